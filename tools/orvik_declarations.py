@@ -116,7 +116,7 @@ class Parser:
         handlers = {
             "include": self.p_include, "use": self.p_use, "enum": self.p_enum, "set": self.p_set,
             "record": self.p_record, "class": self.p_class, "abstract": self.p_class, "exception": self.p_class,
-            "interface": self.p_interface,
+            "interface": self.p_interface, "multicast": self.p_interface,
         }
         while self.i < len(self.t):
             if self.accept("op", "["):
@@ -268,8 +268,12 @@ class Parser:
         self.declare(name, "class", {"family": kw, "parent": parent, "abstract": abstract, "interfaces": intfs})
 
     def p_interface(self):
-        # interface IName : IParent "{GUID}" { procedure|function Name(params)[: Type] [authorisations N] }
-        self.next()
+        # [multicast] interface IName : IParent "{GUID}" { procedure|function Name(params)[: Type] [authorisations N] }
+        multicast = self.accept("id", "multicast")
+        if multicast:
+            self.expect("id", "interface")
+        else:
+            self.next()
         name = self.expect("id")
         self.expect("op", ":")
         parent = self.expect("id")
@@ -322,7 +326,7 @@ class Parser:
             if mname in [m["name"] for m in methods]:
                 self.err(f"interface {name} repeats the method {mname}")
             methods.append({"name": mname, "params": params, "result": result, "auth": auth})
-        self.declare(name, "interface", {"parent": parent, "guid": guid, "methods": methods})
+        self.declare(name, "interface", {"parent": parent, "guid": guid, "methods": methods, "multicast": multicast})
 
 
 # --- emission
@@ -416,6 +420,10 @@ def generate_interface(p, d, h, c):
     h.append(f"const TInfoServiceInvocable& InfoService_{n}();")
     h.append(f"// Server side: replays a call on an implementation of {n}.")
     h.append(f"const TDispatcheurServiceInvocable& Dispatcheur_{n}();")
+    h.append("template <>")
+    h.append(f"struct TDescriptionInterface<{n}> {{")
+    h.append(f"  static const TDispatcheurServiceInvocable& Dispatcheur() {{ return Dispatcheur_{n}(); }}")
+    h.append("};")
     h.append(f"// Client side: each method builds its argument frame and calls the invoker.")
     h.append(f"class TProxy_{n} : public TImplemente<TObjetInterfacable, {n}> {{")
     h.append(" public:")
@@ -459,33 +467,23 @@ def generate_interface(p, d, h, c):
 
     # client proxy
     for k, m in enumerate(methods):
-        res = cxx_type(p, m["result"]) if m["result"] else "void"
-        args = ", ".join(arg_decl(p, mo, pn, pt) for mo, pn, pt in m["params"])
         c.append("")
-        c.append(f"{res} TProxy_{n}::{m['name']}({args}) {{")
-        slots = []
-        if m["result"]:
-            c.append(f"  {res} LResultat{{}};")
-            slots.append("&LResultat")
-        for mo, pn, pt in m["params"]:
-            if pt[0] == "open":
-                c.append(f"  {param_cxx(p, pt)} L{pn};")
-                c.append(f"  L{pn}.Vue = {pn};")
-                slots.append(f"&L{pn}")
-            else:
-                slots.append(f"const_cast<void*>(static_cast<const void*>(&{pn}))")
-        if slots:
-            c.append(f"  void* const LCadre[] = {{{', '.join(slots)}}};")
-            c.append(f"  FProxy.InvoquerDistant({3 + k}, LCadre);")
-        else:
-            c.append(f"  FProxy.InvoquerDistant({3 + k}, nullptr);")
-        if m["result"]:
-            c.append("  return LResultat;")
-        c.append("}")
+        c.extend(frame_method(p, m, f"TProxy_{n}::", f"FProxy.InvoquerDistant({3 + k}, %s);", ""))
 
     # server dispatcher
     c.append("")
     c.append("namespace {")
+    if d.get("multicast"):
+        c.append(f"// Fan-out object of the multiple invokers of {n}: each call goes to every subscriber.")
+        c.append(f"class TConcentrateurMultiple_{n} final : public TImplemente<TConcentrateurInvocateurMultiple, {n}> {{")
+        c.append(" public:")
+        c.append("  using TImplemente::TImplemente;")
+        c.append(f"  IInterface* InterfaceGeneree() override {{ return static_cast<{n}*>(this); }}")
+        for k, m in enumerate(methods):
+            c.extend("  " + line if line else line
+                     for line in frame_method(p, m, "", f"Diffuser({3 + k}, %s);", " override"))
+        c.append("};")
+        c.append("")
     c.append(f"class TDispatcheur_{n} final : public TDispatcheurServiceInvocable {{")
     c.append(" public:")
     c.append(f"  const TInfoServiceInvocable& InfoService() const override {{ return InfoService_{n}(); }}")
@@ -494,6 +492,20 @@ def generate_interface(p, d, h, c):
     c.append("  }")
     c.append("  void AppelerMethode(IInterface* AService, int32_t AIndice, TypeCadreAppel ACadre) const override {")
     c.append(f"    TRef<{n}> s = Comme<{n}>(AService);")
+    c.append("    Rejouer(s.Get(), AIndice, ACadre);")
+    c.append("  }")
+    if d.get("multicast"):
+        c.append("  TConcentrateurInvocateurMultiple* CreerConcentrateurMultiple(TObjInvocateurMultiple* AProprietaire) "
+                 "const override {")
+        c.append(f"    return Nouveau<TConcentrateurMultiple_{n}>(AProprietaire);")
+        c.append("  }")
+        c.append("  TObjInvocateurMultiple* CreerInvocateurMultiple(TypeGestionExceptionInvocationMultiple AGestion, "
+                 "TPileInvocationsMultiples* APile,")
+        c.append("                                                  bool APossedePile) const override {")
+        c.append(f"    return Nouveau<TObjInvocateurMultipleInterface<{n}>>(true, *this, AGestion, APile, APossedePile);")
+        c.append("  }")
+    c.append("  void Rejouer(IInterface* AInterface, int32_t AIndice, TypeCadreAppel ACadre) const override {")
+    c.append(f"    {n}* s = static_cast<{n}*>(AInterface);")
     c.append("    switch (AIndice) {")
     for k, m in enumerate(methods):
         args = []
@@ -521,6 +533,33 @@ def generate_interface(p, d, h, c):
     c.append(f"  static const TDispatcheur_{n} LDispatcheur;")
     c.append("  return LDispatcheur;")
     c.append("}")
+
+
+def frame_method(p, m, qualifier, call, suffix):
+    """A method that builds its argument frame (result and argument addresses) and hands it to `call`."""
+    res = cxx_type(p, m["result"]) if m["result"] else "void"
+    args = ", ".join(arg_decl(p, mo, pn, pt) for mo, pn, pt in m["params"])
+    out = [f"{res} {qualifier}{m['name']}({args}){suffix} {{"]
+    slots = []
+    if m["result"]:
+        out.append(f"  {res} LResultat{{}};")
+        slots.append("&LResultat")
+    for mo, pn, pt in m["params"]:
+        if pt[0] == "open":
+            out.append(f"  {param_cxx(p, pt)} L{pn};")
+            out.append(f"  L{pn}.Vue = {pn};")
+            slots.append(f"&L{pn}")
+        else:
+            slots.append(f"const_cast<void*>(static_cast<const void*>(&{pn}))")
+    if slots:
+        out.append(f"  void* const LCadre[] = {{{', '.join(slots)}}};")
+        out.append("  " + call % "LCadre")
+    else:
+        out.append("  " + call % "nullptr")
+    if m["result"]:
+        out.append("  return LResultat;")
+    out.append("}")
+    return out
 
 
 def modes_expr(p, mode, t):
@@ -617,6 +656,8 @@ def generate(p, base):
     c.append("")
     c.append("// offsetof on records holding strings and arrays: the layouts are plain.")
     c.append('#pragma GCC diagnostic ignored "-Winvalid-offsetof"')
+    if any(kind == "interface" and d.get("multicast") for kind, d in p.types):
+        c.append('#include "communication/InvocationMultiple.h"')
     if any(kind == "interface" for kind, _ in p.types):
         c.append(SERIALISER_HELPERS)
 

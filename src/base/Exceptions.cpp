@@ -12,3 +12,9 @@ const char* Exception::what() const noexcept {
   }
   return FUtf8.c_str();
 }
+
+bool EstGraveNePasIgnorer(const Exception& E) {
+  const String LSuffixe = u"_GraveNePasIgnorer";
+  String LNom = E.ClassName();
+  return LNom.size() >= LSuffixe.size() && LNom.compare(LNom.size() - LSuffixe.size(), LSuffixe.size(), LSuffixe) == 0;
+}

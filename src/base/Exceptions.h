@@ -38,30 +38,33 @@ class Exception : public std::exception {
   mutable std::string FUtf8;
 };
 
-#define ORVIK_EXCEPTION(Nom, Base)                    \
-  class Nom : public Base {                           \
-   public:                                            \
-    using Base::Base;                                 \
+// The class name ends in `_GraveNePasIgnorer`.
+bool EstGraveNePasIgnorer(const Exception& E);
+
+#define ORVIK_EXCEPTION(Nom, Base)                         \
+  class Nom : public Base {                                \
+   public:                                                 \
+    using Base::Base;                                      \
     String ClassName() const override { return u"" #Nom; } \
   };
 
 // The platform's general exceptions, as the system names them.
-ORVIK_EXCEPTION(EConvertError, Exception)        // conversion of a text or value
-ORVIK_EXCEPTION(ERangeError, Exception)          // index or value out of range
-ORVIK_EXCEPTION(EListError, Exception)           // list and dictionary misuse
-ORVIK_EXCEPTION(EStreamError, Exception)         // base of the stream errors
-ORVIK_EXCEPTION(EReadError, EStreamError)        // a stream gave fewer bytes than asked
-ORVIK_EXCEPTION(EWriteError, EStreamError)       // a stream took fewer bytes than given
-ORVIK_EXCEPTION(EFOpenError, EStreamError)       // a file could not be opened
-ORVIK_EXCEPTION(EResNotFound, Exception)         // a resource is missing
-ORVIK_EXCEPTION(EOutOfMemory, Exception)         // memory exhausted or absurd size
-ORVIK_EXCEPTION(EOSError, Exception)             // an operating-system call failed
-ORVIK_EXCEPTION(EIntfCastError, Exception)       // an object lacks the interface asked
-ORVIK_EXCEPTION(EArgumentException, Exception)   // a bad argument
+ORVIK_EXCEPTION(EConvertError, Exception)       // conversion of a text or value
+ORVIK_EXCEPTION(ERangeError, Exception)         // index or value out of range
+ORVIK_EXCEPTION(EListError, Exception)          // list and dictionary misuse
+ORVIK_EXCEPTION(EStreamError, Exception)        // base of the stream errors
+ORVIK_EXCEPTION(EReadError, EStreamError)       // a stream gave fewer bytes than asked
+ORVIK_EXCEPTION(EWriteError, EStreamError)      // a stream took fewer bytes than given
+ORVIK_EXCEPTION(EFOpenError, EStreamError)      // a file could not be opened
+ORVIK_EXCEPTION(EResNotFound, Exception)        // a resource is missing
+ORVIK_EXCEPTION(EOutOfMemory, Exception)        // memory exhausted or absurd size
+ORVIK_EXCEPTION(EOSError, Exception)            // an operating-system call failed
+ORVIK_EXCEPTION(EIntfCastError, Exception)      // an object lacks the interface asked
+ORVIK_EXCEPTION(EArgumentException, Exception)  // a bad argument
 ORVIK_EXCEPTION(EArgumentOutOfRangeException, EArgumentException)
 ORVIK_EXCEPTION(ENotSupportedException, Exception)
 ORVIK_EXCEPTION(EInvalidOperation, Exception)
-ORVIK_EXCEPTION(EAbort, Exception)               // silent abort: shown to nobody
+ORVIK_EXCEPTION(EAbort, Exception)  // silent abort: shown to nobody
 
 // The platform's standard texts of the errors above, where the system relies on them.
 inline constexpr char16_t SListIndexError[] = u"Index de liste hors limites (%d)";

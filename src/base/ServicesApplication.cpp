@@ -23,12 +23,6 @@ TypeTableServices& Table() {
   return *GTable;
 }
 
-bool EstGraveNePasIgnorer(const Exception& E) {
-  const String LSuffixe = u"_GraveNePasIgnorer";
-  String LNom = E.ClassName();
-  return LNom.size() >= LSuffixe.size() && LNom.compare(LNom.size() - LSuffixe.size(), LSuffixe.size(), LSuffixe) == 0;
-}
-
 // Runs one service whose Entrer succeeded; Sortir runs whatever happens.
 bool ExecuterEntre(IServiceOrvik* AService, bool AResultat) {
   struct TSortie {

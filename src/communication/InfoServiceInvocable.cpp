@@ -52,7 +52,7 @@ void TInfoMethodeServiceInvocable::CalculerDisposition() {
   uint32_t bit = 2;
   for (size_t i = ValeurRetourDansRegistre() ? 1 : 0; i < Parametres.size() && bit <= 8; ++i) {
     if (Parametres[i].EstDansRegistreSse()) MasqueSse |= static_cast<uint8_t>(bit);
-    bit <<= Parametres[i].Serialisateur->NombreRegistres();
+    bit <<= Parametres[i].NombreRegistres();
   }
 }
 
@@ -100,11 +100,13 @@ bool TInfoServiceInvocable::EstEquivalent(const TInfoServiceInvocable& AAutre) c
   if (!(GuidService == AAutre.GuidService) || Methodes.size() != AAutre.Methodes.size()) return false;
   for (size_t i = 0; i < Methodes.size(); ++i) {
     const auto &a = Methodes[i], &b = AAutre.Methodes[i];
-    if (a.AvecValeurRetour != b.AvecValeurRetour || a.Parametres.size() != b.Parametres.size()) return false;
+    if (a.AvecValeurRetour != b.AvecValeurRetour || a.Parametres.size() != b.Parametres.size() ||
+        a.InfoCouplages != b.InfoCouplages)
+      return false;
     for (size_t j = 0; j < a.Parametres.size(); ++j) {
       const auto &p = a.Parametres[j], &q = b.Parametres[j];
       if (p.Modes != q.Modes || !p.Serialisateur || !q.Serialisateur ||
-          !p.Serialisateur->EstCompatible(*q.Serialisateur))
+          !SerialisateursEquivalents(*p.Serialisateur, *q.Serialisateur))
         return false;
     }
   }

@@ -37,13 +37,25 @@ struct TInfoParametreServiceInvocable {
   // Replaces the serialiser; an incompatible one raises
   // "Les types sérialisateurs de paramètres sont incompatibles." and changes nothing.
   void SetSerialisateur(TRefSerialisateur ASerialisateur);
-  int32_t TailleValeur() const { return Serialisateur->TailleValeur(); }
+  // A parameter without serialiser (a peer's type that cannot travel) counts as 0 bytes.
+  int32_t TailleValeur() const { return Serialisateur ? Serialisateur->TailleValeur() : 0; }
   int32_t TaillePileValeur() const { return (TailleValeur() + 7) / 8 * 8; }
   bool EstTaille1a4() const { return TailleValeur() >= 1 && TailleValeur() <= 4; }
   bool EstTailleRegistre() const;
-  bool EstDansRegistreEntier() const { return EstTailleRegistre() && !Serialisateur->EstTypeGere(); }
-  bool EstDansRegistreSse() const { return !AMode(Modes, mpParReference) && Serialisateur->EstFlottant(); }
+  bool EstDansRegistreEntier() const { return EstTailleRegistre() && !(Serialisateur && Serialisateur->EstTypeGere()); }
+  bool EstDansRegistreSse() const {
+    return !AMode(Modes, mpParReference) && Serialisateur && Serialisateur->EstFlottant();
+  }
+  int32_t NombreRegistres() const { return Serialisateur ? Serialisateur->NombreRegistres() : 1; }
   bool EstEntrantSortant() const { return Modes == ::Modes({mpEntrant, mpSortant}); }
+};
+
+// Binds the container designated by the first path to the one designated by the second.
+struct TypeInfoCouplageParametresServiceInvocable {
+  std::vector<int32_t> CheminParamUtilisateur;
+  std::vector<int32_t> CheminParamUtilise;
+  friend bool operator==(const TypeInfoCouplageParametresServiceInvocable&,
+                         const TypeInfoCouplageParametresServiceInvocable&) = default;
 };
 
 struct TInfoMethodeServiceInvocable {
@@ -54,6 +66,8 @@ struct TInfoMethodeServiceInvocable {
   int32_t OffsetInterface = 0;
   uint8_t MasqueSse = 0;
   std::vector<TInfoParametreServiceInvocable> Parametres;
+  // None in the generated descriptions (their serialisers need no coupled containers).
+  std::vector<TypeInfoCouplageParametresServiceInvocable> InfoCouplages;
 
   int32_t NbParametres() const { return static_cast<int32_t>(Parametres.size()); }
   bool ValeurRetourDansRegistre() const { return AvecValeurRetour && Parametres[0].EstDansRegistreEntier(); }
@@ -77,7 +91,8 @@ class TInfoServiceInvocable {
   const TInfoMethodeServiceInvocable* GetMethodeDeNom(StringView ANom) const;
   // No parameter goes back to the caller (AStrict false tolerates in-out parameters).
   bool AucunParametreSortant(bool AStrict) const;
-  // Same GUID, same methods in the same order, same modes and compatible serialisers.
+  // Same GUID, same methods in the same order, same modes and equivalent serialisers
+  // (SerialisateursEquivalents, with AAutre as the peer's).
   bool EstEquivalent(const TInfoServiceInvocable& AAutre) const;
 };
 

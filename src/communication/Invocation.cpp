@@ -46,6 +46,16 @@ const TInfoMethodeServiceInvocable& MethodeOuRefus(const TInfoServiceInvocable& 
 }
 }  // namespace
 
+TConcentrateurInvocateurMultiple* TDispatcheurServiceInvocable::CreerConcentrateurMultiple(
+    TObjInvocateurMultiple*) const {
+  return nullptr;
+}
+
+TObjInvocateurMultiple* TDispatcheurServiceInvocable::CreerInvocateurMultiple(TypeGestionExceptionInvocationMultiple,
+                                                                              TPileInvocationsMultiples*, bool) const {
+  return nullptr;
+}
+
 void VerifierOptionsSecurite(int32_t AAutorisations, int32_t AAttendu) {
   if ((AAutorisations & ~MasqueAutorisationsIgnorees) != (AAttendu & ~MasqueAutorisationsIgnorees))
     throw Exception(u"Accès refusé, les options de sécurité de communication n'ont pas les valeurs attendues.");

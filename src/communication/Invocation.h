@@ -40,6 +40,11 @@ class TInvocateur {
                           int32_t AAutorisations) = 0;
 };
 
+class TConcentrateurInvocateurMultiple;
+class TObjInvocateurMultiple;
+class TPileInvocationsMultiples;
+enum class TypeGestionExceptionInvocationMultiple : uint8_t;
+
 // What a generated dispatcher gives: the description and the replay of one method.
 class TDispatcheurServiceInvocable {
  public:
@@ -47,9 +52,25 @@ class TDispatcheurServiceInvocable {
   virtual const TInfoServiceInvocable& InfoService() const = 0;
   // Calls method AIndice of AService (which gives the interface) with the frame's values.
   virtual void AppelerMethode(IInterface* AService, int32_t AIndice, TypeCadreAppel ACadre) const = 0;
+  // The same on AInterface, which is already the described interface's own pointer.
+  virtual void Rejouer(IInterface* AInterface, int32_t AIndice, TypeCadreAppel ACadre) const = 0;
   // True when AService gives the described interface.
   virtual bool DonneInterface(IInterface* AService) const = 0;
+  // Interfaces declared `multicast`: the fan-out object of an invoker, and the typed invoker
+  // itself (InvocationMultiple.h); nil for the others.
+  virtual TConcentrateurInvocateurMultiple* CreerConcentrateurMultiple(TObjInvocateurMultiple* AProprietaire) const;
+  virtual TObjInvocateurMultiple* CreerInvocateurMultiple(TypeGestionExceptionInvocationMultiple AGestionException,
+                                                          TPileInvocationsMultiples* APile, bool APossedePile) const;
 };
+
+// The generated code specialises it for every declared interface I:
+// `static const TDispatcheurServiceInvocable& Dispatcheur()`.
+template <class I>
+struct TDescriptionInterface;
+template <class I>
+const TDispatcheurServiceInvocable& DispatcheurDe() {
+  return TDescriptionInterface<I>::Dispatcheur();
+}
 
 // Client side: marshals with the local description, never with a peer's.
 class TProxyClient {

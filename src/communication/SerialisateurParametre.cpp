@@ -88,3 +88,27 @@ bool DeduireCompact(const std::vector<TRefSerialisateur>& AChamps, const std::ve
   Tester(AlignementRecord(AChamps, false), ATaille);
   return decide == 1;
 }
+
+TDescriptionSerialisateur DescriptionTableau(const TRefSerialisateur& AElements) {
+  TDescriptionSerialisateur d;
+  d.SousParametres.push_back({u"Elements", 0, AElements});
+  return d;
+}
+
+bool SerialisateursEquivalents(const TSerialisateurParametre& ALocal, const TSerialisateurParametre& APair) {
+  if (ALocal.NomClasse() != APair.NomClasse() || ALocal.TailleValeur() != APair.TailleValeur() ||
+      ALocal.NombreRegistres() != APair.NombreRegistres() || ALocal.EstFlottant() != APair.EstFlottant())
+    return false;
+  TDescriptionSerialisateur l = ALocal.Description(), p = APair.Description();
+  // The alignment is not compared: the generic form does not carry it; the record layouts are.
+  if (l.TailleUtile != p.TailleUtile || !(l.Guid == p.Guid) || l.NombreElements != p.NombreElements ||
+      l.SousParametres.size() != p.SousParametres.size())
+    return false;
+  for (size_t i = 0; i < l.SousParametres.size(); ++i) {
+    const auto &a = l.SousParametres[i], &b = p.SousParametres[i];
+    if (a.Offset != b.Offset || !a.Serialisateur || !b.Serialisateur ||
+        !SerialisateursEquivalents(*a.Serialisateur, *b.Serialisateur))
+      return false;
+  }
+  return true;
+}

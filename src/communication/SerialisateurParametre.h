@@ -17,10 +17,32 @@
 #include <vector>
 
 #include "base/Chaine.h"
+#include "base/Guid.h"
 #include "serialization/Formateur.h"
 
 class TSerialisateurParametre;
 using TRefSerialisateur = std::shared_ptr<const TSerialisateurParametre>;
+
+// One field of a record (or the element description of an array): name,
+// offset within the record, serialiser.
+struct TInfoChampRecord {
+  String Nom;
+  int32_t Offset = 0;
+  TRefSerialisateur Serialisateur;
+};
+
+// The settings a serialiser's wire description carries after its class name;
+// each kind fills the ones it has.
+struct TDescriptionSerialisateur {
+  int32_t TailleUtile = 0;  // plain bytes and floats
+  int32_t Alignement = 0;
+  int32_t Genre = 0;  // tick counts: 0 absolute, 1 relative to now
+  int64_t Precision = 0;
+  TGUID Guid;                                    // interfaces
+  bool Compact = false;                          // records
+  int32_t NombreElements = 0;                    // fixed arrays
+  std::vector<TInfoChampRecord> SousParametres;  // record fields; for arrays the one "Elements"
+};
 
 class TSerialisateurParametre {
  public:
@@ -40,8 +62,14 @@ class TSerialisateurParametre {
   // AAutre may replace this serialiser: same size and alignment (and, for
   // composites, equivalent members).
   virtual bool EstCompatible(const TSerialisateurParametre& AAutre) const;
+  // The class name its description travels under.
   virtual String NomClasse() const = 0;
+  virtual TDescriptionSerialisateur Description() const { return {}; }
 };
+
+// True when a peer's serialiser APair stands for the same wire values as the
+// local ALocal: same kind, same sizes and the same members, recursively.
+bool SerialisateursEquivalents(const TSerialisateurParametre& ALocal, const TSerialisateurParametre& APair);
 
 // Raises "Erreur de lecture du flux" unless ANombre elements of ATailleElement
 // bytes fit in 4 × the size of the formatter's stream (computed without overflow).
@@ -61,6 +89,12 @@ class TSerialisateurParametreRaw : public TSerialisateurParametre {
   int32_t Alignement() const override { return FAlignement; }
   int32_t TailleUtile() const { return FTailleUtile; }
   String NomClasse() const override { return u"TSerialisateurParametreRaw"; }
+  TDescriptionSerialisateur Description() const override {
+    TDescriptionSerialisateur d;
+    d.TailleUtile = FTailleUtile;
+    d.Alignement = FAlignement;
+    return d;
+  }
 
  private:
   int32_t FTailleUtile;
@@ -94,6 +128,9 @@ class TSerialisateurParametreString : public TSerialisateurParametre {
   String NomClasse() const override { return u"TSerialisateurParametreString"; }
 };
 
+// The description of an array: its element description, named "Elements".
+TDescriptionSerialisateur DescriptionTableau(const TRefSerialisateur& AElements);
+
 // Typed storage shared by the composite serialisers.
 template <class T>
 class TSerialisateurDe : public TSerialisateurParametre {
@@ -103,13 +140,6 @@ class TSerialisateurDe : public TSerialisateurParametre {
   void CopierValeur(const void* ASource, void* ADestination) const override {
     *static_cast<T*>(ADestination) = *static_cast<const T*>(ASource);
   }
-};
-
-// One field of a record: name, offset within the record, serialiser.
-struct TInfoChampRecord {
-  String Nom;
-  int32_t Offset = 0;
-  TRefSerialisateur Serialisateur;
 };
 
 // Record layout from the fields' sizes and alignments: offsets, then the size.
@@ -134,6 +164,7 @@ class TSerialisateurParametreRecord : public TSerialisateurDe<T> {
     for (const auto& c : FChamps) o.push_back(c.Offset);
     FCompact = DeduireCompact(s, o, static_cast<int32_t>(sizeof(T)));
     FAlignement = AlignementRecord(s, FCompact);
+    FDisposition = CalculerDispositionRecord(s, FCompact);
   }
   void EcrireValeur(const void* AValeur, IFormatter* AFormateur) const override {
     for (const auto& c : FChamps)
@@ -142,7 +173,9 @@ class TSerialisateurParametreRecord : public TSerialisateurDe<T> {
   void LireValeur(void* AValeur, IFormatter* AFormateur) const override {
     for (const auto& c : FChamps) c.Serialisateur->LireValeur(static_cast<char*>(AValeur) + c.Offset, AFormateur);
   }
-  int32_t TailleValeur() const override { return static_cast<int32_t>(sizeof(T)); }
+  // The system's layout (a string or a dynamic array counts 8 bytes), not the C++ struct's:
+  // descriptions carry these numbers.
+  int32_t TailleValeur() const override { return FDisposition.Taille; }
   int32_t Alignement() const override { return FAlignement; }
   bool EstTypeGere() const override {
     for (const auto& c : FChamps)
@@ -160,11 +193,19 @@ class TSerialisateurParametreRecord : public TSerialisateurDe<T> {
   bool Compact() const { return FCompact; }
   const std::vector<TInfoChampRecord>& Champs() const { return FChamps; }
   String NomClasse() const override { return u"TSerialisateurParametreRecord"; }
+  TDescriptionSerialisateur Description() const override {
+    TDescriptionSerialisateur d;
+    d.Compact = FCompact;
+    d.SousParametres = FChamps;
+    for (size_t i = 0; i < FChamps.size(); ++i) d.SousParametres[i].Offset = FDisposition.Offsets[i];
+    return d;
+  }
 
  private:
-  std::vector<TInfoChampRecord> FChamps;
+  std::vector<TInfoChampRecord> FChamps;  // offsets within the C++ struct
   bool FCompact = false;
   int32_t FAlignement = 1;
+  TDispositionRecord FDisposition;  // the system's layout
 };
 
 // A dynamic array (std::vector<T>): the count, then the elements.
@@ -193,6 +234,7 @@ class TSerialisateurParametreTableauDynamique : public TSerialisateurDe<std::vec
     return t != nullptr && FElements->EstCompatible(*t->FElements);
   }
   String NomClasse() const override { return u"TSerialisateurParametreTableauDynamique"; }
+  TDescriptionSerialisateur Description() const override { return DescriptionTableau(FElements); }
 
  private:
   TRefSerialisateur FElements;
@@ -236,6 +278,7 @@ class TSerialisateurParametreTableauOuvert : public TSerialisateurDe<TTableauOuv
     return t != nullptr && FElements->EstCompatible(*t->FElements);
   }
   String NomClasse() const override { return u"TSerialisateurParametreTableauOuvert"; }
+  TDescriptionSerialisateur Description() const override { return DescriptionTableau(FElements); }
 
  private:
   TRefSerialisateur FElements;

@@ -51,6 +51,7 @@ TEST(GenerateurDeclarations, ErreursAvecFichierEtLigne) {
        "IAutre is not an interface of this file"},
       {"interface I : IInterface \"{0000}\" {}\n", "bad GUID"},
       {"proxy P\n", "not supported by this generator yet"},
+      {"multicast record R {}\n", "expected interface"},
       {"set S of Inconnue\n", "is not an enumeration"},
   };
   for (const Cas& c : cas) {
