@@ -110,6 +110,8 @@ class TGestionDonneesAnnexes {
   virtual ~TGestionDonneesAnnexes() = default;
   // Reads the annex data of a request; may return nil.
   virtual std::unique_ptr<TTransactionDonneesAnnexes> LireDonnees(IFormatter* AFormateur, int32_t AAutorisations) = 0;
+  // Writes the annex data joined to an outgoing request (nothing by default).
+  virtual void EcrireDonnees(IFormatter* /*AFormateur*/, int32_t /*AAutorisations*/) {}
 };
 
 class TListeProxiesServicesInvocables {
@@ -118,6 +120,8 @@ class TListeProxiesServicesInvocables {
   // Adds or replaces the proxy registered for its GUID.
   void AjouterProxy(std::shared_ptr<TProxyServeur> AProxy);
   void Retirer(const TGUID& AGuidService) { FProxies.erase(AGuidService); }
+  void Vider() { FProxies.clear(); }
+  bool EstVide() const { return FProxies.empty(); }
   const TProxyServeur& GetProxy(const TGUID& AGuidService) const;
   TBytes InvoquerService(const TGUID& AGuidService, int32_t AIndiceMethode, const TBytes& AParametres,
                          const TBytes& ADonneesAnnexes, TGestionDonneesAnnexes* AGestion, int32_t AAutorisations) const;

@@ -1,0 +1,106 @@
+// Fan-out of notifications to a list of subscribers, and the client-server
+// multicast proxies of an interlocutor.
+//
+// TInvocateurMultiple<T> keeps subscribers of interface T in order and hands
+// one call to each of them through `Diffuser`. Calls are queued first-in
+// first-out on the invoker's chain: a subscriber that fires a fan-out of the
+// same invoker from inside its call appends behind the calls already queued,
+// which all run before that subscriber's call returns. Under
+// geiAbandonner the first exception skips the remaining calls of its fan-out
+// and is raised to the caller once the chain is drained; under geiPoursuivre
+// exceptions are swallowed. While suspended, calls are dropped. Main thread only.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "base/Exceptions.h"
+#include "base/Interfaces.h"
+#include "communication/Invocation.h"
+
+enum class TypeGestionExceptionInvocationMultiple : uint8_t { geiAbandonner, geiPoursuivre };
+using enum TypeGestionExceptionInvocationMultiple;
+
+template <class T>
+class TInvocateurMultiple {
+ public:
+  explicit TInvocateurMultiple(TypeGestionExceptionInvocationMultiple AGestion = geiAbandonner)
+      : FGestionException(AGestion) {}
+  TInvocateurMultiple(const TInvocateurMultiple&) = delete;
+  TInvocateurMultiple& operator=(const TInvocateurMultiple&) = delete;
+
+  int32_t NombreAbonnes() const { return static_cast<int32_t>(FAbonnes.size()); }
+  // False (nothing changes) when AAbonne is already subscribed.
+  bool Abonner(T* AAbonne, bool AEnTete = false) {
+    if (!AAbonne || Position(AAbonne) != FAbonnes.end()) return false;
+    if (AEnTete)
+      FAbonnes.insert(FAbonnes.begin(), TRef<T>(AAbonne));
+    else
+      FAbonnes.push_back(TRef<T>(AAbonne));
+    return true;
+  }
+  bool Desabonner(T* AAbonne) {
+    auto it = Position(AAbonne);
+    if (it == FAbonnes.end()) return false;
+    FAbonnes.erase(it);
+    return true;
+  }
+  void Vider() { FAbonnes.clear(); }
+  void Suspendre() { ++FSuspensions; }
+  void Reprendre() { --FSuspensions; }
+
+  // Calls AAppel(subscriber) for every subscriber, in list order.
+  void Diffuser(const std::function<void(T&)>& AAppel) {
+    if (FSuspensions != 0) return;
+    auto LException = std::make_shared<std::exception_ptr>();
+    for (const auto& a : FAbonnes) FPile.push_back(TAppel{a, AAppel, LException});
+    while (!FPile.empty()) {
+      TAppel LAppel = std::move(FPile.front());
+      FPile.pop_front();
+      if (FGestionException == geiAbandonner && *LAppel.Exception) continue;
+      try {
+        LAppel.Action(*LAppel.Abonne);
+      } catch (const Exception&) {
+        if (FGestionException == geiAbandonner && !*LAppel.Exception) *LAppel.Exception = std::current_exception();
+      }
+    }
+    if (*LException) std::rethrow_exception(*LException);
+  }
+
+ private:
+  struct TAppel {
+    TRef<T> Abonne;
+    std::function<void(T&)> Action;
+    std::shared_ptr<std::exception_ptr> Exception;
+  };
+  typename std::vector<TRef<T>>::iterator Position(T* AAbonne) {
+    return std::find_if(FAbonnes.begin(), FAbonnes.end(), [&](const TRef<T>& r) { return r.Get() == AAbonne; });
+  }
+
+  TypeGestionExceptionInvocationMultiple FGestionException;
+  std::vector<TRef<T>> FAbonnes;
+  std::deque<TAppel> FPile;
+  int32_t FSuspensions = 0;
+};
+
+// The multicast proxies of an interlocutor: notification services whose calls
+// arrive from the peer and fan out to local subscribers.
+class TGestionnaireInvocateursMultiplesCS {
+ public:
+  TListeProxiesServicesInvocables& ListeProxies() { return FListeProxies; }
+  void AjouterProxy(std::shared_ptr<TProxyServeur> AProxy) { FListeProxies.AjouterProxy(std::move(AProxy)); }
+  TBytes InvoquerService(const TGUID& AGuidService, int32_t AIndiceMethode, const TBytes& AParametres,
+                         const TBytes& ADonneesAnnexes, TGestionDonneesAnnexes* AGestion, int32_t AAutorisations) {
+    return FListeProxies.InvoquerService(AGuidService, AIndiceMethode, AParametres, ADonneesAnnexes, AGestion,
+                                         AAutorisations);
+  }
+  void ViderListeProxies() { FListeProxies.Vider(); }
+
+ private:
+  TListeProxiesServicesInvocables FListeProxies;
+};
