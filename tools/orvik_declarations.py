@@ -116,7 +116,7 @@ class Parser:
         handlers = {
             "include": self.p_include, "use": self.p_use, "enum": self.p_enum, "set": self.p_set,
             "record": self.p_record, "class": self.p_class, "abstract": self.p_class, "exception": self.p_class,
-            "interface": self.p_interface, "multicast": self.p_interface,
+            "interface": self.p_interface, "multicast": self.p_interface, "extern": self.p_extern,
         }
         while self.i < len(self.t):
             if self.accept("op", "["):
@@ -174,6 +174,17 @@ class Parser:
         if size is not None and size < minsize:
             self.err(f"enumeration {name} does not fit in {size} bytes")
         self.declare(name, "enum", {"values": values, "size": size or minsize, "scoped": scoped})
+
+    def p_extern(self):
+        """`extern record` / `extern set`: the C++ type is written by hand in a
+        header named by `use`; only its description is generated."""
+        self.next()
+        k, v, _ = self.peek()
+        if k != "id" or v not in ("record", "set"):
+            self.err("extern applies to a record or a set")
+        before = len(self.types)
+        (self.p_record if v == "record" else self.p_set)()
+        self.types[before][1]["extern"] = True
 
     def p_range(self):
         lo = self.expect("num")
@@ -725,9 +736,10 @@ def generate(p, base):
                 member_cxx = BUILTINS[m][0] if m in BUILTINS else m
                 member_ti = f"&{BUILTINS[m][1]}" if m in BUILTINS else f"&TI_{m}"
             h.append("")
-            h.append(f"struct {n} : TEnsemble<{member_cxx}, {lo}, {hi}> {{")
-            h.append(f"  using TEnsemble::TEnsemble;")
-            h.append("};")
+            if not d.get("extern"):
+                h.append(f"struct {n} : TEnsemble<{member_cxx}, {lo}, {hi}> {{")
+                h.append(f"  using TEnsemble::TEnsemble;")
+                h.append("};")
             h.append(f"extern const TTypeInfo TI_{n};")
             h.append(f"ORVIK_TYPEINFO({n}, TI_{n})")
             c.append("")
@@ -736,12 +748,13 @@ def generate(p, base):
                      f".TypeBase = {member_ti}{attr_field}}};")
         elif kind == "record":
             h.append("")
-            h.append(f"struct {n} {{")
-            for fname, ftype in d["fields"]:
-                ct = cxx_type(p, ftype)
-                init = "{}" if (ct in SCALAR_INIT or ftype[0] != "name" or ftype[1] in p.names) else ""
-                h.append(f"  {ct} {fname}{init};")
-            h.append("};")
+            if not d.get("extern"):
+                h.append(f"struct {n} {{")
+                for fname, ftype in d["fields"]:
+                    ct = cxx_type(p, ftype)
+                    init = "{}" if (ct in SCALAR_INIT or ftype[0] != "name" or ftype[1] in p.names) else ""
+                    h.append(f"  {ct} {fname}{init};")
+                h.append("};")
             h.append(f"extern const TTypeInfo TI_{n};")
             h.append(f"ORVIK_TYPEINFO({n}, TI_{n})")
             anon.clear()
@@ -750,6 +763,9 @@ def generate(p, base):
                 ref = ti_ref(ftype, f"{n}_{fname}")
                 rows.append(f'    {{u"{fname}", offsetof({n}, {fname}), {ref}}},')
             c.append("")
+            if d.get("extern"):
+                for fname, ftype in d["fields"]:
+                    c.append(f"static_assert(std::is_same_v<decltype({n}::{fname}), {cxx_type(p, ftype)}>);")
             for a in anon:
                 c.append("static " + a)
             if rows:

@@ -46,7 +46,10 @@ enum class TCompareOption : uint8_t {
   coDigitAsNumbers,
   coStringSort
 };
+using enum TCompareOption;
 ORVIK_BORNES_ENSEMBLE(TCompareOption, TCompareOption::coLingIgnoreCase, TCompareOption::coStringSort)
+// The set itself, as the platform names it (two bytes).
+using TCompareOptions = TypeSetOf<TCompareOption>;
 
 // Last occurrence of the character at or before ALimite (≤ 0 or beyond the length: the whole text).
 int32_t DernierePositionCaractere(char16_t ACaractere, StringView ATexte, int32_t ALimite = 0);
@@ -80,7 +83,7 @@ String DevelopperLigatures(StringView ATexte);
 String RemplacerITurcs(StringView ATexte);
 // Prepares a text for a search: Turkish i's (when options are given and ATurc),
 // diacritics (coIgnoreNonSpace), case (coIgnoreCase, invariant lower case).
-String NormaliserPourRecherche(StringView ATexte, TypeSetOf<TCompareOption> AOptions, bool ATurc);
+String NormaliserPourRecherche(StringView ATexte, TCompareOptions AOptions, bool ATurc);
 // Every item terminated by the separator; separator and escape characters escaped.
 String JoindreAvecEchappement(const TStringDynArray& AElements, char16_t ASeparateur, char16_t AEchappement);
 // The inverse; a text whose last item is not terminated (or that ends with an

@@ -124,7 +124,7 @@ String RemplacerITurcs(StringView ATexte) {
   return LTexte;
 }
 
-String NormaliserPourRecherche(StringView ATexte, TypeSetOf<TCompareOption> AOptions, bool ATurc) {
+String NormaliserPourRecherche(StringView ATexte, TCompareOptions AOptions, bool ATurc) {
   String LTexte(ATexte);
   if (!AOptions.IsEmpty() && ATurc) LTexte = RemplacerITurcs(LTexte);
   if (AOptions.Contains(TCompareOption::coIgnoreNonSpace)) LTexte = SupprimerDiacritiques(LTexte);

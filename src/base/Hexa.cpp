@@ -39,3 +39,9 @@ bool TryHexaEnOctets(StringView ATexte, void* ATampon, size_t ALongueur) {
 void HexaEnOctets(StringView ATexte, void* ATampon, size_t ALongueur) {
   if (!TryHexaEnOctets(ATexte, ATampon, ALongueur)) throw EConvertError(ChargerRessource(SValeurHexaIncorrecte));
 }
+
+TBytes HexaEnOctets(StringView ATexte) {
+  TBytes LOctets(ATexte.size() / 2, 0);
+  HexaEnOctets(ATexte, LOctets.data(), LOctets.size());
+  return LOctets;
+}

@@ -20,3 +20,6 @@ bool ChiffreHexa(char16_t ACaractere, uint8_t& AValeur);
 bool TryHexaEnOctets(StringView ATexte, void* ATampon, size_t ALongueur);
 // The same, raising EConvertError "Valeur héxadécimale incorrecte" instead of returning false.
 void HexaEnOctets(StringView ATexte, void* ATampon, size_t ALongueur);
+// The bytes of a text of any even count of upper-case digits; EConvertError
+// "Valeur héxadécimale incorrecte" otherwise.
+TBytes HexaEnOctets(StringView ATexte);

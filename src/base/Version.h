@@ -71,11 +71,3 @@ TypeVersion VersionFichier(const String& ANomFichier);
 TypeVersion VersionModule(const void* AModule);
 // The program's own version (build-time constant), four numbers.
 TypeVersion VersionProgramme();
-
-// The comparer the comparer registry installs for TypeVersion.
-class TComparerVersion {
- public:
-  using TypeFonctionComparaison = int32_t (*)(const TypeVersion&, const TypeVersion&);
-  static int32_t ComparerVersion(const TypeVersion& A, const TypeVersion& B) { return TypeVersion::Comparer(A, B); }
-  static TypeFonctionComparaison GetComparateur() { return &ComparerVersion; }
-};

@@ -1,6 +1,7 @@
 // Start-up of the serialisation: runs once, before any formatter is used.
 #include <mutex>
 
+#include "serialization/ChiffreurAESSerialisable.gen.h"
 #include "serialization/ExceptionSerialisable.h"
 #include "serialization/MetaInfo.h"
 #include "serialization/Resultat.gen.h"
@@ -33,5 +34,7 @@ void DemarrerSerialisation() {
     DeclarerMetaInfoClasse(CLS_TErreurAnnulation);
     DeclarerMetaInfoClasse(CLS_EResultat);
     DeclarerMetaInfoClasse(CLS_EResultatAnnulation);
+    // The AES cipher a server sends (this console only receives it).
+    DeclarerMetaInfoClasse(CLS_TChiffreurAESSerialisable);
   });
 }

@@ -24,10 +24,11 @@
 #include <filesystem>
 #include <mutex>
 
-#include "HexaCrypto.h"
 #include "KVCryptExcept.h"
 #include "base/Exceptions.h"
+#include "base/Hexa.h"
 #include "base/KVWinError.h"
+#include "base/Ressources.h"
 #include "platform/DossiersProgramme.h"
 
 namespace {
@@ -826,11 +827,7 @@ String NomEmetteur(ICertificat* ACertificat, uint32_t AFormat) {
 }
 
 namespace {
-std::mutex GVerrouRessources;
-std::unordered_map<String, TBytes>& Ressources() {
-  static std::unordered_map<String, TBytes> LRessources;
-  return LRessources;
-}
+std::mutex GVerrouMotDePasse;
 TypeMotDePasseChiffre& MotDePasseRessources() {
   static TypeMotDePasseChiffre LMotDePasse;
   return LMotDePasse;
@@ -838,24 +835,18 @@ TypeMotDePasseChiffre& MotDePasseRessources() {
 }  // namespace
 
 void EnregistrerRessourceBrute(StringView ANom, const TBytes& AOctets) {
-  std::lock_guard<std::mutex> LVerrou(GVerrouRessources);
-  Ressources()[String(ANom)] = AOctets;
+  EnregistrerRessource(ANom, CTypeRessourceBrute, AOctets);
 }
 
-TBytes ChargerRessourceBrute(StringView ANom) {
-  std::lock_guard<std::mutex> LVerrou(GVerrouRessources);
-  auto it = Ressources().find(String(ANom));
-  if (it == Ressources().end()) throw EResNotFound(ChargerRessource(SRessourceIntrouvable), {ANom});
-  return it->second;
-}
+TBytes ChargerRessourceBrute(StringView ANom) { return *TrouverRessource(ANom, CTypeRessourceBrute); }
 
 void DefinirMotDePasseRessourcesCertificats(const TypeMotDePasseChiffre& AMotDePasse) {
-  std::lock_guard<std::mutex> LVerrou(GVerrouRessources);
+  std::lock_guard<std::mutex> LVerrou(GVerrouMotDePasse);
   MotDePasseRessources() = AMotDePasse.Dupliquer();
 }
 
 TCacheChargementCertificatsEnRessource::TCacheChargementCertificatsEnRessource() {
-  std::lock_guard<std::mutex> LVerrou(GVerrouRessources);
+  std::lock_guard<std::mutex> LVerrou(GVerrouMotDePasse);
   FMotDePasse = MotDePasseRessources().Dupliquer();
 }
 
@@ -913,7 +904,7 @@ TypeEmpreinteSha1 CreerCertificatTest() {
   const bool LSigne = X509_sign(c, LCle, EVP_sha256()) > 0;
   uint8_t LAlea[18];
   RAND_bytes(LAlea, sizeof LAlea);
-  String LMotDePasse = hexa_crypto_detail::OctetsEnHexa(LAlea, sizeof LAlea);
+  String LMotDePasse = OctetsEnHexa(LAlea, sizeof LAlea);
   OPENSSL_cleanse(LAlea, sizeof LAlea);
   std::string LMotDePasseUtf8 = ChaineVersUtf8(LMotDePasse);
   PKCS12* p12 =

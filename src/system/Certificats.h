@@ -51,7 +51,6 @@ inline constexpr TChaineRessource SDroitsClePriveeImpossibles{
     u"Impossible de modifier les droits du conteneur de la clé privée du certificat importé [0x%0:.8x] : %1:s"};
 inline constexpr TChaineRessource SAlgorithmeHachageAncienneApi{
     u"L'algorithme de hachage 0x%.8x n'est pas géré par l'ancienne API cryptographque."};
-inline constexpr TChaineRessource SRessourceIntrouvable{u"Ressource %s introuvable"};
 
 // Name-to-text formats.
 inline constexpr uint32_t CERT_SIMPLE_NAME_STR = 1;  // the values only
@@ -171,7 +170,7 @@ TBytes NumeroSerieCertificat(ICertificat* ACertificat);
 // The issuer name as X.500 text ("CN=…, O=…").
 String NomEmetteur(ICertificat* ACertificat, uint32_t AFormat);
 
-// Raw-data resources of the program, by name.
+// Raw-data resources of the program (base/Ressources.h, type "RCDATA"), by name.
 void EnregistrerRessourceBrute(StringView ANom, const TBytes& AOctets);
 TBytes ChargerRessourceBrute(StringView ANom);  // EResNotFound "Ressource %s introuvable"
 

@@ -2,14 +2,13 @@
 
 #include <openssl/crypto.h>
 #include <sys/random.h>
-#include <unicode/ucol.h>
-#include <unicode/uloc.h>
 
 #include <cerrno>
 
 #include "base/ConstantesProtocole.h"
 #include "base/Exceptions.h"
 #include "base/KVWinError.h"
+#include "base/TexteLocale.h"
 
 namespace {
 
@@ -157,41 +156,11 @@ String DechiffrerChaine(const TBytes& AChiffre) {
   return LTexte;
 }
 
-int ComparerTextesLocale(StringView AGauche, StringView ADroite, TCompareOptions AOptions) {
-  UErrorCode LErreur = U_ZERO_ERROR;
-  // The C locale's tailoring orders letters by case at the first level: the
-  // root order stands in for it.
-  const char* LLocale = uloc_getDefault();
-  if (!LLocale || std::string_view(LLocale).starts_with("en_US_POSIX")) LLocale = "";
-  UCollator* LCollateur = ucol_open(LLocale, &LErreur);
-  if (U_FAILURE(LErreur) || !LCollateur) {
-    // Without a collator the texts are compared by code units.
-    int r = AGauche.compare(ADroite);
-    return (r > 0) - (r < 0);
-  }
-  const bool LCasse = AOptions & coIgnoreCase, LAccents = AOptions & coIgnoreNonSpace;
-  UColAttributeValue LForce = UCOL_TERTIARY;
-  if (LCasse && LAccents) {
-    LForce = UCOL_PRIMARY;
-  } else if (LCasse) {
-    LForce = UCOL_SECONDARY;
-  } else if (LAccents) {
-    LForce = UCOL_PRIMARY;
-    ucol_setAttribute(LCollateur, UCOL_CASE_LEVEL, UCOL_ON, &LErreur);
-  }
-  ucol_setAttribute(LCollateur, UCOL_STRENGTH, LForce, &LErreur);
-  if (AOptions & coIgnoreSymbols) ucol_setAttribute(LCollateur, UCOL_ALTERNATE_HANDLING, UCOL_SHIFTED, &LErreur);
-  UCollationResult r = ucol_strcoll(LCollateur, AGauche.data(), static_cast<int32_t>(AGauche.size()), ADroite.data(),
-                                    static_cast<int32_t>(ADroite.size()));
-  ucol_close(LCollateur);
-  return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
-}
-
 int ComparerValeursChiffrees(const TBytes& AGauche, const TBytes& ADroite, TCompareOptions AOptions) {
   if (&AGauche == &ADroite || AGauche == ADroite) return 0;
   String LGauche = DechiffrerChaine(AGauche);
   String LDroite = DechiffrerChaine(ADroite);
-  int r = ComparerTextesLocale(LGauche, LDroite, AOptions);
+  int r = ComparerTexteLocale(LGauche, LDroite, AOptions.Contains(coIgnoreCase), AOptions.Contains(coIgnoreNonSpace));
   OPENSSL_cleanse(LGauche.data(), LGauche.size() * sizeof(char16_t));
   OPENSSL_cleanse(LDroite.data(), LDroite.size() * sizeof(char16_t));
   return r;
@@ -221,9 +190,12 @@ String ChaineDepuisTamponDechiffre(const void* ATampon, size_t ALongueurTampon) 
 }
 
 uint32_t CodeModeComparaison(TCompareOptions AOptions) {
-  return ((AOptions & coIgnoreCase) ? 1u : 0u) | ((AOptions & coIgnoreNonSpace) ? 2u : 0u);
+  return (AOptions.Contains(coIgnoreCase) ? 1u : 0u) | (AOptions.Contains(coIgnoreNonSpace) ? 2u : 0u);
 }
 
 TCompareOptions ModeComparaisonDepuisCode(uint32_t ACode) {
-  return ((ACode & 1) ? coIgnoreCase : 0) | ((ACode & 2) ? coIgnoreNonSpace : 0);
+  TCompareOptions r;
+  if (ACode & 1) r.Include(coIgnoreCase);
+  if (ACode & 2) r.Include(coIgnoreNonSpace);
+  return r;
 }

@@ -18,14 +18,6 @@
 #include "base/Chaine.h"
 #include "base/ChaineRessource.h"
 
-// The platform's string-comparison options, as a set of bits.
-using TCompareOptions = uint32_t;
-inline constexpr TCompareOptions coIgnoreCase = 1u << 0;
-inline constexpr TCompareOptions coIgnoreNonSpace = 1u << 1;
-inline constexpr TCompareOptions coIgnoreSymbols = 1u << 2;
-inline constexpr TCompareOptions coIgnoreKanaType = 1u << 3;
-inline constexpr TCompareOptions coIgnoreWidth = 1u << 4;
-
 inline constexpr TChaineRessource SErreurDechiffrement{u"Erreur de déchiffrement."};
 inline constexpr TChaineRessource STamponChiffrementImpair{
     u"La mémoire tampon de chiffrement doit être de taille paire"};
@@ -48,7 +40,8 @@ bool EssayerDechiffrerChaine(const TBytes& AChiffre, String& ATexte);
 String DechiffrerChaine(const TBytes& AChiffre);  // raises "Erreur de déchiffrement."
 
 // -1, 0 or 1: byte-equal values are equal; otherwise both clear texts are
-// compared by the locale-aware comparison with the options.
+// compared in the user's locale, ignoring case (coIgnoreCase) and non-spacing
+// marks (coIgnoreNonSpace) as the options say; other options do not count.
 int ComparerValeursChiffrees(const TBytes& AGauche, const TBytes& ADroite, TCompareOptions AOptions);
 
 // The earlier fixed form: header then UTF-16 code units XORed with the
@@ -59,6 +52,3 @@ String ChaineDepuisTamponDechiffre(const void* ATampon, size_t ALongueurTampon);
 // The 2-bit comparison code of the hexadecimal form: 1 ignore case, 2 ignore non-spacing marks.
 uint32_t CodeModeComparaison(TCompareOptions AOptions);
 TCompareOptions ModeComparaisonDepuisCode(uint32_t ACode);
-
-// Locale-aware comparison of two texts (user's default locale) under the options: -1, 0 or 1.
-int ComparerTextesLocale(StringView AGauche, StringView ADroite, TCompareOptions AOptions);

@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "HexaCrypto.h"
 #include "KVCryptExcept.h"
 #include "base/Exceptions.h"
 #include "base/Flux.h"
+#include "base/Hexa.h"
 #include "base/KVWinError.h"
 
 namespace {
@@ -206,19 +206,15 @@ TypeSha256 CalculerSha256Chaine(StringView ATexte) {
   return r;
 }
 
-String Md5EnHexa(const TypeMd5& AValeur) { return hexa_crypto_detail::OctetsEnHexa(AValeur.data(), AValeur.size()); }
-String Sha256EnHexa(const TypeSha256& AValeur) {
-  return hexa_crypto_detail::OctetsEnHexa(AValeur.data(), AValeur.size());
-}
+String Md5EnHexa(const TypeMd5& AValeur) { return OctetsEnHexa(AValeur.data(), AValeur.size()); }
+String Sha256EnHexa(const TypeSha256& AValeur) { return OctetsEnHexa(AValeur.data(), AValeur.size()); }
 String EmpreinteSha1EnHexa(const TypeEmpreinteSha1& AValeur) {
-  return hexa_crypto_detail::OctetsEnHexa(AValeur.Valeur.data(), AValeur.Valeur.size());
+  return OctetsEnHexa(AValeur.Valeur.data(), AValeur.Valeur.size());
 }
 
 TypeEmpreinteSha1 EmpreinteSha1DepuisHexa(StringView ATexte) {
-  TBytes LOctets = hexa_crypto_detail::HexaEnOctets(ATexte);
-  if (LOctets.size() != 20) throw EConvertError(ChargerRessource(SValeurHexaIncorrecte));
   TypeEmpreinteSha1 r;
-  std::copy(LOctets.begin(), LOctets.end(), r.Valeur.begin());
+  HexaEnOctets(ATexte, r.Valeur.data(), r.Valeur.size());
   return r;
 }
 

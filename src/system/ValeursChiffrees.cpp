@@ -1,7 +1,7 @@
 #include "ValeursChiffrees.h"
 
-#include "HexaCrypto.h"
 #include "base/Exceptions.h"
+#include "base/Hexa.h"
 
 namespace valeurs_chiffrees_detail {
 
@@ -16,13 +16,13 @@ String ValeurHexa(const TBytes& AValeur, TCompareOptions AOptions) {
   const uint32_t LCode = CodeModeComparaison(AOptions);
   const uint8_t LOctetsCode[4] = {static_cast<uint8_t>(LCode), static_cast<uint8_t>(LCode >> 8),
                                   static_cast<uint8_t>(LCode >> 16), static_cast<uint8_t>(LCode >> 24)};
-  return hexa_crypto_detail::OctetsEnHexa(AValeur) + hexa_crypto_detail::OctetsEnHexa(LOctetsCode, 4);
+  return OctetsEnHexa(AValeur) + OctetsEnHexa(LOctetsCode, 4);
 }
 
 void LireValeurHexa(StringView ATexte, TBytes& AValeur, TCompareOptions& AOptions) {
   if (ATexte.size() < 8) throw EConvertError(ChargerRessource(SValeurHexaIncorrecte));
-  TBytes LValeur = hexa_crypto_detail::HexaEnOctets(ATexte.substr(0, ATexte.size() - 8));
-  TBytes LCode = hexa_crypto_detail::HexaEnOctets(ATexte.substr(ATexte.size() - 8));
+  TBytes LValeur = HexaEnOctets(ATexte.substr(0, ATexte.size() - 8));
+  TBytes LCode = HexaEnOctets(ATexte.substr(ATexte.size() - 8));
   const uint32_t c = LCode[0] | LCode[1] << 8 | LCode[2] << 16 | static_cast<uint32_t>(LCode[3]) << 24;
   AValeur = std::move(LValeur);
   AOptions = ModeComparaisonDepuisCode(c);

@@ -16,10 +16,11 @@
 
 #include "ChiffrementOrvik.h"
 
-template <TCompareOptions COptionsEnClair>
+// COptionsEnClair: the comparison options a value gets when it is enciphered here.
+template <TCompareOption... COptionsEnClair>
 struct TValeurChiffree_ {
   TBytes FValeurChiffree;
-  TCompareOptions FModeComparaison = 0;
+  TCompareOptions FModeComparaison;
 
   static TValeurChiffree_ Create(StringView AValeur) {
     TValeurChiffree_ r;
@@ -42,14 +43,14 @@ struct TValeurChiffree_ {
 
   static int Comparer(const TValeurChiffree_& AGauche, const TValeurChiffree_& ADroite) {
     return ComparerValeursChiffrees(AGauche.FValeurChiffree, ADroite.FValeurChiffree,
-                                    AGauche.FModeComparaison | ADroite.FModeComparaison);
+                                    AGauche.FModeComparaison + ADroite.FModeComparaison);
   }
   bool MemeValeurQue(const TValeurChiffree_& AAutre) const { return Comparer(*this, AAutre) == 0; }
   TValeurChiffree_ Dupliquer() const { return *this; }
 };
 
 using TypeLoginChiffre = TValeurChiffree_<coIgnoreCase>;
-using TypeMotDePasseChiffre = TValeurChiffree_<0>;
+using TypeMotDePasseChiffre = TValeurChiffree_<>;
 
 // Earlier forms, kept for reading older data.
 using TypeLoginChiffreV1 = std::array<uint32_t, 17>;
@@ -69,20 +70,20 @@ String ValeurHexa(const TBytes& AValeur, TCompareOptions AOptions);
 void LireValeurHexa(StringView ATexte, TBytes& AValeur, TCompareOptions& AOptions);
 }  // namespace valeurs_chiffrees_detail
 
-template <TCompareOptions C>
-void TValeurChiffree_<C>::AffecterValeurEnClair(StringView AValeur) {
+template <TCompareOption... C>
+void TValeurChiffree_<C...>::AffecterValeurEnClair(StringView AValeur) {
   String LRogne = valeurs_chiffrees_detail::Rogner(AValeur);
   FValeurChiffree = ChiffrerChaine(LRogne);
-  FModeComparaison = C;
+  FModeComparaison = TCompareOptions{C...};
   std::fill(LRogne.begin(), LRogne.end(), u'\0');
 }
 
-template <TCompareOptions C>
-String TValeurChiffree_<C>::ValeurHexa() const {
+template <TCompareOption... C>
+String TValeurChiffree_<C...>::ValeurHexa() const {
   return valeurs_chiffrees_detail::ValeurHexa(FValeurChiffree, FModeComparaison);
 }
 
-template <TCompareOptions C>
-void TValeurChiffree_<C>::AffecterValeurHexa(StringView AValeurHexa) {
+template <TCompareOption... C>
+void TValeurChiffree_<C...>::AffecterValeurHexa(StringView AValeurHexa) {
   valeurs_chiffrees_detail::LireValeurHexa(AValeurHexa, FValeurChiffree, FModeComparaison);
 }

@@ -49,7 +49,6 @@ TEST(Version, Comparaisons) {
   EXPECT_TRUE(TypeVersion() < Lire(u"0"));
   EXPECT_TRUE(Lire(u"1.2.3") == Lire(u"1-2-3"));
   EXPECT_EQ(TypeVersion::Comparer(TypeVersion{0xFFFFFFFFu}, TypeVersion{1}), 1);
-  EXPECT_EQ(TComparerVersion::GetComparateur()(TypeVersion{1, 2}, TypeVersion{1, 2, 0}), -1);
 }
 
 TEST(Version, Texte) {

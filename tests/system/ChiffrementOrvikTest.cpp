@@ -4,8 +4,8 @@
 
 #include <regex>
 
-#include "HexaCrypto.h"
 #include "base/Exceptions.h"
+#include "base/Hexa.h"
 #include "system/ValeursChiffrees.h"
 
 namespace {
@@ -17,7 +17,7 @@ TEST(ChiffrementOrvik, FluxFigePourLesAutresProgrammes) {
   const uint8_t LEntete[4] = {0x01, 0x23, 0x45, 0x67};
   uint8_t LZeros[16] = {};
   AppliquerFluxChiffrement(LZeros, LZeros, sizeof LZeros, LEntete, 4);
-  EXPECT_EQ(hexa_crypto_detail::OctetsEnHexa(LZeros, 16), u"6E3A6921398936246614F0AA9740ABDB");
+  EXPECT_EQ(OctetsEnHexa(LZeros, 16), u"6E3A6921398936246614F0AA9740ABDB");
 }
 
 TEST(ChiffrementOrvik, FluxEnPlaceEtLongueurImpaire) {
@@ -67,8 +67,8 @@ TEST_P(TaillesValeurs, TailleEtFormeHexa) {
   // The hex form read back is byte-equal.
   TypeLoginChiffre LRelu = TypeLoginChiffre::CreateHexa(h);
   EXPECT_EQ(LRelu.FValeurChiffree, LLogin.FValeurChiffree);
-  EXPECT_EQ(LRelu.FModeComparaison, coIgnoreCase);
-  EXPECT_EQ(TypeMotDePasseChiffre::CreateHexa(p).FModeComparaison, 0u);
+  EXPECT_EQ(LRelu.FModeComparaison, TCompareOptions{coIgnoreCase});
+  EXPECT_TRUE(TypeMotDePasseChiffre::CreateHexa(p).FModeComparaison.IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(ParLongueur, TaillesValeurs, ::testing::ValuesIn(CTailles),
@@ -102,7 +102,7 @@ TEST(ValeursChiffrees, ComparaisonsSelonLesOptions) {
   EXPECT_FALSE(TypeMotDePasseChiffre::Create(u"dupont").MemeValeurQue(TypeMotDePasseChiffre::Create(u"DUPONT")));
   // A password-style record with the login's options compares ignoring case.
   TypeMotDePasseChiffre LStyleLogin = TypeMotDePasseChiffre::Create(u"DUPONT");
-  LStyleLogin.FModeComparaison = coIgnoreCase;
+  LStyleLogin.FModeComparaison = TCompareOptions{coIgnoreCase};
   EXPECT_TRUE(TypeMotDePasseChiffre::Create(u"dupont").MemeValeurQue(LStyleLogin));
   EXPECT_EQ(TypeMotDePasseChiffre::Comparer(TypeMotDePasseChiffre::Create(u"a"), TypeMotDePasseChiffre::Create(u"b")),
             -1);
@@ -155,10 +155,10 @@ TEST(ChiffrementOrvik, AncienneFormeFixe) {
 }
 
 TEST(ChiffrementOrvik, CodesDeComparaison) {
-  EXPECT_EQ(CodeModeComparaison(coIgnoreCase), 1u);
-  EXPECT_EQ(CodeModeComparaison(coIgnoreCase | coIgnoreNonSpace | coIgnoreSymbols), 3u);
-  EXPECT_EQ(ModeComparaisonDepuisCode(0xFFFFFFFC), 0u);
-  EXPECT_EQ(ModeComparaisonDepuisCode(2), coIgnoreNonSpace);
+  EXPECT_EQ(CodeModeComparaison(TCompareOptions{coIgnoreCase}), 1u);
+  EXPECT_EQ(CodeModeComparaison(TCompareOptions{coIgnoreCase, coIgnoreNonSpace, coIgnoreSymbols}), 3u);
+  EXPECT_TRUE(ModeComparaisonDepuisCode(0xFFFFFFFC).IsEmpty());
+  EXPECT_EQ(ModeComparaisonDepuisCode(2), TCompareOptions{coIgnoreNonSpace});
 }
 
 }  // namespace

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "HexaCrypto.h"
 #include "OutilsTestCrypto.h"
 #include "base/ConstantesProtocole.h"
 #include "base/Exceptions.h"
+#include "base/Hexa.h"
 
 using namespace outils_test_crypto;
 
@@ -15,7 +15,7 @@ TBytes Hexa(const char* AHexa) {
   String t = AsciiVersChaine(AHexa);
   for (auto& c : t)
     if (c >= u'a' && c <= u'f') c = static_cast<char16_t>(c - 32);
-  return hexa_crypto_detail::HexaEnOctets(t);
+  return HexaEnOctets(t);
 }
 
 std::string HexaMin(const TBytes& b) { return EnHexaMinuscule(b); }

@@ -1,10 +1,6 @@
 #include "FluxTexte.h"
 
-#include <map>
-#include <mutex>
-#include <utility>
-
-#include "Exceptions.h"
+#include "Ressources.h"
 
 int32_t LireContenuFluxAvecEncodage(TStream& AFlux, String& AContenu, TEncoding* AEncodageParDefaut,
                                     TEncoding*& AEncodageDetecte) {
@@ -40,36 +36,6 @@ TFluxMemoireTexte::TFluxMemoireTexte(const TBytes& AOctets) {
   SetPosition(0);
 }
 
-namespace {
-struct TRessources {
-  std::mutex FVerrou;
-  std::map<std::pair<String, String>, TBytes> FBlocs;  // (type, name), upper case
-};
-TRessources& Ressources() {
-  static TRessources LRessources;
-  return LRessources;
-}
-String Majuscules(StringView ATexte) {
-  String r(ATexte);
-  for (auto& c : r)
-    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
-  return r;
-}
-const TBytes& TrouverRessource(StringView ANom, StringView AType) {
-  auto& r = Ressources();
-  std::lock_guard LVerrou(r.FVerrou);
-  auto it = r.FBlocs.find({Majuscules(AType), Majuscules(ANom)});
-  if (it == r.FBlocs.end()) throw EResNotFound(SRessourceTexteIntrouvable, {ANom});
-  return it->second;  // entries are never removed: the reference stays valid
-}
-}  // namespace
-
-void EnregistrerRessourceTexte(StringView ANom, StringView AType, const TBytes& AOctets) {
-  auto& r = Ressources();
-  std::lock_guard LVerrou(r.FVerrou);
-  r.FBlocs.insert_or_assign({Majuscules(AType), Majuscules(ANom)}, AOctets);
-}
-
 TRessourceTexte::TRessourceTexte(const void*, StringView ANom, StringView AType)
-    : TFluxLectureMemoire(TrouverRessource(ANom, AType).data(),
-                          static_cast<int64_t>(TrouverRessource(ANom, AType).size())) {}
+    : TBlocRessource{TrouverRessource(ANom, AType)},
+      TFluxLectureMemoire(FBloc->data(), static_cast<int64_t>(FBloc->size())) {}

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "Chaine.h"
 #include "Encodage.h"
@@ -43,14 +44,17 @@ class TFluxMemoireTexte : public TMemoryStream {
   }
 };
 
-// Resources of the program: named byte blocks of a type (for instance "TEXT"),
-// registered at start-up by the modules that carry them.
-inline constexpr char16_t SRessourceTexteIntrouvable[] = u"Ressource %s introuvable";
-void EnregistrerRessourceTexte(StringView ANom, StringView AType, const TBytes& AOctets);
+namespace flux_texte_detail {
+// Holds the resource's bytes for as long as the stream reads them.
+struct TBlocRessource {
+  std::shared_ptr<const TBytes> FBloc;
+};
+}  // namespace flux_texte_detail
 
-// A read-only stream over a registered resource; a missing one raises
-// EResNotFound "Ressource %s introuvable". AModule is nil for the program itself.
-class TRessourceTexte : public TFluxLectureMemoire {
+// A read-only stream over a resource of the program (base/Ressources.h); a
+// missing one raises EResNotFound "Ressource %s introuvable". AModule is nil for
+// the program itself (the only module there is).
+class TRessourceTexte : private flux_texte_detail::TBlocRessource, public TFluxLectureMemoire {
  public:
   TRessourceTexte(const void* AModule, StringView ANom, StringView AType);
   int32_t LireContenu(String& AContenu, TEncoding* AEncodageParDefaut) {
