@@ -217,6 +217,10 @@ class Parser:
             self.declare(name, "set", {"member": member, "min": 0, "max": n - 1})
 
     def p_type(self):
+        if self.accept("id", "interface"):
+            return ("intf", self.expect("id"))
+        if self.accept("id", "class"):
+            return ("cls", self.expect("id"))
         if self.accept("id", "array"):
             if self.accept("op", "["):
                 k, v, _ = self.peek()
@@ -246,6 +250,8 @@ class Parser:
             line = self.peek()[2]
             ftype = self.p_type()
             self.check_type(ftype, line)
+            if ftype[0] in ("intf", "cls") or (ftype[0] in ("dyn", "static") and ftype[-1][0] in ("intf", "cls")):
+                self.err("interfaces and objects travel as parameters only", line)
             if any(f == fname for f, _ in fields):
                 self.err(f"record {name} repeats the field {fname}")
             fields.append((fname, ftype))
@@ -253,6 +259,8 @@ class Parser:
         self.declare(name, "record", {"fields": fields})
 
     def check_type(self, t, line):
+        if t[0] in ("intf", "cls"):
+            return  # declared in C++ (a header named by `use`)
         if t[0] == "name":
             if t[1] not in BUILTINS and t[1] not in self.names and not self.uses:
                 self.err(f"unknown type {t[1]}", line)
@@ -366,8 +374,11 @@ def serialiser_expr(p, t):
     if t[0] == "dyn":
         return f"Dynamique<{cxx_type(p, t[1])}>({serialiser_expr(p, t[1])})"
     if t[0] == "static":
-        ct = cxx_type(p, t)
-        return f"Raw(sizeof({ct}), alignof({ct}))"
+        return f"Fixe<{cxx_type(p, t[2])}, {index_count(p, t[1])}>({serialiser_expr(p, t[2])})"
+    if t[0] == "intf":
+        return f"Interface<{t[1]}>()"
+    if t[0] == "cls":
+        return f"Objet<{t[1]}>(CLS_{t[1]})"
     n = t[1]
     ct = cxx_type(p, t)
     if ct in RAW_SIZES:
@@ -407,6 +418,10 @@ def arg_decl(p, mode, name, t):
     ct = cxx_type(p, t) if t[0] != "open" else None
     if t[0] == "open":
         return f"std::span<const {cxx_type(p, t[1])}> {name}"
+    if t[0] == "intf" and mode not in ("var", "out"):
+        return f"{t[1]}* {name}"
+    if t[0] == "cls" and mode not in ("var", "out"):
+        return f"{ct} {name}"
     if mode in ("var", "out"):
         return f"{ct}& {name}"
     if ct in SCALAR_INIT or (t[0] == "name" and p.names.get(t[1], (None,))[0] in ("enum", "set")):
@@ -524,6 +539,8 @@ def generate_interface(p, d, h, c):
         for j, (mo, pn, pt) in enumerate(m["params"]):
             if pt[0] == "open":
                 args.append(f"static_cast<{param_cxx(p, pt)}*>(ACadre[{base + j}])->Vue")
+            elif pt[0] == "intf" and mo not in ("var", "out"):
+                args.append(f"static_cast<{cxx_type(p, pt)}*>(ACadre[{base + j}])->Get()")
             else:
                 args.append(f"*static_cast<{cxx_type(p, pt)}*>(ACadre[{base + j}])")
         call = f"s->{m['name']}({', '.join(args)})"
@@ -559,6 +576,9 @@ def frame_method(p, m, qualifier, call, suffix):
         if pt[0] == "open":
             out.append(f"  {param_cxx(p, pt)} L{pn};")
             out.append(f"  L{pn}.Vue = {pn};")
+            slots.append(f"&L{pn}")
+        elif pt[0] == "intf" and mo not in ("var", "out"):
+            out.append(f"  TRef<{pt[1]}> L{pn}({pn});")
             slots.append(f"&L{pn}")
         else:
             slots.append(f"const_cast<void*>(static_cast<const void*>(&{pn}))")
@@ -600,6 +620,18 @@ template <class T>
 TRefSerialisateur Ouvert(TRefSerialisateur AElements) {
   return std::make_shared<TSerialisateurParametreTableauOuvert<T>>(std::move(AElements));
 }
+template <class T, size_t N>
+TRefSerialisateur Fixe(TRefSerialisateur AElements) {
+  return std::make_shared<TSerialisateurParametreTableauTailleFixe<T, N>>(std::move(AElements));
+}
+template <class I>
+TRefSerialisateur Interface() {
+  return std::make_shared<TSerialisateurParametreInterface<I>>();
+}
+template <class C>
+TRefSerialisateur Objet(const TClasse& AClasse) {
+  return std::make_shared<TSerialisateurParametreObject<C>>(AClasse);
+}
 template <class T>
 TRefSerialisateur Record(std::vector<TInfoChampRecord> AChamps) {
   return std::make_shared<TSerialisateurParametreRecord<T>>(std::move(AChamps));
@@ -607,6 +639,10 @@ TRefSerialisateur Record(std::vector<TInfoChampRecord> AChamps) {
 }  // namespace serialiseurs_generes"""
 
 def cxx_type(p, t):
+    if t[0] == "intf":
+        return f"TRef<{t[1]}>"
+    if t[0] == "cls":
+        return f"{t[1]}*"
     if t[0] == "name":
         return BUILTINS[t[1]][0] if t[1] in BUILTINS else t[1]
     if t[0] == "dyn":

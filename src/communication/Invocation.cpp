@@ -21,10 +21,12 @@ struct Formateur {
   }
 };
 
-// One value per parameter, released with the scope (last to first).
+// One value per parameter, released with the scope (last to first). While LibererObjets
+// holds, objects read into them are this side's and are released with them.
 struct Conteneurs {
   const TInfoMethodeServiceInvocable& M;
   std::vector<void*> Valeurs;
+  bool LibererObjets = true;
   explicit Conteneurs(const TInfoMethodeServiceInvocable& AMethode) : M(AMethode) {
     Valeurs.reserve(M.Parametres.size());
     for (const auto& p : M.Parametres) {
@@ -35,7 +37,11 @@ struct Conteneurs {
   Conteneurs(const Conteneurs&) = delete;
   Conteneurs& operator=(const Conteneurs&) = delete;
   ~Conteneurs() {
-    for (size_t i = Valeurs.size(); i-- > 0;) M.Parametres[i].Serialisateur->LibererValeur(Valeurs[i]);
+    for (size_t i = Valeurs.size(); i-- > 0;) {
+      const auto& p = M.Parametres[i];
+      if (LibererObjets && !p.NePasLibererLaValeur) p.Serialisateur->LibererObjets(Valeurs[i]);
+      p.Serialisateur->LibererValeur(Valeurs[i]);
+    }
   }
 };
 
@@ -77,15 +83,22 @@ void TProxyClient::InvoquerDistant(int32_t AIndiceMethode, TypeCadreAppel ACadre
   TFluxLectureMemoire LFlux(LReponse.data(), static_cast<int64_t>(LReponse.size()));
   Formateur f(&LFlux);
   // Read into containers first: the caller's variables change only once every output arrived.
+  // (An in-out value by value comes back in place: the caller's object gets its content.)
   Conteneurs c(m);
   for (size_t i = m.Parametres.size(); i-- > 0;) {
     const auto& p = m.Parametres[i];
-    if (AMode(p.Modes, mpSortant)) p.Serialisateur->LireValeur(c.Valeurs[i], f.F);
+    if (!AMode(p.Modes, mpSortant)) continue;
+    if (p.EstEntrantSortant())
+      p.Serialisateur->LireValeurEnPlace(ACadre[i], f.F);
+    else
+      p.Serialisateur->LireValeur(c.Valeurs[i], f.F);
   }
   for (size_t i = m.Parametres.size(); i-- > 0;) {
     const auto& p = m.Parametres[i];
-    if (AMode(p.Modes, mpSortant)) p.Serialisateur->CopierValeur(c.Valeurs[i], ACadre[i]);
+    if (AMode(p.Modes, mpSortant) && !p.EstEntrantSortant()) p.Serialisateur->CopierValeur(c.Valeurs[i], ACadre[i]);
   }
+  // The objects read now belong to the caller.
+  c.LibererObjets = false;
 }
 
 TProxyServeur::TProxyServeur(const TDispatcheurServiceInvocable& ADispatcheur, TRef<IInterface> AService)
@@ -116,7 +129,11 @@ TBytes TProxyServeur::InvoquerMethode(int32_t AIndiceMethode, const TBytes& APar
   Formateur f;
   for (size_t i = m.Parametres.size(); i-- > 0;) {
     const auto& p = m.Parametres[i];
-    if (AMode(p.Modes, mpSortant)) p.Serialisateur->EcrireValeur(c.Valeurs[i], f.F);
+    if (!AMode(p.Modes, mpSortant)) continue;
+    if (p.EstEntrantSortant())
+      p.Serialisateur->EcrireValeurEnPlace(c.Valeurs[i], f.F);
+    else
+      p.Serialisateur->EcrireValeur(c.Valeurs[i], f.F);
   }
   return f.Octets();
 }

@@ -112,3 +112,36 @@ bool SerialisateursEquivalents(const TSerialisateurParametre& ALocal, const TSer
   }
   return true;
 }
+
+bool TSerialisateurParametreInterfaceBase::EstCompatible(const TSerialisateurParametre& AAutre) const {
+  auto* i = dynamic_cast<const TSerialisateurParametreInterfaceBase*>(&AAutre);
+  return i != nullptr && i->FGuid == FGuid && TSerialisateurParametre::EstCompatible(AAutre);
+}
+
+void TSerialisateurParametreInterfaceBase::EcrireInterface(IInterface* AValeur, IFormatter* AFormateur, bool AEnPlace) {
+  if (!AEnPlace)
+    AFormateur->EcrireInterface(AValeur, &TFSTout);
+  else if (AValeur != nullptr)
+    TFSTout.Ecrire(TFSTout, AValeur, AFormateur);
+}
+
+TRef<IInterface> TSerialisateurParametreInterfaceBase::LireInterface(IInterface* AActuelle, const TGUID& AGuid,
+                                                                     IFormatter* AFormateur, bool AEnPlace) {
+  if (!AEnPlace) return AFormateur->LireInterface(&TFSTout, AGuid);
+  if (AActuelle != nullptr) TFSTout.Lire(TFSTout, AActuelle, AFormateur);
+  return TRef<IInterface>(AActuelle);
+}
+
+void TSerialisateurParametreObjectBase::EcrireObjet(TObjet* AValeur, IFormatter* AFormateur, bool AEnPlace) {
+  if (!AEnPlace)
+    AFormateur->EcrireObjet(AValeur, &TFSTout);
+  else
+    EcrireContenuObjet(&TFSTout, AValeur, AFormateur);
+}
+
+TObjet* TSerialisateurParametreObjectBase::LireObjet(TObjet* AActuel, const TClasse& AClasse, IFormatter* AFormateur,
+                                                     bool AEnPlace) {
+  if (!AEnPlace) return AFormateur->LireObjet(&TFSTout, AClasse);
+  LireContenuObjet(&TFSTout, AActuel, AFormateur);
+  return AActuel;
+}

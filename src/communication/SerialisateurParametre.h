@@ -10,10 +10,12 @@
 // anything is allocated.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "base/Chaine.h"
@@ -62,6 +64,15 @@ class TSerialisateurParametre {
   // AAutre may replace this serialiser: same size and alignment (and, for
   // composites, equivalent members).
   virtual bool EstCompatible(const TSerialisateurParametre& AAutre) const;
+  // Releases what the value holds when the receiving side owns it (objects read from a
+  // stream); the value's storage stays. Nothing for values that hold no object.
+  virtual void LibererObjets(void* AValeur) const { (void)AValeur; }
+  // In place (an in-out value by value coming back): an object or interface that already
+  // exists on the receiving side gets its content only. Other kinds travel as usual.
+  virtual void EcrireValeurEnPlace(const void* AValeur, IFormatter* AFormateur) const {
+    EcrireValeur(AValeur, AFormateur);
+  }
+  virtual void LireValeurEnPlace(void* AValeur, IFormatter* AFormateur) const { LireValeur(AValeur, AFormateur); }
   // The class name its description travels under.
   virtual String NomClasse() const = 0;
   virtual TDescriptionSerialisateur Description() const { return {}; }
@@ -190,6 +201,9 @@ class TSerialisateurParametreRecord : public TSerialisateurDe<T> {
       if (!FChamps[i].Serialisateur->EstCompatible(*r->FChamps[i].Serialisateur)) return false;
     return true;
   }
+  void LibererObjets(void* AValeur) const override {
+    for (const auto& c : FChamps) c.Serialisateur->LibererObjets(static_cast<char*>(AValeur) + c.Offset);
+  }
   bool Compact() const { return FCompact; }
   const std::vector<TInfoChampRecord>& Champs() const { return FChamps; }
   String NomClasse() const override { return u"TSerialisateurParametreRecord"; }
@@ -226,6 +240,9 @@ class TSerialisateurParametreTableauDynamique : public TSerialisateurDe<std::vec
     VerifierNombreElements(AFormateur, n, FElements->TailleValeur());
     v.resize(static_cast<size_t>(n));
     for (T& e : v) FElements->LireValeur(&e, AFormateur);
+  }
+  void LibererObjets(void* AValeur) const override {
+    for (T& e : *static_cast<std::vector<T>*>(AValeur)) FElements->LibererObjets(&e);
   }
   int32_t TailleValeur() const override { return 8; }
   bool EstTypeGere() const override { return true; }
@@ -271,6 +288,10 @@ class TSerialisateurParametreTableauOuvert : public TSerialisateurDe<TTableauOuv
     for (T& e : t.Stockage) FElements->LireValeur(&e, AFormateur);
     t.Vue = std::span<const T>(t.Stockage);
   }
+  // Only elements read here are released: the caller's elements stay the caller's.
+  void LibererObjets(void* AValeur) const override {
+    for (T& e : static_cast<TTableauOuvert<T>*>(AValeur)->Stockage) FElements->LibererObjets(&e);
+  }
   int32_t TailleValeur() const override { return 16; }
   int32_t NombreRegistres() const override { return 2; }
   bool EstCompatible(const TSerialisateurParametre& AAutre) const override {
@@ -282,4 +303,126 @@ class TSerialisateurParametreTableauOuvert : public TSerialisateurDe<TTableauOuv
 
  private:
   TRefSerialisateur FElements;
+};
+
+// A fixed array (std::array<T, N>): the N elements, no count on the wire.
+template <class T, size_t N>
+class TSerialisateurParametreTableauTailleFixe : public TSerialisateurDe<std::array<T, N>> {
+ public:
+  explicit TSerialisateurParametreTableauTailleFixe(TRefSerialisateur AElements) : FElements(std::move(AElements)) {}
+  void EcrireValeur(const void* AValeur, IFormatter* AFormateur) const override {
+    for (const T& e : *static_cast<const std::array<T, N>*>(AValeur)) FElements->EcrireValeur(&e, AFormateur);
+  }
+  void LireValeur(void* AValeur, IFormatter* AFormateur) const override {
+    for (T& e : *static_cast<std::array<T, N>*>(AValeur)) FElements->LireValeur(&e, AFormateur);
+  }
+  void LibererObjets(void* AValeur) const override {
+    for (T& e : *static_cast<std::array<T, N>*>(AValeur)) FElements->LibererObjets(&e);
+  }
+  int32_t TailleValeur() const override { return static_cast<int32_t>(N) * FElements->TailleValeur(); }
+  int32_t Alignement() const override { return FElements->Alignement(); }
+  bool EstTypeGere() const override { return FElements->EstTypeGere(); }
+  String NomClasse() const override { return u"TSerialisateurParametreTableauTailleFixe"; }
+  TDescriptionSerialisateur Description() const override {
+    TDescriptionSerialisateur d = DescriptionTableau(FElements);
+    d.NombreElements = static_cast<int32_t>(N);
+    return d;
+  }
+
+ private:
+  TRefSerialisateur FElements;
+};
+
+// An interface reference (TRef<I>). The object travels with its class name under the full
+// profile ("NIL" for nil); read back, its class must give I, checked before it is created.
+class TSerialisateurParametreInterfaceBase : public TSerialisateurParametre {
+ public:
+  explicit TSerialisateurParametreInterfaceBase(const TGUID& AGuid) : FGuid(AGuid) {}
+  int32_t TailleValeur() const override { return 8; }
+  bool EstTypeGere() const override { return true; }
+  // Also the same interface.
+  bool EstCompatible(const TSerialisateurParametre& AAutre) const override;
+  const TGUID& GetGuidInterface() const { return FGuid; }
+  String NomClasse() const override { return u"TSerialisateurParametreInterface"; }
+  TDescriptionSerialisateur Description() const override {
+    TDescriptionSerialisateur d;
+    d.Guid = FGuid;
+    return d;
+  }
+
+ protected:
+  static void EcrireInterface(IInterface* AValeur, IFormatter* AFormateur, bool AEnPlace);
+  static TRef<IInterface> LireInterface(IInterface* AActuelle, const TGUID& AGuid, IFormatter* AFormateur,
+                                        bool AEnPlace);
+
+ private:
+  TGUID FGuid;
+};
+
+template <class I>
+class TSerialisateurParametreInterface final : public TSerialisateurParametreInterfaceBase {
+ public:
+  TSerialisateurParametreInterface() : TSerialisateurParametreInterfaceBase(I::IID) {}
+  void* CreerValeur() const override { return new TRef<I>(); }
+  void LibererValeur(void* AValeur) const override { delete static_cast<TRef<I>*>(AValeur); }
+  void CopierValeur(const void* ASource, void* ADestination) const override {
+    *static_cast<TRef<I>*>(ADestination) = *static_cast<const TRef<I>*>(ASource);
+  }
+  void EcrireValeur(const void* AValeur, IFormatter* AFormateur) const override {
+    EcrireInterface(static_cast<const TRef<I>*>(AValeur)->Get(), AFormateur, false);
+  }
+  void LireValeur(void* AValeur, IFormatter* AFormateur) const override { Lire(AValeur, AFormateur, false); }
+  void EcrireValeurEnPlace(const void* AValeur, IFormatter* AFormateur) const override {
+    EcrireInterface(static_cast<const TRef<I>*>(AValeur)->Get(), AFormateur, true);
+  }
+  void LireValeurEnPlace(void* AValeur, IFormatter* AFormateur) const override { Lire(AValeur, AFormateur, true); }
+
+ private:
+  void Lire(void* AValeur, IFormatter* AFormateur, bool AEnPlace) const {
+    auto& v = *static_cast<TRef<I>*>(AValeur);
+    TRef<IInterface> r = LireInterface(v.Get(), I::IID, AFormateur, AEnPlace);
+    if (!AEnPlace) v = Supports<I>(r);
+  }
+};
+
+// An object reference (C*). Read back, its class must be C or derive from it; the side that
+// read it owns it (LibererObjets frees it).
+class TSerialisateurParametreObjectBase : public TSerialisateurParametre {
+ public:
+  int32_t TailleValeur() const override { return 8; }
+  String NomClasse() const override { return u"TSerialisateurParametreObject"; }
+
+ protected:
+  static void EcrireObjet(TObjet* AValeur, IFormatter* AFormateur, bool AEnPlace);
+  static TObjet* LireObjet(TObjet* AActuel, const TClasse& AClasse, IFormatter* AFormateur, bool AEnPlace);
+};
+
+template <class C>
+class TSerialisateurParametreObject final : public TSerialisateurParametreObjectBase {
+ public:
+  explicit TSerialisateurParametreObject(const TClasse& AClasse) : FClasse(AClasse) {}
+  void* CreerValeur() const override { return new C*(nullptr); }
+  void LibererValeur(void* AValeur) const override { delete static_cast<C**>(AValeur); }
+  void CopierValeur(const void* ASource, void* ADestination) const override {
+    *static_cast<C**>(ADestination) = *static_cast<C* const*>(ASource);
+  }
+  void LibererObjets(void* AValeur) const override {
+    if (C* o = std::exchange(*static_cast<C**>(AValeur), nullptr)) o->LibererObjet();
+  }
+  void EcrireValeur(const void* AValeur, IFormatter* AFormateur) const override {
+    EcrireObjet(*static_cast<C* const*>(AValeur), AFormateur, false);
+  }
+  void LireValeur(void* AValeur, IFormatter* AFormateur) const override { Lire(AValeur, AFormateur, false); }
+  void EcrireValeurEnPlace(const void* AValeur, IFormatter* AFormateur) const override {
+    EcrireObjet(*static_cast<C* const*>(AValeur), AFormateur, true);
+  }
+  void LireValeurEnPlace(void* AValeur, IFormatter* AFormateur) const override { Lire(AValeur, AFormateur, true); }
+
+ private:
+  void Lire(void* AValeur, IFormatter* AFormateur, bool AEnPlace) const {
+    C*& v = *static_cast<C**>(AValeur);
+    TObjet* o = LireObjet(v, FClasse, AFormateur, AEnPlace);
+    if (!AEnPlace) v = dynamic_cast<C*>(o);
+  }
+  const TClasse& FClasse;
 };

@@ -217,3 +217,60 @@ TEST(Invocation, DonneesAnnexesAutourDeLAppel) {
   EXPECT_THROW(b.Liste.InvoquerService(IEssaiEtendu::IID, 3, {}, annexes, &g, 0x100), Exception);
   EXPECT_TRUE(g.Journal.empty());
 }
+
+namespace {
+class TServiceObjets : public TImplemente<TObjetInterfacable, IEssaiObjets> {
+ public:
+  using TImplemente::TImplemente;
+  TRef<IErreur> Erreur(const String& AMessage) override {
+    if (AMessage.empty()) return nullptr;
+    return TRef<IErreur>(Nouveau<TErreur>(true, AMessage));
+  }
+  String Message(IResultat* AResultat) override { return AResultat ? AResultat->GetMessage() : u"(nil)"; }
+  void Prolonger(TRef<IErreur>& AErreur) override {
+    AErreur = TRef<IErreur>(Nouveau<TErreur>(true, (AErreur ? AErreur->GetMessage() : u"") + u"!"));
+  }
+  TErreur* Copier(TErreur* AErreur) override {
+    return AErreur ? Nouveau<TErreur>(false, AErreur->GetMessage() + u"'") : nullptr;
+  }
+  void Extraire(const String& AMessage, TErreur*& AErreur) override { AErreur = Nouveau<TErreur>(false, AMessage); }
+  std::array<String, 3> Retourner(const std::array<String, 3>& ATableau) override {
+    return {ATableau[2], ATableau[1], ATableau[0]};
+  }
+};
+}  // namespace
+
+TEST(Invocation, InterfacesObjetsEtTableauxFixes) {
+  TListeProxiesServicesInvocables liste;
+  liste.AjouterProxy(std::make_shared<TProxyServeur>(
+      Dispatcheur_IEssaiObjets(), TRef<IInterface>(static_cast<IEssaiObjets*>(Nouveau<TServiceObjets>(true)))));
+  TInvocateurLocal invocateur(liste);
+  TRef<IEssaiObjets> c(Nouveau<TProxy_IEssaiObjets>(true, invocateur));
+  // Interfaces: a new object on each side, nil as nil.
+  TRef<IErreur> e = c->Erreur(u"disque plein");
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->GetMessage(), u"disque plein");
+  EXPECT_FALSE(c->Erreur(u""));
+  EXPECT_EQ(c->Message(e.Get()), u"disque plein");
+  EXPECT_EQ(c->Message(nullptr), u"(nil)");
+  TRef<IErreur> v = e;
+  c->Prolonger(v);
+  EXPECT_EQ(v->GetMessage(), u"disque plein!");
+  EXPECT_EQ(e->GetMessage(), u"disque plein");
+  // Objects: the server frees what it read and what it returned; the caller owns what it receives.
+  TErreur* o = Nouveau<TErreur>(false, u"a");
+  TErreur* copie = c->Copier(o);
+  ASSERT_NE(copie, nullptr);
+  EXPECT_EQ(copie->GetMessage(), u"a'");
+  EXPECT_EQ(c->Copier(nullptr), nullptr);
+  TErreur* extrait = nullptr;
+  c->Extraire(u"b", extrait);
+  ASSERT_NE(extrait, nullptr);
+  EXPECT_EQ(extrait->GetMessage(), u"b");
+  for (TErreur* x : {o, copie, extrait}) x->Liberer();
+  // Fixed arrays: the elements, no count.
+  EXPECT_EQ(c->Retourner({u"x", u"yy", u""}), (std::array<String, 3>{u"", u"yy", u"x"}));
+  const auto& m = InfoService_IEssaiObjets().Methodes[8];
+  EXPECT_EQ(m.Parametres[1].Serialisateur->TailleValeur(), 24);
+  EXPECT_EQ(m.Parametres[1].Serialisateur->Description().NombreElements, 3);
+}

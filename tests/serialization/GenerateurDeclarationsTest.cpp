@@ -52,6 +52,7 @@ TEST(GenerateurDeclarations, ErreursAvecFichierEtLigne) {
       {"interface I : IInterface \"{0000}\" {}\n", "bad GUID"},
       {"proxy P\n", "not supported by this generator yet"},
       {"multicast record R {}\n", "expected interface"},
+      {"record R {\n  A: interface IErreur\n}\n", ":2: interfaces and objects travel as parameters only"},
       {"set S of Inconnue\n", "is not an enumeration"},
   };
   for (const Cas& c : cas) {
