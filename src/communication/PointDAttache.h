@@ -73,9 +73,10 @@ class TPointDAttacheServeurTubesNommes : public TImplemente<TObjetInterfacable, 
   uint32_t FModeOuverture;
   uint32_t FModeDonnees;
   uint32_t FNbInstancesMax;
-  uint32_t FTailleTamponSortie;
-  uint32_t FTailleTamponEntree;
-  uint32_t FTimeoutParDefaut;
+  // Kept as given: local sockets have no such settings.
+  [[maybe_unused]] uint32_t FTailleTamponSortie;
+  [[maybe_unused]] uint32_t FTailleTamponEntree;
+  [[maybe_unused]] uint32_t FTimeoutParDefaut;
   String FSddl;
   // The local socket that stands for the pipe name while this server holds it.
   TPortCompletion* FPort = nullptr;
@@ -102,7 +103,7 @@ class TPointDAttacheClientTubeNomme : public TImplemente<TObjetInterfacable, IPo
  private:
   bool FVerrouille = false;
   String FNom;
-  uint32_t FAccesDesire;
+  [[maybe_unused]] uint32_t FAccesDesire;  // kept as given: access is the current user's
   uint32_t FMode;
   bool FCanalOuvert = false;
   TPortCompletion* FPort = nullptr;

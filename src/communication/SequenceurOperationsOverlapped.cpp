@@ -1,6 +1,5 @@
 #include "SequenceurOperationsOverlapped.h"
 
-#include <algorithm>
 #include <system_error>
 
 #include "base/KVWinError.h"
@@ -27,12 +26,25 @@ int32_t TSequenceurOperationsOverlapped::AttacherAPortTerminaison(int AHandle, b
 
 void TSequenceurOperationsOverlapped::AjouterParamOperation(TParamOperationOverlapped* AParam) {
   FDicParamOperations[AParam->PtrOverlapped()] = AParam;
-  FATester.push_back(AParam);
+  if (AParam->FATester) return;
+  AParam->FATester = true;
+  AParam->FPrecedentATester = FDernierATester;
+  AParam->FSuivantATester = nullptr;
+  (FDernierATester ? FDernierATester->FSuivantATester : FPremierATester) = AParam;
+  FDernierATester = AParam;
+}
+
+void TSequenceurOperationsOverlapped::RetirerATester(TParamOperationOverlapped* AParam) noexcept {
+  if (!AParam->FATester) return;
+  (AParam->FPrecedentATester ? AParam->FPrecedentATester->FSuivantATester : FPremierATester) = AParam->FSuivantATester;
+  (AParam->FSuivantATester ? AParam->FSuivantATester->FPrecedentATester : FDernierATester) = AParam->FPrecedentATester;
+  AParam->FATester = false;
+  AParam->FPrecedentATester = AParam->FSuivantATester = nullptr;
 }
 
 void TSequenceurOperationsOverlapped::EnleverParamOperation(TParamOperationOverlapped* AParam) {
   FDicParamOperations.erase(AParam->PtrOverlapped());
-  if (auto it = std::find(FATester.begin(), FATester.end(), AParam); it != FATester.end()) FATester.erase(it);
+  RetirerATester(AParam);
 }
 
 void TSequenceurOperationsOverlapped::SignalerPtrOverlapped(OVERLAPPED* APtrOverlapped) {
@@ -63,14 +75,14 @@ void TSequenceurOperationsOverlapped::Boucler() {
   while (!FDicParamOperations.empty()) {
     // An operation that finished at its start may have no completion behind it.
     TParamOperationOverlapped* LChoisie = nullptr;
-    for (size_t i = 0; i < FATester.size();) {
-      if (FATester[i]->CodeDebut() == CodesPort::CODE_IO_PENDING) {
-        FATester[i] = FATester.back();
-        FATester.pop_back();
-        continue;
+    for (TParamOperationOverlapped* p = FPremierATester; p;) {
+      TParamOperationOverlapped* LSuivant = p->FSuivantATester;
+      if (p->CodeDebut() != CodesPort::CODE_IO_PENDING) {
+        LChoisie = p;
+        break;
       }
-      LChoisie = FATester[i];
-      break;
+      RetirerATester(p);
+      p = LSuivant;
     }
     uint32_t LNbOctets = 0;
     OVERLAPPED* LOverlapped = nullptr;

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
-#include <vector>
 
 #include "platform/PortCompletion.h"
 
@@ -32,11 +31,17 @@ class TParamOperationOverlapped {
   virtual void Terminer(int32_t ACode, uint32_t ANbOctets) = 0;
 
  private:
+  friend class TSequenceurOperationsOverlapped;
+
   OVERLAPPED FOverlapped{};
   int32_t FCodeDebut = 0;
   uint32_t FNbOctetsDebut = 0;
   bool FOperationAnnulee = false;
   OVERLAPPED* FPtrOverlapped = &FOverlapped;
+  // Links of the sequencer's list of operations to check (see FATester).
+  bool FATester = false;
+  TParamOperationOverlapped* FPrecedentATester = nullptr;
+  TParamOperationOverlapped* FSuivantATester = nullptr;
 };
 
 class TSequenceurOperationsOverlapped {
@@ -75,12 +80,16 @@ class TSequenceurOperationsOverlapped {
 
  private:
   void Completer(TParamOperationOverlapped* AParam, int32_t ACode, uint32_t ANbOctets);
+  void RetirerATester(TParamOperationOverlapped* AParam) noexcept;
 
   std::unique_ptr<TPortCompletion> FPortTerminaison;
   TParamOperationOverlapped* FParamCommandes = nullptr;
   int64_t FAttenteMax = 0;
   std::unordered_map<OVERLAPPED*, TParamOperationOverlapped*> FDicParamOperations;
   // Operations that may have finished without a completion (start code other
-  // than "pending"): checked by each pass; the pending ones leave it for good.
-  std::vector<TParamOperationOverlapped*> FATester;
+  // than "pending"), oldest first: checked by each pass; the pending ones leave
+  // it for good. Linked through the operations, so that adding or removing one
+  // among many pending operations costs constant time.
+  TParamOperationOverlapped* FPremierATester = nullptr;
+  TParamOperationOverlapped* FDernierATester = nullptr;
 };

@@ -2,6 +2,20 @@
 
 #include "platform/Thread.h"
 
+// ---- requests
+
+void TParamDemanderEnvoiDonnees::Annuler(IAbonneSequenceurCommunication* AAbonne) {
+  if (FIdEchange != 0) AAbonne->TraiterErreur(FCanal, ChargerRessource(SCommunicationInterrompue));
+}
+
+void TParamDemanderDiffusionParametre::InvoquerSequenceur(TSequenceurCommunication* ASequenceur) {
+  IInterface* LParametre = FParametre.Get();
+  FThread->FParametreEnTransit = std::move(FParametre);
+  ASequenceur->DemanderDiffusionParametre(FCanal, LParametre);
+  // Not taken by a notification (another subscriber): it goes back with the request.
+  FParametre = std::move(FThread->FParametreEnTransit);
+}
+
 // ---- subscriber proxy
 
 void TProxyAbonneSequenceurCommunication::TraiterFinInitialisation() {
@@ -21,7 +35,12 @@ void TProxyAbonneSequenceurCommunication::TraiterEnvoiDonnees(TypeCanal ACanal, 
   FThread->EmpilerParamPourService(new TParamTraiterEnvoiDonnees(ACanal, AIdEchange));
 }
 void TProxyAbonneSequenceurCommunication::TraiterDiffusionParametre(TypeCanal ACanal, IInterface* AParametre) {
-  FThread->EmpilerParamPourService(new TParamTraiterDiffusionParametre(ACanal, AParametre));
+  // The reference of the request moves on uncounted; only a parameter that did
+  // not come from a request of the service is counted here.
+  TRef<IInterface> LParametre = FThread->FParametreEnTransit.Get() == AParametre
+                                    ? std::move(FThread->FParametreEnTransit)
+                                    : TRef<IInterface>(AParametre);
+  FThread->EmpilerParamPourService(new TParamTraiterDiffusionParametre(ACanal, std::move(LParametre)));
 }
 void TProxyAbonneSequenceurCommunication::TraiterTrace(const String& ATrace) {
   FThread->EmpilerParamPourService(new TParamTraiterTrace(ATrace));
@@ -37,17 +56,18 @@ void TParamCommandeTraiterPileParamDeService::Terminer(int32_t, uint32_t) { FThr
 TThreadCommunication::TThreadCommunication(IReveilThread* AReveilThreadService,
                                            IPointDAttacheCanauxCommunication* APointDAttache,
                                            bool AEncapsulerMessagesEnModeFlux)
-    : FReveilThreadService(AReveilThreadService) {
+    : TKVThread(AReveilThreadService, false) {
   TRef<IAbonneSequenceurCommunication> LProxy = Nouveau<TProxyAbonneSequenceurCommunication>(this);
   FSequenceur = std::make_unique<TSequenceurCommunication>(APointDAttache, LProxy.Get(), AEncapsulerMessagesEnModeFlux);
   FSequenceur->SetParamCommandes(new TParamCommandeTraiterPileParamDeService(this));
 }
 
 TThreadCommunication::~TThreadCommunication() {
-  // The run uses the sequencer: it must be over before anything goes.
+  // The run uses the sequencer and the chains: it must be over before anything goes.
   WaitFor();
-  if (FSequenceur) FSequenceur->DetruireParamCommandes();
+  FSequenceur->DetruireParamCommandes();
   FSequenceur.reset();
+  FParametreEnTransit = nullptr;
   FPileParamPourService.Vider(true);
   FPileParamDeService.Vider(true);
   FPileParamDeServiceInterne.Vider(true);
@@ -63,13 +83,6 @@ void TThreadCommunication::Execute() {
     throw;
   }
   FSequenceur->Finaliser();
-}
-
-void TThreadCommunication::ReveillerProprietaire() {
-  if (FReveilThreadService)
-    FReveilThreadService->Reveiller(this);
-  else
-    TThread::ReveillerProprietaire();
 }
 
 void TThreadCommunication::EmpilerParamDeService(TParamDeServiceCommunication* AParam) {
@@ -109,7 +122,11 @@ void TThreadCommunication::RecupererParamPourService(TPileObjetsEmpilables& APil
 }
 
 void TThreadCommunication::AnnulerParamDeService(IAbonneSequenceurCommunication* AAbonne) {
-  FPileParamDeServiceInterne.TransfererDepuis(FPileParamDeService);
+  // Requests left by a run that ended on an exception come first: they are older.
+  {
+    std::lock_guard LVerrou(FSectionCritique);
+    FPileParamDeServiceInterne.TransfererDepuis(FPileParamDeService);
+  }
   TObjetEmpilable* e;
   while (FPileParamDeServiceInterne.TryDepiler(e, nullptr)) {
     std::unique_ptr<TParamDeServiceCommunication> LParam(static_cast<TParamDeServiceCommunication*>(e));
@@ -117,11 +134,11 @@ void TThreadCommunication::AnnulerParamDeService(IAbonneSequenceurCommunication*
   }
 }
 
-void TThreadCommunication::DemanderEnvoiDonnees(TypeCanal ACanal, TBytes ADonnees, int32_t AIdEchange) {
-  EmpilerParamDeService(new TParamDemanderEnvoiDonnees(ACanal, std::move(ADonnees), AIdEchange));
+void TThreadCommunication::DemanderEnvoiDonnees(TypeCanal ACanal, const TBytes& ADonnees, int32_t AIdEchange) {
+  EmpilerParamDeService(new TParamDemanderEnvoiDonnees(ACanal, ADonnees, AIdEchange));
 }
 void TThreadCommunication::DemanderDiffusionParametre(TypeCanal ACanal, IInterface* AParametre) {
-  EmpilerParamDeService(new TParamDemanderDiffusionParametre(ACanal, AParametre));
+  EmpilerParamDeService(new TParamDemanderDiffusionParametre(this, ACanal, AParametre));
 }
 void TThreadCommunication::DemanderFermetureCanal(TypeCanal ACanal, const String& ARaison) {
   EmpilerParamDeService(new TParamDemanderFermetureCanal(ACanal, ARaison));

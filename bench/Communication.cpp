@@ -2,21 +2,27 @@
 // pipe and loopback TCP, for 1 KiB, 64 KiB and 64 MiB messages; and messages
 // per second through the communication thread's two hand-over chains.
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
+#include "base/Attente.h"
 #include "communication/PointDAttacheSocket.h"
 #include "communication/SequenceurCommunication.h"
+#include "communication/ThreadCommunication.h"
 #include "platform/TubesLocaux.h"
 
 namespace {
@@ -43,8 +49,6 @@ struct TEcoute {
       int32_t c;
       Chemin = CheminTubeLocal(ChaineVersUtf8(CNomTube), c);
       Fd = CreerEcouteTubeLocal(Chemin, false, false, c);
-      int LDrapeaux = 0;
-      (void)LDrapeaux;
     }
   }
   ~TEcoute() {
@@ -229,6 +233,82 @@ void CopieBrute(benchmark::State& AEtat, bool ATcp) {
   AEtat.SetBytesProcessed(static_cast<int64_t>(AEtat.iterations() * LTaille * LNombre));
 }
 
+// ---- the communication thread's two chains
+
+// The service's side of a thread: drains the notifications at each wake-up and
+// counts them; met once AAttendus have come since the last reset.
+class TServiceMesure : public TImplemente<TObjetInterfacable, IConditionFinDAttente, IAbonneSequenceurCommunication> {
+ public:
+  TServiceMesure() : TImplemente(true) {}
+  TThreadCommunication* Thread = nullptr;
+  int64_t Attendus = 0, Recus = 0;
+  TypeCanal Canal = CCanalAucun;
+  bool Ouvert = false;
+
+  bool EstAtteinte(bool, bool) override {
+    TPileObjetsEmpilables LPile;
+    Thread->RecupererParamPourService(LPile);
+    TObjetEmpilable* e;
+    while (LPile.TryDepiler(e, nullptr)) {
+      std::unique_ptr<TParamPourServiceCommunication> p(static_cast<TParamPourServiceCommunication*>(e));
+      p->InvoquerAbonne(this);
+    }
+    return Ouvert && Recus >= Attendus;
+  }
+  void TraiterFinInitialisation() override {}
+  void TraiterOuvertureCanal(TypeCanal ACanal, const String&) override {
+    Canal = ACanal;
+    Ouvert = true;
+  }
+  void TraiterFermetureCanal(TypeCanal) override {}
+  void TraiterReceptionDonnees(TypeCanal, TBytes&) override {}
+  void TraiterEnvoiDonnees(TypeCanal, int32_t) override { ++Recus; }
+  void TraiterDiffusionParametre(TypeCanal, IInterface*) override { ++Recus; }
+  void TraiterTrace(const String&) override {}
+  void TraiterErreur(TypeCanal, const String& AErreur) override {
+    std::fprintf(stderr, "%s\n", ChaineVersUtf8(AErreur).c_str());
+    std::abort();
+  }
+};
+
+constexpr int64_t CMessagesParLot = 100000;
+
+// Requests sent by the service's thread, carried out on the communication
+// thread, and their notifications back: ABroadcast, parameter broadcasts (the
+// two chains alone); otherwise 64-byte sends acknowledged once written to a
+// bare peer that drains them.
+void ChainesThread(benchmark::State& AEtat, bool ADiffusion) {
+  PreparerRepertoire();
+  TEcoute e(false);
+  TRef<IAttente> LAttente = Nouveau<TAttenteBloquante>(false);
+  auto LService = TRef<TServiceMesure>(Nouveau<TServiceMesure>());
+  auto LPointDAttache = e.PointDAttache();
+  TThreadCommunication t(LAttente.Get(), LPointDAttache.Get(), true);
+  LService->Thread = &t;
+  t.Start();
+  int pair = e.Accepter();
+  std::thread lecteur([&] { LireTout(pair, SIZE_MAX); });
+  LAttente->Attendre(LService.Get(), 0);
+  const TBytes LCorps(64, 0x5A);
+  for (auto _ : AEtat) {
+    LService->Recus = 0;
+    LService->Attendus = CMessagesParLot;
+    for (int64_t i = 1; i <= CMessagesParLot; ++i) {
+      if (ADiffusion)
+        t.DemanderDiffusionParametre(LService->Canal, nullptr);
+      else
+        t.DemanderEnvoiDonnees(LService->Canal, LCorps, static_cast<int32_t>(i));
+    }
+    LAttente->Attendre(LService.Get(), 0);
+  }
+  t.DemanderArret(true);
+  t.WaitFor();
+  shutdown(pair, SHUT_RDWR);
+  lecteur.join();
+  close(pair);
+  AEtat.SetItemsProcessed(AEtat.iterations() * CMessagesParLot);
+}
+
 void Tailles(benchmark::internal::Benchmark* b) {
   b->Arg(1 << 10)->Arg(64 << 10)->Arg(64 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
@@ -240,3 +320,5 @@ BENCHMARK_CAPTURE(Emission, tube, false)->Apply(Tailles);
 BENCHMARK_CAPTURE(CopieBrute, tcp, true)->Apply(Tailles);
 BENCHMARK_CAPTURE(Reception, tcp, true)->Apply(Tailles);
 BENCHMARK_CAPTURE(Emission, tcp, true)->Apply(Tailles);
+BENCHMARK_CAPTURE(ChainesThread, diffusions, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(ChainesThread, envois_acquittes, false)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -7,17 +7,25 @@
 // wake the loop through a posted completion, and notifications of the sequencer,
 // which wake the service's thread when the chain was empty. Every parameter
 // object carries its own copies of strings and bytes.
+//
+// Counts. Interfaced objects keep plain counts, so a reference is never taken
+// or dropped on this thread for an object of the service's side: the end point
+// and the subscriber proxy are counted when the thread object is built and
+// released when it is destroyed, both on the service's thread, and a broadcast
+// parameter moves from its request to its notification without its count
+// being touched.
 #pragma once
 
 #include <memory>
 #include <mutex>
 
-#include "base/Attente.h"
 #include "base/PileObjetsEmpilables.h"
 #include "communication/SequenceurCommunication.h"
-#include "platform/ClasseThread.h"
+#include "system/KVThread.h"
 
 inline constexpr TChaineRessource SCommunicationInterrompue{u"La communication a dû être interrompue."};
+
+class TThreadCommunication;
 
 // ---- notifications, sequencer to service
 
@@ -78,7 +86,8 @@ class TParamTraiterEnvoiDonnees : public TParamPourServiceCommunication {
 
 class TParamTraiterDiffusionParametre : public TParamPourServiceCommunication {
  public:
-  TParamTraiterDiffusionParametre(TypeCanal ACanal, IInterface* AParametre) : FCanal(ACanal), FParametre(AParametre) {}
+  TParamTraiterDiffusionParametre(TypeCanal ACanal, TRef<IInterface> AParametre)
+      : FCanal(ACanal), FParametre(std::move(AParametre)) {}
   void InvoquerAbonne(IAbonneSequenceurCommunication* AAbonne) override {
     AAbonne->TraiterDiffusionParametre(FCanal, FParametre.Get());
   }
@@ -123,9 +132,7 @@ class TParamDemanderEnvoiDonnees : public TParamDeServiceCommunication {
   void InvoquerSequenceur(TSequenceurCommunication* ASequenceur) override {
     ASequenceur->DemanderEnvoiDonnees(FCanal, FDonnees, FIdEchange);
   }
-  void Annuler(IAbonneSequenceurCommunication* AAbonne) override {
-    if (FIdEchange != 0) AAbonne->TraiterErreur(FCanal, ChargerRessource(SCommunicationInterrompue));
-  }
+  void Annuler(IAbonneSequenceurCommunication* AAbonne) override;
 
  private:
   TypeCanal FCanal;
@@ -135,16 +142,17 @@ class TParamDemanderEnvoiDonnees : public TParamDeServiceCommunication {
 
 class TParamDemanderDiffusionParametre : public TParamDeServiceCommunication {
  public:
-  TParamDemanderDiffusionParametre(TypeCanal ACanal, IInterface* AParametre) : FCanal(ACanal), FParametre(AParametre) {}
-  void InvoquerSequenceur(TSequenceurCommunication* ASequenceur) override {
-    ASequenceur->DemanderDiffusionParametre(FCanal, FParametre.Get());
-  }
+  TParamDemanderDiffusionParametre(TThreadCommunication* AThread, TypeCanal ACanal, IInterface* AParametre)
+      : FThread(AThread), FCanal(ACanal), FParametre(AParametre) {}
+  // The parameter is handed to the notification that the sequencer sends back.
+  void InvoquerSequenceur(TSequenceurCommunication* ASequenceur) override;
   // The parameter comes back anyway.
   void Annuler(IAbonneSequenceurCommunication* AAbonne) override {
     AAbonne->TraiterDiffusionParametre(FCanal, FParametre.Get());
   }
 
  private:
+  TThreadCommunication* FThread;
   TypeCanal FCanal;
   TRef<IInterface> FParametre;
 };
@@ -174,14 +182,10 @@ class TParamDemanderArret : public TParamDeServiceCommunication {
 
 // ---- the thread
 
-class TThreadCommunication;
-
 // The sequencer's subscriber: each notification becomes a parameter object queued for the service.
-class TProxyAbonneSequenceurCommunication
-    : public TImplemente<TObjetInterfacable, IAbonneSequenceurCommunication> {
+class TProxyAbonneSequenceurCommunication : public TImplemente<TObjetInterfacable, IAbonneSequenceurCommunication> {
  public:
-  explicit TProxyAbonneSequenceurCommunication(TThreadCommunication* AThread)
-      : TImplemente(true), FThread(AThread) {}
+  explicit TProxyAbonneSequenceurCommunication(TThreadCommunication* AThread) : TImplemente(true), FThread(AThread) {}
   void TraiterFinInitialisation() override;
   void TraiterOuvertureCanal(TypeCanal ACanal, const String& ANomCanal) override;
   void TraiterFermetureCanal(TypeCanal ACanal) override;
@@ -206,25 +210,27 @@ class TParamCommandeTraiterPileParamDeService : public TParamOperationOverlapped
   TThreadCommunication* FThread;
 };
 
-class TThreadCommunication : public TThread {
+class TThreadCommunication : public TKVThread {
  public:
-  // Made suspended: the caller starts it. AReveilThreadService: woken when
-  // notifications wait (nil: the main thread's wake-up).
+  // Made suspended, without the start-up handshake: the caller starts it.
+  // AReveilThreadService is woken when notifications wait and when the run has
+  // ended (nil: the main thread's wake-up). Raises what the sequencer raises
+  // (an end point already held by another sequencer).
   TThreadCommunication(IReveilThread* AReveilThreadService, IPointDAttacheCanauxCommunication* APointDAttache,
                        bool AEncapsulerMessagesEnModeFlux);
   ~TThreadCommunication() override;
 
   // Service thread: moves every waiting notification to the tail of APile.
   void RecupererParamPourService(TPileObjetsEmpilables& APile);
-  // After the end of the thread: cancels the requests that never ran.
+  // Once the run has ended: cancels the requests that never ran, in order.
   void AnnulerParamDeService(IAbonneSequenceurCommunication* AAbonne);
-  void DemanderEnvoiDonnees(TypeCanal ACanal, TBytes ADonnees, int32_t AIdEchange);
+  // Service thread; each request carries its own copy of what it is given.
+  void DemanderEnvoiDonnees(TypeCanal ACanal, const TBytes& ADonnees, int32_t AIdEchange);
   void DemanderDiffusionParametre(TypeCanal ACanal, IInterface* AParametre);
   void DemanderFermetureCanal(TypeCanal ACanal, const String& ARaison);
   void DemanderArret(bool AForcerFermeture);
 
-  TSequenceurCommunication& Sequenceur() { return *FSequenceur; }
-  void ReveillerProprietaire() override;
+  TSequenceurCommunication& Sequenceur() noexcept { return *FSequenceur; }
 
  protected:
   void Execute() override;
@@ -232,15 +238,17 @@ class TThreadCommunication : public TThread {
  private:
   friend class TProxyAbonneSequenceurCommunication;
   friend class TParamCommandeTraiterPileParamDeService;
+  friend class TParamDemanderDiffusionParametre;
 
   void EmpilerParamDeService(TParamDeServiceCommunication* AParam);
   void EmpilerParamPourService(TParamPourServiceCommunication* AParam);
   void TraiterPileParamDeService();
 
-  TRef<IReveilThread> FReveilThreadService;
   std::unique_ptr<TSequenceurCommunication> FSequenceur;
   std::mutex FSectionCritique;
   TPileObjetsEmpilables FPileParamPourService;
   TPileObjetsEmpilables FPileParamDeService;
   TPileObjetsEmpilables FPileParamDeServiceInterne;  // the thread's alone
+  // The parameter of the broadcast being carried out (the thread's alone).
+  TRef<IInterface> FParametreEnTransit;
 };

@@ -1,0 +1,210 @@
+#include "communication/ThreadCommunication.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "Outils.h"
+#include "platform/TubesLocaux.h"
+
+namespace {
+const String CNomTube = u"\\\\.\\pipe\\OrvikTessaline\\EssaisThread";
+
+// The service thread's wake-up, counted.
+class TReveilTest : public TImplemente<TObjetInterfacableAtomique, IReveilThread> {
+ public:
+  void Reveiller(const void*) override {
+    std::lock_guard l(FVerrou);
+    ++FReveils;
+    FCondition.notify_all();
+  }
+  // Waits for a wake-up not yet consumed.
+  void Attendre() {
+    std::unique_lock l(FVerrou);
+    FCondition.wait(l, [this] { return FReveils > FConsommes; });
+    FConsommes = FReveils;
+  }
+  int Reveils() {
+    std::lock_guard l(FVerrou);
+    return FReveils;
+  }
+
+ private:
+  std::mutex FVerrou;
+  std::condition_variable FCondition;
+  int FReveils = 0, FConsommes = 0;
+};
+
+// A broadcast parameter that tells how many references it has.
+class TParametreTest : public TObjetInterfacable {
+ public:
+  TParametreTest() : TObjetInterfacable(true) {}
+  int32_t Compte() const { return CompteurReferences(); }
+};
+
+std::string Chemin() {
+  int32_t c;
+  return CheminTubeLocal(ChaineVersUtf8(CNomTube), c);
+}
+
+TRef<IPointDAttacheCanauxCommunication> Client() {
+  return Nouveau<TPointDAttacheClientTubeNomme>(true, CNomTube, 0xC0000000u, 0u);
+}
+
+void Delivrer(TPileObjetsEmpilables& APile, IAbonneSequenceurCommunication* AAbonne) {
+  TObjetEmpilable* e;
+  while (APile.TryDepiler(e, nullptr)) {
+    std::unique_ptr<TParamPourServiceCommunication> p(static_cast<TParamPourServiceCommunication*>(e));
+    p->InvoquerAbonne(AAbonne);
+  }
+}
+
+class ThreadCommunication : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("ORVIK_RUNTIME_DIR", RepertoireTemporaire().c_str(), 1);
+    FAbonne = Nouveau<TAbonneTest>();
+    FReveil = Nouveau<TReveilTest>();
+  }
+  // The service side: drains and delivers until the thread has finished.
+  void Pomper(TThreadCommunication& AThread) {
+    for (;;) {
+      bool LFini = AThread.Finished();
+      TPileObjetsEmpilables LPile;
+      AThread.RecupererParamPourService(LPile);
+      Delivrer(LPile, FAbonne.Get());
+      if (LFini) break;
+      FReveil->Attendre();
+    }
+    AThread.WaitFor();
+  }
+  TRef<TAbonneTest> FAbonne;
+  TRef<TReveilTest> FReveil;
+  TChienDeGarde FGarde{60};
+};
+}  // namespace
+
+TEST_F(ThreadCommunication, RafaleDeDemandesDansLOrdre) {
+  int32_t code;
+  int ecoute = CreerEcouteTubeLocal(Chemin(), false, true, code);
+  ASSERT_GE(ecoute, 0) << code;
+  auto pa = Client();
+  auto parametre = TRef<TParametreTest>(Nouveau<TParametreTest>());
+  TThreadCommunication t(FReveil.Get(), pa.Get(), true);
+  FAbonne->Action = [&](const std::string& e) {
+    if (e == "ouverture") {
+      // One burst: ten sends and a broadcast, carried out in order.
+      for (int i = 1; i <= 10; ++i) t.DemanderEnvoiDonnees(FAbonne->Canal, CorpsNumero(i), i);
+      t.DemanderDiffusionParametre(FAbonne->Canal, parametre.Get());
+    }
+    // A gentle stop leaves a channel with a write pending open: asked once the last one is out.
+    if (e == "envoi:10") t.DemanderArret(false);
+  };
+  t.Start();
+  int pair = -1;
+  std::vector<TBytes> recus;
+  std::thread lecteur([&] {
+    for (;;) {
+      pair = accept4(ecoute, nullptr, nullptr, SOCK_CLOEXEC);
+      if (pair >= 0 || (errno != EAGAIN && errno != EINTR)) break;
+      std::this_thread::yield();
+    }
+    int fl = fcntl(pair, F_GETFL);
+    fcntl(pair, F_SETFL, fl & ~O_NONBLOCK);
+    TBytes tout;
+    uint8_t b[65536];
+    for (ssize_t n; (n = read(pair, b, sizeof b)) > 0;) tout.append(b, static_cast<size_t>(n));
+    // The peer cuts the frames itself.
+    size_t d = 0;
+    for (;;) {
+      size_t L = 0, lecture = 0;
+      if (ExtraireMessage(tout.data() + d, tout.size() - d, CTailleMaxMessageParDefaut, L, lecture) !=
+          TypeResultatExtraction::reMessage)
+        break;
+      recus.push_back(tout.substr(d + CTailleEnTeteMessage, L));
+      d += CTailleEnTeteMessage + L;
+    }
+  });
+  Pomper(t);
+  lecteur.join();
+  close(pair);
+  std::vector<std::string> attendus = {"fin-init", "ouverture"};
+  for (int i = 1; i <= 10; ++i) attendus.push_back("envoi:" + std::to_string(i));
+  // The broadcast comes back after the sends were started; the stop waited for the writes.
+  auto p = std::find(FAbonne->Evenements.begin(), FAbonne->Evenements.end(), "parametre");
+  ASSERT_NE(p, FAbonne->Evenements.end());
+  FAbonne->Evenements.erase(p);
+  attendus.push_back("fermeture");
+  EXPECT_EQ(FAbonne->Evenements, attendus);
+  ASSERT_EQ(recus.size(), 10u);
+  for (int i = 1; i <= 10; ++i) EXPECT_EQ(recus[static_cast<size_t>(i - 1)], CorpsNumero(i)) << i;
+  // The parameter travelled there and back without a reference left behind.
+  EXPECT_EQ(parametre->Compte(), 1);
+  EXPECT_EQ(t.GetExceptionNonGeree(false, false), nullptr);
+  FermerEcouteTubeLocal(ecoute, Chemin());
+}
+
+TEST_F(ThreadCommunication, DemandesAnnuleesApresLaFin) {
+  // Nobody serves the name: the thread ends by itself after its opening error.
+  auto pa = Client();
+  auto parametre = TRef<TParametreTest>(Nouveau<TParametreTest>());
+  TThreadCommunication t(FReveil.Get(), pa.Get(), true);
+  t.Start();
+  Pomper(t);
+  ASSERT_GE(FAbonne->Evenements.size(), 2u);
+  EXPECT_EQ(FAbonne->Evenements[0], "fin-init");
+  EXPECT_EQ(FAbonne->Evenements[1].rfind("erreur:-1:", 0), 0u) << FAbonne->Evenements[1];
+  FAbonne->Evenements.clear();
+  t.DemanderEnvoiDonnees(5, CorpsNumero(1), 0);
+  t.DemanderEnvoiDonnees(5, CorpsNumero(1), 9);
+  t.DemanderDiffusionParametre(5, parametre.Get());
+  t.DemanderFermetureCanal(5, u"x");
+  t.DemanderArret(true);
+  EXPECT_EQ(parametre->Compte(), 2);
+  t.AnnulerParamDeService(FAbonne.Get());
+  EXPECT_EQ(FAbonne->Evenements,
+            (std::vector<std::string>{"erreur:canal:La communication a dû être interrompue.", "parametre"}));
+  EXPECT_EQ(parametre->Compte(), 1);
+  EXPECT_EQ(t.GetExceptionNonGeree(false, false), nullptr);
+}
+
+TEST_F(ThreadCommunication, LeProxyPrendLesOctetsEtNeReveilleQuUneFois) {
+  auto pa = Client();
+  TThreadCommunication t(FReveil.Get(), pa.Get(), true);
+  auto proxy = TRef<IAbonneSequenceurCommunication>(Nouveau<TProxyAbonneSequenceurCommunication>(&t));
+  TBytes d = CorpsNumero(3);
+  proxy->TraiterReceptionDonnees(7, d);
+  EXPECT_TRUE(d.empty());
+  EXPECT_EQ(FReveil->Reveils(), 1);
+  // The chain was not drained: no second wake-up.
+  proxy->TraiterTrace(u"t");
+  proxy->TraiterErreur(CCanalAucun, u"e");
+  EXPECT_EQ(FReveil->Reveils(), 1);
+  TPileObjetsEmpilables pile;
+  t.RecupererParamPourService(pile);
+  Delivrer(pile, FAbonne.Get());
+  EXPECT_EQ(FAbonne->Evenements, (std::vector<std::string>{"reception:2991", "trace:t", "erreur:-1:e"}));
+  EXPECT_EQ(FAbonne->Messages[0], CorpsNumero(3));
+  // Drained: the next notification wakes again.
+  proxy->TraiterFermetureCanal(7);
+  EXPECT_EQ(FReveil->Reveils(), 2);
+}
+
+TEST_F(ThreadCommunication, UnSecondThreadSurLeMemePointDAttacheEstRefuse) {
+  auto pa = Client();
+  TThreadCommunication t(FReveil.Get(), pa.Get(), true);
+  try {
+    TThreadCommunication t2(FReveil.Get(), pa.Get(), true);
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_EQ(ChaineVersUtf8(e.Message()),
+              "Impossible d'accéder aux mêmes canaux de communication depuis plusieurs threads.");
+  }
+}
