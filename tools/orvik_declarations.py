@@ -532,6 +532,8 @@ def generate_interface(p, d, h, c):
         c.append("  }")
     c.append("  void Rejouer(IInterface* AInterface, int32_t AIndice, TypeCadreAppel ACadre) const override {")
     c.append(f"    {n}* s = static_cast<{n}*>(AInterface);")
+    if not any(m["params"] or m["result"] for m in methods):
+        c.append("    (void)ACadre;  // no method has arguments")
     c.append("    switch (AIndice) {")
     for k, m in enumerate(methods):
         args = []

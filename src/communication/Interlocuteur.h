@@ -116,7 +116,7 @@ class TListeProxiesServicesInvocables;
 class TGestionDonneesAnnexes;
 class TGestionnaireInvocateursMultiplesCS;
 template <class T>
-class TInvocateurMultiple;
+class TDiffuseurAbonnes;
 struct IAbonneInterlocuteur;
 
 using TypeInterlocuteurs = std::vector<TRef<IInterlocuteur>>;
@@ -262,7 +262,7 @@ struct IInterlocuteur : IIntermediaire {
   virtual TypeInterlocuteurs GetInterlocuteursConnectes() = 0;
   virtual TypeIdInterlocuteurs GetIdentifiantsImage() = 0;
   virtual TRef<IGestionnaireReponsesServicesInvocables> GetGestionnaireReponses() = 0;
-  virtual TInvocateurMultiple<IAbonneInterlocuteur>* GetAbonnes() = 0;
+  virtual TDiffuseurAbonnes<IAbonneInterlocuteur>* GetAbonnes() = 0;
   virtual TypeInfoInterlocuteursConnectes ListerInterlocuteursConnectes(IIntermediaire* AIntermediaire,
                                                                         bool AAjouterEtape) = 0;
   virtual void AjouterInterlocuteursConnectes(const TypeInfoInterlocuteursConnectes& AInfos,
@@ -355,6 +355,10 @@ void ConnecterInterlocuteurs(IInterlocuteur* A, IInterlocuteur* B);
 using TypeChargeurProxiesClient = std::shared_ptr<TGestionDonneesAnnexes> (*)(IInterlocuteur* AInterlocuteur,
                                                                               IInvocateurService* AInvocateur);
 void DefinirChargeurProxiesClient(TypeChargeurProxiesClient AChargeur);
+// Who publishes the proxy-management service of a new interlocutor (not an
+// image) on its proxy list: set by the proxy service.
+using TypeCreateurServiceGestionProxies = void (*)(IInterlocuteur* AInterlocuteur);
+void DefinirCreateurServiceGestionProxies(TypeCreateurServiceGestionProxies ACreateur);
 
 // ---------------------------------------------------------------------------
 // The interlocutor.
@@ -387,6 +391,8 @@ class TContexteInterlocuteur;
 class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, IAvecGestionDonneesAnnexes> {
  public:
   explicit TInterlocuteur(const TypeCreationInterlocuteur& AParametres);
+  // Connects the new interlocutor (its own route) once construction is complete.
+  void AfterConstruction() override;
 
   // IIntermediaire
   String GetDescription() override { return FDescription; }
@@ -425,7 +431,7 @@ class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, IA
   TypeInterlocuteurs GetInterlocuteursConnectes() override { return FInterlocuteursConnectes; }
   TypeIdInterlocuteurs GetIdentifiantsImage() override { return FIdentifiantsImage; }
   TRef<IGestionnaireReponsesServicesInvocables> GetGestionnaireReponses() override { return FGestionnaireReponses; }
-  TInvocateurMultiple<IAbonneInterlocuteur>* GetAbonnes() override { return FAbonnes.get(); }
+  TDiffuseurAbonnes<IAbonneInterlocuteur>* GetAbonnes() override { return FAbonnes.get(); }
   TypeInfoInterlocuteursConnectes ListerInterlocuteursConnectes(IIntermediaire* AIntermediaire,
                                                                 bool AAjouterEtape) override;
   void AjouterInterlocuteursConnectes(const TypeInfoInterlocuteursConnectes& AInfos, IIntermediaire* AIntermediaire,
@@ -464,18 +470,19 @@ class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, IA
   virtual int64_t Maintenant();
 
  private:
-  struct TGroupe;
+  // Routes whose target is this interlocutor store no target (no count of itself).
+  TRef<IInterlocuteur> CibleDe(const TypeInfoRoutageInterlocuteur& ARoute);
+  TRef<IInterlocuteur> CibleStockee(IInterlocuteur* ACible);
   std::vector<TRef<IIntermediaire>> GroupesIntermediaires(IIntermediaire* AExclu);
   void TraiterDeclaration(IIntermediaire* AIntermediaire, const TBytes& ADonnees);
   void TraiterRetrait(IIntermediaire* AIntermediaire, const TBytes& ADonnees);
   void TraiterSonde(IIntermediaire* AIntermediaire, const TGUID& AIdSource, const TGUID& AIdCible,
                     int32_t AAutorisations);
   void EnvoyerInfoRoutage(IIntermediaire* AIntermediaire, int32_t AAutorisations,
-                          const TypeInfoInterlocuteursConnectes& AInfos);
+                          const std::vector<TypeInfoInterlocuteurConnectePortable>& AInfos);
+  // A message handed over by AIntermediaire must come from a source routed through it.
+  bool SourceRouteeParIntermediaire(IIntermediaire* AIntermediaire, const TGUID& AIdSource);
   void VerifierSourceRouteeParIntermediaire(IIntermediaire* AIntermediaire, const TGUID& AIdSource);
-  void ExecuterRequeteLocale(const TGUID& AIdSource, const TGUID& AIdCible, int32_t AIdEchange, int32_t AAutorisations,
-                             const TGUID& AGuidService, int32_t AIndiceMethode, const TBytes& AParametres,
-                             const TBytes& ADonneesAnnexes, bool AReponseAttendue);
   void VerifierBlocages(const TGUID& AIdSource);
   void PurgerBlocages();
   void RecalculerListes();
@@ -509,7 +516,7 @@ class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, IA
   TypeInterlocuteurs FAnciensConnectes;
   TypeIdInterlocuteurs FAnciensIdentifiantsImage;
   TRef<IGestionnaireReponsesServicesInvocables> FGestionnaireReponses;
-  std::unique_ptr<TInvocateurMultiple<IAbonneInterlocuteur>> FAbonnes;
+  std::unique_ptr<TDiffuseurAbonnes<IAbonneInterlocuteur>> FAbonnes;
   int32_t FIdEchangeAppelant = 0;
   TypeBlocagesInterlocuteur FBlocages;
 };

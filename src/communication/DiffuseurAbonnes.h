@@ -1,14 +1,17 @@
-// Fan-out of notifications to a list of subscribers, and the client-server
-// multicast proxies of an interlocutor.
+// Fan-out of plain C++ subscriber interfaces, and the client-server multicast
+// proxies of an interlocutor.
 //
-// TInvocateurMultiple<T> keeps subscribers of interface T in order and hands
-// one call to each of them through `Diffuser`. Calls are queued first-in
-// first-out on the invoker's chain: a subscriber that fires a fan-out of the
-// same invoker from inside its call appends behind the calls already queued,
-// which all run before that subscriber's call returns. Under
-// geiAbandonner the first exception skips the remaining calls of its fan-out
-// and is raised to the caller once the chain is drained; under geiPoursuivre
-// exceptions are swallowed. While suspended, calls are dropped. Main thread only.
+// TDiffuseurAbonnes<T> keeps subscribers of interface T in order and hands one
+// call to each of them through `Diffuser`; it serves subscriber interfaces whose
+// methods take local objects (an interlocutor, a Boolean by reference) and are
+// therefore never called across a channel. Calls are queued first-in first-out:
+// a subscriber that fires a fan-out of the same diffuser from inside its call
+// appends behind the calls already queued, which all run before that
+// subscriber's call returns. Under geiAbandonner the first exception skips the
+// remaining calls of its fan-out and is raised to the caller once the queue is
+// drained; under geiPoursuivre exceptions are swallowed (a `_GraveNePasIgnorer`
+// one is still raised). While suspended, calls
+// are dropped. Main thread only.
 #pragma once
 
 #include <algorithm>
@@ -21,18 +24,14 @@
 
 #include "base/Exceptions.h"
 #include "base/Interfaces.h"
-#include "communication/Invocation.h"
-
-enum class TypeGestionExceptionInvocationMultiple : uint8_t { geiAbandonner, geiPoursuivre };
-using enum TypeGestionExceptionInvocationMultiple;
-
+#include "communication/InvocationMultiple.h"
 template <class T>
-class TInvocateurMultiple {
+class TDiffuseurAbonnes {
  public:
-  explicit TInvocateurMultiple(TypeGestionExceptionInvocationMultiple AGestion = geiAbandonner)
+  explicit TDiffuseurAbonnes(TypeGestionExceptionInvocationMultiple AGestion = geiAbandonner)
       : FGestionException(AGestion) {}
-  TInvocateurMultiple(const TInvocateurMultiple&) = delete;
-  TInvocateurMultiple& operator=(const TInvocateurMultiple&) = delete;
+  TDiffuseurAbonnes(const TDiffuseurAbonnes&) = delete;
+  TDiffuseurAbonnes& operator=(const TDiffuseurAbonnes&) = delete;
 
   int32_t NombreAbonnes() const { return static_cast<int32_t>(FAbonnes.size()); }
   // False (nothing changes) when AAbonne is already subscribed.
@@ -65,8 +64,10 @@ class TInvocateurMultiple {
       if (FGestionException == geiAbandonner && *LAppel.Exception) continue;
       try {
         LAppel.Action(*LAppel.Abonne);
-      } catch (const Exception&) {
-        if (FGestionException == geiAbandonner && !*LAppel.Exception) *LAppel.Exception = std::current_exception();
+      } catch (const Exception& e) {
+        // A wiring fault is never swallowed, whatever the policy.
+        if ((FGestionException == geiAbandonner || EstGraveNePasIgnorer(e)) && !*LAppel.Exception)
+          *LAppel.Exception = std::current_exception();
       }
     }
     if (*LException) std::rethrow_exception(*LException);
@@ -90,8 +91,9 @@ class TInvocateurMultiple {
 
 // The multicast proxies of an interlocutor: notification services whose calls
 // arrive from the peer and fan out to local subscribers.
-class TGestionnaireInvocateursMultiplesCS {
+class TGestionnaireInvocateursMultiplesCS : public TGestionnaireInvocateursMultiples {
  public:
+  TGestionnaireInvocateursMultiplesCS() : TGestionnaireInvocateursMultiples(geiAbandonner) {}
   TListeProxiesServicesInvocables& ListeProxies() { return FListeProxies; }
   void AjouterProxy(std::shared_ptr<TProxyServeur> AProxy) { FListeProxies.AjouterProxy(std::move(AProxy)); }
   TBytes InvoquerService(const TGUID& AGuidService, int32_t AIndiceMethode, const TBytes& AParametres,

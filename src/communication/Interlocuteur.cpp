@@ -1,0 +1,999 @@
+#include "communication/Interlocuteur.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <utility>
+
+#include "base/Flux.h"
+#include "base/Format.h"
+#include "base/KVTickCount.h"
+#include "communication/DiffuseurAbonnes.h"
+#include "communication/GestionnaireInterlocuteurs.h"
+#include "communication/Interlocuteur.gen.h"
+#include "communication/Invocation.h"
+#include "serialization/ContexteSerialisation.h"
+#include "serialization/FormateurBinaire.h"
+#include "serialization/MetaInfo.h"
+
+namespace {
+TypeChargeurProxiesClient GChargeurProxiesClient = nullptr;
+TypeCreateurServiceGestionProxies GCreateurServiceGestionProxies = nullptr;
+
+// A binary formatter (UTF-8) over an owned memory stream or over given bytes, freed with the scope.
+struct Formateur {
+  TBinaryFormatter* F;
+  std::unique_ptr<TFluxLectureMemoire> Lecture;
+  Formateur() : F(Nouveau<TBinaryFormatter>(nullptr, false)) {}
+  explicit Formateur(const TBytes& AOctets)
+      : Lecture(std::make_unique<TFluxLectureMemoire>(AOctets.data(), static_cast<int64_t>(AOctets.size()))) {
+    F = Nouveau<TBinaryFormatter>(Lecture.get(), false);
+  }
+  Formateur(const Formateur&) = delete;
+  Formateur& operator=(const Formateur&) = delete;
+  ~Formateur() { F->Free(); }
+  TBytes Octets() {
+    auto* m = static_cast<TMemoryStream*>(F->GetFlux());
+    return m->GetSize() == 0 ? TBytes() : m->Octets();
+  }
+};
+
+void AjouterEntier(TBytes& AOctets, int32_t AValeur) {
+  uint8_t b[4];
+  std::memcpy(b, &AValeur, 4);  // little-endian machine: the wire order
+  AOctets.append(b, 4);
+}
+int32_t EntierA(const TBytes& AOctets, size_t APosition) {
+  int32_t v;
+  std::memcpy(&v, AOctets.data() + APosition, 4);
+  return v;
+}
+void AjouterGuid(TBytes& AOctets, const TGUID& AGuid) {
+  AOctets.append(reinterpret_cast<const uint8_t*>(&AGuid), sizeof(TGUID));
+}
+TGUID GuidA(const TBytes& AOctets, size_t APosition) {
+  TGUID g;
+  std::memcpy(&g, AOctets.data() + APosition, sizeof(TGUID));
+  return g;
+}
+
+[[noreturn]] void ErreurRequete() { throw EExceptionSerialisable(ChargerRessource(SRequeteFormatIncorrect)); }
+[[noreturn]] void ErreurReponse() { throw EExceptionSerialisable(ChargerRessource(SReponseFormatIncorrect)); }
+[[noreturn]] void ErreurRoutage(const TChaineRessource& AMessage, const TGUID& AId, bool ASilencieux) {
+  String LMessage = Format(ChargerRessource(AMessage), {AId.ToString()});
+  if (ASilencieux) throw ERoutageImpossibleSilencieux(std::move(LMessage));
+  throw ERoutageImpossible(std::move(LMessage));
+}
+
+// Saves the caller of the request being run and restores it, normally or not.
+class TGardeAppelant {
+ public:
+  TGardeAppelant(TGUID& AId, int32_t& AEchange, const TGUID& ANouvelId, int32_t ANouvelEchange)
+      : FId(AId), FEchange(AEchange), FAncienId(AId), FAncienEchange(AEchange) {
+    FId = ANouvelId;
+    FEchange = ANouvelEchange;
+  }
+  ~TGardeAppelant() {
+    FId = FAncienId;
+    FEchange = FAncienEchange;
+  }
+  TGardeAppelant(const TGardeAppelant&) = delete;
+  TGardeAppelant& operator=(const TGardeAppelant&) = delete;
+
+ private:
+  TGUID& FId;
+  int32_t& FEchange;
+  TGUID FAncienId;
+  int32_t FAncienEchange;
+};
+
+TypeInfoInterlocuteurConnectePortable Portable(const TypeInfoInterlocuteurConnecte& AInfo) {
+  TypeInfoInterlocuteurConnectePortable p;
+  p.Identifiant = AInfo.Identifiant;
+  if (AInfo.Cible) {
+    p.IdCible = AInfo.Cible->GetIdentifiant();
+    p.IdInterlocuteurOrig = AInfo.Cible->GetIdInterlocuteurOrig();
+    p.IdInterlocuteurDeclarant = AInfo.Cible->GetIdInterlocuteurDeclarant();
+    p.Fonctions = AInfo.Cible->GetFonctions();
+    p.DocumentInterlocuteur = AInfo.Cible->GetDocumentInterlocuteurSerialise();
+  }
+  p.IdIsolation = AInfo.IdIsolation;
+  if (!AInfo.InfoItineraireProvisoire) p.InfoItineraire = AInfo.InfoItineraire;
+  return p;
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Start-up, payloads, routing-information messages.
+
+void DemarrerInterlocuteurs() {
+  static std::once_flag LFait;
+  std::call_once(LFait, [] {
+    TVerrouMetaInfo LVerrou;
+    DeclarerMetaInfoClasse(CLS_ERoutageImpossible);
+    DeclarerMetaInfoClasse(CLS_ERoutageImpossibleSilencieux);
+    DeclarerMetaInfoClasse(CLS_EInterruptionAttenteReponse);
+    DeclarerMetaInfoClasse(CLS_EExceptionMauvaisFormatInfoRoutage);
+  });
+}
+
+void DefinirChargeurProxiesClient(TypeChargeurProxiesClient AChargeur) { GChargeurProxiesClient = AChargeur; }
+void DefinirCreateurServiceGestionProxies(TypeCreateurServiceGestionProxies ACreateur) {
+  GCreateurServiceGestionProxies = ACreateur;
+}
+
+TBytes EcrireRequete(const TGUID& AGuidService, int32_t AIndiceMethode, const TBytes& AParametres,
+                     const TBytes& ADonneesAnnexes) {
+  TBytes r;
+  r.reserve(28 + AParametres.size() + ADonneesAnnexes.size());
+  AjouterGuid(r, AGuidService);
+  AjouterEntier(r, AIndiceMethode);
+  AjouterEntier(r, static_cast<int32_t>(AParametres.size()));
+  AjouterEntier(r, static_cast<int32_t>(ADonneesAnnexes.size()));
+  r += AParametres;
+  r += ADonneesAnnexes;
+  return r;
+}
+
+void LireRequete(const TBytes& ADonnees, TGUID& AGuidService, int32_t& AIndiceMethode, TBytes& AParametres,
+                 TBytes& ADonneesAnnexes) {
+  if (ADonnees.size() < 28) ErreurRequete();
+  int64_t p = EntierA(ADonnees, 20), a = EntierA(ADonnees, 24);
+  if (p < 0 || a < 0 || static_cast<int64_t>(ADonnees.size()) != 28 + p + a) ErreurRequete();
+  AGuidService = GuidA(ADonnees, 0);
+  AIndiceMethode = EntierA(ADonnees, 16);
+  AParametres = ADonnees.substr(28, static_cast<size_t>(p));
+  ADonneesAnnexes = ADonnees.substr(static_cast<size_t>(28 + p));
+}
+
+TBytes EcrireReponse(bool AErreur, const TBytes& ADonnees) {
+  TBytes r;
+  r.reserve(5 + ADonnees.size());
+  r.push_back(AErreur ? 1 : 0);
+  AjouterEntier(r, static_cast<int32_t>(ADonnees.size()));
+  r += ADonnees;
+  return r;
+}
+
+void LireReponse(const TBytes& ADonnees, bool& AErreur, TBytes& AResultat) {
+  if (ADonnees.size() < 5) ErreurReponse();
+  int64_t n = EntierA(ADonnees, 1);
+  if (n < 0 || static_cast<int64_t>(ADonnees.size()) != 5 + n) ErreurReponse();
+  AErreur = ADonnees[0] != 0;
+  AResultat = ADonnees.substr(5);
+}
+
+TBytes EcrireParametreIntermediaire(const TGUID& AIdAdjacent, const TBytes& ADonnees) {
+  TBytes r;
+  r.reserve(20 + ADonnees.size());
+  AjouterGuid(r, AIdAdjacent);
+  AjouterEntier(r, static_cast<int32_t>(ADonnees.size()));
+  r += ADonnees;
+  return r;
+}
+
+void LireParametreIntermediaire(const TBytes& ADonnees, TGUID& AIdAdjacent, TBytes& AResultat) {
+  if (ADonnees.size() < 20) ErreurReponse();
+  int64_t n = EntierA(ADonnees, 16);
+  if (n < 0 || static_cast<int64_t>(ADonnees.size()) != 20 + n) ErreurReponse();
+  AIdAdjacent = GuidA(ADonnees, 0);
+  AResultat = ADonnees.substr(20);
+}
+
+TBytes EcrireInfoRoutage(const TypeInfoInterlocuteursConnectesPortableEtDeclarant& AInfos) {
+  Formateur f;
+  f.F->EcrireInteger(VersionInfoRoutage);
+  f.F->EcrireGUID(AInfos.IdInterlocuteurDeclarant);
+  f.F->EcrireInteger(static_cast<int32_t>(AInfos.InfoConnectes.size()));
+  for (const auto& e : AInfos.InfoConnectes) {
+    f.F->EcrireGUID(e.Identifiant);
+    f.F->EcrireGUID(e.IdCible);
+    f.F->EcrireGUID(e.IdInterlocuteurOrig);
+    f.F->EcrireGUID(e.IdInterlocuteurDeclarant);
+    f.F->EcrireInteger(e.Fonctions);
+    f.F->EcrireOctets(e.DocumentInterlocuteur);
+    f.F->EcrireGUID(e.IdIsolation);
+    f.F->EcrireInteger(static_cast<int32_t>(e.InfoItineraire.size()));
+    for (const auto& s : e.InfoItineraire) {
+      f.F->EcrireString(s.Nom);
+      f.F->EcrireBoolean(s.EstInterlocuteur);
+      if (s.EstInterlocuteur) f.F->EcrireGUID(s.IDInterlocuteur);
+    }
+  }
+  return f.Octets();
+}
+
+TypeInfoInterlocuteursConnectesPortableEtDeclarant LireInfoRoutage(const TBytes& ADonnees) {
+  auto LErreur = [] { return EExceptionMauvaisFormatInfoRoutage(ChargerRessource(SInfoRoutageFormatIncorrect)); };
+  Formateur f(ADonnees);
+  TypeInfoInterlocuteursConnectesPortableEtDeclarant r;
+  if (ADonnees.size() < 4 || f.F->LireInteger() != VersionInfoRoutage) throw LErreur();
+  r.IdInterlocuteurDeclarant = f.F->LireGUID();
+  int32_t n = f.F->LireInteger();
+  if (n < 0 || static_cast<size_t>(n) > ADonnees.size()) throw LErreur();
+  for (int32_t i = 0; i < n; ++i) {
+    TypeInfoInterlocuteurConnectePortable e;
+    e.Identifiant = f.F->LireGUID();
+    e.IdCible = f.F->LireGUID();
+    e.IdInterlocuteurOrig = f.F->LireGUID();
+    e.IdInterlocuteurDeclarant = f.F->LireGUID();
+    e.Fonctions = f.F->LireInteger();
+    e.DocumentInterlocuteur = f.F->LireOctets();
+    e.IdIsolation = f.F->LireGUID();
+    int32_t s = f.F->LireInteger();
+    // Each step takes at least five bytes.
+    if (s < 0 || static_cast<size_t>(s) > ADonnees.size()) throw LErreur();
+    for (int32_t j = 0; j < s; ++j) {
+      TypeInfoEtapeItineraire etape;
+      etape.Nom = f.F->LireString();
+      etape.EstInterlocuteur = f.F->LireBoolean();
+      if (etape.EstInterlocuteur) etape.IDInterlocuteur = f.F->LireGUID();
+      e.InfoItineraire.push_back(std::move(etape));
+    }
+    r.InfoConnectes.push_back(std::move(e));
+  }
+  return r;
+}
+
+TypeInfoEtapeItineraire TypeInfoEtapeItineraire::CreerPourInterlocuteur(IInterlocuteur* AInterlocuteur) {
+  TypeInfoEtapeItineraire e;
+  e.Nom = AInterlocuteur->GetDescription();
+  e.EstInterlocuteur = true;
+  e.IDInterlocuteur = AInterlocuteur->GetIdentifiant();
+  e.Interlocuteur = AInterlocuteur;
+  return e;
+}
+
+TypeInfoEtapeItineraire TypeInfoEtapeItineraire::CreerPourIntermediaire(IIntermediaire* AIntermediaire) {
+  TypeInfoEtapeItineraire e;
+  e.Nom = AIntermediaire->GetDescription();
+  return e;
+}
+
+TypeBlocageInterlocuteur::TypeBlocageInterlocuteur(const TGUID& AIdSource, int32_t ADureeEnMinutes, String ARaison)
+    : IdSource(AIdSource),
+      TickcountMax(ADureeEnMinutes == 0 ? std::numeric_limits<int64_t>::max()
+                                        : TickCountCourant() + int64_t(ADureeEnMinutes) * 60000),
+      Raison(std::move(ARaison)) {}
+
+// ---------------------------------------------------------------------------
+// The serialisation context of an interlocutor: derived from its parent, it
+// names the interlocutor "Interlocuteur" without counting it (the interlocutor
+// owns the context; counting it back would keep both alive forever).
+class TContexteInterlocuteur : public TImplemente<TObjetInterfacable, IContexteSerialisation> {
+ public:
+  TContexteInterlocuteur(IContexteSerialisation* AParent, IInterlocuteur* AInterlocuteur)
+      : TImplemente(true), FInterne(Nouveau<TContexteSerialisation>(AParent)), FInterlocuteur(AInterlocuteur) {}
+  void Detacher() { FInterlocuteur = nullptr; }
+
+  TObjet* GetObjet(const String& ANom) override { return FInterne->GetObjet(ANom); }
+  void SetObjet(const String& ANom, TObjet* AObjet) override { FInterne->SetObjet(ANom, AObjet); }
+  TRef<IInterface> GetInterface(const String& ANom) override {
+    TRef<IInterface> r;
+    TryGetInterface(ANom, r);
+    return r;
+  }
+  void SetInterface(const String& ANom, IInterface* AInterface) override { FInterne->SetInterface(ANom, AInterface); }
+  bool TryGetObjet(const String& ANom, TObjet*& AObjet) override { return FInterne->TryGetObjet(ANom, AObjet); }
+  bool TryGetInterface(const String& ANom, TRef<IInterface>& AInterface) override {
+    if (FInterlocuteur && ANom == u"Interlocuteur") {
+      AInterface = TRef<IInterface>(FInterlocuteur);
+      return true;
+    }
+    return FInterne->TryGetInterface(ANom, AInterface);
+  }
+
+ private:
+  TRef<IContexteSerialisation> FInterne;
+  IInterlocuteur* FInterlocuteur;  // not counted
+};
+
+// ---------------------------------------------------------------------------
+// TInterlocuteur: creation and plain accessors.
+
+TInterlocuteur::TInterlocuteur(const TypeCreationInterlocuteur& AParametres)
+    : TImplemente(true),
+      FFonctions(AParametres.Fonctions),
+      FConnecteur(Comme<IConnecteurInterlocuteur>(AParametres.Connecteur)),
+      FDocumentInterlocuteur(AParametres.DocumentInterlocuteur),
+      FEstImage(AParametres.EstImage),
+      FIdIsolation(AParametres.IdIsolation),
+      FProfilSerialisation(AParametres.ProfilSerialisation ? AParametres.ProfilSerialisation : &TFSTout),
+      FListeProxies(std::make_unique<TListeProxiesServicesInvocables>()),
+      FInvocateursMultiples(std::make_unique<TGestionnaireInvocateursMultiplesCS>()),
+      FIdentifiant(TGUID::Nouveau()),
+      FIdInterlocuteurOrig(AParametres.IdInterlocuteurOrig.EstNul() ? FIdentifiant : AParametres.IdInterlocuteurOrig),
+      FIdInterlocuteurDeclarant(AParametres.IdInterlocuteurDeclarant),
+      FDescription(Format(SDescriptionInterlocuteur, {FIdentifiant.ToString(), FFonctions})),
+      FEtatProxies(AParametres.EstImage ? epNonCharges : epCharges),
+      FGestionnaireReponses(Nouveau<TGestionnaireReponsesServicesInvocables>()),
+      FAbonnes(std::make_unique<TDiffuseurAbonnes<IAbonneInterlocuteur>>(geiAbandonner)) {
+  DemarrerInterlocuteurs();
+}
+
+TInterlocuteur::~TInterlocuteur() {
+  if (FContexte) FContexte->Detacher();
+}
+
+void TInterlocuteur::AfterConstruction() {
+  // Before the end of construction: the references taken meanwhile never free the object.
+  SetConnecte(true);
+  TImplemente::AfterConstruction();
+}
+
+TRef<IInterlocuteur> CreerInterlocuteur(const TypeCreationInterlocuteur& AParametres) {
+  return TRef<IInterlocuteur>(static_cast<IInterlocuteur*>(Nouveau<TInterlocuteur>(AParametres)));
+}
+
+int64_t TInterlocuteur::Maintenant() { return TickCountCourant(); }
+
+TBytes TInterlocuteur::GetDocumentInterlocuteurSerialise() {
+  if (FDocumentSerialise.empty() && FDocumentInterlocuteur) {
+    std::string s = TXMLUtils::DocumentEnOctets(FDocumentInterlocuteur, false);
+    FDocumentSerialise.assign(reinterpret_cast<const uint8_t*>(s.data()), s.size());
+  }
+  return FDocumentSerialise;
+}
+
+void TInterlocuteur::SetContexteSerialisationParent(IContexteSerialisation* AContexte) {
+  FContexteParent = AContexte;
+  if (FContexte) FContexte->Detacher();
+  FContexte = nullptr;
+}
+
+TRef<IContexteSerialisation> TInterlocuteur::GetContexteSerialisation() {
+  if (!FContexte) FContexte = Nouveau<TContexteInterlocuteur>(FContexteParent.Get(), this);
+  return TRef<IContexteSerialisation>(FContexte.Get());
+}
+
+bool TInterlocuteur::GetActif() {
+  TRef<IConnecteurInterlocuteur> c = GetConnecteur();
+  return c ? c->GetActif() : false;
+}
+
+void TInterlocuteur::SetActif(bool AActif) {
+  if (TRef<IConnecteurInterlocuteur> c = GetConnecteur()) c->SetActif(AActif);
+  if (AActif) SetConnecte(true);
+}
+
+TRef<IFabriqueInvocateursInterlocuteurs> TInterlocuteur::GetFabriqueInvocateurs() {
+  return FConnecteur ? FConnecteur->GetFabriqueInvocateurs() : nullptr;
+}
+
+TRef<IInterlocuteur> TInterlocuteur::CibleDe(const TypeInfoRoutageInterlocuteur& ARoute) {
+  return ARoute.Cible ? ARoute.Cible : TRef<IInterlocuteur>(this);
+}
+
+TRef<IInterlocuteur> TInterlocuteur::CibleStockee(IInterlocuteur* ACible) {
+  return ACible == static_cast<IInterlocuteur*>(this) ? nullptr : TRef<IInterlocuteur>(ACible);
+}
+
+// ---------------------------------------------------------------------------
+// Incoming messages.
+
+void TInterlocuteur::Transmettre(IIntermediaire* AIntermediaire, const TGUID& AIdSource, const TGUID& AIdCible,
+                                 int32_t AIdEchange, int32_t AAutorisations, const TBytes& ADonnees) {
+  TRef<IInterlocuteur> LGarde(this);
+  if (AAutorisations & AutorisationDeclaration) return TraiterDeclaration(AIntermediaire, ADonnees);
+  if (AAutorisations & AutorisationRetrait) return TraiterRetrait(AIntermediaire, ADonnees);
+  if (AAutorisations & AutorisationSonde) return TraiterSonde(AIntermediaire, AIdSource, AIdCible, AAutorisations);
+  if (AAutorisations & AutorisationRequete) {
+    TGUID LGuid;
+    int32_t LIndice;
+    TBytes LParametres, LAnnexes;
+    LireRequete(ADonnees, LGuid, LIndice, LParametres, LAnnexes);
+    const bool LAttendue = AIdEchange != 0 && (AAutorisations & AutorisationSansReponse) == 0;
+    try {
+      VerifierSourceRouteeParIntermediaire(AIntermediaire, AIdSource);
+      EnvoyerRequete(AIdSource, AIdCible, AIdEchange,
+                     (AAutorisations & ~AutorisationRequete) | AutorisationRoutageSilencieux, LGuid, LIndice,
+                     LParametres, LAnnexes);
+    } catch (const ERoutageImpossible& e) {
+      if (!LAttendue || !AIntermediaire) return;
+      // Answered at once, on the way the request came.
+      AIntermediaire->Transmettre(this, AIdCible, AIdSource, AIdEchange,
+                                  (AAutorisations & ~AutorisationRequete) | AutorisationReponse,
+                                  EcrireReponse(true, SerialiserException(e)));
+    }
+    return;
+  }
+  if (AAutorisations & AutorisationReponse) {
+    bool LErreur;
+    TBytes LResultat;
+    LireReponse(ADonnees, LErreur, LResultat);
+    // An answer may come from a destination unknown here (its routing error),
+    // never from an interlocutor routed another way.
+    if (Route(AIdSource) && !SourceRouteeParIntermediaire(AIntermediaire, AIdSource)) return;
+    return EnvoyerReponse(AIdSource, AIdCible, AIdEchange, AAutorisations & ~AutorisationReponse, LErreur, LResultat);
+  }
+  if (AAutorisations & AutorisationParametreIntermediaire) {
+    TGUID LAdjacent;
+    TBytes LResultat;
+    LireParametreIntermediaire(ADonnees, LAdjacent, LResultat);
+    if (!SourceRouteeParIntermediaire(AIntermediaire, AIdSource)) return;
+    return EnvoyerParametreIntermediaire(AIdSource, AIdCible, LAdjacent, LResultat);
+  }
+  if (AAutorisations & AutorisationSignalIntermediaire) {
+    if (ADonnees.size() != 16) ErreurReponse();
+    if (!SourceRouteeParIntermediaire(AIntermediaire, AIdSource)) return;
+    return SignalerIntermediaire(AIdSource, AIdCible, GuidA(ADonnees, 0));
+  }
+  ErreurRequete();
+}
+
+bool TInterlocuteur::SourceRouteeParIntermediaire(IIntermediaire* AIntermediaire, const TGUID& AIdSource) {
+  // Handed over directly (no intermediary): a local caller.
+  if (!AIntermediaire) return true;
+  const TypeInfoRoutageInterlocuteur* r = Route(AIdSource);
+  return r && r->Intermediaire.Get() == AIntermediaire;
+}
+
+void TInterlocuteur::VerifierSourceRouteeParIntermediaire(IIntermediaire* AIntermediaire, const TGUID& AIdSource) {
+  if (!SourceRouteeParIntermediaire(AIntermediaire, AIdSource))
+    ErreurRoutage(SRoutageImpossibleDepuis, AIdSource, true);
+}
+
+// ---------------------------------------------------------------------------
+// Requests and responses.
+
+void TInterlocuteur::EnvoyerRequete(const TGUID& AIdSource, const TGUID& AIdCible, int32_t AIdEchange,
+                                    int32_t AAutorisations, const TGUID& AGuidService, int32_t AIndiceMethode,
+                                    const TBytes& AParametres, const TBytes& ADonneesAnnexes) {
+  if (FRoutes.Count() == 0) throw Exception(ChargerRessource(SCanalCommunicationFerme));
+  TRef<IInterlocuteur> LGarde(this);
+  const bool LAttendue = AIdEchange != 0 && (AAutorisations & AutorisationSansReponse) == 0;
+  const bool LSilencieux = (AAutorisations & AutorisationRoutageSilencieux) != 0;
+  if (LAttendue && !Route(AIdSource)) ErreurRoutage(SRoutageImpossibleDepuis, AIdSource, LSilencieux);
+  TBytes LReponse;
+  bool LErreur = false, LAvecReponse = false;
+  try {
+    const TypeInfoRoutageInterlocuteur* r = Route(AIdCible);
+    if (!r) ErreurRoutage(SRoutageImpossibleVers, AIdCible, LSilencieux);
+    if (r->Intermediaire) {
+      TRef<IIntermediaire> LIntermediaire = r->Intermediaire;
+      if (TRef<IInterlocuteur> LLocal = Supports<IInterlocuteur>(LIntermediaire)) {
+        LLocal->EnvoyerRequete(AIdSource, AIdCible, AIdEchange, AAutorisations, AGuidService, AIndiceMethode,
+                               AParametres, ADonneesAnnexes);
+      } else {
+        LIntermediaire->Transmettre(this, AIdSource, AIdCible, AIdEchange, AAutorisations | AutorisationRequete,
+                                    EcrireRequete(AGuidService, AIndiceMethode, AParametres, ADonneesAnnexes));
+      }
+      return;
+    }
+    if (AIdCible != FIdentifiant) ErreurRoutage(SRoutageImpossibleVers, AIdCible, false);
+    VerifierBlocages(AIdSource);
+    TGardeAppelant LAppelant(FIdAppelant, FIdEchangeAppelant, AIdSource, AIdEchange);
+    if (AAutorisations & AutorisationNotificationCS) {
+      if (FEtatProxies == epCharges)
+        FInvocateursMultiples->InvoquerService(AGuidService, AIndiceMethode, AParametres, ADonneesAnnexes,
+                                               FGestionDonneesAnnexes.get(), AAutorisations);
+      else
+        FNotificationsEnAttente.push_back(
+            TypeNotificationCSEnAttente{AGuidService, AIndiceMethode, AParametres, ADonneesAnnexes, AAutorisations});
+    } else if (AAutorisations & AutorisationCallback) {
+      if (AIndiceMethode == -1)
+        FGestionnaireReponses->Annuler(AIdEchange, false, String());
+      else
+        FGestionnaireReponses->TraiterReponse(AIdEchange, AIndiceMethode, GetContexteSerialisation().Get(), AParametres,
+                                              AAutorisations);
+    } else {
+      LReponse = FListeProxies->InvoquerService(AGuidService, AIndiceMethode, AParametres, ADonneesAnnexes,
+                                                FGestionDonneesAnnexes.get(), AAutorisations);
+      LAvecReponse = LAttendue;
+    }
+  } catch (const Exception& e) {
+    if (!LAttendue) {
+      if (EstGraveNePasIgnorer(e)) throw;
+      return;
+    }
+    LReponse = SerialiserException(e);
+    LErreur = true;
+    LAvecReponse = true;
+  }
+  if (LAvecReponse) EnvoyerReponse(AIdCible, AIdSource, AIdEchange, AAutorisations, LErreur, LReponse);
+}
+
+void TInterlocuteur::EnvoyerReponse(const TGUID& AIdSource, const TGUID& AIdCible, int32_t AIdEchange,
+                                    int32_t AAutorisations, bool AErreur, const TBytes& ADonnees) {
+  if (FRoutes.Count() == 0) throw Exception(ChargerRessource(SCanalCommunicationFerme));
+  TRef<IInterlocuteur> LGarde(this);
+  try {
+    const TypeInfoRoutageInterlocuteur* r = Route(AIdCible);
+    if (!r) return;
+    if (r->Intermediaire) {
+      TRef<IIntermediaire> LIntermediaire = r->Intermediaire;
+      if (TRef<IInterlocuteur> LLocal = Supports<IInterlocuteur>(LIntermediaire))
+        LLocal->EnvoyerReponse(AIdSource, AIdCible, AIdEchange, AAutorisations, AErreur, ADonnees);
+      else
+        LIntermediaire->Transmettre(this, AIdSource, AIdCible, AIdEchange, AAutorisations | AutorisationReponse,
+                                    EcrireReponse(AErreur, ADonnees));
+      return;
+    }
+    if (AIdCible != FIdentifiant) return;
+    if (AAutorisations & AutorisationInterruption) {
+      // An interruption reached the exchange's destination: back to its source.
+      EnvoyerReponse(AIdCible, AIdSource, AIdEchange, AAutorisations & ~AutorisationInterruption, AErreur, ADonnees);
+      return;
+    }
+    if (AErreur) {
+      std::exception_ptr LException;
+      try {
+        LException = DeserialiserException(ADonnees);
+      } catch (const Exception&) {
+        // Unreadable: the exchange still ends, with the reading error.
+        LException = std::current_exception();
+      }
+      FGestionnaireReponses->TraiterException(AIdEchange, std::move(LException));
+    } else {
+      FGestionnaireReponses->TraiterReponse(AIdEchange, -1, GetContexteSerialisation().Get(), ADonnees, AAutorisations);
+    }
+  } catch (const Exception& e) {
+    if (EstGraveNePasIgnorer(e)) throw;
+  }
+}
+
+void TInterlocuteur::EnvoyerParametreIntermediaire(const TGUID& AIdSource, const TGUID& AIdCible,
+                                                   const TGUID& AIdAdjacent, const TBytes& ADonnees) {
+  if (FRoutes.Count() == 0) throw Exception(ChargerRessource(SCanalCommunicationFerme));
+  TRef<IInterlocuteur> LGarde(this);
+  try {
+    const TypeInfoRoutageInterlocuteur* r = Route(AIdCible);
+    if (!r || !r->Intermediaire) return;
+    TRef<IIntermediaire> LIntermediaire = r->Intermediaire;
+    if (TRef<IInterlocuteur> LLocal = Supports<IInterlocuteur>(LIntermediaire))
+      LLocal->EnvoyerParametreIntermediaire(AIdSource, AIdCible, AIdAdjacent, ADonnees);
+    else if (AIdAdjacent == FIdentifiant)
+      Comme<IIntermediaireCommunication>(LIntermediaire)->DefinirCleChiffrement(ADonnees);
+    else
+      LIntermediaire->Transmettre(this, AIdSource, AIdCible, 0, AutorisationParametreIntermediaire,
+                                  EcrireParametreIntermediaire(AIdAdjacent, ADonnees));
+  } catch (const Exception& e) {
+    if (EstGraveNePasIgnorer(e)) throw;
+  }
+}
+
+void TInterlocuteur::SignalerIntermediaire(const TGUID& AIdSource, const TGUID& AIdCible, const TGUID& AIdAdjacent) {
+  if (FRoutes.Count() == 0) throw Exception(ChargerRessource(SCanalCommunicationFerme));
+  TRef<IInterlocuteur> LGarde(this);
+  try {
+    const TypeInfoRoutageInterlocuteur* r = Route(AIdCible);
+    if (!r || !r->Intermediaire) return;
+    TRef<IIntermediaire> LIntermediaire = r->Intermediaire;
+    if (TRef<IInterlocuteur> LLocal = Supports<IInterlocuteur>(LIntermediaire)) {
+      LLocal->SignalerIntermediaire(AIdSource, AIdCible, AIdAdjacent);
+    } else if (AIdAdjacent == FIdentifiant) {
+      Comme<IIntermediaireCommunication>(LIntermediaire)->TraiterSignal();
+    } else {
+      TBytes LDonnees;
+      AjouterGuid(LDonnees, AIdAdjacent);
+      LIntermediaire->Transmettre(this, AIdSource, AIdCible, 0, AutorisationSignalIntermediaire, LDonnees);
+    }
+  } catch (const Exception& e) {
+    if (EstGraveNePasIgnorer(e)) throw;
+  }
+}
+
+TBytes TInterlocuteur::SerialiserException(const Exception& AException) {
+  Formateur f;
+  f.F->SetContexte(FContexteParent.Get());
+  EcrireException(f.F, AException, &TFSTout);
+  return f.Octets();
+}
+
+std::exception_ptr TInterlocuteur::DeserialiserException(const TBytes& ADonnees) {
+  Formateur f(ADonnees);
+  f.F->SetContexte(FContexteParent.Get());
+  std::unique_ptr<EExceptionSerialisable> e(LireException(f.F, &TFSTout));
+  try {
+    e->Lever();
+  } catch (...) {
+    return std::current_exception();
+  }
+  return nullptr;  // not reached: Lever raises
+}
+
+void TInterlocuteur::InterrompreAttenteReponse(const TGUID& AIdSource, const TGUID& AIdCible, int32_t AIdEchange,
+                                               int32_t AAutorisations, const String& AMessage) {
+  TBytes LOctets = SerialiserException(EInterruptionAttenteReponse(AMessage));
+  EnvoyerReponse(AIdSource, AIdCible, AIdEchange, AAutorisations | AutorisationInterruption, true, LOctets);
+}
+
+// ---------------------------------------------------------------------------
+// Connection and the routing table.
+
+std::vector<TRef<IIntermediaire>> TInterlocuteur::GroupesIntermediaires(IIntermediaire* AExclu) {
+  std::vector<TRef<IIntermediaire>> r;
+  for (const auto& [LCle, LRoute] : FRoutes) {
+    IIntermediaire* i = LRoute.Intermediaire.Get();
+    if (!i || i == AExclu) continue;
+    if (std::none_of(r.begin(), r.end(), [&](const TRef<IIntermediaire>& x) { return x.Get() == i; }))
+      r.push_back(LRoute.Intermediaire);
+  }
+  return r;
+}
+
+void TInterlocuteur::SetConnecte(bool AConnecte) {
+  if (AConnecte == EstConnecte()) return;
+  TRef<IInterlocuteur> LGarde(this);
+  if (AConnecte) {
+    FRoutes.Add(FIdentifiant, TypeInfoRoutageInterlocuteur{nullptr, FIdIsolation, nullptr, {}, false});
+    if (!FEstImage) {
+      if (GCreateurServiceGestionProxies) GCreateurServiceGestionProxies(this);
+      PublierServiceVerificationContraintesApplicatives(this);
+    }
+    return;
+  }
+  ViderProxies();
+  if (FEstImage) FEtatProxies = epNonCharges;
+  if (FContexte) FContexte->Detacher();
+  FContexte = nullptr;
+  RetirerInterlocuteursConnectes(ListerInterlocuteursConnectes(nullptr, false), nullptr);
+  FAnciensConnectes.clear();
+  FInterlocuteursConnectes.clear();
+  FRoutes.Clear();
+  if (!FGestionnaireReponses->EstVide())
+    FGestionnaireReponses->Annuler(0, true, ChargerRessource(SCanalCommunicationFerme));
+  SetActif(false);
+}
+
+void TInterlocuteur::ViderProxies() {
+  FInvocateursMultiples->ViderListeProxies();
+  FListeProxies->Vider();
+}
+
+TypeInfoInterlocuteursConnectes TInterlocuteur::ListerInterlocuteursConnectes(IIntermediaire*, bool AAjouterEtape) {
+  TypeInfoInterlocuteursConnectes r;
+  for (const auto& [LCle, LRoute] : FRoutes) {
+    TypeInfoInterlocuteurConnecte e{LCle, CibleDe(LRoute), LRoute.IdIsolation, LRoute.InfoItineraire, false};
+    if (AAjouterEtape) e.InfoItineraire.push_back(TypeInfoEtapeItineraire::CreerPourInterlocuteur(this));
+    r.push_back(std::move(e));
+  }
+  return r;
+}
+
+void TInterlocuteur::EnvoyerInfoRoutage(IIntermediaire* AIntermediaire, int32_t AAutorisations,
+                                        const std::vector<TypeInfoInterlocuteurConnectePortable>& AInfos) {
+  TypeInfoInterlocuteursConnectesPortableEtDeclarant LMessage{FIdentifiant, AInfos};
+  AIntermediaire->Transmettre(this, FIdentifiant, IdCibleInfoRoutage, 0, AAutorisations, EcrireInfoRoutage(LMessage));
+}
+
+void TInterlocuteur::AjouterInterlocuteursConnectes(const TypeInfoInterlocuteursConnectes& AInfos,
+                                                    IIntermediaire* AIntermediaire, bool AVerifier) {
+  if (!EstConnecte()) return;
+  TRef<IInterlocuteur> LGarde(this);
+  std::vector<TRef<IIntermediaire>> LGroupes = GroupesIntermediaires(AIntermediaire);
+  TypeInfoInterlocuteursConnectes LNouveaux;
+  for (const auto& e : AInfos) {
+    const TypeInfoRoutageInterlocuteur* r = Route(e.Identifiant);
+    if (!r) {
+      FRoutes.Add(e.Identifiant, TypeInfoRoutageInterlocuteur{CibleStockee(e.Cible.Get()), e.IdIsolation,
+                                                              TRef<IIntermediaire>(AIntermediaire), e.InfoItineraire,
+                                                              e.InfoItineraireProvisoire});
+      LNouveaux.push_back(e);
+    } else if (r->InfoItineraireProvisoire) {
+      TypeInfoRoutageInterlocuteur LRoute = *r;
+      LRoute.InfoItineraire = e.InfoItineraire;
+      LRoute.InfoItineraireProvisoire = e.InfoItineraireProvisoire;
+      FRoutes.AddOrSetValue(e.Identifiant, LRoute);
+    } else if (AVerifier && r->Intermediaire && r->Intermediaire.Get() != AIntermediaire) {
+      // Known through another intermediary: probe the old way, refuse the new one.
+      TRef<IIntermediaire> LAncien = r->Intermediaire;
+      LAncien->Transmettre(this, FIdentifiant, e.Identifiant, 0, AutorisationControle | AutorisationSonde, TBytes());
+      throw ERoutageImpossibleSilencieux(ChargerRessource(SCanalPrecedentNonFerme));
+    }
+  }
+  if (LNouveaux.empty()) return;
+  try {
+    RecalculerListes();
+    for (const auto& G : LGroupes) {
+      TypeInfoInterlocuteursConnectes LEntrees = LNouveaux;
+      for (auto& e : LEntrees) e.InfoItineraire.push_back(TypeInfoEtapeItineraire::CreerPourInterlocuteur(this));
+      if (TRef<IInterlocuteur> LLocal = Supports<IInterlocuteur>(G)) {
+        LLocal->AjouterInterlocuteursConnectes(LEntrees, this, false);
+      } else {
+        std::vector<TypeInfoInterlocuteurConnectePortable> LPortables;
+        for (auto& e : LEntrees) {
+          e.InfoItineraire.push_back(TypeInfoEtapeItineraire::CreerPourIntermediaire(G.Get()));
+          LPortables.push_back(Portable(e));
+        }
+        EnvoyerInfoRoutage(G.Get(), AutorisationControle | AutorisationDeclaration, LPortables);
+      }
+    }
+    Notifier();
+  } catch (const Exception&) {
+    RetirerInterlocuteursConnectes(LNouveaux, AIntermediaire);
+    throw;
+  }
+}
+
+void TInterlocuteur::RetirerInterlocuteursConnectes(const TypeInfoInterlocuteursConnectes& AInfos,
+                                                    IIntermediaire* AIntermediaire) {
+  TRef<IInterlocuteur> LGarde(this);
+  std::vector<TRef<IIntermediaire>> LGroupes = GroupesIntermediaires(AIntermediaire);
+  TypeInfoInterlocuteursConnectes LRetires;
+  for (const auto& [LCle, LRoute] : FRoutes.ToArray()) {
+    if (LRoute.Cible && !LRoute.Cible->EstConnecte()) {
+      FRoutes.Remove(LCle);
+      LRetires.push_back(TypeInfoInterlocuteurConnecte{LCle, LRoute.Cible, LRoute.IdIsolation, {}, false});
+    }
+  }
+  for (const auto& e : AInfos) {
+    const TypeInfoRoutageInterlocuteur* r = Route(e.Identifiant);
+    if (r && (!AIntermediaire || r->Intermediaire.Get() == AIntermediaire)) {
+      LRetires.push_back(TypeInfoInterlocuteurConnecte{e.Identifiant, CibleDe(*r), r->IdIsolation, {}, false});
+      FRoutes.Remove(e.Identifiant);
+    }
+  }
+  if (LRetires.empty()) return;
+  RecalculerListes();
+  for (const auto& G : LGroupes) {
+    if (TRef<IInterlocuteur> LLocal = Supports<IInterlocuteur>(G)) {
+      LLocal->RetirerInterlocuteursConnectes(LRetires, this);
+    } else if (AIntermediaire) {
+      try {
+        std::vector<TypeInfoInterlocuteurConnectePortable> LPortables;
+        for (const auto& e : LRetires) LPortables.push_back(Portable(e));
+        EnvoyerInfoRoutage(G.Get(), AutorisationControle | AutorisationRetrait, LPortables);
+      } catch (const Exception& e) {
+        if (EstGraveNePasIgnorer(e)) throw;
+      }
+    }
+  }
+  if (!Route(FIdInterlocuteurOrig)) SetConnecte(false);
+  PurgerBlocages();
+  Notifier();
+}
+
+void TInterlocuteur::TraiterDeclaration(IIntermediaire* AIntermediaire, const TBytes& ADonnees) {
+  TypeInfoInterlocuteursConnectesPortableEtDeclarant LInfos = LireInfoRoutage(ADonnees);
+  TRef<IInterlocuteur> LGarde(this);
+  TypeInfoInterlocuteursConnectes LEntrees;
+  std::vector<TypeInfoInterlocuteurConnectePortable> LRefus;
+  std::vector<TRef<IInterlocuteur>> LImages;
+  for (const auto& e : LInfos.InfoConnectes) {
+    TRef<IInterlocuteur> LCible;
+    const TypeInfoRoutageInterlocuteur* r = nullptr;
+    if (e.IdInterlocuteurOrig == FIdInterlocuteurOrig) {
+      LCible = this;
+    } else if ((r = Route(e.IdCible)) != nullptr || (r = Route(e.IdInterlocuteurOrig)) != nullptr) {
+      LCible = CibleDe(*r);
+    } else {
+      for (const auto& i : LImages)
+        if (i->GetIdInterlocuteurOrig() == e.IdInterlocuteurOrig) LCible = i;
+    }
+    if (!LCible) {
+      if (e.IdInterlocuteurDeclarant == FIdentifiant) {
+        // Our own declaration came back and nothing here matches it.
+        TypeInfoInterlocuteurConnectePortable LRefuse;
+        LRefuse.Identifiant = LRefuse.IdCible = e.IdInterlocuteurOrig;
+        LRefus.push_back(LRefuse);
+        continue;
+      }
+      TypeCreationInterlocuteur c;
+      c.Fonctions = e.Fonctions;
+      c.Connecteur = FConnecteur ? TRef<IInterface>(FConnecteur.Get()) : nullptr;
+      if (!e.DocumentInterlocuteur.empty())
+        c.DocumentInterlocuteur = TDocumentXml::ChargerOctets(std::string_view(
+            reinterpret_cast<const char*>(e.DocumentInterlocuteur.data()), e.DocumentInterlocuteur.size()));
+      c.IdIsolation = e.IdIsolation;
+      c.ProfilSerialisation = FProfilSerialisation;
+      c.EstImage = true;
+      c.IdInterlocuteurOrig = e.IdInterlocuteurOrig;
+      c.IdInterlocuteurDeclarant = LInfos.IdInterlocuteurDeclarant;
+      LCible = CreerInterlocuteur(c);
+      LImages.push_back(LCible);
+    }
+    LEntrees.push_back(TypeInfoInterlocuteurConnecte{e.Identifiant, LCible, e.IdIsolation, e.InfoItineraire,
+                                                     e.InfoItineraire.empty()});
+    LEntrees.push_back(TypeInfoInterlocuteurConnecte{e.IdInterlocuteurOrig, LCible, e.IdIsolation, {}, true});
+  }
+  try {
+    if (!LRefus.empty()) EnvoyerInfoRoutage(AIntermediaire, AutorisationControle | AutorisationRetrait, LRefus);
+    if (!LEntrees.empty()) {
+      bool LVerifier = true;
+      for (const auto& [LCle, LRoute] : FRoutes)
+        if (LRoute.Intermediaire.Get() == AIntermediaire) LVerifier = false;
+      for (auto& e : LEntrees)
+        e.InfoItineraire.push_back(TypeInfoEtapeItineraire::CreerPourIntermediaire(AIntermediaire));
+      AjouterInterlocuteursConnectes(LEntrees, AIntermediaire, LVerifier);
+    }
+    for (const auto& i : LImages) {
+      if (!i->EstConnecte()) continue;
+      const TypeInfoRoutageInterlocuteur* r = Route(i->GetIdInterlocuteurOrig());
+      if (r && CibleDe(*r).Get() == i.Get())
+        ConnecterInterlocuteurs(this, i.Get());
+      else
+        i->SetConnecte(false);
+    }
+  } catch (const Exception& e) {
+    if (EstGraveNePasIgnorer(e)) throw;
+    for (const auto& i : LImages) i->SetConnecte(false);
+    RetirerInterlocuteursConnectes(LEntrees, AIntermediaire);
+  }
+}
+
+void TInterlocuteur::TraiterRetrait(IIntermediaire* AIntermediaire, const TBytes& ADonnees) {
+  TypeInfoInterlocuteursConnectesPortableEtDeclarant LInfos = LireInfoRoutage(ADonnees);
+  TRef<IInterlocuteur> LGarde(this);
+  TypeInfoInterlocuteursConnectes LListe;
+  for (const auto& e : LInfos.InfoConnectes)
+    if (const TypeInfoRoutageInterlocuteur* r = Route(e.Identifiant))
+      LListe.push_back(TypeInfoInterlocuteurConnecte{e.Identifiant, CibleDe(*r), r->IdIsolation, {}, false});
+  if (LListe.empty()) return;
+  const TypeInfoRoutageInterlocuteur* d = Route(LInfos.IdInterlocuteurDeclarant);
+  if (!d) throw EListError(String(SGenericItemNotFound));
+  // A removal is believed only from the way its declarant is routed.
+  if (AIntermediaire && d->Intermediaire.Get() != AIntermediaire)
+    ErreurRoutage(SRoutageImpossibleDepuis, LInfos.IdInterlocuteurDeclarant, true);
+  TRef<IIntermediaire> LIntermediaire = d->Intermediaire;
+  RetirerInterlocuteursConnectes(LListe, LIntermediaire.Get());
+}
+
+void TInterlocuteur::TraiterSonde(IIntermediaire* AIntermediaire, const TGUID& AIdSource, const TGUID& AIdCible,
+                                  int32_t AAutorisations) {
+  const TypeInfoRoutageInterlocuteur* r = Route(AIdCible);
+  if (r) {
+    if (!r->Intermediaire || !SourceRouteeParIntermediaire(AIntermediaire, AIdSource)) return;
+    TRef<IIntermediaire> LIntermediaire = r->Intermediaire;
+    LIntermediaire->Transmettre(this, AIdSource, AIdCible, 0, AAutorisations, TBytes());
+    return;
+  }
+  if (!AIntermediaire) return;
+  TypeInfoInterlocuteurConnectePortable LInconnu;
+  LInconnu.Identifiant = LInconnu.IdCible = AIdCible;
+  EnvoyerInfoRoutage(AIntermediaire, AutorisationControle | AutorisationRetrait, {LInconnu});
+}
+
+TypeInfoItineraire TInterlocuteur::GetItineraire(const TGUID& AId) {
+  const TypeInfoRoutageInterlocuteur* r = Route(AId);
+  if (!r) return {};
+  TypeInfoRoutageInterlocuteur LRoute = *r;
+  bool LComplete = false;
+  for (auto& s : LRoute.InfoItineraire) {
+    if (!s.EstInterlocuteur || s.Interlocuteur) continue;
+    if (const TypeInfoRoutageInterlocuteur* x = Route(s.IDInterlocuteur)) {
+      s.Interlocuteur = CibleDe(*x);
+      LComplete = true;
+    }
+  }
+  if (LComplete) FRoutes.AddOrSetValue(AId, LRoute);
+  return LRoute.InfoItineraire;
+}
+
+void TInterlocuteur::RecalculerListes() {
+  FInterlocuteursConnectes.clear();
+  FIdentifiantsImage.clear();
+  for (const auto& [LCle, LRoute] : FRoutes) {
+    if (LRoute.Cible) {
+      IInterlocuteur* c = LRoute.Cible.Get();
+      if (std::none_of(FInterlocuteursConnectes.begin(), FInterlocuteursConnectes.end(),
+                       [&](const TRef<IInterlocuteur>& x) { return x.Get() == c; }))
+        FInterlocuteursConnectes.push_back(LRoute.Cible);
+    } else if (LCle != FIdentifiant) {
+      FIdentifiantsImage.push_back(LCle);
+    }
+  }
+}
+
+void TInterlocuteur::Notifier() {
+  auto Contient = [](const TypeInterlocuteurs& L, IInterlocuteur* x) {
+    return std::any_of(L.begin(), L.end(), [&](const TRef<IInterlocuteur>& y) { return y.Get() == x; });
+  };
+  TypeInterlocuteurs LPartis, LArrives;
+  for (const auto& x : FAnciensConnectes)
+    if (!Contient(FInterlocuteursConnectes, x.Get())) LPartis.push_back(x);
+  for (const auto& x : FInterlocuteursConnectes)
+    if (!Contient(FAnciensConnectes, x.Get())) LArrives.push_back(x);
+  FAnciensConnectes = FInterlocuteursConnectes;
+  auto ContientId = [](const TypeIdInterlocuteurs& L, const TGUID& x) {
+    return std::find(L.begin(), L.end(), x) != L.end();
+  };
+  TypeIdInterlocuteurs LIdsPartis, LIdsArrives;
+  for (const auto& x : FAnciensIdentifiantsImage)
+    if (!ContientId(FIdentifiantsImage, x)) LIdsPartis.push_back(x);
+  for (const auto& x : FIdentifiantsImage)
+    if (!ContientId(FAnciensIdentifiantsImage, x)) LIdsArrives.push_back(x);
+  FAnciensIdentifiantsImage = FIdentifiantsImage;
+
+  IInterlocuteur* LMoi = this;
+  for (const auto& x : LPartis) x->GetAbonnes()->Diffuser([&](IAbonneInterlocuteur& a) { a.SurDeconnexion(LMoi); });
+  for (const auto& x : LArrives) x->GetAbonnes()->Diffuser([&](IAbonneInterlocuteur& a) { a.SurConnexion(LMoi); });
+  for (const auto& id : LIdsPartis)
+    FAbonnes->Diffuser([&](IAbonneInterlocuteur& a) { a.SurSuppressionIdentifiantImage(id); });
+  for (const auto& id : LIdsArrives)
+    FAbonnes->Diffuser([&](IAbonneInterlocuteur& a) { a.SurAjoutIdentifiantImage(id); });
+}
+
+void ConnecterInterlocuteurs(IInterlocuteur* A, IInterlocuteur* B) {
+  if (!A || !B || !A->EstConnecte() || !B->EstConnecte()) return;
+  A->AjouterInterlocuteursConnectes(B->ListerInterlocuteursConnectes(A, true), B, false);
+  B->AjouterInterlocuteursConnectes(A->ListerInterlocuteursConnectes(B, true), A, false);
+}
+
+// ---------------------------------------------------------------------------
+// Image proxies, pending notifications, blocks and annex data.
+
+bool TInterlocuteur::AutoriserEnvoiNotification(const TGUID& AIdCible, int32_t AAutorisations) {
+  bool r = true;
+  if ((AAutorisations & AutorisationNotificationFiltree) && !FIdFiltreNotifications.EstNul())
+    r = AIdCible == FIdFiltreNotifications;
+  if (r) {
+    IInterlocuteur* LMoi = this;
+    FAbonnes->Diffuser([&](IAbonneInterlocuteur& a) { a.SurEnvoiNotification(LMoi, AIdCible, AAutorisations, r); });
+  }
+  return r;
+}
+
+void TInterlocuteur::BloquerSource(const TGUID& AIdSource, int32_t ADureeEnMinutes, const String& ARaison) {
+  TypeBlocageInterlocuteur b(AIdSource, ADureeEnMinutes, ARaison);
+  if (ADureeEnMinutes != 0) b.TickcountMax = Maintenant() + int64_t(ADureeEnMinutes) * 60000;
+  FBlocages.push_back(std::move(b));
+}
+
+void TInterlocuteur::VerifierBlocages(const TGUID& AIdSource) {
+  if (FBlocages.empty()) return;
+  const int64_t LMaintenant = Maintenant();
+  for (size_t i = FBlocages.size(); i-- > 0;) {
+    if (FBlocages[i].TickcountMax < LMaintenant) {
+      FBlocages.erase(FBlocages.begin() + static_cast<ptrdiff_t>(i));
+    } else if (FBlocages[i].IdSource == AIdSource) {
+      throw Exception(FBlocages[i].Raison);
+    }
+  }
+}
+
+void TInterlocuteur::PurgerBlocages() {
+  const int64_t LMaintenant = Maintenant();
+  for (size_t i = FBlocages.size(); i-- > 0;)
+    if (FBlocages[i].TickcountMax < LMaintenant || !Route(FBlocages[i].IdSource))
+      FBlocages.erase(FBlocages.begin() + static_cast<ptrdiff_t>(i));
+}
+
+void TInterlocuteur::ChargerProxies(TGestionnaireInvocateursMultiplesCS* AGestionnaire) {
+  if (FEtatProxies != epNonCharges || !EstConnecte()) return;
+  TRef<IInterlocuteur> LGarde(this);
+  FEtatProxies = epEnChargement;
+  try {
+    TRef<IFabriqueInvocateursInterlocuteurs> LFabrique = GetFabriqueInvocateurs();
+    if (!LFabrique || !GChargeurProxiesClient)
+      throw EInvalidOperation(u"Aucun moyen de charger les proxies de l'interlocuteur."_s);
+    TRef<IInvocateurService> LInvocateur = LFabrique->CreerInvocateur(this, FIdInterlocuteurOrig, 0, 0);
+    FGestionDonneesAnnexes = nullptr;
+    std::shared_ptr<TGestionDonneesAnnexes> LGestion = GChargeurProxiesClient(this, LInvocateur.Get());
+    if (FEtatProxies == epEnChargement) {
+      FGestionDonneesAnnexes = std::move(LGestion);
+      FEtatProxies = epCharges;
+      (void)AGestionnaire;  // the fan-outs of AGestionnaire follow the proxies through the proxy service
+      TypeNotificationsCSEnAttente LNotifications = std::move(FNotificationsEnAttente);
+      FNotificationsEnAttente.clear();
+      for (const auto& n : LNotifications)
+        FInvocateursMultiples->InvoquerService(n.GuidService, n.IndiceMethode, n.Parametres, n.DonneesAnnexes,
+                                               FGestionDonneesAnnexes.get(), n.Autorisations);
+    } else {
+      ViderProxies();
+    }
+  } catch (const Exception&) {
+    FEtatProxies = epNonCharges;
+    ViderProxies();
+    throw;
+  }
+}
+
+void TInterlocuteur::LibererProxies(TGestionnaireInvocateursMultiplesCS*) {
+  if (!FEstImage) return;
+  FEtatProxies = epNonCharges;
+  ViderProxies();
+}
+
+void TInterlocuteur::NotifierVerificationContraintesApplicatives() {
+  const TGUID LAppelant = FIdAppelant;
+  FAbonnes->Diffuser([&](IAbonneInterlocuteur& a) { a.SurVerificationContraintesApplicatives(LAppelant); });
+}
+
+TBytes TInterlocuteur::GetDonneesAnnexes(int32_t AAutorisations) {
+  if (!FGestionDonneesAnnexes) return TBytes();
+  Formateur f;
+  FGestionDonneesAnnexes->EcrireDonnees(f.F, AAutorisations);
+  return f.Octets();
+}

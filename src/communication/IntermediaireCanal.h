@@ -1,0 +1,118 @@
+// The intermediary of one channel between two processes, and an in-process
+// channel made of two of them.
+//
+// TIntermediaireCanal is the part common to every kind of channel: it declares
+// the interlocutor's routes to the other side when the channel opens, hands the
+// messages routed to it to the channel (`Envoyer`, framing and ciphering are
+// the channel's), gives what the channel receives to the interlocutor
+// (`Recevoir`; any failure closes the channel with its message), reflects
+// interruptions back behind the messages already queued, and on closing removes
+// every route that went through the channel. A channel kind implements
+// `Envoyer`, `Refleter` and `DemanderFermeture`.
+//
+// TCanalEnMemoire joins two interlocutors of one process through two such
+// intermediaries, as a channel would join two processes: messages go through
+// the routing-information, request and response payloads, and are delivered at
+// once or queued until `Pomper` (so that many calls can be in flight).
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+
+#include "communication/Interlocuteur.h"
+
+class TIntermediaireCanal : public TImplemente<TObjetInterfacable, IIntermediaireCommunication> {
+ public:
+  TIntermediaireCanal(IInterlocuteur* AInterlocuteur, String ANomCanal);
+
+  String GetDescription() override { return FNomCanal; }
+  // A message routed to this channel by the interlocutor.
+  void Transmettre(IIntermediaire* AIntermediaire, const TGUID& AIdSource, const TGUID& AIdCible, int32_t AIdEchange,
+                   int32_t AAutorisations, const TBytes& ADonnees) override;
+  void DefinirCleChiffrement(const TBytes& ACle) override { FCle = ACle; }
+  void TraiterSignal() override {}
+
+  // Declares the interlocutor's routes to the other side (the channel has just opened).
+  void Declarer();
+  // A message that came from the other side; a failure closes the channel with its message.
+  void Recevoir(const TGUID& AIdSource, const TGUID& AIdCible, int32_t AIdEchange, int32_t AAutorisations,
+                const TBytes& ADonnees);
+  // Removes the routes that went through the channel and lets the interlocutor go.
+  void Fermer();
+  bool EstFerme() const { return FFerme; }
+  const TBytes& Cle() const { return FCle; }
+  const String& RaisonFermeture() const { return FRaisonFermeture; }
+
+ protected:
+  // Sends one message on the channel.
+  virtual void Envoyer(const TGUID& AIdSource, const TGUID& AIdCible, int32_t AIdEchange, int32_t AAutorisations,
+                       const TBytes& ADonnees) = 0;
+  // Hands a message back to this side after the messages already queued on the channel.
+  virtual void Refleter(const TGUID& AIdSource, const TGUID& AIdCible, int32_t AIdEchange, int32_t AAutorisations,
+                        const TBytes& ADonnees) = 0;
+  // Asks the channel to close (the other side then closes too).
+  virtual void DemanderFermeture(const String& ARaison) = 0;
+
+ private:
+  TRef<IInterlocuteur> FInterlocuteur;
+  String FNomCanal;
+  TBytes FCle;
+  bool FFerme = false;
+  String FRaisonFermeture;
+};
+
+class TIntermediaireEnMemoire;
+
+// Two interlocutors of one process joined as if by a channel.
+class TCanalEnMemoire {
+ public:
+  // AImmediat: every message is delivered at once; otherwise it waits for Pomper.
+  TCanalEnMemoire(IInterlocuteur* A, IInterlocuteur* B, bool AImmediat = true);
+  ~TCanalEnMemoire();
+  TCanalEnMemoire(const TCanalEnMemoire&) = delete;
+  TCanalEnMemoire& operator=(const TCanalEnMemoire&) = delete;
+
+  // Opens the channel: each side declares its routes to the other.
+  void Ouvrir();
+  // Delivers the queued messages in order, those queued meanwhile too; answers how many.
+  int32_t Pomper();
+  // Closes both ends (as the loss of the connection would).
+  void Fermer();
+  // A raw message given to B's side as if A's side had sent it (B receives it).
+  void InjecterVersB(const TGUID& AIdSource, const TGUID& AIdCible, int32_t AIdEchange, int32_t AAutorisations,
+                     const TBytes& ADonnees);
+  int32_t EnAttente() const { return static_cast<int32_t>(FFile.size()); }
+  TIntermediaireEnMemoire* CoteA() const { return FA.Get(); }
+  TIntermediaireEnMemoire* CoteB() const { return FB.Get(); }
+  // Every message as it is sent, for the tests' eyes.
+  std::function<void(const TIntermediaireEnMemoire& AEmetteur, int32_t AAutorisations, const TBytes& ADonnees)> Espion;
+
+ private:
+  friend class TIntermediaireEnMemoire;
+  void Poster(std::function<void()> ALivraison);
+
+  TRef<TIntermediaireEnMemoire> FA, FB;
+  bool FImmediat;
+  std::deque<std::function<void()>> FFile;
+};
+
+class TIntermediaireEnMemoire : public TIntermediaireCanal {
+ public:
+  TIntermediaireEnMemoire(TCanalEnMemoire& ACanal, IInterlocuteur* AInterlocuteur, String ANom)
+      : TIntermediaireCanal(AInterlocuteur, std::move(ANom)), FCanal(&ACanal) {}
+  void Relier(TIntermediaireEnMemoire* AAutre) { FAutre = AAutre; }
+  void Detacher() { FCanal = nullptr; }
+
+ protected:
+  void Envoyer(const TGUID& AIdSource, const TGUID& AIdCible, int32_t AIdEchange, int32_t AAutorisations,
+               const TBytes& ADonnees) override;
+  void Refleter(const TGUID& AIdSource, const TGUID& AIdCible, int32_t AIdEchange, int32_t AAutorisations,
+                const TBytes& ADonnees) override;
+  void DemanderFermeture(const String& ARaison) override;
+
+ private:
+  TCanalEnMemoire* FCanal;
+  TIntermediaireEnMemoire* FAutre = nullptr;  // the other end, held by the channel
+};

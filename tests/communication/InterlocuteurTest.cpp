@@ -1,0 +1,593 @@
+// Interlocutors of one process joined directly and through in-process
+// channels: declarations, routing, calls, removal, images, blocks, pending
+// notifications, interruptions and the checks of received messages.
+#include "communication/Interlocuteur.h"
+
+#include <gtest/gtest.h>
+
+#include "SupportInterlocuteurs.h"
+#include "base/Format.h"
+#include "communication/GestionnaireInterlocuteurs.h"
+
+namespace {
+String Routage(const TChaineRessource& AMessage, const TGUID& AId) {
+  return Format(ChargerRessource(AMessage), {AId.ToString()});
+}
+
+// Two processes as seen from here: the console's interlocutor L and the
+// server's interlocutor S, joined by one in-process channel.
+struct DeuxProcessus {
+  TRef<IInterlocuteur> L = NouvelInterlocuteur(1024);
+  TRef<IInterlocuteur> S = NouvelInterlocuteur(2048);
+  TServiceEssaiInterlocuteur* Service = PublierServiceEssai(S.Get());
+  std::unique_ptr<TCanalEnMemoire> Canal;
+  explicit DeuxProcessus(bool AImmediat = true, TRef<IInterlocuteur> ALocal = nullptr) {
+    if (ALocal) L = ALocal;
+    Canal = std::make_unique<TCanalEnMemoire>(L.Get(), S.Get(), AImmediat);
+    Canal->Ouvrir();
+  }
+  ~DeuxProcessus() {
+    Canal.reset();
+    L->SetConnecte(false);
+    S->SetConnecte(false);
+  }
+  TRef<IInterlocuteur> ImageDeS() { return ImageDe(L.Get(), S->GetIdentifiant()); }
+};
+}  // namespace
+
+TEST(Interlocuteur, DescriptionAndIdentity) {
+  TRef<IInterlocuteur> i = NouvelInterlocuteur(2048);
+  EXPECT_EQ(i->GetDescription(), u"{\"type\":\"endpoint\",\"id\":\"" + i->GetIdentifiant().ToString() +
+                                     u"\",\"attributes\":\"0x00000800\"}");
+  EXPECT_TRUE(i->EstConnecte());
+  EXPECT_FALSE(i->EstImage());
+  EXPECT_EQ(i->GetIdInterlocuteurOrig(), i->GetIdentifiant());
+  EXPECT_TRUE(i->GetIdInterlocuteurDeclarant().EstNul());
+  EXPECT_TRUE(i->ProxiesCharges());
+  // Every interlocutor publishes the application-constraints service.
+  EXPECT_TRUE(TryGetServiceVerificationContraintesApplicatives(*i->GetListeProxies()));
+  TRef<IInterface> LInterlocuteur;
+  EXPECT_TRUE(i->GetContexteSerialisation()->TryGetInterface(u"Interlocuteur"_s, LInterlocuteur));
+  EXPECT_EQ(Supports<IInterlocuteur>(LInterlocuteur).Get(), i.Get());
+  i->SetConnecte(false);
+  EXPECT_FALSE(i->EstConnecte());
+  EXPECT_EQ(MessageDe([&] { i->EnvoyerRequete(TGUID(), TGUID(), 0, 0, TGUID(), 3, {}, {}); }),
+            u"Exception: Le canal de communication a été fermé.");
+}
+
+TEST(Interlocuteur, PayloadChecks) {
+  struct Cas {
+    const char* Nom;
+    int32_t Autorisations;
+    TBytes Donnees;
+    const char16_t* Message;
+  };
+  TBytes LRequete = EcrireRequete(IEssaiEtendu::IID, 3, TBytes{1, 2}, TBytes{3});
+  TBytes LReponse = EcrireReponse(false, TBytes{7});
+  TBytes LParametre = EcrireParametreIntermediaire(TGUID(), TBytes{1});
+  const Cas LCas[] = {
+      {"requete de 27 octets", AutorisationRequete, TBytes(27, 0), u"La requête a un format incorrect."},
+      {"requete d'un octet de trop", AutorisationRequete, LRequete + TBytes{0}, u"La requête a un format incorrect."},
+      {"requete d'un octet de moins", AutorisationRequete, LRequete.substr(1), u"La requête a un format incorrect."},
+      {"reponse de 4 octets", AutorisationReponse, TBytes(4, 0), u"La réponse a un format incorrect."},
+      {"reponse trop longue", AutorisationReponse, LReponse + TBytes{0}, u"La réponse a un format incorrect."},
+      {"parametre de 19 octets", AutorisationParametreIntermediaire, TBytes(19, 0),
+       u"La réponse a un format incorrect."},
+      {"parametre tronque", AutorisationParametreIntermediaire, LParametre.substr(0, 20),
+       u"La réponse a un format incorrect."},
+      {"signal de 17 octets", AutorisationSignalIntermediaire, TBytes(17, 0), u"La réponse a un format incorrect."},
+      {"genre inconnu", 0x20, TBytes(), u"La requête a un format incorrect."},
+  };
+  TRef<IInterlocuteur> i = NouvelInterlocuteur();
+  for (const auto& c : LCas) {
+    SCOPED_TRACE(c.Nom);
+    EXPECT_EQ(MessageDe([&] { i->Transmettre(nullptr, TGUID(), i->GetIdentifiant(), 0, c.Autorisations, c.Donnees); }),
+              u"EExceptionSerialisable: " + String(c.Message));
+  }
+  // The layouts themselves.
+  TGUID g;
+  int32_t LIndice;
+  TBytes p, a;
+  LireRequete(LRequete, g, LIndice, p, a);
+  EXPECT_EQ(LRequete.size(), 31u);
+  EXPECT_EQ(g, IEssaiEtendu::IID);
+  EXPECT_EQ(LIndice, 3);
+  EXPECT_EQ(p, (TBytes{1, 2}));
+  EXPECT_EQ(a, TBytes{3});
+  bool LErreur = true;
+  TBytes r;
+  LireReponse(EcrireReponse(false, {}), LErreur, r);  // exactly five bytes: an empty result
+  EXPECT_FALSE(LErreur);
+  EXPECT_TRUE(r.empty());
+  EXPECT_EQ(EcrireReponse(true, TBytes{9}), (TBytes{1, 1, 0, 0, 0, 9}));
+  i->SetConnecte(false);
+}
+
+TEST(Interlocuteur, RoutingMessageVersionThreeIsRefused) {
+  TypeInfoInterlocuteursConnectesPortableEtDeclarant m;
+  m.IdInterlocuteurDeclarant = TGUID::Nouveau();
+  TypeInfoInterlocuteurConnectePortable e;
+  e.Identifiant = e.IdCible = e.IdInterlocuteurOrig = TGUID::Nouveau();
+  e.Fonctions = 2048;
+  e.DocumentInterlocuteur = TBytes{'<', 'a', '/', '>'};
+  TypeInfoEtapeItineraire s1, s2;
+  s1.Nom = u"étape"_s;
+  s1.EstInterlocuteur = true;
+  s1.IDInterlocuteur = e.Identifiant;
+  s2.Nom = u"canal"_s;
+  e.InfoItineraire = {s1, s2};
+  m.InfoConnectes = {e};
+  TBytes b = EcrireInfoRoutage(m);
+  // version, declarant, count; route: 4 GUIDs, functions, document, isolation, steps.
+  EXPECT_EQ(b.size(), 4u + 16 + 4 + 64 + 4 + 8 + 16 + 4 + (4 + 6 + 1 + 16) + (4 + 5 + 1));
+  TypeInfoInterlocuteursConnectesPortableEtDeclarant lu = LireInfoRoutage(b);
+  ASSERT_EQ(lu.InfoConnectes.size(), 1u);
+  EXPECT_EQ(lu.IdInterlocuteurDeclarant, m.IdInterlocuteurDeclarant);
+  EXPECT_EQ(lu.InfoConnectes[0].Fonctions, 2048);
+  EXPECT_EQ(lu.InfoConnectes[0].DocumentInterlocuteur, e.DocumentInterlocuteur);
+  ASSERT_EQ(lu.InfoConnectes[0].InfoItineraire.size(), 2u);
+  EXPECT_EQ(lu.InfoConnectes[0].InfoItineraire[0].Nom, u"étape");
+  EXPECT_EQ(lu.InfoConnectes[0].InfoItineraire[0].IDInterlocuteur, e.Identifiant);
+  EXPECT_FALSE(lu.InfoConnectes[0].InfoItineraire[1].EstInterlocuteur);
+
+  TBytes v3 = b;
+  v3[0] = 3;
+  EXPECT_EQ(MessageDe([&] { LireInfoRoutage(v3); }),
+            u"EExceptionMauvaisFormatInfoRoutage: Les informations de routage ont un format incorrect");
+  TBytes LTropDeRoutes = b;
+  LTropDeRoutes[20] = 0xFF;  // the count of routes exceeds the bytes of the message
+  EXPECT_EQ(MessageDe([&] { LireInfoRoutage(LTropDeRoutes); }),
+            u"EExceptionMauvaisFormatInfoRoutage: Les informations de routage ont un format incorrect");
+
+  // Received on a channel, it closes the channel with that message.
+  DeuxProcessus p;
+  p.Canal->InjecterVersB(p.L->GetIdentifiant(), IdCibleInfoRoutage, 0, 0x101, v3);
+  EXPECT_TRUE(p.Canal->CoteB()->EstFerme());
+  EXPECT_EQ(p.Canal->CoteB()->RaisonFermeture(), u"Les informations de routage ont un format incorrect");
+  EXPECT_FALSE(p.ImageDeS());
+}
+
+TEST(Interlocuteur, LocalInterlocutorsConnectAndCall) {
+  TRef<IInterlocuteur> A = NouvelInterlocuteur(1), B = NouvelInterlocuteur(2);
+  TRef<TAbonneJournal> ja = Nouveau<TAbonneJournal>(), jb = Nouveau<TAbonneJournal>();
+  ja->Noms = {{A.Get(), "A"}, {B.Get(), "B"}};
+  jb->Noms = ja->Noms;
+  A->GetAbonnes()->Abonner(ja.Get());
+  B->GetAbonnes()->Abonner(jb.Get());
+  TServiceEssaiInterlocuteur* s = PublierServiceEssai(B.Get());
+  ConnecterInterlocuteurs(A.Get(), B.Get());
+  ASSERT_EQ(A->GetInterlocuteursConnectes().size(), 1u);
+  EXPECT_EQ(A->GetInterlocuteursConnectes()[0].Get(), B.Get());
+  EXPECT_EQ(B->GetInterlocuteursConnectes()[0].Get(), A.Get());
+  // The subscribers of each hear once that the other connected to it.
+  EXPECT_EQ(ja->Journal, (std::vector<std::string>{"connexion B"}));
+  EXPECT_EQ(jb->Journal, (std::vector<std::string>{"connexion A"}));
+
+  TInvocateurEssai inv(A.Get(), B->GetIdentifiant());
+  TRef<IEssaiEtendu> client(Nouveau<TProxy_IEssaiEtendu>(true, inv));
+  EXPECT_EQ(client->Additionner(40, 2), 42);
+  EXPECT_EQ(client->Saluer(u"Ana"_s), u"Bonjour Ana");
+  EXPECT_EQ(MessageDe([&] { client->Echouer(u"raté"_s); }), u"EExceptionRendueSerialisable: raté");
+  // The caller is known while the request runs, and restored afterwards.
+  TGUID LAppelant;
+  s->PendantRien = [&] { LAppelant = B->GetIdAppelant(); };
+  client->Rien();
+  EXPECT_EQ(LAppelant, A->GetIdentifiant());
+  EXPECT_TRUE(B->GetIdAppelant().EstNul());
+
+  // An interruption comes back as the exchange's error answer, bit 0x40 cleared.
+  TRef<TAbonneReponseEssai> r = Nouveau<TAbonneReponseEssai>();
+  int32_t id = A->GetGestionnaireReponses()->Enregistrer(r.Get());
+  A->InterrompreAttenteReponse(A->GetIdentifiant(), B->GetIdentifiant(), id, 0, u"assez"_s);
+  ASSERT_EQ(r->Fins, 1);
+  EXPECT_EQ(MessageDe([&] { std::rethrow_exception(r->Erreur); }), u"EInterruptionAttenteReponse: assez");
+
+  B->SetConnecte(false);
+  EXPECT_TRUE(A->GetInterlocuteursConnectes().empty());
+  EXPECT_EQ(ja->Journal, (std::vector<std::string>{"connexion B", "deconnexion B"}));
+  A->SetConnecte(false);
+  A->GetAbonnes()->Vider();
+  B->GetAbonnes()->Vider();
+}
+
+TEST(Interlocuteur, RequestWithoutAnswerToAnUnknownDestinationIsSilent) {
+  TRef<IInterlocuteur> A = NouvelInterlocuteur();
+  EXPECT_EQ(
+      MessageDe([&] { A->EnvoyerRequete(A->GetIdentifiant(), TGUID::Nouveau(), 0, 0, IEssaiEtendu::IID, 3, {}, {}); }),
+      u"(rien)");
+  // With an exchange id from an unknown source: raised to the caller, silent with bit 0x1000.
+  TGUID x = TGUID::Nouveau();
+  EXPECT_EQ(MessageDe([&] { A->EnvoyerRequete(x, A->GetIdentifiant(), 5, 0, IEssaiEtendu::IID, 3, {}, {}); }),
+            u"ERoutageImpossible: " + Routage(SRoutageImpossibleDepuis, x));
+  EXPECT_EQ(MessageDe([&] { A->EnvoyerRequete(x, A->GetIdentifiant(), 5, 0x1000, IEssaiEtendu::IID, 3, {}, {}); }),
+            u"ERoutageImpossibleSilencieux: " + Routage(SRoutageImpossibleDepuis, x));
+  // To an unknown destination: the error becomes the answer.
+  TRef<TAbonneReponseEssai> r = Nouveau<TAbonneReponseEssai>();
+  int32_t id = A->GetGestionnaireReponses()->Enregistrer(r.Get());
+  A->EnvoyerRequete(A->GetIdentifiant(), x, id, 0, IEssaiEtendu::IID, 3, {}, {});
+  ASSERT_EQ(r->Fins, 1);
+  EXPECT_EQ(MessageDe([&] { std::rethrow_exception(r->Erreur); }),
+            u"ERoutageImpossible: " + Routage(SRoutageImpossibleVers, x));
+  A->SetConnecte(false);
+}
+
+TEST(Interlocuteur, CallsThroughAChannelReachTheRemoteAndComeBack) {
+  DeuxProcessus p;
+  TRef<IInterlocuteur> I = p.ImageDeS();
+  ASSERT_TRUE(I);
+  EXPECT_EQ(I->GetFonctions(), 2048);
+  EXPECT_EQ(I->GetIdInterlocuteurDeclarant(), p.S->GetIdentifiant());
+  EXPECT_FALSE(I->ProxiesCharges());
+  // The server knows the console through its own image of it, and the console's image of it as one of its image
+  // identifiers.
+  EXPECT_TRUE(ImageDe(p.S.Get(), p.L->GetIdentifiant()));
+  auto ids = p.S->GetIdentifiantsImage();
+  EXPECT_NE(std::find(ids.begin(), ids.end(), I->GetIdentifiant()), ids.end());
+
+  TInvocateurEssai inv(I.Get(), p.S->GetIdentifiant(), p.Canal.get());
+  TRef<IEssaiEtendu> client(Nouveau<TProxy_IEssaiEtendu>(true, inv));
+  EXPECT_EQ(client->Additionner(2, 3), 5);
+  std::vector<int32_t> v{1, 2, 3};
+  EXPECT_EQ(client->Somme(v), 6);
+  EXPECT_EQ(MessageDe([&] { client->Echouer(u"loin"_s); }), u"EExceptionRendueSerialisable: loin");
+  EXPECT_EQ(p.Service->Appels, 0);
+  client->Rien();
+  EXPECT_EQ(p.Service->Appels, 1);
+
+  // The itinerary to S ends with the console's side of the channel.
+  TypeInfoItineraire it = I->GetItineraire(p.S->GetIdentifiant());
+  ASSERT_GE(it.size(), 3u);
+  EXPECT_TRUE(it.front().EstInterlocuteur);
+  EXPECT_EQ(it.front().IDInterlocuteur, p.S->GetIdentifiant());
+}
+
+TEST(Interlocuteur, ClosingTheChannelEndsEveryCallInFlightOnce) {
+  DeuxProcessus p(false);
+  p.Canal->Pomper();
+  TRef<IInterlocuteur> I = p.ImageDeS();
+  ASSERT_TRUE(I);
+  TRef<TAbonneJournal> j = Nouveau<TAbonneJournal>();
+  p.L->GetAbonnes()->Abonner(j.Get());
+  std::vector<TRef<TAbonneReponseEssai>> LAppels;
+  for (int k = 0; k < 200; ++k) {
+    TRef<TAbonneReponseEssai> r = Nouveau<TAbonneReponseEssai>();
+    int32_t id = I->GetGestionnaireReponses()->Enregistrer(r.Get());
+    I->EnvoyerRequete(I->GetIdentifiant(), p.S->GetIdentifiant(), id, 0, IEssaiEtendu::IID, 3, {}, {});
+    LAppels.push_back(r);
+  }
+  EXPECT_EQ(p.Canal->EnAttente(), 200);
+  p.Canal->Fermer();
+  for (const auto& r : LAppels) {
+    ASSERT_EQ(r->Fins, 1);
+    EXPECT_EQ(MessageDe([&] { std::rethrow_exception(r->Erreur); }),
+              u"Exception: Le canal de communication a été fermé.");
+  }
+  p.Canal->Pomper();  // what was queued finds a closed channel: nothing more happens
+  for (const auto& r : LAppels) EXPECT_EQ(r->Fins, 1);
+  // The image lost its route to the remote and disconnected; L's subscribers heard it.
+  EXPECT_FALSE(I->EstConnecte());
+  EXPECT_EQ(j->Journal, (std::vector<std::string>{"deconnexion image"}));
+  EXPECT_TRUE(p.L->GetInterlocuteursConnectes().empty());
+  EXPECT_EQ(p.Service->Appels, 0);
+  p.L->GetAbonnes()->Vider();
+}
+
+TEST(Interlocuteur, ManyCallsInFlightAreAnsweredInOrder) {
+  DeuxProcessus p(false);
+  p.Canal->Pomper();
+  TRef<IInterlocuteur> I = p.ImageDeS();
+  std::vector<TRef<TAbonneReponseEssai>> LAppels;
+  for (int k = 0; k < 100; ++k) {
+    TRef<TAbonneReponseEssai> r = Nouveau<TAbonneReponseEssai>();
+    int32_t id = I->GetGestionnaireReponses()->Enregistrer(r.Get());
+    I->EnvoyerRequete(I->GetIdentifiant(), p.S->GetIdentifiant(), id, 0, IEssaiEtendu::IID, 3, {}, {});
+    LAppels.push_back(r);
+  }
+  p.Canal->Pomper();
+  for (const auto& r : LAppels) {
+    EXPECT_EQ(r->Fins, 1);
+    EXPECT_FALSE(r->Erreur);
+  }
+  EXPECT_EQ(p.Service->Appels, 100);
+  EXPECT_TRUE(I->GetGestionnaireReponses()->EstVide());
+}
+
+TEST(Interlocuteur, ExchangeIdsWrapThroughACall) {
+  DeuxProcessus p;
+  TRef<IInterlocuteur> I = p.ImageDeS();
+  static_cast<TGestionnaireReponsesServicesInvocables*>(I->GetGestionnaireReponses().Get())->SetDernierId(2147483646);
+  TInvocateurEssai inv(I.Get(), p.S->GetIdentifiant(), p.Canal.get());
+  TRef<IEssaiEtendu> client(Nouveau<TProxy_IEssaiEtendu>(true, inv));
+  EXPECT_EQ(client->Additionner(1, 1), 2);
+  EXPECT_EQ(inv.DernierId, 2147483647);
+  EXPECT_EQ(client->Additionner(2, 2), 4);
+  EXPECT_EQ(inv.DernierId, 1);
+}
+
+TEST(Interlocuteur, BadRequestClosesTheChannel) {
+  DeuxProcessus p;
+  p.Canal->InjecterVersB(p.L->GetIdentifiant(), p.S->GetIdentifiant(), 1, AutorisationRequete, TBytes(27, 0));
+  EXPECT_TRUE(p.Canal->CoteB()->EstFerme());
+  EXPECT_EQ(p.Canal->CoteB()->RaisonFermeture(), u"La requête a un format incorrect.");
+  // Both sides lost the routes of the channel.
+  EXPECT_FALSE(p.ImageDeS());
+  EXPECT_FALSE(ImageDe(p.S.Get(), p.L->GetIdentifiant()));
+}
+
+TEST(Interlocuteur, RequestFromASourceNotRoutedThroughTheChannelIsAnsweredWithARoutingError) {
+  DeuxProcessus p;
+  std::vector<std::pair<int32_t, TBytes>> LEnvois;
+  p.Canal->Espion = [&](const TIntermediaireEnMemoire& e, int32_t a, const TBytes& d) {
+    if (&e == p.Canal->CoteB()) LEnvois.push_back({a, d});
+  };
+  TRef<IInterlocuteur> LLocal = NouvelInterlocuteur();  // known on S's side only, not through the channel
+  ConnecterInterlocuteurs(p.S.Get(), LLocal.Get());
+  p.Canal->Pomper();
+  LEnvois.clear();
+  const TGUID LInconnu = TGUID::Nouveau();
+  struct Cas {
+    const char* Nom;
+    TGUID Source;
+  };
+  const Cas LCas[] = {{"source inconnue", LInconnu},
+                      {"source locale de l'autre côté", LLocal->GetIdentifiant()},
+                      {"source du serveur lui-même", p.S->GetIdentifiant()}};
+  for (const auto& c : LCas) {
+    SCOPED_TRACE(c.Nom);
+    LEnvois.clear();
+    int avant = p.Service->Appels;
+    p.Canal->InjecterVersB(c.Source, p.S->GetIdentifiant(), 7, AutorisationRequete,
+                           EcrireRequete(IEssaiEtendu::IID, 3, {}, {}));
+    EXPECT_EQ(p.Service->Appels, avant);
+    ASSERT_EQ(LEnvois.size(), 1u);
+    EXPECT_EQ(LEnvois[0].first, AutorisationReponse);
+    bool LErreur = false;
+    TBytes LOctets;
+    LireReponse(LEnvois[0].second, LErreur, LOctets);
+    EXPECT_TRUE(LErreur);
+    EXPECT_EQ(MessageDe([&] { std::rethrow_exception(p.S->DeserialiserException(LOctets)); }),
+              u"ERoutageImpossibleSilencieux: " + Routage(SRoutageImpossibleDepuis, c.Source));
+    EXPECT_FALSE(p.Canal->CoteB()->EstFerme());
+  }
+  // Without an answer expected: nothing runs, nothing is sent.
+  LEnvois.clear();
+  p.Canal->InjecterVersB(LInconnu, p.S->GetIdentifiant(), 0, AutorisationRequete,
+                         EcrireRequete(IEssaiEtendu::IID, 3, {}, {}));
+  EXPECT_TRUE(LEnvois.empty());
+  EXPECT_EQ(p.Service->Appels, 0);
+  // A known source to an unknown destination: the silent routing error comes back.
+  LEnvois.clear();
+  TGUID LNulle = TGUID::Nouveau();
+  TRef<IInterlocuteur> I = p.ImageDeS();
+  TRef<TAbonneReponseEssai> r = Nouveau<TAbonneReponseEssai>();
+  int32_t id = I->GetGestionnaireReponses()->Enregistrer(r.Get());
+  p.Canal->InjecterVersB(I->GetIdentifiant(), LNulle, id, AutorisationRequete,
+                         EcrireRequete(IEssaiEtendu::IID, 3, {}, {}));
+  ASSERT_EQ(r->Fins, 1);
+  EXPECT_EQ(MessageDe([&] { std::rethrow_exception(r->Erreur); }),
+            u"ERoutageImpossibleSilencieux: " + Routage(SRoutageImpossibleVers, LNulle));
+  // An answer claiming to come from an interlocutor routed another way is dropped.
+  TRef<TAbonneReponseEssai> rs = Nouveau<TAbonneReponseEssai>();
+  int32_t ids = p.S->GetGestionnaireReponses()->Enregistrer(rs.Get());
+  p.Canal->InjecterVersB(LLocal->GetIdentifiant(), p.S->GetIdentifiant(), ids, AutorisationReponse,
+                         EcrireReponse(false, {}));
+  EXPECT_EQ(rs->Fins, 0);
+  p.Canal->InjecterVersB(p.L->GetIdentifiant(), p.S->GetIdentifiant(), ids, AutorisationReponse,
+                         EcrireReponse(false, {}));
+  EXPECT_EQ(rs->Fins, 1);
+  // A removal claiming to come from an interlocutor routed elsewhere is refused and closes the channel.
+  TypeInfoInterlocuteursConnectesPortableEtDeclarant LRetrait;
+  LRetrait.IdInterlocuteurDeclarant = LLocal->GetIdentifiant();
+  TypeInfoInterlocuteurConnectePortable e;
+  e.Identifiant = LLocal->GetIdentifiant();
+  LRetrait.InfoConnectes = {e};
+  p.Canal->InjecterVersB(LLocal->GetIdentifiant(), IdCibleInfoRoutage, 0, 0x102, EcrireInfoRoutage(LRetrait));
+  EXPECT_TRUE(p.Canal->CoteB()->EstFerme());
+  // The channel's routes went with it; LLocal, routed another way, stays.
+  ASSERT_EQ(p.S->GetInterlocuteursConnectes().size(), 1u);
+  EXPECT_EQ(p.S->GetInterlocuteursConnectes()[0].Get(), LLocal.Get());
+  LLocal->SetConnecte(false);
+}
+
+TEST(Interlocuteur, InterruptionThroughTheChannelComesBackBehindQueuedMessages) {
+  DeuxProcessus p(false);
+  p.Canal->Pomper();
+  TRef<IInterlocuteur> I = p.ImageDeS();
+  TRef<TAbonneReponseEssai> r = Nouveau<TAbonneReponseEssai>();
+  int32_t id = I->GetGestionnaireReponses()->Enregistrer(r.Get());
+  I->EnvoyerRequete(I->GetIdentifiant(), p.S->GetIdentifiant(), id, 0, IEssaiEtendu::IID, 3, {}, {});
+  I->InterrompreAttenteReponse(I->GetIdentifiant(), p.S->GetIdentifiant(), id, 0,
+                               u"L'attente a été interrompue avant d'obtenir une réponse."_s);
+  EXPECT_EQ(r->Fins, 0);
+  p.Canal->Pomper();
+  // The reflected interruption came after the request, which the server ran.
+  EXPECT_EQ(p.Service->Appels, 1);
+  ASSERT_EQ(r->Fins, 1);
+  EXPECT_EQ(MessageDe([&] { std::rethrow_exception(r->Erreur); }),
+            u"EInterruptionAttenteReponse: L'attente a été interrompue avant d'obtenir une réponse.");
+}
+
+TEST(Interlocuteur, BlockedSourcesAreRefusedUntilTheBlockGoes) {
+  DeuxProcessus p;
+  TRef<IInterlocuteur> I = p.ImageDeS();
+  TInvocateurEssai inv(I.Get(), p.S->GetIdentifiant(), p.Canal.get());
+  TRef<IEssaiEtendu> client(Nouveau<TProxy_IEssaiEtendu>(true, inv));
+  p.S->BloquerSource(I->GetIdentifiant(), 0, u"Trop de tentatives."_s);
+  EXPECT_EQ(MessageDe([&] { client->Rien(); }), u"EExceptionRendueSerialisable: Trop de tentatives.");
+  EXPECT_EQ(p.Service->Appels, 0);
+  // An expired block is deleted by the next check and the request proceeds.
+  auto* s = static_cast<TInterlocuteur*>(p.S.Get());
+  TRef<IInterlocuteur> LAutre = NouvelInterlocuteur();
+  s->BloquerSource(LAutre->GetIdentifiant(), -1, u"expiré"_s);
+  EXPECT_EQ(s->Blocages().size(), 2u);
+  ConnecterInterlocuteurs(p.S.Get(), LAutre.Get());
+  TInvocateurEssai invLocal(LAutre.Get(), p.S->GetIdentifiant());
+  TRef<IEssaiEtendu> clientLocal(Nouveau<TProxy_IEssaiEtendu>(true, invLocal));
+  clientLocal->Rien();
+  EXPECT_EQ(p.Service->Appels, 1);
+  EXPECT_EQ(s->Blocages().size(), 1u);
+  // A block without end goes when its source loses its route.
+  p.Canal->Fermer();
+  EXPECT_TRUE(s->Blocages().empty());
+  LAutre->SetConnecte(false);
+}
+
+namespace {
+// A connector whose invoker factory is enough for loading proxies.
+class TConnecteurEssai
+    : public TImplemente<TObjetInterfacable, IConnecteurInterlocuteur, IFabriqueInvocateursInterlocuteurs> {
+ public:
+  TConnecteurEssai() : TImplemente(true) {}
+  bool GetActif() override { return Actif; }
+  void SetActif(bool AActif) override { Actif = AActif; }
+  TRef<IFabriqueInvocateursInterlocuteurs> GetFabriqueInvocateurs() override {
+    return TRef<IFabriqueInvocateursInterlocuteurs>(static_cast<IFabriqueInvocateursInterlocuteurs*>(this));
+  }
+  TRef<IInvocateurService> CreerInvocateur(IInterlocuteur*, const TGUID& ADestination, int32_t, int32_t) override {
+    Destinations.push_back(ADestination);
+    return nullptr;
+  }
+  bool Actif = true;
+  std::vector<TGUID> Destinations;
+};
+
+// The remote's notification services, as the proxy service would load them.
+TServiceEssaiInterlocuteur* GAbonneNotifications = nullptr;
+std::shared_ptr<TGestionDonneesAnnexes> ChargerProxiesEssai(IInterlocuteur* AInterlocuteur, IInvocateurService*) {
+  TRef<IInterface> r(static_cast<IEssaiEtendu*>(GAbonneNotifications));
+  AInterlocuteur->GetGestionnaireInvocateursMultiples()->AjouterProxy(
+      std::make_shared<TProxyServeur>(Dispatcheur_IEssaiEtendu(), r));
+  return nullptr;
+}
+}  // namespace
+
+TEST(Interlocuteur, NotificationsBeforeTheProxiesAreKeptAndReplayedOnce) {
+  TRef<TConnecteurEssai> c = Nouveau<TConnecteurEssai>();
+  TypeCreationInterlocuteur cl;
+  cl.Connecteur = TRef<IInterface>(static_cast<IConnecteurInterlocuteur*>(c.Get()));
+  DeuxProcessus p(true, CreerInterlocuteur(cl));
+  TRef<IInterlocuteur> I = p.ImageDeS();
+  auto* image = static_cast<TInterlocuteur*>(I.Get());
+  EXPECT_EQ(I->GetConnecteur(), nullptr);  // an image keeps its creator's connector, but does not show it
+  auto Notifier = [&](int32_t A) {
+    TBytes params(reinterpret_cast<const uint8_t*>(&A), 4);
+    params += params;
+    for (const auto& id : p.S->GetIdentifiantsImage())
+      p.S->EnvoyerRequete(p.S->GetIdentifiant(), id, 0, AutorisationNotificationCS | 0x81000, IEssaiEtendu::IID, 4,
+                          params, {});
+  };
+  Notifier(10);
+  Notifier(20);
+  ASSERT_EQ(image->NotificationsEnAttente().size(), 2u);
+
+  // Without a way to load them, loading fails and leaves the image unloaded.
+  EXPECT_THROW(I->ChargerProxies(nullptr), Exception);
+  EXPECT_FALSE(I->ProxiesCharges());
+  EXPECT_EQ(image->NotificationsEnAttente().size(), 2u);
+
+  GAbonneNotifications = Nouveau<TServiceEssaiInterlocuteur>();
+  TRef<IInterface> garde(static_cast<IEssaiEtendu*>(GAbonneNotifications));
+  DefinirChargeurProxiesClient(ChargerProxiesEssai);
+  I->ChargerProxies(nullptr);
+  EXPECT_TRUE(I->ProxiesCharges());
+  EXPECT_EQ(c->Destinations.back(), p.S->GetIdentifiant());
+  EXPECT_EQ(GAbonneNotifications->Sommes, (std::vector<int32_t>{20, 40}));
+  EXPECT_TRUE(image->NotificationsEnAttente().empty());
+  I->ChargerProxies(nullptr);  // already loaded: nothing
+  Notifier(1);                 // now delivered at once
+  EXPECT_EQ(GAbonneNotifications->Sommes, (std::vector<int32_t>{20, 40, 2}));
+  I->LibererProxies(nullptr);
+  EXPECT_FALSE(I->ProxiesCharges());
+  Notifier(2);
+  EXPECT_EQ(image->NotificationsEnAttente().size(), 1u);
+  I->ViderNotificationsEnAttente();
+  EXPECT_TRUE(image->NotificationsEnAttente().empty());
+  DefinirChargeurProxiesClient(nullptr);
+  GAbonneNotifications = nullptr;
+}
+
+TEST(Interlocuteur, NotificationFilterAndSubscribersDecide) {
+  TRef<IInterlocuteur> A = NouvelInterlocuteur();
+  TRef<TAbonneJournal> j = Nouveau<TAbonneJournal>();
+  A->GetAbonnes()->Abonner(j.Get());
+  TGUID x = TGUID::Nouveau(), y = TGUID::Nouveau();
+  EXPECT_TRUE(A->AutoriserEnvoiNotification(x, AutorisationNotificationFiltree));  // null filter: subscribers alone
+  A->SetIdFiltreNotifications(x);
+  EXPECT_TRUE(A->AutoriserEnvoiNotification(x, AutorisationNotificationFiltree));
+  EXPECT_FALSE(A->AutoriserEnvoiNotification(y, AutorisationNotificationFiltree));
+  EXPECT_TRUE(A->AutoriserEnvoiNotification(y, 0));
+  j->Refuser = y;
+  EXPECT_FALSE(A->AutoriserEnvoiNotification(y, 0));
+  A->GetAbonnes()->Vider();
+  A->SetConnecte(false);
+}
+
+TEST(Interlocuteur, SecondConnectionOfAKnownInterlocutorIsRefusedUntilTheOldChannelCloses) {
+  DeuxProcessus p;
+  // A second channel between the same two interlocutors while the first is open.
+  TCanalEnMemoire c2(p.L.Get(), p.S.Get());
+  c2.Ouvrir();
+  // Each side refused the other's declaration; the old routes stay.
+  EXPECT_TRUE(p.ImageDeS());
+  EXPECT_EQ(p.L->GetInterlocuteursConnectes().size(), 1u);
+  TRef<IInterlocuteur> I = p.ImageDeS();
+  TInvocateurEssai inv(I.Get(), p.S->GetIdentifiant(), p.Canal.get());
+  TRef<IEssaiEtendu> client(Nouveau<TProxy_IEssaiEtendu>(true, inv));
+  EXPECT_EQ(client->Additionner(1, 2), 3);
+  // Once the first channel is gone, a new one succeeds.
+  p.Canal->Fermer();
+  c2.Fermer();
+  TCanalEnMemoire c3(p.L.Get(), p.S.Get());
+  c3.Ouvrir();
+  TRef<IInterlocuteur> I3 = p.ImageDeS();
+  ASSERT_TRUE(I3);
+  TInvocateurEssai inv3(I3.Get(), p.S->GetIdentifiant(), &c3);
+  TRef<IEssaiEtendu> client3(Nouveau<TProxy_IEssaiEtendu>(true, inv3));
+  EXPECT_EQ(client3->Additionner(2, 2), 4);
+  c3.Fermer();
+}
+
+TEST(Interlocuteur, ProbeOfAnUnknownIdentifierAnswersWithItsRemoval) {
+  DeuxProcessus p;
+  std::vector<TypeInfoInterlocuteursConnectesPortableEtDeclarant> LRetraits;
+  p.Canal->Espion = [&](const TIntermediaireEnMemoire& e, int32_t a, const TBytes& d) {
+    if (&e == p.Canal->CoteB() && (a & AutorisationRetrait)) LRetraits.push_back(LireInfoRoutage(d));
+  };
+  TGUID x = TGUID::Nouveau();
+  p.Canal->InjecterVersB(p.L->GetIdentifiant(), x, 0, 0x4100, {});
+  ASSERT_EQ(LRetraits.size(), 1u);
+  ASSERT_EQ(LRetraits[0].InfoConnectes.size(), 1u);
+  EXPECT_EQ(LRetraits[0].InfoConnectes[0].Identifiant, x);
+  EXPECT_EQ(LRetraits[0].InfoConnectes[0].IdCible, x);
+  EXPECT_EQ(LRetraits[0].IdInterlocuteurDeclarant, p.S->GetIdentifiant());
+  EXPECT_FALSE(p.Canal->CoteB()->EstFerme());
+}
+
+TEST(Interlocuteur, OwnDeclarationComingBackIsSentBackAsARemoval) {
+  TRef<IInterlocuteur> A = NouvelInterlocuteur();
+  TCanalEnMemoire c(A.Get(), NouvelInterlocuteur().Get());
+  std::vector<TypeInfoInterlocuteursConnectesPortableEtDeclarant> LRetraits;
+  c.Espion = [&](const TIntermediaireEnMemoire& e, int32_t a, const TBytes& d) {
+    if (&e == c.CoteB() && (a & AutorisationRetrait)) LRetraits.push_back(LireInfoRoutage(d));
+  };
+  // B's side receives a declaration whose entries all claim B's own declaration.
+  TRef<IInterlocuteur> B = NouvelInterlocuteur();
+  TCanalEnMemoire cb(NouvelInterlocuteur().Get(), B.Get());
+  cb.Espion = c.Espion = [&](const TIntermediaireEnMemoire& e, int32_t a, const TBytes& d) {
+    if (&e == cb.CoteB() && (a & AutorisationRetrait)) LRetraits.push_back(LireInfoRoutage(d));
+  };
+  TypeInfoInterlocuteursConnectesPortableEtDeclarant m;
+  m.IdInterlocuteurDeclarant = TGUID::Nouveau();
+  TypeInfoInterlocuteurConnectePortable e;
+  e.Identifiant = e.IdCible = e.IdInterlocuteurOrig = TGUID::Nouveau();
+  e.IdInterlocuteurDeclarant = B->GetIdentifiant();
+  m.InfoConnectes = {e};
+  cb.InjecterVersB(m.IdInterlocuteurDeclarant, IdCibleInfoRoutage, 0, 0x101, EcrireInfoRoutage(m));
+  ASSERT_EQ(LRetraits.size(), 1u);
+  EXPECT_EQ(LRetraits[0].InfoConnectes[0].Identifiant, e.IdInterlocuteurOrig);
+  EXPECT_TRUE(B->GetInterlocuteursConnectes().empty());
+  cb.Fermer();
+  c.Fermer();
+  A->SetConnecte(false);
+  B->SetConnecte(false);
+}
