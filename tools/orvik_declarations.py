@@ -176,14 +176,14 @@ class Parser:
         self.declare(name, "enum", {"values": values, "size": size or minsize, "scoped": scoped})
 
     def p_extern(self):
-        """`extern record` / `extern set`: the C++ type is written by hand in a
-        header named by `use`; only its description is generated."""
+        """`extern enum` / `extern record` / `extern set`: the C++ type is written
+        by hand in a header named by `use`; only its description is generated."""
         self.next()
         k, v, _ = self.peek()
-        if k != "id" or v not in ("record", "set"):
-            self.err("extern applies to a record or a set")
+        if k != "id" or v not in ("enum", "record", "set"):
+            self.err("extern applies to an enumeration, a record or a set")
         before = len(self.types)
-        (self.p_record if v == "record" else self.p_set)()
+        {"enum": self.p_enum, "record": self.p_record, "set": self.p_set}[v]()
         self.types[before][1]["extern"] = True
 
     def p_range(self):
@@ -750,12 +750,17 @@ def generate(p, base):
         if kind == "enum":
             width = {1: "uint8_t", 2: "uint16_t", 4: "uint32_t"}[d["size"]]
             h.append("")
-            h.append(f"enum class {n} : {width} {{ {', '.join(d['values'])} }};")
-            if not d["scoped"]:
-                h.append(f"using enum {n};")
+            if not d.get("extern"):
+                h.append(f"enum class {n} : {width} {{ {', '.join(d['values'])} }};")
+                if not d["scoped"]:
+                    h.append(f"using enum {n};")
             h.append(f"extern const TTypeInfo TI_{n};")
             h.append(f"ORVIK_TYPEINFO({n}, TI_{n})")
             c.append("")
+            if d.get("extern"):
+                c.append(f"static_assert(sizeof({n}) == {d['size']});")
+                for i, v in enumerate(d["values"]):
+                    c.append(f"static_assert(static_cast<int64_t>({n}::{v}) == {i});")
             names = ", ".join(f'u"{v}"' for v in d["values"])
             c.append(f"static constexpr const char16_t* CNoms_{n}[] = {{{names}}};")
             ot = {1: "otUByte", 2: "otUWord", 4: "otULong"}[d["size"]]
