@@ -34,4 +34,14 @@ inline constexpr uint8_t CMasqueChiffreurAesSerialisable = 0x5C;
 // and by its length multiplied by the multiplier, as a 64-bit little-endian field.
 inline constexpr uint64_t CMarqueurTrame = 0x7E3A9C41D2B56F08ull;
 inline constexpr uint32_t CMultiplicateurLongueurTrame = 0x3D4C5B6Bu;
+
+// Default key of the channels' control cipher (AES-128-CBC, zero IV), which
+// enciphers the routing and other control messages of formats 14 and 3. Both
+// ends of a channel must use the same value. It is only the default of the
+// machine setting CValeurCleControleCanal (32 hexadecimal digits) under the key
+// CCleReglagesCommunication of the settings store.
+inline constexpr uint8_t CCleControleCanalParDefaut[16] = {0x4B, 0x91, 0x2E, 0xD7, 0x63, 0x0A, 0xF5, 0x38,
+                                                           0xC6, 0x1D, 0x84, 0x7F, 0xB2, 0x59, 0xE0, 0x26};
+inline constexpr char CCleReglagesCommunication[] = "SOFTWARE\\Orvik Tessaline\\Communication";
+inline constexpr char CValeurCleControleCanal[] = "CleControleCanal";
 }  // namespace ConstantesProtocole
