@@ -8,9 +8,11 @@
 #pragma once
 
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "base/ObjetInterfacable.h"
+#include "communication/AbonnesCommunication.gen.h"
 #include "communication/PointDAttache.h"
 #include "communication/SequenceurOperationsOverlapped.h"
 
@@ -28,18 +30,9 @@ inline constexpr TChaineRessource SFinCommunicationIncorrecte{
     u"La communication ne s'est pas terminée correctement (0x%0:.8x) : %1:s"};
 inline constexpr TChaineRessource SSignalementInattendu{u"Signalement inattendu de fin d'opération overlapped"};
 
-struct IAbonneSequenceurCommunication : IInterface {
-  ORVIK_INTERFACE(IAbonneSequenceurCommunication, IInterface, "{0BB182BD-AF95-47E5-8BDC-2413E9C9DD7E}")
-  virtual void TraiterFinInitialisation() = 0;
-  virtual void TraiterOuvertureCanal(TypeCanal ACanal, const String& ANomCanal) = 0;
-  virtual void TraiterFermetureCanal(TypeCanal ACanal) = 0;
-  // The receiver may take bytes out of ADonnees; what it leaves stays buffered (unframed channels).
-  virtual void TraiterReceptionDonnees(TypeCanal ACanal, TBytes& ADonnees) = 0;
-  virtual void TraiterEnvoiDonnees(TypeCanal ACanal, int32_t AIdEchange) = 0;
-  virtual void TraiterDiffusionParametre(TypeCanal ACanal, IInterface* AParametre) = 0;
-  virtual void TraiterTrace(const String& ATrace) = 0;
-  virtual void TraiterErreur(TypeCanal ACanal, const String& AErreur) = 0;
-};
+// IAbonneSequenceurCommunication, the subscriber of the sequencer's events, is
+// declared with the communication service's in AbonnesCommunication.decl.
+static_assert(std::is_same_v<TypeCanal, uint64_t>, "channels travel as UInt64 in the subscriber interfaces");
 
 // ---- framing
 

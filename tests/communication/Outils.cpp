@@ -101,6 +101,19 @@ void TAbonneTest::TraiterTrace(const String& ATrace) { Noter("trace:" + ChaineVe
 void TAbonneTest::TraiterErreur(TypeCanal ACanal, const String& AErreur) {
   Noter(std::string("erreur:") + (ACanal == CCanalAucun ? "-1" : "canal") + ":" + ChaineVersUtf8(AErreur));
 }
+void TAbonneTest::TraiterArret(int32_t ACompteurReentrance) { Noter("arret:" + std::to_string(ACompteurReentrance)); }
+
+TPair::TPair(const std::string& AArguments) {
+  F = popen(("/usr/bin/python3 " ORVIK_TEST_DIR "/pair_trames.py " + AArguments).c_str(), "r");
+}
+std::string TPair::Ligne() {
+  char t[512];
+  return fgets(t, sizeof t, F) ? std::string(t) : std::string();
+}
+int TPair::Fin() { return pclose(std::exchange(F, nullptr)); }
+TPair::~TPair() {
+  if (F) pclose(F);
+}
 
 std::string ArgumentsTrame() {
   return std::to_string(ConstantesProtocole::CMarqueurTrame) + " " +

@@ -34,8 +34,9 @@ class TChienDeGarde {
   std::thread FThread;
 };
 
-// A subscriber that writes every event down as one line and may act on it.
-class TAbonneTest : public TImplemente<TObjetInterfacable, IAbonneSequenceurCommunication> {
+// A subscriber (of a sequencer or of a communication service) that writes every
+// event down as one line and may act on it.
+class TAbonneTest : public TImplemente<TObjetInterfacable, IAbonneServiceCommunication> {
  public:
   TAbonneTest() : TImplemente(true) {}
   void TraiterFinInitialisation() override;
@@ -46,6 +47,7 @@ class TAbonneTest : public TImplemente<TObjetInterfacable, IAbonneSequenceurComm
   void TraiterDiffusionParametre(TypeCanal ACanal, IInterface* AParametre) override;
   void TraiterTrace(const String& ATrace) override;
   void TraiterErreur(TypeCanal ACanal, const String& AErreur) override;
+  void TraiterArret(int32_t ACompteurReentrance) override;
 
   std::vector<std::string> Evenements;
   std::vector<TBytes> Messages;
@@ -56,6 +58,15 @@ class TAbonneTest : public TImplemente<TObjetInterfacable, IAbonneSequenceurComm
 
  private:
   void Noter(std::string ALigne);
+};
+
+// The outside frame peer (pair_trames.py) run with AArguments; its output is read line by line.
+struct TPair {
+  FILE* F = nullptr;
+  explicit TPair(const std::string& AArguments);
+  std::string Ligne();
+  int Fin();
+  ~TPair();
 };
 
 // The framing constants as decimal text, for the outside peers.

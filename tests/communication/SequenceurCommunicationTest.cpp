@@ -416,23 +416,6 @@ TEST_F(SequenceurCommunication, DemandesDeFermetureEtDiffusion) {
 
 // ---- two processes
 
-namespace {
-struct TPair {
-  FILE* F = nullptr;
-  explicit TPair(const std::string& AArguments) {
-    F = popen(("/usr/bin/python3 " ORVIK_TEST_DIR "/pair_trames.py " + AArguments).c_str(), "r");
-  }
-  std::string Ligne() {
-    char t[512];
-    return fgets(t, sizeof t, F) ? std::string(t) : std::string();
-  }
-  int Fin() { return pclose(std::exchange(F, nullptr)); }
-  ~TPair() {
-    if (F) pclose(F);
-  }
-};
-}  // namespace
-
 TEST_F(SequenceurCommunication, EchoEntreDeuxProcessusModeOctets) {
   TSequenceurCommunication seq(Serveur(false).Get(), FAbonne.Get(), true);
   std::vector<TBytes> envoyes = {TBytes(), Motif(1000, 1), Motif(100000, 2), Motif(70000, 3)};

@@ -1,0 +1,211 @@
+#include "ServiceCommunication.h"
+
+#include <limits>
+#include <memory>
+
+#include "base/KVTickCount.h"
+#include "communication/ThreadCommunication.h"
+#include "system/KVThread.h"
+
+namespace {
+
+constexpr int64_t CAucuneEcheance = std::numeric_limits<int64_t>::max();
+
+class TServiceCommunication : public TImplemente<TObjetInterfacable, IServiceCommunication> {
+ public:
+  TServiceCommunication(IPointDAttacheCanauxCommunication* APointDAttache, IAttente* AAttente,
+                        bool AEncapsulerMessagesEnModeFlux)
+      : TImplemente(true),
+        FPointDAttache(APointDAttache),
+        FAttente(AAttente),
+        FEncapsulerMessagesEnModeFlux(AEncapsulerMessagesEnModeFlux),
+        FAbonnes(TInvocateurMultiple::CreerPourType<IAbonneServiceCommunication>(geiPoursuivre, &FPile, false)) {}
+  ~TServiceCommunication() override;
+
+  bool GetActif() override { return FThread != nullptr; }
+  void SetActif(bool AValeur) override;
+  bool Executer() override;
+  bool Entrer() override {
+    ++FCompteurReentrance;
+    return true;
+  }
+  void Sortir() override { --FCompteurReentrance; }
+
+  TRef<IInvocateurAbonnesServiceCommunication> GetAbonnes() override { return FAbonnes; }
+  void DemarrerThread() override;
+  void DemanderArret(bool AForcerFermeture) override {
+    if (FThread) FThread->DemanderArret(AForcerFermeture);
+  }
+  void DemanderEnvoiDonnees(TypeCanal ACanal, TBytes& ADonnees, int32_t AIdEchange) override {
+    if (FThread)
+      FThread->DemanderEnvoiDonnees(ACanal, ADonnees, AIdEchange);
+    else
+      ADonnees.clear();
+  }
+  void DemanderDiffusionParametre(TypeCanal ACanal, IInterface* AParametre) override {
+    if (FThread)
+      FThread->DemanderDiffusionParametre(ACanal, AParametre);
+    else
+      FAbonnes->Invoquer()->TraiterDiffusionParametre(ACanal, AParametre);
+  }
+  void DemanderFermetureCanal(TypeCanal ACanal, const String& ARaison) override {
+    if (FThread) FThread->DemanderFermetureCanal(ACanal, ARaison);
+  }
+  int32_t NouvelIdEchange() override {
+    FDernierIdEchange = IdEchangeSuivant(FDernierIdEchange);
+    return FDernierIdEchange;
+  }
+
+ private:
+  // Ends a finished thread: its error, the requests it never ran, its end.
+  void TerminerThread(IAbonneServiceCommunication* AAbonnes);
+
+  TRef<IPointDAttacheCanauxCommunication> FPointDAttache;
+  TRef<IAttente> FAttente;
+  bool FEncapsulerMessagesEnModeFlux;
+  std::unique_ptr<TThreadCommunication> FThread;
+  TPileObjetsEmpilables FRecus;
+  // Before the invoker, which queues its calls on it: destroyed after it.
+  TPileInvocationsMultiples FPile;
+  TRef<IInvocateurAbonnesServiceCommunication> FAbonnes;
+  int32_t FDernierIdEchange = 0;
+  int32_t FCompteurReentrance = 0;
+};
+
+TServiceCommunication::~TServiceCommunication() {
+  // Nobody runs this service any more, so no wait could see its thread end:
+  // a thread still there is stopped by force and waited for here.
+  if (FThread) {
+    FThread->DemanderArret(true);
+    FThread->WaitFor();
+    FThread.reset();
+  }
+}
+
+void TServiceCommunication::DemarrerThread() {
+  if (FThread) return;
+  FThread = std::make_unique<TThreadCommunication>(FAttente.Get(), FPointDAttache.Get(), FEncapsulerMessagesEnModeFlux);
+  FThread->Start();
+}
+
+void TServiceCommunication::SetActif(bool AValeur) {
+  if (AValeur == GetActif()) return;
+  TRef<TConditionAttenteActivationServiceCommunication> LCondition =
+      Nouveau<TConditionAttenteActivationServiceCommunication>(true, AValeur);
+  FAbonnes->Abonner(LCondition.Get(), false);
+  struct TDesabonnement {
+    IInvocateurAbonnesServiceCommunication* FAbonnes;
+    IAbonneServiceCommunication* FCondition;
+    ~TDesabonnement() { FAbonnes->Desabonner(FCondition); }
+  } LDesabonnement{FAbonnes.Get(), LCondition.Get()};
+  if (AValeur) {
+    DemarrerThread();
+    FAttente->Attendre(LCondition.Get(), 0);
+    LCondition->LeverErreur();
+    return;
+  }
+  DemanderArret(false);
+  LCondition->ArmerDelai(CDelaiArretServiceCommunication);
+  FAttente->Attendre(LCondition.Get(), CDelaiArretServiceCommunication);
+  if (FThread) {
+    DemanderArret(true);
+    LCondition->ArmerDelai(0);
+    FAttente->Attendre(LCondition.Get(), 0);
+  }
+}
+
+bool TServiceCommunication::Executer() {
+  FPile.Traiter();
+  TThreadCommunication* LThread = FThread.get();
+  if (!LThread) return true;
+  // The state is read before the move: what came before the end is delivered before it.
+  const bool LFini = LThread->Finished();
+  LThread->RecupererParamPourService(FRecus);
+  TRef<IAbonneServiceCommunication> LAbonnes = FAbonnes->Invoquer();
+  TObjetEmpilable* e;
+  while (FRecus.TryDepiler(e, nullptr)) {
+    std::unique_ptr<TParamPourServiceCommunication> LParam(static_cast<TParamPourServiceCommunication*>(e));
+    LParam->InvoquerAbonne(LAbonnes.Get());
+  }
+  if (FThread.get() != LThread) {
+    // A nested run, started from a subscriber's wait, has ended the thread.
+    LAbonnes->TraiterArret(FCompteurReentrance);
+    return true;
+  }
+  if (LFini) {
+    TerminerThread(LAbonnes.Get());
+    return true;
+  }
+  return !LThread->Finished();
+}
+
+void TServiceCommunication::TerminerThread(IAbonneServiceCommunication* AAbonnes) {
+  FThread->WaitFor();
+  if (const Exception* LException = ExceptionDe(FThread->GetExceptionNonGeree(false, false)))
+    AAbonnes->TraiterErreur(CCanalAucun, LException->Message());
+  FThread->AnnulerParamDeService(AAbonnes);
+  FThread.reset();
+  AAbonnes->TraiterArret(FCompteurReentrance);
+}
+
+}  // namespace
+
+int32_t IdEchangeSuivant(int32_t ADernier) noexcept {
+  return ADernier == std::numeric_limits<int32_t>::max() ? 1 : ADernier + 1;
+}
+
+TRef<IServiceCommunication> CreerServiceCommunication(IPointDAttacheCanauxCommunication* APointDAttache,
+                                                      IAttente* AAttente, bool AEncapsulerMessagesEnModeFlux) {
+  return Nouveau<TServiceCommunication>(APointDAttache, AAttente, AEncapsulerMessagesEnModeFlux);
+}
+
+// ---- activation condition
+
+TConditionAttenteActivationServiceCommunication::TConditionAttenteActivationServiceCommunication(bool AAutoLiberation,
+                                                                                                 bool AActivation)
+    : TImplemente(AAutoLiberation), FActivation(AActivation), FEcheance(CAucuneEcheance) {}
+
+TConditionAttenteActivationServiceCommunication::~TConditionAttenteActivationServiceCommunication() { ArmerDelai(0); }
+
+void TConditionAttenteActivationServiceCommunication::Noter(const String& ATexte) {
+  if (FErreur) FTexteErreur += u"\r\n";
+  FTexteErreur += ATexte;
+  FErreur = true;
+}
+
+bool TConditionAttenteActivationServiceCommunication::EstAtteinte(bool AArretDemande, bool) {
+  if (!FAtteinte) {
+    if (AArretDemande && FActivation) {
+      Noter(CreerExceptionArretApplication().Message());
+      FAtteinte = true;
+    } else if (FEcheance != CAucuneEcheance && TickCountCourant() > FEcheance) {
+      Noter(ChargerRessource(SDelaiOuvertureCanalDepasse));
+      FAtteinte = true;
+    }
+  }
+  return FAtteinte;
+}
+
+void TConditionAttenteActivationServiceCommunication::ArmerDelai(int64_t ADelai) {
+  FAtteinte = false;
+  FEcheance = ADelai == 0 ? CAucuneEcheance : TickCountCourant() + ADelai;
+}
+
+void TConditionAttenteActivationServiceCommunication::LeverErreur() {
+  if (FErreur) throw Exception(FTexteErreur);
+}
+
+void TConditionAttenteActivationServiceCommunication::TraiterFinInitialisation() {
+  if (FActivation) FAtteinte = true;
+}
+
+void TConditionAttenteActivationServiceCommunication::TraiterErreur(TypeCanal, const String& AErreur) {
+  if (FActivation && !FAtteinte) Noter(AErreur);
+}
+
+void TConditionAttenteActivationServiceCommunication::TraiterArret(int32_t ACompteurReentrance) {
+  if (!FAtteinte) {
+    if (FActivation && !FErreur && ACompteurReentrance == 1) Noter(ChargerRessource(SEchecOuvertureCanal));
+    FAtteinte = true;
+  }
+}
