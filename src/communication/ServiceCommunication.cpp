@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "base/KVTickCount.h"
+#include "communication/Interlocuteur.h"
 #include "communication/ThreadCommunication.h"
 #include "system/KVThread.h"
 
@@ -149,10 +150,6 @@ void TServiceCommunication::TerminerThread(IAbonneServiceCommunication* AAbonnes
 }
 
 }  // namespace
-
-int32_t IdEchangeSuivant(int32_t ADernier) noexcept {
-  return ADernier == std::numeric_limits<int32_t>::max() ? 1 : ADernier + 1;
-}
 
 TRef<IServiceCommunication> CreerServiceCommunication(IPointDAttacheCanauxCommunication* APointDAttache,
                                                       IAttente* AAttente, bool AEncapsulerMessagesEnModeFlux) {

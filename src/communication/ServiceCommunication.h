@@ -50,9 +50,6 @@ struct IServiceCommunication : IServiceOrvik {
   virtual int32_t NouvelIdEchange() = 0;
 };
 
-// The id that follows ADernier: IdEchangeSuivant(2147483647) is 1.
-int32_t IdEchangeSuivant(int32_t ADernier) noexcept;
-
 TRef<IServiceCommunication> CreerServiceCommunication(IPointDAttacheCanauxCommunication* APointDAttache,
                                                       IAttente* AAttente, bool AEncapsulerMessagesEnModeFlux);
 

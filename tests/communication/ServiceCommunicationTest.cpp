@@ -1,5 +1,7 @@
 #include "communication/ServiceCommunication.h"
 
+#include "communication/ConnecteurServiceCommunication.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -104,13 +106,6 @@ class ServiceCommunication : public ::testing::Test {
   TChienDeGarde FGarde{60};
 };
 }  // namespace
-
-TEST(IdEchange, SuiteDesIdentifiants) {
-  struct Cas {
-    int32_t dernier, suivant;
-  } cas[] = {{0, 1}, {1, 2}, {41, 42}, {2147483646, 2147483647}, {2147483647, 1}};
-  for (auto& c : cas) EXPECT_EQ(IdEchangeSuivant(c.dernier), c.suivant) << c.dernier;
-}
 
 TEST_F(ServiceCommunication, ActivationEchangeAvecUnPairEtDesactivation) {
   auto s = Creer(Serveur().Get());
@@ -306,4 +301,56 @@ TEST_F(ServiceCommunication, ConditionDActivation) {
       EXPECT_EQ(ChaineVersUtf8(e.Message()), k.erreur);
     }
   }
+}
+
+// ---- connector
+
+TEST_F(ServiceCommunication, ConnecteurChangeDePointDAttache) {
+  auto c = TRef<TConnecteurServiceCommunication>(
+      Nouveau<TConnecteurServiceCommunication>(true, Serveur().Get(), FAttente.Get(), nullptr, 14));
+  EXPECT_EQ(c->GetGenre(), 14);
+  EXPECT_EQ(c->GetFabriqueInvocateurs(), nullptr);
+  EXPECT_FALSE(c->GetActif());  // registered inactive
+  TRef<IServiceCommunication> ancien = c->GetService();
+  ASSERT_TRUE(ancien);
+  EXPECT_TRUE(c->GetAbonnes()->Abonner(FAbonne.Get(), false));
+  c->SetActif(true);
+  EXPECT_TRUE(c->GetActif());
+  int pair = ConnecterPair();
+  AttendreEvenement("ouverture");
+  TBytes b = CorpsNumero(2);
+  c->DemanderEnvoiDonnees(FAbonne->Canal, b, 5);
+  AttendreEvenement("envoi:5");
+
+  // A new end point: the old service is stopped (its subscribers see the end) and unregistered.
+  auto client = Client();
+  c->SetPointDAttache(client.Get());
+  EXPECT_EQ(FAbonne->Evenements.back(), "arret:1");
+  EXPECT_FALSE(ancien->GetActif());
+  EXPECT_FALSE(TServicesApplication::Enlever(ancien.Get()));
+  EXPECT_EQ(c->GetPointDAttache(), client);
+  ASSERT_TRUE(c->GetService());
+  EXPECT_NE(c->GetService(), ancien);
+  EXPECT_FALSE(c->GetActif());
+  EXPECT_EQ(c->GetAbonnes()->NombreAbonnes(), 0);
+
+  // The new service is registered: its run delivers the end of a client without a server.
+  FAbonne->Evenements.clear();
+  c->GetAbonnes()->Abonner(FAbonne.Get(), false);
+  c->SetActif(true);
+  AttendreEvenement("arret:1");
+  EXPECT_FALSE(c->GetActif());
+
+  // No end point: no service.
+  TRef<IServiceCommunication> dernier = c->GetService();
+  c->SetPointDAttache(nullptr);
+  EXPECT_FALSE(c->GetService());
+  EXPECT_FALSE(c->GetAbonnes());
+  EXPECT_FALSE(TServicesApplication::Enlever(dernier.Get()));
+  b = CorpsNumero(2);
+  c->DemanderEnvoiDonnees(0, b, 1);
+  EXPECT_TRUE(b.empty());
+  c->SetActif(true);
+  EXPECT_FALSE(c->GetActif());
+  close(pair);
 }
