@@ -144,3 +144,23 @@ String MessageDe(F AAppel) {
   }
   return u"(rien)";
 }
+
+// Two processes as seen from here: the console's interlocutor L and the
+// server's interlocutor S, joined by one in-process channel.
+struct DeuxProcessus {
+  TRef<IInterlocuteur> L = NouvelInterlocuteur(1024);
+  TRef<IInterlocuteur> S = NouvelInterlocuteur(2048);
+  TServiceEssaiInterlocuteur* Service = PublierServiceEssai(S.Get());
+  std::unique_ptr<TCanalEnMemoire> Canal;
+  explicit DeuxProcessus(bool AImmediat = true, TRef<IInterlocuteur> ALocal = nullptr) {
+    if (ALocal) L = ALocal;
+    Canal = std::make_unique<TCanalEnMemoire>(L.Get(), S.Get(), AImmediat);
+    Canal->Ouvrir();
+  }
+  ~DeuxProcessus() {
+    Canal.reset();
+    L->SetConnecte(false);
+    S->SetConnecte(false);
+  }
+  TRef<IInterlocuteur> ImageDeS() { return ImageDe(L.Get(), S->GetIdentifiant()); }
+};
