@@ -221,6 +221,8 @@ class Parser:
             return ("intf", self.expect("id"))
         if self.accept("id", "class"):
             return ("cls", self.expect("id"))
+        if self.accept("id", "callback"):
+            return ("cb", self.expect("id"))
         if self.accept("id", "array"):
             if self.accept("op", "["):
                 k, v, _ = self.peek()
@@ -250,7 +252,7 @@ class Parser:
             line = self.peek()[2]
             ftype = self.p_type()
             self.check_type(ftype, line)
-            if ftype[0] in ("intf", "cls") or (ftype[0] in ("dyn", "static") and ftype[-1][0] in ("intf", "cls")):
+            if ftype[0] in ("intf", "cls", "cb") or (ftype[0] in ("dyn", "static") and ftype[-1][0] in ("intf", "cls", "cb")):
                 self.err("interfaces and objects travel as parameters only", line)
             if any(f == fname for f, _ in fields):
                 self.err(f"record {name} repeats the field {fname}")
@@ -259,8 +261,8 @@ class Parser:
         self.declare(name, "record", {"fields": fields})
 
     def check_type(self, t, line):
-        if t[0] in ("intf", "cls"):
-            return  # declared in C++ (a header named by `use`)
+        if t[0] in ("intf", "cls", "cb"):
+            return  # declared in C++ (a header named by `use`) or in this file
         if t[0] == "name":
             if t[1] not in BUILTINS and t[1] not in self.names and not self.uses:
                 self.err(f"unknown type {t[1]}", line)
@@ -377,6 +379,8 @@ def serialiser_expr(p, t):
         return f"Fixe<{cxx_type(p, t[2])}, {index_count(p, t[1])}>({serialiser_expr(p, t[2])})"
     if t[0] == "intf":
         return f"Interface<{t[1]}>()"
+    if t[0] == "cb":
+        return f"std::make_shared<TSerialisateurParametreCallback<{t[1]}>>()"
     if t[0] == "cls":
         return f"Objet<{t[1]}>(CLS_{t[1]})"
     n = t[1]
@@ -418,7 +422,7 @@ def arg_decl(p, mode, name, t):
     ct = cxx_type(p, t) if t[0] != "open" else None
     if t[0] == "open":
         return f"std::span<const {cxx_type(p, t[1])}> {name}"
-    if t[0] == "intf" and mode not in ("var", "out"):
+    if t[0] in ("intf", "cb") and mode not in ("var", "out"):
         return f"{t[1]}* {name}"
     if t[0] == "cls" and mode not in ("var", "out"):
         return f"{ct} {name}"
@@ -446,15 +450,14 @@ def generate_interface(p, d, h, c):
     h.append(f"const TInfoServiceInvocable& InfoService_{n}();")
     h.append(f"// Server side: replays a call on an implementation of {n}.")
     h.append(f"const TDispatcheurServiceInvocable& Dispatcheur_{n}();")
-    h.append("template <>")
-    h.append(f"struct TDescriptionInterface<{n}> {{")
-    h.append(f"  static const TDispatcheurServiceInvocable& Dispatcheur() {{ return Dispatcheur_{n}(); }}")
-    h.append("};")
+
     h.append(f"// Client side: each method builds its argument frame and calls the invoker.")
     h.append(f"class TProxy_{n} : public TImplemente<TObjetInterfacable, {n}> {{")
     h.append(" public:")
     h.append(f"  TProxy_{n}(bool AAutoLiberation, TInvocateur& AInvocateur)")
     h.append(f"      : TImplemente(AAutoLiberation), FProxy(InfoService_{n}(), AInvocateur) {{}}")
+    h.append(f"  TProxy_{n}(bool AAutoLiberation, std::shared_ptr<TInvocateur> AInvocateur)")
+    h.append(f"      : TImplemente(AAutoLiberation), FProxy(InfoService_{n}(), std::move(AInvocateur)) {{}}")
     for m in methods:
         res = cxx_type(p, m["result"]) if m["result"] else "void"
         args = ", ".join(arg_decl(p, mo, pn, pt) for mo, pn, pt in m["params"])
@@ -462,6 +465,11 @@ def generate_interface(p, d, h, c):
     h.append("")
     h.append(" private:")
     h.append("  TProxyClient FProxy;")
+    h.append("};")
+    h.append("template <>")
+    h.append(f"struct TDescriptionInterface<{n}> {{")
+    h.append(f"  static const TDispatcheurServiceInvocable& Dispatcheur() {{ return Dispatcheur_{n}(); }}")
+    h.append(f"  using TypeProxy = TProxy_{n};")
     h.append("};")
 
     c.append("")
@@ -516,6 +524,9 @@ def generate_interface(p, d, h, c):
     c.append("  bool DonneInterface(IInterface* AService) const override {")
     c.append(f"    return Supports<{n}>(AService).Get() != nullptr;")
     c.append("  }")
+    c.append("  TRef<IInterface> CreerProxyClient(std::shared_ptr<TInvocateur> AInvocateur) const override {")
+    c.append(f"    return TRef<IInterface>(static_cast<{n}*>(Nouveau<TProxy_{n}>(true, std::move(AInvocateur))));")
+    c.append("  }")
     c.append("  void AppelerMethode(IInterface* AService, int32_t AIndice, TypeCadreAppel ACadre) const override {")
     c.append(f"    TRef<{n}> s = Comme<{n}>(AService);")
     c.append("    Rejouer(s.Get(), AIndice, ACadre);")
@@ -541,7 +552,7 @@ def generate_interface(p, d, h, c):
         for j, (mo, pn, pt) in enumerate(m["params"]):
             if pt[0] == "open":
                 args.append(f"static_cast<{param_cxx(p, pt)}*>(ACadre[{base + j}])->Vue")
-            elif pt[0] == "intf" and mo not in ("var", "out"):
+            elif pt[0] in ("intf", "cb") and mo not in ("var", "out"):
                 args.append(f"static_cast<{cxx_type(p, pt)}*>(ACadre[{base + j}])->Get()")
             else:
                 args.append(f"*static_cast<{cxx_type(p, pt)}*>(ACadre[{base + j}])")
@@ -565,6 +576,14 @@ def generate_interface(p, d, h, c):
     c.append("}")
 
 
+def uses_callbacks(p):
+    def has(t):
+        return t is not None and (t[0] == "cb" or (t[0] in ("dyn", "open", "static") and has(t[-1])))
+    return any(has(pt) or has(m["result"])
+               for kind, d in p.types if kind == "interface"
+               for m in d["methods"] for _, _, pt in m["params"])
+
+
 def frame_method(p, m, qualifier, call, suffix):
     """A method that builds its argument frame (result and argument addresses) and hands it to `call`."""
     res = cxx_type(p, m["result"]) if m["result"] else "void"
@@ -579,7 +598,7 @@ def frame_method(p, m, qualifier, call, suffix):
             out.append(f"  {param_cxx(p, pt)} L{pn};")
             out.append(f"  L{pn}.Vue = {pn};")
             slots.append(f"&L{pn}")
-        elif pt[0] == "intf" and mo not in ("var", "out"):
+        elif pt[0] in ("intf", "cb") and mo not in ("var", "out"):
             out.append(f"  TRef<{pt[1]}> L{pn}({pn});")
             slots.append(f"&L{pn}")
         else:
@@ -641,7 +660,7 @@ TRefSerialisateur Record(std::vector<TInfoChampRecord> AChamps) {
 }  // namespace serialiseurs_generes"""
 
 def cxx_type(p, t):
-    if t[0] == "intf":
+    if t[0] in ("intf", "cb"):
         return f"TRef<{t[1]}>"
     if t[0] == "cls":
         return f"{t[1]}*"
@@ -707,6 +726,8 @@ def generate(p, base):
     c.append('#pragma GCC diagnostic ignored "-Winvalid-offsetof"')
     if any(kind == "interface" and d.get("multicast") for kind, d in p.types):
         c.append('#include "communication/InvocationMultiple.h"')
+    if uses_callbacks(p):
+        c.append('#include "communication/Callbacks.h"')
     if any(kind == "interface" for kind, _ in p.types):
         c.append(SERIALISER_HELPERS)
 

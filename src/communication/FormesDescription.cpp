@@ -362,6 +362,8 @@ TInfoMethodeServiceInvocable LireInfoMethode(IFormatter* F, TypeClasseFormatSeri
   int32_t LNombre = LireNombre(F, 4);
   for (int32_t i = 0; i < LNombre; ++i) m.Parametres.push_back(LireInfoParametre(F, AProfil));
   if (v1) m.AvecValeurRetour = !m.Parametres.empty() && m.Parametres[0].Nom == u"Result";
+  // A function without its result parameter cannot be laid out.
+  if (m.AvecValeurRetour && m.Parametres.empty()) throw Exception(String(CErreurLecture));
   m.CalculerDisposition();
   if (v1) return m;
   int32_t LCouplages = LireNombre(F, 8);

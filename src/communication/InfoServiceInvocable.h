@@ -70,7 +70,9 @@ struct TInfoMethodeServiceInvocable {
   std::vector<TypeInfoCouplageParametresServiceInvocable> InfoCouplages;
 
   int32_t NbParametres() const { return static_cast<int32_t>(Parametres.size()); }
-  bool ValeurRetourDansRegistre() const { return AvecValeurRetour && Parametres[0].EstDansRegistreEntier(); }
+  bool ValeurRetourDansRegistre() const {
+    return AvecValeurRetour && !Parametres.empty() && Parametres[0].EstDansRegistreEntier();
+  }
   // Effective modes, offsets, TaillePile and MasqueSse (64-bit Windows frame rules).
   void CalculerDisposition();
 };

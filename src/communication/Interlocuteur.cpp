@@ -479,7 +479,8 @@ void TInterlocuteur::EnvoyerRequete(const TGUID& AIdSource, const TGUID& AIdCibl
                                               AAutorisations);
     } else {
       LReponse = FListeProxies->InvoquerService(AGuidService, AIndiceMethode, AParametres, ADonneesAnnexes,
-                                                FGestionDonneesAnnexes.get(), AAutorisations);
+                                                FGestionDonneesAnnexes.get(), AAutorisations,
+                                                GetContexteSerialisation().Get());
       LAvecReponse = LAttendue;
     }
   } catch (const Exception& e) {

@@ -10,7 +10,10 @@ namespace {
 // A binary formatter over a stream, freed with the scope.
 struct Formateur {
   TBinaryFormatter* F;
-  explicit Formateur(TStream* AFlux = nullptr) : F(Nouveau<TBinaryFormatter>(AFlux, false)) {}
+  explicit Formateur(TStream* AFlux = nullptr, IContexteSerialisation* AContexte = nullptr)
+      : F(Nouveau<TBinaryFormatter>(AFlux, false)) {
+    if (AContexte != nullptr) F->SetContexte(AContexte);
+  }
   Formateur(const Formateur&) = delete;
   Formateur& operator=(const Formateur&) = delete;
   ~Formateur() { F->Free(); }
@@ -69,19 +72,20 @@ void VerifierOptionsSecurite(int32_t AAutorisations, int32_t AAttendu) {
 
 void TProxyClient::InvoquerDistant(int32_t AIndiceMethode, TypeCadreAppel ACadre) const {
   const auto& m = MethodeOuRefus(FInfo, AIndiceMethode);
+  TRef<IContexteSerialisation> LContexte = FInvocateur->GetContexteSerialisation();
   TBytes LRequete;
   {
-    Formateur f;
+    Formateur f(nullptr, LContexte.Get());
     for (size_t i = 0; i < m.Parametres.size(); ++i) {
       const auto& p = m.Parametres[i];
       if (AMode(p.Modes, mpEntrant)) p.Serialisateur->EcrireValeur(ACadre[i], f.F);
     }
     LRequete = f.Octets();
   }
-  TBytes LReponse = FInvocateur.Invoquer(FInfo.GuidService, AIndiceMethode, LRequete,
-                                         FInfo.AutorisationsSpeciales | m.AutorisationsSpeciales);
+  TBytes LReponse = FInvocateur->Invoquer(FInfo.GuidService, AIndiceMethode, LRequete,
+                                          FInfo.AutorisationsSpeciales | m.AutorisationsSpeciales);
   TFluxLectureMemoire LFlux(LReponse.data(), static_cast<int64_t>(LReponse.size()));
-  Formateur f(&LFlux);
+  Formateur f(&LFlux, LContexte.Get());
   // Read into containers first: the caller's variables change only once every output arrived.
   // (An in-out value by value comes back in place: the caller's object gets its content.)
   Conteneurs c(m);
@@ -114,19 +118,20 @@ const TInfoMethodeServiceInvocable& TProxyServeur::VerifierAppel(int32_t AIndice
   return m;
 }
 
-TBytes TProxyServeur::InvoquerMethode(int32_t AIndiceMethode, const TBytes& AParametres, int32_t AAutorisations) const {
+TBytes TProxyServeur::InvoquerMethode(int32_t AIndiceMethode, const TBytes& AParametres, int32_t AAutorisations,
+                                      IContexteSerialisation* AContexteSerialisation) const {
   const auto& m = VerifierAppel(AIndiceMethode, AAutorisations);
   TFluxLectureMemoire LFlux(AParametres.data(), static_cast<int64_t>(AParametres.size()));
   Conteneurs c(m);
   {
-    Formateur f(&LFlux);
+    Formateur f(&LFlux, AContexteSerialisation);
     for (size_t i = 0; i < m.Parametres.size(); ++i) {
       const auto& p = m.Parametres[i];
       if (AMode(p.Modes, mpEntrant)) p.Serialisateur->LireValeur(c.Valeurs[i], f.F);
     }
   }
   FDispatcheur.AppelerMethode(FService.Get(), AIndiceMethode, c.Valeurs.data());
-  Formateur f;
+  Formateur f(nullptr, AContexteSerialisation);
   for (size_t i = m.Parametres.size(); i-- > 0;) {
     const auto& p = m.Parametres[i];
     if (!AMode(p.Modes, mpSortant)) continue;
@@ -152,8 +157,8 @@ const TProxyServeur& TListeProxiesServicesInvocables::GetProxy(const TGUID& AGui
 
 TBytes TListeProxiesServicesInvocables::InvoquerService(const TGUID& AGuidService, int32_t AIndiceMethode,
                                                         const TBytes& AParametres, const TBytes& ADonneesAnnexes,
-                                                        TGestionDonneesAnnexes* AGestion,
-                                                        int32_t AAutorisations) const {
+                                                        TGestionDonneesAnnexes* AGestion, int32_t AAutorisations,
+                                                        IContexteSerialisation* AContexteSerialisation) const {
   const TProxyServeur& LProxy = GetProxy(AGuidService);
   // The caller's rights are checked before its annex data are read.
   LProxy.VerifierAppel(AIndiceMethode, AAutorisations);
@@ -166,7 +171,7 @@ TBytes TListeProxiesServicesInvocables::InvoquerService(const TGUID& AGuidServic
   if (LTransaction) LTransaction->Debuter();
   TBytes r;
   try {
-    r = LProxy.InvoquerMethode(AIndiceMethode, AParametres, AAutorisations);
+    r = LProxy.InvoquerMethode(AIndiceMethode, AParametres, AAutorisations, AContexteSerialisation);
   } catch (...) {
     if (LTransaction) LTransaction->Terminer(false);
     throw;

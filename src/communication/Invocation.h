@@ -38,6 +38,8 @@ class TInvocateur {
   virtual ~TInvocateur() = default;
   virtual TBytes Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, const TBytes& AParametres,
                           int32_t AAutorisations) = 0;
+  // The context the call's values are written and read in (an interlocutor's names itself there).
+  virtual TRef<IContexteSerialisation> GetContexteSerialisation() { return nullptr; }
 };
 
 class TConcentrateurInvocateurMultiple;
@@ -56,6 +58,8 @@ class TDispatcheurServiceInvocable {
   virtual void Rejouer(IInterface* AInterface, int32_t AIndice, TypeCadreAppel ACadre) const = 0;
   // True when AService gives the described interface.
   virtual bool DonneInterface(IInterface* AService) const = 0;
+  // A client proxy of the described interface over AInvocateur (the generated TProxy_ class).
+  virtual TRef<IInterface> CreerProxyClient(std::shared_ptr<TInvocateur> AInvocateur) const = 0;
   // Interfaces declared `multicast`: the fan-out object of an invoker, and the typed invoker
   // itself (InvocationMultiple.h); nil for the others.
   virtual TConcentrateurInvocateurMultiple* CreerConcentrateurMultiple(TObjInvocateurMultiple* AProprietaire) const;
@@ -64,7 +68,8 @@ class TDispatcheurServiceInvocable {
 };
 
 // The generated code specialises it for every declared interface I:
-// `static const TDispatcheurServiceInvocable& Dispatcheur()`.
+// `static const TDispatcheurServiceInvocable& Dispatcheur()` and `using TypeProxy`
+// (the client proxy class).
 template <class I>
 struct TDescriptionInterface;
 template <class I>
@@ -75,13 +80,19 @@ const TDispatcheurServiceInvocable& DispatcheurDe() {
 // Client side: marshals with the local description, never with a peer's.
 class TProxyClient {
  public:
-  TProxyClient(const TInfoServiceInvocable& AInfo, TInvocateur& AInvocateur) : FInfo(AInfo), FInvocateur(AInvocateur) {}
+  // AInvocateur outlives the proxy.
+  TProxyClient(const TInfoServiceInvocable& AInfo, TInvocateur& AInvocateur)
+      : FInfo(AInfo), FInvocateur(&AInvocateur) {}
+  // The proxy keeps AInvocateur.
+  TProxyClient(const TInfoServiceInvocable& AInfo, std::shared_ptr<TInvocateur> AInvocateur)
+      : FInfo(AInfo), FInvocateur(AInvocateur.get()), FPossede(std::move(AInvocateur)) {}
   void InvoquerDistant(int32_t AIndiceMethode, TypeCadreAppel ACadre) const;
   const TInfoServiceInvocable& InfoService() const { return FInfo; }
 
  private:
   const TInfoServiceInvocable& FInfo;
-  TInvocateur& FInvocateur;
+  TInvocateur* FInvocateur;
+  std::shared_ptr<TInvocateur> FPossede;
 };
 
 // Server side of one service: the implementation and its interface's dispatcher.
@@ -91,7 +102,10 @@ class TProxyServeur {
   const TGUID& GuidService() const { return FDispatcheur.InfoService().GuidService; }
   // The method to run, after the interface, the index and the security options are checked.
   const TInfoMethodeServiceInvocable& VerifierAppel(int32_t AIndiceMethode, int32_t AAutorisations) const;
-  TBytes InvoquerMethode(int32_t AIndiceMethode, const TBytes& AParametres, int32_t AAutorisations) const;
+  TBytes InvoquerMethode(int32_t AIndiceMethode, const TBytes& AParametres, int32_t AAutorisations,
+                         IContexteSerialisation* AContexteSerialisation = nullptr) const;
+  // The implementation calls are dispatched to.
+  IInterface* Service() const { return FService.Get(); }
 
  private:
   const TDispatcheurServiceInvocable& FDispatcheur;
@@ -123,8 +137,10 @@ class TListeProxiesServicesInvocables {
   void Vider() { FProxies.clear(); }
   bool EstVide() const { return FProxies.empty(); }
   const TProxyServeur& GetProxy(const TGUID& AGuidService) const;
+  // AContexteSerialisation: the receiving interlocutor's (callbacks find it there).
   TBytes InvoquerService(const TGUID& AGuidService, int32_t AIndiceMethode, const TBytes& AParametres,
-                         const TBytes& ADonneesAnnexes, TGestionDonneesAnnexes* AGestion, int32_t AAutorisations) const;
+                         const TBytes& ADonneesAnnexes, TGestionDonneesAnnexes* AGestion, int32_t AAutorisations,
+                         IContexteSerialisation* AContexteSerialisation = nullptr) const;
 
  private:
   std::map<TGUID, std::shared_ptr<TProxyServeur>> FProxies;

@@ -187,6 +187,7 @@ TEST(FormesDescription, LecturesRefusees) {
     const char* Nom;
     std::function<void(IFormatter*)> Ecrire;
     String Message;
+    TypeClasseFormatSerialisation Profil = &TFSSerialisationGeneriqueV1;
   };
   const TGUID g = IEssaiCalcul::IID;
   const Cas cas[] = {
@@ -214,6 +215,18 @@ TEST(FormesDescription, LecturesRefusees) {
          f->EcrireInteger(1000000);
        },
        u"Erreur de lecture du flux"},
+      {"fonction sans resultat",
+       [&](IFormatter* f) {
+         f->EcrireGUID(g);
+         f->EcrireString(u"I");
+         f->EcrireInteger(0);
+         f->EcrireInteger(1);
+         f->EcrireString(u"M");
+         f->EcrireBoolean(true);
+         f->EcrireInteger(0);
+         f->EcrireInteger(0);
+       },
+       u"Erreur de lecture du flux", &TFSTout},
       {"nombre negatif",
        [&](IFormatter* f) {
          f->EcrireGUID(g);
@@ -249,8 +262,8 @@ TEST(FormesDescription, LecturesRefusees) {
     SCOPED_TRACE(c.Nom);
     TBytes b = Ecrire(c.Ecrire);
     EXPECT_EQ(MessageDe([&] {
-                Lire<int>(b, [](IFormatter* f) {
-                  LireInfoService(f, &TFSSerialisationGeneriqueV1);
+                Lire<int>(b, [&](IFormatter* f) {
+                  LireInfoService(f, c.Profil);
                   return 0;
                 });
               }),

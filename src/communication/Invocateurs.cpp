@@ -1,0 +1,139 @@
+#include "communication/Invocateurs.h"
+
+#include "communication/DiffuseurAbonnes.h"
+
+namespace {
+// Added by the invokers (meanings in Interlocuteur.h).
+constexpr int32_t CBitsCallback = AutorisationSansReponse | AutorisationRoutageSilencieux;
+constexpr int32_t CBitsNotification = AutorisationRoutageSilencieux | AutorisationNotificationCS;
+}  // namespace
+
+void TAbonneReponseServiceInvocableSynchrone::TraiterReponse(int32_t, IContexteSerialisation*,
+                                                             const TBytes& AParametres, int32_t) {
+  FReponse = AParametres;
+}
+
+void TAbonneReponseServiceInvocableSynchrone::TraiterException(std::exception_ptr AException) {
+  FExceptionRecue = std::move(AException);
+}
+
+void TAbonneReponseServiceInvocableSynchrone::Terminer(bool AErreur, const String& AMessage) {
+  if (FTermine) return;
+  FTermine = true;
+  if (AErreur && !FExceptionRecue) FExceptionRecue = std::make_exception_ptr(Exception(AMessage));
+}
+
+bool TAbonneReponseServiceInvocableSynchrone::EstAtteinte(bool AArretDemande, bool) {
+  if (AArretDemande && FInterruptible && !FTermine) {
+    FInterrompu = true;
+    FTermine = true;
+  }
+  return FTermine;
+}
+
+TBytes TAbonneReponseServiceInvocableSynchrone::Attendre(IAttente* AAttente, int32_t ADelai) {
+  AAttente->Attendre(this, ADelai);
+  if (FExceptionRecue) std::rethrow_exception(FExceptionRecue);
+  if (FInterrompu) throw EAbort(ChargerRessource(SAttenteInterrompue));
+  return FReponse;
+}
+
+TBytes TInvocateurServiceInterlocuteur::Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TBytes& AParametres,
+                                                 int32_t AAutorisations, bool AAsynchrone) {
+  const TGUID LSource = FInterlocuteur->GetIdentifiant();
+  const TBytes LAnnexe = FInterlocuteur->GetDonneesAnnexes(AAutorisations);
+  if (AAsynchrone) {
+    FInterlocuteur->EnvoyerRequete(LSource, FDestination, 0, AAutorisations, AGuidService, AIndiceMethode, AParametres,
+                                   LAnnexe);
+    return {};
+  }
+  TRef<TAbonneReponseServiceInvocableSynchrone> LAbonne(
+      Nouveau<TAbonneReponseServiceInvocableSynchrone>((AAutorisations & AutorisationNonInterruptible) == 0));
+  TRef<IGestionnaireReponsesServicesInvocables> LGestionnaire = FInterlocuteur->GetGestionnaireReponses();
+  const int32_t LId = LGestionnaire->Enregistrer(LAbonne.Get());
+  try {
+    FInterlocuteur->EnvoyerRequete(LSource, FDestination, LId, AAutorisations, AGuidService, AIndiceMethode,
+                                   AParametres, LAnnexe);
+  } catch (...) {  // nothing was sent: the exchange ends here, once
+    LGestionnaire->Annuler(LId, false, String());
+    throw;
+  }
+  AParametres.clear();
+  return LAbonne->Attendre(FAttente.Get(), 0);
+}
+
+void TAbonneInterlocuteurPourCallback::SurSuppressionIdentifiantImage(const TGUID& AIdentifiant) {
+  if (FInvocateur != nullptr && AIdentifiant == FInvocateur->Destination() && !FInvocateur->Ferme())
+    FInvocateur->Fermer();
+}
+
+TInvocateurCallbackInterlocuteur::TInvocateurCallbackInterlocuteur(IInterlocuteur* AInterlocuteur, uint32_t ATypeClient,
+                                                                   const TGUID& ADestination, int32_t AIdCallback,
+                                                                   int32_t AAutorisations)
+    : TInvocateurInterlocuteur(AInterlocuteur, ATypeClient, true),
+      FDestination(ADestination),
+      FIdCallback(AIdCallback),
+      FAutorisations(AAutorisations | CBitsCallback),
+      FAbonne(Nouveau<TAbonneInterlocuteurPourCallback>(this)) {
+  FInterlocuteur->GetAbonnes()->Abonner(FAbonne.Get(), false);
+}
+
+TInvocateurCallbackInterlocuteur::~TInvocateurCallbackInterlocuteur() {
+  FAbonne->Detacher();
+  FInterlocuteur->GetAbonnes()->Desabonner(FAbonne.Get());
+  if (FFerme) return;
+  try {
+    FInterlocuteur->EnvoyerRequete(FInterlocuteur->GetIdentifiant(), FDestination, FIdCallback, FAutorisations, TGUID(),
+                                   -1, {}, FInterlocuteur->GetDonneesAnnexes(FAutorisations));
+  } catch (const Exception&) {  // the client is unreachable: its registration ends with its channel
+  }
+}
+
+TBytes TInvocateurCallbackInterlocuteur::Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode,
+                                                  TBytes& AParametres, int32_t AAutorisations, bool) {
+  if (FFerme) throw Exception(ChargerRessource(SCanalCommunicationFerme));
+  const int32_t LFlags = AAutorisations | FAutorisations;
+  FInterlocuteur->EnvoyerRequete(FInterlocuteur->GetIdentifiant(), FDestination, FIdCallback, LFlags, AGuidService,
+                                 AIndiceMethode, AParametres, FInterlocuteur->GetDonneesAnnexes(LFlags));
+  return {};
+}
+
+TBytes TInvocateurNotificationInterlocuteur::Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode,
+                                                      TBytes& AParametres, int32_t AAutorisations, bool) {
+  const int32_t LFlags = AAutorisations | CBitsNotification;
+  const TBytes LAnnexe = FInterlocuteur->GetDonneesAnnexes(LFlags);
+  const TGUID LSource = FInterlocuteur->GetIdentifiant();
+  struct TFiltre {
+    IInterlocuteur* I;
+    bool Remettre;
+    ~TFiltre() {
+      if (Remettre) I->SetIdFiltreNotifications(TGUID());
+    }
+  } LFiltre{FInterlocuteur.Get(), (AAutorisations & AutorisationNotificationFiltree) != 0};
+  for (const TGUID& LCible : FInterlocuteur->GetIdentifiantsImage())
+    if (FInterlocuteur->AutoriserEnvoiNotification(LCible, LFlags))
+      FInterlocuteur->EnvoyerRequete(LSource, LCible, 0, LFlags, AGuidService, AIndiceMethode, AParametres, LAnnexe);
+  return {};
+}
+
+TRef<IInvocateurService> TFabriqueInvocateursInterlocuteurs::CreerInvocateur(IInterlocuteur* AInterlocuteur,
+                                                                             const TGUID& ADestination,
+                                                                             int32_t AIdCallback,
+                                                                             int32_t AAutorisations) {
+  if (AIdCallback != 0)
+    return TRef<IInvocateurService>(Nouveau<TInvocateurCallbackInterlocuteur>(AInterlocuteur, FTypeClient, ADestination,
+                                                                              AIdCallback, AAutorisations));
+  return TRef<IInvocateurService>(
+      Nouveau<TInvocateurServiceInterlocuteur>(AInterlocuteur, FTypeClient, ADestination, FAttente.Get()));
+}
+
+TRef<IInvocateurService> TFabriqueInvocateursInterlocuteurs::CreerInvocateurNotification(IInterlocuteur* AInterlocuteur,
+                                                                                         uint32_t ATypeClient) {
+  return TRef<IInvocateurService>(Nouveau<TInvocateurNotificationInterlocuteur>(AInterlocuteur, ATypeClient));
+}
+
+TBytes TInvocateurPourService::Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, const TBytes& AParametres,
+                                        int32_t AAutorisations) {
+  TBytes LParametres = AParametres;
+  return FInvocateur->Invoquer(AGuidService, AIndiceMethode, LParametres, AAutorisations, FAsynchrone);
+}

@@ -1,0 +1,239 @@
+// Invokers over interlocutors joined by an in-process channel: synchronous
+// calls that wait while the channel is pumped, asynchronous calls,
+// interruption, notifications, and callbacks from the server to the client.
+#include "communication/Invocateurs.h"
+
+#include <gtest/gtest.h>
+
+#include "SupportInterlocuteurs.h"
+#include "communication/Callbacks.h"
+
+namespace {
+// The caller's wait: pumps the channel until the exchange ends (bounded); an
+// application stop can be simulated.
+class TAttentePompe : public TImplemente<TObjetInterfacable, IAttente> {
+ public:
+  explicit TAttentePompe(TCanalEnMemoire*& ACanal) : TImplemente(true), FCanal(ACanal) {}
+  void Reveiller(const void*) override {}
+  void Attendre(IConditionFinDAttente* ACondition, int64_t) override {
+    ++Attentes;
+    for (int i = 0; i < 1000; ++i) {
+      if (ACondition->EstAtteinte(Arret, false)) return;
+      if (FCanal == nullptr || FCanal->Pomper() == 0) break;
+    }
+    ADD_FAILURE() << "the wait never ended";
+    throw Exception(u"attente sans fin"_s);
+  }
+  bool EnAttente() override { return false; }
+  void* DesactiverFenetres() override { return nullptr; }
+  void ReactiverFenetres(void*) override {}
+  bool Arret = false;
+  int Attentes = 0;
+
+ private:
+  TCanalEnMemoire*& FCanal;
+};
+
+class TConnecteurEssai : public TImplemente<TObjetInterfacable, IConnecteurInterlocuteur> {
+ public:
+  explicit TConnecteurEssai(IFabriqueInvocateursInterlocuteurs* AFabrique) : TImplemente(true), FFabrique(AFabrique) {}
+  bool GetActif() override { return true; }
+  void SetActif(bool) override {}
+  TRef<IFabriqueInvocateursInterlocuteurs> GetFabriqueInvocateurs() override { return FFabrique; }
+
+ private:
+  TRef<IFabriqueInvocateursInterlocuteurs> FFabrique;
+};
+
+class TRappel : public TImplemente<TObjetInterfacable, IEssaiRappel, INotificationFinCallback> {
+ public:
+  TRappel() : TImplemente(true) {}
+  void Appeler(const String& ATexte) override { Textes.push_back(ATexte); }
+  void SurFinCallback(bool AErreur, const String& AMessage) override {
+    ++Fins;
+    FinErreur = AErreur;
+    FinMessage = AMessage;
+  }
+  std::vector<String> Textes;
+  int Fins = 0;
+  bool FinErreur = false;
+  String FinMessage;
+};
+
+class TServiceAvecRappel : public TImplemente<TObjetInterfacable, IEssaiAvecRappel> {
+ public:
+  TServiceAvecRappel() : TImplemente(true) {}
+  void Surveiller(IEssaiRappel* ARappel, int32_t AFois) override {
+    if (!ARappel) {
+      ++Nils;
+      return;
+    }
+    for (int32_t i = 0; i < AFois; ++i) ARappel->Appeler(Format(u"appel %d", {i}));
+  }
+  void Garder(IEssaiRappel* ARappel) override { Garde = ARappel; }
+  void AppelerGarde(const String& ATexte) override { Garde->Appeler(ATexte); }
+  void Relacher() override { Garde = nullptr; }
+  TRef<IEssaiRappel> Garde;
+  int Nils = 0;
+};
+
+// The console L and the server S joined by a channel delivered on demand;
+// S answers IEssaiEtendu and IEssaiAvecRappel and has an invoker factory.
+struct Banc {
+  TCanalEnMemoire* PtrCanal = nullptr;
+  TRef<TAttentePompe> Attente = Nouveau<TAttentePompe>(PtrCanal);
+  TRef<IFabriqueInvocateursInterlocuteurs> Fabrique = Nouveau<TFabriqueInvocateursInterlocuteurs>(32, Attente.Get());
+  TRef<IInterlocuteur> L = Creer(1024), S = Creer(2048);
+  TServiceEssaiInterlocuteur* Service = PublierServiceEssai(S.Get());
+  TServiceAvecRappel* ServiceRappel = Nouveau<TServiceAvecRappel>();
+  std::unique_ptr<TCanalEnMemoire> Canal;
+  Banc() {
+    S->GetListeProxies()->AjouterProxy(std::make_shared<TProxyServeur>(
+        Dispatcheur_IEssaiAvecRappel(), TRef<IInterface>(static_cast<IEssaiAvecRappel*>(ServiceRappel))));
+    Canal = std::make_unique<TCanalEnMemoire>(L.Get(), S.Get(), false);
+    PtrCanal = Canal.get();
+    Canal->Ouvrir();
+    Canal->Pomper();
+  }
+  ~Banc() {
+    PtrCanal = nullptr;
+    Canal.reset();
+    L->SetConnecte(false);
+    S->SetConnecte(false);
+  }
+  TRef<IInterlocuteur> Creer(int32_t AFonctions) {
+    TypeCreationInterlocuteur c;
+    c.Fonctions = AFonctions;
+    c.Connecteur = TRef<IInterface>(static_cast<IConnecteurInterlocuteur*>(Nouveau<TConnecteurEssai>(Fabrique.Get())));
+    return CreerInterlocuteur(c);
+  }
+  TRef<IInterlocuteur> Image() { return ImageDe(L.Get(), S->GetIdentifiant()); }
+  template <class I>
+  TRef<I> Client(bool AAsynchrone = false) {
+    TRef<IInterlocuteur> i = Image();
+    EXPECT_TRUE(i);
+    return CreerProxyClient<I>(Fabrique->CreerInvocateur(i.Get(), S->GetIdentifiant(), 0, 0), AAsynchrone);
+  }
+};
+}  // namespace
+
+TEST(Invocateurs, AppelSynchroneAttendLaReponse) {
+  Banc b;
+  TRef<IEssaiEtendu> c = b.Client<IEssaiEtendu>();
+  EXPECT_EQ(c->Additionner(40, 2), 42);
+  EXPECT_EQ(c->Saluer(u"Zoé"_s), u"Bonjour Zoé");
+  String t = u"ab";
+  c->Doubler(t);
+  EXPECT_EQ(t, u"abab");
+  EXPECT_GE(b.Attente->Attentes, 3);
+  // The peer's exception, raised again here with its class name.
+  try {
+    c->Echouer(u"trop tard"_s);
+    ADD_FAILURE();
+  } catch (const EExceptionRendueSerialisable& e) {
+    EXPECT_EQ(e.NomClasseExceptionOrigine(), u"EConvertError");
+    EXPECT_EQ(e.Message(), u"trop tard");
+  }
+  EXPECT_TRUE(b.Image()->GetGestionnaireReponses()->EstVide());
+}
+
+TEST(Invocateurs, AppelAsynchroneNAttendRien) {
+  Banc b;
+  TRef<IEssaiEtendu> c = b.Client<IEssaiEtendu>(true);
+  const int avant = b.Attente->Attentes;
+  c->Rien();
+  EXPECT_EQ(b.Attente->Attentes, avant);
+  EXPECT_TRUE(b.Image()->GetGestionnaireReponses()->EstVide());
+  EXPECT_EQ(b.Service->Appels, 0);
+  b.Canal->Pomper();
+  EXPECT_EQ(b.Service->Appels, 1);
+}
+
+TEST(Invocateurs, ArretDeLApplicationPendantLAttente) {
+  Banc b;
+  TRef<IEssaiEtendu> c = b.Client<IEssaiEtendu>();
+  b.Attente->Arret = true;
+  try {
+    c->Rien();
+    ADD_FAILURE();
+  } catch (const EAbort& e) {
+    EXPECT_EQ(e.Message(), u"L'attente a été interrompue avant d'obtenir une réponse.");
+  }
+  // The late answer finds no one waiting.
+  b.Canal->Pomper();
+  EXPECT_EQ(b.Service->Appels, 1);
+  // A wait that cannot be interrupted ignores the stop; Terminer acts once.
+  TRef<TAbonneReponseServiceInvocableSynchrone> a = Nouveau<TAbonneReponseServiceInvocableSynchrone>(false);
+  EXPECT_FALSE(a->EstAtteinte(true, false));
+  a->Terminer(false, String());
+  a->Terminer(true, u"plus tard"_s);
+  EXPECT_TRUE(a->EstAtteinte(false, false));
+  EXPECT_TRUE(a->Attendre(b.Attente.Get(), 0).empty());
+}
+
+TEST(Invocateurs, PerteDuCanalPendantLAttente) {
+  Banc b;
+  TRef<IEssaiEtendu> c = b.Client<IEssaiEtendu>();
+  b.Service->PendantRien = [&] { b.Canal->Fermer(); };
+  EXPECT_EQ(MessageDe([&] { c->Rien(); }), u"Exception: Le canal de communication a été fermé.");
+}
+
+TEST(Invocateurs, NotificationAChaqueImage) {
+  Banc b;
+  // From the server: one call to every connected peer that accepts it (the console's image here).
+  TRef<IInvocateurService> n = TFabriqueInvocateursInterlocuteurs::CreerInvocateurNotification(b.S.Get(), 32);
+  EXPECT_TRUE(n->SansReponse());
+  int envois = 0;
+  b.Canal->Espion = [&](const TIntermediaireEnMemoire&, int32_t AAutorisations, const TBytes&) {
+    if (AAutorisations & AutorisationRequete) {
+      ++envois;
+      EXPECT_EQ(AAutorisations & 0x1010, 0x1010);
+    }
+  };
+  TBytes p;
+  EXPECT_TRUE(n->Invoquer(IEssaiEtendu::IID, 3, p, 0, false).empty());
+  EXPECT_EQ(envois, static_cast<int>(b.S->GetIdentifiantsImage().size()));
+  // The filter bit resets the notification filter afterwards.
+  b.S->SetIdFiltreNotifications(b.L->GetIdentifiant());
+  n->Invoquer(IEssaiEtendu::IID, 3, p, AutorisationNotificationFiltree, false);
+  EXPECT_TRUE(b.S->GetIdFiltreNotifications().EstNul());
+  b.Canal->Espion = nullptr;
+  b.Canal->Pomper();
+}
+
+TEST(Invocateurs, RappelsDuServeurVersLeClient) {
+  Banc b;
+  TRef<IEssaiAvecRappel> c = b.Client<IEssaiAvecRappel>();
+  TRef<TRappel> r = Nouveau<TRappel>();
+  c->Surveiller(r.Get(), 2);
+  b.Canal->Pomper();
+  EXPECT_EQ(r->Textes, (std::vector<String>{u"appel 0", u"appel 1"}));
+  // The server's object was released at the end of the call: the registration ended once.
+  EXPECT_EQ(r->Fins, 1);
+  EXPECT_TRUE(b.Image()->GetGestionnaireReponses()->EstVide());
+  // Nil travels as nil.
+  c->Surveiller(nullptr, 1);
+  EXPECT_EQ(b.ServiceRappel->Nils, 1);
+
+  // Kept by the server, called twice, then released.
+  TRef<TRappel> g = Nouveau<TRappel>();
+  c->Garder(g.Get());
+  c->AppelerGarde(u"un"_s);
+  c->AppelerGarde(u"deux"_s);
+  b.Canal->Pomper();
+  EXPECT_EQ(g->Textes, (std::vector<String>{u"un", u"deux"}));
+  EXPECT_EQ(g->Fins, 0);
+  c->Relacher();
+  b.Canal->Pomper();
+  EXPECT_EQ(g->Fins, 1);
+  EXPECT_FALSE(g->FinErreur);
+
+  // Kept again; the channel goes: the server's calls fail, the client's registration ends.
+  TRef<TRappel> h = Nouveau<TRappel>();
+  c->Garder(h.Get());
+  b.Canal->Fermer();
+  EXPECT_EQ(h->Fins, 1);
+  EXPECT_EQ(MessageDe([&] { b.ServiceRappel->AppelerGarde(u"trop tard"_s); }),
+            u"Exception: Le canal de communication a été fermé.");
+  b.ServiceRappel->Relacher();
+}
