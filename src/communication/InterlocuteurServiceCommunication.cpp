@@ -1,0 +1,438 @@
+#include "communication/InterlocuteurServiceCommunication.h"
+
+#include <cstring>
+
+#include "communication/ChiffreurCommunication.h"
+#include "communication/DiffuseurAbonnes.h"
+
+namespace {
+
+constexpr size_t CTailleEntete14 = 16;
+constexpr size_t CTailleEntete3 = 36;
+
+void AjouterEntier(TBytes& AOctets, int32_t AValeur) {
+  const auto v = static_cast<uint32_t>(AValeur);
+  for (int i = 0; i < 4; ++i) AOctets.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+int32_t LireEntier(const TBytes& AOctets, size_t APosition) {
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(AOctets[APosition + i]) << (8 * i);
+  return static_cast<int32_t>(v);
+}
+
+void AjouterGuid(TBytes& AOctets, const TGUID& AGuid) {
+  uint8_t b[sizeof(TGUID)];
+  std::memcpy(b, &AGuid, sizeof b);
+  AOctets.append(b, sizeof b);
+}
+
+TGUID LireGuid(const TBytes& AOctets, size_t APosition) {
+  TGUID g;
+  std::memcpy(&g, AOctets.data() + APosition, sizeof g);
+  return g;
+}
+
+[[noreturn]] void ErreurFormat() { throw Exception(ChargerRessource(SDonneesRecuesFormatIncorrect)); }
+
+// The subscriber of an intermediary: reaches it through its back-reference and
+// acts only on the notifications of its channel.
+class TAbonneServiceCommunicationPourIntermediaire
+    : public TImplemente<TObjetInterfacable, IAbonneServiceCommunication> {
+ public:
+  explicit TAbonneServiceCommunicationPourIntermediaire(
+      IReferenceIndirecte<TIntermediaireServiceCommunication>* AReference)
+      : TImplemente(true), FReference(AReference) {}
+  void TraiterFinInitialisation() override {}
+  void TraiterOuvertureCanal(TypeCanal, const String&) override {}
+  void TraiterFermetureCanal(TypeCanal ACanal) override {
+    if (TRef<IIntermediaire> LGarde = Cible(ACanal)) Intermediaire()->FermerCanal();
+  }
+  void TraiterReceptionDonnees(TypeCanal ACanal, TBytes& ADonnees) override {
+    if (TRef<IIntermediaire> LGarde = Cible(ACanal)) Intermediaire()->TraiterReceptionDonnees(ADonnees);
+  }
+  void TraiterEnvoiDonnees(TypeCanal ACanal, int32_t AIdEchange) override {
+    if (TRef<IIntermediaire> LGarde = Cible(ACanal)) Intermediaire()->TraiterEnvoiDonnees(AIdEchange);
+  }
+  void TraiterDiffusionParametre(TypeCanal ACanal, IInterface* AParametre) override {
+    if (TRef<IIntermediaire> LGarde = Cible(ACanal)) Intermediaire()->TraiterDiffusionParametre(AParametre);
+  }
+  void TraiterTrace(const String&) override {}
+  void TraiterErreur(TypeCanal ACanal, const String& AErreur) override {
+    if (ACanal == CCanalAucun) return;
+    if (TRef<IIntermediaire> LGarde = Cible(ACanal)) Intermediaire()->TraiterErreur(AErreur);
+  }
+  void TraiterArret(int32_t) override {}
+
+ private:
+  TIntermediaireServiceCommunication* Intermediaire() { return FReference->GetReference(); }
+  // The intermediary, held for the call, when the notification is for its channel.
+  TRef<IIntermediaire> Cible(TypeCanal ACanal) {
+    TIntermediaireServiceCommunication* i = Intermediaire();
+    if (!i || i->Canal() != ACanal) return nullptr;
+    return TRef<IIntermediaire>(i);
+  }
+  TRef<IReferenceIndirecte<TIntermediaireServiceCommunication>> FReference;
+};
+
+class TAbonneServiceCommunicationPourInterlocuteur
+    : public TImplemente<TObjetInterfacable, IAbonneServiceCommunication> {
+ public:
+  explicit TAbonneServiceCommunicationPourInterlocuteur(
+      IReferenceIndirecte<TInterlocuteurServiceCommunication>* AReference)
+      : TImplemente(true), FReference(AReference) {}
+  void TraiterFinInitialisation() override {}
+  void TraiterOuvertureCanal(TypeCanal ACanal, const String& ANomCanal) override {
+    TInterlocuteurServiceCommunication* i = FReference->GetReference();
+    if (!i) return;
+    TRef<IInterlocuteur> LGarde(i);
+    i->TraiterOuvertureCanal(ACanal, ANomCanal);
+  }
+  void TraiterFermetureCanal(TypeCanal) override {}
+  void TraiterReceptionDonnees(TypeCanal, TBytes&) override {}
+  void TraiterEnvoiDonnees(TypeCanal, int32_t) override {}
+  void TraiterDiffusionParametre(TypeCanal, IInterface*) override {}
+  void TraiterTrace(const String& ATrace) override {
+    TInterlocuteurServiceCommunication* i = FReference->GetReference();
+    if (!i) return;
+    TRef<IInterlocuteur> LGarde(i);
+    i->GetAbonnes()->Diffuser([&](IAbonneInterlocuteur& a) { a.SurTrace(ATrace); });
+  }
+  void TraiterErreur(TypeCanal ACanal, const String& AErreur) override {
+    TInterlocuteurServiceCommunication* i = FReference->GetReference();
+    if (!i || ACanal != CCanalAucun) return;
+    TRef<IInterlocuteur> LGarde(i);
+    i->GetAbonnes()->Diffuser([&](IAbonneInterlocuteur& a) { a.SurErreur(i, AErreur); });
+  }
+  void TraiterArret(int32_t) override {}
+
+ private:
+  TRef<IReferenceIndirecte<TInterlocuteurServiceCommunication>> FReference;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+TIntermediaireServiceCommunication::TIntermediaireServiceCommunication(IInterlocuteur* AInterlocuteur,
+                                                                       IConnecteurServiceCommunication* AConnecteur,
+                                                                       TypeCanal ACanal, const String& ANomCanal)
+    : TIntermediaireCanal(AInterlocuteur, ANomCanal),
+      FInterlocuteur(AInterlocuteur),
+      FConnecteur(AConnecteur),
+      FCanal(ACanal),
+      FGenre(AConnecteur->GetGenre()),
+      FChiffreurControle(CreerChiffreurCommunicationParDefaut()) {
+  if (FGenre == CFormatEchange3) {
+    FIdInterlocuteurLocal = AInterlocuteur->GetIdentifiant();
+    FIdPair = TGUID::Nouveau();
+  }
+}
+
+void TIntermediaireServiceCommunication::AfterConstruction() {
+  TIntermediaireCanal::AfterConstruction();
+  FGardeVie = this;
+  FReference = Nouveau<TReferenceIndirecte<TIntermediaireServiceCommunication>>(this);
+  FAbonne = Nouveau<TAbonneServiceCommunicationPourIntermediaire>(FReference.Get());
+  if (TRef<IInvocateurAbonnesServiceCommunication> LAbonnes = FConnecteur->GetAbonnes())
+    LAbonnes->Abonner(FAbonne.Get(), false);
+}
+
+TIntermediaireServiceCommunication::~TIntermediaireServiceCommunication() {
+  // Only reached once nothing routes through the channel any more.
+  if (FCanal != CCanalAucun) {
+    const TypeCanal LCanal = FCanal;
+    FCanal = CCanalAucun;
+    if (TRef<IInvocateurAbonnesServiceCommunication> LAbonnes = FConnecteur->GetAbonnes())
+      LAbonnes->Desabonner(FAbonne.Get());
+    FConnecteur->DemanderFermetureCanal(LCanal, ChargerRessource(SCanalCommunicationFerme));
+  }
+  if (FReference) FReference->SetReference(nullptr);
+}
+
+void TIntermediaireServiceCommunication::DefinirCleChiffrement(const TBytes& ACle) {
+  FChiffreurCle = CreerChiffreurCommunication(ACle);
+}
+
+TBytes TIntermediaireServiceCommunication::ChiffrerMessage(const TBytes& AOctets, int32_t AAutorisations) {
+  if (AAutorisations & AutorisationControle) return FChiffreurControle->Chiffrer(AOctets);
+  if (!FChiffreurCle) throw Exception(ChargerRessource(SCleChiffrementNonDefinie));
+  return FChiffreurCle->Chiffrer(AOctets);
+}
+
+TBytes TIntermediaireServiceCommunication::DechiffrerMessage(const TBytes& AOctets, int32_t AAutorisations) {
+  if (AAutorisations & AutorisationControle) return FChiffreurControle->Dechiffrer(AOctets);
+  if (FChiffreurCle) return FChiffreurCle->Dechiffrer(AOctets);
+  if (AAutorisations & AutorisationNotificationCS) return TBytes();
+  throw Exception(ChargerRessource(SCleChiffrementNonDefinie));
+}
+
+void TIntermediaireServiceCommunication::Envoyer(const TGUID& AIdSource, const TGUID& AIdCible, int32_t AIdEchange,
+                                                 int32_t AAutorisations, const TBytes& ADonnees) {
+  if (FCanal == CCanalAucun || !FConnecteur) throw Exception(ChargerRessource(SCanalCommunicationFerme));
+  if (!FChiffreurCle && (AAutorisations & AutorisationNotificationCS) &&
+      (AAutorisations & (AutorisationSansAuthentification | AutorisationParametreIntermediaire)))
+    return;
+  TBytes LMessage;
+  if (FGenre == CFormatEchange14) {
+    TBytes LBloc = ADonnees;
+    AjouterGuid(LBloc, AIdSource);
+    AjouterGuid(LBloc, AIdCible);
+    const TBytes LChiffre = ChiffrerMessage(LBloc, AAutorisations);
+    LMessage.reserve(CTailleEntete14 + LChiffre.size());
+    AjouterEntier(LMessage, CFormatEchange14);
+    AjouterEntier(LMessage, AAutorisations);
+    AjouterEntier(LMessage, AIdEchange);
+    AjouterEntier(LMessage, static_cast<int32_t>(LChiffre.size()));
+    LMessage += LChiffre;
+  } else if (FGenre == CFormatEchange3) {
+    uint8_t LGenre;
+    TBytes LCharge;
+    if (AAutorisations & AutorisationDeclaration) {
+      DeclarerPairFormat3(AIdEchange, AAutorisations);
+      return;
+    } else if (AAutorisations & AutorisationRequete) {
+      LGenre = 0;
+      AjouterGuid(LCharge, IdDemandeFormat3);
+      LCharge += ADonnees;
+      FIdDerniereSource = AIdSource;
+    } else if (AAutorisations & AutorisationReponse) {
+      if (ADonnees.size() < 5) throw Exception(ChargerRessource(SErreurInterneEchange));
+      LGenre = 1;
+      LCharge.append(ADonnees, 1, 4);  // length
+      LCharge.push_back(ADonnees[0]);  // status
+      LCharge.append(3, 0);
+      LCharge.append(ADonnees, 5);
+    } else if (AAutorisations & AutorisationRetrait) {
+      return;
+    } else {
+      throw Exception(ChargerRessource(SErreurInterneEchange));
+    }
+    const TBytes LChiffre = ChiffrerMessage(LCharge, AAutorisations);
+    LMessage.reserve(CTailleEntete3 + LChiffre.size());
+    AjouterEntier(LMessage, CFormatEchange3);
+    AjouterEntier(LMessage, AAutorisations);
+    AjouterEntier(LMessage, AIdEchange);
+    AjouterEntier(LMessage, static_cast<int32_t>(LChiffre.size()));
+    LMessage.push_back(LGenre);
+    LMessage.append(3, 0);
+    AjouterGuid(LMessage, MarqueurFormat3);
+    LMessage += LChiffre;
+  } else {
+    throw Exception(ChargerRessource(SErreurInterneEchange));
+  }
+  // A signal closes the channel once written (TraiterEnvoiDonnees with -1).
+  FConnecteur->DemanderEnvoiDonnees(FCanal, LMessage,
+                                    (AAutorisations & AutorisationSignalIntermediaire) ? -1 : AIdEchange);
+}
+
+void TIntermediaireServiceCommunication::DeclarerPairFormat3(int32_t AIdEchange, int32_t AAutorisations) {
+  // The old peer has no identifier of its own: IdPair stands for it, as one remote interlocutor.
+  TypeInfoInterlocuteursConnectesPortableEtDeclarant LInfos;
+  LInfos.IdInterlocuteurDeclarant = FIdPair;
+  TypeInfoInterlocuteurConnectePortable LRoute;
+  LRoute.Identifiant = FIdPair;
+  LRoute.IdCible = FIdPair;
+  LRoute.IdInterlocuteurOrig = FIdPair;
+  LInfos.InfoConnectes.push_back(std::move(LRoute));
+  Recevoir(FIdPair, IdCibleInfoRoutage, AIdEchange, AAutorisations, EcrireInfoRoutage(LInfos));
+}
+
+void TIntermediaireServiceCommunication::Refleter(const TGUID& AIdSource, const TGUID& AIdCible, int32_t AIdEchange,
+                                                  int32_t AAutorisations, const TBytes& ADonnees) {
+  if (FCanal == CCanalAucun || !FConnecteur) throw Exception(ChargerRessource(SCanalCommunicationFerme));
+  TRef<IPrmDiffusionServiceCommunication> LParametre =
+      Nouveau<TPrmDiffusionServiceCommunication>(AIdSource, AIdCible, AIdEchange, AAutorisations, ADonnees);
+  FConnecteur->DemanderDiffusionParametre(FCanal, LParametre.Get());
+}
+
+void TIntermediaireServiceCommunication::DemanderFermeture(const String& ARaison) {
+  if (FCanal != CCanalAucun && FConnecteur) FConnecteur->DemanderFermetureCanal(FCanal, ARaison);
+}
+
+bool TIntermediaireServiceCommunication::Lire(const TBytes& AMessage, TGUID& AIdSource, TGUID& AIdCible,
+                                              int32_t& AIdEchange, int32_t& AAutorisations, TBytes& ADonnees) {
+  if (AMessage.size() < 4 || LireEntier(AMessage, 0) != FGenre) ErreurFormat();
+  const size_t LEntete = FGenre == CFormatEchange14 ? CTailleEntete14 : CTailleEntete3;
+  if (AMessage.size() < LEntete ||
+      AMessage.size() - LEntete != static_cast<uint64_t>(static_cast<uint32_t>(LireEntier(AMessage, 12))))
+    ErreurFormat();
+  AAutorisations = LireEntier(AMessage, 4);
+  AIdEchange = LireEntier(AMessage, 8);
+  const TBytes LChiffre = AMessage.substr(LEntete);
+  if (FGenre == CFormatEchange14) {
+    TBytes LClair = DechiffrerMessage(LChiffre, AAutorisations);
+    if (LClair.empty()) return false;  // a notification that needs the channel key, before one
+    if (LClair.size() < 32) ErreurFormat();
+    const size_t n = LClair.size();
+    AIdSource = LireGuid(LClair, n - 32);
+    AIdCible = LireGuid(LClair, n - 16);
+    LClair.resize(n - 32);
+    ADonnees = std::move(LClair);
+    return true;
+  }
+  // Format 3: always the control cipher.
+  AAutorisations |= AutorisationControle;
+  const TBytes LClair = DechiffrerMessage(LChiffre, AAutorisations);
+  switch (AMessage[16]) {
+    case 1:
+      // Length, status, 3 bytes not significant, bytes: back to status, length, bytes.
+      if (LClair.size() < 8) ErreurFormat();
+      AAutorisations |= AutorisationReponse;
+      AIdSource = FIdPair;
+      AIdCible = FIdDerniereSource;
+      ADonnees.clear();
+      ADonnees.push_back(LClair[4]);
+      ADonnees.append(LClair, 0, 4);
+      ADonnees.append(LClair, 8);
+      return true;
+    case 0:
+      if (LClair.size() < 16) ErreurFormat();
+      AAutorisations |= AutorisationRequete;
+      AIdSource = FIdPair;
+      AIdCible = FIdInterlocuteurLocal;
+      ADonnees = LClair.substr(16);
+      return true;
+    default:
+      ErreurFormat();
+  }
+}
+
+void TIntermediaireServiceCommunication::TraiterReceptionDonnees(TBytes& ADonnees) {
+  TRef<IIntermediaire> LGarde(this);
+  if (FAttenteDonnees) {
+    // From now on the routes that hold the intermediary decide its life.
+    FAttenteDonnees = false;
+    FGardeVie = nullptr;
+  }
+  const TBytes LMessage = std::move(ADonnees);
+  ADonnees.clear();
+  TGUID LSource, LCible;
+  int32_t LIdEchange = 0, LAutorisations = 0;
+  TBytes LDonnees;
+  bool LLivrer = false;
+  try {
+    LLivrer = Lire(LMessage, LSource, LCible, LIdEchange, LAutorisations, LDonnees);
+  } catch (const Exception& e) {
+    if (EstGraveNePasIgnorer(e)) throw;
+    if (FCanal != CCanalAucun) {
+      DemanderFermeture(e.Message());
+      FermerCanal();
+    }
+    return;
+  }
+  // Any failure of the interlocutor closes the channel with its message.
+  if (LLivrer) Recevoir(LSource, LCible, LIdEchange, LAutorisations, LDonnees);
+  if (EstFerme()) FermerCanal();
+}
+
+void TIntermediaireServiceCommunication::TraiterEnvoiDonnees(int32_t AIdEchange) {
+  if (AIdEchange != -1) return;
+  TRef<IIntermediaire> LGarde(this);
+  DemanderFermeture(ChargerRessource(SFermetureNegocieeCanal));
+  FermerCanal();
+}
+
+void TIntermediaireServiceCommunication::TraiterDiffusionParametre(IInterface* AParametre) {
+  TRef<IPrmDiffusionServiceCommunication> p = Supports<IPrmDiffusionServiceCommunication>(AParametre);
+  if (!p || !FInterlocuteur) return;
+  TRef<IIntermediaire> LGarde(this);
+  TRef<IInterlocuteur> LInterlocuteur = FInterlocuteur;
+  const TBytes LDonnees = p->GetDonnees();
+  p->SetDonnees(TBytes());
+  try {
+    LInterlocuteur->Transmettre(this, p->GetIdSource(), p->GetIdCible(), p->GetIdEchange(), p->GetAutorisations(),
+                                LDonnees);
+  } catch (const Exception& e) {
+    if (EstGraveNePasIgnorer(e)) throw;
+  }
+}
+
+void TIntermediaireServiceCommunication::TraiterErreur(const String& AErreur) {
+  if (!FInterlocuteur) return;
+  TRef<IInterlocuteur> LInterlocuteur = FInterlocuteur;
+  LInterlocuteur->GetAbonnes()->Diffuser([&](IAbonneInterlocuteur& a) { a.SurErreur(LInterlocuteur.Get(), AErreur); });
+}
+
+void TIntermediaireServiceCommunication::FermerCanal() {
+  if (FCanal == CCanalAucun) return;
+  TRef<IIntermediaire> LGarde(this);
+  FCanal = CCanalAucun;
+  if (FConnecteur)
+    if (TRef<IInvocateurAbonnesServiceCommunication> LAbonnes = FConnecteur->GetAbonnes())
+      LAbonnes->Desabonner(FAbonne.Get());
+  FReference->SetReference(nullptr);
+  FAbonne = nullptr;
+  FConnecteur = nullptr;
+  // Every route that went through the channel goes.
+  TIntermediaireCanal::Fermer();
+  TRef<IInterlocuteur> LInterlocuteur = std::move(FInterlocuteur);
+  if (FAttenteDonnees) {
+    FAttenteDonnees = false;
+    if (LInterlocuteur) {
+      const String LMessage = ChargerRessource(SConnexionRejetee);
+      LInterlocuteur->GetAbonnes()->Diffuser(
+          [&](IAbonneInterlocuteur& a) { a.SurErreur(LInterlocuteur.Get(), LMessage); });
+    }
+  }
+  FGardeVie = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+TypeCreationInterlocuteur ParametresCreation(int32_t AFonctions, IConnecteurServiceCommunication* AConnecteur,
+                                             TDocumentXml ADocument, const TGUID& AIdIsolation,
+                                             TypeClasseFormatSerialisation AProfil) {
+  TypeCreationInterlocuteur p;
+  p.Fonctions = AFonctions;
+  p.Connecteur = TRef<IInterface>(AConnecteur);
+  p.DocumentInterlocuteur = std::move(ADocument);
+  p.IdIsolation = AIdIsolation;
+  p.ProfilSerialisation = AProfil;
+  return p;
+}
+}  // namespace
+
+TInterlocuteurServiceCommunication::TInterlocuteurServiceCommunication(
+    int32_t AFonctions, IConnecteurServiceCommunication* AConnecteur, TDocumentXml ADocumentInterlocuteur,
+    const TGUID& AIdIsolation, TypeClasseFormatSerialisation AProfilSerialisation)
+    : TInterlocuteur(ParametresCreation(AFonctions, AConnecteur, std::move(ADocumentInterlocuteur), AIdIsolation,
+                                        AProfilSerialisation)),
+      FConnecteurService(AConnecteur) {}
+
+void TInterlocuteurServiceCommunication::AfterConstruction() {
+  TInterlocuteur::AfterConstruction();
+  FReference = Nouveau<TReferenceIndirecte<TInterlocuteurServiceCommunication>>(this);
+  FAbonne = Nouveau<TAbonneServiceCommunicationPourInterlocuteur>(FReference.Get());
+  // A connector without an end point has no service yet: nothing to hear.
+  if (TRef<IInvocateurAbonnesServiceCommunication> LAbonnes = FConnecteurService->GetAbonnes())
+    LAbonnes->Abonner(FAbonne.Get(), false);
+}
+
+TInterlocuteurServiceCommunication::~TInterlocuteurServiceCommunication() {
+  if (FConnecteurService && FAbonne)
+    if (TRef<IInvocateurAbonnesServiceCommunication> LAbonnes = FConnecteurService->GetAbonnes())
+      LAbonnes->Desabonner(FAbonne.Get());
+  if (FReference) FReference->SetReference(nullptr);
+}
+
+void TInterlocuteurServiceCommunication::TraiterOuvertureCanal(TypeCanal ACanal, const String& ANomCanal) {
+  try {
+    TRef<TIntermediaireServiceCommunication> LIntermediaire =
+        Nouveau<TIntermediaireServiceCommunication>(this, FConnecteurService.Get(), ACanal, ANomCanal);
+    LIntermediaire->Declarer();
+  } catch (const Exception& e) {
+    if (EstGraveNePasIgnorer(e)) throw;
+    FConnecteurService->DemanderFermetureCanal(ACanal, e.Message());
+  }
+}
+
+TRef<IInterlocuteur> CreerInterlocuteurServiceCommunication(int32_t AFonctions,
+                                                            IConnecteurServiceCommunication* AConnecteur,
+                                                            TDocumentXml ADocumentInterlocuteur,
+                                                            const TGUID& AIdIsolation,
+                                                            TypeClasseFormatSerialisation AProfilSerialisation) {
+  return TRef<IInterlocuteur>(Nouveau<TInterlocuteurServiceCommunication>(
+      AFonctions, AConnecteur, std::move(ADocumentInterlocuteur), AIdIsolation, AProfilSerialisation));
+}
