@@ -140,13 +140,10 @@ bool TEnvoiHost::LireXml(const TNoeudXml& ANoeud) {
   }
   FVersion = TypeVersion(std::move(LNumeros));
   if (TNoeudXml n = Fils(ANoeud, u"StrVersion")) FStrVersion = TXMLUtils::ValeurTexte(n, u"");
+  // Absent (or not a byte): 1, the first format.
   uint32_t LFormat = 1;
-  if (TNoeudXml n = Fils(ANoeud, u"VersionFormatPaquet")) {
-    if (!LireCardinal(n, LFormat) || LFormat > 255) {
-      LFormat = 0;
-      r = false;
-    }
-  }
+  TNoeudXml LNoeudFormat = Fils(ANoeud, u"VersionFormatPaquet");
+  if (LNoeudFormat && (!LireCardinal(LNoeudFormat, LFormat) || LFormat > 255)) LFormat = 1;
   FVersionFormatPaquet = static_cast<uint8_t>(LFormat);
   TNoeudXml LWindows = Fils(ANoeud, u"VersionWindows");
   FVersionWindows = LWindows ? TXMLUtils::ValeurTexte(LWindows, u"") : String();

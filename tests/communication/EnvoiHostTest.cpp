@@ -182,9 +182,10 @@ TEST(EnvoiHost, LecturesParticulieres) {
        [](auto& s) {
          EXPECT_EQ(s.GetVersion(), (TypeVersion{2024, 0}));
        }},
-      {"PortEtIdentIllisibles",
+      {"PortIdentEtFormatIllisibles",
        Description({{"GenreProduit", "PKV_VELARIN"},
                     {"GenreApplication", "GAO_Relais"},
+                    {"VersionFormatPaquet", "x"},
                     {"NomFichier", ""},
                     {"Host", "h"},
                     {"PortTcp", "x"},
@@ -192,6 +193,7 @@ TEST(EnvoiHost, LecturesParticulieres) {
                     {"IdentifiantBase", ""}}),
        true,
        [](auto& s) {
+         EXPECT_EQ(s.GetVersionFormatPaquet(), 1);
          EXPECT_EQ(s.GetPortTCP(), 0);
          EXPECT_EQ(s.GetIdentServeurDonnees(), 0u);
          EXPECT_EQ(s.GetHost(), u"h");
