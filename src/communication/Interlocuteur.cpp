@@ -906,6 +906,17 @@ void TInterlocuteur::Notifier() {
     FAbonnes->Diffuser([&](IAbonneInterlocuteur& a) { a.SurAjoutIdentifiantImage(id); });
 }
 
+void DeclarerAIntermediaire(IInterlocuteur* AInterlocuteur, IIntermediaire* AIntermediaire) {
+  TypeInfoInterlocuteursConnectesPortableEtDeclarant LMessage;
+  LMessage.IdInterlocuteurDeclarant = AInterlocuteur->GetIdentifiant();
+  for (auto& e : AInterlocuteur->ListerInterlocuteursConnectes(AIntermediaire, true)) {
+    e.InfoItineraire.push_back(TypeInfoEtapeItineraire::CreerPourIntermediaire(AIntermediaire));
+    LMessage.InfoConnectes.push_back(Portable(e));
+  }
+  AIntermediaire->Transmettre(AInterlocuteur, LMessage.IdInterlocuteurDeclarant, IdCibleInfoRoutage, 0,
+                              AutorisationControle | AutorisationDeclaration, EcrireInfoRoutage(LMessage));
+}
+
 void ConnecterInterlocuteurs(IInterlocuteur* A, IInterlocuteur* B) {
   if (!A || !B || !A->EstConnecte() || !B->EstConnecte()) return;
   A->AjouterInterlocuteursConnectes(B->ListerInterlocuteursConnectes(A, true), B, false);

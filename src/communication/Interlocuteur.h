@@ -345,6 +345,10 @@ struct TypeCreationInterlocuteur {
 // A new interlocutor, connected (its own route in place).
 TRef<IInterlocuteur> CreerInterlocuteur(const TypeCreationInterlocuteur& AParametres);
 
+// Declares AInterlocuteur's routes (with its own step, then AIntermediaire's)
+// through AIntermediaire, the intermediary of a channel that has just opened.
+void DeclarerAIntermediaire(IInterlocuteur* AInterlocuteur, IIntermediaire* AIntermediaire);
+
 // Connects two interlocutors of the process: each becomes the other's
 // intermediary for the routes it brings (nothing unless both are connected).
 void ConnecterInterlocuteurs(IInterlocuteur* A, IInterlocuteur* B);

@@ -19,23 +19,7 @@ void TIntermediaireCanal::Transmettre(IIntermediaire*, const TGUID& AIdSource, c
 
 void TIntermediaireCanal::Declarer() {
   if (FFerme || !FInterlocuteur) return;
-  TypeInfoInterlocuteursConnectesPortableEtDeclarant LMessage;
-  LMessage.IdInterlocuteurDeclarant = FInterlocuteur->GetIdentifiant();
-  for (auto& e : FInterlocuteur->ListerInterlocuteursConnectes(this, true)) {
-    e.InfoItineraire.push_back(TypeInfoEtapeItineraire::CreerPourIntermediaire(this));
-    TypeInfoInterlocuteurConnectePortable p;
-    p.Identifiant = e.Identifiant;
-    p.IdCible = e.Cible->GetIdentifiant();
-    p.IdInterlocuteurOrig = e.Cible->GetIdInterlocuteurOrig();
-    p.IdInterlocuteurDeclarant = e.Cible->GetIdInterlocuteurDeclarant();
-    p.Fonctions = e.Cible->GetFonctions();
-    p.DocumentInterlocuteur = e.Cible->GetDocumentInterlocuteurSerialise();
-    p.IdIsolation = e.IdIsolation;
-    p.InfoItineraire = std::move(e.InfoItineraire);
-    LMessage.InfoConnectes.push_back(std::move(p));
-  }
-  Envoyer(LMessage.IdInterlocuteurDeclarant, IdCibleInfoRoutage, 0, AutorisationControle | AutorisationDeclaration,
-          EcrireInfoRoutage(LMessage));
+  DeclarerAIntermediaire(FInterlocuteur.Get(), this);
 }
 
 void TIntermediaireCanal::Recevoir(const TGUID& AIdSource, const TGUID& AIdCible, int32_t AIdEchange,

@@ -7,6 +7,7 @@
 
 #include "SupportInterlocuteurs.h"
 #include "base/Format.h"
+#include "communication/DonneesAnnexes.h"
 #include "communication/GestionnaireInterlocuteurs.h"
 
 namespace {
@@ -571,4 +572,27 @@ TEST(Interlocuteur, OwnDeclarationComingBackIsSentBackAsARemoval) {
   c.Fermer();
   A->SetConnecte(false);
   B->SetConnecte(false);
+}
+
+TEST(Interlocuteur, AnnexDataTravelWithTheRequestAndApplyAroundTheCall) {
+  DeuxProcessus p;
+  TRef<IInterlocuteur> I = p.ImageDeS();
+  EXPECT_TRUE(I->GetDonneesAnnexes(0).empty());  // no manager: nothing joined
+  auto LClient = std::make_shared<TGestionDonneesAnnexesJetonsLogin>();
+  LClient->Jeton = TGUID::Nouveau();
+  I->SetGestionDonneesAnnexes(LClient);
+  EXPECT_EQ(I->GetDonneesAnnexes(0).size(), 16u);
+  EXPECT_TRUE(I->GetDonneesAnnexes(AutorisationControle).empty());
+  p.S->SetGestionDonneesAnnexes(std::make_shared<TGestionDonneesAnnexesJetonsLogin>());
+  TGUID LVu;
+  p.Service->PendantRien = [&] { LVu = JetonLoginDeLAppel(); };
+  TInvocateurEssai inv(I.Get(), p.S->GetIdentifiant(), p.Canal.get());
+  TRef<IEssaiEtendu> client(Nouveau<TProxy_IEssaiEtendu>(true, inv));
+  client->Rien();
+  EXPECT_EQ(LVu, LClient->Jeton);
+  // Without a token the call is refused before it leaves.
+  LClient->Jeton = TGUID();
+  EXPECT_EQ(MessageDe([&] { client->Rien(); }), u"Exception: L'accès est interdit aux utilisateurs non authentifiés.");
+  EXPECT_EQ(p.Service->Appels, 1);
+  p.S->SetGestionDonneesAnnexes(nullptr);
 }
