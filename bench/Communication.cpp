@@ -1,6 +1,11 @@
 // Throughput of the channel sequencer beside a bare socket copy, over a local
 // pipe and loopback TCP, for 1 KiB, 64 KiB and 64 MiB messages; and messages
 // per second through the communication thread's two hand-over chains.
+//
+// The bare copy is measured twice: drained through one reused buffer, and read
+// block by block into arrays of their own, as the sequencer must deliver each
+// message (where first-touch page faults are dear, that is most of the cost of
+// a 64 MiB message).
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -215,8 +220,23 @@ void Emission(benchmark::State& AEtat, bool ATcp) {
   AEtat.SetBytesProcessed(static_cast<int64_t>(AEtat.iterations() * LTaille * LNombre));
 }
 
-// The same bytes through two bare sockets, in blocks of the message size.
-void CopieBrute(benchmark::State& AEtat, bool ATcp) {
+// Each block read whole into an array of its own, as a receiver of messages keeps them.
+void LireMessages(int fd, size_t ATaille, size_t ANombre) {
+  for (size_t i = 0; i < ANombre; ++i) {
+    TBytes LMessage(ATaille, 0);
+    for (size_t f = 0; f < ATaille;) {
+      ssize_t r = read(fd, LMessage.data() + f, ATaille - f);
+      if (r <= 0) return;
+      f += static_cast<size_t>(r);
+    }
+    benchmark::DoNotOptimize(LMessage.data());
+  }
+}
+
+// The same bytes through two bare sockets, in blocks of the message size; the
+// reader drains them through one buffer, or (AMessages) reads each block into
+// an array of its own.
+void CopieBrute(benchmark::State& AEtat, bool ATcp, bool AMessages) {
   PreparerRepertoire();
   const size_t LTaille = static_cast<size_t>(AEtat.range(0)), LNombre = Total(LTaille) / LTaille;
   TBytes LCorps(LTaille + 16, 0x5A);
@@ -224,7 +244,12 @@ void CopieBrute(benchmark::State& AEtat, bool ATcp) {
     TEcoute e(ATcp);
     int c = e.Connecter();
     int pair = e.Accepter();
-    std::thread lecteur([&] { LireTout(pair, (LTaille + 16) * LNombre); });
+    std::thread lecteur([&] {
+      if (AMessages)
+        LireMessages(pair, LTaille + 16, LNombre);
+      else
+        LireTout(pair, (LTaille + 16) * LNombre);
+    });
     for (size_t i = 0; i < LNombre; ++i) EcrireTout(c, LCorps.data(), LCorps.size());
     lecteur.join();
     close(c);
@@ -314,10 +339,12 @@ void Tailles(benchmark::internal::Benchmark* b) {
 }
 }  // namespace
 
-BENCHMARK_CAPTURE(CopieBrute, tube, false)->Apply(Tailles);
+BENCHMARK_CAPTURE(CopieBrute, tube, false, false)->Apply(Tailles);
+BENCHMARK_CAPTURE(CopieBrute, tube_messages, false, true)->Apply(Tailles);
 BENCHMARK_CAPTURE(Reception, tube, false)->Apply(Tailles);
 BENCHMARK_CAPTURE(Emission, tube, false)->Apply(Tailles);
-BENCHMARK_CAPTURE(CopieBrute, tcp, true)->Apply(Tailles);
+BENCHMARK_CAPTURE(CopieBrute, tcp, true, false)->Apply(Tailles);
+BENCHMARK_CAPTURE(CopieBrute, tcp_messages, true, true)->Apply(Tailles);
 BENCHMARK_CAPTURE(Reception, tcp, true)->Apply(Tailles);
 BENCHMARK_CAPTURE(Emission, tcp, true)->Apply(Tailles);
 BENCHMARK_CAPTURE(ChainesThread, diffusions, true)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -22,6 +22,12 @@ size_t ArrondirLecture(uint64_t AManque) {
 }
 // Above this, a buffer left nearly empty after a delivery is given back.
 constexpr size_t CCapaciteConservee = size_t(4) << 20;
+// The next read of a message arriving in its own array: what is missing,
+// rounded up as for the buffer, within the array's room.
+size_t LectureCorps(const TTamponReception& AReception) {
+  return std::min(ArrondirLecture(AReception.LongueurCorps - AReception.CorpsRecu),
+                  AReception.Corps.size() - AReception.CorpsRecu);
+}
 }  // namespace
 
 TypeResultatExtraction ExtraireMessage(const uint8_t* ADonnees, size_t ATaille, uint64_t ATailleMax, size_t& ALongueur,
@@ -43,11 +49,14 @@ TypeResultatExtraction ExtraireMessage(const uint8_t* ADonnees, size_t ATaille, 
 }
 
 TBytes EncapsulerMessage(const uint8_t* ADonnees, size_t ATaille) {
+  uint8_t LEnTete[CTailleEnTeteMessage];
+  EcrireLE64(LEnTete, CMarqueurTrame);
+  EcrireLE64(LEnTete + 8, uint64_t(static_cast<uint32_t>(ATaille)) * CMultiplicateurLongueurTrame);
+  // Appended rather than resized: the body is not zeroed before being copied.
   TBytes r;
-  r.resize(CTailleEnTeteMessage + ATaille);
-  EcrireLE64(r.data(), CMarqueurTrame);
-  EcrireLE64(r.data() + 8, uint64_t(static_cast<uint32_t>(ATaille)) * CMultiplicateurLongueurTrame);
-  if (ATaille) std::memcpy(r.data() + CTailleEnTeteMessage, ADonnees, ATaille);
+  r.reserve(CTailleEnTeteMessage + ATaille);
+  r.append(LEnTete, CTailleEnTeteMessage);
+  if (ATaille) r.append(ADonnees, ATaille);
   return r;
 }
 
@@ -88,7 +97,8 @@ TParamReadFile::TParamReadFile(TSequenceurCommunication* ASequenceur, TypeCanal 
       FSequenceur(ASequenceur),
       FDonnees(std::move(ADonneesDejaRecues)),
       FTailleTampon(ATailleTamponReception) {
-  FDonnees.Reserver(FDonnees.Taille + FTailleTampon);
+  // A message's own array was sized for its last read when it was made.
+  if (!FDonnees.CorpsEnCours()) FDonnees.Reserver(FDonnees.Taille + FTailleTampon);
 }
 
 void TParamReadFile::Terminer(int32_t ACode, uint32_t ANbOctets) {
@@ -197,7 +207,29 @@ void TSequenceurCommunication::TraiterLecture(TParamReadFile& AParam, int32_t AC
       return;
     }
     TTamponReception& LDonnees = AParam.Donnees();
-    LDonnees.Taille += ACode == CodesPort::CODE_MORE_DATA ? AParam.TailleTampon() : ANbOctets;
+    size_t LTailleLecture = AParam.TailleTampon();
+    if (LDonnees.CorpsEnCours()) {
+      // A large message arriving in its own array (byte streams only).
+      LDonnees.CorpsRecu += ANbOctets;
+      if (LDonnees.CorpsRecu < LDonnees.LongueurCorps) {
+        DemanderLecture(LCanal, std::move(LDonnees), LectureCorps(LDonnees));
+        return;
+      }
+      // Whole: what came after it starts the buffer again.
+      TTamponReception LSuite;
+      const size_t LEnPlus = LDonnees.CorpsRecu - LDonnees.LongueurCorps;
+      LSuite.Reserver(std::max(LEnPlus, CTailleLectureBase));
+      if (LEnPlus) std::memcpy(LSuite.Donnees.get(), LDonnees.Corps.data() + LDonnees.LongueurCorps, LEnPlus);
+      LSuite.Taille = LEnPlus;
+      TBytes LMessage = std::move(LDonnees.Corps);
+      LMessage.resize(LDonnees.LongueurCorps);
+      LDonnees = std::move(LSuite);
+      FAbonne->TraiterReceptionDonnees(LCanal, LMessage);
+      if (!CanalOuvert(LCanal)) return;
+      LTailleLecture = CTailleLectureBase;
+    } else {
+      LDonnees.Taille += ACode == CodesPort::CODE_MORE_DATA ? AParam.TailleTampon() : ANbOctets;
+    }
     if (ACode == CodesPort::CODE_MORE_DATA) {
       // A message larger than the buffer: reassembled, within the cap.
       if (LDonnees.Taille > FTailleMaxMessage) {
@@ -208,7 +240,6 @@ void TSequenceurCommunication::TraiterLecture(TParamReadFile& AParam, int32_t AC
       DemanderLecture(LCanal, std::move(LDonnees), AParam.TailleTampon());
       return;
     }
-    size_t LTailleLecture = AParam.TailleTampon();
     if (FEncapsulerMessages) {
       size_t LDebut = 0;
       for (;;) {
@@ -228,6 +259,19 @@ void TSequenceurCommunication::TraiterLecture(TParamReadFile& AParam, int32_t AC
         if (!CanalOuvert(LCanal)) return;
       }
       LDonnees.Retirer(LDebut);
+      if (LDonnees.Taille >= CTailleEnTeteMessage) {
+        // The header of an incomplete message is there: a large body goes to its own array.
+        const size_t L = static_cast<size_t>(LireLE64(LDonnees.Donnees.get() + 8) / CMultiplicateurLongueurTrame);
+        if (L >= CTailleCorpsSepare) {
+          const size_t LDejaRecus = LDonnees.Taille - CTailleEnTeteMessage;
+          LDonnees.Corps.resize(L + CTailleLectureBase - 1);
+          std::memcpy(LDonnees.Corps.data(), LDonnees.Donnees.get() + CTailleEnTeteMessage, LDejaRecus);
+          LDonnees.LongueurCorps = L;
+          LDonnees.CorpsRecu = LDejaRecus;
+          LDonnees.Retirer(LDonnees.Taille);
+          LTailleLecture = LectureCorps(LDonnees);
+        }
+      }
     } else {
       TBytes LMessage(LDonnees.Donnees.get(), LDonnees.Taille);
       FAbonne->TraiterReceptionDonnees(LCanal, LMessage);

@@ -58,13 +58,25 @@ TBytes EncapsulerMessage(const uint8_t* ADonnees, size_t ATaille);
 
 class TSequenceurCommunication;
 
-// A received-bytes buffer that grows without being cleared first.
+// From this body size on, a framed message is received straight into the
+// array handed to the subscriber: no copy of the body once it has arrived.
+inline constexpr size_t CTailleCorpsSepare = size_t(1) << 20;
+
+// A received-bytes buffer that grows without being cleared first; or, while a
+// large framed message arrives, that message's own array (Corps: its header
+// consumed, CorpsRecu of LongueurCorps body bytes in, room for one more read).
 struct TTamponReception {
   std::unique_ptr<uint8_t[]> Donnees;
   size_t Capacite = 0;
   size_t Taille = 0;
+  TBytes Corps;
+  size_t LongueurCorps = 0;
+  size_t CorpsRecu = 0;
   void Reserver(size_t ACapacite);
   void Retirer(size_t ANombre);  // drops the first ANombre bytes
+  bool CorpsEnCours() const noexcept { return !Corps.empty(); }
+  // Where the next read goes.
+  uint8_t* ZoneLecture() noexcept { return CorpsEnCours() ? Corps.data() + CorpsRecu : Donnees.get() + Taille; }
 };
 
 class TParamCommunication : public TParamOperationOverlapped {
@@ -94,7 +106,7 @@ class TParamReadFile : public TParamCommunication {
   TParamReadFile(TSequenceurCommunication* ASequenceur, TypeCanal ACanal, TTamponReception&& ADonneesDejaRecues,
                  size_t ATailleTamponReception);
   // The receive area: after the bytes received before this read.
-  uint8_t* Tampon() noexcept { return FDonnees.Donnees.get() + FDonnees.Taille; }
+  uint8_t* Tampon() noexcept { return FDonnees.ZoneLecture(); }
   size_t TailleTampon() const noexcept { return FTailleTampon; }
   TTamponReception& Donnees() noexcept { return FDonnees; }
   void Terminer(int32_t ACode, uint32_t ANbOctets) override;

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 #include "Outils.h"
 #include "base/ConstantesProtocole.h"
@@ -285,6 +286,34 @@ TEST_F(SequenceurCommunication, SequenceurUniqueParPointDAttache) {
 }
 
 // ---- framed stream over a local pipe
+
+TEST_F(SequenceurCommunication, GrandsMessagesRecusDansLeurPropreTableau) {
+  // Large bodies arrive straight in the delivered array; what follows one of them
+  // in its last read (a small message, the start of the next large one) is cut as usual.
+  TSequenceurCommunication seq(Serveur(false).Get(), FAbonne.Get(), true);
+  const std::vector<TBytes> envoyes = {Motif(CTailleCorpsSepare + 5, 1),     Motif(100, 2),
+                                       Motif(2 * CTailleCorpsSepare + 3, 3), TBytes(),
+                                       Motif(CTailleCorpsSepare, 4),         Motif(7, 5)};
+  TBytes flux;
+  for (auto& m : envoyes) flux += Trame(m);
+  FAbonne->Action = [&](const std::string& e) {
+    if (e == "fermeture") seq.DemanderArret(true);
+  };
+  seq.Initialiser();
+  int fd = ConnecterPair(false);
+  std::thread ecrivain([&] {
+    // Uneven pieces, so that reads end anywhere.
+    for (size_t d = 0, n = 1; d < flux.size(); d += n, n = n * 7 % 300007 + 1)
+      EcrireTout(fd, flux.substr(d, std::min(n, flux.size() - d)));
+    shutdown(fd, SHUT_WR);
+  });
+  seq.Boucler();
+  seq.Finaliser();
+  ecrivain.join();
+  close(fd);
+  EXPECT_EQ(FAbonne->Messages, envoyes);
+  for (auto& e : FAbonne->Evenements) EXPECT_EQ(e.find("erreur"), std::string::npos) << e;
+}
 
 TEST_F(SequenceurCommunication, DeuxMessagesEtDixOctetsEnUneLecture) {
   TSequenceurCommunication seq(Serveur(false).Get(), FAbonne.Get(), true);

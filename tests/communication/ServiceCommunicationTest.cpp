@@ -36,13 +36,16 @@ TRef<IPointDAttacheCanauxCommunication> Client() {
   return Nouveau<TPointDAttacheClientTubeNomme>(true, CNomTube, 0xC0000000u, 0u);
 }
 
-// An end point whose start fails with a given code.
+// An end point whose start fails with a given code, or raises when the code is 0.
 class TPointDAttacheEnEchec : public TImplemente<TObjetInterfacable, IPointDAttacheCanauxCommunication> {
  public:
   explicit TPointDAttacheEnEchec(int32_t ACode) : TImplemente(true), FCode(ACode) {}
   bool GetVerrouille() override { return FVerrouille; }
   void SetVerrouille(bool AValeur) override { FVerrouille = AValeur; }
-  int32_t Initialiser(TPortCompletion*) override { return FCode; }
+  int32_t Initialiser(TPortCompletion*) override {
+    if (FCode == 0) throw EOSError(String(u"Panne du point d'attache"));
+    return FCode;
+  }
   int32_t Finaliser() override { return 0; }
   int32_t OuvrirCanal(TPortCompletion*, OVERLAPPED*, uint8_t*, TypeCanal&) override { return FCode; }
   bool DecrireCanal(TypeCanal, String&) override { return false; }
@@ -167,6 +170,20 @@ TEST_F(ServiceCommunication, EchecAuDemarrageDuPointDAttache) {
   }
   EXPECT_FALSE(s->GetActif());
   EXPECT_EQ(FAbonne->Evenements.back(), "arret:1");
+}
+
+TEST_F(ServiceCommunication, ExceptionDuThreadRapporteeSurLeCanalMoinsUn) {
+  auto pa = TRef<IPointDAttacheCanauxCommunication>(Nouveau<TPointDAttacheEnEchec>(0));
+  auto s = Creer(pa.Get());
+  try {
+    s->SetActif(true);
+    FAIL() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_EQ(ChaineVersUtf8(e.Message()), "Panne du point d'attache");
+  }
+  EXPECT_FALSE(s->GetActif());
+  EXPECT_EQ(FAbonne->Evenements, (std::vector<std::string>{"erreur:-1:Panne du point d'attache", "arret:1"}));
+  EXPECT_FALSE(pa->GetVerrouille());  // the end point is free for the next thread
 }
 
 TEST_F(ServiceCommunication, ClientSansServeur) {
