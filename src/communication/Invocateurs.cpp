@@ -59,7 +59,16 @@ TBytes TInvocateurServiceInterlocuteur::Invoquer(const TGUID& AGuidService, int3
     throw;
   }
   AParametres.clear();
-  return LAbonne->Attendre(FAttente.Get(), 0);
+  if (!FSuperviseur) return LAbonne->Attendre(FAttente.Get(), 0);
+  // The supervisor may interrupt the exchange: the wait asks again at least every 500 ms.
+  FSuperviseur->EnregistrerEchange(FInterlocuteur.Get(), LSource, FDestination, LId, AAutorisations);
+  struct TRetrait {
+    IGestionAttenteMaxInterlocuteur* S;
+    IInterlocuteur* I;
+    int32_t Id;
+    ~TRetrait() { S->RetirerEchange(I, Id); }
+  } LRetrait{FSuperviseur.Get(), FInterlocuteur.Get(), LId};
+  return LAbonne->Attendre(FAttente.Get(), 500);
 }
 
 void TAbonneInterlocuteurPourCallback::SurSuppressionIdentifiantImage(const TGUID& AIdentifiant) {
@@ -123,8 +132,8 @@ TRef<IInvocateurService> TFabriqueInvocateursInterlocuteurs::CreerInvocateur(IIn
   if (AIdCallback != 0)
     return TRef<IInvocateurService>(Nouveau<TInvocateurCallbackInterlocuteur>(AInterlocuteur, FTypeClient, ADestination,
                                                                               AIdCallback, AAutorisations));
-  return TRef<IInvocateurService>(
-      Nouveau<TInvocateurServiceInterlocuteur>(AInterlocuteur, FTypeClient, ADestination, FAttente.Get()));
+  return TRef<IInvocateurService>(Nouveau<TInvocateurServiceInterlocuteur>(AInterlocuteur, FTypeClient, ADestination,
+                                                                           FAttente.Get(), FSuperviseur.Get()));
 }
 
 TRef<IInvocateurService> TFabriqueInvocateursInterlocuteurs::CreerInvocateurNotification(IInterlocuteur* AInterlocuteur,

@@ -22,6 +22,7 @@
 
 #include "base/Attente.h"
 #include "base/ChaineRessource.h"
+#include "communication/AttenteMaxInterlocuteur.h"
 #include "communication/GestionnaireReponses.h"
 #include "communication/Interlocuteur.h"
 #include "communication/Invocation.h"
@@ -81,9 +82,13 @@ class TInvocateurInterlocuteur : public TImplemente<TObjetInterfacable, IInvocat
 // A client's calls towards the peer ADestination.
 class TInvocateurServiceInterlocuteur final : public TInvocateurInterlocuteur {
  public:
+  // ASuperviseur (may be nil) watches the exchange while it waits (time-out, patience).
   TInvocateurServiceInterlocuteur(IInterlocuteur* AInterlocuteur, uint32_t ATypeClient, const TGUID& ADestination,
-                                  IAttente* AAttente)
-      : TInvocateurInterlocuteur(AInterlocuteur, ATypeClient, false), FDestination(ADestination), FAttente(AAttente) {}
+                                  IAttente* AAttente, IGestionAttenteMaxInterlocuteur* ASuperviseur = nullptr)
+      : TInvocateurInterlocuteur(AInterlocuteur, ATypeClient, false),
+        FDestination(ADestination),
+        FAttente(AAttente),
+        FSuperviseur(ASuperviseur) {}
   TBytes Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TBytes& AParametres, int32_t AAutorisations,
                   bool AAsynchrone) override;
   const TGUID& Destination() const { return FDestination; }
@@ -91,6 +96,7 @@ class TInvocateurServiceInterlocuteur final : public TInvocateurInterlocuteur {
  private:
   TGUID FDestination;
   TRef<IAttente> FAttente;
+  TRef<IGestionAttenteMaxInterlocuteur> FSuperviseur;
 };
 
 class TInvocateurCallbackInterlocuteur;
@@ -145,8 +151,9 @@ class TFabriqueInvocateursInterlocuteurs final
     : public TImplemente<TObjetInterfacable, IFabriqueInvocateursInterlocuteurs> {
  public:
   // AAttente: the wait of the synchronous calls (the main thread's).
-  TFabriqueInvocateursInterlocuteurs(uint32_t ATypeClient, IAttente* AAttente)
-      : TImplemente(true), FTypeClient(ATypeClient), FAttente(AAttente) {}
+  TFabriqueInvocateursInterlocuteurs(uint32_t ATypeClient, IAttente* AAttente,
+                                     IGestionAttenteMaxInterlocuteur* ASuperviseur = nullptr)
+      : TImplemente(true), FTypeClient(ATypeClient), FAttente(AAttente), FSuperviseur(ASuperviseur) {}
   TRef<IInvocateurService> CreerInvocateur(IInterlocuteur* AInterlocuteur, const TGUID& ADestination,
                                            int32_t AIdCallback, int32_t AAutorisations) override;
   static TRef<IInvocateurService> CreerInvocateurNotification(IInterlocuteur* AInterlocuteur, uint32_t ATypeClient);
@@ -154,6 +161,7 @@ class TFabriqueInvocateursInterlocuteurs final
  private:
   uint32_t FTypeClient;
   TRef<IAttente> FAttente;
+  TRef<IGestionAttenteMaxInterlocuteur> FSuperviseur;
 };
 
 // What a generated client proxy calls: an IInvocateurService, the proxy's calls sent

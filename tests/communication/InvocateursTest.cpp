@@ -237,3 +237,36 @@ TEST(Invocateurs, RappelsDuServeurVersLeClient) {
             u"Exception: Le canal de communication a été fermé.");
   b.ServiceRappel->Relacher();
 }
+
+namespace {
+// Writes down what the invoker tells it; may interrupt the exchange at once.
+class TSuperviseurEssai : public TImplemente<TObjetInterfacable, IGestionAttenteMaxInterlocuteur> {
+ public:
+  TSuperviseurEssai() : TImplemente(true) {}
+  void EnregistrerEchange(IInterlocuteur* AInterlocuteur, const TGUID& AIdSource, const TGUID& AIdCible,
+                          int32_t AIdEchange, int32_t AAutorisations) override {
+    Journal.push_back(Format(u"+%d", {AIdEchange}));
+    if (Interrompre)
+      AInterlocuteur->InterrompreAttenteReponse(AIdSource, AIdCible, AIdEchange, AAutorisations, u"assez"_s);
+  }
+  void RetirerEchange(IInterlocuteur*, int32_t AIdEchange) override { Journal.push_back(Format(u"-%d", {AIdEchange})); }
+  std::vector<String> Journal;
+  bool Interrompre = false;
+};
+}  // namespace
+
+TEST(Invocateurs, SuperviseurDeLAttente) {
+  Banc b;
+  TRef<TSuperviseurEssai> s = Nouveau<TSuperviseurEssai>();
+  TRef<IFabriqueInvocateursInterlocuteurs> f =
+      Nouveau<TFabriqueInvocateursInterlocuteurs>(32, b.Attente.Get(), s.Get());
+  TRef<IEssaiEtendu> c = CreerProxyClient<IEssaiEtendu>(f->CreerInvocateur(b.Image().Get(), b.S->GetIdentifiant(), 0, 0));
+  EXPECT_EQ(c->Additionner(1, 2), 3);
+  ASSERT_EQ(s->Journal.size(), 2u);
+  EXPECT_EQ(s->Journal[0].substr(1), s->Journal[1].substr(1));
+  // Interrupted: the caller receives the interruption, and the exchange is still removed.
+  s->Interrompre = true;
+  EXPECT_EQ(MessageDe([&] { c->Rien(); }), u"EInterruptionAttenteReponse: assez");
+  EXPECT_EQ(s->Journal.size(), 4u);
+  b.Canal->Pomper();
+}
