@@ -89,20 +89,4 @@ class TDiffuseurAbonnes {
   int32_t FSuspensions = 0;
 };
 
-// The multicast proxies of an interlocutor: notification services whose calls
-// arrive from the peer and fan out to local subscribers.
-class TGestionnaireInvocateursMultiplesCS : public TGestionnaireInvocateursMultiples {
- public:
-  TGestionnaireInvocateursMultiplesCS() : TGestionnaireInvocateursMultiples(geiAbandonner) {}
-  TListeProxiesServicesInvocables& ListeProxies() { return FListeProxies; }
-  void AjouterProxy(std::shared_ptr<TProxyServeur> AProxy) { FListeProxies.AjouterProxy(std::move(AProxy)); }
-  TBytes InvoquerService(const TGUID& AGuidService, int32_t AIndiceMethode, const TBytes& AParametres,
-                         const TBytes& ADonneesAnnexes, TGestionDonneesAnnexes* AGestion, int32_t AAutorisations) {
-    return FListeProxies.InvoquerService(AGuidService, AIndiceMethode, AParametres, ADonneesAnnexes, AGestion,
-                                         AAutorisations);
-  }
-  void ViderListeProxies() { FListeProxies.Vider(); }
-
- private:
-  TListeProxiesServicesInvocables FListeProxies;
-};
+// TGestionnaireInvocateursMultiplesCS (the multicast proxies of an interlocutor) is in InvocationMultiple.h.

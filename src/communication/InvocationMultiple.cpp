@@ -173,3 +173,51 @@ TObjInvocateurMultiple* TGestionnaireInvocateursMultiples::GetInvocateurPourDisp
   FDictParGuid.emplace(g, TEntree{TRef<IInterface>(i->AsIInterface()), i});
   return i;
 }
+
+TGestionnaireInvocateursMultiplesCS::~TGestionnaireInvocateursMultiplesCS() { ViderListeProxies(); }
+
+void TGestionnaireInvocateursMultiplesCS::AjouterProxyReception(const TDispatcheurServiceInvocable& ADispatcheur) {
+  TObjInvocateurMultiple* i = GetInvocateurPourDispatcheur(ADispatcheur);
+  FListeProxies.AjouterProxy(std::make_shared<TProxyServeur>(ADispatcheur, i->InvoquerInterface()));
+  FReceptions.push_back(&ADispatcheur);
+}
+
+void TGestionnaireInvocateursMultiplesCS::AjouterProxyDiffusion(const TDispatcheurServiceInvocable& ADispatcheur,
+                                                                std::shared_ptr<TInvocateur> AInvocateur) {
+  TRef<IInterface> LProxy = ADispatcheur.CreerProxyClient(AInvocateur);
+  GetInvocateurPourDispatcheur(ADispatcheur)->AbonnerInterface(LProxy.Get(), false);
+  FDiffusions.push_back({&ADispatcheur, std::move(AInvocateur), std::move(LProxy)});
+}
+
+void TGestionnaireInvocateursMultiplesCS::ViderListeProxies() {
+  for (const auto& d : FDiffusions) GetInvocateurPourDispatcheur(*d.Dispatcheur)->DesabonnerInterface(d.Proxy.Get());
+  FDiffusions.clear();
+  FReceptions.clear();
+  FListeProxies.Vider();
+}
+
+void TGestionnaireInvocateursMultiplesCS::AbonnerProxies(TGestionnaireInvocateursMultiplesCS& AAutre,
+                                                         TypeAssocProxyInvocateurMultiple AAssoc) {
+  if (AAssoc == apiInvocateurDelencheProxy) {
+    // The other manager's client proxies hear this manager's fan-outs too.
+    for (const auto& d : AAutre.FDiffusions)
+      GetInvocateurPourDispatcheur(*d.Dispatcheur)->AbonnerInterface(d.Proxy.Get(), false);
+    return;
+  }
+  // The other manager's receiving proxies now fan out to this manager's subscribers.
+  for (const auto* d : AAutre.FReceptions)
+    AAutre.FListeProxies.AjouterProxy(
+        std::make_shared<TProxyServeur>(*d, GetInvocateurPourDispatcheur(*d)->InvoquerInterface()));
+}
+
+void TGestionnaireInvocateursMultiplesCS::DesabonnerProxies(TGestionnaireInvocateursMultiplesCS& AAutre) {
+  for (const auto& d : AAutre.FDiffusions)
+    GetInvocateurPourDispatcheur(*d.Dispatcheur)->DesabonnerInterface(d.Proxy.Get());
+  // A receiving proxy given a fan-out of this manager loses its service.
+  for (const auto* d : AAutre.FReceptions) {
+    if (!AAutre.FListeProxies.ProxyRecense(d->InfoService().GuidService)) continue;
+    IInterface* s = AAutre.FListeProxies.GetProxy(d->InfoService().GuidService).Service();
+    if (s == GetInvocateurPourDispatcheur(*d)->InvoquerInterface().Get())
+      AAutre.FListeProxies.Retirer(d->InfoService().GuidService);
+  }
+}

@@ -334,3 +334,52 @@ class TGestionnaireInvocateursMultiples {
   std::map<TGUID, TEntree> FDictParGuid;
   std::map<std::type_index, TRef<IInterface>> FDictParType;
 };
+
+// How a proxy and the local fan-out of its interface are joined.
+enum class TypeAssocProxyInvocateurMultiple : uint8_t {
+  apiProxyDelencheInvocateur,  // calls arriving through the proxy fan out to the local subscribers
+  apiInvocateurDelencheProxy   // the local fan-out forwards to the proxy, hence to the peers
+};
+using enum TypeAssocProxyInvocateurMultiple;
+
+// The client-server multicast of an interlocutor: its notification proxies, each
+// joined to the cached fan-out of its interface (policy geiAbandonner).
+//
+//   Server: LGestionnaire.AjouterProxyDiffusion(Dispatcheur_IAbonneX(), LInvocateurNotification);
+//           LGestionnaire.GetInvocateur<IAbonneX>()->Invoquer()->SurChangement(1);  // to every peer
+//   Client: LGestionnaire.AjouterProxyReception(Dispatcheur_IAbonneX());
+//           LGestionnaire.GetInvocateur<IAbonneX>()->Abonner(LAbonneLocal, false);  // hears the server's
+class TGestionnaireInvocateursMultiplesCS : public TGestionnaireInvocateursMultiples {
+ public:
+  TGestionnaireInvocateursMultiplesCS() : TGestionnaireInvocateursMultiples(geiAbandonner) {}
+  ~TGestionnaireInvocateursMultiplesCS() override;
+  TListeProxiesServicesInvocables& ListeProxies() { return FListeProxies; }
+  // A server proxy of the list as it stands (its service is the implementation it was given).
+  void AjouterProxy(std::shared_ptr<TProxyServeur> AProxy) { FListeProxies.AjouterProxy(std::move(AProxy)); }
+  // apiProxyDelencheInvocateur: the proxy's service becomes the interface's fan-out.
+  void AjouterProxyReception(const TDispatcheurServiceInvocable& ADispatcheur);
+  // apiInvocateurDelencheProxy: a client proxy over AInvocateur, subscribed at the end of the fan-out.
+  void AjouterProxyDiffusion(const TDispatcheurServiceInvocable& ADispatcheur,
+                             std::shared_ptr<TInvocateur> AInvocateur);
+  TBytes InvoquerService(const TGUID& AGuidService, int32_t AIndiceMethode, const TBytes& AParametres,
+                         const TBytes& ADonneesAnnexes, TGestionDonneesAnnexes* AGestion, int32_t AAutorisations,
+                         IContexteSerialisation* AContexteSerialisation = nullptr) {
+    return FListeProxies.InvoquerService(AGuidService, AIndiceMethode, AParametres, ADonneesAnnexes, AGestion,
+                                         AAutorisations, AContexteSerialisation);
+  }
+  // Every proxy leaves its fan-out, then the list is emptied.
+  void ViderListeProxies();
+  // The proxies of AAutre joined to (or parted from) this manager's fan-outs.
+  void AbonnerProxies(TGestionnaireInvocateursMultiplesCS& AAutre, TypeAssocProxyInvocateurMultiple AAssoc);
+  void DesabonnerProxies(TGestionnaireInvocateursMultiplesCS& AAutre);
+
+ private:
+  struct TProxyDiffusion {
+    const TDispatcheurServiceInvocable* Dispatcheur;
+    std::shared_ptr<TInvocateur> Invocateur;
+    TRef<IInterface> Proxy;  // the client proxy subscribed to the fan-out
+  };
+  TListeProxiesServicesInvocables FListeProxies;
+  std::vector<const TDispatcheurServiceInvocable*> FReceptions;
+  std::vector<TProxyDiffusion> FDiffusions;
+};

@@ -260,7 +260,8 @@ TEST(Invocateurs, SuperviseurDeLAttente) {
   TRef<TSuperviseurEssai> s = Nouveau<TSuperviseurEssai>();
   TRef<IFabriqueInvocateursInterlocuteurs> f =
       Nouveau<TFabriqueInvocateursInterlocuteurs>(32, b.Attente.Get(), s.Get());
-  TRef<IEssaiEtendu> c = CreerProxyClient<IEssaiEtendu>(f->CreerInvocateur(b.Image().Get(), b.S->GetIdentifiant(), 0, 0));
+  TRef<IEssaiEtendu> c =
+      CreerProxyClient<IEssaiEtendu>(f->CreerInvocateur(b.Image().Get(), b.S->GetIdentifiant(), 0, 0));
   EXPECT_EQ(c->Additionner(1, 2), 3);
   ASSERT_EQ(s->Journal.size(), 2u);
   EXPECT_EQ(s->Journal[0].substr(1), s->Journal[1].substr(1));
@@ -269,4 +270,61 @@ TEST(Invocateurs, SuperviseurDeLAttente) {
   EXPECT_EQ(MessageDe([&] { c->Rien(); }), u"EInterruptionAttenteReponse: assez");
   EXPECT_EQ(s->Journal.size(), 4u);
   b.Canal->Pomper();
+}
+
+namespace {
+class TAbonneLocal : public TImplemente<TObjetInterfacable, IEssaiAbonne> {
+ public:
+  TAbonneLocal() : TImplemente(true) {}
+  void Signaler(const String& ATexte, int32_t AValeur) override {
+    Recus.push_back(Format(u"%s=%d", {ATexte, AValeur}));
+  }
+  void Cumuler(int32_t&) override {}
+  void Echouer(const String&) override {}
+  std::vector<String> Recus;
+};
+
+std::shared_ptr<TGestionDonneesAnnexes> ChargerReception(IInterlocuteur* AInterlocuteur, IInvocateurService*) {
+  AInterlocuteur->GetGestionnaireInvocateursMultiples()->AjouterProxyReception(Dispatcheur_IEssaiAbonne());
+  return nullptr;
+}
+}  // namespace
+
+TEST(Invocateurs, DiffusionClientServeur) {
+  Banc b;
+  // The server's local fan-out forwards to every peer through a notification invoker.
+  TGestionnaireInvocateursMultiplesCS* gs = b.S->GetGestionnaireInvocateursMultiples();
+  gs->AjouterProxyDiffusion(Dispatcheur_IEssaiAbonne(),
+                            std::make_shared<TInvocateurPourService>(
+                                TFabriqueInvocateursInterlocuteurs::CreerInvocateurNotification(b.S.Get(), 32), true));
+  // The console's image receives them and fans them out to its local subscribers.
+  DefinirChargeurProxiesClient(&ChargerReception);
+  TRef<IInterlocuteur> image = b.Image();
+  image->ChargerProxies(nullptr);
+  DefinirChargeurProxiesClient(nullptr);
+  ASSERT_TRUE(image->ProxiesCharges());
+  TRef<TAbonneLocal> a = Nouveau<TAbonneLocal>(), c = Nouveau<TAbonneLocal>();
+  auto recepteur = image->GetGestionnaireInvocateursMultiples()->GetInvocateur<IEssaiAbonne>();
+  recepteur->Abonner(a.Get(), false);
+  recepteur->Abonner(c.Get(), false);
+  // A subscriber of the server itself hears the call too.
+  TRef<TAbonneLocal> local = Nouveau<TAbonneLocal>();
+  auto diffuseur = gs->GetInvocateur<IEssaiAbonne>();
+  diffuseur->Abonner(local.Get(), true);
+
+  diffuseur->Invoquer()->Signaler(u"etat"_s, 7);
+  EXPECT_EQ(local->Recus, (std::vector<String>{u"etat=7"}));
+  EXPECT_TRUE(a->Recus.empty());  // still in the channel
+  b.Canal->Pomper();
+  EXPECT_EQ(a->Recus, (std::vector<String>{u"etat=7"}));
+  EXPECT_EQ(c->Recus, (std::vector<String>{u"etat=7"}));
+
+  // Emptied: the server's fan-out no longer reaches the peers.
+  gs->ViderListeProxies();
+  diffuseur->Invoquer()->Signaler(u"fin"_s, 0);
+  b.Canal->Pomper();
+  EXPECT_EQ(a->Recus.size(), 1u);
+  EXPECT_EQ(local->Recus.size(), 2u);
+  recepteur->Vider();
+  diffuseur->Vider();
 }
