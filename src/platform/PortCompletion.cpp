@@ -196,9 +196,14 @@ int AccepterUn(int AFdEcoute, int AFdInstance) {
       if (Bloquerait(errno)) return 0;
       return -errno;
     }
+    // Local sockets (our pipes) serve the current user only; other families have no peer account to check.
+    sockaddr_storage LLocale{};
+    socklen_t LLongueur = sizeof LLocale;
+    const bool LLocal =
+        getsockname(AFdEcoute, reinterpret_cast<sockaddr*>(&LLocale), &LLongueur) != 0 || LLocale.ss_family == AF_UNIX;
     ucred LCred{};
     socklen_t l = sizeof LCred;
-    if (getsockopt(c, SOL_SOCKET, SO_PEERCRED, &LCred, &l) != 0 || LCred.uid != geteuid()) {
+    if (LLocal && (getsockopt(c, SOL_SOCKET, SO_PEERCRED, &LCred, &l) != 0 || LCred.uid != geteuid())) {
       close(c);  // another user: turned away, the wait goes on
       continue;
     }

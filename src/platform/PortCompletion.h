@@ -82,8 +82,9 @@ class TPortCompletion {
   // Non-blocking connect; the completion's code is the socket's SO_ERROR.
   int32_t Connecter(int AFd, const sockaddr* AAdresse, socklen_t ALongueur, OVERLAPPED* AOverlapped);
   // Waits for a client on the listening socket AFdEcoute; the accepted socket
-  // takes the place of AFdInstance (same descriptor number). A peer of another
-  // user (SO_PEERCRED) is turned away and the wait goes on. Returns
+  // takes the place of AFdInstance (same descriptor number). On a local socket,
+  // a peer of another user (SO_PEERCRED) is turned away and the wait goes on;
+  // a TCP listener takes any peer (bind it to loopback to keep it local). Returns
   // CODE_TUBE_CONNECTE when a client was taken at once (no completion queued).
   int32_t AttendreClient(int AFdEcoute, int AFdInstance, OVERLAPPED* AOverlapped);
 

@@ -1,0 +1,176 @@
+#include "RelaisEssai.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "PointDAttacheServeurSocket.h"
+#include "base/KVTickCount.h"
+#include "communication/PointDAttacheSocket.h"
+#include "communication/UtilitaireInterlocuteursDistants.h"
+
+namespace {
+
+// A wait condition made of a test and a deadline.
+class TConditionFonction : public TImplemente<TObjetInterfacable, IConditionFinDAttente> {
+ public:
+  TConditionFonction(const std::function<bool()>& ACondition, int64_t ADelai)
+      : TImplemente(true), FCondition(ACondition), FEcheance(TickCountCourant() + ADelai) {}
+  bool EstAtteinte(bool AArretDemande, bool) override {
+    if (FCondition()) {
+      FAtteinte = true;
+      return true;
+    }
+    return AArretDemande || TickCountCourant() >= FEcheance;
+  }
+  bool FAtteinte = false;
+
+ private:
+  const std::function<bool()>& FCondition;
+  int64_t FEcheance;
+};
+
+TRef<IConnecteurServiceCommunication> NouveauConnecteur(IPointDAttacheCanauxCommunication* APointDAttache,
+                                                        IAttente* AAttente,
+                                                        IFabriqueInvocateursInterlocuteurs* AFabrique) {
+  return TRef<IConnecteurServiceCommunication>(
+      Nouveau<TConnecteurServiceCommunication>(true, APointDAttache, AAttente, AFabrique, CFormatEchange14));
+}
+
+void Liberer(TRef<IConnecteurServiceCommunication>& AConnecteur, TRef<IInterlocuteur>& AInterlocuteur) {
+  if (AConnecteur) AConnecteur->SetActif(false);
+  if (AInterlocuteur) {
+    AInterlocuteur->SetConnecte(false);
+    AInterlocuteur->GetListeProxies()->Vider();
+  }
+  AInterlocuteur = nullptr;
+  if (AConnecteur) AConnecteur->SetPointDAttache(nullptr);
+  AConnecteur = nullptr;
+}
+
+}  // namespace
+
+bool AttendreQue(IAttente* AAttente, const std::function<bool()>& ACondition, int64_t ADelai) {
+  if (ACondition()) return true;
+  TRef<TConditionFonction> c = Nouveau<TConditionFonction>(ACondition, ADelai);
+  AAttente->Attendre(c.Get(), ADelai);
+  return c->FAtteinte;
+}
+
+// ---------------------------------------------------------------------------
+
+std::vector<uint8_t> TServiceRelaisEssai::OuvrirSession(const String&) {
+  TBytes LCle(32, 0);
+  GenererOctetsAleatoires(LCle.data(), LCle.size());
+  // The caller's channel takes the key now; this answer still leaves under the control cipher.
+  const TGUID LMoi = FInterlocuteur->GetIdentifiant();
+  FInterlocuteur->EnvoyerParametreIntermediaire(LMoi, FInterlocuteur->GetIdAppelant(), LMoi, LCle);
+  return std::vector<uint8_t>(LCle.begin(), LCle.end());
+}
+
+void TServiceRelaisEssai::Echouer(const String& AMessage) { throw EConvertError(AMessage); }
+
+int32_t TServiceRelaisEssai::Petit(int32_t A, int32_t B, int32_t C, const String& ATexte) {
+  return A + B + C + static_cast<int32_t>(ATexte.size());
+}
+
+void TServiceRelaisEssai::Diffuser(const String& ATexte, int32_t ANombre) {
+  TRef<IAbonneRelaisEssai> LAbonnes = CreerProxyClient<IAbonneRelaisEssai>(
+      TFabriqueInvocateursInterlocuteurs::CreerInvocateurNotification(FInterlocuteur, CTypeClientRelaisEssai), true);
+  for (int32_t i = 1; i <= ANombre; ++i) LAbonnes->Signaler(ATexte, i);
+}
+
+void TServiceRelaisEssai::Rappeler(IRappelRelaisEssai* ARappel, int32_t AFois) {
+  for (int32_t i = 1; i <= AFois; ++i) ARappel->Appeler(u"rappel"_s, i);
+}
+
+void TServiceRelaisEssai::Disparaitre() {
+  std::fflush(nullptr);
+  _exit(0);
+}
+
+// ---------------------------------------------------------------------------
+
+TRelaisEssai::TRelaisEssai(IAttente* AAttente)
+    : FAttente(AAttente), FFabrique(Nouveau<TFabriqueInvocateursInterlocuteurs>(CTypeClientRelaisEssai, AAttente)) {}
+
+TRelaisEssai::~TRelaisEssai() { Arreter(); }
+
+uint16_t TRelaisEssai::EcouterTcp(const String& AAdresse, uint16_t APort) {
+  TRef<TPointDAttacheServeurSocket> p = Nouveau<TPointDAttacheServeurSocket>(true, AAdresse, APort);
+  Publier(p.Get());
+  return p->Port();
+}
+
+void TRelaisEssai::EcouterTube(const String& ANom) {
+  using namespace ModesTubes;
+  TRef<IPointDAttacheCanauxCommunication> p(Nouveau<TPointDAttacheServeurTubesNommes>(
+      true, ANom, PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE, 0,
+      PIPE_UNLIMITED_INSTANCES, 65536, 65536, 50, u"D:(A;;GA;;;OW)"_s));
+  Publier(p.Get());
+}
+
+void TRelaisEssai::Publier(IPointDAttacheCanauxCommunication* APointDAttache) {
+  TPublication p;
+  p.Connecteur = NouveauConnecteur(APointDAttache, FAttente.Get(), FFabrique.Get());
+  p.Interlocuteur = CreerInterlocuteurServiceCommunication(CFonctionsRelaisEssai, p.Connecteur.Get());
+  TRef<IInterface> LService(static_cast<IRelaisEssai*>(Nouveau<TServiceRelaisEssai>(p.Interlocuteur.Get())));
+  p.Interlocuteur->GetListeProxies()->AjouterProxy(
+      std::make_shared<TProxyServeur>(Dispatcheur_IRelaisEssai(), LService));
+  p.Connecteur->SetActif(true);
+  FPublications.push_back(std::move(p));
+}
+
+void TRelaisEssai::Arreter() {
+  for (auto& p : FPublications) Liberer(p.Connecteur, p.Interlocuteur);
+  FPublications.clear();
+}
+
+// ---------------------------------------------------------------------------
+
+TClientRelaisEssai::TClientRelaisEssai(IAttente* AAttente, IPointDAttacheCanauxCommunication* APointDAttache)
+    : FAttente(AAttente),
+      FFabrique(Nouveau<TFabriqueInvocateursInterlocuteurs>(CTypeClientRelaisEssai, AAttente)),
+      FConnecteur(NouveauConnecteur(APointDAttache, AAttente, FFabrique.Get())),
+      FInterlocuteur(CreerInterlocuteurServiceCommunication(CFonctionsClientRelaisEssai, FConnecteur.Get())) {}
+
+TClientRelaisEssai::~TClientRelaisEssai() { Deconnecter(); }
+
+TRef<IPointDAttacheCanauxCommunication> TClientRelaisEssai::PointDAttacheTcp(const String& AAdresse, uint16_t APort) {
+  TypeAdresseWinsock a{};
+  ChaineVersAdresseWinsock(a, AF_INET, AAdresse);
+  SetPortIPv4(a, APort);
+  return TRef<IPointDAttacheCanauxCommunication>(Nouveau<TPointDAttacheClientSocket>(true, a));
+}
+
+TRef<IPointDAttacheCanauxCommunication> TClientRelaisEssai::PointDAttacheTube(const String& ANom) {
+  using namespace ModesTubes;
+  return TRef<IPointDAttacheCanauxCommunication>(
+      Nouveau<TPointDAttacheClientTubeNomme>(true, ANom, GENERIC_READ | GENERIC_WRITE, 0));
+}
+
+bool TClientRelaisEssai::Connecter(int64_t ADelai) {
+  FConnecteur->SetActif(true);
+  return AttendreQue(
+      FAttente.Get(), [this] { return Image() != nullptr; }, ADelai);
+}
+
+TRef<IInterlocuteur> TClientRelaisEssai::Image() {
+  if (!FInterlocuteur) return nullptr;
+  for (const auto& i : FInterlocuteur->GetInterlocuteursConnectes())
+    if (i->EstImage() && i->GetFonctions() == CFonctionsRelaisEssai) return i;
+  return nullptr;
+}
+
+TRef<IRelaisEssai> TClientRelaisEssai::Service() {
+  TRef<IInterlocuteur> i = Image();
+  if (!i) throw Exception(ChargerRessource(SCanalCommunicationFerme));
+  return CreerProxyClient<IRelaisEssai>(FFabrique->CreerInvocateur(i.Get(), i->GetIdInterlocuteurOrig(), 0, 0));
+}
+
+void TClientRelaisEssai::OuvrirSession() {
+  const std::vector<uint8_t> LCle = Service()->OuvrirSession(u"essai"_s);
+  DefinirCleChiffrementCanal(Image().Get(), TBytes(LCle.begin(), LCle.end()));
+}
+
+void TClientRelaisEssai::Deconnecter() { Liberer(FConnecteur, FInterlocuteur); }

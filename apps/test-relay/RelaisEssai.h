@@ -1,0 +1,102 @@
+// The test relay's services and the two ends that use them.
+//
+// TRelaisEssai publishes the test services (RelaisEssai.decl) over one
+// connector and one interlocutor per end point (TCP on loopback, local pipe):
+// it answers calls, notifies, calls back and, at OuvrirSession, takes a new
+// channel key for the caller's channel and hands it back (a stand-in for the
+// login exchange). TClientRelaisEssai is the other end in a test process: its
+// connector, its interlocutor, the relay's image and a proxy through it.
+// Everything runs on the main thread; the waits run the idle services (the
+// communication services' deliveries) through the wait object given.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "RelaisEssai.gen.h"
+#include "communication/ConnecteurServiceCommunication.h"
+#include "communication/InterlocuteurServiceCommunication.h"
+#include "communication/Invocateurs.h"
+
+inline constexpr int32_t CFonctionsRelaisEssai = 2048;
+inline constexpr int32_t CFonctionsClientRelaisEssai = 1024;
+// Client type of the invokers of the relay and of its clients.
+inline constexpr uint32_t CTypeClientRelaisEssai = 32;
+
+class TServiceRelaisEssai : public TImplemente<TObjetInterfacable, IRelaisEssai> {
+ public:
+  // AInterlocuteur publishes the service (not counted: it holds the service).
+  explicit TServiceRelaisEssai(IInterlocuteur* AInterlocuteur) : TImplemente(true), FInterlocuteur(AInterlocuteur) {}
+  std::vector<uint8_t> OuvrirSession(const String& AUtilisateur) override;
+  int32_t Additionner(int32_t A, int32_t B) override { return A + B; }
+  String Saluer(const String& ANom) override { return u"Bonjour " + ANom; }
+  void Echouer(const String& AMessage) override;
+  int32_t Petit(int32_t A, int32_t B, int32_t C, const String& ATexte) override;
+  void Diffuser(const String& ATexte, int32_t ANombre) override;
+  void Rappeler(IRappelRelaisEssai* ARappel, int32_t AFois) override;
+  void Disparaitre() override;
+  String Nom() override { return u"relais d'essai"_s; }
+
+ private:
+  IInterlocuteur* FInterlocuteur;
+};
+
+// Waits on AAttente until ACondition holds or ADelai ms have passed; whether it holds.
+bool AttendreQue(IAttente* AAttente, const std::function<bool()>& ACondition, int64_t ADelai);
+
+class TRelaisEssai {
+ public:
+  explicit TRelaisEssai(IAttente* AAttente);
+  ~TRelaisEssai();
+  TRelaisEssai(const TRelaisEssai&) = delete;
+  TRelaisEssai& operator=(const TRelaisEssai&) = delete;
+
+  // Listens on AAdresse:APort (loopback only; 0: a port chosen by the system); the port taken.
+  uint16_t EcouterTcp(const String& AAdresse, uint16_t APort);
+  void EcouterTube(const String& ANom);
+  // Stops every end point and lets the interlocutors go.
+  void Arreter();
+
+ private:
+  void Publier(IPointDAttacheCanauxCommunication* APointDAttache);
+  struct TPublication {
+    TRef<IConnecteurServiceCommunication> Connecteur;
+    TRef<IInterlocuteur> Interlocuteur;
+  };
+  TRef<IAttente> FAttente;
+  TRef<IFabriqueInvocateursInterlocuteurs> FFabrique;
+  std::vector<TPublication> FPublications;
+};
+
+class TClientRelaisEssai {
+ public:
+  TClientRelaisEssai(IAttente* AAttente, IPointDAttacheCanauxCommunication* APointDAttache);
+  ~TClientRelaisEssai();
+  TClientRelaisEssai(const TClientRelaisEssai&) = delete;
+  TClientRelaisEssai& operator=(const TClientRelaisEssai&) = delete;
+
+  static TRef<IPointDAttacheCanauxCommunication> PointDAttacheTcp(const String& AAdresse, uint16_t APort);
+  static TRef<IPointDAttacheCanauxCommunication> PointDAttacheTube(const String& ANom);
+
+  // Activates the connection; true once the relay's image exists (within ADelai ms).
+  bool Connecter(int64_t ADelai = 30000);
+  // The relay's image (nil when not connected).
+  TRef<IInterlocuteur> Image();
+  TRef<IRelaisEssai> Service();
+  // Asks the relay for a session and takes the channel key it hands back.
+  void OuvrirSession();
+  // Deactivates the connection and lets the interlocutor go.
+  void Deconnecter();
+
+  IInterlocuteur* Interlocuteur() const { return FInterlocuteur.Get(); }
+  IConnecteurServiceCommunication* Connecteur() const { return FConnecteur.Get(); }
+  IAttente* Attente() const { return FAttente.Get(); }
+  IFabriqueInvocateursInterlocuteurs* Fabrique() const { return FFabrique.Get(); }
+
+ private:
+  TRef<IAttente> FAttente;
+  TRef<IFabriqueInvocateursInterlocuteurs> FFabrique;
+  TRef<IConnecteurServiceCommunication> FConnecteur;
+  TRef<IInterlocuteur> FInterlocuteur;
+};

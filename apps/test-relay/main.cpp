@@ -1,0 +1,83 @@
+// The test relay: publishes the test services over TCP on loopback and over a
+// local pipe, prints where it listens, then serves until SIGTERM (or SIGINT).
+//
+//   orvik-test-relay --tcp 127.0.0.1:PORT --pipe NAME
+//
+// PORT 0 lets the system choose; the line "tcp 127.0.0.1:PORT" gives the port
+// taken, "pipe NAME" the pipe, and "pret" ends the announcement.
+#include <signal.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "RelaisEssai.h"
+#include "base/Attente.h"
+
+namespace {
+std::atomic<bool> GArret{false};
+
+int Usage() {
+  std::fprintf(stderr, "usage: orvik-test-relay [--tcp 127.0.0.1:PORT] [--pipe NAME]\n");
+  return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string LTcp, LTube;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--tcp") == 0 && i + 1 < argc)
+      LTcp = argv[++i];
+    else if (std::strcmp(argv[i], "--pipe") == 0 && i + 1 < argc)
+      LTube = argv[++i];
+    else
+      return Usage();
+  }
+  if (LTcp.empty() && LTube.empty()) return Usage();
+
+  // The signals are taken by one thread that wakes the main one.
+  sigset_t LSignaux;
+  sigemptyset(&LSignaux);
+  sigaddset(&LSignaux, SIGTERM);
+  sigaddset(&LSignaux, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &LSignaux, nullptr);
+
+  TRef<IAttente> LAttente(Nouveau<TAttenteBloquante>(true));
+  std::thread LGuetteur([&] {
+    int s = 0;
+    sigwait(&LSignaux, &s);
+    GArret = true;
+    LAttente->Reveiller(nullptr);
+  });
+
+  int LCode = 0;
+  {
+    TRelaisEssai LRelais(LAttente.Get());
+    try {
+      if (!LTcp.empty()) {
+        const size_t p = LTcp.rfind(':');
+        if (p == std::string::npos) return Usage();
+        const String LAdresse = Utf8VersChaine(LTcp.substr(0, p));
+        const uint16_t LPort = LRelais.EcouterTcp(LAdresse, static_cast<uint16_t>(std::stoi(LTcp.substr(p + 1))));
+        std::printf("tcp %s:%u\n", LTcp.substr(0, p).c_str(), static_cast<unsigned>(LPort));
+      }
+      if (!LTube.empty()) {
+        LRelais.EcouterTube(Utf8VersChaine(LTube));
+        std::printf("pipe %s\n", LTube.c_str());
+      }
+      std::printf("pret\n");
+      std::fflush(stdout);
+      AttendreQue(
+          LAttente.Get(), [] { return GArret.load(); }, INT64_MAX / 2);
+    } catch (const Exception& e) {
+      std::fprintf(stderr, "%s\n", ChaineVersUtf8(e.Message()).c_str());
+      LCode = 1;
+    }
+    LRelais.Arreter();
+  }
+  if (!GArret) pthread_kill(LGuetteur.native_handle(), SIGTERM);
+  LGuetteur.join();
+  return LCode;
+}

@@ -1,0 +1,172 @@
+// Two processes: this test executable and the test relay, over loopback TCP
+// and over a local pipe, first under the control cipher and then with the
+// channel key of a session.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "../base/ChienDeGarde.h"
+#include "ProcessusRelais.h"
+#include "RelaisEssai.h"
+#include "base/Attente.h"
+#include "communication/Callbacks.h"
+#include "communication/DiffuseurAbonnes.h"
+#include "platform/DossiersProgramme.h"
+
+namespace {
+
+template <class F>
+String MessageDe(F AAppel) {
+  try {
+    AAppel();
+  } catch (const Exception& e) {
+    return e.Message();
+  }
+  return u"(rien)";
+}
+
+class TAbonneNotifications : public TImplemente<TObjetInterfacable, IAbonneRelaisEssai> {
+ public:
+  TAbonneNotifications() : TImplemente(true) {}
+  void Signaler(const String& ATexte, int32_t ANumero) override {
+    Recus.push_back(ChaineVersUtf8(ATexte) + " " + std::to_string(ANumero));
+  }
+  std::vector<std::string> Recus;
+};
+TAbonneNotifications* GAbonne = nullptr;
+
+// Loads an image's proxies: the notifications of the relay reach GAbonne.
+std::shared_ptr<TGestionDonneesAnnexes> ChargerProxiesRelais(IInterlocuteur* AInterlocuteur, IInvocateurService*) {
+  TRef<IInterface> r(static_cast<IAbonneRelaisEssai*>(GAbonne));
+  AInterlocuteur->GetGestionnaireInvocateursMultiples()->AjouterProxy(
+      std::make_shared<TProxyServeur>(Dispatcheur_IAbonneRelaisEssai(), r));
+  return nullptr;
+}
+
+class TRappel : public TImplemente<TObjetInterfacable, IRappelRelaisEssai> {
+ public:
+  TRappel() : TImplemente(true) {}
+  void Appeler(const String& ATexte, int32_t ANumero) override {
+    Recus.push_back(ChaineVersUtf8(ATexte) + " " + std::to_string(ANumero));
+  }
+  std::vector<std::string> Recus;
+};
+
+class TAbonneDeconnexions : public TAbonneInterlocuteurVide {
+ public:
+  TAbonneDeconnexions() : TAbonneInterlocuteurVide(true) {}
+  void SurDeconnexion(IInterlocuteur* A) override {
+    if (A->EstImage()) ++Deconnexions;
+  }
+  int Deconnexions = 0;
+};
+
+// One relay process and one client in this process, over the transport of the parameter.
+class TestRelais : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    const char* LBase = std::getenv("ORVIK_TEST_TMP");
+    const std::string LDossier = LBase && *LBase ? LBase : "/tmp";
+    mkdir(LDossier.c_str(), 0700);
+    std::string LRacine = LDossier + "/relaisXXXXXX";
+    ASSERT_NE(mkdtemp(LRacine.data()), nullptr);
+    setenv(CVariableRacineDossiers, LRacine.c_str(), 1);
+    const std::string LTube = "RelaisEssai" + std::to_string(getpid());
+    ASSERT_TRUE(FRelais.Lancer(ORVIK_RELAIS_ESSAI, {"--tcp", "127.0.0.1:0", "--pipe", LTube}));
+    ASSERT_NE(FRelais.PortTcp(), 0);
+    TRef<IPointDAttacheCanauxCommunication> p =
+        std::string(GetParam()) == "tcp" ? TClientRelaisEssai::PointDAttacheTcp(u"127.0.0.1"_s, FRelais.PortTcp())
+                                         : TClientRelaisEssai::PointDAttacheTube(Utf8VersChaine(LTube));
+    FClient = std::make_unique<TClientRelaisEssai>(FAttente.Get(), p.Get());
+    ASSERT_TRUE(FClient->Connecter());
+  }
+  void TearDown() override {
+    if (FClient) FClient->Deconnecter();
+    FClient.reset();
+    if (FRelais.Pid() >= 0) {
+      const int s = FRelais.Arreter();
+      EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 0) << "relay status " << s;
+    }
+    unsetenv(CVariableRacineDossiers);
+  }
+
+  TChienDeGarde FChien{"an end-to-end test with the relay", std::chrono::seconds(120)};
+  TRef<IAttente> FAttente{Nouveau<TAttenteBloquante>(true)};
+  TProcessusRelais FRelais;
+  std::unique_ptr<TClientRelaisEssai> FClient;
+};
+
+TEST_P(TestRelais, CallsUnderTheControlCipherThenTheChannelKey) {
+  TRef<IRelaisEssai> s = FClient->Service();
+  // Before any key only control messages travel.
+  EXPECT_EQ(s->Nom(), u"relais d'essai");
+  EXPECT_EQ(MessageDe([&] { s->Additionner(2, 3); }), u"Clé de chiffrement non définie.");
+  FClient->OuvrirSession();
+  EXPECT_EQ(s->Additionner(2, 3), 5);
+  EXPECT_EQ(s->Saluer(u"Zoé"_s), u"Bonjour Zoé");
+  EXPECT_EQ(s->Petit(1, 2, 3, u"abcd"_s), 10);
+  EXPECT_EQ(MessageDe([&] { s->Echouer(u"raté de loin"_s); }), u"raté de loin");
+  EXPECT_EQ(s->Nom(), u"relais d'essai");
+  // Many calls in a row on the same channel.
+  for (int32_t i = 0; i < 200; ++i) ASSERT_EQ(s->Additionner(i, i), 2 * i);
+}
+
+TEST_P(TestRelais, NotificationsAlsoReplayedToALateSubscriber) {
+  FClient->OuvrirSession();
+  TRef<TAbonneNotifications> a = Nouveau<TAbonneNotifications>();
+  GAbonne = a.Get();
+  TRef<IInterlocuteur> I = FClient->Image();
+  // Sent before the image's proxies are loaded: kept.
+  FClient->Service()->Diffuser(u"avant"_s, 2);
+  EXPECT_TRUE(a->Recus.empty());
+  DefinirChargeurProxiesClient(ChargerProxiesRelais);
+  I->ChargerProxies(nullptr);
+  EXPECT_EQ(a->Recus, (std::vector<std::string>{"avant 1", "avant 2"}));
+  // Now delivered at once, before the call's own answer.
+  FClient->Service()->Diffuser(u"info"_s, 3);
+  EXPECT_EQ(a->Recus, (std::vector<std::string>{"avant 1", "avant 2", "info 1", "info 2", "info 3"}));
+  I->LibererProxies(nullptr);
+  DefinirChargeurProxiesClient(nullptr);
+  GAbonne = nullptr;
+}
+
+TEST_P(TestRelais, CallbacksDuringACall) {
+  FClient->OuvrirSession();
+  TRef<TRappel> r = Nouveau<TRappel>();
+  FClient->Service()->Rappeler(r.Get(), 3);
+  EXPECT_EQ(r->Recus, (std::vector<std::string>{"rappel 1", "rappel 2", "rappel 3"}));
+}
+
+TEST_P(TestRelais, OutstandingCallEndsWhenTheChannelDrops) {
+  FClient->OuvrirSession();
+  TRef<TAbonneDeconnexions> d = Nouveau<TAbonneDeconnexions>();
+  FClient->Interlocuteur()->GetAbonnes()->Abonner(d.Get());
+  EXPECT_EQ(MessageDe([&] { FClient->Service()->Disparaitre(); }), u"Le canal de communication a été fermé.");
+  // The routes through the channel went: the relay's image disconnected.
+  EXPECT_EQ(FClient->Image(), nullptr);
+  EXPECT_EQ(d->Deconnexions, 1);
+  const int s = FRelais.AttendreFin(30000);
+  EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 0);
+  FClient->Interlocuteur()->GetAbonnes()->Vider();
+}
+
+TEST_P(TestRelais, RelayStopsCleanlyOnSigterm) {
+  FClient->OuvrirSession();
+  EXPECT_EQ(FClient->Service()->Additionner(1, 1), 2);
+  TRef<TAbonneDeconnexions> d = Nouveau<TAbonneDeconnexions>();
+  FClient->Interlocuteur()->GetAbonnes()->Abonner(d.Get());
+  const int s = FRelais.Arreter();
+  EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 0) << s;
+  // The client learns of the closed channel: its routes to the relay go.
+  EXPECT_TRUE(AttendreQue(
+      FAttente.Get(), [&] { return FClient->Image() == nullptr; }, 30000));
+  EXPECT_EQ(d->Deconnexions, 1);
+  EXPECT_EQ(MessageDe([&] { FClient->Service(); }), u"Le canal de communication a été fermé.");
+  FClient->Interlocuteur()->GetAbonnes()->Vider();
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, TestRelais, ::testing::Values("tcp", "pipe"));
+
+}  // namespace
