@@ -485,7 +485,9 @@ void TInterlocuteur::EnvoyerRequete(const TGUID& AIdSource, const TGUID& AIdCibl
     }
   } catch (const Exception& e) {
     if (!LAttendue) {
-      if (EstGraveNePasIgnorer(e)) throw;
+      // A wiring fault of this process is raised; one caused by a request that
+      // came from outside (a service unknown here, say) is that peer's fault.
+      if (EstGraveNePasIgnorer(e) && !LSilencieux) throw;
       return;
     }
     LReponse = SerialiserException(e);

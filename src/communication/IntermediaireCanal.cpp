@@ -30,12 +30,12 @@ void TIntermediaireCanal::Recevoir(const TGUID& AIdSource, const TGUID& AIdCible
     TRef<IInterlocuteur> LInterlocuteur = FInterlocuteur;
     LInterlocuteur->Transmettre(this, AIdSource, AIdCible, AIdEchange, AAutorisations, ADonnees);
   } catch (const Exception& e) {
-    if (EstGraveNePasIgnorer(e)) throw;
     if (!FFerme) {
       FRaisonFermeture = e.Message();
       DemanderFermeture(e.Message());
       Fermer();
     }
+    if (EstGraveNePasIgnorer(e)) throw;
   }
 }
 

@@ -337,6 +337,10 @@ TEST(Interlocuteur, RequestFromASourceNotRoutedThroughTheChannelIsAnsweredWithAR
                          EcrireRequete(IEssaiEtendu::IID, 3, {}, {}));
   EXPECT_TRUE(LEnvois.empty());
   EXPECT_EQ(p.Service->Appels, 0);
+  // A request without answer for a service unknown here: dropped, the channel stays.
+  p.Canal->InjecterVersB(p.L->GetIdentifiant(), p.S->GetIdentifiant(), 0, AutorisationRequete,
+                         EcrireRequete(TGUID::Nouveau(), 3, {}, {}));
+  EXPECT_FALSE(p.Canal->CoteB()->EstFerme());
   // A known source to an unknown destination: the silent routing error comes back.
   LEnvois.clear();
   TGUID LNulle = TGUID::Nouveau();
