@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/Attente.h"
 #include "communication/PointDAttacheSocket.h"
@@ -130,6 +131,7 @@ class TAbonneMesure : public TImplemente<TObjetInterfacable, IAbonneSequenceurCo
   size_t Attendus = 0, Recus = 0;
   TypeCanal Canal = CCanalAucun;
   std::function<void()> AOuverture;
+  std::function<void(int32_t)> AEnvoi;
   int32_t DernierId = 0;
   void TraiterFinInitialisation() override {}
   void TraiterOuvertureCanal(TypeCanal ACanal, const String&) override {
@@ -142,6 +144,7 @@ class TAbonneMesure : public TImplemente<TObjetInterfacable, IAbonneSequenceurCo
     if (Recus >= Attendus) Sequenceur->DemanderArret(true);
   }
   void TraiterEnvoiDonnees(TypeCanal, int32_t AIdEchange) override {
+    if (AEnvoi) AEnvoi(AIdEchange);
     if (AIdEchange == DernierId) Sequenceur->DemanderArret(false);
   }
   void TraiterDiffusionParametre(TypeCanal, IInterface*) override {}
@@ -195,20 +198,42 @@ void Reception(benchmark::State& AEtat, bool ATcp) {
   AEtat.SetBytesProcessed(static_cast<int64_t>(AEtat.iterations() * LTaille * LNombre));
 }
 
+constexpr size_t CFenetreEmission = 16;
+
 // Messages framed and written by the sequencer, drained by a bare peer.
-void Emission(benchmark::State& AEtat, bool ATcp) {
+// ACedes: each message is handed over (as the communication thread hands its
+// own copy) instead of being copied by the sequencer; the arrays are made
+// before the measure.
+void Emission(benchmark::State& AEtat, bool ATcp, bool ACedes) {
   PreparerRepertoire();
   const size_t LTaille = static_cast<size_t>(AEtat.range(0)), LNombre = Total(LTaille) / LTaille;
   TBytes LCorps(LTaille, 0x5A);
+  std::vector<TBytes> LCopies;
   for (auto _ : AEtat) {
+    if (ACedes) {
+      AEtat.PauseTiming();
+      LCopies.assign(LNombre, LCorps);
+      AEtat.ResumeTiming();
+    }
     TEcoute e(ATcp);
     auto ab = TRef<TAbonneMesure>(Nouveau<TAbonneMesure>());
     TSequenceurCommunication seq(e.PointDAttache().Get(), ab.Get(), true);
     ab->Sequenceur = &seq;
     ab->DernierId = static_cast<int32_t>(LNombre);
-    ab->AOuverture = [&] {
-      for (size_t i = 1; i <= LNombre; ++i) seq.DemanderEnvoiDonnees(ab->Canal, LCorps, static_cast<int32_t>(i));
+    // A window of messages in flight: each one written lets the next one go.
+    size_t LSuivant = 1;
+    auto LEnvoyer = [&] {
+      if (LSuivant > LNombre) return;
+      if (ACedes)
+        seq.DemanderEnvoiDonnees(ab->Canal, std::move(LCopies[LSuivant - 1]), static_cast<int32_t>(LSuivant));
+      else
+        seq.DemanderEnvoiDonnees(ab->Canal, LCorps, static_cast<int32_t>(LSuivant));
+      ++LSuivant;
     };
+    ab->AOuverture = [&] {
+      for (size_t i = 0; i < CFenetreEmission; ++i) LEnvoyer();
+    };
+    ab->AEnvoi = [&](int32_t) { LEnvoyer(); };
     seq.Initialiser();
     int pair = e.Accepter();
     std::thread lecteur([&] { LireTout(pair, (LTaille + 16) * LNombre); });
@@ -342,10 +367,12 @@ void Tailles(benchmark::internal::Benchmark* b) {
 BENCHMARK_CAPTURE(CopieBrute, tube, false, false)->Apply(Tailles);
 BENCHMARK_CAPTURE(CopieBrute, tube_messages, false, true)->Apply(Tailles);
 BENCHMARK_CAPTURE(Reception, tube, false)->Apply(Tailles);
-BENCHMARK_CAPTURE(Emission, tube, false)->Apply(Tailles);
+BENCHMARK_CAPTURE(Emission, tube, false, false)->Apply(Tailles);
+BENCHMARK_CAPTURE(Emission, tube_cedes, false, true)->Apply(Tailles);
 BENCHMARK_CAPTURE(CopieBrute, tcp, true, false)->Apply(Tailles);
 BENCHMARK_CAPTURE(CopieBrute, tcp_messages, true, true)->Apply(Tailles);
 BENCHMARK_CAPTURE(Reception, tcp, true)->Apply(Tailles);
-BENCHMARK_CAPTURE(Emission, tcp, true)->Apply(Tailles);
+BENCHMARK_CAPTURE(Emission, tcp, true, false)->Apply(Tailles);
+BENCHMARK_CAPTURE(Emission, tcp_cedes, true, true)->Apply(Tailles);
 BENCHMARK_CAPTURE(ChainesThread, diffusions, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(ChainesThread, envois_acquittes, false)->Unit(benchmark::kMillisecond)->UseRealTime();

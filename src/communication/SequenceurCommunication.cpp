@@ -48,10 +48,16 @@ TypeResultatExtraction ExtraireMessage(const uint8_t* ADonnees, size_t ATaille, 
   return TypeResultatExtraction::reMessage;
 }
 
+namespace {
+void EcrireEnTete(uint8_t* AEnTete, size_t ATaille) {
+  EcrireLE64(AEnTete, CMarqueurTrame);
+  EcrireLE64(AEnTete + 8, uint64_t(static_cast<uint32_t>(ATaille)) * CMultiplicateurLongueurTrame);
+}
+}  // namespace
+
 TBytes EncapsulerMessage(const uint8_t* ADonnees, size_t ATaille) {
   uint8_t LEnTete[CTailleEnTeteMessage];
-  EcrireLE64(LEnTete, CMarqueurTrame);
-  EcrireLE64(LEnTete + 8, uint64_t(static_cast<uint32_t>(ATaille)) * CMultiplicateurLongueurTrame);
+  EcrireEnTete(LEnTete, ATaille);
   // Appended rather than resized: the body is not zeroed before being copied.
   TBytes r;
   r.reserve(CTailleEnTeteMessage + ATaille);
@@ -298,8 +304,30 @@ void TSequenceurCommunication::DemanderEnvoiDonnees(TypeCanal ACanal, const TByt
     FAbonne->TraiterErreur(ACanal, ChargerRessource(SCanalFerme));
     return;
   }
-  TBytes LCopie = FEncapsulerMessages ? EncapsulerMessage(ADonnees.data(), ADonnees.size()) : ADonnees;
-  auto* LParam = new TParamWriteFile(this, ACanal, std::move(LCopie), AIdEchange);
+  DemanderEcriture(ACanal, FEncapsulerMessages ? EncapsulerMessage(ADonnees.data(), ADonnees.size()) : TBytes(ADonnees),
+                   AIdEchange);
+}
+
+void TSequenceurCommunication::DemanderEnvoiDonnees(TypeCanal ACanal, TBytes&& ADonnees, int32_t AIdEchange) {
+  if (!CanalOuvert(ACanal)) {
+    FAbonne->TraiterErreur(ACanal, ChargerRessource(SCanalFerme));
+    return;
+  }
+  if (!FEncapsulerMessages) {
+    DemanderEcriture(ACanal, std::move(ADonnees), AIdEchange);
+  } else if (ADonnees.size() < CTailleCorpsSepare) {
+    DemanderEcriture(ACanal, EncapsulerMessage(ADonnees.data(), ADonnees.size()), AIdEchange);
+  } else {
+    // Two writes, kept in order on the channel; the acknowledgement follows the body.
+    TBytes LEnTete(CTailleEnTeteMessage, 0);
+    EcrireEnTete(LEnTete.data(), ADonnees.size());
+    DemanderEcriture(ACanal, std::move(LEnTete), 0);
+    DemanderEcriture(ACanal, std::move(ADonnees), AIdEchange);
+  }
+}
+
+void TSequenceurCommunication::DemanderEcriture(TypeCanal ACanal, TBytes&& ADonnees, int32_t AIdEchange) {
+  auto* LParam = new TParamWriteFile(this, ACanal, std::move(ADonnees), AIdEchange);
   AjouterParamOperation(LParam);
   LParam->SetCodeDebut(PortTerminaison()->Ecrire(static_cast<int>(ACanal), LParam->GetPtrDonnees(),
                                                  LParam->GetTailleDonnees(), LParam->PtrOverlapped()));

@@ -144,6 +144,8 @@ class TSequenceurCommunication : public TSequenceurOperationsOverlapped {
   void Initialiser();
   void Finaliser();
   void DemanderEnvoiDonnees(TypeCanal ACanal, const TBytes& ADonnees, int32_t AIdEchange);
+  // The same, taking the bytes over: a large body is written as it is, after its header.
+  void DemanderEnvoiDonnees(TypeCanal ACanal, TBytes&& ADonnees, int32_t AIdEchange);
   void DemanderDiffusionParametre(TypeCanal ACanal, IInterface* AParametre);
   void DemanderFermetureCanal(TypeCanal ACanal, const String& ARaison);
   void DemanderArret(bool AForcerFermeture);
@@ -167,6 +169,7 @@ class TSequenceurCommunication : public TSequenceurOperationsOverlapped {
   void TraiterOuverture(TParamOuvertureCanal& AParam, int32_t ACode);
   void TraiterLecture(TParamReadFile& AParam, int32_t ACode, uint32_t ANbOctets);
   void TraiterEcriture(TParamWriteFile& AParam, int32_t ACode);
+  void DemanderEcriture(TypeCanal ACanal, TBytes&& ADonnees, int32_t AIdEchange);
   void FermerCanal(TypeCanal ACanal, bool AForcer);
   bool CanalOuvert(TypeCanal ACanal) const;
   bool RetirerCanal(TypeCanal ACanal);

@@ -130,7 +130,7 @@ class TParamDemanderEnvoiDonnees : public TParamDeServiceCommunication {
   TParamDemanderEnvoiDonnees(TypeCanal ACanal, TBytes ADonnees, int32_t AIdEchange)
       : FCanal(ACanal), FDonnees(std::move(ADonnees)), FIdEchange(AIdEchange) {}
   void InvoquerSequenceur(TSequenceurCommunication* ASequenceur) override {
-    ASequenceur->DemanderEnvoiDonnees(FCanal, FDonnees, FIdEchange);
+    ASequenceur->DemanderEnvoiDonnees(FCanal, std::move(FDonnees), FIdEchange);
   }
   void Annuler(IAbonneSequenceurCommunication* AAbonne) override;
 

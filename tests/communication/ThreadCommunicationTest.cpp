@@ -92,6 +92,12 @@ class ThreadCommunication : public ::testing::Test {
 }  // namespace
 
 TEST_F(ThreadCommunication, RafaleDeDemandesDansLOrdre) {
+  // Two large bodies among them: those go out after a header of their own.
+  auto Corps = [](int i) {
+    TBytes c = CorpsNumero(i);
+    if (i == 4 || i == 5) c += TBytes(CTailleCorpsSepare + static_cast<size_t>(i), static_cast<uint8_t>(i));
+    return c;
+  };
   int32_t code;
   int ecoute = CreerEcouteTubeLocal(Chemin(), false, true, code);
   ASSERT_GE(ecoute, 0) << code;
@@ -101,7 +107,7 @@ TEST_F(ThreadCommunication, RafaleDeDemandesDansLOrdre) {
   FAbonne->Action = [&](const std::string& e) {
     if (e == "ouverture") {
       // One burst: ten sends and a broadcast, carried out in order.
-      for (int i = 1; i <= 10; ++i) t.DemanderEnvoiDonnees(FAbonne->Canal, CorpsNumero(i), i);
+      for (int i = 1; i <= 10; ++i) t.DemanderEnvoiDonnees(FAbonne->Canal, Corps(i), i);
       t.DemanderDiffusionParametre(FAbonne->Canal, parametre.Get());
     }
     // A gentle stop leaves a channel with a write pending open: asked once the last one is out.
@@ -144,7 +150,7 @@ TEST_F(ThreadCommunication, RafaleDeDemandesDansLOrdre) {
   attendus.push_back("fermeture");
   EXPECT_EQ(FAbonne->Evenements, attendus);
   ASSERT_EQ(recus.size(), 10u);
-  for (int i = 1; i <= 10; ++i) EXPECT_EQ(recus[static_cast<size_t>(i - 1)], CorpsNumero(i)) << i;
+  for (int i = 1; i <= 10; ++i) EXPECT_EQ(recus[static_cast<size_t>(i - 1)], Corps(i)) << i;
   // The parameter travelled there and back without a reference left behind.
   EXPECT_EQ(parametre->Compte(), 1);
   EXPECT_EQ(t.GetExceptionNonGeree(false, false), nullptr);
