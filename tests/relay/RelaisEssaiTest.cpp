@@ -11,6 +11,8 @@
 #include "ProcessusRelais.h"
 #include "RelaisEssai.h"
 #include "base/Attente.h"
+#include "base/ConstantesProtocole.h"
+#include "base/Hexa.h"
 #include "communication/Callbacks.h"
 #include "communication/DiffuseurAbonnes.h"
 #include "platform/DossiersProgramme.h"
@@ -168,5 +170,37 @@ TEST_P(TestRelais, RelayStopsCleanlyOnSigterm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, TestRelais, ::testing::Values("tcp", "pipe"));
+
+// An independent peer written from the wire formats alone: python, format 14, the control cipher and then the
+// channel key handed out by the relay.
+TEST(RelaisEssai, IndependentPythonPeer) {
+  TChienDeGarde LChien("the python peer", std::chrono::seconds(120));
+  const char* LBase = std::getenv("ORVIK_TEST_TMP");
+  const std::string LDossier = LBase && *LBase ? LBase : "/tmp";
+  mkdir(LDossier.c_str(), 0700);
+  std::string LRacine = LDossier + "/pythonXXXXXX";
+  ASSERT_NE(mkdtemp(LRacine.data()), nullptr);
+  setenv(CVariableRacineDossiers, LRacine.c_str(), 1);
+  TProcessusRelais LRelais;
+  ASSERT_TRUE(LRelais.Lancer(ORVIK_RELAIS_ESSAI, {"--tcp", "127.0.0.1:0"}));
+  const TBytes LCle(std::begin(ConstantesProtocole::CCleControleCanalParDefaut),
+                    std::end(ConstantesProtocole::CCleControleCanalParDefaut));
+  TProcessusRelais LPair;
+  std::vector<std::string> LArguments{std::string(ORVIK_TEST_DIR) + "/pair_format14.py",
+                                      std::to_string(LRelais.PortTcp()),
+                                      std::to_string(ConstantesProtocole::CMarqueurTrame),
+                                      std::to_string(ConstantesProtocole::CMultiplicateurLongueurTrame),
+                                      ChaineVersUtf8(OctetsEnHexa(LCle)),
+                                      ChaineVersUtf8(IRelaisEssai::IID.ToString())};
+  // The peer prints its answers and ends; "pret" never comes, so its whole output is read.
+  EXPECT_FALSE(LPair.Lancer("/usr/bin/python3", LArguments));
+  EXPECT_EQ(LPair.Lignes(),
+            (std::vector<std::string>{"nom 0 relais d'essai", "cle 0 32", "somme 0 42", "erreur 1 True"}));
+  const int s = LPair.AttendreFin(30000);
+  EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 0) << s;
+  const int r = LRelais.Arreter();
+  EXPECT_TRUE(WIFEXITED(r) && WEXITSTATUS(r) == 0) << r;
+  unsetenv(CVariableRacineDossiers);
+}
 
 }  // namespace
