@@ -72,4 +72,11 @@ class TSerialisateurParametreCallback final : public TSerialisateurParametreCall
   }
   void EcrireValeurEnPlace(const void*, IFormatter*) const override {}
   void LireValeurEnPlace(void*, IFormatter*) const override {}
+  TDescriptionSerialisateur Description() const override {
+    TDescriptionSerialisateur d = TSerialisateurParametreInterfaceBase::Description();
+    // Not owned: the generated description lives as long as the program.
+    d.InfoService = std::shared_ptr<const TInfoServiceInvocable>(&DispatcheurDe<I>().InfoService(),
+                                                                 [](const TInfoServiceInvocable*) {});
+    return d;
+  }
 };

@@ -122,6 +122,7 @@ void EcrireTraceSerialisateur(const TSerialisateurParametre& S, IFormatter* F) {
     }
   } else if (EstInterface(n)) {
     Section(F, u"Guid", [&] { F->EcrireGUID(d.Guid); });
+    if (d.InfoService) Section(F, u"InfoService", [&] { EcrireInfoService(*d.InfoService, F, &TFSPourTrace); });
   } else if (n == CRecord) {
     Section(F, u"Taille", [&] { F->EcrireInteger(S.TailleValeur()); });
     Section(F, u"InfoChamps", [&] {
@@ -152,6 +153,8 @@ void EcrireReglages(const TSerialisateurParametre& S, IFormatter* F, TypeClasseF
     }
   } else if (EstInterface(n)) {
     F->EcrireGUID(d.Guid);
+    // A callback's serialiser carries the description of the called-back interface.
+    if (n != CInterface && d.InfoService) EcrireInfoService(*d.InfoService, F, AProfil);
   } else if (n == CRecord) {
     if (v1)
       F->EcrireInteger(S.TailleValeur());
@@ -181,6 +184,7 @@ TDescriptionSerialisateur LireReglages(StringView n, IFormatter* F, TypeClasseFo
     }
   } else if (EstInterface(n)) {
     d.Guid = F->LireGUID();
+    if (n != CInterface) d.InfoService = LireInfoService(F, AProfil);
   } else if (n == CRecord) {
     if (v1)
       F->LireInteger();  // the size is recomputed from the fields
@@ -249,6 +253,8 @@ void TSerialisateurParametreDecrit::EcrireValeur(const void*, IFormatter*) const
 void TSerialisateurParametreDecrit::LireValeur(void*, IFormatter*) const { RefuserValeur(); }
 
 void EcrireSerialisateur(const TSerialisateurParametre* S, IFormatter* F, TypeClasseFormatSerialisation AProfil) {
+  // A callback interface whose methods take callbacks of itself must not write forever.
+  TProfondeur LProfondeur;
   if (EstTrace(AProfil)) {
     if (S) EcrireTraceSerialisateur(*S, F);
     return;
@@ -409,4 +415,34 @@ void VerifierDescriptionPair(const TInfoServiceInvocable& ALocale, const TInfoSe
   if (!ALocale.EstEquivalent(APair))
     throw EDescriptionIncompatible(
         Format(u"La description du service %s reçue du pair diffère de la description locale.", {ALocale.NomService}));
+}
+
+void EcrireProxy(const TProxyDecrit& AProxy, IFormatter* F, TypeClasseFormatSerialisation AProfil) {
+  if (EstTrace(AProfil)) {
+    Section(F, u"Classe", [&] { F->EcrireString(u"TProxyGeneriqueServiceInvocable"); });
+    Section(F, u"Service", [&] { F->EcrireGUID(AProxy.GuidService); });
+    Section(F, u"AsynchronePossible", [&] { F->EcrireBoolean(AProxy.AsynchronePossible); });
+    if (AProxy.InfoService) EcrireInfoService(*AProxy.InfoService, F, AProfil);
+    return;
+  }
+  Section(F, u"Objet", [&] {
+    Section(F, u"NomMetaInfo", [&] { F->EcrireString(u"TProxyGeneriqueServiceInvocable"); });
+    F->EcrireGUID(AProxy.GuidService);
+    F->EcrireBoolean(AProxy.AsynchronePossible);
+    EcrireInfoService(*AProxy.InfoService, F, AProfil);
+  });
+}
+
+TProxyDecrit LireProxy(IFormatter* F, TypeClasseFormatSerialisation AProfil) {
+  F->DebutLectureSection(u"Objet");
+  F->DebutLectureSection(u"NomMetaInfo");
+  String n = F->LireString();
+  F->FinLectureSection();
+  if (n != u"TProxyGeneriqueServiceInvocable") throw Exception(SMetaInfoManquante, {n});
+  TProxyDecrit p;
+  p.GuidService = F->LireGUID();
+  p.AsynchronePossible = F->LireBoolean();
+  p.InfoService = LireInfoService(F, AProfil);
+  F->FinLectureSection();
+  return p;
 }

@@ -71,3 +71,13 @@ std::unique_ptr<TInfoServiceInvocable> LireInfoService(IFormatter* AFormateur, T
 // Raises EDescriptionIncompatible unless APair describes the same calls as ALocale.
 ORVIK_EXCEPTION(EDescriptionIncompatible, Exception)
 void VerifierDescriptionPair(const TInfoServiceInvocable& ALocale, const TInfoServiceInvocable& APair);
+
+// A proxy as a server hands it to its clients: its class name, the service GUID,
+// whether calls go without waiting, then the description under the same profile.
+struct TProxyDecrit {
+  TGUID GuidService;
+  bool AsynchronePossible = false;
+  std::shared_ptr<const TInfoServiceInvocable> InfoService;
+};
+void EcrireProxy(const TProxyDecrit& AProxy, IFormatter* AFormateur, TypeClasseFormatSerialisation AProfil);
+TProxyDecrit LireProxy(IFormatter* AFormateur, TypeClasseFormatSerialisation AProfil);

@@ -2,6 +2,7 @@
 
 #include "base/Exceptions.h"
 #include "base/Flux.h"
+#include "communication/InfoServiceInvocable.h"
 
 namespace {
 int32_t Arrondir(int32_t AValeur, int32_t AMultiple) {
@@ -95,14 +96,25 @@ TDescriptionSerialisateur DescriptionTableau(const TRefSerialisateur& AElements)
   return d;
 }
 
+namespace {
+thread_local int GProfondeurComparaison = 0;
+}  // namespace
+
 bool SerialisateursEquivalents(const TSerialisateurParametre& ALocal, const TSerialisateurParametre& APair) {
+  // Interfaces called back may refer to themselves: past this depth nothing is proved equal.
+  if (GProfondeurComparaison >= 32) return false;
+  ++GProfondeurComparaison;
+  struct TSortie {
+    ~TSortie() { --GProfondeurComparaison; }
+  } LSortie;
   if (ALocal.NomClasse() != APair.NomClasse() || ALocal.TailleValeur() != APair.TailleValeur() ||
       ALocal.NombreRegistres() != APair.NombreRegistres() || ALocal.EstFlottant() != APair.EstFlottant())
     return false;
   TDescriptionSerialisateur l = ALocal.Description(), p = APair.Description();
   // The alignment is not compared: the generic form does not carry it; the record layouts are.
   if (l.TailleUtile != p.TailleUtile || !(l.Guid == p.Guid) || l.NombreElements != p.NombreElements ||
-      l.SousParametres.size() != p.SousParametres.size())
+      l.SousParametres.size() != p.SousParametres.size() || !l.InfoService != !p.InfoService ||
+      (l.InfoService && !l.InfoService->EstEquivalent(*p.InfoService)))
     return false;
   for (size_t i = 0; i < l.SousParametres.size(); ++i) {
     const auto &a = l.SousParametres[i], &b = p.SousParametres[i];

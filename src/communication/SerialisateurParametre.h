@@ -24,6 +24,7 @@
 
 class TSerialisateurParametre;
 using TRefSerialisateur = std::shared_ptr<const TSerialisateurParametre>;
+class TInfoServiceInvocable;
 
 // One field of a record (or the element description of an array): name,
 // offset within the record, serialiser.
@@ -40,10 +41,11 @@ struct TDescriptionSerialisateur {
   int32_t Alignement = 0;
   int32_t Genre = 0;  // tick counts: 0 absolute, 1 relative to now
   int64_t Precision = 0;
-  TGUID Guid;                                    // interfaces
-  bool Compact = false;                          // records
-  int32_t NombreElements = 0;                    // fixed arrays
-  std::vector<TInfoChampRecord> SousParametres;  // record fields; for arrays the one "Elements"
+  TGUID Guid;                                                // interfaces
+  std::shared_ptr<const TInfoServiceInvocable> InfoService;  // callbacks: the called-back interface
+  bool Compact = false;                                      // records
+  int32_t NombreElements = 0;                                // fixed arrays
+  std::vector<TInfoChampRecord> SousParametres;              // record fields; for arrays the one "Elements"
 };
 
 class TSerialisateurParametre {

@@ -286,3 +286,33 @@ TEST(FormesDescription, FormeDeTrace) {
         "SousParametreIndices", "Elements.@Indice", "InfoChamps", "TailleUtile"})
     EXPECT_NE(texte.find(attendu), std::string::npos) << attendu;
 }
+
+TEST(FormesDescription, RappelsEtProxies) {
+  // A callback's serialiser carries the called-back interface's description, in both forms.
+  const TInfoServiceInvocable& local = InfoService_IEssaiAvecRappel();
+  for (TypeClasseFormatSerialisation profil : {&TFSTout, &TFSSerialisationGeneriqueV1}) {
+    auto recue = AllerRetour(local, profil);
+    EXPECT_NO_THROW(VerifierDescriptionPair(local, *recue));
+    auto d = recue->Methodes[3].Parametres[0].Serialisateur->Description();
+    EXPECT_EQ(recue->Methodes[3].Parametres[0].Serialisateur->NomClasse(), u"TSerialisateurParametreCallback");
+    ASSERT_TRUE(d.InfoService);
+    EXPECT_EQ(d.InfoService->GuidService, IEssaiRappel::IID);
+  }
+  // Another called-back interface is refused.
+  TInfoServiceInvocable autre = local;
+  auto d = autre.Methodes[3].Parametres[0].Serialisateur->Description();
+  d.InfoService = std::shared_ptr<const TInfoServiceInvocable>(&InfoService_IEssaiAbonne(), [](auto*) {});
+  d.Guid = IEssaiAbonne::IID;
+  autre.Methodes[3].Parametres[0].Serialisateur =
+      std::make_shared<TSerialisateurParametreDecrit>(u"TSerialisateurParametreCallback", d);
+  EXPECT_THROW(VerifierDescriptionPair(local, *AllerRetour(autre, &TFSTout)), EDescriptionIncompatible);
+
+  // A proxy travels with its GUID, its flag and its description.
+  TProxyDecrit p{IEssaiEtendu::IID, true,
+                 std::shared_ptr<const TInfoServiceInvocable>(&InfoService_IEssaiEtendu(), [](auto*) {})};
+  TBytes b = Ecrire([&](IFormatter* f) { EcrireProxy(p, f, &TFSTout); });
+  TProxyDecrit q = Lire<TProxyDecrit>(b, [](IFormatter* f) { return LireProxy(f, &TFSTout); });
+  EXPECT_EQ(q.GuidService, IEssaiEtendu::IID);
+  EXPECT_TRUE(q.AsynchronePossible);
+  EXPECT_NO_THROW(VerifierDescriptionPair(InfoService_IEssaiEtendu(), *q.InfoService));
+}
