@@ -390,7 +390,8 @@ void TInterlocuteur::Transmettre(IIntermediaire* AIntermediaire, const TGUID& AI
                      (AAutorisations & ~AutorisationRequete) | AutorisationRoutageSilencieux, LGuid, LIndice,
                      LParametres, LAnnexes);
     } catch (const ERoutageImpossible& e) {
-      if (!LAttendue || !AIntermediaire) return;
+      if (!LAttendue) return;
+      if (!AIntermediaire) throw;  // no way back: the deliverer hears it
       // Answered at once, on the way the request came.
       AIntermediaire->Transmettre(this, AIdCible, AIdSource, AIdEchange,
                                   (AAutorisations & ~AutorisationRequete) | AutorisationReponse,

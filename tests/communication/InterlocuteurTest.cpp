@@ -21,6 +21,9 @@ TEST(Interlocuteur, DescriptionAndIdentity) {
   TRef<IInterlocuteur> i = NouvelInterlocuteur(2048);
   EXPECT_EQ(i->GetDescription(), u"{\"type\":\"endpoint\",\"id\":\"" + i->GetIdentifiant().ToString() +
                                      u"\",\"attributes\":\"0x00000800\"}");
+  TRef<IInterlocuteur> j = NouvelInterlocuteur(int32_t(0x8000ABCDu));
+  EXPECT_EQ(j->GetDescription().substr(j->GetDescription().size() - 13), u"\"0x8000ABCD\"}");
+  j->SetConnecte(false);
   EXPECT_TRUE(i->EstConnecte());
   EXPECT_FALSE(i->EstImage());
   EXPECT_EQ(i->GetIdInterlocuteurOrig(), i->GetIdentifiant());
