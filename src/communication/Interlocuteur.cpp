@@ -13,6 +13,7 @@
 #include "communication/GestionnaireInterlocuteurs.h"
 #include "communication/Interlocuteur.gen.h"
 #include "communication/Invocation.h"
+#include "communication/InvocationMultiple.h"
 #include "serialization/ContexteSerialisation.h"
 #include "serialization/FormateurBinaire.h"
 #include "serialization/MetaInfo.h"
@@ -979,7 +980,7 @@ void TInterlocuteur::ChargerProxies(TGestionnaireInvocateursMultiplesCS* AGestio
     if (FEtatProxies == epEnChargement) {
       FGestionDonneesAnnexes = std::move(LGestion);
       FEtatProxies = epCharges;
-      (void)AGestionnaire;  // the fan-outs of AGestionnaire follow the proxies through the proxy service
+      if (AGestionnaire) AGestionnaire->AbonnerProxies(*FInvocateursMultiples, apiProxyDelencheInvocateur);
       TypeNotificationsCSEnAttente LNotifications = std::move(FNotificationsEnAttente);
       FNotificationsEnAttente.clear();
       for (const auto& n : LNotifications)
@@ -995,8 +996,9 @@ void TInterlocuteur::ChargerProxies(TGestionnaireInvocateursMultiplesCS* AGestio
   }
 }
 
-void TInterlocuteur::LibererProxies(TGestionnaireInvocateursMultiplesCS*) {
+void TInterlocuteur::LibererProxies(TGestionnaireInvocateursMultiplesCS* AGestionnaire) {
   if (!FEstImage) return;
+  if (AGestionnaire) AGestionnaire->DesabonnerProxies(*FInvocateursMultiples);
   FEtatProxies = epNonCharges;
   ViderProxies();
 }

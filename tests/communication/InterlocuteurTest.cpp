@@ -9,6 +9,7 @@
 #include "base/Format.h"
 #include "communication/DonneesAnnexes.h"
 #include "communication/GestionnaireInterlocuteurs.h"
+#include "communication/InvocationMultiple.h"
 
 namespace {
 String Routage(const TChaineRessource& AMessage, const TGUID& AId) {
@@ -602,4 +603,63 @@ TEST(Interlocuteur, AnnexDataTravelWithTheRequestAndApplyAroundTheCall) {
   EXPECT_EQ(MessageDe([&] { client->Rien(); }), u"Exception: L'accès est interdit aux utilisateurs non authentifiés.");
   EXPECT_EQ(p.Service->Appels, 1);
   p.S->SetGestionDonneesAnnexes(nullptr);
+}
+
+namespace {
+// Sends each call as a client-server notification from AInterlocuteur to every image identifier.
+class TInvocateurNotificationEssai : public TInvocateur {
+ public:
+  explicit TInvocateurNotificationEssai(IInterlocuteur* AInterlocuteur) : FInterlocuteur(AInterlocuteur) {}
+  TBytes Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, const TBytes& AParametres,
+                  int32_t AAutorisations) override {
+    for (const auto& id : FInterlocuteur->GetIdentifiantsImage())
+      FInterlocuteur->EnvoyerRequete(FInterlocuteur->GetIdentifiant(), id, 0, AAutorisations | 0x81010, AGuidService,
+                                     AIndiceMethode, AParametres, {});
+    return {};
+  }
+
+ private:
+  IInterlocuteur* FInterlocuteur;
+};
+
+class TAbonneSignaux : public TImplemente<TObjetInterfacable, IEssaiAbonne> {
+ public:
+  TAbonneSignaux() : TImplemente(true) {}
+  void Signaler(const String& ATexte, int32_t AValeur) override {
+    Recus.push_back(ATexte + u"=" + String(1, char16_t(u'0' + AValeur)));
+  }
+  void Cumuler(int32_t&) override {}
+  void Echouer(const String&) override {}
+  std::vector<String> Recus;
+};
+
+std::shared_ptr<TGestionDonneesAnnexes> ChargerReceptionSignaux(IInterlocuteur* AInterlocuteur, IInvocateurService*) {
+  AInterlocuteur->GetGestionnaireInvocateursMultiples()->AjouterProxyReception(Dispatcheur_IEssaiAbonne());
+  return nullptr;
+}
+}  // namespace
+
+TEST(Interlocuteur, LoadedProxiesJoinTheFanOutsOfTheGivenManager) {
+  TRef<TConnecteurEssai> c = Nouveau<TConnecteurEssai>();
+  TypeCreationInterlocuteur cl;
+  cl.Connecteur = TRef<IInterface>(static_cast<IConnecteurInterlocuteur*>(c.Get()));
+  DeuxProcessus p(true, CreerInterlocuteur(cl));
+  TRef<IInterlocuteur> I = p.ImageDeS();
+  TInvocateurNotificationEssai inv(p.S.Get());
+  TRef<IEssaiAbonne> serveur(Nouveau<TProxy_IEssaiAbonne>(true, inv));
+  serveur->Signaler(u"avant"_s, 1);  // kept until the proxies are loaded
+
+  TGestionnaireInvocateursMultiplesCS g;
+  TRef<TAbonneSignaux> a = Nouveau<TAbonneSignaux>();
+  g.GetInvocateur<IEssaiAbonne>()->Abonner(a.Get(), false);
+  DefinirChargeurProxiesClient(ChargerReceptionSignaux);
+  I->ChargerProxies(&g);
+  DefinirChargeurProxiesClient(nullptr);
+  EXPECT_EQ(a->Recus, (std::vector<String>{u"avant=1"}));
+  serveur->Signaler(u"pendant"_s, 2);
+  EXPECT_EQ(a->Recus, (std::vector<String>{u"avant=1", u"pendant=2"}));
+  I->LibererProxies(&g);
+  serveur->Signaler(u"après"_s, 3);  // kept again, nobody hears it
+  EXPECT_EQ(a->Recus.size(), 2u);
+  I->ViderNotificationsEnAttente();
 }
