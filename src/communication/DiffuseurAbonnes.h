@@ -1,5 +1,4 @@
-// Fan-out of plain C++ subscriber interfaces, and the client-server multicast
-// proxies of an interlocutor.
+// Fan-out of plain C++ subscriber interfaces.
 //
 // TDiffuseurAbonnes<T> keeps subscribers of interface T in order and hands one
 // call to each of them through `Diffuser`; it serves subscriber interfaces whose
