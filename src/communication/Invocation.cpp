@@ -197,3 +197,10 @@ TBytes TInvocateurLocal::Invoquer(const TGUID& AGuidService, int32_t AIndiceMeth
   e->Lever();
   throw Exception(e->Message());  // not reached: Lever raises
 }
+
+std::vector<const TProxyServeur*> TListeProxiesServicesInvocables::TableauProxies(uint32_t ATypeDeClient) const {
+  std::vector<const TProxyServeur*> r;
+  for (const auto& [g, p] : FProxies)
+    if ((p->TypesClient & ATypeDeClient) != 0) r.push_back(p.get());
+  return r;
+}

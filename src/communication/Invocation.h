@@ -106,6 +106,11 @@ class TProxyServeur {
                          IContexteSerialisation* AContexteSerialisation = nullptr) const;
   // The implementation calls are dispatched to.
   IInterface* Service() const { return FService.Get(); }
+  const TDispatcheurServiceInvocable& Dispatcheur() const { return FDispatcheur; }
+  // The kinds of client this proxy is handed to (bits), and whether its calls go without waiting
+  // (what the proxy service tells clients).
+  uint32_t TypesClient = 0xFFFFFFFFu;
+  bool AsynchronePossible = false;
 
  private:
   const TDispatcheurServiceInvocable& FDispatcheur;
@@ -136,6 +141,8 @@ class TListeProxiesServicesInvocables {
   void Retirer(const TGUID& AGuidService) { FProxies.erase(AGuidService); }
   void Vider() { FProxies.clear(); }
   bool EstVide() const { return FProxies.empty(); }
+  // The proxies whose client types meet ATypeDeClient, in GUID order ($FFFFFFFF: all).
+  std::vector<const TProxyServeur*> TableauProxies(uint32_t ATypeDeClient) const;
   const TProxyServeur& GetProxy(const TGUID& AGuidService) const;
   // AContexteSerialisation: the receiving interlocutor's (callbacks find it there).
   TBytes InvoquerService(const TGUID& AGuidService, int32_t AIndiceMethode, const TBytes& AParametres,

@@ -221,3 +221,9 @@ void TGestionnaireInvocateursMultiplesCS::DesabonnerProxies(TGestionnaireInvocat
       AAutre.FListeProxies.Retirer(d->InfoService().GuidService);
   }
 }
+
+std::vector<const TDispatcheurServiceInvocable*> TGestionnaireInvocateursMultiplesCS::Dispatcheurs() const {
+  std::vector<const TDispatcheurServiceInvocable*> r = FReceptions;
+  for (const auto& d : FDiffusions) r.push_back(d.Dispatcheur);
+  return r;
+}

@@ -369,6 +369,8 @@ class TGestionnaireInvocateursMultiplesCS : public TGestionnaireInvocateursMulti
   }
   // Every proxy leaves its fan-out, then the list is emptied.
   void ViderListeProxies();
+  // The interfaces of its proxies (receiving, then broadcasting).
+  std::vector<const TDispatcheurServiceInvocable*> Dispatcheurs() const;
   // The proxies of AAutre joined to (or parted from) this manager's fan-outs.
   void AbonnerProxies(TGestionnaireInvocateursMultiplesCS& AAutre, TypeAssocProxyInvocateurMultiple AAssoc);
   void DesabonnerProxies(TGestionnaireInvocateursMultiplesCS& AAutre);

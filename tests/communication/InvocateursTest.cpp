@@ -5,46 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "SupportInterlocuteurs.h"
+#include "SupportInvocateurs.h"
 #include "communication/Callbacks.h"
 
 namespace {
-// The caller's wait: pumps the channel until the exchange ends (bounded); an
-// application stop can be simulated.
-class TAttentePompe : public TImplemente<TObjetInterfacable, IAttente> {
- public:
-  explicit TAttentePompe(TCanalEnMemoire*& ACanal) : TImplemente(true), FCanal(ACanal) {}
-  void Reveiller(const void*) override {}
-  void Attendre(IConditionFinDAttente* ACondition, int64_t) override {
-    ++Attentes;
-    for (int i = 0; i < 1000; ++i) {
-      if (ACondition->EstAtteinte(Arret, false)) return;
-      if (FCanal == nullptr || FCanal->Pomper() == 0) break;
-    }
-    ADD_FAILURE() << "the wait never ended";
-    throw Exception(u"attente sans fin"_s);
-  }
-  bool EnAttente() override { return false; }
-  void* DesactiverFenetres() override { return nullptr; }
-  void ReactiverFenetres(void*) override {}
-  bool Arret = false;
-  int Attentes = 0;
-
- private:
-  TCanalEnMemoire*& FCanal;
-};
-
-class TConnecteurEssai : public TImplemente<TObjetInterfacable, IConnecteurInterlocuteur> {
- public:
-  explicit TConnecteurEssai(IFabriqueInvocateursInterlocuteurs* AFabrique) : TImplemente(true), FFabrique(AFabrique) {}
-  bool GetActif() override { return true; }
-  void SetActif(bool) override {}
-  TRef<IFabriqueInvocateursInterlocuteurs> GetFabriqueInvocateurs() override { return FFabrique; }
-
- private:
-  TRef<IFabriqueInvocateursInterlocuteurs> FFabrique;
-};
-
 class TRappel : public TImplemente<TObjetInterfacable, IEssaiRappel, INotificationFinCallback> {
  public:
   TRappel() : TImplemente(true) {}
@@ -101,12 +65,7 @@ struct Banc {
     L->SetConnecte(false);
     S->SetConnecte(false);
   }
-  TRef<IInterlocuteur> Creer(int32_t AFonctions) {
-    TypeCreationInterlocuteur c;
-    c.Fonctions = AFonctions;
-    c.Connecteur = TRef<IInterface>(static_cast<IConnecteurInterlocuteur*>(Nouveau<TConnecteurEssai>(Fabrique.Get())));
-    return CreerInterlocuteur(c);
-  }
+  TRef<IInterlocuteur> Creer(int32_t AFonctions) { return CreerInterlocuteurAvecFabrique(AFonctions, Fabrique.Get()); }
   TRef<IInterlocuteur> Image() { return ImageDe(L.Get(), S->GetIdentifiant()); }
   template <class I>
   TRef<I> Client(bool AAsynchrone = false) {

@@ -1,0 +1,74 @@
+// The proxy service: at connection, a client fetches from the server every
+// proxy it may use (their descriptions included) and the notification proxies,
+// and registers them.
+//
+// A server publishes `TServiceGestionProxies` in its proxy list. A client's
+// interlocutor, when it reaches a server, calls `ChargerProxiesClient`: the
+// descriptions received are compared with those of the interfaces this program
+// knows (`EnregistrerInterfaceInvocable`), a client proxy of each is put in the
+// interlocutor's proxy list (`GetProxy(guid).Service()` is then the callable
+// interface), and each notification proxy fans out to the interlocutor's local
+// subscribers. A service this program does not know is left aside; a
+// description that differs from the local one fails the loading.
+//
+// The annex-data manager does not travel: the client joins its own (the kinds
+// are the same on both sides). Main thread only.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "communication/FormesDescription.h"
+#include "communication/Invocateurs.h"
+#include "communication/InvocationMultiple.h"
+
+// The interfaces this program can call, found by their GUID.
+void EnregistrerInterfaceInvocable(const TDispatcheurServiceInvocable& ADispatcheur);
+const TDispatcheurServiceInvocable* DispatcheurDeGuid(const TGUID& AGuid);
+
+using TypeTableauProxies = std::vector<TProxyDecrit>;
+
+// Client type of the proxy service's own proxy: handed only to callers whose type has it.
+inline constexpr uint32_t TypeClientServiceProxies = 0x80000000u;
+
+struct IServiceGestionProxies : IInterface {
+  ORVIK_INTERFACE(IServiceGestionProxies, IInterface, "{0EC02013-FAA4-4916-BCD2-556B43D6F34E}")
+  virtual void RecupererProxies(uint32_t ATypeDeClient, TypeTableauProxies& ATableauProxies,
+                                TypeTableauProxies& ATableauProxiesNotif) = 0;
+};
+// Its description (requests without annex data: $8100) and its dispatcher.
+const TInfoServiceInvocable& InfoService_IServiceGestionProxies();
+const TDispatcheurServiceInvocable& Dispatcheur_IServiceGestionProxies();
+class TProxy_IServiceGestionProxies : public TImplemente<TObjetInterfacable, IServiceGestionProxies> {
+ public:
+  TProxy_IServiceGestionProxies(bool AAutoLiberation, std::shared_ptr<TInvocateur> AInvocateur)
+      : TImplemente(AAutoLiberation), FProxy(InfoService_IServiceGestionProxies(), std::move(AInvocateur)) {}
+  void RecupererProxies(uint32_t ATypeDeClient, TypeTableauProxies& ATableauProxies,
+                        TypeTableauProxies& ATableauProxiesNotif) override;
+
+ private:
+  TProxyClient FProxy;
+};
+template <>
+struct TDescriptionInterface<IServiceGestionProxies> {
+  static const TDispatcheurServiceInvocable& Dispatcheur() { return Dispatcheur_IServiceGestionProxies(); }
+  using TypeProxy = TProxy_IServiceGestionProxies;
+};
+
+// The server side: the proxies of AListe (and of AGestionCS's notifications) for a type of client.
+class TServiceGestionProxies final : public TImplemente<TObjetInterfacable, IServiceGestionProxies> {
+ public:
+  // Publishes its own proxy in AListe.
+  TServiceGestionProxies(TListeProxiesServicesInvocables& AListe, TGestionnaireInvocateursMultiplesCS* AGestionCS);
+  void RecupererProxies(uint32_t ATypeDeClient, TypeTableauProxies& ATableauProxies,
+                        TypeTableauProxies& ATableauProxiesNotif) override;
+
+ private:
+  TListeProxiesServicesInvocables& FListe;
+  TGestionnaireInvocateursMultiplesCS* FGestionCS;
+};
+
+// The client side: loads AInterlocuteur's proxies from the server AInvocateur reaches; returns AGestion.
+std::shared_ptr<TGestionDonneesAnnexes> ChargerProxiesClient(IInterlocuteur* AInterlocuteur,
+                                                             IInvocateurService* AInvocateur,
+                                                             std::shared_ptr<TGestionDonneesAnnexes> AGestion);
