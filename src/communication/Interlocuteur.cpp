@@ -413,6 +413,10 @@ void TInterlocuteur::Transmettre(IIntermediaire* AIntermediaire, const TGUID& AI
     TGUID LAdjacent;
     TBytes LResultat;
     LireParametreIntermediaire(ADonnees, LAdjacent, LResultat);
+    // A channel key is always handed over inside the process, from the
+    // interlocutor at the near end of its channel: one that arrives from a
+    // channel is a peer trying to set the key of one of our channels.
+    if (AIntermediaire && !Supports<IInterlocuteur>(AIntermediaire)) return;
     if (!SourceRouteeParIntermediaire(AIntermediaire, AIdSource)) return;
     return EnvoyerParametreIntermediaire(AIdSource, AIdCible, LAdjacent, LResultat);
   }

@@ -251,3 +251,16 @@ TEST(UtilitaireInterlocuteursDistants, KeyReachesTheChannelLeadingToTheRemote) {
             u"Exception: Le canal de communication à chiffrer n'a pas pu être identifié.");
   x->SetConnecte(false);
 }
+
+TEST(UtilitaireInterlocuteursDistants, KeyMessageFromAChannelIsIgnored) {
+  // The peer names the server as the near end of the channel that leads back
+  // to it: only the server's own side may ever set that key.
+  DeuxProcessus p;
+  p.Canal->InjecterVersB(p.L->GetIdentifiant(), p.L->GetIdentifiant(), 0, AutorisationParametreIntermediaire,
+                         EcrireParametreIntermediaire(p.S->GetIdentifiant(), TBytes{9, 9, 9}));
+  EXPECT_TRUE(p.Canal->CoteB()->Cle().empty());
+  // The same key handed over inside the server's process is applied.
+  p.S->EnvoyerParametreIntermediaire(p.S->GetIdentifiant(), p.L->GetIdentifiant(), p.S->GetIdentifiant(),
+                                     TBytes{9, 9, 9});
+  EXPECT_EQ(p.Canal->CoteB()->Cle(), (TBytes{9, 9, 9}));
+}
