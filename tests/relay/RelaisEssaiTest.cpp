@@ -154,6 +154,48 @@ TEST_P(TestRelais, OutstandingCallEndsWhenTheChannelDrops) {
   FClient->Interlocuteur()->GetAbonnes()->Vider();
 }
 
+// The end of one exchange as the caller sees it.
+class TFinEchange : public TImplemente<TObjetInterfacable, IAbonneReponseServiceInvocable> {
+ public:
+  TFinEchange() : TImplemente(true) {}
+  void TraiterReponse(int32_t, IContexteSerialisation*, const TBytes&, int32_t) override {}
+  void TraiterException(std::exception_ptr) override {}
+  void Terminer(bool AErreur, const String& AMessage) override {
+    ++Fins;
+    Erreur = AErreur;
+    Message = ChaineVersUtf8(AMessage);
+  }
+  int Fins = 0;
+  bool Erreur = false;
+  std::string Message;
+};
+
+TEST_P(TestRelais, ManyCallsInFlightEndOnceWhenTheChannelDrops) {
+  FClient->OuvrirSession();
+  TRef<IInterlocuteur> I = FClient->Image();
+  const TGUID LRelais = I->GetIdInterlocuteurOrig();
+  // The first request makes the relay vanish; the others are still in flight behind it.
+  std::vector<TRef<TFinEchange>> LFins;
+  const int32_t LIndices[] = {10, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4};
+  for (int32_t LIndice : LIndices) {
+    LFins.push_back(Nouveau<TFinEchange>());
+    const int32_t id = I->GetGestionnaireReponses()->Enregistrer(LFins.back().Get());
+    const TBytes LParametres(8, 1);
+    I->EnvoyerRequete(I->GetIdentifiant(), LRelais, id, 0, IRelaisEssai::IID, LIndice,
+                      LIndice == 4 ? LParametres : TBytes(), I->GetDonneesAnnexes(0));
+  }
+  EXPECT_TRUE(AttendreQue(
+      FAttente.Get(), [&] { return FClient->Image() == nullptr; }, 30000));
+  for (const auto& f : LFins) {
+    EXPECT_EQ(f->Fins, 1);
+    EXPECT_TRUE(f->Erreur);
+    EXPECT_EQ(f->Message, "Le canal de communication a été fermé.");
+  }
+  EXPECT_TRUE(I->GetGestionnaireReponses()->EstVide());
+  const int s = FRelais.AttendreFin(30000);
+  EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 0);
+}
+
 TEST_P(TestRelais, RelayStopsCleanlyOnSigterm) {
   FClient->OuvrirSession();
   EXPECT_EQ(FClient->Service()->Additionner(1, 1), 2);
