@@ -631,7 +631,7 @@ namespace serialiseurs_generes {
 }
 [[maybe_unused]] inline TRefSerialisateur Chaine() { return std::make_shared<TSerialisateurParametreString>(); }
 [[maybe_unused]] inline TRefSerialisateur Octets() {
-  return std::make_shared<TSerialisateurParametreTableauDynamique<uint8_t>>(Raw(1, -1));
+  return std::make_shared<TSerialisateurParametreTableauDynamique<uint8_t, TBytes>>(Raw(1, -1));
 }
 template <class T>
 TRefSerialisateur Dynamique(TRefSerialisateur AElements) {

@@ -225,18 +225,19 @@ class TSerialisateurParametreRecord : public TSerialisateurDe<T> {
 };
 
 // A dynamic array (std::vector<T>): the count, then the elements.
-template <class T>
-class TSerialisateurParametreTableauDynamique : public TSerialisateurDe<std::vector<T>> {
+// TConteneur: std::vector<T>, or TBytes for a byte array held as the system's byte string.
+template <class T, class TConteneur = std::vector<T>>
+class TSerialisateurParametreTableauDynamique : public TSerialisateurDe<TConteneur> {
  public:
   explicit TSerialisateurParametreTableauDynamique(TRefSerialisateur AElements) : FElements(std::move(AElements)) {}
   void EcrireValeur(const void* AValeur, IFormatter* AFormateur) const override {
-    const auto& v = *static_cast<const std::vector<T>*>(AValeur);
+    const auto& v = *static_cast<const TConteneur*>(AValeur);
     AFormateur->EcrireInteger(static_cast<int32_t>(v.size()));
     AFormateur->ReserverEspace(static_cast<int64_t>(v.size()) * FElements->TailleValeur());
     for (const T& e : v) FElements->EcrireValeur(&e, AFormateur);
   }
   void LireValeur(void* AValeur, IFormatter* AFormateur) const override {
-    auto& v = *static_cast<std::vector<T>*>(AValeur);
+    auto& v = *static_cast<TConteneur*>(AValeur);
     v.clear();
     int32_t n = AFormateur->LireInteger();
     VerifierNombreElements(AFormateur, n, FElements->TailleValeur());
@@ -244,7 +245,7 @@ class TSerialisateurParametreTableauDynamique : public TSerialisateurDe<std::vec
     for (T& e : v) FElements->LireValeur(&e, AFormateur);
   }
   void LibererObjets(void* AValeur) const override {
-    for (T& e : *static_cast<std::vector<T>*>(AValeur)) FElements->LibererObjets(&e);
+    for (T& e : *static_cast<TConteneur*>(AValeur)) FElements->LibererObjets(&e);
   }
   int32_t TailleValeur() const override { return 8; }
   bool EstTypeGere() const override { return true; }

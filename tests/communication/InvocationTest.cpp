@@ -274,3 +274,25 @@ TEST(Invocation, InterfacesObjetsEtTableauxFixes) {
   EXPECT_EQ(m.Parametres[1].Serialisateur->TailleValeur(), 24);
   EXPECT_EQ(m.Parametres[1].Serialisateur->Description().NombreElements, 3);
 }
+
+TEST(Invocation, ChainesOctets) {
+  class TServiceOctets : public TImplemente<TObjetInterfacable, IEssaiOctets> {
+   public:
+    using TImplemente::TImplemente;
+    TBytes Inverser(const TBytes& AOctets) override { return TBytes(AOctets.rbegin(), AOctets.rend()); }
+    void Completer(TBytes& AOctets) override { AOctets.append(40, uint8_t{0xEE}); }
+  };
+  TListeProxiesServicesInvocables liste;
+  liste.AjouterProxy(std::make_shared<TProxyServeur>(
+      Dispatcheur_IEssaiOctets(), TRef<IInterface>(static_cast<IEssaiOctets*>(Nouveau<TServiceOctets>(true)))));
+  TInvocateurLocal invocateur(liste);
+  TRef<IEssaiOctets> c(Nouveau<TProxy_IEssaiOctets>(true, invocateur));
+  TBytes longs(1000, 0);
+  for (size_t i = 0; i < longs.size(); ++i) longs[i] = static_cast<uint8_t>(i);
+  for (const TBytes& o : {TBytes(), TBytes{1, 2, 3}, longs}) {
+    EXPECT_EQ(c->Inverser(o), TBytes(o.rbegin(), o.rend()));
+    TBytes v = o;
+    c->Completer(v);
+    EXPECT_EQ(v, o + TBytes(40, uint8_t{0xEE}));
+  }
+}
