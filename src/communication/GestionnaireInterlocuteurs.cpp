@@ -10,11 +10,14 @@ namespace {
 // The service holds its interlocutor without counting it: the interlocutor's
 // own proxy list owns the service, so it never outlives it.
 class TServiceVerificationContraintesApplicatives
-    : public TImplemente<TObjetInterfacable, IServiceVerificationContraintesApplicatives> {
+    : public TImplemente<TServiceInvocable, IServiceVerificationContraintesApplicatives> {
  public:
   explicit TServiceVerificationContraintesApplicatives(IInterlocuteur* AInterlocuteur)
-      : TImplemente(true), FInterlocuteur(AInterlocuteur) {}
+      : TImplemente(*AInterlocuteur->GetListeProxies()), FInterlocuteur(AInterlocuteur) {}
   void VerifierContraintesApplicatives() override { FInterlocuteur->NotifierVerificationContraintesApplicatives(); }
+
+ protected:
+  void PublierProxies() override { PublierProxy(Dispatcheur_IServiceVerificationContraintesApplicatives()); }
 
  private:
   IInterlocuteur* FInterlocuteur;
@@ -74,10 +77,7 @@ TRef<IInterlocuteur> TrouverInterlocuteurConnecte(IInterlocuteur* AInterlocuteur
 }
 
 void PublierServiceVerificationContraintesApplicatives(IInterlocuteur* AInterlocuteur) {
-  auto* s = Nouveau<TServiceVerificationContraintesApplicatives>(AInterlocuteur);
-  TRef<IInterface> LService(static_cast<IServiceVerificationContraintesApplicatives*>(s));
-  AInterlocuteur->GetListeProxies()->AjouterProxy(
-      std::make_shared<TProxyServeur>(Dispatcheur_IServiceVerificationContraintesApplicatives(), LService));
+  Nouveau<TServiceVerificationContraintesApplicatives>(AInterlocuteur);
 }
 
 bool TryGetServiceVerificationContraintesApplicatives(const TListeProxiesServicesInvocables& AListe) {

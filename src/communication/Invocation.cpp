@@ -148,6 +148,22 @@ void TListeProxiesServicesInvocables::AjouterProxy(std::shared_ptr<TProxyServeur
   FProxies[g] = std::move(AProxy);
 }
 
+void TServiceInvocable::AfterConstruction() {
+  // Published before construction ends: a count falling back to zero meanwhile frees nothing.
+  PublierProxies();
+  TObjetInterfacable::AfterConstruction();
+}
+
+TProxyServeur& TServiceInvocable::PublierProxy(const TDispatcheurServiceInvocable& ADispatcheur, uint32_t ATypesClient,
+                                               bool AAsynchronePossible) {
+  auto p = std::make_shared<TProxyServeur>(ADispatcheur, TRef<IInterface>(AsIInterface()));
+  p->TypesClient = ATypesClient;
+  p->AsynchronePossible = AAsynchronePossible;
+  TProxyServeur& r = *p;
+  FListeProxies.AjouterProxy(std::move(p));
+  return r;
+}
+
 const TProxyServeur& TListeProxiesServicesInvocables::GetProxy(const TGUID& AGuidService) const {
   auto it = FProxies.find(AGuidService);
   if (it == FProxies.end())

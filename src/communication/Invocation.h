@@ -16,6 +16,7 @@
 
 #include "base/Exceptions.h"
 #include "base/Interfaces.h"
+#include "base/ObjetInterfacable.h"
 #include "communication/InfoServiceInvocable.h"
 
 ORVIK_EXCEPTION(EProxyNonRecense_GraveNePasIgnorer, Exception)
@@ -151,6 +152,31 @@ class TListeProxiesServicesInvocables {
 
  private:
   std::map<TGUID, std::shared_ptr<TProxyServeur>> FProxies;
+};
+
+// Base of the services a server publishes (self-freeing): once constructed
+// (Nouveau), it publishes its proxies, once, in the list it was given (not
+// owned); the list's proxies then keep it alive.
+//
+//   class TServiceX : public TImplemente<TServiceInvocable, IServiceX> {
+//     void PublierProxies() override { PublierProxy(Dispatcheur_IServiceX()); }
+//   };
+//   Nouveau<TServiceX>(LListe);
+class TServiceInvocable : public TObjetInterfacable {
+ public:
+  explicit TServiceInvocable(TListeProxiesServicesInvocables& AListeProxies)
+      : TObjetInterfacable(true), FListeProxies(AListeProxies) {}
+  void AfterConstruction() override;
+
+ protected:
+  virtual void PublierProxies() = 0;
+  // A server proxy of ADispatcheur's interface whose service is this object, added to the list.
+  TProxyServeur& PublierProxy(const TDispatcheurServiceInvocable& ADispatcheur, uint32_t ATypesClient = 0xFFFFFFFFu,
+                              bool AAsynchronePossible = false);
+  TListeProxiesServicesInvocables& ListeProxies() const { return FListeProxies; }
+
+ private:
+  TListeProxiesServicesInvocables& FListeProxies;
 };
 
 // Loopback invoker: the request goes to a proxy list of the same process; a

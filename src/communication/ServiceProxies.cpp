@@ -117,20 +117,15 @@ void TProxy_IServiceGestionProxies::RecupererProxies(uint32_t ATypeDeClient, Typ
   FProxy.InvoquerDistant(3, LCadre);
 }
 
-TServiceGestionProxies::TServiceGestionProxies(TListeProxiesServicesInvocables& AListe,
-                                               TGestionnaireInvocateursMultiplesCS* AGestionCS)
-    : TImplemente(true), FListe(AListe), FGestionCS(AGestionCS) {
-  auto p = std::make_shared<TProxyServeur>(Dispatcheur_IServiceGestionProxies(),
-                                           TRef<IInterface>(static_cast<IServiceGestionProxies*>(this)));
-  p->TypesClient = TypeClientServiceProxies;
-  FListe.AjouterProxy(std::move(p));
+void TServiceGestionProxies::PublierProxies() {
+  PublierProxy(Dispatcheur_IServiceGestionProxies(), TypeClientServiceProxies);
 }
 
 void TServiceGestionProxies::RecupererProxies(uint32_t ATypeDeClient, TypeTableauProxies& ATableauProxies,
                                               TypeTableauProxies& ATableauProxiesNotif) {
   ATableauProxies.clear();
   ATableauProxiesNotif.clear();
-  for (const TProxyServeur* p : FListe.TableauProxies(ATypeDeClient))
+  for (const TProxyServeur* p : ListeProxies().TableauProxies(ATypeDeClient))
     ATableauProxies.push_back(Decrire(p->Dispatcheur(), p->AsynchronePossible));
   if (FGestionCS != nullptr)
     for (const TDispatcheurServiceInvocable* d : FGestionCS->Dispatcheurs())

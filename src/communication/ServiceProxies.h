@@ -56,16 +56,57 @@ struct TDescriptionInterface<IServiceGestionProxies> {
 };
 
 // The server side: the proxies of AListe (and of AGestionCS's notifications) for a type of client.
-class TServiceGestionProxies final : public TImplemente<TObjetInterfacable, IServiceGestionProxies> {
+class TServiceGestionProxies final : public TImplemente<TServiceInvocable, IServiceGestionProxies> {
  public:
-  // Publishes its own proxy in AListe.
-  TServiceGestionProxies(TListeProxiesServicesInvocables& AListe, TGestionnaireInvocateursMultiplesCS* AGestionCS);
+  // Publishes its own proxy in AListe once made with Nouveau.
+  TServiceGestionProxies(TListeProxiesServicesInvocables& AListe, TGestionnaireInvocateursMultiplesCS* AGestionCS)
+      : TImplemente(AListe), FGestionCS(AGestionCS) {}
   void RecupererProxies(uint32_t ATypeDeClient, TypeTableauProxies& ATableauProxies,
                         TypeTableauProxies& ATableauProxiesNotif) override;
 
+ protected:
+  void PublierProxies() override;
+
  private:
-  TListeProxiesServicesInvocables& FListe;
   TGestionnaireInvocateursMultiplesCS* FGestionCS;
+};
+
+// Declares a server's notification proxies: made with Declarer, a subclass's
+// DefinirProxies hands each notification interface to DeclarerProxy, which joins
+// a proxy over the invoker to the local fan-out of that interface (its calls then
+// reach the peers, without waiting); the object lives only during Declarer.
+//
+//   class TDeclNotificationsX : public TDeclProxyNotification {
+//     using TDeclProxyNotification::TDeclProxyNotification;
+//     void DefinirProxies() override { DeclarerProxy(Dispatcheur_IAbonneX()); }
+//   };
+//   TDeclProxyNotification::Declarer<TDeclNotificationsX>(*LGestionCS, LInvocateurNotification);
+class TDeclProxyNotification {
+ public:
+  TDeclProxyNotification(TGestionnaireInvocateursMultiplesCS& AGestInvocateursCS,
+                         TRef<IInvocateurService> AInvocateurService)
+      : FGestInvocateursCS(AGestInvocateursCS), FInvocateurService(std::move(AInvocateurService)) {}
+  virtual ~TDeclProxyNotification() = default;
+  TDeclProxyNotification(const TDeclProxyNotification&) = delete;
+  TDeclProxyNotification& operator=(const TDeclProxyNotification&) = delete;
+
+  template <class T, class... A>
+  static void Declarer(TGestionnaireInvocateursMultiplesCS& AGestInvocateursCS,
+                       TRef<IInvocateurService> AInvocateurService, A&&... AArgs) {
+    T LDeclaration(AGestInvocateursCS, std::move(AInvocateurService), std::forward<A>(AArgs)...);
+    static_cast<TDeclProxyNotification&>(LDeclaration).DefinirProxies();
+  }
+
+ protected:
+  virtual void DefinirProxies() = 0;
+  void DeclarerProxy(const TDispatcheurServiceInvocable& ADispatcheur) {
+    FGestInvocateursCS.AjouterProxyDiffusion(ADispatcheur,
+                                             std::make_shared<TInvocateurPourService>(FInvocateurService, true));
+  }
+
+ private:
+  TGestionnaireInvocateursMultiplesCS& FGestInvocateursCS;
+  TRef<IInvocateurService> FInvocateurService;
 };
 
 // The client side: loads AInterlocuteur's proxies from the server AInvocateur reaches; returns AGestion.

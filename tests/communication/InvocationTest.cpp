@@ -296,3 +296,57 @@ TEST(Invocation, ChainesOctets) {
     EXPECT_EQ(v, o + TBytes(40, uint8_t{0xEE}));
   }
 }
+
+namespace {
+// A published service: its proxies are made once, after construction, and keep it alive.
+class TServicePublie : public TImplemente<TServiceInvocable, IEssaiCalcul> {
+ public:
+  TServicePublie(TListeProxiesServicesInvocables& AListe, int& APublications, bool& ADetruit)
+      : TImplemente(AListe), FPublications(APublications), FDetruit(ADetruit) {}
+  void Rien() override {}
+  int32_t Additionner(int32_t A, int32_t B) override { return A * 10 + B; }
+  double Moyenne(double, double) override { return 0; }
+  String Saluer(const String& ANom) override { return ANom; }
+  void Doubler(String&) override {}
+  void Decouper(const String&, String&, String&) override {}
+  int64_t Somme(std::span<const int32_t>) override { return 0; }
+  std::vector<int32_t> Inverser(const std::vector<int32_t>& AValeurs) override { return AValeurs; }
+  TypeFiche Deplacer(const TypeFiche& AFiche, int32_t) override { return AFiche; }
+  TypeCouleurs Couleurs(TypeCouleurs AEnsemble, TypeCouleur) override { return AEnsemble; }
+  void Echouer(const String&) override {}
+  void Protegee() override {}
+
+ protected:
+  ~TServicePublie() override { FDetruit = true; }
+  void PublierProxies() override {
+    ++FPublications;
+    PublierProxy(Dispatcheur_IEssaiCalcul(), 4, true);
+  }
+
+ private:
+  int& FPublications;
+  bool& FDetruit;
+};
+}  // namespace
+
+TEST(Invocation, ServicePublieSesProxiesUneFois) {
+  TListeProxiesServicesInvocables LListe;
+  int LPublications = 0;
+  bool LDetruit = false;
+  TServicePublie* s = Nouveau<TServicePublie>(LListe, LPublications, LDetruit);
+  EXPECT_EQ(LPublications, 1);
+  ASSERT_TRUE(LListe.ProxyRecense(IEssaiCalcul::IID));
+  const TProxyServeur& p = LListe.GetProxy(IEssaiCalcul::IID);
+  EXPECT_EQ(p.Service(), s->AsIInterface());
+  EXPECT_EQ(p.TypesClient, 4u);
+  EXPECT_TRUE(p.AsynchronePossible);
+  EXPECT_EQ(LListe.TableauProxies(2).size(), 0u);
+  TInvocateurLocal LInvocateur{LListe};
+  {
+    TRef<IEssaiCalcul> c{Nouveau<TProxy_IEssaiCalcul>(true, LInvocateur)};
+    EXPECT_EQ(c->Additionner(4, 2), 42);
+  }
+  EXPECT_FALSE(LDetruit);
+  LListe.Vider();  // the list held the last reference
+  EXPECT_TRUE(LDetruit);
+}

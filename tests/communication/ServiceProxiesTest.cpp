@@ -23,7 +23,25 @@ std::shared_ptr<TGestionDonneesAnnexes> Charger(IInterlocuteur* AInterlocuteur, 
   return ChargerProxiesClient(AInterlocuteur, AInvocateur, nullptr);
 }
 
+// The server's notification proxies, declared once; counts its declarations (it lives only meanwhile).
+class TDeclNotificationsEssai : public TDeclProxyNotification {
+ public:
+  TDeclNotificationsEssai(TGestionnaireInvocateursMultiplesCS& AGestion, TRef<IInvocateurService> AInvocateur,
+                          int* ADeclarations)
+      : TDeclProxyNotification(AGestion, std::move(AInvocateur)), FDeclarations(ADeclarations) {}
+
+ protected:
+  void DefinirProxies() override {
+    ++*FDeclarations;
+    DeclarerProxy(Dispatcheur_IEssaiAbonne());
+  }
+
+ private:
+  int* FDeclarations;
+};
+
 struct Banc {
+  int Declarations = 0;
   TCanalEnMemoire* PtrCanal = nullptr;
   TRef<TAttentePompe> Attente = Nouveau<TAttentePompe>(PtrCanal);
   uint32_t TypeClient;
@@ -37,10 +55,9 @@ struct Banc {
     S = Creer(2048);
     Service = PublierServiceEssai(S.Get());
     Nouveau<TServiceGestionProxies>(*S->GetListeProxies(), S->GetGestionnaireInvocateursMultiples());
-    S->GetGestionnaireInvocateursMultiples()->AjouterProxyDiffusion(
-        Dispatcheur_IEssaiAbonne(),
-        std::make_shared<TInvocateurPourService>(
-            TFabriqueInvocateursInterlocuteurs::CreerInvocateurNotification(S.Get(), 0), true));
+    TDeclProxyNotification::Declarer<TDeclNotificationsEssai>(
+        *S->GetGestionnaireInvocateursMultiples(),
+        TFabriqueInvocateursInterlocuteurs::CreerInvocateurNotification(S.Get(), 0), &Declarations);
     EnregistrerInterfaceInvocable(Dispatcheur_IEssaiEtendu());
     EnregistrerInterfaceInvocable(Dispatcheur_IEssaiAbonne());
     Canal = std::make_unique<TCanalEnMemoire>(L.Get(), S.Get(), false);
@@ -64,6 +81,7 @@ struct Banc {
 
 TEST(ServiceProxies, LeClientChargeEtAppelleLesProxiesDuServeur) {
   Banc b(TypeClientServiceProxies | 32);
+  EXPECT_EQ(b.Declarations, 1);
   TRef<IInterlocuteur> image = ImageDe(b.L.Get(), b.S->GetIdentifiant());
   ASSERT_TRUE(image);
   image->ChargerProxies(nullptr);
