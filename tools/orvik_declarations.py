@@ -379,6 +379,9 @@ def serialiser_expr(p, t):
         return f"Fixe<{cxx_type(p, t[2])}, {index_count(p, t[1])}>({serialiser_expr(p, t[2])})"
     if t[0] == "intf":
         return f"Interface<{t[1]}>()"
+    if t[0] == "cb" and t[1] == "IFabriqueProgression":
+        # A progress factory travels as its asynchronous form (communication/FabriqueProgression.h).
+        return "std::make_shared<TSerialisateurFabriqueProgression>()"
     if t[0] == "cb":
         return f"std::make_shared<TSerialisateurParametreCallback<{t[1]}>>()"
     if t[0] == "cls":
@@ -576,9 +579,10 @@ def generate_interface(p, d, h, c):
     c.append("}")
 
 
-def uses_callbacks(p):
+def uses_callbacks(p, name=None):
     def has(t):
-        return t is not None and (t[0] == "cb" or (t[0] in ("dyn", "open", "static") and has(t[-1])))
+        return t is not None and ((t[0] == "cb" and name in (None, t[1]))
+                                  or (t[0] in ("dyn", "open", "static") and has(t[-1])))
     return any(has(pt) or has(m["result"])
                for kind, d in p.types if kind == "interface"
                for m in d["methods"] for _, _, pt in m["params"])
@@ -728,6 +732,8 @@ def generate(p, base):
         c.append('#include "communication/InvocationMultiple.h"')
     if uses_callbacks(p):
         c.append('#include "communication/Callbacks.h"')
+    if uses_callbacks(p, "IFabriqueProgression"):
+        c.append('#include "communication/FabriqueProgression.h"')
     if any(kind == "interface" for kind, _ in p.types):
         c.append(SERIALISER_HELPERS)
 

@@ -39,17 +39,22 @@ struct IProgression : IInterface {
   virtual bool EstAffichee() = 0;
   // Shows the window; nothing when it is already shown.
   virtual void Afficher() = 0;
-};
-
-// The form of a progress factory that may be driven from any thread; its
-// operations come with the GUI subsystem (the proxy service carries it).
-struct IFabriqueProgressionAsync : IInterface {
-  ORVIK_INTERFACE(IFabriqueProgressionAsync, IInterface, "{894EF628-A664-48B0-9B11-8D16CFE8ECC8}")
+  // Hides the window; nothing when it is hidden.
+  virtual void Masquer() = 0;
+  virtual void SetTitre(const String& ATitre) = 0;
+  // The line of information under the title.
+  virtual void SetTexteInfo(const String& ATexte) = 0;
+  // The progress bar: its position and bounds.
+  virtual void SetValeur(int32_t AValeur) = 0;
+  virtual void SetValeurMin(int32_t AValeur) = 0;
+  virtual void SetValeurMax(int32_t AValeur) = 0;
 };
 
 struct IFabriqueProgression : IInterface {
   ORVIK_INTERFACE(IFabriqueProgression, IInterface, "{33FEF2AC-6559-4444-9872-F302E9D9EC63}")
-  virtual TRef<IFabriqueProgressionAsync> GetFabriqueAsync() = 0;
+  // The form of the same factory that may be driven from any thread (an
+  // IFabriqueProgressionAsync, communication/FabriqueProgression.h); nil when it has none.
+  virtual TRef<IInterface> GetFabriqueAsync() = 0;
   // A new wait window, not shown yet.
   virtual TRef<IProgression> CreerProgression(TKVPatienceOptions AOptions, const String& ATitre) = 0;
 };
@@ -81,15 +86,30 @@ class TProgressionSansFenetre : public TImplemente<TObjetInterfacable, IProgress
   bool InterruptionDemandee() override { return FAffichee && FInterruptionDemandee; }
   bool EstAffichee() override { return FAffichee; }
   void Afficher() override { FAffichee = true; }
+  void Masquer() override { FAffichee = false; }
+  void SetTitre(const String& ATitre) override { FTitre = ATitre; }
+  void SetTexteInfo(const String& ATexte) override { FTexteInfo = ATexte; }
+  void SetValeur(int32_t AValeur) override { FValeur = AValeur; }
+  void SetValeurMin(int32_t AValeur) override { FValeurMin = AValeur; }
+  void SetValeurMax(int32_t AValeur) override { FValeurMax = AValeur; }
   void DemanderInterruption() {
     if (FAffichee && FOptions.Contient(KVPOAvecInterruption)) FInterruptionDemandee = true;
   }
   TKVPatienceOptions Options() const { return FOptions; }
+  void SetOptions(TKVPatienceOptions AOptions) { FOptions = AOptions; }
   const String& Titre() const { return FTitre; }
+  const String& TexteInfo() const { return FTexteInfo; }
+  int32_t Valeur() const { return FValeur; }
+  int32_t ValeurMin() const { return FValeurMin; }
+  int32_t ValeurMax() const { return FValeurMax; }
 
  private:
   TKVPatienceOptions FOptions;
   String FTitre;
+  String FTexteInfo;
+  int32_t FValeur = 0;
+  int32_t FValeurMin = 0;
+  int32_t FValeurMax = 100;
   bool FAffichee = false;
   bool FInterruptionDemandee = false;
 };
@@ -98,7 +118,7 @@ class TProgressionSansFenetre : public TImplemente<TObjetInterfacable, IProgress
 class TFabriqueProgressionSansFenetre : public TImplemente<TObjetInterfacable, IFabriqueProgression> {
  public:
   TFabriqueProgressionSansFenetre() : TImplemente(true) {}
-  TRef<IFabriqueProgressionAsync> GetFabriqueAsync() override { return nullptr; }
+  TRef<IInterface> GetFabriqueAsync() override { return nullptr; }
   TRef<IProgression> CreerProgression(TKVPatienceOptions AOptions, const String& ATitre) override;
   const std::vector<TRef<TProgressionSansFenetre>>& Fenetres() const { return FFenetres; }
 
