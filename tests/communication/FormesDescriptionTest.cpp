@@ -4,6 +4,7 @@
 
 #include "Essai.gen.h"
 #include "base/Flux.h"
+#include "communication/FabriqueProgression.gen.h"
 #include "communication/FormesDescription.h"
 #include "serialization/FormateurBinaire.h"
 #include "serialization/FormateurTexte.h"
@@ -315,4 +316,24 @@ TEST(FormesDescription, RappelsEtProxies) {
   EXPECT_EQ(q.GuidService, IEssaiEtendu::IID);
   EXPECT_TRUE(q.AsynchronePossible);
   EXPECT_NO_THROW(VerifierDescriptionPair(InfoService_IEssaiEtendu(), *q.InfoService));
+}
+
+TEST(FormesDescription, FabriqueDeProgression) {
+  // Its serialiser names the factory's interface and carries the asynchronous form's description.
+  const TInfoServiceInvocable& local = InfoService_IEssaiAvecProgression();
+  for (TypeClasseFormatSerialisation profil : {&TFSTout, &TFSSerialisationGeneriqueV1}) {
+    auto recue = AllerRetour(local, profil);
+    EXPECT_NO_THROW(VerifierDescriptionPair(local, *recue));
+    const auto& s = *recue->Methodes[3].Parametres[0].Serialisateur;
+    EXPECT_EQ(s.NomClasse(), u"TSerialisateurFabriqueProgression");
+    auto d = s.Description();
+    EXPECT_EQ(d.Guid, IFabriqueProgression::IID);
+    ASSERT_TRUE(d.InfoService);
+    EXPECT_EQ(d.InfoService->GuidService, IFabriqueProgressionAsync::IID);
+  }
+  // A peer that announces a plain callback there is refused.
+  TInfoServiceInvocable autre = local;
+  autre.Methodes[3].Parametres[0].Serialisateur = std::make_shared<TSerialisateurParametreDecrit>(
+      u"TSerialisateurParametreCallback", local.Methodes[3].Parametres[0].Serialisateur->Description());
+  EXPECT_THROW(VerifierDescriptionPair(local, *AllerRetour(autre, &TFSTout)), EDescriptionIncompatible);
 }
