@@ -3,13 +3,18 @@
 # configuration when one links upward (or sideways into a rank of its own).
 #
 #   orvik_add_library(orvik_base RANK 10 DEPENDS orvik_platform PUBLIC_LIBS ICU::uc)
+#   orvik_add_library(orvik_drawing RANK 80 GUI DEPENDS orvik_base PUBLIC_LIBS Qt6::Gui)
+#
+# Only a library declared GUI may link a Qt module, directly or through another
+# library: the console's core stays headless for the tests, the test relay and
+# the command-line modes.
 #
 # Sources are every .cpp of the folder (and its sub-folders), so adding a file
 # needs no edit here.
 set_property(GLOBAL PROPERTY ORVIK_LIBRARIES "")
 
 function(orvik_add_library name)
-  cmake_parse_arguments(ARG "" "RANK" "DEPENDS;PUBLIC_LIBS;PRIVATE_LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "RANK" "DEPENDS;PUBLIC_LIBS;PRIVATE_LIBS;SOURCES" ${ARGN})
   if(NOT DEFINED ARG_RANK)
     message(FATAL_ERROR "orvik_add_library(${name}): RANK is required")
   endif()
@@ -23,6 +28,7 @@ function(orvik_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
   set_property(TARGET ${name} PROPERTY ORVIK_RANK ${ARG_RANK})
   set_property(TARGET ${name} PROPERTY ORVIK_DEPENDS "${ARG_DEPENDS}")
+  set_property(TARGET ${name} PROPERTY ORVIK_GUI ${ARG_GUI})
   set_property(GLOBAL APPEND PROPERTY ORVIK_LIBRARIES ${name})
 endfunction()
 
@@ -30,8 +36,24 @@ function(orvik_check_layers)
   get_property(libs GLOBAL PROPERTY ORVIK_LIBRARIES)
   foreach(lib ${libs})
     get_property(rank TARGET ${lib} PROPERTY ORVIK_RANK)
+    get_property(gui TARGET ${lib} PROPERTY ORVIK_GUI)
     get_property(links TARGET ${lib} PROPERTY LINK_LIBRARIES)
+    get_property(interface_links TARGET ${lib} PROPERTY INTERFACE_LINK_LIBRARIES)
+    list(APPEND links ${interface_links})
+    list(REMOVE_DUPLICATES links)
     foreach(dep ${links})
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" dep "${dep}")
+      if(NOT gui)
+        if(dep MATCHES "^Qt[0-9]*::")
+          message(FATAL_ERROR "Layering: ${lib} links ${dep}, but only a library declared GUI may link Qt.")
+        endif()
+        if(TARGET ${dep})
+          get_property(depgui TARGET ${dep} PROPERTY ORVIK_GUI)
+          if(depgui)
+            message(FATAL_ERROR "Layering: ${lib} links the GUI library ${dep}; declare ${lib} GUI or drop the link.")
+          endif()
+        endif()
+      endif()
       if(TARGET ${dep})
         get_property(deprank TARGET ${dep} PROPERTY ORVIK_RANK)
         if(NOT "${deprank}" STREQUAL "" AND NOT deprank LESS rank)
