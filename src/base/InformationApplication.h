@@ -1,15 +1,15 @@
-// What the lower layers know of the running application: its kind, its kind of
-// process, and the service that describes it (registered by the application
-// object in the process-wide extension dictionary).
-//
-// The application framework implements IInformationApplication and adds its
-// other members; the layers below read only what is declared here.
+// The description of the running application: its product, kind, version,
+// distribution country and deployment environment, and the display texts made
+// from them. The service is registered by the application object in the
+// process-wide extension dictionary; the application framework implements it
+// (application/InformationApplication.h), the layers below only read it.
 #pragma once
 
 #include <cstdint>
 
 #include "Chaine.h"
 #include "Interfaces.h"
+#include "ProduitOrvikTessaline.h"
 #include "Version.h"
 
 // Kinds of application, numbered from 0; host descriptions carry them by name.
@@ -48,10 +48,55 @@ enum class TypeGenreProcess : uint8_t {
 };
 using enum TypeGenreProcess;
 
+// Countries the products are distributed in; their two-letter codes name folders.
+enum class TypePaysDistribution : uint8_t {
+  FRANCE,
+  ITALIE,
+  BELGIQUE,
+  SUISSE,
+  PAYSBAS,
+  ALLEMAGNE,
+  ANGLETERRE,
+  MAROC,
+  CANADA,
+  USA,
+};
+using enum TypePaysDistribution;
+
+// Flags of the display texts (GetLibelle…).
+inline constexpr uint32_t CLibelleSansNom = 1;          // no name at all
+inline constexpr uint32_t CLibelleAvecGenre = 2;        // the name with the kind's label
+inline constexpr uint32_t CLibelleAvecPlateforme = 16;  // " (64bit)" appended
+
 struct IInformationApplication : IInterface {
   ORVIK_INTERFACE(IInformationApplication, IInterface, "{BA438C2C-D1FB-4457-82B3-52BF1C57E4E1}")
   // A copy of the application's version (the console's own in compatibility tests).
   virtual TypeVersion GetVersion() = 0;
+  virtual String GetNomProduit() = 0;
+  // The product's name with the kind's label ("Administration Relais VELARIN").
+  virtual String GetNomApplication() = 0;
+  virtual String GetNomProduitAnnee() = 0;
+  virtual String GetCodeProduit() = 0;
+  virtual String GetCodeGenre() = 0;
+  virtual TypePaysDistribution GetPaysDistribution() = 0;
   // The yearly version label (millésime) of the application.
   virtual String GetAnneeVersion() = 0;
+  virtual TypeProduitOrvikTessaline GetProduit() = 0;
+  virtual uint8_t GetPlateforme() = 0;
+  virtual TypeGenreApplicationOrvik GetGenre() = 0;
+  // True when the distribution file was missing, unreadable or unrecognised.
+  virtual bool GetPaysParDefaut() = 0;
+  // 0 production, 1 staging, 2 development.
+  virtual uint8_t GetEnvironnement() = 0;
+  virtual void SetEnvironnement(uint8_t AEnvironnement) = 0;
+  virtual String GetLibelle(int32_t APrecision, uint32_t AFlags) = 0;
+  virtual String GetLibelleVersion(const TypeVersion& AVersion, int32_t APrecision, uint32_t AFlags) = 0;
+  virtual String GetLibelleProduitVersion(const TypeVersion& AVersion, int32_t APrecision, uint32_t AFlags,
+                                          TypeProduitOrvikTessaline AProduit, TypeGenreApplicationOrvik AGenre) = 0;
+  // ADecalage plus the year shown for version number ANumero of AProduit.
+  virtual int32_t AnneeVersionProduit(TypeProduitOrvikTessaline AProduit, uint32_t ANumero, int32_t ADecalage) = 0;
+  virtual int32_t AnneeVersion(uint32_t ANumero) = 0;
+  virtual String AnneeVersionEnChaine(uint32_t ANumero) = 0;
+  // Whether the environment comes from a source (registry or environment variable).
+  virtual bool GetAvecEnvironnement() = 0;
 };

@@ -16,4 +16,16 @@ struct TypeParametreInterdictionApplication {
   bool TestMasqueBits(TypeParametreSecuriteClientServeur ARefuse, TypeParametreSecuriteClientServeur ARefusant) const;
   void AffecterMasqueBits(TypeParametreSecuriteClientServeur ARefuse, TypeParametreSecuriteClientServeur ARefusant,
                           bool AValeur);
+
+  // The same operations under the names the security settings use.
+  static uint32_t Masque(TypeParametreSecuriteClientServeur ARefuse, TypeParametreSecuriteClientServeur ARefusant) {
+    return MasqueInterdiction(ARefuse, ARefusant);
+  }
+  bool GetInterdit(TypeParametreSecuriteClientServeur ARefuse, TypeParametreSecuriteClientServeur ARefusant) const {
+    return TestMasqueBits(ARefuse, ARefusant);
+  }
+  void SetInterdit(TypeParametreSecuriteClientServeur ARefuse, TypeParametreSecuriteClientServeur ARefusant,
+                   bool AValeur) {
+    AffecterMasqueBits(ARefuse, ARefusant, AValeur);
+  }
 };

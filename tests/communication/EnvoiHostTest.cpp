@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "InformationApplicationEssai.h"
 #include "Outils.h"
 #include "base/DictionnaireExtensions.h"
 #include "base/ObjetInterfacable.h"
@@ -303,16 +304,6 @@ TEST(EnvoiHost, GenresApplicationEtProcessus) {
 }
 
 // --- Compatibility
-
-class TInformationApplicationEssai : public TImplemente<TObjetInterfacable, IInformationApplication> {
- public:
-  explicit TInformationApplicationEssai(TypeVersion AVersion) : TImplemente(true), FVersion(std::move(AVersion)) {}
-  TypeVersion GetVersion() override { return FVersion; }
-  String GetAnneeVersion() override { return u"2024"; }
-
- private:
-  TypeVersion FVersion;
-};
 
 // The console's version is registered for the test's length.
 class TConsoleEssai {

@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "AideTestsSysteme.h"
+#include "InformationApplicationEssai.h"
 #include "base/Exceptions.h"
 #include "platform/JournalSysteme.h"
 #include "platform/Processus.h"
@@ -122,15 +123,8 @@ TEST_F(TestJournal, SansJournalLeMessageEstPerduPuisOnReessaie) {
   EXPECT_EQ(LMessage, "[7] reçu");
 }
 
-class TInformationEssai : public TImplemente<TObjetInterfacable, IInformationApplication> {
- public:
-  using TImplemente::TImplemente;
-  TypeVersion GetVersion() override { return TypeVersion(); }
-  String GetAnneeVersion() override { return u"2026"; }
-};
-
 TEST_F(TestJournal, LeMillesimeVientDeLInformationApplication) {
-  TRef<IInformationApplication> LInformation = Nouveau<TInformationEssai>(true);
+  TRef<IInformationApplication> LInformation = Nouveau<TInformationApplicationEssai>(TypeVersion(), u"2026");
   TJournalEvenementsWindows* LObjet = Nouveau<TJournalEvenementsWindows>(false, LInformation.Get());
   EXPECT_EQ(LObjet->Logger().NomSource(), u"orvik_system_tests 2026");
   LObjet->Free();
