@@ -1,6 +1,8 @@
 #include "OptionsLibrairies.h"
 
+const TypeOptionsLibrairies COptionsLibrairiesDefaut{};
+
 TypeOptionsLibrairies& OptionsLibrairies() noexcept {
-  static TypeOptionsLibrairies LOptions;
+  static TypeOptionsLibrairies LOptions = COptionsLibrairiesDefaut;
   return LOptions;
 }

@@ -28,4 +28,8 @@ TEST(CategorieInterdiction, KindsOfApplicationAndEverythingElse) {
   EXPECT_EQ(uint8_t(ParametreSecurite_AdresseClientEchangeData), 10);
 }
 
-TEST(OptionsLibrairies, ZeroAtStart) { EXPECT_EQ(OptionsLibrairies().Interlocuteur.DelaiAttenteMax, 0); }
+TEST(OptionsLibrairies, DefaultsAtStart) {
+  EXPECT_EQ(OptionsLibrairies().Interlocuteur.DelaiAttenteMax, 30000);
+  EXPECT_EQ(COptionsLibrairiesDefaut.xi.SeuilSuppressionMultiple, 20);
+  EXPECT_TRUE(OptionsLibrairies().ComparaisonsParIcu);
+}

@@ -80,6 +80,7 @@ TEST(AttenteMaxInterlocuteur, TimeOutInterruptsEveryExchangeOfThePeriod) {
 }
 
 TEST(AttenteMaxInterlocuteur, TimeOutZeroNeverInterrupts) {
+  const int32_t LAvant = OptionsLibrairies().Interlocuteur.DelaiAttenteMax;
   OptionsLibrairies().Interlocuteur.DelaiAttenteMax = 0;
   Echanges e;
   TRef<THorlogeEssai<TTimeoutInterlocuteur>> t = Nouveau<THorlogeEssai<TTimeoutInterlocuteur>>();
@@ -93,7 +94,7 @@ TEST(AttenteMaxInterlocuteur, TimeOutZeroNeverInterrupts) {
   e.A->GetGestionnaireReponses()->Annuler(0, false, String());
   OptionsLibrairies().Interlocuteur.DelaiAttenteMax = 5000;
   EXPECT_EQ(TRef<TTimeoutInterlocuteur>(Nouveau<TTimeoutInterlocuteur>())->DureeMax(), 5000);
-  OptionsLibrairies().Interlocuteur.DelaiAttenteMax = 0;
+  OptionsLibrairies().Interlocuteur.DelaiAttenteMax = LAvant;
 }
 
 TEST(AttenteMaxInterlocuteur, PatienceShowsTheWindowAfterThreeSecondsAndInterruptsOnRequest) {
