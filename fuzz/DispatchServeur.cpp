@@ -56,8 +56,8 @@ class TServiceObjets : public TImplemente<TObjetInterfacable, IEssaiObjets> {
 
 struct Banc {
   TListeProxiesServicesInvocables Liste;
-  TGestionDonneesAnnexesComposee Annexes{{std::make_shared<TGestionDonneesAnnexesJetonsLogin>(),
-                                          std::make_shared<TGestionDonneesAnnexesPreferencesLinguistiques>()}};
+  TRef<IGestionDonneesAnnexes> Annexes = TGestionDonneesAnnexesComposee::Creer(
+      {TRef<IGestionDonneesAnnexes>(Nouveau<TGestionDonneesAnnexesPreferencesLinguistiques>(true))});
   Banc() {
     Liste.AjouterProxy(std::make_shared<TProxyServeur>(
         Dispatcheur_IEssaiEtendu(), TRef<IInterface>(static_cast<IEssaiEtendu*>(Nouveau<TServiceCalcul>(true)))));
@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* ADonnees, size_t ATaille) {
   TBytes LParametres(ADonnees + 3 + LAnnexes, ADonnees + ATaille);
   try {
     LBanc->Liste.InvoquerService(LService, LIndice, LParametres, LDonneesAnnexes,
-                                 ADonnees[1] & 0x40 ? &LBanc->Annexes : nullptr, LAutorisations);
+                                 ADonnees[1] & 0x40 ? LBanc->Annexes.Get() : nullptr, LAutorisations);
   } catch (const Exception&) {  // refused or failed: the peer receives the exception
   }
   return 0;

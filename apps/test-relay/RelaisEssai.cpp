@@ -6,7 +6,9 @@
 
 #include "PointDAttacheServeurSocket.h"
 #include "base/KVTickCount.h"
+#include "communication/DonneesAnnexes.h"
 #include "communication/PointDAttacheSocket.h"
+#include "communication/ServiceProxies.h"
 #include "communication/UtilitaireInterlocuteursDistants.h"
 
 namespace {
@@ -48,7 +50,27 @@ void Liberer(TRef<IConnecteurServiceCommunication>& AConnecteur, TRef<IInterlocu
   AConnecteur = nullptr;
 }
 
+// The relay's notifications, handed to its clients with its proxies.
+class TDeclNotificationsRelais : public TDeclProxyNotification {
+ public:
+  using TDeclProxyNotification::TDeclProxyNotification;
+
+ protected:
+  void DefinirProxies() override { DeclarerProxy(Dispatcheur_IAbonneRelaisEssai()); }
+};
+
+// The client's own interlocutor, once the proxy service is installed (it publishes it).
+TRef<IInterlocuteur> InterlocuteurClient(IConnecteurServiceCommunication* AConnecteur) {
+  InstallerServiceProxies();
+  return CreerInterlocuteurServiceCommunication(CFonctionsClientRelaisEssai, AConnecteur);
+}
+
 }  // namespace
+
+TRef<IGestionDonneesAnnexes> CreerGestionDonneesAnnexesRelais() {
+  return TGestionDonneesAnnexesComposee::Creer(
+      {TRef<IGestionDonneesAnnexes>(Nouveau<TGestionDonneesAnnexesPreferencesLinguistiques>(true))});
+}
 
 bool AttendreQue(IAttente* AAttente, const std::function<bool()>& ACondition, int64_t ADelai) {
   if (ACondition()) return true;
@@ -92,7 +114,9 @@ void TServiceRelaisEssai::Disparaitre() {
 // ---------------------------------------------------------------------------
 
 TRelaisEssai::TRelaisEssai(IAttente* AAttente)
-    : FAttente(AAttente), FFabrique(Nouveau<TFabriqueInvocateursInterlocuteurs>(CTypeClientRelaisEssai, AAttente)) {}
+    : FAttente(AAttente), FFabrique(Nouveau<TFabriqueInvocateursInterlocuteurs>(CTypeClientRelaisEssai, AAttente)) {
+  InstallerServiceProxies();
+}
 
 TRelaisEssai::~TRelaisEssai() { Arreter(); }
 
@@ -117,6 +141,10 @@ void TRelaisEssai::Publier(IPointDAttacheCanauxCommunication* APointDAttache) {
   TRef<IInterface> LService(static_cast<IRelaisEssai*>(Nouveau<TServiceRelaisEssai>(p.Interlocuteur.Get())));
   p.Interlocuteur->GetListeProxies()->AjouterProxy(
       std::make_shared<TProxyServeur>(Dispatcheur_IRelaisEssai(), LService));
+  p.Interlocuteur->SetGestionDonneesAnnexes(CreerGestionDonneesAnnexesRelais().Get());
+  TDeclProxyNotification::Declarer<TDeclNotificationsRelais>(
+      *p.Interlocuteur->GetGestionnaireInvocateursMultiples(),
+      TFabriqueInvocateursInterlocuteurs::CreerInvocateurNotification(p.Interlocuteur.Get(), CTypeClientRelaisEssai));
   p.Connecteur->SetActif(true);
   FPublications.push_back(std::move(p));
 }
@@ -132,7 +160,10 @@ TClientRelaisEssai::TClientRelaisEssai(IAttente* AAttente, IPointDAttacheCanauxC
     : FAttente(AAttente),
       FFabrique(Nouveau<TFabriqueInvocateursInterlocuteurs>(CTypeClientRelaisEssai, AAttente)),
       FConnecteur(NouveauConnecteur(APointDAttache, AAttente, FFabrique.Get())),
-      FInterlocuteur(CreerInterlocuteurServiceCommunication(CFonctionsClientRelaisEssai, FConnecteur.Get())) {}
+      FInterlocuteur(InterlocuteurClient(FConnecteur.Get())) {
+  EnregistrerInterfaceInvocable(Dispatcheur_IRelaisEssai());
+  EnregistrerInterfaceInvocable(Dispatcheur_IAbonneRelaisEssai());
+}
 
 TClientRelaisEssai::~TClientRelaisEssai() { Deconnecter(); }
 
@@ -149,10 +180,13 @@ TRef<IPointDAttacheCanauxCommunication> TClientRelaisEssai::PointDAttacheTube(co
       Nouveau<TPointDAttacheClientTubeNomme>(true, ANom, GENERIC_READ | GENERIC_WRITE, 0));
 }
 
-bool TClientRelaisEssai::Connecter(int64_t ADelai) {
+bool TClientRelaisEssai::Connecter(int64_t ADelai, bool AChargerProxies) {
   FConnecteur->SetActif(true);
-  return AttendreQue(
-      FAttente.Get(), [this] { return Image() != nullptr; }, ADelai);
+  if (!AttendreQue(
+          FAttente.Get(), [this] { return Image() != nullptr; }, ADelai))
+    return false;
+  if (AChargerProxies) Image()->ChargerProxies(nullptr);
+  return true;
 }
 
 TRef<IInterlocuteur> TClientRelaisEssai::Image() {

@@ -4,8 +4,11 @@
 // connector and one interlocutor per end point (TCP on loopback, local pipe):
 // it answers calls, notifies, calls back and, at OuvrirSession, takes a new
 // channel key for the caller's channel and hands it back (a stand-in for the
-// login exchange). TClientRelaisEssai is the other end in a test process: its
-// connector, its interlocutor, the relay's image and a proxy through it.
+// login exchange). Its interlocutors publish the proxy service, the relay's
+// notification proxies and an annex-data manager that its clients take when
+// they load its proxies. TClientRelaisEssai is the other end in a test process:
+// its connector, its interlocutor, the relay's image (proxies loaded) and a
+// proxy through it.
 // Everything runs on the main thread; the waits run the idle services (the
 // communication services' deliveries) through the wait object given.
 #pragma once
@@ -41,6 +44,9 @@ class TServiceRelaisEssai : public TImplemente<TObjetInterfacable, IRelaisEssai>
  private:
   IInterlocuteur* FInterlocuteur;
 };
+
+// The annex-data manager of the relay's interlocutors, handed to its clients with its proxies.
+TRef<IGestionDonneesAnnexes> CreerGestionDonneesAnnexesRelais();
 
 // Waits on AAttente until ACondition holds or ADelai ms have passed; whether it holds.
 bool AttendreQue(IAttente* AAttente, const std::function<bool()>& ACondition, int64_t ADelai);
@@ -79,8 +85,10 @@ class TClientRelaisEssai {
   static TRef<IPointDAttacheCanauxCommunication> PointDAttacheTcp(const String& AAdresse, uint16_t APort);
   static TRef<IPointDAttacheCanauxCommunication> PointDAttacheTube(const String& ANom);
 
-  // Activates the connection; true once the relay's image exists (within ADelai ms).
-  bool Connecter(int64_t ADelai = 30000);
+  // Activates the connection; true once the relay's image exists (within ADelai ms). The image
+  // then loads the relay's proxies, notification proxies and annex-data manager, unless
+  // AChargerProxies is false (the relay's notifications are then kept by the image).
+  bool Connecter(int64_t ADelai = 30000, bool AChargerProxies = true);
   // The relay's image (nil when not connected).
   TRef<IInterlocuteur> Image();
   TRef<IRelaisEssai> Service();

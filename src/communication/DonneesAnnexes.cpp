@@ -1,34 +1,20 @@
 #include "communication/DonneesAnnexes.h"
 
-#include "base/ChaineRessource.h"
-#include "base/Exceptions.h"
+#include <mutex>
+
+#include "communication/DonneesAnnexes.gen.h"
+#include "communication/SerialisateurParametre.h"
 
 namespace {
-inline constexpr TChaineRessource SAccesInterditNonAuthentifies{
-    u"L'accès est interdit aux utilisateurs non authentifiés."};
-
-// Bits under which no login token travels: control, exempt from authentication, notification.
-constexpr int32_t CSansJeton = 0x100 | 0x800000 | 0x10;
 constexpr int32_t CNotification = 0x10;
 
-thread_local TGUID GJeton;
 thread_local std::vector<uint16_t> GPreferences;
 
-class TTransactionJetonLogin final : public TTransactionDonneesAnnexes {
+class TTransactionPreferences final : public TImplemente<TObjetInterfacable, ITransactionBackendServices> {
  public:
-  explicit TTransactionJetonLogin(const TGUID& AJeton) : FJeton(AJeton) {}
-  void Debuter() override { FPrecedent = std::exchange(GJeton, FJeton); }
-  void Terminer(bool) override { GJeton = FPrecedent; }
-
- private:
-  TGUID FJeton;
-  TGUID FPrecedent;
-};
-
-class TTransactionPreferences final : public TTransactionDonneesAnnexes {
- public:
-  explicit TTransactionPreferences(std::vector<uint16_t> APreferences) : FPreferences(std::move(APreferences)) {}
-  void Debuter() override { FPrecedentes = std::exchange(GPreferences, FPreferences); }
+  explicit TTransactionPreferences(std::vector<uint16_t> APreferences)
+      : TImplemente(true), FPreferences(std::move(APreferences)) {}
+  void Debuter(IJournalInvocationsServices*) override { FPrecedentes = std::exchange(GPreferences, FPreferences); }
   void Terminer(bool) override { GPreferences = std::move(FPrecedentes); }
 
  private:
@@ -37,10 +23,10 @@ class TTransactionPreferences final : public TTransactionDonneesAnnexes {
 };
 }  // namespace
 
-void TTransactionBackendServicesComposee::Debuter() {
+void TTransactionBackendServicesComposee::Debuter(IJournalInvocationsServices* AJournal) {
   size_t LDebutees = 0;
   try {
-    for (; LDebutees < FTransactions.size(); ++LDebutees) FTransactions[LDebutees]->Debuter();
+    for (; LDebutees < FTransactions.size(); ++LDebutees) FTransactions[LDebutees]->Debuter(AJournal);
   } catch (...) {  // ends what was started, then lets the failure go on
     while (LDebutees-- > 0) FTransactions[LDebutees]->Terminer(false);
     throw;
@@ -51,52 +37,64 @@ void TTransactionBackendServicesComposee::Terminer(bool ASucces) {
   for (size_t i = FTransactions.size(); i-- > 0;) FTransactions[i]->Terminer(ASucces);
 }
 
-std::unique_ptr<TTransactionDonneesAnnexes> CombinerTransactions(
-    std::vector<std::unique_ptr<TTransactionDonneesAnnexes>> ATransactions) {
+TRef<ITransactionBackendServices> CombinerTransactions(TypeTransactionsBackendServices ATransactions) {
   std::erase(ATransactions, nullptr);
   if (ATransactions.empty()) return nullptr;
   if (ATransactions.size() == 1) return std::move(ATransactions[0]);
-  return std::make_unique<TTransactionBackendServicesComposee>(std::move(ATransactions));
+  return TRef<ITransactionBackendServices>(Nouveau<TTransactionBackendServicesComposee>(std::move(ATransactions)));
 }
 
-std::unique_ptr<TTransactionDonneesAnnexes> TGestionDonneesAnnexesComposee::LireDonnees(IFormatter* AFormateur,
-                                                                                        int32_t AAutorisations) {
+TRef<IGestionDonneesAnnexes> TGestionDonneesAnnexesComposee::Creer(TypeGestionsDonneesAnnexes AGestions) {
+  TRef<TGestionDonneesAnnexesComposee> c = Nouveau<TGestionDonneesAnnexesComposee>(true);
+  c->SetGestions(std::move(AGestions));
+  return TRef<IGestionDonneesAnnexes>(c.Get());
+}
+
+void TGestionDonneesAnnexesComposee::LireDonnees(TRef<ITransactionBackendServices>& ATransaction,
+                                                 IFormatter* AFormateur, int32_t AAutorisations) {
   // A snapshot: a manager may change the list while it reads.
-  auto LGestions = FGestions;
-  std::vector<std::unique_ptr<TTransactionDonneesAnnexes>> LTransactions;
-  for (const auto& g : LGestions) LTransactions.push_back(g->LireDonnees(AFormateur, AAutorisations));
-  return CombinerTransactions(std::move(LTransactions));
+  const TypeGestionsDonneesAnnexes LGestions = FGestions;
+  TypeTransactionsBackendServices LTransactions;
+  LTransactions.reserve(LGestions.size());
+  for (const auto& g : LGestions) {
+    TRef<ITransactionBackendServices> t;
+    g->LireDonnees(t, AFormateur, AAutorisations);
+    LTransactions.push_back(std::move(t));
+  }
+  ATransaction = CombinerTransactions(std::move(LTransactions));
 }
 
 void TGestionDonneesAnnexesComposee::EcrireDonnees(IFormatter* AFormateur, int32_t AAutorisations) {
-  auto LGestions = FGestions;
+  const TypeGestionsDonneesAnnexes LGestions = FGestions;
   for (const auto& g : LGestions) g->EcrireDonnees(AFormateur, AAutorisations);
 }
 
-std::unique_ptr<TTransactionDonneesAnnexes> TGestionDonneesAnnexesJetonsLogin::LireDonnees(IFormatter* AFormateur,
-                                                                                           int32_t AAutorisations) {
-  if ((AAutorisations & CSansJeton) != 0) return nullptr;
-  TGUID LJeton = AFormateur->LireGUID();
-  if (LJeton.EstNul()) throw Exception(ChargerRessource(SAccesInterditNonAuthentifies));
-  return std::make_unique<TTransactionJetonLogin>(LJeton);
+void TGestionDonneesAnnexesComposee::Serialiser(IFormatter* AFormateur, TypeClasseFormatSerialisation AProfil) {
+  TObjetSerialisable::Serialiser(AFormateur, AProfil);
+  AFormateur->EcrireInteger(static_cast<int32_t>(FGestions.size()));
+  for (const auto& g : FGestions) AFormateur->EcrireInterface(g.Get(), AProfil);
 }
 
-void TGestionDonneesAnnexesJetonsLogin::EcrireDonnees(IFormatter* AFormateur, int32_t AAutorisations) {
-  if ((AAutorisations & CSansJeton) != 0) return;
-  if (Jeton.EstNul()) throw Exception(ChargerRessource(SAccesInterditNonAuthentifies));
-  AFormateur->EcrireGUID(Jeton);
+void TGestionDonneesAnnexesComposee::Deserialiser(IFormatter* AFormateur, TypeClasseFormatSerialisation AProfil) {
+  TObjetSerialisable::Deserialiser(AFormateur, AProfil);
+  const int32_t n = AFormateur->LireInteger();
+  // Each manager takes at least its class name's length.
+  VerifierNombreElements(AFormateur, n, 4);
+  TypeGestionsDonneesAnnexes LGestions(static_cast<size_t>(n));
+  for (auto& g : LGestions)
+    g = Supports<IGestionDonneesAnnexes>(AFormateur->LireInterface(AProfil, IGestionDonneesAnnexes::IID));
+  FGestions = std::move(LGestions);
 }
 
-TGUID JetonLoginDeLAppel() { return GJeton; }
-
-std::unique_ptr<TTransactionDonneesAnnexes> TGestionDonneesAnnexesPreferencesLinguistiques::LireDonnees(
-    IFormatter* AFormateur, int32_t AAutorisations) {
-  if ((AAutorisations & CNotification) != 0) return nullptr;
+void TGestionDonneesAnnexesPreferencesLinguistiques::LireDonnees(TRef<ITransactionBackendServices>& ATransaction,
+                                                                 IFormatter* AFormateur, int32_t AAutorisations) {
+  ATransaction = nullptr;
+  if ((AAutorisations & CNotification) != 0) return;
   int32_t n = AFormateur->LireInteger();
   VerifierNombreElements(AFormateur, n, 2);
   std::vector<uint16_t> LPreferences(static_cast<size_t>(n));
   for (auto& p : LPreferences) p = AFormateur->LireWord();
-  return std::make_unique<TTransactionPreferences>(std::move(LPreferences));
+  ATransaction = TRef<ITransactionBackendServices>(Nouveau<TTransactionPreferences>(std::move(LPreferences)));
 }
 
 void TGestionDonneesAnnexesPreferencesLinguistiques::EcrireDonnees(IFormatter* AFormateur, int32_t AAutorisations) {
@@ -106,3 +104,12 @@ void TGestionDonneesAnnexesPreferencesLinguistiques::EcrireDonnees(IFormatter* A
 }
 
 const std::vector<uint16_t>& PreferencesLinguistiquesDeLAppel() { return GPreferences; }
+
+void DeclarerClassesDonneesAnnexes() {
+  static std::once_flag LFait;
+  std::call_once(LFait, [] {
+    TVerrouMetaInfo LVerrou;
+    DeclarerMetaInfoClasse(CLS_TGestionDonneesAnnexesComposee);
+    DeclarerMetaInfoClasse(CLS_TGestionDonneesAnnexesPreferencesLinguistiques);
+  });
+}

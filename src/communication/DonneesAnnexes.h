@@ -1,75 +1,82 @@
-// Annex data of remote calls: composites of managers and transactions, and the
-// stand-ins of the two kinds the calls carry today, the login token and the
-// caller's linguistic preferences.
+// Annex data of remote calls: the composites of managers and transactions, and
+// the stand-in for the caller's linguistic preferences.
 //
 // A manager writes its kind of data into every request (`EcrireDonnees`) and,
 // on the server, reads it back as a transaction that applies it around the call
-// (`LireDonnees`, then `Debuter` / `Terminer`). The login-token and
-// linguistic-preference managers here are the doubles that the users' and the
-// translation subsystems will replace: they follow the wire rules of those
-// subsystems and make the applied values visible to the code of the call
-// (`JetonLoginDeLAppel`, `PreferencesLinguistiquesDeLAppel`, per thread).
+// (`LireDonnees`, then `Debuter` / `Terminer`); the interfaces are in
+// GestionDonneesAnnexes.h. Managers are serialisable objects: a server hands
+// its manager to its clients with its proxies (ServiceProxies.h), and the
+// client then writes what the server reads. The composite travels as the
+// number of its managers followed by each manager as an object.
+//
+// The linguistic-preference manager here is the double that the translation
+// subsystem will replace: it follows the wire rule of that subsystem and makes
+// the applied values visible to the code of the call
+// (`PreferencesLinguistiquesDeLAppel`, per thread). The login-token manager is
+// the users' library's (users/GestionDonneesAnnexesJetonsLogin.h).
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
-#include "base/Guid.h"
-#include "communication/Invocation.h"
+#include "communication/GestionDonneesAnnexes.h"
+#include "serialization/MetaInfo.h"
 
-// Several transactions as one: started first to last, ended last to first.
-class TTransactionBackendServicesComposee final : public TTransactionDonneesAnnexes {
+// Several transactions as one (self-freeing): started first to last, ended last to first.
+class TTransactionBackendServicesComposee final : public TImplemente<TObjetInterfacable, ITransactionBackendServices> {
  public:
-  explicit TTransactionBackendServicesComposee(std::vector<std::unique_ptr<TTransactionDonneesAnnexes>> ATransactions)
-      : FTransactions(std::move(ATransactions)) {}
+  explicit TTransactionBackendServicesComposee(TypeTransactionsBackendServices ATransactions)
+      : TImplemente(true), FTransactions(std::move(ATransactions)) {}
   // When one raises, those already started are ended (false), last first, and the exception goes on.
-  void Debuter() override;
+  void Debuter(IJournalInvocationsServices* AJournal) override;
   void Terminer(bool ASucces) override;
+  const TypeTransactionsBackendServices& Transactions() const { return FTransactions; }
 
  private:
-  std::vector<std::unique_ptr<TTransactionDonneesAnnexes>> FTransactions;
+  TypeTransactionsBackendServices FTransactions;
 };
 
 // Nil entries dropped; none left gives nil, one gives itself, several a composite.
-std::unique_ptr<TTransactionDonneesAnnexes> CombinerTransactions(
-    std::vector<std::unique_ptr<TTransactionDonneesAnnexes>> ATransactions);
+TRef<ITransactionBackendServices> CombinerTransactions(TypeTransactionsBackendServices ATransactions);
 
-// Several managers as one, in order.
-class TGestionDonneesAnnexesComposee final : public TGestionDonneesAnnexes {
+// Several managers as one, in order. Travels as the count, then each manager as an object.
+class TGestionDonneesAnnexesComposee : public TImplemente<TObjetSerialisable, IGestionDonneesAnnexes> {
  public:
-  explicit TGestionDonneesAnnexesComposee(std::vector<std::shared_ptr<TGestionDonneesAnnexes>> AGestions = {})
-      : FGestions(std::move(AGestions)) {}
-  void Ajouter(std::shared_ptr<TGestionDonneesAnnexes> AGestion) { FGestions.push_back(std::move(AGestion)); }
-  std::unique_ptr<TTransactionDonneesAnnexes> LireDonnees(IFormatter* AFormateur, int32_t AAutorisations) override;
+  explicit TGestionDonneesAnnexesComposee(bool AAutoLiberation = false) : TImplemente(AAutoLiberation) {}
+  ORVIK_CLASSE()
+  // A self-freeing composite of AGestions.
+  static TRef<IGestionDonneesAnnexes> Creer(TypeGestionsDonneesAnnexes AGestions);
+
   void EcrireDonnees(IFormatter* AFormateur, int32_t AAutorisations) override;
+  void LireDonnees(TRef<ITransactionBackendServices>& ATransaction, IFormatter* AFormateur,
+                   int32_t AAutorisations) override;
+  void Serialiser(IFormatter* AFormateur, TypeClasseFormatSerialisation AProfil) override;
+  // A count beyond the stream, or an element that does not give IGestionDonneesAnnexes, raises.
+  void Deserialiser(IFormatter* AFormateur, TypeClasseFormatSerialisation AProfil) override;
+
+  const TypeGestionsDonneesAnnexes& GetGestions() const { return FGestions; }
+  void SetGestions(TypeGestionsDonneesAnnexes AGestions) { FGestions = std::move(AGestions); }
+  void Ajouter(TRef<IGestionDonneesAnnexes> AGestion) { FGestions.push_back(std::move(AGestion)); }
 
  private:
-  std::vector<std::shared_ptr<TGestionDonneesAnnexes>> FGestions;
+  TypeGestionsDonneesAnnexes FGestions;
 };
-
-// Login token. Nothing travels for control messages ($100), requests exempt from
-// authentication ($800000) and client-server notifications ($10); otherwise the
-// token (a GUID), and a null one is refused: "L'accès est interdit aux
-// utilisateurs non authentifiés.".
-class TGestionDonneesAnnexesJetonsLogin final : public TGestionDonneesAnnexes {
- public:
-  std::unique_ptr<TTransactionDonneesAnnexes> LireDonnees(IFormatter* AFormateur, int32_t AAutorisations) override;
-  void EcrireDonnees(IFormatter* AFormateur, int32_t AAutorisations) override;
-  // The current user's token on the calling side (null: nobody is logged in).
-  TGUID Jeton;
-};
-// The token applied to the call running on this thread (null outside a call).
-TGUID JetonLoginDeLAppel();
 
 // Linguistic preferences of the caller: a 32-bit count and one 16-bit value
-// each; nothing for client-server notifications ($10).
-class TGestionDonneesAnnexesPreferencesLinguistiques final : public TGestionDonneesAnnexes {
+// each; nothing for client-server notifications ($10). Only the class travels.
+class TGestionDonneesAnnexesPreferencesLinguistiques : public TImplemente<TObjetSerialisable, IGestionDonneesAnnexes> {
  public:
-  std::unique_ptr<TTransactionDonneesAnnexes> LireDonnees(IFormatter* AFormateur, int32_t AAutorisations) override;
+  explicit TGestionDonneesAnnexesPreferencesLinguistiques(bool AAutoLiberation = false)
+      : TImplemente(AAutoLiberation) {}
+  ORVIK_CLASSE()
   void EcrireDonnees(IFormatter* AFormateur, int32_t AAutorisations) override;
+  void LireDonnees(TRef<ITransactionBackendServices>& ATransaction, IFormatter* AFormateur,
+                   int32_t AAutorisations) override;
   // The caller's preferences (language identifiers, most wanted first).
   std::vector<uint16_t> Preferences;
 };
 // The preferences applied to the call running on this thread (empty outside a call).
 const std::vector<uint16_t>& PreferencesLinguistiquesDeLAppel();
+
+// Declares the annex-data classes that a server may send (composite and preferences).
+void DeclarerClassesDonneesAnnexes();

@@ -473,7 +473,7 @@ void TInterlocuteur::EnvoyerRequete(const TGUID& AIdSource, const TGUID& AIdCibl
     if (AAutorisations & AutorisationNotificationCS) {
       if (FEtatProxies == epCharges)
         FInvocateursMultiples->InvoquerService(AGuidService, AIndiceMethode, AParametres, ADonneesAnnexes,
-                                               FGestionDonneesAnnexes.get(), AAutorisations);
+                                               FGestionDonneesAnnexes.Get(), AAutorisations);
       else
         FNotificationsEnAttente.push_back(
             TypeNotificationCSEnAttente{AGuidService, AIndiceMethode, AParametres, ADonneesAnnexes, AAutorisations});
@@ -485,7 +485,7 @@ void TInterlocuteur::EnvoyerRequete(const TGUID& AIdSource, const TGUID& AIdCibl
                                               AAutorisations);
     } else {
       LReponse = FListeProxies->InvoquerService(AGuidService, AIndiceMethode, AParametres, ADonneesAnnexes,
-                                                FGestionDonneesAnnexes.get(), AAutorisations,
+                                                FGestionDonneesAnnexes.Get(), AAutorisations,
                                                 GetContexteSerialisation().Get());
       LAvecReponse = LAttendue;
     }
@@ -980,7 +980,7 @@ void TInterlocuteur::ChargerProxies(TGestionnaireInvocateursMultiplesCS* AGestio
       throw EInvalidOperation(u"Aucun moyen de charger les proxies de l'interlocuteur."_s);
     TRef<IInvocateurService> LInvocateur = LFabrique->CreerInvocateur(this, FIdInterlocuteurOrig, 0, 0);
     FGestionDonneesAnnexes = nullptr;
-    std::shared_ptr<TGestionDonneesAnnexes> LGestion = GChargeurProxiesClient(this, LInvocateur.Get());
+    TRef<IGestionDonneesAnnexes> LGestion = GChargeurProxiesClient(this, LInvocateur.Get());
     if (FEtatProxies == epEnChargement) {
       FGestionDonneesAnnexes = std::move(LGestion);
       FEtatProxies = epCharges;
@@ -989,12 +989,14 @@ void TInterlocuteur::ChargerProxies(TGestionnaireInvocateursMultiplesCS* AGestio
       FNotificationsEnAttente.clear();
       for (const auto& n : LNotifications)
         FInvocateursMultiples->InvoquerService(n.GuidService, n.IndiceMethode, n.Parametres, n.DonneesAnnexes,
-                                               FGestionDonneesAnnexes.get(), n.Autorisations);
+                                               FGestionDonneesAnnexes.Get(), n.Autorisations);
     } else {
+      FGestionDonneesAnnexes = nullptr;
       ViderProxies();
     }
   } catch (const Exception&) {
     FEtatProxies = epNonCharges;
+    FGestionDonneesAnnexes = nullptr;
     ViderProxies();
     throw;
   }

@@ -32,6 +32,7 @@
 #include "base/ChaineRessource.h"
 #include "base/HashMap.h"
 #include "base/ObjetInterfacable.h"
+#include "communication/GestionDonneesAnnexes.h"
 #include "communication/GestionnaireReponses.h"
 #include "serialization/ExceptionSerialisable.h"
 #include "serialization/Formateur.h"
@@ -113,7 +114,6 @@ struct IInterlocuteur;
 struct IIntermediaire;
 struct IInvocateurService;
 class TListeProxiesServicesInvocables;
-class TGestionDonneesAnnexes;
 class TGestionnaireInvocateursMultiplesCS;
 template <class T>
 class TDiffuseurAbonnes;
@@ -239,8 +239,8 @@ struct IInterlocuteur : IIntermediaire {
   virtual TBytes GetDocumentInterlocuteurSerialise() = 0;
   virtual TListeProxiesServicesInvocables* GetListeProxies() = 0;
   virtual TGestionnaireInvocateursMultiplesCS* GetGestionnaireInvocateursMultiples() = 0;
-  virtual std::shared_ptr<TGestionDonneesAnnexes> GetGestionDonneesAnnexes() = 0;
-  virtual void SetGestionDonneesAnnexes(std::shared_ptr<TGestionDonneesAnnexes> AGestion) = 0;
+  virtual TRef<IGestionDonneesAnnexes> GetGestionDonneesAnnexes() = 0;
+  virtual void SetGestionDonneesAnnexes(IGestionDonneesAnnexes* AGestion) = 0;
   virtual TRef<IContexteSerialisation> GetContexteSerialisationParent() = 0;
   virtual void SetContexteSerialisationParent(IContexteSerialisation* AContexte) = 0;
   // A context derived from the parent that names this interlocutor "Interlocuteur".
@@ -295,8 +295,8 @@ struct IInterlocuteur : IIntermediaire {
 };
 
 struct IAvecGestionDonneesAnnexes : IInterface {
-  ORVIK_INTERFACE(IAvecGestionDonneesAnnexes, IInterface, "{4F0C6F0B-7A53-4D43-9D47-2E3C7B1A9C61}")
-  virtual std::shared_ptr<TGestionDonneesAnnexes> GetGestionDonneesAnnexes() = 0;
+  ORVIK_INTERFACE(IAvecGestionDonneesAnnexes, IInterface, "{0E7EF08D-1473-495A-B618-CFEE88611C80}")
+  virtual TRef<IGestionDonneesAnnexes> GetGestionDonneesAnnexes() = 0;
 };
 
 // What the subscribers of an interlocutor hear.
@@ -356,8 +356,8 @@ void ConnecterInterlocuteurs(IInterlocuteur* A, IInterlocuteur* B);
 // Who loads an image's proxies from its remote: set by the proxy service.
 // AInvocateur reaches the remote; the loader fills AInterlocuteur's proxy
 // list and multicast proxies and returns its annex-data manager.
-using TypeChargeurProxiesClient = std::shared_ptr<TGestionDonneesAnnexes> (*)(IInterlocuteur* AInterlocuteur,
-                                                                              IInvocateurService* AInvocateur);
+using TypeChargeurProxiesClient = TRef<IGestionDonneesAnnexes> (*)(IInterlocuteur* AInterlocuteur,
+                                                                   IInvocateurService* AInvocateur);
 void DefinirChargeurProxiesClient(TypeChargeurProxiesClient AChargeur);
 // Who publishes the proxy-management service of a new interlocutor (not an
 // image) on its proxy list: set by the proxy service.
@@ -411,10 +411,8 @@ class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, IA
   TGestionnaireInvocateursMultiplesCS* GetGestionnaireInvocateursMultiples() override {
     return FInvocateursMultiples.get();
   }
-  std::shared_ptr<TGestionDonneesAnnexes> GetGestionDonneesAnnexes() override { return FGestionDonneesAnnexes; }
-  void SetGestionDonneesAnnexes(std::shared_ptr<TGestionDonneesAnnexes> AGestion) override {
-    FGestionDonneesAnnexes = std::move(AGestion);
-  }
+  TRef<IGestionDonneesAnnexes> GetGestionDonneesAnnexes() override { return FGestionDonneesAnnexes; }
+  void SetGestionDonneesAnnexes(IGestionDonneesAnnexes* AGestion) override { FGestionDonneesAnnexes = AGestion; }
   TRef<IContexteSerialisation> GetContexteSerialisationParent() override { return FContexteParent; }
   void SetContexteSerialisationParent(IContexteSerialisation* AContexte) override;
   TRef<IContexteSerialisation> GetContexteSerialisation() override;
@@ -503,7 +501,7 @@ class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, IA
   TypeClasseFormatSerialisation FProfilSerialisation;
   std::unique_ptr<TListeProxiesServicesInvocables> FListeProxies;
   std::unique_ptr<TGestionnaireInvocateursMultiplesCS> FInvocateursMultiples;
-  std::shared_ptr<TGestionDonneesAnnexes> FGestionDonneesAnnexes;
+  TRef<IGestionDonneesAnnexes> FGestionDonneesAnnexes;
   TGUID FIdentifiant;
   TGUID FIdInterlocuteurOrig;
   TGUID FIdInterlocuteurDeclarant;

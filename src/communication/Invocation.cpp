@@ -108,19 +108,31 @@ void TProxyClient::InvoquerDistant(int32_t AIndiceMethode, TypeCadreAppel ACadre
 TProxyServeur::TProxyServeur(const TDispatcheurServiceInvocable& ADispatcheur, TRef<IInterface> AService)
     : FDispatcheur(ADispatcheur), FService(std::move(AService)) {}
 
-const TInfoMethodeServiceInvocable& TProxyServeur::VerifierAppel(int32_t AIndiceMethode, int32_t AAutorisations) const {
+const TInfoMethodeServiceInvocable& TProxyServeur::Methode(int32_t AIndiceMethode) const {
   const auto& info = FDispatcheur.InfoService();
   // Refused before anything is built: a service without the interface, an unknown method.
   if (!FService || !FDispatcheur.DonneInterface(FService.Get()))
     throw EInvocationRefusee(u"Le service ne donne pas l'interface " + info.NomService);
-  const auto& m = MethodeOuRefus(info, AIndiceMethode);
-  VerifierOptionsSecurite(AAutorisations, info.AutorisationsSpeciales | m.AutorisationsSpeciales);
+  return MethodeOuRefus(info, AIndiceMethode);
+}
+
+const TInfoMethodeServiceInvocable& TProxyServeur::VerifierAppel(int32_t AIndiceMethode, int32_t AAutorisations) const {
+  const auto& m = Methode(AIndiceMethode);
+  VerifierOptionsSecurite(AAutorisations, FDispatcheur.InfoService().AutorisationsSpeciales | m.AutorisationsSpeciales);
   return m;
 }
 
 TBytes TProxyServeur::InvoquerMethode(int32_t AIndiceMethode, const TBytes& AParametres, int32_t AAutorisations,
-                                      IContexteSerialisation* AContexteSerialisation) const {
-  const auto& m = VerifierAppel(AIndiceMethode, AAutorisations);
+                                      IContexteSerialisation* AContexteSerialisation,
+                                      IJournalInvocationsServices* AJournal) const {
+  const auto& m = Methode(AIndiceMethode);
+  if (AJournal != nullptr) AJournal->NoterInvocation(FDispatcheur.InfoService().NomService, m.Nom);
+  VerifierOptionsSecurite(AAutorisations, FDispatcheur.InfoService().AutorisationsSpeciales | m.AutorisationsSpeciales);
+  return Executer(m, AIndiceMethode, AParametres, AContexteSerialisation);
+}
+
+TBytes TProxyServeur::Executer(const TInfoMethodeServiceInvocable& m, int32_t AIndiceMethode, const TBytes& AParametres,
+                               IContexteSerialisation* AContexteSerialisation) const {
   TFluxLectureMemoire LFlux(AParametres.data(), static_cast<int64_t>(AParametres.size()));
   Conteneurs c(m);
   {
@@ -148,6 +160,41 @@ void TListeProxiesServicesInvocables::AjouterProxy(std::shared_ptr<TProxyServeur
   FProxies[g] = std::move(AProxy);
 }
 
+void TListeProxiesServicesInvocables::SetProxy(const TGUID& AGuidService, std::shared_ptr<TProxyServeur> AProxy) {
+  if (AProxy)
+    FProxies[AGuidService] = std::move(AProxy);
+  else
+    FProxies.erase(AGuidService);
+}
+
+bool TListeProxiesServicesInvocables::TryGetServiceDeGuid(const TGUID& AGuidService, TRef<IInterface>& AService) const {
+  AService = nullptr;
+  auto it = FProxies.find(AGuidService);
+  if (it == FProxies.end() || it->second->Service() == nullptr) return false;
+  void* p = nullptr;
+  if (it->second->Service()->QueryInterface(AGuidService, &p) != S_OK || p == nullptr) return false;
+  AService = TRef<IInterface>::Attacher(static_cast<IInterface*>(p));
+  return true;
+}
+
+TRef<IInterface> TListeProxiesServicesInvocables::GetServiceDeGuid(const TGUID& AGuidService) const {
+  TRef<IInterface> r;
+  if (!TryGetServiceDeGuid(AGuidService, r))
+    throw EProxyNonRecense_GraveNePasIgnorer(Format(u"Service non recensé %s", {AGuidService.ToString()}));
+  return r;
+}
+
+std::shared_ptr<TProxyServeur> TProxyGeneriqueServiceInvocable::Create(const TDispatcheurServiceInvocable& ADispatcheur,
+                                                                       uint32_t ATypesClient, bool AAsynchronePossible,
+                                                                       TypeClasseFormatSerialisation AFormat) {
+  if (AFormat != nullptr && AFormat != &TFSTout)
+    throw ENotSupportedException(u"Profil de sérialisation non pris en charge par les proxies : "_s + AFormat->Nom);
+  auto p = std::make_shared<TProxyServeur>(ADispatcheur, nullptr);
+  p->TypesClient = ATypesClient;
+  p->AsynchronePossible = AAsynchronePossible;
+  return p;
+}
+
 void TServiceInvocable::AfterConstruction() {
   // Published before construction ends: a count falling back to zero meanwhile frees nothing.
   PublierProxies();
@@ -156,11 +203,13 @@ void TServiceInvocable::AfterConstruction() {
 
 TProxyServeur& TServiceInvocable::PublierProxy(const TDispatcheurServiceInvocable& ADispatcheur, uint32_t ATypesClient,
                                                bool AAsynchronePossible) {
-  auto p = std::make_shared<TProxyServeur>(ADispatcheur, TRef<IInterface>(AsIInterface()));
-  p->TypesClient = ATypesClient;
-  p->AsynchronePossible = AAsynchronePossible;
-  TProxyServeur& r = *p;
-  FListeProxies.AjouterProxy(std::move(p));
+  return PublierProxy(TProxyGeneriqueServiceInvocable::Create(ADispatcheur, ATypesClient, AAsynchronePossible));
+}
+
+TProxyServeur& TServiceInvocable::PublierProxy(std::shared_ptr<TProxyServeur> AProxy) {
+  AProxy->SetService(TRef<IInterface>(AsIInterface()));
+  TProxyServeur& r = *AProxy;
+  FListeProxies.AjouterProxy(std::move(AProxy));
   return r;
 }
 
@@ -173,27 +222,39 @@ const TProxyServeur& TListeProxiesServicesInvocables::GetProxy(const TGUID& AGui
 
 TBytes TListeProxiesServicesInvocables::InvoquerService(const TGUID& AGuidService, int32_t AIndiceMethode,
                                                         const TBytes& AParametres, const TBytes& ADonneesAnnexes,
-                                                        TGestionDonneesAnnexes* AGestion, int32_t AAutorisations,
+                                                        IGestionDonneesAnnexes* AGestion, int32_t AAutorisations,
                                                         IContexteSerialisation* AContexteSerialisation) const {
   const TProxyServeur& LProxy = GetProxy(AGuidService);
-  // The caller's rights are checked before its annex data are read.
-  LProxy.VerifierAppel(AIndiceMethode, AAutorisations);
-  std::unique_ptr<TTransactionDonneesAnnexes> LTransaction;
-  if (AGestion != nullptr && (AAutorisations & AutorisationSansDonneesAnnexes) == 0) {
-    TFluxLectureMemoire LFlux(ADonneesAnnexes.data(), static_cast<int64_t>(ADonneesAnnexes.size()));
-    Formateur f(&LFlux);
-    LTransaction = AGestion->LireDonnees(f.F, AAutorisations);
-  }
-  if (LTransaction) LTransaction->Debuter();
-  TBytes r;
+  IJournalInvocationsServices* LJournal = FJournalInvocations.Get();
+  TRef<ITransactionBackendServices> LTransaction;
+  bool LDebutee = false;
   try {
-    r = LProxy.InvoquerMethode(AIndiceMethode, AParametres, AAutorisations, AContexteSerialisation);
+    const TInfoMethodeServiceInvocable& m = LProxy.Methode(AIndiceMethode);
+    if (LJournal != nullptr) LJournal->NoterInvocation(LProxy.Dispatcheur().InfoService().NomService, m.Nom);
+    // The caller's security options are checked before its annex data are read.
+    LProxy.VerifierAppel(AIndiceMethode, AAutorisations);
+    if (AGestion != nullptr && (AAutorisations & AutorisationSansDonneesAnnexes) == 0) {
+      TFluxLectureMemoire LFlux(ADonneesAnnexes.data(), static_cast<int64_t>(ADonneesAnnexes.size()));
+      Formateur f(&LFlux);
+      AGestion->LireDonnees(LTransaction, f.F, AAutorisations);
+    }
+    if (LTransaction) {
+      LTransaction->Debuter(LJournal);
+      LDebutee = true;
+    }
+    TBytes r = LProxy.Executer(m, AIndiceMethode, AParametres, AContexteSerialisation);
+    LDebutee = false;
+    if (LTransaction) LTransaction->Terminer(true);
+    return r;
+  } catch (const Exception& e) {
+    if (LJournal != nullptr) LJournal->NoterEchec(e, AGuidService, AIndiceMethode, AAutorisations);
+    if (LDebutee) LTransaction->Terminer(false);
+    throw;
   } catch (...) {
-    if (LTransaction) LTransaction->Terminer(false);
+    // Whatever the failure, what the transaction applied does not outlive the call.
+    if (LDebutee) LTransaction->Terminer(false);
     throw;
   }
-  if (LTransaction) LTransaction->Terminer(true);
-  return r;
 }
 
 TBytes TInvocateurLocal::Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, const TBytes& AParametres,

@@ -17,6 +17,7 @@
 #include "base/Exceptions.h"
 #include "base/Interfaces.h"
 #include "base/ObjetInterfacable.h"
+#include "communication/GestionDonneesAnnexes.h"
 #include "communication/InfoServiceInvocable.h"
 
 ORVIK_EXCEPTION(EProxyNonRecense_GraveNePasIgnorer, Exception)
@@ -101,12 +102,21 @@ class TProxyServeur {
  public:
   TProxyServeur(const TDispatcheurServiceInvocable& ADispatcheur, TRef<IInterface> AService);
   const TGUID& GuidService() const { return FDispatcheur.InfoService().GuidService; }
+  // The method a request names; refused (EInvocationRefusee) when the service does not give
+  // the described interface or the index is not one of its methods.
+  const TInfoMethodeServiceInvocable& Methode(int32_t AIndiceMethode) const;
   // The method to run, after the interface, the index and the security options are checked.
   const TInfoMethodeServiceInvocable& VerifierAppel(int32_t AIndiceMethode, int32_t AAutorisations) const;
+  // Runs one request: AJournal (may be nil) notes the invocation before the security check.
   TBytes InvoquerMethode(int32_t AIndiceMethode, const TBytes& AParametres, int32_t AAutorisations,
-                         IContexteSerialisation* AContexteSerialisation = nullptr) const;
-  // The implementation calls are dispatched to.
+                         IContexteSerialisation* AContexteSerialisation = nullptr,
+                         IJournalInvocationsServices* AJournal = nullptr) const;
+  // Reads the inputs of AMethode (already checked), runs it and writes its outputs.
+  TBytes Executer(const TInfoMethodeServiceInvocable& AMethode, int32_t AIndiceMethode, const TBytes& AParametres,
+                  IContexteSerialisation* AContexteSerialisation) const;
+  // The implementation calls are dispatched to (a server's), or the client proxy (a client's).
   IInterface* Service() const { return FService.Get(); }
+  void SetService(TRef<IInterface> AService) { FService = std::move(AService); }
   const TDispatcheurServiceInvocable& Dispatcheur() const { return FDispatcheur; }
   // The kinds of client this proxy is handed to (bits), and whether its calls go without waiting
   // (what the proxy service tells clients).
@@ -118,40 +128,56 @@ class TProxyServeur {
   TRef<IInterface> FService;
 };
 
-// Annex data applied around one call on the server.
-class TTransactionDonneesAnnexes {
- public:
-  virtual ~TTransactionDonneesAnnexes() = default;
-  virtual void Debuter() = 0;
-  virtual void Terminer(bool ASucces) = 0;
-};
-class TGestionDonneesAnnexes {
- public:
-  virtual ~TGestionDonneesAnnexes() = default;
-  // Reads the annex data of a request; may return nil.
-  virtual std::unique_ptr<TTransactionDonneesAnnexes> LireDonnees(IFormatter* AFormateur, int32_t AAutorisations) = 0;
-  // Writes the annex data joined to an outgoing request (nothing by default).
-  virtual void EcrireDonnees(IFormatter* /*AFormateur*/, int32_t /*AAutorisations*/) {}
-};
-
+// The proxies of one side by service GUID. On a server, each proxy's service is
+// the implementation its requests run on; on a client, it is the generated
+// client proxy that sends them (so GetServiceDeGuid gives a callable interface
+// on both sides). No lock: the thread that delivers the requests uses it.
 class TListeProxiesServicesInvocables {
  public:
   bool ProxyRecense(const TGUID& AGuidService) const { return FProxies.count(AGuidService) != 0; }
   // Adds or replaces the proxy registered for its GUID.
   void AjouterProxy(std::shared_ptr<TProxyServeur> AProxy);
+  // Adds or replaces the proxy of AGuidService; nil removes the entry.
+  void SetProxy(const TGUID& AGuidService, std::shared_ptr<TProxyServeur> AProxy);
   void Retirer(const TGUID& AGuidService) { FProxies.erase(AGuidService); }
   void Vider() { FProxies.clear(); }
   bool EstVide() const { return FProxies.empty(); }
   // The proxies whose client types meet ATypeDeClient, in GUID order ($FFFFFFFF: all).
   std::vector<const TProxyServeur*> TableauProxies(uint32_t ATypeDeClient) const;
+  // Raises EProxyNonRecense_GraveNePasIgnorer "Service non recensé {GUID}" when absent.
   const TProxyServeur& GetProxy(const TGUID& AGuidService) const;
+  // The service of AGuidService as that interface (counted; static_cast it to the interface):
+  // the implementation's on a server list, the client proxy's on a client list. False (and
+  // nil) when no proxy is registered or its service does not give the interface.
+  bool TryGetServiceDeGuid(const TGUID& AGuidService, TRef<IInterface>& AService) const;
+  // The same, raising EProxyNonRecense_GraveNePasIgnorer "Service non recensé {GUID}".
+  TRef<IInterface> GetServiceDeGuid(const TGUID& AGuidService) const;
+  // Typed forms of the two.
+  template <class I>
+  bool TryGetService(TRef<I>& AService) const {
+    TRef<IInterface> r;
+    AService = TryGetServiceDeGuid(I::IID, r) ? TRef<I>::Attacher(static_cast<I*>(r.Detacher())) : nullptr;
+    return AService.Get() != nullptr;
+  }
+  template <class I>
+  TRef<I> GetService() const {
+    return TRef<I>::Attacher(static_cast<I*>(GetServiceDeGuid(I::IID).Detacher()));
+  }
+  // The journal that hears every request of InvoquerService (may be nil).
+  TRef<IJournalInvocationsServices> GetJournalInvocations() const { return FJournalInvocations; }
+  void SetJournalInvocations(TRef<IJournalInvocationsServices> AJournal) { FJournalInvocations = std::move(AJournal); }
+  // Runs one request received: the service is found (an unknown GUID raises and nothing else
+  // happens), the journal notes the invocation, the caller's security options are checked,
+  // AGestion (unless bit $8000 is set) reads the annex data into a transaction that brackets
+  // the method, and a failure is noted in the journal before it goes on.
   // AContexteSerialisation: the receiving interlocutor's (callbacks find it there).
   TBytes InvoquerService(const TGUID& AGuidService, int32_t AIndiceMethode, const TBytes& AParametres,
-                         const TBytes& ADonneesAnnexes, TGestionDonneesAnnexes* AGestion, int32_t AAutorisations,
+                         const TBytes& ADonneesAnnexes, IGestionDonneesAnnexes* AGestion, int32_t AAutorisations,
                          IContexteSerialisation* AContexteSerialisation = nullptr) const;
 
  private:
   std::map<TGUID, std::shared_ptr<TProxyServeur>> FProxies;
+  TRef<IJournalInvocationsServices> FJournalInvocations;
 };
 
 // Base of the services a server publishes (self-freeing): once constructed
@@ -173,10 +199,40 @@ class TServiceInvocable : public TObjetInterfacable {
   // A server proxy of ADispatcheur's interface whose service is this object, added to the list.
   TProxyServeur& PublierProxy(const TDispatcheurServiceInvocable& ADispatcheur, uint32_t ATypesClient = 0xFFFFFFFFu,
                               bool AAsynchronePossible = false);
+  // The same with a proxy made beforehand (TProxyGeneriqueServiceInvocable::Create).
+  TProxyServeur& PublierProxy(std::shared_ptr<TProxyServeur> AProxy);
   TListeProxiesServicesInvocables& ListeProxies() const { return FListeProxies; }
 
  private:
   TListeProxiesServicesInvocables& FListeProxies;
+};
+
+// Faces of the names that code of higher layers is written with. Descriptions and
+// proxies are generated from declarations (docs/declarations.md): these names
+// stand for the generated pieces.
+//
+//   void PublierProxies() override {
+//     PublierProxy(TProxyGeneriqueServiceInvocable::Create<IServiceX>(TypeClientConsole));
+//   }
+struct TInfoServiceInvocableAuto {
+  // The description of invocable interface I, the generated InfoService_<I>(). Method
+  // authorisations are those of the declaration (`authorisations N` on a method).
+  template <class I>
+  static const TInfoServiceInvocable& Create() {
+    return DispatcheurDe<I>().InfoService();
+  }
+};
+struct TProxyGeneriqueServiceInvocable {
+  // A server proxy of ADispatcheur's interface, without service yet (PublierProxy sets it).
+  // AFormat must be nil or TFSTout: proxies write their values under the full profile.
+  static std::shared_ptr<TProxyServeur> Create(const TDispatcheurServiceInvocable& ADispatcheur,
+                                               uint32_t ATypesClient = 0xFFFFFFFFu, bool AAsynchronePossible = false,
+                                               TypeClasseFormatSerialisation AFormat = nullptr);
+  template <class I>
+  static std::shared_ptr<TProxyServeur> Create(uint32_t ATypesClient = 0xFFFFFFFFu, bool AAsynchronePossible = false,
+                                               TypeClasseFormatSerialisation AFormat = nullptr) {
+    return Create(DispatcheurDe<I>(), ATypesClient, AAsynchronePossible, AFormat);
+  }
 };
 
 // Loopback invoker: the request goes to a proxy list of the same process; a

@@ -362,7 +362,7 @@ class TGestionnaireInvocateursMultiplesCS : public TGestionnaireInvocateursMulti
   void AjouterProxyDiffusion(const TDispatcheurServiceInvocable& ADispatcheur,
                              std::shared_ptr<TInvocateur> AInvocateur);
   TBytes InvoquerService(const TGUID& AGuidService, int32_t AIndiceMethode, const TBytes& AParametres,
-                         const TBytes& ADonneesAnnexes, TGestionDonneesAnnexes* AGestion, int32_t AAutorisations,
+                         const TBytes& ADonneesAnnexes, IGestionDonneesAnnexes* AGestion, int32_t AAutorisations,
                          IContexteSerialisation* AContexteSerialisation = nullptr) {
     return FListeProxies.InvoquerService(AGuidService, AIndiceMethode, AParametres, ADonneesAnnexes, AGestion,
                                          AAutorisations, AContexteSerialisation);

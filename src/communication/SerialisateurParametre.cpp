@@ -2,6 +2,7 @@
 
 #include "base/Exceptions.h"
 #include "base/Flux.h"
+#include "base/KVTickCount.h"
 #include "communication/InfoServiceInvocable.h"
 
 namespace {
@@ -48,6 +49,34 @@ void TSerialisateurParametreRaw::EcrireValeur(const void* AValeur, IFormatter* A
 
 void TSerialisateurParametreRaw::LireValeur(void* AValeur, IFormatter* AFormateur) const {
   AFormateur->LireBrut(AValeur, FTailleUtile);
+}
+
+int64_t TSerialisateurParametreTickCountRel::VersValeurTransmise(int64_t ATickCount,
+                                                                 TypeGenreConversionTickCountRel AGenre,
+                                                                 int64_t AMaintenant) {
+  return AGenre == gctTickCountAbsolu ? TickCountVersHeureUtcMs(ATickCount) : ATickCount - AMaintenant;
+}
+
+int64_t TSerialisateurParametreTickCountRel::DepuisValeurTransmise(int64_t AValeur,
+                                                                   TypeGenreConversionTickCountRel AGenre,
+                                                                   int64_t APrecision, int64_t AMaintenant) {
+  int64_t v = AGenre == gctTickCountAbsolu ? HeureUtcMsVersTickCount(AValeur) : AValeur + AMaintenant;
+  if (APrecision != 0) {
+    v += APrecision / 2;
+    v -= v % APrecision;
+  }
+  return v;
+}
+
+void TSerialisateurParametreTickCountRel::EcrireValeur(const void* AValeur, IFormatter* AFormateur) const {
+  int64_t v;
+  std::memcpy(&v, AValeur, sizeof v);
+  AFormateur->EcrireInt64(VersValeurTransmise(v, FGenre, TickCountCourant()));
+}
+
+void TSerialisateurParametreTickCountRel::LireValeur(void* AValeur, IFormatter* AFormateur) const {
+  const int64_t v = DepuisValeurTransmise(AFormateur->LireInt64(), FGenre, FPrecision, TickCountCourant());
+  std::memcpy(AValeur, &v, sizeof v);
 }
 
 int32_t AlignementRecord(const std::vector<TRefSerialisateur>& AChamps, bool ACompact) {

@@ -122,6 +122,40 @@ class TSerialisateurParametreFlottant : public TSerialisateurParametreRaw {
   String NomClasse() const override { return u"TSerialisateurParametreFlottant"; }
 };
 
+// How a tick count travels: as UTC milliseconds since 1601 (absolute), or as the
+// offset from the sender's current tick count (relative to now).
+enum class TypeGenreConversionTickCountRel : uint8_t { gctTickCountAbsolu, gctRelatifAMaintenant };
+using enum TypeGenreConversionTickCountRel;
+
+// A 64-bit tick count (milliseconds of TickCountCourant), which means nothing on another
+// machine: converted for the journey, then rounded to APrecision milliseconds on arrival
+// (0: not rounded). Written and read as a 64-bit integer.
+class TSerialisateurParametreTickCountRel : public TSerialisateurParametreRaw {
+ public:
+  TSerialisateurParametreTickCountRel(TypeGenreConversionTickCountRel AGenre, int64_t APrecision)
+      : TSerialisateurParametreRaw(8, -1), FGenre(AGenre), FPrecision(APrecision) {}
+  void EcrireValeur(const void* AValeur, IFormatter* AFormateur) const override;
+  void LireValeur(void* AValeur, IFormatter* AFormateur) const override;
+  String NomClasse() const override { return u"TSerialisateurParametreTickCountRel"; }
+  TDescriptionSerialisateur Description() const override {
+    TDescriptionSerialisateur d = TSerialisateurParametreRaw::Description();
+    d.Genre = static_cast<int32_t>(FGenre);
+    d.Precision = FPrecision;
+    return d;
+  }
+  TypeGenreConversionTickCountRel Genre() const { return FGenre; }
+  int64_t Precision() const { return FPrecision; }
+  // The conversions, AMaintenant being the current tick count of the side that runs them.
+  static int64_t VersValeurTransmise(int64_t ATickCount, TypeGenreConversionTickCountRel AGenre, int64_t AMaintenant);
+  // Rounding: v + (APrecision / 2), less the remainder of that by APrecision (truncated division).
+  static int64_t DepuisValeurTransmise(int64_t AValeur, TypeGenreConversionTickCountRel AGenre, int64_t APrecision,
+                                       int64_t AMaintenant);
+
+ private:
+  TypeGenreConversionTickCountRel FGenre;
+  int64_t FPrecision;
+};
+
 // A Unicode string (String).
 class TSerialisateurParametreString : public TSerialisateurParametre {
  public:

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "GestionnaireInterlocuteurs.gen.h"
+#include "communication/DonneesAnnexes.h"
 
 namespace {
 std::map<TGUID, const TDispatcheurServiceInvocable*>& Registre() {
@@ -56,7 +57,8 @@ class TDispatcheurServiceGestionProxies final : public TDispatcheurServiceInvoca
       throw EInvocationRefusee(Format(u"Méthode %d inconnue du service %s", {AIndice, InfoService().NomService}));
     static_cast<IServiceGestionProxies*>(AInterface)
         ->RecupererProxies(*static_cast<uint32_t*>(ACadre[0]), *static_cast<TypeTableauProxies*>(ACadre[1]),
-                           *static_cast<TypeTableauProxies*>(ACadre[2]));
+                           *static_cast<TRef<IGestionDonneesAnnexes>*>(ACadre[2]),
+                           *static_cast<TypeTableauProxies*>(ACadre[3]));
   }
 };
 
@@ -98,6 +100,8 @@ const TInfoServiceInvocable& InfoService_IServiceGestionProxies() {
     AjouterParametre(m, u"ATypeDeClient", ModesDeclares(TypeDeclarationParametre::dpValeur, false, false),
                      std::make_shared<TSerialisateurParametreRaw>(4, -1));
     AjouterParametre(m, u"ATableauProxies", ModesDeclares(TypeDeclarationParametre::dpOut, false, false), LTableau);
+    AjouterParametre(m, u"AGestion", ModesDeclares(TypeDeclarationParametre::dpOut, false, false),
+                     std::make_shared<TSerialisateurParametreInterface<IGestionDonneesAnnexes>>());
     AjouterParametre(m, u"ATableauProxiesNotif", ModesDeclares(TypeDeclarationParametre::dpOut, false, false),
                      LTableau);
     m.CalculerDisposition();
@@ -112,50 +116,82 @@ const TDispatcheurServiceInvocable& Dispatcheur_IServiceGestionProxies() {
 }
 
 void TProxy_IServiceGestionProxies::RecupererProxies(uint32_t ATypeDeClient, TypeTableauProxies& ATableauProxies,
+                                                     TRef<IGestionDonneesAnnexes>& AGestion,
                                                      TypeTableauProxies& ATableauProxiesNotif) {
-  void* const LCadre[] = {&ATypeDeClient, &ATableauProxies, &ATableauProxiesNotif};
+  void* const LCadre[] = {&ATypeDeClient, &ATableauProxies, &AGestion, &ATableauProxiesNotif};
   FProxy.InvoquerDistant(3, LCadre);
 }
 
 void TServiceGestionProxies::PublierProxies() {
-  PublierProxy(Dispatcheur_IServiceGestionProxies(), TypeClientServiceProxies);
+  PublierProxy(
+      TProxyGeneriqueServiceInvocable::Create<IServiceGestionProxies>(TypeClientServiceProxies, false, FFormat));
 }
 
 void TServiceGestionProxies::RecupererProxies(uint32_t ATypeDeClient, TypeTableauProxies& ATableauProxies,
+                                              TRef<IGestionDonneesAnnexes>& AGestion,
                                               TypeTableauProxies& ATableauProxiesNotif) {
   ATableauProxies.clear();
   ATableauProxiesNotif.clear();
   for (const TProxyServeur* p : ListeProxies().TableauProxies(ATypeDeClient))
     ATableauProxies.push_back(Decrire(p->Dispatcheur(), p->AsynchronePossible));
+  AGestion = FAvecGestion != nullptr ? FAvecGestion->GetGestionDonneesAnnexes() : nullptr;
   if (FGestionCS != nullptr)
     for (const TDispatcheurServiceInvocable* d : FGestionCS->Dispatcheurs())
       ATableauProxiesNotif.push_back(Decrire(*d, true));
 }
 
-std::shared_ptr<TGestionDonneesAnnexes> ChargerProxiesClient(IInterlocuteur* AInterlocuteur,
-                                                             IInvocateurService* AInvocateur,
-                                                             std::shared_ptr<TGestionDonneesAnnexes> AGestion) {
+TRef<IGestionDonneesAnnexes> ChargerProxiesClient(TListeProxiesServicesInvocables& AListeProxies,
+                                                  IInvocateurService* AInvocateur,
+                                                  TGestionnaireInvocateursMultiplesCS* AGestInvocateursCS,
+                                                  TypeClasseFormatSerialisation AFormat, IInterlocuteur* AImage) {
+  if (AFormat != nullptr && AFormat != &TFSTout)
+    throw ENotSupportedException(u"Profil de sérialisation non pris en charge par les proxies : "_s + AFormat->Nom);
   TRef<IServiceGestionProxies> LService =
       CreerProxyClient<IServiceGestionProxies>(TRef<IInvocateurService>(AInvocateur));
   TypeTableauProxies LProxies, LNotifications;
-  LService->RecupererProxies(AInvocateur->GetTypeClient(), LProxies, LNotifications);
+  TRef<IGestionDonneesAnnexes> LGestion;
+  LService->RecupererProxies(AInvocateur->GetTypeClient(), LProxies, LGestion, LNotifications);
   // Everything is checked before anything is registered.
   std::vector<std::pair<const TDispatcheurServiceInvocable*, bool>> LClients;
   for (const auto& p : LProxies)
     if (const auto* d = Local(p)) LClients.emplace_back(d, p.AsynchronePossible);
   std::vector<const TDispatcheurServiceInvocable*> LReceptions;
-  for (const auto& p : LNotifications)
-    if (const auto* d = Local(p)) LReceptions.push_back(d);
-  TListeProxiesServicesInvocables* LListe = AInterlocuteur->GetListeProxies();
+  if (AGestInvocateursCS != nullptr)
+    for (const auto& p : LNotifications)
+      if (const auto* d = Local(p)) LReceptions.push_back(d);
   for (const auto& [d, async] : LClients)
-    LListe->AjouterProxy(std::make_shared<TProxyServeur>(
+    AListeProxies.AjouterProxy(std::make_shared<TProxyServeur>(
         *d,
         d->CreerProxyClient(std::make_shared<TInvocateurPourService>(TRef<IInvocateurService>(AInvocateur), async))));
-  for (const auto* d : LReceptions) AInterlocuteur->GetGestionnaireInvocateursMultiples()->AjouterProxyReception(*d);
+  for (const auto* d : LReceptions) AGestInvocateursCS->AjouterProxyReception(*d);
   // The server checks the constraints of the application when it publishes the service.
-  if (LListe->ProxyRecense(IServiceVerificationContraintesApplicatives::IID))
-    if (auto s = Supports<IServiceVerificationContraintesApplicatives>(
-            LListe->GetProxy(IServiceVerificationContraintesApplicatives::IID).Service()))
-      s->VerifierContraintesApplicatives();
-  return AGestion;
+  TRef<IServiceVerificationContraintesApplicatives> LContraintes;
+  if (AListeProxies.TryGetService(LContraintes)) {
+    if (AImage != nullptr) AImage->SetGestionDonneesAnnexes(LGestion.Get());
+    LContraintes->VerifierContraintesApplicatives();
+  }
+  return LGestion;
+}
+
+namespace {
+TRef<IGestionDonneesAnnexes> ChargerProxiesInterlocuteur(IInterlocuteur* AInterlocuteur,
+                                                         IInvocateurService* AInvocateur) {
+  return ChargerProxiesClient(*AInterlocuteur->GetListeProxies(), AInvocateur,
+                              AInterlocuteur->GetGestionnaireInvocateursMultiples(), nullptr, AInterlocuteur);
+}
+
+void CreerServiceGestionProxies(IInterlocuteur* AInterlocuteur) {
+  Nouveau<TServiceGestionProxies>(*AInterlocuteur->GetListeProxies(),
+                                  AInterlocuteur->GetGestionnaireInvocateursMultiples(),
+                                  Supports<IAvecGestionDonneesAnnexes>(AInterlocuteur).Get());
+}
+}  // namespace
+
+void InstallerServiceProxies() {
+  DeclarerClassesDonneesAnnexes();
+  // Every program calls these two services of its peers.
+  EnregistrerInterfaceInvocable(Dispatcheur_IServiceGestionProxies());
+  EnregistrerInterfaceInvocable(Dispatcheur_IServiceVerificationContraintesApplicatives());
+  DefinirChargeurProxiesClient(&ChargerProxiesInterlocuteur);
+  DefinirCreateurServiceGestionProxies(&CreerServiceGestionProxies);
 }

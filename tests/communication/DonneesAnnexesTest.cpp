@@ -1,43 +1,57 @@
-// Annex data: composites of managers and transactions, the login token and the
-// linguistic preferences applied around a call on the server.
+// Annex data: composites of managers and transactions, their travelling form,
+// and the linguistic preferences applied around a call on the server.
 #include <gtest/gtest.h>
 
 #include "Essai.gen.h"
 #include "base/Flux.h"
+#include "communication/DonneesAnnexes.gen.h"
 #include "communication/DonneesAnnexes.h"
 #include "serialization/FormateurBinaire.h"
 
 namespace {
 using TJournal = std::vector<std::string>;
 
-struct TTransactionNotee : TTransactionDonneesAnnexes {
-  TJournal& J;
-  std::string Nom;
-  bool Echoue = false;
+class TTransactionNotee : public TImplemente<TObjetInterfacable, ITransactionBackendServices> {
+ public:
   TTransactionNotee(TJournal& AJ, std::string ANom, bool AEchoue = false)
-      : J(AJ), Nom(std::move(ANom)), Echoue(AEchoue) {}
-  void Debuter() override {
+      : TImplemente(true), J(AJ), Nom(std::move(ANom)), Echoue(AEchoue) {}
+  void Debuter(IJournalInvocationsServices* AJournal) override {
     if (Echoue) throw EConvertError(u"refus");
-    J.push_back("debut " + Nom);
+    J.push_back("debut " + Nom + (AJournal ? " journal" : ""));
   }
   void Terminer(bool ASucces) override { J.push_back((ASucces ? "succes " : "echec ") + Nom); }
+
+ private:
+  TJournal& J;
+  std::string Nom;
+  bool Echoue;
 };
 
-struct TGestionNotee : TGestionDonneesAnnexes {
+class TGestionNotee : public TImplemente<TObjetInterfacable, IGestionDonneesAnnexes> {
+ public:
+  TGestionNotee(TJournal& AJ, std::string ANom, bool AAvec)
+      : TImplemente(true), J(AJ), Nom(std::move(ANom)), AvecTransaction(AAvec) {}
+  void EcrireDonnees(IFormatter* AFormateur, int32_t) override { AFormateur->EcrireString(Utf8VersChaine(Nom)); }
+  void LireDonnees(TRef<ITransactionBackendServices>& ATransaction, IFormatter* AFormateur, int32_t) override {
+    J.push_back("lu " + ChaineVersUtf8(AFormateur->LireString()));
+    ATransaction = AvecTransaction ? TRef<ITransactionBackendServices>(Nouveau<TTransactionNotee>(J, Nom)) : nullptr;
+  }
+
+ private:
   TJournal& J;
   std::string Nom;
   bool AvecTransaction;
-  TGestionNotee(TJournal& AJ, std::string ANom, bool AAvec) : J(AJ), Nom(std::move(ANom)), AvecTransaction(AAvec) {}
-  std::unique_ptr<TTransactionDonneesAnnexes> LireDonnees(IFormatter*, int32_t) override {
-    if (!AvecTransaction) return nullptr;
-    return std::make_unique<TTransactionNotee>(J, Nom);
-  }
 };
 
-TBytes Ecrire(TGestionDonneesAnnexes& AGestion, int32_t AAutorisations) {
+TRef<IGestionDonneesAnnexes> Notee(TJournal& AJ, std::string ANom, bool AAvec) {
+  return TRef<IGestionDonneesAnnexes>(Nouveau<TGestionNotee>(AJ, std::move(ANom), AAvec));
+}
+
+// The bytes a binary formatter leaves after AEcrire.
+TBytes OctetsDe(const std::function<void(IFormatter*)>& AEcrire) {
   TBinaryFormatter* f = Nouveau<TBinaryFormatter>();
   try {
-    AGestion.EcrireDonnees(f, AAutorisations);
+    AEcrire(f);
   } catch (...) {
     f->Free();
     throw;
@@ -48,103 +62,159 @@ TBytes Ecrire(TGestionDonneesAnnexes& AGestion, int32_t AAutorisations) {
   return r;
 }
 
-// A service that notes the token and the preferences its calls run under.
+template <class F>
+void Lire(const TBytes& AOctets, F AUtiliser) {
+  TFluxLectureMemoire LFlux(AOctets.data(), static_cast<int64_t>(AOctets.size()));
+  TBinaryFormatter* f = Nouveau<TBinaryFormatter>(&LFlux, false);
+  try {
+    AUtiliser(static_cast<IFormatter*>(f));
+  } catch (...) {
+    f->Free();
+    throw;
+  }
+  f->Free();
+}
+
+TBytes Ecrire(IGestionDonneesAnnexes* AGestion, int32_t AAutorisations) {
+  return OctetsDe([&](IFormatter* f) { AGestion->EcrireDonnees(f, AAutorisations); });
+}
+
+// The wire forms: a 32-bit integer little-endian; a string as its length, then its UTF-8 bytes.
+TBytes Entier(int32_t AValeur) {
+  const auto n = static_cast<uint32_t>(AValeur);
+  return TBytes{static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n >> 16),
+                static_cast<uint8_t>(n >> 24)};
+}
+TBytes Chaine(const std::string& ATexte) {
+  TBytes r = Entier(static_cast<int32_t>(ATexte.size()));
+  r.append(ATexte.begin(), ATexte.end());
+  return r;
+}
+
+// A service that notes the preferences its calls run under.
 class TServiceNotant : public TImplemente<TObjetInterfacable, IEssaiAbonne> {
  public:
   using TImplemente::TImplemente;
-  void Signaler(const String&, int32_t) override {
-    Jeton = JetonLoginDeLAppel();
-    Preferences = PreferencesLinguistiquesDeLAppel();
-  }
+  void Signaler(const String&, int32_t) override { Preferences = PreferencesLinguistiquesDeLAppel(); }
   void Cumuler(int32_t&) override {}
   void Echouer(const String& AMessage) override { throw EConvertError(AMessage); }
-  TGUID Jeton;
   std::vector<uint16_t> Preferences;
 };
 }  // namespace
 
+TEST(DonneesAnnexes, GuidsDesInterfaces) {
+  EXPECT_EQ(IGestionDonneesAnnexes::IID, "{92CBCDB6-8F4A-44B7-BB23-2BEBB36FE65E}"_guid);
+  EXPECT_EQ(ITransactionBackendServices::IID, "{64581BE2-A6FB-4FC4-ADB0-9FC845844877}"_guid);
+  EXPECT_EQ(IJournalInvocationsServices::IID, "{7812A69C-CBA2-4EAC-B44F-EE8B3F307E04}"_guid);
+}
+
 TEST(DonneesAnnexes, CompositeDeGestions) {
   TJournal j;
-  TGestionDonneesAnnexesComposee c({std::make_shared<TGestionNotee>(j, "a", false),
-                                    std::make_shared<TGestionNotee>(j, "b", true),
-                                    std::make_shared<TGestionNotee>(j, "c", false)});
-  auto t = c.LireDonnees(nullptr, 0);
-  // The one transaction itself, not a composite.
-  ASSERT_NE(dynamic_cast<TTransactionNotee*>(t.get()), nullptr);
-  c.Ajouter(std::make_shared<TGestionNotee>(j, "d", true));
-  t = c.LireDonnees(nullptr, 0);
-  ASSERT_NE(dynamic_cast<TTransactionBackendServicesComposee*>(t.get()), nullptr);
-  t->Debuter();
+  TRef<TGestionDonneesAnnexesComposee> c = Nouveau<TGestionDonneesAnnexesComposee>(true);
+  c->SetGestions({Notee(j, "a", false), Notee(j, "b", true), Notee(j, "c", false)});
+  const TBytes octets = Ecrire(c.Get(), 0);
+  EXPECT_EQ(octets, Chaine("a") + Chaine("b") + Chaine("c"));
+  TRef<ITransactionBackendServices> t;
+  Lire(octets, [&](IFormatter* f) { c->LireDonnees(t, f, 0); });
+  // Each manager read in order; the one transaction itself, not a composite.
+  EXPECT_EQ(j, (TJournal{"lu a", "lu b", "lu c"}));
+  ASSERT_NE(dynamic_cast<TTransactionNotee*>(t.Get()), nullptr);
+  j.clear();
+  c->Ajouter(Notee(j, "d", true));
+  Lire(Ecrire(c.Get(), 0), [&](IFormatter* f) { c->LireDonnees(t, f, 0); });
+  ASSERT_NE(dynamic_cast<TTransactionBackendServicesComposee*>(t.Get()), nullptr);
+  t->Debuter(nullptr);
   t->Terminer(true);
-  EXPECT_EQ(j, (TJournal{"debut b", "debut d", "succes d", "succes b"}));
-  EXPECT_EQ(CombinerTransactions({}), nullptr);
+  EXPECT_EQ(j, (TJournal{"lu a", "lu b", "lu c", "lu d", "debut b", "debut d", "succes d", "succes b"}));
+  EXPECT_EQ(CombinerTransactions({}).Get(), nullptr);
+  EXPECT_EQ(CombinerTransactions({nullptr, nullptr}).Get(), nullptr);
 }
 
 TEST(DonneesAnnexes, DebutQuiEchoueTermineCeQuiAvaitCommence) {
   TJournal j;
-  std::vector<std::unique_ptr<TTransactionDonneesAnnexes>> v;
-  v.push_back(std::make_unique<TTransactionNotee>(j, "1"));
-  v.push_back(std::make_unique<TTransactionNotee>(j, "2"));
-  v.push_back(std::make_unique<TTransactionNotee>(j, "3", true));
-  auto t = CombinerTransactions(std::move(v));
-  EXPECT_THROW(t->Debuter(), EConvertError);
+  TRef<ITransactionBackendServices> t =
+      CombinerTransactions({TRef<ITransactionBackendServices>(Nouveau<TTransactionNotee>(j, "1")), nullptr,
+                            TRef<ITransactionBackendServices>(Nouveau<TTransactionNotee>(j, "2")),
+                            TRef<ITransactionBackendServices>(Nouveau<TTransactionNotee>(j, "3", true))});
+  EXPECT_THROW(t->Debuter(nullptr), EConvertError);
   EXPECT_EQ(j, (TJournal{"debut 1", "debut 2", "echec 2", "echec 1"}));
 }
 
-TEST(DonneesAnnexes, JetonEtPreferencesAutourDeLAppel) {
-  auto jeton = std::make_shared<TGestionDonneesAnnexesJetonsLogin>();
-  auto langues = std::make_shared<TGestionDonneesAnnexesPreferencesLinguistiques>();
-  TGestionDonneesAnnexesComposee client({jeton, langues});
-  jeton->Jeton = "{0B9E2A45-61C3-4F7D-8E20-3A5B6C7D8E9F}"_guid;
+TEST(DonneesAnnexes, LeCompositeVoyageCommeObjet) {
+  DeclarerClassesDonneesAnnexes();
+  TRef<TGestionDonneesAnnexesPreferencesLinguistiques> p =
+      Nouveau<TGestionDonneesAnnexesPreferencesLinguistiques>(true);
+  p->Preferences = {0x040C};  // not part of the travelling form
+  TRef<IGestionDonneesAnnexes> interne = TGestionDonneesAnnexesComposee::Creer({});
+  TRef<IGestionDonneesAnnexes> c = TGestionDonneesAnnexesComposee::Creer(
+      {TRef<IGestionDonneesAnnexes>(p.Get()), interne, TRef<IGestionDonneesAnnexes>(p.Get())});
+  const TBytes octets = OctetsDe([&](IFormatter* f) { f->EcrireInterface(c.Get(), &TFSTout); });
+  // Class name, count, then each manager as an object (a composite inside a composite too).
+  EXPECT_EQ(octets, Chaine("TGESTIONDONNEESANNEXESCOMPOSEE") + Entier(3) +
+                        Chaine("TGESTIONDONNEESANNEXESPREFERENCESLINGUISTIQUES") +
+                        Chaine("TGESTIONDONNEESANNEXESCOMPOSEE") + Entier(0) +
+                        Chaine("TGESTIONDONNEESANNEXESPREFERENCESLINGUISTIQUES"));
+  TRef<IGestionDonneesAnnexes> lu;
+  Lire(octets, [&](IFormatter* f) {
+    lu = Supports<IGestionDonneesAnnexes>(f->LireInterface(&TFSTout, IGestionDonneesAnnexes::IID));
+  });
+  auto* composite = dynamic_cast<TGestionDonneesAnnexesComposee*>(lu.Get());
+  ASSERT_NE(composite, nullptr);
+  ASSERT_EQ(composite->GetGestions().size(), 3u);
+  EXPECT_NE(dynamic_cast<TGestionDonneesAnnexesPreferencesLinguistiques*>(composite->GetGestions()[0].Get()), nullptr);
+  EXPECT_NE(dynamic_cast<TGestionDonneesAnnexesComposee*>(composite->GetGestions()[1].Get()), nullptr);
+  // Written again, the same bytes.
+  EXPECT_EQ(OctetsDe([&](IFormatter* f) { f->EcrireInterface(lu.Get(), &TFSTout); }), octets);
+  // A nil manager travels as NIL and comes back as nil.
+  const TBytes nil = OctetsDe([&](IFormatter* f) { f->EcrireInterface(nullptr, &TFSTout); });
+  EXPECT_EQ(nil, Chaine("NIL"));
+}
+
+TEST(DonneesAnnexes, FormeDuCompositeRefuseeQuandElleMent) {
+  DeclarerClassesDonneesAnnexes();
+  struct TCas {
+    const char* Nom;
+    TBytes Octets;
+  };
+  const TCas cas[] = {
+      {"count beyond the bytes", Chaine("TGESTIONDONNEESANNEXESCOMPOSEE") + TBytes{0xFF, 0xFF, 0xFF, 0x0F}},
+      {"negative count", Chaine("TGESTIONDONNEESANNEXESCOMPOSEE") + TBytes{0xFF, 0xFF, 0xFF, 0xFF}},
+      {"element that is no manager", Chaine("TGESTIONDONNEESANNEXESCOMPOSEE") + Entier(1) + Chaine("TERREUR")},
+      {"truncated element", Chaine("TGESTIONDONNEESANNEXESCOMPOSEE") + Entier(2) + Chaine("NIL")},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    EXPECT_THROW(Lire(c.Octets, [](IFormatter* f) { f->LireInterface(&TFSTout, IGestionDonneesAnnexes::IID); }),
+                 Exception);
+  }
+}
+
+TEST(DonneesAnnexes, PreferencesAutourDeLAppel) {
+  TRef<TGestionDonneesAnnexesPreferencesLinguistiques> langues =
+      Nouveau<TGestionDonneesAnnexesPreferencesLinguistiques>(true);
   langues->Preferences = {0x040C, 0x0409};
-  // The server side reads with its own managers (no current token of its own).
-  TGestionDonneesAnnexesComposee serveur({std::make_shared<TGestionDonneesAnnexesJetonsLogin>(),
-                                          std::make_shared<TGestionDonneesAnnexesPreferencesLinguistiques>()});
+  TRef<IGestionDonneesAnnexes> client =
+      TGestionDonneesAnnexesComposee::Creer({TRef<IGestionDonneesAnnexes>(langues.Get())});
+  // The server side reads with its own managers.
+  TRef<IGestionDonneesAnnexes> serveur = TGestionDonneesAnnexesComposee::Creer(
+      {TRef<IGestionDonneesAnnexes>(Nouveau<TGestionDonneesAnnexesPreferencesLinguistiques>(true))});
   TServiceNotant* s = Nouveau<TServiceNotant>(true);
   TListeProxiesServicesInvocables liste;
   liste.AjouterProxy(
       std::make_shared<TProxyServeur>(Dispatcheur_IEssaiAbonne(), TRef<IInterface>(static_cast<IEssaiAbonne*>(s))));
-  TBytes params;
-  {
-    TBinaryFormatter* f = Nouveau<TBinaryFormatter>();
+  const TBytes params = OctetsDe([](IFormatter* f) {
     f->EcrireString(u"x");
     f->EcrireInteger(1);
-    params = static_cast<TMemoryStream*>(f->GetFlux())->Octets();
-    f->Free();
-  }
-  TBytes annexes = Ecrire(client, 0);
-  EXPECT_EQ(annexes.size(), 16u + 4u + 4u);
-  liste.InvoquerService(IEssaiAbonne::IID, 3, params, annexes, &serveur, 0);
-  EXPECT_EQ(s->Jeton, jeton->Jeton);
+  });
+  const TBytes annexes = Ecrire(client.Get(), 0);
+  EXPECT_EQ(annexes, (TBytes{2, 0, 0, 0, 0x0C, 0x04, 0x09, 0x04}));
+  liste.InvoquerService(IEssaiAbonne::IID, 3, params, annexes, serveur.Get(), 0);
   EXPECT_EQ(s->Preferences, (std::vector<uint16_t>{0x040C, 0x0409}));
   // Restored once the call ended.
-  EXPECT_TRUE(JetonLoginDeLAppel().EstNul());
   EXPECT_TRUE(PreferencesLinguistiquesDeLAppel().empty());
-
-  // Notifications carry neither; control and authentication-exempt requests no token.
-  EXPECT_TRUE(Ecrire(client, 0x10).empty());
-  EXPECT_EQ(Ecrire(client, 0x100).size(), 8u);
-  EXPECT_EQ(Ecrire(client, 0x800000).size(), 8u);
-
-  // Nobody logged in: refused on both sides.
-  const String refus = u"L'accès est interdit aux utilisateurs non authentifiés.";
-  jeton->Jeton = TGUID();
-  try {
-    Ecrire(client, 0);
-    ADD_FAILURE();
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), refus);
-  }
-  TBytes nul = TBytes(16, 0) + TBytes{0, 0, 0, 0};
-  s->Jeton = TGUID();
-  try {
-    liste.InvoquerService(IEssaiAbonne::IID, 3, params, nul, &serveur, 0);
-    ADD_FAILURE();
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), refus);
-  }
-  EXPECT_TRUE(s->Jeton.EstNul());  // the method did not run
+  // Notifications carry none.
+  EXPECT_TRUE(Ecrire(client.Get(), 0x10).empty());
   // A count of preferences beyond the bytes is refused.
-  TBytes trop = TBytes(16, 1) + TBytes{0xFF, 0xFF, 0, 0};
-  EXPECT_THROW(liste.InvoquerService(IEssaiAbonne::IID, 3, params, trop, &serveur, 0), Exception);
+  EXPECT_THROW(liste.InvoquerService(IEssaiAbonne::IID, 3, params, TBytes{0xFF, 0xFF, 0, 0}, serveur.Get(), 0),
+               Exception);
 }

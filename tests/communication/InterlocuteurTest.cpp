@@ -443,7 +443,7 @@ class TConnecteurEssai
 
 // The remote's notification services, as the proxy service would load them.
 TServiceEssaiInterlocuteur* GAbonneNotifications = nullptr;
-std::shared_ptr<TGestionDonneesAnnexes> ChargerProxiesEssai(IInterlocuteur* AInterlocuteur, IInvocateurService*) {
+TRef<IGestionDonneesAnnexes> ChargerProxiesEssai(IInterlocuteur* AInterlocuteur, IInvocateurService*) {
   TRef<IInterface> r(static_cast<IEssaiEtendu*>(GAbonneNotifications));
   AInterlocuteur->GetGestionnaireInvocateursMultiples()->AjouterProxy(
       std::make_shared<TProxyServeur>(Dispatcheur_IEssaiEtendu(), r));
@@ -582,18 +582,48 @@ TEST(Interlocuteur, OwnDeclarationComingBackIsSentBackAsARemoval) {
   B->SetConnecte(false);
 }
 
+namespace {
+// A token (a GUID) on every request but control ones; none refused on both sides.
+thread_local TGUID GJetonEssai;
+class TTransactionJetonEssai : public TImplemente<TObjetInterfacable, ITransactionBackendServices> {
+ public:
+  explicit TTransactionJetonEssai(const TGUID& AJeton) : TImplemente(true), FJeton(AJeton) {}
+  void Debuter(IJournalInvocationsServices*) override { FAvant = std::exchange(GJetonEssai, FJeton); }
+  void Terminer(bool) override { GJetonEssai = FAvant; }
+
+ private:
+  TGUID FJeton, FAvant;
+};
+class TGestionJetonEssai : public TImplemente<TObjetInterfacable, IGestionDonneesAnnexes> {
+ public:
+  TGestionJetonEssai() : TImplemente(true) {}
+  void EcrireDonnees(IFormatter* AFormateur, int32_t AAutorisations) override {
+    if (AAutorisations & AutorisationControle) return;
+    if (Jeton.EstNul()) throw Exception(u"L'accès est interdit aux utilisateurs non authentifiés."_s);
+    AFormateur->EcrireGUID(Jeton);
+  }
+  void LireDonnees(TRef<ITransactionBackendServices>& ATransaction, IFormatter* AFormateur,
+                   int32_t AAutorisations) override {
+    ATransaction = nullptr;
+    if (AAutorisations & AutorisationControle) return;
+    ATransaction = TRef<ITransactionBackendServices>(Nouveau<TTransactionJetonEssai>(AFormateur->LireGUID()));
+  }
+  TGUID Jeton;
+};
+}  // namespace
+
 TEST(Interlocuteur, AnnexDataTravelWithTheRequestAndApplyAroundTheCall) {
   DeuxProcessus p;
   TRef<IInterlocuteur> I = p.ImageDeS();
   EXPECT_TRUE(I->GetDonneesAnnexes(0).empty());  // no manager: nothing joined
-  auto LClient = std::make_shared<TGestionDonneesAnnexesJetonsLogin>();
+  TRef<TGestionJetonEssai> LClient = Nouveau<TGestionJetonEssai>();
   LClient->Jeton = TGUID::Nouveau();
-  I->SetGestionDonneesAnnexes(LClient);
+  I->SetGestionDonneesAnnexes(LClient.Get());
   EXPECT_EQ(I->GetDonneesAnnexes(0).size(), 16u);
   EXPECT_TRUE(I->GetDonneesAnnexes(AutorisationControle).empty());
-  p.S->SetGestionDonneesAnnexes(std::make_shared<TGestionDonneesAnnexesJetonsLogin>());
+  p.S->SetGestionDonneesAnnexes(TRef<IGestionDonneesAnnexes>(Nouveau<TGestionJetonEssai>()).Get());
   TGUID LVu;
-  p.Service->PendantRien = [&] { LVu = JetonLoginDeLAppel(); };
+  p.Service->PendantRien = [&] { LVu = GJetonEssai; };
   TInvocateurEssai inv(I.Get(), p.S->GetIdentifiant(), p.Canal.get());
   TRef<IEssaiEtendu> client(Nouveau<TProxy_IEssaiEtendu>(true, inv));
   client->Rien();
@@ -633,7 +663,7 @@ class TAbonneSignaux : public TImplemente<TObjetInterfacable, IEssaiAbonne> {
   std::vector<String> Recus;
 };
 
-std::shared_ptr<TGestionDonneesAnnexes> ChargerReceptionSignaux(IInterlocuteur* AInterlocuteur, IInvocateurService*) {
+TRef<IGestionDonneesAnnexes> ChargerReceptionSignaux(IInterlocuteur* AInterlocuteur, IInvocateurService*) {
   AInterlocuteur->GetGestionnaireInvocateursMultiples()->AjouterProxyReception(Dispatcheur_IEssaiAbonne());
   return nullptr;
 }

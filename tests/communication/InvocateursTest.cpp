@@ -243,7 +243,7 @@ class TAbonneLocal : public TImplemente<TObjetInterfacable, IEssaiAbonne> {
   std::vector<String> Recus;
 };
 
-std::shared_ptr<TGestionDonneesAnnexes> ChargerReception(IInterlocuteur* AInterlocuteur, IInvocateurService*) {
+TRef<IGestionDonneesAnnexes> ChargerReception(IInterlocuteur* AInterlocuteur, IInvocateurService*) {
   AInterlocuteur->GetGestionnaireInvocateursMultiples()->AjouterProxyReception(Dispatcheur_IEssaiAbonne());
   return nullptr;
 }

@@ -2,14 +2,20 @@
 // the generated dispatcher to a service implementation, and back.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <numeric>
 
 #include "Essai.gen.h"
 #include "base/Flux.h"
 #include "communication/Invocation.h"
+#include "communication/JournalInvocationsServices.h"
 #include "serialization/ExceptionSerialisable.h"
 #include "serialization/FormateurBinaire.h"
+#include "system/TraceSimple.h"
 
 namespace {
 class TServiceEssai : public TImplemente<TObjetInterfacable, IEssaiEtendu> {
@@ -178,18 +184,41 @@ TEST(Invocation, RemplacementEtRetraitDeProxy) {
 }
 
 namespace {
-struct TTransactionEssai : TTransactionDonneesAnnexes {
-  std::vector<String>& Journal;
-  explicit TTransactionEssai(std::vector<String>& AJournal) : Journal(AJournal) {}
-  void Debuter() override { Journal.push_back(u"debut"); }
-  void Terminer(bool ASucces) override { Journal.push_back(ASucces ? u"succes" : u"echec"); }
-};
-struct TGestionEssai : TGestionDonneesAnnexes {
-  std::vector<String> Journal;
-  std::unique_ptr<TTransactionDonneesAnnexes> LireDonnees(IFormatter* AFormateur, int32_t) override {
-    Journal.push_back(AFormateur->LireString());
-    return std::make_unique<TTransactionEssai>(Journal);
+// Notes every step of a call: the manager's reading, the transaction, the journal.
+class TTransactionEssai : public TImplemente<TObjetInterfacable, ITransactionBackendServices> {
+ public:
+  explicit TTransactionEssai(std::vector<String>& AJournal) : TImplemente(true), Journal(AJournal) {}
+  void Debuter(IJournalInvocationsServices* AJournal) override {
+    Journal.push_back(u"debut");
+    if (AJournal) AJournal->NoterInformation(u"transaction");
   }
+  void Terminer(bool ASucces) override { Journal.push_back(ASucces ? u"succes" : u"echec"); }
+  std::vector<String>& Journal;
+};
+class TGestionEssai : public TImplemente<TObjetInterfacable, IGestionDonneesAnnexes> {
+ public:
+  TGestionEssai() : TImplemente(true) {}
+  void EcrireDonnees(IFormatter*, int32_t) override {}
+  void LireDonnees(TRef<ITransactionBackendServices>& ATransaction, IFormatter* AFormateur, int32_t) override {
+    Journal.push_back(AFormateur->LireString());
+    ATransaction = TRef<ITransactionBackendServices>(Nouveau<TTransactionEssai>(Journal));
+  }
+  std::vector<String> Journal;
+};
+class TJournalEssai : public TImplemente<TObjetInterfacable, IJournalInvocationsServices> {
+ public:
+  explicit TJournalEssai(std::vector<String>& AJournal) : TImplemente(true), Journal(AJournal) {}
+  void NoterInvocation(const String& ANomService, const String& ANomMethode) override {
+    Journal.push_back(u"invocation " + ANomService + u"." + ANomMethode);
+  }
+  void NoterEchec(const Exception& AException, const TGUID& AGuidService, int32_t AIndiceMethode,
+                  int32_t AAutorisations) override {
+    Journal.push_back(
+        Format(u"echec %s %d %d %s: %s", {AGuidService == IEssaiEtendu::IID ? u"IEssaiEtendu" : u"?", AIndiceMethode,
+                                          AAutorisations, AException.ClassName(), AException.Message()}));
+  }
+  void NoterInformation(const String& ATexte) override { Journal.push_back(u"info " + ATexte); }
+  std::vector<String>& Journal;
 };
 TBytes OctetsDe(const std::function<void(IFormatter*)>& AEcrire) {
   TBinaryFormatter* f = Nouveau<TBinaryFormatter>();
@@ -202,20 +231,99 @@ TBytes OctetsDe(const std::function<void(IFormatter*)>& AEcrire) {
 
 TEST(Invocation, DonneesAnnexesAutourDeLAppel) {
   Banc b;
-  TGestionEssai g;
+  TRef<TGestionEssai> g = Nouveau<TGestionEssai>();
   TBytes annexes = OctetsDe([](IFormatter* f) { f->EcrireString(u"jeton"); });
   TBytes params = OctetsDe([](IFormatter* f) { f->EcrireString(u"oups"); });
-  EXPECT_THROW(b.Liste.InvoquerService(IEssaiEtendu::IID, 13, params, annexes, &g, 0), EConvertError);
-  EXPECT_EQ(g.Journal, (std::vector<String>{u"jeton", u"debut", u"echec"}));
-  g.Journal.clear();
-  b.Liste.InvoquerService(IEssaiEtendu::IID, 3, {}, annexes, &g, 0);
-  EXPECT_EQ(g.Journal, (std::vector<String>{u"jeton", u"debut", u"succes"}));
-  // Bit $8000 never touches the manager; a refused caller neither.
-  g.Journal.clear();
-  b.Liste.InvoquerService(IEssaiEtendu::IID, 3, {}, annexes, &g, 0x8000 & 0);
-  g.Journal.clear();
-  EXPECT_THROW(b.Liste.InvoquerService(IEssaiEtendu::IID, 3, {}, annexes, &g, 0x100), Exception);
-  EXPECT_TRUE(g.Journal.empty());
+  EXPECT_THROW(b.Liste.InvoquerService(IEssaiEtendu::IID, 13, params, annexes, g.Get(), 0), EConvertError);
+  EXPECT_EQ(g->Journal, (std::vector<String>{u"jeton", u"debut", u"echec"}));
+  g->Journal.clear();
+  b.Liste.InvoquerService(IEssaiEtendu::IID, 3, {}, annexes, g.Get(), 0);
+  EXPECT_EQ(g->Journal, (std::vector<String>{u"jeton", u"debut", u"succes"}));
+  // Bit $8000 never touches the manager, even with annex bytes; a refused caller neither.
+  g->Journal.clear();
+  b.Service->Appels = 0;
+  EXPECT_THROW(b.Liste.InvoquerService(IEssaiEtendu::IID, 3, {}, annexes, g.Get(), 0x8000), Exception);
+  EXPECT_THROW(b.Liste.InvoquerService(IEssaiEtendu::IID, 3, {}, annexes, g.Get(), 0x100), Exception);
+  EXPECT_TRUE(g->Journal.empty());
+  EXPECT_EQ(b.Service->Appels, 0);
+}
+
+TEST(Invocation, JournalDesInvocations) {
+  Banc b;
+  std::vector<String> j;
+  b.Liste.SetJournalInvocations(TRef<IJournalInvocationsServices>(Nouveau<TJournalEssai>(j)));
+  TRef<TGestionEssai> g = Nouveau<TGestionEssai>();
+  // The manager notes into the same list: the whole order of a call shows.
+  std::vector<String>& tout = j;
+  TBytes annexes = OctetsDe([](IFormatter* f) { f->EcrireString(u"jeton"); });
+  TBytes oups = OctetsDe([](IFormatter* f) { f->EcrireString(u"oups"); });
+  b.Liste.InvoquerService(IEssaiEtendu::IID, 3, {}, annexes, g.Get(), 0);
+  EXPECT_THROW(b.Liste.InvoquerService(IEssaiEtendu::IID, 13, oups, annexes, g.Get(), 0), EConvertError);
+  EXPECT_THROW(b.Liste.InvoquerService(IEssaiEtendu::IID, 3, {}, {}, nullptr, 0x100), Exception);
+  EXPECT_THROW(b.Liste.InvoquerService(IEssaiEtendu::IID, 99, {}, {}, nullptr, 0), EInvocationRefusee);
+  // An unknown service: nothing is noted.
+  EXPECT_THROW(b.Liste.InvoquerService(IEssaiAbonne::IID, 3, {}, {}, nullptr, 0), EProxyNonRecense_GraveNePasIgnorer);
+  EXPECT_EQ(tout, (std::vector<String>{
+                      u"invocation IEssaiEtendu.Rien",
+                      u"info transaction",
+                      u"invocation IEssaiEtendu.Echouer",
+                      u"info transaction",
+                      u"echec IEssaiEtendu 13 0 EConvertError: oups",
+                      u"invocation IEssaiEtendu.Rien",
+                      u"echec IEssaiEtendu 3 256 Exception: Accès refusé, les options de sécurité de communication "
+                      u"n'ont pas les valeurs attendues.",
+                      u"echec IEssaiEtendu 99 0 EInvocationRefusee: Méthode 99 inconnue du service IEssaiEtendu",
+                  }));
+  EXPECT_EQ(g->Journal, (std::vector<String>{u"jeton", u"debut", u"succes", u"jeton", u"debut", u"echec"}));
+  // The proxy's own entry point notes too.
+  j.clear();
+  b.Liste.GetProxy(IEssaiEtendu::IID).InvoquerMethode(3, {}, 0, nullptr, b.Liste.GetJournalInvocations().Get());
+  EXPECT_EQ(j, (std::vector<String>{u"invocation IEssaiEtendu.Rien"}));
+}
+
+TEST(Invocation, ServiceDeGuid) {
+  Banc b;
+  // Server list: the implementation's interface.
+  TRef<IInterface> s = b.Liste.GetServiceDeGuid(IEssaiEtendu::IID);
+  EXPECT_EQ(static_cast<IEssaiEtendu*>(s.Get()), static_cast<IEssaiEtendu*>(b.Service));
+  TRef<IEssaiCalcul> calcul;
+  EXPECT_FALSE(b.Liste.TryGetService(calcul));  // no proxy registered for the parent's GUID
+  // Client list: the client proxy's generated interface, which calls the server.
+  TListeProxiesServicesInvocables client;
+  client.AjouterProxy(std::make_shared<TProxyServeur>(Dispatcheur_IEssaiEtendu(), TRef<IInterface>(b.Client)));
+  TRef<IEssaiEtendu> e;
+  ASSERT_TRUE(client.TryGetService(e));
+  EXPECT_EQ(e.Get(), b.Client.Get());
+  EXPECT_EQ(e->Additionner(20, 22), 42);
+  EXPECT_EQ(client.GetService<IEssaiEtendu>()->Identifiant(), IEssaiEtendu::IID);
+  // A proxy whose service does not give its GUID, an unknown GUID: false, or the error.
+  client.SetProxy(IEssaiAbonne::IID,
+                  std::make_shared<TProxyServeur>(Dispatcheur_IEssaiAbonne(), TRef<IInterface>(b.Client)));
+  TRef<IInterface> r;
+  EXPECT_FALSE(client.TryGetServiceDeGuid(IEssaiAbonne::IID, r));
+  EXPECT_FALSE(r);
+  for (const TGUID& g : {IEssaiAbonne::IID, IEssaiObjets::IID}) {
+    try {
+      client.GetServiceDeGuid(g);
+      ADD_FAILURE();
+    } catch (const EProxyNonRecense_GraveNePasIgnorer& x) {
+      EXPECT_EQ(x.Message(), u"Service non recensé " + g.ToString());
+    }
+  }
+  EXPECT_EQ(IEssaiObjets::IID.ToString(), u"{9B2D4F61-7A3C-4E85-B1D0-5C6E7F8A9B0C}");
+  // SetProxy with nil removes the entry.
+  client.SetProxy(IEssaiAbonne::IID, nullptr);
+  EXPECT_FALSE(client.ProxyRecense(IEssaiAbonne::IID));
+}
+
+TEST(Invocation, FacesDesNomsGeneres) {
+  EXPECT_EQ(&TInfoServiceInvocableAuto::Create<IEssaiEtendu>(), &InfoService_IEssaiEtendu());
+  auto p = TProxyGeneriqueServiceInvocable::Create<IEssaiEtendu>(0x20, false, &TFSTout);
+  EXPECT_EQ(p->GuidService(), IEssaiEtendu::IID);
+  EXPECT_EQ(p->TypesClient, 0x20u);
+  EXPECT_EQ(p->Service(), nullptr);
+  EXPECT_THROW(TProxyGeneriqueServiceInvocable::Create<IEssaiEtendu>(0x20, false, &TFSPourTrace),
+               ENotSupportedException);
 }
 
 namespace {
@@ -349,4 +457,30 @@ TEST(Invocation, ServicePublieSesProxiesUneFois) {
   EXPECT_FALSE(LDetruit);
   LListe.Vider();  // the list held the last reference
   EXPECT_TRUE(LDetruit);
+}
+
+TEST(Invocation, JournalSurUneTraceNommee) {
+  const char* LBase = std::getenv("ORVIK_TEST_TMP");
+  std::string LDossier = std::string(LBase && *LBase ? LBase : "/tmp") + "/journalXXXXXX";
+  ASSERT_NE(mkdtemp(LDossier.data()), nullptr);
+  const std::string f = LDossier + "/Invocations.traces";
+  TTraceSimple t(u"InvocationsEssai", Utf8VersChaine(f), false, 1, false);
+  Banc b;
+  b.Liste.SetJournalInvocations(Nouveau<TJournalInvocationsServicesTrace>(u"InvocationsEssai"_s));
+  b.Liste.InvoquerService(IEssaiEtendu::IID, 3, {}, {}, nullptr, 0);  // inactive: nothing written
+  t.Activer(1);
+  b.Liste.InvoquerService(IEssaiEtendu::IID, 3, {}, {}, nullptr, 0);
+  TBytes oups = OctetsDe([](IFormatter* x) { x->EcrireString(u"oups"); });
+  EXPECT_THROW(b.Liste.InvoquerService(IEssaiEtendu::IID, 13, oups, {}, nullptr, 0x80000), EConvertError);
+  b.Liste.GetJournalInvocations()->NoterInformation(u"fin"_s);
+  std::ifstream in(f, std::ios::binary);
+  const std::string texte((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(texte,
+            "Invocation IEssaiEtendu.Rien\r\n"
+            "Invocation IEssaiEtendu.Echouer\r\n"
+            "\xC3\x89"
+            "chec de l'invocation {0A1B2C3D-4E5F-4061-8273-94A5B6C7D8E9}, m\xC3\xA9thode 13, "
+            "autorisations $00080000 : oups (EConvertError)\r\n"
+            "fin\r\n");
+  std::filesystem::remove_all(LDossier);
 }

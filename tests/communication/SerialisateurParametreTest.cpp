@@ -3,6 +3,7 @@
 
 #include "base/Exceptions.h"
 #include "base/Flux.h"
+#include "base/KVTickCount.h"
 #include "communication/SerialisateurParametre.h"
 #include "serialization/FormateurBinaire.h"
 
@@ -120,4 +121,68 @@ TEST(SerialisateurParametre, DispositionDesRecords) {
   EXPECT_FALSE(DeduireCompact({Raw(4), Raw(4)}, {0, 4}, 8));  // never decided
   EXPECT_EQ(AlignementRecord(champs, false), 4);
   EXPECT_EQ(AlignementRecord(champs, true), 1);
+}
+
+TEST(SerialisateurParametre, ConversionDesTickCounts) {
+  // Relative to now: the sender's offset; the receiver adds its own now, then rounds.
+  struct TCas {
+    const char* Nom;
+    int64_t Transmis;
+    int64_t Precision;
+    int64_t MaintenantRecepteur;
+    int64_t Attendu;
+  };
+  const TCas cas[] = {
+      {"sans arrondi", 5000, 0, 100000, 105000},
+      {"1499 au millier", 1499, 1000, 0, 1000},
+      {"1500 au millier", 1500, 1000, 0, 2000},
+      {"999 au millier", 999, 1000, 0, 1000},
+      {"499 au millier", 499, 1000, 0, 0},
+      {"passé, -1499 au millier", -1499, 1000, 0, 0},
+      {"passé, -1500 au millier", -1500, 1000, 0, -1000},
+      {"précision 1", 1234567, 1, 0, 1234567},
+      {"après le maintenant du récepteur", 250, 100, 1000, 1300},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    EXPECT_EQ(TSerialisateurParametreTickCountRel::DepuisValeurTransmise(c.Transmis, gctRelatifAMaintenant, c.Precision,
+                                                                         c.MaintenantRecepteur),
+              c.Attendu);
+  }
+  EXPECT_EQ(TSerialisateurParametreTickCountRel::VersValeurTransmise(105000, gctRelatifAMaintenant, 100000), 5000);
+  EXPECT_EQ(TSerialisateurParametreTickCountRel::VersValeurTransmise(99000, gctRelatifAMaintenant, 100000), -1000);
+  // Absolute: UTC milliseconds since 1601, the clock's own conversion both ways.
+  const int64_t t = TickCountCourant();
+  const int64_t utc = TSerialisateurParametreTickCountRel::VersValeurTransmise(t, gctTickCountAbsolu, 0);
+  EXPECT_LE(std::llabs(utc - HeureUtcMs()), 1000);
+  const int64_t retour = TSerialisateurParametreTickCountRel::DepuisValeurTransmise(utc, gctTickCountAbsolu, 0, 0);
+  EXPECT_LE(std::llabs(retour - t), 2);
+  // Rounded on arrival to the second.
+  EXPECT_EQ(TSerialisateurParametreTickCountRel::DepuisValeurTransmise(utc, gctTickCountAbsolu, 1000, 0) % 1000, 0);
+}
+
+TEST(SerialisateurParametre, TickCountSurLeFil) {
+  const TSerialisateurParametreTickCountRel relatif(gctRelatifAMaintenant, 0);
+  EXPECT_EQ(relatif.TailleValeur(), 8);
+  EXPECT_EQ(relatif.NomClasse(), u"TSerialisateurParametreTickCountRel");
+  EXPECT_EQ(relatif.Description().Genre, 1);
+  EXPECT_EQ(TSerialisateurParametreTickCountRel(gctTickCountAbsolu, 1000).Description().Precision, 1000);
+  Formateur f;
+  // A deadline 60 s from now travels as an 8-byte offset close to 60000.
+  int64_t echeance = TickCountCourant() + 60000;
+  relatif.EcrireValeur(&echeance, f.F);
+  const TBytes o = f.Octets();
+  ASSERT_EQ(o.size(), 8u);
+  int64_t transmis = 0;
+  std::memcpy(&transmis, o.data(), 8);
+  EXPECT_GE(transmis, 59000);
+  EXPECT_LE(transmis, 60000);
+  f.Flux().SetPosition(0);
+  int64_t lu = 0;
+  relatif.LireValeur(&lu, f.F);
+  EXPECT_GE(lu, echeance - 1000);
+  EXPECT_LE(lu, echeance + 1000);
+  // Same kind and size: the raw serialiser of 8 bytes is compatible, the one of 4 is not.
+  EXPECT_TRUE(relatif.EstCompatible(TSerialisateurParametreRaw(8, -1)));
+  EXPECT_FALSE(relatif.EstCompatible(TSerialisateurParametreRaw(4, -1)));
 }

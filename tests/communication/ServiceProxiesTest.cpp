@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "SupportInvocateurs.h"
+#include "communication/DonneesAnnexes.h"
+#include "communication/GestionnaireInterlocuteurs.gen.h"
 
 namespace {
 class TAbonneNote : public TImplemente<TObjetInterfacable, IEssaiAbonne> {
@@ -19,8 +21,9 @@ class TAbonneNote : public TImplemente<TObjetInterfacable, IEssaiAbonne> {
   std::vector<String> Recus;
 };
 
-std::shared_ptr<TGestionDonneesAnnexes> Charger(IInterlocuteur* AInterlocuteur, IInvocateurService* AInvocateur) {
-  return ChargerProxiesClient(AInterlocuteur, AInvocateur, nullptr);
+TRef<IGestionDonneesAnnexes> Charger(IInterlocuteur* AInterlocuteur, IInvocateurService* AInvocateur) {
+  return ChargerProxiesClient(*AInterlocuteur->GetListeProxies(), AInvocateur,
+                              AInterlocuteur->GetGestionnaireInvocateursMultiples(), nullptr, AInterlocuteur);
 }
 
 // The server's notification proxies, declared once; counts its declarations (it lives only meanwhile).
@@ -40,6 +43,16 @@ class TDeclNotificationsEssai : public TDeclProxyNotification {
   int* FDeclarations;
 };
 
+// Notes the caller of the application-constraints check.
+class TAbonneContraintes : public TAbonneInterlocuteurVide {
+ public:
+  explicit TAbonneContraintes(TGUID* AVu) : TAbonneInterlocuteurVide(true), FVu(AVu) {}
+  void SurVerificationContraintesApplicatives(const TGUID& AIdAppelant) override { *FVu = AIdAppelant; }
+
+ private:
+  TGUID* FVu;
+};
+
 struct Banc {
   int Declarations = 0;
   TCanalEnMemoire* PtrCanal = nullptr;
@@ -54,12 +67,14 @@ struct Banc {
     L = Creer(1024);
     S = Creer(2048);
     Service = PublierServiceEssai(S.Get());
-    Nouveau<TServiceGestionProxies>(*S->GetListeProxies(), S->GetGestionnaireInvocateursMultiples());
+    Nouveau<TServiceGestionProxies>(*S->GetListeProxies(), S->GetGestionnaireInvocateursMultiples(),
+                                    Supports<IAvecGestionDonneesAnnexes>(S).Get());
     TDeclProxyNotification::Declarer<TDeclNotificationsEssai>(
         *S->GetGestionnaireInvocateursMultiples(),
         TFabriqueInvocateursInterlocuteurs::CreerInvocateurNotification(S.Get(), 0), &Declarations);
     EnregistrerInterfaceInvocable(Dispatcheur_IEssaiEtendu());
     EnregistrerInterfaceInvocable(Dispatcheur_IEssaiAbonne());
+    EnregistrerInterfaceInvocable(Dispatcheur_IServiceVerificationContraintesApplicatives());
     Canal = std::make_unique<TCanalEnMemoire>(L.Get(), S.Get(), false);
     PtrCanal = Canal.get();
     Canal->Ouvrir();
@@ -88,8 +103,9 @@ TEST(ServiceProxies, LeClientChargeEtAppelleLesProxiesDuServeur) {
   ASSERT_TRUE(image->ProxiesCharges());
   TListeProxiesServicesInvocables* liste = image->GetListeProxies();
   ASSERT_TRUE(liste->ProxyRecense(IEssaiEtendu::IID));
-  TRef<IEssaiEtendu> c = Supports<IEssaiEtendu>(liste->GetProxy(IEssaiEtendu::IID).Service());
+  TRef<IEssaiEtendu> c = liste->GetService<IEssaiEtendu>();
   ASSERT_TRUE(c);
+  EXPECT_FALSE(image->GetGestionDonneesAnnexes());  // the server has none
   EXPECT_EQ(c->Additionner(20, 22), 42);
   // The server's notifications reach the console's local subscribers.
   TRef<TAbonneNote> a = Nouveau<TAbonneNote>();
@@ -113,9 +129,10 @@ TEST(ServiceProxies, LeTypeDeClientChoisitLesProxies) {
     SCOPED_TRACE(c.Nom);
     Banc b(c.TypeClient);
     TypeTableauProxies proxies, notifs;
-    TRef<IServiceGestionProxies> s =
-        Supports<IServiceGestionProxies>(b.S->GetListeProxies()->GetProxy(IServiceGestionProxies::IID).Service());
-    s->RecupererProxies(c.TypeClient, proxies, notifs);
+    TRef<IGestionDonneesAnnexes> gestion;
+    TRef<IServiceGestionProxies> s = b.S->GetListeProxies()->GetService<IServiceGestionProxies>();
+    s->RecupererProxies(c.TypeClient, proxies, gestion, notifs);
+    EXPECT_FALSE(gestion);
     auto a = [&](const TGUID& g) {
       for (const auto& p : proxies)
         if (p.GuidService == g) return true;
@@ -126,4 +143,91 @@ TEST(ServiceProxies, LeTypeDeClientChoisitLesProxies) {
     ASSERT_EQ(notifs.size(), 1u);
     EXPECT_EQ(notifs[0].GuidService, IEssaiAbonne::IID);
   }
+}
+
+TEST(ServiceProxies, LaGestionDesDonneesAnnexesDuServeurDevientCelleDeLImage) {
+  DeclarerClassesDonneesAnnexes();
+  Banc b(TypeClientServiceProxies | 32);
+  TRef<IGestionDonneesAnnexes> serveur = TGestionDonneesAnnexesComposee::Creer(
+      {TRef<IGestionDonneesAnnexes>(Nouveau<TGestionDonneesAnnexesPreferencesLinguistiques>(true))});
+  b.S->SetGestionDonneesAnnexes(serveur.Get());
+  TRef<IInterlocuteur> image = ImageDe(b.L.Get(), b.S->GetIdentifiant());
+  // The constraints call made while loading already carries the annex data the server reads.
+  TGUID verifie;
+  TRef<TAbonneContraintes> abonne = Nouveau<TAbonneContraintes>(&verifie);
+  b.S->GetAbonnes()->Abonner(abonne.Get());
+  image->ChargerProxies(nullptr);
+  b.S->GetAbonnes()->Desabonner(abonne.Get());
+  EXPECT_FALSE(verifie.EstNul());
+  // The image's manager is the server's, recreated here (another object of the same classes).
+  TRef<IGestionDonneesAnnexes> g = image->GetGestionDonneesAnnexes();
+  ASSERT_TRUE(g);
+  EXPECT_NE(g.Get(), serveur.Get());
+  auto* composite = dynamic_cast<TGestionDonneesAnnexesComposee*>(g.Get());
+  ASSERT_NE(composite, nullptr);
+  ASSERT_EQ(composite->GetGestions().size(), 1u);
+  auto* langues = dynamic_cast<TGestionDonneesAnnexesPreferencesLinguistiques*>(composite->GetGestions()[0].Get());
+  ASSERT_NE(langues, nullptr);
+  // The client's calls now carry what the server applies around them.
+  langues->Preferences = {0x0407};
+  std::vector<uint16_t> vu;
+  b.Service->PendantRien = [&] { vu = PreferencesLinguistiquesDeLAppel(); };
+  image->GetListeProxies()->GetService<IEssaiEtendu>()->Rien();
+  EXPECT_EQ(vu, (std::vector<uint16_t>{0x0407}));
+  b.Service->PendantRien = nullptr;
+  // Released proxies leave the manager to the next loading, which replaces it.
+  image->LibererProxies(nullptr);
+  b.S->SetGestionDonneesAnnexes(nullptr);
+  image->ChargerProxies(nullptr);
+  EXPECT_FALSE(image->GetGestionDonneesAnnexes());
+}
+
+TEST(ServiceProxies, SansGestionnaireDeNotificationsLeTableauEstVide) {
+  Banc b(0xFFFFFFFFu);
+  TListeProxiesServicesInvocables liste;
+  Nouveau<TServiceGestionProxies>(liste, nullptr, nullptr);
+  TypeTableauProxies proxies, notifs;
+  TRef<IGestionDonneesAnnexes> gestion;
+  liste.GetService<IServiceGestionProxies>()->RecupererProxies(0xFFFFFFFFu, proxies, gestion, notifs);
+  ASSERT_EQ(proxies.size(), 1u);
+  EXPECT_EQ(proxies[0].GuidService, IServiceGestionProxies::IID);
+  EXPECT_TRUE(notifs.empty());
+  EXPECT_FALSE(gestion);
+  liste.Vider();
+}
+
+TEST(ServiceProxies, DescriptionEtGuids) {
+  EXPECT_EQ(IAvecGestionDonneesAnnexes::IID, "{0E7EF08D-1473-495A-B618-CFEE88611C80}"_guid);
+  EXPECT_EQ(IServiceGestionProxies::IID, "{0EC02013-FAA4-4916-BCD2-556B43D6F34E}"_guid);
+  const TInfoServiceInvocable& i = InfoService_IServiceGestionProxies();
+  EXPECT_EQ(i.AutorisationsSpeciales, 0x8100);
+  const auto* m = i.GetMethodeDeNom(u"RecupererProxies");
+  ASSERT_NE(m, nullptr);
+  std::vector<String> noms;
+  for (const auto& p : m->Parametres) noms.push_back(p.Nom);
+  EXPECT_EQ(noms, (std::vector<String>{u"ATypeDeClient", u"ATableauProxies", u"AGestion", u"ATableauProxiesNotif"}));
+  EXPECT_EQ(m->Parametres[2].Serialisateur->Description().Guid, IGestionDonneesAnnexes::IID);
+  EXPECT_EQ(m->Parametres[2].Modes, Modes({mpSortant, mpParReference}));
+  // The disconnection subscribers' interface, in its order.
+  EXPECT_EQ(IAbonneDeconnexions::IID, "{116812E6-6801-4EFB-9877-9D00C3BC14E9}"_guid);
+  const TInfoServiceInvocable& d = InfoService_IAbonneDeconnexions();
+  ASSERT_EQ(d.NombreMethodes(), 5);
+  EXPECT_EQ(d.Methodes[3].Nom, u"SurSuppressionIdentifiantImageClient");
+  EXPECT_EQ(d.Methodes[4].Nom, u"SurSuppressionIdentifiantImageServeur");
+}
+
+TEST(ServiceProxies, InstallationDansChaqueInterlocuteur) {
+  InstallerServiceProxies();
+  {
+    Banc b(TypeClientServiceProxies | 32);
+    // The installed creator published the service on both new interlocutors.
+    EXPECT_TRUE(b.L->GetListeProxies()->ProxyRecense(IServiceGestionProxies::IID));
+    DefinirChargeurProxiesClient(nullptr);
+    InstallerServiceProxies();  // the installed loader, not the bench's
+    TRef<IInterlocuteur> image = ImageDe(b.L.Get(), b.S->GetIdentifiant());
+    image->ChargerProxies(nullptr);
+    EXPECT_EQ(image->GetListeProxies()->GetService<IEssaiEtendu>()->Additionner(1, 2), 3);
+  }
+  DefinirChargeurProxiesClient(nullptr);
+  DefinirCreateurServiceGestionProxies(nullptr);
 }

@@ -15,6 +15,7 @@
 #include "base/Hexa.h"
 #include "communication/Callbacks.h"
 #include "communication/DiffuseurAbonnes.h"
+#include "communication/DonneesAnnexes.h"
 #include "platform/DossiersProgramme.h"
 
 namespace {
@@ -37,16 +38,6 @@ class TAbonneNotifications : public TImplemente<TObjetInterfacable, IAbonneRelai
   }
   std::vector<std::string> Recus;
 };
-TAbonneNotifications* GAbonne = nullptr;
-
-// Loads an image's proxies: the notifications of the relay reach GAbonne.
-std::shared_ptr<TGestionDonneesAnnexes> ChargerProxiesRelais(IInterlocuteur* AInterlocuteur, IInvocateurService*) {
-  TRef<IInterface> r(static_cast<IAbonneRelaisEssai*>(GAbonne));
-  AInterlocuteur->GetGestionnaireInvocateursMultiples()->AjouterProxy(
-      std::make_shared<TProxyServeur>(Dispatcheur_IAbonneRelaisEssai(), r));
-  return nullptr;
-}
-
 class TRappel : public TImplemente<TObjetInterfacable, IRappelRelaisEssai> {
  public:
   TRappel() : TImplemente(true) {}
@@ -65,6 +56,23 @@ class TAbonneDeconnexions : public TAbonneInterlocuteurVide {
   int Deconnexions = 0;
 };
 
+// The end of one exchange as the caller sees it.
+class TFinEchange : public TImplemente<TObjetInterfacable, IAbonneReponseServiceInvocable> {
+ public:
+  TFinEchange() : TImplemente(true) {}
+  void TraiterReponse(int32_t, IContexteSerialisation*, const TBytes&, int32_t) override {}
+  void TraiterException(std::exception_ptr AException) override { Recue = AException; }
+  void Terminer(bool AErreur, const String& AMessage) override {
+    ++Fins;
+    Erreur = AErreur;
+    Message = ChaineVersUtf8(AMessage);
+  }
+  int Fins = 0;
+  bool Erreur = false;
+  std::string Message;
+  std::exception_ptr Recue;
+};
+
 // One relay process and one client in this process, over the transport of the parameter.
 class TestRelais : public ::testing::TestWithParam<const char*> {
  protected:
@@ -78,10 +86,8 @@ class TestRelais : public ::testing::TestWithParam<const char*> {
     const std::string LTube = "RelaisEssai" + std::to_string(getpid());
     ASSERT_TRUE(FRelais.Lancer(ORVIK_RELAIS_ESSAI, {"--tcp", "127.0.0.1:0", "--pipe", LTube}));
     ASSERT_NE(FRelais.PortTcp(), 0);
-    TRef<IPointDAttacheCanauxCommunication> p =
-        std::string(GetParam()) == "tcp" ? TClientRelaisEssai::PointDAttacheTcp(u"127.0.0.1"_s, FRelais.PortTcp())
-                                         : TClientRelaisEssai::PointDAttacheTube(Utf8VersChaine(LTube));
-    FClient = std::make_unique<TClientRelaisEssai>(FAttente.Get(), p.Get());
+    FTube = Utf8VersChaine(LTube);
+    FClient = std::make_unique<TClientRelaisEssai>(FAttente.Get(), PointDAttache().Get());
     ASSERT_TRUE(FClient->Connecter());
   }
   void TearDown() override {
@@ -94,7 +100,14 @@ class TestRelais : public ::testing::TestWithParam<const char*> {
     unsetenv(CVariableRacineDossiers);
   }
 
+  // A new client end point over the transport of the parameter.
+  TRef<IPointDAttacheCanauxCommunication> PointDAttache() const {
+    return std::string(GetParam()) == "tcp" ? TClientRelaisEssai::PointDAttacheTcp(u"127.0.0.1"_s, FRelais.PortTcp())
+                                            : TClientRelaisEssai::PointDAttacheTube(FTube);
+  }
+
   TChienDeGarde FChien{"an end-to-end test with the relay", std::chrono::seconds(120)};
+  String FTube;
   TRef<IAttente> FAttente{Nouveau<TAttenteBloquante>(true)};
   TProcessusRelais FRelais;
   std::unique_ptr<TClientRelaisEssai> FClient;
@@ -115,23 +128,55 @@ TEST_P(TestRelais, CallsUnderTheControlCipherThenTheChannelKey) {
   for (int32_t i = 0; i < 200; ++i) ASSERT_EQ(s->Additionner(i, i), 2 * i);
 }
 
-TEST_P(TestRelais, NotificationsAlsoReplayedToALateSubscriber) {
+TEST_P(TestRelais, NotificationsKeptUntilTheProxiesAreLoaded) {
   FClient->OuvrirSession();
+  // A second client whose image released the relay's proxies (keeping its annex-data manager).
+  TClientRelaisEssai b(FAttente.Get(), PointDAttache().Get());
+  ASSERT_TRUE(b.Connecter());
+  TRef<IInterlocuteur> I = b.Image();
+  I->LibererProxies(nullptr);
+  b.OuvrirSession();
+  auto* image = static_cast<TInterlocuteur*>(I.Get());
   TRef<TAbonneNotifications> a = Nouveau<TAbonneNotifications>();
-  GAbonne = a.Get();
-  TRef<IInterlocuteur> I = FClient->Image();
-  // Sent before the image's proxies are loaded: kept.
+  I->GetGestionnaireInvocateursMultiples()->GetInvocateur<IAbonneRelaisEssai>()->Abonner(a.Get(), false);
   FClient->Service()->Diffuser(u"avant"_s, 2);
+  ASSERT_TRUE(AttendreQue(
+      FAttente.Get(), [&] { return image->NotificationsEnAttente().size() == 2; }, 30000));
   EXPECT_TRUE(a->Recus.empty());
-  DefinirChargeurProxiesClient(ChargerProxiesRelais);
+  // Loading replays them, in order, once; later ones are delivered at once.
   I->ChargerProxies(nullptr);
   EXPECT_EQ(a->Recus, (std::vector<std::string>{"avant 1", "avant 2"}));
-  // Now delivered at once, before the call's own answer.
-  FClient->Service()->Diffuser(u"info"_s, 3);
-  EXPECT_EQ(a->Recus, (std::vector<std::string>{"avant 1", "avant 2", "info 1", "info 2", "info 3"}));
-  I->LibererProxies(nullptr);
-  DefinirChargeurProxiesClient(nullptr);
-  GAbonne = nullptr;
+  FClient->Service()->Diffuser(u"info"_s, 1);
+  ASSERT_TRUE(AttendreQue(
+      FAttente.Get(), [&] { return a->Recus.size() == 3; }, 30000));
+  EXPECT_EQ(a->Recus.back(), "info 1");
+  I->GetGestionnaireInvocateursMultiples()->GetInvocateur<IAbonneRelaisEssai>()->Vider();
+  b.Deconnecter();
+}
+
+TEST_P(TestRelais, TheRelaysAnnexDataManagerReachesTheImage) {
+  TRef<IInterlocuteur> I = FClient->Image();
+  ASSERT_TRUE(I->ProxiesCharges());
+  // Loaded with the proxies: the relay's composite, recreated here.
+  auto* composite = dynamic_cast<TGestionDonneesAnnexesComposee*>(I->GetGestionDonneesAnnexes().Get());
+  ASSERT_NE(composite, nullptr);
+  ASSERT_EQ(composite->GetGestions().size(), 1u);
+  auto* langues = dynamic_cast<TGestionDonneesAnnexesPreferencesLinguistiques*>(composite->GetGestions()[0].Get());
+  ASSERT_NE(langues, nullptr);
+  langues->Preferences = {0x040C, 0x0409};
+  EXPECT_EQ(I->GetDonneesAnnexes(0), (TBytes{2, 0, 0, 0, 0x0C, 0x04, 0x09, 0x04}));
+  // The relay reads every request's annex data with its own manager.
+  FClient->OuvrirSession();
+  EXPECT_EQ(FClient->Service()->Additionner(2, 3), 5);
+  TRef<TFinEchange> fin = Nouveau<TFinEchange>();
+  const int32_t id = I->GetGestionnaireReponses()->Enregistrer(fin.Get());
+  I->EnvoyerRequete(I->GetIdentifiant(), I->GetIdInterlocuteurOrig(), id, 0, IRelaisEssai::IID, 4, TBytes(8, 1),
+                    TBytes{0xFF, 0xFF, 0, 0});
+  ASSERT_TRUE(AttendreQue(
+      FAttente.Get(), [&] { return fin->Fins == 1; }, 30000));
+  EXPECT_EQ(MessageDe([&] { std::rethrow_exception(fin->Recue); }), u"Erreur de lecture du flux");
+  // The relay's services were loaded as callable interfaces.
+  EXPECT_EQ(I->GetListeProxies()->GetService<IRelaisEssai>()->Additionner(40, 2), 42);
 }
 
 TEST_P(TestRelais, CallbacksDuringACall) {
@@ -153,22 +198,6 @@ TEST_P(TestRelais, OutstandingCallEndsWhenTheChannelDrops) {
   EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 0);
   FClient->Interlocuteur()->GetAbonnes()->Vider();
 }
-
-// The end of one exchange as the caller sees it.
-class TFinEchange : public TImplemente<TObjetInterfacable, IAbonneReponseServiceInvocable> {
- public:
-  TFinEchange() : TImplemente(true) {}
-  void TraiterReponse(int32_t, IContexteSerialisation*, const TBytes&, int32_t) override {}
-  void TraiterException(std::exception_ptr) override {}
-  void Terminer(bool AErreur, const String& AMessage) override {
-    ++Fins;
-    Erreur = AErreur;
-    Message = ChaineVersUtf8(AMessage);
-  }
-  int Fins = 0;
-  bool Erreur = false;
-  std::string Message;
-};
 
 TEST_P(TestRelais, ManyCallsInFlightEndOnceWhenTheChannelDrops) {
   FClient->OuvrirSession();

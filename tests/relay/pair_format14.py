@@ -6,8 +6,9 @@ Usage: pair_format14.py PORT MARQUEUR MULT CLE_CONTROLE_HEX GUID_SERVICE
 It declares one interlocutor of its own, reads the relay's declaration, then
 calls IRelaisEssai: Nom (control cipher), OuvrirSession (control cipher; the
 answer is the channel key), Additionner(20, 22) and Echouer under the channel
-key (AES-256-CBC, key and IV from the SHA-384 of the key bytes). Prints one
-line per answer. Loopback only.
+key (AES-256-CBC, key and IV from the SHA-384 of the key bytes). Every request
+carries the annex data the relay reads. Prints one line per answer. Loopback
+only.
 """
 import hashlib
 import socket
@@ -100,7 +101,9 @@ class Pair:
                 return donnees[4:20]
 
     def appeler(self, relais, service, indice, parametres, autorisations, id_echange):
-        requete = service + struct.pack('<iii', indice, len(parametres), 0) + parametres
+        # The relay's annex data: its linguistic preferences (none: a count of 0).
+        annexe = struct.pack('<i', 0)
+        requete = service + struct.pack('<iii', indice, len(parametres), len(annexe)) + parametres + annexe
         self.envoyer(autorisations | 0x4, id_echange, requete, self.id, relais)
         while True:
             a, i, donnees, source, cible = self.recevoir()
