@@ -63,3 +63,18 @@ const TTypeInfo TI_TBytes{.Kind = tkDynArray,
                           .Taille = sizeof(TBytes),
                           .TypeBase = &TI_Byte,
                           .Tableau = &OperationsTableau<TBytes>};
+
+String NomValeurEnum(const TTypeInfo& AType, int64_t AOrdinal) {
+  if (!AType.NomsValeurs || AOrdinal < AType.MinValue || AOrdinal > AType.MaxValue) return String();
+  return AType.NomsValeurs[AOrdinal - AType.MinValue];
+}
+
+bool ChercherValeurEnum(const TTypeInfo& AType, StringView ANom, int64_t& AOrdinal) {
+  if (!AType.NomsValeurs) return false;
+  for (int64_t v = AType.MinValue; v <= AType.MaxValue; ++v)
+    if (ANom == AType.NomsValeurs[v - AType.MinValue]) {
+      AOrdinal = v;
+      return true;
+    }
+  return false;
+}

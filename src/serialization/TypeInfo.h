@@ -109,6 +109,12 @@ struct TTypeInfo {
 extern const TTypeInfo TI_Boolean, TI_ShortInt, TI_SmallInt, TI_Integer, TI_Byte, TI_Word, TI_Cardinal, TI_Int64,
     TI_UInt64, TI_Single, TI_Double, TI_TDateTime, TI_Char, TI_AnsiChar, TI_String, TI_TGUID, TI_TBytes;
 
+// An enumeration's value names (GetEnumName / GetEnumValue): the name of an
+// ordinal (empty outside the range), and the ordinal of a name compared exactly
+// (false when no value has it).
+String NomValeurEnum(const TTypeInfo& AType, int64_t AOrdinal);
+bool ChercherValeurEnum(const TTypeInfo& AType, StringView ANom, int64_t& AOrdinal);
+
 // Set layout: members of [AMin, AMax] in bytes from the multiple of 8 at or below AMin.
 constexpr int64_t BaseEnsemble(int64_t AMin) { return AMin >= 0 ? AMin / 8 * 8 : -((-AMin + 7) / 8 * 8); }
 constexpr int32_t OctetsEnsemble(int64_t AMin, int64_t AMax) {

@@ -449,6 +449,21 @@ bool TXMLUtils::NoeudExiste(const TNoeudXml& ANoeud, StringView AXPath) {
 void TXMLUtils::AffecterAttribut(const TNoeudXml& ANoeud, StringView AAttribut, StringView AValeur) {
   if (!ANoeud || ANoeud.TypeNoeud() != TNoeudXml::CElement) return;
   std::string LNom = U8(AAttribut), LValeur = U8(AValeur);
+  if (LNom == "xmlns" || LNom.starts_with("xmlns:")) {
+    // A namespace declaration: one declaration of the prefix on the element, never a
+    // second "xmlns" attribute beside the one the element's own namespace gives.
+    std::string LPrefixe = LNom.size() > 5 ? LNom.substr(6) : std::string();
+    for (xmlNsPtr d = ANoeud.Brut()->nsDef; d; d = d->next)
+      if (LPrefixe == (d->prefix ? reinterpret_cast<const char*>(d->prefix) : "")) {
+        if (!AValeur.empty() && LValeur != reinterpret_cast<const char*>(d->href)) {
+          xmlFree(const_cast<xmlChar*>(d->href));
+          d->href = xmlStrdup(X(LValeur));
+        }
+        return;
+      }
+    if (!AValeur.empty()) xmlNewNs(ANoeud.Brut(), X(LValeur), LPrefixe.empty() ? nullptr : X(LPrefixe));
+    return;
+  }
   if (AValeur.empty())
     xmlUnsetProp(ANoeud.Brut(), X(LNom));
   else
