@@ -1,0 +1,57 @@
+// The inputs the drawing, HTML and control layers take from outside the
+// program, each behind one replaceable member: the screen's pixels per inch,
+// the monotonic clock, the URL opener, the locale of sorting, and the font
+// metrics. The library options (dark mode, debug) are the process-wide record
+// of base/OptionsLibrairies.h, read at every use.
+//
+// Tests replace members inside a TEnvironnementGraphiqueTemporaire, which puts
+// the previous environment back when it ends:
+//
+//   TEnvironnementGraphiqueTemporaire LEnv;
+//   LEnv->PPIEcran = [] { return 144; };
+//   LEnv->Metriques = CreerFabriqueMetriquesFactices();
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "base/Chaine.h"
+
+class IFabriqueMetriquesPolice;
+
+struct TEnvironnementGraphique {
+  // The screen's pixels per inch: the primary screen's logical DPI, 96 without one.
+  std::function<int32_t()> PPIEcran;
+  // Monotonic milliseconds (TickCountCourant).
+  std::function<int64_t()> Horloge;
+  // Opens an address with the desktop's handler; false when that failed.
+  std::function<bool(StringView)> OuvrirUrl;
+  // The ICU locale name of sorted lists shown to the user ("fr_FR").
+  std::function<String()> LocaleTri;
+  // Font metrics (real fonts through Qt by default).
+  std::shared_ptr<IFabriqueMetriquesPolice> Metriques;
+};
+
+// The environment in use; defaults are put in place at first use and for any
+// member left empty.
+TEnvironnementGraphique& EnvironnementGraphique();
+
+class TEnvironnementGraphiqueTemporaire {
+ public:
+  TEnvironnementGraphiqueTemporaire();
+  ~TEnvironnementGraphiqueTemporaire();
+  TEnvironnementGraphiqueTemporaire(const TEnvironnementGraphiqueTemporaire&) = delete;
+  TEnvironnementGraphiqueTemporaire& operator=(const TEnvironnementGraphiqueTemporaire&) = delete;
+  TEnvironnementGraphique* operator->() { return &EnvironnementGraphique(); }
+
+ private:
+  TEnvironnementGraphique FPrecedent;
+};
+
+// Shortcuts.
+int32_t PPIEcran();
+int64_t HorlogeGraphique();
+IFabriqueMetriquesPolice& FabriqueMetriques();
+// Opens the address; when that fails, once more with "http://" in front.
+bool OuvrirUrlEnvironnement(StringView AAdresse);
