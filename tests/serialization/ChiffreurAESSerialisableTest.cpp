@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../base/Oracle.h"
+#include "Oracle.h"
 #include "FormateurEssai.h"
 #include "base/ConstantesProtocole.h"
 #include "serialization/ChiffreurAESSerialisable.gen.h"
