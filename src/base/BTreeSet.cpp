@@ -216,6 +216,44 @@ void BTreeSet::Scinder(BTreeNode* n) {
   InsererSeparateur(p, IndiceEnfant(p, n), LSeparateur, LNouveau);
 }
 
+void BTreeSet::InsererPosition(uint32_t AVal, const LeafNodeRef& ARef) {
+  AvantModification();
+  if (FJournal) FJournal->EnregistrerOperation(orInsere, OrdinalPosition(ARef), int32_t(AVal));
+  InsererInterne(AVal, ARef);
+}
+
+void BTreeSet::SupprimerPosition(const LeafNodeRef& ARef) {
+  AvantModification();
+  if (FJournal)
+    FJournal->EnregistrerOperation(orSupprime, OrdinalPosition(ARef), int32_t(ARef.Noeud->Cles()[ARef.Index]));
+  SupprimerInterne(ARef);
+}
+
+LeafNodeRef BTreeSet::FindRef(TypeChercheur AChercheur, const void* AContexte) const {
+  BTreeNode* n = FRacine;
+  for (;;) {
+    // The number of keys sorting before the key: the child to descend into, or the leaf index.
+    const uint32_t* k = n->Cles();
+    int32_t lo = 0, hi = n->NbCles;
+    while (lo < hi) {
+      int32_t m = (lo + hi) >> 1;
+      if (AChercheur(AContexte, k[m]) < 0)
+        lo = m + 1;
+      else
+        hi = m;
+    }
+    if (!n->EstFeuille()) {
+      n = n->Enfants[lo];
+      continue;
+    }
+    if (lo == n->NbCles && n->Suivant) {
+      n = n->Suivant;
+      lo = 0;
+    }
+    return {n, lo, lo < n->NbCles && AChercheur(AContexte, n->Cles()[lo]) == 0};
+  }
+}
+
 bool BTreeSet::Remove(uint32_t AVal) {
   LeafNodeRef r = FindNodeRef(AVal);
   if (!r.Trouve) return false;
@@ -439,11 +477,10 @@ void BTreeSet::Rollback() {
       case orInsere:
         SupprimerInterne(FindNThElementNodeRef(LOrdinal));
         break;
-      case orSupprime: {
-        uint32_t v = uint32_t(op->Data.Valeurs.V2);
-        InsererInterne(v, FindNodeRef(v));
+      case orSupprime:
+        // By its ordinal: the records behind a comparison may have changed since.
+        InsererInterne(uint32_t(op->Data.Valeurs.V2), FindNThElementNodeRef(LOrdinal));
         break;
-      }
       case orSauvegarde:
         LibererArbre(FRacine);
         FRacine = static_cast<BTreeNode*>(op->Data.Sauvegarde.Contenu);

@@ -70,6 +70,23 @@ class BTreeSet {
   LeafNodeRef FindNodeRef(uint32_t ASearchVal) const;
   LeafNodeRef FindNThElementNodeRef(int32_t N) const;
 
+  // Searches by a key that need not be a stored value (a record compared with the
+  // records of the stored numbers): AChercheur(AContexte, v) is negative when the
+  // stored value v sorts before the key, 0 when it matches, positive after. Answers
+  // the first position whose value does not sort before the key (Trouve when it
+  // matches); past the last value, the last leaf's end.
+  using TypeChercheur = int32_t (*)(const void* AContexte, uint32_t AValeurStockee);
+  LeafNodeRef FindRef(TypeChercheur AChercheur, const void* AContexte) const;
+  // The position where an insertion makes the value the N-th (N is brought into 1 to the count + 1).
+  LeafNodeRef FindNThRefForInsert(int32_t N) const {
+    return FindNThElementNodeRef(N < 1 ? 1 : N > GetCount() + 1 ? GetCount() + 1 : N);
+  }
+  // The position after the last value.
+  LeafNodeRef FindLastRefForInsert() const { return FindNThElementNodeRef(GetCount() + 1); }
+  // Insertion and removal at a known position; the caller keeps the set's order.
+  void InsererPosition(uint32_t AVal, const LeafNodeRef& ARef);
+  void SupprimerPosition(const LeafNodeRef& ARef);
+
   // The value at a position (0 when out of range), the next position, and its 1-based ordinal.
   static uint32_t ValeurPosition(const LeafNodeRef& ARef) noexcept;
   static void PositionSuivante(LeafNodeRef& ARef) noexcept;

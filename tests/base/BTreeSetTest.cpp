@@ -255,4 +255,67 @@ TEST(BTreeSet, RandomOperationsWithNestedTransactionsAgreeWithStdSet) {
   }
 }
 
+// Values ordered by keys held outside the set (records of a table): searches by
+// a key, insertions and removals at a position, and a rollback that puts every
+// value back at its place even when the keys changed meanwhile.
+TEST(BTreeSetPositions, RechercheParCleEtAnnulationParRang) {
+  std::vector<int32_t> LCles(400);
+  for (size_t v = 0; v < LCles.size(); ++v) LCles[v] = int32_t((v * 7919) % 101);  // many equal keys
+  auto LOrdre = [&](uint32_t a, uint32_t b) {
+    if (LCles[a] != LCles[b]) return LCles[a] < LCles[b] ? -1 : 1;
+    return a < b ? -1 : a > b ? 1 : 0;
+  };
+  BTreeSet S(3, LOrdre);
+  struct TCle {
+    const std::vector<int32_t>* Cles;
+    int32_t Cle;
+    uint32_t Valeur;  // 0: the first value of the key
+  };
+  auto LBorne = [](const void* c, uint32_t v) -> int32_t {
+    const TCle& k = *static_cast<const TCle*>(c);
+    int32_t x = (*k.Cles)[v];
+    if (x != k.Cle) return x < k.Cle ? -1 : 1;
+    return v < k.Valeur ? -1 : v > k.Valeur ? 1 : 0;
+  };
+  for (uint32_t v = 1; v < 300; ++v) {
+    TCle k{&LCles, LCles[v], v};
+    LeafNodeRef r = S.FindRef(LBorne, &k);
+    ASSERT_FALSE(r.Trouve);
+    S.InsererPosition(v, r);
+    ASSERT_TRUE(S.FindRef(LBorne, &k).Trouve);
+  }
+  V LAttendu = S.GetItems();
+  ASSERT_TRUE(
+      std::is_sorted(LAttendu.begin(), LAttendu.end(), [&](uint32_t a, uint32_t b) { return LOrdre(a, b) < 0; }));
+  // The first value of a key, found or not.
+  auto LPremier = [](const void* c, uint32_t v) -> int32_t {
+    const TCle& k = *static_cast<const TCle*>(c);
+    int32_t x = (*k.Cles)[v];
+    return x < k.Cle ? -1 : x > k.Cle ? 1 : 0;
+  };
+  TCle k{&LCles, 50, 0};
+  LeafNodeRef r = S.FindRef(LPremier, &k);
+  EXPECT_TRUE(r.Trouve);
+  EXPECT_EQ(LCles[BTreeSet::ValeurPosition(r)], 50);
+  EXPECT_LT(LCles[S.FindNThElement(S.OrdinalPosition(r) - 1)], 50);
+  k.Cle = 1000;
+  r = S.FindRef(LPremier, &k);
+  EXPECT_FALSE(r.Trouve);
+  EXPECT_EQ(S.OrdinalPosition(r), S.GetCount() + 1);
+  EXPECT_EQ(S.OrdinalPosition(S.FindNThRefForInsert(99999)), S.GetCount() + 1);
+
+  S.InitTrans();
+  for (int i = 0; i < 60; ++i) {
+    int32_t n = 1 + (i * 37) % S.GetCount();
+    uint32_t v = S.FindNThElement(n);
+    S.SupprimerPosition(S.FindNThElementNodeRef(n));
+    LCles[v] = 200 + i;  // the key changes while the value is out
+    S.InsererPosition(v, S.FindLastRefForInsert());
+    if (i % 7 == 0) S.SupprimerPosition(S.FindNThElementNodeRef(1));
+    if (i % 5 == 0) S.InsererPosition(300 + uint32_t(i), S.FindNThRefForInsert(1));
+  }
+  S.Rollback();
+  EXPECT_EQ(S.GetItems(), LAttendu);
+}
+
 }  // namespace
