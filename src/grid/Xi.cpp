@@ -66,7 +66,7 @@ class TCopieHooks {
   THookXi* const* FDebut;
 };
 
-bool EstEnregistre(const std::vector<THookXi*>& AHooks, const THookXi* AHook) {
+bool EstEnregistre(const TCustomXi::THooks& AHooks, const THookXi* AHook) {
   return std::find(AHooks.begin(), AHooks.end(), AHook) != AHooks.end();
 }
 
@@ -163,8 +163,8 @@ class TCustomXi::TAllocateurArticlesXi : public TAllocateurRawObjects {
 TCustomXi::TCustomXi(const TDescriptionArticle& ADescription) : FDescription(ADescription) {
   FBase = BaseNouvelleTable();
   FAllocateurArticles = std::make_unique<TAllocateurArticlesXi>(FDescription, 10);
-  FAllocateurBackups = std::make_unique<TAllocateurArticlesXi>(FDescription, 5);
-  FAllocateurTampons = std::make_unique<TAllocateurParBloc>(FDescription.TailleContenu, 1);
+  FAllocateurBackups = std::make_unique<TAllocateurBackups>(FDescription, 5);
+  FAllocateurTampons = std::make_unique<TAllocateurBufferTmp>(FDescription.TailleContenu, 1);
   FLibres = std::make_unique<BTreeSet>(32);
   FIndexCreation = Nouveau<TIndexCreation_>(this);
   void* p = ::operator new(size_t(FDescription.TailleArticle), std::align_val_t(8));
@@ -474,12 +474,16 @@ void TCustomXi::Rollback() {
   for (auto& [h, LEtat] : n->FEtatsHooks)
     if (EstEnregistre(FHooks, h)) h->AnnulerTransaction(std::move(LEtat));
   FLibres->Rollback();
-  FNombre = n->FNombre;
-  FBase = n->FBase;
-  FInitTransEnAttente = n->FInitTransEnAttente;
-  FNiveauCourant = n->FNiveauEnglobant;
+  CopierEtat(*n);
   FListe.Rollback();
   delete n;
+}
+
+void TCustomXi::CopierEtat(const TInfosTransaction& ASnapshot) {
+  FNombre = ASnapshot.FNombre;
+  FBase = ASnapshot.FBase;
+  FInitTransEnAttente = ASnapshot.FInitTransEnAttente;
+  FNiveauCourant = ASnapshot.FNiveauEnglobant;
 }
 
 void TCustomXi::FusionnerNiveau(TInfosTransaction* ANiveau) {

@@ -223,7 +223,8 @@ class TCustomXi : public TObjetInterfacable {
   void AjouterHook(THookXi* AHook);
   // Removes the last occurrence; the others keep their order.
   void RetirerHook(THookXi* AHook);
-  const std::vector<THookXi*>& GetHooks() const noexcept { return FHooks; }
+  using THooks = std::vector<THookXi*>;
+  const THooks& GetHooks() const noexcept { return FHooks; }
   bool EnTransaction() const noexcept { return FNiveauCourant != nullptr || FInitTransEnAttente > 0; }
   int32_t GetDernierStatut() const noexcept { return FDernierStatut; }
   THookXi* GetHookVeto() const noexcept { return FHookVeto; }
@@ -282,15 +283,17 @@ class TCustomXi : public TObjetInterfacable {
  private:
   friend class TIndexCreation_;
   class TAllocateurArticlesXi;
+  using TAllocateurBackups = TAllocateurArticlesXi;
+  using TAllocateurBufferTmp = TAllocateurParBloc;
 
   uint32_t FBase = 0;
   TInfosTransaction* FNiveauCourant = nullptr;
-  std::unique_ptr<TAllocateurArticlesXi> FAllocateurBackups;
+  std::unique_ptr<TAllocateurBackups> FAllocateurBackups;
   std::unique_ptr<TAllocateurArticlesXi> FAllocateurArticles;
-  std::unique_ptr<TAllocateurParBloc> FAllocateurTampons;
+  std::unique_ptr<TAllocateurBufferTmp> FAllocateurTampons;
   const TDescriptionArticle& FDescription;
   int32_t FNombre = 0;
-  std::vector<THookXi*> FHooks;
+  THooks FHooks;
   TListeArticlesXi FListe;
   TArticleXi_* FArticleVide = nullptr;
   std::unique_ptr<BTreeSet> FLibres;
@@ -305,6 +308,8 @@ class TCustomXi : public TObjetInterfacable {
   // the level created it, else kept in the level's deleted list.
   void LibererArticle(TArticleXi_* AArticle, TInfosTransaction* ANiveau);
   static void RetirerDesCrees(TInfosTransaction* ANiveau, TArticleXi_* AArticle);
+  // Back to the state a level's snapshot holds: count, base, pending begins, enclosing level.
+  void CopierEtat(const TInfosTransaction& ASnapshot);
   void FusionnerNiveau(TInfosTransaction* ANiveau);
   void AnnulerNiveau(TInfosTransaction* ANiveau);
 };
