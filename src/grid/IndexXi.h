@@ -251,3 +251,16 @@ TIndex* CreerIndexChamps(TCustomXi* AXi, const std::vector<String>& AChamps, boo
                          const String& AChampFiltre = String()) {
   return Nouveau<TIndex>(AXi, PreparerIndexChamps(AXi, AChamps, AUnique, AChampFiltre));
 }
+
+// Sorted indexes and enumerations of a typed table.
+template <class T>
+TIndexComparaison<T>* CreerIndex(TCustomXi* AXi, const std::vector<String>& AChamps, bool AUnique,
+                                 const String& AChampFiltre = String()) {
+  return CreerIndexChamps<TIndexComparaison<T>>(AXi, AChamps, AUnique, AChampFiltre);
+}
+// An enumeration over the creation index.
+inline TEnumerateurXi EnumererXi(TCustomXi* AXi) {
+  TEnumerateurXi e;
+  e.Init(AXi->GetIndexCreation());
+  return e;
+}

@@ -314,23 +314,39 @@ class TCustomXi : public TObjetInterfacable {
   void AnnulerNiveau(TInfosTransaction* ANiveau);
 };
 
+// The typed operations of a table of records T over any table class TBase
+// (a Xi table, a display table …), whose constructor takes the record description.
+template <class T, class TBase>
+class TXiType : public TBase {
+ public:
+  TXiType() : TBase(TArticle<T>::Description()) {}
+
+  uint32_t Ajouter(const T& AContenu) { return TBase::Ajouter(static_cast<const void*>(&AContenu)); }
+  using TBase::Ajouter;
+  bool Modifier(uint32_t ANumero, const T& AContenu) {
+    return TBase::Modifier(ANumero, static_cast<const void*>(&AContenu));
+  }
+  using TBase::Modifier;
+  TArticle<T>* GetArticleType(uint32_t ANumero, int32_t AMode) const {
+    return static_cast<TArticle<T>*>(this->GetArticle(ANumero, AMode));
+  }
+  // True with the article when the number is live.
+  bool EssayerGetArticle(uint32_t ANumero, TArticle<T>*& AArticle) const {
+    AArticle = GetArticleType(ANumero, 0);
+    return AArticle != nullptr;
+  }
+  // False and a blank record when absent.
+  bool Lire(uint32_t ANumero, T& AContenu) const { return this->LireArticle(ANumero, &AContenu); }
+  // Raises EExceptionArticleInexistant when absent.
+  T LireOuErreur(uint32_t ANumero) const { return GetArticleType(ANumero, 1)->Contenu(); }
+  const T* Contenu(uint32_t ANumero) const noexcept { return static_cast<const T*>(this->GetContenu(ANumero)); }
+  virtual T ContenuVideType() { return T(); }
+  void ContenuVide(void* AContenu) override { *static_cast<T*>(AContenu) = ContenuVideType(); }
+};
+
 // The typed table of records T.
 template <class T>
-class TXi : public TCustomXi {
- public:
-  TXi() : TCustomXi(TArticle<T>::Description()) {}
-
-  uint32_t Ajouter(const T& AContenu) { return TCustomXi::Ajouter(&AContenu); }
-  using TCustomXi::Ajouter;
-  bool Modifier(uint32_t ANumero, const T& AContenu) { return TCustomXi::Modifier(ANumero, &AContenu); }
-  using TCustomXi::Modifier;
-  TArticle<T>* GetArticleType(uint32_t ANumero, int32_t AMode) const {
-    return static_cast<TArticle<T>*>(GetArticle(ANumero, AMode));
-  }
-  bool Lire(uint32_t ANumero, T& AContenu) const { return LireArticle(ANumero, &AContenu); }
-  const T* Contenu(uint32_t ANumero) const noexcept { return static_cast<const T*>(GetContenu(ANumero)); }
-  T ContenuVideType() const { return T(); }
-};
+class TXi : public TXiType<T, TCustomXi> {};
 
 // For tests: the process-wide counter of table bases starts again.
 void ReinitialiserCompteurBasesXi() noexcept;

@@ -212,11 +212,10 @@ class TXiTableAffListe_ : public TCustomXi {
 
 // The typed display table of records T; its typed hooks are the ones to override.
 template <class T>
-class TXiTableAffListe : public TXiTableAffListe_ {
- public:
-  TXiTableAffListe() : TXiTableAffListe_(TArticle<T>::Description()) {}
+class TXiTableAffListe : public TXiType<T, TXiTableAffListe_> {
+  using TBase = TXiType<T, TXiTableAffListe_>;
 
-  virtual T ContenuVideType() { return T(); }
+ public:
   virtual int32_t ComparerPourTri(const T&, const T&) { return 0; }
   virtual bool EstDeployable(uint32_t ANumero, const T& AContenu) {
     return TXiTableAffListe_::EstDeployable(ANumero, &AContenu);
@@ -224,7 +223,6 @@ class TXiTableAffListe : public TXiTableAffListe_ {
   virtual void SurDeploiementArticle(uint32_t, const T&, bool) {}
   virtual bool CalculerVisibiliteArticle(uint32_t, const T&) { return true; }
 
-  void ContenuVide(void* AContenu) override { *static_cast<T*>(AContenu) = ContenuVideType(); }
   int32_t ComparerPourTri(const void* A, const void* B) final {
     return ComparerPourTri(*static_cast<const T*>(A), *static_cast<const T*>(B));
   }
@@ -245,35 +243,9 @@ class TXiTableAffListe : public TXiTableAffListe_ {
     return CreerChampTriAvecParente(this, AChampValeurTri, AChampParent,
                                     [this](const void* a, const void* b) { return ComparerPourTri(a, b); });
   }
-
-  uint32_t Ajouter(const T& AContenu) { return TCustomXi::Ajouter(&AContenu); }
-  using TCustomXi::Ajouter;
-  bool Modifier(uint32_t ANumero, const T& AContenu) { return TCustomXi::Modifier(ANumero, &AContenu); }
-  using TCustomXi::Modifier;
-  bool EssayerGetArticle(uint32_t ANumero, TArticle<T>*& AArticle) const {
-    AArticle = static_cast<TArticle<T>*>(GetArticle(ANumero, 0));
-    return AArticle != nullptr;
-  }
-  TArticle<T>* GetArticleType(uint32_t ANumero, int32_t AMode) const {
-    return static_cast<TArticle<T>*>(GetArticle(ANumero, AMode));
-  }
-  // False and a blank record when absent.
-  bool Lire(uint32_t ANumero, T& AContenu) const { return LireArticle(ANumero, &AContenu); }
-  // Raises EExceptionArticleInexistant when absent.
-  T LireOuErreur(uint32_t ANumero) const { return static_cast<const TArticle<T>*>(GetArticle(ANumero, 1))->Contenu(); }
-  const T* Contenu(uint32_t ANumero) const noexcept { return static_cast<const T*>(GetContenu(ANumero)); }
   TIndexComparaison<T>* CreerIndex(const std::vector<String>& AChamps, bool AUnique,
                                    const String& AChampFiltre = String()) {
-    return CreerIndexChamps<TIndexComparaison<T>>(this, AChamps, AUnique, AChampFiltre);
+    return ::CreerIndex<T>(this, AChamps, AUnique, AChampFiltre);
   }
-  TEnumerateurXi Enumerer() {
-    TEnumerateurXi e;
-    e.Init(GetIndexCreation());
-    return e;
-  }
-
-  using TXiTableAffListe_::CalculerVisibiliteArticle;
-  using TXiTableAffListe_::ComparerPourTri;
-  using TXiTableAffListe_::EstDeployable;
-  using TXiTableAffListe_::SurDeploiementArticle;
+  TEnumerateurXi Enumerer() { return EnumererXi(this); }
 };
