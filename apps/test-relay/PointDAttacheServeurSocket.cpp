@@ -25,7 +25,7 @@ TPointDAttacheServeurSocket::TPointDAttacheServeurSocket(bool AAutoLiberation, c
   const int LUn = 1;
   setsockopt(FEcoute, SOL_SOCKET, SO_REUSEADDR, &LUn, sizeof LUn);
   socklen_t l = sizeof a;
-  if (bind(FEcoute, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(FEcoute, 64) != 0 ||
+  if (bind(FEcoute, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(FEcoute, SOMAXCONN) != 0 ||
       getsockname(FEcoute, reinterpret_cast<sockaddr*>(&a), &l) != 0) {
     const int e = errno;
     close(FEcoute);
@@ -57,7 +57,7 @@ int32_t TPointDAttacheServeurSocket::OuvrirCanal(TPortCompletion* APortTerminais
   // The accepted socket will take this descriptor's number.
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return CodeDepuisErrno(errno);
-  ACanal = static_cast<TypeCanal>(fd);
+  ACanal = NouveauCanal(fd);
   int32_t LCode = APortTerminaison->Attacher(fd, false);
   if (LCode != 0) return LCode;
   LCode = APortTerminaison->AttendreClient(FEcoute, fd, APtrOverlapped);
@@ -67,7 +67,7 @@ int32_t TPointDAttacheServeurSocket::OuvrirCanal(TPortCompletion* APortTerminais
 bool TPointDAttacheServeurSocket::DecrireCanal(TypeCanal ACanal, String& ADescription) {
   // Described once connected: small messages leave at once.
   const int LUn = 1;
-  setsockopt(static_cast<int>(ACanal), IPPROTO_TCP, TCP_NODELAY, &LUn, sizeof LUn);
+  setsockopt(DescripteurCanal(ACanal), IPPROTO_TCP, TCP_NODELAY, &LUn, sizeof LUn);
   ADescription = Format(u"{\"type\":\"socket\",\"role\":\"server\",\"address\":\"%0:s:%1:d\",\"handle\":\"0x%2:x\"}",
                         {FAdresse, static_cast<int>(FPortEcoute), static_cast<unsigned long long>(ACanal)});
   return true;

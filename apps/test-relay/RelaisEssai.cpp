@@ -6,6 +6,7 @@
 
 #include "PointDAttacheServeurSocket.h"
 #include "base/KVTickCount.h"
+#include "communication/DiffuseurAbonnes.h"
 #include "communication/DonneesAnnexes.h"
 #include "communication/PointDAttacheSocket.h"
 #include "communication/ServiceProxies.h"
@@ -38,6 +39,15 @@ TRef<IConnecteurServiceCommunication> NouveauConnecteur(IPointDAttacheCanauxComm
   return TRef<IConnecteurServiceCommunication>(
       Nouveau<TConnecteurServiceCommunication>(true, APointDAttache, AAttente, AFabrique, CFormatEchange14));
 }
+
+// The stack's traces (why a peer was dropped, rate-limited) go to the standard error.
+class TAbonneTraces : public TAbonneInterlocuteurVide {
+ public:
+  TAbonneTraces() : TAbonneInterlocuteurVide(true) {}
+  void SurTrace(const String& ATrace) override {
+    std::fprintf(stderr, "relais : %s\n", ChaineVersUtf8(ATrace).c_str());
+  }
+};
 
 void Liberer(TRef<IConnecteurServiceCommunication>& AConnecteur, TRef<IInterlocuteur>& AInterlocuteur) {
   if (AConnecteur) AConnecteur->SetActif(false);
@@ -92,8 +102,18 @@ std::vector<uint8_t> TServiceRelaisEssai::OuvrirSession(const String&) {
 
 void TServiceRelaisEssai::Echouer(const String& AMessage) { throw EConvertError(AMessage); }
 
+namespace {
+int32_t Somme32(std::initializer_list<int32_t> ATermes) {
+  uint32_t s = 0;
+  for (int32_t t : ATermes) s += static_cast<uint32_t>(t);
+  return static_cast<int32_t>(s);
+}
+}  // namespace
+
+int32_t TServiceRelaisEssai::Additionner(int32_t A, int32_t B) { return Somme32({A, B}); }
+
 int32_t TServiceRelaisEssai::Petit(int32_t A, int32_t B, int32_t C, const String& ATexte) {
-  return A + B + C + static_cast<int32_t>(ATexte.size());
+  return Somme32({A, B, C, static_cast<int32_t>(ATexte.size())});
 }
 
 void TServiceRelaisEssai::Diffuser(const String& ATexte, int32_t ANombre) {
@@ -138,6 +158,7 @@ void TRelaisEssai::Publier(IPointDAttacheCanauxCommunication* APointDAttache) {
   TPublication p;
   p.Connecteur = NouveauConnecteur(APointDAttache, FAttente.Get(), FFabrique.Get());
   p.Interlocuteur = CreerInterlocuteurServiceCommunication(CFonctionsRelaisEssai, p.Connecteur.Get());
+  p.Interlocuteur->GetAbonnes()->Abonner(TRef<IAbonneInterlocuteur>(Nouveau<TAbonneTraces>()).Get());
   TRef<IInterface> LService(static_cast<IRelaisEssai*>(Nouveau<TServiceRelaisEssai>(p.Interlocuteur.Get())));
   p.Interlocuteur->GetListeProxies()->AjouterProxy(
       std::make_shared<TProxyServeur>(Dispatcheur_IRelaisEssai(), LService));

@@ -32,7 +32,8 @@ class TServiceRelaisEssai : public TImplemente<TObjetInterfacable, IRelaisEssai>
   // AInterlocuteur publishes the service (not counted: it holds the service).
   explicit TServiceRelaisEssai(IInterlocuteur* AInterlocuteur) : TImplemente(true), FInterlocuteur(AInterlocuteur) {}
   std::vector<uint8_t> OuvrirSession(const String& AUtilisateur) override;
-  int32_t Additionner(int32_t A, int32_t B) override { return A + B; }
+  // The sums wrap as the declared 32-bit integers do.
+  int32_t Additionner(int32_t A, int32_t B) override;
   String Saluer(const String& ANom) override { return u"Bonjour " + ANom; }
   void Echouer(const String& AMessage) override;
   int32_t Petit(int32_t A, int32_t B, int32_t C, const String& ATexte) override;

@@ -44,4 +44,10 @@ inline constexpr uint8_t CCleControleCanalParDefaut[16] = {0x4B, 0x91, 0x2E, 0xD
                                                            0xC6, 0x1D, 0x84, 0x7F, 0xB2, 0x59, 0xE0, 0x26};
 inline constexpr char CCleReglagesCommunication[] = "SOFTWARE\\Orvik Tessaline\\Communication";
 inline constexpr char CValeurCleControleCanal[] = "CleControleCanal";
+// Machine settings of the channels whose peer is not vouched for yet (same key;
+// decimal integers): delays in seconds, a size in bytes, a count.
+inline constexpr char CValeurDelaiDeclaration[] = "DelaiDeclarationSecondes";
+inline constexpr char CValeurDelaiTrameBloquee[] = "DelaiMessageIncompletSecondes";
+inline constexpr char CValeurTailleMaxAvantConfirmation[] = "TailleMaxAvantDeclaration";
+inline constexpr char CValeurNbMaxCanauxNonConfirmes[] = "NbMaxCanauxAvantDeclaration";
 }  // namespace ConstantesProtocole

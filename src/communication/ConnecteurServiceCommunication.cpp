@@ -21,6 +21,7 @@ void TConnecteurServiceCommunication::SetPointDAttache(IPointDAttacheCanauxCommu
   }
   if (!FPointDAttache) return;
   FService = CreerServiceCommunication(FPointDAttache.Get(), FAttente.Get(), true);
+  FService->DefinirLimitesCanaux(FLimites);
   TServicesApplication::Ajouter(FService.Get(), dsiIdle, psiIndifferent, false);
 }
 

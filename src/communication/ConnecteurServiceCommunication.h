@@ -24,6 +24,9 @@ struct IConnecteurServiceCommunication : IConnecteurInterlocuteur {
   virtual void DemanderEnvoiDonnees(TypeCanal ACanal, TBytes& ADonnees, int32_t AIdEchange) = 0;
   virtual void DemanderDiffusionParametre(TypeCanal ACanal, IInterface* AParametre) = 0;
   virtual void DemanderFermetureCanal(TypeCanal ACanal, const String& ARaison) = 0;
+  // Kept for every service the connector makes (ServiceCommunication.h).
+  virtual void DefinirLimitesCanaux(const TypeLimitesCanaux& ALimites) = 0;
+  virtual void DemanderConfirmationCanal(TypeCanal ACanal) = 0;
 };
 
 class TConnecteurServiceCommunication : public TImplemente<TObjetInterfacable, IConnecteurServiceCommunication> {
@@ -54,6 +57,13 @@ class TConnecteurServiceCommunication : public TImplemente<TObjetInterfacable, I
   void DemanderFermetureCanal(TypeCanal ACanal, const String& ARaison) override {
     if (FService) FService->DemanderFermetureCanal(ACanal, ARaison);
   }
+  void DefinirLimitesCanaux(const TypeLimitesCanaux& ALimites) override {
+    FLimites = ALimites;
+    if (FService) FService->DefinirLimitesCanaux(ALimites);
+  }
+  void DemanderConfirmationCanal(TypeCanal ACanal) override {
+    if (FService) FService->DemanderConfirmationCanal(ACanal);
+  }
 
   // The current service (nil without an end point).
   TRef<IServiceCommunication> GetService() const { return FService; }
@@ -64,4 +74,5 @@ class TConnecteurServiceCommunication : public TImplemente<TObjetInterfacable, I
   TRef<IServiceCommunication> FService;
   TRef<IFabriqueInvocateursInterlocuteurs> FFabrique;
   int32_t FGenre;
+  TypeLimitesCanaux FLimites;
 };

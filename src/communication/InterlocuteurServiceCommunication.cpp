@@ -152,6 +152,13 @@ TIntermediaireServiceCommunication::~TIntermediaireServiceCommunication() {
 
 void TIntermediaireServiceCommunication::DefinirCleChiffrement(const TBytes& ACle) {
   FChiffreurCle = CreerChiffreurCommunication(ACle);
+  if (FDeclarationRecue && FChiffreurCle) Confirmer();
+}
+
+void TIntermediaireServiceCommunication::Confirmer() {
+  if (FConfirme || FCanal == CCanalAucun || !FConnecteur) return;
+  FConfirme = true;
+  FConnecteur->DemanderConfirmationCanal(FCanal);
 }
 
 TBytes TIntermediaireServiceCommunication::ChiffrerMessage(const TBytes& AOctets, int32_t AAutorisations) {
@@ -321,6 +328,10 @@ void TIntermediaireServiceCommunication::TraiterReceptionDonnees(TBytes& ADonnee
     }
     return;
   }
+  if (LLivrer && (FGenre == CFormatEchange3 || (LAutorisations & AutorisationDeclaration))) {
+    FDeclarationRecue = true;
+    if (FGenre == CFormatEchange3 || FChiffreurCle) Confirmer();
+  }
   // Any failure of the interlocutor closes the channel with its message.
   if (LLivrer) Recevoir(LSource, LCible, LIdEchange, LAutorisations, LDonnees);
   if (EstFerme()) FermerCanal();
@@ -405,6 +416,7 @@ void TInterlocuteurServiceCommunication::AfterConstruction() {
   TInterlocuteur::AfterConstruction();
   FReference = Nouveau<TReferenceIndirecte<TInterlocuteurServiceCommunication>>(this);
   FAbonne = Nouveau<TAbonneServiceCommunicationPourInterlocuteur>(FReference.Get());
+  FConnecteurService->DefinirLimitesCanaux(LireLimitesCanaux());
   // A connector without an end point has no service yet: nothing to hear.
   if (TRef<IInvocateurAbonnesServiceCommunication> LAbonnes = FConnecteurService->GetAbonnes())
     LAbonnes->Abonner(FAbonne.Get(), false);

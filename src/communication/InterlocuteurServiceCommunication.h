@@ -22,6 +22,11 @@
 // the others the channel key set after login; without one, a send raises "Clé
 // de chiffrement non définie." and a received client-server notification is
 // dropped. Main thread only: the service delivers its notifications there.
+//
+// Until the peer is vouched for, the service keeps its channel under the limits
+// of the settings store (LireLimitesCanaux): format 14, once the peer's
+// declaration has come and a channel key is set; format 3, which has neither,
+// once a first message was read whole.
 #pragma once
 
 #include <cstdint>
@@ -147,6 +152,8 @@ class TIntermediaireServiceCommunication : public TIntermediaireCanal {
   bool Lire(const TBytes& AMessage, TGUID& AIdSource, TGUID& AIdCible, int32_t& AIdEchange, int32_t& AAutorisations,
             TBytes& ADonnees);
   void FinirFermeture();
+  // Tells the service once that the peer is vouched for.
+  void Confirmer();
 
   bool FAttenteDonnees = true;
   TRef<IInterlocuteur> FInterlocuteur;
@@ -162,6 +169,8 @@ class TIntermediaireServiceCommunication : public TIntermediaireCanal {
   TGUID FIdPair;
   TRef<IIntermediaire> FGardeVie;  // itself, until the first data or the close
   bool FFinFermetureFaite = false;
+  bool FDeclarationRecue = false;
+  bool FConfirme = false;
 };
 
 // The interlocutor of a process over one communication service.

@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 #include "base/Format.h"
@@ -21,9 +22,15 @@ String DoublerBarresObliques(StringView ANom) {
   return r;
 }
 
+TypeCanal NouveauCanal(int ADescripteur) noexcept {
+  static std::atomic<uint32_t> GGeneration{0};
+  const uint32_t LGeneration = GGeneration.fetch_add(1, std::memory_order_relaxed) + 1;
+  return (TypeCanal(LGeneration) << 32) | static_cast<uint32_t>(ADescripteur);
+}
+
 int32_t FermerCanalSocket(TPortCompletion* APort, TypeCanal ACanal, bool AArreter) {
   if (ACanal == CCanalAucun) return 0;
-  int fd = static_cast<int>(ACanal);
+  int fd = DescripteurCanal(ACanal);
   if (APort) APort->Detacher(fd);
   int32_t LCode = 0;
   if (AArreter && shutdown(fd, SHUT_RDWR) != 0 && errno != ENOTCONN) LCode = CodeDepuisErrno(errno);
@@ -81,7 +88,7 @@ int32_t TPointDAttacheServeurTubesNommes::OuvrirCanal(TPortCompletion* APortTerm
   int fd = CreerInstanceTubeLocal(LMessage, LCode);
   if (fd < 0) return LCode;
   ++FNbInstances;
-  ACanal = static_cast<TypeCanal>(fd);
+  ACanal = NouveauCanal(fd);
   LCode = APortTerminaison->Attacher(fd, LMessage);
   if (LCode != 0) return LCode;
   LCode = APortTerminaison->AttendreClient(FEcoute, fd, APtrOverlapped);
@@ -123,7 +130,7 @@ int32_t TPointDAttacheClientTubeNomme::OuvrirCanal(TPortCompletion* APortTermina
   if (LChemin.empty()) return LCode;
   int fd = ConnecterTubeLocal(LChemin, EstEnModeMessage(), LCode);
   if (fd < 0) return LCode;
-  ACanal = static_cast<TypeCanal>(fd);
+  ACanal = NouveauCanal(fd);
   return APortTerminaison->Attacher(fd, EstEnModeMessage());
 }
 

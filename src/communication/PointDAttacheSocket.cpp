@@ -39,7 +39,7 @@ int32_t TPointDAttacheClientSocket::OuvrirCanal(TPortCompletion* APortTerminaiso
   FCanalOuvert = true;
   int fd = socket(FAdresse.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
   if (fd < 0) return CodeDepuisErrno(errno);
-  ACanal = static_cast<TypeCanal>(fd);
+  ACanal = NouveauCanal(fd);
   // Every block goes out whole in one write: no waiting for more.
   int LUn = 1;
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &LUn, sizeof LUn);
@@ -54,7 +54,7 @@ int32_t TPointDAttacheClientSocket::OuvrirCanal(TPortCompletion* APortTerminaiso
 }
 
 bool TPointDAttacheClientSocket::DecrireCanal(TypeCanal ACanal, String& ADescription) {
-  int fd = static_cast<int>(ACanal);
+  int fd = DescripteurCanal(ACanal);
   TypeAdresseWinsock LLocale{}, LDistante{};
   socklen_t l1 = sizeof LLocale, l2 = sizeof LDistante;
   if (getsockname(fd, reinterpret_cast<sockaddr*>(&LLocale), &l1) != 0 ||

@@ -1,10 +1,14 @@
 #include "SequenceurCommunication.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 #include "base/ConstantesProtocole.h"
 #include "base/Exceptions.h"
+#include "base/Format.h"
+#include "platform/MagasinReglages.h"
+#include "platform/PortCompletion.h"
 
 using namespace ConstantesProtocole;
 
@@ -22,13 +26,46 @@ size_t ArrondirLecture(uint64_t AManque) {
 }
 // Above this, a buffer left nearly empty after a delivery is given back.
 constexpr size_t CCapaciteConservee = size_t(4) << 20;
-// The next read of a message arriving in its own array: what is missing,
-// rounded up as for the buffer, within the array's room.
-size_t LectureCorps(const TTamponReception& AReception) {
-  return std::min(ArrondirLecture(AReception.LongueurCorps - AReception.CorpsRecu),
-                  AReception.Corps.size() - AReception.CorpsRecu);
+// A read of the shared buffer: what the header asked for, but no more than what is buffered (16,384 at least).
+size_t BornerLecture(size_t ALecture, const TTamponReception& AReception) {
+  return std::min(ALecture, std::max(CTailleLectureBase, AReception.Taille));
+}
+
+bool LireEntierReglage(const TMagasinReglages& AMagasin, const char* ANom, uint64_t AMax, uint64_t& AValeur) {
+  std::string LTexte;
+  if (AMagasin.Lire(ConstantesProtocole::CCleReglagesCommunication, ANom, LTexte) != TypeResultatReglage::rrOk)
+    return false;
+  uint64_t v = 0;
+  auto [p, e] = std::from_chars(LTexte.data(), LTexte.data() + LTexte.size(), v);
+  if (e != std::errc() || p != LTexte.data() + LTexte.size() || v > AMax) return false;
+  AValeur = v;
+  return true;
 }
 }  // namespace
+
+size_t PreparerLectureCorps(TTamponReception& AReception) {
+  const size_t LLecture = std::min(ArrondirLecture(AReception.LongueurCorps - AReception.CorpsRecu),
+                                   std::max(CTailleLectureBase, AReception.CorpsRecu));
+  const size_t LBesoin = AReception.CorpsRecu + LLecture;
+  if (LBesoin > AReception.Corps.capacity())
+    AReception.Corps.reserve(std::min(AReception.LongueurCorps + CTailleLectureBase - 1, 2 * LBesoin));
+  AReception.Corps.resize(LBesoin);
+  return LLecture;
+}
+
+TypeLimitesCanaux LireLimitesCanaux() {
+  using namespace ConstantesProtocole;
+  TypeLimitesCanaux r = CLimitesCanauxParDefaut;
+  TMagasinReglages LMagasin(TypePorteeReglages::prMachine);
+  uint64_t v = 0;
+  if (LireEntierReglage(LMagasin, CValeurDelaiDeclaration, 1u << 24, v)) r.DelaiDeclaration = int64_t(v) * 1000;
+  if (LireEntierReglage(LMagasin, CValeurDelaiTrameBloquee, 1u << 24, v)) r.DelaiTrameBloquee = int64_t(v) * 1000;
+  if (LireEntierReglage(LMagasin, CValeurTailleMaxAvantConfirmation, CTailleMaxMessageParDefaut, v))
+    r.TailleMaxAvantConfirmation = v;
+  if (LireEntierReglage(LMagasin, CValeurNbMaxCanauxNonConfirmes, 1u << 20, v))
+    r.NbMaxCanauxNonConfirmes = static_cast<uint32_t>(v);
+  return r;
+}
 
 TypeResultatExtraction ExtraireMessage(const uint8_t* ADonnees, size_t ATaille, uint64_t ATailleMax, size_t& ALongueur,
                                        size_t& ATailleLecture) {
@@ -93,7 +130,7 @@ void TTamponReception::Retirer(size_t ANombre) {
 TParamOuvertureCanal::TParamOuvertureCanal(TSequenceurCommunication* ASequenceur)
     : TParamCommunication(CCanalAucun),
       FSequenceur(ASequenceur),
-      FTampon(std::make_unique<uint8_t[]>(CTailleTamponOuverture)) {}
+      FTampon(std::make_unique_for_overwrite<uint8_t[]>(CTailleTamponOuverture)) {}
 
 void TParamOuvertureCanal::Terminer(int32_t ACode, uint32_t) { FSequenceur->TraiterOuverture(*this, ACode); }
 
@@ -139,6 +176,7 @@ bool TSequenceurCommunication::RetirerCanal(TypeCanal ACanal) {
   auto it = std::find(FCanaux.begin(), FCanaux.end(), ACanal);
   if (it == FCanaux.end()) return false;
   FCanaux.erase(it);
+  FEtats.erase(ACanal);
   return true;
 }
 
@@ -154,6 +192,8 @@ void TSequenceurCommunication::Initialiser() {
 }
 
 void TSequenceurCommunication::Finaliser() {
+  FArret = true;
+  FOuvertureDifferee = CAucuneEcheance;
   std::vector<TypeCanal> LCanaux(FCanaux.rbegin(), FCanaux.rend());
   for (TypeCanal c : LCanaux) FermerCanal(c, true);
   int32_t LCode = FPointDAttache->Finaliser();
@@ -163,62 +203,202 @@ void TSequenceurCommunication::Finaliser() {
 void TSequenceurCommunication::DemanderOuvertureCanal() {
   auto* LParam = new TParamOuvertureCanal(this);
   AjouterParamOperation(LParam);
+  ++FNbOuvertures;
   TypeCanal LCanal = CCanalAucun;
   int32_t LCode = FPointDAttache->OuvrirCanal(PortTerminaison(), LParam->PtrOverlapped(), LParam->Tampon(), LCanal);
   LParam->SetCodeDebut(LCode);
+  if (LCode == 0 || LCode == CodesPort::CODE_IO_PENDING) FOuvertureEtablie = true;
   if (LCanal != CCanalAucun) {
     LParam->SetCanal(LCanal);
     FCanaux.push_back(LCanal);
   }
 }
 
+void TSequenceurCommunication::RemplacerOuverture() {
+  // An end point that worked in this cycle keeps an opening: the first failure
+  // is replaced at once, the next ones after a delay that doubles (to 2 s), so
+  // that a resource shortage cannot spin the loop.
+  if (FArret || !FOuvertureEtablie) return;
+  ++FEchecsOuverture;
+  if (FEchecsOuverture <= 1) {
+    DemanderOuvertureCanal();
+    return;
+  }
+  const int64_t LDelai = std::min<int64_t>(2000, int64_t(50) << std::min(FEchecsOuverture - 2, 6));
+  const int64_t LEcheance = Maintenant() + LDelai;
+  FOuvertureDifferee = std::min(FOuvertureDifferee, LEcheance);
+}
+
 void TSequenceurCommunication::TraiterOuverture(TParamOuvertureCanal& AParam, int32_t ACode) {
   const TypeCanal LCanal = AParam.Canal();
+  if (FNbOuvertures) --FNbOuvertures;
   if (ACode != 0) {
     FAbonne->TraiterErreur(CCanalAucun, FormaterErreurCommunication(SErreurConnexion, ACode));
     if (LCanal != CCanalAucun) FermerCanal(LCanal, true);
+    RemplacerOuverture();
     return;
   }
   if (LCanal == CCanalAucun) return;
+  FEchecsOuverture = 0;
   DemanderOuvertureCanal();
+  if (FLimites.NbMaxCanauxNonConfirmes) {
+    size_t LNonConfirmes = 0;
+    for (const auto& [c, e] : FEtats)
+      if (!e.Confirme) ++LNonConfirmes;
+    if (LNonConfirmes >= FLimites.NbMaxCanauxNonConfirmes) {
+      // Turned away before anyone hears of it.
+      Tracer(LCanal, Format(ChargerRessource(STropDeCanauxNonConfirmes), {static_cast<int64_t>(LNonConfirmes)}));
+      RetirerCanal(LCanal);
+      PortTerminaison()->AnnulerIo(DescripteurCanal(LCanal));
+      FPointDAttache->FermerCanal(LCanal);
+      return;
+    }
+  }
   String LDescription;
   if (FPointDAttache->DecrireCanal(LCanal, LDescription)) {
+    TEtatCanal& LEtat = FEtats[LCanal];
+    LEtat.Confirme = !FLimites.Actives();
+    LEtat.Ouverture = Maintenant();
+    if (!LEtat.Confirme && FLimites.DelaiDeclaration) Surveiller();
     FAbonne->TraiterOuvertureCanal(LCanal, LDescription);
     if (CanalOuvert(LCanal)) DemanderLecture(LCanal, TTamponReception{}, CTailleLectureBase);
   } else {
     RetirerCanal(LCanal);
-    PortTerminaison()->AnnulerIo(static_cast<int>(LCanal));
+    PortTerminaison()->AnnulerIo(DescripteurCanal(LCanal));
     FPointDAttache->FermerCanal(LCanal);
   }
+}
+
+size_t TSequenceurCommunication::OctetsEnReception() const {
+  size_t n = 0;
+  for (const auto& [LPtr, LParam] : Operations())
+    if (auto* p = dynamic_cast<TParamReadFile*>(LParam)) n += p->Donnees().Capacite + p->Donnees().Corps.capacity();
+  return n;
+}
+
+void TSequenceurCommunication::ConfirmerCanal(TypeCanal ACanal) {
+  auto it = FEtats.find(ACanal);
+  if (it != FEtats.end()) it->second.Confirme = true;
+}
+
+uint64_t TSequenceurCommunication::TailleMaxPour(TypeCanal ACanal) const {
+  if (!FLimites.TailleMaxAvantConfirmation) return FTailleMaxMessage;
+  auto it = FEtats.find(ACanal);
+  if (it == FEtats.end() || it->second.Confirme) return FTailleMaxMessage;
+  return std::min(FTailleMaxMessage, FLimites.TailleMaxAvantConfirmation);
+}
+
+void TSequenceurCommunication::NoterProgres(TypeCanal ACanal, bool AMessageIncomplet) {
+  if (!FLimites.DelaiTrameBloquee) return;
+  auto it = FEtats.find(ACanal);
+  if (it == FEtats.end()) return;
+  it->second.DernierProgres = AMessageIncomplet ? Maintenant() : 0;
+  if (AMessageIncomplet) Surveiller();
+}
+
+int64_t TSequenceurCommunication::ProchaineEcheance() { return std::min(FProchainControle, FOuvertureDifferee); }
+
+void TSequenceurCommunication::Surveiller() {
+  // The channels are looked at once a second while one of them has a deadline.
+  if (FProchainControle == CAucuneEcheance) FProchainControle = Maintenant() + 1000;
+}
+
+void TSequenceurCommunication::TraiterEcheances(int64_t AMaintenant) {
+  if (AMaintenant >= FOuvertureDifferee) {
+    FOuvertureDifferee = CAucuneEcheance;
+    if (!FArret) DemanderOuvertureCanal();
+  }
+  if (AMaintenant < FProchainControle) return;
+  FProchainControle = CAucuneEcheance;
+  std::vector<std::pair<TypeCanal, String>> LAFermer;
+  bool LASurveiller = false;
+  for (TypeCanal LCanal : FCanaux) {
+    auto it = FEtats.find(LCanal);
+    if (it == FEtats.end()) continue;
+    const TEtatCanal& LEtat = it->second;
+    const bool LDeclaration = FLimites.DelaiDeclaration && !LEtat.Confirme;
+    const bool LMessage = FLimites.DelaiTrameBloquee && LEtat.DernierProgres;
+    if (LDeclaration && AMaintenant - LEtat.Ouverture >= FLimites.DelaiDeclaration)
+      LAFermer.emplace_back(LCanal,
+                            Format(ChargerRessource(SDelaiDeclarationDepasse), {FLimites.DelaiDeclaration / 1000}));
+    else if (LMessage && AMaintenant - LEtat.DernierProgres >= FLimites.DelaiTrameBloquee)
+      LAFermer.emplace_back(LCanal,
+                            Format(ChargerRessource(SMessageIncompletBloque), {FLimites.DelaiTrameBloquee / 1000}));
+    else if (LDeclaration || LMessage)
+      LASurveiller = true;
+  }
+  for (const auto& [LCanal, LRaison] : LAFermer) FermerCanalSurErreur(LCanal, LRaison);
+  if (LASurveiller) FProchainControle = AMaintenant + 1000;
+}
+
+void TSequenceurCommunication::Tracer(TypeCanal ACanal, const String& ARaison) {
+  const int64_t LMaintenant = Maintenant();
+  if (LMaintenant - FDebutSecondeTraces >= 1000 || LMaintenant < FDebutSecondeTraces) {
+    FDebutSecondeTraces = LMaintenant;
+    FTracesDansSeconde = 0;
+  }
+  if (FTracesDansSeconde >= CTracesFermetureParSeconde) {
+    ++FTracesOmises;
+    return;
+  }
+  ++FTracesDansSeconde;
+  if (FTracesOmises) {
+    FAbonne->TraiterTrace(Format(ChargerRessource(SFermeturesNonTracees), {FTracesOmises}));
+    FTracesOmises = 0;
+  }
+  const String LPair = Utf8VersChaine(DecrirePairSocket(DescripteurCanal(ACanal)));
+  FAbonne->TraiterTrace(Format(ChargerRessource(SFermetureCanalTracee), {LPair, ARaison}));
+}
+
+void TSequenceurCommunication::FermerCanalSurErreur(TypeCanal ACanal, const String& AErreur, const String& ARaison) {
+  Tracer(ACanal, ARaison.empty() ? AErreur : ARaison);
+  FAbonne->TraiterErreur(ACanal, AErreur);
+  FermerCanal(ACanal, true);
+}
+
+void TSequenceurCommunication::FermerCanalSurEnTete(TypeCanal ACanal, const uint8_t* ADonnees, size_t ATaille) {
+  // A header good enough for a vouched-for peer says what this one asked for.
+  String LRaison;
+  size_t L = 0, LLecture = 0;
+  const uint64_t LTailleMax = TailleMaxPour(ACanal);
+  if (LTailleMax < FTailleMaxMessage &&
+      ExtraireMessage(ADonnees, ATaille, FTailleMaxMessage, L, LLecture) != TypeResultatExtraction::reEnTeteIncorrect)
+    LRaison = Format(ChargerRessource(SMessageTropGrandAvantDeclaration),
+                     {static_cast<int64_t>(LireLE64(ADonnees + 8) / CMultiplicateurLongueurTrame),
+                      static_cast<int64_t>(LTailleMax)});
+  FermerCanalSurErreur(ACanal, ChargerRessource(SEnTeteMessageIncorrect), LRaison);
 }
 
 void TSequenceurCommunication::DemanderLecture(TypeCanal ACanal, TTamponReception&& ADonneesDejaRecues,
                                                size_t ATailleTamponReception) {
   auto* LParam = new TParamReadFile(this, ACanal, std::move(ADonneesDejaRecues), ATailleTamponReception);
   AjouterParamOperation(LParam);
-  LParam->SetCodeDebut(PortTerminaison()->Lire(static_cast<int>(ACanal), LParam->Tampon(), ATailleTamponReception,
+  LParam->SetCodeDebut(PortTerminaison()->Lire(DescripteurCanal(ACanal), LParam->Tampon(), ATailleTamponReception,
                                                LParam->PtrOverlapped()));
 }
 
 void TSequenceurCommunication::TraiterLecture(TParamReadFile& AParam, int32_t ACode, uint32_t ANbOctets) {
   const TypeCanal LCanal = AParam.Canal();
+  if (!CanalOuvert(LCanal)) return;
   if (ACode == 0 && ANbOctets == 0) {
     FermerCanal(LCanal, true);
     return;
   }
   if (ACode == 0 || ACode == CodesPort::CODE_MORE_DATA) {
     if (ANbOctets > AParam.TailleTampon()) {
-      FAbonne->TraiterErreur(LCanal, ChargerRessource(SNombreOctetsRecusIncorrect));
-      FermerCanal(LCanal, true);
+      FermerCanalSurErreur(LCanal, ChargerRessource(SNombreOctetsRecusIncorrect));
       return;
     }
     TTamponReception& LDonnees = AParam.Donnees();
     size_t LTailleLecture = AParam.TailleTampon();
+    const uint64_t LTailleMax = TailleMaxPour(LCanal);
     if (LDonnees.CorpsEnCours()) {
       // A large message arriving in its own array (byte streams only).
       LDonnees.CorpsRecu += ANbOctets;
       if (LDonnees.CorpsRecu < LDonnees.LongueurCorps) {
-        DemanderLecture(LCanal, std::move(LDonnees), LectureCorps(LDonnees));
+        NoterProgres(LCanal, true);
+        const size_t LLecture = PreparerLectureCorps(LDonnees);
+        DemanderLecture(LCanal, std::move(LDonnees), LLecture);
         return;
       }
       // Whole: what came after it starts the buffer again.
@@ -238,11 +418,11 @@ void TSequenceurCommunication::TraiterLecture(TParamReadFile& AParam, int32_t AC
     }
     if (ACode == CodesPort::CODE_MORE_DATA) {
       // A message larger than the buffer: reassembled, within the cap.
-      if (LDonnees.Taille > FTailleMaxMessage) {
-        FAbonne->TraiterErreur(LCanal, ChargerRessource(SEnTeteMessageIncorrect));
-        FermerCanal(LCanal, true);
+      if (LDonnees.Taille > LTailleMax) {
+        FermerCanalSurErreur(LCanal, ChargerRessource(SEnTeteMessageIncorrect));
         return;
       }
+      NoterProgres(LCanal, true);
       DemanderLecture(LCanal, std::move(LDonnees), AParam.TailleTampon());
       return;
     }
@@ -250,11 +430,10 @@ void TSequenceurCommunication::TraiterLecture(TParamReadFile& AParam, int32_t AC
       size_t LDebut = 0;
       for (;;) {
         size_t LLongueur = 0;
-        auto r = ExtraireMessage(LDonnees.Donnees.get() + LDebut, LDonnees.Taille - LDebut, FTailleMaxMessage,
-                                 LLongueur, LTailleLecture);
+        auto r = ExtraireMessage(LDonnees.Donnees.get() + LDebut, LDonnees.Taille - LDebut, LTailleMax, LLongueur,
+                                 LTailleLecture);
         if (r == TypeResultatExtraction::reEnTeteIncorrect) {
-          FAbonne->TraiterErreur(LCanal, ChargerRessource(SEnTeteMessageIncorrect));
-          FermerCanal(LCanal, true);
+          FermerCanalSurEnTete(LCanal, LDonnees.Donnees.get() + LDebut, LDonnees.Taille - LDebut);
           return;
         }
         if (r == TypeResultatExtraction::reIncomplet) break;
@@ -265,28 +444,34 @@ void TSequenceurCommunication::TraiterLecture(TParamReadFile& AParam, int32_t AC
         if (!CanalOuvert(LCanal)) return;
       }
       LDonnees.Retirer(LDebut);
+      LTailleLecture = BornerLecture(LTailleLecture, LDonnees);
       if (LDonnees.Taille >= CTailleEnTeteMessage) {
         // The header of an incomplete message is there: a large body goes to its own array.
         const size_t L = static_cast<size_t>(LireLE64(LDonnees.Donnees.get() + 8) / CMultiplicateurLongueurTrame);
         if (L >= CTailleCorpsSepare) {
           const size_t LDejaRecus = LDonnees.Taille - CTailleEnTeteMessage;
-          LDonnees.Corps.resize(L + CTailleLectureBase - 1);
-          std::memcpy(LDonnees.Corps.data(), LDonnees.Donnees.get() + CTailleEnTeteMessage, LDejaRecus);
+          LDonnees.Corps.assign(LDonnees.Donnees.get() + CTailleEnTeteMessage, LDejaRecus);
           LDonnees.LongueurCorps = L;
           LDonnees.CorpsRecu = LDejaRecus;
           LDonnees.Retirer(LDonnees.Taille);
-          LTailleLecture = LectureCorps(LDonnees);
+          LTailleLecture = PreparerLectureCorps(LDonnees);
         }
       }
+      NoterProgres(LCanal, LDonnees.Taille != 0 || LDonnees.CorpsEnCours());
     } else {
       TBytes LMessage(LDonnees.Donnees.get(), LDonnees.Taille);
       FAbonne->TraiterReceptionDonnees(LCanal, LMessage);
       if (!CanalOuvert(LCanal)) return;
-      // What the receiver left stays buffered.
+      // What the receiver left stays buffered, within the cap.
+      if (LMessage.size() > LTailleMax) {
+        FermerCanalSurErreur(LCanal, ChargerRessource(SEnTeteMessageIncorrect));
+        return;
+      }
       LDonnees.Taille = 0;
       LDonnees.Reserver(LMessage.size());
       if (!LMessage.empty()) std::memcpy(LDonnees.Donnees.get(), LMessage.data(), LMessage.size());
       LDonnees.Taille = LMessage.size();
+      NoterProgres(LCanal, LDonnees.Taille != 0);
     }
     DemanderLecture(LCanal, std::move(LDonnees), LTailleLecture);
     return;
@@ -329,7 +514,7 @@ void TSequenceurCommunication::DemanderEnvoiDonnees(TypeCanal ACanal, TBytes&& A
 void TSequenceurCommunication::DemanderEcriture(TypeCanal ACanal, TBytes&& ADonnees, int32_t AIdEchange) {
   auto* LParam = new TParamWriteFile(this, ACanal, std::move(ADonnees), AIdEchange);
   AjouterParamOperation(LParam);
-  LParam->SetCodeDebut(PortTerminaison()->Ecrire(static_cast<int>(ACanal), LParam->GetPtrDonnees(),
+  LParam->SetCodeDebut(PortTerminaison()->Ecrire(DescripteurCanal(ACanal), LParam->GetPtrDonnees(),
                                                  LParam->GetTailleDonnees(), LParam->PtrOverlapped()));
 }
 
@@ -354,6 +539,8 @@ void TSequenceurCommunication::DemanderFermetureCanal(TypeCanal ACanal, const St
 
 void TSequenceurCommunication::DemanderArret(bool AForcerFermeture) {
   std::vector<TypeCanal> LCanaux(FCanaux.rbegin(), FCanaux.rend());
+  FArret = true;
+  FOuvertureDifferee = CAucuneEcheance;
   for (TypeCanal c : LCanaux) FermerCanal(c, AForcerFermeture);
 }
 
@@ -369,8 +556,11 @@ void TSequenceurCommunication::FermerCanal(TypeCanal ACanal, bool AForcer) {
     return;
   }
   FAbonne->TraiterFermetureCanal(ACanal);
-  PortTerminaison()->AnnulerIo(static_cast<int>(ACanal));
-  for (auto* p : LOperations) p->SetOperationAnnulee(true);
+  PortTerminaison()->AnnulerIo(DescripteurCanal(ACanal));
+  for (auto* p : LOperations) {
+    p->SetOperationAnnulee(true);
+    if (dynamic_cast<TParamOuvertureCanal*>(p) && FNbOuvertures) --FNbOuvertures;
+  }
   int32_t LCode = FPointDAttache->FermerCanal(ACanal);
   if (LCode != 0) FAbonne->TraiterErreur(ACanal, FormaterErreurCommunication(SErreurDeconnexion, LCode));
 }

@@ -5,10 +5,24 @@
 // one subscriber of every event, all on its own thread. On a byte stream each
 // message is framed by a 16-byte header (ExtraireMessage); a message-mode
 // channel keeps the transport's own boundaries.
+//
+// Peers not yet vouched for. When limits are set (SetLimites; the interlocutor
+// over a communication service sets those of the settings store), a channel
+// stays "unconfirmed" until the service confirms it (ConfirmerCanal: its peer
+// has declared itself and a channel key is set). Until then a message and the
+// bytes buffered for it may not exceed TailleMaxAvantConfirmation, the channel
+// is closed when it is not confirmed within DelaiDeclaration, and no more than
+// NbMaxCanauxNonConfirmes such channels stay open (a newer one is closed at
+// once). On any channel, a message left incomplete without a byte more for
+// DelaiTrameBloquee is given up. Each of these closes, and each close for
+// malformed input, is traced (TraiterTrace) with the peer's address, at most
+// CTracesFermetureParSeconde a second (the others are counted).
 #pragma once
 
 #include <memory>
+#include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "base/ObjetInterfacable.h"
@@ -29,6 +43,32 @@ inline constexpr TChaineRessource SErreurDeconnexion{u"Erreur de déconnexion (0
 inline constexpr TChaineRessource SFinCommunicationIncorrecte{
     u"La communication ne s'est pas terminée correctement (0x%0:.8x) : %1:s"};
 inline constexpr TChaineRessource SSignalementInattendu{u"Signalement inattendu de fin d'opération overlapped"};
+inline constexpr TChaineRessource SFermetureCanalTracee{u"Canal fermé (pair %0:s) : %1:s"};
+inline constexpr TChaineRessource SDelaiDeclarationDepasse{u"aucune déclaration reçue dans le délai de %0:d s."};
+inline constexpr TChaineRessource SMessageIncompletBloque{u"message incomplet sans progrès depuis %0:d s."};
+inline constexpr TChaineRessource STropDeCanauxNonConfirmes{
+    u"connexion refusée, %0:d canaux attendent déjà la déclaration de leur pair."};
+inline constexpr TChaineRessource SMessageTropGrandAvantDeclaration{
+    u"message de %0:d octets annoncé avant la déclaration du pair (%1:d au plus)."};
+inline constexpr TChaineRessource SFermeturesNonTracees{u"%0:d fermetures de canaux n'ont pas été tracées."};
+
+// ---- limits of the channels whose peer is not vouched for yet
+
+struct TypeLimitesCanaux {
+  int64_t DelaiDeclaration = 0;             // ms until confirmation; 0: none
+  int64_t DelaiTrameBloquee = 0;            // ms without a byte of an incomplete message; 0: none
+  uint64_t TailleMaxAvantConfirmation = 0;  // message and buffered bytes before confirmation; 0: none
+  uint32_t NbMaxCanauxNonConfirmes = 0;     // per end point; 0: no cap
+  bool Actives() const noexcept {
+    return DelaiDeclaration || DelaiTrameBloquee || TailleMaxAvantConfirmation || NbMaxCanauxNonConfirmes;
+  }
+};
+// The values of the settings store (machine scope, ConstantesProtocole's
+// communication key: seconds for the delays), each defaulting to
+// CLimitesCanauxParDefaut; a malformed value keeps its default.
+inline constexpr TypeLimitesCanaux CLimitesCanauxParDefaut{30000, 30000, uint64_t(1) << 20, 64};
+TypeLimitesCanaux LireLimitesCanaux();
+inline constexpr int CTracesFermetureParSeconde = 5;
 
 // IAbonneSequenceurCommunication, the subscriber of the sequencer's events, is
 // declared with the communication service's in AbonnesCommunication.decl.
@@ -64,7 +104,8 @@ inline constexpr size_t CTailleCorpsSepare = size_t(1) << 20;
 
 // A received-bytes buffer that grows without being cleared first; or, while a
 // large framed message arrives, that message's own array (Corps: its header
-// consumed, CorpsRecu of LongueurCorps body bytes in, room for one more read).
+// consumed, CorpsRecu of LongueurCorps body bytes in, room for one more read;
+// it grows with the bytes received, not to the length announced).
 struct TTamponReception {
   std::unique_ptr<uint8_t[]> Donnees;
   size_t Capacite = 0;
@@ -74,10 +115,18 @@ struct TTamponReception {
   size_t CorpsRecu = 0;
   void Reserver(size_t ACapacite);
   void Retirer(size_t ANombre);  // drops the first ANombre bytes
-  bool CorpsEnCours() const noexcept { return !Corps.empty(); }
+  bool CorpsEnCours() const noexcept { return LongueurCorps != 0; }
   // Where the next read goes.
   uint8_t* ZoneLecture() noexcept { return CorpsEnCours() ? Corps.data() + CorpsRecu : Donnees.get() + Taille; }
 };
+
+// Makes a large message's array ready for its next read and returns that
+// read's size: what is missing, rounded up to a multiple of 16,384, but no more
+// than what has come so far (16,384 at least), so that the array grows with the
+// bytes received, never at once to the length announced by a peer that may not
+// send it; its room at most doubles at a time (four times what has come), within
+// the announced length.
+size_t PreparerLectureCorps(TTamponReception& AReception);
 
 class TParamCommunication : public TParamOperationOverlapped {
  public:
@@ -109,6 +158,7 @@ class TParamReadFile : public TParamCommunication {
   uint8_t* Tampon() noexcept { return FDonnees.ZoneLecture(); }
   size_t TailleTampon() const noexcept { return FTailleTampon; }
   TTamponReception& Donnees() noexcept { return FDonnees; }
+  const TTamponReception& Donnees() const noexcept { return FDonnees; }
   void Terminer(int32_t ACode, uint32_t ANbOctets) override;
 
  private:
@@ -149,34 +199,77 @@ class TSequenceurCommunication : public TSequenceurOperationsOverlapped {
   void DemanderDiffusionParametre(TypeCanal ACanal, IInterface* AParametre);
   void DemanderFermetureCanal(TypeCanal ACanal, const String& ARaison);
   void DemanderArret(bool AForcerFermeture);
+  // The peer of the channel is vouched for: the limits before confirmation no longer apply to it.
+  void ConfirmerCanal(TypeCanal ACanal);
 
   bool EncapsulerMessages() const noexcept { return FEncapsulerMessages; }
   const std::vector<TypeCanal>& Canaux() const noexcept { return FCanaux; }
   // Cap of one received message (framed or reassembled); CTailleMaxMessageParDefaut unless set.
   uint64_t TailleMaxMessage() const noexcept { return FTailleMaxMessage; }
   void SetTailleMaxMessage(uint64_t AValeur) noexcept { FTailleMaxMessage = AValeur; }
+  // None unless set (before Initialiser).
+  const TypeLimitesCanaux& Limites() const noexcept { return FLimites; }
+  void SetLimites(const TypeLimitesCanaux& ALimites) noexcept { FLimites = ALimites; }
+  // Openings waiting for a peer or a connection (a listening end point always keeps one).
+  size_t NbOuverturesEnCours() const noexcept { return FNbOuvertures; }
+  // The room of the receive buffers of the pending reads, in bytes.
+  size_t OctetsEnReception() const;
 
  protected:
   void SignalerInattendu(OVERLAPPED* APtrOverlapped, int32_t ACode, uint32_t ANbOctets) override;
+  int64_t ProchaineEcheance() override;
+  void TraiterEcheances(int64_t AMaintenant) override;
+  bool TravailDiffere() override { return FOuvertureDifferee != CAucuneEcheance; }
 
  private:
   friend class TParamOuvertureCanal;
   friend class TParamReadFile;
   friend class TParamWriteFile;
 
+  struct TEtatCanal {
+    bool Confirme = false;
+    int64_t Ouverture = 0;       // when it opened (Maintenant)
+    int64_t DernierProgres = 0;  // when an incomplete message last grew; 0: none
+  };
+
   void DemanderOuvertureCanal();
-  void DemanderLecture(TypeCanal ACanal, TTamponReception&& ADonneesDejaRecues, size_t ATailleTamponReception);
   void TraiterOuverture(TParamOuvertureCanal& AParam, int32_t ACode);
+  void RemplacerOuverture();
+  void DemanderLecture(TypeCanal ACanal, TTamponReception&& ADonneesDejaRecues, size_t ATailleTamponReception);
   void TraiterLecture(TParamReadFile& AParam, int32_t ACode, uint32_t ANbOctets);
   void TraiterEcriture(TParamWriteFile& AParam, int32_t ACode);
   void DemanderEcriture(TypeCanal ACanal, TBytes&& ADonnees, int32_t AIdEchange);
   void FermerCanal(TypeCanal ACanal, bool AForcer);
+  // An error on the channel, traced with the peer's address (and ARaison when
+  // given, else the error), then its forced close.
+  void FermerCanalSurErreur(TypeCanal ACanal, const String& AErreur, const String& ARaison = {});
+  // The same for a bad header at the head of ADonnees.
+  void FermerCanalSurEnTete(TypeCanal ACanal, const uint8_t* ADonnees, size_t ATaille);
+  void Tracer(TypeCanal ACanal, const String& ARaison);
   bool CanalOuvert(TypeCanal ACanal) const;
   bool RetirerCanal(TypeCanal ACanal);
+  // The cap of a message on the channel, lower before its confirmation.
+  uint64_t TailleMaxPour(TypeCanal ACanal) const;
+  void NoterProgres(TypeCanal ACanal, bool AMessageIncomplet);
+  void Surveiller();
 
   TRef<IAbonneSequenceurCommunication> FAbonne;
   TRef<IPointDAttacheCanauxCommunication> FPointDAttache;
   bool FEncapsulerMessages;
   std::vector<TypeCanal> FCanaux;
   uint64_t FTailleMaxMessage = CTailleMaxMessageParDefaut;
+  TypeLimitesCanaux FLimites;
+  // The open channels (told to the subscriber), with their state.
+  std::unordered_map<TypeCanal, TEtatCanal> FEtats;
+  size_t FNbOuvertures = 0;
+  bool FArret = false;
+  // An opening of this cycle started well: the end point works, a failed opening is replaced.
+  bool FOuvertureEtablie = false;
+  int32_t FEchecsOuverture = 0;  // failed openings in a row
+  int64_t FOuvertureDifferee = CAucuneEcheance;
+  int64_t FProchainControle = CAucuneEcheance;
+  // Traces of closes: at most CTracesFermetureParSeconde in each second, the others counted.
+  int64_t FDebutSecondeTraces = 0;
+  int32_t FTracesDansSeconde = 0;
+  int32_t FTracesOmises = 0;
 };

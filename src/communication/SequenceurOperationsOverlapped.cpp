@@ -1,7 +1,9 @@
 #include "SequenceurOperationsOverlapped.h"
 
+#include <algorithm>
 #include <system_error>
 
+#include "base/KVTickCount.h"
 #include "base/KVWinError.h"
 #include "communication/Canal.h"
 
@@ -57,6 +59,10 @@ void TSequenceurOperationsOverlapped::SignalerParamOperation(TParamOperationOver
 
 void TSequenceurOperationsOverlapped::SignalerCommandes() { SignalerParamOperation(FParamCommandes); }
 
+void TSequenceurOperationsOverlapped::Reveiller() { SignalerPtrOverlapped(&FReveil); }
+
+int64_t TSequenceurOperationsOverlapped::Maintenant() const { return FHorloge ? FHorloge() : TickCountCourant(); }
+
 void TSequenceurOperationsOverlapped::DetruireParamCommandes() {
   delete FParamCommandes;
   FParamCommandes = nullptr;
@@ -72,7 +78,7 @@ void TSequenceurOperationsOverlapped::Completer(TParamOperationOverlapped* APara
 
 void TSequenceurOperationsOverlapped::Boucler() {
   const int64_t LAttente = FAttenteMax > 0 ? FAttenteMax : -1;
-  while (!FDicParamOperations.empty()) {
+  while (!FDicParamOperations.empty() || TravailDiffere()) {
     // An operation that finished at its start may have no completion behind it.
     TParamOperationOverlapped* LChoisie = nullptr;
     for (TParamOperationOverlapped* p = FPremierATester; p;) {
@@ -84,24 +90,38 @@ void TSequenceurOperationsOverlapped::Boucler() {
       RetirerATester(p);
       p = LSuivant;
     }
+    int64_t LDelai = LChoisie ? 0 : LAttente;
+    bool LPourEcheance = false;
+    const int64_t LEcheance = ProchaineEcheance();
+    if (LEcheance != CAucuneEcheance) {
+      const int64_t LReste = std::max<int64_t>(0, LEcheance - Maintenant());
+      if (LDelai < 0 || LReste < LDelai) {
+        LDelai = LReste;
+        LPourEcheance = true;
+      }
+    }
     uint32_t LNbOctets = 0;
     OVERLAPPED* LOverlapped = nullptr;
-    int32_t LCode = FPortTerminaison->Attendre(LChoisie ? 0 : LAttente, LNbOctets, LOverlapped);
+    int32_t LCode = FPortTerminaison->Attendre(LDelai, LNbOctets, LOverlapped);
     if (LOverlapped) {
       auto it = FDicParamOperations.find(LOverlapped);
       if (it != FDicParamOperations.end())
         Completer(it->second, LCode, LNbOctets);
       else if (FParamCommandes && LOverlapped == FParamCommandes->PtrOverlapped())
         FParamCommandes->Terminer(LCode, LNbOctets);
-      else
+      else if (LOverlapped != &FReveil)
         SignalerInattendu(LOverlapped, LCode, LNbOctets);
     } else if (LCode != CodesPort::CODE_WAIT_TIMEOUT) {
       throw Exception(FormaterErreurAvecTexte(ChargerRessource(SErreurInterneWindows), LCode,
                                               TexteErreurCommunication(LCode), u"GetQueuedCompletionStatus"));
     } else if (LChoisie) {
       Completer(LChoisie, LChoisie->CodeDebut(), LChoisie->NbOctetsDebut());
-    } else if (FParamCommandes) {
+    } else if (FParamCommandes && !LPourEcheance) {
       FParamCommandes->Terminer(CodesPort::CODE_WAIT_TIMEOUT, LNbOctets);
+    }
+    if (LEcheance != CAucuneEcheance) {
+      const int64_t LMaintenant = Maintenant();
+      if (LMaintenant >= ProchaineEcheance()) TraiterEcheances(LMaintenant);
     }
   }
 }

@@ -3,10 +3,14 @@
 // Each started operation is an object that owns the OVERLAPPED block handed to
 // the port; the sequencer keeps them by block address, waits on the port and
 // hands each completion to its object, which it then destroys. A commands
-// object lets other threads wake the loop (SignalerCommandes).
+// object lets other threads wake the loop (SignalerCommandes). A derived class
+// may have deadlines of its own (ProchaineEcheance, TraiterEcheances), read on
+// an injectable clock, and work put off that keeps the loop running.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 
@@ -66,8 +70,14 @@ class TSequenceurOperationsOverlapped {
   void SignalerPtrOverlapped(OVERLAPPED* APtrOverlapped);
   void SignalerParamOperation(TParamOperationOverlapped* AParam);
   void SignalerCommandes();
+  // Any thread: wakes the loop without completing anything (the deadlines are looked at again).
+  void Reveiller();
 
-  // Runs while operations are pending; raises the Windows-error pattern naming
+  // The clock of the deadlines: tick count in ms (TickCountCourant unless set; tests set their own).
+  void SetHorloge(std::function<int64_t()> AHorloge) { FHorloge = std::move(AHorloge); }
+  int64_t Maintenant() const;
+
+  // Runs while operations are pending (or work is put off); raises the Windows-error pattern naming
   // "GetQueuedCompletionStatus" when the port fails.
   void Boucler();
   void DetruireParamCommandes();
@@ -75,6 +85,13 @@ class TSequenceurOperationsOverlapped {
 
  protected:
   virtual void SignalerInattendu(OVERLAPPED* APtrOverlapped, int32_t ACode, uint32_t ANbOctets);
+  static constexpr int64_t CAucuneEcheance = std::numeric_limits<int64_t>::max();
+  // The next deadline on Maintenant()'s clock (CAucuneEcheance: none), and the
+  // work once it has come; TraiterEcheances must move ProchaineEcheance past AMaintenant.
+  virtual int64_t ProchaineEcheance() { return CAucuneEcheance; }
+  virtual void TraiterEcheances(int64_t) {}
+  // Work put off to a deadline: the loop goes on without any pending operation.
+  virtual bool TravailDiffere() { return false; }
   // The pending operations, for the derived class's walks.
   const std::unordered_map<OVERLAPPED*, TParamOperationOverlapped*>& Operations() const { return FDicParamOperations; }
 
@@ -84,6 +101,8 @@ class TSequenceurOperationsOverlapped {
 
   std::unique_ptr<TPortCompletion> FPortTerminaison;
   TParamOperationOverlapped* FParamCommandes = nullptr;
+  OVERLAPPED FReveil{};
+  std::function<int64_t()> FHorloge;
   int64_t FAttenteMax = 0;
   std::unordered_map<OVERLAPPED*, TParamOperationOverlapped*> FDicParamOperations;
   // Operations that may have finished without a completion (start code other

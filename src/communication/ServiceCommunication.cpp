@@ -56,6 +56,10 @@ class TServiceCommunication : public TImplemente<TObjetInterfacable, IServiceCom
     FDernierIdEchange = IdEchangeSuivant(FDernierIdEchange);
     return FDernierIdEchange;
   }
+  void DefinirLimitesCanaux(const TypeLimitesCanaux& ALimites) override { FLimites = ALimites; }
+  void DemanderConfirmationCanal(TypeCanal ACanal) override {
+    if (FThread) FThread->DemanderConfirmationCanal(ACanal);
+  }
 
  private:
   // Ends a finished thread: its error, the requests it never ran, its end.
@@ -64,6 +68,7 @@ class TServiceCommunication : public TImplemente<TObjetInterfacable, IServiceCom
   TRef<IPointDAttacheCanauxCommunication> FPointDAttache;
   TRef<IAttente> FAttente;
   bool FEncapsulerMessagesEnModeFlux;
+  TypeLimitesCanaux FLimites;
   std::unique_ptr<TThreadCommunication> FThread;
   TPileObjetsEmpilables FRecus;
   // Before the invoker, which queues its calls on it: destroyed after it.
@@ -86,6 +91,7 @@ TServiceCommunication::~TServiceCommunication() {
 void TServiceCommunication::DemarrerThread() {
   if (FThread) return;
   FThread = std::make_unique<TThreadCommunication>(FAttente.Get(), FPointDAttache.Get(), FEncapsulerMessagesEnModeFlux);
+  FThread->Sequenceur().SetLimites(FLimites);  // before the start: the thread does not run yet
   FThread->Start();
 }
 

@@ -48,6 +48,11 @@ struct IServiceCommunication : IServiceOrvik {
   virtual void DemanderFermetureCanal(TypeCanal ACanal, const String& ARaison) = 0;
   // 1 to 2,147,483,647, then 1 again; never 0 (which asks for no acknowledgement).
   virtual int32_t NouvelIdEchange() = 0;
+  // The limits of channels whose peer is not vouched for yet, for the next
+  // activation (none unless set; SequenceurCommunication.h).
+  virtual void DefinirLimitesCanaux(const TypeLimitesCanaux& ALimites) = 0;
+  // The peer of the channel is vouched for (ignored without a thread).
+  virtual void DemanderConfirmationCanal(TypeCanal ACanal) = 0;
 };
 
 TRef<IServiceCommunication> CreerServiceCommunication(IPointDAttacheCanauxCommunication* APointDAttache,

@@ -143,6 +143,9 @@ void TThreadCommunication::DemanderDiffusionParametre(TypeCanal ACanal, IInterfa
 void TThreadCommunication::DemanderFermetureCanal(TypeCanal ACanal, const String& ARaison) {
   EmpilerParamDeService(new TParamDemanderFermetureCanal(ACanal, ARaison));
 }
+void TThreadCommunication::DemanderConfirmationCanal(TypeCanal ACanal) {
+  EmpilerParamDeService(new TParamDemanderConfirmationCanal(ACanal));
+}
 void TThreadCommunication::DemanderArret(bool AForcerFermeture) {
   EmpilerParamDeService(new TParamDemanderArret(AForcerFermeture));
 }

@@ -169,6 +169,15 @@ class TParamDemanderFermetureCanal : public TParamDeServiceCommunication {
   String FRaison;
 };
 
+class TParamDemanderConfirmationCanal : public TParamDeServiceCommunication {
+ public:
+  explicit TParamDemanderConfirmationCanal(TypeCanal ACanal) : FCanal(ACanal) {}
+  void InvoquerSequenceur(TSequenceurCommunication* ASequenceur) override { ASequenceur->ConfirmerCanal(FCanal); }
+
+ private:
+  TypeCanal FCanal;
+};
+
 class TParamDemanderArret : public TParamDeServiceCommunication {
  public:
   explicit TParamDemanderArret(bool AForcerFermeture) : FForcerFermeture(AForcerFermeture) {}
@@ -228,6 +237,7 @@ class TThreadCommunication : public TKVThread {
   void DemanderEnvoiDonnees(TypeCanal ACanal, const TBytes& ADonnees, int32_t AIdEchange);
   void DemanderDiffusionParametre(TypeCanal ACanal, IInterface* AParametre);
   void DemanderFermetureCanal(TypeCanal ACanal, const String& ARaison);
+  void DemanderConfirmationCanal(TypeCanal ACanal);
   void DemanderArret(bool AForcerFermeture);
 
   TSequenceurCommunication& Sequenceur() noexcept { return *FSequenceur; }

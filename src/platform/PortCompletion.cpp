@@ -1,6 +1,8 @@
 #include "PortCompletion.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -57,6 +59,30 @@ int ErrnoDepuisCode(int32_t ACode) noexcept {
 }
 
 std::string TexteCodePort(int32_t ACode) { return TexteErreurSysteme(ErrnoDepuisCode(ACode)); }
+
+std::string DecrirePairSocket(int AFd) {
+  sockaddr_storage a{};
+  socklen_t l = sizeof a;
+  if (getpeername(AFd, reinterpret_cast<sockaddr*>(&a), &l) != 0) return "?";
+  char t[INET6_ADDRSTRLEN] = {};
+  if (a.ss_family == AF_INET) {
+    const auto& v4 = reinterpret_cast<const sockaddr_in&>(a);
+    inet_ntop(AF_INET, &v4.sin_addr, t, sizeof t);
+    return std::string(t) + ":" + std::to_string(ntohs(v4.sin_port));
+  }
+  if (a.ss_family == AF_INET6) {
+    const auto& v6 = reinterpret_cast<const sockaddr_in6&>(a);
+    inet_ntop(AF_INET6, &v6.sin6_addr, t, sizeof t);
+    return "[" + std::string(t) + "]:" + std::to_string(ntohs(v6.sin6_port));
+  }
+  if (a.ss_family == AF_UNIX) {
+    ucred c{};
+    socklen_t lc = sizeof c;
+    if (getsockopt(AFd, SOL_SOCKET, SO_PEERCRED, &c, &lc) == 0)
+      return "pid " + std::to_string(c.pid) + " uid " + std::to_string(c.uid);
+  }
+  return "?";
+}
 
 TPortCompletion::TPortCompletion() {
   FEpoll = epoll_create1(EPOLL_CLOEXEC);

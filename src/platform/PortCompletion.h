@@ -59,6 +59,9 @@ int32_t CodeDepuisErrno(int AErrno) noexcept;
 int ErrnoDepuisCode(int32_t ACode) noexcept;
 // The system's text for a code of the port (UTF-8).
 std::string TexteCodePort(int32_t ACode);
+// The peer of a connected socket, for traces: "127.0.0.1:4242", "[::1]:4242",
+// "pid 812 uid 1000" on a local socket; "?" when it cannot be told.
+std::string DecrirePairSocket(int AFd);
 
 // The block that identifies one operation; its address is the operation's key.
 struct OVERLAPPED {

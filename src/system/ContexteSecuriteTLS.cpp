@@ -12,6 +12,7 @@
 #include "I_DroitsWindows.h"
 #include "KVCryptExcept.h"
 #include "base/Exceptions.h"
+#include "platform/JournalSysteme.h"
 
 namespace {
 
@@ -158,7 +159,15 @@ class TInfoIdentificationTLSClient : public TInfoIdentificationTLS {
  protected:
   void PreparerSession(SSL* s) override {
     SSL_set_connect_state(s);
-    if (FNomServeur.empty()) return;
+    if (FNomServeur.empty()) {
+      // Any certificate of a trusted authority for any host would pass: only on the caller's explicit request.
+      if (!(FFlags & CFlagVerificationChaineSeule)) throw Exception(ChargerRessource(SNomServeurTLSAbsent));
+      TClientJournalSysteme LJournal;
+      if (LJournal.Ouvrir())
+        LJournal.Envoyer(CFaciliteSecurite | CNiveauAvertissement, "Orvik TLS",
+                         ChaineVersUtf8(ChargerRessource(SVerificationChaineSeule)));
+      return;
+    }
     const std::string LNom = ChaineVersUtf8(FNomServeur);
     unsigned char LAdresse[16];
     const bool LEstIp =

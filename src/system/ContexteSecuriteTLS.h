@@ -6,7 +6,10 @@
 // memory BIO and writes into another. Received bytes wait in the context until
 // whole TLS records are there. The client verifies its peer: the system's trust
 // store (ROOT), the server's name (SSL_set1_host, or its IP address) and SNI;
-// TLS 1.0 and 1.1 only when the caller asks for old protocols.
+// TLS 1.0 and 1.1 only when the caller asks for old protocols. Without a server
+// name the client refuses to negotiate, unless the caller asks for the check of
+// the chain alone (CFlagVerificationChaineSeule): then any certificate of a
+// trusted authority passes, and the choice goes to the system log.
 //
 // States: 0 new → (Demarrer) 1 negotiating → 2 established → (Fermer) 3
 // closing → 4 closed; 2 → 4 when the peer closes; any state → 5 (aborted) on
@@ -46,11 +49,18 @@ inline constexpr TChaineRessource SCertificatChaineIncomplete{
     u"Le certificat ne convient pas car le certificat racine ou un certificat intermédiaire est manquant."};
 inline constexpr TChaineRessource SEchangesTLSImpossibles{
     u"Les échanges de données ne peuvent pas être sécurisés avec ce certificat"};
+inline constexpr TChaineRessource SNomServeurTLSAbsent{
+    u"Impossible de sécuriser l'échange avec TLS : aucun nom de serveur n'est donné pour vérifier son identité."};
+inline constexpr TChaineRessource SVerificationChaineSeule{
+    u"Connexion TLS sans nom de serveur : seule la chaîne du certificat du serveur est vérifiée, à la demande de "
+    u"l'appelant."};
 
 // Request flags (kept as the system passes them) and protocol masks.
 inline constexpr uint32_t CFlagsClientTLS = 0x801C;
 inline constexpr uint32_t CFlagsServeurTLS = 0x1001C;
 inline constexpr uint32_t CFlagIdentificationFournieSeule = 0x80;
+// Ours: a client without a server name checks the chain alone (refused otherwise).
+inline constexpr uint32_t CFlagVerificationChaineSeule = 0x80000000;
 inline constexpr uint32_t CProtocolesClientTLS = 0x2800;
 inline constexpr uint32_t CProtocolesClientTLSAnciens = 0x2A80;
 inline constexpr uint32_t CProtocolesServeurTLS = 0x1400;

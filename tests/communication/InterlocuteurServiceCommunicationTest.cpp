@@ -75,6 +75,12 @@ class TConnecteurEssai : public TImplemente<TObjetInterfacable, IConnecteurServi
     if (Pair) Pair->Perdre();
   }
 
+  void DefinirLimitesCanaux(const TypeLimitesCanaux& ALimites) override { Limites = ALimites; }
+  void DemanderConfirmationCanal(TypeCanal ACanal) override {
+    EXPECT_EQ(ACanal, FCanal);
+    ++Confirmations;
+  }
+
   // The channel opens on this side.
   void Ouvrir() {
     FOuvert = true;
@@ -99,6 +105,8 @@ class TConnecteurEssai : public TImplemente<TObjetInterfacable, IConnecteurServi
   TConnecteurEssai* Pair = nullptr;
   std::vector<TBytes> Envoyes;
   std::vector<std::string> Fermetures;
+  TypeLimitesCanaux Limites;
+  int Confirmations = 0;
 
  private:
   TLiaisonEssai& FLiaison;
@@ -241,6 +249,36 @@ TEST(InterlocuteurServiceCommunication, Format14DeclarationOnTheWire) {
   ASSERT_TRUE(d.ImageDeB());
   EXPECT_EQ(d.ImageDeB()->GetFonctions(), 2048);
   EXPECT_TRUE(ImageDe(d.B.Get(), d.A->GetIdentifiant()));
+}
+
+TEST(InterlocuteurServiceCommunication, ThePeerIsVouchedForOnceDeclaredAndKeyed) {
+  // The limits of the settings store are set on the connector, and the channel
+  // stays under them until the peer has declared itself and a key is set.
+  TDeuxCotes d;
+  EXPECT_EQ(d.CA->Limites.DelaiDeclaration, CLimitesCanauxParDefaut.DelaiDeclaration);
+  EXPECT_EQ(d.CA->Limites.NbMaxCanauxNonConfirmes, CLimitesCanauxParDefaut.NbMaxCanauxNonConfirmes);
+  ASSERT_TRUE(d.ImageDeB());  // declared both ways
+  EXPECT_EQ(d.CA->Confirmations, 0);
+  d.DefinirCle(TBytes(32, 5));
+  d.Liaison.Pomper();
+  EXPECT_EQ(d.CA->Confirmations, 1);
+  EXPECT_EQ(d.CB->Confirmations, 1);
+  // Once only.
+  d.DefinirCle(TBytes(32, 6));
+  d.Liaison.Pomper();
+  EXPECT_EQ(d.CA->Confirmations, 1);
+}
+
+TEST(InterlocuteurServiceCommunication, AFormat3PeerIsVouchedForAtItsFirstMessage) {
+  TDeuxCotes d(CFormatEchange3, CFormatEchange3);
+  EXPECT_EQ(d.CA->Confirmations, 0);  // format 3 sends no declaration
+  ASSERT_EQ(d.A->GetInterlocuteursConnectes().size(), 1u);
+  TRef<IInterlocuteur> I = d.A->GetInterlocuteursConnectes()[0];
+  TInvocateurLiaison inv(I.Get(), I->GetIdInterlocuteurOrig(), d.Liaison);
+  TRef<IEssaiEtendu> client(Nouveau<TProxy_IEssaiEtendu>(true, inv));
+  client->Protegee();
+  EXPECT_EQ(d.CB->Confirmations, 1);  // the request
+  EXPECT_EQ(d.CA->Confirmations, 1);  // its answer
 }
 
 TEST(InterlocuteurServiceCommunication, CallsBeforeAndAfterTheChannelKey) {

@@ -56,6 +56,9 @@ int ConnecterPair(bool AMessage) {
   return fd;
 }
 
+// This process as the peer of a local pipe, as the traces name it.
+std::string PairLocal() { return "pair pid " + std::to_string(getpid()) + " uid " + std::to_string(geteuid()); }
+
 void EcrireTout(int fd, const TBytes& d) {
   size_t f = 0;
   while (f < d.size()) {
@@ -363,9 +366,12 @@ TEST_F(SequenceurCommunication, EnTeteIncorrectFermeLeCanal) {
     seq.Boucler();
     seq.Finaliser();
     close(fd);
-    EXPECT_EQ(ab->Evenements, (std::vector<std::string>{"fin-init", "ouverture", "reception:10",
-                                                        "erreur:canal:En-tête de message incorrect.", "fermeture",
-                                                        "fermeture-autre", "fermeture-autre"}));
+    // The close is traced with the peer (this process) and its reason.
+    EXPECT_EQ(ab->Evenements,
+              (std::vector<std::string>{"fin-init", "ouverture", "reception:10",
+                                        "trace:Canal fermé (" + PairLocal() + ") : En-tête de message incorrect.",
+                                        "erreur:canal:En-tête de message incorrect.", "fermeture", "fermeture-autre",
+                                        "fermeture-autre"}));
   }
 }
 
@@ -498,8 +504,9 @@ TEST_F(SequenceurCommunication, ReassemblageModeMessagePlafonne) {
   seq.Finaliser();
   close(fd);
   EXPECT_EQ(FAbonne->Evenements,
-            (std::vector<std::string>{"fin-init", "ouverture", "erreur:canal:En-tête de message incorrect.",
-                                      "fermeture", "fermeture-autre", "fermeture-autre"}));
+            (std::vector<std::string>{
+                "fin-init", "ouverture", "trace:Canal fermé (" + PairLocal() + ") : En-tête de message incorrect.",
+                "erreur:canal:En-tête de message incorrect.", "fermeture", "fermeture-autre", "fermeture-autre"}));
 }
 
 TEST_F(SequenceurCommunication, PairPythonEcritDesTrames) {

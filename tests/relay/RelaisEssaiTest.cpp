@@ -124,8 +124,18 @@ TEST_P(TestRelais, CallsUnderTheControlCipherThenTheChannelKey) {
   EXPECT_EQ(s->Petit(1, 2, 3, u"abcd"_s), 10);
   EXPECT_EQ(MessageDe([&] { s->Echouer(u"raté de loin"_s); }), u"raté de loin");
   EXPECT_EQ(s->Nom(), u"relais d'essai");
+  // The sums wrap as 32-bit integers do (the sanitizer build of the relay checks for overflow).
+  EXPECT_EQ(s->Additionner(2147483647, 1), -2147483647 - 1);
+  EXPECT_EQ(s->Petit(2147483647, 2147483647, 2, u"ab"_s), 2);
   // Many calls in a row on the same channel.
   for (int32_t i = 0; i < 200; ++i) ASSERT_EQ(s->Additionner(i, i), 2 * i);
+}
+
+TEST_P(TestRelais, MessagesAboveTheCapBeforeDeclarationPassOnceThePeerIsVouchedFor) {
+  // Declared both ways and keyed: both ends lift the lower cap of unconfirmed peers (1 MiB by default).
+  FClient->OuvrirSession();
+  const String LNom(3 << 19, u'z');
+  EXPECT_EQ(FClient->Service()->Saluer(LNom), u"Bonjour " + LNom);
 }
 
 TEST_P(TestRelais, NotificationsKeptUntilTheProxiesAreLoaded) {

@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,6 +14,7 @@
 
 #include "OutilsTestCrypto.h"
 #include "base/Exceptions.h"
+#include "platform/JournalSysteme.h"
 
 using namespace outils_test_crypto;
 
@@ -96,6 +98,44 @@ TEST_F(TLS, NomDHoteDifferentRefuse) {
   }
   // The certificate made for that name is accepted for it.
   EXPECT_NO_THROW(TesterEchangeTLS(u"autre.example", AvecCle("autrenom.p12").Get()));
+}
+
+TEST_F(TLS, WithoutAServerNameOnlyAnExplicitChainOnlyCheckNegotiates) {
+  // Without a name, a certificate of a trusted authority for any host would pass: refused by default.
+  try {
+    PaireEtablie(AvecCle("autrenom.p12").Get(), u"");
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_EQ(Message(e),
+              "Impossible de sécuriser l'échange avec TLS : aucun nom de serveur n'est donné pour vérifier son "
+              "identité.");
+  }
+  // Asked for explicitly, the chain alone is checked, and the choice goes to the system log.
+  const std::string LJournal = FRacine + "/log";
+  DefinirCheminJournalSysteme(LJournal);
+  const int LSocket = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  std::strcpy(a.sun_path, LJournal.c_str());
+  ASSERT_EQ(bind(LSocket, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  TPaire p{
+      CreerContexteSecuriteTLS(
+          CreerInfoIdentificationTLSClient(u"", false, nullptr, CFlagsClientTLS | CFlagVerificationChaineSeule).Get()),
+      CreerContexteSecuriteTLS(
+          CreerInfoIdentificationTLSServeur(AvecCle("autrenom.p12").Get(), false, CFlagsServeurTLS).Get())};
+  p.Client->Demarrer();
+  p.Serveur->Demarrer();
+  EchangerDonneesTLS(p.Client.Get(), p.Serveur.Get());
+  EXPECT_EQ(p.Client->GetEtat(), 2);
+  char LEntree[4096];
+  const ssize_t n = recv(LSocket, LEntree, sizeof LEntree, MSG_DONTWAIT);
+  close(LSocket);
+  DefinirCheminJournalSysteme("");
+  ASSERT_GT(n, 0);
+  const std::string e(LEntree, static_cast<size_t>(n));
+  EXPECT_TRUE(e.starts_with("<" + std::to_string(CFaciliteSecurite | CNiveauAvertissement) + ">")) << e;
+  EXPECT_NE(e.find("Orvik_TLS["), std::string::npos) << e;
+  EXPECT_TRUE(e.ends_with("seule la chaîne du certificat du serveur est vérifiée, à la demande de l'appelant.")) << e;
 }
 
 TEST_F(TLS, CertificatExpireRefuse) {

@@ -1,0 +1,391 @@
+// The channels of a listening end point against peers that come and go, stay
+// silent, stall or send too much before they are vouched for: identities never
+// reused, openings always pending, limits before confirmation, deadlines on an
+// injected clock, traced closes.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+#include "Outils.h"
+#include "base/ConstantesProtocole.h"
+#include "platform/TubesLocaux.h"
+
+namespace {
+const String CNomTube = u"\\\\.\\pipe\\OrvikTessaline\\Essais\\Fiabilite";
+
+TRef<IPointDAttacheCanauxCommunication> Serveur() {
+  return Nouveau<TPointDAttacheServeurTubesNommes>(true, CNomTube, 0x40080003u, 0u, 255u, 65536u, 65536u, 50u,
+                                                   u"D:(A;;GA;;;OW)");
+}
+
+std::string Chemin() {
+  int32_t c;
+  return CheminTubeLocal(ChaineVersUtf8(CNomTube), c);
+}
+
+int Connecter() {
+  const std::string c = Chemin();
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  std::memcpy(a.sun_path, c.data(), c.size());
+  EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << errno;
+  return fd;
+}
+
+// The 16-byte header of a framed message of ALongueur bytes, alone.
+TBytes EnTete(uint64_t ALongueur) {
+  TBytes r(16, 0);
+  const uint64_t LChamp = ALongueur * ConstantesProtocole::CMultiplicateurLongueurTrame;
+  for (int i = 0; i < 8; ++i) {
+    r[i] = static_cast<uint8_t>(ConstantesProtocole::CMarqueurTrame >> (8 * i));
+    r[8 + i] = static_cast<uint8_t>(LChamp >> (8 * i));
+  }
+  return r;
+}
+
+std::string PairLocal() { return "pair pid " + std::to_string(getpid()) + " uid " + std::to_string(geteuid()); }
+
+// The sequencer's commands object of the tests: runs a function on the loop's thread.
+class TCommandeEssai : public TParamOperationOverlapped {
+ public:
+  explicit TCommandeEssai(std::function<void()> AFaire) : FFaire(std::move(AFaire)) {}
+  void Terminer(int32_t, uint32_t) override { FFaire(); }
+
+ private:
+  std::function<void()> FFaire;
+};
+
+// A clock the test moves: APas ms more every real millisecond, the loop woken
+// at each step; a command is posted once the time reaches AFin.
+class THorlogeEssai {
+ public:
+  explicit THorlogeEssai(TSequenceurCommunication& ASequenceur) : FSequenceur(ASequenceur) {
+    ASequenceur.SetHorloge([this] { return Maintenant.load(); });
+  }
+  ~THorlogeEssai() { Arreter(); }
+  void Demarrer(int64_t AFin, int64_t APas = 1000) {
+    FFin = AFin;
+    FPas = APas;
+    FThread = std::thread([this] {
+      while (!FArret) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the pace of the injected clock
+        const int64_t t = Maintenant += FPas;
+        if (t >= FFin && !FFinSignalee.exchange(true))
+          FSequenceur.SignalerCommandes();
+        else
+          FSequenceur.Reveiller();
+      }
+    });
+  }
+  void Arreter() {
+    FArret = true;
+    if (FThread.joinable()) FThread.join();
+  }
+  std::atomic<int64_t> Maintenant{1'000'000};
+
+ private:
+  TSequenceurCommunication& FSequenceur;
+  std::atomic<bool> FArret{false};
+  std::atomic<bool> FFinSignalee{false};
+  int64_t FFin = 0;
+  int64_t FPas = 1000;
+  std::thread FThread;
+};
+
+class CanauxFiables : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("ORVIK_RUNTIME_DIR", RepertoireTemporaire().c_str(), 1);
+    FAbonne = Nouveau<TAbonneTest>();
+  }
+  void TearDown() override {
+    for (int fd : FPairs) close(fd);
+  }
+  int Pair() {
+    FPairs.push_back(Connecter());
+    return FPairs.back();
+  }
+  std::vector<std::string> Traces() const {
+    std::vector<std::string> r;
+    for (const auto& e : FAbonne->Evenements)
+      if (e.starts_with("trace:")) r.push_back(e.substr(6));
+    return r;
+  }
+  TRef<TAbonneTest> FAbonne;
+  std::vector<int> FPairs;
+  TChienDeGarde FGarde{60};
+};
+}  // namespace
+
+TEST_F(CanauxFiables, AClosedChannelNeverNamesTheNextOneOnTheSameDescriptor) {
+  TSequenceurCommunication seq(Serveur().Get(), FAbonne.Get(), true);
+  TypeCanal LPremier = CCanalAucun;
+  FAbonne->Action = [&](const std::string& e) {
+    if (e == "ouverture" && LPremier == CCanalAucun) {
+      LPremier = FAbonne->Canal;
+      close(FPairs.back());  // the peer leaves: read of 0 bytes, closed
+      FPairs.pop_back();
+    } else if (e == "fermeture" && FAbonne->Canal == LPremier) {
+      // Late requests of the service for the closed channel, its descriptor now a pending opening's.
+      EXPECT_EQ(seq.NbOuverturesEnCours(), 2u);
+      seq.DemanderEnvoiDonnees(LPremier, TBytes(496, 7), 3);
+      seq.DemanderFermetureCanal(LPremier, u"trop tard");
+      EXPECT_EQ(seq.NbOuverturesEnCours(), 2u);
+      Pair();
+    } else if (e == "ouverture") {
+      EXPECT_NE(FAbonne->Canal, LPremier);
+      seq.DemanderArret(true);
+    }
+  };
+  seq.Initialiser();
+  Pair();
+  seq.Boucler();
+  seq.Finaliser();
+  EXPECT_EQ(
+      FAbonne->Evenements,
+      (std::vector<std::string>{
+          "fin-init", "ouverture", "fermeture", "erreur:canal:Impossible d'accéder à un canal de communication fermé.",
+          "erreur:canal:trop tard", "erreur:canal:Impossible d'accéder à un canal de communication fermé.", "ouverture",
+          "fermeture-autre", "fermeture-autre", "fermeture"}));
+}
+
+namespace {
+// A listening end point whose openings fail as scripted after the first: each
+// failure is a code of the port returned at the start of the opening.
+class TPointDAttacheDefaillant : public TImplemente<TObjetInterfacable, IPointDAttacheCanauxCommunication> {
+ public:
+  TPointDAttacheDefaillant() : TImplemente(true), FServeur(Serveur()) {}
+  bool GetVerrouille() override { return FServeur->GetVerrouille(); }
+  void SetVerrouille(bool AValeur) override { FServeur->SetVerrouille(AValeur); }
+  int32_t Initialiser(TPortCompletion* APort) override { return FServeur->Initialiser(APort); }
+  int32_t Finaliser() override { return FServeur->Finaliser(); }
+  int32_t OuvrirCanal(TPortCompletion* APort, OVERLAPPED* AOverlapped, uint8_t* ATampon, TypeCanal& ACanal) override {
+    Appels.push_back(Horloge ? Horloge() : 0);
+    if (Appels.size() > 1 && Appels.size() <= 1 + Echecs) return CodeDepuisErrno(EMFILE);
+    return FServeur->OuvrirCanal(APort, AOverlapped, ATampon, ACanal);
+  }
+  bool DecrireCanal(TypeCanal ACanal, String& ADescription) override {
+    return FServeur->DecrireCanal(ACanal, ADescription);
+  }
+  int32_t FermerCanal(TypeCanal ACanal) override { return FServeur->FermerCanal(ACanal); }
+  bool EstEnModeMessage() override { return false; }
+
+  size_t Echecs = 0;
+  std::vector<int64_t> Appels;  // the clock at each opening
+  std::function<int64_t()> Horloge;
+
+ private:
+  TRef<IPointDAttacheCanauxCommunication> FServeur;
+};
+}  // namespace
+
+TEST_F(CanauxFiables, AFailedOpeningIsReplacedAtOnceThenAfterGrowingDelays) {
+  TRef<TPointDAttacheDefaillant> p = Nouveau<TPointDAttacheDefaillant>();
+  p->Echecs = 4;
+  TSequenceurCommunication seq(p.Get(), FAbonne.Get(), true);
+  THorlogeEssai h(seq);
+  p->Horloge = [&] { return h.Maintenant.load(); };
+  seq.SetParamCommandes(new TCommandeEssai([&] { Pair(); }));
+  FAbonne->Action = [&](const std::string& e) {
+    if (e == "ouverture") seq.DemanderArret(true);
+  };
+  seq.Initialiser();
+  // Openings 2 to 5 fail; the 6th waits; a peer comes once the clock has run 20 s.
+  h.Demarrer(h.Maintenant + 20000);
+  seq.Boucler();
+  h.Arreter();
+  seq.Finaliser();
+  seq.DetruireParamCommandes();
+  ASSERT_GE(p->Appels.size(), 6u);
+  const auto& t = p->Appels;
+  EXPECT_EQ(t[2], t[1]);       // the first failure replaced at once
+  EXPECT_GE(t[3] - t[2], 50);  // then after 50 ms, 100 ms, 200 ms at least (the clock moves by whole seconds)
+  EXPECT_GE(t[4] - t[3], 100);
+  EXPECT_GE(t[5] - t[4], 200);
+  std::vector<std::string> LErreurs;
+  for (const auto& e : FAbonne->Evenements)
+    if (e.starts_with("erreur:-1")) LErreurs.push_back(e);
+  EXPECT_EQ(LErreurs.size(), 4u);
+  EXPECT_EQ(std::count(FAbonne->Evenements.begin(), FAbonne->Evenements.end(), "ouverture"), 1);
+  EXPECT_EQ(seq.NbOuverturesEnCours(), 0u);
+}
+
+TEST_F(CanauxFiables, AnOpeningThatNeverWorkedIsNotReplaced) {
+  // The name is served by another server: the end point fails at once, twice, and the loop ends.
+  int32_t code;
+  const int ecoute = CreerEcouteTubeLocal(Chemin(), false, false, code);
+  ASSERT_GE(ecoute, 0);
+  TSequenceurCommunication seq(Serveur().Get(), FAbonne.Get(), true);
+  seq.Initialiser();
+  seq.Boucler();
+  seq.Finaliser();
+  FermerEcouteTubeLocal(ecoute, Chemin());
+  EXPECT_EQ(std::count_if(FAbonne->Evenements.begin(), FAbonne->Evenements.end(),
+                          [](const std::string& e) { return e.starts_with("erreur:-1"); }),
+            2);
+}
+
+TEST_F(CanauxFiables, ChannelWithoutConfirmationClosedAtTheDeclarationDeadline) {
+  TSequenceurCommunication seq(Serveur().Get(), FAbonne.Get(), true);
+  seq.SetLimites({30000, 0, 0, 0});
+  THorlogeEssai h(seq);
+  int64_t LOuverture = 0, LFermeture = 0;
+  FAbonne->Action = [&](const std::string& e) {
+    if (e == "ouverture") LOuverture = h.Maintenant;
+    if (e.starts_with("trace:")) LFermeture = h.Maintenant;
+    if (e == "fermeture") seq.DemanderArret(true);
+  };
+  seq.Initialiser();
+  Pair();
+  h.Demarrer(INT64_MAX);
+  seq.Boucler();
+  h.Arreter();
+  seq.Finaliser();
+  EXPECT_GE(LFermeture - LOuverture, 30000);
+  EXPECT_LE(LFermeture - LOuverture, 32000);
+  EXPECT_EQ(Traces(), std::vector<std::string>{"Canal fermé (" + PairLocal() +
+                                               ") : aucune déclaration reçue dans le délai de 30 s."});
+  // The peer sees the close.
+  char c;
+  EXPECT_EQ(read(FPairs.back(), &c, 1), 0);
+}
+
+TEST_F(CanauxFiables, AConfirmedChannelHasNoDeclarationDeadlineAndNoLowerCap) {
+  TSequenceurCommunication seq(Serveur().Get(), FAbonne.Get(), true);
+  seq.SetLimites({30000, 0, 1000, 0});
+  THorlogeEssai h(seq);
+  int fd = -1;
+  FAbonne->Action = [&](const std::string& e) {
+    if (e == "ouverture") {
+      seq.ConfirmerCanal(FAbonne->Canal);
+      const TBytes t = Trame(TBytes(5000, 1));
+      ASSERT_EQ(write(fd, t.data(), t.size()), ssize_t(t.size()));
+    }
+  };
+  seq.SetParamCommandes(new TCommandeEssai([&] { seq.DemanderArret(true); }));
+  seq.Initialiser();
+  fd = Pair();
+  h.Demarrer(h.Maintenant + 90000);
+  seq.Boucler();
+  h.Arreter();
+  seq.Finaliser();
+  seq.DetruireParamCommandes();
+  EXPECT_EQ(FAbonne->Evenements, (std::vector<std::string>{"fin-init", "ouverture", "reception:5000", "fermeture-autre",
+                                                           "fermeture-autre", "fermeture"}));
+}
+
+TEST_F(CanauxFiables, BeforeConfirmationAMessageAboveTheCapClosesTheChannel) {
+  TSequenceurCommunication seq(Serveur().Get(), FAbonne.Get(), true);
+  seq.SetLimites({0, 0, 1000, 0});
+  FAbonne->Action = [&](const std::string& e) {
+    if (e == "fermeture") seq.DemanderArret(true);
+  };
+  seq.Initialiser();
+  const int fd = Pair();
+  // A header announcing 64 MiB: refused at once, nothing is made ready for it.
+  const TBytes t = Trame(TBytes(999, 1)) + EnTete(64 << 20);
+  ASSERT_EQ(write(fd, t.data(), t.size()), ssize_t(t.size()));
+  seq.Boucler();
+  seq.Finaliser();
+  EXPECT_EQ(FAbonne->Evenements,
+            (std::vector<std::string>{"fin-init", "ouverture", "reception:999",
+                                      "trace:Canal fermé (" + PairLocal() +
+                                          ") : message de 67108864 octets annoncé avant la déclaration du pair (1000 "
+                                          "au plus).",
+                                      "erreur:canal:En-tête de message incorrect.", "fermeture", "fermeture-autre",
+                                      "fermeture-autre"}));
+}
+
+TEST_F(CanauxFiables, NoMoreThanTheCapOfUnconfirmedChannels) {
+  TSequenceurCommunication seq(Serveur().Get(), FAbonne.Get(), true);
+  seq.SetLimites({0, 0, 0, 2});
+  std::vector<TypeCanal> LOuverts;
+  int LRefuse = -1;
+  FAbonne->Action = [&](const std::string& e) {
+    if (e == "ouverture") {
+      LOuverts.push_back(FAbonne->Canal);
+      if (LOuverts.size() == 2) LRefuse = Pair();  // a third one while two wait
+      if (LOuverts.size() == 3) seq.DemanderArret(true);
+    }
+    if (e.starts_with("trace:")) {
+      // Once one of the two is vouched for, a new peer gets in.
+      seq.ConfirmerCanal(LOuverts[0]);
+      Pair();
+    }
+  };
+  seq.Initialiser();
+  Pair();
+  Pair();
+  seq.Boucler();
+  seq.Finaliser();
+  EXPECT_EQ(Traces(), std::vector<std::string>{"Canal fermé (" + PairLocal() +
+                                               ") : connexion refusée, 2 canaux attendent déjà la déclaration de "
+                                               "leur pair."});
+  EXPECT_EQ(std::count(FAbonne->Evenements.begin(), FAbonne->Evenements.end(), "ouverture"), 3);
+  // The one turned away was never told to the subscriber, and sees the close.
+  char c;
+  EXPECT_EQ(read(LRefuse, &c, 1), 0);
+}
+
+TEST_F(CanauxFiables, AStalledIncompleteMessageIsGivenUpAndItsArrayNeverGrewToTheAnnouncedLength) {
+  TSequenceurCommunication seq(Serveur().Get(), FAbonne.Get(), true);
+  seq.SetLimites({0, 30000, 0, 0});
+  THorlogeEssai h(seq);
+  size_t LRetenus = SIZE_MAX;
+  int64_t LFermeture = 0;
+  std::thread LEcrivain;
+  int fd = -1;
+  FAbonne->Action = [&](const std::string& e) {
+    if (e == "ouverture") {
+      // 64 MiB announced, 200 KiB sent, then nothing: the clock runs once they are all written.
+      LEcrivain = std::thread([&] {
+        const TBytes t = EnTete(64 << 20) + TBytes(200 << 10, 3);
+        EXPECT_EQ(write(fd, t.data(), t.size()), ssize_t(t.size()));
+        h.Demarrer(INT64_MAX, 100);
+      });
+    }
+    if (e.starts_with("trace:")) {
+      LFermeture = h.Maintenant;
+      LRetenus = seq.OctetsEnReception();
+    }
+    if (e == "fermeture") seq.DemanderArret(true);
+  };
+  seq.Initialiser();
+  fd = Pair();
+  seq.Boucler();
+  LEcrivain.join();
+  h.Arreter();
+  seq.Finaliser();
+  EXPECT_EQ(Traces(), std::vector<std::string>{"Canal fermé (" + PairLocal() +
+                                               ") : message incomplet sans progrès depuis 30 s."});
+  EXPECT_GE(LFermeture - 1'000'000, 30000);
+  // Four times what came at most (and the first buffer): nowhere near the 64 MiB announced.
+  EXPECT_LE(LRetenus, size_t(4) * ((200 << 10) + CTailleLectureBase) + 4 * CTailleLectureBase);
+  EXPECT_GT(LRetenus, size_t(200) << 10);
+}
+
+TEST(ReceptionCroissante, TheArrayOfALargeMessageGrowsWithTheBytesReceived) {
+  TTamponReception r;
+  r.LongueurCorps = size_t(8) << 20;
+  size_t LLecture = PreparerLectureCorps(r);
+  EXPECT_EQ(LLecture, CTailleLectureBase);
+  EXPECT_LE(r.Corps.capacity(), 4 * CTailleLectureBase);
+  int LLectures = 1;
+  for (;;) {
+    r.CorpsRecu += LLecture;  // each read fills what it was given
+    if (r.CorpsRecu >= r.LongueurCorps) break;
+    LLecture = PreparerLectureCorps(r);
+    ++LLectures;
+    // Never more than what came, and room for four times what came at most.
+    EXPECT_LE(LLecture, r.CorpsRecu);
+    EXPECT_LE(r.Corps.capacity(), std::min(4 * r.CorpsRecu, r.LongueurCorps + CTailleLectureBase - 1));
+    EXPECT_EQ(r.Corps.size(), r.CorpsRecu + LLecture);
+  }
+  EXPECT_EQ(r.CorpsRecu, r.LongueurCorps);
+  EXPECT_LE(LLectures, 10);  // geometric: 16 KiB, 16 KiB, 32 KiB ... 4 MiB
+}
