@@ -10,6 +10,9 @@
 #include <sstream>
 
 #include "DossiersProgramme.h"
+#include "FichierAtomique.h"
+#include "GroupeProduit.h"
+#include "ModesFichiers.h"
 
 namespace {
 
@@ -176,17 +179,6 @@ const TypeCle* TrouverCle(const TypeContenu& AContenu, std::string_view ACle) {
   return nullptr;
 }
 
-int CreerDossiers(const std::string& ADossier) {
-  if (ADossier.empty()) return 0;
-  struct stat st;
-  if (stat(ADossier.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
-  size_t LPos = ADossier.find_last_of('/');
-  if (LPos != std::string::npos && LPos > 0)
-    if (int e = CreerDossiers(ADossier.substr(0, LPos))) return e;
-  if (mkdir(ADossier.c_str(), 0700) != 0 && errno != EEXIST) return errno;
-  return 0;
-}
-
 bool EcrireTout(int fd, const std::string& ATexte) {
   size_t LFait = 0;
   while (LFait < ATexte.size()) {
@@ -201,12 +193,12 @@ bool EcrireTout(int fd, const std::string& ATexte) {
 }
 
 // Writes the content to a temporary file beside AFichier, flushes it, renames it in place.
-int RemplacerFichier(const std::string& AFichier, const std::string& ATexte, unsigned AMode) {
-  std::string LModele = AFichier + ".XXXXXX";
+int RemplacerFichier(const std::string& AFichier, const std::string& ATexte, unsigned AMode, bool APartage) {
+  std::string LModele = AFichier + ".tmp-XXXXXX";
   int fd = mkostemp(LModele.data(), O_CLOEXEC);
   if (fd < 0) return errno;
-  int LErreur = 0;
-  if (fchmod(fd, AMode) != 0 || !EcrireTout(fd, ATexte) || fsync(fd) != 0) LErreur = errno;
+  int LErreur = APartage ? PartagerAvecGroupeProduit(fd, false) : fchmod(fd, AMode) != 0 ? errno : 0;
+  if (!LErreur && (!EcrireTout(fd, ATexte) || fsync(fd) != 0)) LErreur = errno;
   if (close(fd) != 0 && !LErreur) LErreur = errno;
   if (!LErreur && GCrochetAvantRenommage) GCrochetAvantRenommage();
   if (!LErreur && rename(LModele.c_str(), AFichier.c_str()) != 0) LErreur = errno;
@@ -247,11 +239,11 @@ std::string FichierReglages(TypePorteeReglages APortee) {
          CNomFichier;
 }
 
-TMagasinReglages::TMagasinReglages(std::string AFichier, unsigned AMode)
-    : FFichier(std::move(AFichier)), FMode(AMode) {}
+TMagasinReglages::TMagasinReglages(std::string AFichier, unsigned AMode, bool APartageGroupe)
+    : FFichier(std::move(AFichier)), FMode(AMode), FPartageGroupe(APartageGroupe) {}
 
 TMagasinReglages::TMagasinReglages(TypePorteeReglages APortee)
-    : TMagasinReglages(FichierReglages(APortee), APortee == TypePorteeReglages::prMachine ? 0644 : 0600) {}
+    : TMagasinReglages(FichierReglages(APortee), 0600, APortee == TypePorteeReglages::prMachine) {}
 
 void TMagasinReglages::DefinirCrochetAvantRenommage(void (*ACrochet)()) noexcept { GCrochetAvantRenommage = ACrochet; }
 
@@ -285,8 +277,10 @@ int TMagasinReglages::Ecrire(std::string_view ACle, std::string_view ANom, std::
 int TMagasinReglages::Ecrire(std::string_view ACle, const TypeValeursReglages& AValeurs, bool& AEchecOuverture) {
   AEchecOuverture = true;
   size_t LPos = FFichier.find_last_of('/');
-  if (LPos != std::string::npos)
-    if (int e = CreerDossiers(FFichier.substr(0, LPos))) return e;
+  if (LPos != std::string::npos) {
+    const std::string LDossier = FFichier.substr(0, LPos);
+    if (!(FPartageGroupe ? CreerDossiersPartages(LDossier) : CreerDossiersAvecMode(LDossier, 0700))) return errno;
+  }
   std::string LVerrou = FFichier + ".verrou";
   int lfd = open(LVerrou.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (lfd < 0) return errno;
@@ -297,6 +291,8 @@ int TMagasinReglages::Ecrire(std::string_view ACle, const TypeValeursReglages& A
       return e;
     }
   }
+  // Under the lock no writer is between its temporary file and the rename: any left is a killed writer's.
+  NettoyerTemporairesAtomiques(FFichier, 0);
   TypeContenu LContenu;
   int LErreur = LireFichier(FFichier, LContenu);
   if (!LErreur && !LContenu.Lisible) {
@@ -321,7 +317,7 @@ int TMagasinReglages::Ecrire(std::string_view ACle, const TypeValeursReglages& A
         }
       if (!LTrouve) LCle->Valeurs.emplace_back(LNom, LValeur);
     }
-    LErreur = RemplacerFichier(FFichier, Serialiser(LContenu), FMode);
+    LErreur = RemplacerFichier(FFichier, Serialiser(LContenu), FMode, FPartageGroupe);
   }
   close(lfd);
   return LErreur;

@@ -7,10 +7,14 @@
 // Key paths and value names compare without regard to ASCII case, as the
 // registry does; the spelling first written is kept. Every write rewrites the
 // file atomically: the whole content goes to a temporary file in the same
-// folder, which is flushed to disk and then renamed over the old one, under an
-// advisory lock that serialises writers of the same file. A crash at any point
-// leaves either the old or the new file. A file that cannot be parsed is moved
-// aside (name + ".illisible") at the next write and never silently overwritten.
+// folder ("<file>.tmp-XXXXXX"), which is flushed to disk and then renamed over
+// the old one, the folder flushed after, under an advisory lock that serialises
+// writers of the same file (and under which the temporary files of killed
+// writers are removed). A crash at any point leaves either the old or the new
+// file. A file that cannot be parsed is moved aside (name + ".illisible") at the
+// next write and never silently overwritten. The user's file is 0600 in folders
+// of 0700, the machine's 0640 and 0750 shared with the product's group (0600 and
+// 0700 without it), set explicitly whatever the umask.
 //
 // Texts are UTF-8.
 #pragma once
@@ -45,7 +49,10 @@ std::string SerialiserReglages(const TypeContenuReglages& ACles);
 
 class TMagasinReglages {
  public:
-  explicit TMagasinReglages(std::string AFichier, unsigned AMode = 0600);
+  // AMode: of the file written (set explicitly), unless APartageGroupe shares
+  // it with the product's group (0640, else 0600: GroupeProduit.h). The
+  // machine's store is shared that way (every account reads its settings).
+  explicit TMagasinReglages(std::string AFichier, unsigned AMode = 0600, bool APartageGroupe = false);
   explicit TMagasinReglages(TypePorteeReglages APortee);
 
   const std::string& Fichier() const noexcept { return FFichier; }
@@ -66,4 +73,5 @@ class TMagasinReglages {
  private:
   std::string FFichier;
   unsigned FMode;
+  bool FPartageGroupe;
 };

@@ -7,6 +7,8 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/FichierAtomique.h"
+#include "platform/ModesFichiers.h"
 #include "platform/SignalementDiagnostic.h"
 
 namespace {
@@ -111,6 +113,8 @@ String TAdminServeurJournalEvenement::CheminPartie(StringView ANomFichier) const
 
 void TAdminServeurJournalEvenement::ChargerOuCreer() {
   if (FDocument) return;
+  // What writers killed between their temporary file and its rename left.
+  NettoyerTemporairesAtomiques(ChaineVersUtf8(FChemin));
   if (FichierExiste(FChemin)) {
     try {
       TDocumentXml d = TDocumentXml::ChargerFichier(FChemin);
@@ -146,9 +150,9 @@ void TAdminServeurJournalEvenement::ChargerOuCreer() {
 }
 
 void TAdminServeurJournalEvenement::Sauver() {
-  std::filesystem::create_directories(ChaineVersUtf8(FDossier));
+  CreerDossiersAvecMode(ChaineVersUtf8(FDossier), CModeDossierJournal);
   // Re-saved on every event: atomic, not flushed (see EcrireFichierAtomique).
-  TXMLUtils::SauverDocument(FDocument, FChemin, false);
+  TXMLUtils::SauverDocument(FDocument, FChemin, false, CModeFichierJournal);
 }
 
 void TAdminServeurJournalEvenement::AjouterEvenement(const std::vector<String>& ACategories, int32_t AStatut,
@@ -213,7 +217,7 @@ void TAdminServeurJournalEvenement::Tourner() {
   TDocumentXml LPartie = TXMLUtils::NouveauDocumentAvecRacine(u"ROOT");
   TNoeudXml LEvPartie = TXMLUtils::AjouterNoeudFils(LPartie.Racine(), u"EVENTS");
   for (int64_t i = 0; i < LLimite; ++i) TXMLUtils::CopierNoeud(LEvPartie, LEvenements[static_cast<size_t>(i)]);
-  TXMLUtils::SauverDocument(LPartie, LChemin, false);
+  TXMLUtils::SauverDocument(LPartie, LChemin, false, CModeFichierJournal);
   TXMLUtils::AffecterAttribut(prec, u"INDICEMAX", Format(u"%d", {LNumero}));
   for (int64_t i = 0; i < LLimite; ++i) TXMLUtils::SupprimerNoeud(LEvenements[static_cast<size_t>(i)]);
   TXMLUtils::InsererNoeudTexteEnPremier(prec, u"JOURNAL", LNom);

@@ -18,6 +18,11 @@
 #include "SerialisationXml.h"
 
 // An event written from an object: the object serialises itself under the EVENT element.
+// The journal's files are the user's alone: 0600, in folders of 0700 (set
+// explicitly, whatever the umask).
+inline constexpr unsigned CModeFichierJournal = 0600;
+inline constexpr unsigned CModeDossierJournal = 0700;
+
 struct IEvenementJournal : IFSSerialisableXml {
   ORVIK_INTERFACE(IEvenementJournal, IFSSerialisableXml, "{F31F45F0-DE67-4F49-BD61-6D4B84B04619}")
   virtual String GetTexteEvenement() = 0;

@@ -308,10 +308,11 @@ String TXMLUtils::DocumentEnChaine(const TDocumentXml& ADocument, bool AFormater
   return Utf8VersChaine(DocumentEnOctets(ADocument, AFormater));
 }
 
-void TXMLUtils::SauverDocument(const TDocumentXml& ADocument, StringView AFichier, bool ADurable) {
+void TXMLUtils::SauverDocument(const TDocumentXml& ADocument, StringView AFichier, bool ADurable,
+                               unsigned AModeNouveau) {
   std::string LOctets = "\xEF\xBB\xBF";
   LOctets += DocumentEnOctets(ADocument, true);
-  if (!EcrireFichierAtomique(ChaineVersUtf8(AFichier), LOctets, 0644, ADurable))
+  if (!EcrireFichierAtomique(ChaineVersUtf8(AFichier), LOctets, static_cast<mode_t>(AModeNouveau), ADurable))
     throw CreerExceptionDerniereErreurWindowsRes(SErreurInterneWindows, u"EcrireFichierAtomique");
 }
 

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <mutex>
@@ -30,6 +31,8 @@
 #include "base/KVWinError.h"
 #include "base/Ressources.h"
 #include "platform/DossiersProgramme.h"
+#include "platform/FichierAtomique.h"
+#include "platform/ModesFichiers.h"
 
 namespace {
 
@@ -285,34 +288,14 @@ int EcrireFichierMagasin(const TContexteCertificat& AContexte, const std::string
   if (!ok) return EIO;
   char* LDonnees = nullptr;
   const long LTaille = BIO_get_mem_data(LMemoire.b, &LDonnees);
-  const std::string LTemporaire = AChemin + ".tmp";
-  int fd = open(LTemporaire.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, LAvecCle ? 0600 : 0644);
-  if (fd < 0) return errno;
-  if (LAvecCle) fchmod(fd, 0600);
-  long LEcrit = 0;
-  while (LEcrit < LTaille) {
-    ssize_t n = write(fd, LDonnees + LEcrit, static_cast<size_t>(LTaille - LEcrit));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int e = errno ? errno : EIO;
-      close(fd);
-      unlink(LTemporaire.c_str());
-      return e;
-    }
-    LEcrit += n;
-  }
+  // A unique temporary file beside the target (never a fixed name that another
+  // writer may hold), flushed, then renamed; a file with a key is 0600 even when
+  // it replaces one without.
+  const bool LEcrit = EcrireFichierAtomique(AChemin, std::string_view(LDonnees, static_cast<size_t>(LTaille)),
+                                            LAvecCle ? 0600 : 0644, true, !LAvecCle);
+  const int e = LEcrit ? 0 : errno;
   OPENSSL_cleanse(LDonnees, static_cast<size_t>(LTaille));
-  if (fsync(fd) != 0 || close(fd) != 0) {
-    int e = errno;
-    unlink(LTemporaire.c_str());
-    return e;
-  }
-  if (rename(LTemporaire.c_str(), AChemin.c_str()) != 0) {
-    int e = errno;
-    unlink(LTemporaire.c_str());
-    return e;
-  }
-  return 0;
+  return e;
 }
 
 // Every certificate of a file: PEM (with a private key that belongs to one of
@@ -754,13 +737,23 @@ TRef<IMagasinCertificats> OuvrirMagasinCertificatsSysteme(StringView ANom, bool 
   if (!std::filesystem::is_directory(LDonnees->Dossier, e)) {
     // The personal and intermediate stores always exist on the platform.
     if (LDonnees->Nom != u"MY" && LDonnees->Nom != u"CA") throw Echec(ENOENT);
-    std::filesystem::create_directories(LDonnees->Dossier, e);
-    if (e) throw Echec(e.value());
-    chmod(LDonnees->Dossier.c_str(), AOrdinateur ? 0755 : 0700);
+    // The user's stores are 0700; the machine's shared with the product's group (0750) when it can be.
+    if (!(AOrdinateur ? CreerDossiersPartages(LDonnees->Dossier) : CreerDossiersAvecMode(LDonnees->Dossier, 0700)))
+      throw Echec(errno);
   }
   std::vector<std::string> LFichiers;
-  for (auto& f : std::filesystem::directory_iterator(LDonnees->Dossier, e))
-    if (f.is_regular_file() && f.path().extension() != ".tmp") LFichiers.push_back(f.path().string());
+  const auto LLimite = std::filesystem::file_time_type::clock::now() - std::chrono::seconds(60);
+  for (auto& f : std::filesystem::directory_iterator(LDonnees->Dossier, e)) {
+    if (!f.is_regular_file()) continue;
+    const std::string LNom = f.path().filename().string();
+    if (EstNomTemporaireAtomique(LNom) || f.path().extension() == ".tmp") {
+      // A killed writer's temporary file (a live writer's is younger) goes.
+      std::error_code e2;
+      if (f.last_write_time(e2) < LLimite && !e2) std::filesystem::remove(f.path(), e2);
+      continue;
+    }
+    LFichiers.push_back(f.path().string());
+  }
   std::sort(LFichiers.begin(), LFichiers.end());
   for (auto& f : LFichiers)
     for (auto& c : LireFichierCertificats(f)) {

@@ -265,9 +265,6 @@ String EcrireAcl(const TypeAcl& AAcl) {
   return r;
 }
 
-std::mutex GVerrouGroupe;
-std::string GGroupe = "orvik-tessaline";
-
 bool SidEntier(StringView ASid, StringView APrefixe, uint32_t& AValeur) {
   uint64_t v = 0;
   if (!ASid.starts_with(APrefixe) || !LireNombre(ASid.substr(APrefixe.size()), 0xFFFFFFFEu, v)) return false;
@@ -325,25 +322,6 @@ String AliasDeSid(StringView ASid) {
 
 String SidUtilisateur(uid_t AUid) { return Format(u"S-1-22-1-%u", {static_cast<unsigned long long>(AUid)}); }
 String SidGroupe(gid_t AGid) { return Format(u"S-1-22-2-%u", {static_cast<unsigned long long>(AGid)}); }
-
-void DefinirGroupeUtilisateursDedie(std::string ANom) {
-  std::lock_guard<std::mutex> l(GVerrouGroupe);
-  GGroupe = ANom.empty() ? std::string("orvik-tessaline") : std::move(ANom);
-}
-
-std::string GroupeUtilisateursDedie() {
-  std::lock_guard<std::mutex> l(GVerrouGroupe);
-  return GGroupe;
-}
-
-bool GidGroupeUtilisateursDedie(gid_t& AGid) {
-  std::string LNom = GroupeUtilisateursDedie();
-  std::vector<char> LTampon(16384);
-  group LGroupe{}, *LTrouve = nullptr;
-  if (getgrnam_r(LNom.c_str(), &LGroupe, LTampon.data(), LTampon.size(), &LTrouve) != 0 || !LTrouve) return false;
-  AGid = LGroupe.gr_gid;
-  return true;
-}
 
 TDescripteurSecurite TDescripteurSecurite::Lire(StringView ASddl) {
   TDescripteurSecurite d;

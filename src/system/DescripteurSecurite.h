@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/Exceptions.h"
+#include "platform/GroupeProduit.h"
 
 // Access rights, as the descriptors carry them.
 inline constexpr uint32_t CDroitLecture = 0x80000000u;      // GR
@@ -87,11 +88,7 @@ String AliasDeSid(StringView ASid);
 String SidUtilisateur(uid_t AUid);
 String SidGroupe(gid_t AGid);
 
-// The group that stands for the program's users ("orvik-tessaline" by default).
-void DefinirGroupeUtilisateursDedie(std::string ANom);
-std::string GroupeUtilisateursDedie();
-// Its gid; false when the group does not exist.
-bool GidGroupeUtilisateursDedie(gid_t& AGid);
+// The group that stands for the program's users: platform/GroupeProduit.h.
 
 struct TypeDroitsPosix {
   uid_t Proprietaire = static_cast<uid_t>(-1);  // -1: unchanged

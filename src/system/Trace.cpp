@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "base/FormatSettings.h"
+#include "platform/ModesFichiers.h"
 #include "platform/SignalementDiagnostic.h"
 
 namespace {
@@ -43,7 +44,7 @@ class TFluxFichierTrace : public TStream {
 
 std::unique_ptr<TStream> OuvrirFichierTrace(StringView ANomFichier) {
   if (ANomFichier.empty()) return std::make_unique<TMemoryStream>();
-  int fd = ::open(ChaineVersUtf8(ANomFichier).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  int fd = OuvrirEnAjout(ChaineVersUtf8(ANomFichier), CModeFichierTrace);
   if (fd < 0) return std::make_unique<TMemoryStream>();
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);

@@ -12,6 +12,10 @@
 #include "base/Flux.h"
 #include "base/Format.h"
 
+// A trace file is the user's alone: 0600 (its folder 0700, when made by a trace).
+inline constexpr unsigned CModeFichierTrace = 0600;
+inline constexpr unsigned CModeDossierTrace = 0700;
+
 class TCustomTraceur;
 using TTraceChangeEvent = std::function<void(TCustomTraceur* ASender, const String& AChaine)>;
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Trace.h"
+#include "platform/ModesFichiers.h"
 #include "platform/SignalementDiagnostic.h"
 
 namespace {
@@ -86,17 +87,13 @@ void TTraceSimple::TracerSi(StringView ATrace, bool ACond, int32_t ANiveau) {
 void TTraceSimple::EcrireLigne(StringView ATrace) {
   try {
     const std::string LChemin = ChaineVersUtf8(GetNomFichier());
-    std::error_code LErreur;
-    std::filesystem::path LDossier = std::filesystem::path(LChemin).parent_path();
-    if (!LDossier.empty() && !std::filesystem::exists(LDossier, LErreur)) {
-      std::filesystem::create_directories(LDossier, LErreur);
-      if (LErreur) return;
-    }
+    const std::string LDossier = std::filesystem::path(LChemin).parent_path().string();
+    if (!CreerDossiersAvecMode(LDossier, CModeDossierTrace)) return;
     const String LIndent(static_cast<size_t>(std::max(FNiveauIndentation, 0)), u' ');
     const String LLigne = FTraceDatee ? Format(u"%s : %s%s\r\n", {HorodatageTrace(false), LIndent, ATrace})
                                       : Format(u"%s%s\r\n", {LIndent, ATrace});
     const std::string LOctets = ChaineVersUtf8(LLigne);
-    int fd = ::open(LChemin.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    int fd = OuvrirEnAjout(LChemin, CModeFichierTrace);
     if (fd < 0) {
       SignalerEchecDiagnosticUneFois("TTraceSimple", "fichier de trace inaccessible");
       return;

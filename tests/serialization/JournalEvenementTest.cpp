@@ -1,7 +1,10 @@
 #include "serialization/JournalEvenement.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -46,6 +49,30 @@ TEST(JournalEvenement, FirstEventCreatesTheFolderAndTheFile) {
                     "/ROOT/EVENTS/EVENT[CATEGORIE[1]=\"HIST\" and CATEGORIE[2]=\"SECURITE\" and STATUT=1 and "
                     "MESSAGE=\"Connexion refusée\" and string-length(DATE)>=24]"),
             1);
+}
+
+TEST(JournalEvenement, FilesAreTheUsersAloneWhateverTheUmaskAndKilledWritersLeftoversGo) {
+  const std::string d = Dossier("modes");
+  const std::string LCourant = d + "/Journaux/JournalOperations/JournalOperations.xml";
+  const mode_t LMasque = umask(0);  // nothing hides a mode left to the umask
+  Journal(d)->AjouterEvenement({u"HIST"}, 0, u"un");
+  umask(LMasque);
+  for (const auto& [LChemin, LMode] : {std::pair{LCourant, 0600u}, std::pair{d + "/Journaux/JournalOperations", 0700u},
+                                       std::pair{d + "/Journaux", 0700u}, std::pair{d, 0700u}}) {
+    struct stat st {};
+    ASSERT_EQ(stat(LChemin.c_str(), &st), 0) << LChemin;
+    EXPECT_EQ(st.st_mode & 07777, LMode) << LChemin;
+  }
+  // Left by writers killed between their temporary file and the rename: an old one goes when the journal opens,
+  // a recent one (a live writer's, maybe) stays.
+  const std::string LVieux = LCourant + ".tmp-Ab12Cd", LRecent = LCourant + ".tmp-Ef34Gh";
+  std::ofstream(LVieux) << "<ROOT";
+  std::ofstream(LRecent) << "<ROOT";
+  fs::last_write_time(LVieux, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  Journal(d)->AjouterEvenement({u"HIST"}, 0, u"deux");
+  EXPECT_FALSE(fs::exists(LVieux));
+  EXPECT_TRUE(fs::exists(LRecent));
+  EXPECT_EQ(Compter(LCourant, "/ROOT/EVENTS/EVENT"), 2);
 }
 
 TEST(JournalEvenement, ThousandthEventMovesTheOldestHalfToPartOne) {
