@@ -41,6 +41,30 @@ class Exception : public std::exception {
 // The class name ends in `_GraveNePasIgnorer`.
 bool EstGraveNePasIgnorer(const Exception& E);
 
+// Destructors never raise. What the code a destructor runs raises (closing a
+// channel, stopping a service, a release that destroys another object) is
+// caught there and handed to SignalerErreurDestructeur from the catch block:
+// the report goes to the installed hook (standard error by default) and the
+// destructor goes on. A wiring fault (`_GraveNePasIgnorer`) is reported and ends
+// the program, since nobody is left to raise it to.
+//
+//   TFoo::~TFoo() {
+//     try { Fermer(); } catch (...) { SignalerErreurDestructeur("TFoo"); }
+//   }
+//   // or: SansLever("TFoo", [&] { Fermer(); });
+void SignalerErreurDestructeur(const char* ALieu) noexcept;
+template <class F>
+void SansLever(const char* ALieu, F&& AAction) noexcept {
+  try {
+    AAction();
+  } catch (...) {
+    SignalerErreurDestructeur(ALieu);
+  }
+}
+// Where the reports go (nil: standard error); returns the previous hook.
+using TypeRapportErreurDestructeur = void (*)(const char* ALieu, const String& AClasse, const String& AMessage);
+TypeRapportErreurDestructeur DefinirRapportErreurDestructeur(TypeRapportErreurDestructeur ARapport) noexcept;
+
 #define ORVIK_EXCEPTION(Nom, Base)                         \
   class Nom : public Base {                                \
    public:                                                 \

@@ -50,20 +50,40 @@ bool TObjetInterfacable::ChercherInterface(const TGUID& AIID, void** AObjet) {
 int32_t TObjetInterfacable::ReleaseViaConteneur() {
   TRef<IInterface> LConteneur(FConteneur);  // keeps the container alive for this call
   int32_t LResultat = FConteneur->_Release() - 1;
-  if (LResultat == 0 && FAutoLiberation && FConstruit) DetruireALaDerniereReference();
+  // An extension goes only with its host: its host's destructor releases it once
+  // more and frees it then. Freed here, the host would touch it after it is gone
+  // when the temporary reference above brings the host down.
+  if (LResultat == 0 && FAutoLiberation && FConstruit && (!FHote || FHote->FEnDestruction))
+    DetruireALaDerniereReference();
   return LResultat;
 }
 
-void TObjetInterfacable::DetruireALaDerniereReference() {
-  BeforeDestruction();
+void TObjetInterfacable::DetruireALaDerniereReference() noexcept {
+  // Reached from releases, so from destructors of references: an error of
+  // BeforeDestruction is reported and the destruction goes on.
+  try {
+    BeforeDestruction();
+  } catch (...) {
+    SignalerErreurDestructeur("BeforeDestruction");
+    FEnDestruction = true;
+    FAutoLiberation = false;
+  }
   delete this;
+}
+
+void LibererObjetPossede(TObjetInterfacable* AObjet) noexcept {
+  try {
+    AObjet->Free();
+  } catch (...) {
+    SignalerErreurDestructeur("TPossede");
+    AObjet->Liberer();  // never raises; frees at the last release
+  }
 }
 
 void TObjetInterfacable::AfterConstruction() { FConstruit = true; }
 
 void TObjetInterfacable::BeforeDestruction() {
-  if (FEnDestruction)
-    throw Exception(u"Erreur interne : double destruction d'un objet de classe %s.", {ClassName()});
+  if (FEnDestruction) throw Exception(u"Erreur interne : double destruction d'un objet de classe %s.", {ClassName()});
   FEnDestruction = true;
   FAutoLiberation = false;
 }
@@ -106,6 +126,7 @@ bool TObjetInterfacableExtensible::AjouterExtension(const TGUID& AGuid, IAvecCon
   TRef<IInterface> LInterface = TRef<IInterface>::Attacher(static_cast<IInterface*>(LBrut));
   if (FExtensions->count(AGuid)) return false;
   if (!AExtension->SetConteneur(AsIInterface(), true)) return false;
+  if (auto* LObjet = dynamic_cast<TObjetInterfacable*>(AExtension)) LObjet->FHote = this;
   (*FExtensions)[AGuid] = LInterface.Get();
   return true;
 }
@@ -132,7 +153,7 @@ TObjetInterfacableExtensible::~TObjetInterfacableExtensible() {
   for (auto& [guid, ext] : *FExtensions) LExtensions.push_back(ext);
   for (IInterface* ext : LExtensions) {
     ext->_AddRef();
-    ext->_Release();
+    SansLever("~TObjetInterfacableExtensible", [ext] { ext->_Release(); });
   }
   FExtensions.reset();
 }

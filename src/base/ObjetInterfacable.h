@@ -12,6 +12,16 @@
 // an object made without self-destruction with Liberer() (now, or at its last
 // release) or Free() (now; refused while references remain).
 //
+// Owning forms, for new code: NouveauRef<T>(...) hands out the first counted
+// reference and the object is freed at its last release, whatever its
+// constructor chose; NouveauPossede<T>(...) gives a scoped owner (TPossede<T>,
+// like unique_ptr) of an object made without self-destruction, freed with
+// Free() when the owner goes.
+//
+// Extensions. An extension bound to a host (TObjetInterfacableExtensible::
+// AjouterExtension) counts on the host and is destroyed with it, never apart
+// from it, even when a release through the extension ends the host.
+//
 // Implementing interfaces. A class lists the interfaces it answers, in one place:
 //
 //   class TFoo : public TImplemente<TObjetInterfacable, IFoo, IBar> {
@@ -79,6 +89,7 @@ class TObjetInterfacable : public IAvecConteneur {
   virtual String ClassName() const { return NomDeClasse(typeid(*this)); }
   int32_t CompteurReferences() const noexcept { return FCompteurReferences; }
   bool EnDestruction() const noexcept { return FEnDestruction; }
+  bool AutoLiberation() const noexcept { return FAutoLiberation; }
 
   // Looks up an interface this object answers; the out reference is counted.
   virtual bool ChercherInterface(const TGUID& AIID, void** AObjet);
@@ -89,11 +100,16 @@ class TObjetInterfacable : public IAvecConteneur {
   virtual void BeforeDestruction();
 
  private:
+  friend class TObjetInterfacableExtensible;
+
   int32_t ReleaseViaConteneur();
-  void DetruireALaDerniereReference();
+  void DetruireALaDerniereReference() noexcept;
 
   int32_t FCompteurReferences = 0;
   IInterface* FConteneur = nullptr;  // weak: never counted, never released here
+  // The host this object extends (same object as FConteneur): the extension is
+  // destroyed only while its host is.
+  TObjetInterfacable* FHote = nullptr;
   bool FDeleguerQueryInterface = false;
   bool FAutoLiberation;
   bool FConstruit = false;
@@ -106,6 +122,64 @@ T* Nouveau(A&&... AArgs) {
   T* LObjet = new T(std::forward<A>(AArgs)...);
   LObjet->AfterConstruction();
   return LObjet;
+}
+
+// Creates an interfaced object and hands out its first counted reference; the
+// object is freed at its last release (made self-freeing if its constructor did
+// not choose so). TRef<T> converts to a TRef of any interface T implements.
+template <class T, class... A>
+TRef<T> NouveauRef(A&&... AArgs) {
+  T* LObjet = Nouveau<T>(std::forward<A>(AArgs)...);
+  TRef<T> LRef(LObjet);
+  if constexpr (std::is_base_of_v<TObjetInterfacable, T>) LObjet->Liberer();
+  return LRef;
+}
+
+// Frees an owned object now (Free); where references still hold it, the
+// refusal is reported as a destructor's error and the object goes at its last
+// release instead. Never raises.
+void LibererObjetPossede(TObjetInterfacable* AObjet) noexcept;
+
+// The scoped owner of an object made without self-destruction: frees it with
+// Free() when the owner goes or is given another object. Moves, never copies.
+//
+//   TPossede<TBinaryFormatter> LFormateur = NouveauPossede<TBinaryFormatter>(AFlux, false);
+//   LFormateur->EcrireEntier(...);
+template <class T>
+class TPossede {
+ public:
+  TPossede() noexcept = default;
+  explicit TPossede(T* AObjet) noexcept : FObjet(AObjet) {}
+  TPossede(TPossede&& AAutre) noexcept : FObjet(AAutre.Abandonner()) {}
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  TPossede(TPossede<U>&& AAutre) noexcept : FObjet(AAutre.Abandonner()) {}
+  TPossede& operator=(TPossede&& AAutre) noexcept {
+    Reset(AAutre.Abandonner());
+    return *this;
+  }
+  ~TPossede() { Reset(); }
+
+  // Frees the object held (if any) and holds AObjet instead.
+  void Reset(T* AObjet = nullptr) noexcept {
+    if (T* LAncien = std::exchange(FObjet, AObjet)) LibererObjetPossede(LAncien);
+  }
+  // Gives the object up without freeing it.
+  T* Abandonner() noexcept { return std::exchange(FObjet, nullptr); }
+
+  T* Get() const noexcept { return FObjet; }
+  T* operator->() const noexcept { return FObjet; }
+  T& operator*() const noexcept { return *FObjet; }
+  explicit operator bool() const noexcept { return FObjet != nullptr; }
+
+ private:
+  T* FObjet = nullptr;
+};
+
+// Creates an object owned by the returned scoped owner (its constructor must
+// not make it self-freeing).
+template <class T, class... A>
+TPossede<T> NouveauPossede(A&&... AArgs) {
+  return TPossede<T>(Nouveau<T>(std::forward<A>(AArgs)...));
 }
 
 namespace interfaces_detail {

@@ -9,7 +9,9 @@ TConnecteurServiceCommunication::TConnecteurServiceCommunication(bool AAutoLiber
   SetPointDAttache(APointDAttache);
 }
 
-TConnecteurServiceCommunication::~TConnecteurServiceCommunication() { SetPointDAttache(nullptr); }
+TConnecteurServiceCommunication::~TConnecteurServiceCommunication() {
+  SansLever("~TConnecteurServiceCommunication", [this] { SetPointDAttache(nullptr); });
+}
 
 void TConnecteurServiceCommunication::SetPointDAttache(IPointDAttacheCanauxCommunication* APointDAttache) {
   FPointDAttache = APointDAttache;

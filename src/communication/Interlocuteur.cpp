@@ -24,16 +24,12 @@ TypeCreateurServiceGestionProxies GCreateurServiceGestionProxies = nullptr;
 
 // A binary formatter (UTF-8) over an owned memory stream or over given bytes, freed with the scope.
 struct Formateur {
-  TBinaryFormatter* F;
   std::unique_ptr<TFluxLectureMemoire> Lecture;
-  Formateur() : F(Nouveau<TBinaryFormatter>(nullptr, false)) {}
+  TPossede<TBinaryFormatter> F;
+  Formateur() : F(NouveauPossede<TBinaryFormatter>(nullptr, false)) {}
   explicit Formateur(const TBytes& AOctets)
-      : Lecture(std::make_unique<TFluxLectureMemoire>(AOctets.data(), static_cast<int64_t>(AOctets.size()))) {
-    F = Nouveau<TBinaryFormatter>(Lecture.get(), false);
-  }
-  Formateur(const Formateur&) = delete;
-  Formateur& operator=(const Formateur&) = delete;
-  ~Formateur() { F->Free(); }
+      : Lecture(std::make_unique<TFluxLectureMemoire>(AOctets.data(), static_cast<int64_t>(AOctets.size()))),
+        F(NouveauPossede<TBinaryFormatter>(Lecture.get(), false)) {}
   TBytes Octets() {
     auto* m = static_cast<TMemoryStream*>(F->GetFlux());
     return m->GetSize() == 0 ? TBytes() : m->Octets();
@@ -586,14 +582,14 @@ void TInterlocuteur::SignalerIntermediaire(const TGUID& AIdSource, const TGUID& 
 TBytes TInterlocuteur::SerialiserException(const Exception& AException) {
   Formateur f;
   f.F->SetContexte(FContexteParent.Get());
-  EcrireException(f.F, AException, &TFSTout);
+  EcrireException(f.F.Get(), AException, &TFSTout);
   return f.Octets();
 }
 
 std::exception_ptr TInterlocuteur::DeserialiserException(const TBytes& ADonnees) {
   Formateur f(ADonnees);
   f.F->SetContexte(FContexteParent.Get());
-  std::unique_ptr<EExceptionSerialisable> e(LireException(f.F, &TFSTout));
+  std::unique_ptr<EExceptionSerialisable> e(LireException(f.F.Get(), &TFSTout));
   try {
     e->Lever();
   } catch (...) {
@@ -1017,6 +1013,6 @@ void TInterlocuteur::NotifierVerificationContraintesApplicatives() {
 TBytes TInterlocuteur::GetDonneesAnnexes(int32_t AAutorisations) {
   if (!FGestionDonneesAnnexes) return TBytes();
   Formateur f;
-  FGestionDonneesAnnexes->EcrireDonnees(f.F, AAutorisations);
+  FGestionDonneesAnnexes->EcrireDonnees(f.F.Get(), AAutorisations);
   return f.Octets();
 }

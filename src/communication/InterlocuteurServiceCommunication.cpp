@@ -143,9 +143,13 @@ TIntermediaireServiceCommunication::~TIntermediaireServiceCommunication() {
   if (FCanal != CCanalAucun) {
     const TypeCanal LCanal = FCanal;
     FCanal = CCanalAucun;
-    if (TRef<IInvocateurAbonnesServiceCommunication> LAbonnes = FConnecteur->GetAbonnes())
-      LAbonnes->Desabonner(FAbonne.Get());
-    FConnecteur->DemanderFermetureCanal(LCanal, ChargerRessource(SCanalCommunicationFerme));
+    SansLever("~TIntermediaireServiceCommunication", [this] {
+      if (TRef<IInvocateurAbonnesServiceCommunication> LAbonnes = FConnecteur->GetAbonnes())
+        LAbonnes->Desabonner(FAbonne.Get());
+    });
+    SansLever("~TIntermediaireServiceCommunication", [this, LCanal] {
+      FConnecteur->DemanderFermetureCanal(LCanal, ChargerRessource(SCanalCommunicationFerme));
+    });
   }
   if (FReference) FReference->SetReference(nullptr);
 }
@@ -370,8 +374,10 @@ void TIntermediaireServiceCommunication::FermerCanal() {
   TRef<IIntermediaire> LGarde(this);
   FCanal = CCanalAucun;
   if (FConnecteur)
-    if (TRef<IInvocateurAbonnesServiceCommunication> LAbonnes = FConnecteur->GetAbonnes())
-      LAbonnes->Desabonner(FAbonne.Get());
+    SansLever("~TIntermediaireServiceCommunication", [this] {
+      if (TRef<IInvocateurAbonnesServiceCommunication> LAbonnes = FConnecteur->GetAbonnes())
+        LAbonnes->Desabonner(FAbonne.Get());
+    });
   FReference->SetReference(nullptr);
   FAbonne = nullptr;
   FConnecteur = nullptr;
@@ -424,8 +430,10 @@ void TInterlocuteurServiceCommunication::AfterConstruction() {
 
 TInterlocuteurServiceCommunication::~TInterlocuteurServiceCommunication() {
   if (FConnecteurService && FAbonne)
-    if (TRef<IInvocateurAbonnesServiceCommunication> LAbonnes = FConnecteurService->GetAbonnes())
-      LAbonnes->Desabonner(FAbonne.Get());
+    SansLever("~TInterlocuteurServiceCommunication", [this] {
+      if (TRef<IInvocateurAbonnesServiceCommunication> LAbonnes = FConnecteurService->GetAbonnes())
+        LAbonnes->Desabonner(FAbonne.Get());
+    });
   if (FReference) FReference->SetReference(nullptr);
 }
 

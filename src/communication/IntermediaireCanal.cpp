@@ -60,7 +60,7 @@ TCanalEnMemoire::TCanalEnMemoire(IInterlocuteur* A, IInterlocuteur* B, bool AImm
 
 TCanalEnMemoire::~TCanalEnMemoire() {
   FFile.clear();
-  Fermer();
+  SansLever("~TCanalEnMemoire", [this] { Fermer(); });
   FA->Detacher();
   FB->Detacher();
 }

@@ -9,14 +9,11 @@
 namespace {
 // A binary formatter over a stream, freed with the scope.
 struct Formateur {
-  TBinaryFormatter* F;
+  TPossede<TBinaryFormatter> F;
   explicit Formateur(TStream* AFlux = nullptr, IContexteSerialisation* AContexte = nullptr)
-      : F(Nouveau<TBinaryFormatter>(AFlux, false)) {
+      : F(NouveauPossede<TBinaryFormatter>(AFlux, false)) {
     if (AContexte != nullptr) F->SetContexte(AContexte);
   }
-  Formateur(const Formateur&) = delete;
-  Formateur& operator=(const Formateur&) = delete;
-  ~Formateur() { F->Free(); }
   // The bytes written (an empty stream has no buffer at all).
   TBytes Octets() {
     auto* m = static_cast<TMemoryStream*>(F->GetFlux());
@@ -78,7 +75,7 @@ void TProxyClient::InvoquerDistant(int32_t AIndiceMethode, TypeCadreAppel ACadre
     Formateur f(nullptr, LContexte.Get());
     for (size_t i = 0; i < m.Parametres.size(); ++i) {
       const auto& p = m.Parametres[i];
-      if (AMode(p.Modes, mpEntrant)) p.Serialisateur->EcrireValeur(ACadre[i], f.F);
+      if (AMode(p.Modes, mpEntrant)) p.Serialisateur->EcrireValeur(ACadre[i], f.F.Get());
     }
     LRequete = f.Octets();
   }
@@ -93,9 +90,9 @@ void TProxyClient::InvoquerDistant(int32_t AIndiceMethode, TypeCadreAppel ACadre
     const auto& p = m.Parametres[i];
     if (!AMode(p.Modes, mpSortant)) continue;
     if (p.EstEntrantSortant())
-      p.Serialisateur->LireValeurEnPlace(ACadre[i], f.F);
+      p.Serialisateur->LireValeurEnPlace(ACadre[i], f.F.Get());
     else
-      p.Serialisateur->LireValeur(c.Valeurs[i], f.F);
+      p.Serialisateur->LireValeur(c.Valeurs[i], f.F.Get());
   }
   for (size_t i = m.Parametres.size(); i-- > 0;) {
     const auto& p = m.Parametres[i];
@@ -139,7 +136,7 @@ TBytes TProxyServeur::Executer(const TInfoMethodeServiceInvocable& m, int32_t AI
     Formateur f(&LFlux, AContexteSerialisation);
     for (size_t i = 0; i < m.Parametres.size(); ++i) {
       const auto& p = m.Parametres[i];
-      if (AMode(p.Modes, mpEntrant)) p.Serialisateur->LireValeur(c.Valeurs[i], f.F);
+      if (AMode(p.Modes, mpEntrant)) p.Serialisateur->LireValeur(c.Valeurs[i], f.F.Get());
     }
   }
   FDispatcheur.AppelerMethode(FService.Get(), AIndiceMethode, c.Valeurs.data());
@@ -148,9 +145,9 @@ TBytes TProxyServeur::Executer(const TInfoMethodeServiceInvocable& m, int32_t AI
     const auto& p = m.Parametres[i];
     if (!AMode(p.Modes, mpSortant)) continue;
     if (p.EstEntrantSortant())
-      p.Serialisateur->EcrireValeurEnPlace(c.Valeurs[i], f.F);
+      p.Serialisateur->EcrireValeurEnPlace(c.Valeurs[i], f.F.Get());
     else
-      p.Serialisateur->EcrireValeur(c.Valeurs[i], f.F);
+      p.Serialisateur->EcrireValeur(c.Valeurs[i], f.F.Get());
   }
   return f.Octets();
 }
@@ -236,7 +233,7 @@ TBytes TListeProxiesServicesInvocables::InvoquerService(const TGUID& AGuidServic
     if (AGestion != nullptr && (AAutorisations & AutorisationSansDonneesAnnexes) == 0) {
       TFluxLectureMemoire LFlux(ADonneesAnnexes.data(), static_cast<int64_t>(ADonneesAnnexes.size()));
       Formateur f(&LFlux);
-      AGestion->LireDonnees(LTransaction, f.F, AAutorisations);
+      AGestion->LireDonnees(LTransaction, f.F.Get(), AAutorisations);
     }
     if (LTransaction) {
       LTransaction->Debuter(LJournal);
@@ -265,12 +262,12 @@ TBytes TInvocateurLocal::Invoquer(const TGUID& AGuidService, int32_t AIndiceMeth
                                   AAutorisations | AutorisationsAjoutees);
   } catch (const Exception& e) {
     Formateur f;
-    EcrireException(f.F, e);
+    EcrireException(f.F.Get(), e);
     LErreur = f.Octets();
   }
   TFluxLectureMemoire LFlux(LErreur.data(), static_cast<int64_t>(LErreur.size()));
   Formateur f(&LFlux);
-  std::unique_ptr<EExceptionSerialisable> e(LireException(f.F));
+  std::unique_ptr<EExceptionSerialisable> e(LireException(f.F.Get()));
   e->Lever();
   throw Exception(e->Message());  // not reached: Lever raises
 }

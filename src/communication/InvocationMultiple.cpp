@@ -60,10 +60,7 @@ void TInvocationMultipleMethode::Traiter() {
 }
 
 TPileInvocationsMultiples::~TPileInvocationsMultiples() {
-  try {
-    Traiter();
-  } catch (...) {  // a destructor has no caller to raise to
-  }
+  SansLever("~TPileInvocationsMultiples", [this] { Traiter(); });
 }
 
 void TPileInvocationsMultiples::Traiter() {
@@ -93,8 +90,8 @@ TObjInvocateurMultiple::TObjInvocateurMultiple(bool AAutoLiberation, const TDisp
       FGestionException(AGestionException),
       FPile(APile != nullptr ? APile : new TPileInvocationsMultiples),
       FPossedePile(APile == nullptr || APossedePile) {
-  FConcentrateur = ADispatcheur.CreerConcentrateurMultiple(this);
-  if (FConcentrateur == nullptr) {
+  FConcentrateur.Reset(ADispatcheur.CreerConcentrateurMultiple(this));
+  if (!FConcentrateur) {
     if (FPossedePile) delete FPile;
     throw EInvocationRefusee(u"Interface sans invocation multiple : " + ADispatcheur.InfoService().NomService);
   }
@@ -102,7 +99,7 @@ TObjInvocateurMultiple::TObjInvocateurMultiple(bool AAutoLiberation, const TDisp
 
 TObjInvocateurMultiple::~TObjInvocateurMultiple() {
   FAbonnes.clear();
-  if (FConcentrateur != nullptr) FConcentrateur->Free();
+  FConcentrateur.Reset();
   if (FPossedePile) delete FPile;
 }
 

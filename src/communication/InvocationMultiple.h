@@ -142,7 +142,7 @@ class TObjInvocateurMultiple : public TObjetInterfacable {
   TPileInvocationsMultiples* FPile;
   bool FPossedePile;
   std::vector<TRef<IInterface>> FAbonnes;
-  TConcentrateurInvocateurMultiple* FConcentrateur = nullptr;  // owned
+  TPossede<TConcentrateurInvocateurMultiple> FConcentrateur;
   int32_t FSuspensions = 0;
 };
 

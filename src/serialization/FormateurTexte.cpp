@@ -272,13 +272,9 @@ String TFormateurXml::LireJeton() {
 
 namespace {
 template <class F>
-String Vider(TCustomFormateurTexte* AFormateur, TMemoryStream& AFlux, F AEcrire) {
-  struct TLiberation {
-    TCustomFormateurTexte* Formateur;
-    ~TLiberation() { Formateur->Free(); }
-  } LGarde{AFormateur};
+String Vider(TPossede<TCustomFormateurTexte> AFormateur, TMemoryStream& AFlux, F AEcrire) {
   try {
-    AEcrire(AFormateur);
+    AEcrire(AFormateur.Get());
   } catch (const Exception& e) {
     return e.Message();
   }
@@ -291,23 +287,24 @@ String Vider(TCustomFormateurTexte* AFormateur, TMemoryStream& AFlux, F AEcrire)
 
 String TexteTraceInterface(IInterface* AInterface) {
   TMemoryStream f;
-  return Vider(Nouveau<TFormateurTexte>(EncodageUtf8(), &f, false, u"", u"  "), f,
+  return Vider(NouveauPossede<TFormateurTexte>(EncodageUtf8(), &f, false, u"", u"  "), f,
                [&](IFormatter* x) { x->EcrireInterface(AInterface, &TFSPourTrace); });
 }
 
 String TexteTraceObjet(TObjet* AObjet) {
   TMemoryStream f;
-  return Vider(Nouveau<TFormateurTexte>(EncodageUtf8(), &f, false, u"", u"  "), f,
+  return Vider(NouveauPossede<TFormateurTexte>(EncodageUtf8(), &f, false, u"", u"  "), f,
                [&](IFormatter* x) { x->EcrireObjet(AObjet, &TFSPourTrace); });
 }
 
 String XmlTraceInterface(IInterface* AInterface) {
   TMemoryStream f;
-  return Vider(Nouveau<TFormateurXml>(&f, false), f,
+  return Vider(NouveauPossede<TFormateurXml>(&f, false), f,
                [&](IFormatter* x) { x->EcrireInterface(AInterface, &TFSPourTrace); });
 }
 
 String XmlTraceObjet(TObjet* AObjet) {
   TMemoryStream f;
-  return Vider(Nouveau<TFormateurXml>(&f, false), f, [&](IFormatter* x) { x->EcrireObjet(AObjet, &TFSPourTrace); });
+  return Vider(NouveauPossede<TFormateurXml>(&f, false), f,
+               [&](IFormatter* x) { x->EcrireObjet(AObjet, &TFSPourTrace); });
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "base/Exceptions.h"
 
 namespace {
@@ -103,7 +106,8 @@ TEST_F(ObjetInterfacable, FreeWhileReferencedIsRefusedWithTheClassName) {
 TEST_F(ObjetInterfacable, SecondDestructionIsRefusedWithTheClassName) {
   TDetruitDeuxFois::GMessageDouble.clear();
   Nouveau<TDetruitDeuxFois>(false)->Free();
-  EXPECT_EQ(TDetruitDeuxFois::GMessageDouble, u"Erreur interne : double destruction d'un objet de classe TDetruitDeuxFois.");
+  EXPECT_EQ(TDetruitDeuxFois::GMessageDouble,
+            u"Erreur interne : double destruction d'un objet de classe TDetruitDeuxFois.");
 }
 
 TEST_F(ObjetInterfacable, CountsMoveToTheContainer) {
@@ -151,6 +155,101 @@ TEST_F(ObjetInterfacable, ExtensionsAnswerForTheirHostAndDieWithIt) {
   h = nullptr;
   hote->Free();
   EXPECT_EQ(GDetruits, 2);
+}
+
+// Host and extensions all self-freeing: whichever reference goes last (the
+// host's own, or one taken through an extension), each object dies exactly once
+// and no extension is touched after it is gone (ASan reports a use after free).
+TEST_F(ObjetInterfacable, SelfFreeingHostAndExtensionsDieOnceWhicheverReferenceGoesLast) {
+  struct Cas {
+    const char* Nom;
+    bool DernierViaExtension;
+  };
+  for (const Cas& c : {Cas{"via the host", false}, Cas{"via an extension", true}}) {
+    SCOPED_TRACE(c.Nom);
+    GDetruits = 0;
+    THote* hote = Nouveau<THote>(true);
+    TRef<IHote> h(hote);
+    ASSERT_TRUE(hote->AjouterExtension(IFoo::IID, Nouveau<TFoo>(true)));
+    ASSERT_TRUE(hote->AjouterExtension(IFooDerive::IID, Nouveau<TFoo>(true)));
+    TRef<IFoo> viaExtension = Supports<IFoo>(h);
+    ASSERT_TRUE(viaExtension);
+    if (c.DernierViaExtension) {
+      h = nullptr;
+      EXPECT_EQ(GDetruits, 0);
+      viaExtension = nullptr;  // the extension drops its host's last reference
+    } else {
+      viaExtension = nullptr;
+      EXPECT_EQ(GDetruits, 0);
+      h = nullptr;
+    }
+    EXPECT_EQ(GDetruits, 2);
+  }
+}
+
+TEST_F(ObjetInterfacable, NouveauRefHandsOutTheOwningReferenceWhateverTheConstructorChose) {
+  for (bool LAutoLiberation : {true, false}) {
+    GDetruits = 0;
+    {
+      TRef<TFoo> r = NouveauRef<TFoo>(LAutoLiberation);
+      EXPECT_EQ(r->CompteurReferences(), 1);
+      TRef<IFoo> i = r;  // converts to any interface the class implements
+      EXPECT_EQ(i->Valeur(), 7);
+    }
+    EXPECT_EQ(GDetruits, 1) << "made self-freeing: " << LAutoLiberation;
+  }
+}
+
+// Reports of errors caught in destructors, collected by a test.
+struct RapportsDestructeur {
+  static inline std::vector<std::string> Recus;
+  static void Noter(const char* ALieu, const String& AClasse, const String& AMessage) {
+    Recus.push_back(std::string(ALieu) + "|" + ChaineVersUtf8(AClasse) + "|" + ChaineVersUtf8(AMessage));
+  }
+  TypeRapportErreurDestructeur FAncien;
+  RapportsDestructeur() : FAncien(DefinirRapportErreurDestructeur(&Noter)) { Recus.clear(); }
+  ~RapportsDestructeur() { DefinirRapportErreurDestructeur(FAncien); }
+};
+
+TEST_F(ObjetInterfacable, ScopedOwnerFreesWithTheScopeAndWaitsForReferencesLeftBehind) {
+  RapportsDestructeur LRapports;
+  {
+    TPossede<TFoo> p = NouveauPossede<TFoo>(false);
+    TPossede<TFoo> q = std::move(p);
+    EXPECT_FALSE(p);
+    EXPECT_EQ(q->Valeur(), 7);
+  }
+  EXPECT_EQ(GDetruits, 1);
+  // Freed while a reference remains: the refusal is reported, nothing raises,
+  // and the object goes with that reference.
+  TRef<IFoo> reste;
+  {
+    TPossede<TFoo> p = NouveauPossede<TFoo>(false);
+    reste = p.Get();
+  }
+  EXPECT_EQ(GDetruits, 1);
+  ASSERT_EQ(LRapports.Recus.size(), 1u);
+  EXPECT_EQ(LRapports.Recus[0],
+            "TPossede|Exception|Erreur interne : tentative de destruction d'un objet de classe TFoo "
+            "référencé comme interface.");
+  reste = nullptr;
+  EXPECT_EQ(GDetruits, 2);
+}
+
+TEST_F(ObjetInterfacable, ErrorOfAReleaseThatDestroysIsReportedAndTheDestructionGoesOn) {
+  struct TRefuse : TImplemente<TObjetInterfacable, IFoo> {
+    TRefuse() : TImplemente(true) {}
+    int Valeur() override { return 0; }
+    void BeforeDestruction() override {
+      TObjetInterfacable::BeforeDestruction();
+      throw EInvalidOperation(u"refus");
+    }
+    ~TRefuse() override { ++GDetruits; }
+  };
+  RapportsDestructeur LRapports;
+  { TRef<IFoo> r = Nouveau<TRefuse>(); }
+  EXPECT_EQ(GDetruits, 1);
+  EXPECT_EQ(LRapports.Recus, std::vector<std::string>{"BeforeDestruction|EInvalidOperation|refus"});
 }
 
 TEST_F(ObjetInterfacable, ObjectReleasedDuringConstructionSurvives) {
