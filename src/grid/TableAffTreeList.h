@@ -194,9 +194,9 @@ class TTableAffTreeList : public TImplemente<TXiTableAffListe<TypeTreeNode>, ITr
 
   TIndexComparaison_* GetIndexComplet() const noexcept { return FIndexComplet; }
   TIndexComparaison_* GetIndexAffiche() const noexcept { return FIndexAffiche; }
-  const TypeListe<uint32_t>& GetDernieresBranches() const noexcept { return FDernieresBranches; }
-  int32_t GetMaxImagesGauche() const noexcept { return FMaxImagesGauche; }
-  int32_t GetNiveauMax() const noexcept { return FNiveauMax; }
+  const TypeListe<uint32_t>& DernieresBranches() const noexcept { return FDernieresBranches; }
+  int32_t MaxImagesGauche() const noexcept { return FMaxImagesGauche; }
+  int32_t NiveauMax() const noexcept { return FNiveauMax; }
 
   TProcAcceptNodeEvent OnAvantDeploiement;
   TProcAcceptNodeEvent OnAvantRepli;

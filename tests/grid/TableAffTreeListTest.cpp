@@ -186,7 +186,7 @@ TEST(TableAffTreeListDifferentiel, NumerotationContreUnParcoursPrefixe) {
       ASSERT_EQ(t->GetIndexAffiche()->GetNumeros(), LAffiches);
       ASSERT_EQ(t->GetNombreLignes(), int32_t(LAffiches.size()));
       if (LRenumerote) {
-        ASSERT_EQ(t->GetNiveauMax(), LNiveauMax);
+        ASSERT_EQ(t->NiveauMax(), LNiveauMax);
       }
       for (size_t k = 0; k < LAffiches.size(); ++k) ASSERT_EQ(t->NumeroEnLigne(LAffiches[k]), int32_t(k + 1));
       if (!LOrdre.empty()) {
@@ -225,8 +225,8 @@ TEST(TableAffTreeList, AjoutsNumerotationEtVisibilite) {
   EXPECT_EQ(Lire(c).ChampTri, 4);
   EXPECT_EQ(Lire(b1).Level, 2);
   EXPECT_EQ(Lire(c).Level, 1);
-  EXPECT_EQ(t->GetNiveauMax(), 2);
-  EXPECT_EQ(t->GetMaxImagesGauche(), 3);
+  EXPECT_EQ(t->NiveauMax(), 2);
+  EXPECT_EQ(t->MaxImagesGauche(), 3);
   EXPECT_FALSE(Lire(b1).Visible);
   EXPECT_EQ(t->GetNombreLignes(), 3);
   EXPECT_EQ(t->NumeroEnLigne(b1), 0);
@@ -248,9 +248,9 @@ TEST(TableAffTreeList, AjoutsNumerotationEtVisibilite) {
   EXPECT_EQ(t->GetFrereSuivant(c), 0u);
   EXPECT_EQ(t->GetFrerePrecedent(a), 0u);
   EXPECT_EQ(t->GetPere(b1), b);
-  EXPECT_EQ(t->GetDernieresBranches().Items(), std::vector<uint32_t>{});  // the last top-level node has no child
+  EXPECT_EQ(t->DernieresBranches().Items(), std::vector<uint32_t>{});  // the last top-level node has no child
   t->AjouterNoeud(c, CModeDernierFils, Noeud(u"c1"));
-  EXPECT_EQ(t->GetDernieresBranches().Items(), std::vector<uint32_t>{c});
+  EXPECT_EQ(t->DernieresBranches().Items(), std::vector<uint32_t>{c});
   bool LBas, LHaut;
   t->EtatFleches(b, LBas, LHaut);
   EXPECT_TRUE(LBas && LHaut);
