@@ -151,6 +151,7 @@ TIndexXi* TXiTableAffListe_::GetIndexTri() const { return FInterfaceur->GetIndex
 void TXiTableAffListe_::SetIndexTri(TIndexXi* AIndex) { FInterfaceur->SetIndexTri(AIndex); }
 
 int32_t TXiTableAffListe_::GetOptionInterfaceur(int32_t ACurseur) const {
+  if (ACurseur != 1 && ACurseur != 2) return 1;  // only two cursors carry a direction
   const uint16_t LSens = FInterfaceur->GetSensTris();
   return int8_t(uint8_t(ACurseur == 2 ? LSens >> 8 : LSens & 0xFF));
 }

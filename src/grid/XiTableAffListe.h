@@ -172,7 +172,7 @@ class TXiTableAffListe_ : public TCustomXi {
   TRef<IMajChampBool> GetCalculVisible();
   TIndexXi* GetIndexTri() const;
   void SetIndexTri(TIndexXi* AIndex);
-  // The direction of sort cursor 1 or 2: 1 or -1.
+  // The direction of sort cursor 1 or 2: 1 or -1 (1 for any other cursor).
   int32_t GetOptionInterfaceur(int32_t ACurseur) const;
   int32_t GetRangTri(uint32_t ANumero) const;
   uint32_t GetNumeroTri(int32_t ARang) const;
