@@ -1,31 +1,15 @@
 #include "ModeDemarrage.h"
 
-namespace {
-bool EgalSansCasse(StringView A, StringView B) {
-  if (A.size() != B.size()) return false;
-  for (size_t i = 0; i < A.size(); ++i) {
-    char16_t a = A[i], b = B[i];
-    if (a >= u'a' && a <= u'z') a = static_cast<char16_t>(a - 32);
-    if (b >= u'a' && b <= u'z') b = static_cast<char16_t>(b - 32);
-    if (a != b) return false;
-  }
-  return true;
-}
+#include "application/ApplicationFermetureApplicationSoeurs.h"
+#include "application/LigneDeCommande.h"
 
-// A switch is "-name" or "/name", any case.
-bool ChercherCommutateur(const std::vector<String>& AParametres, StringView ANom) {
-  for (const String& p : AParametres)
-    if (p.size() > 1 && (p[0] == u'-' || p[0] == u'/') && EgalSansCasse(StringView(p).substr(1), ANom)) return true;
-  return false;
-}
-}  // namespace
-
-TypeModeDemarrage ChoisirModeDemarrage(const std::vector<String>& AParametres) {
-  const String premier = AParametres.empty() ? String() : AParametres[0];
-  if (EgalSansCasse(premier, u"CONFIG_ADMIN_WINDOWS")) return TypeModeDemarrage::mdConfigAdminWindows;
-  if (ChercherCommutateur(AParametres, u"maj")) return TypeModeDemarrage::mdMiseAJour;
-  if (EgalSansCasse(premier, u"INSTALLATION_ADMINADISTANCE")) return TypeModeDemarrage::mdInstallationAdminDistance;
-  if (EgalSansCasse(premier, u"FERMETUREAPPSOEURS")) return TypeModeDemarrage::mdFermetureApplisSoeurs;
+TypeModeDemarrage ChoisirModeDemarrage() {
+  const std::vector<String> LParametres = TLigneDeCommande::ParametresBruts();
+  const String LPremier = LParametres.empty() ? String() : LParametres[0];
+  if (LPremier == u"CONFIG_ADMIN_WINDOWS") return TypeModeDemarrage::mdConfigAdminWindows;
+  if (TLigneDeCommande::ParametrePresent(u"maj")) return TypeModeDemarrage::mdMiseAJour;
+  if (LPremier == u"INSTALLATION_ADMINADISTANCE") return TypeModeDemarrage::mdInstallationAdminDistance;
+  if (LPremier == u"FERMETUREAPPSOEURS") return TypeModeDemarrage::mdFermetureApplisSoeurs;
   return TypeModeDemarrage::mdConsole;
 }
 
@@ -43,4 +27,31 @@ String NomModeDemarrage(TypeModeDemarrage AMode) {
       return u"TApplicationFermetureApplicationSoeurs";
   }
   return {};
+}
+
+int32_t ExecuterApplication(std::unique_ptr<TApplicationOrvik> AApplication) {
+  try {
+    AApplication->Execute();
+  } catch (...) {
+    AApplication.reset();  // destroyed before the exception goes on
+    throw;
+  }
+  const int32_t LCode = AApplication->GetCodeSortie();
+  AApplication.reset();
+  return LCode;
+}
+
+std::unique_ptr<TApplicationOrvik> CreerApplication(TypeModeDemarrage AMode, IInformationApplication*) {
+  switch (AMode) {
+    case TypeModeDemarrage::mdFermetureApplisSoeurs:
+      // This mode works without the application's description.
+      return std::make_unique<TApplicationFermetureApplicationSoeurs>();
+    case TypeModeDemarrage::mdConsole:
+    case TypeModeDemarrage::mdConfigAdminWindows:
+    case TypeModeDemarrage::mdMiseAJour:
+    case TypeModeDemarrage::mdInstallationAdminDistance:
+      // Their application objects come with the subsystems not built yet.
+      return nullptr;
+  }
+  return nullptr;
 }

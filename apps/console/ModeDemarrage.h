@@ -1,18 +1,31 @@
-// The five start-up modes of the executable, chosen by its command line.
+// The program's entry: which of the five start-up modes the command line
+// selects, the application object of each mode, and its run.
 #pragma once
 
-#include <vector>
+#include <functional>
+#include <memory>
 
-#include "base/Chaine.h"
+#include "application/ApplicationOrvik.h"
 
 enum class TypeModeDemarrage {
-  mdConsole,                  // the console itself (default)
-  mdConfigAdminWindows,       // CONFIG_ADMIN_WINDOWS <settings>: the elevated configuration
-  mdMiseAJour,                // switch maj: the console run for an update
-  mdInstallationAdminDistance,// INSTALLATION_ADMINADISTANCE: set-up of remote administration
-  mdFermetureApplisSoeurs,    // FERMETUREAPPSOEURS: closing of sibling applications
+  mdConsole,                    // the console itself (default)
+  mdConfigAdminWindows,         // CONFIG_ADMIN_WINDOWS <settings>: the elevated configuration
+  mdMiseAJour,                  // switch maj: the console run for an update
+  mdInstallationAdminDistance,  // INSTALLATION_ADMINADISTANCE: set-up of remote administration
+  mdFermetureApplisSoeurs,      // FERMETUREAPPSOEURS: closing of sibling applications
 };
 
-// AParametres are the arguments after the program's name.
-TypeModeDemarrage ChoisirModeDemarrage(const std::vector<String>& AParametres);
+// From the command line (application/LigneDeCommande.h): the first parameter as
+// written (exact case, "--" not applied) for the words, the switch "-maj" or
+// "/maj" before any "--"; the first rule that applies wins.
+TypeModeDemarrage ChoisirModeDemarrage();
+// The class of the mode's application object.
 String NomModeDemarrage(TypeModeDemarrage AMode);
+
+// Runs the application object and destroys it exactly once, whatever its run
+// does; answers its exit code.
+int32_t ExecuterApplication(std::unique_ptr<TApplicationOrvik> AApplication);
+
+// The mode's application object, or nil when the mode is not available in this
+// build (its subsystem is not built yet). AInformation is released by the caller.
+std::unique_ptr<TApplicationOrvik> CreerApplication(TypeModeDemarrage AMode, IInformationApplication* AInformation);

@@ -1,15 +1,39 @@
-// The executable: reads its command line and starts in one of its five modes.
+// The executable: builds the application's description, selects the start-up
+// mode from the command line, runs that mode's application object and ends with
+// its exit code.
 #include <cstdio>
 
 #include "ModeDemarrage.h"
+#include "application/InformationApplication.h"
+#include "application/SignalArret.h"
 #include "base/Format.h"
 #include "base/VersionProgramme.h"
 
-int main(int argc, char** argv) {
-  std::vector<String> LParametres;
-  for (int i = 1; i < argc; ++i) LParametres.push_back(Utf8VersChaine(argv[i]));
-  TypeModeDemarrage LMode = ChoisirModeDemarrage(LParametres);
-  String LTexte = Format(u"%s %s\nMode de démarrage : %s\n", {CNomProgramme, CVersionProgramme, NomModeDemarrage(LMode)});
-  std::fputs(ChaineVersUtf8(LTexte).c_str(), stdout);
-  return 0;
+int main() {
+  BloquerSignauxArret();  // before any thread: stop requests reach the watcher only
+  try {
+    const TypeModeDemarrage LMode = ChoisirModeDemarrage();
+    std::unique_ptr<TApplicationOrvik> LApplication;
+    {
+      TRef<IInformationApplication> LInformation = CreerInformationApplicationConsole();
+      LApplication = CreerApplication(LMode, LInformation.Get());
+    }
+    if (!LApplication) {
+      const bool LConsole = LMode == TypeModeDemarrage::mdConsole;
+      const String LTexte =
+          LConsole ? Format(
+                         u"%s %s : la console elle-même (fenêtre principale et serveurs administrés) n'est pas "
+                         u"encore disponible dans cette version.\n",
+                         {CNomProgramme, CVersionProgramme})
+                   : Format(u"%s %s : le mode de démarrage %s n'est pas disponible dans cette version.\n",
+                            {CNomProgramme, CVersionProgramme, NomModeDemarrage(LMode)});
+      std::fputs(ChaineVersUtf8(LTexte).c_str(), LConsole ? stdout : stderr);
+      return LConsole ? 0 : 3;
+    }
+    return ExecuterApplication(std::move(LApplication));
+  } catch (const std::exception& e) {
+    // The last-chance handler: the message, then the end of the process.
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
 }

@@ -58,16 +58,15 @@ ORVIK_DESCRIPTION_OPTIONS(TypeOptionsAdminServeur, u"Options Admin Serveur",
 
 ORVIK_DESCRIPTION_OPTIONS(TypeOptionsTrace, nullptr, O(TypeOptionsTrace, actif, u"traces actives"),
                           O(TypeOptionsTrace, tracerblocs, u"trace la vie des blocs d'un cours (grilles)"))
-ORVIK_DESCRIPTION_OPTIONS(TypeOptionsXi, nullptr, O(TypeOptionsXi, debugxi, u"débogage des tables en mémoire"),
-                          O(TypeOptionsXi, decalagenumeros, u"décalage des numéros d'articles des tables"),
-                          O(TypeOptionsXi, verifximodifie, u"vérifie les modifications non validées"),
-                          O(TypeOptionsXi, verifindexes, u"vérifie les index"),
-                          O(TypeOptionsXi, IgnoreCheckCurrent,
-                            u"ignore l'interdiction d'utiliser l'article « courant »"),
-                          O(TypeOptionsXi, autoriseZeroDansMasqueRecherche,
-                            u"autorise toujours le zéro dans les champs de recherche"),
-                          O(TypeOptionsXi, SeuilSuppressionMultiple,
-                            u"seuil entre suppression une à une et par lot dans les listes transactionnelles"))
+ORVIK_DESCRIPTION_OPTIONS(
+    TypeOptionsXi, nullptr, O(TypeOptionsXi, debugxi, u"débogage des tables en mémoire"),
+    O(TypeOptionsXi, decalagenumeros, u"décalage numéros articles des xi (désactivez pour cacher les bugs)"),
+    O(TypeOptionsXi, verifximodifie, u"vérifie les modifications non validées"),
+    O(TypeOptionsXi, verifindexes, u"vérification des indexes"),
+    O(TypeOptionsXi, IgnoreCheckCurrent, u"ignore l'interdiction d'utiliser l'article « courant »"),
+    O(TypeOptionsXi, autoriseZeroDansMasqueRecherche, u"autorise toujours le zéro dans les champs de recherche"),
+    O(TypeOptionsXi, SeuilSuppressionMultiple,
+      u"seuil entre suppression une à une et par lot dans les listes transactionnelles"))
 ORVIK_DESCRIPTION_OPTIONS(TypeOptionsAssertions, nullptr,
                           O(TypeOptionsAssertions, OptionAssertThreadPrincipal,
                             u"comportement sur une assertion fausse, thread principal"),
@@ -123,7 +122,7 @@ ORVIK_DESCRIPTION_OPTIONS(TypeOptionsSuggestionSaisieFormatRNVP, nullptr,
                             u"propose le format postal normalisé pour la distribution française"))
 ORVIK_DESCRIPTION_OPTIONS(
     TypeOptionsLibrairies, u"Options Librairies",
-    O(TypeOptionsLibrairies, debug, u"mode de debug (menus et informations détaillées)"),
+    O(TypeOptionsLibrairies, debug, u"active le mode de debug (accès aux menus + infos détaillées)"),
     G(TypeOptionsLibrairies, trace, TypeOptionsTrace), G(TypeOptionsLibrairies, xi, TypeOptionsXi),
     G(TypeOptionsLibrairies, assertions, TypeOptionsAssertions), G(TypeOptionsLibrairies, netbase, TypeOptionsNetbase),
     G(TypeOptionsLibrairies, database, TypeOptionsDatabase),

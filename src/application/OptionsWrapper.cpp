@@ -9,12 +9,12 @@
 #include <filesystem>
 
 #include "LigneDeCommande.h"
+#include "TraceSysteme.h"
 #include "base/DateFormat.h"
 #include "base/EncodageSetOf.h"
 #include "base/Format.h"
 #include "base/FormatSettings.h"
 #include "platform/DossiersProgramme.h"
-#include "platform/JournalSysteme.h"
 #include "serialization/SauvegardeurXML.h"
 #include "system/KVDirectory.h"
 #include "system/KVPath.h"
@@ -74,13 +74,6 @@ bool FichierOptionsDeConfiance(const String& AFichier, String& ARaison) {
     }
   }
   return true;
-}
-
-void TracerSysteme(int ANiveau, const String& AMessage) {
-  TClientJournalSysteme LJournal;
-  if (LJournal.Ouvrir())
-    LJournal.Envoyer(CFaciliteUtilisateur | ANiveau, ChaineVersUtf8(TPath::NomFichier(TPath::CheminExecutable())),
-                     ChaineVersUtf8(AMessage));
 }
 
 String NomProgrammeInterne() {
@@ -348,7 +341,7 @@ bool TOptionsWrapper::FromFile(StringView AFichier) {
   }
   String LRaison;
   if (!FichierOptionsDeConfiance(LFichier, LRaison)) {
-    TracerSysteme(CNiveauAvertissement, Format(u"Fichier d'options « %s » ignoré : %s", {LFichier, LRaison}));
+    TracerJournalSysteme(CNiveauAvertissement, Format(u"Fichier d'options « %s » ignoré : %s", {LFichier, LRaison}));
     return false;
   }
   TDocumentXml LDocument;
@@ -365,7 +358,7 @@ bool TOptionsWrapper::FromFile(StringView AFichier) {
     auto e = FValeurOptions.GetEnumerator();
     while (e.MoveNext()) {
       const auto [LNom, LValeur] = e.GetCurrent();
-      TracerSysteme(CNiveauNotice, Format(u"Option « %s » lue dans « %s »", {LNom, LFichier}));
+      TracerJournalSysteme(CNiveauNotice, Format(u"Option « %s » lue dans « %s »", {LNom, LFichier}));
     }
     Valider();
   } catch (const Exception& e) {

@@ -340,6 +340,11 @@ TEST_F(TestFichiersOptions, LectureDesOptionsDeclareesAuDemarrage) {
   const TypeOptionsAdminServeur LAvant = OptionsAdminServeur();
   TOptionsWrapperAdminServeur w;
   EcrireFichierTest(Fichier(w), "<?xml version=\"1.0\"?><Options><Boolean nom=\"debug\" val=\"-1\"/></Options>");
+  if (ClassesOptionsDeclarees().empty()) {  // already read by an application object of another test
+    TOptionsWrapper::Declarer([] { return std::unique_ptr<TOptionsWrapper>(new TOptionsWrapperLibrairies()); });
+    TOptionsWrapper::Declarer([] { return std::unique_ptr<TOptionsWrapper>(new TOptionsWrapperAdminServeur()); });
+    TOptionsWrapper::Declarer([] { return std::unique_ptr<TOptionsWrapper>(new TOptionsWrapperCommunProduits()); });
+  }
   ASSERT_EQ(ClassesOptionsDeclarees().size(), 3u);
   LireOptionsDeclarees();
   EXPECT_TRUE(OptionsAdminServeur().debug);

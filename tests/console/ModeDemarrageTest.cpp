@@ -1,20 +1,107 @@
 #include "ModeDemarrage.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
-TEST(ModeDemarrage, CommandLineChoosesOneOfFiveModes) {
+#include <cstdio>
+
+#include "application/LigneDeCommande.h"
+
+namespace {
+
+class TestModeDemarrage : public ::testing::Test {
+ protected:
+  void TearDown() override { TLigneDeCommande::OublierParametres(); }
+};
+
+TEST_F(TestModeDemarrage, LaLigneDeCommandeChoisitUnDesCinqModes) {
+  using enum TypeModeDemarrage;
   const struct {
+    const char* Nom;
     std::vector<String> Parametres;
     TypeModeDemarrage Mode;
-  } cas[] = {
-      {{}, TypeModeDemarrage::mdConsole},
-      {{u"CONFIG_ADMIN_WINDOWS", u"CAW3..."}, TypeModeDemarrage::mdConfigAdminWindows},
-      {{u"-maj"}, TypeModeDemarrage::mdMiseAJour},
-      {{u"x", u"/MAJ"}, TypeModeDemarrage::mdMiseAJour},
-      {{u"maj"}, TypeModeDemarrage::mdConsole},  // a switch needs its "-" or "/"
-      {{u"INSTALLATION_ADMINADISTANCE"}, TypeModeDemarrage::mdInstallationAdminDistance},
-      {{u"FERMETUREAPPSOEURS"}, TypeModeDemarrage::mdFermetureApplisSoeurs},
-      {{u"-AdminDistance", u"-AdresseServeur", u"h"}, TypeModeDemarrage::mdConsole},
+  } LCas[] = {
+      {"rien", {}, mdConsole},
+      {"configuration", {u"CONFIG_ADMIN_WINDOWS", u"CAW3..."}, mdConfigAdminWindows},
+      {"configuration sans réglages", {u"CONFIG_ADMIN_WINDOWS"}, mdConfigAdminWindows},
+      {"configuration en minuscules", {u"config_admin_windows"}, mdConsole},
+      {"configuration avant maj", {u"CONFIG_ADMIN_WINDOWS", u"-maj"}, mdConfigAdminWindows},
+      {"maj", {u"-maj"}, mdMiseAJour},
+      {"maj par barre", {u"x", u"/maj"}, mdMiseAJour},
+      {"MAJ en majuscules", {u"-MAJ"}, mdConsole},
+      {"maj sans préfixe", {u"maj"}, mdConsole},
+      {"maj après --", {u"--", u"-maj"}, mdConsole},
+      {"installation", {u"INSTALLATION_ADMINADISTANCE"}, mdInstallationAdminDistance},
+      {"installation puis maj", {u"INSTALLATION_ADMINADISTANCE", u"-maj"}, mdMiseAJour},
+      {"installation en minuscules", {u"installation_adminadistance"}, mdConsole},
+      {"installation en second", {u"-x", u"INSTALLATION_ADMINADISTANCE"}, mdConsole},
+      {"soeurs", {u"FERMETUREAPPSOEURS", u"-RechercherUniquement"}, mdFermetureApplisSoeurs},
+      {"soeurs puis maj", {u"FERMETUREAPPSOEURS", u"/maj"}, mdMiseAJour},
+      {"soeurs après --", {u"--", u"FERMETUREAPPSOEURS"}, mdConsole},
+      {"administration à distance", {u"-AdminDistance", u"-AdresseServeur", u"h"}, mdConsole},
   };
-  for (const auto& c : cas) EXPECT_EQ(ChoisirModeDemarrage(c.Parametres), c.Mode);
+  for (const auto& c : LCas) {
+    TLigneDeCommande::DefinirParametres(c.Parametres);
+    EXPECT_EQ(ChoisirModeDemarrage(), c.Mode) << c.Nom;
+  }
+  EXPECT_EQ(NomModeDemarrage(mdFermetureApplisSoeurs), u"TApplicationFermetureApplicationSoeurs");
 }
+
+// An application object that counts its destructions.
+int GDestructions = 0;
+class TApplicationComptee : public TApplicationOrvik {
+ public:
+  enum class TypeFin { Normale, ErreurExecution, Autre };
+  explicit TApplicationComptee(TypeFin AFin) : TApplicationOrvik(nullptr, nullptr, false), FFin(AFin) {}
+  ~TApplicationComptee() override { ++GDestructions; }
+
+ protected:
+  void Executer() override {
+    if (FFin == TypeFin::ErreurExecution) throw Exception(u"échec"_s);
+    if (FFin == TypeFin::Autre) throw std::runtime_error("autre");
+    SetCodeSortie(7);
+  }
+  void ErreurInitialisation(const String&, const String&) override {}
+  void ErreurExecution(const String&, const String&) override { SetCodeSortie(9); }
+  void ErreurFinalisation(const String&, const String&) override {}
+
+ private:
+  TypeFin FFin;
+};
+
+TEST_F(TestModeDemarrage, LObjetEstDetruitUneFoisQuoiQueFasseSonExecution) {
+  using F = TApplicationComptee::TypeFin;
+  GDestructions = 0;
+  EXPECT_EQ(ExecuterApplication(std::make_unique<TApplicationComptee>(F::Normale)), 7);
+  EXPECT_EQ(GDestructions, 1);
+  EXPECT_EQ(ExecuterApplication(std::make_unique<TApplicationComptee>(F::ErreurExecution)), 9);
+  EXPECT_EQ(GDestructions, 2);
+  EXPECT_THROW(ExecuterApplication(std::make_unique<TApplicationComptee>(F::Autre)), std::runtime_error);
+  EXPECT_EQ(GDestructions, 3);
+}
+
+int Lancer(const std::string& AArguments, std::string* ASortie = nullptr) {
+  FILE* f = popen((std::string(ORVIK_CONSOLE) + " " + AArguments + " 2>&1").c_str(), "r");
+  std::string LSortie;
+  char b[512];
+  size_t n;
+  while ((n = fread(b, 1, sizeof b, f)) > 0) LSortie.append(b, n);
+  const int LStatut = pclose(f);
+  if (ASortie) *ASortie = LSortie;
+  return WIFEXITED(LStatut) ? WEXITSTATUS(LStatut) : -1;
+}
+
+TEST_F(TestModeDemarrage, LExecutableDemarreDansLeModeChoisi) {
+  std::string LSortie;
+  EXPECT_EQ(Lancer("", &LSortie), 0) << "the console says it is not there yet and ends cleanly";
+  EXPECT_NE(LSortie.find("pas encore disponible"), std::string::npos) << LSortie;
+  EXPECT_EQ(Lancer("CONFIG_ADMIN_WINDOWS CAW3", &LSortie), 3);
+  EXPECT_NE(LSortie.find("TApplicationConfigAdminWindows n'est pas disponible"), std::string::npos) << LSortie;
+  EXPECT_EQ(Lancer("-maj", &LSortie), 3);
+  EXPECT_NE(LSortie.find("TApplicationAdminServeurPourMaJ"), std::string::npos) << LSortie;
+  // No other copy of the console runs: asked to stop (none) or searched (none) both answer 1.
+  EXPECT_EQ(Lancer("FERMETUREAPPSOEURS"), 1);
+  EXPECT_EQ(Lancer("FERMETUREAPPSOEURS -RechercherUniquement"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,304 @@
+#include "GestionTraitementDiffere.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "base/BoucleApplication.h"
+
+namespace {
+
+TypeFermerFenetresEtSaisies& GFermeture() {
+  static TypeFermerFenetresEtSaisies LFonction;
+  return LFonction;
+}
+
+// Runs a queue from the application services; not entered again while it runs.
+class TServiceTraitementDiffere : public TImplemente<TObjetInterfacable, IServiceOrvik> {
+ public:
+  TServiceTraitementDiffere(TGestionTraitementDiffere* AGestion, bool ABouclePrincipale)
+      : TImplemente(true), FGestion(AGestion), FBouclePrincipale(ABouclePrincipale) {}
+  bool GetActif() override { return true; }
+  void SetActif(bool) override {}
+  bool Executer() override { return FGestion ? FGestion->ExecuterFile(FBouclePrincipale) : true; }
+  bool Entrer() override {
+    if (FCompteurEntrees != 0) return false;
+    FCompteurEntrees = 1;
+    return true;
+  }
+  void Sortir() override { --FCompteurEntrees; }
+  void Detacher() { FGestion = nullptr; }
+
+ private:
+  TGestionTraitementDiffere* FGestion;  // not counted: it owns this service
+  int32_t FCompteurEntrees = 0;
+  bool FBouclePrincipale;
+};
+
+// The adapters: no identifier, obsolete once terminating, errors their own.
+class TAdaptateurTraitement : public TImplemente<TObjetInterfacable, ITraitementDiffere> {
+ public:
+  TAdaptateurTraitement() : TImplemente(true) {}
+  String GetIdentifiant() override { return {}; }
+  uint8_t GetEtat(bool ATerminee) override { return ATerminee ? CTraitementObsolete : CTraitementPret; }
+  bool TraiterErreur(bool, const Exception&) override { return false; }
+};
+
+class TTraitementDiffereMenu : public TAdaptateurTraitement {
+ public:
+  TTraitementDiffereMenu(IElementMenu* AElement, void* AEmetteur) : FElement(AElement), FEmetteur(AEmetteur) {}
+  void Executer() override {
+    try {
+      // The item may have been disabled since the action was asked for.
+      if (FElement->GetActif() && FElement->AGestionnaireClic()) FElement->Cliquer(FEmetteur);
+    } catch (const Exception& e) {
+      if (EstGraveNePasIgnorer(e)) throw;
+    }
+  }
+
+ private:
+  TRef<IElementMenu> FElement;
+  void* FEmetteur;
+};
+
+class TTraitementDiffereNotifyEvent : public TAdaptateurTraitement {
+ public:
+  TTraitementDiffereNotifyEvent(TNotifyEvent AEvenement, void* AEmetteur, std::function<void()> ALibererEmetteur)
+      : FEvenement(std::move(AEvenement)), FEmetteur(AEmetteur), FLibererEmetteur(std::move(ALibererEmetteur)) {}
+  void Executer() override {
+    try {
+      if (FEvenement) FEvenement(FEmetteur);
+    } catch (const Exception& e) {
+      if (EstGraveNePasIgnorer(e)) throw;
+    }
+    if (FLibererEmetteur) std::exchange(FLibererEmetteur, nullptr)();
+  }
+
+ private:
+  TNotifyEvent FEvenement;
+  void* FEmetteur;
+  std::function<void()> FLibererEmetteur;
+};
+
+class TTraitementDiffereCallback : public TAdaptateurTraitement {
+ public:
+  explicit TTraitementDiffereCallback(TMethodeSansArgument ACallback) : FCallback(std::move(ACallback)) {}
+  void Executer() override {
+    try {
+      if (FCallback) FCallback();
+    } catch (const Exception& e) {
+      if (EstGraveNePasIgnorer(e)) throw;
+    }
+  }
+
+ private:
+  TMethodeSansArgument FCallback;
+};
+
+}  // namespace
+
+void DefinirFermerFenetresEtSaisies(TypeFermerFenetresEtSaisies AFonction) { GFermeture() = std::move(AFonction); }
+
+bool FermerFenetresEtSaisies(void* AControle) { return GFermeture() ? GFermeture()(AControle) : false; }
+
+TTraitementDiffereApresSortieSaisieEtFermetureFiches::TTraitementDiffereApresSortieSaisieEtFermetureFiches(
+    void* AControle, String AIdentifiant)
+    : TTraitementDiffere(std::move(AIdentifiant)), FControle(AControle) {
+  if (FControle) FermerFenetresEtSaisies(FControle);
+}
+
+uint8_t TTraitementDiffereApresSortieSaisieEtFermetureFiches::GetEtat(bool ATerminee) {
+  if (ATerminee) return CTraitementObsolete;
+  return FermerFenetresEtSaisies(FControle) ? CTraitementPasPret : CTraitementPret;
+}
+
+// --- The manager
+
+TGestionTraitementDiffere::TGestionTraitementDiffere() : TImplemente(true) {
+  FTimer = TBoucleApplication::Get().CreerMinuterie([] {});  // its ticks only wake the loop
+  FServiceIdle = Nouveau<TServiceTraitementDiffere>(this, false);
+  TServicesApplication::Ajouter(FServiceIdle.Get(), dsiIdle, psiEnPremier, true);
+  FServiceBouclePrincipale = Nouveau<TServiceTraitementDiffere>(this, true);
+  TServicesApplication::Ajouter(FServiceBouclePrincipale.Get(), dsiBouclePrincApp, psiEnPremier, true);
+}
+
+TGestionTraitementDiffere::~TGestionTraitementDiffere() {
+  FTimer.reset();
+  for (TRef<IServiceOrvik>* s : {&FServiceIdle, &FServiceBouclePrincipale}) {
+    static_cast<TServiceTraitementDiffere*>(s->Get())->Detacher();
+    TServicesApplication::Enlever(s->Get());
+    *s = nullptr;
+  }
+  // The queues go with the object (their treatments released unrun).
+}
+
+void TGestionTraitementDiffere::MettreAJourMinuterie() {
+  if (!FTimer) return;
+  const bool LActif = !FFileIdle.empty() || !FFileBouclePrincipale.empty();
+  if (LActif && FTimer->GetIntervalle() == 0)
+    FTimer->SetIntervalle(CIntervalleReveil);
+  else if (!LActif && FTimer->GetIntervalle() != 0)
+    FTimer->SetIntervalle(0);
+}
+
+uint32_t TGestionTraitementDiffere::GetIntervalleReveil() const { return FTimer ? FTimer->GetIntervalle() : 0; }
+
+size_t TGestionTraitementDiffere::NombreEnAttente(bool ABouclePrincipale) const {
+  return ABouclePrincipale ? FFileBouclePrincipale.size() : FFileIdle.size();
+}
+
+void TGestionTraitementDiffere::EnregistrerMenu(IElementMenu* AMenu) {
+  if (!AMenu) return;
+  for (const TRef<IElementMenu>& e : AMenu->GetSousElements()) {
+    const String LNom = e->GetNom();
+    // A name already there ends this level; the items added so far stay.
+    if (!FMenus.emplace(LNom, e).second) return;
+    EnregistrerMenu(e.Get());
+  }
+}
+
+void TGestionTraitementDiffere::EnregistrerElementMenu(IElementMenu* AElement) {
+  if (AElement) FMenus.emplace(AElement->GetNom(), AElement);
+}
+
+void TGestionTraitementDiffere::AjouterNotifyEvent(TNotifyEvent AEvenement, void* AEmetteur,
+                                                   std::function<void()> ALibererEmetteur, bool ABouclePrincipale) {
+  TRef<ITraitementDiffere> t =
+      Nouveau<TTraitementDiffereNotifyEvent>(std::move(AEvenement), AEmetteur, std::move(ALibererEmetteur));
+  Ajouter(t.Get(), ABouclePrincipale);
+}
+
+bool TGestionTraitementDiffere::ExecuterMenu(StringView ANom, void* AEmetteur, bool AImmediat, bool ABouclePrincipale) {
+  auto i = FMenus.find(String(ANom));
+  if (i == FMenus.end()) return false;
+  IElementMenu* e = i->second.Get();
+  if (!e->AGestionnaireClic() || !e->GetActif()) return false;
+  void* LEmetteur = AEmetteur ? AEmetteur : static_cast<void*>(e);
+  if (AImmediat) {
+    try {
+      e->Cliquer(LEmetteur);
+      return true;
+    } catch (const Exception& x) {
+      if (EstGraveNePasIgnorer(x)) throw;
+      return false;
+    }
+  }
+  TRef<ITraitementDiffere> t = Nouveau<TTraitementDiffereMenu>(e, LEmetteur);
+  return Ajouter(t.Get(), ABouclePrincipale);
+}
+
+bool TGestionTraitementDiffere::Ajouter(ITraitementDiffere* ATraitement, bool ABouclePrincipale) {
+  File(ABouclePrincipale).push_back({FProchainOrdre++, TRef<ITraitementDiffere>(ATraitement)});
+  ++FGeneration;
+  MettreAJourMinuterie();
+  return true;
+}
+
+bool TGestionTraitementDiffere::AjouterCallback(TMethodeSansArgument ACallback, bool ABouclePrincipale) {
+  TRef<ITraitementDiffere> t = Nouveau<TTraitementDiffereCallback>(std::move(ACallback));
+  return Ajouter(t.Get(), ABouclePrincipale);
+}
+
+bool TGestionTraitementDiffere::TraitementsEnAttente() { return !FFileIdle.empty() || !FFileBouclePrincipale.empty(); }
+
+bool TGestionTraitementDiffere::TraitementEnAttente(StringView AIdentifiant) {
+  for (const TypeFile* f : {&FFileBouclePrincipale, &FFileIdle})
+    for (const TEntree& e : *f)
+      if (e.Traitement->GetIdentifiant() == AIdentifiant) return true;
+  return false;
+}
+
+void TGestionTraitementDiffere::Vider() {
+  TypeFile LIdle = std::exchange(FFileIdle, {});
+  TypeFile LBoucle = std::exchange(FFileBouclePrincipale, {});
+  ++FGeneration;
+  MettreAJourMinuterie();
+  // released here, after the queues are consistent
+}
+
+bool TGestionTraitementDiffere::Retirer(TypeFile& AFile, ITraitementDiffere* ATraitement) {
+  for (auto it = AFile.begin(); it != AFile.end(); ++it)
+    if (it->Traitement.Get() == ATraitement) {
+      TRef<ITraitementDiffere> LLibere = std::move(it->Traitement);  // released once the queue is consistent
+      AFile.erase(it);
+      ++FGeneration;
+      return true;
+    }
+  return false;
+}
+
+bool TGestionTraitementDiffere::ExecuterFile(bool ABouclePrincipale) {
+  TRef<IInterface> LGarde(AsIInterface());
+  TypeFile& f = File(ABouclePrincipale);
+  if (f.empty()) {
+    MettreAJourMinuterie();
+    return true;
+  }
+  const bool LTerminee = TBoucleApplication::Termine();
+  // The queue in its order as the pass began: those queued during the pass wait
+  // for the next one, those removed meanwhile are not asked. The scan costs the
+  // treatments asked, not the length of the queue.
+  const uint64_t LFinDePasse = FProchainOrdre;
+  TRef<ITraitementDiffere> LChoisi;
+  size_t i = 0;
+  // The position of the first treatment queued after AOrdre (the queue is in queuing order).
+  auto Apres = [&f](uint64_t AOrdre) {
+    return static_cast<size_t>(
+        std::find_if(f.begin(), f.end(), [AOrdre](const TEntree& e) { return e.Ordre > AOrdre; }) - f.begin());
+  };
+  while (i < f.size() && f[i].Ordre < LFinDePasse) {
+    const uint64_t LOrdre = f[i].Ordre;
+    TRef<ITraitementDiffere> t = f[i].Traitement;
+    const uint64_t LGeneration = FGeneration;
+    uint8_t LEtat;
+    try {
+      LEtat = t->GetEtat(LTerminee);
+    } catch (const Exception& e) {
+      Retirer(f, t.Get());
+      if (EstGraveNePasIgnorer(e) || !t->TraiterErreur(false, e)) {
+        MettreAJourMinuterie();
+        throw;
+      }
+      i = Apres(LOrdre);
+      continue;
+    }
+    if (FGeneration != LGeneration) {
+      // The treatment changed the queues: go on after its place (found again, or gone).
+      const size_t LSuite = Apres(LOrdre);
+      if (LSuite == 0 || f[LSuite - 1].Ordre != LOrdre) {
+        i = LSuite;  // it is no longer queued: nothing to run or drop
+        continue;
+      }
+      i = LSuite - 1;
+    }
+    if (LEtat == CTraitementObsolete) {
+      f.erase(f.begin() + static_cast<ptrdiff_t>(i));
+      ++FGeneration;
+    } else if (LEtat == CTraitementPret) {
+      LChoisi = t;
+      f.erase(f.begin() + static_cast<ptrdiff_t>(i));
+      ++FGeneration;
+      break;
+    } else {
+      ++i;
+    }
+  }
+  if (LChoisi) {
+    try {
+      LChoisi->Executer();
+    } catch (const EAbort&) {
+      // a silent abort ends the treatment quietly
+    } catch (const Exception& e) {
+      if (EstGraveNePasIgnorer(e)) {
+        MettreAJourMinuterie();
+        throw;
+      }
+      try {
+        LChoisi->TraiterErreur(true, e);
+      } catch (const Exception& x) {
+        if (EstGraveNePasIgnorer(x)) throw;
+      }
+    }
+  }
+  MettreAJourMinuterie();
+  return !LChoisi || File(ABouclePrincipale).empty();
+}

@@ -1,0 +1,160 @@
+#include "ServiceOrvikActualisation.h"
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "base/BoucleApplication.h"
+#include "base/KVTickCount.h"
+#include "platform/ClasseThread.h"
+
+namespace {
+std::function<bool()>& GListeOuverte() {
+  static std::function<bool()> LFonction;
+  return LFonction;
+}
+
+bool Contient(const std::vector<TRef<IActualisable>>& AListe, IActualisable* A) {
+  return std::any_of(AListe.begin(), AListe.end(), [A](const TRef<IActualisable>& x) { return x.Get() == A; });
+}
+
+constexpr uint32_t CMargeReveil = 50;
+
+// Workers that outlived their stop delay: kept until the process ends.
+std::mutex GVerrouAbandonnes;
+std::vector<std::unique_ptr<TThread>>* GAbandonnes = nullptr;
+}  // namespace
+
+void DefinirListeDeroulanteOuverte(std::function<bool()> AFonction) { GListeOuverte() = std::move(AFonction); }
+
+// --- Refresher
+
+TServiceOrvikActualisation::TServiceOrvikActualisation(int32_t APeriodeSecondes)
+    : TImplemente(false), FPeriode(APeriodeSecondes * 1000) {
+  TServicesApplication::Ajouter(this, dsiIdle, psiIndifferent, false);
+}
+
+void TServiceOrvikActualisation::SetActif(bool AValeur) {
+  if (AValeur == FActif) return;
+  FActif = AValeur;
+  FProchaineActualisation = 0;
+  if (FActif) {
+    if (!FReveil && FPeriode > 0) FReveil = TBoucleApplication::Get().CreerMinuterie([] {});
+    // A little after each due time, so the tick finds the refresh due.
+    if (FReveil) FReveil->SetIntervalle(static_cast<uint32_t>(FPeriode) + CMargeReveil);
+    TBoucleApplication::Reveiller();  // the first refresh at the next idle turn
+  } else if (FReveil) {
+    FReveil->SetIntervalle(0);
+  }
+}
+
+bool TServiceOrvikActualisation::Entrer() {
+  if (FCompteurEntrees != 0) return false;
+  ++FCompteurEntrees;
+  return true;
+}
+
+bool TServiceOrvikActualisation::Executer() {
+  const int64_t LMaintenant = Horloge ? Horloge() : TickCountCourant();
+  if (FProchaineActualisation == 0 || LMaintenant >= FProchaineActualisation) {
+    FProchaineActualisation = LMaintenant + FPeriode;
+    Actualiser(true);
+  }
+  return true;
+}
+
+void TServiceOrvikActualisation::Abonner(IActualisable* AActualisable, bool APeriodiqueSeulement) {
+  auto& LListe = APeriodiqueSeulement ? FAbonnesPeriodiques : FAbonnes;
+  if (AActualisable && !Contient(LListe, AActualisable)) LListe.emplace_back(AActualisable);
+}
+
+void TServiceOrvikActualisation::Desabonner(IActualisable* AActualisable, bool APeriodiqueSeulement) {
+  auto& LListe = APeriodiqueSeulement ? FAbonnesPeriodiques : FAbonnes;
+  auto it = std::find_if(LListe.begin(), LListe.end(),
+                         [AActualisable](const TRef<IActualisable>& x) { return x.Get() == AActualisable; });
+  if (it != LListe.end()) {
+    TRef<IActualisable> LGarde = std::move(*it);
+    LListe.erase(it);
+  }
+}
+
+void TServiceOrvikActualisation::Actualiser(bool ATout) {
+  if (GListeOuverte() && GListeOuverte()()) return;
+  TRef<IInterface> LGarde(AsIInterface());
+  auto Parcourir = [this](const std::vector<TRef<IActualisable>>& AListe) {
+    const std::vector<TRef<IActualisable>> LCopie = AListe;  // a subscriber may (un)subscribe
+    for (const TRef<IActualisable>& a : LCopie) {
+      if (!FActif) continue;
+      try {
+        a->Actualiser();
+      } catch (const EAbort&) {
+        return;  // a silent abort ends this walk
+      } catch (const Exception& e) {
+        if (EstGraveNePasIgnorer(e)) throw;
+      }
+    }
+  };
+  if (ATout) Parcourir(FAbonnesPeriodiques);
+  Parcourir(FAbonnes);
+}
+
+void TServiceOrvikActualisation::Arreter() {
+  FAbonnesPeriodiques.clear();
+  FAbonnes.clear();
+  SetActif(false);
+  FReveil.reset();
+  TServicesApplication::Enlever(this);
+}
+
+void TServiceOrvikActualisation::Liberer() {
+  Arreter();
+  TObjetInterfacable::Liberer();
+}
+
+// --- Secondary-thread service
+
+TServiceTraitementLongBloquantThreadSecondaire::~TServiceTraitementLongBloquantThreadSecondaire() { SetActif(false); }
+
+void TServiceTraitementLongBloquantThreadSecondaire::Demarrer() {
+  TServicesApplication::Ajouter(this, dsiIdle, psiIndifferent, true);
+}
+
+void TServiceTraitementLongBloquantThreadSecondaire::SetActif(bool AValeur) {
+  if (AValeur || !FThread) return;
+  FThread->Terminate();
+  const auto LLimite = std::chrono::steady_clock::now() + std::chrono::milliseconds(CDelaiArretThread);
+  while (!FThread->Finished() && std::chrono::steady_clock::now() < LLimite)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  if (FThread->Finished()) {
+    FThread.reset();
+    return;
+  }
+  // Still running: its object stays alive until the process ends rather than being freed under it.
+  std::lock_guard<std::mutex> l(GVerrouAbandonnes);
+  if (!GAbandonnes) GAbandonnes = new std::vector<std::unique_ptr<TThread>>();
+  GAbandonnes->push_back(std::move(FThread));
+}
+
+bool TServiceTraitementLongBloquantThreadSecondaire::Entrer() {
+  if (FCompteurEntrees != 0) return false;
+  ++FCompteurEntrees;
+  return true;
+}
+
+bool TServiceTraitementLongBloquantThreadSecondaire::Executer() {
+  if (!FThread || !FThread->Finished()) return true;
+  TRef<IInterface> LGarde(AsIInterface());
+  TServicesApplication::Enlever(this);
+  FThread->WaitFor();
+  struct TLiberation {
+    std::unique_ptr<TThread>& FThread;
+    ~TLiberation() { FThread.reset(); }
+  };
+  {
+    TLiberation LLiberation{FThread};
+    TraiterFinThread();
+  }
+  ApresFinThread();
+  return true;
+}

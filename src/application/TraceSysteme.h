@@ -1,0 +1,9 @@
+// One line to the system log under the program's name, for the requests and
+// settings of the framework that an administrator should be able to find.
+#pragma once
+
+#include "base/Chaine.h"
+#include "platform/JournalSysteme.h"
+
+// ANiveau: CNiveauNotice, CNiveauAvertissement … (user facility). Never raises.
+void TracerJournalSysteme(int ANiveau, StringView AMessage) noexcept;

@@ -1,0 +1,86 @@
+// Other processes of the program for the tests of what the running copies
+// share (single instance, messages, siblings):
+//   orvik-essai-application instance <suffix> <count>
+//       reserves a slot ("reserve <n>" or "occupe"); while reserved, waits for
+//       the single-instance message and prints "recu <p1> <p2>", then ends (0)
+//   orvik-essai-application attendre     runs a main loop that SIGTERM ends (0)
+//   orvik-essai-application sourd        ignores SIGTERM and sleeps
+//   orvik-essai-application soeurs [-RechercherUniquement]
+//       the sibling-closing mode; ends with its exit code
+// Each prints "pret" once ready and gives up by itself after 30 s (exit 5).
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "application/ApplicationFermetureApplicationSoeurs.h"
+#include "application/GestionInstancesApplication.h"
+#include "application/InformationApplication.h"
+#include "application/MessagesInterProcessus.h"
+#include "application/SignalArret.h"
+#include "base/BoucleApplication.h"
+
+namespace {
+void Dire(const std::string& ATexte) {
+  std::printf("%s\n", ATexte.c_str());
+  std::fflush(stdout);
+}
+void AbandonnerApres30s() {
+  std::thread([] {
+    std::this_thread::sleep_for(std::chrono::seconds(30));
+    std::_Exit(5);
+  }).detach();
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  BloquerSignauxArret();
+  const std::string LMode = argc > 1 ? argv[1] : "";
+  if (LMode == "instance" && argc == 4) {
+    AbandonnerApres30s();
+    TRef<IInformationApplication> LInfo = Nouveau<TInformationApplication>(u"VELARIN", PKV_VELARIN, GAO_AdminRelais,
+                                                                           TypeVersion{2024, 0, 1, 2}, 1, FRANCE, 0);
+    TRef<TGestionInstancesApplication> g =
+        Nouveau<TGestionInstancesApplication>(LInfo.Get(), false, 4, Utf8VersChaine(argv[2]));
+    if (!g->Reserver(std::atoi(argv[3]))) {
+      Dire("occupe");
+      return 0;
+    }
+    TRecepteurMessagesInterProcessus::Demarrer();
+    const uint32_t LMessage = g->GetMessage();
+    AutoriserMessagesInterProcessus(nullptr, std::span<const uint32_t>(&LMessage, 1));
+    TRecepteurMessagesInterProcessus::DefinirTraitement(LMessage, [](uint32_t p1, uint32_t p2) {
+      Dire("recu " + std::to_string(p1) + " " + std::to_string(p2));
+      TBoucleApplication::Terminer();
+    });
+    Dire("reserve " + std::to_string(g->EmplacementReserve()));
+    TBoucleApplication::Executer(nullptr);
+    TRecepteurMessagesInterProcessus::Arreter();
+    return 0;
+  }
+  if (LMode == "attendre") {
+    AbandonnerApres30s();
+    TBoucleApplication::Get();
+    TSurveillanceSignalArret::Demarrer();
+    Dire("pret");
+    TBoucleApplication::Executer(nullptr);
+    TSurveillanceSignalArret::Arreter();
+    return 0;
+  }
+  if (LMode == "sourd") {
+    AbandonnerApres30s();
+    Dire("pret");
+    for (;;) pause();  // SIGTERM stays blocked: only SIGKILL ends it
+  }
+  if (LMode == "soeurs") {
+    TApplicationFermetureApplicationSoeurs* a = new TApplicationFermetureApplicationSoeurs();
+    a->Execute();
+    const int32_t LCode = a->GetCodeSortie();
+    delete a;
+    return LCode;
+  }
+  return 2;
+}

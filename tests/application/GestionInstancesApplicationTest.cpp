@@ -1,0 +1,207 @@
+#include "application/GestionInstancesApplication.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <csignal>
+
+#include "../base/ChienDeGarde.h"
+#include "AideTestsApplication.h"
+#include "application/ApplicationFermetureApplicationSoeurs.h"
+#include "application/ApplicationInstallationAdminADistance.h"
+#include "application/InformationApplication.h"
+#include "application/MessagesInterProcessus.h"
+#include "application/PersistanceParametresApplicatif.h"
+#include "base/BoucleApplication.h"
+#include "system/InfosSysteme.h"
+#include "system/KVPath.h"
+
+namespace {
+
+// A process of the test helper whose lines are read one at a time.
+class TProcessusEssai {
+ public:
+  explicit TProcessusEssai(const std::string& AArguments, const std::string& AProgramme = ORVIK_ESSAI_APPLICATION)
+      : FFlux(popen((AProgramme + " " + AArguments).c_str(), "r")) {}
+  ~TProcessusEssai() {
+    if (FFlux) Fin();
+  }
+  std::string Ligne() {
+    char b[256] = {};
+    if (!FFlux || !fgets(b, sizeof b, FFlux)) return {};
+    std::string r(b);
+    while (!r.empty() && r.back() == '\n') r.pop_back();
+    return r;
+  }
+  // Waits for the end; the exit code, or 128 + the signal that ended it (as the shell gives it).
+  int Fin() {
+    const int s = pclose(std::exchange(FFlux, nullptr));
+    return WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
+  }
+
+ private:
+  FILE* FFlux;
+};
+
+TRef<IInformationApplication> InfoEssai() {
+  return Nouveau<TInformationApplication>(u"VELARIN", PKV_VELARIN, GAO_AdminRelais, TypeVersion{2024, 0, 1, 2}, 1,
+                                          FRANCE, 0);
+}
+
+class TestInstances : public TestAvecRacineTemporaire {};
+
+TEST_F(TestInstances, NomsDesInstancesEtDesEmplacements) {
+  TRef<TGestionInstancesApplication> g = Nouveau<TGestionInstancesApplication>(InfoEssai().Get(), false, 4, u"LOCAL");
+  EXPECT_EQ(g->GetNom(), u"Local\\Administration Relais VELARIN2024.0.1.2FRLOCAL");
+  EXPECT_EQ(
+      TRef<TGestionInstancesApplication>(Nouveau<TGestionInstancesApplication>(InfoEssai().Get(), true, 2, u"DISTANT"))
+          ->GetNom(),
+      u"Global\\Administration Relais VELARIN2024.0FRDISTANT");
+  EXPECT_NE(g->GetMessage(), 0u);
+  EXPECT_EQ(g->FichierEmplacement(1), Utf8VersChaine(FRacine) +
+                                          u"/runtime/OrvikTessaline/Instances/Local_Administration Relais "
+                                          u"VELARIN2024.0.1.2FRLOCAL.instance");
+  EXPECT_TRUE(g->FichierEmplacement(3).ends_with(u"LOCAL3.instance"));
+}
+
+TEST_F(TestInstances, EmplacementsDansUnMemeProcessus) {
+  TRef<IInformationApplication> i = InfoEssai();
+  TRef<TGestionInstancesApplication> a = Nouveau<TGestionInstancesApplication>(i.Get(), false, 4, u"LOCAL");
+  TRef<TGestionInstancesApplication> b = Nouveau<TGestionInstancesApplication>(i.Get(), false, 4, u"LOCAL");
+  TRef<TGestionInstancesApplication> c = Nouveau<TGestionInstancesApplication>(i.Get(), false, 4, u"LOCAL");
+  TRef<TGestionInstancesApplication> d = Nouveau<TGestionInstancesApplication>(i.Get(), false, 4, u"LOCAL");
+  EXPECT_FALSE(a->AutreInstance(3));
+  String m;
+  EXPECT_TRUE(a->Verifier(3, m, false));
+  EXPECT_EQ(m, u"");
+  EXPECT_TRUE(a->AutreInstance(1));
+  EXPECT_TRUE(b->Reserver(3));
+  EXPECT_TRUE(c->Reserver(3));
+  EXPECT_EQ(c->EmplacementReserve(), 3);
+  EXPECT_FALSE(d->Verifier(3, m, false));
+  EXPECT_EQ(m, u"Cette application ne peut être lancée que 3 fois sur ce poste.");
+  EXPECT_FALSE(d->Verifier(1, m, false));
+  EXPECT_EQ(m, u"Cette application ne peut être lancée qu'une seule fois sur ce poste.");
+  // A remote console (another suffix) starts beside the local one.
+  TRef<TGestionInstancesApplication> e = Nouveau<TGestionInstancesApplication>(i.Get(), false, 4, u"DISTANT");
+  EXPECT_TRUE(e->Verifier(1, m, false));
+  // Freed with its object.
+  b = nullptr;
+  EXPECT_TRUE(d->Reserver(3));
+  EXPECT_EQ(d->EmplacementReserve(), 2);
+}
+
+TEST_F(TestInstances, LaSecondeConsolePrevientLaPremiere) {
+  TChienDeGarde LGarde("the first instance's answer");
+  TProcessusEssai LPremiere("instance LOCAL 1");
+  ASSERT_EQ(LPremiere.Ligne(), "reserve 1");
+  TRef<TGestionInstancesApplication> g = Nouveau<TGestionInstancesApplication>(InfoEssai().Get(), false, 4, u"LOCAL");
+  String m;
+  EXPECT_FALSE(g->Verifier(1, m, true));
+  EXPECT_EQ(m, u"Cette application ne peut être lancée qu'une seule fois sur ce poste.");
+  uint32_t LSession = 0;
+  try {
+    LSession = SessionWindowsDuProcessus();
+  } catch (const Exception&) {
+  }
+  EXPECT_EQ(LPremiere.Ligne(), "recu " + std::to_string(LSession) + " 0");
+  EXPECT_EQ(LPremiere.Fin(), 0);
+  // Gone: the slot is free again.
+  EXPECT_TRUE(g->Verifier(1, m, true));
+  TProcessusEssai LAutre("instance LOCAL 1");
+  EXPECT_EQ(LAutre.Ligne(), "occupe");
+}
+
+TEST_F(TestInstances, MessageDesAutresCopiesDUnChemin) {
+  EXPECT_NE(EnregistrerMessageInterProcessus(u"/opt/A/console", OIP_ArretDemande),
+            EnregistrerMessageInterProcessus(u"/opt/B/console", OIP_ArretDemande));
+  EXPECT_EQ(EnregistrerMessageInterProcessus(u"/opt/A/console", OIP_ArretDemande),
+            EnregistrerMessageInterProcessus(u"/OPT/A/Console", OIP_ArretDemande));
+  EXPECT_EQ(EnregistrerMessageInterProcessus(u"/opt/A/console", OIP_ArretDemande),
+            EnregistrerMessage(u"/opt/a/console#OIP_ArretDemande"));
+  EXPECT_EQ(DiffuserMessageInterProcessus(0x1234, true), 0) << "a message never registered is not sent";
+}
+
+// --- Sibling closing
+
+TEST_F(TestInstances, FermetureDesApplicationsSoeurs) {
+  TChienDeGarde LGarde("the sibling-closing mode", std::chrono::seconds(60));
+  // No sibling: 1 in both forms.
+  EXPECT_EQ(TProcessusEssai("soeurs").Fin(), CSoeursDemandeArret);
+  EXPECT_EQ(TProcessusEssai("soeurs -RechercherUniquement").Fin(), CSoeursDemandeArret);
+  TProcessusEssai LSoeur("attendre");
+  ASSERT_EQ(LSoeur.Ligne(), "pret");
+  // A copy in another folder is not a sibling.
+  const std::string LCopie = FRacine + "/ailleurs/orvik-essai-application";
+  std::filesystem::create_directories(FRacine + "/ailleurs");
+  std::filesystem::copy_file(ORVIK_ESSAI_APPLICATION, LCopie);
+  std::filesystem::permissions(LCopie, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+  TProcessusEssai LEtrangere("attendre", LCopie);
+  ASSERT_EQ(LEtrangere.Ligne(), "pret");
+
+  EXPECT_EQ(TProcessusEssai("soeurs -RechercherUniquement").Fin(), CSoeursTrouvees) << "found, left running";
+  EXPECT_EQ(TProcessusEssai("soeurs").Fin(), CSoeursDemandeArret);
+  EXPECT_EQ(LSoeur.Fin(), 0) << "stopped by the request (SIGTERM), its loop ended cleanly";
+  EXPECT_EQ(TProcessusEssai("soeurs -RechercherUniquement", LCopie).Fin(), CSoeursTrouvees)
+      << "the copy elsewhere still runs";
+  EXPECT_EQ(FermerApplicationsSoeurs(Utf8VersChaine(LCopie), false, 10000), 1);
+  EXPECT_EQ(LEtrangere.Fin(), 0);
+}
+
+TEST_F(TestInstances, UneSoeurQuiNeSArretePasEstTuee) {
+  TChienDeGarde LGarde("a deaf sibling");
+  TProcessusEssai s1("sourd"), s2("sourd");
+  ASSERT_EQ(s1.Ligne(), "pret");
+  ASSERT_EQ(s2.Ligne(), "pret");
+  EXPECT_EQ(FermerApplicationsSoeurs(Utf8VersChaine(ORVIK_ESSAI_APPLICATION), false, 200), 2);
+  EXPECT_EQ(s1.Fin(), 128 + SIGKILL) << "killed";
+  EXPECT_EQ(s2.Fin(), 128 + SIGKILL);
+}
+
+class TSoeursEnErreur : public TApplicationFermetureApplicationSoeurs {
+ public:
+  int Etape;
+  explicit TSoeursEnErreur(int AEtape) : Etape(AEtape) {}
+
+ protected:
+  void Initialiser() override {
+    TApplicationFermetureApplicationSoeurs::Initialiser();
+    if (Etape == 1) throw Exception(u"i"_s);
+  }
+  void Executer() override {
+    if (Etape == 2) throw Exception(u"e"_s);
+    TApplicationFermetureApplicationSoeurs::Executer();
+  }
+  void Finaliser() override {
+    TApplicationFermetureApplicationSoeurs::Finaliser();
+    if (Etape == 3) throw Exception(u"f"_s);
+  }
+};
+
+TEST_F(TestInstances, CodesDesErreursDesEtapes) {
+  for (auto [e, c] : {std::pair{1, CSoeursErreurInitialisation}, std::pair{2, CSoeursErreurExecution},
+                      std::pair{3, CSoeursErreurFinalisation}}) {
+    auto a = std::make_unique<TSoeursEnErreur>(e);
+    a->Execute();
+    EXPECT_EQ(a->GetCodeSortie(), c) << e;
+  }
+}
+
+// --- Remote-administration set-up
+
+TEST_F(TestInstances, InstallationDeLAdministrationADistance) {
+  int LAppels = 0;
+  String LFichier;
+  auto a = std::make_unique<TApplicationInstallationAdminADistance>(
+      InfoEssai().Get(), [&](IPersistanceParametresApplicatif* p) {
+        ++LAppels;
+        LFichier = static_cast<TPersistanceParametresApplicatif*>(p)->GetNomFichier();
+      });
+  a->Execute();
+  EXPECT_EQ(LAppels, 1);
+  EXPECT_EQ(LFichier, Utf8VersChaine(DonneesCommunes()) + u"/OrvikTessaline/VELARIN/ADMINRELAIS/VERSION 2024-0/FR/" +
+                          TPath::NomFichier(TPath::SansExtension(TPath::CheminExecutable())) + u".xcfg");
+  EXPECT_TRUE(TBoucleApplication::Termine()) << "the loop ends at once";
+}
+
+}  // namespace
