@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "DossierSpecial.h"
+#include "DossiersApplication.h"
 #include "LigneDeCommande.h"
 #include "PersistanceParametresApplicatif.h"
 #include "communication/InvocationMultiple.h"

@@ -115,6 +115,7 @@ TApplicationPlateformeQt::TApplicationPlateformeQt(int& argc, char** argv) {
 }
 
 TApplicationPlateformeQt::~TApplicationPlateformeQt() {
+  QObject::disconnect(FFinFichePrincipale);
   DefinirApplicationPlateforme(nullptr);
   TOptionsWrapper::SurConfirmationLecture = nullptr;
   DefinirListeDeroulanteOuverte(nullptr);
@@ -151,6 +152,16 @@ void TApplicationPlateformeQt::Detruire() {
     if (!w->parent()) w->deleteLater();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+void TApplicationPlateformeQt::EnregistrerFiche(QWidget* AFiche) {
+  if (!FFichePrincipale) {
+    FFichePrincipale = AFiche;
+    FFinFichePrincipale = QObject::connect(AFiche, &QObject::destroyed, [this] { FFichePrincipale = nullptr; });
+  }
+  if (AppliquerStyleControle) AppliquerStyleControle(AFiche);
+}
+
+QWidget* TApplicationPlateformeQt::GetFichePrincipale() const { return static_cast<QWidget*>(FFichePrincipale); }
 
 void* TApplicationPlateformeQt::DesactiverFenetres() {
   auto* LListe = new std::vector<QPointer<QWidget>>();

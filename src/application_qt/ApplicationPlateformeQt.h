@@ -12,6 +12,9 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+
+#include <QMetaObject>
 
 #include "application/ApplicationOrvikVcl.h"
 
@@ -37,9 +40,25 @@ class TApplicationPlateformeQt : public TApplicationPlateforme {
   // Where the messages go instead of message boxes (tests); ABoiteErreur for errors.
   std::function<void(const String& AMessage, bool AErreur)> SurAffichage;
 
+  // Creates a form (a top-level widget): the first one made becomes the main
+  // form; the common control style is applied when the drawing layer gave one.
+  template <class TFiche, class... A>
+  TFiche* CreerFiche(A&&... AArguments) {
+    TFiche* LFiche = new TFiche(std::forward<A>(AArguments)...);
+    EnregistrerFiche(LFiche);
+    return LFiche;
+  }
+  QWidget* GetFichePrincipale() const;
+  // The drawing layer's common control style (unset: none).
+  static inline std::function<void(QWidget*)> AppliquerStyleControle;
+
  private:
+  void EnregistrerFiche(QWidget* AFiche);
+
   std::unique_ptr<QApplication> FApplication;
   QObject* FFiltre = nullptr;
+  QObject* FFichePrincipale = nullptr;  // watched: nil once the form is gone
+  QMetaObject::Connection FFinFichePrincipale;
 };
 
 // A menu, a menu bar or an action as the deferred treatments see it (by object name).

@@ -4,7 +4,7 @@
 
 #include "AideTestsApplication.h"
 #include "application/ApplicationOrvikVcl.h"
-#include "application/DossierSpecial.h"
+#include "application/DossiersApplication.h"
 #include "application/InformationApplication.h"
 #include "application/PersistanceParametresApplicatif.h"
 #include "base/Attente.h"

@@ -7,7 +7,7 @@
 
 #include "../base/ChienDeGarde.h"
 #include "AideTestsApplication.h"
-#include "application/DossierSpecial.h"
+#include "application/DossiersApplication.h"
 #include "application/InformationApplication.h"
 #include "base/Attente.h"
 #include "base/DictionnaireExtensions.h"

@@ -1,4 +1,4 @@
-#include "DossierSpecial.h"
+#include "DossiersApplication.h"
 
 #include "InformationApplication.h"
 #include "LigneDeCommande.h"

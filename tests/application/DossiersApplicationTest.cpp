@@ -1,4 +1,4 @@
-#include "application/DossierSpecial.h"
+#include "application/DossiersApplication.h"
 
 #include <gtest/gtest.h>
 
