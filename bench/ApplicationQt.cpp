@@ -67,7 +67,6 @@ QApplication& Application() {
   return *LApplication;
 }
 
-
 // A server's reconnection service: every 4,000 ms it would try again; done otherwise.
 class TServiceReconnexion : public TServiceOrvikNonReentrant {
  public:

@@ -8,6 +8,7 @@
 #include "base/Format.h"
 #include "base/FormatSettings.h"
 #include "base/ServicesApplication.h"
+#include "communication/ServiceProxies.h"
 
 namespace {
 TApplicationPlateforme* GPlateforme = nullptr;
@@ -50,6 +51,8 @@ void TApplicationOrvikVcl::AppliquerFormatsDate() {
 
 void TApplicationOrvikVcl::Initialiser() {
   TApplicationOrvik::Initialiser();
+  // The proxy service of the interlocutors, before any is made (the modes with a loop talk to servers).
+  InstallerServiceProxies();
   AppliquerFormatsDate();
   if (TApplicationPlateforme* p = ApplicationPlateforme()) {
     p->SurMessage = [this](TypeMessagePlateforme AMessage, bool& AGere) { SurMessage(AMessage, AGere); };

@@ -30,7 +30,7 @@
 
 struct IConditionFinDAttente : IInterface {
   ORVIK_INTERFACE(IConditionFinDAttente, IInterface, "{3A396640-40FE-44EA-BF9E-1BBC07562A9B}")
-  // True: the wait may end. AArretDemande: the application is terminating;
+  // True: the wait may end (the wait is over: "AttenteTerminee"). AArretDemande: the application is terminating;
   // ABouclePrincipale: asked by the idle step of the main loop, not by a wait.
   virtual bool EstAtteinte(bool AArretDemande, bool ABouclePrincipale) = 0;
 };
@@ -45,6 +45,7 @@ struct IAttente : IReveilThread {
   ORVIK_INTERFACE(IAttente, IReveilThread, "{6D833844-7B19-415A-8A8E-41181CDF1B18}")
   // Returns once ACondition is met; ADelai (ms) bounds each sleep, not the whole wait.
   virtual void Attendre(IConditionFinDAttente* ACondition, int64_t ADelai) = 0;
+  // Whether a wait is in progress ("AttenteEnCours"); waits nest.
   virtual bool EnAttente() = 0;
   // Disables the application's other windows for a modal wait; nil where there are none.
   virtual void* DesactiverFenetres() = 0;

@@ -48,7 +48,17 @@ TRef<IInformationApplication> InfoEssai() {
                                           FRANCE, 0);
 }
 
-class TestInstances : public TestAvecRacineTemporaire {};
+class TestInstances : public TestAvecRacineTemporaire {
+ protected:
+  // A copy of the helper of its own: the siblings of a test are never those of a test running beside it.
+  std::string CopieAssistant(const std::string& ADossier) {
+    const std::string LCopie = FRacine + "/" + ADossier + "/orvik-essai-application";
+    std::filesystem::create_directories(FRacine + "/" + ADossier);
+    std::filesystem::copy_file(ORVIK_ESSAI_APPLICATION, LCopie);
+    std::filesystem::permissions(LCopie, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+    return LCopie;
+  }
+};
 
 TEST_F(TestInstances, NomsDesInstancesEtDesEmplacements) {
   TRef<TGestionInstancesApplication> g = Nouveau<TGestionInstancesApplication>(InfoEssai().Get(), false, 4, u"LOCAL");
@@ -126,21 +136,20 @@ TEST_F(TestInstances, MessageDesAutresCopiesDUnChemin) {
 
 TEST_F(TestInstances, FermetureDesApplicationsSoeurs) {
   TChienDeGarde LGarde("the sibling-closing mode", std::chrono::seconds(60));
+  const std::string LProgramme = CopieAssistant("ici");
   // No sibling: 1 in both forms.
-  EXPECT_EQ(TProcessusEssai("soeurs").Fin(), CSoeursDemandeArret);
-  EXPECT_EQ(TProcessusEssai("soeurs -RechercherUniquement").Fin(), CSoeursDemandeArret);
-  TProcessusEssai LSoeur("attendre");
+  EXPECT_EQ(TProcessusEssai("soeurs", LProgramme).Fin(), CSoeursDemandeArret);
+  EXPECT_EQ(TProcessusEssai("soeurs -RechercherUniquement", LProgramme).Fin(), CSoeursDemandeArret);
+  TProcessusEssai LSoeur("attendre", LProgramme);
   ASSERT_EQ(LSoeur.Ligne(), "pret");
   // A copy in another folder is not a sibling.
-  const std::string LCopie = FRacine + "/ailleurs/orvik-essai-application";
-  std::filesystem::create_directories(FRacine + "/ailleurs");
-  std::filesystem::copy_file(ORVIK_ESSAI_APPLICATION, LCopie);
-  std::filesystem::permissions(LCopie, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+  const std::string LCopie = CopieAssistant("ailleurs");
   TProcessusEssai LEtrangere("attendre", LCopie);
   ASSERT_EQ(LEtrangere.Ligne(), "pret");
 
-  EXPECT_EQ(TProcessusEssai("soeurs -RechercherUniquement").Fin(), CSoeursTrouvees) << "found, left running";
-  EXPECT_EQ(TProcessusEssai("soeurs").Fin(), CSoeursDemandeArret);
+  EXPECT_EQ(TProcessusEssai("soeurs -RechercherUniquement", LProgramme).Fin(), CSoeursTrouvees)
+      << "found, left running";
+  EXPECT_EQ(TProcessusEssai("soeurs", LProgramme).Fin(), CSoeursDemandeArret);
   EXPECT_EQ(LSoeur.Fin(), 0) << "stopped by the request (SIGTERM), its loop ended cleanly";
   EXPECT_EQ(TProcessusEssai("soeurs -RechercherUniquement", LCopie).Fin(), CSoeursTrouvees)
       << "the copy elsewhere still runs";
@@ -150,10 +159,11 @@ TEST_F(TestInstances, FermetureDesApplicationsSoeurs) {
 
 TEST_F(TestInstances, UneSoeurQuiNeSArretePasEstTuee) {
   TChienDeGarde LGarde("a deaf sibling");
-  TProcessusEssai s1("sourd"), s2("sourd");
+  const std::string LProgramme = CopieAssistant("sourds");
+  TProcessusEssai s1("sourd", LProgramme), s2("sourd", LProgramme);
   ASSERT_EQ(s1.Ligne(), "pret");
   ASSERT_EQ(s2.Ligne(), "pret");
-  EXPECT_EQ(FermerApplicationsSoeurs(Utf8VersChaine(ORVIK_ESSAI_APPLICATION), false, 200), 2);
+  EXPECT_EQ(FermerApplicationsSoeurs(Utf8VersChaine(LProgramme), false, 200), 2);
   EXPECT_EQ(s1.Fin(), 128 + SIGKILL) << "killed";
   EXPECT_EQ(s2.Fin(), 128 + SIGKILL);
 }
@@ -166,6 +176,7 @@ class TSoeursEnErreur : public TApplicationFermetureApplicationSoeurs {
  protected:
   void Initialiser() override {
     TApplicationFermetureApplicationSoeurs::Initialiser();
+    FChercherSeulement = true;  // never stop the other test processes running beside this one
     if (Etape == 1) throw Exception(u"i"_s);
   }
   void Executer() override {

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "../base/ChienDeGarde.h"
+#include "ApplicationQtTest.h"
 #include "application/GestionTraitementDiffere.h"
 #include "application/ServiceOrvikActualisation.h"
 #include "application_qt/ApplicationPlateformeQt.h"
@@ -21,25 +22,9 @@
 #include "base/ClasseFinalisable.h"
 #include "base/ServicesApplication.h"
 
+ORVIK_APPLICATION_QT_TEST(QApplication)
+
 namespace {
-
-// One QApplication for the whole program.
-class TEnvironnementQt : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char nom[] = "orvik_application_qt_tests";
-    static char* argv[] = {nom, nullptr};
-    FApplication = new QApplication(argc, argv);
-  }
-  void TearDown() override { delete FApplication; }
-
- private:
-  QApplication* FApplication = nullptr;
-};
-[[maybe_unused]] ::testing::Environment* const GEnvironnement =
-    ::testing::AddGlobalTestEnvironment(new TEnvironnementQt);
 
 class TCondition : public TImplemente<TObjetInterfacable, IConditionFinDAttente> {
  public:
