@@ -13,20 +13,8 @@
 #include "base/Chaine.h"
 #include "base/CouleursPlateforme.h"
 #include "base/SetOf.h"
+#include "base/TypesDessin.h"
 #include "base/TypesGraphiques.h"
-
-// The colours of a control: text, background (client) and frame.
-struct TCtrlColors {
-  TColor FFontColor = clNone;
-  TColor FClientColor = clNone;
-  TColor FBorderColor = clNone;
-
-  static TCtrlColors CreateMulti(TColor AFontColor, TColor AClientColor, TColor ABorderColor) {
-    return {AFontColor, AClientColor, ABorderColor};
-  }
-  static TCtrlColors CreateOne(TColor AColor) { return {AColor, AColor, AColor}; }
-  friend bool operator==(const TCtrlColors&, const TCtrlColors&) = default;
-};
 
 enum class TypeEnumFlagCouleurs : uint8_t { fcClaire, fcMoyen, fcFoncee };
 using enum TypeEnumFlagCouleurs;

@@ -7,6 +7,7 @@
 #include "MetriquesPolice.h"
 #include "base/KVTickCount.h"
 #include "system/ExecuterShell.h"
+#include "system/RestrictionsApiWindows.h"
 
 namespace {
 
@@ -20,6 +21,9 @@ int32_t PPIEcranParDefaut() {
 
 void CompleterParDefaut(TEnvironnementGraphique& AEnv) {
   if (!AEnv.PPIEcran) AEnv.PPIEcran = PPIEcranParDefaut;
+  if (!AEnv.ScalerIndisponible)
+    AEnv.ScalerIndisponible = [] { return RestrictionsApiWindows().BitmapScalerNonSupporte; };
+  if (!AEnv.SansThemeZoneNC) AEnv.SansThemeZoneNC = [] { return RestrictionsApiWindows().SansThemeZoneNCFenetres; };
   if (!AEnv.Horloge) AEnv.Horloge = [] { return TickCountCourant(); };
   if (!AEnv.OuvrirUrl) AEnv.OuvrirUrl = [](StringView AAdresse) { return ExecuterShell(AAdresse, u"open"); };
   if (!AEnv.LocaleTri) AEnv.LocaleTri = [] { return String(u"fr_FR"); };

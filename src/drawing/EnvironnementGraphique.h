@@ -23,6 +23,13 @@ class IFabriqueMetriquesPolice;
 struct TEnvironnementGraphique {
   // The screen's pixels per inch: the primary screen's logical DPI, 96 without one.
   std::function<int32_t()> PPIEcran;
+  // The main window's current DPI; empty (or an answer of 0) while there is none.
+  std::function<int32_t()> PPIFichePrincipale;
+  // True when images must be stretched plainly instead of resampled (the
+  // platform restriction BitmapScalerNonSupporte by default).
+  std::function<bool()> ScalerIndisponible;
+  // True when windows get no themed non-client area (SansThemeZoneNCFenetres by default).
+  std::function<bool()> SansThemeZoneNC;
   // Monotonic milliseconds (TickCountCourant).
   std::function<int64_t()> Horloge;
   // Opens an address with the desktop's handler; false when that failed.

@@ -1,5 +1,6 @@
 #include "Graphiques.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -174,6 +175,19 @@ void TBrush::Assign(const TBrush& ASource) {
 }
 
 TGraphic::~TGraphic() = default;
+QImage TGraphic::VersQImage() const { return QImage(); }
+void TGraphic::DepuisQImage(const QImage&) {}
+TBytes TGraphic::SaveToBytes() const { return TBytes(); }
+
+namespace {
+TBytes EncoderImage(const QImage& AImage, const char* AFormat) {
+  QByteArray LDonnees;
+  QBuffer LTampon(&LDonnees);
+  LTampon.open(QIODevice::WriteOnly);
+  if (AImage.isNull() || !AImage.save(&LTampon, AFormat)) return TBytes();
+  return TBytes(reinterpret_cast<const uint8_t*>(LDonnees.constData()), static_cast<size_t>(LDonnees.size()));
+}
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Canvas
@@ -546,6 +560,16 @@ void TBitmap::Assign(TBitmap& ASource) {
   FAlphaFormat = ASource.FAlphaFormat;
   FCouleurTransparente = ASource.FCouleurTransparente;
   SetTransparent(ASource.GetTransparent());
+}
+
+QImage TBitmap::VersQImage() const {
+  TerminerPeinture();
+  return FImage->copy();
+}
+
+TBytes TBitmap::SaveToBytes() const {
+  TerminerPeinture();
+  return EncoderImage(*FImage, "BMP");
 }
 
 void TBitmap::Draw(TCanvas& ACanvas, const TRect& R) const {

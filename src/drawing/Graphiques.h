@@ -119,6 +119,12 @@ class TGraphic {
   virtual void SetTransparent(bool ATransparent) { FTransparent = ATransparent; }
   // Draws the whole picture into R (stretched when R's size differs).
   virtual void Draw(TCanvas& ACanvas, const TRect& R) const = 0;
+  // The pixels (null when the graphic has none) and their replacement: the
+  // imaging path resizes graphics through them, each keeping its class.
+  virtual QImage VersQImage() const;
+  virtual void DepuisQImage(const QImage& AImage);
+  // The graphic saved in its own format (empty when it has none).
+  virtual TBytes SaveToBytes() const;
 
  private:
   bool FTransparent = false;
@@ -250,6 +256,10 @@ class TBitmap : public TGraphic {
   void Assign(TBitmap& ASource);
 
   void Draw(TCanvas& ACanvas, const TRect& R) const override;
+  QImage VersQImage() const override;
+  void DepuisQImage(const QImage& AImage) override { AssignImage(AImage); }
+  // BMP.
+  TBytes SaveToBytes() const override;
 
  private:
   class TCanvasBitmap;

@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "drawing/InfoChar.h"
+#include "base/InfoChar.h"
 #include "drawing/NomsGlyphesTessFont.h"
 
 namespace {

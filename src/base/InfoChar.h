@@ -1,13 +1,13 @@
 // The vocabulary of glyph-font pictograms: the character code, the overlays
 // that can sit over a pictogram with their codes, default colours and backings,
 // the overlay colours, the states and size ratios, and the descriptor
-// `TypeInfoChar` that carries them together. Drawing is GlypheTessFont.h.
+// `TypeInfoChar` that carries them together. Drawing them is the drawing library's (drawing/GlypheTessFont.h).
 #pragma once
 
 #include <cstdint>
 
-#include "base/Chaine.h"
-#include "base/TypesGraphiques.h"
+#include "Chaine.h"
+#include "TypesGraphiques.h"
 
 // A glyph-font character; 0 for none. Codes strictly above U+E000 are pictograms.
 using TypeCodeChar = char16_t;

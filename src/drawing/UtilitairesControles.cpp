@@ -1,0 +1,156 @@
+#include "UtilitairesControles.h"
+
+#include <cmath>
+
+#include "CouleursControles.h"
+#include "EnvironnementGraphique.h"
+#include "Graphiques.h"
+#include "MoteurTexte.h"
+#include "OutilsCanevas.h"
+
+namespace {
+TColor Gris(int n) { return CouleursNeutres[static_cast<size_t>(n)]; }
+}  // namespace
+
+int32_t PPIReference() {
+  auto& LEnv = EnvironnementGraphique();
+  if (LEnv.PPIFichePrincipale) {
+    int32_t LPPI = LEnv.PPIFichePrincipale();
+    if (LPPI > 0) return LPPI;
+  }
+  return LEnv.PPIEcran();
+}
+
+bool EstHauteResolution() { return PPIReference() > 96; }
+
+int32_t EchelleDPIPour(int32_t ALongueur, int32_t ADPI) {
+  return static_cast<int32_t>(std::trunc(double(int64_t(ALongueur) * ADPI) / 96.0));
+}
+
+int32_t EchelleDPI(int32_t ALongueur) { return EchelleDPIPour(ALongueur, PPIReference()); }
+int32_t HauteurStandardDPI() { return EchelleDPI(20); }
+
+int32_t AdapterALaPolice(int32_t ALongueur) {
+  if (!EstHauteResolution()) return ALongueur;
+  TFont LPolice;
+  InitialiserPoliceParDefaut(&LPolice);
+  int32_t h = TaillePoliceADpi(&LPolice, u"0", PPIReference()).cy;
+  return static_cast<int32_t>(std::trunc(ALongueur * (h / 14.0)));
+}
+
+int32_t HauteurCocheMenu() { return EchelleDPI(15); }
+
+void PreparerCouleursCellule(TCanvas& ACanvas, const TRect& R, EnumFBITypeImage AEtat, bool AInsetDAbord,
+                             TColor ACouleurFond, TColor ACouleurTexte, TColor ACouleurTexteEnfonce, TRect& AOut) {
+  ACanvas.Brush().SetColor(ACouleurFond == clNone ? Gris(3) : ACouleurFond);
+  if (ACouleurTexteEnfonce == clNone) ACouleurTexteEnfonce = clWhite;
+  if (ACouleurTexte == clNone) ACouleurTexte = CouleurNeutreSelonEtat(true);
+  switch (AEtat) {
+    case FBITI_Normal:
+      ACanvas.Font().SetColor(ACouleurTexte);
+      break;
+    case FBITI_Disabled:
+      ACanvas.Font().SetColor(CouleurNeutreSelonEtat(false));
+      break;
+    case FBITI_Click:
+    case FBITI_Down:
+      ACanvas.Font().SetColor(ACouleurTexteEnfonce);
+      ACanvas.Brush().SetColor(Gris(7));
+      break;
+    case FBITI_MouseOn:
+      ACanvas.Font().SetColor(ACouleurTexte);
+      ACanvas.Brush().SetColor(EstModeSombre() ? Gris(7) : Gris(3));
+      break;
+    case FBITI_DownMouseOn:
+      ACanvas.Font().SetColor(ACouleurTexteEnfonce);
+      ACanvas.Brush().SetColor(Gris(8));
+      break;
+  }
+  AOut = R;
+  AOut.Inflate(-1, -1);
+  if (AInsetDAbord)
+    ACanvas.FillRect(AOut);
+  else if (AEtat != FBITI_Normal)
+    ACanvas.FillRect(R);
+}
+
+void DessinerFondEtat(TCanvas& ACanvas, const TRect& R, EnumFBITypeImage AEtat, bool AEncadre, TColor ACouleur) {
+  if (AEtat == FBITI_Normal && !AEncadre) return;
+  TColor LPinceau = ACouleur;
+  TColor LCrayon = CouleurCadreSkin();
+  switch (AEtat) {
+    case FBITI_Normal:
+    case FBITI_Disabled:
+      if (LPinceau == clNone) LPinceau = CouleurFondSkin();
+      if (AEtat == FBITI_Disabled) LCrayon = Gris(4);
+      break;
+    case FBITI_Click:
+    case FBITI_Down:
+      if (LPinceau == clNone) LPinceau = Gris(5);
+      LCrayon = EstModeSombre() ? Gris(0) : Gris(7);
+      break;
+    case FBITI_MouseOn:
+    case FBITI_DownMouseOn:
+      if (LPinceau == clNone) LPinceau = Gris(3);
+      LCrayon = EstModeSombre() ? Gris(3) : Gris(7);
+      break;
+  }
+  ACanvas.Brush().SetColor(LPinceau);
+  ACanvas.Pen().SetColor(LCrayon);
+  if (AEncadre)
+    ACanvas.Rectangle(R);
+  else
+    ACanvas.FillRect(R);
+}
+
+bool TexteSiSansHandle(TCanvas& ACanvas, int32_t X, int32_t Y, StringView ATexte) {
+  if (ACanvas.HandleAllocated()) return false;
+  ACanvas.TextOut(X, Y, ATexte);
+  return true;
+}
+
+void CentrerTexteVerticalement(TCanvas& ACanvas, TRect& R, StringView ATexte, uint32_t AFlags, int32_t AMarge) {
+  TRect LMesure = R;
+  ACanvas.DrawText(ATexte, LMesure, AFlags | DT_CALCRECT);
+  int32_t LHauteur = LMesure.Height();
+  int32_t LDecalage;
+  if (R.Height() < LHauteur - 2 * AMarge) {
+    int32_t LLigne = ACanvas.TextHeight(u"M");
+    if (R.Height() < LLigne) return;
+    LHauteur = R.Height() - 2 * AMarge;
+    if (LLigne > 0) LHauteur -= LHauteur % LLigne;
+    LDecalage = AMarge;
+  } else {
+    LDecalage = (R.Height() - LHauteur) / 2;
+  }
+  R = TRect(R.Left, R.Top + LDecalage, R.Right, R.Top + LDecalage + LHauteur);
+}
+
+void TexteDansRect(TCanvas& ACanvas, const TRect& R, StringView ATexte, uint32_t AFlags) {
+  if (ATexte.empty() || TexteSiSansHandle(ACanvas, R.Left, R.Top, ATexte)) return;
+  int32_t LModeFond = ACanvas.GetBkMode();
+  ACanvas.SetBkMode(TRANSPARENT);
+  TRect LRect = R;
+  if ((AFlags & DT_CENTER) && LRect.Width() + 1 < ACanvas.TextWidth(ATexte) + 4) {
+    if (!(AFlags & DT_WORDBREAK)) AFlags &= ~DT_CENTER;
+    LRect.Inflate(-3, 0);
+  }
+  if (!(AFlags & DT_WORDBREAK)) AFlags |= DT_SINGLELINE;
+  AFlags |= DT_NOPREFIX;
+  if (AFlags & DT_VCENTER) CentrerTexteVerticalement(ACanvas, LRect, ATexte, AFlags, 0);
+  ACanvas.DrawText(ATexte, LRect, AFlags);
+  ACanvas.SetBkMode(LModeFond);
+}
+
+void TexteDansRectDecale(TCanvas& ACanvas, const TRect& R, int32_t ADx, int32_t ADy, StringView ATexte,
+                         uint32_t AFlags) {
+  if (TexteSiSansHandle(ACanvas, R.Left + ADx, R.Top + ADy, ATexte)) return;
+  TexteDansRect(ACanvas, TRect(R.Left + ADx, R.Top + ADy, R.Right, R.Bottom + ADy), ATexte, AFlags);
+}
+
+void TexteRectSansHandle(TCanvas& ACanvas, const TRect& R, StringView ATexte, uint32_t AFlags, int32_t ADx,
+                         int32_t ADy) {
+  if (TexteSiSansHandle(ACanvas, R.Left + ADx, R.Top + ADy, ATexte)) return;
+  ACanvas.FillRect(R);
+  TexteDansRectDecale(ACanvas, R, ADx, ADy, ATexte, AFlags);
+}
