@@ -33,6 +33,10 @@ struct TJeuxCouleurs {
 };
 using TKVJeuxCouleursArr = std::vector<TJeuxCouleurs>;
 
+// The event type announcing that the colour set of the application's windows
+// changed (fanned out by a multiple invoker of this function type).
+using TJeuCouleursFenetreChangeEvent = void(const TJeuxCouleurs& AJeuxCouleurs);
+
 // The coloured rectangle the grid draws behind a cell text.
 enum class TypeRectangleCouleur : uint8_t {
   trcGris,

@@ -26,7 +26,6 @@ void CompleterParDefaut(TEnvironnementGraphique& AEnv) {
   if (!AEnv.SansThemeZoneNC) AEnv.SansThemeZoneNC = [] { return RestrictionsApiWindows().SansThemeZoneNCFenetres; };
   if (!AEnv.Horloge) AEnv.Horloge = [] { return TickCountCourant(); };
   if (!AEnv.OuvrirUrl) AEnv.OuvrirUrl = [](StringView AAdresse) { return ExecuterShell(AAdresse, u"open"); };
-  if (!AEnv.LocaleTri) AEnv.LocaleTri = [] { return String(u"fr_FR"); };
   if (!AEnv.Metriques) AEnv.Metriques = CreerFabriqueMetriquesQt();
 }
 

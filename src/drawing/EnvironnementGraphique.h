@@ -1,8 +1,8 @@
 // The inputs the drawing, HTML and control layers take from outside the
 // program, each behind one replaceable member: the screen's pixels per inch,
-// the monotonic clock, the URL opener, the locale of sorting, and the font
-// metrics. The library options (dark mode, debug) are the process-wide record
-// of base/OptionsLibrairies.h, read at every use.
+// the monotonic clock, the URL opener and the font metrics. The locale of
+// sorting and formatting is the process's (base/TexteLocale.h, FormatSettings). The library options (dark mode, debug)
+// are the process-wide record of base/OptionsLibrairies.h, read at every use.
 //
 // Tests replace members inside a TEnvironnementGraphiqueTemporaire, which puts
 // the previous environment back when it ends:
@@ -34,8 +34,6 @@ struct TEnvironnementGraphique {
   std::function<int64_t()> Horloge;
   // Opens an address with the desktop's handler; false when that failed.
   std::function<bool(StringView)> OuvrirUrl;
-  // The ICU locale name of sorted lists shown to the user ("fr_FR").
-  std::function<String()> LocaleTri;
   // Font metrics (real fonts through Qt by default).
   std::shared_ptr<IFabriqueMetriquesPolice> Metriques;
 };

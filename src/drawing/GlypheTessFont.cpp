@@ -405,3 +405,55 @@ TypeResultatForme DessinerFormeTessFont(TCanvas& ACanvas, const TRect& R, const 
   ACanvas.Font().SetName(LNom);
   return LResultat;
 }
+
+// ---------------------------------------------------------------------------
+
+TKVTessFontImage::TKVTessFontImage(TComponent* AOwner)
+    : TKVCustomDrawingZone(AOwner), FInfoChar(TypeInfoChar::CreateBasic(0xF188, clNone, efsNormal, rNormal)) {}
+
+void TKVTessFontImage::SetInfoChar(const TypeInfoChar& AInfo) {
+  FInfoChar = AInfo;
+  Repaint();
+}
+
+void TKVTessFontImage::SetCaractere(TypeCodeChar ACode, TColor ACouleur) {
+  FInfoChar = TypeInfoChar::CreateBasic(ACode, ACouleur, efsNormal, rNormal);
+  Repaint();
+}
+
+void TKVTessFontImage::SetEncadre(bool AValeur) {
+  FEncadre = AValeur;
+  Repaint();
+}
+
+void TKVTessFontImage::SetGlyphSize(uint16_t AValeur) {
+  FGlyphSize = AValeur;
+  Repaint();
+}
+
+void TKVTessFontImage::SetVerticalAlignment(TVerticalAlignment AValeur) {
+  FAlignV = AValeur;
+  Repaint();
+}
+
+void TKVTessFontImage::ChangeScale(int32_t M, int32_t D) {
+  TKVCustomDrawingZone::ChangeScale(M, D);
+  if (FGlyphSize != 0 && D != 0) FGlyphSize = static_cast<uint16_t>(std::lround(double(FGlyphSize) * M / D));
+}
+
+void TKVTessFontImage::Dessiner() {
+  TKVCustomDrawingZone::Dessiner();
+  TCanvas& C = GetCanvasDessin();
+  const TRect B(0, 0, GetWidth(), GetHeight());
+  if (FEncadre) {
+    C.Brush().SetStyle(bsSolid);
+    C.Brush().SetColor(CouleurFondSkin());
+    C.Pen().SetColor(CouleurCadreSkin());
+    C.Rectangle(B);
+  }
+  TypeInfoChar LCopie = FInfoChar;
+  if (!GetEnabled()) LCopie.PictoState = efsDisabled;
+  const int32_t d = FGlyphSize != 0 ? FGlyphSize : std::min(B.Width(), B.Height());
+  FRectPictogramme = RectAligne(d, d, B, taCenter, FAlignV);
+  DessinerInfoCharAvecOptions(C, FRectPictogramme, LCopie, taCenter, taVerticalCenter, clNone);
+}

@@ -90,3 +90,34 @@ String BaliseImageInfoChar(int32_t ATaille, const TypeInfoChar& AInfo, TColor AC
 TypeResultatForme DessinerFormeTessFont(TCanvas& ACanvas, const TRect& R, const TypeInfoChar& AInfo,
                                         TypeCharShape AForme, const TCtrlColors& ACouleurs, TypeSurface ASurface,
                                         TypePerimetre APerimetre, bool AMesureSeule, bool ALisse);
+
+#include "drawing/ZoneDessin.h"
+
+// A small control that shows one pictogram in a square box (GlyphSize, or the
+// largest square that fits), aligned vertically, framed or not.
+class TKVTessFontImage : public TKVCustomDrawingZone {
+ public:
+  explicit TKVTessFontImage(TComponent* AOwner);
+  const TypeInfoChar& GetInfoChar() const { return FInfoChar; }
+  void SetInfoChar(const TypeInfoChar& AInfo);
+  void SetCaractere(TypeCodeChar ACode, TColor ACouleur);
+  bool GetEncadre() const { return FEncadre; }
+  void SetEncadre(bool AValeur);
+  uint16_t GetGlyphSize() const { return FGlyphSize; }
+  void SetGlyphSize(uint16_t AValeur);
+  TVerticalAlignment GetVerticalAlignment() const { return FAlignV; }
+  void SetVerticalAlignment(TVerticalAlignment AValeur);
+  void ChangeScale(int32_t M, int32_t D) override;
+  // The box the last drawing gave the pictogram.
+  const TRect& RectPictogramme() const { return FRectPictogramme; }
+
+ protected:
+  void Dessiner() override;
+
+ private:
+  TypeInfoChar FInfoChar;
+  bool FEncadre = false;
+  uint16_t FGlyphSize = 0;
+  TVerticalAlignment FAlignV = taVerticalCenter;
+  TRect FRectPictogramme;
+};

@@ -497,8 +497,8 @@ TBitmap::TBitmap() : FImage(std::make_unique<QImage>()) {}
 TBitmap::TBitmap(int32_t ALargeur, int32_t AHauteur) : TBitmap() { SetSize(ALargeur, AHauteur); }
 TBitmap::~TBitmap() { FCanvas.reset(); }
 
-int32_t TBitmap::GetWidth() const { return FImage->width(); }
-int32_t TBitmap::GetHeight() const { return FImage->height(); }
+int32_t TBitmap::GetWidth() const { return FLargeur; }
+int32_t TBitmap::GetHeight() const { return FHauteur; }
 
 void TBitmap::TerminerPeinture() const {
   if (FCanvas) FCanvas->Terminer();
@@ -509,7 +509,10 @@ void TBitmap::SetSize(int32_t ALargeur, int32_t AHauteur) {
   AHauteur = std::max(0, AHauteur);
   if (ALargeur == GetWidth() && AHauteur == GetHeight()) return;
   TerminerPeinture();
-  QImage LNouvelle(ALargeur, AHauteur, FormatQt(FAlphaFormat));
+  FLargeur = ALargeur;
+  FHauteur = AHauteur;
+  QImage LNouvelle;
+  if (ALargeur > 0 && AHauteur > 0) LNouvelle = QImage(ALargeur, AHauteur, FormatQt(FAlphaFormat));
   if (!LNouvelle.isNull()) {
     LNouvelle.fill(FAlphaFormat == afIgnored ? 0xFF000000u : 0u);
     if (!FImage->isNull()) {
@@ -535,7 +538,7 @@ TCanvas& TBitmap::Canvas() {
 
 uint8_t* TBitmap::ScanLine(int32_t Y) {
   TerminerPeinture();
-  if (Y < 0 || Y >= GetHeight()) return nullptr;
+  if (Y < 0 || Y >= GetHeight() || FImage->isNull()) return nullptr;
   return FImage->scanLine(Y);
 }
 
@@ -550,12 +553,16 @@ void TBitmap::AssignImage(const QImage& AImage) {
   FAlphaFormat = AImage.hasAlphaChannel() ? afDefined : afIgnored;
   FFormat = pf32bit;
   *FImage = AImage.convertToFormat(LFormat);
+  FLargeur = FImage->width();
+  FHauteur = FImage->height();
 }
 
 void TBitmap::Assign(TBitmap& ASource) {
   if (&ASource == this) return;
   TerminerPeinture();
   *FImage = ASource.Image().copy();
+  FLargeur = ASource.FLargeur;
+  FHauteur = ASource.FHauteur;
   FFormat = ASource.FFormat;
   FAlphaFormat = ASource.FAlphaFormat;
   FCouleurTransparente = ASource.FCouleurTransparente;

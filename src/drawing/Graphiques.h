@@ -150,6 +150,12 @@ class TCanvas {
   virtual bool HandleAllocated();
   // The painter, begun on demand; nil without device context.
   QPainter* Peintre() { return AssurerPeintre(); }
+  // Binds the canvas to a painter its owner keeps alive (a control while it
+  // paints), or unbinds it (nil); the pen, brush and font stay as they are.
+  void LierPeintre(QPainter* APeintre) {
+    FPeintre = APeintre;
+    FNiveauSauvegarde = 0;
+  }
 
   TPoint GetPenPos() const { return FPosition; }
   void SetPenPos(TPoint APosition) { FPosition = APosition; }
@@ -265,7 +271,9 @@ class TBitmap : public TGraphic {
   class TCanvasBitmap;
   void TerminerPeinture() const;
 
-  std::unique_ptr<QImage> FImage;
+  std::unique_ptr<QImage> FImage;  // null while a dimension is 0
+  int32_t FLargeur = 0;
+  int32_t FHauteur = 0;
   mutable std::unique_ptr<TCanvasBitmap> FCanvas;
   TPixelFormat FFormat = pfDevice;
   TAlphaFormat FAlphaFormat = afIgnored;

@@ -37,13 +37,6 @@ void AjouterLigne(QPainterPath& AChemin, double X1, double Y1, double X2, double
   AChemin.lineTo(X2, Y2);
 }
 
-QPolygonF PolygoneQt(const TPointArr& APoints, int32_t AHaut) {
-  QPolygonF LPolygone;
-  for (int32_t i = 0; i <= AHaut && i < static_cast<int32_t>(APoints.size()); ++i)
-    LPolygone << QPointF(APoints[static_cast<size_t>(i)].X, APoints[static_cast<size_t>(i)].Y);
-  return LPolygone;
-}
-
 // Whether a pixel of the 8 × 8 cell of a hatch style is in the foreground.
 bool PixelHachure(int32_t AStyle, int x, int y) {
   auto Mod = [](int a, int n) { return ((a % n) + n) % n; };
@@ -156,6 +149,13 @@ QBrush PinceauGdiPlus(const TCanvas& ACanvas, int32_t AHachure, uint8_t AAlpha) 
   return QBrush(LMotif);
 }
 
+QPolygonF PointsGdiPlus(const TPointArr& APoints, int32_t AHaut) {
+  QPolygonF LPolygone;
+  for (int32_t i = 0; i <= AHaut && i < static_cast<int32_t>(APoints.size()); ++i)
+    LPolygone << QPointF(APoints[static_cast<size_t>(i)].X, APoints[static_cast<size_t>(i)].Y);
+  return LPolygone;
+}
+
 TRectGdiPlus RectGdiPlus(const TRect& R) {
   return TRectGdiPlus{double(R.Left), double(R.Top), double(R.Width()), double(R.Height())};
 }
@@ -175,7 +175,7 @@ void LignesGdiPlus(TGraphicsGdiPlus& AGraphics, TCanvas& ACanvas, const TPointAr
   if (P == nullptr) return;
   P->setPen(CrayonGdiPlus(ACanvas));
   P->setBrush(Qt::NoBrush);
-  P->drawPolyline(PolygoneQt(APoints, AHaut));
+  P->drawPolyline(PointsGdiPlus(APoints, AHaut));
 }
 
 void RemplirPolygoneGdiPlus(TGraphicsGdiPlus& AGraphics, TCanvas& ACanvas, const TPointArr& APoints, int32_t AHaut,
@@ -183,7 +183,7 @@ void RemplirPolygoneGdiPlus(TGraphicsGdiPlus& AGraphics, TCanvas& ACanvas, const
   QPainter* P = AGraphics.Peintre();
   if (P == nullptr || ACanvas.Brush().GetStyle() == bsClear) return;
   QPainterPath LChemin;
-  LChemin.addPolygon(PolygoneQt(APoints, AHaut));
+  LChemin.addPolygon(PointsGdiPlus(APoints, AHaut));
   LChemin.closeSubpath();
   LChemin.setFillRule(Qt::OddEvenFill);
   P->fillPath(LChemin, PinceauGdiPlus(ACanvas, AHachure, AAlpha));

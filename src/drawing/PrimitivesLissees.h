@@ -25,6 +25,7 @@ class QPainter;
 class QPen;
 class QBrush;
 class QPainterPath;
+class QPolygonF;
 class TCanvas;
 class TGraphic;
 
@@ -66,6 +67,8 @@ QPen CrayonGdiPlus(const TCanvas& ACanvas);
 QBrush PinceauGdiPlus(const TCanvas& ACanvas, int32_t AHachure, uint8_t AAlpha);
 TRectGdiPlus RectGdiPlus(const TRect& R);
 TRect RectDepuisGdiPlus(double X, double Y, double W, double H);
+// The points 0 .. AHaut as a GDI+ point array.
+QPolygonF PointsGdiPlus(const TPointArr& APoints, int32_t AHaut);
 // R inset by half the canvas pen's width rounded up.
 TRectGdiPlus RectGdiPlusInterieur(const TCanvas& ACanvas, const TRect& R);
 

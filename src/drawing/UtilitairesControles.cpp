@@ -7,6 +7,8 @@
 #include "Graphiques.h"
 #include "MoteurTexte.h"
 #include "OutilsCanevas.h"
+#include "Theme.h"
+#include "base/Format.h"
 
 namespace {
 TColor Gris(int n) { return CouleursNeutres[static_cast<size_t>(n)]; }
@@ -153,4 +155,102 @@ void TexteRectSansHandle(TCanvas& ACanvas, const TRect& R, StringView ATexte, ui
   if (TexteSiSansHandle(ACanvas, R.Left + ADx, R.Top + ADy, ATexte)) return;
   ACanvas.FillRect(R);
   TexteDansRectDecale(ACanvas, R, ADx, ADy, ATexte, AFlags);
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+bool EnConception(const TControl* C) { return C != nullptr && C->GetComponentState().Contains(csDesigning); }
+int32_t PPIControle(const TControl* C) { return C != nullptr ? C->GetCurrentPPI() : PPIReference(); }
+}  // namespace
+
+void InitTailleAdaptee(TypeTailleAdaptee& ATaille, TControl* AControle) {
+  ATaille.Controle = AControle;
+  ATaille.PPILargeur = ATaille.PPIHauteur = PPIControle(AControle);
+  ATaille.Largeur = ATaille.Hauteur = 0;
+}
+
+void DefinirLargeurAdaptee(TypeTailleAdaptee& ATaille, int32_t ALargeur) {
+  ATaille.Largeur = ALargeur;
+  ATaille.PPILargeur = EnConception(ATaille.Controle) ? 0 : PPIControle(ATaille.Controle);
+}
+
+void DefinirHauteurAdaptee(TypeTailleAdaptee& ATaille, int32_t AHauteur) {
+  ATaille.Hauteur = AHauteur;
+  ATaille.PPIHauteur = EnConception(ATaille.Controle) ? 0 : PPIControle(ATaille.Controle);
+}
+
+int32_t LargeurAdaptee(const TypeTailleAdaptee& ATaille) {
+  if (EnConception(ATaille.Controle) || ATaille.PPILargeur == 0) return ATaille.Largeur;
+  return static_cast<int32_t>(
+      std::trunc(double(int64_t(ATaille.Largeur) * PPIControle(ATaille.Controle)) / ATaille.PPILargeur));
+}
+
+int32_t HauteurAdaptee(const TypeTailleAdaptee& ATaille) {
+  if (EnConception(ATaille.Controle) || ATaille.PPIHauteur == 0) return ATaille.Hauteur;
+  return static_cast<int32_t>(
+      std::trunc(double(int64_t(ATaille.Hauteur) * PPIControle(ATaille.Controle)) / ATaille.PPIHauteur));
+}
+
+void DesactiverDoubleBuffer(TWinControl* AControle, TStyleElements AElements) {
+  if (AControle == nullptr) return;
+  TControlStyle S = AControle->GetControlStyle();
+  S.Exclude(TControlStyleItem::csParentBackground);
+  AControle->SetControlStyle(S);
+  AControle->SetParentDoubleBuffered(false);
+  AControle->SetDoubleBuffered(false);
+  AControle->SetStyleElements(AElements);
+}
+
+void AdapterTailleControle(TWinControl* AControle, TStyleElements AElements) {
+  DesactiverDoubleBuffer(AControle, AElements);
+  if (AControle != nullptr) AControle->SetBounds(AControle->GetLeft(), AControle->GetTop(), 60, 20);
+}
+
+void AdapterTailleBouton(TWinControl* AControle) {
+  DesactiverDoubleBuffer(AControle, {seClient, seBorder});
+  if (AControle != nullptr) AControle->SetBounds(AControle->GetLeft(), AControle->GetTop(), 69, 22);
+}
+
+void AppliquerStyleControle(TWinControl* AControle) {
+  if (AControle == nullptr) return;
+  AControle->SetColor(CouleurFondSkin());
+  const bool LSansTheme = EnvironnementGraphique().SansThemeZoneNC() || ThemeActif().empty();
+  const bool LAvaitElements = !AControle->GetStyleElements().IsEmpty();
+  const TStyleElements LElements = LSansTheme ? TStyleElements{} : TStyleElements{seBorder};
+  DesactiverDoubleBuffer(AControle, LElements);
+  if (LSansTheme && LAvaitElements && AControle->HandleAllocated()) AControle->RecreateWnd();
+  AControle->SetDesignPPI(96);
+  InitialiserPoliceParDefaut(&AControle->Font());
+  AControle->Font().SetHeight(-11);
+  AControle->PoliceModifiee();
+}
+
+void DessinerCadreDebugControle(TCanvas& ACanvas, TControl* AControle, TypeInfosCadreDebug AQuoi, TAlignment AAlignH,
+                                TVerticalAlignment AAlignV) {
+  if (AControle == nullptr) return;
+  TRect R = AControle->GetClientRect();
+  ACanvas.Pen().SetColor(clGrayText);
+  ACanvas.Pen().SetStyle(psDot);
+  ACanvas.Brush().SetStyle(bsClear);
+  ACanvas.Rectangle(R);
+  ACanvas.Font().SetColor(clGrayText);
+  ACanvas.Font().SetStyle({fsBold, fsUnderline});
+  auto* LConteneur = dynamic_cast<TWinControl*>(AControle);
+  if (AQuoi.Contains(icdSansEnfants) && LConteneur != nullptr && LConteneur->ControlCount() > 0) return;
+  R.Inflate(-2, -2);
+  String LTexte;
+  if (AQuoi.Contains(icdNomClasse)) LTexte = Format(u"%s: %s", {AControle->GetName(), AControle->ClassName()});
+  if (AQuoi.Contains(icdPosition))
+    LTexte += Format(u", Left: %d, Top: %d, Width: %d, Height: %d",
+                     {AControle->GetLeft(), AControle->GetTop(), AControle->GetWidth(), AControle->GetHeight()});
+  if (LTexte.empty()) return;
+  const uint32_t LH = AAlignH == taCenter ? DT_CENTER : AAlignH == taRightJustify ? DT_RIGHT : DT_LEFT;
+  if (AAlignV != taAlignTop) {
+    TRect LMesure = R;
+    ACanvas.DrawText(LTexte, LMesure, DT_CALCRECT | DT_LEFT | DT_TOP | DT_WORDBREAK);
+    const int32_t h = LMesure.Height();
+    R.Top = AAlignV == taAlignBottom ? R.Bottom - h : R.Top + (R.Height() - h) / 2;
+  }
+  ACanvas.DrawText(LTexte, R, DT_WORDBREAK | LH);
 }

@@ -1,9 +1,8 @@
 // Small routines every control relies on: DPI scaling of lengths designed at
 // 96 DPI, the colours of the six visual states of owner-drawn buttons and
 // cells, and text in rectangles that also works on canvases without a device
-// context (the lists' text export). The routines that prepare a control
-// (double buffering, style elements, sizes, sizes kept at a DPI) are in
-// Controles.h with the control base.
+// context (the lists' text export), the preparation of controls (double
+// buffering, style elements, default sizes) and sizes kept at a DPI.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +10,7 @@
 #include "base/Chaine.h"
 #include "base/TypesDessin.h"
 #include "base/TypesGraphiques.h"
-
-class TCanvas;
+#include "drawing/Controles.h"
 
 // The main window's DPI when there is one (EnvironnementGraphique().PPIFichePrincipale),
 // else the screen's.
@@ -43,3 +41,33 @@ void TexteDansRectDecale(TCanvas& ACanvas, const TRect& R, int32_t ADx, int32_t 
 void TexteRectSansHandle(TCanvas& ACanvas, const TRect& R, StringView ATexte, uint32_t AFlags, int32_t ADx,
                          int32_t ADy);
 void CentrerTexteVerticalement(TCanvas& ACanvas, TRect& R, StringView ATexte, uint32_t AFlags, int32_t AMarge);
+
+// A size designed at a DPI, bound to the control whose DPI reads it.
+struct TypeTailleAdaptee {
+  int32_t PPILargeur = 96;
+  int32_t PPIHauteur = 96;
+  int32_t Largeur = 0;
+  int32_t Hauteur = 0;
+  TControl* Controle = nullptr;
+};
+void InitTailleAdaptee(TypeTailleAdaptee& ATaille, TControl* AControle);
+void DefinirLargeurAdaptee(TypeTailleAdaptee& ATaille, int32_t ALargeur);
+void DefinirHauteurAdaptee(TypeTailleAdaptee& ATaille, int32_t AHauteur);
+int32_t LargeurAdaptee(const TypeTailleAdaptee& ATaille);
+int32_t HauteurAdaptee(const TypeTailleAdaptee& ATaille);
+
+void DesactiverDoubleBuffer(TWinControl* AControle, TStyleElements AElements);
+void AdapterTailleControle(TWinControl* AControle, TStyleElements AElements);
+void AdapterTailleBouton(TWinControl* AControle);
+// Used on forms: skin background, style elements as the theme allows, no
+// double buffering, designed at 96 DPI, the library's default font at height -11.
+void AppliquerStyleControle(TWinControl* AControle);
+
+enum class TypeInfoCadreDebug : uint8_t { icdNomClasse, icdPosition, icdSansEnfants };
+using enum TypeInfoCadreDebug;
+ORVIK_BORNES_ENSEMBLE(TypeInfoCadreDebug, TypeInfoCadreDebug::icdNomClasse, TypeInfoCadreDebug::icdSansEnfants)
+using TypeInfosCadreDebug = TypeSetOf<TypeInfoCadreDebug>;
+// A dotted frame around the control's client area, with its name and class
+// and/or its bounds written inside.
+void DessinerCadreDebugControle(TCanvas& ACanvas, TControl* AControle, TypeInfosCadreDebug AQuoi, TAlignment AAlignH,
+                                TVerticalAlignment AAlignV);

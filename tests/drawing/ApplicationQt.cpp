@@ -1,5 +1,5 @@
-#include <QGuiApplication>
+#include <QApplication>
 
 #include "ApplicationQtTest.h"
 
-ORVIK_APPLICATION_QT_TEST(QGuiApplication)
+ORVIK_APPLICATION_QT_TEST(QApplication)

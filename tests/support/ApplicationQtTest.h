@@ -9,9 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QString>
+#include <QTimer>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,4 +47,18 @@ inline void GarderImageTest(const QImage& AImage, const std::string& ANom) {
   const char* LDossier = std::getenv("ORVIK_IMAGES_TEST");
   if (LDossier == nullptr || *LDossier == 0) return;
   AImage.save(QString::fromStdString(std::string(LDossier) + "/" + ANom + ".png"));
+}
+
+// Runs the event loop until the condition holds; false when it did not within
+// the watchdog's delay (a timer wakes the loop every 10 ms).
+inline bool AttendreQue(const std::function<bool()>& ACondition, int AMaxMs = 3000) {
+  QElapsedTimer LChrono;
+  LChrono.start();
+  QTimer LReveil;
+  LReveil.start(10);
+  while (!ACondition()) {
+    if (LChrono.elapsed() > AMaxMs) return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  return true;
 }
