@@ -21,6 +21,11 @@ int64_t EntierDecimal(StringView ATexte) {
   return v;
 }
 
+// The group values of a profile: the texts of its element's "Valeur" children.
+std::vector<String> LireValeursFiltre(const TNoeudXml& ANoeud, TypeProfilUtilisateurCas AProfil) {
+  return TextesSelectionnes(ANoeud, String(CElementsFiltresProfils[static_cast<size_t>(AProfil)]) + u"/Valeur/text()");
+}
+
 }  // namespace
 
 // --- TypeParamAuthWsFed
@@ -70,7 +75,7 @@ void TypeParamAuthWsFed::DeserialiserDepuisXml(const TNoeudXml& ANoeud, ICustomJ
         NamespacesAttributs[static_cast<size_t>(LType)] = TXMLUtils::ValeurTexte(a, u"");
     }
   for (size_t i = 0; i < CNombreProfilsUtilisateur; ++i)
-    FiltresGroupes[i].Valeurs = TextesSelectionnes(ANoeud, String(CElementsFiltresProfils[i]) + u"/Valeur/text()");
+    FiltresGroupes[i].Valeurs = LireValeursFiltre(ANoeud, static_cast<TypeProfilUtilisateurCas>(i));
   if (TNoeudXml LUrl = TXMLUtils::SelectionnerNoeud(ANoeud, u"UrlLogin")) UrlLogin = TXMLUtils::ValeurTexte(LUrl, u"");
   std::vector<TNoeudXml> LClaims = TXMLUtils::SelectionnerNoeuds(ANoeud, u"Claim");
   if (!LClaims.empty()) {

@@ -120,12 +120,13 @@ void TParametresDelegationSaml::AlimenterMetadata(const TNoeudXml& ANoeudPere, I
   TNoeudXml LDescripteur = TXMLUtils::AjouterNoeudFilsNS(ANoeudPere, CNamespaceMetadataSaml, u"SPSSODescriptor");
   TXMLUtils::AffecterAttribut(LDescripteur, u"protocolSupportEnumeration", u"urn:oasis:names:tc:SAML:2.0:protocol");
   TXMLUtils::AffecterAttribut(LDescripteur, u"WantAssertionsSigned", u"true");
+  // The key descriptor comes first, as the metadata schema orders a role's children.
+  if (ACertificat) AjouterDescripteurCle(LDescripteur, ACertificat);
   int32_t LIndice = 0;
   bool LParDefaut = true;
   String LUrl;
   if (UrlPrincipale(LUrl)) AjouterServicesConsommateurs(LDescripteur, LUrl, LIndice, LParDefaut);
   for (const String& u : UrlsSecondaires()) AjouterServicesConsommateurs(LDescripteur, u, LIndice, LParDefaut);
-  if (ACertificat) AjouterDescripteurCle(LDescripteur, ACertificat);
 }
 
 void TParametresDelegationSaml::DeclarerMetaInfo(const TClasse& AClasse, IMetaInfoClasse* AMetaInfo) {

@@ -121,14 +121,15 @@ void TParametresDelegationWsFed::AlimenterMetadata(const TNoeudXml& ANoeudPere, 
   TXMLUtils::AffecterAttribut(LRole, Format(u"xmlns:%0:s", {u"fed"}), CNamespaceWsFed);
   TXMLUtils::AffecterAttribut(LRole, u"protocolSupportEnumeration", CNamespaceWsFed);
   TXMLUtils::AffecterAttribut(LRole, Format(u"xmlns:%0:s", {u"xsi"}), CNamespaceXsi);
-  // The passive requestor end points
-  String LUrl;
-  if (UrlPrincipale(LUrl)) AjouterPointAcces(LRole, LUrl);
-  for (const String& u : UrlsSecondaires()) AjouterPointAcces(LRole, u);
+  // The schemas order a role's children: key descriptor, claim types requested, end points.
   if (ACertificat) AjouterDescripteurCle(LRole, ACertificat);
-  // The claim types requested
+  AjouterTypesClaimsDemandes(LRole);
+  AjouterPointsAcces(LRole);
+}
+
+void TParametresDelegationWsFed::AjouterTypesClaimsDemandes(const TNoeudXml& ARole) {
   TNoeudXml LTypes =
-      TXMLUtils::AjouterNoeudFilsNS(LRole, CNamespaceWsFed, Format(u"%0:s:ClaimTypesRequested", {u"fed"}));
+      TXMLUtils::AjouterNoeudFilsNS(ARole, CNamespaceWsFed, Format(u"%0:s:ClaimTypesRequested", {u"fed"}));
   for (const String& LUri : FParamAuthWsFed.NamespacesAttributs) {
     if (LUri.empty()) continue;
     TNoeudXml LType =
@@ -138,6 +139,12 @@ void TParametresDelegationWsFed::AlimenterMetadata(const TNoeudXml& ANoeudPere, 
     TXMLUtils::AffecterAttributNS(LType, CNamespaceWsFedAuthorisation, Format(u"xmlns:%0:s", {u"auth"}),
                                   CNamespaceWsFedAuthorisation);
   }
+}
+
+void TParametresDelegationWsFed::AjouterPointsAcces(const TNoeudXml& ARole) {
+  String LUrl;
+  if (UrlPrincipale(LUrl)) AjouterPointAcces(ARole, LUrl);
+  for (const String& u : UrlsSecondaires()) AjouterPointAcces(ARole, u);
 }
 
 void TParametresDelegationWsFed::DeclarerMetaInfo(const TClasse& AClasse, IMetaInfoClasse* AMetaInfo) {

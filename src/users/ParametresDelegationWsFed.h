@@ -64,6 +64,9 @@ class TParametresDelegationWsFed : public TImplementeParametresDelegation<TParam
   String UrlMetadata() override { return FParamAuthWsFed.URLMetadataServeur; }
 
  private:
+  void AjouterTypesClaimsDemandes(const TNoeudXml& ARole);
+  void AjouterPointsAcces(const TNoeudXml& ARole);
+
   TypeParamAuthWsFed FParamAuthWsFed;
 };
 
