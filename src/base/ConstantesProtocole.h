@@ -50,4 +50,10 @@ inline constexpr char CValeurDelaiDeclaration[] = "DelaiDeclarationSecondes";
 inline constexpr char CValeurDelaiTrameBloquee[] = "DelaiMessageIncompletSecondes";
 inline constexpr char CValeurTailleMaxAvantConfirmation[] = "TailleMaxAvantDeclaration";
 inline constexpr char CValeurNbMaxCanauxNonConfirmes[] = "NbMaxCanauxAvantDeclaration";
+
+// UDP discovery answers: the CRC-32 (zlib) of the payload starts from this value
+// instead of 0, and is combined by exclusive or with the integrity constant.
+// Servers that answer the console's search use the same two values.
+inline constexpr uint32_t CDepartCrcReponseUDP = 0x4F72766Bu;
+inline constexpr uint32_t CConstanteIntegriteReponseUDP = 0x5A3C96E1u;
 }  // namespace ConstantesProtocole

@@ -1,0 +1,31 @@
+#include "DatagrammesRechercheUDP.h"
+
+#include <algorithm>
+
+#include "base/ConstantesProtocole.h"
+#include "base/Format.h"
+#include "base/Mathematique.h"
+
+TBytes DemandeRechercheServeurUDP(StringView ALibelleApplication) {
+  TBytes r(CEtiquetteDecouverteUDP.begin(), CEtiquetteDecouverteUDP.end());
+  std::string LTexte = ChaineVersUtf8(Format(u"Demande présence serveur depuis %s", {ALibelleApplication}));
+  r.append(reinterpret_cast<const uint8_t*>(LTexte.data()), LTexte.size());
+  return r;
+}
+
+uint32_t ControleReponseServeurUDP(const uint8_t* APayload, size_t ATaille) {
+  return TMethodesMathematique::Crc32(APayload, static_cast<int32_t>(ATaille),
+                                      ConstantesProtocole::CDepartCrcReponseUDP) ^
+         ConstantesProtocole::CConstanteIntegriteReponseUDP;
+}
+
+TBytes DeballerReponseServeurUDP(const TBytes& AReponse) {
+  if (AReponse.size() < CTailleEnteteReponseUDP + 1) return {};
+  if (!std::equal(CEtiquetteDecouverteUDP.begin(), CEtiquetteDecouverteUDP.end(), AReponse.begin())) return {};
+  uint32_t LLu =
+      uint32_t(AReponse[8]) | uint32_t(AReponse[9]) << 8 | uint32_t(AReponse[10]) << 16 | uint32_t(AReponse[11]) << 24;
+  const uint8_t* LPayload = AReponse.data() + CTailleEnteteReponseUDP;
+  size_t LTaille = AReponse.size() - CTailleEnteteReponseUDP;
+  if (ControleReponseServeurUDP(LPayload, LTaille) != LLu) return {};
+  return TBytes(LPayload, LTaille);
+}
