@@ -31,7 +31,16 @@ class TAdaptateurEspaces : public TImplemente<TObjetInterfacable, IGenreEspaceAd
 class TDossierSpecialEssai : public TImplemente<TObjetInterfacable, IDossierSpecial> {
  public:
   explicit TDossierSpecialEssai(String ADossier) : TImplemente(true), FDossier(std::move(ADossier)) {}
+  String DossierSpecial(uint8_t, TypeNiveauDossierSpecial, uint32_t, StringView) override { return FDossier; }
+  String DossierSpecialNomme(StringView, uint8_t, TypeNiveauDossierSpecial, uint32_t, StringView) override {
+    return FDossier;
+  }
+  String DossierDonnees(IContexteExecution*) override { return FDossier; }
   String GetDossierDonnees() override { return FDossier; }
+  bool SetDossierDonnees(StringView ADossier) override {
+    FDossier = ADossier;
+    return true;
+  }
 
  private:
   String FDossier;
