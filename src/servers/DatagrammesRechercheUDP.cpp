@@ -4,6 +4,7 @@
 
 #include "base/ConstantesProtocole.h"
 #include "base/Format.h"
+#include "base/InformationApplication.h"
 #include "base/Mathematique.h"
 
 TBytes DemandeRechercheServeurUDP(StringView ALibelleApplication) {
@@ -11,6 +12,10 @@ TBytes DemandeRechercheServeurUDP(StringView ALibelleApplication) {
   std::string LTexte = ChaineVersUtf8(Format(u"Demande présence serveur depuis %s", {ALibelleApplication}));
   r.append(reinterpret_cast<const uint8_t*>(LTexte.data()), LTexte.size());
   return r;
+}
+
+TBytes DemandeRechercheServeurUDP(IInformationApplication* AInformationApplication) {
+  return DemandeRechercheServeurUDP(AInformationApplication->GetLibelle(4, CLibelleAvecGenre));
 }
 
 uint32_t ControleReponseServeurUDP(const uint8_t* APayload, size_t ATaille) {

@@ -15,6 +15,9 @@ inline constexpr size_t CTailleEnteteReponseUDP = 12;  // tag and check value
 // The request: the tag, then the UTF-8 text "Demande présence serveur depuis "
 // followed by the console's label; no terminator.
 TBytes DemandeRechercheServeurUDP(StringView ALibelleApplication);
+// The same with the console's label (precision 4, with the kind's label).
+struct IInformationApplication;
+TBytes DemandeRechercheServeurUDP(IInformationApplication* AInformationApplication);
 // The check value of an answer's payload: CRC-32 from the product's start value,
 // combined with its integrity constant.
 uint32_t ControleReponseServeurUDP(const uint8_t* APayload, size_t ATaille);

@@ -1,7 +1,6 @@
 #include "ParamAuthWsFed.h"
 
-#include <charconv>
-
+#include "base/LectureEntier.h"
 #include "system/Certificats.h"
 #include "users/ElementsXmlDelegation.h"
 
@@ -9,15 +8,10 @@ using namespace lecture_metadata;
 
 namespace {
 
-// A decimal integer (optional sign), as StrToInt reads it; raises EConvertError otherwise.
+// An integer as StrToInt reads it; raises EConvertError otherwise.
 int64_t EntierDecimal(StringView ATexte) {
-  std::string t = ChaineVersUtf8(ATexte);
-  const char* d = t.data();
-  if (!t.empty() && t[0] == '+') ++d;
   int64_t v = 0;
-  auto [fin, err] = std::from_chars(d, t.data() + t.size(), v);
-  if (t.empty() || err != std::errc() || fin != t.data() + t.size())
-    throw EConvertError(u"'%s' n'est pas une valeur entière correcte", {ATexte});
+  if (!TryTexteEnEntier64(ATexte, v)) throw EConvertError(u"'%s' n'est pas une valeur entière correcte", {ATexte});
   return v;
 }
 
