@@ -105,7 +105,10 @@ TRef<IInterface> TCustomInstanciateur::CreerInterface() {
     LObjet->LibererObjet();
     return nullptr;
   }
-  return LInterface;
+  // The object was made without self-destruction: from now on its last reference frees it.
+  TRef<IInterface> LReference = LInterface;
+  LObjet->LibererObjet();
+  return LReference;
 }
 
 TObjet* TInstanciateurObjetSerialisable::CreerObjet() { return CreerObjetSerialisable(false); }
