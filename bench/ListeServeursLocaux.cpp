@@ -1,0 +1,110 @@
+// The local-server list file of 200 entries: one read (with its lock, the
+// parameters document and the existence checks) and one removal (read, remove,
+// atomic write), while a second process takes the same lock over and over
+// (bounded: it stops after 20 s or when told). The peer is a bare libxml2 parse
+// of the same file, then a write to a temporary file and a rename.
+#include <benchmark/benchmark.h>
+#include <libxml/parser.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "../tests/support/InformationApplicationEssai.h"
+#include "base/Version.h"
+#include "platform/DossiersProgramme.h"
+#include "servers/PersistanceInfosServeursAdministres.h"
+#if __has_include("application/DossiersApplication.h")
+#include "application/DossiersApplication.h"
+#else
+#include "application/DossierSpecial.h"
+#endif
+
+namespace {
+
+struct TEnvironnement {
+  std::string Racine = "/tmp/bench-listeserveurs-" + std::to_string(::getpid());
+  TRef<IInformationApplication> Information;
+  TRef<IDossierSpecial> Dossiers;
+  std::unique_ptr<TPersistanceInfosServeursAdministres> Liste;
+  std::string Contenu;
+  pid_t Concurrent = -1;
+
+  TEnvironnement() {
+    std::filesystem::remove_all(Racine);
+    std::filesystem::create_directories(Racine);
+    setenv(CVariableRacineDossiers, Racine.c_str(), 1);
+    Information = Nouveau<TInformationApplicationEssai>(TypeVersion{2024, 0, 3, 1});
+    Dossiers = Nouveau<TDossierSpecial>(Information.Get(), nullptr, nullptr);
+    Liste = std::make_unique<TPersistanceInfosServeursAdministres>(Information.Get(), Dossiers.Get(), u"ADMINRELAIS");
+    const std::string LExe = Racine + "/serveur";
+    std::ofstream(LExe) << "#!";
+    Contenu = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ROOT VERSION=\"2024.0.1.5\"><SERVEURS>";
+    for (int i = 0; i < 200; ++i)
+      Contenu += "<SERVEUR><CHEMINCOMPLETEXE>" + LExe + "</CHEMINCOMPLETEXE><NOMTUBENOMME>tube" + std::to_string(i) +
+                 "</NOMTUBENOMME><NOM>Relais " + std::to_string(i) + "</NOM><DESCRIPTIF>Salle " + std::to_string(i) +
+                 "</DESCRIPTIF><IDENTIFIANTSERVICEWINDOWS>Relais" + std::to_string(i) +
+                 "</IDENTIFIANTSERVICEWINDOWS><TypeVersion><Numero>2024</Numero><Numero>0</Numero></TypeVersion>"
+                 "<PLATEFORME>win64</PLATEFORME><PAYSDISTRIBUTION>FRANCE</PAYSDISTRIBUTION><GUID>{g}</GUID></SERVEUR>";
+    Contenu += "</SERVEURS><EXECUTABLES/></ROOT>";
+    Restaurer();
+    // The second process: takes and lets go of the list's lock, 1 ms each time, at most 20 s.
+    Concurrent = fork();
+    if (Concurrent == 0) {
+      execl(
+          "/usr/bin/python3", "python3", "-c",
+          "import fcntl,sys,time\n"
+          "t=time.time()\n"
+          "while time.time()-t<20:\n"
+          "  f=open(sys.argv[1],'a'); fcntl.flock(f,fcntl.LOCK_EX); time.sleep(0.001); f.close(); time.sleep(0.001)\n",
+          Liste->GetFichierVerrou().c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~TEnvironnement() {
+    if (Concurrent > 0) {
+      kill(Concurrent, SIGTERM);
+      waitpid(Concurrent, nullptr, 0);
+    }
+    Liste.reset();
+    std::filesystem::remove_all(Racine);
+  }
+  std::string Fichier() const { return ChaineVersUtf8(Liste->GetNomFichier()); }
+  void Restaurer() const { std::ofstream(Fichier(), std::ios::binary | std::ios::trunc) << Contenu; }
+};
+
+TEnvironnement& Environnement() {
+  static TEnvironnement e;
+  return e;
+}
+
+void BM_ListeServeurs_LectureEtSuppression(benchmark::State& state) {
+  TEnvironnement& e = Environnement();
+  for (auto _ : state) {
+    TypeInfosServeurs r = e.Liste->GetInfosServeursAdministres();
+    benchmark::DoNotOptimize(r);
+    if (!e.Liste->SupprimerServeur(u"Relais100")) state.SkipWithError("no write");
+    state.PauseTiming();
+    e.Restaurer();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ListeServeurs_LectureEtSuppression)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+void BM_Libxml2_LectureEtRenommage(benchmark::State& state) {
+  TEnvironnement& e = Environnement();
+  const std::string f = e.Fichier(), t = f + ".tmp";
+  for (auto _ : state) {
+    xmlDocPtr d = xmlReadFile(f.c_str(), nullptr, XML_PARSE_NONET);
+    benchmark::DoNotOptimize(d);
+    xmlSaveFile(t.c_str(), d);
+    xmlFreeDoc(d);
+    std::rename(t.c_str(), f.c_str());
+  }
+}
+BENCHMARK(BM_Libxml2_LectureEtRenommage)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+}  // namespace
