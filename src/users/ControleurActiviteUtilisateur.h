@@ -33,6 +33,12 @@ struct IControleurActiviteUtilisateur : IInterface {
   virtual TDateTime GetDateHeureVerrouillage() = 0;
 };
 
+// What may be handed to Demarrer: kept from start to stop, nothing is called on it.
+struct IAbonneChangementPolitiqueControleActiviteUtilisateur : IInterface {
+  ORVIK_INTERFACE(IAbonneChangementPolitiqueControleActiviteUtilisateur, IInterface,
+                  "{7B2E5C14-3A9D-4F06-8E21-6C4D9A0B1F37}")
+};
+
 // What the graphical layer reports.
 enum class TypeActiviteUtilisateur : uint8_t { auClavier, auBoutonSouris, auMoletteSouris, auDeplacementSouris };
 using enum TypeActiviteUtilisateur;
