@@ -533,6 +533,11 @@ void TSequenceurCommunication::DemanderDiffusionParametre(TypeCanal ACanal, IInt
 }
 
 void TSequenceurCommunication::DemanderFermetureCanal(TypeCanal ACanal, const String& ARaison) {
+  // A close asked by the service (malformed data for the interlocutor, among others) is traced too.
+  if (FEtats.count(ACanal)) {
+    FermerCanalSurErreur(ACanal, ARaison);
+    return;
+  }
   FAbonne->TraiterErreur(ACanal, ARaison);
   FermerCanal(ACanal, true);
 }

@@ -14,8 +14,9 @@
 // is closed when it is not confirmed within DelaiDeclaration, and no more than
 // NbMaxCanauxNonConfirmes such channels stay open (a newer one is closed at
 // once). On any channel, a message left incomplete without a byte more for
-// DelaiTrameBloquee is given up. Each of these closes, and each close for
-// malformed input, is traced (TraiterTrace) with the peer's address, at most
+// DelaiTrameBloquee is given up. Each of these closes, each close for
+// malformed input and each close the service asks for (with its reason) is
+// traced (TraiterTrace) with the peer's address, at most
 // CTracesFermetureParSeconde a second (the others are counted).
 #pragma once
 

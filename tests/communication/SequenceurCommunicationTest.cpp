@@ -445,8 +445,9 @@ TEST_F(SequenceurCommunication, DemandesDeFermetureEtDiffusion) {
   seq.Finaliser();
   close(fd);
   EXPECT_EQ(FAbonne->Evenements,
-            (std::vector<std::string>{"fin-init", "ouverture", "parametre", "erreur:canal:Raison de test", "fermeture",
-                                      "fermeture-autre", "fermeture-autre"}));
+            (std::vector<std::string>{
+                "fin-init", "ouverture", "parametre", "trace:Canal fermé (" + PairLocal() + ") : Raison de test",
+                "erreur:canal:Raison de test", "fermeture", "fermeture-autre", "fermeture-autre"}));
 }
 
 // ---- two processes
