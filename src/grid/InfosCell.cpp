@@ -1,0 +1,430 @@
+#include "InfosCell.h"
+
+#include <unicode/uchar.h>
+
+#include <chrono>
+#include <cmath>
+
+#include "base/DocumentHtml.h"
+#include "base/Format.h"
+#include "base/LectureReel.h"
+#include "base/TexteHtml.h"
+
+// --- TPictureInfo
+
+TPictureInfo TPictureInfo::CreatePng(const String& AResName, const String& AHint, TVerticalAlignment AVAlign) {
+  TPictureInfo p;
+  p.FKind = pkPng;
+  p.FText = AResName;
+  p.FHint = AHint;
+  p.FVAlign = AVAlign;
+  p.FInfoChar.Reset();
+  return p;
+}
+
+TPictureInfo TPictureInfo::CreateTessFont(const TypeInfoChar& AInfoChar, TVerticalAlignment AVAlign) {
+  TPictureInfo p;
+  p.FKind = pkTess;
+  p.FInfoChar = AInfoChar;
+  p.FVAlign = AVAlign;
+  return p;
+}
+
+TPictureInfo TPictureInfo::CreateShapeText(TypeCharShape AShape, const String& AText, TColor ASingleColor,
+                                           const String& AHint, TypeSurface ASurface, TypePerimetre APerimetre,
+                                           TVerticalAlignment AVAlign) {
+  TPictureInfo p;
+  p.FKind = pkShapeTxt;
+  p.FShape = AShape;
+  p.FText = AText;
+  p.FColors = TCtrlColors::CreateOne(ASingleColor);
+  p.FHint = AHint;
+  p.FSurface = ASurface;
+  p.FPerimetre = APerimetre;
+  p.FVAlign = AVAlign;
+  return p;
+}
+
+TPictureInfo TPictureInfo::CreateShapeTessFont(TypeCharShape AShape, const TypeInfoChar& AInfoChar, TColor ASingleColor,
+                                               TypeSurface ASurface, TypePerimetre APerimetre,
+                                               TVerticalAlignment AVAlign) {
+  TPictureInfo p;
+  p.FKind = pkShapeTF;
+  p.FShape = AShape;
+  p.FInfoChar = AInfoChar;
+  p.FColors = TCtrlColors::CreateOne(ASingleColor);
+  p.FSurface = ASurface;
+  p.FPerimetre = APerimetre;
+  p.FVAlign = AVAlign;
+  return p;
+}
+
+// --- TypeInfosCell
+
+TypeInfosCell TypeInfosCell::DefaultInfoCell(const TRect& ARect) {
+  TypeInfosCell c;
+  c.FCellRect = ARect;
+  return c;
+}
+
+TypeInfosCell TypeInfosCell::CreateStd(const String& ATexte, TAlignment ATxtAlign, const String& AHint) {
+  TypeInfosCell c;
+  c.FDrawCell = dwTexte;
+  c.FTexte = ATexte;
+  c.FHint = AHint;
+  c.FTxtHAlign = ATxtAlign;
+  c.FFontColor = clBlack;
+  return c;
+}
+
+TypeInfosCell TypeInfosCell::CreateNombre(double AValue, int32_t APrecision) {
+  TypeInfosCell c;
+  c.FDrawCell = dwNombre;
+  c.FValue = AValue;
+  c.FPrecision = APrecision;
+  c.FTxtHAlign = taRightJustify;
+  c.FFontColor = clBlack;
+  c.FFontStyle = TFontStyles{fsBold};
+  return c;
+}
+
+TypeInfosCell TypeInfosCell::CreateDate(TDateTime ADate, TypeDateTimeFormat AFormat) {
+  TypeInfosCell c;
+  c.FDrawCell = dwDate;
+  c.FValue = ADate;
+  c.FDateFormat = AFormat;
+  c.FTxtHAlign = taCenter;
+  c.FFontColor = clBlack;
+  return c;
+}
+
+TypeInfosCell TypeInfosCell::CreateTime(TDateTime ATime) {
+  TypeInfosCell c;
+  c.FDrawCell = dwTime;
+  c.FValue = ATime;
+  c.FTxtHAlign = taRightJustify;
+  c.FFontColor = clBlack;
+  return c;
+}
+
+TypeInfosCell TypeInfosCell::CreateImage(const String& ANomRessource, TAlignment APicHAlign, const String& AHint,
+                                         TVerticalAlignment APicVAlign, const String& ATexte, TAlignment ATxtHAlign) {
+  TypeInfosCell c;
+  c.FDrawCell = dwImage;
+  c.FTexte = ATexte;
+  c.FNomRes = ANomRessource;
+  c.FSinglePictureInfo = TPictureInfo::CreatePng(ANomRessource, AHint, APicVAlign);
+  c.FSinglePicHAlign = APicHAlign;
+  c.FTxtHAlign = ATxtHAlign;
+  c.FFontColor = clBlack;
+  c.FHintPng = AHint;
+  return c;
+}
+
+TypeInfosCell TypeInfosCell::CreateTessFontInfos(const TypeInfoChar& AInfoChar, TAlignment APicHAlign,
+                                                 TVerticalAlignment APicVAlign, const String& ATexte,
+                                                 TAlignment ATxtHAlign) {
+  TypeInfosCell c;
+  c.FDrawCell = dwTessFont;
+  c.FTexte = ATexte;
+  c.FSinglePictureInfo = TPictureInfo::CreateTessFont(AInfoChar, APicVAlign);
+  c.FSinglePicHAlign = APicHAlign;
+  c.FTxtHAlign = ATxtHAlign;
+  c.FFontColor = clBlack;
+  return c;
+}
+
+TypeInfosCell TypeInfosCell::CreateTessFont(TypeCodeChar ACode, TAlignment APicHAlign, TVerticalAlignment APicVAlign,
+                                            const String& ATexte, TAlignment ATxtHAlign) {
+  return CreateTessFontInfos(TypeInfoChar::CreateBasic(ACode, clNone, efsNormal, rNormal), APicHAlign, APicVAlign,
+                             ATexte, ATxtHAlign);
+}
+
+TypeInfosCell TypeInfosCell::CreateHtmlStd(const String& AHTML) {
+  TypeInfosCell c;
+  c.FDrawCell = dwHtml;
+  c.FTexte = AHTML;
+  return c;
+}
+
+TypeInfosCell TypeInfosCell::CreateHtmlCache(THtmlDocument* ADoc) {
+  TypeInfosCell c;
+  c.FDrawCell = dwHtml;
+  c.FHtmlDoc = ADoc;
+  return c;
+}
+
+TypeInfosCell TypeInfosCell::CreateValTexte(double AValue, const String& ASuffix, const String& AOrigin,
+                                            int32_t APrecision) {
+  TypeInfosCell c = CreateNombre(AValue, APrecision);
+  c.FDrawCell = dwValTexte;
+  c.FSuffix = ASuffix;
+  c.FTexte = AOrigin;
+  return c;
+}
+
+TypeInfosCell TypeInfosCell::CreateTotal(const String& ATotal, TypeTotalStyle AStyle) {
+  TypeInfosCell c;
+  c.FDrawCell = dwTotal;
+  c.FTexte = ATotal;
+  c.FTotalStyle = AStyle;
+  return c;
+}
+
+TypeInfosCell TypeInfosCell::CreateCoche(TypeCocheSelec ACoche, bool AFille) {
+  TypeInfosCell c;
+  c.FDrawCell = dwCoche;
+  c.FTypeCoche = ACoche;
+  c.FCocheFille = AFille;
+  return c;
+}
+
+TypeInfosCell TypeInfosCell::CreateTel(const String& AInd, const String& ATelNum, TypeFormatTel AFormat) {
+  TypeInfosCell c;
+  c.FDrawCell = dwTel;
+  c.FPrefix = AInd;
+  c.FTexte = ATelNum;
+  c.FFormatTel = AFormat;
+  return c;
+}
+
+TypeInfosCell TypeInfosCell::CreateMail(const String& AMail) {
+  TypeInfosCell c;
+  c.FDrawCell = dwMail;
+  c.FTexte = AMail;
+  return c;
+}
+
+TypeInfosCell TypeInfosCell::CreateLink(const String& ALink) {
+  TypeInfosCell c;
+  c.FDrawCell = dwLink;
+  c.FTexte = ALink;
+  return c;
+}
+
+TypeInfosCell TypeInfosCell::CreateDuree(double ADuree, IOutilDureeCP* AIOutilDuree) {
+  TypeInfosCell c;
+  c.FDrawCell = dwDuree;
+  c.FValue = ADuree;
+  c.FIOutilDuree = AIOutilDuree;
+  c.FAvecFormatDuree = false;
+  return c;
+}
+
+TypeInfosCell TypeInfosCell::CreateDureeAvecFormat(double ADuree, IOutilDureeCP* AIOutilDuree,
+                                                   TypeFormatDureeEnChaine AFormat) {
+  TypeInfosCell c = CreateDuree(ADuree, AIOutilDuree);
+  c.FAvecFormatDuree = true;
+  c.FFormatDuree = AFormat;
+  return c;
+}
+
+void TypeInfosCell::AddPicturesToCell(const std::vector<TPictureInfo>& APictures, TAlignment AHAlign) {
+  std::vector<TPictureInfo>& d = AHAlign == taLeftJustify    ? FLeftPictures
+                                 : AHAlign == taRightJustify ? FRightPictures
+                                                             : FCenterPictures;
+  d.insert(d.end(), APictures.begin(), APictures.end());
+}
+
+void TypeInfosCell::SetFontStyle(TFontStyles AStyle) {
+  if (FDrawCell == dwTel || FDrawCell == dwMail || FDrawCell == dwLink) return;
+  FFontStyle = AStyle;
+}
+
+namespace {
+
+// The value with that many decimals, locale separator, no thousands separator.
+String TexteNombre(double AValeur, int32_t APrecision, const TFormatSettings& AReglages) {
+  const String LFormat = Format(u"%%.%df", {APrecision});
+  return Format(LFormat, {AValeur}, AReglages);
+}
+
+}  // namespace
+
+String TypeInfosCell::ToString(const TFormatSettings& AReglages) const {
+  if (!FToString.empty()) return FToString;
+  String r;
+  switch (FDrawCell) {
+    case dwTexte:
+    case dwMail:
+    case dwLink:
+      r = FTexte;
+      break;
+    case dwNombre:
+      r = TexteNombre(FValue, FPrecision, AReglages);
+      break;
+    case dwDate:
+      r = DateEnChaineSelonOptions(FValue, FDateFormat);
+      break;
+    case dwTime:
+      r = HeureMinuteEnChaine(FValue);
+      break;
+    case dwDuree:
+      if (FIOutilDuree) {
+        r = FAvecFormatDuree ? FIOutilDuree->DureeEnChaineAvecFormat(FValue, FFormatDuree)
+                             : FIOutilDuree->DureeEnChaineSelonFormat(FValue);
+      } else {
+        // Whole minutes of a value in days (a hair of tolerance against the binary fraction).
+        const int64_t LMinutes = static_cast<int64_t>(std::trunc(FValue * 1440.0 + (FValue >= 0 ? 1e-9 : -1e-9)));
+        r = Format(u"%.2d%s%.2d", {static_cast<long long>(LMinutes / 60), AReglages.TimeSeparator,
+                                   static_cast<long long>(std::llabs(LMinutes % 60))});
+      }
+      break;
+    case dwValTexte:
+      r = !FTexte.empty() ? FTexte
+                          : TexteNombre(FValue, FPrecision, AReglages) + (FSuffix.empty() ? String() : u" " + FSuffix);
+      break;
+    case dwTel:
+      r = Format(u"(%s) %s", {FPrefix, FTexte});
+      break;
+    default:
+      break;
+  }
+  FToString = r;
+  return r;
+}
+
+String TypeInfosCell::ToHint() const {
+  if (FDrawCell != dwHtml) return ToString();
+  return AjouterMarqueurHtml(FHtmlDoc ? SourceDocumentHtml(FHtmlDoc) : FTexte, 0);
+}
+
+// --- Text to typed cell
+
+namespace {
+
+bool EstChiffre(char16_t c) { return u_isdigit(c) != 0; }
+
+bool LireReel(StringView ATexte, char16_t ADecimal, double& AValeur) {
+  return duree_detail::TryTexteEnReel(ATexte, ADecimal, AValeur);
+}
+
+// Days since 1899-12-30 of a civil date (proleptic Gregorian).
+double JoursDepuisOrigine(int32_t AAnnee, int32_t AMois, int32_t AJour) {
+  const int64_t y = AAnnee - (AMois <= 2 ? 1 : 0);
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (AMois + (AMois > 2 ? -3 : 9)) + 2) / 5 + AJour - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  const int64_t LJoursUnix = era * 146097 + doe - 719468;
+  return double(LJoursUnix + 25569);
+}
+
+bool LireEntierCourt(StringView ATexte, int32_t& AValeur) {
+  if (ATexte.empty() || ATexte.size() > 4) return false;
+  AValeur = 0;
+  for (char16_t c : ATexte) {
+    if (c < u'0' || c > u'9') return false;
+    AValeur = AValeur * 10 + (c - u'0');
+  }
+  return true;
+}
+
+// A date after the short date format's order (day, month, year), with the
+// locale's date separator; a missing year is this year, a two-digit year falls
+// in the fifty years either side of now.
+bool LireDate(const String& ATexte, const TFormatSettings& AReglages, double& AValeur) {
+  const String LTexte = Trim(ATexte);
+  TStringDynArray LParties = DecouperChaine(LTexte, String(1, AReglages.DateSeparator));
+  if (LParties.size() < 2 || LParties.size() > 3) return false;
+  // The order of the fields in the short date format.
+  String LOrdre;
+  for (char16_t c : AReglages.ShortDateFormat) {
+    char16_t m = c == u'D' ? u'd' : c == u'm' ? u'M' : c == u'Y' ? u'y' : c;
+    if ((m == u'd' || m == u'M' || m == u'y') && LOrdre.find(m) == String::npos) LOrdre += m;
+  }
+  if (LOrdre.size() != 3) LOrdre = u"dMy";
+  if (LParties.size() == 2) LOrdre.erase(LOrdre.find(u'y'), 1);
+  int32_t LJour = 0, LMois = 0, LAnnee = -1;
+  for (size_t i = 0; i < LParties.size(); ++i) {
+    int32_t v;
+    if (!LireEntierCourt(LParties[i], v)) return false;
+    switch (LOrdre[i]) {
+      case u'd':
+        LJour = v;
+        break;
+      case u'M':
+        LMois = v;
+        break;
+      default:
+        LAnnee = LParties[i].size() <= 2 ? -100 - v : v;
+    }
+  }
+  const int32_t LAnneeCourante = static_cast<int32_t>(
+      std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())).year());
+  if (LAnnee == -1) {
+    LAnnee = LAnneeCourante;
+  } else if (LAnnee <= -100) {
+    const int32_t yy = -100 - LAnnee;
+    LAnnee = LAnneeCourante / 100 * 100 + yy;
+    if (LAnnee > LAnneeCourante + 50) LAnnee -= 100;
+    if (LAnnee <= LAnneeCourante - 50) LAnnee += 100;
+  }
+  static const int32_t CJours[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (LAnnee < 1 || LAnnee > 9999 || LMois < 1 || LMois > 12 || LJour < 1) return false;
+  const bool LBissextile = (LAnnee % 4 == 0 && LAnnee % 100 != 0) || LAnnee % 400 == 0;
+  if (LJour > CJours[LMois - 1] + (LMois == 2 && LBissextile ? 1 : 0)) return false;
+  AValeur = JoursDepuisOrigine(LAnnee, LMois, LJour);
+  return true;
+}
+
+// A time of day "h:mm" or "h:mm:ss" with the locale's time separator.
+bool LireHeure(const String& ATexte, const TFormatSettings& AReglages, double& AValeur) {
+  TStringDynArray LParties = DecouperChaine(Trim(ATexte), String(1, AReglages.TimeSeparator));
+  if (LParties.size() < 2 || LParties.size() > 3) return false;
+  int32_t v[3] = {0, 0, 0};
+  for (size_t i = 0; i < LParties.size(); ++i)
+    if (!LireEntierCourt(LParties[i], v[i])) return false;
+  if (v[0] > 23 || v[1] > 59 || v[2] > 59) return false;
+  AValeur = (v[0] * 3600.0 + v[1] * 60.0 + v[2]) / 86400.0;
+  return true;
+}
+
+}  // namespace
+
+bool EstSeparateurNombre(char16_t AChar, const TFormatSettings& AReglages) {
+  return AChar == u',' || AChar == u'.' || AChar == u';' || AChar == AReglages.DecimalSeparator ||
+         AChar == AReglages.DateSeparator;
+}
+
+TypeInfosCell InfosCellDepuisTexte(const String& AText, const TFormatSettings& AReglages) {
+  if (AText.empty()) return TypeInfosCell();
+  TypeInfosCell r = TypeInfosCell::CreateStd(AText, taLeftJustify, String());
+  const char16_t c0 = AText[0];
+  if (!EstChiffre(c0) && c0 != u'-') return r;
+  double v;
+  if (LireReel(AText, AReglages.DecimalSeparator, v)) {
+    int32_t LPrecision = 0;
+    double LEntier;
+    if (std::modf(v, &LEntier) != 0) {
+      const size_t p = AText.find(AReglages.DecimalSeparator);
+      LPrecision = p == String::npos ? 2 : int32_t(AText.size() - (p + 1));
+    }
+    return TypeInfosCell::CreateNombre(v, LPrecision);
+  }
+  if (LireDate(AText, AReglages, v)) return TypeInfosCell::CreateDate(v, TypeDateTimeFormat{dfAnnee4Digits});
+  if (LireHeure(AText, AReglages, v)) return TypeInfosCell::CreateTime(v);
+  // Positions from 1: F the first character after the first that is not a digit, S the second (else the length).
+  const int32_t n = int32_t(AText.size());
+  int32_t F = 0, S = n;
+  for (int32_t i = 2; i <= n; ++i) {
+    if (EstChiffre(AText[size_t(i - 1)])) continue;
+    if (F == 0) {
+      F = i;
+    } else {
+      S = i;
+      break;
+    }
+  }
+  if (F == 0) return r;
+  if (F == n) {
+    if (!LireReel(StringView(AText).substr(0, size_t(F - 1)), AReglages.DecimalSeparator, v)) return r;
+    const char16_t LCar = AText[size_t(F - 1)];
+    if (EstSeparateurNombre(LCar, AReglages)) return TypeInfosCell::CreateNombre(v, 0);
+    return TypeInfosCell::CreateValTexte(v, String(1, LCar), AText, 0);
+  }
+  // The character at F as the decimal separator, for this parse only.
+  if (!LireReel(StringView(AText).substr(0, size_t(S)), AText[size_t(F - 1)], v)) return r;
+  if (S == n) return TypeInfosCell::CreateNombre(v, S - F);
+  return TypeInfosCell::CreateValTexte(v, Trim(StringView(AText).substr(size_t(S))), AText, S - F);
+}

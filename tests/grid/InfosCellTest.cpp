@@ -1,0 +1,160 @@
+#include "grid/InfosCell.h"
+
+#include <gtest/gtest.h>
+
+#include "base/DocumentHtml.h"
+#include "base/TexteHtml.h"
+#include "serialization/OutilDuree.h"
+
+namespace {
+
+// A text typed into a cell under the French locale and the C locale.
+TEST(InfosCell, DepuisTexteSelonLaLocale) {
+  struct TCas {
+    const char* Nom;
+    const char16_t* Texte;
+    TypeDrawCell Genre;
+    double Valeur;
+    int32_t Precision;
+    const char16_t* Suffixe;
+  };
+  const TCas LCas[] = {
+      {"décimal à virgule", u"12,5", dwNombre, 12.5, 1, u""},
+      {"entier", u"12", dwNombre, 12, 0, u""},
+      {"négatif", u"-3", dwNombre, -3, 0, u""},
+      {"unité d'un caractère", u"5€", dwValTexte, 5, 0, u"€"},
+      {"séparateur final", u"5.", dwNombre, 5, 0, u""},
+      {"date", u"12/05/2024", dwDate, -1, 0, u""},
+      {"heure", u"10:30", dwTime, 10.5 / 24, 0, u""},
+      {"lettres", u"Dupont", dwTexte, 0, 0, u""},
+      {"chiffre puis lettres", u"3 rue", dwTexte, 0, 0, u""},
+      {"unité après un espace", u"12,5 kg", dwValTexte, 12.5, 2, u"kg"},
+      {"vide", u"", dwDefault, 0, 0, u""},
+  };
+  for (const char* LLocale : {"fr_FR", "C"}) {
+    const TFormatSettings LReglages = FormatSettingsDeLaLocale(LLocale);
+    for (const TCas& c : LCas) {
+      SCOPED_TRACE(std::string(LLocale) + " " + c.Nom);
+      TypeInfosCell i = InfosCellDepuisTexte(c.Texte, LReglages);
+      EXPECT_EQ(i.GetDrawCell(), c.Genre);
+      if (c.Genre == dwNombre || c.Genre == dwValTexte) {
+        EXPECT_DOUBLE_EQ(i.GetValue(), c.Valeur);
+        EXPECT_EQ(i.GetPrecision(), c.Precision);
+        EXPECT_EQ(i.GetSuffix(), c.Suffixe);
+      }
+      if (c.Genre == dwValTexte) {
+        EXPECT_EQ(i.GetTexte(), c.Texte);
+        EXPECT_EQ(i.ToString(LReglages), c.Texte);
+      }
+      if (c.Genre == dwDate) {
+        EXPECT_TRUE(i.GetDateFormat().Contient(dfAnnee4Digits));
+        // 12 May in French, 5 December in C.
+        EXPECT_DOUBLE_EQ(i.GetValue(), std::string(LLocale) == "C" ? 45631 : 45424);
+      }
+      if (c.Genre == dwTime) {
+        EXPECT_NEAR(i.GetValue(), c.Valeur, 1e-12);
+      }
+      if (c.Genre == dwTexte) {
+        EXPECT_EQ(i.GetTexte(), c.Texte);
+        EXPECT_EQ(i.GetTxtHAlign(), taLeftJustify);
+      }
+    }
+  }
+  // The locale given is read, nothing else: the same text, another separator.
+  TFormatSettings LPoint = FormatSettingsDeLaLocale("C");
+  TypeInfosCell i = InfosCellDepuisTexte(u"3.25", LPoint);
+  EXPECT_EQ(i.GetPrecision(), 2);
+  EXPECT_EQ(FormatSettings().DecimalSeparator, FormatSettings().DecimalSeparator);
+  EXPECT_TRUE(EstSeparateurNombre(u';', LPoint));
+  EXPECT_TRUE(EstSeparateurNombre(u'/', LPoint));
+  EXPECT_FALSE(EstSeparateurNombre(u'€', LPoint));
+}
+
+TEST(InfosCell, TexteSelonLeGenre) {
+  const TFormatSettings LFr = FormatSettingsDeLaLocale("fr_FR");
+  const TFormatSettings LC = FormatSettingsDeLaLocale("C");
+  EXPECT_EQ(TypeInfosCell::CreateNombre(3.14159, 2).ToString(LFr), u"3,14");
+  EXPECT_EQ(TypeInfosCell::CreateNombre(3.14159, 2).ToString(LC), u"3.14");
+  EXPECT_EQ(TypeInfosCell::CreateNombre(1234567.5, 1).ToString(LFr), u"1234567,5");
+  EXPECT_EQ(TypeInfosCell::CreateDuree(1.5 / 24, nullptr).ToString(LFr), u"01:30");
+  TFormatSettings LPoint = LFr;
+  LPoint.TimeSeparator = u'h';
+  EXPECT_EQ(TypeInfosCell::CreateDuree(1.5 / 24, nullptr).ToString(LPoint), u"01h30");
+  EXPECT_EQ(TypeInfosCell::CreateDuree(26.0 / 24, nullptr).ToString(LFr), u"26:00");
+  TRef<IOutilDureeCP> LOutil = Nouveau<TOutilDuree>(true);
+  EXPECT_EQ(TypeInfosCell::CreateDuree(1.5 / 24, LOutil.Get()).ToString(LFr),
+            LOutil->DureeEnChaineSelonFormat(1.5 / 24));
+  EXPECT_EQ(TypeInfosCell::CreateDureeAvecFormat(1.5 / 24, LOutil.Get(), fdcHeuresCentiemes).ToString(LFr),
+            LOutil->DureeEnChaineAvecFormat(1.5 / 24, fdcHeuresCentiemes));
+  EXPECT_EQ(TypeInfosCell::CreateValTexte(5, u"kg", u"", 1).ToString(LFr), u"5,0 kg");
+  EXPECT_EQ(TypeInfosCell::CreateValTexte(5, u"", u"", 0).ToString(LFr), u"5");
+  EXPECT_EQ(TypeInfosCell::CreateTel(u"+33", u"0102030405", ft2par2).ToString(), u"(+33) 0102030405");
+  EXPECT_EQ(TypeInfosCell::CreateMail(u"a@b.fr").ToString(), u"a@b.fr");
+  EXPECT_EQ(TypeInfosCell::CreateLink(u"https://x").ToString(), u"https://x");
+  EXPECT_EQ(TypeInfosCell::CreateStd(u"t", taCenter, u"h").ToString(), u"t");
+  EXPECT_EQ(TypeInfosCell::CreateTotal(u"Total", tsLightTotal).ToString(), u"");
+  EXPECT_EQ(TypeInfosCell::CreateCoche(csCocheVerteAvecCadre, true).ToString(), u"");
+  EXPECT_EQ(TypeInfosCell::CreateHtmlStd(u"<b>x</b>").ToString(), u"");
+  EXPECT_EQ(TypeInfosCell::CreateTime(10.5 / 24).ToString(), HeureMinuteEnChaine(10.5 / 24));
+  EXPECT_EQ(TypeInfosCell::CreateDate(45424, TypeDateTimeFormat{dfAnnee4Digits}).ToString(),
+            DateEnChaineSelonOptions(45424, TypeDateTimeFormat{dfAnnee4Digits}));
+  // The text is kept once computed, in that copy.
+  TypeInfosCell n = TypeInfosCell::CreateNombre(2.5, 1);
+  EXPECT_EQ(n.ToString(LFr), u"2,5");
+  EXPECT_EQ(n.ToString(LC), u"2,5");
+  EXPECT_EQ(TypeInfosCell::CreateNombre(2.5, 1).ToString(LC), u"2.5");
+  // Hints: an HTML cell's text behind the marker.
+  EXPECT_EQ(TypeInfosCell::CreateHtmlStd(u"<b>x</b>").ToHint(), AjouterMarqueurHtml(u"<b>x</b>", 0));
+  EXPECT_EQ(TypeInfosCell::CreateStd(u"t", taCenter, u"h").ToHint(), u"t");
+}
+
+TEST(InfosCell, ConstructeursAlignementEtGraisse) {
+  TypeInfosCell n = TypeInfosCell::CreateNombre(1, 0);
+  EXPECT_EQ(n.GetTxtHAlign(), taRightJustify);
+  EXPECT_TRUE(n.GetFontStyle().Contains(fsBold));
+  EXPECT_EQ(n.GetFontColor(), clBlack);
+  TypeInfosCell v = TypeInfosCell::CreateValTexte(1, u"m", u"1m", 0);
+  EXPECT_EQ(v.GetTxtHAlign(), taRightJustify);
+  EXPECT_TRUE(v.GetFontStyle().Contains(fsBold));
+  TypeInfosCell d = TypeInfosCell::CreateDate(1, {});
+  EXPECT_EQ(d.GetTxtHAlign(), taCenter);
+  EXPECT_FALSE(d.GetFontStyle().Contains(fsBold));
+  EXPECT_EQ(TypeInfosCell::CreateTime(0.5).GetTxtHAlign(), taRightJustify);
+  TypeInfosCell m = TypeInfosCell::CreateMail(u"a@b.fr");
+  m.SetFontStyle(TFontStyles{fsBold});
+  EXPECT_FALSE(m.GetFontStyle().Contains(fsBold));
+  TypeInfosCell t = TypeInfosCell::CreateStd(u"x", taLeftJustify, u"");
+  t.SetFontStyle(TFontStyles{fsItalic});
+  EXPECT_TRUE(t.GetFontStyle().Contains(fsItalic));
+  t.SetTxtHAlign(taCenter);
+  EXPECT_EQ(t.GetTxtHAlign(), taCenter);
+  TypeInfosCell i = TypeInfosCell::CreateImage(u"IconeX", taCenter, u"indice", taAlignTop, u"légende", taRightJustify);
+  EXPECT_EQ(i.GetSinglePictureInfo().GetKind(), pkPng);
+  EXPECT_EQ(i.GetSinglePictureInfo().GetText(), u"IconeX");
+  EXPECT_EQ(i.GetHintPng(), u"indice");
+  EXPECT_EQ(i.GetNomRes(), u"IconeX");
+  EXPECT_EQ(i.GetSinglePicHAlign(), taCenter);
+  TypeInfosCell g = TypeInfosCell::CreateTessFont(0xE123, taRightJustify, taVerticalCenter, u"", taLeftJustify);
+  EXPECT_EQ(g.GetSinglePictureInfo().GetKind(), pkTess);
+  EXPECT_EQ(g.GetSinglePictureInfo().GetInfoChar().GetCodeChar(), 0xE123);
+  TypeInfosCell r = TypeInfosCell::DefaultInfoCell(TRect(1, 2, 3, 4));
+  EXPECT_EQ(r.GetDrawCell(), dwDefault);
+  EXPECT_EQ(r.GetCellRect(), TRect(1, 2, 3, 4));
+  // Pictures by alignment.
+  TypeInfosCell p;
+  p.AddPicturesToCell({TPictureInfo::CreatePng(u"a", u"", taAlignTop)}, taLeftJustify);
+  p.AddPicturesToCell({TPictureInfo::CreatePng(u"b", u"", taAlignTop), TPictureInfo::CreatePng(u"c", u"", taAlignTop)},
+                      taRightJustify);
+  p.AddPicturesToCell({TPictureInfo::CreateShapeText(csCircle, u"3", clRed, u"trois", sRemplie, pSans, taAlignTop)},
+                      taCenter);
+  EXPECT_EQ(p.GetLeftPictures().size(), 1u);
+  EXPECT_EQ(p.GetRightPictures().size(), 2u);
+  ASSERT_EQ(p.GetCenterPictures().size(), 1u);
+  EXPECT_EQ(p.GetCenterPictures()[0].GetKind(), pkShapeTxt);
+  EXPECT_EQ(p.GetCenterPictures()[0].GetColors().FBorderColor, clRed);
+  TypeInfosCell c = TypeInfosCell::CreateCoche(csCocheGriseAvecCadre, true);
+  EXPECT_EQ(c.GetTypeCoche(), csCocheGriseAvecCadre);
+  EXPECT_TRUE(c.GetCocheFille());
+}
+
+}  // namespace
