@@ -56,4 +56,16 @@ inline constexpr char CValeurNbMaxCanauxNonConfirmes[] = "NbMaxCanauxAvantDeclar
 // Servers that answer the console's search use the same two values.
 inline constexpr uint32_t CDepartCrcReponseUDP = 0x4F72766Bu;
 inline constexpr uint32_t CConstanteIntegriteReponseUDP = 0x5A3C96E1u;
+// Key texts of the login exchange, from which the console and the server both
+// derive the identification and authentication ciphers: the delimiter placed
+// before and after the login, and the separator placed before the password's
+// fingerprint (a character other than the delimiter).
+inline constexpr char16_t CDelimiteurCleLogin = u'\x1F';
+inline constexpr char16_t CSeparateurCleEmpreinte = u'\x1E';
+
+// The automatic-authentication key (32 bytes, AES-256 without IV) is not built
+// in: it is the machine setting CValeurCleAuthentificationAutomatique (64
+// hexadecimal digits) under CCleReglagesCommunication; without it, automatic
+// authentication is off and the login dialog is used.
+inline constexpr char CValeurCleAuthentificationAutomatique[] = "CleAuthentificationAutomatique";
 }  // namespace ConstantesProtocole

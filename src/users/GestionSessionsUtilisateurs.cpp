@@ -1,0 +1,654 @@
+#include "users/GestionSessionsUtilisateurs.h"
+
+#include <algorithm>
+
+#include "application/OptionsDeveloppeur.h"
+#include "base/Format.h"
+#include "base/Hexa.h"
+#include "base/TexteLocale.h"
+#include "system/Hachage.h"
+#include "system/InfosSysteme.h"
+#include "system/TraceSimple.h"
+#include "users/Authentification.h"
+
+namespace {
+constexpr TypeGenresSession CGenresClient = GenresSession({GS_ClientExecutable, GS_ClientHttp});
+constexpr TypeGenresSession CGenresClientEtApi = GenresSession({GS_ClientExecutable, GS_ClientHttp, GS_Api});
+constexpr uint8_t CGenreAccesCompte = 4;
+
+bool DansGenres(TypeGenresSession AGenres, TypeGenreSession AGenre) {
+  return (AGenres >> static_cast<unsigned>(AGenre)) & 1u;
+}
+
+TypeDescriptionConnexionSession Description(uint8_t AGenreConnexion, TypeStatutConnexion AStatut,
+                                            uint8_t AIndicateurQui, uint32_t AIdentUtilisateur, uint8_t AGenreAcces) {
+  TypeDescriptionConnexionSession d;
+  d.GenreConnexion = AGenreConnexion;
+  d.Statut = AStatut;
+  d.IndicateurQui = AIndicateurQui;
+  d.IdentUtilisateur = AIdentUtilisateur;
+  d.GenreAcces = AGenreAcces;
+  return d;
+}
+
+template <class I>
+TRef<I> Information(ISessionUtilisateur* ASession) {
+  TRef<I> r;
+  ASession->GetExtensions().TryGetExtension(r);
+  return r;
+}
+
+// The manager's subscribers hold it without counting it: it unsubscribes them when it goes.
+class TAbonneDeconnexions : public TImplemente<TObjetInterfacable, IAbonneDeconnexions> {
+ public:
+  explicit TAbonneDeconnexions(TGestionSessionsUtilisateurs* AGestion) : TImplemente(true), FGestion(AGestion) {}
+  void SurSuppressionIdentifiantImageClient(const TGUID& AIdInterlocuteur, IInterlocuteur* AInterlocuteur) override {
+    FGestion->SurSuppressionIdentifiantImageClient(AIdInterlocuteur, AInterlocuteur);
+  }
+  void SurSuppressionIdentifiantImageServeur(const TGUID& AIdInterlocuteur) override {
+    FGestion->SurSuppressionIdentifiantImageServeur(AIdInterlocuteur);
+  }
+
+ private:
+  TGestionSessionsUtilisateurs* FGestion;
+};
+
+class TAbonneEventImpactantSession : public TImplemente<TObjetInterfacable, INotifImpactSessionsUtilisateur> {
+ public:
+  explicit TAbonneEventImpactantSession(TGestionSessionsUtilisateurs* AGestion)
+      : TImplemente(true), FGestion(AGestion) {}
+  void SurEvenementImpactantSessions(TypeEventImpactantSession AEvenement) override {
+    FGestion->SurEvenementImpactantSessions(AEvenement);
+  }
+  void EntrerSectionImpersonnalisationEnTantQueApp(TypeContexteImpersonnalisation& AContexte) override {
+    FGestion->EntrerSectionImpersonnalisationEnTantQueApp(AContexte);
+  }
+  void EntrerSectionImpersonnalisationEnTantQueClientLocale(TypeContexteImpersonnalisation& AContexte) override {
+    FGestion->EntrerSectionImpersonnalisationEnTantQueClientLocale(AContexte);
+  }
+  void SortirSectionImpersonnalisation(const TypeContexteImpersonnalisation& AContexte) override {
+    FGestion->SortirSectionImpersonnalisation(AContexte);
+  }
+  void BasculerSurLaSessionApplicative() override { FGestion->BasculerSurLaSessionApplicative(); }
+
+ private:
+  TGestionSessionsUtilisateurs* FGestion;
+};
+
+// A notifier's fan-out that no one hears (none given).
+class TNotifSessionMuet : public TImplemente<TObjetInterfacable, INotifSession> {
+ public:
+  TNotifSessionMuet() : TImplemente(true) {}
+  void NouvelleSession(ISessionUtilisateur*) override {}
+  void ChangementSessionCourante(ISessionUtilisateur*, int32_t) override {}
+  void FermetureSession(ISessionUtilisateur*) override {}
+};
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+TGestionCachesSessionsUtilisateurs::TGestionCachesSessionsUtilisateurs(TGestionSessionsUtilisateurs* AGestion,
+                                                                       TypeAbonnesGestionCachesSessions AAbonnes)
+    : FGestion(AGestion), FAbonnes(std::move(AAbonnes)) {
+  for (const auto& a : FAbonnes) {
+    a->SetActif(true);
+    a->SetGestionCaches(this);
+  }
+}
+
+void TGestionCachesSessionsUtilisateurs::Terminer() {
+  for (const auto& a : FAbonnes) {
+    a->SetActif(false);
+    a->SetGestionCaches(nullptr);
+  }
+  FAbonnes.clear();
+}
+
+void TGestionCachesSessionsUtilisateurs::ViderCaches() {
+  for (const auto& s : FGestion->GetSessions(0xFF)) s->ViderCaches();
+}
+
+// ---------------------------------------------------------------------------
+
+TGestionSessionsUtilisateurs::TGestionSessionsUtilisateurs(IInformationApplication* AInformationApplication,
+                                                           IAccesseurLectureEcritureSessionCourante* AAccesseur,
+                                                           INotifieurChangementSession* ANotifieurChangement,
+                                                           INotifieurEventImpactantSession* ANotifieurImpact,
+                                                           TypeAbonnesGestionCachesSessions AAbonnesCaches,
+                                                           ISourceDeconnexions* ASourceDeconnexions,
+                                                           IDossierSpecial* ADossiers)
+    : TImplemente(true),
+      FInformationApplication(AInformationApplication),
+      FNotifieurChangement(ANotifieurChangement),
+      FNotifieurImpact(ANotifieurImpact),
+      FSourceDeconnexions(ASourceDeconnexions),
+      FAccesseur(AAccesseur) {
+  FNomDnsCompletPoste = NomDnsCompletPoste();
+  if (ADossiers) {
+    const String LFichier = ADossiers->GetDossierDonnees() + u"/Journaux/SessionsUtilisateurs/Sessions.traces";
+    FTrace = std::make_unique<TTraceSimple>(u"DebugSessions", LFichier, true, 1, true);
+    if (OptionsCommunProduits().TracesSessionsUtilisateurs) {
+      FTrace->Effacer();
+      FTrace->Activer(1);
+    }
+  }
+  if (FSourceDeconnexions) {
+    FAbonneDeconnexions = TRef<IAbonneDeconnexions>(Nouveau<TAbonneDeconnexions>(this));
+    FSourceDeconnexions->GetInvocateurDeconnexions()->Abonner(FAbonneDeconnexions.Get(), false);
+  }
+  if (FNotifieurImpact) {
+    FAbonneImpact = TRef<INotifImpactSessionsUtilisateur>(Nouveau<TAbonneEventImpactantSession>(this));
+    FNotifieurImpact->GetInvocateur()->Abonner(FAbonneImpact.Get(), false);
+  }
+  FGestionCaches = Nouveau<TGestionCachesSessionsUtilisateurs>(this, std::move(AAbonnesCaches));
+}
+
+TGestionSessionsUtilisateurs::~TGestionSessionsUtilisateurs() {
+  if (FNotifieurImpact && FAbonneImpact) FNotifieurImpact->GetInvocateur()->Desabonner(FAbonneImpact.Get());
+  FRemplisseurs.clear();
+  FInstanciateurs.clear();
+  FSessionEnAttenteFermeture = nullptr;
+  FSessions.clear();
+  if (FSourceDeconnexions && FAbonneDeconnexions)
+    FSourceDeconnexions->GetInvocateurDeconnexions()->Desabonner(FAbonneDeconnexions.Get());
+  if (FGestionCaches) {
+    FGestionCaches->Terminer();
+    FGestionCaches->Liberer();
+  }
+}
+
+String TGestionSessionsUtilisateurs::ResumeIdSession(const TGUID& AIdSession) {
+  const TBytes LOctets(reinterpret_cast<const uint8_t*>(&AIdSession), sizeof AIdSession);
+  const TypeSha256 h = CalculerSha256Octets(LOctets);
+  return u"#" + OctetsEnHexa(h.data(), 4);
+}
+
+void TGestionSessionsUtilisateurs::Tracer(const String& ATexte) {
+  if (FTrace) FTrace->Tracer(ATexte, 1);
+}
+
+INotifSession* TGestionSessionsUtilisateurs::Notifier() {
+  static TRef<INotifSession> LMuet(Nouveau<TNotifSessionMuet>());
+  if (!FNotifieurChangement) return LMuet.Get();
+  // The fan-out is counted by its invoker, which the notifier keeps.
+  return FNotifieurChangement->GetInvocateur()->Invoquer().Get();
+}
+
+TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::GetSession(const TGUID& AIdSession) {
+  if (AIdSession == CIdSessionApplicative) throw Exception(ChargerRessource(SSessionApplicativeUsurpee));
+  auto it = FSessions.find(AIdSession);
+  return it == FSessions.end() ? nullptr : it->second;
+}
+
+void TGestionSessionsUtilisateurs::AjouterInstanciateurQui(IInstanciateurQui* AInstanciateur) {
+  FInstanciateurs.emplace_back(AInstanciateur);
+}
+
+void TGestionSessionsUtilisateurs::AjouterRemplisseurSession(IRemplisseurSessionUtilisateur* ARemplisseur) {
+  FRemplisseurs.emplace_back(ARemplisseur);
+}
+
+void TGestionSessionsUtilisateurs::Vider() {
+  FSessions.clear();
+  FInstanciateurs.clear();
+  FRemplisseurs.clear();
+}
+
+TRef<TSessionUtilisateur> TGestionSessionsUtilisateurs::CreerSession(TypeGenreSession AGenre, const TGUID& AIdSession,
+                                                                     const TGUID& AIdInterlocuteur,
+                                                                     const TypeDescriptionConnexionSession& AD,
+                                                                     TypeInterfaces AInterfaces) {
+  TQui* LQui = nullptr;
+  for (const auto& i : FInstanciateurs)
+    if (i->PeutInstancier(AGenre, AIdSession, 0, AD.IndicateurQui, AD.IdentUtilisateur)) {
+      LQui = i->Instancier(AGenre, AIdSession, 0, AD.IndicateurQui, AD.IdentUtilisateur);
+      break;
+    }
+  if (!LQui) throw Exception(ChargerRessource(SAucunQuiTrouve));
+  TRef<TSessionUtilisateur> s = Nouveau<TSessionUtilisateur>(AGenre, AIdSession, std::move(AInterfaces),
+                                                             AIdInterlocuteur, LQui, AD, FRemplisseurs);
+  Notifier()->NouvelleSession(s.Get());
+  return s;
+}
+
+void TGestionSessionsUtilisateurs::AjouterSession(ISessionUtilisateur* ASession) {
+  const TGUID LId = ASession->GetIdSession();
+  auto it = FSessions.find(LId);
+  // A session held under the same GUID is closed first. When it is the current one its closing
+  // waits for the next change of current session; the new one takes its place in the table.
+  if (it != FSessions.end()) FermerSession(TRef<ISessionUtilisateur>(it->second).Get());
+  FSessions[LId] = ASession;
+  Tracer(Format(u"Nouvelle session %s (genre %d)",
+                {ResumeIdSession(LId), static_cast<int32_t>(ASession->GetGenreSession())}));
+}
+
+void TGestionSessionsUtilisateurs::FermerSession(ISessionUtilisateur* ASession) {
+  TRef<ISessionUtilisateur> LGarde(ASession);
+  if (FAccesseur && FAccesseur->GetSessionCourante().Get() == ASession) {
+    FSessionEnAttenteFermeture = ASession;
+    return;
+  }
+  if (auto* s = dynamic_cast<TSessionUtilisateur*>(ASession); s && s->EstInvalide()) return;
+  Notifier()->FermetureSession(ASession);
+  const TGUID LId = ASession->GetIdSession();
+  if (ASession->GetGenreSession() == GS_ClientExecutable && LId == FIdSessionClientPropre)
+    FIdSessionClientPropre = TGUID();
+  auto it = FSessions.find(LId);
+  if (it != FSessions.end() && it->second.Get() == ASession) FSessions.erase(it);
+  ASession->Invalider();
+  if (FSessionEnAttenteFermeture.Get() == ASession) FSessionEnAttenteFermeture = nullptr;
+  Tracer(u"Fermeture de la session " + ResumeIdSession(LId));
+}
+
+TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::CreerSessionApplicative() {
+  TRef<TSessionUtilisateur> s =
+      CreerSession(GS_Applicative, CIdSessionApplicative, TGUID(), Description(3, AutoriseModif, 0, 0, 0), {});
+  TRef<IInformationsSessionApplicative> LInfos(Nouveau<TInformationsSessionApplicative>(
+      FInformationApplication->GetProduit(), FInformationApplication->GetGenre(),
+      FInformationApplication->GetVersion()));
+  s->AjouterExtension(IInformationsSessionApplicative::IID, LInfos.Get());
+  AjouterSession(s.Get());
+  ChangerSessionCourante(s.Get(), 0);
+  return TRef<ISessionUtilisateur>(s.Get());
+}
+
+TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::CreerSessionClientExecutable(
+    TypeProduitOrvikTessaline AProduit, TypeGenreApplicationOrvik AGenreApplication, const TypeVersion& AVersion,
+    const String& ANomPoste, bool AConnexionDirecte, const TGUID& AIdPasserelle, bool ASessionPropre,
+    const TGUID& AIdSession, const TGUID& AIdInterlocuteur, IInterlocuteur* AInterlocuteur, uint8_t AGenreConnexion,
+    TypeStatutConnexion AStatut, uint8_t AIndicateurQui, uint32_t AIdentUtilisateur, uint8_t AGenreAcces,
+    TypeModeDeLogin AModeDeLogin, bool ARendreCourante) {
+  TRef<TSessionUtilisateur> s =
+      CreerSession(GS_ClientExecutable, AIdSession, AIdInterlocuteur,
+                   Description(AGenreConnexion, AStatut, AIndicateurQui, AIdentUtilisateur, AGenreAcces), {});
+  if (ASessionPropre) FIdSessionClientPropre = AIdSession;
+  AjouterSession(s.Get());
+  if (FSourceDeconnexions && AInterlocuteur)
+    FSourceDeconnexions->NoterAvis(Format(u"pour TGestionSessionsUtilisateurs (suite à une création de la session %s)",
+                                          {ResumeIdSession(AIdSession)}));
+  if (ARendreCourante) ChangerSessionCourante(s.Get(), 0);
+  const String LPoste = ANomPoste == FNomDnsCompletPoste ? u"localhost"_s : ANomPoste;
+  TRef<IInformationsSessionClientExecutable> LInfos(Nouveau<TInformationsSessionClientExecutable>(
+      AProduit, AGenreApplication, AVersion, AModeDeLogin, LPoste, AConnexionDirecte, AIdPasserelle));
+  s->AjouterExtension(IInformationsSessionClientExecutable::IID, LInfos.Get());
+  return TRef<ISessionUtilisateur>(s.Get());
+}
+
+TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::CreerSessionClientHttp(
+    const TGUID& AIdSession, const TGUID& AIdInterlocuteur, IInterlocuteur* AInterlocuteur, uint8_t AGenreConnexion,
+    TypeStatutConnexion AStatut, uint8_t AIndicateurQui, uint32_t AIdentUtilisateur, uint8_t AGenreAcces,
+    bool ARendreCourante, const String& ANomEspace) {
+  TRef<TSessionUtilisateur> s =
+      CreerSession(GS_ClientHttp, AIdSession, AIdInterlocuteur,
+                   Description(AGenreConnexion, AStatut, AIndicateurQui, AIdentUtilisateur, AGenreAcces), {});
+  AjouterSession(s.Get());
+  if (FSourceDeconnexions && AInterlocuteur)
+    FSourceDeconnexions->NoterAvis(Format(u"pour TGestionSessionsUtilisateurs (suite à une création de la session %s)",
+                                          {ResumeIdSession(AIdSession)}));
+  if (ARendreCourante) ChangerSessionCourante(s.Get(), 0);
+  TRef<IInformationsSessionClientHttp> LInfos(Nouveau<TInformationsSessionClientHttp>(ANomEspace));
+  s->AjouterExtension(IInformationsSessionClientHttp::IID, LInfos.Get());
+  return TRef<ISessionUtilisateur>(s.Get());
+}
+
+TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::CreerSessionApi(const TGUID& AIdSession, uint8_t AIndicateurQui,
+                                                                        uint32_t AIdentUtilisateur,
+                                                                        const TypeEnsembleChaines& ADroitsApi) {
+  TypeInterfaces LInterfaces{TRef<IInterface>(CreerDroitsApi(ADroitsApi).Get())};
+  TRef<TSessionUtilisateur> s =
+      CreerSession(GS_Api, AIdSession, TGUID(), Description(3, AutoriseModif, AIndicateurQui, AIdentUtilisateur, 0),
+                   std::move(LInterfaces));
+  TRef<IInformationsSessionApi> LInfos(Nouveau<TInformationsSessionApi>(FInformationApplication->GetProduit()));
+  s->AjouterExtension(IInformationsSessionApi::IID, LInfos.Get());
+  AjouterSession(s.Get());
+  return TRef<ISessionUtilisateur>(s.Get());
+}
+
+TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::CopierSession(ISessionUtilisateur* ASession) {
+  const TypeGenreSession LGenre = ASession->GetGenreSession();
+  TRef<TSessionUtilisateur> s =
+      CreerSession(LGenre, TGUID(), TGUID(), ASession->GetDescriptionConnexion(), ASession->GetInterfaces());
+  switch (LGenre) {
+    case GS_Applicative:
+      if (auto i = Information<IInformationsSessionApplicative>(ASession))
+        s->AjouterExtension(
+            IInformationsSessionApplicative::IID,
+            TRef<IInformationsSessionApplicative>(Nouveau<TInformationsSessionApplicative>(
+                                                      i->GetGenreProduit(), i->GetGenreApplication(), i->GetVersion()))
+                .Get());
+      break;
+    case GS_ClientExecutable:
+      if (auto i = Information<IInformationsSessionClientExecutable>(ASession))
+        s->AjouterExtension(
+            IInformationsSessionClientExecutable::IID,
+            TRef<IInformationsSessionClientExecutable>(
+                Nouveau<TInformationsSessionClientExecutable>(i->GetGenreProduit(), i->GetGenreApplication(),
+                                                              i->GetVersion(), i->GetModeDeLogin(), i->GetNomPoste(),
+                                                              i->GetConnexionDirecte(), i->GetIdentifiantPasserelle()))
+                .Get());
+      break;
+    case GS_ClientHttp:
+      if (auto i = Information<IInformationsSessionClientHttp>(ASession))
+        s->AjouterExtension(
+            IInformationsSessionClientHttp::IID,
+            TRef<IInformationsSessionClientHttp>(Nouveau<TInformationsSessionClientHttp>(i->GetNomEspace())).Get());
+      break;
+    case GS_Api:
+      if (auto i = Information<IInformationsSessionApi>(ASession))
+        s->AjouterExtension(
+            IInformationsSessionApi::IID,
+            TRef<IInformationsSessionApi>(Nouveau<TInformationsSessionApi>(i->GetGenreProduit())).Get());
+      break;
+  }
+  return TRef<ISessionUtilisateur>(s.Get());
+}
+
+TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::CopierSessionCourante() {
+  TRef<ISessionUtilisateur> c = FAccesseur ? FAccesseur->GetSessionCourante() : nullptr;
+  if (!c) throw Exception(ChargerRessource(SSessionUtilisateurInvalide));
+  return CopierSession(c.Get());
+}
+
+void TGestionSessionsUtilisateurs::FermerSessionClientCourante() {
+  TRef<ISessionUtilisateur> c = FAccesseur ? FAccesseur->GetSessionCourante() : nullptr;
+  if (!c || !DansGenres(CGenresClientEtApi, c->GetGenreSession())) return;
+  auto it = FSessions.find(CIdSessionApplicative);
+  ChangerSessionCourante(it == FSessions.end() ? nullptr : it->second.Get(), 0);
+  FermerSession(c.Get());
+}
+
+std::vector<TGUID> TGestionSessionsUtilisateurs::FermerSessionsInterlocuteur(const TGUID& AIdInterlocuteur,
+                                                                             IInterlocuteur* AInterlocuteur,
+                                                                             const TypeActionsSurSession& AActions) {
+  std::vector<std::pair<TGUID, TRef<ISessionUtilisateur>>> LAFermer;
+  for (const auto& [id, s] : FSessions)
+    if (DansGenres(CGenresClient, s->GetGenreSession()) && s->GetIdInterlocuteur() == AIdInterlocuteur)
+      LAFermer.emplace_back(id, s);
+  std::vector<TGUID> r;
+  for (const auto& [id, s] : LAFermer) {
+    for (const auto& a : AActions) a->AgirSurSession(s.Get());
+    FermerSession(s.Get());
+    if (FSourceDeconnexions && AInterlocuteur)
+      FSourceDeconnexions->NoterAvis(
+          Format(u"pour TGestionSessionsUtilisateurs suite à la fermeture de la session %s", {ResumeIdSession(id)}));
+    r.push_back(id);
+  }
+  return r;
+}
+
+void TGestionSessionsUtilisateurs::FermerSessionClient(const TGUID& AIdSession, int32_t, IInterlocuteur*) {
+  auto it = FSessions.find(AIdSession);
+  if (it != FSessions.end() && DansGenres(CGenresClient, it->second->GetGenreSession()))
+    FermerSession(TRef<ISessionUtilisateur>(it->second).Get());
+}
+
+void TGestionSessionsUtilisateurs::FermerSessionApi(const TGUID& AIdSession) {
+  auto it = FSessions.find(AIdSession);
+  if (it != FSessions.end() && it->second->GetGenreSession() == GS_Api)
+    FermerSession(TRef<ISessionUtilisateur>(it->second).Get());
+}
+
+TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::ActiverSession(const TGUID& AIdSession, bool ALever) {
+  TRef<ISessionUtilisateur> s = GetSession(AIdSession);
+  if (!s) {
+    if (ALever) throw Exception(ChargerRessource(SSessionUtilisateurInvalide));
+    return nullptr;
+  }
+  ChangerSessionCourante(s.Get(), -1);
+  return s;
+}
+
+void TGestionSessionsUtilisateurs::ChangerSessionCourante(ISessionUtilisateur* ASession, int32_t ANiveau) {
+  TRef<ISessionUtilisateur> LAncienne = FAccesseur ? FAccesseur->GetSessionCourante() : nullptr;
+  if (FAccesseur) FAccesseur->SetSessionCourante(ASession);
+  if (FSessionEnAttenteFermeture) {
+    TRef<ISessionUtilisateur> LEnAttente = std::move(FSessionEnAttenteFermeture);
+    FSessionEnAttenteFermeture = nullptr;
+    FermerSession(LEnAttente.Get());
+  }
+  Notifier()->ChangementSessionCourante(ASession, ANiveau);
+  if (ANiveau >= 0 && LAncienne) LAncienne->ViderExtensionsCourantes();
+}
+
+void TGestionSessionsUtilisateurs::PartagerJeton(const TGUID& AIdInterlocuteurAncien,
+                                                 const TGUID& AIdInterlocuteurNouveau, IInterlocuteur*,
+                                                 const TGUID& AIdSession) {
+  auto it = FSessions.find(AIdSession);
+  if (it == FSessions.end() || it->second->GetIdInterlocuteur() != AIdInterlocuteurAncien) return;
+  it->second->SetIdInterlocuteur(AIdInterlocuteurNouveau);
+  if (FSourceDeconnexions)
+    FSourceDeconnexions->NoterAvis(
+        Format(u"pour TGestionSessionsUtilisateurs (suite au partage du jeton %s)", {ResumeIdSession(AIdSession)}));
+}
+
+TypeContexteSessionCourante TGestionSessionsUtilisateurs::GetContexteSessionCourante() {
+  TRef<ISessionUtilisateur> c = FAccesseur ? FAccesseur->GetSessionCourante() : nullptr;
+  if (!c) return {CIdSessionApplicative, -1};
+  return {c->GetIdSession(), c->GetNbSessionsEmpilees()};
+}
+
+void TGestionSessionsUtilisateurs::RestaurerContexteSessionCourante(const TypeContexteSessionCourante& AContexte) {
+  auto it = FSessions.find(AContexte.IdSession);
+  ChangerSessionCourante(it == FSessions.end() ? nullptr : it->second.Get(), AContexte.Niveau);
+}
+
+void TGestionSessionsUtilisateurs::AppliquerRemplisseursEnAttente() {
+  const auto LSessions = FSessions;
+  for (const auto& [id, s] : LSessions) s->AppliquerRemplisseursEnAttente();
+}
+
+void TGestionSessionsUtilisateurs::FermerSessionApplicative() {
+  auto it = FSessions.find(CIdSessionApplicative);
+  if (it != FSessions.end()) {
+    TRef<ISessionUtilisateur> s = it->second;
+    ChangerSessionCourante(nullptr, 0);
+    FermerSession(s.Get());
+  }
+  FInstanciateurs.clear();
+  FRemplisseurs.clear();
+}
+
+void TGestionSessionsUtilisateurs::FermerSessionsDeGenres(TypeGenresSession AGenres) {
+  TypeSessionsUtilisateur LAFermer = GetSessions(AGenres);
+  for (const auto& s : LAFermer) {
+    s->SetIdInterlocuteur(TGUID());
+    FermerSession(s.Get());
+  }
+}
+
+void TGestionSessionsUtilisateurs::SurSuppressionIdentifiantImageClient(const TGUID& AIdInterlocuteur,
+                                                                        IInterlocuteur* AInterlocuteur) {
+  FermerSessionsInterlocuteur(AIdInterlocuteur, AInterlocuteur, {});
+}
+
+void TGestionSessionsUtilisateurs::SurSuppressionIdentifiantImageServeur(const TGUID&) {
+  FermerSessionsDeGenres(CGenresClientEtApi);
+}
+
+void TGestionSessionsUtilisateurs::SurEvenementImpactantSessions(TypeEventImpactantSession AEvenement) {
+  if (AEvenement == EIS_ChargementBase) AppliquerRemplisseursEnAttente();
+}
+
+void TGestionSessionsUtilisateurs::EntrerSectionImpersonnalisationEnTantQueApp(
+    TypeContexteImpersonnalisation& AContexte) {
+  auto it = FSessions.find(CIdSessionApplicative);
+  if (it == FSessions.end()) throw Exception(ChargerRessource(SSessionApplicativeInvalide));
+  TRef<ISessionUtilisateur> LApp = it->second;
+  AContexte.NiveauImpersonnalisation = LApp->GetNbSessionsEmpilees();
+  TRef<ISessionUtilisateur> LAncienne = FAccesseur ? FAccesseur->GetSessionCourante() : nullptr;
+  ChangerSessionCourante(LApp.Get(), -1);
+  LApp->EmpilerSession(LAncienne.Get());
+}
+
+void TGestionSessionsUtilisateurs::EntrerSectionImpersonnalisationEnTantQueClientLocale(
+    TypeContexteImpersonnalisation& AContexte) {
+  TRef<ISessionUtilisateur> LPropre = GetSession(FIdSessionClientPropre);
+  if (!LPropre) throw Exception(ChargerRessource(SSessionUtilisateurInvalide));
+  AContexte.NiveauImpersonnalisation = LPropre->GetNbSessionsEmpilees();
+  TRef<ISessionUtilisateur> LAncienne = FAccesseur ? FAccesseur->GetSessionCourante() : nullptr;
+  ChangerSessionCourante(LPropre.Get(), -1);
+  LPropre->EmpilerSession(LAncienne.Get());
+}
+
+void TGestionSessionsUtilisateurs::SortirSectionImpersonnalisation(const TypeContexteImpersonnalisation& AContexte) {
+  TRef<ISessionUtilisateur> c = FAccesseur ? FAccesseur->GetSessionCourante() : nullptr;
+  if (!c) return;
+  if (TRef<ISessionUtilisateur> s = c->DepilerSession())
+    ChangerSessionCourante(s.Get(), AContexte.NiveauImpersonnalisation);
+}
+
+void TGestionSessionsUtilisateurs::BasculerSurLaSessionApplicative() {
+  auto it = FSessions.find(CIdSessionApplicative);
+  if (it == FSessions.end()) throw Exception(ChargerRessource(SSessionApplicativeInvalide));
+  ChangerSessionCourante(TRef<ISessionUtilisateur>(it->second).Get(), -1);
+}
+
+// ---------------------------------------------------------------------------
+// Lists and counts.
+
+bool TGestionSessionsUtilisateurs::EstClientExecutableCompte(ISessionUtilisateur* ASession, const TGUID& AIdSession) {
+  return ASession->GetGenreSession() == GS_ClientExecutable && !ASession->GetIdInterlocuteur().EstNul() &&
+         AIdSession != FIdSessionClientPropre;
+}
+
+bool TGestionSessionsUtilisateurs::EstClientHttpCompte(ISessionUtilisateur* ASession, const TGUID& AIdSession) {
+  return ASession->GetGenreSession() == GS_ClientHttp &&
+         ASession->GetDescriptionConnexion().GenreAcces == CGenreAccesCompte && AIdSession != FIdSessionClientPropre;
+}
+
+bool TGestionSessionsUtilisateurs::ExisteSession(TypeGenreSession AGenre, TypeProduitOrvikTessaline AProduit,
+                                                 TypeGenreApplicationOrvik AGenreApplication, uint8_t AGenreIndividu,
+                                                 uint32_t AIdentUtilisateur) {
+  for (const auto& [id, s] : FSessions) {
+    if (s->GetGenreSession() != AGenre) continue;
+    TQui* q = s->GetQui();
+    if (!q || q->GetGenreIndividu() != AGenreIndividu || q->GetIdent() != AIdentUtilisateur) continue;
+    switch (AGenre) {
+      case GS_Applicative:
+        if (auto i = Information<IInformationsSessionApplicative>(s.Get()))
+          if (i->GetGenreProduit() == AProduit && i->GetGenreApplication() == AGenreApplication) return true;
+        break;
+      case GS_ClientExecutable:
+        if (auto i = Information<IInformationsSessionClientExecutable>(s.Get()))
+          if (i->GetGenreProduit() == AProduit && i->GetGenreApplication() == AGenreApplication) return true;
+        break;
+      case GS_ClientHttp:
+        return true;
+      case GS_Api:
+        if (auto i = Information<IInformationsSessionApi>(s.Get()))
+          if (i->GetGenreProduit() == AProduit) return true;
+        break;
+    }
+  }
+  return false;
+}
+
+TypeDecompteSessions TGestionSessionsUtilisateurs::GetDecompteSessions() {
+  TypeDecompteSessions r;
+  for (const auto& [id, s] : FSessions) {
+    if (!EstClientExecutableCompte(s.Get(), id)) continue;
+    auto i = Information<IInformationsSessionClientExecutable>(s.Get());
+    if (!i) continue;
+    switch (i->GetGenreApplication()) {
+      case GAO_Client:
+        ++r.NbClientsLourd;
+        break;
+      case GAO_ServeurHttp:
+        ++r.NbServeursHttp;
+        break;
+      case GAO_ServiceWeb:
+        ++r.NbServicesWeb;
+        break;
+      case GAO_ClientEchangeData:
+        ++r.NbClientsEchangeData;
+        break;
+      case GAO_Relais:
+        ++r.NbRelais;
+        break;
+      case GAO_ServeurDonnees:
+        ++r.NbServeurs;
+        break;
+      default:
+        break;
+    }
+  }
+  return r;
+}
+
+TypeSessionsUtilisateur TGestionSessionsUtilisateurs::GetSessions(TypeGenresSession AGenres) {
+  TypeSessionsUtilisateur r;
+  for (const auto& [id, s] : FSessions)
+    if (DansGenres(AGenres, s->GetGenreSession())) r.push_back(s);
+  return r;
+}
+
+std::vector<TypeAffichageSession> TGestionSessionsUtilisateurs::GetAffichageSessions(TypeFiltresAffSession AFiltres) {
+  std::vector<TypeAffichageSession> r;
+  r.reserve(FSessions.size());
+  for (const auto& [id, s] : FSessions) {
+    TypeAffichageSession l;
+    auto Commun = [&] {
+      l.IdSession = id;
+      l.IdInterlocuteur = s->GetIdInterlocuteur();
+      TQui* q = s->GetQui();
+      l.IdentUtilisateur = q->GetIdent();
+      l.StrIdentite = q->GetNom(3);
+      l.GetGenreIndividuGUC = q->GetGenreIndividu();
+      l.HeureCreation = s->GetHeureCreation();
+      l.Statut = s->GetDescriptionConnexion().Statut;
+    };
+    if (AFiltres.Contains(FAS_ClientExecutable) && EstClientExecutableCompte(s.Get(), id)) {
+      auto i = Information<IInformationsSessionClientExecutable>(s.Get());
+      if (!i) continue;
+      const TypeGenreApplicationOrvik g = i->GetGenreApplication();
+      if (g != GAO_Client && g != GAO_ServeurDonnees && g != GAO_Relais && g != GAO_ServeurHttp &&
+          g != GAO_ServiceWeb && g != GAO_ClientEchangeData)
+        continue;
+      Commun();
+      l.GenreProduit = i->GetGenreProduit();
+      l.GenreApplication = g;
+      l.StrVersion = FInformationApplication
+                         ? FInformationApplication->GetLibelleProduitVersion(i->GetVersion(), 4, 2, l.GenreProduit, g)
+                         : String();
+      l.NomPoste = i->GetNomPoste();
+      l.ConnexionDirecte = i->GetConnexionDirecte();
+      l.IdentifiantPasserelle = i->GetIdentifiantPasserelle();
+      r.push_back(std::move(l));
+    } else if (AFiltres.Contains(FAS_ClientHttp) && EstClientHttpCompte(s.Get(), id)) {
+      Commun();
+      if (auto i = Information<IInformationsSessionClientHttp>(s.Get())) l.NomEspace = i->GetNomEspace();
+      r.push_back(std::move(l));
+    }
+  }
+  return r;
+}
+
+std::vector<TypeDecompteSurveillanceSessions> TGestionSessionsUtilisateurs::GetDecompteSurveillanceSessions() {
+  std::vector<TypeDecompteSurveillanceSessions> r;
+  std::map<String, size_t> LIndices;
+  auto Compter = [&](String AProduit, String AEspace, bool AClientLourd) {
+    const String LCle = AProduit + AEspace;
+    auto it = LIndices.find(LCle);
+    if (it != LIndices.end()) {
+      ++r[it->second].Nombre;
+      return;
+    }
+    LIndices.emplace(LCle, r.size());
+    r.push_back({std::move(AProduit), std::move(AEspace), AClientLourd, 1});
+  };
+  for (const auto& [id, s] : FSessions) {
+    if (EstClientExecutableCompte(s.Get(), id)) {
+      auto i = Information<IInformationsSessionClientExecutable>(s.Get());
+      if (i && i->GetGenreApplication() == GAO_Client)
+        Compter(MajusculesLocale(CodeProduitOrvikTessaline(i->GetGenreProduit())),
+                LibelleModeDeLogin(i->GetModeDeLogin()), true);
+    } else if (EstClientHttpCompte(s.Get(), id)) {
+      auto i = Information<IInformationsSessionClientHttp>(s.Get());
+      const String LProduit = FInformationApplication
+                                  ? MajusculesLocale(CodeProduitOrvikTessaline(FInformationApplication->GetProduit()))
+                                  : String();
+      Compter(LProduit, i ? i->GetNomEspace() : String(), false);
+    }
+  }
+  return r;
+}

@@ -1,0 +1,208 @@
+#include "users/SessionUtilisateur.h"
+
+#include "base/KVTickCount.h"
+
+namespace {
+bool GenreClient(TypeGenreSession AGenre) { return AGenre == GS_ClientExecutable || AGenre == GS_ClientHttp; }
+
+// The session's identity as a user of the administration server, or nil.
+TQuiAdminServeur* QuiAdminServeur(ISessionUtilisateur* ASession) {
+  return ASession ? dynamic_cast<TQuiAdminServeur*>(ASession->GetQui()) : nullptr;
+}
+
+template <class I>
+TRef<I> InformationsSession(TDictionnaireExtensions& AExtensions) {
+  return AExtensions.GetExtension<I>();
+}
+}  // namespace
+
+TSessionUtilisateur::TSessionUtilisateur(TypeGenreSession AGenre, const TGUID& AIdSession, TypeInterfaces AInterfaces,
+                                         const TGUID& AIdInterlocuteur, TQui* AQui,
+                                         const TypeDescriptionConnexionSession& ADescription,
+                                         TypeRemplisseursSession ARemplisseurs)
+    : TImplemente(true),
+      FGenre(AGenre),
+      FIdSession(AIdSession),
+      FInterfaces(std::move(AInterfaces)),
+      FIdInterlocuteur(AIdInterlocuteur),
+      FQui(AQui),
+      FDescription(ADescription),
+      FRemplisseursACreation(std::move(ARemplisseurs)) {}
+
+void TSessionUtilisateur::AfterConstruction() {
+  // The fillers see the whole session (its interface is usable once it is made).
+  TypeRemplisseursSession LRemplisseurs = std::move(FRemplisseursACreation);
+  TypeRemplisseursSession LEnAttente;
+  for (const auto& r : LRemplisseurs) {
+    if (!r->Concerne(this)) continue;
+    if (r->EstPret())
+      r->Remplir(this);
+    else
+      LEnAttente.push_back(r);
+  }
+  FRemplisseursEnAttente = std::move(LEnAttente);
+  FHeureCreation = HeureUtcMsVersDateHeure(HeureUtcMs(), false);
+  TImplemente::AfterConstruction();
+}
+
+TSessionUtilisateur::~TSessionUtilisateur() {
+  FExtensionsCourantes.Vider();
+  FExtensions.Vider();
+  if (FQui) FQui->Liberer();
+}
+
+void TSessionUtilisateur::VerifierValide() const {
+  if (FInvalide) throw Exception(ChargerRessource(SSessionInvalide));
+}
+
+void TSessionUtilisateur::ViderCaches() {
+  if (FQui) FQui->ViderCaches();
+}
+
+void TSessionUtilisateur::AppliquerRemplisseursEnAttente() {
+  for (const auto& r : FRemplisseursEnAttente) {
+    if (!r->EstPret()) throw Exception(ChargerRessource(SPasPretEncore));
+    r->Remplir(this);
+  }
+  FRemplisseursEnAttente.clear();
+}
+
+TypeGenreSession TSessionUtilisateur::GetGenreSession() {
+  VerifierValide();
+  return FGenre;
+}
+
+TGUID TSessionUtilisateur::GetIdSession() {
+  VerifierValide();
+  return FIdSession;
+}
+
+TGUID TSessionUtilisateur::GetIdInterlocuteur() {
+  VerifierValide();
+  return FIdInterlocuteur;
+}
+
+void TSessionUtilisateur::SetIdInterlocuteur(const TGUID& AIdInterlocuteur) {
+  VerifierValide();
+  FIdInterlocuteur = AIdInterlocuteur;
+}
+
+TDateTime TSessionUtilisateur::GetHeureCreation() {
+  VerifierValide();
+  return FHeureCreation;
+}
+
+void TSessionUtilisateur::AjouterExtension(const TGUID& AGuid, IInterface* AExtension) {
+  VerifierValide();
+  FExtensions.AjouterExtension(AGuid, AExtension);
+}
+
+void TSessionUtilisateur::AjouterExtensionCourante(const TGUID& AGuid, IInterface* AExtension) {
+  VerifierValide();
+  FExtensionsCourantes.AjouterExtension(AGuid, AExtension);
+}
+
+void TSessionUtilisateur::SupprimerExtensionCourante(const TGUID& AGuid) {
+  VerifierValide();
+  FExtensionsCourantes.SupprimerExtension(AGuid);
+}
+
+TDictionnaireExtensions& TSessionUtilisateur::GetExtensions() {
+  VerifierValide();
+  return FExtensions;
+}
+
+TDictionnaireExtensions& TSessionUtilisateur::GetExtensionsCourantes() {
+  VerifierValide();
+  return FExtensionsCourantes;
+}
+
+void TSessionUtilisateur::ViderExtensionsCourantes() {
+  if (!FExtensionsCourantes.EstVide()) FExtensionsCourantes.Vider();
+}
+
+TypeDescriptionConnexionSession TSessionUtilisateur::GetDescriptionConnexion() {
+  VerifierValide();
+  return FDescription;
+}
+
+TypeInterfaces TSessionUtilisateur::GetInterfaces() {
+  VerifierValide();
+  return FInterfaces;
+}
+
+TRef<ISessionUtilisateur> TSessionUtilisateur::DepilerSession() {
+  if (FPile.empty()) return nullptr;
+  TRef<ISessionUtilisateur> r = std::move(FPile.back());
+  FPile.pop_back();
+  return r;
+}
+
+void TSessionUtilisateur::EmpilerSession(ISessionUtilisateur* ASession) { FPile.emplace_back(ASession); }
+
+bool TSessionUtilisateur::ConnaitExtension(const TGUID& AGuid) {
+  VerifierValide();
+  return FExtensionsCourantes.Connait(AGuid) || FExtensions.Connait(AGuid);
+}
+
+bool TSessionUtilisateur::TryGetExtension(const TGUID& AGuid, TRef<IInterface>& AExtension) {
+  VerifierValide();
+  return FExtensionsCourantes.TryGetNonType(AGuid, AExtension) || FExtensions.TryGetNonType(AGuid, AExtension);
+}
+
+bool TInstanciateurQuiAdministratifAS::PeutInstancier(TypeGenreSession AGenre, const TGUID&, int32_t,
+                                                      uint8_t AIndicateurQui, uint32_t AIdentUtilisateur) {
+  return GenreClient(AGenre) && AIndicateurQui == 0 && AIdentUtilisateur != CIdentUtilisateurInvalide &&
+         AIdentUtilisateur != CIdentUtilisateurAnonyme;
+}
+
+TQui* TInstanciateurQuiAdministratifAS::Instancier(TypeGenreSession, const TGUID&, int32_t, uint8_t,
+                                                   uint32_t AIdentUtilisateur) {
+  return Nouveau<TQuiAdminServeur>(AIdentUtilisateur);
+}
+
+bool TInstanciateurQuiAdminServeurAnonyme::PeutInstancier(TypeGenreSession AGenre, const TGUID&, int32_t,
+                                                          uint8_t AIndicateurQui, uint32_t AIdentUtilisateur) {
+  return GenreClient(AGenre) && AIndicateurQui == 0 && AIdentUtilisateur == CIdentUtilisateurAnonyme;
+}
+
+TQui* TInstanciateurQuiAdminServeurAnonyme::Instancier(TypeGenreSession, const TGUID&, int32_t, uint8_t,
+                                                       uint32_t AIdentUtilisateur) {
+  return Nouveau<TQuiAdminServeur>(AIdentUtilisateur);
+}
+
+bool TRemplisseurSessionAdministratifAS::Concerne(ISessionUtilisateur* ASession) {
+  TQuiAdminServeur* q = QuiAdminServeur(ASession);
+  if (!q) return false;
+  const uint32_t i = q->GetIdent();
+  return i != 0 && i != CIdentUtilisateurInvalide && i != CIdentUtilisateurAnonyme;
+}
+
+void TRemplisseurSessionAdministratifAS::Remplir(ISessionUtilisateur* ASession) {
+  TRef<IDroitAdministrationServeur> d(Nouveau<TDroitAdministrationServeurSuperAdministrateur>());
+  ASession->AjouterExtension(IDroitAdministrationServeur::IID, d.Get());
+}
+
+bool TRemplisseurSessionAdminServeurAnonyme::Concerne(ISessionUtilisateur* ASession) {
+  TQuiAdminServeur* q = QuiAdminServeur(ASession);
+  return q && q->GetIdent() == CIdentUtilisateurAnonyme;
+}
+
+void TRemplisseurSessionAdminServeurAnonyme::Remplir(ISessionUtilisateur* ASession) {
+  TRef<IDroitAdministrationServeur> d(Nouveau<TDroitAdministrationServeur>(CDroitsAdminServeurAnonyme));
+  ASession->AjouterExtension(IDroitAdministrationServeur::IID, d.Get());
+}
+
+TRef<IInformationsSessionApplicative> GetInformationsSessionApplicative(TDictionnaireExtensions& AExtensions) {
+  return InformationsSession<IInformationsSessionApplicative>(AExtensions);
+}
+TRef<IInformationsSessionClientExecutable> GetInformationsSessionClientExecutable(
+    TDictionnaireExtensions& AExtensions) {
+  return InformationsSession<IInformationsSessionClientExecutable>(AExtensions);
+}
+TRef<IInformationsSessionClientHttp> GetInformationsSessionClientHttp(TDictionnaireExtensions& AExtensions) {
+  return InformationsSession<IInformationsSessionClientHttp>(AExtensions);
+}
+TRef<IInformationsSessionApi> GetInformationsSessionApi(TDictionnaireExtensions& AExtensions) {
+  return InformationsSession<IInformationsSessionApi>(AExtensions);
+}

@@ -1,0 +1,359 @@
+// Rights, statuses, the token memory, identities and sessions, the sessions
+// manager with its notifications, and the lists and counts it answers.
+#include <gtest/gtest.h>
+
+#include "InformationApplicationEssai.h"
+#include "Outils.h"
+#include "system/InfosSysteme.h"
+#include "users/GestionSessionsUtilisateurs.h"
+
+namespace {
+const TGUID A = "{0A000000-0000-0000-0000-00000000000A}"_guid;
+const TGUID B = "{0B000000-0000-0000-0000-00000000000B}"_guid;
+const TGUID C = "{0C000000-0000-0000-0000-00000000000C}"_guid;
+const TGUID I1 = "{11000000-0000-0000-0000-000000000011}"_guid;
+const TGUID I2 = "{22000000-0000-0000-0000-000000000022}"_guid;
+
+uint8_t Droits(ISessionUtilisateur* ASession) {
+  TRef<IInterface> d;
+  if (!ASession->TryGetExtension(IDroitAdministrationServeur::IID, d)) return 0xFF;
+  auto* x = static_cast<IDroitAdministrationServeur*>(d.Get());
+  return uint8_t(x->DroitAdministration1() | x->DroitAdministration2() << 1 | x->DroitAdministration3() << 2 |
+                 x->PeutArreterServeur() << 3 | x->DroitAdministration5() << 4);
+}
+
+// Notes the session-change notifications.
+class TAbonneSessions : public TImplemente<TObjetInterfacable, INotifSession> {
+ public:
+  TAbonneSessions() : TImplemente(true) {}
+  void NouvelleSession(ISessionUtilisateur* s) override { J.push_back("nouvelle " + Nom(s)); }
+  void ChangementSessionCourante(ISessionUtilisateur* s, int32_t n) override {
+    J.push_back("courante " + Nom(s) + " " + std::to_string(n));
+  }
+  void FermetureSession(ISessionUtilisateur* s) override { J.push_back("fermeture " + Nom(s)); }
+  static std::string Nom(ISessionUtilisateur* s) {
+    if (!s) return "-";
+    const TGUID g = s->GetIdSession();
+    if (g == A) return "A";
+    if (g == B) return "B";
+    if (g == C) return "C";
+    return g.EstNul() ? "app" : "?";
+  }
+  std::vector<std::string> J;
+};
+
+// An identity factory for the applicative session (the administration server's two refuse it).
+class TInstanciateurApplicatif : public TImplemente<TObjetInterfacable, IInstanciateurQui> {
+ public:
+  TInstanciateurApplicatif() : TImplemente(true) {}
+  bool PeutInstancier(TypeGenreSession g, const TGUID&, int32_t, uint8_t, uint32_t) override {
+    return g == GS_Applicative || g == GS_Api;
+  }
+  TQui* Instancier(TypeGenreSession, const TGUID&, int32_t, uint8_t, uint32_t i) override {
+    return Nouveau<TQuiAdminServeur>(i);
+  }
+};
+
+struct Banc {
+  TRef<TGestionSessionCourante> Courante = Nouveau<TGestionSessionCourante>();
+  TRef<INotifieurChangementSession> Notifieur{Nouveau<TNotifieurChangementSession>()};
+  TRef<INotifieurEventImpactantSession> Impact{Nouveau<TNotifieurEventImpactantSession>()};
+  TRef<TAbonneSessions> Abonne = Nouveau<TAbonneSessions>();
+  TRef<TGestionSessionsUtilisateurs> G;
+  explicit Banc(bool AApplicatif = false) {
+    G = Nouveau<TGestionSessionsUtilisateurs>(
+        TRef<IInformationApplication>(Nouveau<TInformationApplicationEssai>()).Get(), Courante.Get(), Notifieur.Get(),
+        Impact.Get());
+    G->AjouterInstanciateurQui(TRef<IInstanciateurQui>(Nouveau<TInstanciateurQuiAdministratifAS>()).Get());
+    G->AjouterInstanciateurQui(TRef<IInstanciateurQui>(Nouveau<TInstanciateurQuiAdminServeurAnonyme>()).Get());
+    if (AApplicatif) G->AjouterInstanciateurQui(TRef<IInstanciateurQui>(Nouveau<TInstanciateurApplicatif>()).Get());
+    G->AjouterRemplisseurSession(
+        TRef<IRemplisseurSessionUtilisateur>(Nouveau<TRemplisseurSessionAdministratifAS>()).Get());
+    G->AjouterRemplisseurSession(
+        TRef<IRemplisseurSessionUtilisateur>(Nouveau<TRemplisseurSessionAdminServeurAnonyme>()).Get());
+    Notifieur->GetInvocateur()->Abonner(Abonne.Get(), false);
+  }
+  ~Banc() { Notifieur->GetInvocateur()->Vider(); }
+  TRef<ISessionUtilisateur> Client(const TGUID& AId, uint32_t AIdent, bool ACourante = false,
+                                   const TGUID& AInterlocuteur = I1, TypeGenreApplicationOrvik AGenre = GAO_Client,
+                                   TypeModeDeLogin AMode = ML_ModeAdministratif) {
+    return G->CreerSessionClientExecutable(PKV_VELARIN, AGenre, TypeVersion{{2024, 1}}, u"poste-1", false, TGUID(),
+                                           false, AId, AInterlocuteur, nullptr, 3, AutoriseModif, 0, AIdent, 0, AMode,
+                                           ACourante);
+  }
+  TRef<ISessionUtilisateur> Http(const TGUID& AId, uint8_t AAcces, const String& AEspace) {
+    return G->CreerSessionClientHttp(AId, I2, nullptr, 3, AutoriseConsult, 0, 5, AAcces, false, AEspace);
+  }
+};
+}  // namespace
+
+TEST(Droits, TableDesDroitsEtStatuts) {
+  struct TCas {
+    const char* Nom;
+    TRef<IDroitAdministrationServeur> D;
+    bool Attendus[5];
+  };
+  const TCas cas[] = {
+      {"super-administrateur", Nouveau<TDroitAdministrationServeurSuperAdministrateur>(), {1, 1, 1, 1, 0}},
+      {"anonyme", Nouveau<TDroitAdministrationServeur>(CDroitsAdminServeurAnonyme), {0, 0, 0, 1, 0}},
+      {"cinquième seul", Nouveau<TDroitAdministrationServeur>(uint8_t{16}), {0, 0, 0, 0, 1}},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    const bool v[] = {c.D->DroitAdministration1(), c.D->DroitAdministration2(), c.D->DroitAdministration3(),
+                      c.D->PeutArreterServeur(), c.D->DroitAdministration5()};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(v[i], c.Attendus[i]) << i;
+  }
+  EXPECT_EQ(static_cast<TDroitAdministrationServeur*>(cas[0].D.Get())->Droits(), 15);
+  struct {
+    TypeStatutConnexion S;
+    const char16_t* L;
+  } const statuts[] = {
+      {AutoriseModif, u"Connecté en modification"},   {AutoriseModifRestreinte, u"Connecté en modification"},
+      {AutoriseConsult, u"Connecté en consultation"}, {NonAutorise, u"Connexion en cours"},
+      {DemandeInvite, u"Connexion en cours"},         {DemandeAdmin, u"Connexion en cours"}};
+  for (const auto& s : statuts) EXPECT_EQ(LibelleStatutConnexion(s.S), s.L);
+  EXPECT_EQ(static_cast<int>(DemandeAdmin), 8);
+  TRef<IDroitsApi> api = CreerDroitsApi(TypeEnsembleChaines{u"lire", u"ecrire"});
+  EXPECT_EQ(api->GetDroits(), (TypeEnsembleChaines{u"ecrire", u"lire"}));
+}
+
+TEST(Droits, MemoireDuJetonEtContexte) {
+  TRef<IMemorisationJetonLogin> m(Nouveau<TMemorisationJetonLogin>());
+  EXPECT_TRUE(m->GetJeton().EstNul());
+  m->MemoriserJeton(A);
+  EXPECT_EQ(m->GetJeton(), A);
+  m->OublierJeton();
+  EXPECT_TRUE(m->GetJeton().EstNul());
+  TRef<IContexteSerialisation> c(Nouveau<TContexteSerialisationMemorisationJeton>(m.Get()));
+  TRef<IInterface> lu;
+  ASSERT_TRUE(c->TryGetInterface(u"MemorisationJetonLogin", lu));
+  EXPECT_EQ(Supports<IMemorisationJetonLogin>(lu).Get(), m.Get());
+}
+
+TEST(Sessions, IdentitesEtDroitsSelonLIdentifiant) {
+  Banc b;
+  struct TCas {
+    const char* Nom;
+    uint32_t Ident;
+    uint8_t Droits;  // 0xFF: none
+    const char16_t* Erreur;
+  };
+  const TCas cas[] = {
+      {"utilisateur", 7, 15, nullptr},
+      {"anonyme", CIdentUtilisateurAnonyme, 8, nullptr},
+      {"identifiant 0", 0, 0xFF, nullptr},
+      {"invalide", CIdentUtilisateurInvalide, 0, u"Aucun Qui trouvé pour cette session !"},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    const TGUID id = TGUID::Nouveau();
+    if (c.Erreur) {
+      EXPECT_EQ(MessageDe([&] { b.Client(id, c.Ident); }), c.Erreur);
+      EXPECT_FALSE(b.G->GetSession(id));
+      continue;
+    }
+    TRef<ISessionUtilisateur> s = b.Client(id, c.Ident);
+    EXPECT_EQ(Droits(s.Get()), c.Droits);
+    EXPECT_EQ(s->GetQui()->GetIdent(), c.Ident);
+    EXPECT_EQ(s->GetQui()->GetNom(3), u"Admin");
+    EXPECT_EQ(s->GetQui()->GetGenreIndividu(), 255);
+  }
+}
+
+TEST(Sessions, SessionInvalideeEtExtensions) {
+  Banc b;
+  TRef<ISessionUtilisateur> s = b.Client(A, 7);
+  TRef<IInterface> x(Nouveau<TDroitAdministrationServeur>(uint8_t{1})->AsIInterface());
+  TRef<IInterface> y(Nouveau<TDroitAdministrationServeur>(uint8_t{2})->AsIInterface());
+  // Extensions answer for the GUID of their interface.
+  const TGUID g = IDroitAdministrationServeur::IID;
+  s->GetExtensions().SupprimerExtension(g);  // the rights its filler gave
+  s->AjouterExtension(g, x.Get());
+  s->AjouterExtensionCourante(g, y.Get());
+  TRef<IInterface> r;
+  ASSERT_TRUE(s->TryGetExtension(g, r));
+  EXPECT_EQ(Droits(s.Get()), 2);  // the current-use entry first
+  s->ViderExtensionsCourantes();
+  EXPECT_EQ(Droits(s.Get()), 1);
+  EXPECT_FALSE(s->DepilerSession());
+  EXPECT_EQ(s->GetNbSessionsEmpilees(), 0);
+  EXPECT_EQ(MessageDe([&] { GetInformationsSessionClientHttp(s->GetExtensions()); }),
+            u"Extension non recensée {99B1762A-5A9B-4344-A220-A40164787372}");
+  EXPECT_EQ(GetInformationsSessionClientExecutable(s->GetExtensions())->GetNomPoste(), u"poste-1");
+  s->Invalider();
+  EXPECT_EQ(MessageDe([&] { s->GetIdSession(); }), u"Session invalide");
+  EXPECT_EQ(MessageDe([&] { s->ConnaitExtension(g); }), u"Session invalide");
+  EXPECT_EQ(s->GetQui()->GetIdent(), 7u);  // still answers
+  s->EmpilerSession(nullptr);
+  EXPECT_EQ(s->GetNbSessionsEmpilees(), 1);
+}
+
+namespace {
+class TRemplisseurLent : public TImplemente<TObjetInterfacable, IRemplisseurSessionUtilisateur> {
+ public:
+  TRemplisseurLent() : TImplemente(true) {}
+  bool Concerne(ISessionUtilisateur*) override { return true; }
+  bool EstPret() override { return Pret; }
+  void Remplir(ISessionUtilisateur* s) override {
+    ++Remplies;
+    s->GetExtensions().SupprimerExtension(IDroitAdministrationServeur::IID);
+    s->AjouterExtension(IDroitAdministrationServeur::IID,
+                        TRef<IInterface>(Nouveau<TDroitAdministrationServeur>(uint8_t{4})->AsIInterface()).Get());
+  }
+  bool Pret = false;
+  int Remplies = 0;
+};
+}  // namespace
+
+TEST(Sessions, RemplisseursEnAttenteJusquauChargementDeLaBase) {
+  Banc b;
+  TRef<TRemplisseurLent> r = Nouveau<TRemplisseurLent>();
+  b.G->AjouterRemplisseurSession(r.Get());
+  TRef<ISessionUtilisateur> s = b.Client(A, 7);
+  EXPECT_EQ(r->Remplies, 0);
+  EXPECT_EQ(MessageDe([&] { s->AppliquerRemplisseursEnAttente(); }), u"Pas prêt encore ?");
+  r->Pret = true;
+  // The impact event "database loaded" runs the pending fillers of every session, once.
+  b.Impact->GetInvocateur()->Invoquer()->SurEvenementImpactantSessions(EIS_ChargementBase);
+  EXPECT_EQ(r->Remplies, 1);
+  EXPECT_EQ(Droits(s.Get()), 4);
+  s->AppliquerRemplisseursEnAttente();
+  EXPECT_EQ(r->Remplies, 1);
+}
+
+TEST(Sessions, CouranteFermetureDiffereeEtNotifications) {
+  Banc b(true);
+  TRef<ISessionUtilisateur> app = b.G->CreerSessionApplicative();
+  TRef<ISessionUtilisateur> a = b.Client(A, 7, true);
+  EXPECT_EQ(b.Courante->GetSessionCourante().Get(), a.Get());
+  // Closing the current client session: the applicative session becomes current, then A closes.
+  b.G->FermerSessionClientCourante();
+  EXPECT_EQ(b.Courante->GetSessionCourante().Get(), app.Get());
+  EXPECT_FALSE(b.G->GetSession(A));
+  EXPECT_EQ(b.Abonne->J, (std::vector<std::string>{"nouvelle app", "courante app 0", "nouvelle A", "courante A 0",
+                                                   "courante app 0", "fermeture A"}));
+  // A session closed while current waits for the next change of current session.
+  b.Abonne->J.clear();
+  TRef<ISessionUtilisateur> bb = b.Client(B, 8, true);
+  b.G->FermerSessionClient(B, 0, nullptr);
+  EXPECT_TRUE(b.G->GetSession(B));
+  b.G->ActiverSession(CIdSessionApplicative == TGUID() ? C : C, false);  // unknown: nothing
+  EXPECT_EQ(b.G->ActiverSession(C, false).Get(), nullptr);
+  EXPECT_EQ(MessageDe([&] { b.G->ActiverSession(C, true); }), u"Erreur. Session utilisateur invalide");
+  EXPECT_EQ(MessageDe([&] { b.G->ActiverSession(CIdSessionApplicative, true); }),
+            u"Erreur interne ! Session applicative usurpée ?");
+  b.G->BasculerSurLaSessionApplicative();
+  EXPECT_FALSE(b.G->GetSession(B));
+  EXPECT_EQ(b.Abonne->J, (std::vector<std::string>{"nouvelle B", "courante B 0", "fermeture B", "courante app -1"}));
+  // A session whose GUID is held replaces it; the old one is closed first.
+  b.Abonne->J.clear();
+  TRef<ISessionUtilisateur> c1 = b.Client(C, 9);
+  TRef<ISessionUtilisateur> c2 = b.Client(C, 10);
+  EXPECT_EQ(b.G->GetSession(C).Get(), c2.Get());
+  EXPECT_EQ(MessageDe([&] { c1->GetIdSession(); }), u"Session invalide");
+  EXPECT_EQ(b.Abonne->J, (std::vector<std::string>{"nouvelle C", "nouvelle C", "fermeture C"}));
+}
+
+TEST(Sessions, ContexteDeLaSessionCouranteEtImpersonnalisation) {
+  Banc b(true);
+  // No current session: the null GUID and -1.
+  TypeContexteSessionCourante x = b.G->GetContexteSessionCourante();
+  EXPECT_TRUE(x.IdSession.EstNul());
+  EXPECT_EQ(x.Niveau, -1);
+  TRef<ISessionUtilisateur> app = b.G->CreerSessionApplicative();
+  b.G->ChangerSessionCourante(nullptr, 0);
+  b.G->RestaurerContexteSessionCourante(x);  // the applicative session, whose GUID is null
+  EXPECT_EQ(b.Courante->GetSessionCourante().Get(), app.Get());
+  TRef<ISessionUtilisateur> a = b.Client(A, 7, true);
+  // Entering a section as the application: the client's session is stacked, then given back.
+  TypeContexteImpersonnalisation ctx;
+  b.Impact->GetInvocateur()->Invoquer()->EntrerSectionImpersonnalisationEnTantQueApp(ctx);
+  EXPECT_EQ(ctx.NiveauImpersonnalisation, 0);
+  EXPECT_EQ(b.Courante->GetSessionCourante().Get(), app.Get());
+  EXPECT_EQ(app->GetNbSessionsEmpilees(), 1);
+  b.Impact->GetInvocateur()->Invoquer()->SortirSectionImpersonnalisation(ctx);
+  EXPECT_EQ(b.Courante->GetSessionCourante().Get(), a.Get());
+  // As the own client session: none yet.
+  EXPECT_EQ(MessageDe([&] { b.G->EntrerSectionImpersonnalisationEnTantQueClientLocale(ctx); }),
+            u"Erreur interne ! Session applicative usurpée ?");
+  TypeContexteSessionCourante c = b.G->GetContexteSessionCourante();
+  EXPECT_EQ(c.IdSession, A);
+  EXPECT_EQ(c.Niveau, 0);
+  b.G->FermerSessionApplicative();
+  EXPECT_FALSE(b.Courante->GetSessionCourante());
+  EXPECT_EQ(MessageDe([&] { b.G->BasculerSurLaSessionApplicative(); }), u"Erreur. Session applicative invalide");
+}
+
+TEST(Sessions, FermetureParInterlocuteurEtDeconnexions) {
+  Banc b(true);
+  b.Client(A, 7, false, I1);
+  b.Client(B, 8, false, I2);
+  b.Http(C, 4, u"espace");
+  std::vector<std::string> vues;
+  class TAction : public TImplemente<TObjetInterfacable, IActionSurSession> {
+   public:
+    explicit TAction(std::vector<std::string>& V) : TImplemente(true), FV(V) {}
+    void AgirSurSession(ISessionUtilisateur* s) override { FV.push_back(TAbonneSessions::Nom(s)); }
+    std::vector<std::string>& FV;
+  };
+  const auto fermees = b.G->FermerSessionsInterlocuteur(I2, nullptr, {TRef<IActionSurSession>(Nouveau<TAction>(vues))});
+  EXPECT_EQ(fermees, (std::vector<TGUID>{B, C}));
+  EXPECT_EQ(vues, (std::vector<std::string>{"B", "C"}));
+  EXPECT_EQ(b.G->NombreSessions(), 1);
+  // The server's image gone: every client and API session closes.
+  b.G->CreerSessionApi(B, 0, 7, {u"lire"});
+  b.G->SurSuppressionIdentifiantImageServeur(TGUID());
+  EXPECT_EQ(b.G->NombreSessions(), 0);
+}
+
+TEST(Sessions, ListesEtDecomptes) {
+  Banc b;
+  const String poste = NomDnsCompletPoste();
+  // The console's own kind of session: no interlocutor, in no list and no count.
+  b.G->CreerSessionClientExecutable(PKV_VELARIN, GAO_Client, TypeVersion{{1}}, u"x", false, TGUID(), false,
+                                    TGUID::Nouveau(), TGUID(), nullptr, 3, AutoriseModif, 0, 7, 0, ML_ModeAdministratif,
+                                    false);
+  b.Client(A, 7, false, I1, GAO_Client, ML_ModeEnseignant);
+  b.Client(B, 8, false, I1, GAO_Client, ML_ModeEnseignant);
+  b.Client(C, 9, false, I2, GAO_Relais);
+  b.Http("{D0000000-0000-0000-0000-00000000000D}"_guid, 4, u"Enseignant");
+  b.Http("{E0000000-0000-0000-0000-00000000000E}"_guid, 3, u"non compté");
+  TypeDecompteSessions d = b.G->GetDecompteSessions();
+  EXPECT_EQ(d.NbClientsLourd, 2);
+  EXPECT_EQ(d.NbRelais, 1);
+  EXPECT_EQ(d.NbServeurs + d.NbServeursHttp + d.NbServicesWeb + d.NbClientsEchangeData, 0);
+  auto lignes = b.G->GetAffichageSessions(TypeFiltresAffSession{FAS_ClientExecutable, FAS_ClientHttp});
+  ASSERT_EQ(lignes.size(), 4u);
+  EXPECT_EQ(lignes[0].IdSession, A);
+  EXPECT_EQ(lignes[0].NomPoste, u"poste-1");
+  EXPECT_EQ(lignes[0].StrIdentite, u"Admin");
+  EXPECT_EQ(lignes[0].StrVersion, u"VELARIN");
+  EXPECT_EQ(lignes[3].NomEspace, u"Enseignant");
+  EXPECT_EQ(lignes[3].Statut, AutoriseConsult);
+  EXPECT_TRUE(b.G->GetAffichageSessions({}).empty());
+  EXPECT_EQ(b.G->GetAffichageSessions(TypeFiltresAffSession{FAS_ClientHttp}).size(), 1u);
+  // Two heavy clients in the same login mode and an HTTP client of that space name: one entry of 3.
+  auto s = b.G->GetDecompteSurveillanceSessions();
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0], (TypeDecompteSurveillanceSessions{u"VELARIN", u"Enseignant", true, 3}));
+  EXPECT_TRUE(b.G->ExisteSession(GS_ClientExecutable, PKV_VELARIN, GAO_Relais, 255, 9));
+  EXPECT_FALSE(b.G->ExisteSession(GS_ClientExecutable, PKV_VELARIN, GAO_Client, 255, 9));
+  EXPECT_EQ(b.G->GetSessions(GenresSession({GS_ClientHttp})).size(), 2u);
+  // The workstation's own name is shown as localhost.
+  b.G->CreerSessionClientExecutable(PKV_VELARIN, GAO_Client, TypeVersion{{1}}, poste, false, TGUID(), false, C, I1,
+                                    nullptr, 3, AutoriseModif, 0, 7, 0, ML_ModeAdministratif, false);
+  EXPECT_EQ(GetInformationsSessionClientExecutable(b.G->GetSession(C)->GetExtensions())->GetNomPoste(), u"localhost");
+}
+
+TEST(Sessions, GuidsDesInterfaces) {
+  EXPECT_EQ(ISessionUtilisateur::IID, "{435EF63C-5607-4459-8E52-2FA0C25F6C91}"_guid);
+  EXPECT_EQ(IGestionSessionsUtilisateurs::IID, "{59D87A08-083F-4770-AC2B-2CB3ED9982C1}"_guid);
+  EXPECT_EQ(INotifSession::IID, "{B735F2A3-1154-4141-B0E6-FF63AF2F78BD}"_guid);
+  EXPECT_EQ(INotifImpactSessionsUtilisateur::IID, "{37417EDD-CA17-4BDB-8828-6AA4A11216F2}"_guid);
+  EXPECT_EQ(IMemorisationJetonLogin::IID, "{690DE134-E4B5-423C-9150-6E3A5312E08A}"_guid);
+  EXPECT_EQ(IAccesseurLectureEcritureSessionCourante::IID, "{212ED293-A281-4E8F-B336-3F102D3BCBAE}"_guid);
+  // Raising an event with no subscriber does nothing.
+  TRef<INotifieurChangementSession> n(Nouveau<TNotifieurChangementSession>());
+  n->GetInvocateur()->Invoquer()->ChangementSessionCourante(nullptr, 0);
+}
