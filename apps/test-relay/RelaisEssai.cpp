@@ -11,6 +11,8 @@
 #include "communication/PointDAttacheSocket.h"
 #include "communication/ServiceProxies.h"
 #include "communication/UtilitaireInterlocuteursDistants.h"
+#include "users/GestionDonneesAnnexesJetonsLogin.h"
+#include "users/Utilisateurs.h"
 
 namespace {
 
@@ -77,9 +79,10 @@ TRef<IInterlocuteur> InterlocuteurClient(IConnecteurServiceCommunication* AConne
 
 }  // namespace
 
-TRef<IGestionDonneesAnnexes> CreerGestionDonneesAnnexesRelais() {
+TRef<IGestionDonneesAnnexes> CreerGestionDonneesAnnexesRelais(IGestionSessionsUtilisateurs* ASessions) {
   return TGestionDonneesAnnexesComposee::Creer(
-      {TRef<IGestionDonneesAnnexes>(Nouveau<TGestionDonneesAnnexesPreferencesLinguistiques>(true))});
+      {TGestionDonneesAnnexesJetonsLogin::CreerPourSessions(ASessions, false),
+       TRef<IGestionDonneesAnnexes>(Nouveau<TGestionDonneesAnnexesPreferencesLinguistiques>(true))});
 }
 
 bool AttendreQue(IAttente* AAttente, const std::function<bool()>& ACondition, int64_t ADelai) {
@@ -133,9 +136,13 @@ void TServiceRelaisEssai::Disparaitre() {
 
 // ---------------------------------------------------------------------------
 
-TRelaisEssai::TRelaisEssai(IAttente* AAttente)
-    : FAttente(AAttente), FFabrique(Nouveau<TFabriqueInvocateursInterlocuteurs>(CTypeClientRelaisEssai, AAttente)) {
+TRelaisEssai::TRelaisEssai(IAttente* AAttente, TBaseUtilisateursRelais ABase)
+    : FAttente(AAttente),
+      FFabrique(Nouveau<TFabriqueInvocateursInterlocuteurs>(CTypeClientRelaisEssai, AAttente)),
+      FBase(std::move(ABase)) {
   InstallerServiceProxies();
+  DemarrerUtilisateurs();
+  FSessions = CreerGestionSessionsRelais();
 }
 
 TRelaisEssai::~TRelaisEssai() { Arreter(); }
@@ -162,7 +169,9 @@ void TRelaisEssai::Publier(IPointDAttacheCanauxCommunication* APointDAttache) {
   TRef<IInterface> LService(static_cast<IRelaisEssai*>(Nouveau<TServiceRelaisEssai>(p.Interlocuteur.Get())));
   p.Interlocuteur->GetListeProxies()->AjouterProxy(
       std::make_shared<TProxyServeur>(Dispatcheur_IRelaisEssai(), LService));
-  p.Interlocuteur->SetGestionDonneesAnnexes(CreerGestionDonneesAnnexesRelais().Get());
+  TServiceAuthentificationRelais::Publier(p.Interlocuteur.Get(), FBase, FSessions.Get());
+  SurveillerDeconnexionsRelais(p.Interlocuteur.Get(), FSessions.Get());
+  p.Interlocuteur->SetGestionDonneesAnnexes(CreerGestionDonneesAnnexesRelais(FSessions.Get()).Get());
   TDeclProxyNotification::Declarer<TDeclNotificationsRelais>(
       *p.Interlocuteur->GetGestionnaireInvocateursMultiples(),
       TFabriqueInvocateursInterlocuteurs::CreerInvocateurNotification(p.Interlocuteur.Get(), CTypeClientRelaisEssai));
@@ -171,8 +180,12 @@ void TRelaisEssai::Publier(IPointDAttacheCanauxCommunication* APointDAttache) {
 }
 
 void TRelaisEssai::Arreter() {
-  for (auto& p : FPublications) Liberer(p.Connecteur, p.Interlocuteur);
+  for (auto& p : FPublications) {
+    if (p.Interlocuteur) p.Interlocuteur->GetAbonnes()->Vider();
+    Liberer(p.Connecteur, p.Interlocuteur);
+  }
   FPublications.clear();
+  if (FSessions) FSessions->Vider();
 }
 
 // ---------------------------------------------------------------------------
@@ -181,7 +194,10 @@ TClientRelaisEssai::TClientRelaisEssai(IAttente* AAttente, IPointDAttacheCanauxC
     : FAttente(AAttente),
       FFabrique(Nouveau<TFabriqueInvocateursInterlocuteurs>(CTypeClientRelaisEssai, AAttente)),
       FConnecteur(NouveauConnecteur(APointDAttache, AAttente, FFabrique.Get())),
-      FInterlocuteur(InterlocuteurClient(FConnecteur.Get())) {
+      FInterlocuteur(InterlocuteurClient(FConnecteur.Get())),
+      FMemorisation(Nouveau<TMemorisationJetonLogin>()) {
+  DemarrerUtilisateurs();
+  EnregistrerInterfaceInvocable(Dispatcheur_IEssaiAuthentificationRelais());
   EnregistrerInterfaceInvocable(Dispatcheur_IRelaisEssai());
   EnregistrerInterfaceInvocable(Dispatcheur_IAbonneRelaisEssai());
 }
@@ -206,7 +222,11 @@ bool TClientRelaisEssai::Connecter(int64_t ADelai, bool AChargerProxies) {
   if (!AttendreQue(
           FAttente.Get(), [this] { return Image() != nullptr; }, ADelai))
     return false;
-  if (AChargerProxies) Image()->ChargerProxies(nullptr);
+  // What the relay's messages bring finds this client's token memory in the image's context.
+  TRef<IInterlocuteur> LImage = Image();
+  LImage->SetContexteSerialisationParent(
+      TRef<IContexteSerialisation>(Nouveau<TContexteSerialisationMemorisationJeton>(FMemorisation.Get())).Get());
+  if (AChargerProxies) LImage->ChargerProxies(nullptr);
   return true;
 }
 
@@ -223,9 +243,18 @@ TRef<IRelaisEssai> TClientRelaisEssai::Service() {
   return CreerProxyClient<IRelaisEssai>(FFabrique->CreerInvocateur(i.Get(), i->GetIdInterlocuteurOrig(), 0, 0));
 }
 
-void TClientRelaisEssai::OuvrirSession() {
-  const std::vector<uint8_t> LCle = Service()->OuvrirSession(u"essai"_s);
-  DefinirCleChiffrementCanal(Image().Get(), TBytes(LCle.begin(), LCle.end()));
+void TClientRelaisEssai::OuvrirSession() { Loguer(CLoginEssaiRelais, CMotDePasseEssaiRelais); }
+
+TypeResultatEchangeLogin TClientRelaisEssai::Loguer(const String& ALogin, const String& AMotDePasse) {
+  TRef<IInterlocuteur> LImage = Image();
+  if (!LImage) throw Exception(ChargerRessource(SCanalCommunicationFerme));
+  TRef<IServiceASAuthentification> LService = LImage->GetListeProxies()->GetService<IServiceASAuthentification>();
+  FMemorisation->OublierJeton();
+  TypeResultatEchangeLogin r =
+      ExecuterEchangeLogin(LService.Get(), TypeLoginChiffre::Create(ALogin), MotDePasseChiffreTelQuel(AMotDePasse),
+                           [&](const TBytes& ASecret) { DefinirCleChiffrementCanal(LImage.Get(), ASecret); });
+  FMemorisation->MemoriserJeton(r.Jeton);
+  return r;
 }
 
 void TClientRelaisEssai::Deconnecter() { Liberer(FConnecteur, FInterlocuteur); }

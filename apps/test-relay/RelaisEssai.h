@@ -2,13 +2,15 @@
 //
 // TRelaisEssai publishes the test services (RelaisEssai.decl) over one
 // connector and one interlocutor per end point (TCP on loopback, local pipe):
-// it answers calls, notifies, calls back and, at OuvrirSession, takes a new
-// channel key for the caller's channel and hands it back (a stand-in for the
-// login exchange). Its interlocutors publish the proxy service, the relay's
-// notification proxies and an annex-data manager that its clients take when
-// they load its proxies. TClientRelaisEssai is the other end in a test process:
-// its connector, its interlocutor, the relay's image (proxies loaded) and a
-// proxy through it.
+// it answers calls, notifies, calls back, and logs its users in
+// (AuthentificationRelais.h): every call other than a control message needs
+// the login token of a session. (Its service's OuvrirSession still hands out
+// a channel key without a session, for the python peer.) Its interlocutors
+// publish the proxy service, the relay's notification proxies and an
+// annex-data manager (login token, linguistic preferences) that its clients
+// take when they load its proxies. TClientRelaisEssai is the other end in a
+// test process: its connector, its interlocutor, the relay's image (proxies
+// loaded, its token memory in the image's context) and a proxy through it.
 // Everything runs on the main thread; the waits run the idle services (the
 // communication services' deliveries) through the wait object given.
 #pragma once
@@ -17,6 +19,7 @@
 #include <functional>
 #include <vector>
 
+#include "AuthentificationRelais.h"
 #include "RelaisEssai.gen.h"
 #include "communication/ConnecteurServiceCommunication.h"
 #include "communication/InterlocuteurServiceCommunication.h"
@@ -46,15 +49,17 @@ class TServiceRelaisEssai : public TImplemente<TObjetInterfacable, IRelaisEssai>
   IInterlocuteur* FInterlocuteur;
 };
 
-// The annex-data manager of the relay's interlocutors, handed to its clients with its proxies.
-TRef<IGestionDonneesAnnexes> CreerGestionDonneesAnnexesRelais();
+// The annex-data manager of the relay's interlocutors, handed to its clients with its proxies:
+// the login token (bound to ASessions) and the linguistic preferences.
+TRef<IGestionDonneesAnnexes> CreerGestionDonneesAnnexesRelais(IGestionSessionsUtilisateurs* ASessions);
 
 // Waits on AAttente until ACondition holds or ADelai ms have passed; whether it holds.
 bool AttendreQue(IAttente* AAttente, const std::function<bool()>& ACondition, int64_t ADelai);
 
 class TRelaisEssai {
  public:
-  explicit TRelaisEssai(IAttente* AAttente);
+  // ABase: the users who may log in (the documented test user by default).
+  explicit TRelaisEssai(IAttente* AAttente, TBaseUtilisateursRelais ABase = TBaseUtilisateursRelais::Essai());
   ~TRelaisEssai();
   TRelaisEssai(const TRelaisEssai&) = delete;
   TRelaisEssai& operator=(const TRelaisEssai&) = delete;
@@ -73,6 +78,8 @@ class TRelaisEssai {
   };
   TRef<IAttente> FAttente;
   TRef<IFabriqueInvocateursInterlocuteurs> FFabrique;
+  TBaseUtilisateursRelais FBase;
+  TRef<TGestionSessionsUtilisateurs> FSessions;
   std::vector<TPublication> FPublications;
 };
 
@@ -93,8 +100,12 @@ class TClientRelaisEssai {
   // The relay's image (nil when not connected).
   TRef<IInterlocuteur> Image();
   TRef<IRelaisEssai> Service();
-  // Asks the relay for a session and takes the channel key it hands back.
+  // Logs in with the relay's documented test user (Loguer).
   void OuvrirSession();
+  // The login exchange with the relay: the channel secret goes to the relay's channel, the
+  // token into this client's token memory, from which every later call takes it.
+  TypeResultatEchangeLogin Loguer(const String& ALogin, const String& AMotDePasse);
+  IMemorisationJetonLogin* Memorisation() const { return FMemorisation.Get(); }
   // Deactivates the connection and lets the interlocutor go.
   void Deconnecter();
 
@@ -108,4 +119,5 @@ class TClientRelaisEssai {
   TRef<IFabriqueInvocateursInterlocuteurs> FFabrique;
   TRef<IConnecteurServiceCommunication> FConnecteur;
   TRef<IInterlocuteur> FInterlocuteur;
+  TRef<IMemorisationJetonLogin> FMemorisation;
 };

@@ -1,7 +1,10 @@
 // The test relay: publishes the test services over TCP on loopback and over a
 // local pipe, prints where it listens, then serves until SIGTERM (or SIGINT).
 //
-//   orvik-test-relay --tcp 127.0.0.1:PORT --pipe NAME
+//   orvik-test-relay --tcp 127.0.0.1:PORT --pipe NAME [--utilisateurs FILE]
+//
+// Its users log in with the login exchange (AuthentificationRelais.h): the
+// documented test user "essai" / "Relais-Essai-1", or those of FILE.
 //
 // PORT 0 lets the system choose; the line "tcp 127.0.0.1:PORT" gives the port
 // taken, "pipe NAME" the pipe, and "pret" ends the announcement.
@@ -20,22 +23,33 @@ namespace {
 std::atomic<bool> GArret{false};
 
 int Usage() {
-  std::fprintf(stderr, "usage: orvik-test-relay [--tcp 127.0.0.1:PORT] [--pipe NAME]\n");
+  std::fprintf(stderr, "usage: orvik-test-relay [--tcp 127.0.0.1:PORT] [--pipe NAME] [--utilisateurs FILE]\n");
   return 2;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string LTcp, LTube;
+  std::string LTcp, LTube, LUtilisateurs;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--tcp") == 0 && i + 1 < argc)
       LTcp = argv[++i];
     else if (std::strcmp(argv[i], "--pipe") == 0 && i + 1 < argc)
       LTube = argv[++i];
+    else if (std::strcmp(argv[i], "--utilisateurs") == 0 && i + 1 < argc)
+      LUtilisateurs = argv[++i];
     else
       return Usage();
   }
   if (LTcp.empty() && LTube.empty()) return Usage();
+  TBaseUtilisateursRelais LBase = TBaseUtilisateursRelais::Essai();
+  if (!LUtilisateurs.empty()) {
+    try {
+      LBase = TBaseUtilisateursRelais::Charger(LUtilisateurs);
+    } catch (const Exception& e) {
+      std::fprintf(stderr, "%s\n", ChaineVersUtf8(e.Message()).c_str());
+      return 1;
+    }
+  }
 
   // The signals are taken by one thread that wakes the main one.
   sigset_t LSignaux;
@@ -54,7 +68,7 @@ int main(int argc, char** argv) {
 
   int LCode = 0;
   {
-    TRelaisEssai LRelais(LAttente.Get());
+    TRelaisEssai LRelais(LAttente.Get(), std::move(LBase));
     try {
       if (!LTcp.empty()) {
         const size_t p = LTcp.rfind(':');

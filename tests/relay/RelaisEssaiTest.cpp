@@ -16,6 +16,7 @@
 #include "communication/Callbacks.h"
 #include "communication/DiffuseurAbonnes.h"
 #include "communication/DonneesAnnexes.h"
+#include "users/GestionDonneesAnnexesJetonsLogin.h"
 #include "platform/DossiersProgramme.h"
 
 namespace {
@@ -115,9 +116,9 @@ class TestRelais : public ::testing::TestWithParam<const char*> {
 
 TEST_P(TestRelais, CallsUnderTheControlCipherThenTheChannelKey) {
   TRef<IRelaisEssai> s = FClient->Service();
-  // Before any key only control messages travel.
+  // Before the login only control messages travel; another call is refused before it leaves.
   EXPECT_EQ(s->Nom(), u"relais d'essai");
-  EXPECT_EQ(MessageDe([&] { s->Additionner(2, 3); }), u"Clé de chiffrement non définie.");
+  EXPECT_EQ(MessageDe([&] { s->Additionner(2, 3); }), u"L'accès est interdit aux utilisateurs non authentifiés.");
   FClient->OuvrirSession();
   EXPECT_EQ(s->Additionner(2, 3), 5);
   EXPECT_EQ(s->Saluer(u"Zoé"_s), u"Bonjour Zoé");
@@ -144,8 +145,8 @@ TEST_P(TestRelais, NotificationsKeptUntilTheProxiesAreLoaded) {
   TClientRelaisEssai b(FAttente.Get(), PointDAttache().Get());
   ASSERT_TRUE(b.Connecter());
   TRef<IInterlocuteur> I = b.Image();
-  I->LibererProxies(nullptr);
   b.OuvrirSession();
+  I->LibererProxies(nullptr);
   auto* image = static_cast<TInterlocuteur*>(I.Get());
   TRef<TAbonneNotifications> a = Nouveau<TAbonneNotifications>();
   I->GetGestionnaireInvocateursMultiples()->GetInvocateur<IAbonneRelaisEssai>()->Abonner(a.Get(), false);
@@ -170,18 +171,27 @@ TEST_P(TestRelais, TheRelaysAnnexDataManagerReachesTheImage) {
   // Loaded with the proxies: the relay's composite, recreated here.
   auto* composite = dynamic_cast<TGestionDonneesAnnexesComposee*>(I->GetGestionDonneesAnnexes().Get());
   ASSERT_NE(composite, nullptr);
-  ASSERT_EQ(composite->GetGestions().size(), 1u);
-  auto* langues = dynamic_cast<TGestionDonneesAnnexesPreferencesLinguistiques*>(composite->GetGestions()[0].Get());
+  ASSERT_EQ(composite->GetGestions().size(), 2u);
+  // The login token, bound to this client's token memory through the image's context.
+  auto* jetons = dynamic_cast<TGestionDonneesAnnexesJetonsLogin*>(composite->GetGestions()[0].Get());
+  ASSERT_NE(jetons, nullptr);
+  EXPECT_EQ(jetons->MemorisationJeton(), FClient->Memorisation());
+  auto* langues = dynamic_cast<TGestionDonneesAnnexesPreferencesLinguistiques*>(composite->GetGestions()[1].Get());
   ASSERT_NE(langues, nullptr);
   langues->Preferences = {0x040C, 0x0409};
-  EXPECT_EQ(I->GetDonneesAnnexes(0), (TBytes{2, 0, 0, 0, 0x0C, 0x04, 0x09, 0x04}));
+  // Control messages carry no token.
+  EXPECT_EQ(I->GetDonneesAnnexes(0x100), (TBytes{2, 0, 0, 0, 0x0C, 0x04, 0x09, 0x04}));
   // The relay reads every request's annex data with its own manager.
   FClient->OuvrirSession();
+  const TGUID jeton = FClient->Memorisation()->GetJeton();
+  const TBytes attendu =
+      TBytes(reinterpret_cast<const uint8_t*>(&jeton), 16) + TBytes{2, 0, 0, 0, 0x0C, 0x04, 0x09, 0x04};
+  EXPECT_EQ(I->GetDonneesAnnexes(0), attendu);
   EXPECT_EQ(FClient->Service()->Additionner(2, 3), 5);
   TRef<TFinEchange> fin = Nouveau<TFinEchange>();
   const int32_t id = I->GetGestionnaireReponses()->Enregistrer(fin.Get());
   I->EnvoyerRequete(I->GetIdentifiant(), I->GetIdInterlocuteurOrig(), id, 0, IRelaisEssai::IID, 4, TBytes(8, 1),
-                    TBytes{0xFF, 0xFF, 0, 0});
+                    TBytes(reinterpret_cast<const uint8_t*>(&jeton), 16) + TBytes{0xFF, 0xFF, 0, 0});
   ASSERT_TRUE(AttendreQue(
       FAttente.Get(), [&] { return fin->Fins == 1; }, 30000));
   EXPECT_EQ(MessageDe([&] { std::rethrow_exception(fin->Recue); }), u"Erreur de lecture du flux");
@@ -276,7 +286,7 @@ TEST(RelaisEssai, IndependentPythonPeer) {
   // The peer prints its answers and ends; "pret" never comes, so its whole output is read.
   EXPECT_FALSE(LPair.Lancer("/usr/bin/python3", LArguments));
   EXPECT_EQ(LPair.Lignes(),
-            (std::vector<std::string>{"nom 0 relais d'essai", "cle 0 32", "somme 0 42", "erreur 1 True"}));
+            (std::vector<std::string>{"nom 0 relais d'essai", "cle 0 32", "somme 1 True", "erreur 1 True"}));
   const int s = LPair.AttendreFin(30000);
   EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 0) << s;
   const int r = LRelais.Arreter();

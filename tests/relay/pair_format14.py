@@ -5,10 +5,12 @@ Usage: pair_format14.py PORT MARQUEUR MULT CLE_CONTROLE_HEX GUID_SERVICE
 
 It declares one interlocutor of its own, reads the relay's declaration, then
 calls IRelaisEssai: Nom (control cipher), OuvrirSession (control cipher; the
-answer is the channel key), Additionner(20, 22) and Echouer under the channel
-key (AES-256-CBC, key and IV from the SHA-384 of the key bytes). Every request
-carries the annex data the relay reads. Prints one line per answer. Loopback
-only.
+answer is the channel key), then Additionner(20, 22) under the channel key
+(AES-256-CBC, key and IV from the SHA-384 of the key bytes) with a token of no
+session, and Echouer with no token: the relay refuses both, since it has no
+session of this peer. Every request carries the annex data the relay reads
+(the token's 16 bytes unless a control message, then the count of linguistic
+preferences). Prints one line per answer. Loopback only.
 """
 import hashlib
 import socket
@@ -100,9 +102,10 @@ class Pair:
                     raise SystemExit('version de routage')
                 return donnees[4:20]
 
-    def appeler(self, relais, service, indice, parametres, autorisations, id_echange):
-        # The relay's annex data: its linguistic preferences (none: a count of 0).
-        annexe = struct.pack('<i', 0)
+    def appeler(self, relais, service, indice, parametres, autorisations, id_echange, jeton=NUL):
+        # The relay's annex data: the login token (not on control messages), then the
+        # linguistic preferences (none: a count of 0).
+        annexe = (b'' if autorisations & 0x100 else jeton) + struct.pack('<i', 0)
         requete = service + struct.pack('<iii', indice, len(parametres), len(annexe)) + parametres + annexe
         self.envoyer(autorisations | 0x4, id_echange, requete, self.id, relais)
         while True:
@@ -130,10 +133,11 @@ def main():
     n, = struct.unpack('<i', r[:4])
     p.cle = chiffreur_canal(r[4:4 + n])
     print('cle', statut, n, flush=True)
-    statut, r = p.appeler(relais, service, 4, struct.pack('<ii', 20, 22), 0, 3)
-    print('somme', statut, struct.unpack('<i', r)[0], flush=True)
+    statut, r = p.appeler(relais, service, 4, struct.pack('<ii', 20, 22), 0, 3, uuid.uuid4().bytes_le)
+    print('somme', statut, 'Session utilisateur invalide'.encode('utf-8') in r, flush=True)
     statut, r = p.appeler(relais, service, 6, chaine('de python'), 0, 4)
-    print('erreur', statut, b'de python' in r, flush=True)
+    print('erreur', statut, "L'accès est interdit aux utilisateurs non authentifiés.".encode('utf-8') in r,
+          flush=True)
     p.s.close()
 
 

@@ -1,0 +1,287 @@
+#include "AuthentificationRelais.h"
+
+#include <openssl/crypto.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "application/InformationApplication.h"
+#include "communication/DiffuseurAbonnes.h"
+#include "base/ConstantesProtocole.h"
+#include "base/Hexa.h"
+#include "base/KVTickCount.h"
+#include "system/Hachage.h"
+
+namespace {
+constexpr size_t CTailleDonneesOpaques = 32;
+constexpr size_t CEchangesMax = 64;
+constexpr int64_t CDureeEchange = 120000;
+constexpr int32_t CEchecsAvantBlocage = 5;
+constexpr int64_t CDureeBlocage = 60000;
+const TCompareOptions CModeLogin{coIgnoreCase, coIgnoreNonSpace};
+
+TBytes Aleatoire(size_t ALongueur) {
+  TBytes r(ALongueur, 0);
+  GenererOctetsAleatoires(r.data(), r.size());
+  return r;
+}
+
+bool MemesOctets(const TBytes& A, const TBytes& B) {
+  return A.size() == B.size() && CRYPTO_memcmp(A.data(), B.data(), A.size()) == 0;
+}
+
+// The authentication cipher of a user, from its stored fingerprint.
+TRef<IChiffreur> ChiffreurUtilisateur(const TypeUtilisateurRelais& AUtilisateur) {
+  return CreerChiffreurAuthentification(TypeLoginChiffre::Create(AUtilisateur.Login), CModeLogin,
+                                        MotDePasseChiffreTelQuel(AUtilisateur.Empreinte));
+}
+
+String ChampFichier(const std::string& AChamp) { return Trim(Utf8VersChaine(AChamp)); }
+
+// Closes a client's sessions when its identifier leaves the relay's interlocutor.
+class TAbonneDeconnexionsRelais : public TAbonneInterlocuteurVide {
+ public:
+  explicit TAbonneDeconnexionsRelais(IGestionSessionsUtilisateurs* ASessions)
+      : TAbonneInterlocuteurVide(true), FSessions(ASessions) {}
+  void SurSuppressionIdentifiantImage(const TGUID& AIdentifiant) override {
+    FSessions->FermerSessionsInterlocuteur(AIdentifiant, nullptr, {});
+  }
+
+ private:
+  TRef<IGestionSessionsUtilisateurs> FSessions;
+};
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+TypeUtilisateurRelais TBaseUtilisateursRelais::Creer(const String& ALogin, uint32_t AIdent, const String& AMotDePasse,
+                                                      bool AMotDePasseReplie) {
+  TypeUtilisateurRelais u;
+  u.Login = ALogin;
+  u.IdentUtilisateur = AIdent;
+  u.Alea = OctetsEnHexa(Aleatoire(16));
+  u.MotDePasseReplie = AMotDePasseReplie;
+  u.Empreinte = CalculerEmpreinteMotDePasse(MotDePasseChiffreTelQuel(AMotDePasse), MotDePasseChiffreTelQuel(u.Alea),
+                                            AMotDePasseReplie)
+                    .ValeurEnClair();
+  return u;
+}
+
+TBaseUtilisateursRelais TBaseUtilisateursRelais::Essai() {
+  TBaseUtilisateursRelais b;
+  b.Ajouter(Creer(CLoginEssaiRelais, 1, CMotDePasseEssaiRelais, false));
+  return b;
+}
+
+TBaseUtilisateursRelais TBaseUtilisateursRelais::Charger(const std::string& AFichier) {
+  struct stat LEtat {};
+  if (::stat(AFichier.c_str(), &LEtat) != 0)
+    throw Exception(u"Fichier des utilisateurs introuvable : " + Utf8VersChaine(AFichier));
+  if ((LEtat.st_mode & 077) != 0)
+    throw Exception(u"Le fichier des utilisateurs ne doit être lisible que par son propriétaire : " +
+                    Utf8VersChaine(AFichier));
+  std::ifstream f(AFichier);
+  TBaseUtilisateursRelais b;
+  std::string LLigne;
+  int32_t LNumero = 0;
+  while (std::getline(f, LLigne)) {
+    ++LNumero;
+    if (!LLigne.empty() && LLigne.back() == '\r') LLigne.pop_back();
+    if (LLigne.empty() || LLigne[0] == '#') continue;
+    std::vector<std::string> c;
+    size_t p = 0;
+    for (size_t q; (q = LLigne.find(';', p)) != std::string::npos; p = q + 1) c.push_back(LLigne.substr(p, q - p));
+    c.push_back(LLigne.substr(p));
+    TypeUtilisateurRelais u;
+    bool LCorrect = c.size() == 4 || (c.size() == 5 && ChampFichier(c[4]) == u"R");
+    if (LCorrect) {
+      u.Login = ChampFichier(c[0]);
+      u.Alea = ChampFichier(c[2]);
+      u.Empreinte = ChampFichier(c[3]);
+      u.MotDePasseReplie = c.size() == 5;
+      try {
+        u.IdentUtilisateur = static_cast<uint32_t>(std::stoul(c[1]));
+      } catch (const std::exception&) {
+        LCorrect = false;
+      }
+      uint8_t h[32];
+      LCorrect = LCorrect && !u.Login.empty() && !u.Alea.empty() && u.Empreinte.size() == 64 &&
+                 TryHexaEnOctets(u.Empreinte, h, sizeof h) &&
+                 u.Empreinte.find_first_of(u"abcdef") == String::npos;
+    }
+    if (!LCorrect) throw Exception(Format(u"Ligne %d incorrecte dans le fichier des utilisateurs", {LNumero}));
+    b.Ajouter(std::move(u));
+  }
+  return b;
+}
+
+// ---------------------------------------------------------------------------
+
+TServiceAuthentificationRelais::TServiceAuthentificationRelais(IInterlocuteur* AInterlocuteur,
+                                                               const TBaseUtilisateursRelais& ABase,
+                                                               IGestionSessionsUtilisateurs* ASessions)
+    : TImplemente(true), FInterlocuteur(AInterlocuteur), FBase(ABase), FSessions(ASessions) {}
+
+void TServiceAuthentificationRelais::Publier(IInterlocuteur* AInterlocuteur, const TBaseUtilisateursRelais& ABase,
+                                             IGestionSessionsUtilisateurs* ASessions) {
+  TRef<TServiceAuthentificationRelais> s = Nouveau<TServiceAuthentificationRelais>(AInterlocuteur, ABase, ASessions);
+  TListeProxiesServicesInvocables* l = AInterlocuteur->GetListeProxies();
+  l->AjouterProxy(std::make_shared<TProxyServeur>(
+      Dispatcheur_IServiceASAuthentification(), TRef<IInterface>(static_cast<IServiceASAuthentification*>(s.Get()))));
+  l->AjouterProxy(std::make_shared<TProxyServeur>(
+      Dispatcheur_IServiceASAuthentificationAsync(),
+      TRef<IInterface>(static_cast<IServiceASAuthentificationAsync*>(s.Get()))));
+  l->AjouterProxy(std::make_shared<TProxyServeur>(
+      Dispatcheur_IEssaiAuthentificationRelais(),
+      TRef<IInterface>(static_cast<IEssaiAuthentificationRelais*>(s.Get()))));
+}
+
+TBytes TServiceAuthentificationRelais::AuthentificationNecessaire(bool, TBytes& ADonneesOpaques) {
+  // The relay grants no login without a password: the identification dialog is needed.
+  ADonneesOpaques.clear();
+  return TBytes();
+}
+
+TServiceAuthentificationRelais::TEchange* TServiceAuthentificationRelais::Echange(const TBytes& ADonnees,
+                                                                                TypeEtape AEtape) {
+  auto it = FEchanges.find(ADonnees);
+  if (it == FEchanges.end()) return nullptr;
+  // An exchange belongs to its caller and to its step; an expired one is gone.
+  if (it->second.Echeance < TickCountCourant()) {
+    FEchanges.erase(it);
+    return nullptr;
+  }
+  if (it->second.Appelant != FInterlocuteur->GetIdAppelant() || it->second.Etape != AEtape) return nullptr;
+  return &it->second;
+}
+
+void TServiceAuthentificationRelais::NoterEchec() {
+  TEchecs& e = FEchecs[FInterlocuteur->GetIdAppelant()];
+  if (++e.Nombre >= CEchecsAvantBlocage) {
+    e.Nombre = 0;
+    e.BloqueJusqua = TickCountCourant() + CDureeBlocage;
+  }
+}
+
+TBytes TServiceAuthentificationRelais::InitialiserLogin() {
+  const int64_t LMaintenant = TickCountCourant();
+  auto b = FEchecs.find(FInterlocuteur->GetIdAppelant());
+  if (b != FEchecs.end() && b->second.BloqueJusqua > LMaintenant) return TBytes();
+  std::erase_if(FEchanges, [&](const auto& e) { return e.second.Echeance < LMaintenant; });
+  if (FEchanges.size() >= CEchangesMax) {
+    auto LPlusAncien = std::min_element(FEchanges.begin(), FEchanges.end(), [](const auto& x, const auto& y) {
+      return x.second.Echeance < y.second.Echeance;
+    });
+    FEchanges.erase(LPlusAncien);
+  }
+  TBytes LDonnees = Aleatoire(CTailleDonneesOpaques);
+  TEchange e;
+  e.Appelant = FInterlocuteur->GetIdAppelant();
+  e.Echeance = LMaintenant + CDureeEchange;
+  FEchanges.emplace(LDonnees, e);
+  return LDonnees;
+}
+
+TypeReponseIdentificationUtilisateur TServiceAuthentificationRelais::IdentifierUtilisateur(
+    TBytes& ADonneesOpaquesLogin, const TBytes& AReponseDefiIdentification) {
+  TEchange* e = Echange(ADonneesOpaquesLogin, TypeEtape::Initialise);
+  if (!e) throw ESAEchecAuthentification();
+  const auto& LUtilisateurs = FBase.Utilisateurs();
+  for (size_t i = 0; i < LUtilisateurs.size(); ++i) {
+    TRef<IChiffreur> c = CreerChiffreurIdentification(TypeLoginChiffre::Create(LUtilisateurs[i].Login));
+    if (MemesOctets(c->Chiffrer(ADonneesOpaquesLogin), AReponseDefiIdentification)) {
+      e->Utilisateur = static_cast<int32_t>(i);
+      break;
+    }
+  }
+  e->Etape = TypeEtape::Identifie;
+  TypeReponseIdentificationUtilisateur r;
+  r.ModeComparaisonLogin = CModeLogin;
+  if (e->Utilisateur < 0) {
+    // An unknown login is answered like a known one: it fails at authentication.
+    e->AleaInconnu = OctetsEnHexa(Aleatoire(16));
+    r.AleaPourEmpreinteMotDePasse = TypeMotDePasseChiffre::Create(e->AleaInconnu).ValeurHexa();
+    return r;
+  }
+  const TypeUtilisateurRelais& u = LUtilisateurs[static_cast<size_t>(e->Utilisateur)];
+  if (u.MotDePasseReplie) r.ModeComparaisonMotDePasse = CModeLogin;
+  r.AleaPourEmpreinteMotDePasse = TypeMotDePasseChiffre::Create(u.Alea).ValeurHexa();
+  return r;
+}
+
+TBytes TServiceAuthentificationRelais::AuthentifierUtilisateur(TBytes& ADonneesOpaquesLogin,
+                                                                const TBytes& AReponseDefiAuthentification) {
+  TEchange* e = Echange(ADonneesOpaquesLogin, TypeEtape::Identifie);
+  if (!e || e->Utilisateur < 0) {
+    if (e) FEchanges.erase(ADonneesOpaquesLogin);
+    NoterEchec();
+    return TBytes();
+  }
+  const TypeUtilisateurRelais& u = FBase.Utilisateurs()[static_cast<size_t>(e->Utilisateur)];
+  TRef<IChiffreur> c = ChiffreurUtilisateur(u);
+  if (!MemesOctets(c->Chiffrer(ADonneesOpaquesLogin), AReponseDefiAuthentification)) {
+    FEchanges.erase(ADonneesOpaquesLogin);
+    NoterEchec();
+    return TBytes();
+  }
+  FEchecs.erase(FInterlocuteur->GetIdAppelant());
+  e->Etape = TypeEtape::Authentifie;
+  TypeReponseAuthentificationASUtilisateur r{u.IdentUtilisateur, false, Aleatoire(32)};
+  TBytes LBloc = EcrireReponseAuthentificationAS(r);
+  if (FLongueurReponse >= 0 && static_cast<size_t>(FLongueurReponse) < LBloc.size()) {
+    LBloc.resize(static_cast<size_t>(FLongueurReponse));
+    r.SecretChiffrement = LBloc.size() > 5 ? LBloc.substr(5) : TBytes();
+  }
+  FLongueurReponse = -1;
+  // The caller's channel takes the secret now; this answer still leaves under the control cipher.
+  if (!r.SecretChiffrement.empty()) {
+    const TGUID LMoi = FInterlocuteur->GetIdentifiant();
+    FInterlocuteur->EnvoyerParametreIntermediaire(LMoi, FInterlocuteur->GetIdAppelant(), LMoi, r.SecretChiffrement);
+  }
+  TBytes LReponse = c->Chiffrer(LBloc);
+  OPENSSL_cleanse(LBloc.data(), LBloc.size());
+  OPENSSL_cleanse(r.SecretChiffrement.data(), r.SecretChiffrement.size());
+  return LReponse;
+}
+
+bool TServiceAuthentificationRelais::SeLoguer(const TBytes& ADonneesOpaquesLogin, TGUID& AJetonObtenu,
+                                              String& AMessageRefus) {
+  AJetonObtenu = TGUID();
+  TEchange* e = Echange(ADonneesOpaquesLogin, TypeEtape::Authentifie);
+  if (!e) {
+    AMessageRefus = ChargerRessource(SIdentifiantOuMotDePasseIncorrect);
+    return false;
+  }
+  const TypeUtilisateurRelais u = FBase.Utilisateurs()[static_cast<size_t>(e->Utilisateur)];
+  FEchanges.erase(ADonneesOpaquesLogin);
+  const TGUID LJeton = TGUID::Nouveau();
+  FSessions->CreerSessionClientExecutable(PKV_VELARIN, GAO_AdminRelais, TypeVersion{}, String(), false, TGUID(),
+                                          false, LJeton, FInterlocuteur->GetIdAppelant(), FInterlocuteur, 3,
+                                          AutoriseModif, 0, u.IdentUtilisateur, 0, ML_ModeAdministratif, false);
+  AJetonObtenu = LJeton;
+  return true;
+}
+
+void TServiceAuthentificationRelais::SeDeloguer() {
+  // The call's token made its session current: it closes when the call ends.
+  const TypeContexteSessionCourante c = FSessions->GetContexteSessionCourante();
+  if (!c.IdSession.EstNul()) FSessions->FermerSessionClient(c.IdSession, 0, FInterlocuteur);
+}
+
+TRef<TGestionSessionsUtilisateurs> CreerGestionSessionsRelais() {
+  TRef<IInformationApplication> LInformation(
+      Nouveau<TInformationApplicationCommuneOrvik>(PKV_VELARIN, GAO_Relais, false, FRANCE, 0));
+  TRef<TGestionSessionsUtilisateurs> g = Nouveau<TGestionSessionsUtilisateurs>(
+      LInformation.Get(), TRef<IAccesseurLectureEcritureSessionCourante>(Nouveau<TGestionSessionCourante>()).Get(),
+      nullptr);
+  g->AjouterInstanciateurQui(TRef<IInstanciateurQui>(Nouveau<TInstanciateurQuiAdministratifAS>()).Get());
+  g->AjouterInstanciateurQui(TRef<IInstanciateurQui>(Nouveau<TInstanciateurQuiAdminServeurAnonyme>()).Get());
+  g->AjouterRemplisseurSession(TRef<IRemplisseurSessionUtilisateur>(Nouveau<TRemplisseurSessionAdministratifAS>()).Get());
+  g->AjouterRemplisseurSession(
+      TRef<IRemplisseurSessionUtilisateur>(Nouveau<TRemplisseurSessionAdminServeurAnonyme>()).Get());
+  return g;
+}
+
+void SurveillerDeconnexionsRelais(IInterlocuteur* AInterlocuteur, IGestionSessionsUtilisateurs* ASessions) {
+  AInterlocuteur->GetAbonnes()->Abonner(TRef<IAbonneInterlocuteur>(Nouveau<TAbonneDeconnexionsRelais>(ASessions)).Get());
+}

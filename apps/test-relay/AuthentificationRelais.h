@@ -1,0 +1,115 @@
+// The test relay's side of the login exchange (test support and demo peer).
+//
+// Its user base holds, per user, the login, the user's identifier, the random
+// value of the password fingerprint and the fingerprint itself (SHA-256 of
+// alea ‖ password in upper-case hexadecimal): never the password. Without a
+// file the base holds the documented test user ("essai" / "Relais-Essai-1").
+// A file (`--utilisateurs FILE`, which must not be readable by others) holds
+// one user per line, fields separated by ';':
+//
+//   login;identifier;alea;fingerprint[;R]
+//
+// "R" asks the console to fold the password (case, accents) before hashing;
+// the fingerprint is then that of the folded password. Lines starting with '#'
+// are comments. A fingerprint can be computed with
+// `printf '%s%s' ALEA PASSWORD | sha256sum`, upper-cased.
+//
+// The exchange: InitialiserLogin hands out 32 random bytes that name the
+// exchange (at most 64 pending, for 2 minutes, bound to the caller); the
+// identification challenge finds the user (an unknown login gets a random
+// alea, and fails at authentication); the authentication challenge is checked
+// against the user's fingerprint, and a fresh 32-byte channel secret is set on
+// the caller's channel and returned; SeLoguer opens the user's session in the
+// relay's sessions manager, whose GUID is the login token. Five refused
+// authentications from one caller refuse its logins for one minute
+// (InitialiserLogin answers nothing). A client's sessions close when it
+// disconnects.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "AuthentificationRelais.gen.h"
+#include "communication/Interlocuteur.h"
+#include "users/Authentification.h"
+#include "users/GestionSessionsUtilisateurs.h"
+
+// The documented test user of the relay (test support only).
+inline constexpr char16_t CLoginEssaiRelais[] = u"essai";
+inline constexpr char16_t CMotDePasseEssaiRelais[] = u"Relais-Essai-1";
+
+struct TypeUtilisateurRelais {
+  String Login;
+  uint32_t IdentUtilisateur = 0;
+  String Alea;
+  String Empreinte;  // 64 upper-case hexadecimal digits
+  bool MotDePasseReplie = false;
+};
+
+class TBaseUtilisateursRelais {
+ public:
+  // The documented test user alone.
+  static TBaseUtilisateursRelais Essai();
+  // Raises with the line's number for a malformed line, or when the file is readable by others.
+  static TBaseUtilisateursRelais Charger(const std::string& AFichier);
+  // A user from its login and clear password (its alea drawn at random).
+  static TypeUtilisateurRelais Creer(const String& ALogin, uint32_t AIdent, const String& AMotDePasse,
+                                     bool AMotDePasseReplie);
+  void Ajouter(TypeUtilisateurRelais AUtilisateur) { FUtilisateurs.push_back(std::move(AUtilisateur)); }
+  const std::vector<TypeUtilisateurRelais>& Utilisateurs() const { return FUtilisateurs; }
+
+ private:
+  std::vector<TypeUtilisateurRelais> FUtilisateurs;
+};
+
+class TServiceAuthentificationRelais
+    : public TImplemente<TObjetInterfacable, IServiceASAuthentification, IServiceASAuthentificationAsync,
+                         IEssaiAuthentificationRelais> {
+ public:
+  // AInterlocuteur publishes the service (not counted: it holds the service).
+  TServiceAuthentificationRelais(IInterlocuteur* AInterlocuteur, const TBaseUtilisateursRelais& ABase,
+                                 IGestionSessionsUtilisateurs* ASessions);
+  // Publishes the three interfaces on AInterlocuteur's proxy list.
+  static void Publier(IInterlocuteur* AInterlocuteur, const TBaseUtilisateursRelais& ABase,
+                      IGestionSessionsUtilisateurs* ASessions);
+
+  TBytes AuthentificationNecessaire(bool ACasHeberge, TBytes& ADonneesOpaques) override;
+  TBytes InitialiserLogin() override;
+  TypeReponseIdentificationUtilisateur IdentifierUtilisateur(TBytes& ADonneesOpaquesLogin,
+                                                             const TBytes& AReponseDefiIdentification) override;
+  TBytes AuthentifierUtilisateur(TBytes& ADonneesOpaquesLogin, const TBytes& AReponseDefiAuthentification) override;
+  bool SeLoguer(const TBytes& ADonneesOpaquesLogin, TGUID& AJetonObtenu, String& AMessageRefus) override;
+  TypeModeDeverrouillageSpecialHebergement GetModeDeverrouillageSpecialHebergement() override { return MDSH_Aucun; }
+  TypeEtatBaseUtilisateurPrete BaseUtilisateursPrete() override { return EBUP_Prete; }
+  void SeDeloguer() override;
+  void DefinirLongueurReponse(int32_t ALongueur) override { FLongueurReponse = ALongueur; }
+
+ private:
+  enum class TypeEtape : uint8_t { Initialise, Identifie, Authentifie };
+  struct TEchange {
+    TGUID Appelant;
+    int64_t Echeance = 0;
+    TypeEtape Etape = TypeEtape::Initialise;
+    int32_t Utilisateur = -1;  // -1: unknown login
+    String AleaInconnu;        // the alea handed to an unknown login
+  };
+  struct TEchecs {
+    int32_t Nombre = 0;
+    int64_t BloqueJusqua = 0;
+  };
+  TEchange* Echange(const TBytes& ADonnees, TypeEtape AEtape);
+  void NoterEchec();
+
+  IInterlocuteur* FInterlocuteur;
+  TBaseUtilisateursRelais FBase;
+  TRef<IGestionSessionsUtilisateurs> FSessions;
+  std::map<TBytes, TEchange> FEchanges;
+  std::map<TGUID, TEchecs> FEchecs;
+  int32_t FLongueurReponse = -1;
+};
+
+// The relay's sessions: the administration server's identity factories and fillers.
+TRef<TGestionSessionsUtilisateurs> CreerGestionSessionsRelais();
+// Closes a client's sessions when it disconnects from AInterlocuteur.
+void SurveillerDeconnexionsRelais(IInterlocuteur* AInterlocuteur, IGestionSessionsUtilisateurs* ASessions);
