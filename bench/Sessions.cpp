@@ -68,7 +68,8 @@ TRef<TGestionSessionsUtilisateurs> NouveauGestionnaire(IAccesseurLectureEcriture
   TRef<TGestionSessionsUtilisateurs> g = Nouveau<TGestionSessionsUtilisateurs>(
       TRef<IInformationApplication>(Nouveau<TInformationBanc>()).Get(), ACourante, nullptr);
   g->AjouterInstanciateurQui(TRef<IInstanciateurQui>(Nouveau<TInstanciateurQuiAdministratifAS>()).Get());
-  g->AjouterRemplisseurSession(TRef<IRemplisseurSessionUtilisateur>(Nouveau<TRemplisseurSessionAdministratifAS>()).Get());
+  g->AjouterRemplisseurSession(
+      TRef<IRemplisseurSessionUtilisateur>(Nouveau<TRemplisseurSessionAdministratifAS>()).Get());
   return g;
 }
 
@@ -109,9 +110,8 @@ void Table(benchmark::State& AEtat) {
   for (auto _ : AEtat) {
     TTable t;
     for (int i = 0; i < CNombre; ++i)
-      t.emplace(ids.Sessions[size_t(i)],
-                TEnregistrement{ids.Interlocuteurs[size_t(i)], uint32_t(i + 1), i % 3 ? GAO_Client : GAO_Relais,
-                                u"poste"});
+      t.emplace(ids.Sessions[size_t(i)], TEnregistrement{ids.Interlocuteurs[size_t(i)], uint32_t(i + 1),
+                                                         i % 3 ? GAO_Client : GAO_Relais, u"poste"});
     int64_t n = 0;
     for (int i = 0; i < CNombre; ++i) n += t.find(ids.Sessions[size_t(i)])->second.Ident;
     int32_t lourds = 0, relais = 0;
@@ -132,7 +132,9 @@ void Table(benchmark::State& AEtat) {
   }
   AEtat.SetItemsProcessed(AEtat.iterations() * CNombre);
 }
-void BM_UnorderedMap(benchmark::State& AEtat) { Table<std::unordered_map<TGUID, TEnregistrement, THachageGuid>>(AEtat); }
+void BM_UnorderedMap(benchmark::State& AEtat) {
+  Table<std::unordered_map<TGUID, TEnregistrement, THachageGuid>>(AEtat);
+}
 void BM_AbslFlatHashMap(benchmark::State& AEtat) {
   Table<absl::flat_hash_map<TGUID, TEnregistrement, THachageGuid>>(AEtat);
 }

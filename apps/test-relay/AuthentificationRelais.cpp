@@ -6,10 +6,10 @@
 #include <fstream>
 
 #include "application/InformationApplication.h"
-#include "communication/DiffuseurAbonnes.h"
 #include "base/ConstantesProtocole.h"
 #include "base/Hexa.h"
 #include "base/KVTickCount.h"
+#include "communication/DiffuseurAbonnes.h"
 #include "system/Hachage.h"
 
 namespace {
@@ -55,7 +55,7 @@ class TAbonneDeconnexionsRelais : public TAbonneInterlocuteurVide {
 // ---------------------------------------------------------------------------
 
 TypeUtilisateurRelais TBaseUtilisateursRelais::Creer(const String& ALogin, uint32_t AIdent, const String& AMotDePasse,
-                                                      bool AMotDePasseReplie) {
+                                                     bool AMotDePasseReplie) {
   TypeUtilisateurRelais u;
   u.Login = ALogin;
   u.IdentUtilisateur = AIdent;
@@ -106,8 +106,7 @@ TBaseUtilisateursRelais TBaseUtilisateursRelais::Charger(const std::string& AFic
       }
       uint8_t h[32];
       LCorrect = LCorrect && !u.Login.empty() && !u.Alea.empty() && u.Empreinte.size() == 64 &&
-                 TryHexaEnOctets(u.Empreinte, h, sizeof h) &&
-                 u.Empreinte.find_first_of(u"abcdef") == String::npos;
+                 TryHexaEnOctets(u.Empreinte, h, sizeof h) && u.Empreinte.find_first_of(u"abcdef") == String::npos;
     }
     if (!LCorrect) throw Exception(Format(u"Ligne %d incorrecte dans le fichier des utilisateurs", {LNumero}));
     b.Ajouter(std::move(u));
@@ -126,14 +125,14 @@ void TServiceAuthentificationRelais::Publier(IInterlocuteur* AInterlocuteur, con
                                              IGestionSessionsUtilisateurs* ASessions) {
   TRef<TServiceAuthentificationRelais> s = Nouveau<TServiceAuthentificationRelais>(AInterlocuteur, ABase, ASessions);
   TListeProxiesServicesInvocables* l = AInterlocuteur->GetListeProxies();
-  l->AjouterProxy(std::make_shared<TProxyServeur>(
-      Dispatcheur_IServiceASAuthentification(), TRef<IInterface>(static_cast<IServiceASAuthentification*>(s.Get()))));
-  l->AjouterProxy(std::make_shared<TProxyServeur>(
-      Dispatcheur_IServiceASAuthentificationAsync(),
-      TRef<IInterface>(static_cast<IServiceASAuthentificationAsync*>(s.Get()))));
-  l->AjouterProxy(std::make_shared<TProxyServeur>(
-      Dispatcheur_IEssaiAuthentificationRelais(),
-      TRef<IInterface>(static_cast<IEssaiAuthentificationRelais*>(s.Get()))));
+  l->AjouterProxy(std::make_shared<TProxyServeur>(Dispatcheur_IServiceASAuthentification(),
+                                                  TRef<IInterface>(static_cast<IServiceASAuthentification*>(s.Get()))));
+  l->AjouterProxy(
+      std::make_shared<TProxyServeur>(Dispatcheur_IServiceASAuthentificationAsync(),
+                                      TRef<IInterface>(static_cast<IServiceASAuthentificationAsync*>(s.Get()))));
+  l->AjouterProxy(
+      std::make_shared<TProxyServeur>(Dispatcheur_IEssaiAuthentificationRelais(),
+                                      TRef<IInterface>(static_cast<IEssaiAuthentificationRelais*>(s.Get()))));
 }
 
 TBytes TServiceAuthentificationRelais::AuthentificationNecessaire(bool, TBytes& ADonneesOpaques) {
@@ -143,7 +142,7 @@ TBytes TServiceAuthentificationRelais::AuthentificationNecessaire(bool, TBytes& 
 }
 
 TServiceAuthentificationRelais::TEchange* TServiceAuthentificationRelais::Echange(const TBytes& ADonnees,
-                                                                                TypeEtape AEtape) {
+                                                                                  TypeEtape AEtape) {
   auto it = FEchanges.find(ADonnees);
   if (it == FEchanges.end()) return nullptr;
   // An exchange belongs to its caller and to its step; an expired one is gone.
@@ -210,7 +209,7 @@ TypeReponseIdentificationUtilisateur TServiceAuthentificationRelais::IdentifierU
 }
 
 TBytes TServiceAuthentificationRelais::AuthentifierUtilisateur(TBytes& ADonneesOpaquesLogin,
-                                                                const TBytes& AReponseDefiAuthentification) {
+                                                               const TBytes& AReponseDefiAuthentification) {
   TEchange* e = Echange(ADonneesOpaquesLogin, TypeEtape::Identifie);
   if (!e || e->Utilisateur < 0) {
     if (e) FEchanges.erase(ADonneesOpaquesLogin);
@@ -255,9 +254,9 @@ bool TServiceAuthentificationRelais::SeLoguer(const TBytes& ADonneesOpaquesLogin
   const TypeUtilisateurRelais u = FBase.Utilisateurs()[static_cast<size_t>(e->Utilisateur)];
   FEchanges.erase(ADonneesOpaquesLogin);
   const TGUID LJeton = TGUID::Nouveau();
-  FSessions->CreerSessionClientExecutable(PKV_VELARIN, GAO_AdminRelais, TypeVersion{}, String(), false, TGUID(),
-                                          false, LJeton, FInterlocuteur->GetIdAppelant(), FInterlocuteur, 3,
-                                          AutoriseModif, 0, u.IdentUtilisateur, 0, ML_ModeAdministratif, false);
+  FSessions->CreerSessionClientExecutable(PKV_VELARIN, GAO_AdminRelais, TypeVersion{}, String(), false, TGUID(), false,
+                                          LJeton, FInterlocuteur->GetIdAppelant(), FInterlocuteur, 3, AutoriseModif, 0,
+                                          u.IdentUtilisateur, 0, ML_ModeAdministratif, false);
   AJetonObtenu = LJeton;
   return true;
 }
@@ -276,12 +275,14 @@ TRef<TGestionSessionsUtilisateurs> CreerGestionSessionsRelais() {
       nullptr);
   g->AjouterInstanciateurQui(TRef<IInstanciateurQui>(Nouveau<TInstanciateurQuiAdministratifAS>()).Get());
   g->AjouterInstanciateurQui(TRef<IInstanciateurQui>(Nouveau<TInstanciateurQuiAdminServeurAnonyme>()).Get());
-  g->AjouterRemplisseurSession(TRef<IRemplisseurSessionUtilisateur>(Nouveau<TRemplisseurSessionAdministratifAS>()).Get());
+  g->AjouterRemplisseurSession(
+      TRef<IRemplisseurSessionUtilisateur>(Nouveau<TRemplisseurSessionAdministratifAS>()).Get());
   g->AjouterRemplisseurSession(
       TRef<IRemplisseurSessionUtilisateur>(Nouveau<TRemplisseurSessionAdminServeurAnonyme>()).Get());
   return g;
 }
 
 void SurveillerDeconnexionsRelais(IInterlocuteur* AInterlocuteur, IGestionSessionsUtilisateurs* ASessions) {
-  AInterlocuteur->GetAbonnes()->Abonner(TRef<IAbonneInterlocuteur>(Nouveau<TAbonneDeconnexionsRelais>(ASessions)).Get());
+  AInterlocuteur->GetAbonnes()->Abonner(
+      TRef<IAbonneInterlocuteur>(Nouveau<TAbonneDeconnexionsRelais>(ASessions)).Get());
 }

@@ -16,8 +16,8 @@
 #include "communication/Callbacks.h"
 #include "communication/DiffuseurAbonnes.h"
 #include "communication/DonneesAnnexes.h"
-#include "users/GestionDonneesAnnexesJetonsLogin.h"
 #include "platform/DossiersProgramme.h"
+#include "users/GestionDonneesAnnexesJetonsLogin.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../base/Oracle.h"
+#include "Oracle.h"
 #include "base/ConstantesProtocole.h"
 #include "base/Flux.h"
 #include "base/Hexa.h"
