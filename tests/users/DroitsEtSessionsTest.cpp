@@ -255,6 +255,15 @@ TEST(Sessions, CouranteFermetureDiffereeEtNotifications) {
   EXPECT_EQ(b.Abonne->J, (std::vector<std::string>{"nouvelle C", "nouvelle C", "fermeture C"}));
 }
 
+TEST(Sessions, FermerLaSessionClientCouranteSansSessionApplicative) {
+  Banc b;
+  TRef<ISessionUtilisateur> a = b.Client(A, 7, true);
+  b.G->FermerSessionClientCourante();
+  EXPECT_FALSE(b.Courante->GetSessionCourante());
+  EXPECT_FALSE(b.G->GetSession(A));
+  EXPECT_EQ(b.Abonne->J, (std::vector<std::string>{"nouvelle A", "courante A 0", "courante - 0", "fermeture A"}));
+}
+
 TEST(Sessions, ContexteDeLaSessionCouranteEtImpersonnalisation) {
   Banc b(true);
   // No current session: the null GUID and -1.
@@ -356,4 +365,85 @@ TEST(Sessions, GuidsDesInterfaces) {
   // Raising an event with no subscriber does nothing.
   TRef<INotifieurChangementSession> n(Nouveau<TNotifieurChangementSession>());
   n->GetInvocateur()->Invoquer()->ChangementSessionCourante(nullptr, 0);
+}
+
+namespace {
+class TAbonneCaches : public TImplemente<TObjetInterfacable, IAbonneGestionCachesSessions> {
+ public:
+  TAbonneCaches() : TImplemente(true) {}
+  void SetGestionCaches(IGestionCachesSessionsUtilisateurs* g) override {
+    J.push_back(g ? "gestion" : "aucune");
+    Gestion = g;
+  }
+  void SetActif(bool a) override { J.push_back(a ? "actif" : "inactif"); }
+  std::vector<std::string> J;
+  IGestionCachesSessionsUtilisateurs* Gestion = nullptr;
+};
+
+class TQuiCache : public TQuiAdminServeur {
+ public:
+  using TQuiAdminServeur::TQuiAdminServeur;
+  void ViderCaches() override { ++Vidages; }
+  static inline int Vidages = 0;
+};
+class TInstanciateurCache : public TImplemente<TObjetInterfacable, IInstanciateurQui> {
+ public:
+  TInstanciateurCache() : TImplemente(true) {}
+  bool PeutInstancier(TypeGenreSession, const TGUID&, int32_t, uint8_t, uint32_t) override { return true; }
+  TQui* Instancier(TypeGenreSession, const TGUID&, int32_t, uint8_t, uint32_t i) override {
+    return Nouveau<TQuiCache>(i);
+  }
+};
+
+class TSourceDeconnexions : public TImplemente<TObjetInterfacable, ISourceDeconnexions> {
+ public:
+  TSourceDeconnexions()
+      : TImplemente(true), FInvocateur(TInvocateurMultiple::CreerPourType<IAbonneDeconnexions>(geiPoursuivre)) {}
+  TRef<IInvocateurMultiple<IAbonneDeconnexions>> GetInvocateurDeconnexions() override { return FInvocateur; }
+  void NoterAvis(const String& AAvis) override { Avis.push_back(AAvis); }
+  std::vector<String> Avis;
+
+ private:
+  TRef<IInvocateurMultiple<IAbonneDeconnexions>> FInvocateur;
+};
+}  // namespace
+
+TEST(Sessions, AbonnesDesCachesEtSourceDeDeconnexions) {
+  TRef<TAbonneCaches> caches = Nouveau<TAbonneCaches>();
+  TRef<TSourceDeconnexions> source = Nouveau<TSourceDeconnexions>();
+  TRef<TGestionSessionCourante> courante = Nouveau<TGestionSessionCourante>();
+  {
+    TRef<TGestionSessionsUtilisateurs> g = Nouveau<TGestionSessionsUtilisateurs>(
+        TRef<IInformationApplication>(Nouveau<TInformationApplicationEssai>()).Get(), courante.Get(), nullptr, nullptr,
+        TypeAbonnesGestionCachesSessions{TRef<IAbonneGestionCachesSessions>(caches.Get())}, source.Get());
+    EXPECT_EQ(caches->J, (std::vector<std::string>{"actif", "gestion"}));
+    EXPECT_EQ(source->GetInvocateurDeconnexions()->NombreAbonnes(), 1);
+    g->AjouterInstanciateurQui(TRef<IInstanciateurQui>(Nouveau<TInstanciateurCache>()).Get());
+    // A notice needs the session's interlocutor.
+    TRef<IInterlocuteur> interlocuteur = CreerInterlocuteur(TypeCreationInterlocuteur{});
+    auto Creer = [&](const TGUID& id, const TGUID& i) {
+      g->CreerSessionClientExecutable(PKV_VELARIN, GAO_Client, TypeVersion{}, u"p", false, TGUID(), false, id, i,
+                                      interlocuteur.Get(), 3, AutoriseModif, 0, 7, 0, ML_ModeAdministratif, false);
+    };
+    Creer(A, I1);
+    Creer(B, I2);
+    // The caches manager empties every session's caches.
+    TQuiCache::Vidages = 0;
+    caches->Gestion->ViderCaches();
+    EXPECT_EQ(TQuiCache::Vidages, 2);
+    // A client's image gone: its sessions close, each with a notice naming it by a digest.
+    source->GetInvocateurDeconnexions()->Invoquer()->SurSuppressionIdentifiantImageClient(I1, nullptr);
+    EXPECT_FALSE(g->GetSession(A));
+    EXPECT_TRUE(g->GetSession(B));
+    ASSERT_EQ(source->Avis.size(), 2u);
+    EXPECT_EQ(source->Avis[0], u"pour TGestionSessionsUtilisateurs (suite à une création de la session " +
+                                   TGestionSessionsUtilisateurs::ResumeIdSession(A) + u")");
+    for (const auto& a : source->Avis) EXPECT_EQ(a.find(A.ToString().substr(1, 8)), String::npos);
+    // The server's image gone: every client session.
+    source->GetInvocateurDeconnexions()->Invoquer()->SurSuppressionIdentifiantImageServeur(TGUID());
+    EXPECT_EQ(g->NombreSessions(), 0);
+    interlocuteur->SetConnecte(false);
+  }
+  EXPECT_EQ(caches->J, (std::vector<std::string>{"actif", "gestion", "inactif", "aucune"}));
+  EXPECT_EQ(source->GetInvocateurDeconnexions()->NombreAbonnes(), 0);
 }
