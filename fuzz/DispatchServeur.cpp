@@ -12,6 +12,7 @@
 #include "communication/DonneesAnnexes.h"
 #include "communication/FormesDescription.h"
 #include "serialization/FormateurBinaire.h"
+#include "users/GestionDonneesAnnexesJetonsLogin.h"
 
 namespace {
 
@@ -56,8 +57,12 @@ class TServiceObjets : public TImplemente<TObjetInterfacable, IEssaiObjets> {
 
 struct Banc {
   TListeProxiesServicesInvocables Liste;
+  // A server's annex data: the login token over its sessions (none open), the linguistic preferences.
+  TRef<TGestionSessionsUtilisateurs> Sessions = Nouveau<TGestionSessionsUtilisateurs>(
+      nullptr, TRef<IAccesseurLectureEcritureSessionCourante>(Nouveau<TGestionSessionCourante>()).Get(), nullptr);
   TRef<IGestionDonneesAnnexes> Annexes = TGestionDonneesAnnexesComposee::Creer(
-      {TRef<IGestionDonneesAnnexes>(Nouveau<TGestionDonneesAnnexesPreferencesLinguistiques>(true))});
+      {TGestionDonneesAnnexesJetonsLogin::CreerPourSessions(Sessions.Get(), true),
+       TRef<IGestionDonneesAnnexes>(Nouveau<TGestionDonneesAnnexesPreferencesLinguistiques>(true))});
   Banc() {
     Liste.AjouterProxy(std::make_shared<TProxyServeur>(
         Dispatcheur_IEssaiEtendu(), TRef<IInterface>(static_cast<IEssaiEtendu*>(Nouveau<TServiceCalcul>(true)))));

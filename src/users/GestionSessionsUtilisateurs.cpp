@@ -585,7 +585,10 @@ TypeSessionsUtilisateur TGestionSessionsUtilisateurs::GetSessions(TypeGenresSess
 std::vector<TypeAffichageSession> TGestionSessionsUtilisateurs::GetAffichageSessions(TypeFiltresAffSession AFiltres) {
   std::vector<TypeAffichageSession> r;
   r.reserve(FSessions.size());
-  for (const auto& [id, s] : FSessions) {
+  for (const auto& e : FSessions) {
+    // (Named, not bound: the lambda below captures them.)
+    const TGUID& id = e.first;
+    const TRef<ISessionUtilisateur>& s = e.second;
     TypeAffichageSession l;
     auto Commun = [&] {
       l.IdSession = id;
