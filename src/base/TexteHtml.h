@@ -11,6 +11,7 @@
 //   AjouterMarqueurHtml(u"<b>" + TexteHtmlEchappe(LNom) + u"</b>", 640)
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -18,6 +19,14 @@
 #include "TypesGraphiques.h"
 
 inline constexpr StringView CMarqueurHtml = u"<orvikhtml!>";
+
+// The inline image sources our engine reads, by image-source number (png, jpg,
+// gif, tiff, bmp, x-wmf, x-emf).
+inline constexpr std::array<StringView, 7> CSourcesImageHtml = {
+    u"data:image/png;base64,", u"data:image/jpg;base64,",   u"data:image/gif;base64,",  u"data:image/tiff;base64,",
+    u"data:image/bmp;base64,", u"data:image/x-wmf;base64,", u"data:image/x-emf;base64,"};
+// The attribute that names a picture of the shared image cache.
+inline constexpr StringView CAttributResourceId = u"resourceid";
 
 // EchapperCaracteresSgml with double quotes.
 String TexteHtmlEchappe(StringView ATexte);
@@ -58,6 +67,11 @@ bool EstTexteHtml(StringView ATexte);
 String RetirerMarqueurHtml(StringView ATexte, int32_t& ALargeur, int32_t ALargeurParDefaut);
 // A plain text from outside made safe for a caption: every leading marker removed.
 String TexteSansMarqueurHtml(StringView ATexte);
+
+// <img [id="…" ][title="…" ][style="margin: …;"] src="PREFIXDATA"/>: the title
+// escaped, the prefix of the image-source number (png for a number out of range),
+// the data as given (base64, EncoderBase64 of base/Base64.h).
+String BaliseImageBase64(StringView ADonnees, int32_t ASource, const TRect& AMarges, StringView ATitre, StringView AId);
 
 // "" for all-zero margins, else "margin: Tpx Rpx Bpx Lpx;" (top, right,
 // bottom, left), wrapped in style="…" when ACommeAttribut.

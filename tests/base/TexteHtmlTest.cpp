@@ -103,3 +103,17 @@ TEST(TexteHtml, ConstructeursCss) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TexteHtml, BaliseImage) {
+  EXPECT_EQ(BaliseImageBase64(u"QUJD", 0, TRect(), u"", u""), u"<img  src=\"data:image/png;base64,QUJD\"/>");
+  EXPECT_EQ(BaliseImageBase64(u"QUJD", 1, TRect(4, 1, 2, 3), u"a \"b\"", u"i1"),
+            u"<img id=\"i1\" title=\"a &quot;b&quot;\" style=\"margin: 1px 2px 3px 4px;\" "
+            u"src=\"data:image/jpg;base64,QUJD\"/>");
+  EXPECT_EQ(BaliseImageBase64(u"x", 99, TRect(), u"", u""), u"<img  src=\"data:image/png;base64,x\"/>");
+  EXPECT_EQ(CSourcesImageHtml[6], u"data:image/x-emf;base64,");
+  EXPECT_EQ(CAttributResourceId, u"resourceid");
+}
+
+}  // namespace
