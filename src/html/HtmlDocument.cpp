@@ -1,0 +1,548 @@
+#include "HtmlDocument.h"
+
+#include <QChar>
+
+#include <cmath>
+
+#include "HtmlInLine.h"
+#include "TableManager.h"
+#include "base/EntitesSgml.h"
+#include "base/Exceptions.h"
+#include "base/Format.h"
+#include "base/KVTickCount.h"
+#include "base/TexteHtml.h"
+#include "base/TexteLocale.h"
+#include "drawing/EnvironnementGraphique.h"
+#include "drawing/Graphiques.h"
+#include "platform/FichierAtomique.h"
+
+using namespace vocabulaire_html;
+
+namespace {
+
+// Raised inside the scan when the node budget is spent; ends it like any refusal.
+struct TFinAnalyse {};
+
+double MaintenantEnJours() { return static_cast<double>(TickCountCourant()) / 86'400'000.0; }
+
+bool EstLettreEn(StringView ATexte, size_t i) {
+  const char16_t c = ATexte[i];
+  if (c >= 0xD800 && c <= 0xDBFF && i + 1 < ATexte.size() && ATexte[i + 1] >= 0xDC00 && ATexte[i + 1] <= 0xDFFF)
+    return QChar::isLetter(QChar::surrogateToUcs4(c, ATexte[i + 1]));
+  return QChar::isLetter(static_cast<char32_t>(c));
+}
+
+// Removes every "<!" up to the first ">" after it; stops at a "<!" without ">".
+String SansDeclarations(StringView ATexte) {
+  String LSortie;
+  LSortie.reserve(ATexte.size());
+  size_t i = 0;
+  while (i < ATexte.size()) {
+    size_t LDebutRecherche = StringView::npos;
+    if (ATexte[i] == u'!' && !LSortie.empty() && LSortie.back() == u'<')
+      LDebutRecherche = i + 1;  // a "<!" formed across a removal
+    else if (ATexte[i] == u'<' && i + 1 < ATexte.size() && ATexte[i + 1] == u'!')
+      LDebutRecherche = i + 2;
+    if (LDebutRecherche != StringView::npos) {
+      const size_t LFin = ATexte.find(u'>', LDebutRecherche);
+      if (LFin == StringView::npos) {
+        LSortie.append(ATexte.substr(i));
+        return LSortie;
+      }
+      if (ATexte[i] == u'!') LSortie.pop_back();
+      i = LFin + 1;
+      continue;
+    }
+    LSortie.push_back(ATexte[i++]);
+  }
+  return LSortie;
+}
+
+}  // namespace
+
+// --- Attribute scanning ---
+
+namespace {
+
+void ScanAttributeValue(THtmlContent* ANode, int32_t AAttribut, StringView AValeur) {
+  if (AAttribut != attStyle) {
+    size_t i = 0;
+    while (i < AValeur.size() && AValeur[i] == u' ') ++i;
+    ANode->ApplyAttribute(u"", AAttribut, AValeur.substr(i));
+    return;
+  }
+  size_t i = 0;
+  for (;;) {
+    while (i < AValeur.size() && AValeur[i] == u' ') ++i;
+    const size_t LDeuxPoints = AValeur.find(u':', i);
+    if (LDeuxPoints == StringView::npos) {
+      ANode->ApplyAttribute(u"", AAttribut, u"");
+      return;
+    }
+    const String LPropriete = Trim(MinusculesLocale(AValeur.substr(i, LDeuxPoints - i)));
+    i = LDeuxPoints + 1;
+    while (i < AValeur.size() && AValeur[i] == u' ') ++i;
+    size_t LFin = AValeur.find(u';', i);
+    const bool LDerniere = LFin == StringView::npos;
+    if (LDerniere) LFin = AValeur.size();
+    ANode->ApplyAttribute(LPropriete, AAttribut, AValeur.substr(i, LFin - i));
+    if (LDerniere) return;
+    i = LFin + 1;
+  }
+}
+
+bool EstFinNom(char16_t c) { return c == u' ' || c == u'/' || c == u'=' || c == u'>'; }
+
+}  // namespace
+
+void ScanAttributes(THtmlContent* ANode, StringView AAttributs) {
+  const size_t n = AAttributs.size();
+  size_t i = 0;
+  while (i < n) {
+    while (i < n && AAttributs[i] == u' ') ++i;
+    const size_t LDebut = i;
+    while (i < n && !EstFinNom(AAttributs[i])) ++i;
+    const int32_t k =
+        i > LDebut ? PositionDans(CAttributs, MinusculesLocale(AAttributs.substr(LDebut, i - LDebut))) : -1;
+    if (k >= 0 && i < n) {
+      const char16_t c = AAttributs[i];
+      if (c == u'=') {
+        // Only a double-quoted value is read; anything else ends the list.
+        if (i + 1 >= n || AAttributs[i + 1] != u'"') return;
+        const size_t LDebutValeur = i + 2;
+        const size_t LGuillemet = AAttributs.find(u'"', LDebutValeur);
+        if (LGuillemet == StringView::npos) return;
+        if (LGuillemet > LDebutValeur)
+          ScanAttributeValue(ANode, k, AAttributs.substr(LDebutValeur, LGuillemet - LDebutValeur));
+        i = LGuillemet;
+      } else if (c == u' ' || c == u'>' || (c == u'/' && i + 1 < n && AAttributs[i + 1] == u'>')) {
+        if (k == attChecked || k == attDisabled || k == attReadOnly || k == attHidden || k == attOverrideFtSize)
+          ANode->ApplyAttribute(u"", k, u"");
+      }
+    }
+    ++i;
+  }
+}
+
+// --- The document ---
+
+THtmlDocument::THtmlDocument() : THtmlBlock(nullptr, nullptr, hbDiv) {
+  FDocument = this;
+  FEntitesHtml = &GetEntitesHtml();
+  FJeuCouleur = JeuxCouleursStandard()[CIndexJeuNeutre];
+  SetDrawFunc();
+  Reset();
+}
+
+THtmlDocument::~THtmlDocument() {
+  if (OnDestroy) OnDestroy(this);
+  FFlatChildNodes.clear();
+  FPagesHeights.clear();
+  FSuggestedCuts.clear();
+  FChildNodes.clear();
+}
+
+void THtmlDocument::ViderArbre() {
+  FFlatChildNodes.clear();
+  FChildNodes.clear();
+  FCurrContent = nullptr;
+  FCurrInline = nullptr;
+  FLastBlock = nullptr;
+  FCurrentUlOl = nullptr;
+}
+
+void THtmlDocument::Reset() {
+  Modifie();
+  FPrepareTime = 0;
+  FDrawingTime = 0;
+  FLoaded = false;
+  FTxtOverflowAttribute = toaEllipsis;
+  FWhiteSpace = whsNormal;
+  SetDefaultFont(u"Arial", 8, {});
+  FHTMLString.clear();
+  SetColorFont(clWindowText);
+  FPagesHeights.clear();
+  FPageIndex = 0;
+  ViderArbre();
+  FVClEnabled = true;
+  FOverrideFtClr = 0;
+}
+
+void THtmlDocument::SetHTMLString(StringView AValeur) {
+  Reset();
+  FHTMLString = AValeur;
+}
+
+void THtmlDocument::SetCouleursAuto(bool AValeur) {
+  FCouleursAuto = AValeur;
+  Reset();
+}
+
+void THtmlDocument::SetDefaultFont(StringView ANom, int32_t ATaille, TFontStyles AStyles) {
+  Modifie();
+  FftName = ANom;
+  FftSize = ATaille;
+  FFtUnit = puPt;
+  FftStyles = AStyles;
+}
+
+void THtmlDocument::SetZoomFactor(float AValeur) {
+  if (!(AValeur >= 0.25f && AValeur <= 8.0f)) return;
+  const float LEntier = std::round(AValeur);
+  FZoomFactor = std::fabs(AValeur - LEntier) < 0.1f ? LEntier : AValeur;
+  Modifie();
+}
+
+int32_t THtmlDocument::GetDocMargin() const { return RealDPISize(FDocMargin == -1 ? 3 : FDocMargin); }
+
+bool THtmlDocument::TestBlockType(THtmlContent* ANode, TypeHtmlsBlock ATypes) {
+  THtmlBlock* b = ANode ? ANode->CommeBloc() : nullptr;
+  return b && ATypes.Contains(b->FBlockType);
+}
+
+bool THtmlDocument::TestInLineType(THtmlContent* ANode, TypeHtmlsInLine ATypes) {
+  THtmlInLine* e = ANode ? ANode->CommeEnLigne() : nullptr;
+  return e && ATypes.Contains(e->FInLineType);
+}
+
+int32_t THtmlDocument::TailleEspacement() const { return std::max(1, FLineSpacingPx); }
+
+void THtmlDocument::RecalculerRatioPolice() {
+  if (FDrawOptions.Contains(doPrintMode) && FCanvas)
+    FCnvsFontRatio = static_cast<float>(FCanvas->Font().GetPixelsPerInch()) / 96.0f;
+  else
+    FCnvsFontRatio = static_cast<float>(PPIEcran()) / 96.0f;
+}
+
+// --- Parsing ---
+
+bool THtmlDocument::PrepareDocument() {
+  Modifie();
+  FPrepareTime = 0;
+  FDrawingTime = 0;
+  ViderArbre();
+  FWordsSelected = false;
+  RecalculerRatioPolice();
+  if (FHTMLString.empty()) return false;
+  if (OnBackgroundReady) SetColorBack(clNone);
+  const double LDebut = MaintenantEnJours();
+  FDocument = this;
+  FHTMLString = SansDeclarations(FHTMLString);
+  FState = TypeBlockState::opened;
+  FPileConteneurs.clear();
+  FPileBlocs.clear();
+  for (auto& p : FOuvertsParType) p.clear();
+  try {
+    Analyser();
+  } catch (const TFinAnalyse&) {
+  } catch (const Exception&) {
+  } catch (const std::exception&) {
+  }
+  FPileConteneurs.clear();
+  FPileBlocs.clear();
+  for (auto& p : FOuvertsParType) p.clear();
+  ReparerTables();
+  Fermer();
+  FPrepareTime = MaintenantEnJours() - LDebut;
+  return !FFlatChildNodes.empty();
+}
+
+void THtmlDocument::Analyser() {
+  const StringView s = StringView(FHTMLString).substr(0, std::min(FHTMLString.size(), CMaxCaracteresHtml));
+  const size_t n = s.size();
+  size_t LDebutTexte = 0;
+  size_t c = 0;
+  while (c < n) {
+    // The next "<" that opens a tag: followed by "/" or a letter.
+    for (;;) {
+      c = s.find(u'<', c);
+      if (c == StringView::npos) {
+        c = n;
+        break;
+      }
+      if (c + 1 < n && (s[c + 1] == u'/' || EstLettreEn(s, c + 1))) break;
+      ++c;
+    }
+    if (c > LDebutTexte) AjouterTexte(s.substr(LDebutTexte, c - LDebutTexte));
+    if (c >= n) break;
+    ++c;
+    if (s[c] == u'/') {
+      ++c;
+      const size_t LFinNom = s.find_first_of(u" >", c);
+      const StringView LNom = LFinNom == StringView::npos ? StringView() : s.substr(c, LFinNom - c);
+      FermerBalise(LNom);
+      const size_t LChevron = s.find(u'>', c);
+      c = LChevron == StringView::npos ? n : LChevron + 1;
+      LDebutTexte = c;
+    } else {
+      const size_t LFinNom = s.find_first_of(u" />", c);
+      const StringView LNom = LFinNom == StringView::npos ? StringView() : s.substr(c, LFinNom - c);
+      const size_t LApresNom = LFinNom == StringView::npos ? n : LFinNom;
+      const size_t LChevron = s.find(u'>', LApresNom);
+      const size_t LFinBalise = LChevron == StringView::npos ? n : LChevron + 1;
+      THtmlContent* LNoeud = OuvrirBalise(LNom);
+      if (LNoeud) ScanAttributes(LNoeud, s.substr(LApresNom, LFinBalise - LApresNom));
+      c = LFinBalise;
+      LDebutTexte = c;
+    }
+  }
+}
+
+int32_t THtmlDocument::Profondeur(const THtmlContent* ANoeud) const {
+  int32_t p = 0;
+  for (const THtmlContent* n = ANoeud; n && n != this; n = n->FParent) ++p;
+  return p;
+}
+
+THtmlContent* THtmlDocument::ConteneurCourant() {
+  while (!FPileConteneurs.empty()) {
+    THtmlContent* LHaut = FPileConteneurs.back();
+    if (LHaut->FState == TypeBlockState::opened) return LHaut;
+    FPileConteneurs.pop_back();
+  }
+  return this;
+}
+
+THtmlBlock* THtmlDocument::DernierBlocOuvert() {
+  while (!FPileBlocs.empty()) {
+    THtmlBlock* LHaut = FPileBlocs.back();
+    if (LHaut->FState == TypeBlockState::opened) return LHaut;
+    FPileBlocs.pop_back();
+  }
+  return this;
+}
+
+void THtmlDocument::Enregistrer(THtmlContent* ANoeud, size_t ATypeIndex) {
+  if (ANoeud->FState != TypeBlockState::opened) return;
+  if (ANoeud->CanAddChild(TypeNoeudHtml::tnEnLigne)) FPileConteneurs.push_back(ANoeud);
+  if (THtmlBlock* b = ANoeud->CommeBloc()) FPileBlocs.push_back(b);
+  FOuvertsParType[ATypeIndex].push_back(ANoeud);
+}
+
+THtmlContent* THtmlDocument::OuvrirBalise(StringView ANom) {
+  if (ANom.empty()) return nullptr;
+  if (FFlatChildNodes.size() >= CMaxNoeudsHtml) throw TFinAnalyse{};
+  const String LNom = MinusculesLocale(ANom);
+  TypeHtmlBlock LBloc;
+  TypeHtmlInLine LEnLigne;
+  if (BlockTypeFromName(LNom, LBloc)) {
+    THtmlBlock* LParent = DernierBlocOuvert();
+    if (Profondeur(LParent) >= CMaxProfondeurHtml) return nullptr;
+    THtmlBlock* LNoeud = LParent->AddBlockChild(LBloc);
+    Enregistrer(LNoeud, static_cast<size_t>(LBloc));
+    return LNoeud;
+  }
+  if (InLineTypeFromName(LNom, LEnLigne)) {
+    THtmlContent* LConteneur = ConteneurCourant();
+    if (Profondeur(LConteneur) >= CMaxProfondeurHtml) return nullptr;
+    THtmlInLine* LNoeud = LConteneur->AddInlineChild(LEnLigne);
+    if (LNoeud) Enregistrer(LNoeud, CBalisesBloc.size() + static_cast<size_t>(LEnLigne));
+    return LNoeud;
+  }
+  return nullptr;
+}
+
+void THtmlDocument::FermerBalise(StringView ANom) {
+  if (ANom.empty() || FFlatChildNodes.empty()) return;
+  const String LNom = MinusculesLocale(ANom);
+  TypeHtmlBlock LBloc;
+  TypeHtmlInLine LEnLigne;
+  size_t LIndex;
+  if (BlockTypeFromName(LNom, LBloc))
+    LIndex = static_cast<size_t>(LBloc);
+  else if (InLineTypeFromName(LNom, LEnLigne))
+    LIndex = CBalisesBloc.size() + static_cast<size_t>(LEnLigne);
+  else
+    return;
+  auto& LPile = FOuvertsParType[LIndex];
+  while (!LPile.empty()) {
+    THtmlContent* LNoeud = LPile.back();
+    LPile.pop_back();
+    if (LNoeud->FState == TypeBlockState::opened) {
+      LNoeud->Fermer();
+      return;
+    }
+  }
+}
+
+void THtmlDocument::AjouterTexte(StringView ATexte) {
+  THtmlContent* LConteneur = ConteneurCourant();
+  THtmlInLine* LEnLigne = LConteneur->CommeEnLigne();
+  const TypeHtmlInLine LType = LEnLigne ? LEnLigne->FInLineType : hiSpan;
+  String LTexte(ATexte);
+  if (LEnLigne && (LType == hiInput || LType == hiTextArea)) {
+    ::SupprimerCaracteres(LTexte, u"\t\n");
+  } else if (LEnLigne && LType == hiPre) {
+    ::SupprimerCaracteres(LTexte, u"\n");
+  } else {
+    if (std::all_of(LTexte.begin(), LTexte.end(), [](char16_t c) { return c <= u' '; })) return;
+    SupprimerCaracteres(LTexte, u"\t\n\r", false);
+  }
+  if (LTexte.empty()) return;
+  const String LClair = DecoderEntitesNommees(LTexte, *FEntitesHtml, false);
+  if (LEnLigne && LType == hiOption) {
+    LEnLigne->FClearText = LClair;
+    return;
+  }
+  if (FFlatChildNodes.size() >= CMaxNoeudsHtml) throw TFinAnalyse{};
+  if (THtmlInLine* LNoeud = LConteneur->AddInlineChild(hiText)) LNoeud->FClearText = LClair;
+}
+
+// --- Tables ---
+
+void THtmlDocument::RetirerNoeudDeLaListe(THtmlContent* ANoeud) {
+  std::vector<THtmlContent*> LARetirer;
+  auto LCollecter = [&](auto&& ASoi, THtmlContent* n) -> void {
+    LARetirer.push_back(n);
+    for (const auto& e : n->FChildNodes) ASoi(ASoi, e.get());
+  };
+  LCollecter(LCollecter, ANoeud);
+  if (LARetirer.size() == 1) {
+    auto it = std::find(FFlatChildNodes.begin(), FFlatChildNodes.end(), ANoeud);
+    if (it != FFlatChildNodes.end()) FFlatChildNodes.erase(it);
+    return;
+  }
+  std::sort(LARetirer.begin(), LARetirer.end());
+  std::erase_if(FFlatChildNodes,
+                [&](THtmlContent* n) { return std::binary_search(LARetirer.begin(), LARetirer.end(), n); });
+}
+
+bool THtmlDocument::EjectTableNode(THtmlContent* ANode) {
+  THtmlContent* LAncienParent = ANode->FParent;
+  if (!LAncienParent) return false;
+  std::unique_ptr<THtmlContent> LNoeud = LAncienParent->RetirerEnfant(ANode);
+  if (!LNoeud) return false;
+  auto it = std::find(FFlatChildNodes.begin(), FFlatChildNodes.end(), ANode);
+  if (it != FFlatChildNodes.end()) FFlatChildNodes.erase(it);
+  ANode->FParent = nullptr;
+  ANode->FParentBlock = nullptr;
+  THtmlBlock* LTable = nullptr;
+  for (THtmlContent* a = LAncienParent->FParent; a; a = a->FParent)
+    if (THtmlBlock* b = a->CommeBloc(); b && b != this && b->FBlockType == hbTable) {
+      LTable = b;
+      break;
+    }
+  if (!LTable) {
+    RetirerNoeudDeLaListe(ANode);
+    return false;
+  }
+  THtmlContent* LParentTable = LTable->FParent;
+  LParentTable->InsererEnfant(static_cast<size_t>(LParentTable->IndiceEnfant(LTable)), std::move(LNoeud));
+  auto LPosTable = std::find(FFlatChildNodes.begin(), FFlatChildNodes.end(), LTable);
+  FFlatChildNodes.insert(LPosTable, ANode);
+  ANode->FParent = LParentTable;
+  return true;
+}
+
+void THtmlDocument::ReparerTables() {
+  size_t i = 0;
+  while (i < FFlatChildNodes.size()) {
+    THtmlContent* LNoeud = FFlatChildNodes[i];
+    THtmlBlock* LParent = LNoeud->FParent ? LNoeud->FParent->CommeBloc() : nullptr;
+    THtmlBlock* LBloc = LNoeud->CommeBloc();
+    bool LEgare = false;
+    if (LParent && LParent != this && LParent->FBlockType == hbTable)
+      LEgare = !(LBloc && (LBloc->FBlockType == hbTr || LBloc->FBlockType == hbCaption));
+    else if (LParent && LParent != this && LParent->FBlockType == hbTr)
+      LEgare = !(LBloc && (LBloc->FBlockType == hbTd || LBloc->FBlockType == hbTh));
+    if (!LEgare) {
+      ++i;
+      continue;
+    }
+    if (EjectTableNode(LNoeud)) ++i;
+  }
+}
+
+bool THtmlDocument::AppendDocument(StringView ASource) {
+  Modifie();
+  if (FChildNodes.empty()) {
+    FHTMLString = ASource;
+    return PrepareDocument();
+  }
+  THtmlDocument LTemporaire;
+  LTemporaire.SetHTMLString(ASource);
+  const bool LResultat = LTemporaire.PrepareDocument();
+  if (LResultat) {
+    for (auto& e : LTemporaire.FChildNodes) FChildNodes.push_back(std::move(e));
+    LTemporaire.FChildNodes.clear();
+    for (THtmlContent* n : LTemporaire.FFlatChildNodes) {
+      n->FDocument = this;
+      n->SetDrawFunc();
+      if (n->FParent == &LTemporaire) {
+        n->FParent = this;
+        n->FParentBlock = nullptr;
+      }
+      FFlatChildNodes.push_back(n);
+    }
+    LTemporaire.FFlatChildNodes.clear();
+    FHTMLString += ASource;
+    FPrepareTime += LTemporaire.FPrepareTime;
+  }
+  return LResultat;
+}
+
+void THtmlDocument::SaveToFile(StringView ANomFichier) const {
+  // One line per line of the text, each ended by CR LF, in UTF-8.
+  String LTexte;
+  size_t i = 0;
+  while (i < FHTMLString.size()) {
+    const size_t LFin = FHTMLString.find_first_of(u"\r\n", i);
+    LTexte.append(StringView(FHTMLString).substr(i, LFin == String::npos ? String::npos : LFin - i));
+    LTexte += u"\r\n";
+    if (LFin == String::npos) break;
+    i = LFin + 1;
+    if (FHTMLString[LFin] == u'\r' && i < FHTMLString.size() && FHTMLString[i] == u'\n') ++i;
+  }
+  if (!EcrireFichierAtomique(ChaineVersUtf8(ANomFichier), ChaineVersUtf8(LTexte)))
+    throw EFOpenError(Format(u"Impossible de créer le fichier \"%s\".", {ANomFichier}));
+}
+
+// --- Colours ---
+
+TColor THtmlDocument::CouleurFondDefaut() const { return FCouleursAuto ? CouleurFondFenetre() : clWhite; }
+
+TColor THtmlDocument::CouleurCrayonDesactive() const { return FCouleursAuto ? CouleurFondPanneau() : clGray; }
+
+TColor THtmlDocument::CouleurTexteDesactive() const {
+  return FCouleursAuto ? CouleurTexteSelonEtat(false) : clGrayText;
+}
+
+TColor THtmlDocument::CouleurTexteFenetreDoc() const { return FCouleursAuto ? CouleurTexteFenetre() : clBlack; }
+
+TColor THtmlDocument::CouleurCadrePuceSurvol() const {
+  return FCouleursAuto ? (EstModeSombre() ? clSilver : clGray) : clGray;
+}
+
+TColor THtmlDocument::CouleurPuce() const { return FCouleursAuto ? (EstModeSombre() ? clGray : clSilver) : clSilver; }
+
+TColor THtmlDocument::MapperCouleur(TColor ACouleur, bool ASelectionne) const {
+  if (!FCouleursAuto) return ACouleur;
+  if (ACouleur == clRed) return CouleurRougeErreur(ASelectionne);
+  if (ACouleur == clLime) return CouleurVerte(ASelectionne);
+  if (ACouleur == clBlue) return CouleurBleue(ASelectionne);
+  if (ASelectionne) return CouleurTexteSelection();
+  if (ACouleur == clBlack || ACouleur == clNone || ACouleur == clWindowText) return CouleurTexteSelonEtat(true);
+  if (ACouleur == CCouleurLien) return CouleurLien();
+  if (ACouleur == clGrayText) return CouleurFondPanneau();
+  return ACouleur;
+}
+
+// --- Shapes ---
+
+void THtmlDocument::Rectangle(const TRect& R) {
+  if (FCanvas) FCanvas->Rectangle(R);
+}
+
+void THtmlDocument::RoundRectangle(const TRect& R, int32_t ARayon) {
+  if (FCanvas) FCanvas->RoundRect(R.Left, R.Top, R.Right, R.Bottom, 2 * ARayon, 2 * ARayon);
+}
+
+void THtmlDocument::Line(TPoint APt1, TPoint APt2) {
+  if (!FCanvas) return;
+  FCanvas->MoveTo(APt1.X, APt1.Y);
+  FCanvas->LineTo(APt2.X, APt2.Y);
+}
+
+void THtmlDocument::Ellipse(const TRect& R, uint8_t) {
+  if (FCanvas) FCanvas->Ellipse(R);
+}

@@ -1,0 +1,53 @@
+#include "ImagesHtml.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageReader>
+
+#include "VocabulaireHtml.h"
+#include "base/Base64.h"
+#include "base/Exceptions.h"
+#include "drawing/Graphiques.h"
+
+using namespace vocabulaire_html;
+
+std::unique_ptr<TGraphic> DecoderImageOctets(const TBytes& AOctets, bool ATransparente) {
+  if (AOctets.empty()) return nullptr;
+  QByteArray LDonnees(reinterpret_cast<const char*>(AOctets.data()), static_cast<qsizetype>(AOctets.size()));
+  QBuffer LTampon(&LDonnees);
+  LTampon.open(QIODevice::ReadOnly);
+  QImageReader LLecteur(&LTampon);
+  const QSize LTaille = LLecteur.size();
+  if (!LTaille.isValid() || LTaille.isEmpty() ||
+      static_cast<int64_t>(LTaille.width()) * LTaille.height() > CMaxPixelsImageHtml)
+    return nullptr;
+  QImage LImage;
+  if (!LLecteur.read(&LImage) || LImage.isNull() || LImage.width() <= 0 || LImage.height() <= 0) return nullptr;
+  auto LBitmap = std::make_unique<TBitmap>();
+  LBitmap->AssignImage(LImage);
+  if (ATransparente) LBitmap->SetTransparent(true);
+  return LBitmap;
+}
+
+std::unique_ptr<TGraphic> DecoderImageSource(StringView ASource) {
+  String LSource(ASource);
+  std::erase(LSource, u'\r');
+  std::erase(LSource, u'\n');
+  for (size_t i = 0; i < CSourcesImage.size(); ++i) {
+    if (!LSource.starts_with(CSourcesImage[i])) continue;
+    if (i == isWmf || i == isEmf) return nullptr;
+    TBytes LOctets;
+    try {
+      LOctets = DecoderBase64(StringView(LSource).substr(CSourcesImage[i].size()));
+    } catch (const EConvertError&) {
+      return nullptr;  // bad base64: no picture, no error
+    }
+    return DecoderImageOctets(LOctets, i == isBmp);
+  }
+  return nullptr;
+}
+
+const TGraphic* ImageRessourceHtml(StringView) { return nullptr; }
+
+std::unique_ptr<TGraphic> ImageRessourceNonPng(StringView) { return nullptr; }
