@@ -108,7 +108,7 @@ bool THtmlDocument::DessinerTitre(THtmlBlock* ANode, const TRect& ARect, TPoint&
   const TypeDrawOptions LOptions = FDrawOptions;
   if (LFond) FDrawOptions.Include(doCalcSize);
   ANode->ClearLinesInfo();
-  TPoint LPos(C.Left, APos.Y);
+  TPoint LPos{C.Left, APos.Y};
   int32_t LMax = 0;
   bool LSuite = LayoutEnfants(ANode, C, LPos, LMax) && NewLine(C, LPos, LMax);
   AMaxX = std::max(AMaxX, LMax);
@@ -218,7 +218,7 @@ bool THtmlDocument::DessinerElementListe(THtmlBlock* ANode, const TRect& ARect, 
   if (EnMesure()) ANode->FCalcRects = {LExterieur};
   const int32_t LHautItem = APos.Y;
   const TRect LZone(LDebutTexte, APos.Y, std::max(LDebutTexte + 1, C.Right), ARect.Bottom);
-  TPoint LPos(LDebutTexte, APos.Y);
+  TPoint LPos{LDebutTexte, APos.Y};
   int32_t LMax = 0;
   bool LSuite = true;
   if (ANode->FChildNodes.empty()) {
@@ -318,7 +318,7 @@ bool THtmlDocument::DessinerCitation(THtmlBlock* ANode, const TRect& ARect, TPoi
   if (LFond) FDrawOptions.Include(doCalcSize);
   ANode->ClearLinesInfo();
   FTextHappened = false;
-  TPoint LPos(C.Left, APos.Y);
+  TPoint LPos{C.Left, APos.Y};
   int32_t LMax = 0;
   bool LSuite = LayoutEnfants(ANode, C, LPos, LMax);
   AMaxX = std::max(AMaxX, LMax);
@@ -349,7 +349,7 @@ bool THtmlDocument::DessinerGroupe(THtmlBlock* ANode, const TRect& ARect, TPoint
                            ARect.Bottom);
   if (LLegende) {
     const TEtatMiseEnPage LEtat = SauverEtat();
-    TPoint LPos(LZoneLegende.Left, ANode->FRects[1].Top);
+    TPoint LPos{LZoneLegende.Left, ANode->FRects[1].Top};
     int32_t LMax = 0;
     LLegende->FDrawFunc = rdParagraphe;
     bool LMesuree = false;
@@ -392,7 +392,7 @@ bool THtmlDocument::DessinerGroupe(THtmlBlock* ANode, const TRect& ARect, TPoint
   }
   if (LLegende && !EnMesure()) {
     const TEtatMiseEnPage LAvant = SauverEtat();
-    TPoint LPosLegende(LZoneLegende.Left, ANode->FRects[0].Top + ANode->MarginTop());
+    TPoint LPosLegende{LZoneLegende.Left, ANode->FRects[0].Top + ANode->MarginTop()};
     int32_t LMaxLegende = 0;
     LLegende->FDrawFunc = rdParagraphe;
     try {

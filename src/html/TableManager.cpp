@@ -557,7 +557,7 @@ bool TTableManager::CalcLayout(const TRect& ARect, TPoint& APos) {
 bool TTableManager::DrawTable(const TRect& ARect, TPoint& APos) {
   THtmlDocument* d = Document();
   if (WidthFinal < 1 || ARect.Height() < 1 || !Canvas) return false;
-  TPoint LPos(ARect.Left, APos.Y);
+  TPoint LPos{ARect.Left, APos.Y};
   if (!CaptionCalcRect.IsEmpty()) {
     for (const auto& e : Table->FChildNodes)
       if (THtmlBlock* b = e->CommeBloc(); b && b->FBlockType == hbCaption) {
@@ -611,7 +611,7 @@ bool TTableManager::DrawTable(const TRect& ARect, TPoint& APos) {
         LDecalage = (LFinale.cy - LNaturelle.cy) / 2;
       else if (b->FVAlign == vaAlignBottom)
         LDecalage = LContenu.Height() - LNaturelle.cy;
-      TPoint LTexte(LContenu.Left, LContenu.Top + std::max(0, LDecalage));
+      TPoint LTexte{LContenu.Left, LContenu.Top + std::max(0, LDecalage)};
       if (b->HasLineAlignment()) {
         b->BeginLines();
         b->FOffsetNextInline = true;

@@ -59,6 +59,32 @@ TEST_F(BalisesHtml, ImageBase64) {
   EXPECT_EQ(LImage->GetTitle(), u"t");
 }
 
+TEST_F(BalisesHtml, SourcesParFormat) {
+  ASSERT_TRUE(oracle::Disponible("/usr/bin/convert"));
+  struct Cas {
+    const char* Format;
+    const char16_t* Prefixe;
+  };
+  const Cas LCas[] = {{"png", u"data:image/png;base64,"},
+                      {"jpg", u"data:image/jpg;base64,"},
+                      {"gif", u"data:image/gif;base64,"},
+                      {"tiff", u"data:image/tiff;base64,"},
+                      {"bmp", u"data:image/bmp;base64,"}};
+  for (const Cas& c : LCas) {
+    // ImageMagick writes a 7 × 5 picture; base64 cut into lines as a producer would (the
+    // trailing "# {}" keeps the oracle from feeding its input file to the pipe).
+    const std::string LDonnees =
+        oracle::Executer(std::string("/usr/bin/convert -size 7x5 xc:blue ") + c.Format + ":- | base64 -w 60  # {}", "");
+    THtmlDocument LDoc;
+    LDoc.SetHTMLString(u"<img src=\"" + String(c.Prefixe) + Utf8VersChaine(LDonnees) + u"\">");
+    ASSERT_TRUE(LDoc.PrepareDocument()) << c.Format;
+    const TGraphic* LImage = LDoc.FlatChildNodes()[0]->CommeEnLigne()->Image();
+    ASSERT_NE(LImage, nullptr) << c.Format;
+    EXPECT_EQ(LImage->GetWidth(), 7) << c.Format;
+    EXPECT_EQ(LImage->GetHeight(), 5) << c.Format;
+  }
+}
+
 TEST_F(BalisesHtml, SourcesRefusees) {
   struct Cas {
     const char* Nom;

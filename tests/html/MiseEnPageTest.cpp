@@ -213,6 +213,18 @@ TEST_F(MiseEnPage, ErreursNommees) {
     EXPECT_EQ(e.Message(), u"Index page incorrect !");
   }
   LDoc.FPageIndex = 0;
+  LDoc.FDrawOptions = {doMultiPages};
+  try {
+    LDoc.PageBreak(30);
+    FAIL();
+  } catch (const EMultiPageException& e) {
+    EXPECT_EQ(e.Message(), u"new page !");
+  }
+  EXPECT_EQ(LDoc.FLastPageY, 30);
+  EXPECT_EQ(LDoc.PageIndex(), 1);
+  LDoc.PageBreak(40);  // once per draw
+  EXPECT_EQ(LDoc.PageIndex(), 1);
+  LDoc.FPageIndex = 0;
   LDoc.FLastPageY = 70000;
   try {
     LDoc.Draw(&LBitmap.Canvas(), TRect(0, 0, 50, 50), {doMultiPages}, LErreurs);
@@ -309,6 +321,14 @@ TEST_F(MiseEnPage, UneRepeinteNeDisposeQueLeVisible) {
   FDoc->Modifie();
   FDoc->Draw(&LVue.Canvas(), TRect(0, 0, 100, LTaille.Height()), {}, FErreurs);
   EXPECT_FALSE(LNoeuds.back()->FRects.empty());
+}
+
+TEST_F(MiseEnPage, UneListeReprendSonEtatApresUneListeImbriquee) {
+  // Items of a numbered list start one bullet size further right than those of a
+  // bulleted list: the outer list's third item must be placed like its first.
+  Rendre(u"<ol><li>a</li><li>b<ul><li>x</li></ul></li><li>c</li></ol>", 200);
+  EXPECT_EQ(Texte(u"c")->FRects[0].Left, Texte(u"a")->FRects[0].Left);
+  EXPECT_GT(Texte(u"x")->FRects[0].Left, Texte(u"a")->FRects[0].Left);
 }
 
 TEST_F(MiseEnPage, ImageTropLarge) {
