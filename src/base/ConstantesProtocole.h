@@ -68,4 +68,7 @@ inline constexpr char16_t CSeparateurCleEmpreinte = u'\x1E';
 // hexadecimal digits) under CCleReglagesCommunication; without it, automatic
 // authentication is off and the login dialog is used.
 inline constexpr char CValeurCleAuthentificationAutomatique[] = "CleAuthentificationAutomatique";
+// The built-in test page of the HTTP client configuration (a fixed https page of the maker's site),
+// always tested before the user's own test addresses.
+inline constexpr char16_t CAdresseTestHttpIntegree[] = u"https://www.orvik-tessaline.fr/trs.html";
 }  // namespace ConstantesProtocole
