@@ -6,18 +6,6 @@
 #include "base/Format.h"
 #include "base/TexteHtml.h"
 
-namespace {
-
-String BaliseImageBase64(StringView ADonnees, int32_t ASource, const TRect& AMarges, StringView ATitre,
-                         StringView AId) {
-  String LId = AId.empty() ? String() : Format(u"id=\"%s\" ", {AId});
-  String LTitre = ATitre.empty() ? String() : Format(u"title=\"%s\" ", {TexteAttributHtml(ATitre)});
-  return Format(u"<img %s%s%s src=\"%s%s\"/>",
-                {LId, LTitre, StyleMarges(AMarges, true), PrefixeSourceImage(ASource), ADonnees});
-}
-
-}  // namespace
-
 String PrefixeSourceImage(int32_t ASource) {
   static const char16_t* const CPrefixes[] = {
       u"data:image/png;base64,", u"data:image/jpg;base64,",   u"data:image/gif;base64,",  u"data:image/tiff;base64,",

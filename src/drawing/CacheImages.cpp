@@ -8,7 +8,6 @@
 
 namespace {
 inline constexpr TChaineRessource STexteCouleur{u"Couleur"};
-inline constexpr char16_t CAttributResourceId[] = u"resourceid";
 }  // namespace
 
 TGestionCacheImages::TGestionCacheImages(bool AAutoLiberation, bool AOption1, bool AOption2)

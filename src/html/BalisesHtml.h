@@ -9,7 +9,7 @@
 
 #include "base/Chaine.h"
 #include "base/TypesGraphiques.h"
-#include "drawing/InfoChar.h"
+#include "base/InfoChar.h"
 
 // title, overlay, tesscode and style attributes of a glyph-font tag.
 String AttributsTessFont(const TypeInfoChar& AInfo, StringView ATitre, int32_t ATaillePolice, StringView AStyle);

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "base/TypesGraphiques.h"
-#include "drawing/InfoChar.h"
+#include "base/InfoChar.h"
 
 class TCanvas;
 class THtmlInLine;

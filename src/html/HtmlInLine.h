@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "HtmlContent.h"
-#include "drawing/InfoChar.h"
+#include "base/InfoChar.h"
 
 class TGraphic;
 
