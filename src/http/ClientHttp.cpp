@@ -1,0 +1,753 @@
+#include "ClientHttp.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "base/ChaineRessource.h"
+#include "base/Format.h"
+#include "base/KVTickCount.h"
+#include "base/TexteLocale.h"
+
+namespace {
+
+inline constexpr TChaineRessource SRequeteInterrompue{u"La requête HTTP a été interrompue."};
+inline constexpr TChaineRessource SArretApplication{u"Arrêt de l'application en cours..."};
+inline constexpr TChaineRessource SSquidSansHttp11{
+    u"L'authentification Windows a échoué car vous utilisez la version %0:s de Squid qui ne gère pas HTTP version "
+    u"1.1\r\nEntêtes HTTP :\r\n%1:s"};
+inline constexpr TChaineRessource SProxySansHttp11{
+    u"L'authentification Windows a échoué car vous utilisez un proxy qui ne gère pas HTTP version 1.1\r\nEntêtes "
+    u"HTTP :\r\n%s"};
+
+// Steps named in the complement of a failure.
+constexpr const char16_t* CApiReceiveResponse = u"API_RECEIVE_RESPONSE";
+constexpr const char16_t* CApiReadData = u"API_READ_DATA";
+constexpr const char16_t* CApiWriteData = u"API_WRITE_DATA";
+constexpr const char16_t* CApiSendRequest = u"API_SEND_REQUEST";
+
+constexpr size_t CTailleMaxEntetes = 1 << 20;
+
+std::once_flag GInitCurl;
+void InitialiserCurl() {
+  std::call_once(GInitCurl, [] {
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+      throw EExceptionWinhttp(CErreurHttpInternalError, u"curl_global_init");
+  });
+}
+
+std::mutex GVerrouAutorites;
+std::string GAutorites;
+
+std::string Autorites() {
+  std::lock_guard l(GVerrouAutorites);
+  return GAutorites;
+}
+
+void Verifier(CURLcode ACode, const char16_t* AFonction) {
+  if (ACode == CURLE_OUT_OF_MEMORY) throw EExceptionWinhttp(CErreurNotEnoughMemory, AFonction);
+  if (ACode != CURLE_OK) throw EExceptionWinhttp(CErreurHttpInternalError, AFonction);
+}
+#define ORVIK_SETOPT(h, o, v) Verifier(curl_easy_setopt(h, o, v), u"curl_easy_setopt")
+
+bool EgalSansCasse(std::string_view A, std::string_view B) {
+  return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+         });
+}
+
+std::string Rogner(std::string_view s) {
+  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
+  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+  return std::string(s);
+}
+
+// Path and query as curl takes them: spaces, controls and bytes beyond ASCII escaped.
+std::string CheminEchappe(StringView AParamUrl) {
+  static constexpr char CHexa[] = "0123456789ABCDEF";
+  std::string r;
+  for (const char c : ChaineVersUtf8(AParamUrl)) {
+    const auto b = static_cast<uint8_t>(c);
+    if (b <= 0x20 || b >= 0x7F) {
+      r += '%';
+      r += CHexa[b >> 4];
+      r += CHexa[b & 15];
+    } else {
+      r += c;
+    }
+  }
+  if (r.empty() || r.front() != '/') r.insert(0, "/");
+  return r;
+}
+
+uint32_t SchemaDepuisNom(std::string_view ANom) {
+  if (EgalSansCasse(ANom, "Basic")) return CSchemaAuthBasic;
+  if (EgalSansCasse(ANom, "NTLM")) return CSchemaAuthNtlm;
+  if (EgalSansCasse(ANom, "Passport1.4")) return CSchemaAuthPassport;
+  if (EgalSansCasse(ANom, "Digest")) return CSchemaAuthDigest;
+  if (EgalSansCasse(ANom, "Negotiate")) return CSchemaAuthNegotiate;
+  return 0;
+}
+
+unsigned long AuthCurl(uint32_t ASchema) {
+  switch (ASchema) {
+    case CSchemaAuthBasic:
+      return CURLAUTH_BASIC;
+    case CSchemaAuthDigest:
+      return CURLAUTH_DIGEST;
+    case CSchemaAuthNtlm:
+      return CURLAUTH_NTLM;
+    case CSchemaAuthNegotiate:
+      return CURLAUTH_NEGOTIATE;
+    default:
+      return CURLAUTH_ANY;
+  }
+}
+
+// Our error code for a failed transfer.
+uint32_t CodeErreur(CURL* AEasy, CURLcode ACode, std::string_view ATexte) {
+  switch (ACode) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return CErreurHttpNameNotResolved;
+    case CURLE_COULDNT_CONNECT:
+      return CErreurHttpCannotConnect;
+    case CURLE_OPERATION_TIMEDOUT:
+      return CErreurHttpTimeout;
+    case CURLE_PEER_FAILED_VERIFICATION: {
+      // libcurl checks the name itself, after a chain OpenSSL found good.
+      if (ATexte.find("subject name") != std::string_view::npos) return CErreurHttpSecureCertCnInvalid;
+      long v = 0;
+      curl_easy_getinfo(AEasy, CURLINFO_SSL_VERIFYRESULT, &v);
+      switch (v) {
+        case 0:   // the certificate chain is good: the name does not match
+        case 62:  // X509_V_ERR_HOSTNAME_MISMATCH
+        case 64:  // X509_V_ERR_IP_ADDRESS_MISMATCH
+          return CErreurHttpSecureCertCnInvalid;
+        case 9:   // not yet valid
+        case 10:  // expired
+          return CErreurHttpSecureCertDateInvalid;
+        case 2:
+        case 18:
+        case 19:
+        case 20:
+        case 21:
+        case 27:
+          return CErreurHttpSecureInvalidCa;
+        case 23:
+          return CErreurHttpSecureCertRevoked;
+        default:
+          return CErreurHttpSecureInvalidCert;
+      }
+    }
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ENGINE_INITFAILED:
+      return CErreurHttpSecureFailure;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+      return CErreurHttpConnectionError;
+    case CURLE_GOT_NOTHING:
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_BAD_CONTENT_ENCODING:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+    case CURLE_HTTP3:
+      return CErreurHttpInvalidServerResponse;
+    case CURLE_TOO_MANY_REDIRECTS:
+      return CErreurHttpRedirectFailed;
+    case CURLE_UNSUPPORTED_PROTOCOL: {
+      long n = 0;
+      curl_easy_getinfo(AEasy, CURLINFO_REDIRECT_COUNT, &n);
+      return n > 0 ? CErreurHttpRedirectFailed : CErreurHttpUnrecognizedScheme;
+    }
+    case CURLE_URL_MALFORMAT:
+      return CErreurHttpInvalidUrl;
+    case CURLE_OUT_OF_MEMORY:
+      return CErreurNotEnoughMemory;
+    case CURLE_ABORTED_BY_CALLBACK:
+      return CErreurHttpOperationCancelled;
+    default:
+      return CErreurHttpInternalError;
+  }
+}
+
+}  // namespace
+
+void DefinirAutoritesCertificationHttp(StringView AFichierPem) {
+  std::lock_guard l(GVerrouAutorites);
+  GAutorites = ChaineVersUtf8(AFichierPem);
+}
+
+// ---- Session ----
+
+struct TSessionClientsHttp::TVerrous {
+  mutable std::mutex Info;
+  std::mutex Partage[CURL_LOCK_DATA_LAST];
+};
+
+namespace {
+void VerrouillerPartage(CURL*, curl_lock_data AData, curl_lock_access, void* AVerrous) {
+  static_cast<std::mutex*>(AVerrous)[AData].lock();
+}
+void DeverrouillerPartage(CURL*, curl_lock_data AData, void* AVerrous) {
+  static_cast<std::mutex*>(AVerrous)[AData].unlock();
+}
+}  // namespace
+
+TSessionClientsHttp::TSessionClientsHttp(const TypeInfoCreationSessionClientsHttp& AInfoCreation)
+    : FInfoCreation(AInfoCreation), FVerrous(std::make_unique<TVerrous>()) {
+  InitialiserCurl();
+  CURLSH* LPartage = curl_share_init();
+  if (!LPartage) throw EExceptionWinhttp(CErreurNotEnoughMemory, u"curl_share_init");
+  FHandle = LPartage;
+  curl_share_setopt(LPartage, CURLSHOPT_LOCKFUNC, &VerrouillerPartage);
+  curl_share_setopt(LPartage, CURLSHOPT_UNLOCKFUNC, &DeverrouillerPartage);
+  curl_share_setopt(LPartage, CURLSHOPT_USERDATA, FVerrous->Partage);
+  curl_share_setopt(LPartage, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+  curl_share_setopt(LPartage, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+}
+
+TSessionClientsHttp::~TSessionClientsHttp() { curl_share_cleanup(static_cast<CURLSH*>(FHandle)); }
+
+void TSessionClientsHttp::Reconfigurer(const TypeInfoProxyHttp& AInfoProxy, bool AAnciennesVersionsTLS) {
+  std::lock_guard l(FVerrous->Info);
+  FInfoCreation.InfoProxy = AInfoProxy;
+  FInfoCreation.AnciennesVersionsTLS = AAnciennesVersionsTLS;
+}
+
+TypeInfoCreationSessionClientsHttp TSessionClientsHttp::InfoCreation() const {
+  std::lock_guard l(FVerrous->Info);
+  return FInfoCreation;
+}
+
+bool TSessionClientsHttp::TryGetProxy(StringView, uint16_t, bool, IAttente*, String&) { return false; }
+bool TSessionClientsHttp::TryGetInfoAuthProxy(StringView, uint32_t, uint32_t, TypeInfoAuthHttp&) { return false; }
+
+TClientHttp::TClientHttp(TSessionClientsHttp* ASession, StringView ANomServeur, uint16_t APortTcp)
+    : FSession(ASession), FNomServeur(ANomServeur), FPortTcp(APortTcp) {
+  if (!ASession || ANomServeur.empty()) throw EExceptionWinhttp(CErreurInvalidParameter, u"TClientHttp");
+}
+
+// ---- Request ----
+
+struct TRequeteHttp::TEtat {
+  CURL* Easy = nullptr;
+  CURLM* Multi = nullptr;
+  curl_slist* Entetes = nullptr;
+  bool Ajoute = false;  // Easy is in Multi
+
+  // The watcher thread and its hand-over: while Arme, only the watcher touches Multi.
+  std::thread Veilleur;
+  std::mutex Verrou;
+  std::condition_variable Signal;
+  bool Arme = false, Quitter = false;
+  long DelaiPoll = 0;
+  std::mutex VerrouNotifications;
+  std::vector<TypeNotificationCallbackWinHttp> Notifications;
+
+  // Body
+  const TBytes* Premier = nullptr;
+  const TGetDonneesAEnvoyer* Suite = nullptr;
+  uint64_t Total = 0;
+  TBytes Bloc;
+  size_t PosBloc = 0;
+  uint64_t Donnes = 0;  // bytes handed to libcurl
+  bool BlocManquant = false;
+
+  // Response
+  std::string EntetesBruts;
+  bool EntetesTropGrands = false;
+
+  // Time-outs and progress
+  int32_t DelaiEnvoi = 30000, DelaiReception = 30000;
+  bool Connecte = false;
+  int64_t DernierProgres = 0;
+
+  char TexteErreur[CURL_ERROR_SIZE] = {};
+
+  bool Https = false;
+  std::string Methode;
+  bool PragmaNoCache = false;
+};
+
+namespace {
+
+size_t LireCorps(char* ATampon, size_t ATaille, size_t ANombre, void* AEtat) {
+  auto& e = *static_cast<TRequeteHttp::TEtat*>(AEtat);
+  const size_t LPlace = ATaille * ANombre;
+  size_t n = 0;
+  while (n < LPlace && e.Donnes < e.Total) {
+    if (e.PosBloc >= e.Bloc.size()) {
+      if (!e.Suite || !*e.Suite) break;
+      e.Bloc = (*e.Suite)(e.Donnes);
+      e.PosBloc = 0;
+      if (e.Bloc.empty()) {
+        e.BlocManquant = true;
+        return CURL_READFUNC_ABORT;
+      }
+    }
+    const size_t LCopie =
+        static_cast<size_t>(std::min<uint64_t>({LPlace - n, e.Bloc.size() - e.PosBloc, e.Total - e.Donnes}));
+    std::memcpy(ATampon + n, e.Bloc.data() + e.PosBloc, LCopie);
+    e.PosBloc += LCopie;
+    e.Donnes += LCopie;
+    n += LCopie;
+  }
+  if (n == 0 && e.Donnes < e.Total) {
+    e.BlocManquant = true;
+    return CURL_READFUNC_ABORT;
+  }
+  if (n > 0) e.DernierProgres = TickCountCourant();
+  return n;
+}
+
+int RembobinerCorps(void* AEtat, curl_off_t APosition, int AOrigine) {
+  auto& e = *static_cast<TRequeteHttp::TEtat*>(AEtat);
+  if (APosition != 0 || AOrigine != SEEK_SET) return CURL_SEEKFUNC_CANTSEEK;
+  e.Bloc = e.Premier ? *e.Premier : TBytes();
+  e.PosBloc = 0;
+  e.Donnes = 0;
+  return CURL_SEEKFUNC_OK;
+}
+
+struct TContexteReception {
+  TRequeteHttp::TEtat* Etat;
+  TBytes* Reponse;
+};
+
+size_t RecevoirEntete(char* ATampon, size_t ATaille, size_t ANombre, void* AEtat) {
+  auto& e = *static_cast<TRequeteHttp::TEtat*>(AEtat);
+  const size_t n = ATaille * ANombre;
+  const std::string_view LLigne(ATampon, n);
+  if (LLigne.substr(0, 5) == "HTTP/") e.EntetesBruts.clear();  // a new answer (redirect, tunnel, 100)
+  if (e.EntetesBruts.size() + n > CTailleMaxEntetes) {
+    e.EntetesTropGrands = true;
+    return 0;
+  }
+  e.EntetesBruts.append(LLigne);
+  e.DernierProgres = TickCountCourant();
+  return n;
+}
+
+size_t RecevoirCorps(char* ATampon, size_t ATaille, size_t ANombre, void* AContexte) {
+  auto& c = *static_cast<TContexteReception*>(AContexte);
+  const size_t n = ATaille * ANombre;
+  c.Reponse->insert(c.Reponse->end(), reinterpret_cast<uint8_t*>(ATampon), reinterpret_cast<uint8_t*>(ATampon) + n);
+  c.Etat->DernierProgres = TickCountCourant();
+  return n;
+}
+
+// The lines of the last answer's headers (status line first).
+std::vector<std::string_view> Lignes(std::string_view AEntetes) {
+  std::vector<std::string_view> r;
+  while (!AEntetes.empty()) {
+    const size_t p = AEntetes.find('\n');
+    std::string_view l = AEntetes.substr(0, p);
+    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+    if (!l.empty()) r.push_back(l);
+    if (p == std::string_view::npos) break;
+    AEntetes.remove_prefix(p + 1);
+  }
+  return r;
+}
+
+const char* NomEntete(uint32_t ANiveau) {
+  switch (ANiveau) {
+    case CNiveauTypeMime:
+      return "Content-Type";
+    case CNiveauEncodageContenu:
+      return "Content-Encoding";
+    case CNiveauLocation:
+      return "Location";
+    case CNiveauSetCookie:
+      return "Set-Cookie";
+    case CNiveauContentRange:
+      return "Content-Range";
+    case CNiveauRange:
+      return "Range";
+    default:
+      return nullptr;
+  }
+}
+
+// Schemes offered by the Proxy-Authenticate headers, and the first one.
+void SchemasOfferts(std::string_view AEntetes, uint32_t& ASchemas, uint32_t& APremier) {
+  ASchemas = APremier = 0;
+  for (const std::string_view l : Lignes(AEntetes)) {
+    const size_t p = l.find(':');
+    if (p == std::string_view::npos || !EgalSansCasse(Rogner(l.substr(0, p)), "Proxy-Authenticate")) continue;
+    const std::string LValeur = Rogner(l.substr(p + 1));
+    const uint32_t s = SchemaDepuisNom(std::string_view(LValeur).substr(0, LValeur.find(' ')));
+    ASchemas |= s;
+    if (APremier == 0) APremier = s;
+  }
+}
+
+}  // namespace
+
+TRequeteHttp::TRequeteHttp(TClientHttp* AClient, IAttente* AAttente, StringView AMethode, StringView AParamUrl,
+                           bool AHttps, bool APragmaNoCache, StringView AVersionHttp)
+    : FClient(AClient),
+      FAttente(AAttente),
+      FVersionHttpAttendue(AVersionHttp.empty() ? StringView(u"HTTP/1.1") : AVersionHttp),
+      F(std::make_unique<TEtat>()) {
+  if (!AClient || !AAttente) throw EExceptionWinhttp(CErreurInvalidParameter, u"TRequeteHttp");
+  InitialiserCurl();
+  TSessionClientsHttp* LSession = AClient->Session();
+  LSession->DebuterRequete();
+  try {
+    F->Https = AHttps;
+    F->Methode = ChaineVersUtf8(AMethode.empty() ? StringView(u"GET") : AMethode);
+    F->PragmaNoCache = APragmaNoCache;
+    F->Easy = curl_easy_init();
+    F->Multi = curl_multi_init();
+    if (!F->Easy || !F->Multi) throw EExceptionWinhttp(CErreurNotEnoughMemory, u"curl_easy_init");
+    CURL* h = F->Easy;
+    const TypeInfoCreationSessionClientsHttp LInfo = LSession->InfoCreation();
+    std::string LHote = ChaineVersUtf8(AClient->NomServeur());
+    if (LHote.find(':') != std::string::npos && LHote.front() != '[') LHote = "[" + LHote + "]";
+    const std::string LUrl = std::string(AHttps ? "https://" : "http://") + LHote + ":" +
+                             std::to_string(AClient->PortTcp()) + CheminEchappe(AParamUrl);
+    ORVIK_SETOPT(h, CURLOPT_URL, LUrl.c_str());
+    ORVIK_SETOPT(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    ORVIK_SETOPT(h, CURLOPT_REDIR_PROTOCOLS_STR, AHttps ? "https" : "http,https");
+    ORVIK_SETOPT(h, CURLOPT_FOLLOWLOCATION, 1L);
+    ORVIK_SETOPT(h, CURLOPT_MAXREDIRS, 10L);
+    ORVIK_SETOPT(h, CURLOPT_NOSIGNAL, 1L);
+    ORVIK_SETOPT(h, CURLOPT_ERRORBUFFER, F->TexteErreur);
+    ORVIK_SETOPT(h, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    ORVIK_SETOPT(h, CURLOPT_SHARE, static_cast<CURLSH*>(LSession->Handle()));
+    ORVIK_SETOPT(h, CURLOPT_HTTP_VERSION,
+                 FVersionHttpAttendue == u"HTTP/1.0" ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
+    ORVIK_SETOPT(h, CURLOPT_CONNECTTIMEOUT_MS, 60000L);
+    if (!LInfo.UserAgent.empty()) ORVIK_SETOPT(h, CURLOPT_USERAGENT, ChaineVersUtf8(LInfo.UserAgent).c_str());
+    // TLS: the server is always verified; the versions follow the session's policy.
+    ORVIK_SETOPT(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    ORVIK_SETOPT(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (const std::string LAutorites = Autorites(); !LAutorites.empty())
+      ORVIK_SETOPT(h, CURLOPT_CAINFO, LAutorites.c_str());
+    if (!LInfo.UtiliserVersionsTLSDuSysteme) {
+      const long LMin = LInfo.AnciennesVersionsTLS ? CURL_SSLVERSION_TLSv1_0 : CURL_SSLVERSION_TLSv1_2;
+      const long LMax = LInfo.SansSupportTls1_3 ? CURL_SSLVERSION_MAX_TLSv1_2 : CURL_SSLVERSION_MAX_TLSv1_3;
+      ORVIK_SETOPT(h, CURLOPT_SSLVERSION, LMin | LMax);
+    }
+    ORVIK_SETOPT(h, CURLOPT_HEADERFUNCTION, &RecevoirEntete);
+    ORVIK_SETOPT(h, CURLOPT_HEADERDATA, F.get());
+    ORVIK_SETOPT(h, CURLOPT_READFUNCTION, &LireCorps);
+    ORVIK_SETOPT(h, CURLOPT_READDATA, F.get());
+    ORVIK_SETOPT(h, CURLOPT_SEEKFUNCTION, &RembobinerCorps);
+    ORVIK_SETOPT(h, CURLOPT_SEEKDATA, F.get());
+    // The proxy: the session's hook first, else the session's setting.
+    String LProxy;
+    if (LSession->TryGetProxy(AClient->NomServeur(), AClient->PortTcp(), AHttps, AAttente, FProxy))
+      LProxy = ProxyPourServeur({CAccesProxyNomme, FProxy, {}}, AClient->NomServeur(), AHttps);
+    else
+      LProxy = ProxyPourServeur(LInfo.InfoProxy, AClient->NomServeur(), AHttps);
+    // An empty text keeps libcurl from reading proxies from the environment on its own.
+    ORVIK_SETOPT(h, CURLOPT_PROXY, LProxy.empty() ? "" : ("http://" + ChaineVersUtf8(LProxy)).c_str());
+    if (!FProxy.empty()) {
+      TypeInfoAuthHttp LAuth;
+      if (LSession->TryGetInfoAuthProxy(FProxy, 0, 0, LAuth)) SetInfoAuthProxy(LAuth);
+    }
+    F->Veilleur = std::thread([this] { Veiller(); });
+  } catch (...) {
+    if (F->Multi) curl_multi_cleanup(F->Multi);
+    if (F->Easy) curl_easy_cleanup(F->Easy);
+    SansLever("TRequeteHttp", [&] { LSession->TerminerRequete(); });
+    throw;
+  }
+}
+
+TRequeteHttp::~TRequeteHttp() {
+  {
+    std::unique_lock l(F->Verrou);
+    F->Quitter = true;
+    if (F->Arme) curl_multi_wakeup(F->Multi);
+    F->Signal.notify_all();
+  }
+  if (F->Veilleur.joinable()) F->Veilleur.join();
+  if (F->Ajoute) curl_multi_remove_handle(F->Multi, F->Easy);
+  curl_multi_cleanup(F->Multi);
+  curl_easy_cleanup(F->Easy);
+  curl_slist_free_all(F->Entetes);
+  SansLever("~TRequeteHttp", [&] { FClient->Session()->TerminerRequete(); });
+}
+
+void TRequeteHttp::SetInfoAuthProxy(const TypeInfoAuthHttp& AInfoAuthProxy) {
+  std::string LUtilisateur = ChaineVersUtf8(AInfoAuthProxy.Identifiant.ValeurEnClair());
+  std::string LMotDePasse = ChaineVersUtf8(AInfoAuthProxy.MotDePasse.ValeurEnClair());
+  const CURLcode c1 = curl_easy_setopt(F->Easy, CURLOPT_PROXYUSERNAME, LUtilisateur.c_str());
+  const CURLcode c2 = curl_easy_setopt(F->Easy, CURLOPT_PROXYPASSWORD, LMotDePasse.c_str());
+  std::fill(LUtilisateur.begin(), LUtilisateur.end(), '\0');
+  std::fill(LMotDePasse.begin(), LMotDePasse.end(), '\0');
+  Verifier(c1, u"curl_easy_setopt");
+  Verifier(c2, u"curl_easy_setopt");
+  ORVIK_SETOPT(F->Easy, CURLOPT_PROXYAUTH, AuthCurl(AInfoAuthProxy.Schema));
+}
+
+void TRequeteHttp::AffecterTimeOuts(int32_t AResolveTimeout, int32_t AConnectTimeout, int32_t ASendTimeout,
+                                    int32_t AReceiveTimeout) {
+  // Resolving and connecting are one step here: their limits add up (no limit when either has none).
+  const long LConnexion = AResolveTimeout > 0 && AConnectTimeout > 0    ? long{AResolveTimeout} + AConnectTimeout
+                          : AResolveTimeout <= 0 && AConnectTimeout > 0 ? AConnectTimeout
+                                                                        : 0L;
+  ORVIK_SETOPT(F->Easy, CURLOPT_CONNECTTIMEOUT_MS, LConnexion);
+  F->DelaiEnvoi = ASendTimeout;
+  F->DelaiReception = AReceiveTimeout;
+}
+
+void TRequeteHttp::Interrompre() {
+  FInterrompue = true;
+  curl_multi_wakeup(F->Multi);
+  FAttente->Reveiller(this);
+}
+
+std::vector<TypeNotificationCallbackWinHttp> TRequeteHttp::ExtraireNotifications() {
+  FNotificationEnAttente = false;
+  std::lock_guard l(F->VerrouNotifications);
+  return std::exchange(F->Notifications, {});
+}
+
+void TRequeteHttp::Veiller() {
+  std::unique_lock l(F->Verrou);
+  for (;;) {
+    F->Signal.wait(l, [&] { return F->Arme || F->Quitter; });
+    if (F->Quitter) return;
+    const long LDelai = F->DelaiPoll;
+    l.unlock();
+    int n = 0;
+    curl_multi_poll(F->Multi, nullptr, 0, static_cast<int>(LDelai), &n);
+    {
+      std::lock_guard ln(F->VerrouNotifications);
+      F->Notifications.push_back({CNotificationActiviteTransfert, {}});
+    }
+    FNotificationEnAttente = true;
+    l.lock();
+    F->Arme = false;
+    F->Signal.notify_all();
+    FAttente->Reveiller(this);
+  }
+}
+
+void TRequeteHttp::Armer(long ADelai) {
+  std::lock_guard l(F->Verrou);
+  F->DelaiPoll = ADelai;
+  F->Arme = true;
+  F->Signal.notify_all();
+}
+
+void TRequeteHttp::Reprendre() {
+  std::unique_lock l(F->Verrou);
+  if (!F->Arme) return;
+  curl_multi_wakeup(F->Multi);
+  F->Signal.wait(l, [&] { return !F->Arme; });
+}
+
+void TRequeteHttp::Lancer() {
+  F->Bloc = F->Premier ? *F->Premier : TBytes();
+  F->PosBloc = 0;
+  F->Donnes = 0;
+  F->BlocManquant = false;
+  F->EntetesBruts.clear();
+  F->EntetesTropGrands = false;
+  F->Connecte = false;
+  F->TexteErreur[0] = '\0';
+  F->DernierProgres = TickCountCourant();
+  FReponse.clear();
+  if (curl_multi_add_handle(F->Multi, F->Easy) != CURLM_OK)
+    throw EExceptionWinhttp(CErreurHttpInternalError, u"curl_multi_add_handle");
+  F->Ajoute = true;
+}
+
+void TRequeteHttp::LeverErreur(int ACodeCurl) {
+  const auto c = static_cast<CURLcode>(ACodeCurl);
+  if (F->BlocManquant) throw EExceptionWinhttp(CErreurInvalidParameter, CApiWriteData);
+  if (F->EntetesTropGrands) throw EExceptionWinhttp(CErreurHttpHeaderSizeOverflow, CApiReceiveResponse);
+  const char16_t* LEtape = !F->Connecte && F->EntetesBruts.empty() ? CApiSendRequest
+                           : F->Donnes < F->Total                  ? CApiWriteData
+                           : F->EntetesBruts.empty()               ? CApiReceiveResponse
+                                                                   : CApiReadData;
+  throw EExceptionWinhttp(CodeErreur(F->Easy, c, F->TexteErreur), LEtape);
+}
+
+bool TRequeteHttp::Terminer(int ACodeCurl, bool AVerifierVersionHttp, TypeInfoAuthHttp& ADerniereTentative,
+                            int& ATours) {
+  curl_multi_remove_handle(F->Multi, F->Easy);
+  F->Ajoute = false;
+  long LCodeConnect = 0;
+  curl_easy_getinfo(F->Easy, CURLINFO_HTTP_CONNECTCODE, &LCodeConnect);
+  // A proxy refusing the tunnel answers like any other 407.
+  if (ACodeCurl != CURLE_OK && LCodeConnect != 407) LeverErreur(ACodeCurl);
+  if (StatutReponse() == u"407") {
+    uint32_t LSchemas, LPremier;
+    SchemasOfferts(F->EntetesBruts, LSchemas, LPremier);
+    if (ATours < CToursAuthProxyMax &&
+        FClient->Session()->TryGetInfoAuthProxy(FProxy, LSchemas, LPremier, ADerniereTentative)) {
+      ++ATours;
+      SetInfoAuthProxy(ADerniereTentative);
+      Lancer();
+      return false;
+    }
+    if (AVerifierVersionHttp && FVersionHttpAttendue == u"HTTP/1.1" && VersionReponse() == u"HTTP/1.0") {
+      const String LEntetes = TousLesEntetesReponse();
+      if (LEntetes.find(u"Proxy-Authenticate: NTLM") != String::npos) {
+        for (const char16_t* v : {u"2.4", u"2.5", u"2.6", u"2.7", u"3.0", u"3.1"})
+          if (LEntetes.find(u"(squid/" + String(v)) != String::npos)
+            throw Exception(ChargerRessource(SSquidSansHttp11), {v, LEntetes});
+        throw Exception(ChargerRessource(SProxySansHttp11), {LEntetes});
+      }
+    }
+  }
+  return true;
+}
+
+void TRequeteHttp::Executer(const TBytes& ADonnees, StringView AEntetesSupplementaires, bool AVerifierVersionHttp,
+                            uint64_t ATailleTotale, const TGetDonneesAEnvoyer& ADonneesAEnvoyerCallback) {
+  CURL* h = F->Easy;
+  F->Premier = &ADonnees;
+  F->Suite = &ADonneesAEnvoyerCallback;
+  F->Total = ATailleTotale != 0 ? ATailleTotale : ADonnees.size();
+  // Headers: the caller's lines, and none of libcurl's own that the caller did not ask for.
+  curl_slist_free_all(std::exchange(F->Entetes, nullptr));
+  bool LTypeDonne = false, LAcceptDonne = false;
+  auto LAjouter = [&](const std::string& ALigne) {
+    curl_slist* n = curl_slist_append(F->Entetes, ALigne.c_str());
+    if (!n) throw EExceptionWinhttp(CErreurNotEnoughMemory, u"curl_slist_append");
+    F->Entetes = n;
+  };
+  std::string_view LReste;
+  const std::string LEntetes = ChaineVersUtf8(AEntetesSupplementaires);
+  LReste = LEntetes;
+  for (const std::string_view l : Lignes(LReste)) {
+    const std::string LNom = Rogner(l.substr(0, l.find(':')));
+    LTypeDonne = LTypeDonne || EgalSansCasse(LNom, "Content-Type");
+    LAcceptDonne = LAcceptDonne || EgalSansCasse(LNom, "Accept");
+    LAjouter(std::string(l));
+  }
+  if (!LAcceptDonne) LAjouter("Accept:");
+  if (!LTypeDonne) LAjouter("Content-Type:");
+  LAjouter("Expect:");
+  if (F->PragmaNoCache) {
+    LAjouter("Pragma: no-cache");
+    LAjouter("Cache-Control: no-cache");
+  }
+  ORVIK_SETOPT(h, CURLOPT_HTTPHEADER, F->Entetes);
+  const std::string& m = F->Methode;
+  const bool LAvecCorps = F->Total > 0 || m == "POST" || m == "PUT" || m == "PATCH";
+  if (LAvecCorps) {
+    ORVIK_SETOPT(h, CURLOPT_POST, 1L);
+    ORVIK_SETOPT(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(F->Total));
+    ORVIK_SETOPT(h, CURLOPT_CUSTOMREQUEST, m == "POST" ? nullptr : m.c_str());
+  } else if (m == "HEAD") {
+    ORVIK_SETOPT(h, CURLOPT_NOBODY, 1L);
+  } else {
+    ORVIK_SETOPT(h, CURLOPT_HTTPGET, 1L);
+    ORVIK_SETOPT(h, CURLOPT_CUSTOMREQUEST, m == "GET" ? nullptr : m.c_str());
+  }
+  TContexteReception LReception{F.get(), &FReponse};
+  ORVIK_SETOPT(h, CURLOPT_WRITEFUNCTION, &RecevoirCorps);
+  ORVIK_SETOPT(h, CURLOPT_WRITEDATA, &LReception);
+
+  TypeInfoAuthHttp LDerniereTentative;
+  int LTours = 0;
+  TRef<IConditionFinDAttente> LCondition =
+      Nouveau<TConditionFinDAttenteRequeteHttp>(&FNotificationEnAttente, &FInterrompue);
+  Lancer();
+  for (;;) {
+    int LActifs = 0;
+    if (curl_multi_perform(F->Multi, &LActifs) != CURLM_OK)
+      throw EExceptionWinhttp(CErreurHttpInternalError, u"curl_multi_perform");
+    bool LFini = false;
+    int LRestants = 0;
+    while (CURLMsg* LMessage = curl_multi_info_read(F->Multi, &LRestants))
+      if (LMessage->msg == CURLMSG_DONE && !LFini) {
+        if (Terminer(LMessage->data.result, AVerifierVersionHttp, LDerniereTentative, LTours)) LFini = true;
+        break;  // a resend starts a new transfer: read its messages at the next turn
+      }
+    if (LFini) return;
+    if (!F->Ajoute) continue;
+    // Send and receive limits count from the last progress once connected.
+    const int64_t LMaintenant = TickCountCourant();
+    if (!F->Connecte) {
+      curl_off_t LPret = 0;
+      curl_easy_getinfo(h, CURLINFO_PRETRANSFER_TIME_T, &LPret);
+      if (LPret > 0) {
+        F->Connecte = true;
+        F->DernierProgres = LMaintenant;
+      }
+    }
+    long LDelai = 1000;
+    if (F->Connecte) {
+      const int32_t LLimite = F->Donnes < F->Total ? F->DelaiEnvoi : F->DelaiReception;
+      if (LLimite > 0) {
+        const int64_t LReste = F->DernierProgres + LLimite - LMaintenant;
+        if (LReste <= 0)
+          throw EExceptionWinhttp(CErreurHttpTimeout, F->Donnes < F->Total      ? CApiWriteData
+                                                      : F->EntetesBruts.empty() ? CApiReceiveResponse
+                                                                                : CApiReadData);
+        LDelai = std::min<long>(LDelai, static_cast<long>(LReste));
+      }
+    }
+    long LDelaiCurl = -1;
+    curl_multi_timeout(F->Multi, &LDelaiCurl);
+    if (LDelaiCurl >= 0) LDelai = std::min(LDelai, LDelaiCurl);
+    if (FInterrompue) throw EAbort(ChargerRessource(SRequeteInterrompue));
+    Armer(LDelai);
+    try {
+      FAttente->Attendre(LCondition.Get(), 1000);
+    } catch (...) {
+      Reprendre();
+      throw;
+    }
+    Reprendre();
+    const std::vector<TypeNotificationCallbackWinHttp> LNotifications = ExtraireNotifications();
+    if (FInterrompue) throw EAbort(ChargerRessource(SRequeteInterrompue));
+    if (LNotifications.empty()) throw EAbort(ChargerRessource(SArretApplication));
+  }
+}
+
+String TRequeteHttp::GetEnteteReponse(uint32_t ANiveau) const {
+  const std::vector<std::string_view> LLignes = Lignes(F->EntetesBruts);
+  std::string r;
+  if (ANiveau == CNiveauTousLesEntetes) {
+    for (const std::string_view l : LLignes) {
+      r += l;
+      r += "\r\n";
+    }
+    if (!r.empty()) r += "\r\n";
+    return Utf8VersChaine(r);
+  }
+  if (LLignes.empty()) return {};
+  const std::string_view LStatut = LLignes.front();  // "HTTP/1.1 200 OK"
+  const size_t p1 = LStatut.find(' ');
+  const size_t p2 = p1 == std::string_view::npos ? p1 : LStatut.find(' ', p1 + 1);
+  if (ANiveau == CNiveauVersion) {
+    r = LStatut.substr(0, p1);
+  } else if (ANiveau == CNiveauStatut) {
+    if (p1 != std::string_view::npos) r = LStatut.substr(p1 + 1, p2 == std::string_view::npos ? p2 : p2 - p1 - 1);
+  } else if (ANiveau == CNiveauTexteStatut) {
+    if (p2 != std::string_view::npos) r = LStatut.substr(p2 + 1);
+  } else if (const char* LNom = NomEntete(ANiveau)) {
+    for (size_t i = 1; i < LLignes.size(); ++i) {
+      const size_t p = LLignes[i].find(':');
+      if (p != std::string_view::npos && EgalSansCasse(Rogner(LLignes[i].substr(0, p)), LNom)) {
+        r = Rogner(LLignes[i].substr(p + 1));
+        break;
+      }
+    }
+  }
+  String LValeur = Utf8VersChaine(r);
+  return LValeur.size() > 499 ? String() : LValeur;
+}
+
+bool TConditionFinDAttenteRequeteHttp::EstAtteinte(bool AArretDemande, bool) {
+  if (*FNotificationEnAttente) return true;
+  return FInterrompue && (AArretDemande || *FInterrompue);
+}

@@ -1,0 +1,173 @@
+// The program's HTTP client, in three levels: a session (TSessionClientsHttp)
+// with its settings and four hooks, a connection to one server and port
+// (TClientHttp), and one request (TRequeteHttp), over libcurl.
+//
+// Model. A request runs on the thread that calls Executer, which waits through
+// the caller's IAttente (so a main thread keeps its loop alive). A helper thread
+// of the request only watches the transfer's sockets while the caller waits:
+// it queues a notification and wakes the caller, which then drives every step
+// of the transfer itself. Interrompre, from any thread, ends the wait. A proxy
+// asking for credentials (407) is answered with what the session's
+// TryGetInfoAuthProxy gives, for a bounded number of rounds. Every failure is
+// an EExceptionWinhttp with a code of our HTTP error table and the step that
+// failed. TLS always verifies the server (trust store and host name).
+//
+//   TSessionClientsHttp LSession({u"Agent/1.0", {CAccesSansProxy, {}, {}}});
+//   TClientHttp LClient(&LSession, u"127.0.0.1", 8080);
+//   TRef<IAttente> LAttente = Nouveau<TAttenteBloquante>(false);
+//   TRequeteHttp LRequete(&LClient, LAttente, u"GET", u"/index.html", false, false, u"HTTP/1.1");
+//   LRequete.Executer({}, u"Accept: text/html", true, 0, nullptr);
+//   LRequete.StatutReponse();  // "200"; LRequete.Reponse() holds the body
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "ExceptionWinhttp.h"
+#include "TypesClientHttp.h"
+#include "base/Attente.h"
+
+struct TypeNotificationCallbackWinHttp {
+  uint32_t Genre = 0;
+  TBytes Parametre;
+};
+// The transfer's sockets or timer called for the caller's attention.
+inline constexpr uint32_t CNotificationActiviteTransfert = 1;
+
+// Given the number of body bytes already written, the next block of the body.
+using TGetDonneesAEnvoyer = std::function<TBytes(uint64_t AOctetsEcrits)>;
+
+// Query levels of the response properties (the values callers know).
+inline constexpr uint32_t CNiveauTypeMime = 1, CNiveauVersion = 18, CNiveauStatut = 19, CNiveauTexteStatut = 20,
+                          CNiveauTousLesEntetes = 22, CNiveauEncodageContenu = 29, CNiveauLocation = 33,
+                          CNiveauSetCookie = 43, CNiveauContentRange = 53, CNiveauRange = 62;
+
+// Rounds of proxy credentials a request tries after 407 answers before it returns the last one.
+inline constexpr int CToursAuthProxyMax = 5;
+
+// The certificate authorities TLS trusts: the system's store by default; a file of PEM
+// certificates instead when given (empty restores the default).
+void DefinirAutoritesCertificationHttp(StringView AFichierPem);
+
+class TSessionClientsHttp {
+ public:
+  explicit TSessionClientsHttp(const TypeInfoCreationSessionClientsHttp& AInfoCreation);
+  TSessionClientsHttp(const TSessionClientsHttp&) = delete;
+  TSessionClientsHttp& operator=(const TSessionClientsHttp&) = delete;
+  virtual ~TSessionClientsHttp();
+
+  // Requests opened later use the new settings; requests already open keep theirs.
+  void Reconfigurer(const TypeInfoProxyHttp& AInfoProxy, bool AAnciennesVersionsTLS);
+  TypeInfoCreationSessionClientsHttp InfoCreation() const;
+  // What the session's requests share (libcurl's share handle: names resolved, TLS sessions).
+  void* Handle() const { return FHandle; }
+
+  // A request is being opened on a connection of this session / is being freed.
+  virtual void DebuterRequete() {}
+  virtual void TerminerRequete() {}
+  // Whether the session imposes a proxy for this server (True with an empty AProxy: direct).
+  virtual bool TryGetProxy(StringView ANomServeur, uint16_t APortTcp, bool AHttps, IAttente* AAttente, String& AProxy);
+  // Credentials for a proxy: ASchemas offered and APremierSchema preferred (0 before any 407);
+  // AInfoAuth holds on entry those last tried, on exit those to try. False: none (more).
+  virtual bool TryGetInfoAuthProxy(StringView AProxy, uint32_t ASchemas, uint32_t APremierSchema,
+                                   TypeInfoAuthHttp& AInfoAuth);
+
+ private:
+  struct TVerrous;
+  TypeInfoCreationSessionClientsHttp FInfoCreation;
+  std::unique_ptr<TVerrous> FVerrous;
+  void* FHandle = nullptr;
+};
+
+class TClientHttp {
+ public:
+  TClientHttp(TSessionClientsHttp* ASession, StringView ANomServeur, uint16_t APortTcp);
+  TSessionClientsHttp* Session() const { return FSession; }
+  const String& NomServeur() const { return FNomServeur; }
+  uint16_t PortTcp() const { return FPortTcp; }
+
+ private:
+  TSessionClientsHttp* FSession;  // not owned
+  String FNomServeur;
+  uint16_t FPortTcp;
+};
+
+class TRequeteHttp {
+ public:
+  // AParamUrl: the path and query ("/" when empty); AVersionHttp "HTTP/1.1" (default) or "HTTP/1.0".
+  TRequeteHttp(TClientHttp* AClient, IAttente* AAttente, StringView AMethode, StringView AParamUrl, bool AHttps,
+               bool APragmaNoCache, StringView AVersionHttp);
+  TRequeteHttp(const TRequeteHttp&) = delete;
+  TRequeteHttp& operator=(const TRequeteHttp&) = delete;
+  ~TRequeteHttp();
+
+  // Credentials given to the proxy (deciphered only for the call).
+  void SetInfoAuthProxy(const TypeInfoAuthHttp& AInfoAuthProxy);
+  // Milliseconds; 0 or less: no limit. Defaults: resolve none, connect 60 s, send 30 s, receive 30 s.
+  void AffecterTimeOuts(int32_t AResolveTimeout, int32_t AConnectTimeout, int32_t ASendTimeout,
+                        int32_t AReceiveTimeout);
+  // Sends ADonnees (then the blocks of ADonneesAEnvoyerCallback up to ATailleTotale; 0: the
+  // length of ADonnees) with the extra header lines (separated by CR LF) and waits for the
+  // whole answer. Raises EExceptionWinhttp, EAbort when interrupted or the application stops,
+  // and Exception for a 407 of a proxy that only speaks HTTP/1.0 (when AVerifierVersionHttp).
+  void Executer(const TBytes& ADonnees, StringView AEntetesSupplementaires, bool AVerifierVersionHttp,
+                uint64_t ATailleTotale, const TGetDonneesAEnvoyer& ADonneesAEnvoyerCallback);
+  // Any thread: the waiting Executer stops at its next wake-up.
+  void Interrompre();
+
+  const TBytes& Reponse() const { return FReponse; }
+  // A response property by query level; empty when missing or longer than 499 characters
+  // (the raw headers, level 22, are given whole).
+  String GetEnteteReponse(uint32_t ANiveau) const;
+  String TypeMimeReponse() const { return GetEnteteReponse(CNiveauTypeMime); }
+  String VersionReponse() const { return GetEnteteReponse(CNiveauVersion); }
+  String StatutReponse() const { return GetEnteteReponse(CNiveauStatut); }
+  String StrStatutReponse() const { return GetEnteteReponse(CNiveauTexteStatut); }
+  String TousLesEntetesReponse() const { return GetEnteteReponse(CNiveauTousLesEntetes); }
+  String EncodageContenu() const { return GetEnteteReponse(CNiveauEncodageContenu); }
+  String Location() const { return GetEnteteReponse(CNiveauLocation); }
+  String SetCookie() const { return GetEnteteReponse(CNiveauSetCookie); }
+  String ContentRange() const { return GetEnteteReponse(CNiveauContentRange); }
+  String Range() const { return GetEnteteReponse(CNiveauRange); }
+  // The proxy imposed by the session for this request (empty when none).
+  const String& Proxy() const { return FProxy; }
+
+  // Taking the queued notifications (clears the pending flag first).
+  std::vector<TypeNotificationCallbackWinHttp> ExtraireNotifications();
+
+  struct TEtat;  // the transfer's state, private to the implementation
+
+ private:
+  TClientHttp* FClient;  // not owned
+  IAttente* FAttente;
+  String FProxy;
+  String FVersionHttpAttendue;
+  TBytes FReponse;
+  std::atomic<bool> FNotificationEnAttente{false};
+  std::atomic<bool> FInterrompue{false};
+  std::unique_ptr<TEtat> F;
+
+  void Lancer();
+  bool Terminer(int ACodeCurl, bool AVerifierVersionHttp, TypeInfoAuthHttp& ADerniereTentative, int& ATours);
+  [[noreturn]] void LeverErreur(int ACodeCurl);
+  void Armer(long ADelai);
+  void Reprendre();
+  void Veiller();
+};
+
+// Met when a notification is pending, or, given the interruption flag, when the request is
+// interrupted or the application stops.
+class TConditionFinDAttenteRequeteHttp : public TImplemente<TObjetInterfacable, IConditionFinDAttente> {
+ public:
+  TConditionFinDAttenteRequeteHttp(const std::atomic<bool>* ANotificationEnAttente,
+                                   const std::atomic<bool>* AInterrompue)
+      : TImplemente(true), FNotificationEnAttente(ANotificationEnAttente), FInterrompue(AInterrompue) {}
+  bool EstAtteinte(bool AArretDemande, bool ABouclePrincipale) override;
+
+ private:
+  const std::atomic<bool>* FNotificationEnAttente;
+  const std::atomic<bool>* FInterrompue;
+};

@@ -1,0 +1,99 @@
+#!/usr/bin/env python3
+"""HTTP(S) peer of the HTTP client tests, on loopback.
+
+Prints "PORT <n>" once listening, then serves until killed.
+  pair_http.py [--tls CERT KEY] [--canned FILE]
+--canned answers every request with the bytes of FILE, then closes.
+Paths: /taille/N (N bytes), /texte, /echo (body and what was received),
+/redirige (302 to /texte), /statut/N, /lent (answers nothing until the client leaves).
+"""
+import http.server
+import socketserver
+import ssl
+import sys
+
+
+class Gestionnaire(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    canned = None
+
+    def log_message(self, *args):
+        pass
+
+    def repondre(self, code, corps, entetes=()):
+        self.send_response(code)
+        for nom, valeur in entetes:
+            self.send_header(nom, valeur)
+        self.send_header("Content-Length", str(len(corps)))
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(corps)
+
+    def traiter(self):
+        if self.canned is not None:
+            self.wfile.write(self.canned)
+            self.wfile.flush()
+            self.close_connection = True
+            return
+        longueur = int(self.headers.get("Content-Length", "0"))
+        corps = self.rfile.read(longueur) if longueur else b""
+        chemin = self.path.split("?")[0]
+        if chemin.startswith("/taille/"):
+            n = int(chemin[8:])
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Content-Length", str(n))
+            self.end_headers()
+            bloc = bytes(range(256)) * 256
+            while n > 0:
+                k = min(n, len(bloc))
+                self.wfile.write(bloc[:k])
+                n -= k
+        elif chemin == "/texte":
+            self.repondre(200, "bonjour é".encode(), [("Content-Type", "text/plain; charset=utf-8"),
+                                                     ("Set-Cookie", "a=1"), ("Set-Cookie", "b=2"),
+                                                     ("Location", "/" + "x" * 600)])
+        elif chemin == "/echo":
+            recu = [("X-Recu-Methode", self.command), ("X-Recu-Chemin", self.path)]
+            for nom in ("Content-Type", "Accept", "Pragma", "User-Agent", "Expect", "X-Essai"):
+                recu.append(("X-Recu-" + nom, self.headers.get(nom, "-")))
+            self.repondre(200, corps, recu)
+        elif chemin == "/redirige":
+            self.repondre(302, b"", [("Location", "/texte")])
+        elif chemin.startswith("/statut/"):
+            self.repondre(int(chemin[8:]), b"s")
+        elif chemin == "/lent":
+            self.rfile.read()  # until the client leaves
+        else:
+            self.repondre(404, b"absent")
+
+    do_GET = do_POST = do_PUT = do_HEAD = do_DELETE = traiter
+
+
+class Serveur(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+    def handle_error(self, request, client_address):
+        pass  # a client refusing our certificate, or leaving early
+
+
+def main():
+    args = sys.argv[1:]
+    contexte = None
+    if "--canned" in args:
+        i = args.index("--canned")
+        with open(args[i + 1], "rb") as f:
+            Gestionnaire.canned = f.read()
+    if "--tls" in args:
+        i = args.index("--tls")
+        contexte = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        contexte.load_cert_chain(args[i + 1], args[i + 2])
+    serveur = Serveur(("127.0.0.1", 0), Gestionnaire)
+    if contexte:
+        serveur.socket = contexte.wrap_socket(serveur.socket, server_side=True)
+    print("PORT", serveur.server_address[1], flush=True)
+    serveur.serve_forever()
+
+
+main()
