@@ -481,8 +481,14 @@ TRequeteHttp::~TRequeteHttp() {
 }
 
 void TRequeteHttp::SetInfoAuthProxy(const TypeInfoAuthHttp& AInfoAuthProxy) {
-  std::string LUtilisateur = ChaineVersUtf8(AInfoAuthProxy.Identifiant.ValeurEnClair());
-  std::string LMotDePasse = ChaineVersUtf8(AInfoAuthProxy.MotDePasse.ValeurEnClair());
+  // The clear texts live only for the call (libcurl keeps its own copies for the transfer).
+  auto LEnClair = [](String AClair) {
+    std::string r = ChaineVersUtf8(AClair);
+    std::fill(AClair.begin(), AClair.end(), u'\0');
+    return r;
+  };
+  std::string LUtilisateur = LEnClair(AInfoAuthProxy.Identifiant.ValeurEnClair());
+  std::string LMotDePasse = LEnClair(AInfoAuthProxy.MotDePasse.ValeurEnClair());
   const CURLcode c1 = curl_easy_setopt(F->Easy, CURLOPT_PROXYUSERNAME, LUtilisateur.c_str());
   const CURLcode c2 = curl_easy_setopt(F->Easy, CURLOPT_PROXYPASSWORD, LMotDePasse.c_str());
   std::fill(LUtilisateur.begin(), LUtilisateur.end(), '\0');
