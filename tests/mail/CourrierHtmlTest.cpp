@@ -1,0 +1,292 @@
+// HTML mails as an independent parser reads them (python's email package,
+// default policy): the entity tree, boundaries, encoded subject, folded
+// headers and their order, recipients, attachments; and the address checks.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <sstream>
+
+#include "Oracle.h"
+#include "base/Exceptions.h"
+#include "mail/CourrierHtml.h"
+#include "mail/ParametresSmtp.h"
+
+namespace {
+
+struct TAnalyse {
+  std::vector<std::string> R, H, P, X, T, D;
+  bool SeptBits = false, Crlf = false;
+};
+
+// "K <json string>" lines: the JSON strings here hold no escapes we compare on except \" \r \n \t.
+std::string DeJson(const std::string& s) {
+  if (s.empty() || s[0] != '"') return s;
+  std::string r;
+  for (size_t i = 1; i + 1 < s.size(); ++i) {
+    if (s[i] != '\\') {
+      r += s[i];
+      continue;
+    }
+    const char c = s[++i];
+    r += c == 'r' ? '\r' : c == 'n' ? '\n' : c == 't' ? '\t' : c;
+  }
+  return r;
+}
+
+TAnalyse Analyser(const String& AMessage) {
+  const std::string LSortie =
+      oracle::Executer("/usr/bin/python3 " ORVIK_TEST_DIR "/analyse_mime.py {}", ChaineVersUtf8(AMessage));
+  TAnalyse a;
+  std::istringstream f(LSortie);
+  std::string l;
+  while (std::getline(f, l)) {
+    const auto p = l.find(' ');
+    const std::string k = l.substr(0, p), v = DeJson(l.substr(p + 1));
+    if (k == "R") a.R.push_back(v);
+    if (k == "H") a.H.push_back(v);
+    if (k == "P") a.P.push_back(v);
+    if (k == "X") a.X.push_back(v);
+    if (k == "T") a.T.push_back(v);
+    if (k == "D") a.D.push_back(v);
+    if (k == "7BIT") a.SeptBits = v == "true";
+    if (k == "CRLF") a.Crlf = v == "true";
+  }
+  return a;
+}
+
+TypeInfoExpediteurSmtp Expediteur(StringView ANom) {
+  TypeInfoExpediteurSmtp i;
+  i.NomEtAdresse = TypeNomEtAdresseEMail::Create(ANom, u"secretariat@ecole.fr");
+  return i;
+}
+
+std::unique_ptr<TCourrierHtml> CourrierSimple() {
+  auto c = std::make_unique<TCourrierHtml>(u"NouvelleSection202612140930000000");
+  c->AjouterDestinataireDeGenre(TypeNomEtAdresseEMail::Create(u"Anne Martin", u"anne@exemple.fr"), gdeDirect);
+  c->SetObjet(u"Réunion");
+  c->SetNomMailer(u"Velarin 2026");
+  c->SetIdentifiant(u"202612140930000000.Velarin@poste.exemple.fr");
+  c->SetContenuHtml(u"<html><body>L'été à l'école\r\n" + TCourrierHtml::FinHTML());
+  c->AjouterEntetePersonnalise(u"X-Priority: 3");
+  c->Finaliser(u"Mon, 14 Dec 2026 09:30:00 +0100");
+  return c;
+}
+
+TEST(CourrierHtml, UnDestinataireSansPieceJointe) {
+  auto c = CourrierSimple();
+  const String LTexte = c->EntetesEtContenu(Expediteur(u"Secrétariat"));
+  const TAnalyse a = Analyser(LTexte);
+  EXPECT_TRUE(a.D.empty()) << a.D[0];
+  EXPECT_TRUE(a.SeptBits);
+  EXPECT_TRUE(a.Crlf);
+  ASSERT_EQ(a.P.size(), 1u);
+  EXPECT_EQ(a.P[0], "0 text/html boundary=None filename=None disposition=None");
+  const std::vector<std::string> LOrdre = {
+      "MIME-Version: 1.0", "Content-Type: text/html; charset=\"us-ascii\"", "Content-Transfer-Encoding: 7bit",
+      // The quotes balanced around the name are inside the encoded word: the name reads with them.
+      "From: \"\\\"Secrétariat\\\"\" <secretariat@ecole.fr>", "TO: Anne Martin <anne@exemple.fr>", "Subject: Réunion",
+      "Date: Mon, 14 Dec 2026 09:30:00 +0100", "X-Mailer: Velarin 2026",
+      "Message-ID: <202612140930000000.Velarin@poste.exemple.fr>", "X-Priority: 3"};
+  EXPECT_EQ(a.H, LOrdre);
+  EXPECT_EQ(a.R[1], "Content-Type:text/html;\r\n\tcharset=\"us-ascii\"");
+  EXPECT_EQ(a.R[3], "From:=?utf-8?Q?=22Secr=C3=A9tariat=22?= <secretariat@ecole.fr>");
+  EXPECT_EQ(a.R[5], "Subject:=?utf-8?Q?R=C3=A9union?=");
+  EXPECT_EQ(a.T[0], "<html><body>L'&eacute;t&eacute; &agrave; l'&eacute;cole\r\n  </body>\r\n</html>\r\n");
+  EXPECT_EQ(c->GetContenuHtml(), u"<html><body>L'été à l'école\r\n  </body>\r\n</html>");
+  EXPECT_FALSE(c->GetAvecAttachement());
+}
+
+TEST(CourrierHtml, DestinatairesEtCopies) {
+  auto c = CourrierSimple();
+  c->AjouterDestinatairesDeGenre({TypeNomEtAdresseEMail::Create(u"Bob \"le\" <chef>", u"bob@exemple.fr"),
+                                  TypeNomEtAdresseEMail::Create(u"", u"claire@exemple.fr")},
+                                 gdeDirect);
+  c->AjouterDestinataireDeGenre(TypeNomEtAdresseEMail::Create(u"Éric", u"eric@exemple.fr"), gdeEnCopie);
+  c->AjouterDestinataireDeGenre(TypeNomEtAdresseEMail::Create(u"", u"cache@exemple.fr"), gdeEnCopieCachee);
+  TypeInfoExpediteurSmtp LExp = Expediteur(u"");
+  LExp.AdresseReponse = u"reponses@ecole.fr";
+  c->SetDeLaPartDe(u"delegue@ecole.fr");
+  const String LTexte = c->EntetesEtContenu(LExp);
+  EXPECT_NE(LTexte.find(u"\r\nTO: \"Anne Martin\" <anne@exemple.fr>,\r\n\t\"Bob _le_ _chef_\" <bob@exemple.fr>,\r\n"
+                        u"\tclaire@exemple.fr\r\nCC: =?utf-8?Q?=22=C3=89ric=22?= <eric@exemple.fr>\r\n"),
+            String::npos);
+  EXPECT_EQ(LTexte.find(u"cache@exemple.fr"), String::npos);  // blind copies are never written
+  const TAnalyse a = Analyser(LTexte);
+  EXPECT_TRUE(a.D.empty());
+  EXPECT_EQ(a.H[3], "From: secretariat@ecole.fr");
+  EXPECT_EQ(a.H[4], "Reply-To: reponses@ecole.fr");
+  EXPECT_EQ(a.H[5], "Sender: delegue@ecole.fr");
+  EXPECT_EQ(a.H[6], "TO: Anne Martin <anne@exemple.fr>, Bob _le_ _chef_ <bob@exemple.fr>, claire@exemple.fr");
+  EXPECT_EQ(a.H[7], "CC: \"\\\"Éric\\\"\" <eric@exemple.fr>");
+}
+
+TEST(CourrierHtml, PiecesJointes) {
+  auto c = CourrierSimple();
+  TBytes LPdf;
+  for (int i = 0; i < 300; ++i) LPdf.push_back(static_cast<uint8_t>(i * 7));
+  c->AjouterPieceJointe(LPdf, u"rapport final.PDF");
+  c->AjouterPieceJointe(TBytes{'a', 'b'}, u"archive.tar.gz");
+  c->AjouterPieceJointe(TBytes{'<', 'x', '/', '>'}, u"données.xml");
+  c->AjouterPieceJointe({}, u"vide.txt");
+  EXPECT_TRUE(c->GetAvecAttachement());
+  EXPECT_EQ(TCourrierHtml::ExtraireExtension(u"archive.tar.gz"), u"tar.gz");
+  EXPECT_EQ(TCourrierHtml::ExtraireExtension(u"sans"), u"");
+  const String LTexte = c->EntetesEtContenu(Expediteur(u"Secrétariat"));
+  EXPECT_NE(
+      LTexte.find(u"\r\nThis is a multi-part message in MIME format.\r\n\r\n--NouvelleSection202612140930000000\r\n"),
+      String::npos);
+  const TAnalyse a = Analyser(LTexte);
+  EXPECT_TRUE(a.D.empty());
+  EXPECT_TRUE(a.SeptBits);
+  const std::vector<std::string> LParties = {
+      "0 multipart/mixed boundary=NouvelleSection202612140930000000 filename=None disposition=None",
+      "1 text/html boundary=None filename=None disposition=None",
+      "1 application/octet-stream boundary=None filename=rapport_final.PDF disposition=attachment",
+      "1 application/octet-stream boundary=None filename=archive.tar.gz disposition=attachment",
+      "1 application/xml boundary=None filename=donnes.xml disposition=attachment",
+      "1 text/plain boundary=None filename=vide.txt disposition=attachment"};
+  EXPECT_EQ(a.P, LParties);
+  std::string LHexa;
+  for (uint8_t o : LPdf) {
+    LHexa += "0123456789abcdef"[o >> 4];
+    LHexa += "0123456789abcdef"[o & 15];
+  }
+  ASSERT_EQ(a.X.size(), 5u);
+  EXPECT_EQ(a.X[1], LHexa);
+  EXPECT_EQ(a.X[2], "6162");
+  EXPECT_EQ(a.X[4], "");
+  EXPECT_EQ(a.H[2], "From: \"\\\"Secrétariat\\\"\" <secretariat@ecole.fr>");
+}
+
+TEST(CourrierHtml, PartieLieeGardeLeCorpsEnMultipartRelated) {
+  auto c = CourrierSimple();
+  TObjetMime* LImage = c->GetCorps()->AjouterSection(u"image/png", u"base64");
+  LImage->AjouterEntete(u"Content-ID: <logo>");
+  LImage->SetContenu(TObjetMime::EncoderEnBase64(TBytes{0x89, 'P', 'N', 'G'}));
+  const TAnalyse a = Analyser(c->EntetesEtContenu(Expediteur(u"S")));
+  EXPECT_TRUE(a.D.empty());
+  ASSERT_EQ(a.P.size(), 3u);
+  EXPECT_EQ(a.P[0],
+            "0 multipart/related boundary=NouvelleSection202612140930000000_Corps filename=None disposition=None");
+  EXPECT_EQ(a.P[2], "1 image/png boundary=None filename=None disposition=None");
+  EXPECT_EQ(a.X[1], "89504e47");
+}
+
+// A caller's subject, name or custom header that carries CR LF adds no header.
+TEST(CourrierHtml, PasDInjectionDEntete) {
+  auto c = CourrierSimple();
+  c->SetObjet(u"Bonjour\r\nBcc: espion@exterieur.fr");
+  c->AjouterDestinataireDeGenre(TypeNomEtAdresseEMail::Create(u"X\r\nBcc: y@exterieur.fr", u"x@exemple.fr"),
+                                gdeEnCopie);
+  c->AjouterEntetePersonnalise(u"X-Suivi: 1\nBcc: z@exterieur.fr");
+  const TAnalyse a = Analyser(c->EntetesEtContenu(Expediteur(u"S")));
+  for (const auto& h : a.H) EXPECT_NE(h.rfind("Bcc", 0), 0u) << h;
+  EXPECT_EQ(a.H[6], "Subject: Bonjour  Bcc: espion@exterieur.fr");
+}
+
+TEST(CourrierHtml, DateRfc822EtFuseau) {
+  const char* LAncien = std::getenv("TZ");
+  const std::string LSauve = LAncien ? LAncien : "";
+  struct Cas {
+    const char* tz;
+    int64_t instant;
+    const char16_t* attendu;
+  };
+  const Cas LCas[] = {
+      {"Europe/Paris", 1797240600, u"Mon, 14 Dec 2026 10:30:00 +0100"},
+      {"Europe/Paris", 1784000000, u"Tue, 14 Jul 2026 05:33:20 +0200"},
+      {"America/New_York", 1797240600, u"Mon, 14 Dec 2026 04:30:00 -0500"},
+      {"Asia/Kolkata", 946684800, u"Sat, 01 Jan 2000 05:30:00 +0530"},
+      {"UTC", 0, u"Thu, 01 Jan 1970 00:00:00 +0000"},
+  };
+  for (const auto& c : LCas) {
+    setenv("TZ", c.tz, 1);
+    tzset();
+    EXPECT_EQ(TCourrierHtml::DateRfc822(c.instant), c.attendu) << c.tz;
+  }
+  if (LAncien)
+    setenv("TZ", LSauve.c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
+  const String d = TCourrierHtml::GetDateRfc822();
+  EXPECT_EQ(d.size(), 31u);
+}
+
+TEST(OutilsAdresseMail, Adresses) {
+  struct Cas {
+    const char16_t* texte;
+    bool une;
+    bool plusieurs;
+  };
+  const Cas LCas[] = {
+      {u"a@b.c", true, true},
+      {u"prenom.nom@ecole.exemple.fr", true, true},
+      {u"", false, true},
+      {u"a@b.c;", true, false},  // ";" is an ordinary character of the pattern
+      {u"a@b.c;d@e.f", false, true},
+      {u" a@b.c ; d@e.f ", false, true},
+      {u"a@b.c;;d@e.f", false, false},
+      {u"a@b", false, false},
+      {u"a.@b.c", false, false},
+      {u".a@b.c", false, false},
+      {u"a@@b.c", false, false},
+      {u"a b@c.d", false, false},
+      {u"a@b.c\n", false, true},  // no final line break; parts are trimmed
+      {u"a@b.c\nBcc: x@y.z", false, false},
+      {u"<a@b.c>", true, true},
+      {u"élève@école.fr", true, true},
+  };
+  for (const auto& c : LCas) {
+    EXPECT_EQ(TOutilsAdresseMail::EstCorrectementFormee(c.texte), c.une) << ChaineVersUtf8(c.texte);
+    EXPECT_EQ(TOutilsAdresseMail::SontCorrectementFormees(c.texte), c.plusieurs) << ChaineVersUtf8(c.texte);
+  }
+}
+
+TEST(OutilsAdresseMail, ConstruireNomsEtAdresses) {
+  struct Cas {
+    const char16_t* email;
+    std::vector<String> adresses;  // empty: fails
+  };
+  const Cas LCas[] = {
+      {u"a@b.c", {u"a@b.c"}},
+      {u"a@b.c;d@e.f", {u"a@b.c", u"d@e.f"}},
+      {u"a@b.c, d@e.f / g@h.i", {u"a@b.c", u"d@e.f", u"g@h.i"}},
+      {u"a@b.c;", {u"a@b.c"}},
+      {u"<a@b.c>", {u"a@b.c"}},
+      {u"\"Nom\"<a@b.c>", {u"a@b.c"}},  // the quoted text is dropped
+      {u"Nom <a@b.c>", {}},
+      {u"< a@b.c>", {}},
+      {u"<a@b.c", {}},
+      {u"a@b.c>", {}},
+      {u"<a@b.c;d@e.f>", {}},
+      {u"\"a@b.c", {}},
+      {u"<<a@b.c>>", {}},
+      {u"a@b", {}},
+  };
+  for (const auto& c : LCas) {
+    TypeNomsEtAdressesEMail r;
+    const bool ok = TCourrierHtml::TryConstruireNomsEtAdressesEMail(u"  Anne ", u" Martin", c.email, r);
+    EXPECT_EQ(ok, !c.adresses.empty()) << ChaineVersUtf8(c.email);
+    if (!ok) continue;
+    ASSERT_EQ(r.size(), c.adresses.size()) << ChaineVersUtf8(c.email);
+    for (size_t i = 0; i < r.size(); ++i) {
+      EXPECT_EQ(r[i].Adresse, c.adresses[i]);
+      EXPECT_EQ(r[i].Nom, u"Anne Martin");
+    }
+  }
+  TypeNomsEtAdressesEMail r;
+  ASSERT_TRUE(TCourrierHtml::TryConstruireNomsEtAdressesEMail(u"", u"Martin", u"a@b.c", r));
+  EXPECT_EQ(r[0].Nom, u"Martin");
+  ASSERT_TRUE(TCourrierHtml::TryConstruireNomsEtAdressesEMail(u"Anne", u"", u"a@b.c", r));
+  EXPECT_EQ(r[0].Nom, u"Anne");
+  try {
+    TCourrierHtml::ConstruireNomsEtAdressesEMail(u"", u"", u"Nom <a@b.c>");
+    ADD_FAILURE();
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"L'adresse e-mail \"Nom <a@b.c>\" est mal formée.");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+// MIME entities and RFC 2047 header encoding: the choice of encoded words
+// against a direct transcription of the exhaustive search, folding, collapsing
+// of single sections, and header lines that carry line breaks.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+#include "mail/ObjetMime.h"
+
+namespace {
+
+// --- The exhaustive search, written plainly (exponential): the oracle of the choice.
+
+struct TReference {
+  const TypeMorceauxEnteteMime& m;
+
+  int Cout(const std::vector<bool>& e) const {
+    int c = 0;
+    for (size_t i = 0; i < m.size(); ++i) {
+      if (!e[i]) {
+        c += m[i].TailleValeur;
+        continue;
+      }
+      if (i == 0 || !e[i - 1]) c += 10;
+      c += m[i].TailleValeurEncodee;
+      if (i + 1 == m.size() || !e[i + 1]) c += 2;
+    }
+    return c;
+  }
+  void Forcer(std::vector<bool>& e) const {
+    for (size_t i = 0; i < m.size(); ++i)
+      if (m[i].ContientUnGuillemet || m[i].ContientUneParenthese) e[i] = true;
+  }
+  std::vector<bool> Ameliorer(const std::vector<bool>& e) const {
+    std::vector<bool> LMeilleur = e;
+    int LCout = Cout(e);
+    size_t i = 0;
+    while (i < m.size() && !e[i]) ++i;
+    while (i < m.size()) {
+      while (i < m.size() && e[i]) ++i;
+      size_t d = i;
+      while (i < m.size() && !e[i]) ++i;
+      if (i == m.size()) break;
+      std::vector<bool> c = e;
+      bool g = false;
+      for (size_t k = d; k < i; ++k) {
+        c[k] = true;
+        g = g || m[k].ContientUnGuillemet;
+      }
+      if (g) Forcer(c);
+      c = Ameliorer(c);
+      if (Cout(c) < LCout) {
+        LCout = Cout(c);
+        LMeilleur = c;
+      }
+    }
+    return LMeilleur;
+  }
+  std::string Encoder() const {
+    std::vector<bool> e(m.size());
+    bool g = false;
+    for (size_t i = 0; i < m.size(); ++i) {
+      e[i] = m[i].ContientUnCaractereEtendu;
+      g = g || (e[i] && m[i].ContientUnGuillemet);
+    }
+    if (g) Forcer(e);
+    e = Ameliorer(e);
+    std::string r;
+    for (size_t i = 0; i < m.size(); ++i) {
+      if (e[i] && (i == 0 || !e[i - 1])) r += "=?utf-8?Q?";
+      r += e[i] ? m[i].ValeurEncodee : m[i].Valeur;
+      if (e[i] && (i + 1 == m.size() || !e[i + 1])) r += "?=";
+    }
+    return r;
+  }
+};
+
+std::string EncoderReference(const std::string& AUtf8, bool AGuillemets) {
+  const auto m = TEncodageEnteteMime::Decouper(AUtf8, AGuillemets);
+  return TReference{m}.Encoder();
+}
+
+std::string Encoder(const std::string& AUtf8, bool AGuillemets) {
+  return ChaineVersUtf8(TEncodageEnteteMime::EncoderEntete(Utf8VersChaine(AUtf8), AGuillemets));
+}
+
+TEST(EncodageEnteteMime, Cas) {
+  struct Cas {
+    const char* nom;
+    std::string entree;
+    bool guillemets;
+    std::string attendu;
+  };
+  const Cas LCas[] = {
+      {"ASCII inchange", "Subject: " + std::string(300, 'x') + " (a) \"b\" =?x?=", false,
+       "Subject: " + std::string(300, 'x') + " (a) \"b\" =?x?="},
+      {"un mot", "Subject: Réunion", false, "Subject: =?utf-8?Q?R=C3=A9union?="},
+      {"deux mots joints", "Subject: été à Paris", false, "Subject: =?utf-8?Q?=C3=A9t=C3=A9=20=C3=A0?= Paris"},
+      {"mot clair entre deux accentues", "Objet: é de é", false, "Objet: =?utf-8?Q?=C3=A9=20de=20=C3=A9?="},
+      {"lettres jointes (rien a coder)", "Objet: é abcdefghijklmnopqrstuvwxyz é", false,
+       "Objet: =?utf-8?Q?=C3=A9=20abcdefghijklmnopqrstuvwxyz=20=C3=A9?="},
+      {"mot clair couteux garde", "Objet: é x.y.z.w.v.u é", false,
+       "Objet: =?utf-8?Q?=C3=A9?= x.y.z.w.v.u =?utf-8?Q?=C3=A9?="},
+      {"souligne et egal encodes", "X: é_=", false, "X: =?utf-8?Q?=C3=A9=5F=3D?="},
+      {"nom entre guillemets", "\"Hélène Dupont\" <h@x.fr>", true,
+       "=?utf-8?Q?=22H=C3=A9l=C3=A8ne=20Dupont=22?= <h@x.fr>"},
+      {"guillemets sans appariement", "\"Hélène Dupont\" <h@x.fr>", false,
+       "=?utf-8?Q?=22H=C3=A9l=C3=A8ne?= Dupont\" <h@x.fr>"},
+      {"parenthese forcee", "\"é\" (note) x", true, "=?utf-8?Q?=22=C3=A9=22=20=28note=29?= x"},
+      {"parenthese seule forcee", "\"é\" x.y.z.w.v (n)", true,
+       "=?utf-8?Q?=22=C3=A9=22?= x.y.z.w.v =?utf-8?Q?=28n=29?="},
+  };
+  for (const auto& c : LCas) {
+    EXPECT_EQ(Encoder(c.entree, c.guillemets), c.attendu) << c.nom;
+    EXPECT_EQ(EncoderReference(c.entree, c.guillemets), c.attendu) << c.nom;
+  }
+}
+
+// Random header texts of words, quotes, parentheses and blanks: the quick
+// choice is the exhaustive search's, to the byte.
+TEST(EncodageEnteteMime, MemeChoixQueLaRechercheExhaustive) {
+  const std::vector<std::string> LMots = {"a",  "abcdefghijkl", "é", "éé", "xé",  "\"q", "r\"", "(p",
+                                          "o)", "\"é\"",        "=", "_",  "(é)", "zz",  "\"",  "ÿÿÿÿ"};
+  const std::vector<std::string> LBlancs = {" ", "  ", "\t", " \t "};
+  std::mt19937 LAlea(20261214);
+  int LAvecGuillemetsEnClair = 0;
+  for (int n = 0; n < 700; ++n) {
+    std::string s;
+    const int LNombre = 1 + static_cast<int>(LAlea() % 7);
+    if (LAlea() % 4 == 0) s += LBlancs[LAlea() % LBlancs.size()];
+    for (int k = 0; k < LNombre; ++k) {
+      if (k > 0) s += LBlancs[LAlea() % LBlancs.size()];
+      s += LMots[LAlea() % LMots.size()];
+    }
+    if (LAlea() % 4 == 0) s += LBlancs[LAlea() % LBlancs.size()];
+    for (bool g : {false, true}) {
+      const std::string r = EncoderReference(s, g);
+      ASSERT_EQ(Encoder(s, g), r) << "[" << s << "] guillemets " << g;
+      if (g && r.find('"') != std::string::npos) ++LAvecGuillemetsEnClair;
+    }
+  }
+  EXPECT_GT(LAvecGuillemetsEnClair, 50);  // the quoted branch was exercised
+}
+
+// Sixty and then two thousand alternating accented and plain words: the
+// exhaustive search would never end; the result joins everything into one word.
+TEST(EncodageEnteteMime, LongsObjetsAlternes) {
+  for (int LMots : {60, 2000}) {
+    String s = u"Subject:";
+    for (int i = 0; i < LMots; ++i) s += i % 2 ? u" de" : u" été";
+    const String r = TEncodageEnteteMime::EncoderEntete(s, true);
+    EXPECT_EQ(r.find(u"=?utf-8?Q?"), 9u);
+    EXPECT_EQ(r.find(u"=?utf-8?Q?", 10), String::npos) << LMots;
+    EXPECT_EQ(r.substr(r.size() - 5), u"?= de");
+  }
+}
+
+TEST(ObjetMime, EnChaine) {
+  TObjetMime m(u"multipart/mixed; boundary=\"B\"", u"");
+  m.SetSeparateur(u"B");
+  TObjetMime* s = m.AjouterSection(u"text/plain; charset=\"us-ascii\"; format=flowed", u"7bit");
+  s->SetContenu(u"  \r\n Bonjour \t\r\n");
+  m.SetReduireSiUneSeuleSection(true);
+  // One section and the flag: the section alone, with the parent's extra lines and mark.
+  EXPECT_EQ(m.EnChaine({u"Subject: x"}, true),
+            u"MIME-Version: 1.0\r\nContent-Type: text/plain;\r\n\tcharset=\"us-ascii\";\r\n\tformat=flowed\r\n"
+            u"Content-Transfer-Encoding: 7bit\r\nSubject: x\r\n\r\nBonjour\r\n");
+  m.AjouterSection(u"text/plain", u"")->SetContenu(u"");
+  EXPECT_EQ(m.EnChaine({}, true),
+            u"MIME-Version: 1.0\r\nContent-Type: multipart/mixed;\r\n\tboundary=\"B\"\r\n"
+            u"\r\nThis is a multi-part message in MIME format.\r\n"
+            u"\r\n--B\r\nContent-Type: text/plain;\r\n\tcharset=\"us-ascii\";\r\n\tformat=flowed\r\n"
+            u"Content-Transfer-Encoding: 7bit\r\n\r\nBonjour\r\n"
+            u"\r\n--B\r\nContent-Type: text/plain\r\n\r\n\r\n"
+            u"\r\n--B--\r\n");
+  m.Vider();
+  EXPECT_EQ(m.NombreSections(), 0);
+  EXPECT_EQ(m.EnChaine({}, false), u"Content-Type: multipart/mixed;\r\n\tboundary=\"B\"\r\n\r\n\r\n");
+}
+
+TEST(ObjetMime, Repliement) {
+  struct Cas {
+    const char16_t* ligne;
+    const char16_t* attendu;
+  };
+  const Cas LCas[] = {
+      {u"X: a; b; c", u"X: a;\r\n\tb;\r\n\tc\r\n"},
+      {u"X: a ; b; c", u"X: a ; b;\r\n\tc\r\n"},  // "; " after a blank is skipped
+      {u" ; a", u" ;\r\n\ta\r\n"},                // at the second position it is kept
+      {u"X: a;b", u"X: a;b\r\n"},
+      {u"Subject: Réunion; été", u"Subject: =?utf-8?Q?R=C3=A9union=3B?=\r\n\t=?utf-8?Q?=C3=A9t=C3=A9?=\r\n"},
+  };
+  for (const auto& c : LCas) {
+    TObjetMime m(u"text/plain", u"");
+    String r = m.EnChaine({c.ligne}, false);
+    r = r.substr(r.find(u"\r\n") + 2);
+    EXPECT_EQ(r.substr(0, r.size() - 4), c.attendu) << ChaineVersUtf8(c.ligne);
+  }
+}
+
+// A value that carries CR or LF never starts a header line of its own.
+TEST(ObjetMime, SautsDeLigneRemplaces) {
+  TObjetMime m(u"text/plain\r\nBcc: cache@x.fr", u"7bit");
+  m.AjouterEntete(u"X-Note: a\nb\rc");
+  const String r = m.EnChaine({u"Subject: Bonjour\r\nBcc: espion@x.fr", u"Subject: é\r\nBcc: y@x.fr"}, true);
+  EXPECT_EQ(r.find(u"\r\nBcc"), String::npos);
+  EXPECT_NE(r.find(u"Content-Type: text/plain  Bcc: cache@x.fr\r\n"), String::npos);
+  EXPECT_NE(r.find(u"X-Note: a b c\r\n"), String::npos);
+  EXPECT_NE(r.find(u"Subject: Bonjour  Bcc: espion@x.fr\r\n"), String::npos);
+  for (size_t p = r.find(u'\n'); p != String::npos; p = r.find(u'\n', p + 1)) ASSERT_EQ(r[p - 1], u'\r');
+}
+
+TEST(ObjetMime, Base64) {
+  TBytes b(100, 0xFF);
+  const String s = TObjetMime::EncoderEnBase64(b);
+  EXPECT_EQ(s.find(u"\r\n"), 76u);
+  EXPECT_EQ(TObjetMime::EncoderEnBase64({}), u"");
+}
+
+}  // namespace
