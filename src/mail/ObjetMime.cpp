@@ -234,7 +234,14 @@ String TObjetMime::EnChaine(const std::vector<String>& AEntetesSuplementaires, b
     }
     r += u"\r\n--" + FSeparateur + u"--\r\n";
   } else {
-    r += u"\r\n" + Trim(FContenu) + u"\r\n";
+    // The content without the characters up to the blank at both ends (as Trim), appended in place.
+    size_t d = 0, f = FContenu.size();
+    while (d < f && FContenu[d] <= u' ') ++d;
+    while (f > d && FContenu[f - 1] <= u' ') --f;
+    r.reserve(r.size() + (f - d) + 4);
+    r += u"\r\n";
+    r.append(FContenu, d, f - d);
+    r += u"\r\n";
   }
   return r;
 }
@@ -243,6 +250,10 @@ String TObjetMime::EnChaine(const std::vector<String>& AEntetesSuplementaires, b
 
 TypeMorceauxEnteteMime TEncodageEnteteMime::Decouper(const std::string& AUtf8, bool AGuillemetsAparies) {
   TypeMorceauxEnteteMime r;
+  size_t LNombre = AUtf8.empty() ? 0 : 1;
+  for (size_t i = 1; i < AUtf8.size(); ++i)
+    if ((AUtf8[i] == ' ' || AUtf8[i] == '\t') != (AUtf8[i - 1] == ' ' || AUtf8[i - 1] == '\t')) ++LNombre;
+  r.reserve(LNombre);
   for (size_t i = 0; i < AUtf8.size();) {
     const bool LBlanc = AUtf8[i] == ' ' || AUtf8[i] == '\t';
     size_t j = i + 1;
