@@ -6,6 +6,7 @@
 #include <functional>
 #include <random>
 
+#include "Oracle.h"
 #include "mail/ObjetMime.h"
 
 namespace {
@@ -154,6 +155,17 @@ TEST(EncodageEnteteMime, LongsObjetsAlternes) {
     EXPECT_EQ(r.find(u"=?utf-8?Q?", 10), String::npos) << LMots;
     EXPECT_EQ(r.substr(r.size() - 5), u"?= de");
   }
+  // Quotes in plain gaps (the branch that may force quotes and parentheses): four hundred words,
+  // ASCII out, and the same text as python's decoder reads it back.
+  String s = u"X:";
+  for (int i = 0; i < 400; ++i) s += i % 4 == 0 ? u" é" : i % 4 == 1 ? u" \"x\"" : i % 4 == 2 ? u" (y)" : u" a.b";
+  const String r = TEncodageEnteteMime::EncoderEntete(s, true);
+  for (char16_t c : r) ASSERT_LT(c, 128);
+  const std::string LDecode = oracle::Executer(
+      "/usr/bin/python3 -c 'import sys; from email.header import decode_header, make_header; "
+      "print(str(make_header(decode_header(open(sys.argv[1]).read()))), end=\"\")' {}",
+      ChaineVersUtf8(r));
+  EXPECT_EQ(LDecode, ChaineVersUtf8(s));
 }
 
 TEST(ObjetMime, EnChaine) {
