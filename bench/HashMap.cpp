@@ -1,5 +1,9 @@
 // THashMap beside std::unordered_map and absl::flat_hash_map: building a map
-// from empty, looking up present keys, looking up absent keys.
+// from empty, looking up present keys, looking up absent keys. Two untimed
+// fills before the insertions are measured leave the allocator holding the
+// tables' memory, as in a running program: otherwise the first touch of fresh
+// pages (tens of microseconds a page on a loaded virtual machine) decides who
+// wins, not the table.
 #include <benchmark/benchmark.h>
 
 #include <absl/container/flat_hash_map.h>
@@ -9,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Ratios.h"
 #include "base/HashMap.h"
 
 namespace {
@@ -58,6 +63,11 @@ struct TAbsl {
 template <class TTable>
 void Insertion(benchmark::State& AEtat) {
   TDonnees d(AEtat.range(0));
+  for (int i = 0; i < 2; ++i) {
+    TTable t;
+    for (uint32_t k : d.Cles) t.Mettre(k, k);
+    benchmark::DoNotOptimize(t);
+  }
   for (auto _ : AEtat) {
     TTable t;
     for (uint32_t k : d.Cles) t.Mettre(k, k);
@@ -105,3 +115,5 @@ BENCHMARK(Echec<TStd>)->ORVIK_TAILLES;
 BENCHMARK(Echec<TAbsl>)->ORVIK_TAILLES;
 
 }  // namespace
+
+ORVIK_BENCHMARK_MAIN_RATIOS({{"<TNotre>", "<TAbsl>"}, {"<TNotre>", "<TStd>"}})

@@ -4,7 +4,10 @@
 // quarters full (4 slots at the first growth, threshold 3; then 8/6, 16/12 ...).
 // A slot is free when its stored hash is -1; stored hashes are 31-bit, so they
 // never take that value, and growth re-inserts by stored hash without hashing
-// keys again. Copies share their table until one of them writes. Each
+// keys again. Beside the entries, each slot has a control byte (free, or seven
+// bits of the stored hash) that probes read 64 to a cache line; entries exist
+// only in used slots, where HashCode is never -1. Iteration follows the slots
+// in order. Copies share their table until one of them writes. Each
 // instantiation uses the default equality of its key type (Comparateurs.h),
 // inline.
 //
@@ -14,16 +17,24 @@
 //   if (M.TryGetValue(u"clé"_s, v)) ...
 #pragma once
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <bit>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <iterator>
+#include <new>
 #include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "Comparateurs.h"
 #include "ErreursConteneurs.h"
-#include "TableauDyn.h"
 
 inline constexpr TChaineRessource SDoublonsNonAutorises{u"Les doublons ne sont pas autorisés"};
 [[noreturn]] void ErreurDoublon();
@@ -45,6 +56,135 @@ struct TEgalite {
   static bool Egal(const K& a, const K& b) { return EgalParDefaut(a, b); }
 };
 
+// A slot's control byte: free, or seven bits of its entry's stored hash (bits
+// 24 to 30; the slot's place comes from the low bits).
+inline constexpr uint8_t CControleLibre = 0xFF;
+inline uint8_t Controle(int32_t AHash) noexcept { return uint8_t(AHash >> 24); }
+// The control bytes go on past the last slot for CGroupe bytes, repeating the
+// table (byte n + k is slot k mod n), so that any CGroupe consecutive slots,
+// wrapping, are read with one load.
+inline constexpr int32_t CGroupe = 16;
+
+#if defined(__SSE2__)
+// Bit k set when byte k of the group at c equals AOctet.
+inline uint32_t Correspondances(const uint8_t* c, uint8_t AOctet) noexcept {
+  __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
+  return uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(g, _mm_set1_epi8(char(AOctet)))));
+}
+#else
+inline uint32_t Correspondances(const uint8_t* c, uint8_t AOctet) noexcept {
+  uint32_t r = 0;
+  for (int32_t k = 0; k < CGroupe; ++k) r |= uint32_t(c[k] == AOctet) << k;
+  return r;
+}
+#endif
+
+// The slots of a table, in one counted block shared between copies until one
+// of them writes: one control byte per slot, then the entries. A probe reads
+// the control bytes (64 slots per cache line) and touches an entry only when
+// its byte matches; an entry exists (is constructed) only in a used slot, and
+// a new table writes nothing but its control bytes.
+template <class TItem>
+class TSlots {
+  struct alignas(16) TEntete {
+    int32_t FCompteur;
+    int32_t FLongueur;
+  };
+  static_assert(alignof(TItem) <= 16);
+  static size_t DebutEntrees(int32_t n) noexcept { return (sizeof(TEntete) + size_t(n) + CGroupe + 15) & ~size_t(15); }
+
+ public:
+  TSlots() noexcept = default;
+  TSlots(const TSlots& AAutre) noexcept : FBloc(AAutre.FBloc) {
+    if (FBloc) ++FBloc->FCompteur;
+  }
+  TSlots(TSlots&& AAutre) noexcept : FBloc(std::exchange(AAutre.FBloc, nullptr)) {}
+  ~TSlots() { Relacher(); }
+  TSlots& operator=(const TSlots& AAutre) noexcept {
+    TSlots(AAutre).Echanger(*this);
+    return *this;
+  }
+  TSlots& operator=(TSlots&& AAutre) noexcept {
+    TSlots(std::move(AAutre)).Echanger(*this);
+    return *this;
+  }
+  void Echanger(TSlots& AAutre) noexcept { std::swap(FBloc, AAutre.FBloc); }
+
+  // N free slots (N > 0).
+  static TSlots Allouer(int32_t N) {
+    void* p = std::malloc(DebutEntrees(N) + size_t(N) * sizeof(TItem));
+    if (!p) ErreurMemoire();
+    TSlots r;
+    r.FBloc = static_cast<TEntete*>(p);
+    r.FBloc->FCompteur = 1;
+    r.FBloc->FLongueur = N;
+    std::memset(r.Controles(), CControleLibre, size_t(N) + CGroupe);
+    return r;
+  }
+
+  bool Assigne() const noexcept { return FBloc != nullptr; }
+  int32_t Longueur() const noexcept { return FBloc ? FBloc->FLongueur : 0; }
+  bool Partage() const noexcept { return FBloc && FBloc->FCompteur > 1; }
+  uint8_t* Controles() noexcept { return reinterpret_cast<uint8_t*>(FBloc + 1); }
+  const uint8_t* Controles() const noexcept { return reinterpret_cast<const uint8_t*>(FBloc + 1); }
+  bool Libre(int32_t i) const noexcept { return Controles()[i] == CControleLibre; }
+  // Sets a slot's control byte and its copies past the end.
+  void Marquer(int32_t i, uint8_t AControle) noexcept {
+    uint8_t* c = Controles();
+    int32_t n = FBloc->FLongueur;
+    c[i] = AControle;
+    for (int32_t k = i + n; k < n + CGroupe; k += n) c[k] = AControle;
+  }
+  TItem* Entrees() noexcept {
+    return reinterpret_cast<TItem*>(reinterpret_cast<char*>(FBloc) + DebutEntrees(Longueur()));
+  }
+  const TItem* Entrees() const noexcept {
+    return reinterpret_cast<const TItem*>(reinterpret_cast<const char*>(FBloc) + DebutEntrees(Longueur()));
+  }
+  TItem& operator[](int32_t i) noexcept { return Entrees()[i]; }
+  const TItem& operator[](int32_t i) const noexcept { return Entrees()[i]; }
+
+  // Makes the slots this value's own (copy on write).
+  void Unique() {
+    if (!Partage()) return;
+    int32_t n = Longueur();
+    TSlots LCopie = Allouer(n);
+    const uint8_t* c = Controles();
+    const TItem* d = Entrees();
+    uint8_t* cc = LCopie.Controles();
+    TItem* dc = LCopie.Entrees();
+    for (int32_t i = 0; i < n; ++i)
+      if (c[i] != CControleLibre) {
+        new (dc + i) TItem(d[i]);
+        cc[i] = c[i];
+      }
+    std::memcpy(cc + n, c + n, CGroupe);  // the copies past the end
+    *this = std::move(LCopie);
+  }
+  // Frees a block whose entries were all moved out and destroyed (never shared).
+  void LibererVide() noexcept {
+    std::free(FBloc);
+    FBloc = nullptr;
+  }
+
+ private:
+  TEntete* FBloc = nullptr;
+
+  void Relacher() noexcept {
+    if (!FBloc) return;
+    if (--FBloc->FCompteur == 0) {
+      if constexpr (!std::is_trivially_destructible_v<TItem>) {
+        const uint8_t* c = Controles();
+        TItem* d = Entrees();
+        for (int32_t i = 0, n = Longueur(); i < n; ++i)
+          if (c[i] != CControleLibre) d[i].~TItem();
+      }
+      std::free(FBloc);
+    }
+    FBloc = nullptr;
+  }
+};
+
 // The table shared by the map and the set: TItem has HashCode and Key.
 template <class TItem, class K>
 class TTableHachage {
@@ -54,7 +194,7 @@ class TTableHachage {
   int32_t GrowThreshold() const noexcept { return FGrowThreshold; }
 
  protected:
-  TTableauDyn<TItem> FItems;
+  TSlots<TItem> FItems;
   int32_t FCount = 0;
   int32_t FGrowThreshold = 0;
 
@@ -67,29 +207,59 @@ class TTableHachage {
     int32_t n = FItems.Longueur();
     if (n == 0) return -1;
     int32_t LMasque = n - 1;
-    const TItem* d = FItems.Donnees();
-    for (int32_t i = AHash & LMasque;; i = (i + 1) & LMasque) {
-      int32_t h = d[i].HashCode;
-      if (h == CLibre) return i;
-      if (h == AHash && TEgalite<K>::Egal(d[i].Key, AKey)) {
-        AFound = true;
-        return i;
+    const uint8_t* c = FItems.Controles();
+    const TItem* d = FItems.Entrees();
+    uint8_t LControle = Controle(AHash);
+    // Slot by slot in order, CGroupe at a time. A stored key lies before the
+    // first free slot of its run, so a match needs no check against it.
+    for (int32_t i = AHash & LMasque;; i = (i + CGroupe) & LMasque) {
+      for (uint32_t m = Correspondances(c + i, LControle); m; m &= m - 1) {
+        int32_t j = (i + std::countr_zero(m)) & LMasque;
+        if (d[j].HashCode == AHash && TEgalite<K>::Egal(d[j].Key, AKey)) {
+          AFound = true;
+          return j;
+        }
       }
+      if (uint32_t LLibres = Correspondances(c + i, CControleLibre)) return (i + std::countr_zero(LLibres)) & LMasque;
     }
+  }
+  // Builds an entry in a free slot of an unshared table.
+  template <class... TArgs>
+  void Construire(int32_t ASlot, int32_t AHash, TArgs&&... AArgs) {
+    new (&FItems[ASlot]) TItem{AHash, std::forward<TArgs>(AArgs)...};
+    FItems.Marquer(ASlot, Controle(AHash));
+    ++FCount;
   }
   void Redimensionner(int32_t N) {
     if (N == FItems.Longueur() && !FItems.Partage()) return;
     if (N < 0) ErreurMemoire();
-    TTableauDyn<TItem> LNouveaux;
-    LNouveaux.Redimensionner(N);  // every slot starts free
-    bool LDeplacer = !FItems.Partage();
+    if (N == 0) {
+      FItems = TSlots<TItem>();
+      FGrowThreshold = 0;
+      return;
+    }
+    TSlots<TItem> LNouveaux = TSlots<TItem>::Allouer(N);
+    bool LDeplacer = std::is_nothrow_move_constructible_v<TItem> && !FItems.Partage();
     int32_t LMasque = N - 1;
-    for (int32_t i = 0, n = FItems.Longueur(); i < n; ++i) {
-      TItem& e = FItems[i];
-      if (e.HashCode == CLibre) continue;
-      int32_t j = e.HashCode & LMasque;
-      while (LNouveaux[j].HashCode != CLibre) j = (j + 1) & LMasque;
-      LNouveaux[j] = LDeplacer ? std::move(e) : e;
+    const uint8_t* cn = LNouveaux.Controles();
+    TItem* dn = LNouveaux.Entrees();
+    if (FItems.Assigne()) {
+      const uint8_t* c = FItems.Controles();
+      TItem* d = FItems.Entrees();
+      for (int32_t i = 0, n = FItems.Longueur(); i < n; ++i) {
+        if (c[i] == CControleLibre) continue;
+        int32_t x = d[i].HashCode;
+        int32_t j = x & LMasque;
+        while (cn[j] != CControleLibre) j = (j + 1) & LMasque;
+        if (LDeplacer) {
+          new (dn + j) TItem(std::move(d[i]));
+          d[i].~TItem();
+        } else {
+          new (dn + j) TItem(std::as_const(d[i]));
+        }
+        LNouveaux.Marquer(j, c[i]);
+      }
+      if (LDeplacer) FItems.LibererVide();
     }
     FItems = std::move(LNouveaux);
     FGrowThreshold = Seuil(N);
@@ -101,25 +271,27 @@ class TTableHachage {
   // Empties a slot and moves later entries back so every key stays reachable.
   void LibererSlot(int32_t i) {
     FItems.Unique();
+    const uint8_t* c = FItems.Controles();
+    TItem* d = FItems.Entrees();
     int32_t LMasque = FItems.Longueur() - 1;
     int32_t j = i;
     for (;;) {
       j = (j + 1) & LMasque;
-      int32_t h = FItems[j].HashCode;
-      if (h == CLibre) break;
-      int32_t LMaison = h & LMasque;
+      if (c[j] == CControleLibre) break;
+      int32_t LMaison = d[j].HashCode & LMasque;
       // Entry j may fill the hole at i when its home is not cyclically in (i, j].
       bool LDansIntervalle = i <= j ? (i < LMaison && LMaison <= j) : (i < LMaison || LMaison <= j);
       if (LDansIntervalle) continue;
-      FItems[i] = std::move(FItems[j]);
+      d[i] = std::move(d[j]);
+      FItems.Marquer(i, c[j]);
       i = j;
     }
-    FItems[i] = TItem();
-    FItems[i].HashCode = CLibre;
+    d[i].~TItem();
+    FItems.Marquer(i, CControleLibre);
     --FCount;
   }
   void Vider() {
-    FItems = TTableauDyn<TItem>();
+    FItems = TSlots<TItem>();
     FCount = 0;
     FGrowThreshold = 0;
   }
@@ -150,11 +322,11 @@ namespace hash_detail {
 // Walks the used slots of a shared table (the table of the moment it was made).
 template <class TItem>
 struct TIterateurSlots {
-  TTableauDyn<TItem> FItems;
+  TSlots<TItem> FItems;
   int32_t FIndex;  // current slot; the table's length at the end
 
   void Avancer() noexcept {
-    while (FIndex < FItems.Longueur() && FItems[FIndex].HashCode == CLibre) ++FIndex;
+    while (FIndex < FItems.Longueur() && FItems.Libre(FIndex)) ++FIndex;
   }
   TIterateurSlots& operator++() noexcept {
     ++FIndex;
@@ -213,20 +385,20 @@ class THashMap : public hash_detail::TTableHachage<THashMapItem<K, V>, K> {
   }
   void AddOrSetValue(const K& AKey, const V& AValue) {
     bool LTrouve;
-    int32_t i = Trouver(AKey, LTrouve);
+    int32_t h, i = Trouver(AKey, LTrouve, h);
     if (LTrouve) {
       FItems.Unique();
       FItems[i].Value = AValue;
     } else {
-      Inserer(i, AKey, AValue);
+      Inserer(i, h, AKey, AValue);
     }
   }
   // Adds when absent; false when the key is there.
   bool TryAdd(const K& AKey, const V& AValue) {
     bool LTrouve;
-    int32_t i = Trouver(AKey, LTrouve);
+    int32_t h, i = Trouver(AKey, LTrouve, h);
     if (LTrouve) return false;
-    Inserer(i, AKey, AValue);
+    Inserer(i, h, AKey, AValue);
     return true;
   }
   // Adds; a key already there raises EListError.
@@ -235,26 +407,26 @@ class THashMap : public hash_detail::TTableHachage<THashMapItem<K, V>, K> {
   }
   bool Remove(const K& AKey) {
     bool LTrouve;
-    int32_t i = Trouver(AKey, LTrouve);
+    int32_t h, i = Trouver(AKey, LTrouve, h);
     if (LTrouve) this->LibererSlot(i);
     return LTrouve;
   }
   // Combines the existing value with the new one, or adds the key.
   void Update(const K& ACle, const V& AValeur, const TValCombinator& ACombine) {
     bool LTrouve;
-    int32_t i = Trouver(ACle, LTrouve);
+    int32_t h, i = Trouver(ACle, LTrouve, h);
     if (LTrouve) {
       V LNouvelle = ACombine(FItems[i].Value, AValeur);
       FItems.Unique();
       FItems[i].Value = std::move(LNouvelle);
     } else {
-      Inserer(i, ACle, AValeur);
+      Inserer(i, h, ACle, AValeur);
     }
   }
   // Removes the key and gives its value.
   bool ExtractValue(const K& AKey, V& AValue) {
     bool LTrouve;
-    int32_t i = Trouver(AKey, LTrouve);
+    int32_t h, i = Trouver(AKey, LTrouve, h);
     if (!LTrouve) {
       AValue = V();
       return false;
@@ -269,7 +441,7 @@ class THashMap : public hash_detail::TTableHachage<THashMapItem<K, V>, K> {
   bool ContainsValue(const V& AValue) const {
     this->Verifier();
     for (int32_t i = 0, n = FItems.Longueur(); i < n; ++i)
-      if (FItems[i].HashCode != hash_detail::CLibre && EgalParDefaut(FItems[i].Value, AValue)) return true;
+      if (!FItems.Libre(i) && EgalParDefaut(FItems[i].Value, AValue)) return true;
     return false;
   }
   std::vector<std::pair<K, V>> ToArray() const {
@@ -288,25 +460,21 @@ class THashMap : public hash_detail::TTableHachage<THashMapItem<K, V>, K> {
   std::default_sentinel_t end() const noexcept { return {}; }
 
  private:
-  int32_t Trouver(const K& AKey, bool& LTrouve) {
+  int32_t Trouver(const K& AKey, bool& LTrouve, int32_t& AHash) {
     this->Verifier();
-    return this->Sonder(AKey, hash_detail::HashStocke(TEg::Hacher(AKey)), LTrouve);
+    AHash = hash_detail::HashStocke(TEg::Hacher(AKey));
+    return this->Sonder(AKey, AHash, LTrouve);
   }
   // Stores a new entry at the free slot the probe gave (probing again after growth).
-  void Inserer(int32_t ASlot, const K& AKey, const V& AValue) {
-    int32_t h = hash_detail::HashStocke(TEg::Hacher(AKey));
+  void Inserer(int32_t ASlot, int32_t AHash, const K& AKey, const V& AValue) {
     if (FCount >= FGrowThreshold) {
       this->Grandir();
       bool LTrouve;
-      ASlot = this->Sonder(AKey, h, LTrouve);
+      ASlot = this->Sonder(AKey, AHash, LTrouve);
     } else {
       FItems.Unique();
     }
-    TItem& e = FItems[ASlot];
-    e.Key = AKey;
-    e.Value = AValue;
-    e.HashCode = h;
-    ++FCount;
+    this->Construire(ASlot, AHash, AKey, AValue);
   }
 };
 
@@ -346,9 +514,7 @@ class THashSet : public hash_detail::TTableHachage<THashSetItem<T>, T> {
     int32_t i = this->Sonder(AKey, h, LTrouve);
     if (LTrouve) return false;
     FItems.Unique();
-    FItems[i].Key = AKey;
-    FItems[i].HashCode = h;
-    ++FCount;
+    this->Construire(i, h, AKey);
     return true;
   }
   bool Remove(const T& AKey) {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <random>
 #include <vector>
 
 #include "base/Exceptions.h"
+#include "base/Format.h"
 
 namespace {
 
@@ -99,6 +101,109 @@ TEST(THashMap, RandomOperationsAgreeWithStdMap) {
   EXPECT_LT(M.Count(), M.GrowThreshold());
   EXPECT_GE(M.Count(), M.GrowThreshold() / 2);
   for (auto& [k, v] : LOracle) EXPECT_TRUE(M.ContainsKey(k));
+}
+
+// The slots as a plain vector: linear probing from the stored hash's low bits,
+// growth re-inserting in slot order, removal moving later entries back. The
+// enumeration must follow these slots in order, whatever the table keeps
+// beside them.
+struct TModeleSlots {
+  std::vector<std::optional<uint32_t>> Slots;
+  int32_t Nb = 0;
+
+  int32_t Maison(uint32_t k) const { return hash_detail::HashStocke(HacherParDefaut(k)) & int32_t(Slots.size() - 1); }
+  int32_t Sonder(uint32_t k) const {
+    int32_t n = int32_t(Slots.size()), i = Maison(k);
+    while (Slots[size_t(i)] && *Slots[size_t(i)] != k) i = (i + 1) & (n - 1);
+    return i;
+  }
+  void Placer(std::vector<std::optional<uint32_t>>& ASlots, uint32_t k) const {
+    size_t n = ASlots.size(), i = size_t(hash_detail::HashStocke(HacherParDefaut(k))) & (n - 1);
+    while (ASlots[i]) i = (i + 1) & (n - 1);
+    ASlots[i] = k;
+  }
+  void Ajouter(uint32_t k) {
+    if (!Slots.empty() && Slots[size_t(Sonder(k))]) return;
+    if (Nb >= hash_detail::Seuil(int32_t(Slots.size()))) {
+      std::vector<std::optional<uint32_t>> LNouveaux(Slots.empty() ? 4 : Slots.size() * 2);
+      for (auto& s : Slots)
+        if (s) Placer(LNouveaux, *s);
+      Slots = std::move(LNouveaux);
+    }
+    Slots[size_t(Sonder(k))] = k;
+    ++Nb;
+  }
+  void Retirer(uint32_t k) {
+    if (Slots.empty()) return;
+    int32_t n = int32_t(Slots.size()), i = Sonder(k), j = i;
+    if (!Slots[size_t(i)]) return;
+    for (;;) {
+      j = (j + 1) & (n - 1);
+      if (!Slots[size_t(j)]) break;
+      int32_t m = Maison(*Slots[size_t(j)]);
+      if (i <= j ? (i < m && m <= j) : (i < m || m <= j)) continue;
+      Slots[size_t(i)] = Slots[size_t(j)];
+      i = j;
+    }
+    Slots[size_t(i)].reset();
+    --Nb;
+  }
+  std::vector<uint32_t> Ordre() const {
+    std::vector<uint32_t> r;
+    for (auto& s : Slots)
+      if (s) r.push_back(*s);
+    return r;
+  }
+};
+
+TEST(THashMap, EnumerationFollowsTheLinearProbingSlots) {
+  // Small key ranges crowd the table (long runs, wrapping past the end, tables
+  // below and above one probe group); large ones spread it.
+  for (uint32_t LEtendue : {5u, 40u, 300u, 100000u}) {
+    std::mt19937 LGen(LEtendue);
+    THashMap<uint32_t, uint32_t> M;
+    TModeleSlots LModele;
+    for (int i = 0; i < 3000; ++i) {
+      uint32_t k = LGen() % LEtendue;
+      if (LGen() % 3 == 0) {
+        M.Remove(k);
+        LModele.Retirer(k);
+      } else {
+        M.AddOrSetValue(k, k + 1);
+        LModele.Ajouter(k);
+      }
+      if (i % 97 != 0) continue;
+      std::vector<uint32_t> LCles, LValeurs;
+      for (auto [c, v] : M) LCles.push_back(c), LValeurs.push_back(v - 1);
+      ASSERT_EQ(LCles, LModele.Ordre()) << LEtendue << " " << i;
+      ASSERT_EQ(LValeurs, LCles);
+      ASSERT_EQ(M.Capacity(), int32_t(LModele.Slots.size()));
+      ASSERT_EQ(M.Count(), LModele.Nb);
+    }
+  }
+}
+
+TEST(THashMap, OwnedEntriesSurviveGrowthRemovalCopiesAndTrimming) {
+  // Entries that own memory: the sanitizers see every construction, move and destruction.
+  THashMap<String, String> M;
+  for (int i = 0; i < 200; ++i) M.Add(Format(u"clé %d", {i}), Format(u"valeur %d", {i}));
+  THashMap<String, String> LCopie = M;
+  for (int i = 0; i < 200; i += 2) EXPECT_TRUE(M.Remove(Format(u"clé %d", {i})));
+  M.TrimExcess();
+  EXPECT_EQ(M.Capacity(), 256);  // 100 entries: 128 slots hold 96
+  EXPECT_EQ(LCopie.Count(), 200);
+  for (int i = 0; i < 200; ++i) {
+    String v;
+    EXPECT_EQ(M.TryGetValue(Format(u"clé %d", {i}), v), i % 2 == 1) << i;
+    EXPECT_TRUE(LCopie.TryGetValue(Format(u"clé %d", {i}), v));
+    EXPECT_EQ(v, Format(u"valeur %d", {i}));
+  }
+  THashSet<String> S = THashSet<String>::CreateWithCapacity(3);
+  EXPECT_EQ(S.Capacity(), 4);
+  for (int i = 0; i < 50; ++i) S.Add(Format(u"%d", {i % 20}));
+  EXPECT_EQ(S.Count(), 20);
+  S.Clear();
+  EXPECT_EQ(S.Capacity(), 0);
 }
 
 TEST(THashMap, CopiesShareUntilOneWrites) {

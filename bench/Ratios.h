@@ -1,0 +1,87 @@
+// A benchmark main that prints, after the usual table, ours against each peer
+// measured in the same run: the runs whose names differ only by a marker
+// (`Insertion<TNotre>/1000` beside `Insertion<TAbsl>/1000`) are paired and
+// their time per iteration divided, wall clock and CPU (CPU is steadier on a
+// loaded machine); with --benchmark_repetitions, medians. Below 1 ours is
+// faster. The machine's load average is
+// printed with the table. The allocator keeps what is freed (no trimming,
+// blocks up to 32 MiB from the heap) so that each measure reuses warm memory as
+// a running program does, for ours and the peers alike.
+//
+//   ORVIK_BENCHMARK_MAIN_RATIOS({{"<TNotre>", "<TAbsl>"}, {"<TNotre>", "<TStd>"}})
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orvik_bench {
+
+struct TPaire {
+  std::string Notre, Pair;
+};
+
+class TRapportRatios : public benchmark::ConsoleReporter {
+ public:
+  explicit TRapportRatios(std::vector<TPaire> APaires) : FPaires(std::move(APaires)) {}
+
+  void ReportRuns(const std::vector<Run>& ARuns) override {
+    benchmark::ConsoleReporter::ReportRuns(ARuns);
+    for (const Run& r : ARuns) {
+      // With repetitions, the median replaces the single runs.
+      if (r.error_occurred || (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median")) continue;
+      std::string LNom = r.run_name.str();
+      if (!FTemps.count(LNom)) FOrdre.push_back(LNom);
+      FTemps[LNom] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
+    }
+  }
+
+  void Finalize() override {
+    benchmark::ConsoleReporter::Finalize();
+    bool LEntete = false;
+    for (const std::string& LNom : FOrdre)
+      for (const TPaire& p : FPaires) {
+        size_t LPos = LNom.find(p.Notre);
+        if (LPos == std::string::npos) continue;
+        std::string LPair = LNom;
+        LPair.replace(LPos, p.Notre.size(), p.Pair);
+        auto it = FTemps.find(LPair);
+        if (it == FTemps.end()) continue;
+        if (!LEntete) {
+          std::printf("\n%-56s %6s %6s\n", "ours / peer (time per iteration)", "wall", "cpu");
+          LEntete = true;
+        }
+        const auto& [LMur, LCpu] = FTemps[LNom];
+        std::printf("%-56s %6.2f %6.2f\n", (LNom + " / " + p.Pair).c_str(), LMur / it->second.first,
+                    LCpu / it->second.second);
+      }
+    std::fflush(stdout);
+  }
+
+ private:
+  std::vector<TPaire> FPaires;
+  std::vector<std::string> FOrdre;
+  std::map<std::string, std::pair<double, double>> FTemps;
+};
+
+inline int ExecuterAvecRatios(int argc, char** argv, std::vector<TPaire> APaires) {
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  TRapportRatios LRapport(std::move(APaires));
+  benchmark::RunSpecifiedBenchmarks(&LRapport);
+  benchmark::Shutdown();
+  return 0;
+}
+
+}  // namespace orvik_bench
+
+#define ORVIK_BENCHMARK_MAIN_RATIOS(...) \
+  int main(int argc, char** argv) { return orvik_bench::ExecuterAvecRatios(argc, argv, __VA_ARGS__); }
