@@ -566,8 +566,8 @@ def generate_interface(p, d, h, c):
         c.append(f"        {call};")
         c.append("        return;")
     c.append("      default:")
-    c.append('        throw EInvocationRefusee(Format(u"Méthode %d inconnue du service %s", {AIndice, '
-             'InfoService().NomService}));')
+    c.append('        throw EInvocationRefusee(Format(u"Méthode %d inconnue du service %s", AIndice, '
+             'InfoService().NomService));')
     c.append("    }")
     c.append("  }")
     c.append("};")

@@ -24,9 +24,9 @@ int main() {
           LConsole ? Format(
                          u"%s %s : la console elle-même (fenêtre principale et serveurs administrés) n'est pas "
                          u"encore disponible dans cette version.\n",
-                         {CNomProgramme, CVersionProgramme})
+                         CNomProgramme, CVersionProgramme)
                    : Format(u"%s %s : le mode de démarrage %s n'est pas disponible dans cette version.\n",
-                            {CNomProgramme, CVersionProgramme, NomModeDemarrage(LMode)});
+                            CNomProgramme, CVersionProgramme, NomModeDemarrage(LMode));
       std::fputs(ChaineVersUtf8(LTexte).c_str(), LConsole ? stdout : stderr);
       return LConsole ? 0 : 3;
     }

@@ -19,9 +19,9 @@ TPointDAttacheServeurSocket::TPointDAttacheServeurSocket(bool AAutoLiberation, c
   a.sin_family = AF_INET;
   a.sin_port = htons(APort);
   if (inet_pton(AF_INET, ChaineVersUtf8(AAdresse).c_str(), &a.sin_addr) != 1 || (ntohl(a.sin_addr.s_addr) >> 24) != 127)
-    throw EArgumentException(Format(u"Adresse d'écoute refusée (boucle locale seulement) : %s", {AAdresse}));
+    throw EArgumentException(Format(u"Adresse d'écoute refusée (boucle locale seulement) : %s", AAdresse));
   FEcoute = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (FEcoute < 0) throw EOSError(Format(u"socket : %s", {Utf8VersChaine(strerror(errno))}));
+  if (FEcoute < 0) throw EOSError(Format(u"socket : %s", Utf8VersChaine(strerror(errno))));
   const int LUn = 1;
   setsockopt(FEcoute, SOL_SOCKET, SO_REUSEADDR, &LUn, sizeof LUn);
   socklen_t l = sizeof a;
@@ -29,7 +29,7 @@ TPointDAttacheServeurSocket::TPointDAttacheServeurSocket(bool AAutoLiberation, c
       getsockname(FEcoute, reinterpret_cast<sockaddr*>(&a), &l) != 0) {
     const int e = errno;
     close(FEcoute);
-    throw EOSError(Format(u"Écoute sur %s:%d : %s", {AAdresse, static_cast<int>(APort), Utf8VersChaine(strerror(e))}));
+    throw EOSError(Format(u"Écoute sur %s:%d : %s", AAdresse, static_cast<int>(APort), Utf8VersChaine(strerror(e))));
   }
   FPortEcoute = ntohs(a.sin_port);
 }
@@ -69,7 +69,7 @@ bool TPointDAttacheServeurSocket::DecrireCanal(TypeCanal ACanal, String& ADescri
   const int LUn = 1;
   setsockopt(DescripteurCanal(ACanal), IPPROTO_TCP, TCP_NODELAY, &LUn, sizeof LUn);
   ADescription = Format(u"{\"type\":\"socket\",\"role\":\"server\",\"address\":\"%0:s:%1:d\",\"handle\":\"0x%2:x\"}",
-                        {FAdresse, static_cast<int>(FPortEcoute), static_cast<unsigned long long>(ACanal)});
+                        FAdresse, static_cast<int>(FPortEcoute), static_cast<unsigned long long>(ACanal));
   return true;
 }
 

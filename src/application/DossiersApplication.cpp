@@ -16,9 +16,9 @@ String Joindre(StringView ADossier, StringView ANom) { return TPath::Make(ADossi
 
 String NomDossierVersion(const TypeVersion& AVersion, StringView AAnnee) {
   const String v = TypeVersion::Create(AVersion, 2).EnChaine(u"-");
-  const String LPremier = Format(u"%u", {AVersion.Numeros.empty() ? 0u : AVersion.Numeros.front()});
-  if (!AAnnee.empty() && AAnnee != LPremier) return Format(u"VERSION %s (%s)", {v, AAnnee});
-  return Format(u"VERSION %s", {v});
+  const String LPremier = Format(u"%u", AVersion.Numeros.empty() ? 0u : AVersion.Numeros.front());
+  if (!AAnnee.empty() && AAnnee != LPremier) return Format(u"VERSION %s (%s)", v, AAnnee);
+  return Format(u"VERSION %s", v);
 }
 
 TDossierSpecial::TDossierSpecial(IInformationApplication* AInformationApplication, IContexteExecution* AContexte,

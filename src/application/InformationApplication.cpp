@@ -262,7 +262,7 @@ String TInformationApplication::GetLibelleProduitVersion(const TypeVersion& AVer
     if (LAnnee <= 2000) {
       r += u" - " + TypeVersion::Create(AVersion, APrecision).EnChaine(u".");
     } else {
-      r += u" " + Format(u"%d", {LAnnee});
+      r += u" " + Format(u"%d", LAnnee);
       // the numbers after the first, all of them (a one-number version has none to add)
       if (APrecision > 1 && AVersion.Numeros.size() > 1) r += u"." + AVersion.EnChaine(u".", 1);
     }
@@ -278,9 +278,7 @@ int32_t TInformationApplication::AnneeVersionProduit(TypeProduitOrvikTessaline A
 
 int32_t TInformationApplication::AnneeVersion(uint32_t ANumero) { return AnneeVersionProduit(FProduit, ANumero, 0); }
 
-String TInformationApplication::AnneeVersionEnChaine(uint32_t ANumero) {
-  return Format(u"%d", {AnneeVersion(ANumero)});
-}
+String TInformationApplication::AnneeVersionEnChaine(uint32_t ANumero) { return Format(u"%d", AnneeVersion(ANumero)); }
 
 // --- TInformationApplicationCommuneOrvik
 

@@ -40,8 +40,8 @@ String TexteDateHeure(double ADate) {
   const auto LSecondes = static_cast<int64_t>(LFraction * 86400.0 + 0.5);
   if (LSecondes != 0 && LSecondes < 86400) {
     const char16_t s = FormatSettings().TimeSeparator;
-    r += Format(u" %.2d%s%.2d%s%.2d", {static_cast<int>(LSecondes / 3600), s, static_cast<int>(LSecondes / 60 % 60), s,
-                                       static_cast<int>(LSecondes % 60)});
+    r += Format(u" %.2d%s%.2d%s%.2d", static_cast<int>(LSecondes / 3600), s, static_cast<int>(LSecondes / 60 % 60), s,
+                static_cast<int>(LSecondes % 60));
   }
   return r;
 }
@@ -252,14 +252,14 @@ String TOptionsWrapper::GetStrValeur(int32_t ANumero) const {
     case tvInteger: {
       const int64_t i = static_cast<int64_t>(v.VInteger) - LMin;
       if (!LNoms.empty() && i >= 0 && i < static_cast<int64_t>(LNoms.size())) return LNoms[static_cast<size_t>(i)];
-      return Format(u"%d", {static_cast<long long>(i)});
+      return Format(u"%d", static_cast<long long>(i));
     }
     case tvCardinal:
-      return Format(u"%u", {v.VCardinal});
+      return Format(u"%u", v.VCardinal);
     case tvInt64:
-      return Format(u"%d", {static_cast<long long>(v.VInt64)});
+      return Format(u"%d", static_cast<long long>(v.VInt64));
     case tvDouble:
-      return Format(u"%g", {v.VDouble});
+      return Format(u"%g", v.VDouble);
     case tvTDateTime:
       return TexteDateHeure(v.VTDateTime);
     case tvString:
@@ -280,7 +280,7 @@ String TOptionsWrapper::GetStrValeur(int32_t ANumero) const {
         LPremier = false;
         const int LIndice = i - LMin;
         r += (i < static_cast<int>(LNoms.size()) && LIndice >= 0) ? LNoms[static_cast<size_t>(LIndice)]
-                                                                  : Format(u"%d", {i});
+                                                                  : Format(u"%d", i);
       }
       return r + u"]";
     }
@@ -341,7 +341,7 @@ bool TOptionsWrapper::FromFile(StringView AFichier) {
   }
   String LRaison;
   if (!FichierOptionsDeConfiance(LFichier, LRaison)) {
-    TracerJournalSysteme(CNiveauAvertissement, Format(u"Fichier d'options « %s » ignoré : %s", {LFichier, LRaison}));
+    TracerJournalSysteme(CNiveauAvertissement, Format(u"Fichier d'options « %s » ignoré : %s", LFichier, LRaison));
     return false;
   }
   TDocumentXml LDocument;
@@ -358,7 +358,7 @@ bool TOptionsWrapper::FromFile(StringView AFichier) {
     auto e = FValeurOptions.GetEnumerator();
     while (e.MoveNext()) {
       const auto [LNom, LValeur] = e.GetCurrent();
-      TracerJournalSysteme(CNiveauNotice, Format(u"Option « %s » lue dans « %s »", {LNom, LFichier}));
+      TracerJournalSysteme(CNiveauNotice, Format(u"Option « %s » lue dans « %s »", LNom, LFichier));
     }
     Valider();
   } catch (const Exception& e) {

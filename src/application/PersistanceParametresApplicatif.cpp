@@ -106,7 +106,7 @@ TBytes OuvrirFichierAvecReessais(const String& AFichier) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(TPersistanceParametresApplicatif::CPauseOuvertureMs));
     if (LEssai >= TPersistanceParametresApplicatif::CTentativesOuverture)
-      throw EFOpenError(u"Impossible d'ouvrir le fichier \"%s\". %s", {AFichier, LMessage});
+      throw EFOpenError(u"Impossible d'ouvrir le fichier \"%s\". %s", AFichier, LMessage);
   }
 }
 
@@ -174,7 +174,7 @@ TRef<TPersistanceParametresApplicatif> TPersistanceParametresApplicatif::CreateA
   String LNom = NomModuleSansExtension();
   String LSuffixe;
   if (TLigneDeCommande::ValeurParam(u"ForcerSuffixeXFCGApp", LSuffixe) && !LSuffixe.empty())
-    LNom = Format(u"%s_%s", {LNom, LSuffixe});
+    LNom = Format(u"%s_%s", LNom, LSuffixe);
   return CreerEtLire(TPath::Make(ADossierSpecial->GetDossierDonnees(), LNom + u".xcfg", true), NDS_Application,
                      ARecuperateur, VersionApplicationCourante());
 }
@@ -287,12 +287,11 @@ void TPersistanceParametresApplicatif::ReInitialiserDocument(bool ASauvegarde) {
     std::tm t{};
     localtime_r(&LMaintenant, &t);
     const String LDate =
-        Format(u"%.4d_%.2d_%.2d_%.2d_%.2d", {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min});
+        Format(u"%.4d_%.2d_%.2d_%.2d_%.2d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min);
     const String LExtension = ExtensionDe(FNomFichier);
     const String LNom = TPath::NomFichier(FNomFichier);
-    const String LSauvegarde =
-        Format(u"%s%s_%s%s",
-               {TPath::Dossier(FNomFichier), LNom.substr(0, LNom.size() - LExtension.size()), LDate, LExtension});
+    const String LSauvegarde = Format(u"%s%s_%s%s", TPath::Dossier(FNomFichier),
+                                      LNom.substr(0, LNom.size() - LExtension.size()), LDate, LExtension);
     std::error_code LErreur;  // an existing backup or a missing file: no copy
     std::filesystem::copy_file(ChaineVersUtf8(FNomFichier), ChaineVersUtf8(LSauvegarde),
                                std::filesystem::copy_options::none, LErreur);
@@ -322,7 +321,7 @@ TypeVersion TPersistanceParametresApplicatif::GetVersion() {
       LValide = LValide && c >= u'0' && c <= u'9';
       v = v * 10 + static_cast<uint64_t>(c - u'0');
     }
-    if (!LValide || v > 0x7FFFFFFF) throw EConvertError(u"'%s' n'est pas une valeur entière correcte", {LPartie});
+    if (!LValide || v > 0x7FFFFFFF) throw EConvertError(u"'%s' n'est pas une valeur entière correcte", LPartie);
     LNombre = static_cast<uint32_t>(v);
     r.Numeros.push_back(LNombre);
   }
@@ -375,7 +374,7 @@ TNoeudXml TPersistanceParametresApplicatif::AjouterNoeud(StringView ANom, int32_
     ANoeud = TNoeudXml();
   }
   if (!ANoeud) ANoeud = TXMLUtils::AjouterNoeudFils(LRacine, ANom);
-  if (AVersion != 0) TXMLUtils::AffecterAttribut(ANoeud, u"VERSION", Format(u"%d", {AVersion}));
+  if (AVersion != 0) TXMLUtils::AffecterAttribut(ANoeud, u"VERSION", Format(u"%d", AVersion));
   return ANoeud;
 }
 

@@ -13,7 +13,7 @@ void OctetsAleatoires(void* ATampon, size_t ALongueur) {
     ssize_t r = getrandom(p + lus, ALongueur - lus, 0);
     if (r < 0) {
       if (errno == EINTR) continue;
-      throw EOSError(u"Erreur interne (getrandom, 0x%0:.8x)", {errno});
+      throw EOSError(u"Erreur interne (getrandom, 0x%0:.8x)", errno);
     }
     lus += static_cast<size_t>(r);
   }

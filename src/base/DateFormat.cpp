@@ -90,7 +90,7 @@ TypeDateCivile DateCivile(TDateTime ADate) {
 }
 
 void AjouterNombre(String& ADest, int32_t AValeur, int ALargeur) {
-  String n = Format(u"%d", {AValeur});
+  String n = Format(u"%d", AValeur);
   if (AValeur >= 0)
     for (int i = static_cast<int>(n.size()); i < ALargeur; ++i) ADest.push_back(u'0');
   ADest.append(n);
@@ -232,6 +232,6 @@ String DateEnChaineSelonOptions(TDateTime ADate, TypeDateTimeFormat AOptions) {
     }
   }
   String LTexte = FormaterDate(LFormat, ADate);
-  if (AOptions.Contient(dfAvecHeures)) LTexte = Format(u"%s %s %s", {LTexte, u"à", HeureMinuteEnChaine(ADate)});
+  if (AOptions.Contient(dfAvecHeures)) LTexte = Format(u"%s %s %s", LTexte, u"à", HeureMinuteEnChaine(ADate));
   return LTexte;
 }

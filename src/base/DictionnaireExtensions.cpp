@@ -42,7 +42,7 @@ bool TDictionnaireExtensions::TryGetNonType(const TGUID& AGuid, TRef<IInterface>
 TRef<IInterface> TDictionnaireExtensions::GetNonType(const TGUID& AGuid) const {
   TRef<IInterface> LExtension;
   if (!TryGetNonType(AGuid, LExtension))
-    throw EExtensionNonSupportee_GraveNePasIgnorer(u"Extension non recensée %s", {AGuid.ToString()});
+    throw EExtensionNonSupportee_GraveNePasIgnorer(u"Extension non recensée %s", AGuid.ToString());
   return LExtension;
 }
 

@@ -172,7 +172,7 @@ TEncoding* TEncoding::GetEncoding(uint32_t ACodePage) {
     std::string nom = prefixe + std::to_string(ACodePage);
     if (TEncodageIcu::Existe(nom)) return new TEncodageIcu(nom, ACodePage);
   }
-  throw EArgumentException(u"Page de codes %d inconnue", {static_cast<int>(ACodePage)});
+  throw EArgumentException(u"Page de codes %d inconnue", static_cast<int>(ACodePage));
 }
 
 void LibererEncodage(TEncoding*& AEncodage) {

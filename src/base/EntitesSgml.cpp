@@ -73,7 +73,7 @@ String ChaineDeCaractere(uint32_t ACaractere) {
 }
 
 String ReferenceNumerique(uint32_t ACaractere) {
-  return Format(u"&#%d;", {static_cast<int>(static_cast<int32_t>(ACaractere))});
+  return Format(u"&#%d;", static_cast<int>(static_cast<int32_t>(ACaractere)));
 }
 
 TEntiteSgml::TEntiteSgml(uint32_t ACaractere, StringView ANom)

@@ -6,7 +6,8 @@
 // base's constructors and its own class name:
 //
 //   ORVIK_EXCEPTION(EConvertError, Exception)
-//   throw EConvertError(u"'%s' n'est pas un nombre", {texte});
+//   throw EConvertError(u"'%s' n'est pas un nombre", texte);            // literal: checked when compiled
+//   throw EConvertError(ChargerRessource(SPasUnNombre), {texte});     // resource: checked when formatted
 //
 // A class whose name ends in `_GraveNePasIgnorer` reports a wiring fault of the
 // program: never catch it without raising it again.
@@ -22,7 +23,19 @@
 class Exception : public std::exception {
  public:
   explicit Exception(String AMessage) : FMessage(std::move(AMessage)) {}
+  // A pattern known at run time (a resource string) and its arguments.
   Exception(StringView AFormat, std::initializer_list<TVarRec> AArgs) : FMessage(Format(AFormat, AArgs)) {}
+  // A literal pattern, checked at compile time, and its arguments without braces.
+  template <class A0, class... A>
+  Exception(TFormatVerifie<std::type_identity_t<A0>, std::type_identity_t<A>...> AFormat, const A0& AArg0,
+            const A&... AArgs)
+      : FMessage(Format(AFormat, AArg0, AArgs...)) {}
+  // A literal pattern with a braced list: refused (drop the braces).
+  template <size_t N>
+  Exception(const char16_t (&)[N], std::initializer_list<TVarRec>) {
+    static_assert(N == 0, "Exception with a literal pattern: give the arguments without braces, "
+                          "EFoo(u\"...\", a, b), so that the pattern is checked at compile time");
+  }
   ~Exception() override;
 
   const String& Message() const noexcept { return FMessage; }

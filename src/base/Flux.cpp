@@ -156,7 +156,7 @@ TFileStream::TFileStream(const String& ANomFichier, TypeModeFichier AMode) : FNo
   FDescripteur = ::open(ChaineVersUtf8(ANomFichier).c_str(), LDrapeaux, 0644);
   if (FDescripteur < 0) {
     int32_t LCode = DerniereErreurWindows();
-    throw EFOpenError(SFOpenError, {ANomFichier, TexteErreurWindows(LCode)});
+    throw EFOpenError(SFOpenError, ANomFichier, TexteErreurWindows(LCode));
   }
 }
 

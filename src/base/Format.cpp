@@ -15,7 +15,7 @@ TFormatSettings& FormatSettings() {
 namespace {
 
 [[noreturn]] void ErreurFormat(StringView AFormat) {
-  throw EConvertError(u"Le format '%s' est incorrect ou incompatible avec l'argument", {AFormat});
+  throw EConvertError(u"Le format '%s' est incorrect ou incompatible avec l'argument", AFormat);
 }
 
 void AjouterAscii(String& ADest, const char* ASource, size_t ALongueur) {
@@ -124,65 +124,34 @@ String FormatTableau(StringView AFormat, const TVarRec* AArgs, size_t ANombre, c
   LResultat.reserve(AFormat.size() + 16 * ANombre);
   TLecteurArgs args{AArgs, ANombre, AFormat};
   size_t suivant = 0;
-  size_t i = 0;
-  const size_t n = AFormat.size();
-
-  auto lireNombre = [&](int& ANombreLu) -> bool {
-    if (i < n && AFormat[i] == u'*') {
-      ANombreLu = args.Entier(suivant++);
-      ++i;
-      return true;
-    }
-    if (i >= n || AFormat[i] < u'0' || AFormat[i] > u'9') return false;
-    ANombreLu = 0;
-    while (i < n && AFormat[i] >= u'0' && AFormat[i] <= u'9') {
-      if (ANombreLu < 100000) ANombreLu = ANombreLu * 10 + (AFormat[i] - u'0');
-      ++i;
-    }
-    return true;
+  size_t LPos = 0;
+  format_detail::TElementFormat e;
+  using TSorte = format_detail::TSorteElement;
+  using TNombre = format_detail::TNombreFormat;
+  auto nombre = [&](const TNombre& ANombre) {
+    return ANombre.Sorte == format_detail::TSorteNombre::Etoile ? args.Entier(suivant++) : ANombre.Valeur;
   };
 
-  while (i < n) {
-    size_t pct = AFormat.find(u'%', i);
-    if (pct == StringView::npos) {
-      LResultat.append(AFormat.substr(i));
-      break;
-    }
-    LResultat.append(AFormat.substr(i, pct - i));
-    i = pct + 1;
-    if (i >= n) ErreurFormat(AFormat);
-    if (AFormat[i] == u'%') {
-      LResultat.push_back(u'%');
-      ++i;
+  while (format_detail::LireElement(AFormat, LPos, e)) {
+    if (e.Sorte == TSorte::Texte) {
+      LResultat.append(e.Texte);
       continue;
     }
-    // [index ":"] ["-"] [width] ["." precision] type
-    int nombre = -1;
-    bool aNombre = lireNombre(nombre);
-    if (aNombre && i < n && AFormat[i] == u':') {
-      suivant = static_cast<size_t>(nombre < 0 ? 0 : nombre);
-      ++i;
-      aNombre = false;
+    if (e.Sorte == TSorte::Pourcent) {
+      LResultat.push_back(u'%');
+      continue;
     }
-    bool gauche = false;
-    if (i < n && AFormat[i] == u'-') {
-      gauche = true;
-      ++i;
-    }
-    int largeur = -1;
-    if (aNombre) {
-      largeur = nombre;
-    } else {
-      lireNombre(largeur);
-    }
-    int precision = -1;
-    if (i < n && AFormat[i] == u'.') {
-      ++i;
-      if (!lireNombre(precision)) precision = 0;
-    }
-    if (i >= n) ErreurFormat(AFormat);
-    char16_t type = AFormat[i++];
-    if (type >= u'A' && type <= u'Z') type = static_cast<char16_t>(type + 32);
+    if (e.Sorte == TSorte::Erreur) ErreurFormat(AFormat);
+    // Numbers are taken in the order they stand: "*" consumes the next argument.
+    int premier = e.Premier.Sorte == format_detail::TSorteNombre::Absent ? -1 : nombre(e.Premier);
+    if (e.DeuxPoints) suivant = static_cast<size_t>(premier < 0 ? 0 : premier);
+    // The width: the first number unless it was an index, else the one after the index or "-".
+    int largeur = premier;
+    if (e.DeuxPoints || e.Premier.Sorte == format_detail::TSorteNombre::Absent)
+      largeur = e.Largeur.Sorte == format_detail::TSorteNombre::Absent ? -1 : nombre(e.Largeur);
+    const bool gauche = e.Gauche;
+    const int precision = e.Precision.Sorte == format_detail::TSorteNombre::Absent ? -1 : nombre(e.Precision);
+    char16_t type = e.Type;
     const TVarRec& a = args.At(suivant++);
     using T = TVarRec::TypeVar;
 
@@ -297,6 +266,12 @@ String FormatTableau(StringView AFormat, const TVarRec* AArgs, size_t ANombre, c
 String Format(StringView AFormat, std::initializer_list<TVarRec> AArgs, const TFormatSettings& AReglages) {
   return FormatTableau(AFormat, AArgs.begin(), AArgs.size(), AReglages);
 }
+
+String FormatTableau(StringView AFormat, const TVarRec* AArgs, size_t ANombre) {
+  return FormatTableau(AFormat, AArgs, ANombre, FormatSettings());
+}
+
+void format_detail::MotifDeFormatIncompatibleAvecSesArguments() {}
 
 String Format(StringView AFormat, std::initializer_list<TVarRec> AArgs) {
   return FormatTableau(AFormat, AArgs.begin(), AArgs.size(), FormatSettings());

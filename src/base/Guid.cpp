@@ -5,7 +5,7 @@
 
 TGUID TGUID::Lire(StringView ATexte) {
   TGUID g;
-  if (!Essayer(ATexte, g)) throw EConvertError(u"'%s' n'est pas un GUID correct", {ATexte});
+  if (!Essayer(ATexte, g)) throw EConvertError(u"'%s' n'est pas un GUID correct", ATexte);
   return g;
 }
 

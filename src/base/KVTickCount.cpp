@@ -66,20 +66,19 @@ int64_t SystemTimeVersHeureUtcMs(const SYSTEMTIME& ASystemTime) {
 
 String HeureUtcMsEnChaineIso8601(int64_t AHeureUtcMs) {
   SYSTEMTIME st = HeureUtcMsVersSystemTime(AHeureUtcMs);
-  return Format(u"%.4d-%.2d-%.2dT%.2d:%.2d:%.2d.%.3dZ",
-                {int(st.wYear), int(st.wMonth), int(st.wDay), int(st.wHour), int(st.wMinute), int(st.wSecond),
-                 int(st.wMilliseconds)});
+  return Format(u"%.4d-%.2d-%.2dT%.2d:%.2d:%.2d.%.3dZ", int(st.wYear), int(st.wMonth), int(st.wDay), int(st.wHour), int(st.wMinute), int(st.wSecond),
+                 int(st.wMilliseconds));
 }
 
 int64_t HeureUtcMsDepuisChaineIso8601(StringView t) {
   if (t.size() != 24 || t[4] != u'-' || t[7] != u'-' || t[10] != u'T' || t[13] != u':' || t[16] != u':' ||
       t[19] != u'.' || t[23] != u'Z')
-    throw Exception(u"'%s' ne correspond pas à une date et une heure correctes", {t});
+    throw Exception(u"'%s' ne correspond pas à une date et une heure correctes", t);
   auto nombre = [&](size_t ADebut, size_t ALongueur) -> uint16_t {
     int v = 0;
     for (size_t i = ADebut; i < ADebut + ALongueur; ++i) {
       if (t[i] < u'0' || t[i] > u'9')
-        throw EConvertError(u"'%s' n'est pas une valeur entière correcte", {t.substr(ADebut, ALongueur)});
+        throw EConvertError(u"'%s' n'est pas une valeur entière correcte", t.substr(ADebut, ALongueur));
       v = v * 10 + (t[i] - u'0');
     }
     return static_cast<uint16_t>(v);

@@ -7,7 +7,7 @@
 
 namespace {
 BitSet& Mot(uint16_t ABit, TBitSetDynArray& AEnsemble) {
-  if (ABit / 32u >= AEnsemble.size()) throw ERangeError(SListIndexError, {static_cast<int>(ABit)});
+  if (ABit / 32u >= AEnsemble.size()) throw ERangeError(SListIndexError, static_cast<int>(ABit));
   return AEnsemble[ABit / 32u];
 }
 }  // namespace
@@ -21,7 +21,7 @@ void TMethodesBitSet::ExcludeBit(uint16_t ABit, TBitSetDynArray& AEnsemble) {
 }
 
 bool TMethodesBitSet::BitIsIncluded(uint16_t ABit, const TBitSetDynArray& AEnsemble) {
-  if (ABit / 32u >= AEnsemble.size()) throw ERangeError(SListIndexError, {static_cast<int>(ABit)});
+  if (ABit / 32u >= AEnsemble.size()) throw ERangeError(SListIndexError, static_cast<int>(ABit));
   return AEnsemble[ABit / 32u].Contains(static_cast<TypeBitSetInterval>(ABit % 32));
 }
 

@@ -20,7 +20,7 @@ String NomDeClasse(const std::type_info& AType) {
 }
 
 void ErreurConversionInterface(const char16_t* ANomInterface) {
-  throw EIntfCastError(u"Interface non supportée : %s", {ANomInterface});
+  throw EIntfCastError(u"Interface non supportée : %s", ANomInterface);
 }
 
 TObjetInterfacable::~TObjetInterfacable() { FConteneur = nullptr; }
@@ -83,7 +83,7 @@ void LibererObjetPossede(TObjetInterfacable* AObjet) noexcept {
 void TObjetInterfacable::AfterConstruction() { FConstruit = true; }
 
 void TObjetInterfacable::BeforeDestruction() {
-  if (FEnDestruction) throw Exception(u"Erreur interne : double destruction d'un objet de classe %s.", {ClassName()});
+  if (FEnDestruction) throw Exception(u"Erreur interne : double destruction d'un objet de classe %s.", ClassName());
   FEnDestruction = true;
   FAutoLiberation = false;
 }
@@ -93,8 +93,7 @@ void TObjetInterfacable::Free() {
   // Checked before any destructor runs, so a refused free leaves a whole object
   // that its owner can free once the references are gone.
   if (FCompteurReferences != 0)
-    throw Exception(u"Erreur interne : tentative de destruction d'un objet de classe %s référencé comme interface.",
-                    {ClassName()});
+    throw Exception(u"Erreur interne : tentative de destruction d'un objet de classe %s référencé comme interface.", ClassName());
   BeforeDestruction();
   delete this;
 }

@@ -86,7 +86,7 @@ String HtmlVersTexteAvecBalises(StringView AHtml, std::span<const StringView> AB
 
 String AjouterMarqueurHtml(StringView ATexte, int32_t ALargeur) {
   if (ATexte.empty()) return String();
-  return String(CMarqueurHtml) + Format(u"[%d]", {ALargeur}) + String(ATexte);
+  return String(CMarqueurHtml) + Format(u"[%d]", ALargeur) + String(ATexte);
 }
 
 bool EstTexteHtml(StringView ATexte) { return ATexte.starts_with(CMarqueurHtml); }
@@ -112,16 +112,16 @@ String TexteSansMarqueurHtml(StringView ATexte) {
 String StyleMarges(const TRect& AMarges, bool ACommeAttribut) {
   if (AMarges == TRect()) return String();
   String LStyle =
-      Format(u"%s: %dpx %dpx %dpx %dpx;", {u"margin", AMarges.Top, AMarges.Right, AMarges.Bottom, AMarges.Left});
-  return ACommeAttribut ? Format(u"style=\"%s\"", {LStyle}) : LStyle;
+      Format(u"%s: %dpx %dpx %dpx %dpx;", u"margin", AMarges.Top, AMarges.Right, AMarges.Bottom, AMarges.Left);
+  return ACommeAttribut ? Format(u"style=\"%s\"", LStyle) : LStyle;
 }
 
 String StylePoliceVersCss(TFontStyles AStyles) {
-  if (AStyles.IsEmpty()) return Format(u"text-decoration:%s; font-weight: normal; font-style: normal;", {u"none"});
-  String LCss = Format(u"%s:%s;", {u"font-weight", AStyles.Contains(fsBold) ? u"bold" : u"normal"});
-  if (AStyles.Contains(fsItalic)) LCss += u" " + Format(u"%s:%s;", {u"font-style", u"italic"});
-  if (AStyles.Contains(fsUnderline)) LCss += u" " + Format(u"%s:%s;", {u"text-decoration", u"underline"});
-  if (AStyles.Contains(fsStrikeOut)) LCss += u" " + Format(u"%s:%s;", {u"text-decoration", u"line-through"});
+  if (AStyles.IsEmpty()) return Format(u"text-decoration:%s; font-weight: normal; font-style: normal;", u"none");
+  String LCss = Format(u"%s:%s;", u"font-weight", AStyles.Contains(fsBold) ? u"bold" : u"normal");
+  if (AStyles.Contains(fsItalic)) LCss += u" " + Format(u"%s:%s;", u"font-style", u"italic");
+  if (AStyles.Contains(fsUnderline)) LCss += u" " + Format(u"%s:%s;", u"text-decoration", u"underline");
+  if (AStyles.Contains(fsStrikeOut)) LCss += u" " + Format(u"%s:%s;", u"text-decoration", u"line-through");
   return LCss;
 }
 

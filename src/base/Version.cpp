@@ -31,7 +31,7 @@ uint32_t LireNumeroXml(const std::string& ATexte) {
     if (ATexte[i] < '0' || ATexte[i] > '9' || (v = v * 10 + static_cast<unsigned>(ATexte[i] - '0')) > UINT32_MAX)
       ok = false;
   }
-  if (!ok) throw EConvertError(u"'%s' n'est pas une valeur entière correcte", {Utf8VersChaine(ATexte)});
+  if (!ok) throw EConvertError(u"'%s' n'est pas une valeur entière correcte", Utf8VersChaine(ATexte));
   return static_cast<uint32_t>(v);
 }
 }  // namespace
@@ -140,7 +140,7 @@ TypeVersion VersionFichier(const String& ANomFichier) {
   const fs::path LFichier = fs::canonical(LChemin, e1);
   if (!e1 && LFichier == fs::canonical("/proc/self/exe", e2) && !e2) return VersionProgramme();
   const int32_t LCode = e1 ? e1.value() : ENODATA;
-  throw Exception(SLectureVersionFichier, {ANomFichier, TexteErreurWindows(LCode), LCode});
+  throw Exception(SLectureVersionFichier, ANomFichier, TexteErreurWindows(LCode), LCode);
 }
 
 TypeVersion VersionModule(const void* AModule) {

@@ -170,7 +170,7 @@ void TypeAdresseIP::GetAdressePrefixe(String& AAdresse, String& APrefixe) const 
     AAdresse.clear();
     return;
   }
-  APrefixe = Format(u"/%d", {LBits - Prefixe});
+  APrefixe = Format(u"/%d", LBits - Prefixe);
 }
 
 String TypeAdresseIP::EnChaine() const {
@@ -276,7 +276,7 @@ String TIPAddress::ToString() const {
   char t[INET6_ADDRSTRLEN];
   if (!inet_ntop(AF_INET6, FIPv6, t, sizeof t)) return {};
   String s = Utf8VersChaine(t);
-  if (FScope > 0) s = Format(u"%s/%d", {s, static_cast<int>(128 - FScope)});
+  if (FScope > 0) s = Format(u"%s/%d", s, static_cast<int>(128 - FScope));
   return s;
 }
 
@@ -316,7 +316,7 @@ uint16_t PortDepuisChaine(StringView ATexte) {
   return static_cast<uint16_t>(p);
 }
 
-String PortEnChaine(int32_t APort) { return APort == 0 ? String() : Format(u"%d", {APort}); }
+String PortEnChaine(int32_t APort) { return APort == 0 ? String() : Format(u"%d", APort); }
 
 bool VerifierPort(int32_t APort, bool AAccepterReserve, const uint16_t* APortsInterdits, int32_t ADernierIndice,
                   String& AMessage) {

@@ -213,7 +213,7 @@ TypeVersionHostServeur TEnvoiHostServeur::GetVersionDepuisClient(TypeVersionHost
 }
 
 void TEnvoiHostServeur::Serialiser(TypeVersionHostServeur AVersion, TBytes& ABuffer) const {
-  if (AVersion != VHS_HostServeur) throw ENotSupportedException(SFormeDescriptionNonGeree, {int(AVersion)});
+  if (AVersion != VHS_HostServeur) throw ENotSupportedException(SFormeDescriptionNonGeree, int(AVersion));
   TDocumentXml LDoc = TXMLUtils::NouveauDocumentAvecRacine(u"HostServeur");
   EcrireXml(LDoc.Racine());
   const std::string LOctets = TXMLUtils::DocumentEnOctets(LDoc, false);

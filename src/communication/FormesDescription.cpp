@@ -274,7 +274,7 @@ TRefSerialisateur LireSerialisateur(IFormatter* F, TypeClasseFormatSerialisation
   F->FinLectureSection();
   TRefSerialisateur r;
   if (n != CNil) {
-    if (!TSerialisateurParametreDecrit::ClasseConnue(n)) throw Exception(SMetaInfoManquante, {n});
+    if (!TSerialisateurParametreDecrit::ClasseConnue(n)) throw Exception(SMetaInfoManquante, n);
     r = std::make_shared<TSerialisateurParametreDecrit>(n, LireReglages(n, F, AProfil));
   }
   F->FinLectureSection();
@@ -414,7 +414,7 @@ std::unique_ptr<TInfoServiceInvocable> LireInfoService(IFormatter* F, TypeClasse
 void VerifierDescriptionPair(const TInfoServiceInvocable& ALocale, const TInfoServiceInvocable& APair) {
   if (!ALocale.EstEquivalent(APair))
     throw EDescriptionIncompatible(
-        Format(u"La description du service %s reçue du pair diffère de la description locale.", {ALocale.NomService}));
+        Format(u"La description du service %s reçue du pair diffère de la description locale.", ALocale.NomService));
 }
 
 void EcrireProxy(const TProxyDecrit& AProxy, IFormatter* F, TypeClasseFormatSerialisation AProfil) {
@@ -438,7 +438,7 @@ TProxyDecrit LireProxy(IFormatter* F, TypeClasseFormatSerialisation AProfil) {
   F->DebutLectureSection(u"NomMetaInfo");
   String n = F->LireString();
   F->FinLectureSection();
-  if (n != u"TProxyGeneriqueServiceInvocable") throw Exception(SMetaInfoManquante, {n});
+  if (n != u"TProxyGeneriqueServiceInvocable") throw Exception(SMetaInfoManquante, n);
   TProxyDecrit p;
   p.GuidService = F->LireGUID();
   p.AsynchronePossible = F->LireBoolean();

@@ -302,7 +302,7 @@ TInterlocuteur::TInterlocuteur(const TypeCreationInterlocuteur& AParametres)
       FIdentifiant(TGUID::Nouveau()),
       FIdInterlocuteurOrig(AParametres.IdInterlocuteurOrig.EstNul() ? FIdentifiant : AParametres.IdInterlocuteurOrig),
       FIdInterlocuteurDeclarant(AParametres.IdInterlocuteurDeclarant),
-      FDescription(Format(SDescriptionInterlocuteur, {FIdentifiant.ToString(), FFonctions})),
+      FDescription(Format(SDescriptionInterlocuteur, FIdentifiant.ToString(), FFonctions)),
       FEtatProxies(AParametres.EstImage ? epNonCharges : epCharges),
       FGestionnaireReponses(Nouveau<TGestionnaireReponsesServicesInvocables>()),
       FAbonnes(std::make_unique<TDiffuseurAbonnes<IAbonneInterlocuteur>>(geiAbandonner)) {

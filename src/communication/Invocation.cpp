@@ -47,7 +47,7 @@ struct Conteneurs {
 
 const TInfoMethodeServiceInvocable& MethodeOuRefus(const TInfoServiceInvocable& AInfo, int32_t AIndice) {
   const auto* m = AInfo.MethodeInvocable(AIndice);
-  if (m == nullptr) throw EInvocationRefusee(Format(u"Méthode %d inconnue du service %s", {AIndice, AInfo.NomService}));
+  if (m == nullptr) throw EInvocationRefusee(Format(u"Méthode %d inconnue du service %s", AIndice, AInfo.NomService));
   return *m;
 }
 }  // namespace
@@ -177,7 +177,7 @@ bool TListeProxiesServicesInvocables::TryGetServiceDeGuid(const TGUID& AGuidServ
 TRef<IInterface> TListeProxiesServicesInvocables::GetServiceDeGuid(const TGUID& AGuidService) const {
   TRef<IInterface> r;
   if (!TryGetServiceDeGuid(AGuidService, r))
-    throw EProxyNonRecense_GraveNePasIgnorer(Format(u"Service non recensé %s", {AGuidService.ToString()}));
+    throw EProxyNonRecense_GraveNePasIgnorer(Format(u"Service non recensé %s", AGuidService.ToString()));
   return r;
 }
 
@@ -213,7 +213,7 @@ TProxyServeur& TServiceInvocable::PublierProxy(std::shared_ptr<TProxyServeur> AP
 const TProxyServeur& TListeProxiesServicesInvocables::GetProxy(const TGUID& AGuidService) const {
   auto it = FProxies.find(AGuidService);
   if (it == FProxies.end())
-    throw EProxyNonRecense_GraveNePasIgnorer(Format(u"Service non recensé %s", {AGuidService.ToString()}));
+    throw EProxyNonRecense_GraveNePasIgnorer(Format(u"Service non recensé %s", AGuidService.ToString()));
   return *it->second;
 }
 

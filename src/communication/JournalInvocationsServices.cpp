@@ -12,8 +12,8 @@ void TJournalInvocationsServicesTrace::NoterEchec(const Exception& AException, c
   try {
     TTraceSimple::Tracer(
         FNomTrace,
-        Format(u"Échec de l'invocation %s, méthode %d, autorisations $%.8x : %s (%s)",
-               {AGuidService.ToString(), AIndiceMethode, AAutorisations, AException.Message(), AException.ClassName()}),
+        Format(u"Échec de l'invocation %s, méthode %d, autorisations $%.8x : %s (%s)", AGuidService.ToString(),
+               AIndiceMethode, AAutorisations, AException.Message(), AException.ClassName()),
         FNiveau);
   } catch (const Exception&) {  // a journal never raises
   }

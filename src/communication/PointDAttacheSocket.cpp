@@ -67,10 +67,8 @@ bool TPointDAttacheClientSocket::DecrireCanal(TypeCanal ACanal, String& ADescrip
   } catch (const Exception&) {
     return false;
   }
-  ADescription = Format(
-      u"{\"type\":\"tcp\",\"role\":\"client\",\"localaddress\":\"%0:s\",\"remoteaddress\":\"%1:s\",\"handle\":\"0x%2:"
-      u"x\"}",
-      {LTexteLocal, LTexteDistant, static_cast<unsigned long long>(ACanal)});
+  ADescription = Format(u"{\"type\":\"tcp\",\"role\":\"client\",\"localaddress\":\"%0:s\",\"remoteaddress\":\"%1:s\",\"handle\":\"0x%2:"
+      u"x\"}", LTexteLocal, LTexteDistant, static_cast<unsigned long long>(ACanal));
   return true;
 }
 

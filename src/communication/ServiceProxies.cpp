@@ -54,7 +54,7 @@ class TDispatcheurServiceGestionProxies final : public TDispatcheurServiceInvoca
   }
   void Rejouer(IInterface* AInterface, int32_t AIndice, TypeCadreAppel ACadre) const override {
     if (AIndice != 3)
-      throw EInvocationRefusee(Format(u"Méthode %d inconnue du service %s", {AIndice, InfoService().NomService}));
+      throw EInvocationRefusee(Format(u"Méthode %d inconnue du service %s", AIndice, InfoService().NomService));
     static_cast<IServiceGestionProxies*>(AInterface)
         ->RecupererProxies(*static_cast<uint32_t*>(ACadre[0]), *static_cast<TypeTableauProxies*>(ACadre[1]),
                            *static_cast<TRef<IGestionDonneesAnnexes>*>(ACadre[2]),

@@ -16,6 +16,10 @@ class EExceptionSerialisable : public Exception, public TObjet, public IFSTout, 
  public:
   explicit EExceptionSerialisable(String AMessage = String()) : Exception(std::move(AMessage)) {}
   EExceptionSerialisable(StringView AFormat, std::initializer_list<TVarRec> AArgs) : Exception(AFormat, AArgs) {}
+  template <class A0, class... A>
+  EExceptionSerialisable(TFormatVerifie<std::type_identity_t<A0>, std::type_identity_t<A>...> AFormat, const A0& AArg0,
+                         const A&... AArgs)
+      : Exception(AFormat, AArg0, AArgs...) {}
   EExceptionSerialisable(const EExceptionSerialisable&) = default;
   ~EExceptionSerialisable() override;
   const TClasse& ClassType() const override;

@@ -82,7 +82,7 @@ int32_t TBinaryFormatter::LireLongueur() {
 }
 
 void TBinaryFormatter::EcrireOctets(const TBytes& AValeur) {
-  if (AValeur.size() >= (size_t{1} << 31)) throw Exception(SElementsTropGrands, {2});
+  if (AValeur.size() >= (size_t{1} << 31)) throw Exception(SElementsTropGrands, 2);
   EcrireLongInt(static_cast<int32_t>(AValeur.size()));
   if (!AValeur.empty()) Ecrire(AValeur.data(), static_cast<int64_t>(AValeur.size()));
 }
@@ -97,7 +97,7 @@ TBytes TBinaryFormatter::LireOctets() {
 void TBinaryFormatter::EcrireString(StringView AValeur) {
   FTampon.clear();
   GetEncodage()->VersOctets(AValeur, FTampon);
-  if (FTampon.size() >= (size_t{1} << 31)) throw Exception(SElementsTropGrands, {2});
+  if (FTampon.size() >= (size_t{1} << 31)) throw Exception(SElementsTropGrands, 2);
   EcrireLongInt(static_cast<int32_t>(FTampon.size()));
   if (!FTampon.empty()) Ecrire(FTampon.data(), static_cast<int64_t>(FTampon.size()));
 }
@@ -128,7 +128,7 @@ void TBinaryFormatter::LireBrut(void* AAdresse, int32_t ANombre) {
 
 void TBinaryFormatter::EcrireFlux(TStream* AFlux) {
   int64_t LTaille = AFlux->GetSize();
-  if (LTaille > int64_t{0xFFFFFFFF}) throw Exception(SElementsTropGrands, {4});
+  if (LTaille > int64_t{0xFFFFFFFF}) throw Exception(SElementsTropGrands, 4);
   EcrireLongWord(static_cast<uint32_t>(LTaille));
   if (LTaille == 0) return;
   AFlux->SetPosition(0);
@@ -160,7 +160,7 @@ void TBinaryFormatter::LireFlux(TStream* AFlux) {
 }
 
 bool TBinaryFormatter::TesterOctets(const TBytes& AOctets) {
-  if (AOctets.size() >= (size_t{1} << 31)) throw Exception(SElementsTropGrands, {2});
+  if (AOctets.size() >= (size_t{1} << 31)) throw Exception(SElementsTropGrands, 2);
   TStream* LFlux = GetFlux();
   int64_t LPosition = LFlux->GetPosition();
   int32_t n = 0;
@@ -212,9 +212,9 @@ void TBinaryFormatter::Write(const void* AValeur, TypeOptionsMethodesParametrees
       return;
     }
     case tkDynArray: {
-      if (!AType->TypeBase) throw Exception(SElementsSansTypeInfo, {String(AType->Nom)});
+      if (!AType->TypeBase) throw Exception(SElementsSansTypeInfo, String(AType->Nom));
       int64_t n = AType->Tableau->Longueur(AValeur);
-      if (n >= (int64_t{1} << 31)) throw Exception(SElementsTropGrands, {2});
+      if (n >= (int64_t{1} << 31)) throw Exception(SElementsTropGrands, 2);
       EcrireLongInt(static_cast<int32_t>(n));
       auto* t = const_cast<void*>(AValeur);
       for (int64_t i = 0; i < n; ++i) Write(AType->Tableau->Element(t, i), AOptions, AType->TypeBase);
@@ -254,7 +254,7 @@ void TBinaryFormatter::Read(void* AValeur, TypeOptionsMethodesParametrees AOptio
       return;
     }
     case tkDynArray: {
-      if (!AType->TypeBase) throw Exception(SElementsSansTypeInfo, {String(AType->Nom)});
+      if (!AType->TypeBase) throw Exception(SElementsSansTypeInfo, String(AType->Nom));
       int32_t n = LireLongInt();
       if (n < 0) throw ERangeError(String(SReadError));
       // Refused before allocating when the stream cannot hold that many elements.

@@ -132,7 +132,7 @@ TRef<IMetaInfo> TCustomFormateurDe<I>::LireMetaInfo() {
   DansSection([this] { FinLectureSection(); }, [&] { LNom = LireString(); });
   if (LNom == CNil) return nullptr;
   TRef<IMetaInfo> LMetaInfo = TSingletonMetaInfo::GetMetaInfoParNom(LNom);
-  if (!LMetaInfo) throw Exception(SMetaInfoManquante, {LNom});
+  if (!LMetaInfo) throw Exception(SMetaInfoManquante, LNom);
   return LMetaInfo;
 }
 
@@ -149,7 +149,7 @@ const TClasse* TCustomFormateurDe<I>::LireClasse() {
   TRef<IMetaInfo> LMetaInfo = LireMetaInfo();
   if (!LMetaInfo) return nullptr;
   TRef<IMetaInfoClasse> LClasse = Supports<IMetaInfoClasse>(LMetaInfo);
-  if (!LClasse) throw Exception(SPasUneClasse, {LMetaInfo->GetNom()});
+  if (!LClasse) throw Exception(SPasUneClasse, LMetaInfo->GetNom());
   return LClasse->GetClasse();
 }
 
@@ -180,7 +180,7 @@ void TCustomFormateurDe<I>::EcrireObjet(TObjet* AObjet, TypeClasseFormatSerialis
     return;
   }
   IInterface* LInterface = AObjet->GetIInterface();
-  if (!LInterface) throw Exception(SClasseSansIInterface, {String(AObjet->ClassType().Nom)});
+  if (!LInterface) throw Exception(SClasseSansIInterface, String(AObjet->ClassType().Nom));
   EcrireInterface(LInterface, AProfil);
 }
 
@@ -203,9 +203,9 @@ TObjet* TCustomFormateurDe<I>::LireEtCreer(const TClasse* AClasseAttendue, const
                             : TSingletonMetaInfo::GetGuidMetaInfo(LMetaInfo.Get()) == *AIIDAttendu;
     LAttendu = AIIDAttendu->ToString();
   }
-  if (!LConvient) throw Exception(STypeNonAttendu, {LMetaInfo->GetNom(), LAttendu});
+  if (!LConvient) throw Exception(STypeNonAttendu, LMetaInfo->GetNom(), LAttendu);
   TRef<IInstanciateur> LInstanciateur = Supports<IInstanciateur>(LMetaInfo);
-  if (!LInstanciateur) throw Exception(SPasDInstanciateur, {LMetaInfo->GetNom()});
+  if (!LInstanciateur) throw Exception(SPasDInstanciateur, LMetaInfo->GetNom());
   return LInstanciateur->CreerObjet();
 }
 
@@ -340,7 +340,7 @@ void TCustomFormateurDe<I>::Write(const void* AValeur, TypeOptionsMethodesParame
       EcrireString(*static_cast<const String*>(AValeur));
       return;
     default:
-      throw Exception(SWriteNeSaitPas, {this->ClassName(), NomGenreType(AType->Kind)});
+      throw Exception(SWriteNeSaitPas, this->ClassName(), NomGenreType(AType->Kind));
   }
 }
 
@@ -438,7 +438,7 @@ void TCustomFormateurDe<I>::Read(void* AValeur, TypeOptionsMethodesParametrees A
       *static_cast<String*>(AValeur) = LireString();
       return;
     default:
-      throw Exception(SReadNeSaitPas, {this->ClassName(), NomGenreType(AType->Kind)});
+      throw Exception(SReadNeSaitPas, this->ClassName(), NomGenreType(AType->Kind));
   }
 }
 

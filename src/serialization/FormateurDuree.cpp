@@ -63,7 +63,7 @@ String FormaterSelonModele(double AValeur) {
   const String LModele = ChargerRessource(SFormatDeuxDecimales);
   const size_t p = LModele.find(u'.');
   const int decimales = p == String::npos ? 0 : static_cast<int>(LModele.size() - p - 1);
-  return Format(u"%.*f", {decimales, AValeur});
+  return Format(u"%.*f", decimales, AValeur);
 }
 
 // A real that is not finite, the way the platform prints it.
@@ -221,7 +221,7 @@ String NombreDUnites(TypeDuree ADuree, int64_t ADiviseur) {
   if (ADiviseur == 0) return String();
   const double x = ADuree * 1440 / static_cast<double>(ADiviseur);
   if (!std::isfinite(x)) return TexteNonFini(x);
-  return Format(u"%n", {x});
+  return Format(u"%n", x);
 }
 
 TypeErreurDuree LireNombreDUnites(StringView AChaine, int64_t AMinutesParUnite, TypeDuree& ADuree) {
@@ -256,9 +256,9 @@ String DecompositionDebogage(TypeDuree ADuree) {
     const int64_t nombre = ms / partie.Taille;
     ms %= partie.Taille;
     if (nombre == 1)
-      LTexte += Format(u" 1 %s", {partie.Singulier});
+      LTexte += Format(u" 1 %s", partie.Singulier);
     else if (nombre > 1)
-      LTexte += Format(u" %d %s", {static_cast<long long>(nombre), partie.Pluriel});
+      LTexte += Format(u" %d %s", static_cast<long long>(nombre), partie.Pluriel);
   }
   return LTexte;
 }
@@ -299,8 +299,8 @@ TypeDuree TCustomFormateurDuree::ChaineEnDuree(StringView AChaine) {
 }
 
 String DeuxChiffres(int64_t AValeur) {
-  return AValeur < 10 && AValeur >= 0 ? Format(u"0%d", {static_cast<long long>(AValeur)})
-                                      : Format(u"%d", {static_cast<long long>(AValeur)});
+  return AValeur < 10 && AValeur >= 0 ? Format(u"0%d", static_cast<long long>(AValeur))
+                                      : Format(u"%d", static_cast<long long>(AValeur));
 }
 
 String GrouperMilliers(StringView ATexte, StringView ASeparateur) {
@@ -324,7 +324,7 @@ String GrouperMilliers(StringView ATexte, StringView ASeparateur) {
 }
 
 String EntierGroupeMilliers(int64_t AValeur, StringView ASeparateur) {
-  return GrouperMilliers(Format(u"%d", {static_cast<long long>(AValeur)}), ASeparateur);
+  return GrouperMilliers(Format(u"%d", static_cast<long long>(AValeur)), ASeparateur);
 }
 
 // ---- hours and minutes ----
@@ -436,7 +436,7 @@ String TFormateurDureePourDebogage::DureeEnChaine(TypeDuree ADuree) {
   if (std::isnan(ADuree)) return u"NAN";
   if (EstDureeInfiniePositive(ADuree)) return u"+ infini";
   if (EstDureeInfinieNegative(ADuree)) return u"- infini";
-  String LTexte = Format(u"%g", {ADuree}, ReglagesPoint());
+  String LTexte = Format(ReglagesPoint(), u"%g", ADuree);
   if (std::fabs(ADuree) > CLimiteDecompositionDebogage) return LTexte + u" jours";
   return LTexte + u" soit" + DecompositionDebogage(ADuree);
 }

@@ -28,26 +28,26 @@ String DateHeureIso(TDateTime AValeur) {
   SYSTEMTIME st;
   if (ms < 0 || !FileTimeToSystemTime(FILETIME::Depuis(static_cast<uint64_t>(ms) * 10000), st))
     throw EConvertError(u"Date incorrecte"_s);
-  String s = Format(u"%.4d-%.2d-%.2dT%.2d:%.2d:%.2d.%.3d", {int(st.wYear), int(st.wMonth), int(st.wDay), int(st.wHour),
-                                                            int(st.wMinute), int(st.wSecond), int(st.wMilliseconds)});
+  String s = Format(u"%.4d-%.2d-%.2dT%.2d:%.2d:%.2d.%.3d", int(st.wYear), int(st.wMonth), int(st.wDay), int(st.wHour),
+                                                            int(st.wMinute), int(st.wSecond), int(st.wMilliseconds));
   int64_t unixLocal = ms / 1000 - 11644473600;
   int64_t decalage = DecalageLocalPourHeureLocale(unixLocal) / 60;
   if (decalage == 0) return s + u"Z";
   int64_t a = decalage < 0 ? -decalage : decalage;
-  return s + Format(u"%s%.2d:%.2d", {decalage < 0 ? u"-" : u"+", int(a / 60), int(a % 60)});
+  return s + Format(u"%s%.2d:%.2d", decalage < 0 ? u"-" : u"+", int(a / 60), int(a % 60));
 }
 
 TDateTime DateHeureDepuisIso(StringView t) {
   auto nombre = [&](size_t d, size_t n) {
     int v = 0;
     for (size_t i = d; i < d + n; ++i) {
-      if (i >= t.size() || t[i] < u'0' || t[i] > u'9') throw EConvertError(u"'%s' n'est pas une date ISO 8601", {t});
+      if (i >= t.size() || t[i] < u'0' || t[i] > u'9') throw EConvertError(u"'%s' n'est pas une date ISO 8601", t);
       v = v * 10 + (t[i] - u'0');
     }
     return v;
   };
   if (t.size() < 24 || t[4] != u'-' || t[7] != u'-' || t[10] != u'T' || t[13] != u':' || t[16] != u':' || t[19] != u'.')
-    throw EConvertError(u"'%s' n'est pas une date ISO 8601", {t});
+    throw EConvertError(u"'%s' n'est pas une date ISO 8601", t);
   SYSTEMTIME st;
   st.wYear = static_cast<uint16_t>(nombre(0, 4));
   st.wMonth = static_cast<uint16_t>(nombre(5, 2));
@@ -57,7 +57,7 @@ TDateTime DateHeureDepuisIso(StringView t) {
   st.wSecond = static_cast<uint16_t>(nombre(17, 2));
   st.wMilliseconds = static_cast<uint16_t>(nombre(20, 3));
   FILETIME ft;
-  if (!SystemTimeToFileTime(st, ft)) throw EConvertError(u"'%s' n'est pas une date ISO 8601", {t});
+  if (!SystemTimeToFileTime(st, ft)) throw EConvertError(u"'%s' n'est pas une date ISO 8601", t);
   int64_t ms = static_cast<int64_t>(ft.Valeur() / 10000);
   int64_t decalageMin = 0;
   StringView z = t.substr(23);
@@ -67,7 +67,7 @@ TDateTime DateHeureDepuisIso(StringView t) {
     decalageMin = nombre(24, 2) * 60 + nombre(27, 2);
     if (z[0] == u'-') decalageMin = -decalageMin;
   } else {
-    throw EConvertError(u"'%s' n'est pas une date ISO 8601", {t});
+    throw EConvertError(u"'%s' n'est pas une date ISO 8601", t);
   }
   int64_t utcMs = ms - decalageMin * 60000;
   int64_t localMs = utcMs + DecalageLocalSecondes(utcMs / 1000 - 11644473600) * 1000;
@@ -100,7 +100,7 @@ int64_t TCustomFormateurTexte::LireEntier(int64_t AMin, int64_t AMax) {
   errno = 0;
   char* fin = nullptr;
   long long v = std::strtoll(a.c_str(), &fin, 10);
-  if (a.empty() || *fin != '\0') throw EConvertError(u"'%s' n'est pas une valeur entière correcte", {j});
+  if (a.empty() || *fin != '\0') throw EConvertError(u"'%s' n'est pas une valeur entière correcte", j);
   if (errno == ERANGE || v < AMin || v > AMax) throw EConvertError(String(SDebordement));
   return v;
 }
@@ -110,9 +110,9 @@ uint64_t TCustomFormateurTexte::LireNaturel(uint64_t AMax) {
   std::string a = ChaineVersUtf8(j);
   errno = 0;
   char* fin = nullptr;
-  if (a.empty() || a[0] == '-') throw EConvertError(u"'%s' n'est pas une valeur entière correcte", {j});
+  if (a.empty() || a[0] == '-') throw EConvertError(u"'%s' n'est pas une valeur entière correcte", j);
   unsigned long long v = std::strtoull(a.c_str(), &fin, 10);
-  if (*fin != '\0') throw EConvertError(u"'%s' n'est pas une valeur entière correcte", {j});
+  if (*fin != '\0') throw EConvertError(u"'%s' n'est pas une valeur entière correcte", j);
   if (errno == ERANGE || v > AMax) throw EConvertError(String(SDebordement));
   return v;
 }
@@ -122,11 +122,11 @@ bool TCustomFormateurTexte::LireBoolean() {
   String j = LireJeton();
   if (j == u"true") return true;
   if (j == u"false") return false;
-  throw EConvertError(u"'%s' n'est pas une valeur booléenne", {j});
+  throw EConvertError(u"'%s' n'est pas une valeur booléenne", j);
 }
 
 #define ORVIK_ENTIER(Nom, Type)                                                                               \
-  void TCustomFormateurTexte::Ecrire##Nom(Type AValeur) { EcrireJeton(Format(u"%d", {int64_t(AValeur)})); }   \
+  void TCustomFormateurTexte::Ecrire##Nom(Type AValeur) { EcrireJeton(Format(u"%d", int64_t(AValeur))); }   \
   Type TCustomFormateurTexte::Lire##Nom() {                                                                   \
     return static_cast<Type>(LireEntier(std::numeric_limits<Type>::min(), std::numeric_limits<Type>::max())); \
   }
@@ -136,7 +136,7 @@ ORVIK_ENTIER(LongInt, int32_t)
 ORVIK_ENTIER(Int64, int64_t)
 #undef ORVIK_ENTIER
 #define ORVIK_NATUREL(Nom, Type)                                                                             \
-  void TCustomFormateurTexte::Ecrire##Nom(Type AValeur) { EcrireJeton(Format(u"%u", {uint64_t(AValeur)})); } \
+  void TCustomFormateurTexte::Ecrire##Nom(Type AValeur) { EcrireJeton(Format(u"%u", uint64_t(AValeur))); } \
   Type TCustomFormateurTexte::Lire##Nom() { return static_cast<Type>(LireNaturel(std::numeric_limits<Type>::max())); }
 ORVIK_NATUREL(Byte, uint8_t)
 ORVIK_NATUREL(Word, uint16_t)
@@ -144,13 +144,13 @@ ORVIK_NATUREL(LongWord, uint32_t)
 ORVIK_NATUREL(UInt64, uint64_t)
 #undef ORVIK_NATUREL
 
-void TCustomFormateurTexte::EcrireDouble(double AValeur) { EcrireJeton(Format(u"%g", {AValeur}, ReglagesPoint())); }
+void TCustomFormateurTexte::EcrireDouble(double AValeur) { EcrireJeton(Format(ReglagesPoint(), u"%g", AValeur)); }
 double TCustomFormateurTexte::LireDouble() {
   String j = LireJeton();
   std::string a = ChaineVersUtf8(j);
   char* fin = nullptr;
   double v = std::strtod(a.c_str(), &fin);
-  if (a.empty() || *fin != '\0') throw EConvertError(u"'%s' n'est pas une valeur en virgule flottante correcte", {j});
+  if (a.empty() || *fin != '\0') throw EConvertError(u"'%s' n'est pas une valeur en virgule flottante correcte", j);
   return v;
 }
 void TCustomFormateurTexte::EcrireSingle(float AValeur) { EcrireDouble(AValeur); }
@@ -167,7 +167,7 @@ TDateTime TCustomFormateurTexte::LireTDateTime() {
 void TCustomFormateurTexte::EcrireChar(char16_t AValeur) { EcrireJeton(String(1, AValeur)); }
 char16_t TCustomFormateurTexte::LireChar() {
   String j = LireJeton();
-  if (j.size() != 1) throw EConvertError(u"L'expression \"%s\" n'a pas le nombre de caractères attendu.", {j});
+  if (j.size() != 1) throw EConvertError(u"L'expression \"%s\" n'a pas le nombre de caractères attendu.", j);
   return j[0];
 }
 

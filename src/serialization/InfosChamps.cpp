@@ -22,7 +22,7 @@ String Majuscules(const String& ANom) {
   return String(reinterpret_cast<const char16_t*>(u.getBuffer()), static_cast<size_t>(u.length()));
 }
 
-String Decimal(int64_t v) { return Format(u"%d", {static_cast<long long>(v)}); }
+String Decimal(int64_t v) { return Format(u"%d", static_cast<long long>(v)); }
 
 int64_t LireEntier(const void* p, const TTypeInfo* t) {
   switch (t->OrdType) {
@@ -67,7 +67,7 @@ String TexteGenerique(const void* p, const TTypeInfo* t) {
       if (t->MinValue == 0) {
         uint64_t v;
         std::memcpy(&v, p, 8);
-        return Format(u"%u", {static_cast<unsigned long long>(v)});
+        return Format(u"%u", static_cast<unsigned long long>(v));
       }
       int64_t v;
       std::memcpy(&v, p, 8);
@@ -77,11 +77,11 @@ String TexteGenerique(const void* p, const TTypeInfo* t) {
       if (t->FloatType == ftSingle) {
         float f;
         std::memcpy(&f, p, 4);
-        return Format(u"%g", {static_cast<double>(f)});
+        return Format(u"%g", static_cast<double>(f));
       }
       double d;
       std::memcpy(&d, p, 8);
-      return Format(u"%g", {d});
+      return Format(u"%g", d);
     }
     case tkWChar:
       return String(1, *static_cast<const char16_t*>(p));
@@ -191,9 +191,9 @@ void TInfosChamps::AjouterChampsType(TInfoChamp* AParent, const TTypeInfo* AType
       if (t && t->Kind == tkArray && !LTableauUneDimension) continue;  // several dimensions
       String LSuffixe;
       if (LTableauUneDimension)
-        LSuffixe = Format(u"[%d]", {static_cast<int>(t->TypeIndex->MaxValue - t->TypeIndex->MinValue + 1)});
+        LSuffixe = Format(u"[%d]", static_cast<int>(t->TypeIndex->MaxValue - t->TypeIndex->MinValue + 1));
       else if (t && t->Kind == tkDynArray)
-        LSuffixe = Format(u"[Dyn(%d)]", {t->TypeBase ? t->TypeBase->Taille : 0});
+        LSuffixe = Format(u"[Dyn(%d)]", t->TypeBase ? t->TypeBase->Taille : 0);
       Ajouter(std::make_unique<TInfoChamp>(AParent, APrefixe + c.Nom + LSuffixe, LOffset, LTaille, t));
       continue;
     }
@@ -268,11 +268,11 @@ TComparateurChamps TComparateurChamps::CreerDepuisChamps(const std::vector<Strin
     bool LSansAccents = !LNom.empty() && LNom.back() == u'^';
     if (LSansAccents) LNom.pop_back();
     TInfoChamp* c = AInfosChamps ? AInfosChamps->GetInfoChamp(LNom) : nullptr;
-    if (!c) throw EExceptionErreurCreationIndex(SChampInexistant, {LNom});
+    if (!c) throw EExceptionErreurCreationIndex(SChampInexistant, LNom);
     TRef<IComparateurNonType> LComparateur = c->FComparateur;
     if (LSansAccents && (c->FTypeKind == tkUString || c->FTypeKind == tkString))
       LComparateur = Nouveau<TComparateurNonTypeFoncComparaison>(&TBaseComparer::ComparerTexteSansAccents);
-    if (!LComparateur) throw EExceptionErreurCreationIndex(SPasDeComparateur, {LNom});
+    if (!LComparateur) throw EExceptionErreurCreationIndex(SPasDeComparateur, LNom);
     r.FComparateurs.push_back({c, c->FOffset, LComparateur, LDescendant});
   }
   r.FNbChamps = static_cast<int32_t>(r.FComparateurs.size());

@@ -57,17 +57,16 @@ String DateHeureLocaleIso8601Maintenant() {
   clock_gettime(CLOCK_REALTIME, &ts);
   tm t{};
   localtime_r(&ts.tv_sec, &t);
-  String s =
-      Format(u"%.4d-%.2d-%.2dT%.2d:%.2d:%.2d.%.3d", {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min,
-                                                     t.tm_sec, static_cast<int>(ts.tv_nsec / 1000000)});
+  String s = Format(u"%.4d-%.2d-%.2dT%.2d:%.2d:%.2d.%.3d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
+                    t.tm_min, t.tm_sec, static_cast<int>(ts.tv_nsec / 1000000));
   long decalage = t.tm_gmtoff / 60;
   if (decalage == 0) return s + u"Z";
   long absolu = decalage < 0 ? -decalage : decalage;
-  return s + Format(u"%s%.2d:%.2d",
-                    {decalage < 0 ? u"-" : u"+", static_cast<int>(absolu / 60), static_cast<int>(absolu % 60)});
+  return s + Format(u"%s%.2d:%.2d", decalage < 0 ? u"-" : u"+", static_cast<int>(absolu / 60),
+                    static_cast<int>(absolu % 60));
 }
 
-String LibelleAvecDeuxPoints(StringView ALibelle) { return Format(u"%s :", {ALibelle}); }
+String LibelleAvecDeuxPoints(StringView ALibelle) { return Format(u"%s :", ALibelle); }
 
 TAdminServeurJournalEvenement* TAdminServeurJournalEvenement::CreerPourApplication(StringView ADossierDonnees) {
   return Nouveau<TAdminServeurJournalEvenement>(ADossierDonnees, u"", u"Journaux/JournalOperations",
@@ -133,7 +132,7 @@ void TAdminServeurJournalEvenement::ChargerOuCreer() {
             if (souligne != String::npos && LireEntierStrict(StringView(nom).substr(souligne + 1), v) && v > LMax)
               LMax = v;
           }
-          TXMLUtils::AffecterAttribut(prec, u"INDICEMAX", Format(u"%d", {LMax}));
+          TXMLUtils::AffecterAttribut(prec, u"INDICEMAX", Format(u"%d", LMax));
         }
         FDocument = d;
         FEvents = ev;
@@ -218,7 +217,7 @@ void TAdminServeurJournalEvenement::Tourner() {
   TNoeudXml LEvPartie = TXMLUtils::AjouterNoeudFils(LPartie.Racine(), u"EVENTS");
   for (int64_t i = 0; i < LLimite; ++i) TXMLUtils::CopierNoeud(LEvPartie, LEvenements[static_cast<size_t>(i)]);
   TXMLUtils::SauverDocument(LPartie, LChemin, false, CModeFichierJournal);
-  TXMLUtils::AffecterAttribut(prec, u"INDICEMAX", Format(u"%d", {LNumero}));
+  TXMLUtils::AffecterAttribut(prec, u"INDICEMAX", Format(u"%d", LNumero));
   for (int64_t i = 0; i < LLimite; ++i) TXMLUtils::SupprimerNoeud(LEvenements[static_cast<size_t>(i)]);
   TXMLUtils::InsererNoeudTexteEnPremier(prec, u"JOURNAL", LNom);
 }

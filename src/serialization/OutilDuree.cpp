@@ -37,7 +37,7 @@ int32_t VersEntier32(int64_t AMinutes) {
 
 String TFormateurDureeEnHeuresEtCentiemesMinimise::DureeEnChaine(TypeDuree ADuree) {
   if (!std::isfinite(ADuree)) return String();
-  return Format(u"%g", {static_cast<double>(DureeEnCentiemesEntier(ADuree)) / 100});
+  return Format(u"%g", static_cast<double>(DureeEnCentiemesEntier(ADuree)) / 100);
 }
 
 // ---- formatters, created on first use ----

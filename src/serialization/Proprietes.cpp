@@ -18,7 +18,7 @@ int ComparerSansCasse(StringView A, StringView B) {
 // First component and rest of a dotted path.
 void DecouperChemin(StringView APath, StringView& APremier, StringView& AReste) {
   size_t p = APath.find(u'.');
-  if (p == 0) throw EExceptionProprietePathInvalide(u"Séparateur \"%s\" mal placé dans \"%s\"", {u".", APath});
+  if (p == 0) throw EExceptionProprietePathInvalide(u"Séparateur \"%s\" mal placé dans \"%s\"", u".", APath);
   if (p == StringView::npos) {
     APremier = APath;
     AReste = {};
@@ -52,7 +52,7 @@ void TypeValeurProp::Finaliser() {
 
 void TypeValeurProp::VerifierTypeProp(TypeTypeProp AAttendu) const {
   if (TypeProp != AAttendu)
-    throw EExceptionProprieteTypeMismatch(u"Type mismatch : %d attendu %d trouvé", {int(AAttendu), int(TypeProp)});
+    throw EExceptionProprieteTypeMismatch(u"Type mismatch : %d attendu %d trouvé", int(AAttendu), int(TypeProp));
 }
 
 #define ORVIK_DEPUIS(Nom, TypeC, Genre, Champ)        \
@@ -196,8 +196,7 @@ void TProprietes::SetValeur(StringView APathProp, std::unique_ptr<TValeurProp> A
   if (i >= 0) {
     const TypeValeurProp& v = FProps[i].Valeur->Valeur();
     if (v.TypeProp != tvProprietes)
-      throw EExceptionProprietePathInvalide(u"Path invalide : sous-propriete de type %d et non %d (tvProprietes)",
-                                            {int(v.TypeProp), int(tvProprietes)});
+      throw EExceptionProprietePathInvalide(u"Path invalide : sous-propriete de type %d et non %d (tvProprietes)", int(v.TypeProp), int(tvProprietes));
     LFils = v.VProprietes;
   } else {
     LFils = new TProprietes;
@@ -229,14 +228,13 @@ bool TProprietes::Chercher(StringView APathProp, TypeValeurProp& AValeur) const 
     return true;
   }
   if (v.TypeProp != tvProprietes)
-    throw EExceptionProprietePathInvalide(u"Path invalide : sous-propriété de type %d et non %d (tvProprietes)",
-                                          {int(v.TypeProp), int(tvProprietes)});
+    throw EExceptionProprietePathInvalide(u"Path invalide : sous-propriété de type %d et non %d (tvProprietes)", int(v.TypeProp), int(tvProprietes));
   return v.VProprietes->Chercher(LReste, AValeur);
 }
 
 TypeValeurProp TProprietes::GetAvecException(StringView APathProp) const {
   TypeValeurProp v;
-  if (!Chercher(APathProp, v)) throw EExceptionProprieteInexistante(u"Propriété non trouvée : %s", {APathProp});
+  if (!Chercher(APathProp, v)) throw EExceptionProprieteInexistante(u"Propriété non trouvée : %s", APathProp);
   return v;
 }
 
@@ -259,7 +257,7 @@ bool TProprietes::GetSet(StringView APathProp, void* AVariable, uint32_t ATaille
 
 void TProprietes::GetPropNumero(int32_t ANumero, String& ANom, TypeValeurProp& AValeur) const {
   if (ANumero < 0 || ANumero >= NbProprietes())
-    throw EExceptionProprieteInexistante(u"Index propriété hors limites (%d)", {ANumero});
+    throw EExceptionProprieteInexistante(u"Index propriété hors limites (%d)", ANumero);
   ANom = FProps[ANumero].Nom;
   AValeur = FProps[ANumero].Valeur->Valeur();
 }

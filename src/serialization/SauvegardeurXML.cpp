@@ -43,11 +43,11 @@ std::basic_string<uint8_t> LireHexa(StringView ATexte, size_t AMax) {
 String FlottantTexte(double AValeur) {
   TFormatSettings LPoint;
   LPoint.DecimalSeparator = u'.';
-  return Format(u"%g", {AValeur}, LPoint);
+  return Format(LPoint, u"%g", AValeur);
 }
 
 [[noreturn]] void ErreurConversion(StringView ATexte, const char16_t* AQuoi) {
-  throw EConvertError(u"'%s' n'est pas %s correcte", {ATexte, AQuoi});
+  throw EConvertError(u"'%s' n'est pas %s correcte", ATexte, AQuoi);
 }
 
 int64_t EntierTexte(StringView ATexte, bool A64Bits) {
@@ -77,7 +77,7 @@ bool BooleenTexte(StringView ATexte) {
   std::string a = ChaineVersUtf8(ATexte);
   char* fin = nullptr;
   double v = std::strtod(a.c_str(), &fin);
-  if (a.empty() || *fin != '\0') throw EConvertError(u"'%s' n'est pas une valeur booléenne correcte", {ATexte});
+  if (a.empty() || *fin != '\0') throw EConvertError(u"'%s' n'est pas une valeur booléenne correcte", ATexte);
   return v != 0;
 }
 
@@ -90,13 +90,13 @@ void EcrireArbre(const TProprietes& AProps, const TNoeudXml& ANoeud) {
     TXMLUtils::AffecterAttribut(e, u"nom", LNom);
     switch (v.TypeProp) {
       case tvInteger:
-        TXMLUtils::AffecterAttribut(e, u"val", Format(u"%d", {v.VInteger}));
+        TXMLUtils::AffecterAttribut(e, u"val", Format(u"%d", v.VInteger));
         break;
       case tvCardinal:
-        TXMLUtils::AffecterAttribut(e, u"val", Format(u"%d", {int64_t(v.VCardinal)}));
+        TXMLUtils::AffecterAttribut(e, u"val", Format(u"%d", int64_t(v.VCardinal)));
         break;
       case tvInt64:
-        TXMLUtils::AffecterAttribut(e, u"val", Format(u"%d", {v.VInt64}));
+        TXMLUtils::AffecterAttribut(e, u"val", Format(u"%d", v.VInt64));
         break;
       case tvDouble:
         TXMLUtils::AffecterAttribut(e, u"val", FlottantTexte(v.VDouble));
@@ -155,7 +155,7 @@ void LireArbre(TProprietes& AProps, const TNoeudXml& ANoeud) {
       LireArbre(*LFils, e);
       v = std::make_unique<TValeurProp>(TypeValeurProp::DepuisProprietes(LFils.release()));
     } else {
-      throw EExceptionSauvegardeurXML(u"Tag de type inconnu : %s", {LType});
+      throw EExceptionSauvegardeurXML(u"Tag de type inconnu : %s", LType);
     }
     AProps.SetValeur(LNom, std::move(v), false);
   }

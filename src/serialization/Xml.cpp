@@ -53,7 +53,7 @@ String DeLibere(xmlChar* ATexte) {
   const xmlError* e = xmlGetLastError();
   String LMessage = e && e->message ? Utf8VersChaine(e->message) : String(u"document XML incorrect");
   while (!LMessage.empty() && LMessage.back() <= u' ') LMessage.pop_back();
-  if (e) throw EXmlErreur(u"XML incorrect (ligne %d) : %s", {e->line, LMessage});
+  if (e) throw EXmlErreur(u"XML incorrect (ligne %d) : %s", e->line, LMessage);
   throw EXmlErreur(LMessage);
 }
 
@@ -86,7 +86,7 @@ bool LireEntier(StringView ATexte, int64_t AMin, int64_t AMax, int64_t& AValeur)
   return true;
 }
 
-String Decimal(int64_t AValeur) { return Format(u"%d", {AValeur}); }
+String Decimal(int64_t AValeur) { return Format(u"%d", AValeur); }
 
 }  // namespace
 
@@ -426,7 +426,7 @@ std::vector<TNoeudXml> TXMLUtils::SelectionnerNoeuds(const TNoeudXml& ANoeud, St
   xmlXPathObjectPtr LObjet = xmlXPathEvalExpression(X(LExpression), LContexte);
   if (!LObjet) {
     xmlXPathFreeContext(LContexte);
-    throw EXmlErreur(u"Expression XPath incorrecte : %s", {AXPath});
+    throw EXmlErreur(u"Expression XPath incorrecte : %s", AXPath);
   }
   if (LObjet->type == XPATH_NODESET && LObjet->nodesetval)
     for (int i = 0; i < LObjet->nodesetval->nodeNr; ++i)
@@ -602,7 +602,7 @@ String TXMLUtils::NoeudEnChaine(const TNoeudXml& ANoeud) {
 bool TXMLUtils::LireXsdBoolean(StringView ATexte) {
   if (ATexte == u"false" || ATexte == u"0") return false;
   if (ATexte == u"true" || ATexte == u"1") return true;
-  throw EConvertError(u"%s n'est pas une valeur correcte pour un type xsd:boolean.", {ATexte});
+  throw EConvertError(u"%s n'est pas une valeur correcte pour un type xsd:boolean.", ATexte);
 }
 
 void TExtensionsMsxml::SetSelectionNamespaces(const TDocumentXml& ADocument, StringView AValeur) {

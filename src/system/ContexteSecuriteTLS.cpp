@@ -359,13 +359,13 @@ class TContexteSecuriteTLS : public TImplemente<TObjetInterfacable, IContexteSec
         r = u"TLS 1.3", AObsolete = false;
         break;
       default:
-        r = Format(u"0x%.8x", {SSL_version(FSession)});
+        r = Format(u"0x%.8x", SSL_version(FSession));
     }
     r += u", ";
     const SSL_CIPHER* LSuite = SSL_get_current_cipher(FSession);
     const char* LNom = LSuite ? SSL_CIPHER_standard_name(LSuite) : nullptr;
     if (LNom)
-      r += Utf8VersChaine(LNom) + Format(u" (0x%.4x)", {static_cast<int>(SSL_CIPHER_get_protocol_id(LSuite))});
+      r += Utf8VersChaine(LNom) + Format(u" (0x%.4x)", static_cast<int>(SSL_CIPHER_get_protocol_id(LSuite)));
     else
       r += ChargerRessource(SSuiteChiffrementInaccessible);
     return r;
@@ -517,7 +517,7 @@ String DateCourteLocale(int64_t AUtcMs1601) {
   const time_t t = static_cast<time_t>(AUtcMs1601 / 1000 - 11644473600LL);
   struct tm LTm {};
   localtime_r(&t, &LTm);
-  return Format(u"%.2d/%.2d/%.4d", {LTm.tm_mday, LTm.tm_mon + 1, LTm.tm_year + 1900});
+  return Format(u"%.2d/%.2d/%.4d", LTm.tm_mday, LTm.tm_mon + 1, LTm.tm_year + 1900);
 }
 
 bool Contient(IMagasinCertificats* AMagasin, const TypeEmpreinteSha1& AEmpreinte) {

@@ -79,7 +79,7 @@ constexpr StringView CSidsLarges[] = {u"S-1-5-32-545", u"S-1-5-11", u"S-1-5-4", 
 constexpr StringView CSidsRoot[] = {u"S-1-5-18", u"S-1-5-32-544"};
 constexpr StringView CSidsProprietaire[] = {u"S-1-3-4", u"S-1-3-0"};
 
-[[noreturn]] void Erreur(StringView APartie) { throw EDescripteurSecurite(u"SDDL : %s", {APartie}); }
+[[noreturn]] void Erreur(StringView APartie) { throw EDescripteurSecurite(u"SDDL : %s", APartie); }
 
 bool Dans(StringView AValeur, std::initializer_list<StringView> AListe) {
   for (StringView v : AListe)
@@ -169,7 +169,7 @@ String EcrireDroits(uint32_t AMasque) {
     }
   if (LReste == 0 && AMasque != 0) return r;
   // Rights without names: the whole mask in lower-case hexadecimal.
-  String LHex = Format(u"%x", {static_cast<unsigned long long>(AMasque)});
+  String LHex = Format(u"%x", static_cast<unsigned long long>(AMasque));
   for (char16_t& c : LHex)
     if (c >= u'A' && c <= u'F') c = static_cast<char16_t>(c + 32);
   return u"0x" + LHex;
@@ -306,10 +306,10 @@ String SidCanonique(StringView ASid) {
   if (LParties.size() < 2 || LParties.size() > 16) return String();
   uint64_t v = 0;
   if (!LireNombre(LParties[0], 0xFFFFFFFFFFFFull, v)) return String();
-  String r = Format(u"S-1-%u", {static_cast<unsigned long long>(v)});
+  String r = Format(u"S-1-%u", static_cast<unsigned long long>(v));
   for (size_t k = 1; k < LParties.size(); ++k) {
     if (!LireNombre(LParties[k], 0xFFFFFFFFu, v)) return String();
-    r += Format(u"-%u", {static_cast<unsigned long long>(v)});
+    r += Format(u"-%u", static_cast<unsigned long long>(v));
   }
   return r;
 }
@@ -320,8 +320,8 @@ String AliasDeSid(StringView ASid) {
   return String(ASid);
 }
 
-String SidUtilisateur(uid_t AUid) { return Format(u"S-1-22-1-%u", {static_cast<unsigned long long>(AUid)}); }
-String SidGroupe(gid_t AGid) { return Format(u"S-1-22-2-%u", {static_cast<unsigned long long>(AGid)}); }
+String SidUtilisateur(uid_t AUid) { return Format(u"S-1-22-1-%u", static_cast<unsigned long long>(AUid)); }
+String SidGroupe(gid_t AGid) { return Format(u"S-1-22-2-%u", static_cast<unsigned long long>(AGid)); }
 
 TDescripteurSecurite TDescripteurSecurite::Lire(StringView ASddl) {
   TDescripteurSecurite d;

@@ -42,7 +42,7 @@ String TypeInfoOS::ArchitectureDepuisMachine(StringView AMachine) {
     LValeur = 12;
   else if (AMachine.substr(0, 3) == u"arm")
     LValeur = 5;
-  return Format(u"%.8x", {static_cast<int>(LValeur)});
+  return Format(u"%.8x", static_cast<int>(LValeur));
 }
 
 String TypeInfoOS::VersionDepuisRelease(StringView ARelease) {

@@ -17,8 +17,8 @@ void TRegistre::EcrireUserClef(StringView APath, StringView AKey, StringView AVa
   int LErreur =
       LMagasin.Ecrire(ChaineVersUtf8(LPath), ChaineVersUtf8(LKey), ChaineVersUtf8(Borner(AValue)), LEchecOuverture);
   if (LErreur == 0) return;
-  fErrorMessage = LEchecOuverture ? Format(u"CreateKey failed for path \"%s\"", {LPath})
-                                  : Format(u"RegSetValueEx failed for path \"%s\" key \"%s\"", {LPath, LKey});
+  fErrorMessage = LEchecOuverture ? Format(u"CreateKey failed for path \"%s\"", LPath)
+                                  : Format(u"RegSetValueEx failed for path \"%s\" key \"%s\"", LPath, LKey);
   fWasError = true;
 }
 
@@ -29,14 +29,14 @@ String TRegistre::Lire(bool AMachine, StringView APath, StringView AKey) {
   std::string LValeur;
   TypeResultatReglage LResultat = LMagasin.Lire(ChaineVersUtf8(LPath), ChaineVersUtf8(LKey), LValeur);
   if (LResultat == TypeResultatReglage::rrCleAbsente) {
-    fErrorMessage = Format(u"OpenKey failed for path \"%s\"", {LPath});
+    fErrorMessage = Format(u"OpenKey failed for path \"%s\"", LPath);
     fWasError = true;
     return String();
   }
   String r = Utf8VersChaine(LValeur);
   // The value is read into a buffer of COctetsLecture bytes, as text up to its first zero.
   if (LResultat == TypeResultatReglage::rrValeurAbsente || (r.size() + 1) * 2 > COctetsLecture) {
-    fErrorMessage = Format(u"Key \"%s\" not found in path \"%s\"", {LKey, LPath});
+    fErrorMessage = Format(u"Key \"%s\" not found in path \"%s\"", LKey, LPath);
     fWasError = true;
     return String();
   }

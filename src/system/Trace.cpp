@@ -63,13 +63,10 @@ String HorodatageTrace(bool ACourt) {
   localtime_r(&ts.tv_sec, &t);
   const TFormatSettings& r = FormatSettings();
   if (ACourt)
-    return Format(u"%.2d%s%.2d%s%.2d %.2d%s%.2d%s%.2d",
-                  {t.tm_mday, r.DateSeparator, t.tm_mon + 1, r.DateSeparator, t.tm_year % 100, t.tm_hour,
-                   r.TimeSeparator, t.tm_min, r.TimeSeparator, t.tm_sec});
-  return Format(
-      u"%.2d%s%.2d%s%.4d %.2d%s%.2d%s%.2d%s%.3d",
-      {t.tm_mday, r.DateSeparator, t.tm_mon + 1, r.DateSeparator, t.tm_year + 1900, t.tm_hour, r.TimeSeparator,
-       t.tm_min, r.TimeSeparator, t.tm_sec, r.TimeSeparator, static_cast<int>(ts.tv_nsec / 1000000)});
+    return Format(u"%.2d%s%.2d%s%.2d %.2d%s%.2d%s%.2d", t.tm_mday, r.DateSeparator, t.tm_mon + 1, r.DateSeparator, t.tm_year % 100, t.tm_hour,
+                   r.TimeSeparator, t.tm_min, r.TimeSeparator, t.tm_sec);
+  return Format(u"%.2d%s%.2d%s%.4d %.2d%s%.2d%s%.2d%s%.3d", t.tm_mday, r.DateSeparator, t.tm_mon + 1, r.DateSeparator, t.tm_year + 1900, t.tm_hour, r.TimeSeparator,
+       t.tm_min, r.TimeSeparator, t.tm_sec, r.TimeSeparator, static_cast<int>(ts.tv_nsec / 1000000));
 }
 
 TCustomTraceur::TCustomTraceur(StringView ANomFichier) : FStream(OuvrirFichierTrace(ANomFichier)) {}
@@ -94,7 +91,7 @@ String TCustomTraceur::TracerChaine(StringView AChaine) {
   if (!FActif || AChaine.empty()) return {};
   ++FLigneCourante;
   String LLigne;
-  if (FAvecNumerosDeLigne) LLigne += Format(u"[ %5d ] ", {FLigneCourante});
+  if (FAvecNumerosDeLigne) LLigne += Format(u"[ %5d ] ", FLigneCourante);
   if (FAvecDateEtHeure) LLigne += HorodatageTrace(true) + u" | ";
   if (FIndentation != 0) {
     const String LIndent(static_cast<size_t>(FIndentation) * static_cast<size_t>(FTailleIndent), u' ');

@@ -56,7 +56,7 @@ void TTraceSimple::ChangementActivation(int32_t AAncien, int32_t ANouveau) {
   if (ANouveau <= 0)
     EcrireLigne(u"Trace désactivée.");
   else
-    EcrireLigne(Format(u"Trace activée (%d).", {ANouveau}));
+    EcrireLigne(Format(u"Trace activée (%d).", ANouveau));
 }
 
 void TTraceSimple::Desactiver() {
@@ -90,8 +90,8 @@ void TTraceSimple::EcrireLigne(StringView ATrace) {
     const std::string LDossier = std::filesystem::path(LChemin).parent_path().string();
     if (!CreerDossiersAvecMode(LDossier, CModeDossierTrace)) return;
     const String LIndent(static_cast<size_t>(std::max(FNiveauIndentation, 0)), u' ');
-    const String LLigne = FTraceDatee ? Format(u"%s : %s%s\r\n", {HorodatageTrace(false), LIndent, ATrace})
-                                      : Format(u"%s%s\r\n", {LIndent, ATrace});
+    const String LLigne = FTraceDatee ? Format(u"%s : %s%s\r\n", HorodatageTrace(false), LIndent, ATrace)
+                                      : Format(u"%s%s\r\n", LIndent, ATrace);
     const std::string LOctets = ChaineVersUtf8(LLigne);
     int fd = OuvrirEnAjout(LChemin, CModeFichierTrace);
     if (fd < 0) {

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     }
     TNoeudXml LNoeud;
     p->AjouterNoeud(u"BLOC", 1, true, LNoeud);
-    TXMLUtils::AffecterTexte(LNoeud, Format(u"%s %d", {Utf8VersChaine(argv[4]), i}));
+    TXMLUtils::AffecterTexte(LNoeud, Format(u"%s %d", Utf8VersChaine(argv[4]), i));
     // Enough text that a torn file would show.
     TXMLUtils::AffecterTexte(p->AjouterNoeud(u"REMPLISSAGE", 0, true, LNoeud), String(20000, u'x'));
     if (!p->EcrireFichier()) {

@@ -360,7 +360,7 @@ class TJournalEssai : public TImplemente<TObjetInterfacable, IAdminJournalEvenem
  public:
   TJournalEssai() : TImplemente(true) {}
   void AjouterEvenement(const std::vector<String>& ACategories, int32_t AStatut, StringView AMessage) override {
-    Evenements.push_back(ACategories.front() + u"|" + Format(u"%d", {AStatut}) + u"|" + String(AMessage));
+    Evenements.push_back(ACategories.front() + u"|" + Format(u"%d", AStatut) + u"|" + String(AMessage));
   }
   void AjouterEvenementObjet(const std::vector<String>&, int32_t, IEvenementJournal*) override {}
   void SetCompleteurEvenement(TCompleteurEvenement) override {}

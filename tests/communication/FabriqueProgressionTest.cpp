@@ -40,7 +40,7 @@ class TFabriqueAsyncEssai : public TImplemente<TObjetInterfacable, IFabriqueProg
   }
   TRef<TProgressionSansFenetre> Fenetre(int32_t AObjet) {
     auto it = FFenetres.find(AObjet);
-    if (it == FFenetres.end()) throw Exception(u"fenêtre %d inconnue", {AObjet});
+    if (it == FFenetres.end()) throw Exception(u"fenêtre %d inconnue", AObjet);
     return it->second;
   }
   size_t NombreFenetres() const { return FFenetres.size(); }
@@ -49,7 +49,7 @@ class TFabriqueAsyncEssai : public TImplemente<TObjetInterfacable, IFabriqueProg
 
  private:
   void Noter(const String& AMethode, int32_t AObjet, const String& ATexte) {
-    Journal.push_back(Format(u"%s %d %s", {AMethode, AObjet, ATexte}));
+    Journal.push_back(Format(u"%s %d %s", AMethode, AObjet, ATexte));
   }
   std::map<int32_t, TRef<TProgressionSansFenetre>> FFenetres;
 };
@@ -80,7 +80,7 @@ class TServiceProgression : public TImplemente<TObjetInterfacable, IEssaiAvecPro
     EXPECT_TRUE(p->EstAffichee());
     for (int32_t i = 1; i <= ANombre; ++i) {
       p->SetValeur(i);
-      p->SetTexteInfo(Format(u"%d/%d", {i, ANombre}));
+      p->SetTexteInfo(Format(u"%d/%d", i, ANombre));
     }
     EXPECT_FALSE(p->InterruptionDemandee());
   }

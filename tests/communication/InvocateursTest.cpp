@@ -32,7 +32,7 @@ class TServiceAvecRappel : public TImplemente<TObjetInterfacable, IEssaiAvecRapp
       ++Nils;
       return;
     }
-    for (int32_t i = 0; i < AFois; ++i) ARappel->Appeler(Format(u"appel %d", {i}));
+    for (int32_t i = 0; i < AFois; ++i) ARappel->Appeler(Format(u"appel %d", i));
   }
   void Garder(IEssaiRappel* ARappel) override { Garde = ARappel; }
   void AppelerGarde(const String& ATexte) override { Garde->Appeler(ATexte); }
@@ -204,11 +204,11 @@ class TSuperviseurEssai : public TImplemente<TObjetInterfacable, IGestionAttente
   TSuperviseurEssai() : TImplemente(true) {}
   void EnregistrerEchange(IInterlocuteur* AInterlocuteur, const TGUID& AIdSource, const TGUID& AIdCible,
                           int32_t AIdEchange, int32_t AAutorisations) override {
-    Journal.push_back(Format(u"+%d", {AIdEchange}));
+    Journal.push_back(Format(u"+%d", AIdEchange));
     if (Interrompre)
       AInterlocuteur->InterrompreAttenteReponse(AIdSource, AIdCible, AIdEchange, AAutorisations, u"assez"_s);
   }
-  void RetirerEchange(IInterlocuteur*, int32_t AIdEchange) override { Journal.push_back(Format(u"-%d", {AIdEchange})); }
+  void RetirerEchange(IInterlocuteur*, int32_t AIdEchange) override { Journal.push_back(Format(u"-%d", AIdEchange)); }
   std::vector<String> Journal;
   bool Interrompre = false;
 };
@@ -236,7 +236,7 @@ class TAbonneLocal : public TImplemente<TObjetInterfacable, IEssaiAbonne> {
  public:
   TAbonneLocal() : TImplemente(true) {}
   void Signaler(const String& ATexte, int32_t AValeur) override {
-    Recus.push_back(Format(u"%s=%d", {ATexte, AValeur}));
+    Recus.push_back(Format(u"%s=%d", ATexte, AValeur));
   }
   void Cumuler(int32_t&) override {}
   void Echouer(const String&) override {}

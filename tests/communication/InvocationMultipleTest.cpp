@@ -15,7 +15,7 @@ class TAbonne : public TImplemente<TObjetInterfacable, IEssaiAbonne> {
  public:
   TAbonne(TJournal& AJournal, String ANom) : TImplemente(true), FJournal(AJournal), FNom(std::move(ANom)) {}
   void Signaler(const String& ATexte, int32_t AValeur) override {
-    FJournal.push_back(Format(u"%s:%s=%d", {FNom, ATexte, AValeur}));
+    FJournal.push_back(Format(u"%s:%s=%d", FNom, ATexte, AValeur));
     if (AuSignal) AuSignal();
     if (AuSignal) FJournal.push_back(FNom + u":fin");
   }

@@ -213,9 +213,8 @@ class TJournalEssai : public TImplemente<TObjetInterfacable, IJournalInvocations
   }
   void NoterEchec(const Exception& AException, const TGUID& AGuidService, int32_t AIndiceMethode,
                   int32_t AAutorisations) override {
-    Journal.push_back(
-        Format(u"echec %s %d %d %s: %s", {AGuidService == IEssaiEtendu::IID ? u"IEssaiEtendu" : u"?", AIndiceMethode,
-                                          AAutorisations, AException.ClassName(), AException.Message()}));
+    Journal.push_back(Format(u"echec %s %d %d %s: %s", AGuidService == IEssaiEtendu::IID ? u"IEssaiEtendu" : u"?",
+                             AIndiceMethode, AAutorisations, AException.ClassName(), AException.Message()));
   }
   void NoterInformation(const String& ATexte) override { Journal.push_back(u"info " + ATexte); }
   std::vector<String>& Journal;

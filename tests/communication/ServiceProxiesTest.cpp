@@ -14,7 +14,7 @@ class TAbonneNote : public TImplemente<TObjetInterfacable, IEssaiAbonne> {
  public:
   TAbonneNote() : TImplemente(true) {}
   void Signaler(const String& ATexte, int32_t AValeur) override {
-    Recus.push_back(Format(u"%s=%d", {ATexte, AValeur}));
+    Recus.push_back(Format(u"%s=%d", ATexte, AValeur));
   }
   void Cumuler(int32_t&) override {}
   void Echouer(const String&) override {}

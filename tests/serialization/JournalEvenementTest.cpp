@@ -78,7 +78,7 @@ TEST(JournalEvenement, FilesAreTheUsersAloneWhateverTheUmaskAndKilledWritersLeft
 TEST(JournalEvenement, ThousandthEventMovesTheOldestHalfToPartOne) {
   const std::string d = Dossier("rotation");
   auto j = Journal(d);
-  for (int i = 1; i <= 1000; ++i) j->AjouterEvenement({u"HIST"}, 0, Format(u"e%d", {i}));
+  for (int i = 1; i <= 1000; ++i) j->AjouterEvenement({u"HIST"}, 0, Format(u"e%d", i));
   const std::string dossier = d + "/Journaux/JournalOperations/";
   const std::string courant = dossier + "JournalOperations.xml", partie = dossier + "JournalOperations_1.xml";
   EXPECT_EQ(Compter(partie, "/ROOT/EVENTS/EVENT"), 500);
@@ -131,7 +131,7 @@ TEST(JournalEvenement, ChainIsPurgedOldestFirst) {
   const std::string d = Dossier("purge");
   const std::string dossier = d + "/Journaux/JournalOperations/";
   auto j = PetitJournal(d);
-  for (int i = 0; i < 40; ++i) j->AjouterEvenement({u"HIST"}, 0, Format(u"e%d", {i}));
+  for (int i = 0; i < 40; ++i) j->AjouterEvenement({u"HIST"}, 0, Format(u"e%d", i));
   // Rotations at 10, 15, 20 … 40: parts 1 to 7, the chain keeps the 3 newest (chain size - 1).
   EXPECT_EQ(Compter(dossier + "JournalOperations.xml", "/ROOT/JOURNAUXPRECEDENTS/JOURNAL"), 3);
   EXPECT_EQ(Compter(dossier + "JournalOperations.xml", "/ROOT/JOURNAUXPRECEDENTS[@INDICEMAX=7]"), 1);

@@ -140,8 +140,7 @@ TEST(Xml, HardenedParsing) {
   // Billion laughs stays small.
   String bombe = u"<!DOCTYPE a [<!ENTITY x0 \"ha\">";
   for (int i = 1; i < 12; ++i)
-    bombe += Format(u"<!ENTITY x%d \"&x%d;&x%d;&x%d;&x%d;&x%d;&x%d;&x%d;&x%d;&x%d;&x%d;\">",
-                    {i, i - 1, i - 1, i - 1, i - 1, i - 1, i - 1, i - 1, i - 1, i - 1, i - 1});
+    bombe += Format(u"<!ENTITY x%d \"&x%d;&x%d;&x%d;&x%d;&x%d;&x%d;&x%d;&x%d;&x%d;&x%d;\">", i, i - 1, i - 1, i - 1, i - 1, i - 1, i - 1, i - 1, i - 1, i - 1, i - 1);
   bombe += u"]><a>&x11;</a>";
   try {
     TDocumentXml b = Doc(bombe.c_str());

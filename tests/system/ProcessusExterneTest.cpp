@@ -77,7 +77,7 @@ TEST(ProcessusExterne, MessagesDeLancementImpossible) {
     } catch (const Exception& e) {
       EXPECT_EQ(e.ClassName(), u"Exception") << c.Nom;
       EXPECT_EQ(e.Message(),
-                Format(u"Impossible de lancer %0:s (%1:d - %2:s).", {c.Fichier, c.Code, TexteErreurWindows(c.Code)}))
+                Format(u"Impossible de lancer %0:s (%1:d - %2:s).", c.Fichier, c.Code, TexteErreurWindows(c.Code)))
           << c.Nom;
     }
     EXPECT_FALSE(LancerShellExecute(c.Fichier, {}, u"", c.Verbe, false, false, nullptr)) << c.Nom;
