@@ -1,17 +1,14 @@
 #include "Domaine.h"
 
 #include "EncodageSetOf.h"
+#include "OrdreOctets.h"
 
-uint64_t TypeDomaine::EnMot() const {
-  uint64_t m = 0;
-  for (int i = 7; i >= 0; --i) m = m << 8 | Valeur.Octets()[i];
-  return m;
-}
+uint64_t TypeDomaine::EnMot() const { return LireLE<uint64_t>(Valeur.Octets()); }
 
 TypeDomaine TypeDomaine::DepuisMot(uint64_t AMot) {
   AMot &= ~(uint64_t{1} | uint64_t{1} << 63);
   uint8_t o[8];
-  for (int i = 0; i < 8; ++i) o[i] = static_cast<uint8_t>(AMot >> (8 * i));
+  EcrireLE<uint64_t>(o, AMot);
   TypeDomaine d;
   d.Valeur.EssayerLireOctets(o);
   return d;

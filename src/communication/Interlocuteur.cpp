@@ -9,6 +9,7 @@
 #include "base/Flux.h"
 #include "base/Format.h"
 #include "base/KVTickCount.h"
+#include "base/OrdreOctets.h"
 #include "communication/DiffuseurAbonnes.h"
 #include "communication/GestionnaireInterlocuteurs.h"
 #include "communication/Interlocuteur.gen.h"
@@ -22,41 +23,6 @@ namespace {
 TypeChargeurProxiesClient GChargeurProxiesClient = nullptr;
 TypeCreateurServiceGestionProxies GCreateurServiceGestionProxies = nullptr;
 
-// A binary formatter (UTF-8) over an owned memory stream or over given bytes, freed with the scope.
-struct Formateur {
-  std::unique_ptr<TFluxLectureMemoire> Lecture;
-  TPossede<TBinaryFormatter> F;
-  Formateur() : F(NouveauPossede<TBinaryFormatter>(nullptr, false)) {}
-  explicit Formateur(const TBytes& AOctets)
-      : Lecture(std::make_unique<TFluxLectureMemoire>(AOctets.data(), static_cast<int64_t>(AOctets.size()))),
-        F(NouveauPossede<TBinaryFormatter>(Lecture.get(), false)) {}
-  TBytes Octets() {
-    auto* m = static_cast<TMemoryStream*>(F->GetFlux());
-    return m->GetSize() == 0 ? TBytes() : m->Octets();
-  }
-};
-
-void AjouterEntier(TBytes& AOctets, int32_t AValeur) {
-  uint8_t b[4];
-  std::memcpy(b, &AValeur, 4);  // little-endian machine: the wire order
-  AOctets.append(b, 4);
-}
-int32_t EntierA(const TBytes& AOctets, size_t APosition) {
-  int32_t v;
-  std::memcpy(&v, AOctets.data() + APosition, 4);
-  return v;
-}
-void AjouterGuid(TBytes& AOctets, const TGUID& AGuid) {
-  AOctets.append(reinterpret_cast<const uint8_t*>(&AGuid), sizeof(TGUID));
-}
-TGUID GuidA(const TBytes& AOctets, size_t APosition) {
-  TGUID g;
-  std::memcpy(&g, AOctets.data() + APosition, sizeof(TGUID));
-  return g;
-}
-
-[[noreturn]] void ErreurRequete() { throw EExceptionSerialisable(ChargerRessource(SRequeteFormatIncorrect)); }
-[[noreturn]] void ErreurReponse() { throw EExceptionSerialisable(ChargerRessource(SReponseFormatIncorrect)); }
 [[noreturn]] void ErreurRoutage(const TChaineRessource& AMessage, const TGUID& AId, bool ASilencieux) {
   String LMessage = Format(ChargerRessource(AMessage), {AId.ToString()});
   if (ASilencieux) throw ERoutageImpossibleSilencieux(std::move(LMessage));
@@ -118,119 +84,6 @@ void DemarrerInterlocuteurs() {
 void DefinirChargeurProxiesClient(TypeChargeurProxiesClient AChargeur) { GChargeurProxiesClient = AChargeur; }
 void DefinirCreateurServiceGestionProxies(TypeCreateurServiceGestionProxies ACreateur) {
   GCreateurServiceGestionProxies = ACreateur;
-}
-
-TBytes EcrireRequete(const TGUID& AGuidService, int32_t AIndiceMethode, const TBytes& AParametres,
-                     const TBytes& ADonneesAnnexes) {
-  TBytes r;
-  r.reserve(28 + AParametres.size() + ADonneesAnnexes.size());
-  AjouterGuid(r, AGuidService);
-  AjouterEntier(r, AIndiceMethode);
-  AjouterEntier(r, static_cast<int32_t>(AParametres.size()));
-  AjouterEntier(r, static_cast<int32_t>(ADonneesAnnexes.size()));
-  r += AParametres;
-  r += ADonneesAnnexes;
-  return r;
-}
-
-void LireRequete(const TBytes& ADonnees, TGUID& AGuidService, int32_t& AIndiceMethode, TBytes& AParametres,
-                 TBytes& ADonneesAnnexes) {
-  if (ADonnees.size() < 28) ErreurRequete();
-  int64_t p = EntierA(ADonnees, 20), a = EntierA(ADonnees, 24);
-  if (p < 0 || a < 0 || static_cast<int64_t>(ADonnees.size()) != 28 + p + a) ErreurRequete();
-  AGuidService = GuidA(ADonnees, 0);
-  AIndiceMethode = EntierA(ADonnees, 16);
-  AParametres = ADonnees.substr(28, static_cast<size_t>(p));
-  ADonneesAnnexes = ADonnees.substr(static_cast<size_t>(28 + p));
-}
-
-TBytes EcrireReponse(bool AErreur, const TBytes& ADonnees) {
-  TBytes r;
-  r.reserve(5 + ADonnees.size());
-  r.push_back(AErreur ? 1 : 0);
-  AjouterEntier(r, static_cast<int32_t>(ADonnees.size()));
-  r += ADonnees;
-  return r;
-}
-
-void LireReponse(const TBytes& ADonnees, bool& AErreur, TBytes& AResultat) {
-  if (ADonnees.size() < 5) ErreurReponse();
-  int64_t n = EntierA(ADonnees, 1);
-  if (n < 0 || static_cast<int64_t>(ADonnees.size()) != 5 + n) ErreurReponse();
-  AErreur = ADonnees[0] != 0;
-  AResultat = ADonnees.substr(5);
-}
-
-TBytes EcrireParametreIntermediaire(const TGUID& AIdAdjacent, const TBytes& ADonnees) {
-  TBytes r;
-  r.reserve(20 + ADonnees.size());
-  AjouterGuid(r, AIdAdjacent);
-  AjouterEntier(r, static_cast<int32_t>(ADonnees.size()));
-  r += ADonnees;
-  return r;
-}
-
-void LireParametreIntermediaire(const TBytes& ADonnees, TGUID& AIdAdjacent, TBytes& AResultat) {
-  if (ADonnees.size() < 20) ErreurReponse();
-  int64_t n = EntierA(ADonnees, 16);
-  if (n < 0 || static_cast<int64_t>(ADonnees.size()) != 20 + n) ErreurReponse();
-  AIdAdjacent = GuidA(ADonnees, 0);
-  AResultat = ADonnees.substr(20);
-}
-
-TBytes EcrireInfoRoutage(const TypeInfoInterlocuteursConnectesPortableEtDeclarant& AInfos) {
-  Formateur f;
-  f.F->EcrireInteger(VersionInfoRoutage);
-  f.F->EcrireGUID(AInfos.IdInterlocuteurDeclarant);
-  f.F->EcrireInteger(static_cast<int32_t>(AInfos.InfoConnectes.size()));
-  for (const auto& e : AInfos.InfoConnectes) {
-    f.F->EcrireGUID(e.Identifiant);
-    f.F->EcrireGUID(e.IdCible);
-    f.F->EcrireGUID(e.IdInterlocuteurOrig);
-    f.F->EcrireGUID(e.IdInterlocuteurDeclarant);
-    f.F->EcrireInteger(e.Fonctions);
-    f.F->EcrireOctets(e.DocumentInterlocuteur);
-    f.F->EcrireGUID(e.IdIsolation);
-    f.F->EcrireInteger(static_cast<int32_t>(e.InfoItineraire.size()));
-    for (const auto& s : e.InfoItineraire) {
-      f.F->EcrireString(s.Nom);
-      f.F->EcrireBoolean(s.EstInterlocuteur);
-      if (s.EstInterlocuteur) f.F->EcrireGUID(s.IDInterlocuteur);
-    }
-  }
-  return f.Octets();
-}
-
-TypeInfoInterlocuteursConnectesPortableEtDeclarant LireInfoRoutage(const TBytes& ADonnees) {
-  auto LErreur = [] { return EExceptionMauvaisFormatInfoRoutage(ChargerRessource(SInfoRoutageFormatIncorrect)); };
-  Formateur f(ADonnees);
-  TypeInfoInterlocuteursConnectesPortableEtDeclarant r;
-  if (ADonnees.size() < 4 || f.F->LireInteger() != VersionInfoRoutage) throw LErreur();
-  r.IdInterlocuteurDeclarant = f.F->LireGUID();
-  int32_t n = f.F->LireInteger();
-  if (n < 0 || static_cast<size_t>(n) > ADonnees.size()) throw LErreur();
-  for (int32_t i = 0; i < n; ++i) {
-    TypeInfoInterlocuteurConnectePortable e;
-    e.Identifiant = f.F->LireGUID();
-    e.IdCible = f.F->LireGUID();
-    e.IdInterlocuteurOrig = f.F->LireGUID();
-    e.IdInterlocuteurDeclarant = f.F->LireGUID();
-    e.Fonctions = f.F->LireInteger();
-    e.DocumentInterlocuteur = f.F->LireOctets();
-    e.IdIsolation = f.F->LireGUID();
-    int32_t s = f.F->LireInteger();
-    // Each step takes at least five bytes.
-    if (s < 0 || static_cast<size_t>(s) > ADonnees.size()) throw LErreur();
-    for (int32_t j = 0; j < s; ++j) {
-      TypeInfoEtapeItineraire etape;
-      etape.Nom = f.F->LireString();
-      etape.EstInterlocuteur = f.F->LireBoolean();
-      if (etape.EstInterlocuteur) etape.IDInterlocuteur = f.F->LireGUID();
-      e.InfoItineraire.push_back(std::move(etape));
-    }
-    r.InfoConnectes.push_back(std::move(e));
-  }
-  return r;
 }
 
 TypeInfoEtapeItineraire TypeInfoEtapeItineraire::CreerPourInterlocuteur(IInterlocuteur* AInterlocuteur) {
@@ -419,7 +272,7 @@ void TInterlocuteur::Transmettre(IIntermediaire* AIntermediaire, const TGUID& AI
   if (AAutorisations & AutorisationSignalIntermediaire) {
     if (ADonnees.size() != 16) ErreurReponse();
     if (!SourceRouteeParIntermediaire(AIntermediaire, AIdSource)) return;
-    return SignalerIntermediaire(AIdSource, AIdCible, GuidA(ADonnees, 0));
+    return SignalerIntermediaire(AIdSource, AIdCible, LireGuidLE(ADonnees.data()));
   }
   ErreurRequete();
 }
@@ -571,7 +424,7 @@ void TInterlocuteur::SignalerIntermediaire(const TGUID& AIdSource, const TGUID& 
       Comme<IIntermediaireCommunication>(LIntermediaire)->TraiterSignal();
     } else {
       TBytes LDonnees;
-      AjouterGuid(LDonnees, AIdAdjacent);
+      AjouterGuidLE(LDonnees, AIdAdjacent);
       LIntermediaire->Transmettre(this, AIdSource, AIdCible, 0, AutorisationSignalIntermediaire, LDonnees);
     }
   } catch (const Exception& e) {
@@ -580,16 +433,16 @@ void TInterlocuteur::SignalerIntermediaire(const TGUID& AIdSource, const TGUID& 
 }
 
 TBytes TInterlocuteur::SerialiserException(const Exception& AException) {
-  Formateur f;
-  f.F->SetContexte(FContexteParent.Get());
-  EcrireException(f.F.Get(), AException, &TFSTout);
+  TFormateurOctets f;
+  f->SetContexte(FContexteParent.Get());
+  EcrireException(f.Get(), AException, &TFSTout);
   return f.Octets();
 }
 
 std::exception_ptr TInterlocuteur::DeserialiserException(const TBytes& ADonnees) {
-  Formateur f(ADonnees);
-  f.F->SetContexte(FContexteParent.Get());
-  std::unique_ptr<EExceptionSerialisable> e(LireException(f.F.Get(), &TFSTout));
+  TFormateurOctets f(ADonnees);
+  f->SetContexte(FContexteParent.Get());
+  std::unique_ptr<EExceptionSerialisable> e(LireException(f.Get(), &TFSTout));
   try {
     e->Lever();
   } catch (...) {
@@ -1012,7 +865,7 @@ void TInterlocuteur::NotifierVerificationContraintesApplicatives() {
 
 TBytes TInterlocuteur::GetDonneesAnnexes(int32_t AAutorisations) {
   if (!FGestionDonneesAnnexes) return TBytes();
-  Formateur f;
-  FGestionDonneesAnnexes->EcrireDonnees(f.F.Get(), AAutorisations);
+  TFormateurOctets f;
+  FGestionDonneesAnnexes->EcrireDonnees(f.Get(), AAutorisations);
   return f.Octets();
 }

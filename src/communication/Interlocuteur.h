@@ -34,6 +34,7 @@
 #include "base/ObjetInterfacable.h"
 #include "communication/GestionDonneesAnnexes.h"
 #include "communication/GestionnaireReponses.h"
+#include "communication/MessagesInterlocuteur.h"
 #include "serialization/ExceptionSerialisable.h"
 #include "serialization/Formateur.h"
 #include "serialization/Xml.h"
@@ -59,8 +60,6 @@ inline constexpr int32_t AutorisationNonInterruptible = 0x40000000;      // the 
 
 // Routing-information messages go to this reserved destination.
 inline constexpr TGUID IdCibleInfoRoutage = "{9610F1A5-4631-47BF-9BE7-4295802E5F43}"_guid;
-// The only version of the routing-information message.
-inline constexpr int32_t VersionInfoRoutage = 2;
 
 // ---------------------------------------------------------------------------
 // Exchange ids: 0 asks for no answer; each response manager hands out 1, 2, ...
@@ -73,12 +72,9 @@ constexpr int32_t IdEchangeSuivant(int32_t ADernier) noexcept {
 
 // ---------------------------------------------------------------------------
 // Messages of the interlocutors.
-inline constexpr TChaineRessource SRequeteFormatIncorrect{u"La requête a un format incorrect."};
-inline constexpr TChaineRessource SReponseFormatIncorrect{u"La réponse a un format incorrect."};
 inline constexpr TChaineRessource SCanalCommunicationFerme{u"Le canal de communication a été fermé."};
 inline constexpr TChaineRessource SRoutageImpossibleDepuis{u"Routage impossible depuis %s"};
 inline constexpr TChaineRessource SRoutageImpossibleVers{u"Routage impossible vers %s"};
-inline constexpr TChaineRessource SInfoRoutageFormatIncorrect{u"Les informations de routage ont un format incorrect"};
 inline constexpr TChaineRessource SCanalPrecedentNonFerme{
     u"Le canal de communication utilisé précédemment n'est pas encore fermé. Veuillez retenter de vous connecter "
     u"ultérieurement."};
@@ -101,11 +97,6 @@ class EInterruptionAttenteReponse : public EExceptionSerialisable {
   using EExceptionSerialisable::EExceptionSerialisable;
   ORVIK_CLASSE_EXCEPTION()
 };
-class EExceptionMauvaisFormatInfoRoutage : public EExceptionSerialisable {
- public:
-  using EExceptionSerialisable::EExceptionSerialisable;
-  ORVIK_CLASSE_EXCEPTION()
-};
 // Declares the classes above to the meta-information (once; the interlocutors do it).
 void DemarrerInterlocuteurs();
 
@@ -121,18 +112,6 @@ struct IAbonneInterlocuteur;
 
 using TypeInterlocuteurs = std::vector<TRef<IInterlocuteur>>;
 using TypeIdInterlocuteurs = std::vector<TGUID>;
-
-// One step of an itinerary; each hop appends, so the last step is the nearest.
-struct TypeInfoEtapeItineraire {
-  String Nom;                          // the step's GetDescription
-  bool EstInterlocuteur = false;       // an interlocutor, not an intermediary
-  TGUID IDInterlocuteur;               // its Identifiant; null for an intermediary
-  TRef<IInterlocuteur> Interlocuteur;  // nil when this process holds no object for it
-
-  static TypeInfoEtapeItineraire CreerPourInterlocuteur(IInterlocuteur* AInterlocuteur);
-  static TypeInfoEtapeItineraire CreerPourIntermediaire(IIntermediaire* AIntermediaire);
-};
-using TypeInfoItineraire = std::vector<TypeInfoEtapeItineraire>;
 
 // A route: the value of the routing table.
 struct TypeInfoRoutageInterlocuteur {
@@ -152,39 +131,6 @@ struct TypeInfoInterlocuteurConnecte {
   bool InfoItineraireProvisoire = false;
 };
 using TypeInfoInterlocuteursConnectes = std::vector<TypeInfoInterlocuteurConnecte>;
-
-// A route as sent in a routing-information message.
-struct TypeInfoInterlocuteurConnectePortable {
-  TGUID Identifiant;
-  TGUID IdCible;
-  TGUID IdInterlocuteurOrig;
-  TGUID IdInterlocuteurDeclarant;
-  int32_t Fonctions = 0;
-  TBytes DocumentInterlocuteur;
-  TGUID IdIsolation;
-  TypeInfoItineraire InfoItineraire;  // empty when the route's itinerary is provisional
-};
-struct TypeInfoInterlocuteursConnectesPortableEtDeclarant {
-  TGUID IdInterlocuteurDeclarant;
-  std::vector<TypeInfoInterlocuteurConnectePortable> InfoConnectes;
-};
-
-// The routing-information message (version 2) to and from bytes. Reading
-// raises EExceptionMauvaisFormatInfoRoutage for another version or a count of
-// routes beyond the bytes of the message; references stay nil.
-TBytes EcrireInfoRoutage(const TypeInfoInterlocuteursConnectesPortableEtDeclarant& AInfos);
-TypeInfoInterlocuteursConnectesPortableEtDeclarant LireInfoRoutage(const TBytes& ADonnees);
-
-// Payloads of the messages (integers little-endian); reading checks the layout
-// and raises EExceptionSerialisable with the message of the kind.
-TBytes EcrireRequete(const TGUID& AGuidService, int32_t AIndiceMethode, const TBytes& AParametres,
-                     const TBytes& ADonneesAnnexes);
-void LireRequete(const TBytes& ADonnees, TGUID& AGuidService, int32_t& AIndiceMethode, TBytes& AParametres,
-                 TBytes& ADonneesAnnexes);
-TBytes EcrireReponse(bool AErreur, const TBytes& ADonnees);
-void LireReponse(const TBytes& ADonnees, bool& AErreur, TBytes& AResultat);
-TBytes EcrireParametreIntermediaire(const TGUID& AIdAdjacent, const TBytes& ADonnees);
-void LireParametreIntermediaire(const TBytes& ADonnees, TGUID& AIdAdjacent, TBytes& AResultat);
 
 // ---------------------------------------------------------------------------
 // Interfaces.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/OrdreOctets.h"
 #include "communication/ChiffreurCommunication.h"
 #include "communication/DiffuseurAbonnes.h"
 
@@ -9,29 +10,6 @@ namespace {
 
 constexpr size_t CTailleEntete14 = 16;
 constexpr size_t CTailleEntete3 = 36;
-
-void AjouterEntier(TBytes& AOctets, int32_t AValeur) {
-  const auto v = static_cast<uint32_t>(AValeur);
-  for (int i = 0; i < 4; ++i) AOctets.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-int32_t LireEntier(const TBytes& AOctets, size_t APosition) {
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(AOctets[APosition + i]) << (8 * i);
-  return static_cast<int32_t>(v);
-}
-
-void AjouterGuid(TBytes& AOctets, const TGUID& AGuid) {
-  uint8_t b[sizeof(TGUID)];
-  std::memcpy(b, &AGuid, sizeof b);
-  AOctets.append(b, sizeof b);
-}
-
-TGUID LireGuid(const TBytes& AOctets, size_t APosition) {
-  TGUID g;
-  std::memcpy(&g, AOctets.data() + APosition, sizeof g);
-  return g;
-}
 
 [[noreturn]] void ErreurFormat() { throw Exception(ChargerRessource(SDonneesRecuesFormatIncorrect)); }
 
@@ -187,14 +165,14 @@ void TIntermediaireServiceCommunication::Envoyer(const TGUID& AIdSource, const T
   TBytes LMessage;
   if (FGenre == CFormatEchange14) {
     TBytes LBloc = ADonnees;
-    AjouterGuid(LBloc, AIdSource);
-    AjouterGuid(LBloc, AIdCible);
+    AjouterGuidLE(LBloc, AIdSource);
+    AjouterGuidLE(LBloc, AIdCible);
     const TBytes LChiffre = ChiffrerMessage(LBloc, AAutorisations);
     LMessage.reserve(CTailleEntete14 + LChiffre.size());
-    AjouterEntier(LMessage, CFormatEchange14);
-    AjouterEntier(LMessage, AAutorisations);
-    AjouterEntier(LMessage, AIdEchange);
-    AjouterEntier(LMessage, static_cast<int32_t>(LChiffre.size()));
+    AjouterLE<int32_t>(LMessage, CFormatEchange14);
+    AjouterLE<int32_t>(LMessage, AAutorisations);
+    AjouterLE<int32_t>(LMessage, AIdEchange);
+    AjouterLE<int32_t>(LMessage, static_cast<int32_t>(LChiffre.size()));
     LMessage += LChiffre;
   } else if (FGenre == CFormatEchange3) {
     uint8_t LGenre;
@@ -204,7 +182,7 @@ void TIntermediaireServiceCommunication::Envoyer(const TGUID& AIdSource, const T
       return;
     } else if (AAutorisations & AutorisationRequete) {
       LGenre = 0;
-      AjouterGuid(LCharge, IdDemandeFormat3);
+      AjouterGuidLE(LCharge, IdDemandeFormat3);
       LCharge += ADonnees;
       FIdDerniereSource = AIdSource;
     } else if (AAutorisations & AutorisationReponse) {
@@ -221,13 +199,13 @@ void TIntermediaireServiceCommunication::Envoyer(const TGUID& AIdSource, const T
     }
     const TBytes LChiffre = ChiffrerMessage(LCharge, AAutorisations);
     LMessage.reserve(CTailleEntete3 + LChiffre.size());
-    AjouterEntier(LMessage, CFormatEchange3);
-    AjouterEntier(LMessage, AAutorisations);
-    AjouterEntier(LMessage, AIdEchange);
-    AjouterEntier(LMessage, static_cast<int32_t>(LChiffre.size()));
+    AjouterLE<int32_t>(LMessage, CFormatEchange3);
+    AjouterLE<int32_t>(LMessage, AAutorisations);
+    AjouterLE<int32_t>(LMessage, AIdEchange);
+    AjouterLE<int32_t>(LMessage, static_cast<int32_t>(LChiffre.size()));
     LMessage.push_back(LGenre);
     LMessage.append(3, 0);
-    AjouterGuid(LMessage, MarqueurFormat3);
+    AjouterGuidLE(LMessage, MarqueurFormat3);
     LMessage += LChiffre;
   } else {
     throw Exception(ChargerRessource(SErreurInterneEchange));
@@ -263,21 +241,20 @@ void TIntermediaireServiceCommunication::DemanderFermeture(const String& ARaison
 
 bool TIntermediaireServiceCommunication::Lire(const TBytes& AMessage, TGUID& AIdSource, TGUID& AIdCible,
                                               int32_t& AIdEchange, int32_t& AAutorisations, TBytes& ADonnees) {
-  if (AMessage.size() < 4 || LireEntier(AMessage, 0) != FGenre) ErreurFormat();
+  if (AMessage.size() < 4 || LireLE<int32_t>(AMessage.data()) != FGenre) ErreurFormat();
   const size_t LEntete = FGenre == CFormatEchange14 ? CTailleEntete14 : CTailleEntete3;
-  if (AMessage.size() < LEntete ||
-      AMessage.size() - LEntete != static_cast<uint64_t>(static_cast<uint32_t>(LireEntier(AMessage, 12))))
+  if (AMessage.size() < LEntete || AMessage.size() - LEntete != uint64_t{LireLE<uint32_t>(AMessage.data() + 12)})
     ErreurFormat();
-  AAutorisations = LireEntier(AMessage, 4);
-  AIdEchange = LireEntier(AMessage, 8);
+  AAutorisations = LireLE<int32_t>(AMessage.data() + 4);
+  AIdEchange = LireLE<int32_t>(AMessage.data() + 8);
   const TBytes LChiffre = AMessage.substr(LEntete);
   if (FGenre == CFormatEchange14) {
     TBytes LClair = DechiffrerMessage(LChiffre, AAutorisations);
     if (LClair.empty()) return false;  // a notification that needs the channel key, before one
     if (LClair.size() < 32) ErreurFormat();
     const size_t n = LClair.size();
-    AIdSource = LireGuid(LClair, n - 32);
-    AIdCible = LireGuid(LClair, n - 16);
+    AIdSource = LireGuidLE(LClair.data() + n - 32);
+    AIdCible = LireGuidLE(LClair.data() + n - 16);
     LClair.resize(n - 32);
     ADonnees = std::move(LClair);
     return true;

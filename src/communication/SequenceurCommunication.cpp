@@ -7,20 +7,13 @@
 #include "base/ConstantesProtocole.h"
 #include "base/Exceptions.h"
 #include "base/Format.h"
+#include "base/OrdreOctets.h"
 #include "platform/MagasinReglages.h"
 #include "platform/PortCompletion.h"
 
 using namespace ConstantesProtocole;
 
 namespace {
-uint64_t LireLE64(const uint8_t* p) {
-  uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
-  return v;
-}
-void EcrireLE64(uint8_t* p, uint64_t v) {
-  for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 size_t ArrondirLecture(uint64_t AManque) {
   return static_cast<size_t>((AManque + CTailleLectureBase - 1) / CTailleLectureBase * CTailleLectureBase);
 }
@@ -71,8 +64,8 @@ TypeResultatExtraction ExtraireMessage(const uint8_t* ADonnees, size_t ATaille, 
                                        size_t& ATailleLecture) {
   // A header alone (16 bytes) already holds an empty message.
   if (ATaille < CTailleEnTeteMessage) return TypeResultatExtraction::reIncomplet;
-  if (LireLE64(ADonnees) != CMarqueurTrame) return TypeResultatExtraction::reEnTeteIncorrect;
-  const uint64_t LChamp = LireLE64(ADonnees + 8);
+  if (LireLE<uint64_t>(ADonnees) != CMarqueurTrame) return TypeResultatExtraction::reEnTeteIncorrect;
+  const uint64_t LChamp = LireLE<uint64_t>(ADonnees + 8);
   const uint64_t L = LChamp / CMultiplicateurLongueurTrame;
   if (L > 0x7FFFFFFFu || L * CMultiplicateurLongueurTrame != LChamp || L > ATailleMax)
     return TypeResultatExtraction::reEnTeteIncorrect;
@@ -87,8 +80,8 @@ TypeResultatExtraction ExtraireMessage(const uint8_t* ADonnees, size_t ATaille, 
 
 namespace {
 void EcrireEnTete(uint8_t* AEnTete, size_t ATaille) {
-  EcrireLE64(AEnTete, CMarqueurTrame);
-  EcrireLE64(AEnTete + 8, uint64_t(static_cast<uint32_t>(ATaille)) * CMultiplicateurLongueurTrame);
+  EcrireLE<uint64_t>(AEnTete, CMarqueurTrame);
+  EcrireLE<uint64_t>(AEnTete + 8, uint64_t(static_cast<uint32_t>(ATaille)) * CMultiplicateurLongueurTrame);
 }
 }  // namespace
 
@@ -364,7 +357,7 @@ void TSequenceurCommunication::FermerCanalSurEnTete(TypeCanal ACanal, const uint
   if (LTailleMax < FTailleMaxMessage &&
       ExtraireMessage(ADonnees, ATaille, FTailleMaxMessage, L, LLecture) != TypeResultatExtraction::reEnTeteIncorrect)
     LRaison = Format(ChargerRessource(SMessageTropGrandAvantDeclaration),
-                     {static_cast<int64_t>(LireLE64(ADonnees + 8) / CMultiplicateurLongueurTrame),
+                     {static_cast<int64_t>(LireLE<uint64_t>(ADonnees + 8) / CMultiplicateurLongueurTrame),
                       static_cast<int64_t>(LTailleMax)});
   FermerCanalSurErreur(ACanal, ChargerRessource(SEnTeteMessageIncorrect), LRaison);
 }
@@ -447,7 +440,8 @@ void TSequenceurCommunication::TraiterLecture(TParamReadFile& AParam, int32_t AC
       LTailleLecture = BornerLecture(LTailleLecture, LDonnees);
       if (LDonnees.Taille >= CTailleEnTeteMessage) {
         // The header of an incomplete message is there: a large body goes to its own array.
-        const size_t L = static_cast<size_t>(LireLE64(LDonnees.Donnees.get() + 8) / CMultiplicateurLongueurTrame);
+        const size_t L =
+            static_cast<size_t>(LireLE<uint64_t>(LDonnees.Donnees.get() + 8) / CMultiplicateurLongueurTrame);
         if (L >= CTailleCorpsSepare) {
           const size_t LDejaRecus = LDonnees.Taille - CTailleEnTeteMessage;
           LDonnees.Corps.assign(LDonnees.Donnees.get() + CTailleEnTeteMessage, LDejaRecus);

@@ -8,6 +8,7 @@
 #include "base/ConstantesProtocole.h"
 #include "base/Exceptions.h"
 #include "base/KVWinError.h"
+#include "base/OrdreOctets.h"
 #include "base/TexteLocale.h"
 
 namespace {
@@ -60,10 +61,6 @@ class TFluxChiffrement {
   int FIndex = 0;
 };
 
-void EcrireEntete(uint8_t* ADestination, uint32_t AEntete) {
-  for (int i = 0; i < 4; ++i) ADestination[i] = static_cast<uint8_t>(AEntete >> (8 * i));
-}
-
 // Clear bytes that must not linger: wiped when the holder goes.
 struct TOctetsSensibles {
   TBytes Octets;
@@ -81,10 +78,8 @@ void AppliquerFluxChiffrement(const void* ASource, void* ADestination, size_t AL
   const uint8_t* s = static_cast<const uint8_t*>(ASource);
   uint8_t* d = static_cast<uint8_t*>(ADestination);
   for (size_t i = 0; i < ALongueur; i += 2) {
-    const uint16_t k = LFlux.Suivant();
-    const uint8_t b0 = s[i], b1 = s[i + 1];
-    d[i] = static_cast<uint8_t>(b0 ^ (k & 0xFF));
-    d[i + 1] = static_cast<uint8_t>(b1 ^ (k >> 8));
+    // Each keystream word masks two bytes, low byte first.
+    EcrireLE<uint16_t>(d + i, static_cast<uint16_t>(LireLE<uint16_t>(s + i) ^ LFlux.Suivant()));
   }
 }
 
@@ -103,7 +98,7 @@ TBytes ChiffrerOctets(const TBytes& AClair) {
   const size_t n = AClair.size();
   const size_t m = n | 15;
   TBytes LResultat(m + 5, 0);
-  EcrireEntete(LResultat.data(), EnteteAleatoire());
+  EcrireLE<uint32_t>(LResultat.data(), EnteteAleatoire());
   std::copy(AClair.begin(), AClair.end(), LResultat.begin() + 4);
   std::fill(LResultat.begin() + 4 + static_cast<ptrdiff_t>(n), LResultat.end(), static_cast<uint8_t>(m + 1 - n));
   AppliquerFluxChiffrement(LResultat.data() + 4, LResultat.data() + 4, m + 1, LResultat.data(), 4);
@@ -174,7 +169,7 @@ void DechiffrerTampon(const void* ATampon, size_t ALongueurTampon, char16_t* ADe
   LClair.Octets.resize(LCorps);
   AppliquerFluxChiffrement(t + 4, LClair.Octets.data(), LCorps, t, 4);
   for (size_t i = 0; i < LCorps / 2; ++i)
-    ADestination[i] = static_cast<char16_t>(LClair.Octets[2 * i] | LClair.Octets[2 * i + 1] << 8);
+    ADestination[i] = static_cast<char16_t>(LireLE<uint16_t>(LClair.Octets.data() + 2 * i));
 }
 
 String ChaineDepuisTamponDechiffre(const void* ATampon, size_t ALongueurTampon) {

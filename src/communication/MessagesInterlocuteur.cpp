@@ -1,0 +1,142 @@
+#include "communication/MessagesInterlocuteur.h"
+
+#include "base/Flux.h"
+#include "base/OrdreOctets.h"
+#include "communication/Interlocuteur.h"
+#include "serialization/FormateurBinaire.h"
+
+TFormateurOctets::TFormateurOctets() : FFormateur(NouveauPossede<TBinaryFormatter>(nullptr, false)) {}
+
+TFormateurOctets::TFormateurOctets(const TBytes& AOctets)
+    : FLecture(std::make_unique<TFluxLectureMemoire>(AOctets.data(), static_cast<int64_t>(AOctets.size()))),
+      FFormateur(NouveauPossede<TBinaryFormatter>(FLecture.get(), false)) {}
+
+TFormateurOctets::~TFormateurOctets() = default;
+
+TBytes TFormateurOctets::Octets() const {
+  auto* m = static_cast<TMemoryStream*>(FFormateur->GetFlux());
+  return m->GetSize() == 0 ? TBytes() : m->Octets();
+}
+
+TypeInfoEtapeItineraire::TypeInfoEtapeItineraire() = default;
+TypeInfoEtapeItineraire::TypeInfoEtapeItineraire(const TypeInfoEtapeItineraire&) = default;
+TypeInfoEtapeItineraire::TypeInfoEtapeItineraire(TypeInfoEtapeItineraire&&) noexcept = default;
+TypeInfoEtapeItineraire& TypeInfoEtapeItineraire::operator=(const TypeInfoEtapeItineraire&) = default;
+TypeInfoEtapeItineraire& TypeInfoEtapeItineraire::operator=(TypeInfoEtapeItineraire&&) noexcept = default;
+TypeInfoEtapeItineraire::~TypeInfoEtapeItineraire() = default;
+
+void ErreurRequete() { throw EExceptionSerialisable(ChargerRessource(SRequeteFormatIncorrect)); }
+void ErreurReponse() { throw EExceptionSerialisable(ChargerRessource(SReponseFormatIncorrect)); }
+
+TBytes EcrireRequete(const TGUID& AGuidService, int32_t AIndiceMethode, const TBytes& AParametres,
+                     const TBytes& ADonneesAnnexes) {
+  TBytes r;
+  r.reserve(28 + AParametres.size() + ADonneesAnnexes.size());
+  AjouterGuidLE(r, AGuidService);
+  AjouterLE<int32_t>(r, AIndiceMethode);
+  AjouterLE<int32_t>(r, static_cast<int32_t>(AParametres.size()));
+  AjouterLE<int32_t>(r, static_cast<int32_t>(ADonneesAnnexes.size()));
+  r += AParametres;
+  r += ADonneesAnnexes;
+  return r;
+}
+
+void LireRequete(const TBytes& ADonnees, TGUID& AGuidService, int32_t& AIndiceMethode, TBytes& AParametres,
+                 TBytes& ADonneesAnnexes) {
+  if (ADonnees.size() < 28) ErreurRequete();
+  int64_t p = LireLE<int32_t>(ADonnees.data() + 20), a = LireLE<int32_t>(ADonnees.data() + 24);
+  if (p < 0 || a < 0 || static_cast<int64_t>(ADonnees.size()) != 28 + p + a) ErreurRequete();
+  AGuidService = LireGuidLE(ADonnees.data());
+  AIndiceMethode = LireLE<int32_t>(ADonnees.data() + 16);
+  AParametres = ADonnees.substr(28, static_cast<size_t>(p));
+  ADonneesAnnexes = ADonnees.substr(static_cast<size_t>(28 + p));
+}
+
+TBytes EcrireReponse(bool AErreur, const TBytes& ADonnees) {
+  TBytes r;
+  r.reserve(5 + ADonnees.size());
+  r.push_back(AErreur ? 1 : 0);
+  AjouterLE<int32_t>(r, static_cast<int32_t>(ADonnees.size()));
+  r += ADonnees;
+  return r;
+}
+
+void LireReponse(const TBytes& ADonnees, bool& AErreur, TBytes& AResultat) {
+  if (ADonnees.size() < 5) ErreurReponse();
+  int64_t n = LireLE<int32_t>(ADonnees.data() + 1);
+  if (n < 0 || static_cast<int64_t>(ADonnees.size()) != 5 + n) ErreurReponse();
+  AErreur = ADonnees[0] != 0;
+  AResultat = ADonnees.substr(5);
+}
+
+TBytes EcrireParametreIntermediaire(const TGUID& AIdAdjacent, const TBytes& ADonnees) {
+  TBytes r;
+  r.reserve(20 + ADonnees.size());
+  AjouterGuidLE(r, AIdAdjacent);
+  AjouterLE<int32_t>(r, static_cast<int32_t>(ADonnees.size()));
+  r += ADonnees;
+  return r;
+}
+
+void LireParametreIntermediaire(const TBytes& ADonnees, TGUID& AIdAdjacent, TBytes& AResultat) {
+  if (ADonnees.size() < 20) ErreurReponse();
+  int64_t n = LireLE<int32_t>(ADonnees.data() + 16);
+  if (n < 0 || static_cast<int64_t>(ADonnees.size()) != 20 + n) ErreurReponse();
+  AIdAdjacent = LireGuidLE(ADonnees.data());
+  AResultat = ADonnees.substr(20);
+}
+
+TBytes EcrireInfoRoutage(const TypeInfoInterlocuteursConnectesPortableEtDeclarant& AInfos) {
+  TFormateurOctets f;
+  f->EcrireInteger(VersionInfoRoutage);
+  f->EcrireGUID(AInfos.IdInterlocuteurDeclarant);
+  f->EcrireInteger(static_cast<int32_t>(AInfos.InfoConnectes.size()));
+  for (const auto& e : AInfos.InfoConnectes) {
+    f->EcrireGUID(e.Identifiant);
+    f->EcrireGUID(e.IdCible);
+    f->EcrireGUID(e.IdInterlocuteurOrig);
+    f->EcrireGUID(e.IdInterlocuteurDeclarant);
+    f->EcrireInteger(e.Fonctions);
+    f->EcrireOctets(e.DocumentInterlocuteur);
+    f->EcrireGUID(e.IdIsolation);
+    f->EcrireInteger(static_cast<int32_t>(e.InfoItineraire.size()));
+    for (const auto& s : e.InfoItineraire) {
+      f->EcrireString(s.Nom);
+      f->EcrireBoolean(s.EstInterlocuteur);
+      if (s.EstInterlocuteur) f->EcrireGUID(s.IDInterlocuteur);
+    }
+  }
+  return f.Octets();
+}
+
+TypeInfoInterlocuteursConnectesPortableEtDeclarant LireInfoRoutage(const TBytes& ADonnees) {
+  auto LErreur = [] { return EExceptionMauvaisFormatInfoRoutage(ChargerRessource(SInfoRoutageFormatIncorrect)); };
+  TFormateurOctets f(ADonnees);
+  TypeInfoInterlocuteursConnectesPortableEtDeclarant r;
+  if (ADonnees.size() < 4 || f->LireInteger() != VersionInfoRoutage) throw LErreur();
+  r.IdInterlocuteurDeclarant = f->LireGUID();
+  int32_t n = f->LireInteger();
+  if (n < 0 || static_cast<size_t>(n) > ADonnees.size()) throw LErreur();
+  for (int32_t i = 0; i < n; ++i) {
+    TypeInfoInterlocuteurConnectePortable e;
+    e.Identifiant = f->LireGUID();
+    e.IdCible = f->LireGUID();
+    e.IdInterlocuteurOrig = f->LireGUID();
+    e.IdInterlocuteurDeclarant = f->LireGUID();
+    e.Fonctions = f->LireInteger();
+    e.DocumentInterlocuteur = f->LireOctets();
+    e.IdIsolation = f->LireGUID();
+    int32_t s = f->LireInteger();
+    // Each step takes at least five bytes.
+    if (s < 0 || static_cast<size_t>(s) > ADonnees.size()) throw LErreur();
+    for (int32_t j = 0; j < s; ++j) {
+      TypeInfoEtapeItineraire etape;
+      etape.Nom = f->LireString();
+      etape.EstInterlocuteur = f->LireBoolean();
+      if (etape.EstInterlocuteur) etape.IDInterlocuteur = f->LireGUID();
+      e.InfoItineraire.push_back(std::move(etape));
+    }
+    r.InfoConnectes.push_back(std::move(e));
+  }
+  return r;
+}
