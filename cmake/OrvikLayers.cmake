@@ -9,6 +9,12 @@
 # library: the console's core stays headless for the tests, the test relay and
 # the command-line modes.
 #
+# A library under src/ includes only headers of its own folder and of the
+# folders of lower-ranked libraries (`#include "folder/X.h"`, and the `use` and
+# `include` lines of its declaration files); orvik_check_layers() fails the
+# configuration on any other. The configure tests in tests/configure show both
+# checks refusing.
+#
 # Sources are every .cpp of the folder (and its sub-folders), so adding a file
 # needs no edit here.
 set_property(GLOBAL PROPERTY ORVIK_LIBRARIES "")
@@ -29,12 +35,53 @@ function(orvik_add_library name)
   set_property(TARGET ${name} PROPERTY ORVIK_RANK ${ARG_RANK})
   set_property(TARGET ${name} PROPERTY ORVIK_DEPENDS "${ARG_DEPENDS}")
   set_property(TARGET ${name} PROPERTY ORVIK_GUI ${ARG_GUI})
+  set_property(TARGET ${name} PROPERTY ORVIK_SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  file(RELATIVE_PATH _folder ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  if(_folder MATCHES "^\\.\\." OR _folder MATCHES "/")
+    set(_folder "")
+  endif()
+  set_property(TARGET ${name} PROPERTY ORVIK_FOLDER "${_folder}")
   set_property(GLOBAL APPEND PROPERTY ORVIK_LIBRARIES ${name})
+endfunction()
+
+# Fails when a file of lib includes a header of a folder whose library is not
+# of a lower rank than lib's (its own folder excepted).
+function(_orvik_check_includes lib)
+  get_property(rank TARGET ${lib} PROPERTY ORVIK_RANK)
+  get_property(folder TARGET ${lib} PROPERTY ORVIK_FOLDER)
+  get_property(dir TARGET ${lib} PROPERTY ORVIK_SOURCE_DIR)
+  file(GLOB_RECURSE files ${dir}/*.h ${dir}/*.cpp ${dir}/*.cc ${dir}/*.decl)
+  foreach(f ${files})
+    file(STRINGS ${f} lines REGEX "^[ \t]*(#[ \t]*include|use|include)[ \t]+\"")
+    foreach(line IN LISTS lines)
+      string(REGEX MATCHALL "\"[A-Za-z0-9_]+/" quoted "${line}")
+      foreach(q ${quoted})
+        string(REGEX REPLACE "^\"(.*)/$" "\\1" used "${q}")
+        if(used STREQUAL folder OR NOT DEFINED _orvik_rank_of_${used})
+          continue()
+        endif()
+        if(NOT _orvik_rank_of_${used} LESS rank)
+          file(RELATIVE_PATH shown ${PROJECT_SOURCE_DIR} ${f})
+          message(FATAL_ERROR "Layering: ${shown} (${lib}, rank ${rank}) includes \"${used}/\" of "
+                              "${_orvik_lib_of_${used}} (rank ${_orvik_rank_of_${used}}); a library may include only "
+                              "its own folder and the layers below it.")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
 endfunction()
 
 function(orvik_check_layers)
   get_property(libs GLOBAL PROPERTY ORVIK_LIBRARIES)
   foreach(lib ${libs})
+    get_property(f TARGET ${lib} PROPERTY ORVIK_FOLDER)
+    if(f)
+      get_property(_orvik_rank_of_${f} TARGET ${lib} PROPERTY ORVIK_RANK)
+      set(_orvik_lib_of_${f} ${lib})
+    endif()
+  endforeach()
+  foreach(lib ${libs})
+    _orvik_check_includes(${lib})
     get_property(rank TARGET ${lib} PROPERTY ORVIK_RANK)
     get_property(gui TARGET ${lib} PROPERTY ORVIK_GUI)
     get_property(links TARGET ${lib} PROPERTY LINK_LIBRARIES)

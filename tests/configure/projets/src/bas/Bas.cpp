@@ -1,0 +1,2 @@
+#include "bas/Bas.h"
+int Bas() { return 0; }

@@ -1,0 +1,2 @@
+#include "haut/Haut.h"
+int Gui() { return Haut(); }

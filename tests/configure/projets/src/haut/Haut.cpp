@@ -1,0 +1,4 @@
+#include "haut/Haut.h"
+
+#include "voisin/Voisin.h"
+int Haut() { return Voisin(); }

@@ -1,0 +1,4 @@
+#include "voisin/Voisin.h"
+
+#include "bas/Bas.h"
+int Voisin() { return Bas(); }
