@@ -1,9 +1,19 @@
 #!/usr/bin/env python3
-"""Turns a declaration file (docs/declarations.md) into <Nom>.gen.h and <Nom>.gen.cpp."""
+"""Turns a declaration file (docs/declarations.md) into <Nom>.gen.h and <Nom>.gen.cpp.
+
+The parser builds typed records of the declarations (EnumDecl, SetDecl,
+RecordDecl, ClassDecl, InterfaceDecl with its Methods and Params, and Type for
+every type written in them); each generated construct then has one function
+that writes it from those records (emit_enum, emit_set, emit_record,
+emit_class, and for an interface: its struct, its proxy class, its
+description, its proxy's methods, its fan-out and its dispatcher).
+"""
 
 import os
 import re
 import sys
+from dataclasses import dataclass, field
+from typing import List, Optional, Tuple
 
 BUILTINS = {
     # name: (C++ type, description)
@@ -35,6 +45,90 @@ TOKEN = re.compile(r'\s*(?:(#[^\n]*)|("[^"\n]*")|(\.\.)|([A-Za-z_][A-Za-z0-9_]*)
 
 class DeclError(Exception):
     pass
+
+
+# --- typed records of the parsed declarations
+
+@dataclass(frozen=True)
+class Index:
+    """The index of a static array: a range lo..hi, or an enumeration of the file."""
+    lo: int = 0
+    hi: int = 0
+    enum: Optional[str] = None
+
+
+@dataclass(frozen=True)
+class Type:
+    """A type as written: kind `name` (built-in or of the file), `intf`, `cls`, `cb`
+    (a callback interface), `dyn` (array of), `open` (open array of, parameters
+    only) or `static` (array[index] of)."""
+    kind: str
+    name: str = ""
+    elem: Optional["Type"] = None
+    index: Optional[Index] = None
+
+    def is_reference(self):
+        return self.kind in ("intf", "cls", "cb")
+
+    def innermost(self):
+        return self.elem.innermost() if self.elem is not None else self
+
+
+@dataclass(kw_only=True)
+class Decl:
+    name: str = ""
+    attrs: List[Tuple[str, str]] = field(default_factory=list)
+    extern: bool = False
+
+
+@dataclass(kw_only=True)
+class EnumDecl(Decl):
+    values: List[str]
+    size: int
+    scoped: bool
+
+
+@dataclass(kw_only=True)
+class SetDecl(Decl):
+    member: Optional[str]  # an enumeration, Boolean, or None for an integer range
+    lo: int
+    hi: int
+
+
+@dataclass(kw_only=True)
+class RecordDecl(Decl):
+    fields: List[Tuple[str, Type]]
+
+
+@dataclass(kw_only=True)
+class ClassDecl(Decl):
+    family: str  # class or exception
+    parent: Optional[str]
+    abstract: bool
+    interfaces: List[str]
+
+
+@dataclass
+class Param:
+    mode: str  # value, const, var, out
+    name: str
+    type: Type
+
+
+@dataclass
+class Method:
+    name: str
+    params: List[Param]
+    result: Optional[Type]
+    auth: int
+
+
+@dataclass(kw_only=True)
+class InterfaceDecl(Decl):
+    parent: str
+    guid: str
+    methods: List[Method]
+    multicast: bool
 
 
 def tokens(text):
@@ -69,8 +163,8 @@ class Parser:
         self.i = 0
         self.path = path
         self.includes, self.uses = [], []
-        self.types = []  # (kind, dict) in order
-        self.names = {}
+        self.types = []  # declarations in order
+        self.names = {}  # name: declaration
         self.attrs = []
 
     def err(self, msg, line=None):
@@ -103,14 +197,18 @@ class Parser:
             return True
         return False
 
-    def declare(self, name, kind, data):
-        if name in self.names or name in BUILTINS:
-            self.err(f"{name} is declared twice")
-        data["name"] = name
-        data["attrs"] = self.attrs
+    def declare(self, decl):
+        if decl.name in self.names or decl.name in BUILTINS:
+            self.err(f"{decl.name} is declared twice")
+        decl.attrs = self.attrs
         self.attrs = []
-        self.names[name] = (kind, data)
-        self.types.append((kind, data))
+        self.names[decl.name] = decl
+        self.types.append(decl)
+        return decl
+
+    def enum(self, name):
+        d = self.names.get(name)
+        return d if isinstance(d, EnumDecl) else None
 
     def parse(self):
         handlers = {
@@ -173,7 +271,7 @@ class Parser:
         minsize = 1 if len(values) <= 256 else 2 if len(values) <= 65536 else 4
         if size is not None and size < minsize:
             self.err(f"enumeration {name} does not fit in {size} bytes")
-        self.declare(name, "enum", {"values": values, "size": size or minsize, "scoped": scoped})
+        return self.declare(EnumDecl(name=name, values=values, size=size or minsize, scoped=scoped))
 
     def p_extern(self):
         """`extern enum` / `extern record` / `extern set`: the C++ type is written
@@ -182,9 +280,8 @@ class Parser:
         k, v, _ = self.peek()
         if k != "id" or v not in ("enum", "record", "set"):
             self.err("extern applies to an enumeration, a record or a set")
-        before = len(self.types)
-        {"enum": self.p_enum, "record": self.p_record, "set": self.p_set}[v]()
-        self.types[before][1]["extern"] = True
+        d = {"enum": self.p_enum, "record": self.p_record, "set": self.p_set}[v]()
+        d.extern = True
 
     def p_range(self):
         lo = self.expect("num")
@@ -203,43 +300,41 @@ class Parser:
             lo, hi = self.p_range()
             if lo < 0 or hi > 255:
                 self.err("a set ranges within 0..255")
-            self.declare(name, "set", {"member": None, "min": lo, "max": hi})
-        else:
-            member = self.expect("id")
-            if member == "Boolean":
-                self.declare(name, "set", {"member": "Boolean", "min": 0, "max": 1})
-                return
-            if member not in self.names or self.names[member][0] != "enum":
-                self.err(f"set {name}: {member} is not an enumeration of this file")
-            n = len(self.names[member][1]["values"])
-            if n > 256:
-                self.err("a set has at most 256 members")
-            self.declare(name, "set", {"member": member, "min": 0, "max": n - 1})
+            return self.declare(SetDecl(name=name, member=None, lo=lo, hi=hi))
+        member = self.expect("id")
+        if member == "Boolean":
+            return self.declare(SetDecl(name=name, member="Boolean", lo=0, hi=1))
+        if self.enum(member) is None:
+            self.err(f"set {name}: {member} is not an enumeration of this file")
+        n = len(self.enum(member).values)
+        if n > 256:
+            self.err("a set has at most 256 members")
+        return self.declare(SetDecl(name=name, member=member, lo=0, hi=n - 1))
 
     def p_type(self):
         if self.accept("id", "interface"):
-            return ("intf", self.expect("id"))
+            return Type("intf", self.expect("id"))
         if self.accept("id", "class"):
-            return ("cls", self.expect("id"))
+            return Type("cls", self.expect("id"))
         if self.accept("id", "callback"):
-            return ("cb", self.expect("id"))
+            return Type("cb", self.expect("id"))
         if self.accept("id", "array"):
             if self.accept("op", "["):
                 k, v, _ = self.peek()
                 if k == "num":
                     lo, hi = self.p_range()
-                    index = ("range", lo, hi)
+                    index = Index(lo, hi)
                 else:
                     ename = self.expect("id")
-                    if ename not in self.names or self.names[ename][0] != "enum":
+                    if self.enum(ename) is None:
                         self.err(f"{ename} is not an enumeration of this file")
-                    index = ("enum", ename)
+                    index = Index(enum=ename)
                 self.expect("op", "]")
                 self.expect("id", "of")
-                return ("static", index, self.p_type())
+                return Type("static", elem=self.p_type(), index=index)
             self.expect("id", "of")
-            return ("dyn", self.p_type())
-        return ("name", self.expect("id"))
+            return Type("dyn", elem=self.p_type())
+        return Type("name", self.expect("id"))
 
     def p_record(self):
         self.next()
@@ -252,22 +347,22 @@ class Parser:
             line = self.peek()[2]
             ftype = self.p_type()
             self.check_type(ftype, line)
-            if ftype[0] in ("intf", "cls", "cb") or (ftype[0] in ("dyn", "static") and ftype[-1][0] in ("intf", "cls", "cb")):
+            if ftype.innermost().is_reference():
                 self.err("interfaces and objects travel as parameters only", line)
             if any(f == fname for f, _ in fields):
                 self.err(f"record {name} repeats the field {fname}")
             fields.append((fname, ftype))
             self.accept("op", ";")
-        self.declare(name, "record", {"fields": fields})
+        return self.declare(RecordDecl(name=name, fields=fields))
 
     def check_type(self, t, line):
-        if t[0] in ("intf", "cls", "cb"):
+        if t.is_reference():
             return  # declared in C++ (a header named by `use`) or in this file
-        if t[0] == "name":
-            if t[1] not in BUILTINS and t[1] not in self.names and not self.uses:
-                self.err(f"unknown type {t[1]}", line)
+        if t.kind == "name":
+            if t.name not in BUILTINS and t.name not in self.names and not self.uses:
+                self.err(f"unknown type {t.name}", line)
         else:
-            self.check_type(t[-1], line)
+            self.check_type(t.elem, line)
 
     def p_class(self):
         abstract = self.accept("id", "abstract")
@@ -276,9 +371,7 @@ class Parser:
             self.err("expected class or exception")
         name = self.expect("id")
         parent = None
-        if self.accept("id", "root"):
-            pass
-        else:
+        if not self.accept("id", "root"):
             self.expect("op", ":")
             parent = self.expect("id")
         intfs = []
@@ -286,7 +379,48 @@ class Parser:
             intfs.append(self.expect("id"))
             while self.accept("op", ","):
                 intfs.append(self.expect("id"))
-        self.declare(name, "class", {"family": kw, "parent": parent, "abstract": abstract, "interfaces": intfs})
+        self.declare(ClassDecl(name=name, family=kw, parent=parent, abstract=abstract, interfaces=intfs))
+
+    def p_method(self):
+        kind = self.expect("id")
+        if kind not in ("procedure", "function"):
+            self.err("expected procedure or function")
+        mname = self.expect("id")
+        params = []
+        if self.accept("op", "("):
+            while not self.accept("op", ")"):
+                mode = "value"
+                k, v, _ = self.peek()
+                if k == "id" and v in ("const", "var", "out"):
+                    mode = v
+                    self.next()
+                pname = self.expect("id")
+                self.expect("op", ":")
+                line = self.peek()[2]
+                openarr = self.accept("id", "open")
+                ptype = self.p_type()
+                if openarr and ptype.kind != "dyn":
+                    self.err("open applies to 'array of T'")
+                if openarr:
+                    ptype = Type("open", elem=ptype.elem)
+                self.check_type(ptype, line)
+                if pname in [q.name for q in params] or pname == "Result":
+                    self.err(f"{mname} repeats the parameter {pname}")
+                params.append(Param(mode, pname, ptype))
+                if not self.accept("op", ";"):
+                    self.expect("op", ")")
+                    break
+        result = None
+        if kind == "function":
+            self.expect("op", ":")
+            line = self.peek()[2]
+            result = self.p_type()
+            self.check_type(result, line)
+        auth = 0
+        if self.accept("id", "authorisations"):
+            auth = self.expect("num")
+        self.accept("op", ";")
+        return Method(mname, params, result, auth)
 
     def p_interface(self):
         # [multicast] interface IName : IParent "{GUID}" { procedure|function Name(params)[: Type] [authorisations N] }
@@ -298,7 +432,7 @@ class Parser:
         name = self.expect("id")
         self.expect("op", ":")
         parent = self.expect("id")
-        if parent != "IInterface" and (parent not in self.names or self.names[parent][0] != "interface"):
+        if parent != "IInterface" and not isinstance(self.names.get(parent), InterfaceDecl):
             self.err(f"interface {name}: {parent} is not an interface of this file")
         guid = self.expect("str")
         if not re.fullmatch(r"\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\}", guid):
@@ -306,87 +440,116 @@ class Parser:
         self.expect("op", "{")
         methods = []
         while not self.accept("op", "}"):
-            kind = self.expect("id")
-            if kind not in ("procedure", "function"):
-                self.err("expected procedure or function")
-            mname = self.expect("id")
-            params = []
-            if self.accept("op", "("):
-                while not self.accept("op", ")"):
-                    mode = "value"
-                    k, v, _ = self.peek()
-                    if k == "id" and v in ("const", "var", "out"):
-                        mode = v
-                        self.next()
-                    pname = self.expect("id")
-                    self.expect("op", ":")
-                    line = self.peek()[2]
-                    openarr = self.accept("id", "open")
-                    ptype = self.p_type()
-                    if openarr and ptype[0] != "dyn":
-                        self.err("open applies to 'array of T'")
-                    if openarr:
-                        ptype = ("open", ptype[1])
-                    self.check_type(ptype, line)
-                    if pname in [q[1] for q in params] or pname == "Result":
-                        self.err(f"{mname} repeats the parameter {pname}")
-                    params.append((mode, pname, ptype))
-                    if not self.accept("op", ";"):
-                        self.expect("op", ")")
-                        break
-            result = None
-            if kind == "function":
-                self.expect("op", ":")
-                line = self.peek()[2]
-                result = self.p_type()
-                self.check_type(result, line)
-            auth = 0
-            if self.accept("id", "authorisations"):
-                auth = self.expect("num")
-            self.accept("op", ";")
-            if mname in [m["name"] for m in methods]:
-                self.err(f"interface {name} repeats the method {mname}")
-            methods.append({"name": mname, "params": params, "result": result, "auth": auth})
-        self.declare(name, "interface", {"parent": parent, "guid": guid, "methods": methods, "multicast": multicast})
+            m = self.p_method()
+            if m.name in [x.name for x in methods]:
+                self.err(f"interface {name} repeats the method {m.name}")
+            methods.append(m)
+        self.declare(InterfaceDecl(name=name, parent=parent, guid=guid, methods=methods, multicast=multicast))
 
 
-# --- emission
+# --- C++ names of the declared types
 
 RAW_SIZES = {"bool": 1, "int8_t": 1, "uint8_t": 1, "char": 1, "int16_t": 2, "uint16_t": 2, "char16_t": 2,
              "int32_t": 4, "uint32_t": 4, "int64_t": 8, "uint64_t": 8}
+ORD_SIZES = {"otUByte": 1, "otSByte": 1, "otUWord": 2, "otSWord": 2, "otULong": 4, "otSLong": 4}
+
+
+def cxx_type(p, t):
+    if t.kind in ("intf", "cb"):
+        return f"TRef<{t.name}>"
+    if t.kind == "cls":
+        return f"{t.name}*"
+    if t.kind == "name":
+        return BUILTINS[t.name][0] if t.name in BUILTINS else t.name
+    if t.kind == "dyn":
+        return f"std::vector<{cxx_type(p, t.elem)}>"
+    return f"std::array<{cxx_type(p, t.elem)}, {index_count(p, t.index)}>"
+
+
+def param_cxx(p, t):
+    if t.kind == "open":
+        return f"TTableauOuvert<{cxx_type(p, t.elem)}>"
+    return cxx_type(p, t)
+
+
+def index_count(p, index):
+    if index.enum is None:
+        return index.hi - index.lo + 1
+    return len(p.enum(index.enum).values)
+
+
+def ord_type(lo, hi):
+    if lo >= 0:
+        return "otUByte" if hi <= 255 else "otUWord" if hi <= 65535 else "otULong"
+    return "otSByte" if lo >= -128 and hi <= 127 else "otSWord" if lo >= -32768 and hi <= 32767 else "otSLong"
+
+
+def ord_size(lo, hi):
+    """Bytes of the ordinal type of a range: -128..255 needs a signed word, two bytes."""
+    return ORD_SIZES[ord_type(lo, hi)]
 
 
 def all_methods(p, name):
     """Own methods of an interface after those of its ancestors declared in the file (from index 3)."""
     if name == "IInterface":
         return []
-    d = p.names[name][1]
-    return all_methods(p, d["parent"]) + d["methods"]
+    d = p.names[name]
+    return all_methods(p, d.parent) + d.methods
 
 
-def param_cxx(p, t):
-    if t[0] == "open":
-        return f"TTableauOuvert<{cxx_type(p, t[1])}>"
-    return cxx_type(p, t)
+def by_value_const(p, t):
+    """Floating-point values and open arrays go by value under const."""
+    return t.kind == "open" or (t.kind == "name" and cxx_type(p, t) in ("float", "double", "TDateTime"))
+
+
+def is_set(p, t):
+    return t.kind == "name" and isinstance(p.names.get(t.name), SetDecl)
+
+
+def is_enum_or_set(p, t):
+    return t.kind == "name" and isinstance(p.names.get(t.name), (EnumDecl, SetDecl))
+
+
+def arg_decl(p, mode, name, t):
+    if t.kind == "open":
+        return f"std::span<const {cxx_type(p, t.elem)}> {name}"
+    ct = cxx_type(p, t)
+    if t.kind in ("intf", "cb") and mode not in ("var", "out"):
+        return f"{t.name}* {name}"
+    if t.kind == "cls" and mode not in ("var", "out"):
+        return f"{ct} {name}"
+    if mode in ("var", "out"):
+        return f"{ct}& {name}"
+    if ct in SCALAR_INIT or is_enum_or_set(p, t):
+        return f"{ct} {name}"
+    return f"const {ct}& {name}"
+
+
+def args_decl(p, m):
+    return ", ".join(arg_decl(p, q.mode, q.name, q.type) for q in m.params)
+
+
+def result_cxx(p, m):
+    return cxx_type(p, m.result) if m.result else "void"
 
 
 def serialiser_expr(p, t):
-    if t[0] == "open":
-        return f"Ouvert<{cxx_type(p, t[1])}>({serialiser_expr(p, t[1])})"
-    if t[0] == "dyn":
-        return f"Dynamique<{cxx_type(p, t[1])}>({serialiser_expr(p, t[1])})"
-    if t[0] == "static":
-        return f"Fixe<{cxx_type(p, t[2])}, {index_count(p, t[1])}>({serialiser_expr(p, t[2])})"
-    if t[0] == "intf":
-        return f"Interface<{t[1]}>()"
-    if t[0] == "cb" and t[1] == "IFabriqueProgression":
+    if t.kind == "open":
+        return f"Ouvert<{cxx_type(p, t.elem)}>({serialiser_expr(p, t.elem)})"
+    if t.kind == "dyn":
+        return f"Dynamique<{cxx_type(p, t.elem)}>({serialiser_expr(p, t.elem)})"
+    if t.kind == "static":
+        return f"Fixe<{cxx_type(p, t.elem)}, {index_count(p, t.index)}>({serialiser_expr(p, t.elem)})"
+    if t.kind == "intf":
+        return f"Interface<{t.name}>()"
+    if t.kind == "cb" and t.name == "IFabriqueProgression":
         # A progress factory travels as its asynchronous form (communication/FabriqueProgression.h).
         return "std::make_shared<TSerialisateurFabriqueProgression>()"
-    if t[0] == "cb":
-        return f"std::make_shared<TSerialisateurParametreCallback<{t[1]}>>()"
-    if t[0] == "cls":
-        return f"Objet<{t[1]}>(CLS_{t[1]})"
-    n = t[1]
+    if t.kind == "cb":
+        return f"std::make_shared<TSerialisateurParametreCallback<{t.name}>>()"
+    if t.kind == "cls":
+        return f"Objet<{t.name}>(CLS_{t.name})"
+    n = t.name
     ct = cxx_type(p, t)
     if ct in RAW_SIZES:
         return f"Raw({RAW_SIZES[ct]}, -1)"
@@ -400,222 +563,16 @@ def serialiser_expr(p, t):
         return "Raw(16, 4)"
     if ct == "TBytes":
         return "Octets()"
-    kind, d = p.names.get(n, (None, None))
-    if kind == "enum":
-        return f"Raw({d['size']}, -1)"
-    if kind == "set":
+    d = p.names.get(n)
+    if isinstance(d, EnumDecl):
+        return f"Raw({d.size}, -1)"
+    if isinstance(d, SetDecl):
         return f"Raw(sizeof({n}), 1)"
-    if kind == "record":
+    if isinstance(d, RecordDecl):
         fields = ", ".join(f'{{u"{f}", static_cast<int32_t>(offsetof({n}, {f})), {serialiser_expr(p, ft)}}}'
-                           for f, ft in d["fields"])
+                           for f, ft in d.fields)
         return f"Record<{n}>({{{fields}}})"
     raise DeclError(f"type {n} cannot travel in a remote call")
-
-
-def by_value_const(p, t):
-    """Floating-point values and open arrays go by value under const."""
-    return t[0] == "open" or (t[0] == "name" and cxx_type(p, t) in ("float", "double", "TDateTime"))
-
-
-def is_set(p, t):
-    return t[0] == "name" and p.names.get(t[1], (None,))[0] == "set"
-
-
-def arg_decl(p, mode, name, t):
-    ct = cxx_type(p, t) if t[0] != "open" else None
-    if t[0] == "open":
-        return f"std::span<const {cxx_type(p, t[1])}> {name}"
-    if t[0] in ("intf", "cb") and mode not in ("var", "out"):
-        return f"{t[1]}* {name}"
-    if t[0] == "cls" and mode not in ("var", "out"):
-        return f"{ct} {name}"
-    if mode in ("var", "out"):
-        return f"{ct}& {name}"
-    if ct in SCALAR_INIT or (t[0] == "name" and p.names.get(t[1], (None,))[0] in ("enum", "set")):
-        return f"{ct} {name}"
-    return f"const {ct}& {name}"
-
-
-def generate_interface(p, d, h, c):
-    n = d["name"]
-    methods = all_methods(p, n)
-    own = d["methods"]
-    first_own = 3 + len(methods) - len(own)
-    h.append("")
-    h.append(f"struct {n} : {d['parent']} {{")
-    h.append(f'  ORVIK_INTERFACE({n}, {d["parent"]}, "{d["guid"]}")')
-    for m in own:
-        res = cxx_type(p, m["result"]) if m["result"] else "void"
-        args = ", ".join(arg_decl(p, mo, pn, pt) for mo, pn, pt in m["params"])
-        h.append(f"  virtual {res} {m['name']}({args}) = 0;")
-    h.append("};")
-    h.append(f"// Description of {n} (method indexes are the interface's table, own methods from 3).")
-    h.append(f"const TInfoServiceInvocable& InfoService_{n}();")
-    h.append(f"// Server side: replays a call on an implementation of {n}.")
-    h.append(f"const TDispatcheurServiceInvocable& Dispatcheur_{n}();")
-
-    h.append(f"// Client side: each method builds its argument frame and calls the invoker.")
-    h.append(f"class TProxy_{n} : public TImplemente<TObjetInterfacable, {n}> {{")
-    h.append(" public:")
-    h.append(f"  TProxy_{n}(bool AAutoLiberation, TInvocateur& AInvocateur)")
-    h.append(f"      : TImplemente(AAutoLiberation), FProxy(InfoService_{n}(), AInvocateur) {{}}")
-    h.append(f"  TProxy_{n}(bool AAutoLiberation, std::shared_ptr<TInvocateur> AInvocateur)")
-    h.append(f"      : TImplemente(AAutoLiberation), FProxy(InfoService_{n}(), std::move(AInvocateur)) {{}}")
-    for m in methods:
-        res = cxx_type(p, m["result"]) if m["result"] else "void"
-        args = ", ".join(arg_decl(p, mo, pn, pt) for mo, pn, pt in m["params"])
-        h.append(f"  {res} {m['name']}({args}) override;")
-    h.append("")
-    h.append(" private:")
-    h.append("  TProxyClient FProxy;")
-    h.append("};")
-    h.append("template <>")
-    h.append(f"struct TDescriptionInterface<{n}> {{")
-    h.append(f"  static const TDispatcheurServiceInvocable& Dispatcheur() {{ return Dispatcheur_{n}(); }}")
-    h.append(f"  using TypeProxy = TProxy_{n};")
-    h.append("};")
-
-    c.append("")
-    c.append(f"const TInfoServiceInvocable& InfoService_{n}() {{")
-    c.append("  static const TInfoServiceInvocable LInfo = [] {")
-    c.append("    using namespace serialiseurs_generes;")
-    c.append("    TInfoServiceInvocable i;")
-    c.append(f'    i.GuidService = "{d["guid"]}"_guid;')
-    c.append(f'    i.NomService = u"{n}";')
-    c.append(f"    i.DimensionnerMethodes({3 + len(methods)});")
-    for k, m in enumerate(methods):
-        c.append(f"    {{")
-        c.append(f"      TInfoMethodeServiceInvocable& m = i.Methodes[{3 + k}];")
-        c.append(f'      m.Nom = u"{m["name"]}";')
-        if m["auth"]:
-            c.append(f"      m.AutorisationsSpeciales = {m['auth']};")
-        if m["result"]:
-            c.append("      m.AvecValeurRetour = true;")
-            c.append(f'      AjouterParametre(m, u"Result", {modes_expr(p, "result", m["result"])}, '
-                     f"{serialiser_expr(p, m['result'])});")
-        for mo, pn, pt in m["params"]:
-            c.append(f'      AjouterParametre(m, u"{pn}", {modes_expr(p, mo, pt)}, {serialiser_expr(p, pt)});')
-        c.append("      m.CalculerDisposition();")
-        c.append("    }")
-    c.append("    return i;")
-    c.append("  }();")
-    c.append("  return LInfo;")
-    c.append("}")
-
-    # client proxy
-    for k, m in enumerate(methods):
-        c.append("")
-        c.extend(frame_method(p, m, f"TProxy_{n}::", f"FProxy.InvoquerDistant({3 + k}, %s);", ""))
-
-    # server dispatcher
-    c.append("")
-    c.append("namespace {")
-    if d.get("multicast"):
-        c.append(f"// Fan-out object of the multiple invokers of {n}: each call goes to every subscriber.")
-        c.append(f"class TConcentrateurMultiple_{n} final : public TImplemente<TConcentrateurInvocateurMultiple, {n}> {{")
-        c.append(" public:")
-        c.append("  using TImplemente::TImplemente;")
-        c.append(f"  IInterface* InterfaceGeneree() override {{ return static_cast<{n}*>(this); }}")
-        for k, m in enumerate(methods):
-            c.extend("  " + line if line else line
-                     for line in frame_method(p, m, "", f"Diffuser({3 + k}, %s);", " override"))
-        c.append("};")
-        c.append("")
-    c.append(f"class TDispatcheur_{n} final : public TDispatcheurServiceInvocable {{")
-    c.append(" public:")
-    c.append(f"  const TInfoServiceInvocable& InfoService() const override {{ return InfoService_{n}(); }}")
-    c.append("  bool DonneInterface(IInterface* AService) const override {")
-    c.append(f"    return Supports<{n}>(AService).Get() != nullptr;")
-    c.append("  }")
-    c.append("  TRef<IInterface> CreerProxyClient(std::shared_ptr<TInvocateur> AInvocateur) const override {")
-    c.append(f"    return TRef<IInterface>(static_cast<{n}*>(Nouveau<TProxy_{n}>(true, std::move(AInvocateur))));")
-    c.append("  }")
-    c.append("  void AppelerMethode(IInterface* AService, int32_t AIndice, TypeCadreAppel ACadre) const override {")
-    c.append(f"    TRef<{n}> s = Comme<{n}>(AService);")
-    c.append("    Rejouer(s.Get(), AIndice, ACadre);")
-    c.append("  }")
-    if d.get("multicast"):
-        c.append("  TConcentrateurInvocateurMultiple* CreerConcentrateurMultiple(TObjInvocateurMultiple* AProprietaire) "
-                 "const override {")
-        c.append(f"    return Nouveau<TConcentrateurMultiple_{n}>(AProprietaire);")
-        c.append("  }")
-        c.append("  TObjInvocateurMultiple* CreerInvocateurMultiple(TypeGestionExceptionInvocationMultiple AGestion, "
-                 "TPileInvocationsMultiples* APile,")
-        c.append("                                                  bool APossedePile) const override {")
-        c.append(f"    return Nouveau<TObjInvocateurMultipleInterface<{n}>>(true, *this, AGestion, APile, APossedePile);")
-        c.append("  }")
-    c.append("  void Rejouer(IInterface* AInterface, int32_t AIndice, TypeCadreAppel ACadre) const override {")
-    c.append(f"    {n}* s = static_cast<{n}*>(AInterface);")
-    if not any(m["params"] or m["result"] for m in methods):
-        c.append("    (void)ACadre;  // no method has arguments")
-    c.append("    switch (AIndice) {")
-    for k, m in enumerate(methods):
-        args = []
-        base = 1 if m["result"] else 0
-        for j, (mo, pn, pt) in enumerate(m["params"]):
-            if pt[0] == "open":
-                args.append(f"static_cast<{param_cxx(p, pt)}*>(ACadre[{base + j}])->Vue")
-            elif pt[0] in ("intf", "cb") and mo not in ("var", "out"):
-                args.append(f"static_cast<{cxx_type(p, pt)}*>(ACadre[{base + j}])->Get()")
-            else:
-                args.append(f"*static_cast<{cxx_type(p, pt)}*>(ACadre[{base + j}])")
-        call = f"s->{m['name']}({', '.join(args)})"
-        if m["result"]:
-            call = f"*static_cast<{cxx_type(p, m['result'])}*>(ACadre[0]) = " + call
-        c.append(f"      case {3 + k}:")
-        c.append(f"        {call};")
-        c.append("        return;")
-    c.append("      default:")
-    c.append('        throw EInvocationRefusee(Format(u"Méthode %d inconnue du service %s", AIndice, '
-             'InfoService().NomService));')
-    c.append("    }")
-    c.append("  }")
-    c.append("};")
-    c.append("}  // namespace")
-    c.append("")
-    c.append(f"const TDispatcheurServiceInvocable& Dispatcheur_{n}() {{")
-    c.append(f"  static const TDispatcheur_{n} LDispatcheur;")
-    c.append("  return LDispatcheur;")
-    c.append("}")
-
-
-def uses_callbacks(p, name=None):
-    def has(t):
-        return t is not None and ((t[0] == "cb" and name in (None, t[1]))
-                                  or (t[0] in ("dyn", "open", "static") and has(t[-1])))
-    return any(has(pt) or has(m["result"])
-               for kind, d in p.types if kind == "interface"
-               for m in d["methods"] for _, _, pt in m["params"])
-
-
-def frame_method(p, m, qualifier, call, suffix):
-    """A method that builds its argument frame (result and argument addresses) and hands it to `call`."""
-    res = cxx_type(p, m["result"]) if m["result"] else "void"
-    args = ", ".join(arg_decl(p, mo, pn, pt) for mo, pn, pt in m["params"])
-    out = [f"{res} {qualifier}{m['name']}({args}){suffix} {{"]
-    slots = []
-    if m["result"]:
-        out.append(f"  {res} LResultat{{}};")
-        slots.append("&LResultat")
-    for mo, pn, pt in m["params"]:
-        if pt[0] == "open":
-            out.append(f"  {param_cxx(p, pt)} L{pn};")
-            out.append(f"  L{pn}.Vue = {pn};")
-            slots.append(f"&L{pn}")
-        elif pt[0] in ("intf", "cb") and mo not in ("var", "out"):
-            out.append(f"  TRef<{pt[1]}> L{pn}({pn});")
-            slots.append(f"&L{pn}")
-        else:
-            slots.append(f"const_cast<void*>(static_cast<const void*>(&{pn}))")
-    if slots:
-        out.append(f"  void* const LCadre[] = {{{', '.join(slots)}}};")
-        out.append("  " + call % "LCadre")
-    else:
-        out.append("  " + call % "nullptr")
-    if m["result"]:
-        out.append("  return LResultat;")
-    out.append("}")
-    return out
 
 
 def modes_expr(p, mode, t):
@@ -623,6 +580,17 @@ def modes_expr(p, mode, t):
     return (f"ModesDeclares(TypeDeclarationParametre::{decl}, {str(by_value_const(p, t)).lower()}, "
             f"{str(is_set(p, t)).lower()})")
 
+
+def uses_callbacks(p, name=None):
+    def has(t):
+        return t is not None and ((t.kind == "cb" and name in (None, t.name))
+                                  or (t.kind in ("dyn", "open", "static") and has(t.elem)))
+    return any(has(q.type) or has(m.result)
+               for d in p.types if isinstance(d, InterfaceDecl)
+               for m in d.methods for q in m.params)
+
+
+# --- the files' beginnings
 
 SERIALISER_HELPERS = """
 // Parameter serialisers of the declared interfaces, shared by their descriptions.
@@ -663,46 +631,12 @@ TRefSerialisateur Record(std::vector<TInfoChampRecord> AChamps) {
 }
 }  // namespace serialiseurs_generes"""
 
-def cxx_type(p, t):
-    if t[0] in ("intf", "cb"):
-        return f"TRef<{t[1]}>"
-    if t[0] == "cls":
-        return f"{t[1]}*"
-    if t[0] == "name":
-        return BUILTINS[t[1]][0] if t[1] in BUILTINS else t[1]
-    if t[0] == "dyn":
-        return f"std::vector<{cxx_type(p, t[1])}>"
-    return f"std::array<{cxx_type(p, t[2])}, {index_count(p, t[1])}>"
+
+def has_interfaces(p):
+    return any(isinstance(d, InterfaceDecl) for d in p.types)
 
 
-def index_count(p, index):
-    if index[0] == "range":
-        return index[2] - index[1] + 1
-    return len(p.names[index[1]][1]["values"])
-
-
-def ord_type(lo, hi):
-    if lo >= 0:
-        return "otUByte" if hi <= 255 else "otUWord" if hi <= 65535 else "otULong"
-    return "otSByte" if lo >= -128 and hi <= 127 else "otSWord" if lo >= -32768 and hi <= 32767 else "otSLong"
-
-
-def attributes(data):
-    if not data["attrs"]:
-        return None
-    parts = []
-    for kind, cls in data["attrs"]:
-        if kind == "DefaultComparer":
-            parts.append(f".Comparateur = &{cls}::GetComparateur")
-        elif kind == "DefaultSerializer":
-            parts.append(f".Serialiseur = &{cls}::GetSerialiseur")
-        else:
-            parts.append(f".StringRepr = &{cls}::Instance")
-    return "{" + ", ".join(parts) + "}"
-
-
-def generate(p, base):
-    h, c, anon = [], [], []
+def emit_header_prologue(p, base, h):
     h.append(f"// Generated from {base}.decl by tools/orvik_declarations.py: do not edit.")
     h.append("#pragma once")
     h.append("")
@@ -712,11 +646,14 @@ def generate(p, base):
     h.append("")
     h.append('#include "serialization/Classe.h"')
     h.append('#include "serialization/TypeInfo.h"')
-    if any(kind == "interface" for kind, _ in p.types):
+    if has_interfaces(p):
         h.append('#include "base/ObjetInterfacable.h"')
         h.append('#include "communication/Invocation.h"')
     for u in p.uses:
         h.append(f'#include "{u}"')
+
+
+def emit_source_prologue(p, base, c):
     c.append(f"// Generated from {base}.decl by tools/orvik_declarations.py: do not edit.")
     c.append(f'#include "{base}.gen.h"')
     c.append("")
@@ -728,151 +665,383 @@ def generate(p, base):
     c.append("")
     c.append("// offsetof on records holding strings and arrays: the layouts are plain.")
     c.append('#pragma GCC diagnostic ignored "-Winvalid-offsetof"')
-    if any(kind == "interface" and d.get("multicast") for kind, d in p.types):
+    if any(isinstance(d, InterfaceDecl) and d.multicast for d in p.types):
         c.append('#include "communication/InvocationMultiple.h"')
     if uses_callbacks(p):
         c.append('#include "communication/Callbacks.h"')
     if uses_callbacks(p, "IFabriqueProgression"):
         c.append('#include "communication/FabriqueProgression.h"')
-    if any(kind == "interface" for kind, _ in p.types):
+    if has_interfaces(p):
         c.append(SERIALISER_HELPERS)
 
-    def ti_ref(t, owner):
-        """Description of a field type; anonymous descriptions go to `anon`."""
-        if t[0] == "name":
-            n = t[1]
-            return f"&{BUILTINS[n][1]}" if n in BUILTINS else f"&TI_{n}"
-        if t[0] == "dyn":
-            sym = f"TI_{owner}"
-            elem = ti_ref(t[1], owner + "_E")
-            ct = cxx_type(p, t)
-            anon.append(f"constinit const TTypeInfo {sym}{{.Kind = tkDynArray, .Nom = u\"\", .Taille = sizeof({ct}), "
-                        f".TypeBase = {elem}, .Tableau = &OperationsTableau<{ct}>}};")
-            return f"&{sym}"
-        index = t[1]
-        if index[0] == "range":
-            isym = f"TI_{owner}_I"
-            anon.append(f"constinit const TTypeInfo {isym}{{.Kind = tkInteger, .Nom = u\"\", .Taille = "
-                        f"{1 if index[2] <= 255 and index[1] >= -128 else 4}, .OrdType = {ord_type(index[1], index[2])}, "
-                        f".MinValue = {index[1]}, .MaxValue = {index[2]}}};")
-            iref = f"&{isym}"
-        else:
-            iref = f"&TI_{index[1]}"
-        elem = ti_ref(t[2], owner + "_E")
-        sym = f"TI_{owner}"
-        ct = cxx_type(p, t)
-        anon.append(f"constinit const TTypeInfo {sym}{{.Kind = tkArray, .Nom = u\"\", .Taille = sizeof({ct}), "
-                    f".TypeBase = {elem}, .TypeIndex = {iref}, .NombreElements = {index_count(p, index)}}};")
-        return f"&{sym}"
 
-    for kind, d in p.types:
-        n = d["name"]
-        attrs = attributes(d)
-        attr_sym = None
-        if attrs:
-            attr_sym = f"CAttributs_{n}"
-            c.append("")
-            c.append(f"static const TAttributsType {attr_sym}{attrs};")
-        attr_field = f", .Attributs = &{attr_sym}" if attr_sym else ""
-        if kind == "enum":
-            width = {1: "uint8_t", 2: "uint16_t", 4: "uint32_t"}[d["size"]]
-            h.append("")
-            if not d.get("extern"):
-                h.append(f"enum class {n} : {width} {{ {', '.join(d['values'])} }};")
-                if not d["scoped"]:
-                    h.append(f"using enum {n};")
-            h.append(f"extern const TTypeInfo TI_{n};")
-            h.append(f"ORVIK_TYPEINFO({n}, TI_{n})")
-            c.append("")
-            if d.get("extern"):
-                c.append(f"static_assert(sizeof({n}) == {d['size']});")
-                for i, v in enumerate(d["values"]):
-                    c.append(f"static_assert(static_cast<int64_t>({n}::{v}) == {i});")
-            names = ", ".join(f'u"{v}"' for v in d["values"])
-            c.append(f"static constexpr const char16_t* CNoms_{n}[] = {{{names}}};")
-            ot = {1: "otUByte", 2: "otUWord", 4: "otULong"}[d["size"]]
-            c.append(f"constinit const TTypeInfo TI_{n}{{.Kind = tkEnumeration, .Nom = u\"{n}\", .Taille = {d['size']}, "
-                     f".OrdType = {ot}, .MinValue = 0, .MaxValue = {len(d['values']) - 1}, .NomsValeurs = CNoms_{n}"
-                     f"{attr_field}}};")
-        elif kind == "set":
-            lo, hi = d["min"], d["max"]
-            if d["member"] is None:
-                member_cxx, member_ti = "int32_t", f"&TI_{n}_Membre"
-                c.append("")
-                c.append(f"static constinit const TTypeInfo TI_{n}_Membre{{.Kind = tkInteger, .Nom = u\"\", .Taille = 1, "
-                         f".OrdType = otUByte, .MinValue = {lo}, .MaxValue = {hi}}};")
-            else:
-                m = d["member"]
-                member_cxx = BUILTINS[m][0] if m in BUILTINS else m
-                member_ti = f"&{BUILTINS[m][1]}" if m in BUILTINS else f"&TI_{m}"
-            h.append("")
-            if not d.get("extern"):
-                h.append(f"struct {n} : TEnsemble<{member_cxx}, {lo}, {hi}> {{")
-                h.append(f"  using TEnsemble::TEnsemble;")
-                h.append("};")
-            h.append(f"extern const TTypeInfo TI_{n};")
-            h.append(f"ORVIK_TYPEINFO({n}, TI_{n})")
-            c.append("")
-            c.append(f"static_assert(sizeof({n}) == StockageEnsemble({lo}, {hi}));")
-            c.append(f"constinit const TTypeInfo TI_{n}{{.Kind = tkSet, .Nom = u\"{n}\", .Taille = sizeof({n}), "
-                     f".TypeBase = {member_ti}{attr_field}}};")
-        elif kind == "record":
-            h.append("")
-            if not d.get("extern"):
-                h.append(f"struct {n} {{")
-                for fname, ftype in d["fields"]:
-                    ct = cxx_type(p, ftype)
-                    init = "{}" if (ct in SCALAR_INIT or ftype[0] != "name" or ftype[1] in p.names) else ""
-                    h.append(f"  {ct} {fname}{init};")
-                h.append("};")
-            h.append(f"extern const TTypeInfo TI_{n};")
-            h.append(f"ORVIK_TYPEINFO({n}, TI_{n})")
-            anon.clear()
-            rows = []
-            for fname, ftype in d["fields"]:
-                ref = ti_ref(ftype, f"{n}_{fname}")
-                rows.append(f'    {{u"{fname}", offsetof({n}, {fname}), {ref}}},')
-            c.append("")
-            if d.get("extern"):
-                for fname, ftype in d["fields"]:
-                    c.append(f"static_assert(std::is_same_v<decltype({n}::{fname}), {cxx_type(p, ftype)}>);")
-            for a in anon:
-                c.append("static " + a)
-            if rows:
-                c.append(f"static const TChampInfo CChamps_{n}[] = {{")
-                c.extend(rows)
-                c.append("};")
-            champs = f".Champs = CChamps_{n}, .NombreChamps = {len(rows)}" if rows else ".NombreChamps = 0"
-            c.append(f"constinit const TTypeInfo TI_{n}{{.Kind = tkRecord, .Nom = u\"{n}\", .Taille = sizeof({n}), "
-                     f"{champs}{attr_field}}};")
-        elif kind == "interface":
-            generate_interface(p, d, h, c)
+# --- type descriptions
+
+def emit_attributes(d, c):
+    """The attribute table of a type, if any; returns the field that points at it."""
+    if not d.attrs:
+        return ""
+    parts = []
+    for kind, cls in d.attrs:
+        if kind == "DefaultComparer":
+            parts.append(f".Comparateur = &{cls}::GetComparateur")
+        elif kind == "DefaultSerializer":
+            parts.append(f".Serialiseur = &{cls}::GetSerialiseur")
         else:
-            fam = d["family"]
-            ref_type = "TClasseObjetSerialisable" if fam == "class" else "TClasseExceptionSerialisable"
-            h.append("")
-            h.append(f"class {n};")
-            h.append(f"extern const {ref_type} CLS_{n};")
-            c.append("")
-            root = "TObjetSerialisable" if fam == "class" else "EExceptionSerialisable"
-            c.append(f"static_assert(std::is_base_of_v<{root}, {n}>);")
-            if d["parent"] and d["parent"] != root:
-                c.append(f"static_assert(std::is_base_of_v<{d['parent']}, {n}>);")
-            for i in d["interfaces"]:
-                c.append(f"static_assert(std::is_base_of_v<{i}, {n}>);")
-            parent = f"&CLS_{d['parent']}" if d["parent"] else "nullptr"
-            iids = f"&DeclareIIDs<{', '.join(d['interfaces'])}>" if d["interfaces"] else "nullptr"
-            if d["abstract"]:
-                factory = "nullptr"
-            elif fam == "class":
-                factory = f"[](bool AAutoLiberation) -> TObjetSerialisable* {{ return Nouveau<{n}>(AAutoLiberation); }}"
-            else:
-                factory = f"[](const String& AMessage) -> EExceptionSerialisable* {{ return new {n}(AMessage); }}"
-            c.append(f"constinit const {ref_type} CLS_{n}{{{{u\"{n}\", {parent}, &{n}::DeclarerMetaInfo, {iids}}},")
-            c.append(f"    {factory}}};")
-            c.append(f"const TClasse& {n}::ClassType() const {{ return CLS_{n}; }}")
-            if fam == "exception":
-                c.append(f"String {n}::ClassName() const {{ return CLS_{n}.Nom; }}")
+            parts.append(f".StringRepr = &{cls}::Instance")
+    sym = f"CAttributs_{d.name}"
+    c.append("")
+    c.append(f"static const TAttributsType {sym}{{{', '.join(parts)}}};")
+    return f", .Attributs = &{sym}"
+
+
+def emit_enum(p, d, h, c, attr_field):
+    width = {1: "uint8_t", 2: "uint16_t", 4: "uint32_t"}[d.size]
+    n = d.name
+    h.append("")
+    if not d.extern:
+        h.append(f"enum class {n} : {width} {{ {', '.join(d.values)} }};")
+        if not d.scoped:
+            h.append(f"using enum {n};")
+    h.append(f"extern const TTypeInfo TI_{n};")
+    h.append(f"ORVIK_TYPEINFO({n}, TI_{n})")
+    c.append("")
+    if d.extern:
+        c.append(f"static_assert(sizeof({n}) == {d.size});")
+        for i, v in enumerate(d.values):
+            c.append(f"static_assert(static_cast<int64_t>({n}::{v}) == {i});")
+    names = ", ".join(f'u"{v}"' for v in d.values)
+    c.append(f"static constexpr const char16_t* CNoms_{n}[] = {{{names}}};")
+    ot = {1: "otUByte", 2: "otUWord", 4: "otULong"}[d.size]
+    c.append(f"constinit const TTypeInfo TI_{n}{{.Kind = tkEnumeration, .Nom = u\"{n}\", .Taille = {d.size}, "
+             f".OrdType = {ot}, .MinValue = 0, .MaxValue = {len(d.values) - 1}, .NomsValeurs = CNoms_{n}"
+             f"{attr_field}}};")
+
+
+def emit_set(p, d, h, c, attr_field):
+    n, lo, hi = d.name, d.lo, d.hi
+    if d.member is None:
+        member_cxx, member_ti = "int32_t", f"&TI_{n}_Membre"
+        c.append("")
+        c.append(f"static constinit const TTypeInfo TI_{n}_Membre{{.Kind = tkInteger, .Nom = u\"\", .Taille = 1, "
+                 f".OrdType = otUByte, .MinValue = {lo}, .MaxValue = {hi}}};")
+    else:
+        m = d.member
+        member_cxx = BUILTINS[m][0] if m in BUILTINS else m
+        member_ti = f"&{BUILTINS[m][1]}" if m in BUILTINS else f"&TI_{m}"
+    h.append("")
+    if not d.extern:
+        h.append(f"struct {n} : TEnsemble<{member_cxx}, {lo}, {hi}> {{")
+        h.append("  using TEnsemble::TEnsemble;")
+        h.append("};")
+    h.append(f"extern const TTypeInfo TI_{n};")
+    h.append(f"ORVIK_TYPEINFO({n}, TI_{n})")
+    c.append("")
+    c.append(f"static_assert(sizeof({n}) == StockageEnsemble({lo}, {hi}));")
+    c.append(f"constinit const TTypeInfo TI_{n}{{.Kind = tkSet, .Nom = u\"{n}\", .Taille = sizeof({n}), "
+             f".TypeBase = {member_ti}{attr_field}}};")
+
+
+def field_description(p, t, owner, anon):
+    """Description of a field type; anonymous descriptions (arrays, their ranges) go to `anon`."""
+    if t.kind == "name":
+        return f"&{BUILTINS[t.name][1]}" if t.name in BUILTINS else f"&TI_{t.name}"
+    sym = f"TI_{owner}"
+    ct = cxx_type(p, t)
+    if t.kind == "dyn":
+        elem = field_description(p, t.elem, owner + "_E", anon)
+        anon.append(f"constinit const TTypeInfo {sym}{{.Kind = tkDynArray, .Nom = u\"\", .Taille = sizeof({ct}), "
+                    f".TypeBase = {elem}, .Tableau = &OperationsTableau<{ct}>}};")
+        return f"&{sym}"
+    index = t.index
+    if index.enum is None:
+        isym = f"TI_{owner}_I"
+        anon.append(f"constinit const TTypeInfo {isym}{{.Kind = tkInteger, .Nom = u\"\", .Taille = "
+                    f"{ord_size(index.lo, index.hi)}, .OrdType = {ord_type(index.lo, index.hi)}, "
+                    f".MinValue = {index.lo}, .MaxValue = {index.hi}}};")
+        iref = f"&{isym}"
+    else:
+        iref = f"&TI_{index.enum}"
+    elem = field_description(p, t.elem, owner + "_E", anon)
+    anon.append(f"constinit const TTypeInfo {sym}{{.Kind = tkArray, .Nom = u\"\", .Taille = sizeof({ct}), "
+                f".TypeBase = {elem}, .TypeIndex = {iref}, .NombreElements = {index_count(p, index)}}};")
+    return f"&{sym}"
+
+
+def emit_record(p, d, h, c, attr_field):
+    n = d.name
+    h.append("")
+    if not d.extern:
+        h.append(f"struct {n} {{")
+        for fname, ftype in d.fields:
+            ct = cxx_type(p, ftype)
+            init = "{}" if (ct in SCALAR_INIT or ftype.kind != "name" or ftype.name in p.names) else ""
+            h.append(f"  {ct} {fname}{init};")
+        h.append("};")
+    h.append(f"extern const TTypeInfo TI_{n};")
+    h.append(f"ORVIK_TYPEINFO({n}, TI_{n})")
+    anon, rows = [], []
+    for fname, ftype in d.fields:
+        ref = field_description(p, ftype, f"{n}_{fname}", anon)
+        rows.append(f'    {{u"{fname}", offsetof({n}, {fname}), {ref}}},')
+    c.append("")
+    if d.extern:
+        for fname, ftype in d.fields:
+            c.append(f"static_assert(std::is_same_v<decltype({n}::{fname}), {cxx_type(p, ftype)}>);")
+    for a in anon:
+        c.append("static " + a)
+    if rows:
+        c.append(f"static const TChampInfo CChamps_{n}[] = {{")
+        c.extend(rows)
+        c.append("};")
+    champs = f".Champs = CChamps_{n}, .NombreChamps = {len(rows)}" if rows else ".NombreChamps = 0"
+    c.append(f"constinit const TTypeInfo TI_{n}{{.Kind = tkRecord, .Nom = u\"{n}\", .Taille = sizeof({n}), "
+             f"{champs}{attr_field}}};")
+
+
+def emit_class(p, d, h, c, attr_field):
+    n, fam = d.name, d.family
+    ref_type = "TClasseObjetSerialisable" if fam == "class" else "TClasseExceptionSerialisable"
+    h.append("")
+    h.append(f"class {n};")
+    h.append(f"extern const {ref_type} CLS_{n};")
+    c.append("")
+    root = "TObjetSerialisable" if fam == "class" else "EExceptionSerialisable"
+    c.append(f"static_assert(std::is_base_of_v<{root}, {n}>);")
+    if d.parent and d.parent != root:
+        c.append(f"static_assert(std::is_base_of_v<{d.parent}, {n}>);")
+    for i in d.interfaces:
+        c.append(f"static_assert(std::is_base_of_v<{i}, {n}>);")
+    parent = f"&CLS_{d.parent}" if d.parent else "nullptr"
+    iids = f"&DeclareIIDs<{', '.join(d.interfaces)}>" if d.interfaces else "nullptr"
+    if d.abstract:
+        factory = "nullptr"
+    elif fam == "class":
+        factory = f"[](bool AAutoLiberation) -> TObjetSerialisable* {{ return Nouveau<{n}>(AAutoLiberation); }}"
+    else:
+        factory = f"[](const String& AMessage) -> EExceptionSerialisable* {{ return new {n}(AMessage); }}"
+    c.append(f"constinit const {ref_type} CLS_{n}{{{{u\"{n}\", {parent}, &{n}::DeclarerMetaInfo, {iids}}},")
+    c.append(f"    {factory}}};")
+    c.append(f"const TClasse& {n}::ClassType() const {{ return CLS_{n}; }}")
+    if fam == "exception":
+        c.append(f"String {n}::ClassName() const {{ return CLS_{n}.Nom; }}")
+
+
+# --- interfaces: struct, proxy, description, fan-out, dispatcher
+
+def emit_interface_struct(p, d, h):
+    """The C++ interface with its own methods, and the accessors of its description and dispatcher."""
+    n = d.name
+    h.append("")
+    h.append(f"struct {n} : {d.parent} {{")
+    h.append(f'  ORVIK_INTERFACE({n}, {d.parent}, "{d.guid}")')
+    for m in d.methods:
+        h.append(f"  virtual {result_cxx(p, m)} {m.name}({args_decl(p, m)}) = 0;")
+    h.append("};")
+    h.append(f"// Description of {n} (method indexes are the interface's table, own methods from 3).")
+    h.append(f"const TInfoServiceInvocable& InfoService_{n}();")
+    h.append(f"// Server side: replays a call on an implementation of {n}.")
+    h.append(f"const TDispatcheurServiceInvocable& Dispatcheur_{n}();")
+
+
+def emit_proxy_class(p, d, h):
+    """The client proxy's class and the interface's description traits."""
+    n = d.name
+    h.append(f"// Client side: each method builds its argument frame and calls the invoker.")
+    h.append(f"class TProxy_{n} : public TImplemente<TObjetInterfacable, {n}> {{")
+    h.append(" public:")
+    h.append(f"  TProxy_{n}(bool AAutoLiberation, TInvocateur& AInvocateur)")
+    h.append(f"      : TImplemente(AAutoLiberation), FProxy(InfoService_{n}(), AInvocateur) {{}}")
+    h.append(f"  TProxy_{n}(bool AAutoLiberation, std::shared_ptr<TInvocateur> AInvocateur)")
+    h.append(f"      : TImplemente(AAutoLiberation), FProxy(InfoService_{n}(), std::move(AInvocateur)) {{}}")
+    for m in all_methods(p, n):
+        h.append(f"  {result_cxx(p, m)} {m.name}({args_decl(p, m)}) override;")
+    h.append("")
+    h.append(" private:")
+    h.append("  TProxyClient FProxy;")
+    h.append("};")
+    h.append("template <>")
+    h.append(f"struct TDescriptionInterface<{n}> {{")
+    h.append(f"  static const TDispatcheurServiceInvocable& Dispatcheur() {{ return Dispatcheur_{n}(); }}")
+    h.append(f"  using TypeProxy = TProxy_{n};")
+    h.append("};")
+
+
+def emit_description(p, d, c):
+    """InfoService_<I>: every method of the table from index 3 with its parameters' serialisers."""
+    n = d.name
+    methods = all_methods(p, n)
+    c.append("")
+    c.append(f"const TInfoServiceInvocable& InfoService_{n}() {{")
+    c.append("  static const TInfoServiceInvocable LInfo = [] {")
+    c.append("    using namespace serialiseurs_generes;")
+    c.append("    TInfoServiceInvocable i;")
+    c.append(f'    i.GuidService = "{d.guid}"_guid;')
+    c.append(f'    i.NomService = u"{n}";')
+    c.append(f"    i.DimensionnerMethodes({3 + len(methods)});")
+    for k, m in enumerate(methods):
+        c.append("    {")
+        c.append(f"      TInfoMethodeServiceInvocable& m = i.Methodes[{3 + k}];")
+        c.append(f'      m.Nom = u"{m.name}";')
+        if m.auth:
+            c.append(f"      m.AutorisationsSpeciales = {m.auth};")
+        if m.result:
+            c.append("      m.AvecValeurRetour = true;")
+            c.append(f'      AjouterParametre(m, u"Result", {modes_expr(p, "result", m.result)}, '
+                     f"{serialiser_expr(p, m.result)});")
+        for q in m.params:
+            c.append(f'      AjouterParametre(m, u"{q.name}", {modes_expr(p, q.mode, q.type)}, '
+                     f'{serialiser_expr(p, q.type)});')
+        c.append("      m.CalculerDisposition();")
+        c.append("    }")
+    c.append("    return i;")
+    c.append("  }();")
+    c.append("  return LInfo;")
+    c.append("}")
+
+
+def frame_method(p, m, qualifier, call, suffix):
+    """A method that builds its argument frame (result and argument addresses) and hands it to `call`."""
+    res = result_cxx(p, m)
+    out = [f"{res} {qualifier}{m.name}({args_decl(p, m)}){suffix} {{"]
+    slots = []
+    if m.result:
+        out.append(f"  {res} LResultat{{}};")
+        slots.append("&LResultat")
+    for q in m.params:
+        if q.type.kind == "open":
+            out.append(f"  {param_cxx(p, q.type)} L{q.name};")
+            out.append(f"  L{q.name}.Vue = {q.name};")
+            slots.append(f"&L{q.name}")
+        elif q.type.kind in ("intf", "cb") and q.mode not in ("var", "out"):
+            out.append(f"  TRef<{q.type.name}> L{q.name}({q.name});")
+            slots.append(f"&L{q.name}")
+        else:
+            slots.append(f"const_cast<void*>(static_cast<const void*>(&{q.name}))")
+    if slots:
+        out.append(f"  void* const LCadre[] = {{{', '.join(slots)}}};")
+        out.append("  " + call % "LCadre")
+    else:
+        out.append("  " + call % "nullptr")
+    if m.result:
+        out.append("  return LResultat;")
+    out.append("}")
+    return out
+
+
+def emit_proxy_methods(p, d, c):
+    """The client proxy's methods: each hands its frame to the remote invoker."""
+    for k, m in enumerate(all_methods(p, d.name)):
+        c.append("")
+        c.extend(frame_method(p, m, f"TProxy_{d.name}::", f"FProxy.InvoquerDistant({3 + k}, %s);", ""))
+
+
+def emit_fan_out(p, d, c):
+    """The fan-out object of a multicast interface's multiple invokers."""
+    n = d.name
+    c.append(f"// Fan-out object of the multiple invokers of {n}: each call goes to every subscriber.")
+    c.append(f"class TConcentrateurMultiple_{n} final : public TImplemente<TConcentrateurInvocateurMultiple, {n}> {{")
+    c.append(" public:")
+    c.append("  using TImplemente::TImplemente;")
+    c.append(f"  IInterface* InterfaceGeneree() override {{ return static_cast<{n}*>(this); }}")
+    for k, m in enumerate(all_methods(p, n)):
+        c.extend("  " + line if line else line
+                 for line in frame_method(p, m, "", f"Diffuser({3 + k}, %s);", " override"))
+    c.append("};")
+    c.append("")
+
+
+def replay_call(p, m):
+    """The call of m on the service from a frame, result stored in slot 0."""
+    args = []
+    base = 1 if m.result else 0
+    for j, q in enumerate(m.params):
+        slot = f"ACadre[{base + j}]"
+        if q.type.kind == "open":
+            args.append(f"static_cast<{param_cxx(p, q.type)}*>({slot})->Vue")
+        elif q.type.kind in ("intf", "cb") and q.mode not in ("var", "out"):
+            args.append(f"static_cast<{cxx_type(p, q.type)}*>({slot})->Get()")
+        else:
+            args.append(f"*static_cast<{cxx_type(p, q.type)}*>({slot})")
+    call = f"s->{m.name}({', '.join(args)})"
+    if m.result:
+        call = f"*static_cast<{cxx_type(p, m.result)}*>(ACadre[0]) = " + call
+    return call
+
+
+def emit_dispatcher(p, d, c):
+    """The server side: replays a call on an implementation (and makes the fan-out of a multicast)."""
+    n = d.name
+    methods = all_methods(p, n)
+    c.append(f"class TDispatcheur_{n} final : public TDispatcheurServiceInvocable {{")
+    c.append(" public:")
+    c.append(f"  const TInfoServiceInvocable& InfoService() const override {{ return InfoService_{n}(); }}")
+    c.append("  bool DonneInterface(IInterface* AService) const override {")
+    c.append(f"    return Supports<{n}>(AService).Get() != nullptr;")
+    c.append("  }")
+    c.append("  TRef<IInterface> CreerProxyClient(std::shared_ptr<TInvocateur> AInvocateur) const override {")
+    c.append(f"    return TRef<IInterface>(static_cast<{n}*>(Nouveau<TProxy_{n}>(true, std::move(AInvocateur))));")
+    c.append("  }")
+    c.append("  void AppelerMethode(IInterface* AService, int32_t AIndice, TypeCadreAppel ACadre) const override {")
+    c.append(f"    TRef<{n}> s = Comme<{n}>(AService);")
+    c.append("    Rejouer(s.Get(), AIndice, ACadre);")
+    c.append("  }")
+    if d.multicast:
+        c.append("  TConcentrateurInvocateurMultiple* CreerConcentrateurMultiple(TObjInvocateurMultiple* AProprietaire) "
+                 "const override {")
+        c.append(f"    return Nouveau<TConcentrateurMultiple_{n}>(AProprietaire);")
+        c.append("  }")
+        c.append("  TObjInvocateurMultiple* CreerInvocateurMultiple(TypeGestionExceptionInvocationMultiple AGestion, "
+                 "TPileInvocationsMultiples* APile,")
+        c.append("                                                  bool APossedePile) const override {")
+        c.append(f"    return Nouveau<TObjInvocateurMultipleInterface<{n}>>(true, *this, AGestion, APile, APossedePile);")
+        c.append("  }")
+    c.append("  void Rejouer(IInterface* AInterface, int32_t AIndice, TypeCadreAppel ACadre) const override {")
+    c.append(f"    {n}* s = static_cast<{n}*>(AInterface);")
+    if not any(m.params or m.result for m in methods):
+        c.append("    (void)ACadre;  // no method has arguments")
+    c.append("    switch (AIndice) {")
+    for k, m in enumerate(methods):
+        c.append(f"      case {3 + k}:")
+        c.append(f"        {replay_call(p, m)};")
+        c.append("        return;")
+    c.append("      default:")
+    c.append('        throw EInvocationRefusee(Format(u"Méthode %d inconnue du service %s", AIndice, '
+             'InfoService().NomService));')
+    c.append("    }")
+    c.append("  }")
+    c.append("};")
+    c.append("}  // namespace")
+    c.append("")
+    c.append(f"const TDispatcheurServiceInvocable& Dispatcheur_{n}() {{")
+    c.append(f"  static const TDispatcheur_{n} LDispatcheur;")
+    c.append("  return LDispatcheur;")
+    c.append("}")
+
+
+def emit_interface(p, d, h, c, attr_field):
+    emit_interface_struct(p, d, h)
+    emit_proxy_class(p, d, h)
+    emit_description(p, d, c)
+    emit_proxy_methods(p, d, c)
+    c.append("")
+    c.append("namespace {")
+    if d.multicast:
+        emit_fan_out(p, d, c)
+    emit_dispatcher(p, d, c)
+
+
+EMITTERS = {EnumDecl: emit_enum, SetDecl: emit_set, RecordDecl: emit_record, ClassDecl: emit_class,
+            InterfaceDecl: emit_interface}
+
+
+def generate(p, base):
+    h, c = [], []
+    emit_header_prologue(p, base, h)
+    emit_source_prologue(p, base, c)
+    for d in p.types:
+        attr_field = emit_attributes(d, c)
+        EMITTERS[type(d)](p, d, h, c, attr_field)
     return "\n".join(h) + "\n", "\n".join(c) + "\n"
 
 

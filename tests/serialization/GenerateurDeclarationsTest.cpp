@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include "Essai.gen.h"
+
 namespace {
 
 std::string Lire(const std::string& AChemin) {
@@ -31,11 +33,18 @@ int Generer(const std::string& ADecl, const std::string& ADossier) {
   return WIFEXITED(r) ? WEXITSTATUS(r) : -1;
 }
 
-TEST(GenerateurDeclarations, SortieFigeePourLExemple) {
-  std::string dossier = DossierTemporaire();
-  ASSERT_EQ(Generer(ORVIK_TEST_DIR "/declarations/Exemple.decl", dossier), 0);
-  EXPECT_EQ(Lire(dossier + "/Exemple.gen.h"), Lire(ORVIK_TEST_DIR "/declarations/Exemple.gen.h.attendu"));
-  EXPECT_EQ(Lire(dossier + "/Exemple.gen.cpp"), Lire(ORVIK_TEST_DIR "/declarations/Exemple.gen.cpp.attendu"));
+// Exemple: enumerations, sets, records, classes, extern types. Interfaces: an
+// interface and its heir (struct, proxy, description, dispatcher), a multicast
+// interface (its fan-out), and a fixed array over -128..255 (a two-byte index).
+TEST(GenerateurDeclarations, SortieFigee) {
+  for (const std::string nom : {"Exemple", "Interfaces"}) {
+    SCOPED_TRACE(nom);
+    std::string dossier = DossierTemporaire();
+    const std::string modele = ORVIK_TEST_DIR "/declarations/" + nom;
+    ASSERT_EQ(Generer(modele + ".decl", dossier), 0) << Lire(dossier + "/erreurs.txt");
+    EXPECT_EQ(Lire(dossier + "/" + nom + ".gen.h"), Lire(modele + ".gen.h.attendu"));
+    EXPECT_EQ(Lire(dossier + "/" + nom + ".gen.cpp"), Lire(modele + ".gen.cpp.attendu"));
+  }
 }
 
 TEST(GenerateurDeclarations, ErreursAvecFichierEtLigne) {
@@ -59,6 +68,30 @@ TEST(GenerateurDeclarations, ErreursAvecFichierEtLigne) {
     std::ofstream(dossier + "/Faux.decl") << c.Texte;
     EXPECT_EQ(Generer(dossier + "/Faux.decl", dossier), 1) << c.Texte;
     EXPECT_NE(Lire(dossier + "/erreurs.txt").find(c.Message), std::string::npos) << Lire(dossier + "/erreurs.txt");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The description of a range index is as wide as its ordinal type.
+TEST(GenerateurDeclarations, IndexDUnIntervalleALaTailleDeSonTypeOrdinal) {
+  struct Cas {
+    const char* Champ;
+    int32_t Taille;
+    TOrdType Ordinal;
+    int32_t Elements;
+  } cas[] = {{"Signes", 2, otSWord, 384}, {"Mots", 2, otUWord, 300}, {"Petits", 1, otSByte, 7}};
+  const TTypeInfo& t = TI_TypeIndexLarges;
+  ASSERT_EQ(t.NombreChamps, 3);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(cas[i].Champ);
+    const TTypeInfo* LIndex = t.Champs[i].Type->TypeIndex;
+    ASSERT_NE(LIndex, nullptr);
+    EXPECT_EQ(LIndex->Taille, cas[i].Taille);
+    EXPECT_EQ(LIndex->OrdType, cas[i].Ordinal);
+    EXPECT_EQ(t.Champs[i].Type->NombreElements, cas[i].Elements);
   }
 }
 
