@@ -189,6 +189,6 @@ TColor StringToColor(StringView ATexte) {
   TColor LCouleur;
   if (IdentToColor(ATexte, LCouleur)) return LCouleur;
   int64_t LValeur;
-  if (!LireEntier(ATexte, LValeur)) throw EConvertError(u"'%s' n'est pas une valeur entière correcte", {ATexte});
+  if (!LireEntier(ATexte, LValeur)) throw EConvertError(u"'%s' n'est pas une valeur entière correcte", ATexte);
   return static_cast<TColor>(static_cast<uint32_t>(LValeur));
 }

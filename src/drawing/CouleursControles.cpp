@@ -141,7 +141,7 @@ String NomCouleurJeuxCouleurs(TColor ACouleur) {
                                                            {LJeu.CouleurSombre, u"Sombre"}};
     for (const auto& [LValeur, LLibelle] : LTeintes) {
       if (LValeur == ACouleur) {
-        LNom = Format(u"[JC%s] %s", {LJeu.Nom, LLibelle});
+        LNom = Format(u"[JC%s] %s", LJeu.Nom, LLibelle);
         break;
       }
     }
@@ -152,10 +152,10 @@ String NomCouleurJeuxCouleurs(TColor ACouleur) {
         {0, u"Light"}, {1, u"Legere"}, {2, u"Legere2"}, {4, u"Moyen1"}, {5, u"Moyen2"}};
     for (const auto& [LNumero, LLibelle] : LGris) {
       if (Gris(LNumero) == ACouleur) {
-        LNom = Format(u"[JC%s] %s", {u"Neutre", LLibelle});
+        LNom = Format(u"[JC%s] %s", u"Neutre", LLibelle);
         break;
       }
     }
   }
-  return Format(u"%s %s", {ColorToString(ACouleur), LNom});
+  return Format(u"%s %s", ColorToString(ACouleur), LNom);
 }

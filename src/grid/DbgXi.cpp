@@ -20,7 +20,7 @@ int32_t TDbgXi::Articles(const TCustomXi* AXi, int32_t ARangDebut, int32_t ANomb
   try {
     for (int32_t r = ARangDebut; r < ARangDebut + ANombre; ++r) {
       const uint32_t n = LIndex->GetNumero(r);
-      LElements.push_back(Format(u"%u", {static_cast<unsigned long long>(n)}));
+      LElements.push_back(Format(u"%u", static_cast<unsigned long long>(n)));
       const void* c = AXi->GetContenu(n);
       TStringDynArray LValeurs = c ? LInfos->StrContenuSimple(c, mfStd) : LInfos->ContenuInexistant(mfStd);
       LElements.insert(LElements.end(), LValeurs.begin(), LValeurs.end());

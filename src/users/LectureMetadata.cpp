@@ -45,7 +45,7 @@ TDocumentXml ChargerMetadata(StringView ANomFichier, StringView ANamespaces) {
 }
 
 String DeclarationNamespace(StringView APrefixe, StringView AUri) {
-  return Format(u"xmlns:%0:s=\"%1:s\"", {APrefixe, AUri});
+  return Format(u"xmlns:%0:s=\"%1:s\"", APrefixe, AUri);
 }
 
 void LireCertificats(const std::vector<TNoeudXml>& ANoeuds, TypeCertificats& ACertificats) {
@@ -61,7 +61,7 @@ void TrierClaims(TypeClaims& AClaims) {
 
 String AttributObligatoire(const TNoeudXml& ANoeud, StringView AAttribut) {
   TNoeudXml LAttribut = TXMLUtils::SelectionnerNoeud(ANoeud, String(u"@") + String(AAttribut));
-  if (!LAttribut) throw EConvertError(u"Attribut %s absent", {AAttribut});
+  if (!LAttribut) throw EConvertError(u"Attribut %s absent", AAttribut);
   return LAttribut.ValeurNoeud();
 }
 

@@ -11,7 +11,7 @@ namespace {
 // An integer as StrToInt reads it; raises EConvertError otherwise.
 int64_t EntierDecimal(StringView ATexte) {
   int64_t v = 0;
-  if (!TryTexteEnEntier64(ATexte, v)) throw EConvertError(u"'%s' n'est pas une valeur entière correcte", {ATexte});
+  if (!TryTexteEnEntier64(ATexte, v)) throw EConvertError(u"'%s' n'est pas une valeur entière correcte", ATexte);
   return v;
 }
 
@@ -36,7 +36,7 @@ void TypeParamAuthWsFed::SerialiserDansXml(const TNoeudXml& ANoeud, bool AAvecDo
   for (size_t i = 0; i < CNombreAttributsUtilisateurWsFed; ++i) {
     if (NamespacesAttributs[i].empty()) continue;
     TNoeudXml LAttribut = TXMLUtils::AjouterNoeudTexte(LCorrespondances, u"Attribut", NamespacesAttributs[i]);
-    TXMLUtils::AffecterAttribut(LAttribut, u"Type", Format(u"%d", {static_cast<int>(i)}));
+    TXMLUtils::AffecterAttribut(LAttribut, u"Type", Format(u"%d", static_cast<int>(i)));
   }
   for (size_t i = 0; i < CNombreProfilsUtilisateur; ++i) {
     if (FiltresGroupes[i].Valeurs.empty()) continue;

@@ -41,7 +41,7 @@ void TDelegationAuthentificationAS::Deserialiser(IFormatter* AFormateur, TypeCla
   LireValeur(AFormateur, FEspaces);
   FIndicateurAS = AFormateur->LireBoolean();
   int32_t n = AFormateur->LireInteger();
-  if (n < 0) throw ERangeError(u"Nombre d'éléments négatif : %d", {n});
+  if (n < 0) throw ERangeError(u"Nombre d'éléments négatif : %d", n);
   FParametres.clear();
   for (int32_t i = 0; i < n; ++i)
     FParametres.push_back(
@@ -90,7 +90,7 @@ void EcrireClaims(IFormatter* AFormateur, const TypeClaims& AClaims) {
 
 TypeClaims LireClaims(IFormatter* AFormateur) {
   int32_t n = AFormateur->LireInteger();
-  if (n < 0) throw ERangeError(u"Nombre d'éléments négatif : %d", {n});
+  if (n < 0) throw ERangeError(u"Nombre d'éléments négatif : %d", n);
   TypeClaims r;
   for (int32_t i = 0; i < n; ++i) {
     TypeClaim c;

@@ -85,7 +85,7 @@ void TParametresASDelegationEduConnect::Serialiser(IFormatter* AFormateur, TypeC
 void TParametresASDelegationEduConnect::Deserialiser(IFormatter* AFormateur, TypeClasseFormatSerialisation AProfil) {
   TParametresASDelegationAuthentification::Deserialiser(AFormateur, AProfil);
   int32_t n = AFormateur->LireInteger();
-  if (n < 0) throw ERangeError(u"Nombre d'éléments négatif : %d", {n});
+  if (n < 0) throw ERangeError(u"Nombre d'éléments négatif : %d", n);
   FTextesAS.clear();
   for (int32_t i = 0; i < n; ++i) FTextesAS.push_back(AFormateur->LireString());
 }

@@ -21,7 +21,7 @@ void AjouterServicesConsommateurs(const TNoeudXml& ADescripteur, const String& A
         TXMLUtils::AjouterNoeudFilsNS(ADescripteur, CNamespaceMetadataSaml, u"AssertionConsumerService");
     TXMLUtils::AffecterAttribut(LService, u"Binding", LBinding);
     TXMLUtils::AffecterAttribut(LService, u"Location", AUrl);
-    TXMLUtils::AffecterAttribut(LService, u"index", Format(u"%d", {AIndice}));
+    TXMLUtils::AffecterAttribut(LService, u"index", Format(u"%d", AIndice));
     TXMLUtils::AffecterAttribut(LService, u"isDefault", AParDefaut ? u"true" : u"false");
     ++AIndice;
     AParDefaut = false;

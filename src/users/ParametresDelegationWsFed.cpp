@@ -19,10 +19,9 @@ bool ValeursIncluses(const std::vector<String>& A, const std::vector<String>& B)
 void AjouterPointAcces(const TNoeudXml& ARole, const String& AUrl) {
   TNoeudXml LPoint = TXMLUtils::AjouterNoeudFilsNS(ARole, CNamespaceWsFed, u"fed:PassiveRequestorEndpoint");
   TNoeudXml LReference =
-      TXMLUtils::AjouterNoeudFilsNS(LPoint, CNamespaceWsAddressing, Format(u"%0:s:EndpointReference", {u"a"}));
-  TXMLUtils::AffecterAttribut(LReference, Format(u"xmlns:%0:s", {u"a"}), CNamespaceWsAddressing);
-  TNoeudXml LAdresse =
-      TXMLUtils::AjouterNoeudFilsNS(LReference, CNamespaceWsAddressing, Format(u"%0:s:Address", {u"a"}));
+      TXMLUtils::AjouterNoeudFilsNS(LPoint, CNamespaceWsAddressing, Format(u"%0:s:EndpointReference", u"a"));
+  TXMLUtils::AffecterAttribut(LReference, Format(u"xmlns:%0:s", u"a"), CNamespaceWsAddressing);
+  TNoeudXml LAdresse = TXMLUtils::AjouterNoeudFilsNS(LReference, CNamespaceWsAddressing, Format(u"%0:s:Address", u"a"));
   TXMLUtils::AffecterTexte(LAdresse, AUrl);
 }
 
@@ -118,9 +117,9 @@ void TParametresDelegationWsFed::Deserialiser(IFormatter* AFormateur, TypeClasse
 void TParametresDelegationWsFed::AlimenterMetadata(const TNoeudXml& ANoeudPere, ICertificat* ACertificat) {
   TNoeudXml LRole = TXMLUtils::AjouterNoeudFilsNS(ANoeudPere, CNamespaceMetadataSaml, u"RoleDescriptor");
   TXMLUtils::AffecterAttributNS(LRole, CNamespaceXsi, u"xsi:type", u"fed:ApplicationServiceType");
-  TXMLUtils::AffecterAttribut(LRole, Format(u"xmlns:%0:s", {u"fed"}), CNamespaceWsFed);
+  TXMLUtils::AffecterAttribut(LRole, Format(u"xmlns:%0:s", u"fed"), CNamespaceWsFed);
   TXMLUtils::AffecterAttribut(LRole, u"protocolSupportEnumeration", CNamespaceWsFed);
-  TXMLUtils::AffecterAttribut(LRole, Format(u"xmlns:%0:s", {u"xsi"}), CNamespaceXsi);
+  TXMLUtils::AffecterAttribut(LRole, Format(u"xmlns:%0:s", u"xsi"), CNamespaceXsi);
   // The schemas order a role's children: key descriptor, claim types requested, end points.
   if (ACertificat) AjouterDescripteurCle(LRole, ACertificat);
   AjouterTypesClaimsDemandes(LRole);
@@ -128,15 +127,14 @@ void TParametresDelegationWsFed::AlimenterMetadata(const TNoeudXml& ANoeudPere, 
 }
 
 void TParametresDelegationWsFed::AjouterTypesClaimsDemandes(const TNoeudXml& ARole) {
-  TNoeudXml LTypes =
-      TXMLUtils::AjouterNoeudFilsNS(ARole, CNamespaceWsFed, Format(u"%0:s:ClaimTypesRequested", {u"fed"}));
+  TNoeudXml LTypes = TXMLUtils::AjouterNoeudFilsNS(ARole, CNamespaceWsFed, Format(u"%0:s:ClaimTypesRequested", u"fed"));
   for (const String& LUri : FParamAuthWsFed.NamespacesAttributs) {
     if (LUri.empty()) continue;
     TNoeudXml LType =
-        TXMLUtils::AjouterNoeudFilsNS(LTypes, CNamespaceWsFedAuthorisation, Format(u"%0:s:ClaimType", {u"auth"}));
+        TXMLUtils::AjouterNoeudFilsNS(LTypes, CNamespaceWsFedAuthorisation, Format(u"%0:s:ClaimType", u"auth"));
     TXMLUtils::AffecterAttribut(LType, u"Uri", LUri);
     TXMLUtils::AffecterAttribut(LType, u"Optional", u"true");
-    TXMLUtils::AffecterAttributNS(LType, CNamespaceWsFedAuthorisation, Format(u"xmlns:%0:s", {u"auth"}),
+    TXMLUtils::AffecterAttributNS(LType, CNamespaceWsFedAuthorisation, Format(u"xmlns:%0:s", u"auth"),
                                   CNamespaceWsFedAuthorisation);
   }
 }

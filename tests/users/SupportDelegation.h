@@ -21,9 +21,9 @@ namespace support_delegation {
 class TAdaptateurEspaces : public TImplemente<TObjetInterfacable, IGenreEspaceAdaptateur> {
  public:
   TAdaptateurEspaces() : TImplemente(true) {}
-  String GetNomEspace(TypeOrdinalEspace AOrdinal) override { return Format(u"E%d", {static_cast<int>(AOrdinal)}); }
+  String GetNomEspace(TypeOrdinalEspace AOrdinal) override { return Format(u"E%d", static_cast<int>(AOrdinal)); }
   TypeOrdinalEspace GetOrdinalEspace(const String& ANom) override {
-    if (ANom.size() < 2 || ANom[0] != u'E') throw EConvertError(u"Espace inconnu %s", {ANom});
+    if (ANom.size() < 2 || ANom[0] != u'E') throw EConvertError(u"Espace inconnu %s", ANom);
     return static_cast<TypeOrdinalEspace>(std::stoi(ChaineVersUtf8(ANom.substr(1))));
   }
 };
