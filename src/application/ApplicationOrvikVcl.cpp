@@ -39,9 +39,9 @@ String FormatDateCourtNormalise(StringView AFormat, char16_t ASeparateur) {
   const size_t d = LMaj.find(u'D'), m = LMaj.find(u'M'), y = LMaj.find(u'Y');
   const String s(1, ASeparateur);
   auto Avant = [](size_t a, size_t b) { return a != String::npos && b != String::npos && a < b; };
-  if (Avant(y, m) && Avant(m, d)) return Format(u"yyyy%smm%sdd", {s, s});
-  if (Avant(d, m) && Avant(m, y)) return Format(u"dd%smm%syyyy", {s, s});
-  return Format(u"mm%sdd%syyyy", {s, s});
+  if (Avant(y, m) && Avant(m, d)) return Format(u"yyyy%smm%sdd", s, s);
+  if (Avant(d, m) && Avant(m, y)) return Format(u"dd%smm%syyyy", s, s);
+  return Format(u"mm%sdd%syyyy", s, s);
 }
 
 void TApplicationOrvikVcl::AppliquerFormatsDate() {

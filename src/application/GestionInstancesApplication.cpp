@@ -37,7 +37,7 @@ TGestionInstancesApplication::TGestionInstancesApplication(IInformationApplicati
       AInformationApplication->GetNomApplication() +
       TypeVersion::Create(AInformationApplication->GetVersion(), ANombreNumerosVersion).EnChaine(u".") +
       CodePaysDistribution(AInformationApplication->GetPaysDistribution());
-  FNomInstance = Format(u"%s\\%s%s", {AGlobal ? u"Global" : u"Local", LBase, ASuffixe});
+  FNomInstance = Format(u"%s\\%s%s", AGlobal ? u"Global" : u"Local", LBase, ASuffixe);
   FMessage = EnregistrerMessage(FNomInstance);
 }
 
@@ -47,7 +47,7 @@ String TGestionInstancesApplication::FichierEmplacement(int32_t ANumero) const {
   String LNom = FNomInstance;
   for (char16_t& c : LNom)
     if (c == u'\\' || c == u'/') c = u'_';
-  if (ANumero >= 2) LNom += Format(u"%d", {ANumero});
+  if (ANumero >= 2) LNom += Format(u"%d", ANumero);
   return DossierEmplacements(FGlobal) + LNom + u".instance";
 }
 

@@ -111,7 +111,7 @@ struct TRecepteur {
     if (getsockopt(AClient, SOL_SOCKET, SO_PEERCRED, &LPair, &LTaille) != 0 || LPair.uid != getuid()) {
       TracerJournalSysteme(CNiveauAvertissement,
                            Format(u"Message inter-processus refusé : le processus %d n'est pas du même compte",
-                                  {static_cast<int>(LPair.pid)}));
+                                  static_cast<int>(LPair.pid)));
       return;
     }
     timeval LDelai{1, 0};
@@ -137,8 +137,8 @@ struct TRecepteur {
         return;
       LTraitement = i->second;
     }
-    TracerJournalSysteme(CNiveauNotice, Format(u"Message inter-processus « %s » reçu du processus %d",
-                                               {LNom, static_cast<int>(LPair.pid)}));
+    TracerJournalSysteme(CNiveauNotice, Format(u"Message inter-processus « %s » reçu du processus %d", LNom,
+                                               static_cast<int>(LPair.pid)));
     try {
       TBoucleApplication::Poster([LTraitement, p1, p2] { LTraitement(p1, p2); });
     } catch (const Exception&) {
@@ -179,7 +179,7 @@ uint32_t EnregistrerMessage(StringView ANom) {
 
 uint32_t EnregistrerMessageInterProcessus(StringView AChemin, TypeOperationInterProcessus AOperation) {
   static constexpr const char16_t* CNoms[] = {u"OIP_ArretDemande"};
-  return EnregistrerMessage(Format(u"%s#%s", {MinusculesLocale(AChemin), CNoms[static_cast<size_t>(AOperation)]}));
+  return EnregistrerMessage(Format(u"%s#%s", MinusculesLocale(AChemin), CNoms[static_cast<size_t>(AOperation)]));
 }
 
 int32_t DiffuserMessageInterProcessus(uint32_t AMessage, bool ASessionCourante) {
@@ -245,7 +245,7 @@ void TRecepteurMessagesInterProcessus::Demarrer() {
   auto r = std::make_unique<TRecepteur>();
   r->Chemin = CheminSocket(getpid());
   sockaddr_un a;
-  if (!AdresseSocket(r->Chemin, a)) throw EOSError(u"Chemin de socket trop long : %s", {Utf8VersChaine(r->Chemin)});
+  if (!AdresseSocket(r->Chemin, a)) throw EOSError(u"Chemin de socket trop long : %s", Utf8VersChaine(r->Chemin));
   r->Socket = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (r->Socket < 0) throw CreerExceptionDerniereErreurWindowsRes(SErreurInterneWindows, u"socket");
   unlink(r->Chemin.c_str());

@@ -52,11 +52,11 @@ struct TSurveillance {
       if (i.ssi_uid != getuid() && i.ssi_uid != 0) {
         TracerJournalSysteme(CNiveauAvertissement,
                              Format(u"Demande d'arrêt (signal %d) du processus %d d'un autre compte ignorée",
-                                    {static_cast<int>(i.ssi_signo), static_cast<int>(i.ssi_pid)}));
+                                    static_cast<int>(i.ssi_signo), static_cast<int>(i.ssi_pid)));
         continue;
       }
       TracerJournalSysteme(CNiveauNotice, Format(u"Demande d'arrêt (signal %d) du processus %d",
-                                                 {static_cast<int>(i.ssi_signo), static_cast<int>(i.ssi_pid)}));
+                                                 static_cast<int>(i.ssi_signo), static_cast<int>(i.ssi_pid)));
       if (Action)
         Action();
       else

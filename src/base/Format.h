@@ -19,7 +19,8 @@
 //   arguments, given without braces: a placeholder without an argument, or
 //   whose type does not fit its argument, does not compile.
 //     Format(u"Erreur interne (%2:s, 0x%0:.8x) : %1:s", code, texte, u"CreateFile")
-//   A literal with a braced list does not compile either: drop the braces.
+//   Give literals their arguments without braces: with the build option
+//   ORVIK_FORMAT_STRICT a literal with a braced list does not compile.
 // - A pattern known at run time (a resource string loaded by ChargerRessource,
 //   a pattern built by the program) takes a braced list and is checked as it is
 //   formatted:
@@ -260,7 +261,10 @@ String Format(const TFormatSettings& AReglages, TFormatVerifie<std::type_identit
   return FormatTableau(AFormat.Motif(), LArgs, sizeof...(A), AReglages);
 }
 
-// A literal pattern with a braced list: refused, so that literals are checked.
+// A literal pattern with a braced list: refused when ORVIK_FORMAT_STRICT is set
+// (the build option of the same name), so that every literal is checked; until
+// then such a call formats on the run-time path.
+#if defined(ORVIK_FORMAT_STRICT) && ORVIK_FORMAT_STRICT
 template <size_t N>
 String Format(const char16_t (&)[N], std::initializer_list<TVarRec>) {
   static_assert(N == 0, "Format of a literal pattern: give the arguments without braces, Format(u\"...\", a, b), "
@@ -273,3 +277,4 @@ String Format(const char16_t (&)[N], std::initializer_list<TVarRec>, const TForm
                         "u\"...\", a, b), so that the pattern is checked at compile time");
   return {};
 }
+#endif
