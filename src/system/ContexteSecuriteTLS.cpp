@@ -16,8 +16,6 @@
 
 namespace {
 
-enum : uint8_t { etNouveau, etNegociation, etEtabli, etFermeture, etFerme, etAbandonne };
-
 // Largest plaintext of one TLS record.
 constexpr size_t CTailleMaxMessageTLS = 16384;
 // A record announcing more than this is not waited for: OpenSSL refuses it.
@@ -579,7 +577,7 @@ void TesterCertificatServeur(ICertificat* ACertificat) {
     throw Exception(ChargerRessource(SCertificatHorsValidite),
                     {DateCourteLocale(ACertificat->DebutValidite()), DateCourteLocale(ACertificat->FinValidite())});
 
-  // The chain: trusted roots of the system, intermediates of the "CA" stores
+  // The chain: the operating system's trusted roots, intermediates of the "CA" stores
   // and those that came with the certificate.
   PContexteCertificat LContexte = ACertificat->Contexte(false);
   TRef<IMagasinCertificats> LRacines = OuvrirSiPossible(u"ROOT", true);

@@ -4,7 +4,7 @@
 // the peer (TraiterDonneesRecues) and sends the bytes it produces
 // (RecupererDonneesAEnvoyer). Underneath, an OpenSSL session reads from one
 // memory BIO and writes into another. Received bytes wait in the context until
-// whole TLS records are there. The client verifies its peer: the system's trust
+// whole TLS records are there. The client verifies its peer: the operating system's trust
 // store (ROOT), the server's name (SSL_set1_host, or its IP address) and SNI;
 // TLS 1.0 and 1.1 only when the caller asks for old protocols. Without a server
 // name the client refuses to negotiate, unless the caller asks for the check of
@@ -55,7 +55,7 @@ inline constexpr TChaineRessource SVerificationChaineSeule{
     u"Connexion TLS sans nom de serveur : seule la chaîne du certificat du serveur est vérifiée, à la demande de "
     u"l'appelant."};
 
-// Request flags (kept as the system passes them) and protocol masks.
+// Request flags (kept as our callers pass them) and protocol masks.
 inline constexpr uint32_t CFlagsClientTLS = 0x801C;
 inline constexpr uint32_t CFlagsServeurTLS = 0x1001C;
 inline constexpr uint32_t CFlagIdentificationFournieSeule = 0x80;
@@ -79,6 +79,9 @@ struct IInfoIdentificationTLS : IInterface {
   virtual TRef<IInfoIdentificationTLS> IdentificationAvecCertificatClient(ssl_st* AContexte) = 0;
   virtual bool EstClient() = 0;
 };
+
+// The states of a TLS context, as GetEtat gives them.
+enum : uint8_t { etNouveau, etNegociation, etEtabli, etFermeture, etFerme, etAbandonne };
 
 struct IContexteSecuriteTLS : IInterface {
   ORVIK_INTERFACE(IContexteSecuriteTLS, IInterface, "{72A36F29-B556-4376-A3E3-9ABFB50C8C1F}")

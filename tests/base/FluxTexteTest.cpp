@@ -28,6 +28,8 @@ struct TCasLecture {
   const char16_t* Texte;
   int32_t Resultat;
 };
+// Failures name the row.
+void PrintTo(const TCasLecture& c, std::ostream* os) { *os << c.Nom; }
 
 const TCasLecture CCasLecture[] = {
     {"Vide", "", &TEncoding::UTF8, u"", 0},

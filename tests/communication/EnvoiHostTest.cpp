@@ -329,6 +329,8 @@ struct TLigneCompatibilite {
   TypeCompatibiliteApplications Attendu;
   int32_t Raison;  // -1: left as the caller set it
 };
+// Failures name the row.
+void PrintTo(const TLigneCompatibilite& c, std::ostream* os) { *os << c.Nom; }
 
 const TLigneCompatibilite CTable[] = {
     {"ToleranceSuperieure",

@@ -49,6 +49,8 @@ struct TCasCle {
   size_t LongueurCle;
   const char* Algorithme;
 };
+// Failures name the row.
+void PrintTo(const TCasCle& c, std::ostream* os) { *os << c.Nom; }
 const TCasCle CCasCles[] = {
     {"Aes128", 16, "aes-128-cbc"}, {"Aes192", 24, "aes-192-cbc"}, {"Aes256", 32, "aes-256-cbc"}};
 

@@ -18,6 +18,8 @@ struct CasOctets {
   std::function<void(TBinaryFormatter*)> Ecrire;
   TBytes Attendu;
 };
+// Failures name the row.
+void PrintTo(const CasOctets& c, std::ostream* os) { *os << c.Nom; }
 
 class OctetsDuFil : public testing::TestWithParam<CasOctets> {};
 
@@ -85,6 +87,8 @@ struct CasRefus {
   TBytes Octets;
   std::function<void(TBinaryFormatter*)> Lire;
 };
+// Failures name the row.
+void PrintTo(const CasRefus& c, std::ostream* os) { *os << c.Nom; }
 
 class RefusDeLecture : public testing::TestWithParam<CasRefus> {};
 

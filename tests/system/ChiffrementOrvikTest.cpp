@@ -41,6 +41,8 @@ struct TLigneTaille {
   size_t OctetsChiffres;
   size_t ChiffresHexa;
 };
+// Failures name the row.
+void PrintTo(const TLigneTaille& c, std::ostream* os) { *os << c.Nom; }
 const TLigneTaille CTailles[] = {
     {"Vide", 0, 20, 48},           {"UnOctet", 1, 20, 48},        {"QuinzeOctets", 15, 20, 48},
     {"SeizeOctets", 16, 36, 80},   {"TrenteEtUn", 31, 36, 80},    {"TrenteDeux", 32, 52, 112},

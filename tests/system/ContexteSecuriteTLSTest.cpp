@@ -79,8 +79,8 @@ TEST_F(TLS, EchangeEnMemoireAvecSesDeuxSaluts) {
   EXPECT_NO_THROW(TesterEchangeTLS(u"localhost", Serveur().Get()));
   EXPECT_NO_THROW(TesterEchangeTLS(u"127.0.0.1", Serveur().Get()));
   TPaire p = PaireEtablie(Serveur().Get());
-  EXPECT_EQ(p.Client->GetEtat(), 2);
-  EXPECT_EQ(p.Serveur->GetEtat(), 2);
+  EXPECT_EQ(p.Client->GetEtat(), etEtabli);
+  EXPECT_EQ(p.Serveur->GetEtat(), etEtabli);
   bool LObsolete = true;
   const String d = p.Client->DecrireConnexion(LObsolete);
   EXPECT_TRUE(d.starts_with(u"TLS 1.3, TLS_")) << ChaineVersUtf8(d);
@@ -126,7 +126,7 @@ TEST_F(TLS, WithoutAServerNameOnlyAnExplicitChainOnlyCheckNegotiates) {
   p.Client->Demarrer();
   p.Serveur->Demarrer();
   EchangerDonneesTLS(p.Client.Get(), p.Serveur.Get());
-  EXPECT_EQ(p.Client->GetEtat(), 2);
+  EXPECT_EQ(p.Client->GetEtat(), etEtabli);
   char LEntree[4096];
   const ssize_t n = recv(LSocket, LEntree, sizeof LEntree, MSG_DONTWAIT);
   close(LSocket);
@@ -176,7 +176,7 @@ TEST_F(TLS, TestDuCertificatServeur) {
       EXPECT_EQ(e.Message(), c.Attendu) << c.Nom;
     }
   }
-  // An authority the system does not trust.
+  // An authority the trust store does not hold.
   setenv("SSL_CERT_FILE", FichierPki("signature.pem").c_str(), 1);
   try {
     TesterCertificatServeur(AvecCle("autrenom.p12").Get());
@@ -236,9 +236,9 @@ TEST_F(TLS, DecoupageEnMessagesEtEtats) {
 
   // The peer closes: state 4, then encrypting is refused with that state.
   p.Serveur->Fermer();
-  EXPECT_EQ(p.Serveur->GetEtat(), 3);
+  EXPECT_EQ(p.Serveur->GetEtat(), etFermeture);
   EchangerDonneesTLS(p.Serveur.Get(), p.Client.Get());
-  EXPECT_EQ(p.Client->GetEtat(), 4);
+  EXPECT_EQ(p.Client->GetEtat(), etFerme);
   try {
     p.Client->Chiffrer(Octets("x"));
     FAIL();
@@ -247,12 +247,12 @@ TEST_F(TLS, DecoupageEnMessagesEtEtats) {
               u"L'échange ne peut pas être sécurisé avec TLS car le contexte de sécurité SChannel n'est pas dans "
               u"l'état attendu (4).");
   }
-  EXPECT_EQ(p.Client->GetEtat(), 5);
+  EXPECT_EQ(p.Client->GetEtat(), etAbandonne);
 
   TRef<IContexteSecuriteTLS> LNeuf =
       CreerContexteSecuriteTLS(CreerInfoIdentificationTLSClient(u"localhost", false, nullptr, CFlagsClientTLS).Get());
   EXPECT_NO_THROW(LNeuf->Fermer());
-  EXPECT_EQ(LNeuf->GetEtat(), 0);
+  EXPECT_EQ(LNeuf->GetEtat(), etNouveau);
   LNeuf->Demarrer();
   try {
     LNeuf->Fermer();
@@ -260,7 +260,7 @@ TEST_F(TLS, DecoupageEnMessagesEtEtats) {
   } catch (const Exception& e) {
     EXPECT_TRUE(e.Message().ends_with(u"l'état attendu (1).")) << Message(e);
   }
-  EXPECT_EQ(LNeuf->GetEtat(), 5);
+  EXPECT_EQ(LNeuf->GetEtat(), etAbandonne);
 }
 
 TEST_F(TLS, LeServeurNeDemandePasDeCertificatClient) {
@@ -308,7 +308,7 @@ class TConnexion {
   }
   void Negocier(IContexteSecuriteTLS* c) {
     Envoyer(c);
-    while (c->GetEtat() == 1) {
+    while (c->GetEtat() == etNegociation) {
       if (!Recevoir(c)) return;
       Envoyer(c);
     }
@@ -390,7 +390,7 @@ void EchangeAvecSServer(const std::string& AOptions, const char* AVersion) {
       CreerContexteSecuriteTLS(CreerInfoIdentificationTLSClient(u"localhost", false, nullptr, CFlagsClientTLS).Get());
   c->Demarrer();
   LConnexion.Negocier(c.Get());
-  ASSERT_EQ(c->GetEtat(), 2);
+  ASSERT_EQ(c->GetEtat(), etEtabli);
   bool LObsolete = true;
   EXPECT_TRUE(c->DecrireConnexion(LObsolete).starts_with(Utf8VersChaine(AVersion)));
   EXPECT_FALSE(LObsolete);
@@ -400,9 +400,9 @@ void EchangeAvecSServer(const std::string& AOptions, const char* AVersion) {
   // Our close_notify; the tool answers with its own and the context is closed.
   c->Fermer();
   LConnexion.Envoyer(c.Get());
-  while (c->GetEtat() == 3 && LConnexion.Recevoir(c.Get())) {
+  while (c->GetEtat() == etFermeture && LConnexion.Recevoir(c.Get())) {
   }
-  EXPECT_EQ(c->GetEtat(), 4);
+  EXPECT_EQ(c->GetEtat(), etFerme);
   const std::string LJournal = LServeur.Terminer();
   EXPECT_NE(LJournal.find("CONNECTION CLOSED"), std::string::npos) << LJournal;
 }
@@ -420,7 +420,7 @@ TEST_F(TLS, CertificatClientExigeEtTrouveDansLeMagasinPersonnel) {
         CreerContexteSecuriteTLS(CreerInfoIdentificationTLSClient(u"localhost", false, nullptr, CFlagsClientTLS).Get());
     c->Demarrer();
     LConnexion.Negocier(c.Get());
-    ASSERT_EQ(c->GetEtat(), 2);
+    ASSERT_EQ(c->GetEtat(), etEtabli);
     c->Chiffrer(Octets("abc\n"));
     LConnexion.Envoyer(c.Get());
     EXPECT_EQ(LConnexion.LireJusqua(c.Get(), "\n"), "cba\n");
@@ -438,7 +438,7 @@ TEST_F(TLS, CertificatClientDemandeSansCertificatDisponible) {
       CreerContexteSecuriteTLS(CreerInfoIdentificationTLSClient(u"localhost", false, nullptr, CFlagsClientTLS).Get());
   c->Demarrer();
   LConnexion.Negocier(c.Get());
-  ASSERT_EQ(c->GetEtat(), 2);
+  ASSERT_EQ(c->GetEtat(), etEtabli);
   c->Chiffrer(Octets("xyz\n"));
   LConnexion.Envoyer(c.Get());
   EXPECT_EQ(LConnexion.LireJusqua(c.Get(), "\n"), "zyx\n");
@@ -471,7 +471,7 @@ void ServeurContreSClient(ICertificat* ACertificat, const char* AVersion) {
       CreerContexteSecuriteTLS(CreerInfoIdentificationTLSServeur(ACertificat, false, CFlagsServeurTLS).Get());
   s->Demarrer();
   LConnexion.Negocier(s.Get());
-  EXPECT_EQ(s->GetEtat(), 2);
+  EXPECT_EQ(s->GetEtat(), etEtabli);
   EXPECT_EQ(LConnexion.LireJusqua(s.Get(), "\n"), "Bonjour serveur\n");
   s->Chiffrer(Octets("Bonjour client\n"));
   s->Fermer();

@@ -30,6 +30,8 @@ struct TVecteur {
   std::string Message;
   const char* Attendu;
 };
+// Failures name the row.
+void PrintTo(const TVecteur& c, std::ostream* os) { *os << c.Nom; }
 
 // RFC 1321 (MD5) and FIPS 180-2 (SHA) test vectors.
 const TVecteur CVecteurs[] = {

@@ -105,6 +105,8 @@ struct TCasCanal {
   std::function<void(IInterface*)> Verifier;
   bool OctetsIdentiques = true;
 };
+// Failures name the row.
+void PrintTo(const TCasCanal& c, std::ostream* os) { *os << c.Nom; }
 
 std::vector<TCasCanal> CasCanal() {
   return {
