@@ -5,6 +5,6 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-Wno-maybe-uninitialized -Wno-stringop-overflow -Wno-array-bounds -Wno-restrict)
 endif()
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  # Overloads of a base's virtual function are deliberate in the system's classes.
+  # Overloads of a base's virtual function are deliberate in our classes.
   add_compile_options(-Wno-overloaded-virtual)
 endif()

@@ -9,7 +9,7 @@
 class TPointDAttacheServeurSocket : public TImplemente<TObjetInterfacable, IPointDAttacheCanauxCommunication> {
  public:
   // Listens at once on AAdresse (IPv4 loopback only, else EArgumentException) and
-  // APort (0: a port chosen by the system, see Port). Raises EOSError on failure.
+  // APort (0: a port chosen by the kernel, see Port). Raises EOSError on failure.
   TPointDAttacheServeurSocket(bool AAutoLiberation, const String& AAdresse, uint16_t APort);
 
   uint16_t Port() const { return FPortEcoute; }

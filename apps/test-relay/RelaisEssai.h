@@ -64,7 +64,7 @@ class TRelaisEssai {
   TRelaisEssai(const TRelaisEssai&) = delete;
   TRelaisEssai& operator=(const TRelaisEssai&) = delete;
 
-  // Listens on AAdresse:APort (loopback only; 0: a port chosen by the system); the port taken.
+  // Listens on AAdresse:APort (loopback only; 0: a port chosen by the kernel); the port taken.
   uint16_t EcouterTcp(const String& AAdresse, uint16_t APort);
   void EcouterTube(const String& ANom);
   // Stops every end point and lets the interlocutors go.

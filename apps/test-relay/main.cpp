@@ -6,7 +6,7 @@
 // Its users log in with the login exchange (AuthentificationRelais.h): the
 // documented test user "essai" / "Relais-Essai-1", or those of FILE.
 //
-// PORT 0 lets the system choose; the line "tcp 127.0.0.1:PORT" gives the port
+// PORT 0 lets the kernel choose; the line "tcp 127.0.0.1:PORT" gives the port
 // taken, "pipe NAME" the pipe, and "pret" ends the announcement.
 #include <signal.h>
 

@@ -1,4 +1,4 @@
-// Random values from the system's random source (getrandom), never from a
+// Random values from the kernel's random source (getrandom), never from a
 // clock-seeded generator: passwords, identifiers, GUIDs.
 #pragma once
 

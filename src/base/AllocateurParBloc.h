@@ -4,7 +4,7 @@
 // Memory comes in blocks, each half as large again as the previous one plus
 // one element; elements are carved out one after another and freed ones are
 // recycled last in, first out through a free list kept in their first 8 bytes.
-// Nothing goes back to the system before Clear or destruction. One thread.
+// Nothing goes back to the heap before Clear or destruction. One thread.
 //
 //   TAllocateurParBloc LAlloc(12, 3);      // elements of 16 bytes, blocks of 3, 5, 8, 13 ...
 //   void* p = LAlloc.Allouer();

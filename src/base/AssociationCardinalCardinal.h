@@ -20,7 +20,7 @@ class TAssociationCardinalCardinal_BASE : public TObjetInterfacable {
  public:
   TAssociationCardinalCardinal_BASE(bool AAutoLiberation, uint32_t ADefaut, bool AClesUniques, bool AValeursPossedees,
                                     bool AIndexValeur);
-  // The constructors the system names (self-freeing objects).
+  // Our constructors (self-freeing objects).
   static TAssociationCardinalCardinal_BASE* Create(uint32_t ADefaut, bool AClesUniques, bool AValeursPossedees,
                                                    bool AIndexValeur);
   static TAssociationCardinalCardinal_BASE* CreateAvecDefaut(uint32_t ADefaut, bool AIndexValeur);

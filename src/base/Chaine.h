@@ -1,7 +1,7 @@
-// The system's text type and its conversions at the edges.
+// Our text type and its conversions at the edges.
 //
 // Text is UTF-16 (`String`, a std::u16string), so lengths, positions and single
-// characters mean what the system means by them. UTF-8 appears only where text
+// characters mean what our code means by them. UTF-8 appears only where text
 // leaves the process: file names, libraries (libxml2, OpenSSL, libcurl), sockets.
 #pragma once
 

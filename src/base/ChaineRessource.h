@@ -1,4 +1,4 @@
-// Resource strings: the system's French texts, translated when loaded.
+// Resource strings: our French texts, translated when loaded.
 //
 //   inline constexpr TChaineRessource SErreurInterne{u"Erreur interne (%2:s, 0x%0:.8x) : %1:s"};
 //   throw Exception(ChargerRessource(SErreurInterne) ...);

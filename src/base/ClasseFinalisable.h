@@ -25,7 +25,7 @@
 enum class TypeGenreClasseFinalisable { cfFinalisationPrecoce, cfFinalisationTardive, cfFinalisationThread };
 using enum TypeGenreClasseFinalisable;
 
-// A holder, seen through its Finaliser (the system's class reference).
+// A holder, seen through its Finaliser (our class reference).
 using TypeClasseFinalisable = void (*)();
 using TypeClassesFinalisables = std::vector<TypeClasseFinalisable>;
 

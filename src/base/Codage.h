@@ -1,5 +1,5 @@
 // Random strings drawn from classes of password characters, and the check of
-// a text against password rules. Randomness comes from the system's random
+// a text against password rules. Randomness comes from the kernel's random
 // source (Aleatoire.h).
 #pragma once
 
@@ -40,7 +40,7 @@ class TCustomCodage : public TClasseNonInstanciable {
   static String GetRandomString(int32_t ANombreCaracteres, bool ASansRepetition, TypesPwdChar APossibles,
                                 TypesPwdChar AObligatoires);
   // True when no error output is set. AOccurencesMin: a class whose count is
-  // greater than its entry (when not -1) is reported missing, as the system does.
+  // greater than its entry (when not -1) is reported missing.
   static bool VerifierString(StringView AString, int32_t ANbCaracteresMin, bool ASansRepetition,
                              TypesPwdChar AObligatoires, const TStringDynArray& AChainesInterdites,
                              const TypeOccurences& AOccurencesMin, TypesPwdChar& AErrTypesManquants,

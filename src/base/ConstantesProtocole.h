@@ -1,4 +1,4 @@
-// Protocol constants that the system leaves to its implementer.
+// Protocol constants of our own choosing.
 //
 // Every value here is part of what our console, our relay test peer and the
 // update service must agree on: the stream framing marker and length multiplier,

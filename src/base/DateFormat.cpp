@@ -16,7 +16,7 @@ TypeOrdreDate OrdreFormatCourt() {
   for (auto& c : LFormat)
     if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
   const size_t d = LFormat.find(u'd'), m = LFormat.find(u'm'), y = LFormat.find(u'y');
-  // npos sorts last, as the system's 0 ("absent") never does: treat a missing
+  // npos sorts last, as our 0 ("absent") never does: treat a missing
   // field as making the order "other".
   if (d == String::npos || m == String::npos || y == String::npos) return TypeOrdreDate::odMoisJourAnnee;
   if (y < m && m < d) return TypeOrdreDate::odAnneeMoisJour;
@@ -70,7 +70,7 @@ struct TypeDateCivile {
 TypeDateCivile DateCivile(TDateTime ADate) {
   int64_t jours = 0;
   if (std::isfinite(ADate) && std::fabs(ADate) < 1e8) {
-    // The date part: the whole days, truncated towards zero like the system.
+    // The date part: the whole days, truncated towards zero.
     jours = static_cast<int64_t>(std::trunc(ADate));
   }
   // Days since 1970-01-01, then Howard Hinnant's civil-from-days.

@@ -34,6 +34,6 @@ String HeureMinuteEnChaine(TDateTime ADate);
 // The date as text, with the options' weekday, year and time.
 String DateEnChaineSelonOptions(TDateTime ADate, TypeDateTimeFormat AOptions);
 
-// The date part of a date-time through a date format of the system's notation:
+// The date part of a date-time through a date format of our notation:
 // d dd ddd dddd, m mm (M MM), yy yyyy, "/" the date separator, quoted literals.
 String FormaterDate(StringView AFormat, TDateTime ADate);

@@ -1,4 +1,4 @@
-// The exception hierarchy of the system.
+// Our exception hierarchy.
 //
 // `Exception` carries a message (UTF-16) and answers its class name, since
 // class names cross the wire with serialised exceptions. Every system exception
@@ -34,8 +34,9 @@ class Exception : public std::exception {
   // A literal pattern with a braced list: refused (drop the braces).
   template <size_t N>
   Exception(const char16_t (&)[N], std::initializer_list<TVarRec>) {
-    static_assert(N == 0, "Exception with a literal pattern: give the arguments without braces, "
-                          "EFoo(u\"...\", a, b), so that the pattern is checked at compile time");
+    static_assert(N == 0,
+                  "Exception with a literal pattern: give the arguments without braces, "
+                  "EFoo(u\"...\", a, b), so that the pattern is checked at compile time");
   }
 #endif
   ~Exception() override;
@@ -87,7 +88,7 @@ TypeRapportErreurDestructeur DefinirRapportErreurDestructeur(TypeRapportErreurDe
     String ClassName() const override { return u"" #Nom; } \
   };
 
-// The platform's general exceptions, as the system names them.
+// The platform's general exceptions, as we name them.
 ORVIK_EXCEPTION(EConvertError, Exception)       // conversion of a text or value
 ORVIK_EXCEPTION(ERangeError, Exception)         // index or value out of range
 ORVIK_EXCEPTION(EListError, Exception)          // list and dictionary misuse
@@ -105,7 +106,7 @@ ORVIK_EXCEPTION(ENotSupportedException, Exception)
 ORVIK_EXCEPTION(EInvalidOperation, Exception)
 ORVIK_EXCEPTION(EAbort, Exception)  // silent abort: shown to nobody
 
-// The platform's standard texts of the errors above, where the system relies on them.
+// The platform's standard texts of the errors above, where our code relies on them.
 inline constexpr char16_t SListIndexError[] = u"Index de liste hors limites (%d)";
 inline constexpr char16_t SGenericDuplicateItem[] = u"Les doublons ne sont pas autorisés";
 inline constexpr char16_t SGenericItemNotFound[] = u"Élément introuvable";

@@ -1,4 +1,4 @@
-// Byte streams: the platform's stream family as the system uses it.
+// Byte streams: the platform's stream family as we use it.
 //
 // `TStream` reads and writes bytes at a position; `Read`/`Write` move as many
 // bytes as they can and say how many, `ReadBuffer`/`WriteBuffer` raise the

@@ -89,7 +89,7 @@ String General(double AValeur, int APrecision, const TFormatSettings& AReglages)
   AjouterAscii(LTexte, tampon, std::strlen(tampon));
   size_t e = LTexte.find(u'E');
   if (e != String::npos) {
-    // C prints "1E+20"; the system prints "1E20" and "1E-5".
+    // C prints "1E+20"; we print "1E20" and "1E-5".
     size_t signe = e + 1;
     if (signe < LTexte.size() && LTexte[signe] == u'+') LTexte.erase(signe, 1);
     size_t chiffres = (signe < LTexte.size() && LTexte[signe] == u'-') ? signe + 1 : signe;

@@ -1,4 +1,4 @@
-// `Format`: the system's message formatting, placeholder for placeholder.
+// `Format`: our message formatting, placeholder for placeholder.
 //
 // A placeholder is  "%" [index ":"] ["-"] [width] ["." precision] type
 //   index      argument number (from 0); later placeholders without index go on from it
@@ -163,8 +163,7 @@ constexpr bool LireElement(StringView AFormat, size_t& APos, TElementFormat& AEl
     AElement.Gauche = true;
     ++i;
   }
-  if (AElement.DeuxPoints || AElement.Premier.Sorte == TSorteNombre::Absent)
-    AElement.Largeur = LireNombre(AFormat, i);
+  if (AElement.DeuxPoints || AElement.Premier.Sorte == TSorteNombre::Absent) AElement.Largeur = LireNombre(AFormat, i);
   if (i < n && AFormat[i] == u'.') {
     ++i;
     AElement.Precision = LireNombre(AFormat, i);
@@ -174,8 +173,16 @@ constexpr bool LireElement(StringView AFormat, size_t& APos, TElementFormat& AEl
   char16_t LType = AFormat[i++];
   if (LType >= u'A' && LType <= u'Z') LType = static_cast<char16_t>(LType + 32);
   switch (LType) {
-    case u'd': case u'u': case u'x': case u'p': case u's':
-    case u'f': case u'e': case u'g': case u'n': case u'm':
+    case u'd':
+    case u'u':
+    case u'x':
+    case u'p':
+    case u's':
+    case u'f':
+    case u'e':
+    case u'g':
+    case u'n':
+    case u'm':
       break;
     default:
       return true;
@@ -190,10 +197,16 @@ constexpr bool LireElement(StringView AFormat, size_t& APos, TElementFormat& AEl
 constexpr bool GenreConvient(char16_t AType, TypeVar AGenre) {
   const bool LEntier = AGenre == TypeVar::Integer || AGenre == TypeVar::Int64 || AGenre == TypeVar::UInt64;
   switch (AType) {
-    case u'd': case u'u': case u'x': return LEntier;
-    case u'p': return AGenre == TypeVar::Pointeur;
-    case u's': return AGenre == TypeVar::Texte || AGenre == TypeVar::Caractere;
-    default: return LEntier || AGenre == TypeVar::Extended;  // f e g n m
+    case u'd':
+    case u'u':
+    case u'x':
+      return LEntier;
+    case u'p':
+      return AGenre == TypeVar::Pointeur;
+    case u's':
+      return AGenre == TypeVar::Texte || AGenre == TypeVar::Caractere;
+    default:
+      return LEntier || AGenre == TypeVar::Extended;  // f e g n m
   }
 }
 
@@ -267,14 +280,16 @@ String Format(const TFormatSettings& AReglages, TFormatVerifie<std::type_identit
 #if defined(ORVIK_FORMAT_STRICT) && ORVIK_FORMAT_STRICT
 template <size_t N>
 String Format(const char16_t (&)[N], std::initializer_list<TVarRec>) {
-  static_assert(N == 0, "Format of a literal pattern: give the arguments without braces, Format(u\"...\", a, b), "
-                        "so that the pattern is checked at compile time");
+  static_assert(N == 0,
+                "Format of a literal pattern: give the arguments without braces, Format(u\"...\", a, b), "
+                "so that the pattern is checked at compile time");
   return {};
 }
 template <size_t N>
 String Format(const char16_t (&)[N], std::initializer_list<TVarRec>, const TFormatSettings&) {
-  static_assert(N == 0, "Format of a literal pattern: give the arguments without braces, Format(reglages, "
-                        "u\"...\", a, b), so that the pattern is checked at compile time");
+  static_assert(N == 0,
+                "Format of a literal pattern: give the arguments without braces, Format(reglages, "
+                "u\"...\", a, b), so that the pattern is checked at compile time");
   return {};
 }
 #endif

@@ -1,5 +1,5 @@
 // The locale settings that formatting and conversions read: one record per
-// process, French defaults (the system's own texts and examples are French).
+// process, French defaults (our own texts and examples are French).
 #pragma once
 
 #include <array>

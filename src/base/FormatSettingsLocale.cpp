@@ -17,7 +17,7 @@ String VersChaine(const icu::UnicodeString& ATexte) {
 
 bool EstLettre(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 
-// An ICU short-date pattern ("dd/MM/y", "M/d/yy", "dd.MM.yy") in the system's
+// An ICU short-date pattern ("dd/MM/y", "M/d/yy", "dd.MM.yy") in our
 // notation ("dd/MM/yyyy", "M/d/yyyy", "dd.MM.yyyy"), with its date separator.
 // Entry fields want four-digit years, so a one-letter year becomes "yyyy".
 void ConvertirFormatDate(const String& AModele, String& AFormat, char16_t& ASeparateur) {

@@ -1,6 +1,6 @@
 // TGUID: the 16-byte identifier of interfaces, services and tokens.
 //
-// Memory order is the system's: D1 (32 bits), D2 and D3 (16 bits) in the
+// Memory order: D1 (32 bits), D2 and D3 (16 bits) in the
 // machine's little-endian order, then the eight bytes of D4 as they stand. The
 // text form is "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in upper case.
 //
@@ -43,12 +43,12 @@ struct TGUID {
   static bool Essayer(StringView ATexte, TGUID& AGuid) { return Essayer(ATexte.data(), ATexte.size(), AGuid); }
   // Parses the text form; raises EConvertError on a fault.
   static TGUID Lire(StringView ATexte);
-  // A new random GUID (version 4) from the system's random source.
+  // A new random GUID (version 4) from the kernel's random source.
   static TGUID Nouveau();
 
   String ToString() const;
 };
-static_assert(sizeof(TGUID) == 16, "TGUID must keep the system's 16-byte layout");
+static_assert(sizeof(TGUID) == 16, "TGUID must keep its 16-byte layout");
 
 namespace guid_detail {
 constexpr int Hex(char16_t c) {

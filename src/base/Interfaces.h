@@ -8,7 +8,7 @@
 //     virtual int32_t Bar() = 0;
 //   };
 //
-// Non-virtual derivation keeps the system's pointer semantics: converting an
+// Non-virtual derivation keeps our pointer semantics: converting an
 // IFoo to its parent never changes the pointer, and two interfaces of one object
 // are two different pointers. `TRef<I>` counts a reference for as long as it
 // lives; `Supports` and `Comme` query another interface of the same object.
@@ -25,9 +25,9 @@ using HRESULT = int32_t;
 inline constexpr HRESULT S_OK = 0;
 inline constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002u);
 
-#define ORVIK_INTERFACE(Nom, Parent, Guid)                                   \
-  static constexpr TGUID IID = Guid##_guid;                                  \
-  static constexpr const char16_t* NomInterface = u"" #Nom;                  \
+#define ORVIK_INTERFACE(Nom, Parent, Guid)                  \
+  static constexpr TGUID IID = Guid##_guid;                 \
+  static constexpr const char16_t* NomInterface = u"" #Nom; \
   using TypeParent = Parent;
 
 struct IInterface {

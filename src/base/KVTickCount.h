@@ -1,4 +1,4 @@
-// The system's time base.
+// Our time base.
 //
 // Tick count: monotonic milliseconds (CLOCK_MONOTONIC), for delays, time-outs
 // and durations; it never goes backwards. UTC milliseconds: signed 64-bit since

@@ -2,7 +2,7 @@
 //
 // A pattern takes three numbered arguments, always in this order: 0 the error
 // code (printed "0x%0:.8x": eight upper-case digits of its unsigned 32 bits),
-// 1 the system's text for the code, 2 the name of the failed call. Here the code
+// 1 the operating system's text for the code, 2 the name of the failed call. Here the code
 // is errno (or a library's own code) and the text comes from the platform.
 //
 //   if (fd < 0) throw CreerExceptionDerniereErreurWindowsRes(SErreurInterneWindows, u"open");
@@ -15,7 +15,7 @@
 
 inline constexpr TChaineRessource SErreurInterneWindows{u"Erreur interne (%2:s, 0x%0:.8x) : %1:s"};
 
-// The system's text for a code: trailing blanks, control characters and full stops removed.
+// The operating system's text for a code: trailing blanks, control characters and full stops removed.
 String TexteErreurWindows(int32_t ACode);
 
 String FormaterErreurWindows(StringView AModele, int32_t ACode, StringView AFonction);

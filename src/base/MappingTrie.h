@@ -182,7 +182,7 @@ class TMappingTrie {
     return true;
   }
 
-  // The arrays and counts, as the system lays them out.
+  // The arrays and counts, as we lay them out.
   TTableauDyn<TAssoc> Assocs;
   TTableauDyn<int32_t> Trous;
   TTableauDyn<int32_t> IndexParCle;

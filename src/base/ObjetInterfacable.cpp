@@ -12,7 +12,7 @@ String NomDeClasse(const std::type_info& AType) {
   char* nom = abi::__cxa_demangle(AType.name(), nullptr, nullptr, &statut);
   std::string LNom = statut == 0 && nom ? nom : AType.name();
   std::free(nom);
-  // The system's class names are bare: drop namespaces, keep template arguments.
+  // Our class names are bare: drop namespaces, keep template arguments.
   size_t LFin = LNom.find('<');
   size_t LDebut = LNom.rfind("::", LFin == std::string::npos ? std::string::npos : LFin);
   if (LDebut != std::string::npos) LNom.erase(0, LDebut + 2);
@@ -93,7 +93,8 @@ void TObjetInterfacable::Free() {
   // Checked before any destructor runs, so a refused free leaves a whole object
   // that its owner can free once the references are gone.
   if (FCompteurReferences != 0)
-    throw Exception(u"Erreur interne : tentative de destruction d'un objet de classe %s référencé comme interface.", ClassName());
+    throw Exception(u"Erreur interne : tentative de destruction d'un objet de classe %s référencé comme interface.",
+                    ClassName());
   BeforeDestruction();
   delete this;
 }

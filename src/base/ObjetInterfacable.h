@@ -41,7 +41,7 @@
 
 #include "Interfaces.h"
 
-// Name of a class as the system prints it ("TFoo").
+// Name of a class as we print it ("TFoo").
 String NomDeClasse(const std::type_info& AType);
 
 struct IAvecConteneur : IInterface {

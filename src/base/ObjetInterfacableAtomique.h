@@ -1,7 +1,7 @@
 // TObjetInterfacableAtomique: the interfaced object whose count other threads
 // may change (the platform's atomic interfaced object).
 //
-// Most objects of the system live on one thread and count with plain integers
+// Most of our objects live on one thread and count with plain integers
 // (TObjetInterfacable). The few that other threads hold and release (a blocking
 // wait that a worker hands out as IReveilThread, the main thread's wait object)
 // derive from this class instead: the count is a std::atomic, the object always

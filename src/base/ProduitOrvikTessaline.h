@@ -1,7 +1,7 @@
 // The maker's products, as host descriptions, connected-user lists and data
 // folders name them, with their upper-case codes and display names.
 //
-// The list is ours to keep: the values the rest of the system relies on by
+// The list is ours to keep: the values the rest of our code relies on by
 // number are PKV_VELARIN (3, the relay this console serves), PKV_ZW (4, the
 // planning product) and PKV_OUTIL (8); the enumeration has 17 values, the first
 // the null product. Values 9 to 16 are reserved for products to come.

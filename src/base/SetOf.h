@@ -1,4 +1,4 @@
-// `TypeSetOf<E>`: the system's sets ("set of E") with the system's byte layout.
+// `TypeSetOf<E>`: our sets ("set of E") with their byte layout.
 //
 // Sets go on the wire and into stored data as raw bytes, so their layout is
 // fixed. For a member type ranging over [Min, Max]:
@@ -71,7 +71,7 @@ class TypeSetOf {
 
   static constexpr bool EstMembreValide(int AValeur) { return AValeur >= Min && AValeur <= Max; }
 
-  // Members out of range are ignored, as the system's bit operations never touch stray bits.
+  // Members out of range are ignored, as our bit operations never touch stray bits.
   constexpr void Include(E AMembre) {
     int v = static_cast<int>(AMembre);
     if (!EstMembreValide(v)) return;

@@ -1,5 +1,5 @@
 // TTableauDyn<T>: a counted array shared between copies until one of them
-// writes (the system's dynamic array).
+// writes (our dynamic array).
 //
 // Copying the array costs one increment; `Unique()` copies the elements when
 // another value still shares them. Every element up to the length exists

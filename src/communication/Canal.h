@@ -14,7 +14,7 @@
 using TypeCanal = uintptr_t;
 inline constexpr TypeCanal CCanalAucun = ~TypeCanal(0);
 
-// The system's text for a transport code (as the Windows-error pattern wants it).
+// Our text for a transport code (as the Windows-error pattern wants it).
 String TexteErreurCommunication(int32_t ACode);
 // A message pattern "… (0x%0:.8x) : %1:s" filled with a code and its text.
 String FormaterErreurCommunication(const TChaineRessource& AModele, int32_t ACode);

@@ -112,7 +112,7 @@ class TPointDAttacheClientTubeNomme : public TImplemente<TObjetInterfacable, IPo
 // The name as the descriptions write it: every backslash doubled.
 String DoublerBarresObliques(StringView ANom);
 // A channel names its descriptor in its low 32 bits and, in its high 32 bits, a
-// generation that no other channel of the process had before: the system hands
+// generation that no other channel of the process had before: the kernel hands
 // a closed descriptor's number out again at once, so a late request for a
 // closed channel must not reach the descriptor's next owner.
 TypeCanal NouveauCanal(int ADescripteur) noexcept;

@@ -67,8 +67,10 @@ bool TPointDAttacheClientSocket::DecrireCanal(TypeCanal ACanal, String& ADescrip
   } catch (const Exception&) {
     return false;
   }
-  ADescription = Format(u"{\"type\":\"tcp\",\"role\":\"client\",\"localaddress\":\"%0:s\",\"remoteaddress\":\"%1:s\",\"handle\":\"0x%2:"
-      u"x\"}", LTexteLocal, LTexteDistant, static_cast<unsigned long long>(ACanal));
+  ADescription = Format(
+      u"{\"type\":\"tcp\",\"role\":\"client\",\"localaddress\":\"%0:s\",\"remoteaddress\":\"%1:s\",\"handle\":\"0x%2:"
+      u"x\"}",
+      LTexteLocal, LTexteDistant, static_cast<unsigned long long>(ACanal));
   return true;
 }
 
@@ -139,7 +141,7 @@ bool LirePort(std::string_view ATexte, uint16_t& APort) {
   return true;
 }
 
-// IPv4 as the system reads it: 1 to 4 parts (decimal, 0x hex), optional ":port".
+// IPv4 as inet_aton reads it: 1 to 4 parts (decimal, 0x hex), optional ":port".
 bool LireIPv4(std::string ATexte, sockaddr_in& AAdresse) {
   uint16_t LPort = 0;
   if (auto p = ATexte.find(':'); p != std::string::npos) {
@@ -262,7 +264,7 @@ void ResoudreNomDNS(TypeTableauAdressesWinsock& AAdresses, StringView ANomHote, 
   int r = getaddrinfo(LNom.empty() ? nullptr : LNom.c_str(), LService.empty() ? nullptr : LService.c_str(), &LIndices,
                       &LResultats);
   if (r != 0) {
-    // The system's codes for a name that is unknown, not yet known, or not resolvable.
+    // Our codes for a name that is unknown, not yet known, or not resolvable.
     int32_t LCode = r == EAI_NONAME ? 11001 : r == EAI_AGAIN ? 11002 : r == EAI_SYSTEM ? CodeDepuisErrno(errno) : 11003;
     String LTexte = Utf8VersChaine(r == EAI_SYSTEM ? TexteCodePort(LCode) : gai_strerror(r));
     throw Exception(Format(ChargerRessource(SEchecResolutionDNS), {ANomHote, LCode, LTexte}));

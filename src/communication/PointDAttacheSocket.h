@@ -67,7 +67,7 @@ void InitialiserWinsock();
 // Length of the address proper for its family (16, 28), 0 for another family.
 socklen_t LongueurAdresseWinsock(const TypeAdresseWinsock& AAdresse);
 // Text → address. For AF_INET, groups of digits lose their leading zeros first
-// ("192.168.001.010" is 192.168.1.10), as the system reads it. Raises on failure.
+// ("192.168.001.010" is 192.168.1.10), as inet_aton reads it. Raises on failure.
 void ChaineVersAdresseWinsock(TypeAdresseWinsock& AAdresse, int AFamille, StringView ATexte);
 // The conversion proper, without the zero-stripping step and without raising:
 // IPv4 reads 1 to 4 parts, a group with a leading zero in octal, "0x" in hex,

@@ -220,7 +220,7 @@ class TSerialisateurParametreRecord : public TSerialisateurDe<T> {
   void LireValeur(void* AValeur, IFormatter* AFormateur) const override {
     for (const auto& c : FChamps) c.Serialisateur->LireValeur(static_cast<char*>(AValeur) + c.Offset, AFormateur);
   }
-  // The system's layout (a string or a dynamic array counts 8 bytes), not the C++ struct's:
+  // Our wire layout (a string or a dynamic array counts 8 bytes), not the C++ struct's:
   // descriptions carry these numbers.
   int32_t TailleValeur() const override { return FDisposition.Taille; }
   int32_t Alignement() const override { return FAlignement; }
@@ -255,11 +255,11 @@ class TSerialisateurParametreRecord : public TSerialisateurDe<T> {
   std::vector<TInfoChampRecord> FChamps;  // offsets within the C++ struct
   bool FCompact = false;
   int32_t FAlignement = 1;
-  TDispositionRecord FDisposition;  // the system's layout
+  TDispositionRecord FDisposition;  // our wire layout
 };
 
 // A dynamic array (std::vector<T>): the count, then the elements.
-// TConteneur: std::vector<T>, or TBytes for a byte array held as the system's byte string.
+// TConteneur: std::vector<T>, or TBytes for a byte array held as our byte string.
 template <class T, class TConteneur = std::vector<T>>
 class TSerialisateurParametreTableauDynamique : public TSerialisateurDe<TConteneur> {
  public:

@@ -7,5 +7,5 @@
 // The calling thread's last error (errno).
 int32_t DerniereErreurSysteme() noexcept;
 void DefinirDerniereErreurSysteme(int32_t ACode) noexcept;
-// The system's text for the code, in UTF-8; empty for a code the system does not know.
+// The operating system's text for the code, in UTF-8; empty for a code it does not know.
 std::string TexteErreurSysteme(int32_t ACode);

@@ -1,4 +1,4 @@
-// The clocks and the Windows time structures the system computes with.
+// The clocks and the Windows time structures we compute with.
 //
 // The tick count is CLOCK_MONOTONIC in milliseconds; UTC time is counted in
 // 100-nanosecond intervals (FILETIME) or milliseconds since 1601-01-01 00:00 UTC.

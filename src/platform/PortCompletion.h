@@ -57,7 +57,7 @@ inline constexpr int32_t CODE_BIT_ERRNO = 0x20000000;
 int32_t CodeDepuisErrno(int AErrno) noexcept;
 // The errno value behind a code, for its text (0 when none).
 int ErrnoDepuisCode(int32_t ACode) noexcept;
-// The system's text for a code of the port (UTF-8).
+// Our text for a code of the port (UTF-8).
 std::string TexteCodePort(int32_t ACode);
 // The peer of a connected socket, for traces: "127.0.0.1:4242", "[::1]:4242",
 // "pid 812 uid 1000" on a local socket; "?" when it cannot be told.

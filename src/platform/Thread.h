@@ -1,4 +1,4 @@
-// Threads as the system sees them: a 32-bit identifier per thread, never 0.
+// Threads as we see them: a 32-bit identifier per thread, never 0.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// Local pipes: the system's named pipes as Unix-domain sockets.
+// Local pipes: named pipes as Unix-domain sockets.
 //
 // Where the pipes live. Every pipe of a user is a socket in one directory of
 // that user, mode 0700, owned by them: "$ORVIK_RUNTIME_DIR/orvik" when that

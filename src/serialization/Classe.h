@@ -1,6 +1,6 @@
 // Class references and the root of the objects a formatter writes.
 //
-// The system names classes on the wire and recreates objects from their
+// We name classes on the wire and recreate objects from their
 // names: a class reference (`TClasse`) carries the class's name, its parent,
 // the interfaces it declares, its class operation `DeclarerMetaInfo` and, per
 // family, its virtual constructor. Class references are produced by the

@@ -1,5 +1,5 @@
 // The text encoding a formatter uses for its strings: text to bytes and back.
-// Every formatter of the system is built with UTF-8 (`EncodageUtf8()`).
+// Every formatter of ours is built with UTF-8 (`EncodageUtf8()`).
 #pragma once
 
 #include <cstddef>

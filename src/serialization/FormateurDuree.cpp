@@ -58,7 +58,7 @@ bool MemeTexteSansCasse(StringView A, StringView B) {
 bool EstChiffre(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool Dans(StringView AMasque, char16_t c) { return AMasque.find(c) != StringView::npos; }
 
-// The system's float pattern "0.00" (or its translation): a fixed number of decimals.
+// Our float pattern "0.00" (or its translation): a fixed number of decimals.
 String FormaterSelonModele(double AValeur) {
   const String LModele = ChargerRessource(SFormatDeuxDecimales);
   const size_t p = LModele.find(u'.');
@@ -120,7 +120,7 @@ bool LireGroupe(StringView AChaine, size_t& AP, StringView AMasqueUnites, String
 }
 
 // The units a reader knows, in their order; an empty minutes unit with a
-// seconds unit never happens in the system, seconds then take the empty unit.
+// seconds unit never happens in our code, seconds then take the empty unit.
 struct TUnitesDuree {
   StringView Heures, Minutes, Secondes;
   bool AvecSecondes;

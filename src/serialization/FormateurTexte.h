@@ -94,7 +94,7 @@ class TFormateurXml : public TCustomFormateurTexte {
   bool FLu = false;
 };
 
-// Dumps through the trace profile; an error of the system gives its message instead.
+// Dumps through the trace profile; an error of ours gives its message instead.
 String TexteTraceInterface(IInterface* AInterface);
 String TexteTraceObjet(TObjet* AObjet);
 String XmlTraceInterface(IInterface* AInterface);

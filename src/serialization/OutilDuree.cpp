@@ -12,7 +12,7 @@ namespace {
 constexpr double CEpsilon = 1e-12;
 
 // A quotient rounded to a 32-bit count within a tolerance of 1e-12, held within
-// ±2147483647 (the rounding of counts of units of the system).
+// ±2147483647 (the rounding of our counts of units).
 int32_t ArrondirQuotient(double AValeur, bool ASuperieur) {
   if (std::isnan(AValeur)) return 0;
   if (AValeur > 2147483647.0) return 2147483647;
@@ -22,7 +22,7 @@ int32_t ArrondirQuotient(double AValeur, bool ASuperieur) {
 }
 
 // A count of units: callers give durations that are not negative, so a
-// negative count (left open by the system) is held at 0.
+// negative count is held at 0.
 uint32_t VersCompte(double AValeur) {
   if (!(AValeur > 0)) return 0;
   if (AValeur >= 4294967295.0) return 4294967295u;

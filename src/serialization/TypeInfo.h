@@ -153,7 +153,7 @@ constexpr TDispositionEnsemble DispositionEnsemble(const TTypeInfo& AMembre) {
   return {b, n, bas, haut};
 }
 
-// A set over the ordinals [AMin, AMax] of TElement, laid out as the system lays sets.
+// A set over the ordinals [AMin, AMax] of TElement, laid out as our sets are.
 template <class TElement, int64_t AMin, int64_t AMax>
 struct TEnsemble {
   static constexpr int64_t Base = BaseEnsemble(AMin);

@@ -136,7 +136,7 @@ class TXMLUtils {
 };
 
 // Namespace prefixes for the XPath queries on a document:
-// "xmlns:a='urn:a' xmlns:b='urn:b'", as the system writes them.
+// "xmlns:a='urn:a' xmlns:b='urn:b'", as we write them.
 class TExtensionsMsxml {
  public:
   static void SetSelectionNamespaces(const TDocumentXml& ADocument, StringView AValeur);

@@ -8,7 +8,7 @@
 //    its SHA-1 thumbprint; a file that holds a private key is mode 0600),
 //    under the user's data folder or the machine's (DossierMagasinsCertificats);
 //    PEM, DER and unprotected PKCS #12 files put there by hand are read too;
-//  - "ROOT" is the system's trust store (the bundle OpenSSL trusts by
+//  - "ROOT" is the operating system's trust store (the bundle OpenSSL trusts by
 //    default, SSL_CERT_FILE when set), read-only;
 //  - ImporterPfx gives a store in memory.
 // Objects are used by one thread at a time; the resource cache is per thread.
@@ -155,7 +155,7 @@ TRef<ICertificat> CreerCertificat(PContexteCertificat AContexte, bool ADupliquer
 TRef<ICertificat> ChargerCertificatDepuisOctets(const TBytes& ADer);
 // The folder that holds the user's (or the machine's) stores, one sub-folder per store.
 std::string DossierMagasinsCertificats(bool AOrdinateur);
-// The file of the system's trusted roots ("ROOT").
+// The file of the operating system's trusted roots ("ROOT").
 std::string FichierRacinesConfiance();
 TRef<IMagasinCertificats> OuvrirMagasinCertificatsSysteme(StringView ANom, bool AOrdinateur);
 TRef<ICertificat> ChercherCertificatSysteme(StringView ANomMagasin, StringView AEmpreinte, uint32_t AUsagesCle,

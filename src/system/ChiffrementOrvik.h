@@ -28,7 +28,7 @@ inline constexpr TChaineRessource STamponChiffrementImpair{
 void AppliquerFluxChiffrement(const void* ASource, void* ADestination, size_t ALongueur, const void* AEntete,
                               size_t ALongueurEntete);
 
-// A new header: 32 bits from the system's random source.
+// A new header: 32 bits from the kernel's random source.
 uint32_t EnteteAleatoire();
 
 TBytes ChiffrerOctets(const TBytes& AClair);

@@ -76,7 +76,7 @@ class TDescripteurSecurite {
   static TDescripteurSecurite Lire(StringView ASddl);
   // The text form: well-known SIDs and usual right sets by their two-letter names.
   String Ecrire() const;
-  // The size in bytes of the system's self-relative binary form.
+  // The size in bytes of the self-relative binary form.
   uint32_t TailleBinaire() const;
   bool operator==(const TDescripteurSecurite&) const = default;
 };

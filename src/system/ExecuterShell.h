@@ -1,4 +1,4 @@
-// Running a shell verb on a file or address, as the system's small utility
+// Running a shell verb on a file or address, as our small utility
 // does: no window owner, no parameters, no folder; the default verb when empty.
 #pragma once
 

@@ -1,6 +1,6 @@
 // Hashes, the per-thread algorithm cache and the legacy key context.
 //
-// Algorithms are named by the system's identifiers (the values below): every
+// Algorithms are named by our identifiers (the values below): every
 // hash and symmetric cipher call goes through HandleAlgorithmeBCrypt, which
 // turns an identifier into the calling thread's opened algorithm (an OpenSSL
 // algorithm fetched once per thread). Any value whose low four bits are not 1

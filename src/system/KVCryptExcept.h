@@ -1,4 +1,4 @@
-// Failed cryptographic calls as exceptions, with the patterns of the system's
+// Failed cryptographic calls as exceptions, with the patterns of our
 // wrapper families. OpenSSL stands in for CNG and the CryptoAPI: the code of a
 // message is OpenSSL's packed error code (low 32 bits) and its text is
 // OpenSSL's reason string; the function name is the OpenSSL call that failed.

@@ -1,4 +1,4 @@
-// File systems (the drives of the system): serial number and remoteness.
+// File systems (the machine's drives): serial number and remoteness.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// TKVThread: the base of the system's worker threads. Over the platform's
+// TKVThread: the base of our worker threads. Over the platform's
 // thread it adds a start-up handshake (the creator waits until the thread has
 // initialised, and learns of its failure) and sends the end-of-run wake-up to
 // a wait object of the creator instead of the main thread.
@@ -51,6 +51,6 @@ class TKVThread : public TThread {
   bool FInitialise = false;  // under the thread's lock
 };
 
-// The exception behind an exception pointer, as the system's class (a foreign
+// The exception behind an exception pointer, as our class (a foreign
 // one becomes an Exception with its text). Nil for a nil pointer.
 const Exception* ExceptionDe(const std::exception_ptr& AException);

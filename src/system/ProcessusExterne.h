@@ -20,7 +20,7 @@
 
 inline constexpr TChaineRessource SImpossibleDeLancer{u"Impossible de lancer %0:s (%1:d - %2:s)."};
 
-// The exit code given to a process ended because its delay ran out: the system's time-out code.
+// The exit code given to a process ended because its delay ran out: our time-out code.
 inline constexpr uint32_t CCodeSortieDelaiDepasse = ETIMEDOUT;
 
 inline constexpr StringView CVerbeOuvrir = u"open";

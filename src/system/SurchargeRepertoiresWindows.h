@@ -50,5 +50,5 @@ TypeSurchargesRepertoires LireSurchargeRepertoiresWindows(StringView ADossierPro
 // The program's internal folder: <common data>/OrvikTessaline/_Interne/Applications/<name>/,
 // <name> being the program's path without extension, "/" replaced by "#" and ":" removed.
 String DossierInterneApplication(StringView ACheminProgramme = {});
-// The system's common application-data folder (before overrides).
+// The common application-data folder (before overrides).
 String DossierDonneesCommunesSysteme();

@@ -25,7 +25,7 @@ std::string FormatCourtDeLaLocale() {
   return LTexte;
 }
 
-// "%d/%m/%Y" in the system's notation: "dd/MM/yyyy", separator "/".
+// "%d/%m/%Y" in our notation: "dd/MM/yyyy", separator "/".
 TFormatSettings ReglagesDepuisFormatC(const std::string& AFormatC) {
   TFormatSettings LReglages;
   String LFormat;

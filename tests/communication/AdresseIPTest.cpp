@@ -216,7 +216,7 @@ TEST(Ports, AnalyseEtGenres) {
   EXPECT_EQ(U(PortEnChaine(443)), "443");
 }
 
-// Service names resolve as the system's service database says.
+// Service names resolve as the operating system's service database says.
 TEST(Ports, ServicesCommeGetent) {
   for (const char* nom : {"smtp", "http", "https", "ssh", "imaps", "domain"}) {
     SCOPED_TRACE(nom);

@@ -530,7 +530,7 @@ TEST_F(SequenceurCommunication, PairPythonEcritDesTrames) {
 namespace {
 TypeAdresseWinsock AdresseBouclage(int APort) {
   TypeAdresseWinsock a;
-  // Written the way the system's users type it, leading zeros included.
+  // Written the way our users type it, leading zeros included.
   ChaineVersAdresseWinsock(a, AF_INET, Utf8VersChaine("127.000.000.001:" + std::to_string(APort)));
   return a;
 }

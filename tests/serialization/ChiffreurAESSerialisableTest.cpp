@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Oracle.h"
 #include "FormateurEssai.h"
+#include "Oracle.h"
 #include "base/ConstantesProtocole.h"
 #include "serialization/ChiffreurAESSerialisable.gen.h"
 

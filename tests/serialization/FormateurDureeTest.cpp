@@ -296,10 +296,9 @@ TEST(FormateurDuree, RoundTrips) {
 
 }  // namespace
 
-
 namespace {
 
-// The error of a reading is a result of the system: it travels as itself.
+// The error of a reading is one of our results: it travels as itself.
 TEST(FormateurDuree, ErrorIsASerialisableError) {
   TFormateurDureeEnHeuresEtMinutes LFormateur(u"h", u"", u"");
   TypeDuree d;

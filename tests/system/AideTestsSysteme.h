@@ -1,4 +1,4 @@
-// Shared by the system tests: a temporary folder that holds the whole tree of
+// Shared by the tests of system services: a temporary folder that holds the whole tree of
 // special folders for the duration of a test.
 #pragma once
 
