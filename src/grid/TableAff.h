@@ -145,7 +145,7 @@ class TTableAff : public TTableAff_ {
             TypeFiltre AProcEstSelectionnable)
       : FXiAff(Nouveau<TXiTableAffListeSelec<T>>()), FProcEstSelectionnable(std::move(AProcEstSelectionnable)) {
     FXiAff->Attacher(this);
-    FXi = FXiAff;
+    FXi = FXiAff.Get();
     FIndexRef = FXiAff->CreerIndex(AChampsRef, false);
     LierChamps(AChampVisibilite, AChampParente, AChampDeploiement, AChampsRef);
     FXiAff->DefinirChamps(AChampParente, AChampDeployable, AChampDeploiement, AChampValeurTri, AChampVisibilite);
@@ -154,11 +154,11 @@ class TTableAff : public TTableAff_ {
         AChampValeurTri.empty() ? std::vector<String>() : std::vector<String>{AChampValeurTri}, false);
     FXiAff->SetVide(false);
   }
-  ~TTableAff() override { FXiAff->Free(); }
+  ~TTableAff() override { FXiAff.Reset(); }
   TTableAff(const TTableAff&) = delete;
   TTableAff& operator=(const TTableAff&) = delete;
 
-  TXiTableAffListeSelec<T>* XiAff() const noexcept { return FXiAff; }
+  TXiTableAffListeSelec<T>* XiAff() const noexcept { return FXiAff.Get(); }
   TRef<IInterfaceurListe> InterfaceurListe() const { return FXiAff->GetInterfaceurListe(); }
   TIndexComparaison_* IndexParente() const { return FXiAff->GetIndexParente(); }
   TIndexComparaison_* IndexTri() const noexcept { return FIndexTri; }
@@ -295,7 +295,7 @@ class TTableAff : public TTableAff_ {
   }
 
  protected:
-  TXiTableAffListeSelec<T>* FXiAff;
+  TPossede<TXiTableAffListeSelec<T>> FXiAff;  // freed first, before the other members
   TIndexComparaison_* FIndexTri = nullptr;
   TIndexComparaison_* FIndexTriSansVisibilite = nullptr;
   TIndexComparaison<T>* FIndexRef = nullptr;
