@@ -1,8 +1,7 @@
 // The HTTP client beside the curl program: a 100 MB download from a loopback
 // server (the python peer of the tests), received into the request's body
-// against `curl -o /dev/null`; and the peak memory of 100 requests run at once
-// on 100 threads (64 KiB each), read from the process's high-water mark after
-// resetting it.
+// against `curl -o /dev/null` and `curl -o` a file in memory (/dev/shm); and the peak memory of 100 requests run at
+// once on 100 threads (64 KiB each), read from the process's high-water mark after resetting it.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -12,7 +11,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -29,8 +27,7 @@ constexpr int64_t CTaille = 100 * 1000 * 1000;
 class TServeur {
  public:
   TServeur() {
-    const std::string LScript =
-        (std::filesystem::path(__FILE__).parent_path() / ".." / "tests" / "http" / "pair_http.py").string();
+    const std::string LScript = ORVIK_SOURCE_DIR "/tests/http/pair_http.py";
     int LTube[2];
     if (::pipe(LTube) != 0) std::abort();
     const pid_t LParent = ::getpid();
@@ -122,5 +119,21 @@ void BM_Telechargement100MoCurl(benchmark::State& AEtat) {
   AEtat.SetBytesProcessed(AEtat.iterations() * CTaille);
 }
 BENCHMARK(BM_Telechargement100MoCurl)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same, the body kept in memory as ours is (a file of the memory file system, removed each time).
+void BM_Telechargement100MoCurlEnMemoire(benchmark::State& AEtat) {
+  const std::string LFichier = "/dev/shm/orvik-bench-http-" + std::to_string(::getpid());
+  const std::string LCommande = "/usr/bin/curl -s -o " + LFichier +
+                                " http://127.0.0.1:" + std::to_string(Serveur().Port) + "/taille/" +
+                                std::to_string(CTaille);
+  for (auto _ : AEtat) {
+    if (std::system(LCommande.c_str()) != 0) AEtat.SkipWithError("curl failed");
+    AEtat.PauseTiming();
+    ::unlink(LFichier.c_str());
+    AEtat.ResumeTiming();
+  }
+  AEtat.SetBytesProcessed(AEtat.iterations() * CTaille);
+}
+BENCHMARK(BM_Telechargement100MoCurlEnMemoire)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

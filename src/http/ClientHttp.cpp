@@ -1,6 +1,7 @@
 #include "ClientHttp.h"
 
 #include <curl/curl.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -237,6 +238,73 @@ TClientHttp::TClientHttp(TSessionClientsHttp* ASession, StringView ANomServeur, 
 
 // ---- Request ----
 
+namespace {
+
+// Asks for huge pages over the 2 MiB pages inside a block not touched yet.
+void ConseillerGrandesPages(void* ADebut, size_t ATaille) {
+  constexpr uintptr_t CPage = uintptr_t{2} << 20;
+  const uintptr_t d = (reinterpret_cast<uintptr_t>(ADebut) + CPage - 1) & ~(CPage - 1);
+  const uintptr_t f = (reinterpret_cast<uintptr_t>(ADebut) + ATaille) & ~(CPage - 1);
+  if (f > d) ::madvise(reinterpret_cast<void*>(d), f - d, MADV_HUGEPAGE);
+}
+
+// Large bodies arrive in a mapping of our own, grown without copying (mremap) and backed by huge
+// pages where the system offers them: a body of many megabytes then costs a few page faults
+// instead of one per 4 KiB page at each doubling. Small bodies go straight to the request's body.
+class TTamponGrand {
+ public:
+  static constexpr size_t CSeuil = size_t{1} << 20;
+  TTamponGrand() = default;
+  TTamponGrand(const TTamponGrand&) = delete;
+  TTamponGrand& operator=(const TTamponGrand&) = delete;
+  ~TTamponGrand() {
+    if (FDonnees) ::munmap(FDonnees, FCapacite);
+  }
+  bool Actif() const { return FActif; }
+  // False when no memory could be had.
+  bool Ajouter(const uint8_t* AOctets, size_t ANombre) {
+    if (FTaille + ANombre > FCapacite && !Agrandir(FTaille + ANombre)) return false;
+    std::memcpy(FDonnees + FTaille, AOctets, ANombre);
+    FTaille += ANombre;
+    FActif = true;
+    return true;
+  }
+  // Hands the bytes over to ACible (its new block advised for huge pages before it is touched).
+  void Verser(TBytes& ACible) {
+    if (!FActif) return;
+    ACible.clear();
+    ACible.shrink_to_fit();
+    ACible.reserve(FTaille);
+    ConseillerGrandesPages(ACible.data(), FTaille);
+    ACible.append(FDonnees, FTaille);
+    FTaille = 0;
+    FActif = false;
+  }
+  void Vider() {
+    FTaille = 0;
+    FActif = false;
+  }
+
+ private:
+  uint8_t* FDonnees = nullptr;
+  size_t FTaille = 0, FCapacite = 0;
+  bool FActif = false;
+
+  bool Agrandir(size_t AMinimum) {
+    size_t c = std::max({AMinimum, FCapacite * 2, CSeuil * 4});
+    c = (c + (size_t{2} << 20) - 1) & ~((size_t{2} << 20) - 1);
+    void* q = FDonnees ? ::mremap(FDonnees, FCapacite, c, MREMAP_MAYMOVE)
+                       : ::mmap(nullptr, c, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (q == MAP_FAILED) return false;
+    ConseillerGrandesPages(q, c);
+    FDonnees = static_cast<uint8_t*>(q);
+    FCapacite = c;
+    return true;
+  }
+};
+
+}  // namespace
+
 struct TRequeteHttp::TEtat {
   CURL* Easy = nullptr;
   CURLM* Multi = nullptr;
@@ -264,6 +332,9 @@ struct TRequeteHttp::TEtat {
   // Response
   std::string EntetesBruts;
   bool EntetesTropGrands = false;
+  TTamponGrand Grand;
+  bool MemoireManquante = false;
+  bool TailleAnnonceeLue = false;
 
   // Time-outs and progress
   int32_t DelaiEnvoi = 30000, DelaiReception = 30000;
@@ -317,6 +388,8 @@ int RembobinerCorps(void* AEtat, curl_off_t APosition, int AOrigine) {
   return CURL_SEEKFUNC_OK;
 }
 
+using TEtatReception = TRequeteHttp::TEtat;
+
 struct TContexteReception {
   TRequeteHttp::TEtat* Etat;
   TBytes* Reponse;
@@ -339,8 +412,37 @@ size_t RecevoirEntete(char* ATampon, size_t ATaille, size_t ANombre, void* AEtat
 size_t RecevoirCorps(char* ATampon, size_t ATaille, size_t ANombre, void* AContexte) {
   auto& c = *static_cast<TContexteReception*>(AContexte);
   const size_t n = ATaille * ANombre;
-  c.Reponse->insert(c.Reponse->end(), reinterpret_cast<uint8_t*>(ATampon), reinterpret_cast<uint8_t*>(ATampon) + n);
-  c.Etat->DernierProgres = TickCountCourant();
+  const auto* o = reinterpret_cast<const uint8_t*>(ATampon);
+  TEtatReception& e = *c.Etat;
+  if (!e.TailleAnnonceeLue) {
+    // A body whose length is announced gets its block at once: address space only, the pages
+    // come as the bytes arrive (a false announcement costs nothing but addresses, up to 1 GiB).
+    e.TailleAnnonceeLue = true;
+    curl_off_t LAnnonce = -1;
+    curl_easy_getinfo(e.Easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &LAnnonce);
+    if (LAnnonce > static_cast<curl_off_t>(TTamponGrand::CSeuil) && LAnnonce <= (curl_off_t{1} << 30) &&
+        c.Reponse->empty()) {
+      c.Reponse->reserve(static_cast<size_t>(LAnnonce));
+      ConseillerGrandesPages(c.Reponse->data(), c.Reponse->capacity());
+    }
+  }
+  if (!e.Grand.Actif() &&
+      (c.Reponse->size() + n <= TTamponGrand::CSeuil || c.Reponse->size() + n <= c.Reponse->capacity())) {
+    c.Reponse->append(o, n);
+  } else {
+    if (!e.Grand.Actif()) {
+      if (!e.Grand.Ajouter(c.Reponse->data(), c.Reponse->size())) {
+        e.MemoireManquante = true;
+        return 0;
+      }
+      c.Reponse->clear();
+    }
+    if (!e.Grand.Ajouter(o, n)) {
+      e.MemoireManquante = true;
+      return 0;
+    }
+  }
+  e.DernierProgres = TickCountCourant();
   return n;
 }
 
@@ -423,6 +525,7 @@ TRequeteHttp::TRequeteHttp(TClientHttp* AClient, IAttente* AAttente, StringView 
     ORVIK_SETOPT(h, CURLOPT_NOSIGNAL, 1L);
     ORVIK_SETOPT(h, CURLOPT_ERRORBUFFER, F->TexteErreur);
     ORVIK_SETOPT(h, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    ORVIK_SETOPT(h, CURLOPT_BUFFERSIZE, 256L * 1024);  // fewer turns for large bodies
     ORVIK_SETOPT(h, CURLOPT_SHARE, static_cast<CURLSH*>(LSession->Handle()));
     ORVIK_SETOPT(h, CURLOPT_HTTP_VERSION,
                  FVersionHttpAttendue == u"HTTP/1.0" ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
@@ -563,6 +666,9 @@ void TRequeteHttp::Lancer() {
   F->BlocManquant = false;
   F->EntetesBruts.clear();
   F->EntetesTropGrands = false;
+  F->Grand.Vider();
+  F->MemoireManquante = false;
+  F->TailleAnnonceeLue = false;
   F->Connecte = false;
   F->TexteErreur[0] = '\0';
   F->DernierProgres = TickCountCourant();
@@ -576,6 +682,7 @@ void TRequeteHttp::LeverErreur(int ACodeCurl) {
   const auto c = static_cast<CURLcode>(ACodeCurl);
   if (F->BlocManquant) throw EExceptionWinhttp(CErreurInvalidParameter, CApiWriteData);
   if (F->EntetesTropGrands) throw EExceptionWinhttp(CErreurHttpHeaderSizeOverflow, CApiReceiveResponse);
+  if (F->MemoireManquante) throw EExceptionWinhttp(CErreurNotEnoughMemory, CApiReadData);
   const char16_t* LEtape = !F->Connecte && F->EntetesBruts.empty() ? CApiSendRequest
                            : F->Donnes < F->Total                  ? CApiWriteData
                            : F->EntetesBruts.empty()               ? CApiReceiveResponse
@@ -587,6 +694,7 @@ bool TRequeteHttp::Terminer(int ACodeCurl, bool AVerifierVersionHttp, TypeInfoAu
                             int& ATours) {
   curl_multi_remove_handle(F->Multi, F->Easy);
   F->Ajoute = false;
+  F->Grand.Verser(FReponse);
   long LCodeConnect = 0;
   curl_easy_getinfo(F->Easy, CURLINFO_HTTP_CONNECTCODE, &LCodeConnect);
   // A proxy refusing the tunnel answers like any other 407.

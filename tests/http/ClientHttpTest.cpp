@@ -58,6 +58,23 @@ TEST(ClientHttp, GetEtProprietesDeLaReponse) {
   EXPECT_EQ(Texte(s->Reponse()), "s");
 }
 
+TEST(ClientHttp, GrandsCorpsRecus) {
+  TServeurHttp LServeur;
+  TEssai e;
+  TSessionClientsHttp LSession(InfoDirecte());
+  TClientHttp LClient(&LSession, u"127.0.0.1", LServeur.Port);
+  // Small, large with its length announced, large without (chunks), just over the first block.
+  for (const char16_t* c : {u"/taille/1000", u"/taille/3000001", u"/morceaux/3000001", u"/morceaux/1048577"}) {
+    auto r = Requete(LClient, e.Attente.Get(), u"GET", c);
+    r->Executer({}, u"", true, 0, nullptr);
+    const size_t n = std::stoul(ChaineVersUtf8(String(c).substr(String(c).rfind(u'/') + 1)));
+    ASSERT_EQ(r->Reponse().size(), n) << ChaineVersUtf8(c);
+    bool LJuste = true;
+    for (size_t i = 0; i < n && LJuste; ++i) LJuste = r->Reponse()[i] == static_cast<uint8_t>(i % 256);
+    EXPECT_TRUE(LJuste) << ChaineVersUtf8(c);
+  }
+}
+
 TEST(ClientHttp, CorpsEnvoyesEtEntetes) {
   TServeurHttp LServeur;
   TEssai e;

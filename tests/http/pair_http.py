@@ -4,7 +4,7 @@
 Prints "PORT <n>" once listening, then serves until killed.
   pair_http.py [--tls CERT KEY] [--canned FILE]
 --canned answers every request with the bytes of FILE, then closes.
-Paths: /taille/N (N bytes), /texte, /echo (body and what was received),
+Paths: /taille/N (N bytes), /morceaux/N (N bytes in chunks, no length), /texte, /echo (body and what was received),
 /redirige (302 to /texte), /statut/N, /lent (answers nothing until the client leaves).
 """
 import http.server
@@ -49,6 +49,17 @@ class Gestionnaire(http.server.BaseHTTPRequestHandler):
                 k = min(n, len(bloc))
                 self.wfile.write(bloc[:k])
                 n -= k
+        elif chemin.startswith("/morceaux/"):
+            n = int(chemin[10:])
+            self.send_response(200)
+            self.send_header("Transfer-Encoding", "chunked")
+            self.end_headers()
+            bloc = bytes(range(256)) * 256
+            while n > 0:
+                k = min(n, len(bloc))
+                self.wfile.write(b"%x\r\n" % k + bloc[:k] + b"\r\n")
+                n -= k
+            self.wfile.write(b"0\r\n\r\n")
         elif chemin == "/texte":
             self.repondre(200, "bonjour é".encode(), [("Content-Type", "text/plain; charset=utf-8"),
                                                      ("Set-Cookie", "a=1"), ("Set-Cookie", "b=2"),
@@ -73,6 +84,7 @@ class Gestionnaire(http.server.BaseHTTPRequestHandler):
 class Serveur(socketserver.ThreadingMixIn, http.server.HTTPServer):
     daemon_threads = True
     allow_reuse_address = True
+    request_queue_size = 128  # many clients at once (the benchmark's 100 requests)
 
     def handle_error(self, request, client_address):
         pass  # a client refusing our certificate, or leaving early
