@@ -1,0 +1,426 @@
+#include "GestionServeurAdministreSignale.h"
+
+#include "application/DossiersApplication.h"
+#include "application/InformationApplication.h"
+#include "base/ChaineRessource.h"
+#include "base/Format.h"
+#include "base/KVTickCount.h"
+#include "base/ServicesApplication.h"
+#include "communication/InterlocuteurServiceCommunication.h"
+#include "communication/Invocateurs.h"
+#include "communication/ServiceProxies.h"
+#include "communication/UtilitaireInterlocuteursDistants.h"
+#include "servers/DescriptionHoteServeur.h"
+#include "servers/GestionnaireServicesSysteme.h"
+
+namespace {
+inline constexpr TChaineRessource SServeurIncompatible{u"Serveur incompatible"};
+inline constexpr TChaineRessource SApplicationsIncompatibles{
+    u"%s ne peut pas administrer à distance %s.\r\nLes deux applications sont incompatibles."};
+inline constexpr TChaineRessource SServiceWindowsAssocie{u"Service Windows associé : %s"};
+inline constexpr TChaineRessource SArreterApplication{u"Arrêter l'application %s"};
+inline constexpr TChaineRessource SDroitsInsuffisants{u"Droits insuffisants"};
+inline constexpr int32_t CGenreConnecteurServeurAdministre = 14;
+inline constexpr uint32_t CTypeClientConsole = 32;
+
+bool RolesContiennent(int32_t ARoles, int32_t ABits) { return (ARoles & ABits) != 0; }
+
+// The connection events of the console's interlocutor, handed to the server.
+class TAbonneInterlocuteurClient : public TAbonneInterlocuteurVide {
+ public:
+  explicit TAbonneInterlocuteurClient(TGestionServeurAdministreSignale* AServeur)
+      : TAbonneInterlocuteurVide(true), FServeur(AServeur) {}
+  void SurConnexion(IInterlocuteur* AInterlocuteur) override {
+    try {
+      if (FServeur) FServeur->SurConnexion(AInterlocuteur);
+    } catch (const EAbort&) {
+      // An incompatible server: its connection is being closed.
+    }
+  }
+  void SurDeconnexion(IInterlocuteur* AInterlocuteur) override {
+    if (FServeur) FServeur->SurDeconnexion(AInterlocuteur);
+  }
+  void SurErreur(IInterlocuteur*, const String& AMessage) override {
+    if (FServeur) FServeur->SurErreur(AMessage);
+  }
+  void Oublier() { FServeur = nullptr; }
+
+ private:
+  TGestionServeurAdministreSignale* FServeur;  // not counted
+};
+
+class TAbonneAdministrationApplicatifServeur
+    : public TImplemente<TObjetInterfacable, INotifieurCSAdministrationApplicatifServeur> {
+ public:
+  explicit TAbonneAdministrationApplicatifServeur(TGestionServeurAdministreSignale* AServeur)
+      : TImplemente(true), FServeur(AServeur) {}
+  void SurChangementsLibelles(const String& ANom, const String& ADescriptif) override {
+    if (FServeur) FServeur->SurChangementsLibelles(ANom, ADescriptif);
+  }
+  void Oublier() { FServeur = nullptr; }
+
+ private:
+  TGestionServeurAdministreSignale* FServeur;  // not counted
+};
+
+// The server's interlocutor on our side: the image with the main-connection role.
+TRef<IInterlocuteur> ImagePrincipale(IInterlocuteur* AInterlocuteur) {
+  if (!AInterlocuteur) return nullptr;
+  for (const auto& i : AInterlocuteur->GetInterlocuteursConnectes())
+    if (i->EstImage() && RolesContiennent(i->GetFonctions(), CRoleConnexionPrincipaleServeur)) return i;
+  return nullptr;
+}
+}  // namespace
+
+void DemarrerServeursAdministres() {
+  EnregistrerInterfaceInvocable(Dispatcheur_IServiceAdministrationApplicatifServeur());
+  EnregistrerInterfaceInvocable(Dispatcheur_INotifieurCSAdministrationApplicatifServeur());
+}
+
+// --- End points
+
+TRef<IPointDAttacheCanauxCommunication> TInstanciateurPointDAttacheTubeNomme::CreerPointDAttache() {
+  using namespace ModesTubes;
+  return TRef<IPointDAttacheCanauxCommunication>(
+      Nouveau<TPointDAttacheClientTubeNomme>(true, FNomTube, GENERIC_READ | GENERIC_WRITE, 0));
+}
+
+TRef<IPointDAttacheCanauxCommunication> TInstanciateurPointDAttacheSocket::CreerPointDAttache() {
+  return TRef<IPointDAttacheCanauxCommunication>(Nouveau<TPointDAttacheClientSocket>(true, FAdresse));
+}
+
+// --- Reconnection
+
+bool TServiceReconnexionServeurAdministre::Executer() {
+  if (!FServeur) return true;
+  FServeur->SurveillerConnexion();
+  if (!FServeur || !GetActif()) return true;
+  const int64_t LMaintenant = FServeur->Horloge();
+  // The first attempt was made at creation: the next one comes an interval after the first run.
+  if (FProchaineTentative == 0) FProchaineTentative = LMaintenant + CIntervalleReconnexion;
+  if (LMaintenant >= FProchaineTentative) {
+    FProchaineTentative = LMaintenant + CIntervalleReconnexion;
+    FServeur->Reconnecter();
+  }
+  return true;
+}
+
+// --- The server
+
+TGestionServeurAdministreSignale::TGestionServeurAdministreSignale(
+    IInstanciateurPointDAttache* AInstanciateurPointDAttache, uint8_t AGenreContexte, String AIdentifiant,
+    IVerrouillageAdministrationAuthentification* AVerrouillage, IGestionTraitementDiffere* AGestionTraitementDiffere,
+    IInformationApplication* AInformationConsole, bool ACreationSuperAdministrateur, String AImage, String AImage64,
+    TypeGenreApplicationOrvik AGenre, IAttente* AAttente, IInterface* AParamInterlocuteur)
+    : TGestionServeurAdministre(AVerrouillage, AGestionTraitementDiffere, AInformationConsole,
+                                ACreationSuperAdministrateur, std::move(AImage), std::move(AImage64), AGenre, AAttente),
+      FIdentifiant(std::move(AIdentifiant)) {
+  (void)AParamInterlocuteur;  // our interlocutors take no creation parameter
+  FServiceReconnexion = Nouveau<TServiceReconnexionServeurAdministre>(this);
+  TServicesApplication::Ajouter(FServiceReconnexion.Get(), dsiIdle, psiIndifferent, true);
+  FFabrique = Nouveau<TFabriqueInvocateursInterlocuteurs>(CTypeClientConsole, AAttente);
+  TRef<IPointDAttacheCanauxCommunication> LPointDAttache;
+  if (AInstanciateurPointDAttache) {
+    FLocal = AInstanciateurPointDAttache->EstLocal();
+    LPointDAttache = AInstanciateurPointDAttache->CreerPointDAttache();
+  }
+  FConnecteur = Nouveau<TConnecteurServiceCommunication>(true, LPointDAttache.Get(), AAttente, FFabrique.Get(),
+                                                         CGenreConnecteurServeurAdministre);
+  FInterlocuteur = CreerInterlocuteurServiceCommunication(CFonctionsConsoleServeurAdministre, FConnecteur.Get());
+  FAbonneInterlocuteur = Nouveau<TAbonneInterlocuteurClient>(this);
+  FInterlocuteur->GetAbonnes()->Abonner(FAbonneInterlocuteur.Get());
+  if (!FIdentifiant.empty())
+    CreerContexteExecution(FContexteExecution, u"Serveur", AGenreContexte, FIdentifiant, false, false);
+  FDossierSpecial = Nouveau<TDossierSpecial>(FInformationApplication.Get(), FContexteExecution.Get(), nullptr);
+  FDossiersPrets = true;
+  FAbonneAdministrationApplicatif = Nouveau<TAbonneAdministrationApplicatifServeur>(this);
+  FInterlocuteur->GetGestionnaireInvocateursMultiples()
+      ->GetInvocateur<INotifieurCSAdministrationApplicatifServeur>()
+      ->Abonner(FAbonneAdministrationApplicatif.Get(), false);
+  FActionArretApplication.IndexGroupe = 40;
+  FActionArretApplication.SurMiseAJour = [this] { ActionArretApplicationMiseAJour(); };
+  FActionArretApplication.SurExecution = [this] { ActionArretApplicationExecuter(); };
+  FActionServiceWindows.IndexGroupe = 41;
+  FActionServiceWindows.SurMiseAJour = [this] { ActionServiceWindowsMiseAJour(); };
+}
+
+void TGestionServeurAdministreSignale::AfterConstruction() {
+  TGestionServeurAdministre::AfterConstruction();
+  Reconnecter();
+}
+
+void TGestionServeurAdministreSignale::BeforeDestruction() {
+  SansLever("TGestionServeurAdministreSignale reconnexion", [&] {
+    if (FServiceReconnexion) {
+      FServiceReconnexion->Oublier();
+      TServicesApplication::Enlever(FServiceReconnexion.Get());
+    }
+  });
+  SansLever("TGestionServeurAdministreSignale abonnes", [&] {
+    if (!FInterlocuteur) return;
+    static_cast<TAbonneAdministrationApplicatifServeur*>(FAbonneAdministrationApplicatif.Get())->Oublier();
+    FInterlocuteur->GetGestionnaireInvocateursMultiples()
+        ->GetInvocateur<INotifieurCSAdministrationApplicatifServeur>()
+        ->Desabonner(FAbonneAdministrationApplicatif.Get());
+  });
+  SansLever("TGestionServeurAdministreSignale fermeture", [&] {
+    if (FAbonneInterlocuteur) static_cast<TAbonneInterlocuteurClient*>(FAbonneInterlocuteur.Get())->Oublier();
+    if (FConnecteur) FConnecteur->SetActif(false);
+    if (FInterlocuteur) {
+      FInterlocuteur->SetConnecte(false);
+      FInterlocuteur->GetAbonnes()->Desabonner(FAbonneInterlocuteur.Get());
+    }
+  });
+  TGestionServeurAdministre::BeforeDestruction();
+}
+
+TGestionServeurAdministreSignale::~TGestionServeurAdministreSignale() {
+  SansLever("~TGestionServeurAdministreSignale", [&] {
+    FInterlocuteurConnecte = nullptr;
+    FInterlocuteur = nullptr;
+    if (FConnecteur) FConnecteur->SetPointDAttache(nullptr);
+    FConnecteur = nullptr;
+  });
+}
+
+void TGestionServeurAdministreSignale::Reconnecter() {
+  if (!FConnecteur || !FConnecteur->GetPointDAttache()) return;
+  if (FInterlocuteurConnecte) return;
+  try {
+    // A service still active without a connection opened nothing in its cycle: a new cycle.
+    if (FConnecteur->GetActif()) FConnecteur->SetActif(false);
+    FConnecteur->SetActif(true);
+  } catch (const Exception& e) {
+    if (EstGraveNePasIgnorer(e)) throw;
+    FDerniereErreur = e.Message();
+  }
+  SurveillerConnexion();
+}
+
+void TGestionServeurAdministreSignale::SurveillerConnexion() {
+  // The server's image as the interlocutor lists it now: its arrival and departure are the
+  // connection events, whether or not a notice of the stack told them already.
+  TRef<IInterlocuteur> i = ImagePrincipale(FInterlocuteur.Get());
+  if (i.Get() == FInterlocuteurConnecte.Get()) return;
+  if (FInterlocuteurConnecte) SurDeconnexion(FInterlocuteurConnecte.Get());
+  if (i && i.Get() != FImageRefusee.Get()) {
+    try {
+      SurConnexion(i.Get());
+    } catch (const EAbort&) {
+      // An incompatible server: its connection is being closed.
+    } catch (const Exception& e) {
+      if (EstGraveNePasIgnorer(e)) throw;
+      FDerniereErreur = e.Message();
+    }
+  }
+}
+
+bool TGestionServeurAdministreSignale::EstServiceWindowsInstalle() {
+  return TServiceControlManager::ServiceNTEstInstalle(FIdentifiantServiceWindows);
+}
+
+bool TGestionServeurAdministreSignale::EstServiceWindowsDemarre() {
+  return TServiceControlManager::EtatDuServiceNT(FIdentifiantServiceWindows) == 4;
+}
+
+uint8_t TGestionServeurAdministreSignale::GetEtat() {
+  uint8_t LEtat;
+  if (FInterlocuteurConnecte)
+    LEtat = GetEtatConnecte();
+  else
+    LEtat = !FIdentifiantServiceWindows.empty() && EstServiceWindowsInstalle() ? CEtatServeurServiceInstalle
+                                                                               : CEtatServeurEteint;
+  return NoterEtat(LEtat);
+}
+
+bool TGestionServeurAdministreSignale::EstServiceDisponible(const TGUID& AGuid) {
+  return FInterlocuteurConnecte && FInterlocuteurConnecte->GetListeProxies()->ProxyRecense(AGuid);
+}
+
+bool TGestionServeurAdministreSignale::TryGetService(const TGUID& AGuid, TRef<IInterface>& AService) {
+  AService = nullptr;
+  if (!FInterlocuteurConnecte) return false;
+  return FInterlocuteurConnecte->GetListeProxies()->TryGetServiceDeGuid(AGuid, AService);
+}
+
+TRef<IInterlocuteur> TGestionServeurAdministreSignale::GetInterlocuteurDeRole(int32_t ARoles) {
+  if (!FInterlocuteurConnecte) return nullptr;
+  if (RolesContiennent(FInterlocuteurConnecte->GetFonctions(), ARoles)) return FInterlocuteurConnecte;
+  for (const auto& i : FInterlocuteurConnecte->GetInterlocuteursConnectes())
+    if (RolesContiennent(i->GetFonctions(), ARoles)) return i;
+  return nullptr;
+}
+
+String TGestionServeurAdministreSignale::GetLibelle() {
+  String r = TGestionServeurAdministre::GetLibelle();
+  if (!FIdentifiantServiceWindows.empty())
+    r += u"\r\n" + Format(ChargerRessource(SServiceWindowsAssocie), {FIdentifiantServiceWindows});
+  return r;
+}
+
+String TGestionServeurAdministreSignale::GetTitre() {
+  if (FLocal) return FInformationConsole->GetLibelle(0, 2) + FInformationApplication->GetLibelle(4, 25);
+  return FInformationConsole->GetLibelle(4, 18) + u" / " + FAdresse + u" - " +
+         FInformationApplication->GetLibelle(4, 18);
+}
+
+void TGestionServeurAdministreSignale::Verrouiller(bool AVerrouiller) {
+  TGestionServeurAdministre::Verrouiller(AVerrouiller);
+  // Locking forgets the session: the channel goes back to the control cipher.
+  if (AVerrouiller && FInterlocuteurConnecte) DefinirCleChiffrementCanal(FInterlocuteurConnecte.Get(), TBytes());
+}
+
+bool TGestionServeurAdministreSignale::VerifierCompatibilite(IInformationApplication* AInformation) {
+  const String LMessage =
+      Format(ChargerRessource(SApplicationsIncompatibles),
+             {FInformationConsole->GetLibelle(4, 2), AInformation ? AInformation->GetLibelle(4, 2) : String()});
+  if (!AInformation || !SontMemesApplications(AInformation, FInformationAttendue.Get(), 2)) {
+    FDerniereErreur = LMessage;
+    return false;
+  }
+  const TypeVersion Vc = TypeVersion::Create(FInformationAttendue->GetVersion(), 3);
+  const TypeVersion Vs = TypeVersion::Create(AInformation->GetVersion(), 3);
+  if (Vc > Vs) {
+    FDerniereErreur = LMessage;
+    return false;
+  }
+  const bool r = Vs == Vc;
+  if (!r) {
+    // A newer server: no use retrying until the console is updated.
+    FDerniereErreur = LMessage;
+    if (FServiceReconnexion) FServiceReconnexion->SetActif(false);
+  }
+  return r;
+}
+
+void TGestionServeurAdministreSignale::AffecterInformationServeur(IInformationApplication* AInformation) {
+  FInformationApplication = AInformation;
+  FActionArretApplication.Libelle = Format(ChargerRessource(SArreterApplication), {AInformation->GetNomApplication()});
+}
+
+void TGestionServeurAdministreSignale::SurConnexion(IInterlocuteur* AInterlocuteur) {
+  if (!AInterlocuteur) return;
+  const int32_t LRoles = AInterlocuteur->GetFonctions();
+  if (!FLocal && RolesContiennent(LRoles, CRoleConnexionPrincipaleServeur | CRoleDescriptionHote)) {
+    TRef<IInformationApplication> LInfo = LireDocumentHoteApplication(AInterlocuteur->GetDocumentInterlocuteur());
+    if (!VerifierCompatibilite(LInfo.Get())) {
+      // Refused: the connection ends, from the main loop (not inside the stack's delivery).
+      FImageRefusee = AInterlocuteur;
+      TRef<IConnecteurServiceCommunication> c = FConnecteur;
+      if (FGestionTraitementDiffere) FGestionTraitementDiffere->AjouterCallback([c] { c->SetActif(false); }, false);
+      throw EAbort(ChargerRessource(SServeurIncompatible));
+    }
+    FImageRefusee = nullptr;
+    AffecterInformationServeur(LInfo.Get());
+  }
+  if (RolesContiennent(LRoles, CRoleConnexionPrincipaleServeur)) {
+    if (FInterlocuteurConnecte.Get() == AInterlocuteur) return;
+    AInterlocuteur->SetContexteSerialisationParent(
+        TRef<IContexteSerialisation>(Nouveau<TContexteSerialisationMemorisationJeton>(FMemorisationJeton.Get())).Get());
+    // The server's notifications reach this server object's subscribers.
+    AInterlocuteur->GetGestionnaireInvocateursMultiples()
+        ->GetInvocateur<INotifieurCSAdministrationApplicatifServeur>()
+        ->Abonner(FAbonneAdministrationApplicatif.Get(), false);
+    AInterlocuteur->ChargerProxies(FInterlocuteur->GetGestionnaireInvocateursMultiples());
+    TRef<IVerrouillageAdminAS> LVerrouillage = Supports<IVerrouillageAdminAS>(FVerrouillage.Get());
+    if (LVerrouillage)
+      LVerrouillage->ChangerVerrouillageEntite(this, true);
+    else
+      Verrouiller(true);
+    FInterlocuteurConnecte = AInterlocuteur;
+    SetActualisationActive(true);
+    ForcerActualisation();
+    NotifierChangementEtat();
+    if (FGestionTraitementDiffere) {
+      TRef<ITraitementDiffere> t(Nouveau<TTraitementDiffereGestionAuthentificationSpecialHebergement>(this));
+      FGestionTraitementDiffere->Ajouter(t.Get(), true);
+    }
+  } else if (RolesContiennent(LRoles, CRoleBaseUtilisateursPrete)) {
+    try {
+      AInterlocuteur->SetContexteSerialisationParent(
+          TRef<IContexteSerialisation>(Nouveau<TContexteSerialisationMemorisationJeton>(FMemorisationJeton.Get()))
+              .Get());
+      AInterlocuteur->ChargerProxies(nullptr);
+      FAbonnesLogin.Diffuser([](IAbonneEvenementLoginServeurAdministre& a) { a.SurServeurBaseUtilisateursPret(); });
+    } catch (const Exception& e) {
+      if (EstGraveNePasIgnorer(e)) throw;
+    }
+  } else if (RolesContiennent(LRoles, CRoleConnexionSecondaire)) {
+    AInterlocuteur->SetContexteSerialisationParent(
+        TRef<IContexteSerialisation>(Nouveau<TContexteSerialisationMemorisationJeton>(FMemorisationJeton.Get())).Get());
+    AInterlocuteur->ChargerProxies(nullptr);
+  }
+}
+
+void TGestionServeurAdministreSignale::SurDeconnexion(IInterlocuteur* AInterlocuteur) {
+  if (!AInterlocuteur) return;
+  const int32_t LRoles = AInterlocuteur->GetFonctions();
+  if (RolesContiennent(LRoles, CRoleConnexionPrincipaleServeur)) {
+    if (FInterlocuteurConnecte.Get() != AInterlocuteur) return;
+    SansLever("SurDeconnexion proxies", [&] {
+      AInterlocuteur->GetGestionnaireInvocateursMultiples()
+          ->GetInvocateur<INotifieurCSAdministrationApplicatifServeur>()
+          ->Desabonner(FAbonneAdministrationApplicatif.Get());
+      AInterlocuteur->LibererProxies(FInterlocuteur->GetGestionnaireInvocateursMultiples());
+    });
+    FModeDeverrouillageHebergement = MDSH_Aucun;
+    FermerProgressions();
+    SetActualisationActive(false);
+    FInterlocuteurConnecte = nullptr;
+    TRef<IVerrouillageAdminAS> LVerrouillage = Supports<IVerrouillageAdminAS>(FVerrouillage.Get());
+    if (LVerrouillage)
+      LVerrouillage->ChangerVerrouillageEntite(this, false);
+    else
+      FVerrouille = false;
+    NotifierChangementEtat();
+    FMemorisationJeton->OublierJeton();
+  } else if (RolesContiennent(LRoles, CRoleBaseUtilisateursPrete)) {
+    if (FVerrouillage) FVerrouillage->SetVerrouille(true);
+  }
+}
+
+void TGestionServeurAdministreSignale::ActionArretApplicationMiseAJour() {
+  FActionArretApplication.Visible = FLocal && EstConnecte() && !EstServiceWindowsDemarre();
+  FActionArretApplication.Actif = EstAccessible();
+}
+
+void TGestionServeurAdministreSignale::ActionArretApplicationExecuter() {
+  if (!Deverrouiller()) return;
+  TRef<IDroitAdministrationServeur> d = GetDroitAdministrationServeur();
+  if (d && d->PeutArreterServeur())
+    ArreterApplication();
+  else
+    throw Exception(ChargerRessource(SDroitsInsuffisants));
+}
+
+void TGestionServeurAdministreSignale::ActionServiceWindowsMiseAJour() {
+  if (!FLocal) {
+    FActionServiceWindows.Visible = false;
+    return;
+  }
+  FActionServiceWindows.Visible = true;
+  if (EstServiceWindowsDemarre()) {
+    FActionServiceWindows.Libelle = GetLibelleActionServiceWindows(2);
+    FActionServiceWindows.Actif = GetEtat() == CEtatServeurArrete;
+  } else if (EstServiceWindowsInstalle()) {
+    FActionServiceWindows.Libelle = GetLibelleActionServiceWindows(1);
+    FActionServiceWindows.Actif = !EstConnecte();
+  } else {
+    FActionServiceWindows.Libelle = GetLibelleActionServiceWindows(0);
+  }
+}
+
+// --- Hosting unlock mode
+
+void TTraitementDiffereGestionAuthentificationSpecialHebergement::ExecuterSurEntite() {
+  auto* s = dynamic_cast<TGestionServeurAdministreSignale*>(GetEntite());
+  if (!s) return;
+  TypeModeDeverrouillageSpecialHebergement LMode = MDSH_Aucun;
+  try {
+    TRef<IServiceASAuthentification> a;
+    if (s->TryGetServiceASAuthentification(a)) LMode = a->GetModeDeverrouillageSpecialHebergement();
+  } catch (const Exception& e) {
+    if (EstGraveNePasIgnorer(e)) throw;
+  }
+  s->SetModeDeverrouillageHebergement(LMode);
+}
