@@ -164,7 +164,11 @@ void TRelaisEssai::EcouterTube(const String& ANom) {
 void TRelaisEssai::Publier(IPointDAttacheCanauxCommunication* APointDAttache) {
   TPublication p;
   p.Connecteur = NouveauConnecteur(APointDAttache, FAttente.Get(), FFabrique.Get());
-  p.Interlocuteur = CreerInterlocuteurServiceCommunication(CFonctionsRelaisEssai, p.Connecteur.Get());
+  p.Interlocuteur = FServeurAdministre.Actif
+                        ? CreerInterlocuteurServiceCommunication(CFonctionsServeurAdministreEssai, p.Connecteur.Get(),
+                                                                 DocumentServeurAdministreEssai(FServeurAdministre))
+                        : CreerInterlocuteurServiceCommunication(CFonctionsRelaisEssai, p.Connecteur.Get());
+  if (FServeurAdministre.Actif) PublierServeurAdministreEssai(p.Interlocuteur.Get());
   p.Interlocuteur->GetAbonnes()->Abonner(TRef<IAbonneInterlocuteur>(Nouveau<TAbonneTraces>()).Get());
   TRef<IInterface> LService(static_cast<IRelaisEssai*>(Nouveau<TServiceRelaisEssai>(p.Interlocuteur.Get())));
   p.Interlocuteur->GetListeProxies()->AjouterProxy(

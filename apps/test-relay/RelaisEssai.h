@@ -21,6 +21,7 @@
 
 #include "AuthentificationRelais.h"
 #include "RelaisEssai.gen.h"
+#include "ServeurAdministreEssai.h"
 #include "communication/ConnecteurServiceCommunication.h"
 #include "communication/InterlocuteurServiceCommunication.h"
 #include "communication/Invocateurs.h"
@@ -69,6 +70,10 @@ class TRelaisEssai {
   void EcouterTube(const String& ANom);
   // Stops every end point and lets the interlocutors go.
   void Arreter();
+  // The end points published after this play an administered server (ServeurAdministreEssai.h).
+  void DefinirServeurAdministre(const TParametresServeurAdministreEssai& AParametres) {
+    FServeurAdministre = AParametres;
+  }
 
  private:
   void Publier(IPointDAttacheCanauxCommunication* APointDAttache);
@@ -81,6 +86,7 @@ class TRelaisEssai {
   TBaseUtilisateursRelais FBase;
   TRef<TGestionSessionsUtilisateurs> FSessions;
   std::vector<TPublication> FPublications;
+  TParametresServeurAdministreEssai FServeurAdministre;
 };
 
 class TClientRelaisEssai {

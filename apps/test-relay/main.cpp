@@ -23,13 +23,23 @@ namespace {
 std::atomic<bool> GArret{false};
 
 int Usage() {
-  std::fprintf(stderr, "usage: orvik-test-relay [--tcp 127.0.0.1:PORT] [--pipe NAME] [--utilisateurs FILE]\n");
+  std::fprintf(stderr,
+               "usage: orvik-test-relay [--tcp 127.0.0.1:PORT] [--pipe NAME] [--utilisateurs FILE]\n"
+               "       [--administre VERSION [--genre N]] [--coupure MS]\n");
   return 2;
 }
 }  // namespace
 
+// Switches for playing an administered server (the consoles' tests):
+//   --administre VERSION   the interlocutor has the main-connection role and says it
+//                          is a relay of that version (e.g. 2024.0.1.2);
+//   --genre N              ... of that kind of application instead (another application);
+//   --coupure MS           MS ms after "pret", every connection is dropped once and the
+//                          end points listen again ("coupure" is printed).
 int main(int argc, char** argv) {
   std::string LTcp, LTube, LUtilisateurs;
+  TParametresServeurAdministreEssai LAdministre;
+  int64_t LCoupure = 0;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--tcp") == 0 && i + 1 < argc)
       LTcp = argv[++i];
@@ -37,6 +47,13 @@ int main(int argc, char** argv) {
       LTube = argv[++i];
     else if (std::strcmp(argv[i], "--utilisateurs") == 0 && i + 1 < argc)
       LUtilisateurs = argv[++i];
+    else if (std::strcmp(argv[i], "--administre") == 0 && i + 1 < argc) {
+      LAdministre.Actif = TypeVersion::TryDepuisChaine(Utf8VersChaine(argv[++i]), LAdministre.Version);
+      if (!LAdministre.Actif) return Usage();
+    } else if (std::strcmp(argv[i], "--genre") == 0 && i + 1 < argc)
+      LAdministre.Genre = static_cast<TypeGenreApplicationOrvik>(std::atoi(argv[++i]));
+    else if (std::strcmp(argv[i], "--coupure") == 0 && i + 1 < argc)
+      LCoupure = std::atoll(argv[++i]);
     else
       return Usage();
   }
@@ -69,12 +86,15 @@ int main(int argc, char** argv) {
   int LCode = 0;
   {
     TRelaisEssai LRelais(LAttente.Get(), std::move(LBase));
+    LRelais.DefinirServeurAdministre(LAdministre);
     try {
+      uint16_t LPort = 0;
+      String LAdresse;
       if (!LTcp.empty()) {
         const size_t p = LTcp.rfind(':');
         if (p == std::string::npos) return Usage();
-        const String LAdresse = Utf8VersChaine(LTcp.substr(0, p));
-        const uint16_t LPort = LRelais.EcouterTcp(LAdresse, static_cast<uint16_t>(std::stoi(LTcp.substr(p + 1))));
+        LAdresse = Utf8VersChaine(LTcp.substr(0, p));
+        LPort = LRelais.EcouterTcp(LAdresse, static_cast<uint16_t>(std::stoi(LTcp.substr(p + 1))));
         std::printf("tcp %s:%u\n", LTcp.substr(0, p).c_str(), static_cast<unsigned>(LPort));
       }
       if (!LTube.empty()) {
@@ -83,6 +103,15 @@ int main(int argc, char** argv) {
       }
       std::printf("pret\n");
       std::fflush(stdout);
+      if (LCoupure > 0 && !AttendreQue(
+                              LAttente.Get(), [] { return GArret.load(); }, LCoupure)) {
+        // Every connection dropped at once; the same end points listen again.
+        LRelais.Arreter();
+        if (LPort) LRelais.EcouterTcp(LAdresse, LPort);
+        if (!LTube.empty()) LRelais.EcouterTube(Utf8VersChaine(LTube));
+        std::printf("coupure\n");
+        std::fflush(stdout);
+      }
       AttendreQue(
           LAttente.Get(), [] { return GArret.load(); }, INT64_MAX / 2);
     } catch (const Exception& e) {

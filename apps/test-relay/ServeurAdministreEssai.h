@@ -1,0 +1,46 @@
+// The test relay playing an administered server: its interlocutor has the
+// main-connection role and carries the application it says it is (version,
+// kind, product code, country: switches of the relay let it play an
+// incompatible, newer or older server) and publishes the administration
+// service with its label-change notification.
+#pragma once
+
+#include "base/InformationApplication.h"
+#include "base/Version.h"
+#include "communication/Interlocuteur.h"
+#include "servers/ServicesServeurAdministre.gen.h"
+
+struct TParametresServeurAdministreEssai {
+  bool Actif = false;
+  String CodeProduit = u"VELARIN";
+  TypeProduitOrvikTessaline Produit = PKV_VELARIN;
+  TypeGenreApplicationOrvik Genre = GAO_Relais;
+  TypeVersion Version;
+  uint8_t Plateforme = 1;
+  TypePaysDistribution Pays = FRANCE;
+};
+
+// The roles of the relay's interlocutor when it plays an administered server.
+inline constexpr int32_t CFonctionsServeurAdministreEssai = 256;
+
+TDocumentXml DocumentServeurAdministreEssai(const TParametresServeurAdministreEssai& AParametres);
+// Publishes the administration service and its notification on AInterlocuteur.
+void PublierServeurAdministreEssai(IInterlocuteur* AInterlocuteur);
+
+class TServiceAdministrationApplicatifEssai
+    : public TImplemente<TObjetInterfacable, IServiceAdministrationApplicatifServeur> {
+ public:
+  explicit TServiceAdministrationApplicatifEssai(IInterlocuteur* AInterlocuteur)
+      : TImplemente(true), FInterlocuteur(AInterlocuteur) {}
+  // The relay process ends (a server application stopped).
+  void StopperApplication() override;
+  // Tells every console the new labels.
+  void AffecterLibelles(const String& ANom, const String& ADescriptif) override;
+  bool GetConfigRapportErreur() override { return FRapportErreur; }
+  void SetConfigRapportErreur(bool ActiveAuto) override { FRapportErreur = ActiveAuto; }
+  void GenererException() override;
+
+ private:
+  IInterlocuteur* FInterlocuteur;  // not counted: it holds the service
+  bool FRapportErreur = false;
+};

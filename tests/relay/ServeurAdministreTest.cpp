@@ -1,0 +1,272 @@
+// An administered server object of the console against the test relay run as
+// a separate process playing an administered server: connection and state,
+// the labels the server announces, the compatibility check by version and
+// application, lost connections and reconnection driven by the injectable
+// clock, and the unconnected captions.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "../base/ChienDeGarde.h"
+#include "ProcessusRelais.h"
+#include "RelaisEssai.h"
+#include "application/GestionTraitementDiffere.h"
+#include "application/InformationApplication.h"
+#include "base/Attente.h"
+#include "base/ClasseFinalisable.h"
+#include "base/KVTickCount.h"
+#include "communication/ServiceProxies.h"
+#include "platform/DossiersProgramme.h"
+#include "servers/GestionServeurAdministreSignale.h"
+#include "users/Utilisateurs.h"
+
+namespace {
+
+class TServeurEssai : public TGestionServeurAdministreSignale {
+ public:
+  using TGestionServeurAdministreSignale::TGestionServeurAdministreSignale;
+  TCollectionAffichage* CreerCollectionAffichage() override { return nullptr; }
+  bool Deverrouiller() override { return false; }
+  TGestionOptionsDynamiques* CreerGestionOptionsDynamiques() override { return nullptr; }
+  void InitialiserSessions() override {}
+  void ActualiserActionConnexion() override {}
+  void ExecuterActionConnexion() override {}
+  String GetLibelleActionServiceWindows(uint8_t) override { return {}; }
+};
+
+class TAbonneServeur : public TImplemente<TObjetInterfacable, IAbonneGestionServeurAdministre> {
+ public:
+  TAbonneServeur() : TImplemente(true) {}
+  void SurSignalement(TGestionServeurAdministre*) override {}
+  void SurChangementEtat(TGestionServeurAdministre* s) override {
+    const uint8_t e = s->GetEtat();
+    if (Etats.empty() || Etats.back() != e) Etats.push_back(e);
+  }
+  void SurModificationLibelles(TGestionServeurAdministre* s) override { Libelles.push_back(s->GetLibelle()); }
+  std::vector<uint8_t> Etats;
+  std::vector<String> Libelles;
+};
+
+const TypeVersion CVersionConsole{2024, 0, 1, 2};
+
+class ServeurAdministre : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* LBase = std::getenv("ORVIK_TEST_TMP");
+    const std::string LDossier = LBase && *LBase ? LBase : "/tmp";
+    mkdir(LDossier.c_str(), 0700);
+    FRacine = LDossier + "/serveuradminXXXXXX";
+    ASSERT_NE(mkdtemp(FRacine.data()), nullptr);
+    setenv(CVariableRacineDossiers, FRacine.c_str(), 1);
+    InstallerServiceProxies();
+    DemarrerUtilisateurs();
+    DemarrerServeursAdministres();
+    FGestion = Nouveau<TGestionTraitementDiffere>();
+    FConsole =
+        Nouveau<TInformationApplication>(u"VELARIN", PKV_VELARIN, GAO_AdminRelais, CVersionConsole, 1, FRANCE, 0);
+  }
+  void TearDown() override {
+    if (FServeur) FServeur->Liberer();
+    FServeur = nullptr;
+    if (FRelais.Pid() >= 0) FRelais.Arreter();
+    FGestion = nullptr;
+    unsetenv(CVariableRacineDossiers);
+    std::filesystem::remove_all(FRacine);
+  }
+
+  void LancerRelais(std::vector<std::string> AArguments) {
+    AArguments.insert(AArguments.begin(), {"--tcp", "127.0.0.1:" + std::to_string(FPort)});
+    ASSERT_TRUE(FRelais.Lancer(ORVIK_RELAIS_ESSAI, AArguments));
+    FPort = FRelais.PortTcp();
+  }
+  void CreerServeur() {
+    TypeAdresseWinsock a{};
+    ChaineVersAdresseWinsock(a, AF_INET, u"127.0.0.1");
+    SetPortIPv4(a, FPort);
+    TRef<IInstanciateurPointDAttache> i(Nouveau<TInstanciateurPointDAttacheSocket>(a));
+    FServeur = Nouveau<TServeurEssai>(i.Get(), 0, String(), nullptr, FGestion.Get(), FConsole.Get(), false,
+                                      u"IconeRelais", u"IconeRelais64", GAO_Relais, FAttente.Get(), nullptr);
+    FServeur->Horloge = [this] { return FMaintenant; };
+    FServeur->SetAdresse(u"127.0.0.1");
+    FServeur->GetAbonnes().Abonner(FAbonne.Get());
+  }
+  bool Attendre(const std::function<bool()>& ACondition, int64_t ADelai = 20000) {
+    // The waits run the idle services; the main-loop queue of the deferred treatments is run here.
+    return AttendreQue(
+        FAttente.Get(),
+        [&] {
+          FGestion->ExecuterFile(true);
+          return ACondition();
+        },
+        ADelai);
+  }
+
+  TChienDeGarde FChien{"an administered server against the relay", std::chrono::seconds(120)};
+  std::string FRacine;
+  uint16_t FPort = 0;
+  int64_t FMaintenant = 1000000;
+  TRef<IAttente> FAttente{Nouveau<TAttenteBloquante>(true)};
+  TRef<TGestionTraitementDiffere> FGestion;
+  TRef<IInformationApplication> FConsole;
+  TRef<TAbonneServeur> FAbonne{Nouveau<TAbonneServeur>()};
+  TProcessusRelais FRelais;
+  TServeurEssai* FServeur = nullptr;
+};
+
+TEST_F(ServeurAdministre, ConnexionEtatLibellesPuisCoupureEtReconnexion) {
+  LancerRelais({"--administre", "2024.0.1.2", "--coupure", "1500"});
+  CreerServeur();
+  ASSERT_TRUE(Attendre([&] { return FServeur->EstConnecte(); })) << ChaineVersUtf8(FServeur->GetDerniereErreur());
+  EXPECT_EQ(FServeur->GetEtat(), CEtatServeurArrete);
+  String LImage, LLibelle;
+  FServeur->GetLibelleEtat(LImage, LLibelle);
+  EXPECT_EQ(LImage, u"DiodeRouge");
+  EXPECT_EQ(LLibelle, u"Arrêté");
+  EXPECT_TRUE(FServeur->EstVerrouille()) << "every new connection requires a login";
+  EXPECT_TRUE(FServeur->GetActualisationActive());
+  EXPECT_EQ(FServeur->GetInformationApplication()->GetVersion(), CVersionConsole);
+  EXPECT_EQ(FServeur->GetGenreEntite(), CGenreEntiteServeurDistant);
+  EXPECT_TRUE(FServeur->EstServiceDisponible(IServiceAdministrationApplicatifServeur::IID));
+  EXPECT_NE(FServeur->GetInterlocuteurDeRole(CRoleConnexionPrincipaleServeur), nullptr);
+  // A label change from the server reaches the tile's subscribers once; the same labels, nobody.
+  FServeur->SurChangementsLibelles(u"Relais"_s, u"Lycée"_s);
+  FServeur->SurChangementsLibelles(u"Relais"_s, u"Lycée"_s);
+  EXPECT_EQ(FAbonne->Libelles, std::vector<String>{u"Relais\r\nLycée"});
+  // The hosting unlock mode is read after the connection (the relay has none).
+  EXPECT_TRUE(Attendre([&] { return !FGestion->TraitementsEnAttente(); }));
+  EXPECT_EQ(FServeur->GetModeDeverrouillageHebergement(), MDSH_Aucun);
+
+  // The relay drops every connection: back to the unconnected states.
+  ASSERT_TRUE(Attendre([&] { return !FServeur->EstConnecte(); }));
+  EXPECT_EQ(FServeur->GetEtat(), CEtatServeurEteint);
+  FServeur->GetLibelleEtat(LImage, LLibelle);
+  EXPECT_EQ(LImage, u"");
+  EXPECT_EQ(LLibelle, u"Inaccessible");
+  EXPECT_FALSE(FServeur->GetActualisationActive());
+  EXPECT_FALSE(FServeur->EstVerrouille());
+  EXPECT_EQ(FAbonne->Etats, (std::vector<uint8_t>{CEtatServeurArrete, CEtatServeurEteint}));
+
+  // Nothing before the next attempt; then the reconnection service connects again.
+  // (The first run of the service, during the creation's connection wait, read the real clock.)
+  FMaintenant = TickCountCourant() + CIntervalleReconnexion;
+  ASSERT_TRUE(Attendre([&] { return FServeur->EstConnecte(); }, 10000))
+      << ChaineVersUtf8(FServeur->GetDerniereErreur());
+  EXPECT_EQ(FServeur->GetEtat(), CEtatServeurArrete);
+}
+
+TEST_F(ServeurAdministre, CompatibiliteParVersionEtApplication) {
+  struct TCas {
+    const char* Nom;
+    std::vector<std::string> Arguments;
+    bool Accepte;
+    bool Reessaye;
+  };
+  const std::vector<TCas> LCas = {
+      {"quatrieme numero different", {"--administre", "2024.0.1.7"}, true, true},
+      {"plus ancien au troisieme numero", {"--administre", "2024.0.0.9"}, false, true},
+      {"plus recent au troisieme numero", {"--administre", "2024.0.2.0"}, false, false},
+      {"autre millesime", {"--administre", "2025.0.1.2"}, false, true},
+      {"autre application", {"--administre", "2024.0.1.2", "--genre", "1"}, false, true},
+  };
+  for (const TCas& c : LCas) {
+    SCOPED_TRACE(c.Nom);
+    FPort = 0;
+    LancerRelais(c.Arguments);
+    CreerServeur();
+    if (c.Accepte) {
+      EXPECT_TRUE(Attendre([&] { return FServeur->EstConnecte(); })) << ChaineVersUtf8(FServeur->GetDerniereErreur());
+    } else {
+      ASSERT_TRUE(Attendre([&] { return !FServeur->GetDerniereErreur().empty(); }));
+      EXPECT_FALSE(FServeur->EstConnecte());
+      EXPECT_NE(FServeur->GetDerniereErreur().find(u" ne peut pas administrer à distance "), String::npos)
+          << ChaineVersUtf8(FServeur->GetDerniereErreur());
+      EXPECT_NE(FServeur->GetDerniereErreur().find(u"\r\nLes deux applications sont incompatibles."), String::npos);
+      EXPECT_EQ(FServeur->GetEtat(), CEtatServeurEteint);
+    }
+    EXPECT_EQ(FServeur->GetServiceReconnexion()->GetActif(), c.Reessaye);
+    FServeur->Liberer();
+    FServeur = nullptr;
+    FRelais.Arreter();
+  }
+}
+
+TEST_F(ServeurAdministre, ServeurInjoignable) {
+  // A port where nobody listens: the stack's error is kept, the state stays 0.
+  LancerRelais({"--administre", "2024.0.1.2"});
+  FRelais.Arreter();
+  CreerServeur();
+  EXPECT_TRUE(Attendre([&] { return !FServeur->GetDerniereErreur().empty(); }, 10000));
+  EXPECT_FALSE(FServeur->EstConnecte());
+  EXPECT_EQ(FServeur->GetEtat(), CEtatServeurEteint);
+  EXPECT_TRUE(FServeur->EstInaccessible());
+  EXPECT_TRUE(FServeur->GetServiceReconnexion()->GetActif());
+  FServeur->SetCle(u"cle\"<x>");
+  const String LHtml = FServeur->GetMessageInaccessible();
+  EXPECT_NE(LHtml.find(u"<a href=\"cle&quot;&lt;x&gt;\">les paramètres de connexion</a>"), String::npos)
+      << ChaineVersUtf8(LHtml);
+  EXPECT_NE(LHtml.find(u"id=\"IDErreurConnexion\" title=\"cle&quot;&lt;x&gt;\">Voir la dernière erreur</div>"),
+            String::npos);
+  EXPECT_EQ(LHtml.find(u"<div style=\"font-size: 12px;\"><p style=\"font-weight: bold;\">Le serveur est inaccessible."
+                       u"</p><div>Veuillez vérifier :</div><ul><li>que le serveur est démarré,</li>"),
+            0u)
+      << ChaineVersUtf8(LHtml);
+}
+
+}  // namespace
+
+namespace {
+
+class TAbonneLogin : public TImplemente<TObjetInterfacable, IAbonneEvenementLoginServeurAdministre> {
+ public:
+  TAbonneLogin() : TImplemente(true) {}
+  void SurMemorisationLogin(const TypeLoginChiffre&) override {}
+  void SurServeurBaseUtilisateursPret() override {}
+  void SurReussiteLogin(const TypeLoginChiffre&, const TGUID&, uint32_t) override {}
+  void SurDeLogin(bool ASurVerrouillage) override { DeLogins.push_back(ASurVerrouillage); }
+  std::vector<bool> DeLogins;
+};
+
+TEST_F(ServeurAdministre, SansPointDAttacheIdentifiantsEtVerrouillage) {
+  FServeur = Nouveau<TServeurEssai>(nullptr, 0, String(), nullptr, FGestion.Get(), FConsole.Get(), false,
+                                    u"IconeRelais", u"IconeRelais64", GAO_Relais, FAttente.Get(), nullptr);
+  EXPECT_TRUE(FServeur->EstVerrouille()) << "created locked";
+  EXPECT_FALSE(FServeur->EstConnecte());
+  EXPECT_EQ(FServeur->GetEtat(), CEtatServeurEteint);
+
+  // A remembered pair serves once; half a pair serves nothing and is kept.
+  String l, m;
+  FServeur->MemoriserIdentifiants(u"admin"_s, u""_s);
+  EXPECT_FALSE(FServeur->ExtraireIdentifiants(l, m));
+  FServeur->MemoriserIdentifiants(u"admin"_s, u"Mot de passe"_s);
+  EXPECT_TRUE(FServeur->ExtraireIdentifiants(l, m));
+  EXPECT_EQ(l, u"admin");
+  EXPECT_EQ(m, u"Mot de passe");
+  EXPECT_FALSE(FServeur->ExtraireIdentifiants(l, m));
+
+  // Locking twice tells the log-out twice and forgets the credentials and the token.
+  TRef<TAbonneLogin> a = Nouveau<TAbonneLogin>();
+  FServeur->GetAbonnesLogin().Abonner(a.Get());
+  FServeur->MemoriserIdentifiants(u"admin"_s, u"x"_s);
+  FServeur->GetMemorisationJeton()->MemoriserJeton(TGUID::Nouveau());
+  FServeur->Verrouiller(true);
+  FServeur->Verrouiller(true);
+  EXPECT_EQ(a->DeLogins, (std::vector<bool>{true, true}));
+  EXPECT_FALSE(FServeur->ExtraireIdentifiants(l, m));
+  EXPECT_EQ(FServeur->GetMemorisationJeton()->GetJeton(), TGUID());
+  FServeur->Verrouiller(false);
+  EXPECT_FALSE(FServeur->EstVerrouille());
+
+  // The caption names the system service when there is one; a typed getter without connection raises.
+  FServeur->AffecterLibelles(u"Relais"_s, u""_s);
+  FServeur->SetIdentifiantServiceWindows(u"velarin-relais"_s);
+  EXPECT_EQ(FServeur->GetLibelle(), u"Relais\r\nService Windows associé : velarin-relais");
+  EXPECT_THROW(FServeur->GetServiceAdministrationApplicatifServeur(), EProxyNonRecense_GraveNePasIgnorer);
+  TRef<IServiceASAuthentification> s;
+  EXPECT_FALSE(FServeur->TryGetServiceASAuthentification(s));
+}
+
+}  // namespace
