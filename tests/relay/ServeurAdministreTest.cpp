@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -192,6 +193,32 @@ TEST_F(ServeurAdministre, CompatibiliteParVersionEtApplication) {
     FServeur = nullptr;
     FRelais.Arreter();
   }
+}
+
+TEST_F(ServeurAdministre, ServeurLocalSansControleDeCompatibilite) {
+  // A local server is reached through its pipe and its information comes from the local list:
+  // even a newer one is taken as it is.
+  const std::string LTube = "ServeurLocal" + std::to_string(getpid());
+  ASSERT_TRUE(FRelais.Lancer(ORVIK_RELAIS_ESSAI, {"--pipe", LTube, "--administre", "2024.0.2.0", "--coupure", "1500"}));
+  TRef<IInstanciateurPointDAttache> i(Nouveau<TInstanciateurPointDAttacheTubeNomme>(Utf8VersChaine(LTube)));
+  FServeur = Nouveau<TServeurEssai>(i.Get(), 0, u"{0D9F1C2B-3A4E-4F50-8B6C-7D8E9F0A1B2C}"_s, nullptr, FGestion.Get(),
+                                    FConsole.Get(), false, u"IconeRelais", u"IconeRelais64", GAO_Relais, FAttente.Get(),
+                                    nullptr);
+  EXPECT_EQ(FServeur->GetGenreEntite(), CGenreEntiteServeurLocal);
+  EXPECT_TRUE(FServeur->GetDossiersPrets());
+  ASSERT_NE(FServeur->GetContexteExecution(), nullptr);
+  EXPECT_EQ(FServeur->GetContexteExecution()->GetIdentifiant(), u"{0D9F1C2B-3A4E-4F50-8B6C-7D8E9F0A1B2C}");
+  ASSERT_TRUE(Attendre([&] { return FServeur->EstConnecte(); })) << ChaineVersUtf8(FServeur->GetDerniereErreur());
+  EXPECT_TRUE(FServeur->GetDerniereErreur().empty());
+  EXPECT_TRUE(FServeur->GetServiceReconnexion()->GetActif());
+  EXPECT_EQ(FServeur->GetInformationApplication()->GetVersion(), CVersionConsole) << "the expected information stays";
+  ASSERT_TRUE(Attendre([&] { return !FServeur->EstConnecte(); }));
+  String LImage, LLibelle;
+  FServeur->GetLibelleEtat(LImage, LLibelle);
+  EXPECT_EQ(LLibelle, u"Eteint");
+  EXPECT_EQ(FServeur->GetMessageInaccessible(),
+            u"Le service Windows associé à ce serveur est arrêté, vous devez le redémarrer pour pouvoir piloter "
+            u"votre serveur");
 }
 
 TEST_F(ServeurAdministre, ServeurInjoignable) {
