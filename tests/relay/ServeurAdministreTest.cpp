@@ -21,8 +21,10 @@
 #include "base/ClasseFinalisable.h"
 #include "base/KVTickCount.h"
 #include "communication/ServiceProxies.h"
+#include "communication/UtilitaireInterlocuteursDistants.h"
 #include "platform/DossiersProgramme.h"
 #include "servers/GestionServeurAdministreSignale.h"
+#include "users/Authentification.h"
 #include "users/Utilisateurs.h"
 
 namespace {
@@ -53,6 +55,15 @@ class TAbonneServeur : public TImplemente<TObjetInterfacable, IAbonneGestionServ
 };
 
 const TypeVersion CVersionConsole{2024, 0, 1, 2};
+
+String MessageDe(const std::function<void()>& AAppel) {
+  try {
+    AAppel();
+  } catch (const Exception& e) {
+    return e.Message();
+  }
+  return u"(pas d'erreur)"_s;
+}
 
 class ServeurAdministre : public ::testing::Test {
  protected:
@@ -157,6 +168,33 @@ TEST_F(ServeurAdministre, ConnexionEtatLibellesPuisCoupureEtReconnexion) {
   ASSERT_TRUE(Attendre([&] { return FServeur->EstConnecte(); }, 10000))
       << ChaineVersUtf8(FServeur->GetDerniereErreur());
   EXPECT_EQ(FServeur->GetEtat(), CEtatServeurArrete);
+}
+
+TEST_F(ServeurAdministre, LibellesDuServeurApresLoginPuisVerrouillage) {
+  LancerRelais({"--administre", "2024.0.1.2"});
+  CreerServeur();
+  ASSERT_TRUE(Attendre([&] { return FServeur->EstConnecte(); })) << ChaineVersUtf8(FServeur->GetDerniereErreur());
+  TRef<IServiceAdministrationApplicatifServeur> a = FServeur->GetServiceAdministrationApplicatifServeur();
+  EXPECT_EQ(MessageDe([&] { a->AffecterLibelles(u"Relais"_s, u"Lycée"_s); }),
+            u"L'accès est interdit aux utilisateurs non authentifiés.");
+  // A login as the next step does it: the channel key, then the token every call carries.
+  TRef<IInterlocuteur> LImage = FServeur->GetInterlocuteurConnecte();
+  const TypeResultatEchangeLogin r =
+      ExecuterEchangeLogin(FServeur->GetServiceASAuthentification().Get(), TypeLoginChiffre::Create(CLoginEssaiRelais),
+                           MotDePasseChiffreTelQuel(CMotDePasseEssaiRelais),
+                           [&](const TBytes& ASecret) { DefinirCleChiffrementCanal(LImage.Get(), ASecret); });
+  FServeur->GetMemorisationJeton()->MemoriserJeton(r.Jeton);
+  FServeur->Verrouiller(false);
+  // The server echoes the change by its notification: the captions follow, subscribers are told.
+  a->AffecterLibelles(u"Relais"_s, u"Lycée"_s);
+  ASSERT_TRUE(Attendre([&] { return !FAbonne->Libelles.empty(); }));
+  EXPECT_EQ(FAbonne->Libelles, std::vector<String>{u"Relais\r\nLycée"});
+  EXPECT_EQ(FServeur->GetNom(), u"Relais");
+  // Locking forgets the token and the channel key: calls are refused again.
+  FServeur->Verrouiller(true);
+  EXPECT_EQ(FServeur->GetMemorisationJeton()->GetJeton(), TGUID());
+  EXPECT_EQ(MessageDe([&] { a->AffecterLibelles(u"Autre"_s, u""_s); }),
+            u"L'accès est interdit aux utilisateurs non authentifiés.");
 }
 
 TEST_F(ServeurAdministre, CompatibiliteParVersionEtApplication) {
