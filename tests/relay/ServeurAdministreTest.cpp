@@ -195,6 +195,21 @@ TEST_F(ServeurAdministre, LibellesDuServeurApresLoginPuisVerrouillage) {
   EXPECT_EQ(FServeur->GetMemorisationJeton()->GetJeton(), TGUID());
   EXPECT_EQ(MessageDe([&] { a->AffecterLibelles(u"Autre"_s, u""_s); }),
             u"L'accès est interdit aux utilisateurs non authentifiés.");
+
+  // Stopping the server application after a new login: the server ends without answering,
+  // the error is swallowed, the refresher is off and the connection goes.
+  const TypeResultatEchangeLogin r2 =
+      ExecuterEchangeLogin(FServeur->GetServiceASAuthentification().Get(), TypeLoginChiffre::Create(CLoginEssaiRelais),
+                           MotDePasseChiffreTelQuel(CMotDePasseEssaiRelais),
+                           [&](const TBytes& ASecret) { DefinirCleChiffrementCanal(LImage.Get(), ASecret); });
+  FServeur->GetMemorisationJeton()->MemoriserJeton(r2.Jeton);
+  // (Its wait for the deferred treatments ends at once when none is left: the test clock stands still.)
+  ASSERT_TRUE(Attendre([&] { return !FGestion->TraitementsEnAttente(); }));
+  EXPECT_NO_THROW(FServeur->ArreterApplication());
+  EXPECT_FALSE(FServeur->GetActualisationActive());
+  const int LStatut = FRelais.AttendreFin(20000);
+  EXPECT_TRUE(WIFEXITED(LStatut) && WEXITSTATUS(LStatut) == 0) << LStatut;
+  EXPECT_TRUE(Attendre([&] { return !FServeur->EstConnecte(); }));
 }
 
 TEST_F(ServeurAdministre, CompatibiliteParVersionEtApplication) {
