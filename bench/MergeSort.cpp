@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Ratios.h"
 #include "base/MergeSort.h"
 
 namespace {
@@ -88,3 +89,5 @@ BENCHMARK(TriCouteux<true>)->Arg(fAleatoire)->Arg(fSequences)->Unit(benchmark::k
 BENCHMARK(TriCouteux<false>)->Arg(fAleatoire)->Arg(fSequences)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+ORVIK_BENCHMARK_MAIN_RATIOS({{"<true>", "<false>"}})

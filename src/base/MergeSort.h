@@ -358,19 +358,35 @@ void TEtatTriFusion<T, C, NPile, Observe>::FusionBas(int32_t ADebut1, int32_t le
     int32_t LMinGallop = FMinGallop;
     for (;;) {
       int32_t n1 = 0, n2 = 0;
-      do {
-        if (Cmp(a[c2], tmp[c1]) < 0) {
-          a[dest++] = std::move(a[c2++]);
-          ++n2;
-          n1 = 0;
-          if (--len2 == 0) goto fin;
-        } else {
-          a[dest++] = std::move(tmp[c1++]);
-          ++n1;
-          n2 = 0;
-          if (--len1 == 1) goto fin;
-        }
-      } while ((n1 | n2) < LMinGallop);
+      if constexpr (CDeplacementBrut<T>) {
+        // The same steps without a branch on the comparison, which random
+        // data mispredicts one time in two: the source is selected.
+        do {
+          int32_t b = Cmp(a[c2], tmp[c1]) < 0;
+          a[dest++] = *(b ? a + c2 : tmp + c1);
+          c2 += b;
+          len2 -= b;
+          c1 += 1 - b;
+          len1 -= 1 - b;
+          n2 = (n2 + 1) & -b;
+          n1 = (n1 + 1) & (b - 1);
+        } while (len2 != 0 && len1 != 1 && (n1 | n2) < LMinGallop);
+        if (len2 == 0 || len1 == 1) goto fin;
+      } else {
+        do {
+          if (Cmp(a[c2], tmp[c1]) < 0) {
+            a[dest++] = std::move(a[c2++]);
+            ++n2;
+            n1 = 0;
+            if (--len2 == 0) goto fin;
+          } else {
+            a[dest++] = std::move(tmp[c1++]);
+            ++n1;
+            n2 = 0;
+            if (--len1 == 1) goto fin;
+          }
+        } while ((n1 | n2) < LMinGallop);
+      }
       do {
         n1 = GalopDroite(a[c2], tmp, c1, len1, 0);
         if (n1 != 0) {
@@ -444,19 +460,33 @@ void TEtatTriFusion<T, C, NPile, Observe>::FusionHaut(int32_t ADebut1, int32_t l
     int32_t LMinGallop = FMinGallop;
     for (;;) {
       int32_t n1 = 0, n2 = 0;
-      do {
-        if (Cmp(tmp[c2], a[c1]) < 0) {
-          a[dest--] = std::move(a[c1--]);
-          ++n1;
-          n2 = 0;
-          if (--len1 == 0) goto fin;
-        } else {
-          a[dest--] = std::move(tmp[c2--]);
-          ++n2;
-          n1 = 0;
-          if (--len2 == 1) goto fin;
-        }
-      } while ((n1 | n2) < LMinGallop);
+      if constexpr (CDeplacementBrut<T>) {
+        do {
+          int32_t b = Cmp(tmp[c2], a[c1]) < 0;
+          a[dest--] = *(b ? a + c1 : tmp + c2);
+          c1 -= b;
+          len1 -= b;
+          c2 -= 1 - b;
+          len2 -= 1 - b;
+          n1 = (n1 + 1) & -b;
+          n2 = (n2 + 1) & (b - 1);
+        } while (len1 != 0 && len2 != 1 && (n1 | n2) < LMinGallop);
+        if (len1 == 0 || len2 == 1) goto fin;
+      } else {
+        do {
+          if (Cmp(tmp[c2], a[c1]) < 0) {
+            a[dest--] = std::move(a[c1--]);
+            ++n1;
+            n2 = 0;
+            if (--len1 == 0) goto fin;
+          } else {
+            a[dest--] = std::move(tmp[c2--]);
+            ++n2;
+            n1 = 0;
+            if (--len2 == 1) goto fin;
+          }
+        } while ((n1 | n2) < LMinGallop);
+      }
       do {
         n1 = len1 - GalopDroite(tmp[c2], a, ADebut1, len1, len1 - 1);
         if (n1 != 0) {

@@ -274,6 +274,27 @@ TEST(MergeSort, ComparisonRaisingLeavesEveryElementInTheArray) {
   }
 }
 
+// Plain records are merged without branching on the comparison: a raise in the
+// middle of such a merge, from either end, still leaves every record there.
+TEST(MergeSort, ComparisonRaisingInAPlainRecordMergeKeepsEveryRecord) {
+  std::vector<TypeEnreg> LOriginal = Construire(TypeForme::Aleatoire, 5000, 4);
+  auto LTries = [](std::vector<TypeEnreg> v) {
+    std::sort(v.begin(), v.end(), [](auto& a, auto& b) { return a.Rang < b.Rang; });
+    return v;
+  };
+  for (int LLimite : {3, 200, 9000, 30000, 40000}) {
+    std::vector<TypeEnreg> v = LOriginal;
+    int LNb = 0;
+    EXPECT_THROW(TMergeSort<TypeEnreg>::Sort(v,
+                                             [&](const TypeEnreg& a, const TypeEnreg& b) {
+                                               if (++LNb == LLimite) throw EAbort(u"stop"_s);
+                                               return ComparerCles(a, b);
+                                             }),
+                 EAbort);
+    EXPECT_EQ(LTries(v), LTries(LOriginal)) << LLimite;
+  }
+}
+
 TEST(MergeSort, InconsistentComparisonNeverLeavesTheArray) {
   int LContrat = 0;
   for (uint32_t LGraine = 0; LGraine < 20; ++LGraine) {
