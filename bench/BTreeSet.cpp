@@ -12,6 +12,7 @@
 #include <set>
 #include <vector>
 
+#include "Ratios.h"
 #include "base/BTreeSet.h"
 
 namespace {
@@ -105,3 +106,5 @@ BENCHMARK(NiemeElement<TNotre>)->ORVIK_TAILLES;
 BENCHMARK(NiemeElement<TPbds>)->ORVIK_TAILLES;
 
 }  // namespace
+
+ORVIK_BENCHMARK_MAIN_RATIOS({{"<TNotre>", "<TAbsl>"}, {"<TNotre>", "<TStd>"}, {"<TNotre>", "<TPbds>"}})

@@ -1,10 +1,39 @@
 #include "BTreeSet.h"
 
+#include <bit>
+#include <climits>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "ErreursConteneurs.h"
 
 static_assert(sizeof(BTreeNode) == 40);
+
+namespace {
+
+// How many of the n keys are below v, counted four at a time without a branch:
+// a node's keys are read in one pass (a few consecutive cache lines the
+// processor fetches together) instead of the dependent, mispredicted steps of
+// a binary search.
+int32_t CompterInferieurs(const uint32_t* k, int32_t n, uint32_t v) noexcept {
+  int32_t r = 0, i = 0;
+#if defined(__SSE2__)
+  // Unsigned order through the signed comparison: both sides with the top bit flipped.
+  const __m128i LBiais = _mm_set1_epi32(INT32_MIN);
+  const __m128i LValeur = _mm_xor_si128(_mm_set1_epi32(int32_t(v)), LBiais);
+  for (; i + 4 <= n; i += 4) {
+    __m128i x = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(k + i)), LBiais);
+    r += std::popcount(uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(LValeur, x)))));
+  }
+#endif
+  for (; i < n; ++i) r += k[i] < v;
+  return r;
+}
+
+}  // namespace
 
 // Block allocator of zero-filled nodes of one size.
 class BTreeSet::TAllocNodes : public TAllocateurParBloc {
@@ -68,16 +97,10 @@ int32_t BTreeSet::ChercherDansNoeud(const BTreeNode* ANoeud, uint32_t AVal, bool
   int32_t lo = 0, hi = ANoeud->NbCles - 1;
   ATrouve = false;
   if (!FComparaison) {
-    while (lo <= hi) {
-      int32_t m = (lo + hi) >> 1;
-      if (k[m] < AVal)
-        lo = m + 1;
-      else if (k[m] > AVal)
-        hi = m - 1;
-      else
-        return ATrouve = true, m;
-    }
-    return lo;
+    // The keys are sorted and distinct: the number below the value is its place.
+    int32_t i = CompterInferieurs(k, ANoeud->NbCles, AVal);
+    ATrouve = i < ANoeud->NbCles && k[i] == AVal;
+    return i;
   }
   while (lo <= hi) {
     int32_t m = (lo + hi) >> 1;

@@ -200,6 +200,44 @@ TEST(BTreeSet, HookIsCalledOncePerRealChange) {
   }
 }
 
+// The search within a node counts the keys below the value in unsigned order:
+// values with the top bit set sort after the others, at every node size.
+TEST(BTreeSet, UnsignedOrderAtTheExtremesForEveryNodeFill) {
+  const uint32_t LExtremes[] = {0u, 1u, 0x7FFFFFFFu, 0x80000000u, 0x80000001u, 0xFFFFFFFEu, 0xFFFFFFFFu};
+  for (int32_t LDegre : {2, 3, 32}) {
+    for (uint32_t LNombre = 1; LNombre <= 130; LNombre += 7) {
+      BTreeSet S(LDegre);
+      std::set<uint32_t> LOracle;
+      for (uint32_t i = 0; i < LNombre; ++i) {
+        uint32_t v = i * 0x02000003u;  // spread over the whole unsigned range
+        S.Add(v);
+        LOracle.insert(v);
+      }
+      for (uint32_t v : LExtremes) {
+        EXPECT_EQ(S.Add(v), LOracle.insert(v).second) << LDegre << " " << LNombre << " " << v;
+      }
+      Verifier(S);
+      EXPECT_EQ(S.GetItems(), std::vector<uint32_t>(LOracle.begin(), LOracle.end()));
+      for (uint32_t v : LOracle) {
+        EXPECT_TRUE(S.Contains(v));
+        LeafNodeRef r = S.FindNodeRef(v);
+        EXPECT_TRUE(r.Trouve);
+        EXPECT_EQ(BTreeSet::ValeurPosition(r), v);
+        EXPECT_EQ(S.Contains(v + 1), LOracle.count(v + 1) == 1) << v;
+      }
+      // An absent value: its place is the first larger value.
+      LeafNodeRef r = S.FindNodeRef(0x80000002u);
+      EXPECT_EQ(r.Trouve, LOracle.count(0x80000002u) == 1);
+      auto LSuivant = LOracle.lower_bound(0x80000002u);
+      if (LSuivant != LOracle.end() && r.Index < r.Noeud->NbCles) {
+        EXPECT_EQ(BTreeSet::ValeurPosition(r), *LSuivant);
+      }
+      for (uint32_t v : LExtremes) EXPECT_TRUE(S.Remove(v));
+      Verifier(S);
+    }
+  }
+}
+
 TEST(BTreeSet, ComparisonGivesTheOrder) {
   BTreeSet S(2, [](uint32_t a, uint32_t b) { return a > b ? -1 : a < b ? 1 : 0; });
   for (uint32_t i = 1; i <= 9; ++i) S.Add(i);
