@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "Ratios.h"
 #include "Serialisation.pb.h"
 #include "base/Flux.h"
 #include "serialization/FormateurBinaire.h"
@@ -71,7 +72,7 @@ void Decoder(TBinaryFormatter* f, std::vector<Article>& AArticles) {
   AArticles.resize(static_cast<size_t>(n));
   for (Article& x : AArticles) {
     x.Entier = f->LireInteger();
-    x.Texte = f->LireString();
+    f->LireString(x.Texte);  // into the record's own storage, as protobuf parses into its message
     x.Id = f->LireGUID();
     x.Valeur = f->LireDouble();
   }
@@ -154,3 +155,5 @@ BENCHMARK(BM_FormateurBinaire_Decoder);
 BENCHMARK(BM_Protobuf_Decoder);
 
 }  // namespace
+
+ORVIK_BENCHMARK_MAIN_RATIOS({{"FormateurBinaire", "Protobuf"}})

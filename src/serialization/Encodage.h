@@ -15,6 +15,10 @@ class TEncodage {
   // Appends the bytes of ATexte to AOctets.
   virtual void VersOctets(StringView ATexte, std::string& AOctets) const = 0;
   virtual String DepuisOctets(const uint8_t* AOctets, size_t ANombre) const = 0;
+  // The same into ADest, reusing its storage where the encoding can.
+  virtual void DepuisOctets(const uint8_t* AOctets, size_t ANombre, String& ADest) const {
+    ADest = DepuisOctets(AOctets, ANombre);
+  }
 };
 
 // UTF-8 without byte-order mark; malformed input becomes U+FFFD, nothing raises.

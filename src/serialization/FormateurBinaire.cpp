@@ -94,20 +94,33 @@ TBytes TBinaryFormatter::LireOctets() {
   return r;
 }
 
+// The length and the bytes go out in one write: the bytes are encoded after
+// room for the length, which is filled in afterwards.
 void TBinaryFormatter::EcrireString(StringView AValeur) {
-  FTampon.clear();
+  FTampon.assign(4, '\0');
   GetEncodage()->VersOctets(AValeur, FTampon);
-  if (FTampon.size() >= (size_t{1} << 31)) throw Exception(SElementsTropGrands, 2);
-  EcrireLongInt(static_cast<int32_t>(FTampon.size()));
-  if (!FTampon.empty()) Ecrire(FTampon.data(), static_cast<int64_t>(FTampon.size()));
+  size_t n = FTampon.size() - 4;
+  if (n >= (size_t{1} << 31)) throw Exception(SElementsTropGrands, 2);
+  int32_t LLongueur = static_cast<int32_t>(n);
+  std::memcpy(FTampon.data(), &LLongueur, 4);
+  Ecrire(FTampon.data(), static_cast<int64_t>(FTampon.size()));
 }
 
 String TBinaryFormatter::LireString() {
+  String r;
+  LireString(r);
+  return r;
+}
+
+void TBinaryFormatter::LireString(String& ADest) {
   int32_t n = LireLongueur();
-  if (n == 0) return String();
+  if (n == 0) {
+    ADest.clear();
+    return;
+  }
   FTampon.resize(static_cast<size_t>(n));
   Lire(FTampon.data(), n);
-  return GetEncodage()->DepuisOctets(reinterpret_cast<const uint8_t*>(FTampon.data()), FTampon.size());
+  GetEncodage()->DepuisOctets(reinterpret_cast<const uint8_t*>(FTampon.data()), FTampon.size(), ADest);
 }
 
 void TBinaryFormatter::EcrireGUID(const TGUID& AValeur) { Ecrire(&AValeur, 16); }

@@ -37,6 +37,9 @@ class TBinaryFormatter : public TCustomFormateurDe<IBinaryFormatter> {
 #undef ORVIK_PAIRE
   void EcrireString(StringView AValeur) override;
   String LireString() override;
+  // The same into ADest, whose storage is reused: a decoder that fills the same
+  // records again allocates nothing for their texts once they are long enough.
+  void LireString(String& ADest);
   void EcrireGUID(const TGUID& AValeur) override;
   TGUID LireGUID() override;
   void EcrireOctets(const TBytes& AValeur) override;
