@@ -210,6 +210,10 @@ class TTableHachage {
     const uint8_t* c = FItems.Controles();
     const TItem* d = FItems.Entrees();
     uint8_t LControle = Controle(AHash);
+    // Most keys sit in their home slot: its entry is fetched while the control
+    // bytes are read, not after (present keys then cost as before; absent ones
+    // pay one fetch more, in parallel).
+    __builtin_prefetch(d + (AHash & LMasque));
     // Slot by slot in order, CGroupe at a time. A stored key lies before the
     // first free slot of its run, so a match needs no check against it.
     for (int32_t i = AHash & LMasque;; i = (i + CGroupe) & LMasque) {
