@@ -1,12 +1,6 @@
 #include "BTreeSet.h"
 
-#include <bit>
-#include <climits>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "ErreursConteneurs.h"
 
@@ -14,23 +8,19 @@ static_assert(sizeof(BTreeNode) == 40);
 
 namespace {
 
-// How many of the n keys are below v, counted four at a time without a branch:
-// a node's keys are read in one pass (a few consecutive cache lines the
-// processor fetches together) instead of the dependent, mispredicted steps of
-// a binary search.
+// How many of the n sorted keys are below v: a binary search whose steps
+// select the half instead of branching on it (a conditional move), so the
+// processor never mispredicts and the fixed number of steps runs ahead.
 int32_t CompterInferieurs(const uint32_t* k, int32_t n, uint32_t v) noexcept {
-  int32_t r = 0, i = 0;
-#if defined(__SSE2__)
-  // Unsigned order through the signed comparison: both sides with the top bit flipped.
-  const __m128i LBiais = _mm_set1_epi32(INT32_MIN);
-  const __m128i LValeur = _mm_xor_si128(_mm_set1_epi32(int32_t(v)), LBiais);
-  for (; i + 4 <= n; i += 4) {
-    __m128i x = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(k + i)), LBiais);
-    r += std::popcount(uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(LValeur, x)))));
+  if (n == 0) return 0;
+  const uint32_t* b = k;
+  // The answer lies within [b - k, b - k + n].
+  while (n > 1) {
+    int32_t LMoitie = n >> 1;
+    b = b[LMoitie] < v ? b + LMoitie : b;
+    n -= LMoitie;
   }
-#endif
-  for (; i < n; ++i) r += k[i] < v;
-  return r;
+  return int32_t(b - k) + (*b < v);
 }
 
 }  // namespace
