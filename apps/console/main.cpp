@@ -10,9 +10,13 @@
 #include "base/VersionProgramme.h"
 
 int main() {
-  BloquerSignauxArret();  // before any thread: stop requests reach the watcher only
   try {
     const TypeModeDemarrage LMode = ChoisirModeDemarrage();
+    // The modes with a main loop stop on SIGTERM through the watcher: the signals
+    // are blocked before any thread exists. The sibling-closing mode keeps the
+    // default (a stop request ends it at once).
+    const bool LAvecBoucle = LMode != TypeModeDemarrage::mdFermetureApplisSoeurs;
+    if (LAvecBoucle) BloquerSignauxArret();
     std::unique_ptr<TApplicationOrvik> LApplication;
     {
       TRef<IInformationApplication> LInformation = CreerInformationApplicationConsole();
@@ -30,6 +34,7 @@ int main() {
       std::fputs(ChaineVersUtf8(LTexte).c_str(), LConsole ? stdout : stderr);
       return LConsole ? 0 : 3;
     }
+    if (LAvecBoucle) TSurveillanceSignalArret::Demarrer();
     return ExecuterApplication(std::move(LApplication));
   } catch (const std::exception& e) {
     // The last-chance handler: the message, then the end of the process.
