@@ -1,0 +1,144 @@
+#include "mail/MethodeSmtpAsync.h"
+
+#include "mail/ClientSmtp.h"
+
+void TParamDemanderApprovisionement::InvoquerCallBack(ICallBackClientSmtp* ACallBack) {
+  FThread->Approvisionner(ACallBack);
+}
+
+// ---- the thread
+
+TThreadClientSmtp::TThreadClientSmtp(IReveilThread* AReveilThreadControle, const TypeConfigSmtp& AConfigSmtp)
+    : TKVThread(AReveilThreadControle, false) {
+  TRef<ICallBackClientSmtp> LProxy = NouveauRef<TProxyCallBackClientSmtp>(this);
+  FClientSmtp = std::make_unique<TClientSmtp>(AConfigSmtp.Dupliquer(), LProxy.Get(), false);
+}
+
+TThreadClientSmtp::~TThreadClientSmtp() {
+  WaitFor();  // the run uses the client
+  FClientSmtp.reset();
+  FPileParam.Vider(true);
+}
+
+void TThreadClientSmtp::Execute() { FClientSmtp->EnvoyerTout(); }
+
+void TThreadClientSmtp::Approvisionner(ICallBackClientSmtp* ACallBack) {
+  TypeCourriersSmtp LCourriers;
+  ACallBack->DemanderApprovisionement(LCourriers);
+  if (LCourriers.empty()) return;
+  TypeCourriersSmtp LCopies;
+  LCopies.reserve(LCourriers.size());
+  for (const TypeCourrierSmtp& c : LCourriers) LCopies.push_back(c.Dupliquer());
+  std::lock_guard<std::mutex> l(FSectionCritique);
+  for (TypeCourrierSmtp& c : LCopies) FCourriers.push_back(std::move(c));
+}
+
+TypeCourriersSmtp TThreadClientSmtp::RecupererCourriersNonSoumis() {
+  std::lock_guard<std::mutex> l(FSectionCritique);
+  return std::exchange(FCourriers, TypeCourriersSmtp());
+}
+
+void TThreadClientSmtp::RecupererParam(TPileObjetsEmpilables& APileParam) {
+  std::lock_guard<std::mutex> l(FSectionCritique);
+  APileParam.TransfererDepuis(FPileParam);
+}
+
+void TThreadClientSmtp::DemanderInterruption(const String& ARaison) {
+  if (FInterruptionDemandee) return;
+  FInterruptionDemandee = true;
+  FClientSmtp->DemanderInterruption(ARaison);
+}
+
+void TThreadClientSmtp::Poster(TParamThreadClientSmtp* AParam) {
+  bool LEtaitVide;
+  {
+    std::lock_guard<std::mutex> l(FSectionCritique);
+    LEtaitVide = FPileParam.EstVide();
+    FPileParam.Empiler(AParam);
+  }
+  // One wake-up covers whatever is queued before the caller's thread takes it.
+  if (LEtaitVide) ReveillerProprietaire();
+}
+
+// ---- the proxy (worker thread)
+
+void TProxyCallBackClientSmtp::DemanderApprovisionement(TypeCourriersSmtp& ACourriers) {
+  ACourriers = FThread->RecupererCourriersNonSoumis();
+  // While the client sends these, the caller's side supplies the next ones.
+  if (!ACourriers.empty()) FThread->Poster(new TParamDemanderApprovisionement(FThread));
+}
+
+void TProxyCallBackClientSmtp::TraiterTrace(const String& ATrace) { FThread->Poster(new TParamTraiterTrace(ATrace)); }
+
+void TProxyCallBackClientSmtp::TraiterErreur(const String& AErreur) {
+  FThread->Poster(new TParamTraiterErreur(AErreur));
+}
+
+void TProxyCallBackClientSmtp::TraiterEchecCourrierEnvoye(const String& AErreur, const TypeCourrierSmtp& ACourrier) {
+  FThread->Poster(new TParamTraiterEchecCourrierEnvoye(AErreur, ACourrier));
+}
+
+void TProxyCallBackClientSmtp::TraiterSuccesCourrierEnvoye(const TypeCourrierSmtp& ACourrier) {
+  FThread->Poster(new TParamTraiterSuccesCourrierEnvoye(ACourrier));
+}
+
+// ---- the wait (caller's thread)
+
+bool TConditionAttenteThreadClientSmtp::EstAtteinte(bool AArretDemande, bool ABouclePrincipale) {
+  if (ABouclePrincipale && !FThreadTermine) {
+    // Read before the delivery: what was posted before the end goes in this pass.
+    FThreadTermine = FThread->Finished();
+    FThread->RecupererParam(FPileParam);
+    TObjetEmpilable* e;
+    while (FPileParam.TryDepiler(e, nullptr)) {
+      std::unique_ptr<TParamThreadClientSmtp> p(static_cast<TParamThreadClientSmtp*>(e));
+      p->InvoquerCallBack(FCallBack.Get());
+    }
+    if (AArretDemande && !FThreadTermine && !FThread->InterruptionDemandee())
+      FThread->DemanderInterruption(ChargerRessource(SArretApplicationEnCours));
+  }
+  return FThreadTermine;
+}
+
+// ---- the method
+
+TMethodeSmtpAsync::TMethodeSmtpAsync(const TypeParametresSmtp& AParametres, IAttente* AAttente)
+    : TMethodeSmtp(AParametres), FAttente(AAttente) {}
+
+void TMethodeSmtpAsync::DemanderInterruption(const String& ARaison) {
+  std::lock_guard<std::mutex> l(FVerrou);
+  if (FThread) FThread->DemanderInterruption(ARaison);
+}
+
+void TMethodeSmtpAsync::Envoyer(ICallBackClientSmtp* ACallBack) {
+  const TypeParametresSmtp LParametres = Parametres();
+  auto LThread = std::make_unique<TThreadClientSmtp>(FAttente.Get(), LParametres.ConfigSmtp);
+  struct TOubli {
+    TMethodeSmtpAsync* m;
+    ~TOubli() {
+      std::lock_guard<std::mutex> l(m->FVerrou);
+      m->FThread = nullptr;
+    }
+  } LOubli{this};
+  {
+    std::lock_guard<std::mutex> l(FVerrou);
+    FThread = LThread.get();
+  }
+  LThread->Approvisionner(ACallBack);  // the first mails, before the thread starts
+  LThread->Start();
+  try {
+    TRef<IConditionFinDAttente> LCondition = NouveauRef<TConditionAttenteThreadClientSmtp>(LThread.get(), ACallBack);
+    FAttente->Attendre(LCondition.Get(), 1000);
+  } catch (...) {
+    // The wait left on an error of the caller's side: the dialogue is cut short before the thread goes.
+    DemanderInterruption(ChargerRessource(SArretApplicationEnCours));
+    LThread->WaitFor();
+    throw;
+  }
+  LThread->WaitFor();
+  if (std::exception_ptr e = LThread->ExceptionFinale(true)) std::rethrow_exception(e);
+}
+
+void TConstructeurMethodeSmtpAsync::Creer(TRef<IMethodeEnvoiEMail>& AMethode, const TypeParametresSmtp& AParametres) {
+  AMethode = NouveauRef<TMethodeSmtpAsync>(AParametres, FAttente.Get());
+}
