@@ -731,6 +731,8 @@ void TClientSmtp::EnvoyerTout() {
 }
 
 void TClientSmtp::DemanderInterruption(const String& ARaison) {
+  // The first request counts: the message is written once, before the flag the loop reads.
+  if (FInterruptionEnregistree.exchange(true)) return;
   FMessageInterruption = Format(ChargerRessource(SEnvoiCourriersInterrompu), {ARaison});
   FInterruptionDemandee.store(1, std::memory_order_release);
   if (FSequenceur) FSequenceur->SignalerCommandes();

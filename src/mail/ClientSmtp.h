@@ -161,6 +161,7 @@ class TClientSmtp {
   TypeMethodesAuthSmtp FMethodesAuthSupportees = 0;
   TypeEncodageSmtp FEncodage = TypeEncodageSmtp::esAscii;
   std::atomic<int32_t> FInterruptionDemandee{0};
+  std::atomic<bool> FInterruptionEnregistree{false};
   String FMessageInterruption;
   TBytes FDonneesRecues;
   TBytes FDonneesAEnvoyer;

@@ -15,6 +15,7 @@ Options:
   --refuser ADDR                 550 to RCPT TO:<ADDR>
   --transferer ADDR              251 to RCPT TO:<ADDR>
   --delai-donnees S              waits S seconds before the reply to the data
+  --sans-journal                 accepts the mails without writing them (benchmark)
   --muet                         a raw peer that sends its greeting and never answers
   --sans-fermeture               a raw peer that answers everything and does not close after QUIT
 """
@@ -55,6 +56,8 @@ class Gestionnaire:
         if self.args.delai_donnees:
             await asyncio.sleep(self.args.delai_donnees)
         self.args.nombre += 1
+        if self.args.sans_journal:
+            return "250 Message accepte"
         base = os.path.join(self.args.journal, str(self.args.nombre))
         with open(base + ".eml", "wb") as f:
             f.write(envelope.original_content or b"")
@@ -153,6 +156,7 @@ if __name__ == "__main__":
     p.add_argument("--transferer")
     p.add_argument("--delai-donnees", type=float, default=0)
     p.add_argument("--muet", action="store_true")
+    p.add_argument("--sans-journal", action="store_true")
     p.add_argument("--sans-fermeture", action="store_true")
     a = p.parse_args()
     a.nombre = 0
