@@ -31,10 +31,21 @@ bool EstAscii(StringView ATexte) {
   return std::all_of(ATexte.begin(), ATexte.end(), [](char16_t c) { return c < 0x80; });
 }
 
+// In one pass (a 50 KB mail has hundreds of lines: no replacing in place).
 void RemplacerTout(String& ATexte, StringView ACherche, StringView ARemplace) {
   if (ACherche.empty()) return;
-  for (size_t p = ATexte.find(ACherche); p != String::npos; p = ATexte.find(ACherche, p + ARemplace.size()))
-    ATexte.replace(p, ACherche.size(), ARemplace);
+  size_t p = ATexte.find(ACherche);
+  if (p == String::npos) return;
+  String r;
+  r.reserve(ATexte.size() + ATexte.size() / 16);
+  size_t d = 0;
+  for (; p != String::npos; p = ATexte.find(ACherche, d)) {
+    r.append(ATexte, d, p - d);
+    r.append(ARemplace);
+    d = p + ACherche.size();
+  }
+  r.append(ATexte, d, String::npos);
+  ATexte = std::move(r);
 }
 
 // A line such as "250-SIZE": a "-" with an integer before it.
@@ -79,13 +90,29 @@ TypeMethodesAuthSmtp MethodesAuthDuGenre(TypeGenreAuthentificationSmtp AGenre) {
                             : BitMethodeAuth(masPlain) | BitMethodeAuth(masLogin);
 }
 
-String FormeVisibleSmtp(StringView ATexte) {
-  String r(ATexte);
-  RemplacerTout(r, u"\r", u"<cr>");
-  RemplacerTout(r, u"\n", u"<lf>\r\n");
-  if (r.size() >= 2 && r.compare(r.size() - 2, 2, u"\r\n") == 0) r.resize(r.size() - 2);
+namespace {
+
+// The visible form after APrefixe, in one pass and one allocation (a mail's data is traced whole).
+// The only CR LF it can end with is the one after the marker of a final LF: it is dropped.
+String FormeVisible(StringView APrefixe, StringView ATexte) {
+  String r;
+  r.reserve(APrefixe.size() + ATexte.size() + ATexte.size() / 8 + 16);
+  r.append(APrefixe);
+  for (char16_t c : ATexte) {
+    if (c == u'\r')
+      r.append(u"<cr>");
+    else if (c == u'\n')
+      r.append(u"<lf>\r\n");
+    else
+      r.push_back(c);
+  }
+  if (!ATexte.empty() && ATexte.back() == u'\n') r.resize(r.size() - 2);
   return r;
 }
+
+}  // namespace
+
+String FormeVisibleSmtp(StringView ATexte) { return FormeVisible({}, ATexte); }
 
 String PreparerDonneesSmtp(StringView ADonnees) {
   String r;
@@ -891,13 +918,15 @@ void TClientSmtp::Pomper() {
 }
 
 void TClientSmtp::EnvoyerMessage(const String& AMessage) {
-  String LVisible = FormeVisibleSmtp(AMessage);
+  String LVisible = FormeVisible(u">> ", AMessage);
   for (const String& s : FSecrets) RemplacerTout(LVisible, s, u"********");
-  Tracer(u">> " + LVisible);
+  Tracer(LVisible);
   TBytes LOctets = EncoderOctets(AMessage);
   if (FContexteSecurite) {
     FContexteSecurite->Chiffrer(LOctets);
     OPENSSL_cleanse(LOctets.data(), LOctets.size());
+  } else if (FDonneesAEnvoyer.empty()) {
+    FDonneesAEnvoyer = std::move(LOctets);
   } else {
     FDonneesAEnvoyer += LOctets;
   }

@@ -166,6 +166,7 @@ TEST_F(MethodeSmtpAsync, RienAEnvoyer) {
   EXPECT_NE(FCallBack->Traces.find(">> EHLO "), std::string::npos);
   EXPECT_NE(FCallBack->Traces.find(">> QUIT<cr><lf>"), std::string::npos);
   EXPECT_EQ(FCallBack->AppelsDAutresThreads, 0);
+  EXPECT_EQ(FCallBack->Traces.find("Délai"), std::string::npos) << FCallBack->Traces;
 }
 
 TEST_F(MethodeSmtpAsync, ParametresIncompletsLeves) {
