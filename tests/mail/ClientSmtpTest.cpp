@@ -360,3 +360,27 @@ TEST_F(ClientSmtpScripte, ParametresIncompletsRefuses) {
     EXPECT_EQ(e.Message(), u"Les paramètres d'envoi des e-mails sont incomplets.");
   }
 }
+
+TEST_F(ClientSmtpScripte, DecouverteSelonLePort) {
+  TypeConfigSmtp LConfig = ConfigClaire();  // settings say: no encryption
+  LConfig.PortTcpServeur = 465;
+  {
+    TClientScripte c(LConfig, FCallBack.Get(), true);
+    // TLS starts before the greeting: the first bytes are a TLS handshake record.
+    const std::string LPremiers = c.Ouvrir();
+    ASSERT_GE(LPremiers.size(), 3u);
+    EXPECT_EQ(LPremiers[0], '\x16');
+    EXPECT_EQ(LPremiers[1], '\x03');
+    EXPECT_TRUE(c.ConfigSmtp().TLSImplicite);
+    EXPECT_FALSE(c.ConfigSmtp().SansChiffrement);
+    EXPECT_NE(FCallBack->Traces.find("(Négociation TLS)"), std::string::npos);
+  }
+  LConfig.PortTcpServeur = 587;
+  LConfig.TLSImplicite = true;
+  auto LCallBack = NouveauRef<TCallBackEssai>();
+  TClientScripte c(LConfig, LCallBack.Get(), true);
+  EXPECT_EQ(c.Ouvrir(), "");  // waits for the greeting
+  EXPECT_EQ(c.Recevoir("220 mx\r\n"), "EHLO " + Machine() + "\r\n");
+  EXPECT_EQ(c.Recevoir("250-mx\r\n250 STARTTLS\r\n"), "STARTTLS\r\n");
+  EXPECT_FALSE(c.ConfigSmtp().TLSImplicite);
+}
