@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "Outils.h"
@@ -68,14 +69,17 @@ class THorlogeEssai {
     ASequenceur.SetHorloge([this] { return Maintenant.load(); });
   }
   ~THorlogeEssai() { Arreter(); }
-  void Demarrer(int64_t AFin, int64_t APas = 1000) {
+  // APret: the end is signalled only once it holds too (what the sequencer must
+  // have done by then, however slowly a loaded machine runs its thread).
+  void Demarrer(int64_t AFin, int64_t APas = 1000, std::function<bool()> APret = {}) {
     FFin = AFin;
     FPas = APas;
+    FPret = std::move(APret);
     FThread = std::thread([this] {
       while (!FArret) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the pace of the injected clock
         const int64_t t = Maintenant += FPas;
-        if (t >= FFin && !FFinSignalee.exchange(true))
+        if (t >= FFin && (!FPret || FPret()) && !FFinSignalee.exchange(true))
           FSequenceur.SignalerCommandes();
         else
           FSequenceur.Reveiller();
@@ -94,6 +98,7 @@ class THorlogeEssai {
   std::atomic<bool> FFinSignalee{false};
   int64_t FFin = 0;
   int64_t FPas = 1000;
+  std::function<bool()> FPret;
   std::thread FThread;
 };
 
@@ -166,6 +171,7 @@ class TPointDAttacheDefaillant : public TImplemente<TObjetInterfacable, IPointDA
   int32_t Finaliser() override { return FServeur->Finaliser(); }
   int32_t OuvrirCanal(TPortCompletion* APort, OVERLAPPED* AOverlapped, uint8_t* ATampon, TypeCanal& ACanal) override {
     Appels.push_back(Horloge ? Horloge() : 0);
+    NbAppels = Appels.size();
     if (Appels.size() > 1 && Appels.size() <= 1 + Echecs) return CodeDepuisErrno(EMFILE);
     return FServeur->OuvrirCanal(APort, AOverlapped, ATampon, ACanal);
   }
@@ -176,7 +182,8 @@ class TPointDAttacheDefaillant : public TImplemente<TObjetInterfacable, IPointDA
   bool EstEnModeMessage() override { return false; }
 
   size_t Echecs = 0;
-  std::vector<int64_t> Appels;  // the clock at each opening
+  std::vector<int64_t> Appels;      // the clock at each opening
+  std::atomic<size_t> NbAppels{0};  // the same count, for other threads
   std::function<int64_t()> Horloge;
 
  private:
@@ -196,7 +203,7 @@ TEST_F(CanauxFiables, AFailedOpeningIsReplacedAtOnceThenAfterGrowingDelays) {
   };
   seq.Initialiser();
   // Openings 2 to 5 fail; the 6th waits; a peer comes once the clock has run 20 s.
-  h.Demarrer(h.Maintenant + 20000);
+  h.Demarrer(h.Maintenant + 20000, 1000, [&] { return p->NbAppels >= 6; });
   seq.Boucler();
   h.Arreter();
   seq.Finaliser();
