@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "PointDAttacheServeurSocket.h"
 #include "base/KVTickCount.h"
@@ -170,6 +172,9 @@ void TRelaisEssai::Publier(IPointDAttacheCanauxCommunication* APointDAttache) {
                         : CreerInterlocuteurServiceCommunication(CFonctionsRelaisEssai, p.Connecteur.Get());
   if (FServeurAdministre.Actif) PublierServeurAdministreEssai(p.Interlocuteur.Get());
   p.Interlocuteur->GetAbonnes()->Abonner(TRef<IAbonneInterlocuteur>(Nouveau<TAbonneTraces>()).Get());
+  // Asked for: the main thread only waits, requests are dispatched where they are read.
+  const char* LEnLigne = std::getenv("ORVIK_RELAIS_BOUCLE_EN_LIGNE");
+  p.Connecteur->DefinirBoucleSurThreadService(LEnLigne && std::strcmp(LEnLigne, "1") == 0);
   TRef<IInterface> LService(static_cast<IRelaisEssai*>(Nouveau<TServiceRelaisEssai>(p.Interlocuteur.Get())));
   p.Interlocuteur->GetListeProxies()->AjouterProxy(
       std::make_shared<TProxyServeur>(Dispatcheur_IRelaisEssai(), LService));
@@ -194,7 +199,8 @@ void TRelaisEssai::Arreter() {
 
 // ---------------------------------------------------------------------------
 
-TClientRelaisEssai::TClientRelaisEssai(IAttente* AAttente, IPointDAttacheCanauxCommunication* APointDAttache)
+TClientRelaisEssai::TClientRelaisEssai(IAttente* AAttente, IPointDAttacheCanauxCommunication* APointDAttache,
+                                       bool ABoucleSurThreadAppelant)
     : FAttente(AAttente),
       FFabrique(Nouveau<TFabriqueInvocateursInterlocuteurs>(CTypeClientRelaisEssai, AAttente)),
       FConnecteur(NouveauConnecteur(APointDAttache, AAttente, FFabrique.Get())),
@@ -202,6 +208,7 @@ TClientRelaisEssai::TClientRelaisEssai(IAttente* AAttente, IPointDAttacheCanauxC
       FMemorisation(Nouveau<TMemorisationJetonLogin>()) {
   DemarrerUtilisateurs();
   EnregistrerInterfaceInvocable(Dispatcheur_IEssaiAuthentificationRelais());
+  FConnecteur->DefinirBoucleSurThreadService(ABoucleSurThreadAppelant);
   EnregistrerInterfaceInvocable(Dispatcheur_IRelaisEssai());
   EnregistrerInterfaceInvocable(Dispatcheur_IAbonneRelaisEssai());
 }

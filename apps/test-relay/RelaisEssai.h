@@ -60,6 +60,9 @@ bool AttendreQue(IAttente* AAttente, const std::function<bool()>& ACondition, in
 class TRelaisEssai {
  public:
   // ABase: the users who may log in (the documented test user by default).
+  // With ORVIK_RELAIS_BOUCLE_EN_LIGNE=1 in the environment, each end point's
+  // loop runs in AAttente's waits (the calling thread) instead of a
+  // communication thread of its own (ServiceCommunication.h).
   explicit TRelaisEssai(IAttente* AAttente, TBaseUtilisateursRelais ABase = TBaseUtilisateursRelais::Essai());
   ~TRelaisEssai();
   TRelaisEssai(const TRelaisEssai&) = delete;
@@ -91,7 +94,10 @@ class TRelaisEssai {
 
 class TClientRelaisEssai {
  public:
-  TClientRelaisEssai(IAttente* AAttente, IPointDAttacheCanauxCommunication* APointDAttache);
+  // ABoucleSurThreadAppelant: the connection's loop runs in the caller's waits
+  // (ServiceCommunication.h) instead of a thread of its own.
+  TClientRelaisEssai(IAttente* AAttente, IPointDAttacheCanauxCommunication* APointDAttache,
+                     bool ABoucleSurThreadAppelant = false);
   ~TClientRelaisEssai();
   TClientRelaisEssai(const TClientRelaisEssai&) = delete;
   TClientRelaisEssai& operator=(const TClientRelaisEssai&) = delete;

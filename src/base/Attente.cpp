@@ -1,5 +1,7 @@
 #include "Attente.h"
 
+#include <algorithm>
+
 #include "ChaineRessource.h"
 #include "KVTickCount.h"
 #include "KVWinError.h"
@@ -52,6 +54,17 @@ void TAttenteBloquante::Attendre(IConditionFinDAttente* ACondition, int64_t ADel
       if (!TServicesApplication::Invoquer(dsiIdle)) continue;  // work left: no sleep
       if (ACondition->EstAtteinte(false, false)) break;
     }
-    FEvenement.Attendre(LBorne);
+    FEvenement.Attendre(LBorne, FDescripteurs.data(), FDescripteurs.size());
   }
+}
+
+bool TAttenteBloquante::SurveillerDescripteur(int ADescripteur) {
+  if (!FExecuterServicesOrvik || ADescripteur < 0 || FDescripteurs.size() >= 16) return false;
+  if (std::find(FDescripteurs.begin(), FDescripteurs.end(), ADescripteur) == FDescripteurs.end())
+    FDescripteurs.push_back(ADescripteur);
+  return true;
+}
+
+void TAttenteBloquante::OublierDescripteur(int ADescripteur) {
+  FDescripteurs.erase(std::remove(FDescripteurs.begin(), FDescripteurs.end(), ADescripteur), FDescripteurs.end());
 }

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "ChaineRessource.h"
 #include "Exceptions.h"
@@ -50,6 +51,17 @@ struct IAttente : IReveilThread {
   // Disables the application's other windows for a modal wait; nil where there are none.
   virtual void* DesactiverFenetres() = 0;
   virtual void ReactiverFenetres(void* AJeton) = 0;
+};
+
+// A wait that also wakes when descriptors become readable: the loop of a
+// communication service run on the waiting thread (ThreadCommunication.h) is
+// handled by the idle services the wait runs. Only a wait that runs the idle
+// services accepts descriptors (AExecuterServicesOrvik), at most 16; the
+// owning thread alone calls these.
+struct IAttenteDescripteurs : IInterface {
+  ORVIK_INTERFACE(IAttenteDescripteurs, IInterface, "{5B0E6C2D-8F41-4A37-9D15-3C7E2A90B6F4}")
+  virtual bool SurveillerDescripteur(int ADescripteur) = 0;
+  virtual void OublierDescripteur(int ADescripteur) = 0;
 };
 
 // Met once the monotonic clock is strictly past the deadline, or when asked
@@ -82,7 +94,7 @@ inline constexpr TChaineRessource SEchecCreationEvenement{
     u"Échec de la création d'un événement de synchronisation (CreateEvent, 0x%0:.8x) : %1:s"};
 
 // The wait object of worker threads: sleeps on an auto-reset event.
-class TAttenteBloquante : public TImplemente<TObjetInterfacableAtomique, IAttente> {
+class TAttenteBloquante : public TImplemente<TObjetInterfacableAtomique, IAttente, IAttenteDescripteurs> {
  public:
   // AExecuterServicesOrvik: run the idle application services at each turn
   // (meant for the main thread, where they live). Raises when no event can be made.
@@ -93,9 +105,12 @@ class TAttenteBloquante : public TImplemente<TObjetInterfacableAtomique, IAttent
   bool EnAttente() override { return FCompteurAttentesEnCours.load(std::memory_order_relaxed) > 0; }
   void* DesactiverFenetres() override { return nullptr; }
   void ReactiverFenetres(void*) override {}
+  bool SurveillerDescripteur(int ADescripteur) override;
+  void OublierDescripteur(int ADescripteur) override;
 
  private:
   bool FExecuterServicesOrvik;
+  std::vector<int> FDescripteurs;
   std::atomic<int32_t> FCompteurAttentesEnCours{0};  // read by other threads through EnAttente
   TEvenementAutoReset FEvenement;
 };

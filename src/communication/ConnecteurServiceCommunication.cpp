@@ -24,6 +24,7 @@ void TConnecteurServiceCommunication::SetPointDAttache(IPointDAttacheCanauxCommu
   if (!FPointDAttache) return;
   FService = CreerServiceCommunication(FPointDAttache.Get(), FAttente.Get(), true);
   FService->DefinirLimitesCanaux(FLimites);
+  FService->DefinirBoucleSurThreadService(FBoucleSurThreadService);
   TServicesApplication::Ajouter(FService.Get(), dsiIdle, psiIndifferent, false);
 }
 

@@ -26,6 +26,7 @@ struct IConnecteurServiceCommunication : IConnecteurInterlocuteur {
   virtual void DemanderFermetureCanal(TypeCanal ACanal, const String& ARaison) = 0;
   // Kept for every service the connector makes (ServiceCommunication.h).
   virtual void DefinirLimitesCanaux(const TypeLimitesCanaux& ALimites) = 0;
+  virtual void DefinirBoucleSurThreadService(bool AValeur) = 0;
   virtual void DemanderConfirmationCanal(TypeCanal ACanal) = 0;
 };
 
@@ -64,6 +65,10 @@ class TConnecteurServiceCommunication : public TImplemente<TObjetInterfacable, I
   void DemanderConfirmationCanal(TypeCanal ACanal) override {
     if (FService) FService->DemanderConfirmationCanal(ACanal);
   }
+  void DefinirBoucleSurThreadService(bool AValeur) override {
+    FBoucleSurThreadService = AValeur;
+    if (FService) FService->DefinirBoucleSurThreadService(AValeur);
+  }
 
   // The current service (nil without an end point).
   TRef<IServiceCommunication> GetService() const { return FService; }
@@ -75,4 +80,5 @@ class TConnecteurServiceCommunication : public TImplemente<TObjetInterfacable, I
   TRef<IFabriqueInvocateursInterlocuteurs> FFabrique;
   int32_t FGenre;
   TypeLimitesCanaux FLimites;
+  bool FBoucleSurThreadService = false;
 };

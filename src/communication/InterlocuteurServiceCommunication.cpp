@@ -210,9 +210,9 @@ void TIntermediaireServiceCommunication::Envoyer(const TGUID& AIdSource, const T
   } else {
     throw Exception(ChargerRessource(SErreurInterneEchange));
   }
-  // A signal closes the channel once written (TraiterEnvoiDonnees with -1).
-  FConnecteur->DemanderEnvoiDonnees(FCanal, LMessage,
-                                    (AAutorisations & AutorisationSignalIntermediaire) ? -1 : AIdEchange);
+  // A signal closes the channel once written (TraiterEnvoiDonnees with -1); no other message asks to hear that
+  // it was written (exchange id 0), nobody reads that notification.
+  FConnecteur->DemanderEnvoiDonnees(FCanal, LMessage, (AAutorisations & AutorisationSignalIntermediaire) ? -1 : 0);
 }
 
 void TIntermediaireServiceCommunication::DeclarerPairFormat3(int32_t AIdEchange, int32_t AAutorisations) {

@@ -78,16 +78,14 @@ TypeResultatExtraction ExtraireMessage(const uint8_t* ADonnees, size_t ATaille, 
   return TypeResultatExtraction::reMessage;
 }
 
-namespace {
-void EcrireEnTete(uint8_t* AEnTete, size_t ATaille) {
+void EcrireEnTeteMessage(uint8_t* AEnTete, size_t ATaille) {
   EcrireLE<uint64_t>(AEnTete, CMarqueurTrame);
   EcrireLE<uint64_t>(AEnTete + 8, uint64_t(static_cast<uint32_t>(ATaille)) * CMultiplicateurLongueurTrame);
 }
-}  // namespace
 
 TBytes EncapsulerMessage(const uint8_t* ADonnees, size_t ATaille) {
   uint8_t LEnTete[CTailleEnTeteMessage];
-  EcrireEnTete(LEnTete, ATaille);
+  EcrireEnTeteMessage(LEnTete, ATaille);
   // Appended rather than resized: the body is not zeroed before being copied.
   TBytes r;
   r.reserve(CTailleEnTeteMessage + ATaille);
@@ -142,8 +140,14 @@ void TParamReadFile::Terminer(int32_t ACode, uint32_t ANbOctets) {
 }
 
 TParamWriteFile::TParamWriteFile(TSequenceurCommunication* ASequenceur, TypeCanal ACanal, TBytes&& ADonnees,
-                                 int32_t AIdEchange)
-    : TParamCommunication(ACanal), FSequenceur(ASequenceur), FDonnees(std::move(ADonnees)), FIdEchange(AIdEchange) {}
+                                 int32_t AIdEchange, bool AEnTete)
+    : TParamCommunication(ACanal),
+      FSequenceur(ASequenceur),
+      FTailleEnTete(AEnTete ? CTailleEnTeteMessage : 0),
+      FDonnees(std::move(ADonnees)),
+      FIdEchange(AIdEchange) {
+  if (AEnTete) EcrireEnTeteMessage(FEnTete, FDonnees.size());
+}
 
 void TParamWriteFile::Terminer(int32_t ACode, uint32_t) { FSequenceur->TraiterEcriture(*this, ACode); }
 
@@ -253,6 +257,7 @@ void TSequenceurCommunication::TraiterOuverture(TParamOuvertureCanal& AParam, in
     LEtat.Confirme = !FLimites.Actives();
     LEtat.Ouverture = Maintenant();
     if (!LEtat.Confirme && FLimites.DelaiDeclaration) Surveiller();
+    if (FSurveillant) FSurveillant->CanalOuvertEnEcriture(LCanal, DescripteurCanal(LCanal), FEncapsulerMessages);
     FAbonne->TraiterOuvertureCanal(LCanal, LDescription);
     if (CanalOuvert(LCanal)) DemanderLecture(LCanal, TTamponReception{}, CTailleLectureBase);
   } else {
@@ -479,12 +484,8 @@ void TSequenceurCommunication::TraiterLecture(TParamReadFile& AParam, int32_t AC
 }
 
 void TSequenceurCommunication::DemanderEnvoiDonnees(TypeCanal ACanal, const TBytes& ADonnees, int32_t AIdEchange) {
-  if (!CanalOuvert(ACanal)) {
-    FAbonne->TraiterErreur(ACanal, ChargerRessource(SCanalFerme));
-    return;
-  }
-  DemanderEcriture(ACanal, FEncapsulerMessages ? EncapsulerMessage(ADonnees.data(), ADonnees.size()) : TBytes(ADonnees),
-                   AIdEchange);
+  // The caller keeps its bytes: the one copy is the one the write holds.
+  DemanderEnvoiDonnees(ACanal, CanalOuvert(ACanal) ? TBytes(ADonnees) : TBytes(), AIdEchange);
 }
 
 void TSequenceurCommunication::DemanderEnvoiDonnees(TypeCanal ACanal, TBytes&& ADonnees, int32_t AIdEchange) {
@@ -492,28 +493,29 @@ void TSequenceurCommunication::DemanderEnvoiDonnees(TypeCanal ACanal, TBytes&& A
     FAbonne->TraiterErreur(ACanal, ChargerRessource(SCanalFerme));
     return;
   }
-  if (!FEncapsulerMessages) {
-    DemanderEcriture(ACanal, std::move(ADonnees), AIdEchange);
-  } else if (ADonnees.size() < CTailleCorpsSepare) {
-    DemanderEcriture(ACanal, EncapsulerMessage(ADonnees.data(), ADonnees.size()), AIdEchange);
-  } else {
-    // Two writes, kept in order on the channel; the acknowledgement follows the body.
-    TBytes LEnTete(CTailleEnTeteMessage, 0);
-    EcrireEnTete(LEnTete.data(), ADonnees.size());
-    DemanderEcriture(ACanal, std::move(LEnTete), 0);
-    DemanderEcriture(ACanal, std::move(ADonnees), AIdEchange);
-  }
+  // Framed: the header and the body as it is, in one write (sendmsg).
+  DemanderEcriture(ACanal, std::move(ADonnees), AIdEchange, FEncapsulerMessages);
 }
 
-void TSequenceurCommunication::DemanderEcriture(TypeCanal ACanal, TBytes&& ADonnees, int32_t AIdEchange) {
-  auto* LParam = new TParamWriteFile(this, ACanal, std::move(ADonnees), AIdEchange);
+void TSequenceurCommunication::DemanderEcritureBrute(TypeCanal ACanal, TBytes&& ADonnees, int32_t AIdEchange) {
+  if (!CanalOuvert(ACanal)) {
+    FAbonne->TraiterErreur(ACanal, ChargerRessource(SCanalFerme));
+    return;
+  }
+  DemanderEcriture(ACanal, std::move(ADonnees), AIdEchange, false);
+}
+
+void TSequenceurCommunication::DemanderEcriture(TypeCanal ACanal, TBytes&& ADonnees, int32_t AIdEchange, bool AEnTete) {
+  auto* LParam = new TParamWriteFile(this, ACanal, std::move(ADonnees), AIdEchange, AEnTete);
   AjouterParamOperation(LParam);
   LParam->SetCodeDebut(PortTerminaison()->Ecrire(DescripteurCanal(ACanal), LParam->GetPtrDonnees(),
-                                                 LParam->GetTailleDonnees(), LParam->PtrOverlapped()));
+                                                 LParam->GetTailleDonnees(), LParam->PtrOverlapped(),
+                                                 LParam->GetPtrSuite(), LParam->GetTailleSuite()));
 }
 
 void TSequenceurCommunication::TraiterEcriture(TParamWriteFile& AParam, int32_t ACode) {
   const TypeCanal LCanal = AParam.Canal();
+  if (FSurveillant) FSurveillant->EcritureTerminee(LCanal);
   if (ACode != 0) {
     FAbonne->TraiterErreur(LCanal, FormaterErreurCommunication(SErreurEcriture, ACode));
     if (ACode != CodesPort::CODE_HANDLE_INVALIDE) FermerCanal(LCanal, true);
@@ -554,6 +556,8 @@ void TSequenceurCommunication::FermerCanal(TypeCanal ACanal, bool AForcer) {
     FAbonne->TraiterErreur(ACanal, ChargerRessource(SCanalFerme));
     return;
   }
+  // No other thread writes on it from now on.
+  if (FSurveillant) FSurveillant->CanalFermeEnEcriture(ACanal);
   FAbonne->TraiterFermetureCanal(ACanal);
   PortTerminaison()->AnnulerIo(DescripteurCanal(ACanal));
   for (auto* p : LOperations) {

@@ -94,6 +94,8 @@ TypeResultatExtraction ExtraireMessage(const uint8_t* ADonnees, size_t ATaille, 
                                        size_t& ATailleLecture);
 // Header and body in one block.
 TBytes EncapsulerMessage(const uint8_t* ADonnees, size_t ATaille);
+// The 16-byte header of a body of ATaille bytes.
+void EcrireEnTeteMessage(uint8_t* AEnTete, size_t ATaille);
 
 // ---- operations
 
@@ -168,22 +170,44 @@ class TParamReadFile : public TParamCommunication {
   size_t FTailleTampon;
 };
 
+// A write: the bytes as they are, or (AEnTete) a 16-byte frame header then the
+// body handed over, written together in one operation without being copied.
 class TParamWriteFile : public TParamCommunication {
  public:
-  TParamWriteFile(TSequenceurCommunication* ASequenceur, TypeCanal ACanal, TBytes&& ADonnees, int32_t AIdEchange);
-  const uint8_t* GetPtrDonnees() const noexcept { return FDonnees.data(); }
-  size_t GetTailleDonnees() const noexcept { return FDonnees.size(); }
+  TParamWriteFile(TSequenceurCommunication* ASequenceur, TypeCanal ACanal, TBytes&& ADonnees, int32_t AIdEchange,
+                  bool AEnTete = false);
+  const uint8_t* GetPtrDonnees() const noexcept { return FTailleEnTete ? FEnTete : FDonnees.data(); }
+  size_t GetTailleDonnees() const noexcept { return FTailleEnTete ? FTailleEnTete : FDonnees.size(); }
+  // The body after the header (nil without one).
+  const uint8_t* GetPtrSuite() const noexcept { return FTailleEnTete ? FDonnees.data() : nullptr; }
+  size_t GetTailleSuite() const noexcept { return FTailleEnTete ? FDonnees.size() : 0; }
   int32_t IdEchange() const noexcept { return FIdEchange; }
   bool EmpecheFermetureCanal() override { return true; }
   void Terminer(int32_t ACode, uint32_t ANbOctets) override;
 
  private:
   TSequenceurCommunication* FSequenceur;
+  uint8_t FEnTete[CTailleEnTeteMessage];
+  size_t FTailleEnTete;
   TBytes FDonnees;
   int32_t FIdEchange;
 };
 
 // ---- the sequencer
+
+// What the thread of a sequencer hears of its channels, on the sequencer's
+// thread, so that another thread may write on an idle channel itself: a channel
+// that opens (before the subscriber hears of it), one that closes (before its
+// descriptor does) and each write of the port that ends (done, failed).
+class ISurveillantCanaux {
+ public:
+  virtual void CanalOuvertEnEcriture(TypeCanal ACanal, int ADescripteur, bool AEnTete) = 0;
+  virtual void CanalFermeEnEcriture(TypeCanal ACanal) = 0;
+  virtual void EcritureTerminee(TypeCanal ACanal) = 0;
+
+ protected:
+  ~ISurveillantCanaux() = default;
+};
 
 class TSequenceurCommunication : public TSequenceurOperationsOverlapped {
  public:
@@ -202,6 +226,10 @@ class TSequenceurCommunication : public TSequenceurOperationsOverlapped {
   void DemanderArret(bool AForcerFermeture);
   // The peer of the channel is vouched for: the limits before confirmation no longer apply to it.
   void ConfirmerCanal(TypeCanal ACanal);
+  // Bytes written as they are (the rest of a framed message begun elsewhere), in order with the other writes.
+  void DemanderEcritureBrute(TypeCanal ACanal, TBytes&& ADonnees, int32_t AIdEchange);
+  // Before Initialiser; nil: none.
+  void SetSurveillant(ISurveillantCanaux* ASurveillant) noexcept { FSurveillant = ASurveillant; }
 
   bool EncapsulerMessages() const noexcept { return FEncapsulerMessages; }
   const std::vector<TypeCanal>& Canaux() const noexcept { return FCanaux; }
@@ -239,7 +267,7 @@ class TSequenceurCommunication : public TSequenceurOperationsOverlapped {
   void DemanderLecture(TypeCanal ACanal, TTamponReception&& ADonneesDejaRecues, size_t ATailleTamponReception);
   void TraiterLecture(TParamReadFile& AParam, int32_t ACode, uint32_t ANbOctets);
   void TraiterEcriture(TParamWriteFile& AParam, int32_t ACode);
-  void DemanderEcriture(TypeCanal ACanal, TBytes&& ADonnees, int32_t AIdEchange);
+  void DemanderEcriture(TypeCanal ACanal, TBytes&& ADonnees, int32_t AIdEchange, bool AEnTete = false);
   void FermerCanal(TypeCanal ACanal, bool AForcer);
   // An error on the channel, traced with the peer's address (and ARaison when
   // given, else the error), then its forced close.
@@ -256,6 +284,7 @@ class TSequenceurCommunication : public TSequenceurOperationsOverlapped {
 
   TRef<IAbonneSequenceurCommunication> FAbonne;
   TRef<IPointDAttacheCanauxCommunication> FPointDAttache;
+  ISurveillantCanaux* FSurveillant = nullptr;
   bool FEncapsulerMessages;
   std::vector<TypeCanal> FCanaux;
   uint64_t FTailleMaxMessage = CTailleMaxMessageParDefaut;

@@ -78,50 +78,71 @@ void TSequenceurOperationsOverlapped::Completer(TParamOperationOverlapped* APara
 
 void TSequenceurOperationsOverlapped::Boucler() {
   const int64_t LAttente = FAttenteMax > 0 ? FAttenteMax : -1;
-  while (!FDicParamOperations.empty() || TravailDiffere()) {
-    // An operation that finished at its start may have no completion behind it.
-    TParamOperationOverlapped* LChoisie = nullptr;
-    for (TParamOperationOverlapped* p = FPremierATester; p;) {
-      TParamOperationOverlapped* LSuivant = p->FSuivantATester;
-      if (p->CodeDebut() != CodesPort::CODE_IO_PENDING) {
-        LChoisie = p;
-        break;
-      }
-      RetirerATester(p);
-      p = LSuivant;
+  while (TravailEnCours()) Tourner(LAttente, true);
+}
+
+bool TSequenceurOperationsOverlapped::TournerSansAttendre(bool ASonder) {
+  return Tourner(ASonder ? 0 : TPortCompletion::CSansSonder, false);
+}
+
+void TSequenceurOperationsOverlapped::ArmerReveilEcheance() {
+  const int64_t LEcheance = ProchaineEcheance();
+  // Set already, and not yet passed (a wake-up that came before its deadline on our clock is set again).
+  if (LEcheance == FReveilArme && (LEcheance == CAucuneEcheance || LEcheance > Maintenant())) return;
+  FReveilArme = LEcheance;
+  FPortTerminaison->ArmerReveil(LEcheance == CAucuneEcheance ? -1 : std::max<int64_t>(0, LEcheance - Maintenant()));
+}
+
+bool TSequenceurOperationsOverlapped::Tourner(int64_t AAttente, bool AAvecCommandes) {
+  // An operation that finished at its start may have no completion behind it.
+  TParamOperationOverlapped* LChoisie = nullptr;
+  for (TParamOperationOverlapped* p = FPremierATester; p;) {
+    TParamOperationOverlapped* LSuivant = p->FSuivantATester;
+    if (p->CodeDebut() != CodesPort::CODE_IO_PENDING) {
+      LChoisie = p;
+      break;
     }
-    int64_t LDelai = LChoisie ? 0 : LAttente;
-    bool LPourEcheance = false;
-    const int64_t LEcheance = ProchaineEcheance();
-    if (LEcheance != CAucuneEcheance) {
-      const int64_t LReste = std::max<int64_t>(0, LEcheance - Maintenant());
-      if (LDelai < 0 || LReste < LDelai) {
-        LDelai = LReste;
-        LPourEcheance = true;
-      }
-    }
-    uint32_t LNbOctets = 0;
-    OVERLAPPED* LOverlapped = nullptr;
-    int32_t LCode = FPortTerminaison->Attendre(LDelai, LNbOctets, LOverlapped);
-    if (LOverlapped) {
-      auto it = FDicParamOperations.find(LOverlapped);
-      if (it != FDicParamOperations.end())
-        Completer(it->second, LCode, LNbOctets);
-      else if (FParamCommandes && LOverlapped == FParamCommandes->PtrOverlapped())
-        FParamCommandes->Terminer(LCode, LNbOctets);
-      else if (LOverlapped != &FReveil)
-        SignalerInattendu(LOverlapped, LCode, LNbOctets);
-    } else if (LCode != CodesPort::CODE_WAIT_TIMEOUT) {
-      throw Exception(FormaterErreurAvecTexte(ChargerRessource(SErreurInterneWindows), LCode,
-                                              TexteErreurCommunication(LCode), u"GetQueuedCompletionStatus"));
-    } else if (LChoisie) {
-      Completer(LChoisie, LChoisie->CodeDebut(), LChoisie->NbOctetsDebut());
-    } else if (FParamCommandes && !LPourEcheance) {
-      FParamCommandes->Terminer(CodesPort::CODE_WAIT_TIMEOUT, LNbOctets);
-    }
-    if (LEcheance != CAucuneEcheance) {
-      const int64_t LMaintenant = Maintenant();
-      if (LMaintenant >= ProchaineEcheance()) TraiterEcheances(LMaintenant);
+    RetirerATester(p);
+    p = LSuivant;
+  }
+  int64_t LDelai = LChoisie && AAttente != TPortCompletion::CSansSonder ? 0 : AAttente;
+  bool LPourEcheance = false;
+  const int64_t LEcheance = ProchaineEcheance();
+  if (LEcheance != CAucuneEcheance) {
+    const int64_t LReste = std::max<int64_t>(0, LEcheance - Maintenant());
+    if (LDelai != TPortCompletion::CSansSonder && (LDelai < 0 || LReste < LDelai)) {
+      LDelai = LReste;
+      LPourEcheance = true;
     }
   }
+  uint32_t LNbOctets = 0;
+  OVERLAPPED* LOverlapped = nullptr;
+  bool LTraite = true;
+  int32_t LCode = FPortTerminaison->Attendre(LDelai, LNbOctets, LOverlapped);
+  if (LOverlapped) {
+    auto it = FDicParamOperations.find(LOverlapped);
+    if (it != FDicParamOperations.end())
+      Completer(it->second, LCode, LNbOctets);
+    else if (FParamCommandes && LOverlapped == FParamCommandes->PtrOverlapped())
+      FParamCommandes->Terminer(LCode, LNbOctets);
+    else if (LOverlapped != &FReveil)
+      SignalerInattendu(LOverlapped, LCode, LNbOctets);
+  } else if (LCode != CodesPort::CODE_WAIT_TIMEOUT) {
+    throw Exception(FormaterErreurAvecTexte(ChargerRessource(SErreurInterneWindows), LCode,
+                                            TexteErreurCommunication(LCode), u"GetQueuedCompletionStatus"));
+  } else if (LChoisie) {
+    Completer(LChoisie, LChoisie->CodeDebut(), LChoisie->NbOctetsDebut());
+  } else {
+    LTraite = false;
+    if (AAvecCommandes && FParamCommandes && !LPourEcheance)
+      FParamCommandes->Terminer(CodesPort::CODE_WAIT_TIMEOUT, LNbOctets);
+  }
+  if (LEcheance != CAucuneEcheance) {
+    const int64_t LMaintenant = Maintenant();
+    if (LMaintenant >= ProchaineEcheance()) {
+      TraiterEcheances(LMaintenant);
+      LTraite = true;
+    }
+  }
+  return LTraite;
 }

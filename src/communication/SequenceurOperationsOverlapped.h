@@ -80,6 +80,17 @@ class TSequenceurOperationsOverlapped {
   // Runs while operations are pending (or work is put off); raises the Windows-error pattern naming
   // "GetQueuedCompletionStatus" when the port fails.
   void Boucler();
+  // One turn of the loop without waiting, for a thread that runs the loop from
+  // its own waits: handles one completion that is ready (and the deadlines that
+  // have come); false when none was ready. ASonder: the port looks at its
+  // descriptors first (one system call), else only at what it found before.
+  // Raises as Boucler.
+  bool TournerSansAttendre(bool ASonder = true);
+  // Operations pending, or work put off: the loop goes on.
+  bool TravailEnCours() { return !FDicParamOperations.empty() || TravailDiffere(); }
+  // A thread that runs the loop from its own waits: the port's descriptor is
+  // made readable at the next deadline (ProchaineEcheance).
+  void ArmerReveilEcheance();
   void DetruireParamCommandes();
   size_t NbOperations() const noexcept { return FDicParamOperations.size(); }
 
@@ -97,12 +108,16 @@ class TSequenceurOperationsOverlapped {
 
  private:
   void Completer(TParamOperationOverlapped* AParam, int32_t ACode, uint32_t ANbOctets);
+  // One turn: at most ADelai ms of waiting (< 0: none); AAvecCommandes: a wait
+  // that ran out is told to the commands object. True when a completion came.
+  bool Tourner(int64_t ADelai, bool AAvecCommandes);
   void RetirerATester(TParamOperationOverlapped* AParam) noexcept;
 
   std::unique_ptr<TPortCompletion> FPortTerminaison;
   TParamOperationOverlapped* FParamCommandes = nullptr;
   OVERLAPPED FReveil{};
   std::function<int64_t()> FHorloge;
+  int64_t FReveilArme = CAucuneEcheance;  // the deadline the port's wake-up is set for
   int64_t FAttenteMax = 0;
   std::unordered_map<OVERLAPPED*, TParamOperationOverlapped*> FDicParamOperations;
   // Operations that may have finished without a completion (start code other

@@ -38,10 +38,8 @@ class TServiceCommunication : public TImplemente<TObjetInterfacable, IServiceCom
     if (FThread) FThread->DemanderArret(AForcerFermeture);
   }
   void DemanderEnvoiDonnees(TypeCanal ACanal, TBytes& ADonnees, int32_t AIdEchange) override {
-    if (FThread)
-      FThread->DemanderEnvoiDonnees(ACanal, ADonnees, AIdEchange);
-    else
-      ADonnees.clear();
+    if (FThread) FThread->DemanderEnvoiDonnees(ACanal, std::move(ADonnees), AIdEchange);
+    ADonnees.clear();
   }
   void DemanderDiffusionParametre(TypeCanal ACanal, IInterface* AParametre) override {
     if (FThread)
@@ -60,6 +58,7 @@ class TServiceCommunication : public TImplemente<TObjetInterfacable, IServiceCom
   void DemanderConfirmationCanal(TypeCanal ACanal) override {
     if (FThread) FThread->DemanderConfirmationCanal(ACanal);
   }
+  void DefinirBoucleSurThreadService(bool AValeur) override { FBoucleSurThreadService = AValeur; }
 
  private:
   // Ends a finished thread: its error, the requests it never ran, its end.
@@ -69,6 +68,9 @@ class TServiceCommunication : public TImplemente<TObjetInterfacable, IServiceCom
   TRef<IAttente> FAttente;
   bool FEncapsulerMessagesEnModeFlux;
   TypeLimitesCanaux FLimites;
+  bool FBoucleSurThreadService = false;
+  // The wait that watches the port of a loop run in line.
+  TRef<IAttenteDescripteurs> FAttenteDescripteurs;
   std::unique_ptr<TThreadCommunication> FThread;
   TPileObjetsEmpilables FRecus;
   // Before the invoker, which queues its calls on it: destroyed after it.
@@ -83,7 +85,11 @@ TServiceCommunication::~TServiceCommunication() {
   // a thread still there is stopped by force and waited for here.
   if (FThread) {
     FThread->DemanderArret(true);
-    FThread->WaitFor();
+    // In line, the forced stop cancelled everything: the completions are there already.
+    for (int i = 0; FThread->EnLigne() && !FThread->Pomper() && i < 1000; ++i) {
+    }
+    FThread->AttendreFin();
+    if (FAttenteDescripteurs) FAttenteDescripteurs->OublierDescripteur(FThread->DescripteurAttente());
     FThread.reset();
   }
 }
@@ -92,6 +98,15 @@ void TServiceCommunication::DemarrerThread() {
   if (FThread) return;
   FThread = std::make_unique<TThreadCommunication>(FAttente.Get(), FPointDAttache.Get(), FEncapsulerMessagesEnModeFlux);
   FThread->Sequenceur().SetLimites(FLimites);  // before the start: the thread does not run yet
+  FAttenteDescripteurs = nullptr;
+  if (FBoucleSurThreadService) {
+    TRef<IAttenteDescripteurs> LAttente = Supports<IAttenteDescripteurs>(FAttente.Get());
+    if (LAttente && LAttente->SurveillerDescripteur(FThread->DescripteurAttente())) {
+      FAttenteDescripteurs = LAttente;
+      FThread->DemarrerEnLigne();
+      return;
+    }
+  }
   FThread->Start();
 }
 
@@ -125,8 +140,10 @@ bool TServiceCommunication::Executer() {
   FPile.Traiter();
   TThreadCommunication* LThread = FThread.get();
   if (!LThread) return true;
+  // In line, the completions that are ready are handled now, on this thread.
+  if (LThread->EnLigne()) LThread->Pomper();
   // The state is read before the move: what came before the end is delivered before it.
-  const bool LFini = LThread->Finished();
+  const bool LFini = LThread->Termine();
   LThread->RecupererParamPourService(FRecus);
   TRef<IAbonneServiceCommunication> LAbonnes = FAbonnes->Invoquer();
   TObjetEmpilable* e;
@@ -143,13 +160,18 @@ bool TServiceCommunication::Executer() {
     TerminerThread(LAbonnes.Get());
     return true;
   }
-  return !LThread->Finished();
+  // In line, what a subscriber's request led to while it ran is delivered at once, at the next run.
+  if (LThread->EnLigne() && LThread->ParamPourServiceEnAttente()) return false;
+  return !LThread->Termine();
 }
 
 void TServiceCommunication::TerminerThread(IAbonneServiceCommunication* AAbonnes) {
-  FThread->WaitFor();
-  if (const Exception* LException = ExceptionDe(FThread->GetExceptionNonGeree(false, false)))
-    AAbonnes->TraiterErreur(CCanalAucun, LException->Message());
+  const std::exception_ptr LFin = FThread->AttendreFin();
+  if (FAttenteDescripteurs) {
+    FAttenteDescripteurs->OublierDescripteur(FThread->DescripteurAttente());
+    FAttenteDescripteurs = nullptr;
+  }
+  if (const Exception* LException = ExceptionDe(LFin)) AAbonnes->TraiterErreur(CCanalAucun, LException->Message());
   FThread->AnnulerParamDeService(AAbonnes);
   FThread.reset();
   AAbonnes->TraiterArret(FCompteurReentrance);

@@ -41,7 +41,9 @@ struct IServiceCommunication : IServiceOrvik {
   virtual TRef<IInvocateurAbonnesServiceCommunication> GetAbonnes() = 0;
   virtual void DemarrerThread() = 0;
   virtual void DemanderArret(bool AForcerFermeture) = 0;
-  // With a thread, the thread copies the bytes; without one, ADonnees is emptied and nothing happens.
+  // The bytes are taken over (ADonnees is empty afterwards): with a thread they
+  // are written as they are after their header, on this thread when the channel
+  // is idle (ThreadCommunication.h); without one nothing happens.
   virtual void DemanderEnvoiDonnees(TypeCanal ACanal, TBytes& ADonnees, int32_t AIdEchange) = 0;
   // Without a thread, the parameter goes straight back to the subscribers.
   virtual void DemanderDiffusionParametre(TypeCanal ACanal, IInterface* AParametre) = 0;
@@ -53,6 +55,12 @@ struct IServiceCommunication : IServiceOrvik {
   virtual void DefinirLimitesCanaux(const TypeLimitesCanaux& ALimites) = 0;
   // The peer of the channel is vouched for (ignored without a thread).
   virtual void DemanderConfirmationCanal(TypeCanal ACanal) = 0;
+  // From the next activation, the loop runs on the service's own thread, in
+  // its waits, instead of a thread of its own, when the wait given at creation
+  // can watch descriptors (IAttenteDescripteurs): for a process whose service
+  // thread does nothing else (a server), no thread hop between a request that
+  // arrives and its dispatch. Otherwise, and by default, a thread of its own.
+  virtual void DefinirBoucleSurThreadService(bool AValeur) = 0;
 };
 
 TRef<IServiceCommunication> CreerServiceCommunication(IPointDAttacheCanauxCommunication* APointDAttache,

@@ -1,5 +1,10 @@
 #include "ThreadCommunication.h"
 
+#include <sys/socket.h>
+#include <sys/uio.h>
+
+#include <cerrno>
+
 #include "platform/Thread.h"
 
 // ---- requests
@@ -60,11 +65,21 @@ TThreadCommunication::TThreadCommunication(IReveilThread* AReveilThreadService,
   TRef<IAbonneSequenceurCommunication> LProxy = Nouveau<TProxyAbonneSequenceurCommunication>(this);
   FSequenceur = std::make_unique<TSequenceurCommunication>(APointDAttache, LProxy.Get(), AEncapsulerMessagesEnModeFlux);
   FSequenceur->SetParamCommandes(new TParamCommandeTraiterPileParamDeService(this));
+  FSequenceur->SetSurveillant(this);
 }
 
 TThreadCommunication::~TThreadCommunication() {
   // The run uses the sequencer and the chains: it must be over before anything goes.
-  WaitFor();
+  if (FEnLigne) {
+    if (!FFiniEnLigne) {
+      try {
+        FSequenceur->Finaliser();
+      } catch (const Exception&) {  // a destructor raises nothing
+      }
+    }
+  } else {
+    WaitFor();
+  }
   FSequenceur->DetruireParamCommandes();
   FSequenceur.reset();
   FParametreEnTransit = nullptr;
@@ -90,7 +105,144 @@ void TThreadCommunication::EmpilerParamDeService(TParamDeServiceCommunication* A
     std::lock_guard LVerrou(FSectionCritique);
     FPileParamDeService.Empiler(AParam);
   }
-  FSequenceur->SignalerCommandes();
+  if (!FEnLigne) {
+    FSequenceur->SignalerCommandes();
+  } else if (!FFiniEnLigne) {
+    // The loop is this thread's: the request is carried out now.
+    Pomper();
+  }
+}
+
+void TThreadCommunication::DemarrerEnLigne() {
+  FEnLigne = true;
+  try {
+    FSequenceur->Initialiser();
+  } catch (...) {
+    FExceptionEnLigne = std::current_exception();
+  }
+  Pomper();
+}
+
+bool TThreadCommunication::Pomper() {
+  if (!FEnLigne || FFiniEnLigne) return FFiniEnLigne;
+  // Not again from inside itself (a request carried out while the chain is worked).
+  if (FPompage) return false;
+  FPompage = true;
+  try {
+    if (FExceptionEnLigne) std::rethrow_exception(FExceptionEnLigne);
+    // One look at the descriptors, then what it found (and what it leads to).
+    TraiterPileParamDeService();
+    if (FSequenceur->TournerSansAttendre(true)) do
+        TraiterPileParamDeService();
+      while (FSequenceur->TournerSansAttendre(false));
+    if (FSequenceur->TravailEnCours()) FSequenceur->ArmerReveilEcheance();
+  } catch (...) {
+    FExceptionEnLigne = std::current_exception();
+  }
+  if (FExceptionEnLigne || !FSequenceur->TravailEnCours()) {
+    FFiniEnLigne = true;
+    try {
+      FSequenceur->Finaliser();
+    } catch (...) {
+      if (!FExceptionEnLigne) FExceptionEnLigne = std::current_exception();
+    }
+    FSequenceur->PortTerminaison()->ArmerReveil(-1);
+  }
+  FPompage = false;
+  return FFiniEnLigne;
+}
+
+bool TThreadCommunication::Termine() { return FEnLigne ? FFiniEnLigne : Finished(); }
+
+std::exception_ptr TThreadCommunication::AttendreFin() {
+  if (FEnLigne) return FExceptionEnLigne;
+  WaitFor();
+  return GetExceptionNonGeree(false, false);
+}
+
+// ---- writes on the service's thread
+
+void TThreadCommunication::CanalOuvertEnEcriture(TypeCanal ACanal, int ADescripteur, bool AEnTete) {
+  std::lock_guard LVerrou(FSectionCritique);
+  FEcritures[ACanal] = TEtatEcriture{ADescripteur, AEnTete};
+}
+
+void TThreadCommunication::CanalFermeEnEcriture(TypeCanal ACanal) {
+  std::lock_guard LVerrou(FSectionCritique);
+  FEcritures.erase(ACanal);
+}
+
+void TThreadCommunication::EcritureTerminee(TypeCanal ACanal) {
+  std::lock_guard LVerrou(FSectionCritique);
+  auto it = FEcritures.find(ACanal);
+  if (it != FEcritures.end() && it->second.EnAttente > 0) --it->second.EnAttente;
+}
+
+size_t TThreadCommunication::EcrireDirectement(int ADescripteur, bool AEnTete, const TBytes& ADonnees) {
+  uint8_t LEnTete[CTailleEnTeteMessage];
+  iovec LParties[2];
+  int n = 0;
+  if (AEnTete) {
+    EcrireEnTeteMessage(LEnTete, ADonnees.size());
+    LParties[n++] = {LEnTete, CTailleEnTeteMessage};
+  }
+  if (!ADonnees.empty()) LParties[n++] = {const_cast<uint8_t*>(ADonnees.data()), ADonnees.size()};
+  msghdr LMessage{};
+  LMessage.msg_iov = LParties;
+  LMessage.msg_iovlen = static_cast<size_t>(n);
+  ssize_t r;
+  do r = n ? sendmsg(ADescripteur, &LMessage, MSG_DONTWAIT | MSG_NOSIGNAL) : 0;
+  while (r < 0 && errno == EINTR);
+  // A failure (or a full socket) leaves everything to the loop, which reports it.
+  return r < 0 ? 0 : static_cast<size_t>(r);
+}
+
+void TThreadCommunication::DemanderEnvoiDonnees(TypeCanal ACanal, TBytes&& ADonnees, int32_t AIdEchange) {
+  TParamDeServiceCommunication* LParam = nullptr;
+  bool LReveiller = false, LEcrit = false;
+  {
+    std::lock_guard LVerrou(FSectionCritique);
+    auto it = FEcritures.find(ACanal);
+    // A large body goes to the loop as it is: what the socket would not take at once is not copied.
+    if (it != FEcritures.end() && it->second.EnAttente == 0 && FPileParamDeService.EstVide() &&
+        ADonnees.size() < CTailleCorpsSepare) {
+      const size_t LTotal = ADonnees.size() + (it->second.EnTete ? CTailleEnTeteMessage : 0);
+      const size_t LEcrits = EcrireDirectement(it->second.Descripteur, it->second.EnTete, ADonnees);
+      if (LEcrits == LTotal) {
+        ADonnees.clear();
+        if (AIdEchange == 0) return;
+        LEcrit = true;
+        // As the loop would have told it once written.
+        LReveiller = FPileParamPourService.EstVide();
+        FPileParamPourService.Empiler(new TParamTraiterEnvoiDonnees(ACanal, AIdEchange));
+      } else if (LEcrits > 0) {
+        // The rest of this message, exactly as it would have followed.
+        TBytes LReste;
+        LReste.reserve(LTotal - LEcrits);
+        if (it->second.EnTete && LEcrits < CTailleEnTeteMessage) {
+          uint8_t LEnTete[CTailleEnTeteMessage];
+          EcrireEnTeteMessage(LEnTete, ADonnees.size());
+          LReste.append(LEnTete + LEcrits, CTailleEnTeteMessage - LEcrits);
+          LReste += ADonnees;
+        } else {
+          LReste.append(ADonnees, LEcrits - (it->second.EnTete ? CTailleEnTeteMessage : 0));
+        }
+        ADonnees.clear();
+        LParam = new TParamDemanderEnvoiDonnees(ACanal, std::move(LReste), AIdEchange, true);
+      }
+    }
+    if (!LParam && !LEcrit) LParam = new TParamDemanderEnvoiDonnees(ACanal, std::move(ADonnees), AIdEchange);
+    if (LParam) {
+      if (it != FEcritures.end()) ++it->second.EnAttente;
+      FPileParamDeService.Empiler(LParam);
+    }
+  }
+  if (LReveiller) ReveillerProprietaire();
+  if (!LParam) return;
+  if (!FEnLigne)
+    FSequenceur->SignalerCommandes();
+  else if (!FFiniEnLigne)
+    Pomper();
 }
 
 void TThreadCommunication::EmpilerParamPourService(TParamPourServiceCommunication* AParam) {
@@ -100,8 +252,9 @@ void TThreadCommunication::EmpilerParamPourService(TParamPourServiceCommunicatio
     LEtaitVide = FPileParamPourService.EstVide();
     FPileParamPourService.Empiler(AParam);
   }
-  // The service drains the whole chain at each run: one wake-up is enough.
-  if (LEtaitVide) ReveillerProprietaire();
+  // The service drains the whole chain at each run: one wake-up is enough. In
+  // line, the service's own thread queued it and delivers it at its next run.
+  if (LEtaitVide && !FEnLigne) ReveillerProprietaire();
 }
 
 void TThreadCommunication::TraiterPileParamDeService() {
@@ -121,6 +274,11 @@ void TThreadCommunication::RecupererParamPourService(TPileObjetsEmpilables& APil
   APile.TransfererDepuis(FPileParamPourService);
 }
 
+bool TThreadCommunication::ParamPourServiceEnAttente() {
+  std::lock_guard LVerrou(FSectionCritique);
+  return !FPileParamPourService.EstVide();
+}
+
 void TThreadCommunication::AnnulerParamDeService(IAbonneSequenceurCommunication* AAbonne) {
   // Requests left by a run that ended on an exception come first: they are older.
   {
@@ -135,7 +293,7 @@ void TThreadCommunication::AnnulerParamDeService(IAbonneSequenceurCommunication*
 }
 
 void TThreadCommunication::DemanderEnvoiDonnees(TypeCanal ACanal, const TBytes& ADonnees, int32_t AIdEchange) {
-  EmpilerParamDeService(new TParamDemanderEnvoiDonnees(ACanal, ADonnees, AIdEchange));
+  DemanderEnvoiDonnees(ACanal, TBytes(ADonnees), AIdEchange);
 }
 void TThreadCommunication::DemanderDiffusionParametre(TypeCanal ACanal, IInterface* AParametre) {
   EmpilerParamDeService(new TParamDemanderDiffusionParametre(this, ACanal, AParametre));

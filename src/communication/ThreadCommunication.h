@@ -8,6 +8,21 @@
 // which wake the service's thread when the chain was empty. Every parameter
 // object carries its own copies of strings and bytes.
 //
+// Writes on the calling thread. A send is written by the service's thread
+// itself (one sendmsg, header and body) when the channel is open, none of its
+// writes is pending on the communication thread, no request waits and the body
+// is under CTailleCorpsSepare (a large one goes to the loop uncopied): the
+// order of what the channel carries is the order of the requests either way.
+// Whatever the socket does not take goes through the chain as the rest of that
+// message. The acknowledgement, when asked for, is queued as the sequencer would.
+//
+// The loop on the service's thread. A service whose thread has nothing else to
+// do (a server process) may run the loop itself instead of a thread of its own
+// (DemarrerEnLigne): requests are carried out at once, and the completions of
+// the port are handled when the service's waits find its descriptor readable
+// (Pomper). Notifications go through the same chain and reach the subscribers
+// in the same order, on the same thread; only the thread hops go.
+//
 // Counts. Interfaced objects keep plain counts, so a reference is never taken
 // or dropped on this thread for an object of the service's side: the end point
 // and the subscriber proxy are counted when the thread object is built and
@@ -16,8 +31,10 @@
 // being touched.
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 
 #include "base/PileObjetsEmpilables.h"
 #include "communication/SequenceurCommunication.h"
@@ -125,12 +142,17 @@ class TParamDeServiceCommunication : public TObjetEmpilable {
   virtual void Annuler(IAbonneSequenceurCommunication*) {}
 };
 
+// ABrute: the rest of a message whose beginning the service's thread wrote
+// itself, written as it is (no header).
 class TParamDemanderEnvoiDonnees : public TParamDeServiceCommunication {
  public:
-  TParamDemanderEnvoiDonnees(TypeCanal ACanal, TBytes ADonnees, int32_t AIdEchange)
-      : FCanal(ACanal), FDonnees(std::move(ADonnees)), FIdEchange(AIdEchange) {}
+  TParamDemanderEnvoiDonnees(TypeCanal ACanal, TBytes ADonnees, int32_t AIdEchange, bool ABrute = false)
+      : FCanal(ACanal), FDonnees(std::move(ADonnees)), FIdEchange(AIdEchange), FBrute(ABrute) {}
   void InvoquerSequenceur(TSequenceurCommunication* ASequenceur) override {
-    ASequenceur->DemanderEnvoiDonnees(FCanal, std::move(FDonnees), FIdEchange);
+    if (FBrute)
+      ASequenceur->DemanderEcritureBrute(FCanal, std::move(FDonnees), FIdEchange);
+    else
+      ASequenceur->DemanderEnvoiDonnees(FCanal, std::move(FDonnees), FIdEchange);
   }
   void Annuler(IAbonneSequenceurCommunication* AAbonne) override;
 
@@ -138,6 +160,7 @@ class TParamDemanderEnvoiDonnees : public TParamDeServiceCommunication {
   TypeCanal FCanal;
   TBytes FDonnees;
   int32_t FIdEchange;
+  bool FBrute;
 };
 
 class TParamDemanderDiffusionParametre : public TParamDeServiceCommunication {
@@ -219,7 +242,7 @@ class TParamCommandeTraiterPileParamDeService : public TParamOperationOverlapped
   TThreadCommunication* FThread;
 };
 
-class TThreadCommunication : public TKVThread {
+class TThreadCommunication : public TKVThread, private ISurveillantCanaux {
  public:
   // Made suspended, without the start-up handshake: the caller starts it.
   // AReveilThreadService is woken when notifications wait and when the run has
@@ -231,16 +254,34 @@ class TThreadCommunication : public TKVThread {
 
   // Service thread: moves every waiting notification to the tail of APile.
   void RecupererParamPourService(TPileObjetsEmpilables& APile);
+  // Notifications wait for the service (in line, nothing wakes it for them: its run says it has work left).
+  bool ParamPourServiceEnAttente();
   // Once the run has ended: cancels the requests that never ran, in order.
   void AnnulerParamDeService(IAbonneSequenceurCommunication* AAbonne);
   // Service thread; each request carries its own copy of what it is given.
   void DemanderEnvoiDonnees(TypeCanal ACanal, const TBytes& ADonnees, int32_t AIdEchange);
+  // The same, taking the bytes over (written on this thread when the channel is idle).
+  void DemanderEnvoiDonnees(TypeCanal ACanal, TBytes&& ADonnees, int32_t AIdEchange);
   void DemanderDiffusionParametre(TypeCanal ACanal, IInterface* AParametre);
   void DemanderFermetureCanal(TypeCanal ACanal, const String& ARaison);
   void DemanderConfirmationCanal(TypeCanal ACanal);
   void DemanderArret(bool AForcerFermeture);
 
   TSequenceurCommunication& Sequenceur() noexcept { return *FSequenceur; }
+
+  // The loop on the calling (service's) thread instead of this thread, which is
+  // then never started: initialises the sequencer now.
+  void DemarrerEnLigne();
+  bool EnLigne() const noexcept { return FEnLigne; }
+  // Service thread, in line: carries out the requests and every completion
+  // ready; the port's descriptor (DescripteurAttente) wakes the next call. True
+  // once the loop has ended (Finaliser done).
+  bool Pomper();
+  int DescripteurAttente() noexcept { return FSequenceur->PortTerminaison()->Descripteur(); }
+  // The run has ended (thread finished, or loop ended in line).
+  bool Termine();
+  // Once Termine: waits for the thread; the exception that ended the run, if any.
+  std::exception_ptr AttendreFin();
 
  protected:
   void Execute() override;
@@ -253,6 +294,26 @@ class TThreadCommunication : public TKVThread {
   void EmpilerParamDeService(TParamDeServiceCommunication* AParam);
   void EmpilerParamPourService(TParamPourServiceCommunication* AParam);
   void TraiterPileParamDeService();
+
+  // ISurveillantCanaux, on the loop's thread.
+  void CanalOuvertEnEcriture(TypeCanal ACanal, int ADescripteur, bool AEnTete) override;
+  void CanalFermeEnEcriture(TypeCanal ACanal) override;
+  void EcritureTerminee(TypeCanal ACanal) override;
+  // Under FSectionCritique: writes as much of the message as the socket takes at once; the bytes written.
+  size_t EcrireDirectement(int ADescripteur, bool AEnTete, const TBytes& ADonnees);
+
+  // The channels open for writing (under FSectionCritique): their descriptor,
+  // whether messages are framed, and the writes of the loop not yet ended.
+  struct TEtatEcriture {
+    int Descripteur;
+    bool EnTete;
+    int32_t EnAttente = 0;
+  };
+  std::unordered_map<TypeCanal, TEtatEcriture> FEcritures;
+  bool FEnLigne = false;
+  bool FPompage = false;
+  bool FFiniEnLigne = false;
+  std::exception_ptr FExceptionEnLigne;
 
   std::unique_ptr<TSequenceurCommunication> FSequenceur;
   std::mutex FSectionCritique;

@@ -4,6 +4,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 
@@ -23,14 +24,21 @@ void TEvenementAutoReset::Signaler() noexcept {
   [[maybe_unused]] ssize_t n = write(FDescripteur, &LUn, sizeof LUn);
 }
 
-bool TEvenementAutoReset::Attendre(uint32_t ADelaiMs) noexcept {
+bool TEvenementAutoReset::Attendre(uint32_t ADelaiMs) noexcept { return Attendre(ADelaiMs, nullptr, 0); }
+
+bool TEvenementAutoReset::Attendre(uint32_t ADelaiMs, const int* AAutres, size_t ANb) noexcept {
   const int LDelai = ADelaiMs == CInfini ? -1 : (ADelaiMs > uint32_t(INT_MAX) ? INT_MAX : int(ADelaiMs));
-  pollfd LAttente{FDescripteur, POLLIN, 0};
+  constexpr size_t CMax = 16;
+  pollfd LAttentes[CMax + 1];
+  LAttentes[0] = {FDescripteur, POLLIN, 0};
+  const size_t n = std::min(ANb, CMax);
+  for (size_t i = 0; i < n; ++i) LAttentes[i + 1] = {AAutres[i], POLLIN, 0};
   int r;
   do {
-    r = poll(&LAttente, 1, LDelai);
+    r = poll(LAttentes, n + 1, LDelai);
   } while (r < 0 && errno == EINTR);
   if (r <= 0) return false;
+  if (!(LAttentes[0].revents & POLLIN)) return true;  // another descriptor
   uint64_t LCompte = 0;
   // Reading takes the whole counter: the event is reset.
   return read(FDescripteur, &LCompte, sizeof LCompte) == sizeof LCompte;

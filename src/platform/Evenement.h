@@ -6,6 +6,7 @@
 // when the system refuses the descriptor.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 class TEvenementAutoReset {
@@ -24,6 +25,9 @@ class TEvenementAutoReset {
   void Signaler() noexcept;
   // The owning thread: true when signalled within ADelaiMs (CInfini: no bound).
   bool Attendre(uint32_t ADelaiMs) noexcept;
+  // The same, also ending (true) as soon as one of ANb other descriptors is
+  // readable; those are not read.
+  bool Attendre(uint32_t ADelaiMs, const int* AAutres, size_t ANb) noexcept;
 
  private:
   int FDescripteur = -1;

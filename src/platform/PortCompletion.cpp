@@ -5,6 +5,8 @@
 #include <netinet/in.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/timerfd.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -100,8 +102,29 @@ TPortCompletion::TPortCompletion() {
 }
 
 TPortCompletion::~TPortCompletion() {
+  if (FMinuterie >= 0) close(FMinuterie);
   close(FEvenement);
   close(FEpoll);
+}
+
+void TPortCompletion::ArmerReveil(int64_t ADelaiMs) noexcept {
+  if (FMinuterie < 0) {
+    if (ADelaiMs < 0) return;
+    FMinuterie = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (FMinuterie < 0) return;
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.fd = FMinuterie;
+    epoll_ctl(FEpoll, EPOLL_CTL_ADD, FMinuterie, &ev);
+  }
+  itimerspec t{};
+  if (ADelaiMs >= 0) {
+    // 0 would disarm: the nearest moment instead.
+    const int64_t LNs = std::max<int64_t>(ADelaiMs * 1000000, 1);
+    t.it_value.tv_sec = LNs / 1000000000;
+    t.it_value.tv_nsec = LNs % 1000000000;
+  }
+  timerfd_settime(FMinuterie, 0, &t, nullptr);
 }
 
 TPortCompletion::TEtatFd* TPortCompletion::Etat(int AFd) {
@@ -172,6 +195,8 @@ bool TPortCompletion::EssayerLecture(int AFd, TEtatFd& AEtat, TOperation& AOp) {
   for (;;) {
     ssize_t n = recv(AFd, AOp.Tampon, AOp.Taille, MSG_DONTWAIT);
     if (n >= 0) {
+      // Fewer bytes than room on a stream: nothing more is there now.
+      if (!AEtat.ModeMessage && !AEtat.FinVue && n > 0 && static_cast<size_t>(n) < AOp.Taille) AEtat.Vide = true;
       Terminer(AOp.Overlapped, 0, static_cast<size_t>(n));
       return true;
     }
@@ -198,8 +223,22 @@ bool TPortCompletion::EssayerEcriture(int AFd, TOperation& AOp) {
     Terminer(AOp.Overlapped, CodeDepuisErrno(LErreur), 0);
     return true;
   }
-  while (AOp.Fait < AOp.Taille) {
-    ssize_t n = send(AFd, AOp.Tampon + AOp.Fait, AOp.Taille - AOp.Fait, MSG_DONTWAIT | MSG_NOSIGNAL);
+  const size_t LTotal = AOp.Taille + AOp.TailleSuite;
+  while (AOp.Fait < LTotal) {
+    ssize_t n;
+    if (AOp.Fait < AOp.Taille && AOp.TailleSuite) {
+      iovec LParties[2] = {{AOp.Tampon + AOp.Fait, AOp.Taille - AOp.Fait},
+                           {const_cast<uint8_t*>(AOp.Suite), AOp.TailleSuite}};
+      msghdr LMessage{};
+      LMessage.msg_iov = LParties;
+      LMessage.msg_iovlen = 2;
+      n = sendmsg(AFd, &LMessage, MSG_DONTWAIT | MSG_NOSIGNAL);
+    } else if (AOp.Fait < AOp.Taille) {
+      n = send(AFd, AOp.Tampon + AOp.Fait, AOp.Taille - AOp.Fait, MSG_DONTWAIT | MSG_NOSIGNAL);
+    } else {
+      const size_t LDansSuite = AOp.Fait - AOp.Taille;
+      n = send(AFd, AOp.Suite + LDansSuite, AOp.TailleSuite - LDansSuite, MSG_DONTWAIT | MSG_NOSIGNAL);
+    }
     if (n < 0) {
       if (errno == EINTR) continue;
       if (Bloquerait(errno)) return false;
@@ -208,7 +247,7 @@ bool TPortCompletion::EssayerEcriture(int AFd, TOperation& AOp) {
     }
     AOp.Fait += static_cast<size_t>(n);
   }
-  Terminer(AOp.Overlapped, 0, AOp.Taille);
+  Terminer(AOp.Overlapped, 0, LTotal);
   return true;
 }
 
@@ -251,12 +290,18 @@ bool TPortCompletion::EssayerClient(int AFdEcoute, TOperation& AOp) {
     Terminer(AOp.Overlapped, CodeDepuisErrno(-r), 0);
     return true;
   }
+  NouveauClient(AOp.FdInstance);
   epoll_event ev{};
   ev.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
   ev.data.fd = AOp.FdInstance;
   if (epoll_ctl(FEpoll, EPOLL_CTL_ADD, AOp.FdInstance, &ev) != 0) epoll_ctl(FEpoll, EPOLL_CTL_MOD, AOp.FdInstance, &ev);
   Terminer(AOp.Overlapped, 0, 0);
   return true;
+}
+
+void TPortCompletion::NouveauClient(int AFdInstance) {
+  // What the instance said before a client took its place is not the client's.
+  if (TEtatFd* LEtat = Etat(AFdInstance)) LEtat->Vide = LEtat->FinVue = false;
 }
 
 void TPortCompletion::TraiterLectures(int AFd, TEtatFd& AEtat) {
@@ -279,7 +324,8 @@ int32_t TPortCompletion::Lire(int AFd, uint8_t* ATampon, size_t ATaille, OVERLAP
   TEtatFd* LEtat = Etat(AFd);
   if (!LEtat) return CodesPort::CODE_HANDLE_INVALIDE;
   TOperation LOp{TypeOp::Lecture, AOverlapped, ATampon, ATaille, 0, -1};
-  if (LEtat->Lectures.empty()) {
+  // A socket found empty by the last read: its next readiness brings this one.
+  if (LEtat->Lectures.empty() && !LEtat->Vide) {
     size_t LAvant = FPretes.size();
     if (EssayerLecture(AFd, *LEtat, LOp)) {
       // A failure at once leaves no completion, as the platform's calls do.
@@ -296,10 +342,11 @@ int32_t TPortCompletion::Lire(int AFd, uint8_t* ATampon, size_t ATaille, OVERLAP
   return CodesPort::CODE_IO_PENDING;
 }
 
-int32_t TPortCompletion::Ecrire(int AFd, const uint8_t* ADonnees, size_t ATaille, OVERLAPPED* AOverlapped) {
+int32_t TPortCompletion::Ecrire(int AFd, const uint8_t* ADonnees, size_t ATaille, OVERLAPPED* AOverlapped,
+                                const uint8_t* ASuite, size_t ATailleSuite) {
   TEtatFd* LEtat = Etat(AFd);
   if (!LEtat) return CodesPort::CODE_HANDLE_INVALIDE;
-  TOperation LOp{TypeOp::Ecriture, AOverlapped, const_cast<uint8_t*>(ADonnees), ATaille, 0, -1};
+  TOperation LOp{TypeOp::Ecriture, AOverlapped, const_cast<uint8_t*>(ADonnees), ATaille, 0, -1, ASuite, ATailleSuite};
   if (LEtat->Ecritures.empty()) {
     size_t LAvant = FPretes.size();
     if (EssayerEcriture(AFd, LOp)) {
@@ -345,6 +392,7 @@ int32_t TPortCompletion::AttendreClient(int AFdEcoute, int AFdInstance, OVERLAPP
     int r = AccepterUn(AFdEcoute, AFdInstance);
     if (r < 0) return CodeDepuisErrno(-r);
     if (r == 1) {
+      NouveauClient(AFdInstance);
       epoll_event ev{};
       ev.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
       ev.data.fd = AFdInstance;
@@ -412,6 +460,11 @@ int32_t TPortCompletion::Attendre(int64_t ADelaiMs, uint32_t& ANbOctets, OVERLAP
       AOverlapped = c.Overlapped;
       return c.Code;
     }
+    if (ADelaiMs == CSansSonder) {
+      ANbOctets = 0;
+      AOverlapped = nullptr;
+      return CodesPort::CODE_WAIT_TIMEOUT;
+    }
     int LAttente = -1;
     if (ADelaiMs >= 0) {
       auto LReste = duration_cast<milliseconds>(LFin - steady_clock::now()).count();
@@ -433,10 +486,22 @@ int32_t TPortCompletion::Attendre(int64_t ADelaiMs, uint32_t& ANbOctets, OVERLAP
         RecupererPostes();
         continue;
       }
+      if (LFd == FMinuterie && FMinuterie >= 0) {
+        uint64_t v;
+        ssize_t r = read(FMinuterie, &v, sizeof v);
+        (void)r;  // only a wake-up: the caller looks at its deadlines
+        continue;
+      }
       TEtatFd* LEtat = Etat(LFd);
       if (!LEtat) continue;
       uint32_t e = LEvts[i].events;
-      if (e & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)) TraiterLectures(LFd, *LEtat);
+      if (e & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)) {
+        LEtat->Vide = false;
+        // The end comes with one last readiness only: from now on every read asks at once.
+        // (A hang-up alone is also what a socket not yet connected says: not an end.)
+        if (e & (EPOLLRDHUP | EPOLLERR)) LEtat->FinVue = true;
+        TraiterLectures(LFd, *LEtat);
+      }
       if ((e & (EPOLLOUT | EPOLLHUP | EPOLLERR)) && !LEtat->Ecoute) TraiterEcritures(LFd, *LEtat);
     }
     if (FPretes.empty() && n == 0 && ADelaiMs >= 0 && steady_clock::now() >= LFin) {

@@ -8,9 +8,13 @@
 //
 // Here the port keeps, per attached descriptor, the ordered queues of its
 // pending operations and performs them when epoll reports the descriptor ready
-// (edge-triggered: a queue is worked until the descriptor would block). A write
-// completes only after its last byte; writes of one descriptor leave in the
-// order they were started. Other threads post completions through a mutex and an
+// (edge-triggered: a queue is worked until the descriptor would block). A read
+// of a stream socket that came back short means the socket is empty: the next
+// read waits for the descriptor's next readiness instead of asking at once (one
+// read per message where the header says how much follows). A write completes
+// only after its last byte; it may come in two parts (a header, then a body
+// handed over as it is), written together with sendmsg; writes of one
+// descriptor leave in the order they were started. Other threads post completions through a mutex and an
 // eventfd. Codes are the Windows codes the stack tests (CodesPort below);
 // other failures carry their errno in an application-defined code
 // (CodeDepuisErrno).
@@ -81,7 +85,9 @@ class TPortCompletion {
   // Each start returns 0 (finished at once: its completion is queued all the
   // same), CODE_IO_PENDING (completion later) or a failure code (no completion).
   int32_t Lire(int AFd, uint8_t* ATampon, size_t ATaille, OVERLAPPED* AOverlapped);
-  int32_t Ecrire(int AFd, const uint8_t* ADonnees, size_t ATaille, OVERLAPPED* AOverlapped);
+  // ASuite/ATailleSuite: a second part written after the first in the same operation.
+  int32_t Ecrire(int AFd, const uint8_t* ADonnees, size_t ATaille, OVERLAPPED* AOverlapped,
+                 const uint8_t* ASuite = nullptr, size_t ATailleSuite = 0);
   // Non-blocking connect; the completion's code is the socket's SO_ERROR.
   int32_t Connecter(int AFd, const sockaddr* AAdresse, socklen_t ALongueur, OVERLAPPED* AOverlapped);
   // Waits for a client on the listening socket AFdEcoute; the accepted socket
@@ -100,9 +106,21 @@ class TPortCompletion {
   // Any thread: queues a completion (code 0, 0 bytes) for AOverlapped.
   void Poster(OVERLAPPED* AOverlapped);
 
+  // A descriptor that is readable while the port may have work (its epoll set:
+  // ready descriptors, posted completions, the wake-up below). A thread that
+  // runs the port from another loop polls it, then calls Attendre with 0.
+  int Descripteur() const noexcept { return FEpoll; }
+  // Makes Descripteur readable once ADelaiMs have passed (a timer; < 0 disarms).
+  void ArmerReveil(int64_t ADelaiMs) noexcept;
+  // Completions ready without the descriptor saying so (started operations that finished at once).
+  bool CompletionsPretes() const noexcept { return !FPretes.empty(); }
+
   // One completion. Returns 0 with AOverlapped set, or a failure code of the
   // operation with AOverlapped set, or CODE_WAIT_TIMEOUT with AOverlapped null.
-  // ADelaiMs < 0 waits without limit.
+  // ADelaiMs < 0 waits without limit; CSansSonder returns only a completion
+  // already there (ready at its start, posted, or found by an earlier look at
+  // the descriptors), without asking the system.
+  static constexpr int64_t CSansSonder = -2;
   int32_t Attendre(int64_t ADelaiMs, uint32_t& ANbOctets, OVERLAPPED*& AOverlapped);
 
  private:
@@ -114,6 +132,8 @@ class TPortCompletion {
     size_t Taille;
     size_t Fait;
     int FdInstance;
+    const uint8_t* Suite = nullptr;  // writes: the second part, after Taille bytes of Tampon
+    size_t TailleSuite = 0;
   };
   struct TEtatFd {
     bool ModeMessage = false;
@@ -122,6 +142,8 @@ class TPortCompletion {
     std::deque<TOperation> Ecritures;   // writes and the connection
     std::vector<uint8_t> ResteMessage;  // message-mode: rest of a message larger than the last read
     size_t DebutReste = 0;
+    bool Vide = false;  // byte mode: the last read came back short; wait for the next readiness
+    bool FinVue = false;  // the peer's end (or an error) was signalled: no readiness will follow, reads always try
   };
   struct TCompletion {
     OVERLAPPED* Overlapped;
@@ -140,9 +162,11 @@ class TPortCompletion {
   bool EssayerEcriture(int AFd, TOperation& AOp);
   bool EssayerClient(int AFdEcoute, TOperation& AOp);
   void RecupererPostes();
+  void NouveauClient(int AFdInstance);
 
   int FEpoll = -1;
   int FEvenement = -1;
+  int FMinuterie = -1;
   std::unordered_map<int, std::unique_ptr<TEtatFd>> FEtats;
   std::deque<TCompletion> FPretes;
   std::mutex FVerrouPostes;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 
@@ -53,6 +54,7 @@ class TConnecteurEssai : public TImplemente<TObjetInterfacable, IConnecteurServi
   void DemanderEnvoiDonnees(TypeCanal ACanal, TBytes& ADonnees, int32_t AIdEchange) override {
     EXPECT_EQ(ACanal, FCanal);
     Envoyes.push_back(ADonnees);
+    IdsEnvoi.push_back(AIdEchange);
     if (FOuvert && Pair) {
       TRef<TConnecteurEssai> p(Pair);
       FLiaison.Poster([p, d = ADonnees]() mutable { p->Abonnes()->TraiterReceptionDonnees(p->FCanal, d); });
@@ -76,6 +78,7 @@ class TConnecteurEssai : public TImplemente<TObjetInterfacable, IConnecteurServi
   }
 
   void DefinirLimitesCanaux(const TypeLimitesCanaux& ALimites) override { Limites = ALimites; }
+  void DefinirBoucleSurThreadService(bool) override {}
   void DemanderConfirmationCanal(TypeCanal ACanal) override {
     EXPECT_EQ(ACanal, FCanal);
     ++Confirmations;
@@ -104,6 +107,7 @@ class TConnecteurEssai : public TImplemente<TObjetInterfacable, IConnecteurServi
 
   TConnecteurEssai* Pair = nullptr;
   std::vector<TBytes> Envoyes;
+  std::vector<int32_t> IdsEnvoi;  // the exchange id of each send (its acknowledgement asked for when not 0)
   std::vector<std::string> Fermetures;
   TypeLimitesCanaux Limites;
   int Confirmations = 0;
@@ -371,6 +375,9 @@ TEST(InterlocuteurServiceCommunication, NegotiatedCloseAfterASignal) {
   d.A->SignalerIntermediaire(d.A->GetIdentifiant(), d.B->GetIdentifiant(), TGUID::Nouveau());
   const TBytes m = d.CA->Envoyes.back();
   EXPECT_EQ(Entier(m, 4), AutorisationSignalIntermediaire);
+  // Only the signal asks to hear that it was written: every message before it asked nothing.
+  EXPECT_EQ(d.CA->IdsEnvoi.back(), -1);
+  EXPECT_EQ(std::count(d.CA->IdsEnvoi.begin(), d.CA->IdsEnvoi.end(), 0), std::ssize(d.CA->IdsEnvoi) - 1);
   d.Liaison.Pomper();
   EXPECT_EQ(d.CA->Fermetures, std::vector<std::string>{"Fermeture négociée du canal de communication."});
   EXPECT_FALSE(d.ImageDeB());

@@ -66,6 +66,32 @@ void Delivrer(TPileObjetsEmpilables& APile, IAbonneSequenceurCommunication* AAbo
   }
 }
 
+// The peer: accepts one connection on AEcoute (its descriptor in APair), reads
+// until the end and cuts the frames itself.
+std::vector<TBytes> LireTrames(int AEcoute, int& APair) {
+  for (;;) {
+    APair = accept4(AEcoute, nullptr, nullptr, SOCK_CLOEXEC);
+    if (APair >= 0 || (errno != EAGAIN && errno != EINTR)) break;
+    std::this_thread::yield();
+  }
+  int fl = fcntl(APair, F_GETFL);
+  fcntl(APair, F_SETFL, fl & ~O_NONBLOCK);
+  TBytes tout;
+  uint8_t b[65536];
+  for (ssize_t n; (n = read(APair, b, sizeof b)) > 0;) tout.append(b, static_cast<size_t>(n));
+  std::vector<TBytes> r;
+  size_t d = 0;
+  for (;;) {
+    size_t L = 0, lecture = 0;
+    if (ExtraireMessage(tout.data() + d, tout.size() - d, CTailleMaxMessageParDefaut, L, lecture) !=
+        TypeResultatExtraction::reMessage)
+      break;
+    r.push_back(tout.substr(d + CTailleEnTeteMessage, L));
+    d += CTailleEnTeteMessage + L;
+  }
+  return r;
+}
+
 class ThreadCommunication : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -116,28 +142,7 @@ TEST_F(ThreadCommunication, RafaleDeDemandesDansLOrdre) {
   t.Start();
   int pair = -1;
   std::vector<TBytes> recus;
-  std::thread lecteur([&] {
-    for (;;) {
-      pair = accept4(ecoute, nullptr, nullptr, SOCK_CLOEXEC);
-      if (pair >= 0 || (errno != EAGAIN && errno != EINTR)) break;
-      std::this_thread::yield();
-    }
-    int fl = fcntl(pair, F_GETFL);
-    fcntl(pair, F_SETFL, fl & ~O_NONBLOCK);
-    TBytes tout;
-    uint8_t b[65536];
-    for (ssize_t n; (n = read(pair, b, sizeof b)) > 0;) tout.append(b, static_cast<size_t>(n));
-    // The peer cuts the frames itself.
-    size_t d = 0;
-    for (;;) {
-      size_t L = 0, lecture = 0;
-      if (ExtraireMessage(tout.data() + d, tout.size() - d, CTailleMaxMessageParDefaut, L, lecture) !=
-          TypeResultatExtraction::reMessage)
-        break;
-      recus.push_back(tout.substr(d + CTailleEnTeteMessage, L));
-      d += CTailleEnTeteMessage + L;
-    }
-  });
+  std::thread lecteur([&] { recus = LireTrames(ecoute, pair); });
   Pomper(t);
   lecteur.join();
   close(pair);
@@ -153,6 +158,43 @@ TEST_F(ThreadCommunication, RafaleDeDemandesDansLOrdre) {
   for (int i = 1; i <= 10; ++i) EXPECT_EQ(recus[static_cast<size_t>(i - 1)], Corps(i)) << i;
   // The parameter travelled there and back without a reference left behind.
   EXPECT_EQ(parametre->Compte(), 1);
+  EXPECT_EQ(t.GetExceptionNonGeree(false, false), nullptr);
+  FermerEcouteTubeLocal(ecoute, Chemin());
+}
+
+TEST_F(ThreadCommunication, MessagesTheSocketTakesInPartLeaveWholeAndInOrder) {
+  // Sends asked for on the service's thread are written there while the channel
+  // is idle; bodies larger than the socket takes at once leave their rest to the
+  // loop, and whatever follows waits for it. Sizes around the socket's buffer,
+  // and across the size that goes to the loop uncopied.
+  const size_t LTailles[] = {100, 300000, 7, 900000, CTailleCorpsSepare + 1, 50, 250000, 1, 600000, 3};
+  auto Corps = [&](int i) {
+    TBytes c(LTailles[i - 1], 0);
+    for (size_t k = 0; k < c.size(); ++k) c[k] = static_cast<uint8_t>(k * 31 + static_cast<size_t>(i));
+    return c;
+  };
+  int32_t code;
+  int ecoute = CreerEcouteTubeLocal(Chemin(), false, true, code);
+  ASSERT_GE(ecoute, 0) << code;
+  auto pa = Client();
+  TThreadCommunication t(FReveil.Get(), pa.Get(), true);
+  FAbonne->Action = [&](const std::string& e) {
+    if (e == "ouverture") {
+      // Only the last asks to hear that it was written.
+      for (int i = 1; i <= 10; ++i) t.DemanderEnvoiDonnees(FAbonne->Canal, Corps(i), i == 10 ? 10 : 0);
+    }
+    if (e == "envoi:10") t.DemanderArret(false);
+  };
+  t.Start();
+  int pair = -1;
+  std::vector<TBytes> recus;
+  std::thread lecteur([&] { recus = LireTrames(ecoute, pair); });
+  Pomper(t);
+  lecteur.join();
+  close(pair);
+  EXPECT_EQ(FAbonne->Evenements, (std::vector<std::string>{"fin-init", "ouverture", "envoi:10", "fermeture"}));
+  ASSERT_EQ(recus.size(), 10u);
+  for (int i = 1; i <= 10; ++i) EXPECT_EQ(recus[static_cast<size_t>(i - 1)], Corps(i)) << i;
   EXPECT_EQ(t.GetExceptionNonGeree(false, false), nullptr);
   FermerEcouteTubeLocal(ecoute, Chemin());
 }

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "../base/ChienDeGarde.h"
 #include "ProcessusRelais.h"
 #include "RelaisEssai.h"
@@ -85,10 +87,14 @@ class TestRelais : public ::testing::TestWithParam<const char*> {
     ASSERT_NE(mkdtemp(LRacine.data()), nullptr);
     setenv(CVariableRacineDossiers, LRacine.c_str(), 1);
     const std::string LTube = "RelaisEssai" + std::to_string(getpid());
-    ASSERT_TRUE(FRelais.Lancer(ORVIK_RELAIS_ESSAI, {"--tcp", "127.0.0.1:0", "--pipe", LTube}));
+    std::vector<std::string> LArguments{"--tcp", "127.0.0.1:0", "--pipe", LTube};
+    if (EnLigne()) setenv("ORVIK_RELAIS_BOUCLE_EN_LIGNE", "1", 1);
+    const bool LLance = FRelais.Lancer(ORVIK_RELAIS_ESSAI, LArguments);
+    unsetenv("ORVIK_RELAIS_BOUCLE_EN_LIGNE");
+    ASSERT_TRUE(LLance);
     ASSERT_NE(FRelais.PortTcp(), 0);
     FTube = Utf8VersChaine(LTube);
-    FClient = std::make_unique<TClientRelaisEssai>(FAttente.Get(), PointDAttache().Get());
+    FClient = std::make_unique<TClientRelaisEssai>(FAttente.Get(), PointDAttache().Get(), EnLigne());
     ASSERT_TRUE(FClient->Connecter());
   }
   void TearDown() override {
@@ -103,9 +109,14 @@ class TestRelais : public ::testing::TestWithParam<const char*> {
 
   // A new client end point over the transport of the parameter.
   TRef<IPointDAttacheCanauxCommunication> PointDAttache() const {
-    return std::string(GetParam()) == "tcp" ? TClientRelaisEssai::PointDAttacheTcp(u"127.0.0.1"_s, FRelais.PortTcp())
-                                            : TClientRelaisEssai::PointDAttacheTube(FTube);
+    return std::string(GetParam()).starts_with("tcp")
+               ? TClientRelaisEssai::PointDAttacheTcp(u"127.0.0.1"_s, FRelais.PortTcp())
+               : TClientRelaisEssai::PointDAttacheTube(FTube);
   }
+
+  // "…-en-ligne": the loops of the client and of the relay run in their waiting
+  // threads (the test's, the relay's main one) instead of threads of their own.
+  bool EnLigne() const { return std::string(GetParam()).ends_with("-en-ligne"); }
 
   TChienDeGarde FChien{"an end-to-end test with the relay", std::chrono::seconds(120)};
   String FTube;
@@ -142,7 +153,7 @@ TEST_P(TestRelais, MessagesAboveTheCapBeforeDeclarationPassOnceThePeerIsVouchedF
 TEST_P(TestRelais, NotificationsKeptUntilTheProxiesAreLoaded) {
   FClient->OuvrirSession();
   // A second client whose image released the relay's proxies (keeping its annex-data manager).
-  TClientRelaisEssai b(FAttente.Get(), PointDAttache().Get());
+  TClientRelaisEssai b(FAttente.Get(), PointDAttache().Get(), EnLigne());
   ASSERT_TRUE(b.Connecter());
   TRef<IInterlocuteur> I = b.Image();
   b.OuvrirSession();
@@ -260,7 +271,12 @@ TEST_P(TestRelais, RelayStopsCleanlyOnSigterm) {
   FClient->Interlocuteur()->GetAbonnes()->Vider();
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, TestRelais, ::testing::Values("tcp", "pipe"));
+INSTANTIATE_TEST_SUITE_P(Transports, TestRelais, ::testing::Values("tcp", "pipe", "tcp-en-ligne", "pipe-en-ligne"),
+                         [](const auto& AInfo) {
+                           std::string n = AInfo.param;
+                           std::replace(n.begin(), n.end(), '-', '_');
+                           return n;
+                         });
 
 // An independent peer written from the wire formats alone: python, format 14, the control cipher and then the
 // channel key handed out by the relay.
