@@ -131,7 +131,8 @@ String TListeServeursAdministresADistance::AjouterServeur(const TypeServeurAdmin
   s.Identifiant = TGUID::Nouveau().ToString();
   FServeurs.push_back(s);
   Ecrire();
-  FAbonnes.Diffuser([&](IAbonneListeServeursAdministresADistance& a) { a.SurAjoutServeurAdministreADistance(s.Identifiant); });
+  FAbonnes.Diffuser(
+      [&](IAbonneListeServeursAdministresADistance& a) { a.SurAjoutServeurAdministreADistance(s.Identifiant); });
   return s.Identifiant;
 }
 

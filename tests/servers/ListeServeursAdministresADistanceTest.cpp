@@ -39,10 +39,10 @@ struct ListeADistance : ::testing::Test {
     return r;
   }
   void Stocker(const std::string& AActive, const std::string& AServeurs) {
-    EcrireFichier(Fichier, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ROOT VERSION=\"2024.0.1.1\">"
-                           "<LISTESERVEURSADMINADISTANCE VERSION=\"1\"><ACTIVE>" +
-                               AActive + "</ACTIVE><SERVEURS>" + AServeurs +
-                               "</SERVEURS></LISTESERVEURSADMINADISTANCE></ROOT>");
+    EcrireFichier(Fichier,
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ROOT VERSION=\"2024.0.1.1\">"
+                  "<LISTESERVEURSADMINADISTANCE VERSION=\"1\"><ACTIVE>" +
+                      AActive + "</ACTIVE><SERVEURS>" + AServeurs + "</SERVEURS></LISTESERVEURSADMINADISTANCE></ROOT>");
   }
   static std::string Serveur(const std::string& AAdresse, const std::string& APort, const std::string& ANom,
                              const std::string& AFamille = "0", const std::string& ARetenue = "") {
