@@ -71,6 +71,17 @@ int32_t TPointDAttacheServeurTubesNommes::Finaliser() {
   return 0;
 }
 
+int32_t TPointDAttacheServeurTubesNommes::PrendreNom() {
+  if (FEcoute >= 0) return 0;
+  const bool LPremiere = (FModeOuverture & FILE_FLAG_FIRST_PIPE_INSTANCE) != 0;
+  FModeOuverture &= ~FILE_FLAG_FIRST_PIPE_INSTANCE;
+  int32_t LCode = 0;
+  FChemin = CheminTubeLocal(ChaineVersUtf8(FNom), LCode);
+  if (FChemin.empty()) return LCode;
+  FEcoute = CreerEcouteTubeLocal(FChemin, EstEnModeMessage(), LPremiere, LCode);
+  return FEcoute < 0 ? LCode : 0;
+}
+
 int32_t TPointDAttacheServeurTubesNommes::OuvrirCanal(TPortCompletion* APortTerminaison, OVERLAPPED* APtrOverlapped,
                                                       uint8_t*, TypeCanal& ACanal) {
   const bool LMessage = EstEnModeMessage();

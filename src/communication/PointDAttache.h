@@ -63,6 +63,10 @@ class TPointDAttacheServeurTubesNommes : public TImplemente<TObjetInterfacable, 
   bool EstEnModeMessage() override;
 
   uint32_t GetModeOuverture() const { return FModeOuverture; }
+  // Takes the name now, before the end point is handed to a connector (main
+  // thread): 0, or the code of the failure (another live server holds it). The
+  // first instance is then this one; without a call, the first opening does it.
+  int32_t PrendreNom();
 
  protected:
   ~TPointDAttacheServeurTubesNommes() override;

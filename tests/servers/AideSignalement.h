@@ -1,0 +1,68 @@
+// Shared by the local-discovery tests and their second console process: a
+// console's discovery over a deferred-treatment manager, its reloads counted,
+// and waits that run the idle and main-loop queues.
+#pragma once
+
+#include <functional>
+
+#include "application/GestionTraitementDiffere.h"
+#include "base/Attente.h"
+#include "base/KVTickCount.h"
+#include "servers/SignalementServeursAdministrables.h"
+
+class TChargementCompte : public TImplemente<TObjetInterfacable, IChargementServeursLocaux> {
+ public:
+  TChargementCompte() : TImplemente(true) {}
+  void ChargerServeursLocaux(bool ASilencieux) override {
+    ++Rechargements;
+    if (ASilencieux) ++Silencieux;
+    if (SurRechargement) SurRechargement();
+  }
+  int Rechargements = 0;
+  int Silencieux = 0;
+  std::function<void()> SurRechargement;
+};
+
+// One console: the deferred treatments, the wait object and the discovery on the base name.
+struct TConsoleSignalement {
+  explicit TConsoleSignalement(const String& ANomBase)
+      : Differes(Nouveau<TGestionTraitementDiffere>()),
+        Attente(Nouveau<TAttenteBloquante>(true)),
+        Chargement(Nouveau<TChargementCompte>()),
+        Signalement(Nouveau<TGestionSignalementServeursAdministrables>(Chargement.Get(), Differes.Get(), ANomBase,
+                                                                       Attente.Get())) {}
+  ~TConsoleSignalement() {
+    Signalement->Arreter();
+    Differes->Vider();
+  }
+  TRef<TGestionTraitementDiffere> Differes;
+  TRef<IAttente> Attente;
+  TRef<TChargementCompte> Chargement;
+  TRef<TGestionSignalementServeursAdministrables> Signalement;
+};
+
+// Runs the main-loop queues of ADifferes and the idle services until ACondition holds or ADelai ms
+// pass (bounded turns of 20 ms at most); whether it holds.
+inline bool AttendreAvecDifferes(IAttente* AAttente, const std::vector<TGestionTraitementDiffere*>& ADifferes,
+                                 const std::function<bool()>& ACondition, int64_t ADelai) {
+  class TCondition : public TImplemente<TObjetInterfacable, IConditionFinDAttente> {
+   public:
+    TCondition(const std::vector<TGestionTraitementDiffere*>& ADiff, const std::function<bool()>& ACond)
+        : TImplemente(true), FDiff(ADiff), FCond(ACond) {}
+    bool EstAtteinte(bool AArret, bool) override {
+      for (TGestionTraitementDiffere* d : FDiff) d->ExecuterFile(true);
+      return AArret || FCond();
+    }
+
+   private:
+    const std::vector<TGestionTraitementDiffere*>& FDiff;
+    const std::function<bool()>& FCond;
+  };
+  const int64_t LEcheance = TickCountCourant() + ADelai;
+  TRef<TCondition> c = Nouveau<TCondition>(ADifferes, ACondition);
+  while (!ACondition()) {
+    if (TickCountCourant() >= LEcheance) return false;
+    AAttente->Attendre(c.Get(), 20);
+  }
+  return true;
+}
