@@ -1,0 +1,169 @@
+// The console's lock over the manager's entities: the active entity followed
+// and forgotten when it goes, locking one entity or all of them (the servers
+// and the remote-list entity), and when the activity watch runs.
+#include "servers/ImplVerrouillageAdminAS.h"
+
+#include <gtest/gtest.h>
+
+#include "../system/OutilsTestCrypto.h"
+#include "application/PersistanceParametresApplicatif.h"
+#include "base/ClasseFinalisable.h"
+
+using namespace outils_test_crypto;
+
+namespace {
+
+class TCollectionVide : public TCollectionAffichage {
+ public:
+  void SetObjetAffichageCourant(void*) override {}
+  bool Update() override { return false; }
+};
+
+class TEntiteEssai : public TEntiteAdministrable {
+ public:
+  TEntiteEssai(IGestionTraitementDiffere* AGestion, String ANom) : TEntiteAdministrable(nullptr, AGestion, {}, {}) {
+    SetNomDescriptif(ANom, {});
+  }
+  TCollectionAffichage* CreerCollectionAffichage() override { return new TCollectionVide; }
+  void Verrouiller(bool AVerrouiller) override { FVerrouille = AVerrouiller; }
+  uint8_t GetGenreEntite() override { return CGenreEntiteServeurDistant; }
+  bool EstAccessible() override { return true; }
+  String GetMessageInaccessible() override { return {}; }
+  bool Deverrouiller() override { return true; }
+};
+
+// The manager as the lock sees it: its servers, its remote-list entity, its subscribers.
+class TGestionEssai : public TImplemente<TObjetInterfacable, IGestionServeursAdministres> {
+ public:
+  TGestionEssai() : TImplemente(true) {}
+  TAbonnesGestionServeursAdministres& GetAbonnes() override { return FAbonnes; }
+  std::vector<TEntiteAdministrable*> GetServeurs() override { return Serveurs; }
+  bool Contient(const String&) override { return false; }
+  TGestionServeurAdministreSignale* GetServeur(const String&) override { return nullptr; }
+  void Demarrer(TEntiteAdministrable*) override {}
+  void Arreter() override {}
+  void SupprimerServeur(TGestionServeurAdministre*, bool) override {}
+  void LancerServeurLocal(const String&) override {}
+  String GetTitreMenuAjoutServeur() override { return {}; }
+  String ChercherExecutableCompatible() override { return {}; }
+  uint8_t GetEtatServeur(const String&) override { return 0; }
+  TEntiteAdministrable* GetEntiteInstanciateur() override { return Entite; }
+  void Activer(TEntiteAdministrable* AAncienne, TEntiteAdministrable* ANouvelle) {
+    FAbonnes.Diffuser(
+        [&](IAbonneGestionServeursAdministres& a) { a.SurChangementServeurActif(AAncienne, ANouvelle, false); });
+  }
+
+  std::vector<TEntiteAdministrable*> Serveurs;
+  TEntiteAdministrable* Entite = nullptr;
+
+ private:
+  TAbonnesGestionServeursAdministres FAbonnes{geiAbandonner};
+};
+
+struct VerrouillageAS : ::testing::Test {
+  TDossierTemporaire Dossier;
+  TRef<TGestionTraitementDiffere> Differes = Nouveau<TGestionTraitementDiffere>();
+  TRef<TGestionEssai> Gestion = Nouveau<TGestionEssai>();
+  TRef<TVerrouillageAdminAS> V;
+  std::vector<bool> Notifications;
+  TEntiteEssai* A = nullptr;
+  TEntiteEssai* B = nullptr;
+  TEntiteEssai* Liste = nullptr;
+
+  void SetUp() override {
+    A = Nouveau<TEntiteEssai>(Differes.Get(), u"A");
+    B = Nouveau<TEntiteEssai>(Differes.Get(), u"B");
+    Liste = Nouveau<TEntiteEssai>(Differes.Get(), u"Liste");
+    TRef<TPersistanceParametresApplicatif> p = TPersistanceParametresApplicatif::CreateFichierVersion(
+        Utf8VersChaine(Dossier / "console.xcfg"), nullptr, u"2024.0.1.1");
+    V = Nouveau<TVerrouillageAdminAS>(Gestion.Get(), p.Get());
+    V->GetAbonnes().Ajouter([this](bool b) { Notifications.push_back(b); });
+  }
+  void TearDown() override {
+    V = nullptr;
+    for (TEntiteEssai* e : {A, B, Liste})
+      if (e) e->Liberer();
+    Differes->Vider();
+    TClasseFinalisable::FinaliserTout(cfFinalisationPrecoce);
+  }
+  bool Veille() { return V->GetControleurActivite()->EstActif(); }
+};
+
+TEST_F(VerrouillageAS, SansEntiteActiveNiServeur) {
+  EXPECT_EQ(Gestion->GetAbonnes().NombreAbonnes(), 1) << "the lock follows the manager";
+  EXPECT_FALSE(V->EstVerrouille());
+  // Locks nothing, but the subscribers hear it.
+  V->SetVerrouille(true);
+  EXPECT_EQ(Notifications, std::vector<bool>{true});
+  EXPECT_FALSE(A->EstVerrouille());
+  // No server and no list entity: all locked, so unlocking stops the watch instead of starting it.
+  V->ChangerVerrouillage(false);
+  EXPECT_FALSE(Veille());
+  // Reached from the lock service by interface query, as the servers do.
+  {
+    TRef<IVerrouillageAdministrationAuthentification> s(V.Get());
+    EXPECT_TRUE(Supports<IVerrouillageAdminAS>(s.Get()));
+  }
+  V = nullptr;
+  EXPECT_EQ(Gestion->GetAbonnes().NombreAbonnes(), 0) << "and leaves it when it goes";
+}
+
+TEST_F(VerrouillageAS, ToutEtLEntiteActive) {
+  Gestion->Serveurs = {A, B};
+  Gestion->Entite = Liste;
+  Gestion->Activer(nullptr, A);
+  EXPECT_EQ(V->GetEntiteActive(), A);
+  V->VerrouillerTout();
+  EXPECT_TRUE(A->EstVerrouille() && B->EstVerrouille() && Liste->EstVerrouille());
+  EXPECT_TRUE(V->EstVerrouille());
+  // Unlocking after a login: the active entity only; B stays locked, so the watch runs.
+  V->SetVerrouille(false);
+  EXPECT_FALSE(A->EstVerrouille());
+  EXPECT_TRUE(B->EstVerrouille());
+  EXPECT_TRUE(Veille());
+  // The selection moves to B: the lock answers for B.
+  Gestion->Activer(A, B);
+  EXPECT_TRUE(V->EstVerrouille());
+  // Every server unlocked but the list entity still locked: not all locked.
+  V->ChangerVerrouillage(false);
+  EXPECT_FALSE(B->EstVerrouille());
+  EXPECT_TRUE(Veille());
+  Liste->Verrouiller(false);
+  A->Verrouiller(true);
+  B->Verrouiller(true);
+  Liste->Verrouiller(true);
+  V->ChangerVerrouillage(true);
+  EXPECT_FALSE(Veille()) << "everything locked: the watch stops";
+}
+
+TEST_F(VerrouillageAS, UneEntiteQuiNEstPasActive) {
+  Gestion->Serveurs = {A, B};
+  Gestion->Activer(nullptr, A);
+  Notifications.clear();
+  // B's connection opens: B locks, the subscribers hear it, the button still shows A's state.
+  V->ChangerVerrouillageEntite(B, true);
+  EXPECT_TRUE(B->EstVerrouille());
+  EXPECT_EQ(Notifications, std::vector<bool>{true});
+  EXPECT_FALSE(V->EstVerrouille());
+  V->ChangerVerrouillageEntite(B, false);
+  EXPECT_FALSE(B->EstVerrouille());
+  EXPECT_EQ(Notifications, (std::vector<bool>{true, false}));
+}
+
+TEST_F(VerrouillageAS, LEntiteActiveQuiDisparaitEstOubliee) {
+  Gestion->Serveurs = {A, B};
+  Gestion->Activer(nullptr, A);
+  A->Verrouiller(true);
+  EXPECT_TRUE(V->EstVerrouille());
+  Gestion->Serveurs = {B};
+  A->Liberer();
+  A = nullptr;
+  EXPECT_EQ(V->GetEntiteActive(), nullptr);
+  EXPECT_FALSE(V->EstVerrouille());
+  V->SetVerrouille(true);  // nothing to lock, no freed entity read
+  Gestion->Activer(nullptr, B);
+  V->SetVerrouille(true);
+  EXPECT_TRUE(B->EstVerrouille());
+}
+
+}  // namespace
