@@ -1,6 +1,7 @@
 #include "MessagesInterProcessus.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -58,11 +59,35 @@ std::string CheminSocket(pid_t APid) {
   return ChaineVersUtf8(TRecepteurMessagesInterProcessus::Dossier()) + std::to_string(APid) + ".sock";
 }
 
-bool AdresseSocket(const std::string& AChemin, sockaddr_un& AAdresse) {
-  std::memset(&AAdresse, 0, sizeof AAdresse);
-  AAdresse.sun_family = AF_UNIX;
-  if (AChemin.size() >= sizeof AAdresse.sun_path) return false;
-  std::memcpy(AAdresse.sun_path, AChemin.data(), AChemin.size());
+// A socket's address. A path longer than a socket address holds (a deep runtime
+// folder) is reached through a descriptor of its folder, "/proc/self/fd/N/name",
+// which the kernel resolves like the full path.
+struct TAdresseSocket {
+  sockaddr_un Adresse{};
+  int Dossier = -1;
+  TAdresseSocket() = default;
+  TAdresseSocket(const TAdresseSocket&) = delete;
+  TAdresseSocket& operator=(const TAdresseSocket&) = delete;
+  ~TAdresseSocket() {
+    if (Dossier >= 0) close(Dossier);
+  }
+  sockaddr* Get() { return reinterpret_cast<sockaddr*>(&Adresse); }
+};
+
+bool AdresseSocket(const std::string& AChemin, TAdresseSocket& AAdresse) {
+  sockaddr_un& a = AAdresse.Adresse;
+  std::memset(&a, 0, sizeof a);
+  a.sun_family = AF_UNIX;
+  std::string LChemin = AChemin;
+  if (LChemin.size() >= sizeof a.sun_path) {
+    const size_t LBarre = LChemin.rfind('/');
+    if (LBarre == std::string::npos || LBarre == 0) return false;
+    AAdresse.Dossier = open(LChemin.substr(0, LBarre).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (AAdresse.Dossier < 0) return false;
+    LChemin = "/proc/self/fd/" + std::to_string(AAdresse.Dossier) + LChemin.substr(LBarre);
+    if (LChemin.size() >= sizeof a.sun_path) return false;
+  }
+  std::memcpy(a.sun_path, LChemin.data(), LChemin.size());
   return true;
 }
 
@@ -208,11 +233,11 @@ int32_t DiffuserMessageInterProcessus(uint32_t AMessage, bool ASessionCourante) 
     const std::string LNomFichier = e->d_name;
     if (LNomFichier.size() < 6 || !LNomFichier.ends_with(".sock") || LNomFichier == LMoi) continue;
     const std::string LChemin = LDossier + LNomFichier;
-    sockaddr_un a;
+    TAdresseSocket a;
     if (!AdresseSocket(LChemin, a)) continue;
     int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (s < 0) break;
-    if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+    if (connect(s, a.Get(), sizeof a.Adresse) == 0) {
       timeval LDelai{1, 0};
       setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &LDelai, sizeof LDelai);
       if (send(s, LOctets.data(), LOctets.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(LOctets.size())) ++LRecus;
@@ -244,12 +269,12 @@ void TRecepteurMessagesInterProcessus::Demarrer() {
   chmod(LDossier.c_str(), 0700);
   auto r = std::make_unique<TRecepteur>();
   r->Chemin = CheminSocket(getpid());
-  sockaddr_un a;
+  TAdresseSocket a;
   if (!AdresseSocket(r->Chemin, a)) throw EOSError(u"Chemin de socket trop long : %s", Utf8VersChaine(r->Chemin));
   r->Socket = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (r->Socket < 0) throw CreerExceptionDerniereErreurWindowsRes(SErreurInterneWindows, u"socket");
   unlink(r->Chemin.c_str());
-  if (bind(r->Socket, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(r->Socket, 16) != 0)
+  if (bind(r->Socket, a.Get(), sizeof a.Adresse) != 0 || listen(r->Socket, 16) != 0)
     throw CreerExceptionDerniereErreurWindowsRes(SErreurInterneWindows, u"bind");
   r->Arret = eventfd(0, EFD_CLOEXEC);
   if (r->Arret < 0) throw CreerExceptionDerniereErreurWindowsRes(SErreurInterneWindows, u"eventfd");

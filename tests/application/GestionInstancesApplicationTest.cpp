@@ -122,6 +122,22 @@ TEST_F(TestInstances, LaSecondeConsolePrevientLaPremiere) {
   EXPECT_EQ(LAutre.Ligne(), "occupe");
 }
 
+TEST_F(TestInstances, UnDossierTropProfondPourUneAdresseDeSocket) {
+  // The messages' sockets live in the runtime folder: one deeper than a socket
+  // address holds is reached through its descriptor.
+  const std::string LProfond = FRacine + "/" + std::string(120, 'p');
+  std::filesystem::create_directories(LProfond);
+  TVariableEnvironnement LRacine(CVariableRacineDossiers, LProfond.c_str());
+  TChienDeGarde LGarde("the first instance's answer under a deep folder");
+  TProcessusEssai LPremiere("instance LOCAL 1");
+  ASSERT_EQ(LPremiere.Ligne(), "reserve 1");
+  TRef<TGestionInstancesApplication> g = Nouveau<TGestionInstancesApplication>(InfoEssai().Get(), false, 4, u"LOCAL");
+  String m;
+  EXPECT_FALSE(g->Verifier(1, m, true));
+  EXPECT_EQ(LPremiere.Ligne().rfind("recu ", 0), 0u);
+  EXPECT_EQ(LPremiere.Fin(), 0);
+}
+
 TEST_F(TestInstances, MessageDesAutresCopiesDUnChemin) {
   EXPECT_NE(EnregistrerMessageInterProcessus(u"/opt/A/console", OIP_ArretDemande),
             EnregistrerMessageInterProcessus(u"/opt/B/console", OIP_ArretDemande));
