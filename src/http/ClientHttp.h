@@ -48,7 +48,7 @@ inline constexpr uint32_t CNiveauTypeMime = 1, CNiveauVersion = 18, CNiveauStatu
 // Rounds of proxy credentials a request tries after 407 answers before it returns the last one.
 inline constexpr int CToursAuthProxyMax = 5;
 
-// The certificate authorities TLS trusts: the system's store by default; a file of PEM
+// The certificate authorities TLS trusts: the operating system's store by default; a file of PEM
 // certificates instead when given (empty restores the default).
 void DefinirAutoritesCertificationHttp(StringView AFichierPem);
 

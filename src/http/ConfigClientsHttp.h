@@ -1,5 +1,5 @@
 // The HTTP client configuration as one value record: the TLS policy, which
-// proxy configuration applies (the system's, our own, an automatic
+// proxy configuration applies (the operating system's, our own, an automatic
 // configuration script, or discovery), proxies and bypass lists, the known
 // values offered to the user, the test addresses and the credentials given to
 // proxies; its XML form in the configuration file, and the small value types

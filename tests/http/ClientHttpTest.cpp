@@ -151,7 +151,7 @@ TEST(ClientHttp, Https) {
   struct Cas {
     const char* Nom;
     const TCertificat* Serveur;
-    const TCertificat* Autorite;  // nil: the system's store
+    const TCertificat* Autorite;  // nil: the operating system's store
     uint32_t Code;                // 0: success
   };
   const Cas LCas[] = {
