@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "DocumentHtmlEssai.h"
 #include "drawing/EnvironnementGraphique.h"
 #include "drawing/Graphiques.h"
 #include "drawing/PontQt.h"
@@ -32,28 +33,6 @@ QGuiApplication& Application() {
   return *LApplication;
 }
 
-String DocumentGenere(size_t ATaille) {
-  String LHtml = u"<div style=\"font-family: Arial; font-size: 9pt\">";
-  for (int i = 0; LHtml.size() < ATaille; ++i) {
-    const String n = Utf8VersChaine(std::to_string(i));
-    LHtml += u"<p style=\"margin: 4px 2px; color: #334455\">Paragraphe " + n +
-             u" avec du <b>gras</b>, de l'<i>italique</i> &amp; une <a href=\"#r" + n + u"\">référence</a>.</p>";
-    LHtml += u"<table border=\"1\" style=\"width: 100%\"><tr><th>Nom</th><th style=\"width: 30%\">Valeur</th></tr>";
-    for (int r = 0; r < 4; ++r)
-      LHtml += u"<tr><td>Ligne " + Utf8VersChaine(std::to_string(r)) +
-               u"</td><td style=\"background-color: rgb(240,240,255)\">" + n + u"&nbsp;€</td></tr>";
-    LHtml +=
-        u"</table><ul><li>Premier</li><li>Second <span style=\"color: red\">rouge</span></li>"
-        u"<li><ol type=\"a\"><li>a</li><li>b</li></ol></li></ul>";
-  }
-  return LHtml + u"</div>";
-}
-
-const String& Texte() {
-  static const String LTexte = DocumentGenere(1 << 20);
-  return LTexte;
-}
-
 constexpr int CLargeur = 800;
 constexpr int CHauteurVue = 4000;
 
@@ -66,7 +45,7 @@ void BM_OrvikPremiereMiseEnPage(benchmark::State& state) {
     state.PauseTiming();
     LDoc.reset();
     LDoc.emplace();
-    LDoc->SetHTMLString(Texte());
+    LDoc->SetHTMLString(TexteHtmlEssai());
     LDoc->PrepareDocument();
     state.ResumeTiming();
     TypeDrawErrors LErreurs;
@@ -78,7 +57,7 @@ BENCHMARK(BM_OrvikPremiereMiseEnPage)->Unit(benchmark::kMillisecond);
 
 void BM_QtPremiereMiseEnPage(benchmark::State& state) {
   Application();
-  const QString LHtml = ChaineVersQString(Texte());
+  const QString LHtml = ChaineVersQString(TexteHtmlEssai());
   double LHauteur = 0;
   std::optional<QTextDocument> LDoc;
   for (auto _ : state) {
@@ -97,7 +76,7 @@ BENCHMARK(BM_QtPremiereMiseEnPage)->Unit(benchmark::kMillisecond);
 void BM_OrvikRepeinte(benchmark::State& state) {
   Application();
   THtmlDocument LDoc;
-  LDoc.SetHTMLString(Texte());
+  LDoc.SetHTMLString(TexteHtmlEssai());
   TBitmap LMesure(1, 1);
   TypeDrawErrors LErreurs;
   const TRect LTaille = LDoc.Draw(&LMesure.Canvas(), TRect(0, 0, CLargeur, 0), {doCalcSize}, LErreurs);
@@ -109,7 +88,7 @@ BENCHMARK(BM_OrvikRepeinte)->Unit(benchmark::kMillisecond);
 void BM_QtRepeinte(benchmark::State& state) {
   Application();
   QTextDocument LDoc;
-  LDoc.setHtml(ChaineVersQString(Texte()));
+  LDoc.setHtml(ChaineVersQString(TexteHtmlEssai()));
   LDoc.setTextWidth(CLargeur);
   LDoc.documentLayout()->documentSize();
   QImage LVue(CLargeur, CHauteurVue, QImage::Format_ARGB32_Premultiplied);
@@ -123,7 +102,7 @@ BENCHMARK(BM_QtRepeinte)->Unit(benchmark::kMillisecond);
 void BM_OrvikSecondeMiseEnPage(benchmark::State& state) {
   Application();
   THtmlDocument LDoc;
-  LDoc.SetHTMLString(Texte());
+  LDoc.SetHTMLString(TexteHtmlEssai());
   TBitmap LMesure(1, 1);
   TypeDrawErrors LErreurs;
   LDoc.Draw(&LMesure.Canvas(), TRect(0, 0, CLargeur, 0), {doCalcSize}, LErreurs);
@@ -135,7 +114,7 @@ BENCHMARK(BM_OrvikSecondeMiseEnPage)->Unit(benchmark::kMicrosecond);
 void BM_QtSecondeMiseEnPage(benchmark::State& state) {
   Application();
   QTextDocument LDoc;
-  LDoc.setHtml(ChaineVersQString(Texte()));
+  LDoc.setHtml(ChaineVersQString(TexteHtmlEssai()));
   LDoc.setTextWidth(CLargeur);
   LDoc.documentLayout()->documentSize();
   for (auto _ : state) benchmark::DoNotOptimize(LDoc.documentLayout()->documentSize());
