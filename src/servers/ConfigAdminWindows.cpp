@@ -1,0 +1,248 @@
+#include "ConfigAdminWindows.h"
+
+#include <array>
+
+#include "base/ChaineRessource.h"
+#include "base/DictionnaireExtensions.h"
+#include "base/Exceptions.h"
+#include "base/LectureEntier.h"
+#include "base/TexteLocale.h"
+#include "system/KVPath.h"
+#include "system/ProcessusExterne.h"
+
+namespace {
+inline constexpr TChaineRessource SParametreIncorrect{u"Paramètre incorrect"};
+inline constexpr TChaineRessource SGestionServicesWindows{u"Gestion des services Windows"};
+inline constexpr TChaineRessource SCheminExecutableNonRenseigne{
+    u"Chemin de l'exécutable du service Windows non renseigné"};
+inline constexpr StringView CEnteteCAW = u"CAW3";
+inline constexpr size_t CNombreElementsCAW = 20;
+inline constexpr char16_t CSeparateur = u';';
+inline constexpr char16_t CEchappement = u'\\';
+
+constexpr std::array<StringView, 7> CNomsActions = {u"GASW_Aucune",
+                                                    u"GASW_Creation",
+                                                    u"GASW_CreationDemarrage",
+                                                    u"GASW_Suppression",
+                                                    u"GASW_SuppressionServicesWindowsOrvik",
+                                                    u"GASW_Demarrage",
+                                                    u"GASW_Arret"};
+
+String BooleenEnTexte(bool AValeur) { return AValeur ? u"-1" : u"0"; }
+
+bool TexteEnBooleen(const String& ATexte) {
+  int64_t v = 0;
+  if (TryTexteEnEntier64(ATexte, v)) return v != 0;
+  const String t = MinusculesInvariant(ATexte);
+  if (t == u"true") return true;
+  if (t == u"false") return false;
+  throw EConvertError(u"'%s' n'est pas une valeur booléenne", ATexte);
+}
+
+String OctetEnHexa(uint8_t AValeur) {
+  static constexpr char16_t CHexa[] = u"0123456789ABCDEF";
+  return String{CHexa[AValeur >> 4], CHexa[AValeur & 15]};
+}
+
+uint8_t HexaEnAffichages(const String& ATexte) {
+  uint64_t v = 0;
+  bool ok = !ATexte.empty() && ATexte.size() <= 16;
+  for (char16_t c : ATexte) {
+    if (!ok) break;
+    int d = c >= u'0' && c <= u'9'   ? c - u'0'
+            : c >= u'a' && c <= u'f' ? c - u'a' + 10
+            : c >= u'A' && c <= u'F' ? c - u'A' + 10
+                                     : -1;
+    if (d < 0) ok = false;
+    v = v * 16 + uint64_t(d);
+  }
+  if (!ok) throw EConvertError(u"'%s' n'est pas une valeur entière correcte", ATexte);
+  if (v > 3) throw Exception(ChargerRessource(SParametreIncorrect));
+  return uint8_t(v);
+}
+
+TypeGenreActionServiceWindows NomEnAction(const String& ANom) {
+  for (size_t i = 0; i < CNomsActions.size(); ++i)
+    if (ANom == CNomsActions[i]) return TypeGenreActionServiceWindows(i);
+  // Another version's action: the elevated copy treats it as an action that failed.
+  throw Exception(ChargerRessource(SParametreIncorrect));
+}
+
+TRef<ILanceurEleve>& LanceurInstalle() {
+  static TRef<ILanceurEleve> GLanceur;
+  return GLanceur;
+}
+String& ExecutableInstalle() {
+  static String GExecutable;
+  return GExecutable;
+}
+bool GSignalementSvcMiseAJour = false;
+
+class TLanceurElevePkexec : public TImplemente<TObjetInterfacable, ILanceurEleve> {
+ public:
+  explicit TLanceurElevePkexec(IAttente* AAttente) : TImplemente(true), FAttente(AAttente) {}
+  uint32_t LancerEtAttendre(const String& AProgramme, const std::vector<String>& AArguments) override {
+    uint32_t LCode = 0;
+    // "runas": pkexec with the program and its arguments as a vector; no shell sees them.
+    if (FAttente)
+      LancerEtAttendreFinProcessus(AProgramme, AArguments, u"", CVerbeAdministrateur, true, true, LCode, FAttente.Get(),
+                                   0);
+    else
+      LancerEtAttendreFinProcessus(AProgramme, AArguments, u"", CVerbeAdministrateur, true, true, LCode, 0);
+    return LCode;
+  }
+
+ private:
+  TRef<IAttente> FAttente;
+};
+}  // namespace
+
+String NomGenreActionServiceWindows(TypeGenreActionServiceWindows AAction) {
+  const size_t i = size_t(AAction);
+  return i < CNomsActions.size() ? String(CNomsActions[i]) : String();
+}
+
+String TypeParamConfigAdminWindows::VersChaine() const {
+  const TypeParamGestionServiceWindows& s = ServiceWindows;
+  const TStringDynArray LElements = {String(CEnteteCAW),
+                                     BooleenEnTexte(ModeSilencieux),
+                                     BooleenEnTexte(SansMessageReussite),
+                                     OctetEnHexa(Affichages.Bits),
+                                     Titre,
+                                     BooleenEnTexte(SignalementSvcMiseAJour),
+                                     DossierConfig,
+                                     BooleenEnTexte(ChangerConfigHttpSysteme),
+                                     UrlAReserver,
+                                     FiltreReservations,
+                                     HotePourLiaisonSni,
+                                     NomGenreActionServiceWindows(s.Action),
+                                     s.NomApplication,
+                                     s.Identifiant,
+                                     s.Titre,
+                                     s.Description,
+                                     s.Executable,
+                                     s.LigneDeCommande,
+                                     s.CritereTitre,
+                                     JoindreAvecEchappement(s.Dependances, CSeparateur, CEchappement)};
+  return JoindreAvecEchappement(LElements, CSeparateur, CEchappement);
+}
+
+TypeParamConfigAdminWindows TypeParamConfigAdminWindows::DepuisChaine(StringView ATexte) {
+  const TStringDynArray e = SeparerAvecEchappement(ATexte, CSeparateur, CEchappement);
+  if (e.size() != CNombreElementsCAW || e[0] != CEnteteCAW) throw Exception(ChargerRessource(SParametreIncorrect));
+  TypeParamConfigAdminWindows r;
+  r.ModeSilencieux = TexteEnBooleen(e[1]);
+  r.SansMessageReussite = TexteEnBooleen(e[2]);
+  r.Affichages.Bits = HexaEnAffichages(e[3]);
+  r.Titre = e[4];
+  r.SignalementSvcMiseAJour = TexteEnBooleen(e[5]);
+  r.DossierConfig = e[6];
+  r.ChangerConfigHttpSysteme = TexteEnBooleen(e[7]);
+  r.UrlAReserver = e[8];
+  r.FiltreReservations = e[9];
+  r.HotePourLiaisonSni = e[10];
+  TypeParamGestionServiceWindows& s = r.ServiceWindows;
+  s.Action = NomEnAction(e[11]);
+  s.NomApplication = e[12];
+  s.Identifiant = e[13];
+  s.Titre = e[14];
+  s.Description = e[15];
+  s.Executable = e[16];
+  s.LigneDeCommande = e[17];
+  s.CritereTitre = e[18];
+  s.Dependances = SeparerAvecEchappement(e[19], CSeparateur, CEchappement);
+  return r;
+}
+
+// --- Service parameters
+
+TParametresServiceNT::TParametresServiceNT(ICompagnonParametresServicesNT* ACompagnon, String AIdentifiant,
+                                           String ADescription, String AExecutable, String AParametres,
+                                           std::vector<String> ADependances, TypeLoginChiffre ALogin,
+                                           TypeMotDePasseChiffre AMotDePasse)
+    : TImplemente(true),
+      FCompagnon(ACompagnon),
+      FIdentifiant(std::move(AIdentifiant)),
+      FDescription(std::move(ADescription)),
+      FExecutable(std::move(AExecutable)),
+      FParametresLigneDeCommande(std::move(AParametres)),
+      FDependances(std::move(ADependances)),
+      FLogin(std::move(ALogin)),
+      FMotDePasse(std::move(AMotDePasse)) {}
+
+void TParametresServiceNT::NotifierCompagnon(IInterface* A1, IInterface* A2, IInterface* A3) {
+  if (FCompagnon) FCompagnon->Notifier(A1, A2, A3);
+}
+
+TRef<IParametresServicesNT> TParametresServiceNTStd::DeNom(const String& AIdentifiant) {
+  return TRef<IParametresServicesNT>(Nouveau<TParametresServiceNTStd>(nullptr, AIdentifiant, String(), String(),
+                                                                      String(), String(), std::vector<String>(),
+                                                                      TypeLoginChiffre(), TypeMotDePasseChiffre()));
+}
+
+// --- Requests
+
+TRef<ILanceurEleve> CreerLanceurElevePkexec(IAttente* AAttente) {
+  return TRef<ILanceurEleve>(Nouveau<TLanceurElevePkexec>(AAttente));
+}
+
+void TConfigAdminWindows::DefinirLanceur(ILanceurEleve* ALanceur) { LanceurInstalle() = ALanceur; }
+void TConfigAdminWindows::DefinirExecutable(const String& AExecutable) { ExecutableInstalle() = AExecutable; }
+void TConfigAdminWindows::DefinirSignalementSvcMiseAJour(bool ASignalement) { GSignalementSvcMiseAJour = ASignalement; }
+
+void AfficherConfigAdminWindows(const TypeParamConfigAdminWindows& AParametres) {
+  TypeParamConfigAdminWindows LParametres = AParametres;
+  LParametres.SignalementSvcMiseAJour = GSignalementSvcMiseAJour;
+  TRef<ILanceurEleve> LLanceur = LanceurInstalle();
+  if (!LLanceur) {
+    TRef<IAttente> LAttente;
+    TryGetExtension(LAttente);
+    LLanceur = CreerLanceurElevePkexec(LAttente.Get());
+  }
+  const String LExecutable = ExecutableInstalle().empty() ? TPath::CheminExecutable() : ExecutableInstalle();
+  // The settings travel as one argument: no quoting is needed without a shell.
+  LLanceur->LancerEtAttendre(LExecutable, {String(CParametreConfigAdminWindows), LParametres.VersChaine()});
+}
+
+void DemanderActionServiceWindows(TypeGenreActionServiceWindows AAction, IParametresServicesNT* AParametres,
+                                  const String& ANomApplication, bool ASilencieux, bool ASansMessageReussite) {
+  TypeParamConfigAdminWindows p;
+  p.Titre = ChargerRessource(SGestionServicesWindows);
+  p.ModeSilencieux = ASilencieux;
+  p.SansMessageReussite = ASansMessageReussite;
+  TypeParamGestionServiceWindows& s = p.ServiceWindows;
+  s.Action = AAction;
+  s.NomApplication = ANomApplication;
+  if (AParametres) {
+    s.Identifiant = AParametres->GetIdentifiant();
+    s.Titre = AParametres->GetTitre();
+    s.Description = AParametres->GetDescription();
+    s.Executable = AParametres->GetExecutable();
+    s.LigneDeCommande = AParametres->GetParametresLigneDeCommande();
+    s.Dependances = AParametres->GetDependances();
+  }
+  if (s.Executable.empty() && (AAction == GASW_Creation || AAction == GASW_CreationDemarrage))
+    throw Exception(ChargerRessource(SCheminExecutableNonRenseigne));
+  AfficherConfigAdminWindows(p);
+}
+
+void InstallerServiceWindows(IParametresServicesNT* AParametres, const String& ANomApplication, bool ASilencieux,
+                             bool ASansMessageReussite, bool ADemarrer) {
+  DemanderActionServiceWindows(ADemarrer ? GASW_CreationDemarrage : GASW_Creation, AParametres, ANomApplication,
+                               ASilencieux, ASansMessageReussite);
+}
+
+void SupprimerServiceWindows(const String& AIdentifiant, bool ASilencieux, bool ASansMessageReussite) {
+  DemanderActionServiceWindows(GASW_Suppression, TParametresServiceNTStd::DeNom(AIdentifiant).Get(), String(),
+                               ASilencieux, ASansMessageReussite);
+}
+
+void DemarrerServiceWindows(const String& AIdentifiant, bool ASilencieux, bool ASansMessageReussite) {
+  DemanderActionServiceWindows(GASW_Demarrage, TParametresServiceNTStd::DeNom(AIdentifiant).Get(), String(),
+                               ASilencieux, ASansMessageReussite);
+}
+
+void ArreterServiceWindows(const String& AIdentifiant, bool ASilencieux, bool ASansMessageReussite) {
+  DemanderActionServiceWindows(GASW_Arret, TParametresServiceNTStd::DeNom(AIdentifiant).Get(), String(), ASilencieux,
+                               ASansMessageReussite);
+}

@@ -1,0 +1,170 @@
+// What the console asks of the elevated copy of itself that administers the
+// machine's settings: the settings record, its text form (beginning "CAW3"),
+// the parameters of a system service, and the requests that install, delete,
+// start or stop a service.
+//
+// The work needs administrator rights, so it is never done in the console's
+// own process: the console starts its own executable, elevated, in its
+// configuration mode with the settings text as one argument, and waits for it
+// to end (ILanceurEleve; by default through pkexec, never a shell). Errors of
+// the requested actions are reported by that copy.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "base/Attente.h"
+#include "base/ObjetInterfacable.h"
+#include "system/ValeursChiffrees.h"
+
+enum class TypeAffichageConfigAdminWindows : uint8_t { cawServeurHttp, cawServices };
+using enum TypeAffichageConfigAdminWindows;
+// Bit 0 cawServeurHttp, bit 1 cawServices.
+struct TypeAffichagesConfigAdminWindows {
+  uint8_t Bits = 0;
+  bool Contient(TypeAffichageConfigAdminWindows A) const { return Bits & (1u << uint8_t(A)); }
+  void Inclure(TypeAffichageConfigAdminWindows A) { Bits |= uint8_t(1u << uint8_t(A)); }
+  friend bool operator==(TypeAffichagesConfigAdminWindows, TypeAffichagesConfigAdminWindows) = default;
+};
+
+enum class TypeGenreActionServiceWindows : uint8_t {
+  GASW_Aucune,
+  GASW_Creation,
+  GASW_CreationDemarrage,
+  GASW_Suppression,
+  GASW_SuppressionServicesWindowsOrvik,
+  GASW_Demarrage,
+  GASW_Arret,
+};
+using enum TypeGenreActionServiceWindows;
+String NomGenreActionServiceWindows(TypeGenreActionServiceWindows AAction);
+
+struct TypeParamGestionServiceWindows {
+  TypeGenreActionServiceWindows Action = GASW_Aucune;
+  String NomApplication;
+  String Identifiant;
+  String Titre;
+  String Description;
+  String Executable;
+  String LigneDeCommande;
+  String CritereTitre;
+  std::vector<String> Dependances;
+  friend bool operator==(const TypeParamGestionServiceWindows&, const TypeParamGestionServiceWindows&) = default;
+};
+
+struct TypeParamConfigAdminWindows {
+  bool ModeSilencieux = false;
+  bool SansMessageReussite = false;
+  TypeAffichagesConfigAdminWindows Affichages;
+  String Titre;
+  bool SignalementSvcMiseAJour = false;
+  String DossierConfig;
+  bool ChangerConfigHttpSysteme = false;
+  String UrlAReserver;
+  String FiltreReservations;
+  String HotePourLiaisonSni;
+  TypeParamGestionServiceWindows ServiceWindows;
+
+  // Twenty items joined with ";" and the escape "\": "CAW3", then every field in order.
+  String VersChaine() const;
+  // Raises (and fills nothing) on any text that is not a settings text of this version.
+  static TypeParamConfigAdminWindows DepuisChaine(StringView ATexte);
+  friend bool operator==(const TypeParamConfigAdminWindows&, const TypeParamConfigAdminWindows&) = default;
+};
+
+// The parameters of a system service to install.
+struct IParametresServicesNT : IInterface {
+  ORVIK_INTERFACE(IParametresServicesNT, IInterface, "{EEF86A50-6129-4117-A006-BE19E2768419}")
+  virtual String GetIdentifiant() = 0;
+  // The display title, without the maker's prefix.
+  virtual String GetTitre() = 0;
+  virtual String GetDescription() = 0;
+  virtual String GetExecutable() = 0;
+  virtual String GetParametresLigneDeCommande() = 0;
+  virtual std::vector<String> GetDependances() = 0;
+  virtual TypeLoginChiffre GetLogin() = 0;
+  virtual TypeMotDePasseChiffre GetMotDePasse() = 0;
+  // Hands the three arguments to the companion given at creation; nothing without one.
+  virtual void NotifierCompagnon(IInterface* A1, IInterface* A2, IInterface* A3) = 0;
+};
+
+// Optional companion of service parameters.
+struct ICompagnonParametresServicesNT : IInterface {
+  ORVIK_INTERFACE(ICompagnonParametresServicesNT, IInterface, "{3C8E5A10-7B2D-4F96-8E41-2A6D9C0B5F73}")
+  virtual void Notifier(IInterface* A1, IInterface* A2, IInterface* A3) = 0;
+};
+
+class TParametresServiceNT : public TImplemente<TObjetInterfacable, IParametresServicesNT> {
+ public:
+  TParametresServiceNT(ICompagnonParametresServicesNT* ACompagnon, String AIdentifiant, String ADescription,
+                       String AExecutable, String AParametres, std::vector<String> ADependances,
+                       TypeLoginChiffre ALogin, TypeMotDePasseChiffre AMotDePasse);
+  String GetIdentifiant() override { return FIdentifiant; }
+  String GetDescription() override { return FDescription; }
+  String GetExecutable() override { return FExecutable; }
+  String GetParametresLigneDeCommande() override { return FParametresLigneDeCommande; }
+  std::vector<String> GetDependances() override { return FDependances; }
+  TypeLoginChiffre GetLogin() override { return FLogin; }
+  TypeMotDePasseChiffre GetMotDePasse() override { return FMotDePasse; }
+  void NotifierCompagnon(IInterface* A1, IInterface* A2, IInterface* A3) override;
+
+ private:
+  TRef<ICompagnonParametresServicesNT> FCompagnon;
+  String FIdentifiant, FDescription, FExecutable, FParametresLigneDeCommande;
+  std::vector<String> FDependances;
+  TypeLoginChiffre FLogin;
+  TypeMotDePasseChiffre FMotDePasse;
+};
+
+class TParametresServiceNTStd : public TParametresServiceNT {
+ public:
+  TParametresServiceNTStd(ICompagnonParametresServicesNT* ACompagnon, String AIdentifiant, String ATitre,
+                          String ADescription, String AExecutable, String AParametres, std::vector<String> ADependances,
+                          TypeLoginChiffre ALogin, TypeMotDePasseChiffre AMotDePasse)
+      : TParametresServiceNT(ACompagnon, std::move(AIdentifiant), std::move(ADescription), std::move(AExecutable),
+                             std::move(AParametres), std::move(ADependances), std::move(ALogin),
+                             std::move(AMotDePasse)),
+        FTitre(std::move(ATitre)) {}
+  // Only a service name, an empty login and password.
+  static TRef<IParametresServicesNT> DeNom(const String& AIdentifiant);
+  String GetTitre() override { return FTitre; }
+
+ private:
+  String FTitre;
+};
+
+// Starts a program with administrator rights and waits for its end.
+struct ILanceurEleve : IInterface {
+  ORVIK_INTERFACE(ILanceurEleve, IInterface, "{B2A97E43-5D1C-4E08-A6F3-81C4D9E02B57}")
+  // AProgramme: an absolute path; AArguments reach it one by one, as they are. The exit code;
+  // raises when the program could not be started (no elevation tool, refused).
+  virtual uint32_t LancerEtAttendre(const String& AProgramme, const std::vector<String>& AArguments) = 0;
+};
+
+// Through pkexec (polkit), waiting with AAttente (the application's wait, which keeps it alive).
+TRef<ILanceurEleve> CreerLanceurElevePkexec(IAttente* AAttente);
+
+// The first argument of the console's configuration mode.
+inline constexpr StringView CParametreConfigAdminWindows = u"CONFIG_ADMIN_WINDOWS";
+
+class TConfigAdminWindows : public TClasseNonInstanciable {
+ public:
+  // The launcher used (pkexec on the application's wait unless a test installs its own; nil goes
+  // back to pkexec) and the executable started (our own unless given).
+  static void DefinirLanceur(ILanceurEleve* ALanceur);
+  static void DefinirExecutable(const String& AExecutable);
+  // Whether the console has the update-service client (the elevated copy then connects to it).
+  static void DefinirSignalementSvcMiseAJour(bool ASignalement);
+};
+
+// Runs our executable elevated in its configuration mode with these settings and waits for it.
+void AfficherConfigAdminWindows(const TypeParamConfigAdminWindows& AParametres);
+// Fills the settings "Gestion des services Windows" with the action and the parameters' values
+// (not their login and password) and runs them. Creating without an executable raises.
+void DemanderActionServiceWindows(TypeGenreActionServiceWindows AAction, IParametresServicesNT* AParametres,
+                                  const String& ANomApplication, bool ASilencieux, bool ASansMessageReussite);
+void InstallerServiceWindows(IParametresServicesNT* AParametres, const String& ANomApplication, bool ASilencieux,
+                             bool ASansMessageReussite, bool ADemarrer);
+void SupprimerServiceWindows(const String& AIdentifiant, bool ASilencieux, bool ASansMessageReussite);
+void DemarrerServiceWindows(const String& AIdentifiant, bool ASilencieux, bool ASansMessageReussite);
+void ArreterServiceWindows(const String& AIdentifiant, bool ASilencieux, bool ASansMessageReussite);
