@@ -2,10 +2,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "RelaisEssai.h"
 #include "application/InformationApplication.h"
+#include "communication/FabriqueProgression.h"
 #include "communication/Invocateurs.h"
 #include "communication/ServiceProxies.h"
+#include "servers/ClientSvcMaj.h"
 #include "servers/DescriptionHoteServeur.h"
 
 namespace {
@@ -15,12 +19,44 @@ class TDeclNotificationsServeurAdministre : public TDeclProxyNotification {
   using TDeclProxyNotification::TDeclProxyNotification;
 
  protected:
-  void DefinirProxies() override { DeclarerProxy(Dispatcheur_INotifieurCSAdministrationApplicatifServeur()); }
+  void DefinirProxies() override {
+    DeclarerProxy(Dispatcheur_INotifieurCSAdministrationApplicatifServeur());
+    DeclarerProxy(Dispatcheur_IFabriqueProgressionAsync());
+    DeclarerProxy(Dispatcheur_IAbonneClientSvcMaj());
+  }
 };
 
-TRef<INotifieurCSAdministrationApplicatifServeur> Notifieur(IInterlocuteur* AInterlocuteur) {
-  return CreerProxyClient<INotifieurCSAdministrationApplicatifServeur>(
+template <class I = INotifieurCSAdministrationApplicatifServeur>
+TRef<I> Notifieur(IInterlocuteur* AInterlocuteur) {
+  return CreerProxyClient<I>(
       TFabriqueInvocateursInterlocuteurs::CreerInvocateurNotification(AInterlocuteur, CTypeClientRelaisEssai), true);
+}
+
+class TServiceEssaiNotificationsServeur : public TImplemente<TObjetInterfacable, IServiceEssaiNotificationsServeur> {
+ public:
+  explicit TServiceEssaiNotificationsServeur(IInterlocuteur* AInterlocuteur)
+      : TImplemente(true), FInterlocuteur(AInterlocuteur) {}
+  void EnvoyerProgression(int32_t AObjet, uint8_t AOptions, const String& ATitre, int32_t AValeur) override {
+    TRef<IFabriqueProgressionAsync> f = Notifieur<IFabriqueProgressionAsync>(FInterlocuteur);
+    f->Instancier(AObjet);
+    f->SetOptions(AObjet, AOptions);
+    f->SetChangeTitre(AObjet, ATitre);
+    f->SetValeur(AObjet, AValeur);
+    f->Afficher(AObjet);
+  }
+  void MasquerProgression(int32_t AObjet) override {
+    Notifieur<IFabriqueProgressionAsync>(FInterlocuteur)->Masquer(AObjet);
+  }
+  void EnvoyerArretPourMaj() override { Notifieur<IAbonneClientSvcMaj>(FInterlocuteur)->SurArretPourMaj(); }
+
+ private:
+  IInterlocuteur* FInterlocuteur;  // not counted: it holds the service
+};
+
+template <class I, class T>
+void Publier(IInterlocuteur* AInterlocuteur, T* AService) {
+  TRef<IInterface> LService(static_cast<I*>(AService));
+  AInterlocuteur->GetListeProxies()->AjouterProxy(std::make_shared<TProxyServeur>(DispatcheurDe<I>(), LService));
 }
 
 }  // namespace
@@ -35,10 +71,13 @@ TDocumentXml DocumentServeurAdministreEssai(const TParametresServeurAdministreEs
 void PublierServeurAdministreEssai(IInterlocuteur* AInterlocuteur) {
   EnregistrerInterfaceInvocable(Dispatcheur_IServiceAdministrationApplicatifServeur());
   EnregistrerInterfaceInvocable(Dispatcheur_INotifieurCSAdministrationApplicatifServeur());
-  TRef<IInterface> LService(static_cast<IServiceAdministrationApplicatifServeur*>(
-      Nouveau<TServiceAdministrationApplicatifEssai>(AInterlocuteur)));
-  AInterlocuteur->GetListeProxies()->AjouterProxy(
-      std::make_shared<TProxyServeur>(Dispatcheur_IServiceAdministrationApplicatifServeur(), LService));
+  EnregistrerInterfaceInvocable(Dispatcheur_IFabriqueProgressionAsync());
+  EnregistrerInterfaceInvocable(Dispatcheur_IAbonneClientSvcMaj());
+  Publier<IServiceAdministrationApplicatifServeur>(AInterlocuteur,
+                                                   Nouveau<TServiceAdministrationApplicatifEssai>(AInterlocuteur));
+  Publier<IServiceInfosServeur>(AInterlocuteur, Nouveau<TServiceInfosServeurEssai>());
+  Publier<IServiceEssaiNotificationsServeur>(AInterlocuteur,
+                                             Nouveau<TServiceEssaiNotificationsServeur>(AInterlocuteur));
   TDeclProxyNotification::Declarer<TDeclNotificationsServeurAdministre>(
       *AInterlocuteur->GetGestionnaireInvocateursMultiples(),
       TFabriqueInvocateursInterlocuteurs::CreerInvocateurNotification(AInterlocuteur, CTypeClientRelaisEssai));
@@ -55,4 +94,44 @@ void TServiceAdministrationApplicatifEssai::AffecterLibelles(const String& ANom,
 
 void TServiceAdministrationApplicatifEssai::GenererException() {
   throw EConvertError(u"Exception générée à la demande"_s);
+}
+
+std::vector<TypeAffUtilisateurConnecte> TServiceInfosServeurEssai::ClientsEssai() {
+  TypeAffUtilisateurConnecte a{};
+  a.ConnexionDirecte = true;
+  a.IdSession = TGUID::Lire(u"{1A2B3C4D-0000-4000-8000-000000000001}");
+  a.IdentUtilisateur = 7;
+  a.GenreClient = uint8_t(GAO_Client);
+  a.Produit = uint8_t(PKV_VELARIN);
+  a.Poste = u"POSTE-1 : 10.0.0.1";
+  a.StrVersion = u"2024.0.1.2";
+  a.StrIdentite = u"Dupont Léa";
+  a.GenreBaseDemandee = GBD_BasePubliee;
+  a.Version = {2024, 0, 1, 2};
+  TypeAffUtilisateurConnecte b = a;
+  b.ConnexionDirecte = false;
+  b.IdentifiantPasserelle = TGUID::Lire(u"{1A2B3C4D-0000-4000-8000-0000000000FF}");
+  b.IdSession = TGUID::Lire(u"{1A2B3C4D-0000-4000-8000-000000000002}");
+  b.Poste = u"POSTE-2";
+  b.StrIdentite = u"Martin Noé";
+  return {a, b};
+}
+
+void TServiceInfosServeurEssai::GetInfosClientsConnectes(TypeFiltresAffSession, bool& AServeurModeExclusif,
+                                                         std::vector<TypeAffUtilisateurConnecte>& ATableau) {
+  AServeurModeExclusif = false;
+  ATableau = FClients;
+}
+
+void TServiceInfosServeurEssai::DeconnecterClientConnecte(const TGUID& AIdSessionUtilisateur, uint8_t) {
+  auto it = std::find_if(FClients.begin(), FClients.end(),
+                         [&](const TypeAffUtilisateurConnecte& c) { return c.IdSession == AIdSessionUtilisateur; });
+  if (it == FClients.end()) throw Exception(u"Session inconnue"_s);
+  FClients.erase(it);
+}
+
+void TServiceInfosServeurEssai::NombreClientsConnectes(int32_t& ANbClients, int32_t& ANbRelais) {
+  ANbClients = static_cast<int32_t>(FClients.size());
+  ANbRelais = static_cast<int32_t>(
+      std::count_if(FClients.begin(), FClients.end(), [](const auto& c) { return !c.ConnexionDirecte; }));
 }

@@ -2,9 +2,11 @@
 // main-connection role and carries the application it says it is (version,
 // kind, product code, country: switches of the relay let it play an
 // incompatible, newer or older server) and publishes the administration
-// service with its label-change notification.
+// service with its label-change notification, the server-information
+// service, and a test service that sends progress and update notices.
 #pragma once
 
+#include "ServeurAdministreEssai.gen.h"
 #include "base/InformationApplication.h"
 #include "base/Version.h"
 #include "communication/Interlocuteur.h"
@@ -43,4 +45,22 @@ class TServiceAdministrationApplicatifEssai
  private:
   IInterlocuteur* FInterlocuteur;  // not counted: it holds the service
   bool FRapportErreur = false;
+};
+
+// Two connected clients, one of them through another relay; exclusive mode off.
+class TServiceInfosServeurEssai : public TImplemente<TObjetInterfacable, IServiceInfosServeur> {
+ public:
+  TServiceInfosServeurEssai() : TImplemente(true) {}
+  void GetInfosClientsConnectes(TypeFiltresAffSession AFiltres, bool& AServeurModeExclusif,
+                                std::vector<TypeAffUtilisateurConnecte>& ATableau) override;
+  // Raises for an unknown session; the known one leaves the list.
+  void DeconnecterClientConnecte(const TGUID& AIdSessionUtilisateur, uint8_t AMode) override;
+  void DemanderInfosClients(const std::vector<TypeSessionClient>&) override {}
+  void NombreClientsConnectes(int32_t& ANbClients, int32_t& ANbRelais) override;
+  void GetModeExclusifServeur(bool& AServeurModeExclusif) override { AServeurModeExclusif = false; }
+  void SetNotifInfosClients(INotifInfosClients*) override {}
+
+ private:
+  std::vector<TypeAffUtilisateurConnecte> FClients = ClientsEssai();
+  static std::vector<TypeAffUtilisateurConnecte> ClientsEssai();
 };

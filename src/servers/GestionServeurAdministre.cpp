@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "application/ApplicationOrvikVcl.h"
 #include "application/InformationApplication.h"
 #include "base/ChaineRessource.h"
 #include "base/EchappementSgml.h"
@@ -29,6 +30,12 @@ inline constexpr char16_t CFormatServeurInaccessible[] =
     u"title=\"%s\">%s</div></div>";
 inline constexpr char16_t CIdErreurConnexion[] = u"IDErreurConnexion";
 constexpr int64_t CDelaiAttenteTraitementsArret = 2000;
+inline constexpr TChaineRessource SSaisieLibellesServeur{u"Saisie des libellés du serveur"};
+
+TRef<ISaisieLibellesServeur>& SaisieLibellesServeur() {
+  static TRef<ISaisieLibellesServeur> GSaisie;
+  return GSaisie;
+}
 
 // The display refresher of a server: updates its shown screens on each period.
 class TGestionActualisationMoteurAffichage : public TImplemente<TObjetInterfacable, IActualisable> {
@@ -166,13 +173,37 @@ void TGestionServeurAdministre::ForcerActualisationPendant(int64_t ADuree, int64
   TEntiteAdministrable::ForcerActualisation(true, Horloge() + ADuree, AIntervalle);
 }
 
+void DefinirSaisieLibellesServeur(ISaisieLibellesServeur* ASaisie) { SaisieLibellesServeur() = ASaisie; }
+
+void TGestionServeurAdministre::ModifierLibelles() {
+  if (!Deverrouiller()) return;
+  String LNom = FNom, LDescriptif = FDescriptif;
+  TRef<ISaisieLibellesServeur> LSaisie = SaisieLibellesServeur();
+  if (!LSaisie || !LSaisie->Saisir(ChargerRessource(SSaisieLibellesServeur), LNom, LDescriptif)) return;
+  try {
+    GetServiceAdministrationApplicatifServeur()->AffecterLibelles(LNom, LDescriptif);
+    ForcerActualisation();
+  } catch (const Exception& e) {
+    if (EstGraveNePasIgnorer(e) && !dynamic_cast<const EProxyNonRecense_GraveNePasIgnorer*>(&e)) throw;
+    if (TApplicationPlateforme* p = ApplicationPlateforme())
+      p->AfficherErreur(e.Message());
+    else
+      throw;
+  }
+}
+
 void TGestionServeurAdministre::MemoriserIdentifiants(const String& ALogin, const String& AMotDePasse) {
+  FEcheanceIdentifiants = Horloge() + CDureeIdentifiantsMemorises;
   FLoginMemorise = ALogin.empty() ? TypeLoginChiffre() : TypeLoginChiffre::Create(ALogin);
   // The password as typed: it is never trimmed.
   FMotDePasseMemorise = AMotDePasse.empty() ? TypeMotDePasseChiffre() : MotDePasseChiffreTelQuel(AMotDePasse);
 }
 
 bool TGestionServeurAdministre::ExtraireIdentifiants(String& ALogin, String& AMotDePasse) {
+  if (Horloge() > FEcheanceIdentifiants) {
+    FLoginMemorise = TypeLoginChiffre();
+    FMotDePasseMemorise = TypeMotDePasseChiffre();
+  }
   if (FLoginMemorise.FValeurChiffree.empty() || FMotDePasseMemorise.FValeurChiffree.empty()) return false;
   const String LLogin = FLoginMemorise.ValeurEnClair();
   const String LMotDePasse = FMotDePasseMemorise.ValeurEnClair();

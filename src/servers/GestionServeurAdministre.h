@@ -29,6 +29,10 @@
 class TGestionServeurAdministre;
 class TGestionOptionsDynamiques;
 
+// The server's list of connected clients and a list of client sessions (IServiceInfosServeur).
+using TAffUtilisateurConnecteDynArray = std::vector<TypeAffUtilisateurConnecte>;
+using TypeSessionsClients = std::vector<TypeSessionClient>;
+
 struct IAbonneGestionServeurAdministre : IInterface {
   ORVIK_INTERFACE(IAbonneGestionServeurAdministre, IInterface, "{65E0277A-6D48-46FE-B342-B70512BFBB2E}")
   virtual void SurSignalement(TGestionServeurAdministre* AGestion) = 0;
@@ -73,6 +77,19 @@ struct TActionServeur {
     if (SurExecution) SurExecution();
   }
 };
+
+// The labels dialog of a server ("Saisie des libellés du serveur"; the screens'
+// TFicheSaisieLibellesServeurAdministre): preset with the name and description, true on OK
+// with the texts typed.
+struct ISaisieLibellesServeur : IInterface {
+  ORVIK_INTERFACE(ISaisieLibellesServeur, IInterface, "{4E7B1C92-0A5D-4F38-B6E1-93C2D8A47F05}")
+  virtual bool Saisir(const String& ATitre, String& ANom, String& ADescriptif) = 0;
+};
+// Installed by the screens (nil: no dialog, the command does nothing).
+void DefinirSaisieLibellesServeur(ISaisieLibellesServeur* ASaisie);
+
+// Credentials kept for a re-login are forgotten after this delay (ms).
+inline constexpr int64_t CDureeIdentifiantsMemorises = 60000;
 
 // Met when the deferred-treatment manager has nothing left, when asked to stop, or after 2 s.
 class TConditionAttenteTraitementDiffere : public TImplemente<TObjetInterfacable, IConditionFinDAttente> {
@@ -119,7 +136,10 @@ class TGestionServeurAdministre : public TImplemente<TEntiteAdministrable, IGest
   void AffecterLibelles(const String& ANom, const String& ADescriptif);
   bool EstInaccessible() { return GetEtat() <= CEtatServeurServiceInstalle; }
   void ForcerActualisationPendant(int64_t ADuree, int64_t AIntervalle);
-  // Empty texts forget them.
+  // The labels command: unlock, the labels dialog, then the server's AffecterLibelles (which
+  // echoes the change); an error of the call is shown, the labels stay.
+  void ModifierLibelles();
+  // Empty texts forget them; kept CDureeIdentifiantsMemorises ms at most.
   void MemoriserIdentifiants(const String& ALogin, const String& AMotDePasse);
   // True only when both deciphered values are not empty; then both are forgotten (they serve once).
   bool ExtraireIdentifiants(String& ALogin, String& AMotDePasse);
@@ -151,6 +171,7 @@ class TGestionServeurAdministre : public TImplemente<TEntiteAdministrable, IGest
   bool TryGetServiceASAuthentification(TRef<IServiceASAuthentification>& AService) {
     return TryGetServiceType(AService);
   }
+  TRef<IServiceInfosServeur> GetServiceInfosServeur() { return GetServiceType<IServiceInfosServeur>(); }
   // The current session's server-administration right; nil without a session or such a right.
   TRef<IDroitAdministrationServeur> GetDroitAdministrationServeur();
 
@@ -184,6 +205,7 @@ class TGestionServeurAdministre : public TImplemente<TEntiteAdministrable, IGest
   String FDerniereErreur;
   TypeLoginChiffre FLoginMemorise;
   TypeMotDePasseChiffre FMotDePasseMemorise;
+  int64_t FEcheanceIdentifiants = 0;
   bool FCreationSuperAdministrateur;
   TRef<IMemorisationJetonLogin> FMemorisationJeton;
   TRef<TGestionSessionCourante> FGestionSessionCourante;

@@ -1,7 +1,9 @@
 #include "GestionServeurAdministreSignale.h"
 
+#include "application/ApplicationOrvikVcl.h"
 #include "application/DossiersApplication.h"
 #include "application/InformationApplication.h"
+#include "base/BoucleApplication.h"
 #include "base/ChaineRessource.h"
 #include "base/Format.h"
 #include "base/KVTickCount.h"
@@ -24,6 +26,14 @@ inline constexpr int32_t CGenreConnecteurServeurAdministre = 14;
 inline constexpr uint32_t CTypeClientConsole = 32;
 
 bool RolesContiennent(int32_t ARoles, int32_t ABits) { return (ARoles & ABits) != 0; }
+
+// An information box of the platform application; without one, the caller hears it as an error.
+void AfficherInformation(const String& AMessage) {
+  if (TApplicationPlateforme* p = ApplicationPlateforme())
+    p->AfficherInformation(AMessage);
+  else
+    throw Exception(AMessage);
+}
 
 // The connection events of the console's interlocutor, handed to the server.
 class TAbonneInterlocuteurClient : public TAbonneInterlocuteurVide {
@@ -63,6 +73,111 @@ class TAbonneAdministrationApplicatifServeur
   TGestionServeurAdministreSignale* FServeur;  // not counted
 };
 
+// The update service's notices that the server relays.
+class TAbonneClientSvcMajServeurAdministre : public TImplemente<TObjetInterfacable, IAbonneClientSvcMaj> {
+ public:
+  explicit TAbonneClientSvcMajServeurAdministre(TGestionServeurAdministreSignale* AServeur)
+      : TImplemente(true), FServeur(AServeur) {}
+  void SurArretPourMaj() override {
+    if (FServeur) FServeur->TerminerApplicationPourMaj();
+  }
+  void SurMajProgrammee(uint8_t, uint8_t, const std::vector<uint32_t>&, int32_t, TypeNatureDelaiAvantMaj) override {}
+  void SurMajAnnulee() override {}
+  void Oublier() { FServeur = nullptr; }
+
+ private:
+  TGestionServeurAdministreSignale* FServeur;  // not counted
+};
+
+// The progress windows that the server drives, kept by the server object under their key.
+class TAbonneNotificationsProgression : public TImplemente<TObjetInterfacable, IFabriqueProgressionAsync> {
+ public:
+  explicit TAbonneNotificationsProgression(TGestionServeurAdministreSignale* AServeur)
+      : TImplemente(true), FServeur(AServeur) {}
+  void Instancier(int32_t AObjet) override {
+    if (!FServeur) return;
+    FDescriptions[AObjet] = {};
+    FServeur->AjouterProgression(GuidProgressionServeur(AObjet),
+                                 CreerFabriqueProgressionPatience()->CreerProgression({}, String()).Get());
+  }
+  void Liberer(int32_t AObjet) override {
+    if (!FServeur) return;
+    FDescriptions.erase(AObjet);
+    FServeur->RetirerProgression(GuidProgressionServeur(AObjet));
+  }
+  void Afficher(int32_t AObjet) override {
+    TRef<IProgression> p = Fenetre(AObjet);
+    if (p && FServeur->GetActualisationActive() && !FServeur->FenetrePrincipaleReduite()) p->Afficher();
+  }
+  void Masquer(int32_t AObjet) override {
+    TRef<IProgression> p = Fenetre(AObjet);
+    if (!p) return;
+    p->Masquer();
+    FServeur->ForcerActualisation();
+  }
+  void SetChangeTitre(int32_t AObjet, const String& ATitre) override {
+    if (TRef<IProgression> p = Fenetre(AObjet)) {
+      FDescriptions[AObjet].Titre = ATitre;
+      p->SetTitre(ATitre);
+    }
+  }
+  void SetTexteInfo(int32_t AObjet, const String& ATexte) override {
+    if (TRef<IProgression> p = Fenetre(AObjet)) p->SetTexteInfo(ATexte);
+  }
+  void SetValeur(int32_t AObjet, int32_t AValeur) override {
+    if (TRef<IProgression> p = Fenetre(AObjet)) p->SetValeur(AValeur);
+  }
+  void SetValeurMin(int32_t AObjet, int32_t AValeur) override {
+    if (TRef<IProgression> p = Fenetre(AObjet)) p->SetValeurMin(AValeur);
+  }
+  void SetValeurMax(int32_t AObjet, int32_t AValeur) override {
+    if (TRef<IProgression> p = Fenetre(AObjet)) p->SetValeurMax(AValeur);
+  }
+  void SetOptions(int32_t AObjet, uint8_t AOptions) override {
+    TRef<IProgression> p = Fenetre(AObjet);
+    if (!p) return;
+    TDescription& d = FDescriptions[AObjet];
+    TKVPatienceOptions o;
+    o.Bits = AOptions;
+    if (o == d.Options || p->EstAffichee()) return;
+    // A window takes its options when made: a new one, before the server shows it.
+    d.Options = o;
+    FServeur->AjouterProgression(GuidProgressionServeur(AObjet),
+                                 CreerFabriqueProgressionPatience()->CreerProgression(o, d.Titre).Get());
+  }
+  void Oublier() { FServeur = nullptr; }
+
+ private:
+  struct TDescription {
+    TKVPatienceOptions Options;
+    String Titre;
+  };
+  // Nil for a handle the server never made here (ignored).
+  TRef<IProgression> Fenetre(int32_t AObjet) {
+    TRef<IProgression> p;
+    if (FServeur) FServeur->TryGetProgression(GuidProgressionServeur(AObjet), p);
+    return p;
+  }
+  TGestionServeurAdministreSignale* FServeur;  // not counted
+  std::map<int32_t, TDescription> FDescriptions;
+};
+
+// Subscribes (or unsubscribes) the server's notification subscribers on a multiple-invoker manager.
+void AbonnerNotifications(TGestionnaireInvocateursMultiples* AGestionnaire, bool AAbonner,
+                          INotifieurCSAdministrationApplicatifServeur* AAdministration, IAbonneClientSvcMaj* ASvcMaj,
+                          IFabriqueProgressionAsync* AProgression) {
+  if (!AGestionnaire) return;
+  if (AAbonner) {
+    AGestionnaire->GetInvocateur<INotifieurCSAdministrationApplicatifServeur>()->Abonner(AAdministration, false);
+    AGestionnaire->GetInvocateur<IAbonneClientSvcMaj>()->Abonner(ASvcMaj, false);
+    AGestionnaire->GetInvocateur<IFabriqueProgressionAsync>()->Abonner(AProgression, false);
+  } else {
+    AGestionnaire->GetInvocateur<INotifieurCSAdministrationApplicatifServeur>()->Desabonner(AAdministration);
+    AGestionnaire->GetInvocateur<IAbonneClientSvcMaj>()->Desabonner(ASvcMaj);
+    AGestionnaire->GetInvocateur<IFabriqueProgressionAsync>()->Desabonner(AProgression);
+  }
+}
+
 // The server's interlocutor on our side: the image with the main-connection role.
 TRef<IInterlocuteur> ImagePrincipale(IInterlocuteur* AInterlocuteur) {
   if (!AInterlocuteur) return nullptr;
@@ -75,7 +190,18 @@ TRef<IInterlocuteur> ImagePrincipale(IInterlocuteur* AInterlocuteur) {
 void DemarrerServeursAdministres() {
   EnregistrerInterfaceInvocable(Dispatcheur_IServiceAdministrationApplicatifServeur());
   EnregistrerInterfaceInvocable(Dispatcheur_INotifieurCSAdministrationApplicatifServeur());
+  EnregistrerInterfaceInvocable(Dispatcheur_IServiceInfosServeur());
+  EnregistrerInterfaceInvocable(Dispatcheur_IAbonneClientSvcMaj());
+  EnregistrerInterfaceInvocable(Dispatcheur_IFabriqueProgressionAsync());
 }
+
+TGUID GuidProgressionServeur(int32_t AObjet) {
+  TGUID g = TGUID::Lire(u"{00000000-6D1B-4C2A-9E57-3F80A4B6C2D1}");
+  g.D1 = static_cast<uint32_t>(AObjet);
+  return g;
+}
+
+bool TPatienceInterlocuteurAS::PeutAfficher() { return !FServeur || !FServeur->ProgressionAffichee(); }
 
 // --- End points
 
@@ -111,19 +237,22 @@ TGestionServeurAdministreSignale::TGestionServeurAdministreSignale(
     IInstanciateurPointDAttache* AInstanciateurPointDAttache, uint8_t AGenreContexte, String AIdentifiant,
     IVerrouillageAdministrationAuthentification* AVerrouillage, IGestionTraitementDiffere* AGestionTraitementDiffere,
     IInformationApplication* AInformationConsole, bool ACreationSuperAdministrateur, String AImage, String AImage64,
-    TypeGenreApplicationOrvik AGenre, IAttente* AAttente, IInterface* AParamInterlocuteur)
+    TypeGenreApplicationOrvik AGenre, IAttente* AAttente, IInterface* AParamInterlocuteur,
+    IClientSvcMajSecondaire* AClientSvcMaj)
     : TGestionServeurAdministre(AVerrouillage, AGestionTraitementDiffere, AInformationConsole,
                                 ACreationSuperAdministrateur, std::move(AImage), std::move(AImage64), AGenre, AAttente),
       FIdentifiant(std::move(AIdentifiant)) {
   (void)AParamInterlocuteur;  // our interlocutors take no creation parameter
   FServiceReconnexion = Nouveau<TServiceReconnexionServeurAdministre>(this);
   TServicesApplication::Ajouter(FServiceReconnexion.Get(), dsiIdle, psiIndifferent, true);
-  FFabrique = Nouveau<TFabriqueInvocateursInterlocuteurs>(CTypeClientConsole, AAttente);
+  FPatience = Nouveau<TPatienceInterlocuteurAS>(this);
+  FFabrique = Nouveau<TFabriqueInvocateursInterlocuteurs>(CTypeClientConsole, AAttente, FPatience.Get());
   TRef<IPointDAttacheCanauxCommunication> LPointDAttache;
   if (AInstanciateurPointDAttache) {
     FLocal = AInstanciateurPointDAttache->EstLocal();
     LPointDAttache = AInstanciateurPointDAttache->CreerPointDAttache();
   }
+  if (!FLocal) FClientSvcMaj = AClientSvcMaj;
   FConnecteur = Nouveau<TConnecteurServiceCommunication>(true, LPointDAttache.Get(), AAttente, FFabrique.Get(),
                                                          CGenreConnecteurServeurAdministre);
   FInterlocuteur = CreerInterlocuteurServiceCommunication(CFonctionsConsoleServeurAdministre, FConnecteur.Get());
@@ -133,15 +262,17 @@ TGestionServeurAdministreSignale::TGestionServeurAdministreSignale(
     CreerContexteExecution(FContexteExecution, u"Serveur", AGenreContexte, FIdentifiant, false, false);
   FDossierSpecial = Nouveau<TDossierSpecial>(FInformationApplication.Get(), FContexteExecution.Get(), nullptr);
   FDossiersPrets = true;
+  FAbonneSvcMaj = Nouveau<TAbonneClientSvcMajServeurAdministre>(this);
+  FAbonneProgression = Nouveau<TAbonneNotificationsProgression>(this);
   FAbonneAdministrationApplicatif = Nouveau<TAbonneAdministrationApplicatifServeur>(this);
-  FInterlocuteur->GetGestionnaireInvocateursMultiples()
-      ->GetInvocateur<INotifieurCSAdministrationApplicatifServeur>()
-      ->Abonner(FAbonneAdministrationApplicatif.Get(), false);
+  AbonnerNotifications(FInterlocuteur->GetGestionnaireInvocateursMultiples(), true,
+                       FAbonneAdministrationApplicatif.Get(), FAbonneSvcMaj.Get(), FAbonneProgression.Get());
   FActionArretApplication.IndexGroupe = 40;
   FActionArretApplication.SurMiseAJour = [this] { ActionArretApplicationMiseAJour(); };
   FActionArretApplication.SurExecution = [this] { ActionArretApplicationExecuter(); };
   FActionServiceWindows.IndexGroupe = 41;
   FActionServiceWindows.SurMiseAJour = [this] { ActionServiceWindowsMiseAJour(); };
+  FActionServiceWindows.SurExecution = [this] { ActionServiceWindowsExecuter(); };
 }
 
 void TGestionServeurAdministreSignale::AfterConstruction() {
@@ -157,11 +288,13 @@ void TGestionServeurAdministreSignale::BeforeDestruction() {
     }
   });
   SansLever("TGestionServeurAdministreSignale abonnes", [&] {
+    if (FPatience) FPatience->Oublier();
     if (!FInterlocuteur) return;
     static_cast<TAbonneAdministrationApplicatifServeur*>(FAbonneAdministrationApplicatif.Get())->Oublier();
-    FInterlocuteur->GetGestionnaireInvocateursMultiples()
-        ->GetInvocateur<INotifieurCSAdministrationApplicatifServeur>()
-        ->Desabonner(FAbonneAdministrationApplicatif.Get());
+    static_cast<TAbonneClientSvcMajServeurAdministre*>(FAbonneSvcMaj.Get())->Oublier();
+    static_cast<TAbonneNotificationsProgression*>(FAbonneProgression.Get())->Oublier();
+    AbonnerNotifications(FInterlocuteur->GetGestionnaireInvocateursMultiples(), false,
+                         FAbonneAdministrationApplicatif.Get(), FAbonneSvcMaj.Get(), FAbonneProgression.Get());
   });
   SansLever("TGestionServeurAdministreSignale fermeture", [&] {
     if (FAbonneInterlocuteur) static_cast<TAbonneInterlocuteurClient*>(FAbonneInterlocuteur.Get())->Oublier();
@@ -290,6 +423,15 @@ bool TGestionServeurAdministreSignale::VerifierCompatibilite(IInformationApplica
     FDerniereErreur = LMessage;
     if (FServiceReconnexion) FServiceReconnexion->SetActif(false);
   }
+  // The update client aims at the server's version when it aims lower.
+  const TypeVersion LVersionServeur = AInformation->GetVersion();
+  if (FClientSvcMaj && FClientSvcMaj->GetMeilleureVersion() < LVersionServeur) {
+    FClientSvcMaj->SetMeilleureVersion(LVersionServeur);
+    if (FGestionTraitementDiffere) {
+      TRef<ITraitementDiffere> t(Nouveau<TTraitementDiffereMiseAJour>(LVersionServeur, FClientSvcMaj.Get(), r));
+      FGestionTraitementDiffere->Ajouter(t.Get(), true);
+    }
+  }
   return r;
 }
 
@@ -318,9 +460,8 @@ void TGestionServeurAdministreSignale::SurConnexion(IInterlocuteur* AInterlocute
     AInterlocuteur->SetContexteSerialisationParent(
         TRef<IContexteSerialisation>(Nouveau<TContexteSerialisationMemorisationJeton>(FMemorisationJeton.Get())).Get());
     // The server's notifications reach this server object's subscribers.
-    AInterlocuteur->GetGestionnaireInvocateursMultiples()
-        ->GetInvocateur<INotifieurCSAdministrationApplicatifServeur>()
-        ->Abonner(FAbonneAdministrationApplicatif.Get(), false);
+    AbonnerNotifications(AInterlocuteur->GetGestionnaireInvocateursMultiples(), true,
+                         FAbonneAdministrationApplicatif.Get(), FAbonneSvcMaj.Get(), FAbonneProgression.Get());
     AInterlocuteur->ChargerProxies(FInterlocuteur->GetGestionnaireInvocateursMultiples());
     TRef<IVerrouillageAdminAS> LVerrouillage = Supports<IVerrouillageAdminAS>(FVerrouillage.Get());
     if (LVerrouillage)
@@ -358,9 +499,8 @@ void TGestionServeurAdministreSignale::SurDeconnexion(IInterlocuteur* AInterlocu
   if (RolesContiennent(LRoles, CRoleConnexionPrincipaleServeur)) {
     if (FInterlocuteurConnecte.Get() != AInterlocuteur) return;
     SansLever("SurDeconnexion proxies", [&] {
-      AInterlocuteur->GetGestionnaireInvocateursMultiples()
-          ->GetInvocateur<INotifieurCSAdministrationApplicatifServeur>()
-          ->Desabonner(FAbonneAdministrationApplicatif.Get());
+      AbonnerNotifications(AInterlocuteur->GetGestionnaireInvocateursMultiples(), false,
+                           FAbonneAdministrationApplicatif.Get(), FAbonneSvcMaj.Get(), FAbonneProgression.Get());
       AInterlocuteur->LibererProxies(FInterlocuteur->GetGestionnaireInvocateursMultiples());
     });
     FModeDeverrouillageHebergement = MDSH_Aucun;
@@ -390,7 +530,7 @@ void TGestionServeurAdministreSignale::ActionArretApplicationExecuter() {
   if (d && d->PeutArreterServeur())
     ArreterApplication();
   else
-    throw Exception(ChargerRessource(SDroitsInsuffisants));
+    AfficherInformation(ChargerRessource(SDroitsInsuffisants));
 }
 
 void TGestionServeurAdministreSignale::ActionServiceWindowsMiseAJour() {
@@ -408,6 +548,40 @@ void TGestionServeurAdministreSignale::ActionServiceWindowsMiseAJour() {
   } else {
     FActionServiceWindows.Libelle = GetLibelleActionServiceWindows(0);
   }
+}
+
+void TGestionServeurAdministreSignale::ActionServiceWindowsExecuter() {
+  if (EstServiceWindowsDemarre()) {
+    if (!Deverrouiller()) return;
+    TRef<IDroitAdministrationServeur> d = GetDroitAdministrationServeur();
+    if (!d || !d->PeutArreterServeur()) {
+      AfficherInformation(ChargerRessource(SDroitsInsuffisants));
+      return;
+    }
+    SetActualisationActive(false);
+    if (FVerrouillage) FVerrouillage->SetVerrouille(true);
+    ArreterServiceWindows(FIdentifiantServiceWindows, false, false);
+  } else if (EstServiceWindowsInstalle()) {
+    DemarrerServiceWindows(FIdentifiantServiceWindows, false, false);
+  } else {
+    InstallerServiceWindows();
+  }
+  ForcerActualisation();
+}
+
+void TGestionServeurAdministreSignale::InstallerServiceWindows() {
+  TRef<IParametresServicesNT> p = GetParametresServiceWindows();
+  ::InstallerServiceWindows(p.Get(), FInformationApplication ? FInformationApplication->GetNomApplication() : String(),
+                            false, true, true);
+}
+
+void TGestionServeurAdministreSignale::TerminerApplicationPourMaj() { TBoucleApplication::Terminer(); }
+
+// --- Update to a newer server's version
+
+void TTraitementDiffereMiseAJour::Executer() {
+  if (FClientSvcMaj->GetMeilleureVersion() > FVersion || TBoucleApplication::Termine()) return;
+  FClientSvcMaj->MettreAJourVersVersion(FVersion, FVersionIdentique, true);
 }
 
 // --- Hosting unlock mode

@@ -16,9 +16,13 @@
 #include <functional>
 
 #include "application/ContexteExecution.h"
+#include "communication/AttenteMaxInterlocuteur.h"
 #include "communication/ConnecteurServiceCommunication.h"
+#include "communication/FabriqueProgression.gen.h"
 #include "communication/PointDAttache.h"
 #include "communication/PointDAttacheSocket.h"
+#include "servers/ClientSvcMaj.h"
+#include "servers/ConfigAdminWindows.h"
 #include "servers/GestionServeurAdministre.h"
 
 // Role bits of an interlocutor as the console reads them.
@@ -79,6 +83,23 @@ class TServiceReconnexionServeurAdministre : public TServiceOrvikNonReentrant {
   int64_t FProchaineTentative = 0;             // 0: an interval after the first run
 };
 
+// The wait manager of the server's calls: the stack's wait window, shown only while none of the
+// server's own progress windows is.
+class TPatienceInterlocuteurAS : public TPatienceInterlocuteur {
+ public:
+  explicit TPatienceInterlocuteurAS(TGestionServeurAdministre* AServeur)
+      : TPatienceInterlocuteur(true), FServeur(AServeur) {}
+  bool PeutAfficher() override;
+  void Oublier() { FServeur = nullptr; }
+
+ private:
+  TGestionServeurAdministre* FServeur;  // not counted
+};
+
+// The key of a progress window that the server drives: our stack names a window by the
+// handle its server's factory chose.
+TGUID GuidProgressionServeur(int32_t AObjet);
+
 class TGestionServeurAdministreSignale : public TGestionServeurAdministre {
  public:
   TGestionServeurAdministreSignale(IInstanciateurPointDAttache* AInstanciateurPointDAttache, uint8_t AGenreContexte,
@@ -86,7 +107,7 @@ class TGestionServeurAdministreSignale : public TGestionServeurAdministre {
                                    IGestionTraitementDiffere* AGestionTraitementDiffere,
                                    IInformationApplication* AInformationConsole, bool ACreationSuperAdministrateur,
                                    String AImage, String AImage64, TypeGenreApplicationOrvik AGenre, IAttente* AAttente,
-                                   IInterface* AParamInterlocuteur);
+                                   IInterface* AParamInterlocuteur, IClientSvcMajSecondaire* AClientSvcMaj = nullptr);
   ~TGestionServeurAdministreSignale() override;
   void AfterConstruction() override;
   void BeforeDestruction() override;
@@ -102,6 +123,10 @@ class TGestionServeurAdministreSignale : public TGestionServeurAdministre {
   TRef<IInterlocuteur> GetInterlocuteurDeRole(int32_t ARoles) override;
 
   virtual String GetLibelleActionServiceWindows(uint8_t AEtape) = 0;
+  // The parameters of the server's system service (the relay's give them; nil: none).
+  virtual TRef<IParametresServicesNT> GetParametresServiceWindows() { return nullptr; }
+  // Asks the elevated configuration mode to create and start the server's system service.
+  void InstallerServiceWindows();
 
   // Asks the connector to connect (safe whether or not a connection is open).
   void Reconnecter();
@@ -139,11 +164,19 @@ class TGestionServeurAdministreSignale : public TGestionServeurAdministre {
   TActionServeur& GetActionArretApplication() { return FActionArretApplication; }
   TActionServeur& GetActionServiceWindows() { return FActionServiceWindows; }
   TRef<IContexteExecution> GetContexteExecution() const { return FContexteExecution; }
+  IClientSvcMajSecondaire* GetClientSvcMaj() const { return FClientSvcMaj.Get(); }
+  TPatienceInterlocuteurAS* GetPatience() const { return FPatience.Get(); }
+
+  // The update service stops the console to update it (the platform application terminates).
+  virtual void TerminerApplicationPourMaj();
+  // Whether the main window is minimised (the server's progress windows then stay hidden).
+  virtual bool FenetrePrincipaleReduite() { return false; }
 
  protected:
   virtual void ActionArretApplicationMiseAJour();
   virtual void ActionArretApplicationExecuter();
   virtual void ActionServiceWindowsMiseAJour();
+  virtual void ActionServiceWindowsExecuter();
 
  private:
   String FIdentifiant;
@@ -159,8 +192,25 @@ class TGestionServeurAdministreSignale : public TGestionServeurAdministre {
   TRef<IContexteExecution> FContexteExecution;
   String FAdresse;
   TRef<INotifieurCSAdministrationApplicatifServeur> FAbonneAdministrationApplicatif;
+  TRef<IClientSvcMajSecondaire> FClientSvcMaj;
+  TRef<IAbonneClientSvcMaj> FAbonneSvcMaj;
+  TRef<IFabriqueProgressionAsync> FAbonneProgression;
+  TRef<TPatienceInterlocuteurAS> FPatience;
   TActionServeur FActionArretApplication;
   TActionServeur FActionServiceWindows;
+};
+
+// Updates the console to a newer server's version, from the main loop.
+class TTraitementDiffereMiseAJour : public TTraitementDiffere {
+ public:
+  TTraitementDiffereMiseAJour(TypeVersion AVersion, IClientSvcMajSecondaire* AClientSvcMaj, bool AVersionIdentique)
+      : FVersion(std::move(AVersion)), FClientSvcMaj(AClientSvcMaj), FVersionIdentique(AVersionIdentique) {}
+  void Executer() override;
+
+ private:
+  TypeVersion FVersion;
+  TRef<IClientSvcMajSecondaire> FClientSvcMaj;
+  bool FVersionIdentique;
 };
 
 // Reads the hosting unlock mode of the server after each main connection (MDSH_Aucun on any error).
