@@ -12,16 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "DossierEssai.h"
 #include "application/LigneDeCommande.h"
 #include "platform/DossiersProgramme.h"
 
 inline std::string CreerDossierTemporaireTest(const char* APrefixe = "application") {
-  const char* LBase = std::getenv("ORVIK_TEST_TMP");
-  std::string LRacine = LBase ? LBase : "/tmp";
-  std::filesystem::create_directories(LRacine);
-  std::string LModele = LRacine + "/" + APrefixe + "-XXXXXX";
-  if (!mkdtemp(LModele.data())) throw std::runtime_error("mkdtemp");
-  return LModele;
+  return CreerDossierTemporaireEssai(APrefixe);
 }
 
 inline void EcrireFichierTest(const std::string& AChemin, const std::string& AContenu) {

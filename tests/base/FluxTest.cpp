@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "DossierEssai.h"
 #include "base/Exceptions.h"
 
 namespace {
@@ -80,11 +81,7 @@ TEST(Flux, CopyFromZeroCopieToutLaSourceDepuisLeDebut) {
 }
 
 TEST(Flux, FichierCreeRelitEtTronque) {
-  const char* tmp = std::getenv("ORVIK_TEST_TMP");
-  std::string dir = tmp ? tmp : "/tmp";
-  std::string modele = dir + "/fluxXXXXXX";
-  std::system(("mkdir -p " + dir).c_str());
-  ASSERT_NE(mkdtemp(modele.data()), nullptr);
+  const std::string modele = CreerDossierTemporaireEssai("flux");
   String nom = Utf8VersChaine(modele + "/f.bin");
   {
     TFileStream f(nom, fmCreate);

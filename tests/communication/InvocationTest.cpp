@@ -9,6 +9,7 @@
 #include <fstream>
 #include <numeric>
 
+#include "DossierEssai.h"
 #include "Essai.gen.h"
 #include "base/Flux.h"
 #include "communication/Invocation.h"
@@ -459,9 +460,7 @@ TEST(Invocation, ServicePublieSesProxiesUneFois) {
 }
 
 TEST(Invocation, JournalSurUneTraceNommee) {
-  const char* LBase = std::getenv("ORVIK_TEST_TMP");
-  std::string LDossier = std::string(LBase && *LBase ? LBase : "/tmp") + "/journalXXXXXX";
-  ASSERT_NE(mkdtemp(LDossier.data()), nullptr);
+  const std::string LDossier = CreerDossierTemporaireEssai("journal");
   const std::string f = LDossier + "/Invocations.traces";
   TTraceSimple t(u"InvocationsEssai", Utf8VersChaine(f), false, 1, false);
   Banc b;

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "DossierEssai.h"
+
 std::string ExecuterCommande(const std::string& ACommande) {
   std::string r;
   FILE* f = popen(ACommande.c_str(), "r");
@@ -23,15 +25,7 @@ std::string ExecuterCommande(const std::string& ACommande) {
   return r;
 }
 
-std::string RepertoireTemporaire() {
-  const char* base = std::getenv("ORVIK_TEST_TMP");
-  std::string b = base && *base ? base : "/tmp";
-  mkdir(b.c_str(), 0700);
-  std::string modele = b + "/comXXXXXX";
-  char* r = mkdtemp(modele.data());
-  if (!r) ADD_FAILURE() << "mkdtemp";
-  return modele;
-}
+std::string RepertoireTemporaire() { return CreerDossierTemporaireEssai("com"); }
 
 std::string ExecuterPython(const std::string& AScript, const std::string& AEntree) {
   std::string rep = RepertoireTemporaire();

@@ -16,6 +16,7 @@
 #include <fstream>
 
 #include "../base/ChienDeGarde.h"
+#include "DossierEssai.h"
 #include "ProcessusRelais.h"
 #include "RelaisEssai.h"
 #include "base/Attente.h"
@@ -28,11 +29,7 @@ namespace {
 class RafaleConnexions : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    const char* LBase = std::getenv("ORVIK_TEST_TMP");
-    const std::string LDossier = LBase && *LBase ? LBase : "/tmp";
-    mkdir(LDossier.c_str(), 0700);
-    std::string LRacine = LDossier + "/rafaleXXXXXX";
-    ASSERT_NE(mkdtemp(LRacine.data()), nullptr);
+    const std::string LRacine = CreerDossierTemporaireEssai("rafale");
     setenv(CVariableRacineDossiers, LRacine.c_str(), 1);
     FTube = "Rafale" + std::to_string(getpid());
     ASSERT_TRUE(FRelais.Lancer(ORVIK_RELAIS_ESSAI, {"--tcp", "127.0.0.1:0", "--pipe", FTube}));

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "../base/ChienDeGarde.h"
+#include "DossierEssai.h"
 #include "ProcessusRelais.h"
 #include "RelaisEssai.h"
 #include "base/Attente.h"
@@ -80,11 +81,7 @@ class TFinEchange : public TImplemente<TObjetInterfacable, IAbonneReponseService
 class TestRelais : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    const char* LBase = std::getenv("ORVIK_TEST_TMP");
-    const std::string LDossier = LBase && *LBase ? LBase : "/tmp";
-    mkdir(LDossier.c_str(), 0700);
-    std::string LRacine = LDossier + "/relaisXXXXXX";
-    ASSERT_NE(mkdtemp(LRacine.data()), nullptr);
+    const std::string LRacine = CreerDossierTemporaireEssai("relais");
     setenv(CVariableRacineDossiers, LRacine.c_str(), 1);
     const std::string LTube = "RelaisEssai" + std::to_string(getpid());
     std::vector<std::string> LArguments{"--tcp", "127.0.0.1:0", "--pipe", LTube};
@@ -282,11 +279,7 @@ INSTANTIATE_TEST_SUITE_P(Transports, TestRelais, ::testing::Values("tcp", "pipe"
 // channel key handed out by the relay.
 TEST(RelaisEssai, IndependentPythonPeer) {
   TChienDeGarde LChien("the python peer", std::chrono::seconds(120));
-  const char* LBase = std::getenv("ORVIK_TEST_TMP");
-  const std::string LDossier = LBase && *LBase ? LBase : "/tmp";
-  mkdir(LDossier.c_str(), 0700);
-  std::string LRacine = LDossier + "/pythonXXXXXX";
-  ASSERT_NE(mkdtemp(LRacine.data()), nullptr);
+  const std::string LRacine = CreerDossierTemporaireEssai("python");
   setenv(CVariableRacineDossiers, LRacine.c_str(), 1);
   TProcessusRelais LRelais;
   ASSERT_TRUE(LRelais.Lancer(ORVIK_RELAIS_ESSAI, {"--tcp", "127.0.0.1:0"}));

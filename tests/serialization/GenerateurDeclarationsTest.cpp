@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "DossierEssai.h"
 #include "Essai.gen.h"
 
 namespace {
@@ -18,13 +19,7 @@ std::string Lire(const std::string& AChemin) {
   return s.str();
 }
 
-std::string DossierTemporaire() {
-  const char* base = std::getenv("ORVIK_TEST_TMP");
-  std::string modele = std::string(base ? base : "/tmp") + "/declXXXXXX";
-  std::system(("mkdir -p '" + std::string(base ? base : "/tmp") + "'").c_str());
-  if (!mkdtemp(modele.data())) return "/tmp";
-  return modele;
-}
+std::string DossierTemporaire() { return CreerDossierTemporaireEssai("decl"); }
 
 int Generer(const std::string& ADecl, const std::string& ADossier) {
   std::string commande = "/usr/bin/python3 '" ORVIK_SOURCE_DIR "/tools/orvik_declarations.py' '" + ADecl + "' '" +

@@ -9,13 +9,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "DossierEssai.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 std::string Dossier(const char* ANom) {
-  const char* t = std::getenv("ORVIK_TEST_TMP");
-  std::string d = std::string(t ? t : "/tmp") + "/journal-" + ANom + "-" + std::to_string(::getpid());
+  std::string d = RacineTemporaireEssais() + "/journal-" + ANom;
   fs::remove_all(d);
   return d;
 }

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "DossierEssai.h"
+
 namespace {
 
 std::unique_ptr<TJSONObject> Objet(const char16_t* ATexte) {
@@ -92,8 +94,7 @@ TEST(Json, OutputIsValidForAnIndependentParser) {
   t->Add(std::make_unique<TJSONBool>(false));
   t->Add(TJSONUtilitaire::CreerObjet(1, u"x", 2));
   TJSONUtilitaire::AjouterTableau(&o, u"a.t", std::move(t));
-  const std::string chemin =
-      std::string(std::getenv("ORVIK_TEST_TMP") ? std::getenv("ORVIK_TEST_TMP") : "/tmp") + "/json-oracle.json";
+  const std::string chemin = RacineTemporaireEssais() + "/json-oracle.json";
   std::filesystem::create_directories(std::filesystem::path(chemin).parent_path());
   std::ofstream(chemin) << ChaineVersUtf8(o.ToJSON());
   const std::string cmd = "/usr/bin/python3 -c \"import json,sys; d=json.load(open('" + chemin +

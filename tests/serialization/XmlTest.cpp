@@ -7,13 +7,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "DossierEssai.h"
+
 namespace {
 
 TDocumentXml Doc(const char16_t* ATexte) { return TDocumentXml::Charger(ATexte); }
 
 std::string DossierTemp() {
-  const char* t = std::getenv("ORVIK_TEST_TMP");
-  std::string d = std::string(t ? t : "/tmp") + "/xml";
+  std::string d = RacineTemporaireEssais() + "/xml";
   std::filesystem::create_directories(d);
   return d;
 }
@@ -140,7 +141,8 @@ TEST(Xml, HardenedParsing) {
   // Billion laughs stays small.
   String bombe = u"<!DOCTYPE a [<!ENTITY x0 \"ha\">";
   for (int i = 1; i < 12; ++i)
-    bombe += Format(u"<!ENTITY x%d \"&x%d;&x%d;&x%d;&x%d;&x%d;&x%d;&x%d;&x%d;&x%d;&x%d;\">", i, i - 1, i - 1, i - 1, i - 1, i - 1, i - 1, i - 1, i - 1, i - 1, i - 1);
+    bombe += Format(u"<!ENTITY x%d \"&x%d;&x%d;&x%d;&x%d;&x%d;&x%d;&x%d;&x%d;&x%d;&x%d;\">", i, i - 1, i - 1, i - 1,
+                    i - 1, i - 1, i - 1, i - 1, i - 1, i - 1, i - 1);
   bombe += u"]><a>&x11;</a>";
   try {
     TDocumentXml b = Doc(bombe.c_str());

@@ -12,16 +12,11 @@
 
 #include <unistd.h>
 
+#include "DossierEssai.h"
+
 namespace oracle {
 
-inline std::string DossierTemporaire() {
-  const char* d = std::getenv("ORVIK_TEST_TMP");
-  std::string LDossier = d != nullptr && *d != '\0' ? d : "/tmp";
-  std::string LModele = LDossier + "/oracleXXXXXX";
-  std::system(("mkdir -p '" + LDossier + "'").c_str());
-  char* r = mkdtemp(LModele.data());
-  return r != nullptr ? std::string(r) : LDossier;
-}
+inline std::string DossierTemporaire() { return CreerDossierTemporaireEssai("oracle"); }
 
 // The command reads the input from the file named by "{}" (or from its standard input when "{}" is absent).
 inline std::string Executer(std::string ACommande, const std::string& AEntree) {

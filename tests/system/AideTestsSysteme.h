@@ -9,16 +9,10 @@
 #include <fstream>
 #include <string>
 
+#include "DossierEssai.h"
 #include "platform/DossiersProgramme.h"
 
-inline std::string CreerDossierTemporaireTest() {
-  const char* LBase = std::getenv("ORVIK_TEST_TMP");
-  std::string LRacine = LBase ? LBase : "/tmp";
-  std::filesystem::create_directories(LRacine);
-  std::string LModele = LRacine + "/systeme-XXXXXX";
-  if (!mkdtemp(LModele.data())) throw std::runtime_error("mkdtemp");
-  return LModele;
-}
+inline std::string CreerDossierTemporaireTest() { return CreerDossierTemporaireEssai("systeme"); }
 
 inline void EcrireFichierTest(const std::string& AChemin, const std::string& AContenu) {
   std::ofstream(AChemin, std::ios::binary | std::ios::trunc) << AContenu;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "AideTestsSysteme.h"
+#include "DossierEssai.h"
 #include "base/Chaine.h"
 
 namespace outils_test_crypto {
@@ -42,7 +43,7 @@ inline std::string ExecuterOk(const std::string& ACommande) {
   return r.Sortie;
 }
 
-// A fresh folder under $ORVIK_TEST_TMP (or /tmp), removed with the object.
+// A fresh folder under the tests' temporary root, removed with the object.
 class TDossierTemporaire {
  public:
   TDossierTemporaire() : FChemin(CreerDossierTemporaireTest()) {}
@@ -89,10 +90,11 @@ inline std::string PremierMot(const std::string& ATexte) { return ATexte.substr(
 namespace outils_test_crypto {
 
 // The test certificates, made once for the whole suite (the test processes
-// share them under a lock) in $ORVIK_TEST_TMP/pki-essais.
+// share them under a lock) in $ORVIK_TEST_TMP/pki-essais; without CTest, in
+// the process's own temporary root.
 inline std::string DossierPki() {
   const char* LBase = getenv("ORVIK_TEST_TMP");
-  const std::string LRacine = LBase && *LBase ? LBase : "/tmp";
+  const std::string LRacine = LBase && *LBase ? LBase : RacineTemporaireEssais();
   const std::string LDossier = LRacine + "/pki-essais-3";
   std::filesystem::create_directories(LDossier);
   const std::string LVerrou = "flock " + LDossier + "/.verrou -c '[ -f " + LDossier +

@@ -8,13 +8,13 @@
 #include <sstream>
 #include <thread>
 
+#include "DossierEssai.h"
 #include "system/TraceSimple.h"
 
 namespace {
 
 std::string Dossier(const char* ANom) {
-  const char* t = std::getenv("ORVIK_TEST_TMP");
-  std::string d = std::string(t ? t : "/tmp") + "/traces-" + ANom + "-" + std::to_string(::getpid());
+  std::string d = RacineTemporaireEssais() + "/traces-" + ANom;
   std::filesystem::remove_all(d);
   std::filesystem::create_directories(d);
   return d;
