@@ -1,6 +1,15 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer for the test build.
+if(ORVIK_SANITIZE AND ORVIK_TSAN)
+  message(FATAL_ERROR "ORVIK_SANITIZE and ORVIK_TSAN exclude each other: use one build folder for each.")
+endif()
 if(ORVIK_SANITIZE)
   set(_orvik_san -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_compile_options(${_orvik_san})
   add_link_options(${_orvik_san})
+endif()
+# ThreadSanitizer (scripts/tsan): the base and communication suites.
+if(ORVIK_TSAN)
+  set(_orvik_tsan -fsanitize=thread -fno-omit-frame-pointer)
+  add_compile_options(${_orvik_tsan})
+  add_link_options(${_orvik_tsan})
 endif()

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -78,6 +79,27 @@ void LibererObjetPossede(TObjetInterfacable* AObjet) noexcept {
     SignalerErreurDestructeur("TPossede");
     AObjet->Liberer();  // never raises; frees at the last release
   }
+}
+
+void TObjetInterfacable::ThreadEtranger(uint32_t AThread) noexcept {
+  if (FThread == 0) {
+    FThread = AThread;
+    return;
+  }
+  // A fault of the program's wiring: counts changed on two threads go wrong
+  // silently. Stop here, where the debugger shows both.
+  std::string LNom;
+  try {
+    LNom = ChaineVersUtf8(ClassName());
+  } catch (...) {
+    LNom = "?";
+  }
+  std::fprintf(stderr,
+               "Erreur interne : objet de classe %s compté par le thread %u alors qu'il appartient au thread %u "
+               "(CederThread avant de le passer à un autre thread).\n",
+               LNom.c_str(), AThread, FThread);
+  std::fflush(stderr);
+  std::abort();
 }
 
 void TObjetInterfacable::AfterConstruction() { FConstruit = true; }

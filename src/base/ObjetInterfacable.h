@@ -1,7 +1,13 @@
 // TObjetInterfacable: the counted base object of nearly every class.
 //
 // Model. The count is the object's own and is changed with plain increments: an
-// object and its container are used from one thread at a time. Whether the
+// object and its container are used from one thread at a time. Builds with
+// checks (ORVIK_VERIFIER_THREADS, on unless NDEBUG) hold them to it: an object
+// belongs to the thread that creates it, and a count changed on another thread
+// stops the program with the class and both threads named. An object handed to
+// another thread is given up first with CederThread(): the next thread that
+// counts it owns it. Objects shared between threads derive from
+// TObjetInterfacableAtomique instead. Whether the
 // object frees itself at the release that brings its count to zero is chosen at
 // construction (AAutoLiberation). An object may be bound once to a container:
 // from then on its references count on the container, and with delegation the
@@ -40,6 +46,15 @@
 #include <unordered_map>
 
 #include "Interfaces.h"
+#include "platform/Thread.h"
+
+#if !defined(ORVIK_VERIFIER_THREADS)
+#if defined(NDEBUG)
+#define ORVIK_VERIFIER_THREADS 0
+#else
+#define ORVIK_VERIFIER_THREADS 1
+#endif
+#endif
 
 // Name of a class as we print it ("TFoo").
 String NomDeClasse(const std::type_info& AType);
@@ -60,15 +75,24 @@ class TClasseNonInstanciable {};
 
 class TObjetInterfacable : public IAvecConteneur {
  public:
-  explicit TObjetInterfacable(bool AAutoLiberation = false) : FAutoLiberation(AAutoLiberation) {}
+  explicit TObjetInterfacable(bool AAutoLiberation = false) : FAutoLiberation(AAutoLiberation) {
+#if ORVIK_VERIFIER_THREADS
+    FThread = IdThreadCourant();
+#endif
+  }
   TObjetInterfacable(const TObjetInterfacable&) = delete;
   TObjetInterfacable& operator=(const TObjetInterfacable&) = delete;
 
   HRESULT QueryInterface(const TGUID& AIID, void** AObjet) override;
   // Counting is a plain increment or decrement when there is no container.
-  int32_t _AddRef() override { return FConteneur ? FConteneur->_AddRef() : ++FCompteurReferences; }
+  int32_t _AddRef() override {
+    if (FConteneur) return FConteneur->_AddRef();
+    VerifierThread();
+    return ++FCompteurReferences;
+  }
   int32_t _Release() override {
     if (FConteneur) return ReleaseViaConteneur();
+    VerifierThread();
     int32_t LResultat = --FCompteurReferences;
     if (LResultat == 0 && FAutoLiberation && FConstruit) DetruireALaDerniereReference();
     return LResultat;
@@ -94,6 +118,10 @@ class TObjetInterfacable : public IAvecConteneur {
   // Looks up an interface this object answers; the out reference is counted.
   virtual bool ChercherInterface(const TGUID& AIID, void** AObjet);
 
+  // Gives the object up before handing it to another thread: the next thread
+  // that changes its count owns it (checked in builds with checks only).
+  void CederThread() noexcept { FThread = 0; }
+
  protected:
   virtual ~TObjetInterfacable();
   // Refuses a second destruction; later releases never start one.
@@ -104,6 +132,13 @@ class TObjetInterfacable : public IAvecConteneur {
 
   int32_t ReleaseViaConteneur();
   void DetruireALaDerniereReference() noexcept;
+  void VerifierThread() noexcept {
+#if ORVIK_VERIFIER_THREADS
+    if (const uint32_t LThread = IdThreadCourant(); LThread != FThread) ThreadEtranger(LThread);
+#endif
+  }
+  // Adopts the object when it was given up, else stops the program.
+  void ThreadEtranger(uint32_t AThread) noexcept;
 
   int32_t FCompteurReferences = 0;
   IInterface* FConteneur = nullptr;  // weak: never counted, never released here
@@ -114,6 +149,7 @@ class TObjetInterfacable : public IAvecConteneur {
   bool FAutoLiberation;
   bool FConstruit = false;
   bool FEnDestruction = false;
+  uint32_t FThread = 0;  // the owner thread (0: given up); kept in every build for one layout
 };
 
 // Creates an interfaced object and marks the end of its construction.
