@@ -30,7 +30,8 @@ class TRacineTemporaire {
     const std::string LDossier = LBase != nullptr && *LBase != '\0' ? LBase : "/tmp";
     std::error_code e;
     std::filesystem::create_directories(LDossier, e);
-    std::string LModele = LDossier + "/essais-" + std::to_string(FProcessus) + "-XXXXXX";
+    // Short: local socket paths made under it are limited to 107 bytes.
+    std::string LModele = LDossier + "/rXXXXXX";
     if (mkdtemp(LModele.data()) == nullptr) throw std::runtime_error("mkdtemp " + LModele);
     FChemin = LModele;
   }
