@@ -749,10 +749,14 @@ TClientSmtp::~TClientSmtp() {
 
 void TClientSmtp::EnvoyerTout() {
   if (!FSequenceur) return;
+  // The dialogue's TLS session ends with it, released on the thread that ran it.
   struct TFinaliser {
-    TSequenceurCommunication* s;
-    ~TFinaliser() { s->Finaliser(); }
-  } LFinaliser{FSequenceur.get()};
+    TClientSmtp* c;
+    ~TFinaliser() {
+      c->FSequenceur->Finaliser();
+      c->FContexteSecurite = nullptr;
+    }
+  } LFinaliser{this};
   FSequenceur->Initialiser();
   FSequenceur->Boucler();
 }
