@@ -19,6 +19,7 @@
 class TEntiteAdministrable;
 class TGestionServeurAdministre;
 class TGestionServeurAdministreSignale;
+struct IInstanciateurPointDAttache;
 
 // The server named on the command line (switches AdminDistance, AdresseServeur, PortServeur).
 struct TypeInfosAdministrationADistance {
@@ -28,6 +29,17 @@ struct TypeInfosAdministrationADistance {
 };
 
 inline constexpr char16_t CCleServeurLigneDeCommande[] = u"tcp";
+
+// The factory of server objects the application object gives the manager (the concrete
+// server class of the console).
+struct IInstanciateurGestionServeurAdministre : IInterface {
+  ORVIK_INTERFACE(IInstanciateurGestionServeurAdministre, IInterface, "{1F3ED235-3ED8-41CC-9C7D-CE2D9B8D71C6}")
+  // A new server reached through APointDAttache (AIdentifiant: the server's identifier, empty
+  // for none). It is made without self-destruction (Nouveau) and ready; the caller owns it and
+  // frees it with Liberer().
+  virtual TGestionServeurAdministreSignale* Instancier(IInstanciateurPointDAttache* APointDAttache,
+                                                       const String& AIdentifiant) = 0;
+};
 
 struct IAbonneGestionServeursAdministres : IInterface {
   ORVIK_INTERFACE(IAbonneGestionServeursAdministres, IInterface, "{B54BB71D-42B0-4B0D-90BD-9377D5E05AC5}")
