@@ -19,6 +19,7 @@
 #include <set>
 
 #include "../base/ChienDeGarde.h"
+#include "../servers/AideSignalement.h"
 #include "ProcessusRelais.h"
 #include "RelaisEssai.h"
 #include "application/DossiersApplication.h"
@@ -194,6 +195,10 @@ class GestionServeurs : public ::testing::Test {
     FRacine = LDossier + "/gestionserveursXXXXXX";
     ASSERT_NE(mkdtemp(FRacine.data()), nullptr);
     setenv(CVariableRacineDossiers, FRacine.c_str(), 1);
+    // The local pipes of this test (the relays' and the discovery's) in a folder of its own.
+    mkdir((FRacine + "/run").c_str(), 0700);
+    if (const char* r = std::getenv("ORVIK_RUNTIME_DIR")) FAncienDossierTubes = r;
+    setenv("ORVIK_RUNTIME_DIR", (FRacine + "/run").c_str(), 1);
     InstallerServiceProxies();
     DemarrerUtilisateurs();
     DemarrerServeursAdministres();
@@ -215,6 +220,10 @@ class GestionServeurs : public ::testing::Test {
     for (auto& r : FRelais) r.Arreter();
     TServiceControlManager::DefinirGestionnaire(nullptr);
     unsetenv(CVariableRacineDossiers);
+    if (FAncienDossierTubes.empty())
+      unsetenv("ORVIK_RUNTIME_DIR");
+    else
+      setenv("ORVIK_RUNTIME_DIR", FAncienDossierTubes.c_str(), 1);
     std::filesystem::remove_all(FRacine);
   }
 
@@ -294,6 +303,7 @@ class GestionServeurs : public ::testing::Test {
 
   TChienDeGarde FChien{"the manager of administered servers", std::chrono::seconds(150)};
   std::string FRacine;
+  std::string FAncienDossierTubes;
   int64_t FMaintenant = 1000000;
   std::function<int64_t()> FHorloge;
   String FQuestionAjout;
@@ -511,6 +521,24 @@ TEST_F(GestionServeurs, ServeursLocauxFiltresParVersionEtRecharges) {
   // The discovery reloads through the manager's own interface.
   TRef<IChargementServeursLocaux> c = Supports<IChargementServeursLocaux>(FManager->AsIInterface());
   EXPECT_NE(c.Get(), nullptr);
+}
+
+TEST_F(GestionServeurs, UneAnnonceDeLaDecouverteLocaleRecharge) {
+  const std::string LTube = "GestionAnnonce" + std::to_string(getpid());
+  LancerRelais(LTube);
+  Creer();
+  StockerListeLocale(Serveur("Relais1", "Premier", LTube, CVersionConsole));
+  FManager->Demarrer(nullptr);
+  // The discovery takes the server role from the idle queue.
+  ASSERT_TRUE(Attendre([&] { return FManager->GetSignalement()->GetRole() == TypeRoleSignalement::rsServeur; }));
+  // A server application writes its entry, then announces its start: the manager reloads.
+  StockerListeLocale(Serveur("Relais1", "Premier", LTube, CVersionConsole) +
+                     Serveur("Relais2", "Second", LTube, CVersionConsole));
+  TServeurQuiSAnnonce a(FAttente.Get(), FManager->GetSignalement()->GetNomTubeDeclaration());
+  ASSERT_TRUE(a.Annoncer({FGestion.Get()}));
+  ASSERT_TRUE(Attendre([&] { return FManager->Contient(u"Relais2"_s); }));
+  EXPECT_EQ(FAbonne->Recus, std::vector<String>{u"+Relais2"});
+  ASSERT_TRUE(Attendre([&] { return Connecte(u"Relais2"_s); }));
 }
 
 TEST_F(GestionServeurs, SuppressionLocaleApresCelleDuService) {

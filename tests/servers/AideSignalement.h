@@ -1,6 +1,7 @@
 // Shared by the local-discovery tests and their second console process: a
 // console's discovery over a deferred-treatment manager, its reloads counted,
-// and waits that run the idle and main-loop queues.
+// waits that run the idle and main-loop queues, and a server application that
+// announces its start.
 #pragma once
 
 #include <functional>
@@ -8,6 +9,11 @@
 #include "application/GestionTraitementDiffere.h"
 #include "base/Attente.h"
 #include "base/KVTickCount.h"
+#include "communication/ConnecteurServiceCommunication.h"
+#include "communication/InterlocuteurServiceCommunication.h"
+#include "communication/Invocateurs.h"
+#include "communication/PointDAttache.h"
+#include "communication/ServiceProxies.h"
 #include "servers/SignalementServeursAdministrables.h"
 
 class TChargementCompte : public TImplemente<TObjetInterfacable, IChargementServeursLocaux> {
@@ -66,3 +72,47 @@ inline bool AttendreAvecDifferes(IAttente* AAttente, const std::vector<TGestionT
   }
   return true;
 }
+
+// A server application of the machine: connects to the announcement pipe and announces its start.
+class TServeurQuiSAnnonce {
+ public:
+  TServeurQuiSAnnonce(IAttente* AAttente, const String& ANomDeclaration)
+      : FAttente(AAttente),
+        FFabrique(Nouveau<TFabriqueInvocateursInterlocuteurs>(CTypesClientServiceSignalement, AAttente)) {
+    using namespace ModesTubes;
+    TRef<IPointDAttacheCanauxCommunication> p(
+        Nouveau<TPointDAttacheClientTubeNomme>(true, ANomDeclaration, GENERIC_READ | GENERIC_WRITE, 0));
+    FConnecteur = TRef<IConnecteurServiceCommunication>(
+        Nouveau<TConnecteurServiceCommunication>(true, p.Get(), AAttente, FFabrique.Get(), CFormatEchange14));
+    FInterlocuteur = CreerInterlocuteurServiceCommunication(4096, FConnecteur.Get());
+  }
+  ~TServeurQuiSAnnonce() {
+    FConnecteur->SetActif(false);
+    FInterlocuteur->SetConnecte(false);
+    FInterlocuteur->GetListeProxies()->Vider();
+    FConnecteur->SetPointDAttache(nullptr);
+  }
+  // Connects, loads the console's proxies and announces (ADifferes keep running meanwhile).
+  bool Annoncer(const std::vector<TGestionTraitementDiffere*>& ADifferes, int64_t ADelai = 20000) {
+    FConnecteur->SetActif(true);
+    TRef<IInterlocuteur> LImage;
+    if (!AttendreAvecDifferes(
+            FAttente, ADifferes,
+            [&] {
+              for (const auto& i : FInterlocuteur->GetInterlocuteursConnectes())
+                if (i->EstImage()) LImage = i;
+              return LImage != nullptr;
+            },
+            ADelai))
+      return false;
+    LImage->ChargerProxies(nullptr);
+    LImage->GetListeProxies()->GetService<IServiceSignalerServeurAdministrable>()->SignalerDemarrageServeur();
+    return true;
+  }
+
+ private:
+  IAttente* FAttente;
+  TRef<IFabriqueInvocateursInterlocuteurs> FFabrique;
+  TRef<IConnecteurServiceCommunication> FConnecteur;
+  TRef<IInterlocuteur> FInterlocuteur;
+};

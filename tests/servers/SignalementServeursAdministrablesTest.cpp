@@ -51,50 +51,6 @@ TEST(NomTubeSignalement, ProduitGenrePaysEtVersionSurQuatreNombres) {
             u"\\\\.\\pipe\\OrvikTessaline\\VELARIN\\ADMINRELAIS\\FR\\1.2.0.0\\Diffusion");
 }
 
-// A server application of the machine: connects to the announcement pipe and announces its start.
-class TServeurQuiSAnnonce {
- public:
-  TServeurQuiSAnnonce(IAttente* AAttente, const String& ANomDeclaration)
-      : FAttente(AAttente),
-        FFabrique(Nouveau<TFabriqueInvocateursInterlocuteurs>(CTypesClientServiceSignalement, AAttente)) {
-    using namespace ModesTubes;
-    TRef<IPointDAttacheCanauxCommunication> p(
-        Nouveau<TPointDAttacheClientTubeNomme>(true, ANomDeclaration, GENERIC_READ | GENERIC_WRITE, 0));
-    FConnecteur = TRef<IConnecteurServiceCommunication>(
-        Nouveau<TConnecteurServiceCommunication>(true, p.Get(), AAttente, FFabrique.Get(), CFormatEchange14));
-    FInterlocuteur = CreerInterlocuteurServiceCommunication(4096, FConnecteur.Get());
-  }
-  ~TServeurQuiSAnnonce() {
-    FConnecteur->SetActif(false);
-    FInterlocuteur->SetConnecte(false);
-    FInterlocuteur->GetListeProxies()->Vider();
-    FConnecteur->SetPointDAttache(nullptr);
-  }
-  // Connects, loads the console's proxies and announces (ADifferes keep running meanwhile).
-  bool Annoncer(const std::vector<TGestionTraitementDiffere*>& ADifferes) {
-    FConnecteur->SetActif(true);
-    TRef<IInterlocuteur> LImage;
-    if (!AttendreAvecDifferes(
-            FAttente, ADifferes,
-            [&] {
-              for (const auto& i : FInterlocuteur->GetInterlocuteursConnectes())
-                if (i->EstImage()) LImage = i;
-              return LImage != nullptr;
-            },
-            CDelai))
-      return false;
-    LImage->ChargerProxies(nullptr);
-    LImage->GetListeProxies()->GetService<IServiceSignalerServeurAdministrable>()->SignalerDemarrageServeur();
-    return true;
-  }
-
- private:
-  IAttente* FAttente;
-  TRef<IFabriqueInvocateursInterlocuteurs> FFabrique;
-  TRef<IConnecteurServiceCommunication> FConnecteur;
-  TRef<IInterlocuteur> FInterlocuteur;
-};
-
 struct Signalement : ::testing::Test {
   void SetUp() override {
     FAncien = getenv("ORVIK_RUNTIME_DIR") ? getenv("ORVIK_RUNTIME_DIR") : "";
