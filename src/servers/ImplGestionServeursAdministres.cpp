@@ -325,13 +325,6 @@ uint8_t TGestionServeursAdministres::GetEtatServeur(const String& ACle) {
 
 void TGestionServeursAdministres::AjouterAuDictionnaire(const String& ACle,
                                                         TGestionServeurAdministreSignale* AServeur) {
-  for (auto& [c, s] : FServeurs)
-    if (c == ACle) {
-      // A key is held once: the newcomer replaces the old server.
-      TGestionServeurAdministreSignale* LAncien = std::exchange(s, AServeur);
-      LAncien->Liberer();
-      return;
-    }
   FServeurs.emplace_back(ACle, AServeur);
 }
 
@@ -394,6 +387,8 @@ bool TGestionServeursAdministres::AjouterServeurADistance(const String& AAdresse
   }
   TRef<IInstanciateurPointDAttache> LInstanciateur(
       Nouveau<TInstanciateurPointDAttacheResolu>(LEtat->PointDAttache.Get()));
+  // A key is held once: a server already under it goes first.
+  RetirerServeur(ACle, false);
   TGestionServeurAdministreSignale* s = FInstanciateur->Instancier(LInstanciateur.Get(), String());
   AjouterAuDictionnaire(ACle, s);
   s->SetAdresse(AAdresse);
@@ -447,6 +442,7 @@ bool TGestionServeursAdministres::ResoudreEnAttendant(const String& AHote, uint1
   LEtat.Hote = AHote;
   LEtat.Port = APort;
   LancerResolution(LEtat);
+  FDemandeAttendue = LEtat.Demande;
   std::deque<TResolutionsServeurs::TResultat> LAutres;
   bool LRecu = false;
   auto LCondition = [&] {
@@ -471,6 +467,7 @@ bool TGestionServeursAdministres::ResoudreEnAttendant(const String& AHote, uint1
   };
   TRef<IConditionFinDAttente> c(Nouveau<TCondition>(LCondition));
   if (!LCondition()) FAttente->Attendre(c.Get(), 1000);
+  FDemandeAttendue = 0;
   // The other resolutions that came back meanwhile go to the idle service.
   if (!LAutres.empty()) {
     std::lock_guard<std::mutex> l(FResolutions->Verrou);
@@ -495,7 +492,14 @@ void TGestionServeursAdministres::TraiterResolutions() {
     TEtatResolution* e = nullptr;
     for (auto& x : FResolutionsServeurs)
       if (x->Demande == r.Demande) e = x.get();
-    if (!e) continue;  // the server has gone
+    if (!e) {
+      // The answer a wait of the main thread expects is left for it; others are of servers gone.
+      if (r.Demande == FDemandeAttendue) {
+        std::lock_guard<std::mutex> l(FResolutions->Verrou);
+        FResolutions->Resultats.push_back(std::move(r));
+      }
+      continue;
+    }
     e->Demande = 0;
     e->ProchaineTentative = LMaintenant + CIntervalleReconnexion;
     if (!r.Erreur.empty()) {
@@ -582,6 +586,7 @@ void TGestionServeursAdministres::ChargerServeursLocaux(bool ASilencieux) {
   }
   const TypeVersion V = FInformationApplication->GetVersion();
   for (const TypeInfosServeurAdministre& e : LInfos.InfosServeursSignales) {
+    if (e.IdentifiantServiceWindows.empty()) continue;  // no key to keep it under
     if (TGestionServeurAdministreSignale* s = GetServeur(e.IdentifiantServiceWindows)) {
       if (e.Version == V) {
         s->SetNomDescriptif(e.Nom, e.Descriptif);
@@ -714,6 +719,8 @@ void TGestionServeursAdministres::SupprimerServeurLocal(TGestionServeurAdministr
   if (GetServeur(LCle) != AServeur) return;
   // The entry and the tile go only once the service is gone.
   if (LServiceInstalle && !Demander([&] { FInteractions->SupprimerServiceSysteme(LIdentifiant); })) return;
-  if (FPersistanceServeursLocaux && !LIdentifiant.empty()) FPersistanceServeursLocaux->SupprimerServeur(LIdentifiant);
+  if (FPersistanceServeursLocaux && !LIdentifiant.empty() &&
+      !Demander([&] { FPersistanceServeursLocaux->SupprimerServeur(LIdentifiant); }))
+    return;
   RetirerServeur(LCle, false);
 }

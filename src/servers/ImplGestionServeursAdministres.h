@@ -260,4 +260,5 @@ class TGestionServeursAdministres
   std::shared_ptr<TResolutionsServeurs> FResolutions;
   TRef<TServiceResolutionServeurs> FServiceResolution;
   uint64_t FDerniereDemande = 0;
+  uint64_t FDemandeAttendue = 0;  // the resolution a wait of the main thread expects
 };
