@@ -7,7 +7,9 @@
 // documented test user "essai" / "Relais-Essai-1", or those of FILE.
 //
 // PORT 0 lets the kernel choose; the line "tcp 127.0.0.1:PORT" gives the port
-// taken, "pipe NAME" the pipe, and "pret" ends the announcement.
+// taken, "pipe NAME" the pipe, and "pret" ends the announcement. SIGUSR1 drops
+// every connection at once and the same end points listen again ("coupure" is
+// printed): tests cut the line exactly when they are ready for it.
 #include <signal.h>
 
 #include <atomic>
@@ -21,11 +23,12 @@
 
 namespace {
 std::atomic<bool> GArret{false};
+std::atomic<bool> GCoupure{false};
 
 int Usage() {
   std::fprintf(stderr,
                "usage: orvik-test-relay [--tcp 127.0.0.1:PORT] [--pipe NAME] [--utilisateurs FILE]\n"
-               "       [--administre VERSION [--genre N]] [--coupure MS]\n");
+               "       [--administre VERSION [--genre N]]\n");
   return 2;
 }
 }  // namespace
@@ -33,13 +36,10 @@ int Usage() {
 // Switches for playing an administered server (the consoles' tests):
 //   --administre VERSION   the interlocutor has the main-connection role and says it
 //                          is a relay of that version (e.g. 2024.0.1.2);
-//   --genre N              ... of that kind of application instead (another application);
-//   --coupure MS           MS ms after "pret", every connection is dropped once and the
-//                          end points listen again ("coupure" is printed).
+//   --genre N              ... of that kind of application instead (another application).
 int main(int argc, char** argv) {
   std::string LTcp, LTube, LUtilisateurs;
   TParametresServeurAdministreEssai LAdministre;
-  int64_t LCoupure = 0;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--tcp") == 0 && i + 1 < argc)
       LTcp = argv[++i];
@@ -52,8 +52,6 @@ int main(int argc, char** argv) {
       if (!LAdministre.Actif) return Usage();
     } else if (std::strcmp(argv[i], "--genre") == 0 && i + 1 < argc)
       LAdministre.Genre = static_cast<TypeGenreApplicationOrvik>(std::atoi(argv[++i]));
-    else if (std::strcmp(argv[i], "--coupure") == 0 && i + 1 < argc)
-      LCoupure = std::atoll(argv[++i]);
     else
       return Usage();
   }
@@ -73,14 +71,23 @@ int main(int argc, char** argv) {
   sigemptyset(&LSignaux);
   sigaddset(&LSignaux, SIGTERM);
   sigaddset(&LSignaux, SIGINT);
+  sigaddset(&LSignaux, SIGUSR1);
   pthread_sigmask(SIG_BLOCK, &LSignaux, nullptr);
 
   TRef<IAttente> LAttente(Nouveau<TAttenteBloquante>(true));
   std::thread LGuetteur([&] {
-    int s = 0;
-    sigwait(&LSignaux, &s);
-    GArret = true;
-    LAttente->Reveiller(nullptr);
+    for (;;) {
+      int s = 0;
+      sigwait(&LSignaux, &s);
+      if (s == SIGUSR1) {
+        GCoupure = true;
+        LAttente->Reveiller(nullptr);
+        continue;
+      }
+      GArret = true;
+      LAttente->Reveiller(nullptr);
+      return;
+    }
   });
 
   int LCode = 0;
@@ -103,17 +110,18 @@ int main(int argc, char** argv) {
       }
       std::printf("pret\n");
       std::fflush(stdout);
-      if (LCoupure > 0 && !AttendreQue(
-                              LAttente.Get(), [] { return GArret.load(); }, LCoupure)) {
+      for (;;) {
+        AttendreQue(
+            LAttente.Get(), [] { return GArret.load() || GCoupure.load(); }, INT64_MAX / 2);
+        if (GArret) break;
         // Every connection dropped at once; the same end points listen again.
+        GCoupure = false;
         LRelais.Arreter();
         if (LPort) LRelais.EcouterTcp(LAdresse, LPort);
         if (!LTube.empty()) LRelais.EcouterTube(Utf8VersChaine(LTube));
         std::printf("coupure\n");
         std::fflush(stdout);
       }
-      AttendreQue(
-          LAttente.Get(), [] { return GArret.load(); }, INT64_MAX / 2);
     } catch (const Exception& e) {
       std::fprintf(stderr, "%s\n", ChaineVersUtf8(e.Message()).c_str());
       LCode = 1;

@@ -4,6 +4,7 @@
 // application, lost connections and reconnection driven by the injectable
 // clock, and the unconnected captions.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -130,7 +131,7 @@ class ServeurAdministre : public ::testing::Test {
 };
 
 TEST_F(ServeurAdministre, ConnexionEtatLibellesPuisCoupureEtReconnexion) {
-  LancerRelais({"--administre", "2024.0.1.2", "--coupure", "1500"});
+  LancerRelais({"--administre", "2024.0.1.2"});
   CreerServeur();
   ASSERT_TRUE(Attendre([&] { return FServeur->EstConnecte(); })) << ChaineVersUtf8(FServeur->GetDerniereErreur());
   EXPECT_EQ(FServeur->GetEtat(), CEtatServeurArrete);
@@ -153,6 +154,7 @@ TEST_F(ServeurAdministre, ConnexionEtatLibellesPuisCoupureEtReconnexion) {
   EXPECT_EQ(FServeur->GetModeDeverrouillageHebergement(), MDSH_Aucun);
 
   // The relay drops every connection: back to the unconnected states.
+  ASSERT_EQ(kill(FRelais.Pid(), SIGUSR1), 0);
   ASSERT_TRUE(Attendre([&] { return !FServeur->EstConnecte(); }));
   EXPECT_EQ(FServeur->GetEtat(), CEtatServeurEteint);
   FServeur->GetLibelleEtat(LImage, LLibelle);
@@ -252,7 +254,7 @@ TEST_F(ServeurAdministre, ServeurLocalSansControleDeCompatibilite) {
   // A local server is reached through its pipe and its information comes from the local list:
   // even a newer one is taken as it is.
   const std::string LTube = "ServeurLocal" + std::to_string(getpid());
-  ASSERT_TRUE(FRelais.Lancer(ORVIK_RELAIS_ESSAI, {"--pipe", LTube, "--administre", "2024.0.2.0", "--coupure", "1500"}));
+  ASSERT_TRUE(FRelais.Lancer(ORVIK_RELAIS_ESSAI, {"--pipe", LTube, "--administre", "2024.0.2.0"}));
   TRef<IInstanciateurPointDAttache> i(Nouveau<TInstanciateurPointDAttacheTubeNomme>(Utf8VersChaine(LTube)));
   FServeur = Nouveau<TServeurEssai>(i.Get(), 0, u"{0D9F1C2B-3A4E-4F50-8B6C-7D8E9F0A1B2C}"_s, nullptr, FGestion.Get(),
                                     FConsole.Get(), false, u"IconeRelais", u"IconeRelais64", GAO_Relais, FAttente.Get(),
@@ -265,6 +267,7 @@ TEST_F(ServeurAdministre, ServeurLocalSansControleDeCompatibilite) {
   EXPECT_TRUE(FServeur->GetDerniereErreur().empty());
   EXPECT_TRUE(FServeur->GetServiceReconnexion()->GetActif());
   EXPECT_EQ(FServeur->GetInformationApplication()->GetVersion(), CVersionConsole) << "the expected information stays";
+  ASSERT_EQ(kill(FRelais.Pid(), SIGUSR1), 0);
   ASSERT_TRUE(Attendre([&] { return !FServeur->EstConnecte(); }));
   String LImage, LLibelle;
   FServeur->GetLibelleEtat(LImage, LLibelle);
