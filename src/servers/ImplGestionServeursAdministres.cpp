@@ -148,6 +148,21 @@ class TInstanciateurPointDAttacheSansCanal : public TImplemente<TObjetInterfacab
   bool EstLocal() override { return true; }
 };
 
+// A pause of the main thread during which the main-loop services run (the deferred
+// treatments, among them the local discovery's reloads).
+class TConditionPauseBouclePrincipale : public TImplemente<TObjetInterfacable, IConditionFinDAttente> {
+ public:
+  explicit TConditionPauseBouclePrincipale(int64_t ADelai)
+      : TImplemente(true), FDelai(Nouveau<TConditionAttenteDelai>(ADelai)) {}
+  bool EstAtteinte(bool AArretDemande, bool ABouclePrincipale) override {
+    if (!AArretDemande) TServicesApplication::Invoquer(dsiBouclePrincApp);
+    return FDelai->EstAtteinte(AArretDemande, ABouclePrincipale);
+  }
+
+ private:
+  TRef<IConditionFinDAttente> FDelai;
+};
+
 // Two server identifiers are the same GUID (whatever the letter case), or the same text.
 bool MemesIdentifiants(const String& A, const String& B) {
   TGUID a, b;
@@ -662,7 +677,8 @@ void TGestionServeursAdministres::LancerServeurLocal(const String& AIdentifiant)
       // The new server arrives through the local discovery while the wait pumps the loop.
       const int64_t LEcheance = Maintenant() + CDelaiDemarrageServeurLocal;
       while (Maintenant() <= LEcheance) {
-        AttendreDelai(FAttente.Get(), CPasAttenteDemarrageServeurLocal);
+        TRef<IConditionFinDAttente> LPause(Nouveau<TConditionPauseBouclePrincipale>(CPasAttenteDemarrageServeurLocal));
+        FAttente->Attendre(LPause.Get(), CPasAttenteDemarrageServeurLocal);
         TGestionServeurAdministreSignale* LTrouve = nullptr;
         for (const auto& [c, s] : FServeurs)
           if (MemesIdentifiants(s->GetIdentifiant(), LTemporaire->GetIdentifiant()) && !s->EstInaccessible()) {

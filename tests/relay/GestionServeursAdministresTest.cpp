@@ -625,7 +625,8 @@ TEST_F(LancementServeurLocal, ExecutableChoisiPuisServeurAttenduEtLibellesDemand
   FInteractions->SurInstallation = [&](const String& AIdentifiant) {
     StockerListeLocale(Serveur("RelaisNouveau", "Nouveau", LTube, CVersionConsole, ChaineVersUtf8(AIdentifiant)),
                        Executable(FExecutable, CVersionConsole));
-    FGestion->AjouterCallback([this] { FManager->ChargerServeursLocaux(false); }, false);
+    // The discovery's reload is a main-loop treatment: the wait of the launch runs it.
+    FGestion->AjouterCallback([this] { FManager->ChargerServeursLocaux(false); }, true);
   };
   FManager->LancerServeurLocal(u"{6A0B7D3E-1C2F-4E5A-9B8C-7D6E5F4A3B2C}"_s);
   EXPECT_EQ(FInteractions->Questions, std::vector<String>{u"Voulez-vous ajouter un relais ?"});
