@@ -36,9 +36,9 @@ bool LireEntierReglage(const TMagasinReglages& AMagasin, const char* ANom, uint6
 }
 }  // namespace
 
-size_t PreparerLectureCorps(TTamponReception& AReception) {
-  const size_t LLecture = std::min(ArrondirLecture(AReception.LongueurCorps - AReception.CorpsRecu),
-                                   std::max(CTailleLectureBase, AReception.CorpsRecu));
+size_t PreparerLectureCorps(TTamponReception& AReception, bool AConfirme) {
+  const size_t LManque = ArrondirLecture(AReception.LongueurCorps - AReception.CorpsRecu);
+  const size_t LLecture = AConfirme ? LManque : std::min(LManque, std::max(CTailleLectureBase, AReception.CorpsRecu));
   const size_t LBesoin = AReception.CorpsRecu + LLecture;
   if (LBesoin > AReception.Corps.capacity())
     AReception.Corps.reserve(std::min(AReception.LongueurCorps + CTailleLectureBase - 1, 2 * LBesoin));
@@ -279,6 +279,12 @@ void TSequenceurCommunication::ConfirmerCanal(TypeCanal ACanal) {
   if (it != FEtats.end()) it->second.Confirme = true;
 }
 
+bool TSequenceurCommunication::CanalConfirme(TypeCanal ACanal) const {
+  if (!FLimites.Actives()) return true;
+  auto it = FEtats.find(ACanal);
+  return it != FEtats.end() && it->second.Confirme;
+}
+
 uint64_t TSequenceurCommunication::TailleMaxPour(TypeCanal ACanal) const {
   if (!FLimites.TailleMaxAvantConfirmation) return FTailleMaxMessage;
   auto it = FEtats.find(ACanal);
@@ -395,7 +401,7 @@ void TSequenceurCommunication::TraiterLecture(TParamReadFile& AParam, int32_t AC
       LDonnees.CorpsRecu += ANbOctets;
       if (LDonnees.CorpsRecu < LDonnees.LongueurCorps) {
         NoterProgres(LCanal, true);
-        const size_t LLecture = PreparerLectureCorps(LDonnees);
+        const size_t LLecture = PreparerLectureCorps(LDonnees, CanalConfirme(LCanal));
         DemanderLecture(LCanal, std::move(LDonnees), LLecture);
         return;
       }
@@ -453,7 +459,7 @@ void TSequenceurCommunication::TraiterLecture(TParamReadFile& AParam, int32_t AC
           LDonnees.LongueurCorps = L;
           LDonnees.CorpsRecu = LDejaRecus;
           LDonnees.Retirer(LDonnees.Taille);
-          LTailleLecture = PreparerLectureCorps(LDonnees);
+          LTailleLecture = PreparerLectureCorps(LDonnees, CanalConfirme(LCanal));
         }
       }
       NoterProgres(LCanal, LDonnees.Taille != 0 || LDonnees.CorpsEnCours());

@@ -128,8 +128,10 @@ struct TTamponReception {
 // than what has come so far (16,384 at least), so that the array grows with the
 // bytes received, never at once to the length announced by a peer that may not
 // send it; its room at most doubles at a time (four times what has come), within
-// the announced length.
-size_t PreparerLectureCorps(TTamponReception& AReception);
+// the announced length. AConfirme: the peer is vouched for, so the array takes
+// the announced length at once (it never moves) and the read asks for all that
+// is missing.
+size_t PreparerLectureCorps(TTamponReception& AReception, bool AConfirme = false);
 
 class TParamCommunication : public TParamOperationOverlapped {
  public:
@@ -279,6 +281,8 @@ class TSequenceurCommunication : public TSequenceurOperationsOverlapped {
   bool RetirerCanal(TypeCanal ACanal);
   // The cap of a message on the channel, lower before its confirmation.
   uint64_t TailleMaxPour(TypeCanal ACanal) const;
+  // Vouched for, or no limits at all.
+  bool CanalConfirme(TypeCanal ACanal) const;
   void NoterProgres(TypeCanal ACanal, bool AMessageIncomplet);
   void Surveiller();
 

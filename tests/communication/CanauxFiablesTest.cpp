@@ -396,3 +396,24 @@ TEST(ReceptionCroissante, TheArrayOfALargeMessageGrowsWithTheBytesReceived) {
   EXPECT_EQ(r.CorpsRecu, r.LongueurCorps);
   EXPECT_LE(LLectures, 10);  // geometric: 16 KiB, 16 KiB, 32 KiB ... 4 MiB
 }
+
+// A vouched-for peer: the announced length at once, the array never moves, and
+// each read asks for all that is missing, however little each brings.
+TEST(ReceptionCroissante, AConfirmedChannelTakesTheAnnouncedLengthAtOnce) {
+  TTamponReception r;
+  r.LongueurCorps = (size_t(8) << 20) + 5;
+  r.Corps.assign(100, 0x41);  // what came with the header
+  r.CorpsRecu = 100;
+  size_t LLecture = PreparerLectureCorps(r, true);
+  EXPECT_GE(LLecture, r.LongueurCorps - r.CorpsRecu);
+  EXPECT_LT(LLecture, r.LongueurCorps - r.CorpsRecu + CTailleLectureBase);
+  EXPECT_GE(r.Corps.capacity(), r.LongueurCorps);
+  EXPECT_EQ(r.Corps[99], 0x41) << "what came is kept";
+  const uint8_t* LTableau = r.Corps.data();
+  while (r.CorpsRecu + LLecture / 3 < r.LongueurCorps) {
+    r.CorpsRecu += LLecture / 3 + 1;  // short reads
+    LLecture = PreparerLectureCorps(r, true);
+    EXPECT_EQ(r.Corps.data(), LTableau);
+    EXPECT_GE(r.CorpsRecu + LLecture, r.LongueurCorps);
+  }
+}
