@@ -1,8 +1,10 @@
 // Round trip of a small remote call (three integers and a short text in, an
 // integer out) between two processes: ours to the test relay over loopback TCP
-// and over a local pipe, with the channel key of a session, each side's loop on
-// a thread of its own (as the console has it) or in its waits (client: the
-// caller's, relay: its main thread's, ORVIK_RELAIS_BOUCLE_EN_LIGNE=1); gRPC's
+// and over a local pipe, with the channel key of a session: as the console and
+// the relay run by default (the client's loop in the main loop's wait of its
+// calling thread, a communication thread per relay end point), with the relay's
+// loop in line too (ORVIK_RELAIS_BOUCLE_EN_LIGNE=1: in its main thread's
+// waits), and with a communication thread on each side; gRPC's
 // unary call of the same shape over loopback TCP, its server in a process of its
 // own too. Each iteration is one call and its answer: the time per iteration is
 // the round trip, items per second the calls per second. Per call, beside:
@@ -33,6 +35,7 @@
 #include "ProcessusRelais.h"
 #include "RelaisEssai.h"
 #include "base/Attente.h"
+#include "base/AttenteApplicationVcl.h"
 #include "platform/DossiersProgramme.h"
 
 extern char** environ;
@@ -154,7 +157,7 @@ void Mesurer(benchmark::State& AEtat, const std::string& ANom, pid_t APair,
   }
 }
 
-void AppelsAuRelais(benchmark::State& AEtat, bool ATcp, bool AEnLigne) {
+void AppelsAuRelais(benchmark::State& AEtat, bool ATcp, bool AClientEnLigne, bool ARelaisEnLigne) {
   char LRacine[] = "/tmp/bancrelaisXXXXXX";
   if (!mkdtemp(LRacine)) {
     AEtat.SkipWithError("mkdtemp");
@@ -164,26 +167,31 @@ void AppelsAuRelais(benchmark::State& AEtat, bool ATcp, bool AEnLigne) {
   const std::string LTube = "BancRelais" + std::to_string(getpid());
   TProcessusRelais LRelais;
   std::vector<std::string> LArguments{"--tcp", "127.0.0.1:0", "--pipe", LTube};
-  if (AEnLigne) setenv("ORVIK_RELAIS_BOUCLE_EN_LIGNE", "1", 1);
+  if (ARelaisEnLigne) setenv("ORVIK_RELAIS_BOUCLE_EN_LIGNE", "1", 1);
   const bool LLance = LRelais.Lancer(ORVIK_RELAIS_ESSAI, LArguments);
   unsetenv("ORVIK_RELAIS_BOUCLE_EN_LIGNE");
   if (!LLance) {
     AEtat.SkipWithError("le relais n'a pas démarré");
     return;
   }
-  TRef<IAttente> LAttente(Nouveau<TAttenteBloquante>(true));
+  // In line: the main loop's wait, as the console's main thread has it.
+  TRef<IAttente> LAttente = AClientEnLigne ? TRef<IAttente>(Nouveau<TAttenteApplicationVcl>())
+                                           : TRef<IAttente>(Nouveau<TAttenteBloquante>(true));
   {
     TRef<IPointDAttacheCanauxCommunication> p =
         ATcp ? TClientRelaisEssai::PointDAttacheTcp(u"127.0.0.1"_s, LRelais.PortTcp())
              : TClientRelaisEssai::PointDAttacheTube(Utf8VersChaine(LTube));
-    TClientRelaisEssai LClient(LAttente.Get(), p.Get(), AEnLigne);
+    TClientRelaisEssai LClient(LAttente.Get(), p.Get(), AClientEnLigne);
     if (!LClient.Connecter()) {
       AEtat.SkipWithError("pas de connexion");
       return;
     }
     LClient.OuvrirSession();
     TRef<IRelaisEssai> s = LClient.Service();
-    Mesurer(AEtat, std::string(ATcp ? "relais tcp" : "relais tube") + (AEnLigne ? ", boucles en ligne" : ""),
+    Mesurer(AEtat,
+            std::string(ATcp ? "relais tcp" : "relais tube") + (!AClientEnLigne  ? ", threads propres"
+                                                                : ARelaisEnLigne ? ", relais en ligne"
+                                                                                 : ""),
             LRelais.Pid(), [&](int32_t i) { return s->Petit(i, 2, 3, CTexte); });
     LClient.Deconnecter();
   }
@@ -192,10 +200,12 @@ void AppelsAuRelais(benchmark::State& AEtat, bool ATcp, bool AEnLigne) {
   unsetenv(CVariableRacineDossiers);
 }
 
-void BM_RelaisTcp(benchmark::State& AEtat) { AppelsAuRelais(AEtat, true, false); }
-void BM_RelaisTube(benchmark::State& AEtat) { AppelsAuRelais(AEtat, false, false); }
-void BM_RelaisTcpEnLigne(benchmark::State& AEtat) { AppelsAuRelais(AEtat, true, true); }
-void BM_RelaisTubeEnLigne(benchmark::State& AEtat) { AppelsAuRelais(AEtat, false, true); }
+void BM_RelaisTcp(benchmark::State& AEtat) { AppelsAuRelais(AEtat, true, true, false); }
+void BM_RelaisTube(benchmark::State& AEtat) { AppelsAuRelais(AEtat, false, true, false); }
+void BM_RelaisTcpEnLigne(benchmark::State& AEtat) { AppelsAuRelais(AEtat, true, true, true); }
+void BM_RelaisTubeEnLigne(benchmark::State& AEtat) { AppelsAuRelais(AEtat, false, true, true); }
+void BM_RelaisTcpThreads(benchmark::State& AEtat) { AppelsAuRelais(AEtat, true, false, false); }
+void BM_RelaisTubeThreads(benchmark::State& AEtat) { AppelsAuRelais(AEtat, false, false, false); }
 
 void BM_GrpcTcp(benchmark::State& AEtat) {
   TProcessusRelais LServeur;
@@ -227,6 +237,8 @@ BENCHMARK(BM_RelaisTcp)->UseRealTime();
 BENCHMARK(BM_RelaisTube)->UseRealTime();
 BENCHMARK(BM_RelaisTcpEnLigne)->UseRealTime();
 BENCHMARK(BM_RelaisTubeEnLigne)->UseRealTime();
+BENCHMARK(BM_RelaisTcpThreads)->UseRealTime();
+BENCHMARK(BM_RelaisTubeThreads)->UseRealTime();
 BENCHMARK(BM_GrpcTcp)->UseRealTime();
 
 int main(int argc, char** argv) {

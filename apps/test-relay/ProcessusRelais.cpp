@@ -34,8 +34,13 @@ bool TProcessusRelais::Lancer(const std::string& AProgramme, const std::vector<s
     return false;
   }
   FSortie = t[0];
+  return AttendreLigne("pret", ADelai);
+}
+
+bool TProcessusRelais::AttendreLigne(const std::string& ALigne, int64_t ADelai) {
+  if (FSortie < 0) return false;
   const int64_t LFin = TickCountCourant() + ADelai;
-  std::string LTampon;
+  std::string& LTampon = FTampon;
   for (;;) {
     const int64_t LReste = LFin - TickCountCourant();
     if (LReste <= 0) return false;
@@ -51,7 +56,7 @@ bool TProcessusRelais::Lancer(const std::string& AProgramme, const std::vector<s
       LTampon.erase(0, LPos + 1);
       if (l.rfind("tcp ", 0) == 0) FPortTcp = static_cast<uint16_t>(std::stoi(l.substr(l.rfind(':') + 1)));
       FLignes.push_back(l);
-      if (l == "pret") return true;
+      if (l == ALigne) return true;
     }
   }
 }

@@ -14,6 +14,8 @@ class TProcessusRelais {
   // Starts AProgramme with AArguments; waits (at most ADelai ms) until it prints
   // "pret". False when it could not start or did not announce itself.
   bool Lancer(const std::string& AProgramme, const std::vector<std::string>& AArguments, int64_t ADelai = 30000);
+  // Reads its output (at most ADelai ms) until the line ALigne; false without it.
+  bool AttendreLigne(const std::string& ALigne, int64_t ADelai);
   // SIGTERM, then the exit status (waitpid form); -1 when no process runs.
   int Arreter();
   ~TProcessusRelais();
@@ -29,4 +31,5 @@ class TProcessusRelais {
   int FSortie = -1;
   uint16_t FPortTcp = 0;
   std::vector<std::string> FLignes;
+  std::string FTampon;  // the start of a line not yet whole
 };

@@ -4,10 +4,12 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
 #include <exception>
+#include <map>
 #include <set>
 
 #include "base/ServicesApplication.h"
@@ -62,10 +64,23 @@ class TBoucleQt : public TBouclePrincipale {
     return LTraite || FExecutes != LAvant;
   }
   void AttendreMessage() override {
+    RearmerDescripteurs();
     FDispatcher->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     RelancerException();
   }
   std::unique_ptr<TMinuterieBoucle> CreerMinuterie(TypeMessageBoucle AQuandEchue) override;
+  bool SurveillerDescripteur(int ADescripteur) override {
+    if (ADescripteur < 0) return false;
+    if (FDescripteurs.count(ADescripteur)) return true;
+    auto LNotifieur = std::make_unique<QSocketNotifier>(ADescripteur, QSocketNotifier::Read);
+    // Level-triggered: put to sleep once it has fired, until the idle step
+    // that reads the descriptor has run (else the loop would only see it).
+    QSocketNotifier* n = LNotifieur.get();
+    QObject::connect(n, &QSocketNotifier::activated, n, [n] { n->setEnabled(false); });
+    FDescripteurs.emplace(ADescripteur, std::move(LNotifieur));
+    return true;
+  }
+  void OublierDescripteur(int ADescripteur) noexcept override { FDescripteurs.erase(ADescripteur); }
 
   // A posted function or a timer ran (its exception kept for the turn).
   void Executer(const TypeMessageBoucle& AMessage) {
@@ -82,9 +97,16 @@ class TBoucleQt : public TBouclePrincipale {
   void RelancerException() {
     if (FException) std::rethrow_exception(std::exchange(FException, nullptr));
   }
+  void RearmerDescripteurs() {
+    for (auto& d : FDescripteurs) d.second->setEnabled(true);
+  }
   // Our turns never run a QEventLoop: a loop level above 0 is a Qt loop of its own.
   void AvantSommeil() {
     if (FDansEtapeInactive || QThread::currentThread()->loopLevel() == 0) return;
+    struct TRearmer {
+      TBoucleQt* F;
+      ~TRearmer() { F->RearmerDescripteurs(); }
+    } LRearmer{this};
     FDansEtapeInactive = true;
     bool LFini = true;
     try {
@@ -105,6 +127,7 @@ class TBoucleQt : public TBouclePrincipale {
   bool FDansEtapeInactive = false;
   friend class TMinuterieQt;
   std::set<TMinuterieQt*> FMinuteries;
+  std::map<int, std::unique_ptr<QSocketNotifier>> FDescripteurs;
 };
 
 class TMinuterieQt : public TMinuterieBoucle {

@@ -6,8 +6,10 @@
 // allows it. Posted functions travel as Qt events, so Qt's own loops (a modal
 // dialog's) run them too; when such a loop is about to sleep, the idle
 // services run first, and the loop does not sleep while they report work.
-// `Reveiller` wakes the dispatcher from any thread. An exception raised by a
-// posted function or a timer is raised again by the turn that ran it.
+// `Reveiller` wakes the dispatcher from any thread. A watched descriptor is a
+// socket notifier that, once fired, sleeps until the next idle step has run
+// (that step reads it). An exception raised by a posted function or a timer is
+// raised again by the turn that ran it.
 //
 // Needs the QApplication (or QCoreApplication) made first, on the main thread.
 #pragma once

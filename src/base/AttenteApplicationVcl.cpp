@@ -39,3 +39,11 @@ void TAttenteApplicationVcl::Attendre(IConditionFinDAttente* ACondition, int64_t
   } LFin{*this, LIntervalle, LChange};
   while (!ACondition->EstAtteinte(TBoucleApplication::Termine(), false)) TBoucleApplication::TraiterMessage(ACondition);
 }
+
+bool TAttenteApplicationVcl::SurveillerDescripteur(int ADescripteur) {
+  return TBoucleApplication::Get().SurveillerDescripteur(ADescripteur);
+}
+
+void TAttenteApplicationVcl::OublierDescripteur(int ADescripteur) {
+  TBoucleApplication::OublierDescripteur(ADescripteur);
+}

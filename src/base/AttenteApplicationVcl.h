@@ -9,7 +9,9 @@
 // current interval (or with the timer stopped) sets the interval to its delay,
 // so nested waits keep the shortest one; the interval is put back when the wait
 // ends, and the timer is stopped when the application is terminating. The timer
-// does nothing else: its ticks only make the loop turn.
+// does nothing else: its ticks only make the loop turn. Descriptors it is asked
+// to watch (IAttenteDescripteurs) are watched by the main loop itself, in every
+// wait and between them.
 //
 // Threads. Everything runs on the main thread except `Reveiller`, which any
 // thread may call; the count is atomic since other threads hold the object as
@@ -21,7 +23,7 @@
 #include "Attente.h"
 #include "platform/BouclePrincipale.h"
 
-class TAttenteApplicationVcl : public TImplemente<TObjetInterfacableAtomique, IAttente> {
+class TAttenteApplicationVcl : public TImplemente<TObjetInterfacableAtomique, IAttente, IAttenteDescripteurs> {
  public:
   TAttenteApplicationVcl();
   ~TAttenteApplicationVcl() override;
@@ -32,6 +34,10 @@ class TAttenteApplicationVcl : public TImplemente<TObjetInterfacableAtomique, IA
   // No window exists in the headless loop: nil, and nothing to enable again.
   void* DesactiverFenetres() override { return nullptr; }
   void ReactiverFenetres(void*) override {}
+  // Watched by the main loop: a readable one makes it turn, and its idle step
+  // runs the communication services whose loop runs here.
+  bool SurveillerDescripteur(int ADescripteur) override;
+  void OublierDescripteur(int ADescripteur) override;
 
   // The interval of the wake-up timer, in ms (0: stopped).
   uint32_t GetIntervalleReveil() const noexcept { return FTimer->GetIntervalle(); }

@@ -87,6 +87,10 @@ void TBoucleApplication::Terminer() noexcept {
   if (TBouclePrincipale* LBoucle = GBoucle.load(std::memory_order_acquire)) LBoucle->Terminer();
 }
 
+void TBoucleApplication::OublierDescripteur(int ADescripteur) noexcept {
+  if (TBouclePrincipale* LBoucle = GBoucle.load(std::memory_order_acquire)) LBoucle->OublierDescripteur(ADescripteur);
+}
+
 bool TBoucleApplication::Termine() noexcept {
   TBouclePrincipale* LBoucle = GBoucle.load(std::memory_order_acquire);
   return LBoucle && LBoucle->Termine();

@@ -47,6 +47,8 @@ class TBoucleApplication : public TClasseFinalisable {
   static void Reveiller() noexcept;
   static void Terminer() noexcept;
   static bool Termine() noexcept;
+  // Main thread: stops watching a descriptor; nothing when there is no loop any more.
+  static void OublierDescripteur(int ADescripteur) noexcept;
 
   // The application's exception handler of the loop; unset, the message goes to stderr.
   static inline std::function<void(const Exception&)> SurException;

@@ -80,5 +80,7 @@ class TConnecteurServiceCommunication : public TImplemente<TObjetInterfacable, I
   TRef<IFabriqueInvocateursInterlocuteurs> FFabrique;
   int32_t FGenre;
   TypeLimitesCanaux FLimites;
-  bool FBoucleSurThreadService = false;
+  // In line where the wait can watch the port (the main loop's, or a
+  // TAttenteBloquante that runs the idle services); a thread otherwise.
+  bool FBoucleSurThreadService = true;
 };

@@ -112,6 +112,9 @@ void TServiceCommunication::DemarrerThread() {
 
 void TServiceCommunication::SetActif(bool AValeur) {
   if (AValeur == GetActif()) return;
+  // The waits below run the idle services, whose work may release this service
+  // (its connector rebuilt or dropped): it lives until the wait is over.
+  TRef<IServiceCommunication> LVivant(this);
   TRef<TConditionAttenteActivationServiceCommunication> LCondition =
       Nouveau<TConditionAttenteActivationServiceCommunication>(true, AValeur);
   FAbonnes->Abonner(LCondition.Get(), false);

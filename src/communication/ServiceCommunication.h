@@ -57,9 +57,11 @@ struct IServiceCommunication : IServiceOrvik {
   virtual void DemanderConfirmationCanal(TypeCanal ACanal) = 0;
   // From the next activation, the loop runs on the service's own thread, in
   // its waits, instead of a thread of its own, when the wait given at creation
-  // can watch descriptors (IAttenteDescripteurs): for a process whose service
-  // thread does nothing else (a server), no thread hop between a request that
-  // arrives and its dispatch. Otherwise, and by default, a thread of its own.
+  // can watch descriptors (IAttenteDescripteurs): no thread hop between a
+  // request that arrives and its dispatch (a server), nor between an answer
+  // and the caller that waits for it (the console's main loop). Otherwise, and
+  // by default for a service made alone, a thread of its own; a connector asks
+  // for the loop in line unless told otherwise.
   virtual void DefinirBoucleSurThreadService(bool AValeur) = 0;
 };
 

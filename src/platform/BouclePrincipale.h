@@ -60,6 +60,12 @@ class TBouclePrincipale {
   // Sleeps until a message is posted, a timer is due or a wake-up comes.
   virtual void AttendreMessage() = 0;
   virtual std::unique_ptr<TMinuterieBoucle> CreerMinuterie(TypeMessageBoucle AQuandEchue) = 0;
+  // While watched, a readable descriptor ends `AttendreMessage` as a wake-up
+  // does; it is no message: the idle step that follows reads it (a
+  // communication service's loop run on this thread). False when the loop
+  // cannot watch it. Forgotten before the descriptor is closed.
+  virtual bool SurveillerDescripteur(int ADescripteur) = 0;
+  virtual void OublierDescripteur(int ADescripteur) noexcept = 0;
 };
 
 // Raises std::system_error when the system refuses epoll or eventfd.

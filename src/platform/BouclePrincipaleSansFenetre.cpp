@@ -1,5 +1,6 @@
 // The headless main loop: posted messages under a mutex, an eventfd that wakes
-// the sleeping owner, one timerfd per timer, all waited on with one epoll.
+// the sleeping owner, one timerfd per timer, all waited on with one epoll
+// (with the descriptors others ask it to watch).
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/timerfd.h>
@@ -151,6 +152,23 @@ class TBoucleSansFenetre final : public TBouclePrincipale {
     return LMinuterie;
   }
 
+  bool SurveillerDescripteur(int ADescripteur) override {
+    if (ADescripteur < 0) return false;
+    if (std::find(FDescripteurs.begin(), FDescripteurs.end(), ADescripteur) != FDescripteurs.end()) return true;
+    epoll_event LEvenement{};
+    LEvenement.events = EPOLLIN;
+    LEvenement.data.ptr = &FDescripteurs;  // a watched descriptor: only ends the sleep
+    if (epoll_ctl(FEpoll, EPOLL_CTL_ADD, ADescripteur, &LEvenement) < 0) return false;
+    FDescripteurs.push_back(ADescripteur);
+    return true;
+  }
+  void OublierDescripteur(int ADescripteur) noexcept override {
+    auto it = std::find(FDescripteurs.begin(), FDescripteurs.end(), ADescripteur);
+    if (it == FDescripteurs.end()) return;
+    epoll_ctl(FEpoll, EPOLL_CTL_DEL, ADescripteur, nullptr);
+    FDescripteurs.erase(it);
+  }
+
   void Retirer(TMinuterieSansFenetre* AMinuterie) noexcept {
     epoll_ctl(FEpoll, EPOLL_CTL_DEL, AMinuterie->FDescripteur, nullptr);
     FMinuteries.erase(std::remove(FMinuteries.begin(), FMinuteries.end(), AMinuterie), FMinuteries.end());
@@ -174,7 +192,7 @@ class TBoucleSansFenetre final : public TBouclePrincipale {
       if (LEvenements[i].data.ptr == nullptr) {
         FSignale.store(false, std::memory_order_release);
         ViderEveil();
-      } else {
+      } else if (LEvenements[i].data.ptr != &FDescripteurs) {
         static_cast<TMinuterieSansFenetre*>(LEvenements[i].data.ptr)->RelireExpirations();
       }
     }
@@ -188,6 +206,7 @@ class TBoucleSansFenetre final : public TBouclePrincipale {
   std::atomic<bool> FSignale{false};
   std::atomic<bool> FTermine{false};
   std::vector<TMinuterieSansFenetre*> FMinuteries;  // owned by their creators
+  std::vector<int> FDescripteurs;                   // watched, owned by others
 };
 
 TMinuterieSansFenetre::TMinuterieSansFenetre(TBoucleSansFenetre* ABoucle, TypeMessageBoucle AQuandEchue)

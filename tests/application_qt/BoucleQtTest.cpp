@@ -5,12 +5,16 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QEventLoop>
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
 #include <thread>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include "../base/ChienDeGarde.h"
 #include "ApplicationQtTest.h"
@@ -167,6 +171,38 @@ TEST_F(TestBoucleQt, UneBoucleQtPropreFaitTournerLesServicesInactifs) {
   TServicesApplication::Ajouter(s.Get(), dsiIdle, psiIndifferent, true);
   LDialogue.exec();
   EXPECT_GE(LTours, 3);
+}
+
+// A watched descriptor made readable by another thread wakes our waits and a
+// Qt loop of its own (a dialog's), and the idle step that reads it runs each
+// time: the notifier that fired sleeps only until that step has run.
+TEST_F(TestBoucleQt, UnDescripteurSurveilleReveilleLaBoucleEtSonEtapeInactiveLeLit) {
+  TChienDeGarde LGarde("a readable watched descriptor over Qt");
+  const int fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  std::atomic<int> LLus{0};
+  QEventLoop LBouclePropre;
+  TRef<IServiceOrvik> s = Nouveau<TServiceFonction>([&] {
+    uint64_t n = 0;
+    if (read(fd, &n, sizeof n) == sizeof n && LLus.fetch_add(1) + 1 == 4) LBouclePropre.quit();
+    return true;
+  });
+  TServicesApplication::Ajouter(s.Get(), dsiIdle, psiIndifferent, true);
+  ASSERT_TRUE(FAttente->SurveillerDescripteur(fd));
+  std::thread LEcrivain([&] {
+    for (int k = 0; k < 4; ++k) {
+      while (LLus.load() < k) std::this_thread::yield();
+      const uint64_t LUn = 1;
+      [[maybe_unused]] ssize_t r = write(fd, &LUn, sizeof LUn);
+    }
+  });
+  AttendreQue([&] { return LLus.load() >= 2; }, 0);  // no timer: only the descriptor wakes the loop
+  if (LLus.load() < 4) LBouclePropre.exec();
+  LEcrivain.join();
+  EXPECT_EQ(LLus.load(), 4);
+  FAttente->OublierDescripteur(fd);
+  TServicesApplication::Enlever(s.Get());
+  close(fd);
 }
 
 TEST_F(TestBoucleQt, TraitementsDifferesDansLaBoucleQt) {

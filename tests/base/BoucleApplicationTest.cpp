@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
 #include <atomic>
 #include <future>
 #include <thread>
@@ -203,4 +205,40 @@ TEST_F(BoucleApplication, WindowsAreNoneHeadless) {
   TRef<IAttente> LAttente = Nouveau<TAttenteApplicationVcl>();
   EXPECT_EQ(LAttente->DesactiverFenetres(), nullptr);
   LAttente->ReactiverFenetres(nullptr);
+}
+
+// A descriptor watched through the main thread's wait: each time another
+// thread makes it readable, the sleeping loop turns and its idle step (here a
+// service that drains it) runs; once forgotten it no longer counts.
+TEST_F(BoucleApplication, AWatchedDescriptorWakesTheLoopAndItsIdleStepReadsIt) {
+  TChienDeGarde LGarde("a readable watched descriptor");
+  const int fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  std::atomic<int> LLus{0};
+  TRef<TServiceJournal> s = Nouveau<TServiceJournal>("lecteur", nullptr, [&] {
+    uint64_t n = 0;
+    if (read(fd, &n, sizeof n) == sizeof n) LLus.fetch_add(1);
+    return true;
+  });
+  TServicesApplication::Ajouter(s.Get(), dsiIdle, psiIndifferent, true);
+  TRef<TAttenteApplicationVcl> LAttente = Nouveau<TAttenteApplicationVcl>();
+  ASSERT_TRUE(LAttente->SurveillerDescripteur(fd));
+  EXPECT_TRUE(LAttente->SurveillerDescripteur(fd)) << "twice is once";
+  std::thread LEcrivain([&] {
+    for (int k = 0; k < 3; ++k) {
+      while (LLus.load() < k) std::this_thread::yield();
+      const uint64_t LUn = 1;
+      [[maybe_unused]] ssize_t r = write(fd, &LUn, sizeof LUn);
+    }
+  });
+  TRef<TCondition> LTrois = Nouveau<TCondition>([&](bool, bool) { return LLus.load() == 3; });
+  LAttente->Attendre(LTrois.Get(), 0);  // no timer: only the descriptor wakes the loop
+  LEcrivain.join();
+  LAttente->OublierDescripteur(fd);
+  const uint64_t LUn = 1;
+  ASSERT_EQ(write(fd, &LUn, sizeof LUn), ssize_t(sizeof LUn));
+  EXPECT_FALSE(TBoucleApplication::Get().TraiterUnMessage()) << "a readable descriptor is no message";
+  TServicesApplication::Enlever(s.Get());
+  LAttente = nullptr;
+  close(fd);
 }

@@ -14,6 +14,7 @@
 #include "ProcessusRelais.h"
 #include "RelaisEssai.h"
 #include "base/Attente.h"
+#include "base/AttenteApplicationVcl.h"
 #include "base/ConstantesProtocole.h"
 #include "base/Hexa.h"
 #include "communication/Callbacks.h"
@@ -91,7 +92,9 @@ class TestRelais : public ::testing::TestWithParam<const char*> {
     ASSERT_TRUE(LLance);
     ASSERT_NE(FRelais.PortTcp(), 0);
     FTube = Utf8VersChaine(LTube);
-    FClient = std::make_unique<TClientRelaisEssai>(FAttente.Get(), PointDAttache().Get(), EnLigne());
+    if (BouclePrincipale()) FAttente = Nouveau<TAttenteApplicationVcl>();
+    FClient =
+        std::make_unique<TClientRelaisEssai>(FAttente.Get(), PointDAttache().Get(), EnLigne() || BouclePrincipale());
     ASSERT_TRUE(FClient->Connecter());
   }
   void TearDown() override {
@@ -111,9 +114,14 @@ class TestRelais : public ::testing::TestWithParam<const char*> {
                : TClientRelaisEssai::PointDAttacheTube(FTube);
   }
 
+  // "tcp", "pipe": the client and the relay each have a communication thread.
   // "…-en-ligne": the loops of the client and of the relay run in their waiting
   // threads (the test's, the relay's main one) instead of threads of their own.
   bool EnLigne() const { return std::string(GetParam()).ends_with("-en-ligne"); }
+  // "…-boucle-principale": the client waits as the console's main thread does,
+  // in the main loop, whose idle step reads the answers (the relay as by
+  // default, with a communication thread per end point).
+  bool BouclePrincipale() const { return std::string(GetParam()).ends_with("-boucle-principale"); }
 
   TChienDeGarde FChien{"an end-to-end test with the relay", std::chrono::seconds(120)};
   String FTube;
@@ -150,7 +158,7 @@ TEST_P(TestRelais, MessagesAboveTheCapBeforeDeclarationPassOnceThePeerIsVouchedF
 TEST_P(TestRelais, NotificationsKeptUntilTheProxiesAreLoaded) {
   FClient->OuvrirSession();
   // A second client whose image released the relay's proxies (keeping its annex-data manager).
-  TClientRelaisEssai b(FAttente.Get(), PointDAttache().Get(), EnLigne());
+  TClientRelaisEssai b(FAttente.Get(), PointDAttache().Get(), EnLigne() || BouclePrincipale());
   ASSERT_TRUE(b.Connecter());
   TRef<IInterlocuteur> I = b.Image();
   b.OuvrirSession();
@@ -268,7 +276,9 @@ TEST_P(TestRelais, RelayStopsCleanlyOnSigterm) {
   FClient->Interlocuteur()->GetAbonnes()->Vider();
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, TestRelais, ::testing::Values("tcp", "pipe", "tcp-en-ligne", "pipe-en-ligne"),
+INSTANTIATE_TEST_SUITE_P(Transports, TestRelais,
+                         ::testing::Values("tcp", "pipe", "tcp-en-ligne", "pipe-en-ligne", "tcp-boucle-principale",
+                                           "pipe-boucle-principale"),
                          [](const auto& AInfo) {
                            std::string n = AInfo.param;
                            std::replace(n.begin(), n.end(), '-', '_');

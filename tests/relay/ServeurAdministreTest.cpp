@@ -164,6 +164,8 @@ TEST_F(ServeurAdministre, ConnexionEtatLibellesPuisCoupureEtReconnexion) {
   EXPECT_FALSE(FServeur->EstVerrouille());
   EXPECT_EQ(FAbonne->Etats, (std::vector<uint8_t>{CEtatServeurArrete, CEtatServeurEteint}));
 
+  // The relay listens again once it says so: a single attempt (the clock stands) must not come before.
+  ASSERT_TRUE(FRelais.AttendreLigne("coupure", 30000));
   // Nothing before the next attempt; then the reconnection service connects again.
   // (The first run of the service, during the creation's connection wait, read the real clock.)
   FMaintenant = TickCountCourant() + CIntervalleReconnexion;
