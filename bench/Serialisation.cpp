@@ -149,10 +149,72 @@ void BM_Protobuf_Decoder(benchmark::State& AEtat) {
   if (lu.articles_size() != CNombre) AEtat.SkipWithError("différence");
 }
 
+// A large message encoded into a new stream each time: 64 records of a text of
+// 16 Ki units and a block of 48 KiB (about 4 MiB). Protobuf sizes its output
+// before encoding; ours makes room for each text and block as it comes.
+struct GrandArticle {
+  int32_t Entier;
+  String Texte;
+  TBytes Bloc;
+  double Valeur;
+};
+
+std::vector<GrandArticle> GrandesDonnees() {
+  std::vector<GrandArticle> v;
+  for (int i = 0; i < 64; ++i) {
+    String t;
+    while (t.size() < 16384) t += u"grand message numéro " + Utf8VersChaine(std::to_string(i)) + u" ";
+    t.resize(16384);
+    v.push_back({i, t, TBytes(48 * 1024, static_cast<uint8_t>(i)), i * 0.25});
+  }
+  return v;
+}
+
+void BM_FormateurBinaire_EncoderGrand(benchmark::State& AEtat) {
+  auto articles = GrandesDonnees();
+  int64_t octets = 0;
+  for (auto _ : AEtat) {
+    TMemoryStream flux;
+    TBinaryFormatter* f = Nouveau<TBinaryFormatter>(&flux, false);
+    f->EcrireInteger(static_cast<int32_t>(articles.size()));
+    for (const GrandArticle& x : articles) {
+      f->EcrireInteger(x.Entier);
+      f->EcrireString(x.Texte);
+      f->EcrireOctets(x.Bloc);
+      f->EcrireDouble(x.Valeur);
+    }
+    f->Free();
+    octets = flux.GetSize();
+    benchmark::DoNotOptimize(flux.Memory());
+  }
+  Compter(AEtat, octets, 0);
+}
+
+void BM_Protobuf_EncoderGrand(benchmark::State& AEtat) {
+  orvik_bench::Appel appel;
+  for (const GrandArticle& x : GrandesDonnees()) {
+    auto* p = appel.add_articles();
+    p->set_entier(x.Entier);
+    p->set_texte(ChaineVersUtf8(x.Texte));
+    p->set_id(std::string(x.Bloc.begin(), x.Bloc.end()));
+    p->set_valeur(x.Valeur);
+  }
+  int64_t octets = 0;
+  for (auto _ : AEtat) {
+    std::string sortie;
+    appel.SerializeToString(&sortie);
+    octets = static_cast<int64_t>(sortie.size());
+    benchmark::DoNotOptimize(sortie.data());
+  }
+  Compter(AEtat, octets, 0);
+}
+
 BENCHMARK(BM_FormateurBinaire_Encoder);
 BENCHMARK(BM_Protobuf_Encoder);
 BENCHMARK(BM_FormateurBinaire_Decoder);
 BENCHMARK(BM_Protobuf_Decoder);
+BENCHMARK(BM_FormateurBinaire_EncoderGrand);
+BENCHMARK(BM_Protobuf_EncoderGrand);
 
 }  // namespace
 

@@ -97,14 +97,12 @@ size_t LongueurUtf8(StringView ATexte) {
 }
 }  // namespace
 
-// Written in place into the reserved length, then cut: a unit gives at most
-// three bytes (a pair of units four). Long texts are measured first instead.
-void AjouterUtf8(StringView ATexte, std::string& ADest) {
-  size_t LDebut = ADest.size(), n = ATexte.size();
-  ADest.resize(LDebut + (n <= 4096 ? 3 * n : LongueurUtf8(ATexte)));
-  char* d = ADest.data() + LDebut;
+size_t PlaceUtf8(StringView ATexte) { return ATexte.size() <= 4096 ? 3 * ATexte.size() : LongueurUtf8(ATexte); }
+
+char* EcrireUtf8(StringView ATexte, char* ADest) {
+  char* d = ADest;
   const char16_t* p = ATexte.data();
-  const char16_t* fin = p + n;
+  const char16_t* fin = p + ATexte.size();
   while (p < fin) {
     // ASCII four units at a time.
     while (fin - p >= 4) {
@@ -138,7 +136,14 @@ void AjouterUtf8(StringView ATexte, std::string& ADest) {
     }
     *d++ = static_cast<char>(0x80 | (point & 0x3F));
   }
-  ADest.resize(size_t(d - ADest.data()));
+  return d;
+}
+
+// Written in place into the reserved length, then cut.
+void AjouterUtf8(StringView ATexte, std::string& ADest) {
+  size_t LDebut = ADest.size();
+  ADest.resize(LDebut + PlaceUtf8(ATexte));
+  ADest.resize(size_t(EcrireUtf8(ATexte, ADest.data() + LDebut) - ADest.data()));
 }
 
 String AsciiVersChaine(std::string_view AAscii) {

@@ -11,3 +11,10 @@
 
 void Utf8VersChaine(std::string_view AUtf8, String& ADest);
 void AjouterUtf8(StringView ATexte, std::string& ADest);
+
+// Room enough for the UTF-8 of ATexte: three bytes a unit (a pair of units
+// takes four), or for long texts their exact length, measured first.
+size_t PlaceUtf8(StringView ATexte);
+// Writes the UTF-8 of ATexte at ADest, which has PlaceUtf8(ATexte) bytes of
+// room; returns the end of what was written.
+char* EcrireUtf8(StringView ATexte, char* ADest);

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "Exceptions.h"
 #include "KVWinError.h"
@@ -68,26 +70,39 @@ int64_t TStream::CopyFrom(TStream& ASource, int64_t ACount, int64_t ATailleTampo
 
 // --- TMemoryStream
 
+TMemoryStream::~TMemoryStream() { std::free(FOctets); }
+
+// Bytes past the size are never read, so growth copies only what is there
+// (realloc may even move pages instead) and fills nothing.
+void TMemoryStream::Allouer(size_t ACapacite) {
+  auto* p = static_cast<uint8_t*>(std::realloc(FOctets, ACapacite));
+  if (p == nullptr) throw std::bad_alloc();
+  FOctets = p;
+  FCapacite = ACapacite;
+}
+
+void TMemoryStream::PreparerPlace(size_t ACount) {
+  size_t LFin = FPosition + ACount;
+  if (LFin < FPosition) throw std::bad_alloc();
+  if (LFin > FCapacite) {
+    // Grows by half again, as the platform's memory stream does, to keep appends amortised.
+    Allouer(std::max({LFin, FCapacite + FCapacite / 2, size_t{256}}));
+  }
+  if (FPosition > FTaille) std::memset(FOctets + FTaille, 0, FPosition - FTaille);
+}
+
 int64_t TMemoryStream::Read(void* ABuffer, int64_t ACount) {
   if (ACount <= 0 || FPosition >= FTaille) return 0;
   size_t LNombre = std::min(static_cast<size_t>(ACount), FTaille - FPosition);
-  std::memcpy(ABuffer, FOctets.data() + FPosition, LNombre);
+  std::memcpy(ABuffer, FOctets + FPosition, LNombre);
   FPosition += LNombre;
   return static_cast<int64_t>(LNombre);
 }
 
 int64_t TMemoryStream::Write(const void* ABuffer, int64_t ACount) {
   if (ACount <= 0) return 0;
-  size_t LFin = FPosition + static_cast<size_t>(ACount);
-  if (LFin > FOctets.size()) {
-    // Grows by half again, as the platform's memory stream does, to keep appends amortised.
-    size_t LCapacite = std::max(LFin, FOctets.size() + FOctets.size() / 2);
-    FOctets.resize(std::max<size_t>(LCapacite, 256));
-  }
-  if (FPosition > FTaille) std::memset(FOctets.data() + FTaille, 0, FPosition - FTaille);
-  std::memcpy(FOctets.data() + FPosition, ABuffer, static_cast<size_t>(ACount));
-  FPosition = LFin;
-  FTaille = std::max(FTaille, LFin);
+  std::memcpy(Reserver(static_cast<size_t>(ACount)), ABuffer, static_cast<size_t>(ACount));
+  Avancer(static_cast<size_t>(ACount));
   return ACount;
 }
 
@@ -100,18 +115,20 @@ int64_t TMemoryStream::Seek(int64_t AOffset, TSeekOrigin AOrigin) {
 void TMemoryStream::SetSize(int64_t ATaille) {
   if (ATaille < 0) throw EStreamError(String(SSeekAvantDebut));
   size_t LTaille = static_cast<size_t>(ATaille);
-  if (LTaille > FOctets.size()) FOctets.resize(LTaille);
-  if (LTaille > FTaille) std::memset(FOctets.data() + FTaille, 0, LTaille - FTaille);
+  if (LTaille > FCapacite) Allouer(LTaille);
+  if (LTaille > FTaille) std::memset(FOctets + FTaille, 0, LTaille - FTaille);
   FTaille = LTaille;
   if (FPosition > FTaille) FPosition = FTaille;
 }
 
 void TMemoryStream::ReserverCapacite(int64_t ACapacite) {
-  if (ACapacite > 0 && static_cast<size_t>(ACapacite) > FOctets.size()) FOctets.resize(static_cast<size_t>(ACapacite));
+  if (ACapacite > 0 && static_cast<size_t>(ACapacite) > FCapacite) Allouer(static_cast<size_t>(ACapacite));
 }
 
 void TMemoryStream::Clear() {
-  std::vector<uint8_t>().swap(FOctets);
+  std::free(FOctets);
+  FOctets = nullptr;
+  FCapacite = 0;
   FTaille = 0;
   FPosition = 0;
 }

@@ -14,7 +14,7 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <vector>
+#include <cstring>
 
 #include "Chaine.h"
 
@@ -58,39 +58,89 @@ class TStream {
   int64_t CopyFrom(TStream& ASource, int64_t ACount, int64_t ATailleTampon = 1 << 20);
 };
 
-// A stream in memory that grows as it is written.
+// A stream in memory that grows as it is written. Besides the stream calls, an
+// encoder can write straight into its buffer: `Ajouter` copies without a
+// virtual call when the room is there, `Reserver` hands out room at the
+// position and `Avancer` then counts what was written there. Its reading,
+// writing, seeking and sizing are final, so those shortcuts always agree with
+// them.
 class TMemoryStream : public TStream {
  public:
   TMemoryStream() = default;
-  int64_t Read(void* ABuffer, int64_t ACount) override;
-  int64_t Write(const void* ABuffer, int64_t ACount) override;
-  int64_t Seek(int64_t AOffset, TSeekOrigin AOrigin) override;
-  int64_t GetSize() override { return static_cast<int64_t>(FTaille); }
-  void SetSize(int64_t ATaille) override;
-  void ReserverCapacite(int64_t ACapacite) override;
+  ~TMemoryStream() override;
+  int64_t Read(void* ABuffer, int64_t ACount) final;
+  int64_t Write(const void* ABuffer, int64_t ACount) final;
+  int64_t Seek(int64_t AOffset, TSeekOrigin AOrigin) final;
+  int64_t GetSize() final { return static_cast<int64_t>(FTaille); }
+  void SetSize(int64_t ATaille) final;
+  void ReserverCapacite(int64_t ACapacite) final;
 
-  uint8_t* Memory() { return FOctets.data(); }
-  const uint8_t* Memory() const { return FOctets.data(); }
+  uint8_t* Memory() { return FOctets; }
+  const uint8_t* Memory() const { return FOctets; }
   // The bytes written so far, as a byte array.
-  TBytes Octets() const { return TBytes(FOctets.data(), FTaille); }
+  TBytes Octets() const { return TBytes(FOctets, FTaille); }
   void Clear();
 
+  // The same as WriteBuffer of ACount bytes.
+  void Ajouter(const void* ABuffer, size_t ACount) {
+    if (FPosition <= FTaille && ACount - 1 < FCapacite - FPosition) {
+      std::memcpy(FOctets + FPosition, ABuffer, ACount);
+      Avancer(ACount);
+    } else if (ACount != 0) {
+      TMemoryStream::Write(ABuffer, static_cast<int64_t>(ACount));
+    }
+  }
+  // Room for ACount bytes at the position, made as a write of them would
+  // (growing by half again, a gap after the end filled with zeros). The
+  // stream's size and position change only with Avancer. The room stays
+  // valid until the next call that writes, sizes or clears the stream.
+  uint8_t* Reserver(size_t ACount) {
+    if (FPosition > FTaille || ACount > FCapacite - FPosition) PreparerPlace(ACount);
+    return FOctets + FPosition;
+  }
+  // Counts ACount bytes written at the position (at most what Reserver gave).
+  void Avancer(size_t ACount) {
+    FPosition += ACount;
+    if (FPosition > FTaille) FTaille = FPosition;
+  }
+  // The next ACount bytes where they lie, the position moved past them; nil,
+  // nothing moved, when fewer are left.
+  const uint8_t* Prendre(size_t ACount) {
+    if (FPosition > FTaille || ACount > FTaille - FPosition) return nullptr;
+    const uint8_t* p = FOctets + FPosition;
+    FPosition += ACount;
+    return p;
+  }
+
  private:
-  std::vector<uint8_t> FOctets;  // capacity; FTaille bytes are the stream
+  void PreparerPlace(size_t ACount);
+  void Allouer(size_t ACapacite);
+
+  uint8_t* FOctets = nullptr;  // FCapacite bytes; the first FTaille are the stream
+  size_t FCapacite = 0;
   size_t FTaille = 0;
   size_t FPosition = 0;
 };
 
-// A read-only stream over bytes that belong to someone else (they must outlive it).
+// A read-only stream over bytes that belong to someone else (they must outlive
+// it). Its reading and seeking are final, so Prendre agrees with them.
 class TFluxLectureMemoire : public TStream {
  public:
   TFluxLectureMemoire(const void* AOctets, int64_t ATaille)
       : FOctets(static_cast<const uint8_t*>(AOctets)), FTaille(ATaille) {}
-  int64_t Read(void* ABuffer, int64_t ACount) override;
-  int64_t Write(const void* ABuffer, int64_t ACount) override;  // writes nothing
-  int64_t Seek(int64_t AOffset, TSeekOrigin AOrigin) override;
-  int64_t GetSize() override { return FTaille; }
-  void SetSize(int64_t ATaille) override;  // raises EStreamError
+  int64_t Read(void* ABuffer, int64_t ACount) final;
+  int64_t Write(const void* ABuffer, int64_t ACount) final;  // writes nothing
+  int64_t Seek(int64_t AOffset, TSeekOrigin AOrigin) final;
+  int64_t GetSize() final { return FTaille; }
+  void SetSize(int64_t ATaille) final;  // raises EStreamError
+
+  // As TMemoryStream::Prendre.
+  const uint8_t* Prendre(size_t ACount) {
+    if (FPosition > FTaille || ACount > static_cast<uint64_t>(FTaille - FPosition)) return nullptr;
+    const uint8_t* p = FOctets + FPosition;
+    FPosition += static_cast<int64_t>(ACount);
+    return p;
+  }
 
  private:
   const uint8_t* FOctets;

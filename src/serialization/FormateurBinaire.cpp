@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "base/ChaineUtf8.h"
 #include "base/Exceptions.h"
 #include "base/Flux.h"
 
@@ -34,12 +35,32 @@ int64_t TailleMinimaleFil(const TTypeInfo* AType) {
 
 }  // namespace
 
+TBinaryFormatter::TBinaryFormatter(TStream* AFlux, bool APossedeFlux)
+    : TBinaryFormatter(EncodageUtf8(), AFlux, APossedeFlux) {}
+
+TBinaryFormatter::TBinaryFormatter(const TEncodage* AEncodage, TStream* AFlux, bool APossedeFlux)
+    : TCustomFormateurDe(AEncodage, AFlux, APossedeFlux),
+      FMemoire(dynamic_cast<TMemoryStream*>(GetFlux())),
+      FLectureMemoire(dynamic_cast<TFluxLectureMemoire*>(GetFlux())) {}
+
+const uint8_t* TBinaryFormatter::PrendreEnPlace(size_t ANombre) {
+  if (FMemoire != nullptr) return FMemoire->Prendre(ANombre);
+  if (FLectureMemoire != nullptr) return FLectureMemoire->Prendre(ANombre);
+  return nullptr;
+}
+
 void TBinaryFormatter::Ecrire(const void* AAdresse, int64_t ANombre) {
-  if (GetFlux()->Write(AAdresse, ANombre) != ANombre) ErreurEcriture();
+  if (FMemoire != nullptr)
+    FMemoire->Ajouter(AAdresse, static_cast<size_t>(ANombre));
+  else if (GetFlux()->Write(AAdresse, ANombre) != ANombre)
+    ErreurEcriture();
 }
 
 void TBinaryFormatter::Lire(void* AAdresse, int64_t ANombre) {
-  if (GetFlux()->Read(AAdresse, ANombre) != ANombre) ErreurLecture();
+  if (const uint8_t* p = PrendreEnPlace(static_cast<size_t>(ANombre)))
+    std::memcpy(AAdresse, p, static_cast<size_t>(ANombre));
+  else if (GetFlux()->Read(AAdresse, ANombre) != ANombre)
+    ErreurLecture();
 }
 
 #define ORVIK_PAIRE(Nom, Type)                                                         \
@@ -83,22 +104,46 @@ int32_t TBinaryFormatter::LireLongueur() {
 
 void TBinaryFormatter::EcrireOctets(const TBytes& AValeur) {
   if (AValeur.size() >= (size_t{1} << 31)) throw Exception(SElementsTropGrands, 2);
-  EcrireLongInt(static_cast<int32_t>(AValeur.size()));
+  int32_t LLongueur = static_cast<int32_t>(AValeur.size());
+  if (FMemoire != nullptr) {
+    // Room for the length and the bytes at once: a large block grows the stream once.
+    uint8_t* d = FMemoire->Reserver(4 + AValeur.size());
+    std::memcpy(d, &LLongueur, 4);
+    if (LLongueur != 0) std::memcpy(d + 4, AValeur.data(), AValeur.size());
+    FMemoire->Avancer(4 + AValeur.size());
+    return;
+  }
+  EcrireLongInt(LLongueur);
   if (!AValeur.empty()) Ecrire(AValeur.data(), static_cast<int64_t>(AValeur.size()));
 }
 
 TBytes TBinaryFormatter::LireOctets() {
   int32_t n = LireLongueur();
+  if (n == 0) return TBytes();
+  if (const uint8_t* p = PrendreEnPlace(static_cast<size_t>(n))) return TBytes(p, static_cast<size_t>(n));
   TBytes r(static_cast<size_t>(n), 0);
   if (n) Lire(r.data(), n);
   return r;
 }
 
 // The length and the bytes go out in one write: the bytes are encoded after
-// room for the length, which is filled in afterwards.
+// room for the length, which is filled in afterwards. Into a memory stream, in
+// UTF-8, that room is the stream's own buffer.
 void TBinaryFormatter::EcrireString(StringView AValeur) {
+  const TEncodage* LEncodage = GetEncodage();
+  if (FMemoire != nullptr && LEncodage == EncodageUtf8()) {
+    size_t LPlace = PlaceUtf8(AValeur);
+    if (LPlace >= (size_t{1} << 31)) throw Exception(SElementsTropGrands, 2);
+    uint8_t* d = FMemoire->Reserver(4 + LPlace);
+    size_t n =
+        static_cast<size_t>(EcrireUtf8(AValeur, reinterpret_cast<char*>(d + 4)) - reinterpret_cast<char*>(d + 4));
+    int32_t LLongueur = static_cast<int32_t>(n);
+    std::memcpy(d, &LLongueur, 4);
+    FMemoire->Avancer(4 + n);
+    return;
+  }
   FTampon.assign(4, '\0');
-  GetEncodage()->VersOctets(AValeur, FTampon);
+  LEncodage->VersOctets(AValeur, FTampon);
   size_t n = FTampon.size() - 4;
   if (n >= (size_t{1} << 31)) throw Exception(SElementsTropGrands, 2);
   int32_t LLongueur = static_cast<int32_t>(n);
@@ -113,11 +158,18 @@ String TBinaryFormatter::LireString() {
 }
 
 void TBinaryFormatter::LireString(String& ADest) {
-  int32_t n = LireLongueur();
+  int32_t n = LireLongInt();
+  if (n < 0) throw ERangeError(String(SReadError));
   if (n == 0) {
     ADest.clear();
     return;
   }
+  // From a stream in memory, the text is decoded where its bytes lie.
+  if (const uint8_t* p = PrendreEnPlace(static_cast<size_t>(n))) {
+    GetEncodage()->DepuisOctets(p, static_cast<size_t>(n), ADest);
+    return;
+  }
+  if (n > GetFlux()->Restant()) ErreurLecture();
   FTampon.resize(static_cast<size_t>(n));
   Lire(FTampon.data(), n);
   GetEncodage()->DepuisOctets(reinterpret_cast<const uint8_t*>(FTampon.data()), FTampon.size(), ADest);

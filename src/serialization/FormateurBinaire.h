@@ -10,13 +10,14 @@
 
 #include "serialization/FormateurCommun.h"
 
+class TMemoryStream;
+class TFluxLectureMemoire;
+
 class TBinaryFormatter : public TCustomFormateurDe<IBinaryFormatter> {
  public:
   // UTF-8 encoding; a nil stream makes an owned memory stream.
-  explicit TBinaryFormatter(TStream* AFlux = nullptr, bool APossedeFlux = false)
-      : TCustomFormateurDe(EncodageUtf8(), AFlux, APossedeFlux) {}
-  TBinaryFormatter(const TEncodage* AEncodage, TStream* AFlux, bool APossedeFlux)
-      : TCustomFormateurDe(AEncodage, AFlux, APossedeFlux) {}
+  explicit TBinaryFormatter(TStream* AFlux = nullptr, bool APossedeFlux = false);
+  TBinaryFormatter(const TEncodage* AEncodage, TStream* AFlux, bool APossedeFlux);
 
 #define ORVIK_PAIRE(Nom, Type)             \
   void Ecrire##Nom(Type AValeur) override; \
@@ -67,6 +68,14 @@ class TBinaryFormatter : public TCustomFormateurDe<IBinaryFormatter> {
   int32_t LireLongueur();
 
   std::string FTampon;  // bytes of the string being written or read (kept between values)
+  // The next ANombre bytes where they lie in a stream in memory, the position
+  // moved past them; nil when the stream is another kind or has fewer left.
+  const uint8_t* PrendreEnPlace(size_t ANombre);
+
+  // The stream when it is a memory stream: values are then encoded straight
+  // into its buffer and decoded from where they lie.
+  TMemoryStream* FMemoire;
+  TFluxLectureMemoire* FLectureMemoire;
 };
 
 inline constexpr char16_t SElementsTropGrands[] = u"Les éléments de plus de %d Go ne sont pas gérés.";

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
 
 #include "DossierEssai.h"
@@ -65,6 +68,71 @@ TEST(Flux, ReserverCapaciteNEcritRien) {
   f.ReserverCapacite(1 << 20);
   EXPECT_EQ(f.GetSize(), 0);
   EXPECT_EQ(f.GetPosition(), 0);
+}
+
+// The shortcuts that write into the buffer (Ajouter, Reserver + Avancer) against
+// a plain model of the stream, mixed with writes, seeks past the end, shrinking
+// and growing: the buffer is grown without zeroing, so every byte the stream
+// shows must still be either written or a zero of a gap.
+TEST(Flux, WritingIntoTheBufferAgreesWithAModelAcrossGrowthGapsAndResizing) {
+  std::mt19937 LAlea(19);
+  for (int LTour = 0; LTour < 40; ++LTour) {
+    TMemoryStream f;
+    std::string m;  // the model's bytes
+    size_t LPosition = 0;
+    auto Ecrire = [&](const std::string& AOctets) {
+      if (LPosition > m.size()) m.resize(LPosition, '\0');
+      if (LPosition + AOctets.size() > m.size()) m.resize(LPosition + AOctets.size());
+      m.replace(LPosition, AOctets.size(), AOctets);
+      LPosition += AOctets.size();
+    };
+    for (int i = 0; i < 60; ++i) {
+      size_t n = LAlea() % 4 == 0 ? LAlea() % 2000 : LAlea() % 24;
+      std::string LOctets(n, '\0');
+      for (char& c : LOctets) c = static_cast<char>('a' + LAlea() % 26);
+      switch (LAlea() % 7) {
+        case 0:
+          f.WriteBuffer(LOctets.data(), static_cast<int64_t>(n));
+          Ecrire(LOctets);
+          break;
+        case 1:
+          f.Ajouter(LOctets.data(), n);
+          Ecrire(LOctets);
+          break;
+        case 2: {  // room for more than is written, part of it left unwritten
+          uint8_t* d = f.Reserver(n + LAlea() % 300);
+          std::memcpy(d, LOctets.data(), n);
+          f.Avancer(n);
+          Ecrire(LOctets);
+          break;
+        }
+        case 3:
+          LPosition = LAlea() % (m.size() + 40);
+          f.SetPosition(static_cast<int64_t>(LPosition));
+          break;
+        case 4: {
+          size_t t = LAlea() % (m.size() + 100);
+          f.SetSize(static_cast<int64_t>(t));
+          m.resize(t, '\0');
+          LPosition = std::min(LPosition, t);
+          break;
+        }
+        case 5:
+          f.ReserverCapacite(static_cast<int64_t>(m.size() + LAlea() % 5000));
+          break;
+        default:
+          if (LAlea() % 8 == 0) {
+            f.Clear();
+            m.clear();
+            LPosition = 0;
+          }
+          break;
+      }
+      ASSERT_EQ(f.GetSize(), static_cast<int64_t>(m.size())) << LTour << "/" << i;
+      ASSERT_EQ(f.GetPosition(), static_cast<int64_t>(LPosition)) << LTour << "/" << i;
+      ASSERT_EQ(std::string(reinterpret_cast<const char*>(f.Memory()), m.size()), m) << LTour << "/" << i;
+    }
+  }
 }
 
 TEST(Flux, SeekAvantLeDebutRefuse) {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "EssaiClasses.h"
 #include "FormateurEssai.h"
@@ -272,6 +275,77 @@ TEST(FormateurBinaire, WriteRefuseLesGenresSansForme) {
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), u"TBinaryFormatter.Read () ne sait pas lire une donnée de type tkRecord");
   }
+}
+
+// A stream that is not a memory stream: the formatter writes to it through Write.
+class FluxChaine : public TStream {
+ public:
+  std::string Octets;
+  int64_t Read(void*, int64_t) override { return 0; }
+  int64_t Write(const void* ABuffer, int64_t ACount) override {
+    if (FPosition + static_cast<size_t>(ACount) > Octets.size()) Octets.resize(FPosition + static_cast<size_t>(ACount));
+    Octets.replace(FPosition, static_cast<size_t>(ACount), static_cast<const char*>(ABuffer),
+                   static_cast<size_t>(ACount));
+    FPosition += static_cast<size_t>(ACount);
+    return ACount;
+  }
+  int64_t Seek(int64_t AOffset, TSeekOrigin AOrigin) override {
+    int64_t LBase = AOrigin == soBeginning ? 0
+                    : AOrigin == soCurrent ? static_cast<int64_t>(FPosition)
+                                           : static_cast<int64_t>(Octets.size());
+    FPosition = static_cast<size_t>(LBase + AOffset);
+    return LBase + AOffset;
+  }
+  void SetSize(int64_t ATaille) override { Octets.resize(static_cast<size_t>(ATaille)); }
+
+ private:
+  size_t FPosition = 0;
+};
+
+// Into a memory stream, values are encoded straight into its buffer, with room
+// made before each text or block; the bytes must be those written through the
+// stream calls, from an empty stream through many growths, for texts around
+// the 4096-unit switch (measured, not reserved three bytes a unit), surrogate
+// pairs, a lone surrogate and large blocks, and when writing over earlier bytes.
+TEST(FormateurBinaire, EncodingIntoTheMemoryBufferGivesTheBytesWrittenThroughTheStream) {
+  std::vector<String> LTextes = {u"", u"a", u"é€𝄞", String(4096, u'é'), String(4097, u'x'), u"\xD800z"};
+  String LLong;
+  for (int i = 0; i < 3000; ++i) LLong += i % 3 == 0 ? u"𝄞" : i % 3 == 1 ? u"ab" : u"€";
+  LTextes.push_back(LLong);
+  auto Encoder = [&](TBinaryFormatter* f) {
+    for (int LTour = 0; LTour < 3; ++LTour) {
+      for (const String& t : LTextes) {
+        f->EcrireString(t);
+        f->EcrireInteger(static_cast<int32_t>(t.size()));
+        f->EcrireOctets(TBytes(t.size() * 7, static_cast<uint8_t>(t.size())));
+        f->EcrireDouble(0.5);
+      }
+    }
+    // Over the last double, then past the end.
+    f->GetFlux()->Seek(-8, soEnd);
+    f->EcrireDouble(0.25);
+    f->EcrireString(u"¤¤");
+  };
+  FluxChaine LModele;
+  TBinaryFormatter* g = Nouveau<TBinaryFormatter>(&LModele, false);
+  Encoder(g);
+  g->Free();
+  Formateur f;
+  Encoder(f.F);
+  ASSERT_EQ(f.Flux().GetSize(), static_cast<int64_t>(LModele.Octets.size()));
+  EXPECT_TRUE(std::equal(LModele.Octets.begin(), LModele.Octets.end(), f.Flux().Memory(),
+                         [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; }));
+  f.Relire();
+  for (int LTour = 0; LTour < 3; ++LTour) {
+    for (const String& t : LTextes) {
+      EXPECT_EQ(f->LireString(), t == u"\xD800z" ? u"\uFFFDz" : t);
+      EXPECT_EQ(f->LireInteger(), static_cast<int32_t>(t.size()));
+      EXPECT_EQ(f->LireOctets().size(), t.size() * 7);
+      EXPECT_EQ(f->LireDouble(), LTour == 2 && &t == &LTextes.back() ? 0.25 : 0.5);
+    }
+  }
+  EXPECT_EQ(f->LireString(), u"¤¤");
+  EXPECT_EQ(f.Flux().Restant(), 0);
 }
 
 TEST(FormateurBinaire, ReserverEspaceNEcritRien) {
