@@ -23,6 +23,16 @@ int32_t CompterInferieurs(const uint32_t* k, int32_t n, uint32_t v) noexcept {
   return int32_t(b - k) + (*b < v);
 }
 
+// Asks for every cache line of a node's header and keys at once, before the
+// search reads them one after the other (each read would otherwise wait for
+// its own line).
+void PrechargerCles(const BTreeNode* ANoeud, int32_t AMaxCles) noexcept {
+  const char* p = reinterpret_cast<const char*>(ANoeud);
+  const char* LFin = reinterpret_cast<const char*>(ANoeud->Cles() + AMaxCles);
+  for (; p < LFin; p += 64) __builtin_prefetch(p);
+  __builtin_prefetch(LFin - 1);
+}
+
 }  // namespace
 
 // Block allocator of zero-filled nodes of one size.
@@ -113,6 +123,7 @@ bool BTreeSet::Contains(uint32_t AVal) const {
     if (LTrouve) return true;
     if (n->EstFeuille()) return false;
     n = n->Enfants[i];
+    PrechargerCles(n, FMaxCles);
   }
 }
 
@@ -129,6 +140,7 @@ LeafNodeRef BTreeSet::FindNodeRef(uint32_t ASearchVal) const {
       return {n, 0, true};
     }
     n = n->Enfants[i];
+    PrechargerCles(n, FMaxCles);
   }
 }
 
