@@ -79,6 +79,7 @@ class Decl:
     name: str = ""
     attrs: List[Tuple[str, str]] = field(default_factory=list)
     extern: bool = False
+    imported: bool = False
 
 
 @dataclass(kw_only=True)
@@ -215,6 +216,7 @@ class Parser:
             "include": self.p_include, "use": self.p_use, "enum": self.p_enum, "set": self.p_set,
             "record": self.p_record, "class": self.p_class, "abstract": self.p_class, "exception": self.p_class,
             "interface": self.p_interface, "multicast": self.p_interface, "extern": self.p_extern,
+            "imported": self.p_imported,
         }
         while self.i < len(self.t):
             if self.accept("op", "["):
@@ -282,6 +284,14 @@ class Parser:
             self.err("extern applies to an enumeration, a record or a set")
         d = {"enum": self.p_enum, "record": self.p_record, "set": self.p_set}[v]()
         d.extern = True
+        return d
+
+    def p_imported(self):
+        """`imported enum` / `imported record` / `imported set`: a type whose description
+        another file generates (its header named by `use`); known here so that it
+        can travel in remote calls, nothing is emitted for it."""
+        d = self.p_extern()
+        d.imported = True
 
     def p_range(self):
         lo = self.expect("num")
@@ -1040,6 +1050,8 @@ def generate(p, base):
     emit_header_prologue(p, base, h)
     emit_source_prologue(p, base, c)
     for d in p.types:
+        if d.imported:
+            continue
         attr_field = emit_attributes(d, c)
         EMITTERS[type(d)](p, d, h, c, attr_field)
     return "\n".join(h) + "\n", "\n".join(c) + "\n"

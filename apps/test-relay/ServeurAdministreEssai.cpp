@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "RelaisAdministreEssai.h"
 #include "RelaisEssai.h"
 #include "application/InformationApplication.h"
 #include "communication/FabriqueProgression.h"
@@ -81,6 +82,7 @@ void PublierServeurAdministreEssai(IInterlocuteur* AInterlocuteur) {
   TDeclProxyNotification::Declarer<TDeclNotificationsServeurAdministre>(
       *AInterlocuteur->GetGestionnaireInvocateursMultiples(),
       TFabriqueInvocateursInterlocuteurs::CreerInvocateurNotification(AInterlocuteur, CTypeClientRelaisEssai));
+  PublierRelaisAdministreEssai(AInterlocuteur);
 }
 
 void TServiceAdministrationApplicatifEssai::StopperApplication() {

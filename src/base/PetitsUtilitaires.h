@@ -58,6 +58,7 @@ enum class TypeModeDeconnexionApplicatif : uint8_t {
   MDA_Aucun = 0,
   MDA_Silencieux = 1,
   MDA_DeconnexionParAdministrateur = 2,
+  MDA_NonUtilise = 3,
   MDA_ArretFonctionServeur = 4,
   MDA_AdresseIpInterditeACeTypeDeClient = 5,
   MDA_AdresseIpBlacklistee = 6,
@@ -65,12 +66,13 @@ enum class TypeModeDeconnexionApplicatif : uint8_t {
 };
 using enum TypeModeDeconnexionApplicatif;
 
-// What a server checks when a client session is activated.
+// What a server checks when it is asked to go into service; the first flag is always true.
 struct TypeContexteActivation {
+  bool Activation = true;
   bool VerifierEmplacementBase = false;
   bool VerifierArchiveSauvegarde = false;
   static TypeContexteActivation Create(bool AVerifierEmplacementBase, bool AVerifierArchiveSauvegarde) {
-    return {AVerifierEmplacementBase, AVerifierArchiveSauvegarde};
+    return {true, AVerifierEmplacementBase, AVerifierArchiveSauvegarde};
   }
 };
 

@@ -13,6 +13,7 @@
 #include "communication/ServiceProxies.h"
 #include "communication/UtilitaireInterlocuteursDistants.h"
 #include "servers/DescriptionHoteServeur.h"
+#include "servers/ExtensionsServeurAdministre.h"
 #include "servers/GestionnaireServicesSysteme.h"
 
 namespace {
@@ -193,6 +194,7 @@ void DemarrerServeursAdministres() {
   EnregistrerInterfaceInvocable(Dispatcheur_IServiceInfosServeur());
   EnregistrerInterfaceInvocable(Dispatcheur_IAbonneClientSvcMaj());
   EnregistrerInterfaceInvocable(Dispatcheur_IFabriqueProgressionAsync());
+  DeclarerServicesRelais();
 }
 
 TGUID GuidProgressionServeur(int32_t AObjet) {
@@ -267,6 +269,8 @@ TGestionServeurAdministreSignale::TGestionServeurAdministreSignale(
   FAbonneAdministrationApplicatif = Nouveau<TAbonneAdministrationApplicatifServeur>(this);
   AbonnerNotifications(FInterlocuteur->GetGestionnaireInvocateursMultiples(), true,
                        FAbonneAdministrationApplicatif.Get(), FAbonneSvcMaj.Get(), FAbonneProgression.Get());
+  EnregistrerExtension<TGestionASMessagesServeur>(Nouveau<TGestionASMessagesServeur>(this, FInterlocuteur.Get()), false,
+                                                  false, true);
   FActionArretApplication.IndexGroupe = 40;
   FActionArretApplication.SurMiseAJour = [this] { ActionArretApplicationMiseAJour(); };
   FActionArretApplication.SurExecution = [this] { ActionArretApplicationExecuter(); };
@@ -295,6 +299,9 @@ void TGestionServeurAdministreSignale::BeforeDestruction() {
     static_cast<TAbonneNotificationsProgression*>(FAbonneProgression.Get())->Oublier();
     AbonnerNotifications(FInterlocuteur->GetGestionnaireInvocateursMultiples(), false,
                          FAbonneAdministrationApplicatif.Get(), FAbonneSvcMaj.Get(), FAbonneProgression.Get());
+  });
+  SansLever("TGestionServeurAdministreSignale messages", [&] {
+    if (TGestionASMessagesServeur* m = GetExtension<TGestionASMessagesServeur>()) m->Desabonner();
   });
   SansLever("TGestionServeurAdministreSignale fermeture", [&] {
     if (FAbonneInterlocuteur) static_cast<TAbonneInterlocuteurClient*>(FAbonneInterlocuteur.Get())->Oublier();

@@ -111,6 +111,7 @@ TEST(PetitsUtilitaires, PetitesValeurs) {
   const auto a = TypeContexteActivation::Create(true, false);
   EXPECT_TRUE(a.VerifierEmplacementBase);
   EXPECT_FALSE(a.VerifierArchiveSauvegarde);
+  EXPECT_TRUE(a.Activation);
   const auto d = TypeContexteDesactivation::Create(MDA_ArretFonctionServeur, true);
   EXPECT_EQ(static_cast<int>(d.Motif), 4);
   EXPECT_TRUE(d.VerifierClients);

@@ -1,0 +1,27 @@
+#include "servers/GestionServeurAdministreServeurSecondaire.h"
+
+#include "users/SessionUtilisateur.h"
+
+TGestionServeurAdministreServeurSecondaire::TGestionServeurAdministreServeurSecondaire(
+    IInstanciateurPointDAttache* AInstanciateurPointDAttache, uint8_t AGenreContexte, String AIdentifiant,
+    IVerrouillageAdministrationAuthentification* AVerrouillage, IGestionTraitementDiffere* AGestionTraitementDiffere,
+    IInformationApplication* AInformationConsole, bool ACreationSuperAdministrateur, String AImage, String AImage64,
+    TypeGenreApplicationOrvik AGenre, IAttente* AAttente, IInterface* AParamInterlocuteur)
+    : TGestionServeurAdministreSignale(AInstanciateurPointDAttache, AGenreContexte, std::move(AIdentifiant),
+                                       AVerrouillage, AGestionTraitementDiffere, AInformationConsole,
+                                       ACreationSuperAdministrateur, std::move(AImage), std::move(AImage64), AGenre,
+                                       AAttente, AParamInterlocuteur) {
+  FActionMiseEnService.SurMiseAJour = [this] { ActualiserActionMiseEnService(); };
+  FActionMiseEnService.SurExecution = [this] { ExecuterActionMiseEnService(); };
+  GetActionArretApplication().IndexGroupe = 41;
+}
+
+void TGestionServeurAdministreServeurSecondaire::InitialiserSessions() {
+  IGestionSessionsUtilisateurs* g = GetGestionSessions();
+  g->AjouterInstanciateurQui(TRef<IInstanciateurQui>(Nouveau<TInstanciateurQuiAdministratifAS>()).Get());
+  g->AjouterRemplisseurSession(
+      TRef<IRemplisseurSessionUtilisateur>(Nouveau<TRemplisseurSessionAdministratifAS>()).Get());
+  g->AjouterInstanciateurQui(TRef<IInstanciateurQui>(Nouveau<TInstanciateurQuiAdminServeurAnonyme>()).Get());
+  g->AjouterRemplisseurSession(
+      TRef<IRemplisseurSessionUtilisateur>(Nouveau<TRemplisseurSessionAdminServeurAnonyme>()).Get());
+}
