@@ -12,3 +12,5 @@ void TracerJournalSysteme(int ANiveau, StringView AMessage) noexcept {
     // a diagnostic that cannot be written is lost
   }
 }
+
+void OutputDebugString(StringView AMessage) noexcept { TracerJournalSysteme(CNiveauDebogage, AMessage); }

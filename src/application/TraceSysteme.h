@@ -7,3 +7,6 @@
 
 // ANiveau: CNiveauNotice, CNiveauAvertissement … (user facility). Never raises.
 void TracerJournalSysteme(int ANiveau, StringView AMessage) noexcept;
+
+// A developer's trace: the system log at the debugging level. Never raises.
+void OutputDebugString(StringView AMessage) noexcept;

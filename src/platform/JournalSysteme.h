@@ -16,6 +16,7 @@ inline constexpr int CNiveauErreur = 3;              // LOG_ERR
 inline constexpr int CNiveauAvertissement = 4;       // LOG_WARNING
 inline constexpr int CNiveauNotice = 5;              // LOG_NOTICE
 inline constexpr int CNiveauInformation = 6;         // LOG_INFO
+inline constexpr int CNiveauDebogage = 7;            // LOG_DEBUG
 
 // The path used by clients created from now on; empty restores the default.
 void DefinirCheminJournalSysteme(std::string AChemin);

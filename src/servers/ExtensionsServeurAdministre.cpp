@@ -14,8 +14,6 @@
 #include "users/Authentification.h"
 
 namespace {
-constexpr int CNiveauDebogage = 7;  // LOG_DEBUG
-
 TDateTime MaintenantLocal() { return HeureUtcMsVersDateHeure(HeureUtcMs(), false); }
 
 // Whole seconds between two dates (the fraction dropped).
@@ -50,7 +48,7 @@ void TGestionASMessages::PurgerMessages() {
   if (Tracer)
     Tracer(LTrace);
   else
-    TracerJournalSysteme(CNiveauDebogage, LTrace);
+    OutputDebugString(LTrace);
 }
 
 TGestionASMessagesServeur::TGestionASMessagesServeur(TGestionServeurAdministre* AServeur,
