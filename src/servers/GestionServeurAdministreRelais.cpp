@@ -69,14 +69,13 @@ void TGestionASPublicationRelais::ArreterMiseEnService() {
 TGestionServeurAdministreRelais::TGestionServeurAdministreRelais(
     IInstanciateurPointDAttache* APointDAttache, String AIdentifiant,
     IVerrouillageAdministrationAuthentification* AVerrouillage, IGestionTraitementDiffere* AGestionTraitementDiffere,
-    IInformationApplication* AInformationConsole, IInterface* AClientSvcMaj, IInterface* ASessionsClientsHttp,
-    IAttente* AAttente, IInterface* AParamInterlocuteur)
-    : TGestionServeurAdministreServeurSecondaire(APointDAttache, 0, std::move(AIdentifiant), AVerrouillage,
-                                                 AGestionTraitementDiffere, AInformationConsole, false, u"IconeRelais",
-                                                 u"IconeRelais64", GAO_Relais, AAttente, AParamInterlocuteur),
+    IInformationApplication* AInformationConsole, IClientSvcMajSecondaire* AClientSvcMaj,
+    IInterface* ASessionsClientsHttp, IAttente* AAttente, IInterface* AParamInterlocuteur)
+    : TGestionServeurAdministreServeurSecondaire(
+          APointDAttache, 0, std::move(AIdentifiant), AVerrouillage, AGestionTraitementDiffere, AInformationConsole,
+          false, u"IconeRelais", u"IconeRelais64", GAO_Relais, AAttente, AParamInterlocuteur, AClientSvcMaj),
       FSessionsClientsHttp(ASessionsClientsHttp),
       FAttenteEcrans(AAttente) {
-  (void)AClientSvcMaj;  // the update client is the update screen's
   DeclarerServicesRelais();
   DeclarerErreursMiseEnService();
   EnregistrerExtension<TGestionASPublicationRelais>(Nouveau<TGestionASPublicationRelais>(this), true, false, true);

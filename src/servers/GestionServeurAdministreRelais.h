@@ -80,11 +80,11 @@ class TGestionASPublicationRelais : public TImplemente<TObjetInterfacable, IActu
 
 class TGestionServeurAdministreRelais : public TGestionServeurAdministreServeurSecondaire {
  public:
-  // ASessionsClientsHttp and AClientSvcMaj are handed on to the screens (nil: none).
+  // ASessionsClientsHttp is handed on to the screens (nil: none).
   TGestionServeurAdministreRelais(IInstanciateurPointDAttache* APointDAttache, String AIdentifiant,
                                   IVerrouillageAdministrationAuthentification* AVerrouillage,
                                   IGestionTraitementDiffere* AGestionTraitementDiffere,
-                                  IInformationApplication* AInformationConsole, IInterface* AClientSvcMaj,
+                                  IInformationApplication* AInformationConsole, IClientSvcMajSecondaire* AClientSvcMaj,
                                   IInterface* ASessionsClientsHttp, IAttente* AAttente,
                                   IInterface* AParamInterlocuteur);
 

@@ -6,11 +6,12 @@ TGestionServeurAdministreServeurSecondaire::TGestionServeurAdministreServeurSeco
     IInstanciateurPointDAttache* AInstanciateurPointDAttache, uint8_t AGenreContexte, String AIdentifiant,
     IVerrouillageAdministrationAuthentification* AVerrouillage, IGestionTraitementDiffere* AGestionTraitementDiffere,
     IInformationApplication* AInformationConsole, bool ACreationSuperAdministrateur, String AImage, String AImage64,
-    TypeGenreApplicationOrvik AGenre, IAttente* AAttente, IInterface* AParamInterlocuteur)
+    TypeGenreApplicationOrvik AGenre, IAttente* AAttente, IInterface* AParamInterlocuteur,
+    IClientSvcMajSecondaire* AClientSvcMaj)
     : TGestionServeurAdministreSignale(AInstanciateurPointDAttache, AGenreContexte, std::move(AIdentifiant),
                                        AVerrouillage, AGestionTraitementDiffere, AInformationConsole,
                                        ACreationSuperAdministrateur, std::move(AImage), std::move(AImage64), AGenre,
-                                       AAttente, AParamInterlocuteur) {
+                                       AAttente, AParamInterlocuteur, AClientSvcMaj) {
   FActionMiseEnService.SurMiseAJour = [this] { ActualiserActionMiseEnService(); };
   FActionMiseEnService.SurExecution = [this] { ExecuterActionMiseEnService(); };
   GetActionArretApplication().IndexGroupe = 41;

@@ -15,7 +15,8 @@ class TGestionServeurAdministreServeurSecondaire : public TGestionServeurAdminis
       IInstanciateurPointDAttache* AInstanciateurPointDAttache, uint8_t AGenreContexte, String AIdentifiant,
       IVerrouillageAdministrationAuthentification* AVerrouillage, IGestionTraitementDiffere* AGestionTraitementDiffere,
       IInformationApplication* AInformationConsole, bool ACreationSuperAdministrateur, String AImage, String AImage64,
-      TypeGenreApplicationOrvik AGenre, IAttente* AAttente, IInterface* AParamInterlocuteur);
+      TypeGenreApplicationOrvik AGenre, IAttente* AAttente, IInterface* AParamInterlocuteur,
+      IClientSvcMajSecondaire* AClientSvcMaj = nullptr);
 
   // The put-in-service command's update and execute handlers.
   virtual void ActualiserActionMiseEnService() = 0;
