@@ -76,6 +76,24 @@ struct IContexteSerialisation : IInterface {
   virtual bool TryGetInterface(const String& ANom, TRef<IInterface>& AInterface) = 0;
 };
 
+// The scalar values every formatter writes and reads: X(Nom, Type) gives the
+// pair EcrireNom(Type) / LireNom(). The one list; each formatter expands it
+// where it declares or defines the pairs.
+#define ORVIK_SCALAIRES_FORMATEUR(X) \
+  X(Boolean, bool)                   \
+  X(ShortInt, int8_t)                \
+  X(SmallInt, int16_t)               \
+  X(LongInt, int32_t)                \
+  X(Int64, int64_t)                  \
+  X(Byte, uint8_t)                   \
+  X(Word, uint16_t)                  \
+  X(LongWord, uint32_t)              \
+  X(UInt64, uint64_t)                \
+  X(Single, float)                   \
+  X(Double, double)                  \
+  X(TDateTime, TDateTime)            \
+  X(Char, char16_t)
+
 // Options of the parameterised methods (every caller passes the empty set).
 enum class TypeOptionMethodeParametree : uint8_t { omEnumParNom, omTolererHorsLimites };
 using TypeOptionsMethodesParametrees = uint8_t;  // bit 0: by name, bit 1: tolerate
@@ -88,36 +106,16 @@ struct IFormatter : IInterface {
   virtual void SetEncodage(const TEncodage* AEncodage) = 0;
   virtual TRef<IContexteSerialisation> GetContexte() = 0;
   virtual void SetContexte(IContexteSerialisation* AContexte) = 0;
-  virtual void EcrireBoolean(bool AValeur) = 0;
-  virtual bool LireBoolean() = 0;
-  virtual void EcrireShortInt(int8_t AValeur) = 0;
-  virtual int8_t LireShortInt() = 0;
-  virtual void EcrireSmallInt(int16_t AValeur) = 0;
-  virtual int16_t LireSmallInt() = 0;
-  virtual void EcrireLongInt(int32_t AValeur) = 0;
-  virtual int32_t LireLongInt() = 0;
-  virtual void EcrireInt64(int64_t AValeur) = 0;
-  virtual int64_t LireInt64() = 0;
+#define ORVIK_PAIRE_INTERFACE(Nom, Type)      \
+  virtual void Ecrire##Nom(Type AValeur) = 0; \
+  virtual Type Lire##Nom() = 0;
+  ORVIK_SCALAIRES_FORMATEUR(ORVIK_PAIRE_INTERFACE)
+#undef ORVIK_PAIRE_INTERFACE
+  // Integer and Cardinal are LongInt and LongWord under their other names.
   virtual void EcrireInteger(int32_t AValeur) = 0;
   virtual int32_t LireInteger() = 0;
-  virtual void EcrireByte(uint8_t AValeur) = 0;
-  virtual uint8_t LireByte() = 0;
-  virtual void EcrireWord(uint16_t AValeur) = 0;
-  virtual uint16_t LireWord() = 0;
-  virtual void EcrireLongWord(uint32_t AValeur) = 0;
-  virtual uint32_t LireLongWord() = 0;
-  virtual void EcrireUInt64(uint64_t AValeur) = 0;
-  virtual uint64_t LireUInt64() = 0;
   virtual void EcrireCardinal(uint32_t AValeur) = 0;
   virtual uint32_t LireCardinal() = 0;
-  virtual void EcrireSingle(float AValeur) = 0;
-  virtual float LireSingle() = 0;
-  virtual void EcrireDouble(double AValeur) = 0;
-  virtual double LireDouble() = 0;
-  virtual void EcrireTDateTime(TDateTime AValeur) = 0;
-  virtual TDateTime LireTDateTime() = 0;
-  virtual void EcrireChar(char16_t AValeur) = 0;
-  virtual char16_t LireChar() = 0;
   virtual void EcrireString(StringView AValeur) = 0;
   virtual String LireString() = 0;
   virtual void EcrireClasse(const TClasse* AClasse) = 0;

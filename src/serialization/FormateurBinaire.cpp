@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "base/ChaineUtf8.h"
 #include "base/Exceptions.h"
@@ -63,37 +64,34 @@ void TBinaryFormatter::Lire(void* AAdresse, int64_t ANombre) {
     ErreurLecture();
 }
 
-#define ORVIK_PAIRE(Nom, Type)                                                         \
-  void TBinaryFormatter::Ecrire##Nom(Type AValeur) { Ecrire(&AValeur, sizeof(Type)); } \
-  Type TBinaryFormatter::Lire##Nom() {                                                 \
-    Type v;                                                                            \
-    Lire(&v, sizeof(Type));                                                            \
-    return v;                                                                          \
+// A scalar goes out as its own bytes (the machine is little-endian, as the
+// wire); a boolean as one byte, 0 or 1, and any non-zero byte reads as true.
+template <class T>
+void TBinaryFormatter::EcrireScalaire(T AValeur) {
+  if constexpr (std::is_same_v<T, bool>) {
+    const uint8_t o = AValeur ? 1 : 0;
+    Ecrire(&o, 1);
+  } else {
+    Ecrire(&AValeur, sizeof(T));
   }
-ORVIK_PAIRE(ShortInt, int8_t)
-ORVIK_PAIRE(SmallInt, int16_t)
-ORVIK_PAIRE(LongInt, int32_t)
-ORVIK_PAIRE(Int64, int64_t)
-ORVIK_PAIRE(Byte, uint8_t)
-ORVIK_PAIRE(Word, uint16_t)
-ORVIK_PAIRE(LongWord, uint32_t)
-ORVIK_PAIRE(UInt64, uint64_t)
-ORVIK_PAIRE(Single, float)
-ORVIK_PAIRE(Double, double)
-ORVIK_PAIRE(TDateTime, TDateTime)
-ORVIK_PAIRE(Char, char16_t)
+}
+
+template <class T>
+T TBinaryFormatter::LireScalaire() {
+  if constexpr (std::is_same_v<T, bool>) {
+    return LireScalaire<uint8_t>() != 0;
+  } else {
+    T v;
+    Lire(&v, sizeof(T));
+    return v;
+  }
+}
+
+#define ORVIK_PAIRE(Nom, Type)                                                        \
+  void TBinaryFormatter::Ecrire##Nom(Type AValeur) { EcrireScalaire<Type>(AValeur); } \
+  Type TBinaryFormatter::Lire##Nom() { return LireScalaire<Type>(); }
+ORVIK_SCALAIRES_FORMATEUR(ORVIK_PAIRE)
 #undef ORVIK_PAIRE
-
-void TBinaryFormatter::EcrireBoolean(bool AValeur) {
-  uint8_t o = AValeur ? 1 : 0;
-  Ecrire(&o, 1);
-}
-
-bool TBinaryFormatter::LireBoolean() {
-  uint8_t o;
-  Lire(&o, 1);
-  return o != 0;  // any non-zero byte is a true value
-}
 
 int32_t TBinaryFormatter::LireLongueur() {
   int32_t n = LireLongInt();

@@ -11,6 +11,32 @@ namespace {
 
 constexpr char16_t CNil[] = u"NIL";
 
+// The integer and float kinds of the type descriptions, each with the scalar
+// pair of ORVIK_SCALAIRES_FORMATEUR that writes and reads it.
+#define ORVIK_ENTIERS_TYPEINFO(X) \
+  X(otSByte, ShortInt, int8_t)    \
+  X(otUByte, Byte, uint8_t)       \
+  X(otSWord, SmallInt, int16_t)   \
+  X(otUWord, Word, uint16_t)      \
+  X(otSLong, LongInt, int32_t)    \
+  X(otULong, LongWord, uint32_t)
+#define ORVIK_FLOTTANTS_TYPEINFO(X) \
+  X(ftSingle, Single, float)        \
+  X(ftDouble, Double, double)       \
+  X(ftExtended, Double, double)
+
+// A value of the described memory, which may be unaligned.
+template <class T>
+T Charger(const void* AAdresse) {
+  T v;
+  std::memcpy(&v, AAdresse, sizeof(T));
+  return v;
+}
+template <class T>
+void Ranger(void* AAdresse, T AValeur) {
+  std::memcpy(AAdresse, &AValeur, sizeof(T));
+}
+
 template <class TFormateur>
 class TMethodesParametreesCustomFormateur final : public TMethodesParametreesFormateur {
  public:
@@ -250,36 +276,11 @@ void TCustomFormateurDe<I>::Write(const void* AValeur, TypeOptionsMethodesParame
   switch (AType->Kind) {
     case tkInteger:
       switch (AType->OrdType) {
-        case otSByte:
-          EcrireShortInt(*static_cast<const int8_t*>(AValeur));
-          return;
-        case otUByte:
-          EcrireByte(*static_cast<const uint8_t*>(AValeur));
-          return;
-        case otSWord: {
-          int16_t v;
-          std::memcpy(&v, AValeur, 2);
-          EcrireSmallInt(v);
-          return;
-        }
-        case otUWord: {
-          uint16_t v;
-          std::memcpy(&v, AValeur, 2);
-          EcrireWord(v);
-          return;
-        }
-        case otSLong: {
-          int32_t v;
-          std::memcpy(&v, AValeur, 4);
-          EcrireLongInt(v);
-          return;
-        }
-        case otULong: {
-          uint32_t v;
-          std::memcpy(&v, AValeur, 4);
-          EcrireLongWord(v);
-          return;
-        }
+#define ORVIK_ECRIRE(Genre, Nom, Type)   \
+  case Genre:                            \
+    Ecrire##Nom(Charger<Type>(AValeur)); \
+    return;
+        ORVIK_ENTIERS_TYPEINFO(ORVIK_ECRIRE)
       }
       return;
     case tkEnumeration: {
@@ -290,22 +291,11 @@ void TCustomFormateurDe<I>::Write(const void* AValeur, TypeOptionsMethodesParame
     }
     case tkFloat:
       switch (AType->FloatType) {
-        case ftSingle: {
-          float v;
-          std::memcpy(&v, AValeur, 4);
-          EcrireSingle(v);
-          return;
-        }
-        case ftDouble:
-        case ftExtended: {
-          double v;
-          std::memcpy(&v, AValeur, 8);
-          EcrireDouble(v);
-          return;
-        }
+        ORVIK_FLOTTANTS_TYPEINFO(ORVIK_ECRIRE)
         default:
           return;
       }
+#undef ORVIK_ECRIRE
     case tkSet: {
       const TTypeInfo* LMembre = AType->TypeBase;
       const TDispositionEnsemble d = DispositionEnsemble(*LMembre);
@@ -325,15 +315,10 @@ void TCustomFormateurDe<I>::Write(const void* AValeur, TypeOptionsMethodesParame
       EcrireClasse(*static_cast<const TClasse* const*>(AValeur));
       return;
     case tkInt64: {
-      if (AType->MinValue != 0) {
-        int64_t v;
-        std::memcpy(&v, AValeur, 8);
-        EcrireInt64(v);
-      } else {
-        uint64_t v;
-        std::memcpy(&v, AValeur, 8);
-        EcrireUInt64(v);
-      }
+      if (AType->MinValue != 0)
+        EcrireInt64(Charger<int64_t>(AValeur));
+      else
+        EcrireUInt64(Charger<uint64_t>(AValeur));
       return;
     }
     case tkUString:
@@ -350,32 +335,11 @@ void TCustomFormateurDe<I>::Read(void* AValeur, TypeOptionsMethodesParametrees A
   switch (AType->Kind) {
     case tkInteger:
       switch (AType->OrdType) {
-        case otSByte:
-          *static_cast<int8_t*>(AValeur) = LireShortInt();
-          return;
-        case otUByte:
-          *static_cast<uint8_t*>(AValeur) = LireByte();
-          return;
-        case otSWord: {
-          int16_t v = LireSmallInt();
-          std::memcpy(AValeur, &v, 2);
-          return;
-        }
-        case otUWord: {
-          uint16_t v = LireWord();
-          std::memcpy(AValeur, &v, 2);
-          return;
-        }
-        case otSLong: {
-          int32_t v = LireLongInt();
-          std::memcpy(AValeur, &v, 4);
-          return;
-        }
-        case otULong: {
-          uint32_t v = LireLongWord();
-          std::memcpy(AValeur, &v, 4);
-          return;
-        }
+#define ORVIK_LIRE(Genre, Nom, Type)    \
+  case Genre:                           \
+    Ranger<Type>(AValeur, Lire##Nom()); \
+    return;
+        ORVIK_ENTIERS_TYPEINFO(ORVIK_LIRE)
       }
       return;
     case tkEnumeration: {
@@ -390,20 +354,11 @@ void TCustomFormateurDe<I>::Read(void* AValeur, TypeOptionsMethodesParametrees A
     }
     case tkFloat:
       switch (AType->FloatType) {
-        case ftSingle: {
-          float v = LireSingle();
-          std::memcpy(AValeur, &v, 4);
-          return;
-        }
-        case ftDouble:
-        case ftExtended: {
-          double v = LireDouble();
-          std::memcpy(AValeur, &v, 8);
-          return;
-        }
+        ORVIK_FLOTTANTS_TYPEINFO(ORVIK_LIRE)
         default:
           return;
       }
+#undef ORVIK_LIRE
     case tkSet: {
       const TTypeInfo* LMembre = AType->TypeBase;
       int64_t LBase = BaseEnsemble(LMembre->MinValue);
@@ -425,13 +380,10 @@ void TCustomFormateurDe<I>::Read(void* AValeur, TypeOptionsMethodesParametrees A
       *static_cast<const TClasse**>(AValeur) = LireClasse();
       return;
     case tkInt64: {
-      if (AType->MinValue != 0) {
-        int64_t v = LireInt64();
-        std::memcpy(AValeur, &v, 8);
-      } else {
-        uint64_t v = LireUInt64();
-        std::memcpy(AValeur, &v, 8);
-      }
+      if (AType->MinValue != 0)
+        Ranger(AValeur, LireInt64());
+      else
+        Ranger(AValeur, LireUInt64());
       return;
     }
     case tkUString:

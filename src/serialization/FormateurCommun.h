@@ -45,19 +45,7 @@ class TCustomFormateurDe : public TImplemente<TObjetInterfacable, IFormateur> {
 #define ORVIK_PAIRE_ABSTRAITE(Nom, Type)       \
   void Ecrire##Nom(Type AValeur) override = 0; \
   Type Lire##Nom() override = 0;
-  ORVIK_PAIRE_ABSTRAITE(Boolean, bool)
-  ORVIK_PAIRE_ABSTRAITE(ShortInt, int8_t)
-  ORVIK_PAIRE_ABSTRAITE(SmallInt, int16_t)
-  ORVIK_PAIRE_ABSTRAITE(LongInt, int32_t)
-  ORVIK_PAIRE_ABSTRAITE(Int64, int64_t)
-  ORVIK_PAIRE_ABSTRAITE(Byte, uint8_t)
-  ORVIK_PAIRE_ABSTRAITE(Word, uint16_t)
-  ORVIK_PAIRE_ABSTRAITE(LongWord, uint32_t)
-  ORVIK_PAIRE_ABSTRAITE(UInt64, uint64_t)
-  ORVIK_PAIRE_ABSTRAITE(Single, float)
-  ORVIK_PAIRE_ABSTRAITE(Double, double)
-  ORVIK_PAIRE_ABSTRAITE(TDateTime, TDateTime)
-  ORVIK_PAIRE_ABSTRAITE(Char, char16_t)
+  ORVIK_SCALAIRES_FORMATEUR(ORVIK_PAIRE_ABSTRAITE)
 #undef ORVIK_PAIRE_ABSTRAITE
   void EcrireGUID(const TGUID& AValeur) override = 0;
   TGUID LireGUID() override = 0;

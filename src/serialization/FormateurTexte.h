@@ -19,19 +19,7 @@ class TCustomFormateurTexte : public TCustomFormateur {
 #define ORVIK_PAIRE(Nom, Type)             \
   void Ecrire##Nom(Type AValeur) override; \
   Type Lire##Nom() override;
-  ORVIK_PAIRE(Boolean, bool)
-  ORVIK_PAIRE(ShortInt, int8_t)
-  ORVIK_PAIRE(SmallInt, int16_t)
-  ORVIK_PAIRE(LongInt, int32_t)
-  ORVIK_PAIRE(Int64, int64_t)
-  ORVIK_PAIRE(Byte, uint8_t)
-  ORVIK_PAIRE(Word, uint16_t)
-  ORVIK_PAIRE(LongWord, uint32_t)
-  ORVIK_PAIRE(UInt64, uint64_t)
-  ORVIK_PAIRE(Single, float)
-  ORVIK_PAIRE(Double, double)
-  ORVIK_PAIRE(TDateTime, TDateTime)
-  ORVIK_PAIRE(Char, char16_t)
+  ORVIK_SCALAIRES_FORMATEUR(ORVIK_PAIRE)
 #undef ORVIK_PAIRE
   void EcrireGUID(const TGUID& AValeur) override;
   TGUID LireGUID() override;
