@@ -24,11 +24,15 @@
 #include "Liste.h"
 
 template <class T>
-class TypeEnsemble {
+class TypeEnsemble : public liste_detail::TStockagePartage<T, TypeEnsemble<T>> {
+  using TStockage = liste_detail::TStockagePartage<T, TypeEnsemble<T>>;
+  using TStockage::Cmp;
+  using TStockage::FCount;
+  using TStockage::FItems;
+  using TStockage::Verifier;
+
  public:
-  using TIterateurFwd = liste_detail::TIterateurFwd<T>;
-  using TIterateurRev = liste_detail::TIterateurRev<T>;
-  using TypeMethodeFiltre = std::function<bool(const T&)>;
+  using typename TStockage::TypeMethodeFiltre;
 
   // Below this many elements a bulk assignment inserts one by one.
   static constexpr int32_t CSeuilInsertionMassive = std::is_trivially_copyable_v<T> ? 60 : 3000;
@@ -38,30 +42,7 @@ class TypeEnsemble {
   explicit TypeEnsemble(std::span<const T> AElements) { Assign(AElements); }
   static TypeEnsemble Create(std::span<const T> AElements) { return TypeEnsemble(AElements); }
 
-  static void ReassignComparator(TRef<IComparer<T>> AComp) {
-    if (FComparateurReaffecte) ErreurReaffectationDouble();
-    FComparateur = std::move(AComp);
-    FComparateurReaffecte = true;
-  }
-  static TRef<IComparer<T>> Comparateur() { return FComparateur ? FComparateur : TComparerObjetsParRefs<T>::Default(); }
-
-  int32_t Count() const noexcept { return FCount; }
-  int32_t Capacity() const noexcept { return FItems.Longueur(); }
-
-  void Clear() {
-    if (FItems.Partage()) {
-      FItems = TTableauDyn<T>::Rempli(FItems.Longueur(), T());
-    } else {
-      for (int32_t i = 0; i < FCount; ++i) FItems[i] = T();
-    }
-    FCount = 0;
-  }
-  void Grow(int32_t ALength) {
-    if (ALength <= FItems.Longueur()) return;
-    int32_t c = liste_detail::CapaciteSuivante(FCount);
-    FItems.Redimensionner(c > ALength ? c : ALength);
-  }
-  void Shrink() { FItems.Redimensionner(FCount); }
+  void Clear() { this->ViderStockage(); }
 
   void Assign(std::span<const T> AElements) {
     if (int32_t(AElements.size()) < CSeuilInsertionMassive)
@@ -94,17 +75,6 @@ class TypeEnsemble {
     FCount = LGarde;
   }
 
-  TIterateurFwd GetEnumerator() const {
-    Verifier();
-    return TIterateurFwd{FItems, FCount, 0};
-  }
-  TIterateurFwd begin() const { return GetEnumerator(); }
-  std::default_sentinel_t end() const noexcept { return {}; }
-  TIterateurRev Rev() const {
-    Verifier();
-    return TIterateurRev{FItems, -1, FCount - 1};
-  }
-
   const T& GetValue(int32_t APos) const {
     Verifier();
     if (APos < 0) APos += FCount;
@@ -112,14 +82,6 @@ class TypeEnsemble {
     return FItems[APos];
   }
   const T& operator[](int32_t APos) const { return GetValue(APos); }
-  const TTableauDyn<T>& _ItemsByRef() {
-    Shrink();
-    return FItems;
-  }
-  std::vector<T> Items() const {
-    Verifier();
-    return std::vector<T>(FItems.Donnees(), FItems.Donnees() + FCount);
-  }
 
   // True when the value was not there.
   bool Add(const T& AElement) {
@@ -143,13 +105,13 @@ class TypeEnsemble {
     if (APos < 0) APos += FCount;
     if (APos < 0 || APos >= FCount) ErreurHorsLimites();
     T r = FItems[APos];
-    Retirer(APos);
+    this->Retirer(APos, APos + 1);
     return r;
   }
   bool Remove(const T& AElement) {
     int32_t p;
     if (!FindPos(AElement, p)) return false;
-    Retirer(p);
+    this->Retirer(p, p + 1);
     return true;
   }
   // Removes every element of the argument; the number of elements lost.
@@ -177,7 +139,6 @@ class TypeEnsemble {
     return false;
   }
 
-  bool IsEmpty() const noexcept { return FCount == 0; }
   bool Contains(const T& AElement) const {
     int32_t p;
     return FCount > 0 && FindPos(AElement, p);
@@ -227,18 +188,6 @@ class TypeEnsemble {
   }
 
  private:
-  int32_t FCount = 0;
-  TTableauDyn<T> FItems;
-
-  static inline TRef<IComparer<T>> FComparateur;
-  static inline bool FComparateurReaffecte = false;
-
-  static comparateurs_detail::TComparaisonClasse<T> Cmp() { return {FComparateur.Get()}; }
-
-  void Verifier() const {
-    if (FCount != 0 && !FItems.Assigne()) ErreurInitialisationManquante();
-  }
-
   // Binary search over [APos, FCount): APos receives the match or the insertion point.
   bool Chercher(const T& AElement, int32_t& APos) const {
     auto c = Cmp();
@@ -260,26 +209,10 @@ class TypeEnsemble {
   }
 
   void InsererA(int32_t APos, const T& AElement) {
-    if (FCount == FItems.Longueur()) {
-      T LValeur = AElement;
-      FItems.Redimensionner(liste_detail::CapaciteSuivante(FCount));
-      Placer(APos, std::move(LValeur));
-    } else {
-      FItems.Unique();
-      Placer(APos, T(AElement));
-    }
-  }
-  void Placer(int32_t APos, T&& AValeur) {
-    T* d = FItems.Donnees();
-    std::move_backward(d + APos, d + FCount, d + FCount + 1);
-    d[APos] = std::move(AValeur);
-    ++FCount;
-  }
-  void Retirer(int32_t APos) {
-    FItems.Unique();
-    T* d = FItems.Donnees();
-    std::move(d + APos + 1, d + FCount, d + APos);
-    d[--FCount] = T();
+    T LValeur = AElement;  // AElement may be one of the elements that growth moves
+    this->PreparerUnDePlus();
+    this->Ecarter(APos, 1);
+    FItems[APos] = std::move(LValeur);
   }
 
   int32_t Fusionner(const TypeEnsemble& AAutre) {

@@ -97,20 +97,16 @@ struct TIterateurRev {
   std::default_sentinel_t end() const noexcept { return {}; }
 };
 
-}  // namespace liste_detail
-
-template <class T>
-class TypeListe {
+// The storage of the list and the set: the first FCount elements of a
+// copy-on-write array (copies share it until one of them changes), with what
+// both read and the growth and shifts both make. TClasse is the container
+// class: each has its own comparer, replaceable once per process.
+template <class T, class TClasse>
+class TStockagePartage {
  public:
   using TIterateurFwd = liste_detail::TIterateurFwd<T>;
   using TIterateurRev = liste_detail::TIterateurRev<T>;
   using TypeMethodeFiltre = std::function<bool(const T&)>;
-
-  TypeListe() = default;
-  TypeListe(std::initializer_list<T> AElements) { Assign(std::span<const T>(AElements.begin(), AElements.size())); }
-  explicit TypeListe(std::span<const T> AElements) { Assign(AElements); }
-  static TypeListe Create(std::span<const T> AElements) { return TypeListe(AElements); }
-  static TypeListe Create(const TypeListe& AListe) { return AListe; }
 
   // The class comparer can be replaced once per process; a second time raises.
   static void ReassignComparator(TRef<IComparer<T>> AComp) {
@@ -119,28 +115,123 @@ class TypeListe {
     FComparateurReaffecte = true;
   }
   static TRef<IComparer<T>> Comparateur() { return FComparateur ? FComparateur : TComparerObjetsParRefs<T>::Default(); }
-  static int32_t ComparerElements(const T& a, const T& b) { return Cmp()(a, b); }
 
   int32_t Count() const noexcept { return FCount; }
   int32_t Capacity() const noexcept { return FItems.Longueur(); }
-  bool Unsorted() const noexcept { return FUnsorted; }
+  bool IsEmpty() const noexcept { return FCount == 0; }
 
-  void Clear() {
+  // Makes room for ALength elements at least.
+  void Grow(int32_t ALength) {
+    if (ALength <= FItems.Longueur()) return;
+    int32_t c = CapaciteSuivante(FCount);
+    FItems.Redimensionner(c > ALength ? c : ALength);
+  }
+  void Shrink() { FItems.Redimensionner(FCount); }
+
+  TIterateurFwd GetEnumerator() const {
+    Verifier();
+    return TIterateurFwd{FItems, FCount, 0};
+  }
+  TIterateurFwd begin() const { return GetEnumerator(); }
+  std::default_sentinel_t end() const noexcept { return {}; }
+  TIterateurRev Rev() const {
+    Verifier();
+    return TIterateurRev{FItems, -1, FCount - 1};
+  }
+
+  // The storage itself, trimmed to the count (shared, not copied).
+  const TTableauDyn<T>& _ItemsByRef() {
+    Shrink();
+    return FItems;
+  }
+  std::vector<T> Items() const {
+    Verifier();
+    return std::vector<T>(FItems.Donnees(), FItems.Donnees() + FCount);
+  }
+
+ protected:
+  int32_t FCount = 0;
+  TTableauDyn<T> FItems;
+
+  static comparateurs_detail::TComparaisonClasse<T> Cmp() { return {FComparateur.Get()}; }
+
+  void Verifier() const {
+    if (FCount != 0 && !FItems.Assigne()) ErreurInitialisationManquante();
+  }
+  // No element left; the capacity stays (a shared storage is left to its other holders).
+  void ViderStockage() {
     if (FItems.Partage()) {
       FItems = TTableauDyn<T>::Rempli(FItems.Longueur(), T());
     } else {
       for (int32_t i = 0; i < FCount; ++i) FItems[i] = T();
     }
     FCount = 0;
+  }
+  // The storage is this object's own, with room for one more element.
+  void PreparerUnDePlus() {
+    if (FCount == FItems.Longueur())
+      FItems.Redimensionner(CapaciteSuivante(FCount));
+    else
+      FItems.Unique();
+  }
+  // The storage is this object's own, with room for AAjout more elements.
+  void PreparerPlusieursDePlus(int32_t AAjout) {
+    if (FCount + AAjout > FItems.Longueur())
+      FItems.Redimensionner(CapaciteSuivante(FCount + AAjout + 1));
+    else
+      FItems.Unique();
+  }
+  // After a Preparer…: AAjout places at APos, the elements from there moved up.
+  void Ecarter(int32_t APos, int32_t AAjout) {
+    T* d = FItems.Donnees();
+    std::move_backward(d + APos, d + FCount, d + FCount + AAjout);
+    FCount += AAjout;
+  }
+  // Removes [ADebut, AApresFin); the freed places hold default values.
+  void Retirer(int32_t ADebut, int32_t AApresFin) {
+    if (ADebut == AApresFin) return;
+    FItems.Unique();
+    T* d = FItems.Donnees();
+    std::move(d + AApresFin, d + FCount, d + ADebut);
+    int32_t LNouveau = FCount - (AApresFin - ADebut);
+    for (int32_t i = LNouveau; i < FCount; ++i) d[i] = T();
+    FCount = LNouveau;
+  }
+
+ private:
+  static inline TRef<IComparer<T>> FComparateur;
+  static inline bool FComparateurReaffecte = false;
+};
+
+}  // namespace liste_detail
+
+template <class T>
+class TypeListe : public liste_detail::TStockagePartage<T, TypeListe<T>> {
+  using TStockage = liste_detail::TStockagePartage<T, TypeListe<T>>;
+  using TStockage::Cmp;
+  using TStockage::FCount;
+  using TStockage::FItems;
+  using TStockage::Verifier;
+
+ public:
+  using TStockage::Grow;
+  using TStockage::Shrink;
+  using typename TStockage::TypeMethodeFiltre;
+
+  TypeListe() = default;
+  TypeListe(std::initializer_list<T> AElements) { Assign(std::span<const T>(AElements.begin(), AElements.size())); }
+  explicit TypeListe(std::span<const T> AElements) { Assign(AElements); }
+  static TypeListe Create(std::span<const T> AElements) { return TypeListe(AElements); }
+  static TypeListe Create(const TypeListe& AListe) { return AListe; }
+
+  static int32_t ComparerElements(const T& a, const T& b) { return Cmp()(a, b); }
+
+  bool Unsorted() const noexcept { return FUnsorted; }
+
+  void Clear() {
+    this->ViderStockage();
     FUnsorted = false;
   }
-  // Makes room for ALength elements at least.
-  void Grow(int32_t ALength) {
-    if (ALength <= FItems.Longueur()) return;
-    int32_t c = liste_detail::CapaciteSuivante(FCount);
-    FItems.Redimensionner(c > ALength ? c : ALength);
-  }
-  void Shrink() { FItems.Redimensionner(FCount); }
 
   void Assign(std::span<const T> AElements) {
     int32_t n = int32_t(AElements.size());
@@ -155,17 +246,6 @@ class TypeListe {
     FItems = AListe.FItems;
     FCount = AListe.FCount;
     FUnsorted = true;
-  }
-
-  TIterateurFwd GetEnumerator() const {
-    Verifier();
-    return TIterateurFwd{FItems, FCount, 0};
-  }
-  TIterateurFwd begin() const { return GetEnumerator(); }
-  std::default_sentinel_t end() const noexcept { return {}; }
-  TIterateurRev Rev() const {
-    Verifier();
-    return TIterateurRev{FItems, -1, FCount - 1};
   }
 
   const T& GetValue(int32_t APos) const {
@@ -191,24 +271,14 @@ class TypeListe {
     if (ALength > FCount && FCount > 0 && !FUnsorted && ComparerElements(T(), FItems[FCount - 1]) < 0) FUnsorted = true;
     FCount = ALength;
   }
-  // The storage itself, trimmed to the count (shared, not copied).
-  const TTableauDyn<T>& _ItemsByRef() {
-    Shrink();
-    return FItems;
-  }
-  std::vector<T> Items() const {
-    Verifier();
-    return std::vector<T>(FItems.Donnees(), FItems.Donnees() + FCount);
-  }
-
   void Append(const T& AValeur) {
     Verifier();
     if (FCount == FItems.Longueur()) {
       T LValeur = AValeur;  // AValeur may be one of the elements that growth moves
-      FItems.Redimensionner(liste_detail::CapaciteSuivante(FCount));
+      this->PreparerUnDePlus();
       AjouterEnFin(LValeur);
     } else {
-      FItems.Unique();
+      this->PreparerUnDePlus();
       AjouterEnFin(AValeur);
     }
   }
@@ -216,7 +286,7 @@ class TypeListe {
     Verifier();
     int32_t n = int32_t(AElements.size());
     if (n == 0) return;
-    FaireDeLaPlace(n);
+    this->PreparerPlusieursDePlus(n);
     for (const T& x : AElements) AjouterEnFin(x);
   }
   void Append(const TypeListe& AListe) {
@@ -229,12 +299,8 @@ class TypeListe {
     T AValeur = AElement;  // AElement may be one of the elements about to move
     Verifier();
     APos = PositionInsertion(APos);
-    if (FCount == FItems.Longueur())
-      FItems.Redimensionner(liste_detail::CapaciteSuivante(FCount));
-    else
-      FItems.Unique();
-    std::move_backward(FItems.Donnees() + APos, FItems.Donnees() + FCount, FItems.Donnees() + FCount + 1);
-    ++FCount;
+    this->PreparerUnDePlus();
+    this->Ecarter(APos, 1);
     Placer(APos, AValeur);
   }
   void Insert(int32_t APos, const TypeListe& AListe) {
@@ -244,10 +310,8 @@ class TypeListe {
     APos = PositionInsertion(APos);
     int32_t n = LCopie.FCount;
     if (n == 0) return;
-    FaireDeLaPlace(n);
-    T* d = FItems.Donnees();
-    std::move_backward(d + APos, d + FCount, d + FCount + n);
-    FCount += n;
+    this->PreparerPlusieursDePlus(n);
+    this->Ecarter(APos, n);
     for (int32_t i = 0; i < n; ++i) Placer(APos + i, LCopie.FItems[i]);
   }
   // Moves the element at APos1 to APos2.
@@ -266,7 +330,7 @@ class TypeListe {
   void Delete(int32_t APos) {
     Verifier();
     APos = Position(APos);
-    Retirer(APos, APos + 1);
+    this->Retirer(APos, APos + 1);
   }
   // Removes [ADebut, AApresFin); 0 as the end stands for the count.
   void Delete(int32_t ADebut, int32_t AApresFin) {
@@ -274,19 +338,19 @@ class TypeListe {
     if (AApresFin <= 0) AApresFin += FCount;
     if (ADebut < 0) ADebut += FCount;
     if (ADebut < 0 || AApresFin > FCount || ADebut > AApresFin) ErreurHorsLimites();
-    Retirer(ADebut, AApresFin);
+    this->Retirer(ADebut, AApresFin);
   }
   T DeleteIndex(int32_t AIndex) {
     Verifier();
     AIndex = Position(AIndex);
     T r = FItems[AIndex];
-    Retirer(AIndex, AIndex + 1);
+    this->Retirer(AIndex, AIndex + 1);
     return r;
   }
   // Removes the first (or last) occurrence; its position, or the negative value when absent.
   int32_t RemoveOnce(const T& AValeur, bool AFromEnd = false) {
     int32_t p = AFromEnd ? LastIndexOf(AValeur) : IndexOf(AValeur);
-    if (p >= 0) Retirer(p, p + 1);
+    if (p >= 0) this->Retirer(p, p + 1);
     return p;
   }
   // Removes every occurrence; the number removed.
@@ -312,7 +376,6 @@ class TypeListe {
   }
   T Pop() { return DeleteIndex(-1); }
 
-  bool IsEmpty() const noexcept { return FCount == 0; }
   bool Contains(const T& AValeur) const { return IndexOf(AValeur) >= 0; }
 
   int32_t IndexOf(const T& AValeur) const {
@@ -394,18 +457,8 @@ class TypeListe {
   }
 
  private:
-  int32_t FCount = 0;
   bool FUnsorted = false;
-  TTableauDyn<T> FItems;
 
-  static inline TRef<IComparer<T>> FComparateur;
-  static inline bool FComparateurReaffecte = false;
-
-  static comparateurs_detail::TComparaisonClasse<T> Cmp() { return {FComparateur.Get()}; }
-
-  void Verifier() const {
-    if (FCount != 0 && !FItems.Assigne()) ErreurInitialisationManquante();
-  }
   int32_t Position(int32_t APos) const {
     if (APos < 0) APos += FCount;
     if (APos < 0 || APos >= FCount) ErreurHorsLimites();
@@ -415,14 +468,6 @@ class TypeListe {
     if (APos < 0) APos += FCount;
     if (APos < 0 || APos > FCount) ErreurHorsLimites();
     return APos;
-  }
-  void FaireDeLaPlace(int32_t n) {
-    if (FCount + n > FItems.Longueur()) {
-      int32_t LBesoin = FCount + n + 1;
-      FItems.Redimensionner(liste_detail::CapaciteSuivante(LBesoin));
-    } else {
-      FItems.Unique();
-    }
   }
   // Room is there and the storage is this list's own.
   void AjouterEnFin(const T& AValeur) {
@@ -436,15 +481,6 @@ class TypeListe {
         FUnsorted = true;
     }
     FItems[APos] = AValeur;
-  }
-  void Retirer(int32_t ADebut, int32_t AApresFin) {
-    if (ADebut == AApresFin) return;
-    FItems.Unique();
-    T* d = FItems.Donnees();
-    std::move(d + AApresFin, d + FCount, d + ADebut);
-    int32_t LNouveau = FCount - (AApresFin - ADebut);
-    for (int32_t i = LNouveau; i < FCount; ++i) d[i] = T();
-    FCount = LNouveau;
   }
   template <class C>
   int32_t PointInsertion(const T& AValeur, C c) const {
