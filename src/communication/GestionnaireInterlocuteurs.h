@@ -17,6 +17,7 @@
 
 #include "base/ObjetInterfacable.h"
 #include "communication/Interlocuteur.h"
+#include "communication/ServiceContraintesApplicatives.h"
 
 inline constexpr TChaineRessource SInterlocuteursMemesFonctions{
     u"Deux interlocuteurs ne peuvent pas être publiés pour les mêmes fonctions."};
@@ -52,9 +53,3 @@ TRef<IInterlocuteur> TrouverInterlocuteur(int32_t AFonctions, int32_t AFonctions
 // Raises "Interlocuteur non trouvé." when TrouverInterlocuteur gives nil.
 TRef<IInterlocuteur> TrouverInterlocuteurObligatoire(int32_t AFonctions, int32_t AFonctionsPasserelle);
 TRef<IInterlocuteur> TrouverInterlocuteurConnecte(IInterlocuteur* AInterlocuteur, int32_t AFonctions);
-
-// Publishes the application-constraints service on the interlocutor's own
-// proxy list (its method carries the control bit 0x100).
-void PublierServiceVerificationContraintesApplicatives(IInterlocuteur* AInterlocuteur);
-// Whether the list offers the service, and a callable implementation of it.
-bool TryGetServiceVerificationContraintesApplicatives(const TListeProxiesServicesInvocables& AListe);

@@ -2,8 +2,6 @@
 
 #include <vector>
 
-#include "communication/Interlocuteur.h"
-
 int32_t TGestionnaireReponsesServicesInvocables::Enregistrer(IAbonneReponseServiceInvocable* AAbonne) {
   int32_t LId = IdEchangeSuivant(FDernierId);
   // A pending id met again after a wrap: the dictionary's duplicate error, nothing changed.

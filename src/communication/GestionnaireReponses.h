@@ -16,6 +16,14 @@
 #include "base/ObjetInterfacable.h"
 #include "serialization/Formateur.h"
 
+// Exchange ids: 0 asks for no answer; each response manager hands out 1, 2, ...
+// IdEchangeMax, then 1 again.
+inline constexpr int32_t IdEchangeMax = 2147483647;
+// The id that follows ADernier (ADernier = 0 at start).
+constexpr int32_t IdEchangeSuivant(int32_t ADernier) noexcept {
+  return ADernier == IdEchangeMax || ADernier < 0 ? 1 : ADernier + 1;
+}
+
 struct IAbonneReponseServiceInvocable : IInterface {
   ORVIK_INTERFACE(IAbonneReponseServiceInvocable, IInterface, "{0F66AA33-B5A6-48C8-8564-EF2C9076DC5E}")
   virtual void TraiterReponse(int32_t AIndiceMethode, IContexteSerialisation* AContexteSerialisation,

@@ -62,15 +62,6 @@ inline constexpr int32_t AutorisationNonInterruptible = 0x40000000;      // the 
 inline constexpr TGUID IdCibleInfoRoutage = "{9610F1A5-4631-47BF-9BE7-4295802E5F43}"_guid;
 
 // ---------------------------------------------------------------------------
-// Exchange ids: 0 asks for no answer; each response manager hands out 1, 2, ...
-// IdEchangeMax, then 1 again.
-inline constexpr int32_t IdEchangeMax = 2147483647;
-// The id that follows ADernier (ADernier = 0 at start).
-constexpr int32_t IdEchangeSuivant(int32_t ADernier) noexcept {
-  return ADernier == IdEchangeMax || ADernier < 0 ? 1 : ADernier + 1;
-}
-
-// ---------------------------------------------------------------------------
 // Messages of the interlocutors.
 inline constexpr TChaineRessource SCanalCommunicationFerme{u"Le canal de communication a été fermé."};
 inline constexpr TChaineRessource SRoutageImpossibleDepuis{u"Routage impossible depuis %s"};
