@@ -9,13 +9,31 @@
 
 namespace {
 constexpr TChaineRessource SArretApplicationEnCours{u"Arrêt de l'application en cours..."};
+
+class THorlogeTickCount : public TImplemente<TObjetInterfacableAtomique, IHorlogeAttente> {
+ public:
+  int64_t Maintenant() override { return TickCountCourant(); }
+  uint32_t BorneSommeil(uint32_t ABorne) override { return ABorne; }
+};
 }  // namespace
 
-TConditionAttenteDelai::TConditionAttenteDelai(int64_t ADelai)
-    : TImplemente(true), FEcheance(TickCountCourant() + ADelai) {}
+IHorlogeAttente* HorlogeTickCount() {
+  static const TRef<IHorlogeAttente> LHorloge = Nouveau<THorlogeTickCount>();
+  return LHorloge.Get();
+}
+
+TRef<IHorlogeAttente> HorlogeDe(IInterface* AAttente) {
+  if (TRef<IHorlogeAttente> LHorloge = AAttente ? Supports<IHorlogeAttente>(AAttente) : nullptr) return LHorloge;
+  return HorlogeTickCount();
+}
+
+TConditionAttenteDelai::TConditionAttenteDelai(int64_t ADelai, IHorlogeAttente* AHorloge)
+    : TImplemente(true),
+      FHorloge(AHorloge ? AHorloge : HorlogeTickCount()),
+      FEcheance(FHorloge->Maintenant() + ADelai) {}
 
 bool TConditionAttenteDelai::EstAtteinte(bool AArretDemande, bool) {
-  FAtteinte = FAtteinte || AArretDemande || TickCountCourant() > FEcheance;
+  FAtteinte = FAtteinte || AArretDemande || FHorloge->Maintenant() > FEcheance;
   return FAtteinte;
 }
 
@@ -26,7 +44,7 @@ bool TConditionAttenteBouclePrincipale::EstAtteinte(bool, bool ABouclePrincipale
 
 void AttendreDelai(IAttente* AAttente, int64_t ADelai) {
   if (ADelai == 0) return;
-  TRef<IConditionFinDAttente> LCondition = Nouveau<TConditionAttenteDelai>(ADelai);
+  TRef<IConditionFinDAttente> LCondition = Nouveau<TConditionAttenteDelai>(ADelai, HorlogeDe(AAttente).Get());
   AAttente->Attendre(LCondition.Get(), ADelai);
 }
 
@@ -36,7 +54,8 @@ TRef<IConditionFinDAttente> CreerConditionAttenteBouclePrincipale() {
 
 EAbort CreerExceptionArretApplication() { return EAbort(ChargerRessource(SArretApplicationEnCours)); }
 
-TAttenteBloquante::TAttenteBloquante(bool AExecuterServicesOrvik) : FExecuterServicesOrvik(AExecuterServicesOrvik) {
+TAttenteBloquante::TAttenteBloquante(bool AExecuterServicesOrvik, IHorlogeAttente* AHorloge)
+    : FExecuterServicesOrvik(AExecuterServicesOrvik), FHorloge(AHorloge ? AHorloge : HorlogeTickCount()) {
   if (!FEvenement.Creer()) throw CreerExceptionDerniereErreurWindowsRes(SEchecCreationEvenement, u"eventfd");
 }
 
@@ -54,7 +73,7 @@ void TAttenteBloquante::Attendre(IConditionFinDAttente* ACondition, int64_t ADel
       if (!TServicesApplication::Invoquer(dsiIdle)) continue;  // work left: no sleep
       if (ACondition->EstAtteinte(false, false)) break;
     }
-    FEvenement.Attendre(LBorne, FDescripteurs.data(), FDescripteurs.size());
+    FEvenement.Attendre(FHorloge->BorneSommeil(LBorne), FDescripteurs.data(), FDescripteurs.size());
   }
 }
 

@@ -11,6 +11,11 @@
 // A wake-up or the end of a sleep only makes the wait ask its condition again:
 // the condition alone ends a wait.
 //
+// Clock. Deadlines are read on a wait's clock (IHorlogeAttente): the monotonic
+// tick count, unless the blocking wait was made with another one. A test clock
+// moves its time on by each bounded sleep instead of sleeping, so a wait of
+// seconds runs at once and still goes through every step of a real one.
+//
 // Ownership. A TAttenteBloquante is made by the thread that waits on it and
 // handed, as IReveilThread, to whoever must wake that thread; both release it,
 // so its count is atomic (TObjetInterfacableAtomique). Conditions live on one
@@ -53,6 +58,21 @@ struct IAttente : IReveilThread {
   virtual void ReactiverFenetres(void* AJeton) = 0;
 };
 
+// The clock of a wait's deadlines (ms, monotonic). Any thread.
+struct IHorlogeAttente : IInterface {
+  ORVIK_INTERFACE(IHorlogeAttente, IInterface, "{A4C7912A-3C3F-4E85-833F-BE46AD0E9357}")
+  virtual int64_t Maintenant() = 0;
+  // A sleep bounded by ABorne ms (INFINITE: none) is about to start; the result
+  // is the bound to sleep for real. The tick-count clock keeps it; a test clock
+  // moves its own time on by a finite bound and only looks at the wake-ups (0).
+  virtual uint32_t BorneSommeil(uint32_t ABorne) = 0;
+};
+
+// The tick-count clock, one per process.
+IHorlogeAttente* HorlogeTickCount();
+// The clock of AAttente when it answers IHorlogeAttente, else the tick-count clock.
+TRef<IHorlogeAttente> HorlogeDe(IInterface* AAttente);
+
 // A wait that also wakes when descriptors become readable: the loop of a
 // communication service run on the waiting thread (ThreadCommunication.h) is
 // handled by the idle services the wait runs. Only a wait that runs the idle
@@ -64,14 +84,15 @@ struct IAttenteDescripteurs : IInterface {
   virtual void OublierDescripteur(int ADescripteur) = 0;
 };
 
-// Met once the monotonic clock is strictly past the deadline, or when asked
-// during an application stop; stays met afterwards.
+// Met once the clock (the tick count when nil) is strictly past the deadline,
+// or when asked during an application stop; stays met afterwards.
 class TConditionAttenteDelai : public TImplemente<TObjetInterfacable, IConditionFinDAttente> {
  public:
-  explicit TConditionAttenteDelai(int64_t ADelai);
+  explicit TConditionAttenteDelai(int64_t ADelai, IHorlogeAttente* AHorloge = nullptr);
   bool EstAtteinte(bool AArretDemande, bool ABouclePrincipale) override;
 
  private:
+  TRef<IHorlogeAttente> FHorloge;
   int64_t FEcheance;
   bool FAtteinte = false;
 };
@@ -84,7 +105,7 @@ class TConditionAttenteBouclePrincipale : public TImplemente<TObjetInterfacable,
   bool EstAtteinte(bool AArretDemande, bool ABouclePrincipale) override;
 };
 
-// Waits ADelai ms on AAttente (each sleep bounded by ADelai); 0 returns at once.
+// Waits ADelai ms of AAttente's clock on AAttente (each sleep bounded by ADelai); 0 returns at once.
 void AttendreDelai(IAttente* AAttente, int64_t ADelai);
 TRef<IConditionFinDAttente> CreerConditionAttenteBouclePrincipale();
 // The silent abort raised by a waiter whose wait ended because the application stops.
@@ -93,12 +114,15 @@ EAbort CreerExceptionArretApplication();
 inline constexpr TChaineRessource SEchecCreationEvenement{
     u"Échec de la création d'un événement de synchronisation (CreateEvent, 0x%0:.8x) : %1:s"};
 
-// The wait object of worker threads: sleeps on an auto-reset event.
-class TAttenteBloquante : public TImplemente<TObjetInterfacableAtomique, IAttente, IAttenteDescripteurs> {
+// The wait object of worker threads: sleeps on an auto-reset event, each sleep
+// bounded through its clock, which it answers for the conditions made for it.
+class TAttenteBloquante
+    : public TImplemente<TObjetInterfacableAtomique, IAttente, IAttenteDescripteurs, IHorlogeAttente> {
  public:
   // AExecuterServicesOrvik: run the idle application services at each turn
-  // (meant for the main thread, where they live). Raises when no event can be made.
-  explicit TAttenteBloquante(bool AExecuterServicesOrvik);
+  // (meant for the main thread, where they live). AHorloge: the clock (nil: the
+  // tick count). Raises when no event can be made.
+  explicit TAttenteBloquante(bool AExecuterServicesOrvik, IHorlogeAttente* AHorloge = nullptr);
 
   void Reveiller(const void* ADemandeur) override;
   void Attendre(IConditionFinDAttente* ACondition, int64_t ADelai) override;
@@ -107,9 +131,12 @@ class TAttenteBloquante : public TImplemente<TObjetInterfacableAtomique, IAttent
   void ReactiverFenetres(void*) override {}
   bool SurveillerDescripteur(int ADescripteur) override;
   void OublierDescripteur(int ADescripteur) override;
+  int64_t Maintenant() override { return FHorloge->Maintenant(); }
+  uint32_t BorneSommeil(uint32_t ABorne) override { return FHorloge->BorneSommeil(ABorne); }
 
  private:
   bool FExecuterServicesOrvik;
+  TRef<IHorlogeAttente> FHorloge;
   std::vector<int> FDescripteurs;
   std::atomic<int32_t> FCompteurAttentesEnCours{0};  // read by other threads through EnAttente
   TEvenementAutoReset FEvenement;

@@ -3,8 +3,7 @@
 #include <limits>
 #include <memory>
 
-#include "base/KVTickCount.h"
-#include "communication/Interlocuteur.h"
+#include "communication/GestionnaireReponses.h"
 #include "communication/ThreadCommunication.h"
 #include "system/KVThread.h"
 
@@ -116,7 +115,7 @@ void TServiceCommunication::SetActif(bool AValeur) {
   // (its connector rebuilt or dropped): it lives until the wait is over.
   TRef<IServiceCommunication> LVivant(this);
   TRef<TConditionAttenteActivationServiceCommunication> LCondition =
-      Nouveau<TConditionAttenteActivationServiceCommunication>(true, AValeur);
+      Nouveau<TConditionAttenteActivationServiceCommunication>(true, AValeur, HorlogeDe(FAttente.Get()).Get());
   FAbonnes->Abonner(LCondition.Get(), false);
   struct TDesabonnement {
     IInvocateurAbonnesServiceCommunication* FAbonnes;
@@ -189,9 +188,12 @@ TRef<IServiceCommunication> CreerServiceCommunication(IPointDAttacheCanauxCommun
 
 // ---- activation condition
 
-TConditionAttenteActivationServiceCommunication::TConditionAttenteActivationServiceCommunication(bool AAutoLiberation,
-                                                                                                 bool AActivation)
-    : TImplemente(AAutoLiberation), FActivation(AActivation), FEcheance(CAucuneEcheance) {}
+TConditionAttenteActivationServiceCommunication::TConditionAttenteActivationServiceCommunication(
+    bool AAutoLiberation, bool AActivation, IHorlogeAttente* AHorloge)
+    : TImplemente(AAutoLiberation),
+      FActivation(AActivation),
+      FHorloge(AHorloge ? AHorloge : HorlogeTickCount()),
+      FEcheance(CAucuneEcheance) {}
 
 TConditionAttenteActivationServiceCommunication::~TConditionAttenteActivationServiceCommunication() { ArmerDelai(0); }
 
@@ -206,7 +208,7 @@ bool TConditionAttenteActivationServiceCommunication::EstAtteinte(bool AArretDem
     if (AArretDemande && FActivation) {
       Noter(CreerExceptionArretApplication().Message());
       FAtteinte = true;
-    } else if (FEcheance != CAucuneEcheance && TickCountCourant() > FEcheance) {
+    } else if (FEcheance != CAucuneEcheance && FHorloge->Maintenant() > FEcheance) {
       Noter(ChargerRessource(SDelaiOuvertureCanalDepasse));
       FAtteinte = true;
     }
@@ -216,7 +218,7 @@ bool TConditionAttenteActivationServiceCommunication::EstAtteinte(bool AArretDem
 
 void TConditionAttenteActivationServiceCommunication::ArmerDelai(int64_t ADelai) {
   FAtteinte = false;
-  FEcheance = ADelai == 0 ? CAucuneEcheance : TickCountCourant() + ADelai;
+  FEcheance = ADelai == 0 ? CAucuneEcheance : FHorloge->Maintenant() + ADelai;
 }
 
 void TConditionAttenteActivationServiceCommunication::LeverErreur() {

@@ -8,7 +8,7 @@
 // (geiPoursuivre: a subscriber that raises does not stop the others).
 // Activating it starts the thread and waits, on the wait object given at
 // creation, until the sequencer has initialised; deactivating it stops the
-// thread gently, then by force after 3 s. The wait must run the idle
+// thread gently, then by force after 3 s of the wait's clock. The wait must run the idle
 // application services (TAttenteBloquante made with AExecuterServicesOrvik, or
 // the main thread's wait) and the service must be registered with them
 // (TServicesApplication, as the connector does): its own run delivers the
@@ -84,7 +84,9 @@ class TConditionAttenteActivationServiceCommunication
                          IConditionAttenteActivationServiceCommunication> {
  public:
   // AActivation: the condition serves an activation, else a deactivation.
-  TConditionAttenteActivationServiceCommunication(bool AAutoLiberation, bool AActivation);
+  // AHorloge: the clock of the deadlines, the wait's (nil: the tick count).
+  TConditionAttenteActivationServiceCommunication(bool AAutoLiberation, bool AActivation,
+                                                  IHorlogeAttente* AHorloge = nullptr);
   ~TConditionAttenteActivationServiceCommunication() override;
 
   bool EstAtteinte(bool AArretDemande, bool ABouclePrincipale) override;
@@ -106,6 +108,7 @@ class TConditionAttenteActivationServiceCommunication
 
   bool FAtteinte = false;
   bool FActivation;
+  TRef<IHorlogeAttente> FHorloge;
   int64_t FEcheance;
   bool FErreur = false;
   String FTexteErreur;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "ChienDeGarde.h"
+#include "HorlogeVirtuelle.h"
 #include "SupportAttente.h"
 #include "base/KVTickCount.h"
 #include "base/KVWinError.h"
@@ -50,12 +51,29 @@ TEST_F(Attente, DelayZeroReturnsAtOnceWithoutWaiting) {
   EXPECT_EQ(LEspion->Delai, 5);
 }
 
-TEST_F(Attente, DelayOnABlockingWaitLastsAtLeastTheDelay) {
-  TRef<IAttente> LAttente = Nouveau<TAttenteBloquante>(false);
-  const int64_t LDebut = TickCountCourant();
+TEST_F(Attente, DelayOnABlockingWaitLastsAtLeastTheDelayOfItsClock) {
+  TRef<THorlogeVirtuelle> LHorloge = Nouveau<THorlogeVirtuelle>();
+  TRef<IAttente> LAttente = Nouveau<TAttenteBloquante>(false, LHorloge.Get());
+  EXPECT_EQ(HorlogeDe(LAttente.Get())->Maintenant(), LHorloge->Maintenant());  // the wait answers its clock
+  const int64_t LDebut = LHorloge->Maintenant();
   AttendreDelai(LAttente.Get(), 200);
-  EXPECT_GE(TickCountCourant() - LDebut, 200);
+  // Each sleep went through the clock, bounded by the delay, until the deadline was passed.
+  EXPECT_GT(LHorloge->Maintenant() - LDebut, 200);
+  EXPECT_EQ(LHorloge->Sommeils(), 2);
   EXPECT_FALSE(LAttente->EnAttente());
+}
+
+TEST_F(Attente, WithoutAClockOfItsOwnAWaitUsesTheTickCount) {
+  // A blocking wait made without a clock answers the tick count's: real sleeps, the monotonic time.
+  TRef<IAttente> LAttente = Nouveau<TAttenteBloquante>(false);
+  TRef<IHorlogeAttente> LHorloge = HorlogeDe(LAttente.Get());
+  EXPECT_EQ(LHorloge->BorneSommeil(200), 200u);
+  EXPECT_EQ(LHorloge->BorneSommeil(INFINITE), INFINITE);
+  const int64_t t = TickCountCourant();
+  EXPECT_LE(t, LHorloge->Maintenant());
+  // A wait object without a clock of its own (the main loop's, a spy) gets the tick count's.
+  TRef<TAttenteEspion> LEspion = Nouveau<TAttenteEspion>();
+  EXPECT_EQ(HorlogeDe(static_cast<IAttente*>(LEspion.Get())).Get(), HorlogeTickCount());
 }
 
 TEST_F(Attente, DelayConditionMetOnceStaysMet) {

@@ -14,8 +14,8 @@
 #include <functional>
 #include <limits>
 
+#include "HorlogeVirtuelle.h"
 #include "Outils.h"
-#include "base/KVTickCount.h"
 #include "platform/PortCompletion.h"
 #include "platform/TubesLocaux.h"
 
@@ -219,6 +219,9 @@ TEST_F(ServiceCommunication, DemandesHorsActivite) {
 }
 
 TEST_F(ServiceCommunication, EcritureBloqueeArretForceApresLeDelai) {
+  // The delay before the forced stop passes on the wait's clock, at once.
+  TRef<THorlogeVirtuelle> LHorloge = Nouveau<THorlogeVirtuelle>();
+  FAttente = Nouveau<TAttenteBloquante>(true, LHorloge.Get());
   auto s = Creer(Serveur().Get());
   s->SetActif(true);
   int pair = ConnecterPair();  // reads nothing
@@ -226,9 +229,9 @@ TEST_F(ServiceCommunication, EcritureBloqueeArretForceApresLeDelai) {
   // Far more than the socket buffers: the write stays pending.
   TBytes gros(16 << 20, 0x5A);
   s->DemanderEnvoiDonnees(FAbonne->Canal, gros, 1);
-  const int64_t LDebut = TickCountCourant();
+  const int64_t LDebut = LHorloge->Maintenant();
   s->SetActif(false);
-  EXPECT_GE(TickCountCourant() - LDebut, CDelaiArretServiceCommunication);
+  EXPECT_GT(LHorloge->Maintenant() - LDebut, CDelaiArretServiceCommunication);
   EXPECT_FALSE(s->GetActif());
   EXPECT_FALSE(Contient(FAbonne->Evenements, "envoi:1"));
   // The waiting instance went with the gentle stop, the busy channel with the forced one.
