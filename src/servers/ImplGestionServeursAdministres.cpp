@@ -19,8 +19,10 @@
 #include "base/KVTickCount.h"
 #include "base/ServicesApplication.h"
 #include "platform/PortCompletion.h"
+#include "servers/ConfigAdminWindows.h"
 #include "servers/ExecutablesServeursLocaux.h"
 #include "servers/GestionServeurAdministreSignale.h"
+#include "servers/GestionnaireServicesSysteme.h"
 #include "servers/PersistanceInfosServeursAdministres.h"
 #include "system/KVPath.h"
 
@@ -54,18 +56,26 @@ struct TResolutionsServeurs {
 class TPointDAttacheClientSocketResolu : public TImplemente<TObjetInterfacable, IPointDAttacheCanauxCommunication> {
  public:
   TPointDAttacheClientSocketResolu() : TImplemente(true) {}
-  // Main thread; nil: no address.
+  // Main thread; nil: no address. The end points are made, counted and released on the main
+  // thread only; the communication thread calls the one of its cycle through a plain pointer.
   void SetAdresse(const TypeAdresseWinsock* AAdresse) {
+    TRef<TPointDAttacheClientSocket> LNouveau;
+    if (AAdresse) LNouveau = Nouveau<TPointDAttacheClientSocket>(true, *AAdresse);
+    TRef<TPointDAttacheClientSocket> LLiberes[2];  // released once the lock is left
     std::lock_guard<std::mutex> l(FVerrou);
-    FAdresseDefinie = AAdresse != nullptr;
-    if (AAdresse) FAdresse = *AAdresse;
+    // The end point of the cycle running now stays alive until another cycle starts.
+    if (FEnCours.Get() != FCycle) LLiberes[0] = std::move(FEnCours);
+    if (FProchain.Get() == FCycle)
+      FEnCours = std::move(FProchain);
+    else
+      LLiberes[1] = std::move(FProchain);
+    FProchain = std::move(LNouveau);
   }
   bool GetVerrouille() override { return FVerrouille; }
   void SetVerrouille(bool AValeur) override { FVerrouille = AValeur; }
   int32_t Initialiser(TPortCompletion* APortTerminaison) override {
     std::lock_guard<std::mutex> l(FVerrou);
-    FCycle = FAdresseDefinie ? TRef<TPointDAttacheClientSocket>(Nouveau<TPointDAttacheClientSocket>(true, FAdresse))
-                             : TRef<TPointDAttacheClientSocket>();
+    FCycle = FProchain.Get();
     return FCycle ? FCycle->Initialiser(APortTerminaison) : 0;
   }
   int32_t Finaliser() override {
@@ -90,9 +100,9 @@ class TPointDAttacheClientSocketResolu : public TImplemente<TObjetInterfacable, 
 
  private:
   std::mutex FVerrou;
-  bool FAdresseDefinie = false;
-  TypeAdresseWinsock FAdresse{};
-  TRef<TPointDAttacheClientSocket> FCycle;  // the end point of the current cycle
+  TRef<TPointDAttacheClientSocket> FProchain;    // the address of the next cycle
+  TRef<TPointDAttacheClientSocket> FEnCours;     // the previous one, while its cycle may still run
+  TPointDAttacheClientSocket* FCycle = nullptr;  // the current cycle's (one of the two above)
   bool FVerrouille = false;
 };
 
@@ -193,12 +203,16 @@ TRef<IProgression> TInteractionsGestionServeursSansFenetre::InstancierPatience(T
   return CreerFabriqueProgressionPatience()->CreerProgression(AOptions, ATitre);
 }
 
-void TInteractionsGestionServeursSansFenetre::SupprimerServiceSysteme(const String&) {
-  throw Exception(ChargerRessource(SGestionServicesSystemeIndisponible));
+void TInteractionsGestionServeursSansFenetre::ModifierLibelles(TGestionServeurAdministreSignale* AServeur) {
+  AServeur->ModifierLibelles();
 }
 
-void TInteractionsGestionServeursSansFenetre::InstallerServiceSysteme(TGestionServeurAdministreSignale*) {
-  throw Exception(ChargerRessource(SGestionServicesSystemeIndisponible));
+void TInteractionsGestionServeursSansFenetre::SupprimerServiceSysteme(const String& AIdentifiant) {
+  SupprimerServiceWindows(AIdentifiant, true, false);
+}
+
+void TInteractionsGestionServeursSansFenetre::InstallerServiceSysteme(TGestionServeurAdministreSignale* AServeur) {
+  AServeur->InstallerServiceWindows();
 }
 
 void TInteractionsGestionServeursSansFenetre::TerminerApplication() { TBoucleApplication::Terminer(); }
@@ -733,8 +747,13 @@ void TGestionServeursAdministres::SupprimerServeurLocal(TGestionServeurAdministr
     return;
   // The question pumps the loop: the server may have gone meanwhile.
   if (GetServeur(LCle) != AServeur) return;
-  // The entry and the tile go only once the service is gone.
-  if (LServiceInstalle && !Demander([&] { FInteractions->SupprimerServiceSysteme(LIdentifiant); })) return;
+  // The entry and the tile go only once the service is gone (the elevated mode reports its own
+  // failures: a service still installed afterwards stops the removal silently).
+  if (LServiceInstalle) {
+    if (!Demander([&] { FInteractions->SupprimerServiceSysteme(LIdentifiant); })) return;
+    TServiceControlManager::NouveauCycle();
+    if (GetServeur(LCle) != AServeur || AServeur->EstServiceWindowsInstalle()) return;
+  }
   if (FPersistanceServeursLocaux && !LIdentifiant.empty() &&
       !Demander([&] { FPersistanceServeursLocaux->SupprimerServeur(LIdentifiant); }))
     return;

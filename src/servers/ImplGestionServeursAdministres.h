@@ -52,8 +52,6 @@ inline constexpr TChaineRessource SAucunExecutableCompatible{
 inline constexpr TChaineRessource SPatienceDemarrageApplication{
     u"Veuillez patienter pendant le démarrage de l'application"};
 inline constexpr TChaineRessource SAdresseServeurVide{u"L'adresse du serveur n'est pas renseignée."};
-inline constexpr TChaineRessource SGestionServicesSystemeIndisponible{
-    u"La gestion des services du système n'est pas disponible dans cette console."};
 
 // The default texts of the display customisation.
 inline constexpr char16_t CMessageConfirmationSuppressionServeurSansSWin[] =
@@ -75,8 +73,9 @@ struct IInteractionsGestionServeurs : IInterface {
   virtual TRef<IProgression> InstancierPatience(TKVPatienceOptions AOptions, const String& ATitre) = 0;
   // The labels dialog of a server (it unlocks the server first).
   virtual void ModifierLibelles(TGestionServeurAdministreSignale* AServeur) = 0;
-  // Deletes the system service of that identifier (silent, success shown). Raises when it
-  // did not succeed (EAbort when the failure has been shown already).
+  // Deletes the system service of that identifier (silent, success shown). Raises when the
+  // request could not be made (EAbort when the failure has been shown already); the manager
+  // then checks that the service is gone.
   virtual void SupprimerServiceSysteme(const String& AIdentifiant) = 0;
   // Creates and starts the system service of that server from its parameters. Raises as above.
   virtual void InstallerServiceSysteme(TGestionServeurAdministreSignale* AServeur) = 0;
@@ -84,9 +83,10 @@ struct IInteractionsGestionServeurs : IInterface {
   virtual void TerminerApplication() = 0;
 };
 
-// Without a windowing layer: no question is answered Yes, messages go to the platform
-// application (else the standard error), headless wait windows, no labels dialog, no system
-// service requests (refused with a message), the main loop is asked to end.
+// The default: no question is answered Yes (no dialog of ours yet), messages go to the platform
+// application (else the standard error), the wait windows of the installed progress services,
+// the server's labels command, the elevated configuration mode for the system services, the
+// main loop is asked to end.
 class TInteractionsGestionServeursSansFenetre : public TImplemente<TObjetInterfacable, IInteractionsGestionServeurs> {
  public:
   TInteractionsGestionServeursSansFenetre() : TImplemente(true) {}
@@ -94,7 +94,7 @@ class TInteractionsGestionServeursSansFenetre : public TImplemente<TObjetInterfa
   void AfficherInformation(const String& AMessage) override;
   void AfficherErreur(const String& AMessage) override;
   TRef<IProgression> InstancierPatience(TKVPatienceOptions AOptions, const String& ATitre) override;
-  void ModifierLibelles(TGestionServeurAdministreSignale*) override {}
+  void ModifierLibelles(TGestionServeurAdministreSignale* AServeur) override;
   void SupprimerServiceSysteme(const String& AIdentifiant) override;
   void InstallerServiceSysteme(TGestionServeurAdministreSignale* AServeur) override;
   void TerminerApplication() override;

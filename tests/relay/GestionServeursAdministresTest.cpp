@@ -107,6 +107,7 @@ class TInteractionsEssai : public TImplemente<TObjetInterfacable, IInteractionsG
   void SupprimerServiceSysteme(const String& AIdentifiant) override {
     ServicesSupprimes.push_back(AIdentifiant);
     if (!RefusSuppression.empty()) throw Exception(RefusSuppression);
+    if (SurSuppression) SurSuppression(AIdentifiant);
   }
   void InstallerServiceSysteme(TGestionServeurAdministreSignale* AServeur) override {
     Installations.push_back(AServeur->GetCheminExecutable());
@@ -117,7 +118,7 @@ class TInteractionsEssai : public TImplemente<TObjetInterfacable, IInteractionsG
 
   bool Reponse = true;
   String RefusSuppression;
-  std::function<void(const String&)> SurInstallation;
+  std::function<void(const String&)> SurInstallation, SurSuppression;
   std::vector<String> Questions, Informations, Erreurs, ServicesSupprimes, Installations, Identifiants;
   std::vector<TGestionServeurAdministreSignale*> Libelles;
   int Fins = 0;
@@ -568,6 +569,13 @@ TEST_F(GestionServeurs, SuppressionLocaleApresCelleDuService) {
        false,
        CMessageConfirmationSuppressionServeurAvecSWin,
        {u"Relais2"}},
+      {"avec service, service toujours la",
+       u"Relais2",
+       true,
+       u"",
+       false,
+       CMessageConfirmationSuppressionServeurAvecSWin,
+       {u"Relais2"}},
       {"avec service, oui", u"Relais2", true, u"", true, CMessageConfirmationSuppressionServeurAvecSWin, {u"Relais2"}},
       {"sans service, oui", u"Relais1", true, u"", true, CMessageConfirmationSuppressionServeurSansSWin, {}},
   };
@@ -579,6 +587,10 @@ TEST_F(GestionServeurs, SuppressionLocaleApresCelleDuService) {
     FAbonne->Recus.clear();
     FInteractions->Reponse = c.Reponse;
     FInteractions->RefusSuppression = c.Refus;
+    // The elevated mode deletes the service only in the case where the server goes.
+    FInteractions->SurSuppression = [&](const String& AId) {
+      if (c.Retire) FServicesSysteme->Installes.erase(AId);
+    };
     TServiceControlManager::NouveauCycle();
     FManager->SupprimerServeur(FManager->GetServeur(c.Cle), true);
     EXPECT_EQ(FInteractions->Questions, std::vector<String>{c.Question});
