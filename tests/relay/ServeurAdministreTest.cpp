@@ -16,6 +16,7 @@
 #include "../base/ChienDeGarde.h"
 #include "ProcessusRelais.h"
 #include "RelaisEssai.h"
+#include "application/ApplicationOrvikVcl.h"
 #include "application/GestionTraitementDiffere.h"
 #include "application/InformationApplication.h"
 #include "base/Attente.h"
@@ -25,6 +26,7 @@
 #include "communication/UtilitaireInterlocuteursDistants.h"
 #include "platform/DossiersProgramme.h"
 #include "servers/GestionServeurAdministreSignale.h"
+#include "servers/GestionnaireServicesSysteme.h"
 #include "users/Authentification.h"
 #include "users/Utilisateurs.h"
 
@@ -34,12 +36,23 @@ class TServeurEssai : public TGestionServeurAdministreSignale {
  public:
   using TGestionServeurAdministreSignale::TGestionServeurAdministreSignale;
   TCollectionAffichage* CreerCollectionAffichage() override { return nullptr; }
-  bool Deverrouiller() override { return false; }
+  bool Deverrouiller() override {
+    ++Deverrouillages;
+    return ReponseDeverrouiller;
+  }
   TGestionOptionsDynamiques* CreerGestionOptionsDynamiques() override { return nullptr; }
   void InitialiserSessions() override {}
   void ActualiserActionConnexion() override {}
   void ExecuterActionConnexion() override {}
-  String GetLibelleActionServiceWindows(uint8_t) override { return {}; }
+  String GetLibelleActionServiceWindows(uint8_t AEtape) override {
+    return u"Etape " + Utf8VersChaine(std::to_string(AEtape));
+  }
+  TRef<IParametresServicesNT> GetParametresServiceWindows() override { return ParametresService; }
+  void TerminerApplicationPourMaj() override { ++ArretsPourMaj; }
+  bool ReponseDeverrouiller = false;
+  int Deverrouillages = 0;
+  int ArretsPourMaj = 0;
+  TRef<IParametresServicesNT> ParametresService;
 };
 
 class TAbonneServeur : public TImplemente<TObjetInterfacable, IAbonneGestionServeurAdministre> {
@@ -101,8 +114,9 @@ class ServeurAdministre : public ::testing::Test {
     ChaineVersAdresseWinsock(a, AF_INET, u"127.0.0.1");
     SetPortIPv4(a, FPort);
     TRef<IInstanciateurPointDAttache> i(Nouveau<TInstanciateurPointDAttacheSocket>(a));
-    FServeur = Nouveau<TServeurEssai>(i.Get(), 0, String(), nullptr, FGestion.Get(), FConsole.Get(), false,
-                                      u"IconeRelais", u"IconeRelais64", GAO_Relais, FAttente.Get(), nullptr);
+    FServeur =
+        Nouveau<TServeurEssai>(i.Get(), 0, String(), nullptr, FGestion.Get(), FConsole.Get(), false, u"IconeRelais",
+                               u"IconeRelais64", GAO_Relais, FAttente.Get(), nullptr, FClientSvcMaj);
     FServeur->Horloge = [this] { return FMaintenant; };
     FServeur->SetAdresse(u"127.0.0.1");
     FServeur->GetAbonnes().Abonner(FAbonne.Get());
@@ -118,6 +132,17 @@ class ServeurAdministre : public ::testing::Test {
         ADelai);
   }
 
+  // A login as the next step makes it: the channel key, then the token every call carries.
+  void Identifier() {
+    TRef<IInterlocuteur> LImage = FServeur->GetInterlocuteurConnecte();
+    const TypeResultatEchangeLogin r = ExecuterEchangeLogin(
+        FServeur->GetServiceASAuthentification().Get(), TypeLoginChiffre::Create(CLoginEssaiRelais),
+        MotDePasseChiffreTelQuel(CMotDePasseEssaiRelais),
+        [&](const TBytes& ASecret) { DefinirCleChiffrementCanal(LImage.Get(), ASecret); });
+    FServeur->GetMemorisationJeton()->MemoriserJeton(r.Jeton);
+    FServeur->Verrouiller(false);
+  }
+
   TChienDeGarde FChien{"an administered server against the relay", std::chrono::seconds(120)};
   std::string FRacine;
   uint16_t FPort = 0;
@@ -128,6 +153,7 @@ class ServeurAdministre : public ::testing::Test {
   TRef<TAbonneServeur> FAbonne{Nouveau<TAbonneServeur>()};
   TProcessusRelais FRelais;
   TServeurEssai* FServeur = nullptr;
+  IClientSvcMajSecondaire* FClientSvcMaj = nullptr;
 };
 
 TEST_F(ServeurAdministre, ConnexionEtatLibellesPuisCoupureEtReconnexion) {
@@ -168,8 +194,19 @@ TEST_F(ServeurAdministre, ConnexionEtatLibellesPuisCoupureEtReconnexion) {
   ASSERT_TRUE(FRelais.AttendreLigne("coupure", 30000));
   // Nothing before the next attempt; then the reconnection service connects again.
   // (The first run of the service, during the creation's connection wait, read the real clock.)
+  // An attempt made before the relay listens again fails with the stack's error: the clock then
+  // moves on to the next one.
+  FServeur->SurErreur(String());
   FMaintenant = TickCountCourant() + CIntervalleReconnexion;
-  ASSERT_TRUE(Attendre([&] { return FServeur->EstConnecte(); }, 10000))
+  ASSERT_TRUE(Attendre(
+      [&] {
+        if (!FServeur->EstConnecte() && !FServeur->GetDerniereErreur().empty()) {
+          FServeur->SurErreur(String());
+          FMaintenant += CIntervalleReconnexion;
+        }
+        return FServeur->EstConnecte();
+      },
+      10000))
       << ChaineVersUtf8(FServeur->GetDerniereErreur());
   EXPECT_EQ(FServeur->GetEtat(), CEtatServeurArrete);
 }
@@ -352,6 +389,288 @@ TEST_F(ServeurAdministre, SansPointDAttacheIdentifiantsEtVerrouillage) {
   EXPECT_THROW(FServeur->GetServiceAdministrationApplicatifServeur(), EProxyNonRecense_GraveNePasIgnorer);
   TRef<IServiceASAuthentification> s;
   EXPECT_FALSE(FServeur->TryGetServiceASAuthentification(s));
+}
+
+}  // namespace
+
+namespace {
+
+// The server's progress windows and update notices, sent by the relay to the console.
+TEST_F(ServeurAdministre, FenetresDeProgressionEtArretPourMiseAJourDuServeur) {
+  EnregistrerInterfaceInvocable(Dispatcheur_IServiceEssaiNotificationsServeur());
+  LancerRelais({"--administre", "2024.0.1.2"});
+  CreerServeur();
+  ASSERT_TRUE(Attendre([&] { return FServeur->EstConnecte(); })) << ChaineVersUtf8(FServeur->GetDerniereErreur());
+  // The server's notices travel on the session's channel.
+  Identifier();
+  TRef<IServiceEssaiNotificationsServeur> n = FServeur->GetServiceType<IServiceEssaiNotificationsServeur>();
+  const TKVPatienceOptions LOptions{KVPOInfinie};
+  n->EnvoyerProgression(5, LOptions.Bits, u"Sauvegarde de la base"_s, 40);
+  TRef<IProgression> p;
+  ASSERT_TRUE(Attendre([&] { return FServeur->TryGetProgression(GuidProgressionServeur(5), p) && p->EstAffichee(); }));
+  auto* f = dynamic_cast<TProgressionSansFenetre*>(p.Get());
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->Titre(), u"Sauvegarde de la base");
+  EXPECT_EQ(f->Options(), LOptions);
+  EXPECT_EQ(f->Valeur(), 40);
+  EXPECT_TRUE(FServeur->ProgressionAffichee());
+  EXPECT_FALSE(FServeur->GetPatience()->PeutAfficher()) << "no wait window over the server's own";
+
+  // A handle the console never made changes nothing; hiding the known one does.
+  n->MasquerProgression(99);
+  n->MasquerProgression(5);
+  ASSERT_TRUE(Attendre([&] { return !p->EstAffichee(); }));
+  EXPECT_FALSE(FServeur->TryGetProgression(GuidProgressionServeur(99), p));
+  EXPECT_TRUE(FServeur->GetPatience()->PeutAfficher());
+
+  // While the refresher is off, a window is made but not shown.
+  FServeur->SetActualisationActive(false);
+  n->EnvoyerProgression(6, 0, u"Hors actualisation"_s, 1);
+  ASSERT_TRUE(Attendre([&] { return FServeur->TryGetProgression(GuidProgressionServeur(6), p); }));
+  ASSERT_TRUE(Attendre([&] {
+    return dynamic_cast<TProgressionSansFenetre*>(p.Get())->Titre() == u"Hors actualisation" &&
+           dynamic_cast<TProgressionSansFenetre*>(p.Get())->Valeur() == 1;
+  }));
+  EXPECT_FALSE(p->EstAffichee());
+  FServeur->SetActualisationActive(true);
+
+  // The update service stops the server's consoles to update them.
+  n->EnvoyerArretPourMaj();
+  ASSERT_TRUE(Attendre([&] { return FServeur->ArretsPourMaj == 1; }));
+
+  // Losing the connection hides every window of the server.
+  n->EnvoyerProgression(5, LOptions.Bits, u"Encore"_s, 2);
+  ASSERT_TRUE(Attendre([&] { return FServeur->TryGetProgression(GuidProgressionServeur(5), p) && p->EstAffichee(); }));
+  FRelais.Arreter();
+  ASSERT_TRUE(Attendre([&] { return !FServeur->EstConnecte(); }));
+  EXPECT_FALSE(FServeur->ProgressionAffichee());
+}
+
+TEST_F(ServeurAdministre, InformationsDesClientsConnectes) {
+  LancerRelais({"--administre", "2024.0.1.2"});
+  CreerServeur();
+  ASSERT_TRUE(Attendre([&] { return FServeur->EstConnecte(); })) << ChaineVersUtf8(FServeur->GetDerniereErreur());
+  Identifier();
+  TRef<IServiceInfosServeur> s = FServeur->GetServiceInfosServeur();
+  bool LExclusif = true;
+  TAffUtilisateurConnecteDynArray t;
+  TypeFiltresAffSession LFiltres;
+  LFiltres.Include(FAS_ClientExecutable);
+  s->GetInfosClientsConnectes(LFiltres, LExclusif, t);
+  EXPECT_FALSE(LExclusif);
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_EQ(t[0].Poste, u"POSTE-1 : 10.0.0.1");
+  EXPECT_EQ(t[0].StrIdentite, u"Dupont Léa");
+  EXPECT_EQ(t[0].GenreBaseDemandee, GBD_BasePubliee);
+  EXPECT_EQ(t[0].Version, (std::vector<uint32_t>{2024, 0, 1, 2}));
+  EXPECT_FALSE(t[1].ConnexionDirecte);
+  int32_t c = 0, r = 0;
+  s->NombreClientsConnectes(c, r);
+  EXPECT_EQ(std::make_pair(c, r), std::make_pair(2, 1));
+  s->DeconnecterClientConnecte(t[0].IdSession, uint8_t(MDA_DeconnexionParAdministrateur));
+  s->NombreClientsConnectes(c, r);
+  EXPECT_EQ(c, 1);
+  EXPECT_EQ(MessageDe([&] { s->DeconnecterClientConnecte(TGUID::Nouveau(), uint8_t(MDA_Silencieux)); }),
+            u"Session inconnue");
+}
+
+// The labels dialog, scripted.
+class TSaisieLibellesEssai : public TImplemente<TObjetInterfacable, ISaisieLibellesServeur> {
+ public:
+  TSaisieLibellesEssai() : TImplemente(true) {}
+  bool Saisir(const String& ATitre, String& ANom, String& ADescriptif) override {
+    Titres.push_back(ATitre);
+    Presets.push_back(ANom + u"|" + ADescriptif);
+    ANom = Nom;
+    ADescriptif = Descriptif;
+    return Ok;
+  }
+  bool Ok = true;
+  String Nom, Descriptif;
+  std::vector<String> Titres, Presets;
+};
+
+class TPlateformeEssai : public TApplicationPlateforme {
+ public:
+  void AfficherInformation(const String& AMessage) override { Informations.push_back(AMessage); }
+  void AfficherErreur(const String& AMessage) override { Erreurs.push_back(AMessage); }
+  std::vector<String> Informations, Erreurs;
+};
+
+TEST_F(ServeurAdministre, ModifierLibellesParLeDialogue) {
+  TRef<TSaisieLibellesEssai> d = Nouveau<TSaisieLibellesEssai>();
+  TPlateformeEssai LPlateforme;
+  DefinirSaisieLibellesServeur(d.Get());
+  DefinirApplicationPlateforme(&LPlateforme);
+  LancerRelais({"--administre", "2024.0.1.2"});
+  CreerServeur();
+  ASSERT_TRUE(Attendre([&] { return FServeur->EstConnecte(); })) << ChaineVersUtf8(FServeur->GetDerniereErreur());
+  FServeur->AffecterLibelles(u"Relais"_s, u"Lycée"_s);
+  FAbonne->Libelles.clear();
+
+  // A refused login: no dialog.
+  FServeur->ModifierLibelles();
+  EXPECT_EQ(FServeur->Deverrouillages, 1);
+  EXPECT_TRUE(d->Titres.empty());
+  // Unlocked but the server refuses the call (no session): the error is shown, labels stay.
+  FServeur->ReponseDeverrouiller = true;
+  d->Nom = u"Relais B";
+  d->Descriptif = u"Collège";
+  FServeur->ModifierLibelles();
+  EXPECT_EQ(d->Titres, std::vector<String>{u"Saisie des libellés du serveur"});
+  EXPECT_EQ(d->Presets, std::vector<String>{u"Relais|Lycée"});
+  EXPECT_EQ(LPlateforme.Erreurs, std::vector<String>{u"L'accès est interdit aux utilisateurs non authentifiés."});
+  EXPECT_EQ(FServeur->GetNom(), u"Relais");
+  // Cancelled: nothing sent.
+  Identifier();
+  d->Ok = false;
+  FServeur->ModifierLibelles();
+  // OK: the server echoes the change, which sets the labels.
+  d->Ok = true;
+  FServeur->ModifierLibelles();
+  ASSERT_TRUE(Attendre([&] { return !FAbonne->Libelles.empty(); }));
+  EXPECT_EQ(FAbonne->Libelles, std::vector<String>{u"Relais B\r\nCollège"});
+  EXPECT_EQ(LPlateforme.Erreurs.size(), 1u);
+  DefinirApplicationPlateforme(nullptr);
+  DefinirSaisieLibellesServeur(nullptr);
+}
+
+// The update client as the console has it when it administers remote servers.
+class TClientSvcMajEssai : public TImplemente<TObjetInterfacable, IClientSvcMajSecondaire> {
+ public:
+  TClientSvcMajEssai() : TImplemente(true) {}
+  TypeVersion GetMeilleureVersion() override { return Meilleure; }
+  void SetMeilleureVersion(const TypeVersion& AVersion) override { Meilleure = AVersion; }
+  void Abonner(IAbonneClientSvcMaj*) override {}
+  void Desabonner(IAbonneClientSvcMaj*) override {}
+  bool MettreAJourVersVersion(const TypeVersion& AVersion, bool AConnexionPossible, bool ASilencieux) override {
+    MisesAJour.push_back(AVersion.EnChaine() + (AConnexionPossible ? u" connexion" : u" sans connexion") +
+                         (ASilencieux ? u" silencieux" : u""));
+    return false;
+  }
+  TypeVersion Meilleure{2024, 0, 1, 2};
+  std::vector<String> MisesAJour;
+};
+
+TEST_F(ServeurAdministre, ServeurPlusRecentPointeLeClientDeMiseAJour) {
+  struct TCas {
+    const char* Nom;
+    const char* VersionServeur;
+    TypeVersion Meilleure;
+    std::vector<String> MisesAJour;
+  };
+  const std::vector<TCas> LCas = {
+      {"plus recent au troisieme numero", "2024.0.2.0", {2024, 0, 1, 2}, {u"2024.0.2.0 sans connexion silencieux"}},
+      {"plus recent au quatrieme numero", "2024.0.1.9", {2024, 0, 1, 2}, {u"2024.0.1.9 connexion silencieux"}},
+      {"le client vise deja plus haut", "2024.0.2.0", {2024, 0, 3, 0}, {}},
+  };
+  for (const TCas& c : LCas) {
+    SCOPED_TRACE(c.Nom);
+    TRef<TClientSvcMajEssai> LClient = Nouveau<TClientSvcMajEssai>();
+    LClient->Meilleure = c.Meilleure;
+    FClientSvcMaj = LClient.Get();
+    FPort = 0;
+    LancerRelais({"--administre", c.VersionServeur});
+    CreerServeur();
+    EXPECT_EQ(FServeur->GetClientSvcMaj(), LClient.Get());
+    ASSERT_TRUE(Attendre([&] { return FServeur->EstConnecte() || !FServeur->GetDerniereErreur().empty(); }));
+    ASSERT_TRUE(Attendre([&] { return !FGestion->TraitementsEnAttente(); }));
+    EXPECT_EQ(LClient->MisesAJour, c.MisesAJour);
+    if (!c.MisesAJour.empty()) {
+      EXPECT_EQ(ChaineVersUtf8(LClient->Meilleure.EnChaine()), c.VersionServeur);
+    }
+    FServeur->Liberer();
+    FServeur = nullptr;
+    FRelais.Arreter();
+  }
+  // A local server never points the update client.
+  TRef<TClientSvcMajEssai> LClient = Nouveau<TClientSvcMajEssai>();
+  TRef<IInstanciateurPointDAttache> i(Nouveau<TInstanciateurPointDAttacheTubeNomme>(u"AucunTube"_s));
+  FServeur = Nouveau<TServeurEssai>(i.Get(), 0, String(), nullptr, FGestion.Get(), FConsole.Get(), false, u"", u"",
+                                    GAO_Relais, FAttente.Get(), nullptr, LClient.Get());
+  EXPECT_EQ(FServeur->GetClientSvcMaj(), nullptr);
+}
+
+// The service manager and the elevated mode, both stand-ins.
+class TGestionnaireServicesEssai : public TImplemente<TObjetInterfacable, IGestionnaireServicesSysteme> {
+ public:
+  TGestionnaireServicesEssai() : TImplemente(true) {}
+  bool ServiceEstInstalle(const String& ANom) override { return Etat.count(ANom) != 0; }
+  uint32_t EtatDuService(const String& ANom) override {
+    auto it = Etat.find(ANom);
+    return it == Etat.end() ? 0 : it->second;
+  }
+  std::map<String, uint32_t> Etat;
+};
+
+class TLanceurEssai : public TImplemente<TObjetInterfacable, ILanceurEleve> {
+ public:
+  TLanceurEssai() : TImplemente(true) {}
+  uint32_t LancerEtAttendre(const String&, const std::vector<String>& AArguments) override {
+    Demandes.push_back(TypeParamConfigAdminWindows::DepuisChaine(AArguments.at(1)));
+    return 0;
+  }
+  std::vector<TypeParamConfigAdminWindows> Demandes;
+};
+
+TEST_F(ServeurAdministre, ActionsDuServiceSystemeDUnServeurLocal) {
+  TRef<TGestionnaireServicesEssai> g = Nouveau<TGestionnaireServicesEssai>();
+  TRef<TLanceurEssai> l = Nouveau<TLanceurEssai>();
+  TPlateformeEssai LPlateforme;
+  TServiceControlManager::DefinirGestionnaire(g.Get());
+  TConfigAdminWindows::DefinirLanceur(l.Get());
+  DefinirApplicationPlateforme(&LPlateforme);
+  TRef<IInstanciateurPointDAttache> i(Nouveau<TInstanciateurPointDAttacheTubeNomme>(u"AucunTube"_s));
+  FServeur = Nouveau<TServeurEssai>(i.Get(), 0, String(), nullptr, FGestion.Get(), FConsole.Get(), false, u"", u"",
+                                    GAO_Relais, FAttente.Get(), nullptr);
+  FServeur->SetIdentifiantServiceWindows(u"velarin-relais"_s);
+  FServeur->ParametresService = Nouveau<TParametresServiceNTStd>(
+      nullptr, u"velarin-relais", u"Relais Velarin", u"Le relais", u"/opt/velarin/relais", u"", std::vector<String>{},
+      TypeLoginChiffre(), TypeMotDePasseChiffre());
+  TActionServeur& a = FServeur->GetActionServiceWindows();
+  EXPECT_EQ(a.IndexGroupe, 41);
+  struct TCas {
+    const char* Nom;
+    std::map<String, uint32_t> Etat;
+    bool Deverrouiller;
+    String Libelle;
+    TypeGenreActionServiceWindows Action;  // GASW_Aucune: nothing asked
+  };
+  const std::vector<TCas> LCas = {
+      {"non installe: creation et demarrage", {}, false, u"Etape 0", GASW_CreationDemarrage},
+      {"installe, arrete: demarrage", {{u"velarin-relais", CEtatServiceArrete}}, false, u"Etape 1", GASW_Demarrage},
+      {"demarre, login refuse", {{u"velarin-relais", CEtatServiceEnCours}}, false, u"Etape 2", GASW_Aucune},
+      {"demarre, sans droit", {{u"velarin-relais", CEtatServiceEnCours}}, true, u"Etape 2", GASW_Aucune},
+  };
+  for (const TCas& c : LCas) {
+    SCOPED_TRACE(c.Nom);
+    g->Etat = c.Etat;
+    TServiceControlManager::NouveauCycle();
+    FServeur->ReponseDeverrouiller = c.Deverrouiller;
+    l->Demandes.clear();
+    a.MettreAJour();
+    EXPECT_TRUE(a.Visible);
+    EXPECT_EQ(a.Libelle, c.Libelle);
+    a.Executer();
+    if (c.Action == GASW_Aucune) {
+      EXPECT_TRUE(l->Demandes.empty());
+      continue;
+    }
+    ASSERT_EQ(l->Demandes.size(), 1u);
+    const TypeParamConfigAdminWindows& p = l->Demandes[0];
+    EXPECT_EQ(p.ServiceWindows.Action, c.Action);
+    EXPECT_EQ(p.ServiceWindows.Identifiant, u"velarin-relais");
+    EXPECT_FALSE(p.ModeSilencieux);
+    // Installing shows no success message; starting does.
+    EXPECT_EQ(p.SansMessageReussite, c.Action == GASW_CreationDemarrage);
+    if (c.Action == GASW_CreationDemarrage) {
+      EXPECT_EQ(p.ServiceWindows.Executable, u"/opt/velarin/relais");
+    }
+  }
+  EXPECT_EQ(LPlateforme.Informations, std::vector<String>{u"Droits insuffisants"});
+  TConfigAdminWindows::DefinirLanceur(nullptr);
+  TServiceControlManager::DefinirGestionnaire(nullptr);
+  DefinirApplicationPlateforme(nullptr);
 }
 
 }  // namespace
