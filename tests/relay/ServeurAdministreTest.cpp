@@ -123,13 +123,15 @@ class ServeurAdministre : public ::testing::Test {
   }
   bool Attendre(const std::function<bool()>& ACondition, int64_t ADelai = 20000) {
     // The waits run the idle services; the main-loop queue of the deferred treatments is run here.
-    return AttendreQue(
-        FAttente.Get(),
-        [&] {
-          FGestion->ExecuterFile(true);
-          return ACondition();
-        },
-        ADelai);
+    // In turns of 20 ms: nothing else wakes the wait when a change comes without a message.
+    const int64_t LFin = TickCountCourant() + ADelai;
+    const auto LCondition = [&] {
+      FGestion->ExecuterFile(true);
+      return ACondition();
+    };
+    while (TickCountCourant() < LFin)
+      if (AttendreQue(FAttente.Get(), LCondition, 20)) return true;
+    return LCondition();
   }
 
   // A login as the next step makes it: the channel key, then the token every call carries.
