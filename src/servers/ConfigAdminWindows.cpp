@@ -5,7 +5,9 @@
 #include "base/ChaineRessource.h"
 #include "base/DictionnaireExtensions.h"
 #include "base/Exceptions.h"
+#include "base/Format.h"
 #include "base/LectureEntier.h"
+#include "base/Mathematique.h"
 #include "base/TexteLocale.h"
 #include "system/KVPath.h"
 #include "system/ProcessusExterne.h"
@@ -178,6 +180,52 @@ TRef<IParametresServicesNT> TParametresServiceNTStd::DeNom(const String& AIdenti
   return TRef<IParametresServicesNT>(Nouveau<TParametresServiceNTStd>(nullptr, AIdentifiant, String(), String(),
                                                                       String(), String(), std::vector<String>(),
                                                                       TypeLoginChiffre(), TypeMotDePasseChiffre()));
+}
+
+namespace {
+inline constexpr TChaineRessource SServiceDuRelais{u"Service du Relais VELARIN"};
+
+uint32_t NumeroVersion(IInformationApplication* AInfo, size_t AIndice) {
+  const TypeVersion v = AInfo ? AInfo->GetVersion() : TypeVersion();
+  return AIndice < v.Numeros.size() ? v.Numeros[AIndice] : 0;
+}
+}  // namespace
+
+TParametresServicesNTMultiServeur::TParametresServicesNTMultiServeur(
+    IInformationApplication* AInfoApplication, ICompagnonParametresServicesNT* ACompagnon, const String& AContexte,
+    const String& ABaseNom, String ATitreBase, String ADescription, String AExecutable,
+    std::vector<String> ADependances, TypeLoginChiffre ALogin, TypeMotDePasseChiffre AMotDePasse)
+    : TParametresServiceNT(
+          ACompagnon,
+          Format(u"%s%d%dService%x", {ABaseNom, NumeroVersion(AInfoApplication, 0), NumeroVersion(AInfoApplication, 1),
+                                      TMethodesMathematique::Crc32_Old(AContexte)}),
+          std::move(ADescription), std::move(AExecutable), Format(u" -Serveur \"%s\"", {AContexte}),
+          std::move(ADependances), std::move(ALogin), std::move(AMotDePasse)),
+      FInfoApplication(AInfoApplication),
+      FContexte(AContexte),
+      FTitreBase(std::move(ATitreBase)),
+      FMajeure(NumeroVersion(AInfoApplication, 0)),
+      FMineure(NumeroVersion(AInfoApplication, 1)),
+      FCrc(TMethodesMathematique::Crc32_Old(AContexte)) {}
+
+String TParametresServicesNTMultiServeur::GetTitre() {
+  return Format(u"%s %d%d %s (%x)", {FTitreBase, FMajeure, FMineure, GetComplementTitre(), FCrc});
+}
+
+String TParametresServicesNTMultiServeurInfosXFCG::GetTitre() {
+  return Format(u"%s %d%d %s", {FTitreBase, FMajeure, FMineure, FComplementTitre});
+}
+
+TRef<IParametresServicesNT> CreerParametresServiceRelais(IInformationApplication* AInfoApplication,
+                                                         ICompagnonParametresServicesNT* ACompagnon,
+                                                         IContexteExecution* AContexte, const String& AExecutable,
+                                                         const TypeLoginChiffre& ALogin,
+                                                         const TypeMotDePasseChiffre& AMotDePasse) {
+  const String LContexte = AContexte ? AContexte->GetIdentifiant() : String();
+  const String LComplement = Format(u" (%x)", {TMethodesMathematique::Crc32_Old(LContexte)});
+  return TRef<IParametresServicesNT>(Nouveau<TParametresServicesNTMultiServeurInfosXFCG>(
+      AInfoApplication, ACompagnon, LContexte, u"RelaisVELARIN"_s, u"Relais Velarin"_s, LComplement,
+      ChargerRessource(SServiceDuRelais), AExecutable, std::vector<String>(), ALogin, AMotDePasse));
 }
 
 // --- Requests

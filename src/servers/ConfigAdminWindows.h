@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "application/ContexteExecution.h"
 #include "base/Attente.h"
+#include "base/InformationApplication.h"
 #include "base/ObjetInterfacable.h"
 #include "system/ValeursChiffrees.h"
 
@@ -132,6 +134,54 @@ class TParametresServiceNTStd : public TParametresServiceNT {
  private:
   String FTitre;
 };
+
+// Parameters named after the server application's version and its execution-context text, so
+// that several servers of one product live side by side, each with its own service:
+// name "<base><major><minor>Service<crc>", parameters " -Serveur \"<context>\"".
+class TParametresServicesNTMultiServeur : public TParametresServiceNT {
+ public:
+  TParametresServicesNTMultiServeur(IInformationApplication* AInfoApplication,
+                                    ICompagnonParametresServicesNT* ACompagnon, const String& AContexte,
+                                    const String& ABaseNom, String ATitreBase, String ADescription, String AExecutable,
+                                    std::vector<String> ADependances, TypeLoginChiffre ALogin,
+                                    TypeMotDePasseChiffre AMotDePasse);
+  // "<title base> <major><minor> <complement> (<crc>)".
+  String GetTitre() override;
+  virtual String GetComplementTitre() = 0;
+
+ protected:
+  TRef<IInformationApplication> FInfoApplication;
+  String FContexte;
+  String FTitreBase;
+  uint32_t FMajeure = 0, FMineure = 0, FCrc = 0;
+};
+
+// The relay server's variant: its complement already holds the crc.
+class TParametresServicesNTMultiServeurInfosXFCG : public TParametresServicesNTMultiServeur {
+ public:
+  TParametresServicesNTMultiServeurInfosXFCG(IInformationApplication* AInfoApplication,
+                                             ICompagnonParametresServicesNT* ACompagnon, const String& AContexte,
+                                             const String& ABaseNom, String ATitreBase, String AComplementTitre,
+                                             String ADescription, String AExecutable, std::vector<String> ADependances,
+                                             TypeLoginChiffre ALogin, TypeMotDePasseChiffre AMotDePasse)
+      : TParametresServicesNTMultiServeur(AInfoApplication, ACompagnon, AContexte, ABaseNom, std::move(ATitreBase),
+                                          std::move(ADescription), std::move(AExecutable), std::move(ADependances),
+                                          std::move(ALogin), std::move(AMotDePasse)),
+        FComplementTitre(std::move(AComplementTitre)) {}
+  // "<title base> <major><minor><complement>".
+  String GetTitre() override;
+  String GetComplementTitre() override { return FComplementTitre; }
+
+ private:
+  String FComplementTitre;
+};
+
+// The relay server's service parameters ("RelaisVELARIN…", "Relais Velarin …").
+TRef<IParametresServicesNT> CreerParametresServiceRelais(IInformationApplication* AInfoApplication,
+                                                         ICompagnonParametresServicesNT* ACompagnon,
+                                                         IContexteExecution* AContexte, const String& AExecutable,
+                                                         const TypeLoginChiffre& ALogin,
+                                                         const TypeMotDePasseChiffre& AMotDePasse);
 
 // Starts a program with administrator rights and waits for its end.
 struct ILanceurEleve : IInterface {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "application/InformationApplication.h"
 #include "servers/ConfigAdminWindows.h"
 
 namespace {
@@ -189,6 +190,30 @@ TEST(LanceurElevePkexec, ArgumentsTelsQuelsEtPkexecAbsent) {
             0u);
   setenv("PATH", LPathAncien.c_str(), 1);
   std::filesystem::remove_all(LDossier);
+}
+
+}  // namespace
+
+namespace {
+
+// The relay's service is named after its version and execution context: one service per relay.
+TEST(ParametresServiceRelais, NomTitreEtParametresParContexte) {
+  TRef<IInformationApplication> i(
+      Nouveau<TInformationApplication>(u"VELARIN", PKV_VELARIN, GAO_Relais, TypeVersion{2024, 0, 1, 2}, 1, FRANCE, 0));
+  TRef<IContexteExecution> c(Nouveau<TContexteExecution>(0, u"abc"));
+  TRef<IParametresServicesNT> p = CreerParametresServiceRelais(i.Get(), nullptr, c.Get(), u"/opt/velarin/relais",
+                                                               TypeLoginChiffre(), TypeMotDePasseChiffre());
+  EXPECT_EQ(p->GetIdentifiant(), u"RelaisVELARIN20240Service1C57DB13");
+  EXPECT_EQ(p->GetTitre(), u"Relais Velarin 20240  (1C57DB13)");
+  EXPECT_EQ(p->GetParametresLigneDeCommande(), u" -Serveur \"abc\"");
+  EXPECT_EQ(p->GetDescription(), u"Service du Relais VELARIN");
+  EXPECT_EQ(p->GetExecutable(), u"/opt/velarin/relais");
+  EXPECT_TRUE(p->GetDependances().empty());
+  p->NotifierCompagnon(nullptr, nullptr, nullptr);  // without a companion: nothing
+  TRef<IContexteExecution> d(Nouveau<TContexteExecution>(0, u"abd"));
+  EXPECT_NE(CreerParametresServiceRelais(i.Get(), nullptr, d.Get(), u"", TypeLoginChiffre(), TypeMotDePasseChiffre())
+                ->GetIdentifiant(),
+            p->GetIdentifiant());
 }
 
 }  // namespace
