@@ -30,6 +30,7 @@ inline constexpr char16_t CFormatServeurInaccessible[] =
     u"title=\"%s\">%s</div></div>";
 inline constexpr char16_t CIdErreurConnexion[] = u"IDErreurConnexion";
 constexpr int64_t CDelaiAttenteTraitementsArret = 2000;
+constexpr int32_t CRoleConnexionPrincipale = 256;
 inline constexpr TChaineRessource SSaisieLibellesServeur{u"Saisie des libellés du serveur"};
 
 TRef<ISaisieLibellesServeur>& SaisieLibellesServeur() {
@@ -269,6 +270,11 @@ void TGestionServeurAdministre::ArreterApplication() {
     if (FVerrouillage) FVerrouillage->SetVerrouille(true);
   } catch (const Exception& e) {
     if (EstGraveNePasIgnorer(e) && !dynamic_cast<const EProxyNonRecense_GraveNePasIgnorer*>(&e)) throw;
+    // A stopped server ends without answering: the lost connection is its success. Any other
+    // error (a refusal, a missing service) is shown.
+    TRef<IInterlocuteur> i = GetInterlocuteurDeRole(CRoleConnexionPrincipale);
+    TApplicationPlateforme* p = ApplicationPlateforme();
+    if (p && i && i->EstConnecte()) p->AfficherErreur(e.Message());
   }
 }
 

@@ -175,7 +175,8 @@ class TGestionServeurAdministre : public TImplemente<TEntiteAdministrable, IGest
   // The current session's server-administration right; nil without a session or such a right.
   TRef<IDroitAdministrationServeur> GetDroitAdministrationServeur();
 
-  // Stops a local server that runs as an application; swallows every error.
+  // Stops a local server that runs as an application. The server ends without answering: the
+  // lost connection is swallowed; another error of the call (a refusal) is shown.
   void ArreterApplication();
 
   uint8_t GetEtatMemorise() const { return FEtat; }

@@ -68,6 +68,13 @@ class TAbonneServeur : public TImplemente<TObjetInterfacable, IAbonneGestionServ
   std::vector<String> Libelles;
 };
 
+class TPlateformeEssai : public TApplicationPlateforme {
+ public:
+  void AfficherInformation(const String& AMessage) override { Informations.push_back(AMessage); }
+  void AfficherErreur(const String& AMessage) override { Erreurs.push_back(AMessage); }
+  std::vector<String> Informations, Erreurs;
+};
+
 const TypeVersion CVersionConsole{2024, 0, 1, 2};
 
 String MessageDe(const std::function<void()>& AAppel) {
@@ -96,6 +103,11 @@ class ServeurAdministre : public ::testing::Test {
         Nouveau<TInformationApplication>(u"VELARIN", PKV_VELARIN, GAO_AdminRelais, CVersionConsole, 1, FRANCE, 0);
   }
   void TearDown() override {
+    // What a test installed, even when it stopped early.
+    DefinirApplicationPlateforme(nullptr);
+    DefinirSaisieLibellesServeur(nullptr);
+    TConfigAdminWindows::DefinirLanceur(nullptr);
+    TServiceControlManager::DefinirGestionnaire(nullptr);
     if (FServeur) FServeur->Liberer();
     FServeur = nullptr;
     if (FRelais.Pid() >= 0) FRelais.Arreter();
@@ -238,6 +250,14 @@ TEST_F(ServeurAdministre, LibellesDuServeurApresLoginPuisVerrouillage) {
   EXPECT_EQ(FServeur->GetMemorisationJeton()->GetJeton(), TGUID());
   EXPECT_EQ(MessageDe([&] { a->AffecterLibelles(u"Autre"_s, u""_s); }),
             u"L'accès est interdit aux utilisateurs non authentifiés.");
+  // Stopping the server application is refused too: the refusal is shown, the server stays.
+  TPlateformeEssai LPlateforme;
+  DefinirApplicationPlateforme(&LPlateforme);
+  ASSERT_TRUE(Attendre([&] { return !FGestion->TraitementsEnAttente(); }));
+  FServeur->ArreterApplication();
+  EXPECT_EQ(LPlateforme.Erreurs, std::vector<String>{u"L'accès est interdit aux utilisateurs non authentifiés."});
+  EXPECT_TRUE(FServeur->EstConnecte());
+  FServeur->SetActualisationActive(true);
 
   // Stopping the server application after a new login: the server ends without answering,
   // the error is swallowed, the refresher is off and the connection goes.
@@ -253,6 +273,8 @@ TEST_F(ServeurAdministre, LibellesDuServeurApresLoginPuisVerrouillage) {
   const int LStatut = FRelais.AttendreFin(20000);
   EXPECT_TRUE(WIFEXITED(LStatut) && WEXITSTATUS(LStatut) == 0) << LStatut;
   EXPECT_TRUE(Attendre([&] { return !FServeur->EstConnecte(); }));
+  EXPECT_EQ(LPlateforme.Erreurs.size(), 1u) << "the lost connection of a stopped server is no error";
+  DefinirApplicationPlateforme(nullptr);
 }
 
 TEST_F(ServeurAdministre, CompatibiliteParVersionEtApplication) {
@@ -490,13 +512,6 @@ class TSaisieLibellesEssai : public TImplemente<TObjetInterfacable, ISaisieLibel
   bool Ok = true;
   String Nom, Descriptif;
   std::vector<String> Titres, Presets;
-};
-
-class TPlateformeEssai : public TApplicationPlateforme {
- public:
-  void AfficherInformation(const String& AMessage) override { Informations.push_back(AMessage); }
-  void AfficherErreur(const String& AMessage) override { Erreurs.push_back(AMessage); }
-  std::vector<String> Informations, Erreurs;
 };
 
 TEST_F(ServeurAdministre, ModifierLibellesParLeDialogue) {
