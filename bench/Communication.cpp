@@ -5,7 +5,9 @@
 // The bare copy is measured twice: drained through one reused buffer, and read
 // block by block into arrays of their own, as the sequencer must deliver each
 // message (where first-touch page faults are dear, that is most of the cost of
-// a 64 MiB message).
+// a 64 MiB message). The end prints ours over the bare copy of the same run: a
+// send with the body handed over against the drained copy, a reception against
+// the copy into arrays of their own.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -25,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "Ratios.h"
 #include "base/Attente.h"
 #include "communication/PointDAttacheSocket.h"
 #include "communication/SequenceurCommunication.h"
@@ -376,3 +379,8 @@ BENCHMARK_CAPTURE(Emission, tcp, true, false)->Apply(Tailles);
 BENCHMARK_CAPTURE(Emission, tcp_cedes, true, true)->Apply(Tailles);
 BENCHMARK_CAPTURE(ChainesThread, diffusions, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(ChainesThread, envois_acquittes, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+ORVIK_BENCHMARK_MAIN_RATIOS({{"Emission/tube_cedes/", "CopieBrute/tube/"},
+                             {"Reception/tube/", "CopieBrute/tube_messages/"},
+                             {"Emission/tcp_cedes/", "CopieBrute/tcp/"},
+                             {"Reception/tcp/", "CopieBrute/tcp_messages/"}})
