@@ -301,7 +301,20 @@ bool TPortCompletion::EssayerClient(int AFdEcoute, TOperation& AOp) {
 
 void TPortCompletion::NouveauClient(int AFdInstance) {
   // What the instance said before a client took its place is not the client's.
-  if (TEtatFd* LEtat = Etat(AFdInstance)) LEtat->Vide = LEtat->FinVue = false;
+  if (TEtatFd* LEtat = Etat(AFdInstance)) {
+    LEtat->Vide = LEtat->FinVue = false;
+    LEtat->SortieSurveillee = true;  // registered again below with writability
+  }
+}
+
+void TPortCompletion::SurveillerSortie(int AFd, TEtatFd& AEtat, bool ASurveiller) {
+  if (AEtat.SortieSurveillee == ASurveiller) return;
+  epoll_event ev{};
+  // Edge-triggered: a change of the mask reports what is ready now, so a
+  // socket already writable is not missed.
+  ev.events = EPOLLIN | EPOLLRDHUP | EPOLLET | (ASurveiller ? EPOLLOUT : 0u);
+  ev.data.fd = AFd;
+  if (epoll_ctl(FEpoll, EPOLL_CTL_MOD, AFd, &ev) == 0) AEtat.SortieSurveillee = ASurveiller;
 }
 
 void TPortCompletion::TraiterLectures(int AFd, TEtatFd& AEtat) {
@@ -360,6 +373,7 @@ int32_t TPortCompletion::Ecrire(int AFd, const uint8_t* ADonnees, size_t ATaille
     }
   }
   LEtat->Ecritures.push_back(LOp);
+  SurveillerSortie(AFd, *LEtat, true);
   return CodesPort::CODE_IO_PENDING;
 }
 
@@ -375,6 +389,7 @@ int32_t TPortCompletion::Connecter(int AFd, const sockaddr* AAdresse, socklen_t 
   }
   if (errno != EINPROGRESS) return CodeDepuisErrno(errno);
   LEtat->Ecritures.push_back({TypeOp::Connexion, AOverlapped, nullptr, 0, 0, -1});
+  SurveillerSortie(AFd, *LEtat, true);
   return CodesPort::CODE_IO_PENDING;
 }
 
@@ -502,7 +517,10 @@ int32_t TPortCompletion::Attendre(int64_t ADelaiMs, uint32_t& ANbOctets, OVERLAP
         if (e & (EPOLLRDHUP | EPOLLERR)) LEtat->FinVue = true;
         TraiterLectures(LFd, *LEtat);
       }
-      if ((e & (EPOLLOUT | EPOLLHUP | EPOLLERR)) && !LEtat->Ecoute) TraiterEcritures(LFd, *LEtat);
+      if ((e & (EPOLLOUT | EPOLLHUP | EPOLLERR)) && !LEtat->Ecoute) {
+        TraiterEcritures(LFd, *LEtat);
+        if (LEtat->Ecritures.empty()) SurveillerSortie(LFd, *LEtat, false);
+      }
     }
     if (FPretes.empty() && n == 0 && ADelaiMs >= 0 && steady_clock::now() >= LFin) {
       ANbOctets = 0;

@@ -142,8 +142,12 @@ class TPortCompletion {
     std::deque<TOperation> Ecritures;   // writes and the connection
     std::vector<uint8_t> ResteMessage;  // message-mode: rest of a message larger than the last read
     size_t DebutReste = 0;
-    bool Vide = false;  // byte mode: the last read came back short; wait for the next readiness
+    bool Vide = false;    // byte mode: the last read came back short; wait for the next readiness
     bool FinVue = false;  // the peer's end (or an error) was signalled: no readiness will follow, reads always try
+    // Writability is watched only while a write or a connection waits: a local
+    // socket says "writable" each time its peer reads, which would wake the
+    // port for nothing after every message.
+    bool SortieSurveillee = true;
   };
   struct TCompletion {
     OVERLAPPED* Overlapped;
@@ -163,6 +167,7 @@ class TPortCompletion {
   bool EssayerClient(int AFdEcoute, TOperation& AOp);
   void RecupererPostes();
   void NouveauClient(int AFdInstance);
+  void SurveillerSortie(int AFd, TEtatFd& AEtat, bool ASurveiller);
 
   int FEpoll = -1;
   int FEvenement = -1;

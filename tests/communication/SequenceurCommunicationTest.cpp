@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <openssl/evp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -16,6 +17,7 @@
 #include "Outils.h"
 #include "base/ConstantesProtocole.h"
 #include "communication/PointDAttacheSocket.h"
+#include "platform/PortCompletion.h"
 #include "platform/TubesLocaux.h"
 
 namespace {
@@ -673,4 +675,63 @@ TEST_F(SequenceurCommunication, SocatEnEcouteVoitLesTrames) {
   EXPECT_EQ(FAbonne->Messages[0], corps);
   TBytes vu = OctetsDuVidage(vidage, '>');
   EXPECT_EQ(vu, Trame(corps));
+}
+
+// The port wakes for writability only while a write waits: a local socket
+// says "writable" each time its peer reads, which must not wake a loop after
+// every message; a write the socket takes in part still ends whole.
+TEST(PortCompletionEcriture, WritabilityWakesThePortOnlyWhileAWriteWaits) {
+  int s[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, s), 0);
+  TPortCompletion port;
+  ASSERT_EQ(port.Attacher(s[0], false), 0);
+  auto Eveille = [&] {
+    pollfd p{port.Descripteur(), POLLIN, 0};
+    return poll(&p, 1, 0) == 1;
+  };
+  auto Completion = [&](int64_t ADelai, uint32_t& n) {
+    OVERLAPPED* o = nullptr;
+    return port.Attendre(ADelai, n, o);
+  };
+  uint32_t n = 0;
+  // What the registration reports, once; then a small write at once, read by the peer.
+  while (Completion(0, n) != CodesPort::CODE_WAIT_TIMEOUT) {
+  }
+  OVERLAPPED o{};
+  const std::vector<uint8_t> LPetit(100, 0x11);
+  ASSERT_EQ(port.Ecrire(s[0], LPetit.data(), LPetit.size(), &o), 0);
+  ASSERT_EQ(Completion(0, n), 0);
+  EXPECT_EQ(n, 100u);
+  uint8_t b[1 << 16];
+  ASSERT_EQ(read(s[1], b, sizeof b), 100);
+  EXPECT_FALSE(Eveille()) << "the peer's read woke the port";
+
+  // Larger than the socket takes: pending, then whole as the peer drains it.
+  const std::vector<uint8_t> LGrand(size_t(4) << 20, 0x22);
+  ASSERT_EQ(port.Ecrire(s[0], LGrand.data(), LGrand.size(), &o), CodesPort::CODE_IO_PENDING);
+  size_t LLus = 0;
+  int32_t LCode = -1;
+  n = 0;
+  for (int i = 0; i < 100000 && LCode != 0; ++i) {
+    const ssize_t r = read(s[1], b, sizeof b);
+    if (r > 0) LLus += static_cast<size_t>(r);
+    LCode = Completion(r > 0 ? 0 : 10, n);
+  }
+  ASSERT_EQ(LCode, 0);
+  EXPECT_EQ(n, LGrand.size());
+  while (LLus < LGrand.size()) {
+    const ssize_t r = read(s[1], b, sizeof b);
+    ASSERT_GT(r, 0);
+    LLus += static_cast<size_t>(r);
+  }
+  // Written: the port no longer watches writability (the last readiness is taken).
+  while (Completion(0, n) != CodesPort::CODE_WAIT_TIMEOUT) {
+  }
+  ASSERT_EQ(port.Ecrire(s[0], LPetit.data(), LPetit.size(), &o), 0);
+  ASSERT_EQ(Completion(0, n), 0);
+  ASSERT_EQ(read(s[1], b, sizeof b), 100);
+  EXPECT_FALSE(Eveille());
+  port.Detacher(s[0]);
+  close(s[0]);
+  close(s[1]);
 }
