@@ -3,6 +3,7 @@
 #include <openssl/crypto.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "application/InformationApplication.h"
@@ -18,6 +19,7 @@ constexpr size_t CEchangesMax = 64;
 constexpr int64_t CDureeEchange = 120000;
 constexpr int32_t CEchecsAvantBlocage = 5;
 constexpr int64_t CDureeBlocage = 60000;
+constexpr int32_t CTailleMinMotDePasse = 8;
 const TCompareOptions CModeLogin{coIgnoreCase, coIgnoreNonSpace};
 
 TBytes Aleatoire(size_t ALongueur) {
@@ -118,13 +120,21 @@ TBaseUtilisateursRelais TBaseUtilisateursRelais::Charger(const std::string& AFic
 
 TServiceAuthentificationRelais::TServiceAuthentificationRelais(IInterlocuteur* AInterlocuteur,
                                                                const TBaseUtilisateursRelais& ABase,
-                                                               IGestionSessionsUtilisateurs* ASessions)
-    : TImplemente(true), FInterlocuteur(AInterlocuteur), FBase(ABase), FSessions(ASessions) {}
+                                                               IGestionSessionsUtilisateurs* ASessions,
+                                                               const TParametresAuthentificationRelais& AParametres)
+    : TImplemente(true), FInterlocuteur(AInterlocuteur), FBase(ABase), FSessions(ASessions), FParametres(AParametres) {}
 
 void TServiceAuthentificationRelais::Publier(IInterlocuteur* AInterlocuteur, const TBaseUtilisateursRelais& ABase,
-                                             IGestionSessionsUtilisateurs* ASessions) {
-  TRef<TServiceAuthentificationRelais> s = Nouveau<TServiceAuthentificationRelais>(AInterlocuteur, ABase, ASessions);
+                                             IGestionSessionsUtilisateurs* ASessions,
+                                             const TParametresAuthentificationRelais& AParametres) {
+  if (!AParametres.Publiee) return;
+  TRef<TServiceAuthentificationRelais> s =
+      Nouveau<TServiceAuthentificationRelais>(AInterlocuteur, ABase, ASessions, AParametres);
   TListeProxiesServicesInvocables* l = AInterlocuteur->GetListeProxies();
+  if (AParametres.PremierSuperAdministrateur)
+    l->AjouterProxy(
+        std::make_shared<TProxyServeur>(Dispatcheur_IServiceASGestionUtilisateurs(),
+                                        TRef<IInterface>(static_cast<IServiceASGestionUtilisateurs*>(s.Get()))));
   l->AjouterProxy(std::make_shared<TProxyServeur>(Dispatcheur_IServiceASAuthentification(),
                                                   TRef<IInterface>(static_cast<IServiceASAuthentification*>(s.Get()))));
   l->AjouterProxy(
@@ -136,9 +146,23 @@ void TServiceAuthentificationRelais::Publier(IInterlocuteur* AInterlocuteur, con
 }
 
 TBytes TServiceAuthentificationRelais::AuthentificationNecessaire(bool, TBytes& ADonneesOpaques) {
-  // The relay grants no login without a password: the identification dialog is needed.
   ADonneesOpaques.clear();
-  return TBytes();
+  // Without a user to grant or without the shared key, the identification dialog is needed.
+  TRef<IChiffreur> LChiffreur;
+  if (FParametres.LoginAutomatique.empty() || !TryCreerChiffreurAuthentificationAutomatique(LChiffreur))
+    return TBytes();
+  const auto& LUtilisateurs = FBase.Utilisateurs();
+  auto it = std::find_if(LUtilisateurs.begin(), LUtilisateurs.end(),
+                         [&](const TypeUtilisateurRelais& u) { return u.Login == FParametres.LoginAutomatique; });
+  if (it == LUtilisateurs.end()) return TBytes();
+  ADonneesOpaques = NouvelEchange(TypeEtape::Authentifie, static_cast<int32_t>(it - LUtilisateurs.begin()));
+  TypeReponseAuthentificationASUtilisateur r{
+      it->IdentUtilisateur, FParametres.PremierSuperAdministrateur && !FSuperAdministrateurCree, DonnerSecret()};
+  TBytes LBloc = EcrireReponseAuthentificationAS(r);
+  TBytes LReponse = LChiffreur->Chiffrer(LBloc);
+  OPENSSL_cleanse(LBloc.data(), LBloc.size());
+  OPENSSL_cleanse(r.SecretChiffrement.data(), r.SecretChiffrement.size());
+  return LReponse;
 }
 
 TServiceAuthentificationRelais::TEchange* TServiceAuthentificationRelais::Echange(const TBytes& ADonnees,
@@ -162,10 +186,8 @@ void TServiceAuthentificationRelais::NoterEchec() {
   }
 }
 
-TBytes TServiceAuthentificationRelais::InitialiserLogin() {
+TBytes TServiceAuthentificationRelais::NouvelEchange(TypeEtape AEtape, int32_t AUtilisateur) {
   const int64_t LMaintenant = TickCountCourant();
-  auto b = FEchecs.find(FInterlocuteur->GetIdAppelant());
-  if (b != FEchecs.end() && b->second.BloqueJusqua > LMaintenant) return TBytes();
   std::erase_if(FEchanges, [&](const auto& e) { return e.second.Echeance < LMaintenant; });
   if (FEchanges.size() >= CEchangesMax) {
     auto LPlusAncien = std::min_element(FEchanges.begin(), FEchanges.end(), [](const auto& x, const auto& y) {
@@ -177,8 +199,28 @@ TBytes TServiceAuthentificationRelais::InitialiserLogin() {
   TEchange e;
   e.Appelant = FInterlocuteur->GetIdAppelant();
   e.Echeance = LMaintenant + CDureeEchange;
+  e.Etape = AEtape;
+  e.Utilisateur = AUtilisateur;
   FEchanges.emplace(LDonnees, e);
   return LDonnees;
+}
+
+TBytes TServiceAuthentificationRelais::DonnerSecret() {
+  TBytes LSecret = Aleatoire(32);
+  // The caller's channel takes the secret now; the answer that carries it still leaves under the control cipher.
+  const TGUID LMoi = FInterlocuteur->GetIdentifiant();
+  FInterlocuteur->EnvoyerParametreIntermediaire(LMoi, FInterlocuteur->GetIdAppelant(), LMoi, LSecret);
+  return LSecret;
+}
+
+TBytes TServiceAuthentificationRelais::InitialiserLogin() {
+  if (FRefuserProchainLogin) {
+    FRefuserProchainLogin = false;
+    return TBytes();
+  }
+  auto b = FEchecs.find(FInterlocuteur->GetIdAppelant());
+  if (b != FEchecs.end() && b->second.BloqueJusqua > TickCountCourant()) return TBytes();
+  return NouvelEchange(TypeEtape::Initialise, -1);
 }
 
 TypeReponseIdentificationUtilisateur TServiceAuthentificationRelais::IdentifierUtilisateur(
@@ -259,6 +301,34 @@ bool TServiceAuthentificationRelais::SeLoguer(const TBytes& ADonneesOpaquesLogin
                                           u.IdentUtilisateur, 0, ML_ModeAdministratif, false);
   AJetonObtenu = LJeton;
   return true;
+}
+
+void TServiceAuthentificationRelais::RecupererOptionsGenerationMotDePasse(int32_t& ATailleMin,
+                                                                          TypeOptionsGenerationMotDePasse& AOptions) {
+  ATailleMin = CTailleMinMotDePasse;
+  AOptions = TypeOptionsGenerationMotDePasse{OGMDP_AvecAuMoinsUneLettre, OGMDP_AvecAuMoinsUnChiffre};
+}
+
+void TServiceAuthentificationRelais::CreerPremierSuperAdministrateur(const String& ANom, const String& APrenom,
+                                                                     const TypeLoginChiffre& ALogin,
+                                                                     const TypeMotDePasseChiffre& AMotDePasse) {
+  if (FSuperAdministrateurCree) throw ESANonAutorise(u"Un superadministrateur existe déjà."_s);
+  const String LLogin = Trim(ALogin.ValeurEnClair());
+  String LMotDePasse = AMotDePasse.ValeurEnClair();
+  const bool LLettre =
+      LMotDePasse.find_first_of(u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") != String::npos;
+  const bool LChiffre = LMotDePasse.find_first_of(u"0123456789") != String::npos;
+  const bool LCorrect = !Trim(ANom).empty() && !Trim(APrenom).empty() && LLogin.size() >= 2 &&
+                        LMotDePasse.size() >= static_cast<size_t>(CTailleMinMotDePasse) && LLettre && LChiffre;
+  if (!LCorrect) {
+    OPENSSL_cleanse(LMotDePasse.data(), LMotDePasse.size() * sizeof(char16_t));
+    throw Exception(u"Le mot de passe ne respecte pas les règles de sécurité."_s);
+  }
+  uint32_t LIdent = 1;
+  for (const auto& u : FBase.Utilisateurs()) LIdent = std::max(LIdent, u.IdentUtilisateur + 1);
+  FBase.Ajouter(TBaseUtilisateursRelais::Creer(LLogin, LIdent, LMotDePasse, false));
+  OPENSSL_cleanse(LMotDePasse.data(), LMotDePasse.size() * sizeof(char16_t));
+  FSuperAdministrateurCree = true;
 }
 
 void TServiceAuthentificationRelais::SeDeloguer() {

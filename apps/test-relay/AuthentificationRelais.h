@@ -24,6 +24,13 @@
 // authentications from one caller refuse its logins for one minute
 // (InitialiserLogin answers nothing). A client's sessions close when it
 // disconnects.
+//
+// Switches (TParametresAuthentificationRelais): no authentication service at
+// all; the automatic grant of one user's login (the answer enciphered under the
+// machine's automatic-authentication key, the setting the consoles read: the
+// relay grants nothing without it); the user-management service that creates
+// the first super-administrator once (password rules: 8 characters, a letter
+// and a digit).
 #pragma once
 
 #include <cstdint>
@@ -63,16 +70,25 @@ class TBaseUtilisateursRelais {
   std::vector<TypeUtilisateurRelais> FUtilisateurs;
 };
 
+struct TParametresAuthentificationRelais {
+  bool Publiee = true;                      // false: no authentication service
+  String LoginAutomatique;                  // the user whose login is granted without a dialog
+  bool PremierSuperAdministrateur = false;  // the user-management service is published
+};
+
 class TServiceAuthentificationRelais
     : public TImplemente<TObjetInterfacable, IServiceASAuthentification, IServiceASAuthentificationAsync,
-                         IEssaiAuthentificationRelais> {
+                         IEssaiAuthentificationRelais, IServiceASGestionUtilisateurs> {
  public:
   // AInterlocuteur publishes the service (not counted: it holds the service).
   TServiceAuthentificationRelais(IInterlocuteur* AInterlocuteur, const TBaseUtilisateursRelais& ABase,
-                                 IGestionSessionsUtilisateurs* ASessions);
-  // Publishes the three interfaces on AInterlocuteur's proxy list.
+                                 IGestionSessionsUtilisateurs* ASessions,
+                                 const TParametresAuthentificationRelais& AParametres = {});
+  // Publishes the three interfaces on AInterlocuteur's proxy list (and the user-management
+  // service when asked for); nothing when the parameters say no authentication service.
   static void Publier(IInterlocuteur* AInterlocuteur, const TBaseUtilisateursRelais& ABase,
-                      IGestionSessionsUtilisateurs* ASessions);
+                      IGestionSessionsUtilisateurs* ASessions,
+                      const TParametresAuthentificationRelais& AParametres = {});
 
   TBytes AuthentificationNecessaire(bool ACasHeberge, TBytes& ADonneesOpaques) override;
   TBytes InitialiserLogin() override;
@@ -81,9 +97,17 @@ class TServiceAuthentificationRelais
   TBytes AuthentifierUtilisateur(TBytes& ADonneesOpaquesLogin, const TBytes& AReponseDefiAuthentification) override;
   bool SeLoguer(const TBytes& ADonneesOpaquesLogin, TGUID& AJetonObtenu, String& AMessageRefus) override;
   TypeModeDeverrouillageSpecialHebergement GetModeDeverrouillageSpecialHebergement() override { return MDSH_Aucun; }
-  TypeEtatBaseUtilisateurPrete BaseUtilisateursPrete() override { return EBUP_Prete; }
+  TypeEtatBaseUtilisateurPrete BaseUtilisateursPrete() override { return FEtatBase; }
   void SeDeloguer() override;
   void DefinirLongueurReponse(int32_t ALongueur) override { FLongueurReponse = ALongueur; }
+  void RefuserProchainLogin() override { FRefuserProchainLogin = true; }
+  void DefinirEtatBaseUtilisateurs(int32_t AEtat) override {
+    FEtatBase = static_cast<TypeEtatBaseUtilisateurPrete>(AEtat);
+  }
+  void RecupererOptionsGenerationMotDePasse(int32_t& ATailleMin, TypeOptionsGenerationMotDePasse& AOptions) override;
+  // Refused once a super-administrator exists, or when a field or the password breaks the rules.
+  void CreerPremierSuperAdministrateur(const String& ANom, const String& APrenom, const TypeLoginChiffre& ALogin,
+                                       const TypeMotDePasseChiffre& AMotDePasse) override;
 
  private:
   enum class TypeEtape : uint8_t { Initialise, Identifie, Authentifie };
@@ -99,6 +123,10 @@ class TServiceAuthentificationRelais
     int64_t BloqueJusqua = 0;
   };
   TEchange* Echange(const TBytes& ADonnees, TypeEtape AEtape);
+  // A new exchange bound to the caller (the oldest one goes beyond the limit); its opaque data.
+  TBytes NouvelEchange(TypeEtape AEtape, int32_t AUtilisateur);
+  // The channel secret of an authenticated exchange, set on the caller's channel.
+  TBytes DonnerSecret();
   void NoterEchec();
 
   IInterlocuteur* FInterlocuteur;
@@ -107,6 +135,10 @@ class TServiceAuthentificationRelais
   std::map<TBytes, TEchange> FEchanges;
   std::map<TGUID, TEchecs> FEchecs;
   int32_t FLongueurReponse = -1;
+  TParametresAuthentificationRelais FParametres;
+  bool FRefuserProchainLogin = false;
+  bool FSuperAdministrateurCree = false;
+  TypeEtatBaseUtilisateurPrete FEtatBase = EBUP_Prete;
 };
 
 // The relay's sessions: the administration server's identity factories and fillers.

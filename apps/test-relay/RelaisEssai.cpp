@@ -178,7 +178,7 @@ void TRelaisEssai::Publier(IPointDAttacheCanauxCommunication* APointDAttache) {
   TRef<IInterface> LService(static_cast<IRelaisEssai*>(Nouveau<TServiceRelaisEssai>(p.Interlocuteur.Get())));
   p.Interlocuteur->GetListeProxies()->AjouterProxy(
       std::make_shared<TProxyServeur>(Dispatcheur_IRelaisEssai(), LService));
-  TServiceAuthentificationRelais::Publier(p.Interlocuteur.Get(), FBase, FSessions.Get());
+  TServiceAuthentificationRelais::Publier(p.Interlocuteur.Get(), FBase, FSessions.Get(), FAuthentification);
   SurveillerDeconnexionsRelais(p.Interlocuteur.Get(), FSessions.Get());
   p.Interlocuteur->SetGestionDonneesAnnexes(CreerGestionDonneesAnnexesRelais(FSessions.Get()).Get());
   TDeclProxyNotification::Declarer<TDeclNotificationsRelais>(

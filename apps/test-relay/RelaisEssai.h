@@ -77,6 +77,10 @@ class TRelaisEssai {
   void DefinirServeurAdministre(const TParametresServeurAdministreEssai& AParametres) {
     FServeurAdministre = AParametres;
   }
+  // The authentication of the end points published after this (AuthentificationRelais.h).
+  void DefinirAuthentification(const TParametresAuthentificationRelais& AParametres) {
+    FAuthentification = AParametres;
+  }
 
  private:
   void Publier(IPointDAttacheCanauxCommunication* APointDAttache);
@@ -90,6 +94,7 @@ class TRelaisEssai {
   TRef<TGestionSessionsUtilisateurs> FSessions;
   std::vector<TPublication> FPublications;
   TParametresServeurAdministreEssai FServeurAdministre;
+  TParametresAuthentificationRelais FAuthentification;
 };
 
 class TClientRelaisEssai {

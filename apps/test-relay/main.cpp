@@ -28,7 +28,9 @@ std::atomic<bool> GCoupure{false};
 int Usage() {
   std::fprintf(stderr,
                "usage: orvik-test-relay [--tcp 127.0.0.1:PORT] [--pipe NAME] [--utilisateurs FILE]\n"
-               "       [--administre VERSION [--genre N]]\n");
+               "       [--administre VERSION [--genre N]]\n"
+               "       [--sans-authentification] [--authentification-automatique LOGIN]\n"
+               "       [--premier-super-administrateur]\n");
   return 2;
 }
 }  // namespace
@@ -37,9 +39,17 @@ int Usage() {
 //   --administre VERSION   the interlocutor has the main-connection role and says it
 //                          is a relay of that version (e.g. 2024.0.1.2);
 //   --genre N              ... of that kind of application instead (another application).
+// Switches for the consoles' login tests (AuthentificationRelais.h):
+//   --sans-authentification          no authentication service is published;
+//   --authentification-automatique LOGIN
+//                                    that user's login is granted without a dialog (only
+//                                    with the machine's automatic-authentication key);
+//   --premier-super-administrateur   the user-management service creates the first
+//                                    super-administrator (and the automatic grant asks for it).
 int main(int argc, char** argv) {
   std::string LTcp, LTube, LUtilisateurs;
   TParametresServeurAdministreEssai LAdministre;
+  TParametresAuthentificationRelais LAuthentification;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--tcp") == 0 && i + 1 < argc)
       LTcp = argv[++i];
@@ -52,6 +62,12 @@ int main(int argc, char** argv) {
       if (!LAdministre.Actif) return Usage();
     } else if (std::strcmp(argv[i], "--genre") == 0 && i + 1 < argc)
       LAdministre.Genre = static_cast<TypeGenreApplicationOrvik>(std::atoi(argv[++i]));
+    else if (std::strcmp(argv[i], "--sans-authentification") == 0)
+      LAuthentification.Publiee = false;
+    else if (std::strcmp(argv[i], "--authentification-automatique") == 0 && i + 1 < argc)
+      LAuthentification.LoginAutomatique = Utf8VersChaine(argv[++i]);
+    else if (std::strcmp(argv[i], "--premier-super-administrateur") == 0)
+      LAuthentification.PremierSuperAdministrateur = true;
     else
       return Usage();
   }
@@ -94,6 +110,7 @@ int main(int argc, char** argv) {
   {
     TRelaisEssai LRelais(LAttente.Get(), std::move(LBase));
     LRelais.DefinirServeurAdministre(LAdministre);
+    LRelais.DefinirAuthentification(LAuthentification);
     try {
       uint16_t LPort = 0;
       String LAdresse;

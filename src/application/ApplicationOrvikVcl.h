@@ -32,6 +32,8 @@ class TApplicationPlateforme {
   // The top-level windows disabled for a modal wait (a token), and enabled again.
   virtual void* DesactiverFenetres() { return nullptr; }
   virtual void ReactiverFenetres(void*) {}
+  // Whether the main window is minimised (no login is offered then).
+  virtual bool FenetrePrincipaleReduite() { return false; }
   // Bound by the application object between its Initialiser and its Finaliser.
   std::function<void(TypeMessagePlateforme AMessage, bool& AGere)> SurMessage;
 };

@@ -13,3 +13,15 @@ int32_t AfficherMessageSimple(const String& AMessage, const String& ATitre, int3
   const TServiceMessageSimple LService = Service();
   return LService ? LService(AMessage, ATitre, AGenre, ABoutons) : CResultatSansService;
 }
+
+int32_t DemanderConfirmation(const String& ATexte, const String& ATitre) {
+  return AfficherMessageSimple(ATexte, ATitre, CGenreMessageConfirmation, CBoutonsOuiNon);
+}
+
+void AfficherInformation(const String& ATexte, const String& ATitre) {
+  AfficherMessageSimple(ATexte, ATitre, CGenreMessageInformation, CBoutonFermer);
+}
+
+void AfficherErreur(const String& ATexte) {
+  AfficherMessageSimple(ATexte, String(), CGenreMessageErreur, CBoutonFermer);
+}

@@ -248,8 +248,10 @@ TRef<IInterface> TGestionServeurAdministre::GetService(const TGUID& AGuid) {
 
 TRef<IDroitAdministrationServeur> TGestionServeurAdministre::GetDroitAdministrationServeur() {
   TRef<ISessionUtilisateur> s = FGestionSessionCourante->GetSessionCourante();
-  if (!s) return nullptr;
-  return Supports<IDroitAdministrationServeur>(s.Get());
+  TRef<IInterface> d;
+  // The right is an extension the session's fillers gave it.
+  if (!s || !s->TryGetExtension(IDroitAdministrationServeur::IID, d)) return nullptr;
+  return TRef<IDroitAdministrationServeur>::Attacher(static_cast<IDroitAdministrationServeur*>(d.Detacher()));
 }
 
 void TGestionServeurAdministre::ArreterApplication() {

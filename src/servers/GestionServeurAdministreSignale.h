@@ -128,6 +128,17 @@ class TGestionServeurAdministreSignale : public TGestionServeurAdministre {
   // Asks the elevated configuration mode to create and start the server's system service.
   void InstallerServiceWindows();
 
+  // The login (LoginServeurAdministre.cpp). Deverrouiller: true once unlocked; false when the user
+  // gave up, the login failed or the server is not connected.
+  bool Deverrouiller() override;
+  // One login exchange; the token is remembered. Raises what the exchange raises.
+  void Authentifier(const String& ALogin, const String& AMotDePasse, TGUID& AIdSession, uint32_t& AIdentUtilisateur);
+  // True when the identification dialog is needed.
+  bool AuthentificationAutomatique(bool ACasHeberge, TGUID& AIdSession, uint32_t& AIdentUtilisateur);
+  // Logs in again silently with the remembered credentials; locks the server again when it cannot.
+  void ReloguerAvecIdentifiantsMemorises(uint32_t& AIdentUtilisateur, bool ANotifier);
+  bool CreerPremierSuperAdministrateur(TypeLoginChiffre& ALogin);
+
   // Asks the connector to connect (safe whether or not a connection is open).
   void Reconnecter();
   // Compares the server's image that the interlocutor lists with the connected one and tells

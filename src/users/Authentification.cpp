@@ -14,24 +14,6 @@ namespace {
 inline constexpr TChaineRessource SCleAuthentificationAutomatiqueIncorrecte{
     u"Le réglage %s doit tenir 64 chiffres hexadécimaux."};
 
-// Wipes the clear text or bytes it watches when the scope ends, normally or by an exception:
-// declared right after its variable, it goes first.
-class TEffaceur {
- public:
-  explicit TEffaceur(String& AChaine) : FChaine(&AChaine) {}
-  explicit TEffaceur(TBytes& AOctets) : FOctets(&AOctets) {}
-  TEffaceur(const TEffaceur&) = delete;
-  TEffaceur& operator=(const TEffaceur&) = delete;
-  ~TEffaceur() {
-    if (FChaine) OPENSSL_cleanse(FChaine->data(), FChaine->size() * sizeof(char16_t));
-    if (FOctets) OPENSSL_cleanse(FOctets->data(), FOctets->size());
-  }
-
- private:
-  String* FChaine = nullptr;
-  TBytes* FOctets = nullptr;
-};
-
 const TCompareOptions CRepliement{coIgnoreCase, coIgnoreNonSpace};
 
 TRef<IChiffreur> ChiffreurDeTexte(String& ATexte) {
@@ -67,6 +49,11 @@ String LibelleModeDeLogin(TypeModeDeLogin AMode) {
       return u"Vie Scolaire";
   }
   return u"???";
+}
+
+TEffaceur::~TEffaceur() {
+  if (FChaine) OPENSSL_cleanse(FChaine->data(), FChaine->size() * sizeof(char16_t));
+  if (FOctets) OPENSSL_cleanse(FOctets->data(), FOctets->size());
 }
 
 TypeMotDePasseChiffre MotDePasseChiffreTelQuel(StringView AMotDePasse) {

@@ -73,6 +73,21 @@ class EExceptionDeconnexionClient : public EExceptionSerialisable {
 // "Administratif", "Enseignant", "Vie Scolaire"; "???" for any other value.
 String LibelleModeDeLogin(TypeModeDeLogin AMode);
 
+// Wipes the clear text or bytes it watches when the scope ends, normally or by an exception:
+// declared right after its variable, it goes first.
+class TEffaceur {
+ public:
+  explicit TEffaceur(String& AChaine) : FChaine(&AChaine) {}
+  explicit TEffaceur(TBytes& AOctets) : FOctets(&AOctets) {}
+  TEffaceur(const TEffaceur&) = delete;
+  TEffaceur& operator=(const TEffaceur&) = delete;
+  ~TEffaceur();
+
+ private:
+  String* FChaine = nullptr;
+  TBytes* FOctets = nullptr;
+};
+
 // A password held enciphered as it was typed: never trimmed (TypeMotDePasseChiffre::Create trims).
 TypeMotDePasseChiffre MotDePasseChiffreTelQuel(StringView AMotDePasse);
 

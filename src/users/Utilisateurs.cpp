@@ -20,5 +20,6 @@ void DemarrerUtilisateurs() {
     DeclarerClassesDelegationAuthentification();
     EnregistrerInterfaceInvocable(Dispatcheur_IServiceASAuthentification());
     EnregistrerInterfaceInvocable(Dispatcheur_IServiceASAuthentificationAsync());
+    EnregistrerInterfaceInvocable(Dispatcheur_IServiceASGestionUtilisateurs());
   });
 }
