@@ -16,6 +16,7 @@
 #include "../base/ChienDeGarde.h"
 #include "ProcessusRelais.h"
 #include "RelaisEssai.h"
+#include "application/ApplicationOrvikVcl.h"
 #include "application/GestionTraitementDiffere.h"
 #include "application/InformationApplication.h"
 #include "base/Attente.h"
@@ -520,6 +521,7 @@ TEST_F(LoginServeurAdministre, BasePreteReloguerEnSilenceUneFois) {
   const TGUID LNouveauJeton = FServeur->GetMemorisationJeton()->GetJeton();
   EXPECT_FALSE(LNouveauJeton.EstNul());
   EXPECT_NE(LNouveauJeton, LPremierJeton);
+  EXPECT_EQ(FServeur->GetGestionSessions()->GetSession(LPremierJeton), nullptr) << "the first session is closed";
   ASSERT_NE(SessionCourante(), nullptr);
   EXPECT_EQ(SessionCourante()->GetIdSession(), LNouveauJeton);
   EXPECT_TRUE(FDialogues->Saisies.empty());
@@ -556,6 +558,124 @@ TEST_F(LoginServeurAdministre, BaseNonConnecteeOuServeurVerrouilleRienNeSeFait) 
   EXPECT_FALSE(FGestion->TraitementsEnAttente());
   EXPECT_EQ(FServeur->GetMemorisationJeton()->GetJeton(), LJeton);
   EXPECT_FALSE(FServeur->EstVerrouille());
+}
+
+// The session a login opens, by the user's identifier (no server needed: the console's own sessions).
+TEST_F(LoginServeurAdministre, SessionSelonLIdentifiant) {
+  FPort = 9;
+  CreerServeur(false, false);
+  TPossede<TGestionCreationSessionUtilisateur> c =
+      NouveauPossede<TGestionCreationSessionUtilisateur>(FServeur, FServeur->GetGestionSessions(), FGestion.Get());
+  struct TCas {
+    const char* Nom;
+    uint32_t Ident;
+    bool Administration1;
+    bool PeutArreter;
+  };
+  for (const TCas& k : {TCas{"utilisateur", 7, true, true}, TCas{"anonyme", CIdentUtilisateurAnonyme, false, true}}) {
+    SCOPED_TRACE(k.Nom);
+    const TGUID LJeton = TGUID::Nouveau();
+    c->SurReussiteLogin(TypeLoginChiffre(), LJeton, k.Ident);
+    TRef<ISessionUtilisateur> s = FServeur->SessionCourante();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->GetIdSession(), LJeton);
+    EXPECT_EQ(s->GetQui()->GetIdent(), k.Ident);
+    TRef<IDroitAdministrationServeur> d = FServeur->GetDroitAdministrationServeur();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->DroitAdministration1(), k.Administration1);
+    EXPECT_EQ(d->PeutArreterServeur(), k.PeutArreter);
+  }
+  String LMessage;
+  try {
+    c->SurReussiteLogin(TypeLoginChiffre(), TGUID::Nouveau(), CIdentUtilisateurInvalide);
+  } catch (const Exception& e) {
+    LMessage = e.Message();
+  }
+  EXPECT_EQ(LMessage, u"Aucun Qui trouvé pour cette session !");
+  // Not connected: a ready notice queues nothing; a logout on lock has no service to call.
+  FServeur->Verrouiller(false);
+  c->SurServeurBaseUtilisateursPret();
+  EXPECT_FALSE(FGestion->TraitementsEnAttente());
+  EXPECT_NO_THROW(c->SurDeLogin(true));
+}
+
+// The tab control of the main window, as far as the deferred unlock looks at it.
+class TControleAffichageEssai : public TKVControleCollectionAffichage {
+ public:
+  void Reconstruire() override {}
+  void MasquerEcrans() override {}
+  bool ActiverOnglet(const String&) override { return true; }
+};
+
+class TPlateformeEssai : public TApplicationPlateforme {
+ public:
+  void AfficherInformation(const String&) override {}
+  void AfficherErreur(const String&) override {}
+  bool FenetrePrincipaleReduite() override { return Reduite; }
+  bool Reduite = false;
+};
+
+TEST_F(LoginServeurAdministre, DeverrouillageDiffereSeulementServeurAfficheEtFenetreVisible) {
+  LancerRelais({});
+  CreerServeur();
+  TControleAffichageEssai LControle;
+  TPlateformeEssai LPlateforme;
+  DefinirApplicationPlateforme(&LPlateforme);
+  auto Deverrouillage = [&] {
+    TRef<ITraitementDiffere> t(Nouveau<TTraitementDiffereDeverrouillerGestionServeurAdministre>(FServeur));
+    FGestion->Ajouter(t.Get(), true);
+    EXPECT_TRUE(Attendre([&] { return !FGestion->TraitementsEnAttente(); }));
+  };
+  FDialogues->Saisies = {Saisie(CMotDePasseEssaiRelais)};
+  // Not shown: no login offered.
+  Deverrouillage();
+  EXPECT_TRUE(FDialogues->Titres.empty());
+  // Shown, main window minimised: none either.
+  FServeur->SetControleAffichage(&LControle);
+  LPlateforme.Reduite = true;
+  Deverrouillage();
+  EXPECT_TRUE(FDialogues->Titres.empty());
+  // Shown and visible: the login, once.
+  LPlateforme.Reduite = false;
+  Deverrouillage();
+  EXPECT_EQ(FDialogues->Titres.size(), 1u);
+  EXPECT_FALSE(FServeur->EstVerrouille());
+  // Unlocked: nothing more.
+  Deverrouillage();
+  EXPECT_EQ(FDialogues->Titres.size(), 1u);
+  // A server freed before the treatment runs: the treatment does nothing.
+  TRef<ITraitementDiffere> t(Nouveau<TTraitementDiffereDeverrouillerGestionServeurAdministre>(FServeur));
+  FGestion->Ajouter(t.Get(), true);
+  FServeur->SetControleAffichage(nullptr);
+  FServeur->Liberer();
+  FServeur = nullptr;
+  EXPECT_TRUE(Attendre([&] { return !FGestion->TraitementsEnAttente(); }));
+  DefinirApplicationPlateforme(nullptr);
+}
+
+TEST_F(LoginServeurAdministre, VerrouillerDelogueSurLeServeur) {
+  LancerRelais({});
+  CreerServeur();
+  FDialogues->Saisies = {Saisie(CMotDePasseEssaiRelais), Saisie(CMotDePasseEssaiRelais)};
+  ASSERT_TRUE(FServeur->Deverrouiller());
+  const TGUID LAncien = FServeur->GetMemorisationJeton()->GetJeton();
+  // A logout that is not a lock leaves the server's session alone.
+  FServeur->GetAbonnesLogin().Diffuser([](IAbonneEvenementLoginServeurAdministre& a) { a.SurDeLogin(false); });
+  // Locking logs out on the server: the former token no longer opens anything there.
+  FServeur->Verrouiller(true);
+  ASSERT_TRUE(FServeur->Deverrouiller());
+  TRef<IServiceAdministrationApplicatifServeur> a = FServeur->GetServiceAdministrationApplicatifServeur();
+  EXPECT_NO_THROW(a->AffecterLibelles(u"Relais"_s, u""_s));
+  const TGUID LNouveau = FServeur->GetMemorisationJeton()->GetJeton();
+  FServeur->GetMemorisationJeton()->MemoriserJeton(LAncien);
+  String LMessage;
+  try {
+    a->AffecterLibelles(u"Relais"_s, u""_s);
+  } catch (const Exception& e) {
+    LMessage = e.Message();
+  }
+  EXPECT_EQ(LMessage, u"Erreur. Session utilisateur invalide") << "the relay closed that session";
+  FServeur->GetMemorisationJeton()->MemoriserJeton(LNouveau);
 }
 
 }  // namespace
