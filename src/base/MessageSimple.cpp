@@ -15,13 +15,13 @@ int32_t AfficherMessageSimple(const String& AMessage, const String& ATitre, int3
 }
 
 int32_t DemanderConfirmation(const String& ATexte, const String& ATitre) {
-  return AfficherMessageSimple(ATexte, ATitre, CGenreMessageConfirmation, CBoutonsOuiNon);
+  return AfficherMessageSimple(ATexte, ATitre, CGenreMessageConfirmation, CBoutonsMessageOuiNon);
 }
 
 void AfficherInformation(const String& ATexte, const String& ATitre) {
-  AfficherMessageSimple(ATexte, ATitre, CGenreMessageInformation, CBoutonFermer);
+  AfficherMessageSimple(ATexte, ATitre, CGenreMessageInformation, CBoutonMessageFermer);
 }
 
 void AfficherErreur(const String& ATexte) {
-  AfficherMessageSimple(ATexte, String(), CGenreMessageErreur, CBoutonFermer);
+  AfficherMessageSimple(ATexte, String(), CGenreMessageErreur, CBoutonMessageFermer);
 }

@@ -19,9 +19,9 @@ inline constexpr int32_t CResultatSansService = 6;
 inline constexpr int32_t CGenreMessageInformation = 0;
 inline constexpr int32_t CGenreMessageConfirmation = 1;
 inline constexpr int32_t CGenreMessageErreur = 3;
-inline constexpr uint32_t CBoutonsOuiNon = 3;  // Yes and No
-inline constexpr uint32_t CBoutonFermer = 8;   // one close button
-inline constexpr int32_t CResultatOui = 6;
+inline constexpr uint32_t CBoutonsMessageOuiNon = 3;  // Yes and No
+inline constexpr uint32_t CBoutonMessageFermer = 8;   // one close button
+inline constexpr int32_t CResultatMessageOui = 6;
 
 using TServiceMessageSimple =
     std::function<int32_t(const String& AMessage, const String& ATitre, int32_t AGenre, uint32_t ABoutons)>;
@@ -32,7 +32,7 @@ void DefinirServiceMessageSimple(TServiceMessageSimple AService);
 // 6 without a service.
 int32_t AfficherMessageSimple(const String& AMessage, const String& ATitre, int32_t AGenre, uint32_t ABoutons);
 
-// A Yes/No question; the modal result (CResultatOui for Yes; 6 without a service).
+// A Yes/No question; the modal result (CResultatMessageOui for Yes; 6 without a service).
 int32_t DemanderConfirmation(const String& ATexte, const String& ATitre = String());
 // An information box with one close button.
 void AfficherInformation(const String& ATexte, const String& ATitre = String());

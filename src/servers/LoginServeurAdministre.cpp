@@ -72,7 +72,7 @@ bool TGestionServeurAdministreSignale::Deverrouiller() {
   if (FVerrouille) {
     const bool LCasHeberge = FModeDeverrouillageHebergement == MDSH_Orvik &&
                              DemanderConfirmation(ChargerRessource(SDeverrouillerInterface),
-                                                  ChargerRessource(STitreSpecialHebergement)) == CResultatOui;
+                                                  ChargerRessource(STitreSpecialHebergement)) == CResultatMessageOui;
     LTermine = !AuthentificationAutomatique(LCasHeberge, LIdSession, LIdentUtilisateur);
     if (LTermine) LCreerSuperAdmin = FCreationSuperAdministrateur && !LCasHeberge;
   }
