@@ -3,8 +3,10 @@
 #include <set>
 
 #include "application/OptionsWrapper.h"
+#include "base/DictionnaireExtensions.h"
 #include "serialization/MetaInfo.h"
 #include "servers/CollectionOngletsAS.h"
+#include "servers/ConfigAdminWindows.h"
 #include "servers/DialoguesServeurAdministre.h"
 #include "servers/ErreursMiseEnService.gen.h"
 
@@ -214,4 +216,20 @@ void TGestionServeurAdministreRelais::ExecuterActionMiseEnService() {
     p->MettreEnService();
   else if (e == 5 && Deverrouiller())
     p->ArreterMiseEnService();
+}
+
+// --- The factory
+
+TGestionServeurAdministreSignale* TInstanciateurGestionServeurAdministreRelaisVelarin::Instancier(
+    IInstanciateurPointDAttache* APointDAttache, const String& AIdentifiant) {
+  TRef<IVerrouillageAdministrationAuthentification> LVerrouillage;
+  TryGetExtension(LVerrouillage);
+  return Nouveau<TGestionServeurAdministreRelaisVelarin>(
+      APointDAttache, AIdentifiant, LVerrouillage.Get(), FGestionTraitementDiffere.Get(), FInformationConsole.Get(),
+      FClientSvcMaj.Get(), FSessionsClientsHttp.Get(), FAttente.Get(), FParamInterlocuteur.Get());
+}
+
+TRef<IParametresServicesNT> TGestionServeurAdministreRelaisVelarin::GetParametresServiceWindows() {
+  return CreerParametresServiceRelais(GetInformationApplication().Get(), nullptr, GetContexteExecution().Get(),
+                                      GetCheminExecutable(), TypeLoginChiffre(), TypeMotDePasseChiffre());
 }

@@ -25,6 +25,7 @@
 #include "servers/ErreursMiseEnService.h"
 #include "servers/ExtensionsServeurAdministre.h"
 #include "servers/GestionServeurAdministreServeurSecondaire.h"
+#include "servers/GestionServeursAdministres.h"
 
 // Role mask of the relay's security cache.
 inline constexpr int32_t CRolesCacheParametresSecuriteRelais = 256;
@@ -118,4 +119,36 @@ class TGestionServeurAdministreRelais : public TGestionServeurAdministreServeurS
 class TGestionServeurAdministreRelaisVelarin : public TGestionServeurAdministreRelais {
  public:
   using TGestionServeurAdministreRelais::TGestionServeurAdministreRelais;
+  // The relay's system-service parameters: from its application information, execution context
+  // and executable, with an empty login and password.
+  TRef<IParametresServicesNT> GetParametresServiceWindows() override;
+};
+
+// The factory through which the manager of servers creates the console's relay objects.
+class TInstanciateurGestionServeurAdministreRelaisVelarin
+    : public TImplemente<TObjetInterfacable, IInstanciateurGestionServeurAdministre> {
+ public:
+  TInstanciateurGestionServeurAdministreRelaisVelarin(IInterface* ASessionsClientsHttp, IAttente* AAttente,
+                                                      IInterface* AParamInterlocuteur,
+                                                      IGestionTraitementDiffere* AGestionTraitementDiffere,
+                                                      IInformationApplication* AInformationConsole,
+                                                      IClientSvcMajSecondaire* AClientSvcMaj)
+      : TImplemente(true),
+        FSessionsClientsHttp(ASessionsClientsHttp),
+        FAttente(AAttente),
+        FParamInterlocuteur(AParamInterlocuteur),
+        FGestionTraitementDiffere(AGestionTraitementDiffere),
+        FInformationConsole(AInformationConsole),
+        FClientSvcMaj(AClientSvcMaj) {}
+  // A relay with the console lock of the process-wide dictionary (none when not registered).
+  TGestionServeurAdministreSignale* Instancier(IInstanciateurPointDAttache* APointDAttache,
+                                               const String& AIdentifiant) override;
+
+ private:
+  TRef<IInterface> FSessionsClientsHttp;
+  TRef<IAttente> FAttente;
+  TRef<IInterface> FParamInterlocuteur;
+  TRef<IGestionTraitementDiffere> FGestionTraitementDiffere;
+  TRef<IInformationApplication> FInformationConsole;
+  TRef<IClientSvcMajSecondaire> FClientSvcMaj;
 };

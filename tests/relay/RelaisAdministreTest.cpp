@@ -471,4 +471,17 @@ TEST_F(RelaisAdministre, OptionsDynamiques) {
   EXPECT_EQ(LTexte.find(u"Inconnu"), String::npos);
 }
 
+TEST_F(RelaisAdministre, FabriqueDesRelais) {
+  TRef<IInstanciateurGestionServeurAdministre> f(Nouveau<TInstanciateurGestionServeurAdministreRelaisVelarin>(
+      nullptr, FAttente.Get(), nullptr, FGestion.Get(), FConsole.Get(), nullptr));
+  TGestionServeurAdministreSignale* s = f->Instancier(nullptr, String());
+  ASSERT_NE(dynamic_cast<TGestionServeurAdministreRelaisVelarin*>(s), nullptr);
+  EXPECT_EQ(s->GetImage(), u"IconeRelais");
+  EXPECT_EQ(s->GetImage64(), u"IconeRelais64");
+  EXPECT_FALSE(s->EstConnecte());
+  EXPECT_EQ(dynamic_cast<TGestionServeurAdministreRelais*>(s)->GetEtatServeurSecondaire(), 0);
+  EXPECT_FALSE(s->Deverrouiller()) << "a disconnected relay is never unlocked";
+  s->Liberer();
+}
+
 }  // namespace
