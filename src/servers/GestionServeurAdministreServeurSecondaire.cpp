@@ -17,6 +17,17 @@ TGestionServeurAdministreServeurSecondaire::TGestionServeurAdministreServeurSeco
   GetActionArretApplication().IndexGroupe = 41;
 }
 
+void TGestionServeurAdministreServeurSecondaire::AfterConstruction() {
+  TGestionServeurAdministreSignale::AfterConstruction();
+  FGestionCreationSession =
+      NouveauPossede<TGestionCreationSessionUtilisateur>(this, GetGestionSessions(), GetGestionTraitementDiffere());
+}
+
+void TGestionServeurAdministreServeurSecondaire::BeforeDestruction() {
+  FGestionCreationSession.Reset();
+  TGestionServeurAdministreSignale::BeforeDestruction();
+}
+
 void TGestionServeurAdministreServeurSecondaire::InitialiserSessions() {
   IGestionSessionsUtilisateurs* g = GetGestionSessions();
   g->AjouterInstanciateurQui(TRef<IInstanciateurQui>(Nouveau<TInstanciateurQuiAdministratifAS>()).Get());

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "servers/GestionCreationSessionUtilisateur.h"
 #include "servers/GestionServeurAdministreSignale.h"
 
 class TGestionServeurAdministreServeurSecondaire : public TGestionServeurAdministreSignale {
@@ -29,6 +30,12 @@ class TGestionServeurAdministreServeurSecondaire : public TGestionServeurAdminis
 
   TActionServeur& GetActionMiseEnService() { return FActionMiseEnService; }
 
+  // The session of the console on the server follows the logins (made after construction,
+  // freed before the server's own destruction).
+  void AfterConstruction() override;
+  void BeforeDestruction() override;
+
  protected:
   TActionServeur FActionMiseEnService;
+  TPossede<TGestionCreationSessionUtilisateur> FGestionCreationSession;
 };

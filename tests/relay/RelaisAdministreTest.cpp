@@ -481,6 +481,7 @@ TEST_F(RelaisAdministre, FabriqueDesRelais) {
   EXPECT_FALSE(s->EstConnecte());
   EXPECT_EQ(dynamic_cast<TGestionServeurAdministreRelais*>(s)->GetEtatServeurSecondaire(), 0);
   EXPECT_FALSE(s->Deverrouiller()) << "a disconnected relay is never unlocked";
+  EXPECT_EQ(s->GetAbonnesLogin().NombreAbonnes(), 1) << "the console's session on the relay follows its logins";
   s->Liberer();
 }
 
