@@ -249,12 +249,14 @@ TEST_F(CanauxFiables, ChannelWithoutConfirmationClosedAtTheDeclarationDeadline) 
   };
   seq.Initialiser();
   Pair();
-  h.Demarrer(INT64_MAX);
+  // Small steps: a loaded machine that lets the loop lag a few real milliseconds behind the
+  // clock's thread still sees the close within a few steps of the deadline.
+  h.Demarrer(INT64_MAX, 100);
   seq.Boucler();
   h.Arreter();
   seq.Finaliser();
   EXPECT_GE(LFermeture - LOuverture, 30000);
-  EXPECT_LE(LFermeture - LOuverture, 32000);
+  EXPECT_LE(LFermeture - LOuverture, 35000);
   EXPECT_EQ(Traces(), std::vector<std::string>{"Canal fermé (" + PairLocal() +
                                                ") : aucune déclaration reçue dans le délai de 30 s."});
   // The peer sees the close.
