@@ -9,6 +9,7 @@
 #include "base/Format.h"
 #include "base/KVTickCount.h"
 #include "communication/Invocation.h"
+#include "servers/ServicesRelais.gen.h"
 #include "system/I_DroitsWindows.h"
 
 namespace {
@@ -290,4 +291,28 @@ uint8_t TGestionServeurAdministre::NoterEtat(uint8_t AEtat) {
 
 void TGestionServeurAdministre::NotifierChangementEtat() {
   FAbonnes.Diffuser([this](IAbonneGestionServeurAdministre& a) { a.SurChangementEtat(this); });
+}
+
+TRef<IServiceASOptionsDynamiquesServeur> TGestionServeurAdministre::GetServiceASOptionsDynamiquesServeur() {
+  return GetServiceType<IServiceASOptionsDynamiquesServeur>();
+}
+TRef<IServiceASAdministrationDistance> TGestionServeurAdministre::GetServiceASAdministrationDistance() {
+  return GetServiceType<IServiceASAdministrationDistance>();
+}
+bool TGestionServeurAdministre::TryGetServiceASAdministrationDistance(
+    TRef<IServiceASAdministrationDistance>& AService) {
+  return TryGetServiceType(AService);
+}
+TRef<IServiceASConnexionServeurSecondaire> TGestionServeurAdministre::GetServiceASConnexionServeurSecondaire() {
+  return GetServiceType<IServiceASConnexionServeurSecondaire>();
+}
+bool TGestionServeurAdministre::TryGetServiceASConnexionServeurSecondaire(
+    TRef<IServiceASConnexionServeurSecondaire>& AService) {
+  return TryGetServiceType(AService);
+}
+TRef<IServiceASPublicationRelais> TGestionServeurAdministre::GetServiceASPublicationRelais() {
+  return GetServiceType<IServiceASPublicationRelais>();
+}
+bool TGestionServeurAdministre::TryGetServiceASPublicationRelais(TRef<IServiceASPublicationRelais>& AService) {
+  return TryGetServiceType(AService);
 }

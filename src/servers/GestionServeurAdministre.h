@@ -33,6 +33,12 @@ class TGestionOptionsDynamiques;
 using TAffUtilisateurConnecteDynArray = std::vector<TypeAffUtilisateurConnecte>;
 using TypeSessionsClients = std::vector<TypeSessionClient>;
 
+// Services of the relay (servers/ServicesRelais.decl).
+struct IServiceASOptionsDynamiquesServeur;
+struct IServiceASAdministrationDistance;
+struct IServiceASConnexionServeurSecondaire;
+struct IServiceASPublicationRelais;
+
 struct IAbonneGestionServeurAdministre : IInterface {
   ORVIK_INTERFACE(IAbonneGestionServeurAdministre, IInterface, "{65E0277A-6D48-46FE-B342-B70512BFBB2E}")
   virtual void SurSignalement(TGestionServeurAdministre* AGestion) = 0;
@@ -172,6 +178,16 @@ class TGestionServeurAdministre : public TImplemente<TEntiteAdministrable, IGest
     return TryGetServiceType(AService);
   }
   TRef<IServiceInfosServeur> GetServiceInfosServeur() { return GetServiceType<IServiceInfosServeur>(); }
+  TRef<IServiceASGestionUtilisateurs> GetServiceASGestionUtilisateurs() {
+    return GetServiceType<IServiceASGestionUtilisateurs>();
+  }
+  TRef<IServiceASOptionsDynamiquesServeur> GetServiceASOptionsDynamiquesServeur();
+  TRef<IServiceASAdministrationDistance> GetServiceASAdministrationDistance();
+  bool TryGetServiceASAdministrationDistance(TRef<IServiceASAdministrationDistance>& AService);
+  TRef<IServiceASConnexionServeurSecondaire> GetServiceASConnexionServeurSecondaire();
+  bool TryGetServiceASConnexionServeurSecondaire(TRef<IServiceASConnexionServeurSecondaire>& AService);
+  TRef<IServiceASPublicationRelais> GetServiceASPublicationRelais();
+  bool TryGetServiceASPublicationRelais(TRef<IServiceASPublicationRelais>& AService);
   // The current session's server-administration right; nil without a session or such a right.
   TRef<IDroitAdministrationServeur> GetDroitAdministrationServeur();
 

@@ -446,6 +446,16 @@ TEST_F(RelaisAdministre, MessagesDuServeur) {
 TEST_F(RelaisAdministre, OptionsDynamiques) {
   Demarrer();
   Loguer();
+  // The relay's services through their typed getters.
+  EXPECT_NE(FServeur->GetServiceASOptionsDynamiquesServeur(), nullptr);
+  TRef<IServiceASAdministrationDistance> a;
+  TRef<IServiceASConnexionServeurSecondaire> c;
+  TRef<IServiceASPublicationRelais> p;
+  EXPECT_TRUE(FServeur->TryGetServiceASAdministrationDistance(a) && a &&
+              FServeur->GetServiceASAdministrationDistance());
+  EXPECT_TRUE(FServeur->TryGetServiceASConnexionServeurSecondaire(c) && c &&
+              FServeur->GetServiceASConnexionServeurSecondaire());
+  EXPECT_TRUE(FServeur->TryGetServiceASPublicationRelais(p) && p && FServeur->GetServiceASPublicationRelais());
   // Read, edited, sent back; the element no wrapper names is ignored.
   std::unique_ptr<TGestionOptionsDynamiques> o(FServeur->CreerGestionOptionsDynamiques());
   ASSERT_EQ(o->GetOptionsWrapper().size(), 2u);
@@ -482,6 +492,11 @@ TEST_F(RelaisAdministre, FabriqueDesRelais) {
   EXPECT_EQ(dynamic_cast<TGestionServeurAdministreRelais*>(s)->GetEtatServeurSecondaire(), 0);
   EXPECT_FALSE(s->Deverrouiller()) << "a disconnected relay is never unlocked";
   EXPECT_EQ(s->GetAbonnesLogin().NombreAbonnes(), 1) << "the console's session on the relay follows its logins";
+  // Not connected: the try-forms answer false, the getters raise.
+  TRef<IServiceASPublicationRelais> p;
+  EXPECT_FALSE(s->TryGetServiceASPublicationRelais(p));
+  EXPECT_EQ(p, nullptr);
+  EXPECT_THROW(s->GetServiceASPublicationRelais(), Exception);
   s->Liberer();
 }
 
