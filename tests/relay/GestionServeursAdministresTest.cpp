@@ -20,6 +20,7 @@
 
 #include "../base/ChienDeGarde.h"
 #include "../servers/AideSignalement.h"
+#include "DossierEssai.h"
 #include "ProcessusRelais.h"
 #include "RelaisEssai.h"
 #include "application/DossiersApplication.h"
@@ -190,11 +191,7 @@ std::string Numeros(const TypeVersion& V) {
 class GestionServeurs : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* LBase = std::getenv("ORVIK_TEST_TMP");
-    const std::string LDossier = LBase && *LBase ? LBase : "/tmp";
-    mkdir(LDossier.c_str(), 0700);
-    FRacine = LDossier + "/gestionserveursXXXXXX";
-    ASSERT_NE(mkdtemp(FRacine.data()), nullptr);
+    FRacine = CreerDossierTemporaireEssai("gestionserveurs");
     setenv(CVariableRacineDossiers, FRacine.c_str(), 1);
     // The local pipes of this test (the relays' and the discovery's) in a folder of its own.
     mkdir((FRacine + "/run").c_str(), 0700);

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "../base/ChienDeGarde.h"
+#include "DossierEssai.h"
 #include "ProcessusRelais.h"
 #include "RelaisEssai.h"
 #include "base/Attente.h"
@@ -35,11 +36,7 @@ const String CIncorrect = u"Identifiant ou mot de passe incorrect";
 class LoginRelais : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    const char* LBase = std::getenv("ORVIK_TEST_TMP");
-    const std::string LDossier = LBase && *LBase ? LBase : "/tmp";
-    mkdir(LDossier.c_str(), 0700);
-    FRacine = LDossier + "/loginXXXXXX";
-    ASSERT_NE(mkdtemp(FRacine.data()), nullptr);
+    FRacine = CreerDossierTemporaireEssai("login");
     setenv(CVariableRacineDossiers, FRacine.c_str(), 1);
   }
   bool Demarrer(std::vector<std::string> AArguments = {}) {

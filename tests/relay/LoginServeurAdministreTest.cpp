@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "../base/ChienDeGarde.h"
+#include "DossierEssai.h"
 #include "ProcessusRelais.h"
 #include "RelaisEssai.h"
 #include "application/ApplicationOrvikVcl.h"
@@ -165,11 +166,7 @@ void PrintTo(const TMessage& m, std::ostream* os) {
 class LoginServeurAdministre : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* LBase = std::getenv("ORVIK_TEST_TMP");
-    const std::string LDossier = LBase && *LBase ? LBase : "/tmp";
-    mkdir(LDossier.c_str(), 0700);
-    FRacine = LDossier + "/loginserveurXXXXXX";
-    ASSERT_NE(mkdtemp(FRacine.data()), nullptr);
+    FRacine = CreerDossierTemporaireEssai("loginserveur");
     setenv(CVariableRacineDossiers, FRacine.c_str(), 1);
     InstallerServiceProxies();
     DemarrerUtilisateurs();

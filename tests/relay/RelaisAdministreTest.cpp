@@ -13,6 +13,7 @@
 
 #include "../base/ChienDeGarde.h"
 #include "../servers/AideDialogues.h"
+#include "DossierEssai.h"
 #include "ProcessusRelais.h"
 #include "RelaisAdministreEssai.gen.h"
 #include "RelaisEssai.h"
@@ -68,11 +69,7 @@ const TypeVersion CVersionConsole{2024, 0, 1, 2};
 class RelaisAdministre : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* LBase = std::getenv("ORVIK_TEST_TMP");
-    const std::string LDossier = LBase && *LBase ? LBase : "/tmp";
-    mkdir(LDossier.c_str(), 0700);
-    FRacine = LDossier + "/relaisadminXXXXXX";
-    ASSERT_NE(mkdtemp(FRacine.data()), nullptr);
+    FRacine = CreerDossierTemporaireEssai("relaisadmin");
     setenv(CVariableRacineDossiers, FRacine.c_str(), 1);
     InstallerServiceProxies();
     DemarrerUtilisateurs();

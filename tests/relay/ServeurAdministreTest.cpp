@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "../base/ChienDeGarde.h"
+#include "DossierEssai.h"
 #include "ProcessusRelais.h"
 #include "RelaisEssai.h"
 #include "application/ApplicationOrvikVcl.h"
@@ -89,11 +90,7 @@ String MessageDe(const std::function<void()>& AAppel) {
 class ServeurAdministre : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* LBase = std::getenv("ORVIK_TEST_TMP");
-    const std::string LDossier = LBase && *LBase ? LBase : "/tmp";
-    mkdir(LDossier.c_str(), 0700);
-    FRacine = LDossier + "/serveuradminXXXXXX";
-    ASSERT_NE(mkdtemp(FRacine.data()), nullptr);
+    FRacine = CreerDossierTemporaireEssai("serveuradmin");
     setenv(CVariableRacineDossiers, FRacine.c_str(), 1);
     InstallerServiceProxies();
     DemarrerUtilisateurs();

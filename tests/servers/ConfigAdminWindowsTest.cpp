@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "DossierEssai.h"
 #include "application/InformationApplication.h"
 #include "servers/ConfigAdminWindows.h"
 
@@ -159,9 +160,7 @@ TEST_F(DemandesServiceWindows, CreationArretEtExecutableManquant) {
 // The default launcher: pkexec found in PATH gets our executable and the settings as separate
 // arguments (no shell reads them); without pkexec the request raises.
 TEST(LanceurElevePkexec, ArgumentsTelsQuelsEtPkexecAbsent) {
-  const char* LBase = std::getenv("ORVIK_TEST_TMP");
-  std::string LDossier = std::string(LBase && *LBase ? LBase : "/tmp") + "/pkexecXXXXXX";
-  ASSERT_NE(mkdtemp(LDossier.data()), nullptr);
+  const std::string LDossier = CreerDossierTemporaireEssai("pkexec");
   const std::string LSortie = LDossier + "/arguments";
   {
     std::ofstream f(LDossier + "/pkexec");
