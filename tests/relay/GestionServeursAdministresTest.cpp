@@ -20,6 +20,7 @@
 
 #include "../base/ChienDeGarde.h"
 #include "../servers/AideSignalement.h"
+#include "ConsoleEssai.h"
 #include "DossierEssai.h"
 #include "ProcessusRelais.h"
 #include "RelaisEssai.h"
@@ -38,8 +39,6 @@
 #include "users/Utilisateurs.h"
 
 namespace {
-
-const TypeVersion CVersionConsole{2024, 0, 1, 2};
 
 class TServeurEssai : public TGestionServeurAdministreSignale {
  public:
@@ -188,23 +187,16 @@ std::string Numeros(const TypeVersion& V) {
   return r;
 }
 
-class GestionServeurs : public ::testing::Test {
+class GestionServeurs : public ConsoleEssai {
  protected:
   void SetUp() override {
-    FRacine = CreerDossierTemporaireEssai("gestionserveurs");
-    setenv(CVariableRacineDossiers, FRacine.c_str(), 1);
+    PreparerConsole("gestionserveurs");
     // The local pipes of this test (the relays' and the discovery's) in a folder of its own.
     mkdir((FRacine + "/run").c_str(), 0700);
     if (const char* r = std::getenv("ORVIK_RUNTIME_DIR")) FAncienDossierTubes = r;
     setenv("ORVIK_RUNTIME_DIR", (FRacine + "/run").c_str(), 1);
-    InstallerServiceProxies();
-    DemarrerUtilisateurs();
-    DemarrerServeursAdministres();
     TServiceControlManager::DefinirGestionnaire(FServicesSysteme.Get());
     TServiceControlManager::NouveauCycle();
-    FGestion = Nouveau<TGestionTraitementDiffere>();
-    FConsole =
-        Nouveau<TInformationApplication>(u"VELARIN", PKV_VELARIN, GAO_AdminRelais, CVersionConsole, 1, FRANCE, 0);
     TRef<TPersistanceParametresApplicatif> p = TPersistanceParametresApplicatif::CreateFichierVersion(
         Utf8VersChaine(FRacine + "/console.xcfg"), nullptr, u"2024.0.1.2");
     FListe = Nouveau<TListeServeursAdministresADistance>(p.Get(), FGestion.Get(), PortsInterditsServeursRelais());
@@ -217,12 +209,11 @@ class GestionServeurs : public ::testing::Test {
     FGestion->Vider();
     for (auto& r : FRelais) r.Arreter();
     TServiceControlManager::DefinirGestionnaire(nullptr);
-    unsetenv(CVariableRacineDossiers);
     if (FAncienDossierTubes.empty())
       unsetenv("ORVIK_RUNTIME_DIR");
     else
       setenv("ORVIK_RUNTIME_DIR", FAncienDossierTubes.c_str(), 1);
-    std::filesystem::remove_all(FRacine);
+    LibererConsole();
   }
 
   // A relay on loopback (and on a pipe when ATube is given); its TCP port.
@@ -247,17 +238,6 @@ class GestionServeurs : public ::testing::Test {
     FManager->DefinirResolution(
         [r](TypeTableauAdressesWinsock& A, const String& AHote, uint16_t APort) { r->Resoudre(A, AHote, APort); });
     FManager->GetAbonnes().Abonner(FAbonne.Get());
-  }
-  // Runs the main-loop queue and the idle services in turns of 20 ms at most.
-  bool Attendre(const std::function<bool()>& ACondition, int64_t ADelai = 20000) {
-    const int64_t LEcheance = TickCountCourant() + ADelai;
-    auto LCondition = [&] {
-      FGestion->ExecuterFile(true);
-      return ACondition();
-    };
-    while (!AttendreQue(FAttente.Get(), LCondition, 20))
-      if (TickCountCourant() >= LEcheance) return false;
-    return true;
   }
   bool Connecte(const String& ACle) {
     TGestionServeurAdministreSignale* s = FManager->GetServeur(ACle);
@@ -300,14 +280,10 @@ class GestionServeurs : public ::testing::Test {
   }
 
   TChienDeGarde FChien{"the manager of administered servers", std::chrono::seconds(150)};
-  std::string FRacine;
   std::string FAncienDossierTubes;
   int64_t FMaintenant = 1000000;
   std::function<int64_t()> FHorloge;
   String FQuestionAjout;
-  TRef<IAttente> FAttente{Nouveau<TAttenteBloquante>(true)};
-  TRef<TGestionTraitementDiffere> FGestion;
-  TRef<IInformationApplication> FConsole;
   TRef<IListeServeursAdministresADistance> FListe;
   TRef<IDossierSpecial> FDossiers;
   TRef<TServicesSystemeEssai> FServicesSysteme{Nouveau<TServicesSystemeEssai>()};

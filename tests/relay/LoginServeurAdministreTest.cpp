@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "../base/ChienDeGarde.h"
+#include "ConsoleEssai.h"
 #include "DossierEssai.h"
 #include "ProcessusRelais.h"
 #include "RelaisEssai.h"
@@ -36,7 +37,6 @@
 
 namespace {
 
-const TypeVersion CVersionConsole{2024, 0, 1, 2};
 const String CMauvais = u"mauvais-mot-de-passe"_s;
 
 String Clair(const TypeLoginChiffre& ALogin) {
@@ -163,18 +163,11 @@ void PrintTo(const TMessage& m, std::ostream* os) {
   *os << ChaineVersUtf8(m.Texte) << " [" << ChaineVersUtf8(m.Titre) << "] " << m.Genre;
 }
 
-class LoginServeurAdministre : public ::testing::Test {
+class LoginServeurAdministre : public ConsoleEssai {
  protected:
   void SetUp() override {
-    FRacine = CreerDossierTemporaireEssai("loginserveur");
-    setenv(CVariableRacineDossiers, FRacine.c_str(), 1);
-    InstallerServiceProxies();
-    DemarrerUtilisateurs();
-    DemarrerServeursAdministres();
+    PreparerConsole("loginserveur");
     EnregistrerInterfaceInvocable(Dispatcheur_IEssaiAuthentificationRelais());
-    FGestion = Nouveau<TGestionTraitementDiffere>();
-    FConsole =
-        Nouveau<TInformationApplication>(u"VELARIN", PKV_VELARIN, GAO_AdminRelais, CVersionConsole, 1, FRANCE, 0);
     TSingletonDictionnaireExtensions::AjouterExtension(IDialoguesIdentification::IID,
                                                        static_cast<IDialoguesIdentification*>(FDialogues.Get()));
     DefinirServiceMessageSimple([this](const String& ATexte, const String& ATitre, int32_t AGenre, uint32_t) {
@@ -188,9 +181,7 @@ class LoginServeurAdministre : public ::testing::Test {
     if (FRelais.Pid() >= 0) FRelais.Arreter();
     DefinirServiceMessageSimple(nullptr);
     TSingletonDictionnaireExtensions::SupprimerExtension(IDialoguesIdentification::IID);
-    FGestion = nullptr;
-    unsetenv(CVariableRacineDossiers);
-    std::filesystem::remove_all(FRacine);
+    LibererConsole();
   }
 
   void LancerRelais(std::vector<std::string> AArguments) {
@@ -200,10 +191,7 @@ class LoginServeurAdministre : public ::testing::Test {
   }
   // Creates the server and waits for its connection (ASeConnecter false: a port nobody listens on).
   void CreerServeur(bool ACreationSuperAdministrateur = false, bool ASeConnecter = true) {
-    TypeAdresseWinsock a{};
-    ChaineVersAdresseWinsock(a, AF_INET, u"127.0.0.1");
-    SetPortIPv4(a, FPort);
-    TRef<IInstanciateurPointDAttache> i(Nouveau<TInstanciateurPointDAttacheSocket>(a));
+    TRef<IInstanciateurPointDAttache> i = PointDAttacheLocal(FPort);
     FServeur = Nouveau<TServeurLogin>(i.Get(), 0, String(), nullptr, FGestion.Get(), FConsole.Get(),
                                       ACreationSuperAdministrateur, u"IconeRelais", u"IconeRelais64", GAO_Relais,
                                       FAttente.Get(), nullptr);
@@ -215,15 +203,6 @@ class LoginServeurAdministre : public ::testing::Test {
     // The hosting unlock mode read after the connection.
     ASSERT_TRUE(Attendre([&] { return !FGestion->TraitementsEnAttente(); }));
     FAbonne->Evenements.clear();  // the lock of the new connection
-  }
-  bool Attendre(const std::function<bool()>& ACondition, int64_t ADelai = 20000) {
-    return AttendreQue(
-        FAttente.Get(),
-        [&] {
-          FGestion->ExecuterFile(true);
-          return ACondition();
-        },
-        ADelai);
   }
   // The relay's test switch, through the server's connection.
   TRef<IEssaiAuthentificationRelais> Essai() {
@@ -250,11 +229,7 @@ class LoginServeurAdministre : public ::testing::Test {
   }
 
   TChienDeGarde FChien{"the login to an administered server", std::chrono::seconds(120)};
-  std::string FRacine;
   uint16_t FPort = 0;
-  TRef<IAttente> FAttente{Nouveau<TAttenteBloquante>(true)};
-  TRef<TGestionTraitementDiffere> FGestion;
-  TRef<IInformationApplication> FConsole;
   TRef<TDialoguesScript> FDialogues{Nouveau<TDialoguesScript>()};
   TRef<TAbonneLogin> FAbonne{Nouveau<TAbonneLogin>()};
   std::vector<TMessage> FMessages;

@@ -13,6 +13,7 @@
 
 #include "../base/ChienDeGarde.h"
 #include "../servers/AideDialogues.h"
+#include "ConsoleEssai.h"
 #include "DossierEssai.h"
 #include "ProcessusRelais.h"
 #include "RelaisAdministreEssai.gen.h"
@@ -64,16 +65,10 @@ class TControleEssai : public TKVControleCollectionAffichage {
   std::vector<String> Onglets;
 };
 
-const TypeVersion CVersionConsole{2024, 0, 1, 2};
-
-class RelaisAdministre : public ::testing::Test {
+class RelaisAdministre : public ConsoleEssai {
  protected:
   void SetUp() override {
-    FRacine = CreerDossierTemporaireEssai("relaisadmin");
-    setenv(CVariableRacineDossiers, FRacine.c_str(), 1);
-    InstallerServiceProxies();
-    DemarrerUtilisateurs();
-    DemarrerServeursAdministres();
+    PreparerConsole("relaisadmin");
     EnregistrerInterfaceInvocable(Dispatcheur_IPilotageRelaisEssai());
     if (!TSingletonDictionnaireExtensions::Connait(IInformationApplication::IID)) {
       // The process's application information names the kinds of application in the messages.
@@ -81,17 +76,12 @@ class RelaisAdministre : public ::testing::Test {
           Nouveau<TInformationApplication>(u"VELARIN", PKV_VELARIN, GAO_AdminRelais, CVersionConsole, 1, FRANCE, 0));
       TSingletonDictionnaireExtensions::AjouterExtension(IInformationApplication::IID, i.Get());
     }
-    FGestion = Nouveau<TGestionTraitementDiffere>();
-    FConsole =
-        Nouveau<TInformationApplication>(u"VELARIN", PKV_VELARIN, GAO_AdminRelais, CVersionConsole, 1, FRANCE, 0);
   }
   void TearDown() override {
     if (FServeur) FServeur->Liberer();
     FServeur = nullptr;
     if (FRelais.Pid() >= 0) FRelais.Arreter();
-    FGestion = nullptr;
-    unsetenv(CVariableRacineDossiers);
-    std::filesystem::remove_all(FRacine);
+    LibererConsole();
   }
 
   // The relay process and the console's relay object, connected; ALocal: through a local pipe.
@@ -103,10 +93,7 @@ class RelaisAdministre : public ::testing::Test {
       i = Nouveau<TInstanciateurPointDAttacheTubeNomme>(Utf8VersChaine(LTube));
     } else {
       ASSERT_TRUE(FRelais.Lancer(ORVIK_RELAIS_ESSAI, {"--tcp", "127.0.0.1:0", "--administre", "2024.0.1.2"}));
-      TypeAdresseWinsock a{};
-      ChaineVersAdresseWinsock(a, AF_INET, u"127.0.0.1");
-      SetPortIPv4(a, FRelais.PortTcp());
-      i = Nouveau<TInstanciateurPointDAttacheSocket>(a);
+      i = PointDAttacheLocal(FRelais.PortTcp());
     }
     FServeur = Nouveau<TRelaisTest>(i.Get(), ALocal ? u"{5E0B7C21-9A43-4F6D-8E12-3B4C5D6E7F80}"_s : String(), nullptr,
                                     FGestion.Get(), FConsole.Get(), nullptr, nullptr, FAttente.Get(), nullptr);
@@ -117,22 +104,9 @@ class RelaisAdministre : public ::testing::Test {
   TRef<IPilotageRelaisEssai> Pilotage() { return FServeur->GetServiceType<IPilotageRelaisEssai>(); }
   // Reads the relay's extensions now (what a forced refresh does).
   void Actualiser() { FServeur->GetActualisation()->Actualiser(true); }
-  bool Attendre(const std::function<bool()>& ACondition, int64_t ADelai = 20000) {
-    return AttendreQue(
-        FAttente.Get(),
-        [&] {
-          FGestion->ExecuterFile(true);
-          return ACondition();
-        },
-        ADelai);
-  }
   std::vector<String> Journal() { return Pilotage()->Journal(); }
 
   TChienDeGarde FChien{"the administered relay against the test relay", std::chrono::seconds(120)};
-  std::string FRacine;
-  TRef<IAttente> FAttente{Nouveau<TAttenteBloquante>(true)};
-  TRef<TGestionTraitementDiffere> FGestion;
-  TRef<IInformationApplication> FConsole;
   TProcessusRelais FRelais;
   TControleEssai FControle;
   TRelaisTest* FServeur = nullptr;

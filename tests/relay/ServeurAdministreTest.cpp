@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "../base/ChienDeGarde.h"
+#include "ConsoleEssai.h"
 #include "DossierEssai.h"
 #include "ProcessusRelais.h"
 #include "RelaisEssai.h"
@@ -76,8 +77,6 @@ class TPlateformeEssai : public TApplicationPlateforme {
   std::vector<String> Informations, Erreurs;
 };
 
-const TypeVersion CVersionConsole{2024, 0, 1, 2};
-
 String MessageDe(const std::function<void()>& AAppel) {
   try {
     AAppel();
@@ -87,18 +86,9 @@ String MessageDe(const std::function<void()>& AAppel) {
   return u"(pas d'erreur)"_s;
 }
 
-class ServeurAdministre : public ::testing::Test {
+class ServeurAdministre : public ConsoleEssai {
  protected:
-  void SetUp() override {
-    FRacine = CreerDossierTemporaireEssai("serveuradmin");
-    setenv(CVariableRacineDossiers, FRacine.c_str(), 1);
-    InstallerServiceProxies();
-    DemarrerUtilisateurs();
-    DemarrerServeursAdministres();
-    FGestion = Nouveau<TGestionTraitementDiffere>();
-    FConsole =
-        Nouveau<TInformationApplication>(u"VELARIN", PKV_VELARIN, GAO_AdminRelais, CVersionConsole, 1, FRANCE, 0);
-  }
+  void SetUp() override { PreparerConsole("serveuradmin"); }
   void TearDown() override {
     // What a test installed, even when it stopped early.
     DefinirApplicationPlateforme(nullptr);
@@ -108,9 +98,7 @@ class ServeurAdministre : public ::testing::Test {
     if (FServeur) FServeur->Liberer();
     FServeur = nullptr;
     if (FRelais.Pid() >= 0) FRelais.Arreter();
-    FGestion = nullptr;
-    unsetenv(CVariableRacineDossiers);
-    std::filesystem::remove_all(FRacine);
+    LibererConsole();
   }
 
   void LancerRelais(std::vector<std::string> AArguments) {
@@ -119,28 +107,13 @@ class ServeurAdministre : public ::testing::Test {
     FPort = FRelais.PortTcp();
   }
   void CreerServeur() {
-    TypeAdresseWinsock a{};
-    ChaineVersAdresseWinsock(a, AF_INET, u"127.0.0.1");
-    SetPortIPv4(a, FPort);
-    TRef<IInstanciateurPointDAttache> i(Nouveau<TInstanciateurPointDAttacheSocket>(a));
+    TRef<IInstanciateurPointDAttache> i = PointDAttacheLocal(FPort);
     FServeur =
         Nouveau<TServeurEssai>(i.Get(), 0, String(), nullptr, FGestion.Get(), FConsole.Get(), false, u"IconeRelais",
                                u"IconeRelais64", GAO_Relais, FAttente.Get(), nullptr, FClientSvcMaj);
     FServeur->Horloge = [this] { return FMaintenant; };
     FServeur->SetAdresse(u"127.0.0.1");
     FServeur->GetAbonnes().Abonner(FAbonne.Get());
-  }
-  bool Attendre(const std::function<bool()>& ACondition, int64_t ADelai = 20000) {
-    // The waits run the idle services; the main-loop queue of the deferred treatments is run here.
-    // In turns of 20 ms: nothing else wakes the wait when a change comes without a message.
-    const int64_t LFin = TickCountCourant() + ADelai;
-    const auto LCondition = [&] {
-      FGestion->ExecuterFile(true);
-      return ACondition();
-    };
-    while (TickCountCourant() < LFin)
-      if (AttendreQue(FAttente.Get(), LCondition, 20)) return true;
-    return LCondition();
   }
 
   // A login as the next step makes it: the channel key, then the token every call carries.
@@ -155,12 +128,8 @@ class ServeurAdministre : public ::testing::Test {
   }
 
   TChienDeGarde FChien{"an administered server against the relay", std::chrono::seconds(120)};
-  std::string FRacine;
   uint16_t FPort = 0;
   int64_t FMaintenant = 1000000;
-  TRef<IAttente> FAttente{Nouveau<TAttenteBloquante>(true)};
-  TRef<TGestionTraitementDiffere> FGestion;
-  TRef<IInformationApplication> FConsole;
   TRef<TAbonneServeur> FAbonne{Nouveau<TAbonneServeur>()};
   TProcessusRelais FRelais;
   TServeurEssai* FServeur = nullptr;
