@@ -53,6 +53,15 @@ inline constexpr int32_t CTaillePileSequences = 85;
 void* AllouerTampon(size_t AOctets);
 void LibererTampon(void* ATampon) noexcept;
 
+// Hides a 0/1 value from the optimiser, so code selecting with it stays free of branches.
+inline void SansBranche(int32_t& b) { asm("" : "+r"(b)); }
+// p when b is 1, q when b is 0, without a branch.
+template <class T>
+inline T* Choisir(int32_t b, T* p, T* q) {
+  uintptr_t m = uintptr_t(0) - uintptr_t(uint32_t(b));
+  return reinterpret_cast<T*>((reinterpret_cast<uintptr_t>(p) & m) | (reinterpret_cast<uintptr_t>(q) & ~m));
+}
+
 template <class T>
 inline constexpr bool CDeplacementBrut = std::is_trivially_copyable_v<T>;
 
@@ -360,10 +369,13 @@ void TEtatTriFusion<T, C, NPile, Observe>::FusionBas(int32_t ADebut1, int32_t le
       int32_t n1 = 0, n2 = 0;
       if constexpr (CDeplacementBrut<T>) {
         // The same steps without a branch on the comparison, which random
-        // data mispredicts one time in two: the source is selected.
+        // data mispredicts one time in two: the source is selected. The
+        // compiler would turn a plain conditional back into that branch,
+        // hence SansBranche and Choisir.
         do {
           int32_t b = Cmp(a[c2], tmp[c1]) < 0;
-          a[dest++] = *(b ? a + c2 : tmp + c1);
+          SansBranche(b);
+          a[dest++] = *Choisir(b, a + c2, tmp + c1);
           c2 += b;
           len2 -= b;
           c1 += 1 - b;
@@ -463,7 +475,8 @@ void TEtatTriFusion<T, C, NPile, Observe>::FusionHaut(int32_t ADebut1, int32_t l
       if constexpr (CDeplacementBrut<T>) {
         do {
           int32_t b = Cmp(tmp[c2], a[c1]) < 0;
-          a[dest--] = *(b ? a + c1 : tmp + c2);
+          SansBranche(b);
+          a[dest--] = *Choisir(b, a + c1, tmp + c2);
           c1 -= b;
           len1 -= b;
           c2 -= 1 - b;

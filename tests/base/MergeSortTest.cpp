@@ -6,6 +6,8 @@
 #include <numeric>
 #include <random>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "base/Exceptions.h"
@@ -292,6 +294,57 @@ TEST(MergeSort, ComparisonRaisingInAPlainRecordMergeKeepsEveryRecord) {
                                              }),
                  EAbort);
     EXPECT_EQ(LTries(v), LTries(LOriginal)) << LLimite;
+  }
+}
+
+// The same record with a copy constructor of its own: it takes the plain
+// (branching) merge loops, where TypeEnreg takes the branch-free ones.
+struct TypeEnregPossede {
+  int32_t Cle;
+  int32_t Rang;
+  TypeEnregPossede(int32_t ACle, int32_t ARang) : Cle(ACle), Rang(ARang) {}
+  TypeEnregPossede(const TypeEnregPossede& x) : Cle(x.Cle), Rang(x.Rang) {}
+  TypeEnregPossede& operator=(const TypeEnregPossede&) = default;
+};
+static_assert(std::is_trivially_copyable_v<TypeEnreg> && !std::is_trivially_copyable_v<TypeEnregPossede>);
+
+TEST(MergeSort, PlainRecordsMakeTheComparisonsOfTheBranchingMerge) {
+  // Every comparison (the two records' original positions, in order) must be the
+  // same on both paths: same runs, same galloping entries and exits, same result.
+  struct {
+    const char* Nom;
+    TypeForme Forme;
+    int32_t n;
+  } const LCas[] = {
+      {"aleatoire", TypeForme::Aleatoire, 20000},       {"cles_egales", TypeForme::ClesEgales, 20000},
+      {"dents_de_scie", TypeForme::DentsDeScie, 20000}, {"inverse_avec_egaux", TypeForme::InverseAvecEgaux, 3000},
+      {"aleatoire_court", TypeForme::Aleatoire, 300},
+  };
+  for (const auto& c : LCas) {
+    SCOPED_TRACE(c.Nom);
+    std::vector<TypeEnreg> LBrut = Construire(c.Forme, c.n, 12);
+    // Blocks of neighbouring keys make the merges gallop and leave galloping again.
+    if (c.Forme == TypeForme::Aleatoire && c.n > 1000)
+      for (int32_t i = 0; i < c.n; ++i) LBrut[i].Cle = (i / 97) % 2 ? LBrut[i].Cle % 64 : LBrut[i].Cle;
+    const std::vector<TypeEnreg> LOriginal = LBrut;
+    std::vector<TypeEnregPossede> LPossede;
+    for (const TypeEnreg& e : LBrut) LPossede.emplace_back(e.Cle, e.Rang);
+    std::vector<std::pair<int32_t, int32_t>> LSuiteBrut, LSuitePossede;
+    TMergeSort<TypeEnreg>::Sort(LBrut, [&](const TypeEnreg& a, const TypeEnreg& b) {
+      LSuiteBrut.emplace_back(a.Rang, b.Rang);
+      return ComparerCles(a, b);
+    });
+    TMergeSort<TypeEnregPossede>::Sort(LPossede, [&](const TypeEnregPossede& a, const TypeEnregPossede& b) {
+      LSuitePossede.emplace_back(a.Rang, b.Rang);
+      return a.Cle < b.Cle ? -1 : a.Cle > b.Cle ? 1 : 0;
+    });
+    ASSERT_EQ(LSuiteBrut.size(), LSuitePossede.size());
+    EXPECT_TRUE(LSuiteBrut == LSuitePossede);
+    VerifierContreStable(LOriginal, LBrut);
+    for (int32_t i = 0; i < c.n; ++i) {
+      ASSERT_EQ(LBrut[i].Rang, LPossede[i].Rang) << i;
+      ASSERT_EQ(LBrut[i].Cle, LPossede[i].Cle) << i;
+    }
   }
 }
 
