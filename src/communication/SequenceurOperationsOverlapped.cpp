@@ -105,7 +105,12 @@ bool TSequenceurOperationsOverlapped::Tourner(int64_t AAttente, bool AAvecComman
     RetirerATester(p);
     p = LSuivant;
   }
-  int64_t LDelai = LChoisie && AAttente != TPortCompletion::CSansSonder ? 0 : AAttente;
+  // Before such an operation is completed, the descriptors are looked at, even
+  // in a turn that would not look: a run of them (clients taken at once from a
+  // full backlog, each opening taking the next) must not hold back the
+  // readiness the port has not collected yet, such as the ends of the channels
+  // those clients opened.
+  int64_t LDelai = LChoisie ? 0 : AAttente;
   bool LPourEcheance = false;
   const int64_t LEcheance = ProchaineEcheance();
   if (LEcheance != CAucuneEcheance) {

@@ -83,8 +83,10 @@ class TSequenceurOperationsOverlapped {
   // One turn of the loop without waiting, for a thread that runs the loop from
   // its own waits: handles one completion that is ready (and the deadlines that
   // have come); false when none was ready. ASonder: the port looks at its
-  // descriptors first (one system call), else only at what it found before.
-  // Raises as Boucler.
+  // descriptors first (one system call), else only at what it found before,
+  // unless what is next is an operation that finished at its start with no
+  // completion (a client taken at once): as in Boucler, the descriptors are
+  // looked at before it. Raises as Boucler.
   bool TournerSansAttendre(bool ASonder = true);
   // Operations pending, or work put off: the loop goes on.
   bool TravailEnCours() { return !FDicParamOperations.empty() || TravailDiffere(); }

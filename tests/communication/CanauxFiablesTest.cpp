@@ -4,7 +4,6 @@
 // injected clock, traced closes.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -28,15 +27,7 @@ std::string Chemin() {
   return CheminTubeLocal(ChaineVersUtf8(CNomTube), c);
 }
 
-int Connecter() {
-  const std::string c = Chemin();
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un a{};
-  a.sun_family = AF_UNIX;
-  std::memcpy(a.sun_path, c.data(), c.size());
-  EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << errno;
-  return fd;
-}
+int Connecter() { return ConnecterSocketLocal(Chemin()); }
 
 // The 16-byte header of a framed message of ALongueur bytes, alone.
 TBytes EnTete(uint64_t ALongueur) {

@@ -1,11 +1,16 @@
 #include "Outils.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -26,6 +31,15 @@ std::string ExecuterCommande(const std::string& ACommande) {
 }
 
 std::string RepertoireTemporaire() { return CreerDossierTemporaireEssai("com"); }
+
+int ConnecterSocketLocal(const std::string& AChemin) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  std::memcpy(a.sun_path, AChemin.data(), std::min(AChemin.size(), sizeof a.sun_path - 1));
+  EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << errno;
+  return fd;
+}
 
 std::string ExecuterPython(const std::string& AScript, const std::string& AEntree) {
   std::string rep = RepertoireTemporaire();

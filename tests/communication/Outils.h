@@ -12,6 +12,8 @@ std::vector<std::string> DecouperLignes(const std::string& ATexte);
 std::vector<std::string> DecouperMots(const std::string& ATexte);
 // A fresh private folder under the tests' temporary folder.
 std::string RepertoireTemporaire();
+// A plain blocking stream client of the local socket at AChemin, as another program would be.
+int ConnecterSocketLocal(const std::string& AChemin);
 
 #include <condition_variable>
 #include <cstdio>

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -255,4 +256,56 @@ TEST_F(ThreadCommunication, UnSecondThreadSurLeMemePointDAttacheEstRefuse) {
     EXPECT_EQ(ChaineVersUtf8(e.Message()),
               "Impossible d'accéder aux mêmes canaux de communication depuis plusieurs threads.");
   }
+}
+
+TEST_F(ThreadCommunication, InLineABacklogOfPeersThatWriteAndLeaveNeverFillsTheCapOfUnconfirmedChannels) {
+  // Peers that each write a message and leave, all queued before the loop
+  // looks, then one that stays. Run in line, the loop takes the clients the
+  // listening socket has at once, one after the other: it must still see each
+  // of them leave before it takes many more, as its own thread does, or the
+  // channels that wait for their end fill the cap and the one that stays is
+  // turned away.
+  constexpr int CPartants = 16;
+  auto pa = TRef<IPointDAttacheCanauxCommunication>(Nouveau<TPointDAttacheServeurTubesNommes>(
+      true, CNomTube, 0x40080003u, 0u, 255u, 65536u, 65536u, 50u, u"D:(A;;GA;;;OW)"));
+  TThreadCommunication t(FReveil.Get(), pa.Get(), true);
+  t.Sequenceur().SetLimites({0, 0, 0, 4});
+  t.DemarrerEnLigne();
+  auto Connecter = [] { return ConnecterSocketLocal(Chemin()); };
+  const TBytes LMessage = Trame(CorpsNumero(1));
+  for (int i = 0; i < CPartants; ++i) {
+    const int fd = Connecter();
+    EXPECT_EQ(write(fd, LMessage.data(), LMessage.size()), ssize_t(LMessage.size()));
+    close(fd);
+  }
+  const int LReste = Connecter();
+  auto Compte = [&](const std::string& e) {
+    return std::count(FAbonne->Evenements.begin(), FAbonne->Evenements.end(), e);
+  };
+  // Closes of channels other than the last one opened are told as such.
+  auto Fermetures = [&] { return Compte("fermeture") + Compte("fermeture-autre"); };
+  // The service's side: a run whenever the port's descriptor says so, until nothing more comes.
+  for (;;) {
+    t.Pomper();
+    TPileObjetsEmpilables LPile;
+    t.RecupererParamPourService(LPile);
+    Delivrer(LPile, FAbonne.Get());
+    if (Compte("ouverture") == CPartants + 1 && Fermetures() == CPartants) break;
+    pollfd p{t.DescripteurAttente(), POLLIN, 0};
+    if (poll(&p, 1, 2000) != 1) break;
+  }
+  for (const auto& e : FAbonne->Evenements) EXPECT_FALSE(e.starts_with("trace:")) << e;
+  EXPECT_EQ(Compte("ouverture"), CPartants + 1);
+  EXPECT_EQ(Compte("reception:" + std::to_string(CorpsNumero(1).size())), CPartants);
+  EXPECT_EQ(Fermetures(), CPartants);
+  // The one that stays is served: nothing has closed its channel.
+  char c;
+  EXPECT_EQ(recv(LReste, &c, 1, MSG_DONTWAIT), -1);
+  EXPECT_EQ(errno, EAGAIN);
+  close(LReste);
+  t.DemanderArret(true);
+  for (int i = 0; i < 100 && !t.Pomper(); ++i) {
+  }
+  EXPECT_TRUE(t.Termine());
+  EXPECT_EQ(t.AttendreFin(), nullptr);
 }
