@@ -2,9 +2,9 @@
 // integer out) between two processes: ours to the test relay over loopback TCP
 // and over a local pipe, with the channel key of a session: as the console and
 // the relay run by default (the client's loop in the main loop's wait of its
-// calling thread, a communication thread per relay end point), with the relay's
-// loop in line too (ORVIK_RELAIS_BOUCLE_EN_LIGNE=1: in its main thread's
-// waits), and with a communication thread on each side; gRPC's
+// calling thread, the relay's loops in its main thread's waits), with a
+// communication thread per relay end point (ORVIK_RELAIS_BOUCLE_EN_LIGNE=0),
+// and with a communication thread on each side; gRPC's
 // unary call of the same shape over loopback TCP, its server in a process of its
 // own too. Each iteration is one call and its answer: the time per iteration is
 // the round trip, items per second the calls per second. Per call, beside:
@@ -167,7 +167,7 @@ void AppelsAuRelais(benchmark::State& AEtat, bool ATcp, bool AClientEnLigne, boo
   const std::string LTube = "BancRelais" + std::to_string(getpid());
   TProcessusRelais LRelais;
   std::vector<std::string> LArguments{"--tcp", "127.0.0.1:0", "--pipe", LTube};
-  if (ARelaisEnLigne) setenv("ORVIK_RELAIS_BOUCLE_EN_LIGNE", "1", 1);
+  if (!ARelaisEnLigne) setenv("ORVIK_RELAIS_BOUCLE_EN_LIGNE", "0", 1);
   const bool LLance = LRelais.Lancer(ORVIK_RELAIS_ESSAI, LArguments);
   unsetenv("ORVIK_RELAIS_BOUCLE_EN_LIGNE");
   if (!LLance) {
@@ -189,9 +189,9 @@ void AppelsAuRelais(benchmark::State& AEtat, bool ATcp, bool AClientEnLigne, boo
     LClient.OuvrirSession();
     TRef<IRelaisEssai> s = LClient.Service();
     Mesurer(AEtat,
-            std::string(ATcp ? "relais tcp" : "relais tube") + (!AClientEnLigne  ? ", threads propres"
-                                                                : ARelaisEnLigne ? ", relais en ligne"
-                                                                                 : ""),
+            std::string(ATcp ? "relais tcp" : "relais tube") + (!AClientEnLigne   ? ", threads propres"
+                                                                : !ARelaisEnLigne ? ", relais sur threads"
+                                                                                  : ""),
             LRelais.Pid(), [&](int32_t i) { return s->Petit(i, 2, 3, CTexte); });
     LClient.Deconnecter();
   }
@@ -200,10 +200,10 @@ void AppelsAuRelais(benchmark::State& AEtat, bool ATcp, bool AClientEnLigne, boo
   unsetenv(CVariableRacineDossiers);
 }
 
-void BM_RelaisTcp(benchmark::State& AEtat) { AppelsAuRelais(AEtat, true, true, false); }
-void BM_RelaisTube(benchmark::State& AEtat) { AppelsAuRelais(AEtat, false, true, false); }
-void BM_RelaisTcpEnLigne(benchmark::State& AEtat) { AppelsAuRelais(AEtat, true, true, true); }
-void BM_RelaisTubeEnLigne(benchmark::State& AEtat) { AppelsAuRelais(AEtat, false, true, true); }
+void BM_RelaisTcp(benchmark::State& AEtat) { AppelsAuRelais(AEtat, true, true, true); }
+void BM_RelaisTube(benchmark::State& AEtat) { AppelsAuRelais(AEtat, false, true, true); }
+void BM_RelaisTcpRelaisThreads(benchmark::State& AEtat) { AppelsAuRelais(AEtat, true, true, false); }
+void BM_RelaisTubeRelaisThreads(benchmark::State& AEtat) { AppelsAuRelais(AEtat, false, true, false); }
 void BM_RelaisTcpThreads(benchmark::State& AEtat) { AppelsAuRelais(AEtat, true, false, false); }
 void BM_RelaisTubeThreads(benchmark::State& AEtat) { AppelsAuRelais(AEtat, false, false, false); }
 
@@ -235,8 +235,8 @@ void BM_GrpcTcp(benchmark::State& AEtat) {
 
 BENCHMARK(BM_RelaisTcp)->UseRealTime();
 BENCHMARK(BM_RelaisTube)->UseRealTime();
-BENCHMARK(BM_RelaisTcpEnLigne)->UseRealTime();
-BENCHMARK(BM_RelaisTubeEnLigne)->UseRealTime();
+BENCHMARK(BM_RelaisTcpRelaisThreads)->UseRealTime();
+BENCHMARK(BM_RelaisTubeRelaisThreads)->UseRealTime();
 BENCHMARK(BM_RelaisTcpThreads)->UseRealTime();
 BENCHMARK(BM_RelaisTubeThreads)->UseRealTime();
 BENCHMARK(BM_GrpcTcp)->UseRealTime();

@@ -172,9 +172,9 @@ void TRelaisEssai::Publier(IPointDAttacheCanauxCommunication* APointDAttache) {
                         : CreerInterlocuteurServiceCommunication(CFonctionsRelaisEssai, p.Connecteur.Get());
   if (FServeurAdministre.Actif) PublierServeurAdministreEssai(p.Interlocuteur.Get());
   p.Interlocuteur->GetAbonnes()->Abonner(TRef<IAbonneInterlocuteur>(Nouveau<TAbonneTraces>()).Get());
-  // Asked for: the main thread only waits, requests are dispatched where they are read.
+  // The main thread only waits: requests are read and dispatched there, unless asked otherwise.
   const char* LEnLigne = std::getenv("ORVIK_RELAIS_BOUCLE_EN_LIGNE");
-  p.Connecteur->DefinirBoucleSurThreadService(LEnLigne && std::strcmp(LEnLigne, "1") == 0);
+  p.Connecteur->DefinirBoucleSurThreadService(!LEnLigne || std::strcmp(LEnLigne, "0") != 0);
   TRef<IInterface> LService(static_cast<IRelaisEssai*>(Nouveau<TServiceRelaisEssai>(p.Interlocuteur.Get())));
   p.Interlocuteur->GetListeProxies()->AjouterProxy(
       std::make_shared<TProxyServeur>(Dispatcheur_IRelaisEssai(), LService));

@@ -60,9 +60,9 @@ bool AttendreQue(IAttente* AAttente, const std::function<bool()>& ACondition, in
 class TRelaisEssai {
  public:
   // ABase: the users who may log in (the documented test user by default).
-  // With ORVIK_RELAIS_BOUCLE_EN_LIGNE=1 in the environment, each end point's
-  // loop runs in AAttente's waits (the calling thread) instead of a
-  // communication thread of its own (ServiceCommunication.h).
+  // Each end point's loop runs in AAttente's waits (the calling thread;
+  // ServiceCommunication.h); with ORVIK_RELAIS_BOUCLE_EN_LIGNE=0 in the
+  // environment, on a communication thread of its own instead.
   explicit TRelaisEssai(IAttente* AAttente, TBaseUtilisateursRelais ABase = TBaseUtilisateursRelais::Essai());
   ~TRelaisEssai();
   TRelaisEssai(const TRelaisEssai&) = delete;

@@ -86,7 +86,7 @@ class TestRelais : public ::testing::TestWithParam<const char*> {
     setenv(CVariableRacineDossiers, LRacine.c_str(), 1);
     const std::string LTube = "RelaisEssai" + std::to_string(getpid());
     std::vector<std::string> LArguments{"--tcp", "127.0.0.1:0", "--pipe", LTube};
-    if (EnLigne()) setenv("ORVIK_RELAIS_BOUCLE_EN_LIGNE", "1", 1);
+    if (!EnLigne() && !BouclePrincipale()) setenv("ORVIK_RELAIS_BOUCLE_EN_LIGNE", "0", 1);
     const bool LLance = FRelais.Lancer(ORVIK_RELAIS_ESSAI, LArguments);
     unsetenv("ORVIK_RELAIS_BOUCLE_EN_LIGNE");
     ASSERT_TRUE(LLance);
@@ -114,13 +114,14 @@ class TestRelais : public ::testing::TestWithParam<const char*> {
                : TClientRelaisEssai::PointDAttacheTube(FTube);
   }
 
-  // "tcp", "pipe": the client and the relay each have a communication thread.
+  // "tcp", "pipe": the client and the relay each have a communication thread
+  // (the relay's asked for with ORVIK_RELAIS_BOUCLE_EN_LIGNE=0).
   // "…-en-ligne": the loops of the client and of the relay run in their waiting
   // threads (the test's, the relay's main one) instead of threads of their own.
   bool EnLigne() const { return std::string(GetParam()).ends_with("-en-ligne"); }
   // "…-boucle-principale": the client waits as the console's main thread does,
   // in the main loop, whose idle step reads the answers (the relay as by
-  // default, with a communication thread per end point).
+  // default, in line).
   bool BouclePrincipale() const { return std::string(GetParam()).ends_with("-boucle-principale"); }
 
   TChienDeGarde FChien{"an end-to-end test with the relay", std::chrono::seconds(120)};
