@@ -29,6 +29,7 @@
 
 #include "Ratios.h"
 #include "base/Attente.h"
+#include "base/GrandsBlocs.h"
 #include "communication/PointDAttacheSocket.h"
 #include "communication/SequenceurCommunication.h"
 #include "communication/ThreadCommunication.h"
@@ -203,19 +204,30 @@ void Reception(benchmark::State& AEtat, bool ATcp) {
 
 constexpr size_t CFenetreEmission = 16;
 
+// How the sequencer gets each message's body.
+enum class TCorps : uint8_t {
+  Copie,          // copied by the sequencer from the caller's array
+  Cede,           // handed over, made as our program makes a large body (GrandsBlocs.h)
+  CedeOrdinaire,  // handed over, made in an ordinary block of the C library
+};
+
 // Messages framed and written by the sequencer, drained by a bare peer.
-// ACedes: each message is handed over (as the communication thread hands its
-// own copy) instead of being copied by the sequencer; the arrays are made
-// before the measure.
-void Emission(benchmark::State& AEtat, bool ATcp, bool ACedes) {
+// Handed-over bodies are made before the measure, as the communication thread
+// gets them from the service; each is freed once written, in the measure. A
+// fresh ordinary block costs its first reading by the kernel one fault per page
+// (dear in a virtual machine), which the bare copy's reused buffer does not pay.
+void Emission(benchmark::State& AEtat, bool ATcp, TCorps ACorps) {
   PreparerRepertoire();
   const size_t LTaille = static_cast<size_t>(AEtat.range(0)), LNombre = Total(LTaille) / LTaille;
   TBytes LCorps(LTaille, 0x5A);
   std::vector<TBytes> LCopies;
+  const bool LCedes = ACorps != TCorps::Copie;
   for (auto _ : AEtat) {
-    if (ACedes) {
+    if (LCedes) {
       AEtat.PauseTiming();
-      LCopies.assign(LNombre, LCorps);
+      LCopies.clear();
+      for (size_t i = 0; i < LNombre; ++i)
+        LCopies.push_back(ACorps == TCorps::Cede ? CopierGrandBloc(LCorps.data(), LCorps.size()) : LCorps);
       AEtat.ResumeTiming();
     }
     TEcoute e(ATcp);
@@ -227,7 +239,7 @@ void Emission(benchmark::State& AEtat, bool ATcp, bool ACedes) {
     size_t LSuivant = 1;
     auto LEnvoyer = [&] {
       if (LSuivant > LNombre) return;
-      if (ACedes)
+      if (LCedes)
         seq.DemanderEnvoiDonnees(ab->Canal, std::move(LCopies[LSuivant - 1]), static_cast<int32_t>(LSuivant));
       else
         seq.DemanderEnvoiDonnees(ab->Canal, LCorps, static_cast<int32_t>(LSuivant));
@@ -268,7 +280,7 @@ void CopieBrute(benchmark::State& AEtat, bool ATcp, bool AMessages) {
   PreparerRepertoire();
   const size_t LTaille = static_cast<size_t>(AEtat.range(0)), LNombre = Total(LTaille) / LTaille;
   TBytes LCorps(LTaille + 16, 0x5A);
-  for (auto _ : AEtat) {
+  auto LCopier = [&] {
     TEcoute e(ATcp);
     int c = e.Connecter();
     int pair = e.Accepter();
@@ -282,7 +294,12 @@ void CopieBrute(benchmark::State& AEtat, bool ATcp, bool AMessages) {
     lecteur.join();
     close(c);
     close(pair);
-  }
+  };
+  // Once before the measure: the first reading of the buffer by the kernel
+  // costs a fault per page, which would otherwise weigh on as many iterations
+  // as the run happens to have (the figures swung 30x with it).
+  LCopier();
+  for (auto _ : AEtat) LCopier();
   AEtat.SetBytesProcessed(static_cast<int64_t>(AEtat.iterations() * LTaille * LNombre));
 }
 
@@ -370,17 +387,22 @@ void Tailles(benchmark::internal::Benchmark* b) {
 BENCHMARK_CAPTURE(CopieBrute, tube, false, false)->Apply(Tailles);
 BENCHMARK_CAPTURE(CopieBrute, tube_messages, false, true)->Apply(Tailles);
 BENCHMARK_CAPTURE(Reception, tube, false)->Apply(Tailles);
-BENCHMARK_CAPTURE(Emission, tube, false, false)->Apply(Tailles);
-BENCHMARK_CAPTURE(Emission, tube_cedes, false, true)->Apply(Tailles);
+BENCHMARK_CAPTURE(Emission, tube, false, TCorps::Copie)->Apply(Tailles);
+BENCHMARK_CAPTURE(Emission, tube_cedes, false, TCorps::Cede)->Apply(Tailles);
+BENCHMARK_CAPTURE(Emission, tube_cedes_ordinaires, false, TCorps::CedeOrdinaire)
+    ->Arg(64 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(CopieBrute, tcp, true, false)->Apply(Tailles);
 BENCHMARK_CAPTURE(CopieBrute, tcp_messages, true, true)->Apply(Tailles);
 BENCHMARK_CAPTURE(Reception, tcp, true)->Apply(Tailles);
-BENCHMARK_CAPTURE(Emission, tcp, true, false)->Apply(Tailles);
-BENCHMARK_CAPTURE(Emission, tcp_cedes, true, true)->Apply(Tailles);
+BENCHMARK_CAPTURE(Emission, tcp, true, TCorps::Copie)->Apply(Tailles);
+BENCHMARK_CAPTURE(Emission, tcp_cedes, true, TCorps::Cede)->Apply(Tailles);
 BENCHMARK_CAPTURE(ChainesThread, diffusions, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(ChainesThread, envois_acquittes, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 ORVIK_BENCHMARK_MAIN_RATIOS({{"Emission/tube_cedes/", "CopieBrute/tube/"},
+                             {"Emission/tube_cedes_ordinaires/", "CopieBrute/tube/"},
                              {"Reception/tube/", "CopieBrute/tube_messages/"},
                              {"Emission/tcp_cedes/", "CopieBrute/tcp/"},
                              {"Reception/tcp/", "CopieBrute/tcp_messages/"}})

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/GrandsBlocs.h"
 #include "base/OrdreOctets.h"
 #include "communication/ChiffreurCommunication.h"
 #include "communication/DiffuseurAbonnes.h"
@@ -168,7 +169,7 @@ void TIntermediaireServiceCommunication::Envoyer(const TGUID& AIdSource, const T
     AjouterGuidLE(LBloc, AIdSource);
     AjouterGuidLE(LBloc, AIdCible);
     const TBytes LChiffre = ChiffrerMessage(LBloc, AAutorisations);
-    LMessage.reserve(CTailleEntete14 + LChiffre.size());
+    ReserverGrandBloc(LMessage, CTailleEntete14 + LChiffre.size());
     AjouterLE<int32_t>(LMessage, CFormatEchange14);
     AjouterLE<int32_t>(LMessage, AAutorisations);
     AjouterLE<int32_t>(LMessage, AIdEchange);
@@ -198,7 +199,7 @@ void TIntermediaireServiceCommunication::Envoyer(const TGUID& AIdSource, const T
       throw Exception(ChargerRessource(SErreurInterneEchange));
     }
     const TBytes LChiffre = ChiffrerMessage(LCharge, AAutorisations);
-    LMessage.reserve(CTailleEntete3 + LChiffre.size());
+    ReserverGrandBloc(LMessage, CTailleEntete3 + LChiffre.size());
     AjouterLE<int32_t>(LMessage, CFormatEchange3);
     AjouterLE<int32_t>(LMessage, AAutorisations);
     AjouterLE<int32_t>(LMessage, AIdEchange);

@@ -7,6 +7,7 @@
 #include "base/ConstantesProtocole.h"
 #include "base/Exceptions.h"
 #include "base/Format.h"
+#include "base/GrandsBlocs.h"
 #include "base/OrdreOctets.h"
 #include "platform/MagasinReglages.h"
 #include "platform/PortCompletion.h"
@@ -40,8 +41,14 @@ size_t PreparerLectureCorps(TTamponReception& AReception, bool AConfirme) {
   const size_t LManque = ArrondirLecture(AReception.LongueurCorps - AReception.CorpsRecu);
   const size_t LLecture = AConfirme ? LManque : std::min(LManque, std::max(CTailleLectureBase, AReception.CorpsRecu));
   const size_t LBesoin = AReception.CorpsRecu + LLecture;
-  if (LBesoin > AReception.Corps.capacity())
-    AReception.Corps.reserve(std::min(AReception.LongueurCorps + CTailleLectureBase - 1, 2 * LBesoin));
+  if (LBesoin > AReception.Corps.capacity()) {
+    const size_t LCapacite = std::min(AReception.LongueurCorps + CTailleLectureBase - 1, 2 * LBesoin);
+    // The announced length at once, in huge pages; an unvouched peer's array keeps to what it has sent.
+    if (AConfirme)
+      ReserverGrandBloc(AReception.Corps, LCapacite);
+    else
+      AReception.Corps.reserve(LCapacite);
+  }
   AReception.Corps.resize(LBesoin);
   return LLecture;
 }
@@ -491,7 +498,8 @@ void TSequenceurCommunication::TraiterLecture(TParamReadFile& AParam, int32_t AC
 
 void TSequenceurCommunication::DemanderEnvoiDonnees(TypeCanal ACanal, const TBytes& ADonnees, int32_t AIdEchange) {
   // The caller keeps its bytes: the one copy is the one the write holds.
-  DemanderEnvoiDonnees(ACanal, CanalOuvert(ACanal) ? TBytes(ADonnees) : TBytes(), AIdEchange);
+  DemanderEnvoiDonnees(ACanal, CanalOuvert(ACanal) ? CopierGrandBloc(ADonnees.data(), ADonnees.size()) : TBytes(),
+                       AIdEchange);
 }
 
 void TSequenceurCommunication::DemanderEnvoiDonnees(TypeCanal ACanal, TBytes&& ADonnees, int32_t AIdEchange) {

@@ -129,8 +129,8 @@ struct TTamponReception {
 // bytes received, never at once to the length announced by a peer that may not
 // send it; its room at most doubles at a time (four times what has come), within
 // the announced length. AConfirme: the peer is vouched for, so the array takes
-// the announced length at once (it never moves) and the read asks for all that
-// is missing.
+// the announced length at once (it never moves; a large one in huge pages,
+// GrandsBlocs.h) and the read asks for all that is missing.
 size_t PreparerLectureCorps(TTamponReception& AReception, bool AConfirme = false);
 
 class TParamCommunication : public TParamOperationOverlapped {

@@ -302,7 +302,7 @@ bool TPortCompletion::EssayerClient(int AFdEcoute, TOperation& AOp) {
 void TPortCompletion::NouveauClient(int AFdInstance) {
   // What the instance said before a client took its place is not the client's.
   if (TEtatFd* LEtat = Etat(AFdInstance)) {
-    LEtat->Vide = LEtat->FinVue = false;
+    LEtat->Vide = LEtat->FinVue = LEtat->TamponEnvoiVu = false;
     LEtat->SortieSurveillee = true;  // registered again below with writability
   }
 }
@@ -315,6 +315,22 @@ void TPortCompletion::SurveillerSortie(int AFd, TEtatFd& AEtat, bool ASurveiller
   ev.events = EPOLLIN | EPOLLRDHUP | EPOLLET | (ASurveiller ? EPOLLOUT : 0u);
   ev.data.fd = AFd;
   if (epoll_ctl(FEpoll, EPOLL_CTL_MOD, AFd, &ev) == 0) AEtat.SortieSurveillee = ASurveiller;
+}
+
+void TPortCompletion::AgrandirTamponEnvoi(int AFd, TEtatFd& AEtat) {
+  if (AEtat.TamponEnvoiVu) return;
+  AEtat.TamponEnvoiVu = true;
+  // Local sockets only: TCP sizes its own buffers, and a fixed size would stop that.
+  sockaddr_storage LAdresse{};
+  socklen_t LLongueur = sizeof LAdresse;
+  if (getsockname(AFd, reinterpret_cast<sockaddr*>(&LAdresse), &LLongueur) != 0 || LAdresse.ss_family != AF_UNIX)
+    return;
+  int LTaille = 0;
+  socklen_t l = sizeof LTaille;
+  // The system reports twice what was asked (its bookkeeping): a buffer at least that large already is kept.
+  if (getsockopt(AFd, SOL_SOCKET, SO_SNDBUF, &LTaille, &l) == 0 && LTaille >= 2 * CTamponEnvoiLocal) return;
+  LTaille = CTamponEnvoiLocal;
+  setsockopt(AFd, SOL_SOCKET, SO_SNDBUF, &LTaille, sizeof LTaille);  // a hint: the system caps it
 }
 
 void TPortCompletion::TraiterLectures(int AFd, TEtatFd& AEtat) {
@@ -360,6 +376,7 @@ int32_t TPortCompletion::Ecrire(int AFd, const uint8_t* ADonnees, size_t ATaille
   TEtatFd* LEtat = Etat(AFd);
   if (!LEtat) return CodesPort::CODE_HANDLE_INVALIDE;
   TOperation LOp{TypeOp::Ecriture, AOverlapped, const_cast<uint8_t*>(ADonnees), ATaille, 0, -1, ASuite, ATailleSuite};
+  if (ATaille + ATailleSuite >= CTailleEcritureAgrandie) AgrandirTamponEnvoi(AFd, *LEtat);
   if (LEtat->Ecritures.empty()) {
     size_t LAvant = FPretes.size();
     if (EssayerEcriture(AFd, LOp)) {

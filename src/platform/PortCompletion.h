@@ -14,7 +14,10 @@
 // read per message where the header says how much follows). A write completes
 // only after its last byte; it may come in two parts (a header, then a body
 // handed over as it is), written together with sendmsg; writes of one
-// descriptor leave in the order they were started. Other threads post completions through a mutex and an
+// descriptor leave in the order they were started. A local socket that is
+// given a large write (CTailleEcritureAgrandie) keeps a larger send buffer from
+// then on (CTamponEnvoiLocal, within the system's cap): the write goes out in a
+// few turns of the loop instead of one per 200 KiB. Other threads post completions through a mutex and an
 // eventfd. Codes are the Windows codes the stack tests (CodesPort below);
 // other failures carry their errno in an application-defined code
 // (CodeDepuisErrno).
@@ -56,6 +59,10 @@ inline constexpr int32_t CODE_ADRESSE_UTILISEE = 10048;   // WSAEADDRINUSE
 // errno values without a Windows counterpart travel as 0x20000000 | errno.
 inline constexpr int32_t CODE_BIT_ERRNO = 0x20000000;
 }  // namespace CodesPort
+
+// From this size on, a write widens the send buffer of a local socket to CTamponEnvoiLocal.
+inline constexpr size_t CTailleEcritureAgrandie = size_t(1) << 20;
+inline constexpr int CTamponEnvoiLocal = 4 << 20;
 
 // The Windows code for an errno value (table above, else CODE_BIT_ERRNO | errno).
 int32_t CodeDepuisErrno(int AErrno) noexcept;
@@ -148,6 +155,7 @@ class TPortCompletion {
     // socket says "writable" each time its peer reads, which would wake the
     // port for nothing after every message.
     bool SortieSurveillee = true;
+    bool TamponEnvoiVu = false;  // a large write has looked at the socket's send buffer
   };
   struct TCompletion {
     OVERLAPPED* Overlapped;
@@ -168,6 +176,7 @@ class TPortCompletion {
   void RecupererPostes();
   void NouveauClient(int AFdInstance);
   void SurveillerSortie(int AFd, TEtatFd& AEtat, bool ASurveiller);
+  void AgrandirTamponEnvoi(int AFd, TEtatFd& AEtat);
 
   int FEpoll = -1;
   int FEvenement = -1;

@@ -16,6 +16,7 @@
 
 #include "Outils.h"
 #include "base/ConstantesProtocole.h"
+#include "base/GrandsBlocs.h"
 #include "communication/PointDAttacheSocket.h"
 #include "platform/PortCompletion.h"
 #include "platform/TubesLocaux.h"
@@ -296,9 +297,16 @@ TEST_F(SequenceurCommunication, GrandsMessagesRecusDansLeurPropreTableau) {
   // Large bodies arrive straight in the delivered array; what follows one of them
   // in its last read (a small message, the start of the next large one) is cut as usual.
   TSequenceurCommunication seq(Serveur(false).Get(), FAbonne.Get(), true);
-  const std::vector<TBytes> envoyes = {Motif(CTailleCorpsSepare + 5, 1),     Motif(100, 2),
-                                       Motif(2 * CTailleCorpsSepare + 3, 3), TBytes(),
-                                       Motif(CTailleCorpsSepare, 4),         Motif(7, 5)};
+  // Bodies whose array (announced length and one read more) falls either side of a huge page.
+  const size_t LSousGrandePage = CTailleGrandePage - CTailleLectureBase;
+  const std::vector<TBytes> envoyes = {Motif(CTailleCorpsSepare + 5, 1),
+                                       Motif(100, 2),
+                                       Motif(2 * CTailleCorpsSepare + 3, 3),
+                                       TBytes(),
+                                       Motif(CTailleCorpsSepare, 4),
+                                       Motif(7, 5),
+                                       Motif(LSousGrandePage, 6),
+                                       Motif(LSousGrandePage + 1, 7)};
   TBytes flux;
   for (auto& m : envoyes) flux += Trame(m);
   FAbonne->Action = [&](const std::string& e) {
@@ -318,6 +326,53 @@ TEST_F(SequenceurCommunication, GrandsMessagesRecusDansLeurPropreTableau) {
   close(fd);
   EXPECT_EQ(FAbonne->Messages, envoyes);
   for (auto& e : FAbonne->Evenements) EXPECT_EQ(e.find("erreur"), std::string::npos) << e;
+}
+
+TEST_F(SequenceurCommunication, EcrituresAutourDesSeuilsEntieresEtDansLOrdre) {
+  // Bodies either side of the direct write (service thread), of the widened
+  // send buffer and of huge-page blocks, copied or handed over, to a peer that
+  // reads in uneven pieces: every frame whole, in the order asked, each
+  // acknowledged in that order.
+  TSequenceurCommunication seq(Serveur(false).Get(), FAbonne.Get(), true);
+  const std::vector<TBytes> envoyes = {
+      Motif(CTailleEcritureAgrandie - 1, 1), Motif(CTailleEcritureAgrandie, 2), Motif(5, 3),
+      Motif(CTailleGrandePage - 33, 4),      Motif(CTailleGrandePage - 32, 5),  TBytes(),
+      Motif(3 * CTailleGrandePage + 7, 6)};
+  TBytes attendu;
+  for (auto& m : envoyes) attendu += Trame(m);
+  FAbonne->Action = [&](const std::string& e) {
+    if (e == "ouverture")
+      for (size_t i = 0; i < envoyes.size(); ++i) {
+        if (i % 2)
+          seq.DemanderEnvoiDonnees(FAbonne->Canal, TBytes(envoyes[i]), static_cast<int32_t>(i + 1));
+        else
+          seq.DemanderEnvoiDonnees(FAbonne->Canal, envoyes[i], static_cast<int32_t>(i + 1));
+      }
+    if (e == "envoi:" + std::to_string(envoyes.size())) seq.DemanderArret(false);
+  };
+  seq.Initialiser();
+  int fd = ConnecterPair(false);
+  TBytes lu;
+  std::thread lecteur([&] {
+    std::vector<uint8_t> b(300007);
+    for (size_t n = 1; lu.size() < attendu.size(); n = n * 7 % 300007 + 1) {
+      const ssize_t r = read(fd, b.data(), std::min(n, attendu.size() - lu.size()));
+      if (r <= 0) return;
+      lu.append(b.data(), static_cast<size_t>(r));
+    }
+  });
+  seq.Boucler();
+  lecteur.join();
+  seq.Finaliser();
+  close(fd);
+  EXPECT_TRUE(lu == attendu) << lu.size() << " bytes read of " << attendu.size();
+  std::vector<std::string> envois;
+  for (auto& e : FAbonne->Evenements) {
+    EXPECT_EQ(e.find("erreur"), std::string::npos) << e;
+    if (e.starts_with("envoi")) envois.push_back(e);
+  }
+  ASSERT_EQ(envois.size(), envoyes.size());
+  for (size_t i = 0; i < envoyes.size(); ++i) EXPECT_EQ(envois[i], "envoi:" + std::to_string(i + 1));
 }
 
 TEST_F(SequenceurCommunication, DeuxMessagesEtDixOctetsEnUneLecture) {
@@ -706,8 +761,8 @@ TEST(PortCompletionEcriture, WritabilityWakesThePortOnlyWhileAWriteWaits) {
   ASSERT_EQ(read(s[1], b, sizeof b), 100);
   EXPECT_FALSE(Eveille()) << "the peer's read woke the port";
 
-  // Larger than the socket takes: pending, then whole as the peer drains it.
-  const std::vector<uint8_t> LGrand(size_t(4) << 20, 0x22);
+  // Larger than the socket takes (even widened): pending, then whole as the peer drains it.
+  const std::vector<uint8_t> LGrand(size_t(16) << 20, 0x22);
   ASSERT_EQ(port.Ecrire(s[0], LGrand.data(), LGrand.size(), &o), CodesPort::CODE_IO_PENDING);
   size_t LLus = 0;
   int32_t LCode = -1;
@@ -731,6 +786,58 @@ TEST(PortCompletionEcriture, WritabilityWakesThePortOnlyWhileAWriteWaits) {
   ASSERT_EQ(Completion(0, n), 0);
   ASSERT_EQ(read(s[1], b, sizeof b), 100);
   EXPECT_FALSE(Eveille());
+  port.Detacher(s[0]);
+  close(s[0]);
+  close(s[1]);
+}
+
+// A write of CTailleEcritureAgrandie bytes or more widens a local socket's send
+// buffer (a smaller one does not); what the socket carries stays whole and in
+// order across the partial writes before and after.
+TEST(PortCompletionEcriture, ALargeWriteWidensTheSendBufferOfALocalSocket) {
+  int s[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, s), 0);
+  auto TamponEnvoi = [&] {
+    int t = 0;
+    socklen_t l = sizeof t;
+    getsockopt(s[0], SOL_SOCKET, SO_SNDBUF, &t, &l);
+    return t;
+  };
+  const int LDefaut = TamponEnvoi();
+  TPortCompletion port;
+  ASSERT_EQ(port.Attacher(s[0], false), 0);
+  const std::vector<TBytes> LEcrits = {Motif(CTailleEcritureAgrandie - 1, 1), Motif(CTailleEcritureAgrandie, 2),
+                                       Motif(100, 3), Motif(3 * CTailleEcritureAgrandie + 7, 4)};
+  TBytes LAttendu, LLu;
+  uint8_t b[1 << 16];
+  auto Lire = [&] {
+    for (ssize_t r; (r = read(s[1], b, sizeof b)) > 0;) LLu.append(b, static_cast<size_t>(r));
+  };
+  std::vector<OVERLAPPED> o(LEcrits.size());
+  std::vector<int> LTampons;
+  for (size_t i = 0; i < LEcrits.size(); ++i) {
+    // The header and the body in two parts, as the sequencer writes them.
+    const int32_t c = port.Ecrire(s[0], LEcrits[i].data(), 10, &o[i], LEcrits[i].data() + 10, LEcrits[i].size() - 10);
+    ASSERT_TRUE(c == 0 || c == CodesPort::CODE_IO_PENDING) << c;
+    LTampons.push_back(TamponEnvoi());
+    LAttendu += LEcrits[i];
+  }
+  EXPECT_EQ(LTampons[0], LDefaut) << "a write under the threshold leaves the buffer";
+  EXPECT_GT(LTampons[1], LDefaut) << "a write at the threshold widens it";
+  EXPECT_EQ(LTampons[3], LTampons[1]);
+  size_t LFinies = 0;
+  for (int i = 0; i < 100000 && (LFinies < LEcrits.size() || LLu.size() < LAttendu.size()); ++i) {
+    Lire();
+    uint32_t n = 0;
+    OVERLAPPED* p = nullptr;
+    if (port.Attendre(LLu.size() < LAttendu.size() ? 0 : 10, n, p) == 0 && p) {
+      EXPECT_EQ(p, &o[LFinies]) << "completions in the order of the writes";
+      EXPECT_EQ(n, LEcrits[LFinies].size());
+      ++LFinies;
+    }
+  }
+  EXPECT_EQ(LFinies, LEcrits.size());
+  EXPECT_TRUE(LLu == LAttendu) << LLu.size() << " bytes read of " << LAttendu.size();
   port.Detacher(s[0]);
   close(s[0]);
   close(s[1]);

@@ -1,0 +1,57 @@
+#include "GrandsBlocs.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+
+#ifndef MADV_COLLAPSE
+#define MADV_COLLAPSE 25
+#endif
+
+namespace {
+// What a string's block costs beyond its capacity (its terminator, the C
+// library's header and rounding): a capacity of k huge pages less this makes
+// the C library map exactly k huge pages for it, and the kernel places such a
+// mapping on a huge-page boundary. Elsewhere the block is only partly advised.
+constexpr size_t CSurcoutBloc = 33;
+
+uintptr_t ArrondirBas(uintptr_t AValeur, size_t APas) { return AValeur / APas * APas; }
+uintptr_t ArrondirHaut(uintptr_t AValeur, size_t APas) { return (AValeur + APas - 1) / APas * APas; }
+
+// Advises the pages that hold ATaille bytes from ADebut, before they are written.
+void ConseillerGrandesPages(const uint8_t* ADebut, size_t ATaille) {
+  static const size_t LPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t LDebut = ArrondirBas(reinterpret_cast<uintptr_t>(ADebut), LPage);
+  const uintptr_t LFin = ArrondirHaut(reinterpret_cast<uintptr_t>(ADebut) + ATaille, LPage);
+  // A hint only: without transparent huge pages the block stays as it is.
+  if (madvise(reinterpret_cast<void*>(LDebut), LFin - LDebut, MADV_HUGEPAGE) != 0) return;
+  // The allocator has written its header in the first page already, so the
+  // first huge page would be made of small ones: it is made whole now (one
+  // call instead of 511 faults). Only where that huge page is the block's own.
+  const uintptr_t LPremiere = ArrondirBas(LDebut, CTailleGrandePage);
+  if (LPremiere == LDebut && LPremiere + CTailleGrandePage <= LFin)
+    madvise(reinterpret_cast<void*>(LPremiere), CTailleGrandePage, MADV_COLLAPSE);
+}
+}  // namespace
+
+void ReserverGrandBloc(TBytes& AOctets, size_t ACapacite) {
+  if (ACapacite <= AOctets.capacity()) return;
+  if (ACapacite < CTailleGrandePage) {
+    AOctets.reserve(ACapacite);
+    return;
+  }
+  const size_t LBloc = ArrondirHaut(ACapacite + CSurcoutBloc, CTailleGrandePage);
+  TBytes LNouveau;
+  LNouveau.reserve(LBloc - CSurcoutBloc);
+  ConseillerGrandesPages(LNouveau.data(), LNouveau.capacity() + 1);
+  LNouveau.append(AOctets);
+  AOctets.swap(LNouveau);
+}
+
+TBytes CopierGrandBloc(const uint8_t* ADonnees, size_t ATaille) {
+  TBytes r;
+  ReserverGrandBloc(r, ATaille);
+  r.append(ADonnees, ATaille);
+  return r;
+}

@@ -1,0 +1,24 @@
+// Large byte blocks (message bodies of several MiB).
+//
+// A large block is asked for in whole huge pages (2 MiB) and advised as such
+// where the system has transparent huge pages: writing it takes one page fault
+// per 2 MiB instead of 512, and so does the kernel's first reading of it (a
+// socket write copies from it). Where page faults are dear, as in most virtual
+// machines, that is most of the cost of a fresh 64 MiB message. Without huge
+// pages, the block is an ordinary one.
+#pragma once
+
+#include <cstddef>
+
+#include "base/Chaine.h"
+
+// The size of a huge page, and the capacity from which a block is reserved in them.
+inline constexpr size_t CTailleGrandePage = size_t(2) << 20;
+
+// Room for at least ACapacite bytes in AOctets, its bytes kept (as reserve).
+// From CTailleGrandePage on, a new block spanning whole huge pages is advised
+// before anything is written to it; below, the same as AOctets.reserve.
+void ReserverGrandBloc(TBytes& AOctets, size_t ACapacite);
+
+// A copy of ATaille bytes in a block reserved as above.
+TBytes CopierGrandBloc(const uint8_t* ADonnees, size_t ATaille);
