@@ -372,17 +372,32 @@ void TEtatTriFusion<T, C, NPile, Observe>::FusionBas(int32_t ADebut1, int32_t le
         // data mispredicts one time in two: the source is selected. The
         // compiler would turn a plain conditional back into that branch,
         // hence SansBranche and Choisir.
-        do {
-          int32_t b = Cmp(a[c2], tmp[c1]) < 0;
-          SansBranche(b);
-          a[dest++] = *Choisir(b, a + c2, tmp + c1);
-          c2 += b;
-          len2 -= b;
-          c1 += 1 - b;
-          len1 -= 1 - b;
-          n2 = (n2 + 1) & -b;
-          n1 = (n1 + 1) & (b - 1);
-        } while (len2 != 0 && len1 != 1 && (n1 | n2) < LMinGallop);
+        // Pointers and one count of wins in a row keep the loop in registers;
+        // the positions and lengths are brought up to date when it ends.
+        T* pb = a + c2;
+        T* pt = tmp + c1;
+        T* const LFinB = pb + len2;
+        T* const LDernierT = pt + len1 - 1;
+        int32_t LSerie = 0, LCote = -1;
+        try {
+          do {
+            int32_t b = Cmp(*pb, *pt) < 0;
+            SansBranche(b);
+            a[dest++] = *Choisir(b, pb, pt);
+            pb += b;
+            pt += 1 - b;
+            LSerie = (LSerie & -int32_t(b == LCote)) + 1;
+            LCote = b;
+          } while (pb != LFinB && pt != LDernierT && LSerie < LMinGallop);
+        } catch (...) {
+          c1 = int32_t(pt - tmp);
+          len1 = int32_t(LDernierT - pt) + 1;
+          throw;
+        }
+        c2 = int32_t(pb - a);
+        len2 = int32_t(LFinB - pb);
+        c1 = int32_t(pt - tmp);
+        len1 = int32_t(LDernierT - pt) + 1;
         if (len2 == 0 || len1 == 1) goto fin;
       } else {
         do {
@@ -473,17 +488,30 @@ void TEtatTriFusion<T, C, NPile, Observe>::FusionHaut(int32_t ADebut1, int32_t l
     for (;;) {
       int32_t n1 = 0, n2 = 0;
       if constexpr (CDeplacementBrut<T>) {
-        do {
-          int32_t b = Cmp(tmp[c2], a[c1]) < 0;
-          SansBranche(b);
-          a[dest--] = *Choisir(b, a + c1, tmp + c2);
-          c1 -= b;
-          len1 -= b;
-          c2 -= 1 - b;
-          len2 -= 1 - b;
-          n1 = (n1 + 1) & -b;
-          n2 = (n2 + 1) & (b - 1);
-        } while (len1 != 0 && len2 != 1 && (n1 | n2) < LMinGallop);
+        T* pa = a + c1;
+        T* pt = tmp + c2;
+        T* const LAvantA = pa - len1;
+        T* const LPremierT = tmp;  // B's last parked element stays for the end
+        int32_t LSerie = 0, LCote = -1;
+        try {
+          do {
+            int32_t b = Cmp(*pt, *pa) < 0;
+            SansBranche(b);
+            a[dest--] = *Choisir(b, pa, pt);
+            pa -= b;
+            pt -= 1 - b;
+            LSerie = (LSerie & -int32_t(b == LCote)) + 1;
+            LCote = b;
+          } while (pa != LAvantA && pt != LPremierT && LSerie < LMinGallop);
+        } catch (...) {
+          c1 = int32_t(pa - a);
+          len2 = int32_t(pt - tmp) + 1;
+          throw;
+        }
+        c1 = int32_t(pa - a);
+        len1 = int32_t(pa - LAvantA);
+        c2 = int32_t(pt - tmp);
+        len2 = c2 + 1;
         if (len1 == 0 || len2 == 1) goto fin;
       } else {
         do {
