@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <fstream>
+#include <string>
 
 #ifndef MADV_COLLAPSE
 #define MADV_COLLAPSE 25
@@ -19,8 +21,19 @@ constexpr size_t CSurcoutBloc = 33;
 uintptr_t ArrondirBas(uintptr_t AValeur, size_t APas) { return AValeur / APas * APas; }
 uintptr_t ArrondirHaut(uintptr_t AValeur, size_t APas) { return (AValeur + APas - 1) / APas * APas; }
 
+// Transparent huge pages are there and not turned off by the administrator.
+bool GrandesPagesPermises() {
+  static const bool LPermises = [] {
+    std::ifstream f("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string LReglage;
+    return std::getline(f, LReglage) && LReglage.find("[never]") == std::string::npos;
+  }();
+  return LPermises;
+}
+
 // Advises the pages that hold ATaille bytes from ADebut, before they are written.
 void ConseillerGrandesPages(const uint8_t* ADebut, size_t ATaille) {
+  if (!GrandesPagesPermises()) return;
   static const size_t LPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
   const uintptr_t LDebut = ArrondirBas(reinterpret_cast<uintptr_t>(ADebut), LPage);
   const uintptr_t LFin = ArrondirHaut(reinterpret_cast<uintptr_t>(ADebut) + ATaille, LPage);

@@ -3,9 +3,10 @@
 // A large block is asked for in whole huge pages (2 MiB) and advised as such
 // where the system has transparent huge pages: writing it takes one page fault
 // per 2 MiB instead of 512, and so does the kernel's first reading of it (a
-// socket write copies from it). Where page faults are dear, as in most virtual
-// machines, that is most of the cost of a fresh 64 MiB message. Without huge
-// pages, the block is an ordinary one.
+// socket write copies from it). Where page faults are dear (tens of
+// microseconds in some virtual machines), that is most of the cost of a fresh
+// 64 MiB message. Without huge
+// pages (or with them turned off), the block is an ordinary one.
 #pragma once
 
 #include <cstddef>

@@ -165,7 +165,10 @@ void TIntermediaireServiceCommunication::Envoyer(const TGUID& AIdSource, const T
     return;
   TBytes LMessage;
   if (FGenre == CFormatEchange14) {
-    TBytes LBloc = ADonnees;
+    // Room for the two identifiers at once: a large body is copied once.
+    TBytes LBloc;
+    ReserverGrandBloc(LBloc, ADonnees.size() + 2 * CTailleGuid);
+    LBloc += ADonnees;
     AjouterGuidLE(LBloc, AIdSource);
     AjouterGuidLE(LBloc, AIdCible);
     const TBytes LChiffre = ChiffrerMessage(LBloc, AAutorisations);
@@ -183,12 +186,14 @@ void TIntermediaireServiceCommunication::Envoyer(const TGUID& AIdSource, const T
       return;
     } else if (AAutorisations & AutorisationRequete) {
       LGenre = 0;
+      ReserverGrandBloc(LCharge, CTailleGuid + ADonnees.size());
       AjouterGuidLE(LCharge, IdDemandeFormat3);
       LCharge += ADonnees;
       FIdDerniereSource = AIdSource;
     } else if (AAutorisations & AutorisationReponse) {
       if (ADonnees.size() < 5) throw Exception(ChargerRessource(SErreurInterneEchange));
       LGenre = 1;
+      ReserverGrandBloc(LCharge, ADonnees.size() + 3);
       LCharge.append(ADonnees, 1, 4);  // length
       LCharge.push_back(ADonnees[0]);  // status
       LCharge.append(3, 0);

@@ -1,7 +1,6 @@
 #include "base/GrandsBlocs.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -26,7 +25,11 @@ std::string DrapeauxZone(const void* AAdresse) {
   return "";
 }
 
-bool GrandesPagesDisponibles() { return access("/sys/kernel/mm/transparent_hugepage/enabled", F_OK) == 0; }
+bool GrandesPagesDisponibles() {
+  std::ifstream f("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string LReglage;
+  return std::getline(f, LReglage) && LReglage.find("[never]") == std::string::npos;
+}
 
 TBytes Motif(size_t n) {
   TBytes r(n, 0);
@@ -75,7 +78,7 @@ TEST(GrandsBlocs, RoomAsAskedAndBytesKept) {
 
 // A large block is advised as huge pages from its first byte to its last.
 TEST(GrandsBlocs, ALargeBlockIsAdvisedAsHugePages) {
-  if (!GrandesPagesDisponibles()) GTEST_SKIP() << "no transparent huge pages here";
+  if (!GrandesPagesDisponibles()) GTEST_SKIP() << "no transparent huge pages here, or turned off";
   const TBytes LGrand = CopierGrandBloc(Motif(3 * CTailleGrandePage).data(), 3 * CTailleGrandePage);
   EXPECT_EQ(LGrand, Motif(3 * CTailleGrandePage));
   EXPECT_NE(DrapeauxZone(LGrand.data()).find(" hg"), std::string::npos) << DrapeauxZone(LGrand.data());
