@@ -7,7 +7,10 @@
 // message (where first-touch page faults are dear, that is most of the cost of
 // a 64 MiB message). The end prints ours over the bare copy of the same run: a
 // send with the body handed over against the drained copy, a reception against
-// the copy into arrays of their own.
+// the copy into arrays of their own (ordinary blocks of the C library) and
+// against the drained copy. Each bare copy and reception runs once before its
+// measure, so that the kernel's first reading of the writer's buffer (a fault
+// per page) does not weigh on however few iterations a run has.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -178,7 +181,7 @@ void Reception(benchmark::State& AEtat, bool ATcp) {
   TBytes LFlux;
   LFlux.reserve(LTrame.size() * std::min<size_t>(LNombre, 64));
   for (size_t i = 0; i < std::min<size_t>(LNombre, 64); ++i) LFlux += LTrame;
-  for (auto _ : AEtat) {
+  auto LRecevoir = [&] {
     TEcoute e(ATcp);
     auto ab = TRef<TAbonneMesure>(Nouveau<TAbonneMesure>());
     ab->Attendus = LTaille * LNombre;
@@ -198,7 +201,10 @@ void Reception(benchmark::State& AEtat, bool ATcp) {
     seq.Finaliser();
     ecrivain.join();
     close(pair);
-  }
+  };
+  // Once before the measure, as the bare copy does: the writer's buffer is read by the kernel a first time.
+  LRecevoir();
+  for (auto _ : AEtat) LRecevoir();
   AEtat.SetBytesProcessed(static_cast<int64_t>(AEtat.iterations() * LTaille * LNombre));
 }
 
@@ -404,5 +410,7 @@ BENCHMARK_CAPTURE(ChainesThread, envois_acquittes, false)->Unit(benchmark::kMill
 ORVIK_BENCHMARK_MAIN_RATIOS({{"Emission/tube_cedes/", "CopieBrute/tube/"},
                              {"Emission/tube_cedes_ordinaires/", "CopieBrute/tube/"},
                              {"Reception/tube/", "CopieBrute/tube_messages/"},
+                             {"Reception/tube/", "CopieBrute/tube/"},
                              {"Emission/tcp_cedes/", "CopieBrute/tcp/"},
-                             {"Reception/tcp/", "CopieBrute/tcp_messages/"}})
+                             {"Reception/tcp/", "CopieBrute/tcp_messages/"},
+                             {"Reception/tcp/", "CopieBrute/tcp/"}})
