@@ -4,11 +4,13 @@
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/timerfd.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <system_error>
@@ -20,6 +22,13 @@ namespace {
 
 [[noreturn]] void ErreurSysteme(const char* AFonction) {
   throw std::system_error(errno, std::generic_category(), AFonction);
+}
+
+// The monotonic clock in ns (no system call: the vDSO answers).
+int64_t MaintenantNs() noexcept {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
 class TBoucleSansFenetre;
@@ -34,9 +43,15 @@ class TMinuterieSansFenetre final : public TMinuterieBoucle {
   void Detacher() noexcept;  // the loop goes first
   void RelireExpirations() noexcept {
     uint64_t LCompte = 0;
-    if (read(FDescripteur, &LCompte, sizeof LCompte) == sizeof LCompte && LCompte > 0 && FIntervalle != 0)
+    if (read(FDescripteur, &LCompte, sizeof LCompte) == sizeof LCompte && LCompte > 0 && FIntervalle != 0) {
       FEchue = true;
+      const int64_t LMaintenant = MaintenantNs();
+      const int64_t LPeriode = int64_t(FIntervalle) * 1000000;
+      if (FProchaineNs <= LMaintenant) FProchaineNs += ((LMaintenant - FProchaineNs) / LPeriode + 1) * LPeriode;
+    }
   }
+  // An expiry may have come since the last one read (armed, and its moment, never later than the timer's own, is past).
+  bool PeutEtreEchue(int64_t AMaintenantNs) const noexcept { return FIntervalle != 0 && FProchaineNs <= AMaintenantNs; }
 
   int FDescripteur = -1;
   bool FEchue = false;
@@ -45,6 +60,7 @@ class TMinuterieSansFenetre final : public TMinuterieBoucle {
  private:
   TBoucleSansFenetre* FBoucle;
   uint32_t FIntervalle = 0;
+  int64_t FProchaineNs = 0;  // the next expiry, taken before the timer was set: never after it
 };
 
 class TBoucleSansFenetre final : public TBouclePrincipale {
@@ -113,7 +129,12 @@ class TBoucleSansFenetre final : public TBouclePrincipale {
       return true;
     }
     if (!FMinuteries.empty()) {
-      Recueillir(0);
+      // Asked of epoll only once a timer may have expired: a loop kept busy
+      // still runs its timers, and a call's round trip pays no extra system call.
+      const int64_t LMaintenant = MaintenantNs();
+      if (std::any_of(FMinuteries.begin(), FMinuteries.end(),
+                      [&](const TMinuterieSansFenetre* m) { return m->PeutEtreEchue(LMaintenant); }))
+        Recueillir(0);
       for (TMinuterieSansFenetre* m : FMinuteries)
         if (m->FEchue) {
           m->FEchue = false;
@@ -232,7 +253,9 @@ void TMinuterieSansFenetre::SetIntervalle(uint32_t AIntervalleMs) {
   LPeriode.it_interval.tv_sec = AIntervalleMs / 1000;
   LPeriode.it_interval.tv_nsec = long(AIntervalleMs % 1000) * 1000000L;
   LPeriode.it_value = LPeriode.it_interval;
+  const int64_t LAvant = MaintenantNs();
   if (timerfd_settime(FDescripteur, 0, &LPeriode, nullptr) < 0) ErreurSysteme("timerfd_settime");
+  FProchaineNs = LAvant + int64_t(AIntervalleMs) * 1000000;
   FIntervalle = AIntervalleMs;
   FEchue = false;
 }

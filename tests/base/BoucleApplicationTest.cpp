@@ -196,6 +196,22 @@ TEST_F(BoucleApplication, TimersFireOnTheLoopUntilStopped) {
   LMinuterie.reset();
 }
 
+TEST_F(BoucleApplication, ATimerFiresInALoopThatNeverSleeps) {
+  // Idle work keeps the loop from sleeping: it only asks for messages. The
+  // timer is looked for between them once its moment has come.
+  TBouclePrincipale& LBoucle = TBoucleApplication::Get();
+  bool LTic = false;
+  std::unique_ptr<TMinuterieBoucle> LMinuterie = LBoucle.CreerMinuterie([&] { LTic = true; });
+  LMinuterie->SetIntervalle(20);
+  {
+    TChienDeGarde LGarde("a timer in a loop that never sleeps");
+    while (!LTic) LBoucle.TraiterUnMessage();
+  }
+  LMinuterie->SetIntervalle(0);
+  EXPECT_FALSE(LBoucle.TraiterUnMessage());
+  LMinuterie.reset();
+}
+
 TEST_F(BoucleApplication, InstallingASecondLoopIsRefused) {
   TBoucleApplication::Get();
   EXPECT_THROW(TBoucleApplication::Installer(CreerBouclePrincipaleSansFenetre()), EInvalidOperation);
