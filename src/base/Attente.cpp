@@ -1,6 +1,7 @@
 #include "Attente.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "ChaineRessource.h"
 #include "KVTickCount.h"
@@ -73,17 +74,34 @@ void TAttenteBloquante::Attendre(IConditionFinDAttente* ACondition, int64_t ADel
       if (!TServicesApplication::Invoquer(dsiIdle)) continue;  // work left: no sleep
       if (ACondition->EstAtteinte(false, false)) break;
     }
-    FEvenement.Attendre(FHorloge->BorneSommeil(LBorne), FDescripteurs.data(), FDescripteurs.size());
+    bool LPrets[16];
+    FEvenement.Attendre(FHorloge->BorneSommeil(LBorne), FDescripteurs.data(), FDescripteurs.size(), LPrets);
+    for (size_t i = 0; i < FDescripteurs.size(); ++i)
+      if (LPrets[i])
+        FEtatsDescripteurs[i] = TypeEtatDescripteur::edPret;
+      else if (FEtatsDescripteurs[i] != TypeEtatDescripteur::edPret)
+        FEtatsDescripteurs[i] = TypeEtatDescripteur::edCalme;
   }
 }
 
 bool TAttenteBloquante::SurveillerDescripteur(int ADescripteur) {
   if (!FExecuterServicesOrvik || ADescripteur < 0 || FDescripteurs.size() >= 16) return false;
-  if (std::find(FDescripteurs.begin(), FDescripteurs.end(), ADescripteur) == FDescripteurs.end())
+  if (std::find(FDescripteurs.begin(), FDescripteurs.end(), ADescripteur) == FDescripteurs.end()) {
     FDescripteurs.push_back(ADescripteur);
+    FEtatsDescripteurs.push_back(TypeEtatDescripteur::edInconnu);
+  }
   return true;
 }
 
 void TAttenteBloquante::OublierDescripteur(int ADescripteur) {
-  FDescripteurs.erase(std::remove(FDescripteurs.begin(), FDescripteurs.end(), ADescripteur), FDescripteurs.end());
+  auto it = std::find(FDescripteurs.begin(), FDescripteurs.end(), ADescripteur);
+  if (it == FDescripteurs.end()) return;
+  FEtatsDescripteurs.erase(FEtatsDescripteurs.begin() + (it - FDescripteurs.begin()));
+  FDescripteurs.erase(it);
+}
+
+TypeEtatDescripteur TAttenteBloquante::EtatDescripteur(int ADescripteur) {
+  auto it = std::find(FDescripteurs.begin(), FDescripteurs.end(), ADescripteur);
+  if (it == FDescripteurs.end()) return TypeEtatDescripteur::edInconnu;
+  return std::exchange(FEtatsDescripteurs[size_t(it - FDescripteurs.begin())], TypeEtatDescripteur::edSansSommeil);
 }

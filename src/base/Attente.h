@@ -82,6 +82,10 @@ struct IAttenteDescripteurs : IInterface {
   ORVIK_INTERFACE(IAttenteDescripteurs, IInterface, "{5B0E6C2D-8F41-4A37-9D15-3C7E2A90B6F4}")
   virtual bool SurveillerDescripteur(int ADescripteur) = 0;
   virtual void OublierDescripteur(int ADescripteur) = 0;
+  // What the sleeps said of a watched descriptor since it was last asked (a
+  // readiness found stays until asked), so that a loop run in line need not
+  // look at a port that the sleep just found quiet.
+  virtual TypeEtatDescripteur EtatDescripteur(int ADescripteur) = 0;
 };
 
 // Met once the clock (the tick count when nil) is strictly past the deadline,
@@ -131,6 +135,7 @@ class TAttenteBloquante
   void ReactiverFenetres(void*) override {}
   bool SurveillerDescripteur(int ADescripteur) override;
   void OublierDescripteur(int ADescripteur) override;
+  TypeEtatDescripteur EtatDescripteur(int ADescripteur) override;
   int64_t Maintenant() override { return FHorloge->Maintenant(); }
   uint32_t BorneSommeil(uint32_t ABorne) override { return FHorloge->BorneSommeil(ABorne); }
 
@@ -138,6 +143,7 @@ class TAttenteBloquante
   bool FExecuterServicesOrvik;
   TRef<IHorlogeAttente> FHorloge;
   std::vector<int> FDescripteurs;
-  std::atomic<int32_t> FCompteurAttentesEnCours{0};  // read by other threads through EnAttente
+  std::vector<TypeEtatDescripteur> FEtatsDescripteurs;  // FDescripteurs' own
+  std::atomic<int32_t> FCompteurAttentesEnCours{0};     // read by other threads through EnAttente
   TEvenementAutoReset FEvenement;
 };

@@ -44,6 +44,10 @@ bool TAttenteApplicationVcl::SurveillerDescripteur(int ADescripteur) {
   return TBoucleApplication::Get().SurveillerDescripteur(ADescripteur);
 }
 
+TypeEtatDescripteur TAttenteApplicationVcl::EtatDescripteur(int ADescripteur) {
+  return TBoucleApplication::Get().EtatDescripteur(ADescripteur);
+}
+
 void TAttenteApplicationVcl::OublierDescripteur(int ADescripteur) {
   TBoucleApplication::OublierDescripteur(ADescripteur);
 }

@@ -38,6 +38,7 @@ class TAttenteApplicationVcl : public TImplemente<TObjetInterfacableAtomique, IA
   // runs the communication services whose loop runs here.
   bool SurveillerDescripteur(int ADescripteur) override;
   void OublierDescripteur(int ADescripteur) override;
+  TypeEtatDescripteur EtatDescripteur(int ADescripteur) override;
 
   // The interval of the wake-up timer, in ms (0: stopped).
   uint32_t GetIntervalleReveil() const noexcept { return FTimer->GetIntervalle(); }

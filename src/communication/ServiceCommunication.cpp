@@ -62,12 +62,18 @@ class TServiceCommunication : public TImplemente<TObjetInterfacable, IServiceCom
  private:
   // Ends a finished thread: its error, the requests it never ran, its end.
   void TerminerThread(IAbonneServiceCommunication* AAbonnes);
+  // Whether a run in line looks at the port first: not when the wait's sleep
+  // has just found it quiet, nor every other run when the wait has not slept
+  // since (what comes then makes the next sleep end at once, and a wait that
+  // never sleeps still looks every other run).
+  bool Sonder();
 
   TRef<IPointDAttacheCanauxCommunication> FPointDAttache;
   TRef<IAttente> FAttente;
   bool FEncapsulerMessagesEnModeFlux;
   TypeLimitesCanaux FLimites;
   bool FBoucleSurThreadService = false;
+  bool FSondageOmis = false;  // the last run in line did not look at the port
   // The wait that watches the port of a loop run in line.
   TRef<IAttenteDescripteurs> FAttenteDescripteurs;
   std::unique_ptr<TThreadCommunication> FThread;
@@ -143,7 +149,7 @@ bool TServiceCommunication::Executer() {
   TThreadCommunication* LThread = FThread.get();
   if (!LThread) return true;
   // In line, the completions that are ready are handled now, on this thread.
-  if (LThread->EnLigne()) LThread->Pomper();
+  if (LThread->EnLigne()) LThread->Pomper(Sonder());
   // The state is read before the move: what came before the end is delivered before it.
   const bool LFini = LThread->Termine();
   LThread->RecupererParamPourService(FRecus);
@@ -165,6 +171,16 @@ bool TServiceCommunication::Executer() {
   // In line, what a subscriber's request led to while it ran is delivered at once, at the next run.
   if (LThread->EnLigne() && LThread->ParamPourServiceEnAttente()) return false;
   return !LThread->Termine();
+}
+
+bool TServiceCommunication::Sonder() {
+  const TypeEtatDescripteur e = FAttenteDescripteurs
+                                    ? FAttenteDescripteurs->EtatDescripteur(FThread->DescripteurAttente())
+                                    : TypeEtatDescripteur::edInconnu;
+  const bool LSonder = e == TypeEtatDescripteur::edPret || e == TypeEtatDescripteur::edInconnu ||
+                       (e == TypeEtatDescripteur::edSansSommeil && FSondageOmis);
+  FSondageOmis = !LSonder;
+  return LSonder;
 }
 
 void TServiceCommunication::TerminerThread(IAbonneServiceCommunication* AAbonnes) {

@@ -123,7 +123,7 @@ void TThreadCommunication::DemarrerEnLigne() {
   Pomper();
 }
 
-bool TThreadCommunication::Pomper() {
+bool TThreadCommunication::Pomper(bool ASonder) {
   if (!FEnLigne || FFiniEnLigne) return FFiniEnLigne;
   // Not again from inside itself (a request carried out while the chain is worked).
   if (FPompage) return false;
@@ -132,7 +132,7 @@ bool TThreadCommunication::Pomper() {
     if (FExceptionEnLigne) std::rethrow_exception(FExceptionEnLigne);
     // One look at the descriptors, then what it found (and what it leads to).
     TraiterPileParamDeService();
-    if (FSequenceur->TournerSansAttendre(true)) do
+    if (FSequenceur->TournerSansAttendre(ASonder)) do
         TraiterPileParamDeService();
       while (FSequenceur->TournerSansAttendre(false));
     if (FSequenceur->TravailEnCours()) FSequenceur->ArmerReveilEcheance();

@@ -275,8 +275,10 @@ class TThreadCommunication : public TKVThread, private ISurveillantCanaux {
   bool EnLigne() const noexcept { return FEnLigne; }
   // Service thread, in line: carries out the requests and every completion
   // ready; the port's descriptor (DescripteurAttente) wakes the next call. True
-  // once the loop has ended (Finaliser done).
-  bool Pomper();
+  // once the loop has ended (Finaliser done). ASonder false: the port's
+  // descriptors are not looked at first (a wait has just found it quiet; what
+  // comes later ends the next sleep), only what is ready already is handled.
+  bool Pomper(bool ASonder = true);
   int DescripteurAttente() noexcept { return FSequenceur->PortTerminaison()->Descripteur(); }
   // The run has ended (thread finished, or loop ended in line).
   bool Termine();

@@ -31,6 +31,8 @@
 #include <functional>
 #include <memory>
 
+#include "Evenement.h"
+
 using TypeMessageBoucle = std::function<void()>;
 
 // A periodic timer of a loop; interval 0 means stopped.
@@ -66,6 +68,9 @@ class TBouclePrincipale {
   // cannot watch it. Forgotten before the descriptor is closed.
   virtual bool SurveillerDescripteur(int ADescripteur) = 0;
   virtual void OublierDescripteur(int ADescripteur) noexcept = 0;
+  // What the sleeps said of a watched descriptor since it was last asked
+  // (Evenement.h); a loop that cannot tell answers edInconnu.
+  virtual TypeEtatDescripteur EtatDescripteur(int) noexcept { return TypeEtatDescripteur::edInconnu; }
 };
 
 // Raises std::system_error when the system refuses epoll or eventfd.

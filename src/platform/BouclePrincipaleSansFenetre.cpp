@@ -14,6 +14,7 @@
 #include <deque>
 #include <mutex>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "BouclePrincipale.h"
@@ -175,19 +176,26 @@ class TBoucleSansFenetre final : public TBouclePrincipale {
 
   bool SurveillerDescripteur(int ADescripteur) override {
     if (ADescripteur < 0) return false;
-    if (std::find(FDescripteurs.begin(), FDescripteurs.end(), ADescripteur) != FDescripteurs.end()) return true;
+    if (Trouver(ADescripteur) != FDescripteurs.end()) return true;
     epoll_event LEvenement{};
     LEvenement.events = EPOLLIN;
-    LEvenement.data.ptr = &FDescripteurs;  // a watched descriptor: only ends the sleep
+    // A watched descriptor only ends the sleep; its number, marked by the low
+    // bit, which the other entries (nil, a timer) never have.
+    LEvenement.data.u64 = (uint64_t(uint32_t(ADescripteur)) << 1) | 1;
     if (epoll_ctl(FEpoll, EPOLL_CTL_ADD, ADescripteur, &LEvenement) < 0) return false;
-    FDescripteurs.push_back(ADescripteur);
+    FDescripteurs.emplace_back(ADescripteur, TypeEtatDescripteur::edInconnu);
     return true;
   }
   void OublierDescripteur(int ADescripteur) noexcept override {
-    auto it = std::find(FDescripteurs.begin(), FDescripteurs.end(), ADescripteur);
+    auto it = Trouver(ADescripteur);
     if (it == FDescripteurs.end()) return;
     epoll_ctl(FEpoll, EPOLL_CTL_DEL, ADescripteur, nullptr);
     FDescripteurs.erase(it);
+  }
+  TypeEtatDescripteur EtatDescripteur(int ADescripteur) noexcept override {
+    auto it = Trouver(ADescripteur);
+    if (it == FDescripteurs.end()) return TypeEtatDescripteur::edInconnu;
+    return std::exchange(it->second, TypeEtatDescripteur::edSansSommeil);
   }
 
   void Retirer(TMinuterieSansFenetre* AMinuterie) noexcept {
@@ -196,6 +204,11 @@ class TBoucleSansFenetre final : public TBouclePrincipale {
   }
 
  private:
+  std::vector<std::pair<int, TypeEtatDescripteur>>::iterator Trouver(int ADescripteur) noexcept {
+    return std::find_if(FDescripteurs.begin(), FDescripteurs.end(),
+                        [&](const auto& p) { return p.first == ADescripteur; });
+  }
+
   void ViderEveil() noexcept {
     uint64_t LCompte = 0;
     [[maybe_unused]] ssize_t n = read(FEveil, &LCompte, sizeof LCompte);
@@ -209,11 +222,19 @@ class TBoucleSansFenetre final : public TBouclePrincipale {
       if (errno == EINTR) return false;
       ErreurSysteme("epoll_wait");
     }
+    // A sleep says of each watched descriptor whether it was readable.
+    if (ADelai != 0)
+      for (auto& [d, e] : FDescripteurs)
+        if (e != TypeEtatDescripteur::edPret) e = TypeEtatDescripteur::edCalme;
     for (int i = 0; i < n; ++i) {
-      if (LEvenements[i].data.ptr == nullptr) {
+      if (LEvenements[i].data.u64 & 1) {
+        const int d = static_cast<int>(LEvenements[i].data.u64 >> 1);
+        for (auto& [LDescripteur, e] : FDescripteurs)
+          if (LDescripteur == d) e = TypeEtatDescripteur::edPret;
+      } else if (LEvenements[i].data.ptr == nullptr) {
         FSignale.store(false, std::memory_order_release);
         ViderEveil();
-      } else if (LEvenements[i].data.ptr != &FDescripteurs) {
+      } else {
         static_cast<TMinuterieSansFenetre*>(LEvenements[i].data.ptr)->RelireExpirations();
       }
     }
@@ -227,7 +248,8 @@ class TBoucleSansFenetre final : public TBouclePrincipale {
   std::atomic<bool> FSignale{false};
   std::atomic<bool> FTermine{false};
   std::vector<TMinuterieSansFenetre*> FMinuteries;  // owned by their creators
-  std::vector<int> FDescripteurs;                   // watched, owned by others
+  // Watched, owned by others, with what the sleeps said of each.
+  std::vector<std::pair<int, TypeEtatDescripteur>> FDescripteurs;
 };
 
 TMinuterieSansFenetre::TMinuterieSansFenetre(TBoucleSansFenetre* ABoucle, TypeMessageBoucle AQuandEchue)

@@ -26,7 +26,7 @@ void TEvenementAutoReset::Signaler() noexcept {
 
 bool TEvenementAutoReset::Attendre(uint32_t ADelaiMs) noexcept { return Attendre(ADelaiMs, nullptr, 0); }
 
-bool TEvenementAutoReset::Attendre(uint32_t ADelaiMs, const int* AAutres, size_t ANb) noexcept {
+bool TEvenementAutoReset::Attendre(uint32_t ADelaiMs, const int* AAutres, size_t ANb, bool* APrets) noexcept {
   const int LDelai = ADelaiMs == CInfini ? -1 : (ADelaiMs > uint32_t(INT_MAX) ? INT_MAX : int(ADelaiMs));
   constexpr size_t CMax = 16;
   pollfd LAttentes[CMax + 1];
@@ -37,6 +37,8 @@ bool TEvenementAutoReset::Attendre(uint32_t ADelaiMs, const int* AAutres, size_t
   do {
     r = poll(LAttentes, n + 1, LDelai);
   } while (r < 0 && errno == EINTR);
+  if (APrets)
+    for (size_t i = 0; i < ANb; ++i) APrets[i] = i < n && r > 0 && (LAttentes[i + 1].revents & POLLIN);
   if (r <= 0) return false;
   if (!(LAttentes[0].revents & POLLIN)) return true;  // another descriptor
   uint64_t LCompte = 0;

@@ -9,6 +9,14 @@
 #include <cstddef>
 #include <cstdint>
 
+// What the sleeps of a wait said of a descriptor it watches since it was last asked.
+enum class TypeEtatDescripteur : uint8_t {
+  edInconnu,      // the wait cannot tell
+  edPret,         // a sleep found it readable
+  edCalme,        // a sleep ended without it being readable
+  edSansSommeil,  // no sleep ended
+};
+
 class TEvenementAutoReset {
  public:
   static constexpr uint32_t CInfini = 0xFFFFFFFFu;
@@ -26,8 +34,9 @@ class TEvenementAutoReset {
   // The owning thread: true when signalled within ADelaiMs (CInfini: no bound).
   bool Attendre(uint32_t ADelaiMs) noexcept;
   // The same, also ending (true) as soon as one of ANb other descriptors is
-  // readable; those are not read.
-  bool Attendre(uint32_t ADelaiMs, const int* AAutres, size_t ANb) noexcept;
+  // readable; those are not read. APrets (ANb entries, or nil): whether each
+  // was readable when the sleep ended.
+  bool Attendre(uint32_t ADelaiMs, const int* AAutres, size_t ANb, bool* APrets = nullptr) noexcept;
 
  private:
   int FDescripteur = -1;

@@ -258,3 +258,37 @@ TEST_F(BoucleApplication, AWatchedDescriptorWakesTheLoopAndItsIdleStepReadsIt) {
   LAttente = nullptr;
   close(fd);
 }
+
+TEST_F(BoucleApplication, AWaitTellsWhatItsSleepsSawOfAWatchedDescriptor) {
+  // The worker threads' wait and the main loop's: a sleep that ends says
+  // whether the descriptor was readable; a readiness found stays until asked;
+  // asking again before any sleep says none ended.
+  using E = TypeEtatDescripteur;
+  TChienDeGarde LGarde("the states of a watched descriptor");
+  TRef<TAttenteBloquante> LBloquante = Nouveau<TAttenteBloquante>(true);
+  TRef<TAttenteApplicationVcl> LPrincipale = Nouveau<TAttenteApplicationVcl>();
+  for (IAttenteDescripteurs* LAttente :
+       {static_cast<IAttenteDescripteurs*>(LBloquante.Get()), static_cast<IAttenteDescripteurs*>(LPrincipale.Get())}) {
+    SCOPED_TRACE(LAttente == LBloquante.Get() ? "blocking wait" : "main loop's wait");
+    IAttente* LAttenteSimple = LAttente == LBloquante.Get() ? static_cast<IAttente*>(LBloquante.Get())
+                                                            : static_cast<IAttente*>(LPrincipale.Get());
+    const int fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(LAttente->SurveillerDescripteur(fd));
+    EXPECT_EQ(LAttente->EtatDescripteur(fd), E::edInconnu);
+    EXPECT_EQ(LAttente->EtatDescripteur(fd), E::edSansSommeil);
+    AttendreDelai(LAttenteSimple, 5);
+    EXPECT_EQ(LAttente->EtatDescripteur(fd), E::edCalme);
+    EXPECT_EQ(LAttente->EtatDescripteur(fd), E::edSansSommeil);
+    uint64_t n = 1;
+    ASSERT_EQ(write(fd, &n, sizeof n), ssize_t(sizeof n));
+    AttendreDelai(LAttenteSimple, 5);
+    ASSERT_EQ(read(fd, &n, sizeof n), ssize_t(sizeof n));
+    AttendreDelai(LAttenteSimple, 5);  // quiet again: what was found stays
+    EXPECT_EQ(LAttente->EtatDescripteur(fd), E::edPret);
+    EXPECT_EQ(LAttente->EtatDescripteur(fd), E::edSansSommeil);
+    LAttente->OublierDescripteur(fd);
+    EXPECT_EQ(LAttente->EtatDescripteur(fd), E::edInconnu);
+    close(fd);
+  }
+}
