@@ -89,6 +89,7 @@ class TSlots {
   struct alignas(16) TEntete {
     int32_t FCompteur;
     int32_t FLongueur;
+    TItem* FEntrees;  // where the entries start, so a probe need not work it out
   };
   static_assert(alignof(TItem) <= 16);
   static size_t DebutEntrees(int32_t n) noexcept { return (sizeof(TEntete) + size_t(n) + CGroupe + 15) & ~size_t(15); }
@@ -118,6 +119,7 @@ class TSlots {
     r.FBloc = static_cast<TEntete*>(p);
     r.FBloc->FCompteur = 1;
     r.FBloc->FLongueur = N;
+    r.FBloc->FEntrees = reinterpret_cast<TItem*>(static_cast<char*>(p) + DebutEntrees(N));
     std::memset(r.Controles(), CControleLibre, size_t(N) + CGroupe);
     return r;
   }
@@ -135,12 +137,8 @@ class TSlots {
     c[i] = AControle;
     for (int32_t k = i + n; k < n + CGroupe; k += n) c[k] = AControle;
   }
-  TItem* Entrees() noexcept {
-    return reinterpret_cast<TItem*>(reinterpret_cast<char*>(FBloc) + DebutEntrees(Longueur()));
-  }
-  const TItem* Entrees() const noexcept {
-    return reinterpret_cast<const TItem*>(reinterpret_cast<const char*>(FBloc) + DebutEntrees(Longueur()));
-  }
+  TItem* Entrees() noexcept { return FBloc ? FBloc->FEntrees : nullptr; }
+  const TItem* Entrees() const noexcept { return FBloc ? FBloc->FEntrees : nullptr; }
   TItem& operator[](int32_t i) noexcept { return Entrees()[i]; }
   const TItem& operator[](int32_t i) const noexcept { return Entrees()[i]; }
 
