@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "DossierEssai.h"
 #include "base/OptionsLibrairies.h"
 #include "drawing/EnvironnementGraphique.h"
 #include "drawing/MetriquesPolice.h"
@@ -26,14 +27,7 @@ class EnvironnementHtmlTest : public ::testing::Test {
     FEnvironnement.reset();
   }
 
-  static std::string DossierTemporaire() {
-    const char* d = std::getenv("ORVIK_TEST_TMP");
-    std::string LDossier = (d && *d) ? d : "/tmp";
-    LDossier += "/html";
-    std::string LCommande = "mkdir -p '" + LDossier + "'";
-    if (std::system(LCommande.c_str()) != 0) return "/tmp";
-    return LDossier;
-  }
+  static std::string DossierTemporaire() { return CreerDossierTemporaireEssai("html"); }
 
   std::unique_ptr<TEnvironnementGraphiqueTemporaire> FEnvironnement;
   bool FModeSombre = false;

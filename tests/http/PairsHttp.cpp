@@ -17,6 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "DossierEssai.h"
+
 namespace pairs_http {
 
 TProcessus::TProcessus(const std::vector<std::string>& AArguments, const std::string& AMarqueur) {
@@ -85,14 +87,7 @@ TProcessus::~TProcessus() {
   if (FSortie >= 0) ::close(FSortie);
 }
 
-TDossier::TDossier() {
-  const char* d = std::getenv("ORVIK_TEST_TMP");
-  std::string LBase = d && *d ? d : "/tmp";
-  std::filesystem::create_directories(LBase);
-  std::string LModele = LBase + "/httpXXXXXX";
-  if (!::mkdtemp(LModele.data())) throw std::runtime_error("mkdtemp");
-  Chemin = LModele;
-}
+TDossier::TDossier() : Chemin(CreerDossierTemporaireEssai("http")) {}
 
 TDossier::~TDossier() {
   std::error_code e;

@@ -16,21 +16,19 @@
 #include <stdexcept>
 #include <string>
 
+#include "DossierEssai.h"
+
 #ifndef ORVIK_TEST_DIR_MAIL
 #define ORVIK_TEST_DIR_MAIL ORVIK_SOURCE_DIR "/tests/mail"
 #endif
 
 namespace essai_smtp {
 
-inline std::string Temporaire() {
-  const char* d = std::getenv("ORVIK_TEST_TMP");
-  return d && *d ? d : "/tmp";
-}
+inline std::string Temporaire() { return RacineTemporaireEssais(); }
 
 inline const std::string& DossierPki() {
   static const std::string LDossier = [] {
     std::string LModele = Temporaire() + "/pki-smtp-XXXXXX";
-    std::filesystem::create_directories(Temporaire());
     if (!mkdtemp(LModele.data())) throw std::runtime_error("mkdtemp");
     const std::string d = LModele;
     const std::string c =
