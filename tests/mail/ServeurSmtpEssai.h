@@ -16,7 +16,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "DossierEssai.h"
+#include "../support/DossierEssai.h"
 
 #ifndef ORVIK_TEST_DIR_MAIL
 #define ORVIK_TEST_DIR_MAIL ORVIK_SOURCE_DIR "/tests/mail"
