@@ -110,7 +110,7 @@ TBaseUtilisateursRelais TBaseUtilisateursRelais::Charger(const std::string& AFic
       LCorrect = LCorrect && !u.Login.empty() && !u.Alea.empty() && u.Empreinte.size() == 64 &&
                  TryHexaEnOctets(u.Empreinte, h, sizeof h) && u.Empreinte.find_first_of(u"abcdef") == String::npos;
     }
-    if (!LCorrect) throw Exception(Format(u"Ligne %d incorrecte dans le fichier des utilisateurs", {LNumero}));
+    if (!LCorrect) throw Exception(Format(u"Ligne %d incorrecte dans le fichier des utilisateurs", LNumero));
     b.Ajouter(std::move(u));
   }
   return b;

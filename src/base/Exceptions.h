@@ -30,7 +30,7 @@ class Exception : public std::exception {
   Exception(TFormatVerifie<std::type_identity_t<A0>, std::type_identity_t<A>...> AFormat, const A0& AArg0,
             const A&... AArgs)
       : FMessage(Format(AFormat, AArg0, AArgs...)) {}
-#if defined(ORVIK_FORMAT_STRICT) && ORVIK_FORMAT_STRICT
+#if ORVIK_FORMAT_STRICT
   // A literal pattern with a braced list: refused (drop the braces).
   template <size_t N>
   Exception(const char16_t (&)[N], std::initializer_list<TVarRec>) {

@@ -19,14 +19,17 @@
 //   arguments, given without braces: a placeholder without an argument, or
 //   whose type does not fit its argument, does not compile.
 //     Format(u"Erreur interne (%2:s, 0x%0:.8x) : %1:s", code, texte, u"CreateFile")
-//   Give literals their arguments without braces: with the build option
-//   ORVIK_FORMAT_STRICT a literal with a braced list does not compile.
+//   A literal with a braced list does not compile.
 // - A pattern known at run time (a resource string loaded by ChargerRessource,
 //   a pattern built by the program) takes a braced list and is checked as it is
 //   formatted:
 //     Format(ChargerRessource(SErreurInterne), {code, texte, u"CreateFile"})
 // Both paths read patterns with one parser (format_detail::LireElement).
 #pragma once
+
+#ifndef ORVIK_FORMAT_STRICT
+#define ORVIK_FORMAT_STRICT 1
+#endif
 
 #include <cstddef>
 #include <cstdint>
@@ -274,10 +277,10 @@ String Format(const TFormatSettings& AReglages, TFormatVerifie<std::type_identit
   return FormatTableau(AFormat.Motif(), LArgs, sizeof...(A), AReglages);
 }
 
-// A literal pattern with a braced list: refused when ORVIK_FORMAT_STRICT is set
-// (the build option of the same name), so that every literal is checked; until
-// then such a call formats on the run-time path.
-#if defined(ORVIK_FORMAT_STRICT) && ORVIK_FORMAT_STRICT
+// A literal pattern with a braced list: refused, so that every literal is
+// checked (a build may pass -DORVIK_FORMAT_STRICT=0 to let such a call format
+// on the run-time path instead).
+#if ORVIK_FORMAT_STRICT
 template <size_t N>
 String Format(const char16_t (&)[N], std::initializer_list<TVarRec>) {
   static_assert(N == 0,

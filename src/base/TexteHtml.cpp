@@ -127,10 +127,10 @@ String StylePoliceVersCss(TFontStyles AStyles) {
 
 String BaliseImageBase64(StringView ADonnees, int32_t ASource, const TRect& AMarges, StringView ATitre,
                          StringView AId) {
-  const String LId = AId.empty() ? String() : Format(u"id=\"%s\" ", {AId});
-  const String LTitre = ATitre.empty() ? String() : Format(u"title=\"%s\" ", {TexteAttributHtml(ATitre)});
+  const String LId = AId.empty() ? String() : Format(u"id=\"%s\" ", AId);
+  const String LTitre = ATitre.empty() ? String() : Format(u"title=\"%s\" ", TexteAttributHtml(ATitre));
   const size_t LIndice =
       ASource >= 0 && static_cast<size_t>(ASource) < CSourcesImageHtml.size() ? static_cast<size_t>(ASource) : 0;
-  return Format(u"<img %s%s%s src=\"%s%s\"/>",
-                {LId, LTitre, StyleMarges(AMarges, true), CSourcesImageHtml[LIndice], ADonnees});
+  return Format(u"<img %s%s%s src=\"%s%s\"/>", LId, LTitre, StyleMarges(AMarges, true), CSourcesImageHtml[LIndice],
+                ADonnees);
 }

@@ -130,7 +130,7 @@ std::unique_ptr<TypeDicoDebug> TKVCustomSkinPanel::InfoDebug() {
   auto LDico = std::make_unique<TypeDicoDebug>();
   TKVSkinData* D = KVSkinInformations().GetKVSkinData();
   if (D != nullptr)
-    LDico->AppendOrSetValueDbg(dgInfos, Format(u"<div>JeuCouleur: %s</div>", {D->JeuCouleurs.Nom}));
+    LDico->AppendOrSetValueDbg(dgInfos, Format(u"<div>JeuCouleur: %s</div>", D->JeuCouleurs.Nom));
   else
     LDico->AppendOrSetValueDbg(dgErreur, TexteErreurDebug(u"KVSkinInformations.KVSkinData NIL"));
   if (GetShowCaption()) LDico->AppendOrSetValueDbg(dgInfos, u"LabelRect: "_s + RectEnTexte(FRectLibelle));

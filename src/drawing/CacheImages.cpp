@@ -29,7 +29,7 @@ TGestionCacheImages::~TGestionCacheImages() {
   FTraitements.clear();
 }
 
-String TGestionCacheImages::GetCleImage(StringView ANom) { return Format(u"%s-#%s", {u"TKVPngImage", ANom}); }
+String TGestionCacheImages::GetCleImage(StringView ANom) { return Format(u"%s-#%s", u"TKVPngImage", ANom); }
 
 TKVPngImage* TGestionCacheImages::GetImage(StringView ANom) {
   const String LCle = GetCleImage(ANom);
@@ -58,11 +58,11 @@ TKVPngImage* TGestionCacheImages::GetImage(StringView ANom) {
 
 String TGestionCacheImages::GetBaliseHtmlImage(StringView ANom, const TRect& AMarges, StringView ATitre,
                                                StringView AId) {
-  String LId = AId.empty() ? String() : Format(u"id=\"%s\" ", {AId});
-  String LTitre = ATitre.empty() ? String() : Format(u"title=\"%s\" ", {TexteAttributHtml(ATitre)});
+  String LId = AId.empty() ? String() : Format(u"id=\"%s\" ", AId);
+  String LTitre = ATitre.empty() ? String() : Format(u"title=\"%s\" ", TexteAttributHtml(ATitre));
   String LStyle = StyleMarges(AMarges, true);
   if (!LStyle.empty()) LStyle += u' ';
-  return Format(u"<img %s%s%s %s=\"%s\"/>", {LId, LTitre, LStyle, CAttributResourceId, ANom});
+  return Format(u"<img %s%s%s %s=\"%s\"/>", LId, LTitre, LStyle, CAttributResourceId, ANom);
 }
 
 void TGestionCacheImages::AjouterTraitementImage(StringView ACle, const TRef<ITraitementImage>& ATraitement) {

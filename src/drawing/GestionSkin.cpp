@@ -10,7 +10,7 @@
 
 namespace {
 
-[[noreturn]] void ErreurPosition(int32_t APosition) { throw EListError(SListIndexError, {APosition}); }
+[[noreturn]] void ErreurPosition(int32_t APosition) { throw EListError(SListIndexError, APosition); }
 
 bool Chercher(const std::vector<TJeuxCouleurs>& AJeux, StringView ANom, TJeuxCouleurs& AJeu) {
   AJeu = TJeuxCouleurs{0, 0, 0, 0, u""};

@@ -18,7 +18,7 @@ bool TypeDicoDebug::TryGetValue(TypeDebugGenerique AGenre, String& ATexte) const
 }
 
 String TexteErreurDebug(StringView ATexte) {
-  return Format(u"<div style=\"color: red; font-weight: bold;\">%s</div>", {ATexte});
+  return Format(u"<div style=\"color: red; font-weight: bold;\">%s</div>", ATexte);
 }
 
-String RectEnTexte(const TRect& R) { return Format(u"(%d,%d) (%d,%d)", {R.Left, R.Top, R.Right, R.Bottom}); }
+String RectEnTexte(const TRect& R) { return Format(u"(%d,%d) (%d,%d)", R.Left, R.Top, R.Right, R.Bottom); }

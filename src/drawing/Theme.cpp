@@ -72,8 +72,8 @@ void AppliquerThemeRessource(StringView ANomRessource, bool ASombre) {
 void AppliquerThemeFichier(StringView AFichier, bool ASombre) {
   QFile LFichier(ChaineVersQString(AFichier));
   if (!LFichier.open(QIODevice::ReadOnly))
-    throw EFOpenError(u"Impossible d'ouvrir le fichier \"%s\". %s",
-                      {AFichier, QStringVersChaine(LFichier.errorString())});
+    throw EFOpenError(u"Impossible d'ouvrir le fichier \"%s\". %s", AFichier,
+                      QStringVersChaine(LFichier.errorString()));
   Appliquer(LFichier.readAll(), AFichier, ASombre);
 }
 

@@ -240,10 +240,10 @@ void DessinerCadreDebugControle(TCanvas& ACanvas, TControl* AControle, TypeInfos
   if (AQuoi.Contains(icdSansEnfants) && LConteneur != nullptr && LConteneur->ControlCount() > 0) return;
   R.Inflate(-2, -2);
   String LTexte;
-  if (AQuoi.Contains(icdNomClasse)) LTexte = Format(u"%s: %s", {AControle->GetName(), AControle->ClassName()});
+  if (AQuoi.Contains(icdNomClasse)) LTexte = Format(u"%s: %s", AControle->GetName(), AControle->ClassName());
   if (AQuoi.Contains(icdPosition))
-    LTexte += Format(u", Left: %d, Top: %d, Width: %d, Height: %d",
-                     {AControle->GetLeft(), AControle->GetTop(), AControle->GetWidth(), AControle->GetHeight()});
+    LTexte += Format(u", Left: %d, Top: %d, Width: %d, Height: %d", AControle->GetLeft(), AControle->GetTop(),
+                     AControle->GetWidth(), AControle->GetHeight());
   if (LTexte.empty()) return;
   const uint32_t LH = AAlignH == taCenter ? DT_CENTER : AAlignH == taRightJustify ? DT_RIGHT : DT_LEFT;
   if (AAlignV != taAlignTop) {

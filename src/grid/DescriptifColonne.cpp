@@ -28,7 +28,7 @@ TypeDescriptifColonne TypeDescriptifColonne::CreateSurcol(const String& ALibelle
                                                           const TypeDescriptifColonne& APremiereSouscolonne) {
   const TypeDescriptifColonne& s = APremiereSouscolonne;
   TypeDescriptifColonne d;
-  d.Nom = Format(u"Surcol_%d", {s.IndexSurcolonne});
+  d.Nom = Format(u"Surcol_%d", s.IndexSurcolonne);
   d.LibelleCourt = d.LibelleLong = ALibelle;
   d.Hint = s.Hint;
   d.Visible = s.Visible;
@@ -48,11 +48,11 @@ TypeDescriptifColonne TypeDescriptifColonne::CreateSurcol(const String& ALibelle
 void TypeDescriptifColonne::AjouterSouscolonne(const TypeDescriptifColonne& ASouscolonne) {
   const TypeDescriptifColonne& s = ASouscolonne;
   if (EstAutogen) {
-    Nom = Format(u"%s / %s", {Nom, s.Nom});
-    LibelleCourt = Format(u"%s / %s", {LibelleCourt, s.LibelleCourt});
-    LibelleLong = Format(u"%s / %s", {LibelleLong, s.LibelleLong});
+    Nom = Format(u"%s / %s", Nom, s.Nom);
+    LibelleCourt = Format(u"%s / %s", LibelleCourt, s.LibelleCourt);
+    LibelleLong = Format(u"%s / %s", LibelleLong, s.LibelleLong);
   }
-  Hint = Format(u"%s / %s", {Hint, s.Hint});
+  Hint = Format(u"%s / %s", Hint, s.Hint);
   Visible = Visible || s.Visible;
   ToujoursVisible = ToujoursVisible || s.ToujoursVisible;
   Fixe = Fixe || s.Fixe;

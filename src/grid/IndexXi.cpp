@@ -93,7 +93,7 @@ void TCustomXi::PreparerModeIndex(const String& ANomChamp, bool AUnique, TProcMo
   const bool LInverse = LNom.front() == u'!';
   if (LInverse) LNom.erase(0, 1);
   TInfoChamp* c = GetInfosChamps()->GetInfoChamp(LNom);
-  if (!c || c->FTypeInfo != &TI_Boolean) throw EExceptionErreurCreationIndex(SChampFiltreInvalide, {LNom});
+  if (!c || c->FTypeInfo != &TI_Boolean) throw EExceptionErreurCreationIndex(SChampFiltreInvalide, LNom);
   AFiltre = LInverse ? std::make_unique<TFiltreChampBool>(c->FOffset, LIndexe, modeNonIndexe)
                      : std::make_unique<TFiltreChampBool>(c->FOffset, modeNonIndexe, LIndexe);
   AProcMode = [f = AFiltre.get()](const void* AContenu) { return f->Filtrer(AContenu); };

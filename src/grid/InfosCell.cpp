@@ -235,7 +235,7 @@ namespace {
 
 // The value with that many decimals, locale separator, no thousands separator.
 String TexteNombre(double AValeur, int32_t APrecision, const TFormatSettings& AReglages) {
-  const String LFormat = Format(u"%%.%df", {APrecision});
+  const String LFormat = Format(u"%%.%df", APrecision);
   return Format(LFormat, {AValeur}, AReglages);
 }
 
@@ -266,8 +266,8 @@ String TypeInfosCell::ToString(const TFormatSettings& AReglages) const {
       } else {
         // Whole minutes of a value in days (a hair of tolerance against the binary fraction).
         const int64_t LMinutes = static_cast<int64_t>(std::trunc(FValue * 1440.0 + (FValue >= 0 ? 1e-9 : -1e-9)));
-        r = Format(u"%.2d%s%.2d", {static_cast<long long>(LMinutes / 60), AReglages.TimeSeparator,
-                                   static_cast<long long>(std::llabs(LMinutes % 60))});
+        r = Format(u"%.2d%s%.2d", static_cast<long long>(LMinutes / 60), AReglages.TimeSeparator,
+                   static_cast<long long>(std::llabs(LMinutes % 60)));
       }
       break;
     case dwValTexte:
@@ -275,7 +275,7 @@ String TypeInfosCell::ToString(const TFormatSettings& AReglages) const {
                           : TexteNombre(FValue, FPrecision, AReglages) + (FSuffix.empty() ? String() : u" " + FSuffix);
       break;
     case dwTel:
-      r = Format(u"(%s) %s", {FPrefix, FTexte});
+      r = Format(u"(%s) %s", FPrefix, FTexte);
       break;
     default:
       break;

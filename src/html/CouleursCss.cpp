@@ -158,17 +158,17 @@ String CouleurVersHtml(TColor ACouleur) {
       LNom[0] = static_cast<char16_t>(LNom[0] - u'a' + u'A');
       return LNom;
     }
-  return Format(u"#%.2x%.2x%.2x", {GetRValue(LRgb), GetGValue(LRgb), GetBValue(LRgb)});
+  return Format(u"#%.2x%.2x%.2x", GetRValue(LRgb), GetGValue(LRgb), GetBValue(LRgb));
 }
 
 String CouleursVersCss(const TColorsArray& ACouleurs) {
   String LCss;
   if (ACouleurs[static_cast<size_t>(fcsFont)] != clNone)
-    LCss += Format(u"%s: %s;", {u"color", CouleurVersHtml(ACouleurs[static_cast<size_t>(fcsFont)])});
+    LCss += Format(u"%s: %s;", u"color", CouleurVersHtml(ACouleurs[static_cast<size_t>(fcsFont)]));
   if (ACouleurs[static_cast<size_t>(fcsBkg)] != clNone)
-    LCss += Format(u"%s: %s;", {u"background-color", CouleurVersHtml(ACouleurs[static_cast<size_t>(fcsBkg)])});
+    LCss += Format(u"%s: %s;", u"background-color", CouleurVersHtml(ACouleurs[static_cast<size_t>(fcsBkg)]));
   if (ACouleurs[static_cast<size_t>(fcsFrame)] != clNone)
-    LCss += Format(u"%s: 1px %s solid;", {u"border", CouleurVersHtml(ACouleurs[static_cast<size_t>(fcsFrame)])});
+    LCss += Format(u"%s: 1px %s solid;", u"border", CouleurVersHtml(ACouleurs[static_cast<size_t>(fcsFrame)]));
   return LCss;
 }
 
@@ -178,5 +178,5 @@ TColorsArray CtrlColorsVide() { return {clNone, clNone, clNone}; }
 
 String SpanColore(StringView ATexte, const TColorsArray& ACouleurs, StringView AAttributs) {
   if (ACouleurs == CtrlColorsVide()) return String(ATexte);
-  return Format(u"<span %s style=\"%s\">%s</span>", {AAttributs, CouleursVersCss(ACouleurs), ATexte});
+  return Format(u"<span %s style=\"%s\">%s</span>", AAttributs, CouleursVersCss(ACouleurs), ATexte);
 }

@@ -651,7 +651,7 @@ void THtmlContent::ApplyAttribute(StringView, int32_t AAttribut, StringView AVal
     case attTObject: {
       uint64_t LCle = 0;
       if (!TryTexteEnCardinal64(u"$" + String(AValeur), LCle))
-        throw EConvertError(Format(u"'%s' n'est pas une valeur entière correcte", {AValeur}));
+        throw EConvertError(Format(u"'%s' n'est pas une valeur entière correcte", AValeur));
       FNodeData = LCle;
       break;
     }
@@ -690,7 +690,7 @@ void THtmlContent::ApplyAttribute(StringView, int32_t AAttribut, StringView AVal
     case attTag: {
       int64_t LTag = 0;
       if (!TryTexteEnEntier64(AValeur, LTag))
-        throw EConvertError(Format(u"'%s' n'est pas une valeur entière correcte", {AValeur}));
+        throw EConvertError(Format(u"'%s' n'est pas une valeur entière correcte", AValeur));
       FNodeTag = LTag;
       break;
     }
@@ -895,33 +895,33 @@ void THtmlContent::DrawBorders() {
 
 String THtmlContent::InfosToString() {
   std::vector<String> LItems;
-  if (!FftName.empty() || FftSize > 0) LItems.push_back(Format(u"[%s %d]", {FftName, FftSize}));
+  if (!FftName.empty() || FftSize > 0) LItems.push_back(Format(u"[%s %d]", FftName, FftSize));
   if (!FftStyles.IsEmpty()) LItems.push_back(StylePoliceVersCss(FftStyles));
   for (TypeFontColorStyle s : {fcsBkg, fcsFrame, fcsFont}) {
     const TColor c = FColors[static_cast<size_t>(s)];
     const TColor LDuDocument = FDocument ? FDocument->FColors[static_cast<size_t>(s)] : clNone;
     if (c != clNone && (c != LDuDocument || this == FDocument))
-      LItems.push_back(Format(u"%s %s", {CEtiquettesCouleurs[static_cast<size_t>(s)], CouleurVersHtml(c)}));
+      LItems.push_back(Format(u"%s %s", CEtiquettesCouleurs[static_cast<size_t>(s)], CouleurVersHtml(c)));
   }
-  if (FWidth > 0) LItems.push_back(Format(u"width:%d", {FWidth}));
-  if (FWidthPerCent > 0) LItems.push_back(Format(u"width:%d%%", {FWidthPerCent}));
+  if (FWidth > 0) LItems.push_back(Format(u"width:%d", FWidth));
+  if (FWidthPerCent > 0) LItems.push_back(Format(u"width:%d%%", FWidthPerCent));
   auto LGroupe = [&](StringView ANom, const TBorderPixels& p) {
     if (BorduresNulles(p)) return;
-    LItems.push_back(Format(u"%s[%d,%d,%d,%d]", {ANom, p[static_cast<size_t>(bLeft)], p[static_cast<size_t>(bTop)],
-                                                 p[static_cast<size_t>(bRight)], p[static_cast<size_t>(bBottom)]}));
+    LItems.push_back(Format(u"%s[%d,%d,%d,%d]", ANom, p[static_cast<size_t>(bLeft)], p[static_cast<size_t>(bTop)],
+                            p[static_cast<size_t>(bRight)], p[static_cast<size_t>(bBottom)]));
   };
   LGroupe(u"BordPx", FBorderPixels);
   LGroupe(u"MargPx", FMarginPixels);
   LGroupe(u"PaddPx", FPaddingPixels);
   auto LPourcents = [&](StringView ANom, const TRect& r) {
     if (r == TRect()) return;
-    LItems.push_back(Format(u"%s[%d,%d,%d,%d]", {ANom, r.Left, r.Top, r.Right, r.Bottom}));
+    LItems.push_back(Format(u"%s[%d,%d,%d,%d]", ANom, r.Left, r.Top, r.Right, r.Bottom));
   };
   LPourcents(u"Marg%", FMarginPerCent);
   LPourcents(u"Padd%", FPaddingPerCent);
   if (!FRects.empty()) {
     const TRect& r = FRects[0];
-    LItems.push_back(Format(u"DrawRect (%d,%d) (%d,%d)", {r.Left, r.Top, r.Right, r.Bottom}));
+    LItems.push_back(Format(u"DrawRect (%d,%d) (%d,%d)", r.Left, r.Top, r.Right, r.Bottom));
   }
   if (FHAlign != haLeft && FHAlign != haInherit)
     LItems.push_back(u"align: " + String(CAlignementsH[static_cast<size_t>(FHAlign)]));
@@ -936,14 +936,14 @@ String THtmlContent::GetDepth() {
   String LTexte;
   int32_t LNiveau = 0;
   for (auto it = LChaine.rbegin(); it != LChaine.rend(); ++it, ++LNiveau)
-    AjouterLigne(LTexte, String(static_cast<size_t>(3 * LNiveau), u' ') + Format(u"<%s>", {(*it)->TypeToString()}));
+    AjouterLigne(LTexte, String(static_cast<size_t>(3 * LNiveau), u' ') + Format(u"<%s>", (*it)->TypeToString()));
   return LTexte;
 }
 
 String THtmlContent::DebugLine(bool AAvecParents) {
   String LTexte;
   if (AAvecParents) LTexte = GetDepth() + u" ";
-  if (!FId.empty()) LTexte += u" " + Format(u"ID: %s ", {FId});
+  if (!FId.empty()) LTexte += u" " + Format(u"ID: %s ", FId);
   if (!FFullyVisible) LTexte += u" OVERFLW!";
   if (FOverflowAttribute == oaHidden) LTexte += u" Overflow: hidden";
   return LTexte;

@@ -494,7 +494,7 @@ void THtmlDocument::SaveToFile(StringView ANomFichier) const {
     if (FHTMLString[LFin] == u'\r' && i < FHTMLString.size() && FHTMLString[i] == u'\n') ++i;
   }
   if (!EcrireFichierAtomique(ChaineVersUtf8(ANomFichier), ChaineVersUtf8(LTexte)))
-    throw EFOpenError(Format(u"Impossible de créer le fichier \"%s\".", {ANomFichier}));
+    throw EFOpenError(Format(u"Impossible de créer le fichier \"%s\".", ANomFichier));
 }
 
 // --- Colours ---

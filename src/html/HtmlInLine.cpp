@@ -322,11 +322,11 @@ const TGraphic* THtmlInLine::Image() const { return FPng ? FPng : FImageDecodee.
 
 String THtmlInLine::InfosToString() {
   String LTexte = THtmlContent::InfosToString();
-  if (!FName.empty()) LTexte += Format(u", name=%s", {FName});
-  if (!FValue.empty()) LTexte += Format(u", value=%s", {FValue});
+  if (!FName.empty()) LTexte += Format(u", name=%s", FName);
+  if (!FValue.empty()) LTexte += Format(u", value=%s", FValue);
   if (FInLineType == hiInput &&
       (FInputAttribute == iaCheckbox || FInputAttribute == iaRadio || FInputAttribute == iaToggleSwitch))
-    LTexte += Format(u", checked=%d, disabled=%d", {static_cast<int>(FChecked), static_cast<int>(FDisabled)});
+    LTexte += Format(u", checked=%d, disabled=%d", static_cast<int>(FChecked), static_cast<int>(FDisabled));
   return LTexte;
 }
 
@@ -339,7 +339,7 @@ String THtmlInLine::TypeToString() { return String(CBalisesEnLigne[static_cast<s
 
 String THtmlInLine::DebugLine(bool AAvecParents) {
   String LTexte = THtmlContent::DebugLine(AAvecParents);
-  if (!FURL.empty()) LTexte += u" " + Format(u" => @%s", {FURL});
+  if (!FURL.empty()) LTexte += u" " + Format(u" => @%s", FURL);
   const String LClair = GetClearText();
   if (!LClair.empty()) LTexte += u" " + LClair;
   return LTexte;

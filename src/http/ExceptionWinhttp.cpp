@@ -60,7 +60,7 @@ String MessageErreurHttp(uint32_t ACode, StringView AComplInfo) {
       r += AComplInfo;
       r += u" - ";
     }
-    r += Format(u"0x%.8x)", {static_cast<int64_t>(ACode)});
+    r += Format(u"0x%.8x)", static_cast<int64_t>(ACode));
     r += u"\r\n";
     r += TexteErreurHttp(ACode);
   } else if (!AComplInfo.empty()) {

@@ -171,7 +171,7 @@ bool TypeUrlDecomposee::TryGetUrlComplete(String& AUrl) const {
     r += u"[" + NomServeur + u"]";
   else
     r += NomServeur;
-  if (PortTcp != 0 && PortTcp != (Https ? 443 : 80)) r += Format(u":%d", {static_cast<int32_t>(PortTcp)});
+  if (PortTcp != 0 && PortTcp != (Https ? 443 : 80)) r += Format(u":%d", static_cast<int32_t>(PortTcp));
   r += ParamUrl;
   r += ExtraInfo;
   if (!Protocole.empty()) r = Protocole + r.substr(r.find(u':'));

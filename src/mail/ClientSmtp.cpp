@@ -156,12 +156,12 @@ String FormeSmtpAdresse(StringView AAdresse, bool ASmtpUtf8) {
 std::string ChaineVersCP1252(StringView ATexte) {
   UErrorCode e = U_ZERO_ERROR;
   UConverter* c = ucnv_open("windows-1252", &e);
-  if (U_FAILURE(e)) throw Exception(Format(u"ICU : %s", {Utf8VersChaine(u_errorName(e))}));
+  if (U_FAILURE(e)) throw Exception(Format(u"ICU : %s", Utf8VersChaine(u_errorName(e))));
   std::string r(ATexte.size() * 2 + 4, '\0');
   const int32_t n = ucnv_fromUChars(c, r.data(), static_cast<int32_t>(r.size()), ATexte.data(),
                                     static_cast<int32_t>(ATexte.size()), &e);
   ucnv_close(c);
-  if (U_FAILURE(e)) throw Exception(Format(u"ICU : %s", {Utf8VersChaine(u_errorName(e))}));
+  if (U_FAILURE(e)) throw Exception(Format(u"ICU : %s", Utf8VersChaine(u_errorName(e))));
   r.resize(static_cast<size_t>(n));
   return r;
 }
@@ -468,15 +468,15 @@ class TTacheAuth : public TTacheClientSmtp {
       }
       case masOauthBearer:
         Commande(u"AUTH OAUTHBEARER ",
-                 Base64Utf8(Format(u"n,a=%0:s,\001host=%1:s\001port=%2:d\001auth=Bearer %3:s\001\001",
-                                   {LLogin, LConfig.NomServeur, static_cast<int>(LConfig.PortTcpServeur),
-                                    LConfig.ConfigOAuth.JetonAcces.ValeurEnClair()})),
+                 Base64Utf8(Format(u"n,a=%0:s,\001host=%1:s\001port=%2:d\001auth=Bearer %3:s\001\001", LLogin,
+                                   LConfig.NomServeur, static_cast<int>(LConfig.PortTcpServeur),
+                                   LConfig.ConfigOAuth.JetonAcces.ValeurEnClair())),
                  u"235 ");
         break;
       case masXOAuth2:
         Commande(u"AUTH XOAUTH2 ",
-                 Base64Utf8(Format(u"user=%0:s\001auth=Bearer %1:s\001\001",
-                                   {LLogin, LConfig.ConfigOAuth.JetonAcces.ValeurEnClair()})),
+                 Base64Utf8(Format(u"user=%0:s\001auth=Bearer %1:s\001\001", LLogin,
+                                   LConfig.ConfigOAuth.JetonAcces.ValeurEnClair())),
                  u"235 ");
         break;
     }
@@ -689,7 +689,7 @@ TClientSmtp::TClientSmtp(const TypeConfigSmtp& AConfigSmtp, ICallBackClientSmtp*
 TClientSmtp::TClientSmtp(const TypeConfigSmtp& AConfigSmtp, ICallBackClientSmtp* ACallBack, bool AModeDecouverte)
     : TClientSmtp(AConfigSmtp, ACallBack, AModeDecouverte, TSansCanal{}) {
   TypeTableauAdressesWinsock LAdresses;
-  ResoudreNomDNS(LAdresses, FConfigSmtp.NomServeur, Format(u"%d", {static_cast<int>(FConfigSmtp.PortTcpServeur)}), 0,
+  ResoudreNomDNS(LAdresses, FConfigSmtp.NomServeur, Format(u"%d", static_cast<int>(FConfigSmtp.PortTcpServeur)), 0,
                  AF_UNSPEC, SOCK_STREAM, IPPROTO_TCP);
   TRef<IPointDAttacheCanauxCommunication> LPoint =
       Nouveau<TPointDAttacheClientSocket>(true, PremiereAdresseIPv4(LAdresses));

@@ -177,9 +177,9 @@ String TCourrierHtml::ExtraireExtension(StringView ANomCompletFichier) {
 TObjetMime* TCourrierHtml::AjouterPieceJointe(const TBytes& APieceJointe, StringView ANomPieceJointe) {
   const String LMedia = TypeMedia(ExtraireExtension(ANomPieceJointe));
   const String LNom = ChaineEnNomAsciiSansEspace(ANomPieceJointe);
-  TObjetMime* s = AjouterSection(LMedia + u"; " + Format(u"name=\"%s\"", {LNom}), u"base64");
-  s->AjouterEntete(Format(u"Content-Description: %s", {LNom}));
-  s->AjouterEntete(Format(u"Content-Disposition: attachment; filename=\"%s\"", {LNom}));
+  TObjetMime* s = AjouterSection(LMedia + u"; " + Format(u"name=\"%s\"", LNom), u"base64");
+  s->AjouterEntete(Format(u"Content-Description: %s", LNom));
+  s->AjouterEntete(Format(u"Content-Disposition: attachment; filename=\"%s\"", LNom));
   if (!APieceJointe.empty()) s->SetContenu(EncoderEnBase64(APieceJointe));
   FAvecAttachement = true;
   return s;
@@ -210,12 +210,11 @@ String TCourrierHtml::DateRfc822(int64_t AInstant) {
     LBiais = -static_cast<int32_t>(LLocal.tm_gmtoff / 60);
   else
     gmtime_r(&t, &LLocal);
-  String r = Format(u"%0:s, %1:.2d %2:s %3:.4d %4:.2d:%5:.2d:%6:.2d",
-                    {CJours[LLocal.tm_wday], LLocal.tm_mday, CMois[LLocal.tm_mon], LLocal.tm_year + 1900,
-                     LLocal.tm_hour, LLocal.tm_min, LLocal.tm_sec});
+  String r = Format(u"%0:s, %1:.2d %2:s %3:.4d %4:.2d:%5:.2d:%6:.2d", CJours[LLocal.tm_wday], LLocal.tm_mday,
+                    CMois[LLocal.tm_mon], LLocal.tm_year + 1900, LLocal.tm_hour, LLocal.tm_min, LLocal.tm_sec);
   const int32_t LAbsolu = LBiais <= 0 ? -LBiais : LBiais;
   r += LBiais <= 0 ? u" +" : u" -";
-  r += Format(u"%0:.2d%1:.2d", {LAbsolu / 60, LAbsolu % 60});
+  r += Format(u"%0:.2d%1:.2d", LAbsolu / 60, LAbsolu % 60);
   return r;
 }
 

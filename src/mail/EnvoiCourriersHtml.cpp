@@ -16,8 +16,8 @@ String HorodatageLocal() {
   clock_gettime(CLOCK_REALTIME, &t);
   struct tm l {};
   localtime_r(&t.tv_sec, &l);
-  return Format(u"%.4d%.2d%.2d%.2d%.2d%.2d%.3d", {l.tm_year + 1900, l.tm_mon + 1, l.tm_mday, l.tm_hour, l.tm_min,
-                                                  l.tm_sec, static_cast<int32_t>(t.tv_nsec / 1000000)});
+  return Format(u"%.4d%.2d%.2d%.2d%.2d%.2d%.3d", l.tm_year + 1900, l.tm_mon + 1, l.tm_mday, l.tm_hour, l.tm_min,
+                l.tm_sec, static_cast<int32_t>(t.tv_nsec / 1000000));
 }
 
 String EnAscii(StringView ATexte) {
@@ -49,7 +49,7 @@ TEnvoiCourriersHtml::TEnvoiCourriersHtml(StringView ANomGeneriqueProduit, String
 TEnvoiCourriersHtml::~TEnvoiCourriersHtml() = default;
 
 TCourrierHtml* TEnvoiCourriersHtml::NouveauCourrier(TClasseCourrierHtml AClasse) {
-  const String LRacine = FPartieVariable + Format(u"%d", {static_cast<int32_t>(FCourriers.size())});
+  const String LRacine = FPartieVariable + Format(u"%d", static_cast<int32_t>(FCourriers.size()));
   std::unique_ptr<TCourrierHtml> c = AClasse(u"NouvelleSection" + LRacine);
   c->SetNomMailer(FNomMailer);
   c->SetIdentifiant(LRacine + FSuffixeMessageId);
@@ -61,7 +61,7 @@ TCourrierHtml* TEnvoiCourriersHtml::NouveauCourrierHtml() { return NouveauCourri
 
 TCourrierHtml* TEnvoiCourriersHtml::GetCourriersHtml(int32_t AIndice) const {
   if (AIndice < 0 || AIndice >= NombreCourriersHtml())
-    throw EListError(u"Indice de courrier hors limites (%d)", {AIndice});
+    throw EListError(u"Indice de courrier hors limites (%d)", AIndice);
   return FCourriers[AIndice].get();
 }
 

@@ -196,7 +196,7 @@ void TObjetMime::AjouterEntete(StringView AEntete) { FEntetes.emplace_back(AEnte
 
 void TObjetMime::ModifierEntete(int32_t AIndice, StringView AEntete) {
   if (AIndice < 0 || AIndice >= static_cast<int32_t>(FEntetes.size()))
-    throw ERangeError(u"Indice d'en-tête hors limites (%d)", {AIndice});
+    throw ERangeError(u"Indice d'en-tête hors limites (%d)", AIndice);
   FEntetes[AIndice] = String(AEntete);
 }
 
@@ -206,7 +206,7 @@ TObjetMime* TObjetMime::AjouterSection(StringView ATypeMedia, StringView ACodage
 }
 
 TObjetMime* TObjetMime::GetSection(int32_t AIndice) const {
-  if (AIndice < 0 || AIndice >= NombreSections()) throw ERangeError(u"Indice de section hors limites (%d)", {AIndice});
+  if (AIndice < 0 || AIndice >= NombreSections()) throw ERangeError(u"Indice de section hors limites (%d)", AIndice);
   return FSections[AIndice].get();
 }
 

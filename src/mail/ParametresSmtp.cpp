@@ -168,7 +168,7 @@ bool TypeConfigSmtp::Equals(const TypeConfigSmtp& AConfig) const {
          AccepterAnciennesVersionsTLS == AConfig.AccepterAnciennesVersionsTLS && TimeOut == AConfig.TimeOut;
 }
 
-String TypeConfigSmtp::Adresse() const { return Format(u"%s:%d", {NomServeur, int32_t(PortTcpServeur)}); }
+String TypeConfigSmtp::Adresse() const { return Format(u"%s:%d", NomServeur, int32_t(PortTcpServeur)); }
 
 void TypeParametresSmtp::InitialiserValeursChiffrees() { ConfigSmtp.InitialiserValeursChiffrees(); }
 

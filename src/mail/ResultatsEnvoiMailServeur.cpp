@@ -66,7 +66,7 @@ int64_t EntierDecimal(StringView ATexte) {
     LDecimal =
         LDecimal && ((ATexte[i] >= u'0' && ATexte[i] <= u'9') || (i == 0 && ATexte[i] == u'-' && ATexte.size() > 1));
   if (!LDecimal || !TryTexteEnEntier64(ATexte, v) || v < INT32_MIN || v > INT32_MAX)
-    throw EConvertError(u"'%s' n'est pas une valeur entière correcte", {String(ATexte)});
+    throw EConvertError(u"'%s' n'est pas une valeur entière correcte", String(ATexte));
   return v;
 }
 
@@ -158,10 +158,10 @@ String TResultatEnvoiCourrier::GetResumeHtml() {
 }
 
 void TResultatEnvoiCourrier::EcrireDansXml(const TNoeudXml& AElement) {
-  TXMLUtils::AffecterAttribut(AElement, u"genreUtilisateur", Format(u"%d", {int32_t(FGenreUtilisateur)}));
-  TXMLUtils::AffecterAttribut(AElement, u"identUtilisateur", Format(u"%d", {FIdentUtilisateur}));
-  TXMLUtils::AjouterNoeudTexte(AElement, u"NbSucces", Format(u"%d", {FNombreSucces}));
-  TXMLUtils::AjouterNoeudTexte(AElement, u"NbEchec", Format(u"%d", {FNombreEchecs}));
+  TXMLUtils::AffecterAttribut(AElement, u"genreUtilisateur", Format(u"%d", int32_t(FGenreUtilisateur)));
+  TXMLUtils::AffecterAttribut(AElement, u"identUtilisateur", Format(u"%d", FIdentUtilisateur));
+  TXMLUtils::AjouterNoeudTexte(AElement, u"NbSucces", Format(u"%d", FNombreSucces));
+  TXMLUtils::AjouterNoeudTexte(AElement, u"NbEchec", Format(u"%d", FNombreEchecs));
   const TNoeudXml LDestinataires = TXMLUtils::AjouterNoeudFils(AElement, u"Destinataires");
   for (int32_t i = 0; i < FDestinatairesEnEchec.Count(); ++i)
     TXMLUtils::AjouterNoeudTexte(LDestinataires, u"Destinataire",

@@ -22,7 +22,7 @@ String ModeleCourrierTestSmtp(StringView AObjet, StringView ATexte) {
       u"    <p>%1:s</p>\r\n"
       u"  </body>\r\n"
       u"</html>",
-      {AObjet, ATexte});
+      AObjet, ATexte);
 }
 
 TTestParametresSMTP::TTestParametresSMTP(IInformationApplication* AInformationApplication)

@@ -195,12 +195,11 @@ TParametresServicesNTMultiServeur::TParametresServicesNTMultiServeur(
     IInformationApplication* AInfoApplication, ICompagnonParametresServicesNT* ACompagnon, const String& AContexte,
     const String& ABaseNom, String ATitreBase, String ADescription, String AExecutable,
     std::vector<String> ADependances, TypeLoginChiffre ALogin, TypeMotDePasseChiffre AMotDePasse)
-    : TParametresServiceNT(
-          ACompagnon,
-          Format(u"%s%d%dService%x", {ABaseNom, NumeroVersion(AInfoApplication, 0), NumeroVersion(AInfoApplication, 1),
-                                      TMethodesMathematique::Crc32_Old(AContexte)}),
-          std::move(ADescription), std::move(AExecutable), Format(u" -Serveur \"%s\"", {AContexte}),
-          std::move(ADependances), std::move(ALogin), std::move(AMotDePasse)),
+    : TParametresServiceNT(ACompagnon,
+                           Format(u"%s%d%dService%x", ABaseNom, NumeroVersion(AInfoApplication, 0),
+                                  NumeroVersion(AInfoApplication, 1), TMethodesMathematique::Crc32_Old(AContexte)),
+                           std::move(ADescription), std::move(AExecutable), Format(u" -Serveur \"%s\"", AContexte),
+                           std::move(ADependances), std::move(ALogin), std::move(AMotDePasse)),
       FInfoApplication(AInfoApplication),
       FContexte(AContexte),
       FTitreBase(std::move(ATitreBase)),
@@ -209,11 +208,11 @@ TParametresServicesNTMultiServeur::TParametresServicesNTMultiServeur(
       FCrc(TMethodesMathematique::Crc32_Old(AContexte)) {}
 
 String TParametresServicesNTMultiServeur::GetTitre() {
-  return Format(u"%s %d%d %s (%x)", {FTitreBase, FMajeure, FMineure, GetComplementTitre(), FCrc});
+  return Format(u"%s %d%d %s (%x)", FTitreBase, FMajeure, FMineure, GetComplementTitre(), FCrc);
 }
 
 String TParametresServicesNTMultiServeurInfosXFCG::GetTitre() {
-  return Format(u"%s %d%d %s", {FTitreBase, FMajeure, FMineure, FComplementTitre});
+  return Format(u"%s %d%d %s", FTitreBase, FMajeure, FMineure, FComplementTitre);
 }
 
 TRef<IParametresServicesNT> CreerParametresServiceRelais(IInformationApplication* AInfoApplication,
@@ -222,7 +221,7 @@ TRef<IParametresServicesNT> CreerParametresServiceRelais(IInformationApplication
                                                          const TypeLoginChiffre& ALogin,
                                                          const TypeMotDePasseChiffre& AMotDePasse) {
   const String LContexte = AContexte ? AContexte->GetIdentifiant() : String();
-  const String LComplement = Format(u" (%x)", {TMethodesMathematique::Crc32_Old(LContexte)});
+  const String LComplement = Format(u" (%x)", TMethodesMathematique::Crc32_Old(LContexte));
   return TRef<IParametresServicesNT>(Nouveau<TParametresServicesNTMultiServeurInfosXFCG>(
       AInfoApplication, ACompagnon, LContexte, u"RelaisVELARIN"_s, u"Relais Velarin"_s, LComplement,
       ChargerRessource(SServiceDuRelais), AExecutable, std::vector<String>(), ALogin, AMotDePasse));

@@ -9,7 +9,7 @@
 
 TBytes DemandeRechercheServeurUDP(StringView ALibelleApplication) {
   TBytes r(CEtiquetteDecouverteUDP.begin(), CEtiquetteDecouverteUDP.end());
-  std::string LTexte = ChaineVersUtf8(Format(u"Demande présence serveur depuis %s", {ALibelleApplication}));
+  std::string LTexte = ChaineVersUtf8(Format(u"Demande présence serveur depuis %s", ALibelleApplication));
   r.append(reinterpret_cast<const uint8_t*>(LTexte.data()), LTexte.size());
   return r;
 }

@@ -160,8 +160,8 @@ String TGestionServeurAdministre::GetMessageInaccessible() {
   }
   // The key lands in attributes: quotes are escaped there.
   const String LCle = EchapperCaracteresSgml(FCle, true);
-  return Format(CFormatServeurInaccessible, {ChargerRessource(SServeurInaccessible), l[0], l[1], l[2], l[3], l[4], LCle,
-                                             l[5], String(CIdErreurConnexion), LCle, l[6]});
+  return Format(CFormatServeurInaccessible, ChargerRessource(SServeurInaccessible), l[0], l[1], l[2], l[3], l[4], LCle,
+                l[5], String(CIdErreurConnexion), LCle, l[6]);
 }
 
 void TGestionServeurAdministre::AffecterLibelles(const String& ANom, const String& ADescriptif) {
@@ -243,7 +243,7 @@ void TGestionServeurAdministre::FermerProgressions() {
 TRef<IInterface> TGestionServeurAdministre::GetService(const TGUID& AGuid) {
   TRef<IInterface> r;
   if (!TryGetService(AGuid, r))
-    throw EProxyNonRecense_GraveNePasIgnorer(Format(u"Service non recensé %s", {AGuid.ToString()}));
+    throw EProxyNonRecense_GraveNePasIgnorer(Format(u"Service non recensé %s", AGuid.ToString()));
   return r;
 }
 

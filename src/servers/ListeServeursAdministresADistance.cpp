@@ -23,7 +23,7 @@ bool TexteFils(const TNoeudXml& ANoeud, StringView ANom, String& ATexte) {
 int64_t EntierDansLimites(const String& ATexte, int64_t AMin, int64_t AMax) {
   int64_t v = 0;
   if (!TryTexteEnEntier64(ATexte, v) || v < AMin || v > AMax)
-    throw EConvertError(u"'%s' n'est pas une valeur entière correcte", {ATexte});
+    throw EConvertError(u"'%s' n'est pas une valeur entière correcte", ATexte);
   return v;
 }
 
@@ -40,7 +40,7 @@ TypeServeurAdministreADistance LireServeur(const TNoeudXml& ANoeud) {
     auto LFamille = static_cast<int32_t>(EntierDansLimites(t, INT32_MIN, INT32_MAX));
     if (LFamille != 0) {
       int f = TListeServeursAdministresADistance::FamilleDepuisFichier(LFamille);
-      if (f == AF_UNSPEC) throw EConvertError(u"Famille d'adresse inconnue : %d", {LFamille});
+      if (f == AF_UNSPEC) throw EConvertError(u"Famille d'adresse inconnue : %d", LFamille);
       String LAdresse;
       TexteFils(ANoeud, u"ADRESSERETENUE", LAdresse);
       ChaineVersAdresseWinsock(s.AdresseIPRetenue, f, LAdresse);

@@ -53,7 +53,7 @@ void TParametresRechercheUDP::LireDepuisNoeud(const TNoeudXml& ANoeud) {
     int64_t v = 0;
     String t = LPort.ValeurNoeud();
     if (!TryTexteEnEntier64(t, v) || v < 0 || v > 65535)
-      throw EConvertError(u"'%s' n'est pas une valeur entière correcte", {t});
+      throw EConvertError(u"'%s' n'est pas une valeur entière correcte", t);
     FParametres.PortUDP = static_cast<uint16_t>(v);
   }
   if (TNoeudXml LGroupe = TXMLUtils::SelectionnerNoeud(ANoeud, String(CNoeudGroupe) + u"/text()"))

@@ -101,10 +101,9 @@ TPersistanceInfosServeursAdministres::TPersistanceInfosServeursAdministres(
   FNomFichier = TPath::Make(LDossier, CNomFichierListeServeursAdministrables, true);
   // The name the machine-wide mutex had: product, component, first two version numbers, country.
   TypeVersion LVersion = TypeVersion::Create(AInformationApplication->GetVersion(), 2);
-  String LNom =
-      Format(u"%s%s%d%d%s", {AInformationApplication->GetCodeProduit(), AIDComposant,
-                             static_cast<int64_t>(LVersion.Numeros[0]), static_cast<int64_t>(LVersion.Numeros[1]),
-                             CodePaysDistribution(AInformationApplication->GetPaysDistribution())});
+  String LNom = Format(u"%s%s%d%d%s", AInformationApplication->GetCodeProduit(), AIDComposant,
+                       static_cast<int64_t>(LVersion.Numeros[0]), static_cast<int64_t>(LVersion.Numeros[1]),
+                       CodePaysDistribution(AInformationApplication->GetPaysDistribution()));
   FFichierVerrou = ChaineVersUtf8(TPath::Make(LDossier, u"." + LNom + u".verrou", true));
 }
 

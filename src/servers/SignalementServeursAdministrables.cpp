@@ -107,10 +107,10 @@ void LibererConnexion(TRef<IConnecteurServiceCommunication>& AConnecteur, TRef<I
 
 String NomTubeSignalementServeursAdministrables(IInformationApplication* AInformation) {
   const TypeVersion v = TypeVersion::Create(AInformation->GetVersion(), 4);
-  return Format(CFormatNomTubeSignalement, {AInformation->GetCodeProduit(), AInformation->GetCodeGenre(),
-                                            CodePaysDistribution(AInformation->GetPaysDistribution()),
-                                            static_cast<int64_t>(v.Numeros[0]), static_cast<int64_t>(v.Numeros[1]),
-                                            static_cast<int64_t>(v.Numeros[2]), static_cast<int64_t>(v.Numeros[3])});
+  return Format(CFormatNomTubeSignalement, AInformation->GetCodeProduit(), AInformation->GetCodeGenre(),
+                CodePaysDistribution(AInformation->GetPaysDistribution()), static_cast<int64_t>(v.Numeros[0]),
+                static_cast<int64_t>(v.Numeros[1]), static_cast<int64_t>(v.Numeros[2]),
+                static_cast<int64_t>(v.Numeros[3]));
 }
 
 TGestionSignalementServeursAdministrables::TGestionSignalementServeursAdministrables(
@@ -118,8 +118,8 @@ TGestionSignalementServeursAdministrables::TGestionSignalementServeursAdministra
     IAttente* AAttente)
     : TImplemente(true),
       FAttente(AAttente),
-      FNomTubeDeclaration(Format(CFormatNomTubeSignalementFinal, {ANomBase, String(CNomTubeDeclaration)})),
-      FNomTubeDiffusion(Format(CFormatNomTubeSignalementFinal, {ANomBase, String(CNomTubeDiffusion)})),
+      FNomTubeDeclaration(Format(CFormatNomTubeSignalementFinal, ANomBase, String(CNomTubeDeclaration))),
+      FNomTubeDiffusion(Format(CFormatNomTubeSignalementFinal, ANomBase, String(CNomTubeDiffusion))),
       FGestionTraitementDiffere(AGestionTraitementDiffere),
       FGestion(AGestion) {}
 

@@ -218,8 +218,8 @@ void TGestionSessionsUtilisateurs::AjouterSession(ISessionUtilisateur* ASession)
   // waits for the next change of current session; the new one takes its place in the table.
   if (it != FSessions.end()) FermerSession(TRef<ISessionUtilisateur>(it->second).Get());
   FSessions[LId] = ASession;
-  Tracer(Format(u"Nouvelle session %s (genre %d)",
-                {ResumeIdSession(LId), static_cast<int32_t>(ASession->GetGenreSession())}));
+  Tracer(Format(u"Nouvelle session %s (genre %d)", ResumeIdSession(LId),
+                static_cast<int32_t>(ASession->GetGenreSession())));
 }
 
 void TGestionSessionsUtilisateurs::FermerSession(ISessionUtilisateur* ASession) {
@@ -265,7 +265,7 @@ TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::CreerSessionClientExecut
   AjouterSession(s.Get());
   if (FSourceDeconnexions && AInterlocuteur)
     FSourceDeconnexions->NoterAvis(Format(u"pour TGestionSessionsUtilisateurs (suite à une création de la session %s)",
-                                          {ResumeIdSession(AIdSession)}));
+                                          ResumeIdSession(AIdSession)));
   if (ARendreCourante) ChangerSessionCourante(s.Get(), 0);
   const String LPoste = ANomPoste == FNomDnsCompletPoste ? u"localhost"_s : ANomPoste;
   TRef<IInformationsSessionClientExecutable> LInfos(Nouveau<TInformationsSessionClientExecutable>(
@@ -284,7 +284,7 @@ TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::CreerSessionClientHttp(
   AjouterSession(s.Get());
   if (FSourceDeconnexions && AInterlocuteur)
     FSourceDeconnexions->NoterAvis(Format(u"pour TGestionSessionsUtilisateurs (suite à une création de la session %s)",
-                                          {ResumeIdSession(AIdSession)}));
+                                          ResumeIdSession(AIdSession)));
   if (ARendreCourante) ChangerSessionCourante(s.Get(), 0);
   TRef<IInformationsSessionClientHttp> LInfos(Nouveau<TInformationsSessionClientHttp>(ANomEspace));
   s->AjouterExtension(IInformationsSessionClientHttp::IID, LInfos.Get());
@@ -370,7 +370,7 @@ std::vector<TGUID> TGestionSessionsUtilisateurs::FermerSessionsInterlocuteur(con
     FermerSession(s.Get());
     if (FSourceDeconnexions && AInterlocuteur)
       FSourceDeconnexions->NoterAvis(
-          Format(u"pour TGestionSessionsUtilisateurs suite à la fermeture de la session %s", {ResumeIdSession(id)}));
+          Format(u"pour TGestionSessionsUtilisateurs suite à la fermeture de la session %s", ResumeIdSession(id)));
     r.push_back(id);
   }
   return r;
@@ -418,7 +418,7 @@ void TGestionSessionsUtilisateurs::PartagerJeton(const TGUID& AIdInterlocuteurAn
   it->second->SetIdInterlocuteur(AIdInterlocuteurNouveau);
   if (FSourceDeconnexions)
     FSourceDeconnexions->NoterAvis(
-        Format(u"pour TGestionSessionsUtilisateurs (suite au partage du jeton %s)", {ResumeIdSession(AIdSession)}));
+        Format(u"pour TGestionSessionsUtilisateurs (suite au partage du jeton %s)", ResumeIdSession(AIdSession)));
 }
 
 TypeContexteSessionCourante TGestionSessionsUtilisateurs::GetContexteSessionCourante() {

@@ -186,21 +186,21 @@ TEST(THashMap, EnumerationFollowsTheLinearProbingSlots) {
 TEST(THashMap, OwnedEntriesSurviveGrowthRemovalCopiesAndTrimming) {
   // Entries that own memory: the sanitizers see every construction, move and destruction.
   THashMap<String, String> M;
-  for (int i = 0; i < 200; ++i) M.Add(Format(u"clé %d", {i}), Format(u"valeur %d", {i}));
+  for (int i = 0; i < 200; ++i) M.Add(Format(u"clé %d", i), Format(u"valeur %d", i));
   THashMap<String, String> LCopie = M;
-  for (int i = 0; i < 200; i += 2) EXPECT_TRUE(M.Remove(Format(u"clé %d", {i})));
+  for (int i = 0; i < 200; i += 2) EXPECT_TRUE(M.Remove(Format(u"clé %d", i)));
   M.TrimExcess();
   EXPECT_EQ(M.Capacity(), 256);  // 100 entries: 128 slots hold 96
   EXPECT_EQ(LCopie.Count(), 200);
   for (int i = 0; i < 200; ++i) {
     String v;
-    EXPECT_EQ(M.TryGetValue(Format(u"clé %d", {i}), v), i % 2 == 1) << i;
-    EXPECT_TRUE(LCopie.TryGetValue(Format(u"clé %d", {i}), v));
-    EXPECT_EQ(v, Format(u"valeur %d", {i}));
+    EXPECT_EQ(M.TryGetValue(Format(u"clé %d", i), v), i % 2 == 1) << i;
+    EXPECT_TRUE(LCopie.TryGetValue(Format(u"clé %d", i), v));
+    EXPECT_EQ(v, Format(u"valeur %d", i));
   }
   THashSet<String> S = THashSet<String>::CreateWithCapacity(3);
   EXPECT_EQ(S.Capacity(), 4);
-  for (int i = 0; i < 50; ++i) S.Add(Format(u"%d", {i % 20}));
+  for (int i = 0; i < 50; ++i) S.Add(Format(u"%d", i % 20));
   EXPECT_EQ(S.Count(), 20);
   S.Clear();
   EXPECT_EQ(S.Capacity(), 0);
