@@ -144,6 +144,7 @@ void Mesurer(benchmark::State& AEtat, const std::string& ANom, pid_t APair,
   AEtat.counters["commutations/appel"] = static_cast<double>(LApres - LAvant) / n;
   if (n >= 1000) {
     Resultats()[ANom] = LDuree / n * 1e6;
+    Commutations()[ANom] = static_cast<double>(LApres - LAvant) / n;
     if (std::getenv("ORVIK_BANC_SANS_STRACE")) return;
     // The system calls of both sides, over calls of their own.
     const std::vector<int64_t> c = AppelsSysteme({getpid(), APair}, [&] {
@@ -153,7 +154,6 @@ void Mesurer(benchmark::State& AEtat, const std::string& ANom, pid_t APair,
       AEtat.counters["appels_systeme/appel"] = static_cast<double>(c[0] + c[1]) / CAppelsComptes;
       Appels()[ANom] = static_cast<double>(c[0] + c[1]) / CAppelsComptes;
     }
-    Commutations()[ANom] = static_cast<double>(LApres - LAvant) / n;
   }
 }
 
