@@ -272,19 +272,26 @@ TEST_F(BoucleApplication, AWaitTellsWhatItsSleepsSawOfAWatchedDescriptor) {
     SCOPED_TRACE(LAttente == LBloquante.Get() ? "blocking wait" : "main loop's wait");
     IAttente* LAttenteSimple = LAttente == LBloquante.Get() ? static_cast<IAttente*>(LBloquante.Get())
                                                             : static_cast<IAttente*>(LPrincipale.Get());
+    // One sleep, however loaded the machine: both waits ask their condition
+    // twice before they sleep (before and after the idle step), then again after.
+    auto UnSommeil = [&] {
+      int LFois = 0;
+      TRef<TCondition> LTroisieme = Nouveau<TCondition>([&](bool, bool) { return ++LFois >= 3; });
+      LAttenteSimple->Attendre(LTroisieme.Get(), 5);
+    };
     const int fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     ASSERT_GE(fd, 0);
     ASSERT_TRUE(LAttente->SurveillerDescripteur(fd));
     EXPECT_EQ(LAttente->EtatDescripteur(fd), E::edInconnu);
     EXPECT_EQ(LAttente->EtatDescripteur(fd), E::edSansSommeil);
-    AttendreDelai(LAttenteSimple, 5);
+    UnSommeil();
     EXPECT_EQ(LAttente->EtatDescripteur(fd), E::edCalme);
     EXPECT_EQ(LAttente->EtatDescripteur(fd), E::edSansSommeil);
     uint64_t n = 1;
     ASSERT_EQ(write(fd, &n, sizeof n), ssize_t(sizeof n));
-    AttendreDelai(LAttenteSimple, 5);
+    UnSommeil();
     ASSERT_EQ(read(fd, &n, sizeof n), ssize_t(sizeof n));
-    AttendreDelai(LAttenteSimple, 5);  // quiet again: what was found stays
+    UnSommeil();  // quiet again: what was found stays
     EXPECT_EQ(LAttente->EtatDescripteur(fd), E::edPret);
     EXPECT_EQ(LAttente->EtatDescripteur(fd), E::edSansSommeil);
     LAttente->OublierDescripteur(fd);
