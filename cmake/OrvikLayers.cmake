@@ -118,6 +118,9 @@ function(orvik_add_test_suite name)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Each test runs in a process of its own: a test program that is not position independent starts
+  # without the loader's relocation pass (about a third of a small test's time under the sanitizers).
+  target_link_options(${name} PRIVATE -no-pie)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests/support)
   target_compile_definitions(${name} PRIVATE ORVIK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              ORVIK_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
