@@ -16,7 +16,7 @@
 // handed over as it is), written together with sendmsg; writes of one
 // descriptor leave in the order they were started. A local socket that is
 // given a large write (CTailleEcritureAgrandie) keeps a larger send buffer from
-// then on (CTamponEnvoiLocal, within the system's cap): the write goes out in a
+// then on (CTamponEnvoiLocal, within the kernel's cap): the write goes out in a
 // few turns of the loop instead of one per 200 KiB. Other threads post completions through a mutex and an
 // eventfd. Codes are the Windows codes the stack tests (CodesPort below);
 // other failures carry their errno in an application-defined code
