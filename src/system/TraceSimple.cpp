@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <mutex>
 #include <vector>
 
 #include "Trace.h"
@@ -15,10 +16,21 @@
 namespace {
 
 // Not owning; traces still listed when the program ends are destroyed then.
+// Traces are made and destroyed on any thread: the list is read and changed
+// under its lock.
 struct TListeTracesSimples {
+  std::mutex Verrou;
   std::vector<TTraceSimple*> Traces;
   ~TListeTracesSimples() {
-    while (!Traces.empty()) delete Traces.front();  // each destructor removes itself
+    for (;;) {
+      TTraceSimple* t;
+      {
+        std::lock_guard<std::mutex> l(Verrou);
+        if (Traces.empty()) return;
+        t = Traces.front();
+      }
+      delete t;  // its destructor removes it
+    }
   }
 };
 
@@ -36,13 +48,16 @@ TTraceSimple::TTraceSimple(StringView ANomTrace, StringView ANomFichier, bool AT
       FNbNiveaux(ANbNiveaux),
       FTraceDatee(ATraceDatee),
       FTracesControle(ATracesDeControle) {
-  ListeTracesSimples().Traces.push_back(this);
+  TListeTracesSimples& LListe = ListeTracesSimples();
+  std::lock_guard<std::mutex> l(LListe.Verrou);
+  LListe.Traces.push_back(this);
 }
 
 TTraceSimple::~TTraceSimple() {
   Desactiver();
-  auto& v = ListeTracesSimples().Traces;
-  v.erase(std::remove(v.begin(), v.end(), this), v.end());
+  TListeTracesSimples& LListe = ListeTracesSimples();
+  std::lock_guard<std::mutex> l(LListe.Verrou);
+  LListe.Traces.erase(std::remove(LListe.Traces.begin(), LListe.Traces.end(), this), LListe.Traces.end());
 }
 
 void TTraceSimple::Activer(int32_t ANiveau) {
@@ -112,7 +127,9 @@ void TTraceSimple::EcrireLigne(StringView ATrace) {
 }
 
 TTraceSimple* TTraceSimple::Chercher(StringView ANomTrace) {
-  for (TTraceSimple* t : ListeTracesSimples().Traces)
+  TListeTracesSimples& LListe = ListeTracesSimples();
+  std::lock_guard<std::mutex> l(LListe.Verrou);
+  for (TTraceSimple* t : LListe.Traces)
     if (t->FNomTrace == ANomTrace) return t;
   return nullptr;
 }

@@ -7,6 +7,7 @@
 #include <regex>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "DossierEssai.h"
 #include "system/TraceSimple.h"
@@ -105,6 +106,24 @@ TEST(TraceSimple, UncreatableFolderWritesNothingAndRaisesNothing) {
   TTraceSimple t(u"Perdue", u"/proc/interdit/x/t.traces", false, 1, true);
   EXPECT_NO_THROW(t.Activer(1));
   EXPECT_NO_THROW(t.Tracer(u"x", 1));
+}
+
+TEST(TraceSimple, TracesMadeAndDestroyedOnSeveralThreadsAtOnceStayListedUntilDestroyed) {
+  // The list of traces is shared by every thread: made and destroyed at once on four threads, each
+  // trace is found by its name while it lives and never after.
+  auto tourner = [](int ANumero) {
+    for (int i = 0; i < 200; ++i) {
+      const String LNom = Format(u"Fil %d trace %d", ANumero, i);
+      {
+        TTraceSimple t(LNom, u"/proc/interdit/t.traces", false, 1, false);
+        if (TTraceSimple::Chercher(LNom) != &t) ADD_FAILURE() << ANumero << " " << i;
+      }
+      if (TTraceSimple::Chercher(LNom) != nullptr) ADD_FAILURE() << ANumero << " " << i;
+    }
+  };
+  std::vector<std::thread> LFils;
+  for (int n = 0; n < 4; ++n) LFils.emplace_back(tourner, n);
+  for (auto& f : LFils) f.join();
 }
 
 TEST(TraceSimple, TwoWritersNeverLoseALine) {
