@@ -10,7 +10,7 @@
 
 #include "ApplicationOrvik.h"
 
-// The platform's messages the application object looks at.
+// The window-system messages the application object looks at.
 enum class TypeMessagePlateforme : uint8_t {
   mpAutre,
   mpFinSession,          // the session ends: marked handled

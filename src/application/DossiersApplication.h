@@ -2,7 +2,7 @@
 //   <base>/OrvikTessaline/<product code>/<kind code>/{TOUTES VERSIONS|VERSION <v>}
 // then, in this order, the country code (option), a sub-folder, the value of
 // the switch "-instance" and a trailing "/". Bases: the common application data
-// folder (folder overrides first, then the platform's default), the documents folder and
+// folder (folder overrides first, then the operating system's default), the documents folder and
 // the temporary folder (TMPDIR, else /tmp). A missing base falls back to the
 // executable's folder without the tree. Folder operations never raise; creation
 // failures are ignored except by SetDossierDonnees.

@@ -27,7 +27,7 @@ String DepuisQt(const QString& ATexte) {
   return String(reinterpret_cast<const char16_t*>(ATexte.utf16()), ATexte.size());
 }
 
-// The platform's messages of the application object: the locale changed.
+// The window-system messages of the application object: the locale changed.
 class TFiltreMessages : public QObject {
  public:
   explicit TFiltreMessages(TApplicationPlateformeQt* APlateforme) : FPlateforme(APlateforme) {}

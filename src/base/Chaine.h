@@ -32,7 +32,7 @@ inline String operator""_s(const char16_t* ATexte, size_t ALongueur) { return St
 
 using TStringDynArray = std::vector<String>;
 
-// The platform's string-comparison options ("set of TCompareOption"): ignore
+// The run-time library's string-comparison options ("set of TCompareOption"): ignore
 // case is member 2 (value 4), ignore non-spacing characters member 4 (value 16).
 enum class TCompareOption : uint8_t {
   coLingIgnoreCase,
@@ -73,7 +73,7 @@ TStringDynArray DecouperChaine(StringView ATexte, StringView ASeparateur, int32_
 // The longest common prefix, taken from A; without case, characters are compared
 // lower-cased one by one with the user's locale.
 String PrefixeCommun(StringView A, StringView B, bool ASensibleCasse);
-// The platform's FoldString mapping under its MAP_* flags (TexteLocale.h); raises
+// Win32's FoldString mapping under its MAP_* flags (TexteLocale.h); raises
 // the internal-error exception ("FoldString") when the flags are refused.
 String ReplierChaine(StringView ATexte, uint32_t AFlags);
 // Removes the combining diacritical marks U+0300-U+036F after decomposition, then recomposes.
@@ -93,5 +93,5 @@ TStringDynArray SeparerAvecEchappement(StringView ATexte, char16_t ASeparateur, 
 String ChaineEnNomAscii(StringView ATexte);
 // The same with every space replaced by "_".
 String ChaineEnNomAsciiSansEspace(StringView ATexte);
-// Characters up to U+0020 trimmed from both ends (the platform's Trim).
+// Characters up to U+0020 trimmed from both ends (the run-time library's Trim).
 String Trim(StringView ATexte);

@@ -111,7 +111,7 @@ bool EgauxSansCasseAscii(StringView A, StringView B) {
   return true;
 }
 
-// The platform's integer reading: decimal with an optional sign, or "$" hexadecimal.
+// The run-time library's integer reading: decimal with an optional sign, or "$" hexadecimal.
 bool LireEntier(StringView ATexte, int64_t& AValeur) {
   String LTexte = Trim(ATexte);
   if (LTexte.empty()) return false;

@@ -1,4 +1,4 @@
-// The platform's colour routines on `TColor` values, without any toolkit:
+// The VCL's colour routines on `TColor` values, without any toolkit:
 // system colours resolved to RGB, and the textual form of a colour (its
 // identifier such as "clRed" when it has one, else "$" and eight hexadecimal
 // digits).
@@ -29,5 +29,5 @@ bool IdentToColor(StringView AIdent, TColor& ACouleur);
 // The identifier, else "$" followed by the value in eight hexadecimal digits.
 String ColorToString(TColor ACouleur);
 // An identifier or a number ("$00FF0000", "255", "0x…" is not accepted); raises
-// EConvertError with the platform's text for anything else.
+// EConvertError with the VCL's text for anything else.
 TColor StringToColor(StringView ATexte);

@@ -37,7 +37,7 @@ class TDroite2D {
   TPoint2D FPoint;
 };
 
-// The platform's integer point.
+// The VCL's integer point.
 struct TPoint {
   int32_t X = 0;
   int32_t Y = 0;

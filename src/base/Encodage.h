@@ -1,4 +1,4 @@
-// Character encodings: the platform's encoding objects as we use them.
+// Character encodings: the run-time library's encoding objects as we use them.
 //
 // `TEncoding` turns text into bytes and back. The standard encodings (UTF-8,
 // UTF-16 in either byte order, US-ASCII, the ANSI code page 1252) are shared

@@ -5,7 +5,7 @@
 
 namespace {
 
-// The platform's decimal 32-bit parse: leading blanks, an optional sign, digits, nothing after.
+// The run-time library's decimal 32-bit parse: leading blanks, an optional sign, digits, nothing after.
 bool LireEntier(StringView ATexte, int32_t& AValeur) {
   size_t i = 0;
   while (i < ATexte.size() && ATexte[i] == u' ') ++i;

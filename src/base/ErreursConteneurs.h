@@ -7,7 +7,7 @@
 
 inline constexpr TChaineRessource SInitialisationManquante{u"Initialisation manquante"};
 inline constexpr TChaineRessource SReaffectationDouble{u"Réaffectation double non autorisée"};
-// The platform's texts for a failed range check and for exhausted memory.
+// The run-time library's texts for a failed range check and for exhausted memory.
 inline constexpr TChaineRessource SErreurVerificationEtendue{u"Erreur de vérification d'étendue"};
 inline constexpr TChaineRessource SMemoireInsuffisante{u"Mémoire insuffisante"};
 

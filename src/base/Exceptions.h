@@ -88,7 +88,7 @@ TypeRapportErreurDestructeur DefinirRapportErreurDestructeur(TypeRapportErreurDe
     String ClassName() const override { return u"" #Nom; } \
   };
 
-// The platform's general exceptions, as we name them.
+// The run-time library's general exceptions, as we name them.
 ORVIK_EXCEPTION(EConvertError, Exception)       // conversion of a text or value
 ORVIK_EXCEPTION(ERangeError, Exception)         // index or value out of range
 ORVIK_EXCEPTION(EListError, Exception)          // list and dictionary misuse
@@ -106,7 +106,7 @@ ORVIK_EXCEPTION(ENotSupportedException, Exception)
 ORVIK_EXCEPTION(EInvalidOperation, Exception)
 ORVIK_EXCEPTION(EAbort, Exception)  // silent abort: shown to nobody
 
-// The platform's standard texts of the errors above, where our code relies on them.
+// The run-time library's standard texts of the errors above, where our code relies on them.
 inline constexpr char16_t SListIndexError[] = u"Index de liste hors limites (%d)";
 inline constexpr char16_t SGenericDuplicateItem[] = u"Les doublons ne sont pas autorisés";
 inline constexpr char16_t SGenericItemNotFound[] = u"Élément introuvable";

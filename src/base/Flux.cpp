@@ -85,7 +85,7 @@ void TMemoryStream::PreparerPlace(size_t ACount) {
   size_t LFin = FPosition + ACount;
   if (LFin < FPosition) throw std::bad_alloc();
   if (LFin > FCapacite) {
-    // Grows by half again, as the platform's memory stream does, to keep appends amortised.
+    // Grows by half again, as the VCL's memory stream does, to keep appends amortised.
     Allouer(std::max({LFin, FCapacite + FCapacite / 2, size_t{256}}));
   }
   if (FPosition > FTaille) std::memset(FOctets + FTaille, 0, FPosition - FTaille);

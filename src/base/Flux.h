@@ -1,4 +1,4 @@
-// Byte streams: the platform's stream family as we use it.
+// Byte streams: the VCL's stream family as we use it.
 //
 // `TStream` reads and writes bytes at a position; `Read`/`Write` move as many
 // bytes as they can and say how many, `ReadBuffer`/`WriteBuffer` raise the
@@ -24,7 +24,7 @@ using enum TSeekOrigin;
 inline constexpr char16_t SReadError[] = u"Erreur de lecture du flux";
 inline constexpr char16_t SWriteError[] = u"Erreur d'écriture dans le flux";
 
-// Raise the platform's stream errors with their standard texts.
+// Raise the VCL's stream errors with their standard texts.
 [[noreturn]] void ErreurLectureFlux();
 [[noreturn]] void ErreurEcritureFlux();
 

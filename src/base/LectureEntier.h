@@ -1,4 +1,4 @@
-// The platform's reading of an integer from text (its Val and StrToInt family).
+// The run-time library's reading of an integer from text (its Val and StrToInt family).
 //
 // Leading spaces are skipped, then an optional sign, then decimal digits, or
 // hexadecimal digits after "$", "x", "X", "0x" or "0X". Reading stops at the

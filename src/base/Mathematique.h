@@ -10,7 +10,7 @@
 #include "Exceptions.h"
 #include "ObjetInterfacable.h"
 
-// The platform's rounding modes.
+// The run-time library's rounding modes.
 enum class TRoundingMode : uint8_t { rmNearest, rmDown, rmUp, rmTruncate };
 using enum TRoundingMode;
 

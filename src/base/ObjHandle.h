@@ -8,7 +8,7 @@
 
 #include "ObjetInterfacable.h"
 
-// The platform's "no handle" (all bits set).
+// Win32's "no handle" (all bits set).
 inline constexpr intptr_t INVALID_HANDLE_VALUE = -1;
 
 struct IHandle : IInterface {

@@ -1,5 +1,5 @@
 // TObjetInterfacableAtomique: the interfaced object whose count other threads
-// may change (the platform's atomic interfaced object).
+// may change (the run-time library's atomic interfaced object).
 //
 // Most of our objects live on one thread and count with plain integers
 // (TObjetInterfacable). The few that other threads hold and release (a blocking

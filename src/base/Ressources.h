@@ -1,7 +1,7 @@
 // Resources of the program: named blocks of bytes of a type ("TEXT", "RCDATA"
 // …), registered at start-up by the modules that carry them, in place of the
 // resources linked into a Windows executable. Names and types are compared
-// without ASCII case, as the platform's resource look-up does.
+// without ASCII case, as Win32's resource look-up does.
 //
 //   EnregistrerRessource(u"AIDE", u"TEXT", LOctets);
 //   std::shared_ptr<const TBytes> LBloc = TrouverRessource(u"Aide", u"text");

@@ -1,4 +1,4 @@
-// Locale-aware text services, in place of the platform's string folding,
+// Locale-aware text services, in place of Win32's string folding,
 // mapping and comparison (FoldString, LCMapString, CompareString), over ICU.
 //
 // Collators are made from the user's default locale (ICU's, from LANG and
@@ -19,7 +19,7 @@
 
 #include "Chaine.h"
 
-// Folding flags, with the platform's values (they are what callers store and pass).
+// Folding flags, with Win32's values (they are what callers store and pass).
 inline constexpr uint32_t MAP_FOLDCZONE = 0x0010;         // compatibility forms → standard (NFKC/NFKD)
 inline constexpr uint32_t MAP_PRECOMPOSED = 0x0020;       // composed form (NFC)
 inline constexpr uint32_t MAP_COMPOSITE = 0x0040;         // decomposed form (NFD)

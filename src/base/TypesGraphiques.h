@@ -1,4 +1,4 @@
-// The platform's graphic value types, without any toolkit: colours, integer
+// The VCL's graphic value types, without any toolkit: colours, integer
 // rectangles and sizes, font styles, pen styles and alignments.
 //
 // These are plain values shared by the headless code that writes HTML and by the
@@ -89,7 +89,7 @@ struct TSize {
   friend constexpr bool operator==(const TSize&, const TSize&) = default;
 };
 
-// The platform's integer rectangle: right and bottom are outside it.
+// The VCL's integer rectangle: right and bottom are outside it.
 struct TRect {
   int32_t Left = 0;
   int32_t Top = 0;

@@ -57,7 +57,7 @@ int32_t NbReferencesTableauDynamique(const std::vector<T>& ATableau) {
 // --- Line breaks
 enum class TTextLineBreakStyle : uint8_t { tlbsLF, tlbsCRLF };
 using enum TTextLineBreakStyle;
-// The platform's default style (CR LF).
+// Windows' default style (CR LF).
 inline constexpr TTextLineBreakStyle CStyleFinDeLigneParDefaut = tlbsCRLF;
 
 StringView SeparateurLigne(TTextLineBreakStyle AStyle);
@@ -81,7 +81,7 @@ class TFabriqueurAdresseCollection : public TClasseNonInstanciable {
 String AjouterSuffixeDoublon(StringView ANom);
 
 // --- Enumeration from a name: the ordinal of the value named ANom (names in
-// value order, compared without case as the platform's look-up does), as an
+// value order, compared without case as Win32's look-up does), as an
 // unsigned byte: 255 (the byte of -1) when no value has that name; 0 when the
 // enumeration's storage is not a standard integer size.
 template <class E>

@@ -23,7 +23,7 @@ xmlNode* EnfantElement(xmlNode* ANoeud, const char* ANom) {
 }
 
 uint32_t LireNumeroXml(const std::string& ATexte) {
-  // Decimal, as the platform's integer conversion reads it (leading blanks allowed).
+  // Decimal, as the run-time library's integer conversion reads it (leading blanks allowed).
   size_t i = ATexte.find_first_not_of(' ');
   uint64_t v = 0;
   bool ok = i != std::string::npos;

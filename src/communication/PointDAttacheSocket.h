@@ -2,7 +2,7 @@
 //
 // A socket address is a 128-byte sockaddr_storage (family first, then the
 // family's layout, the port in network order right after the family). The
-// family values are the platform's (AF_INET, AF_INET6).
+// family values are the operating system's (AF_INET, AF_INET6).
 #pragma once
 
 #include <sys/socket.h>

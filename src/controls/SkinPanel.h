@@ -16,7 +16,7 @@ class TKVCustomSkinPanel : public TControleSkinnable<TCustomPanel> {
   explicit TKVCustomSkinPanel(TComponent* AOwner);
   ~TKVCustomSkinPanel() override;
 
-  // The panel's own caption (the platform's text stays empty); a text equal to
+  // The panel's own caption (the VCL panel's text stays empty); a text equal to
   // the component's name is ignored.
   const String& GetCaption() const override { return FCaption; }
   void SetCaption(StringView ACaption) override;

@@ -119,7 +119,7 @@ void TControl::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AH
     FHauteurExplicite = AHeight;
   }
   setGeometry(ALeft, ATop, AWidth, AHeight);
-  // A hidden widget gets its resize event only when shown; the platform's
+  // A hidden widget gets its resize event only when shown; the VCL's
   // controls are told at once.
   if (!isVisible()) TraiterRedimensionnement();
   DemanderAlignementParent();

@@ -1,17 +1,17 @@
-// Our controls over Qt Widgets: what the code expects of the platform's
+// Our controls over Qt Widgets: what the code expects of the VCL's
 // components and controls, written once.
 //
 // - TComponent: owner and owned components (an owner frees what it owns), a
 //   name, the component state, and the interfaces a component answers without
 //   counting (ChercherInterface; InterfaceDe<I>(component) queries it).
 // - TControl is a QWidget and a TComponent. Its properties are GetX/SetX and its
-//   events std::function members. It keeps the platform's meanings: Enabled and
+//   events std::function members. It keeps the VCL's meanings: Enabled and
 //   Visible are the control's own flags (Qt's effective state follows the
 //   parents), bounds are the parent's client coordinates, a control paints with
 //   its canvas (Paint, bound to a QPainter during the paint event), Color and
 //   Font follow the parent's while ParentColor / ParentFont hold.
 // - TWinControl has child controls (Controls, in insertion order) and aligns
-//   them the platform's way (Align with margins, Padding, anchors); it is
+//   them the VCL's way (Align with margins, Padding, anchors); it is
 //   "windowed": CreateWnd runs once, when the control is first shown or a
 //   handle is asked for, RecreateWnd runs it again.
 // - Resizes: Resize() after each change of size; the post-resize notification
@@ -73,11 +73,11 @@ class TComponent {
   void ExclureEtat(TComponentStateItem AEtat) { FEtat.Exclude(AEtat); }
   int32_t ComponentCount() const { return static_cast<int32_t>(FComposants.size()); }
   TComponent* Components(int32_t AIndex) const { return FComposants.at(static_cast<size_t>(AIndex)); }
-  // An interface the component answers, not counted (the platform's components
+  // An interface the component answers, not counted (the VCL's components
   // answer interfaces without reference counting). Default: none.
   virtual bool ChercherInterface(const TGUID& AIID, void** AObjet);
   virtual String ClassName() const;
-  // Runs once construction is complete (Creer<T> calls it): the platform's
+  // Runs once construction is complete (Creer<T> calls it): the VCL's
   // AfterConstruction, where virtual calls reach the whole class.
   virtual void AfterConstruction() {}
 
@@ -93,7 +93,7 @@ class TComponent {
   std::vector<TComponent*> FComposants;
 };
 
-// Makes a component and completes its construction: the platform's
+// Makes a component and completes its construction: the VCL's
 // constructor. With an initialiser, it runs between the two (as loading a form
 // sets properties and events before the component is complete).
 template <class T, class... A>
@@ -226,7 +226,7 @@ class TControl : public QWidget, public TComponent {
   virtual int32_t GetCurrentPPI() const;
   int32_t GetDesignPPI() const { return FPPIConception; }
   void SetDesignPPI(int32_t APPI) { FPPIConception = APPI; }
-  // The platform's change of scale: bounds and font by M / D, then the children.
+  // The VCL's change of scale: bounds and font by M / D, then the children.
   virtual void ChangeScale(int32_t M, int32_t D);
 
   void Invalidate() { update(); }
@@ -257,7 +257,7 @@ class TControl : public QWidget, public TComponent {
   virtual void MouseMove(TShiftState AShift, int32_t X, int32_t Y);
   virtual void Click();
   virtual void DblClick();
-  // After a change of parent (the platform's re-parenting done).
+  // After a change of parent (the VCL's re-parenting done).
   virtual void ParentChange() {}
   // The visible state changed (shown or hidden on screen).
   virtual void VisibiliteChangee() {}
@@ -315,7 +315,7 @@ class TControl : public QWidget, public TComponent {
   friend class TWinControl;
 };
 
-// A control without children of its own (the platform's graphic control).
+// A control without children of its own (the VCL's graphic control).
 class TGraphicControl : public TControl {
  public:
   using TControl::TControl;
@@ -386,7 +386,7 @@ class TWinControl : public TControl {
 
 enum class TScrollBarKind : uint8_t { sbHorizontal, sbVertical };
 using enum TScrollBarKind;
-// The platform's scroll codes.
+// Win32's scroll codes.
 inline constexpr int32_t SB_LINEUP = 0, SB_LINEDOWN = 1, SB_PAGEUP = 2, SB_PAGEDOWN = 3, SB_THUMBPOSITION = 4,
                          SB_THUMBTRACK = 5, SB_TOP = 6, SB_BOTTOM = 7, SB_ENDSCROLL = 8;
 

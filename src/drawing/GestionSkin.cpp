@@ -37,7 +37,7 @@ TGestionSkin::TGestionSkin(bool AAutoLiberation, TGestionnaireInvocateursMultipl
       AppliquerThemeFichier(LThemes.fichier, LThemes.ModeSombre);
     else
       AppliquerThemeRessource(LThemes.ModeSombre ? CThemeSombre : CThemeClair, LThemes.ModeSombre);
-    // The platform's style hooks (dialogs, popup menus) have nothing to unregister here.
+    // The VCL's style hooks (dialogs, popup menus) have nothing to unregister here.
   }
   const auto& LStandard = JeuxCouleursStandard();
   for (int i : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 13, 15}) FJeux.push_back(LStandard[static_cast<size_t>(i)]);

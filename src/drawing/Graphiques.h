@@ -1,20 +1,20 @@
 // Our canvas, fonts, pens, brushes and bitmaps: what the drawing code expects
-// of the platform's graphics, written once over Qt.
+// of the VCL's graphics over GDI, written once over Qt.
 //
-// - TFont, TPen, TBrush are plain values with the platform's properties; a
+// - TFont, TPen, TBrush are plain values with the VCL's properties; a
 //   font's Height is in pixels (negative: the em size; positive: the cell
 //   height), its Size in points at its PixelsPerInch.
-// - TCanvas draws on a QPainter with the platform's rules: rectangles exclude
+// - TCanvas draws on a QPainter with GDI's rules: rectangles exclude
 //   their right and bottom edges, LineTo leaves out its last pixel, the pen and
 //   brush draw without anti-aliasing (the smooth primitives set it themselves
 //   inside SaveDC/RestoreDC), text is measured and laid out by our text engine
 //   (MoteurTexte.h) through the environment's font metrics, and a solid brush
-//   fills the background of text (the platform's opaque background mode) unless
+//   fills the background of text (GDI's opaque background mode) unless
 //   SetBkMode(TRANSPARENT) was asked since the brush last changed.
 // - A canvas made without a painter has no device context (HandleAllocated is
 //   false): the text-export canvas derives from it and collects TextOut.
 // - TBitmap keeps its pixels in a QImage of 32 bits per pixel whose bytes are
-//   blue, green, red, alpha (the platform's 32-bit layout); rows are top-down.
+//   blue, green, red, alpha (GDI's 32-bit layout); rows are top-down.
 #pragma once
 
 #include <cstdint>
@@ -180,7 +180,7 @@ class TCanvas {
   TSize TextExtent(StringView ATexte);
   int32_t TextWidth(StringView ATexte) { return TextExtent(ATexte).cx; }
   int32_t TextHeight(StringView ATexte) { return TextExtent(ATexte).cy; }
-  // The platform's DrawText: lays the text out with our engine; with DT_CALCRECT
+  // GDI's DrawText: lays the text out with our engine; with DT_CALCRECT
   // R receives the text's rectangle and nothing is drawn. Answers the height.
   int32_t DrawText(StringView ATexte, TRect& R, uint32_t AFlags);
   // The metrics of the current font.

@@ -5,7 +5,7 @@
 // few smoke tests depend on real fonts.
 //
 // A text's width is the sum of its characters' advances (no kerning, as the
-// platform's text output does), rounded up to a whole pixel.
+// GDI's text output does), rounded up to a whole pixel.
 #pragma once
 
 #include <cstdint>

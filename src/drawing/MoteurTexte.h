@@ -1,4 +1,4 @@
-// Our text engine: the platform's DrawText semantics over a font's metrics.
+// Our text engine: GDI's DrawText semantics over a font's metrics.
 //
 // It lays a text out in a rectangle under the DT_* flags (word break, single
 // line, end and word ellipsis, prefix characters, expanded tabs, horizontal and

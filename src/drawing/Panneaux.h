@@ -14,7 +14,7 @@ enum class TBevelCut : uint8_t { bvNone, bvLowered, bvRaised, bvSpace };
 using enum TBevelCut;
 enum class TBorderStyle : uint8_t { bsNone, bsSingle };
 
-// The platform's panel: bevels, border, a caption it may show.
+// The panel: bevels, border, a caption it may show.
 class TCustomPanel : public TWinControl {
  public:
   explicit TCustomPanel(TComponent* AOwner);
@@ -44,7 +44,7 @@ class TCustomPanel : public TWinControl {
   int32_t LargeurBordure() const;
   TRect RectAlignement() const override;
   void Paint() override;
-  // The panel's own caption drawing (the platform's).
+  // The panel's own caption drawing (the VCL panel's).
   virtual void DessinerCaptionPanneau();
 
  private:
@@ -62,7 +62,7 @@ class TCustomPanel : public TWinControl {
 enum class TResizeStyle : uint8_t { rsNone, rsLine, rsUpdate, rsPattern };
 using enum TResizeStyle;
 
-// The platform's splitter: moving it resizes the control it is aligned against.
+// The splitter: moving it resizes the control it is aligned against.
 class TSplitter : public TGraphicControl {
  public:
   explicit TSplitter(TComponent* AOwner);
@@ -89,7 +89,7 @@ class TSplitter : public TGraphicControl {
 enum class TBevelShape : uint8_t { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer };
 enum class TBevelStyle : uint8_t { bsLowered, bsRaised };
 
-// The platform's bevel: a box, a frame or a line in the 3D colours.
+// The bevel: a box, a frame or a line in the 3D colours.
 class TBevel : public TGraphicControl {
  public:
   explicit TBevel(TComponent* AOwner);
@@ -118,7 +118,7 @@ enum class TFlowStyle : uint8_t {
 };
 using enum TFlowStyle;
 
-// The platform's flow panel: children placed one after the other, wrapped.
+// The flow panel: children placed one after the other, wrapped.
 class TFlowPanel : public TCustomPanel {
  public:
   explicit TFlowPanel(TComponent* AOwner);
@@ -194,7 +194,7 @@ class TControlCollection {
   std::vector<TControlItem> FItems;
 };
 
-// The platform's grid panel: rows and columns of absolute, percent or auto
+// The grid panel: rows and columns of absolute, percent or auto
 // sizes; each child in a cell (spans allowed), placed by its alignment and
 // anchors within it.
 class TGridPanel : public TCustomPanel {

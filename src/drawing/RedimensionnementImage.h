@@ -1,5 +1,5 @@
 // High-quality image resizing: our own separable resampler (Catmull-Rom cubic
-// by default, as the platform's imaging component's cubic mode), on
+// by default, as the Windows imaging component's cubic mode), on
 // premultiplied colours so that transparent pixels lend no colour to their
 // neighbours. When shrinking, the kernel widens with the factor (every source
 // pixel takes part). Without the scaler (the graphic environment's

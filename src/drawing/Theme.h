@@ -1,9 +1,9 @@
-// The look of the platform's own widgets: one theme layer in place of the
-// platform's styles. The application gets Qt's Fusion style with a light or a
+// The look of Qt's own widgets: one theme layer in place of the
+// VCL's styles. The application gets Qt's Fusion style with a light or a
 // dark palette and the style sheet of the theme resource ("THEME_KV" or
 // "THEME_KVSOMBRE", type "VCLSTYLE"), or of a file. Skinned controls paint
 // themselves with the colour sets and are not restyled. Registrations of the
-// platform's style hooks have no counterpart here.
+// VCL's style hooks have no counterpart here.
 #pragma once
 
 #include "base/Chaine.h"

@@ -38,7 +38,7 @@ class TUtilitairesCouleur : public TClasseNonInstanciable {
   static bool EstUnNiveauDeGris(TColor AColor);
   static bool CouleursIdentique(const TypeCouleurRGB& AC1, const TypeCouleurRGB& AC2);
   // The most frequent colour, walking the rows from the bottom one up (the
-  // platform's bottom-up layout), so that of two equally frequent colours the
+  // GDI's bottom-up layout), so that of two equally frequent colours the
   // one that reached the count first wins; 0 for an empty bitmap.
   static TColor CouleurDominante(TBitmap& ABitmap);
 };

@@ -45,7 +45,7 @@ bool ChercherNom(const String& ANomMinuscule, TColor& ACouleur) {
   return true;
 }
 
-// The platform's alpha-colour reading: $AARRGGBB in ACouleur (red in bits 16-23).
+// The VCL's alpha-colour reading: $AARRGGBB in ACouleur (red in bits 16-23).
 bool LireCouleurAlpha(StringView ATexte, uint32_t& AArgb) {
   if (ATexte.empty()) {
     AArgb = 0;

@@ -156,7 +156,7 @@ class THtmlContent {
   void Fermer();
 
   // --- CSS value readers ---
-  // The platform's integer reading; the number read before a "%" is scaled by
+  // The VCL's integer reading; the number read before a "%" is scaled by
   // MulDiv(number, APourcentBase, 100); a leading "-" makes the result negative.
   int32_t ParseInteger(StringView ATexte, int32_t APourcentBase) const;
   int32_t ParseAbsInteger(StringView ATexte) const;

@@ -40,7 +40,7 @@ struct TypeUrlDecomposee {
 // The error code of this thread's last TrySetUrlComplete / TryGetUrlComplete (0 after a success).
 uint32_t DerniereErreurUrl() noexcept;
 
-// Escaping flags, with the platform's values.
+// Escaping flags, with WinHTTP's values.
 inline constexpr uint32_t URL_ESCAPE_PERCENT = 0x00001000;       // "%" escaped too
 inline constexpr uint32_t URL_ESCAPE_SEGMENT_ONLY = 0x00002000;  // the whole text is one segment: "/", "?", "#" escaped
 inline constexpr uint32_t URL_DONT_ESCAPE_EXTRA_INFO = 0x02000000;  // "?" or "#" and what follows left as they are

@@ -1,4 +1,4 @@
-// The platform's thread class: a worker created suspended, started by its
+// The thread class the code expects of the VCL: a worker created suspended, started by its
 // creator, whose run may end with an exception that the thread keeps.
 //
 // Life. The object outlives its run: `Execute` runs on the new thread; once it

@@ -2,7 +2,7 @@
 //
 // Signals given while nobody sleeps are kept (several collapse into one) and
 // end the next sleep at once; a sleep that returns consumes the signal. The
-// calls follow the platform's habit: creation returns false and leaves errno
+// calls follow Win32's habit: creation returns false and leaves errno
 // when the system refuses the descriptor.
 #pragma once
 

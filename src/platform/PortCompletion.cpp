@@ -357,7 +357,7 @@ int32_t TPortCompletion::Lire(int AFd, uint8_t* ATampon, size_t ATaille, OVERLAP
   if (LEtat->Lectures.empty() && !LEtat->Vide) {
     size_t LAvant = FPretes.size();
     if (EssayerLecture(AFd, *LEtat, LOp)) {
-      // A failure at once leaves no completion, as the platform's calls do.
+      // A failure at once leaves no completion, as Win32's overlapped calls do.
       TCompletion& c = FPretes.back();
       if (FPretes.size() > LAvant && c.Code != 0 && c.Code != CodesPort::CODE_MORE_DATA) {
         int32_t LCode = c.Code;

@@ -1,4 +1,4 @@
-// Advisory locks on files (flock), in place of the platform's named mutexes and
+// Advisory locks on files (flock), in place of Win32's named mutexes and
 // semaphores: a lock file whose name stands for the object's name, shared by
 // every process that opens the same path.
 //

@@ -19,7 +19,7 @@
 #include "base/Interfaces.h"
 #include "base/KVTickCount.h"
 
-// Kinds of types, in the platform's order (their names appear in messages).
+// Kinds of types, in the run-time type information's order (their names appear in messages).
 enum class TTypeKind : uint8_t {
   tkUnknown,
   tkInteger,

@@ -7,7 +7,7 @@
 //
 // Every call re-reads the file under a lock shared by every process of the
 // product that uses it: an flock on a lock file beside the list, named as the
-// platform's machine-wide mutex was; the wait for it is bounded.
+// Win32 machine-wide mutex of the server applications was; the wait for it is bounded.
 #pragma once
 
 #include <cstdint>

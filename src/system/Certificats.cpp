@@ -68,7 +68,7 @@ String TexteAsn1(const ASN1_STRING* AValeur) {
   return r;
 }
 
-// Short names of the platform's X.500 text form, where they differ from OpenSSL's.
+// Short names of the CryptoAPI's X.500 text form, where they differ from OpenSSL's.
 const char* NomCourtX500(int ANid) {
   switch (ANid) {
     case NID_pkcs9_emailAddress:
@@ -690,7 +690,7 @@ class TMagasinCertificats : public TImplemente<TObjetInterfacable, IMagasinCerti
 }  // namespace
 
 TRef<ICertificat> CreerCertificat(PContexteCertificat AContexte, bool) {
-  // A duplicate shares the counted context, as the platform's duplicates do.
+  // A duplicate shares the counted context, as the CryptoAPI's duplicates do.
   return Nouveau<TCertificat>(std::move(AContexte));
 }
 

@@ -2,7 +2,7 @@
 // the certificates carried in the program's resources.
 //
 // Model. A certificate context (TContexteCertificat) is shared: duplicating a
-// certificate shares its context, as the platform's contexts are counted.
+// certificate shares its context, as the CryptoAPI's contexts are counted.
 // `ICertificat` wraps one context; `IMagasinCertificats` one store:
 //  - a system store is a folder of PEM files (one per certificate, named by
 //    its SHA-1 thumbprint; a file that holds a private key is mode 0600),

@@ -17,7 +17,7 @@ inline constexpr char16_t CSeparateurChemin = u'/';
 struct TypeNomEtPlateformeDossierBin {
   String Nom;            // with trailing "/"
   String Plateforme;     // CNomPlateformeDeveloppement in a development layout, else empty
-  String Configuration;  // the folder between "bin" and the platform's, else empty
+  String Configuration;  // the folder between "bin" and the target-platform folder, else empty
 
   // Fills the record from the folder of the main executable (AExePrincipal) or of this module.
   void Init(bool AExePrincipal);

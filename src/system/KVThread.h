@@ -1,4 +1,4 @@
-// TKVThread: the base of our worker threads. Over the platform's
+// TKVThread: the base of our worker threads. Over our
 // thread it adds a start-up handshake (the creator waits until the thread has
 // initialised, and learns of its failure) and sends the end-of-run wake-up to
 // a wait object of the creator instead of the main thread.

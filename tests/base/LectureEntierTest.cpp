@@ -1,4 +1,4 @@
-// The platform's integer reading: where it stops and what it read so far.
+// The run-time library's integer reading: where it stops and what it read so far.
 #include "base/LectureEntier.h"
 
 #include <gtest/gtest.h>

@@ -161,7 +161,7 @@ TEST_F(Fenetre, TaillesAdapteesAuxDpiEtPreparation) {
   EXPECT_FALSE(B->GetDoubleBuffered());
   AdapterTailleControle(B, {});
   EXPECT_EQ(B->GetBoundsRect(), TRect(5, 6, 65, 26));
-  // Under the non-client theming restriction, a form with the platform's style
+  // Under the non-client theming restriction, a form with the VCL's style
   // elements gets none and its window is made again, once.
   FEnv->SansThemeZoneNC = [] { return true; };
   auto* F = Enfant(alNone, TRect(0, 0, 50, 50));
