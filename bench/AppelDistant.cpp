@@ -6,11 +6,20 @@
 // communication thread per relay end point (ORVIK_RELAIS_BOUCLE_EN_LIGNE=0),
 // and with a communication thread on each side; gRPC's
 // unary call of the same shape over loopback TCP, its server in a process of its
-// own too. Each iteration is one call and its answer: the time per iteration is
-// the round trip, items per second the calls per second. Per call, beside:
-// context switches of both processes (/proc/<pid>/task/*/status), and system
-// calls of both, counted by strace over 500 more calls after the timed ones.
-// The end prints each round trip over gRPC's, with the machine's load.
+// own too. The calls that carry data (…Charge/N, default configuration): a text
+// of N bytes goes to the relay and comes back in the answer (IRelaisEssai.Renvoyer),
+// beside gRPC's unary call that sends a string and gets it back. Each iteration
+// is one call and its answer: the time per iteration is the round trip, items per
+// second the calls per second. Per call, beside: context switches of both
+// processes (/proc/<pid>/task/*/status), and system calls of both, counted by
+// strace over more calls after the timed ones (500, fewer for large texts).
+// The end prints each round trip over gRPC's of the same size, with the
+// machine's load; with --benchmark_repetitions (and
+// --benchmark_enable_random_interleaving, so that ours and gRPC's alternate),
+// the medians of the repetitions. Page faults per call of both processes too
+// (/proc/<pid>/stat). ORVIK_BANC_ENVELOPPE_RELAIS runs the relay under a command
+// (valgrind --tool=callgrind … for a profile), ORVIK_BANC_SANS_STRACE=1 counts no
+// system calls.
 #include <benchmark/benchmark.h>
 #include <grpcpp/grpcpp.h>
 #include <signal.h>
@@ -19,6 +28,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -56,6 +67,23 @@ int64_t CommutationsDe(pid_t APid) {
         n += std::stoll(l.substr(l.find(':') + 1));
   }
   return n;
+}
+
+// Page faults of a process so far (minor and major, every thread).
+int64_t FautesDe(pid_t APid) {
+  std::ifstream f("/proc/" + std::to_string(APid) + "/stat");
+  std::string l;
+  std::getline(f, l);
+  const size_t p = l.rfind(')');
+  if (p == std::string::npos) return 0;
+  std::istringstream c(l.substr(p + 1));
+  std::string x;
+  int64_t LMineures = 0, LMajeures = 0;
+  // After the name: state ppid pgrp session tty tpgid flags minflt cminflt majflt.
+  for (int k = 0; k < 7 && (c >> x); ++k) {
+  }
+  c >> LMineures >> x >> LMajeures;
+  return c ? LMineures + LMajeures : 0;
 }
 
 // The system calls of each process while AFaire runs, counted by strace (-1
@@ -112,52 +140,85 @@ std::vector<int64_t> AppelsSysteme(const std::vector<pid_t>& APids, const std::f
   return r;
 }
 
-// Round trips (us), system calls and context switches per call, per configuration, for the summary.
-std::map<std::string, double>& Resultats() {
-  static std::map<std::string, double> r;
-  return r;
-}
+// System calls per call, per configuration (counted once), for the summary.
 std::map<std::string, double>& Appels() {
   static std::map<std::string, double> r;
   return r;
 }
-std::map<std::string, double>& Commutations() {
-  static std::map<std::string, double> r;
+
+// The round trips (us) and context switches per call of each run the library keeps (one a repetition), per
+// configuration (the run's label), for the summary.
+class TRapport : public benchmark::ConsoleReporter {
+ public:
+  struct TMesures {
+    std::vector<double> Micro, Commutations, Fautes;
+  };
+  void ReportRuns(const std::vector<Run>& ARuns) override {
+    benchmark::ConsoleReporter::ReportRuns(ARuns);
+    for (const Run& r : ARuns) {
+      if (r.error_occurred || r.run_type != Run::RT_Iteration || r.report_label.empty()) continue;
+      TMesures& m = FMesures[r.report_label];
+      m.Micro.push_back(r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e6);
+      auto c = r.counters.find("commutations/appel");
+      if (c != r.counters.end()) m.Commutations.push_back(c->second.value);
+      auto f = r.counters.find("fautes_pages/appel");
+      if (f != r.counters.end()) m.Fautes.push_back(f->second.value);
+    }
+  }
+  const std::map<std::string, TMesures>& Mesures() const { return FMesures; }
+
+ private:
+  std::map<std::string, TMesures> FMesures;
+};
+
+// A text of N bytes (ASCII: as many units), the same for every call.
+String TexteDe(size_t N) {
+  String r(N, u' ');
+  for (size_t k = 0; k < N; ++k) r[k] = static_cast<char16_t>(u'a' + k % 26);
   return r;
 }
 
-// Times the calls, then counts per call; APair is the other process.
-void Mesurer(benchmark::State& AEtat, const std::string& ANom, pid_t APair,
-             const std::function<int32_t(int32_t)>& AAppel) {
-  int32_t i = 0, r = 0;
+// Times the calls, then counts per call; APair is the other process, AAppel makes call number i and
+// answers whether its answer is right.
+void Mesurer(benchmark::State& AEtat, const std::string& ANom, pid_t APair, const std::function<bool(int32_t)>& AAppel,
+             int ACompter = CAppelsComptes) {
+  int32_t i = 0;
+  bool LJuste = true;
   const int64_t LAvant = CommutationsDe(getpid()) + CommutationsDe(APair);
+  const int64_t LFautesAvant = FautesDe(getpid()) + FautesDe(APair);
   const auto LDebut = std::chrono::steady_clock::now();
   for (auto _ : AEtat) {
-    r = AAppel(i);
+    LJuste &= AAppel(i);
     ++i;
   }
   const double LDuree = std::chrono::duration<double>(std::chrono::steady_clock::now() - LDebut).count();
   const int64_t LApres = CommutationsDe(getpid()) + CommutationsDe(APair);
-  if (r != i - 1 + 5 + 7) AEtat.SkipWithError("résultat faux");
+  const int64_t LFautesApres = FautesDe(getpid()) + FautesDe(APair);
+  if (!LJuste) AEtat.SkipWithError("résultat faux");
   AEtat.SetItemsProcessed(AEtat.iterations());
   const double n = static_cast<double>(AEtat.iterations());
   AEtat.counters["commutations/appel"] = static_cast<double>(LApres - LAvant) / n;
-  if (n >= 1000) {
-    Resultats()[ANom] = LDuree / n * 1e6;
-    Commutations()[ANom] = static_cast<double>(LApres - LAvant) / n;
-    if (std::getenv("ORVIK_BANC_SANS_STRACE")) return;
+  AEtat.counters["fautes_pages/appel"] = static_cast<double>(LFautesApres - LFautesAvant) / n;
+  AEtat.SetLabel(ANom);
+  // Once, on a run long enough to be the one the library keeps (the first ones only size it).
+  if (n >= 1000 || LDuree >= 0.1) {
+    if (std::getenv("ORVIK_BANC_SANS_STRACE") || Appels().count(ANom)) return;
     // The system calls of both sides, over calls of their own.
     const std::vector<int64_t> c = AppelsSysteme({getpid(), APair}, [&] {
-      for (int k = 0; k < CAppelsComptes; ++k) AAppel(k);
+      for (int k = 0; k < ACompter; ++k) AAppel(k);
     });
     if (c[0] >= 0 && c[1] >= 0) {
-      AEtat.counters["appels_systeme/appel"] = static_cast<double>(c[0] + c[1]) / CAppelsComptes;
-      Appels()[ANom] = static_cast<double>(c[0] + c[1]) / CAppelsComptes;
+      AEtat.counters["appels_systeme/appel"] = static_cast<double>(c[0] + c[1]) / ACompter;
+      Appels()[ANom] = static_cast<double>(c[0] + c[1]) / ACompter;
     }
   }
 }
 
-void AppelsAuRelais(benchmark::State& AEtat, bool ATcp, bool AClientEnLigne, bool ARelaisEnLigne) {
+// Fewer calls counted under strace for large texts.
+int AppelsComptesPour(size_t ATaille) { return ATaille >= 1000000 ? 50 : ATaille >= 10000 ? 200 : CAppelsComptes; }
+
+// ATaille: the calls carry a text of that many bytes there and back (Renvoyer); 0: the small call (Petit).
+void AppelsAuRelais(benchmark::State& AEtat, bool ATcp, bool AClientEnLigne, bool ARelaisEnLigne, size_t ATaille = 0) {
   char LRacine[] = "/tmp/bancrelaisXXXXXX";
   if (!mkdtemp(LRacine)) {
     AEtat.SkipWithError("mkdtemp");
@@ -168,7 +229,20 @@ void AppelsAuRelais(benchmark::State& AEtat, bool ATcp, bool AClientEnLigne, boo
   TProcessusRelais LRelais;
   std::vector<std::string> LArguments{"--tcp", "127.0.0.1:0", "--pipe", LTube};
   if (!ARelaisEnLigne) setenv("ORVIK_RELAIS_BOUCLE_EN_LIGNE", "0", 1);
-  const bool LLance = LRelais.Lancer(ORVIK_RELAIS_ESSAI, LArguments);
+  // ORVIK_BANC_ENVELOPPE_RELAIS="/usr/bin/valgrind --tool=callgrind …": the relay runs under that command (its
+  // full path first), a profiler.
+  std::string LProgramme = ORVIK_RELAIS_ESSAI;
+  if (const char* e = std::getenv("ORVIK_BANC_ENVELOPPE_RELAIS")) {
+    std::istringstream c(e);
+    std::vector<std::string> LEnveloppe;
+    for (std::string m; c >> m;) LEnveloppe.push_back(m);
+    if (!LEnveloppe.empty()) {
+      LEnveloppe.push_back(LProgramme);
+      LProgramme = LEnveloppe.front();
+      LArguments.insert(LArguments.begin(), LEnveloppe.begin() + 1, LEnveloppe.end());
+    }
+  }
+  const bool LLance = LRelais.Lancer(LProgramme, LArguments);
   unsetenv("ORVIK_RELAIS_BOUCLE_EN_LIGNE");
   if (!LLance) {
     AEtat.SkipWithError("le relais n'a pas démarré");
@@ -188,11 +262,18 @@ void AppelsAuRelais(benchmark::State& AEtat, bool ATcp, bool AClientEnLigne, boo
     }
     LClient.OuvrirSession();
     TRef<IRelaisEssai> s = LClient.Service();
-    Mesurer(AEtat,
-            std::string(ATcp ? "relais tcp" : "relais tube") + (!AClientEnLigne   ? ", threads propres"
-                                                                : !ARelaisEnLigne ? ", relais sur threads"
-                                                                                  : ""),
-            LRelais.Pid(), [&](int32_t i) { return s->Petit(i, 2, 3, CTexte); });
+    const std::string LNom =
+        std::string(ATcp ? "relais tcp" : "relais tube") + (!AClientEnLigne   ? ", threads propres"
+                                                            : !ARelaisEnLigne ? ", relais sur threads"
+                                                                              : "");
+    if (ATaille == 0) {
+      Mesurer(AEtat, LNom, LRelais.Pid(), [&](int32_t i) { return s->Petit(i, 2, 3, CTexte) == i + 2 + 3 + 7; });
+    } else {
+      const String LTexte = TexteDe(ATaille);
+      Mesurer(
+          AEtat, LNom + " " + std::to_string(ATaille), LRelais.Pid(),
+          [&](int32_t) { return s->Renvoyer(LTexte) == LTexte; }, AppelsComptesPour(ATaille));
+    }
     LClient.Deconnecter();
   }
   LRelais.Arreter();
@@ -206,8 +287,15 @@ void BM_RelaisTcpRelaisThreads(benchmark::State& AEtat) { AppelsAuRelais(AEtat, 
 void BM_RelaisTubeRelaisThreads(benchmark::State& AEtat) { AppelsAuRelais(AEtat, false, true, false); }
 void BM_RelaisTcpThreads(benchmark::State& AEtat) { AppelsAuRelais(AEtat, true, false, false); }
 void BM_RelaisTubeThreads(benchmark::State& AEtat) { AppelsAuRelais(AEtat, false, false, false); }
+void BM_RelaisTcpCharge(benchmark::State& AEtat) {
+  AppelsAuRelais(AEtat, true, true, true, static_cast<size_t>(AEtat.range(0)));
+}
+void BM_RelaisTubeCharge(benchmark::State& AEtat) {
+  AppelsAuRelais(AEtat, false, true, true, static_cast<size_t>(AEtat.range(0)));
+}
 
-void BM_GrpcTcp(benchmark::State& AEtat) {
+// ATaille as for AppelsAuRelais.
+void AppelsGrpc(benchmark::State& AEtat, size_t ATaille) {
   TProcessusRelais LServeur;
   if (!LServeur.Lancer(ORVIK_PAIR_GRPC, {})) {
     AEtat.SkipWithError("le serveur gRPC n'a pas démarré");
@@ -216,21 +304,37 @@ void BM_GrpcTcp(benchmark::State& AEtat) {
   {
     auto stub = bancdistant::Relais::NewStub(
         grpc::CreateChannel("127.0.0.1:" + std::to_string(LServeur.PortTcp()), grpc::InsecureChannelCredentials()));
-    const std::string texte = ChaineVersUtf8(CTexte);
-    Mesurer(AEtat, "grpc tcp", LServeur.Pid(), [&](int32_t i) {
-      grpc::ClientContext contexte;
-      bancdistant::PetitDemande demande;
-      demande.set_a(i);
-      demande.set_b(2);
-      demande.set_c(3);
-      demande.set_texte(texte);
-      bancdistant::PetitReponse reponse;
-      if (!stub->Petit(&contexte, demande, &reponse).ok()) return -1;
-      return reponse.resultat();
-    });
+    if (ATaille == 0) {
+      const std::string texte = ChaineVersUtf8(CTexte);
+      Mesurer(AEtat, "grpc tcp", LServeur.Pid(), [&](int32_t i) {
+        grpc::ClientContext contexte;
+        bancdistant::PetitDemande demande;
+        demande.set_a(i);
+        demande.set_b(2);
+        demande.set_c(3);
+        demande.set_texte(texte);
+        bancdistant::PetitReponse reponse;
+        return stub->Petit(&contexte, demande, &reponse).ok() && reponse.resultat() == i + 2 + 3 + 7;
+      });
+    } else {
+      // The same text as ours, as its UTF-8 travels.
+      const std::string texte = ChaineVersUtf8(TexteDe(ATaille));
+      Mesurer(
+          AEtat, "grpc tcp " + std::to_string(ATaille), LServeur.Pid(),
+          [&](int32_t) {
+            grpc::ClientContext contexte;
+            bancdistant::Texte demande;
+            demande.set_texte(texte);
+            bancdistant::Texte reponse;
+            return stub->Renvoyer(&contexte, demande, &reponse).ok() && reponse.texte() == texte;
+          },
+          AppelsComptesPour(ATaille));
+    }
   }
   LServeur.Arreter();
 }
+void BM_GrpcTcp(benchmark::State& AEtat) { AppelsGrpc(AEtat, 0); }
+void BM_GrpcTcpCharge(benchmark::State& AEtat) { AppelsGrpc(AEtat, static_cast<size_t>(AEtat.range(0))); }
 }  // namespace
 
 BENCHMARK(BM_RelaisTcp)->UseRealTime();
@@ -240,14 +344,18 @@ BENCHMARK(BM_RelaisTubeRelaisThreads)->UseRealTime();
 BENCHMARK(BM_RelaisTcpThreads)->UseRealTime();
 BENCHMARK(BM_RelaisTubeThreads)->UseRealTime();
 BENCHMARK(BM_GrpcTcp)->UseRealTime();
+BENCHMARK(BM_RelaisTcpCharge)->Arg(100)->Arg(10240)->Arg(1048576)->UseRealTime();
+BENCHMARK(BM_RelaisTubeCharge)->Arg(100)->Arg(10240)->Arg(1048576)->UseRealTime();
+BENCHMARK(BM_GrpcTcpCharge)->Arg(100)->Arg(10240)->Arg(1048576)->UseRealTime();
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  TRapport LRapport;
+  benchmark::RunSpecifiedBenchmarks(&LRapport);
   benchmark::Shutdown();
   // One run, both sides: each round trip over gRPC's, and what the machine was doing.
-  const auto& r = Resultats();
+  const auto& r = LRapport.Mesures();
   double LCharge[3] = {};
   if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
     if (std::fscanf(f, "%lf %lf %lf", &LCharge[0], &LCharge[1], &LCharge[2]) != 3) LCharge[0] = -1;
@@ -255,11 +363,29 @@ int main(int argc, char** argv) {
   }
   std::printf("\nload average %.2f %.2f %.2f on %u cores\n", LCharge[0], LCharge[1], LCharge[2],
               std::thread::hardware_concurrency());
-  auto g = r.find("grpc tcp");
-  for (const auto& [LNom, LMicro] : r) {
-    std::printf("%-32s %8.1f us", LNom.c_str(), LMicro);
-    if (g != r.end() && LNom != g->first) std::printf("  %.2fx gRPC", LMicro / g->second);
-    std::printf("  %5.1f context switches, %5.1f system calls per call\n", Commutations()[LNom], Appels()[LNom]);
+  // The peer of a configuration: gRPC's call of the same size.
+  const auto LMediane = [](std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+  };
+  for (const auto& [LNom, LMesures] : r) {
+    const double LMicro = LMediane(LMesures.Micro);
+    std::printf("%-36s %9.1f us", LNom.c_str(), LMicro);
+    if (LNom.rfind("grpc", 0) != 0) {
+      const size_t LEspace = LNom.find_last_of(' ');
+      const std::string LTaille = LEspace != std::string::npos && std::isdigit(static_cast<unsigned char>(LNom.back()))
+                                      ? LNom.substr(LEspace)
+                                      : std::string();
+      auto g = r.find("grpc tcp" + LTaille);
+      if (g != r.end()) std::printf("  %5.2fx gRPC", LMicro / LMediane(g->second.Micro));
+    } else {
+      std::printf("            ");
+    }
+    std::printf("  %5.1f context switches, %5.1f system calls, %6.1f page faults per call",
+                LMediane(LMesures.Commutations), Appels()[LNom], LMediane(LMesures.Fautes));
+    if (LMesures.Micro.size() > 1) std::printf(" (median of %zu)", LMesures.Micro.size());
+    std::printf("\n");
   }
   return 0;
 }

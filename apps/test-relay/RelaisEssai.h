@@ -45,6 +45,7 @@ class TServiceRelaisEssai : public TImplemente<TObjetInterfacable, IRelaisEssai>
   void Rappeler(IRappelRelaisEssai* ARappel, int32_t AFois) override;
   void Disparaitre() override;
   String Nom() override { return u"relais d'essai"_s; }
+  String Renvoyer(const String& ATexte) override { return ATexte; }
 
  private:
   IInterlocuteur* FInterlocuteur;

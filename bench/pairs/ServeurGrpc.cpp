@@ -1,6 +1,6 @@
 // The peer of the remote-call benchmark, in a process of its own as a server
-// is: gRPC's unary call of the same shape as the relay's Petit, over loopback
-// TCP. Prints "tcp 127.0.0.1:PORT" then "pret", serves until SIGTERM.
+// is: gRPC's unary calls of the same shapes as the relay's Petit and Renvoyer,
+// over loopback TCP. Prints "tcp 127.0.0.1:PORT" then "pret", serves until SIGTERM.
 #include <grpcpp/grpcpp.h>
 #include <signal.h>
 
@@ -18,6 +18,11 @@ class TServiceGrpc final : public bancdistant::Relais::Service {
     AReponse->set_resultat(
         static_cast<int32_t>(static_cast<uint32_t>(ADemande->a()) + static_cast<uint32_t>(ADemande->b()) +
                              static_cast<uint32_t>(ADemande->c()) + static_cast<uint32_t>(ADemande->texte().size())));
+    return grpc::Status::OK;
+  }
+  grpc::Status Renvoyer(grpc::ServerContext*, const bancdistant::Texte* ADemande,
+                        bancdistant::Texte* AReponse) override {
+    AReponse->set_texte(ADemande->texte());
     return grpc::Status::OK;
   }
 };

@@ -156,6 +156,16 @@ TEST_P(TestRelais, MessagesAboveTheCapBeforeDeclarationPassOnceThePeerIsVouchedF
   EXPECT_EQ(FClient->Service()->Saluer(LNom), u"Bonjour " + LNom);
 }
 
+TEST_P(TestRelais, TextsGoThereAndBackWhole) {
+  // Small, framed in the shared buffer, and above the size from which a body arrives in its own array; ASCII and
+  // not (two- to four-byte sequences, with runs of ASCII that straddle every alignment).
+  FClient->OuvrirSession();
+  String LMelange;
+  for (int k = 0; LMelange.size() < 100000; ++k) LMelange += String(size_t(k % 37), u'a') + u"é€𝄞";
+  const String LTextes[] = {String(), u"x"_s, String(100, u'a'), String(10240, u'b'), String(1 << 20, u'c'), LMelange};
+  for (const String& t : LTextes) EXPECT_TRUE(FClient->Service()->Renvoyer(t) == t) << t.size() << " units";
+}
+
 TEST_P(TestRelais, NotificationsKeptUntilTheProxiesAreLoaded) {
   FClient->OuvrirSession();
   // A second client whose image released the relay's proxies (keeping its annex-data manager).
