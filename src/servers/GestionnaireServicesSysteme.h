@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "ControleServicesSysteme.h"
 #include "base/ObjetInterfacable.h"
 
 // The states of a service, numbered as the platform numbers them.
@@ -40,4 +41,33 @@ class TServiceControlManager : public TClasseNonInstanciable {
   static void NouveauCycle();
   // The layer asked (systemd unless a test installs its own; nil goes back to systemd).
   static void DefinirGestionnaire(IGestionnaireServicesSysteme* AGestionnaire);
+
+  // The maker's services (ControleServicesSysteme.h), over the administration installed (systemd
+  // unless a test installs its own; nil goes back to systemd). None of them raises but
+  // ChangerEtatServiceNT; each ends the current cycle of cached answers.
+  static void DefinirAdministration(IAdministrationServicesSysteme* AAdministration);
+  // Creates an automatically started service whose command line is the executable quoted, its
+  // parameters, then "-svc"; its display name gets "Orvik - " before the title when asked.
+  // The password is not used: a service's account logs in without one.
+  static bool InstallerServiceNT(const String& AIdentifiant, const String& ATitre, const String& ADescription,
+                                 const String& AExecutable, const String& AParametresLigneDeCommande,
+                                 const String& ANomCompte, const String& AMotDePasse,
+                                 const std::vector<String>& ADependances, bool AAjouterPrefixeOrvik,
+                                 bool ADebutDiffere);
+  static bool DesinstallerServiceNT(const String& AIdentService);
+  // Deletes every service of ours whose title or name holds the criterion; one line per service
+  // (joined by CR LF) says where it stands a second later. AAttente: the wait of that second (nil: a
+  // blocking wait).
+  static void DesinstallerServicesOrvik(const String& ACritereTitre, String& AMessage, IAttente* AAttente = nullptr);
+  static bool GetInfosServiceNT(const String& AIdentifiantServiceNT, TypeInfosServiceNT& AInfosServiceNT);
+  // Our services (display name beginning "Orvik - "), by display name; ACritereTitre (case-sensitive,
+  // in the display name or the name) and AFichierExe (the executable's beginning, without case)
+  // filter them when not empty.
+  static std::vector<TypeInfosServiceNT> ListerServicesOrvik(const String& ACritereTitre, const String& AFichierExe);
+  // Asks for a state (0 delete, 1 stopped, 4 running) and waits through AAttente while the service's
+  // state is pending, up to its wait hint (10 s without one) after its last progress. True when the
+  // state reached is the one asked; a start that failed gives the service's specific exit code.
+  // Raises the internal-error exception when the service cannot be opened or the request fails.
+  static bool ChangerEtatServiceNT(const String& AIdentService, uint32_t AEtatDemande, IAttente* AAttente,
+                                   uint32_t& AEtatObtenu, uint32_t& AExitCodeSpecifique);
 };

@@ -1,0 +1,431 @@
+// The maker's system services: the operations of the service-control manager over a scripted
+// service manager (installation, listing and its order, deletion report, state changes and their
+// waits on a virtual clock), the unit files written for systemd (checked by systemd-analyze when
+// the machine has it), command-line words, captions and the service switch.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+
+#include "DossierEssai.h"
+#include "base/KVTickCount.h"
+#include "application/LigneDeCommande.h"
+#include "servers/GestionnaireServicesSysteme.h"
+
+namespace {
+
+// A service manager that keeps services in memory; the state a service shows next may be scripted.
+class TAdministrationEssai : public TImplemente<TObjetInterfacable, IAdministrationServicesSysteme> {
+ public:
+  struct TypeService {
+    TypeConfigurationServiceSysteme Configuration;
+    TypeEtatServiceSysteme Etat{CEtatServiceArrete};
+    std::vector<TypeEtatServiceSysteme> Suite;  // states shown by the readings after an action, the last stays
+    bool Agi = false;
+  };
+  TAdministrationEssai() : TImplemente(true) {}
+
+  bool Installer(const TypeDefinitionServiceSysteme& d) override {
+    Installations.push_back(d);
+    if (Services.count(d.Identifiant)) return false;
+    TypeService s;
+    s.Configuration.Titre = d.Titre;
+    s.Configuration.Description = d.Description;
+    s.Configuration.LigneDeCommande = u"\"" + d.Executable + u"\" " + d.ParametresLigneDeCommande + u" -svc";
+    s.Configuration.ModeDemarrage = 2;
+    Services[d.Identifiant] = s;
+    return true;
+  }
+  bool Supprimer(const String& n) override {
+    Actions.push_back(u"supprimer " + n);
+    auto it = Services.find(n);
+    if (it == Services.end()) return false;
+    if (it->second.Etat.Etat == CEtatServiceArrete && !GarderApresSuppression.count(n)) Services.erase(it);
+    return true;
+  }
+  bool Enumerer(std::vector<std::pair<String, String>>& r) override {
+    r.clear();
+    for (auto& [n, s] : Services) r.emplace_back(n, s.Configuration.Titre);
+    return true;
+  }
+  bool LireConfiguration(const String& n, TypeConfigurationServiceSysteme& c) override {
+    auto it = Services.find(n);
+    if (it == Services.end()) return false;
+    c = it->second.Configuration;
+    return true;
+  }
+  TypeEtatServiceSysteme LireEtat(const String& n) override {
+    ++Lectures;
+    auto it = Services.find(n);
+    if (it == Services.end()) return {};
+    TypeService& s = it->second;
+    if (s.Agi && !s.Suite.empty()) {
+      s.Etat = s.Suite.front();
+      s.Suite.erase(s.Suite.begin());
+    }
+    return s.Etat;
+  }
+  void Demarrer(const String& n) override {
+    Actions.push_back(u"demarrer " + n);
+    if (RefusDemarrage) throw Exception(u"refus");
+    Services[n].Agi = true;
+  }
+  void Arreter(const String& n) override {
+    Actions.push_back(u"arreter " + n);
+    Services[n].Agi = true;
+  }
+
+  std::map<String, TypeService> Services;
+  std::map<String, bool> GarderApresSuppression;
+  std::vector<TypeDefinitionServiceSysteme> Installations;
+  std::vector<String> Actions;
+  bool RefusDemarrage = false;
+  int Lectures = 0;
+};
+
+// A clock whose bounded sleep passes one millisecond more than its bound, so that a wait of one second
+// ends after one sleep (the deadline is passed strictly), as with a real clock.
+class THorlogeParSecondes : public TImplemente<TObjetInterfacableAtomique, IHorlogeAttente> {
+ public:
+  int64_t Maintenant() override { return FMaintenant; }
+  uint32_t BorneSommeil(uint32_t ABorne) override {
+    if (ABorne == INFINITE) return INFINITE;
+    FMaintenant += ABorne + 1;
+    ++FSommeils;
+    return 0;
+  }
+  int32_t Sommeils() const { return FSommeils; }
+
+ private:
+  int64_t FMaintenant = 1'000'000;
+  int32_t FSommeils = 0;
+};
+
+class ControleServicesSysteme : public ::testing::Test {
+ protected:
+  void SetUp() override { TServiceControlManager::DefinirAdministration(FAdmin.Get()); }
+  void TearDown() override { TServiceControlManager::DefinirAdministration(nullptr); }
+  TAdministrationEssai::TypeService& Service(const String& n, const String& ATitre, uint32_t AEtat,
+                                             const String& ALigne = u"\"/opt/x/prog\" -a") {
+    auto& s = FAdmin->Services[n];
+    s.Configuration.Titre = ATitre;
+    s.Configuration.LigneDeCommande = ALigne;
+    s.Configuration.ModeDemarrage = 2;
+    s.Etat.Etat = AEtat;
+    return s;
+  }
+  TRef<TAdministrationEssai> FAdmin = Nouveau<TAdministrationEssai>();
+  TRef<THorlogeParSecondes> FHorloge = Nouveau<THorlogeParSecondes>();
+  TRef<IAttente> FAttente = Nouveau<TAttenteBloquante>(false, FHorloge.Get());
+};
+
+TEST_F(ControleServicesSysteme, InstallationNommeEtCompleteLaLigne) {
+  EXPECT_TRUE(TServiceControlManager::InstallerServiceNT(u"RelaisVELARIN20240Service1C57DB13", u"Relais Velarin",
+                                                         u"Service du Relais VELARIN", u"/opt/velarin/relais",
+                                                         u" -Serveur \"abc\"", u"", u"", {u"a", u"b"}, true, true));
+  ASSERT_EQ(FAdmin->Installations.size(), 1u);
+  const TypeDefinitionServiceSysteme& d = FAdmin->Installations[0];
+  EXPECT_EQ(d.Titre, u"Orvik - Relais Velarin");
+  EXPECT_EQ(d.Dependances, (std::vector<String>{u"a", u"b"}));
+  EXPECT_TRUE(d.DebutDiffere);
+  // Without the prefix the title stays as given; an existing service is not created again.
+  EXPECT_FALSE(TServiceControlManager::InstallerServiceNT(u"RelaisVELARIN20240Service1C57DB13", u"T", u"", u"/x", u"",
+                                                          u"", u"", {}, false, false));
+  EXPECT_EQ(FAdmin->Installations[1].Titre, u"T");
+}
+
+TEST_F(ControleServicesSysteme, ListeDesNotresTrieeEtFiltree) {
+  Service(u"s1", u"Orvik - beta", CEtatServiceEnCours, u"\"/opt/Velarin/relais\" -svc");
+  Service(u"s2", u"Orvik - Alpha", CEtatServiceArrete, u"\"/opt/autre/prog\" -svc");
+  Service(u"s3", u"Autre - Relais", CEtatServiceEnCours);    // not ours, even if the criterion matches
+  Service(u"Relais9", u"Orvik - Zeta", CEtatServiceArrete);  // matched by its name
+  Service(u"s5", u"Orvik - gamma Relais", CEtatServiceArrete);
+
+  std::vector<String> LTitres;
+  for (auto& s : TServiceControlManager::ListerServicesOrvik(u"", u"")) LTitres.push_back(s.Titre);
+  EXPECT_EQ(LTitres,
+            (std::vector<String>{u"Orvik - Alpha", u"Orvik - beta", u"Orvik - gamma Relais", u"Orvik - Zeta"}));
+  LTitres.clear();
+  for (auto& s : TServiceControlManager::ListerServicesOrvik(u"Relais", u"")) LTitres.push_back(s.Ident);
+  EXPECT_EQ(LTitres, (std::vector<String>{u"s5", u"Relais9"}));
+  // The executable filter compares the quoted path's beginning without case.
+  auto LParExe = TServiceControlManager::ListerServicesOrvik(u"", u"/OPT/velarin/");
+  ASSERT_EQ(LParExe.size(), 1u);
+  EXPECT_EQ(LParExe[0].Ident, u"s1");
+  EXPECT_EQ(LParExe[0].Etat, CEtatServiceEnCours);
+  EXPECT_EQ(LParExe[0].LibelleEtat(), u"Démarré");
+  EXPECT_EQ(LParExe[0].LibelleModeDemarrage(), u"Automatique");
+}
+
+TEST_F(ControleServicesSysteme, InformationsDUnService) {
+  TypeInfosServiceNT i;
+  EXPECT_FALSE(TServiceControlManager::GetInfosServiceNT(u"absent", i));
+  EXPECT_EQ(i, TypeInfosServiceNT{});
+  Service(u"s1", u"Orvik - Un", CEtatServiceArrete, u"\"/nulle/part/prog\" -x").Configuration.Description = u"D";
+  ASSERT_TRUE(TServiceControlManager::GetInfosServiceNT(u"s1", i));
+  EXPECT_EQ(i.Ident, u"s1");
+  EXPECT_EQ(i.Description, u"D");
+  EXPECT_EQ(i.Executable, u"\"/nulle/part/prog\" -x");
+  EXPECT_TRUE(i.Version.Numeros.empty());  // no such file
+  EXPECT_EQ(i.Etat, CEtatServiceArrete);
+}
+
+TEST_F(ControleServicesSysteme, RapportDeSuppression) {
+  Service(u"s1", u"Orvik - Un", CEtatServiceArrete);
+  Service(u"s2", u"Orvik - Deux", CEtatServiceEnCours);  // still running once deleted
+  Service(u"s3", u"Orvik - Trois", CEtatServiceArrete);
+  FAdmin->GarderApresSuppression[u"s3"] = true;  // still registered a second later
+  String LMessage = u"avant";
+  TServiceControlManager::DesinstallerServicesOrvik(u"", LMessage, FAttente.Get());
+  EXPECT_EQ(LMessage,
+            u"Le service Orvik - Deux est lancé ...\r\n"
+            u"Le service Orvik - Trois est arrêté, vous devez fermer le gestionnaire des services Windows et "
+            u"recommencer l'opération ou redémarrer Windows.\r\n"
+            u"Le service Orvik - Un a été supprimé, il n'est plus enregistré comme service Windows.");
+  EXPECT_EQ(FHorloge->Sommeils(), 3);  // one second after each deletion, on the wait's clock
+}
+
+struct TypeCasChangement {
+  const char* Nom;
+  uint32_t Initial;
+  uint32_t Demande;
+  std::vector<TypeEtatServiceSysteme> Suite;
+  bool Attendu;
+  uint32_t EtatAttendu;
+  uint32_t CodeAttendu;
+  std::vector<String> Actions;
+  int64_t DureeMinimale, DureeMaximale;  // ms of the virtual clock
+};
+
+TEST_F(ControleServicesSysteme, ChangementsDEtat) {
+  const TypeEtatServiceSysteme Demarrage{CEtatServiceDemarrage}, Arret{CEtatServiceArret};
+  const std::vector<TypeCasChangement> LCas = {
+      {"deja dans l'etat: ni action ni attente",
+       CEtatServiceEnCours,
+       CEtatServiceEnCours,
+       {},
+       true,
+       CEtatServiceEnCours,
+       0,
+       {},
+       0,
+       0},
+      {"demarrage qui aboutit",
+       CEtatServiceArrete,
+       CEtatServiceEnCours,
+       {Demarrage, Demarrage, {CEtatServiceEnCours}},
+       true,
+       CEtatServiceEnCours,
+       0,
+       {u"demarrer s"},
+       3003,
+       3003},
+      {"demarrage qui echoue: code de sortie 1000",
+       CEtatServiceArrete,
+       CEtatServiceEnCours,
+       {Demarrage, {CEtatServiceArrete, 1000}},
+       false,
+       CEtatServiceArrete,
+       1000,
+       {u"demarrer s"},
+       2002,
+       2002},
+      {"arret d'un service qui s'arrete deja",
+       CEtatServiceArret,
+       CEtatServiceArrete,
+       {Arret, {CEtatServiceArrete}},
+       true,
+       CEtatServiceArrete,
+       0,
+       {u"arreter s"},
+       2002,
+       2002},
+      {"attente sans progres: abandon apres 10 s",
+       CEtatServiceArrete,
+       CEtatServiceEnCours,
+       {Demarrage},
+       false,
+       CEtatServiceDemarrage,
+       0,
+       {u"demarrer s"},
+       11000,
+       12000},
+      {"le point de controle repousse l'echeance",
+       CEtatServiceArrete,
+       CEtatServiceEnCours,
+       {{CEtatServiceDemarrage, 0, 2000, 1},
+        {CEtatServiceDemarrage, 0, 2000, 1},
+        {CEtatServiceDemarrage, 0, 2000, 2},
+        {CEtatServiceDemarrage, 0, 2000, 2},
+        {CEtatServiceDemarrage, 0, 2000, 2}},
+       false,
+       CEtatServiceDemarrage,
+       0,
+       {u"demarrer s"},
+       5000,
+       6000},
+      {"suppression", CEtatServiceArrete, 0, {}, true, 0, 0, {u"supprimer s"}, 1001, 1001},
+  };
+  for (const TypeCasChangement& c : LCas) {
+    SCOPED_TRACE(c.Nom);
+    FAdmin->Services.clear();
+    FAdmin->Actions.clear();
+    Service(u"s", u"Orvik - S", c.Initial).Suite = c.Suite;
+    uint32_t LEtat = 99, LCode = 99;
+    const int64_t LDebut = FHorloge->Maintenant();
+    EXPECT_EQ(TServiceControlManager::ChangerEtatServiceNT(u"s", c.Demande, FAttente.Get(), LEtat, LCode), c.Attendu);
+    const int64_t LDuree = FHorloge->Maintenant() - LDebut;
+    EXPECT_EQ(LEtat, c.EtatAttendu);
+    EXPECT_EQ(LCode, c.CodeAttendu);
+    EXPECT_EQ(FAdmin->Actions, c.Actions);
+    EXPECT_GE(LDuree, c.DureeMinimale);
+    EXPECT_LE(LDuree, c.DureeMaximale);
+  }
+}
+
+TEST_F(ControleServicesSysteme, ChangementsQuiLevent) {
+  uint32_t e = 0, c = 0;
+  try {
+    TServiceControlManager::ChangerEtatServiceNT(u"absent", CEtatServiceEnCours, FAttente.Get(), e, c);
+    FAIL();
+  } catch (const Exception& x) {
+    EXPECT_NE(x.Message().find(u"OpenService"), String::npos) << ChaineVersUtf8(x.Message());
+  }
+  Service(u"s", u"Orvik - S", CEtatServiceArrete);
+  FAdmin->RefusDemarrage = true;
+  EXPECT_THROW(TServiceControlManager::ChangerEtatServiceNT(u"s", CEtatServiceEnCours, FAttente.Get(), e, c),
+               Exception);
+}
+
+TEST(ServicesSysteme, LibellesEtCodesDeSortie) {
+  const std::vector<std::pair<uint32_t, String>> LEtats = {{0, u""},
+                                                           {1, u"Arrêté"},
+                                                           {2, u"Démarrage en cours"},
+                                                           {3, u"Arrêt en cours"},
+                                                           {4, u"Démarré"},
+                                                           {5, u"Redémarrage en cours"},
+                                                           {6, u"Va être suspendu"},
+                                                           {7, u"Suspendu"},
+                                                           {8, u""}};
+  for (auto& [e, t] : LEtats) EXPECT_EQ(TypeInfosServiceNT{.Etat = e}.LibelleEtat(), t) << e;
+  const std::vector<std::pair<uint32_t, String>> LModes = {
+      {0, u"Automatique"}, {2, u"Automatique"}, {3, u"Manuel"}, {4, u"Désactivé"}, {5, u""}};
+  for (auto& [m, t] : LModes) EXPECT_EQ(TypeInfosServiceNT{.ModeDemarrage = m}.LibelleModeDemarrage(), t) << m;
+  for (auto r : {RA_MiseAJour, RA_TropInstancesLancees, RA_ServeurMemeContexteExecution}) {
+    const int32_t s = StatutSortiePourRaison(r);
+    EXPECT_GT(s, 0);
+    EXPECT_LT(s, 128);
+    EXPECT_EQ(CodeSortieSpecifiqueDeStatut(s), static_cast<uint32_t>(r));
+  }
+  EXPECT_EQ(CodeSortieSpecifiqueDeStatut(1), 0u);
+  EXPECT_EQ(StatutSortiePourRaison(RA_NonSpecifiee), 0);
+}
+
+TEST(ServicesSysteme, CommutateurDeService) {
+  const std::vector<std::pair<std::vector<String>, bool>> LCas = {{{u"-svc"}, true},   {{u"x", u"/svc"}, true},
+                                                                  {{u"-SVC"}, true},   {{u"svc"}, false},
+                                                                  {{u"-svcx"}, false}, {{}, false}};
+  for (auto& [p, r] : LCas) {
+    TLigneDeCommande::DefinirParametres(p);
+    EXPECT_EQ(TSingletonServiceNTOrvik::EstLance(), r) << (p.empty() ? "" : ChaineVersUtf8(p.back()));
+  }
+  TLigneDeCommande::OublierParametres();
+}
+
+TEST(ServicesSysteme, MotsDUneLigneDeCommande) {
+  const std::vector<std::pair<String, std::vector<String>>> LCas = {
+      {u" -Serveur \"abc\"", {u"-Serveur", u"abc"}},
+      {u"\"a b\"  c\td", {u"a b", u"c", u"d"}},
+      {u"\"x \\\"y\\\" \"\"z\"\"\"", {u"x \"y\" \"z\""}},
+      {u"\"\"", {u""}},
+      {u"", {}},
+  };
+  for (auto& [t, m] : LCas) {
+    EXPECT_EQ(MotsLigneDeCommande(t), m) << ChaineVersUtf8(t);
+    EXPECT_EQ(MotsLigneDeCommande(LigneDeCommandeDeMots(m)), m) << ChaineVersUtf8(t);
+  }
+}
+
+TypeDefinitionServiceSysteme DefinitionEssai() {
+  TypeDefinitionServiceSysteme d;
+  d.Identifiant = u"RelaisVELARIN20240Service1C57DB13";
+  d.Titre = u"Orvik - Relais Velarin 20240  (1C57DB13) 100%";
+  d.Description = u"Service du Relais VELARIN";
+  d.Executable = u"/bin/true";
+  d.ParametresLigneDeCommande = u" -Serveur \"a b\\\"c %d $HOME \\x\"";
+  return d;
+}
+
+TEST(ServicesSysteme, FichierDUniteSystemd) {
+  TypeDefinitionServiceSysteme d = DefinitionEssai();
+  d.Dependances = {u"reseau", u"base-de-donnees"};
+  d.Compte = u"velarin";
+  const std::string t = TexteUniteSystemd(d);
+  for (const char* l :
+       {"Description=Orvik - Relais Velarin 20240  (1C57DB13) 100%%\n",
+        "X-OrvikDescription=Service du Relais VELARIN\n", "Requires=reseau.service base-de-donnees.service\n",
+        "After=reseau.service base-de-donnees.service\n",
+        "ExecStart=\"/bin/true\" \"-Serveur\" \"a b\\\"c %%d $$HOME \\\\x\" \"-svc\"\n", "User=velarin\n",
+        "RestartPreventExitStatus=80 81 82\n", "WantedBy=multi-user.target\n"})
+    EXPECT_NE(t.find(l), std::string::npos) << l << "\n" << t;
+
+  // Values that would add lines or name another file are refused.
+  const std::vector<std::function<void(TypeDefinitionServiceSysteme&)>> LRefus = {
+      [](auto& x) { x.Titre += u"\nExecStartPre=/bin/sh"; },
+      [](auto& x) { x.Description += u"\r"; },
+      [](auto& x) { x.ParametresLigneDeCommande += u" \"a\nb\""; },
+      [](auto& x) { x.Identifiant = u"../../etc/passwd"; },
+      [](auto& x) { x.Dependances = {u"a b"}; },
+      [](auto& x) { x.Compte = u"root\nGroup=x"; },
+  };
+  for (size_t i = 0; i < LRefus.size(); ++i) {
+    TypeDefinitionServiceSysteme x = DefinitionEssai();
+    LRefus[i](x);
+    EXPECT_THROW(TexteUniteSystemd(x), EArgumentException) << i;
+  }
+}
+
+TEST(ServicesSysteme, SystemdAcceptLUnite) {
+  // systemd's own checker reads the unit as the manager would: no warning, the arguments as written.
+  if (::access("/usr/bin/systemd-analyze", X_OK) != 0) GTEST_SKIP() << "systemd-analyze absent";
+  TypeDefinitionServiceSysteme d = DefinitionEssai();
+  d.DebutDiffere = true;
+  const std::filesystem::path LDossier = CreerDossierTemporaireEssai("unites");
+  const std::filesystem::path LFichier = LDossier / "orvik-essai-unite.service";
+  std::ofstream(LFichier) << TexteUniteSystemd(d);
+  const std::filesystem::path LSortie = LDossier / "sortie.txt";
+  const std::string LCommande =
+      "/usr/bin/systemd-analyze verify --man=no '" + LFichier.string() + "' > '" + LSortie.string() + "' 2>&1";
+  EXPECT_EQ(std::system(LCommande.c_str()), 0);
+  std::ifstream f(LSortie);
+  std::string LMessages((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(LMessages, "");
+}
+
+TEST(ServicesSysteme, ListeDeServicesParPosition) {
+  TRef<TAdministrationEssai> a = Nouveau<TAdministrationEssai>();
+  a->Services[u"x"].Configuration.Titre = u"X";
+  TListeServices l;
+  EXPECT_FALSE(l.Charger(nullptr, 0));
+  ASSERT_TRUE(l.Charger(a.Get(), 0));
+  EXPECT_EQ(l.GetService(0), nullptr);
+  ASSERT_NE(l.GetService(1), nullptr);
+  EXPECT_EQ(l.GetService(1)->Titre, u"X");
+  EXPECT_EQ(l.GetService(2), nullptr);
+}
+
+TEST(ServicesSysteme, SystemdDeLHoteSansServiceDesNotres) {
+  // Whatever this host runs: an unknown service is absent, cannot be deleted, and its state cannot be asked.
+  TRef<IAdministrationServicesSysteme> s = CreerAdministrationServicesSystemd(CreerDossierTemporaireEssai("vide"));
+  EXPECT_EQ(s->LireEtat(u"orvik-essai-inexistant-4d1f").Etat, 0u);
+  EXPECT_FALSE(s->Supprimer(u"orvik-essai-inexistant-4d1f"));
+  TypeConfigurationServiceSysteme c;
+  EXPECT_FALSE(s->LireConfiguration(u"orvik-essai-inexistant-4d1f", c));
+  EXPECT_FALSE(s->LireConfiguration(u"../x", c));
+}
+
+}  // namespace
