@@ -13,7 +13,6 @@ void DetecterRestrictionsApiWindows() {
     r.Definies = true;
     r.SansThemeZoneNCFenetres = true;
     r.SansSupportITaskBarList234 = true;
-    r.SansSupportHttpApi = true;
     GRestrictions = r;
   });
 }

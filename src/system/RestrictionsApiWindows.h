@@ -13,7 +13,7 @@
 //   InformationsComplementairesUserAgent   ""     no emulation layer to name
 //   SansThemeZoneNCFenetres                true   the window manager draws frames
 //   SansSupportITaskBarList234             true   no taskbar progress interface
-//   SansSupportHttpApi                     true   no kernel HTTP server API
+//   SansSupportHttpApi                     false  the HTTP server configuration is our store
 //   SansSupportSni                         false  OpenSSL sends SNI
 //   SansSupportDragImageList               false  drag images are drawn by us
 //   ServicesSansConsole                    false  services run under systemd

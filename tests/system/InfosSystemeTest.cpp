@@ -40,7 +40,7 @@ TEST(InfosSysteme, RestrictionsDeLinux) {
   DetecterRestrictionsApiWindows();
   const TypeRestrictionsApiWindows& r = RestrictionsApiWindows();
   EXPECT_TRUE(r.Definies);
-  EXPECT_TRUE(r.SansSupportHttpApi);
+  EXPECT_FALSE(r.SansSupportHttpApi);
   EXPECT_TRUE(r.SansThemeZoneNCFenetres);
   EXPECT_TRUE(r.SansSupportITaskBarList234);
   EXPECT_FALSE(r.WinhttpSansSupportTls1_3);
