@@ -89,8 +89,10 @@ String TexteErreurBus(const sd_bus_error& AErreur, int ACode) {
 
 class TAdministrationServicesSystemd : public TImplemente<TObjetInterfacable, IAdministrationServicesSysteme> {
  public:
-  explicit TAdministrationServicesSystemd(std::string AUnites)
-      : TImplemente(true), FUnites(AUnites.empty() ? "/etc/systemd/system" : std::move(AUnites)) {}
+  TAdministrationServicesSystemd(std::string AUnites, bool AUtilisateur)
+      : TImplemente(true),
+        FUnites(AUnites.empty() ? "/etc/systemd/system" : std::move(AUnites)),
+        FUtilisateur(AUtilisateur) {}
 
   bool Installer(const TypeDefinitionServiceSysteme& ADefinition) override {
     std::string LTexte;
@@ -205,6 +207,9 @@ class TAdministrationServicesSystemd : public TImplemente<TObjetInterfacable, IA
 
  private:
   std::string FUnites;
+  bool FUtilisateur;
+
+  int OuvrirBus(sd_bus** ABus) const { return FUtilisateur ? sd_bus_open_user(ABus) : sd_bus_open_system(ABus); }
 
   std::string CheminUnite(const String& ANom) const { return FUnites + "/" + ChaineVersUtf8(ANom) + ".service"; }
 
@@ -233,9 +238,9 @@ class TAdministrationServicesSystemd : public TImplemente<TObjetInterfacable, IA
     return {};
   }
 
-  static TBus Ouvrir() {
+  TBus Ouvrir() const {
     sd_bus* b = nullptr;
-    if (sd_bus_open_system(&b) < 0) return TBus(nullptr, &sd_bus_flush_close_unref);
+    if (OuvrirBus(&b) < 0) return TBus(nullptr, &sd_bus_flush_close_unref);
     return TBus(b, &sd_bus_flush_close_unref);
   }
 
@@ -316,10 +321,10 @@ class TAdministrationServicesSystemd : public TImplemente<TObjetInterfacable, IA
     return r;
   }
 
-  static void Commander(const String& ANom, const char* AMethode, StringView AFonction) {
+  void Commander(const String& ANom, const char* AMethode, StringView AFonction) const {
     ExigerNomUnite(ANom);
     sd_bus* b = nullptr;
-    const int o = sd_bus_open_system(&b);
+    const int o = OuvrirBus(&b);
     TBus LBus(b, &sd_bus_flush_close_unref);
     TErreurBus e;
     if (o < 0) LeverErreurBus(e.Erreur, o, u"OpenSCManager");
@@ -505,8 +510,8 @@ std::string TexteUniteSystemd(const TypeDefinitionServiceSysteme& ADefinition) {
   return t;
 }
 
-TRef<IAdministrationServicesSysteme> CreerAdministrationServicesSystemd(const std::string& AUnites) {
-  return Nouveau<TAdministrationServicesSystemd>(AUnites);
+TRef<IAdministrationServicesSysteme> CreerAdministrationServicesSystemd(const std::string& AUnites, bool AUtilisateur) {
+  return Nouveau<TAdministrationServicesSystemd>(AUnites, AUtilisateur);
 }
 
 bool TListeServices::Charger(IAdministrationServicesSysteme* AGestionnaire, uint32_t AServiceType) {

@@ -113,8 +113,10 @@ struct IAdministrationServicesSysteme : IInterface {
   virtual void Arreter(const String& AIdentifiant) = 0;
 };
 
-// systemd over the system bus; AUnites: the unit folder (default /etc/systemd/system).
-TRef<IAdministrationServicesSysteme> CreerAdministrationServicesSystemd(const std::string& AUnites = {});
+// systemd over the system bus; AUnites: the unit folder (default /etc/systemd/system). AUtilisateur:
+// the user's own service manager on the session bus instead (its units in ~/.config/systemd/user).
+TRef<IAdministrationServicesSysteme> CreerAdministrationServicesSystemd(const std::string& AUnites = {},
+                                                                        bool AUtilisateur = false);
 
 // The unit file of a definition; raises EArgumentException on a name that is not a unit name or a
 // value holding a control character.

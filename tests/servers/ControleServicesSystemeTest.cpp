@@ -12,8 +12,8 @@
 #include <map>
 
 #include "DossierEssai.h"
-#include "base/KVTickCount.h"
 #include "application/LigneDeCommande.h"
+#include "base/KVTickCount.h"
 #include "servers/GestionnaireServicesSysteme.h"
 
 namespace {
@@ -426,6 +426,34 @@ TEST(ServicesSysteme, SystemdDeLHoteSansServiceDesNotres) {
   TypeConfigurationServiceSysteme c;
   EXPECT_FALSE(s->LireConfiguration(u"orvik-essai-inexistant-4d1f", c));
   EXPECT_FALSE(s->LireConfiguration(u"../x", c));
+}
+
+TEST(ServicesSysteme, CycleCompletAvecLeSystemdDeLUtilisateur) {
+  // Against the user's own service manager, where this machine runs one: install, read, start, stop
+  // and delete a unit of ours that runs a shell's sleep.
+  const char* LMaison = std::getenv("HOME");
+  const std::string LUnites = std::string(LMaison ? LMaison : "/nonexistent") + "/.config/systemd/user";
+  TRef<IAdministrationServicesSysteme> a = CreerAdministrationServicesSystemd(LUnites, true);
+  std::vector<std::pair<String, String>> LServices;
+  if (!std::getenv("XDG_RUNTIME_DIR") || !a->Enumerer(LServices))
+    GTEST_SKIP() << "no user service manager on this machine";
+  std::filesystem::create_directories(LUnites);
+  TServiceControlManager::DefinirAdministration(a.Get());
+  const String n = u"orvik-essai-cycle-" + Utf8VersChaine(std::to_string(::getpid()));
+  ASSERT_TRUE(TServiceControlManager::InstallerServiceNT(n, u"Essai", u"Un essai", u"/bin/sleep", u"600", u"", u"", {},
+                                                         true, false));
+  TypeInfosServiceNT i;
+  ASSERT_TRUE(TServiceControlManager::GetInfosServiceNT(n, i));
+  EXPECT_EQ(i.Titre, u"Orvik - Essai");
+  EXPECT_EQ(i.Description, u"Un essai");
+  EXPECT_EQ(i.Executable, u"\"/bin/sleep\" 600 -svc");
+  TRef<IAttente> w = Nouveau<TAttenteBloquante>(false);
+  uint32_t e = 0, c = 0;
+  EXPECT_TRUE(TServiceControlManager::ChangerEtatServiceNT(n, CEtatServiceEnCours, w.Get(), e, c));
+  EXPECT_TRUE(TServiceControlManager::ChangerEtatServiceNT(n, CEtatServiceArrete, w.Get(), e, c));
+  EXPECT_TRUE(TServiceControlManager::DesinstallerServiceNT(n));
+  EXPECT_EQ(a->LireEtat(n).Etat, 0u);
+  TServiceControlManager::DefinirAdministration(nullptr);
 }
 
 }  // namespace
