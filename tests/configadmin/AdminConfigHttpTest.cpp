@@ -15,6 +15,7 @@
 #include "base/Exceptions.h"
 #include "platform/DossiersProgramme.h"
 #include "platform/GroupeProduit.h"
+#include "system/Certificats.h"
 
 namespace {
 
@@ -139,6 +140,47 @@ TEST_F(AdminConfigHttp, LiaisonsEtCeQuEllesMontrent) {
   a.SupprimerLiaisonCertificat(l[0]);
   EXPECT_EQ(a.ListerLiaisonsCertificats().size(), 4u);
   EXPECT_NE(Message([&] { a.SupprimerLiaisonCertificat(l[0]); }).find(u"(0x00000002)"), String::npos);
+}
+
+TEST_F(AdminConfigHttp, LiaisonDUnCertificatUtilisable) {
+  // A certificate signed by a root the machine trusts, with its key, in the machine's "MY" store: the
+  // binding shows its name and passes the check; the same store without the root fails it.
+  const std::string d = CreerDossierTemporaireEssai("pki");
+  const std::string LCommandes =
+      "cd '" + d +
+      "' && openssl req -x509 -newkey rsa:2048 -nodes -keyout ac.key -out ac.pem -days 30 -subj '/CN=AC Essai' "
+      "-addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign >/dev/null 2>&1 && "
+      "openssl req -newkey rsa:2048 -nodes -keyout s.key -out s.csr -subj '/CN=relais.example' >/dev/null 2>&1 && "
+      "printf 'subjectAltName=DNS:relais.example\\nextendedKeyUsage=serverAuth\\n' > s.ext && "
+      "openssl x509 -req -in s.csr -CA ac.pem -CAkey ac.key -set_serial 7 -days 30 -extfile s.ext -out s.pem "
+      ">/dev/null 2>&1 && openssl x509 -in s.pem -noout -fingerprint -sha1 | sed 's/.*=//; s/://g' > s.sha1";
+  ASSERT_EQ(std::system(LCommandes.c_str()), 0);
+  const std::string LMagasin = DossierMagasinsCertificats(true) + "/MY";
+  std::filesystem::create_directories(LMagasin);
+  ASSERT_EQ(std::system(("cat '" + d + "/s.pem' '" + d + "/s.key' > '" + LMagasin + "/s.pem'").c_str()), 0);
+  std::string LHexa;
+  std::ifstream(d + "/s.sha1") >> LHexa;
+  ASSERT_EQ(LHexa.size(), 40u);
+  TypeEmpreinteSha1 e;
+  for (size_t i = 0; i < 20; ++i) e.Valeur[i] = uint8_t(std::stoi(LHexa.substr(2 * i, 2), nullptr, 16));
+
+  TAdminConfigHttp a(FFichier);
+  a.CreerLiaisonCertificat(TypeLiaisonCertificat::Create(AF_INET, u"0.0.0.0", 8443, e, u"relais.example"));
+  ASSERT_EQ(a.ListerLiaisonsCertificats().size(), 1u);
+  EXPECT_EQ(a.ListerLiaisonsCertificats()[0].ObjetCertificat, u"relais.example");
+
+  const char* LAncien = std::getenv("SSL_CERT_FILE");
+  const std::string LSauve = LAncien ? LAncien : "";
+  setenv("SSL_CERT_FILE", (d + "/ac.pem").c_str(), 1);
+  EXPECT_EQ(Message([&] { a.VerifierLiaisonsCertificatsAveclePort(8443); }), u"(rien)");
+  setenv("SSL_CERT_FILE", (d + "/s.pem").c_str(), 1);  // its root no longer trusted
+  EXPECT_TRUE(Message([&] {
+                a.VerifierLiaisonsCertificatsAveclePort(8443);
+              }).starts_with(u"La liaison pour relais.example:8443 est invalide : "));
+  if (LAncien)
+    setenv("SSL_CERT_FILE", LSauve.c_str(), 1);
+  else
+    unsetenv("SSL_CERT_FILE");
 }
 
 TEST(AdminConfigHttpDroits, DroitsEnClair) {
