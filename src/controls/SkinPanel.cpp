@@ -24,7 +24,7 @@ TKVCustomSkinPanel::TKVCustomSkinPanel(TComponent* AOwner)
   SetParentDoubleBuffered(false);
   SetStyleElements({});
   InitialiserPoliceParDefaut(&Font());
-  SetColor(CouleurFondSkin());
+  SetCouleurDynamique(CouleurFondSkin);
   SetBevelOuter(bvNone);
   SetBevelInner(bvNone);
   SetBevelWidth(1);

@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
-#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 
@@ -90,6 +89,7 @@ TControl::TControl(TComponent* AOwner) : QWidget(nullptr), TComponent(AOwner), F
 
 TControl::~TControl() {
   InclureEtat(csDestroying);
+  if (TFenetreBulle* B = BulleCourante(); B != nullptr && B->Proprietaire() == this) MasquerBulle();
   if (FMinuteriePostResize != nullptr) FMinuteriePostResize->stop();
 }
 
@@ -177,11 +177,24 @@ void TControl::SetVisible(bool AVisible) {
 TColor TControl::GetColor() const {
   if (FParentColor)
     if (TWinControl* P = GetParent()) return P->GetColor();
-  return FCouleur;
+  return FCouleurDynamique ? FCouleurDynamique() : FCouleur;
+}
+
+void TControl::SetCouleurDynamique(std::function<TColor()> ACouleur) {
+  FParentColor = false;
+  FCouleurDynamique = std::move(ACouleur);
+  ApparenceChangee();
+  update();
+  if (auto* W = dynamic_cast<TWinControl*>(this))
+    for (TControl* C : W->ListeControles()) C->ParentColorChanged();
 }
 
 void TControl::SetColor(TColor ACouleur) {
   FParentColor = false;
+  if (FCouleurDynamique) {
+    FCouleurDynamique = nullptr;
+    FCouleur = clNone;  // the colour below is taken as a change
+  }
   if (ACouleur == FCouleur) return;
   FCouleur = ACouleur;
   ApparenceChangee();
@@ -260,7 +273,7 @@ void TControl::DblClick() {
   if (OnDblClick) OnDblClick(this);
 }
 
-bool TControl::DonnerBulle(TPoint, String& ABulle) {
+bool TControl::DonnerBulle(TPoint, String& ABulle, TypeParametresBulle&) {
   ABulle = FBulle;
   return !ABulle.empty();
 }
@@ -362,10 +375,11 @@ bool TControl::event(QEvent* E) {
   if (E->type() == QEvent::ToolTip) {
     auto* LAide = static_cast<QHelpEvent*>(E);
     String LBulle;
-    if (FMontrerBulle && DonnerBulle(TPoint{LAide->pos().x(), LAide->pos().y()}, LBulle))
-      QToolTip::showText(LAide->globalPos(), ChaineVersQString(LBulle), this);
-    else
-      QToolTip::hideText();
+    TypeParametresBulle LParametres;
+    if (FMontrerBulle && DonnerBulle(TPoint{LAide->pos().x(), LAide->pos().y()}, LBulle, LParametres))
+      AfficherBulle(this, LAide->globalPos(), LBulle, LParametres);
+    else if (TFenetreBulle* B = BulleCourante(); B != nullptr && B->isVisible())
+      B->Masquer();
     return true;
   }
   return QWidget::event(E);

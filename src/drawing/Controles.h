@@ -30,6 +30,7 @@
 #include "base/Interfaces.h"
 #include "base/SetOf.h"
 #include "base/TypesGraphiques.h"
+#include "drawing/Bulle.h"
 #include "drawing/Graphiques.h"
 
 class QTimer;
@@ -208,6 +209,11 @@ class TControl : public QWidget, public TComponent {
 
   TColor GetColor() const;
   void SetColor(TColor ACouleur);
+  // A colour read again at every use (the skin background, a role of the
+  // colour set), so that the control paints with the current theme and colour
+  // set after a dark-mode switch or a colour-set change; SetColor ends it.
+  void SetCouleurDynamique(std::function<TColor()> ACouleur);
+  bool GetCouleurDynamique() const { return static_cast<bool>(FCouleurDynamique); }
   bool GetParentColor() const { return FParentColor; }
   void SetParentColor(bool AValeur);
   TFont& Font() { return FFont; }
@@ -265,8 +271,9 @@ class TControl : public QWidget, public TComponent {
   virtual void ParentFontChanged();
   // The control's own colour, font or enabled state changed.
   virtual void ApparenceChangee() {}
-  // The hint at a position; false for none.
-  virtual bool DonnerBulle(TPoint APosition, String& ABulle);
+  // The hint at a position, with its colour and delays; false for none. The
+  // hint is shown as plain text unless our code marked it HTML (Bulle.h).
+  virtual bool DonnerBulle(TPoint APosition, String& ABulle, TypeParametresBulle& AParametres);
 
   // The post-resize timer: restarted by each call, ending in DoPostResize.
   void DemarrerMinuteriePostResize();
@@ -301,6 +308,7 @@ class TControl : public QWidget, public TComponent {
   bool FActif = true;
   bool FVisible = true;
   TColor FCouleur = clBtnFace;
+  std::function<TColor()> FCouleurDynamique;
   bool FParentColor = false;
   TFont FFont;
   bool FParentFont = true;

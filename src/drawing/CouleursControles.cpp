@@ -82,6 +82,24 @@ const std::array<TJeuxCouleurs, CNombreJeuxCouleursContrastes>& JeuxCouleursCont
 
 bool EstModeSombre() { return OptionsLibrairies().GestionThemesVCL.ModeSombre; }
 
+namespace {
+uint64_t& CompteurApparence() {
+  static uint64_t LCompteur = 0;
+  return LCompteur;
+}
+}  // namespace
+
+void SignalerChangementApparence() { ++CompteurApparence(); }
+uint64_t EtatApparence() { return (CompteurApparence() << 1) | (EstModeSombre() ? 1u : 0u); }
+
+TColor CouleurReliefClair() { return EstModeSombre() ? Gris(8) : clBtnHighlight; }
+TColor CouleurReliefSombre() { return EstModeSombre() ? 0x262626 : clBtnShadow; }
+TColor CouleurCadreFenetre() { return EstModeSombre() ? Gris(7) : clWindowFrame; }
+TColor CouleurPoigneeSeparateur(bool ASurvol) {
+  if (EstModeSombre()) return ASurvol ? Gris(5) : Gris(7);
+  return ASurvol ? Gris(8) : CouleurCadreSkin();
+}
+
 TColor CouleurFondSelonEtat(bool AInactif) {
   if (EstModeSombre()) return AInactif ? Gris(7) : 0x000000;
   return AInactif ? Gris(2) : 0xFFFFFF;

@@ -75,6 +75,20 @@ inline constexpr std::array<TColor, 9> CouleursNeutres = {0xF8F8F8, 0xF6F6F6, 0x
 // The dark-theme option of the library options, read at every call.
 bool EstModeSombre();
 
+// Changes of look that a control cannot see in its own state (a colour set
+// given to skin data, a theme applied) are counted; with the dark-mode option
+// the count tells a cached drawing (the drawing zone's buffer) it is stale.
+void SignalerChangementApparence();
+uint64_t EtatApparence();
+
+// The lines of reliefs (bevels, panel borders, line separators) and of the
+// splitter's grip, after the theme: the platform's 3D colours in the light
+// theme, greys close to the black background in the dark one.
+TColor CouleurReliefClair();
+TColor CouleurReliefSombre();
+TColor CouleurCadreFenetre();
+TColor CouleurPoigneeSeparateur(bool ASurvol);
+
 TColor CouleurFondSelonEtat(bool AInactif);
 TColor CouleurTexteSelonEtat(bool AActif);
 TColor CouleurNeutreSelonEtat(bool AActif);

@@ -11,16 +11,25 @@
 
 namespace {
 
+QScreen* EcranPrincipal() {
+  return QGuiApplication::instance() != nullptr ? QGuiApplication::primaryScreen() : nullptr;
+}
+
+double RatioPixelsParDefaut() {
+  QScreen* LEcran = EcranPrincipal();
+  const double LRatio = LEcran != nullptr ? LEcran->devicePixelRatio() : 1.0;
+  return LRatio > 0 ? LRatio : 1.0;
+}
+
 int32_t PPIEcranParDefaut() {
-  if (QGuiApplication::instance() != nullptr) {
-    if (QScreen* LEcran = QGuiApplication::primaryScreen())
-      return static_cast<int32_t>(std::lround(LEcran->logicalDotsPerInch()));
-  }
-  return 96;
+  QScreen* LEcran = EcranPrincipal();
+  if (LEcran == nullptr) return 96;
+  return static_cast<int32_t>(std::lround(LEcran->logicalDotsPerInch() * RatioPixelsParDefaut()));
 }
 
 void CompleterParDefaut(TEnvironnementGraphique& AEnv) {
   if (!AEnv.PPIEcran) AEnv.PPIEcran = PPIEcranParDefaut;
+  if (!AEnv.RatioPixels) AEnv.RatioPixels = RatioPixelsParDefaut;
   if (!AEnv.ScalerIndisponible)
     AEnv.ScalerIndisponible = [] { return RestrictionsApiWindows().BitmapScalerNonSupporte; };
   if (!AEnv.SansThemeZoneNC) AEnv.SansThemeZoneNC = [] { return RestrictionsApiWindows().SansThemeZoneNCFenetres; };
@@ -41,6 +50,13 @@ TEnvironnementGraphiqueTemporaire::TEnvironnementGraphiqueTemporaire() : FPreced
 TEnvironnementGraphiqueTemporaire::~TEnvironnementGraphiqueTemporaire() { EnvironnementGraphique() = FPrecedent; }
 
 int32_t PPIEcran() { return EnvironnementGraphique().PPIEcran(); }
+
+double RatioPixelsEcran() {
+  const double LRatio = EnvironnementGraphique().RatioPixels();
+  return LRatio > 0 ? LRatio : 1.0;
+}
+
+int32_t PPILogique() { return static_cast<int32_t>(std::lround(PPIEcran() / RatioPixelsEcran())); }
 int64_t HorlogeGraphique() { return EnvironnementGraphique().Horloge(); }
 IFabriqueMetriquesPolice& FabriqueMetriques() { return *EnvironnementGraphique().Metriques; }
 

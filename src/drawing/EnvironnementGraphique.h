@@ -18,11 +18,19 @@
 
 #include "base/Chaine.h"
 
+#include "base/TypesGraphiques.h"
+
 class IFabriqueMetriquesPolice;
+class TCanvas;
 
 struct TEnvironnementGraphique {
-  // The screen's pixels per inch: the primary screen's logical DPI, 96 without one.
+  // The screen's pixels per inch, physical: the primary screen's logical DPI
+  // times its device pixel ratio (192 on a 2× screen under Qt's high-DPI
+  // scaling), 96 without one.
   std::function<int32_t()> PPIEcran;
+  // The primary screen's device pixel ratio (1 without one): device pixels per
+  // unit of Qt's widget coordinates, in which our canvases draw.
+  std::function<double()> RatioPixels;
   // The main window's current DPI; empty (or an answer of 0) while there is none.
   std::function<int32_t()> PPIFichePrincipale;
   // True when images must be stretched plainly instead of resampled (the
@@ -36,6 +44,11 @@ struct TEnvironnementGraphique {
   std::function<bool(StringView)> OuvrirUrl;
   // Font metrics (real fonts through Qt by default).
   std::shared_ptr<IFabriqueMetriquesPolice> Metriques;
+  // The HTML engine's painting of a text our code marked HTML (hints, Bulle.h):
+  // paints AHtml (without its marker) in R, or with AMesureSeule only measures
+  // it within R's width; answers the size it takes. Empty until the application
+  // registers the engine; such texts are then shown as the text of their HTML.
+  std::function<TSize(TCanvas& ACanvas, const TRect& R, StringView AHtml, bool AMesureSeule)> DessinerHtml;
 };
 
 // The environment in use; defaults are put in place at first use and for any
@@ -56,6 +69,11 @@ class TEnvironnementGraphiqueTemporaire {
 
 // Shortcuts.
 int32_t PPIEcran();
+double RatioPixelsEcran();
+// The DPI of canvas coordinates (Qt's device-independent pixels): PPIEcran
+// divided by the device pixel ratio, rounded; fonts convert points to pixels
+// with it, since Qt multiplies what the canvas draws by the ratio.
+int32_t PPILogique();
 int64_t HorlogeGraphique();
 IFabriqueMetriquesPolice& FabriqueMetriques();
 // Opens the address; when that fails, once more with "http://" in front.

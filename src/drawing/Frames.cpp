@@ -20,7 +20,7 @@ void DessinerLibelle(TCanvas& ACanvas, TColor ACouleurFond, const TRect& R, Stri
   ACanvas.Brush().SetColor(ACouleurFond);
   ACanvas.FillRect(ARectLibelle);
   TRect LZone = R;
-  LZone.Inflate(-EchelleDPI(2), 0);
+  LZone.Inflate(-EchelleDPICanevas(2), 0);
   const TypeAlignementTexte LAlign = AlignementTexte(AAlignH);
   const TFontStyles LStyles = ACanvas.Font().GetStyle();
   TRect LMesure = CalculerRectTexte(ACanvas, LZone.Left, LZone.Top, LZone.Width(), ATexte, LAlign, LStyles, {});
@@ -38,7 +38,7 @@ TKVCustomFrame::TKVCustomFrame(TComponent* AOwner) : TScrollingWinControl(AOwner
   SetStyleElements({seClient, seBorder});
   InitialiserPoliceParDefaut(&Font());
   SetParentFont(false);
-  SetColor(CouleurFondSkin());
+  SetCouleurDynamique(CouleurFondSkin);
 }
 
 void TKVCustomFrame::SetShowCaptionFormat(TypePCaptionFormat AFormat) {

@@ -34,7 +34,7 @@ TGestionSkin::TGestionSkin(bool AAutoLiberation, TGestionnaireInvocateursMultipl
   const TypeOptionsGestionThemesVCL& LThemes = OptionsLibrairies().GestionThemesVCL;
   if (LThemes.themeactif) {
     if (LThemes.chargementdepuisfichier)
-      AppliquerThemeFichier(LThemes.fichier, LThemes.ModeSombre);
+      AppliquerThemeFichier(LThemes.fichier);
     else
       AppliquerThemeRessource(LThemes.ModeSombre ? CThemeSombre : CThemeClair, LThemes.ModeSombre);
     // The VCL's style hooks (dialogs, popup menus) have nothing to unregister here.

@@ -126,7 +126,7 @@ QFont QFontDepuisDescription(const TypeDescriptionPolice& APolice, bool ASoulign
   return LPolice;
 }
 
-TFont::TFont() : FPixelsPerInch(PPIEcran()), FVersion(NouvelleVersion()) {}
+TFont::TFont() : FPixelsPerInch(PPILogique()), FVersion(NouvelleVersion()) {}
 
 void TFont::SetName(StringView ANom) {
   FNom = ANom;
@@ -391,7 +391,8 @@ int32_t TCanvas::DrawText(StringView ATexte, TRect& R, uint32_t AFlags) {
 }
 
 void TCanvas::Draw(int32_t X, int32_t Y, const TGraphic& AGraphic) {
-  AGraphic.Draw(*this, TRect(X, Y, X + AGraphic.GetWidth(), Y + AGraphic.GetHeight()));
+  const TSize LTaille = AGraphic.TailleAffichee();
+  AGraphic.Draw(*this, TRect(X, Y, X + LTaille.cx, Y + LTaille.cy));
 }
 
 void TCanvas::StretchDraw(const TRect& R, const TGraphic& AGraphic) { AGraphic.Draw(*this, R); }
@@ -400,8 +401,11 @@ TColor TCanvas::GetPixel(int32_t X, int32_t Y) {
   QPainter* P = AssurerPeintre();
   if (P == nullptr) return clBlack;
   auto* LImage = dynamic_cast<QImage*>(P->device());
-  if (LImage == nullptr || !LImage->valid(X, Y)) return clBlack;
-  return PixelVersCouleur(LImage->pixel(X, Y));
+  if (LImage == nullptr) return clBlack;
+  const double LRatio = LImage->devicePixelRatio();
+  const QPoint LPixel(static_cast<int>(X * LRatio), static_cast<int>(Y * LRatio));
+  if (!LImage->valid(LPixel)) return clBlack;
+  return PixelVersCouleur(LImage->pixel(LPixel));
 }
 
 void TCanvas::SetPixel(int32_t X, int32_t Y, TColor ACouleur) {
@@ -442,7 +446,14 @@ TRect TCanvas::GetClipRect() {
   if (P == nullptr) return TRect();
   if (P->hasClipping()) return QRectVersRect(P->clipBoundingRect().toAlignedRect());
   QPaintDevice* LDevice = P->device();
-  return LDevice ? TRect(0, 0, LDevice->width(), LDevice->height()) : TRect();
+  if (LDevice == nullptr) return TRect();
+  // An image's size is in device pixels; a widget's is already in its coordinates.
+  if (auto* LImage = dynamic_cast<QImage*>(LDevice)) {
+    const QSizeF LTaille = LImage->deviceIndependentSize();
+    return TRect(0, 0, static_cast<int32_t>(std::ceil(LTaille.width())),
+                 static_cast<int32_t>(std::ceil(LTaille.height())));
+  }
+  return TRect(0, 0, LDevice->width(), LDevice->height());
 }
 
 void TCanvas::IntersectClipRect(const TRect& R) {
@@ -511,17 +522,32 @@ void TBitmap::SetSize(int32_t ALargeur, int32_t AHauteur) {
   TerminerPeinture();
   FLargeur = ALargeur;
   FHauteur = AHauteur;
+  AllouerImage(true);
+}
+
+void TBitmap::AllouerImage(bool AGarderPixels) {
   QImage LNouvelle;
-  if (ALargeur > 0 && AHauteur > 0) LNouvelle = QImage(ALargeur, AHauteur, FormatQt(FAlphaFormat));
+  if (FLargeur > 0 && FHauteur > 0) {
+    const auto LPixels = [this](int32_t ALongueur) { return static_cast<int>(std::ceil(ALongueur * FRatio - 1e-9)); };
+    LNouvelle = QImage(LPixels(FLargeur), LPixels(FHauteur), FormatQt(FAlphaFormat));
+  }
   if (!LNouvelle.isNull()) {
+    LNouvelle.setDevicePixelRatio(FRatio);
     LNouvelle.fill(FAlphaFormat == afIgnored ? 0xFF000000u : 0u);
-    if (!FImage->isNull()) {
+    if (AGarderPixels && !FImage->isNull()) {
       QPainter LCopie(&LNouvelle);
       LCopie.setCompositionMode(QPainter::CompositionMode_Source);
       LCopie.drawImage(0, 0, *FImage);
     }
   }
   *FImage = std::move(LNouvelle);
+}
+
+void TBitmap::SetRatioPixels(double ARatio) {
+  if (!(ARatio > 0) || ARatio == FRatio) return;
+  TerminerPeinture();
+  FRatio = ARatio;
+  AllouerImage(false);
 }
 
 void TBitmap::SetAlphaFormat(TAlphaFormat AFormat) {
@@ -553,8 +579,9 @@ void TBitmap::AssignImage(const QImage& AImage) {
   FAlphaFormat = AImage.hasAlphaChannel() ? afDefined : afIgnored;
   FFormat = pf32bit;
   *FImage = AImage.convertToFormat(LFormat);
-  FLargeur = FImage->width();
-  FHauteur = FImage->height();
+  FRatio = FImage->devicePixelRatio() > 0 ? FImage->devicePixelRatio() : 1.0;
+  FLargeur = static_cast<int32_t>(std::lround(FImage->width() / FRatio));
+  FHauteur = static_cast<int32_t>(std::lround(FImage->height() / FRatio));
 }
 
 void TBitmap::Assign(TBitmap& ASource) {
@@ -565,6 +592,7 @@ void TBitmap::Assign(TBitmap& ASource) {
   FHauteur = ASource.FHauteur;
   FFormat = ASource.FFormat;
   FAlphaFormat = ASource.FAlphaFormat;
+  FRatio = ASource.FRatio;
   FCouleurTransparente = ASource.FCouleurTransparente;
   SetTransparent(ASource.GetTransparent());
 }

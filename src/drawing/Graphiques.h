@@ -15,6 +15,9 @@
 //   false): the text-export canvas derives from it and collects TextOut.
 // - TBitmap keeps its pixels in a QImage of 32 bits per pixel whose bytes are
 //   blue, green, red, alpha (GDI's 32-bit layout); rows are top-down.
+//   A bitmap made at a device pixel ratio (the drawing zone's buffer on a 2×
+//   screen) keeps its size in canvas coordinates while its image holds ratio ×
+//   as many pixels, so what its canvas draws is as sharp as the screen.
 #pragma once
 
 #include <cstdint>
@@ -115,6 +118,10 @@ class TGraphic {
   virtual int32_t GetWidth() const = 0;
   virtual int32_t GetHeight() const = 0;
   virtual bool GetEmpty() const { return GetWidth() <= 0 || GetHeight() <= 0; }
+  // The size the picture takes on a canvas when drawn at a point (canvas
+  // coordinates): its size, or for a picture made at a device pixel ratio
+  // (a DPI copy) its size divided by that ratio.
+  virtual TSize TailleAffichee() const { return TSize{GetWidth(), GetHeight()}; }
   bool GetTransparent() const { return FTransparent; }
   virtual void SetTransparent(bool ATransparent) { FTransparent = ATransparent; }
   // Draws the whole picture into R (stretched when R's size differs).
@@ -253,6 +260,11 @@ class TBitmap : public TGraphic {
   TColor GetTransparentColor() const { return FCouleurTransparente; }
   void SetTransparentColor(TColor ACouleur) { FCouleurTransparente = ACouleur; }
 
+  // Device pixels per unit of the bitmap's size (1 by default). A change keeps
+  // the size and makes the pixels black again.
+  double GetRatioPixels() const { return FRatio; }
+  void SetRatioPixels(double ARatio);
+
   TCanvas& Canvas();
   // Row Y's bytes (blue, green, red, alpha per pixel); ends the canvas's painting.
   uint8_t* ScanLine(int32_t Y);
@@ -275,8 +287,11 @@ class TBitmap : public TGraphic {
   int32_t FLargeur = 0;
   int32_t FHauteur = 0;
   mutable std::unique_ptr<TCanvasBitmap> FCanvas;
+  void AllouerImage(bool AGarderPixels);
+
   TPixelFormat FFormat = pfDevice;
   TAlphaFormat FAlphaFormat = afIgnored;
+  double FRatio = 1.0;
   TColor FCouleurTransparente = clNone;
 };
 

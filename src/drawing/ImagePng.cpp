@@ -5,8 +5,10 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
+#include <cmath>
 
 #include "DebuggerListeImage.h"
+#include "EnvironnementGraphique.h"
 #include "PontQt.h"
 #include "RedimensionnementImage.h"
 #include "RessourcesGraphiques.h"
@@ -103,8 +105,14 @@ TBytes TKVPngImage::SaveToBytes() const {
   return TBytes(reinterpret_cast<const uint8_t*>(LDonnees.constData()), static_cast<size_t>(LDonnees.size()));
 }
 
+TSize TKVPngImage::TailleAffichee() const {
+  return TSize{static_cast<int32_t>(std::lround(GetWidth() / FRatioAffichage)),
+               static_cast<int32_t>(std::lround(GetHeight() / FRatioAffichage))};
+}
+
 void TKVPngImage::LoadFromResourceNameNoDPI(StringView ANom) {
   FNomRessource = ANom;
+  FRatioAffichage = 1.0;
   LoadFromBytes(*OctetsRessourceGraphique(ANom, CTypeRessourcePng));
 }
 
@@ -118,6 +126,9 @@ void TKVPngImage::AgrandirSelonDPI() {
   if (PPIReference() <= 96) return;
   FUpscaled = true;
   RedimensionnerGraphicWic(*this, EchelleDPI(GetWidth()), EchelleDPI(GetHeight()));
+  // Part of the enlargement is Qt's: on a 2× screen the copy is drawn at half
+  // its pixels in canvas coordinates, which Qt doubles again.
+  FRatioAffichage = RatioPixelsEcran();
 }
 
 std::unique_ptr<TKVPngImage> TKVPngImage::Cloner(bool ADPI) const {
@@ -160,11 +171,12 @@ void TKVPngImage::InitTransparentBitmap(TBitmap& ABitmap, TColor ACouleurTranspa
   ABitmap.Canvas().Brush().SetStyle(bsSolid);
   ABitmap.Canvas().Brush().SetColor(ACouleurTransparente);
   ABitmap.Canvas().FillRect(ABitmap.Canvas().GetClipRect());
+  const TRect LTout(0, 0, GetWidth(), GetHeight());
   if (FUpscaled) {
     std::unique_ptr<TKVPngImage> LClone = CloneDPI();
-    ABitmap.Canvas().Draw(0, 0, *LClone);
+    ABitmap.Canvas().StretchDraw(LTout, *LClone);
   } else {
-    ABitmap.Canvas().Draw(0, 0, *this);
+    ABitmap.Canvas().StretchDraw(LTout, *this);
   }
   ABitmap.SetTransparentColor(ACouleurTransparente);
   ABitmap.SetTransparent(true);
@@ -176,6 +188,7 @@ void TKVPngImage::Assign(const TKVPngImage& ASource) {
   FNomRessource = ASource.FNomRessource;
   FUpscaled = ASource.FUpscaled;
   FUpscaleCnt = ASource.FUpscaleCnt;
+  FRatioAffichage = ASource.FRatioAffichage;
   FTypeCouleur = ASource.FTypeCouleur;
   FBitmap.AssignImage(ASource.FBitmap.Image());
 }
@@ -185,7 +198,10 @@ void TKVPngImage::Assign(TBitmap& ASource) {
   FNomRessource.clear();
   FUpscaled = false;
   FUpscaleCnt = 0;
-  const QImage& LImage = ASource.Image();
+  // The pixels of a bitmap made at a device pixel ratio, drawn at its size.
+  QImage LImage = ASource.Image();
+  FRatioAffichage = ASource.GetRatioPixels();
+  LImage.setDevicePixelRatio(1.0);
   const bool LAlpha = LImage.hasAlphaChannel();
   FBitmap.AssignImage(LImage);
   FTypeCouleur = LAlpha ? tcpCouleurAlpha : tcpCouleur;

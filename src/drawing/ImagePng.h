@@ -91,6 +91,11 @@ class TKVPngImage : public TGraphic {
   void SetNomRessource(StringView ANom) { FNomRessource = ANom; }
   bool GetUpscaled() const { return FUpscaled; }
   int32_t GetUpscaleCnt() const { return FUpscaleCnt; }
+  // The device pixel ratio the image was made for: a DPI copy made on a 2×
+  // screen holds twice its designed size in pixels and is drawn at a point
+  // at its designed size, pixel for pixel (1 otherwise).
+  double GetRatioAffichage() const { return FRatioAffichage; }
+  TSize TailleAffichee() const override;
 
  private:
   std::unique_ptr<TKVPngImage> Cloner(bool ADPI) const;
@@ -101,6 +106,7 @@ class TKVPngImage : public TGraphic {
   String FNomRessource;
   bool FUpscaled = false;
   int32_t FUpscaleCnt = 0;
+  double FRatioAffichage = 1.0;
 };
 
 using TGraphicsEtats = std::array<std::unique_ptr<TKVPngImage>, CNombreEtatsVisuels>;

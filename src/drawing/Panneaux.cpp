@@ -90,10 +90,10 @@ void TCustomPanel::Paint() {
   TCanvas& C = Canvas();
   TRect R = GetClientRect();
   C.Brush().SetStyle(bsSolid);
-  if (FBorderStyle == TBorderStyle::bsSingle) Cadre3D(C, R, clWindowFrame, clWindowFrame, 1);
+  if (FBorderStyle == TBorderStyle::bsSingle) Cadre3D(C, R, CouleurCadreFenetre(), CouleurCadreFenetre(), 1);
   auto Biseau = [&](TBevelCut ACoupe) {
-    if (ACoupe == bvLowered) Cadre3D(C, R, clBtnShadow, clBtnHighlight, FBevelWidth);
-    if (ACoupe == bvRaised) Cadre3D(C, R, clBtnHighlight, clBtnShadow, FBevelWidth);
+    if (ACoupe == bvLowered) Cadre3D(C, R, CouleurReliefSombre(), CouleurReliefClair(), FBevelWidth);
+    if (ACoupe == bvRaised) Cadre3D(C, R, CouleurReliefClair(), CouleurReliefSombre(), FBevelWidth);
     if (ACoupe == bvSpace) R.Inflate(-FBevelWidth, -FBevelWidth);
   };
   Biseau(FBevelOuter);
@@ -232,8 +232,8 @@ void TBevel::SetStyle(TBevelStyle AStyle) {
 
 void TBevel::Paint() {
   TCanvas& C = Canvas();
-  const TColor LSombre = FStyle == TBevelStyle::bsLowered ? clBtnShadow : clBtnHighlight;
-  const TColor LClair = FStyle == TBevelStyle::bsLowered ? clBtnHighlight : clBtnShadow;
+  const TColor LSombre = FStyle == TBevelStyle::bsLowered ? CouleurReliefSombre() : CouleurReliefClair();
+  const TColor LClair = FStyle == TBevelStyle::bsLowered ? CouleurReliefClair() : CouleurReliefSombre();
   const int32_t W = GetWidth(), H = GetHeight();
   auto Ligne = [&](TColor ACouleur, const TRect& R) {
     C.Brush().SetStyle(bsSolid);
@@ -514,18 +514,19 @@ void TKVSplitter::ApresAlignement() {
 void TKVSplitter::Paint() {
   TCanvas& C = Canvas();
   const bool LSurvol = FSurvol || RectEcran().Contains(TPoint{QCursor::pos().x(), QCursor::pos().y()});
-  const TColor LPoignee = LSurvol ? CouleursNeutres[8] : CouleurCadreSkin();
+  const TColor LPoignee = CouleurPoigneeSeparateur(LSurvol);
+  const TColor LReflet = EstModeSombre() ? CouleurReliefClair() : clWhite;
   bool LHorizontal;
   CurseurDeSeparation(LHorizontal);
   C.Brush().SetStyle(bsSolid);
   C.Brush().SetColor(LPoignee);
   if (LHorizontal) {
     C.FillRect(TRect(3, 0, 4, GetHeight()));
-    C.Brush().SetColor(clWhite);
+    C.Brush().SetColor(LReflet);
     C.FillRect(TRect(4, 0, 5, GetHeight()));
   } else {
     C.FillRect(TRect(0, 3, GetWidth(), 4));
-    C.Brush().SetColor(clWhite);
+    C.Brush().SetColor(LReflet);
     C.FillRect(TRect(0, 4, GetWidth(), 5));
   }
 }
@@ -586,7 +587,7 @@ TKVCustomFlowPanel::TKVCustomFlowPanel(TComponent* AOwner) : TControleSkinnable<
 }
 
 TKVCustomGridPanel::TKVCustomGridPanel(TComponent* AOwner) : TControleSkinnable<TGridPanel>(AOwner) {
-  SetColor(CouleurFondSkin());
+  SetCouleurDynamique(CouleurFondSkin);
   PreparerPanneauSkin(*this);
 }
 

@@ -271,7 +271,7 @@ void DessinerPiluleGdiPlus(TCanvas& ACanvas, const TRect& R, uint8_t AAlpha) {
 }
 
 void RemplirRectCoinsArrondis(TCanvas& ACanvas, const TRect& R, int32_t ACote, int32_t ARayon, uint8_t AAlpha) {
-  const int32_t d = EchelleDPI(ARayon);
+  const int32_t d = EchelleDPICanevas(ARayon);
   QPainterPath LChemin;
   switch (ACote) {
     case 0:
@@ -304,7 +304,7 @@ void RemplirRectCoinsArrondis(TCanvas& ACanvas, const TRect& R, int32_t ACote, i
 }
 
 void DessinerRectArrondiGdiPlus(TCanvas& ACanvas, const TRect& R, uint8_t AAlpha, int32_t ARayon) {
-  const int32_t d = EchelleDPI(ARayon);
+  const int32_t d = EchelleDPICanevas(ARayon);
   TGraphicsAuto G(ACanvas);
   QPainter* P = G.Peintre();
   if (P == nullptr) return;
@@ -432,7 +432,7 @@ void DessinerInterrupteur(TGraphicsGdiPlus& AGraphics, TCanvas& ACanvas, const T
   QPainterPath LPiste = CheminPilule(T);
   P->fillPath(LPiste, CouleurVersQColor(C.Fond));
   QPen LCadre(CouleurVersQColor(C.Cadre));
-  LCadre.setWidthF(EchelleDPI(ALargeurTrait));
+  LCadre.setWidthF(EchelleDPICanevas(ALargeurTrait));
   P->strokePath(LPiste, LCadre);
   const double k = std::trunc(2 * h / 3);
   const double g = std::trunc((h - k) / 2);
@@ -445,7 +445,7 @@ void DessinerInterrupteur(TGraphicsGdiPlus& AGraphics, TCanvas& ACanvas, const T
 void DessinerSigneAjout(TGraphicsGdiPlus& AGraphics, TCanvas& ACanvas, TColor ACouleur, const TRect& R) {
   const int32_t s = RendrePair(std::min(R.Width(), R.Height()), false);
   TRect LCarre(R.Left, R.Top, R.Left + s, R.Top + s);
-  const int32_t u = EchelleDPI(1);
+  const int32_t u = EchelleDPICanevas(1);
   ACanvas.Pen().SetColor(ACouleur);
   ACanvas.Pen().SetWidth(u);
   TracerEllipseGdiPlus(AGraphics, ACanvas, LCarre);
@@ -504,7 +504,7 @@ void DessinerBoutonPilule(TGraphicsGdiPlus&, TCanvas& ACanvas, const TRect& R, S
   ACanvas.Pen().SetStyle(psClear);
   ACanvas.Brush().SetStyle(bsSolid);
   DessinerPiluleGdiPlus(ACanvas, R, 0);
-  const int32_t s2 = EchelleDPI(2), s3 = EchelleDPI(3);
+  const int32_t s2 = EchelleDPICanevas(2), s3 = EchelleDPICanevas(3);
   TRect T = R;
   T.Inflate(-(R.Height() / 2), 0);
   ACanvas.Brush().SetStyle(bsClear);
@@ -547,6 +547,39 @@ TPointArr PolygoneRegulier(const TRect& R, int32_t N, double AAngleDepart) {
   if (N > 0) LPoints.push_back(LPoints.front());
   return LPoints;
 }
+
+namespace {
+
+// The triangle (apex up) and the T-card of a badge, in box B drawn inset to D.
+TPointArr ContourTriangle(const TRect& B, const TRect& D) {
+  const int32_t cx = B.Left + B.Width() / 2;
+  return {{cx, D.Top}, {D.Right, D.Bottom}, {D.Left, D.Bottom}, {cx, D.Top}};
+}
+
+TPointArr ContourFicheT(const TRect& B, const TRect& D) {
+  const int32_t a = B.Left + B.Height() / 5, b = B.Right - B.Height() / 5, c = B.Top + B.Height() / 4;
+  return {{D.Left, D.Top}, {D.Right, D.Top}, {D.Right, c}, {b, c},          {b, D.Bottom},
+          {a, D.Bottom},   {a, c},           {D.Left, c},  {D.Left, D.Top}, {D.Right, D.Top}};
+}
+
+// The centre of area of a closed outline (its last point may repeat the first).
+TPoint CentreDeSurface(const std::vector<TPoint>& APoints) {
+  double LAire = 0, cx = 0, cy = 0;
+  const size_t n = APoints.size();
+  for (size_t i = 0; i < n; ++i) {
+    const TPoint& p = APoints[i];
+    const TPoint& q = APoints[(i + 1) % n];
+    const double c = double(p.X) * q.Y - double(q.X) * p.Y;
+    LAire += c;
+    cx += (p.X + q.X) * c;
+    cy += (p.Y + q.Y) * c;
+  }
+  if (LAire == 0) return APoints.empty() ? TPoint{} : APoints.front();
+  return TPoint{static_cast<int32_t>(std::lround(cx / (3 * LAire))),
+                static_cast<int32_t>(std::lround(cy / (3 * LAire)))};
+}
+
+}  // namespace
 
 TypeResultatForme DessinerFormeAvecTexte(TCanvas& ACanvas, TypeCharShape AForme, const TRect& R,
                                          const TCtrlColors& ACouleurs, StringView ATexte, TypeSurface ASurface,
@@ -607,16 +640,24 @@ TypeResultatForme DessinerFormeAvecTexte(TCanvas& ACanvas, TypeCharShape AForme,
   if (AForme == csCircle) LBoite.Bottom = LBoite.Top + LBoite.Width();
   int32_t x = LBoite.Left + (LBoite.Width() - tw) / 2 - LOrigine.X + ((LBoite.Width() - tw) % 2 != 0 ? 1 : 0);
   int32_t y = LBoite.Top + (LBoite.Height() - th) / 2 - LOrigine.Y + ((LBoite.Height() - th) % 2 != 0 ? 1 : 0);
-  LResultat.RectTexte = TRect(x, y, x + tw, y + th);
-  if (AMesureSeule) {
-    Restaurer();
-    return LResultat;
-  }
   const int32_t h = ACanvas.Pen().GetWidth() / 2;
   const int32_t LRetrait = ASurface == sEncadree ? h : 0;
   TRect D = LBoite;
   D.Inflate(-LRetrait, -LRetrait);
   TPointArr LPoints;
+  // A shape that is not symmetric top to bottom (the triangle, the T-card) has
+  // its text's ink centred on the shape's centre of area, not on its box's
+  // centre, and kept inside the box.
+  if (AForme == csTriangle || AForme == csFicheT) {
+    const std::vector<TPoint> LForme = AForme == csTriangle ? ContourTriangle(LBoite, D) : ContourFicheT(LBoite, D);
+    const TPoint LCentre = CentreDeSurface(LForme);
+    y = std::clamp(LCentre.Y - th / 2, LBoite.Top, std::max(LBoite.Top, LBoite.Bottom - th)) - LOrigine.Y;
+  }
+  LResultat.RectTexte = TRect(x, y, x + tw, y + th);
+  if (AMesureSeule) {
+    Restaurer();
+    return LResultat;
+  }
   switch (AForme) {
     case csRect:
     case csFixedRect:
@@ -629,10 +670,10 @@ TypeResultatForme DessinerFormeAvecTexte(TCanvas& ACanvas, TypeCharShape AForme,
         DessinerRectArrondiGdiPlus(ACanvas, E, 0, 10);
       } else {
         int32_t r = std::min(E.Height(), E.Width()) / 4;
-        if (r < EchelleDPI(10))
+        if (r < EchelleDPICanevas(10))
           ACanvas.Pen().SetWidth(1);
         else
-          r = EchelleDPI(10);
+          r = EchelleDPICanevas(10);
         ACanvas.RoundRect(E.Left, E.Top, E.Right, E.Bottom, r, r);
       }
       break;
@@ -646,19 +687,12 @@ TypeResultatForme DessinerFormeAvecTexte(TCanvas& ACanvas, TypeCharShape AForme,
         ACanvas.Ellipse(LBoite);
       }
       break;
-    case csTriangle: {
-      y = LBoite.Bottom - F.GetHeight();
-      const int32_t cx = LBoite.Left + LBoite.Width() / 2;
-      LPoints = {{cx, D.Top}, {D.Right, D.Bottom}, {D.Left, D.Bottom}, {cx, D.Top}};
+    case csTriangle:
+      LPoints = ContourTriangle(LBoite, D);
       break;
-    }
-    case csFicheT: {
-      const int32_t a = LBoite.Left + LBoite.Height() / 5, b = LBoite.Right - LBoite.Height() / 5,
-                    c = LBoite.Top + LBoite.Height() / 4;
-      LPoints = {{D.Left, D.Top}, {D.Right, D.Top}, {D.Right, c}, {b, c},          {b, D.Bottom},
-                 {a, D.Bottom},   {a, c},           {D.Left, c},  {D.Left, D.Top}, {D.Right, D.Top}};
+    case csFicheT:
+      LPoints = ContourFicheT(LBoite, D);
       break;
-    }
     case csLosange:
       LPoints = PolygoneRegulier(D, 4, 0);
       break;

@@ -16,8 +16,12 @@ class TKVSkinData : public TComponent {
  public:
   explicit TKVSkinData(TComponent* AOwner = nullptr);
   TJeuxCouleurs JeuCouleurs;
-  // Replaces the colour set; nothing is notified or repainted.
-  void CopierJeuCouleurs(const TJeuxCouleurs& AJeu) { JeuCouleurs = AJeu; }
+  // Replaces the colour set; nothing is notified or repainted, the controls
+  // that paint with it take it at their next paint.
+  void CopierJeuCouleurs(const TJeuxCouleurs& AJeu) {
+    JeuCouleurs = AJeu;
+    SignalerChangementApparence();
+  }
 };
 
 using TEventInitSkinData = std::function<void(TKVSkinData* AKVSkinData)>;
@@ -86,6 +90,14 @@ class TControleSkinnable : public TBase {
   TJeuxCouleurs JeuCouleursSkin() const {
     TKVSkinData* D = SkinData();
     return D != nullptr ? D->JeuCouleurs : JeuxCouleursStandard()[CIndexJeuNeutre];
+  }
+  // The control's colour becomes a shade of its colour set, read at every
+  // paint (the dark-theme shade in dark mode when one is given).
+  void SetCouleurJeu(TColor TJeuxCouleurs::*AClair, TColor TJeuxCouleurs::*ASombre = nullptr) {
+    this->SetCouleurDynamique([this, AClair, ASombre] {
+      const TJeuxCouleurs J = JeuCouleursSkin();
+      return (ASombre != nullptr && EstModeSombre()) ? J.*ASombre : J.*AClair;
+    });
   }
   bool ChercherInterface(const TGUID& AIID, void** AObjet) override {
     if (AIID == ISkinnable::IID) return FSkinnable->QueryInterface(AIID, AObjet) == S_OK;

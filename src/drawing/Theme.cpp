@@ -34,7 +34,7 @@ QPalette Palette(bool ASombre) {
     P.setColor(QPalette::Disabled, QPalette::WindowText, C(0x808080));
     P.setColor(QPalette::Disabled, QPalette::ButtonText, C(0x808080));
   } else {
-    P.setColor(QPalette::Window, C(CouleurFondSkin()));
+    P.setColor(QPalette::Window, C(CouleursNeutres[0]));  // the light skin background
     P.setColor(QPalette::WindowText, C(0x000000));
     P.setColor(QPalette::Base, C(0xFFFFFF));
     P.setColor(QPalette::AlternateBase, C(CouleursNeutres[1]));
@@ -54,6 +54,7 @@ QPalette Palette(bool ASombre) {
 
 void Appliquer(const QByteArray& AFeuille, StringView ANom, bool ASombre) {
   NomTheme() = ANom;
+  SignalerChangementApparence();
   auto* LApplication = qobject_cast<QApplication*>(QCoreApplication::instance());
   if (LApplication == nullptr) return;
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -69,12 +70,12 @@ void AppliquerThemeRessource(StringView ANomRessource, bool ASombre) {
             ANomRessource, ASombre);
 }
 
-void AppliquerThemeFichier(StringView AFichier, bool ASombre) {
+void AppliquerThemeFichier(StringView AFichier) {
   QFile LFichier(ChaineVersQString(AFichier));
   if (!LFichier.open(QIODevice::ReadOnly))
     throw EFOpenError(u"Impossible d'ouvrir le fichier \"%s\". %s", AFichier,
                       QStringVersChaine(LFichier.errorString()));
-  Appliquer(LFichier.readAll(), AFichier, ASombre);
+  Appliquer(LFichier.readAll(), AFichier, false);
 }
 
 String ThemeActif() { return NomTheme(); }

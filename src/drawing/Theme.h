@@ -14,7 +14,9 @@ inline constexpr char16_t CThemeSombre[] = u"THEME_KVSOMBRE";
 
 // Applies the theme of the resource (needs a QApplication; nothing without one).
 void AppliquerThemeRessource(StringView ANomRessource, bool ASombre);
-// Applies the style sheet of a file; raises EFOpenError when it cannot be read.
-void AppliquerThemeFichier(StringView AFichier, bool ASombre);
+// Applies the style sheet of a file over the light palette: a theme from a
+// file is the whole look, the dark-mode option plays no part in it. Raises
+// EFOpenError when the file cannot be read.
+void AppliquerThemeFichier(StringView AFichier);
 // The name of the theme last applied (empty before any).
 String ThemeActif();

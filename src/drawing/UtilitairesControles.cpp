@@ -30,6 +30,9 @@ int32_t EchelleDPIPour(int32_t ALongueur, int32_t ADPI) {
 }
 
 int32_t EchelleDPI(int32_t ALongueur) { return EchelleDPIPour(ALongueur, PPIReference()); }
+int32_t EchelleDPICanevas(int32_t ALongueur) {
+  return EchelleDPIPour(ALongueur, static_cast<int32_t>(std::lround(PPIReference() / RatioPixelsEcran())));
+}
 int32_t HauteurStandardDPI() { return EchelleDPI(20); }
 
 int32_t AdapterALaPolice(int32_t ALongueur) {

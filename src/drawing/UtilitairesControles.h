@@ -19,6 +19,9 @@ bool EstHauteResolution();
 // trunc(length × DPI / 96), computed in floating point from the integer product.
 int32_t EchelleDPIPour(int32_t ALongueur, int32_t ADPI);
 int32_t EchelleDPI(int32_t ALongueur);
+// A length of canvas coordinates (Qt's device-independent pixels, which Qt
+// multiplies by the device pixel ratio): EchelleDPIPour (length, PPILogique).
+int32_t EchelleDPICanevas(int32_t ALongueur);
 int32_t HauteurStandardDPI();
 // The length itself at 96 DPI; above, trunc(length × h / 14), h the height of
 // "0" in the library's default font at PPIReference.

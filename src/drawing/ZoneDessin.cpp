@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "CouleursControles.h"
 #include "OutilsCanevas.h"
 
 TKVCustomDrawingZone::TKVCustomDrawingZone(TComponent* AOwner)
@@ -80,13 +81,18 @@ void TKVCustomDrawingZone::PreparerCanvas() {
 
 void TKVCustomDrawingZone::Dessiner() {
   FDessine = true;
+  // The buffer has the screen's pixels: drawn in the control's coordinates, it
+  // is copied to the screen pixel for pixel.
+  FTampon->SetRatioPixels(devicePixelRatioF());
+  FApparenceDessinee = EtatApparence();
   PreparerCanvas();
   SetTailleDessin(GetWidth(), GetHeight());
 }
 
 void TKVCustomDrawingZone::Paint() {
   if (FDoubleBuffer) {
-    if (!FDessine) Dessiner();
+    // A change of theme or colour set since the content was drawn makes it stale.
+    if (!FDessine || FApparenceDessinee != EtatApparence()) Dessiner();
     RecopierTampon();
   } else {
     Dessiner();
@@ -140,12 +146,17 @@ std::unique_ptr<TBitmap> TKVCustomDrawingZone::ImageGlisser() {
   return LImage;
 }
 
-bool TKVCustomDrawingZone::DonnerBulle(TPoint APosition, String& ABulle) {
+bool TKVCustomDrawingZone::DonnerBulle(TPoint APosition, String& ABulle, TypeParametresBulle& AParametres) {
   ABulle = GetHint();
-  if (OnHint) OnHint(this, APosition.X, APosition.Y, ABulle);
+  if (OnHint) {
+    OnHint(this, APosition.X, APosition.Y, ABulle);
+    AParametres.Couleur = clWhite;
+  }
   if (ABulle.empty()) return false;
   FDelaiReaffichage = 300;
   FDureeAffichage = 5000;
+  AParametres.DelaiReaffichage = FDelaiReaffichage;
+  AParametres.DureeAffichage = FDureeAffichage;
   return true;
 }
 

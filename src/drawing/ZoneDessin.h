@@ -58,7 +58,7 @@ class TKVCustomDrawingZone : public TGraphicControl {
   void SourisSortie() override;
   void VisibiliteChangee() override;
   void ApparenceChangee() override;
-  bool DonnerBulle(TPoint APosition, String& ABulle) override;
+  bool DonnerBulle(TPoint APosition, String& ABulle, TypeParametresBulle& AParametres) override;
 
  private:
   TPen FCrayonSauve;
@@ -67,6 +67,7 @@ class TKVCustomDrawingZone : public TGraphicControl {
   bool FDoubleBuffer = true;
   TCanvas* FCanvasForce = nullptr;
   bool FDessine = false;
+  uint64_t FApparenceDessinee = 0;
   int32_t FDelaiReaffichage = 0;
   int32_t FDureeAffichage = 0;
 };

@@ -11,7 +11,7 @@ String AttributsTessFont(const TypeInfoChar& AInfo, StringView ATitre, int32_t A
   String LAttributs;
   if (!ATitre.empty()) LAttributs += Format(u"title=\"%s\" ", TexteAttributHtml(ATitre));
   if (!AInfo.GetSuperpositionText().empty())
-    LAttributs += Format(u"%s=\"%s\" ", CAttributs[attTessSupTxt], AInfo.GetSuperpositionText());
+    LAttributs += Format(u"%s=\"%s\" ", CAttributs[attTessSupTxt], TexteAttributHtml(AInfo.GetSuperpositionText()));
   else if (AInfo.GetSuperposition() != fsNone)
     LAttributs += Format(u"%s=\"%s\" ", CAttributs[attTessSup], NomSuperposition(AInfo.GetSuperposition()));
   String LStyle;

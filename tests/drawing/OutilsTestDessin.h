@@ -7,29 +7,19 @@
 #include <QImage>
 
 #include "ApplicationQtTest.h"
+#include "ModeSombreTemporaire.h"
 #include "base/OptionsLibrairies.h"
 #include "drawing/EnvironnementGraphique.h"
 #include "drawing/Graphiques.h"
 #include "drawing/MetriquesPolice.h"
 #include "drawing/PontQt.h"
 
-// Sets the dark-theme option for its lifetime.
-class TModeSombreTemporaire {
- public:
-  explicit TModeSombreTemporaire(bool ASombre) : FAncien(OptionsLibrairies().GestionThemesVCL.ModeSombre) {
-    OptionsLibrairies().GestionThemesVCL.ModeSombre = ASombre;
-  }
-  ~TModeSombreTemporaire() { OptionsLibrairies().GestionThemesVCL.ModeSombre = FAncien; }
-
- private:
-  bool FAncien;
-};
-
 class TestDessin : public ::testing::Test {
  protected:
   void SetUp() override {
     FEnv->Metriques = CreerFabriqueMetriquesFactices();
     FEnv->PPIEcran = [] { return 96; };
+    FEnv->RatioPixels = [] { return 1.0; };
   }
   TEnvironnementGraphiqueTemporaire FEnv;
   TModeSombreTemporaire FClair{false};

@@ -4,7 +4,10 @@
 // the next paint.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFile>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <sstream>
 
 #include "Oracle.h"
@@ -200,6 +203,22 @@ TEST_F(GestionSkin, ThemesALaCreation) {
   OptionsLibrairies().GestionThemesVCL.chargementdepuisfichier = true;
   OptionsLibrairies().GestionThemesVCL.fichier = u"/nonexistent/theme.qss";
   EXPECT_THROW(Nouveau<TGestionSkin>(true, nullptr), EFOpenError);
+  // A readable file gives its style sheet over the light palette, dark mode on or not.
+  QTemporaryDir LDossier;
+  ASSERT_TRUE(LDossier.isValid());
+  const QString LChemin = LDossier.filePath(QStringLiteral("theme.qss"));
+  QFile LFichier(LChemin);
+  ASSERT_TRUE(LFichier.open(QIODevice::WriteOnly));
+  LFichier.write("QLabel { color: #123456; }");
+  LFichier.close();
+  OptionsLibrairies().GestionThemesVCL.fichier = QStringVersChaine(LChemin);
+  {
+    TRef<IGestionSkin> LFichierTheme(Nouveau<TGestionSkin>(true, nullptr));
+    EXPECT_EQ(ThemeActif(), QStringVersChaine(LChemin));
+    EXPECT_EQ(QColorVersCouleur(QApplication::palette().color(QPalette::Window)), CouleursNeutres[0]);
+    EXPECT_EQ(QColorVersCouleur(QApplication::palette().color(QPalette::Base)), 0xFFFFFF);
+    EXPECT_EQ(qApp->styleSheet(), QStringLiteral("QLabel { color: #123456; }"));
+  }
   OptionsLibrairies().GestionThemesVCL = TypeOptionsGestionThemesVCL();
   OptionsLibrairies().GestionThemesVCL.themeactif = true;
   TRef<IGestionSkin> LClair(Nouveau<TGestionSkin>(true, nullptr));

@@ -119,6 +119,13 @@ TEST_F(BalisesHtml, Glyphes) {
   LTexte.FontColor = clNone;
   EXPECT_EQ(AttributsTessFont(LTexte, u"", 0, u""),
             u"tesssuptxt=\"12\" tesscode=\"\uF00C\" style=\"vertical-align: center;\"");
+  // The overlay text is an attribute value: quotes and markup are escaped.
+  TypeInfoChar LInjection =
+      TypeInfoChar::CreateFullSupText(0xF00C, u"1\" onclick=\"x<b>&", taVerticalCenter, fcRed, efsNormal);
+  LInjection.FontColor = clNone;
+  EXPECT_EQ(
+      AttributsTessFont(LInjection, u"", 0, u""),
+      u"tesssuptxt=\"1&quot; onclick=&quot;x&lt;b&gt;&amp;\" tesscode=\"\uF00C\" style=\"vertical-align: center;\"");
   EXPECT_EQ(BaliseHtmlTessFont(0xF00C, clBlue, u"", 0, u""),
             u"<tessfont tesscode=\"\uF00C\" style=\"color: Blue; \" />");
   EXPECT_EQ(BaliseTessFontInfo(LSimple, u"", 0, u"", u"id=\"g\""),

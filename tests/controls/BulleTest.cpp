@@ -1,0 +1,150 @@
+// The hint path: a drawing zone's hint (its OnHint) is shown in our hint window
+// as plain text, markup and all, in white, with the 300 ms re-show delay and
+// the 5 s display time; a hint our code marked HTML goes through the HTML
+// engine the application registered (here the real one), or without one shows
+// the text of its HTML.
+#include <gtest/gtest.h>
+
+#include <QHelpEvent>
+
+#include "ApplicationQtTest.h"
+#include "base/TexteHtml.h"
+#include "drawing/Bulle.h"
+#include "drawing/EnvironnementGraphique.h"
+#include "drawing/MetriquesPolice.h"
+#include "drawing/MoteurTexte.h"
+#include "drawing/OutilsCanevas.h"
+#include "drawing/PontQt.h"
+#include "drawing/ZoneDessin.h"
+#include "html/HtmlDocument.h"
+
+namespace {
+
+class Bulles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FEnv->Metriques = CreerFabriqueMetriquesFactices();
+    FEnv->PPIEcran = [] { return 96; };
+    FEnv->RatioPixels = [] { return 1.0; };
+    FFenetre = Creer<TWinControl>(nullptr);
+    FFenetre->SetBounds(0, 0, 200, 100);
+    FZone = Creer<TKVDrawingZone>(FFenetre);
+    FZone->SetParent(FFenetre);
+    FZone->SetBounds(10, 10, 100, 40);
+    FZone->SetShowHint(true);
+    FFenetre->show();
+  }
+  void TearDown() override {
+    MasquerBulle();
+    delete FFenetre;
+  }
+  // The platform asks the zone for its hint at (5, 6).
+  void DemanderBulle(TControl* AControle) {
+    QHelpEvent E(QEvent::ToolTip, QPoint(5, 6), AControle->mapToGlobal(QPoint(5, 6)));
+    QCoreApplication::sendEvent(AControle, &E);
+  }
+  // The width of a plain text in the hint's font.
+  int32_t LargeurTexte(StringView ATexte) {
+    TCanvas C;
+    InitialiserPoliceParDefaut(&C.Font());
+    TRect R(0, 0, TFenetreBulle::CLargeurMax, 0);
+    C.DrawText(ATexte, R, DT_NOPREFIX | DT_WORDBREAK | DT_EXPANDTABS | DT_CALCRECT);
+    return R.Width();
+  }
+
+  TEnvironnementGraphiqueTemporaire FEnv;
+  TWinControl* FFenetre = nullptr;
+  TKVDrawingZone* FZone = nullptr;
+};
+
+TEST_F(Bulles, TexteDeLaZoneEnClairEnBlancAvecSesDelais) {
+  const String LTexte = u"<b>Dupont</b> & <img src=x onerror=y>";
+  TPoint LPosition;
+  FZone->OnHint = [&](TComponent*, int32_t X, int32_t Y, String& ABulle) {
+    LPosition = TPoint{X, Y};
+    ABulle = LTexte;
+  };
+  DemanderBulle(FZone);
+  TFenetreBulle* B = BulleCourante();
+  ASSERT_NE(B, nullptr);
+  ASSERT_TRUE(B->isVisible());
+  EXPECT_EQ(LPosition.X, 5);
+  EXPECT_EQ(LPosition.Y, 6);
+  EXPECT_EQ(B->Texte(), LTexte);
+  EXPECT_FALSE(B->EstHtml());
+  EXPECT_EQ(B->Parametres().Couleur, clWhite);
+  EXPECT_EQ(B->DureeAffichage(), 5000);
+  EXPECT_EQ(FZone->DelaiReaffichageBulle(), 300);
+  EXPECT_EQ(FZone->DureeAffichageBulle(), 5000);
+  // The whole text is drawn, tags included, on white.
+  EXPECT_EQ(B->width(), LargeurTexte(LTexte) + 2 * TFenetreBulle::CMarge);
+  const QImage LImage = B->grab().toImage();
+  EXPECT_EQ(PixelVersCouleur(LImage.pixel(2, 2)), 0xFFFFFF);
+
+  // Another hint while this one shows waits for the re-show delay.
+  FZone->OnHint = [](TComponent*, int32_t, int32_t, String& ABulle) { ABulle = u"Deuxième"; };
+  DemanderBulle(FZone);
+  EXPECT_TRUE(B->EnAttente());
+  EXPECT_EQ(B->DelaiAttente(), 300);
+  ASSERT_TRUE(AttendreQue([&] { return !B->EnAttente(); }));
+  EXPECT_EQ(B->width(), LargeurTexte(u"Deuxième") + 2 * TFenetreBulle::CMarge);
+
+  // An OnHint that empties the text gives no hint and leaves the delays alone.
+  FZone->OnHint = [](TComponent*, int32_t, int32_t, String& ABulle) { ABulle.clear(); };
+  DemanderBulle(FZone);
+  EXPECT_FALSE(B->isVisible());
+}
+
+TEST_F(Bulles, SansOnHintCouleurDesBullesEtTexteDuControle) {
+  FZone->SetHint(u"a < b");
+  DemanderBulle(FZone);
+  TFenetreBulle* B = BulleCourante();
+  ASSERT_NE(B, nullptr);
+  EXPECT_EQ(B->Parametres().Couleur, clInfoBk);
+  EXPECT_EQ(B->Texte(), u"a < b");
+  // A control without ShowHint gives none.
+  auto* LAutre = Creer<TKVDrawingZone>(FFenetre);
+  LAutre->SetParent(FFenetre);
+  LAutre->SetHint(u"rien");
+  DemanderBulle(LAutre);
+  EXPECT_FALSE(B->isVisible());
+}
+
+TEST_F(Bulles, TexteMarqueHtmlParNotreMoteur) {
+  const String LHtml = AjouterMarqueurHtml(u"<b>Gras</b> et <i>penché</i>", 200);
+  FZone->OnHint = [&](TComponent*, int32_t, int32_t, String& ABulle) { ABulle = LHtml; };
+  // Without an engine: the text of the HTML.
+  DemanderBulle(FZone);
+  ASSERT_NE(BulleCourante(), nullptr);
+  EXPECT_TRUE(BulleCourante()->EstHtml());
+  EXPECT_EQ(BulleCourante()->width(), LargeurTexte(u"Gras et penché") + 2 * TFenetreBulle::CMarge);
+  MasquerBulle();
+
+  // With the HTML engine registered as the application does.
+  int LAppels = 0;
+  FEnv->DessinerHtml = [&](TCanvas& ACanvas, const TRect& R, StringView AHtml, bool AMesureSeule) {
+    ++LAppels;
+    THtmlDocument LDoc;
+    LDoc.SetHTMLString(AHtml);
+    LDoc.PrepareDocument();
+    TypeDrawErrors LErreurs;
+    TypeDrawOptions LOptions;
+    if (AMesureSeule) LOptions.Include(doCalcSize);
+    const TRect LPris = LDoc.Draw(&ACanvas, R, LOptions, LErreurs);
+    return TSize{LPris.Width(), LPris.Height()};
+  };
+  DemanderBulle(FZone);
+  TFenetreBulle* B = BulleCourante();
+  ASSERT_NE(B, nullptr);
+  EXPECT_TRUE(B->EstHtml());
+  const QImage LImage = B->grab().toImage();
+  EXPECT_GE(LAppels, 2);  // measured, then painted
+  // The engine painted ink inside the window.
+  int LEncre = 0;
+  for (int y = 0; y < LImage.height(); ++y)
+    for (int x = 2; x < LImage.width() - 2; ++x)
+      if (qGray(LImage.pixel(x, y)) < 100) ++LEncre;
+  EXPECT_GT(LEncre, 0);
+}
+
+}  // namespace
