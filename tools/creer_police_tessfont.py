@@ -2,11 +2,18 @@
 """Builds our glyph font "Tess-Font" (a TrueType file).
 
 The pictograms of U+F000..U+F2D4 are taken from Debian's Font Awesome 4.7
-(fonts-font-awesome), whose code points these are; those of U+E900..U+EA4A are
-simple shapes drawn here (a few named ones look like what they name). The codes
-and names come from src/drawing/NomsGlyphesTessFont.cpp.
+(fonts-font-awesome), whose code points these are. Those of U+E900..U+EA4A are
+real pictograms copied, by the table tools/pictogrammes_tessfont.txt (name ->
+source glyph), from Debian's Material Design Icons (fonts-materialdesignicons-
+webfont) or Font Awesome, and re-encoded at the code points of their names;
+the few that neither font has are our own shapes, some with a short text in
+Liberation Sans Bold (fonts-liberation2). The codes and names come from
+src/drawing/NomsGlyphesTessFont.cpp. Everything is read from installed Debian
+packages: the build needs no network.
 
-    creer_police_tessfont.py --awesome fontawesome-webfont.ttf \
+    creer_police_tessfont.py --awesome fontawesome-webfont.ttf --awesome-css font-awesome.css \
+        --mdi materialdesignicons-webfont.ttf --mdi-noms _variables.scss \
+        --texte LiberationSans-Bold.ttf --table tools/pictogrammes_tessfont.txt \
         --noms src/drawing/NomsGlyphesTessFont.cpp --sortie TessFont.ttf
 """
 import argparse
@@ -15,6 +22,9 @@ import re
 import sys
 
 from fontTools import subset
+from fontTools.pens.boundsPen import BoundsPen
+from fontTools.pens.recordingPen import DecomposingRecordingPen, RecordingPen
+from fontTools.pens.transformPen import TransformPen
 from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.ttLib import TTFont
 
@@ -61,6 +71,17 @@ class Dessin:
                               self.p(cx + r * math.cos(b), cy + r * math.sin(b)))
         self.pen.closePath()
 
+    def ellipse(self, cx, cy, rx, ry, sens_horaire=True, n=16):
+        pas = -2 * math.pi / n if sens_horaire else 2 * math.pi / n
+        k = 1 / math.cos(pas / 2)
+        self.pen.moveTo(self.p(cx + rx, cy))
+        for i in range(n):
+            a = (i + 0.5) * pas
+            b = (i + 1) * pas
+            self.pen.qCurveTo(self.p(cx + rx * k * math.cos(a), cy + ry * k * math.sin(a)),
+                              self.p(cx + rx * math.cos(b), cy + ry * math.sin(b)))
+        self.pen.closePath()
+
     def anneau(self, cx, cy, r, e):
         self.cercle(cx, cy, r, True)
         self.cercle(cx, cy, r - e, False)
@@ -69,123 +90,148 @@ class Dessin:
         self.rectangle(x0, y0, x1, y1, True)
         self.rectangle(x0 + e, y0 + e, x1 - e, y1 - e, False)
 
-    def trait(self, x0, y0, x1, y1, e):
-        dx, dy = x1 - x0, y1 - y0
-        n = math.hypot(dx, dy) or 1
-        ox, oy = -dy / n * e / 2, dx / n * e / 2
-        pts = [(x0 + ox, y0 + oy), (x1 + ox, y1 + oy), (x1 - ox, y1 - oy), (x0 - ox, y0 - oy)]
-        # Clockwise in y-up coordinates.
-        aire = sum(pts[i][0] * pts[(i + 1) % 4][1] - pts[(i + 1) % 4][0] * pts[i][1] for i in range(4))
-        self.polygone(pts if aire < 0 else pts[::-1])
 
-    def coche(self, e=0.12):
-        self.trait(0.18, 0.5, 0.42, 0.25, e)
-        self.trait(0.40, 0.25, 0.84, 0.78, e)
+def lire_table(chemin):
+    """name -> source of the pictogram table (comments and blank lines skipped)."""
+    table = {}
+    for numero, ligne in enumerate(open(chemin, encoding="utf-8"), 1):
+        ligne = ligne.rstrip("\n")
+        if not ligne.strip() or ligne.startswith("#"):
+            continue
+        morceaux = ligne.split("\t")
+        if len(morceaux) != 2 or not morceaux[1]:
+            sys.exit("creer_police_tessfont: %s:%d: 'name<TAB>source' expected" % (chemin, numero))
+        table[morceaux[0]] = morceaux[1]
+    return table
 
 
-def dessiner_nomme(d, nom):
-    """The few pictograms drawn after what they name; False for the others."""
-    if nom in ("radio_off", "rond"):
-        d.anneau(0.5, 0.5, 0.42, 0.09)
-    elif nom == "radio_on":
-        d.anneau(0.5, 0.5, 0.42, 0.09)
-        d.cercle(0.5, 0.5, 0.2)
-    elif nom in ("case_on", "double_check"):
-        d.cadre(0.08, 0.08, 0.92, 0.92, 0.08)
-        d.coche()
-    elif nom in ("case_inactive", "carre", "contour_check", "double_check_vide"):
-        d.cadre(0.08, 0.08, 0.92, 0.92, 0.08)
-    elif nom == "case_indetermine":
-        d.cadre(0.08, 0.08, 0.92, 0.92, 0.08)
-        d.rectangle(0.28, 0.28, 0.72, 0.72)
-    elif nom in ("check_fin",):
-        d.coche()
-    elif nom in ("fermeture_widget", "cours_annule"):
-        d.trait(0.18, 0.18, 0.82, 0.82, 0.14)
-        d.trait(0.18, 0.82, 0.82, 0.18, 0.14)
-    elif nom in ("plus_fin", "plus_cercle"):
-        if nom == "plus_cercle":
-            d.anneau(0.5, 0.5, 0.45, 0.07)
-        d.rectangle(0.44, 0.2, 0.56, 0.8)
-        d.rectangle(0.2, 0.44, 0.44, 0.56)
-        d.rectangle(0.56, 0.44, 0.8, 0.56)
-    elif nom == "info_widget":
-        d.anneau(0.5, 0.5, 0.45, 0.07)
-        d.cercle(0.5, 0.72, 0.07)
-        d.rectangle(0.44, 0.2, 0.56, 0.58)
-    elif nom in ("egal",):
-        d.rectangle(0.15, 0.55, 0.85, 0.67)
-        d.rectangle(0.15, 0.33, 0.85, 0.45)
-    elif nom in ("fleche_droite", "suivant", "fleche_suivant"):
-        d.polygone([(0.2, 0.15), (0.8, 0.5), (0.2, 0.85)][::-1])
-    elif nom in ("precedent", "fleche_precedent"):
-        d.polygone([(0.8, 0.15), (0.2, 0.5), (0.8, 0.85)])
-    elif nom in ("fleche_bas", "fleche_num_bas"):
-        d.polygone([(0.15, 0.8), (0.85, 0.8), (0.5, 0.2)])
-    elif nom in ("fleche_num_gauche",):
-        d.polygone([(0.8, 0.15), (0.2, 0.5), (0.8, 0.85)])
-    elif nom in ("menu_burger",):
-        for y in (0.2, 0.45, 0.7):
-            d.rectangle(0.12, y, 0.88, y + 0.12)
-    elif nom in ("pause",):
-        d.rectangle(0.22, 0.15, 0.4, 0.85)
-        d.rectangle(0.6, 0.15, 0.78, 0.85)
-    elif nom in ("diode", "pastille_evaluation"):
-        d.cercle(0.5, 0.5, 0.3)
-    elif nom in ("sens_interdit",):
-        d.cercle(0.5, 0.5, 0.45)
-        d.rectangle(0.2, 0.42, 0.8, 0.58, False)
+def lire_noms_mdi(chemin):
+    """Material Design Icons: name -> code point, from its scss variables."""
+    texte = open(chemin, encoding="utf-8").read()
+    return {nom: int(code, 16) for nom, code in re.findall(r'"([a-z0-9-]+)":\s*([0-9A-Fa-f]{4,5})', texte)}
+
+
+def lire_noms_awesome(chemin):
+    """Font Awesome: name -> code point, from its css (several names may share a rule)."""
+    texte = open(chemin, encoding="utf-8").read()
+    noms = {}
+    for selecteurs, code in re.findall(r'((?:\.fa-[a-z0-9-]+:before,?\s*)+)\{\s*content:\s*"\\([0-9a-fA-F]+)"', texte):
+        for nom in re.findall(r"\.fa-([a-z0-9-]+):before", selecteurs):
+            noms[nom] = int(code, 16)
+    return noms
+
+
+def copier_glyphe(pen, police, code, transformation):
+    """Draws the glyph of a code point of a font on the pen, through the transformation."""
+    jeu = police.getGlyphSet()
+    contours = DecomposingRecordingPen(jeu)  # composite glyphs become plain outlines
+    jeu[police.getBestCmap()[code]].draw(contours)
+    contours.replay(TransformPen(pen, transformation))
+
+
+def dessiner_texte(pen, police, texte, boite):
+    """A short text of a font, scaled to fit the box (x0, y0, x1, y1, in em units) and centred in it."""
+    jeu = police.getGlyphSet()
+    cmap = police.getBestCmap()
+    enregistrement = RecordingPen()
+    x = 0
+    for car in texte:
+        nom = cmap[ord(car)]
+        contours = DecomposingRecordingPen(jeu)
+        jeu[nom].draw(contours)
+        contours.replay(TransformPen(enregistrement, (1, 0, 0, 1, x, 0)))
+        x += jeu[nom].width
+    bornes = BoundsPen(jeu)
+    enregistrement.replay(bornes)
+    bx0, by0, bx1, by1 = bornes.bounds
+    x0, y0, x1, y1 = boite
+    k = min((x1 - x0) / (bx1 - bx0), (y1 - y0) / (by1 - by0))
+    dx = x0 + ((x1 - x0) - (bx1 - bx0) * k) / 2 - bx0 * k
+    dy = y0 + ((y1 - y0) - (by1 - by0) * k) / 2 - by0 * k
+    enregistrement.replay(TransformPen(pen, (k, 0, 0, k, dx, dy)))
+
+
+def dessiner_forme(d, forme):
+    """Our own shapes (in the unit square, y up)."""
+    if forme == "porte":
+        d.rectangle(0.12, 0.04, 0.88, 0.1)
+        d.rectangle(0.25, 0.1, 0.75, 0.94)
+        d.cercle(0.64, 0.5, 0.045, False)
+    elif forme == "fromage":
+        d.polygone([(0.06, 0.2), (0.06, 0.46), (0.94, 0.8), (0.94, 0.2)])
+        d.cercle(0.28, 0.35, 0.07, False)
+        d.cercle(0.58, 0.46, 0.08, False)
+        d.cercle(0.8, 0.32, 0.06, False)
+    elif forme == "oeuf":
+        d.ellipse(0.5, 0.48, 0.3, 0.42)
+    elif forme in ("fiche_t", "fiche_t_vide"):
+        d.polygone([(0.08, 0.66), (0.08, 0.92), (0.92, 0.92), (0.92, 0.66), (0.7, 0.66), (0.7, 0.08),
+                    (0.3, 0.08), (0.3, 0.66)])
+        if forme == "fiche_t_vide":
+            d.polygone([(0.16, 0.74), (0.16, 0.84), (0.84, 0.84), (0.84, 0.74), (0.62, 0.74), (0.62, 0.16),
+                        (0.38, 0.16), (0.38, 0.74)], False)
     else:
         return False
     return True
 
 
-def dessiner_generique(d, code):
-    """A shape told apart by its code: a base figure and a mark inside."""
-    n = code - 0xE900
-    base = n % 6
-    if base == 0:
-        d.anneau(0.5, 0.5, 0.45, 0.08)
-    elif base == 1:
-        d.cadre(0.07, 0.07, 0.93, 0.93, 0.08)
-    elif base == 2:
-        d.polygone([(0.5, 0.95), (0.95, 0.5), (0.5, 0.05), (0.05, 0.5)])
-        d.polygone([(0.5, 0.8), (0.2, 0.5), (0.5, 0.2), (0.8, 0.5)], True)
-    elif base == 3:
-        d.polygone([(0.05, 0.1), (0.5, 0.92), (0.95, 0.1)])
-        d.polygone([(0.2, 0.18), (0.5, 0.72), (0.8, 0.18)][::-1])
-    elif base == 4:
-        d.cadre(0.07, 0.2, 0.93, 0.8, 0.08)
+def dessiner_pictogramme(pen, d, source, sources):
+    """The glyph of a table source on the pen; False for an unknown source."""
+    genre, _, valeur = source.partition(":")
+    em = d.em
+    if genre == "mdi":
+        police, noms = sources["mdi"]
+        if valeur not in noms:
+            return False
+        # Its icons fill the box -64..448 of a 512 em; ours that of Font Awesome, -descent..em-descent.
+        k = em / police["head"].unitsPerEm
+        bas_source = police["hhea"].descent
+        copier_glyphe(pen, police, noms[valeur], (k, 0, 0, k, 0, d.bas - bas_source * k))
+    elif genre == "fa":
+        police, noms = sources["fa"]
+        if valeur not in noms:
+            return False
+        copier_glyphe(pen, police, noms[valeur], (1, 0, 0, 1, 0, 0))
+    elif genre == "texte":
+        dessiner_texte(pen, sources["texte"], valeur, (0.04 * em, d.bas + 0.22 * em, 0.96 * em, d.bas + 0.78 * em))
+    elif genre == "rond":
+        d.anneau(0.5, 0.5, 0.46, 0.08)
+        dessiner_texte(pen, sources["texte"], valeur, (0.2 * em, d.bas + 0.3 * em, 0.8 * em, d.bas + 0.7 * em))
+    elif genre == "carre":
+        d.cadre(0.05, 0.12, 0.95, 0.88, 0.08)
+        dessiner_texte(pen, sources["texte"], valeur, (0.17 * em, d.bas + 0.27 * em, 0.83 * em, d.bas + 0.73 * em))
+    elif genre == "forme":
+        return dessiner_forme(d, valeur)
     else:
-        d.anneau(0.5, 0.5, 0.45, 0.08)
-        d.anneau(0.5, 0.5, 0.3, 0.06)
-    # The mark: 1 to 4 dots in a row, then bars.
-    marque = (n // 6) % 8
-    if marque < 4:
-        k = marque + 1
-        for i in range(k):
-            x = 0.5 + (i - (k - 1) / 2) * 0.13
-            d.cercle(x, 0.5 if base != 3 else 0.38, 0.045)
-    else:
-        k = marque - 3
-        for i in range(k):
-            x = 0.5 + (i - (k - 1) / 2) * 0.1 - 0.025
-            d.rectangle(x, 0.4 if base != 3 else 0.28, x + 0.05, 0.6 if base != 3 else 0.48)
+        return False
+    return True
 
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--awesome", required=True)
-    ap.add_argument("--noms", required=True)
-    ap.add_argument("--sortie", required=True)
+    for option in ("--awesome", "--awesome-css", "--mdi", "--mdi-noms", "--texte", "--table", "--noms", "--sortie"):
+        ap.add_argument(option, required=True)
     args = ap.parse_args()
 
     noms = lire_noms(args.noms)
     if len(noms) != 557:
         sys.exit("creer_police_tessfont: %d names read, 557 expected" % len(noms))
     codes_awesome = [code for _, code in noms if code >= 0xF000]
+    table = lire_table(args.table)
+    propres = [nom for nom, code in noms if code < 0xF000]
+    manquants = [nom for nom in propres if nom not in table]
+    en_trop = sorted(set(table) - set(propres))
+    if manquants or en_trop:
+        sys.exit("creer_police_tessfont: the table lacks %s, has unknown %s" % (manquants, en_trop))
+    sources = {
+        "mdi": (TTFont(args.mdi), lire_noms_mdi(args.mdi_noms)),
+        "fa": (TTFont(args.awesome), lire_noms_awesome(args.awesome_css)),
+        "texte": TTFont(args.texte),
+    }
 
-    police = TTFont(args.awesome)
+    # Font Awesome's glyphs are kept as they are, their stored bounds included
+    # (rasterisers place an outline by its bearing and stored left edge).
+    police = TTFont(args.awesome, recalcBBoxes=False)
     manquants = [hex(c) for c in codes_awesome if c not in police.getBestCmap()]
     if manquants:
         sys.exit("creer_police_tessfont: Font Awesome lacks " + ", ".join(manquants))
@@ -208,8 +254,8 @@ def main():
             continue
         stylo = TTGlyphPen(None)
         d = Dessin(stylo, em, -descente)
-        if not dessiner_nomme(d, nom):
-            dessiner_generique(d, code)
+        if not dessiner_pictogramme(stylo, d, table[nom], sources):
+            sys.exit("creer_police_tessfont: no glyph for %s (%s)" % (nom, table[nom]))
         nom_glyphe = "tess%04X" % code
         glyf[nom_glyphe] = stylo.glyph()
         hmtx[nom_glyphe] = (em, 0)
@@ -223,6 +269,9 @@ def main():
             table.cmap.update(nouveaux)
     for g in nouveaux.values():
         glyf[g].recalcBounds(glyf)
+        # The left side bearing is the outline's left edge: rasterisers place the
+        # outline by it, so a bearing of 0 would move every pictogram to the left.
+        hmtx[g] = (em, getattr(glyf[g], "xMin", 0))
     police["maxp"].numGlyphs = len(ordre)
 
     noms_table = police["name"]

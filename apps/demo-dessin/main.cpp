@@ -1,12 +1,15 @@
-// orvik-demo-dessin [--sombre] [--jeu NOM] [--capture FICHIER.png]
+// orvik-demo-dessin [--sombre] [--jeu NOM] [--capture FICHIER.png] [--planche FICHIER.png]
 //
 // Shows frames and panels of the widget foundation with one colour set, in the
 // light or the dark theme. With --capture, the window is saved to a PNG once
-// shown and the program ends (run it under xvfb-run for a real window).
+// shown and the program ends (run it under xvfb-run for a real window). With
+// --planche, the contact sheet of every pictogram of the glyph font (its name
+// and code under each) is saved instead, in the light or the dark theme.
 #include <QApplication>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -17,6 +20,7 @@
 #include "drawing/GestionSkin.h"
 #include "drawing/GlypheTessFont.h"
 #include "drawing/MoteurTexte.h"
+#include "drawing/NomsGlyphesTessFont.h"
 #include "drawing/OutilsCanevas.h"
 #include "drawing/Panneaux.h"
 #include "drawing/PontQt.h"
@@ -73,6 +77,49 @@ void DessinerPrimitives(TComponent*, TCanvas& C, TDrawContexts) {
                         DT_NOPREFIX | DT_END_ELLIPSIS, {otMonoLigne, otHalo}, clWhite);
 }
 
+// The contact sheet of the glyph font: one cell per name, the pictogram drawn
+// by the library at 32 pixels, the code and the name (on two lines when long).
+bool EnregistrerPlanche(const std::string& AFichier) {
+  const auto& LNoms = NomsGlyphesTessFont();
+  constexpr int LColonnes = 12, LLargeur = 118, LHauteur = 76;
+  const int LLignes = (static_cast<int>(LNoms.size()) + LColonnes - 1) / LColonnes;
+  TBitmap LPlanche(LColonnes * LLargeur, LLignes * LHauteur);
+  TCanvas& C = LPlanche.Canvas();
+  C.Brush().SetStyle(bsSolid);
+  C.Brush().SetColor(CouleurFondSkin());
+  C.FillRect(TRect(0, 0, LPlanche.GetWidth(), LPlanche.GetHeight()));
+  for (size_t i = 0; i < LNoms.size(); ++i) {
+    const int x = static_cast<int>(i % LColonnes) * LLargeur, y = static_cast<int>(i / LColonnes) * LHauteur;
+    C.Brush().SetStyle(bsClear);
+    C.Pen().SetColor(CouleurCadreSkin());
+    C.Rectangle(x, y, x + LLargeur + 1, y + LHauteur + 1);
+    C.Font().SetColor(CouleurTexteSelonEtat(true));
+    DessinerInfoCharAvecOptions(
+        C, TRect(x + (LLargeur - 32) / 2, y + 4, x + (LLargeur + 32) / 2, y + 36),
+        TypeInfoChar::CreateBasic(LNoms[i].Code, CouleurTexteSelonEtat(true), efsNormal, rNormal), taCenter,
+        taVerticalCenter, clNone);
+    String LNom = String(LNoms[i].Nom).substr(7);  // without "C_icon_"
+    String LLibelle = QStringVersChaine(QString::number(LNoms[i].Code, 16).toUpper()) + u"\n";
+    C.Font().SetName(u"Liberation Sans");
+    C.Font().SetStyle({});
+    C.Font().SetHeight(-10);
+    if (C.TextWidth(LNom) > LLargeur - 6) {
+      // Cut at the underscore nearest the middle.
+      size_t LCoupure = String::npos;
+      for (size_t p = LNom.find(u'_'); p != String::npos; p = LNom.find(u'_', p + 1))
+        if (LCoupure == String::npos ||
+            std::abs(int(p) - int(LNom.size() / 2)) < std::abs(int(LCoupure) - int(LNom.size() / 2)))
+          LCoupure = p;
+      if (LCoupure != String::npos) LNom = LNom.substr(0, LCoupure + 1) + u"\n" + LNom.substr(LCoupure + 1);
+    }
+    LLibelle += LNom;
+    TRect R(x + 3, y + 38, x + LLargeur - 3, y + LHauteur - 1);
+    C.Font().SetColor(CouleurNeutreSelonEtat(true));
+    C.DrawText(LLibelle, R, DT_CENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+  }
+  return LPlanche.Image().convertToFormat(QImage::Format_Indexed8).save(QString::fromStdString(AFichier));
+}
+
 template <class T>
 T* Dans(TWinControl* AParent, TAlign AAlign, TRect B) {
   T* C = Creer<T>(AParent);
@@ -86,16 +133,22 @@ T* Dans(TWinControl* AParent, TAlign AAlign, TRect B) {
 
 int main(int argc, char** argv) {
   bool LSombre = false;
-  std::string LJeu = "Citrouille", LCapture;
+  std::string LJeu = "Citrouille", LCapture, LPlanche;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--sombre") == 0) LSombre = true;
     if (std::strcmp(argv[i], "--jeu") == 0 && i + 1 < argc) LJeu = argv[++i];
     if (std::strcmp(argv[i], "--capture") == 0 && i + 1 < argc) LCapture = argv[++i];
+    if (std::strcmp(argv[i], "--planche") == 0 && i + 1 < argc) LPlanche = argv[++i];
   }
   QApplication LApplication(argc, argv);
   OptionsLibrairies().GestionThemesVCL.themeactif = true;
   OptionsLibrairies().GestionThemesVCL.ModeSombre = LSombre;
   ChargerPoliceTessFont();
+  if (!LPlanche.empty()) {
+    if (EnregistrerPlanche(LPlanche)) return 0;
+    std::fprintf(stderr, "orvik-demo-dessin: could not save %s\n", LPlanche.c_str());
+    return 1;
+  }
   TRef<IGestionSkin> LSkins(Nouveau<TGestionSkin>(true, nullptr));
   TJeuxCouleurs LJeuChoisi;
   if (LSkins->ChercherJeuCouleurs(Utf8VersChaine(LJeu), LJeuChoisi)) LSkins->SetJeuCouleurs(0, LJeuChoisi);
@@ -117,11 +170,11 @@ int main(int argc, char** argv) {
   LTitre->Font().SetStyle({fsBold});
   LTitre->Font().SetColor(clWhite);
   LTitre->PoliceModifiee();
-  LTitre->SetColor(J.CouleurFoncee);
+  LTitre->SetCouleurJeu(&TJeuxCouleurs::CouleurFoncee);
   LTitre->Canvas().Font().Assign(LTitre->Font());
 
   auto* LGauche = Dans<TKVSkinPanel>(LCadre, alLeft, TRect(0, 0, 190, 100));
-  LGauche->SetColor(LSombre ? J.CouleurSombre : J.CouleurClaire);
+  LGauche->SetCouleurJeu(&TJeuxCouleurs::CouleurClaire, &TJeuxCouleurs::CouleurSombre);
   LGauche->SetShowCaption(true);
   LGauche->SetVerticalAlignment(taAlignTop);
   LGauche->SetCaption(u"Panneau habillé");
@@ -142,7 +195,7 @@ int main(int argc, char** argv) {
     if (i == 1) LInfo.UpdateSuperposition(fsCheckAll, fcNone, taAlignBottom);
     if (i == 3) LInfo.UpdateSuperpositionText(u"3", fcRed, taAlignTop);
     I->SetInfoChar(LInfo);
-    I->SetColor(LSombre ? J.CouleurSombre : J.CouleurClaire);
+    I->SetParentColor(true);
     if (i == 9) I->SetEnabled(false);
   }
 
