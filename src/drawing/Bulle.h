@@ -19,7 +19,7 @@ class QTimer;
 
 // What a control gives with its hint text.
 struct TypeParametresBulle {
-  // The window's colour (the platform's hint colour by default).
+  // The window's colour (the VCL's hint colour, clInfoBk, by default).
   TColor Couleur = clInfoBk;
   // Ms before a hint replaces one already shown; 0 for at once.
   int32_t DelaiReaffichage = 0;

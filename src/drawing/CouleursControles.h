@@ -82,7 +82,7 @@ void SignalerChangementApparence();
 uint64_t EtatApparence();
 
 // The lines of reliefs (bevels, panel borders, line separators) and of the
-// splitter's grip, after the theme: the platform's 3D colours in the light
+// splitter's grip, after the theme: the VCL's 3D colours in the light
 // theme, greys close to the black background in the dark one.
 TColor CouleurReliefClair();
 TColor CouleurReliefSombre();
