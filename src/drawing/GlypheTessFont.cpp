@@ -5,6 +5,7 @@
 
 #include "BaliseImage.h"
 #include "DebuggerListeImage.h"
+#include "EnvironnementGraphique.h"
 #include "Graphiques.h"
 #include "ImagePng.h"
 #include "MoteurTexte.h"
@@ -333,7 +334,10 @@ TRect DessinerInfoCharAvecOptions(TCanvas& ACanvas, const TRect& R, const TypeIn
 }
 
 std::unique_ptr<TBitmap> BitmapInfoChar(const TypeInfoChar& AInfo, TSize ATaille, TColor ACouleur) {
-  auto LBitmap = std::make_unique<TBitmap>(ATaille.cx, ATaille.cy);
+  // At the screen's device pixel ratio: drawn at its size, it is as sharp as the screen.
+  auto LBitmap = std::make_unique<TBitmap>();
+  LBitmap->SetRatioPixels(RatioPixelsEcran());
+  LBitmap->SetSize(ATaille.cx, ATaille.cy);
   TCanvas& C = LBitmap->Canvas();
   C.Brush().SetColor(ACouleur);
   C.FillRect(TRect(0, 0, ATaille.cx, ATaille.cy));

@@ -95,6 +95,11 @@ TEST_F(HauteResolution, FiguresDPISelonLeRatioDeLEcran) {
   LImage.AgrandirSelonDPI();
   EXPECT_EQ(LImage.GetWidth(), EchelleDPI(16));
   EXPECT_EQ(LImage.GetUpscaled(), LPhysique > 96);
+  // A pictogram's bitmap has the screen's pixels too.
+  auto LGlyphe = BitmapInfoChar(TypeInfoChar::CreateBasic(0xF007, clBlack, efsNormal, rNormal), TSize{20, 20}, clWhite);
+  EXPECT_EQ(LGlyphe->GetWidth(), 20);
+  EXPECT_DOUBLE_EQ(LGlyphe->GetRatioPixels(), FRatio);
+  EXPECT_EQ(LGlyphe->Image().width(), static_cast<int>(std::ceil(20 * FRatio - 1e-9)));
   if (LImage.GetUpscaled()) {
     EXPECT_EQ(LImage.TailleAffichee().cx, std::lround(EchelleDPI(16) / FRatio));
   }

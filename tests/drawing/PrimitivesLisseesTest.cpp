@@ -218,4 +218,30 @@ TEST_F(PrimitivesLissees, FormeAvecTexteReduitPuisCoupe) {
   GarderImageTest(FBitmap->Image(), "formes-avec-texte");
 }
 
+TEST_F(PrimitivesLissees, TexteDesBadgesCentreDansLaForme) {
+  TCanvas& C = Canvas();
+  const TCtrlColors LCouleurs = TCtrlColors::CreateMulti(clWhite, clBlue, clNavy);
+  struct Cas {
+    TypeCharShape Forme;
+    double CentreAttendu;  // the shape's centre of area, as a share of the box's height from its top
+  };
+  // Triangle apex up: 2/3 of the height. T-card of a 60 × 60 box (bar 15 high,
+  // stem 36 wide): (60·15·7.5 + 36·45·37.5) / (60·15 + 36·45) = 26.8, i.e. 0.446.
+  for (const Cas& c : {Cas{csTriangle, 2.0 / 3.0}, Cas{csFicheT, 0.446}}) {
+    const TRect LBoite(0, 0, 60, 60);
+    const TypeResultatForme R =
+        DessinerFormeAvecTexte(C, c.Forme, LBoite, LCouleurs, u"1", sRemplie, pSans, true, true);
+    const double LCentre = (R.RectTexte.Top + R.RectTexte.Bottom) / 2.0;
+    EXPECT_NEAR(LCentre, c.CentreAttendu * 60, 1.5) << int(c.Forme);
+    EXPECT_GE(R.RectTexte.Top, LBoite.Top);
+    EXPECT_LE(R.RectTexte.Bottom, LBoite.Bottom);
+    // Horizontally, both shapes are symmetric: the text stays centred.
+    EXPECT_NEAR((R.RectTexte.Left + R.RectTexte.Right) / 2.0, 30, 1) << int(c.Forme);
+  }
+  // The box's centre still serves the symmetric shapes.
+  const TypeResultatForme R =
+      DessinerFormeAvecTexte(C, csLosange, TRect(0, 0, 60, 60), LCouleurs, u"1", sRemplie, pSans, true, true);
+  EXPECT_NEAR((R.RectTexte.Top + R.RectTexte.Bottom) / 2.0, 30, 1);
+}
+
 }  // namespace
