@@ -211,7 +211,7 @@ void THtmlDocument::RecalculerRatioPolice() {
   if (FDrawOptions.Contains(doPrintMode) && FCanvas)
     FCnvsFontRatio = static_cast<float>(FCanvas->Font().GetPixelsPerInch()) / 96.0f;
   else
-    FCnvsFontRatio = static_cast<float>(PPIEcran()) / 96.0f;
+    FCnvsFontRatio = static_cast<float>(PPILogique()) / 96.0f;
 }
 
 // --- Parsing ---

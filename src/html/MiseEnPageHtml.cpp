@@ -729,7 +729,7 @@ TRect THtmlDocument::Draw(TCanvas* ACanvas, const TRect& ARect, TypeDrawOptions 
   AErreurs = {};
   const double LDebut = MaintenantEnJours();
   // A measuring draw where nothing changed since the last one answers at once.
-  float LRatio = static_cast<float>(PPIEcran()) / 96.0f;
+  float LRatio = static_cast<float>(PPILogique()) / 96.0f;
   if (AOptions.Contains(doPrintMode) && ACanvas)
     LRatio = static_cast<float>(ACanvas->Font().GetPixelsPerInch()) / 96.0f;
   // The measure depends on the rectangle's place and width, not on its height.

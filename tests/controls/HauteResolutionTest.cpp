@@ -21,6 +21,7 @@
 #include "drawing/PontQt.h"
 #include "drawing/UtilitairesControles.h"
 #include "drawing/ZoneDessin.h"
+#include "html/HtmlDocument.h"
 
 namespace {
 
@@ -85,6 +86,15 @@ TEST_F(HauteResolution, FiguresDPISelonLeRatioDeLEcran) {
   TFont F;
   F.SetSize(8);
   EXPECT_EQ(F.GetHeight(), -static_cast<int32_t>(std::lround(8.0 * PPILogique() / 72)));
+
+  // The HTML engine's fonts scale with the canvas's DPI: Qt multiplies them by the ratio.
+  THtmlDocument LDoc;
+  LDoc.SetHTMLString(u"<p>Élèves</p>");
+  ASSERT_TRUE(LDoc.PrepareDocument());
+  TBitmap LSupport(200, 50);
+  TypeDrawErrors LErreurs;
+  LDoc.Draw(&LSupport.Canvas(), TRect(0, 0, 200, 50), TypeDrawOptions{doCalcSize}, LErreurs);
+  EXPECT_FLOAT_EQ(LDoc.GetCanvasFontRatio(), static_cast<float>(PPILogique()) / 96.0f);
 
   // The DPI copy of a 16 × 16 picture holds the physical pixels and is drawn
   // at its designed size.
