@@ -226,8 +226,11 @@ int main(int argc, char** argv) {
   if (LCapture.empty()) return LApplication.exec();
   int LCode = 1;
   QTimer::singleShot(300, [&] {
+    // The screen's pixels under a display server; offscreen (no screen to read
+    // back), the window painted into a picture at the same device pixel ratio.
     QScreen* LEcran = LFenetre->screen();
-    QPixmap LImage = LEcran != nullptr ? LEcran->grabWindow(LFenetre->winId()) : LFenetre->grab();
+    const bool LHorsEcran = QGuiApplication::platformName() == QStringLiteral("offscreen");
+    QPixmap LImage = LEcran != nullptr && !LHorsEcran ? LEcran->grabWindow(LFenetre->winId()) : LFenetre->grab();
     if (LImage.isNull()) LImage = LFenetre->grab();
     LCode = LImage.save(QString::fromStdString(LCapture)) ? 0 : 1;
     LApplication.quit();

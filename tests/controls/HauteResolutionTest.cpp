@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QProcess>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
 
@@ -180,6 +182,33 @@ TEST_F(HauteResolution, ZoneDeDessinEtPictogrammeNetsAuRatio) {
   EXPECT_DOUBLE_EQ(LZone->Tampon().GetRatioPixels(), FRatio);
   EXPECT_EQ(LZone->LargeurDessin(), 340);
   delete LFenetre;
+}
+
+TEST_F(HauteResolution, CaptureDeLaDemoNetteAuRatio) {
+  // The demo paints its window at the same ratio and saves it.
+  QTemporaryDir LDossier;
+  ASSERT_TRUE(LDossier.isValid());
+  const QString LCapture = LDossier.filePath(QStringLiteral("demo.png"));
+  QProcess LDemo;
+  QProcessEnvironment LEnv = QProcessEnvironment::systemEnvironment();
+  LEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  LEnv.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(FRatio));
+  LDemo.setProcessEnvironment(LEnv);
+  LDemo.start(QStringLiteral(ORVIK_DEMO_DESSIN), {QStringLiteral("--capture"), LCapture});
+  ASSERT_TRUE(LDemo.waitForFinished(120000));
+  ASSERT_EQ(LDemo.exitCode(), 0) << LDemo.readAllStandardError().toStdString();
+  QImage LImage(LCapture);
+  ASSERT_FALSE(LImage.isNull());
+  LImage = LImage.convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(LImage.width(), static_cast<int>(std::lround(680 * FRatio)));
+  GarderImageTest(LImage, "demo-x" + std::to_string(FRatio));
+  // The title bar: white bold text on the colour set's dark shade.
+  const QRect LTitre = EnPixels(QRect(0, 0, 680, 34), FRatio);
+  const double LPart = PartBlocsUniformes(LImage, LTitre, LImage.pixel(2, 2));
+  std::printf("ratio %.2g: uniform 2x2 blocks of ink in the demo's title: %.3f\n", FRatio, LPart);
+  if (FRatio >= 2) {
+    EXPECT_LT(LPart, 0.9);
+  }
 }
 
 }  // namespace
