@@ -50,6 +50,16 @@ inline constexpr char CValeurDelaiDeclaration[] = "DelaiDeclarationSecondes";
 inline constexpr char CValeurDelaiTrameBloquee[] = "DelaiMessageIncompletSecondes";
 inline constexpr char CValeurTailleMaxAvantConfirmation[] = "TailleMaxAvantDeclaration";
 inline constexpr char CValeurNbMaxCanauxNonConfirmes[] = "NbMaxCanauxAvantDeclaration";
+// The same per peer (remote address, or account on a local pipe), and the
+// limits of every channel: connections per peer, bytes held for incomplete
+// messages per peer and per end point, and the time a message may take from
+// its first byte (a delay in seconds, then a minimum rate in bytes a second).
+inline constexpr char CValeurNbMaxCanauxNonConfirmesParPair[] = "NbMaxCanauxAvantDeclarationParPair";
+inline constexpr char CValeurNbMaxCanauxParPair[] = "NbMaxCanauxParPair";
+inline constexpr char CValeurTailleMaxIncompletsParPair[] = "TailleMaxMessagesIncompletsParPair";
+inline constexpr char CValeurTailleMaxIncompletsParPointDAttache[] = "TailleMaxMessagesIncompletsParPointDAttache";
+inline constexpr char CValeurDelaiMessage[] = "DelaiMessageSecondes";
+inline constexpr char CValeurDebitMinMessage[] = "DebitMinMessage";
 
 // UDP discovery answers: the CRC-32 (zlib) of the payload starts from this value
 // instead of 0, and is combined by exclusive or with the integrity constant.

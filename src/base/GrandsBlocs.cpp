@@ -68,3 +68,8 @@ TBytes CopierGrandBloc(const uint8_t* ADonnees, size_t ATaille) {
   r.append(ADonnees, ATaille);
   return r;
 }
+
+void AgrandirSansRemplir(TBytes& AOctets, size_t ATaille) {
+  // This file is compiled as C++23 for the standard string's resize_and_overwrite.
+  AOctets.resize_and_overwrite(ATaille, [](uint8_t*, size_t n) { return n; });
+}

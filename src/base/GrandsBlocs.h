@@ -23,3 +23,8 @@ void ReserverGrandBloc(TBytes& AOctets, size_t ACapacite);
 
 // A copy of ATaille bytes in a block reserved as above.
 TBytes CopierGrandBloc(const uint8_t* ADonnees, size_t ATaille);
+
+// AOctets made ATaille bytes long without writing the bytes it gains (they are
+// left as the allocator gave them, not zeroed): for a zone that the caller
+// fills at once, a read's destination. Its capacity grows as with resize.
+void AgrandirSansRemplir(TBytes& AOctets, size_t ATaille);

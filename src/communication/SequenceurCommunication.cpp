@@ -39,17 +39,19 @@ bool LireEntierReglage(const TMagasinReglages& AMagasin, const char* ANom, uint6
 
 size_t PreparerLectureCorps(TTamponReception& AReception, bool AConfirme) {
   const size_t LManque = ArrondirLecture(AReception.LongueurCorps - AReception.CorpsRecu);
-  const size_t LLecture = AConfirme ? LManque : std::min(LManque, std::max(CTailleLectureBase, AReception.CorpsRecu));
+  // As much again as what has come: the array follows the bytes, not the header.
+  const size_t LPas = AConfirme ? CTailleCorpsSepare : CTailleLectureBase;
+  const size_t LLecture = std::min(LManque, std::max(LPas, AReception.CorpsRecu));
   const size_t LBesoin = AReception.CorpsRecu + LLecture;
   if (LBesoin > AReception.Corps.capacity()) {
     const size_t LCapacite = std::min(AReception.LongueurCorps + CTailleLectureBase - 1, 2 * LBesoin);
-    // The announced length at once, in huge pages; an unvouched peer's array keeps to what it has sent.
+    // In huge pages for a peer vouched for; an unvouched peer's array keeps to what it has sent.
     if (AConfirme)
       ReserverGrandBloc(AReception.Corps, LCapacite);
     else
       AReception.Corps.reserve(LCapacite);
   }
-  AReception.Corps.resize(LBesoin);
+  AgrandirSansRemplir(AReception.Corps, LBesoin);
   return LLecture;
 }
 
@@ -64,6 +66,16 @@ TypeLimitesCanaux LireLimitesCanaux() {
     r.TailleMaxAvantConfirmation = v;
   if (LireEntierReglage(LMagasin, CValeurNbMaxCanauxNonConfirmes, 1u << 20, v))
     r.NbMaxCanauxNonConfirmes = static_cast<uint32_t>(v);
+  if (LireEntierReglage(LMagasin, CValeurNbMaxCanauxNonConfirmesParPair, 1u << 20, v))
+    r.NbMaxCanauxNonConfirmesParPair = static_cast<uint32_t>(v);
+  if (LireEntierReglage(LMagasin, CValeurNbMaxCanauxParPair, 1u << 20, v))
+    r.NbMaxCanauxParPair = static_cast<uint32_t>(v);
+  if (LireEntierReglage(LMagasin, CValeurTailleMaxIncompletsParPair, uint64_t(1) << 40, v))
+    r.TailleMaxIncompletsParPair = v;
+  if (LireEntierReglage(LMagasin, CValeurTailleMaxIncompletsParPointDAttache, uint64_t(1) << 40, v))
+    r.TailleMaxIncompletsParPointDAttache = v;
+  if (LireEntierReglage(LMagasin, CValeurDelaiMessage, 1u << 24, v)) r.DelaiMessage = int64_t(v) * 1000;
+  if (LireEntierReglage(LMagasin, CValeurDebitMinMessage, uint64_t(1) << 40, v)) r.DebitMinMessage = v;
   return r;
 }
 
@@ -180,8 +192,43 @@ bool TSequenceurCommunication::RetirerCanal(TypeCanal ACanal) {
   auto it = std::find(FCanaux.begin(), FCanaux.end(), ACanal);
   if (it == FCanaux.end()) return false;
   FCanaux.erase(it);
-  FEtats.erase(ACanal);
+  if (auto e = FEtats.find(ACanal); e != FEtats.end()) {
+    OterDesComptes(e->second);
+    FEtats.erase(e);
+  }
   return true;
+}
+
+void TSequenceurCommunication::OterDesComptes(const TEtatCanal& AEtat) {
+  if (!AEtat.Confirme && FNonConfirmes) --FNonConfirmes;
+  FRetenus -= std::min(FRetenus, AEtat.Retenus);
+  auto p = FPairs.find(AEtat.Pair);
+  if (p == FPairs.end()) return;
+  TEtatPair& LPair = p->second;
+  if (!AEtat.Confirme && LPair.NonConfirmes) --LPair.NonConfirmes;
+  if (AEtat.Confirme && LPair.Confirmes) --LPair.Confirmes;
+  LPair.Retenus -= std::min(LPair.Retenus, AEtat.Retenus);
+  if (!LPair.NonConfirmes && !LPair.Confirmes && !LPair.Retenus) FPairs.erase(p);
+}
+
+bool TSequenceurCommunication::AdmettreNonConfirme(const std::string& APair, String& ARaison) {
+  if (FLimites.NbMaxCanauxNonConfirmesParPair) {
+    auto p = FPairs.find(APair);
+    if (p != FPairs.end() && p->second.NonConfirmes >= FLimites.NbMaxCanauxNonConfirmesParPair) {
+      ARaison = Format(ChargerRessource(STropDeCanauxNonConfirmesPair), {static_cast<int64_t>(p->second.NonConfirmes)});
+      return false;
+    }
+  }
+  if (!FLimites.NbMaxCanauxNonConfirmes || FNonConfirmes < FLimites.NbMaxCanauxNonConfirmes) return true;
+  // The total is reached: the oldest channel that has said nothing yet makes room.
+  for (TypeCanal c : FCanaux) {
+    auto e = FEtats.find(c);
+    if (e == FEtats.end() || e->second.Confirme || !e->second.Silencieux) continue;
+    FermerCanalSurErreur(c, Format(ChargerRessource(SPlaceFaiteNonConfirmes), {static_cast<int64_t>(FNonConfirmes)}));
+    return true;
+  }
+  ARaison = Format(ChargerRessource(STropDeCanauxNonConfirmes), {static_cast<int64_t>(FNonConfirmes)});
+  return false;
 }
 
 void TSequenceurCommunication::Initialiser() {
@@ -245,13 +292,13 @@ void TSequenceurCommunication::TraiterOuverture(TParamOuvertureCanal& AParam, in
   if (LCanal == CCanalAucun) return;
   FEchecsOuverture = 0;
   DemanderOuvertureCanal();
-  if (FLimites.NbMaxCanauxNonConfirmes) {
-    size_t LNonConfirmes = 0;
-    for (const auto& [c, e] : FEtats)
-      if (!e.Confirme) ++LNonConfirmes;
-    if (LNonConfirmes >= FLimites.NbMaxCanauxNonConfirmes) {
+  std::string LPair;
+  if (FLimites.Actives()) {
+    LPair = IdentifierPairSocket(DescripteurCanal(LCanal));
+    String LRaison;
+    if (!AdmettreNonConfirme(LPair, LRaison)) {
       // Turned away before anyone hears of it.
-      Tracer(LCanal, Format(ChargerRessource(STropDeCanauxNonConfirmes), {static_cast<int64_t>(LNonConfirmes)}));
+      Tracer(LCanal, LRaison);
       RetirerCanal(LCanal);
       PortTerminaison()->AnnulerIo(DescripteurCanal(LCanal));
       FPointDAttache->FermerCanal(LCanal);
@@ -263,6 +310,11 @@ void TSequenceurCommunication::TraiterOuverture(TParamOuvertureCanal& AParam, in
     TEtatCanal& LEtat = FEtats[LCanal];
     LEtat.Confirme = !FLimites.Actives();
     LEtat.Ouverture = Maintenant();
+    if (!LEtat.Confirme) {
+      LEtat.Pair = std::move(LPair);
+      ++FPairs[LEtat.Pair].NonConfirmes;
+      ++FNonConfirmes;
+    }
     if (!LEtat.Confirme && FLimites.DelaiDeclaration) Surveiller();
     if (FSurveillant) FSurveillant->CanalOuvertEnEcriture(LCanal, DescripteurCanal(LCanal), FEncapsulerMessages);
     FAbonne->TraiterOuvertureCanal(LCanal, LDescription);
@@ -283,7 +335,16 @@ size_t TSequenceurCommunication::OctetsEnReception() const {
 
 void TSequenceurCommunication::ConfirmerCanal(TypeCanal ACanal) {
   auto it = FEtats.find(ACanal);
-  if (it != FEtats.end()) it->second.Confirme = true;
+  if (it == FEtats.end() || it->second.Confirme) return;
+  TEtatPair& LPair = FPairs[it->second.Pair];
+  if (FLimites.NbMaxCanauxParPair && LPair.Confirmes >= FLimites.NbMaxCanauxParPair) {
+    FermerCanalSurErreur(ACanal, Format(ChargerRessource(STropDeCanauxPair), {static_cast<int64_t>(LPair.Confirmes)}));
+    return;
+  }
+  if (LPair.NonConfirmes) --LPair.NonConfirmes;
+  if (FNonConfirmes) --FNonConfirmes;
+  ++LPair.Confirmes;
+  it->second.Confirme = true;
 }
 
 bool TSequenceurCommunication::CanalConfirme(TypeCanal ACanal) const {
@@ -299,12 +360,41 @@ uint64_t TSequenceurCommunication::TailleMaxPour(TypeCanal ACanal) const {
   return std::min(FTailleMaxMessage, FLimites.TailleMaxAvantConfirmation);
 }
 
-void TSequenceurCommunication::NoterProgres(TypeCanal ACanal, bool AMessageIncomplet) {
-  if (!FLimites.DelaiTrameBloquee) return;
+bool TSequenceurCommunication::NoterProgres(TypeCanal ACanal, const TTamponReception& ADonnees) {
   auto it = FEtats.find(ACanal);
-  if (it == FEtats.end()) return;
-  it->second.DernierProgres = AMessageIncomplet ? Maintenant() : 0;
-  if (AMessageIncomplet) Surveiller();
+  if (it == FEtats.end()) return true;
+  TEtatCanal& LEtat = it->second;
+  const bool LIncomplet = ADonnees.CorpsEnCours() || ADonnees.Taille != 0;
+  const int64_t LMaintenant = Maintenant();
+  if (FLimites.DelaiTrameBloquee) LEtat.DernierProgres = LIncomplet ? LMaintenant : 0;
+  if (!LIncomplet)
+    LEtat.DebutMessage = 0;
+  else if (!LEtat.DebutMessage)
+    LEtat.DebutMessage = LMaintenant;
+  LEtat.RecusMessage = ADonnees.CorpsEnCours() ? ADonnees.CorpsRecu + CTailleEnTeteMessage : ADonnees.Taille;
+  if (LIncomplet && (FLimites.DelaiTrameBloquee || FLimites.DelaiMessage)) Surveiller();
+  // What the incomplete message holds, against the caps of its peer and of the end point.
+  const size_t LRetenus = LIncomplet ? ADonnees.Corps.capacity() + ADonnees.Capacite : 0;
+  if (LRetenus == LEtat.Retenus) return true;
+  TEtatPair& LPair = FPairs[LEtat.Pair];
+  const size_t LPairApres = LPair.Retenus - std::min(LPair.Retenus, LEtat.Retenus) + LRetenus;
+  const size_t LTotalApres = FRetenus - std::min(FRetenus, LEtat.Retenus) + LRetenus;
+  if (FLimites.TailleMaxIncompletsParPair && LRetenus > LEtat.Retenus &&
+      LPairApres > FLimites.TailleMaxIncompletsParPair) {
+    FermerCanalSurErreur(
+        ACanal, Format(ChargerRessource(STropRetenuPair), {static_cast<int64_t>(FLimites.TailleMaxIncompletsParPair)}));
+    return false;
+  }
+  if (FLimites.TailleMaxIncompletsParPointDAttache && LRetenus > LEtat.Retenus &&
+      LTotalApres > FLimites.TailleMaxIncompletsParPointDAttache) {
+    FermerCanalSurErreur(ACanal, Format(ChargerRessource(STropRetenuPointDAttache),
+                                        {static_cast<int64_t>(FLimites.TailleMaxIncompletsParPointDAttache)}));
+    return false;
+  }
+  LPair.Retenus = LPairApres;
+  FRetenus = LTotalApres;
+  LEtat.Retenus = LRetenus;
+  return true;
 }
 
 int64_t TSequenceurCommunication::ProchaineEcheance() { return std::min(FProchainControle, FOuvertureDifferee); }
@@ -329,13 +419,25 @@ void TSequenceurCommunication::TraiterEcheances(int64_t AMaintenant) {
     const TEtatCanal& LEtat = it->second;
     const bool LDeclaration = FLimites.DelaiDeclaration && !LEtat.Confirme;
     const bool LMessage = FLimites.DelaiTrameBloquee && LEtat.DernierProgres;
+    const bool LDuree = FLimites.DelaiMessage && LEtat.DebutMessage;
+    // A message earns a second for each DebitMinMessage bytes it has brought, beyond DelaiMessage.
+    const int64_t LDureePermise =
+        FLimites.DelaiMessage +
+        (FLimites.DebitMinMessage
+             ? static_cast<int64_t>(std::min<uint64_t>(uint64_t(LEtat.RecusMessage) * 1000 / FLimites.DebitMinMessage,
+                                                       uint64_t(1) << 40))
+             : 0);
     if (LDeclaration && AMaintenant - LEtat.Ouverture >= FLimites.DelaiDeclaration)
       LAFermer.emplace_back(LCanal,
                             Format(ChargerRessource(SDelaiDeclarationDepasse), {FLimites.DelaiDeclaration / 1000}));
     else if (LMessage && AMaintenant - LEtat.DernierProgres >= FLimites.DelaiTrameBloquee)
       LAFermer.emplace_back(LCanal,
                             Format(ChargerRessource(SMessageIncompletBloque), {FLimites.DelaiTrameBloquee / 1000}));
-    else if (LDeclaration || LMessage)
+    else if (LDuree && AMaintenant - LEtat.DebutMessage > LDureePermise)
+      LAFermer.emplace_back(
+          LCanal, Format(ChargerRessource(SMessageTropLent),
+                         {static_cast<int64_t>(LEtat.RecusMessage), (AMaintenant - LEtat.DebutMessage) / 1000}));
+    else if (LDeclaration || LMessage || LDuree)
       LASurveiller = true;
   }
   for (const auto& [LCanal, LRaison] : LAFermer) FermerCanalSurErreur(LCanal, LRaison);
@@ -400,6 +502,7 @@ void TSequenceurCommunication::TraiterLecture(TParamReadFile& AParam, int32_t AC
       FermerCanalSurErreur(LCanal, ChargerRessource(SNombreOctetsRecusIncorrect));
       return;
     }
+    if (auto e = FEtats.find(LCanal); e != FEtats.end()) e->second.Silencieux = false;
     TTamponReception& LDonnees = AParam.Donnees();
     size_t LTailleLecture = AParam.TailleTampon();
     const uint64_t LTailleMax = TailleMaxPour(LCanal);
@@ -407,8 +510,8 @@ void TSequenceurCommunication::TraiterLecture(TParamReadFile& AParam, int32_t AC
       // A large message arriving in its own array (byte streams only).
       LDonnees.CorpsRecu += ANbOctets;
       if (LDonnees.CorpsRecu < LDonnees.LongueurCorps) {
-        NoterProgres(LCanal, true);
         const size_t LLecture = PreparerLectureCorps(LDonnees, CanalConfirme(LCanal));
+        if (!NoterProgres(LCanal, LDonnees)) return;
         DemanderLecture(LCanal, std::move(LDonnees), LLecture);
         return;
       }
@@ -421,6 +524,7 @@ void TSequenceurCommunication::TraiterLecture(TParamReadFile& AParam, int32_t AC
       TBytes LMessage = std::move(LDonnees.Corps);
       LMessage.resize(LDonnees.LongueurCorps);
       LDonnees = std::move(LSuite);
+      NoterProgres(LCanal, TTamponReception{});  // a message's time starts again
       FAbonne->TraiterReceptionDonnees(LCanal, LMessage);
       if (!CanalOuvert(LCanal)) return;
       LTailleLecture = CTailleLectureBase;
@@ -433,7 +537,7 @@ void TSequenceurCommunication::TraiterLecture(TParamReadFile& AParam, int32_t AC
         FermerCanalSurErreur(LCanal, ChargerRessource(SEnTeteMessageIncorrect));
         return;
       }
-      NoterProgres(LCanal, true);
+      if (!NoterProgres(LCanal, LDonnees)) return;
       DemanderLecture(LCanal, std::move(LDonnees), AParam.TailleTampon());
       return;
     }
@@ -450,6 +554,7 @@ void TSequenceurCommunication::TraiterLecture(TParamReadFile& AParam, int32_t AC
         if (r == TypeResultatExtraction::reIncomplet) break;
         TBytes LMessage(LDonnees.Donnees.get() + LDebut + CTailleEnTeteMessage, LLongueur);
         LDebut += CTailleEnTeteMessage + LLongueur;
+        if (LDebut == CTailleEnTeteMessage + LLongueur) NoterProgres(LCanal, TTamponReception{});
         FAbonne->TraiterReceptionDonnees(LCanal, LMessage);
         // Nothing is delivered on a channel once its close was told.
         if (!CanalOuvert(LCanal)) return;
@@ -469,8 +574,9 @@ void TSequenceurCommunication::TraiterLecture(TParamReadFile& AParam, int32_t AC
           LTailleLecture = PreparerLectureCorps(LDonnees, CanalConfirme(LCanal));
         }
       }
-      NoterProgres(LCanal, LDonnees.Taille != 0 || LDonnees.CorpsEnCours());
+      if (!NoterProgres(LCanal, LDonnees)) return;
     } else {
+      NoterProgres(LCanal, TTamponReception{});
       TBytes LMessage(LDonnees.Donnees.get(), LDonnees.Taille);
       FAbonne->TraiterReceptionDonnees(LCanal, LMessage);
       if (!CanalOuvert(LCanal)) return;
@@ -483,7 +589,7 @@ void TSequenceurCommunication::TraiterLecture(TParamReadFile& AParam, int32_t AC
       LDonnees.Reserver(LMessage.size());
       if (!LMessage.empty()) std::memcpy(LDonnees.Donnees.get(), LMessage.data(), LMessage.size());
       LDonnees.Taille = LMessage.size();
-      NoterProgres(LCanal, LDonnees.Taille != 0);
+      if (!NoterProgres(LCanal, LDonnees)) return;
     }
     DemanderLecture(LCanal, std::move(LDonnees), LTailleLecture);
     return;

@@ -12,12 +12,25 @@
 // has declared itself and a channel key is set). Until then a message and the
 // bytes buffered for it may not exceed TailleMaxAvantConfirmation, the channel
 // is closed when it is not confirmed within DelaiDeclaration, and no more than
-// NbMaxCanauxNonConfirmes such channels stay open (a newer one is closed at
-// once). On any channel, a message left incomplete without a byte more for
-// DelaiTrameBloquee is given up. Each of these closes, each close for
-// malformed input and each close the service asks for (with its reason) is
-// traced (TraiterTrace) with the peer's address, at most
-// CTracesFermetureParSeconde a second (the others are counted).
+// NbMaxCanauxNonConfirmes such channels stay open, nor more than
+// NbMaxCanauxNonConfirmesParPair from one peer (its remote address, or its
+// account on a local pipe): a newer one from a peer at its cap is closed at
+// once; when the total is reached, the oldest channel that has sent nothing
+// yet makes room (or, when all have spoken, the newer one is closed).
+//
+// Every peer. A peer has no more than NbMaxCanauxParPair confirmed channels
+// (one more is closed when it is confirmed). A message's array grows with what
+// arrives, never at once to the length its header announces; what incomplete
+// messages hold may not exceed TailleMaxIncompletsParPair for one peer nor
+// TailleMaxIncompletsParPointDAttache for the end point (the channel whose
+// message would pass it is closed). A message left incomplete without a byte
+// more for DelaiTrameBloquee is given up, and so is one that has taken more
+// than DelaiMessage from its first byte plus a second per DebitMinMessage
+// bytes received (a peer that drips bytes cannot hold a channel for ever).
+// Each of these closes, each close for malformed input and each close the
+// service asks for (with its reason) is traced (TraiterTrace) with the peer's
+// address, at most CTracesFermetureParSeconde a second (the others are
+// counted).
 #pragma once
 
 #include <memory>
@@ -52,22 +65,40 @@ inline constexpr TChaineRessource STropDeCanauxNonConfirmes{
 inline constexpr TChaineRessource SMessageTropGrandAvantDeclaration{
     u"message de %0:d octets annoncé avant la déclaration du pair (%1:d au plus)."};
 inline constexpr TChaineRessource SFermeturesNonTracees{u"%0:d fermetures de canaux n'ont pas été tracées."};
+inline constexpr TChaineRessource STropDeCanauxNonConfirmesPair{
+    u"connexion refusée, %0:d canaux de ce pair attendent déjà sa déclaration."};
+inline constexpr TChaineRessource SPlaceFaiteNonConfirmes{
+    u"canal silencieux fermé pour faire place, %0:d canaux attendent la déclaration de leur pair."};
+inline constexpr TChaineRessource STropDeCanauxPair{u"ce pair a déjà %0:d canaux confirmés."};
+inline constexpr TChaineRessource STropRetenuPair{u"messages incomplets de ce pair au-delà de %0:d octets."};
+inline constexpr TChaineRessource STropRetenuPointDAttache{
+    u"messages incomplets du point d'attache au-delà de %0:d octets."};
+inline constexpr TChaineRessource SMessageTropLent{u"message incomplet de %0:d octets reçus en %1:d s, trop lent."};
 
 // ---- limits of the channels whose peer is not vouched for yet
 
 struct TypeLimitesCanaux {
-  int64_t DelaiDeclaration = 0;             // ms until confirmation; 0: none
-  int64_t DelaiTrameBloquee = 0;            // ms without a byte of an incomplete message; 0: none
-  uint64_t TailleMaxAvantConfirmation = 0;  // message and buffered bytes before confirmation; 0: none
-  uint32_t NbMaxCanauxNonConfirmes = 0;     // per end point; 0: no cap
+  int64_t DelaiDeclaration = 0;                 // ms until confirmation; 0: none
+  int64_t DelaiTrameBloquee = 0;                // ms without a byte of an incomplete message; 0: none
+  uint64_t TailleMaxAvantConfirmation = 0;      // message and buffered bytes before confirmation; 0: none
+  uint32_t NbMaxCanauxNonConfirmes = 0;         // per end point; 0: no cap
+  uint32_t NbMaxCanauxNonConfirmesParPair = 0;  // per peer; 0: no cap
+  uint32_t NbMaxCanauxParPair = 0;              // confirmed channels of one peer; 0: no cap
+  uint64_t TailleMaxIncompletsParPair = 0;      // bytes held for incomplete messages; 0: no cap
+  uint64_t TailleMaxIncompletsParPointDAttache = 0;
+  int64_t DelaiMessage = 0;      // ms a message may take from its first byte, beyond its bytes' allowance; 0: none
+  uint64_t DebitMinMessage = 0;  // each DebitMinMessage bytes received earn the message one second more
   bool Actives() const noexcept {
-    return DelaiDeclaration || DelaiTrameBloquee || TailleMaxAvantConfirmation || NbMaxCanauxNonConfirmes;
+    return DelaiDeclaration || DelaiTrameBloquee || TailleMaxAvantConfirmation || NbMaxCanauxNonConfirmes ||
+           NbMaxCanauxNonConfirmesParPair || NbMaxCanauxParPair || TailleMaxIncompletsParPair ||
+           TailleMaxIncompletsParPointDAttache || DelaiMessage;
   }
 };
 // The values of the settings store (machine scope, ConstantesProtocole's
 // communication key: seconds for the delays), each defaulting to
 // CLimitesCanauxParDefaut; a malformed value keeps its default.
-inline constexpr TypeLimitesCanaux CLimitesCanauxParDefaut{30000, 30000, uint64_t(1) << 20, 64};
+inline constexpr TypeLimitesCanaux CLimitesCanauxParDefaut{
+    30000, 30000, uint64_t(1) << 20, 64, 16, 1024, uint64_t(256) << 20, uint64_t(1) << 30, 60000, 4096};
 TypeLimitesCanaux LireLimitesCanaux();
 inline constexpr int CTracesFermetureParSeconde = 5;
 
@@ -125,12 +156,12 @@ struct TTamponReception {
 
 // Makes a large message's array ready for its next read and returns that
 // read's size: what is missing, rounded up to a multiple of 16,384, but no more
-// than what has come so far (16,384 at least), so that the array grows with the
-// bytes received, never at once to the length announced by a peer that may not
-// send it; its room at most doubles at a time (four times what has come), within
-// the announced length. AConfirme: the peer is vouched for, so the array takes
-// the announced length at once (it never moves; a large one in huge pages,
-// GrandsBlocs.h) and the read asks for all that is missing.
+// than what has come so far (16,384 at least; CTailleCorpsSepare for a peer
+// vouched for, AConfirme), so that the array grows with the bytes received,
+// never at once to the length announced by a peer that may not send it; its
+// room at most doubles at a time (four times what has come), within the
+// announced length (in huge pages for a peer vouched for, GrandsBlocs.h). The
+// zone of the read is not zeroed first.
 size_t PreparerLectureCorps(TTamponReception& AReception, bool AConfirme = false);
 
 class TParamCommunication : public TParamOperationOverlapped {
@@ -259,8 +290,19 @@ class TSequenceurCommunication : public TSequenceurOperationsOverlapped {
 
   struct TEtatCanal {
     bool Confirme = false;
+    bool Silencieux = true;      // nothing received yet
     int64_t Ouverture = 0;       // when it opened (Maintenant)
     int64_t DernierProgres = 0;  // when an incomplete message last grew; 0: none
+    int64_t DebutMessage = 0;    // when the incomplete message began; 0: none
+    size_t RecusMessage = 0;     // its bytes so far
+    size_t Retenus = 0;          // bytes held for it
+    std::string Pair;            // IdentifierPairSocket
+  };
+  // What the channels of one peer count and hold.
+  struct TEtatPair {
+    uint32_t NonConfirmes = 0;
+    uint32_t Confirmes = 0;
+    size_t Retenus = 0;
   };
 
   void DemanderOuvertureCanal();
@@ -283,7 +325,14 @@ class TSequenceurCommunication : public TSequenceurOperationsOverlapped {
   uint64_t TailleMaxPour(TypeCanal ACanal) const;
   // Vouched for, or no limits at all.
   bool CanalConfirme(TypeCanal ACanal) const;
-  void NoterProgres(TypeCanal ACanal, bool AMessageIncomplet);
+  // After a read: notes the incomplete message that ADonnees holds (if any) and
+  // the bytes it holds; false when that passes a cap (the channel is then closed).
+  bool NoterProgres(TypeCanal ACanal, const TTamponReception& ADonnees);
+  // The channel leaves the counts of its peer and of the end point.
+  void OterDesComptes(const TEtatCanal& AEtat);
+  // A new channel from APair may stay unconfirmed (when the total is reached,
+  // the oldest silent one is closed for it); else false with the reason.
+  bool AdmettreNonConfirme(const std::string& APair, String& ARaison);
   void Surveiller();
 
   TRef<IAbonneSequenceurCommunication> FAbonne;
@@ -295,6 +344,9 @@ class TSequenceurCommunication : public TSequenceurOperationsOverlapped {
   TypeLimitesCanaux FLimites;
   // The open channels (told to the subscriber), with their state.
   std::unordered_map<TypeCanal, TEtatCanal> FEtats;
+  std::unordered_map<std::string, TEtatPair> FPairs;
+  size_t FNonConfirmes = 0;  // channels of FEtats not confirmed
+  size_t FRetenus = 0;       // bytes held for incomplete messages, all channels
   size_t FNbOuvertures = 0;
   bool FArret = false;
   // An opening of this cycle started well: the end point works, a failed opening is replaced.

@@ -86,6 +86,27 @@ std::string DecrirePairSocket(int AFd) {
   return "?";
 }
 
+std::string IdentifierPairSocket(int AFd) {
+  sockaddr_storage a{};
+  socklen_t l = sizeof a;
+  if (getpeername(AFd, reinterpret_cast<sockaddr*>(&a), &l) != 0) return "?";
+  char t[INET6_ADDRSTRLEN] = {};
+  if (a.ss_family == AF_INET) {
+    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(a).sin_addr, t, sizeof t);
+    return t;
+  }
+  if (a.ss_family == AF_INET6) {
+    inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(a).sin6_addr, t, sizeof t);
+    return "[" + std::string(t) + "]";
+  }
+  if (a.ss_family == AF_UNIX) {
+    ucred c{};
+    socklen_t lc = sizeof c;
+    if (getsockopt(AFd, SOL_SOCKET, SO_PEERCRED, &c, &lc) == 0) return "uid " + std::to_string(c.uid);
+  }
+  return "?";
+}
+
 TPortCompletion::TPortCompletion() {
   FEpoll = epoll_create1(EPOLL_CLOEXEC);
   if (FEpoll < 0) throw std::system_error(errno, std::generic_category(), "epoll_create1");

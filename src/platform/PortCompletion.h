@@ -73,6 +73,10 @@ std::string TexteCodePort(int32_t ACode);
 // The peer of a connected socket, for traces: "127.0.0.1:4242", "[::1]:4242",
 // "pid 812 uid 1000" on a local socket; "?" when it cannot be told.
 std::string DecrirePairSocket(int AFd);
+// Who is behind a connected socket, for the limits per peer: its address
+// without the port ("127.0.0.1", "[::1]"), "uid 1000" on a local socket (the
+// account); "?" when it cannot be told.
+std::string IdentifierPairSocket(int AFd);
 
 // The block that identifies one operation; its address is the operation's key.
 struct OVERLAPPED {

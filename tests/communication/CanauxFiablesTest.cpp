@@ -12,6 +12,7 @@
 
 #include "Outils.h"
 #include "base/ConstantesProtocole.h"
+#include "base/GrandsBlocs.h"
 #include "platform/TubesLocaux.h"
 
 namespace {
@@ -301,35 +302,189 @@ TEST_F(CanauxFiables, BeforeConfirmationAMessageAboveTheCapClosesTheChannel) {
                                       "fermeture-autre"}));
 }
 
-TEST_F(CanauxFiables, NoMoreThanTheCapOfUnconfirmedChannels) {
+// Caps of the channels waiting for their peer's declaration: two wait, a third
+// comes. When the total is reached, the oldest silent one makes room; when both
+// have spoken, the newer one is turned away; a peer (here an account, every
+// channel of the test being its own) at its own cap is turned away whatever the total.
+TEST_F(CanauxFiables, CapsOfUnconfirmedChannelsInTotalAndPerPeer) {
+  struct TCas {
+    const char* Nom;
+    TypeLimitesCanaux Limites;
+    bool Parler;  // the two first send a message first
+    std::string Trace;
+    std::vector<std::string> Erreurs;  // told to the subscriber
+    int Ouvertures;
+  };
+  const TCas LCas[] = {
+      {"the oldest silent one makes room",
+       {0, 0, 0, 2},
+       false,
+       "canal silencieux fermé pour faire place, 2 canaux attendent la déclaration de leur pair.",
+       {"erreur:canal:canal silencieux fermé pour faire place, 2 canaux attendent la déclaration de leur pair."},
+       3},
+      {"all have spoken: the newer one is turned away",
+       {0, 0, 0, 2},
+       true,
+       "connexion refusée, 2 canaux attendent déjà la déclaration de leur pair.",
+       {},
+       2},
+      {"a peer at its own cap is turned away",
+       {0, 0, 0, 0, 2},
+       false,
+       "connexion refusée, 2 canaux de ce pair attendent déjà sa déclaration.",
+       {},
+       2},
+  };
+  for (const TCas& c : LCas) {
+    SCOPED_TRACE(c.Nom);
+    FAbonne = Nouveau<TAbonneTest>();
+    TSequenceurCommunication seq(Serveur().Get(), FAbonne.Get(), true);
+    seq.SetLimites(c.Limites);
+    int LOuvertures = 0, LReceptions = 0;
+    bool LArret = false;
+    FAbonne->Action = [&](const std::string& e) {
+      if (e == "ouverture" && ++LOuvertures == 2 && !c.Parler) Pair();
+      if (e.starts_with("reception:") && ++LReceptions == 2) Pair();
+      if (!LArret && (LOuvertures == 3 || (e.starts_with("trace:") && c.Ouvertures == 2))) {
+        LArret = true;
+        seq.DemanderArret(true);
+      }
+    };
+    seq.Initialiser();
+    for (int i = 0; i < 2; ++i) {
+      const int fd = Pair();
+      if (c.Parler) {
+        const TBytes t = Trame(TBytes(1, 1));
+        ASSERT_EQ(write(fd, t.data(), t.size()), ssize_t(t.size()));
+      }
+    }
+    seq.Boucler();
+    seq.Finaliser();
+    EXPECT_EQ(Traces(), std::vector<std::string>{"Canal fermé (" + PairLocal() + ") : " + c.Trace});
+    EXPECT_EQ(LOuvertures, c.Ouvertures);
+    std::vector<std::string> LErreurs;
+    for (const auto& e : FAbonne->Evenements)
+      if (e.starts_with("erreur:")) LErreurs.push_back(e);
+    EXPECT_EQ(LErreurs, c.Erreurs);
+    for (int fd : FPairs) close(fd);
+    FPairs.clear();
+  }
+}
+
+// Confirmed channels of one peer are capped: the one confirmed past the cap is closed.
+TEST_F(CanauxFiables, ConfirmedChannelsOfOnePeerAreCapped) {
   TSequenceurCommunication seq(Serveur().Get(), FAbonne.Get(), true);
-  seq.SetLimites({0, 0, 0, 2});
-  std::vector<TypeCanal> LOuverts;
-  int LRefuse = -1;
+  TypeLimitesCanaux LLimites;
+  LLimites.NbMaxCanauxParPair = 1;
+  seq.SetLimites(LLimites);
   FAbonne->Action = [&](const std::string& e) {
-    if (e == "ouverture") {
-      LOuverts.push_back(FAbonne->Canal);
-      if (LOuverts.size() == 2) LRefuse = Pair();  // a third one while two wait
-      if (LOuverts.size() == 3) seq.DemanderArret(true);
-    }
-    if (e.starts_with("trace:")) {
-      // Once one of the two is vouched for, a new peer gets in.
-      seq.ConfirmerCanal(LOuverts[0]);
-      Pair();
-    }
+    if (e == "ouverture") seq.ConfirmerCanal(FAbonne->Canal);
+    if (e.starts_with("trace:")) seq.DemanderArret(true);
   };
   seq.Initialiser();
   Pair();
   Pair();
   seq.Boucler();
   seq.Finaliser();
-  EXPECT_EQ(Traces(), std::vector<std::string>{"Canal fermé (" + PairLocal() +
-                                               ") : connexion refusée, 2 canaux attendent déjà la déclaration de "
-                                               "leur pair."});
-  EXPECT_EQ(std::count(FAbonne->Evenements.begin(), FAbonne->Evenements.end(), "ouverture"), 3);
-  // The one turned away was never told to the subscriber, and sees the close.
-  char c;
-  EXPECT_EQ(read(LRefuse, &c, 1), 0);
+  EXPECT_EQ(Traces(),
+            std::vector<std::string>{"Canal fermé (" + PairLocal() + ") : ce pair a déjà 1 canaux confirmés."});
+  EXPECT_EQ(std::count(FAbonne->Evenements.begin(), FAbonne->Evenements.end(), "ouverture"), 2);
+}
+
+// Two confirmed peers each announce 8 MiB and send 100 KiB: what their arrays
+// hold passes the cap of the peer (or of the end point), and the one whose
+// array grew past it is closed.
+TEST_F(CanauxFiables, BytesHeldForIncompleteMessagesAreCappedPerPeerAndPerEndPoint) {
+  struct TCas {
+    const char* Nom;
+    uint64_t ParPair, ParPointDAttache;
+    std::string Trace;
+  };
+  const TCas LCas[] = {
+      {"per peer", 3 << 20, 0, "messages incomplets de ce pair au-delà de 3145728 octets."},
+      {"per end point", 0, 3 << 20, "messages incomplets du point d'attache au-delà de 3145728 octets."},
+  };
+  for (const TCas& c : LCas) {
+    SCOPED_TRACE(c.Nom);
+    FAbonne = Nouveau<TAbonneTest>();
+    TSequenceurCommunication seq(Serveur().Get(), FAbonne.Get(), true);
+    TypeLimitesCanaux LLimites;
+    LLimites.TailleMaxIncompletsParPair = c.ParPair;
+    LLimites.TailleMaxIncompletsParPointDAttache = c.ParPointDAttache;
+    seq.SetLimites(LLimites);
+    std::vector<std::thread> LEcrivains;
+    FAbonne->Action = [&](const std::string& e) {
+      if (e == "ouverture") {
+        seq.ConfirmerCanal(FAbonne->Canal);
+        const int fd = FPairs[LEcrivains.size()];
+        LEcrivains.emplace_back([fd] {
+          // The channel may close before all is written.
+          const TBytes t = EnTete(8 << 20) + TBytes(100 << 10, 3);
+          send(fd, t.data(), t.size(), MSG_NOSIGNAL);
+        });
+      }
+      if (e.starts_with("trace:")) seq.DemanderArret(true);
+    };
+    seq.Initialiser();
+    Pair();
+    Pair();
+    seq.Boucler();
+    for (auto& t : LEcrivains) t.join();
+    seq.Finaliser();
+    EXPECT_EQ(Traces(), std::vector<std::string>{"Canal fermé (" + PairLocal() + ") : " + c.Trace});
+    for (int fd : FPairs) close(fd);
+    FPairs.clear();
+  }
+}
+
+// A peer, even vouched for, that drips one byte every two seconds into a
+// message: each byte restarts no clock, the message is given up once it has
+// taken its delay plus a second per DebitMinMessage bytes received.
+TEST_F(CanauxFiables, AMessageDrippedByteByByteIsGivenUpAtItsDeadline) {
+  TSequenceurCommunication seq(Serveur().Get(), FAbonne.Get(), true);
+  TypeLimitesCanaux LLimites;
+  LLimites.DelaiMessage = 10000;
+  LLimites.DebitMinMessage = 1000;
+  seq.SetLimites(LLimites);
+  THorlogeEssai h(seq);
+  std::atomic<bool> LFin{false};
+  std::thread LEcrivain;
+  int64_t LFermeture = 0;
+  int fd = -1;
+  FAbonne->Action = [&](const std::string& e) {
+    if (e == "ouverture") {
+      seq.ConfirmerCanal(FAbonne->Canal);
+      LEcrivain = std::thread([&] {
+        const TBytes t = EnTete(100) + TBytes(1, 3);
+        EXPECT_EQ(write(fd, t.data(), t.size()), ssize_t(t.size()));
+        h.Demarrer(INT64_MAX, 100);
+        // One byte each 20 real ms: two seconds of the test's clock.
+        for (int i = 0; i < 80 && !LFin; ++i) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          if (send(fd, "x", 1, MSG_NOSIGNAL) != 1) break;
+        }
+      });
+    }
+    if (e.starts_with("trace:")) {
+      LFermeture = h.Maintenant;
+      LFin = true;
+      seq.DemanderArret(true);
+    }
+  };
+  seq.Initialiser();
+  fd = Pair();
+  seq.Boucler();
+  LFin = true;
+  LEcrivain.join();
+  h.Arreter();
+  seq.Finaliser();
+  const auto LTraces = Traces();
+  ASSERT_EQ(LTraces.size(), 1u);
+  EXPECT_TRUE(LTraces[0].starts_with("Canal fermé (" + PairLocal() + ") : message incomplet de ")) << LTraces[0];
+  EXPECT_TRUE(LTraces[0].ends_with(" s, trop lent.")) << LTraces[0];
+  // Ten seconds and a few milliseconds for its bytes, then the next look of the loop.
+  EXPECT_GE(LFermeture - 1'000'000, 10000);
+  EXPECT_LE(LFermeture - 1'000'000, 13000);
 }
 
 TEST_F(CanauxFiables, AStalledIncompleteMessageIsGivenUpAndItsArrayNeverGrewToTheAnnouncedLength) {
@@ -390,23 +545,25 @@ TEST(ReceptionCroissante, TheArrayOfALargeMessageGrowsWithTheBytesReceived) {
   EXPECT_LE(LLectures, 10);  // geometric: 16 KiB, 16 KiB, 32 KiB ... 4 MiB
 }
 
-// A vouched-for peer: the announced length at once, the array never moves, and
-// each read asks for all that is missing, however little each brings.
-TEST(ReceptionCroissante, AConfirmedChannelTakesTheAnnouncedLengthAtOnce) {
+// A vouched-for peer: from 1 MiB on, the array still follows what arrives,
+// never the length announced; what has come is kept.
+TEST(ReceptionCroissante, AConfirmedChannelGrowsInLargeStepsWithWhatArrives) {
   TTamponReception r;
-  r.LongueurCorps = (size_t(8) << 20) + 5;
+  r.LongueurCorps = size_t(64) << 20;
   r.Corps.assign(100, 0x41);  // what came with the header
   r.CorpsRecu = 100;
   size_t LLecture = PreparerLectureCorps(r, true);
-  EXPECT_GE(LLecture, r.LongueurCorps - r.CorpsRecu);
-  EXPECT_LT(LLecture, r.LongueurCorps - r.CorpsRecu + CTailleLectureBase);
-  EXPECT_GE(r.Corps.capacity(), r.LongueurCorps);
+  EXPECT_EQ(LLecture, CTailleCorpsSepare);
+  EXPECT_LE(r.Corps.capacity(), 2 * (CTailleCorpsSepare + 100) + CTailleGrandePage);
   EXPECT_EQ(r.Corps[99], 0x41) << "what came is kept";
-  const uint8_t* LTableau = r.Corps.data();
-  while (r.CorpsRecu + LLecture / 3 < r.LongueurCorps) {
-    r.CorpsRecu += LLecture / 3 + 1;  // short reads
+  int LLectures = 1;
+  while (r.CorpsRecu + LLecture < r.LongueurCorps) {
+    r.CorpsRecu += LLecture;
     LLecture = PreparerLectureCorps(r, true);
-    EXPECT_EQ(r.Corps.data(), LTableau);
-    EXPECT_GE(r.CorpsRecu + LLecture, r.LongueurCorps);
+    ++LLectures;
+    EXPECT_LE(LLecture, r.CorpsRecu);
+    EXPECT_LE(r.Corps.capacity(), 4 * r.CorpsRecu + CTailleGrandePage);
+    EXPECT_EQ(r.Corps[99], 0x41);
   }
+  EXPECT_LE(LLectures, 8);  // 1 MiB, 1 MiB, 2 MiB ... 32 MiB
 }

@@ -141,4 +141,5 @@ def main():
     p.s.close()
 
 
-main()
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,78 @@
+#!/usr/bin/python3
+"""Peers of the test relay vouched for (declared, with a channel key), over loopback TCP.
+
+Usage: pairs_confirmes.py PORT MARQUEUR MULT CLE_CONTROLE_HEX GUID_SERVICE MODE N
+
+Each of the N peers declares an interlocutor of its own and opens a session
+(the answer is its channel key): the relay then vouches for its channel. Then:
+  ouvrir:   prints "pret" once the N are vouched for, and holds them until it
+            is ended (the channels close with the process);
+  annoncer: each announces a 64 MiB message and sends one byte of it; prints
+            "pret" and holds them until it is ended;
+  goutte:   (N = 1) announces a 1,000-byte message and drips one byte every
+            0.2 s; prints "ferme" once the relay has closed the channel, or
+            "jamais" after 2,000 bytes.
+Loopback only.
+"""
+import os
+import socket
+import struct
+import sys
+import time
+import uuid
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pair_format14 import Pair, chaine, chiffreur_canal  # noqa: E402
+
+
+def confirmer(port, marqueur, mult, cle, service):
+    p = Pair(port, marqueur, mult, cle)
+    p.declarer()
+    relais = p.attendre_declarant()
+    _, r = p.appeler(relais, service, 3, chaine('python'), 0x100, 1)
+    n, = struct.unpack('<i', r[:4])
+    p.cle = chiffreur_canal(r[4:4 + n])
+    return p
+
+
+def en_tete(marqueur, mult, longueur):
+    return struct.pack('<QQ', marqueur, longueur * mult)
+
+
+def main():
+    port, marqueur, mult, cle, guid, mode, nombre = sys.argv[1:8]
+    port, marqueur, mult, nombre = int(port), int(marqueur), int(mult), int(nombre)
+    cle, service = bytes.fromhex(cle), uuid.UUID(guid).bytes_le
+    pairs = [confirmer(port, marqueur, mult, cle, service) for _ in range(nombre)]
+    if mode == 'ouvrir':
+        print('pret', flush=True)
+    elif mode == 'annoncer':
+        for p in pairs:
+            p.s.sendall(en_tete(marqueur, mult, 64 << 20) + b'x')
+        print('pret', flush=True)
+    elif mode == 'goutte':
+        p = pairs[0]
+        p.s.sendall(en_tete(marqueur, mult, 1000) + b'x')
+        p.s.settimeout(0.2)
+        for _ in range(2000):
+            try:
+                if not p.s.recv(65536):
+                    print('ferme', flush=True)
+                    return
+            except socket.timeout:
+                pass
+            except OSError:
+                print('ferme', flush=True)
+                return
+            try:
+                p.s.send(b'x')
+            except OSError:
+                print('ferme', flush=True)
+                return
+        print('jamais', flush=True)
+        return
+    while True:
+        time.sleep(3600)
+
+
+main()
