@@ -7,6 +7,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
 
+#include <algorithm>
 #include <ctime>
 
 #include "I_DroitsWindows.h"
@@ -174,6 +175,7 @@ class TInfoIdentificationTLSClient : public TInfoIdentificationTLS {
     if (LEstIp) {
       ok = X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(s), LNom.c_str()) == 1;
     } else {
+      if (!EstNomHoteValide(LNom)) throw Exception(Format(ChargerRessource(SNomServeurTLSIncorrect), {FNomServeur}));
       ok = SSL_set1_host(s, LNom.c_str()) == 1 && SSL_set_tlsext_host_name(s, LNom.c_str()) == 1;
     }
     if (!ok) ErreurTLSDerniere(nullptr);
@@ -531,6 +533,21 @@ TRef<IMagasinCertificats> OuvrirSiPossible(StringView ANom, bool AOrdinateur) {
 }
 
 }  // namespace
+
+bool EstNomHoteValide(std::string_view ANom) {
+  if (ANom.empty() || ANom.size() > 253) return false;
+  size_t LDebut = 0;
+  for (;;) {
+    const size_t LFin = std::min(ANom.find('.', LDebut), ANom.size());
+    const std::string_view LEtiquette = ANom.substr(LDebut, LFin - LDebut);
+    if (LEtiquette.empty() || LEtiquette.size() > 63 || LEtiquette.front() == '-' || LEtiquette.back() == '-')
+      return false;
+    for (char c : LEtiquette)
+      if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-')) return false;
+    if (LFin == ANom.size()) return true;
+    LDebut = LFin + 1;
+  }
+}
 
 TRef<IInfoIdentificationTLS> CreerInfoIdentificationTLSClient(StringView ANomServeur, bool AAnciensProtocoles,
                                                               ICertificat* ACertificat, uint32_t AFlags) {

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "Certificats.h"
 
@@ -51,9 +52,17 @@ inline constexpr TChaineRessource SEchangesTLSImpossibles{
     u"Les échanges de données ne peuvent pas être sécurisés avec ce certificat"};
 inline constexpr TChaineRessource SNomServeurTLSAbsent{
     u"Impossible de sécuriser l'échange avec TLS : aucun nom de serveur n'est donné pour vérifier son identité."};
+inline constexpr TChaineRessource SNomServeurTLSIncorrect{
+    u"Impossible de sécuriser l'échange avec TLS : « %s » n'est pas un nom d'hôte valable."};
 inline constexpr TChaineRessource SVerificationChaineSeule{
     u"Connexion TLS sans nom de serveur : seule la chaîne du certificat du serveur est vérifiée, à la demande de "
     u"l'appelant."};
+
+// A server name as the name check takes it: labels of 1 to 63 letters, digits
+// and inner hyphens, separated by single dots, 253 characters at most; no
+// leading or trailing dot (the name check would read ".example" as any name
+// under "example"), no wildcard, nothing else.
+bool EstNomHoteValide(std::string_view ANom);
 
 // Request flags (kept as our callers pass them) and protocol masks.
 inline constexpr uint32_t CFlagsClientTLS = 0x801C;

@@ -100,6 +100,30 @@ TEST_F(TLS, NomDHoteDifferentRefuse) {
   EXPECT_NO_THROW(TesterEchangeTLS(u"autre.example", AvecCle("autrenom.p12").Get()));
 }
 
+// A server name is checked as a host name before the name check takes it:
+// ".example" would match a certificate for any name under "example".
+TEST_F(TLS, AServerNameThatIsNotAHostNameIsRefusedBeforeAnyExchange) {
+  for (const char16_t* LNom : {u".example", u"autre.example.", u"autre..example", u"-autre.example", u"autre-.example",
+                               u"*.example", u"autre example", u"autre_nom.example", u"\u00e9t\u00e9.example"}) {
+    SCOPED_TRACE(ChaineVersUtf8(LNom));
+    TRef<IContexteSecuriteTLS> c =
+        CreerContexteSecuriteTLS(CreerInfoIdentificationTLSClient(LNom, false, nullptr, CFlagsClientTLS).Get());
+    try {
+      c->Demarrer();
+      FAIL();
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), u"Impossible de sécuriser l'échange avec TLS : « " + String(LNom) +
+                                 u" » n'est pas un nom d'hôte valable.");
+    }
+  }
+  // With the certificate made for "autre.example", ".example" does not pass.
+  EXPECT_THROW(TesterEchangeTLS(u".example", AvecCle("autrenom.p12").Get()), Exception);
+  for (const char* LNom : {"localhost", "autre.example", "xn--bcher-kva.example", "a-b.c0", "A.EXAMPLE"})
+    EXPECT_TRUE(EstNomHoteValide(LNom)) << LNom;
+  EXPECT_FALSE(EstNomHoteValide(std::string(64, 'a') + ".example"));
+  EXPECT_FALSE(EstNomHoteValide(""));
+}
+
 TEST_F(TLS, WithoutAServerNameOnlyAnExplicitChainOnlyCheckNegotiates) {
   // Without a name, a certificate of a trusted authority for any host would pass: refused by default.
   try {
