@@ -18,6 +18,7 @@
 #include "base/ServicesApplication.h"
 #include "base/TexteLocale.h"
 #include "platform/FichierAtomique.h"
+#include "platform/ModesFichiers.h"
 #include "platform/VerrouFichier.h"
 #include "serialization/JournalEvenement.h"
 #include "system/Hachage.h"
@@ -53,7 +54,9 @@ class TVerrouPersistance {
   // ACreerDossier: for a write (the folder is made, and the lock is required).
   TVerrouPersistance(const String& AFichier, int64_t ADelaiMs, bool ACreerDossier) {
     const String LVerrou = FichierVerrouPersistance(AFichier);
-    if (ACreerDossier) TDirectory::CreateDirectory(TPath::Dossier(AFichier));
+    // Parameters may hold secrets (a proxy password): a folder made here is the owner's alone.
+    if (ACreerDossier && !CreerDossiersAvecMode(ChaineVersUtf8(TPath::Dossier(AFichier)), 0700))
+      throw CreerExceptionDerniereErreurWindowsRes(SErreurInterneWindows, u"mkdir");
     if (!FVerrou.Ouvrir(ChaineVersUtf8(LVerrou), true)) {
       // A reader in a folder it cannot write (or that does not exist) goes on
       // without the lock: nobody writes there who could be excluded.
@@ -63,6 +66,8 @@ class TVerrouPersistance {
     if (!FVerrou.Prendre(true, ADelaiMs))
       throw EVerrouPersistance(ChargerRessource(SVerrouPersistanceIndisponible),
                                {AFichier, static_cast<int64_t>(ADelaiMs)});
+    // Under the lock no writer is between its temporary file and the rename: any left is a killed writer's.
+    NettoyerTemporairesAtomiques(ChaineVersUtf8(AFichier), 0);
   }
 
  private:
@@ -262,7 +267,8 @@ bool TPersistanceParametresApplicatif::EcrireFichier() {
       TVerrouPersistance LVerrou(FNomFichier, FDelaiVerrou, true);
       LModifie = FTraitementModifExterne && FichierModifieDepuisLecture();
       if (!LModifie) {
-        TXMLUtils::SauverDocument(FDocument, FNomFichier);
+        // The owner's alone, even a file written before with a wider mode.
+        TXMLUtils::SauverDocument(FDocument, FNomFichier, true, 0600, false);
         FDateFichier = EmpreinteFichier(FNomFichier);
       }
     }

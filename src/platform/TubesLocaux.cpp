@@ -89,14 +89,24 @@ bool EcouteVivante(const std::string& AChemin) {
   return LVivant;
 }
 
-// The lock file that serialises the servers of one name.
+// The lock file that serialises the servers of one name. The last server to
+// leave removes it under the lock: one taken on a file removed meanwhile is
+// given up for the file now in place.
 int PrendreVerrou(const std::string& AChemin) {
-  int fd = open((AChemin + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd >= 0) {
+  const std::string LVerrou = AChemin + ".lock";
+  for (;;) {
+    int fd = open(LVerrou.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return fd;
     while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
     }
+    struct stat LOuvert, LEnPlace;
+    if (fstat(fd, &LOuvert) != 0 || lstat(LVerrou.c_str(), &LEnPlace) != 0 || LOuvert.st_ino != LEnPlace.st_ino ||
+        LOuvert.st_dev != LEnPlace.st_dev) {
+      close(fd);
+      continue;
+    }
+    return fd;
   }
-  return fd;
 }
 }  // namespace
 
@@ -209,7 +219,11 @@ void FermerEcouteTubeLocal(int AFd, const std::string& AChemin) {
   close(AFd);
   // Once we are closed, a file that nobody serves was ours; a newer server keeps its own.
   struct stat s;
-  if (!EcouteVivante(AChemin) && lstat(AChemin.c_str(), &s) == 0 && S_ISSOCK(s.st_mode)) unlink(AChemin.c_str());
+  if (!EcouteVivante(AChemin)) {
+    if (lstat(AChemin.c_str(), &s) == 0 && S_ISSOCK(s.st_mode)) unlink(AChemin.c_str());
+    // Nobody serves the name any more: its lock file goes too, still held.
+    if (LVerrou >= 0) unlink((AChemin + ".lock").c_str());
+  }
   if (LVerrou >= 0) close(LVerrou);
 }
 

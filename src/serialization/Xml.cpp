@@ -308,11 +308,12 @@ String TXMLUtils::DocumentEnChaine(const TDocumentXml& ADocument, bool AFormater
   return Utf8VersChaine(DocumentEnOctets(ADocument, AFormater));
 }
 
-void TXMLUtils::SauverDocument(const TDocumentXml& ADocument, StringView AFichier, bool ADurable,
-                               unsigned AModeNouveau) {
+void TXMLUtils::SauverDocument(const TDocumentXml& ADocument, StringView AFichier, bool ADurable, unsigned AModeNouveau,
+                               bool AGarderMode) {
   std::string LOctets = "\xEF\xBB\xBF";
   LOctets += DocumentEnOctets(ADocument, true);
-  if (!EcrireFichierAtomique(ChaineVersUtf8(AFichier), LOctets, static_cast<mode_t>(AModeNouveau), ADurable))
+  if (!EcrireFichierAtomique(ChaineVersUtf8(AFichier), LOctets, static_cast<mode_t>(AModeNouveau), ADurable,
+                             AGarderMode))
     throw CreerExceptionDerniereErreurWindowsRes(SErreurInterneWindows, u"EcrireFichierAtomique");
 }
 

@@ -84,9 +84,10 @@ class TXMLUtils {
   static String DocumentEnChaine(const TDocumentXml& ADocument, bool AFormater);
   // Formatted, UTF-8 with byte-order mark, written to a temporary file renamed into
   // place (flushed to disk first unless ADurable is false).
-  // A new file gets AModeNouveau (an existing one keeps its mode).
+  // A new file gets AModeNouveau; an existing one keeps its mode unless
+  // AGarderMode is false (it then gets AModeNouveau too).
   static void SauverDocument(const TDocumentXml& ADocument, StringView AFichier, bool ADurable = true,
-                             unsigned AModeNouveau = 0644);
+                             unsigned AModeNouveau = 0644, bool AGarderMode = true);
   // UTF-8 bytes of DocumentEnChaine, no byte-order mark.
   static std::string DocumentEnOctets(const TDocumentXml& ADocument, bool AFormater);
   static String FormaterXML(StringView AContenu);

@@ -1,8 +1,12 @@
 #include "application/PersistanceParametresApplicatif.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <thread>
 
 #include "../base/ChienDeGarde.h"
@@ -400,6 +404,84 @@ TEST_F(TestPersistance, VerrouTenuTropLongtempsEtEcritureImpossible) {
   EXPECT_FALSE(q->EcrireFichier());
   EXPECT_EQ(LJournal->Evenements.size(), 2u);
   TSingletonDictionnaireExtensions::SupprimerExtension(IAdminJournalEvenement::IID);
+}
+
+// Parameter files may hold secrets (ConfigClientsHttp.xcfg holds a proxy
+// password that reads back to the clear): whatever the umask, a file is written
+// 0600 (one written before with a wider mode too) and a folder made for it 0700.
+TEST_F(TestPersistance, FilesAre0600InFolders0700WhateverTheUmask) {
+  for (const mode_t LMasque : {mode_t(0), mode_t(022), mode_t(077)}) {
+    SCOPED_TRACE("umask " + std::to_string(LMasque));
+    const std::string LDossier = FRacine + "/u" + std::to_string(LMasque);
+    const std::string LFichier = LDossier + "/sous/ConfigClientsHttp.xcfg";
+    const mode_t LAncien = umask(LMasque);
+    TRefPersistance p = Ouvrir(LFichier);
+    TNoeudXml n;
+    TXMLUtils::AffecterTexte(p->AjouterNoeud(u"BLOC", 1, true, n), u"secret");
+    const bool LEcrit = p->EcrireFichier();
+    umask(LAncien);
+    ASSERT_TRUE(LEcrit) << ChaineVersUtf8(p->GetDerniereErreurEcriture());
+    struct stat st {};
+    for (const std::string& d : {LDossier, LDossier + "/sous"}) {
+      ASSERT_EQ(stat(d.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0700u) << d;
+    }
+    ASSERT_EQ(stat(LFichier.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    // Written before with a wider mode: narrowed at the next write.
+    ASSERT_EQ(chmod(LFichier.c_str(), 0644), 0);
+    ASSERT_TRUE(p->EcrireFichier());
+    ASSERT_EQ(stat(LFichier.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+  }
+}
+
+// The temporary files of writers killed before their rename: the next start
+// (a read) or write removes them.
+TEST_F(TestPersistance, TemporaryFilesOfKilledWritersGoAtTheNextStartOrWrite) {
+  TChienDeGarde LGarde("killed writers", std::chrono::seconds(240));
+  auto Temporaires = [&] {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(FRacine + "/params"))
+      if (e.path().filename().string().starts_with("config.xcfg.tmp-")) ++n;
+    return n;
+  };
+  {
+    TRefPersistance p = Ouvrir();
+    ASSERT_TRUE(p->EcrireFichier());
+  }
+  // 300 writers killed at once, ten at a time, each a few milliseconds into its writes.
+  for (int LLot = 0; LLot < 30; ++LLot) {
+    std::vector<pid_t> LEcrivains;
+    for (int i = 0; i < 10; ++i) {
+      const pid_t LPid = fork();
+      ASSERT_GE(LPid, 0);
+      if (LPid == 0) {
+        execl(ORVIK_ESSAI_PERSISTANCE, ORVIK_ESSAI_PERSISTANCE, FFichier.c_str(), "ecrire", "100000", "tue",
+              static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      LEcrivains.push_back(LPid);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20 + 7 * (LLot % 10)));
+    for (pid_t LPid : LEcrivains) {
+      kill(LPid, SIGKILL);
+      int LStatut = 0;
+      waitpid(LPid, &LStatut, 0);
+    }
+  }
+  // Whatever the kills left, and one left for sure.
+  EcrireFichierTest(FFichier + ".tmp-Ab12Cd", "<ROOT>moiti");
+  EXPECT_GE(Temporaires(), 1);
+  TRefPersistance p = Ouvrir();
+  EXPECT_EQ(Temporaires(), 0) << "the start removes them";
+  EcrireFichierTest(FFichier + ".tmp-Ef34Gh", "<ROOT>moiti");
+  ASSERT_TRUE(p->EcrireFichier());
+  EXPECT_EQ(Temporaires(), 0) << "the write removes them";
+  // A file that is no temporary file of ours stays.
+  EcrireFichierTest(FFichier + ".tmp-court", "x");
+  ASSERT_TRUE(p->EcrireFichier());
+  EXPECT_TRUE(std::filesystem::exists(FFichier + ".tmp-court"));
 }
 
 }  // namespace

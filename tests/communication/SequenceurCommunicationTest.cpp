@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -240,6 +241,34 @@ TEST_F(SequenceurCommunication, ClientOuvreUneFoisParCycle) {
   EXPECT_EQ(c2, CCanalAucun);
   EXPECT_EQ(c->FermerCanal(c1), 0);
   FermerEcouteTubeLocal(ecoute, Chemin());
+}
+
+// A server that stops cleanly leaves neither its socket nor its lock file; one
+// that stops while another serves the name leaves both to that one.
+TEST_F(SequenceurCommunication, TheLastServerToStopRemovesTheSocketAndItsLockFile) {
+  int32_t code;
+  const int a = CreerEcouteTubeLocal(Chemin(), false, false, code);
+  ASSERT_GE(a, 0);
+  EXPECT_TRUE(std::filesystem::exists(Chemin() + ".lock"));
+  FermerEcouteTubeLocal(a, Chemin());
+  EXPECT_FALSE(std::filesystem::exists(Chemin()));
+  EXPECT_FALSE(std::filesystem::exists(Chemin() + ".lock"));
+  // A server end point too, once its sequencer is finalised.
+  {
+    TSequenceurCommunication seq(Serveur(false).Get(), FAbonne.Get(), true);
+    seq.Initialiser();
+    EXPECT_TRUE(std::filesystem::exists(Chemin()));
+    seq.Finaliser();
+    EXPECT_FALSE(std::filesystem::exists(Chemin()));
+    EXPECT_FALSE(std::filesystem::exists(Chemin() + ".lock"));
+  }
+  // A server that found the name served takes nothing from the one that serves it.
+  const int b = CreerEcouteTubeLocal(Chemin(), false, false, code);
+  ASSERT_GE(b, 0);
+  EXPECT_LT(CreerEcouteTubeLocal(Chemin(), false, false, code), 0);
+  EXPECT_TRUE(std::filesystem::exists(Chemin() + ".lock"));
+  FermerEcouteTubeLocal(b, Chemin());
+  EXPECT_FALSE(std::filesystem::exists(Chemin() + ".lock"));
 }
 
 TEST_F(SequenceurCommunication, SecondServeurSurUnNomServi) {

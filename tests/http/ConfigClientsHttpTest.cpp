@@ -279,6 +279,24 @@ TEST(ConfigClientsHttp, AllerRetourXml) {
   EXPECT_EQ(l.FTabInfoAuth[0].MotDePasse.ValeurEnClair(), u"s3cret");
 }
 
+// ConfigClientsHttp.xcfg holds secrets: the proxy password is not in the clear
+// in the file, but anyone who reads the file reads it back. The file must be
+// its owner's alone: the persisted parameters write every .xcfg 0600 in a 0700
+// folder whatever the umask (PersistanceParametresApplicatifTest).
+TEST(ConfigClientsHttp, TheFileHoldsAProxyPasswordThatReadsBackToTheClear) {
+  EXPECT_EQ(String(CNomFichierConfigClientsHttp), u"ConfigClientsHttp.xcfg");
+  TypeConfigClientsHttp c;
+  c.SetInfoAuthProxy(u"proxy:3128", Auth(CSchemaAuthBasic, u"jean", u"s3cret"));
+  TDocumentXml LDoc = TXMLUtils::NouveauDocumentAvecRacine(u"ROOT");
+  c.EcrireXml(LDoc.Racine());
+  const String LTexte = TXMLUtils::DocumentEnChaine(LDoc, false);
+  EXPECT_EQ(LTexte.find(u"s3cret"), String::npos);
+  TypeConfigClientsHttp l;
+  l.LireXml(TDocumentXml::Charger(LTexte).Racine());
+  ASSERT_EQ(l.FTabInfoAuth.size(), 1u);
+  EXPECT_EQ(l.FTabInfoAuth[0].MotDePasse.ValeurEnClair(), u"s3cret") << "a secret, only enciphered";
+}
+
 TEST(ConfigClientsHttp, LecturesParticulieres) {
   struct Cas {
     const char* Nom;
