@@ -128,7 +128,7 @@ TEST_F(Restylage, ReliefsSeparateursEtPoigneeSansBlancEnModeSombre) {
 
   const QImage LClair = FFenetre->grab().toImage();
   GarderImageTest(LClair, "restylage-reliefs-clair");
-  // Light theme: the platform's white highlight lines.
+  // Light theme: the VCL's white highlight lines.
   for (const TRect& R : {LZoneSeparateur, LZoneLigne, LZoneBiseau, LZoneBoite})
     EXPECT_TRUE(Couleurs(LClair, R).contains(0xFFFFFF)) << Texte(R);
   EXPECT_TRUE(Couleurs(LClair, LZoneSeparateur).contains(CouleurCadreSkin()));
