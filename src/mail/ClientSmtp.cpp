@@ -6,6 +6,7 @@
 #include <unicode/ucnv.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "base/Base64.h"
 #include "base/Format.h"
@@ -13,6 +14,7 @@
 #include "base/TexteLocale.h"
 #include "communication/PointDAttacheSocket.h"
 #include "communication/SequenceurCommunication.h"
+#include "mail/CourrierHtml.h"
 #include "system/ContexteSecuriteTLS.h"
 #include "system/InfosSysteme.h"
 
@@ -63,8 +65,25 @@ bool EstReponse2yz(StringView ALigne) {
          ALigne[2] <= u'9' && ALigne[3] == u' ';
 }
 
+// A reply too long to be read: the dialogue ends with the connection.
+ORVIK_EXCEPTION(EReponseSmtpDemesuree, Exception)
+
+// A server's line as messages and traces show it: at most CTailleMaxTraceLigneSmtp characters, then "…",
+// its CR LF kept.
+String LigneBornee(StringView ALigne) {
+  if (ALigne.size() <= CTailleMaxTraceLigneSmtp) return String(ALigne);
+  String r(ALigne.substr(0, CTailleMaxTraceLigneSmtp));
+  r += u"…";
+  if (ALigne.size() >= 2 && ALigne.substr(ALigne.size() - 2) == CCrLf) r += CCrLf;
+  return r;
+}
+
+// The lines of one reply kept for its error message, in all.
+constexpr size_t CTailleMaxMessageReponse = 16 * 1024;
+
 Exception ErreurEchange(StringView ADebut, StringView ALigne) {
-  return Exception(ChargerRessource(SEchecEchangeServeurMessagerie) + String(CCrLf) + String(ADebut) + String(ALigne));
+  return Exception(ChargerRessource(SEchecEchangeServeurMessagerie) + String(CCrLf) + String(ADebut) +
+                   LigneBornee(ALigne));
 }
 
 // Base64 on one line.
@@ -117,10 +136,16 @@ String FormeVisibleSmtp(StringView ATexte) { return FormeVisible({}, ATexte); }
 String PreparerDonneesSmtp(StringView ADonnees) {
   String r;
   r.reserve(ADonnees.size() + ADonnees.size() / 64 + 8);
-  // Bare LF (not after a CR) becomes CR LF, so that no line of the data escapes the dot-stuffing.
+  // Bare LF and bare CR become CR LF, so that no line of the data escapes the dot-stuffing
+  // (a server may end a line at either).
   for (size_t i = 0; i < ADonnees.size(); ++i) {
-    if (ADonnees[i] == u'\n' && (i == 0 || ADonnees[i - 1] != u'\r')) r += u'\r';
-    r += ADonnees[i];
+    const char16_t c = ADonnees[i];
+    if (c == u'\r' || c == u'\n') {
+      r += CCrLf;
+      if (c == u'\r' && i + 1 < ADonnees.size() && ADonnees[i + 1] == u'\n') ++i;
+    } else {
+      r += c;
+    }
   }
   if (r.size() < 2 || r.compare(r.size() - 2, 2, u"\r\n") != 0) r += CCrLf;
   if (!r.empty() && r[0] == u'.') r.insert(r.begin(), u'.');
@@ -151,6 +176,24 @@ String FormeSmtpAdresse(StringView AAdresse, bool ASmtpUtf8) {
   const StringView LLocal = AAdresse.substr(0, p);
   if (!EstAscii(LLocal)) throw Exception(ChargerRessource(SAdresseEMailIncorrecte), {AAdresse});
   return u"<" + String(LLocal) + u"@" + DomaineIdna(AAdresse.substr(p + 1), AAdresse) + u">";
+}
+
+void VerifierAdresseEnveloppe(StringView AAdresse) {
+  if (TOutilsAdresseMail::EstAdresseEnveloppe(AAdresse)) return;
+  // Shown with its control characters written out, and cut.
+  String LVisible;
+  for (char16_t c : AAdresse.substr(0, std::min<size_t>(AAdresse.size(), 256))) {
+    if (c == u'\r')
+      LVisible += u"<cr>";
+    else if (c == u'\n')
+      LVisible += u"<lf>";
+    else if (c < u' ' || c == 0x7F)
+      LVisible += Format(u"<%.2x>", static_cast<int>(c));
+    else
+      LVisible += c;
+  }
+  if (AAdresse.size() > 256) LVisible += u"…";
+  throw Exception(ChargerRessource(SAdresseEnveloppeRefusee), {LVisible});
 }
 
 std::string ChaineVersCP1252(StringView ATexte) {
@@ -236,8 +279,8 @@ class TTacheSimpleClientSmtp : public TTacheClientSmtp {
     } else if (!EstLigneContinuation(AMessage)) {
       FTerminee = true;
       if (!FAnnulee) throw ErreurEchange(FDebutMessage, AMessage);
-    } else if (!FAnnulee) {
-      FDebutMessage += AMessage;
+    } else if (!FAnnulee && FDebutMessage.size() < CTailleMaxMessageReponse) {
+      FDebutMessage += LigneBornee(AMessage);
     }
   }
   String GetMessageAEnvoyer() override {
@@ -563,7 +606,13 @@ class TTacheEnvoiCourriers : public TTacheClientSmtp {
       r = true;
       if (!FAnnulee) FSousTaches = std::make_unique<TListeTachesClientSmtp>(FClientSmtp, false);
     }
-    if (r && !FAnnulee && CourrierSuivant(FCourrier)) {
+    while (r && !FAnnulee && CourrierSuivant(FCourrier)) {
+      // An address that could change the commands: this mail fails alone, nothing of it is written.
+      const String LRefus = AdresseRefusee(FCourrier);
+      if (!LRefus.empty()) {
+        LCallBack->TraiterEchecCourrierEnvoye(LRefus + FCourrier.ComplErreur, FCourrier);
+        continue;
+      }
       r = false;
       FEnCours = true;
       if (FEchec) {
@@ -609,6 +658,16 @@ class TTacheEnvoiCourriers : public TTacheClientSmtp {
   }
 
  private:
+  static String AdresseRefusee(const TypeCourrierSmtp& ACourrier) {
+    try {
+      VerifierAdresseEnveloppe(ACourrier.Expediteur.Adresse);
+      for (const auto& LGenre : ACourrier.Destinataires)
+        for (const auto& n : LGenre) VerifierAdresseEnveloppe(n.Adresse);
+    } catch (const Exception& e) {
+      return e.Message();
+    }
+    return {};
+  }
   bool CourrierSuivant(TypeCourrierSmtp& ACourrier) {
     TClientSmtp& c = *FClientSmtp;
     if (c.FIndiceProchainCourrier >= static_cast<int32_t>(c.FCourriers.size())) {
@@ -695,7 +754,7 @@ TClientSmtp::TClientSmtp(const TypeConfigSmtp& AConfigSmtp, ICallBackClientSmtp*
       Nouveau<TPointDAttacheClientSocket>(true, PremiereAdresseIPv4(LAdresses));
   FSequenceur = std::make_unique<TSequenceurCommunication>(LPoint.Get(), FAbonne.Get(), false);
   FSequenceur->SetParamCommandes(new TParamCommandeClientSmtp(this));
-  FSequenceur->SetAttenteMax(1000);
+  FSequenceur->SetAttenteMax(CPeriodeVerificationDelaiSmtp);
 }
 
 void TClientSmtp::Construire() {
@@ -777,6 +836,13 @@ void TClientSmtp::Emettre(uint64_t ACanal, TBytes&& AOctets) {
   FSequenceur->DemanderEnvoiDonnees(ACanal, std::move(AOctets), 1);
 }
 
+void TClientSmtp::NoterEcriture(size_t AOctets) {
+  // The deadline of the next reply counts from this write; a large one is given time for its bytes.
+  FDebutAttenteReponse = Maintenant();
+  FDelaiEcriture += static_cast<int64_t>(AOctets / 1024) * CDelaiEcritureParKioSmtp;
+  FOctetsDepuisEcriture = 0;
+}
+
 void TClientSmtp::DemanderArret(bool AForcerFermeture) {
   if (FSequenceur) FSequenceur->DemanderArret(AForcerFermeture);
 }
@@ -831,10 +897,21 @@ void TClientSmtp::SurOuvertureCanal(uint64_t ACanal) {
 void TClientSmtp::SurFermetureCanal() {
   FCanalOuvert = false;
   FDebutAttenteReponse = 0;
+  // Closed by the server before QUIT: told as a close (not left to look like a time-out).
+  if (!FFermetureCanalDemandee && !FApresQuit) {
+    SignalerErreur(ChargerRessource(SConnexionFermeeParServeurSmtp), true);
+  }
+  FDonneesRecues.clear();
+  FPositionLecture = FPositionRecherche = 0;
   AnnulerTaches(true);
 }
 
-void TClientSmtp::SurEnvoiDonnees() { FDebutAttenteReponse = Maintenant(); }
+void TClientSmtp::SurEnvoiDonnees() {
+  // Written whole: the wait counts from now, without the time given to the bytes.
+  FDebutAttenteReponse = Maintenant();
+  FDelaiEcriture = 0;
+  VerifierDelai();
+}
 
 void TClientSmtp::SurTrace(const String& ATrace) { Tracer(ATrace); }
 
@@ -850,7 +927,9 @@ void TClientSmtp::SurErreur(const String& AErreur) {
 }
 
 void TClientSmtp::SurReceptionDonnees(const TBytes& ADonnees) {
-  if (!FApresQuit) FDebutAttenteReponse = 0;
+  // Once the client closes, nothing more is read.
+  if (FFermetureCanalDemandee) return;
+  // Bytes received do not end the wait: only the client's next write starts another.
   try {
     Tracer(Format(ChargerRessource(SOctetsRecus), {static_cast<int64_t>(ADonnees.size())}));
     if (FContexteSecurite) {
@@ -874,23 +953,63 @@ void TClientSmtp::SurReceptionDonnees(const TBytes& ADonnees) {
       else
         FListeTaches->TraiterMessage(LLigne);
     }
+  } catch (const EReponseSmtpDemesuree& e) {
+    SignalerErreur(e.Message(), true);
+    AnnulerTaches(true);
+    FDonneesRecues.clear();
+    FPositionLecture = FPositionRecherche = 0;
+    return;
   } catch (const Exception& e) {
     SignalerErreur(e.Message(), false);
     AnnulerTaches(false);
   }
+  // What is left is the start of a line (under CTailleMaxLigneSmtp): moved to the front once per reception.
+  if (FPositionLecture > 0) {
+    FDonneesRecues.erase(0, FPositionLecture);
+    FPositionRecherche -= FPositionLecture;
+    FPositionLecture = 0;
+  }
   Pomper();
+  // A server that trickles bytes keeps the loop from ever waiting idle: the deadline is checked here too.
+  VerifierDelai();
 }
 
 bool TClientSmtp::LireLigne(String& ALigne) {
-  for (size_t i = 0; i + 1 < FDonneesRecues.size(); ++i) {
-    if (FDonneesRecues[i] == '\r' && FDonneesRecues[i + 1] == '\n') {
-      ALigne = DecoderOctets(FDonneesRecues.data(), i + 2);
-      FDonneesRecues.erase(0, i + 2);
-      if (!ALigne.empty()) Tracer(u"<< " + FormeVisibleSmtp(ALigne));
-      return true;
+  // The search goes on where the previous one stopped: each byte is looked at once.
+  const size_t n = FDonneesRecues.size();
+  const uint8_t* d = FDonneesRecues.data();
+  size_t p = std::max(FPositionRecherche, FPositionLecture);
+  size_t f = 0;  // the end of the line, after its LF; 0: no whole line yet
+  while (p < n) {
+    const void* q = std::memchr(d + p, '\n', n - p);
+    if (q == nullptr) break;
+    const size_t i = static_cast<size_t>(static_cast<const uint8_t*>(q) - d);
+    if (i > FPositionLecture && d[i - 1] == '\r') {
+      f = i + 1;
+      break;
     }
+    p = i + 1;
   }
-  return false;
+  const size_t LTaille = (f == 0 ? n : f) - FPositionLecture;
+  if (LTaille > CTailleMaxLigneSmtp)
+    throw EReponseSmtpDemesuree(ChargerRessource(SLigneSmtpTropLongue), {static_cast<int64_t>(CTailleMaxLigneSmtp)});
+  if (f == 0) {
+    FPositionRecherche = n;
+    return false;
+  }
+  FOctetsDepuisEcriture += LTaille;
+  if (FOctetsDepuisEcriture > CTailleMaxReponsesSmtp)
+    throw EReponseSmtpDemesuree(ChargerRessource(SReponseSmtpTropLongue),
+                                {static_cast<int64_t>(CTailleMaxReponsesSmtp)});
+  ALigne = DecoderOctets(d + FPositionLecture, LTaille);
+  FPositionLecture = f;
+  FPositionRecherche = f;
+  if (FPositionLecture == n) {
+    FDonneesRecues.clear();
+    FPositionLecture = FPositionRecherche = 0;
+  }
+  if (!ALigne.empty()) Tracer(u"<< " + FormeVisibleSmtp(LigneBornee(ALigne)));
+  return true;
 }
 
 void TClientSmtp::Pomper() {
@@ -909,6 +1028,7 @@ void TClientSmtp::Pomper() {
     }
     if (!FDonneesAEnvoyer.empty() && FCanalOuvert) {
       Tracer(Format(ChargerRessource(SOctetsEmis), {static_cast<int64_t>(FDonneesAEnvoyer.size())}));
+      NoterEcriture(FDonneesAEnvoyer.size());
       Emettre(FCanal, std::exchange(FDonneesAEnvoyer, TBytes()));
     }
     if (FFermetureApresFinTLS && !FFermetureCanalDemandee) {
@@ -949,7 +1069,7 @@ void TClientSmtp::DemarrerTLS() {
 void TClientSmtp::VerifierDelai() {
   if (FInterruptionDemandee.load(std::memory_order_acquire) && !FInterrompu && FCanalOuvert) Pomper();
   if (FFermetureCanalDemandee || FDebutAttenteReponse == 0) return;
-  const int64_t LLimite = FApresQuit ? 1000 : FConfigSmtp.TimeOut;
+  const int64_t LLimite = (FApresQuit ? 1000 : FConfigSmtp.TimeOut) + FDelaiEcriture;
   if (Maintenant() <= FDebutAttenteReponse + LLimite) return;
   FFermetureCanalDemandee = true;
   if (FApresQuit)

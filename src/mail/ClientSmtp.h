@@ -10,8 +10,16 @@
 //
 // Safety: credentials go out only over TLS; STARTTLS asked for but not
 // offered ends the dialogue (except in discovery mode); any 2yz reply to RCPT
-// is a success; bare LF in the data becomes CR LF before dot-stuffing; the
-// AUTH payloads are masked in the trace.
+// is a success; bare LF and bare CR in the data become CR LF before
+// dot-stuffing; the AUTH payloads are masked in the trace.
+//
+// A hostile server cannot hold the client: every step has a deadline counted
+// from the client's last write (bytes received do not put it off), a reply
+// line is read once (the search for its end never starts over) and is
+// bounded, and so are the lines of the replies to one write; a close before
+// QUIT is reported as such. An address that could change the commands (line
+// breaks, NUL, angle brackets, anything the address check refuses) fails its
+// mail alone, before anything of that mail is written.
 //
 //   TClientSmtp LClient(LConfig, LCallBack, false);
 //   LClient.EnvoyerTout();  // errors come through the callback
@@ -51,6 +59,14 @@ inline constexpr TChaineRessource SInfoTLS{u"Info TLS : "};
 inline constexpr TChaineRessource SStartTlsNonPropose{
     u"Le serveur SMTP ne propose pas STARTTLS : l'échange ne peut pas être chiffré comme le demandent les "
     u"paramètres."};
+inline constexpr TChaineRessource SConnexionFermeeParServeurSmtp{
+    u"Le serveur SMTP a fermé la connexion avant la fin de l'échange."};
+inline constexpr TChaineRessource SLigneSmtpTropLongue{
+    u"Le serveur SMTP a envoyé une ligne de plus de %d octets : l'échange est abandonné."};
+inline constexpr TChaineRessource SReponseSmtpTropLongue{
+    u"Le serveur SMTP a envoyé plus de %d octets de réponse sans attendre de commande : l'échange est abandonné."};
+inline constexpr TChaineRessource SAdresseEnveloppeRefusee{
+    u"L'adresse e-mail \"%s\" est mal formée : le courrier n'est pas envoyé."};
 inline constexpr TChaineRessource SIdentifiantsSansTLS{
     u"Les identifiants ne sont envoyés au serveur SMTP que sur une connexion chiffrée (TLS) : activez le "
     u"chiffrement dans les paramètres."};
@@ -65,17 +81,32 @@ constexpr TypeMethodesAuthSmtp BitMethodeAuth(TypeMethodeAuthSmtp AMethode) {
 // The mechanisms a genre of authentication may use.
 TypeMethodesAuthSmtp MethodesAuthDuGenre(TypeGenreAuthentificationSmtp AGenre);
 
+// A reply line (its CR LF included) longer than this ends the dialogue; the
+// reference length of a reply line is 512 octets.
+inline constexpr size_t CTailleMaxLigneSmtp = 64 * 1024;
+// The lines received between two writes of the client, in all.
+inline constexpr size_t CTailleMaxReponsesSmtp = 1024 * 1024;
+// The traces show this many characters of a line at most.
+inline constexpr size_t CTailleMaxTraceLigneSmtp = 1000;
+// How often the deadline is checked while nothing happens (ms).
+inline constexpr int64_t CPeriodeVerificationDelaiSmtp = 250;
+// A write of many bytes is given this much more time, per byte written (ms per KiB: 64 KiB/s at least).
+inline constexpr int64_t CDelaiEcritureParKioSmtp = 16;
+
 // The text encoding of the lines exchanged: ASCII until the server announces SMTPUTF8.
 enum class TypeEncodageSmtp : uint8_t { esAscii, esUtf8 };
 
 // Trace form of a text: CR → "<cr>", LF → "<lf>" + CR LF, a final CR LF dropped.
 String FormeVisibleSmtp(StringView ATexte);
-// The data of a mail as it goes after DATA: bare LF made CR LF, CR LF at the end,
+// The data of a mail as it goes after DATA: bare LF and bare CR made CR LF, CR LF at the end,
 // a leading "." doubled, every CR LF "." made CR LF "..", then "." CR LF.
 String PreparerDonneesSmtp(StringView ADonnees);
 // "<address>" (ASCII, or any when the server takes SMTPUTF8), else with the IDNA form of the domain (libidn2);
 // raises SAdresseEMailIncorrecte when the address cannot be written for this server.
 String FormeSmtpAdresse(StringView AAdresse, bool ASmtpUtf8);
+// Raises SAdresseEnveloppeRefusee (the address in its visible form) unless the
+// address may go into MAIL FROM or RCPT TO (TOutilsAdresseMail::EstAdresseEnveloppe).
+void VerifierAdresseEnveloppe(StringView AAdresse);
 // The bytes of a text in the fixed Windows-1252 code page (ICU), "?" for what it lacks.
 std::string ChaineVersCP1252(StringView ATexte);
 
@@ -133,6 +164,8 @@ class TClientSmtp {
   void Pomper();
   void EnvoyerMessage(const String& AMessage);
   bool LireLigne(String& ALigne);
+  // The client writes: the wait for the reply starts again.
+  void NoterEcriture(size_t AOctets);
   void SignalerErreur(const String& AErreur, bool AAvecFermeture);
   void AnnulerTaches(bool ADeconnexion);
   void DemarrerTLS();
@@ -164,6 +197,10 @@ class TClientSmtp {
   std::atomic<bool> FInterruptionEnregistree{false};
   String FMessageInterruption;
   TBytes FDonneesRecues;
+  size_t FPositionLecture = 0;       // start of the line being read in FDonneesRecues
+  size_t FPositionRecherche = 0;     // where the search for its LF goes on
+  size_t FOctetsDepuisEcriture = 0;  // the lines received since the client's last write
+  int64_t FDelaiEcriture = 0;        // extra time for the bytes being written (ms)
   TBytes FDonneesAEnvoyer;
 
   String FNomMachine;

@@ -273,6 +273,12 @@ bool TOutilsAdresseMail::EstCorrectementFormee(StringView AAdresseMail) {
   return MotifAdresse().Correspond(AAdresseMail);
 }
 
+bool TOutilsAdresseMail::EstAdresseEnveloppe(StringView AAdresseMail) {
+  for (char16_t c : AAdresseMail)
+    if (c < u' ' || c == 0x7F || c == u'<' || c == u'>') return false;
+  return EstCorrectementFormee(AAdresseMail);
+}
+
 bool TOutilsAdresseMail::SontCorrectementFormees(StringView AAdresseMail) {
   if (AAdresseMail.empty()) return true;
   for (const String& p : DecouperChaine(AAdresseMail, u";"))

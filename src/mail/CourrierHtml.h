@@ -89,4 +89,7 @@ class TOutilsAdresseMail {
   static bool EstCorrectementFormee(StringView AAdresseMail);
   // Every part between ";" (trimmed) is well formed; an empty part fails, an empty text passes.
   static bool SontCorrectementFormees(StringView AAdresseMail);
+  // Well formed, and nothing in it could change an SMTP command or a header:
+  // no control character, no "<" nor ">". What the sending and the guard accept.
+  static bool EstAdresseEnveloppe(StringView AAdresseMail);
 };

@@ -25,6 +25,8 @@ bool MemeDomaine(StringView ADomaine, StringView AReference) {
 }  // namespace
 
 bool EstAdresseInterne(StringView AAdresse) {
+  // Only an address the sending takes is judged: "a@dehors.test,x@velarin.fr" is not internal.
+  if (!TOutilsAdresseMail::EstAdresseEnveloppe(AAdresse)) return false;
   const size_t p = AAdresse.rfind(u'@');
   if (p == StringView::npos) return false;
   const StringView LDomaine = AAdresse.substr(p + 1);

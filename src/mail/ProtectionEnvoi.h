@@ -9,8 +9,9 @@
 #include "base/ObjetInterfacable.h"
 #include "mail/MethodeEnvoiEMail.h"
 
-// The maker's mail domains. An address is internal when the domain after its
-// last "@" is one of them, whatever the case.
+// The maker's mail domains. An address is internal when the sending would take
+// it (TOutilsAdresseMail::EstAdresseEnveloppe) and its domain is one of them,
+// whatever the case.
 inline constexpr std::array<const char16_t*, 4> CDomainesMessagerieEditeur = {
     u"orvik-tessaline.fr", u"orvik-tessaline.com", u"orviktessaline.fr", u"velarin.fr"};
 bool EstAdresseInterne(StringView AAdresse);

@@ -122,6 +122,7 @@ TEST(ClientSmtpFormes, TraceDonneesEtAdresses) {
       {"point en tête", u".debut\r\n", u"..debut\r\n.\r\n"},
       {"ligne d'un point", u"a\r\n.\r\nb\r\n", u"a\r\n..\r\nb\r\n.\r\n"},
       {"LF nus", u"a\n.\nb", u"a\r\n..\r\nb\r\n.\r\n"},
+      {"CR nus", u"ligne\r.\r\nb\r\r\n.", u"ligne\r\n..\r\nb\r\n\r\n..\r\n.\r\n"},
       {"CR LF final ajouté", u"a", u"a\r\n.\r\n"},
   };
   for (const auto& c : LCas) EXPECT_EQ(PreparerDonneesSmtp(c.Donnees), c.Attendu) << c.Nom;
@@ -254,8 +255,10 @@ TEST_F(ClientSmtpScripte, EchecParCourrierPuisRset) {
 }
 
 TEST_F(ClientSmtpScripte, AdresseIncorrecteTermineLeDialogue) {
-  FCallBack->Lots = {
-      {Courrier(u"un", {u"x@y.fr"}), Courrier(u"deux", {u"pas-d-arobase-é"}), Courrier(u"trois", {u"t@y.fr"})}};
+  // A malformed address fails its mail alone; one that is well formed but cannot be written for this
+  // server (a local part beyond ASCII without SMTPUTF8) ends the dialogue.
+  FCallBack->Lots = {{Courrier(u"un", {u"x@y.fr"}), Courrier(u"zero", {u"pas-d-arobase-é"}),
+                      Courrier(u"deux", {u"jérôme@y.fr"}), Courrier(u"trois", {u"t@y.fr"})}};
   TClientScripte c(ConfigClaire(), FCallBack.Get(), false);
   c.Ouvrir();
   c.Recevoir("220 mx ESMTP\r\n");
@@ -265,9 +268,13 @@ TEST_F(ClientSmtpScripte, AdresseIncorrecteTermineLeDialogue) {
   c.Recevoir("354 go\r\n");
   EXPECT_EQ(c.Recevoir("250 OK\r\n"), "");
   EXPECT_TRUE(c.Arret);
-  EXPECT_EQ(FCallBack->Erreurs, (std::vector<std::string>{"Adresse e-mail incorrecte \"pas-d-arobase-é\""}));
+  EXPECT_EQ(FCallBack->Erreurs, (std::vector<std::string>{"Adresse e-mail incorrecte \"jérôme@y.fr\""}));
   c.SurFermetureCanal();
-  EXPECT_EQ(FCallBack->Issues, (std::vector<std::string>{"succes un", "echec deux: ", "echec trois: "}));
+  EXPECT_EQ(FCallBack->Issues,
+            (std::vector<std::string>{
+                "succes un",
+                "echec zero: L'adresse e-mail \"pas-d-arobase-é\" est mal formée : le courrier n'est pas envoyé.",
+                "echec deux: ", "echec trois: "}));
 }
 
 TEST_F(ClientSmtpScripte, StartTlsDemandeMaisAbsent) {
@@ -326,6 +333,61 @@ TEST_F(ClientSmtpScripte, DelaisAvantEtApresQuit) {
   EXPECT_TRUE(d.Arret);
   EXPECT_TRUE(LCallBack->Erreurs.empty());
   EXPECT_NE(LCallBack->Traces.find("Délai d'attente dépassé"), std::string::npos);
+}
+
+TEST_F(ClientSmtpScripte, ReponsesHostiles) {
+  // The wait counts from the client's write: bytes that make no reply do not put it off.
+  struct {
+    const char* Nom;
+    std::vector<std::string> Recus;  // after the greeting and EHLO written at 5000
+    int64_t Horloge;                 // then the check at that time
+    std::string Erreur;              // empty: none yet
+    bool Arret;
+  } const LCas[] = {
+      {"ligne partielle", {"250-m", "x"}, 8000, "", false},
+      {"ligne partielle puis silence",
+       {"250-m", "x"},
+       8001,
+       "Délai d'attente dépassé, le serveur SMTP n'a pas répondu.",
+       true},
+      {"suite puis silence", {"250-mx\r\n"}, 8001, "Délai d'attente dépassé, le serveur SMTP n'a pas répondu.", true},
+      {"ligne de 64 Kio", {"250 " + std::string(65530, 'x') + "\r\n"}, 5000, "", false},
+      {"ligne trop longue par morceaux", std::vector<std::string>(20, std::string(4096, 'y')), 5000,
+       "Le serveur SMTP a envoyé une ligne de plus de 65536 octets : l'échange est abandonné.", true},
+      {"trop de lignes",
+       std::vector<std::string>(40,
+                                [] {
+                                  std::string r;
+                                  for (int i = 0; i < 4096; ++i) r += "250-ABCDEF\r\n";
+                                  return r;
+                                }()),
+       5000,
+       "Le serveur SMTP a envoyé plus de 1048576 octets de réponse sans attendre de commande : l'échange est "
+       "abandonné.",
+       true},
+  };
+  for (const auto& cas : LCas) {
+    SCOPED_TRACE(cas.Nom);
+    auto LCallBack = NouveauRef<TCallBackEssai>();
+    TClientScripte c(ConfigClaire(), LCallBack.Get(), false);
+    c.Ouvrir();
+    EXPECT_EQ(c.Recevoir("220 mx ESMTP\r\n"), "EHLO " + Machine() + "\r\n");
+    for (const auto& r : cas.Recus) c.Recevoir(r);
+    c.Horloge = cas.Horloge;
+    c.VerifierDelai();
+    EXPECT_EQ(LCallBack->Erreurs, cas.Erreur.empty() ? std::vector<std::string>{} : std::vector{cas.Erreur});
+    EXPECT_EQ(c.Arret, cas.Arret);
+  }
+  // The server closes before QUIT: told as a close.
+  FCallBack->Lots = {{Courrier(u"un", {u"x@y.fr"})}};
+  TClientScripte c(ConfigClaire(), FCallBack.Get(), false);
+  c.Ouvrir();
+  c.Recevoir("220 mx ESMTP\r\n250-mx\r\n250 PIPEL");
+  c.SurFermetureCanal();
+  EXPECT_EQ(FCallBack->Erreurs,
+            (std::vector<std::string>{"Le serveur SMTP a fermé la connexion avant la fin de l'échange."}));
+  EXPECT_EQ(FCallBack->Issues, (std::vector<std::string>{"echec un: "}));
+  EXPECT_TRUE(c.Arret);
 }
 
 TEST_F(ClientSmtpScripte, InterruptionPendantLesDonnees) {

@@ -261,7 +261,13 @@ TEST(ProtectionEnvoi, AdressesInternes) {
       {u"a@velarin.fr.pirate.net", false},  // a maker's domain followed by other characters
       {u"velarin.fr@pirate.net", false},
       {u"a@velarin.fr@pirate.net", false},
-      {u"a@pirate.net@velarin.fr", true},  // the domain is after the last "@"
+      // Only an address that the sending takes is judged: none of these can be internal.
+      {u"a@pirate.net@velarin.fr", false},
+      {u"a@dehors.test>\r\nRCPT TO:<x@velarin.fr", false},
+      {u"a@dehors.test,x@velarin.fr", false},
+      {u"a@dehors.test\nx@velarin.fr", false},
+      {u"<x@velarin.fr>", false},
+      {u"x y@velarin.fr", false},
       {u"a@sous.velarin.fr", false},
       {u"velarin.fr", false},
       {u"", false},
@@ -287,6 +293,12 @@ TEST(ProtectionEnvoi, GardeDuLot) {
        {u"Veuillez confirmer ou annuler l'envoi de courriers électroniques à ces adresses : x@ext.fr, y@ext.fr, "
         u"z@ext.fr"},
        true},
+      {"adresse mal formée avec un domaine de l'éditeur",
+       {{u"a@velarin.fr", u"a@dehors.test,x@velarin.fr"}},
+       2,
+       {u"Veuillez confirmer ou annuler l'envoi de courriers électroniques à ces adresses : "
+        u"a@dehors.test,x@velarin.fr"},
+       false},
       {"annules",
        {{u"z@ext.fr"}},
        2,

@@ -91,6 +91,8 @@ class TServeur {
   // The n-th mail accepted (from 1): its data, and its envelope's lines.
   std::string Courrier(int n) const { return Lire(std::to_string(n) + ".eml"); }
   std::string Enveloppe(int n) const { return Lire(std::to_string(n) + ".env"); }
+  // A misbehaving peer (--hostile): every byte the client wrote, in order.
+  std::string Brut() const { return Lire("brut.log"); }
   size_t NombreCourriers() const {
     size_t r = 0;
     for (auto& e : std::filesystem::directory_iterator(FJournal)) r += e.path().extension() == ".eml";

@@ -18,6 +18,8 @@ Options:
   --sans-journal                 accepts the mails without writing them (benchmark)
   --muet                         a raw peer that sends its greeting and never answers
   --sans-fermeture               a raw peer that answers everything and does not close after QUIT
+  --hostile CAS                  a raw peer that misbehaves as CAS says (see HOSTILES); every byte the
+                                 client writes goes to <journal>/brut.log
 """
 import argparse
 import asyncio
@@ -113,12 +115,175 @@ class PairBrut(asyncio.Protocol):
                 self.transport.write(b"250 OK\r\n")
 
 
+class Hostile:
+    """One connection of a misbehaving peer: what the client writes is kept whole in the journal and
+    read as lines by the case's script."""
+
+    def __init__(self, lecteur, ecrivain, journal):
+        self.lecteur, self.ecrivain, self.journal = lecteur, ecrivain, journal
+        self.tampon = b""
+        self.ferme = False
+        self.evenement = asyncio.Event()
+
+    async def recevoir(self):
+        while True:
+            try:
+                b = await self.lecteur.read(65536)
+            except ConnectionError:
+                b = b""
+            if not b:
+                self.ferme = True
+                self.evenement.set()
+                return
+            self.journal.write(b)
+            self.tampon += b
+            self.evenement.set()
+
+    async def ligne(self):
+        while b"\r\n" not in self.tampon:
+            if self.ferme:
+                raise ConnectionError("fermé")
+            self.evenement.clear()
+            await self.evenement.wait()
+        l, self.tampon = self.tampon.split(b"\r\n", 1)
+        return l
+
+    async def ecrire(self, b):
+        if self.ferme:
+            raise ConnectionError("fermé")
+        self.ecrivain.write(b)
+        await self.ecrivain.drain()
+
+    async def silence(self):
+        """Says nothing more until the client closes."""
+        while not self.ferme:
+            self.evenement.clear()
+            await self.evenement.wait()
+
+    async def sans_fin(self, b, pause=0.0):
+        """Writes b again and again until the client closes."""
+        while True:
+            await self.ecrire(b)
+            if pause:
+                await asyncio.sleep(pause)
+
+    async def salut_puis_ehlo(self):
+        await self.ecrire(b"220 mx ESMTP\r\n")
+        await self.ligne()
+
+    async def ordinaire(self):
+        """A plain server that accepts everything (without PIPELINING)."""
+        await self.ecrire(b"220 mx ESMTP\r\n")
+        while True:
+            l = (await self.ligne()).upper()
+            if l.startswith(b"EHLO") or l.startswith(b"HELO"):
+                await self.ecrire(b"250 mx\r\n")
+            elif l == b"DATA":
+                await self.ecrire(b"354 allez-y\r\n")
+                while await self.ligne() != b".":
+                    pass
+                await self.ecrire(b"250 recu\r\n")
+            elif l == b"QUIT":
+                await self.ecrire(b"221 au revoir\r\n")
+                return
+            else:
+                await self.ecrire(b"250 OK\r\n")
+
+
+async def _fermeture_milieu_ligne(h):
+    await h.salut_puis_ehlo()
+    await h.ecrire(b"250-mx\r\n250 PIPEL")
+
+
+async def _dix_mo(h):
+    await h.salut_puis_ehlo()
+    await h.ecrire(b"250-" + b"x" * (10 * 1024 * 1024))
+    await h.silence()
+
+
+async def _ordinaire_puis_fermeture(h):
+    await h.salut_puis_ehlo()
+    await h.ecrire(b"250 mx\r\n")
+    await h.ligne()  # MAIL FROM
+
+
+async def _suite_puis_silence(h):
+    await h.salut_puis_ehlo()
+    await h.ecrire(b"250-mx\r\n")
+    await h.silence()
+
+
+async def _salut_partiel(h):
+    await h.ecrire(b"220 mx ESM")
+    await h.silence()
+
+
+async def _proxy(h):
+    await h.ecrire(b"220 Proxy SMTP pret\r\n")
+    await h.silence()
+
+
+async def _goutte_a_goutte(h):
+    # One byte every 20 ms, never a whole line: the client's loop is never idle.
+    for c in (b"220 mx ESMTP pret " * 1000):
+        await h.ecrire(bytes([c]))
+        await asyncio.sleep(0.02)
+
+
+async def _ligne_sans_fin(h):
+    await h.salut_puis_ehlo()
+    await h.sans_fin(b"y" * 65536)
+
+
+async def _suites_sans_fin(h):
+    await h.salut_puis_ehlo()
+    await h.sans_fin(b"250-" + b"e" * 8000 + b"\r\n")
+
+
+async def _proxys_sans_fin(h):
+    await h.sans_fin(b"220 proxy\r\n", 0.05)
+
+
+HOSTILES = {
+    "salut-partiel": _salut_partiel,                  # "220 mx ESM", then silence
+    "salut-partiel-fermeture": lambda h: h.ecrire(b"220 mx ESM"),  # then the close
+    "suite-puis-silence": _suite_puis_silence,        # "250-mx" to EHLO, then silence
+    "proxy": _proxy,                                  # a proxy's greeting, then silence
+    "proxys-sans-fin": _proxys_sans_fin,              # a proxy's greeting every 50 ms
+    "goutte-a-goutte": _goutte_a_goutte,              # a greeting, one byte at a time, never ended
+    "ligne-10-mo": _dix_mo,                           # a 10 MB reply line without CR LF, then silence
+    "ligne-sans-fin": _ligne_sans_fin,                # a reply line that never ends
+    "suites-sans-fin": _suites_sans_fin,              # long "250-" lines for ever
+    "fermeture-milieu-ligne": _fermeture_milieu_ligne,  # "250-mx" CR LF "250 PIPEL", then the close
+    "fermeture-apres-ehlo": _ordinaire_puis_fermeture,  # closes on MAIL FROM
+    "ordinaire": lambda h: h.ordinaire(),             # accepts everything
+}
+
+
+async def servir_hostile(args, lecteur, ecrivain):
+    with open(os.path.join(args.journal, "brut.log"), "ab", buffering=0) as journal:
+        h = Hostile(lecteur, ecrivain, journal)
+        reception = asyncio.ensure_future(h.recevoir())
+        try:
+            await HOSTILES[args.hostile](h)
+        except ConnectionError:
+            pass
+        ecrivain.close()
+        reception.cancel()
+
+
 async def principal(args):
     contexte = None
     if args.tls != "none":
         contexte = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
         contexte.load_cert_chain(args.cert, args.key)
     boucle = asyncio.get_running_loop()
+    if args.hostile:
+        serveur = await asyncio.start_server(lambda l, e: servir_hostile(args, l, e), "127.0.0.1", 0)
+        print("PORT", serveur.sockets[0].getsockname()[1], flush=True)
+        await boucle.run_in_executor(None, sys.stdin.read)
+        serveur.close()
+        return
     if args.muet or args.sans_fermeture:
         fabrique = lambda: PairBrut(args)  # noqa: E731
     else:
@@ -158,6 +323,7 @@ if __name__ == "__main__":
     p.add_argument("--muet", action="store_true")
     p.add_argument("--sans-journal", action="store_true")
     p.add_argument("--sans-fermeture", action="store_true")
+    p.add_argument("--hostile", choices=sorted(HOSTILES))
     a = p.parse_args()
     a.nombre = 0
     asyncio.run(principal(a))
