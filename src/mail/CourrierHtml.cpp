@@ -82,7 +82,7 @@ constexpr const char16_t* CMois[] = {u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"J
 void AjouterLignesAdresses(std::vector<String>& ALignes, StringView AChamp, const TypeNomsEtAdressesEMail& AListe) {
   for (size_t i = 0; i < AListe.size(); ++i) {
     String l = i == 0 ? String(AChamp) + u": " : u"\t"_s;
-    l += TEncodageEnteteMime::EncoderEntete(AListe[i].EnChaine(), true);
+    l += TEncodageEnteteMime::EncoderEntete(SansCaracteresDeControle(AListe[i].EnChaine()), true);
     if (i + 1 < AListe.size()) l += u",";
     ALignes.push_back(std::move(l));
   }
@@ -187,7 +187,8 @@ TObjetMime* TCourrierHtml::AjouterPieceJointe(const TBytes& APieceJointe, String
 
 String TCourrierHtml::EntetesEtContenu(const TypeInfoExpediteurSmtp& AInfoExpediteur) const {
   std::vector<String> l;
-  l.push_back(u"From: " + TEncodageEnteteMime::EncoderEntete(AInfoExpediteur.NomEtAdresse.EnChaine(), true));
+  l.push_back(u"From: " + TEncodageEnteteMime::EncoderEntete(
+                              SansCaracteresDeControle(AInfoExpediteur.NomEtAdresse.EnChaine()), true));
   if (!AInfoExpediteur.AdresseReponse.empty()) l.push_back(u"Reply-To: " + AInfoExpediteur.AdresseReponse);
   if (!FDeLaPartDe.empty()) l.push_back(u"Sender: " + FDeLaPartDe);
   AjouterLignesAdresses(l, u"TO", FDestinataires[gdeDirect]);

@@ -1,21 +1,227 @@
 #include "ObjetMime.h"
 
+#include <algorithm>
+
 #include "base/Base64.h"
 #include "base/Exceptions.h"
 
 namespace {
 
 constexpr int32_t CTailleRun = 12;  // "=?utf-8?Q?" and "?="
+constexpr StringView CDebutMotEncode = u"=?utf-8?Q?";
+constexpr StringView CFinMotEncode = u"?=";
 
 bool EstBlanc(char16_t c) { return c == u' ' || c == u'\t'; }
 
-// CR and LF of a header line become blanks: a value never starts a header of its own.
-String SansSautsDeLigne(StringView ALigne) {
-  String r(ALigne);
-  for (char16_t& c : r)
-    if (c == u'\r' || c == u'\n') c = u' ';
+char ChiffreHexa(int v) { return "0123456789ABCDEF"[v & 15]; }
+
+bool ResteEnClair(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '!' || c == '*' ||
+         c == '+' || c == '-' || c == '/';
+}
+
+bool EstMotEncode(StringView AMot) {
+  return AMot.size() >= CDebutMotEncode.size() + CFinMotEncode.size() &&
+         AMot.substr(0, CDebutMotEncode.size()) == CDebutMotEncode &&
+         AMot.substr(AMot.size() - CFinMotEncode.size()) == CFinMotEncode;
+}
+
+// The "Q" form of a plain (ASCII) word, as the inside of an encoded word.
+String EnQ(StringView AMot) {
+  String r;
+  for (char16_t c : AMot) {
+    const auto o = static_cast<unsigned char>(c < 0x80 ? c : '?');
+    if (ResteEnClair(o)) {
+      r += static_cast<char16_t>(o);
+    } else {
+      r += u'=';
+      r += static_cast<char16_t>(ChiffreHexa(o >> 4));
+      r += static_cast<char16_t>(ChiffreHexa(o));
+    }
+  }
   return r;
 }
+
+// The inside of an encoded word is cut only between characters: before a
+// letter or an "=XX" that does not continue a UTF-8 sequence (80 to BF).
+size_t FinCaractereQ(StringView ACorps, size_t i) {
+  size_t j = i + (ACorps[i] == u'=' ? 3 : 1);
+  while (j + 2 < ACorps.size() && ACorps[j] == u'=' &&
+         (ACorps[j + 1] == u'8' || ACorps[j + 1] == u'9' || ACorps[j + 1] == u'A' || ACorps[j + 1] == u'B'))
+    j += 3;
+  return std::min(j, ACorps.size());
+}
+
+// Folds an encoded header line (ASCII) before blanks so that no line passes
+// CLongueurLigneEnteteMime characters where a blank allows it. An encoded word
+// too long for a line is cut into several (readers join adjacent encoded
+// words), and so is a plain word that no line could hold
+// (CLongueurMaxLigneMime), written as encoded words.
+void Plier(const String& ALigne, String& AResultat) {
+  if (ALigne.size() <= CLongueurLigneEnteteMime) {
+    AResultat += ALigne;
+    AResultat += u"\r\n";
+    return;
+  }
+  // The words, each with the blanks before it. A word to cut holds the inside of its encoded words.
+  struct TMot {
+    String Blanc, Mot;
+    bool Encode, ACouper;
+  };
+  std::vector<TMot> LMots;
+  for (size_t i = 0; i < ALigne.size();) {
+    size_t d = i;
+    while (i < ALigne.size() && EstBlanc(ALigne[i])) ++i;
+    TMot m{ALigne.substr(d, i - d), {}, false, false};
+    d = i;
+    while (i < ALigne.size() && !EstBlanc(ALigne[i])) ++i;
+    m.Mot = ALigne.substr(d, i - d);
+    m.Encode = EstMotEncode(m.Mot);
+    const bool LTropLong =
+        m.Blanc.size() + m.Mot.size() > (m.Encode ? CLongueurLigneEnteteMime : CLongueurMaxLigneMime - 1);
+    if (!LMots.empty() && LTropLong) {
+      m.ACouper = true;
+      m.Mot =
+          m.Encode ? m.Mot.substr(CDebutMotEncode.size(), m.Mot.size() - static_cast<size_t>(CTailleRun)) : EnQ(m.Mot);
+    }
+    LMots.push_back(std::move(m));
+  }
+  // A plain word written as encoded words: the blanks between it and an encoded neighbour, which readers
+  // would drop, go inside its own encoded words.
+  for (size_t k = 1; k < LMots.size(); ++k) {
+    TMot& m = LMots[k];
+    if (!m.ACouper || m.Encode) continue;
+    if (LMots[k - 1].Encode || LMots[k - 1].ACouper) {
+      m.Mot = EnQ(m.Blanc) + m.Mot;
+      m.Blanc = u" ";
+    }
+    if (k + 1 < LMots.size() && LMots[k + 1].Encode) {
+      m.Mot += EnQ(LMots[k + 1].Blanc);
+      LMots[k + 1].Blanc = u" ";
+    }
+    m.Encode = true;
+  }
+  String LCourante;
+  for (size_t k = 0; k < LMots.size(); ++k) {
+    const TMot& m = LMots[k];
+    if (!m.ACouper) {
+      if (k > 0 && LCourante.size() + m.Blanc.size() + m.Mot.size() > CLongueurLigneEnteteMime) {
+        AResultat += LCourante;
+        AResultat += u"\r\n";
+        LCourante.clear();
+      }
+      LCourante += m.Blanc;
+      LCourante += m.Mot;
+      continue;
+    }
+    // Cut into encoded words, the first one filling what is left of the line when that is worth it.
+    String LSeparateur = m.Blanc;
+    size_t i = 0;
+    while (i < m.Mot.size()) {
+      size_t LPlace =
+          CLongueurLigneEnteteMime - std::min(CLongueurLigneEnteteMime, LCourante.size() + LSeparateur.size());
+      if (LPlace < static_cast<size_t>(CTailleRun) + 16) {
+        AResultat += LCourante;
+        AResultat += u"\r\n";
+        LCourante.clear();
+        LPlace = CLongueurLigneEnteteMime - LSeparateur.size();
+      }
+      LPlace = std::min(LPlace, CLongueurMotEncodeMime) - static_cast<size_t>(CTailleRun);
+      size_t f = i;
+      for (size_t n = FinCaractereQ(m.Mot, f); n - i <= LPlace; n = FinCaractereQ(m.Mot, f)) {
+        f = n;
+        if (f == m.Mot.size()) break;
+      }
+      if (f == i) f = FinCaractereQ(m.Mot, i);  // one character longer than a word: alone
+      LCourante += LSeparateur;
+      LCourante += CDebutMotEncode;
+      LCourante.append(m.Mot, i, f - i);
+      LCourante += CFinMotEncode;
+      LSeparateur = u" ";
+      i = f;
+    }
+  }
+  AResultat += LCourante;
+  AResultat += u"\r\n";
+}
+
+// The UTF-8 length of the longest line of a text (lines end at CR or LF).
+size_t LongueurMaxLigne(StringView ATexte) {
+  size_t LMax = 0, n = 0;
+  for (char16_t c : ATexte) {
+    if (c == u'\r' || c == u'\n') {
+      n = 0;
+      continue;
+    }
+    n += c < 0x80 ? 1 : c < 0x800 || (c >= 0xD800 && c < 0xE000) ? 2 : 3;
+    LMax = std::max(LMax, n);
+  }
+  return LMax;
+}
+
+// Quoted-printable of the UTF-8 bytes of a text: its line breaks (CR LF, or a
+// bare CR or LF) stay as CR LF, longer lines are cut by soft breaks.
+String EncoderQuotedPrintable(StringView ATexte) {
+  const std::string u = ChaineVersUtf8(ATexte);
+  std::string r;
+  r.reserve(u.size() + u.size() / 8 + 8);
+  size_t LColonne = 0;
+  auto Ajouter = [&](const char* AOctets, size_t ANombre) {
+    if (LColonne + ANombre > 75) {
+      r += "=\r\n";
+      LColonne = 0;
+    }
+    r.append(AOctets, ANombre);
+    LColonne += ANombre;
+  };
+  for (size_t i = 0; i < u.size(); ++i) {
+    const auto c = static_cast<unsigned char>(u[i]);
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < u.size() && u[i + 1] == '\n') ++i;
+      r += "\r\n";
+      LColonne = 0;
+      continue;
+    }
+    const bool LFinLigne = i + 1 == u.size() || u[i + 1] == '\r' || u[i + 1] == '\n';
+    if ((c >= 33 && c <= 126 && c != '=') || ((c == ' ' || c == '\t') && !LFinLigne)) {
+      const char o = static_cast<char>(c);
+      Ajouter(&o, 1);
+    } else {
+      const char e[3] = {'=', ChiffreHexa(c >> 4), ChiffreHexa(c)};
+      Ajouter(e, 3);
+    }
+  }
+  return AsciiVersChaine(r);
+}
+
+// Base64 text cut again into lines of 76 characters.
+String RecouperBase64(StringView ATexte) {
+  String r;
+  size_t n = 0;
+  for (char16_t c : ATexte) {
+    if (c == u'\r' || c == u'\n' || c == u' ' || c == u'\t') continue;
+    if (n == 76) {
+      r += u"\r\n";
+      n = 0;
+    }
+    r += c;
+    ++n;
+  }
+  return r;
+}
+
+bool CommenceParSansCasse(StringView ATexte, StringView APrefixe) {
+  if (ATexte.size() < APrefixe.size()) return false;
+  for (size_t i = 0; i < APrefixe.size(); ++i) {
+    char16_t a = ATexte[i], b = APrefixe[i];
+    if (a >= u'A' && a <= u'Z') a = static_cast<char16_t>(a + 32);
+    if (b >= u'A' && b <= u'Z') b = static_cast<char16_t>(b + 32);
+    if (a != b) return false;
+  }
+  return true;
+}
+
+constexpr StringView CEnteteCodage = u"Content-Transfer-Encoding:";
 
 // Cuts the line after the first "; " that is not preceded by a blank (from the
 // third position on); the rest continues on a TAB line, folded the same way.
@@ -174,14 +380,14 @@ struct TChoix {
   }
 };
 
-char ChiffreHexa(int v) { return "0123456789ABCDEF"[v & 15]; }
-
-bool ResteEnClair(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '!' || c == '*' ||
-         c == '+' || c == '-' || c == '/';
-}
-
 }  // namespace
+
+String SansCaracteresDeControle(StringView ALigne) {
+  String r(ALigne);
+  for (char16_t& c : r)
+    if ((c < u' ' && c != u'\t') || c == 0x7F) c = u' ';
+  return r;
+}
 
 // --- TObjetMime
 
@@ -217,15 +423,32 @@ String TObjetMime::EncoderEnBase64(const TBytes& AContenu) { return EncoderBase6
 String TObjetMime::EnChaine(const std::vector<String>& AEntetesSuplementaires, bool AConteneur) const {
   if (FSections.size() == 1 && FReduireSiUneSeuleSection)
     return FSections[0]->EnChaine(AEntetesSuplementaires, AConteneur);
+  // The content without the characters up to the blank at both ends (as Trim).
+  size_t d = 0, f = FContenu.size();
+  while (d < f && FContenu[d] <= u' ') ++d;
+  while (f > d && FContenu[f - 1] <= u' ') --f;
+  const StringView LContenu = StringView(FContenu).substr(d, f - d);
+  // A line too long for the mail's transport: the content goes quoted-printable (Base64 is cut again).
+  const bool LRecoder = FSections.empty() && LongueurMaxLigne(LContenu) > CLongueurMaxLigneMime;
+  bool LBase64 = false, LCodageEcrit = false;
   std::vector<String> LLignes;
   if (AConteneur) LLignes.push_back(u"MIME-Version: 1.0");
-  for (const auto& e : FEntetes) Replier(SansSautsDeLigne(e), LLignes);
-  for (const auto& e : AEntetesSuplementaires) Replier(SansSautsDeLigne(e), LLignes);
-  String r;
-  for (const auto& l : LLignes) {
-    r += TEncodageEnteteMime::EncoderEntete(l, false);
-    r += u"\r\n";
+  for (const auto& e : FEntetes) {
+    if (LRecoder && CommenceParSansCasse(e, CEnteteCodage)) {
+      const String LValeur = Trim(StringView(e).substr(CEnteteCodage.size()));
+      LBase64 = LValeur.size() == 6 && CommenceParSansCasse(LValeur, u"base64");
+      if (!LBase64) {
+        LLignes.push_back(String(CEnteteCodage) + u" quoted-printable");
+        LCodageEcrit = true;
+        continue;
+      }
+    }
+    Replier(SansCaracteresDeControle(e), LLignes);
   }
+  if (LRecoder && !LBase64 && !LCodageEcrit) LLignes.push_back(String(CEnteteCodage) + u" quoted-printable");
+  for (const auto& e : AEntetesSuplementaires) Replier(SansCaracteresDeControle(e), LLignes);
+  String r;
+  for (const auto& l : LLignes) Plier(TEncodageEnteteMime::EncoderEntete(l, false), r);
   if (!FSections.empty()) {
     if (AConteneur) r += u"\r\nThis is a multi-part message in MIME format.\r\n";
     for (const auto& s : FSections) {
@@ -233,14 +456,14 @@ String TObjetMime::EnChaine(const std::vector<String>& AEntetesSuplementaires, b
       r += s->EnChaine({}, false);
     }
     r += u"\r\n--" + FSeparateur + u"--\r\n";
-  } else {
-    // The content without the characters up to the blank at both ends (as Trim), appended in place.
-    size_t d = 0, f = FContenu.size();
-    while (d < f && FContenu[d] <= u' ') ++d;
-    while (f > d && FContenu[f - 1] <= u' ') --f;
-    r.reserve(r.size() + (f - d) + 4);
+  } else if (LRecoder) {
     r += u"\r\n";
-    r.append(FContenu, d, f - d);
+    r += LBase64 ? RecouperBase64(LContenu) : EncoderQuotedPrintable(LContenu);
+    r += u"\r\n";
+  } else {
+    r.reserve(r.size() + LContenu.size() + 4);
+    r += u"\r\n";
+    r += LContenu;
     r += u"\r\n";
   }
   return r;

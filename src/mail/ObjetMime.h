@@ -14,6 +14,15 @@
 
 #include "base/Chaine.h"
 
+// A header line is folded to this many characters where it can be; no line of a message passes
+// CLongueurMaxLigneMime octets; an encoded word has at most CLongueurMotEncodeMime characters.
+inline constexpr size_t CLongueurLigneEnteteMime = 78;
+inline constexpr size_t CLongueurMaxLigneMime = 998;
+inline constexpr size_t CLongueurMotEncodeMime = 75;
+
+// Control characters but TAB become blanks: a value never starts a header of its own.
+String SansCaracteresDeControle(StringView ALigne);
+
 class TObjetMime {
  public:
   // "Content-Type: " ATypeMedia, then "Content-Transfer-Encoding: " ACodage when it is not empty.
@@ -33,8 +42,12 @@ class TObjetMime {
 
   // The entity as text: AEntetesSuplementaires come after the entity's own
   // lines; AConteneur marks the top-level entity of a message. Lines are
-  // folded at "; " and encoded (RFC 2047); CR and LF inside a header line are
-  // replaced by blanks. Always ends with CR LF.
+  // folded at "; ", encoded (RFC 2047), then folded before blanks so that no
+  // header line passes 78 characters where it can be folded, nor ever 998
+  // (long encoded words are cut); control characters but TAB inside a header
+  // line become blanks. A content with a line longer than 998 octets is
+  // written quoted-printable (its encoding line says so), or cut again in
+  // lines of 76 when it is Base64. Always ends with CR LF.
   virtual String EnChaine(const std::vector<String>& AEntetesSuplementaires, bool AConteneur) const;
 
   // Standard Base64 in lines of 76 characters joined by CR LF.

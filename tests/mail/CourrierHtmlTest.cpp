@@ -56,6 +56,60 @@ TEST(CourrierHtml, UnDestinataireSansPieceJointe) {
   EXPECT_FALSE(c->GetAvecAttachement());
 }
 
+// Every line of a message text, without its CR LF.
+std::vector<String> Lignes(const String& ATexte) {
+  std::vector<String> r;
+  for (size_t d = 0, f; d < ATexte.size(); d = f + 2) {
+    f = ATexte.find(u"\r\n", d);
+    if (f == String::npos) f = ATexte.size();
+    r.push_back(ATexte.substr(d, f - d));
+  }
+  return r;
+}
+
+// A long subject (words, accents, one word of 2,000 letters, control characters) and a one-line body of
+// 40 KB: python reads back the same subject and body; no header line passes 78 characters, no line 998.
+TEST(CourrierHtml, LongObjetEtCorpsDUneLigne) {
+  String LObjet = u"Compte rendu";
+  for (int i = 0; i < 40; ++i) LObjet += i % 3 ? u" de la réunion" : u" été";
+  LObjet += u" " + String(2000, u'x') + u" fin\x01\x7f\tsuite";
+  String LCorps = u"<html><body>";
+  while (LCorps.size() < 40000) LCorps += u"<p>Élève n° 42 = présent ; </p>";
+  LCorps += u"</body></html>";
+  struct {
+    const char* Nom;
+    bool PieceJointe;
+  } const LCas[] = {{"seul", false}, {"avec pièce jointe", true}};
+  for (const auto& cas : LCas) {
+    SCOPED_TRACE(cas.Nom);
+    auto c = CourrierSimple();
+    c->SetObjet(LObjet);
+    c->SetContenuHtml(LCorps);
+    if (cas.PieceJointe) c->AjouterPieceJointe(TBytes(3000, 0x41), u"a.txt");
+    const String LTexte = c->EntetesEtContenu(Expediteur(u"Secrétariat"));
+    bool LEntete = true;
+    for (const String& l : Lignes(LTexte)) {
+      if (l.empty()) LEntete = false;
+      EXPECT_LE(ChaineVersUtf8(l).size(), LEntete ? 78u : 998u) << ChaineVersUtf8(l.substr(0, 100));
+    }
+    const TAnalyse a = Analyser(LTexte);
+    EXPECT_TRUE(a.D.empty()) << a.D[0];
+    EXPECT_TRUE(a.SeptBits);
+    EXPECT_TRUE(a.Crlf);
+    // Control characters became blanks; everything else reads back.
+    String LLu = LObjet;
+    LLu.replace(LLu.find(u'\x01'), 2, u"  ");
+    const auto LSujet =
+        std::find_if(a.H.begin(), a.H.end(), [](const std::string& h) { return h.rfind("Subject: ", 0) == 0; });
+    ASSERT_NE(LSujet, a.H.end());
+    EXPECT_EQ(*LSujet, "Subject: " + ChaineVersUtf8(LLu));
+    ASSERT_FALSE(a.T.empty());
+    EXPECT_EQ(a.T[0], ChaineVersUtf8(c->GetSectionHtml()->GetContenu()) + "\r\n");
+    EXPECT_EQ(Utf8VersChaine(a.T[0]).size(), c->GetSectionHtml()->GetContenu().size() + 2);
+    EXPECT_NE(LTexte.find(u"Content-Transfer-Encoding: quoted-printable\r\n"), String::npos);
+  }
+}
+
 TEST(CourrierHtml, DestinatairesEtCopies) {
   auto c = CourrierSimple();
   c->AjouterDestinatairesDeGenre({TypeNomEtAdresseEMail::Create(u"Bob \"le\" <chef>", u"bob@exemple.fr"),

@@ -6,6 +6,7 @@
 #include <functional>
 #include <random>
 
+#include "AnalyseMime.h"
 #include "Oracle.h"
 #include "mail/ObjetMime.h"
 
@@ -211,14 +212,89 @@ TEST(ObjetMime, Repliement) {
   }
 }
 
+// Lines longer than 78 characters are folded before blanks; encoded words and plain words that no line
+// could hold are cut into encoded words of at most 75 characters, between characters.
+TEST(ObjetMime, PliageDesLignesLongues) {
+  String LMots = u"Subject:";
+  for (int i = 0; i < 30; ++i) LMots += u" mot" + String(1, static_cast<char16_t>(u'a' + i % 26));
+  String LAccents = u"Subject:";
+  for (int i = 0; i < 60; ++i) LAccents += u" é";
+  const struct {
+    const char* Nom;
+    String Ligne;
+  } LCas[] = {
+      {"mots", LMots},
+      {"accents", LAccents},
+      {"un long mot encodé", u"Subject: " + String(300, u'é') + u"ab€"},
+      {"un mot clair de 2000", u"Subject: a " + String(2000, u'z') + u" b"},
+      {"un mot clair de 900 reste", u"Subject: a " + String(900, u'z') + u" b"},
+      {"nom de champ seul puis mot long", u"X-Long: " + String(100, u'é')},
+  };
+  for (const auto& c : LCas) {
+    SCOPED_TRACE(c.Nom);
+    TObjetMime m(u"text/plain", u"");
+    String r = m.EnChaine({c.Ligne}, false);
+    r = r.substr(r.find(u"\r\n") + 2);
+    r = r.substr(0, r.size() - 4);  // the blank line and the empty content
+    String LDeplie;
+    for (size_t d = 0, f; d < r.size(); d = f + 2) {
+      f = r.find(u"\r\n", d);
+      const String l = r.substr(d, f - d);
+      if (c.Ligne.find(String(900, u'z')) == String::npos) {
+        EXPECT_LE(l.size(), 78u) << ChaineVersUtf8(l);
+      }
+      EXPECT_LE(l.size(), 998u);
+      if (d > 0) {
+        EXPECT_TRUE(l[0] == u' ' || l[0] == u'\t');
+      }
+      LDeplie += l;
+    }
+    // What python's decoder reads, the field name apart.
+    const std::string LDecode = oracle::Executer(
+        "/usr/bin/python3 -c 'import sys; from email.header import decode_header, make_header; "
+        "print(str(make_header(decode_header(open(sys.argv[1]).read()))).lstrip(), end=\"\")' {}",
+        ChaineVersUtf8(LDeplie.substr(LDeplie.find(u':') + 1)));
+    const String LValeur = c.Ligne.substr(c.Ligne.find(u':') + 2);
+    EXPECT_EQ(LDecode, ChaineVersUtf8(LValeur));
+  }
+}
+
+// A content whose lines pass 998 octets goes quoted-printable; Base64 is cut again.
+TEST(ObjetMime, ContenuAuxLignesLongues) {
+  TObjetMime m(u"multipart/mixed; boundary=\"B\"", u"");
+  m.SetSeparateur(u"B");
+  m.AjouterSection(u"text/plain", u"7bit")->SetContenu(u"a=b \r\n" + String(5000, u'x') + u" \r\nfin");
+  m.AjouterSection(u"text/plain", u"")->SetContenu(String(1200, u'y'));
+  m.AjouterSection(u"application/octet-stream", u"base64")->SetContenu(String(2000, u'Q'));
+  m.AjouterSection(u"text/plain", u"7bit")->SetContenu(u"court");
+  const String r = m.EnChaine({}, true);
+  for (size_t d = 0, f; d < r.size(); d = f + 2) {
+    f = r.find(u"\r\n", d);
+    ASSERT_LE(f - d, 76u) << ChaineVersUtf8(r.substr(d, 80));
+  }
+  const TAnalyse a = Analyser(r);
+  EXPECT_TRUE(a.D.empty()) << a.D[0];
+  ASSERT_EQ(a.T.size(), 4u);
+  EXPECT_EQ(a.T[0], "a=b \r\n" + std::string(5000, 'x') + " \r\nfin\r\n");
+  EXPECT_EQ(a.T[1], std::string(1200, 'y') + "\r\n");
+  EXPECT_EQ(a.X[2].size(), 1500u * 2);  // 2,000 Base64 characters: 1,500 bytes
+  EXPECT_EQ(a.T[3], "court\r\n");
+  EXPECT_NE(r.find(u"Content-Type: text/plain\r\nContent-Transfer-Encoding: quoted-printable\r\n"), String::npos);
+  EXPECT_NE(r.find(u"Content-Transfer-Encoding: 7bit\r\n\r\ncourt"), String::npos);
+}
+
 // A value that carries CR or LF never starts a header line of its own.
 TEST(ObjetMime, SautsDeLigneRemplaces) {
   TObjetMime m(u"text/plain\r\nBcc: cache@x.fr", u"7bit");
-  m.AjouterEntete(u"X-Note: a\nb\rc");
+  m.AjouterEntete(
+      u"X-Note: a\nb\rc\x01"
+      u"d\x1f"
+      u"e\x7f"
+      u"f\tg");
   const String r = m.EnChaine({u"Subject: Bonjour\r\nBcc: espion@x.fr", u"Subject: é\r\nBcc: y@x.fr"}, true);
   EXPECT_EQ(r.find(u"\r\nBcc"), String::npos);
   EXPECT_NE(r.find(u"Content-Type: text/plain  Bcc: cache@x.fr\r\n"), String::npos);
-  EXPECT_NE(r.find(u"X-Note: a b c\r\n"), String::npos);
+  EXPECT_NE(r.find(u"X-Note: a b c d e f\tg\r\n"), String::npos);
   EXPECT_NE(r.find(u"Subject: Bonjour  Bcc: espion@x.fr\r\n"), String::npos);
   for (size_t p = r.find(u'\n'); p != String::npos; p = r.find(u'\n', p + 1)) ASSERT_EQ(r[p - 1], u'\r');
 }
