@@ -1,12 +1,14 @@
 #include "EnvironnementGraphique.h"
 
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QUrl>
 #include <cmath>
 
 #include "MetriquesPolice.h"
 #include "base/KVTickCount.h"
-#include "system/ExecuterShell.h"
+#include "system/ProcessusExterne.h"
 #include "system/RestrictionsApiWindows.h"
 
 namespace {
@@ -27,6 +29,16 @@ int32_t PPIEcranParDefaut() {
   return static_cast<int32_t>(std::lround(LEcran->logicalDotsPerInch() * RatioPixelsParDefaut()));
 }
 
+// Only web and mail addresses: through Qt where a GUI application runs, else xdg-open.
+bool OuvrirAdresseParDefaut(StringView AAdresse) {
+  const String LAdresse = AdresseWebOuvrable(AAdresse);
+  if (LAdresse.empty()) return false;
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+    return QDesktopServices::openUrl(
+        QUrl(QString::fromUtf16(LAdresse.data(), static_cast<qsizetype>(LAdresse.size()))));
+  return OuvrirAdresseWeb(LAdresse);
+}
+
 void CompleterParDefaut(TEnvironnementGraphique& AEnv) {
   if (!AEnv.PPIEcran) AEnv.PPIEcran = PPIEcranParDefaut;
   if (!AEnv.RatioPixels) AEnv.RatioPixels = RatioPixelsParDefaut;
@@ -34,7 +46,7 @@ void CompleterParDefaut(TEnvironnementGraphique& AEnv) {
     AEnv.ScalerIndisponible = [] { return RestrictionsApiWindows().BitmapScalerNonSupporte; };
   if (!AEnv.SansThemeZoneNC) AEnv.SansThemeZoneNC = [] { return RestrictionsApiWindows().SansThemeZoneNCFenetres; };
   if (!AEnv.Horloge) AEnv.Horloge = [] { return TickCountCourant(); };
-  if (!AEnv.OuvrirUrl) AEnv.OuvrirUrl = [](StringView AAdresse) { return ExecuterShell(AAdresse, u"open"); };
+  if (!AEnv.OuvrirUrl) AEnv.OuvrirUrl = &OuvrirAdresseParDefaut;
   if (!AEnv.Metriques) AEnv.Metriques = CreerFabriqueMetriquesQt();
 }
 
@@ -61,8 +73,7 @@ int64_t HorlogeGraphique() { return EnvironnementGraphique().Horloge(); }
 IFabriqueMetriquesPolice& FabriqueMetriques() { return *EnvironnementGraphique().Metriques; }
 
 bool OuvrirUrlEnvironnement(StringView AAdresse) {
-  auto& LOuvrir = EnvironnementGraphique().OuvrirUrl;
-  if (LOuvrir(AAdresse)) return true;
-  String LAvecSchema = u"http://"_s + String(AAdresse);
-  return LOuvrir(LAvecSchema);
+  // A path, a program name or another scheme never reaches the handler.
+  const String LAdresse = AdresseWebOuvrable(AAdresse);
+  return !LAdresse.empty() && EnvironnementGraphique().OuvrirUrl(LAdresse);
 }

@@ -40,7 +40,8 @@ struct TEnvironnementGraphique {
   std::function<bool()> SansThemeZoneNC;
   // Monotonic milliseconds (TickCountCourant).
   std::function<int64_t()> Horloge;
-  // Opens an address with the desktop's handler; false when that failed.
+  // Opens an address with the desktop's handler; false when that failed. It only receives web and
+  // mail addresses. By default: Qt's desktop services where a GUI application runs, else xdg-open.
   std::function<bool(StringView)> OuvrirUrl;
   // Font metrics (real fonts through Qt by default).
   std::shared_ptr<IFabriqueMetriquesPolice> Metriques;
@@ -76,5 +77,6 @@ double RatioPixelsEcran();
 int32_t PPILogique();
 int64_t HorlogeGraphique();
 IFabriqueMetriquesPolice& FabriqueMetriques();
-// Opens the address; when that fails, once more with "http://" in front.
+// Opens a web or mail address (AdresseWebOuvrable: a host name alone gets "http://" in front);
+// anything else is refused (false) and nothing is launched.
 bool OuvrirUrlEnvironnement(StringView AAdresse);

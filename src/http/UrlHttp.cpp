@@ -2,8 +2,8 @@
 
 #include "ExceptionWinhttp.h"
 #include "base/Format.h"
-#include "system/ExecuterShell.h"
 #include "system/Hachage.h"
+#include "system/ProcessusExterne.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ uint32_t Decouper(StringView AUrl, TypeComposants& c) {
   return 0;
 }
 
-bool LanceurParDefaut(StringView AUrl) { return ExecuterShell(AUrl, u"open"); }
+bool LanceurParDefaut(StringView AUrl) { return OuvrirAdresseWeb(AUrl); }
 TypeLanceurUrl GLanceurUrl = &LanceurParDefaut;
 thread_local uint32_t GDerniereErreur = 0;
 
@@ -239,10 +239,11 @@ TypeLanceurUrl DefinirLanceurUrl(TypeLanceurUrl ALanceur) {
 }
 
 void OuvrirUrl(StringView AUrl) {
-  const String LUrl = Trim(AUrl);
+  // Only web and mail addresses go to the launcher: a path or a program name is never run.
+  const String LUrl = AdresseWebOuvrable(AUrl);
   if (LUrl.empty()) return;
   try {
-    if (!GLanceurUrl(LUrl)) GLanceurUrl(u"http://" + LUrl);
+    GLanceurUrl(LUrl);
   } catch (const Exception&) {
     // Nothing is reported.
   }

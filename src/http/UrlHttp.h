@@ -54,10 +54,13 @@ String EncoderUrl(StringView ASource, uint32_t AFlags);
 // For application/x-www-form-urlencoded bodies: every character but A-Z a-z 0-9 - . _ ~ escaped, a space as "+".
 String EncoderPourFormulaireUrl(StringView ASource);
 
-// Opens an address with the desktop's default handler; when that fails, again with "http://" in
-// front. Trimmed first; an empty address does nothing. Nothing is reported.
+// Opens a web or mail address with the desktop's default handler (AdresseWebOuvrable: "http",
+// "https" and "mailto" addresses, a host name alone with "http://" in front); anything else (a
+// path, a program name, "file:", another scheme) is refused and nothing is launched. Nothing is
+// reported.
 void OuvrirUrl(StringView AUrl);
-// The launcher OuvrirUrl goes through (the desktop's "open" by default); tests replace it.
+// The launcher OuvrirUrl goes through (xdg-open with the address as its one argument by default);
+// it only ever receives an address that AdresseWebOuvrable gave.
 using TypeLanceurUrl = bool (*)(StringView AUrl);
 TypeLanceurUrl DefinirLanceurUrl(TypeLanceurUrl ALanceur);
 

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "KVPath.h"
 #include "base/KVTickCount.h"
 #include "base/KVWinError.h"
@@ -72,6 +74,65 @@ int Preparer(const std::string& AFichier, std::vector<std::string> AArguments, c
 }  // namespace
 
 TDetenteurProcessus::~TDetenteurProcessus() { AbandonnerProcessus(FPid); }
+
+namespace {
+
+bool CommenceParSansCasse(StringView ATexte, StringView APrefixe) {
+  if (ATexte.size() < APrefixe.size()) return false;
+  for (size_t i = 0; i < APrefixe.size(); ++i) {
+    char16_t c = ATexte[i];
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+    if (c != APrefixe[i]) return false;
+  }
+  return true;
+}
+
+bool EstLettreOuChiffre(char16_t c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+}
+
+// "www.exemple.fr" or "www.exemple.fr:8080" before any "/", "?" or "#".
+bool EstNomHote(StringView AAdresse) {
+  StringView h = AAdresse.substr(0, std::min(AAdresse.size(), AAdresse.find_first_of(u"/?#")));
+  if (const size_t p = h.find(u':'); p != StringView::npos) {
+    const StringView LPort = h.substr(p + 1);
+    if (LPort.empty() || LPort.size() > 5) return false;
+    for (char16_t c : LPort)
+      if (c < u'0' || c > u'9') return false;
+    h = h.substr(0, p);
+  }
+  if (h.empty() || !EstLettreOuChiffre(h.front()) || !EstLettreOuChiffre(h.back()) ||
+      h.find(u'.') == StringView::npos || h.find(u"..") != StringView::npos)
+    return false;
+  for (char16_t c : h)
+    if (!EstLettreOuChiffre(c) && c != u'-' && c != u'.') return false;
+  return true;
+}
+
+}  // namespace
+
+String AdresseWebOuvrable(StringView AAdresse) {
+  const String a = Trim(AAdresse);
+  if (a.empty()) return {};
+  for (char16_t c : a)
+    if (c < u' ' || c == 0x7F) return {};
+  for (StringView LSchema : {u"http://", u"https://"}) {
+    if (!CommenceParSansCasse(a, LSchema)) continue;
+    const StringView LReste = StringView(a).substr(LSchema.size());
+    return !LReste.empty() && LReste.front() != u'/' ? a : String();
+  }
+  if (CommenceParSansCasse(a, u"mailto:")) return a.size() > 7 ? a : String();
+  return EstNomHote(a) ? u"http://" + a : String();
+}
+
+bool OuvrirAdresseWeb(StringView AAdresse) {
+  const String LAdresse = AdresseWebOuvrable(AAdresse);
+  if (LAdresse.empty()) return false;
+  pid_t LPid = -1;
+  if (LancerProcessus(COuvreur, {ChaineVersUtf8(LAdresse)}, {}, LPid) != 0) return false;
+  AbandonnerProcessus(LPid);
+  return true;
+}
 
 bool LancerShellExecute(StringView AFichier, const std::vector<String>& AParametres, StringView ADossier,
                         StringView AVerbe, bool AAvecParametres, bool ALeverException,

@@ -44,6 +44,17 @@ class TDetenteurProcessus : public TObjetInterfacable {
   pid_t FPid = -1;
 };
 
+// An address the desktop's handler may open, as it will be given to it: "http://", "https://" (a host
+// after them) or "mailto:" addresses as they are (trimmed), a host name alone ("www.exemple.fr/page",
+// letters, digits, "-" and at least one "." before any "/", "?", "#" or ":port") with "http://" in front.
+// Anything else is refused (empty): a path, a program name, "file:" and every other scheme, and any text
+// with a control character.
+String AdresseWebOuvrable(StringView AAdresse);
+// Opens such an address with the desktop's handler: xdg-open, the address as its one argument (no
+// shell). False, without launching anything, when the address is refused; false when xdg-open cannot
+// be started.
+bool OuvrirAdresseWeb(StringView AAdresse);
+
 // Returns false (or raises with ALeverException) when the launch failed.
 bool LancerShellExecute(StringView AFichier, const std::vector<String>& AParametres, StringView ADossier,
                         StringView AVerbe, bool AAvecParametres, bool ALeverException, TDetenteurProcessus* ADetenteur);

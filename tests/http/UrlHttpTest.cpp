@@ -1,6 +1,18 @@
 #include "http/UrlHttp.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "../support/DossierEssai.h"
 
 #include "http/ExceptionWinhttp.h"
 #include "system/Hachage.h"
@@ -132,14 +144,67 @@ bool LanceurEssai(StringView AUrl) {
 TEST(UrlHttp, OuvrirUrl) {
   const TypeLanceurUrl LAvant = DefinirLanceurUrl(&LanceurEssai);
   GReponseLanceur = false;
-  OuvrirUrl(u"  www.example.org ");
-  OuvrirUrl(u"   ");
-  EXPECT_EQ(GLances, (std::vector<String>{u"www.example.org", u"http://www.example.org"}));
+  // A host name alone goes with "http://" in front, at once; what is refused never reaches the launcher.
+  for (const char16_t* a :
+       {u"  www.example.org ", u"   ", u"xterm", u"/bin/sh", u"file:///bin/sh", u"ftp://h.example/"})
+    OuvrirUrl(a);
+  EXPECT_EQ(GLances, (std::vector<String>{u"http://www.example.org"}));
   GLances.clear();
   GReponseLanceur = true;
   OuvrirUrl(u"https://h.example/");
   EXPECT_EQ(GLances, (std::vector<String>{u"https://h.example/"}));
+  GLances.clear();
   DefinirLanceurUrl(LAvant);
+}
+
+// The real launcher, with a stand-in xdg-open first on PATH that writes its arguments to a pipe: web and mail
+// addresses reach it as one argument; paths, program names and other schemes never do, and nothing runs.
+TEST(UrlHttp, OuvrirUrlParLeLanceurDuBureau) {
+  const std::string d = CreerDossierTemporaireEssai("xdg");
+  const std::string LTube = d + "/appels";
+  ASSERT_EQ(mkfifo(LTube.c_str(), 0600), 0);
+  const int LLecture = open(LTube.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(LLecture, 0);
+  auto Script = [&](const std::string& ANom, const std::string& ACorps) {
+    std::ofstream(d + "/" + ANom) << "#!/bin/sh\n" << ACorps;
+    ASSERT_EQ(chmod((d + "/" + ANom).c_str(), 0700), 0);
+  };
+  // One record a call, in one write: the count, then each argument after a 0x1F; 0x1E at the end.
+  Script("xdg-open", "r=\"$#\"\nfor a in \"$@\"; do r=\"$r$(printf '\\037')$a\"; done\nprintf '%s\\036' \"$r\" > '" +
+                         LTube + "'\n");
+  Script("programme-essai", "touch '" + d + "/programme-lance'\n");
+  Script("chemin-essai.sh", "touch '" + d + "/chemin-lance'\n");
+  const std::string LPath = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+  setenv("PATH", (d + ":" + LPath).c_str(), 1);
+  const TypeLanceurUrl LAvant = DefinirLanceurUrl(nullptr);  // the default launcher
+  const String LChemin = Utf8VersChaine(d + "/chemin-essai.sh");
+  for (const String& a :
+       std::vector<String>{u"https://www.exemple.fr/a b?c=1&d=2", u"programme-essai", LChemin, u"file://" + LChemin,
+                           u"mailto:anne@exemple.fr?subject=Réunion", u"xdg-open", u"sh", u"javascript:alert(1)", u"-h",
+                           u"www.exemple.fr", u"https://fin.exemple/"})
+    OuvrirUrl(a);
+  DefinirLanceurUrl(LAvant);
+  setenv("PATH", LPath.c_str(), 1);
+  // The four accepted calls, in any order (each xdg-open runs on its own), within a watchdog.
+  std::string LRecu;
+  const auto LFin = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::count(LRecu.begin(), LRecu.end(), '\x1e') < 4 && std::chrono::steady_clock::now() < LFin) {
+    pollfd p{LLecture, POLLIN, 0};
+    if (poll(&p, 1, 1000) <= 0) continue;
+    char b[4096];
+    const ssize_t n = read(LLecture, b, sizeof b);
+    if (n > 0) LRecu.append(b, static_cast<size_t>(n));
+  }
+  close(LLecture);
+  std::vector<std::string> LAppels;
+  for (size_t p = 0, f; (f = LRecu.find('\x1e', p)) != std::string::npos; p = f + 1)
+    LAppels.push_back(LRecu.substr(p, f - p));
+  std::sort(LAppels.begin(), LAppels.end());
+  EXPECT_EQ(LAppels, (std::vector<std::string>{"1\x1fhttp://www.exemple.fr", "1\x1fhttps://fin.exemple/",
+                                               "1\x1fhttps://www.exemple.fr/a b?c=1&d=2",
+                                               "1\x1fmailto:anne@exemple.fr?subject=Réunion"}));
+  EXPECT_FALSE(std::filesystem::exists(d + "/programme-lance"));
+  EXPECT_FALSE(std::filesystem::exists(d + "/chemin-lance"));
 }
 
 TEST(UrlHttp, InformationsSession) {

@@ -159,3 +159,43 @@ TEST(ProcessusExterneAvecAttente, LaConditionResteAtteinte) {
 }
 
 }  // namespace
+
+// Which addresses the desktop's handler may be given, and in what form: web and mail addresses, a host
+// name alone with "http://" in front; never a path, a program name, "file:" or another scheme.
+TEST(ProcessusExterne, AdressesWebOuvrables) {
+  struct {
+    const char16_t* Adresse;
+    const char16_t* Attendu;  // empty: refused
+  } const LCas[] = {
+      {u"https://www.exemple.fr/a?b=1#c", u"https://www.exemple.fr/a?b=1#c"},
+      {u"  HTTP://Exemple.fr  ", u"HTTP://Exemple.fr"},
+      {u"mailto:anne@exemple.fr?subject=Bonjour", u"mailto:anne@exemple.fr?subject=Bonjour"},
+      {u"www.exemple.fr", u"http://www.exemple.fr"},
+      {u"www.exemple.fr:8080/page", u"http://www.exemple.fr:8080/page"},
+      {u"127.0.0.1/x", u"http://127.0.0.1/x"},
+      {u"", u""},
+      {u"   ", u""},
+      {u"xterm", u""},
+      {u"/usr/bin/xterm", u""},
+      {u"./script.sh", u""},
+      {u"~/script.sh", u""},
+      {u"-h", u""},
+      {u"--version", u""},
+      {u"file:///etc/passwd", u""},
+      {u"FILE:/bin/sh", u""},
+      {u"javascript:alert(1)", u""},
+      {u"smb://serveur/partage", u""},
+      {u"ftp://h.exemple/x", u""},
+      {u"ssh://h.exemple", u""},
+      {u"http:/chemin", u""},
+      {u"https://", u""},
+      {u"mailto:", u""},
+      {u"https://h.exemple/\nxterm", u""},
+      {u"www.exem\x01ple.fr", u""},
+      {u"a@b.fr", u""},
+      {u"..exemple.fr", u""},
+      {u"exemple.fr:80a", u""},
+  };
+  for (const auto& c : LCas) EXPECT_EQ(AdresseWebOuvrable(c.Adresse), String(c.Attendu)) << ChaineVersUtf8(c.Adresse);
+  EXPECT_FALSE(OuvrirAdresseWeb(u"/bin/true"));
+}
