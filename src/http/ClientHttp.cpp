@@ -4,6 +4,8 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -13,6 +15,7 @@
 #include "base/Format.h"
 #include "base/KVTickCount.h"
 #include "base/TexteLocale.h"
+#include "platform/MagasinReglages.h"
 
 namespace {
 
@@ -31,7 +34,9 @@ constexpr const char16_t* CApiReadData = u"API_READ_DATA";
 constexpr const char16_t* CApiWriteData = u"API_WRITE_DATA";
 constexpr const char16_t* CApiSendRequest = u"API_SEND_REQUEST";
 
-constexpr size_t CTailleMaxEntetes = 1 << 20;
+// The header lines of one answer, in all: under libcurl's own limits (100 KiB a line, 300 KiB in all),
+// so that ours always speaks first, with its own error.
+constexpr size_t CTailleMaxEntetes = 64 * 1024;
 
 std::once_flag GInitCurl;
 void InitialiserCurl() {
@@ -181,6 +186,32 @@ uint32_t CodeErreur(CURL* AEasy, CURLcode ACode, std::string_view ATexte) {
 
 }  // namespace
 
+namespace {
+
+// The limits' defaults: the machine settings when they hold a valid value, else the constants.
+uint64_t LireLimiteReglage(const char* ANom, uint64_t AMax, uint64_t ADefaut) {
+  TMagasinReglages LMagasin(TypePorteeReglages::prMachine);
+  std::string LTexte;
+  if (LMagasin.Lire(CCleReglagesClientHttp, ANom, LTexte) != TypeResultatReglage::rrOk) return ADefaut;
+  uint64_t v = 0;
+  auto [p, e] = std::from_chars(LTexte.data(), LTexte.data() + LTexte.size(), v);
+  return e == std::errc() && p == LTexte.data() + LTexte.size() && v > 0 && v <= AMax ? v : ADefaut;
+}
+
+}  // namespace
+
+uint64_t TailleMaxReponseHttpParDefaut() {
+  static const uint64_t LValeur =
+      LireLimiteReglage(CValeurTailleMaxReponseHttp, uint64_t{1} << 40, CTailleMaxReponseHttp);
+  return LValeur;
+}
+
+int32_t DelaiMaxRequeteHttpParDefaut() {
+  static const int32_t LValeur = static_cast<int32_t>(
+      LireLimiteReglage(CValeurDelaiMaxRequeteHttp, 24 * 3600, CDelaiMaxRequeteHttp / 1000) * 1000);
+  return LValeur;
+}
+
 void DefinirAutoritesCertificationHttp(StringView AFichierPem) {
   std::lock_guard l(GVerrouAutorites);
   GAutorites = ChaineVersUtf8(AFichierPem);
@@ -261,6 +292,7 @@ class TTamponGrand {
     if (FDonnees) ::munmap(FDonnees, FCapacite);
   }
   bool Actif() const { return FActif; }
+  size_t Taille() const { return FTaille; }
   // False when no memory could be had.
   bool Ajouter(const uint8_t* AOctets, size_t ANombre) {
     if (FTaille + ANombre > FCapacite && !Agrandir(FTaille + ANombre)) return false;
@@ -332,12 +364,18 @@ struct TRequeteHttp::TEtat {
   // Response
   std::string EntetesBruts;
   bool EntetesTropGrands = false;
+  bool EntetesComplets = false;  // the blank line that ends the last answer's headers came
+  bool StatutInvalide = false, EnteteInvalide = false;
+  uint64_t TailleMaxReponse = 0;
+  bool ReponseTropGrande = false;
   TTamponGrand Grand;
   bool MemoireManquante = false;
   bool TailleAnnonceeLue = false;
 
   // Time-outs and progress
   int32_t DelaiEnvoi = 30000, DelaiReception = 30000;
+  int32_t DelaiTotal = 0;
+  int64_t Echeance = 0;  // of the whole request (its resends included)
   bool Connecte = false;
   int64_t DernierProgres = 0;
 
@@ -395,11 +433,38 @@ struct TContexteReception {
   TBytes* Reponse;
 };
 
+// "HTTP/1.1 200 OK": a version, a blank, three digits, then nothing or a blank and a text.
+bool EstLigneStatut(std::string_view ALigne) {
+  const size_t p = ALigne.find(' ');
+  if (p == std::string_view::npos || p < 6) return false;
+  for (size_t i = 5; i < p; ++i)
+    if (!std::isdigit(static_cast<unsigned char>(ALigne[i])) && ALigne[i] != '.') return false;
+  const std::string_view LReste = ALigne.substr(p + 1);
+  if (LReste.size() < 3 || !std::all_of(LReste.begin(), LReste.begin() + 3,
+                                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+    return false;
+  return LReste.size() == 3 || LReste[3] == ' ';
+}
+
 size_t RecevoirEntete(char* ATampon, size_t ATaille, size_t ANombre, void* AEtat) {
   auto& e = *static_cast<TRequeteHttp::TEtat*>(AEtat);
   const size_t n = ATaille * ANombre;
   const std::string_view LLigne(ATampon, n);
-  if (LLigne.substr(0, 5) == "HTTP/") e.EntetesBruts.clear();  // a new answer (redirect, tunnel, 100)
+  const bool LStatut = LLigne.substr(0, 5) == "HTTP/";
+  if (LStatut) {
+    e.EntetesBruts.clear();  // a new answer (redirect, tunnel, 100)
+    e.EntetesComplets = false;
+  }
+  // A line holds no CR but its last (nor NUL): "200 OK\rX-Injecte: 1" is not a status text.
+  std::string_view LSansFin = LLigne;
+  if (!LSansFin.empty() && LSansFin.back() == '\n') LSansFin.remove_suffix(1);
+  if (!LSansFin.empty() && LSansFin.back() == '\r') LSansFin.remove_suffix(1);
+  if (LSansFin.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos ||
+      (LStatut && !EstLigneStatut(LSansFin))) {
+    (LStatut ? e.StatutInvalide : e.EnteteInvalide) = true;
+    return 0;
+  }
+  if (LSansFin.empty()) e.EntetesComplets = true;
   if (e.EntetesBruts.size() + n > CTailleMaxEntetes) {
     e.EntetesTropGrands = true;
     return 0;
@@ -414,12 +479,21 @@ size_t RecevoirCorps(char* ATampon, size_t ATaille, size_t ANombre, void* AConte
   const size_t n = ATaille * ANombre;
   const auto* o = reinterpret_cast<const uint8_t*>(ATampon);
   TEtatReception& e = *c.Etat;
+  // The body's cap: a body that never ends (endless chunks) stops here instead of growing.
+  if (c.Reponse->size() + e.Grand.Taille() + n > e.TailleMaxReponse) {
+    e.ReponseTropGrande = true;
+    return 0;
+  }
   if (!e.TailleAnnonceeLue) {
     // A body whose length is announced gets its block at once: address space only, the pages
     // come as the bytes arrive (a false announcement costs nothing but addresses, up to 1 GiB).
     e.TailleAnnonceeLue = true;
     curl_off_t LAnnonce = -1;
     curl_easy_getinfo(e.Easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &LAnnonce);
+    if (LAnnonce > 0 && static_cast<uint64_t>(LAnnonce) > e.TailleMaxReponse) {
+      e.ReponseTropGrande = true;
+      return 0;
+    }
     if (LAnnonce > static_cast<curl_off_t>(TTamponGrand::CSeuil) && LAnnonce <= (curl_off_t{1} << 30) &&
         c.Reponse->empty()) {
       c.Reponse->reserve(static_cast<size_t>(LAnnonce));
@@ -530,6 +604,8 @@ TRequeteHttp::TRequeteHttp(TClientHttp* AClient, IAttente* AAttente, StringView 
     ORVIK_SETOPT(h, CURLOPT_HTTP_VERSION,
                  FVersionHttpAttendue == u"HTTP/1.0" ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
     ORVIK_SETOPT(h, CURLOPT_CONNECTTIMEOUT_MS, 60000L);
+    F->TailleMaxReponse = TailleMaxReponseHttpParDefaut();
+    F->DelaiTotal = DelaiMaxRequeteHttpParDefaut();
     if (!LInfo.UserAgent.empty()) ORVIK_SETOPT(h, CURLOPT_USERAGENT, ChaineVersUtf8(LInfo.UserAgent).c_str());
     // TLS: the server is always verified; the versions follow the session's policy.
     ORVIK_SETOPT(h, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -612,6 +688,11 @@ void TRequeteHttp::AffecterTimeOuts(int32_t AResolveTimeout, int32_t AConnectTim
   F->DelaiReception = AReceiveTimeout;
 }
 
+void TRequeteHttp::AffecterLimites(uint64_t ATailleMaxReponse, int32_t ADelaiTotal) {
+  F->TailleMaxReponse = ATailleMaxReponse > 0 ? ATailleMaxReponse : TailleMaxReponseHttpParDefaut();
+  F->DelaiTotal = ADelaiTotal > 0 ? ADelaiTotal : DelaiMaxRequeteHttpParDefaut();
+}
+
 void TRequeteHttp::Interrompre() {
   FInterrompue = true;
   curl_multi_wakeup(F->Multi);
@@ -666,6 +747,8 @@ void TRequeteHttp::Lancer() {
   F->BlocManquant = false;
   F->EntetesBruts.clear();
   F->EntetesTropGrands = false;
+  F->EntetesComplets = false;
+  F->StatutInvalide = F->EnteteInvalide = F->ReponseTropGrande = false;
   F->Grand.Vider();
   F->MemoireManquante = false;
   F->TailleAnnonceeLue = false;
@@ -673,6 +756,8 @@ void TRequeteHttp::Lancer() {
   F->TexteErreur[0] = '\0';
   F->DernierProgres = TickCountCourant();
   FReponse.clear();
+  // What is left of the request's whole time, for this transfer (a resend gets no more).
+  ORVIK_SETOPT(F->Easy, CURLOPT_TIMEOUT_MS, std::max<long>(1, static_cast<long>(F->Echeance - TickCountCourant())));
   if (curl_multi_add_handle(F->Multi, F->Easy) != CURLM_OK)
     throw EExceptionWinhttp(CErreurHttpInternalError, u"curl_multi_add_handle");
   F->Ajoute = true;
@@ -682,7 +767,19 @@ void TRequeteHttp::LeverErreur(int ACodeCurl) {
   const auto c = static_cast<CURLcode>(ACodeCurl);
   if (F->BlocManquant) throw EExceptionWinhttp(CErreurInvalidParameter, CApiWriteData);
   if (F->EntetesTropGrands) throw EExceptionWinhttp(CErreurHttpHeaderSizeOverflow, CApiReceiveResponse);
+  if (F->StatutInvalide) throw EExceptionWinhttp(CErreurHttpInvalidServerResponse, CApiReceiveResponse);
+  if (F->EnteteInvalide) throw EExceptionWinhttp(CErreurHttpInvalidHeader, CApiReceiveResponse);
+  if (F->ReponseTropGrande) throw EExceptionWinhttp(CErreurHttpResponseDrainOverflow, CApiReadData);
   if (F->MemoireManquante) throw EExceptionWinhttp(CErreurNotEnoughMemory, CApiReadData);
+  if (F->Connecte && !F->EntetesComplets) {
+    // libcurl's own limits on header lines (a line of more than 100 KiB is told as a lack of memory).
+    const std::string_view LTexte = F->TexteErreur;
+    if (c == CURLE_OUT_OF_MEMORY || (c == CURLE_RECV_ERROR && LTexte.find("header") != std::string_view::npos))
+      throw EExceptionWinhttp(CErreurHttpHeaderSizeOverflow, CApiReceiveResponse);
+    // What came is not HTTP (an answer without status line reads as HTTP/0.9).
+    if (c == CURLE_UNSUPPORTED_PROTOCOL && F->EntetesBruts.empty())
+      throw EExceptionWinhttp(CErreurHttpInvalidServerResponse, CApiReceiveResponse);
+  }
   const char16_t* LEtape = !F->Connecte && F->EntetesBruts.empty() ? CApiSendRequest
                            : F->Donnes < F->Total                  ? CApiWriteData
                            : F->EntetesBruts.empty()               ? CApiReceiveResponse
@@ -771,6 +868,7 @@ void TRequeteHttp::Executer(const TBytes& ADonnees, StringView AEntetesSupplemen
 
   TypeInfoAuthHttp LDerniereTentative;
   int LTours = 0;
+  F->Echeance = TickCountCourant() + F->DelaiTotal;
   TRef<IConditionFinDAttente> LCondition =
       Nouveau<TConditionFinDAttenteRequeteHttp>(&FNotificationEnAttente, &FInterrompue);
   Lancer();

@@ -8,7 +8,10 @@
 // it queues a notification and wakes the caller, which then drives every step
 // of the transfer itself. Interrompre, from any thread, ends the wait. A proxy
 // asking for credentials (407) is answered with what the session's
-// TryGetInfoAuthProxy gives, for a bounded number of rounds. Every failure is
+// TryGetInfoAuthProxy gives, for a bounded number of rounds. A hostile server
+// is held: the body has a cap, the whole request a deadline, the headers a cap
+// of 64 KiB; a status line that is not one, or a line with a CR inside, is an
+// invalid answer. Every failure is
 // an EExceptionWinhttp with a code of our HTTP error table and the step that
 // failed. TLS always verifies the server (trust store and host name).
 //
@@ -44,6 +47,17 @@ using TGetDonneesAEnvoyer = std::function<TBytes(uint64_t AOctetsEcrits)>;
 inline constexpr uint32_t CNiveauTypeMime = 1, CNiveauVersion = 18, CNiveauStatut = 19, CNiveauTexteStatut = 20,
                           CNiveauTousLesEntetes = 22, CNiveauEncodageContenu = 29, CNiveauLocation = 33,
                           CNiveauSetCookie = 43, CNiveauContentRange = 53, CNiveauRange = 62;
+
+// A response body longer than its cap, or a request (its resends included) longer than its whole time,
+// ends with an error. Defaults: the machine settings (decimal integers) CValeurTailleMaxReponseHttp
+// (bytes) and CValeurDelaiMaxRequeteHttp (seconds) under CCleReglagesClientHttp, else these.
+inline constexpr char CCleReglagesClientHttp[] = "SOFTWARE\\Orvik Tessaline\\ClientHttp";
+inline constexpr char CValeurTailleMaxReponseHttp[] = "TailleMaxReponse";
+inline constexpr char CValeurDelaiMaxRequeteHttp[] = "DelaiMaxRequeteSecondes";
+inline constexpr uint64_t CTailleMaxReponseHttp = uint64_t{256} << 20;
+inline constexpr int32_t CDelaiMaxRequeteHttp = 10 * 60 * 1000;
+uint64_t TailleMaxReponseHttpParDefaut();
+int32_t DelaiMaxRequeteHttpParDefaut();
 
 // Rounds of proxy credentials a request tries after 407 answers before it returns the last one.
 inline constexpr int CToursAuthProxyMax = 5;
@@ -109,6 +123,8 @@ class TRequeteHttp {
   // Milliseconds; 0 or less: no limit. Defaults: resolve none, connect 60 s, send 30 s, receive 30 s.
   void AffecterTimeOuts(int32_t AResolveTimeout, int32_t AConnectTimeout, int32_t ASendTimeout,
                         int32_t AReceiveTimeout);
+  // The response body's cap in bytes and the whole request's time in milliseconds; 0: the default.
+  void AffecterLimites(uint64_t ATailleMaxReponse, int32_t ADelaiTotal);
   // Sends ADonnees (then the blocks of ADonneesAEnvoyerCallback up to ATailleTotale; 0: the
   // length of ADonnees) with the extra header lines (separated by CR LF) and waits for the
   // whole answer. Raises EExceptionWinhttp, EAbort when interrupted or the application stops,

@@ -44,6 +44,7 @@ constexpr TypeTexteCode CTable[] = {
     {CErreurHttpSecureCertRevoked, {u"Le certificat du serveur a été révoqué."}},
     {CErreurHttpSecureFailure, {u"Une erreur de sécurité s'est produite lors de l'échange avec le serveur."}},
     {CErreurHttpHeaderSizeOverflow, {u"Les entêtes de la réponse dépassent la taille permise."}},
+    {CErreurHttpResponseDrainOverflow, {u"La réponse du serveur dépasse la taille permise."}},
 };
 
 String TexteTable(uint32_t ACode) {

@@ -35,6 +35,7 @@ inline constexpr uint32_t CErreurHttpSecureCertRevoked = 12170;
 inline constexpr uint32_t CErreurHttpSecureFailure = 12175;
 inline constexpr uint32_t CErreurHttpAutoProxyServiceError = 12178;
 inline constexpr uint32_t CErreurHttpHeaderSizeOverflow = 12182;
+inline constexpr uint32_t CErreurHttpResponseDrainOverflow = 12184;
 inline constexpr uint32_t CErreurHttpClientCertNoPrivateKey = 12185;
 inline constexpr uint32_t CErreurHttpClientCertNoAccessPrivateKey = 12186;
 // System codes used beside them.

@@ -6,11 +6,51 @@ Prints "PORT <n>" once listening, then serves until killed.
 --canned answers every request with the bytes of FILE, then closes.
 Paths: /taille/N (N bytes), /morceaux/N (N bytes in chunks, no length), /texte, /echo (body and what was received),
 /redirige (302 to /texte), /statut/N, /lent (answers nothing until the client leaves).
+/hostile/NAME: a misbehaving answer (see HOSTILES), then the connection is closed.
 """
 import http.server
 import socketserver
 import ssl
 import sys
+import time
+
+
+def _sans_fin(h, bloc, pause=0.0):
+    """Writes bloc again and again until the client leaves."""
+    while True:
+        h.wfile.write(bloc)
+        h.wfile.flush()
+        if pause:
+            time.sleep(pause)
+
+
+HOSTILES = {
+    # A chunked body that never ends, as fast as it can.
+    "corps-sans-fin": lambda h: (h.wfile.write(b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"),
+                                 _sans_fin(h, b"10000\r\n" + b"x" * 0x10000 + b"\r\n")),
+    # A chunked body of one byte every 50 ms: progress that never ends.
+    "corps-goutte-a-goutte": lambda h: (h.wfile.write(b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"),
+                                        _sans_fin(h, b"1\r\nx\r\n", 0.05)),
+    # 20,000 header lines (about 1.4 MB).
+    "entetes-enormes": lambda h: h.wfile.write(b"HTTP/1.1 200 OK\r\n" + b"".join(
+        b"X-Entete-%05d: %s\r\n" % (i, b"v" * 50) for i in range(20000)) + b"Content-Length: 0\r\n\r\n"),
+    # One header line of 300 KB.
+    "entete-ligne-enorme": lambda h: h.wfile.write(b"HTTP/1.1 200 OK\r\nX-Long: " + b"v" * 300000 +
+                                                   b"\r\nContent-Length: 0\r\n\r\n"),
+    # Status lines that are not.
+    "statut-illisible": lambda h: h.wfile.write(b"BONJOUR\r\nContent-Length: 0\r\n\r\n"),
+    "statut-sans-code": lambda h: h.wfile.write(b"HTTP/1.1 abc OK\r\nContent-Length: 0\r\n\r\n"),
+    "statut-cr": lambda h: h.wfile.write(b"HTTP/1.1 200 OK\rX-Injecte: 1\r\nContent-Length: 2\r\n\r\nok"),
+    "entete-cr": lambda h: h.wfile.write(b"HTTP/1.1 200 OK\r\nX-A: 1\rX-Injecte: 1\r\nContent-Length: 2\r\n\r\nok"),
+    # A redirection to itself.
+    "redirection-boucle": lambda h: h.wfile.write(b"HTTP/1.1 302 Found\r\nLocation: /hostile/redirection-boucle\r\n"
+                                                  b"Content-Length: 0\r\n\r\n"),
+    # 1,000 bytes announced, 10 sent, then the close.
+    "fermeture-corps": lambda h: h.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n0123456789"),
+    # A length announced far over any cap.
+    "longueur-enorme": lambda h: (h.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Length: 100000000000\r\n\r\n"),
+                                  _sans_fin(h, b"x" * 65536)),
+}
 
 
 class Gestionnaire(http.server.BaseHTTPRequestHandler):
@@ -38,7 +78,14 @@ class Gestionnaire(http.server.BaseHTTPRequestHandler):
         longueur = int(self.headers.get("Content-Length", "0"))
         corps = self.rfile.read(longueur) if longueur else b""
         chemin = self.path.split("?")[0]
-        if chemin.startswith("/taille/"):
+        if chemin.startswith("/hostile/"):
+            self.close_connection = True
+            try:
+                HOSTILES[chemin[9:]](self)
+                self.wfile.flush()
+            except (ConnectionError, OSError):
+                pass
+        elif chemin.startswith("/taille/"):
             n = int(chemin[8:])
             self.send_response(200)
             self.send_header("Content-Type", "application/octet-stream")
