@@ -1,6 +1,9 @@
 #include "mail/MethodeSmtpAsync.h"
 
+#include "base/DictionnaireExtensions.h"
 #include "mail/ClientSmtp.h"
+#include "mail/GestionnaireMethodeEnvoiEMail.h"
+#include "mail/ProtectionEnvoi.h"
 
 void TParamDemanderApprovisionement::InvoquerCallBack(ICallBackClientSmtp* ACallBack) {
   FThread->Approvisionner(ACallBack);
@@ -25,17 +28,44 @@ void TThreadClientSmtp::Execute() { FClientSmtp->EnvoyerTout(); }
 void TThreadClientSmtp::Approvisionner(ICallBackClientSmtp* ACallBack) {
   TypeCourriersSmtp LCourriers;
   ACallBack->DemanderApprovisionement(LCourriers);
-  if (LCourriers.empty()) return;
   TypeCourriersSmtp LCopies;
   LCopies.reserve(LCourriers.size());
   for (const TypeCourrierSmtp& c : LCourriers) LCopies.push_back(c.Dupliquer());
-  std::lock_guard<std::mutex> l(FSectionCritique);
-  for (TypeCourrierSmtp& c : LCopies) FCourriers.push_back(std::move(c));
+  {
+    std::lock_guard<std::mutex> l(FSectionCritique);
+    for (TypeCourrierSmtp& c : LCopies) FCourriers.push_back(std::move(c));
+    FApprovisionnementDemande = false;
+  }
+  FSignalApprovisionnement.notify_all();
 }
 
 TypeCourriersSmtp TThreadClientSmtp::RecupererCourriersNonSoumis() {
-  std::lock_guard<std::mutex> l(FSectionCritique);
+  std::unique_lock<std::mutex> l(FSectionCritique);
+  // The client asks again before the caller's side has answered: an empty answer now would end the
+  // mails and the batch the caller's side is about to give would be lost.
+  const auto LPret = [this] {
+    return !FCourriers.empty() || !FApprovisionnementDemande || FInterruptionDemandee.load();
+  };
+  if (!LPret()) {
+    FEnAttenteApprovisionnement = true;
+    FSignalApprovisionnement.wait(l, LPret);
+    FEnAttenteApprovisionnement = false;
+  }
   return std::exchange(FCourriers, TypeCourriersSmtp());
+}
+
+void TThreadClientSmtp::DemanderApprovisionnement() {
+  if (FInterruptionDemandee.load()) return;
+  {
+    std::lock_guard<std::mutex> l(FSectionCritique);
+    FApprovisionnementDemande = true;
+  }
+  Poster(new TParamDemanderApprovisionement(this));
+}
+
+bool TThreadClientSmtp::AttendApprovisionnement() {
+  std::lock_guard<std::mutex> l(FSectionCritique);
+  return FEnAttenteApprovisionnement;
 }
 
 void TThreadClientSmtp::RecupererParam(TPileObjetsEmpilables& APileParam) {
@@ -44,9 +74,13 @@ void TThreadClientSmtp::RecupererParam(TPileObjetsEmpilables& APileParam) {
 }
 
 void TThreadClientSmtp::DemanderInterruption(const String& ARaison) {
-  if (FInterruptionDemandee) return;
-  FInterruptionDemandee = true;
+  {
+    std::lock_guard<std::mutex> l(FSectionCritique);
+    if (FInterruptionDemandee.exchange(true)) return;
+  }
   FClientSmtp->DemanderInterruption(ARaison);
+  // A worker waiting for a supply that will not come goes on.
+  FSignalApprovisionnement.notify_all();
 }
 
 void TThreadClientSmtp::Poster(TParamThreadClientSmtp* AParam) {
@@ -65,7 +99,7 @@ void TThreadClientSmtp::Poster(TParamThreadClientSmtp* AParam) {
 void TProxyCallBackClientSmtp::DemanderApprovisionement(TypeCourriersSmtp& ACourriers) {
   ACourriers = FThread->RecupererCourriersNonSoumis();
   // While the client sends these, the caller's side supplies the next ones.
-  if (!ACourriers.empty()) FThread->Poster(new TParamDemanderApprovisionement(FThread));
+  if (!ACourriers.empty()) FThread->DemanderApprovisionnement();
 }
 
 void TProxyCallBackClientSmtp::TraiterTrace(const String& ATrace) { FThread->Poster(new TParamTraiterTrace(ATrace)); }
@@ -141,4 +175,16 @@ void TMethodeSmtpAsync::Envoyer(ICallBackClientSmtp* ACallBack) {
 
 void TConstructeurMethodeSmtpAsync::Creer(TRef<IMethodeEnvoiEMail>& AMethode, const TypeParametresSmtp& AParametres) {
   AMethode = NouveauRef<TMethodeSmtpAsync>(AParametres, FAttente.Get());
+}
+
+TRef<IGestionnaireMethodeEnvoiEMail> EnregistrerChaineEnvoiEMail(IAttente* AAttenteApplication) {
+  TRef<IInstanciateurConvertisseurEMail> LConvertisseur = NouveauRef<TInstanciateurConvertisseurStandard>();
+  TRef<IInstanciateurProtectionEnvoi> LProtection = NouveauRef<TInstanciateurProtectionEnvoiCasParCas>();
+  TRef<TGestionnaireMethodeEnvoiEMail> LGestionnaire =
+      NouveauRef<TGestionnaireMethodeEnvoiEMail>(LConvertisseur.Get(), LProtection.Get());
+  TRef<IConstructeurMethodeEnvoiEMail> LConstructeur = NouveauRef<TConstructeurMethodeSmtpAsync>(AAttenteApplication);
+  LGestionnaire->AjouterConstructeur(LConstructeur.Get());
+  TRef<IGestionnaireMethodeEnvoiEMail> r = LGestionnaire;
+  TSingletonDictionnaireExtensions::AjouterExtension(IGestionnaireMethodeEnvoiEMail::IID, r.Get());
+  return r;
 }

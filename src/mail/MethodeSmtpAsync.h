@@ -5,10 +5,12 @@
 // callback on the caller's thread at its next idle check; mails flow the other
 // way, supplied on the caller's thread and taken by the client.
 //
-//   TRef<IConstructeurMethodeEnvoiEMail> c = NouveauRef<TConstructeurMethodeSmtpAsync>(LAttente.Get());
-//   LGestionnaire->AjouterConstructeur(c.Get());
+//   EnregistrerChaineEnvoiEMail(LAttenteApplication);  // at start-up
+//   GetExtension<IGestionnaireMethodeEnvoiEMail>()->GetMethodeEnvoi(LMethode, LParametres);
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 
@@ -84,15 +86,21 @@ class TThreadClientSmtp : public TKVThread {
   TThreadClientSmtp(IReveilThread* AReveilThreadControle, const TypeConfigSmtp& AConfigSmtp);
   ~TThreadClientSmtp() override;
 
-  // Caller's thread: asks the callback for mails and keeps copies for the client.
+  // Caller's thread: asks the callback for mails and keeps copies for the client; answers the
+  // supply asked for, if any (even with no mail).
   void Approvisionner(ICallBackClientSmtp* ACallBack);
-  // Worker: the mails supplied and not yet taken.
+  // Worker: the mails supplied and not yet taken. While a supply asked of the caller's side is not
+  // answered yet, waits for it (or for an interruption): a batch supplied late is never dropped.
   TypeCourriersSmtp RecupererCourriersNonSoumis();
+  // Worker: asks the caller's side for the next mails (a notification), unless interrupted.
+  void DemanderApprovisionnement();
+  // The worker waits for the caller's side to supply (for tests).
+  bool AttendApprovisionnement();
   // Caller's thread: moves the waiting notifications to the end of APileParam.
   void RecupererParam(TPileObjetsEmpilables& APileParam);
   // Only the first call counts.
   void DemanderInterruption(const String& ARaison);
-  bool InterruptionDemandee() const { return FInterruptionDemandee; }
+  bool InterruptionDemandee() const { return FInterruptionDemandee.load(); }
   // Worker: queues a notification (taken over) and wakes the caller's thread when the queue was empty.
   void Poster(TParamThreadClientSmtp* AParam);
 
@@ -102,9 +110,12 @@ class TThreadClientSmtp : public TKVThread {
  private:
   std::unique_ptr<TClientSmtp> FClientSmtp;
   std::mutex FSectionCritique;
+  std::condition_variable FSignalApprovisionnement;
   TypeCourriersSmtp FCourriers;
   TPileObjetsEmpilables FPileParam;
-  bool FInterruptionDemandee = false;
+  bool FApprovisionnementDemande = false;  // a supply is asked of the caller's side, not answered yet
+  bool FEnAttenteApprovisionnement = false;
+  std::atomic<bool> FInterruptionDemandee{false};
 };
 
 // The callback given to the client, on the worker thread: everything is queued.
@@ -157,3 +168,10 @@ class TConstructeurMethodeSmtpAsync : public TConstructeurMethodeEnvoiEMail {
  private:
   TRef<IAttente> FAttente;
 };
+
+// The application's sending chain, made once at start-up: a manager with the standard converter builder
+// and the guard builder that submits outside recipients to the user, with the asynchronous SMTP method's
+// builder registered on the application's wait service. It is registered in the extension dictionary
+// (IGestionnaireMethodeEnvoiEMail), where the e-mail settings store and the settings test take their
+// sending services; a second call raises (already registered).
+TRef<IGestionnaireMethodeEnvoiEMail> EnregistrerChaineEnvoiEMail(IAttente* AAttenteApplication);

@@ -13,7 +13,9 @@
 #include "ServeurSmtpEssai.h"
 #include "base/AttenteApplicationVcl.h"
 #include "base/ClasseFinalisable.h"
+#include "base/DictionnaireExtensions.h"
 #include "base/Exceptions.h"
+#include "mail/ProtectionEnvoi.h"
 
 namespace {
 
@@ -217,4 +219,68 @@ TEST_F(MethodeSmtpAsync, ArretDeLApplicationInterromptUneFois) {
                                       "cours...)"}))
       << FCallBack->Traces;
   EXPECT_EQ(FCallBack->Issues, (std::vector<std::string>{"echec un: "}));
+}
+
+// The client asks for more mails before the caller's side has answered the supply asked while it took the
+// first batch: it waits for that answer, and the later batch is taken instead of being dropped.
+TEST_F(MethodeSmtpAsync, LotFourniEnRetardPris) {
+  TRef<TReveilCompte> LReveil = NouveauRef<TReveilCompte>();
+  TThreadClientSmtp LThread(LReveil.Get(), Parametres(25).ConfigSmtp);  // never started: the test plays the worker
+  TRef<ICallBackClientSmtp> LProxy = NouveauRef<TProxyCallBackClientSmtp>(&LThread);
+  FCallBack->Lots = {{Courrier(u"un")}, {Courrier(u"deux")}};
+  LThread.Approvisionner(FCallBack.Get());
+  TypeCourriersSmtp LPremier, LSecond;
+  std::atomic<bool> LFini{false};
+  std::thread LTravailleur([&] {
+    LProxy->DemanderApprovisionement(LPremier);  // takes "un" and asks for the next mails
+    LProxy->DemanderApprovisionement(LSecond);   // before the caller's side has answered
+    LFini = true;
+  });
+  {
+    // The caller's side answers once the worker waits for it (or has given up: the fault).
+    TGarde LGarde(30);
+    while (!LFini && !LThread.AttendApprovisionnement()) std::this_thread::yield();
+    TPileObjetsEmpilables LPile;
+    LThread.RecupererParam(LPile);
+    TObjetEmpilable* e;
+    while (LPile.TryDepiler(e, nullptr)) {
+      std::unique_ptr<TParamThreadClientSmtp> p(static_cast<TParamThreadClientSmtp*>(e));
+      p->InvoquerCallBack(FCallBack.Get());
+    }
+    LTravailleur.join();
+  }
+  ASSERT_EQ(LPremier.size(), 1u);
+  EXPECT_EQ(LPremier[0].Objet, u"un");
+  ASSERT_EQ(LSecond.size(), 1u);
+  EXPECT_EQ(LSecond[0].Objet, u"deux");
+  // An interruption ends such a wait: nothing more is asked of the caller's side.
+  LThread.DemanderInterruption(u"essai");
+  TypeCourriersSmtp LTroisieme;
+  LProxy->DemanderApprovisionement(LTroisieme);
+  EXPECT_TRUE(LTroisieme.empty());
+}
+
+// The chain made at start-up: found in the extension dictionary; its method is the asynchronous SMTP
+// method on the application's wait, its guard submits outside recipients of an internal sender.
+TEST_F(MethodeSmtpAsync, ChaineEnregistreeAuDemarrage) {
+  TRef<IGestionnaireMethodeEnvoiEMail> LChaine = EnregistrerChaineEnvoiEMail(FAttente.Get());
+  EXPECT_EQ(GetExtension<IGestionnaireMethodeEnvoiEMail>().Get(), LChaine.Get());
+  EXPECT_THROW(EnregistrerChaineEnvoiEMail(FAttente.Get()), EListError);
+  TypeParametresSmtp LParametres = Parametres(25);
+  LParametres.ComptesExpediteur.AjouterInfoExpediteur([] {
+    TypeInfoExpediteurSmtp i;
+    i.NomEtAdresse = TypeNomEtAdresseEMail::Create(u"Dev", u"dev@velarin.fr");
+    i.Confirmes = true;
+    return i;
+  }());
+  TRef<IMethodeEnvoiEMail> LMethode;
+  LChaine->GetMethodeEnvoi(LMethode, LParametres);
+  EXPECT_NE(dynamic_cast<TMethodeSmtpAsync*>(LMethode.Get()), nullptr);
+  TRef<IConvertisseurEMail> LConvertisseur;
+  LChaine->GetConvertisseur(LConvertisseur, LParametres);
+  EXPECT_TRUE(LConvertisseur);
+  TRef<IProtectionEnvoi> LProtection;
+  LChaine->GetProtectionEnvoi(LProtection, LParametres);
+  EXPECT_NE(dynamic_cast<TProtectionEnvoiCasParCas*>(LProtection.Get()), nullptr);
+  TSingletonDictionnaireExtensions::SupprimerExtension(IGestionnaireMethodeEnvoiEMail::IID);
 }
