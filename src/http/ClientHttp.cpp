@@ -765,6 +765,10 @@ void TRequeteHttp::Lancer() {
 
 void TRequeteHttp::LeverErreur(int ACodeCurl) {
   const auto c = static_cast<CURLcode>(ACodeCurl);
+  // The request went out (a transfer finished within one turn never saw F->Connecte set).
+  long LTailleRequete = 0;
+  curl_easy_getinfo(F->Easy, CURLINFO_REQUEST_SIZE, &LTailleRequete);
+  F->Connecte = F->Connecte || LTailleRequete > 0;
   if (F->BlocManquant) throw EExceptionWinhttp(CErreurInvalidParameter, CApiWriteData);
   if (F->EntetesTropGrands) throw EExceptionWinhttp(CErreurHttpHeaderSizeOverflow, CApiReceiveResponse);
   if (F->StatutInvalide) throw EExceptionWinhttp(CErreurHttpInvalidServerResponse, CApiReceiveResponse);

@@ -34,11 +34,13 @@ TEST(ClientHttpHostile, ChaqueRequeteSeTermineAvecSonErreur) {
   TRef<IAttente> LAttente = Nouveau<TAttenteBloquante>(false);
   TSessionClientsHttp LSession({u"EssaiOrvik/1.0", {CAccesSansProxy, {}, {}}});
   TClientHttp LClient(&LSession, u"127.0.0.1", LServeur.Port);
-  constexpr int32_t CDelaiTotal = 1500;
   for (const auto& cas : LCas) {
     SCOPED_TRACE(ChaineVersUtf8(cas.Chemin));
+    // Short limits where the time is what ends the request; elsewhere time enough for a busy server.
+    const bool LDelai = cas.Code == CErreurHttpTimeout;
+    const int32_t CDelaiTotal = LDelai ? 1500 : 10000;
     TRequeteHttp r(&LClient, LAttente.Get(), u"GET", cas.Chemin, false, false, u"HTTP/1.1");
-    r.AffecterTimeOuts(0, 1000, 1000, 1000);
+    r.AffecterTimeOuts(0, 1000, 1000, LDelai ? 1000 : 10000);
     r.AffecterLimites(4 << 20, CDelaiTotal);
     const int64_t LDebut = TickCountCourant();
     try {

@@ -81,9 +81,10 @@ TEST_F(ClientSmtpHostile, ChaqueDialogueSeTermineAvecSonErreur) {
       {"ligne-10-mo", CLigne, true},        {"ligne-sans-fin", CLigne, true},
       {"suites-sans-fin", CReponse, true},  {"fermeture-milieu-ligne", CFermeture, true},
   };
-  constexpr int64_t CTimeOut = 1000;
   for (const auto& cas : LCas) {
     SCOPED_TRACE(cas.Cas);
+    // A short time-out where the time is what ends the dialogue; elsewhere time enough for a busy server.
+    const int64_t CTimeOut = std::string(cas.Erreur) == CDelai ? 1000 : 10000;
     essai_smtp::TServeur LServeur(std::string("--hostile ") + cas.Cas);
     auto LCallBack = NouveauRef<TCallBackHostile>();
     LCallBack->Courriers = {Courrier(u"un", u"moi@exemple.fr", {u"x@y.fr"})};

@@ -28,7 +28,6 @@ import os
 import ssl
 import sys
 
-from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
 LOGIN = b"alice"
 MOT_DE_PASSE = "s3cret é"
@@ -326,4 +325,7 @@ if __name__ == "__main__":
     p.add_argument("--hostile", choices=sorted(HOSTILES))
     a = p.parse_args()
     a.nombre = 0
+    if not a.hostile:
+        # Only the real server needs aiosmtpd (a slow import: the misbehaving peers start without it).
+        from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword  # noqa: F401
     asyncio.run(principal(a))
