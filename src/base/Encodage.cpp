@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Exceptions.h"
+#include "OrdreOctets.h"
 
 TEncoding::~TEncoding() = default;
 
@@ -30,9 +31,10 @@ class TEncodageUtf16 final : public TEncoding {
   TBytes GetBytes(StringView ATexte) const override {
     TBytes r(ATexte.size() * 2, 0);
     for (size_t i = 0; i < ATexte.size(); ++i) {
-      uint8_t fort = static_cast<uint8_t>(ATexte[i] >> 8), faible = static_cast<uint8_t>(ATexte[i] & 0xFF);
-      r[2 * i] = FGrandBoutiste ? fort : faible;
-      r[2 * i + 1] = FGrandBoutiste ? faible : fort;
+      if (FGrandBoutiste)
+        EcrireBE<uint16_t>(r.data() + 2 * i, ATexte[i]);
+      else
+        EcrireLE<uint16_t>(r.data() + 2 * i, ATexte[i]);
     }
     return r;
   }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Exceptions.h"
+#include "OrdreOctets.h"
 
 namespace {
 BitSet& Mot(uint16_t ABit, TBitSetDynArray& AEnsemble) {
@@ -36,12 +37,12 @@ uint16_t TMethodesBitSet::FirstBit(const TBitSetDynArray& AEnsemble, int32_t AHa
 uint32_t TMethodesBitSet::BitSetEnCardinal(BitSet AEnsemble) {
   // Bit n of byte n div 8 is bit n of the little-endian word.
   const uint8_t* o = AEnsemble.Octets();
-  return uint32_t{o[0]} | uint32_t{o[1]} << 8 | uint32_t{o[2]} << 16 | uint32_t{o[3]} << 24;
+  return LireLE<uint32_t>(o);
 }
 
 BitSet TMethodesBitSet::CardinalEnBitSet(uint32_t AValeur) {
-  const uint8_t o[4] = {static_cast<uint8_t>(AValeur), static_cast<uint8_t>(AValeur >> 8),
-                        static_cast<uint8_t>(AValeur >> 16), static_cast<uint8_t>(AValeur >> 24)};
+  uint8_t o[4];
+  EcrireLE<uint32_t>(o, AValeur);
   BitSet r;
   r.EssayerLireOctets(o);  // no stray bits in a full word
   return r;

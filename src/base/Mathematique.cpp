@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 
+#include "OrdreOctets.h"
+
 namespace {
 constexpr double CEpsilon = 1e-12;
 
@@ -63,9 +65,6 @@ uint32_t TMethodesMathematique::Crc32(const TBytes& ADonnees, uint32_t AValeurIn
 
 uint32_t TMethodesMathematique::Crc32_Old(StringView AChaine) {
   TBytes o(AChaine.size() * 2, 0);
-  for (size_t i = 0; i < AChaine.size(); ++i) {
-    o[2 * i] = static_cast<uint8_t>(AChaine[i] & 0xFF);
-    o[2 * i + 1] = static_cast<uint8_t>(AChaine[i] >> 8);
-  }
+  for (size_t i = 0; i < AChaine.size(); ++i) EcrireLE<uint16_t>(o.data() + 2 * i, AChaine[i]);
   return ~Crc32(o, 0xFFFFFFFFu);
 }

@@ -1,6 +1,7 @@
 // Integers and GUIDs in the little-endian order our messages and files carry,
 // whatever the machine's own order: the one place where bytes are put in or
-// taken out of that order.
+// taken out of that order. The big-endian forms serve the standards that carry
+// it (TLS record headers, IPv6 address words) and our long version numbers.
 //
 //   uint8_t LEntete[8];
 //   EcrireLE<uint32_t>(LEntete, ATaille);        // into a buffer
@@ -31,6 +32,23 @@ constexpr void EcrireLE(uint8_t* AOctets, T AValeur) noexcept {
   using U = std::make_unsigned_t<T>;
   const U v = static_cast<U>(AValeur);
   for (size_t i = 0; i < sizeof(T); ++i) AOctets[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+template <class T>
+constexpr T LireBE(const uint8_t* AOctets) noexcept {
+  static_assert(std::is_integral_v<T>);
+  using U = std::make_unsigned_t<T>;
+  U v = 0;
+  for (size_t i = 0; i < sizeof(T); ++i) v = static_cast<U>((static_cast<uint64_t>(v) << 8) | AOctets[i]);
+  return static_cast<T>(v);
+}
+
+template <class T>
+constexpr void EcrireBE(uint8_t* AOctets, T AValeur) noexcept {
+  static_assert(std::is_integral_v<T>);
+  using U = std::make_unsigned_t<T>;
+  const U v = static_cast<U>(AValeur);
+  for (size_t i = 0; i < sizeof(T); ++i) AOctets[i] = static_cast<uint8_t>(v >> (8 * (sizeof(T) - 1 - i)));
 }
 
 template <class T>

@@ -11,6 +11,7 @@
 
 #include "Exceptions.h"
 #include "KVWinError.h"
+#include "OrdreOctets.h"
 #include "base/VersionProgramme.h"
 
 namespace {
@@ -49,9 +50,7 @@ TypeVersion::TypeVersion(const TBytes& AOctets) {
     return;
   }
   if ((AOctets.size() - 1) % 4 != 0) throw Exception(String(SNumerosVersionInvalides));
-  for (size_t i = 1; i < AOctets.size(); i += 4)
-    Numeros.push_back(uint32_t{AOctets[i]} << 24 | uint32_t{AOctets[i + 1]} << 16 | uint32_t{AOctets[i + 2]} << 8 |
-                      AOctets[i + 3]);
+  for (size_t i = 1; i < AOctets.size(); i += 4) Numeros.push_back(LireBE<uint32_t>(AOctets.data() + i));
 }
 
 TypeVersion::operator TBytes() const {
@@ -64,8 +63,11 @@ TypeVersion::operator TBytes() const {
     return r;
   }
   r.push_back(255);
-  for (uint32_t n : Numeros)
-    for (int d = 24; d >= 0; d -= 8) r.push_back(static_cast<uint8_t>(n >> d));
+  for (uint32_t n : Numeros) {
+    uint8_t b[4];
+    EcrireBE<uint32_t>(b, n);
+    r.append(b, sizeof b);
+  }
   return r;
 }
 

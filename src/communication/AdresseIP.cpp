@@ -10,6 +10,7 @@
 
 #include "base/Exceptions.h"
 #include "base/Format.h"
+#include "base/OrdreOctets.h"
 #include "communication/PointDAttacheSocket.h"
 
 namespace {
@@ -71,9 +72,7 @@ TypeAdresseIP TypeAdresseIP::FromString(StringView AChaineIP) {
     r.Prefixe = LAvecPrefixe ? static_cast<int32_t>(32 - n) : 0;
   } else if (LireAdresseWinsock(a, AF_INET6, LTexte)) {
     const uint8_t* o = reinterpret_cast<sockaddr_in6&>(a).sin6_addr.s6_addr;
-    for (int i = 0; i < 4; ++i)
-      r.Addr.push_back(uint32_t(o[4 * i]) << 24 | uint32_t(o[4 * i + 1]) << 16 | uint32_t(o[4 * i + 2]) << 8 |
-                       o[4 * i + 3]);
+    for (int i = 0; i < 4; ++i) r.Addr.push_back(LireBE<uint32_t>(o + 4 * i));
     r.Prefixe = LAvecPrefixe ? static_cast<int32_t>(128 - n) : 0;
   }
   return r;

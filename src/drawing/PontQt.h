@@ -24,6 +24,7 @@ inline TColor QColorVersCouleur(const QColor& ACouleur) {
 }
 // A pixel of a 32-bit image (0xAARRGGBB) as a colour value.
 inline TColor PixelVersCouleur(uint32_t APixel) {
+  // lint-permis(ordre-octets): colour channels of a value in memory, not bytes of a message
   return RGB(static_cast<uint8_t>(APixel >> 16), static_cast<uint8_t>(APixel >> 8), static_cast<uint8_t>(APixel));
 }
 inline uint32_t CouleurVersPixel(TColor ACouleur, uint8_t AAlpha = 255) {

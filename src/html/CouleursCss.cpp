@@ -102,6 +102,7 @@ bool LireCouleurNommee(StringView ATexte, TColor& ACouleur, TColor ADefaut) {
   ACouleur = ADefaut;
   uint32_t LArgb = 0;
   if (!LireCouleurAlpha(ATexte, LArgb)) return false;
+  // lint-permis(ordre-octets): colour channels of a value in memory, not bytes of a message
   ACouleur = RGB(static_cast<uint8_t>(LArgb >> 16), static_cast<uint8_t>(LArgb >> 8), static_cast<uint8_t>(LArgb));
   return true;
 }

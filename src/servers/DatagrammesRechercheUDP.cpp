@@ -6,6 +6,7 @@
 #include "base/Format.h"
 #include "base/InformationApplication.h"
 #include "base/Mathematique.h"
+#include "base/OrdreOctets.h"
 
 TBytes DemandeRechercheServeurUDP(StringView ALibelleApplication) {
   TBytes r(CEtiquetteDecouverteUDP.begin(), CEtiquetteDecouverteUDP.end());
@@ -27,8 +28,7 @@ uint32_t ControleReponseServeurUDP(const uint8_t* APayload, size_t ATaille) {
 TBytes DeballerReponseServeurUDP(const TBytes& AReponse) {
   if (AReponse.size() < CTailleEnteteReponseUDP + 1) return {};
   if (!std::equal(CEtiquetteDecouverteUDP.begin(), CEtiquetteDecouverteUDP.end(), AReponse.begin())) return {};
-  uint32_t LLu =
-      uint32_t(AReponse[8]) | uint32_t(AReponse[9]) << 8 | uint32_t(AReponse[10]) << 16 | uint32_t(AReponse[11]) << 24;
+  const uint32_t LLu = LireLE<uint32_t>(AReponse.data() + 8);
   const uint8_t* LPayload = AReponse.data() + CTailleEnteteReponseUDP;
   size_t LTaille = AReponse.size() - CTailleEnteteReponseUDP;
   if (ControleReponseServeurUDP(LPayload, LTaille) != LLu) return {};

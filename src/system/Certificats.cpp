@@ -29,6 +29,7 @@
 #include "base/Exceptions.h"
 #include "base/Hexa.h"
 #include "base/KVWinError.h"
+#include "base/OrdreOctets.h"
 #include "base/Ressources.h"
 #include "platform/DossiersProgramme.h"
 #include "platform/FichierAtomique.h"
@@ -198,10 +199,7 @@ TypeEmpreinteSha1 EmpreinteDe(X509* ACertificat) {
 
 TBytes NomConvivialEnPropriete(StringView ANom) {
   TBytes r;
-  for (char16_t c : ANom) {
-    r.push_back(static_cast<uint8_t>(c));
-    r.push_back(static_cast<uint8_t>(c >> 8));
-  }
+  for (char16_t c : ANom) AjouterLE<uint16_t>(r, c);
   r.push_back(0);
   r.push_back(0);
   return r;
@@ -210,7 +208,7 @@ TBytes NomConvivialEnPropriete(StringView ANom) {
 String NomConvivialDepuisPropriete(const TBytes& AOctets) {
   String r;
   for (size_t i = 0; i + 1 < AOctets.size(); i += 2) {
-    char16_t c = static_cast<char16_t>(AOctets[i] | AOctets[i + 1] << 8);
+    const char16_t c = LireLE<uint16_t>(AOctets.data() + i);
     if (c == 0) break;
     r += c;
   }

@@ -34,6 +34,7 @@ class TFluxChiffrement {
     }
     for (size_t k = 0; k < ALongueurEntete; ++k) {
       FA = static_cast<uint16_t>(FA ^ AEntete[k]);
+      // lint-permis(ordre-octets): the byte mixed into both halves of the state, not an integer read
       FB = static_cast<uint16_t>(FB ^ (AEntete[k] << 8 | AEntete[k]));
       Melanger();
       Melanger();

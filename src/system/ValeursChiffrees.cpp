@@ -2,6 +2,7 @@
 
 #include "base/Exceptions.h"
 #include "base/Hexa.h"
+#include "base/OrdreOctets.h"
 
 namespace valeurs_chiffrees_detail {
 
@@ -14,8 +15,8 @@ String Rogner(StringView ATexte) {
 
 String ValeurHexa(const TBytes& AValeur, TCompareOptions AOptions) {
   const uint32_t LCode = CodeModeComparaison(AOptions);
-  const uint8_t LOctetsCode[4] = {static_cast<uint8_t>(LCode), static_cast<uint8_t>(LCode >> 8),
-                                  static_cast<uint8_t>(LCode >> 16), static_cast<uint8_t>(LCode >> 24)};
+  uint8_t LOctetsCode[4];
+  EcrireLE<uint32_t>(LOctetsCode, LCode);
   return OctetsEnHexa(AValeur) + OctetsEnHexa(LOctetsCode, 4);
 }
 
@@ -23,7 +24,8 @@ void LireValeurHexa(StringView ATexte, TBytes& AValeur, TCompareOptions& AOption
   if (ATexte.size() < 8) throw EConvertError(ChargerRessource(SValeurHexaIncorrecte));
   TBytes LValeur = HexaEnOctets(ATexte.substr(0, ATexte.size() - 8));
   TBytes LCode = HexaEnOctets(ATexte.substr(ATexte.size() - 8));
-  const uint32_t c = LCode[0] | LCode[1] << 8 | LCode[2] << 16 | static_cast<uint32_t>(LCode[3]) << 24;
+  if (LCode.size() != 4) throw EConvertError(ChargerRessource(SValeurHexaIncorrecte));
+  const uint32_t c = LireLE<uint32_t>(LCode.data());
   AValeur = std::move(LValeur);
   AOptions = ModeComparaisonDepuisCode(c);
 }
