@@ -2,6 +2,7 @@
 
 #include "application/ApplicationFermetureApplicationSoeurs.h"
 #include "application/LigneDeCommande.h"
+#include "base/SortieDePortee.h"
 
 TypeModeDemarrage ChoisirModeDemarrage() {
   const std::vector<String> LParametres = TLigneDeCommande::ParametresBruts();
@@ -30,11 +31,9 @@ String NomModeDemarrage(TypeModeDemarrage AMode) {
 }
 
 int32_t ExecuterApplication(std::unique_ptr<TApplicationOrvik> AApplication) {
-  try {
+  {
+    const auto LDetruire = SurEchec([&] { AApplication.reset(); });  // destroyed before the exception goes on
     AApplication->Execute();
-  } catch (...) {
-    AApplication.reset();  // destroyed before the exception goes on
-    throw;
   }
   const int32_t LCode = AApplication->GetCodeSortie();
   AApplication.reset();

@@ -195,6 +195,8 @@ class TEtatTriFusion {
           else
             LGauche = LMilieu + 1;
         }
+        // lint-permis(restauration-manuelle): the merge puts the elements back where a comparison raises; a guard would
+        // cost its calls per element in the sort loops
       } catch (...) {
         FA[ADebut] = std::move(LPivot);  // the array keeps every element; the error goes on
         throw;
@@ -389,6 +391,8 @@ void TEtatTriFusion<T, C, NPile, Observe>::FusionBas(int32_t ADebut1, int32_t le
             LSerie = (LSerie & -int32_t(b == LCote)) + 1;
             LCote = b;
           } while (pb != LFinB && pt != LDernierT && LSerie < LMinGallop);
+          // lint-permis(restauration-manuelle): the merge puts the elements back where a comparison raises; a guard
+          // would cost its calls per element in the sort loops
         } catch (...) {
           c1 = int32_t(pt - tmp);
           len1 = int32_t(LDernierT - pt) + 1;
@@ -452,6 +456,8 @@ void TEtatTriFusion<T, C, NPile, Observe>::FusionBas(int32_t ADebut1, int32_t le
       DeplacerAvant(a + dest, tmp + c1, len1);
       len1 = 0;
     }
+    // lint-permis(restauration-manuelle): the merge puts the elements back where a comparison raises; a guard would
+    // cost its calls per element in the sort loops
   } catch (...) {
     if (len1 > 0) DeplacerAvant(a + dest, tmp + c1, len1);
     Detruire(tmp, LConstruits);
@@ -503,6 +509,8 @@ void TEtatTriFusion<T, C, NPile, Observe>::FusionHaut(int32_t ADebut1, int32_t l
             LSerie = (LSerie & -int32_t(b == LCote)) + 1;
             LCote = b;
           } while (pa != LAvantA && pt != LPremierT && LSerie < LMinGallop);
+          // lint-permis(restauration-manuelle): the merge puts the elements back where a comparison raises; a guard
+          // would cost its calls per element in the sort loops
         } catch (...) {
           c1 = int32_t(pa - a);
           len2 = int32_t(pt - tmp) + 1;
@@ -568,6 +576,8 @@ void TEtatTriFusion<T, C, NPile, Observe>::FusionHaut(int32_t ADebut1, int32_t l
       DeplacerAvant(a + dest - (len2 - 1), tmp, len2);
       len2 = 0;
     }
+    // lint-permis(restauration-manuelle): the merge puts the elements back where a comparison raises; a guard would
+    // cost its calls per element in the sort loops
   } catch (...) {
     if (len2 > 0) DeplacerAvant(a + c1 + 1, tmp, len2);
     Detruire(tmp, LConstruits);

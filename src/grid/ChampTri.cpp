@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/SortieDePortee.h"
 #include "grid/Xi.h"
 #include "serialization/InfosChamps.h"
 
@@ -41,15 +42,13 @@ void TChampTri::MettreAJour() {
   if (LEnOrdre) return;
   FOrdre = FXi->TrierNumeros(FOrdre, FComparaison, nullptr, false);
   void* t = FXi->AllouerTampon(true);
-  try {
+  {
+    const auto LRendre = SurEchec([&] { FXi->LibererTampon(t, true); });
     for (size_t i = 0; i < FOrdre.size(); ++i) {
       FXi->LireArticle(FOrdre[i], t);
       FChampValeurTri->SetCardinal(t, uint32_t(i + 1));
       FXi->Modifier(FOrdre[i], t);  // a veto leaves that article as it was
     }
-  } catch (...) {
-    FXi->LibererTampon(t, true);
-    throw;
   }
   FXi->LibererTampon(t, true);
 }
@@ -132,11 +131,9 @@ void TCalculChampBool::LibererTampon() {
 
 void TCalculChampBool::MettreAJour() {
   if (!FChamp) return;
-  try {
+  {
+    const auto LRendre = SurEchec([&] { LibererTampon(); });
     for (uint32_t n : FXi->GetNumerosArticles()) MettreAJourArticle(n);
-  } catch (...) {
-    LibererTampon();
-    throw;
   }
   LibererTampon();
 }
@@ -156,7 +153,8 @@ void TCalculChampBoolAvecParente::MettreAJour() {
   std::vector<uint8_t> LEtats(LTaille, 0);
   std::vector<uint32_t> LPile;
   auto Etat = [&](uint32_t n) -> uint8_t& { return LEtats[n - LBase - 1]; };
-  try {
+  {
+    const auto LRendre = SurEchec([&] { LibererTampon(); });
     for (uint32_t n : LNumeros) {
       if (Etat(n) == 2) continue;
       // Parents first, without recursion: climb while the parent is still to do.
@@ -175,9 +173,6 @@ void TCalculChampBoolAvecParente::MettreAJour() {
         LPile.pop_back();
       }
     }
-  } catch (...) {
-    LibererTampon();
-    throw;
   }
   LibererTampon();
 }

@@ -9,6 +9,7 @@
 #include "base/BTreeSet.h"
 #include "base/MergeSort.h"
 #include "base/OptionsLibrairies.h"
+#include "base/SortieDePortee.h"
 #include "grid/IndexXi.h"
 #include "serialization/InfosChamps.h"
 
@@ -141,12 +142,8 @@ class TCustomXi::TAllocateurArticlesXi : public TAllocateurRawObjects {
   TArticleXi_* AllouerArticle() {
     void* p = Allouer();
     auto* a = ::new (p) TArticleXi_();
-    try {
-      FDescription.ConstruireContenu(ContenuArticle(a));
-    } catch (...) {
-      Liberer(p);
-      throw;
-    }
+    const auto LRendre = SurEchec([&] { Liberer(p); });
+    FDescription.ConstruireContenu(ContenuArticle(a));
     return a;
   }
   void DetruireArticle(TArticleXi_* AArticle) {
@@ -201,12 +198,8 @@ TInfosChamps* TCustomXi::GetInfosChamps() const {
 
 void* TCustomXi::AllouerTampon(bool) {
   void* p = FAllocateurTampons->Allouer();
-  try {
-    FDescription.ConstruireContenu(p);
-  } catch (...) {
-    FAllocateurTampons->Liberer(p);
-    throw;
-  }
+  const auto LRendre = SurEchec([&] { FAllocateurTampons->Liberer(p); });
+  FDescription.ConstruireContenu(p);
   return p;
 }
 
@@ -284,11 +277,9 @@ void TCustomXi::TEnumerateurNumeros::Avancer() {
 
 TArticleXi_* TCustomXi::NouvelArticle(uint32_t ANumero, const void* AContenu) {
   TArticleXi_* a = FAllocateurArticles->AllouerArticle();
-  try {
+  {
+    const auto LDetruire = SurEchec([&] { FAllocateurArticles->DetruireArticle(a); });
     FDescription.Copier(AContenu, ContenuArticle(a));
-  } catch (...) {
-    FAllocateurArticles->DetruireArticle(a);
-    throw;
   }
   a->FNumero = ANumero;
   if (FNiveauCourant) {

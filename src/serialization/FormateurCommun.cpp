@@ -4,6 +4,7 @@
 
 #include "base/Exceptions.h"
 #include "base/Flux.h"
+#include "base/SortieDePortee.h"
 #include "serialization/MetaInfo.h"
 #include "serialization/Serialisation.gen.h"
 
@@ -55,11 +56,9 @@ class TMethodesParametreesCustomFormateur final : public TMethodesParametreesFor
 // Closes a section also when the code inside raises.
 template <class F>
 void DansSection(F&& AFin, auto&& ACorps) {
-  try {
+  {
+    const auto LFermer = SurEchec([&] { AFin(); });
     ACorps();
-  } catch (...) {
-    AFin();
-    throw;
   }
   AFin();
 }
@@ -244,14 +243,10 @@ TObjet* TCustomFormateurDe<I>::LireObjetCommun(TypeClasseFormatSerialisation APr
               [&] {
                 LObjet = LireEtCreer(AClasseAttendue, AIIDAttendu);
                 if (!LObjet) return;
-                try {
-                  IInterface* LInterface = LObjet->GetIInterface();
-                  if (!LInterface) throw Exception(String(SObjetNonInterfacable));
-                  AProfil->Lire(*AProfil, LInterface, this);
-                } catch (...) {
-                  std::exchange(LObjet, nullptr)->LibererObjet();
-                  throw;
-                }
+                const auto LLiberer = SurEchec([&] { std::exchange(LObjet, nullptr)->LibererObjet(); });
+                IInterface* LInterface = LObjet->GetIInterface();
+                if (!LInterface) throw Exception(String(SObjetNonInterfacable));
+                AProfil->Lire(*AProfil, LInterface, this);
               });
   return LObjet;
 }

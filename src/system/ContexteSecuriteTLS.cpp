@@ -13,6 +13,8 @@
 #include "I_DroitsWindows.h"
 #include "KVCryptExcept.h"
 #include "base/Exceptions.h"
+#include "base/OrdreOctets.h"
+#include "base/SortieDePortee.h"
 #include "platform/JournalSysteme.h"
 
 namespace {
@@ -108,11 +110,9 @@ class TInfoIdentificationTLS : public TImplemente<TObjetInterfacable, IInfoIdent
         ErreurTLSDerniere(nullptr);
       }
       SSL_set_bio(s, static_cast<BIO*>(AEntree), static_cast<BIO*>(ASortie));
-      try {
+      {
+        const auto LLiberer = SurEchec([&] { SSL_free(s); });
         PreparerSession(s);
-      } catch (...) {
-        SSL_free(s);
-        throw;
       }
       ANouveauContexte = s;
     }
@@ -247,7 +247,7 @@ TRef<IInfoIdentificationTLS> TInfoIdentificationTLSClient::IdentificationAvecCer
 size_t LongueurEnregistrementsComplets(const TBytes& AOctets) {
   size_t p = 0;
   while (p + 5 <= AOctets.size()) {
-    const size_t n = static_cast<size_t>(AOctets[p + 3]) << 8 | AOctets[p + 4];
+    const size_t n = LireBE<uint16_t>(AOctets.data() + p + 3);
     if (n > CTailleMaxEnregistrementTLS) return AOctets.size();
     if (p + 5 + n > AOctets.size()) break;
     p += 5 + n;
@@ -399,12 +399,8 @@ class TContexteSecuriteTLS : public TImplemente<TObjetInterfacable, IContexteSec
 
   template <class F>
   void Proteger(F&& AOperation) {
-    try {
-      AOperation();
-    } catch (...) {
-      Abandonner();
-      throw;
-    }
+    const auto LAbandonner = SurEchec([&] { Abandonner(); });
+    AOperation();
   }
 
   void Attacher(SSL* ASession) {

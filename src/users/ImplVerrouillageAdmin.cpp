@@ -6,6 +6,7 @@
 #include "base/ChaineRessource.h"
 #include "base/DictionnaireExtensions.h"
 #include "base/Exceptions.h"
+#include "base/SortieDePortee.h"
 
 namespace {
 inline constexpr TChaineRessource SBulleVerrouiller{u"Verrouiller l'accès à l'application."};
@@ -80,15 +81,13 @@ void TCustomVerrouillageAdmin::VerrouillerTout() {
 }
 
 void TCustomVerrouillageAdmin::ChangerVerrouillage(bool AVerrou) {
-  try {
+  {
+    const auto LNotifier = SurEchec([&] { Notifier(AVerrou); });
     AppliquerVerrouillage(AVerrou, false);
     if (TousVerrouilles())
       FControleurActivite->Arreter();
     else
       FControleurActivite->Demarrer(nullptr);
-  } catch (...) {
-    Notifier(AVerrou);
-    throw;
   }
   Notifier(AVerrou);
 }
