@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <thread>
+#include <mutex>
 
 #include "Horloge.h"
 
@@ -46,6 +46,19 @@ bool Recolter(pid_t APid, uint32_t& ACode, int& AErreur) {
   }
 }
 
+// Children given up while running: reaped, without waiting, whenever a child is
+// started or given up, so that at most the children still running stay listed.
+std::mutex GVerrouAbandonnes;
+std::vector<pid_t> GAbandonnes;
+
+void RecolterAbandonnes() {
+  std::erase_if(GAbandonnes, [](pid_t p) {
+    uint32_t LCode = 0;
+    int LErreur = 0;
+    return Recolter(p, LCode, LErreur) || LErreur != 0;  // ended, or no longer ours
+  });
+}
+
 }  // namespace
 
 std::string ChercherProgramme(const std::string& ANom) {
@@ -68,6 +81,10 @@ std::string ChercherProgramme(const std::string& ANom) {
 int LancerProcessus(const std::string& AProgramme, const std::vector<std::string>& AArguments,
                     const std::string& ADossier, pid_t& APid) {
   APid = -1;
+  {
+    std::lock_guard LVerrou(GVerrouAbandonnes);
+    RecolterAbandonnes();
+  }
   std::string LChemin = ChercherProgramme(AProgramme);
   if (LChemin.empty()) return ENOENT;
   std::vector<char*> LArgv;
@@ -147,10 +164,7 @@ void TuerProcessus(pid_t APid) {
 }
 
 void AbandonnerProcessus(pid_t APid) {
-  if (APid <= 0) return;
-  std::thread([APid] {
-    int LStatut = 0;
-    while (waitpid(APid, &LStatut, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
+  std::lock_guard LVerrou(GVerrouAbandonnes);
+  if (APid > 0) GAbandonnes.push_back(APid);
+  RecolterAbandonnes();
 }

@@ -30,5 +30,6 @@ TypeFinAttenteProcessus AttendreProcessus(pid_t APid, int64_t ADelaiMs, uint32_t
 int EssayerRecolterProcessus(pid_t APid, uint32_t& ACode);
 // Kills the child (SIGKILL) and reaps it.
 void TuerProcessus(pid_t APid);
-// Gives up a running child: a detached thread reaps it when it ends.
+// Gives up a running child: it is reaped, without waiting, by a later start or
+// give-up once it has ended (no thread waits for it).
 void AbandonnerProcessus(pid_t APid);

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <deque>
 #include <mutex>
-#include <thread>
 
 #include "application/ApplicationOrvikVcl.h"
 #include "application/InformationApplication.h"
@@ -19,6 +18,7 @@
 #include "base/KVTickCount.h"
 #include "base/ServicesApplication.h"
 #include "platform/PortCompletion.h"
+#include "platform/ReserveThreads.h"
 #include "servers/ConfigAdminWindows.h"
 #include "servers/ExecutablesServeursLocaux.h"
 #include "servers/GestionServeurAdministreSignale.h"
@@ -254,7 +254,7 @@ void TTraitementDiffereSupprimerServeur::ExecuterSurEntite() {
 // ---- The manager
 
 TGestionServeursAdministres::TGestionServeursAdministres(
-    IInstanciateurGestionServeurAdministre* AInstanciateur, String ANomBaseTubes, String ATitreMenuAjoutServeur,
+    IInstanciateurGestionServeurAdministre* AInstanciateur, const String& ANomBaseTubes, String ATitreMenuAjoutServeur,
     String AMessageConfirmationAjoutServeur, String AMessageConfirmationSuppressionServeurSansSWin,
     String AMessageConfirmationSuppressionServeurAvecSWin,
     const TypeInfosAdministrationADistance& AInfosAdministrationADistance,
@@ -447,22 +447,29 @@ TypeTableauAdressesWinsock TGestionServeursAdministres::GetAdressesResolues(cons
 void TGestionServeursAdministres::LancerResolution(TEtatResolution& AEtat) {
   const uint64_t LDemande = ++FDerniereDemande;
   AEtat.Demande = LDemande;
-  std::thread([LResolutions = FResolutions, LResolution = FResolution, LDemande, LHote = AEtat.Hote,
-               LPort = AEtat.Port] {
+  // On the process's pool: a resolution blocks in the resolver, never on the main loop.
+  const bool LPoste = TReserveThreads::Commune().Poster(
+      [LResolutions = FResolutions, LResolution = FResolution, LDemande, LHote = AEtat.Hote, LPort = AEtat.Port] {
+        TResolutionsServeurs::TResultat r;
+        r.Demande = LDemande;
+        try {
+          LResolution(r.Adresses, LHote, LPort);
+          if (r.Adresses.empty()) throw Exception(ChargerRessource(SAdresseProtocoleInvalide));
+        } catch (const Exception& e) {
+          r.Adresses.clear();
+          r.Erreur = e.Message();
+        } catch (const std::exception& e) {
+          r.Adresses.clear();
+          r.Erreur = Utf8VersChaine(e.what());
+        }
+        LResolutions->Deposer(std::move(r));
+      });
+  if (!LPoste) {  // the program is ending
     TResolutionsServeurs::TResultat r;
     r.Demande = LDemande;
-    try {
-      LResolution(r.Adresses, LHote, LPort);
-      if (r.Adresses.empty()) throw Exception(ChargerRessource(SAdresseProtocoleInvalide));
-    } catch (const Exception& e) {
-      r.Adresses.clear();
-      r.Erreur = e.Message();
-    } catch (const std::exception& e) {
-      r.Adresses.clear();
-      r.Erreur = Utf8VersChaine(e.what());
-    }
-    LResolutions->Deposer(std::move(r));
-  }).detach();
+    r.Erreur = ChargerRessource(SAdresseProtocoleInvalide);
+    FResolutions->Deposer(std::move(r));
+  }
 }
 
 bool TGestionServeursAdministres::ResoudreEnAttendant(const String& AHote, uint16_t APort,

@@ -154,7 +154,7 @@ struct TResolutionsServeurs;
 class TGestionServeursAdministres
     : public TImplemente<TObjetInterfacable, IGestionServeursAdministres, IChargementServeursLocaux> {
  public:
-  TGestionServeursAdministres(IInstanciateurGestionServeurAdministre* AInstanciateur, String ANomBaseTubes,
+  TGestionServeursAdministres(IInstanciateurGestionServeurAdministre* AInstanciateur, const String& ANomBaseTubes,
                               String ATitreMenuAjoutServeur, String AMessageConfirmationAjoutServeur,
                               String AMessageConfirmationSuppressionServeurSansSWin,
                               String AMessageConfirmationSuppressionServeurAvecSWin,

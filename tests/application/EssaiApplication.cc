@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "application/ApplicationFermetureApplicationSoeurs.h"
 #include "application/GestionInstancesApplication.h"
@@ -28,12 +27,9 @@ void Dire(const std::string& ATexte) {
   std::printf("%s\n", ATexte.c_str());
   std::fflush(stdout);
 }
-void AbandonnerApres30s() {
-  std::thread([] {
-    std::this_thread::sleep_for(std::chrono::seconds(30));
-    std::_Exit(5);
-  }).detach();
-}
+// The watchdog of a helper left behind by a failed test: SIGALRM's default
+// action ends the process (no thread watches).
+void AbandonnerApres30s() { alarm(30); }
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -1,8 +1,12 @@
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "AideTestsSysteme.h"
 #include "base/KVWinError.h"
+#include "platform/Processus.h"
 #include "system/ProcessusExterne.h"
 
 namespace {
@@ -93,6 +97,30 @@ TEST(ProcessusExterne, LeDetenteurGardeLeProcessus) {
   EXPECT_EQ(LDetenteur->Pid(), -1);
   ASSERT_TRUE(LancerShellExecute(u"/bin/sh", {u"-c", u"exit 3"}, u"", u"", true, true, LDetenteur.Get()));
   EXPECT_GT(LDetenteur->Pid(), 0);
+}
+
+// A child given up is reaped by the next start once it has ended: no thread
+// waits for it, and no zombie stays behind.
+TEST(ProcessusExterne, UnProcessusAbandonneEstRecolteAuLancementSuivant) {
+  pid_t LAbandonne = -1;
+  ASSERT_EQ(LancerProcessus("/bin/sh", {"-c", "exit 0"}, "", LAbandonne), 0);
+  const int LFd = static_cast<int>(syscall(SYS_pidfd_open, LAbandonne, 0));
+  ASSERT_GE(LFd, 0);
+  AbandonnerProcessus(LAbandonne);
+  pollfd p{LFd, POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, -1), 1);  // ended (a zombie until someone reaps it)
+  close(LFd);
+  siginfo_t LInfo{};
+  ASSERT_EQ(waitid(P_PID, static_cast<id_t>(LAbandonne), &LInfo, WEXITED | WNOHANG | WNOWAIT), 0);
+  EXPECT_EQ(LInfo.si_pid, LAbandonne);  // still there to reap
+
+  pid_t LSuivant = -1;
+  ASSERT_EQ(LancerProcessus("/bin/sh", {"-c", "exit 0"}, "", LSuivant), 0);
+  errno = 0;
+  EXPECT_EQ(waitpid(LAbandonne, nullptr, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);  // reaped by the start
+  uint32_t LCode = 1;
+  EXPECT_EQ(AttendreProcessus(LSuivant, 0, LCode), TypeFinAttenteProcessus::fpTermine);
 }
 
 }  // namespace
