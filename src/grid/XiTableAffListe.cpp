@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "base/Exceptions.h"
 #include "serialization/InfosChamps.h"
 
 namespace {
@@ -96,10 +97,12 @@ TXiTableAffListe_::TXiTableAffListe_(const TDescriptionArticle& ADescription) : 
 }
 
 TXiTableAffListe_::~TXiTableAffListe_() {
-  if (TSurDestructionXi LEvenement = FInterfaceur->GetSurDestruction()) LEvenement(this);
-  RetirerHook(FHookModification);
+  SansLever("~TXiTableAffListe_", [&] {
+    if (TSurDestructionXi LEvenement = FInterfaceur->GetSurDestruction()) LEvenement(this);
+  });
+  SansLever("~TXiTableAffListe_", [&] { RetirerHook(FHookModification); });
   FHookModification->DetacherInterfaceur();
-  FHookModification->Liberer();
+  SansLever("~TXiTableAffListe_", [&] { FHookModification->Liberer(); });
   FInterfaceur->SetSurOrdreColonnes(nullptr);
   // A list that kept the data source gets neutral answers from now on.
   FObjetInterfaceur->DetacherTable();

@@ -2,6 +2,7 @@
 
 #include "application/InformationApplication.h"
 #include "base/BoucleApplication.h"
+#include "base/Exceptions.h"
 #include "base/Format.h"
 #include "base/InformationApplication.h"
 #include "base/Version.h"
@@ -136,7 +137,9 @@ void TGestionSignalementServeursAdministrables::AfterConstruction() {
       false);
 }
 
-TGestionSignalementServeursAdministrables::~TGestionSignalementServeursAdministrables() { Arreter(); }
+TGestionSignalementServeursAdministrables::~TGestionSignalementServeursAdministrables() {
+  SansLever("~TGestionSignalementServeursAdministrables", [&] { Arreter(); });
+}
 
 TypeRoleSignalement TGestionSignalementServeursAdministrables::GetRole() const {
   if (FInterlocuteurDeclaration) return TypeRoleSignalement::rsServeur;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "application/OptionsDeveloppeur.h"
+#include "base/Exceptions.h"
 #include "base/Format.h"
 #include "base/Hexa.h"
 #include "base/TexteLocale.h"
@@ -144,7 +145,9 @@ TGestionSessionsUtilisateurs::TGestionSessionsUtilisateurs(IInformationApplicati
 }
 
 TGestionSessionsUtilisateurs::~TGestionSessionsUtilisateurs() {
-  if (FNotifieurImpact && FAbonneImpact) FNotifieurImpact->GetInvocateur()->Desabonner(FAbonneImpact.Get());
+  SansLever("~TGestionSessionsUtilisateurs", [&] {
+    if (FNotifieurImpact && FAbonneImpact) FNotifieurImpact->GetInvocateur()->Desabonner(FAbonneImpact.Get());
+  });
   FRemplisseurs.clear();
   FInstanciateurs.clear();
   FSessionEnAttenteFermeture = nullptr;

@@ -3,6 +3,7 @@
 #include <openssl/x509.h>
 
 #include "base/Base64.h"
+#include "base/Exceptions.h"
 #include "system/Certificats.h"
 #include "system/KVCryptExcept.h"
 
@@ -41,7 +42,9 @@ TParametresDelegationAvecMetadata::TParametresDelegationAvecMetadata(
 }
 
 TParametresDelegationAvecMetadata::~TParametresDelegationAvecMetadata() {
-  if (FGestionnaireMiseAJour && FAbonne) FGestionnaireMiseAJour->Desabonner(FAbonne.Get());
+  SansLever("~TParametresDelegationAvecMetadata", [&] {
+    if (FGestionnaireMiseAJour && FAbonne) FGestionnaireMiseAJour->Desabonner(FAbonne.Get());
+  });
 }
 
 void TParametresDelegationAvecMetadata::InscrireFichierMetadata(StringView AFormatNomFichier) {

@@ -1,5 +1,6 @@
 #include "users/SessionUtilisateur.h"
 
+#include "base/Exceptions.h"
 #include "base/KVTickCount.h"
 
 namespace {
@@ -46,9 +47,11 @@ void TSessionUtilisateur::AfterConstruction() {
 }
 
 TSessionUtilisateur::~TSessionUtilisateur() {
-  FExtensionsCourantes.Vider();
-  FExtensions.Vider();
-  if (FQui) FQui->Liberer();
+  SansLever("~TSessionUtilisateur", [&] { FExtensionsCourantes.Vider(); });
+  SansLever("~TSessionUtilisateur", [&] { FExtensions.Vider(); });
+  SansLever("~TSessionUtilisateur", [&] {
+    if (FQui) FQui->Liberer();
+  });
 }
 
 void TSessionUtilisateur::VerifierValide() const {
