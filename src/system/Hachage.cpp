@@ -10,6 +10,7 @@
 #include "base/Flux.h"
 #include "base/Hexa.h"
 #include "base/KVWinError.h"
+#include "base/TexteSecret.h"
 
 namespace {
 
@@ -145,7 +146,8 @@ void CalculerHachageOctets(TypeHandleAlgorithme AAlgorithme, const TBytes& AOcte
 
 void CalculerHachageChaine(TypeHandleAlgorithme AAlgorithme, StringView ATexte, uint8_t* ASortie,
                            size_t ALongueurSortie) {
-  std::string LUtf8 = ChaineVersUtf8(ATexte);
+  // The text may be a secret: its UTF-8 form is wiped.
+  const TOctetsSecrets LUtf8 = Utf8Secret(ATexte);
   CalculerHachage(AAlgorithme, LUtf8.data(), LUtf8.size(), ASortie, ALongueurSortie);
 }
 

@@ -6,6 +6,8 @@
 
 #include "base/ConstantesProtocole.h"
 #include "base/Hexa.h"
+#include "base/OrdreOctets.h"
+#include "base/TexteSecret.h"
 #include "platform/MagasinReglages.h"
 #include "system/Hachage.h"
 #include "system/KVCryptExcept.h"
@@ -101,11 +103,11 @@ TypeMotDePasseChiffre CalculerEmpreinteMotDePasse(const TypeMotDePasseChiffre& A
   }
   String LAlea = AAlea.ValeurEnClair();
   TEffaceur e3(LAlea);
-  std::string LUtf8 = ChaineVersUtf8(LAlea) + ChaineVersUtf8(LMotDePasse);
-  TBytes LOctets(LUtf8.begin(), LUtf8.end());
-  TEffaceur e4(LOctets);
-  OPENSSL_cleanse(LUtf8.data(), LUtf8.size());
-  TypeSha256 LHachage = CalculerSha256Octets(LOctets);
+  // alea ‖ password in UTF-8, made and joined in wiped buffers only.
+  TOctetsSecrets LOctets = Utf8Secret(LAlea);
+  LOctets.Ajouter(Utf8Secret(LMotDePasse).Vue());
+  TypeSha256 LHachage;
+  CalculerHachage(CAlgoSha256, LOctets.data(), LOctets.size(), LHachage.data(), LHachage.size());
   String LHexa = Sha256EnHexa(LHachage);
   TEffaceur e5(LHexa);
   OPENSSL_cleanse(LHachage.data(), LHachage.size());
@@ -124,17 +126,16 @@ TRef<IChiffreur> CreerChiffreurAuthentification(const TypeLoginChiffre& ALogin, 
 
 bool LireReponseAuthentificationAS(const TBytes& ABloc, TypeReponseAuthentificationASUtilisateur& AReponse) {
   if (ABloc.size() < 5) return false;
-  AReponse.IdentUtilisateur = static_cast<uint32_t>(ABloc[0]) | static_cast<uint32_t>(ABloc[1]) << 8 |
-                              static_cast<uint32_t>(ABloc[2]) << 16 | static_cast<uint32_t>(ABloc[3]) << 24;
+  AReponse.IdentUtilisateur = LireLE<uint32_t>(ABloc.data());
   AReponse.NecessiteCreationSuperAdministrateur = ABloc[4] != 0;
   AReponse.SecretChiffrement = ABloc.substr(5);
   return true;
 }
 
 TBytes EcrireReponseAuthentificationAS(const TypeReponseAuthentificationASUtilisateur& AReponse) {
-  const uint32_t i = AReponse.IdentUtilisateur;
-  TBytes r{static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8), static_cast<uint8_t>(i >> 16),
-           static_cast<uint8_t>(i >> 24), static_cast<uint8_t>(AReponse.NecessiteCreationSuperAdministrateur ? 1 : 0)};
+  TBytes r;
+  AjouterLE<uint32_t>(r, AReponse.IdentUtilisateur);
+  r.push_back(AReponse.NecessiteCreationSuperAdministrateur ? 1 : 0);
   r += AReponse.SecretChiffrement;
   return r;
 }

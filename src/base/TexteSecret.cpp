@@ -1,0 +1,16 @@
+#include "TexteSecret.h"
+
+#include <string.h>
+
+#include "ChaineUtf8.h"
+
+void EffacerMemoire(void* APointeur, size_t ANombre) noexcept {
+  if (APointeur && ANombre) explicit_bzero(APointeur, ANombre);
+}
+
+TOctetsSecrets Utf8Secret(StringView ATexte) {
+  TOctetsSecrets::TypeChaine LTampon(PlaceUtf8(ATexte), 0);
+  char* LFin = EcrireUtf8(ATexte, reinterpret_cast<char*>(LTampon.data()));
+  LTampon.resize(static_cast<size_t>(LFin - reinterpret_cast<char*>(LTampon.data())));
+  return TOctetsSecrets(std::move(LTampon));
+}
