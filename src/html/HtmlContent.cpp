@@ -68,6 +68,22 @@ bool EstChiffre(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // --- The pool of nodes ---
 
+// Under AddressSanitizer a free slot is poisoned: a node used after its deletion
+// is reported as the ordinary heap's would be. The sanitizer build runs the pool.
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVIK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVIK_ASAN 1
+#endif
+#endif
+#if defined(ORVIK_ASAN)
+#include <sanitizer/asan_interface.h>
+#else
+#define ASAN_POISON_MEMORY_REGION(p, n) ((void)(p), (void)(n))
+#define ASAN_UNPOISON_MEMORY_REGION(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace {
 
 // Free slots of one node size, carved from slabs that are kept for reuse.
@@ -89,9 +105,11 @@ class TPoolNoeuds {
         auto* LLibre = reinterpret_cast<TLibre*>(LBloc + i * c->Taille);
         LLibre->Suivant = c->Libres;
         c->Libres = LLibre;
+        ASAN_POISON_MEMORY_REGION(LLibre, c->Taille);
       }
     }
     TLibre* LLibre = c->Libres;
+    ASAN_UNPOISON_MEMORY_REGION(LLibre, c->Taille);
     c->Libres = LLibre->Suivant;
     return LLibre;
   }
@@ -105,6 +123,7 @@ class TPoolNoeuds {
     auto* LLibre = static_cast<TLibre*>(APointeur);
     LLibre->Suivant = c->Libres;
     c->Libres = LLibre;
+    ASAN_POISON_MEMORY_REGION(LLibre, c->Taille);
   }
 
  private:
@@ -135,28 +154,10 @@ class TPoolNoeuds {
 
 }  // namespace
 
-// Under AddressSanitizer nodes come from the ordinary heap, so that a use after free is caught.
-#if defined(__SANITIZE_ADDRESS__)
-#define ORVIK_POOL_NOEUDS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ORVIK_POOL_NOEUDS 0
-#endif
-#endif
-#ifndef ORVIK_POOL_NOEUDS
-#define ORVIK_POOL_NOEUDS 1
-#endif
-
-void* THtmlContent::operator new(size_t ATaille) {
-  if constexpr (ORVIK_POOL_NOEUDS) return TPoolNoeuds::Instance().Allouer(ATaille);
-  return ::operator new(ATaille);
-}
+void* THtmlContent::operator new(size_t ATaille) { return TPoolNoeuds::Instance().Allouer(ATaille); }
 
 void THtmlContent::operator delete(void* APointeur, size_t ATaille) noexcept {
-  if constexpr (ORVIK_POOL_NOEUDS)
-    TPoolNoeuds::Instance().Liberer(APointeur, ATaille);
-  else
-    ::operator delete(APointeur);
+  TPoolNoeuds::Instance().Liberer(APointeur, ATaille);
 }
 
 THtmlContent::THtmlContent(THtmlDocument* ADocument, THtmlContent* AParent) : FDocument(ADocument) {

@@ -559,3 +559,35 @@ TEST_F(NoeudsHtml, TextesDeDebogage) {
 }
 
 }  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+
+#include <set>
+namespace {
+// Nodes come from the pool in the sanitizer build too; a node's slot is
+// poisoned from its deletion until the pool hands it out again, so a use after
+// free is reported.
+TEST_F(NoeudsHtml, LesEmplacementsLibresDuPoolSontEmpoisonnes) {
+  const StringView LHtml = u"<p>un <b>deux</b></p><p>trois</p>";
+  auto Emplacements = [this] {
+    std::set<const void*> r{FDoc.get()};
+    for (THtmlContent* n : FDoc->FlatChildNodes()) r.insert(n);
+    return r;
+  };
+  Noeud(LHtml, u"p");
+  const std::set<const void*> LAvant = Emplacements();
+  for (const void* p : LAvant) EXPECT_FALSE(__asan_address_is_poisoned(p));
+  FDoc.reset();  // every node goes back to the pool
+  for (const void* p : LAvant) EXPECT_TRUE(__asan_address_is_poisoned(p));
+  Noeud(LHtml, u"p");
+  size_t LRepris = 0;
+  for (const void* p : Emplacements())
+    if (LAvant.count(p)) {
+      ++LRepris;
+      EXPECT_FALSE(__asan_address_is_poisoned(p));
+    }
+  EXPECT_GT(LRepris, 0u);  // the pool hands freed slots out again, where the heap's quarantine would not
+}
+}  // namespace
+#endif
