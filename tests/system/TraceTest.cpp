@@ -122,6 +122,7 @@ TEST(TraceSimple, TracesMadeAndDestroyedOnSeveralThreadsAtOnceStayListedUntilDes
     }
   };
   std::vector<std::thread> LFils;
+  LFils.reserve(4);
   for (int n = 0; n < 4; ++n) LFils.emplace_back(tourner, n);
   for (auto& f : LFils) f.join();
 }
