@@ -22,6 +22,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "SortieDePortee.h"
+
 class TAllocateurParBloc {
  public:
   // AElementTaille is rounded up to a multiple of 8; the first block holds ANbElementsPremierBloc.
@@ -138,12 +140,8 @@ class TAllocateurObjets : public TAllocateurRawObjects {
   template <class... A>
   T* AllouerObjet(A&&... AArgs) {
     void* p = Allouer();
-    try {
-      return ::new (p) T(std::forward<A>(AArgs)...);
-    } catch (...) {
-      Liberer(p);  // a failed construction gives its element back; the error goes on
-      throw;
-    }
+    const auto LRendre = SurEchec([&] { Liberer(p); });  // a failed construction gives its element back
+    return ::new (p) T(std::forward<A>(AArgs)...);
   }
   void DetruireObjet(T* AObjet) { TAllocateurRawObjects::DetruireObjet(AObjet); }
   using TAllocateurRawObjects::DetruireObjet;

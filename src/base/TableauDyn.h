@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "ErreursConteneurs.h"
+#include "SortieDePortee.h"
 
 template <class T>
 class TTableauDyn {
@@ -68,20 +69,14 @@ class TTableauDyn {
     if (FElements && !Partage() && ALongueur == Longueur()) return;
     T* LNouveaux = Allouer(ALongueur);
     int32_t LGardes = std::min(ALongueur, Longueur());
-    try {
+    {
+      const auto LRendre = SurEchec([&] { std::free(reinterpret_cast<TEntete*>(LNouveaux) - 1); });
       if (Partage())
         std::uninitialized_copy_n(FElements, LGardes, LNouveaux);
       else
         std::uninitialized_move_n(FElements, LGardes, LNouveaux);
-      try {
-        std::uninitialized_value_construct_n(LNouveaux + LGardes, ALongueur - LGardes);
-      } catch (...) {
-        std::destroy_n(LNouveaux, LGardes);
-        throw;
-      }
-    } catch (...) {
-      std::free(reinterpret_cast<TEntete*>(LNouveaux) - 1);
-      throw;
+      const auto LDetruire = SurEchec([&] { std::destroy_n(LNouveaux, LGardes); });
+      std::uninitialized_value_construct_n(LNouveaux + LGardes, ALongueur - LGardes);
     }
     Relacher();
     FElements = LNouveaux;
@@ -92,11 +87,9 @@ class TTableauDyn {
     TTableauDyn r;
     if (ALongueur <= 0) return r;
     T* p = Allouer(ALongueur);
-    try {
+    {
+      const auto LRendre = SurEchec([&] { std::free(reinterpret_cast<TEntete*>(p) - 1); });
       std::uninitialized_fill_n(p, ALongueur, AValeur);
-    } catch (...) {
-      std::free(reinterpret_cast<TEntete*>(p) - 1);
-      throw;
     }
     r.FElements = p;
     return r;
