@@ -22,7 +22,7 @@
 // The windowed loop comes with the windowing layer, behind the same class.
 //
 //   auto LBoucle = CreerBouclePrincipaleSansFenetre();
-//   std::thread([&] { LBoucle->Poster([&] { LBoucle->Terminer(); }); }).detach();
+//   std::jthread LAutre([&] { LBoucle->Poster([&] { LBoucle->Terminer(); }); });  // joined at scope end
 //   while (!LBoucle->Termine())
 //     if (!LBoucle->TraiterUnMessage()) LBoucle->AttendreMessage();
 #pragma once
