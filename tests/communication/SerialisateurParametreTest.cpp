@@ -12,11 +12,8 @@ TRefSerialisateur Raw(int32_t ATaille, int32_t AAlignement = -1) {
   return std::make_shared<TSerialisateurParametreRaw>(ATaille, AAlignement);
 }
 struct Formateur {
-  TBinaryFormatter* F = Nouveau<TBinaryFormatter>();
-  Formateur() = default;
-  Formateur(const Formateur&) = delete;
-  Formateur& operator=(const Formateur&) = delete;
-  ~Formateur() { F->Free(); }
+  TPossede<TBinaryFormatter> Possede = NouveauPossede<TBinaryFormatter>();
+  TBinaryFormatter* F = Possede.Get();
   TMemoryStream& Flux() { return *static_cast<TMemoryStream*>(F->GetFlux()); }
   TBytes Octets() { return Flux().GetSize() ? Flux().Octets() : TBytes(); }
   void Charger(const TBytes& AOctets) {

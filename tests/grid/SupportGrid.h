@@ -18,11 +18,10 @@ namespace grid_essai {
 // Owns a table for the length of a test.
 template <class T>
 struct TTable {
+  TPossede<T> FPossede;
   T* p;
   template <class... A>
-  explicit TTable(A&&... AArgs) : p(Nouveau<T>(std::forward<A>(AArgs)...)) {}
-  ~TTable() { p->Free(); }
-  TTable(const TTable&) = delete;
+  explicit TTable(A&&... AArgs) : FPossede(NouveauPossede<T>(std::forward<A>(AArgs)...)), p(FPossede.Get()) {}
   T* operator->() const noexcept { return p; }
   T* get() const noexcept { return p; }
 };

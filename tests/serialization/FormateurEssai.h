@@ -5,11 +5,8 @@
 #include "serialization/FormateurBinaire.h"
 
 struct FormateurEssai {
-  TBinaryFormatter* F = Nouveau<TBinaryFormatter>();
-  FormateurEssai() = default;
-  FormateurEssai(const FormateurEssai&) = delete;
-  FormateurEssai& operator=(const FormateurEssai&) = delete;
-  ~FormateurEssai() { F->Free(); }
+  TPossede<TBinaryFormatter> Possede = NouveauPossede<TBinaryFormatter>();
+  TBinaryFormatter* F = Possede.Get();
   TMemoryStream& Flux() { return *static_cast<TMemoryStream*>(F->GetFlux()); }
   TBytes Octets() { return Flux().Octets(); }
   void Relire() { Flux().SetPosition(0); }

@@ -10,9 +10,9 @@ namespace {
 // Formatters are freed by their creator.
 template <class T>
 struct Possede {
+  TPossede<T> P;
   T* F;
-  explicit Possede(T* AF) : F(AF) {}
-  ~Possede() { F->Free(); }
+  explicit Possede(T* AF) : P(AF), F(AF) {}
   T* operator->() const { return F; }
 };
 

@@ -19,30 +19,17 @@ String MessageDe(F AAppel) {
 }
 
 inline TBytes OctetsDe(const std::function<void(IFormatter*)>& AEcrire, IContexteSerialisation* AContexte = nullptr) {
-  TBinaryFormatter* f = Nouveau<TBinaryFormatter>();
+  const TPossede<TBinaryFormatter> f = NouveauPossede<TBinaryFormatter>();
   if (AContexte) f->SetContexte(AContexte);
-  try {
-    AEcrire(f);
-  } catch (...) {
-    f->Free();
-    throw;
-  }
+  AEcrire(f.Get());
   auto* m = static_cast<TMemoryStream*>(f->GetFlux());
-  TBytes r = m->GetSize() == 0 ? TBytes() : m->Octets();
-  f->Free();
-  return r;
+  return m->GetSize() == 0 ? TBytes() : m->Octets();
 }
 
 inline void LireOctets(const TBytes& AOctets, const std::function<void(IFormatter*)>& AUtiliser,
                        IContexteSerialisation* AContexte = nullptr) {
   TFluxLectureMemoire LFlux(AOctets.data(), static_cast<int64_t>(AOctets.size()));
-  TBinaryFormatter* f = Nouveau<TBinaryFormatter>(&LFlux, false);
+  const TPossede<TBinaryFormatter> f = NouveauPossede<TBinaryFormatter>(&LFlux, false);
   if (AContexte) f->SetContexte(AContexte);
-  try {
-    AUtiliser(f);
-  } catch (...) {
-    f->Free();
-    throw;
-  }
-  f->Free();
+  AUtiliser(f.Get());
 }

@@ -82,11 +82,8 @@ class TGestionnaireEssai : public TImplemente<TObjetInterfacable, IGestionnaireM
 
 // A binary formatter over its own memory stream.
 struct TFormateurMemoire {
-  TBinaryFormatter* F = Nouveau<TBinaryFormatter>();
-  TFormateurMemoire() = default;
-  TFormateurMemoire(const TFormateurMemoire&) = delete;
-  TFormateurMemoire& operator=(const TFormateurMemoire&) = delete;
-  ~TFormateurMemoire() { F->Free(); }
+  TPossede<TBinaryFormatter> Possede = NouveauPossede<TBinaryFormatter>();
+  TBinaryFormatter* F = Possede.Get();
   TMemoryStream& Flux() { return *static_cast<TMemoryStream*>(F->GetFlux()); }
   TBytes Octets() { return Flux().Octets(); }
   void Charger(const TBytes& AOctets) {
