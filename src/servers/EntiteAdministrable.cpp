@@ -1,6 +1,7 @@
 #include "EntiteAdministrable.h"
 
 #include "base/KVTickCount.h"
+#include "base/SortieDePortee.h"
 
 TEntiteAdministrable::TEntiteAdministrable(IVerrouillageAdministrationAuthentification* AVerrouillage,
                                            IGestionTraitementDiffere* AGestionTraitementDiffere, String AImage,
@@ -98,11 +99,9 @@ void TTraitementDiffereAbonneEntiteAdministrable::AvantDestruction() { Quitter()
 void TTraitementDiffereAbonneEntiteAdministrable::Executer() {
   if (!EntiteExiste()) return;
   TRef<IAbonneAvantDestructionEntiteAdministrable> LGarde(this);
-  try {
+  {
+    const auto LQuitter = SurEchec([&] { Quitter(); });
     ExecuterSurEntite();
-  } catch (...) {
-    Quitter();
-    throw;
   }
   Quitter();
 }

@@ -17,6 +17,7 @@
 #include "base/Guid.h"
 #include "base/KVTickCount.h"
 #include "base/ServicesApplication.h"
+#include "base/SortieDePortee.h"
 #include "platform/PortCompletion.h"
 #include "platform/ReserveThreads.h"
 #include "servers/ConfigAdminWindows.h"
@@ -692,7 +693,11 @@ void TGestionServeursAdministres::LancerServeurLocal(const String& AIdentifiant)
   // The temporary server only carries the service's parameters: it dials nothing.
   TRef<IInstanciateurPointDAttache> i(Nouveau<TInstanciateurPointDAttacheSansCanal>());
   TGestionServeurAdministreSignale* LTemporaire = FInstanciateur->Instancier(i.Get(), LIdentifiant);
-  try {
+  {
+    const auto LAbandonner = SurEchec([&] {
+      LPatience->Masquer();
+      LTemporaire->Liberer();
+    });
     LTemporaire->SetCheminExecutable(LChemin);
     if (Demander([&] { FInteractions->InstallerServiceSysteme(LTemporaire); })) {
       // The new server arrives through the local discovery while the wait pumps the loop.
@@ -713,12 +718,6 @@ void TGestionServeursAdministres::LancerServeurLocal(const String& AIdentifiant)
         }
       }
     }
-  } catch (...) {
-    SansLever("LancerServeurLocal", [&] {
-      LPatience->Masquer();
-      LTemporaire->Liberer();
-    });
-    throw;
   }
   LPatience->Masquer();
   LTemporaire->Liberer();
