@@ -14,6 +14,7 @@
 #include "PontQt.h"
 #include "base/Exceptions.h"
 #include "base/ObjetInterfacable.h"
+#include "base/SortieDePortee.h"
 
 namespace {
 
@@ -461,19 +462,14 @@ void TWinControl::Realign() {
   if (FAlignementEnCours) return;
   FAlignementEnCours = true;
   ++FNombreAlignements;
-  try {
-    for (int LPasse = 0; LPasse < 3; ++LPasse) {
-      FAlignementDemande = false;
-      TRect R = RectAlignement();
-      AlignControls(R);
-      if (!FAlignementDemande) break;
-    }
+  const auto LFin = SurSortie([&] { FAlignementEnCours = false; });
+  for (int LPasse = 0; LPasse < 3; ++LPasse) {
     FAlignementDemande = false;
-  } catch (...) {
-    FAlignementEnCours = false;
-    throw;
+    TRect R = RectAlignement();
+    AlignControls(R);
+    if (!FAlignementDemande) break;
   }
-  FAlignementEnCours = false;
+  FAlignementDemande = false;
 }
 
 void TWinControl::AlignControls(TRect& R) {

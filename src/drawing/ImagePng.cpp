@@ -14,6 +14,7 @@
 #include "RessourcesGraphiques.h"
 #include "UtilitairesControles.h"
 #include "base/ChaineRessource.h"
+#include "base/SortieDePortee.h"
 
 namespace {
 
@@ -157,11 +158,9 @@ void TKVPngImage::ExecuterTraitementNoDPI() {
   TFont& LPolice = Canvas().Font();
   const int32_t LAncien = LPolice.GetPixelsPerInch();
   LPolice.SetPixelsPerInch(96);
-  try {
+  {
+    const auto LRemettre = SurEchec([&] { LPolice.SetPixelsPerInch(LAncien); });
     ExecuterTraitement();
-  } catch (...) {
-    LPolice.SetPixelsPerInch(LAncien);
-    throw;
   }
   LPolice.SetPixelsPerInch(LAncien);
 }

@@ -14,6 +14,7 @@
 #include "base/ChaineRessource.h"
 #include "base/Format.h"
 #include "base/KVTickCount.h"
+#include "base/SortieDePortee.h"
 #include "base/TexteLocale.h"
 #include "platform/MagasinReglages.h"
 
@@ -916,11 +917,9 @@ void TRequeteHttp::Executer(const TBytes& ADonnees, StringView AEntetesSupplemen
     if (LDelaiCurl >= 0) LDelai = std::min(LDelai, LDelaiCurl);
     if (FInterrompue) throw EAbort(ChargerRessource(SRequeteInterrompue));
     Armer(LDelai);
-    try {
+    {
+      const auto LReprendre = SurEchec([&] { Reprendre(); });
       FAttente->Attendre(LCondition.Get(), 1000);
-    } catch (...) {
-      Reprendre();
-      throw;
     }
     Reprendre();
     const std::vector<TypeNotificationCallbackWinHttp> LNotifications = ExtraireNotifications();

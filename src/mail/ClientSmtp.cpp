@@ -11,6 +11,7 @@
 #include "base/Base64.h"
 #include "base/Format.h"
 #include "base/KVTickCount.h"
+#include "base/SortieDePortee.h"
 #include "base/TexteLocale.h"
 #include "communication/PointDAttacheSocket.h"
 #include "communication/SequenceurCommunication.h"
@@ -621,11 +622,9 @@ class TTacheEnvoiCourriers : public TTacheClientSmtp {
       }
       // A mail whose commands cannot be written ends the dialogue (see Annuler).
       std::unique_ptr<TTacheMailFromRcptTo> LEnveloppe;
-      try {
+      {
+        const auto LRatee = SurEchec([&] { FPreparationRatee = true; });
         LEnveloppe = std::make_unique<TTacheMailFromRcptTo>(FClientSmtp, FCourrier);
-      } catch (...) {
-        FPreparationRatee = true;
-        throw;
       }
       FSousTaches->Ajouter(std::move(LEnveloppe));
       FSousTaches->Ajouter<TTacheSimpleClientSmtp>(u"DATA\r\n", u"354 ");

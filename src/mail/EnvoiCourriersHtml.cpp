@@ -5,6 +5,7 @@
 #include "base/Exceptions.h"
 #include "base/Format.h"
 #include "base/Progression.h"
+#include "base/SortieDePortee.h"
 #include "serialization/Resultat.h"
 #include "system/InfosSysteme.h"
 
@@ -87,11 +88,9 @@ TRef<IResultat> TEnvoiCourriersHtml::EnvoyerTout(const TypeParametresEmail& APar
   if (LProtection) {
     bool LAutorise = false;
     LProtection->SetCourriers(&FCourriers);
-    try {
+    {
+      const auto LOublier = SurEchec([&] { LProtection->SetCourriers(nullptr); });
       LAutorise = LProtection->EnvoiAutorise();
-    } catch (...) {
-      LProtection->SetCourriers(nullptr);
-      throw;
     }
     LProtection->SetCourriers(nullptr);
     if (!LAutorise) return Erreur(ChargerRessource(SEnvoiHorsEditeurAnnule));
