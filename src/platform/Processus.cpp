@@ -71,7 +71,9 @@ std::string ChercherProgramme(const std::string& ANom) {
     if (j == std::string::npos) j = LChemins.size();
     std::string LDossier = LChemins.substr(i, j - i);
     if (LDossier.empty()) LDossier = ".";
-    std::string LCandidat = LDossier + "/" + ANom;
+    std::string LCandidat = LDossier;
+    LCandidat += '/';
+    LCandidat += ANom;
     if (EstExecutable(LCandidat)) return LCandidat;
     i = j + 1;
   }

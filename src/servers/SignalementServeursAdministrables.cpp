@@ -115,7 +115,7 @@ String NomTubeSignalementServeursAdministrables(IInformationApplication* AInform
 }
 
 TGestionSignalementServeursAdministrables::TGestionSignalementServeursAdministrables(
-    IChargementServeursLocaux* AGestion, IGestionTraitementDiffere* AGestionTraitementDiffere, String ANomBase,
+    IChargementServeursLocaux* AGestion, IGestionTraitementDiffere* AGestionTraitementDiffere, const String& ANomBase,
     IAttente* AAttente)
     : TImplemente(true),
       FAttente(AAttente),

@@ -64,8 +64,8 @@ class TGestionSignalementServeursAdministrables
  public:
   // Queues the first try of the server role on the idle queue; opens nothing now.
   TGestionSignalementServeursAdministrables(IChargementServeursLocaux* AGestion,
-                                            IGestionTraitementDiffere* AGestionTraitementDiffere, String ANomBase,
-                                            IAttente* AAttente);
+                                            IGestionTraitementDiffere* AGestionTraitementDiffere,
+                                            const String& ANomBase, IAttente* AAttente);
   void AfterConstruction() override;
 
   // A broadcast received in the client role: the local servers are read again, with notifications.
