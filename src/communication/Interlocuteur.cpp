@@ -164,6 +164,9 @@ TInterlocuteur::TInterlocuteur(const TypeCreationInterlocuteur& AParametres)
 
 TInterlocuteur::~TInterlocuteur() {
   if (FContexte) FContexte->Detacher();
+  // The targets no longer have to tell this table of their disconnection.
+  for (const auto& [LCible, LCles] : FClesParCible)
+    if (auto* t = dynamic_cast<TInterlocuteur*>(LCible)) t->FTablesCiblant.erase(this);
 }
 
 void TInterlocuteur::AfterConstruction() {
@@ -462,12 +465,89 @@ void TInterlocuteur::InterrompreAttenteReponse(const TGUID& AIdSource, const TGU
 
 std::vector<TRef<IIntermediaire>> TInterlocuteur::GroupesIntermediaires(IIntermediaire* AExclu) {
   std::vector<TRef<IIntermediaire>> r;
-  for (const auto& [LCle, LRoute] : FRoutes) {
-    IIntermediaire* i = LRoute.Intermediaire.Get();
-    if (!i || i == AExclu) continue;
-    if (std::none_of(r.begin(), r.end(), [&](const TRef<IIntermediaire>& x) { return x.Get() == i; }))
-      r.push_back(LRoute.Intermediaire);
+  r.reserve(FRoutesParIntermediaire.size());
+  for (const auto& [i, n] : FRoutesParIntermediaire)
+    if (i != AExclu) r.push_back(TRef<IIntermediaire>(i));
+  return r;
+}
+
+void TInterlocuteur::AjouterRoute(const TGUID& ACle, const TypeInfoRoutageInterlocuteur& ARoute) {
+  FRoutes.Add(ACle, ARoute);
+  FListesAJour = false;
+  if (IIntermediaire* i = ARoute.Intermediaire.Get()) ++FRoutesParIntermediaire[i];
+  if (IInterlocuteur* c = ARoute.Cible.Get()) {
+    std::vector<TGUID>& LCles = FClesParCible[c];
+    LCles.push_back(ACle);
+    if (LCles.size() > 1) return;
+    FCiblesModifiees.push_back(ARoute.Cible);
+    if (auto* t = dynamic_cast<TInterlocuteur*>(c)) {
+      t->FTablesCiblant.insert(this);
+      if (!t->EstConnecte()) FCiblesDeconnectees.push_back(c);
+    }
+  } else if (ACle != FIdentifiant) {
+    FIdsImage.Add(ACle);
+    FIdsImageModifies.push_back(ACle);
   }
+}
+
+void TInterlocuteur::RetirerRoute(const TGUID& ACle) {
+  const TypeInfoRoutageInterlocuteur* r = Route(ACle);
+  if (!r) return;
+  // Held until the indexes are right again: their release may re-enter this table.
+  TRef<IIntermediaire> LIntermediaire = r->Intermediaire;
+  TRef<IInterlocuteur> LCible = r->Cible;
+  FRoutes.Remove(ACle);
+  FListesAJour = false;
+  if (LIntermediaire) {
+    auto i = FRoutesParIntermediaire.find(LIntermediaire.Get());
+    if (i != FRoutesParIntermediaire.end() && --i->second == 0) FRoutesParIntermediaire.erase(i);
+  }
+  if (LCible) {
+    auto c = FClesParCible.find(LCible.Get());
+    if (c != FClesParCible.end()) {
+      std::erase(c->second, ACle);
+      if (c->second.empty()) {
+        FClesParCible.erase(c);
+        FCiblesModifiees.push_back(LCible);
+        std::erase(FCiblesDeconnectees, LCible.Get());
+        if (auto* t = dynamic_cast<TInterlocuteur*>(LCible.Get())) t->FTablesCiblant.erase(this);
+      }
+    }
+  } else if (ACle != FIdentifiant) {
+    FIdsImage.Remove(ACle);
+    FIdsImageModifies.push_back(ACle);
+  }
+  if (FRoutes.Count() == 0) SignalerDeconnexion();
+}
+
+void TInterlocuteur::ViderRoutes() {
+  THashMap<TGUID, TypeInfoRoutageInterlocuteur> LRoutes = std::move(FRoutes);
+  FRoutes.Clear();
+  for (const auto& [LCible, LCles] : FClesParCible)
+    if (auto* t = dynamic_cast<TInterlocuteur*>(LCible)) t->FTablesCiblant.erase(this);
+  FClesParCible.clear();
+  FRoutesParIntermediaire.clear();
+  FCiblesDeconnectees.clear();
+  FCiblesModifiees.clear();
+  for (const auto& [LCle, LRoute] : LRoutes)
+    if (!LRoute.Cible && LCle != FIdentifiant) FIdsImageModifies.push_back(LCle);
+  FIdsImage.Clear();
+  FListesAJour = false;
+  if (LRoutes.Count() != 0) SignalerDeconnexion();
+}
+
+void TInterlocuteur::SignalerDeconnexion() {
+  IInterlocuteur* LMoi = this;
+  for (TInterlocuteur* t : FTablesCiblant) t->FCiblesDeconnectees.push_back(LMoi);
+}
+
+TypeInfoInterlocuteursConnectes TInterlocuteur::ListerRoutesPar(IIntermediaire* AIntermediaire) {
+  TypeInfoInterlocuteursConnectes r;
+  if (!FRoutesParIntermediaire.count(AIntermediaire)) return r;
+  for (const auto& [LCle, LRoute] : FRoutes)
+    if (LRoute.Intermediaire.Get() == AIntermediaire)
+      r.push_back(
+          TypeInfoInterlocuteurConnecte{LCle, CibleDe(LRoute), LRoute.IdIsolation, LRoute.InfoItineraire, false});
   return r;
 }
 
@@ -475,7 +555,7 @@ void TInterlocuteur::SetConnecte(bool AConnecte) {
   if (AConnecte == EstConnecte()) return;
   TRef<IInterlocuteur> LGarde(this);
   if (AConnecte) {
-    FRoutes.Add(FIdentifiant, TypeInfoRoutageInterlocuteur{nullptr, FIdIsolation, nullptr, {}, false});
+    AjouterRoute(FIdentifiant, TypeInfoRoutageInterlocuteur{nullptr, FIdIsolation, nullptr, {}, false});
     if (!FEstImage) {
       if (GCreateurServiceGestionProxies) GCreateurServiceGestionProxies(this);
       PublierServiceVerificationContraintesApplicatives(this);
@@ -487,9 +567,8 @@ void TInterlocuteur::SetConnecte(bool AConnecte) {
   if (FContexte) FContexte->Detacher();
   FContexte = nullptr;
   RetirerInterlocuteursConnectes(ListerInterlocuteursConnectes(nullptr, false), nullptr);
+  ViderRoutes();
   FAnciensConnectes.clear();
-  FInterlocuteursConnectes.clear();
-  FRoutes.Clear();
   if (!FGestionnaireReponses->EstVide())
     FGestionnaireReponses->Annuler(0, true, ChargerRessource(SCanalCommunicationFerme));
   SetActif(false);
@@ -525,9 +604,9 @@ void TInterlocuteur::AjouterInterlocuteursConnectes(const TypeInfoInterlocuteurs
   for (const auto& e : AInfos) {
     const TypeInfoRoutageInterlocuteur* r = Route(e.Identifiant);
     if (!r) {
-      FRoutes.Add(e.Identifiant, TypeInfoRoutageInterlocuteur{CibleStockee(e.Cible.Get()), e.IdIsolation,
-                                                              TRef<IIntermediaire>(AIntermediaire), e.InfoItineraire,
-                                                              e.InfoItineraireProvisoire});
+      AjouterRoute(e.Identifiant, TypeInfoRoutageInterlocuteur{CibleStockee(e.Cible.Get()), e.IdIsolation,
+                                                               TRef<IIntermediaire>(AIntermediaire), e.InfoItineraire,
+                                                               e.InfoItineraireProvisoire});
       LNouveaux.push_back(e);
     } else if (r->InfoItineraireProvisoire) {
       TypeInfoRoutageInterlocuteur LRoute = *r;
@@ -543,17 +622,20 @@ void TInterlocuteur::AjouterInterlocuteursConnectes(const TypeInfoInterlocuteurs
   }
   if (LNouveaux.empty()) return;
   try {
-    RecalculerListes();
+    // The new entries with the own step, made once for every group.
+    TypeInfoInterlocuteursConnectes LEntrees = LNouveaux;
+    for (auto& e : LEntrees) e.InfoItineraire.push_back(TypeInfoEtapeItineraire::CreerPourInterlocuteur(this));
     for (const auto& G : LGroupes) {
-      TypeInfoInterlocuteursConnectes LEntrees = LNouveaux;
-      for (auto& e : LEntrees) e.InfoItineraire.push_back(TypeInfoEtapeItineraire::CreerPourInterlocuteur(this));
       if (TRef<IInterlocuteur> LLocal = Supports<IInterlocuteur>(G)) {
         LLocal->AjouterInterlocuteursConnectes(LEntrees, this, false);
       } else {
         std::vector<TypeInfoInterlocuteurConnectePortable> LPortables;
-        for (auto& e : LEntrees) {
-          e.InfoItineraire.push_back(TypeInfoEtapeItineraire::CreerPourIntermediaire(G.Get()));
+        LPortables.reserve(LEntrees.size());
+        for (const auto& e : LEntrees) {
           LPortables.push_back(Portable(e));
+          // A provisional itinerary travels empty, as it is.
+          if (!e.InfoItineraireProvisoire)
+            LPortables.back().InfoItineraire.push_back(TypeInfoEtapeItineraire::CreerPourIntermediaire(G.Get()));
         }
         EnvoyerInfoRoutage(G.Get(), AutorisationControle | AutorisationDeclaration, LPortables);
       }
@@ -570,29 +652,43 @@ void TInterlocuteur::RetirerInterlocuteursConnectes(const TypeInfoInterlocuteurs
   TRef<IInterlocuteur> LGarde(this);
   std::vector<TRef<IIntermediaire>> LGroupes = GroupesIntermediaires(AIntermediaire);
   TypeInfoInterlocuteursConnectes LRetires;
-  for (const auto& [LCle, LRoute] : FRoutes.ToArray()) {
-    if (LRoute.Cible && !LRoute.Cible->EstConnecte()) {
-      FRoutes.Remove(LCle);
-      LRetires.push_back(TypeInfoInterlocuteurConnecte{LCle, LRoute.Cible, LRoute.IdIsolation, {}, false});
+  // The routes of the targets that have disconnected (they told this table so).
+  std::vector<TRef<IInterlocuteur>> LDeconnectees;
+  for (IInterlocuteur* c : FCiblesDeconnectees)
+    if (FClesParCible.count(c)) LDeconnectees.push_back(TRef<IInterlocuteur>(c));
+  FCiblesDeconnectees.clear();
+  for (const TRef<IInterlocuteur>& c : LDeconnectees) {
+    auto it = FClesParCible.find(c.Get());
+    if (it == FClesParCible.end() || c->EstConnecte()) continue;
+    const std::vector<TGUID> LCles = it->second;
+    for (const TGUID& k : LCles) {
+      const TypeInfoRoutageInterlocuteur* r = Route(k);
+      if (!r) continue;
+      LRetires.push_back(TypeInfoInterlocuteurConnecte{k, c, r->IdIsolation, {}, false});
+      RetirerRoute(k);
     }
   }
   for (const auto& e : AInfos) {
     const TypeInfoRoutageInterlocuteur* r = Route(e.Identifiant);
     if (r && (!AIntermediaire || r->Intermediaire.Get() == AIntermediaire)) {
       LRetires.push_back(TypeInfoInterlocuteurConnecte{e.Identifiant, CibleDe(*r), r->IdIsolation, {}, false});
-      FRoutes.Remove(e.Identifiant);
+      RetirerRoute(e.Identifiant);
     }
   }
   if (LRetires.empty()) return;
-  RecalculerListes();
+  // The removal message is the same for every channel: written once.
+  TBytes LRetrait;
   for (const auto& G : LGroupes) {
     if (TRef<IInterlocuteur> LLocal = Supports<IInterlocuteur>(G)) {
       LLocal->RetirerInterlocuteursConnectes(LRetires, this);
     } else if (AIntermediaire) {
       try {
-        std::vector<TypeInfoInterlocuteurConnectePortable> LPortables;
-        for (const auto& e : LRetires) LPortables.push_back(Portable(e));
-        EnvoyerInfoRoutage(G.Get(), AutorisationControle | AutorisationRetrait, LPortables);
+        if (LRetrait.empty()) {
+          TypeInfoInterlocuteursConnectesPortableEtDeclarant LMessage{FIdentifiant, {}};
+          for (const auto& e : LRetires) LMessage.InfoConnectes.push_back(Portable(e));
+          LRetrait = EcrireInfoRoutage(LMessage);
+        }
+        G->Transmettre(this, FIdentifiant, IdCibleInfoRoutage, 0, AutorisationControle | AutorisationRetrait, LRetrait);
       } catch (const Exception& e) {
         if (EstGraveNePasIgnorer(e)) throw;
       }
@@ -649,9 +745,7 @@ void TInterlocuteur::TraiterDeclaration(IIntermediaire* AIntermediaire, const TB
   try {
     if (!LRefus.empty()) EnvoyerInfoRoutage(AIntermediaire, AutorisationControle | AutorisationRetrait, LRefus);
     if (!LEntrees.empty()) {
-      bool LVerifier = true;
-      for (const auto& [LCle, LRoute] : FRoutes)
-        if (LRoute.Intermediaire.Get() == AIntermediaire) LVerifier = false;
+      const bool LVerifier = FRoutesParIntermediaire.count(AIntermediaire) == 0;
       for (auto& e : LEntrees)
         e.InfoItineraire.push_back(TypeInfoEtapeItineraire::CreerPourIntermediaire(AIntermediaire));
       AjouterInterlocuteursConnectes(LEntrees, AIntermediaire, LVerifier);
@@ -719,40 +813,63 @@ TypeInfoItineraire TInterlocuteur::GetItineraire(const TGUID& AId) {
   return LRoute.InfoItineraire;
 }
 
+TypeInterlocuteurs TInterlocuteur::GetInterlocuteursConnectes() {
+  RecalculerListes();
+  return FInterlocuteursConnectes;
+}
+
+TypeIdInterlocuteurs TInterlocuteur::GetIdentifiantsImage() {
+  RecalculerListes();
+  return FIdentifiantsImage;
+}
+
 void TInterlocuteur::RecalculerListes() {
+  if (FListesAJour) return;
   FInterlocuteursConnectes.clear();
   FIdentifiantsImage.clear();
+  std::unordered_set<IInterlocuteur*> LVus;
   for (const auto& [LCle, LRoute] : FRoutes) {
     if (LRoute.Cible) {
-      IInterlocuteur* c = LRoute.Cible.Get();
-      if (std::none_of(FInterlocuteursConnectes.begin(), FInterlocuteursConnectes.end(),
-                       [&](const TRef<IInterlocuteur>& x) { return x.Get() == c; }))
-        FInterlocuteursConnectes.push_back(LRoute.Cible);
+      if (LVus.insert(LRoute.Cible.Get()).second) FInterlocuteursConnectes.push_back(LRoute.Cible);
     } else if (LCle != FIdentifiant) {
       FIdentifiantsImage.push_back(LCle);
     }
   }
+  FListesAJour = true;
 }
 
 void TInterlocuteur::Notifier() {
-  auto Contient = [](const TypeInterlocuteurs& L, IInterlocuteur* x) {
-    return std::any_of(L.begin(), L.end(), [&](const TRef<IInterlocuteur>& y) { return y.Get() == x; });
-  };
+  // Only what changed since the last notification is compared.
   TypeInterlocuteurs LPartis, LArrives;
-  for (const auto& x : FAnciensConnectes)
-    if (!Contient(FInterlocuteursConnectes, x.Get())) LPartis.push_back(x);
-  for (const auto& x : FInterlocuteursConnectes)
-    if (!Contient(FAnciensConnectes, x.Get())) LArrives.push_back(x);
-  FAnciensConnectes = FInterlocuteursConnectes;
-  auto ContientId = [](const TypeIdInterlocuteurs& L, const TGUID& x) {
-    return std::find(L.begin(), L.end(), x) != L.end();
-  };
+  std::vector<TRef<IInterlocuteur>> LModifiees = std::move(FCiblesModifiees);
+  FCiblesModifiees.clear();
+  std::unordered_set<IInterlocuteur*> LVus;
+  for (const TRef<IInterlocuteur>& x : LModifiees) {
+    if (!LVus.insert(x.Get()).second) continue;
+    const bool LAvant = FAnciensConnectes.count(x.Get()) != 0;
+    const bool LMaintenant = FClesParCible.count(x.Get()) != 0;
+    if (LAvant && !LMaintenant) {
+      LPartis.push_back(x);
+      FAnciensConnectes.erase(x.Get());
+    } else if (!LAvant && LMaintenant) {
+      LArrives.push_back(x);
+      FAnciensConnectes.emplace(x.Get(), x);
+    }
+  }
   TypeIdInterlocuteurs LIdsPartis, LIdsArrives;
-  for (const auto& x : FAnciensIdentifiantsImage)
-    if (!ContientId(FIdentifiantsImage, x)) LIdsPartis.push_back(x);
-  for (const auto& x : FIdentifiantsImage)
-    if (!ContientId(FAnciensIdentifiantsImage, x)) LIdsArrives.push_back(x);
-  FAnciensIdentifiantsImage = FIdentifiantsImage;
+  std::vector<TGUID> LIdsModifies = std::move(FIdsImageModifies);
+  FIdsImageModifies.clear();
+  for (const TGUID& x : LIdsModifies) {
+    const bool LAvant = FAnciensIdentifiantsImage.Contains(x);
+    const bool LMaintenant = FIdsImage.Contains(x);
+    if (LAvant && !LMaintenant) {
+      LIdsPartis.push_back(x);
+      FAnciensIdentifiantsImage.Remove(x);
+    } else if (!LAvant && LMaintenant) {
+      LIdsArrives.push_back(x);
+      FAnciensIdentifiantsImage.Add(x);
+    }
+  }
 
   IInterlocuteur* LMoi = this;
   for (const auto& x : LPartis) x->GetAbonnes()->Diffuser([&](IAbonneInterlocuteur& a) { a.SurDeconnexion(LMoi); });

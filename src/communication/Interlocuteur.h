@@ -27,6 +27,8 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/ChaineRessource.h"
@@ -367,8 +369,8 @@ class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, IA
   int32_t GetIdEchangeAppelant() override { return FIdEchangeAppelant; }
   TGUID GetIdFiltreNotifications() override { return FIdFiltreNotifications; }
   void SetIdFiltreNotifications(const TGUID& AId) override { FIdFiltreNotifications = AId; }
-  TypeInterlocuteurs GetInterlocuteursConnectes() override { return FInterlocuteursConnectes; }
-  TypeIdInterlocuteurs GetIdentifiantsImage() override { return FIdentifiantsImage; }
+  TypeInterlocuteurs GetInterlocuteursConnectes() override;
+  TypeIdInterlocuteurs GetIdentifiantsImage() override;
   TRef<IGestionnaireReponsesServicesInvocables> GetGestionnaireReponses() override { return FGestionnaireReponses; }
   TDiffuseurAbonnes<IAbonneInterlocuteur>* GetAbonnes() override { return FAbonnes.get(); }
   TypeInfoInterlocuteursConnectes ListerInterlocuteursConnectes(IIntermediaire* AIntermediaire,
@@ -399,6 +401,9 @@ class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, IA
   void NotifierVerificationContraintesApplicatives() override;
   TBytes GetDonneesAnnexes(int32_t AAutorisations) override;
 
+  // The routes through AIntermediaire (as ListerInterlocuteursConnectes gives them, without own step).
+  TypeInfoInterlocuteursConnectes ListerRoutesPar(IIntermediaire* AIntermediaire);
+
   const TypeNotificationsCSEnAttente& NotificationsEnAttente() const { return FNotificationsEnAttente; }
   const TypeBlocagesInterlocuteur& Blocages() const { return FBlocages; }
   TypeEtatProxies EtatProxies() const { return FEtatProxies; }
@@ -424,6 +429,12 @@ class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, IA
   void VerifierSourceRouteeParIntermediaire(IIntermediaire* AIntermediaire, const TGUID& AIdSource);
   void VerifierBlocages(const TGUID& AIdSource);
   void PurgerBlocages();
+  // Every change of the table goes through these three, which keep the indexes below.
+  void AjouterRoute(const TGUID& ACle, const TypeInfoRoutageInterlocuteur& ARoute);
+  void RetirerRoute(const TGUID& ACle);
+  void ViderRoutes();
+  // The table has become empty: the tables that hold a route to this interlocutor hear of it.
+  void SignalerDeconnexion();
   void RecalculerListes();
   void Notifier();
   void ViderProxies();
@@ -450,10 +461,25 @@ class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, IA
   TRef<IContexteSerialisation> FContexteParent;
   TRef<TContexteInterlocuteur> FContexte;
   THashMap<TGUID, TypeInfoRoutageInterlocuteur> FRoutes;
+  // Kept with the table, so that a declaration or a removal costs what it
+  // changes, not the size of the table: the number of routes of each
+  // intermediary (the groups), the keys of each target other than the holder,
+  // the keys whose target is the holder (image identifiers), the tables that
+  // hold a route to this interlocutor, the targets of this table that have
+  // disconnected since it last looked, and what changed since the last
+  // notification. The two lists are rebuilt, in table order, when asked for.
+  std::unordered_map<IIntermediaire*, uint32_t> FRoutesParIntermediaire;
+  std::unordered_map<IInterlocuteur*, std::vector<TGUID>> FClesParCible;
+  THashSet<TGUID> FIdsImage;
+  std::unordered_set<TInterlocuteur*> FTablesCiblant;
+  std::vector<IInterlocuteur*> FCiblesDeconnectees;
+  std::vector<TRef<IInterlocuteur>> FCiblesModifiees;
+  std::vector<TGUID> FIdsImageModifies;
+  bool FListesAJour = true;
   TypeInterlocuteurs FInterlocuteursConnectes;
   TypeIdInterlocuteurs FIdentifiantsImage;
-  TypeInterlocuteurs FAnciensConnectes;
-  TypeIdInterlocuteurs FAnciensIdentifiantsImage;
+  std::unordered_map<IInterlocuteur*, TRef<IInterlocuteur>> FAnciensConnectes;
+  THashSet<TGUID> FAnciensIdentifiantsImage;
   TRef<IGestionnaireReponsesServicesInvocables> FGestionnaireReponses;
   std::unique_ptr<TDiffuseurAbonnes<IAbonneInterlocuteur>> FAbonnes;
   int32_t FIdEchangeAppelant = 0;

@@ -44,8 +44,11 @@ void TIntermediaireCanal::Fermer() {
   FFerme = true;
   TRef<IIntermediaire> LGarde(this);
   TRef<IInterlocuteur> LInterlocuteur = std::move(FInterlocuteur);
-  if (LInterlocuteur && LInterlocuteur->EstConnecte())
-    LInterlocuteur->RetirerInterlocuteursConnectes(LInterlocuteur->ListerInterlocuteursConnectes(nullptr, false), this);
+  if (!LInterlocuteur || !LInterlocuteur->EstConnecte()) return;
+  // Only the routes through this channel are removed: listed alone where the table can tell them.
+  auto* LTable = dynamic_cast<TInterlocuteur*>(LInterlocuteur.Get());
+  LInterlocuteur->RetirerInterlocuteursConnectes(
+      LTable ? LTable->ListerRoutesPar(this) : LInterlocuteur->ListerInterlocuteursConnectes(nullptr, false), this);
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <limits>
 #include <memory>
 
+#include "base/KVTickCount.h"
 #include "communication/GestionnaireReponses.h"
 #include "communication/ThreadCommunication.h"
 #include "system/KVThread.h"
@@ -10,6 +11,8 @@
 namespace {
 
 constexpr int64_t CAucuneEcheance = std::numeric_limits<int64_t>::max();
+// The notifications handed to the subscribers in one run of the service, at most (ms).
+constexpr int64_t CTrancheNotificationsMs = 20;
 
 class TServiceCommunication : public TImplemente<TObjetInterfacable, IServiceCommunication> {
  public:
@@ -154,16 +157,22 @@ bool TServiceCommunication::Executer() {
   const bool LFini = LThread->Termine();
   LThread->RecupererParamPourService(FRecus);
   TRef<IAbonneServiceCommunication> LAbonnes = FAbonnes->Invoquer();
+  // A slice at a time: between two, the wait that runs the services looks at
+  // its condition again (a stop asked, say), however much has arrived.
+  const int64_t LFinTranche = TickCountCourant() + CTrancheNotificationsMs;
   TObjetEmpilable* e;
   while (FRecus.TryDepiler(e, nullptr)) {
     std::unique_ptr<TParamPourServiceCommunication> LParam(static_cast<TParamPourServiceCommunication*>(e));
     LParam->InvoquerAbonne(LAbonnes.Get());
+    if (!FRecus.EstVide() && TickCountCourant() >= LFinTranche) break;
   }
   if (FThread.get() != LThread) {
     // A nested run, started from a subscriber's wait, has ended the thread.
     LAbonnes->TraiterArret(FCompteurReentrance);
     return true;
   }
+  // The rest at the next run, before the end of the thread is told.
+  if (!FRecus.EstVide()) return false;
   if (LFini) {
     TerminerThread(LAbonnes.Get());
     return true;

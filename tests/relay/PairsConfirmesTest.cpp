@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "../base/ChienDeGarde.h"
@@ -96,6 +97,32 @@ class PairsConfirmes : public ::testing::Test {
   TProcessusRelais FRelais;
   std::unique_ptr<TProcessusRelais> FOutil;
 };
+
+// One peer opens many channels that the relay vouches for, then drops them all
+// at once: the relay serves a client before, while they are open and after.
+// 100 here, which the sanitizers' allocator makes slow enough; 400 and more are
+// measured in a Release build (bench/Routage.cpp).
+TEST_F(PairsConfirmes, ManyConfirmedChannelsOpenAndCloseWhileAClientIsServed) {
+  LancerRelais();
+  TRef<IAttente> LAttente(Nouveau<TAttenteBloquante>(true));
+  TRef<IPointDAttacheCanauxCommunication> p = TClientRelaisEssai::PointDAttacheTcp(u"127.0.0.1"_s, FRelais.PortTcp());
+  TClientRelaisEssai LClient(LAttente.Get(), p.Get());
+  ASSERT_TRUE(LClient.Connecter(60000));
+  LClient.OuvrirSession();
+  EXPECT_EQ(LClient.Service()->Additionner(1, 2), 3);
+  const auto LDebut = std::chrono::steady_clock::now();
+  ASSERT_TRUE(LancerPairs("ouvrir", 100)) << "the 100 peers were not all vouched for";
+  const auto LOuverts = std::chrono::steady_clock::now();
+  EXPECT_EQ(LClient.Service()->Additionner(3, 4), 7);
+  FOutil->Arreter();  // its 100 channels close at once
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(LClient.Service()->Additionner(i, 1), i + 1);
+  LClient.Deconnecter();
+  AppelOrdinaire();
+  // For the record (speed is measured in bench/Routage.cpp): the time to open, then to close and serve.
+  const auto ms = [](auto d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+  RecordProperty("ouverture_ms", std::to_string(ms(LOuverts - LDebut)));
+  RecordProperty("fermeture_ms", std::to_string(ms(std::chrono::steady_clock::now() - LOuverts)));
+}
 
 // 16 peers vouched for each announce 64 MiB and send one byte: the relay's
 // arrays follow what came, not what was announced.

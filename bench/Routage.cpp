@@ -1,0 +1,103 @@
+// The cost of a channel for the routing of an interlocutor that serves many
+// (a relay): N channels open, each declaring an interlocutor of its own, then
+// close, for N = 100 to 10,000. Each opening declares the table to the new
+// channel, makes the remote's image, adds its routes, declares them to every
+// other channel (written nowhere here: each channel only counts what it is
+// handed) and joins the image; each close removes the routes of the channel and
+// tells the others. The time is given per channel (counter "par_canal"): flat
+// when declaration and removal cost what they change plus what they must tell.
+// The peer is the floor of any routing table: the same routes added to and
+// removed from a plain hash map.
+#include <benchmark/benchmark.h>
+
+#include <unordered_map>
+#include <vector>
+
+#include "Ratios.h"
+#include "communication/Interlocuteur.h"
+#include "communication/IntermediaireCanal.h"
+
+namespace {
+
+class TCanalMuet : public TIntermediaireCanal {
+ public:
+  using TIntermediaireCanal::TIntermediaireCanal;
+  int64_t Messages = 0;
+
+ protected:
+  void Envoyer(const TGUID&, const TGUID&, int32_t, int32_t, const TBytes&) override { ++Messages; }
+  void Refleter(const TGUID&, const TGUID&, int32_t, int32_t, const TBytes&) override {}
+  void DemanderFermeture(const String&) override {}
+};
+
+// The declaration a peer sends when its channel opens: one interlocutor of its own.
+TBytes DeclarationPair(const TGUID& AId) {
+  TypeInfoInterlocuteursConnectesPortableEtDeclarant LInfos;
+  LInfos.IdInterlocuteurDeclarant = AId;
+  TypeInfoInterlocuteurConnectePortable LRoute;
+  LRoute.Identifiant = LRoute.IdCible = LRoute.IdInterlocuteurOrig = AId;
+  LRoute.Fonctions = 1024;
+  LInfos.InfoConnectes.push_back(LRoute);
+  return EcrireInfoRoutage(LInfos);
+}
+
+template <class T>
+void Canaux(benchmark::State& AEtat);
+
+struct TNotre {};
+struct TTablePlate {};
+
+template <>
+void Canaux<TNotre>(benchmark::State& AEtat) {
+  const int N = static_cast<int>(AEtat.range(0));
+  std::vector<TGUID> LIds(N);
+  std::vector<TBytes> LDeclarations(N);
+  for (int i = 0; i < N; ++i) LDeclarations[i] = DeclarationPair(LIds[i] = TGUID::Nouveau());
+  for (auto _ : AEtat) {
+    TypeCreationInterlocuteur c;
+    c.Fonctions = 1;
+    TRef<IInterlocuteur> LRelais = CreerInterlocuteur(c);
+    std::vector<TRef<TCanalMuet>> LCanaux;
+    LCanaux.reserve(N);
+    for (int i = 0; i < N; ++i) {
+      LCanaux.push_back(Nouveau<TCanalMuet>(LRelais.Get(), u"canal"_s));
+      LCanaux.back()->Declarer();
+      LCanaux.back()->Recevoir(LIds[i], IdCibleInfoRoutage, 0, AutorisationControle | AutorisationDeclaration,
+                               LDeclarations[i]);
+    }
+    for (auto& m : LCanaux) m->Fermer();
+    LCanaux.clear();
+    LRelais->SetConnecte(false);
+  }
+  AEtat.counters["par_canal"] =
+      benchmark::Counter(double(N), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+template <>
+void Canaux<TTablePlate>(benchmark::State& AEtat) {
+  const int N = static_cast<int>(AEtat.range(0));
+  std::vector<TGUID> LIds(N);
+  for (auto& i : LIds) i = TGUID::Nouveau();
+  for (auto _ : AEtat) {
+    std::unordered_map<std::string, int> LTable;
+    for (int i = 0; i < N; ++i) {
+      // Two routes a channel: the remote's identifier and its image's.
+      LTable.emplace(std::string(reinterpret_cast<const char*>(&LIds[i]), sizeof(TGUID)), i);
+      LTable.emplace(std::string(reinterpret_cast<const char*>(&LIds[i]), sizeof(TGUID)) + "i", i);
+    }
+    for (int i = 0; i < N; ++i) {
+      LTable.erase(std::string(reinterpret_cast<const char*>(&LIds[i]), sizeof(TGUID)));
+      LTable.erase(std::string(reinterpret_cast<const char*>(&LIds[i]), sizeof(TGUID)) + "i");
+    }
+    benchmark::DoNotOptimize(LTable);
+  }
+  AEtat.counters["par_canal"] =
+      benchmark::Counter(double(N), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK_TEMPLATE(Canaux, TNotre)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(Canaux, TTablePlate)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+ORVIK_BENCHMARK_MAIN_RATIOS({{"<TNotre>", "<TTablePlate>"}})
