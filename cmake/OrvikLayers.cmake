@@ -117,7 +117,9 @@ function(orvik_add_test_suite name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Every suite makes its private temporary root and runtime folder at start (tests/support/DossierEssai.h).
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} orvik_essais_support GTest::gtest GTest::gmock
+                                        GTest::gtest_main)
   # Each test runs in a process of its own: a test program that is not position independent starts
   # without the loader's relocation pass (about a third of a small test's time under the sanitizers).
   target_link_options(${name} PRIVATE -no-pie)

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "DossierEssai.h"
+#include "ProcessusEssai.h"
 
 namespace pairs_http {
 
@@ -43,9 +44,7 @@ TProcessus::TProcessus(const std::vector<std::string>& AArguments, const std::st
   try {
     LireJusquA(AMarqueur, AArguments[0]);
   } catch (...) {
-    ::kill(FPid, SIGTERM);
-    int s;
-    ::waitpid(FPid, &s, 0);
+    ArreterProcessusEssai(FPid, SIGTERM);
     ::close(FSortie);
     throw;
   }
@@ -78,11 +77,7 @@ void TProcessus::LireJusquA(const std::string& AMarqueur, const std::string& ANo
 }
 
 TProcessus::~TProcessus() {
-  if (FPid > 0) {
-    ::kill(FPid, SIGTERM);
-    int s;
-    ::waitpid(FPid, &s, 0);
-  }
+  if (FPid > 0) ArreterProcessusEssai(FPid, SIGTERM);
   if (FVidange.joinable()) FVidange.join();
   if (FSortie >= 0) ::close(FSortie);
 }

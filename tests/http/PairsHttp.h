@@ -29,7 +29,7 @@ class TProcessus {
   std::thread FVidange;  // keeps the pipe from filling once started
 };
 
-// A private folder under $ORVIK_TEST_TMP, removed with the object.
+// A private folder under the process's temporary root, removed with the object.
 struct TDossier {
   TDossier();
   ~TDossier();

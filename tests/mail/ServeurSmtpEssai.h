@@ -17,6 +17,7 @@
 #include <string>
 
 #include "../support/DossierEssai.h"
+#include "../support/ProcessusEssai.h"
 
 #ifndef ORVIK_TEST_DIR_MAIL
 #define ORVIK_TEST_DIR_MAIL ORVIK_SOURCE_DIR "/tests/mail"
@@ -79,8 +80,7 @@ class TServeur {
   }
   ~TServeur() {
     close(FEntree);  // the peer ends when its input closes
-    int s = 0;
-    waitpid(FPid, &s, 0);
+    ArreterProcessusEssai(FPid, 0);
     std::error_code e;
     std::filesystem::remove_all(FJournal, e);
   }
