@@ -1,8 +1,10 @@
 #include "ModeDemarrage.h"
 
 #include "application/ApplicationFermetureApplicationSoeurs.h"
+#include "application/ApplicationInstallationAdminADistance.h"
 #include "application/LigneDeCommande.h"
 #include "base/SortieDePortee.h"
+#include "servers/ListeServeursAdministresADistance.h"
 
 TypeModeDemarrage ChoisirModeDemarrage() {
   const std::vector<String> LParametres = TLigneDeCommande::ParametresBruts();
@@ -40,15 +42,23 @@ int32_t ExecuterApplication(std::unique_ptr<TApplicationOrvik> AApplication) {
   return LCode;
 }
 
-std::unique_ptr<TApplicationOrvik> CreerApplication(TypeModeDemarrage AMode, IInformationApplication*) {
+void ActiverAdministrationADistance(IPersistanceParametresApplicatif* APersistance) {
+  // Without deferred treatments and without forbidden ports: the list is only loaded and its flag set.
+  TRef<TListeServeursAdministresADistance> LListe =
+      Nouveau<TListeServeursAdministresADistance>(APersistance, nullptr, std::vector<uint16_t>{});
+  LListe->SetActive(true);
+}
+
+std::unique_ptr<TApplicationOrvik> CreerApplication(TypeModeDemarrage AMode, IInformationApplication* AInformation) {
   switch (AMode) {
     case TypeModeDemarrage::mdFermetureApplisSoeurs:
       // This mode works without the application's description.
       return std::make_unique<TApplicationFermetureApplicationSoeurs>();
+    case TypeModeDemarrage::mdInstallationAdminDistance:
+      return std::make_unique<TApplicationInstallationAdminADistance>(AInformation, ActiverAdministrationADistance);
     case TypeModeDemarrage::mdConsole:
     case TypeModeDemarrage::mdConfigAdminWindows:
     case TypeModeDemarrage::mdMiseAJour:
-    case TypeModeDemarrage::mdInstallationAdminDistance:
       // Their application objects come with the subsystems not built yet.
       return nullptr;
   }

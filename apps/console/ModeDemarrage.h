@@ -7,6 +7,8 @@
 
 #include "application/ApplicationOrvik.h"
 
+struct IPersistanceParametresApplicatif;
+
 enum class TypeModeDemarrage {
   mdConsole,                    // the console itself (default)
   mdConfigAdminWindows,         // CONFIG_ADMIN_WINDOWS <settings>: the elevated configuration
@@ -26,6 +28,9 @@ String NomModeDemarrage(TypeModeDemarrage AMode);
 // does; answers its exit code.
 int32_t ExecuterApplication(std::unique_ptr<TApplicationOrvik> AApplication);
 
+// The operation of the remote-administration set-up: the remote-server list of
+// the application's parameters made active (the file saved when that changes).
+void ActiverAdministrationADistance(IPersistanceParametresApplicatif* APersistance);
 // The mode's application object, or nil when the mode is not available in this
 // build (its subsystem is not built yet). AInformation is released by the caller.
 std::unique_ptr<TApplicationOrvik> CreerApplication(TypeModeDemarrage AMode, IInformationApplication* AInformation);

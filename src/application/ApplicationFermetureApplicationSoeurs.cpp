@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <string_view>
 
 #include "LigneDeCommande.h"
 #include "system/KVPath.h"
@@ -19,14 +20,22 @@ int EnvoyerSignal(int APidfd, int ASignal) {
   return static_cast<int>(syscall(SYS_pidfd_send_signal, APidfd, ASignal, nullptr, 0));
 }
 
-// The executable of a process of this account, or empty.
-std::string ExecutableDe(pid_t APid) {
+// Whether a process of this account runs the executable AChemin. A copy started before an upgrade
+// replaced or removed the file runs an image that no longer has a name: the kernel shows its old
+// path followed by " (deleted)"; it is still a sibling.
+bool ExecuteLeProgramme(pid_t APid, const std::string& AChemin) {
   const std::string LProc = "/proc/" + std::to_string(APid);
   struct stat st;
-  if (stat(LProc.c_str(), &st) != 0 || st.st_uid != getuid()) return {};
-  char LChemin[4096];
-  ssize_t n = readlink((LProc + "/exe").c_str(), LChemin, sizeof LChemin - 1);
-  return n > 0 ? std::string(LChemin, static_cast<size_t>(n)) : std::string();
+  if (stat(LProc.c_str(), &st) != 0 || st.st_uid != getuid()) return false;
+  char LLien[4096];
+  const ssize_t n = readlink((LProc + "/exe").c_str(), LLien, sizeof LLien - 1);
+  if (n <= 0) return false;
+  const std::string_view LExecutable(LLien, static_cast<size_t>(n));
+  if (LExecutable == AChemin) return true;
+  constexpr std::string_view CSupprime = " (deleted)";
+  // A file really named so would have links: only an image without any counts.
+  return LExecutable.ends_with(CSupprime) && LExecutable.substr(0, LExecutable.size() - CSupprime.size()) == AChemin &&
+         stat((LProc + "/exe").c_str(), &st) == 0 && st.st_nlink == 0;
 }
 
 }  // namespace
@@ -48,7 +57,7 @@ int32_t FermerApplicationsSoeurs(StringView AChemin, bool ARechercheSeulement, i
     // The descriptor keeps naming this process even if its number is reused.
     const int fd = OuvrirPidfd(p);
     if (fd < 0) continue;
-    if (ExecutableDe(p) == LChemin) {
+    if (ExecuteLeProgramme(p, LChemin)) {
       ++LNombre;
       if (!ARechercheSeulement && EnvoyerSignal(fd, SIGTERM) == 0) {
         pollfd f{fd, POLLIN, 0};

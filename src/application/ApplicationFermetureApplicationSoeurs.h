@@ -17,7 +17,8 @@ inline constexpr int32_t CSoeursErreurInitialisation = -500;
 inline constexpr int32_t CSoeursErreurExecution = -501;
 inline constexpr int32_t CSoeursErreurFinalisation = -502;
 
-// The processes of AChemin (exact path) of this account other than this one;
+// The processes of AChemin (exact path) of this account other than this one,
+// also those started before an upgrade replaced or removed that file;
 // each asked to stop unless ARechercheSeulement, and waited for at most
 // ADelaiMs, then killed. Answers how many were found.
 int32_t FermerApplicationsSoeurs(StringView AChemin, bool ARechercheSeulement, int64_t ADelaiMs = 10000);

@@ -8,7 +8,7 @@
 #include "system/KVPath.h"
 
 String IdentifiantContexteParDefaut(StringView ACheminExecutable) {
-  const TypeMd5 LEmpreinte = CalculerMd5Chaine(MajusculesLocale(ACheminExecutable));
+  const TypeMd5 LEmpreinte = CalculerMd5Chaine(MajusculesInvariant(ACheminExecutable));
   TGUID LGuid;
   static_assert(sizeof LGuid == sizeof LEmpreinte);
   std::memcpy(&LGuid, LEmpreinte.data(), sizeof LGuid);  // the digest read as little-endian fields

@@ -40,6 +40,7 @@ inline constexpr TChaineRessource SContexteExecutionManquant{
 // AFacultatif, else an Exception with SContexteExecutionManquant.
 void CreerContexteExecution(TRef<IContexteExecution>& AContexte, StringView ACommutateur, int32_t AGenre,
                             StringView AIdentifiant, bool AIdentifiantParDefaut, bool AFacultatif);
-// The GUID text made of the MD5 digest of the upper-cased path (the digest's
-// bytes taken as a GUID's memory layout).
+// The GUID text made of the MD5 digest of the path upper-cased by the invariant
+// rules (the digest's bytes taken as a GUID's memory layout): every process
+// started from one path gets the same one, whatever its language.
 String IdentifiantContexteParDefaut(StringView ACheminExecutable);

@@ -1,18 +1,57 @@
 #include "DossiersApplication.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
 #include "InformationApplication.h"
 #include "LigneDeCommande.h"
 #include "base/DictionnaireExtensions.h"
 #include "base/Format.h"
 #include "base/TexteLocale.h"
 #include "platform/DossiersProgramme.h"
+#include "platform/ErreurSysteme.h"
 #include "system/KVDirectory.h"
 #include "system/KVPath.h"
 #include "system/SurchargeRepertoiresWindows.h"
 
 namespace {
 String Joindre(StringView ADossier, StringView ANom) { return TPath::Make(ADossier, ANom, true); }
+
+// AChemin private to this account: made 0700 when missing; a folder of ours open to others is closed.
+void RendrePrive(const std::string& AChemin) {
+  int LErreur = 0;
+  if (DossierPrive(AChemin, LErreur)) return;
+  struct stat s;
+  if (LErreur == EACCES && lstat(AChemin.c_str(), &s) == 0 && S_ISDIR(s.st_mode) && s.st_uid == geteuid() &&
+      chmod(AChemin.c_str(), 0700) == 0)
+    return;
+  throw Exception(Format(ChargerRessource(SDossierExecutionNonPrive),
+                         {Utf8VersChaine(AChemin), Utf8VersChaine(TexteErreurSysteme(LErreur))}));
+}
 }  // namespace
+
+String DossierExecutionPrive(StringView ASousDossier) {
+  std::string LChemin = DossierSpecial(TypeDossierSpecial::dsExecutionUtilisateur);
+  // The folder above the runtime folder (/tmp, the session's, or a moved tree) is not ours to make private.
+  std::error_code e;
+  std::filesystem::create_directories(std::filesystem::path(LChemin).parent_path(), e);
+  RendrePrive(LChemin);
+  const std::string LSous = ChaineVersUtf8(ASousDossier);
+  for (size_t LDebut = 0; LDebut < LSous.size();) {
+    size_t LFin = LSous.find('/', LDebut);
+    if (LFin == std::string::npos) LFin = LSous.size();
+    if (LFin > LDebut) {
+      LChemin += "/" + LSous.substr(LDebut, LFin - LDebut);
+      RendrePrive(LChemin);
+    }
+    LDebut = LFin + 1;
+  }
+  return Utf8VersChaine(LChemin) + u"/";
+}
 
 String NomDossierVersion(const TypeVersion& AVersion, StringView AAnnee) {
   const String v = TypeVersion::Create(AVersion, 2).EnChaine(u"-");

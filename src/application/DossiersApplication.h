@@ -9,6 +9,7 @@
 #pragma once
 
 #include "ContexteExecution.h"
+#include "base/ChaineRessource.h"
 #include "base/InformationApplication.h"
 #include "base/ServiceDossiers.h"
 
@@ -37,6 +38,17 @@ class TDossierSpecial : public TImplemente<TObjetInterfacable, IDossierSpecial> 
   String FDossierCommun;
   String FDossierDocuments;
 };
+
+inline constexpr TChaineRessource SDossierExecutionNonPrive{
+    u"Le dossier « %s » n'est pas un dossier privé de ce compte : %s"};
+
+// "<the user's runtime folder>/ASousDossier/" (ASousDossier: names joined by "/"), each level made
+// when missing. The runtime folder is $XDG_RUNTIME_DIR, else the user's own "/tmp/orvik-<uid>", never
+// the shared temporary folder; it and each level must be real folders (not links) of this account
+// and are left in mode 0700, so no other account can take, plant or remove what the program keeps
+// there (single-instance slots, message sockets). Raises an Exception with SDossierExecutionNonPrive
+// for a folder of another account, a link, or one that cannot be made.
+String DossierExecutionPrive(StringView ASousDossier);
 
 // "VERSION 2024-0", or "VERSION 12-0 (2010)" when the year differs from the first number.
 String NomDossierVersion(const TypeVersion& AVersion, StringView AAnnee);

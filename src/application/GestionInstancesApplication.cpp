@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "DossiersApplication.h"
 #include "InformationApplication.h"
 #include "MessagesInterProcessus.h"
 #include "base/Format.h"
@@ -11,17 +12,23 @@
 #include "system/KVPath.h"
 
 namespace {
+constexpr const char16_t* CSousDossierInstances = u"OrvikTessaline/Instances";
+
 String DossierEmplacements(bool AGlobal) {
   if (AGlobal) return Utf8VersChaine(DossierTemporaire()) + u"/OrvikTessaline-Instances/";
-  return Utf8VersChaine(DossierSpecial(TypeDossierSpecial::dsExecutionUtilisateur)) + u"/OrvikTessaline/Instances/";
+  return Utf8VersChaine(DossierSpecial(TypeDossierSpecial::dsExecutionUtilisateur)) + u"/" + CSousDossierInstances +
+         u"/";
 }
 
-// Opens and tries to lock slot file AFichier; nil when another instance holds it (or it cannot be made).
+// Opens and tries to lock slot file AFichier; nil when another instance holds it (or it cannot be made). The
+// user's own folder of slots is checked private to the account first (raises otherwise).
 std::unique_ptr<TVerrouFichier> PrendreEmplacement(const String& AFichier, bool AGlobal) {
   const String LDossier = TPath::Dossier(AFichier);
-  if (!TDirectory::Exists(LDossier)) {
+  if (!AGlobal) {
+    DossierExecutionPrive(CSousDossierInstances);
+  } else if (!TDirectory::Exists(LDossier)) {
     TDirectory::CreateDirectory(LDossier);
-    chmod(ChaineVersUtf8(LDossier).c_str(), AGlobal ? 01777 : 0700);
+    chmod(ChaineVersUtf8(LDossier).c_str(), 01777);
   }
   auto v = std::make_unique<TVerrouFichier>();
   if (!v->Ouvrir(ChaineVersUtf8(AFichier), true) || !v->Essayer(true)) return nullptr;

@@ -3,7 +3,9 @@
 // that finds every slot taken tells the first one and gives up.
 //
 // Slots are lock files (flock) in place of named semaphores: "Local" ones in the
-// user's runtime folder ("<runtime>/OrvikTessaline/Instances/"), "Global" ones
+// user's runtime folder ("<runtime>/OrvikTessaline/Instances/"; $XDG_RUNTIME_DIR,
+// else "/tmp/orvik-<uid>", each level private to the account: one user's slots
+// never stand in another's way, DossierExecutionPrive), "Global" ones
 // in the machine's temporary folder ("<tmp>/OrvikTessaline-Instances/", sticky
 // and writable by all). A slot is held while its file stays locked by this
 // object, and freed when the object goes or the process ends.

@@ -17,6 +17,7 @@
 #include <set>
 #include <thread>
 
+#include "DossiersApplication.h"
 #include "TraceSysteme.h"
 #include "base/BoucleApplication.h"
 #include "base/Format.h"
@@ -31,6 +32,7 @@ namespace {
 
 constexpr char CMagique[8] = {'O', 'R', 'V', 'I', 'K', 'M', 'S', 'G'};
 constexpr size_t CTailleMax = 4096;
+constexpr const char16_t* CSousDossierMessages = u"OrvikTessaline/Messages";
 
 std::mutex GVerrou;  // the names and the treatments
 std::map<uint32_t, String>& Noms() {
@@ -204,7 +206,7 @@ uint32_t EnregistrerMessage(StringView ANom) {
 
 uint32_t EnregistrerMessageInterProcessus(StringView AChemin, TypeOperationInterProcessus AOperation) {
   static constexpr const char16_t* CNoms[] = {u"OIP_ArretDemande"};
-  return EnregistrerMessage(Format(u"%s#%s", MinusculesLocale(AChemin), CNoms[static_cast<size_t>(AOperation)]));
+  return EnregistrerMessage(Format(u"%s#%s", MinusculesInvariant(AChemin), CNoms[static_cast<size_t>(AOperation)]));
 }
 
 int32_t DiffuserMessageInterProcessus(uint32_t AMessage, bool ASessionCourante) {
@@ -257,16 +259,15 @@ void AutoriserMessagesInterProcessus(void*, std::span<const uint32_t> AMessages)
 }
 
 String TRecepteurMessagesInterProcessus::Dossier() {
-  return Utf8VersChaine(DossierSpecial(TypeDossierSpecial::dsExecutionUtilisateur)) + u"/OrvikTessaline/Messages/";
+  return Utf8VersChaine(DossierSpecial(TypeDossierSpecial::dsExecutionUtilisateur)) + u"/" + CSousDossierMessages +
+         u"/";
 }
 
 void TRecepteurMessagesInterProcessus::Demarrer() {
   std::lock_guard<std::mutex> l(GVerrouRecepteur);
   if (GRecepteur) return;
   TBoucleApplication::Get();  // the main loop the messages are posted to exists before the first one arrives
-  const std::string LDossier = ChaineVersUtf8(Dossier());
-  TDirectory::CreateDirectory(Dossier());
-  chmod(LDossier.c_str(), 0700);
+  DossierExecutionPrive(CSousDossierMessages);
   auto r = std::make_unique<TRecepteur>();
   r->Chemin = CheminSocket(getpid());
   TAdresseSocket a;

@@ -349,8 +349,9 @@ bool TOptionsWrapper::FromFile(StringView AFichier) {
     LDocument = TDocumentXml::ChargerFichier(LFichier);
     if (!LDocument.Racine()) throw EXmlErreur(u"Erreur lecture fichier XML"_s);
   } catch (const Exception&) {
-    DeleteFile();
-    if (LFichier != FichierSauvegarde()) std::filesystem::remove(ChaineVersUtf8(LFichier));
+    // Only the file that did not parse goes: a named file never takes the user's own with it.
+    std::error_code LErreur;
+    std::filesystem::remove(ChaineVersUtf8(LFichier), LErreur);
     return false;
   }
   try {

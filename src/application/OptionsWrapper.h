@@ -164,7 +164,8 @@ class TOptionsWrapper {
   String FichierSauvegarde() const;
   String FichierSauvegardeSysteme() const;
   // True when options were read from the file and applied; a file that does not
-  // parse, or holds a value of the wrong kind, is deleted (false).
+  // parse, or holds a value of the wrong kind, is deleted (false): that file
+  // only, never the user's own options file when another one was named.
   bool FromFile(StringView AFichier = {});
   // Writes the user's options file; never raises.
   void ToFile();

@@ -118,7 +118,7 @@ TBytes OuvrirFichierAvecReessais(const String& AFichier) {
 }  // namespace
 
 String FichierVerrouPersistance(StringView AFichier) {
-  const String LEmpreinte = Md5EnHexa(CalculerMd5Chaine(MinusculesLocale(AFichier)));
+  const String LEmpreinte = Md5EnHexa(CalculerMd5Chaine(MinusculesInvariant(AFichier)));
   return TPath::Dossier(AFichier) + u"." + LEmpreinte + u".verrou";
 }
 

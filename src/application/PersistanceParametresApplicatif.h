@@ -92,7 +92,8 @@ inline constexpr TChaineRessource SVerrouPersistanceIndisponible{
 inline constexpr TChaineRessource SEcriturePersistanceImpossible{
     u"Impossible d'enregistrer le fichier de paramètres \"%s\" : %s"};
 
-// The lock that every process opening AFichier shares: "<folder>/.<MD5>.verrou".
+// The lock that every process opening AFichier shares: "<folder>/.<MD5>.verrou",
+// the digest of the name lower-cased by the invariant rules (never the process's language).
 String FichierVerrouPersistance(StringView AFichier);
 // "config.xcfg" → "config.corrompu.xcfg" (same folder).
 String NomFichierCorrompu(StringView AFichier);

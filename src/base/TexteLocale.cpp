@@ -213,5 +213,6 @@ String ChangerCasse(StringView ATexte, const char* ALocale, bool AMinuscules) {
 }  // namespace
 
 String MinusculesInvariant(StringView ATexte) { return ChangerCasse(ATexte, "", true); }
+String MajusculesInvariant(StringView ATexte) { return ChangerCasse(ATexte, "", false); }
 String MinusculesLocale(StringView ATexte) { return ChangerCasse(ATexte, LocaleUtilisateur(), true); }
 String MajusculesLocale(StringView ATexte) { return ChangerCasse(ATexte, LocaleUtilisateur(), false); }

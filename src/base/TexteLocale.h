@@ -34,8 +34,10 @@ bool ReplierTexte(StringView ATexte, uint32_t AFlags, String& AResultat, int32_t
 // Three-way comparison (-1, 0, 1) with the user's locale.
 int32_t ComparerTexteLocale(StringView A, StringView B, bool AIgnorerCasse, bool AIgnorerNonEspacement);
 
-// Lower case with the invariant locale (root rules: no Turkish or Lithuanian special casing).
+// Lower and upper case with the invariant locale (root rules: no Turkish or Lithuanian special casing):
+// names that processes share never depend on a process's language.
 String MinusculesInvariant(StringView ATexte);
+String MajusculesInvariant(StringView ATexte);
 // Lower case with the user's locale.
 String MinusculesLocale(StringView ATexte);
 String MajusculesLocale(StringView ATexte);

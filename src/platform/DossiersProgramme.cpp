@@ -1,8 +1,10 @@
 #include "DossiersProgramme.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 namespace {
@@ -35,6 +37,26 @@ std::string DossierPersonnel() {
 std::string DossierTemporaire() {
   std::string LTmp = VariableAbsolue("TMPDIR");
   return LTmp.empty() ? std::string("/tmp") : SansBarreFinale(LTmp);
+}
+
+std::string DossierExecutionParDefaut() { return "/tmp/orvik-" + std::to_string(geteuid()); }
+
+bool DossierPrive(const std::string& AChemin, int& AErreur) {
+  if (mkdir(AChemin.c_str(), 0700) != 0 && errno != EEXIST) {
+    AErreur = errno;
+    return false;
+  }
+  struct stat s;
+  if (lstat(AChemin.c_str(), &s) != 0) {
+    AErreur = errno;
+    return false;
+  }
+  if (!S_ISDIR(s.st_mode) || s.st_uid != geteuid() || (s.st_mode & 077) != 0) {
+    AErreur = EACCES;
+    return false;
+  }
+  AErreur = 0;
+  return true;
 }
 
 std::string DossierSpecial(TypeDossierSpecial AType) {
@@ -75,8 +97,9 @@ std::string DossierSpecial(TypeDossierSpecial AType) {
     case dsCacheUtilisateur:
       return Xdg("XDG_CACHE_HOME", "/.cache");
     case dsExecutionUtilisateur: {
+      // Never the shared temporary folder: one user's files there would lock out another.
       std::string LValeur = VariableAbsolue("XDG_RUNTIME_DIR");
-      return LValeur.empty() ? DossierTemporaire() : SansBarreFinale(LValeur);
+      return LValeur.empty() ? DossierExecutionParDefaut() : SansBarreFinale(LValeur);
     }
     case dsDocuments:
       return Xdg("XDG_DOCUMENTS_DIR", "/Documents");

@@ -22,7 +22,7 @@ enum class TypeDossierSpecial : unsigned char {
   dsDonneesUtilisateur,    // $XDG_DATA_HOME, ~/.local/share
   dsEtatUtilisateur,       // $XDG_STATE_HOME, ~/.local/state
   dsCacheUtilisateur,      // $XDG_CACHE_HOME, ~/.cache
-  dsExecutionUtilisateur,  // $XDG_RUNTIME_DIR, else the temporary folder
+  dsExecutionUtilisateur,  // $XDG_RUNTIME_DIR, else the user's own "/tmp/orvik-<uid>" (DossierExecutionParDefaut)
   dsDocuments,             // $XDG_DOCUMENTS_DIR, ~/Documents
   dsConfigMachine,         // /etc
   dsDonneesCommunes,       // /var/lib (the machine's common application data)
@@ -34,3 +34,11 @@ std::string DossierSpecial(TypeDossierSpecial AType);
 std::string DossierProduit(TypeDossierSpecial AType);
 // The user's temporary folder: $TMPDIR, else /tmp.
 std::string DossierTemporaire();
+// The runtime folder of the effective user when the session gives none: "/tmp/orvik-<uid>", the
+// same for every process of that user whatever its $TMPDIR (the running copies meet there).
+std::string DossierExecutionParDefaut();
+// Makes AChemin (mode 0700) when it is missing, its parent being there. True when it is then a
+// real folder (not a link) of the effective user that no other account may enter (no group or
+// other permission); otherwise false with errno's code in AErreur (EACCES for a folder of another
+// account, or one open to others).
+bool DossierPrive(const std::string& AChemin, int& AErreur);

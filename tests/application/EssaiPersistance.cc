@@ -3,6 +3,8 @@
 // writes <count> times the element BLOC holding "<text> <i>", each time from a
 // fresh object that reads the file first; prints "corrompu" and ends with 3 when
 // a read found the file unreadable, 4 when a write failed, else 0.
+//   orvik-essai-persistance <file> verrou
+// prints the name of the file's lock, as this process's language makes it.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,6 +13,10 @@
 #include "base/Format.h"
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[2]) == "verrou") {
+    std::puts(ChaineVersUtf8(FichierVerrouPersistance(Utf8VersChaine(argv[1]))).c_str());
+    return 0;
+  }
   if (argc != 5 || std::string(argv[2]) != "ecrire") return 2;
   const String LFichier = Utf8VersChaine(argv[1]);
   const int LNombre = std::atoi(argv[3]);

@@ -1,14 +1,21 @@
 #include "application/GestionInstancesApplication.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 
 #include "../base/ChienDeGarde.h"
 #include "AideTestsApplication.h"
+#include "ProcessusEssai.h"
 #include "application/ApplicationFermetureApplicationSoeurs.h"
 #include "application/ApplicationInstallationAdminADistance.h"
+#include "application/DossiersApplication.h"
 #include "application/InformationApplication.h"
 #include "application/MessagesInterProcessus.h"
 #include "application/PersistanceParametresApplicatif.h"
@@ -101,6 +108,99 @@ TEST_F(TestInstances, EmplacementsDansUnMemeProcessus) {
   EXPECT_EQ(d->EmplacementReserve(), 2);
 }
 
+// --- The user's own folder of slots
+
+struct stat Etat(const std::string& AChemin) {
+  struct stat s {};
+  lstat(AChemin.c_str(), &s);
+  return s;
+}
+
+// Each level of the slots' folder is the account's own, mode 0700; a runtime folder that is a link or
+// belongs to another account is refused, one of ours open to others is closed.
+TEST_F(TestInstances, LeDossierDesEmplacementsEstPriveAuCompte) {
+  const std::string LExecution = FRacine + "/runtime";
+  const auto Reserver = [] {
+    TRef<TGestionInstancesApplication> g = Nouveau<TGestionInstancesApplication>(InfoEssai().Get(), false, 4, u"PRIVE");
+    return g->Reserver(1);
+  };
+  EXPECT_TRUE(Reserver());
+  for (const std::string& d : {LExecution, LExecution + "/OrvikTessaline", LExecution + "/OrvikTessaline/Instances"}) {
+    EXPECT_EQ(Etat(d).st_mode & 07777, 0700u) << d;
+    EXPECT_EQ(Etat(d).st_uid, geteuid()) << d;
+  }
+  chmod((LExecution + "/OrvikTessaline").c_str(), 0777);
+  EXPECT_TRUE(Reserver());
+  EXPECT_EQ(Etat(LExecution + "/OrvikTessaline").st_mode & 07777, 0700u) << "ours, closed again";
+
+  std::filesystem::remove_all(LExecution);
+  const std::string LAilleurs = CreerDossierTemporaireTest("ailleurs");
+  std::filesystem::create_directory_symlink(LAilleurs, LExecution);
+  EXPECT_THROW(Reserver(), Exception) << "a link";
+  EXPECT_FALSE(std::filesystem::exists(LAilleurs + "/OrvikTessaline")) << "nothing made through the link";
+  std::filesystem::remove(LExecution);
+  if (geteuid() == 0) {
+    std::filesystem::create_directory(LExecution);
+    chmod(LExecution.c_str(), 0700);
+    ASSERT_EQ(chown(LExecution.c_str(), 65534, 65534), 0);
+    EXPECT_THROW(Reserver(), Exception) << "another account's folder";
+  }
+}
+
+// Without a session's runtime folder, each account has its own under /tmp: whatever the temporary folder.
+TEST_F(TestInstances, SansDossierDeSessionChaqueCompteASonDossier) {
+  TVariableEnvironnement LSession("XDG_RUNTIME_DIR", nullptr), LRacine(CVariableRacineDossiers, nullptr),
+      LTemporaire("TMPDIR", FRacine.c_str());
+  EXPECT_EQ(DossierSpecial(TypeDossierSpecial::dsExecutionUtilisateur), "/tmp/orvik-" + std::to_string(geteuid()));
+  EXPECT_EQ(TRecepteurMessagesInterProcessus::Dossier(),
+            Utf8VersChaine("/tmp/orvik-" + std::to_string(geteuid()) + "/OrvikTessaline/Messages/"));
+}
+
+// The first line the helper prints when run under the account AUid (its group too), without a session's
+// runtime folder; the helper is then stopped. Empty when it says nothing within 20 s.
+std::string PremiereLigneSousCompte(uid_t AUid, gid_t AGid, const std::vector<std::string>& AArguments) {
+  std::vector<std::string> LArguments{ORVIK_ESSAI_APPLICATION};
+  LArguments.insert(LArguments.end(), AArguments.begin(), AArguments.end());
+  int LSortie = -1;
+  const pid_t LPid = LancerSousCompte(
+      AUid, AGid, LArguments, EnvironnementSans({"XDG_RUNTIME_DIR=", "ORVIK_RACINE_DOSSIERS=", "ORVIK_RUNTIME_DIR="}),
+      LSortie);
+  if (LPid < 0) return {};
+  const std::string LLigne = LireLigneEssai(LSortie);
+  close(LSortie);
+  ArreterProcessusEssai(LPid, SIGKILL, 0);
+  return LLigne;
+}
+
+// Two accounts on one machine without session folders: the second one's console is not stopped by the
+// first one's slots (it has slots of its own).
+TEST_F(TestInstances, UnCompteNeBloquePasUnAutre) {
+  if (geteuid() != 0) GTEST_SKIP() << "a second account needs root";
+  const passwd* LAutre = getpwnam("nobody");
+  if (LAutre == nullptr) GTEST_SKIP() << "no account nobody";
+  TVariableEnvironnement LSession("XDG_RUNTIME_DIR", nullptr), LRacine(CVariableRacineDossiers, nullptr);
+  // A suffix of this process: a run of the suite beside this one has slots of its own.
+  const std::string LSuffixe = "COMPTES" + std::to_string(getpid());
+  const std::string LDossierAutre = "/tmp/orvik-" + std::to_string(LAutre->pw_uid);
+  const bool LAutreAvait = std::filesystem::exists(LDossierAutre);
+  {
+    TRef<TGestionInstancesApplication> g =
+        Nouveau<TGestionInstancesApplication>(InfoEssai().Get(), false, 4, Utf8VersChaine(LSuffixe));
+    ASSERT_TRUE(g->Reserver(1));
+    const std::string LNotre = ChaineVersUtf8(g->FichierEmplacement(1));
+    EXPECT_EQ(LNotre.rfind("/tmp/orvik-" + std::to_string(geteuid()) + "/", 0), 0u) << LNotre;
+    EXPECT_EQ(PremiereLigneSousCompte(LAutre->pw_uid, LAutre->pw_gid, {"instance", LSuffixe, "1"}), "reserve 1");
+    EXPECT_EQ(Etat(LDossierAutre).st_uid, LAutre->pw_uid);
+    EXPECT_EQ(Etat(LDossierAutre).st_mode & 07777, 0700u);
+    g = nullptr;
+    std::error_code e;
+    std::filesystem::remove(LNotre, e);
+    std::filesystem::remove(LDossierAutre + "/OrvikTessaline/Instances/" + LNotre.substr(LNotre.rfind('/') + 1), e);
+  }
+  std::error_code e;
+  if (!LAutreAvait) std::filesystem::remove_all(LDossierAutre, e);
+}
+
 TEST_F(TestInstances, LaSecondeConsolePrevientLaPremiere) {
   TChienDeGarde LGarde("the first instance's answer");
   TProcessusEssai LPremiere("instance LOCAL 1");
@@ -145,6 +245,9 @@ TEST_F(TestInstances, MessageDesAutresCopiesDUnChemin) {
             EnregistrerMessageInterProcessus(u"/OPT/A/Console", OIP_ArretDemande));
   EXPECT_EQ(EnregistrerMessageInterProcessus(u"/opt/A/console", OIP_ArretDemande),
             EnregistrerMessage(u"/opt/a/console#OIP_ArretDemande"));
+  // Lowered by the invariant rules: a copy run in Turkish names the message as the others do.
+  EXPECT_EQ(EnregistrerMessageInterProcessus(u"/opt/VELARIN/console", OIP_ArretDemande),
+            EnregistrerMessage(u"/opt/velarin/console#OIP_ArretDemande"));
   EXPECT_EQ(DiffuserMessageInterProcessus(0x1234, true), 0) << "a message never registered is not sent";
 }
 
@@ -182,6 +285,30 @@ TEST_F(TestInstances, UneSoeurQuiNeSArretePasEstTuee) {
   EXPECT_EQ(FermerApplicationsSoeurs(Utf8VersChaine(LProgramme), false, 200), 2);
   EXPECT_EQ(s1.Fin(), 128 + SIGKILL) << "killed";
   EXPECT_EQ(s2.Fin(), 128 + SIGKILL);
+}
+
+// An upgrade replaces the executable (a new file renamed over it) or removes it: the copies still running
+// are siblings all the same.
+TEST_F(TestInstances, UneSoeurDontLExecutableAEteRemplace) {
+  TChienDeGarde LGarde("a sibling whose executable was replaced", std::chrono::seconds(60));
+  for (const bool LRemplace : {true, false}) {
+    SCOPED_TRACE(LRemplace ? "replaced" : "removed");
+    const std::string LProgramme = CopieAssistant(LRemplace ? "remplace" : "supprime");
+    TProcessusEssai LSoeur("attendre", LProgramme);
+    ASSERT_EQ(LSoeur.Ligne(), "pret");
+    if (LRemplace) {
+      const std::string LNouveau = LProgramme + ".nouveau";
+      std::filesystem::copy_file(ORVIK_ESSAI_APPLICATION, LNouveau);
+      std::filesystem::rename(LNouveau, LProgramme);
+      EXPECT_EQ(TProcessusEssai("soeurs -RechercherUniquement", LProgramme).Fin(), CSoeursTrouvees)
+          << "the new executable finds the copy of the old one";
+    } else {
+      std::filesystem::remove(LProgramme);
+    }
+    EXPECT_EQ(FermerApplicationsSoeurs(Utf8VersChaine(LProgramme), true, 0), 1);
+    EXPECT_EQ(FermerApplicationsSoeurs(Utf8VersChaine(LProgramme), false, 10000), 1);
+    EXPECT_EQ(LSoeur.Fin(), 0) << "stopped by the request";
+  }
 }
 
 class TSoeursEnErreur : public TApplicationFermetureApplicationSoeurs {

@@ -5,6 +5,7 @@
 #include "AideTestsApplication.h"
 #include "application/ContexteExecution.h"
 #include "application/LancementADistance.h"
+#include "base/TexteLocale.h"
 #include "system/KVPath.h"
 
 namespace {
@@ -91,7 +92,9 @@ TEST_F(TestLigneDeCommande, DisqueDistantSimuleParLeCommutateurDeDeveloppeur) {
 // --- Execution context
 
 TEST_F(TestLigneDeCommande, IdentifiantParDefautCommePythonLeCalcule) {
-  for (const char* LChemin : {"/usr/bin/velarin-console", "/opt/Élève/console", "/home/a/console"}) {
+  // Under a Turkish language (the suite is also run with LC_ALL=tr_TR.UTF-8) "i" would upper to "İ": the
+  // identifier is the same for every process started from the path, whatever its language.
+  for (const char* LChemin : {"/usr/bin/velarin-console", "/opt/Élève/console", "/home/a/console", "/opt/İi/Iı/bin"}) {
     const std::string LAttendu = SortieCommande(std::string("/usr/bin/python3 -c 'import hashlib,sys,uuid; "
                                                             "print(\"{\"+str(uuid.UUID(bytes_le=hashlib.md5(sys.argv[1]"
                                                             ".upper().encode()).digest())).upper()+\"}\")' '") +
@@ -100,6 +103,17 @@ TEST_F(TestLigneDeCommande, IdentifiantParDefautCommePythonLeCalcule) {
   }
   EXPECT_EQ(IdentifiantContexteParDefaut(u"/a/console"), IdentifiantContexteParDefaut(u"/a/console"));
   EXPECT_NE(IdentifiantContexteParDefaut(u"/a/console"), IdentifiantContexteParDefaut(u"/b/console"));
+}
+
+// The run of the suite under LC_ALL=tr_TR.UTF-8 (CTest's Application.NomsPartagesEnTurc) really is under
+// Turkish rules: without that, its other tests would prove nothing.
+TEST_F(TestLigneDeCommande, LaLangueTurqueEstEnVigueur) {
+  const char* LAttendue = std::getenv("ORVIK_ATTENDU_LANGUE");
+  if (LAttendue == nullptr || std::string(LAttendue) != "tr") GTEST_SKIP() << "only in the Turkish run";
+  EXPECT_EQ(MajusculesLocale(u"i"), u"İ");
+  EXPECT_EQ(MinusculesLocale(u"I"), u"ı");
+  EXPECT_EQ(MajusculesInvariant(u"i"), u"I");
+  EXPECT_EQ(MinusculesInvariant(u"I"), u"i");
 }
 
 TEST_F(TestLigneDeCommande, CreationDuContexte) {

@@ -278,6 +278,23 @@ TEST_F(TestFichiersOptions, UnFichierFautifEstSupprimeEtLesDefautsRestent) {
   }
 }
 
+TEST_F(TestFichiersOptions, UnFichierNommeIllisibleNeSupprimeQueLuiMeme) {
+  TOptionsWrapperTest w;
+  w.SetNomOptions(u"Test");
+  w.ToFile();
+  const std::string LPropre = Fichier(w);
+  const std::string LContenu = LireFichierTest(LPropre);
+  ASSERT_FALSE(LContenu.empty());
+  for (const char* LFaute : {"<Options><Integer", "<Options><Integer nom=\"NotreInt\" val=\"trois\"/></Options>"}) {
+    const std::string LAutre = FRacine + "/ailleurs/Autre.xml";
+    EcrireFichierTest(LAutre, LFaute);
+    chmod(LAutre.c_str(), 0644);
+    EXPECT_FALSE(w.FromFile(Utf8VersChaine(LAutre))) << LFaute;
+    EXPECT_FALSE(std::filesystem::exists(LAutre)) << LFaute;
+    EXPECT_EQ(LireFichierTest(LPropre), LContenu) << "the user's own file stays: " << LFaute;
+  }
+}
+
 TEST_F(TestFichiersOptions, LectureSansParametreDemandeConfirmation) {
   TOptionsWrapperTest w;
   w.SetNomOptions(u"Test");

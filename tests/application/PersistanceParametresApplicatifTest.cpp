@@ -126,6 +126,11 @@ TEST_F(TestPersistance, NomDeQuarantaineEtDeVerrou) {
       "/usr/bin/python3 -c 'import hashlib; "
       "print(hashlib.md5(\"/Dossier/Config.XCFG\".lower().encode()).hexdigest().upper())'");
   EXPECT_EQ(FichierVerrouPersistance(u"/Dossier/Config.XCFG"), Utf8VersChaine("/Dossier/." + LAttendu + ".verrou"));
+  // Python lowers without regard to any language, as every process must.
+  const std::string LAttenduI = SortieCommande(
+      "/usr/bin/python3 -c 'import hashlib; "
+      "print(hashlib.md5(\"/DOSSIER/INDEX.XCFG\".lower().encode()).hexdigest().upper())'");
+  EXPECT_EQ(FichierVerrouPersistance(u"/DOSSIER/INDEX.XCFG"), Utf8VersChaine("/DOSSIER/." + LAttenduI + ".verrou"));
 }
 
 TEST_F(TestPersistance, AjoutEtRemplacementDeNoeuds) {
@@ -241,6 +246,17 @@ int LancerEcrivain(const std::string& AFichier, int ANombre, const std::string& 
   if (ASortie) *ASortie = LSortie;
   const size_t p = LSortie.rfind("rc=");
   return p == std::string::npos ? -1 : std::atoi(LSortie.c_str() + p + 3);
+}
+
+// Two processes of different languages take the same lock: under Turkish rules "I" lowers to a dotless "ı".
+TEST_F(TestPersistance, LeVerrouNeDependPasDeLaLangueDuProcessus) {
+  const std::string LFichier = FRacine + "/params/CONFIG-INDEX.xcfg";
+  const std::string LAttendu = ChaineVersUtf8(FichierVerrouPersistance(Utf8VersChaine(LFichier)));
+  for (const char* LLangue : {"tr_TR.UTF-8", "az_AZ.UTF-8", "lt_LT.UTF-8", "fr_FR.UTF-8", "C"})
+    EXPECT_EQ(
+        SortieCommande(std::string("LC_ALL=") + LLangue + " " + ORVIK_ESSAI_PERSISTANCE + " '" + LFichier + "' verrou"),
+        LAttendu)
+        << LLangue;
 }
 
 TEST_F(TestPersistance, EcritureRefuseeApresUneModificationParUnAutreProcessus) {

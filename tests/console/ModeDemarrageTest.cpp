@@ -4,7 +4,11 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
+#include "DossierEssai.h"
 #include "application/LigneDeCommande.h"
 
 namespace {
@@ -102,6 +106,33 @@ TEST_F(TestModeDemarrage, LExecutableDemarreDansLeModeChoisi) {
   // No other copy of the console runs: asked to stop (none) or searched (none) both answer 1.
   EXPECT_EQ(Lancer("FERMETUREAPPSOEURS"), 1);
   EXPECT_EQ(Lancer("FERMETUREAPPSOEURS -RechercherUniquement"), 1);
+}
+
+// The set-up mode makes the remote-server list of the console's parameters active, once: run again, it
+// leaves the file as it is.
+TEST_F(TestModeDemarrage, LInstallationDeLAdministrationADistanceActiveLaListe) {
+  const std::string LRacine = CreerDossierTemporaireEssai("installation");
+  setenv("ORVIK_RACINE_DOSSIERS", LRacine.c_str(), 1);
+  struct TRetrait {
+    ~TRetrait() { unsetenv("ORVIK_RACINE_DOSSIERS"); }
+  } LRetrait;
+  const std::string LCommande = "INSTALLATION_ADMINADISTANCE";
+  std::string LSortie;
+  ASSERT_EQ(Lancer(LCommande, &LSortie), 0) << LSortie;
+  std::vector<std::filesystem::path> LFichiers;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(LRacine))
+    if (e.path().extension() == ".xcfg") LFichiers.push_back(e.path());
+  ASSERT_EQ(LFichiers.size(), 1u) << "the application's parameters file";
+  const auto Lire = [&] {
+    std::ifstream f(LFichiers[0], std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  };
+  const std::string LContenu = Lire();
+  EXPECT_NE(LContenu.find("<ACTIVE>true</ACTIVE>"), std::string::npos) << LContenu;
+  const auto LDate = std::filesystem::last_write_time(LFichiers[0]);
+  ASSERT_EQ(Lancer(LCommande, &LSortie), 0) << LSortie;
+  EXPECT_EQ(Lire(), LContenu);
+  EXPECT_EQ(std::filesystem::last_write_time(LFichiers[0]), LDate) << "already active: not written again";
 }
 
 }  // namespace
