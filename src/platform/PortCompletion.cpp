@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "ErreurSysteme.h"
+#include "TubesLocaux.h"
 
 namespace {
 struct TCorrespondance {
@@ -282,14 +283,9 @@ int AccepterUn(int AFdEcoute, int AFdInstance) {
       if (Bloquerait(errno)) return 0;
       return -errno;
     }
-    // Local sockets (our pipes) serve the current user only; other families have no peer account to check.
-    sockaddr_storage LLocale{};
-    socklen_t LLongueur = sizeof LLocale;
-    const bool LLocal =
-        getsockname(AFdEcoute, reinterpret_cast<sockaddr*>(&LLocale), &LLongueur) != 0 || LLocale.ss_family == AF_UNIX;
-    ucred LCred{};
-    socklen_t l = sizeof LCred;
-    if (LLocal && (getsockopt(c, SOL_SOCKET, SO_PEERCRED, &LCred, &l) != 0 || LCred.uid != geteuid())) {
+    // Local sockets (our pipes) serve the current user only, or the group of the services' folder
+    // (TubesLocaux.h); other families have no peer account to check.
+    if (!ClientAdmisTubeLocal(AFdEcoute, c)) {
       close(c);  // another user: turned away, the wait goes on
       continue;
     }

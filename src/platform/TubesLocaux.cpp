@@ -1,6 +1,8 @@
 #include "TubesLocaux.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -12,27 +14,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
+#include "DossiersProgramme.h"
 #include "PortCompletion.h"
 
 namespace {
 constexpr size_t CTailleMaxChemin = sizeof(sockaddr_un{}.sun_path) - 1;  // 107 bytes and the null
 
 bool CreerRepertoirePrive(const std::string& AChemin, int32_t& ACode) {
-  if (mkdir(AChemin.c_str(), 0700) != 0 && errno != EEXIST) {
-    ACode = CodeDepuisErrno(errno);
-    return false;
-  }
-  struct stat s;
-  if (lstat(AChemin.c_str(), &s) != 0) {
-    ACode = CodeDepuisErrno(errno);
-    return false;
-  }
-  if (!S_ISDIR(s.st_mode) || s.st_uid != geteuid() || (s.st_mode & 077) != 0) {
-    ACode = CodesPort::CODE_ACCES_REFUSE;
-    return false;
-  }
-  return true;
+  int LErreur = 0;
+  const bool LPrive = DossierPrive(AChemin, LErreur);
+  ACode = CodeDepuisErrno(LErreur);
+  return LPrive;
 }
 
 bool RemplirAdresse(const std::string& AChemin, sockaddr_un& AAdresse, int32_t& ACode) {
@@ -46,10 +40,35 @@ bool RemplirAdresse(const std::string& AChemin, sockaddr_un& AAdresse, int32_t& 
   return true;
 }
 
-bool PairDeMemeUtilisateur(int AFd) {
+bool PairDuCompte(int AFd, uid_t ACompte) {
   ucred c{};
   socklen_t l = sizeof c;
-  return getsockopt(AFd, SOL_SOCKET, SO_PEERCRED, &c, &l) == 0 && c.uid == geteuid();
+  return getsockopt(AFd, SOL_SOCKET, SO_PEERCRED, &c, &l) == 0 && c.uid == ACompte;
+}
+
+// The services' folder as a client may trust it: a real folder (not a link) that neither its group nor
+// others may write in. AEtat: what lstat says of it.
+bool ServicesDeConfiance(struct stat& AEtat) {
+  return lstat(RepertoireTubesServices().c_str(), &AEtat) == 0 && S_ISDIR(AEtat.st_mode) &&
+         (AEtat.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Whether the account AUid belongs to the group AGroupe (its own group or one of its others).
+bool MembreDuGroupe(uid_t AUid, gid_t AGroupe) {
+  std::vector<char> LTampon(16384);
+  passwd LCompte{};
+  passwd* p = nullptr;
+  if (getpwuid_r(AUid, &LCompte, LTampon.data(), LTampon.size(), &p) != 0 || !p) return false;
+  if (p->pw_gid == AGroupe) return true;
+  int n = 64;
+  std::vector<gid_t> LGroupes(static_cast<size_t>(n));
+  if (getgrouplist(p->pw_name, p->pw_gid, LGroupes.data(), &n) < 0) {
+    LGroupes.resize(static_cast<size_t>(n));
+    if (getgrouplist(p->pw_name, p->pw_gid, LGroupes.data(), &n) < 0) return false;
+  }
+  for (int i = 0; i < n; ++i)
+    if (LGroupes[static_cast<size_t>(i)] == AGroupe) return true;
+  return false;
 }
 
 // Whether a socket listens on the path. The kernel's table of Unix sockets
@@ -89,6 +108,19 @@ bool EcouteVivante(const std::string& AChemin) {
   return LVivant;
 }
 
+// Whether a path is one of the services' folder (its sockets are for the folder's group).
+bool DansServices(const std::string& AChemin) {
+  const std::string LServices = RepertoireTubesServices() + "/";
+  return AChemin.compare(0, LServices.size(), LServices) == 0;
+}
+
+// A socket of the services' folder takes the folder's group (a setgid folder gives it already).
+bool GroupeDesServices(const std::string& AChemin) {
+  struct stat s;
+  if (!DansServices(AChemin) || stat(RepertoireTubesServices().c_str(), &s) != 0) return true;
+  return chown(AChemin.c_str(), static_cast<uid_t>(-1), s.st_gid) == 0;
+}
+
 // The lock file that serialises the servers of one name. The last server to
 // leave removes it under the lock: one taken on a file removed meanwhile is
 // given up for the file now in place.
@@ -110,15 +142,43 @@ int PrendreVerrou(const std::string& AChemin) {
 }
 }  // namespace
 
+std::string RepertoireTubesServices() {
+  const char* e = std::getenv("ORVIK_DOSSIER_SERVICES");
+  return e && *e == '/' ? std::string(e) : std::string("/run/orvik-services");
+}
+
+bool ClientAdmisTubeLocal(int AEcoute, int AClient) {
+  sockaddr_un a{};
+  socklen_t l = sizeof a;
+  // Other families have no peer account to check.
+  if (getsockname(AEcoute, reinterpret_cast<sockaddr*>(&a), &l) == 0 && a.sun_family != AF_UNIX) return true;
+  ucred c{};
+  socklen_t lc = sizeof c;
+  if (getsockopt(AClient, SOL_SOCKET, SO_PEERCRED, &c, &lc) != 0) return false;
+  if (c.uid == geteuid()) return true;
+  // A socket of the services' folder: the members of the folder's group too.
+  const size_t LLongueur = l > offsetof(sockaddr_un, sun_path) ? strnlen(a.sun_path, sizeof a.sun_path) : 0;
+  const std::string LChemin(a.sun_path, LLongueur);
+  const std::string LServices = RepertoireTubesServices() + "/";
+  struct stat s;
+  if (LChemin.compare(0, LServices.size(), LServices) != 0 || !ServicesDeConfiance(s) || s.st_uid != geteuid())
+    return false;
+  return MembreDuGroupe(c.uid, s.st_gid);
+}
+
 std::string RepertoireTubesLocaux(int32_t& ACode) {
   ACode = 0;
   std::string LRep;
+  struct stat s;
   if (const char* e = std::getenv("ORVIK_RUNTIME_DIR"); e && *e) {
     LRep = std::string(e) + "/orvik";
+  } else if (ServicesDeConfiance(s) && s.st_uid == geteuid()) {
+    // The service of that folder: its pipes are where the consoles of its group look for them.
+    return RepertoireTubesServices();
   } else if (const char* x = std::getenv("XDG_RUNTIME_DIR"); x && *x) {
     LRep = std::string(x) + "/orvik";
   } else {
-    LRep = "/tmp/orvik-" + std::to_string(geteuid());
+    LRep = DossierExecutionParDefaut();
   }
   if (!CreerRepertoirePrive(LRep, ACode)) return {};
   return LRep;
@@ -201,7 +261,8 @@ int CreerEcouteTubeLocal(const std::string& AChemin, bool AModeMessage, bool APr
     if (fd < 0) {
       ACode = CodeDepuisErrno(errno);
     } else if (bind(fd, reinterpret_cast<sockaddr*>(&LAdresse), sizeof LAdresse) != 0 ||
-               chmod(AChemin.c_str(), 0600) != 0 || listen(fd, SOMAXCONN) != 0) {
+               chmod(AChemin.c_str(), DansServices(AChemin) ? 0660 : 0600) != 0 || !GroupeDesServices(AChemin) ||
+               listen(fd, SOMAXCONN) != 0) {
       ACode = CodeDepuisErrno(errno);
       close(fd);
     } else {
@@ -233,7 +294,9 @@ int CreerInstanceTubeLocal(bool AModeMessage, int32_t& ACode) {
   return fd;
 }
 
-int ConnecterTubeLocal(const std::string& AChemin, bool AModeMessage, int32_t& ACode) {
+namespace {
+// Connects to the server of AChemin, which must be of the account ACompte.
+int ConnecterTubeDe(const std::string& AChemin, bool AModeMessage, uid_t ACompte, int32_t& ACode) {
   sockaddr_un LAdresse;
   if (!RemplirAdresse(AChemin, LAdresse, ACode)) return -1;
   int fd = socket(AF_UNIX, (AModeMessage ? SOCK_SEQPACKET : SOCK_STREAM) | SOCK_CLOEXEC, 0);
@@ -252,7 +315,7 @@ int ConnecterTubeLocal(const std::string& AChemin, bool AModeMessage, int32_t& A
                                                : CodeDepuisErrno(e);
     return -1;
   }
-  if (!PairDeMemeUtilisateur(fd)) {
+  if (!PairDuCompte(fd, ACompte)) {
     close(fd);
     ACode = CodesPort::CODE_ACCES_REFUSE;
     return -1;
@@ -261,4 +324,20 @@ int ConnecterTubeLocal(const std::string& AChemin, bool AModeMessage, int32_t& A
   fcntl(fd, F_SETFL, LDrapeaux | O_NONBLOCK);
   ACode = 0;
   return fd;
+}
+}  // namespace
+
+int ConnecterTubeLocal(const std::string& AChemin, bool AModeMessage, int32_t& ACode) {
+  int fd = ConnecterTubeDe(AChemin, AModeMessage, geteuid(), ACode);
+  if (fd >= 0 || ACode != CodesPort::CODE_FICHIER_INTROUVABLE || DansServices(AChemin)) return fd;
+  // No server of ours: a service's of that name, in the services' folder, if that folder can be trusted.
+  struct stat s;
+  const size_t LBarre = AChemin.rfind('/');
+  if (LBarre == std::string::npos || !ServicesDeConfiance(s) || s.st_uid == geteuid()) return fd;
+  int32_t LCode = 0;
+  const int LService =
+      ConnecterTubeDe(RepertoireTubesServices() + AChemin.substr(LBarre), AModeMessage, s.st_uid, LCode);
+  // A service's server of another account than the folder's: refused as such; nothing there: as before.
+  if (LService >= 0 || LCode != CodesPort::CODE_FICHIER_INTROUVABLE) ACode = LCode;
+  return LService;
 }

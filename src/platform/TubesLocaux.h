@@ -7,6 +7,19 @@
 // refused. Only processes of the same user get in; the server also checks each
 // client's uid (SO_PEERCRED) and the client the server's.
 //
+// Servers run by a system account (a service). Such a server cannot use the
+// console user's folder, nor the console its: they meet in the services'
+// folder, "$ORVIK_DOSSIER_SERVICES" when set (tests), else "/run/orvik-services",
+// which the service's installation makes: owned by the service's account, of
+// the group of the accounts allowed to administer it (setgid), mode 2750 (no
+// one else may write there). A process that owns that folder serves its pipes
+// there, the socket files of the folder's group with mode 0660, and admits
+// only clients of its own account or members of that group (SO_PEERCRED, then
+// the account's groups). A client that finds no server of a name in its own
+// folder looks for it there, provided the folder is a real folder that neither
+// the group nor others may write in, and talks only to a server of the
+// folder's owner (SO_PEERCRED).
+//
 // Names. A pipe name "\\.\pipe\A\B\c" becomes a file name of the directory:
 //   - the prefix "\\.\pipe\" (any case) is dropped;
 //   - ASCII letters are lower-cased (pipe names ignore case), letters, digits,
@@ -27,9 +40,15 @@
 #include <string>
 #include <string_view>
 
-// The directory of the user's pipes, created (0700) when missing. Empty when it
-// cannot be used; ACode then tells why (a code of PortCompletion.h).
+// The directory of the user's pipes, created (0700) when missing, or the services'
+// folder when this process's account owns it. Empty when it cannot be used;
+// ACode then tells why (a code of PortCompletion.h).
 std::string RepertoireTubesLocaux(int32_t& ACode);
+// The services' folder (whether or not it exists).
+std::string RepertoireTubesServices();
+// Whether the client on AClient may use the server listening on AEcoute (its
+// own account, or, for a socket of the services' folder, a member of its group).
+bool ClientAdmisTubeLocal(int AEcoute, int AClient);
 // The file name (without directory) of a pipe name given in UTF-8, for a directory of ALongueurRepertoire bytes.
 std::string NomFichierTubeLocal(std::string_view ANomTube, size_t ALongueurRepertoire);
 // The socket path of a pipe name (empty with ACode on failure).

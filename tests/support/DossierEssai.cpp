@@ -47,6 +47,8 @@ __attribute__((constructor(101))) void CreerRacine() {
   r.Chemin = LModele;
   setenv("ORVIK_RUNTIME_DIR", r.Chemin.c_str(), 1);
   setenv("XDG_RUNTIME_DIR", r.Chemin.c_str(), 1);
+  // The services' folder of the machine (platform/TubesLocaux.h) never meets the tests: one that does not exist.
+  setenv("ORVIK_DOSSIER_SERVICES", (r.Chemin + "/services").c_str(), 1);
 }
 
 // Run after the static objects' destructors, which may still close sockets under the root.
