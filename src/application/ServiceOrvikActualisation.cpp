@@ -95,6 +95,7 @@ void TServiceOrvikActualisation::Actualiser(bool ATout) {
       }
     }
   };
+  if (FActif && AvantActualisation) AvantActualisation();
   if (ATout) Parcourir(FAbonnesPeriodiques);
   Parcourir(FAbonnes);
 }

@@ -59,6 +59,8 @@ class TServiceOrvikActualisation : public TImplemente<TObjetInterfacable, IServi
   int64_t GetProchaineActualisation() const { return FProchaineActualisation; }
   // The clock (ms); TickCountCourant unless a test gives its own.
   std::function<int64_t()> Horloge;
+  // Run at the start of each refresh, before the subscribers (what they read afresh is forgotten there).
+  std::function<void()> AvantActualisation;
 
  private:
   bool FActif = false;

@@ -11,6 +11,9 @@
 #include "base/ObjetInterfacable.h"
 #include "communication/GestionDonneesAnnexes.h"
 
+// The named trace of the requests that other processes make of this one's services.
+inline constexpr char16_t CNomTraceInvocations[] = u"Invocations";
+
 class TJournalInvocationsServicesTrace : public TImplemente<TObjetInterfacable, IJournalInvocationsServices> {
  public:
   explicit TJournalInvocationsServicesTrace(String ANomTrace, int32_t ANiveau = 1)

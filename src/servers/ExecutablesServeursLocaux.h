@@ -18,7 +18,11 @@
 #include <functional>
 #include <vector>
 
+#include "base/ChaineRessource.h"
 #include "servers/PersistanceInfosServeursAdministres.h"
+
+inline constexpr TChaineRessource SAucunExecutableCompatible{
+    u"Impossible de trouver un exécutable compatible.\r\nVeuillez réinstaller l'applicatif"};
 
 // AProprietaire: the account that must own the file and its folders (root; tests give their own).
 bool ExecutableServeurDeConfiance(const String& AChemin, const String& APrefixe, uid_t AProprietaire = 0);

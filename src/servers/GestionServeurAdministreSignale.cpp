@@ -13,8 +13,10 @@
 #include "communication/ServiceProxies.h"
 #include "communication/UtilitaireInterlocuteursDistants.h"
 #include "servers/DescriptionHoteServeur.h"
+#include "servers/ExecutablesServeursLocaux.h"
 #include "servers/ExtensionsServeurAdministre.h"
 #include "servers/GestionnaireServicesSysteme.h"
+#include "system/KVPath.h"
 
 namespace {
 inline constexpr TChaineRessource SServeurIncompatible{u"Serveur incompatible"};
@@ -228,6 +230,7 @@ bool TServiceReconnexionServeurAdministre::Executer() {
   if (FProchaineTentative == 0) FProchaineTentative = LMaintenant + CIntervalleReconnexion;
   if (LMaintenant >= FProchaineTentative) {
     FProchaineTentative = LMaintenant + CIntervalleReconnexion;
+    if (!FServeur->GetActualisation()->GetActif()) TServiceControlManager::NouveauCycle();
     FServeur->Reconnecter();
   }
   return true;
@@ -277,6 +280,9 @@ TGestionServeurAdministreSignale::TGestionServeurAdministreSignale(
   FActionServiceWindows.IndexGroupe = 41;
   FActionServiceWindows.SurMiseAJour = [this] { ActionServiceWindowsMiseAJour(); };
   FActionServiceWindows.SurExecution = [this] { ActionServiceWindowsExecuter(); };
+  // The state of the server's system service is asked afresh at each refresh (and each reconnection
+  // attempt while the refresh is off): the answers are kept for one cycle only.
+  GetActualisation()->AvantActualisation = [] { TServiceControlManager::NouveauCycle(); };
 }
 
 void TGestionServeurAdministreSignale::AfterConstruction() {
@@ -450,7 +456,9 @@ void TGestionServeurAdministreSignale::AffecterInformationServeur(IInformationAp
 void TGestionServeurAdministreSignale::SurConnexion(IInterlocuteur* AInterlocuteur) {
   if (!AInterlocuteur) return;
   const int32_t LRoles = AInterlocuteur->GetFonctions();
-  if (!FLocal && RolesContiennent(LRoles, CRoleConnexionPrincipaleServeur | CRoleDescriptionHote)) {
+  // A local server's host description is checked as a remote one's: the local-server list, which the server
+  // applications write, says what should answer on the pipe, not what does.
+  if (RolesContiennent(LRoles, CRoleConnexionPrincipaleServeur | CRoleDescriptionHote)) {
     TRef<IInformationApplication> LInfo = LireDocumentHoteApplication(AInterlocuteur->GetDocumentInterlocuteur());
     if (!VerifierCompatibilite(LInfo.Get())) {
       // Refused: the connection ends, from the main loop (not inside the stack's delivery).
@@ -460,7 +468,8 @@ void TGestionServeurAdministreSignale::SurConnexion(IInterlocuteur* AInterlocute
       throw EAbort(ChargerRessource(SServeurIncompatible));
     }
     FImageRefusee = nullptr;
-    AffecterInformationServeur(LInfo.Get());
+    // A local server keeps the information of its list entry (the manager's).
+    if (!FLocal) AffecterInformationServeur(LInfo.Get());
   }
   if (RolesContiennent(LRoles, CRoleConnexionPrincipaleServeur)) {
     if (FInterlocuteurConnecte.Get() == AInterlocuteur) return;
@@ -578,6 +587,12 @@ void TGestionServeurAdministreSignale::ActionServiceWindowsExecuter() {
 
 void TGestionServeurAdministreSignale::InstallerServiceWindows() {
   TRef<IParametresServicesNT> p = GetParametresServiceWindows();
+  const String LExecutable = p ? p->GetExecutable() : String();
+  const bool LDeConfiance =
+      FVerificationExecutable
+          ? FVerificationExecutable(LExecutable)
+          : ExecutableServeurDeConfiance(LExecutable, PrefixeInstallationConsole(TPath::CheminExecutable()));
+  if (!LDeConfiance) throw Exception(ChargerRessource(SAucunExecutableCompatible));
   ::InstallerServiceWindows(p.Get(), FInformationApplication ? FInformationApplication->GetNomApplication() : String(),
                             false, true, true);
 }

@@ -125,8 +125,18 @@ class TGestionServeurAdministreSignale : public TGestionServeurAdministre {
   virtual String GetLibelleActionServiceWindows(uint8_t AEtape) = 0;
   // The parameters of the server's system service (the relay's give them; nil: none).
   virtual TRef<IParametresServicesNT> GetParametresServiceWindows() { return nullptr; }
-  // Asks the elevated configuration mode to create and start the server's system service.
+  // Asks the elevated configuration mode to create and start the server's system service. The
+  // executable of the service's parameters (read from the shared local-server list, which the
+  // server applications write) goes to that mode only when it passes the trust check; otherwise
+  // an Exception with SAucunExecutableCompatible and nothing is asked.
   void InstallerServiceWindows();
+  // The trust check of an executable handed to the elevated mode: by default the console's own
+  // (ExecutableServeurDeConfiance under the prefix of the running executable, owned by root);
+  // the manager gives its own, tests theirs.
+  using TypeVerificationExecutable = std::function<bool(const String& AChemin)>;
+  void SetVerificationExecutable(TypeVerificationExecutable AVerification) {
+    FVerificationExecutable = std::move(AVerification);
+  }
 
   // The login (LoginServeurAdministre.cpp). Deverrouiller: true once unlocked; false when the user
   // gave up, the login failed or the server is not connected.
@@ -194,6 +204,7 @@ class TGestionServeurAdministreSignale : public TGestionServeurAdministre {
   TypeModeDeverrouillageSpecialHebergement FModeDeverrouillageHebergement = MDSH_Aucun;
   TRef<TServiceReconnexionServeurAdministre> FServiceReconnexion;
   String FIdentifiantServiceWindows;
+  TypeVerificationExecutable FVerificationExecutable;
   TRef<IFabriqueInvocateursInterlocuteurs> FFabrique;
   TRef<IConnecteurServiceCommunication> FConnecteur;
   TRef<IInterlocuteur> FInterlocuteur;

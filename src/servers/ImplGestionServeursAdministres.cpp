@@ -637,6 +637,7 @@ void TGestionServeursAdministres::ChargerServeursLocaux(bool ASilencieux) {
     } else if (e.Version == V) {
       TRef<IInstanciateurPointDAttache> i(Nouveau<TInstanciateurPointDAttacheTubeNomme>(e.NomTubeNomme));
       s = FInstanciateur->Instancier(i.Get(), e.GUID);
+      s->SetVerificationExecutable(VerificationExecutable());
       s->SetCle(e.IdentifiantServiceWindows);
       s->SetIdentifiantServiceWindows(e.IdentifiantServiceWindows);
       s->SetNomDescriptif(e.Nom, e.Descriptif);
@@ -648,6 +649,12 @@ void TGestionServeursAdministres::ChargerServeursLocaux(bool ASilencieux) {
   }
 }
 
+TGestionServeurAdministreSignale::TypeVerificationExecutable TGestionServeursAdministres::VerificationExecutable()
+    const {
+  return [LPrefixe = PrefixeInstallationConsole(CheminConsole), LProprietaire = ProprietaireExecutables](
+             const String& c) { return ExecutableServeurDeConfiance(c, LPrefixe, LProprietaire); };
+}
+
 String TGestionServeursAdministres::ChercherExecutableCompatible() {
   if (!FPersistanceServeursLocaux) return {};
   TypeInfosServeurs LInfos;
@@ -657,11 +664,8 @@ String TGestionServeursAdministres::ChercherExecutableCompatible() {
     if (EstGraveNePasIgnorer(e)) throw;
     return {};
   }
-  const String LPrefixe = PrefixeInstallationConsole(CheminConsole);
-  const uid_t LProprietaire = ProprietaireExecutables;
-  return ChoisirExecutableCompatible(
-      LInfos.InfosExecutables, FInformationApplication->GetVersion(), FInformationApplication->GetPlateforme(),
-      CheminConsole, [&](const String& c) { return ExecutableServeurDeConfiance(c, LPrefixe, LProprietaire); });
+  return ChoisirExecutableCompatible(LInfos.InfosExecutables, FInformationApplication->GetVersion(),
+                                     FInformationApplication->GetPlateforme(), CheminConsole, VerificationExecutable());
 }
 
 bool TGestionServeursAdministres::Demander(const std::function<void()>& ARequete) {
@@ -693,6 +697,7 @@ void TGestionServeursAdministres::LancerServeurLocal(const String& AIdentifiant)
   // The temporary server only carries the service's parameters: it dials nothing.
   TRef<IInstanciateurPointDAttache> i(Nouveau<TInstanciateurPointDAttacheSansCanal>());
   TGestionServeurAdministreSignale* LTemporaire = FInstanciateur->Instancier(i.Get(), LIdentifiant);
+  LTemporaire->SetVerificationExecutable(VerificationExecutable());
   {
     const auto LAbandonner = SurEchec([&] {
       LPatience->Masquer();

@@ -34,6 +34,7 @@
 #include "base/Progression.h"
 #include "communication/PointDAttacheSocket.h"
 #include "servers/EntiteAdministrable.h"
+#include "servers/GestionServeurAdministreSignale.h"
 #include "servers/GestionServeursAdministres.h"
 #include "servers/ListeServeursAdministresADistance.h"
 #include "servers/SignalementServeursAdministrables.h"
@@ -47,8 +48,6 @@ class TGestionServeursAdministres;
 
 inline constexpr TChaineRessource SConfirmationSuppressionServeurADistance{
     u"Confirmez-vous la suppression de l'administration à distance de ce serveur ?"};
-inline constexpr TChaineRessource SAucunExecutableCompatible{
-    u"Impossible de trouver un exécutable compatible.\r\nVeuillez réinstaller l'applicatif"};
 inline constexpr TChaineRessource SPatienceDemarrageApplication{
     u"Veuillez patienter pendant le démarrage de l'application"};
 inline constexpr TChaineRessource SAdresseServeurVide{u"L'adresse du serveur n'est pas renseignée."};
@@ -210,6 +209,9 @@ class TGestionServeursAdministres
   // account that must own a local server executable; tests give their own.
   String CheminConsole;
   uid_t ProprietaireExecutables = 0;
+  // The trust check of an executable read from the local-server list (under the prefix of
+  // CheminConsole, owned by ProprietaireExecutables), given to the local servers it makes.
+  TGestionServeurAdministreSignale::TypeVerificationExecutable VerificationExecutable() const;
 
   TPersistanceInfosServeursAdministres* GetPersistanceServeursLocaux() const {
     return FPersistanceServeursLocaux.get();

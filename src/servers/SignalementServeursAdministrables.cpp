@@ -1,16 +1,22 @@
 #include "SignalementServeursAdministrables.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "application/InformationApplication.h"
+#include "application/TraceSysteme.h"
 #include "base/BoucleApplication.h"
 #include "base/Exceptions.h"
 #include "base/Format.h"
 #include "base/InformationApplication.h"
+#include "base/KVTickCount.h"
 #include "base/Version.h"
 #include "communication/AttenteMaxInterlocuteur.h"
 #include "communication/ConnecteurServiceCommunication.h"
 #include "communication/DiffuseurAbonnes.h"
 #include "communication/InterlocuteurServiceCommunication.h"
 #include "communication/Invocateurs.h"
+#include "communication/JournalInvocationsServices.h"
 #include "communication/PointDAttache.h"
 #include "communication/ServiceProxies.h"
 
@@ -32,11 +38,12 @@ class TAbonneInterlocuteurRoleClient : public TAbonneInterlocuteurVide {
   }
   // An error of the connection itself (ours reports it with the client's own interlocutor): the
   // broadcast pipe has no server, or it went away before the connection was made.
-  void SurErreur(IInterlocuteur* AInterlocuteur, const String&) override {
+  void SurErreur(IInterlocuteur* AInterlocuteur, const String& AMessage) override {
     if (AInterlocuteur && AInterlocuteur != FGestion->FInterlocuteurClient.Get()) return;
     if (FGestion->FClientConnecte || !FGestion->FInterlocuteurClient) return;
     TRef<TGestionSignalementServeursAdministrables> LGarde(FGestion);
-    FGestion->ArreterRoleClient();
+    FGestion->LibererRoleClient();
+    FGestion->EchecRole(true, AMessage);
   }
 
  private:
@@ -122,7 +129,40 @@ TGestionSignalementServeursAdministrables::TGestionSignalementServeursAdministra
       FNomTubeDeclaration(Format(CFormatNomTubeSignalementFinal, ANomBase, String(CNomTubeDeclaration))),
       FNomTubeDiffusion(Format(CFormatNomTubeSignalementFinal, ANomBase, String(CNomTubeDiffusion))),
       FGestionTraitementDiffere(AGestionTraitementDiffere),
-      FGestion(AGestion) {}
+      FGestion(AGestion) {
+  Horloge = [] { return TickCountCourant(); };
+  Tracer = [](const String& ATexte) { TracerJournalSysteme(CNiveauAvertissement, ATexte); };
+}
+
+int64_t TGestionSignalementServeursAdministrables::DelaiApresEchecs(int32_t AEchecs) {
+  constexpr int64_t CPremierDelai = 250, CDelaiMax = 4000;  // the servers' reconnection interval
+  if (AEchecs <= 1) return 0;                               // one role failed: the other one at once (the election)
+  int64_t d = CPremierDelai;
+  for (int32_t i = 2; i < AEchecs && d < CDelaiMax; ++i) d *= 2;
+  return std::min(d, CDelaiMax);
+}
+
+void TGestionSignalementServeursAdministrables::EchecRole(bool ARoleServeurSuivant, const String& AMessage) {
+  if (FArrete) return;
+  if (FEchecsConsecutifs < INT32_MAX) ++FEchecsConsecutifs;
+  const int64_t LDelai = DelaiApresEchecs(FEchecsConsecutifs);
+  if (LDelai > 0 && !FAttenteTracee) {
+    FAttenteTracee = true;
+    if (Tracer)
+      Tracer(
+          Format(u"Recherche des serveurs locaux sur « %s » impossible (%s) : nouvel essai dans %d ms, puis de "
+                 u"plus en plus espacés",
+                 FNomTubeDeclaration, AMessage, LDelai));
+  }
+  FGestionTraitementDiffere->Ajouter(Nouveau<TTraitementDiffereGestionSignalementServeur>(
+                                         this, ARoleServeurSuivant, LDelai > 0 ? Horloge() + LDelai : 0),
+                                     false);
+}
+
+void TGestionSignalementServeursAdministrables::SuccesRole() {
+  FEchecsConsecutifs = 0;
+  FAttenteTracee = false;
+}
 
 void TGestionSignalementServeursAdministrables::AfterConstruction() {
   TImplemente::AfterConstruction();
@@ -177,6 +217,9 @@ void TGestionSignalementServeursAdministrables::DemarrerRoleServeur() {
         ServirTube(FNomTubeDeclaration, FAttente.Get(), LFabrique.Get(), FConnecteurDeclaration);
     Nouveau<TServiceSignalerServeurAdministrable>(*FInterlocuteurDeclaration->GetListeProxies(), this,
                                                   FGestionTraitementDiffere.Get());
+    // The requests of the server applications are journalled (the "Invocations" trace, when active).
+    FInterlocuteurDeclaration->GetListeProxies()->SetJournalInvocations(
+        TRef<IJournalInvocationsServices>(Nouveau<TJournalInvocationsServicesTrace>(String(CNomTraceInvocations))));
     FConnecteurDeclaration->SetActif(true);
     FInterlocuteurDiffusion = ServirTube(FNomTubeDiffusion, FAttente.Get(), LFabrique.Get(), FConnecteurDiffusion);
     TDeclProxyNotification::Declarer<TImplNotifieurSignalementServeurAdministrable>(
@@ -184,11 +227,12 @@ void TGestionSignalementServeursAdministrables::DemarrerRoleServeur() {
         TFabriqueInvocateursInterlocuteurs::CreerInvocateurNotification(FInterlocuteurDiffusion.Get(),
                                                                         CTypeClientNotificationSignalement));
     FConnecteurDiffusion->SetActif(true);
+    SuccesRole();
   } catch (const Exception& E) {
     if (EstGraveNePasIgnorer(E)) throw;
     // Another console holds the pipes (or serving failed): the client role, later.
     ArreterRoleServeur();
-    AjouterTraitementRole(false);
+    EchecRole(false, E.Message());
   }
 }
 
@@ -222,6 +266,7 @@ void TGestionSignalementServeursAdministrables::SurConnexionClient(IInterlocuteu
   TRef<TGestionSignalementServeursAdministrables> LGarde(this);
   TRef<IInterlocuteur> LImage(AImage);
   FClientConnecte = true;
+  SuccesRole();
   // The broadcast's notification proxies join this console's fan-out: broadcasts reach it from now on.
   try {
     LImage->ChargerProxies(FInterlocuteurClient->GetGestionnaireInvocateursMultiples());
@@ -273,15 +318,24 @@ void TGestionSignalementServeursAdministrables::Arreter() {
 
 // ---------------------------------------------------------------------------
 
+uint8_t TTraitementDiffereGestionSignalementServeur::GetEtat(bool ATerminee) {
+  if (!ATerminee && !FGestion->EstArrete() && FEcheance != 0 && FGestion->Horloge() < FEcheance)
+    return CTraitementPasPret;
+  return TTraitementDiffere::GetEtat(ATerminee);
+}
+
 void TTraitementDiffereGestionSignalementServeur::Executer() {
   if (FGestion->EstArrete() || TBoucleApplication::Termine()) return;
+  if (FRoleServeur) {
+    FGestion->DemarrerRoleServeur();  // its failures queue the client role
+    return;
+  }
   try {
-    if (FRoleServeur)
-      FGestion->DemarrerRoleServeur();
-    else
-      FGestion->DemarrerRoleClient();
+    FGestion->DemarrerRoleClient();
   } catch (const Exception& E) {
     if (EstGraveNePasIgnorer(E)) throw;
+    FGestion->LibererRoleClient();
+    FGestion->EchecRole(true, E.Message());
   }
 }
 

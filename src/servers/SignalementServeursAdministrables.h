@@ -12,13 +12,25 @@
 // to "Diffusion". When the console in the server role goes away, the clients
 // lose their connection and each tries the server role again; the one that
 // gets the names serves, the others fall back to the client role. Every change
-// of role goes through the idle queue of the deferred treatments, with no
-// other delay; nothing is ever shown to the administrator.
+// of role goes through the idle queue of the deferred treatments; nothing is
+// ever shown to the administrator.
+//
+// Back-off. A failed role hands over at once to the other one (the normal
+// election). When the other one fails too (the pipe folder or path cannot be
+// used, or no console answers), each next try waits longer: 250 ms, doubled at
+// each failure up to the reconnection interval of the servers (4 s); the first
+// such wait is traced once (system journal) until a role succeeds again. The
+// waits are those of a treatment that says it is not ready yet, so the loop
+// sleeps between tries instead of spinning.
+//
+// The requests of the server applications on "Declaration" are journalled in
+// the named trace "Invocations" (communication/JournalInvocationsServices.h).
 //
 // Main thread only (the pipes are driven by the communication threads).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "application/GestionTraitementDiffere.h"
 #include "base/ObjetInterfacable.h"
@@ -89,16 +101,27 @@ class TGestionSignalementServeursAdministrables
   const String& GetNomTubeDiffusion() const { return FNomTubeDiffusion; }
   // Whether the client role's connection reaches the console in the server role.
   bool ClientConnecte() const { return FClientConnecte; }
+  // The failed tries in a row (reset when a role succeeds) and the wait before the next one (ms).
+  int32_t GetEchecsConsecutifs() const { return FEchecsConsecutifs; }
+  static int64_t DelaiApresEchecs(int32_t AEchecs);
+  // The clock of the back-off (ms); TickCountCourant unless a test gives its own.
+  std::function<int64_t()> Horloge;
+  // What is traced when the back-off starts (the system journal unless a test gives its own).
+  std::function<void(const String& ATexte)> Tracer;
 
  protected:
   ~TGestionSignalementServeursAdministrables() override;
 
  private:
   friend class TAbonneInterlocuteurRoleClient;
+  friend class TTraitementDiffereGestionSignalementServeur;
   void ArreterRoleServeur();
   void LibererRoleClient();
   void AjouterTraitementRole(bool ARoleServeur);
   void SurConnexionClient(IInterlocuteur* AImage);
+  // A role failed (AMessage: why): the next try is queued after the back-off.
+  void EchecRole(bool ARoleServeurSuivant, const String& AMessage);
+  void SuccesRole();
 
   TRef<IAttente> FAttente;
   String FNomTubeDeclaration;
@@ -115,6 +138,8 @@ class TGestionSignalementServeursAdministrables
   TRef<IConnecteurServiceCommunication> FConnecteurClient;
   bool FArrete = false;
   bool FClientConnecte = false;
+  int32_t FEchecsConsecutifs = 0;
+  bool FAttenteTracee = false;
 };
 
 // The client role's subscriber to its interlocutor.
@@ -127,13 +152,17 @@ class TServiceSignalerServeurAdministrable;
 // A change of role, run from the idle queue.
 class TTraitementDiffereGestionSignalementServeur : public TTraitementDiffere {
  public:
-  TTraitementDiffereGestionSignalementServeur(TGestionSignalementServeursAdministrables* AGestion, bool ARoleServeur)
-      : FGestion(AGestion), FRoleServeur(ARoleServeur) {}
+  // AEcheance: not ready before that time of the discovery's clock (0: at once).
+  TTraitementDiffereGestionSignalementServeur(TGestionSignalementServeursAdministrables* AGestion, bool ARoleServeur,
+                                              int64_t AEcheance = 0)
+      : FGestion(AGestion), FRoleServeur(ARoleServeur), FEcheance(AEcheance) {}
+  uint8_t GetEtat(bool ATerminee) override;
   void Executer() override;
 
  private:
   TRef<TGestionSignalementServeursAdministrables> FGestion;
   bool FRoleServeur;
+  int64_t FEcheance;
 };
 
 // An announcement's reload and broadcast, run from the main-loop queue.

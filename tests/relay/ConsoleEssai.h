@@ -22,11 +22,23 @@
 #include "communication/PointDAttacheSocket.h"
 #include "communication/ServiceProxies.h"
 #include "platform/DossiersProgramme.h"
+#include "servers/ConfigAdminWindows.h"
 #include "servers/GestionServeurAdministreSignale.h"
 #include "users/Utilisateurs.h"
 
 // The console's version in these tests; the test relay plays a server of the same version.
 inline const TypeVersion CVersionConsole{2024, 0, 1, 2};
+
+// The elevated configuration mode, a stand-in: records what it is asked.
+class TLanceurEssai : public TImplemente<TObjetInterfacable, ILanceurEleve> {
+ public:
+  TLanceurEssai() : TImplemente(true) {}
+  uint32_t LancerEtAttendre(const String&, const std::vector<String>& AArguments) override {
+    Demandes.push_back(TypeParamConfigAdminWindows::DepuisChaine(AArguments.at(1)));
+    return 0;
+  }
+  std::vector<TypeParamConfigAdminWindows> Demandes;
+};
 
 class ConsoleEssai : public ::testing::Test {
  protected:

@@ -50,6 +50,11 @@ class TServeurEssai : public TGestionServeurAdministreSignale {
   void ActualiserActionConnexion() override {}
   void ExecuterActionConnexion() override {}
   String GetLibelleActionServiceWindows(uint8_t) override { return {}; }
+  TRef<IParametresServicesNT> GetParametresServiceWindows() override {
+    return TRef<IParametresServicesNT>(
+        Nouveau<TParametresServiceNTStd>(nullptr, GetIdentifiantServiceWindows(), u"Relais", u"", GetCheminExecutable(),
+                                         u"", std::vector<String>{}, TypeLoginChiffre(), TypeMotDePasseChiffre()));
+  }
 };
 
 class TFabriqueEssai : public TImplemente<TObjetInterfacable, IInstanciateurGestionServeurAdministre> {
@@ -675,6 +680,50 @@ TEST_F(LancementServeurLocal, CasSansServeurDemarre) {
       EXPECT_TRUE(TGUID::Essayer(FInteractions->Identifiants[0], g));
     }
   }
+}
+
+// The executable path of a local server comes from the shared list the server applications write: it
+// reaches the elevated mode (the system service's creation) only when it passes the same trust check as
+// the launch's choice.
+TEST_F(LancementServeurLocal, UnExecutableDeLaListeNeVaAuModeEleveQueDeConfiance) {
+  TRef<TLanceurEssai> l = Nouveau<TLanceurEssai>();
+  TConfigAdminWindows::DefinirLanceur(l.Get());
+  CreerLocal();
+  const struct {
+    const char* Nom;
+    std::string Chemin;
+    mode_t Mode;
+    bool Transmis;
+  } LCas[] = {
+      {"sous le prefixe", FExecutable, 0755, true},
+      {"hors du prefixe", ORVIK_RELAIS_ESSAI, 0755, false},
+      {"remontant du prefixe", FPrefixe + "/../" + FExecutable.substr(FExecutable.rfind('/') + 1), 0755, false},
+      {"modifiable par les autres", FExecutable, 0757, false},
+  };
+  StockerListeLocale("");
+  FManager->Demarrer(nullptr);
+  for (const auto& c : LCas) {
+    SCOPED_TRACE(c.Nom);
+    chmod(FExecutable.c_str(), c.Mode);
+    std::string LServeur = Serveur("RelaisListe", "Liste", "AucunTube", CVersionConsole);
+    const std::string LBalise = "<CHEMINCOMPLETEXE>" + std::string(ORVIK_RELAIS_ESSAI) + "</CHEMINCOMPLETEXE>";
+    LServeur.replace(LServeur.find(LBalise), LBalise.size(), "<CHEMINCOMPLETEXE>" + c.Chemin + "</CHEMINCOMPLETEXE>");
+    StockerListeLocale(LServeur);
+    FManager->ChargerServeursLocaux(true);
+    TGestionServeurAdministreSignale* s = FManager->GetServeur(u"RelaisListe"_s);
+    ASSERT_NE(s, nullptr);
+    l->Demandes.clear();
+    if (c.Transmis) {
+      s->InstallerServiceWindows();
+      ASSERT_EQ(l->Demandes.size(), 1u);
+      EXPECT_EQ(l->Demandes[0].ServiceWindows.Executable, Utf8VersChaine(c.Chemin));
+    } else {
+      EXPECT_THROW(s->InstallerServiceWindows(), Exception);
+      EXPECT_TRUE(l->Demandes.empty());
+    }
+  }
+  chmod(FExecutable.c_str(), 0755);
+  TConfigAdminWindows::DefinirLanceur(nullptr);
 }
 
 }  // namespace

@@ -279,15 +279,38 @@ TEST_F(ServeurAdministre, CompatibiliteParVersionEtApplication) {
   }
 }
 
-TEST_F(ServeurAdministre, ServeurLocalSansControleDeCompatibilite) {
-  // A local server is reached through its pipe and its information comes from the local list:
-  // even a newer one is taken as it is.
+TEST_F(ServeurAdministre, ServeurLocalControleCommeUnDistant) {
+  // A local server is reached through its pipe; its host description is checked as a remote one's
+  // (what answers on the pipe may not be what the local list says), and it keeps the list's information.
   const std::string LTube = "ServeurLocal" + std::to_string(getpid());
-  ASSERT_TRUE(FRelais.Lancer(ORVIK_RELAIS_ESSAI, {"--pipe", LTube, "--administre", "2024.0.2.0"}));
-  TRef<IInstanciateurPointDAttache> i(Nouveau<TInstanciateurPointDAttacheTubeNomme>(Utf8VersChaine(LTube)));
-  FServeur = Nouveau<TServeurEssai>(i.Get(), 0, u"{0D9F1C2B-3A4E-4F50-8B6C-7D8E9F0A1B2C}"_s, nullptr, FGestion.Get(),
-                                    FConsole.Get(), false, u"IconeRelais", u"IconeRelais64", GAO_Relais, FAttente.Get(),
-                                    nullptr);
+  const auto Creer = [&] {
+    TRef<IInstanciateurPointDAttache> i(Nouveau<TInstanciateurPointDAttacheTubeNomme>(Utf8VersChaine(LTube)));
+    FServeur = Nouveau<TServeurEssai>(i.Get(), 0, u"{0D9F1C2B-3A4E-4F50-8B6C-7D8E9F0A1B2C}"_s, nullptr, FGestion.Get(),
+                                      FConsole.Get(), false, u"IconeRelais", u"IconeRelais64", GAO_Relais,
+                                      FAttente.Get(), nullptr);
+  };
+  const struct {
+    const char* Nom;
+    const char* Version;
+    bool Reessaye;
+  } LRefus[] = {{"plus recent au troisieme numero", "2024.0.2.0", false},
+                {"plus ancien au troisieme numero", "2024.0.0.9", true},
+                {"autre millesime", "2025.0.1.2", true}};
+  for (const auto& c : LRefus) {
+    SCOPED_TRACE(c.Nom);
+    ASSERT_TRUE(FRelais.Lancer(ORVIK_RELAIS_ESSAI, {"--pipe", LTube, "--administre", c.Version}));
+    Creer();
+    ASSERT_TRUE(Attendre([&] { return !FServeur->GetDerniereErreur().empty(); }));
+    EXPECT_FALSE(FServeur->EstConnecte());
+    EXPECT_NE(FServeur->GetDerniereErreur().find(u"\r\nLes deux applications sont incompatibles."), String::npos)
+        << ChaineVersUtf8(FServeur->GetDerniereErreur());
+    EXPECT_EQ(FServeur->GetServiceReconnexion()->GetActif(), c.Reessaye);
+    FServeur->Liberer();
+    FServeur = nullptr;
+    FRelais.Arreter();
+  }
+  ASSERT_TRUE(FRelais.Lancer(ORVIK_RELAIS_ESSAI, {"--pipe", LTube, "--administre", "2024.0.1.7"}));
+  Creer();
   EXPECT_EQ(FServeur->GetGenreEntite(), CGenreEntiteServeurLocal);
   EXPECT_TRUE(FServeur->GetDossiersPrets());
   ASSERT_NE(FServeur->GetContexteExecution(), nullptr);
@@ -586,16 +609,6 @@ class TGestionnaireServicesEssai : public TImplemente<TObjetInterfacable, IGesti
   std::map<String, uint32_t> Etat;
 };
 
-class TLanceurEssai : public TImplemente<TObjetInterfacable, ILanceurEleve> {
- public:
-  TLanceurEssai() : TImplemente(true) {}
-  uint32_t LancerEtAttendre(const String&, const std::vector<String>& AArguments) override {
-    Demandes.push_back(TypeParamConfigAdminWindows::DepuisChaine(AArguments.at(1)));
-    return 0;
-  }
-  std::vector<TypeParamConfigAdminWindows> Demandes;
-};
-
 TEST_F(ServeurAdministre, ActionsDuServiceSystemeDUnServeurLocal) {
   TRef<TGestionnaireServicesEssai> g = Nouveau<TGestionnaireServicesEssai>();
   TRef<TLanceurEssai> l = Nouveau<TLanceurEssai>();
@@ -610,6 +623,13 @@ TEST_F(ServeurAdministre, ActionsDuServiceSystemeDUnServeurLocal) {
   FServeur->ParametresService = Nouveau<TParametresServiceNTStd>(
       nullptr, u"velarin-relais", u"Relais Velarin", u"Le relais", u"/opt/velarin/relais", u"", std::vector<String>{},
       TypeLoginChiffre(), TypeMotDePasseChiffre());
+  // The executable passes the trust check (a real one is checked in the tests of the manager).
+  bool LDeConfiance = true;
+  std::vector<String> LVerifies;
+  FServeur->SetVerificationExecutable([&](const String& c) {
+    LVerifies.push_back(c);
+    return LDeConfiance;
+  });
   TActionServeur& a = FServeur->GetActionServiceWindows();
   EXPECT_EQ(a.IndexGroupe, 41);
   struct TCas {
@@ -651,9 +671,49 @@ TEST_F(ServeurAdministre, ActionsDuServiceSystemeDUnServeurLocal) {
     }
   }
   EXPECT_EQ(LPlateforme.Informations, std::vector<String>{u"Droits insuffisants"});
+  EXPECT_EQ(LVerifies, std::vector<String>{u"/opt/velarin/relais"}) << "checked before the creation";
+  // An executable the check refuses never reaches the elevated mode.
+  LDeConfiance = false;
+  g->Etat = {};
+  TServiceControlManager::NouveauCycle();
+  l->Demandes.clear();
+  a.MettreAJour();
+  EXPECT_EQ(MessageDe([&] { a.Executer(); }),
+            u"Impossible de trouver un exécutable compatible.\r\nVeuillez réinstaller l'applicatif");
+  EXPECT_TRUE(l->Demandes.empty());
   TConfigAdminWindows::DefinirLanceur(nullptr);
   TServiceControlManager::DefinirGestionnaire(nullptr);
   DefinirApplicationPlateforme(nullptr);
+}
+
+// The answers about system services are kept for one cycle: each refresh of a server (and each
+// reconnection attempt while its refresh is off) starts a new one, without anyone calling for it.
+TEST_F(ServeurAdministre, LEtatDuServiceSystemeEstReluAChaqueActualisation) {
+  TRef<TGestionnaireServicesEssai> g = Nouveau<TGestionnaireServicesEssai>();
+  TServiceControlManager::DefinirGestionnaire(g.Get());
+  TRef<IInstanciateurPointDAttache> i(Nouveau<TInstanciateurPointDAttacheTubeNomme>(u"AucunTube"_s));
+  FServeur = Nouveau<TServeurEssai>(i.Get(), 0, String(), nullptr, FGestion.Get(), FConsole.Get(), false, u"", u"",
+                                    GAO_Relais, FAttente.Get(), nullptr);
+  FServeur->Horloge = [this] { return FMaintenant; };
+  FServeur->SetIdentifiantServiceWindows(u"velarin-relais"_s);
+  EXPECT_EQ(FServeur->GetEtat(), CEtatServeurEteint);
+  g->Etat = {{u"velarin-relais", CEtatServiceArrete}};
+  EXPECT_EQ(FServeur->GetEtat(), CEtatServeurEteint) << "within the cycle: the answer kept";
+
+  // The reconnection attempts (the refresh is off while not connected).
+  ASSERT_FALSE(FServeur->GetActualisationActive());
+  FServeur->GetServiceReconnexion()->Executer();  // its first run only sets the next attempt
+  FMaintenant += CIntervalleReconnexion;
+  FServeur->GetServiceReconnexion()->Executer();
+  EXPECT_EQ(FServeur->GetEtat(), CEtatServeurServiceInstalle);
+
+  // The refresh.
+  g->Etat = {};
+  FServeur->SetActualisationActive(true);
+  EXPECT_EQ(FServeur->GetEtat(), CEtatServeurServiceInstalle);
+  FServeur->GetActualisation()->Actualiser(false);
+  EXPECT_EQ(FServeur->GetEtat(), CEtatServeurEteint);
+  FServeur->SetActualisationActive(false);
 }
 
 }  // namespace

@@ -7,8 +7,11 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -18,9 +21,11 @@
 #include "communication/ConnecteurServiceCommunication.h"
 #include "communication/InterlocuteurServiceCommunication.h"
 #include "communication/Invocateurs.h"
+#include "communication/JournalInvocationsServices.h"
 #include "communication/PointDAttache.h"
 #include "communication/ServiceProxies.h"
 #include "platform/TubesLocaux.h"
+#include "system/TraceSimple.h"
 
 using namespace outils_test_crypto;
 
@@ -78,6 +83,10 @@ struct Signalement : ::testing::Test {
 };
 
 TEST_F(Signalement, UneConsoleServitLesDeuxTubesEtRechargeALAnnonce) {
+  // The server applications' requests go to the "Invocations" trace.
+  const std::string LTraces = CreerDossierTemporaireEssai("traces") + "/Invocations.traces";
+  TTraceSimple LTrace(CNomTraceInvocations, Utf8VersChaine(LTraces), false, 1, false);
+  LTrace.Activer(1);
   TConsoleSignalement a(NomBase);
   // Nothing is opened at creation: the first try waits on the idle queue.
   EXPECT_EQ(a.Signalement->GetRole(), TypeRoleSignalement::rsAucun);
@@ -92,6 +101,13 @@ TEST_F(Signalement, UneConsoleServitLesDeuxTubesEtRechargeALAnnonce) {
   EXPECT_EQ(a.Chargement->Rechargements, 0);
   ASSERT_TRUE(Attendre({&a}, [&] { return a.Chargement->Rechargements == 1; }));
   EXPECT_EQ(a.Chargement->Silencieux, 0);
+  {
+    std::ifstream f(LTraces, std::ios::binary);
+    const std::string LTexte((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_NE(LTexte.find("Invocation IServiceSignalerServeurAdministrable.SignalerDemarrageServeur"),
+              std::string::npos)
+        << LTexte;
+  }
   // A flood of announcements leaves one reload waiting.
   for (int i = 0; i < 5; ++i) s.Annoncer({});
   EXPECT_LE(a.Differes->NombreEnAttente(true), 1u);
@@ -101,6 +117,50 @@ TEST_F(Signalement, UneConsoleServitLesDeuxTubesEtRechargeALAnnonce) {
   a.Signalement->Arreter();
   EXPECT_EQ(a.Signalement->GetRole(), TypeRoleSignalement::rsAucun);
   EXPECT_FALSE(std::filesystem::exists(LChemin)) << "the socket file goes with its server";
+}
+
+// When neither role can be taken (the pipes' folder cannot be used: "orvik" is a file there), the tries are
+// spaced out, 250 ms doubled up to 4 s, instead of turning the loop round; the wait is traced once, and a
+// role that succeeds again starts over.
+TEST_F(Signalement, UnDossierInutilisableEspaceLesEssaisSansTourner) {
+  const std::string LDossier = CreerDossierTemporaireEssai("inutilisable");
+  std::ofstream(LDossier + "/orvik") << "pas un dossier";
+  setenv("ORVIK_RUNTIME_DIR", LDossier.c_str(), 1);
+  TConsoleSignalement a(NomBase);
+  int64_t LMaintenant = 1000;
+  a.Signalement->Horloge = [&] { return LMaintenant; };
+  std::vector<String> LTraces;
+  a.Signalement->Tracer = [&](const String& t) { LTraces.push_back(t); };
+  const auto Echecs = [&] { return a.Signalement->GetEchecsConsecutifs(); };
+  // Many passes of both queues with the clock standing: nothing is tried again.
+  const auto SansProgres = [&](int32_t AEchecs) {
+    for (int i = 0; i < 100; ++i) {
+      a.Differes->ExecuterFile(false);
+      a.Differes->ExecuterFile(true);
+    }
+    EXPECT_EQ(Echecs(), AEchecs);
+    EXPECT_EQ(a.Signalement->GetRole(), TypeRoleSignalement::rsAucun);
+  };
+  ASSERT_TRUE(Attendre({&a}, [&] { return Echecs() >= 2; }));
+  for (int32_t n = 2; n <= 7; ++n) {
+    SCOPED_TRACE(n);
+    ASSERT_EQ(Echecs(), n);
+    const int64_t LDelai = TGestionSignalementServeursAdministrables::DelaiApresEchecs(n);
+    EXPECT_EQ(LDelai, std::min<int64_t>(250 << (n - 2), 4000));
+    SansProgres(n);
+    LMaintenant += LDelai - 1;
+    SansProgres(n);
+    LMaintenant += 1;
+    ASSERT_TRUE(Attendre({&a}, [&] { return Echecs() == n + 1; }));
+  }
+  ASSERT_EQ(LTraces.size(), 1u) << "traced once";
+  EXPECT_NE(LTraces[0].find(u"nouvel essai dans 250 ms"), String::npos) << ChaineVersUtf8(LTraces[0]);
+
+  // The folder usable again: the next try takes the server role and the count starts over.
+  std::filesystem::remove(LDossier + "/orvik");
+  LMaintenant += 4000;
+  ASSERT_TRUE(Attendre({&a}, [&] { return Role(a, TypeRoleSignalement::rsServeur); }));
+  EXPECT_EQ(Echecs(), 0);
 }
 
 TEST_F(Signalement, DeuxConsolesLaSecondeEstClienteRechargeALaDiffusionEtPrendLaReleve) {
