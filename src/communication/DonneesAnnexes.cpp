@@ -81,8 +81,11 @@ void TGestionDonneesAnnexesComposee::Deserialiser(IFormatter* AFormateur, TypeCl
   // Each manager takes at least its class name's length.
   VerifierNombreElements(AFormateur, n, 4);
   TypeGestionsDonneesAnnexes LGestions(static_cast<size_t>(n));
-  for (auto& g : LGestions)
+  for (auto& g : LGestions) {
     g = Supports<IGestionDonneesAnnexes>(AFormateur->LireInterface(AProfil, IGestionDonneesAnnexes::IID));
+    // A nil element (or one of another kind) would be called at every request: refused as the read's error.
+    if (!g) throw Exception(u"Erreur de lecture du flux");
+  }
   FGestions = std::move(LGestions);
 }
 

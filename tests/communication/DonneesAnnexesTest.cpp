@@ -181,6 +181,13 @@ TEST(DonneesAnnexes, FormeDuCompositeRefuseeQuandElleMent) {
       {"negative count", Chaine("TGESTIONDONNEESANNEXESCOMPOSEE") + TBytes{0xFF, 0xFF, 0xFF, 0xFF}},
       {"element that is no manager", Chaine("TGESTIONDONNEESANNEXESCOMPOSEE") + Entier(1) + Chaine("TERREUR")},
       {"truncated element", Chaine("TGESTIONDONNEESANNEXESCOMPOSEE") + Entier(2) + Chaine("NIL")},
+      // A nil manager would be called at every request.
+      {"nil element", Chaine("TGESTIONDONNEESANNEXESCOMPOSEE") + Entier(1) + Chaine("NIL")},
+      {"nil after a manager", Chaine("TGESTIONDONNEESANNEXESCOMPOSEE") + Entier(2) +
+                                  Chaine("TGESTIONDONNEESANNEXESPREFERENCESLINGUISTIQUES") + Chaine("NIL")},
+      {"nil inside a composite inside a composite", Chaine("TGESTIONDONNEESANNEXESCOMPOSEE") + Entier(1) +
+                                                        Chaine("TGESTIONDONNEESANNEXESCOMPOSEE") + Entier(1) +
+                                                        Chaine("NIL")},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.Nom);

@@ -8,13 +8,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 #include "../base/ChienDeGarde.h"
 #include "DossierEssai.h"
 #include "ProcessusRelais.h"
 #include "RelaisEssai.h"
+#include "application/ApplicationOrvikVcl.h"
+#include "application/InformationApplication.h"
 #include "base/Attente.h"
 #include "base/AttenteApplicationVcl.h"
+#include "base/BoucleApplication.h"
 #include "base/ConstantesProtocole.h"
 #include "base/Hexa.h"
 #include "communication/Callbacks.h"
@@ -322,6 +328,58 @@ TEST(RelaisEssai, IndependentPythonPeer) {
   const int r = LRelais.Arreter();
   EXPECT_TRUE(WIFEXITED(r) && WEXITSTATUS(r) == 0) << r;
   unsetenv(CVariableRacineDossiers);
+}
+
+// The console's way: inside the application object, its main loop and its registered wait, the connection
+// loads the relay's proxies (the proxy service's loader) and calls them; then the loop ends.
+class TApplicationClienteRelais : public TApplicationOrvikVcl {
+ public:
+  TApplicationClienteRelais(IInformationApplication* AInformation, String ATube)
+      : TApplicationOrvikVcl(AInformation, nullptr, false), FTube(std::move(ATube)) {}
+  int32_t Somme = 0;
+  bool ProxiesCharges = false;
+
+ protected:
+  void CreerFiches() override {
+    TRef<IAttente> LAttente = GetExtension<IAttente>();
+    TClientRelaisEssai c(LAttente.Get(), TClientRelaisEssai::PointDAttacheTube(FTube).Get(), true);
+    if (c.Connecter()) {
+      ProxiesCharges =
+          c.Image()->ProxiesCharges() && c.Image()->GetListeProxies()->GetService<IRelaisEssai>().Get() != nullptr;
+      c.OuvrirSession();
+      Somme = c.Service()->Additionner(20, 22);
+    }
+    c.Deconnecter();
+    TBoucleApplication::Terminer();
+  }
+
+ private:
+  String FTube;
+};
+
+// In a process of its own: the end of an application object finalises what the process declared once (the
+// meta-information of the annex data among them), which the other tests of this process would miss.
+TEST(RelaisEssai, ProxiesChargedInsideTheApplication) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        TChienDeGarde LChien("the relay's proxies inside the application", std::chrono::seconds(120));
+        const std::string LRacine = CreerDossierTemporaireEssai("application");
+        setenv(CVariableRacineDossiers, LRacine.c_str(), 1);
+        const std::string LTube = "RelaisApplication" + std::to_string(getpid());
+        TProcessusRelais LRelais;
+        if (!LRelais.Lancer(ORVIK_RELAIS_ESSAI, {"--pipe", LTube})) std::_Exit(2);
+        TRef<IInformationApplication> LInfo = Nouveau<TInformationApplication>(
+            u"VELARIN", PKV_VELARIN, GAO_AdminRelais, TypeVersion{2024, 0, 1, 2}, 1, FRANCE, 0);
+        auto a = std::make_unique<TApplicationClienteRelais>(LInfo.Get(), Utf8VersChaine(LTube));
+        a->Execute();
+        const bool LReussi = a->ProxiesCharges && a->Somme == 42 && a->GetCodeSortie() == 0;
+        a.reset();
+        const int r = LRelais.Arreter();
+        std::fprintf(stderr, "proxies %d relais %d\n", LReussi ? 1 : 0, r);
+        std::exit(LReussi && WIFEXITED(r) && WEXITSTATUS(r) == 0 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "proxies 1");
 }
 
 }  // namespace
