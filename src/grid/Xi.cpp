@@ -367,8 +367,13 @@ bool TCustomXi::SupprimerArticles(std::span<const uint32_t> ANumeros) {
       return false;
     }
   if (ANumeros.empty()) return true;
+  // A veto is told apart from a deletion done: callers that count changes must not count it.
   for (THookXi* h : TCopieHooks(FHooks))
-    if (!h->AvantSuppression(ANumeros)) return true;
+    if (!h->AvantSuppression(ANumeros)) {
+      FHookVeto = h;
+      FDernierStatut = CStatutSuppressionRefusee;
+      return false;
+    }
   OuvrirNiveauEnAttente();
   for (THookXi* h : TCopieHooks(FHooks)) h->SurSuppression(ANumeros);
   // Only the first number of the call can shrink the range of numbers in use:

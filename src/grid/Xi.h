@@ -46,6 +46,8 @@ inline constexpr int32_t CStatutAjoutRefuse = -2;
 inline constexpr int32_t CStatutSuppressionInexistant = -3;
 inline constexpr int32_t CStatutModificationInexistant = -4;
 inline constexpr int32_t CStatutModificationRefusee = -5;
+// A hook vetoed the deletion: nothing was deleted (the vetoing hook kept).
+inline constexpr int32_t CStatutSuppressionRefusee = -6;
 
 // The header of every article; the record follows at COffsetContenuArticle.
 struct alignas(8) TArticleXi_ {
@@ -127,7 +129,7 @@ class THookXi : public TObjetInterfacable {
   // False vetoes the modification.
   virtual bool AvantModification(uint32_t ANumero, const void* AContenuActuel, const void* ANouveauContenu);
   virtual void ApresModification(uint32_t ANumero);
-  // False vetoes the deletion (which still reports success).
+  // False vetoes the deletion (SupprimerArticles then answers false, status CStatutSuppressionRefusee).
   virtual bool AvantSuppression(std::span<const uint32_t> ANumeros);
   // The records are still readable.
   virtual void SurSuppression(std::span<const uint32_t> ANumeros);
@@ -194,7 +196,8 @@ class TCustomXi : public TObjetInterfacable {
   virtual void ContenuVide(void* AContenu);
   // The fields in order with TInfoChamp::CheckValue; only the first ALimite when 0 < ALimite <= their count.
   virtual bool VerifierChamps(const void* AContenu, std::span<TInfoChamp* const> AChamps, int32_t ALimite);
-  // False (status -3) when one of the numbers is not a live article; nothing is then deleted.
+  // False (status -3) when one of the numbers is not a live article, false (status -6, the hook kept in
+  // GetHookVeto) when a hook vetoes; nothing is then deleted.
   virtual bool SupprimerArticles(std::span<const uint32_t> ANumeros);
   // Opens a level at the next write; answers the table.
   virtual TCustomXi* InitTrans();

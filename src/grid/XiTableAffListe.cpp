@@ -211,8 +211,10 @@ bool TXiTableAffListe_::FixerDeploye(uint32_t ANumero, void* ATampon, bool AVale
   if (!LireArticle(ANumero, ATampon) || !EstDeployable(ANumero, ATampon) || EstDeploye(ATampon) == AValeur)
     return false;
   SetDeploye(ATampon, AValeur);
-  Modifier(ANumero, ATampon);  // a veto leaves the article as it was; it still counts as changed
-  return true;
+  if (Modifier(ANumero, ATampon)) return true;
+  // A hook vetoed: the article is as it was, and so is what the caller is told.
+  LireArticle(ANumero, ATampon);
+  return false;
 }
 
 void TXiTableAffListe_::GetSelectionApresDeploiement(bool&, std::vector<uint32_t>& ASelection) { ASelection.clear(); }

@@ -90,6 +90,40 @@ TEST(XiTableAffListe, TablePlateSansParent) {
   EXPECT_TRUE(t->GetInterfaceurListe()->EstToutDeploye());  // no article is expandable
 }
 
+// A hook that vetoes the change of the expanded flag: nothing changed, so nothing is told as changed (no
+// visibility pass, no selection to impose, the list hears of no modification).
+TEST(XiTableAffListe, UnVetoPendantLeDeploiementNEstPasUnChangement) {
+  TListeEssai LListe;
+  TTable<TTableEssai> t;
+  t->DefinirChamps(u"Pere", u"Deployable", u"Deploye", u"ValeurTri", u"Visible");
+  LListe.Attacher(t->GetInterfaceurListe());
+  uint32_t r = t->Ajouter(Ligne(u"r", 0, true, true));
+  uint32_t s = t->Ajouter(Ligne(u"s", 0, true, true));
+  t->Ajouter(Ligne(u"c", r));
+  t->MettreAJour();
+  auto* h = Nouveau<THookEssai>(t.get());
+  t->AjouterHook(h);
+  h->FRefuserModification = true;
+  LListe.FModifications.clear();
+  t->FAppelsVisibilite = 0;
+  bool LImposer = false;
+  std::vector<uint32_t> LSelection;
+  EXPECT_FALSE(t->GetInterfaceurListe()->Deployer(r, false, LImposer, LSelection));
+  uint32_t LDeux[] = {r, s};
+  EXPECT_FALSE(t->GetInterfaceurListe()->DeployerNumeros(LDeux, false, LImposer, LSelection));
+  EXPECT_FALSE(t->GetInterfaceurListe()->ToutDeployer(false, LImposer, LSelection));
+  EXPECT_EQ(t->GetDernierStatut(), CStatutModificationRefusee);
+  EXPECT_EQ(t->GetHookVeto(), h);
+  EXPECT_EQ(t->FAppelsVisibilite, 0);
+  EXPECT_TRUE(LListe.FModifications.empty());
+  EXPECT_TRUE(t->Contenu(r)->Deploye);
+  EXPECT_EQ(t->Lignes(), (std::vector<String>{u"r", u"c", u"s"}));
+  // The veto lifted, the same call changes the table.
+  h->FRefuserModification = false;
+  EXPECT_TRUE(t->GetInterfaceurListe()->Deployer(r, false, LImposer, LSelection));
+  EXPECT_FALSE(t->Contenu(r)->Deploye);
+}
+
 TEST(XiTableAffListe, ReplierEtDeployerUnArbre) {
   TListeEssai LListe;  // outlives the table, as a list that only borrows its data source
   TTable<TTableEssai> t;

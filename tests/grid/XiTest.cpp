@@ -139,13 +139,16 @@ TEST(XiStatuts, AjoutModificationSuppressionEtVetos) {
   EXPECT_EQ(x->GetDernierStatut(), -3);
   EXPECT_EQ(x->GetNombreArticles(), 2);
   h->FRefuserSuppression = true;
-  EXPECT_TRUE(x->SupprimerArticle(1));  // a vetoed deletion reports success
-  EXPECT_EQ(x->GetDernierStatut(), 0);
-  EXPECT_EQ(x->GetHookVeto(), nullptr);
+  EXPECT_FALSE(x->SupprimerArticle(1)) << "a vetoed deletion is no success";
+  EXPECT_EQ(x->GetDernierStatut(), CStatutSuppressionRefusee);
+  EXPECT_NE(CStatutSuppressionRefusee, CStatutSuppressionInexistant);
+  EXPECT_EQ(x->GetHookVeto(), h);
   EXPECT_TRUE(x->ArticleExiste(1));
+  EXPECT_EQ(x->GetNombreArticles(), 2);
   h->FRefuserSuppression = false;
   EXPECT_TRUE(x->SupprimerArticle(1));
   EXPECT_EQ(x->GetDernierStatut(), 0);
+  EXPECT_EQ(x->GetHookVeto(), nullptr);
   EXPECT_FALSE(x->ArticleExiste(1));
   EXPECT_TRUE(x->SupprimerArticles({}));
 
