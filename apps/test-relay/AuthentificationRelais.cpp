@@ -1,6 +1,9 @@
 #include "AuthentificationRelais.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <openssl/crypto.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -11,6 +14,7 @@
 #include "base/Hexa.h"
 #include "base/KVTickCount.h"
 #include "communication/DiffuseurAbonnes.h"
+#include "communication/PointDAttache.h"
 #include "system/Hachage.h"
 
 namespace {
@@ -39,6 +43,44 @@ TRef<IChiffreur> ChiffreurUtilisateur(const TypeUtilisateurRelais& AUtilisateur)
 }
 
 String ChampFichier(const std::string& AChamp) { return Trim(Utf8VersChaine(AChamp)); }
+
+// The peer on the far side of a channel whose description (the end point's, "…\"handle\":\"0x…\"…") is
+// given: "ip <address>" for a socket client (without its port), "uid <account>" for a local pipe's. Empty
+// when the description names no channel this process can look at.
+std::string PairDuCanal(const String& ADescription) {
+  static constexpr char16_t CPoignee[] = u"\"handle\":\"0x";
+  const size_t p = ADescription.find(CPoignee);
+  if (p == String::npos) return {};
+  uint64_t LCanal = 0;
+  size_t n = 0;
+  for (size_t i = p + std::char_traits<char16_t>::length(CPoignee); i < ADescription.size() && n < 16; ++i, ++n) {
+    const char16_t c = ADescription[i];
+    const int v = c >= u'0' && c <= u'9'   ? c - u'0'
+                  : c >= u'a' && c <= u'f' ? c - u'a' + 10
+                  : c >= u'A' && c <= u'F' ? c - u'A' + 10
+                                           : -1;
+    if (v < 0) break;
+    LCanal = LCanal << 4 | static_cast<uint64_t>(v);
+  }
+  if (n == 0) return {};
+  const int fd = DescripteurCanal(static_cast<TypeCanal>(LCanal));
+  sockaddr_storage a{};
+  socklen_t l = sizeof a;
+  if (getpeername(fd, reinterpret_cast<sockaddr*>(&a), &l) != 0) return {};
+  char t[INET6_ADDRSTRLEN] = {};
+  if (a.ss_family == AF_INET)
+    return inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(&a)->sin_addr, t, sizeof t) ? std::string("ip ") + t
+                                                                                          : std::string();
+  if (a.ss_family == AF_INET6)
+    return inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6*>(&a)->sin6_addr, t, sizeof t) ? std::string("ip ") + t
+                                                                                             : std::string();
+  if (a.ss_family == AF_UNIX) {
+    ucred c{};
+    socklen_t lc = sizeof c;
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &c, &lc) == 0) return "uid " + std::to_string(c.uid);
+  }
+  return {};
+}
 
 // Closes a client's sessions when its identifier leaves the relay's interlocutor.
 class TAbonneDeconnexionsRelais : public TAbonneInterlocuteurVide {
@@ -178,8 +220,18 @@ TServiceAuthentificationRelais::TEchange* TServiceAuthentificationRelais::Echang
   return &it->second;
 }
 
+std::string TServiceAuthentificationRelais::ClePair() {
+  const TGUID LAppelant = FInterlocuteur->GetIdAppelant();
+  // The nearest channel on the caller's route: its peer, whatever identifier the caller declares.
+  const TypeInfoItineraire LItineraire = FInterlocuteur->GetItineraire(LAppelant);
+  for (auto it = LItineraire.rbegin(); it != LItineraire.rend(); ++it)
+    if (!it->EstInterlocuteur)
+      if (std::string LPair = PairDuCanal(it->Nom); !LPair.empty()) return LPair;
+  return "appelant " + ChaineVersUtf8(LAppelant.ToString());
+}
+
 void TServiceAuthentificationRelais::NoterEchec() {
-  TEchecs& e = FEchecs[FInterlocuteur->GetIdAppelant()];
+  TEchecs& e = FEchecs[ClePair()];
   if (++e.Nombre >= CEchecsAvantBlocage) {
     e.Nombre = 0;
     e.BloqueJusqua = TickCountCourant() + CDureeBlocage;
@@ -218,7 +270,7 @@ TBytes TServiceAuthentificationRelais::InitialiserLogin() {
     FRefuserProchainLogin = false;
     return TBytes();
   }
-  auto b = FEchecs.find(FInterlocuteur->GetIdAppelant());
+  auto b = FEchecs.find(ClePair());
   if (b != FEchecs.end() && b->second.BloqueJusqua > TickCountCourant()) return TBytes();
   return NouvelEchange(TypeEtape::Initialise, -1);
 }
@@ -236,6 +288,9 @@ TypeReponseIdentificationUtilisateur TServiceAuthentificationRelais::IdentifierU
     }
   }
   e->Etape = TypeEtape::Identifie;
+  // Every identification counts as a try until an authentication succeeds, a known login's as an unknown
+  // one's: the logins of the base cannot be sorted out by asking, past the tries a peer is allowed.
+  NoterEchec();
   TypeReponseIdentificationUtilisateur r;
   r.ModeComparaisonLogin = CModeLogin;
   if (e->Utilisateur < 0) {
@@ -253,19 +308,18 @@ TypeReponseIdentificationUtilisateur TServiceAuthentificationRelais::IdentifierU
 TBytes TServiceAuthentificationRelais::AuthentifierUtilisateur(TBytes& ADonneesOpaquesLogin,
                                                                const TBytes& AReponseDefiAuthentification) {
   TEchange* e = Echange(ADonneesOpaquesLogin, TypeEtape::Identifie);
+  // The try was counted at the identification.
   if (!e || e->Utilisateur < 0) {
     if (e) FEchanges.erase(ADonneesOpaquesLogin);
-    NoterEchec();
     return TBytes();
   }
   const TypeUtilisateurRelais& u = FBase.Utilisateurs()[static_cast<size_t>(e->Utilisateur)];
   TRef<IChiffreur> c = ChiffreurUtilisateur(u);
   if (!MemesOctets(c->Chiffrer(ADonneesOpaquesLogin), AReponseDefiAuthentification)) {
     FEchanges.erase(ADonneesOpaquesLogin);
-    NoterEchec();
     return TBytes();
   }
-  FEchecs.erase(FInterlocuteur->GetIdAppelant());
+  FEchecs.erase(ClePair());
   e->Etape = TypeEtape::Authentifie;
   TypeReponseAuthentificationASUtilisateur r{u.IdentUtilisateur, false, Aleatoire(32)};
   TBytes LBloc = EcrireReponseAuthentificationAS(r);

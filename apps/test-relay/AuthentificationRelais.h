@@ -16,13 +16,19 @@
 //
 // The exchange: InitialiserLogin hands out 32 random bytes that name the
 // exchange (at most 64 pending, for 2 minutes, bound to the caller); the
-// identification challenge finds the user (an unknown login gets a random
-// alea, and fails at authentication); the authentication challenge is checked
-// against the user's fingerprint, and a fresh 32-byte channel secret is set on
-// the caller's channel and returned; SeLoguer opens the user's session in the
-// relay's sessions manager, whose GUID is the login token. Five refused
-// authentications from one caller refuse its logins for one minute
-// (InitialiserLogin answers nothing). A client's sessions close when it
+// identification challenge finds the user (an unknown login gets an alea of
+// the same form as a user's, and fails at authentication); the authentication
+// challenge is checked against the user's fingerprint, and a fresh 32-byte
+// channel secret is set on the caller's channel and returned; SeLoguer opens
+// the user's session in the relay's sessions manager, whose GUID is the login
+// token. Every identification counts as a try until an authentication
+// succeeds; five tries from one peer (its address on TCP, its account on a
+// local pipe, whatever identifier it declares: a new connection does not lift
+// it) refuse its logins for one minute (InitialiserLogin answers nothing). The
+// relay never learns a login it does not know (the identification answer is
+// enciphered under a key made of the login), so an unknown login's alea cannot
+// be the same at every try as a user's is: asking twice tells them apart, and
+// the count of tries is what bounds that. A client's sessions close when it
 // disconnects.
 //
 // Switches (TParametresAuthentificationRelais): no authentication service at
@@ -35,6 +41,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "AuthentificationRelais.gen.h"
@@ -128,12 +135,15 @@ class TServiceAuthentificationRelais
   // The channel secret of an authenticated exchange, set on the caller's channel.
   TBytes DonnerSecret();
   void NoterEchec();
+  // The caller's peer: its address (TCP) or its account (local pipe).
+  std::string ClePair();
 
   IInterlocuteur* FInterlocuteur;
   TBaseUtilisateursRelais FBase;
   TRef<IGestionSessionsUtilisateurs> FSessions;
   std::map<TBytes, TEchange> FEchanges;
-  std::map<TGUID, TEchecs> FEchecs;
+  // By peer (ClePair), not by the identifier a caller declares: a new connection does not lift a refusal.
+  std::map<std::string, TEchecs> FEchecs;
   int32_t FLongueurReponse = -1;
   TParametresAuthentificationRelais FParametres;
   bool FRefuserProchainLogin = false;

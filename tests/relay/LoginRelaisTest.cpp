@@ -133,6 +133,38 @@ TEST_P(LoginRelais, RefusalsAndAuthenticity) {
             u"Vous n'êtes temporairement plus autorisé à vous authentifier, veuillez réessayer plus tard.");
 }
 
+// An unknown login is answered in the same form as a known one; every identification counts as a try until
+// an authentication succeeds, so asking about logins is bounded; the refusal is the peer's (its address or its
+// account), and a new connection, with a new identifier, does not lift it.
+TEST_P(LoginRelais, IdentificationsAreTriesOfThePeerAndAnswerAlike) {
+  ASSERT_TRUE(Demarrer());
+  const auto Identifier = [&](const String& ALogin, TypeReponseIdentificationUtilisateur& AReponse) {
+    TRef<IServiceASAuthentification> s = FClient->Image()->GetListeProxies()->GetService<IServiceASAuthentification>();
+    TBytes LDonnees = s->InitialiserLogin();
+    if (LDonnees.empty()) return false;
+    const TBytes LDefi = CreerChiffreurIdentification(TypeLoginChiffre::Create(ALogin))->Chiffrer(LDonnees);
+    AReponse = s->IdentifierUtilisateur(LDonnees, LDefi);
+    return true;
+  };
+  TypeReponseIdentificationUtilisateur LConnu, LInconnu;
+  ASSERT_TRUE(Identifier(CLoginEssaiRelais, LConnu));
+  ASSERT_TRUE(Identifier(u"personne"_s, LInconnu));
+  EXPECT_EQ(LInconnu.AleaPourEmpreinteMotDePasse.size(), LConnu.AleaPourEmpreinteMotDePasse.size());
+  EXPECT_TRUE(LInconnu.ModeComparaisonLogin == LConnu.ModeComparaisonLogin);
+  EXPECT_TRUE(LInconnu.ModeComparaisonMotDePasse == LConnu.ModeComparaisonMotDePasse);
+  TypeReponseIdentificationUtilisateur r;
+  for (int i = 2; i < 5; ++i) EXPECT_TRUE(Identifier(i % 2 ? CLoginEssaiRelais : u"autre"_s, r)) << i;
+  EXPECT_FALSE(Identifier(CLoginEssaiRelais, r)) << "five tries without a login: refused";
+  // Another connection, another declared identifier: the same peer, still refused.
+  const TGUID LAvant = FClient->Interlocuteur()->GetIdentifiant();
+  FClient->Deconnecter();
+  FClient = std::make_unique<TClientRelaisEssai>(FAttente.Get(), PointDAttache().Get());
+  ASSERT_TRUE(FClient->Connecter());
+  EXPECT_NE(FClient->Interlocuteur()->GetIdentifiant(), LAvant);
+  EXPECT_EQ(MessageDe([&] { FClient->Loguer(CLoginEssaiRelais, CMotDePasseEssaiRelais); }),
+            u"Vous n'êtes temporairement plus autorisé à vous authentifier, veuillez réessayer plus tard.");
+}
+
 TEST_P(LoginRelais, UsersFromAFile) {
   // One user whose password the console folds (R), with its fingerprint made by sha256sum.
   const std::string alea = "4F2A7C";
