@@ -702,8 +702,8 @@ TEST_F(ServeurAdministre, LEtatDuServiceSystemeEstReluAChaqueActualisation) {
 
   // The reconnection attempts (the refresh is off while not connected).
   ASSERT_FALSE(FServeur->GetActualisationActive());
-  FServeur->GetServiceReconnexion()->Executer();  // its first run only sets the next attempt
-  FMaintenant += CIntervalleReconnexion;
+  FServeur->GetServiceReconnexion()->Executer();  // its first run (maybe during the creation) sets the next attempt
+  FMaintenant = std::max(FMaintenant, FServeur->GetServiceReconnexion()->GetProchaineTentative());
   FServeur->GetServiceReconnexion()->Executer();
   EXPECT_EQ(FServeur->GetEtat(), CEtatServeurServiceInstalle);
 
