@@ -45,7 +45,7 @@ int32_t ExecuterApplication(std::unique_ptr<TApplicationOrvik> AApplication) {
 void ActiverAdministrationADistance(IPersistanceParametresApplicatif* APersistance) {
   // Without deferred treatments and without forbidden ports: the list is only loaded and its flag set.
   TRef<TListeServeursAdministresADistance> LListe =
-      Nouveau<TListeServeursAdministresADistance>(APersistance, nullptr, std::vector<uint16_t>{});
+      NouveauRef<TListeServeursAdministresADistance>(APersistance, nullptr, std::vector<uint16_t>{});
   LListe->SetActive(true);
 }
 

@@ -154,8 +154,9 @@ void TGestionSignalementServeursAdministrables::EchecRole(bool ARoleServeurSuiva
                  u"plus en plus espacés",
                  FNomTubeDeclaration, AMessage, LDelai));
   }
-  FGestionTraitementDiffere->Ajouter(Nouveau<TTraitementDiffereGestionSignalementServeur>(
-                                         this, ARoleServeurSuivant, LDelai > 0 ? Horloge() + LDelai : 0),
+  FGestionTraitementDiffere->Ajouter(NouveauRef<TTraitementDiffereGestionSignalementServeur>(
+                                         this, ARoleServeurSuivant, LDelai > 0 ? Horloge() + LDelai : 0)
+                                         .Get(),
                                      false);
 }
 
@@ -219,7 +220,7 @@ void TGestionSignalementServeursAdministrables::DemarrerRoleServeur() {
                                                   FGestionTraitementDiffere.Get());
     // The requests of the server applications are journalled (the "Invocations" trace, when active).
     FInterlocuteurDeclaration->GetListeProxies()->SetJournalInvocations(
-        TRef<IJournalInvocationsServices>(Nouveau<TJournalInvocationsServicesTrace>(String(CNomTraceInvocations))));
+        NouveauRef<TJournalInvocationsServicesTrace>(String(CNomTraceInvocations)));
     FConnecteurDeclaration->SetActif(true);
     FInterlocuteurDiffusion = ServirTube(FNomTubeDiffusion, FAttente.Get(), LFabrique.Get(), FConnecteurDiffusion);
     TDeclProxyNotification::Declarer<TImplNotifieurSignalementServeurAdministrable>(

@@ -121,7 +121,8 @@ struct stat Etat(const std::string& AChemin) {
 TEST_F(TestInstances, LeDossierDesEmplacementsEstPriveAuCompte) {
   const std::string LExecution = FRacine + "/runtime";
   const auto Reserver = [] {
-    TRef<TGestionInstancesApplication> g = Nouveau<TGestionInstancesApplication>(InfoEssai().Get(), false, 4, u"PRIVE");
+    TRef<TGestionInstancesApplication> g =
+        NouveauRef<TGestionInstancesApplication>(InfoEssai().Get(), false, 4, u"PRIVE");
     return g->Reserver(1);
   };
   EXPECT_TRUE(Reserver());
@@ -185,7 +186,7 @@ TEST_F(TestInstances, UnCompteNeBloquePasUnAutre) {
   const bool LAutreAvait = std::filesystem::exists(LDossierAutre);
   {
     TRef<TGestionInstancesApplication> g =
-        Nouveau<TGestionInstancesApplication>(InfoEssai().Get(), false, 4, Utf8VersChaine(LSuffixe));
+        NouveauRef<TGestionInstancesApplication>(InfoEssai().Get(), false, 4, Utf8VersChaine(LSuffixe));
     ASSERT_TRUE(g->Reserver(1));
     const std::string LNotre = ChaineVersUtf8(g->FichierEmplacement(1));
     EXPECT_EQ(LNotre.rfind("/tmp/orvik-" + std::to_string(geteuid()) + "/", 0), 0u) << LNotre;

@@ -101,7 +101,7 @@ TEST(XiTableAffListe, UnVetoPendantLeDeploiementNEstPasUnChangement) {
   uint32_t s = t->Ajouter(Ligne(u"s", 0, true, true));
   t->Ajouter(Ligne(u"c", r));
   t->MettreAJour();
-  auto* h = Nouveau<THookEssai>(t.get());
+  THookEssai* h = NouveauPossede<THookEssai>(t.get()).Abandonner();  // the table frees its hooks
   t->AjouterHook(h);
   h->FRefuserModification = true;
   LListe.FModifications.clear();

@@ -51,9 +51,9 @@ class TServeurEssai : public TGestionServeurAdministreSignale {
   void ExecuterActionConnexion() override {}
   String GetLibelleActionServiceWindows(uint8_t) override { return {}; }
   TRef<IParametresServicesNT> GetParametresServiceWindows() override {
-    return TRef<IParametresServicesNT>(
-        Nouveau<TParametresServiceNTStd>(nullptr, GetIdentifiantServiceWindows(), u"Relais", u"", GetCheminExecutable(),
-                                         u"", std::vector<String>{}, TypeLoginChiffre(), TypeMotDePasseChiffre()));
+    return NouveauRef<TParametresServiceNTStd>(nullptr, GetIdentifiantServiceWindows(), u"Relais", u"",
+                                               GetCheminExecutable(), u"", std::vector<String>{}, TypeLoginChiffre(),
+                                               TypeMotDePasseChiffre());
   }
 };
 
@@ -686,7 +686,7 @@ TEST_F(LancementServeurLocal, CasSansServeurDemarre) {
 // reaches the elevated mode (the system service's creation) only when it passes the same trust check as
 // the launch's choice.
 TEST_F(LancementServeurLocal, UnExecutableDeLaListeNeVaAuModeEleveQueDeConfiance) {
-  TRef<TLanceurEssai> l = Nouveau<TLanceurEssai>();
+  TRef<TLanceurEssai> l = NouveauRef<TLanceurEssai>();
   TConfigAdminWindows::DefinirLanceur(l.Get());
   CreerLocal();
   const struct {

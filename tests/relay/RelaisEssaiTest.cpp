@@ -369,7 +369,7 @@ TEST(RelaisEssai, ProxiesChargedInsideTheApplication) {
         const std::string LTube = "RelaisApplication" + std::to_string(getpid());
         TProcessusRelais LRelais;
         if (!LRelais.Lancer(ORVIK_RELAIS_ESSAI, {"--pipe", LTube})) std::_Exit(2);
-        TRef<IInformationApplication> LInfo = Nouveau<TInformationApplication>(
+        TRef<IInformationApplication> LInfo = NouveauRef<TInformationApplication>(
             u"VELARIN", PKV_VELARIN, GAO_AdminRelais, TypeVersion{2024, 0, 1, 2}, 1, FRANCE, 0);
         auto a = std::make_unique<TApplicationClienteRelais>(LInfo.Get(), Utf8VersChaine(LTube));
         a->Execute();

@@ -284,7 +284,7 @@ TEST_F(ServeurAdministre, ServeurLocalControleCommeUnDistant) {
   // (what answers on the pipe may not be what the local list says), and it keeps the list's information.
   const std::string LTube = "ServeurLocal" + std::to_string(getpid());
   const auto Creer = [&] {
-    TRef<IInstanciateurPointDAttache> i(Nouveau<TInstanciateurPointDAttacheTubeNomme>(Utf8VersChaine(LTube)));
+    TRef<IInstanciateurPointDAttache> i = NouveauRef<TInstanciateurPointDAttacheTubeNomme>(Utf8VersChaine(LTube));
     FServeur = Nouveau<TServeurEssai>(i.Get(), 0, u"{0D9F1C2B-3A4E-4F50-8B6C-7D8E9F0A1B2C}"_s, nullptr, FGestion.Get(),
                                       FConsole.Get(), false, u"IconeRelais", u"IconeRelais64", GAO_Relais,
                                       FAttente.Get(), nullptr);
@@ -689,9 +689,9 @@ TEST_F(ServeurAdministre, ActionsDuServiceSystemeDUnServeurLocal) {
 // The answers about system services are kept for one cycle: each refresh of a server (and each
 // reconnection attempt while its refresh is off) starts a new one, without anyone calling for it.
 TEST_F(ServeurAdministre, LEtatDuServiceSystemeEstReluAChaqueActualisation) {
-  TRef<TGestionnaireServicesEssai> g = Nouveau<TGestionnaireServicesEssai>();
+  TRef<TGestionnaireServicesEssai> g = NouveauRef<TGestionnaireServicesEssai>();
   TServiceControlManager::DefinirGestionnaire(g.Get());
-  TRef<IInstanciateurPointDAttache> i(Nouveau<TInstanciateurPointDAttacheTubeNomme>(u"AucunTube"_s));
+  TRef<IInstanciateurPointDAttache> i = NouveauRef<TInstanciateurPointDAttacheTubeNomme>(u"AucunTube"_s);
   FServeur = Nouveau<TServeurEssai>(i.Get(), 0, String(), nullptr, FGestion.Get(), FConsole.Get(), false, u"", u"",
                                     GAO_Relais, FAttente.Get(), nullptr);
   FServeur->Horloge = [this] { return FMaintenant; };

@@ -126,7 +126,7 @@ TEST_F(ServeurCompteSysteme, LaConsoleLeJointDansLeDossierDesServices) {
   EXPECT_EQ(s.st_mode & 0777, 0660u);
 
   // The console's side: nothing of that name in its own folder, so the service's, whose account owns the folder.
-  TRef<IAttente> LAttente = Nouveau<TAttenteBloquante>(true);
+  TRef<IAttente> LAttente = NouveauRef<TAttenteBloquante>(true);
   {
     TClientRelaisEssai c(LAttente.Get(), TClientRelaisEssai::PointDAttacheTube(Utf8VersChaine(LTube)).Get());
     ASSERT_TRUE(c.Connecter());
