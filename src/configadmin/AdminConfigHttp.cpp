@@ -408,6 +408,7 @@ String TAdminConfigHttp::SddlEnClair(StringView ASddl, bool AInclureSddl) {
 std::vector<String> TAdminConfigHttp::DroitsEnClair(const std::vector<TypeReservationUrl>& AReservations,
                                                     bool AInclureSddl) {
   std::vector<String> r;
+  r.reserve(AReservations.size());
   for (const TypeReservationUrl& x : AReservations) r.push_back(SddlEnClair(x.Sddl, AInclureSddl));
   return r;
 }

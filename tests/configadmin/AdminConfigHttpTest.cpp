@@ -211,6 +211,7 @@ TEST(AdminConfigHttpDroits, OrdreDePreseance) {
     l.push_back(TypeReservationUrl::Create(p, u"D:(A;;GX;;;BU)"));
   TAdminConfigHttp::TrierListeReservationsUrl(l);
   std::vector<String> r;
+  r.reserve(l.size());
   for (auto& x : l) r.push_back(x.PrefixeUrl);
   EXPECT_EQ(r, (std::vector<String>{u"https://+:8443/", u"https://*:443/", u"http://+:80/a/", u"http://+:80/z/",
                                     u"http://+:8080/", u"http://autre.example:1/", u"http://relais.example:80/a/",
