@@ -57,27 +57,29 @@ String CompacterEspaces(StringView ATexte) {
 String HtmlVersTexte(StringView AHtml) { return HtmlVersTexteAvecBalises(AHtml, CBalisesSautDeLigne, u" "); }
 
 String HtmlVersTexteAvecBalises(StringView AHtml, std::span<const StringView> ABalises, StringView ARemplacement) {
-  String LTexte(AHtml);
+  // One pass into a new text (removing each tag in place moved the whole rest of the text: a text
+  // of many tags took quadratic time). The replacement is not read again for tags.
+  String LTexte;
+  LTexte.reserve(AHtml.size());
   size_t LPosition = 0;
   for (;;) {
-    const size_t LOuvrant = LTexte.find(u'<', LPosition);
-    if (LOuvrant == String::npos) break;
-    const size_t LFermant = LTexte.find(u'>', LOuvrant + 1);
-    if (LFermant == String::npos) break;
-    const StringView LDebutBalise = StringView(LTexte).substr(LOuvrant + 1, 6);
+    const size_t LOuvrant = AHtml.find(u'<', LPosition);
+    if (LOuvrant == StringView::npos) break;
+    const size_t LFermant = AHtml.find(u'>', LOuvrant + 1);
+    if (LFermant == StringView::npos) break;
+    LTexte.append(AHtml.substr(LPosition, LOuvrant - LPosition));
+    const StringView LDebutBalise = AHtml.substr(LOuvrant + 1, 6);
     bool LConnue = false;
     for (StringView b : ABalises)
       if (LDebutBalise.starts_with(b)) {
         LConnue = true;
         break;
       }
-    const size_t LApres = LTexte.size() - 1 - LFermant;
-    if (LConnue && LApres >= 7 && ARemplacement.size() < LFermant - LOuvrant)
-      LTexte.replace(LOuvrant, LFermant - LOuvrant + 1, ARemplacement);
-    else
-      LTexte.erase(LOuvrant, LFermant - LOuvrant + 1);
-    LPosition = LOuvrant;
+    const size_t LApres = AHtml.size() - 1 - LFermant;
+    if (LConnue && LApres >= 7 && ARemplacement.size() < LFermant - LOuvrant) LTexte.append(ARemplacement);
+    LPosition = LFermant + 1;
   }
+  LTexte.append(AHtml.substr(LPosition));
   LTexte = DecoderEntitesNommees(LTexte, GetEntitesHtml(), false);
   for (char16_t& c : LTexte)
     if (c == u'\u00A0') c = u' ';
