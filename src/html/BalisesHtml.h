@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "base/Chaine.h"
-#include "base/TypesGraphiques.h"
 #include "base/InfoChar.h"
+#include "base/TypesGraphiques.h"
 
 // title, overlay, tesscode and style attributes of a glyph-font tag.
 String AttributsTessFont(const TypeInfoChar& AInfo, StringView ATitre, int32_t ATaillePolice, StringView AStyle);

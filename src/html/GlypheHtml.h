@@ -4,8 +4,8 @@
 // the private-use area) and drawn as text in the node's colours.
 #pragma once
 
-#include "base/TypesGraphiques.h"
 #include "base/InfoChar.h"
+#include "base/TypesGraphiques.h"
 
 class TCanvas;
 class THtmlInLine;

@@ -190,7 +190,7 @@ void THtmlBlock::ApplyAttribute(StringView APropriete, int32_t AAttribut, String
       static const TypeHtmlsBlock CSansStyle{hbHead, hbMeta, hbScript, hbLink, hbCaption};
       if (CSansStyle.Contains(FBlockType) || APropriete.empty()) break;
       const int32_t k = PositionDans(CProprietesCss, APropriete);
-      if (k >= 0) ApplyCSSProperty(k, MinusculesLocale(AValeur));
+      if (k >= 0) ApplyCSSProperty(k, MinusculesInvariant(AValeur));
       break;
     }
     case attType:

@@ -79,7 +79,7 @@ void ScanAttributeValue(THtmlContent* ANode, int32_t AAttribut, StringView AVale
       ANode->ApplyAttribute(u"", AAttribut, u"");
       return;
     }
-    const String LPropriete = Trim(MinusculesLocale(AValeur.substr(i, LDeuxPoints - i)));
+    const String LPropriete = Trim(MinusculesNomHtml(AValeur.substr(i, LDeuxPoints - i)));
     i = LDeuxPoints + 1;
     while (i < AValeur.size() && AValeur[i] == u' ') ++i;
     size_t LFin = AValeur.find(u';', i);
@@ -90,6 +90,17 @@ void ScanAttributeValue(THtmlContent* ANode, int32_t AAttribut, StringView AVale
     i = LFin + 1;
   }
 }
+
+}  // namespace
+
+String MinusculesNomHtml(StringView ANom) {
+  String LNom(ANom);
+  for (char16_t& c : LNom)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + (u'a' - u'A'));
+  return LNom;
+}
+
+namespace {
 
 bool EstFinNom(char16_t c) { return c == u' ' || c == u'/' || c == u'=' || c == u'>'; }
 
@@ -103,7 +114,7 @@ void ScanAttributes(THtmlContent* ANode, StringView AAttributs) {
     const size_t LDebut = i;
     while (i < n && !EstFinNom(AAttributs[i])) ++i;
     const int32_t k =
-        i > LDebut ? PositionDans(CAttributs, MinusculesLocale(AAttributs.substr(LDebut, i - LDebut))) : -1;
+        i > LDebut ? PositionDans(CAttributs, MinusculesNomHtml(AAttributs.substr(LDebut, i - LDebut))) : -1;
     if (k >= 0 && i < n) {
       const char16_t c = AAttributs[i];
       if (c == u'=') {
@@ -138,11 +149,14 @@ THtmlDocument::~THtmlDocument() {
   if (OnDestroy) OnDestroy(this);
   FFlatChildNodes.clear();
   FPagesHeights.clear();
+  FHauteurCoupes = 0;
   FSuggestedCuts.clear();
   FChildNodes.clear();
 }
 
 void THtmlDocument::ViderArbre() {
+  FCaracteresLus = 0;
+  FPixelsImages = 0;
   FFlatChildNodes.clear();
   FChildNodes.clear();
   FCurrContent = nullptr;
@@ -162,6 +176,7 @@ void THtmlDocument::Reset() {
   FHTMLString.clear();
   SetColorFont(clWindowText);
   FPagesHeights.clear();
+  FHauteurCoupes = 0;
   FPageIndex = 0;
   ViderArbre();
   FVClEnabled = true;
@@ -169,8 +184,10 @@ void THtmlDocument::Reset() {
 }
 
 void THtmlDocument::SetHTMLString(StringView AValeur) {
+  // A copy first: the value may be a view of the text that Reset clears (SetHTMLString(GetHTMLString())).
+  String LTexte(AValeur);
   Reset();
-  FHTMLString = AValeur;
+  FHTMLString = std::move(LTexte);
 }
 
 void THtmlDocument::SetCouleursAuto(bool AValeur) {
@@ -248,7 +265,9 @@ bool THtmlDocument::PrepareDocument() {
 }
 
 void THtmlDocument::Analyser() {
-  const StringView s = StringView(FHTMLString).substr(0, std::min(FHTMLString.size(), CMaxCaracteresHtml));
+  const size_t LReste = Limites.Caracteres > FCaracteresLus ? Limites.Caracteres - FCaracteresLus : 0;
+  const StringView s = StringView(FHTMLString).substr(0, std::min(FHTMLString.size(), LReste));
+  FCaracteresLus += s.size();
   const size_t n = s.size();
   size_t LDebutTexte = 0;
   size_t c = 0;
@@ -321,8 +340,8 @@ void THtmlDocument::Enregistrer(THtmlContent* ANoeud, size_t ATypeIndex) {
 
 THtmlContent* THtmlDocument::OuvrirBalise(StringView ANom) {
   if (ANom.empty()) return nullptr;
-  if (FFlatChildNodes.size() >= CMaxNoeudsHtml) throw TFinAnalyse{};
-  const String LNom = MinusculesLocale(ANom);
+  if (FFlatChildNodes.size() >= Limites.Noeuds) throw TFinAnalyse{};
+  const String LNom = MinusculesNomHtml(ANom);
   TypeHtmlBlock LBloc;
   TypeHtmlInLine LEnLigne;
   if (BlockTypeFromName(LNom, LBloc)) {
@@ -344,7 +363,7 @@ THtmlContent* THtmlDocument::OuvrirBalise(StringView ANom) {
 
 void THtmlDocument::FermerBalise(StringView ANom) {
   if (ANom.empty() || FFlatChildNodes.empty()) return;
-  const String LNom = MinusculesLocale(ANom);
+  const String LNom = MinusculesNomHtml(ANom);
   TypeHtmlBlock LBloc;
   TypeHtmlInLine LEnLigne;
   size_t LIndex;
@@ -370,10 +389,14 @@ void THtmlDocument::AjouterTexte(StringView ATexte) {
   THtmlInLine* LEnLigne = LConteneur->CommeEnLigne();
   const TypeHtmlInLine LType = LEnLigne ? LEnLigne->FInLineType : hiSpan;
   String LTexte(ATexte);
-  if (LEnLigne && (LType == hiInput || LType == hiTextArea)) {
+  // Line ends written CR LF or LF alone are the same break: a CR, which the layout reads as a new line.
+  if (LEnLigne && LType == hiInput) {
     ::SupprimerCaracteres(LTexte, u"\t\n");
+  } else if (LEnLigne && LType == hiTextArea) {
+    FinsDeLigneEnCr(LTexte);
+    ::SupprimerCaracteres(LTexte, u"\t");
   } else if (LEnLigne && LType == hiPre) {
-    ::SupprimerCaracteres(LTexte, u"\n");
+    FinsDeLigneEnCr(LTexte);
   } else {
     if (std::all_of(LTexte.begin(), LTexte.end(), [](char16_t c) { return c <= u' '; })) return;
     SupprimerCaracteres(LTexte, u"\t\n\r", false);
@@ -384,7 +407,7 @@ void THtmlDocument::AjouterTexte(StringView ATexte) {
     LEnLigne->FClearText = LClair;
     return;
   }
-  if (FFlatChildNodes.size() >= CMaxNoeudsHtml) throw TFinAnalyse{};
+  if (FFlatChildNodes.size() >= Limites.Noeuds) throw TFinAnalyse{};
   if (THtmlInLine* LNoeud = LConteneur->AddInlineChild(hiText)) LNoeud->FClearText = LClair;
 }
 
@@ -459,9 +482,15 @@ bool THtmlDocument::AppendDocument(StringView ASource) {
     FHTMLString = ASource;
     return PrepareDocument();
   }
+  // The part parsed counts with this document's own against its bounds.
+  if (FCaracteresLus >= Limites.Caracteres || FFlatChildNodes.size() >= Limites.Noeuds) return false;
   THtmlDocument LTemporaire;
-  LTemporaire.SetHTMLString(ASource);
+  LTemporaire.Limites = {Limites.Caracteres - FCaracteresLus, Limites.Noeuds - FFlatChildNodes.size(),
+                         std::max<int64_t>(0, Limites.PixelsImages - FPixelsImages)};
+  LTemporaire.SetHTMLString(ASource.substr(0, LTemporaire.Limites.Caracteres));
   const bool LResultat = LTemporaire.PrepareDocument();
+  FCaracteresLus += LTemporaire.FCaracteresLus;
+  FPixelsImages += LTemporaire.FPixelsImages;
   if (LResultat) {
     for (auto& e : LTemporaire.FChildNodes) FChildNodes.push_back(std::move(e));
     LTemporaire.FChildNodes.clear();
@@ -475,7 +504,7 @@ bool THtmlDocument::AppendDocument(StringView ASource) {
       FFlatChildNodes.push_back(n);
     }
     LTemporaire.FFlatChildNodes.clear();
-    FHTMLString += ASource;
+    FHTMLString += ASource.substr(0, LTemporaire.Limites.Caracteres);
     FPrepareTime += LTemporaire.FPrepareTime;
   }
   return LResultat;

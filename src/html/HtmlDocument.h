@@ -10,10 +10,13 @@
 // closing tag without an open node of its kind is ignored; stray nodes inside
 // tables and rows are moved before the table.
 //
-// Parsing never raises: malformed text gives the nodes built so far. The parse
-// is bounded: at most CMaxCaracteresHtml characters are read, nodes nest at
-// most CMaxProfondeurHtml deep (a deeper tag makes no node and its text flows
-// into the current container), and at most CMaxNoeudsHtml nodes are made.
+// Parsing never raises: malformed text gives the nodes built so far. The
+// bounds hold per document (what AppendDocument adds and the word search's
+// highlights count with what is there): at most CMaxCaracteresHtml characters
+// are read, nodes nest at most CMaxProfondeurHtml deep (a deeper tag makes no
+// node and its text flows into the current container), at most CMaxNoeudsHtml
+// nodes are made, and the pictures decoded hold at most CMaxPixelsDocumentHtml
+// pixels in all (a picture past that budget is not decoded).
 //
 //   THtmlDocument LDoc;
 //   LDoc.SetHTMLString(u"<p>Bonjour <b>tout</b> le monde</p>");
@@ -35,6 +38,15 @@ class TEntitesHtml;
 inline constexpr size_t CMaxCaracteresHtml = 8u << 20;
 inline constexpr int32_t CMaxProfondeurHtml = 200;
 inline constexpr size_t CMaxNoeudsHtml = 500'000;
+// Two pictures of the largest size one picture may have (128 MiB of 32-bit pixels).
+inline constexpr int64_t CMaxPixelsDocumentHtml = 32ll << 20;
+
+// The bounds of one document (the constants above by default; tests take smaller ones).
+struct TLimitesHtml {
+  size_t Caracteres = CMaxCaracteresHtml;
+  size_t Noeuds = CMaxNoeudsHtml;
+  int64_t PixelsImages = CMaxPixelsDocumentHtml;
+};
 // The room a measuring draw gives the document below the rectangle's top. (Our
 // canvas has no 16-bit coordinates: a long document measures whole instead of
 // being cut at 65535 pixels.)
@@ -220,6 +232,14 @@ class THtmlDocument : public THtmlBlock {
   // The content of a table cell, the caption or a legend laid out in a rectangle.
   bool DessinerContenuBloc(THtmlBlock* ABloc, const TRect& ARect, TPoint& APos, int32_t& AMaxX);
   void ReinitialiserLigne();
+  // The layout state at the start of a table cell's content: a fresh line, no line pending,
+  // leading spaces dropped, no current inline. (What came before the table leaks into no cell.)
+  void DebuterContenuCellule();
+  // Counts the draws: what a draw remembers (the measures of table cells) is for its own pass.
+  uint64_t FPasseDessin = 0;
+  // Pieces of text laid out since the document was made (measured or painted): the work a
+  // layout does, which the tests and the benchmark read.
+  uint64_t FPiecesDisposees = 0;
   // The line and list state of the layout, saved around a nested measuring pass.
   struct TEtatMiseEnPage {
     TSize CurrTxtSize;
@@ -241,6 +261,10 @@ class THtmlDocument : public THtmlBlock {
   static constexpr TColor CGrisFonce = 0x4B4B4B;
 
   // --- State (shared with the node classes and the layout) ---
+  TLimitesHtml Limites;
+  // What the document has used of its bounds: characters read, pixels decoded.
+  size_t FCaracteresLus = 0;
+  int64_t FPixelsImages = 0;
   String FHTMLString;
   std::vector<THtmlContent*> FFlatChildNodes;
   TEntitesHtml* FEntitesHtml = nullptr;
@@ -291,6 +315,8 @@ class THtmlDocument : public THtmlBlock {
   int32_t FPageSize = 0;
   int32_t FSumTopPages = 0;
   std::vector<int32_t> FPagesHeights;
+  // The content height SetPagesHeights measured the cuts with (0: page heights given otherwise).
+  int32_t FHauteurCoupes = 0;
   TypeDrawOptions FMPOptions;
   int32_t FCurrentCut = 0;
   std::vector<int32_t> FSuggestedCuts;
@@ -387,12 +413,19 @@ class THtmlDocument : public THtmlBlock {
   THtmlBlock* FBlocJustifie = nullptr;
   // A new line waits before the next piece of text.
   bool FNouvelleLigneEnAttente = false;
+  // A picture or glyph-font character wider than its line stopped: the rest of its block is
+  // skipped, and the block's parent goes on (the false ends at the nearest block).
+  bool FTropLargeDansLeBloc = false;
 
   // While parsing: candidates in flat-list order (closed ones dropped when met).
   std::vector<THtmlContent*> FPileConteneurs;
   std::vector<THtmlBlock*> FPileBlocs;
   std::array<std::vector<THtmlContent*>, 23 + 28> FOuvertsParType;
 };
+
+// Tag, attribute and CSS property names lower-cased letter by letter (A to Z only), whatever
+// the user's language: under a Turkish locale "LI" must still read "li", not "lı".
+String MinusculesNomHtml(StringView ANom);
 
 // The attribute scan of a start tag: the text from just after the tag name to
 // just after its ">". Only double-quoted values are read.

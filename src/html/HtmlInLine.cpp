@@ -230,7 +230,7 @@ void THtmlInLine::ApplyAttribute(StringView APropriete, int32_t AAttribut, Strin
                                               hiTextArea, hiPre, hiImg, hiTessFont};
       if (!CAvecStyle.Contains(FInLineType) || APropriete.empty()) break;
       const int32_t k = PositionDans(CProprietesCss, APropriete);
-      if (k >= 0) ApplyCSSProperty(k, MinusculesLocale(AValeur));
+      if (k >= 0) ApplyCSSProperty(k, MinusculesInvariant(AValeur));
       break;
     }
     case attHref:
@@ -306,7 +306,16 @@ void THtmlInLine::ApplyAttribute(StringView APropriete, int32_t AAttribut, Strin
   }
 }
 
-void THtmlInLine::LireSource(StringView AValeur) { FImageDecodee = DecoderImageSource(AValeur); }
+void THtmlInLine::LireSource(StringView AValeur) {
+  // The document's pictures share one budget of pixels: many large pictures in a small text decode
+  // only while it lasts.
+  FImageDecodee.reset();
+  const int64_t LReste = FDocument ? FDocument->Limites.PixelsImages - FDocument->FPixelsImages : CMaxPixelsImageHtml;
+  if (LReste <= 0) return;
+  FImageDecodee = DecoderImageSource(AValeur, LReste);
+  if (FImageDecodee && FDocument)
+    FDocument->FPixelsImages += static_cast<int64_t>(FImageDecodee->GetWidth()) * FImageDecodee->GetHeight();
+}
 
 void THtmlInLine::LireRessource(StringView ANom) {
   FPng = nullptr;
@@ -393,6 +402,20 @@ void ConcatenerTextes(THtmlContent* ANoeud, String& ATexte) {
 }
 }  // namespace
 
+void FinsDeLigneEnCr(String& ATexte) {
+  size_t j = 0;
+  bool LApresCr = false;
+  for (size_t i = 0; i < ATexte.size(); ++i) {
+    const char16_t c = ATexte[i];
+    if (c == u'\n' && !LApresCr)
+      ATexte[j++] = u'\r';
+    else if (c != u'\n')
+      ATexte[j++] = c;
+    LApresCr = c == u'\r';
+  }
+  ATexte.resize(j);
+}
+
 String THtmlInLine::GetClearText() {
   switch (FInLineType) {
     case hiSpan: {
@@ -452,7 +475,8 @@ void THtmlInLine::SetClearText(StringView ATexte) {
         FChildNodes.pop_back();
       }
       String LTexte(ATexte);
-      ::SupprimerCaracteres(LTexte, u"\t\n");
+      FinsDeLigneEnCr(LTexte);
+      ::SupprimerCaracteres(LTexte, u"\t");
       if (LTexte.empty()) break;
       const TypeBlockState LEtat = FState;
       FState = TypeBlockState::opened;

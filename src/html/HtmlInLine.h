@@ -17,6 +17,9 @@
 
 class TGraphic;
 
+// Every line end (CR LF, CR or LF alone) becomes one CR, the break of a pre or textarea text.
+void FinsDeLigneEnCr(String& ATexte);
+
 class THtmlInLine : public THtmlContent {
  public:
   THtmlInLine(THtmlDocument* ADocument, THtmlContent* AParent, TypeHtmlInLine AType);

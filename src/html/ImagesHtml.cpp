@@ -12,7 +12,7 @@
 
 using namespace vocabulaire_html;
 
-std::unique_ptr<TGraphic> DecoderImageOctets(const TBytes& AOctets, bool ATransparente) {
+std::unique_ptr<TGraphic> DecoderImageOctets(const TBytes& AOctets, bool ATransparente, int64_t AMaxPixels) {
   if (AOctets.empty()) return nullptr;
   QByteArray LDonnees(reinterpret_cast<const char*>(AOctets.data()), static_cast<qsizetype>(AOctets.size()));
   QBuffer LTampon(&LDonnees);
@@ -20,7 +20,7 @@ std::unique_ptr<TGraphic> DecoderImageOctets(const TBytes& AOctets, bool ATransp
   QImageReader LLecteur(&LTampon);
   const QSize LTaille = LLecteur.size();
   if (!LTaille.isValid() || LTaille.isEmpty() ||
-      static_cast<int64_t>(LTaille.width()) * LTaille.height() > CMaxPixelsImageHtml)
+      static_cast<int64_t>(LTaille.width()) * LTaille.height() > std::min(AMaxPixels, CMaxPixelsImageHtml))
     return nullptr;
   QImage LImage;
   if (!LLecteur.read(&LImage) || LImage.isNull() || LImage.width() <= 0 || LImage.height() <= 0) return nullptr;
@@ -30,7 +30,7 @@ std::unique_ptr<TGraphic> DecoderImageOctets(const TBytes& AOctets, bool ATransp
   return LBitmap;
 }
 
-std::unique_ptr<TGraphic> DecoderImageSource(StringView ASource) {
+std::unique_ptr<TGraphic> DecoderImageSource(StringView ASource, int64_t AMaxPixels) {
   String LSource(ASource);
   std::erase(LSource, u'\r');
   std::erase(LSource, u'\n');
@@ -43,7 +43,7 @@ std::unique_ptr<TGraphic> DecoderImageSource(StringView ASource) {
     } catch (const EConvertError&) {
       return nullptr;  // bad base64: no picture, no error
     }
-    return DecoderImageOctets(LOctets, i == isBmp);
+    return DecoderImageOctets(LOctets, i == isBmp, AMaxPixels);
   }
   return nullptr;
 }

@@ -17,10 +17,12 @@ inline constexpr int64_t CMaxPixelsImageHtml = 16 * 1024 * 1024;
 
 // The picture of a src value: one of the seven data-URI prefixes, then base64
 // (CR and LF ignored). Nil for any other text, bad base64, an undecodable or
-// empty picture, WMF and EMF.
-std::unique_ptr<TGraphic> DecoderImageSource(StringView ASource);
-// A picture decoded from bytes (PNG, JPEG, GIF, TIFF, BMP), bounded; nil on failure.
-std::unique_ptr<TGraphic> DecoderImageOctets(const TBytes& AOctets, bool ATransparente);
+// empty picture, WMF and EMF, and a picture of more than AMaxPixels pixels (the
+// document's budget left) or CMaxPixelsImageHtml.
+std::unique_ptr<TGraphic> DecoderImageSource(StringView ASource, int64_t AMaxPixels = CMaxPixelsImageHtml);
+// A picture decoded from bytes (PNG, JPEG, GIF, TIFF, BMP), bounded as above; nil on failure.
+std::unique_ptr<TGraphic> DecoderImageOctets(const TBytes& AOctets, bool ATransparente,
+                                             int64_t AMaxPixels = CMaxPixelsImageHtml);
 
 // The PNG of a named resource from the shared image cache; nil when it has none.
 const TGraphic* ImageRessourceHtml(StringView ANom);

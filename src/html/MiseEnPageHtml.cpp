@@ -2,6 +2,7 @@
 // lines, the dispatch of one node, block frames and backgrounds, and the text
 // routine. The routines of the other tags are in RoutinesHtml.cpp.
 #include <cmath>
+#include <utility>
 
 #include "HtmlDocument.h"
 #include "HtmlInLine.h"
@@ -125,6 +126,14 @@ void THtmlDocument::ReinitialiserLigne() {
   FFirstOfTheLine = true;
 }
 
+void THtmlDocument::DebuterContenuCellule() {
+  ReinitialiserLigne();
+  FNouvelleLigneEnAttente = false;
+  FTropLargeDansLeBloc = false;
+  FIgnoreSpace = true;
+  FCurrInline = nullptr;
+}
+
 void THtmlDocument::MarquerNonVisible(THtmlContent* ANoeud) {
   for (THtmlContent* n = ANoeud; n; n = n->FParent) n->FFullyVisible = false;
 }
@@ -216,6 +225,8 @@ bool THtmlDocument::NewLine(const TRect& ARect, TPoint& APos, int32_t& AMaxX) {
   APos.Y += LPas;
   ReinitialiserLigne();
   FIgnoreSpace = true;
+  // The line a too-wide word left pending is this one: the next piece must not make another.
+  FNouvelleLigneEnAttente = false;
   APos.X += LDecalage;
   return true;
 }
@@ -368,8 +379,10 @@ bool THtmlDocument::LayoutEnfants(THtmlBlock* ABloc, const TRect& ARect, TPoint&
     THtmlContent* LEnfant = ABloc->FChildNodes[i].get();
     const bool LSuite = DrawNode(LEnfant, ARect, APos, AMaxX);
     AMaxX = std::max(AMaxX, APos.X);
+    const bool LTropLarge = std::exchange(FTropLargeDansLeBloc, false);
     if (!LSuite) {
       MarquerNonVisible(ABloc);
+      if (LTropLarge) return true;
       if (!LEnfant->ClipsContent()) return false;
     }
   }
@@ -481,6 +494,7 @@ bool THtmlDocument::DessinerTexte(THtmlInLine* ANode, const TRect& ARect, TPoint
       continue;
     }
     // The piece's size.
+    ++FPiecesDisposees;
     TRect LMesure(0, 0, std::max(1, ARect.Width()), 0);
     if (FCanvas) FCanvas->DrawText(LTexte, LMesure, LDrapeaux | DT_CALCRECT);
     const int32_t w = LMesure.Width();
@@ -540,6 +554,9 @@ bool THtmlDocument::DessinerTexte(THtmlInLine* ANode, const TRect& ARect, TPoint
       }
     }
     ANode->FRects.push_back(TRect(LPiece.Left, LPiece.Top, std::min(LPiece.Left + w, LPiece.Right), LPiece.Bottom));
+    // A piece that wrapped starts its line: what follows it on that line keeps its leading space
+    // (the space of "<b>word</b> next" is a piece of the next node).
+    FIgnoreSpace = false;
     if (FDrawOptions.Contains(doViewerMode)) ANode->FTextArray.push_back(LTexte);
     int32_t LAvance = w;
     if (FBlocJustifie) {
@@ -638,24 +655,31 @@ bool THtmlDocument::CheckPageOverflow(int32_t ACut, int32_t ABottom, const TRect
     FSizeOverflow = ABottom > ARect.Bottom;
     return FSizeOverflow;
   }
-  if (FPageBreak) return false;
-  int32_t LHauteurPage = FPageSize;
-  if (!EnMesure()) {
-    if (FPageIndex < 0 || static_cast<size_t>(FPageIndex) >= FPagesHeights.size())
-      throw EMultiPageException(ChargerRessource(SIndexPageIncorrect));
-    LHauteurPage = FPagesHeights[static_cast<size_t>(FPageIndex)];
-  }
-  if (ABottom - FDestRect.Top > LHauteurPage && LHauteurPage > 0) {
-    if (EnMesure()) {
-      if (!FSuggestedCuts.empty() && FSuggestedCuts.back() + LHauteurPage > ABottom) {
-        FSizeOverflow = false;
-        return false;
-      }
-      FSuggestedCuts.push_back(ACut);
-    }
-    PageBreak(ACut);
-  }
   FSizeOverflow = false;
+  if (FPageBreak) return false;
+  if (EnMesure()) {
+    // A measure nested in a painting draw (alignment, background, a table's columns) cuts no page.
+    if (!FOptionsDraw.Contains(doCalcSize)) return false;
+    const int32_t LHauteurPage = FPageSize;
+    if (LHauteurPage <= 0 || ABottom - FDestRect.Top <= LHauteurPage) return false;
+    if (!FSuggestedCuts.empty() && FSuggestedCuts.back() + LHauteurPage > ABottom) return false;
+    FSuggestedCuts.push_back(ACut);
+    PageBreak(ACut);
+    return false;
+  }
+  if (FPageIndex < 0 || static_cast<size_t>(FPageIndex) >= FPagesHeights.size())
+    throw EMultiPageException(ChargerRessource(SIndexPageIncorrect));
+  // The last page takes the rest: painting never asks for a page the measure did not cut.
+  if (static_cast<size_t>(FPageIndex) + 1 == FPagesHeights.size()) return false;
+  if (FHauteurCoupes > 0) {
+    // The test of the measure that cut the pages, in this page's coordinates (the content of a
+    // page after the first starts one margin below its top): the same line ends each page.
+    const int32_t LHauteur = ABottom - FDestRect.Top - (FPageIndex > 0 ? GetDocMargin() : 0);
+    if (FPageIndex == 0 ? LHauteur > FHauteurCoupes : LHauteur >= FHauteurCoupes) PageBreak(ACut);
+  } else if (const int32_t LHauteurPage = FPagesHeights[static_cast<size_t>(FPageIndex)];
+             LHauteurPage > 0 && ABottom - FDestRect.Top > LHauteurPage) {
+    PageBreak(ACut);  // page heights given without a measure of their cuts
+  }
   return false;
 }
 
@@ -679,6 +703,7 @@ void THtmlDocument::ReinitialiserNoeuds() {
   FCurrInline = nullptr;
   FBlocJustifie = nullptr;
   FNouvelleLigneEnAttente = false;
+  FTropLargeDansLeBloc = false;
   FTextHappened = false;
   FLiCounter = 0;
   FLiLeftSpace = 0;
@@ -710,9 +735,14 @@ TRect THtmlDocument::Draw(TCanvas* ACanvas, const TRect& ARect, TypeDrawOptions 
                    ACanvas->Font().GetSize(),   ACanvas->Font().GetName(),   ACanvas->Font().GetStyle(),
                    ACanvas->Brush().GetStyle(), ACanvas->Pen().GetStyle()};
   }
+  // A page shows its own lines only: the lines above its cut are laid out above its top (their last
+  // pixels would reach into its top margin), and the line its cut falls on, which the page below
+  // prints whole, may have begun before the layout met the cut.
+  int32_t LNiveauDecoupe = 0;
   auto LRestaurerCouleurs = [&] {
     FDrawOptions = AOptions;
     if (!ACanvas) return;
+    if (LNiveauDecoupe != 0) ACanvas->RestoreDC(std::exchange(LNiveauDecoupe, 0));
     ACanvas->Font().SetColor(LSauvegarde.CouleurPolice);
     ACanvas->Brush().SetColor(LSauvegarde.CouleurPinceau);
     ACanvas->Brush().SetStyle(LSauvegarde.StylePinceau);
@@ -747,6 +777,7 @@ TRect THtmlDocument::Draw(TCanvas* ACanvas, const TRect& ARect, TypeDrawOptions 
     FDrawingTime = MaintenantEnJours() - LDebut;
     return FResultatMesure;
   }
+  ++FPasseDessin;
   FCoupureActive = false;
   FCoupe = false;
   FZoneVisible = ACanvas ? ACanvas->GetClipRect() : TRect();
@@ -803,7 +834,10 @@ TRect THtmlDocument::Draw(TCanvas* ACanvas, const TRect& ARect, TypeDrawOptions 
     FPageIndex = 0;
     FSumTopPages = 0;
     FMPOptions = {};
-    if (!FDrawOptions.Contains(doMultiPages)) FPagesHeights.clear();
+    if (!FDrawOptions.Contains(doMultiPages)) {
+      FPagesHeights.clear();
+      FHauteurCoupes = 0;
+    }
     if (EnMesure()) {
       R.Bottom = R.Top + CHauteurMesureHtml;
       FDestRect.Bottom = FDestRect.Top + CHauteurMesureHtml;
@@ -821,6 +855,11 @@ TRect THtmlDocument::Draw(TCanvas* ACanvas, const TRect& ARect, TypeDrawOptions 
       } else {
         LPos.Y = R.Top + FSumTopPages - FLastPageY;
         FSumTopPages += R.Top;
+      }
+      if (ACanvas && FHauteurCoupes > 0 && static_cast<size_t>(FPageIndex) < FPagesHeights.size()) {
+        LNiveauDecoupe = ACanvas->SaveDC();
+        ACanvas->IntersectClipRect(TRect(ARect.Left, FPageIndex > 0 ? R.Top : ARect.Top, ARect.Right,
+                                         ARect.Top + FPagesHeights[static_cast<size_t>(FPageIndex)]));
       }
     } catch (...) {
       LRestaurerCouleurs();
@@ -843,6 +882,13 @@ TRect THtmlDocument::Draw(TCanvas* ACanvas, const TRect& ARect, TypeDrawOptions 
     FInputPadding = RealDPISize(1);
     if (!LayoutEnfants(this, R, LPos, LMax)) AErreurs.Include(deNotFinished);
   } catch (const EMultiPageException&) {
+    // A page break ends this page; any other page error (an index out of range) goes to the caller,
+    // whose loop over the pages would otherwise draw the same page again without end.
+    if (!FPageBreak) {
+      LRestaurerCouleurs();
+      LRestaurerPolice();
+      throw;
+    }
     AErreurs.Include(deNotFinished);
   } catch (...) {
     LRestaurerCouleurs();
@@ -905,6 +951,7 @@ void THtmlDocument::ReDrawNode(THtmlContent* ANode) {
   }
   TPoint LPos = ANode->FBckUpTopLeftPos;
   int32_t LMax = 0;
+  ++FPasseDessin;
   FImbrique = true;
   try {
     DrawNode(ANode, ANode->FBckUpDrawingRect, LPos, LMax, true);
@@ -950,21 +997,27 @@ void THtmlDocument::ShowDebugBorders(TCanvas* ACanvas, bool ABlocs, bool AEnLign
 }
 
 void THtmlDocument::SetPagesHeights(TCanvas* ACanvas, int32_t AWidth, int32_t AHeight, TypeDrawOptions AOptions) {
-  FPageSize = AHeight;
   TypeDrawErrors LErreurs;
   TypeDrawOptions LOptions = AOptions;
   LOptions.Include(doCalcSize);
   LOptions.Include(doMultiPages);
-  const TRect LDocument = Draw(ACanvas, TRect(0, 0, AWidth, AHeight), LOptions, LErreurs);
-  // A page shows the content from its cut down to the next one, below the top margin.
+  // The content of a page lies between its top and bottom margins: the cuts are measured in that height.
+  FCanvas = ACanvas;
+  FDrawOptions = LOptions;
+  RecalculerRatioPolice();
   const int32_t LMarge = GetDocMargin();
+  FPageSize = std::max(1, AHeight - 2 * LMarge);
+  const TRect LDocument = Draw(ACanvas, TRect(0, 0, AWidth, AHeight), LOptions, LErreurs);
+  FHauteurCoupes = FPageSize;
+  // A page shows the content from its cut down to the next one, below the top margin; no page is
+  // taller than the printable height.
   std::vector<int32_t> LHauteurs;
   int32_t LPrecedente = 0;
   for (int32_t c : FSuggestedCuts) {
-    LHauteurs.push_back(std::max(1, c - LPrecedente + (LHauteurs.empty() ? 0 : LMarge)));
+    LHauteurs.push_back(std::clamp(c - LPrecedente + (LHauteurs.empty() ? 0 : LMarge), 1, AHeight));
     LPrecedente = c;
   }
-  LHauteurs.push_back(std::max(AHeight, LDocument.Bottom - LPrecedente + LMarge));
+  LHauteurs.push_back(std::clamp(LDocument.Bottom - LPrecedente + (LHauteurs.empty() ? 0 : LMarge), 1, AHeight));
   FPagesHeights = LHauteurs;
   FLastPageY = 0;
   FPageIndex = 0;

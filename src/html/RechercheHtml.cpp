@@ -151,12 +151,16 @@ std::vector<THtmlContent*> THtmlDocument::SearchWords(const std::vector<String>&
       THtmlContent* LParent = LTexteNoeud->FParent;
       if (!LParent) continue;
       THtmlInLine* LCourant = LTexteNoeud;
-      String LOriginal = LCourant->FClearText;
-      String LCopie = Normaliser(LOriginal, ASensibilites);
-      for (size_t p; (p = LCopie.find(LCherche)) != String::npos;) {
+      const String LOriginal = LCourant->FClearText;
+      const String LCopie = Normaliser(LOriginal, ASensibilites);
+      // The text after the last match goes into the current node once, at the end (a copy of the
+      // rest at each match would make a long text with many matches quadratic).
+      size_t LDebut = 0;
+      bool LRestePlace = false;
+      for (size_t p; (p = LCopie.find(LCherche, LDebut)) != String::npos;) {
+        // The highlights count against the document's node bound like parsed nodes.
+        if (FFlatChildNodes.size() + 3 > Limites.Noeuds) break;
         const size_t n = LCherche.size();
-        const String LAvant = LOriginal.substr(0, p);
-        const String LApres = LOriginal.substr(p + n);
         auto LSurligne = std::make_unique<THtmlInLine>(this, LParent, hiSpan);
         LSurligne->SetColorFrame(clNone);
         LSurligne->SetColorBack(CouleurSelection());
@@ -172,22 +176,24 @@ std::vector<THtmlContent*> THtmlDocument::SearchWords(const std::vector<String>&
         FFlatChildNodes.push_back(LSpan);
         FFlatChildNodes.push_back(LTrouve);
         LResultat.push_back(LTrouve);
-        if (!LAvant.empty()) {
-          LCourant->FClearText = LAvant;
-          if (LApres.empty()) break;  // nothing after the match: no empty text node
-          auto LSuite = LNouveauTexte(LParent, LApres);
+        if (p > LDebut) {
+          LCourant->FClearText = LOriginal.substr(LDebut, p - LDebut);
+          if (p + n == LOriginal.size()) {  // nothing after the match: no empty text node
+            LRestePlace = true;
+            break;
+          }
+          auto LSuite = LNouveauTexte(LParent, u"");
           THtmlInLine* LSuiteNoeud = LSuite.get();
           LParent->InsererEnfant(static_cast<size_t>(LParent->IndiceEnfant(LSpan)) + 1, std::move(LSuite));
           FFlatChildNodes.push_back(LSuiteNoeud);
           LCourant = LSuiteNoeud;
         } else {
-          LCourant->FClearText = LApres;
           std::unique_ptr<THtmlContent> LDeplace = LParent->RetirerEnfant(LCourant);
           LParent->InsererEnfant(static_cast<size_t>(LParent->IndiceEnfant(LSpan)) + 1, std::move(LDeplace));
         }
-        LOriginal = LApres;
-        LCopie = LCopie.substr(p + n);
+        LDebut = p + n;
       }
+      if (!LRestePlace && LDebut > 0) LCourant->FClearText = LOriginal.substr(LDebut);
     }
   }
   FWordsSelected = !LResultat.empty();

@@ -458,6 +458,14 @@ bool THtmlDocument::DessinerTable(THtmlBlock* ANode, const TRect& ARect, TPoint&
     }
     LSuite = LTM.DrawTable(C, APos);
   }
+  if (!LSuite && LTM.TropEtroite) {
+    // Too narrow for its columns: the table is skipped, the rest of the document goes on.
+    MarquerNonVisible(ANode);
+    ANode->FRects = {TRect(LDebut.X, LDebut.Y, LDebut.X, LDebut.Y), TRect(LDebut.X, LDebut.Y, LDebut.X, LDebut.Y)};
+    if (EnMesure()) ANode->FCalcRects = {ANode->FRects[0]};
+    APos = {ARect.Left, LDebut.Y};
+    return true;
+  }
   if (LSuite) LTM.AdvanceAfterTable(APos);
   const TRect LExterieur(LDebut.X, LDebut.Y, LDebut.X + LTM.WidthFinal, APos.Y);
   const TRect LCalcul(LDebut.X, LDebut.Y, LDebut.X + LTM.WidthOrigine, APos.Y);
@@ -828,6 +836,7 @@ bool THtmlDocument::DessinerImage(THtmlInLine* ANode, const TRect& ARect, TPoint
   const int32_t LMargesV = ANode->MarginTop() + ANode->MarginBottom();
   if (LLargeur + LMargesH > w || LHauteur + LMargesV > ARect.Height()) {
     MarquerNonVisible(ANode);
+    FTropLargeDansLeBloc = LLargeur + LMargesH > w;
     return false;
   }
   if (APos.X + LLargeur + LMargesH > ARect.Right && APos.X > ARect.Left && !NewLine(ARect, APos, AMaxX)) return false;
@@ -862,6 +871,7 @@ bool THtmlDocument::DessinerTessFont(THtmlInLine* ANode, const TRect& ARect, TPo
                           ANode->PaddingRight(w) + 2 * ANode->BorderSize();
   if (LTaille.cx + LAutour > w) {
     MarquerNonVisible(ANode);
+    FTropLargeDansLeBloc = true;
     return false;
   }
   if (APos.X + LTaille.cx + LAutour > ARect.Right && APos.X > ARect.Left && !NewLine(ARect, APos, AMaxX)) return false;

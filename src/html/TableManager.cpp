@@ -181,6 +181,29 @@ TSize TTableManager::MeasureCell(int32_t ALargeur, int32_t ALigne, int32_t AColo
   if (ALargeur <= 0 || !LCase || !LCase->Block) return {};
   THtmlBlock* b = LCase->Block;
   THtmlDocument* d = Document();
+  auto& LMesures = LCase->Mesures;
+  if (!LMesures.empty() && LMesures.front().Passe != d->FPasseDessin) LMesures.clear();
+  const bool LAvecLignes = AFinale && b->HasLineAlignment();
+  for (const TMesureRetenue& m : LMesures)
+    if (m.Largeur == ALargeur && m.Finale == AFinale && m.Options == d->GetDrawOptions()) {
+      d->ApplyNodeFont(b);  // as the measure leaves it
+      if (LAvecLignes) {
+        b->BeginLines();
+        *b->FLinesInfo = m.Lignes;
+      }
+      return m.Taille;
+    }
+  TMesureRetenue LMesure{
+      d->FPasseDessin, ALargeur, AFinale, d->GetDrawOptions(), MesurerCellule(*LCase, ALargeur, AFinale), {}};
+  if (LAvecLignes && b->FLinesInfo) LMesure.Lignes = *b->FLinesInfo;
+  const TSize LTaille = LMesure.Taille;
+  LMesures.push_back(std::move(LMesure));
+  return LTaille;
+}
+
+TSize TTableManager::MesurerCellule(TypeCellSizes& ACase, int32_t ALargeur, bool AFinale) {
+  THtmlBlock* b = ACase.Block;
+  THtmlDocument* d = Document();
   d->ApplyNodeFont(b);
   const int32_t LPadG = b->PaddingLeft(0);
   const int32_t LPadD = b->PaddingRight(0);
@@ -202,8 +225,7 @@ TSize TTableManager::MeasureCell(int32_t ALargeur, int32_t ALigne, int32_t AColo
   int32_t LMax = 0;
   if (AFinale && b->HasLineAlignment()) b->BeginLines();
   b->FRectDisponible = LZone;
-  d->FIgnoreSpace = true;
-  d->FCurrInline = nullptr;
+  d->DebuterContenuCellule();
   const bool LComplet = d->DessinerContenuBloc(b, LZone, LPos, LMax);
   if (AFinale && b->HasLineAlignment()) b->AddLineInfo(d->FCurrInline, LZone, LPos);
   const int32_t LBasContenu = LPos.Y + LPadB + (LPos.X > LZone.Left ? d->HauteurLigneCourante() : 0);
@@ -496,7 +518,8 @@ bool TTableManager::CalcLayout(const TRect& ARect, TPoint& APos) {
     FLastContextArea = ARect;
     TableSize = {ARect.Width() - LEspacement * MaxCols, ARect.Height() - LEspacement};
     WidthFinal = 0;
-    if (TableSize.cx <= 0 || TableSize.cy < d->HauteurLigneCourante() || MaxCols == 0) return false;
+    TropEtroite = TableSize.cx <= 0 || MaxCols == 0;
+    if (TropEtroite || TableSize.cy < d->HauteurLigneCourante()) return false;
     for (int32_t r = 0; r < MaxRows; ++r)
       for (int32_t c = 0; c < static_cast<int32_t>(Cells[static_cast<size_t>(r)].size()); ++c) {
         TypeCellSizes& s = Cells[static_cast<size_t>(r)][static_cast<size_t>(c)];
@@ -505,7 +528,8 @@ bool TTableManager::CalcLayout(const TRect& ARect, TPoint& APos) {
       }
     Layout = tlFixed;
     WidthOrigine = WidthFinal = CalcColWidths(TypeTaille::tNaturelle);
-    if (WidthOrigine == 0) return false;
+    TropEtroite = WidthOrigine == 0;
+    if (TropEtroite) return false;
     if (TableSize.cx < WidthOrigine)
       ShrinkColumns(TableSize.cx);
     else if (TableSize.cx > WidthOrigine)
@@ -619,8 +643,7 @@ bool TTableManager::DrawTable(const TRect& ARect, TPoint& APos) {
       const auto LEtat = d->SauverEtat();
       int32_t LMax = 0;
       b->FRectDisponible = LContenu;
-      d->FIgnoreSpace = true;
-      d->FCurrInline = nullptr;
+      d->DebuterContenuCellule();
       d->DessinerContenuBloc(b, TRect(LContenu.Left, LContenu.Top, LContenu.Right, ARect.Bottom), LTexte, LMax);
       d->RestaurerEtat(LEtat);
     }

@@ -13,17 +13,31 @@
 #include <vector>
 
 #include "HtmlBlock.h"
+#include "HtmlDocument.h"
 
 class TCanvas;
 
 class TTableManager {
  public:
+  // A cell's measure at one width in one draw: nested tables measure their cells
+  // once per width instead of once per measure of every enclosing cell (which
+  // doubles at each level).
+  struct TMesureRetenue {
+    uint64_t Passe = 0;
+    int32_t Largeur = 0;
+    bool Finale = false;
+    TypeDrawOptions Options;
+    TSize Taille;
+    // The cell's line records of a final measure (aligned cells), given back with the size.
+    std::vector<TypeLineInfo> Lignes;
+  };
   // One grid slot: the cell's natural and final size; Block is nil for a slot
   // covered by a span or left empty.
   struct TypeCellSizes {
     TSize OrigSize;
     TSize FinalSize;
     THtmlBlock* Block = nullptr;
+    std::vector<TMesureRetenue> Mesures;
   };
 
   explicit TTableManager(THtmlBlock* ATable);
@@ -59,6 +73,8 @@ class TTableManager {
   TSize TableSize;
   int32_t WidthOrigine = 0;
   int32_t WidthFinal = 0;
+  // The last CalcLayout found no room for the columns (or nothing to lay out): the table is skipped.
+  bool TropEtroite = false;
   TRect CaptionCalcRect;
   std::vector<int32_t> CacheColWidths;
   std::vector<int32_t> CacheRowHeights;
@@ -77,6 +93,7 @@ class TTableManager {
 
  private:
   THtmlDocument* Document() const;
+  TSize MesurerCellule(TypeCellSizes& ACase, int32_t ALargeur, bool AFinale);
   TypeCellSizes* Case(int32_t ALigne, int32_t AColonne);
   // The number of empty slots after the cell (its row, up to the last column) and under it.
   int32_t VidesApres(int32_t ALigne, int32_t AColonne) const;

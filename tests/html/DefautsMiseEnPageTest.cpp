@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "DocumentRenduTest.h"
 #include "EnvironnementHtmlTest.h"
 #include "drawing/Graphiques.h"
 #include "drawing/MetriquesPolice.h"
@@ -18,37 +19,14 @@
 
 namespace {
 
-class DefautsMiseEnPage : public EnvironnementHtmlTest, public ::testing::WithParamInterface<bool> {
+class DefautsMiseEnPage : public EnvironnementHtmlTest,
+                          public ::testing::WithParamInterface<bool>,
+                          protected TDocumentRendu {
  protected:
   void SetUp() override {
     EnvironnementHtmlTest::SetUp();
     if (GetParam()) (*FEnvironnement)->Metriques = CreerFabriqueMetriquesQt();
   }
-  // Measures the document at the width, then paints it into a bitmap of the measured height.
-  TRect Rendre(StringView AHtml, int32_t ALargeur) {
-    FDoc = std::make_unique<THtmlDocument>();
-    FDoc->SetHTMLString(AHtml);
-    TBitmap LMesure(1, 1);
-    const TRect LTaille = FDoc->Draw(&LMesure.Canvas(), TRect(0, 0, ALargeur, 0), {doCalcSize}, FErreurs);
-    FBitmap = std::make_unique<TBitmap>(ALargeur, std::max(1, LTaille.Height()));
-    return FDoc->Draw(&FBitmap->Canvas(), TRect(0, 0, ALargeur, std::max(1, LTaille.Height())), {}, FErreurs);
-  }
-  THtmlInLine* Texte(StringView ATexte) {
-    for (THtmlContent* n : FDoc->FlatChildNodes())
-      if (THtmlInLine* t = n->CommeEnLigne(); t && t->FInLineType == hiText && t->FClearText == ATexte) return t;
-    ADD_FAILURE() << "no text " << ChaineVersUtf8(ATexte);
-    static THtmlInLine LVide(nullptr, nullptr, hiText);
-    return &LVide;
-  }
-  THtmlContent* Noeud(StringView ABalise, int ARang = 0) {
-    for (THtmlContent* n : FDoc->FlatChildNodes())
-      if (n->TypeToString() == ABalise && ARang-- == 0) return n;
-    ADD_FAILURE() << "no node " << ChaineVersUtf8(ABalise);
-    return FDoc.get();
-  }
-  std::unique_ptr<THtmlDocument> FDoc;
-  std::unique_ptr<TBitmap> FBitmap;
-  TypeDrawErrors FErreurs;
 };
 
 TEST_P(DefautsMiseEnPage, UnMotTropLargeNeLaissePasDeLigneBlanche) {

@@ -7,7 +7,13 @@
 #include <fstream>
 #include <sstream>
 
+#include <unicode/uloc.h>
+
+#include <QBuffer>
+#include <QImage>
+
 #include "EnvironnementHtmlTest.h"
+#include "base/Base64.h"
 #include "html/HtmlInLine.h"
 #include "html/VidageHtml.h"
 
@@ -56,6 +62,8 @@ TEST_F(DocumentHtml, ReglesDuParseur) {
       {"balise_non_terminee", u"a<b", u"\"a\""},
       {"entites", u"<p>caf&eacute; &amp;lt; AT&T; x</p>", u"p(\"café &lt; AT&T; x\")"},
       {"pre_garde_tab_et_cr", u"<pre>a\tb\r\nc</pre>", u"pre(\"a\tb\rc\")"},
+      {"pre_lf_seul_garde_sa_coupure", u"<pre>a\nb\n\nc</pre>", u"pre(\"a\rb\r\rc\")"},
+      {"textarea_lf_seul_garde_sa_coupure", u"<textarea>a\nb\r\nc\td</textarea>", u"textarea(\"a\rb\rcd\")"},
       {"textarea_texte_seul", u"<textarea>a<b>c</b></textarea>", u"textarea(\"a\" \"c\")"},
       {"option_prend_son_texte", u"<select><option>Un</option><option>Deux</option></select>",
        u"select(option\"Un\" option\"Deux\")"},
@@ -163,6 +171,102 @@ TEST_F(DocumentHtml, ReinitialisationEtEnregistrement) {
   LDoc.SetDocMargin(5);
   LDoc.SetZoomFactor(2);
   EXPECT_EQ(LDoc.GetDocMargin(), 10);
+}
+
+TEST_F(DocumentHtml, SonPropreTexteRedonne) {
+  THtmlDocument LDoc;
+  LDoc.SetHTMLString(u"<p>a<b>c</b></p>");
+  LDoc.SetHTMLString(LDoc.GetHTMLString());
+  EXPECT_EQ(LDoc.GetHTMLString(), u"<p>a<b>c</b></p>");
+  ASSERT_TRUE(LDoc.PrepareDocument());
+  EXPECT_EQ(ArbreHtmlCompact(LDoc), u"p(\"a\" b(\"c\"))");
+}
+
+TEST_F(DocumentHtml, NomsEnMinusculesSansLaLangueDeLUtilisateur) {
+  // Turkish lower-cases I to a dotless i: the names must still read li, div, i and style.
+  const std::string LAvant = uloc_getDefault();
+  UErrorCode LStatut = U_ZERO_ERROR;
+  uloc_setDefault("tr_TR", &LStatut);
+  ASSERT_TRUE(U_SUCCESS(LStatut));
+  const String LArbre = Arbre(u"<UL><LI>a</LI></UL><DIV STYLE=\"COLOR:RED\"><I>b</I></DIV>");
+  THtmlDocument LDoc;
+  LDoc.SetHTMLString(u"<DIV STYLE=\"FONT-STYLE:ITALIC\">c</DIV>");
+  LDoc.PrepareDocument();
+  uloc_setDefault(LAvant.c_str(), &LStatut);
+  EXPECT_EQ(LArbre, u"ul(li(\"a\")) div(i(\"b\"))");
+  ASSERT_EQ(LDoc.FlatChildNodes().size(), 2u);
+  EXPECT_EQ(LDoc.FlatChildNodes()[0]->FFontStyle, ftsItalic);
+}
+
+TEST_F(DocumentHtml, BornesParDocument) {
+  struct Cas {
+    const char* Nom;
+    TLimitesHtml Limites;
+    const char16_t* Premier;
+    const char16_t* Ajout;
+    size_t Noeuds;
+    const char16_t* Arbre;
+  };
+  const Cas LCas[] = {
+      // Four nodes, then an append that would bring ten more: the document stops at six.
+      {"noeuds",
+       {CMaxCaracteresHtml, 6, CMaxPixelsDocumentHtml},
+       u"<b>a</b><b>b</b>",
+       u"<i>c</i><i>d</i><i>e</i>",
+       6,
+       u"b(\"a\") b(\"b\") i(\"c\")"},
+      // Eighteen characters read, then six more of the append.
+      {"caracteres",
+       {24, CMaxNoeudsHtml, CMaxPixelsDocumentHtml},
+       u"<b>un</b><b>de</b>",
+       u"<i>troisquatre</i>",
+       6,
+       u"b(\"un\") b(\"de\") i(\"tro\")"},
+  };
+  for (const Cas& c : LCas) {
+    THtmlDocument LDoc;
+    LDoc.Limites = c.Limites;
+    LDoc.SetHTMLString(c.Premier);
+    ASSERT_TRUE(LDoc.PrepareDocument()) << c.Nom;
+    LDoc.AppendDocument(c.Ajout);
+    EXPECT_EQ(LDoc.FlatChildNodes().size(), c.Noeuds) << c.Nom;
+    EXPECT_EQ(ArbreHtmlCompact(LDoc), c.Arbre) << c.Nom;
+    EXPECT_TRUE(ArbreHtmlCoherent(LDoc)) << c.Nom;
+    // Once the bounds are spent, an append adds nothing.
+    EXPECT_FALSE(LDoc.AppendDocument(u"<b>x</b>")) << c.Nom;
+    EXPECT_EQ(LDoc.FlatChildNodes().size(), c.Noeuds) << c.Nom;
+  }
+  // The search's highlights (a span and up to two texts a match) count against the same bound.
+  THtmlDocument LDoc;
+  LDoc.Limites.Noeuds = 20;
+  LDoc.SetHTMLString(u"<p>" + String(50, u'a') + u"</p>");
+  ASSERT_TRUE(LDoc.PrepareDocument());
+  const auto LTrouves = LDoc.SearchWords({u"a"}, {});
+  EXPECT_LE(LDoc.FlatChildNodes().size(), 20u);
+  EXPECT_FALSE(LTrouves.empty());
+  EXPECT_TRUE(ArbreHtmlCoherent(LDoc));
+}
+
+TEST_F(DocumentHtml, BudgetDePixelsParDocument) {
+  // Three pictures of the largest size one picture may have (a few kilobytes each): the
+  // document decodes the two its budget holds, with an append counting as the same document.
+  QImage LImage(4096, 4096, QImage::Format_Mono);
+  LImage.fill(0);
+  QByteArray LPng;
+  QBuffer LTampon(&LPng);
+  LTampon.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(LImage.save(&LTampon, "PNG"));
+  const String LBalise =
+      u"<img src=\"data:image/png;base64," + EncoderBase64(TBytes(LPng.begin(), LPng.end())) + u"\">";
+  THtmlDocument LDoc;
+  LDoc.SetHTMLString(LBalise + LBalise);
+  ASSERT_TRUE(LDoc.PrepareDocument());
+  LDoc.AppendDocument(LBalise);
+  std::vector<bool> LDecodees;
+  for (THtmlContent* n : LDoc.FlatChildNodes())
+    if (THtmlInLine* e = n->CommeEnLigne(); e && e->FInLineType == hiImg) LDecodees.push_back(e->Image() != nullptr);
+  EXPECT_EQ(LDecodees, (std::vector<bool>{true, true, false}));
+  EXPECT_EQ(LDoc.FPixelsImages, 2 * 4096 * 4096);
 }
 
 TEST_F(DocumentHtml, TestsDeType) {

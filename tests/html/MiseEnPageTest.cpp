@@ -3,6 +3,7 @@
 // paragraphs, the drawing entry point, pages and repainting.
 #include <gtest/gtest.h>
 
+#include "DocumentRenduTest.h"
 #include "EnvironnementHtmlTest.h"
 #include "drawing/Graphiques.h"
 #include "html/HtmlDocument.h"
@@ -10,36 +11,7 @@
 
 namespace {
 
-class MiseEnPage : public EnvironnementHtmlTest {
- protected:
-  // Measures the document at the width, then paints it into a bitmap of the measured height.
-  TRect Rendre(StringView AHtml, int32_t ALargeur, TypeDrawOptions AOptions = {}) {
-    FDoc = std::make_unique<THtmlDocument>();
-    FDoc->SetHTMLString(AHtml);
-    TBitmap LMesure(1, 1);
-    TypeDrawOptions LMesurer = AOptions;
-    LMesurer.Include(doCalcSize);
-    const TRect LTaille = FDoc->Draw(&LMesure.Canvas(), TRect(0, 0, ALargeur, 0), LMesurer, FErreurs);
-    FBitmap = std::make_unique<TBitmap>(ALargeur, std::max(1, LTaille.Height()));
-    return FDoc->Draw(&FBitmap->Canvas(), TRect(0, 0, ALargeur, std::max(1, LTaille.Height())), AOptions, FErreurs);
-  }
-  THtmlContent* Noeud(StringView ABalise, int ARang = 0) {
-    for (THtmlContent* n : FDoc->FlatChildNodes())
-      if (n->TypeToString() == ABalise && ARang-- == 0) return n;
-    ADD_FAILURE() << "no node " << ChaineVersUtf8(ABalise);
-    return FDoc.get();
-  }
-  // The n-th text node whose text is ATexte.
-  THtmlInLine* Texte(StringView ATexte) {
-    for (THtmlContent* n : FDoc->FlatChildNodes())
-      if (THtmlInLine* t = n->CommeEnLigne(); t && t->FInLineType == hiText && t->FClearText == ATexte) return t;
-    ADD_FAILURE() << "no text " << ChaineVersUtf8(ATexte);
-    return nullptr;
-  }
-  std::unique_ptr<THtmlDocument> FDoc;
-  std::unique_ptr<TBitmap> FBitmap;
-  TypeDrawErrors FErreurs;
-};
+class MiseEnPage : public EnvironnementHtmlTest, protected TDocumentRendu {};
 
 TEST_F(MiseEnPage, InterlignesSelonLEspacement) {
   struct Cas {
