@@ -3,7 +3,10 @@
 // layout (a measuring draw / documentSize), a repaint of the first 4000 pixels
 // (a painting draw / drawContents), and a second layout at an unchanged width
 // (which must cost almost nothing: ours answers from its last measure, Qt from
-// its layout).
+// its layout). Then the three goals of a viewer: open-to-first-paint of the
+// 1 MB text (parse, measure, paint the first screen; goal 300 ms), the
+// re-measure after a 1-pixel resize of a screen-sized document (goal 16 ms),
+// and the measure of 10 to 30 nested tables (linear in the depth).
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTextDocumentLayout>
@@ -120,5 +123,112 @@ void BM_QtSecondeMiseEnPage(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(LDoc.documentLayout()->documentSize());
 }
 BENCHMARK(BM_QtSecondeMiseEnPage)->Unit(benchmark::kMicrosecond);
+
+// Open to first paint: the text parsed, measured at the view's width, and the first screen painted.
+constexpr int CHauteurEcran = 900;
+
+void BM_OrvikOuvertureJusquAuPremierPeint(benchmark::State& state) {
+  Application();
+  TBitmap LMesure(1, 1);
+  TBitmap LEcran(CLargeur, CHauteurEcran);
+  for (auto _ : state) {
+    THtmlDocument LDoc;
+    LDoc.SetHTMLString(TexteHtmlEssai());
+    TypeDrawErrors LErreurs;
+    const TRect LTaille = LDoc.Draw(&LMesure.Canvas(), TRect(0, 0, CLargeur, 0), {doCalcSize}, LErreurs);
+    LDoc.Draw(&LEcran.Canvas(), TRect(0, 0, CLargeur, LTaille.Height()), {}, LErreurs);
+  }
+}
+BENCHMARK(BM_OrvikOuvertureJusquAuPremierPeint)->Unit(benchmark::kMillisecond);
+
+void BM_QtOuvertureJusquAuPremierPeint(benchmark::State& state) {
+  Application();
+  const QString LHtml = ChaineVersQString(TexteHtmlEssai());
+  QImage LEcran(CLargeur, CHauteurEcran, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    QTextDocument LDoc;
+    LDoc.setHtml(LHtml);
+    LDoc.setTextWidth(CLargeur);
+    LDoc.documentLayout()->documentSize();
+    QPainter LPeintre(&LEcran);
+    LDoc.drawContents(&LPeintre, QRectF(0, 0, CLargeur, CHauteurEcran));
+  }
+}
+BENCHMARK(BM_QtOuvertureJusquAuPremierPeint)->Unit(benchmark::kMillisecond);
+
+// A document that fills about one screen (the generated content, 4,000 characters).
+const String& TexteEcran() {
+  static const String LTexte = DocumentGenere(4000);
+  return LTexte;
+}
+
+void BM_OrvikRedimensionnementUnPixel(benchmark::State& state) {
+  Application();
+  THtmlDocument LDoc;
+  LDoc.SetHTMLString(TexteEcran());
+  TBitmap LMesure(1, 1);
+  TypeDrawErrors LErreurs;
+  int32_t LLargeur = CLargeur;
+  int32_t LHauteur = 0;
+  for (auto _ : state) {
+    LLargeur = LLargeur == CLargeur ? CLargeur + 1 : CLargeur;
+    LHauteur = LDoc.Draw(&LMesure.Canvas(), TRect(0, 0, LLargeur, 0), {doCalcSize}, LErreurs).Height();
+  }
+  state.counters["hauteur"] = LHauteur;
+}
+BENCHMARK(BM_OrvikRedimensionnementUnPixel)->Unit(benchmark::kMillisecond);
+
+void BM_QtRedimensionnementUnPixel(benchmark::State& state) {
+  Application();
+  QTextDocument LDoc;
+  LDoc.setHtml(ChaineVersQString(TexteEcran()));
+  int LLargeur = CLargeur;
+  double LHauteur = 0;
+  for (auto _ : state) {
+    LLargeur = LLargeur == CLargeur ? CLargeur + 1 : CLargeur;
+    LDoc.setTextWidth(LLargeur);
+    LHauteur = LDoc.documentLayout()->documentSize().height();
+  }
+  state.counters["hauteur"] = LHauteur;
+}
+BENCHMARK(BM_QtRedimensionnementUnPixel)->Unit(benchmark::kMillisecond);
+
+// N nested tables, each cell holding a word and the next table.
+String TablesImbriquees(int64_t ANiveaux) {
+  String LHtml;
+  for (int64_t i = 0; i < ANiveaux; ++i) LHtml += u"<table border=\"1\"><tr><td>mot</td><td>";
+  LHtml += u"fond";
+  for (int64_t i = 0; i < ANiveaux; ++i) LHtml += u"</td></tr></table>";
+  return LHtml;
+}
+
+void BM_OrvikTablesImbriquees(benchmark::State& state) {
+  Application();
+  THtmlDocument LDoc;
+  LDoc.SetHTMLString(TablesImbriquees(state.range(0)));
+  TBitmap LMesure(1, 1);
+  TypeDrawErrors LErreurs;
+  const uint64_t LAvant = LDoc.FPiecesDisposees;
+  for (auto _ : state) {
+    LDoc.Modifie();
+    LDoc.Draw(&LMesure.Canvas(), TRect(0, 0, CLargeur, 0), {doCalcSize}, LErreurs);
+  }
+  state.counters["morceaux_par_mesure"] =
+      static_cast<double>(LDoc.FPiecesDisposees - LAvant) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_OrvikTablesImbriquees)->DenseRange(10, 30, 5)->Unit(benchmark::kMicrosecond);
+
+void BM_QtTablesImbriquees(benchmark::State& state) {
+  Application();
+  QTextDocument LDoc;
+  LDoc.setHtml(ChaineVersQString(TablesImbriquees(state.range(0))));
+  int LLargeur = CLargeur;
+  for (auto _ : state) {
+    LLargeur = LLargeur == CLargeur ? CLargeur + 1 : CLargeur;
+    LDoc.setTextWidth(LLargeur);
+    benchmark::DoNotOptimize(LDoc.documentLayout()->documentSize());
+  }
+}
+BENCHMARK(BM_QtTablesImbriquees)->DenseRange(10, 30, 5)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,8 +2,11 @@
 // parser beside libxml2's HTML parser on the same text. libxml2 is a reference
 // for the order of magnitude: it builds a DOM of the standard HTML model, ours
 // the engine's node tree with its CSS applied; the target is within 2×.
+// Then the memory a node takes (heap bytes per node of a parsed document) and
+// the memory of a document at the node limit.
 #include <benchmark/benchmark.h>
 #include <libxml/HTMLparser.h>
+#include <malloc.h>
 
 #include <string>
 
@@ -38,5 +41,36 @@ void BM_ParseurLibxml2Html(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(LUtf8.size()));
 }
 BENCHMARK(BM_ParseurLibxml2Html)->Unit(benchmark::kMillisecond);
+
+// The heap a parsed document holds, per node: the 1 MB document and a document of small nodes
+// at the node limit (CMaxNoeudsHtml), whose total must stay well under 1 GB.
+void BM_MemoireParNoeud(benchmark::State& state) {
+  String LTexte;
+  if (state.range(0) == 0) {
+    LTexte = TexteHtmlEssai();
+  } else {
+    for (size_t i = 0; i < CMaxNoeudsHtml / 2; ++i) LTexte += u"<b>x</b>";
+  }
+  size_t LOctets = 0;
+  size_t LNoeuds = 0;
+  for (auto _ : state) {
+    malloc_trim(0);
+    const size_t LAvant = mallinfo2().uordblks;
+    {
+      THtmlDocument LDoc;
+      LDoc.SetHTMLString(LTexte);
+      LDoc.PrepareDocument();
+      LNoeuds = LDoc.FlatChildNodes().size();
+      // The text the document keeps is not the nodes'.
+      LOctets = mallinfo2().uordblks - LAvant - LDoc.GetHTMLString().capacity() * sizeof(char16_t);
+    }
+  }
+  state.counters["noeuds"] = static_cast<double>(LNoeuds);
+  state.counters["octets_par_noeud"] = static_cast<double>(LOctets) / static_cast<double>(std::max<size_t>(1, LNoeuds));
+  state.counters["Mo_du_document"] = static_cast<double>(LOctets) / (1 << 20);
+}
+// Nodes come from slabs kept for reuse: run each case in a process of its own
+// (--benchmark_filter=BM_MemoireParNoeud/0, then /1) so that none reuses the other's.
+BENCHMARK(BM_MemoireParNoeud)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
