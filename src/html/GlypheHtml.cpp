@@ -1,25 +1,33 @@
 #include "GlypheHtml.h"
 
+#include "HtmlDocument.h"
 #include "HtmlInLine.h"
-#include "drawing/DebuggerListeImage.h"
+#include "drawing/GlypheTessFont.h"
 #include "drawing/Graphiques.h"
-#include "drawing/MoteurTexte.h"
 
-TSize MeasureTessFontChar(THtmlInLine*, const TypeInfoChar& AInfo, TSize ATaille) {
+TSize MeasureTessFontChar(THtmlInLine* ANode, const TypeInfoChar& AInfo, TSize ATaille) {
   const int32_t h = ATaille.cy;
   const bool LPictogramme = AInfo.GetCodeChar() > CPremierCodeGlyphe;
-  return {LPictogramme ? 2 * h : h, h};
+  const TRect LBoite(0, 0, LPictogramme ? 2 * h : h, h);
+  TCanvas* LCanvas = ANode && ANode->Document() ? ANode->Document()->GetCanvas() : nullptr;
+  if (!LCanvas || !AInfo.Initialized()) return {LBoite.Width(), LBoite.Height()};
+  // The routine sets the glyph font on the canvas: the document's font comes back after it.
+  const TFont LPolice = LCanvas->Font();
+  const TRect LPlace = DessinerInfoChar(*LCanvas, LBoite, AInfo);
+  LCanvas->Font() = LPolice;
+  return {LPlace.Width(), LPlace.Height()};
 }
 
 void DessinerGlypheHtml(TCanvas& ACanvas, THtmlInLine*, const TypeInfoChar& AInfo, const TRect& ABoite) {
-  TDebuggerListeImage::TraceTessFontChar(AInfo.CharsString());
   if (AInfo.BkgColor != clNone) {
     ACanvas.Brush().SetStyle(bsSolid);
     ACanvas.Brush().SetColor(AInfo.BkgColor);
     ACanvas.FillRect(ABoite);
   }
   ACanvas.Brush().SetStyle(bsClear);
-  if (AInfo.FontColor != clNone) ACanvas.Font().SetColor(AInfo.FontColor);
-  TRect R = ABoite;
-  ACanvas.DrawText(AInfo.CharsString(), R, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+  if (!AInfo.Initialized()) return;
+  const TFont LPolice = ACanvas.Font();
+  DessinerInfoCharAvecOptions(ACanvas, ABoite, AInfo, taCenter, taVerticalCenter,
+                              AInfo.BkgColor != clNone ? AInfo.BkgColor : clNone);
+  ACanvas.Font() = LPolice;
 }

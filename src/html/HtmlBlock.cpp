@@ -141,7 +141,7 @@ int32_t THtmlBlock::PaddingBottom() {
 
 bool THtmlBlock::DrawBordersIfAny(TRect&, int32_t&) {
   const bool LBordures = HasBorders();
-  if (LBordures && FDocument && !FDocument->EnMesure()) DrawBorders();
+  if ((LBordures || HasOutline()) && FDocument && !FDocument->EnMesure()) DrawBorders();
   return LBordures;
 }
 

@@ -805,6 +805,10 @@ int32_t THtmlContent::BorderSize() { return RealSize(*std::max_element(FBorderPi
 
 bool THtmlContent::HasBorders() { return !BorduresNulles(FBorderPixels); }
 
+bool THtmlContent::HasOutline() const {
+  return FOutlineStyles[0] != psClear && FOutlinePixels[0] != 0 && FOutlineColors[0] != clNone;
+}
+
 TSize THtmlContent::GetStyleSize(const TRect& ARect, bool ARemplir) {
   TSize LTaille;
   if (FWidth > 0)
@@ -880,7 +884,7 @@ void THtmlContent::DrawBorders() {
       FDocument->Line(c.De, c.A);
     }
   }
-  if (FOutlineStyles[0] != psClear && FOutlinePixels[0] != 0 && FOutlineColors[0] != clNone) {
+  if (HasOutline()) {
     LCanvas.Pen().SetColor(LCouleur(FOutlineColors[0]));
     LCanvas.Pen().SetStyle(FOutlineStyles[0]);
     LCanvas.Pen().SetWidth(RealSize(FOutlinePixels[0]));

@@ -95,6 +95,8 @@ class THtmlContent {
   virtual bool CanAddChild(TypeNoeudHtml AType);
   // 10: some border width is not 0.
   virtual bool HasBorders();
+  // An outline is set (width, style and colour): drawn around the border rectangles, taking no room.
+  bool HasOutline() const;
   // 11: draws the borders when drawing (not only measuring); answers HasBorders.
   virtual bool DrawBordersIfAny(TRect& ARect, int32_t& AMaxX) = 0;
   // 12: the rectangles to frame; false when there is none.

@@ -396,6 +396,10 @@ class THtmlDocument : public THtmlBlock {
   bool SautParagraphe(THtmlBlock* ABloc, const TRect& ARect, TPoint& APos, int32_t& AMaxX, bool AApres);
   void MarquerNonVisible(THtmlContent* ANoeud);
   // Form items: the line raised for the item, the wrap when it does not fit.
+  // The picture of a button or chip (its glyph-font character, else its picture fitted into the
+  // height): its width, and its drawing beside the value (the zone left for the value).
+  int32_t LargeurPictoBouton(THtmlInLine* ANode, int32_t AHauteur) const;
+  TRect DessinerPictoBouton(THtmlInLine* ANode, const TRect& AZone);
   bool PlacerElementFormulaire(THtmlInLine* ANode, const TRect& ARect, TPoint& APos, int32_t& AMaxX, int32_t ALargeur);
   void ReinitialiserNoeuds();
 

@@ -150,15 +150,20 @@ bool THtmlInLine::CanAddChild(TypeNoeudHtml AType) {
   return LBase && FInLineType != hiText && FInLineType != hiInput;
 }
 
-bool THtmlInLine::HasBorders() {
+bool THtmlInLine::PeutAvoirBordures() const {
   static const TypeHtmlsInLine CAvecBordures{hiSpan, hiA,   hiSub, hiSup,  hiDel,     hiIns, hiMark, hiDfn,     hiCode,
                                              hiCite, hiVar, hiKbd, hiSamp, hiAddress, hiPre, hiImg,  hiTessFont};
-  return CAvecBordures.Contains(FInLineType) && THtmlContent::HasBorders();
+  return CAvecBordures.Contains(FInLineType);
 }
 
+bool THtmlInLine::HasBorders() { return PeutAvoirBordures() && THtmlContent::HasBorders(); }
+
 bool THtmlInLine::DrawBordersIfAny(TRect& ARect, int32_t& AMaxX) {
-  if (!HasBorders()) return false;
+  const bool LBordures = HasBorders();
+  const bool LContour = HasOutline() && PeutAvoirBordures();
+  if (!LBordures && !LContour) return false;
   if (FDocument && !FDocument->EnMesure()) DrawBorders();
+  if (!LBordures) return false;  // an outline alone takes no room
   ARect.Left += 2;
   AMaxX = std::max(AMaxX, ARect.Left);
   return true;

@@ -37,6 +37,8 @@ class THtmlInLine : public THtmlContent {
   int32_t GetLineHeight(int32_t AHauteurTexte, int32_t AExtra) override;
   bool CanAddChild(TypeNoeudHtml AType) override;
   bool HasBorders() override;
+  // The kinds that draw CSS borders and outlines (form fields and the other phrase tags draw none).
+  bool PeutAvoirBordures() const;
   bool DrawBordersIfAny(TRect& ARect, int32_t& AMaxX) override;
   bool GetBorderRects(std::vector<TRect>& ARects) override;
   void InheritStyles() override;

@@ -7,8 +7,12 @@
 
 #include "VocabulaireHtml.h"
 #include "base/Base64.h"
+#include "base/DictionnaireExtensions.h"
 #include "base/Exceptions.h"
+#include "drawing/CacheImages.h"
 #include "drawing/Graphiques.h"
+#include "drawing/ImagePng.h"
+#include "drawing/RessourcesGraphiques.h"
 
 using namespace vocabulaire_html;
 
@@ -48,6 +52,35 @@ std::unique_ptr<TGraphic> DecoderImageSource(StringView ASource, int64_t AMaxPix
   return nullptr;
 }
 
-const TGraphic* ImageRessourceHtml(StringView) { return nullptr; }
+const TGraphic* ImageRessourceHtml(StringView ANom) {
+  // Without the cache service (a program that registers none, the tests) there is no picture.
+  TRef<IGestionCacheImages> LCache;
+  if (!TryGetExtension(LCache)) return nullptr;
+  // The cache answers a name it cannot load with a red square: a name without a PNG resource goes on
+  // to the JPEG and bitmap resources instead.
+  if (!ExisteRessourceGraphique(ANom, CTypeRessourcePng)) return nullptr;
+  try {
+    return LCache->GetImage(ANom);
+  } catch (const EResNotFound&) {
+    return nullptr;
+  } catch (const EInvalidGraphic&) {
+    return nullptr;
+  }
+}
 
-std::unique_ptr<TGraphic> ImageRessourceNonPng(StringView) { return nullptr; }
+std::unique_ptr<TGraphic> ImageRessourceNonPng(StringView ANom) {
+  for (const char16_t* LType : {CTypeRessourceJpeg, CTypeRessourceBitmap}) {
+    if (!ExisteRessourceGraphique(ANom, LType)) continue;
+    try {
+      std::unique_ptr<TGraphic> LImage;
+      if (LType == CTypeRessourceJpeg)
+        LImage = ChargerJpegRessource(ANom);
+      else
+        LImage = ChargerBitmapRessource(ANom);
+      if (LImage && LImage->GetWidth() > 0 && LImage->GetHeight() > 0) return LImage;
+    } catch (const Exception&) {
+      // A resource that does not decode gives no picture.
+    }
+  }
+  return nullptr;
+}

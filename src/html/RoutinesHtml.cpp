@@ -599,7 +599,8 @@ bool THtmlDocument::DessinerInput(THtmlInLine* ANode, const TRect& ARect, TPoint
     } else {
       LTaille.cx = ANode->FInputSize > 0 ? ANode->FInputSize * FTailleM.cx
                                          : (FCanvas ? FCanvas->TextWidth(ANode->GetValue()) : 0);
-      if (ANode->FTessCode != 0) LTaille.cx += 2 * FCurrTxtSize.cy + (ANode->GetValue().empty() ? 0 : FComponentSpace);
+      if (const int32_t LPicto = LargeurPictoBouton(ANode, LTaille.cy); LPicto > 0)
+        LTaille.cx += LPicto + (ANode->GetValue().empty() ? 0 : FComponentSpace);
       LTaille.cx += ANode->FInputAttribute == iaChips ? LTaille.cy : 2 * FComponentSpace;
     }
     LTaille.cx = std::max(LTaille.cx, ANode->FInputAttribute == iaText ? FMinInputWidth : FMinButtonWidth);
@@ -670,6 +671,8 @@ bool THtmlDocument::DessinerInput(THtmlInLine* ANode, const TRect& ARect, TPoint
             c.Font().SetColor(LTexte);
             c.Brush().SetStyle(bsClear);
             TRect LZone(LBoite.Left + r, LBoite.Top, LBoite.Right - r, LBoite.Bottom);
+            LZone = DessinerPictoBouton(ANode, LZone);
+            c.Font().SetColor(LTexte);
             c.DrawText(LValeur, LZone, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
           }
           break;
@@ -687,9 +690,11 @@ bool THtmlDocument::DessinerInput(THtmlInLine* ANode, const TRect& ARect, TPoint
             c.FillRect(LBoite);
           else
             c.Rectangle(LBoite);
-          c.Font().SetColor(LTexte);
           c.Brush().SetStyle(bsClear);
-          TRect LZone = LBoite;
+          TRect LZone(LBoite.Left + FComponentSpace, LBoite.Top, LBoite.Right - FComponentSpace, LBoite.Bottom);
+          LZone = DessinerPictoBouton(ANode, LZone);
+          if (LZone.Width() <= 0) LZone = LBoite;
+          c.Font().SetColor(LTexte);
           c.DrawText(LValeur, LZone, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
           break;
         }
@@ -701,6 +706,40 @@ bool THtmlDocument::DessinerInput(THtmlInLine* ANode, const TRect& ARect, TPoint
   AMaxX = std::max(AMaxX, APos.X);
   FTextHappened = true;
   return true;
+}
+
+int32_t THtmlDocument::LargeurPictoBouton(THtmlInLine* ANode, int32_t AHauteur) const {
+  if (ANode->FTessCode != 0) return 2 * FCurrTxtSize.cy;
+  const TGraphic* LImage = ANode->Image();
+  if (!LImage || LImage->GetWidth() <= 0 || LImage->GetHeight() <= 0) return 0;
+  const int32_t h = std::min(AHauteur, LImage->GetHeight());
+  return static_cast<int32_t>(static_cast<int64_t>(LImage->GetWidth()) * h / LImage->GetHeight());
+}
+
+TRect THtmlDocument::DessinerPictoBouton(THtmlInLine* ANode, const TRect& AZone) {
+  const int32_t w = LargeurPictoBouton(ANode, AZone.Height());
+  if (w <= 0 || !FCanvas) return AZone;
+  // Left of the value for haRight (a button's default), else right of it.
+  const bool LAGauche = ANode->FHAlign == haRight;
+  const TRect LPicto = LAGauche ? TRect(AZone.Left, AZone.Top, std::min(AZone.Right, AZone.Left + w), AZone.Bottom)
+                                : TRect(std::max(AZone.Left, AZone.Right - w), AZone.Top, AZone.Right, AZone.Bottom);
+  if (ANode->FTessCode != 0) {
+    TypeInfoChar LInfo = ANode->GetTessFontInfo(true);
+    LInfo.BkgColor = clNone;
+    LInfo.FontColor = FCanvas->Font().GetColor();
+    DessinerGlypheHtml(*FCanvas, ANode, LInfo, LPicto);
+  } else if (const TGraphic* LImage = ANode->Image()) {
+    const int32_t h = std::min(LPicto.Height(), LImage->GetHeight());
+    const int32_t y = LPicto.Top + (LPicto.Height() - h) / 2;
+    try {
+      FCanvas->StretchDraw(TRect(LPicto.Left, y, LPicto.Left + LPicto.Width(), y + h), *LImage);
+    } catch (const Exception&) {
+    } catch (const std::exception&) {
+    }
+  }
+  const int32_t LEcart = LPicto.Width() + FComponentSpace;
+  return LAGauche ? TRect(AZone.Left + LEcart, AZone.Top, AZone.Right, AZone.Bottom)
+                  : TRect(AZone.Left, AZone.Top, AZone.Right - LEcart, AZone.Bottom);
 }
 
 bool THtmlDocument::DessinerSelect(THtmlInLine* ANode, const TRect& ARect, TPoint& APos, int32_t& AMaxX) {

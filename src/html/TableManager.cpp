@@ -666,7 +666,7 @@ bool TTableManager::DrawTable(const TRect& ARect, TPoint& APos) {
     Table->FDrawBorderRect = TRect();
   }
   for (THtmlBlock* b : LPlacees) {
-    if (!b->HasBorders() || b->FRects.empty()) continue;
+    if ((!b->HasBorders() && !b->HasOutline()) || b->FRects.empty()) continue;
     TRect LBoite = b->FRects[0];
     if (LEspacement > 1 && LEspacement % 2 == 0 && b->FRowSpan == 0) {
       --LBoite.Right;
