@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -115,10 +116,12 @@ long PicMemoireMo() {
 }
 
 bool Rejouer(const std::string& ANom, const std::string& AEntree, long AMaxMo) {
-  // A copy of its own, exactly as long as the input, so that a read past its end is caught.
-  std::vector<uint8_t> LOctets(AEntree.begin(), AEntree.end());
+  // A copy of its own, exactly as long as the input (never a null pointer, as libFuzzer gives), so
+  // that a read past its end is caught.
+  const auto LOctets = std::make_unique<uint8_t[]>(AEntree.size());
+  std::copy(AEntree.begin(), AEntree.end(), LOctets.get());
   const auto LDebut = std::chrono::steady_clock::now();
-  LLVMFuzzerTestOneInput(LOctets.empty() ? nullptr : LOctets.data(), LOctets.size());
+  LLVMFuzzerTestOneInput(LOctets.get(), AEntree.size());
   const auto LDuree = std::chrono::duration<double>(std::chrono::steady_clock::now() - LDebut).count();
   const long LPic = PicMemoireMo();
   std::printf("%-40s %10zu bytes %8.3f s  peak %ld MiB\n", ANom.c_str(), AEntree.size(), LDuree, LPic);
