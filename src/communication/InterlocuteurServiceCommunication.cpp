@@ -11,6 +11,8 @@ namespace {
 
 constexpr size_t CTailleEntete14 = 16;
 constexpr size_t CTailleEntete3 = 36;
+// Room for the padding of a cipher's block (16 bytes for AES).
+constexpr size_t CTailleBlocMax = 16;
 
 [[noreturn]] void ErreurFormat() { throw Exception(ChargerRessource(SDonneesRecuesFormatIncorrect)); }
 
@@ -144,17 +146,20 @@ void TIntermediaireServiceCommunication::Confirmer() {
   FConnecteur->DemanderConfirmationCanal(FCanal);
 }
 
+IChiffreur* TIntermediaireServiceCommunication::ChiffreurPour(int32_t AAutorisations, bool AReception) {
+  if (AAutorisations & AutorisationControle) return FChiffreurControle.Get();
+  if (FChiffreurCle) return FChiffreurCle.Get();
+  if (AReception && (AAutorisations & AutorisationNotificationCS)) return nullptr;
+  throw Exception(ChargerRessource(SCleChiffrementNonDefinie));
+}
+
 TBytes TIntermediaireServiceCommunication::ChiffrerMessage(const TBytes& AOctets, int32_t AAutorisations) {
-  if (AAutorisations & AutorisationControle) return FChiffreurControle->Chiffrer(AOctets);
-  if (!FChiffreurCle) throw Exception(ChargerRessource(SCleChiffrementNonDefinie));
-  return FChiffreurCle->Chiffrer(AOctets);
+  return ChiffreurPour(AAutorisations, false)->Chiffrer(AOctets);
 }
 
 TBytes TIntermediaireServiceCommunication::DechiffrerMessage(const TBytes& AOctets, int32_t AAutorisations) {
-  if (AAutorisations & AutorisationControle) return FChiffreurControle->Dechiffrer(AOctets);
-  if (FChiffreurCle) return FChiffreurCle->Dechiffrer(AOctets);
-  if (AAutorisations & AutorisationNotificationCS) return TBytes();
-  throw Exception(ChargerRessource(SCleChiffrementNonDefinie));
+  IChiffreur* c = ChiffreurPour(AAutorisations, true);
+  return c ? c->Dechiffrer(AOctets) : TBytes();
 }
 
 void TIntermediaireServiceCommunication::Envoyer(const TGUID& AIdSource, const TGUID& AIdCible, int32_t AIdEchange,
@@ -165,19 +170,19 @@ void TIntermediaireServiceCommunication::Envoyer(const TGUID& AIdSource, const T
     return;
   TBytes LMessage;
   if (FGenre == CFormatEchange14) {
-    // Room for the two identifiers at once: a large body is copied once.
-    TBytes LBloc;
-    ReserverGrandBloc(LBloc, ADonnees.size() + 2 * CTailleGuid);
-    LBloc += ADonnees;
-    AjouterGuidLE(LBloc, AIdSource);
-    AjouterGuidLE(LBloc, AIdCible);
-    const TBytes LChiffre = ChiffrerMessage(LBloc, AAutorisations);
-    ReserverGrandBloc(LMessage, CTailleEntete14 + LChiffre.size());
+    // The body and the two identifiers after the header, enciphered where they lie: a large body is copied once,
+    // into the block that is written.
+    IChiffreur* LChiffreur = ChiffreurPour(AAutorisations, false);
+    ReserverGrandBloc(LMessage, CTailleEntete14 + ADonnees.size() + 2 * CTailleGuid + CTailleBlocMax);
     AjouterLE<int32_t>(LMessage, CFormatEchange14);
     AjouterLE<int32_t>(LMessage, AAutorisations);
     AjouterLE<int32_t>(LMessage, AIdEchange);
-    AjouterLE<int32_t>(LMessage, static_cast<int32_t>(LChiffre.size()));
-    LMessage += LChiffre;
+    AjouterLE<int32_t>(LMessage, 0);  // the enciphered length, once known
+    LMessage += ADonnees;
+    AjouterGuidLE(LMessage, AIdSource);
+    AjouterGuidLE(LMessage, AIdCible);
+    ChiffrerEnPlace(LChiffreur, LMessage, CTailleEntete14);
+    EcrireLE<int32_t>(LMessage.data() + 12, static_cast<int32_t>(LMessage.size() - CTailleEntete14));
   } else if (FGenre == CFormatEchange3) {
     uint8_t LGenre;
     TBytes LCharge;
@@ -245,29 +250,33 @@ void TIntermediaireServiceCommunication::DemanderFermeture(const String& ARaison
   if (FCanal != CCanalAucun && FConnecteur) FConnecteur->DemanderFermetureCanal(FCanal, ARaison);
 }
 
-bool TIntermediaireServiceCommunication::Lire(const TBytes& AMessage, TGUID& AIdSource, TGUID& AIdCible,
-                                              int32_t& AIdEchange, int32_t& AAutorisations, TBytes& ADonnees) {
+bool TIntermediaireServiceCommunication::Lire(TBytes& AMessage, TGUID& AIdSource, TGUID& AIdCible, int32_t& AIdEchange,
+                                              int32_t& AAutorisations, TBytes& ADonnees) {
   if (AMessage.size() < 4 || LireLE<int32_t>(AMessage.data()) != FGenre) ErreurFormat();
   const size_t LEntete = FGenre == CFormatEchange14 ? CTailleEntete14 : CTailleEntete3;
   if (AMessage.size() < LEntete || AMessage.size() - LEntete != uint64_t{LireLE<uint32_t>(AMessage.data() + 12)})
     ErreurFormat();
   AAutorisations = LireLE<int32_t>(AMessage.data() + 4);
   AIdEchange = LireLE<int32_t>(AMessage.data() + 8);
-  const TBytes LChiffre = AMessage.substr(LEntete);
   if (FGenre == CFormatEchange14) {
-    TBytes LClair = DechiffrerMessage(LChiffre, AAutorisations);
-    if (LClair.empty()) return false;  // a notification that needs the channel key, before one
-    if (LClair.size() < 32) ErreurFormat();
-    const size_t n = LClair.size();
-    AIdSource = LireGuidLE(LClair.data() + n - 32);
-    AIdCible = LireGuidLE(LClair.data() + n - 16);
-    LClair.resize(n - 32);
-    ADonnees = std::move(LClair);
+    // Deciphered where it arrived; the body then moves to the head of the block, which becomes the data.
+    IChiffreur* LChiffreur = ChiffreurPour(AAutorisations, true);
+    if (!LChiffreur) return false;  // a notification that needs the channel key, before one
+    if (!EssayerDechiffrerEnPlace(LChiffreur, AMessage, LEntete))
+      throw EExceptionChiffrement(ChargerRessource(SEchecOperationChiffrement));
+    const size_t n = AMessage.size() - LEntete;
+    if (n == 0) return false;
+    if (n < 32) ErreurFormat();
+    AIdSource = LireGuidLE(AMessage.data() + AMessage.size() - 32);
+    AIdCible = LireGuidLE(AMessage.data() + AMessage.size() - 16);
+    AMessage.resize(AMessage.size() - 32);
+    AMessage.erase(0, LEntete);
+    ADonnees = std::move(AMessage);
     return true;
   }
   // Format 3: always the control cipher.
   AAutorisations |= AutorisationControle;
-  const TBytes LClair = DechiffrerMessage(LChiffre, AAutorisations);
+  const TBytes LClair = DechiffrerMessage(AMessage.substr(LEntete), AAutorisations);
   switch (AMessage[16]) {
     case 1:
       // Length, status, 3 bytes not significant, bytes: back to status, length, bytes.
@@ -299,7 +308,7 @@ void TIntermediaireServiceCommunication::TraiterReceptionDonnees(TBytes& ADonnee
     FAttenteDonnees = false;
     FGardeVie = nullptr;
   }
-  const TBytes LMessage = std::move(ADonnees);
+  TBytes LMessage = std::move(ADonnees);
   ADonnees.clear();
   TGUID LSource, LCible;
   int32_t LIdEchange = 0, LAutorisations = 0;

@@ -145,11 +145,14 @@ class TIntermediaireServiceCommunication : public TIntermediaireCanal {
   void DemanderFermeture(const String& ARaison) override;
 
  private:
+  // The cipher of a message: the control cipher for a control message, else the channel key's; nil on receipt of
+  // a notification that needs the key before there is one; without a key, an error.
+  IChiffreur* ChiffreurPour(int32_t AAutorisations, bool AReception);
   TBytes ChiffrerMessage(const TBytes& AOctets, int32_t AAutorisations);
   TBytes DechiffrerMessage(const TBytes& AOctets, int32_t AAutorisations);
   void DeclarerPairFormat3(int32_t AIdEchange, int32_t AAutorisations);
-  // Checks and deciphers one message; false when nothing is to be delivered.
-  bool Lire(const TBytes& AMessage, TGUID& AIdSource, TGUID& AIdCible, int32_t& AIdEchange, int32_t& AAutorisations,
+  // Checks and deciphers one message, taking AMessage's bytes; false when nothing is to be delivered.
+  bool Lire(TBytes& AMessage, TGUID& AIdSource, TGUID& AIdCible, int32_t& AIdEchange, int32_t& AAutorisations,
             TBytes& ADonnees);
   void FinirFermeture();
   // Tells the service once that the peer is vouched for.

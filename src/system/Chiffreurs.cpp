@@ -73,6 +73,41 @@ class TChiffreurSymetrique : public TChiffreur {
 
   bool PeutDechiffrer() override { return true; }
 
+  // OpenSSL reads and writes the same bytes (output and input exactly the
+  // same, never shifted); the padding block goes after them.
+  void ChiffrerEnPlace(TBytes& AOctets, size_t ADebut) override {
+    if (ADebut > AOctets.size()) ErreurChiffrement();
+    const size_t LLongueur = AOctets.size() - ADebut;
+    if (LLongueur > size_t(INT32_MAX) - FLongueurBloc) ErreurChiffrement();
+    const size_t LAttendu = FLongueurBloc * (LLongueur / FLongueurBloc + 1);
+    AOctets.append(LAttendu - LLongueur, 0);
+    uint8_t* p = AOctets.data() + ADebut;
+    int n1 = 0, n2 = 0;
+    const bool ok = EVP_EncryptInit_ex(FChiffrer, nullptr, nullptr, nullptr, FIV.data()) == 1 &&
+                    EVP_EncryptUpdate(FChiffrer, p, &n1, p, static_cast<int>(LLongueur)) == 1 &&
+                    EVP_EncryptFinal_ex(FChiffrer, p + n1, &n2) == 1;
+    VerifierOpenSslChiffrement(ok, SChiffrementImpossible, u"EVP_EncryptUpdate");
+    if (static_cast<size_t>(n1 + n2) != LAttendu) ErreurChiffrement();
+  }
+
+  bool EssayerDechiffrerEnPlace(TBytes& AOctets, size_t ADebut) override {
+    if (ADebut > AOctets.size() || AOctets.size() - ADebut > size_t(INT32_MAX)) return false;
+    uint8_t* p = AOctets.data() + ADebut;
+    const size_t LLongueur = AOctets.size() - ADebut;
+    int n1 = 0, n2 = 0;
+    // The last block is held back by the update and written by the final step, within the bytes read.
+    const bool ok = EVP_DecryptInit_ex(FDechiffrer, nullptr, nullptr, nullptr, FIV.data()) == 1 &&
+                    EVP_DecryptUpdate(FDechiffrer, p, &n1, p, static_cast<int>(LLongueur)) == 1 &&
+                    EVP_DecryptFinal_ex(FDechiffrer, p + n1, &n2) == 1;
+    if (!ok || static_cast<size_t>(n1 + n2) > LLongueur) {
+      OPENSSL_cleanse(p, LLongueur);
+      ERR_clear_error();
+      return false;
+    }
+    AOctets.resize(ADebut + static_cast<size_t>(n1 + n2));
+    return true;
+  }
+
   bool EssayerDechiffrer(const void* ASource, size_t ALongueur, TBytes& AClair) override {
     AClair.clear();
     TBytes r(ALongueur + FLongueurBloc, 0);
@@ -169,6 +204,42 @@ bool TChiffreur::Verifier(const TBytes& AClair, const TBytes& AChiffre) {
 
 void TChiffreur::VerifierSinonErreur(const TBytes& AClair, const TBytes& AChiffre) {
   if (!Verifier(AClair, AChiffre)) ErreurChiffrement();
+}
+
+namespace {
+// The in-place operations of any cipher, through a copy.
+void ChiffrerParCopie(IChiffreur* AChiffreur, TBytes& AOctets, size_t ADebut) {
+  if (ADebut > AOctets.size()) ErreurChiffrement();
+  const TBytes LChiffre = AChiffreur->Chiffrer(AOctets.data() + ADebut, AOctets.size() - ADebut);
+  AOctets.resize(ADebut);
+  AOctets += LChiffre;
+}
+bool DechiffrerParCopie(IChiffreur* AChiffreur, TBytes& AOctets, size_t ADebut) {
+  TCleTemporaire LClair;
+  if (ADebut > AOctets.size() ||
+      !AChiffreur->EssayerDechiffrer(AOctets.data() + ADebut, AOctets.size() - ADebut, LClair.Octets)) {
+    if (ADebut < AOctets.size()) OPENSSL_cleanse(AOctets.data() + ADebut, AOctets.size() - ADebut);
+    return false;
+  }
+  AOctets.resize(ADebut);
+  AOctets += LClair.Octets;
+  return true;
+}
+}  // namespace
+
+void TChiffreur::ChiffrerEnPlace(TBytes& AOctets, size_t ADebut) { ChiffrerParCopie(this, AOctets, ADebut); }
+bool TChiffreur::EssayerDechiffrerEnPlace(TBytes& AOctets, size_t ADebut) {
+  return DechiffrerParCopie(this, AOctets, ADebut);
+}
+
+void ChiffrerEnPlace(IChiffreur* AChiffreur, TBytes& AOctets, size_t ADebut) {
+  if (auto* c = dynamic_cast<TChiffreur*>(AChiffreur)) return c->ChiffrerEnPlace(AOctets, ADebut);
+  ChiffrerParCopie(AChiffreur, AOctets, ADebut);
+}
+
+bool EssayerDechiffrerEnPlace(IChiffreur* AChiffreur, TBytes& AOctets, size_t ADebut) {
+  if (auto* c = dynamic_cast<TChiffreur*>(AChiffreur)) return c->EssayerDechiffrerEnPlace(AOctets, ADebut);
+  return DechiffrerParCopie(AChiffreur, AOctets, ADebut);
 }
 
 bool UtiliserCryptoApiSansIV() { return GUtiliserCryptoApiSansIV; }

@@ -53,7 +53,19 @@ class TChiffreur : public TImplemente<TObjetInterfacable, IChiffreur> {
   TBytes Dechiffrer(const TBytes& ASource) override;
   bool Verifier(const TBytes& AClair, const TBytes& AChiffre) override;
   void VerifierSinonErreur(const TBytes& AClair, const TBytes& AChiffre) override;
+  // In place (ChiffrerEnPlace below); these defaults go through a copy.
+  virtual void ChiffrerEnPlace(TBytes& AOctets, size_t ADebut);
+  virtual bool EssayerDechiffrerEnPlace(TBytes& AOctets, size_t ADebut);
 };
+
+// The bytes of AOctets from ADebut on enciphered where they lie: AOctets grows
+// by the padding only (reserve that room first and nothing moves). The
+// symmetric ciphers work in place; any other cipher goes through a copy.
+void ChiffrerEnPlace(IChiffreur* AChiffreur, TBytes& AOctets, size_t ADebut);
+// The bytes of AOctets from ADebut on deciphered where they lie, AOctets cut
+// to the end of the clear bytes; false (the bytes from ADebut on wiped) when
+// they do not decipher.
+bool EssayerDechiffrerEnPlace(IChiffreur* AChiffreur, TBytes& AOctets, size_t ADebut);
 
 // Process-wide choice made by TesterChiffreurAes.
 bool UtiliserCryptoApiSansIV();

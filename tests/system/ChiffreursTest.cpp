@@ -107,6 +107,38 @@ TEST(Chiffreurs, LongueursEtRemplissage) {
   }
 }
 
+TEST(Chiffreurs, EnPlaceCommeParCopie) {
+  // Behind a header left as it is, for lengths around the block and a large one; then bytes that do not decipher.
+  for (TRef<IChiffreur> c :
+       {CreerChiffreurAes(TBytes(32, 3), TBytes(16, 9)), CreerChiffreurAes(TBytes(16, 7), TBytes()),
+        CreerChiffreurSymetrique(CAlgo3DesCbc, TBytes(24, 5), TBytes(8, 1))}) {
+    for (size_t LEntete : {size_t{0}, size_t{16}}) {
+      for (size_t LTaille : {size_t{0}, size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{1000}, size_t{1} << 20}) {
+        SCOPED_TRACE(std::to_string(LEntete) + " " + std::to_string(LTaille));
+        TBytes LClair(LTaille, 0);
+        for (size_t i = 0; i < LTaille; ++i) LClair[i] = static_cast<uint8_t>(i * 7 + 1);
+        const TBytes LDebut(LEntete, 0xAB);
+        TBytes b = LDebut + LClair;
+        b.reserve(b.size() + 16);
+        const uint8_t* LBloc = b.data();
+        ChiffrerEnPlace(c.Get(), b, LEntete);
+        EXPECT_EQ(b.data(), LBloc);  // room was there: nothing moved
+        EXPECT_EQ(b.substr(0, LEntete), LDebut);
+        EXPECT_EQ(b.substr(LEntete), c->Chiffrer(LClair));
+        ASSERT_TRUE(EssayerDechiffrerEnPlace(c.Get(), b, LEntete));
+        EXPECT_TRUE(b == LDebut + LClair);
+      }
+      TBytes LMauvais = TBytes(LEntete, 0xAB) + c->Chiffrer(TBytes(16, 0)).substr(0, 16);
+      EXPECT_FALSE(EssayerDechiffrerEnPlace(c.Get(), LMauvais, LEntete));
+      EXPECT_EQ(LMauvais, TBytes(LEntete, 0xAB) + TBytes(16, 0));  // what was deciphered is wiped
+      TBytes LCourt = TBytes(LEntete, 0xAB) + TBytes(5, 1);
+      EXPECT_FALSE(EssayerDechiffrerEnPlace(c.Get(), LCourt, LEntete));
+      TBytes LTropLoin(3, 1);
+      EXPECT_FALSE(EssayerDechiffrerEnPlace(c.Get(), LTropLoin, 4));
+    }
+  }
+}
+
 TEST(Chiffreurs, MotsDePasse) {
   TRef<IChiffreur> a = CreerChiffreurAesDepuisMotDePasse(u"Été 2024");
   TRef<IChiffreur> b = CreerChiffreurAesDepuisMotDePasse(u"Été 2024");
