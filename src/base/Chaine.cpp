@@ -2,8 +2,13 @@
 
 #include "ChaineUtf8.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 namespace {
 constexpr char16_t CRemplacement = 0xFFFD;
@@ -15,24 +20,38 @@ String Utf8VersChaine(std::string_view AUtf8) {
   return LResultat;
 }
 
-// A byte never gives more than one unit (four give two), so the result is
-// written in place into the reserved length, then cut.
-void Utf8VersChaine(std::string_view AUtf8, String& ADest) {
-  ADest.resize(AUtf8.size());
-  char16_t* d = ADest.data();
-  const auto* p = reinterpret_cast<const unsigned char*>(AUtf8.data());
-  const auto* fin = p + AUtf8.size();
-  while (p < fin) {
+namespace {
+// Decodes from p to at most AFinBloc - ABloc units (stopping where a step
+// might not fit), as Utf8VersChaine does; the end of what was written.
+char16_t* DecoderUtf8(const unsigned char*& p, const unsigned char* fin, char16_t* d, char16_t* AFinBloc) {
+  // A step writes at most 16 units (ASCII), two otherwise.
+  while (p < fin && AFinBloc - d >= 16) {
+#if defined(__SSE2__)
+    // ASCII sixteen bytes at a time, widened to units.
+    if (fin - p >= 16) {
+      const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      if (_mm_movemask_epi8(o) == 0) {
+        const __m128i z = _mm_setzero_si128();
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_unpacklo_epi8(o, z));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 8), _mm_unpackhi_epi8(o, z));
+        d += 16;
+        p += 16;
+        continue;
+      }
+    }
+#else
     // ASCII eight bytes at a time.
-    while (fin - p >= 8) {
+    if (fin - p >= 8) {
       uint64_t LHuit;
       std::memcpy(&LHuit, p, 8);
-      if (LHuit & 0x8080808080808080ull) break;
-      for (int k = 0; k < 8; ++k) d[k] = p[k];
-      d += 8;
-      p += 8;
+      if (!(LHuit & 0x8080808080808080ull)) {
+        for (int k = 0; k < 8; ++k) d[k] = p[k];
+        d += 8;
+        p += 8;
+        continue;
+      }
     }
-    if (p == fin) break;
+#endif
     unsigned char c = *p;
     if (c < 0x80) {
       *d++ = c;
@@ -69,7 +88,24 @@ void Utf8VersChaine(std::string_view AUtf8, String& ADest) {
       *d++ = static_cast<char16_t>(0xDC00 + (point & 0x3FF));
     }
   }
-  ADest.resize(size_t(d - ADest.data()));
+  return d;
+}
+}  // namespace
+
+// A byte never gives more than one unit (four give two), so the string is
+// reserved at the byte count once; the text is decoded a block at a time into
+// a small buffer and appended from there: the string's storage is written
+// once, never cleared first.
+void Utf8VersChaine(std::string_view AUtf8, String& ADest) {
+  ADest.clear();
+  ADest.reserve(AUtf8.size());
+  char16_t LBloc[1024];
+  const auto* p = reinterpret_cast<const unsigned char*>(AUtf8.data());
+  const auto* fin = p + AUtf8.size();
+  while (p < fin) {
+    char16_t* d = DecoderUtf8(p, fin, LBloc, LBloc + std::size(LBloc));
+    ADest.append(LBloc, size_t(d - LBloc));
+  }
 }
 
 std::string ChaineVersUtf8(StringView ATexte) {
@@ -79,10 +115,39 @@ std::string ChaineVersUtf8(StringView ATexte) {
 }
 
 namespace {
+// Whether the eight units at p are all ASCII; SSE2 packs them to bytes for the caller (ADest: eight bytes).
+#if defined(__SSE2__)
+inline bool HuitAscii(const char16_t* p, char* ADest) {
+  const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // Units above 0x7F have a bit set outside the low seven.
+  if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(int16_t(0xFF80))), _mm_setzero_si128())) !=
+      0xFFFF)
+    return false;
+  if (ADest) _mm_storel_epi64(reinterpret_cast<__m128i*>(ADest), _mm_packus_epi16(u, u));
+  return true;
+}
+#else
+inline bool HuitAscii(const char16_t* p, char* ADest) {
+  uint64_t a, b;
+  std::memcpy(&a, p, 8);
+  std::memcpy(&b, p + 4, 8);
+  if ((a | b) & 0xFF80FF80FF80FF80ull) return false;
+  if (ADest)
+    for (int k = 0; k < 8; ++k) ADest[k] = static_cast<char>(p[k]);
+  return true;
+}
+#endif
+
 // The UTF-8 length of a text (a lone surrogate counts as U+FFFD's three bytes).
 size_t LongueurUtf8(StringView ATexte) {
   size_t r = 0, n = ATexte.size();
   for (size_t i = 0; i < n; ++i) {
+    // ASCII eight units at a time.
+    while (n - i >= 8 && HuitAscii(ATexte.data() + i, nullptr)) {
+      r += 8;
+      i += 8;
+    }
+    if (i == n) break;
     char16_t c = ATexte[i];
     if (c < 0x80)
       r += 1;
@@ -104,14 +169,10 @@ char* EcrireUtf8(StringView ATexte, char* ADest) {
   const char16_t* p = ATexte.data();
   const char16_t* fin = p + ATexte.size();
   while (p < fin) {
-    // ASCII four units at a time.
-    while (fin - p >= 4) {
-      uint64_t LQuatre;
-      std::memcpy(&LQuatre, p, 8);
-      if (LQuatre & 0xFF80FF80FF80FF80ull) break;
-      for (int k = 0; k < 4; ++k) d[k] = static_cast<char>(p[k]);
-      d += 4;
-      p += 4;
+    // ASCII eight units at a time.
+    while (fin - p >= 8 && HuitAscii(p, d)) {
+      d += 8;
+      p += 8;
     }
     if (p == fin) break;
     char32_t point = *p++;

@@ -70,4 +70,17 @@ TEST(Chaine, Utf8ConversionsAgreeWithAUnitByUnitModelAtEveryOffset) {
   // A malformed byte right after a block of eight, and at a block's end.
   EXPECT_EQ(Utf8VersChaine("abcdefgh\xFFijklmnop"), u"abcdefgh\uFFFDijklmnop");
   EXPECT_EQ(Utf8VersChaine("abcdefg\xC3"), u"abcdefg\uFFFD");
+  // The same after sixteen and seventeen ASCII bytes.
+  EXPECT_EQ(Utf8VersChaine("abcdefghijklmnop\xFFq"), u"abcdefghijklmnop\uFFFDq");
+  EXPECT_EQ(Utf8VersChaine("abcdefghijklmnopq\xE2\x82"), u"abcdefghijklmnopq\uFFFD");
+  // Sequences of two to four bytes around each place where the decoding hands a block over (every 1,024 units at
+  // most), into a string that held a longer text.
+  String LLongue(5000, u'x');
+  for (size_t k = 990; k < 1060; ++k) {
+    const std::string LOctets =
+        std::string(k, 'a') + "\xF0\x9D\x84\x9E\xC3\xA9" + std::string(k % 40, 'b') + "\xE2\x82\xAC";
+    const String LAttendu = String(k, u'a') + u"𝄞é" + String(k % 40, u'b') + u"€";
+    Utf8VersChaine(LOctets, LLongue);
+    ASSERT_EQ(LLongue, LAttendu) << k;
+  }
 }
