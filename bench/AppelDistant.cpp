@@ -185,7 +185,7 @@ void Mesurer(benchmark::State& AEtat, const std::string& ANom, pid_t APair, cons
   int32_t i = 0;
   bool LJuste = true;
   const int64_t LAvant = CommutationsDe(getpid()) + CommutationsDe(APair);
-  const int64_t LFautesAvant = FautesDe(getpid()) + FautesDe(APair);
+  const int64_t LFautesAvant = FautesDe(getpid()), LFautesPairAvant = FautesDe(APair);
   const auto LDebut = std::chrono::steady_clock::now();
   for (auto _ : AEtat) {
     LJuste &= AAppel(i);
@@ -193,12 +193,14 @@ void Mesurer(benchmark::State& AEtat, const std::string& ANom, pid_t APair, cons
   }
   const double LDuree = std::chrono::duration<double>(std::chrono::steady_clock::now() - LDebut).count();
   const int64_t LApres = CommutationsDe(getpid()) + CommutationsDe(APair);
-  const int64_t LFautesApres = FautesDe(getpid()) + FautesDe(APair);
+  const int64_t LFautesApres = FautesDe(getpid()), LFautesPairApres = FautesDe(APair);
   if (!LJuste) AEtat.SkipWithError("résultat faux");
   AEtat.SetItemsProcessed(AEtat.iterations());
   const double n = static_cast<double>(AEtat.iterations());
   AEtat.counters["commutations/appel"] = static_cast<double>(LApres - LAvant) / n;
-  AEtat.counters["fautes_pages/appel"] = static_cast<double>(LFautesApres - LFautesAvant) / n;
+  AEtat.counters["fautes_pages/appel"] =
+      static_cast<double>(LFautesApres - LFautesAvant + LFautesPairApres - LFautesPairAvant) / n;
+  AEtat.counters["dont_pair"] = static_cast<double>(LFautesPairApres - LFautesPairAvant) / n;
   AEtat.SetLabel(ANom);
   // Once, on a run long enough to be the one the library keeps (the first ones only size it).
   if (n >= 1000 || LDuree >= 0.1) {

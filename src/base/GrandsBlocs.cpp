@@ -1,5 +1,6 @@
 #include "GrandsBlocs.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -47,6 +48,16 @@ void ConseillerGrandesPages(const uint8_t* ADebut, size_t ATaille) {
     madvise(reinterpret_cast<void*>(LPremiere), CTailleGrandePage, MADV_COLLAPSE);
 }
 }  // namespace
+
+void GarderBlocsLiberes() {
+  // Set once: the C library's own adjustment of these thresholds stops with it.
+  static const bool LFait = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    return true;
+  }();
+  (void)LFait;
+}
 
 void ReserverGrandBloc(TBytes& AOctets, size_t ACapacite) {
   if (ACapacite <= AOctets.capacity()) return;

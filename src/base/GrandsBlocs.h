@@ -16,6 +16,16 @@
 // The size of a huge page, and the capacity from which a block is reserved in them.
 inline constexpr size_t CTailleGrandePage = size_t(2) << 20;
 
+// From now on the process keeps the blocks it frees, up to 32 MiB each, for
+// its next ones instead of giving them back to the system at once: a message
+// body of a few MiB then reuses pages already there instead of faulting in
+// fresh ones at every call (tens of microseconds a page in some virtual
+// machines, more than all the rest of a large call). Blocks above 32 MiB are
+// still mapped and unmapped each time, and the heap gives back what lies
+// free at its top beyond 64 MiB. Called by each communication service; once
+// is enough.
+void GarderBlocsLiberes();
+
 // Room for at least ACapacite bytes in AOctets, its bytes kept (as reserve).
 // From CTailleGrandePage on, a new block spanning whole huge pages is advised
 // before anything is written to it; below, the same as AOctets.reserve.

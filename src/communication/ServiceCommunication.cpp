@@ -3,6 +3,7 @@
 #include <limits>
 #include <memory>
 
+#include "base/GrandsBlocs.h"
 #include "base/KVTickCount.h"
 #include "communication/GestionnaireReponses.h"
 #include "communication/ThreadCommunication.h"
@@ -208,6 +209,7 @@ void TServiceCommunication::TerminerThread(IAbonneServiceCommunication* AAbonnes
 
 TRef<IServiceCommunication> CreerServiceCommunication(IPointDAttacheCanauxCommunication* APointDAttache,
                                                       IAttente* AAttente, bool AEncapsulerMessagesEnModeFlux) {
+  GarderBlocsLiberes();
   return Nouveau<TServiceCommunication>(APointDAttache, AAttente, AEncapsulerMessagesEnModeFlux);
 }
 
