@@ -103,7 +103,7 @@ void Echec(benchmark::State& AEtat) {
   AEtat.SetItemsProcessed(AEtat.iterations() * int64_t(d.Absentes.size()));
 }
 
-#define ORVIK_TAILLES RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond)
+#define ORVIK_TAILLES Arg(1000)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMicrosecond)
 BENCHMARK(Insertion<TNotre>)->ORVIK_TAILLES;
 BENCHMARK(Insertion<TStd>)->ORVIK_TAILLES;
 BENCHMARK(Insertion<TAbsl>)->ORVIK_TAILLES;

@@ -2,14 +2,15 @@
 //
 // Open addressing with linear probing in a power-of-two table, at most three
 // quarters full (4 slots at the first growth, threshold 3; then 8/6, 16/12 ...).
-// A slot is free when its stored hash is -1; stored hashes are 31-bit, so they
-// never take that value, and growth re-inserts by stored hash without hashing
-// keys again. Beside the entries, each slot has a control byte (free, or seven
-// bits of the stored hash) that probes read 64 to a cache line; entries exist
-// only in used slots, where HashCode is never -1. Iteration follows the slots
-// in order. Copies share their table until one of them writes. Each
-// instantiation uses the default equality of its key type (Comparateurs.h),
-// inline.
+// Stored hashes are 31-bit (never -1); growth re-inserts by stored hash
+// without hashing keys again, except for scalar keys (integers, enumerations,
+// pointers), whose entries keep no hash: theirs is worked out again, which
+// costs less than the room it would take in every slot. Beside the entries,
+// each slot has a control byte (free, or seven bits of the stored hash) that
+// probes read 64 to a cache line; entries exist only in used slots. A table
+// of 2 MiB or more lies in huge pages where the system has them (fewer TLB
+// misses on a large table's probes). Iteration follows the slots in order. Copies share their table until one of them
+// writes. Each instantiation uses the default equality of its key type (Comparateurs.h), inline.
 //
 //   THashMap<String, String> M;
 //   M.AddOrSetValue(u"clé"_s, u"valeur"_s);
@@ -48,6 +49,14 @@ inline int32_t HashStocke(uint32_t AHash) noexcept { return int32_t(((AHash & 0x
 inline int32_t Seuil(int32_t ALongueur) noexcept { return ALongueur / 2 + ALongueur / 4; }
 // The table length that holds ACapacite entries without growing (0 for none).
 int32_t LongueurPourCapacite(int32_t ACapacite);
+
+// Keys whose equality is that of their bits: their entries keep no hash, and a probe compares the keys at once.
+template <class K>
+inline constexpr bool CCleScalaire = std::is_integral_v<K> || std::is_enum_v<K> || std::is_pointer_v<K>;
+
+// A table's block: from 2 MiB on, on huge-page boundaries and advised as huge
+// pages; below, an ordinary one. Freed with std::free; nil when out of memory.
+void* AllouerBloc(size_t ATaille) noexcept;
 
 // The class equality of an instantiation: the default one, inline.
 template <class K>
@@ -113,7 +122,7 @@ class TSlots {
 
   // N free slots (N > 0).
   static TSlots Allouer(int32_t N) {
-    void* p = std::malloc(DebutEntrees(N) + size_t(N) * sizeof(TItem));
+    void* p = AllouerBloc(DebutEntrees(N) + size_t(N) * sizeof(TItem));
     if (!p) ErreurMemoire();
     TSlots r;
     r.FBloc = static_cast<TEntete*>(p);
@@ -183,9 +192,17 @@ class TSlots {
   }
 };
 
-// The table shared by the map and the set: TItem has HashCode and Key.
+// The table shared by the map and the set: TItem has Key, and HashCode unless the key is scalar.
 template <class TItem, class K>
 class TTableHachage {
+  static constexpr bool CHashStocke = !CCleScalaire<K>;
+  static int32_t HashDe(const TItem& AEntree) noexcept {
+    if constexpr (CHashStocke)
+      return AEntree.HashCode;
+    else
+      return HashStocke(TEgalite<K>::Hacher(AEntree.Key));
+  }
+
  public:
   int32_t Count() const noexcept { return FCount; }
   int32_t Capacity() const noexcept { return FItems.Longueur(); }
@@ -199,11 +216,15 @@ class TTableHachage {
   void Verifier() const {
     if (FCount != 0 && !FItems.Assigne()) ErreurInitialisationManquante();
   }
-  // The slot of the key, or the free slot where it would go (found tells which); -1 on an empty table.
+  // The slot of the key, or the free slot where it would go (found tells which); -1 on an empty table (checked:
+  // Verifier).
   int32_t Sonder(const K& AKey, int32_t AHash, bool& AFound) const {
     AFound = false;
     int32_t n = FItems.Longueur();
-    if (n == 0) return -1;
+    if (n == 0) {
+      Verifier();
+      return -1;
+    }
     int32_t LMasque = n - 1;
     const uint8_t* c = FItems.Controles();
     const TItem* d = FItems.Entrees();
@@ -217,7 +238,12 @@ class TTableHachage {
     for (int32_t i = AHash & LMasque;; i = (i + CGroupe) & LMasque) {
       for (uint32_t m = Correspondances(c + i, LControle); m; m &= m - 1) {
         int32_t j = (i + std::countr_zero(m)) & LMasque;
-        if (d[j].HashCode == AHash && TEgalite<K>::Egal(d[j].Key, AKey)) {
+        bool LEgal;
+        if constexpr (CHashStocke)
+          LEgal = d[j].HashCode == AHash && TEgalite<K>::Egal(d[j].Key, AKey);
+        else
+          LEgal = TEgalite<K>::Egal(d[j].Key, AKey);
+        if (LEgal) {
           AFound = true;
           return j;
         }
@@ -228,7 +254,10 @@ class TTableHachage {
   // Builds an entry in a free slot of an unshared table.
   template <class... TArgs>
   void Construire(int32_t ASlot, int32_t AHash, TArgs&&... AArgs) {
-    new (&FItems[ASlot]) TItem{AHash, std::forward<TArgs>(AArgs)...};
+    if constexpr (CHashStocke)
+      new (&FItems[ASlot]) TItem{AHash, std::forward<TArgs>(AArgs)...};
+    else
+      new (&FItems[ASlot]) TItem{std::forward<TArgs>(AArgs)...};
     FItems.Marquer(ASlot, Controle(AHash));
     ++FCount;
   }
@@ -250,7 +279,7 @@ class TTableHachage {
       TItem* d = FItems.Entrees();
       for (int32_t i = 0, n = FItems.Longueur(); i < n; ++i) {
         if (c[i] == CControleLibre) continue;
-        int32_t x = d[i].HashCode;
+        int32_t x = HashDe(d[i]);
         int32_t j = x & LMasque;
         while (cn[j] != CControleLibre) j = (j + 1) & LMasque;
         if (LDeplacer) {
@@ -280,7 +309,7 @@ class TTableHachage {
     for (;;) {
       j = (j + 1) & LMasque;
       if (c[j] == CControleLibre) break;
-      int32_t LMaison = d[j].HashCode & LMasque;
+      int32_t LMaison = HashDe(d[j]) & LMasque;
       // Entry j may fill the hole at i when its home is not cyclically in (i, j].
       bool LDansIntervalle = i <= j ? (i < LMaison && LMaison <= j) : (i < LMaison || LMaison <= j);
       if (LDansIntervalle) continue;
@@ -308,15 +337,26 @@ class TTableHachage {
 
 }  // namespace hash_detail
 
-template <class K, class V>
+// An entry keeps its key's stored hash, except for scalar keys, whose hash is
+// worked out again when needed (cheaper than the room it takes in every slot).
+template <class K, class V, bool = hash_detail::CCleScalaire<K>>
 struct THashMapItem {
   int32_t HashCode = hash_detail::CLibre;
   K Key{};
   V Value{};
 };
-template <class T>
+template <class K, class V>
+struct THashMapItem<K, V, true> {
+  K Key{};
+  V Value{};
+};
+template <class T, bool = hash_detail::CCleScalaire<T>>
 struct THashSetItem {
   int32_t HashCode = hash_detail::CLibre;
+  T Key{};
+};
+template <class T>
+struct THashSetItem<T, true> {
   T Key{};
 };
 
@@ -368,7 +408,6 @@ class THashMap : public hash_detail::TTableHachage<THashMapItem<K, V>, K> {
   }
 
   bool TryGetValue(const K& AKey, V& AValue) const {
-    this->Verifier();
     bool LTrouve;
     int32_t i = this->Sonder(AKey, hash_detail::HashStocke(TEg::Hacher(AKey)), LTrouve);
     if (LTrouve) {
@@ -380,7 +419,6 @@ class THashMap : public hash_detail::TTableHachage<THashMapItem<K, V>, K> {
   }
   // The value, or nil when absent.
   const V* Chercher(const K& AKey) const {
-    this->Verifier();
     bool LTrouve;
     int32_t i = this->Sonder(AKey, hash_detail::HashStocke(TEg::Hacher(AKey)), LTrouve);
     return LTrouve ? &FItems[i].Value : nullptr;
@@ -463,7 +501,6 @@ class THashMap : public hash_detail::TTableHachage<THashMapItem<K, V>, K> {
 
  private:
   int32_t Trouver(const K& AKey, bool& LTrouve, int32_t& AHash) {
-    this->Verifier();
     AHash = hash_detail::HashStocke(TEg::Hacher(AKey));
     return this->Sonder(AKey, AHash, LTrouve);
   }
@@ -520,14 +557,12 @@ class THashSet : public hash_detail::TTableHachage<THashSetItem<T>, T> {
     return true;
   }
   bool Remove(const T& AKey) {
-    Verifier();
     bool LTrouve;
     int32_t i = this->Sonder(AKey, hash_detail::HashStocke(TEg::Hacher(AKey)), LTrouve);
     if (LTrouve) this->LibererSlot(i);
     return LTrouve;
   }
   bool Contains(const T& AKey) const {
-    Verifier();
     bool LTrouve;
     this->Sonder(AKey, hash_detail::HashStocke(TEg::Hacher(AKey)), LTrouve);
     return LTrouve;

@@ -183,6 +183,37 @@ TEST(THashMap, EnumerationFollowsTheLinearProbingSlots) {
   }
 }
 
+TEST(THashMap, LargeTablesKeepTheSameSlots) {
+  // Tables of several MiB (in huge pages where the system has them): the same slots, through growth and removal.
+  std::mt19937 LGen(7);
+  THashMap<uint32_t, uint32_t> M;
+  TModeleSlots LModele;
+  for (int i = 0; i < 400000; ++i) {
+    const uint32_t k = LGen();
+    M.AddOrSetValue(k, k + 1);
+    LModele.Ajouter(k);
+  }
+  const auto LVerifier = [&] {
+    std::vector<uint32_t> LCles;
+    for (auto [c, v] : M) {
+      LCles.push_back(c);
+      ASSERT_EQ(v, c + 1);
+    }
+    ASSERT_EQ(LCles, LModele.Ordre());
+    ASSERT_EQ(M.Capacity(), int32_t(LModele.Slots.size()));
+  };
+  LVerifier();
+  std::vector<uint32_t> LRetirees;
+  for (uint32_t k : LModele.Ordre())
+    if (k % 2) {
+      EXPECT_TRUE(M.Remove(k));
+      LModele.Retirer(k);
+      LRetirees.push_back(k);
+    }
+  LVerifier();
+  for (uint32_t k : LRetirees) ASSERT_FALSE(M.ContainsKey(k)) << k;
+}
+
 TEST(THashMap, OwnedEntriesSurviveGrowthRemovalCopiesAndTrimming) {
   // Entries that own memory: the sanitizers see every construction, move and destruction.
   THashMap<String, String> M;
