@@ -156,7 +156,9 @@ class TRapport : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& ARuns) override {
     benchmark::ConsoleReporter::ReportRuns(ARuns);
     for (const Run& r : ARuns) {
-      if (r.error_occurred || r.run_type != Run::RT_Iteration || r.report_label.empty()) continue;
+      // Each run, or with --benchmark_report_aggregates_only only the medians (taken as one run each).
+      const bool LMediane = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+      if (r.error_occurred || (r.run_type != Run::RT_Iteration && !LMediane) || r.report_label.empty()) continue;
       TMesures& m = FMesures[r.report_label];
       m.Micro.push_back(r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e6);
       auto c = r.counters.find("commutations/appel");
