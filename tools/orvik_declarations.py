@@ -603,7 +603,10 @@ def uses_callbacks(p, name=None):
 # --- the files' beginnings
 
 SERIALISER_HELPERS = """
-// Parameter serialisers of the declared interfaces, shared by their descriptions.
+// Parameter serialisers of the declared interfaces, shared by their descriptions
+// (once per compilation: several generated files may share one unity batch).
+#ifndef ORVIK_SERIALISEURS_GENERES
+#define ORVIK_SERIALISEURS_GENERES
 namespace serialiseurs_generes {
 [[maybe_unused]] inline TRefSerialisateur Raw(int32_t ATaille, int32_t AAlignement) {
   return std::make_shared<TSerialisateurParametreRaw>(ATaille, AAlignement);
@@ -639,7 +642,8 @@ template <class T>
 TRefSerialisateur Record(std::vector<TInfoChampRecord> AChamps) {
   return std::make_shared<TSerialisateurParametreRecord<T>>(std::move(AChamps));
 }
-}  // namespace serialiseurs_generes"""
+}  // namespace serialiseurs_generes
+#endif"""
 
 
 def has_interfaces(p):

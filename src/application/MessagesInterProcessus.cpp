@@ -34,7 +34,7 @@ constexpr char CMagique[8] = {'O', 'R', 'V', 'I', 'K', 'M', 'S', 'G'};
 constexpr size_t CTailleMax = 4096;
 constexpr const char16_t* CSousDossierMessages = u"OrvikTessaline/Messages";
 
-std::mutex GVerrou;  // the names and the treatments
+std::mutex GVerrouMessages;  // the names and the treatments
 std::map<uint32_t, String>& Noms() {
   static std::map<uint32_t, String> LNoms;
   return LNoms;
@@ -156,7 +156,7 @@ struct TRecepteur {
     if (!Decoder(LOctets, LMessage, LNom, p1, p2)) return;
     TypeTraitementMessageInterProcessus LTraitement;
     {
-      std::lock_guard<std::mutex> l(GVerrou);
+      std::lock_guard<std::mutex> l(GVerrouMessages);
       auto i = Traitements().find(LMessage);
       auto n = Noms().find(LMessage);
       if (i == Traitements().end() || !i->second || !Autorises().count(LMessage) || n == Noms().end() ||
@@ -199,7 +199,7 @@ std::mutex GVerrouRecepteur;
 
 uint32_t EnregistrerMessage(StringView ANom) {
   const uint32_t LId = 0xC0000000u | (Fnv1a(ChaineVersUtf8(ANom)) & 0x3FFFFFFFu);
-  std::lock_guard<std::mutex> l(GVerrou);
+  std::lock_guard<std::mutex> l(GVerrouMessages);
   Noms()[LId] = String(ANom);
   return LId;
 }
@@ -212,7 +212,7 @@ uint32_t EnregistrerMessageInterProcessus(StringView AChemin, TypeOperationInter
 int32_t DiffuserMessageInterProcessus(uint32_t AMessage, bool ASessionCourante) {
   String LNom;
   {
-    std::lock_guard<std::mutex> l(GVerrou);
+    std::lock_guard<std::mutex> l(GVerrouMessages);
     auto i = Noms().find(AMessage);
     if (i == Noms().end()) return 0;
     LNom = i->second;
@@ -253,7 +253,7 @@ int32_t DiffuserMessageInterProcessus(uint32_t AMessage, bool ASessionCourante) 
 }
 
 void AutoriserMessagesInterProcessus(void*, std::span<const uint32_t> AMessages) {
-  std::lock_guard<std::mutex> l(GVerrou);
+  std::lock_guard<std::mutex> l(GVerrouMessages);
   for (uint32_t m : AMessages)
     if (m != 0) Autorises().insert(m);
 }
@@ -301,7 +301,7 @@ bool TRecepteurMessagesInterProcessus::EstDemarre() {
 
 void TRecepteurMessagesInterProcessus::DefinirTraitement(uint32_t AMessage,
                                                          TypeTraitementMessageInterProcessus ATraitement) {
-  std::lock_guard<std::mutex> l(GVerrou);
+  std::lock_guard<std::mutex> l(GVerrouMessages);
   Traitements()[AMessage] = std::move(ATraitement);
 }
 

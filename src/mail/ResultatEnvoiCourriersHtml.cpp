@@ -1,5 +1,6 @@
 #include "ResultatEnvoiCourriersHtml.h"
 
+#include "ResultatsEnvoiMailServeur.h"
 #include "base/ChaineRessource.h"
 #include "base/Format.h"
 
@@ -9,8 +10,6 @@ constexpr TChaineRessource SDontUneCopie{u"(dont %d copie pour conservation)"};
 constexpr TChaineRessource SDontCopies{u"(dont %d copies pour conservation)"};
 constexpr TChaineRessource SEchecsEMails{u"Des e-mails n'ont pas pu être envoyés : %d/%d"};
 constexpr TChaineRessource SEnvoiReussi{u"L'envoi s'est bien déroulé."};
-constexpr TChaineRessource SDestinataireConcerne{u"Le destinataire concerné est %s."};
-constexpr TChaineRessource SDestinatairesConcernes{u"Les destinataires concernés sont :"};
 }  // namespace
 
 void TResultatEnvoiCourriersHtml::CompterEchec(const String& AErreur, const std::vector<String>& ADestinataires) {

@@ -26,8 +26,6 @@ constexpr TChaineRessource STousEnvoyes{u"Les %d courriers électroniques ont é
 constexpr TChaineRessource SUnSur{u"Un courrier électronique sur %d a été envoyé avec succès."};
 constexpr TChaineRessource SPlusieursSur{u"%0:d courriers électroniques sur %1:d ont été envoyés avec succès."};
 constexpr TChaineRessource SCertainsNonEnvoyes{u"Certains e-mails n'ont pas été envoyés : %0:d/%1:d."};
-constexpr TChaineRessource SDestinataireConcerne{u"Le destinataire concerné est %s."};
-constexpr TChaineRessource SDestinatairesConcernes{u"Les destinataires concernés sont :"};
 constexpr TChaineRessource STitreEnvoiTermine{u"L'envoi est terminé"};
 constexpr TChaineRessource STitreEnvoiEchoue{u"L'envoi a échoué"};
 constexpr TChaineRessource SResumeHtml{

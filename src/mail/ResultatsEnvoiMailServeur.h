@@ -6,9 +6,14 @@
 
 #include <cstdint>
 
+#include "base/ChaineRessource.h"
 #include "base/Ensemble.h"
 #include "serialization/JournalEvenement.h"
 #include "serialization/Resultat.h"
+
+// The line naming the failed recipients, in the server's sending summary and in the HTML mails' results.
+constexpr TChaineRessource SDestinataireConcerne{u"Le destinataire concerné est %s."};
+constexpr TChaineRessource SDestinatairesConcernes{u"Les destinataires concernés sont :"};
 
 struct IResultatEnvoiCourrierServeur : IResultat {
   ORVIK_INTERFACE(IResultatEnvoiCourrierServeur, IResultat, "{0F3B6A52-81C4-4E1D-9B27-5AD0C3E8F614}")

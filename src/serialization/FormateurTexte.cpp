@@ -16,7 +16,7 @@ namespace {
 
 constexpr char16_t SDebordement[] = u"Débordement d'entier";
 
-TFormatSettings ReglagesPoint() {
+TFormatSettings ReglagesDecimauxPoint() {
   TFormatSettings r;
   r.DecimalSeparator = u'.';
   return r;
@@ -29,7 +29,7 @@ String DateHeureIso(TDateTime AValeur) {
   if (ms < 0 || !FileTimeToSystemTime(FILETIME::Depuis(static_cast<uint64_t>(ms) * 10000), st))
     throw EConvertError(u"Date incorrecte"_s);
   String s = Format(u"%.4d-%.2d-%.2dT%.2d:%.2d:%.2d.%.3d", int(st.wYear), int(st.wMonth), int(st.wDay), int(st.wHour),
-                                                            int(st.wMinute), int(st.wSecond), int(st.wMilliseconds));
+                    int(st.wMinute), int(st.wSecond), int(st.wMilliseconds));
   int64_t unixLocal = ms / 1000 - 11644473600;
   int64_t decalage = DecalageLocalPourHeureLocale(unixLocal) / 60;
   if (decalage == 0) return s + u"Z";
@@ -126,7 +126,7 @@ bool TCustomFormateurTexte::LireBoolean() {
 }
 
 #define ORVIK_ENTIER(Nom, Type)                                                                               \
-  void TCustomFormateurTexte::Ecrire##Nom(Type AValeur) { EcrireJeton(Format(u"%d", int64_t(AValeur))); }   \
+  void TCustomFormateurTexte::Ecrire##Nom(Type AValeur) { EcrireJeton(Format(u"%d", int64_t(AValeur))); }     \
   Type TCustomFormateurTexte::Lire##Nom() {                                                                   \
     return static_cast<Type>(LireEntier(std::numeric_limits<Type>::min(), std::numeric_limits<Type>::max())); \
   }
@@ -135,7 +135,7 @@ ORVIK_ENTIER(SmallInt, int16_t)
 ORVIK_ENTIER(LongInt, int32_t)
 ORVIK_ENTIER(Int64, int64_t)
 #undef ORVIK_ENTIER
-#define ORVIK_NATUREL(Nom, Type)                                                                             \
+#define ORVIK_NATUREL(Nom, Type)                                                                           \
   void TCustomFormateurTexte::Ecrire##Nom(Type AValeur) { EcrireJeton(Format(u"%u", uint64_t(AValeur))); } \
   Type TCustomFormateurTexte::Lire##Nom() { return static_cast<Type>(LireNaturel(std::numeric_limits<Type>::max())); }
 ORVIK_NATUREL(Byte, uint8_t)
@@ -144,7 +144,9 @@ ORVIK_NATUREL(LongWord, uint32_t)
 ORVIK_NATUREL(UInt64, uint64_t)
 #undef ORVIK_NATUREL
 
-void TCustomFormateurTexte::EcrireDouble(double AValeur) { EcrireJeton(Format(ReglagesPoint(), u"%g", AValeur)); }
+void TCustomFormateurTexte::EcrireDouble(double AValeur) {
+  EcrireJeton(Format(ReglagesDecimauxPoint(), u"%g", AValeur));
+}
 double TCustomFormateurTexte::LireDouble() {
   String j = LireJeton();
   std::string a = ChaineVersUtf8(j);
