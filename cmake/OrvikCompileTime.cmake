@@ -1,0 +1,71 @@
+# Build time (docs/architecture.md, "Build time"): each library and test
+# program is compiled in unity batches (several .cpp in one compilation) over a
+# precompiled header of the standard library (and GoogleTest for the tests, Qt
+# for the GUI), so the headers are parsed once per batch instead of once per
+# file. Targets whose compile flags are the same share one precompiled header,
+# made by a small owner target of their group:
+#
+#   orvik_pch_owner(orvik_pch_tests HEADERS ${ORVIK_PCH_STD} <gtest/gtest.h> LIBS GTest::gtest)
+#   orvik_compile_time(orvik_base_tests orvik_pch_tests)
+#
+# An owner has to be made in the same folder (CMake directory) as the targets
+# that reuse its header, or after the same add_compile_options(), since GCC
+# accepts a precompiled header only under the flags it was made with.
+#
+# Off by default until every test folder is unity-safe (docs/architecture.md):
+#   cmake … -DORVIK_UNITY=ON -DORVIK_PCH=ON -DORVIK_LLD=ON
+option(ORVIK_UNITY "Compile the libraries and test programs in unity batches" OFF)
+option(ORVIK_PCH "Precompiled headers for the libraries and test programs" OFF)
+set(ORVIK_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+if(ORVIK_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # In a batch every .cpp is an included file, so GCC takes a test fixture of a
+  # file's anonymous namespace for one declared in a header.
+  add_compile_options(-Wno-subobject-linkage)
+endif()
+
+# The standard headers most of our files include, directly or through base/.
+set(ORVIK_PCH_STD
+    <algorithm> <array> <atomic> <cerrno> <chrono> <cmath> <condition_variable> <cstddef> <cstdint> <cstdio>
+    <cstdlib> <cstring> <deque> <exception> <functional> <initializer_list> <iterator> <limits> <map> <memory>
+    <mutex> <new> <optional> <set> <span> <string> <string_view> <system_error> <thread> <type_traits>
+    <typeinfo> <unordered_map> <utility> <vector>)
+# The Qt headers of the GUI libraries and their tests.
+set(ORVIK_PCH_QT <QApplication> <QImage> <QPainter> <QString> <QWidget>)
+
+# Makes the target that owns a shared precompiled header: an object library of
+# one empty file, linked with LIBS so that its flags are those of the targets
+# that will reuse the header.
+function(orvik_pch_owner owner)
+  cmake_parse_arguments(ARG "" "" "HEADERS;LIBS" ${ARGN})
+  if(NOT ORVIK_PCH)
+    return()
+  endif()
+  set(vide ${CMAKE_CURRENT_BINARY_DIR}/${owner}.cpp)
+  if(NOT EXISTS ${vide})
+    file(WRITE ${vide} "// Owner of a shared precompiled header (cmake/OrvikCompileTime.cmake).\n")
+  endif()
+  add_library(${owner} OBJECT ${vide})
+  target_link_libraries(${owner} PRIVATE ${ARG_LIBS})
+  target_precompile_headers(${owner} PRIVATE ${ARG_HEADERS})
+endfunction()
+
+# Unity batches for target, and the precompiled header of owner (none when
+# owner is empty). A file that cannot share a batch (see docs/architecture.md)
+# is set apart with:
+#   set_source_files_properties(X.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+function(orvik_compile_time target owner)
+  if(ORVIK_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORVIK_UNITY_BATCH})
+  endif()
+  if(ORVIK_PCH AND owner)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  endif()
+endfunction()
+
+# lld links our large static programs (sanitizers, Qt, every library) with half
+# the processor time of the default linker, when the machine has it.
+option(ORVIK_LLD "Link with lld when it is installed" OFF)
+find_program(ORVIK_LD_LLD ld.lld)
+if(ORVIK_LLD AND ORVIK_LD_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
