@@ -229,6 +229,8 @@ void BM_QtTablesImbriquees(benchmark::State& state) {
     benchmark::DoNotOptimize(LDoc.documentLayout()->documentSize());
   }
 }
-BENCHMARK(BM_QtTablesImbriquees)->DenseRange(10, 30, 5)->Unit(benchmark::kMicrosecond);
+// Qt's layout of nested tables grows exponentially with the depth (about 0.8 s at 15, 25 s at 20): its run
+// stops at 15.
+BENCHMARK(BM_QtTablesImbriquees)->DenseRange(10, 15, 5)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

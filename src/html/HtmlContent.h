@@ -136,6 +136,17 @@ class THtmlContent {
   THtmlBlock* GetParentBlock();
   THtmlDocument* Document() const { return FDocument; }
   const TListeNoeudsHtml& ChildNodes() const { return FChildNodes; }
+  // The attributes as written (the properties Id, NodeClass, OnClick, OnMouseOver, OnMouseOut,
+  // URL, NodeTag, NodeData). Read them through these: where they are kept is the node's business.
+  StringView GetId() const { return FId; }
+  StringView GetNodeClass() const { return FClass; }
+  StringView GetOnClick() const { return FOnClick; }
+  StringView GetOnMouseOver() const { return FOnMouseOver; }
+  StringView GetOnMouseOut() const { return FOnMouseOut; }
+  StringView GetURL() const { return FURL; }
+  StringView GetResourceId() const { return FResourceId; }
+  int64_t GetNodeTag() const { return FNodeTag; }
+  uint64_t GetNodeData() const { return FNodeData; }
   // The title as shown (unescaped); stored escaped.
   String GetTitle() const;
   void SetTitle(StringView ATitre);

@@ -58,6 +58,17 @@ class THtmlInLine : public THtmlContent {
   bool GetDisabled();
   void SetDisabled(bool AValeur);
 
+  // The form field's settings (the properties Name, MaxLength, IsReadOnly, InputType, TextArray).
+  StringView GetName() const { return FName; }
+  int32_t GetMaxLength() const { return FMaxLength; }
+  bool IsReadOnly() const { return FReadOnly; }
+  TypeInputAttribute InputType() const { return FInputAttribute; }
+  int32_t GetRows() const { return FRows; }
+  int32_t GetCols() const { return FCols; }
+  int32_t GetInputSize() const { return FInputSize; }
+  // The words of a text run as the last layout in viewer mode cut them.
+  const std::vector<String>& TextArray() const { return FTextArray; }
+
   String GetClearText();
   void SetClearText(StringView ATexte);
 
