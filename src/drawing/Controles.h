@@ -58,6 +58,17 @@ using TComponentState = TypeSetOf<TComponentStateItem>;
 
 using TNotifyEvent = std::function<void(TComponent* ASender)>;
 
+// The hint record a control hands its OnHint before its hint shows (the VCL's
+// THintInfo): the text, which the handler may change (empty: no hint), the
+// mouse position in the control and the hint window's parameters. Controls
+// fill it in DonnerBulle, which the hint window asks.
+struct THintInfo {
+  String HintStr;
+  TPoint CursorPos;
+  TypeParametresBulle Parametres;
+};
+using TOnHint = std::function<void(THintInfo& AMsg)>;
+
 class TComponent {
  public:
   explicit TComponent(TComponent* AOwner = nullptr);

@@ -46,6 +46,7 @@ void CompleterParDefaut(TEnvironnementGraphique& AEnv) {
     AEnv.ScalerIndisponible = [] { return RestrictionsApiWindows().BitmapScalerNonSupporte; };
   if (!AEnv.SansThemeZoneNC) AEnv.SansThemeZoneNC = [] { return RestrictionsApiWindows().SansThemeZoneNCFenetres; };
   if (!AEnv.Horloge) AEnv.Horloge = [] { return TickCountCourant(); };
+  if (!AEnv.CreerMinuterie) AEnv.CreerMinuterie = &CreerMinuterieQt;
   if (!AEnv.OuvrirUrl) AEnv.OuvrirUrl = &OuvrirAdresseParDefaut;
   if (!AEnv.Metriques) AEnv.Metriques = CreerFabriqueMetriquesQt();
 }

@@ -19,6 +19,7 @@
 #include "base/Chaine.h"
 
 #include "base/TypesGraphiques.h"
+#include "drawing/MinuterieControle.h"
 
 class IFabriqueMetriquesPolice;
 class TCanvas;
@@ -40,6 +41,8 @@ struct TEnvironnementGraphique {
   std::function<bool()> SansThemeZoneNC;
   // Monotonic milliseconds (TickCountCourant).
   std::function<int64_t()> Horloge;
+  // The controls' timers (MinuterieControle.h): QTimers by default.
+  TFabriqueMinuterieControle CreerMinuterie;
   // Opens an address with the desktop's handler; false when that failed. It only receives web and
   // mail addresses. By default: Qt's desktop services where a GUI application runs, else xdg-open.
   std::function<bool(StringView)> OuvrirUrl;

@@ -1,0 +1,105 @@
+// What the control tests share: a fixture with the fake font metrics, 96 DPI,
+// the light theme, control timers that move only when told, and a shown window
+// to put controls in; mouse and keyboard events sent as Qt would.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QEnterEvent>
+#include <QHelpEvent>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "ApplicationQtTest.h"
+#include "MinuteriesVirtuelles.h"
+#include "ModeSombreTemporaire.h"
+#include "base/Ressources.h"
+#include "drawing/Controles.h"
+#include "drawing/EnvironnementGraphique.h"
+#include "drawing/MetriquesPolice.h"
+#include "drawing/PontQt.h"
+
+class TestControles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FEnv->Metriques = CreerFabriqueMetriquesFactices();
+    FEnv->PPIEcran = [] { return 96; };
+    FEnv->RatioPixels = [] { return 1.0; };
+    FFenetre = Creer<TWinControl>(nullptr);
+    FFenetre->SetColor(clWhite);
+    FFenetre->SetBounds(0, 0, 400, 300);
+    FFenetre->show();
+  }
+  void TearDown() override { delete FFenetre; }
+  template <class T>
+  T* Dans(TWinControl* AParent, int32_t X = 10, int32_t Y = 10) {
+    T* C = Creer<T>(AParent);
+    C->SetParent(AParent);
+    C->SetLeft(X);
+    C->SetTop(Y);
+    return C;
+  }
+  template <class T>
+  T* Dans(int32_t X = 10, int32_t Y = 10) {
+    return Dans<T>(FFenetre, X, Y);
+  }
+
+  TEnvironnementGraphiqueTemporaire FEnv;
+  TMinuteriesVirtuelles FTemps;
+  TModeSombreTemporaire FClair{false};
+  TWinControl* FFenetre = nullptr;
+};
+
+// Mouse events as Qt sends them to the widget under the mouse (or to the one
+// that holds it while a button is down).
+inline void EnvoyerSouris(QWidget* W, QEvent::Type AType, QPoint P, Qt::MouseButton ABouton, Qt::MouseButtons ATenus) {
+  QMouseEvent E(AType, QPointF(P), QPointF(W->mapToGlobal(P)), ABouton, ATenus, Qt::NoModifier);
+  QCoreApplication::sendEvent(W, &E);
+}
+inline void Presser(QWidget* W, QPoint P, Qt::MouseButton B = Qt::LeftButton) {
+  EnvoyerSouris(W, QEvent::MouseButtonPress, P, B, B);
+}
+inline void Relacher(QWidget* W, QPoint P, Qt::MouseButton B = Qt::LeftButton) {
+  EnvoyerSouris(W, QEvent::MouseButtonRelease, P, B, Qt::NoButton);
+}
+inline void Deplacer(QWidget* W, QPoint P, Qt::MouseButtons ATenus = Qt::NoButton) {
+  EnvoyerSouris(W, QEvent::MouseMove, P, Qt::NoButton, ATenus);
+}
+inline void Cliquer(QWidget* W, QPoint P) {
+  Presser(W, P);
+  Relacher(W, P);
+}
+inline void Entrer(QWidget* W, QPoint P = QPoint(1, 1)) {
+  QEnterEvent E{QPointF(P), QPointF(P), QPointF(W->mapToGlobal(P))};
+  QCoreApplication::sendEvent(W, &E);
+}
+inline void Sortir(QWidget* W) {
+  QEvent E(QEvent::Leave);
+  QCoreApplication::sendEvent(W, &E);
+}
+inline void Touche(QWidget* W, int AToucheQt) {
+  QKeyEvent E(QEvent::KeyPress, AToucheQt, Qt::NoModifier);
+  QCoreApplication::sendEvent(W, &E);
+}
+
+// A PNG strip of N squares of side H, square i filled with ACouleurs[i], registered under the name.
+inline void EnregistrerBandePng(StringView ANom, const std::vector<TColor>& ACouleurs, int32_t H) {
+  QImage LImage(static_cast<int>(ACouleurs.size()) * H, H, QImage::Format_ARGB32);
+  QPainter P(&LImage);
+  for (size_t i = 0; i < ACouleurs.size(); ++i)
+    P.fillRect(static_cast<int>(i) * H, 0, H, H, CouleurVersQColor(ACouleurs[i]));
+  P.end();
+  QByteArray LOctets;
+  QBuffer LTampon(&LOctets);
+  LTampon.open(QIODevice::WriteOnly);
+  LImage.save(&LTampon, "PNG");
+  EnregistrerRessource(ANom, u"PNG",
+                       TBytes(reinterpret_cast<const uint8_t*>(LOctets.constData()), size_t(LOctets.size())));
+}
+
+// The colour of a pixel of what the widget paints.
+inline TColor PixelPeint(QWidget* W, int32_t X, int32_t Y) { return PixelVersCouleur(W->grab().toImage().pixel(X, Y)); }
