@@ -138,7 +138,11 @@ void TKVCustomLabel::AppliquerStyle(bool ASurvol) {
       InitialiserPolice(&F, {}, 8, CouleurTexteSelonEtat(GetEnabled()));
       break;
     case lHyperText: {
-      if (F.GetColor() == clWindowText) F.SetColor(CouleurLien());
+      // The default text colour counts as unset too: the label's own default
+      // (set by the style it had) would keep a link looking like plain text.
+      if (F.GetColor() == clWindowText || F.GetColor() == CouleurTexteSelonEtat(true) ||
+          F.GetColor() == CouleurTexteSelonEtat(false))
+        F.SetColor(CouleurLien());
       TFontStyles S = F.GetStyle();
       if (ASurvol && GetEnabled())
         S.Include(fsUnderline);

@@ -253,6 +253,9 @@ void TGestionPngImage::AddOrUpdateState(TGraphicsEtats& AGraphicEtats, TKVPngIma
   if (LEtat->GetHeight() == LHauteur) return;
   CopierGraphicEtatDepuisGraphicComplet(*LEtat, *AGraphicComplet, static_cast<int32_t>(AType), ANombreEtats);
   RedimensionnerGraphicWic(*LEtat, EchelleDPI(LEtat->GetWidth()), LHauteur);
+  // As for a DPI copy: on a screen of ratio 1.5 the enlarged state is drawn at
+  // its designed size in canvas coordinates, which Qt enlarges again.
+  if (PPIReference() > 96) LEtat->SetRatioAffichage(AGraphicComplet->GetRatioAffichage() * RatioPixelsEcran());
 }
 
 void TGestionPngImage::GenericPngLoadFromRessError(TKVPngImage* AImage, int32_t H) {

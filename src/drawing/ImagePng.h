@@ -95,6 +95,7 @@ class TKVPngImage : public TGraphic {
   // screen holds twice its designed size in pixels and is drawn at a point
   // at its designed size, pixel for pixel (1 otherwise).
   double GetRatioAffichage() const { return FRatioAffichage; }
+  void SetRatioAffichage(double ARatio) { FRatioAffichage = ARatio > 0 ? ARatio : 1.0; }
   TSize TailleAffichee() const override;
 
  private:

@@ -294,6 +294,29 @@ TEST_F(FlatBouton, BandeSixEtatsPng) {
   EXPECT_EQ(B->GetWidth(), 20);
 }
 
+TEST_F(FlatBouton, ImagePngDUnSeulEtat) {
+  auto* B = Dans<TKVFlatBoutonImage>(10, 10);
+  B->SetDrawButtonFace(false);
+  TKVPngImage LImage;
+  QImage Q(18, 12, QImage::Format_ARGB32);
+  Q.fill(QColor(0x20, 0x40, 0x80));
+  LImage.DepuisQImage(Q);
+  B->SetImagePng(&LImage);
+  EXPECT_EQ(B->GetButtonStates(), bs1Etat);
+  EXPECT_EQ(B->GetWidth(), 18);
+  EXPECT_EQ(B->GetHeight(), 12);
+  // The same picture in every state.
+  EXPECT_EQ(PixelPeint(B, 9, 6), TColor(0x804020));
+  Entrer(B);
+  Presser(B, QPoint(9, 6));
+  EXPECT_EQ(PixelPeint(B, 9, 6), TColor(0x804020));
+  Relacher(B, QPoint(9, 6));
+  // A nil picture leaves the button empty, without raising.
+  B->SetImagePng(nullptr);
+  EXPECT_FALSE(B->EstGlyphe());
+  B->grab();
+}
+
 TEST_F(FlatBouton, TailleAutomatique) {
   auto* B = Dans<TKVFlatBoutonImage>(10, 10);
   B->SetCaractereGlyphe(0xF015, clBlack);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
@@ -14,6 +15,8 @@
 #include <cstdio>
 
 #include "ApplicationQtTest.h"
+#include "base/Ressources.h"
+#include "controls/FlatBoutonImage.h"
 #include "controls/SkinPanel.h"
 #include "drawing/EnvironnementGraphique.h"
 #include "drawing/Frames.h"
@@ -209,6 +212,29 @@ TEST_F(HauteResolution, CaptureDeLaDemoNetteAuRatio) {
   if (FRatio >= 2) {
     EXPECT_LT(LPart, 0.9);
   }
+}
+
+TEST_F(HauteResolution, BoutonPlatPngASaTailleDessinee) {
+  // A six-state strip of 16-pixel squares: the button shows a state at 16 in
+  // widget coordinates whatever the ratio, from an enlarged copy of the state.
+  QImage LBande(6 * 16, 16, QImage::Format_ARGB32);
+  LBande.fill(QColor(0x30, 0x60, 0x90));
+  QByteArray LOctets;
+  QBuffer LTampon(&LOctets);
+  LTampon.open(QIODevice::WriteOnly);
+  LBande.save(&LTampon, "PNG");
+  EnregistrerRessource(u"HauteResolutionBouton6", u"PNG",
+                       TBytes(reinterpret_cast<const uint8_t*>(LOctets.constData()), size_t(LOctets.size())));
+  TKVFlatBoutonImage* B = Creer<TKVFlatBoutonImage>(nullptr);
+  B->SetDrawButtonFace(false);
+  B->SetNomImageRessource(u"HauteResolutionBouton6");
+  EXPECT_EQ(B->GetWidth(), 16);
+  EXPECT_EQ(B->GetHeight(), 16);
+  const QImage LImage = B->grab().toImage();
+  EXPECT_EQ(LImage.width(), static_cast<int>(std::lround(16 * FRatio)));
+  // Every device pixel is the square's colour: drawn at its size, not cut or scaled twice.
+  EXPECT_EQ(QColor(LImage.pixel(LImage.width() - 1, LImage.height() - 1)), QColor(0x30, 0x60, 0x90));
+  delete B;
 }
 
 }  // namespace

@@ -66,8 +66,13 @@ TEST_F(Libelle, StylesPolicesCouleursEtOpacite) {
 
 TEST_F(Libelle, LienSoulignéAuSurvolSeulementActif) {
   auto* L = Label(u"Voir la fiche", 100, 17);
+  L->SetLblStyle(lHyperText);  // from the default style's colour, light or dark
+  EXPECT_EQ(L->Font().GetColor(), CouleurLien());
+  L->Font().SetColor(clGreen);  // a colour of its own stays
+  L->PoliceModifiee();
+  EXPECT_EQ(L->Font().GetColor(), clGreen);
   L->Font().SetColor(clWindowText);
-  L->SetLblStyle(lHyperText);
+  L->PoliceModifiee();
   EXPECT_EQ(L->Font().GetColor(), CouleurLien());
   EXPECT_TRUE(L->testAttribute(Qt::WA_SetCursor));  // the click cursor
   EXPECT_FALSE(L->Font().GetStyle().Contains(fsUnderline));
@@ -84,6 +89,11 @@ TEST_F(Libelle, LienSoulignéAuSurvolSeulementActif) {
   L->CurseurSelonStyle = false;
   L->SetLblStyle(lHyperText);
   EXPECT_FALSE(L->testAttribute(Qt::WA_SetCursor));
+  // In the dark theme a link still takes the link colour.
+  TModeSombreTemporaire LSombre(true);
+  L->SetLblStyle(lDefault);
+  L->SetLblStyle(lHyperText);
+  EXPECT_EQ(L->Font().GetColor(), CouleurLien());
 }
 
 TEST_F(Libelle, BulleAutomatiqueSeulementQuandLeTexteEstCoupe) {

@@ -86,6 +86,16 @@ inline void Touche(QWidget* W, int AToucheQt) {
   QCoreApplication::sendEvent(W, &E);
 }
 
+// Registers a picture as the PNG resource of the name.
+inline void EnregistrerImagePng(StringView ANom, const QImage& AImage) {
+  QByteArray LOctets;
+  QBuffer LTampon(&LOctets);
+  LTampon.open(QIODevice::WriteOnly);
+  AImage.save(&LTampon, "PNG");
+  EnregistrerRessource(ANom, u"PNG",
+                       TBytes(reinterpret_cast<const uint8_t*>(LOctets.constData()), size_t(LOctets.size())));
+}
+
 // A PNG strip of N squares of side H, square i filled with ACouleurs[i], registered under the name.
 inline void EnregistrerBandePng(StringView ANom, const std::vector<TColor>& ACouleurs, int32_t H) {
   QImage LImage(static_cast<int>(ACouleurs.size()) * H, H, QImage::Format_ARGB32);
@@ -93,12 +103,7 @@ inline void EnregistrerBandePng(StringView ANom, const std::vector<TColor>& ACou
   for (size_t i = 0; i < ACouleurs.size(); ++i)
     P.fillRect(static_cast<int>(i) * H, 0, H, H, CouleurVersQColor(ACouleurs[i]));
   P.end();
-  QByteArray LOctets;
-  QBuffer LTampon(&LOctets);
-  LTampon.open(QIODevice::WriteOnly);
-  LImage.save(&LTampon, "PNG");
-  EnregistrerRessource(ANom, u"PNG",
-                       TBytes(reinterpret_cast<const uint8_t*>(LOctets.constData()), size_t(LOctets.size())));
+  EnregistrerImagePng(ANom, LImage);
 }
 
 // The colour of a pixel of what the widget paints.

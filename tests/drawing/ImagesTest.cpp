@@ -134,6 +134,14 @@ TEST_F(FixturesPng, EtatsMisAJourAuxDpi) {
   TGestionPngImage::AddOrUpdateState(LEtats, &LBande, FBITI_Down, 6);
   EXPECT_EQ(LEtats[size_t(FBITI_Down)]->GetWidth(), 24);
   EXPECT_EQ(LEtats[size_t(FBITI_Down)]->GetHeight(), 24);
+  EXPECT_EQ(LEtats[size_t(FBITI_Down)]->TailleAffichee().cx, 24);  // a 144-DPI screen of ratio 1
+  // On a screen of ratio 1.5 (96 logical DPI), the 24 pixels are drawn at 16 in canvas coordinates.
+  FEnv->RatioPixels = [] { return 1.5; };
+  TGestionPngImage::AddOrUpdateState(LEtats, &LBande, FBITI_Click, 6);
+  EXPECT_EQ(LEtats[size_t(FBITI_Click)]->GetWidth(), 24);
+  EXPECT_EQ(LEtats[size_t(FBITI_Click)]->TailleAffichee().cx, 16);
+  EXPECT_EQ(LEtats[size_t(FBITI_Click)]->TailleAffichee().cy, 16);
+  LEtats[size_t(FBITI_Click)].reset();
   TKVPngImage LVide;
   TGestionPngImage::AddOrUpdateState(LEtats, &LVide, FBITI_Click, 6);
   TGestionPngImage::AddOrUpdateState(LEtats, nullptr, FBITI_Click, 6);
