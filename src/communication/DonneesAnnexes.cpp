@@ -1,9 +1,8 @@
 #include "communication/DonneesAnnexes.h"
 
-#include <mutex>
-
 #include "communication/DonneesAnnexes.gen.h"
 #include "communication/SerialisateurParametre.h"
+#include "serialization/DeclarationsMetaInfo.h"
 
 namespace {
 constexpr int32_t CNotification = 0x10;
@@ -109,9 +108,8 @@ void TGestionDonneesAnnexesPreferencesLinguistiques::EcrireDonnees(IFormatter* A
 const std::vector<uint16_t>& PreferencesLinguistiquesDeLAppel() { return GPreferences; }
 
 void DeclarerClassesDonneesAnnexes() {
-  static std::once_flag LFait;
-  std::call_once(LFait, [] {
-    TVerrouMetaInfo LVerrou;
+  static TDeclarationsMetaInfo LFait;
+  LFait.Faire([] {
     DeclarerMetaInfoClasse(CLS_TGestionDonneesAnnexesComposee);
     DeclarerMetaInfoClasse(CLS_TGestionDonneesAnnexesPreferencesLinguistiques);
   });

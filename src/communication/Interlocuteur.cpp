@@ -16,6 +16,7 @@
 #include "communication/InvocationMultiple.h"
 #include "communication/ServiceContraintesApplicatives.h"
 #include "serialization/ContexteSerialisation.h"
+#include "serialization/DeclarationsMetaInfo.h"
 #include "serialization/FormateurBinaire.h"
 #include "serialization/MetaInfo.h"
 
@@ -71,9 +72,8 @@ TypeInfoInterlocuteurConnectePortable Portable(const TypeInfoInterlocuteurConnec
 // Start-up, payloads, routing-information messages.
 
 void DemarrerInterlocuteurs() {
-  static std::once_flag LFait;
-  std::call_once(LFait, [] {
-    TVerrouMetaInfo LVerrou;
+  static TDeclarationsMetaInfo LFait;
+  LFait.Faire([] {
     DeclarerMetaInfoClasse(CLS_ERoutageImpossible);
     DeclarerMetaInfoClasse(CLS_ERoutageImpossibleSilencieux);
     DeclarerMetaInfoClasse(CLS_EInterruptionAttenteReponse);

@@ -1,7 +1,7 @@
 // Start-up of the serialisation: runs once, before any formatter is used.
-#include <mutex>
 
 #include "serialization/ChiffreurAESSerialisable.gen.h"
+#include "serialization/DeclarationsMetaInfo.h"
 #include "serialization/ExceptionSerialisable.h"
 #include "serialization/MetaInfo.h"
 #include "serialization/Resultat.gen.h"
@@ -16,9 +16,8 @@ void DeclarerInterface() {
 }  // namespace
 
 void DemarrerSerialisation() {
-  static std::once_flag LFait;
-  std::call_once(LFait, [] {
-    TVerrouMetaInfo LVerrou;
+  static TDeclarationsMetaInfo LFait;
+  LFait.Faire([] {
     DeclarerInterface<IFSTout>();
     DeclarerInterface<IFSPourTrace>();
     DeclarerInterface<IFSSerialisationGeneriqueV1>();

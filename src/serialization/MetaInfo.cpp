@@ -1,5 +1,7 @@
 #include "MetaInfo.h"
 
+#include "serialization/DeclarationsMetaInfo.h"
+
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
@@ -17,6 +19,9 @@ String Majuscules(const String& ANom) {
 
 TListeMetaInfo* GListe = nullptr;
 std::recursive_mutex GSectionCritique;
+// The number of the registry's current life (0: none) and the last number given.
+std::atomic<uint64_t> GGenerationCourante{0};
+uint64_t GDerniereGeneration = 0;
 
 }  // namespace
 
@@ -70,11 +75,23 @@ TGUID TListeMetaInfo::GetGuidMetaInfo(IMetaInfo* AMetaInfo) {
 
 TListeMetaInfo& TSingletonMetaInfo::Liste() {
   if (!GListe) {
-    GListe = new TListeMetaInfo;
-    EnregistrerFinalisation(&TSingletonMetaInfo::Finaliser, cfFinalisationPrecoce);
+    std::lock_guard<std::recursive_mutex> LVerrou(GSectionCritique);
+    if (!GListe) {
+      GListe = new TListeMetaInfo;
+      GGenerationCourante.store(++GDerniereGeneration, std::memory_order_release);
+      EnregistrerFinalisation(&TSingletonMetaInfo::Finaliser, cfFinalisationPrecoce);
+    }
   }
   return *GListe;
 }
+
+uint64_t GenerationMetaInfo() {
+  std::lock_guard<std::recursive_mutex> LVerrou(GSectionCritique);
+  TSingletonMetaInfo::GetMetaInfoParNom(String());
+  return GGenerationCourante.load(std::memory_order_relaxed);
+}
+
+uint64_t GenerationCouranteMetaInfo() { return GGenerationCourante.load(std::memory_order_acquire); }
 
 TRef<IMetaInfo> TSingletonMetaInfo::GetMetaInfo(const TGUID& AGuid, const String& ANom,
                                                 const std::vector<String>& AAutresNoms) {
@@ -86,7 +103,11 @@ TRef<IMetaInfoClasse> TSingletonMetaInfo::GetMetaInfoClasse(const TClasse* AClas
 TRef<IMetaInfo> TSingletonMetaInfo::GetMetaInfoParNom(const String& ANom) { return Liste().GetMetaInfoParNom(ANom); }
 void TSingletonMetaInfo::EntrerSectionCritique() { GSectionCritique.lock(); }
 void TSingletonMetaInfo::SortirSectionCritique() { GSectionCritique.unlock(); }
-void TSingletonMetaInfo::Finaliser() { delete std::exchange(GListe, nullptr); }
+void TSingletonMetaInfo::Finaliser() {
+  std::lock_guard<std::recursive_mutex> LVerrou(GSectionCritique);
+  GGenerationCourante.store(0, std::memory_order_release);
+  delete std::exchange(GListe, nullptr);
+}
 
 TRef<IMetaInfoClasse> DeclarerMetaInfoClasse(const TClasse& AClasse) {
   TRef<IMetaInfoClasse> LMetaInfo = TSingletonMetaInfo::GetMetaInfoClasse(&AClasse);

@@ -1,10 +1,9 @@
 #include "servers/ErreursMiseEnService.h"
 
-#include <mutex>
-
 #include "application/InformationApplication.h"
 #include "base/DictionnaireExtensions.h"
 #include "base/Format.h"
+#include "serialization/DeclarationsMetaInfo.h"
 #include "serialization/Formateur.h"
 #include "serialization/MetaInfo.h"
 #include "servers/DialoguesServeurAdministre.h"
@@ -175,9 +174,8 @@ std::span<const TClasseExceptionSerialisable* const> ClassesErreursMiseEnService
 }
 
 void DeclarerErreursMiseEnService() {
-  static std::once_flag LFait;
-  std::call_once(LFait, [] {
-    TVerrouMetaInfo LVerrou;
+  static TDeclarationsMetaInfo LFait;
+  LFait.Faire([] {
     for (const TClasseExceptionSerialisable* c : ClassesErreursMiseEnService()) DeclarerMetaInfoClasse(*c);
   });
 }

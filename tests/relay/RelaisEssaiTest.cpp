@@ -357,29 +357,29 @@ class TApplicationClienteRelais : public TApplicationOrvikVcl {
   String FTube;
 };
 
-// In a process of its own: the end of an application object finalises what the process declared once (the
-// meta-information of the annex data among them), which the other tests of this process would miss.
+// Two application objects one after the other in one process: the end of the first finalises the
+// meta-information registry, and the second still declares what it needs (the annex data's classes among
+// them), loads the relay's proxies and calls them.
 TEST(RelaisEssai, ProxiesChargedInsideTheApplication) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        TChienDeGarde LChien("the relay's proxies inside the application", std::chrono::seconds(120));
-        const std::string LRacine = CreerDossierTemporaireEssai("application");
-        setenv(CVariableRacineDossiers, LRacine.c_str(), 1);
-        const std::string LTube = "RelaisApplication" + std::to_string(getpid());
-        TProcessusRelais LRelais;
-        if (!LRelais.Lancer(ORVIK_RELAIS_ESSAI, {"--pipe", LTube})) std::_Exit(2);
-        TRef<IInformationApplication> LInfo = NouveauRef<TInformationApplication>(
-            u"VELARIN", PKV_VELARIN, GAO_AdminRelais, TypeVersion{2024, 0, 1, 2}, 1, FRANCE, 0);
-        auto a = std::make_unique<TApplicationClienteRelais>(LInfo.Get(), Utf8VersChaine(LTube));
-        a->Execute();
-        const bool LReussi = a->ProxiesCharges && a->Somme == 42 && a->GetCodeSortie() == 0;
-        a.reset();
-        const int r = LRelais.Arreter();
-        std::fprintf(stderr, "proxies %d relais %d\n", LReussi ? 1 : 0, r);
-        std::exit(LReussi && WIFEXITED(r) && WEXITSTATUS(r) == 0 ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "proxies 1");
+  TChienDeGarde LChien("the relay's proxies inside the application", std::chrono::seconds(120));
+  const std::string LRacine = CreerDossierTemporaireEssai("application");
+  setenv(CVariableRacineDossiers, LRacine.c_str(), 1);
+  const std::string LTube = "RelaisApplication" + std::to_string(getpid());
+  TProcessusRelais LRelais;
+  ASSERT_TRUE(LRelais.Lancer(ORVIK_RELAIS_ESSAI, {"--pipe", LTube}));
+  TRef<IInformationApplication> LInfo = NouveauRef<TInformationApplication>(u"VELARIN", PKV_VELARIN, GAO_AdminRelais,
+                                                                            TypeVersion{2024, 0, 1, 2}, 1, FRANCE, 0);
+  for (int LTour = 1; LTour <= 2; ++LTour) {
+    SCOPED_TRACE(LTour);
+    auto a = std::make_unique<TApplicationClienteRelais>(LInfo.Get(), Utf8VersChaine(LTube));
+    a->Execute();
+    EXPECT_TRUE(a->ProxiesCharges);
+    EXPECT_EQ(a->Somme, 42);
+    EXPECT_EQ(a->GetCodeSortie(), 0);
+  }
+  const int r = LRelais.Arreter();
+  EXPECT_TRUE(WIFEXITED(r) && WEXITSTATUS(r) == 0) << r;
+  unsetenv(CVariableRacineDossiers);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "EssaiClasses.h"
 #include "FormateurEssai.h"
 #include "serialization/ContexteSerialisation.h"
+#include "serialization/DeclarationsMetaInfo.h"
 #include "serialization/FormateurBinaire.h"
 #include "serialization/Resultat.gen.h"
 #include "serialization/Resultat.h"
@@ -110,6 +111,44 @@ TEST(MetaInfo, NomLuTrouveTResultatQuelleQueSoitLaCasse) {
   f.Relire();
   TRef<IInterface> lu = f->LireInterface(&TFSTout, IResultat::IID);
   EXPECT_TRUE(Supports<IResultat>(lu));
+}
+
+// The registry is finalised when an application object ends; what was declared "once" is declared again for
+// the next one, and a declaration that raised is tried again.
+TEST(MetaInfo, DeclarationsRefaitesPourChaqueVieDuRegistre) {
+  static TDeclarationsMetaInfo LDeclarations;
+  int LFois = 0;
+  const auto Declarer = [&LFois] {
+    ++LFois;
+    DeclarerMetaInfoClasse(CLS_TResultat);
+  };
+  LDeclarations.Faire(Declarer);
+  LDeclarations.Faire(Declarer);
+  EXPECT_EQ(LFois, 1);
+  const uint64_t LPremiere = GenerationMetaInfo();
+  TSingletonMetaInfo::Finaliser();
+  EXPECT_EQ(GenerationCouranteMetaInfo(), 0u);
+  EXPECT_FALSE(TSingletonMetaInfo::GetMetaInfoParNom(u"TRESULTAT"));
+  LDeclarations.Faire(Declarer);
+  EXPECT_EQ(LFois, 2);
+  EXPECT_GT(GenerationCouranteMetaInfo(), LPremiere);
+  EXPECT_TRUE(TSingletonMetaInfo::GetMetaInfoParNom(u"TRESULTAT"));
+  // The serialisation's own start-up declares again after a finalisation.
+  DemarrerSerialisation();
+  TSingletonMetaInfo::Finaliser();
+  DemarrerSerialisation();
+  EXPECT_TRUE(TSingletonMetaInfo::GetMetaInfoParNom(u"TERREUR"));
+
+  static TDeclarationsMetaInfo LEchoueUneFois;
+  int LEssais = 0;
+  EXPECT_THROW(LEchoueUneFois.Faire([&LEssais] {
+    ++LEssais;
+    throw Exception(u"refus");
+  }),
+               Exception);
+  LEchoueUneFois.Faire([&LEssais] { ++LEssais; });
+  LEchoueUneFois.Faire([&LEssais] { ++LEssais; });
+  EXPECT_EQ(LEssais, 2);
 }
 
 TEST(MetaInfo, ObjetAllerRetourAvecSonProfil) {
