@@ -36,10 +36,12 @@ int32_t EchelleDPICanevas(int32_t ALongueur) {
 int32_t HauteurStandardDPI() { return EchelleDPI(20); }
 
 int32_t AdapterALaPolice(int32_t ALongueur) {
-  if (!EstHauteResolution()) return ALongueur;
+  // Canvas coordinates: the part of the DPI that Qt's scaling gives is not counted twice.
+  const auto LPPI = static_cast<int32_t>(std::lround(PPIReference() / RatioPixelsEcran()));
+  if (LPPI <= 96) return ALongueur;
   TFont LPolice;
   InitialiserPoliceParDefaut(&LPolice);
-  int32_t h = TaillePoliceADpi(&LPolice, u"0", PPIReference()).cy;
+  int32_t h = TaillePoliceADpi(&LPolice, u"0", LPPI).cy;
   return static_cast<int32_t>(std::trunc(ALongueur * (h / 14.0)));
 }
 

@@ -23,8 +23,10 @@ int32_t EchelleDPI(int32_t ALongueur);
 // multiplies by the device pixel ratio): EchelleDPIPour (length, PPILogique).
 int32_t EchelleDPICanevas(int32_t ALongueur);
 int32_t HauteurStandardDPI();
-// The length itself at 96 DPI; above, trunc(length × h / 14), h the height of
-// "0" in the library's default font at PPIReference.
+// A length of canvas coordinates fitted to the text size: the length itself at
+// 96 DPI; above, trunc(length × h / 14), h the height of "0" in the library's
+// default font at PPIReference divided by the screen's device pixel ratio (Qt
+// enlarges canvas coordinates by that ratio itself).
 int32_t AdapterALaPolice(int32_t ALongueur);
 // The height of a menu check mark at the main window's DPI (15 at 96 DPI).
 int32_t HauteurCocheMenu();

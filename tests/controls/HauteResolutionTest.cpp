@@ -17,6 +17,7 @@
 #include "ApplicationQtTest.h"
 #include "base/Ressources.h"
 #include "controls/FlatBoutonImage.h"
+#include "controls/PrimitivesChoix.h"
 #include "controls/SkinPanel.h"
 #include "drawing/EnvironnementGraphique.h"
 #include "drawing/Frames.h"
@@ -214,7 +215,7 @@ TEST_F(HauteResolution, CaptureDeLaDemoNetteAuRatio) {
   }
 }
 
-TEST_F(HauteResolution, BoutonPlatPngASaTailleDessinee) {
+TEST_F(HauteResolution, BoutonPlatPngEtCasesASaTailleDessinee) {
   // A six-state strip of 16-pixel squares: the button shows a state at 16 in
   // widget coordinates whatever the ratio, from an enlarged copy of the state.
   QImage LBande(6 * 16, 16, QImage::Format_ARGB32);
@@ -235,6 +236,9 @@ TEST_F(HauteResolution, BoutonPlatPngASaTailleDessinee) {
   // Every device pixel is the square's colour: drawn at its size, not cut or scaled twice.
   EXPECT_EQ(QColor(LImage.pixel(LImage.width() - 1, LImage.height() - 1)), QColor(0x30, 0x60, 0x90));
   delete B;
+  // The primitives' boxes too: Qt's scaling enlarges them, our sizes do not again.
+  TRef<TDrawCheckbox> LCase = NouveauRef<TDrawCheckbox>(nullptr, nullptr, nullptr, false, CurseurClic);
+  EXPECT_EQ(LCase->GetHeight(), 11);
 }
 
 }  // namespace

@@ -153,6 +153,15 @@ TEST_F(Fenetre, TaillesAdapteesAuxDpiEtPreparation) {
   FEnv->PPIFichePrincipale = nullptr;
   EXPECT_FALSE(EstHauteResolution());
   EXPECT_EQ(AdapterALaPolice(17), 17);
+  // At 144 DPI of ratio 1 the length follows the text (fake metrics: "0" is 16 high);
+  // at 192 DPI of ratio 2 Qt doubles canvas coordinates itself.
+  FEnv->PPIEcran = [] { return 144; };
+  EXPECT_EQ(AdapterALaPolice(17), 19);
+  FEnv->PPIEcran = [] { return 192; };
+  FEnv->RatioPixels = [] { return 2.0; };
+  EXPECT_EQ(AdapterALaPolice(17), 17);
+  FEnv->PPIEcran = [] { return 96; };
+  FEnv->RatioPixels = [] { return 1.0; };
 
   auto* B = Enfant(alNone, TRect(5, 6, 7, 8));
   AdapterTailleBouton(B);
