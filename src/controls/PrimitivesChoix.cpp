@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Exceptions.h"
 #include "drawing/CouleursControles.h"
 #include "drawing/CouleursTSL.h"
 #include "drawing/EtatGlyphe.h"
@@ -312,6 +313,20 @@ void TDrawCombobox::Derouler() {
   TPoint P = GetPosition();
   if (OnAvantDeroulement) OnAvantDeroulement(this, P);
   Liste->DropDown(P, Items, GetWidth(), GetHeight(), ItemIndex);
+}
+
+void TDrawCombobox::BeforeDestruction() {
+  if (FDeroule && Liste != nullptr) {
+    TAbstractAutoCloseListBox* L = Liste;
+    SansLever("TDrawCombobox::BeforeDestruction", [&] {
+      L->SetSurValidation(nullptr);
+      L->SetSurMasquage(nullptr);
+      L->SetSurDessinElement(nullptr);
+      L->Hide();
+    });
+    FDeroule = false;
+  }
+  TDrawControl::BeforeDestruction();
 }
 
 String TDrawCombobox::GetHintEn(int32_t, int32_t) {

@@ -141,6 +141,9 @@ class TDrawCombobox : public TDrawControl {
   void MouseDown(int32_t X, int32_t Y) override;
   String GetHintEn(int32_t X, int32_t Y) override;
   void Derouler();
+  // A combo box that goes while its list is down hides the list and takes its
+  // events back, so the list never calls a freed primitive.
+  void BeforeDestruction() override;
 
  private:
   bool IndexValide() const { return ItemIndex >= 0 && ItemIndex < static_cast<int32_t>(Items.size()); }

@@ -318,7 +318,12 @@ TEST_F(Primitives, ListeDeroulanteAvecListeFactice) {
   Cb->OnAvantDeroulement = [](TDrawControl*, TPoint& P) { P.Y += 15; };
   CliquerHote(Centre(Cb.Get()));
   EXPECT_EQ(LListe.Point.Y, 45);
-  LListe.Hide();
+  // Freed while down: the list is hidden and no longer calls it.
+  FHote->Vider();
+  Cb = nullptr;
+  EXPECT_FALSE(LListe.Deroulee);
+  EXPECT_FALSE(static_cast<bool>(LListe.GetSurValidation()));
+  LListe.Choisir(1);
 }
 
 // One row: the mode, the buttons clicked in turn (a digit each, "x" for the
