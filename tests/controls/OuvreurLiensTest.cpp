@@ -5,22 +5,13 @@
 
 #include <vector>
 
+#include "OuvreurLiensEspion.h"
 #include "controls/OuvreurLiens.h"
 
 namespace {
 
-class TOuvreurEspion : public IOuvreurLiens {
- public:
-  bool Ouvrir(StringView AAdresse) override {
-    Adresses.emplace_back(AAdresse);
-    return Reponse;
-  }
-  std::vector<String> Adresses;
-  bool Reponse = true;
-};
-
 TEST(OuvreurLiens, SeulesLesAdressesWebEtCourrielAtteignentLOuvreur) {
-  TOuvreurEspion LEspion;
+  TOuvreurLiensEspion LEspion;
   TOuvreurLiensTemporaire LTemporaire(LEspion);
   const struct {
     StringView Adresse;
