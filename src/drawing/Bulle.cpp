@@ -1,5 +1,6 @@
 #include "Bulle.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPointer>
@@ -19,12 +20,24 @@ namespace {
 constexpr int32_t CDureeParDefaut = 10000;
 constexpr uint32_t CFormatTexte = DT_NOPREFIX | DT_WORDBREAK | DT_EXPANDTABS | DT_LEFT;
 
-void PreparerPolice(TCanvas& ACanvas) {
-  InitialiserPoliceParDefaut(&ACanvas.Font());
-  ACanvas.Font().SetColor(clInfoText);
+TColor& CouleurBulles() {
+  static TColor LCouleur = clInfoBk;
+  return LCouleur;
 }
 
+// The hint font: 8 points, regular, the text colour of the theme.
+void PreparerPolice(TCanvas& ACanvas) {
+  InitialiserPoliceParDefaut(&ACanvas.Font());
+  ACanvas.Font().SetStyle({});
+  ACanvas.Font().SetColor(CouleurTexteSelonEtat(true));
+}
+
+int32_t EchelleBulle(int32_t AValeur) { return AValeur * PPILogique() / 96; }
+
 }  // namespace
+
+TColor CouleurBullesApplication() { return CouleurBulles(); }
+void DefinirCouleurBullesApplication(TColor ACouleur) { CouleurBulles() = ACouleur; }
 
 TFenetreBulle::TFenetreBulle()
     : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint), FAttente(new QTimer(this)), FFin(new QTimer(this)) {
@@ -49,14 +62,7 @@ void TFenetreBulle::Afficher(QWidget* AProprietaire, QPoint APosition, StringVie
   FTexte = ATexte;
   FParametres = AParametres;
   FHtml = EstTexteHtml(FTexte);
-  if (FHtml) {
-    int32_t LLargeur = 0;
-    FContenu = RetirerMarqueurHtml(FTexte, LLargeur, CLargeurMax);
-    // Without an HTML engine, the text of the HTML (never its markup).
-    if (!EnvironnementGraphique().DessinerHtml) FContenu = HtmlVersTexte(FContenu);
-  } else {
-    FContenu = FTexte;
-  }
+  FContenu = FTexte;
   FFin->stop();
   if (LDejaAffichee && FParametres.DelaiReaffichage > 0) {
     FAttente->start(FParametres.DelaiReaffichage);
@@ -77,30 +83,97 @@ bool TFenetreBulle::EnAttente() const { return FAttente->isActive(); }
 int32_t TFenetreBulle::DelaiAttente() const { return FAttente->interval(); }
 int32_t TFenetreBulle::DureeAffichage() const { return FFin->interval(); }
 
-TSize TFenetreBulle::MesurerContenu() {
-  TCanvas LCanvas;
-  PreparerPolice(LCanvas);
-  TRect R(0, 0, CLargeurMax, 0);
-  if (FHtml && EnvironnementGraphique().DessinerHtml)
-    return EnvironnementGraphique().DessinerHtml(LCanvas, R, FContenu, true);
-  LCanvas.DrawText(FContenu, R, CFormatTexte | DT_CALCRECT);
-  return TSize{R.Width(), R.Height()};
+void TFenetreBulle::Rendre() {
+  const uint64_t LApparence = EtatApparence();
+  const bool LMoteur = FHtml && EnvironnementGraphique().DessinerHtml;
+  if (FRendu && FTexteRendu == FContenu && FApparenceRendu == LApparence && FMoteurRendu == LMoteur) return;
+  ++FRendus;
+  const int32_t LMargeH = EchelleBulle(CMarge);
+  const int32_t LMargeV = EchelleBulle(CMargeVerticale);
+  String LTexte = FContenu;
+  int32_t LLargeur = CLargeurMax;
+  if (FHtml) {
+    LTexte = RetirerMarqueurHtml(FContenu, LLargeur, CLargeurMax);
+    // Without an HTML engine, the text of the HTML (never its markup).
+    if (!LMoteur) LTexte = HtmlVersTexte(LTexte);
+  }
+  LLargeur = EchelleBulle(LLargeur);
+  TCanvas LMesure;
+  PreparerPolice(LMesure);
+  TSize LTaille;
+  if (LMoteur) {
+    LTaille = EnvironnementGraphique().DessinerHtml(LMesure, TRect(0, 0, LLargeur, 0), LTexte, true);
+  } else {
+    TRect R(0, 0, LLargeur, 0);
+    LMesure.DrawText(LTexte, R, CFormatTexte | DT_CALCRECT);
+    LTaille = TSize{R.Width(), R.Height()};
+  }
+  FRendu = std::make_unique<TBitmap>();
+  FRendu->SetRatioPixels(devicePixelRatioF());
+  FRendu->SetSize(LTaille.cx + 2 * LMargeH, LTaille.cy + 2 * LMargeV);
+  TCanvas& C = FRendu->Canvas();
+  C.Brush().SetStyle(bsSolid);
+  C.Brush().SetColor(CouleurFondFenetre());
+  C.FillRect(TRect(0, 0, FRendu->GetWidth(), FRendu->GetHeight()));
+  PreparerPolice(C);
+  const TRect R(LMargeH, LMargeV, LMargeH + LTaille.cx, LMargeV + LTaille.cy);
+  if (LMoteur) {
+    EnvironnementGraphique().DessinerHtml(C, R, LTexte, false);
+  } else {
+    C.Brush().SetStyle(bsClear);
+    TRect LTexteR = R;
+    C.DrawText(LTexte, LTexteR, CFormatTexte);
+  }
+  FTexteRendu = FContenu;
+  FApparenceRendu = LApparence;
+  FMoteurRendu = LMoteur;
+}
+
+QRect TFenetreBulle::PlacementDansZone(QPoint ASouris, QSize ATaille, const QRect& AZone) {
+  // The platform's place: below the mouse.
+  const QRect LPlateforme(ASouris + QPoint(0, 16), ATaille);
+  QRect R(ASouris, ATaille);
+  bool LCorrige = false;
+  if (R.bottom() > AZone.bottom()) {
+    R.moveBottom(ASouris.y());
+    LCorrige = true;
+  }
+  if (R.right() > AZone.right()) {
+    R.moveRight(ASouris.x());
+    LCorrige = true;
+  }
+  if (R.left() < AZone.left()) {
+    R.moveLeft(AZone.left());
+    LCorrige = true;
+  }
+  if (R.top() < AZone.top()) {
+    R.moveTop(AZone.top());
+    LCorrige = true;
+  }
+  if (R.width() > AZone.width()) {
+    R.setWidth(AZone.width());
+    LCorrige = true;
+  }
+  if (R.height() > AZone.height()) {
+    R.setHeight(AZone.height());
+    LCorrige = true;
+  }
+  if (LCorrige) return R;
+  // The platform's place, when it stays inside too.
+  return AZone.contains(LPlateforme) ? LPlateforme : R;
 }
 
 void TFenetreBulle::Montrer() {
-  if (FContenu.empty()) {
+  // Without an active window of the application, no hint.
+  if (FContenu.empty() || QApplication::activeWindow() == nullptr) {
     Masquer();
     return;
   }
-  const TSize LTaille = MesurerContenu();
-  QRect LRect(FPosition + QPoint(0, 16), QSize(LTaille.cx + 2 * CMarge, LTaille.cy + 2 * CMarge));
-  // Kept on the screen of the position.
-  if (QScreen* LEcran = QGuiApplication::screenAt(FPosition)) {
-    const QRect LDispo = LEcran->availableGeometry();
-    if (LRect.right() > LDispo.right()) LRect.moveRight(LDispo.right());
-    if (LRect.bottom() > LDispo.bottom()) LRect.moveBottom(FPosition.y() - 4);
-    if (LRect.left() < LDispo.left()) LRect.moveLeft(LDispo.left());
-  }
+  Rendre();
+  const QSize LTaille(FRendu->GetWidth(), FRendu->GetHeight());
+  QRect LRect(FPosition + QPoint(0, 16), LTaille);
+  if (QScreen* LEcran = QGuiApplication::screenAt(FPosition))
+    LRect = PlacementDansZone(FPosition, LTaille, LEcran->availableGeometry());
   setGeometry(LRect);
   show();
   raise();
@@ -115,16 +188,14 @@ void TFenetreBulle::paintEvent(QPaintEvent*) {
   LCanvas.Brush().SetStyle(bsSolid);
   LCanvas.Brush().SetColor(FParametres.Couleur);
   LCanvas.FillRect(LTout);
-  LCanvas.Brush().SetColor(CouleursNeutres[6]);
-  LCanvas.FrameRect(LTout);
-  PreparerPolice(LCanvas);
-  TRect R(CMarge, CMarge, width() - CMarge, height() - CMarge);
-  if (FHtml && EnvironnementGraphique().DessinerHtml) {
-    EnvironnementGraphique().DessinerHtml(LCanvas, R, FContenu, false);
-    return;
+  if (FRendu) {
+    // Centred when the window is larger than the picture.
+    const int32_t x = width() > FRendu->GetWidth() ? (width() - FRendu->GetWidth()) / 2 : 0;
+    const int32_t y = height() > FRendu->GetHeight() ? (height() - FRendu->GetHeight()) / 2 : 0;
+    LCanvas.Draw(x, y, *FRendu);
   }
-  LCanvas.Brush().SetStyle(bsClear);
-  LCanvas.DrawText(FContenu, R, CFormatTexte);
+  LCanvas.Brush().SetColor(CouleurCadreSkin());
+  LCanvas.FrameRect(LTout);
 }
 
 namespace {

@@ -5,22 +5,39 @@
 // the application registered (TEnvironnementGraphique::DessinerHtml), or, with
 // none, shown as the plain text of its HTML.
 //
+// The hint is measured and rendered once into a picture (the window colour of
+// the theme, the hint font: 8 points, the text colour of the theme), 3 pixels
+// of margin left and right and 1 above and below (at 96 DPI), at most 450
+// pixels wide (an HTML hint: the width its marker carries); the same hint shown
+// again reuses the picture. The window paints the picture, centred when the
+// window is larger, and a one-pixel frame of the skin frame colour. Without an
+// active window of the application no hint shows. The window opens at the
+// mouse and stays inside the work area of its screen: it goes above the mouse
+// when it would pass the bottom, left of it when it would pass the right edge.
+//
 // While a hint is shown, the hint of another place waits for its re-show delay
 // before it replaces it; a hint hides itself after its display time.
 #pragma once
 
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 
 #include "base/Chaine.h"
 #include "base/TypesGraphiques.h"
 
 class QTimer;
+class TBitmap;
+
+// The application's hint colour: clInfoBk until the application's hint manager
+// sets it (white).
+TColor CouleurBullesApplication();
+void DefinirCouleurBullesApplication(TColor ACouleur);
 
 // What a control gives with its hint text.
 struct TypeParametresBulle {
-  // The window's colour (the VCL's hint colour, clInfoBk, by default).
-  TColor Couleur = clInfoBk;
+  // The window's colour (the application's hint colour by default).
+  TColor Couleur = CouleurBullesApplication();
   // Ms before a hint replaces one already shown; 0 for at once.
   int32_t DelaiReaffichage = 0;
   // Ms the hint stays; 0 for the default (10 s).
@@ -46,25 +63,38 @@ class TFenetreBulle : public QWidget {
   int32_t DelaiAttente() const;
   int32_t DureeAffichage() const;
 
-  // The maximum width of the text, in canvas coordinates.
-  static constexpr int32_t CLargeurMax = 400;
-  static constexpr int32_t CMarge = 4;
+  // The maximum width of the text and the margins (left and right, above and
+  // below), at 96 DPI.
+  static constexpr int32_t CLargeurMax = 450;
+  static constexpr int32_t CMarge = 3;
+  static constexpr int32_t CMargeVerticale = 1;
+  // How many times a hint was rendered into its picture (tests).
+  int32_t NombreRendus() const { return FRendus; }
+  // Where the window goes for a hint of that size at the mouse position, within
+  // the work area (the platform's place when it fits, below and right of the mouse).
+  static QRect PlacementDansZone(QPoint ASouris, QSize ATaille, const QRect& AZoneTravail);
 
  protected:
   void paintEvent(QPaintEvent* AEvenement) override;
 
  private:
   void Montrer();
-  TSize MesurerContenu();
+  // Measures and renders the hint into the picture, unless it holds it already.
+  void Rendre();
 
   String FTexte;
-  String FContenu;  // the plain text, or the HTML without its marker
+  String FContenu;
   bool FHtml = false;
   TypeParametresBulle FParametres;
   QWidget* FProprietaire = nullptr;
   QPoint FPosition;
   QTimer* FAttente;
   QTimer* FFin;
+  std::unique_ptr<TBitmap> FRendu;
+  String FTexteRendu;
+  uint64_t FApparenceRendu = 0;
+  bool FMoteurRendu = false;
+  int32_t FRendus = 0;
 };
 
 // Shows a hint in the process's hint window (made when needed, freed when it

@@ -5,10 +5,12 @@
 // the text of its HTML.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QHelpEvent>
 
 #include "ApplicationQtTest.h"
 #include "base/TexteHtml.h"
+#include "controls/GestionnaireBulles.h"
 #include "drawing/Bulle.h"
 #include "drawing/EnvironnementGraphique.h"
 #include "drawing/MetriquesPolice.h"
@@ -16,6 +18,7 @@
 #include "drawing/OutilsCanevas.h"
 #include "drawing/PontQt.h"
 #include "drawing/ZoneDessin.h"
+#include "html/EnregistrementMoteurHtml.h"
 #include "html/HtmlDocument.h"
 
 namespace {
@@ -33,6 +36,9 @@ class Bulles : public ::testing::Test {
     FZone->SetBounds(10, 10, 100, 40);
     FZone->SetShowHint(true);
     FFenetre->show();
+    // Hints show only over an active window of the application.
+    FFenetre->activateWindow();
+    ASSERT_TRUE(AttendreQue([&] { return QApplication::activeWindow() == FFenetre; }));
   }
   void TearDown() override {
     MasquerBulle();
@@ -145,6 +151,82 @@ TEST_F(Bulles, TexteMarqueHtmlParNotreMoteur) {
     for (int x = 2; x < LImage.width() - 2; ++x)
       if (qGray(LImage.pixel(x, y)) < 100) ++LEncre;
   EXPECT_GT(LEncre, 0);
+}
+
+TEST_F(Bulles, UneBulleHtmlEstMiseEnPageUneSeuleFoisParLeMoteurEnregistre) {
+  THintManager LGestionnaire;
+  EXPECT_EQ(CouleurBullesApplication(), clWhite);
+  const String LHtml = AjouterMarqueurHtml(u"<b>Gras</b> et <i>penché</i>", 0);
+  FZone->OnHint = [&](TComponent*, int32_t, int32_t, String& ABulle) { ABulle = LHtml; };
+  const int64_t LAnalyses = NombreAnalysesMoteurHtml();
+  DemanderBulle(FZone);
+  TFenetreBulle* B = BulleCourante();
+  ASSERT_NE(B, nullptr);
+  ASSERT_TRUE(B->isVisible());
+  const QSize LTaille = B->size();
+  DemanderBulle(FZone);
+  EXPECT_EQ(B->NombreRendus(), 1);
+  EXPECT_EQ(NombreAnalysesMoteurHtml(), LAnalyses + 1);
+  EXPECT_EQ(B->size(), LTaille);
+  // The engine painted ink, inside the frame.
+  const QImage LImage = B->grab().toImage();
+  GarderImageTest(LImage, "bulle-html");
+  int LEncre = 0;
+  for (int y = 1; y < LImage.height() - 1; ++y)
+    for (int x = 1; x < LImage.width() - 1; ++x)
+      if (qGray(LImage.pixel(x, y)) < 100) ++LEncre;
+  EXPECT_GT(LEncre, 0);
+  // A plain hint is another text: rendered again, never parsed.
+  FZone->OnHint = [&](TComponent*, int32_t, int32_t, String& ABulle) { ABulle = u"<b>simple</b>"; };
+  DemanderBulle(FZone);
+  ASSERT_TRUE(AttendreQue([&] { return !B->EnAttente(); }));
+  EXPECT_EQ(B->NombreRendus(), 2);
+  EXPECT_EQ(NombreAnalysesMoteurHtml(), LAnalyses + 1);
+}
+
+TEST_F(Bulles, UneLongueBulleSimpleSeReplieA450Pixels) {
+  String LTexte;
+  for (int i = 0; i < 60; ++i) LTexte += u"mot ";
+  FZone->OnHint = [&](TComponent*, int32_t, int32_t, String& ABulle) { ABulle = LTexte; };
+  DemanderBulle(FZone);
+  TFenetreBulle* B = BulleCourante();
+  ASSERT_NE(B, nullptr);
+  EXPECT_LE(B->width(), TFenetreBulle::CLargeurMax + 2 * TFenetreBulle::CMarge);
+  EXPECT_GT(B->width(), TFenetreBulle::CLargeurMax - 40);
+  TCanvas C;
+  InitialiserPoliceParDefaut(&C.Font());
+  EXPECT_GE(B->height(), 3 * C.TextHeight(u"0"));
+}
+
+TEST_F(Bulles, SansFenetreActiveAucuneBulle) {
+  FFenetre->hide();
+  ASSERT_TRUE(AttendreQue([&] { return QApplication::activeWindow() == nullptr; }));
+  AfficherBulle(FZone, QPoint(5, 5), u"texte", TypeParametresBulle{});
+  ASSERT_NE(BulleCourante(), nullptr);
+  EXPECT_FALSE(BulleCourante()->isVisible());
+}
+
+TEST(PlacementBulles, DansLaZoneDeTravailPresDeLaSouris) {
+  const QRect LZone(0, 0, 1000, 800);
+  const struct {
+    QPoint Souris;
+    QSize Taille;
+    QRect Attendu;
+  } LCas[] = {
+      // Fits: the platform's place, below the mouse.
+      {{100, 100}, {200, 50}, {100, 116, 200, 50}},
+      // Near the bottom-right corner: above and left of the mouse.
+      {{950, 780}, {200, 50}, {751, 731, 200, 50}},
+      // Past the right edge only: left of the mouse.
+      {{950, 100}, {200, 50}, {751, 100, 200, 50}},
+      // Past the bottom only: above the mouse.
+      {{100, 790}, {200, 50}, {100, 741, 200, 50}},
+      // Wider than the work area: at its left, narrowed to it.
+      {{10, 10}, {1200, 50}, {0, 10, 1000, 50}},
+  };
+  for (const auto& c : LCas)
+    EXPECT_EQ(TFenetreBulle::PlacementDansZone(c.Souris, c.Taille, LZone), c.Attendu)
+        << c.Souris.x() << "," << c.Souris.y();
 }
 
 }  // namespace
