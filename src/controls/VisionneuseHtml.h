@@ -184,6 +184,8 @@ class TKVCustomHTMLViewer : public TControleSkinnable<TScrollingWinControl> {
   // Runs what the timer's expiry does, now.
   void ExecuterMinuterie(int32_t AIdentifiant);
 
+  void PoliceModifiee() override;
+
   // --- Developer commands and the context menu ---
   bool ChercherInterface(const TGUID& AIID, void** AObjet) override;
   std::unique_ptr<TDbgCommandList> CommandesDebug();
@@ -254,7 +256,6 @@ class TKVCustomHTMLViewer : public TControleSkinnable<TScrollingWinControl> {
   void Resize() override;
   void VisibiliteChangee() override;
   void ApparenceChangee() override;
-  void PoliceModifiee() override;
   void MettreAJourBarres() override;
   void DefilementDemande(TScrollBarKind AKind, int32_t ACode, int32_t& APosition) override;
   void keyPressEvent(QKeyEvent* AEvenement) override;

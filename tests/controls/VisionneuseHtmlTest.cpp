@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QCursor>
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -451,6 +452,36 @@ TEST_F(Visionneuse, MenuContextuelEtEnregistrementDeDeveloppeur) {
   TRef<ICommandesDebug> LCommandes = InterfaceDe<ICommandesDebug>(V);
   ASSERT_TRUE(LCommandes);
   EXPECT_GT(LCommandes->GetCommandesDebug()->Count(), 0);
+}
+
+TEST_F(Visionneuse, LienAuSurvolSouligneJusquALaSortie) {
+  ASSERT_TRUE(V->SetHTMLString(u"<p><a class=\"over\" href=\"https://exemple.fr\">lien</a> et du texte</p>"));
+  Souris(QEvent::MouseMove, Centre(Morceau(u"lien")), Qt::NoButton, Qt::NoButton);
+  ASSERT_NE(V->LienSurvole(), nullptr);
+  // The hover watch runs while the roll-over link is underlined.
+  EXPECT_TRUE(V->MinuterieActive(5));
+  GarderImageTest(V->grab().toImage(), "visionneuse-lien-survole");
+  // The mouse away from the zone: the watch forgets the link and stops.
+  QCursor::setPos(V->mapToGlobal(QPoint(-200, -200)));
+  V->ExecuterMinuterie(5);
+  EXPECT_EQ(V->LienSurvole(), nullptr);
+  EXPECT_FALSE(V->MinuterieActive(5));
+}
+
+TEST_F(Visionneuse, UnAjoutEstMisEnPageEnBas) {
+  ASSERT_TRUE(V->SetHTMLString(Paragraphes(3, u"Début")));
+  EXPECT_FALSE(V->VertScrollBar().GetVisible());
+  ASSERT_TRUE(V->AppendHTMLString(Paragraphes(60, u"Suite")));
+  ASSERT_TRUE(V->MinuterieActive(4));
+  V->ExecuterMinuterie(4);
+  EXPECT_TRUE(V->VertScrollBar().GetVisible());
+  EXPECT_EQ(V->GetPosition(), V->VertScrollBar().PositionMax());
+  // A resize of the laid-out viewer lays it out again after its delay, at the top.
+  V->SetBounds(10, 10, 380, 300);
+  ASSERT_TRUE(V->MinuterieActive(1));
+  V->ExecuterMinuterie(1);
+  EXPECT_EQ(V->GetPosition(), 0);
+  EXPECT_EQ(V->Zone().GetWidth(), 380 - TScrollingWinControl::EpaisseurBarre());
 }
 
 }  // namespace
