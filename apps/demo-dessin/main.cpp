@@ -6,8 +6,6 @@
 // --planche, the contact sheet of every pictogram of the glyph font (its name
 // and code under each) is saved instead, in the light or the dark theme.
 #include <QApplication>
-#include <QScreen>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +14,7 @@
 #include "base/OptionsLibrairies.h"
 #include "controls/AjustementGridPanel.h"
 #include "controls/SkinPanel.h"
+#include "drawing/CaptureFenetre.h"
 #include "drawing/Frames.h"
 #include "drawing/GestionSkin.h"
 #include "drawing/GlypheTessFont.h"
@@ -224,18 +223,7 @@ int main(int argc, char** argv) {
 
   LFenetre->show();
   if (LCapture.empty()) return LApplication.exec();
-  int LCode = 1;
-  QTimer::singleShot(300, [&] {
-    // The screen's pixels under a display server; offscreen (no screen to read
-    // back), the window painted into a picture at the same device pixel ratio.
-    QScreen* LEcran = LFenetre->screen();
-    const bool LHorsEcran = QGuiApplication::platformName() == QStringLiteral("offscreen");
-    QPixmap LImage = LEcran != nullptr && !LHorsEcran ? LEcran->grabWindow(LFenetre->winId()) : LFenetre->grab();
-    if (LImage.isNull()) LImage = LFenetre->grab();
-    LCode = LImage.save(QString::fromStdString(LCapture)) ? 0 : 1;
-    LApplication.quit();
-  });
-  LApplication.exec();
+  const int LCode = CapturerFenetreApresAffichage(LFenetre, LCapture) ? 0 : 1;
   delete LFenetre;
   if (LCode != 0) std::fprintf(stderr, "orvik-demo-dessin: could not save %s\n", LCapture.c_str());
   return LCode;
