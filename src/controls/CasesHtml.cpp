@@ -312,8 +312,8 @@ void TKVCaseHtml::MouseMove(TShiftState AShift, int32_t X, int32_t Y) {
   THtmlContent* LNoeud = nullptr;
   if (FRectTexte.Contains(P) && FDocument->HitTest(X, Y, LNoeud) && LNoeud != nullptr) {
     THtmlInLine* LEnLigne = LNoeud->CommeEnLigne();
-    if (!LNoeud->FURL.empty() || (LEnLigne != nullptr && LEnLigne->FInLineType == hiInput)) {
-      if (!LNoeud->FURL.empty()) {
+    if (!LNoeud->GetURL().empty() || (LEnLigne != nullptr && LEnLigne->FInLineType == hiInput)) {
+      if (!LNoeud->GetURL().empty()) {
         THtmlContent* LLien = THtmlDocument::GetAHrefParent(LNoeud);
         FLienSurvole = LLien != nullptr ? LLien : LNoeud;
       }
@@ -345,7 +345,7 @@ bool TKVCaseHtml::ClicSurLien(TShiftState AShift, TPoint APoint) {
     bool LCocher = false;
     if (OnBeforeBrowse) OnBeforeBrowse(this, FLienSurvole, LExecuter, LCocher);
     // Only a web or mail address written in full opens, and nothing is tried again otherwise.
-    if (LExecuter) OuvrirLien(FLienSurvole->FURL);
+    if (LExecuter) OuvrirLien(FLienSurvole->GetURL());
     return !LCocher;
   }
   return AppelerHitNode(AShift, APoint, HitNodeMouseUp);

@@ -91,9 +91,9 @@ bool EstElementFormulaire(const THtmlInLine* e) {
 }
 
 // The node itself or its closest ancestor whose script text (of the member) is not empty.
-THtmlContent* NoeudScript(THtmlContent* ANoeud, String THtmlContent::*AScript) {
+THtmlContent* NoeudScript(THtmlContent* ANoeud, StringView (THtmlContent::*AScript)() const) {
   for (THtmlContent* n = ANoeud; n != nullptr; n = n->GetParent())
-    if (!(n->*AScript).empty()) return n;
+    if (!(n->*AScript)().empty()) return n;
   return nullptr;
 }
 
@@ -164,8 +164,8 @@ void TKVCustomHTMLViewer::EffacerEffet() {
 
 void TKVCustomHTMLViewer::EvenementSurvol(THtmlContent* ANoeud, TShiftState AShift) {
   FEffet = {};
-  if (!NodeOnMouseOver || ANoeud == nullptr || ANoeud->FOnMouseOver.empty()) return;
-  NodeOnMouseOver(this, AShift, ANoeud->FOnMouseOver, ANoeud, FEffet);
+  if (!NodeOnMouseOver || ANoeud == nullptr || ANoeud->GetOnMouseOver().empty()) return;
+  NodeOnMouseOver(this, AShift, ANoeud->GetOnMouseOver(), ANoeud, FEffet);
   if (!FEffet.IsEmpty()) {
     FZone->update();
     DemarrerMinuterie(5);
@@ -173,8 +173,8 @@ void TKVCustomHTMLViewer::EvenementSurvol(THtmlContent* ANoeud, TShiftState AShi
 }
 
 void TKVCustomHTMLViewer::EvenementSortie(THtmlContent* ANoeud, TShiftState AShift) {
-  if (!NodeOnMouseOut || ANoeud == nullptr || ANoeud->FOnMouseOut.empty()) return;
-  NodeOnMouseOut(this, AShift, ANoeud->FOnMouseOut, ANoeud);
+  if (!NodeOnMouseOut || ANoeud == nullptr || ANoeud->GetOnMouseOut().empty()) return;
+  NodeOnMouseOut(this, AShift, ANoeud->GetOnMouseOut(), ANoeud);
   DemarrerMinuterie(5);
 }
 
@@ -249,8 +249,7 @@ void TKVCustomHTMLViewer::SourisEnfoncee(TMouseButton AButton, TShiftState AShif
     FElementSurvole = nullptr;
     THtmlInLine* LBouton = nullptr;
     if (FDocument->HitTestInline(P.X, P.Y, TypeHtmlsInLine{hiInput}, LBouton) && !LBouton->GetDisabled() &&
-        (LBouton->FInputAttribute == iaSubmit || LBouton->FInputAttribute == iaButton ||
-         LBouton->FInputAttribute == iaFlat)) {
+        (LBouton->InputType() == iaSubmit || LBouton->InputType() == iaButton || LBouton->InputType() == iaFlat)) {
       FBoutonEnfonce = LBouton;
       LBouton->SetDown(true);
       RedessinerNoeud(LBouton);
@@ -313,9 +312,9 @@ void TKVCustomHTMLViewer::SourisDeplacee(TShiftState AShift, int32_t X, int32_t 
     }
     if (FElementSurvole != nullptr)
       DesurvolerElement();
-    else if (FLienSurvole != nullptr && (LNoeud->FURL.empty() || LNoeud != FLienSurvole))
+    else if (FLienSurvole != nullptr && (LNoeud->GetURL().empty() || LNoeud != FLienSurvole))
       OublierLien();
-    if (!LNoeud->FURL.empty()) {
+    if (!LNoeud->GetURL().empty()) {
       if (FLienSurvole != LNoeud) {
         FLienSurvole = LNoeud;
         RefreshView();
@@ -327,7 +326,7 @@ void TKVCustomHTMLViewer::SourisDeplacee(TShiftState AShift, int32_t X, int32_t 
     const bool LTexte = LEnLigne != nullptr && LEnLigne->FInLineType == hiText;
     TCursor LProposition = crDefault;
     if (!LTexte) {
-      if (FEditable && EstElementFormulaire(LEnLigne) && !LEnLigne->GetDisabled() && !LEnLigne->FReadOnly) {
+      if (FEditable && EstElementFormulaire(LEnLigne) && !LEnLigne->GetDisabled() && !LEnLigne->IsReadOnly()) {
         DefinirCurseur(FCursorEdit, P);
         FElementSurvole = LEnLigne;
         LEnLigne->Over = true;
@@ -344,7 +343,7 @@ void TKVCustomHTMLViewer::SourisDeplacee(TShiftState AShift, int32_t X, int32_t 
     THtmlContent* LCible = LTexte && LNoeud->GetParent() != nullptr ? LNoeud->GetParent() : LNoeud;
     if (LCible != FDernierNoeud) {
       FDernierNoeud = LCible;
-      THtmlContent* LSurvol = NoeudScript(LCible, &THtmlContent::FOnMouseOver);
+      THtmlContent* LSurvol = NoeudScript(LCible, &THtmlContent::GetOnMouseOver);
       if (LSurvol != FNoeudSurvol) {
         FNoeudSurvol = LSurvol;
         if (!FEffet.IsEmpty())
@@ -352,7 +351,7 @@ void TKVCustomHTMLViewer::SourisDeplacee(TShiftState AShift, int32_t X, int32_t 
         else
           EvenementSurvol(LSurvol, AShift);
       }
-      THtmlContent* LSortie = NoeudScript(LCible, &THtmlContent::FOnMouseOut);
+      THtmlContent* LSortie = NoeudScript(LCible, &THtmlContent::GetOnMouseOut);
       if (FNoeudSortie != nullptr && FNoeudSortie != LSortie) EvenementSortie(FNoeudSortie, AShift);
       FNoeudSortie = LSortie;
     }
@@ -404,18 +403,18 @@ void TKVCustomHTMLViewer::SourisRelachee(TMouseButton AButton, TShiftState AShif
         TerminerClicGauche(AShift, P, LClic);
         return;
       }
-    } else if (LNoeud != nullptr && !LNoeud->FURL.empty()) {
+    } else if (LNoeud != nullptr && !LNoeud->GetURL().empty()) {
       bool LExecuter = true;
       THtmlContent* LLien = THtmlDocument::GetAHrefParent(LNoeud);
       if (OnBeforeBrowse) OnBeforeBrowse(this, LLien != nullptr ? LLien : LNoeud, LExecuter);
       // Only a web or mail address written in full is opened (OuvreurLiens.h).
-      if (LExecuter) OuvrirLien(LNoeud->FURL);
+      if (LExecuter) OuvrirLien(LNoeud->GetURL());
       TerminerClicGauche(AShift, P, LClic);
       return;
     }
     if (NodeOnMouseClick && LNoeud != nullptr)
-      if (THtmlContent* LScript = NoeudScript(LNoeud, &THtmlContent::FOnClick))
-        NodeOnMouseClick(this, AShift, LScript->FOnClick, LScript);
+      if (THtmlContent* LScript = NoeudScript(LNoeud, &THtmlContent::GetOnClick))
+        NodeOnMouseClick(this, AShift, LScript->GetOnClick(), LScript);
     TerminerClicGauche(AShift, P, LClic);
   }
   if (OnMouseUp) OnMouseUp(this, AButton, AShift, X, Y);
@@ -432,7 +431,7 @@ bool TKVCustomHTMLViewer::ClicSurElementFormulaire(THtmlInLine* AElement, TShift
   FEditeurOuvert = nullptr;
   if (AElement->GetDisabled() || !FEditable) return true;
   if (AElement->FInLineType == hiInput) {
-    switch (AElement->FInputAttribute) {
+    switch (AElement->InputType()) {
       case iaSubmit:
       case iaButton:
       case iaFlat:
@@ -443,13 +442,13 @@ bool TKVCustomHTMLViewer::ClicSurElementFormulaire(THtmlInLine* AElement, TShift
       case iaToggleSwitch:
       case iaRadio: {
         bool LAccepter = true;
-        const bool LNouvelEtat = AElement->FInputAttribute == iaRadio ? true : !AElement->FChecked;
+        const bool LNouvelEtat = AElement->InputType() == iaRadio ? true : !AElement->FChecked;
         if (OnCanCheck) OnCanCheck(this, AElement, LAccepter, LNouvelEtat);
         if (!LAccepter) return false;
-        if (AElement->FInputAttribute == iaRadio)
+        if (AElement->InputType() == iaRadio)
           for (THtmlContent* n : FDocument->FlatChildNodes())
             if (THtmlInLine* e = n->CommeEnLigne(); e != nullptr && e->FInLineType == hiInput &&
-                                                    e->FInputAttribute == iaRadio && e->FName == AElement->FName)
+                                                    e->InputType() == iaRadio && e->GetName() == AElement->GetName())
               e->SetChecked(false);
         AElement->SetChecked(LNouvelEtat);
         RedessinerNoeud(AElement);
@@ -458,14 +457,14 @@ bool TKVCustomHTMLViewer::ClicSurElementFormulaire(THtmlInLine* AElement, TShift
         return true;
       }
       case iaText:
-        if (AElement->FReadOnly) return true;
+        if (AElement->IsReadOnly()) return true;
         OuvrirEditeur(AElement);
         return true;
       default:
         return true;
     }
   }
-  if (AElement->FReadOnly && AElement->FInLineType == hiSelect) return true;
+  if (AElement->IsReadOnly() && AElement->FInLineType == hiSelect) return true;
   OuvrirEditeur(AElement);
   return true;
 }
@@ -479,9 +478,9 @@ void TKVCustomHTMLViewer::OuvrirEditeur(THtmlInLine* AElement) {
   if (AElement->FInLineType == hiInput) {
     if (FEdition == nullptr) FEdition = new TLigneEditionVisionneuse(this, [this] { EndInlineEdit(); });
     const String LValeur = AElement->GetValue();
-    FEdition->setMaxLength(std::max(0, AElement->FMaxLength));
+    FEdition->setMaxLength(std::max(0, AElement->GetMaxLength()));
     FEdition->setText(ChaineVersQString(LValeur));
-    FEdition->setReadOnly(AElement->FReadOnly);
+    FEdition->setReadOnly(AElement->IsReadOnly());
     FEdition->setFont(LPolice.VersQFont());
     if (OnPrepareEdit) OnPrepareEdit(this, AElement, LValeur, LMode);
     if (LMode == peEraseAll)
@@ -517,8 +516,8 @@ void TKVCustomHTMLViewer::OuvrirEditeur(THtmlInLine* AElement) {
     if (FMemo == nullptr) FMemo = new TMemoEditionVisionneuse(this, [this] { EndInlineEdit(); });
     const String LTexte = AElement->GetClearText();
     FMemo->setPlainText(ChaineVersQString(LTexte));
-    FMemo->setReadOnly(AElement->FReadOnly || AElement->FMaxLength == 0);
-    FMemo->MaxLength = AElement->FMaxLength;
+    FMemo->setReadOnly(AElement->IsReadOnly() || AElement->GetMaxLength() == 0);
+    FMemo->MaxLength = AElement->GetMaxLength();
     FMemo->setFont(LPolice.VersQFont());
     if (OnPrepareEdit) OnPrepareEdit(this, AElement, LTexte, LMode);
     PlacerEditeur(FMemo, AElement);

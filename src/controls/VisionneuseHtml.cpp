@@ -323,8 +323,8 @@ void TKVCustomHTMLViewer::PeindreSurcouche(TCanvas& ACanvas) {
     ACanvas.Brush().SetColor(clMaroon);
     ACanvas.FrameRect(R);
     const int32_t LProfondeur = static_cast<int32_t>(i) + 1;
-    const String LTexte =
-        FParents[i]->FId.empty() ? Format(u"%d", LProfondeur) : Format(u"%d [%s]", LProfondeur, FParents[i]->FId);
+    const String LTexte = FParents[i]->GetId().empty() ? Format(u"%d", LProfondeur)
+                                                       : Format(u"%d [%s]", LProfondeur, FParents[i]->GetId());
     ACanvas.Font().SetColor(clWhite);
     ACanvas.Brush().SetColor(clMaroon);
     const TSize T = ACanvas.TextExtent(LTexte);
@@ -597,7 +597,7 @@ TListTxtInfo TKVCustomHTMLViewer::BuildSelection(TPoint A, TPoint B) const {
           LMultiligne ? (LAtteintDebut || LAtteintFin || LEntre) : (r.Left <= LDroite && r.Right > LGauche);
       if (!LPris) continue;
       if (std::any_of(LListe.begin(), LListe.end(), [&](const TRectTextInfo& e) { return e.FTxtRect == r; })) continue;
-      LListe.push_back(TRectTextInfo{i < t->FTextArray.size() ? t->FTextArray[i] : String(), r});
+      LListe.push_back(TRectTextInfo{i < t->TextArray().size() ? t->TextArray()[i] : String(), r});
     }
   }
   std::stable_sort(LListe.begin(), LListe.end(), [](const TRectTextInfo& a, const TRectTextInfo& b) {

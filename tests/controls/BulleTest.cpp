@@ -9,6 +9,7 @@
 #include <QHelpEvent>
 
 #include "ApplicationQtTest.h"
+#include "FenetreActiveTest.h"
 #include "base/TexteHtml.h"
 #include "controls/GestionnaireBulles.h"
 #include "drawing/Bulle.h"
@@ -37,8 +38,7 @@ class Bulles : public ::testing::Test {
     FZone->SetShowHint(true);
     FFenetre->show();
     // Hints show only over an active window of the application.
-    FFenetre->activateWindow();
-    ASSERT_TRUE(AttendreQue([&] { return QApplication::activeWindow() == FFenetre; }));
+    ASSERT_TRUE(ActiverFenetreTest(FFenetre));
   }
   void TearDown() override {
     MasquerBulle();

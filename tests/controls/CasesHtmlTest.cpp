@@ -11,6 +11,7 @@
 #include <QShortcutEvent>
 
 #include "ApplicationQtTest.h"
+#include "FenetreActiveTest.h"
 #include "OuvreurLiensEspion.h"
 #include "controls/CasesHtml.h"
 #include "controls/Curseurs.h"
@@ -237,7 +238,7 @@ TEST_F(Cases, LiensDeLaCaptionParLOuvreur) {
   // The link's place: the first text node inside the first link.
   auto LienTexte = [&](int32_t AIndice) {
     for (THtmlContent* n : C->Document().FlatChildNodes())
-      if (THtmlInLine* t = n->CommeEnLigne(); t && t->FInLineType == hiText && !t->FURL.empty() && AIndice-- == 0)
+      if (THtmlInLine* t = n->CommeEnLigne(); t && t->FInLineType == hiText && !t->GetURL().empty() && AIndice-- == 0)
         return Centre(t->FRects.at(0));
     ADD_FAILURE();
     return QPoint();
@@ -284,8 +285,7 @@ TEST_F(Cases, BulleDuTitreEnTexteSimple) {
   auto* C = Nouvelle<TKVCheckBox>(u"");
   C->SetHTMLCaption(true);
   C->SetCaption(u"<span title=\"&lt;b&gt;Aide&lt;/b&gt;\">aide</span>");
-  FFenetre->activateWindow();
-  ASSERT_TRUE(AttendreQue([&] { return QApplication::activeWindow() == FFenetre; }));
+  ASSERT_TRUE(ActiverFenetreTest(FFenetre));
   QHelpEvent E(QEvent::ToolTip, Centre(C->RectTexte()), C->mapToGlobal(Centre(C->RectTexte())));
   C->SetShowHint(true);
   QCoreApplication::sendEvent(C, &E);

@@ -15,6 +15,7 @@
 #include <QPainter>
 
 #include "ApplicationQtTest.h"
+#include "FenetreActiveTest.h"
 #include "MinuteriesVirtuelles.h"
 #include "ModeSombreTemporaire.h"
 #include "base/Ressources.h"
@@ -33,6 +34,8 @@ class TestControles : public ::testing::Test {
     FFenetre->SetColor(clWhite);
     FFenetre->SetBounds(0, 0, 400, 300);
     FFenetre->show();
+    // Hints show only over an active window of the application.
+    ASSERT_TRUE(ActiverFenetreTest(FFenetre));
   }
   void TearDown() override { delete FFenetre; }
   template <class T>

@@ -48,19 +48,19 @@ class Visionneuse : public ::testing::Test {
   TRect Morceau(StringView AMorceau, int32_t AOccurrence = 0) {
     for (THtmlContent* n : V->Document().FlatChildNodes())
       if (THtmlInLine* t = n->CommeEnLigne(); t && t->FInLineType == hiText)
-        for (size_t i = 0; i < t->FTextArray.size() && i < t->FRects.size(); ++i)
-          if (t->FTextArray[i] == AMorceau && AOccurrence-- == 0) return t->FRects[i];
+        for (size_t i = 0; i < t->TextArray().size() && i < t->FRects.size(); ++i)
+          if (t->TextArray()[i] == AMorceau && AOccurrence-- == 0) return t->FRects[i];
     String LMorceaux;
     for (THtmlContent* n : V->Document().FlatChildNodes())
       if (THtmlInLine* t = n->CommeEnLigne(); t && t->FInLineType == hiText)
-        for (const String& m : t->FTextArray) LMorceaux += u"[" + m + u"]";
+        for (const String& m : t->TextArray()) LMorceaux += u"[" + m + u"]";
     ADD_FAILURE() << "no piece " << ChaineVersUtf8(AMorceau) << " among " << ChaineVersUtf8(LMorceaux);
     return TRect();
   }
   // The first input (or select, text area) whose name is AName, its AIndex-th one.
   THtmlInLine* Element(StringView ANom, int32_t AIndice = 0) {
     for (THtmlContent* n : V->Document().FlatChildNodes())
-      if (THtmlInLine* e = n->CommeEnLigne(); e && e->FName == ANom && AIndice-- == 0) return e;
+      if (THtmlInLine* e = n->CommeEnLigne(); e && e->GetName() == ANom && AIndice-- == 0) return e;
     ADD_FAILURE() << "no item " << ChaineVersUtf8(ANom);
     return nullptr;
   }
