@@ -56,6 +56,10 @@ void TZoneVisionneuseHtml::MouseMove(TShiftState AShift, int32_t X, int32_t Y) {
 
 void TZoneVisionneuseHtml::wheelEvent(QWheelEvent* E) { FVisionneuse.wheelEvent(E); }
 
+void TZoneVisionneuseHtml::Click() {
+  if (FVisionneuse.OnClick) FVisionneuse.OnClick(&FVisionneuse);
+}
+
 void TZoneVisionneuseHtml::SourisSortie() {
   TKVDrawingZone::SourisSortie();
   FVisionneuse.SourisSortieZone();

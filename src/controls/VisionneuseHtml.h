@@ -105,6 +105,8 @@ class TZoneVisionneuseHtml : public TKVDrawingZone {
   void MouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) override;
   void MouseMove(TShiftState AShift, int32_t X, int32_t Y) override;
   void SourisSortie() override;
+  // A click on the zone is the viewer's click (its OnClick).
+  void Click() override;
   // The wheel is the viewer's (scrolling, zoom).
   void wheelEvent(QWheelEvent* AEvenement) override;
 

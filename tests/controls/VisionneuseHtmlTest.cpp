@@ -169,9 +169,12 @@ TEST_F(Visionneuse, SelectionSurTroisLignesEtSaCopie) {
   V->ClearSelection();
   Glisser(Centre(Morceau(u"un ")), Centre(LDeux));
   EXPECT_EQ(ChaineVersUtf8(V->GetSelectedText()), "un deux ");
-  // A click without moving clears the selection.
+  // A click without moving clears the selection; it is the viewer's click.
+  int LClics = 0;
+  V->OnClick = [&](TComponent* ASender) { LClics += ASender == V ? 1 : 100; };
   Cliquer(Centre(LDeux));
   EXPECT_TRUE(V->Selection().empty());
+  EXPECT_EQ(LClics, 1);
   // Ctrl+C with nothing selected puts an empty text on the clipboard.
   QGuiApplication::clipboard()->setText(QStringLiteral("avant"));
   Touche(V, Qt::Key_C, Qt::ControlModifier);
