@@ -9,8 +9,11 @@
 // each slot has a control byte (free, or seven bits of the stored hash) that
 // probes read 64 to a cache line; entries exist only in used slots. A table
 // of 2 MiB or more lies in huge pages where the system has them (fewer TLB
-// misses on a large table's probes). Iteration follows the slots in order. Copies share their table until one of them
-// writes. Each instantiation uses the default equality of its key type (Comparateurs.h), inline.
+// misses on a large table's probes). Every empty map and set shares one
+// constant block of free control bytes, so a probe never tests for a missing
+// table. Iteration follows the slots in order. Copies share their table until
+// one of them writes. Each instantiation uses the default equality of its key
+// type (Comparateurs.h), inline.
 //
 //   THashMap<String, String> M;
 //   M.AddOrSetValue(u"clé"_s, u"valeur"_s);
@@ -75,18 +78,58 @@ inline uint8_t Controle(int32_t AHash) noexcept { return uint8_t(AHash >> 24); }
 inline constexpr int32_t CGroupe = 16;
 
 #if defined(__SSE2__)
-// Bit k set when byte k of the group at c equals AOctet.
-inline uint32_t Correspondances(const uint8_t* c, uint8_t AOctet) noexcept {
-  __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
-  return uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(g, _mm_set1_epi8(char(AOctet)))));
+// CGroupe control bytes, read at once.
+using TGroupe = __m128i;
+inline TGroupe Charger(const uint8_t* c) noexcept { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(c)); }
+// A byte in every place of a group.
+inline TGroupe Diffuser(uint8_t AOctet) noexcept { return _mm_set1_epi8(char(AOctet)); }
+inline TGroupe DiffuserLibre() noexcept { return _mm_set1_epi8(char(CControleLibre)); }
+// Bit k set when byte k of the group equals that of the other.
+inline uint32_t Correspondances(TGroupe AGroupe, TGroupe AOctets) noexcept {
+  return uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(AGroupe, AOctets)));
 }
 #else
-inline uint32_t Correspondances(const uint8_t* c, uint8_t AOctet) noexcept {
+struct TGroupe {
+  uint8_t o[CGroupe];
+};
+inline TGroupe Charger(const uint8_t* c) noexcept {
+  TGroupe g;
+  std::memcpy(g.o, c, CGroupe);
+  return g;
+}
+inline TGroupe Diffuser(uint8_t AOctet) noexcept {
+  TGroupe g;
+  std::memset(g.o, AOctet, CGroupe);
+  return g;
+}
+inline TGroupe DiffuserLibre() noexcept { return Diffuser(CControleLibre); }
+inline uint32_t Correspondances(const TGroupe& AGroupe, const TGroupe& AOctets) noexcept {
   uint32_t r = 0;
-  for (int32_t k = 0; k < CGroupe; ++k) r |= uint32_t(c[k] == AOctet) << k;
+  for (int32_t k = 0; k < CGroupe; ++k) r |= uint32_t(AGroupe.o[k] == AOctets.o[k]) << k;
   return r;
 }
 #endif
+
+// A block's header: the first bytes of every table, and the whole of the empty
+// one. Its control bytes follow it.
+struct alignas(16) TEnteteSlots {
+  int32_t FCompteur;
+  uint32_t FMasque;  // the length less one; 0 for the empty table
+  void* FEntrees;    // where the entries start, so a probe need not work it out
+};
+// The table of every empty map and set: a length of 0, its control bytes (one
+// group, all free) read by probes and never written, never counted nor freed.
+// A probe thus needs no test for an empty table: it finds the key absent at
+// once.
+struct alignas(16) TBlocVide {
+  TEnteteSlots FEntete;
+  uint8_t FControles[CGroupe];
+};
+inline constexpr TBlocVide CBlocVide{
+    {0, 0, nullptr},
+    {CControleLibre, CControleLibre, CControleLibre, CControleLibre, CControleLibre, CControleLibre, CControleLibre,
+     CControleLibre, CControleLibre, CControleLibre, CControleLibre, CControleLibre, CControleLibre, CControleLibre,
+     CControleLibre, CControleLibre}};
 
 // The slots of a table, in one counted block shared between copies until one
 // of them writes: one control byte per slot, then the entries. A probe reads
@@ -95,20 +138,19 @@ inline uint32_t Correspondances(const uint8_t* c, uint8_t AOctet) noexcept {
 // a new table writes nothing but its control bytes.
 template <class TItem>
 class TSlots {
-  struct alignas(16) TEntete {
-    int32_t FCompteur;
-    int32_t FLongueur;
-    TItem* FEntrees;  // where the entries start, so a probe need not work it out
-  };
   static_assert(alignof(TItem) <= 16);
-  static size_t DebutEntrees(int32_t n) noexcept { return (sizeof(TEntete) + size_t(n) + CGroupe + 15) & ~size_t(15); }
+  static size_t DebutEntrees(uint32_t n) noexcept {
+    return (sizeof(TEnteteSlots) + size_t(n) + CGroupe + 15) & ~size_t(15);
+  }
+  // Never written through: every write goes to a block of its own.
+  static TEnteteSlots* Vide() noexcept { return const_cast<TEnteteSlots*>(&CBlocVide.FEntete); }
 
  public:
   TSlots() noexcept = default;
   TSlots(const TSlots& AAutre) noexcept : FBloc(AAutre.FBloc) {
-    if (FBloc) ++FBloc->FCompteur;
+    if (Assigne()) ++FBloc->FCompteur;
   }
-  TSlots(TSlots&& AAutre) noexcept : FBloc(std::exchange(AAutre.FBloc, nullptr)) {}
+  TSlots(TSlots&& AAutre) noexcept : FBloc(std::exchange(AAutre.FBloc, Vide())) {}
   ~TSlots() { Relacher(); }
   TSlots& operator=(const TSlots& AAutre) noexcept {
     TSlots(AAutre).Echanger(*this);
@@ -120,34 +162,36 @@ class TSlots {
   }
   void Echanger(TSlots& AAutre) noexcept { std::swap(FBloc, AAutre.FBloc); }
 
-  // N free slots (N > 0).
+  // N free slots (N a power of two, 4 or more).
   static TSlots Allouer(int32_t N) {
-    void* p = AllouerBloc(DebutEntrees(N) + size_t(N) * sizeof(TItem));
+    void* p = AllouerBloc(DebutEntrees(uint32_t(N)) + size_t(N) * sizeof(TItem));
     if (!p) ErreurMemoire();
     TSlots r;
-    r.FBloc = static_cast<TEntete*>(p);
+    r.FBloc = static_cast<TEnteteSlots*>(p);
     r.FBloc->FCompteur = 1;
-    r.FBloc->FLongueur = N;
-    r.FBloc->FEntrees = reinterpret_cast<TItem*>(static_cast<char*>(p) + DebutEntrees(N));
+    r.FBloc->FMasque = uint32_t(N) - 1;
+    r.FBloc->FEntrees = static_cast<char*>(p) + DebutEntrees(uint32_t(N));
     std::memset(r.Controles(), CControleLibre, size_t(N) + CGroupe);
     return r;
   }
 
-  bool Assigne() const noexcept { return FBloc != nullptr; }
-  int32_t Longueur() const noexcept { return FBloc ? FBloc->FLongueur : 0; }
-  bool Partage() const noexcept { return FBloc && FBloc->FCompteur > 1; }
+  bool Assigne() const noexcept { return FBloc != Vide(); }
+  int32_t Longueur() const noexcept { return FBloc->FMasque ? int32_t(FBloc->FMasque + 1) : 0; }
+  // The length less one (0 for the empty table, whose one group of control bytes is all free).
+  uint32_t Masque() const noexcept { return FBloc->FMasque; }
+  bool Partage() const noexcept { return FBloc->FCompteur > 1; }
   uint8_t* Controles() noexcept { return reinterpret_cast<uint8_t*>(FBloc + 1); }
   const uint8_t* Controles() const noexcept { return reinterpret_cast<const uint8_t*>(FBloc + 1); }
   bool Libre(int32_t i) const noexcept { return Controles()[i] == CControleLibre; }
   // Sets a slot's control byte and its copies past the end.
   void Marquer(int32_t i, uint8_t AControle) noexcept {
     uint8_t* c = Controles();
-    int32_t n = FBloc->FLongueur;
+    int32_t n = Longueur();
     c[i] = AControle;
     for (int32_t k = i + n; k < n + CGroupe; k += n) c[k] = AControle;
   }
-  TItem* Entrees() noexcept { return FBloc ? FBloc->FEntrees : nullptr; }
-  const TItem* Entrees() const noexcept { return FBloc ? FBloc->FEntrees : nullptr; }
+  TItem* Entrees() noexcept { return static_cast<TItem*>(FBloc->FEntrees); }
+  const TItem* Entrees() const noexcept { return static_cast<const TItem*>(FBloc->FEntrees); }
   TItem& operator[](int32_t i) noexcept { return Entrees()[i]; }
   const TItem& operator[](int32_t i) const noexcept { return Entrees()[i]; }
 
@@ -171,14 +215,14 @@ class TSlots {
   // Frees a block whose entries were all moved out and destroyed (never shared).
   void LibererVide() noexcept {
     std::free(FBloc);
-    FBloc = nullptr;
+    FBloc = Vide();
   }
 
  private:
-  TEntete* FBloc = nullptr;
+  TEnteteSlots* FBloc = Vide();
 
   void Relacher() noexcept {
-    if (!FBloc) return;
+    if (!Assigne()) return;
     if (--FBloc->FCompteur == 0) {
       if constexpr (!std::is_trivially_destructible_v<TItem>) {
         const uint8_t* c = Controles();
@@ -188,7 +232,7 @@ class TSlots {
       }
       std::free(FBloc);
     }
-    FBloc = nullptr;
+    FBloc = Vide();
   }
 };
 
@@ -216,39 +260,49 @@ class TTableHachage {
   void Verifier() const {
     if (FCount != 0 && !FItems.Assigne()) ErreurInitialisationManquante();
   }
-  // The slot of the key, or the free slot where it would go (found tells which); -1 on an empty table (checked:
-  // Verifier).
+  // The entry of the key, or nil (an empty table has its own block, never nil: nothing to check).
+  const TItem* Localiser(const K& AKey, int32_t AHash) const {
+    uint32_t i;
+    return Sonder(AKey, AHash, i);
+  }
+  // The slot of the key, or the free slot where it would go (found tells which); on the empty table, slot 0.
   int32_t Sonder(const K& AKey, int32_t AHash, bool& AFound) const {
-    AFound = false;
-    int32_t n = FItems.Longueur();
-    if (n == 0) {
-      Verifier();
-      return -1;
-    }
-    int32_t LMasque = n - 1;
+    uint32_t i;
+    AFound = Sonder(AKey, AHash, i) != nullptr;
+    if (!AFound && FItems.Masque() == 0) Verifier();
+    return int32_t(i);
+  }
+  // The entry of the key (its slot in ASlot), or nil and the free slot where it would go.
+  const TItem* Sonder(const K& AKey, int32_t AHash, uint32_t& ASlot) const {
+    const size_t LMasque = FItems.Masque();
     const uint8_t* c = FItems.Controles();
     const TItem* d = FItems.Entrees();
-    uint8_t LControle = Controle(AHash);
+    size_t i = uint32_t(AHash) & LMasque;
     // Most keys sit in their home slot: its entry is fetched while the control
     // bytes are read, not after (present keys then cost as before; absent ones
     // pay one fetch more, in parallel).
-    __builtin_prefetch(d + (AHash & LMasque));
+    __builtin_prefetch(d + i);
+    const TGroupe LControle = Diffuser(Controle(AHash));
     // Slot by slot in order, CGroupe at a time. A stored key lies before the
     // first free slot of its run, so a match needs no check against it.
-    for (int32_t i = AHash & LMasque;; i = (i + CGroupe) & LMasque) {
-      for (uint32_t m = Correspondances(c + i, LControle); m; m &= m - 1) {
-        int32_t j = (i + std::countr_zero(m)) & LMasque;
+    for (;; i = (i + CGroupe) & LMasque) {
+      const TGroupe g = Charger(c + i);
+      for (uint32_t m = Correspondances(g, LControle); m; m &= m - 1) {
+        const size_t j = (i + size_t(std::countr_zero(m))) & LMasque;
         bool LEgal;
         if constexpr (CHashStocke)
           LEgal = d[j].HashCode == AHash && TEgalite<K>::Egal(d[j].Key, AKey);
         else
           LEgal = TEgalite<K>::Egal(d[j].Key, AKey);
         if (LEgal) {
-          AFound = true;
-          return j;
+          ASlot = uint32_t(j);
+          return d + j;
         }
       }
-      if (uint32_t LLibres = Correspondances(c + i, CControleLibre)) return (i + std::countr_zero(LLibres)) & LMasque;
+      if (const uint32_t LLibres = Correspondances(g, DiffuserLibre())) {
+        ASlot = uint32_t((i + size_t(std::countr_zero(LLibres))) & LMasque);
+        return nullptr;
+      }
     }
   }
   // Builds an entry in a free slot of an unshared table.
@@ -408,10 +462,8 @@ class THashMap : public hash_detail::TTableHachage<THashMapItem<K, V>, K> {
   }
 
   bool TryGetValue(const K& AKey, V& AValue) const {
-    bool LTrouve;
-    int32_t i = this->Sonder(AKey, hash_detail::HashStocke(TEg::Hacher(AKey)), LTrouve);
-    if (LTrouve) {
-      AValue = FItems[i].Value;
+    if (const TItem* e = this->Localiser(AKey, hash_detail::HashStocke(TEg::Hacher(AKey)))) {
+      AValue = e->Value;
       return true;
     }
     AValue = V();
@@ -419,9 +471,8 @@ class THashMap : public hash_detail::TTableHachage<THashMapItem<K, V>, K> {
   }
   // The value, or nil when absent.
   const V* Chercher(const K& AKey) const {
-    bool LTrouve;
-    int32_t i = this->Sonder(AKey, hash_detail::HashStocke(TEg::Hacher(AKey)), LTrouve);
-    return LTrouve ? &FItems[i].Value : nullptr;
+    const TItem* e = this->Localiser(AKey, hash_detail::HashStocke(TEg::Hacher(AKey)));
+    return e ? &e->Value : nullptr;
   }
   void AddOrSetValue(const K& AKey, const V& AValue) {
     bool LTrouve;
@@ -563,9 +614,7 @@ class THashSet : public hash_detail::TTableHachage<THashSetItem<T>, T> {
     return LTrouve;
   }
   bool Contains(const T& AKey) const {
-    bool LTrouve;
-    this->Sonder(AKey, hash_detail::HashStocke(TEg::Hacher(AKey)), LTrouve);
-    return LTrouve;
+    return this->Localiser(AKey, hash_detail::HashStocke(TEg::Hacher(AKey))) != nullptr;
   }
   void Clear() { this->Vider(); }
   void TrimExcess() { this->AjusterAuPlusJuste(); }

@@ -49,6 +49,62 @@ TEST(THashMap, AbsentKeyGivesZeroedValueAndFalse) {
   EXPECT_EQ(v, u"");
 }
 
+// Empty maps and sets (new, cleared, trimmed to nothing, copied, moved from)
+// share one block of free slots: every member answers "absent" and nothing is
+// written into that block.
+TEST(THashMap, EmptyTablesAnswerAbsentAndStayUntouched) {
+  const auto LEssayer = [](auto ACle, auto AValeur) {
+    using K = decltype(ACle);
+    using V = decltype(AValeur);
+    THashMap<K, V> M;
+    THashMap<K, V> LVides[5];
+    LVides[1].AddOrSetValue(ACle, AValeur);
+    LVides[1].Clear();
+    LVides[2].AddOrSetValue(ACle, AValeur);
+    LVides[2].Remove(ACle);
+    LVides[2].TrimExcess();
+    LVides[3] = M;
+    THashMap<K, V> LSource;
+    LSource.AddOrSetValue(ACle, AValeur);
+    LVides[4] = std::move(LSource);
+    LVides[4] = THashMap<K, V>(std::move(M));
+    for (THashMap<K, V>& E : LVides) {
+      EXPECT_EQ(E.Count(), 0);
+      EXPECT_EQ(E.Capacity(), 0);
+      V v = AValeur;
+      EXPECT_FALSE(E.TryGetValue(ACle, v));
+      EXPECT_EQ(v, V());
+      EXPECT_FALSE(E.ContainsKey(ACle));
+      EXPECT_FALSE(E.ContainsValue(AValeur));
+      EXPECT_FALSE(E.Remove(ACle));
+      EXPECT_FALSE(E.ExtractValue(ACle, v));
+      EXPECT_TRUE(E.ToArray().empty());
+      THashMap<K, V> LCopie = E;
+      // The first entry gets a table of its own; the copy stays empty.
+      E.AddOrSetValue(ACle, AValeur);
+      EXPECT_EQ(E.Capacity(), 4);
+      EXPECT_TRUE(E.TryGetValue(ACle, v));
+      EXPECT_EQ(v, AValeur);
+      EXPECT_FALSE(LCopie.ContainsKey(ACle));
+      EXPECT_EQ(LCopie.Capacity(), 0);
+    }
+  };
+  LEssayer(uint32_t(7), uint32_t(8));
+  LEssayer(u"clé"_s, u"valeur"_s);
+  THashSet<uint32_t> S;
+  EXPECT_FALSE(S.Contains(0));
+  EXPECT_FALSE(S.Remove(0));
+  EXPECT_TRUE(S.ToArray().empty());
+  THashSet<String> T;
+  EXPECT_FALSE(T.Contains(u""_s));
+  EXPECT_TRUE(T.Add(u""_s));
+  EXPECT_TRUE(T.Contains(u""_s));
+  // Nothing was written into the shared block of free slots.
+  for (uint8_t c : hash_detail::CBlocVide.FControles) EXPECT_EQ(c, hash_detail::CControleLibre);
+  EXPECT_EQ(hash_detail::CBlocVide.FEntete.FMasque, 0u);
+  EXPECT_EQ(hash_detail::CBlocVide.FEntete.FCompteur, 0);
+}
+
 TEST(THashMap, CollidingKeysWrapAroundAndStayReachableAfterRemoval) {
   // All keys start at the same slot; with 8 slots, entries wrap past the end.
   THashMap<int64_t, int32_t> M = THashMap<int64_t, int32_t>::Create(6);
