@@ -18,8 +18,6 @@ namespace {
 size_t ArrondirLecture(uint64_t AManque) {
   return static_cast<size_t>((AManque + CTailleLectureBase - 1) / CTailleLectureBase * CTailleLectureBase);
 }
-// Above this, a buffer left nearly empty after a delivery is given back.
-constexpr size_t CCapaciteConservee = size_t(4) << 20;
 // A read of the shared buffer: what the header asked for, but no more than what is buffered (16,384 at least).
 size_t BornerLecture(size_t ALecture, const TTamponReception& AReception) {
   return std::min(ALecture, std::max(CTailleLectureBase, AReception.Taille));
@@ -125,14 +123,40 @@ void TTamponReception::Reserver(size_t ACapacite) {
 void TTamponReception::Retirer(size_t ANombre) {
   if (ANombre == 0) return;
   Taille -= ANombre;
-  if (Capacite > CCapaciteConservee && Taille < CCapaciteConservee / 4) {
-    auto LDonnees = std::make_unique_for_overwrite<uint8_t[]>(std::max(Taille, CTailleLectureBase));
+  // A buffer that grew for a large message goes back to the base size (and
+  // room for one read) once what is left fits there.
+  const size_t LBase = 2 * CTailleLectureBase;
+  if (Capacite > CTailleTamponConserve && Taille <= CTailleLectureBase) {
+    auto LDonnees = std::make_unique_for_overwrite<uint8_t[]>(LBase);
     if (Taille) std::memcpy(LDonnees.get(), Donnees.get() + ANombre, Taille);
     Donnees = std::move(LDonnees);
-    Capacite = std::max(Taille, CTailleLectureBase);
+    Capacite = LBase;
   } else if (Taille) {
     std::memmove(Donnees.get(), Donnees.get() + ANombre, Taille);
   }
+}
+
+TBytes TTamponReception::FinirCorps() {
+  // The buffer was emptied when the body began: it takes what follows.
+  const size_t LEnPlus = CorpsRecu - LongueurCorps;
+  Reserver(Taille + std::max(LEnPlus, CTailleLectureBase));
+  if (LEnPlus) std::memcpy(Donnees.get() + Taille, Corps.data() + LongueurCorps, LEnPlus);
+  Taille += LEnPlus;
+  TBytes r = std::move(Corps);
+  r.resize(LongueurCorps);
+  Corps = TBytes();
+  LongueurCorps = CorpsRecu = 0;
+  return r;
+}
+
+TBytes& TTamponReception::PreparerMessage(const uint8_t* ADonnees, size_t ATaille) {
+  // Within the array's room the bytes are copied where they lie; a larger message makes it grow.
+  Message.assign(ADonnees, ATaille);
+  return Message;
+}
+
+void TTamponReception::LimiterMessage() noexcept {
+  if (Message.capacity() > CTailleTamponConserve) TBytes().swap(Message);
 }
 
 // ---- operations
@@ -329,7 +353,8 @@ void TSequenceurCommunication::TraiterOuverture(TParamOuvertureCanal& AParam, in
 size_t TSequenceurCommunication::OctetsEnReception() const {
   size_t n = 0;
   for (const auto& [LPtr, LParam] : Operations())
-    if (auto* p = dynamic_cast<TParamReadFile*>(LParam)) n += p->Donnees().Capacite + p->Donnees().Corps.capacity();
+    if (auto* p = dynamic_cast<TParamReadFile*>(LParam))
+      n += p->Donnees().Capacite + p->Donnees().Corps.capacity() + p->Donnees().Message.capacity();
   return n;
 }
 
@@ -374,7 +399,7 @@ bool TSequenceurCommunication::NoterProgres(TypeCanal ACanal, const TTamponRecep
   LEtat.RecusMessage = ADonnees.CorpsEnCours() ? ADonnees.CorpsRecu + CTailleEnTeteMessage : ADonnees.Taille;
   if (LIncomplet && (FLimites.DelaiTrameBloquee || FLimites.DelaiMessage)) Surveiller();
   // What the incomplete message holds, against the caps of its peer and of the end point.
-  const size_t LRetenus = LIncomplet ? ADonnees.Corps.capacity() + ADonnees.Capacite : 0;
+  const size_t LRetenus = LIncomplet ? ADonnees.Corps.capacity() + ADonnees.Capacite + ADonnees.Message.capacity() : 0;
   if (LRetenus == LEtat.Retenus) return true;
   TEtatPair& LPair = FPairs[LEtat.Pair];
   const size_t LPairApres = LPair.Retenus - std::min(LPair.Retenus, LEtat.Retenus) + LRetenus;
@@ -515,15 +540,8 @@ void TSequenceurCommunication::TraiterLecture(TParamReadFile& AParam, int32_t AC
         DemanderLecture(LCanal, std::move(LDonnees), LLecture);
         return;
       }
-      // Whole: what came after it starts the buffer again.
-      TTamponReception LSuite;
-      const size_t LEnPlus = LDonnees.CorpsRecu - LDonnees.LongueurCorps;
-      LSuite.Reserver(std::max(LEnPlus, CTailleLectureBase));
-      if (LEnPlus) std::memcpy(LSuite.Donnees.get(), LDonnees.Corps.data() + LDonnees.LongueurCorps, LEnPlus);
-      LSuite.Taille = LEnPlus;
-      TBytes LMessage = std::move(LDonnees.Corps);
-      LMessage.resize(LDonnees.LongueurCorps);
-      LDonnees = std::move(LSuite);
+      // Whole: what came after it starts the channel's buffer again.
+      TBytes LMessage = LDonnees.FinirCorps();
       NoterProgres(LCanal, TTamponReception{});  // a message's time starts again
       FAbonne->TraiterReceptionDonnees(LCanal, LMessage);
       if (!CanalOuvert(LCanal)) return;
@@ -552,13 +570,14 @@ void TSequenceurCommunication::TraiterLecture(TParamReadFile& AParam, int32_t AC
           return;
         }
         if (r == TypeResultatExtraction::reIncomplet) break;
-        TBytes LMessage(LDonnees.Donnees.get() + LDebut + CTailleEnTeteMessage, LLongueur);
+        TBytes& LMessage = LDonnees.PreparerMessage(LDonnees.Donnees.get() + LDebut + CTailleEnTeteMessage, LLongueur);
         LDebut += CTailleEnTeteMessage + LLongueur;
         if (LDebut == CTailleEnTeteMessage + LLongueur) NoterProgres(LCanal, TTamponReception{});
         FAbonne->TraiterReceptionDonnees(LCanal, LMessage);
         // Nothing is delivered on a channel once its close was told.
         if (!CanalOuvert(LCanal)) return;
       }
+      LDonnees.LimiterMessage();
       LDonnees.Retirer(LDebut);
       LTailleLecture = BornerLecture(LTailleLecture, LDonnees);
       if (LDonnees.Taille >= CTailleEnTeteMessage) {

@@ -136,10 +136,19 @@ class TSequenceurCommunication;
 // array handed to the subscriber: no copy of the body once it has arrived.
 inline constexpr size_t CTailleCorpsSepare = size_t(1) << 20;
 
-// A received-bytes buffer that grows without being cleared first; or, while a
-// large framed message arrives, that message's own array (Corps: its header
-// consumed, CorpsRecu of LongueurCorps body bytes in, room for one more read;
-// it grows with the bytes received, not to the length announced).
+// Up to this room, a channel keeps its receive buffer and the array of the
+// messages it delivers from one message to the next (frames of this size or
+// less allocate nothing once the channel has had one); a larger buffer or array
+// is given back once the message that needed it is delivered.
+inline constexpr size_t CTailleTamponConserve = size_t(256) << 10;
+
+// A channel's received-bytes buffer, kept from one read to the next, that grows
+// without being cleared first; or, while a large framed message arrives, that
+// message's own array (Corps: its header consumed, CorpsRecu of LongueurCorps
+// body bytes in, room for one more read; it grows with the bytes received, not
+// to the length announced). Message: the array the body of a smaller framed
+// message is copied into for the subscriber; kept for the next one unless the
+// subscriber takes it (another thread's subscriber does).
 struct TTamponReception {
   std::unique_ptr<uint8_t[]> Donnees;
   size_t Capacite = 0;
@@ -147,8 +156,18 @@ struct TTamponReception {
   TBytes Corps;
   size_t LongueurCorps = 0;
   size_t CorpsRecu = 0;
+  TBytes Message;
   void Reserver(size_t ACapacite);
-  void Retirer(size_t ANombre);  // drops the first ANombre bytes
+  // Drops the first ANombre bytes; a buffer grown past CTailleTamponConserve
+  // goes back to the base size when what is left fits in it.
+  void Retirer(size_t ANombre);
+  // Ends a large message in its own array: gives the array, cut to the body;
+  // what came after the body starts the buffer again.
+  TBytes FinirCorps();
+  // The bytes to deliver, in Message (no allocation when its room suffices).
+  TBytes& PreparerMessage(const uint8_t* ADonnees, size_t ATaille);
+  // After a delivery: an array grown past CTailleTamponConserve is given back.
+  void LimiterMessage() noexcept;
   bool CorpsEnCours() const noexcept { return LongueurCorps != 0; }
   // Where the next read goes.
   uint8_t* ZoneLecture() noexcept { return CorpsEnCours() ? Corps.data() + CorpsRecu : Donnees.get() + Taille; }

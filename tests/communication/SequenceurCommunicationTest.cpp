@@ -10,6 +10,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -357,6 +358,89 @@ TEST_F(SequenceurCommunication, GrandsMessagesRecusDansLeurPropreTableau) {
   for (auto& e : FAbonne->Evenements) EXPECT_EQ(e.find("erreur"), std::string::npos) << e;
 }
 
+// A subscriber that notes where each message lay and how much room its array had.
+class TAbonneTampons : public TAbonneTest {
+ public:
+  void TraiterReceptionDonnees(TypeCanal ACanal, TBytes& ADonnees) override {
+    Adresses.push_back(ADonnees.data());
+    Capacites.push_back(ADonnees.capacity());
+    TAbonneTest::TraiterReceptionDonnees(ACanal, ADonnees);
+    Recus.fetch_add(1);
+  }
+  std::vector<const uint8_t*> Adresses;
+  std::vector<size_t> Capacites;
+  std::atomic<int> Recus{0};
+};
+
+TEST_F(SequenceurCommunication, UnCanalGardeSesTableauxEntreLesMessagesSaufApresUnGrand) {
+  // Messages below the kept size are copied into the same array, one after
+  // the other; a larger one grows it, and it is given back once delivered.
+  TRef<TAbonneTampons> LAbonne = NouveauRef<TAbonneTampons>();
+  TSequenceurCommunication seq(Serveur(false).Get(), LAbonne.Get(), true);
+  const TBytes a = Motif(10000, 1), b = Motif(9000, 2), c = Motif(CTailleTamponConserve + 300000, 3), d = Motif(100, 4);
+  LAbonne->Action = [&](const std::string& e) {
+    if (e == "fermeture") seq.DemanderArret(true);
+  };
+  seq.Initialiser();
+  int fd = ConnecterPair(false);
+  std::thread ecrivain([&] {
+    EcrireTout(fd, Trame(a) + Trame(b) + Trame(c));
+    // The small one after the large one was delivered: it comes in a read of its own.
+    while (LAbonne->Recus.load() < 3) std::this_thread::yield();
+    EcrireTout(fd, Trame(d));
+    shutdown(fd, SHUT_WR);
+  });
+  seq.Boucler();
+  seq.Finaliser();
+  ecrivain.join();
+  close(fd);
+  ASSERT_EQ(LAbonne->Messages, (std::vector<TBytes>{a, b, c, d}));
+  EXPECT_EQ(LAbonne->Adresses[1], LAbonne->Adresses[0]) << "the second message reuses the first one's array";
+  EXPECT_GE(LAbonne->Capacites[2], c.size());
+  EXPECT_LE(LAbonne->Capacites[3], CTailleTamponConserve) << "the large array was given back";
+}
+
+TEST(TamponReception, LeTamponDUnGrandMessageRevientALaTailleDeBase) {
+  // Kept below CTailleTamponConserve; a buffer grown past it goes back once emptied.
+  TTamponReception r;
+  r.Reserver(3 * CTailleLectureBase);
+  const uint8_t* LAvant = r.Donnees.get();
+  r.Taille = 3 * CTailleLectureBase;
+  r.Retirer(r.Taille - 10);
+  EXPECT_EQ(r.Donnees.get(), LAvant);
+  EXPECT_EQ(r.Taille, 10u);
+  r.Reserver(2 * CTailleTamponConserve);
+  std::fill_n(r.Donnees.get(), 2 * CTailleTamponConserve, uint8_t(7));
+  r.Donnees[CTailleTamponConserve + 1] = 9;
+  r.Taille = 2 * CTailleTamponConserve;
+  // What is left is more than a read: the buffer stays.
+  r.Retirer(CTailleTamponConserve);
+  EXPECT_GE(r.Capacite, 2 * CTailleTamponConserve);
+  r.Retirer(CTailleTamponConserve - 5);
+  EXPECT_EQ(r.Capacite, 2 * CTailleLectureBase);
+  ASSERT_EQ(r.Taille, 5u);
+  EXPECT_EQ(r.Donnees[0], 7);
+  // A large message's own array: given with its body, what followed it stays buffered.
+  r.Retirer(r.Taille);
+  r.Corps = Motif(1000, 5);
+  r.LongueurCorps = 990;
+  r.CorpsRecu = 1000;
+  LAvant = r.Donnees.get();
+  const TBytes LCorps = r.FinirCorps();
+  EXPECT_EQ(LCorps, Motif(1000, 5).substr(0, 990));
+  EXPECT_FALSE(r.CorpsEnCours());
+  EXPECT_EQ(r.Donnees.get(), LAvant) << "the channel's buffer is kept";
+  EXPECT_EQ(TBytes(r.Donnees.get(), r.Taille), Motif(1000, 5).substr(990));
+  // The delivered array: kept within the size, given back above it.
+  const uint8_t* LMessage = r.PreparerMessage(LCorps.data(), 990).data();
+  r.LimiterMessage();
+  EXPECT_EQ(r.PreparerMessage(LCorps.data() + 1, 500).data(), LMessage);
+  EXPECT_EQ(r.Message, LCorps.substr(1, 500));
+  r.PreparerMessage(TBytes(CTailleTamponConserve + 1, 1).data(), CTailleTamponConserve + 1);
+  r.LimiterMessage();
+  EXPECT_EQ(r.Message.capacity(), TBytes().capacity());
+}
+
 TEST_F(SequenceurCommunication, EcrituresAutourDesSeuilsEntieresEtDansLOrdre) {
   // Bodies either side of the direct write (service thread), of the widened
   // send buffer and of huge-page blocks, copied or handed over, to a peer that
@@ -649,9 +733,10 @@ TEST_F(SequenceurCommunication, ConnexionTcpRefusee) {
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
   socklen_t l = sizeof a;
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &l);
+  if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+      getsockname(s, reinterpret_cast<sockaddr*>(&a), &l) != 0)
+    ADD_FAILURE() << "no free loopback port";
   auto pa = TRef<IPointDAttacheCanauxCommunication>(
       Nouveau<TPointDAttacheClientSocket>(true, AdresseBouclage(ntohs(a.sin_port))));
   TSequenceurCommunication seq(pa.Get(), FAbonne.Get(), true);
@@ -672,6 +757,7 @@ TEST_F(SequenceurCommunication, CinquanteMegaOctetsVersUnLecteurLent) {
   TSequenceurCommunication seq(pa.Get(), FAbonne.Get(), true);
   const int n = 50;
   std::vector<TBytes> blocs;
+  blocs.reserve(n);
   for (int i = 0; i < n; ++i) blocs.push_back(Motif(1 << 20, i));
   FAbonne->Action = [&](const std::string& e) {
     if (e == "ouverture")
@@ -697,9 +783,10 @@ int PortLibre() {
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
   socklen_t l = sizeof a;
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &l);
+  if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+      getsockname(s, reinterpret_cast<sockaddr*>(&a), &l) != 0)
+    ADD_FAILURE() << "no free loopback port";
   close(s);
   return ntohs(a.sin_port);
 }
