@@ -1,9 +1,9 @@
 // The HTML viewer beside QTextBrowser on the same HTML, with real fonts:
 // - a document of 50,000 pieces of text (5,000 paragraphs of ten words): 200
 //   mouse moves with the left button held, each building the selection from the
-//   anchor to the mouse and repainting the view (ours: the viewer's mouse and its
+//   anchor to the mouse and painting the view (ours: the viewer's mouse and its
 //   selection overlay; Qt: cursorForPosition, a QTextCursor selection and the
-//   viewport repainted);
+//   viewport; both painted with grab, which paints also offscreen);
 // - a paragraph of 10 KB laid out and painted at 800 pixels (ours: a measuring
 //   and a painting draw; Qt: the document's layout and drawContents).
 #include <benchmark/benchmark.h>
@@ -71,12 +71,13 @@ void BM_OrvikSelection200Mouvements(benchmark::State& state) {
   LFenetre->show();
   V->SetHTMLString(DocumentCinquanteMilleMorceaux());
   V->SetPosition(V->VertScrollBar().GetRange() / 2);
+  V->Zone().grab();
   size_t LSelection = 0;
   for (auto _ : state) {
     V->SourisEnfoncee(mbLeft, {}, 10, 10);
     for (int i = 0; i < CMouvements; ++i) {
       V->SourisDeplacee(TShiftState{TShiftStateItem::ssLeft}, 20 + (i * 7) % 700, 12 + (i * CHauteurVue) / CMouvements);
-      V->Zone().repaint();
+      V->Zone().grab();
     }
     LSelection = V->Selection().size();
     V->SourisRelachee(mbLeft, {}, 20, CHauteurVue - 10);
@@ -104,7 +105,7 @@ void BM_QtSelection200Mouvements(benchmark::State& state) {
       LCurseur.setPosition(LAncre);
       LCurseur.setPosition(LPosition.position(), QTextCursor::KeepAnchor);
       LNavigateur.setTextCursor(LCurseur);
-      LNavigateur.viewport()->repaint();
+      LNavigateur.viewport()->grab();
     }
     LSelection = LCurseur.selectionEnd() - LCurseur.selectionStart();
   }

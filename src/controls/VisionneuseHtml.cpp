@@ -547,9 +547,19 @@ void TKVCustomHTMLViewer::ClearSelection() {
   FElementSurvole = nullptr;
 }
 
+void TKVCustomHTMLViewer::MesurerToutLeDocument() {
+  if (!FDocument->DocumentReady() || FLargeurDisposition <= 0) return;
+  // A paint lays out only down to what shows: the nodes below keep no place until measured.
+  FDocument->Modifie();
+  TypeDrawErrors LErreurs;
+  FDocument->Draw(&FZone->GetCanvasDessin(), TRect(0, 0, FLargeurDisposition, CHauteurMesureHtml), OptionsDessin(true),
+                  LErreurs);
+}
+
 void TKVCustomHTMLViewer::SelectAll() {
   if (FDocument->FlatChildNodes().empty()) return;
   ClearSelection();
+  MesurerToutLeDocument();
   FSelection =
       BuildSelection(TPoint{0, 0}, TPoint{std::max(0, FLargeurDisposition - 1), std::max(0, FHauteurDocument - 1)});
   RefreshView();
@@ -630,6 +640,7 @@ void TKVCustomHTMLViewer::OccurrenceSuivante() {
   if (FResultatsRecherche.empty()) return;
   if (FIndiceRecherche >= FResultatsRecherche.size()) FIndiceRecherche = 0;
   THtmlContent* LNoeud = FResultatsRecherche[FIndiceRecherche++];
+  if (LNoeud->FRects.empty()) MesurerToutLeDocument();
   if (!LNoeud->FRects.empty()) Defiler(LNoeud->FRects.front().Top);
 }
 

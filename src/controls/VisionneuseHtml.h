@@ -270,6 +270,8 @@ class TKVCustomHTMLViewer : public TControleSkinnable<TScrollingWinControl> {
 
  private:
   TPoint VersDocument(int32_t X, int32_t Y) const;
+  // Lays the whole document out again, so that every node has its place.
+  void MesurerToutLeDocument();
   void Defiler(int32_t APosition);
   void DemarrerMinuterie(int32_t AIdentifiant);
   void ArreterMinuterie(int32_t AIdentifiant);

@@ -487,4 +487,29 @@ TEST_F(Visionneuse, UnAjoutEstMisEnPageEnBas) {
   EXPECT_EQ(V->Zone().GetWidth(), 380 - TScrollingWinControl::EpaisseurBarre());
 }
 
+TEST_F(Visionneuse, SelectionApresDefilement) {
+  ASSERT_TRUE(V->SetHTMLString(Paragraphes(300, u"Une ligne de texte")));
+  V->SetPosition(V->VertScrollBar().GetRange() / 2);
+  const int32_t LPosition = V->GetPosition();
+  ASSERT_GT(LPosition, 1000);
+  V->grab();
+  // Zone coordinates: the document's less the position.
+  V->SourisEnfoncee(mbLeft, {}, 10, 10);
+  V->SourisDeplacee(TShiftState{TShiftStateItem::ssLeft}, 60, 100);
+  ASSERT_FALSE(V->Selection().empty());
+  EXPECT_GE(V->Selection().front().FTxtRect.Top, LPosition);
+  EXPECT_LE(V->Selection().back().FTxtRect.Bottom, LPosition + 102);
+  // After a paint (laid out only down to what shows), Ctrl+A still takes every line, and F3
+  // reaches the last paragraph.
+  V->SetPosition(0);
+  V->grab();
+  Touche(V, Qt::Key_A, Qt::ControlModifier);
+  const String LTexte = V->GetSelectedText();
+  EXPECT_EQ(std::count(LTexte.begin(), LTexte.end(), u'\n'), 299);
+  ASSERT_EQ(V->RechercherMots({u"Une"}), 300);
+  V->grab();
+  for (int i = 0; i < 300; ++i) Touche(V, Qt::Key_F3);
+  EXPECT_EQ(V->GetPosition(), V->VertScrollBar().PositionMax());
+}
+
 }  // namespace
