@@ -8,6 +8,7 @@
 // re-measure after a 1-pixel resize of a screen-sized document (goal 16 ms),
 // and the measure of 10 to 30 nested tables (linear in the depth).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
@@ -127,33 +128,71 @@ BENCHMARK(BM_QtSecondeMiseEnPage)->Unit(benchmark::kMicrosecond);
 // Open to first paint: the text parsed, measured at the view's width, and the first screen painted.
 constexpr int CHauteurEcran = 900;
 
+// The process's page faults so far (the first writing of fresh memory).
+long DefautsDePage() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_minflt;
+}
+
+void OuvrirOrvik(const String& ATexte, TBitmap& AMesure, TBitmap& AEcran) {
+  THtmlDocument LDoc;
+  LDoc.SetHTMLString(ATexte);
+  TypeDrawErrors LErreurs;
+  const TRect LTaille = LDoc.Draw(&AMesure.Canvas(), TRect(0, 0, CLargeur, 0), {doCalcSize}, LErreurs);
+  LDoc.Draw(&AEcran.Canvas(), TRect(0, 0, CLargeur, LTaille.Height()), {}, LErreurs);
+}
+
+void OuvrirQt(const QString& AHtml, QImage& AEcran) {
+  QTextDocument LDoc;
+  LDoc.setHtml(AHtml);
+  LDoc.setTextWidth(CLargeur);
+  LDoc.documentLayout()->documentSize();
+  QPainter LPeintre(&AEcran);
+  LDoc.drawContents(&LPeintre, QRectF(0, 0, CLargeur, CHauteurEcran));
+}
+
 void BM_OrvikOuvertureJusquAuPremierPeint(benchmark::State& state) {
   Application();
+  const String& LTexte = TexteHtmlEssai();
   TBitmap LMesure(1, 1);
   TBitmap LEcran(CLargeur, CHauteurEcran);
-  for (auto _ : state) {
-    THtmlDocument LDoc;
-    LDoc.SetHTMLString(TexteHtmlEssai());
-    TypeDrawErrors LErreurs;
-    const TRect LTaille = LDoc.Draw(&LMesure.Canvas(), TRect(0, 0, CLargeur, 0), {doCalcSize}, LErreurs);
-    LDoc.Draw(&LEcran.Canvas(), TRect(0, 0, CLargeur, LTaille.Height()), {}, LErreurs);
-  }
+  for (auto _ : state) OuvrirOrvik(LTexte, LMesure, LEcran);
 }
-BENCHMARK(BM_OrvikOuvertureJusquAuPremierPeint)->Unit(benchmark::kMillisecond);
 
 void BM_QtOuvertureJusquAuPremierPeint(benchmark::State& state) {
   Application();
   const QString LHtml = ChaineVersQString(TexteHtmlEssai());
   QImage LEcran(CLargeur, CHauteurEcran, QImage::Format_ARGB32_Premultiplied);
-  for (auto _ : state) {
-    QTextDocument LDoc;
-    LDoc.setHtml(LHtml);
-    LDoc.setTextWidth(CLargeur);
-    LDoc.documentLayout()->documentSize();
-    QPainter LPeintre(&LEcran);
-    LDoc.drawContents(&LPeintre, QRectF(0, 0, CLargeur, CHauteurEcran));
-  }
+  for (auto _ : state) OuvrirQt(LHtml, LEcran);
 }
+
+// The first large document of the process: nothing of the engine's memory (node slabs, heap) is
+// there yet. The fonts are (an application has drawn its windows before it opens a document): a
+// small document is painted first. Run each alone, in a process of its own:
+//   --benchmark_filter=PremiereOuverture/0 (ours), then /1 (Qt).
+void BM_PremiereOuverture(benchmark::State& state) {
+  Application();
+  const String& LTexte = TexteHtmlEssai();
+  const QString LHtml = ChaineVersQString(LTexte);
+  TBitmap LMesure(1, 1);
+  TBitmap LEcran(CLargeur, CHauteurEcran);
+  QImage LImage(CLargeur, CHauteurEcran, QImage::Format_ARGB32_Premultiplied);
+  if (state.range(0) == 0)
+    OuvrirOrvik(u"<p>Police <b>chargée</b></p>", LMesure, LEcran);
+  else
+    OuvrirQt(QStringLiteral("<p>Police <b>chargée</b></p>"), LImage);
+  const long LAvant = DefautsDePage();
+  for (auto _ : state) {
+    if (state.range(0) == 0)
+      OuvrirOrvik(LTexte, LMesure, LEcran);
+    else
+      OuvrirQt(LHtml, LImage);
+  }
+  state.counters["defauts_de_page"] = static_cast<double>(DefautsDePage() - LAvant);
+}
+BENCHMARK(BM_PremiereOuverture)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrvikOuvertureJusquAuPremierPeint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QtOuvertureJusquAuPremierPeint)->Unit(benchmark::kMillisecond);
 
 // A document that fills about one screen (the generated content, 4,000 characters).

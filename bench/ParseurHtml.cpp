@@ -2,11 +2,14 @@
 // parser beside libxml2's HTML parser on the same text. libxml2 is a reference
 // for the order of magnitude: it builds a DOM of the standard HTML model, ours
 // the engine's node tree with its CSS applied; the target is within 2×.
-// Then the memory a node takes (heap bytes per node of a parsed document) and
+// Then the memory a node takes (resident bytes per node of a parsed document) and
 // the memory of a document at the node limit.
 #include <benchmark/benchmark.h>
 #include <libxml/HTMLparser.h>
 #include <malloc.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include <string>
 
@@ -42,8 +45,16 @@ void BM_ParseurLibxml2Html(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseurLibxml2Html)->Unit(benchmark::kMillisecond);
 
-// The heap a parsed document holds, per node: the 1 MB document and a document of small nodes
-// at the node limit (CMaxNoeudsHtml), whose total must stay well under 1 GB.
+// The process's resident memory, in bytes.
+size_t OctetsResidents() {
+  std::ifstream f("/proc/self/statm");
+  size_t LTotal = 0, LResidents = 0;
+  f >> LTotal >> LResidents;
+  return LResidents * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// The memory a parsed document adds to the process (resident pages), per node: the 1 MB document and a document of
+// small nodes at the node limit (CMaxNoeudsHtml), whose total must stay well under 1 GB.
 void BM_MemoireParNoeud(benchmark::State& state) {
   String LTexte;
   if (state.range(0) == 0) {
@@ -55,14 +66,14 @@ void BM_MemoireParNoeud(benchmark::State& state) {
   size_t LNoeuds = 0;
   for (auto _ : state) {
     malloc_trim(0);
-    const size_t LAvant = mallinfo2().uordblks;
+    const size_t LAvant = OctetsResidents();
     {
       THtmlDocument LDoc;
       LDoc.SetHTMLString(LTexte);
       LDoc.PrepareDocument();
       LNoeuds = LDoc.FlatChildNodes().size();
       // The text the document keeps is not the nodes'.
-      LOctets = mallinfo2().uordblks - LAvant - LDoc.GetHTMLString().capacity() * sizeof(char16_t);
+      LOctets = OctetsResidents() - LAvant - LDoc.GetHTMLString().capacity() * sizeof(char16_t);
     }
   }
   state.counters["noeuds"] = static_cast<double>(LNoeuds);

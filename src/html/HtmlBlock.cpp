@@ -50,7 +50,7 @@ void THtmlBlock::AppliquerDefautsBalise() {
       SetBordersPixels(1);
       SetBordersStyles(psSolid);
       SetBordersColors(CouleurCadreSkin());
-      FPaddingPixels = {7, 0, 7, 7};
+      RareEcrit().FPaddingPixels = {7, 0, 7, 7};
       break;
     default:
       break;
@@ -147,8 +147,8 @@ bool THtmlBlock::DrawBordersIfAny(TRect&, int32_t&) {
 
 bool THtmlBlock::GetBorderRects(std::vector<TRect>& ARects) {
   ARects.clear();
-  if (!FDrawBorderRect.IsEmpty()) {
-    ARects.push_back(FDrawBorderRect);
+  if (!Rare().FDrawBorderRect.IsEmpty()) {
+    ARects.push_back(Rare().FDrawBorderRect);
   } else if (FBlockType == hbTable || FBlockType == hbTr || EstCellule(FBlockType)) {
     if (!FRects.empty()) ARects.push_back(FRects[0]);
   } else if (FRects.size() >= 2) {
@@ -161,10 +161,10 @@ bool THtmlBlock::ApplyCSSProperty(int32_t APropriete, StringView AValeur) {
   if (THtmlContent::ApplyCSSProperty(APropriete, AValeur)) return true;
   switch (APropriete) {
     case cssLineHeight: {
-      const TypeParamUnit LUnite = ParseLength(AValeur, FLineHeight, FLineHPerCent, true);
+      const TypeParamUnit LUnite = ParseLength(AValeur, RareEcrit().FLineHeight, RareEcrit().FLineHPerCent, true);
       if (LUnite == puNotDefined) {
-        FLineHFactor = ParseFactor(AValeur);
-        FLineHeight = 0;
+        RareEcrit().FLineHFactor = ParseFactor(AValeur);
+        RareEcrit().FLineHeight = 0;
       }
       return true;
     }
@@ -294,8 +294,8 @@ void THtmlBlock::DrawBorders() {
   TCanvas& LCanvas = *FDocument->GetCanvas();
   const int32_t w = std::min(BorderSize(), FDocument->TailleEspacement());
   const TRect C = FRects[1];
-  const TColor LCouleur =
-      FDocument->GetVCLEnabled() ? FBorderColors[static_cast<size_t>(bTop)] : FDocument->CouleurCrayonDesactive();
+  const TColor LCouleur = FDocument->GetVCLEnabled() ? Rare().FBorderColors[static_cast<size_t>(bTop)]
+                                                     : FDocument->CouleurCrayonDesactive();
   const TColor LFond = FDocument->GetColorBack() == clNone ? FDocument->CouleurFondDefaut() : FDocument->GetColorBack();
   LCanvas.Pen().SetStyle(psSolid);
   LCanvas.Pen().SetWidth(w);

@@ -71,6 +71,8 @@ class THtmlBlock : public THtmlContent {
   TypeLineInfo* LigneCourante();
 
   // --- State ---
+  // The rectangles the last measuring layout computed (outer box; a cell's box and content).
+  std::vector<TRect> FCalcRects;
   TDrawFunc FDrawFunc = rdAucune;
   TypeHtmlBlock FBlockType;
   int32_t FRowSpan = 0;

@@ -1,9 +1,13 @@
 #include "HtmlContent.h"
 
+#include <sys/mman.h>
+
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
+#include <new>
 #include <string>
 
 #include "CouleursCss.h"
@@ -86,7 +90,32 @@ bool EstChiffre(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 namespace {
 
-// Free slots of one node size, carved from slabs that are kept for reuse.
+// The largest slab, 2 MiB, asked for in one huge page where the system has transparent huge pages:
+// one page fault instead of 512 the first time its nodes are written (page faults cost tens of
+// microseconds in some virtual machines, more than parsing the nodes they hold). A class's slabs
+// double from 32 nodes; once it holds 256 KiB, the next are huge pages.
+constexpr size_t CTailleGrandeDalle = size_t(2) << 20;
+constexpr size_t CSeuilGrandesDalles = size_t(256) << 10;
+
+void* AllouerDalle(size_t ATaille) {
+  if (ATaille < CTailleGrandeDalle) return ::operator new(ATaille);
+  // Mapped twice as large, then cut down to the aligned 2 MiB in it.
+  void* p = mmap(nullptr, 2 * CTailleGrandeDalle, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  const uintptr_t LDebut = reinterpret_cast<uintptr_t>(p);
+  const uintptr_t LAligne = (LDebut + CTailleGrandeDalle - 1) / CTailleGrandeDalle * CTailleGrandeDalle;
+  if (LAligne > LDebut) munmap(p, LAligne - LDebut);
+  const uintptr_t LFin = LDebut + 2 * CTailleGrandeDalle;
+  if (LFin > LAligne + CTailleGrandeDalle)
+    munmap(reinterpret_cast<void*>(LAligne + CTailleGrandeDalle), LFin - LAligne - CTailleGrandeDalle);
+  // A hint only: without transparent huge pages the slab stays as it is.
+  madvise(reinterpret_cast<void*>(LAligne), CTailleGrandeDalle, MADV_HUGEPAGE);
+  return reinterpret_cast<void*>(LAligne);
+}
+
+// Free slots of one node size, carved as they are asked for from slabs that are kept for reuse.
+// The slabs grow from 32 nodes to 2 MiB, so that a tooltip's document takes a few kilobytes and a
+// large one is in huge pages.
 class TPoolNoeuds {
  public:
   static TPoolNoeuds& Instance() {
@@ -97,21 +126,25 @@ class TPoolNoeuds {
     std::lock_guard LVerrou(FVerrou);
     TClasse* c = Classe(ATaille);
     if (!c) return ::operator new(ATaille);
-    if (!c->Libres) {
-      constexpr size_t CParBloc = 128;
-      char* LBloc = static_cast<char*>(::operator new(c->Taille* CParBloc));
-      FBlocs.push_back(LBloc);
-      for (size_t i = CParBloc; i-- > 0;) {
-        auto* LLibre = reinterpret_cast<TLibre*>(LBloc + i * c->Taille);
-        LLibre->Suivant = c->Libres;
-        c->Libres = LLibre;
-        ASAN_POISON_MEMORY_REGION(LLibre, c->Taille);
-      }
+    if (TLibre* LLibre = c->Libres) {
+      ASAN_UNPOISON_MEMORY_REGION(LLibre, c->Taille);
+      c->Libres = LLibre->Suivant;
+      return LLibre;
     }
-    TLibre* LLibre = c->Libres;
-    ASAN_UNPOISON_MEMORY_REGION(LLibre, c->Taille);
-    c->Libres = LLibre->Suivant;
-    return LLibre;
+    if (c->Reste == 0) {
+      const size_t LOctets =
+          c->OctetsDalles >= CSeuilGrandesDalles ? CTailleGrandeDalle : std::max(c->Taille * 32, c->OctetsDalles);
+      c->Suivant = static_cast<char*>(AllouerDalle(LOctets));
+      FDalles.push_back(c->Suivant);
+      c->Reste = LOctets / c->Taille;
+      c->OctetsDalles += LOctets;
+      ASAN_POISON_MEMORY_REGION(c->Suivant, LOctets);
+    }
+    void* LSlot = c->Suivant;
+    c->Suivant += c->Taille;
+    --c->Reste;
+    ASAN_UNPOISON_MEMORY_REGION(LSlot, c->Taille);
+    return LSlot;
   }
   void Liberer(void* APointeur, size_t ATaille) noexcept {
     std::lock_guard LVerrou(FVerrou);
@@ -133,8 +166,12 @@ class TPoolNoeuds {
   struct TClasse {
     size_t Taille = 0;
     TLibre* Libres = nullptr;
+    // The part of the last slab not carved yet.
+    char* Suivant = nullptr;
+    size_t Reste = 0;
+    size_t OctetsDalles = 0;
   };
-  // One class per size asked (inline nodes and blocks); 0 marks an unused class.
+  // One class per size asked (inline nodes, blocks, documents); 0 marks an unused class.
   TClasse* Classe(size_t ATaille) {
     const size_t LTaille =
         (ATaille + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
@@ -149,7 +186,8 @@ class TPoolNoeuds {
   }
   std::mutex FVerrou;
   std::array<TClasse, 4> FClasses;
-  std::vector<char*> FBlocs;
+  // Every slab, kept for good (the leak checker sees them held).
+  std::vector<char*> FDalles;
 };
 
 }  // namespace
@@ -170,7 +208,6 @@ THtmlContent::~THtmlContent() = default;
 
 void THtmlContent::SetParent(THtmlContent* AParent) {
   FParent = AParent;
-  FParentBlock = nullptr;
   if (AParent) {
     FVAlign = AParent->FVAlign;
     FHAlign = AParent->FHAlign;
@@ -180,7 +217,6 @@ void THtmlContent::SetParent(THtmlContent* AParent) {
 }
 
 THtmlBlock* THtmlContent::GetParentBlock() {
-  if (FParentBlock) return FParentBlock;
   for (THtmlContent* p = FParent; p; p = p->FParent)
     if (THtmlBlock* b = p->CommeBloc()) return b;
   return FDocument;
@@ -208,9 +244,9 @@ TColor THtmlContent::GetColorFrame() {
   return FDocument->MapperCouleur(LCouleur, FSelected);
 }
 
-String THtmlContent::GetTitle() const { return DesechapperCaracteresSgml(FTitle, true); }
+String THtmlContent::GetTitle() const { return DesechapperCaracteresSgml(Rare().FTitle, true); }
 
-void THtmlContent::SetTitle(StringView ATitre) { FTitle = TexteAttributHtml(ATitre); }
+void THtmlContent::SetTitle(StringView ATitre) { RareEcrit().FTitle = TexteAttributHtml(ATitre); }
 
 TRect THtmlContent::GetZoneRect() const {
   TRect LZone;
@@ -472,7 +508,7 @@ bool THtmlContent::ApplyCSSProperty(int32_t APropriete, StringView AValeur) {
       }
       int64_t LPoids = 0;
       if (!TryTexteEnEntier64(AValeur, LPoids)) return true;
-      FBoldValue = static_cast<int32_t>(std::clamp<int64_t>(LPoids, INT32_MIN, INT32_MAX));
+      RareEcrit().FBoldValue = static_cast<int32_t>(std::clamp<int64_t>(LPoids, INT32_MIN, INT32_MAX));
       if (LPoids > 400) {
         FFontWeight = fwBold;
         FftStyles.Include(fsBold);
@@ -535,54 +571,54 @@ bool THtmlContent::ApplyCSSProperty(int32_t APropriete, StringView AValeur) {
       return true;
     case cssBorderWidth: {
       TRect LPourcents;
-      ParseSides(AValeur, FBorderPixels, LPourcents);
+      ParseSides(AValeur, RareEcrit().FBorderPixels, LPourcents);
       return true;
     }
     case cssBorderStyle: {
       TPenStyle LStyle = psSolid;
-      if (ParseBorderStyle(AValeur, LStyle)) FBorderStyles.fill(LStyle);
+      if (ParseBorderStyle(AValeur, LStyle)) RareEcrit().FBorderStyles.fill(LStyle);
       return true;
     }
     case cssBorderColor:
-      LireCouleurQuatreCotes(AValeur, FBorderColors, CouleurCadreSkin());
+      LireCouleurQuatreCotes(AValeur, RareEcrit().FBorderColors, CouleurCadreSkin());
       return true;
     case cssBorderRadius: {
-      int32_t LPixels = FBorderRadius;
+      int32_t LPixels = Rare().FBorderRadius;
       int32_t LPourcent = 0;
       if (ParseLength(AValeur, LPixels, LPourcent, true) == puPerCent)
-        FBorderRadius = LPourcent;
+        RareEcrit().FBorderRadius = LPourcent;
       else
-        FBorderRadius = LPixels;
+        RareEcrit().FBorderRadius = LPixels;
       return true;
     }
     case cssOutlineWidth: {
       TRect LPourcents;
-      ParseSides(AValeur, FOutlinePixels, LPourcents);
+      ParseSides(AValeur, RareEcrit().FOutlinePixels, LPourcents);
       return true;
     }
     case cssOutlineStyle:
-      ParseBorderStyle(AValeur, FOutlineStyles[0]);
+      ParseBorderStyle(AValeur, RareEcrit().FOutlineStyles[0]);
       return true;
     case cssOutlineColor:
-      LireCouleurQuatreCotes(AValeur, FOutlineColors, CouleurCadreSkin());
+      LireCouleurQuatreCotes(AValeur, RareEcrit().FOutlineColors, CouleurCadreSkin());
       return true;
     case cssOutline:
-      ParseBorderAll(AValeur, FOutlinePixels, FOutlineStyles, FOutlineColors);
+      ParseBorderAll(AValeur, RareEcrit().FOutlinePixels, RareEcrit().FOutlineStyles, RareEcrit().FOutlineColors);
       return true;
     case cssMargin:
-      ParseSides(AValeur, FMarginPixels, FMarginPerCent);
+      ParseSides(AValeur, RareEcrit().FMarginPixels, RareEcrit().FMarginPerCent);
       return true;
     case cssMarginLeft:
     case cssMarginTop:
     case cssMarginRight:
     case cssMarginBottom: {
       const TypeBorder LCote = COrdreCotes[LCoteDepuis(cssMarginLeft, APropriete)];
-      ParseLength(AValeur, FMarginPixels[static_cast<size_t>(LCote)],
-                  CotePourcent(FMarginPerCent, static_cast<size_t>(LCote)), true);
+      ParseLength(AValeur, RareEcrit().FMarginPixels[static_cast<size_t>(LCote)],
+                  CotePourcent(RareEcrit().FMarginPerCent, static_cast<size_t>(LCote)), true);
       return true;
     }
     case cssBorder:
-      ParseBorderAll(AValeur, FBorderPixels, FBorderStyles, FBorderColors);
+      ParseBorderAll(AValeur, RareEcrit().FBorderPixels, RareEcrit().FBorderStyles, RareEcrit().FBorderColors);
       return true;
     case cssBorderLeft:
     case cssBorderTop:
@@ -593,22 +629,22 @@ bool THtmlContent::ApplyCSSProperty(int32_t APropriete, StringView AValeur) {
       TPenStyle LStyle = psSolid;
       TColor LCouleur = clNone;
       if (ParseBorder(AValeur, LLargeur, LStyle, LCouleur)) {
-        if (LLargeur) FBorderPixels[LCote] = *LLargeur;
-        FBorderStyles[LCote] = LStyle;
-        FBorderColors[LCote] = LCouleur;
+        if (LLargeur) RareEcrit().FBorderPixels[LCote] = *LLargeur;
+        RareEcrit().FBorderStyles[LCote] = LStyle;
+        RareEcrit().FBorderColors[LCote] = LCouleur;
       }
       return true;
     }
     case cssPadding:
-      ParseSides(AValeur, FPaddingPixels, FPaddingPerCent);
+      ParseSides(AValeur, RareEcrit().FPaddingPixels, RareEcrit().FPaddingPerCent);
       return true;
     case cssPaddingLeft:
     case cssPaddingTop:
     case cssPaddingRight:
     case cssPaddingBottom: {
       const TypeBorder LCote = COrdreCotes[LCoteDepuis(cssPaddingLeft, APropriete)];
-      ParseLength(AValeur, FPaddingPixels[static_cast<size_t>(LCote)],
-                  CotePourcent(FPaddingPerCent, static_cast<size_t>(LCote)), true);
+      ParseLength(AValeur, RareEcrit().FPaddingPixels[static_cast<size_t>(LCote)],
+                  CotePourcent(RareEcrit().FPaddingPerCent, static_cast<size_t>(LCote)), true);
       return true;
     }
     case cssTextShadow: {
@@ -618,10 +654,10 @@ bool THtmlContent::ApplyCSSProperty(int32_t APropriete, StringView AValeur) {
       }
       FShadowText = TypeOnOffNot::SetOn;
       const std::vector<StringView> LParties = Parties(AValeur);
-      FShadowSize = {LParties.size() > 0 ? ParseInteger(LParties[0], 0) : 0,
-                     LParties.size() > 1 ? ParseInteger(LParties[1], 0) : 0};
-      FShadowClr = clBlack;
-      if (LParties.size() > 2) LireCouleurCss(Trim(LParties[2]), FShadowClr, clBlack);
+      RareEcrit().FShadowSize = {LParties.size() > 0 ? ParseInteger(LParties[0], 0) : 0,
+                                 LParties.size() > 1 ? ParseInteger(LParties[1], 0) : 0};
+      RareEcrit().FShadowClr = clBlack;
+      if (LParties.size() > 2) LireCouleurCss(Trim(LParties[2]), RareEcrit().FShadowClr, clBlack);
       return true;
     }
     case cssOverflow: {
@@ -647,13 +683,13 @@ bool THtmlContent::ApplyCSSProperty(int32_t APropriete, StringView AValeur) {
 void THtmlContent::ApplyAttribute(StringView, int32_t AAttribut, StringView AValeur) {
   switch (AAttribut) {
     case attId:
-      FId = AValeur;
+      RareEcrit().FId = AValeur;
       break;
     case attTObject: {
       uint64_t LCle = 0;
       if (!TryTexteEnCardinal64(u"$" + String(AValeur), LCle))
         throw EConvertError(Format(u"'%s' n'est pas une valeur entière correcte", AValeur));
-      FNodeData = LCle;
+      RareEcrit().FNodeData = LCle;
       break;
     }
     case attBorder: {
@@ -667,20 +703,20 @@ void THtmlContent::ApplyAttribute(StringView, int32_t AAttribut, StringView AVal
       break;
     }
     case attTitle:
-      FTitle = AValeur;
+      RareEcrit().FTitle = AValeur;
       break;
     case attClass:
-      FClass = AValeur;
-      if (FDocument && FDocument->OnDecodeClass) FDocument->OnDecodeClass(FClass, this);
+      RareEcrit().FClass = AValeur;
+      if (FDocument && FDocument->OnDecodeClass) FDocument->OnDecodeClass(Rare().FClass, this);
       break;
     case attOnClick:
-      FOnClick = AValeur;
+      RareEcrit().FOnClick = AValeur;
       break;
     case attOnMouseOver:
-      FOnMouseOver = AValeur;
+      RareEcrit().FOnMouseOver = AValeur;
       break;
     case attOnMouseOut:
-      FOnMouseOut = AValeur;
+      RareEcrit().FOnMouseOut = AValeur;
       break;
     case attHidden:
       FHidden = true;
@@ -692,7 +728,7 @@ void THtmlContent::ApplyAttribute(StringView, int32_t AAttribut, StringView AVal
       int64_t LTag = 0;
       if (!TryTexteEnEntier64(AValeur, LTag))
         throw EConvertError(Format(u"'%s' n'est pas une valeur entière correcte", AValeur));
-      FNodeTag = LTag;
+      RareEcrit().FNodeTag = LTag;
       break;
     }
     default:
@@ -701,7 +737,7 @@ void THtmlContent::ApplyAttribute(StringView, int32_t AAttribut, StringView AVal
 }
 
 void THtmlContent::InheritStyles() {
-  FRelativeHCHeight = nullptr;
+  if (FRare) FRare->FRelativeHCHeight = nullptr;
   FCumulDeltaFtSize = false;
   FPreStyle = false;
   bool LHauteurAnnulee = false;
@@ -725,8 +761,8 @@ void THtmlContent::InheritStyles() {
     if (FShadowText == TypeOnOffNot::NotDefined) {
       FShadowText = a->FShadowText;
       if (a->FShadowText == TypeOnOffNot::SetOn) {
-        FShadowSize = a->FShadowSize;
-        FShadowClr = a->FShadowClr;
+        RareEcrit().FShadowSize = a->Rare().FShadowSize;
+        RareEcrit().FShadowClr = a->Rare().FShadowClr;
       }
     }
     if (!FOverrideFtSize) FOverrideFtSize = a->FOverrideFtSize;
@@ -743,15 +779,15 @@ void THtmlContent::InheritStyles() {
     if (FOverflowAttribute == oaInherit) FOverflowAttribute = a->FOverflowAttribute;
     if (FTxtOverflowAttribute == toaInherit) FTxtOverflowAttribute = a->FTxtOverflowAttribute;
     if (FWhiteSpace == whsInherit) FWhiteSpace = a->FWhiteSpace;
-    if (FHeightPerCent > 0 && !FRelativeHCHeight && !LHauteurAnnulee) {
+    if (FHeightPerCent > 0 && !Rare().FRelativeHCHeight && !LHauteurAnnulee) {
       THtmlBlock* LBloc = a->CommeBloc();
       if (LBloc && LBloc->FBlockType == hbTable)
         LHauteurAnnulee = true;
       else if (a->FHeight > 0)
-        FRelativeHCHeight = a;
+        RareEcrit().FRelativeHCHeight = a;
     }
   }
-  if (FHeightPerCent > 0 && !FRelativeHCHeight) FHeightPerCent = 0;
+  if (FHeightPerCent > 0 && !Rare().FRelativeHCHeight) FHeightPerCent = 0;
 }
 
 // --- Box model ---
@@ -776,37 +812,39 @@ int32_t THtmlContent::SideSize(int32_t APixels, int32_t APourcent, int32_t ARefe
 }
 
 int32_t THtmlContent::MarginLeft(int32_t AReference) const {
-  return SideSize(FMarginPixels[static_cast<size_t>(bLeft)], FMarginPerCent.Left, AReference);
+  return SideSize(Rare().FMarginPixels[static_cast<size_t>(bLeft)], Rare().FMarginPerCent.Left, AReference);
 }
 
 int32_t THtmlContent::MarginRight(int32_t AReference) const {
-  return SideSize(FMarginPixels[static_cast<size_t>(bRight)], FMarginPerCent.Right, AReference);
+  return SideSize(Rare().FMarginPixels[static_cast<size_t>(bRight)], Rare().FMarginPerCent.Right, AReference);
 }
 
-int32_t THtmlContent::MarginTop() const { return RealSize(FMarginPixels[static_cast<size_t>(bTop)]); }
+int32_t THtmlContent::MarginTop() const { return RealSize(Rare().FMarginPixels[static_cast<size_t>(bTop)]); }
 
-int32_t THtmlContent::MarginBottom() const { return RealSize(FMarginPixels[static_cast<size_t>(bBottom)]); }
+int32_t THtmlContent::MarginBottom() const { return RealSize(Rare().FMarginPixels[static_cast<size_t>(bBottom)]); }
 
 int32_t THtmlContent::PaddingLeft(int32_t AReference) {
-  return SideSize(FPaddingPixels[static_cast<size_t>(bLeft)], FPaddingPerCent.Left, AReference);
+  return SideSize(Rare().FPaddingPixels[static_cast<size_t>(bLeft)], Rare().FPaddingPerCent.Left, AReference);
 }
 
 int32_t THtmlContent::PaddingRight(int32_t AReference) {
-  return SideSize(FPaddingPixels[static_cast<size_t>(bRight)], FPaddingPerCent.Right, AReference);
+  return SideSize(Rare().FPaddingPixels[static_cast<size_t>(bRight)], Rare().FPaddingPerCent.Right, AReference);
 }
 
-int32_t THtmlContent::PaddingTop() { return FPaddingPixels[static_cast<size_t>(bTop)]; }
+int32_t THtmlContent::PaddingTop() { return Rare().FPaddingPixels[static_cast<size_t>(bTop)]; }
 
-int32_t THtmlContent::PaddingBottom() { return FPaddingPixels[static_cast<size_t>(bBottom)]; }
+int32_t THtmlContent::PaddingBottom() { return Rare().FPaddingPixels[static_cast<size_t>(bBottom)]; }
 
 int32_t THtmlContent::LostBottom() { return PaddingBottom() + BorderSize() + MarginBottom(); }
 
-int32_t THtmlContent::BorderSize() { return RealSize(*std::max_element(FBorderPixels.begin(), FBorderPixels.end())); }
+int32_t THtmlContent::BorderSize() {
+  return RealSize(*std::max_element(Rare().FBorderPixels.begin(), Rare().FBorderPixels.end()));
+}
 
-bool THtmlContent::HasBorders() { return !BorduresNulles(FBorderPixels); }
+bool THtmlContent::HasBorders() { return !BorduresNulles(Rare().FBorderPixels); }
 
 bool THtmlContent::HasOutline() const {
-  return FOutlineStyles[0] != psClear && FOutlinePixels[0] != 0 && FOutlineColors[0] != clNone;
+  return Rare().FOutlineStyles[0] != psClear && Rare().FOutlinePixels[0] != 0 && Rare().FOutlineColors[0] != clNone;
 }
 
 TSize THtmlContent::GetStyleSize(const TRect& ARect, bool ARemplir) {
@@ -821,8 +859,8 @@ TSize THtmlContent::GetStyleSize(const TRect& ARect, bool ARemplir) {
     LTaille.cx = ARect.Width();
   if (FHeight > 0)
     LTaille.cy = std::min(RealSize(FHeight), ARect.Height());
-  else if (FRelativeHCHeight)
-    LTaille.cy = static_cast<int32_t>(std::trunc(FHeightPerCent / 100.0 * RealSize(FRelativeHCHeight->FHeight)));
+  else if (Rare().FRelativeHCHeight)
+    LTaille.cy = static_cast<int32_t>(std::trunc(FHeightPerCent / 100.0 * RealSize(Rare().FRelativeHCHeight->FHeight)));
   else if (ARemplir)
     LTaille.cy = ARect.Height();
   return LTaille;
@@ -832,15 +870,16 @@ int32_t THtmlContent::GetLineHeight(int32_t AHauteurTexte, int32_t AExtra) {
   THtmlContent* LBloc = this;
   while (LBloc && !LBloc->CommeBloc()) LBloc = LBloc->FParent;
   if (!LBloc) return AHauteurTexte + AExtra;
-  if (LBloc->FLineHeight != 0) return RealSize(LBloc->FLineHeight);
-  if (LBloc->FLineHPerCent != 0)
-    return static_cast<int32_t>(static_cast<int64_t>(AHauteurTexte) * LBloc->FLineHPerCent / 100);
-  if (LBloc->FLineHFactor != 0) return static_cast<int32_t>(std::trunc(LBloc->FLineHFactor * (AHauteurTexte + AExtra)));
+  if (LBloc->Rare().FLineHeight != 0) return RealSize(LBloc->Rare().FLineHeight);
+  if (LBloc->Rare().FLineHPerCent != 0)
+    return static_cast<int32_t>(static_cast<int64_t>(AHauteurTexte) * LBloc->Rare().FLineHPerCent / 100);
+  if (LBloc->Rare().FLineHFactor != 0)
+    return static_cast<int32_t>(std::trunc(LBloc->Rare().FLineHFactor * (AHauteurTexte + AExtra)));
   return AHauteurTexte + AExtra;
 }
 
 bool THtmlContent::ClipsContent() const {
-  return FOverflowAttribute == oaHidden && (FHeight > 0 || FRelativeHCHeight) &&
+  return FOverflowAttribute == oaHidden && (FHeight > 0 || Rare().FRelativeHCHeight) &&
          !(FDocument && FDocument->EnModeImpression());
 }
 
@@ -854,13 +893,13 @@ void THtmlContent::DrawBorders() {
   const bool LActif = FDocument->GetVCLEnabled();
   auto LCouleur = [&](TColor c) { return LActif ? c : FDocument->CouleurCrayonDesactive(); };
   for (const TRect& r : LRects) {
-    if (BorduresNulles(FBorderPixels)) continue;
-    if (BorduresIdentiques(FBorderPixels, FBorderColors, FBorderStyles)) {
-      LCanvas.Pen().SetColor(LCouleur(FBorderColors[0]));
-      LCanvas.Pen().SetStyle(FBorderStyles[0]);
-      LCanvas.Pen().SetWidth(RealSize(FBorderPixels[0]));
-      if (FBorderRadius != 0)
-        FDocument->RoundRectangle(r, FBorderRadius);
+    if (BorduresNulles(Rare().FBorderPixels)) continue;
+    if (BorduresIdentiques(Rare().FBorderPixels, Rare().FBorderColors, Rare().FBorderStyles)) {
+      LCanvas.Pen().SetColor(LCouleur(Rare().FBorderColors[0]));
+      LCanvas.Pen().SetStyle(Rare().FBorderStyles[0]);
+      LCanvas.Pen().SetWidth(RealSize(Rare().FBorderPixels[0]));
+      if (Rare().FBorderRadius != 0)
+        FDocument->RoundRectangle(r, Rare().FBorderRadius);
       else
         FDocument->Rectangle(r);
       continue;
@@ -877,18 +916,18 @@ void THtmlContent::DrawBorders() {
                                   {bBottom, {LDroite, LBas}, {r.Left, LBas}}};
     for (const TCoteTrace& c : LCotes) {
       const auto i = static_cast<size_t>(c.Cote);
-      if (FBorderPixels[i] == 0) continue;
-      LCanvas.Pen().SetColor(LCouleur(FBorderColors[i]));
-      LCanvas.Pen().SetStyle(FBorderStyles[i]);
-      LCanvas.Pen().SetWidth(RealSize(FBorderPixels[i]));
+      if (Rare().FBorderPixels[i] == 0) continue;
+      LCanvas.Pen().SetColor(LCouleur(Rare().FBorderColors[i]));
+      LCanvas.Pen().SetStyle(Rare().FBorderStyles[i]);
+      LCanvas.Pen().SetWidth(RealSize(Rare().FBorderPixels[i]));
       FDocument->Line(c.De, c.A);
     }
   }
   if (HasOutline()) {
-    LCanvas.Pen().SetColor(LCouleur(FOutlineColors[0]));
-    LCanvas.Pen().SetStyle(FOutlineStyles[0]);
-    LCanvas.Pen().SetWidth(RealSize(FOutlinePixels[0]));
-    const int32_t LDemi = FOutlinePixels[0] / 2;
+    LCanvas.Pen().SetColor(LCouleur(Rare().FOutlineColors[0]));
+    LCanvas.Pen().SetStyle(Rare().FOutlineStyles[0]);
+    LCanvas.Pen().SetWidth(RealSize(Rare().FOutlinePixels[0]));
+    const int32_t LDemi = Rare().FOutlinePixels[0] / 2;
     for (TRect r : LRects) {
       r.Inflate(LDemi, LDemi);
       FDocument->Rectangle(r);
@@ -915,15 +954,15 @@ String THtmlContent::InfosToString() {
     LItems.push_back(Format(u"%s[%d,%d,%d,%d]", ANom, p[static_cast<size_t>(bLeft)], p[static_cast<size_t>(bTop)],
                             p[static_cast<size_t>(bRight)], p[static_cast<size_t>(bBottom)]));
   };
-  LGroupe(u"BordPx", FBorderPixels);
-  LGroupe(u"MargPx", FMarginPixels);
-  LGroupe(u"PaddPx", FPaddingPixels);
+  LGroupe(u"BordPx", Rare().FBorderPixels);
+  LGroupe(u"MargPx", Rare().FMarginPixels);
+  LGroupe(u"PaddPx", Rare().FPaddingPixels);
   auto LPourcents = [&](StringView ANom, const TRect& r) {
     if (r == TRect()) return;
     LItems.push_back(Format(u"%s[%d,%d,%d,%d]", ANom, r.Left, r.Top, r.Right, r.Bottom));
   };
-  LPourcents(u"Marg%", FMarginPerCent);
-  LPourcents(u"Padd%", FPaddingPerCent);
+  LPourcents(u"Marg%", Rare().FMarginPerCent);
+  LPourcents(u"Padd%", Rare().FPaddingPerCent);
   if (!FRects.empty()) {
     const TRect& r = FRects[0];
     LItems.push_back(Format(u"DrawRect (%d,%d) (%d,%d)", r.Left, r.Top, r.Right, r.Bottom));
@@ -948,7 +987,7 @@ String THtmlContent::GetDepth() {
 String THtmlContent::DebugLine(bool AAvecParents) {
   String LTexte;
   if (AAvecParents) LTexte = GetDepth() + u" ";
-  if (!FId.empty()) LTexte += u" " + Format(u"ID: %s ", FId);
+  if (!Rare().FId.empty()) LTexte += u" " + Format(u"ID: %s ", Rare().FId);
   if (!FFullyVisible) LTexte += u" OVERFLW!";
   if (FOverflowAttribute == oaHidden) LTexte += u" Overflow: hidden";
   return LTexte;

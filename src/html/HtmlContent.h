@@ -22,6 +22,7 @@
 #include <optional>
 #include <vector>
 
+#include "ChaineHtml.h"
 #include "VocabulaireHtml.h"
 #include "base/Chaine.h"
 #include "base/TypesGraphiques.h"
@@ -59,6 +60,57 @@ using enum TDrawFunc;
 enum class TypeNoeudHtml : uint8_t { tnBloc, tnEnLigne };
 
 using TListeNoeudsHtml = std::vector<std::unique_ptr<THtmlContent>>;
+
+// The fields of a node that few nodes set (the box, the line height, the shadow, the attribute
+// values, the producer's keys), kept apart: most nodes of a document are text runs and phrase
+// tags that set none of them. Unset values as in the engine's documentation.
+struct TRaresHtml {
+  TChaineHtml FId, FResourceId, FClass, FOnClick, FOnMouseOver, FOnMouseOut;
+  // Kept escaped (GetTitle unescapes).
+  TChaineHtml FTitle;
+  int32_t FBorderRadius = 0;
+  int32_t FBoldValue = 0;
+  // The explicit border rectangle set by table drawing (and by an inline's layout).
+  TRect FDrawBorderRect;
+  int32_t FLineHeight = 0;
+  int32_t FLineHPerCent = 0;
+  double FLineHFactor = 0;
+  // The ancestor with a pixel height that a percent height refers to.
+  THtmlContent* FRelativeHCHeight = nullptr;
+  TBorderPixels FMarginPixels{};
+  TRect FMarginPerCent;
+  TBorderPixels FBorderPixels{};
+  TBorderColors FBorderColors{clNone, clNone, clNone, clNone};
+  TBorderStyles FBorderStyles{psClear, psClear, psClear, psClear};
+  TBorderPixels FPaddingPixels{};
+  TRect FPaddingPerCent;
+  TSize FShadowSize;
+  TColor FShadowClr = clNone;
+  TBorderColors FOutlineColors{clNone, clNone, clNone, clNone};
+  TBorderPixels FOutlinePixels{};
+  TBorderStyles FOutlineStyles{psClear, psClear, psClear, psClear};
+  int64_t FNodeTag = 0;
+  // The tobject key of the producer (0: none); never dereferenced here.
+  uint64_t FNodeData = 0;
+  // Opaque data of the code that built the document.
+  void* FReserved = nullptr;
+};
+
+// What the document saved when it last painted a node, to paint it again alone (ReDrawNode), and
+// the words of a text run as the last layout in viewer mode cut them.
+struct TDessinNoeudHtml {
+  TColor FBckUpBrushColor = clNone;
+  TPoint FBckUpTopLeftPos;
+  TRect FBckUpDrawingRect;
+  int32_t FBckUpLineSize = 0;
+  int32_t FBckUpIncreaseLineInputTop = 0;
+  int32_t FBckUpIncreaseLineInputBottom = 0;
+  bool FBckUpFirstOfTheLine = false;
+  std::vector<String> FTextArray;
+};
+
+inline const TRaresHtml CRaresVides{};
+inline const TDessinNoeudHtml CDessinVide{};
 
 class THtmlContent {
  public:
@@ -138,23 +190,23 @@ class THtmlContent {
   const TListeNoeudsHtml& ChildNodes() const { return FChildNodes; }
   // The attributes as written (the properties Id, NodeClass, OnClick, OnMouseOver, OnMouseOut,
   // URL, NodeTag, NodeData). Read them through these: where they are kept is the node's business.
-  StringView GetId() const { return FId; }
-  StringView GetNodeClass() const { return FClass; }
-  StringView GetOnClick() const { return FOnClick; }
-  StringView GetOnMouseOver() const { return FOnMouseOver; }
-  StringView GetOnMouseOut() const { return FOnMouseOut; }
+  StringView GetId() const { return Rare().FId; }
+  StringView GetNodeClass() const { return Rare().FClass; }
+  StringView GetOnClick() const { return Rare().FOnClick; }
+  StringView GetOnMouseOver() const { return Rare().FOnMouseOver; }
+  StringView GetOnMouseOut() const { return Rare().FOnMouseOut; }
   StringView GetURL() const { return FURL; }
-  StringView GetResourceId() const { return FResourceId; }
-  int64_t GetNodeTag() const { return FNodeTag; }
-  uint64_t GetNodeData() const { return FNodeData; }
+  StringView GetResourceId() const { return Rare().FResourceId; }
+  int64_t GetNodeTag() const { return Rare().FNodeTag; }
+  uint64_t GetNodeData() const { return Rare().FNodeData; }
   // The title as shown (unescaped); stored escaped.
   String GetTitle() const;
   void SetTitle(StringView ATitre);
   TRect GetZoneRect() const;
   bool HasLineAlignment() const { return FHAlign != haLeft && FHAlign != haInherit; }
-  void SetBordersPixels(int32_t ALargeur) { FBorderPixels.fill(ALargeur); }
-  void SetBordersColors(TColor ACouleur) { FBorderColors.fill(ACouleur); }
-  void SetBordersStyles(TPenStyle AStyle) { FBorderStyles.fill(AStyle); }
+  void SetBordersPixels(int32_t ALargeur) { RareEcrit().FBorderPixels.fill(ALargeur); }
+  void SetBordersColors(TColor ACouleur) { RareEcrit().FBorderColors.fill(ACouleur); }
+  void SetBordersStyles(TPenStyle AStyle) { RareEcrit().FBorderStyles.fill(AStyle); }
 
   // --- Children ---
   // Appends an owned child.
@@ -202,78 +254,61 @@ class THtmlContent {
   String GetDepth();
 
   // --- State (shared by the engine's classes) ---
+  // What few nodes set lives apart (Rare(), Dessin()); what every node needs is here, in
+  // small types: a document at the node limit must stay far under a gigabyte.
   THtmlContent* FParent = nullptr;
+  THtmlDocument* FDocument = nullptr;
+  TListeNoeudsHtml FChildNodes;
+  std::vector<TRect> FRects;
+  std::unique_ptr<TRaresHtml> FRare;
+  std::unique_ptr<TDessinNoeudHtml> FDessin;
+  TChaineHtml FURL;
+  TChaineHtml FftName;
+  TColorsArray FColors{clNone, clNone, clNone};
+  int32_t FTextAngle = 0;
+  int32_t FDeltaFtSize = 0;
+  int32_t FftSize = 0;
+  int32_t FWidth = 0;
+  int32_t FHeight = 0;
+  int32_t FWidthPerCent = 0;
+  int32_t FHeightPerCent = 0;
   bool FSelected = false;
   bool FHidden = false;
-  int32_t FBorderRadius = 0;
-  THtmlBlock* FParentBlock = nullptr;
   bool FOverrideFtSize = false;
   bool FFullyVisible = true;
   bool FAttrDecoded = false;
-  THtmlDocument* FDocument = nullptr;
-  TRect FDrawBorderRect;
   bool FInternalUse = false;
-  String FId, FResourceId, FClass, FOnClick, FOnMouseOver, FOnMouseOut;
+  bool FContentModified = false;
+  bool FCumulDeltaFtSize = false;
+  bool FPreStyle = false;
   TypeVAlignment FVAlign = vaInherit;
   TypeHAlignment FHAlign = haInherit;
-  int32_t FTextAngle = 0;
-  TColor FBckUpBrushColor = clNone;
-  TPoint FBckUpTopLeftPos;
-  TRect FBckUpDrawingRect;
-  int32_t FBckUpLineSize = 0;
-  int32_t FBckUpIncreaseLineInputTop = 0;
-  int32_t FBckUpIncreaseLineInputBottom = 0;
-  bool FBckUpFirstOfTheLine = false;
-  std::vector<TRect> FCalcRects;
-  std::vector<TRect> FRects;
-  TListeNoeudsHtml FChildNodes;
   TypeBlockState FState = TypeBlockState::opened;
-  TColorsArray FColors{clNone, clNone, clNone};
   TypeOlAttribute FOlAttribute = TypeOlAttribute::Numeric;
   TypeUlAttribute FUlAttribute = TypeUlAttribute::ulNone;
   TypeOverflowAttribute FOverflowAttribute = oaInherit;
   TypeTxtOverflowAttr FTxtOverflowAttribute = toaInherit;
   TypeWhiteSpace FWhiteSpace = whsInherit;
-  bool FContentModified = false;
-  bool FCumulDeltaFtSize = false;
-  String FTitle;
-  String FURL;
-  int32_t FDeltaFtSize = 0;
-  String FftName;
-  int32_t FftSize = 0;
   TypeParamUnit FFtUnit = puNotDefined;
   TFontStyles FftStyles;
   TypeTextDecorations FTextDeco{tdInherit};
   TypeFontWeight FFontWeight = fwInherit;
-  int32_t FBoldValue = 0;
   TypeFontStyle FFontStyle = ftsInherit;
-  int32_t FLineHeight = 0;
-  int32_t FLineHPerCent = 0;
-  double FLineHFactor = 0;
-  int32_t FWidth = 0;
-  int32_t FHeight = 0;
-  int32_t FWidthPerCent = 0;
-  int32_t FHeightPerCent = 0;
-  THtmlContent* FRelativeHCHeight = nullptr;
-  TBorderPixels FMarginPixels{};
-  TRect FMarginPerCent;
-  TBorderPixels FBorderPixels{};
-  TBorderColors FBorderColors{clNone, clNone, clNone, clNone};
-  TBorderStyles FBorderStyles{psClear, psClear, psClear, psClear};
-  TBorderPixels FPaddingPixels{};
-  TRect FPaddingPerCent;
   TypeOnOffNot FShadowText = TypeOnOffNot::NotDefined;
-  TSize FShadowSize;
-  TColor FShadowClr = clNone;
-  bool FPreStyle = false;
-  TBorderColors FOutlineColors{clNone, clNone, clNone, clNone};
-  TBorderPixels FOutlinePixels{};
-  TBorderStyles FOutlineStyles{psClear, psClear, psClear, psClear};
-  int64_t FNodeTag = 0;
-  // The tobject key of the producer (0: none); never dereferenced here.
-  uint64_t FNodeData = 0;
-  // Opaque data of the code that built the document.
-  void* FReserved = nullptr;
+
+  // The rare fields: read through Rare() (the shared unset values when the node has none),
+  // written through RareEcrit(), which gives the node its own.
+  const TRaresHtml& Rare() const { return FRare ? *FRare : CRaresVides; }
+  TRaresHtml& RareEcrit() {
+    if (!FRare) FRare = std::make_unique<TRaresHtml>();
+    return *FRare;
+  }
+  // What the last painting saved (unset before any), and the node's own for writing.
+  const TDessinNoeudHtml& Dessin() const { return FDessin ? *FDessin : CDessinVide; }
+  TDessinNoeudHtml& DessinEcrit() {
+    if (!FDessin) FDessin = std::make_unique<TDessinNoeudHtml>();
+    return *FDessin;
+  }
 
  protected:
   // The base of ApplyCSSProperty's keyword look-up: the position of the value, or -1.

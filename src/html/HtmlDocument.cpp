@@ -64,6 +64,41 @@ String SansDeclarations(StringView ATexte) {
 
 namespace {
 
+// A tag, attribute or CSS property name lower-cased (A to Z only) in a buffer of its own: the
+// names of the vocabulary are short, and a parse looks up one or more per tag. A longer name
+// (which names nothing) is lowered into a string.
+class TNomMinuscule {
+ public:
+  explicit TNomMinuscule(StringView ANom) {
+    if (ANom.size() > FCourt.size()) {
+      FLong = MinusculesNomHtml(ANom);
+      FVue = FLong;
+      return;
+    }
+    for (size_t i = 0; i < ANom.size(); ++i) {
+      const char16_t c = ANom[i];
+      FCourt[i] = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+    }
+    FVue = StringView(FCourt.data(), ANom.size());
+  }
+  TNomMinuscule(const TNomMinuscule&) = delete;
+  TNomMinuscule& operator=(const TNomMinuscule&) = delete;
+  StringView Vue() const { return FVue; }
+
+ private:
+  std::array<char16_t, 40> FCourt;
+  String FLong;
+  StringView FVue;
+};
+
+// Characters up to U+0020 removed from both ends.
+StringView SansBlancsAutour(StringView ATexte) {
+  size_t d = 0, f = ATexte.size();
+  while (d < f && ATexte[d] <= u' ') ++d;
+  while (f > d && ATexte[f - 1] <= u' ') --f;
+  return ATexte.substr(d, f - d);
+}
+
 void ScanAttributeValue(THtmlContent* ANode, int32_t AAttribut, StringView AValeur) {
   if (AAttribut != attStyle) {
     size_t i = 0;
@@ -79,13 +114,13 @@ void ScanAttributeValue(THtmlContent* ANode, int32_t AAttribut, StringView AVale
       ANode->ApplyAttribute(u"", AAttribut, u"");
       return;
     }
-    const String LPropriete = Trim(MinusculesNomHtml(AValeur.substr(i, LDeuxPoints - i)));
+    const TNomMinuscule LPropriete(SansBlancsAutour(AValeur.substr(i, LDeuxPoints - i)));
     i = LDeuxPoints + 1;
     while (i < AValeur.size() && AValeur[i] == u' ') ++i;
     size_t LFin = AValeur.find(u';', i);
     const bool LDerniere = LFin == StringView::npos;
     if (LDerniere) LFin = AValeur.size();
-    ANode->ApplyAttribute(LPropriete, AAttribut, AValeur.substr(i, LFin - i));
+    ANode->ApplyAttribute(LPropriete.Vue(), AAttribut, AValeur.substr(i, LFin - i));
     if (LDerniere) return;
     i = LFin + 1;
   }
@@ -114,7 +149,7 @@ void ScanAttributes(THtmlContent* ANode, StringView AAttributs) {
     const size_t LDebut = i;
     while (i < n && !EstFinNom(AAttributs[i])) ++i;
     const int32_t k =
-        i > LDebut ? PositionDans(CAttributs, MinusculesNomHtml(AAttributs.substr(LDebut, i - LDebut))) : -1;
+        i > LDebut ? PositionDans(CAttributs, TNomMinuscule(AAttributs.substr(LDebut, i - LDebut)).Vue()) : -1;
     if (k >= 0 && i < n) {
       const char16_t c = AAttributs[i];
       if (c == u'=') {
@@ -244,7 +279,8 @@ bool THtmlDocument::PrepareDocument() {
   if (OnBackgroundReady) SetColorBack(clNone);
   const double LDebut = MaintenantEnJours();
   FDocument = this;
-  FHTMLString = SansDeclarations(FHTMLString);
+  // Most texts hold no declaration: they are not copied.
+  if (FHTMLString.find(u"<!") != String::npos) FHTMLString = SansDeclarations(FHTMLString);
   FState = TypeBlockState::opened;
   FPileConteneurs.clear();
   FPileBlocs.clear();
@@ -258,7 +294,9 @@ bool THtmlDocument::PrepareDocument() {
   FPileConteneurs.clear();
   FPileBlocs.clear();
   for (auto& p : FOuvertsParType) p.clear();
-  ReparerTables();
+  // Most documents have no stray node in a table: their nodes are not walked again.
+  if (std::exchange(FEgaresDansTables, false)) ReparerTables();
+  FTamponTexte = String();
   Fermer();
   FPrepareTime = MaintenantEnJours() - LDebut;
   return !FFlatChildNodes.empty();
@@ -341,21 +379,25 @@ void THtmlDocument::Enregistrer(THtmlContent* ANoeud, size_t ATypeIndex) {
 THtmlContent* THtmlDocument::OuvrirBalise(StringView ANom) {
   if (ANom.empty()) return nullptr;
   if (FFlatChildNodes.size() >= Limites.Noeuds) throw TFinAnalyse{};
-  const String LNom = MinusculesNomHtml(ANom);
+  const TNomMinuscule LNom(ANom);
   TypeHtmlBlock LBloc;
   TypeHtmlInLine LEnLigne;
-  if (BlockTypeFromName(LNom, LBloc)) {
+  if (BlockTypeFromName(LNom.Vue(), LBloc)) {
     THtmlBlock* LParent = DernierBlocOuvert();
     if (Profondeur(LParent) >= CMaxProfondeurHtml) return nullptr;
     THtmlBlock* LNoeud = LParent->AddBlockChild(LBloc);
+    NoterEgare(LParent, LNoeud);
     Enregistrer(LNoeud, static_cast<size_t>(LBloc));
     return LNoeud;
   }
-  if (InLineTypeFromName(LNom, LEnLigne)) {
+  if (InLineTypeFromName(LNom.Vue(), LEnLigne)) {
     THtmlContent* LConteneur = ConteneurCourant();
     if (Profondeur(LConteneur) >= CMaxProfondeurHtml) return nullptr;
     THtmlInLine* LNoeud = LConteneur->AddInlineChild(LEnLigne);
-    if (LNoeud) Enregistrer(LNoeud, CBalisesBloc.size() + static_cast<size_t>(LEnLigne));
+    if (LNoeud) {
+      NoterEgare(LConteneur, LNoeud);
+      Enregistrer(LNoeud, CBalisesBloc.size() + static_cast<size_t>(LEnLigne));
+    }
     return LNoeud;
   }
   return nullptr;
@@ -363,13 +405,13 @@ THtmlContent* THtmlDocument::OuvrirBalise(StringView ANom) {
 
 void THtmlDocument::FermerBalise(StringView ANom) {
   if (ANom.empty() || FFlatChildNodes.empty()) return;
-  const String LNom = MinusculesNomHtml(ANom);
+  const TNomMinuscule LNom(ANom);
   TypeHtmlBlock LBloc;
   TypeHtmlInLine LEnLigne;
   size_t LIndex;
-  if (BlockTypeFromName(LNom, LBloc))
+  if (BlockTypeFromName(LNom.Vue(), LBloc))
     LIndex = static_cast<size_t>(LBloc);
-  else if (InLineTypeFromName(LNom, LEnLigne))
+  else if (InLineTypeFromName(LNom.Vue(), LEnLigne))
     LIndex = CBalisesBloc.size() + static_cast<size_t>(LEnLigne);
   else
     return;
@@ -388,7 +430,12 @@ void THtmlDocument::AjouterTexte(StringView ATexte) {
   THtmlContent* LConteneur = ConteneurCourant();
   THtmlInLine* LEnLigne = LConteneur->CommeEnLigne();
   const TypeHtmlInLine LType = LEnLigne ? LEnLigne->FInLineType : hiSpan;
-  String LTexte(ATexte);
+  if (!LEnLigne || (LType != hiInput && LType != hiTextArea && LType != hiPre)) {
+    if (std::all_of(ATexte.begin(), ATexte.end(), [](char16_t c) { return c <= u' '; })) return;
+  }
+  // One buffer for every text of the parse: cleaning a text allocates nothing.
+  String& LTexte = FTamponTexte;
+  LTexte.assign(ATexte);
   // Line ends written CR LF or LF alone are the same break: a CR, which the layout reads as a new line.
   if (LEnLigne && LType == hiInput) {
     ::SupprimerCaracteres(LTexte, u"\t\n");
@@ -398,17 +445,32 @@ void THtmlDocument::AjouterTexte(StringView ATexte) {
   } else if (LEnLigne && LType == hiPre) {
     FinsDeLigneEnCr(LTexte);
   } else {
-    if (std::all_of(LTexte.begin(), LTexte.end(), [](char16_t c) { return c <= u' '; })) return;
     SupprimerCaracteres(LTexte, u"\t\n\r", false);
   }
   if (LTexte.empty()) return;
-  const String LClair = DecoderEntitesNommees(LTexte, *FEntitesHtml, false);
+  // Entities are decoded only where there is one.
+  const TChaineHtml LClair = LTexte.find(u'&') == String::npos
+                                 ? TChaineHtml(LTexte)
+                                 : TChaineHtml(DecoderEntitesNommees(LTexte, *FEntitesHtml, false));
   if (LEnLigne && LType == hiOption) {
     LEnLigne->FClearText = LClair;
     return;
   }
   if (FFlatChildNodes.size() >= Limites.Noeuds) throw TFinAnalyse{};
-  if (THtmlInLine* LNoeud = LConteneur->AddInlineChild(hiText)) LNoeud->FClearText = LClair;
+  if (THtmlInLine* LNoeud = LConteneur->AddInlineChild(hiText)) {
+    LNoeud->FClearText = LClair;
+    NoterEgare(LConteneur, LNoeud);
+  }
+}
+
+void THtmlDocument::NoterEgare(THtmlContent* AParent, THtmlContent* ANoeud) {
+  const THtmlBlock* p = AParent->CommeBloc();
+  if (!p || p == this || (p->FBlockType != hbTable && p->FBlockType != hbTr)) return;
+  const THtmlBlock* b = ANoeud->CommeBloc();
+  if (p->FBlockType == hbTable)
+    FEgaresDansTables |= !(b && (b->FBlockType == hbTr || b->FBlockType == hbCaption));
+  else
+    FEgaresDansTables |= !(b && (b->FBlockType == hbTd || b->FBlockType == hbTh));
 }
 
 // --- Tables ---
@@ -438,7 +500,6 @@ bool THtmlDocument::EjectTableNode(THtmlContent* ANode) {
   auto it = std::find(FFlatChildNodes.begin(), FFlatChildNodes.end(), ANode);
   if (it != FFlatChildNodes.end()) FFlatChildNodes.erase(it);
   ANode->FParent = nullptr;
-  ANode->FParentBlock = nullptr;
   THtmlBlock* LTable = nullptr;
   for (THtmlContent* a = LAncienParent->FParent; a; a = a->FParent)
     if (THtmlBlock* b = a->CommeBloc(); b && b != this && b->FBlockType == hbTable) {
@@ -499,7 +560,6 @@ bool THtmlDocument::AppendDocument(StringView ASource) {
       n->SetDrawFunc();
       if (n->FParent == &LTemporaire) {
         n->FParent = this;
-        n->FParentBlock = nullptr;
       }
       FFlatChildNodes.push_back(n);
     }

@@ -363,6 +363,8 @@ class THtmlDocument : public THtmlBlock {
   // The last block of the flat list still open, else the document.
   THtmlBlock* DernierBlocOuvert();
   void Enregistrer(THtmlContent* ANoeud, size_t ATypeIndex);
+  // Notes a node made in a table or row that is not its row, caption or cell (ReparerTables moves it).
+  void NoterEgare(THtmlContent* AParent, THtmlContent* ANoeud);
   void ReparerTables();
   void ViderArbre();
   int32_t Profondeur(const THtmlContent* ANoeud) const;
@@ -409,6 +411,8 @@ class THtmlDocument : public THtmlBlock {
 
   // Metrics of the current layout.
   TSize FTailleM;
+  // The brush colour under the node being painted (saved with each node for ReDrawNode).
+  TColor FPinceauDessin = clNone;
   // The canvas's font as last set (name, size, styles) and whether a space was measured.
   String FPoliceNom;
   int32_t FPoliceTaille = 0;
@@ -425,6 +429,10 @@ class THtmlDocument : public THtmlBlock {
   std::vector<THtmlContent*> FPileConteneurs;
   std::vector<THtmlBlock*> FPileBlocs;
   std::array<std::vector<THtmlContent*>, 23 + 28> FOuvertsParType;
+  // A node made in a table or row is not its row, caption or cell.
+  bool FEgaresDansTables = false;
+  // The text being cleaned (one buffer for the whole parse).
+  String FTamponTexte;
 };
 
 // Tag, attribute and CSS property names lower-cased letter by letter (A to Z only), whatever

@@ -16,6 +16,10 @@ THtmlInLine::THtmlInLine(THtmlDocument* ADocument, THtmlContent* AParent, TypeHt
 
 THtmlInLine::~THtmlInLine() = default;
 
+TChampHtml::TChampHtml() = default;
+TChampHtml::~TChampHtml() = default;
+const TChampHtml CChampVide;
+
 void THtmlInLine::AppliquerDefautsBalise() {
   switch (FInLineType) {
     case hiText:
@@ -118,8 +122,8 @@ TSize THtmlInLine::GetStyleSize(const TRect& ARect, bool ARemplir) {
   TSize M;
   if (FDocument && FDocument->GetCanvas()) M = FDocument->GetCanvas()->TextExtent(u"M");
   TSize LTaille;
-  if (FCols > 0) LTaille.cx = std::min(FCols * M.cx, ARect.Width());
-  if (FRows > 0) LTaille.cy = (FRows + 2) * M.cy;
+  if (Champ().FCols > 0) LTaille.cx = std::min(Champ().FCols * M.cx, ARect.Width());
+  if (Champ().FRows > 0) LTaille.cy = (Champ().FRows + 2) * M.cy;
   if (LTaille.cx == 0 || LTaille.cy == 0) {
     const TSize LBase = THtmlContent::GetStyleSize(ARect, false);
     if (LTaille.cx == 0) LTaille.cx = LBase.cx;
@@ -192,10 +196,10 @@ bool THtmlInLine::GetBorderRects(std::vector<TRect>& ARects) {
   ARects.clear();
   CollecterRects(this, ARects);
   if (ARects.empty()) ARects = FRects;
-  if (ARects.empty() && FDrawBorderRect.Height() > 0) ARects.push_back(FDrawBorderRect);
+  if (ARects.empty() && Rare().FDrawBorderRect.Height() > 0) ARects.push_back(Rare().FDrawBorderRect);
   const int32_t b = BorderSize();
   const int32_t f = b / 2 + 1;
-  const int32_t w = FBckUpDrawingRect.Width();
+  const int32_t w = Dessin().FBckUpDrawingRect.Width();
   for (TRect& r : ARects) {
     r.Left -= PaddingLeft(w) + f;
     r.Top -= PaddingTop() + f;
@@ -223,7 +227,7 @@ void THtmlInLine::AppliquerStyleLienNoeud() {
   if (FURL.empty()) return;
   TColor LCouleur = FColors[static_cast<size_t>(fcsFont)];
   AppliquerStyleLien(FUrlType, FftStyles, LCouleur);
-  if (FURL.starts_with(u'#') && FDocument) LCouleur = FDocument->CouleurTexteDesactive();
+  if (FURL.Vue().starts_with(u'#') && FDocument) LCouleur = FDocument->CouleurTexteDesactive();
   SetColorFont(LCouleur);
 }
 
@@ -251,8 +255,8 @@ void THtmlInLine::ApplyAttribute(StringView APropriete, int32_t AAttribut, Strin
       }
       break;
     case attValue:
-      FValue = AValeur;
-      FMaxLValue.clear();
+      ChampEcrit().FValue = AValeur;
+      ChampEcrit().FMaxLValue.clear();
       break;
     case attChecked:
       FChecked = true;
@@ -267,20 +271,20 @@ void THtmlInLine::ApplyAttribute(StringView APropriete, int32_t AAttribut, Strin
       FReadOnly = true;
       break;
     case attName:
-      FName = AValeur;
+      ChampEcrit().FName = AValeur;
       break;
     case attRows:
-      FRows = ParseAbsInteger(AValeur);
+      ChampEcrit().FRows = ParseAbsInteger(AValeur);
       break;
     case attCols:
-      FCols = ParseAbsInteger(AValeur);
+      ChampEcrit().FCols = ParseAbsInteger(AValeur);
       break;
     case attMaxLength:
-      FMaxLength = ParseAbsInteger(AValeur);
-      FMaxLValue.clear();
+      ChampEcrit().FMaxLength = ParseAbsInteger(AValeur);
+      ChampEcrit().FMaxLValue.clear();
       break;
     case attSize:
-      FInputSize = ParseAbsInteger(AValeur);
+      ChampEcrit().FInputSize = ParseAbsInteger(AValeur);
       break;
     case attSrc:
       if (FInLineType == hiImg) LireSource(AValeur);
@@ -291,7 +295,7 @@ void THtmlInLine::ApplyAttribute(StringView APropriete, int32_t AAttribut, Strin
       AppliquerStyleLienNoeud();
       break;
     case attResourceId:
-      FResourceId = AValeur;
+      RareEcrit().FResourceId = AValeur;
       if (!AValeur.empty()) LireRessource(AValeur);
       break;
     case attTessCode:
@@ -301,7 +305,7 @@ void THtmlInLine::ApplyAttribute(StringView APropriete, int32_t AAttribut, Strin
       FTessSuperPos = SuperpositionTessDepuisNom(AValeur);
       break;
     case attTessSupTxt:
-      FTessStateText = AValeur;
+      ChampEcrit().FTessStateText = AValeur;
       break;
     case attTessSupClr:
       FTessSupClr = CouleurTessDepuisNom(AValeur);
@@ -314,30 +318,31 @@ void THtmlInLine::ApplyAttribute(StringView APropriete, int32_t AAttribut, Strin
 void THtmlInLine::LireSource(StringView AValeur) {
   // The document's pictures share one budget of pixels: many large pictures in a small text decode
   // only while it lasts.
-  FImageDecodee.reset();
+  ChampEcrit().FImageDecodee.reset();
   const int64_t LReste = FDocument ? FDocument->Limites.PixelsImages - FDocument->FPixelsImages : CMaxPixelsImageHtml;
   if (LReste <= 0) return;
-  FImageDecodee = DecoderImageSource(AValeur, LReste);
-  if (FImageDecodee && FDocument)
-    FDocument->FPixelsImages += static_cast<int64_t>(FImageDecodee->GetWidth()) * FImageDecodee->GetHeight();
+  ChampEcrit().FImageDecodee = DecoderImageSource(AValeur, LReste);
+  if (Champ().FImageDecodee && FDocument)
+    FDocument->FPixelsImages +=
+        static_cast<int64_t>(Champ().FImageDecodee->GetWidth()) * Champ().FImageDecodee->GetHeight();
 }
 
 void THtmlInLine::LireRessource(StringView ANom) {
-  FPng = nullptr;
-  FImageDecodee.reset();
+  ChampEcrit().FPng = nullptr;
+  ChampEcrit().FImageDecodee.reset();
   if (const TGraphic* LImage = ImageRessourceHtml(ANom)) {
-    FPng = LImage;
+    ChampEcrit().FPng = LImage;
     return;
   }
-  FImageDecodee = ImageRessourceNonPng(ANom);
+  ChampEcrit().FImageDecodee = ImageRessourceNonPng(ANom);
 }
 
-const TGraphic* THtmlInLine::Image() const { return FPng ? FPng : FImageDecodee.get(); }
+const TGraphic* THtmlInLine::Image() const { return Champ().FPng ? Champ().FPng : Champ().FImageDecodee.get(); }
 
 String THtmlInLine::InfosToString() {
   String LTexte = THtmlContent::InfosToString();
-  if (!FName.empty()) LTexte += Format(u", name=%s", FName);
-  if (!FValue.empty()) LTexte += Format(u", value=%s", FValue);
+  if (!Champ().FName.empty()) LTexte += Format(u", name=%s", Champ().FName);
+  if (!Champ().FValue.empty()) LTexte += Format(u", value=%s", Champ().FValue);
   if (FInLineType == hiInput &&
       (FInputAttribute == iaCheckbox || FInputAttribute == iaRadio || FInputAttribute == iaToggleSwitch))
     LTexte += Format(u", checked=%d, disabled=%d", static_cast<int>(FChecked), static_cast<int>(FDisabled));
@@ -362,15 +367,16 @@ String THtmlInLine::DebugLine(bool AAvecParents) {
 // --- Form fields ---
 
 String THtmlInLine::GetValue() {
-  if (FMaxLength <= 0) return FValue;
-  if (FMaxLValue.empty() && !FValue.empty()) FMaxLValue = FValue.substr(0, static_cast<size_t>(FMaxLength));
-  return FMaxLValue;
+  if (Champ().FMaxLength <= 0) return Champ().FValue.Chaine();
+  if (Champ().FMaxLValue.empty() && !Champ().FValue.empty())
+    ChampEcrit().FMaxLValue = Champ().FValue.Vue().substr(0, static_cast<size_t>(Champ().FMaxLength));
+  return Champ().FMaxLValue.Chaine();
 }
 
 void THtmlInLine::SetValue(StringView AValeur) {
-  if (FInLineType != hiInput || FValue == AValeur) return;
-  FValue = AValeur;
-  FMaxLValue.clear();
+  if (FInLineType != hiInput || Champ().FValue == AValeur) return;
+  ChampEcrit().FValue = AValeur;
+  ChampEcrit().FMaxLValue.clear();
   FContentModified = true;
   if (FDocument) FDocument->Modifie();
 }
@@ -431,9 +437,9 @@ String THtmlInLine::GetClearText() {
     case hiText:
     case hiSelect:
     case hiOption:
-      return FClearText;
+      return FClearText.Chaine();
     case hiTextArea: {
-      String LTexte = FClearText;
+      String LTexte = FClearText.Chaine();
       ConcatenerTextes(this, LTexte);
       String LResultat;
       for (char16_t c : LTexte) {
@@ -468,8 +474,8 @@ void THtmlInLine::SetClearText(StringView ATexte) {
       if (FInputAttribute == iaText) {
         String LTexte(ATexte);
         ::SupprimerCaracteres(LTexte, u"\t\n\r");
-        FValue = LTexte;
-        FMaxLValue.clear();
+        ChampEcrit().FValue = LTexte;
+        ChampEcrit().FMaxLValue.clear();
       }
       break;
     case hiTextArea: {
@@ -501,7 +507,7 @@ TypeInfoChar THtmlInLine::GetTessFontInfo(bool ACouleurBase) {
   TypeInfoChar LInfo =
       FTessSuperPos != fsNone
           ? TypeInfoChar::CreateFull(FTessCode, FTessSuperPos, LAlignement, LCouleur, efsNormal)
-          : TypeInfoChar::CreateFullSupText(FTessCode, FTessStateText, LAlignement, LCouleur, efsNormal);
+          : TypeInfoChar::CreateFullSupText(FTessCode, Champ().FTessStateText, LAlignement, LCouleur, efsNormal);
   LInfo.FontColor = GetColorFont();
   if (!ACouleurBase) LInfo.BkgColor = GetColorBack();
   return LInfo;

@@ -17,6 +17,29 @@
 
 class TGraphic;
 
+// The fields of an inline node that only form fields, pictures and glyph-font tags set.
+struct TChampHtml {
+  TChampHtml();
+  ~TChampHtml();
+  TChampHtml(const TChampHtml&) = delete;
+  TChampHtml& operator=(const TChampHtml&) = delete;
+  TChaineHtml FValue;
+  // FValue cut to FMaxLength (cache).
+  TChaineHtml FMaxLValue;
+  TChaineHtml FName;
+  TChaineHtml FTessStateText;
+  // The picture of a named resource, from the shared image cache (not owned).
+  const TGraphic* FPng = nullptr;
+  // A picture decoded from the node's own data (owned).
+  std::unique_ptr<TGraphic> FImageDecodee;
+  int32_t FInputGraphicWidth = 0;
+  int32_t FRows = 0;
+  int32_t FCols = 0;
+  int32_t FMaxLength = 1024;
+  int32_t FInputSize = 0;
+};
+extern const TChampHtml CChampVide;
+
 // Every line end (CR LF, CR or LF alone) becomes one CR, the break of a pre or textarea text.
 void FinsDeLigneEnCr(String& ATexte);
 
@@ -59,15 +82,15 @@ class THtmlInLine : public THtmlContent {
   void SetDisabled(bool AValeur);
 
   // The form field's settings (the properties Name, MaxLength, IsReadOnly, InputType, TextArray).
-  StringView GetName() const { return FName; }
-  int32_t GetMaxLength() const { return FMaxLength; }
+  StringView GetName() const { return Champ().FName; }
+  int32_t GetMaxLength() const { return Champ().FMaxLength; }
   bool IsReadOnly() const { return FReadOnly; }
   TypeInputAttribute InputType() const { return FInputAttribute; }
-  int32_t GetRows() const { return FRows; }
-  int32_t GetCols() const { return FCols; }
-  int32_t GetInputSize() const { return FInputSize; }
+  int32_t GetRows() const { return Champ().FRows; }
+  int32_t GetCols() const { return Champ().FCols; }
+  int32_t GetInputSize() const { return Champ().FInputSize; }
   // The words of a text run as the last layout in viewer mode cut them.
-  const std::vector<String>& TextArray() const { return FTextArray; }
+  const std::vector<String>& TextArray() const { return Dessin().FTextArray; }
 
   String GetClearText();
   void SetClearText(StringView ATexte);
@@ -78,34 +101,28 @@ class THtmlInLine : public THtmlContent {
   const TGraphic* Image() const;
 
   // --- State ---
-  String FValue;
-  String FMaxLValue;
+  TChaineHtml FClearText;
+  // The form field's and picture's fields, apart (Champ(), ChampEcrit()): most inline nodes are text.
+  std::unique_ptr<TChampHtml> FChamp;
   TDrawFunc FDrawFunc = rdAucune;
-  String FClearText;
-  std::vector<String> FTextArray;
   TypeHtmlInLine FInLineType;
   TypeInputAttribute FInputAttribute = iaText;
   TypeUrlType FUrlType = utDefault;
   bool FDown = false;
   bool FChecked = false;
   bool FDisabled = false;
-  String FName;
-  // The picture of a named resource, from the shared image cache (not owned).
-  const TGraphic* FPng = nullptr;
-  // A picture decoded from the node's own data (owned).
-  std::unique_ptr<TGraphic> FImageDecodee;
-  int32_t FInputGraphicWidth = 0;
-  int32_t FRows = 0;
-  int32_t FCols = 0;
   bool FReadOnly = false;
-  int32_t FMaxLength = 1024;
-  int32_t FInputSize = 0;
-  TypeCodeChar FTessCode = 0;
-  TypeTessFontSuperposition FTessSuperPos = fsNone;
-  TypeTessFontColor FTessSupClr = fcNone;
-  String FTessStateText;
   // The mouse is over the node (set by the viewer).
   bool Over = false;
+  TypeTessFontSuperposition FTessSuperPos = fsNone;
+  TypeTessFontColor FTessSupClr = fcNone;
+  TypeCodeChar FTessCode = 0;
+
+  const TChampHtml& Champ() const { return FChamp ? *FChamp : CChampVide; }
+  TChampHtml& ChampEcrit() {
+    if (!FChamp) FChamp = std::make_unique<TChampHtml>();
+    return *FChamp;
+  }
 
  private:
   void LireSource(StringView AValeur);

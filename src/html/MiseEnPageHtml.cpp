@@ -164,7 +164,7 @@ void THtmlDocument::ApplyNodeFont(THtmlContent* ANode) {
   if (!FCanvas) return;
   TFont& LPolice = FCanvas->Font();
   LPolice.SetColor(ANode->GetColorFont());
-  ANode->FBckUpBrushColor = FBckUpBrushColor;
+  if (!EnMesure()) ANode->DessinEcrit().FBckUpBrushColor = FPinceauDessin;
   if (ANode == this || ANode->GetColorBack() == clNone) {
     FCanvas->Brush().SetStyle(bsClear);
   } else {
@@ -185,7 +185,7 @@ void THtmlDocument::ApplyNodeFont(THtmlContent* ANode) {
   LTaille += ANode->FDeltaFtSize;
   if (LTaille == 0) LTaille = FftSize;
   LTaille = static_cast<int32_t>(std::lround(std::max(1, LTaille) * static_cast<double>(FZoomFactor)));
-  const String& LNom = ANode->FftName.empty() ? FftName : ANode->FftName;
+  const StringView LNom = ANode->FftName.empty() ? FftName.Vue() : ANode->FftName.Vue();
   if (LTaille != FPoliceTaille || ANode->FftStyles != FPoliceStyles || LNom != FPoliceNom || FCurrTxtSize.cy == 0) {
     LPolice.SetName(LNom);
     LPolice.SetSize(LTaille);
@@ -291,13 +291,14 @@ bool THtmlDocument::ExecuterRoutine(THtmlContent* ANode, const TRect& ARect, TPo
 
 bool THtmlDocument::DrawNode(THtmlContent* ANode, const TRect& ARect, TPoint& APos, int32_t& AMaxX, bool AImbrique) {
   if (!EnMesure()) {
-    ANode->FBckUpTopLeftPos = APos;
-    ANode->FBckUpDrawingRect = ARect;
-    ANode->FBckUpLineSize = FLineSize;
-    ANode->FBckUpIncreaseLineInputTop = FIncreaseLineInputTop;
-    ANode->FBckUpIncreaseLineInputBottom = FIncreaseLineInputBottom;
-    ANode->FBckUpBrushColor = FCanvas ? FCanvas->Brush().GetColor() : clNone;
-    ANode->FBckUpFirstOfTheLine = FFirstOfTheLine;
+    TDessinNoeudHtml& d = ANode->DessinEcrit();
+    d.FBckUpTopLeftPos = APos;
+    d.FBckUpDrawingRect = ARect;
+    d.FBckUpLineSize = FLineSize;
+    d.FBckUpIncreaseLineInputTop = FIncreaseLineInputTop;
+    d.FBckUpIncreaseLineInputBottom = FIncreaseLineInputBottom;
+    d.FBckUpBrushColor = FCanvas ? FCanvas->Brush().GetColor() : clNone;
+    d.FBckUpFirstOfTheLine = FFirstOfTheLine;
   }
   if (ANode->FHidden) return true;
   const bool LImbrique = AImbrique || FImbrique;
@@ -360,7 +361,7 @@ bool THtmlDocument::DrawNode(THtmlContent* ANode, const TRect& ARect, TPoint& AP
     }
   }
   if (CheckPageOverflow(APos.Y, APos.Y, ARect)) return false;
-  if (!EnMesure()) e->FBckUpTopLeftPos = APos;
+  if (!EnMesure()) e->DessinEcrit().FBckUpTopLeftPos = APos;
   const bool LResultat = ExecuterRoutine(e, ARect, APos, AMaxX);
   TRect LPosition(APos.X, APos.Y, APos.X, APos.Y);
   e->DrawBordersIfAny(LPosition, AMaxX);
@@ -418,8 +419,9 @@ void THtmlDocument::FinishBlock(THtmlBlock* ABloc, const TRect& ARect, const TRe
     int32_t LFixe = 0;
     if (ABloc->FHeight > 0)
       LFixe = ABloc->RealSize(ABloc->FHeight);
-    else if (ABloc->FRelativeHCHeight && ABloc->FHeightPerCent > 0)
-      LFixe = static_cast<int32_t>(ABloc->FHeightPerCent / 100.0 * ABloc->RealSize(ABloc->FRelativeHCHeight->FHeight));
+    else if (ABloc->Rare().FRelativeHCHeight && ABloc->FHeightPerCent > 0)
+      LFixe = static_cast<int32_t>(ABloc->FHeightPerCent / 100.0 *
+                                   ABloc->RealSize(ABloc->Rare().FRelativeHCHeight->FHeight));
     LExterieur.Bottom = std::max(APos.Y, AContenu.Top + LFixe);
     if (FSizeOverflow && LExterieur.Height() <= 0) LExterieur.Bottom = AContenu.Bottom;
   }
@@ -456,8 +458,7 @@ void THtmlDocument::PeindreFondEtRejouer(THtmlBlock* ABloc, const TRect& AConten
 
 bool THtmlDocument::DessinerTexte(THtmlInLine* ANode, const TRect& ARect, TPoint& APos, int32_t& AMaxX) {
   ANode->FRects.clear();
-  ANode->FCalcRects.clear();
-  ANode->FTextArray.clear();
+  if (ANode->FDessin) ANode->FDessin->FTextArray.clear();
   ApplyNodeFont(ANode);
   if (ANode->FShadowText == TypeOnOffNot::SetOn && FCanvas) FCanvas->Brush().SetStyle(bsClear);
   THtmlBlock* LParent = ANode->GetParentBlock();
@@ -537,9 +538,9 @@ bool THtmlDocument::DessinerTexte(THtmlInLine* ANode, const TRect& ARect, TPoint
       TRect LCadre(LPiece.Left, LPiece.Top, std::min(LPiece.Left + w, ARect.Right), LPiece.Bottom);
       if (ANode->FShadowText == TypeOnOffNot::SetOn) {
         const TColor LCouleur = FCanvas->Font().GetColor();
-        FCanvas->Font().SetColor(ANode->FShadowClr);
+        FCanvas->Font().SetColor(ANode->Rare().FShadowClr);
         TRect LOmbre = LCadre;
-        LOmbre.Offset(ANode->FShadowSize.cx, ANode->FShadowSize.cy);
+        LOmbre.Offset(ANode->Rare().FShadowSize.cx, ANode->Rare().FShadowSize.cy);
         FCanvas->DrawText(LTexte, LOmbre, LDrapeaux);
         FCanvas->Font().SetColor(LCouleur);
       }
@@ -557,7 +558,7 @@ bool THtmlDocument::DessinerTexte(THtmlInLine* ANode, const TRect& ARect, TPoint
     // A piece that wrapped starts its line: what follows it on that line keeps its leading space
     // (the space of "<b>word</b> next" is a piece of the next node).
     FIgnoreSpace = false;
-    if (FDrawOptions.Contains(doViewerMode)) ANode->FTextArray.push_back(LTexte);
+    if (FDrawOptions.Contains(doViewerMode)) ANode->DessinEcrit().FTextArray.push_back(LTexte);
     int32_t LAvance = w;
     if (FBlocJustifie) {
       if (EnMesure()) {
@@ -590,7 +591,6 @@ bool THtmlDocument::DessinerTexte(THtmlInLine* ANode, const TRect& ARect, TPoint
 
 bool THtmlDocument::DessinerTexteTourne(THtmlInLine* ANode, const TRect& ARect, TPoint& APos, int32_t& AMaxX) {
   ANode->FRects.clear();
-  ANode->FCalcRects.clear();
   ApplyNodeFont(ANode);
   if (!FCanvas) return true;
   const TSize LTaille = FCanvas->TextExtent(ANode->FClearText);
@@ -712,7 +712,7 @@ void THtmlDocument::ReinitialiserNoeuds() {
   // The calc rectangles stay: a table drawn at an unchanged width places its cells with them.
   for (THtmlContent* n : FFlatChildNodes) {
     n->FRects.clear();
-    n->FDrawBorderRect = TRect();
+    if (n->FRare) n->FRare->FDrawBorderRect = TRect();
     n->FFullyVisible = true;
   }
   ReinitialiserLigne();
@@ -808,7 +808,7 @@ TRect THtmlDocument::Draw(TCanvas* ACanvas, const TRect& ARect, TypeDrawOptions 
       ACanvas->Brush().SetColor(LFond);
       ACanvas->FillRect(ARect);
     }
-    FBckUpBrushColor = ACanvas->Brush().GetColor();
+    FPinceauDessin = ACanvas->Brush().GetColor();
     if (OnBackgroundReady) OnBackgroundReady(this, ACanvas, ARect);
     ACanvas->Brush().SetStyle(bsClear);
   }
@@ -929,18 +929,19 @@ TRect THtmlDocument::Draw(TCanvas* ACanvas, const TRect& ARect, TypeDrawOptions 
 }
 
 void THtmlDocument::ReDrawNode(THtmlContent* ANode) {
-  if (!ANode || !FCanvas || ANode->FRects.empty() || !FDestRect.Contains(ANode->FBckUpTopLeftPos)) return;
-  FLineSize = ANode->FBckUpLineSize;
-  FIncreaseLineInputTop = ANode->FBckUpIncreaseLineInputTop;
-  FIncreaseLineInputBottom = ANode->FBckUpIncreaseLineInputBottom;
-  FFirstOfTheLine = ANode->FBckUpFirstOfTheLine;
+  if (!ANode || !FCanvas || ANode->FRects.empty() || !FDestRect.Contains(ANode->Dessin().FBckUpTopLeftPos)) return;
+  FLineSize = ANode->Dessin().FBckUpLineSize;
+  FIncreaseLineInputTop = ANode->Dessin().FBckUpIncreaseLineInputTop;
+  FIncreaseLineInputBottom = ANode->Dessin().FBckUpIncreaseLineInputBottom;
+  FFirstOfTheLine = ANode->Dessin().FBckUpFirstOfTheLine;
   FCurrTxtSize = TSize();
-  FBckUpBrushColor = ANode->FBckUpBrushColor;
+  FPinceauDessin = ANode->Dessin().FBckUpBrushColor;
   FDrawOptions = FOptionsDraw;
   FDrawOptions.Exclude(doCalcSize);
   ApplyNodeFont(ANode);
   FCanvas->Brush().SetStyle(bsSolid);
-  FCanvas->Brush().SetColor(ANode->FBckUpBrushColor == clNone ? CouleurFondDefaut() : ANode->FBckUpBrushColor);
+  FCanvas->Brush().SetColor(ANode->Dessin().FBckUpBrushColor == clNone ? CouleurFondDefaut()
+                                                                       : ANode->Dessin().FBckUpBrushColor);
   THtmlInLine* e = ANode->CommeEnLigne();
   if (e && e->FInLineType == hiInput && e->FInputAttribute == iaRadio) {
     TRect r = ANode->FRects[0];
@@ -949,12 +950,12 @@ void THtmlDocument::ReDrawNode(THtmlContent* ANode) {
   } else {
     for (const TRect& r : ANode->FRects) FCanvas->FillRect(r);
   }
-  TPoint LPos = ANode->FBckUpTopLeftPos;
+  TPoint LPos = ANode->Dessin().FBckUpTopLeftPos;
   int32_t LMax = 0;
   ++FPasseDessin;
   FImbrique = true;
   try {
-    DrawNode(ANode, ANode->FBckUpDrawingRect, LPos, LMax, true);
+    DrawNode(ANode, ANode->Dessin().FBckUpDrawingRect, LPos, LMax, true);
   } catch (...) {
     FImbrique = false;
     FDrawOptions = FOptionsDraw;

@@ -151,7 +151,7 @@ std::vector<THtmlContent*> THtmlDocument::SearchWords(const std::vector<String>&
       THtmlContent* LParent = LTexteNoeud->FParent;
       if (!LParent) continue;
       THtmlInLine* LCourant = LTexteNoeud;
-      const String LOriginal = LCourant->FClearText;
+      const String LOriginal = LCourant->FClearText.Chaine();
       const String LCopie = Normaliser(LOriginal, ASensibilites);
       // The text after the last match goes into the current node once, at the end (a copy of the
       // rest at each match would make a long text with many matches quadratic).

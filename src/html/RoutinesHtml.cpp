@@ -488,7 +488,8 @@ bool THtmlDocument::DessinerConteneur(THtmlInLine* ANode, const TRect& ARect, TP
     if (APos.X + LGauche > ARect.Right && !NewLine(ARect, APos, AMaxX)) return false;
     APos.X += LGauche;
   }
-  if (ANode->HasBorders()) ANode->FDrawBorderRect = TRect(APos.X, APos.Y, APos.X, APos.Y + HauteurLigneCourante());
+  if (ANode->HasBorders())
+    ANode->RareEcrit().FDrawBorderRect = TRect(APos.X, APos.Y, APos.X, APos.Y + HauteurLigneCourante());
   for (const auto& e : ANode->FChildNodes) {
     if (!DrawNode(e.get(), ARect, APos, AMaxX)) return false;
     AMaxX = std::max(AMaxX, APos.X);
@@ -498,7 +499,7 @@ bool THtmlDocument::DessinerConteneur(THtmlInLine* ANode, const TRect& ARect, TP
     if (APos.X + LDroite > ARect.Right && !NewLine(ARect, APos, AMaxX)) return false;
     APos.X += LDroite;
   }
-  if (ANode->HasBorders()) ANode->FDrawBorderRect.Right = APos.X;
+  if (ANode->HasBorders()) ANode->RareEcrit().FDrawBorderRect.Right = APos.X;
   return true;
 }
 
@@ -597,8 +598,8 @@ bool THtmlDocument::DessinerInput(THtmlInLine* ANode, const TRect& ARect, TPoint
     if (S.cx > 0) {
       LTaille.cx = S.cx;
     } else {
-      LTaille.cx = ANode->FInputSize > 0 ? ANode->FInputSize * FTailleM.cx
-                                         : (FCanvas ? FCanvas->TextWidth(ANode->GetValue()) : 0);
+      LTaille.cx = ANode->Champ().FInputSize > 0 ? ANode->Champ().FInputSize * FTailleM.cx
+                                                 : (FCanvas ? FCanvas->TextWidth(ANode->GetValue()) : 0);
       if (const int32_t LPicto = LargeurPictoBouton(ANode, LTaille.cy); LPicto > 0)
         LTaille.cx += LPicto + (ANode->GetValue().empty() ? 0 : FComponentSpace);
       LTaille.cx += ANode->FInputAttribute == iaChips ? LTaille.cy : 2 * FComponentSpace;

@@ -656,14 +656,14 @@ bool TTableManager::DrawTable(const TRect& ARect, TPoint& APos) {
   if (Table->HasBorders()) {
     TRect LCadre = InflateBySpacing(TRect(ARect.Left, y0, ARect.Left + WidthFinal, LBas + LEspacement));
     LCadre.Bottom -= LEspacement;
-    Table->FDrawBorderRect = LCadre;
+    Table->RareEcrit().FDrawBorderRect = LCadre;
     Table->DrawBorders();
     for (THtmlBlock* b : LPlacees)
       if (!b->FRects.empty() && !b->FRects[0].IsEmpty()) {
-        Table->FDrawBorderRect = InflateBySpacing(b->FRects[0]);
+        Table->RareEcrit().FDrawBorderRect = InflateBySpacing(b->FRects[0]);
         Table->DrawBorders();
       }
-    Table->FDrawBorderRect = TRect();
+    Table->RareEcrit().FDrawBorderRect = TRect();
   }
   for (THtmlBlock* b : LPlacees) {
     if ((!b->HasBorders() && !b->HasOutline()) || b->FRects.empty()) continue;
@@ -672,7 +672,7 @@ bool TTableManager::DrawTable(const TRect& ARect, TPoint& APos) {
       --LBoite.Right;
       --LBoite.Bottom;
     }
-    b->FDrawBorderRect = LBoite;
+    b->RareEcrit().FDrawBorderRect = LBoite;
     b->DrawBorders();
   }
   Canvas->Brush().SetStyle(bsClear);

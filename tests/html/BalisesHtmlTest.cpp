@@ -140,7 +140,7 @@ TEST_F(BalisesHtml, Glyphes) {
   EXPECT_EQ(g->FTessSuperPos, fsCheckAll);
   EXPECT_EQ(g->FVAlign, vaAlignBottom);
   EXPECT_EQ(g->GetColorBack(), clYellow);
-  EXPECT_EQ(g->FId, u"g");
+  EXPECT_EQ(g->Rare().FId, u"g");
   EXPECT_EQ(g->FftSize, 12);
 }
 

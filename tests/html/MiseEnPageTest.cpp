@@ -36,7 +36,7 @@ TEST_F(MiseEnPage, CoupureDesMots) {
   TBitmap LBitmap(60, 60);
   FDoc->Draw(&LBitmap.Canvas(), TRect(0, 0, 60, 60), {doViewerMode}, FErreurs);
   THtmlInLine* t = Texte(u"Hello, world!");
-  ASSERT_EQ(t->FTextArray, (std::vector<String>{u"Hello, ", u"world!"}));
+  ASSERT_EQ(t->Dessin().FTextArray, (std::vector<String>{u"Hello, ", u"world!"}));
   EXPECT_EQ(t->FRects[0], TRect(3, 3, 38, 14));
   EXPECT_EQ(t->FRects[1], TRect(3, 20, 33, 31));
   // A line never starts with the separators that follow a word.

@@ -4,6 +4,7 @@
 
 #include "EnvironnementHtmlTest.h"
 #include "drawing/CouleursControles.h"
+#include "drawing/Graphiques.h"
 #include "html/CouleursCss.h"
 #include "html/HtmlDocument.h"
 #include "html/HtmlInLine.h"
@@ -34,7 +35,7 @@ TEST_F(NoeudsHtml, DeclarationsCss) {
     const char16_t* Style;
     std::function<void(THtmlContent&)> Verifier;
   };
-  auto LBordure = [](THtmlContent& n) { return n.FBorderPixels; };
+  auto LBordure = [](THtmlContent& n) { return n.Rare().FBorderPixels; };
   const Cas LCas[] = {
       {"deux_declarations", u"color:red;font-weight:bold",
        [](THtmlContent& n) {
@@ -69,36 +70,36 @@ TEST_F(NoeudsHtml, DeclarationsCss) {
       {"taille_mot_cle", u"font-size: x-large", [](THtmlContent& n) { EXPECT_EQ(n.FDeltaFtSize, 3); }},
       {"marges_sans_repetition", u"margin: 4px 8px",
        [](THtmlContent& n) {
-         EXPECT_EQ(n.FMarginPixels, (TBorderPixels{4, 8, 0, 0}));
+         EXPECT_EQ(n.Rare().FMarginPixels, (TBorderPixels{4, 8, 0, 0}));
        }},
       {"marge_unique", u"margin: 5px",
        [](THtmlContent& n) {
-         EXPECT_EQ(n.FMarginPixels, (TBorderPixels{5, 5, 5, 5}));
+         EXPECT_EQ(n.Rare().FMarginPixels, (TBorderPixels{5, 5, 5, 5}));
        }},
-      {"marge_pourcent", u"margin-left: 10%", [](THtmlContent& n) { EXPECT_EQ(n.FMarginPerCent.Left, 10); }},
+      {"marge_pourcent", u"margin-left: 10%", [](THtmlContent& n) { EXPECT_EQ(n.Rare().FMarginPerCent.Left, 10); }},
       {"bordure_sans_largeur", u"border: solid red",
        [&](THtmlContent& n) { EXPECT_EQ(LBordure(n), (TBorderPixels{})); }},
       {"bordure_largeur_couleur", u"border: 2px red",
        [&](THtmlContent& n) {
          EXPECT_EQ(LBordure(n), (TBorderPixels{2, 2, 2, 2}));
-         EXPECT_EQ(n.FBorderStyles[0], psSolid);
-         EXPECT_EQ(n.FBorderColors[3], clRed);
+         EXPECT_EQ(n.Rare().FBorderStyles[0], psSolid);
+         EXPECT_EQ(n.Rare().FBorderColors[3], clRed);
        }},
       {"bordure_largeur_seule", u"border: 1px",
        [&](THtmlContent& n) {
          EXPECT_EQ(LBordure(n), (TBorderPixels{1, 1, 1, 1}));
-         EXPECT_EQ(n.FBorderColors[0], CouleurCadreSkin());
+         EXPECT_EQ(n.Rare().FBorderColors[0], CouleurCadreSkin());
        }},
       {"bordure_pointillee", u"border: 3px dotted blue",
        [](THtmlContent& n) {
-         EXPECT_EQ(n.FBorderStyles[2], psDot);
-         EXPECT_EQ(n.FBorderColors[2], clBlue);
+         EXPECT_EQ(n.Rare().FBorderStyles[2], psDot);
+         EXPECT_EQ(n.Rare().FBorderColors[2], clBlue);
        }},
       {"bordure_cote", u"border-bottom: 2px dashed #00FF00",
        [&](THtmlContent& n) {
          EXPECT_EQ(LBordure(n), (TBorderPixels{0, 0, 2, 0}));
-         EXPECT_EQ(n.FBorderStyles[2], psDash);
-         EXPECT_EQ(n.FBorderColors[2], clLime);
+         EXPECT_EQ(n.Rare().FBorderStyles[2], psDash);
+         EXPECT_EQ(n.Rare().FBorderColors[2], clLime);
        }},
       {"largeur_negative", u"width: -20px", [](THtmlContent& n) { EXPECT_EQ(n.FWidth, 20); }},
       {"largeur_pourcent", u"width: 50%",
@@ -109,19 +110,20 @@ TEST_F(NoeudsHtml, DeclarationsCss) {
       {"largeur_points", u"width: 12pt", [](THtmlContent& n) { EXPECT_EQ(n.FWidth, 16); }},
       {"interligne_facteur", u"line-height: 1.5",
        [](THtmlContent& n) {
-         EXPECT_DOUBLE_EQ(n.FLineHFactor, 1.5);
-         EXPECT_EQ(n.FLineHeight, 0);
+         EXPECT_DOUBLE_EQ(n.Rare().FLineHFactor, 1.5);
+         EXPECT_EQ(n.Rare().FLineHeight, 0);
        }},
-      {"interligne_virgule", u"line-height: 1,25", [](THtmlContent& n) { EXPECT_DOUBLE_EQ(n.FLineHFactor, 1.25); }},
-      {"interligne_pourcent", u"line-height: 150%", [](THtmlContent& n) { EXPECT_EQ(n.FLineHPerCent, 150); }},
-      {"interligne_pixels", u"line-height: 20px", [](THtmlContent& n) { EXPECT_EQ(n.FLineHeight, 20); }},
+      {"interligne_virgule", u"line-height: 1,25",
+       [](THtmlContent& n) { EXPECT_DOUBLE_EQ(n.Rare().FLineHFactor, 1.25); }},
+      {"interligne_pourcent", u"line-height: 150%", [](THtmlContent& n) { EXPECT_EQ(n.Rare().FLineHPerCent, 150); }},
+      {"interligne_pixels", u"line-height: 20px", [](THtmlContent& n) { EXPECT_EQ(n.Rare().FLineHeight, 20); }},
       {"rotation_modulo", u"transform: rotate(450deg)", [](THtmlContent& n) { EXPECT_EQ(n.FTextAngle, 90); }},
       {"rotation_negative", u"transform: rotate(-45deg)", [](THtmlContent& n) { EXPECT_EQ(n.FTextAngle, -45); }},
       {"ombre", u"text-shadow: 1px 2px red",
        [](THtmlContent& n) {
          EXPECT_EQ(n.FShadowText, TypeOnOffNot::SetOn);
-         EXPECT_EQ(n.FShadowSize, (TSize{1, 2}));
-         EXPECT_EQ(n.FShadowClr, clRed);
+         EXPECT_EQ(n.Rare().FShadowSize, (TSize{1, 2}));
+         EXPECT_EQ(n.Rare().FShadowClr, clRed);
        }},
       {"sans_ombre", u"text-shadow: none", [](THtmlContent& n) { EXPECT_EQ(n.FShadowText, TypeOnOffNot::SetOff); }},
       {"decoration", u"text-decoration: underline",
@@ -143,16 +145,16 @@ TEST_F(NoeudsHtml, DeclarationsCss) {
       {"puces", u"list-style-type: square",
        [](THtmlContent& n) { EXPECT_EQ(n.FUlAttribute, TypeUlAttribute::Square); }},
       {"fond", u"background-color: rgb(1,2,3)", [](THtmlContent& n) { EXPECT_EQ(n.GetColorBack(), RGB(1, 2, 3)); }},
-      {"rayon", u"border-radius: 4px", [](THtmlContent& n) { EXPECT_EQ(n.FBorderRadius, 4); }},
+      {"rayon", u"border-radius: 4px", [](THtmlContent& n) { EXPECT_EQ(n.Rare().FBorderRadius, 4); }},
       {"contour", u"outline: 2px dashed blue",
        [](THtmlContent& n) {
-         EXPECT_EQ(n.FOutlinePixels, (TBorderPixels{2, 2, 2, 2}));
-         EXPECT_EQ(n.FOutlineStyles[0], psDash);
-         EXPECT_EQ(n.FOutlineColors[0], clBlue);
+         EXPECT_EQ(n.Rare().FOutlinePixels, (TBorderPixels{2, 2, 2, 2}));
+         EXPECT_EQ(n.Rare().FOutlineStyles[0], psDash);
+         EXPECT_EQ(n.Rare().FOutlineColors[0], clBlue);
        }},
       {"remplissage_cotes", u"padding: 1px 2px 3px 4px; padding-left: 9px",
        [](THtmlContent& n) {
-         EXPECT_EQ(n.FPaddingPixels, (TBorderPixels{1, 2, 3, 9}));
+         EXPECT_EQ(n.Rare().FPaddingPixels, (TBorderPixels{1, 2, 3, 9}));
        }},
       {"majuscules_propriete_et_valeur", u"COLOR: RED", [](THtmlContent& n) { EXPECT_EQ(n.FColors[1], clRed); }},
   };
@@ -164,23 +166,23 @@ TEST_F(NoeudsHtml, DeclarationsCss) {
 
 TEST_F(NoeudsHtml, Attributs) {
   // Attribute names in any case; a single-quoted value ends the list.
-  EXPECT_EQ(Noeud(u"<div ID=\"a\" title=\"t\">x</div>", u"div")->FId, u"a");
+  EXPECT_EQ(Noeud(u"<div ID=\"a\" title=\"t\">x</div>", u"div")->Rare().FId, u"a");
   THtmlContent* d = Noeud(u"<div id='a' title=\"t\">x</div>", u"div");
-  EXPECT_EQ(d->FId, u"");
-  EXPECT_EQ(d->FTitle, u"");
+  EXPECT_EQ(d->Rare().FId, u"");
+  EXPECT_EQ(d->Rare().FTitle, u"");
   // Text after the closing quote is not part of the value; the scan goes on inside unknown values.
   d = Noeud(u"<div style=\"color:red\" x-data=\"a id=\"b\" hidden>x</div>", u"div");
   EXPECT_EQ(d->FColors[1], clRed);
   EXPECT_TRUE(d->FHidden);
   d = Noeud(u"<div title=\"a &amp; b\" tag=\"42\" class=\"c\" onclick=\"f()\">x</div>", u"div");
-  EXPECT_EQ(d->FTitle, u"a &amp; b");
+  EXPECT_EQ(d->Rare().FTitle, u"a &amp; b");
   EXPECT_EQ(d->GetTitle(), u"a & b");
-  EXPECT_EQ(d->FNodeTag, 42);
-  EXPECT_EQ(d->FClass, u"c");
-  EXPECT_EQ(d->FOnClick, u"f()");
+  EXPECT_EQ(d->Rare().FNodeTag, 42);
+  EXPECT_EQ(d->Rare().FClass, u"c");
+  EXPECT_EQ(d->Rare().FOnClick, u"f()");
   // tobject is a key, never a pointer.
   d = Noeud(u"<div tobject=\"DEADBEEF\">x</div>", u"div");
-  EXPECT_EQ(d->FNodeData, 0xDEADBEEFu);
+  EXPECT_EQ(d->Rare().FNodeData, 0xDEADBEEFu);
   // A tag that is not a number stops the parse with the nodes made so far.
   THtmlDocument LDoc;
   LDoc.SetHTMLString(u"<p>a</p><div tag=\"x\">b</div><p>c</p>");
@@ -188,8 +190,8 @@ TEST_F(NoeudsHtml, Attributs) {
   EXPECT_EQ(LDoc.FlatChildNodes().size(), 3u);
   // border gives solid frame-coloured borders scaled by the canvas font ratio.
   d = Noeud(u"<table border=\"2\"><tr><td>x</td></tr></table>", u"table");
-  EXPECT_EQ(d->FBorderPixels, (TBorderPixels{2, 2, 2, 2}));
-  EXPECT_EQ(d->FBorderStyles[1], psSolid);
+  EXPECT_EQ(d->Rare().FBorderPixels, (TBorderPixels{2, 2, 2, 2}));
+  EXPECT_EQ(d->Rare().FBorderStyles[1], psSolid);
   // class calls the document's decoder.
   THtmlDocument LAvecClasse;
   String LVue;
@@ -246,7 +248,7 @@ TEST_F(NoeudsHtml, NoeudsEnLigne) {
   // A textarea refuses a span and takes text; its text is replaced by SetClearText.
   auto* ta = Noeud(u"<textarea rows=\"3\" cols=\"20\">ab</textarea>", u"textarea")->CommeEnLigne();
   EXPECT_EQ(ta->AddInlineChild(hiSpan), nullptr);
-  EXPECT_EQ(ta->FRows, 3);
+  EXPECT_EQ(ta->Champ().FRows, 3);
   EXPECT_EQ(ta->GetClearText(), u"ab");
   ta->SetClearText(u"un\r\ndeux\tx");
   EXPECT_EQ(ta->GetClearText(), u"un\r\ndeuxx");
@@ -258,7 +260,7 @@ TEST_F(NoeudsHtml, NoeudsEnLigne) {
   EXPECT_EQ(Noeud(u"<mark>x</mark>", u"mark")->GetColorBack(), 0x00FFFF);
   EXPECT_EQ(Noeud(u"<code>x</code>", u"code")->FftName, u"Courier New");
   EXPECT_EQ(Noeud(u"<del>x</del>", u"del")->FftStyles, (TFontStyles{fsStrikeOut}));
-  EXPECT_EQ(Noeud(u"<input>", u"input")->FBorderPixels, (TBorderPixels{1, 1, 1, 1}));
+  EXPECT_EQ(Noeud(u"<input>", u"input")->Rare().FBorderPixels, (TBorderPixels{1, 1, 1, 1}));
   EXPECT_EQ(Noeud(u"<hr>", u"hr")->FColors[2], cl3DDkShadow);
   // Glyph-font tag.
   auto* g = Noeud(u"<tessfont tesscode=\"&#xF00C;\" tesssup=\"fsCheckAll\" tesssupclr=\"fcRed\"/>", u"tessfont")
@@ -308,13 +310,13 @@ TEST_F(NoeudsHtml, Heritage) {
   Noeud(u"<div style=\"height: 200px\"><div style=\"height: 50%\">x</div></div>", u"div");
   THtmlContent* LInterieur = Trouver(u"div", 1);
   LInterieur->InheritStyles();
-  EXPECT_EQ(LInterieur->FRelativeHCHeight, Trouver(u"div"));
+  EXPECT_EQ(LInterieur->Rare().FRelativeHCHeight, Trouver(u"div"));
   EXPECT_EQ(LInterieur->GetStyleSize(TRect(0, 0, 300, 1000), false).cy, 100);
   Noeud(u"<div style=\"height: 200px\"><table><tr><td><div style=\"height: 50%\">x</div></td></tr></table></div>",
         u"div");
   LInterieur = Trouver(u"div", 1);
   LInterieur->InheritStyles();
-  EXPECT_EQ(LInterieur->FRelativeHCHeight, nullptr);
+  EXPECT_EQ(LInterieur->Rare().FRelativeHCHeight, nullptr);
   EXPECT_EQ(LInterieur->FHeightPerCent, 0);
   // Inline backgrounds: from inline ancestors only, except for the glyph-font tag.
   Noeud(
@@ -395,9 +397,9 @@ TEST_F(NoeudsHtml, Blocs) {
   }
   // Field set frame and paddings.
   THtmlContent* f = Noeud(u"<fieldset><legend>t</legend>x</fieldset>", u"fieldset");
-  EXPECT_EQ(f->FBorderPixels, (TBorderPixels{1, 1, 1, 1}));
-  EXPECT_EQ(f->FPaddingPixels, (TBorderPixels{7, 0, 7, 7}));
-  EXPECT_EQ(f->FBorderColors[0], CouleurCadreSkin());
+  EXPECT_EQ(f->Rare().FBorderPixels, (TBorderPixels{1, 1, 1, 1}));
+  EXPECT_EQ(f->Rare().FPaddingPixels, (TBorderPixels{7, 0, 7, 7}));
+  EXPECT_EQ(f->Rare().FBorderColors[0], CouleurCadreSkin());
   // List types.
   EXPECT_EQ(Noeud(u"<ol type=\"I\"><li>x</li></ol>", u"ol")->FOlAttribute, TypeOlAttribute::RomanUpper);
   EXPECT_EQ(Noeud(u"<ul type=\"circle\"><li>x</li></ul>", u"ul")->FUlAttribute, TypeUlAttribute::Circle);
@@ -556,6 +558,30 @@ TEST_F(NoeudsHtml, TextesDeDebogage) {
   EXPECT_NE(i->InfosToString().find(u", name=n, value=v, checked=1, disabled=0"), String::npos);
   auto* a = Noeud(u"<a href=\"u\">lien</a>", u"txt");
   EXPECT_EQ(a->DebugLine(false), u"  => @u lien");
+}
+
+// A document at the node limit must stay far under a gigabyte (about 250 bytes a node with its
+// texts and lists: bench_ParseurHtml, BM_MemoireParNoeud). Most nodes are inline (text runs and
+// phrase tags): what few of them set lives apart, and the common fields are small.
+TEST_F(NoeudsHtml, LesNoeudsRestentPetits) {
+  EXPECT_LE(sizeof(THtmlInLine), 208u);
+  EXPECT_LE(sizeof(THtmlBlock), 296u);
+  // Nothing set apart for a text run or a phrase tag without attributes, nor by a measuring layout.
+  Noeud(u"<p>un <b>deux</b> trois</p>", u"b");
+  TBitmap LMesure(1, 1);
+  TypeDrawErrors LErreurs;
+  FDoc->Draw(&LMesure.Canvas(), TRect(0, 0, 400, 0), {doCalcSize}, LErreurs);
+  for (THtmlContent* n : FDoc->FlatChildNodes()) {
+    EXPECT_FALSE(n->FRare) << ChaineVersUtf8(n->TypeToString());
+    EXPECT_FALSE(n->FDessin) << ChaineVersUtf8(n->TypeToString());
+    if (THtmlInLine* e = n->CommeEnLigne()) {
+      EXPECT_FALSE(e->FChamp);
+    }
+  }
+  // A node inside a link shares the link's target, whose text is kept once.
+  THtmlContent* LTexte = Noeud(u"<a href=\"#ici\">lien <b>gras</b></a>", u"txt", 1);
+  EXPECT_EQ(LTexte->GetURL(), u"#ici");
+  EXPECT_EQ(LTexte->FURL.data(), Trouver(u"a")->FURL.data());
 }
 
 }  // namespace
