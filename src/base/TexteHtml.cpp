@@ -38,14 +38,15 @@ String TexteMultiligneVersHtml(StringView ATexte) {
 }
 
 void SupprimerCaracteres(String& ATexte, StringView ACaracteres, bool AGarderEspacesRepetes) {
-  String LResultat;
-  LResultat.reserve(ATexte.size());
-  for (char16_t c : ATexte) {
+  // In place: what is kept moves down over what is dropped (the text's parser calls this on every
+  // text between two tags; nothing is allocated).
+  size_t w = 0;
+  for (const char16_t c : ATexte) {
     if (ACaracteres.find(c) != StringView::npos) continue;
-    if (!AGarderEspacesRepetes && c == u' ' && !LResultat.empty() && LResultat.back() == u' ') continue;
-    LResultat.push_back(c);
+    if (!AGarderEspacesRepetes && c == u' ' && w > 0 && ATexte[w - 1] == u' ') continue;
+    ATexte[w++] = c;
   }
-  ATexte = std::move(LResultat);
+  ATexte.resize(w);
 }
 
 String CompacterEspaces(StringView ATexte) {
