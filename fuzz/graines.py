@@ -79,10 +79,13 @@ graine("MessagesInterlocuteur", "requete-longueurs-menteuses", guid(SERVICE) + i
 graine("MessagesInterlocuteur", "reponse", b"\x00" + octets(b"resultat"))
 graine("MessagesInterlocuteur", "reponse-negative", b"\x01" + i32(-5) + b"abc")
 graine("MessagesInterlocuteur", "parametre-intermediaire", guid(SERVICE) + octets(b"donnees"))
+# A route: four GUIDs, functions, document, isolation, then its steps (name, "is an interlocutor", GUID).
 ROUTE = (guid("11111111-2222-3333-4444-555555555555") * 4 + i32(7) + octets(b"doc") +
-         guid("66666666-7777-8888-9999-000000000000") + i32(1) + guid(SERVICE) + i32(2))
-graine("MessagesInterlocuteur", "routage", i32(1) + guid(SERVICE) + i32(1) + ROUTE)
-graine("MessagesInterlocuteur", "routage-nombre-enorme", i32(1) + guid(SERVICE) + i32(0x7FFFFFFF) + ROUTE)
+         guid("66666666-7777-8888-9999-000000000000") + i32(2) + chaine("relais") + b"\x01" + guid(SERVICE) +
+         chaine("poste") + b"\x00")
+VERSION_ROUTAGE = 2
+graine("MessagesInterlocuteur", "routage", i32(VERSION_ROUTAGE) + guid(SERVICE) + i32(1) + ROUTE)
+graine("MessagesInterlocuteur", "routage-nombre-enorme", i32(VERSION_ROUTAGE) + guid(SERVICE) + i32(0x7FFFFFFF) + ROUTE)
 
 # --- Messages injected into a channel: byte 0 the word, byte 1 source, target and "pending exchange", then the
 # exchange id and the payload.
@@ -91,7 +94,7 @@ for k, (nom, charge) in enumerate([
         ("requete", requete(0, b"", b"")),
         ("reponse-en-erreur", b"\x01" + octets(b"\x00" * 12)),
         ("parametre", guid(SERVICE) + octets(b"p")),
-        ("routage", i32(1) + guid(SERVICE) + i32(1) + ROUTE),
+        ("routage", i32(VERSION_ROUTAGE) + guid(SERVICE) + i32(1) + ROUTE),
         ("vide", b""),
 ]):
     for mot in (k, k + 6, k + 11):
