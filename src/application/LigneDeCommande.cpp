@@ -9,7 +9,7 @@
 
 namespace {
 
-std::mutex GVerrou;
+std::mutex GVerrouLigneDeCommande;
 std::optional<std::vector<String>> GParametres;  // position 1 on
 int32_t GNombreParametres = -1;
 
@@ -36,24 +36,24 @@ const std::vector<String>& Parametres() {
 }  // namespace
 
 std::vector<String> TLigneDeCommande::ParametresBruts() {
-  std::lock_guard<std::mutex> l(GVerrou);
+  std::lock_guard<std::mutex> l(GVerrouLigneDeCommande);
   return Parametres();
 }
 
 void TLigneDeCommande::DefinirParametres(std::vector<String> AParametres) {
-  std::lock_guard<std::mutex> l(GVerrou);
+  std::lock_guard<std::mutex> l(GVerrouLigneDeCommande);
   GParametres = std::move(AParametres);
   GNombreParametres = -1;
 }
 
 void TLigneDeCommande::OublierParametres() {
-  std::lock_guard<std::mutex> l(GVerrou);
+  std::lock_guard<std::mutex> l(GVerrouLigneDeCommande);
   GParametres.reset();
   GNombreParametres = -1;
 }
 
 int32_t TLigneDeCommande::ParamCount() {
-  std::lock_guard<std::mutex> l(GVerrou);
+  std::lock_guard<std::mutex> l(GVerrouLigneDeCommande);
   if (GNombreParametres <= 0) {
     const std::vector<String>& p = Parametres();
     int32_t n = 0;
@@ -66,7 +66,7 @@ int32_t TLigneDeCommande::ParamCount() {
 String TLigneDeCommande::ParamStr(int32_t AIndex) {
   if (AIndex < 0 || AIndex > ParamCount()) return String();
   if (AIndex == 0) return TPath::CheminExecutable();
-  std::lock_guard<std::mutex> l(GVerrou);
+  std::lock_guard<std::mutex> l(GVerrouLigneDeCommande);
   return Parametres()[static_cast<size_t>(AIndex - 1)];
 }
 

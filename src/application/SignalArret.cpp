@@ -65,7 +65,7 @@ struct TSurveillance {
   }
 };
 
-std::mutex GVerrou;
+std::mutex GVerrouSignalArret;
 TSurveillance* GSurveillance = nullptr;
 
 }  // namespace
@@ -76,7 +76,7 @@ void BloquerSignauxArret() {
 }
 
 void TSurveillanceSignalArret::Demarrer(std::function<void()> AArret) {
-  std::lock_guard<std::mutex> l(GVerrou);
+  std::lock_guard<std::mutex> l(GVerrouSignalArret);
   if (GSurveillance) return;
   BloquerSignauxArret();
   auto s = std::make_unique<TSurveillance>();
@@ -97,7 +97,7 @@ void TSurveillanceSignalArret::Demarrer(std::function<void()> AArret) {
 void TSurveillanceSignalArret::Arreter() {
   TSurveillance* s;
   {
-    std::lock_guard<std::mutex> l(GVerrou);
+    std::lock_guard<std::mutex> l(GVerrouSignalArret);
     s = std::exchange(GSurveillance, nullptr);
   }
   delete s;

@@ -112,7 +112,7 @@ bool EgauxSansCasseAscii(StringView A, StringView B) {
 }
 
 // The run-time library's integer reading: decimal with an optional sign, or "$" hexadecimal.
-bool LireEntier(StringView ATexte, int64_t& AValeur) {
+bool LireEntierCouleur(StringView ATexte, int64_t& AValeur) {
   String LTexte = Trim(ATexte);
   if (LTexte.empty()) return false;
   size_t i = 0;
@@ -189,6 +189,6 @@ TColor StringToColor(StringView ATexte) {
   TColor LCouleur;
   if (IdentToColor(ATexte, LCouleur)) return LCouleur;
   int64_t LValeur;
-  if (!LireEntier(ATexte, LValeur)) throw EConvertError(u"'%s' n'est pas une valeur entière correcte", ATexte);
+  if (!LireEntierCouleur(ATexte, LValeur)) throw EConvertError(u"'%s' n'est pas une valeur entière correcte", ATexte);
   return static_cast<TColor>(static_cast<uint32_t>(LValeur));
 }

@@ -24,7 +24,7 @@ TypeOrdreDate OrdreFormatCourt() {
   return TypeOrdreDate::odMoisJourAnnee;
 }
 
-String Remplacer(StringView AModele, char16_t ASeparateur) {
+String RemplacerSeparateur(StringView AModele, char16_t ASeparateur) {
   String LTexte;
   for (size_t i = 0; i < AModele.size(); ++i) {
     if (AModele[i] == u'%' && i + 1 < AModele.size() && AModele[i + 1] == u's') {
@@ -102,19 +102,19 @@ void DateSaisieSelonFormatCourt(String& AFormatAffichage, String& AMasqueSaisie,
   const char16_t s = FormatSettings().DateSeparator;
   switch (OrdreFormatCourt()) {
     case TypeOrdreDate::odAnneeMoisJour:
-      AFormatAffichage = Remplacer(u"yyyy%smm%sdd", s);
-      AMasqueSaisie = Remplacer(u"!0000\\%s90\\%s90;1;0", s);
-      AMasqueVide = Remplacer(u"0000%s00%s00", s);
+      AFormatAffichage = RemplacerSeparateur(u"yyyy%smm%sdd", s);
+      AMasqueSaisie = RemplacerSeparateur(u"!0000\\%s90\\%s90;1;0", s);
+      AMasqueVide = RemplacerSeparateur(u"0000%s00%s00", s);
       break;
     case TypeOrdreDate::odJourMoisAnnee:
-      AFormatAffichage = Remplacer(u"dd%smm%syyyy", s);
-      AMasqueSaisie = Remplacer(u"!90\\%s90\\%s0000;1;0", s);
-      AMasqueVide = Remplacer(u"00%s00%s0000", s);
+      AFormatAffichage = RemplacerSeparateur(u"dd%smm%syyyy", s);
+      AMasqueSaisie = RemplacerSeparateur(u"!90\\%s90\\%s0000;1;0", s);
+      AMasqueVide = RemplacerSeparateur(u"00%s00%s0000", s);
       break;
     case TypeOrdreDate::odMoisJourAnnee:
-      AFormatAffichage = Remplacer(u"mm%sdd%syyyy", s);
-      AMasqueSaisie = Remplacer(u"!90\\%s90\\%s0000;1;0", s);
-      AMasqueVide = Remplacer(u"00%s00%s0000", s);
+      AFormatAffichage = RemplacerSeparateur(u"mm%sdd%syyyy", s);
+      AMasqueSaisie = RemplacerSeparateur(u"!90\\%s90\\%s0000;1;0", s);
+      AMasqueVide = RemplacerSeparateur(u"00%s00%s0000", s);
       break;
   }
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr double CEpsilon = 1e-12;
+constexpr double CEpsilonDuree = 1e-12;
 
 // A real already rounded, as a 64-bit integer held within bounds (NaN gives 0).
 int64_t VersEntier64(double AValeur) noexcept {
@@ -23,7 +23,7 @@ TypeDuree DureeInfiniePositive() noexcept { return std::numeric_limits<double>::
 TypeDuree DureeInfinieNegative() noexcept { return -std::numeric_limits<double>::infinity(); }
 
 int64_t DureeEnNombreUnites(TypeDuree ADuree, int32_t AUnitesParJour) noexcept {
-  return VersEntier64(std::floor(ADuree * AUnitesParJour + 0.5 + CEpsilon));
+  return VersEntier64(std::floor(ADuree * AUnitesParJour + 0.5 + CEpsilonDuree));
 }
 
 TypeDuree NombreUnitesEnDuree(int64_t ANombre, int32_t AUnitesParJour) noexcept {
@@ -83,7 +83,7 @@ bool EstDureeNegative(TypeDuree ADuree) noexcept { return ADuree < CSeuilDureeNe
 
 int32_t RapportDurees(TypeDuree ADuree, TypeDuree ADiviseur) noexcept {
   if (ADiviseur == 0) return 2147483647;
-  const double q = std::floor(ADuree / ADiviseur + CEpsilon);
+  const double q = std::floor(ADuree / ADiviseur + CEpsilonDuree);
   if (std::isnan(q)) return 0;
   if (q >= 2147483647.0) return 2147483647;
   if (q <= -2147483648.0) return -2147483647 - 1;

@@ -274,7 +274,8 @@ class TypeListe : public liste_detail::TStockagePartage<T, TypeListe<T>> {
   void Append(const T& AValeur) {
     Verifier();
     if (FCount == FItems.Longueur()) {
-      T LValeur = AValeur;  // AValeur may be one of the elements that growth moves
+      // A copy: AValeur may be one of the elements that growth moves.
+      T LValeur = AValeur;  // NOLINT(performance-unnecessary-copy-initialization)
       this->PreparerUnDePlus();
       AjouterEnFin(LValeur);
     } else {

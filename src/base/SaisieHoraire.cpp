@@ -23,8 +23,8 @@ bool LireNombre(StringView ATexte, size_t& AP, int64_t& ANombre) {
   return true;
 }
 
-TErreur Lire(StringView AChaine, TypeOptionsSaisieDuree AOptions, TypeDuree ADureeMax, TypeDuree ADureeSequence,
-             TypeDuree& ADuree) {
+TErreur LireSaisie(StringView AChaine, TypeOptionsSaisieDuree AOptions, TypeDuree ADureeMax, TypeDuree ADureeSequence,
+                   TypeDuree& ADuree) {
   size_t p = 0;
   const size_t n = AChaine.size();
   while (p < n && EstBlanc(AChaine[p])) ++p;
@@ -81,7 +81,7 @@ TSaisieHoraire::TypeErreurSaisieHoraire TSaisieHoraire::ValiderSaisie(StringView
                                                                       TypeDuree& ADureeSaisie) {
   ADureeSaisie = CDureeNulle;
   TypeDuree LDuree = CDureeNulle;
-  const TErreur r = Lire(AChaine, AOptionSaisieDuree, ADureeMax, ADureeSequence, LDuree);
+  const TErreur r = LireSaisie(AChaine, AOptionSaisieDuree, ADureeMax, ADureeSequence, LDuree);
   if (r != esAucune) return r;
   ADureeSaisie = LDuree;
   if (LDuree >= ADureeMax || LDuree < ADureeMin) return esDureeHorsLimite;

@@ -40,7 +40,7 @@ TypeClasseFormatSerialisation ProfilMembres(TypeClasseFormatSerialisation P) {
   return EstV1(P) ? &TFSSerialisationGeneriqueV1SousParametre : P;
 }
 
-int32_t Arrondir(int64_t AValeur, int64_t AMultiple) {
+int32_t ArrondirForme(int64_t AValeur, int64_t AMultiple) {
   int64_t r = AMultiple <= 1 ? AValeur : AMultiple * ((AValeur + AMultiple - 1) / AMultiple);
   if (r > INT32_MAX) throw Exception(String(CErreurLecture));
   return static_cast<int32_t>(r);
@@ -228,20 +228,20 @@ TSerialisateurParametreDecrit::TSerialisateurParametreDecrit(String ANomClasse, 
     for (auto& c : d.SousParametres) {
       int32_t a = c.Serialisateur ? std::max(c.Serialisateur->Alignement(), 1) : 1;
       int32_t t = c.Serialisateur ? c.Serialisateur->TailleValeur() : 0;
-      c.Offset = d.Compact ? Arrondir(LCourant, 1) : Arrondir(LCourant, a);
+      c.Offset = d.Compact ? ArrondirForme(LCourant, 1) : ArrondirForme(LCourant, a);
       LCourant = static_cast<int64_t>(c.Offset) + t;
       if (!d.Compact) LAlignement = std::max(LAlignement, a);
       FGere = FGere || (c.Serialisateur && c.Serialisateur->EstTypeGere());
     }
     FAlignement = LAlignement;
-    FTaille = d.Compact ? Arrondir(LCourant, 1) : Arrondir(LCourant, LAlignement);
+    FTaille = d.Compact ? ArrondirForme(LCourant, 1) : ArrondirForme(LCourant, LAlignement);
   } else if (n == CDynamique) {
     FGere = true;
   } else if (n == COuvert) {
     FTaille = 16;
   } else if (n == CFixe) {
     const auto* e = d.SousParametres.empty() ? nullptr : d.SousParametres[0].Serialisateur.get();
-    FTaille = Arrondir(static_cast<int64_t>(d.NombreElements) * (e ? e->TailleValeur() : 0), 1);
+    FTaille = ArrondirForme(static_cast<int64_t>(d.NombreElements) * (e ? e->TailleValeur() : 0), 1);
     FAlignement = e ? e->Alignement() : 1;
   }
 }

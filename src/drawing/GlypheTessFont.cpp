@@ -17,7 +17,7 @@
 
 namespace {
 
-int32_t ArrondiPair(double AValeur) { return static_cast<int32_t>(std::nearbyint(AValeur)); }
+int32_t ArrondiPairGlyphe(double AValeur) { return static_cast<int32_t>(std::nearbyint(AValeur)); }
 
 // The canvas state DessinerTessFont saves and puts back.
 class TEtatCanvasTessFont {
@@ -96,7 +96,7 @@ void TypeDrawInfo::HAlign(TAlignment AAlignH, bool ASquare) {
       ZoneRect.Left = ZoneRect.Right - w;
       break;
     case taCenter:
-      ZoneRect.Left += ArrondiPair((ZoneRect.Width() - w) / 2.0);
+      ZoneRect.Left += ArrondiPairGlyphe((ZoneRect.Width() - w) / 2.0);
       ZoneRect.Right = ZoneRect.Left + w;
       break;
   }
@@ -111,7 +111,7 @@ void TypeDrawInfo::VAlign(TVerticalAlignment AAlignV) {
       ZoneRect.Top = ZoneRect.Bottom - FontHeight;
       break;
     case taVerticalCenter:
-      ZoneRect.Top += ArrondiPair((ZoneRect.Height() - FontHeight) / 2.0);
+      ZoneRect.Top += ArrondiPairGlyphe((ZoneRect.Height() - FontHeight) / 2.0);
       break;
   }
 }

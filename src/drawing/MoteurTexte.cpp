@@ -96,8 +96,8 @@ void DecouperParagraphes(StringView ATexte, std::vector<std::pair<size_t, size_t
   AParagraphes.emplace_back(LDebut, ATexte.size());
 }
 
-void AjouterLigne(std::vector<TLigneBrute>& ALignes, StringView ATexte, size_t ADebut, size_t AFin, size_t AOrigine,
-                  int32_t ASouligne, bool AMotLong) {
+void AjouterLigneBrute(std::vector<TLigneBrute>& ALignes, StringView ATexte, size_t ADebut, size_t AFin,
+                       size_t AOrigine, int32_t ASouligne, bool AMotLong) {
   TLigneBrute LLigne;
   LLigne.Texte = String(ATexte.substr(ADebut, AFin - ADebut));
   int32_t LPosition = ASouligne - static_cast<int32_t>(AOrigine + ADebut);
@@ -124,7 +124,7 @@ void CouperParagraphe(const TMesureLigne& AMesure, StringView P, size_t AOrigine
     if (LDebutMot == LFinMot) break;  // trailing spaces
     double LFin = AMesure.Avancer(P, LDebutBlancs, LFinMot, LX);
     if (LMots > 0 && Arrondir(LFin) > ALargeur) {
-      AjouterLigne(ALignes, P, LDebutLigne, LFinMots, AOrigine, ASouligne, LMots == 1 && Arrondir(LX) > ALargeur);
+      AjouterLigneBrute(ALignes, P, LDebutLigne, LFinMots, AOrigine, ASouligne, LMots == 1 && Arrondir(LX) > ALargeur);
       LDebutLigne = LDebutMot;
       LMots = 0;
       LFin = AMesure.Avancer(P, LDebutMot, LFinMot, 0);
@@ -134,7 +134,7 @@ void CouperParagraphe(const TMesureLigne& AMesure, StringView P, size_t AOrigine
     LX = LFin;
   }
   // The last line keeps the paragraph's trailing spaces.
-  AjouterLigne(ALignes, P, LDebutLigne, P.size(), AOrigine, ASouligne, LMots == 1 && Arrondir(LX) > ALargeur);
+  AjouterLigneBrute(ALignes, P, LDebutLigne, P.size(), AOrigine, ASouligne, LMots == 1 && Arrondir(LX) > ALargeur);
 }
 
 }  // namespace
@@ -175,7 +175,7 @@ TMiseEnPageTexte MettreEnPageTexte(const IMetriquesPolice& AMetriques, StringVie
       }
       LUne += (LTexte[i] == u'\r' || LTexte[i] == u'\n') ? u' ' : LTexte[i];
     }
-    AjouterLigne(LLignes, LUne, 0, LUne.size(), 0, LSouligne, false);
+    AjouterLigneBrute(LLignes, LUne, 0, LUne.size(), 0, LSouligne, false);
   } else {
     std::vector<std::pair<size_t, size_t>> LParagraphes;
     DecouperParagraphes(LTexte, LParagraphes);
@@ -184,7 +184,7 @@ TMiseEnPageTexte MettreEnPageTexte(const IMetriquesPolice& AMetriques, StringVie
       if (LCoupure)
         CouperParagraphe(LMesure, LVue.substr(LDebut, LFin - LDebut), LDebut, LLargeur, LSouligne, LLignes);
       else
-        AjouterLigne(LLignes, LVue, LDebut, LFin, 0, LSouligne, false);
+        AjouterLigneBrute(LLignes, LVue, LDebut, LFin, 0, LSouligne, false);
     }
   }
 

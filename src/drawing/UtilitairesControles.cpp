@@ -11,7 +11,7 @@
 #include "base/Format.h"
 
 namespace {
-TColor Gris(int n) { return CouleursNeutres[static_cast<size_t>(n)]; }
+TColor GrisControle(int n) { return CouleursNeutres[static_cast<size_t>(n)]; }
 }  // namespace
 
 int32_t PPIReference() {
@@ -49,7 +49,7 @@ int32_t HauteurCocheMenu() { return EchelleDPI(15); }
 
 void PreparerCouleursCellule(TCanvas& ACanvas, const TRect& R, EnumFBITypeImage AEtat, bool AInsetDAbord,
                              TColor ACouleurFond, TColor ACouleurTexte, TColor ACouleurTexteEnfonce, TRect& AOut) {
-  ACanvas.Brush().SetColor(ACouleurFond == clNone ? Gris(3) : ACouleurFond);
+  ACanvas.Brush().SetColor(ACouleurFond == clNone ? GrisControle(3) : ACouleurFond);
   if (ACouleurTexteEnfonce == clNone) ACouleurTexteEnfonce = clWhite;
   if (ACouleurTexte == clNone) ACouleurTexte = CouleurNeutreSelonEtat(true);
   switch (AEtat) {
@@ -62,15 +62,15 @@ void PreparerCouleursCellule(TCanvas& ACanvas, const TRect& R, EnumFBITypeImage 
     case FBITI_Click:
     case FBITI_Down:
       ACanvas.Font().SetColor(ACouleurTexteEnfonce);
-      ACanvas.Brush().SetColor(Gris(7));
+      ACanvas.Brush().SetColor(GrisControle(7));
       break;
     case FBITI_MouseOn:
       ACanvas.Font().SetColor(ACouleurTexte);
-      ACanvas.Brush().SetColor(EstModeSombre() ? Gris(7) : Gris(3));
+      ACanvas.Brush().SetColor(EstModeSombre() ? GrisControle(7) : GrisControle(3));
       break;
     case FBITI_DownMouseOn:
       ACanvas.Font().SetColor(ACouleurTexteEnfonce);
-      ACanvas.Brush().SetColor(Gris(8));
+      ACanvas.Brush().SetColor(GrisControle(8));
       break;
   }
   AOut = R;
@@ -89,17 +89,17 @@ void DessinerFondEtat(TCanvas& ACanvas, const TRect& R, EnumFBITypeImage AEtat, 
     case FBITI_Normal:
     case FBITI_Disabled:
       if (LPinceau == clNone) LPinceau = CouleurFondSkin();
-      if (AEtat == FBITI_Disabled) LCrayon = Gris(4);
+      if (AEtat == FBITI_Disabled) LCrayon = GrisControle(4);
       break;
     case FBITI_Click:
     case FBITI_Down:
-      if (LPinceau == clNone) LPinceau = Gris(5);
-      LCrayon = EstModeSombre() ? Gris(0) : Gris(7);
+      if (LPinceau == clNone) LPinceau = GrisControle(5);
+      LCrayon = EstModeSombre() ? GrisControle(0) : GrisControle(7);
       break;
     case FBITI_MouseOn:
     case FBITI_DownMouseOn:
-      if (LPinceau == clNone) LPinceau = Gris(3);
-      LCrayon = EstModeSombre() ? Gris(3) : Gris(7);
+      if (LPinceau == clNone) LPinceau = GrisControle(3);
+      LCrayon = EstModeSombre() ? GrisControle(3) : GrisControle(7);
       break;
   }
   ACanvas.Brush().SetColor(LPinceau);

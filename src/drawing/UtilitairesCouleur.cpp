@@ -12,7 +12,7 @@ namespace {
 // The map's "absent" value: no colour value has a high byte of $FF here.
 constexpr uint32_t CAbsent = 0xFFFFFFFFu;
 
-double ArrondiPair(double AValeur) { return std::nearbyint(AValeur); }
+double ArrondiPairReel(double AValeur) { return std::nearbyint(AValeur); }
 
 // The pixel at a position of the walk, rows from the bottom up.
 template <class F>
@@ -54,9 +54,9 @@ void TUtilitairesCouleur::RGBtoHSV(TColor AColor, double& ATeinte, double& ASatu
     if (h < 0) h += 1;
     if (h > 1) h -= 1;
   }
-  ATeinte = ArrondiPair(double(h) * 360);
-  ASaturation = ArrondiPair(double(s) * 100);
-  AValue = ArrondiPair(double(LMax) * 100);
+  ATeinte = ArrondiPairReel(double(h) * 360);
+  ASaturation = ArrondiPairReel(double(s) * 100);
+  AValue = ArrondiPairReel(double(LMax) * 100);
 }
 
 TColor TUtilitairesCouleur::HSVtoRGB(double ATeinte, double ASaturation, double AValue) {
@@ -90,7 +90,7 @@ TColor TUtilitairesCouleur::HSVtoRGB(double ATeinte, double ASaturation, double 
         break;
     }
   }
-  auto Octet = [](float c) { return static_cast<uint8_t>(std::clamp(ArrondiPair(double(c) * 255), 0.0, 255.0)); };
+  auto Octet = [](float c) { return static_cast<uint8_t>(std::clamp(ArrondiPairReel(double(c) * 255), 0.0, 255.0)); };
   return SetRGB(Octet(r), Octet(g), Octet(b));
 }
 

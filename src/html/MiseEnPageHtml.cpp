@@ -16,7 +16,7 @@
 
 namespace {
 
-double MaintenantEnJours() { return static_cast<double>(TickCountCourant()) / 86'400'000.0; }
+double MaintenantEnJoursMiseEnPage() { return static_cast<double>(TickCountCourant()) / 86'400'000.0; }
 
 // The separators that end a word; the run that follows a word stays with it.
 bool EstSeparateur(char16_t c) {
@@ -48,7 +48,7 @@ struct TMorceau {
   bool FinDeLigne = false;  // a carriage return ended the piece
 };
 
-std::vector<TMorceau> Decouper(StringView ATexte) {
+std::vector<TMorceau> DecouperMorceaux(StringView ATexte) {
   std::vector<TMorceau> LMorceaux;
   size_t i = 0;
   while (i < ATexte.size()) {
@@ -471,7 +471,7 @@ bool THtmlDocument::DessinerTexte(THtmlInLine* ANode, const TRect& ARect, TPoint
     if (ANode->FTxtOverflowAttribute == toaEllipsis) LDrapeaux |= DT_WORD_ELLIPSIS;
   }
   const int32_t LDroiteDocument = FDestRect.Right;
-  for (const TMorceau& m : Decouper(ANode->FClearText)) {
+  for (const TMorceau& m : DecouperMorceaux(ANode->FClearText)) {
     if (FNouvelleLigneEnAttente) {
       FNouvelleLigneEnAttente = false;
       if (!NewLine(ARect, APos, AMaxX)) return false;
@@ -757,7 +757,7 @@ TRect THtmlDocument::Draw(TCanvas* ACanvas, const TRect& ARect, TypeDrawOptions 
   };
   FCanvas = ACanvas;
   AErreurs = {};
-  const double LDebut = MaintenantEnJours();
+  const double LDebut = MaintenantEnJoursMiseEnPage();
   // A measuring draw where nothing changed since the last one answers at once.
   float LRatio = static_cast<float>(PPILogique()) / 96.0f;
   if (AOptions.Contains(doPrintMode) && ACanvas)
@@ -774,7 +774,7 @@ TRect THtmlDocument::Draw(TCanvas* ACanvas, const TRect& ARect, TypeDrawOptions 
     FDrawOptions = AOptions;
     FLoaded = false;
     AErreurs = FErreursMesure;
-    FDrawingTime = MaintenantEnJours() - LDebut;
+    FDrawingTime = MaintenantEnJoursMiseEnPage() - LDebut;
     return FResultatMesure;
   }
   ++FPasseDessin;
@@ -814,7 +814,7 @@ TRect THtmlDocument::Draw(TCanvas* ACanvas, const TRect& ARect, TypeDrawOptions 
   }
   if (FFlatChildNodes.empty()) {
     LRestaurerCouleurs();
-    FDrawingTime = MaintenantEnJours() - LDebut;
+    FDrawingTime = MaintenantEnJoursMiseEnPage() - LDebut;
     return LResultat;
   }
   const int32_t LMarge = GetDocMargin();
@@ -903,7 +903,7 @@ TRect THtmlDocument::Draw(TCanvas* ACanvas, const TRect& ARect, TypeDrawOptions 
     LResultat.Bottom = FResultatMesure.Bottom;
     LResultat.Right = std::max(FResultatMesure.Right, LMax + LMarge);
     FRects = {TRect(R.Left, R.Top, R.Right, LResultat.Bottom), TRect(R.Left, R.Top, LResultat.Right, LResultat.Bottom)};
-    FDrawingTime = MaintenantEnJours() - LDebut;
+    FDrawingTime = MaintenantEnJoursMiseEnPage() - LDebut;
     FLoaded = true;
     LRestaurerPolice();
     return LResultat;
@@ -914,7 +914,7 @@ TRect THtmlDocument::Draw(TCanvas* ACanvas, const TRect& ARect, TypeDrawOptions 
   if (LMax == 0) LMax = (LPos.X > R.Left && LResultat.Bottom > R.Bottom) ? LPos.X : R.Left;
   LResultat.Right = LMax + LMarge;
   FRects = {TRect(R.Left, R.Top, R.Right, LResultat.Bottom), TRect(R.Left, R.Top, LResultat.Right, LPos.Y)};
-  FDrawingTime = MaintenantEnJours() - LDebut;
+  FDrawingTime = MaintenantEnJoursMiseEnPage() - LDebut;
   FLoaded = !EnMesure();
   LRestaurerPolice();
   if (LMesureSimple) {

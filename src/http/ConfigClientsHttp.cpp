@@ -35,7 +35,7 @@ bool Contient(const TypeTab& ATab, StringView AValeur) {
 constexpr const char16_t* CNomsGenres[] = {u"gcpConfigSysteme", u"gcpConfigOrvik", u"gcpUrlConfig", u"gcpWpad"};
 
 // Cut at every ";" and blank, empty pieces dropped.
-TypeTab Decouper(StringView ATexte) {
+TypeTab DecouperListe(StringView ATexte) {
   TypeTab r;
   String LPiece;
   for (char16_t c : ATexte) {
@@ -127,7 +127,7 @@ String ProxiesHttpEnTexte(const TypeProxiesHttp& AProxies) {
 
 TypeProxiesHttp ProxiesHttpDepuisTexte(StringView ATexte) {
   TypeProxiesHttp r;
-  for (const String& t : Decouper(ATexte)) {
+  for (const String& t : DecouperListe(ATexte)) {
     const size_t LEgal = t.find(u'=');
     if (LEgal == String::npos)
       r.push_back(TypeProxyHttp::Create(u"", t));
@@ -409,7 +409,7 @@ void TypeConfigClientsHttp::AffecterInfoProxySysteme(const TypeInfoProxyHttp& AI
   for (const TypeProxyHttp& p : LListe) AjouterProxyConnu(p.Adresse);
   SetProxyHttpSysteme(AdresseProxyPourSchema(LListe, u"http"));
   SetProxyHttpsSysteme(AdresseProxyPourSchema(LListe, u"https"));
-  SetTabExceptionsProxiesSysteme(Decouper(AInfoProxy.PasDeProxyPour));
+  SetTabExceptionsProxiesSysteme(DecouperListe(AInfoProxy.PasDeProxyPour));
 }
 
 void TypeConfigClientsHttp::AppliquerPropositionModif(const TypePropositionModifConfigClientsHttp& AProposition) {

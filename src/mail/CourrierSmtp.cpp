@@ -10,7 +10,7 @@ constexpr TChaineRessource SCourrierSansDestinataire{
     u"Impossible d'envoyer un courrier électronique sans destinataire."};
 
 // A copy whose storage is its own (never shared with the source).
-String Unique(const String& ATexte) { return String(ATexte.data(), ATexte.size()); }
+String UniqueCourrier(const String& ATexte) { return String(ATexte.data(), ATexte.size()); }
 }  // namespace
 
 String TypeNomEtAdresseEMail::RemplacerCaracteresIndesirables(StringView ANom) {
@@ -24,7 +24,9 @@ TypeNomEtAdresseEMail TypeNomEtAdresseEMail::Create(StringView ANom, StringView 
   return {RemplacerCaracteresIndesirables(ANom), String(AAdresse)};
 }
 
-TypeNomEtAdresseEMail TypeNomEtAdresseEMail::Dupliquer() const { return {Unique(Nom), Unique(Adresse)}; }
+TypeNomEtAdresseEMail TypeNomEtAdresseEMail::Dupliquer() const {
+  return {UniqueCourrier(Nom), UniqueCourrier(Adresse)};
+}
 
 String TypeNomEtAdresseEMail::EnChaine() const {
   if (Nom.empty()) return Adresse;
@@ -61,14 +63,14 @@ TypeCourrierSmtp TypeCourrierSmtp::Create(StringView AIdentifiant, const TypeNom
 
 TypeCourrierSmtp TypeCourrierSmtp::Dupliquer() const {
   TypeCourrierSmtp r;
-  r.Identifiant = Unique(Identifiant);
+  r.Identifiant = UniqueCourrier(Identifiant);
   r.Expediteur = Expediteur.Dupliquer();
   for (size_t g = 0; g < Destinataires.size(); ++g)
     for (const auto& n : Destinataires[g]) r.Destinataires[g].push_back(n.Dupliquer());
-  r.Objet = Unique(Objet);
+  r.Objet = UniqueCourrier(Objet);
   r.AvecAttachement = AvecAttachement;
-  r.Donnees = Unique(Donnees);
-  r.ComplErreur = Unique(ComplErreur);
+  r.Donnees = UniqueCourrier(Donnees);
+  r.ComplErreur = UniqueCourrier(ComplErreur);
   return r;
 }
 

@@ -10,7 +10,7 @@
 namespace {
 
 // Locale-independent Unicode upper case.
-String Majuscules(const String& ANom) {
+String MajusculesMeta(const String& ANom) {
   icu::UnicodeString u(false, ANom.data(), static_cast<int32_t>(ANom.size()));
   icu::UnicodeString m(u);
   m.toUpper(icu::Locale::getRoot());
@@ -31,7 +31,7 @@ TRef<IMetaInfoClasse> TMetaInfo::GetMetaInfoClasse() {
 }
 
 TMetaInfoClasse::TMetaInfoClasse(const TClasse* AClasse, IMetaInfoClasse* AParent)
-    : TImplemente(TGUID{}, Majuscules(AClasse->Nom)), FClasse(AClasse), FParent(AParent) {}
+    : TImplemente(TGUID{}, MajusculesMeta(AClasse->Nom)), FClasse(AClasse), FParent(AParent) {}
 
 // --- TListeMetaInfo
 
@@ -41,14 +41,14 @@ TRef<IMetaInfo> TListeMetaInfo::GetMetaInfo(const TGUID& AGuid, const String& AN
   if (it != FAssocGuidInterface.end()) return it->second;
   TRef<IMetaInfo> LMetaInfo = Nouveau<TMetaInfo>(AGuid, ANom);
   FAssocGuidInterface.emplace(AGuid, LMetaInfo);
-  FAssocStringInterface[Majuscules(ANom)].push_back(LMetaInfo);
-  for (const String& LNom : AAutresNoms) FAssocStringInterface[Majuscules(LNom)].push_back(LMetaInfo);
+  FAssocStringInterface[MajusculesMeta(ANom)].push_back(LMetaInfo);
+  for (const String& LNom : AAutresNoms) FAssocStringInterface[MajusculesMeta(LNom)].push_back(LMetaInfo);
   return LMetaInfo;
 }
 
 TRef<IMetaInfoClasse> TListeMetaInfo::GetMetaInfoClasse(const TClasse* AClasse) {
   if (!AClasse) return nullptr;
-  String LCle = Majuscules(AClasse->Nom);
+  String LCle = MajusculesMeta(AClasse->Nom);
   {
     auto& LListe = FAssocStringInterface[LCle];
     for (const TRef<IMetaInfo>& m : LListe)
@@ -61,7 +61,7 @@ TRef<IMetaInfoClasse> TListeMetaInfo::GetMetaInfoClasse(const TClasse* AClasse) 
 }
 
 TRef<IMetaInfo> TListeMetaInfo::GetMetaInfoParNom(const String& ANom) const {
-  auto it = FAssocStringInterface.find(Majuscules(ANom));
+  auto it = FAssocStringInterface.find(MajusculesMeta(ANom));
   if (it == FAssocStringInterface.end() || it->second.size() != 1) return nullptr;
   return it->second.front();
 }

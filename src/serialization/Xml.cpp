@@ -57,15 +57,15 @@ String DeLibere(xmlChar* ATexte) {
   throw EXmlErreur(LMessage);
 }
 
-StringView Rogner(StringView t) {
+StringView RognerXml(StringView t) {
   size_t d = 0, f = t.size();
   while (d < f && t[d] <= u' ') ++d;
   while (f > d && t[f - 1] <= u' ') --f;
   return t.substr(d, f - d);
 }
 
-bool LireEntier(StringView ATexte, int64_t AMin, int64_t AMax, int64_t& AValeur) {
-  StringView t = Rogner(ATexte);
+bool LireEntierXml(StringView ATexte, int64_t AMin, int64_t AMax, int64_t& AValeur) {
+  StringView t = RognerXml(ATexte);
   if (t.empty()) return false;
   size_t i = 0;
   bool negatif = false;
@@ -86,7 +86,7 @@ bool LireEntier(StringView ATexte, int64_t AMin, int64_t AMax, int64_t& AValeur)
   return true;
 }
 
-String Decimal(int64_t AValeur) { return Format(u"%d", AValeur); }
+String DecimalXml(int64_t AValeur) { return Format(u"%d", AValeur); }
 
 }  // namespace
 
@@ -390,19 +390,19 @@ bool TXMLUtils::ValeurAttributBool(const TNoeudXml& ANoeud, StringView AAttribut
 
 int32_t TXMLUtils::ValeurInt(const TNoeudXml& ANoeud, StringView AXPath, int32_t ADefaut) {
   int64_t v;
-  return LireEntier(ValeurTexte(ANoeud, AXPath), INT32_MIN, INT32_MAX, v) ? static_cast<int32_t>(v) : ADefaut;
+  return LireEntierXml(ValeurTexte(ANoeud, AXPath), INT32_MIN, INT32_MAX, v) ? static_cast<int32_t>(v) : ADefaut;
 }
 
 int32_t TXMLUtils::ValeurTexteInt(const TNoeudXml& ANoeud, int32_t ADefaut) { return ValeurInt(ANoeud, u"", ADefaut); }
 
 int32_t TXMLUtils::ValeurAttributInt(const TNoeudXml& ANoeud, StringView AAttribut, int32_t ADefaut) {
   int64_t v;
-  return LireEntier(ValeurAttribut(ANoeud, AAttribut), INT32_MIN, INT32_MAX, v) ? static_cast<int32_t>(v) : ADefaut;
+  return LireEntierXml(ValeurAttribut(ANoeud, AAttribut), INT32_MIN, INT32_MAX, v) ? static_cast<int32_t>(v) : ADefaut;
 }
 
 uint32_t TXMLUtils::ValeurCardinal(const TNoeudXml& ANoeud, StringView AXPath, uint32_t ADefaut) {
   int64_t v;
-  return LireEntier(ValeurTexte(ANoeud, AXPath), 0, UINT32_MAX, v) ? static_cast<uint32_t>(v) : ADefaut;
+  return LireEntierXml(ValeurTexte(ANoeud, AXPath), 0, UINT32_MAX, v) ? static_cast<uint32_t>(v) : ADefaut;
 }
 
 uint32_t TXMLUtils::ValeurTexteCardinal(const TNoeudXml& ANoeud, uint32_t ADefaut) {
@@ -411,7 +411,7 @@ uint32_t TXMLUtils::ValeurTexteCardinal(const TNoeudXml& ANoeud, uint32_t ADefau
 
 int64_t TXMLUtils::ValeurInt64(const TNoeudXml& ANoeud, StringView AXPath, int64_t ADefaut) {
   int64_t v;
-  return LireEntier(ValeurTexte(ANoeud, AXPath), INT64_MIN, INT64_MAX, v) ? v : ADefaut;
+  return LireEntierXml(ValeurTexte(ANoeud, AXPath), INT64_MIN, INT64_MAX, v) ? v : ADefaut;
 }
 
 std::vector<TNoeudXml> TXMLUtils::SelectionnerNoeuds(const TNoeudXml& ANoeud, StringView AXPath) {
@@ -526,15 +526,15 @@ TNoeudXml TXMLUtils::AjouterNoeudTexte(const TNoeudXml& AParent, StringView ANom
 }
 
 TNoeudXml TXMLUtils::AjouterNoeudCard(const TNoeudXml& AParent, StringView ANomFils, uint32_t AValeur) {
-  return AjouterNoeudTexte(AParent, ANomFils, Decimal(AValeur));
+  return AjouterNoeudTexte(AParent, ANomFils, DecimalXml(AValeur));
 }
 
 TNoeudXml TXMLUtils::AjouterNoeudInt(const TNoeudXml& AParent, StringView ANomFils, int32_t AValeur) {
-  return AjouterNoeudTexte(AParent, ANomFils, Decimal(AValeur));
+  return AjouterNoeudTexte(AParent, ANomFils, DecimalXml(AValeur));
 }
 
 TNoeudXml TXMLUtils::AjouterNoeudInt64(const TNoeudXml& AParent, StringView ANomFils, int64_t AValeur) {
-  return AjouterNoeudTexte(AParent, ANomFils, Decimal(AValeur));
+  return AjouterNoeudTexte(AParent, ANomFils, DecimalXml(AValeur));
 }
 
 TNoeudXml TXMLUtils::AjouterNoeudBool(const TNoeudXml& AParent, StringView ANomFils, bool AValeur) {

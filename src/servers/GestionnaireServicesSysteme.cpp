@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* CDestination = "org.freedesktop.systemd1";
+constexpr const char* CDestinationSystemd = "org.freedesktop.systemd1";
 
 // One query of a unit's property; false when the bus, the unit or the property cannot be read.
 bool LirePropriete(const String& ANom, const char* APropriete, std::string& AValeur) {
@@ -22,13 +22,13 @@ bool LirePropriete(const String& ANom, const char* APropriete, std::string& AVal
   sd_bus_message* LReponse = nullptr;
   const std::string LUnite = ChaineVersUtf8(ANom) + ".service";
   bool LOk = false;
-  if (sd_bus_call_method(LBus, CDestination, "/org/freedesktop/systemd1", "org.freedesktop.systemd1.Manager",
+  if (sd_bus_call_method(LBus, CDestinationSystemd, "/org/freedesktop/systemd1", "org.freedesktop.systemd1.Manager",
                          "LoadUnit", &LErreur, &LReponse, "s", LUnite.c_str()) >= 0) {
     const char* LChemin = nullptr;
     if (sd_bus_message_read(LReponse, "o", &LChemin) >= 0 && LChemin) {
       char* LValeur = nullptr;
-      if (sd_bus_get_property_string(LBus, CDestination, LChemin, "org.freedesktop.systemd1.Unit", APropriete, &LErreur,
-                                     &LValeur) >= 0 &&
+      if (sd_bus_get_property_string(LBus, CDestinationSystemd, LChemin, "org.freedesktop.systemd1.Unit", APropriete,
+                                     &LErreur, &LValeur) >= 0 &&
           LValeur) {
         AValeur = LValeur;
         LOk = true;

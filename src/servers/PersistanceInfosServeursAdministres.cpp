@@ -83,7 +83,7 @@ bool LireEntrees(const TNoeudXml& ARacine, StringView APath, std::vector<T>& AEn
   return LRetire;
 }
 
-void LireServeur(const TNoeudXml& ANoeud, TypeInfosServeurAdministre& AServeur) {
+void LireServeurPersiste(const TNoeudXml& ANoeud, TypeInfosServeurAdministre& AServeur) {
   AServeur.NomTubeNomme = Texte(ANoeud, u"NOMTUBENOMME");
   AServeur.Nom = Texte(ANoeud, u"NOM");
   AServeur.Descriptif = Texte(ANoeud, u"DESCRIPTIF");
@@ -123,8 +123,8 @@ TypeInfosServeurs TPersistanceInfosServeursAdministres::GetInfosServeursAdminist
       TPersistanceParametresApplicatif::CreateFichier(FNomFichier, nullptr);
   TNoeudXml LRacine = LDocument->GetNodeRoot();
   TypeInfosServeurs r;
-  bool LRetire =
-      LireEntrees<TypeInfosServeurAdministre>(LRacine, u"SERVEURS/SERVEUR", r.InfosServeursSignales, &LireServeur);
+  bool LRetire = LireEntrees<TypeInfosServeurAdministre>(LRacine, u"SERVEURS/SERVEUR", r.InfosServeursSignales,
+                                                         &LireServeurPersiste);
   LRetire |= LireEntrees<TypeInfosExecutable>(LRacine, u"EXECUTABLES/EXECUTABLE", r.InfosExecutables, nullptr);
   if (LRetire) LDocument->EcrireFichier();
   return r;

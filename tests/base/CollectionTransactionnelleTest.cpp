@@ -10,7 +10,7 @@
 
 namespace {
 
-using V = std::vector<uint32_t>;
+using VTransaction = std::vector<uint32_t>;
 
 TEST(EnsembleTransactionnel, RollbackUndoesAddAndRemove) {
   TEnsemble_Transactionnel E;
@@ -19,9 +19,9 @@ TEST(EnsembleTransactionnel, RollbackUndoesAddAndRemove) {
   E.InitTrans();
   EXPECT_TRUE(E.Add(2));
   EXPECT_TRUE(E.Remove(1));
-  EXPECT_EQ(E.Valeurs(), (V{2, 3}));
+  EXPECT_EQ(E.Valeurs(), (VTransaction{2, 3}));
   E.Rollback();
-  EXPECT_EQ(E.Valeurs(), (V{1, 3}));
+  EXPECT_EQ(E.Valeurs(), (VTransaction{1, 3}));
   EXPECT_FALSE(E.EnTransaction());
 }
 
@@ -36,7 +36,7 @@ TEST(EnsembleTransactionnel, ClearMakesTheBackupAndNothingMoreIsLogged) {
   EXPECT_EQ(E.Journal()->NbElementsAlloues(), 1);  // the backup only: Add 5 was not kept
   EXPECT_EQ(E.Journal()->FNbBackups, 1);
   E.Rollback();
-  EXPECT_EQ(E.Valeurs(), (V{4, 8, 15}));
+  EXPECT_EQ(E.Valeurs(), (VTransaction{4, 8, 15}));
 }
 
 TEST(EnsembleTransactionnel, NestedClearsInnerCommitReleasesItsBackup) {
@@ -51,9 +51,9 @@ TEST(EnsembleTransactionnel, NestedClearsInnerCommitReleasesItsBackup) {
   EXPECT_EQ(E.Journal()->FNbBackups, 2);
   E.Commit();
   EXPECT_EQ(E.Journal()->FNbBackups, 1);
-  EXPECT_EQ(E.Valeurs(), (V{20}));
+  EXPECT_EQ(E.Valeurs(), (VTransaction{20}));
   E.Rollback();
-  EXPECT_EQ(E.Valeurs(), (V{1, 2, 3}));
+  EXPECT_EQ(E.Valeurs(), (VTransaction{1, 2, 3}));
 }
 
 TEST(EnsembleTransactionnel, InnerBackupIsHandedToAnOuterLevelWithout) {
@@ -68,9 +68,9 @@ TEST(EnsembleTransactionnel, InnerBackupIsHandedToAnOuterLevelWithout) {
   E.Commit();
   EXPECT_EQ(E.Journal()->FNbBackups, 1);
   E.Add(11);  // the outer level now has a backup: not logged
-  EXPECT_EQ(E.Valeurs(), (V{9, 11}));
+  EXPECT_EQ(E.Valeurs(), (VTransaction{9, 11}));
   E.Rollback();
-  EXPECT_EQ(E.Valeurs(), (V{1, 2, 3}));
+  EXPECT_EQ(E.Valeurs(), (VTransaction{1, 2, 3}));
 }
 
 TEST(EnsembleTransactionnel, CommitOfTheOnlyLevelFreesTheJournalAndRollbackIsThenRefused) {
@@ -79,7 +79,7 @@ TEST(EnsembleTransactionnel, CommitOfTheOnlyLevelFreesTheJournalAndRollbackIsThe
   E.Add(1);
   E.Commit();
   EXPECT_FALSE(E.EnTransaction());
-  EXPECT_EQ(E.Valeurs(), (V{1}));
+  EXPECT_EQ(E.Valeurs(), (VTransaction{1}));
   try {
     E.Rollback();
     ADD_FAILURE();
@@ -87,17 +87,17 @@ TEST(EnsembleTransactionnel, CommitOfTheOnlyLevelFreesTheJournalAndRollbackIsThe
     EXPECT_EQ(e.Message(), u"Erreur interne : aucune transaction ouverte");
   }
   EXPECT_THROW(E.Commit(), EInvalidOperation);
-  EXPECT_EQ(E.Valeurs(), (V{1}));
+  EXPECT_EQ(E.Valeurs(), (VTransaction{1}));
 }
 
 TEST(EnsembleTransactionnel, CapacityTwentyThenThirtyOneFortySevenSeventyOne) {
   TEnsemble_Transactionnel E;
-  V LCapacites;
+  VTransaction LCapacites;
   for (uint32_t i = 0; i < 72; ++i) {
     E.Add(i);
     if (LCapacites.empty() || LCapacites.back() != uint32_t(E.Capacity())) LCapacites.push_back(E.Capacity());
   }
-  EXPECT_EQ(LCapacites, (V{20, 31, 47, 71, 107}));
+  EXPECT_EQ(LCapacites, (VTransaction{20, 31, 47, 71, 107}));
 }
 
 TEST(CollectionTransactionnelle, MovesAndOverwritesAreUndone) {
@@ -109,9 +109,9 @@ TEST(CollectionTransactionnelle, MovesAndOverwritesAreUndone) {
   C.Remplacer(2, 99);
   C.Deplacer(3, 3);
   EXPECT_EQ(C.Delete(0), 10u);
-  EXPECT_NE(C.Valeurs(), (V{0, 10, 20, 30, 40, 50}));
+  EXPECT_NE(C.Valeurs(), (VTransaction{0, 10, 20, 30, 40, 50}));
   C.Rollback();
-  EXPECT_TRUE(C.IsEqual(V{0, 10, 20, 30, 40, 50}));
+  EXPECT_TRUE(C.IsEqual(VTransaction{0, 10, 20, 30, 40, 50}));
 }
 
 // Random nested transactions checked against snapshots taken at each InitTrans.
@@ -143,7 +143,7 @@ TEST(EnsembleTransactionnel, RandomNestedTransactionsAgreeWithSnapshots) {
         uint32_t v = LGen() % 50;
         ASSERT_EQ(E.Remove(v), LOracle.erase(v) == 1);
       }
-      ASSERT_EQ(E.Valeurs(), V(LOracle.begin(), LOracle.end())) << LEssai << " " << i;
+      ASSERT_EQ(E.Valeurs(), VTransaction(LOracle.begin(), LOracle.end())) << LEssai << " " << i;
       ASSERT_EQ(E.NbNiveaux(), int32_t(LInstantanes.size()));
     }
   }

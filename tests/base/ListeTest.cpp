@@ -9,7 +9,7 @@
 namespace {
 
 template <class T>
-std::vector<T> Vers(const TypeListe<T>& L) {
+std::vector<T> VersVecteur(const TypeListe<T>& L) {
   return L.Items();
 }
 
@@ -94,17 +94,17 @@ TEST(TypeListe, SecondReassignRaisesAndOtherInstantiationsAreUnaffected) {
   }
   TypeListe<int16_t> L{1, 3, 2};
   L.SortInPlace();
-  EXPECT_EQ(Vers(L), (std::vector<int16_t>{3, 2, 1}));
+  EXPECT_EQ(VersVecteur(L), (std::vector<int16_t>{3, 2, 1}));
   EXPECT_FALSE(L.Unsorted());
   TypeListe<uint16_t> M{1, 3, 2};
   M.SortInPlace();
-  EXPECT_EQ(Vers(M), (std::vector<uint16_t>{1, 2, 3}));
+  EXPECT_EQ(VersVecteur(M), (std::vector<uint16_t>{1, 2, 3}));
 }
 
 TEST(TypeListe, SortWithExplicitComparerLeavesTheListUnsorted) {
   TypeListe<int32_t> L{5, 1, 4, 2, 3, 9, 8, 7, 6};
   L.SortInPlace(TComparer<int32_t>::Construct([](const int32_t& a, const int32_t& b) { return b < a ? -1 : b > a; }));
-  EXPECT_EQ(Vers(L), (std::vector<int32_t>{9, 8, 7, 6, 5, 4, 3, 2, 1}));
+  EXPECT_EQ(VersVecteur(L), (std::vector<int32_t>{9, 8, 7, 6, 5, 4, 3, 2, 1}));
   EXPECT_TRUE(L.Unsorted());
   EXPECT_EQ(L.IndexOf(2), 7);  // linear: the binary search would be lost in a descending list
   L.SortInPlace();
@@ -117,8 +117,8 @@ TEST(TypeListe, CopiesShareUntilOneChanges) {
   TypeListe<String> B = A;
   B.Append(u"c"_s);
   B.SetValue(0, u"z"_s);
-  EXPECT_EQ(Vers(A), (std::vector<String>{u"a", u"b"}));
-  EXPECT_EQ(Vers(B), (std::vector<String>{u"z", u"b", u"c"}));
+  EXPECT_EQ(VersVecteur(A), (std::vector<String>{u"a", u"b"}));
+  EXPECT_EQ(VersVecteur(B), (std::vector<String>{u"z", u"b", u"c"}));
   TypeListe<String> C = A;
   C.Delete(0);
   EXPECT_EQ(A.Count(), 2);
@@ -180,46 +180,46 @@ TEST(TypeListe, ClearKeepsCapacity) {
 TEST(TypeListe, RemovingAndMoving) {
   TypeListe<int32_t> L{1, 2, 3, 2, 1};
   EXPECT_EQ(L.RemoveOnce(2), 1);
-  EXPECT_EQ(Vers(L), (std::vector<int32_t>{1, 3, 2, 1}));
+  EXPECT_EQ(VersVecteur(L), (std::vector<int32_t>{1, 3, 2, 1}));
   EXPECT_EQ(L.RemoveOnce(1, true), 3);
   EXPECT_EQ(L.RemoveOnce(9), -4);
   L.Append(std::vector<int32_t>{4, 5, 6});
   L.RemoveEvery(TypeListe<int32_t>{4, 6});
-  EXPECT_EQ(Vers(L), (std::vector<int32_t>{1, 3, 2, 5}));
+  EXPECT_EQ(VersVecteur(L), (std::vector<int32_t>{1, 3, 2, 5}));
   L.MovePos(0, -1);
-  EXPECT_EQ(Vers(L), (std::vector<int32_t>{3, 2, 5, 1}));
+  EXPECT_EQ(VersVecteur(L), (std::vector<int32_t>{3, 2, 5, 1}));
   L.MovePos(3, 1);
-  EXPECT_EQ(Vers(L), (std::vector<int32_t>{3, 1, 2, 5}));
+  EXPECT_EQ(VersVecteur(L), (std::vector<int32_t>{3, 1, 2, 5}));
   EXPECT_EQ(L.DeleteIndex(-2), 2);
   EXPECT_EQ(L.Pop(), 5);
-  EXPECT_EQ(Vers(L), (std::vector<int32_t>{3, 1}));
+  EXPECT_EQ(VersVecteur(L), (std::vector<int32_t>{3, 1}));
   L.Insert(1, TypeListe<int32_t>{7, 8});
-  EXPECT_EQ(Vers(L), (std::vector<int32_t>{3, 7, 8, 1}));
+  EXPECT_EQ(VersVecteur(L), (std::vector<int32_t>{3, 7, 8, 1}));
   L.Append(L);  // from itself
-  EXPECT_EQ(Vers(L), (std::vector<int32_t>{3, 7, 8, 1, 3, 7, 8, 1}));
+  EXPECT_EQ(VersVecteur(L), (std::vector<int32_t>{3, 7, 8, 1, 3, 7, 8, 1}));
   L.Append(L.GetValue(0));  // an element of its own, while the storage grows
   EXPECT_EQ(L.GetValue(-1), 3);
   EXPECT_EQ(L.RemoveAll(3), 3);
-  EXPECT_EQ(Vers(L), (std::vector<int32_t>{7, 8, 1, 7, 8, 1}));
+  EXPECT_EQ(VersVecteur(L), (std::vector<int32_t>{7, 8, 1, 7, 8, 1}));
 }
 
 TEST(TypeListe, EqualityAndHelpers) {
   TypeListe<int32_t> A{1, 2, 3}, B{1, 2, 3}, C{1, 2};
   EXPECT_TRUE(A == B);
   EXPECT_TRUE(A != C);
-  EXPECT_EQ(Vers(A.ApplyIndex(std::vector<int32_t>{2, 0, -2})), (std::vector<int32_t>{3, 1, 2}));
-  EXPECT_EQ(Vers(A.Extract([](const int32_t& x) { return x != 2; })), (std::vector<int32_t>{1, 3}));
+  EXPECT_EQ(VersVecteur(A.ApplyIndex(std::vector<int32_t>{2, 0, -2})), (std::vector<int32_t>{3, 1, 2}));
+  EXPECT_EQ(VersVecteur(A.Extract([](const int32_t& x) { return x != 2; })), (std::vector<int32_t>{1, 3}));
   TypeListe<int32_t> D{3, 1, 2};
-  EXPECT_EQ(Vers(D.GetSort()), (std::vector<int32_t>{1, 2, 3}));
-  EXPECT_EQ(Vers(D), (std::vector<int32_t>{3, 1, 2}));
+  EXPECT_EQ(VersVecteur(D.GetSort()), (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(VersVecteur(D), (std::vector<int32_t>{3, 1, 2}));
   int32_t p;
   EXPECT_TRUE(D.Find(2, p));
   EXPECT_EQ(p, 2);
   EXPECT_EQ(A.FindInsertionPoint(2), 1);
   D.SetCount(5);
-  EXPECT_EQ(Vers(D), (std::vector<int32_t>{3, 1, 2, 0, 0}));
+  EXPECT_EQ(VersVecteur(D), (std::vector<int32_t>{3, 1, 2, 0, 0}));
   D.SetCount(1);
-  EXPECT_EQ(Vers(D), (std::vector<int32_t>{3}));
+  EXPECT_EQ(VersVecteur(D), (std::vector<int32_t>{3}));
   EXPECT_EQ(A._ItemsByRef().Longueur(), 3);
 }
 

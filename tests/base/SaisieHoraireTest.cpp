@@ -7,7 +7,7 @@
 namespace {
 
 using enum TSaisieHoraire::TypeErreurSaisieHoraire;
-constexpr double CMinute = 1.0 / 1440;
+constexpr double CMinuteSaisie = 1.0 / 1440;
 constexpr double CHeure = 1.0 / 24;
 
 struct TCasSaisie {
@@ -17,11 +17,11 @@ struct TCasSaisie {
   double Minutes;  // duration expected in ADureeSaisie
 };
 
-void Verifier(const TCasSaisie& c, TypeOptionsSaisieDuree AOptions, TypeDuree AMin, TypeDuree AMax,
-              TypeDuree ASequence = 0) {
+void VerifierSaisie(const TCasSaisie& c, TypeOptionsSaisieDuree AOptions, TypeDuree AMin, TypeDuree AMax,
+                    TypeDuree ASequence = 0) {
   TypeDuree d = -99;
   EXPECT_EQ(TSaisieHoraire::ValiderSaisie(c.Texte, AOptions, AMin, AMax, ASequence, d), c.Erreur) << c.Nom;
-  EXPECT_NEAR(d, c.Minutes * CMinute, 1e-12) << c.Nom;
+  EXPECT_NEAR(d, c.Minutes * CMinuteSaisie, 1e-12) << c.Nom;
 }
 
 TEST(SaisieHoraire, HoursAndMinutesWithin24Hours) {
@@ -48,7 +48,7 @@ TEST(SaisieHoraire, HoursAndMinutesWithin24Hours) {
       {"number too big", u"35204650", esDureeHorsLimite, 0},
       {"minutes too big", u"1:99999999", esDureeHorsLimite, 0},
   };
-  for (const auto& c : cas) Verifier(c, {}, 0, 1);
+  for (const auto& c : cas) VerifierSaisie(c, {}, 0, 1);
 }
 
 TEST(SaisieHoraire, NegativeWhenTheMinimumAllowsIt) {
@@ -57,7 +57,7 @@ TEST(SaisieHoraire, NegativeWhenTheMinimumAllowsIt) {
       {"minus with blank", u"- 1:30", esAucune, -90},
       {"minimum included", u"-24", esAucune, -1440},
   };
-  for (const auto& c : cas) Verifier(c, {}, -1, 1);
+  for (const auto& c : cas) VerifierSaisie(c, {}, -1, 1);
 }
 
 TEST(SaisieHoraire, LoneNumberBelowTheMaximumInHours) {
@@ -67,7 +67,7 @@ TEST(SaisieHoraire, LoneNumberBelowTheMaximumInHours) {
       {"leading 0", u"0150", esAucune, 110},
       {"above maximum in hours", u"230", esAucune, 150},
   };
-  for (const auto& c : cas) Verifier(c, {}, 0, 200 * CHeure);
+  for (const auto& c : cas) VerifierSaisie(c, {}, 0, 200 * CHeure);
 }
 
 TEST(SaisieHoraire, DecimalHours) {
@@ -81,7 +81,7 @@ TEST(SaisieHoraire, DecimalHours) {
       {"two separators", u"1,5,2", esFormatInvalide, 0},
       {"maximum", u"24,0", esDureeHorsLimite, 1440},
   };
-  for (const auto& c : cas) Verifier(c, {SD_EnCentieme}, -1, 1);
+  for (const auto& c : cas) VerifierSaisie(c, {SD_EnCentieme}, -1, 1);
 }
 
 TEST(SaisieHoraire, Sequences) {
@@ -90,7 +90,7 @@ TEST(SaisieHoraire, Sequences) {
       {"one and a half sequences", u"1,5", esAucune, 82.5},
       {"two", u"2", esAucune, 110},
   };
-  for (const auto& c : cas) Verifier(c, {SD_EnSequence}, 0, 1, 55 * CMinute);
+  for (const auto& c : cas) VerifierSaisie(c, {SD_EnSequence}, 0, 1, 55 * CMinuteSaisie);
 }
 
 }  // namespace

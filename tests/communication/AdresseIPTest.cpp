@@ -15,7 +15,6 @@
 #include "base/Exceptions.h"
 
 namespace {
-std::string U(const String& s) { return ChaineVersUtf8(s); }
 
 TypeAdresseIP Ip(const char16_t* t) { return TypeAdresseIP::FromString(t); }
 }  // namespace
@@ -91,6 +90,7 @@ TEST(TypeAdresseIP, IntervallesDeLaDescription) {
   // 5 to 12: 5, 6-7, 12, 8-11.
   auto d = TypeAdresseIP::ConvertirInterval(Ip(u"10.0.0.5"), Ip(u"10.0.0.12"));
   std::vector<std::string> t;
+  t.reserve(d.size());
   for (auto& x : d) t.push_back(U(x.Premier().EnChaine()));
   EXPECT_EQ(t, (std::vector<std::string>{"10.0.0.5", "10.0.0.6/31", "10.0.0.12", "10.0.0.8/30"}));
   auto e = TypeAdresseIP::ConvertirInterval(Ip(u"10.0.0.12"), Ip(u"10.0.0.5"));
@@ -128,13 +128,13 @@ TEST(TypeAdresseIP, IntervallesCommeLOracle) {
       "ipaddress.summarize_address_range(ipaddress.ip_address(a),ipaddress.ip_address(b)))\n"
       "  print(' '.join(n))\n";
   std::string entree;
-  for (auto& [a, b] : intervalles) entree += a + " " + b + "\n";
+  for (auto& [a, b] : intervalles) entree.append(a).append(" ").append(b).append("\n");
   std::string sortie = ExecuterPython(script, entree);
   std::vector<std::string> lignes = DecouperLignes(sortie);
   ASSERT_EQ(lignes.size(), intervalles.size()) << sortie;
   for (size_t i = 0; i < intervalles.size(); ++i) {
     auto& [a, b] = intervalles[i];
-    SCOPED_TRACE(a + " - " + b);
+    SCOPED_TRACE(std::string(a).append(" - ").append(b));
     // Swapped bounds give the same blocks.
     auto blocs = TypeAdresseIP::ConvertirInterval(Ip(Utf8VersChaine(b).c_str()), Ip(Utf8VersChaine(a).c_str()));
     std::set<std::string> nous;

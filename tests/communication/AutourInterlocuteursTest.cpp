@@ -14,7 +14,7 @@
 
 namespace {
 template <class TBase>
-class THorlogeEssai : public TBase {
+class THorlogeInterlocuteur : public TBase {
  public:
   using TBase::TBase;
   int64_t Horloge = 1000000;
@@ -49,7 +49,7 @@ String Erreur(const TAbonneReponseEssai& r) {
 
 TEST(AttenteMaxInterlocuteur, TimeOutInterruptsEveryExchangeOfThePeriod) {
   Echanges e;
-  TRef<THorlogeEssai<TTimeoutInterlocuteur>> t = Nouveau<THorlogeEssai<TTimeoutInterlocuteur>>(5000);
+  TRef<THorlogeInterlocuteur<TTimeoutInterlocuteur>> t = Nouveau<THorlogeInterlocuteur<TTimeoutInterlocuteur>>(5000);
   EXPECT_FALSE(t->ServiceActif());
   int32_t id1, id2;
   auto r1 = e.Ouvrir(t.Get(), id1);
@@ -83,7 +83,7 @@ TEST(AttenteMaxInterlocuteur, TimeOutZeroNeverInterrupts) {
   const int32_t LAvant = OptionsLibrairies().Interlocuteur.DelaiAttenteMax;
   OptionsLibrairies().Interlocuteur.DelaiAttenteMax = 0;
   Echanges e;
-  TRef<THorlogeEssai<TTimeoutInterlocuteur>> t = Nouveau<THorlogeEssai<TTimeoutInterlocuteur>>();
+  TRef<THorlogeInterlocuteur<TTimeoutInterlocuteur>> t = Nouveau<THorlogeInterlocuteur<TTimeoutInterlocuteur>>();
   EXPECT_EQ(t->DureeMax(), 0);
   int32_t id;
   auto r = e.Ouvrir(t.Get(), id);
@@ -103,7 +103,7 @@ TEST(AttenteMaxInterlocuteur, PatienceShowsTheWindowAfterThreeSecondsAndInterrup
   GFabrique = f.Get();
   DefinirServicesProgression({[] { return TRef<IFabriqueProgression>(GFabrique); }, nullptr});
   Echanges e;
-  TRef<THorlogeEssai<TPatienceInterlocuteur>> p = Nouveau<THorlogeEssai<TPatienceInterlocuteur>>(true);
+  TRef<THorlogeInterlocuteur<TPatienceInterlocuteur>> p = Nouveau<THorlogeInterlocuteur<TPatienceInterlocuteur>>(true);
 
   // A call answered within 3 seconds never shows the window; the hourglass shows while it waits.
   int32_t id;

@@ -16,19 +16,19 @@
 #include "platform/TubesLocaux.h"
 
 namespace {
-const String CNomTube = u"\\\\.\\pipe\\OrvikTessaline\\Essais\\Fiabilite";
+const String CNomTubeFiabilite = u"\\\\.\\pipe\\OrvikTessaline\\Essais\\Fiabilite";
 
-TRef<IPointDAttacheCanauxCommunication> Serveur() {
-  return Nouveau<TPointDAttacheServeurTubesNommes>(true, CNomTube, 0x40080003u, 0u, 255u, 65536u, 65536u, 50u,
+TRef<IPointDAttacheCanauxCommunication> ServeurFiable() {
+  return Nouveau<TPointDAttacheServeurTubesNommes>(true, CNomTubeFiabilite, 0x40080003u, 0u, 255u, 65536u, 65536u, 50u,
                                                    u"D:(A;;GA;;;OW)");
 }
 
-std::string Chemin() {
+std::string CheminFiable() {
   int32_t c;
-  return CheminTubeLocal(ChaineVersUtf8(CNomTube), c);
+  return CheminTubeLocal(ChaineVersUtf8(CNomTubeFiabilite), c);
 }
 
-int Connecter() { return ConnecterSocketLocal(Chemin()); }
+int Connecter() { return ConnecterSocketLocal(CheminFiable()); }
 
 // The 16-byte header of a framed message of ALongueur bytes, alone.
 TBytes EnTete(uint64_t ALongueur) {
@@ -40,8 +40,6 @@ TBytes EnTete(uint64_t ALongueur) {
   }
   return r;
 }
-
-std::string PairLocal() { return "pair pid " + std::to_string(getpid()) + " uid " + std::to_string(geteuid()); }
 
 // The sequencer's commands object of the tests: runs a function on the loop's thread.
 class TCommandeEssai : public TParamOperationOverlapped {
@@ -55,12 +53,12 @@ class TCommandeEssai : public TParamOperationOverlapped {
 
 // A clock the test moves: APas ms more every real millisecond, the loop woken
 // at each step; a command is posted once the time reaches AFin.
-class THorlogeEssai {
+class THorlogeFiabilite {
  public:
-  explicit THorlogeEssai(TSequenceurCommunication& ASequenceur) : FSequenceur(ASequenceur) {
+  explicit THorlogeFiabilite(TSequenceurCommunication& ASequenceur) : FSequenceur(ASequenceur) {
     ASequenceur.SetHorloge([this] { return Maintenant.load(); });
   }
-  ~THorlogeEssai() { Arreter(); }
+  ~THorlogeFiabilite() { Arreter(); }
   // APret: the end is signalled only once it holds too (what the sequencer must
   // have done by then, however slowly a loaded machine runs its thread).
   void Demarrer(int64_t AFin, int64_t APas = 1000, std::function<bool()> APret = {}) {
@@ -120,7 +118,7 @@ class CanauxFiables : public ::testing::Test {
 }  // namespace
 
 TEST_F(CanauxFiables, AClosedChannelNeverNamesTheNextOneOnTheSameDescriptor) {
-  TSequenceurCommunication seq(Serveur().Get(), FAbonne.Get(), true);
+  TSequenceurCommunication seq(ServeurFiable().Get(), FAbonne.Get(), true);
   TypeCanal LPremier = CCanalAucun;
   FAbonne->Action = [&](const std::string& e) {
     if (e == "ouverture" && LPremier == CCanalAucun) {
@@ -156,7 +154,7 @@ namespace {
 // failure is a code of the port returned at the start of the opening.
 class TPointDAttacheDefaillant : public TImplemente<TObjetInterfacable, IPointDAttacheCanauxCommunication> {
  public:
-  TPointDAttacheDefaillant() : TImplemente(true), FServeur(Serveur()) {}
+  TPointDAttacheDefaillant() : TImplemente(true), FServeur(ServeurFiable()) {}
   bool GetVerrouille() override { return FServeur->GetVerrouille(); }
   void SetVerrouille(bool AValeur) override { FServeur->SetVerrouille(AValeur); }
   int32_t Initialiser(TPortCompletion* APort) override { return FServeur->Initialiser(APort); }
@@ -187,7 +185,7 @@ TEST_F(CanauxFiables, AFailedOpeningIsReplacedAtOnceThenAfterGrowingDelays) {
   TRef<TPointDAttacheDefaillant> p = Nouveau<TPointDAttacheDefaillant>();
   p->Echecs = 4;
   TSequenceurCommunication seq(p.Get(), FAbonne.Get(), true);
-  THorlogeEssai h(seq);
+  THorlogeFiabilite h(seq);
   p->Horloge = [&] { return h.Maintenant.load(); };
   seq.SetParamCommandes(new TCommandeEssai([&] { Pair(); }));
   FAbonne->Action = [&](const std::string& e) {
@@ -217,22 +215,22 @@ TEST_F(CanauxFiables, AFailedOpeningIsReplacedAtOnceThenAfterGrowingDelays) {
 TEST_F(CanauxFiables, AnOpeningThatNeverWorkedIsNotReplaced) {
   // The name is served by another server: the end point fails at once, twice, and the loop ends.
   int32_t code;
-  const int ecoute = CreerEcouteTubeLocal(Chemin(), false, false, code);
+  const int ecoute = CreerEcouteTubeLocal(CheminFiable(), false, false, code);
   ASSERT_GE(ecoute, 0);
-  TSequenceurCommunication seq(Serveur().Get(), FAbonne.Get(), true);
+  TSequenceurCommunication seq(ServeurFiable().Get(), FAbonne.Get(), true);
   seq.Initialiser();
   seq.Boucler();
   seq.Finaliser();
-  FermerEcouteTubeLocal(ecoute, Chemin());
+  FermerEcouteTubeLocal(ecoute, CheminFiable());
   EXPECT_EQ(std::count_if(FAbonne->Evenements.begin(), FAbonne->Evenements.end(),
                           [](const std::string& e) { return e.starts_with("erreur:-1"); }),
             2);
 }
 
 TEST_F(CanauxFiables, ChannelWithoutConfirmationClosedAtTheDeclarationDeadline) {
-  TSequenceurCommunication seq(Serveur().Get(), FAbonne.Get(), true);
+  TSequenceurCommunication seq(ServeurFiable().Get(), FAbonne.Get(), true);
   seq.SetLimites({30000, 0, 0, 0});
-  THorlogeEssai h(seq);
+  THorlogeFiabilite h(seq);
   int64_t LOuverture = 0, LFermeture = 0;
   FAbonne->Action = [&](const std::string& e) {
     if (e == "ouverture") LOuverture = h.Maintenant;
@@ -257,9 +255,9 @@ TEST_F(CanauxFiables, ChannelWithoutConfirmationClosedAtTheDeclarationDeadline) 
 }
 
 TEST_F(CanauxFiables, AConfirmedChannelHasNoDeclarationDeadlineAndNoLowerCap) {
-  TSequenceurCommunication seq(Serveur().Get(), FAbonne.Get(), true);
+  TSequenceurCommunication seq(ServeurFiable().Get(), FAbonne.Get(), true);
   seq.SetLimites({30000, 0, 1000, 0});
-  THorlogeEssai h(seq);
+  THorlogeFiabilite h(seq);
   int fd = -1;
   FAbonne->Action = [&](const std::string& e) {
     if (e == "ouverture") {
@@ -281,7 +279,7 @@ TEST_F(CanauxFiables, AConfirmedChannelHasNoDeclarationDeadlineAndNoLowerCap) {
 }
 
 TEST_F(CanauxFiables, BeforeConfirmationAMessageAboveTheCapClosesTheChannel) {
-  TSequenceurCommunication seq(Serveur().Get(), FAbonne.Get(), true);
+  TSequenceurCommunication seq(ServeurFiable().Get(), FAbonne.Get(), true);
   seq.SetLimites({0, 0, 1000, 0});
   FAbonne->Action = [&](const std::string& e) {
     if (e == "fermeture") seq.DemanderArret(true);
@@ -338,7 +336,7 @@ TEST_F(CanauxFiables, CapsOfUnconfirmedChannelsInTotalAndPerPeer) {
   for (const TCas& c : LCas) {
     SCOPED_TRACE(c.Nom);
     FAbonne = Nouveau<TAbonneTest>();
-    TSequenceurCommunication seq(Serveur().Get(), FAbonne.Get(), true);
+    TSequenceurCommunication seq(ServeurFiable().Get(), FAbonne.Get(), true);
     seq.SetLimites(c.Limites);
     int LOuvertures = 0, LReceptions = 0;
     bool LArret = false;
@@ -373,7 +371,7 @@ TEST_F(CanauxFiables, CapsOfUnconfirmedChannelsInTotalAndPerPeer) {
 
 // Confirmed channels of one peer are capped: the one confirmed past the cap is closed.
 TEST_F(CanauxFiables, ConfirmedChannelsOfOnePeerAreCapped) {
-  TSequenceurCommunication seq(Serveur().Get(), FAbonne.Get(), true);
+  TSequenceurCommunication seq(ServeurFiable().Get(), FAbonne.Get(), true);
   TypeLimitesCanaux LLimites;
   LLimites.NbMaxCanauxParPair = 1;
   seq.SetLimites(LLimites);
@@ -407,7 +405,7 @@ TEST_F(CanauxFiables, BytesHeldForIncompleteMessagesAreCappedPerPeerAndPerEndPoi
   for (const TCas& c : LCas) {
     SCOPED_TRACE(c.Nom);
     FAbonne = Nouveau<TAbonneTest>();
-    TSequenceurCommunication seq(Serveur().Get(), FAbonne.Get(), true);
+    TSequenceurCommunication seq(ServeurFiable().Get(), FAbonne.Get(), true);
     TypeLimitesCanaux LLimites;
     LLimites.TailleMaxIncompletsParPair = c.ParPair;
     LLimites.TailleMaxIncompletsParPointDAttache = c.ParPointDAttache;
@@ -441,12 +439,12 @@ TEST_F(CanauxFiables, BytesHeldForIncompleteMessagesAreCappedPerPeerAndPerEndPoi
 // message: each byte restarts no clock, the message is given up once it has
 // taken its delay plus a second per DebitMinMessage bytes received.
 TEST_F(CanauxFiables, AMessageDrippedByteByByteIsGivenUpAtItsDeadline) {
-  TSequenceurCommunication seq(Serveur().Get(), FAbonne.Get(), true);
+  TSequenceurCommunication seq(ServeurFiable().Get(), FAbonne.Get(), true);
   TypeLimitesCanaux LLimites;
   LLimites.DelaiMessage = 10000;
   LLimites.DebitMinMessage = 1000;
   seq.SetLimites(LLimites);
-  THorlogeEssai h(seq);
+  THorlogeFiabilite h(seq);
   std::atomic<bool> LFin{false};
   std::thread LEcrivain;
   int64_t LFermeture = 0;
@@ -488,9 +486,9 @@ TEST_F(CanauxFiables, AMessageDrippedByteByByteIsGivenUpAtItsDeadline) {
 }
 
 TEST_F(CanauxFiables, AStalledIncompleteMessageIsGivenUpAndItsArrayNeverGrewToTheAnnouncedLength) {
-  TSequenceurCommunication seq(Serveur().Get(), FAbonne.Get(), true);
+  TSequenceurCommunication seq(ServeurFiable().Get(), FAbonne.Get(), true);
   seq.SetLimites({0, 30000, 0, 0});
-  THorlogeEssai h(seq);
+  THorlogeFiabilite h(seq);
   size_t LRetenus = SIZE_MAX;
   int64_t LFermeture = 0;
   std::thread LEcrivain;

@@ -26,8 +26,6 @@ class TestChiffreurCommunication : public ::testing::Test {
   }
 };
 
-std::string Hexa(const TBytes& AOctets) { return ChaineVersUtf8(OctetsEnHexa(AOctets)); }
-
 // What python's cryptography makes of the clear text with the key and IV given in hexadecimal.
 std::string ChiffreParPython(const std::string& ACleHexa, const std::string& AIVHexa, const std::string& AClair) {
   const char* LScript = R"(

@@ -9,11 +9,11 @@
 #include "serialization/FormateurBinaire.h"
 
 namespace {
-using TJournal = std::vector<std::string>;
+using TJournalAnnexes = std::vector<std::string>;
 
 class TTransactionNotee : public TImplemente<TObjetInterfacable, ITransactionBackendServices> {
  public:
-  TTransactionNotee(TJournal& AJ, std::string ANom, bool AEchoue = false)
+  TTransactionNotee(TJournalAnnexes& AJ, std::string ANom, bool AEchoue = false)
       : TImplemente(true), J(AJ), Nom(std::move(ANom)), Echoue(AEchoue) {}
   void Debuter(IJournalInvocationsServices* AJournal) override {
     if (Echoue) throw EConvertError(u"refus");
@@ -22,14 +22,14 @@ class TTransactionNotee : public TImplemente<TObjetInterfacable, ITransactionBac
   void Terminer(bool ASucces) override { J.push_back((ASucces ? "succes " : "echec ") + Nom); }
 
  private:
-  TJournal& J;
+  TJournalAnnexes& J;
   std::string Nom;
   bool Echoue;
 };
 
 class TGestionNotee : public TImplemente<TObjetInterfacable, IGestionDonneesAnnexes> {
  public:
-  TGestionNotee(TJournal& AJ, std::string ANom, bool AAvec)
+  TGestionNotee(TJournalAnnexes& AJ, std::string ANom, bool AAvec)
       : TImplemente(true), J(AJ), Nom(std::move(ANom)), AvecTransaction(AAvec) {}
   void EcrireDonnees(IFormatter* AFormateur, int32_t) override { AFormateur->EcrireString(Utf8VersChaine(Nom)); }
   void LireDonnees(TRef<ITransactionBackendServices>& ATransaction, IFormatter* AFormateur, int32_t) override {
@@ -38,17 +38,17 @@ class TGestionNotee : public TImplemente<TObjetInterfacable, IGestionDonneesAnne
   }
 
  private:
-  TJournal& J;
+  TJournalAnnexes& J;
   std::string Nom;
   bool AvecTransaction;
 };
 
-TRef<IGestionDonneesAnnexes> Notee(TJournal& AJ, std::string ANom, bool AAvec) {
+TRef<IGestionDonneesAnnexes> Notee(TJournalAnnexes& AJ, std::string ANom, bool AAvec) {
   return TRef<IGestionDonneesAnnexes>(Nouveau<TGestionNotee>(AJ, std::move(ANom), AAvec));
 }
 
 // The bytes a binary formatter leaves after AEcrire.
-TBytes OctetsDe(const std::function<void(IFormatter*)>& AEcrire) {
+TBytes OctetsAnnexes(const std::function<void(IFormatter*)>& AEcrire) {
   TBinaryFormatter* f = Nouveau<TBinaryFormatter>();
   try {
     AEcrire(f);
@@ -63,7 +63,7 @@ TBytes OctetsDe(const std::function<void(IFormatter*)>& AEcrire) {
 }
 
 template <class F>
-void Lire(const TBytes& AOctets, F AUtiliser) {
+void LireAnnexes(const TBytes& AOctets, F AUtiliser) {
   TFluxLectureMemoire LFlux(AOctets.data(), static_cast<int64_t>(AOctets.size()));
   TBinaryFormatter* f = Nouveau<TBinaryFormatter>(&LFlux, false);
   try {
@@ -75,18 +75,18 @@ void Lire(const TBytes& AOctets, F AUtiliser) {
   f->Free();
 }
 
-TBytes Ecrire(IGestionDonneesAnnexes* AGestion, int32_t AAutorisations) {
-  return OctetsDe([&](IFormatter* f) { AGestion->EcrireDonnees(f, AAutorisations); });
+TBytes EcrireAnnexes(IGestionDonneesAnnexes* AGestion, int32_t AAutorisations) {
+  return OctetsAnnexes([&](IFormatter* f) { AGestion->EcrireDonnees(f, AAutorisations); });
 }
 
 // The wire forms: a 32-bit integer little-endian; a string as its length, then its UTF-8 bytes.
-TBytes Entier(int32_t AValeur) {
+TBytes EntierAnnexe(int32_t AValeur) {
   const auto n = static_cast<uint32_t>(AValeur);
   return TBytes{static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n >> 16),
                 static_cast<uint8_t>(n >> 24)};
 }
-TBytes Chaine(const std::string& ATexte) {
-  TBytes r = Entier(static_cast<int32_t>(ATexte.size()));
+TBytes ChaineAnnexe(const std::string& ATexte) {
+  TBytes r = EntierAnnexe(static_cast<int32_t>(ATexte.size()));
   r.append(ATexte.begin(), ATexte.end());
   return r;
 }
@@ -109,35 +109,35 @@ TEST(DonneesAnnexes, GuidsDesInterfaces) {
 }
 
 TEST(DonneesAnnexes, CompositeDeGestions) {
-  TJournal j;
+  TJournalAnnexes j;
   TRef<TGestionDonneesAnnexesComposee> c = Nouveau<TGestionDonneesAnnexesComposee>(true);
   c->SetGestions({Notee(j, "a", false), Notee(j, "b", true), Notee(j, "c", false)});
-  const TBytes octets = Ecrire(c.Get(), 0);
-  EXPECT_EQ(octets, Chaine("a") + Chaine("b") + Chaine("c"));
+  const TBytes octets = EcrireAnnexes(c.Get(), 0);
+  EXPECT_EQ(octets, ChaineAnnexe("a") + ChaineAnnexe("b") + ChaineAnnexe("c"));
   TRef<ITransactionBackendServices> t;
-  Lire(octets, [&](IFormatter* f) { c->LireDonnees(t, f, 0); });
+  LireAnnexes(octets, [&](IFormatter* f) { c->LireDonnees(t, f, 0); });
   // Each manager read in order; the one transaction itself, not a composite.
-  EXPECT_EQ(j, (TJournal{"lu a", "lu b", "lu c"}));
+  EXPECT_EQ(j, (TJournalAnnexes{"lu a", "lu b", "lu c"}));
   ASSERT_NE(dynamic_cast<TTransactionNotee*>(t.Get()), nullptr);
   j.clear();
   c->Ajouter(Notee(j, "d", true));
-  Lire(Ecrire(c.Get(), 0), [&](IFormatter* f) { c->LireDonnees(t, f, 0); });
+  LireAnnexes(EcrireAnnexes(c.Get(), 0), [&](IFormatter* f) { c->LireDonnees(t, f, 0); });
   ASSERT_NE(dynamic_cast<TTransactionBackendServicesComposee*>(t.Get()), nullptr);
   t->Debuter(nullptr);
   t->Terminer(true);
-  EXPECT_EQ(j, (TJournal{"lu a", "lu b", "lu c", "lu d", "debut b", "debut d", "succes d", "succes b"}));
+  EXPECT_EQ(j, (TJournalAnnexes{"lu a", "lu b", "lu c", "lu d", "debut b", "debut d", "succes d", "succes b"}));
   EXPECT_EQ(CombinerTransactions({}).Get(), nullptr);
   EXPECT_EQ(CombinerTransactions({nullptr, nullptr}).Get(), nullptr);
 }
 
 TEST(DonneesAnnexes, DebutQuiEchoueTermineCeQuiAvaitCommence) {
-  TJournal j;
+  TJournalAnnexes j;
   TRef<ITransactionBackendServices> t =
       CombinerTransactions({TRef<ITransactionBackendServices>(Nouveau<TTransactionNotee>(j, "1")), nullptr,
                             TRef<ITransactionBackendServices>(Nouveau<TTransactionNotee>(j, "2")),
                             TRef<ITransactionBackendServices>(Nouveau<TTransactionNotee>(j, "3", true))});
   EXPECT_THROW(t->Debuter(nullptr), EConvertError);
-  EXPECT_EQ(j, (TJournal{"debut 1", "debut 2", "echec 2", "echec 1"}));
+  EXPECT_EQ(j, (TJournalAnnexes{"debut 1", "debut 2", "echec 2", "echec 1"}));
 }
 
 TEST(DonneesAnnexes, LeCompositeVoyageCommeObjet) {
@@ -148,14 +148,14 @@ TEST(DonneesAnnexes, LeCompositeVoyageCommeObjet) {
   TRef<IGestionDonneesAnnexes> interne = TGestionDonneesAnnexesComposee::Creer({});
   TRef<IGestionDonneesAnnexes> c = TGestionDonneesAnnexesComposee::Creer(
       {TRef<IGestionDonneesAnnexes>(p.Get()), interne, TRef<IGestionDonneesAnnexes>(p.Get())});
-  const TBytes octets = OctetsDe([&](IFormatter* f) { f->EcrireInterface(c.Get(), &TFSTout); });
+  const TBytes octets = OctetsAnnexes([&](IFormatter* f) { f->EcrireInterface(c.Get(), &TFSTout); });
   // Class name, count, then each manager as an object (a composite inside a composite too).
-  EXPECT_EQ(octets, Chaine("TGESTIONDONNEESANNEXESCOMPOSEE") + Entier(3) +
-                        Chaine("TGESTIONDONNEESANNEXESPREFERENCESLINGUISTIQUES") +
-                        Chaine("TGESTIONDONNEESANNEXESCOMPOSEE") + Entier(0) +
-                        Chaine("TGESTIONDONNEESANNEXESPREFERENCESLINGUISTIQUES"));
+  EXPECT_EQ(octets, ChaineAnnexe("TGESTIONDONNEESANNEXESCOMPOSEE") + EntierAnnexe(3) +
+                        ChaineAnnexe("TGESTIONDONNEESANNEXESPREFERENCESLINGUISTIQUES") +
+                        ChaineAnnexe("TGESTIONDONNEESANNEXESCOMPOSEE") + EntierAnnexe(0) +
+                        ChaineAnnexe("TGESTIONDONNEESANNEXESPREFERENCESLINGUISTIQUES"));
   TRef<IGestionDonneesAnnexes> lu;
-  Lire(octets, [&](IFormatter* f) {
+  LireAnnexes(octets, [&](IFormatter* f) {
     lu = Supports<IGestionDonneesAnnexes>(f->LireInterface(&TFSTout, IGestionDonneesAnnexes::IID));
   });
   auto* composite = dynamic_cast<TGestionDonneesAnnexesComposee*>(lu.Get());
@@ -164,10 +164,10 @@ TEST(DonneesAnnexes, LeCompositeVoyageCommeObjet) {
   EXPECT_NE(dynamic_cast<TGestionDonneesAnnexesPreferencesLinguistiques*>(composite->GetGestions()[0].Get()), nullptr);
   EXPECT_NE(dynamic_cast<TGestionDonneesAnnexesComposee*>(composite->GetGestions()[1].Get()), nullptr);
   // Written again, the same bytes.
-  EXPECT_EQ(OctetsDe([&](IFormatter* f) { f->EcrireInterface(lu.Get(), &TFSTout); }), octets);
+  EXPECT_EQ(OctetsAnnexes([&](IFormatter* f) { f->EcrireInterface(lu.Get(), &TFSTout); }), octets);
   // A nil manager travels as NIL and comes back as nil.
-  const TBytes nil = OctetsDe([&](IFormatter* f) { f->EcrireInterface(nullptr, &TFSTout); });
-  EXPECT_EQ(nil, Chaine("NIL"));
+  const TBytes nil = OctetsAnnexes([&](IFormatter* f) { f->EcrireInterface(nullptr, &TFSTout); });
+  EXPECT_EQ(nil, ChaineAnnexe("NIL"));
 }
 
 TEST(DonneesAnnexes, FormeDuCompositeRefuseeQuandElleMent) {
@@ -177,21 +177,22 @@ TEST(DonneesAnnexes, FormeDuCompositeRefuseeQuandElleMent) {
     TBytes Octets;
   };
   const TCas cas[] = {
-      {"count beyond the bytes", Chaine("TGESTIONDONNEESANNEXESCOMPOSEE") + TBytes{0xFF, 0xFF, 0xFF, 0x0F}},
-      {"negative count", Chaine("TGESTIONDONNEESANNEXESCOMPOSEE") + TBytes{0xFF, 0xFF, 0xFF, 0xFF}},
-      {"element that is no manager", Chaine("TGESTIONDONNEESANNEXESCOMPOSEE") + Entier(1) + Chaine("TERREUR")},
-      {"truncated element", Chaine("TGESTIONDONNEESANNEXESCOMPOSEE") + Entier(2) + Chaine("NIL")},
+      {"count beyond the bytes", ChaineAnnexe("TGESTIONDONNEESANNEXESCOMPOSEE") + TBytes{0xFF, 0xFF, 0xFF, 0x0F}},
+      {"negative count", ChaineAnnexe("TGESTIONDONNEESANNEXESCOMPOSEE") + TBytes{0xFF, 0xFF, 0xFF, 0xFF}},
+      {"element that is no manager",
+       ChaineAnnexe("TGESTIONDONNEESANNEXESCOMPOSEE") + EntierAnnexe(1) + ChaineAnnexe("TERREUR")},
+      {"truncated element", ChaineAnnexe("TGESTIONDONNEESANNEXESCOMPOSEE") + EntierAnnexe(2) + ChaineAnnexe("NIL")},
       // A nil manager would be called at every request.
-      {"nil element", Chaine("TGESTIONDONNEESANNEXESCOMPOSEE") + Entier(1) + Chaine("NIL")},
-      {"nil after a manager", Chaine("TGESTIONDONNEESANNEXESCOMPOSEE") + Entier(2) +
-                                  Chaine("TGESTIONDONNEESANNEXESPREFERENCESLINGUISTIQUES") + Chaine("NIL")},
-      {"nil inside a composite inside a composite", Chaine("TGESTIONDONNEESANNEXESCOMPOSEE") + Entier(1) +
-                                                        Chaine("TGESTIONDONNEESANNEXESCOMPOSEE") + Entier(1) +
-                                                        Chaine("NIL")},
+      {"nil element", ChaineAnnexe("TGESTIONDONNEESANNEXESCOMPOSEE") + EntierAnnexe(1) + ChaineAnnexe("NIL")},
+      {"nil after a manager", ChaineAnnexe("TGESTIONDONNEESANNEXESCOMPOSEE") + EntierAnnexe(2) +
+                                  ChaineAnnexe("TGESTIONDONNEESANNEXESPREFERENCESLINGUISTIQUES") + ChaineAnnexe("NIL")},
+      {"nil inside a composite inside a composite", ChaineAnnexe("TGESTIONDONNEESANNEXESCOMPOSEE") + EntierAnnexe(1) +
+                                                        ChaineAnnexe("TGESTIONDONNEESANNEXESCOMPOSEE") +
+                                                        EntierAnnexe(1) + ChaineAnnexe("NIL")},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.Nom);
-    EXPECT_THROW(Lire(c.Octets, [](IFormatter* f) { f->LireInterface(&TFSTout, IGestionDonneesAnnexes::IID); }),
+    EXPECT_THROW(LireAnnexes(c.Octets, [](IFormatter* f) { f->LireInterface(&TFSTout, IGestionDonneesAnnexes::IID); }),
                  Exception);
   }
 }
@@ -209,18 +210,18 @@ TEST(DonneesAnnexes, PreferencesAutourDeLAppel) {
   TListeProxiesServicesInvocables liste;
   liste.AjouterProxy(
       std::make_shared<TProxyServeur>(Dispatcheur_IEssaiAbonne(), TRef<IInterface>(static_cast<IEssaiAbonne*>(s))));
-  const TBytes params = OctetsDe([](IFormatter* f) {
+  const TBytes params = OctetsAnnexes([](IFormatter* f) {
     f->EcrireString(u"x");
     f->EcrireInteger(1);
   });
-  const TBytes annexes = Ecrire(client.Get(), 0);
+  const TBytes annexes = EcrireAnnexes(client.Get(), 0);
   EXPECT_EQ(annexes, (TBytes{2, 0, 0, 0, 0x0C, 0x04, 0x09, 0x04}));
   liste.InvoquerService(IEssaiAbonne::IID, 3, params, annexes, serveur.Get(), 0);
   EXPECT_EQ(s->Preferences, (std::vector<uint16_t>{0x040C, 0x0409}));
   // Restored once the call ended.
   EXPECT_TRUE(PreferencesLinguistiquesDeLAppel().empty());
   // Notifications carry none.
-  EXPECT_TRUE(Ecrire(client.Get(), 0x10).empty());
+  EXPECT_TRUE(EcrireAnnexes(client.Get(), 0x10).empty());
   // A count of preferences beyond the bytes is refused.
   EXPECT_THROW(liste.InvoquerService(IEssaiAbonne::IID, 3, params, TBytes{0xFF, 0xFF, 0, 0}, serveur.Get(), 0),
                Exception);

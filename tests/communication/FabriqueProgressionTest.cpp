@@ -90,7 +90,7 @@ class TServiceProgression : public TImplemente<TObjetInterfacable, IEssaiAvecPro
   int Nils = 0;
 };
 
-struct Banc {
+struct BancProgression {
   TCanalEnMemoire* PtrCanal = nullptr;
   TRef<TAttentePompe> Attente = Nouveau<TAttentePompe>(PtrCanal);
   TRef<IFabriqueInvocateursInterlocuteurs> Fabrique = Nouveau<TFabriqueInvocateursInterlocuteurs>(32, Attente.Get());
@@ -99,7 +99,7 @@ struct Banc {
   TServiceProgression* Service = Nouveau<TServiceProgression>();
   std::unique_ptr<TCanalEnMemoire> Canal;
   TRef<IEssaiAvecProgression> Client;
-  Banc() {
+  BancProgression() {
     S->GetListeProxies()->AjouterProxy(std::make_shared<TProxyServeur>(
         Dispatcheur_IEssaiAvecProgression(), TRef<IInterface>(static_cast<IEssaiAvecProgression*>(Service))));
     Canal = std::make_unique<TCanalEnMemoire>(L.Get(), S.Get(), false);
@@ -109,7 +109,7 @@ struct Banc {
     TRef<IInterlocuteur> i = ImageDe(L.Get(), S->GetIdentifiant());
     Client = CreerProxyClient<IEssaiAvecProgression>(Fabrique->CreerInvocateur(i.Get(), S->GetIdentifiant(), 0, 0));
   }
-  ~Banc() {
+  ~BancProgression() {
     Client = nullptr;
     PtrCanal = nullptr;
     Canal.reset();
@@ -121,7 +121,7 @@ struct Banc {
 }  // namespace
 
 TEST(FabriqueProgression, LeServeurPiloteLaFenetreDuClient) {
-  Banc b;
+  BancProgression b;
   TRef<TFabriqueEssai> f = Nouveau<TFabriqueEssai>();
   b.Client->Compter(f.Get(), 3);
   b.Canal->Pomper();
@@ -141,7 +141,7 @@ TEST(FabriqueProgression, LeServeurPiloteLaFenetreDuClient) {
 }
 
 TEST(FabriqueProgression, SansFabriqueAsynchroneLeServeurRecoitNil) {
-  Banc b;
+  BancProgression b;
   b.Client->Compter(nullptr, 1);
   TRef<TFabriqueProgressionSansFenetre> sans = Nouveau<TFabriqueProgressionSansFenetre>();
   b.Client->Compter(sans.Get(), 1);
@@ -150,7 +150,7 @@ TEST(FabriqueProgression, SansFabriqueAsynchroneLeServeurRecoitNil) {
 }
 
 TEST(FabriqueProgression, FabriqueGardeeParLeServeur) {
-  Banc b;
+  BancProgression b;
   TRef<TFabriqueEssai> f = Nouveau<TFabriqueEssai>();
   b.Client->Garder(f.Get());
   ASSERT_TRUE(b.Service->Garde);

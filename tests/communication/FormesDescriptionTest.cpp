@@ -10,7 +10,7 @@
 #include "serialization/FormateurTexte.h"
 
 namespace {
-TBytes Ecrire(const std::function<void(IFormatter*)>& AEcrire) {
+TBytes EcrireForme(const std::function<void(IFormatter*)>& AEcrire) {
   TBinaryFormatter* f = Nouveau<TBinaryFormatter>();
   AEcrire(f);
   TMemoryStream* m = static_cast<TMemoryStream*>(f->GetFlux());
@@ -19,7 +19,7 @@ TBytes Ecrire(const std::function<void(IFormatter*)>& AEcrire) {
   return r;
 }
 template <class R>
-R Lire(const TBytes& AOctets, const std::function<R(IFormatter*)>& ALire) {
+R LireForme(const TBytes& AOctets, const std::function<R(IFormatter*)>& ALire) {
   TFluxLectureMemoire flux(AOctets.data(), static_cast<int64_t>(AOctets.size()));
   TBinaryFormatter* f = Nouveau<TBinaryFormatter>(&flux, false);
   try {
@@ -33,10 +33,11 @@ R Lire(const TBytes& AOctets, const std::function<R(IFormatter*)>& ALire) {
 }
 std::unique_ptr<TInfoServiceInvocable> AllerRetour(const TInfoServiceInvocable& AInfo,
                                                    TypeClasseFormatSerialisation AProfil) {
-  TBytes b = Ecrire([&](IFormatter* f) { EcrireInfoService(AInfo, f, AProfil); });
-  return Lire<std::unique_ptr<TInfoServiceInvocable>>(b, [&](IFormatter* f) { return LireInfoService(f, AProfil); });
+  TBytes b = EcrireForme([&](IFormatter* f) { EcrireInfoService(AInfo, f, AProfil); });
+  return LireForme<std::unique_ptr<TInfoServiceInvocable>>(b,
+                                                           [&](IFormatter* f) { return LireInfoService(f, AProfil); });
 }
-String MessageDe(const std::function<void()>& AAppel) {
+String MessageDeForme(const std::function<void()>& AAppel) {
   try {
     AAppel();
   } catch (const Exception& e) {
@@ -93,8 +94,8 @@ TEST(FormesDescription, AllerRetourDesDeuxFormes) {
 TEST(FormesDescription, FormeGeneriqueDUnParametre) {
   // Additionner(A, B: Integer): Integer; "A" sits at 32, travels as 32 − 8.
   const auto& m = InfoService_IEssaiCalcul().Methodes[4];
-  TBytes b = Ecrire([&](IFormatter* f) { EcrireInfoParametre(m.Parametres[1], f, &TFSSerialisationGeneriqueV1); });
-  Lire<int>(b, [](IFormatter* f) {
+  TBytes b = EcrireForme([&](IFormatter* f) { EcrireInfoParametre(m.Parametres[1], f, &TFSSerialisationGeneriqueV1); });
+  LireForme<int>(b, [](IFormatter* f) {
     EXPECT_EQ(f->LireString(), u"A");
     EXPECT_EQ(f->LireInteger(), 24);
     EXPECT_EQ(f->LireByte(), 1);
@@ -106,11 +107,11 @@ TEST(FormesDescription, FormeGeneriqueDUnParametre) {
     return 0;
   });
   // The sub-parameter form keeps the offset; a register result (offset 0) stays 0.
-  TBytes s = Ecrire([&](IFormatter* f) {
+  TBytes s = EcrireForme([&](IFormatter* f) {
     EcrireInfoParametre(m.Parametres[1], f, &TFSSerialisationGeneriqueV1SousParametre);
     EcrireInfoParametre(m.Parametres[0], f, &TFSSerialisationGeneriqueV1);
   });
-  Lire<int>(s, [](IFormatter* f) {
+  LireForme<int>(s, [](IFormatter* f) {
     f->LireString();
     EXPECT_EQ(f->LireInteger(), 32);
     f->LireByte();
@@ -130,13 +131,13 @@ TEST(FormesDescription, ResultatEnMinusculesNEstPasUnResultat) {
   m.Nom = u"F";
   AjouterParametre(m, u"result", Modes({mpSortant, mpParReference}), std::make_shared<TSerialisateurParametreString>());
   m.CalculerDisposition();
-  TBytes b = Ecrire([&](IFormatter* f) { EcrireInfoMethode(m, f, &TFSSerialisationGeneriqueV1); });
-  auto lue = Lire<TInfoMethodeServiceInvocable>(
+  TBytes b = EcrireForme([&](IFormatter* f) { EcrireInfoMethode(m, f, &TFSSerialisationGeneriqueV1); });
+  auto lue = LireForme<TInfoMethodeServiceInvocable>(
       b, [](IFormatter* f) { return LireInfoMethode(f, &TFSSerialisationGeneriqueV1); });
   EXPECT_FALSE(lue.AvecValeurRetour);
   m.Parametres[0].Nom = u"Result";
-  b = Ecrire([&](IFormatter* f) { EcrireInfoMethode(m, f, &TFSSerialisationGeneriqueV1); });
-  lue = Lire<TInfoMethodeServiceInvocable>(
+  b = EcrireForme([&](IFormatter* f) { EcrireInfoMethode(m, f, &TFSSerialisationGeneriqueV1); });
+  lue = LireForme<TInfoMethodeServiceInvocable>(
       b, [](IFormatter* f) { return LireInfoMethode(f, &TFSSerialisationGeneriqueV1); });
   EXPECT_TRUE(lue.AvecValeurRetour);
 }
@@ -177,7 +178,7 @@ TEST(FormesDescription, DescriptionDuPairQuiDiffereRefusee) {
     TInfoServiceInvocable pair = Modifiee(c.Modifier);
     // Through the wire as well: the forms carry every difference.
     auto recue = AllerRetour(pair, &TFSTout);
-    EXPECT_EQ(MessageDe([&] { VerifierDescriptionPair(InfoService_IEssaiEtendu(), *recue); }),
+    EXPECT_EQ(MessageDeForme([&] { VerifierDescriptionPair(InfoService_IEssaiEtendu(), *recue); }),
               u"La description du service IEssaiEtendu reçue du pair diffère de la description locale.");
   }
   EXPECT_EQ(InfoService_IEssaiEtendu().Methodes[11].Nom, u"Deplacer");
@@ -261,9 +262,9 @@ TEST(FormesDescription, LecturesRefusees) {
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.Nom);
-    TBytes b = Ecrire(c.Ecrire);
-    EXPECT_EQ(MessageDe([&] {
-                Lire<int>(b, [&](IFormatter* f) {
+    TBytes b = EcrireForme(c.Ecrire);
+    EXPECT_EQ(MessageDeForme([&] {
+                LireForme<int>(b, [&](IFormatter* f) {
                   LireInfoService(f, c.Profil);
                   return 0;
                 });
@@ -311,8 +312,8 @@ TEST(FormesDescription, RappelsEtProxies) {
   // A proxy travels with its GUID, its flag and its description.
   TProxyDecrit p{IEssaiEtendu::IID, true,
                  std::shared_ptr<const TInfoServiceInvocable>(&InfoService_IEssaiEtendu(), [](auto*) {})};
-  TBytes b = Ecrire([&](IFormatter* f) { EcrireProxy(p, f, &TFSTout); });
-  TProxyDecrit q = Lire<TProxyDecrit>(b, [](IFormatter* f) { return LireProxy(f, &TFSTout); });
+  TBytes b = EcrireForme([&](IFormatter* f) { EcrireProxy(p, f, &TFSTout); });
+  TProxyDecrit q = LireForme<TProxyDecrit>(b, [](IFormatter* f) { return LireProxy(f, &TFSTout); });
   EXPECT_EQ(q.GuidService, IEssaiEtendu::IID);
   EXPECT_TRUE(q.AsynchronePossible);
   EXPECT_NO_THROW(VerifierDescriptionPair(InfoService_IEssaiEtendu(), *q.InfoService));

@@ -6,11 +6,11 @@
 #include "communication/InfoServiceInvocable.h"
 
 namespace {
-TRefSerialisateur Raw(int32_t ATaille, int32_t AAlignement = -1) {
+TRefSerialisateur RawInfo(int32_t ATaille, int32_t AAlignement = -1) {
   return std::make_shared<TSerialisateurParametreRaw>(ATaille, AAlignement);
 }
 TRefSerialisateur Flottant(int32_t ATaille) { return std::make_shared<TSerialisateurParametreFlottant>(ATaille); }
-TRefSerialisateur Chaine() { return std::make_shared<TSerialisateurParametreString>(); }
+TRefSerialisateur ChaineInfo() { return std::make_shared<TSerialisateurParametreString>(); }
 const auto Valeur = ModesDeclares(TypeDeclarationParametre::dpValeur, false, false);
 const auto ConstFlottant = ModesDeclares(TypeDeclarationParametre::dpConst, true, false);
 const auto Resultat = ModesDeclares(TypeDeclarationParametre::dpResultat, false, false);
@@ -37,8 +37,8 @@ TEST(InfoServiceInvocable, ProcedureSansParametre) {
 TEST(InfoServiceInvocable, FonctionEntiereAvecParametreDe8Octets) {
   TInfoMethodeServiceInvocable m;
   m.AvecValeurRetour = true;
-  AjouterParametre(m, u"Result", Resultat, Raw(4));
-  AjouterParametre(m, u"A", Valeur, Raw(8));
+  AjouterParametre(m, u"Result", Resultat, RawInfo(4));
+  AjouterParametre(m, u"A", Valeur, RawInfo(8));
   m.CalculerDisposition();
   EXPECT_EQ(m.Parametres[0].Offset, 0);
   EXPECT_EQ(m.Parametres[0].Modes, Modes({mpSortant}));
@@ -50,8 +50,8 @@ TEST(InfoServiceInvocable, FonctionEntiereAvecParametreDe8Octets) {
 TEST(InfoServiceInvocable, ResultatChaineDansLePremierEmplacement) {
   TInfoMethodeServiceInvocable m;
   m.AvecValeurRetour = true;
-  AjouterParametre(m, u"Result", Resultat, Chaine());
-  AjouterParametre(m, u"A", Valeur, Raw(4));
+  AjouterParametre(m, u"Result", Resultat, ChaineInfo());
+  AjouterParametre(m, u"A", Valeur, RawInfo(4));
   m.CalculerDisposition();
   EXPECT_EQ(m.Parametres[0].Offset, 32);
   EXPECT_EQ(m.Parametres[1].Offset, 40);
@@ -64,7 +64,7 @@ struct Trois {
 
 TEST(InfoServiceInvocable, RecordDe3OctetsSelonLaRegle) {
   auto r = std::make_shared<TSerialisateurParametreRecord<Trois>>(
-      std::vector<TInfoChampRecord>{{u"A", 0, Raw(1)}, {u"B", 1, Raw(1)}, {u"C", 2, Raw(1)}});
+      std::vector<TInfoChampRecord>{{u"A", 0, RawInfo(1)}, {u"B", 1, RawInfo(1)}, {u"C", 2, RawInfo(1)}});
   EXPECT_EQ(r->TailleValeur(), 3);
   TInfoMethodeServiceInvocable m64, m32;
   AjouterParametre(m64, u"R", Valeur, r);
@@ -74,7 +74,7 @@ TEST(InfoServiceInvocable, RecordDe3OctetsSelonLaRegle) {
   EXPECT_EQ(m64.Parametres[0].Modes, Modes({mpEntrant, mpParReference}));
   EXPECT_EQ(m32.Parametres[0].Modes, Modes({mpEntrant}));
   TInfoMethodeServiceInvocable e;  // const set of 1 byte
-  AjouterParametre(e, u"E", ModesDeclares(TypeDeclarationParametre::dpConst, false, true), Raw(1, 1));
+  AjouterParametre(e, u"E", ModesDeclares(TypeDeclarationParametre::dpConst, false, true), RawInfo(1, 1));
   e.CalculerDisposition();
   EXPECT_EQ(e.Parametres[0].Modes, Modes({mpEntrant}));
 }
@@ -94,15 +94,15 @@ TEST(InfoServiceInvocable, MasqueSse) {
 
 TEST(InfoServiceInvocable, SerialisateurIncompatibleRefuse) {
   TInfoParametreServiceInvocable p;
-  p.SetSerialisateur(Raw(4, 4));
+  p.SetSerialisateur(RawInfo(4, 4));
   try {
-    p.SetSerialisateur(Raw(4, 1));
+    p.SetSerialisateur(RawInfo(4, 1));
     FAIL();
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), u"Les types sérialisateurs de paramètres sont incompatibles.");
   }
   EXPECT_EQ(p.Serialisateur->Alignement(), 4);
-  EXPECT_FALSE(Raw(4)->EstCompatible(*Raw(8)));
+  EXPECT_FALSE(RawInfo(4)->EstCompatible(*RawInfo(8)));
 }
 
 TEST(InfoServiceInvocable, InterfaceDeDeuxMethodes) {
@@ -145,6 +145,6 @@ TEST(InfoServiceInvocable, DescriptionsEquivalentes) {
   EXPECT_TRUE(InfoService_IEssaiCalcul().EstEquivalent(InfoService_IEssaiCalcul()));
   EXPECT_FALSE(InfoService_IEssaiCalcul().EstEquivalent(InfoService_IEssaiEtendu()));
   TInfoServiceInvocable autre = InfoService_IEssaiCalcul();
-  autre.Methodes[4].Parametres[1].Serialisateur = Raw(8);
+  autre.Methodes[4].Parametres[1].Serialisateur = RawInfo(8);
   EXPECT_FALSE(InfoService_IEssaiCalcul().EstEquivalent(autre));
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-class TConnecteurEssai;
+class TConnecteurServiceEssai;
 
 // The queue of the deliveries of both ends.
 struct TLiaisonEssai {
@@ -34,9 +34,9 @@ struct TLiaisonEssai {
   }
 };
 
-class TConnecteurEssai : public TImplemente<TObjetInterfacable, IConnecteurServiceCommunication> {
+class TConnecteurServiceEssai : public TImplemente<TObjetInterfacable, IConnecteurServiceCommunication> {
  public:
-  TConnecteurEssai(TLiaisonEssai& ALiaison, int32_t AGenre, TypeCanal ACanal)
+  TConnecteurServiceEssai(TLiaisonEssai& ALiaison, int32_t AGenre, TypeCanal ACanal)
       : TImplemente(true),
         FLiaison(ALiaison),
         FGenre(AGenre),
@@ -56,17 +56,17 @@ class TConnecteurEssai : public TImplemente<TObjetInterfacable, IConnecteurServi
     Envoyes.push_back(ADonnees);
     IdsEnvoi.push_back(AIdEchange);
     if (FOuvert && Pair) {
-      TRef<TConnecteurEssai> p(Pair);
+      TRef<TConnecteurServiceEssai> p(Pair);
       FLiaison.Poster([p, d = ADonnees]() mutable { p->Abonnes()->TraiterReceptionDonnees(p->FCanal, d); });
     }
     if (FOuvert && AIdEchange != 0) {
-      TRef<TConnecteurEssai> moi(this);
+      TRef<TConnecteurServiceEssai> moi(this);
       FLiaison.Poster([moi, AIdEchange] { moi->Abonnes()->TraiterEnvoiDonnees(moi->FCanal, AIdEchange); });
     }
     ADonnees.clear();
   }
   void DemanderDiffusionParametre(TypeCanal ACanal, IInterface* AParametre) override {
-    TRef<TConnecteurEssai> moi(this);
+    TRef<TConnecteurServiceEssai> moi(this);
     TRef<IInterface> p(AParametre);
     FLiaison.Poster([moi, p, ACanal] { moi->Abonnes()->TraiterDiffusionParametre(ACanal, p.Get()); });
   }
@@ -87,25 +87,25 @@ class TConnecteurEssai : public TImplemente<TObjetInterfacable, IConnecteurServi
   // The channel opens on this side.
   void Ouvrir() {
     FOuvert = true;
-    TRef<TConnecteurEssai> moi(this);
+    TRef<TConnecteurServiceEssai> moi(this);
     FLiaison.Poster([moi] { moi->Abonnes()->TraiterOuvertureCanal(moi->FCanal, u"canal d'essai"_s); });
   }
   // The channel is lost on this side.
   void Perdre() {
     if (!FOuvert) return;
     FOuvert = false;
-    TRef<TConnecteurEssai> moi(this);
+    TRef<TConnecteurServiceEssai> moi(this);
     FLiaison.Poster([moi] { moi->Abonnes()->TraiterFermetureCanal(moi->FCanal); });
   }
   // Raw bytes received on this side.
   void Injecter(const TBytes& AOctets) {
-    TRef<TConnecteurEssai> moi(this);
+    TRef<TConnecteurServiceEssai> moi(this);
     FLiaison.Poster([moi, d = AOctets]() mutable { moi->Abonnes()->TraiterReceptionDonnees(moi->FCanal, d); });
   }
   TRef<IAbonneServiceCommunication> Abonnes() { return FAbonnes->Invoquer(); }
   void Vider() { FAbonnes->Vider(); }
 
-  TConnecteurEssai* Pair = nullptr;
+  TConnecteurServiceEssai* Pair = nullptr;
   std::vector<TBytes> Envoyes;
   std::vector<int32_t> IdsEnvoi;  // the exchange id of each send (its acknowledgement asked for when not 0)
   std::vector<std::string> Fermetures;
@@ -157,13 +157,14 @@ class TInvocateurLiaison : public TInvocateur {
 // Two interlocutors, A (1024) and B (2048, with the test service), each over its connector.
 struct TDeuxCotes {
   TLiaisonEssai Liaison;
-  TRef<TConnecteurEssai> CA, CB;
+  TRef<TConnecteurServiceEssai> CA, CB;
   TRef<IInterlocuteur> A, B;
   TServiceEssaiInterlocuteur* Service;
   TRef<TAbonneErreurs> ErreursA = Nouveau<TAbonneErreurs>();
 
   explicit TDeuxCotes(int32_t AGenreA = CFormatEchange14, int32_t AGenreB = CFormatEchange14, bool AOuvrir = true)
-      : CA(Nouveau<TConnecteurEssai>(Liaison, AGenreA, 7)), CB(Nouveau<TConnecteurEssai>(Liaison, AGenreB, 9)) {
+      : CA(NouveauRef<TConnecteurServiceEssai>(Liaison, AGenreA, 7)),
+        CB(NouveauRef<TConnecteurServiceEssai>(Liaison, AGenreB, 9)) {
     CA->Pair = CB.Get();
     CB->Pair = CA.Get();
     A = CreerInterlocuteurServiceCommunication(1024, CA.Get());
@@ -201,8 +202,6 @@ TBytes OctetsGuid(const TGUID& AGuid) {
   return b;
 }
 
-std::string Hexa(const TBytes& AOctets) { return ChaineVersUtf8(OctetsEnHexa(AOctets)); }
-
 // The clear text of a block enciphered with the default control key, by python's cryptography.
 std::string DechiffrerControleParPython(const TBytes& ABloc) {
   const TBytes LCle(std::begin(ConstantesProtocole::CCleControleCanalParDefaut),
@@ -221,7 +220,7 @@ print((u.update(d.update(bytes.fromhex(bloc)) + d.finalize()) + u.finalize()).he
   return r;
 }
 
-int32_t Entier(const TBytes& b, size_t p) {
+int32_t EntierTrame(const TBytes& b, size_t p) {
   return static_cast<int32_t>(b[p] | b[p + 1] << 8 | b[p + 2] << 16 | static_cast<uint32_t>(b[p + 3]) << 24);
 }
 
@@ -238,10 +237,10 @@ TEST(InterlocuteurServiceCommunication, Format14DeclarationOnTheWire) {
   ASSERT_FALSE(d.CA->Envoyes.empty());
   const TBytes m = d.CA->Envoyes.front();
   ASSERT_GE(m.size(), 16u);
-  EXPECT_EQ(Entier(m, 0), 14);
-  EXPECT_EQ(Entier(m, 4), 0x101);
-  EXPECT_EQ(Entier(m, 8), 0);
-  EXPECT_EQ(static_cast<size_t>(Entier(m, 12)), m.size() - 16);
+  EXPECT_EQ(EntierTrame(m, 0), 14);
+  EXPECT_EQ(EntierTrame(m, 4), 0x101);
+  EXPECT_EQ(EntierTrame(m, 8), 0);
+  EXPECT_EQ(static_cast<size_t>(EntierTrame(m, 12)), m.size() - 16);
   const std::string LClair = DechiffrerControleParPython(m.substr(16));
   const std::string LFin = Hexa(OctetsGuid(d.A->GetIdentifiant()) + OctetsGuid(IdCibleInfoRoutage));
   ASSERT_GT(LClair.size(), LFin.size());
@@ -304,8 +303,8 @@ TEST(InterlocuteurServiceCommunication, CallsBeforeAndAfterTheChannelKey) {
   EXPECT_EQ(MessageDe([&] { client->Echouer(u"loin"_s); }), u"EExceptionRendueSerialisable: loin");
   // The request went out under the key: the block is not the control cipher's.
   const TBytes m = d.CA->Envoyes.back();
-  EXPECT_EQ(Entier(m, 0), 14);
-  EXPECT_EQ(Entier(m, 4) & 0x104, 0x4);
+  EXPECT_EQ(EntierTrame(m, 0), 14);
+  EXPECT_EQ(EntierTrame(m, 4) & 0x104, 0x4);
   EXPECT_TRUE(d.CA->Fermetures.empty());
 }
 
@@ -370,11 +369,11 @@ TEST(InterlocuteurServiceCommunication, NegotiatedCloseAfterASignal) {
   ASSERT_TRUE(d.ImageDeB());
   // A signal is not a control message: it needs the channel key.
   d.A->SignalerIntermediaire(d.A->GetIdentifiant(), d.B->GetIdentifiant(), TGUID::Nouveau());
-  EXPECT_EQ(Entier(d.CA->Envoyes.back(), 4), 0x101);
+  EXPECT_EQ(EntierTrame(d.CA->Envoyes.back(), 4), 0x101);
   d.DefinirCle(HexaEnOctets(u"0102030405060708"));
   d.A->SignalerIntermediaire(d.A->GetIdentifiant(), d.B->GetIdentifiant(), TGUID::Nouveau());
   const TBytes m = d.CA->Envoyes.back();
-  EXPECT_EQ(Entier(m, 4), AutorisationSignalIntermediaire);
+  EXPECT_EQ(EntierTrame(m, 4), AutorisationSignalIntermediaire);
   // Only the signal asks to hear that it was written: every message before it asked nothing.
   EXPECT_EQ(d.CA->IdsEnvoi.back(), -1);
   EXPECT_EQ(std::count(d.CA->IdsEnvoi.begin(), d.CA->IdsEnvoi.end(), 0), std::ssize(d.CA->IdsEnvoi) - 1);
@@ -449,8 +448,8 @@ TEST(InterlocuteurServiceCommunication, Format3PeerBecomesOneImage) {
   // The request on the wire: 36-byte header, kind 0, the format-3 marker, then IdDemandeFormat3.
   ASSERT_EQ(d.CA->Envoyes.size(), 1u);
   const TBytes m = d.CA->Envoyes[0];
-  EXPECT_EQ(Entier(m, 0), 3);
-  EXPECT_EQ(static_cast<size_t>(Entier(m, 12)), m.size() - 36);
+  EXPECT_EQ(EntierTrame(m, 0), 3);
+  EXPECT_EQ(static_cast<size_t>(EntierTrame(m, 12)), m.size() - 36);
   EXPECT_EQ(m[16], 0);
   EXPECT_EQ(m.substr(20, 16), OctetsGuid(MarqueurFormat3));
   EXPECT_EQ(DechiffrerControleParPython(m.substr(36)).substr(0, 32), Hexa(OctetsGuid(IdDemandeFormat3)));

@@ -43,7 +43,7 @@ class TServiceAvecRappel : public TImplemente<TObjetInterfacable, IEssaiAvecRapp
 
 // The console L and the server S joined by a channel delivered on demand;
 // S answers IEssaiEtendu and IEssaiAvecRappel and has an invoker factory.
-struct Banc {
+struct BancInvocateurs {
   TCanalEnMemoire* PtrCanal = nullptr;
   TRef<TAttentePompe> Attente = Nouveau<TAttentePompe>(PtrCanal);
   TRef<IFabriqueInvocateursInterlocuteurs> Fabrique = Nouveau<TFabriqueInvocateursInterlocuteurs>(32, Attente.Get());
@@ -51,7 +51,7 @@ struct Banc {
   TServiceEssaiInterlocuteur* Service = PublierServiceEssai(S.Get());
   TServiceAvecRappel* ServiceRappel = Nouveau<TServiceAvecRappel>();
   std::unique_ptr<TCanalEnMemoire> Canal;
-  Banc() {
+  BancInvocateurs() {
     S->GetListeProxies()->AjouterProxy(std::make_shared<TProxyServeur>(
         Dispatcheur_IEssaiAvecRappel(), TRef<IInterface>(static_cast<IEssaiAvecRappel*>(ServiceRappel))));
     Canal = std::make_unique<TCanalEnMemoire>(L.Get(), S.Get(), false);
@@ -59,7 +59,7 @@ struct Banc {
     Canal->Ouvrir();
     Canal->Pomper();
   }
-  ~Banc() {
+  ~BancInvocateurs() {
     PtrCanal = nullptr;
     Canal.reset();
     L->SetConnecte(false);
@@ -77,7 +77,7 @@ struct Banc {
 }  // namespace
 
 TEST(Invocateurs, AppelSynchroneAttendLaReponse) {
-  Banc b;
+  BancInvocateurs b;
   TRef<IEssaiEtendu> c = b.Client<IEssaiEtendu>();
   EXPECT_EQ(c->Additionner(40, 2), 42);
   EXPECT_EQ(c->Saluer(u"Zoé"_s), u"Bonjour Zoé");
@@ -97,7 +97,7 @@ TEST(Invocateurs, AppelSynchroneAttendLaReponse) {
 }
 
 TEST(Invocateurs, AppelAsynchroneNAttendRien) {
-  Banc b;
+  BancInvocateurs b;
   TRef<IEssaiEtendu> c = b.Client<IEssaiEtendu>(true);
   const int avant = b.Attente->Attentes;
   c->Rien();
@@ -109,7 +109,7 @@ TEST(Invocateurs, AppelAsynchroneNAttendRien) {
 }
 
 TEST(Invocateurs, ArretDeLApplicationPendantLAttente) {
-  Banc b;
+  BancInvocateurs b;
   TRef<IEssaiEtendu> c = b.Client<IEssaiEtendu>();
   b.Attente->Arret = true;
   try {
@@ -131,14 +131,14 @@ TEST(Invocateurs, ArretDeLApplicationPendantLAttente) {
 }
 
 TEST(Invocateurs, PerteDuCanalPendantLAttente) {
-  Banc b;
+  BancInvocateurs b;
   TRef<IEssaiEtendu> c = b.Client<IEssaiEtendu>();
   b.Service->PendantRien = [&] { b.Canal->Fermer(); };
   EXPECT_EQ(MessageDe([&] { c->Rien(); }), u"Exception: Le canal de communication a été fermé.");
 }
 
 TEST(Invocateurs, NotificationAChaqueImage) {
-  Banc b;
+  BancInvocateurs b;
   // From the server: one call to every connected peer that accepts it (the console's image here).
   TRef<IInvocateurService> n = TFabriqueInvocateursInterlocuteurs::CreerInvocateurNotification(b.S.Get(), 32);
   EXPECT_TRUE(n->SansReponse());
@@ -161,7 +161,7 @@ TEST(Invocateurs, NotificationAChaqueImage) {
 }
 
 TEST(Invocateurs, RappelsDuServeurVersLeClient) {
-  Banc b;
+  BancInvocateurs b;
   TRef<IEssaiAvecRappel> c = b.Client<IEssaiAvecRappel>();
   TRef<TRappel> r = Nouveau<TRappel>();
   c->Surveiller(r.Get(), 2);
@@ -215,7 +215,7 @@ class TSuperviseurEssai : public TImplemente<TObjetInterfacable, IGestionAttente
 }  // namespace
 
 TEST(Invocateurs, SuperviseurDeLAttente) {
-  Banc b;
+  BancInvocateurs b;
   TRef<TSuperviseurEssai> s = Nouveau<TSuperviseurEssai>();
   TRef<IFabriqueInvocateursInterlocuteurs> f =
       Nouveau<TFabriqueInvocateursInterlocuteurs>(32, b.Attente.Get(), s.Get());
@@ -235,9 +235,7 @@ namespace {
 class TAbonneLocal : public TImplemente<TObjetInterfacable, IEssaiAbonne> {
  public:
   TAbonneLocal() : TImplemente(true) {}
-  void Signaler(const String& ATexte, int32_t AValeur) override {
-    Recus.push_back(Format(u"%s=%d", ATexte, AValeur));
-  }
+  void Signaler(const String& ATexte, int32_t AValeur) override { Recus.push_back(Format(u"%s=%d", ATexte, AValeur)); }
   void Cumuler(int32_t&) override {}
   void Echouer(const String&) override {}
   std::vector<String> Recus;
@@ -250,7 +248,7 @@ TRef<IGestionDonneesAnnexes> ChargerReception(IInterlocuteur* AInterlocuteur, II
 }  // namespace
 
 TEST(Invocateurs, DiffusionClientServeur) {
-  Banc b;
+  BancInvocateurs b;
   // The server's local fan-out forwards to every peer through a notification invoker.
   TGestionnaireInvocateursMultiplesCS* gs = b.S->GetGestionnaireInvocateursMultiples();
   gs->AjouterProxyDiffusion(Dispatcheur_IEssaiAbonne(),

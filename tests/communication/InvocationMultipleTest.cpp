@@ -9,11 +9,11 @@
 namespace {
 ORVIK_EXCEPTION(EEssai_GraveNePasIgnorer, Exception)
 
-using TJournal = std::vector<String>;
+using TJournalMultiple = std::vector<String>;
 
 class TAbonne : public TImplemente<TObjetInterfacable, IEssaiAbonne> {
  public:
-  TAbonne(TJournal& AJournal, String ANom) : TImplemente(true), FJournal(AJournal), FNom(std::move(ANom)) {}
+  TAbonne(TJournalMultiple& AJournal, String ANom) : TImplemente(true), FJournal(AJournal), FNom(std::move(ANom)) {}
   void Signaler(const String& ATexte, int32_t AValeur) override {
     FJournal.push_back(Format(u"%s:%s=%d", FNom, ATexte, AValeur));
     if (AuSignal) AuSignal();
@@ -31,12 +31,12 @@ class TAbonne : public TImplemente<TObjetInterfacable, IEssaiAbonne> {
   bool Grave = false;
 
  private:
-  TJournal& FJournal;
+  TJournalMultiple& FJournal;
   String FNom;
 };
 
-struct Banc {
-  TJournal Journal;
+struct BancMultiple {
+  TJournalMultiple Journal;
   std::vector<TRef<IEssaiAbonne>> Abonnes;
   TAbonne* Ajouter(TRef<IInvocateurMultiple<IEssaiAbonne>>& AInvocateur, const String& ANom, bool AEnTete = false) {
     auto* a = new TAbonne(Journal, ANom);
@@ -49,7 +49,7 @@ struct Banc {
 }  // namespace
 
 TEST(InvocationMultiple, OrdreDoublonsEnTeteEtDesabonnement) {
-  Banc b;
+  BancMultiple b;
   auto i = TInvocateurMultiple::CreerPourType<IEssaiAbonne>();
   TAbonne* a = b.Ajouter(i, u"a");
   b.Ajouter(i, u"b");
@@ -58,12 +58,12 @@ TEST(InvocationMultiple, OrdreDoublonsEnTeteEtDesabonnement) {
   EXPECT_FALSE(i->Abonner(a, true));
   EXPECT_EQ(i->NombreAbonnes(), 3);
   i->Invoquer()->Signaler(u"x", 1);
-  EXPECT_EQ(b.Journal, (TJournal{u"c:x=1", u"a:x=1", u"b:x=1"}));
+  EXPECT_EQ(b.Journal, (TJournalMultiple{u"c:x=1", u"a:x=1", u"b:x=1"}));
   EXPECT_TRUE(i->Desabonner(a));
   EXPECT_FALSE(i->Desabonner(a));
   b.Journal.clear();
   i->Invoquer()->Signaler(u"y", 2);
-  EXPECT_EQ(b.Journal, (TJournal{u"c:y=2", u"b:y=2"}));
+  EXPECT_EQ(b.Journal, (TJournalMultiple{u"c:y=2", u"b:y=2"}));
   i->Vider();
   EXPECT_EQ(i->NombreAbonnes(), 0);
   // The fan-out object counts the invoker: it keeps it alive alone.
@@ -73,7 +73,7 @@ TEST(InvocationMultiple, OrdreDoublonsEnTeteEtDesabonnement) {
 }
 
 TEST(InvocationMultiple, SuspensionPerdLesAppels) {
-  Banc b;
+  BancMultiple b;
   auto i = TInvocateurMultiple::CreerPourType<IEssaiAbonne>();
   b.Ajouter(i, u"a");
   i->Suspendre();
@@ -83,14 +83,14 @@ TEST(InvocationMultiple, SuspensionPerdLesAppels) {
   i->Invoquer()->Signaler(u"perdu", 0);
   i->Reprendre();
   i->Invoquer()->Signaler(u"vu", 1);
-  EXPECT_EQ(b.Journal, (TJournal{u"a:vu=1"}));
+  EXPECT_EQ(b.Journal, (TJournalMultiple{u"a:vu=1"}));
 }
 
 TEST(InvocationMultiple, PolitiquesDException) {
   struct Cas {
     const char* Nom;
     TypeGestionExceptionInvocationMultiple Gestion;
-    TJournal Attendu;
+    TJournalMultiple Attendu;
     bool Leve;
   };
   const Cas cas[] = {
@@ -99,7 +99,7 @@ TEST(InvocationMultiple, PolitiquesDException) {
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.Nom);
-    Banc b;
+    BancMultiple b;
     auto i = TInvocateurMultiple::CreerPourType<IEssaiAbonne>(c.Gestion);
     b.Ajouter(i, u"a");
     b.Ajouter(i, u"b")->Leve = true;
@@ -117,17 +117,17 @@ TEST(InvocationMultiple, PolitiquesDException) {
 }
 
 TEST(InvocationMultiple, FauteDeCablageJamaisAvalee) {
-  Banc b;
+  BancMultiple b;
   auto i = TInvocateurMultiple::CreerPourType<IEssaiAbonne>(geiPoursuivre);
   b.Ajouter(i, u"a")->Grave = true;
   b.Ajouter(i, u"b");
   EXPECT_THROW(i->Invoquer()->Echouer(u"câblage"), EEssai_GraveNePasIgnorer);
   // Every subscriber still ran before it was raised.
-  EXPECT_EQ(b.Journal, (TJournal{u"a:echec", u"b:echec"}));
+  EXPECT_EQ(b.Journal, (TJournalMultiple{u"a:echec", u"b:echec"}));
 }
 
 TEST(InvocationMultiple, EntreeSortieVueParLAbonneSuivant) {
-  Banc b;
+  BancMultiple b;
   auto i = TInvocateurMultiple::CreerPourType<IEssaiAbonne>();
   b.Ajouter(i, u"a")->Poids = 1;
   b.Ajouter(i, u"b")->Poids = 2;
@@ -141,7 +141,7 @@ TEST(InvocationMultiple, DiffusionImbriquee) {
   struct Cas {
     const char* Nom;
     bool PileCommune;
-    TJournal Attendu;
+    TJournalMultiple Attendu;
   };
   const Cas cas[] = {
       // Shared chain: the outer fan-out's remaining call (b) runs before the nested ones,
@@ -152,7 +152,7 @@ TEST(InvocationMultiple, DiffusionImbriquee) {
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.Nom);
-    Banc b;
+    BancMultiple b;
     TPileInvocationsMultiples pile;
     auto externe = TInvocateurMultiple::CreerPourType<IEssaiAbonne>(geiAbandonner, c.PileCommune ? &pile : nullptr);
     auto interne = TInvocateurMultiple::CreerPourType<IEssaiAbonne>(geiAbandonner, c.PileCommune ? &pile : nullptr);
@@ -209,9 +209,9 @@ TEST(InvocationMultiple, GestionnaireGardeUnInvocateurParType) {
   auto e2 = g.GetInvocateur<void(int32_t)>();
   EXPECT_EQ(e1.Get(), e2.Get());
   // The manager's policy applies.
-  Banc banc;
+  BancMultiple banc;
   banc.Ajouter(a, u"a")->Leve = true;
   banc.Ajouter(a, u"b");
   EXPECT_NO_THROW(a->Invoquer()->Echouer(u"x"));
-  EXPECT_EQ(banc.Journal, (TJournal{u"a:echec", u"b:echec"}));
+  EXPECT_EQ(banc.Journal, (TJournalMultiple{u"a:echec", u"b:echec"}));
 }

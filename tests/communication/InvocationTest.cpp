@@ -60,17 +60,17 @@ class TServiceEssai : public TImplemente<TObjetInterfacable, IEssaiEtendu> {
 };
 
 // Server list with the service, a client proxy over a loopback invoker.
-struct Banc {
+struct BancInvocation {
   TServiceEssai* Service = Nouveau<TServiceEssai>(true);
   TRef<IInterface> Ref{static_cast<IEssaiEtendu*>(Service)};
   TListeProxiesServicesInvocables Liste;
   TInvocateurLocal Invocateur{Liste};
   TRef<IEssaiEtendu> Client{Nouveau<TProxy_IEssaiEtendu>(true, Invocateur)};
-  Banc() { Liste.AjouterProxy(std::make_shared<TProxyServeur>(Dispatcheur_IEssaiEtendu(), Ref)); }
+  BancInvocation() { Liste.AjouterProxy(std::make_shared<TProxyServeur>(Dispatcheur_IEssaiEtendu(), Ref)); }
 };
 
 template <class F>
-String MessageDe(F AAppel) {
+String MessageDInvocation(F AAppel) {
   try {
     AAppel();
   } catch (const EExceptionRendueSerialisable& e) {
@@ -84,7 +84,7 @@ String MessageDe(F AAppel) {
 }  // namespace
 
 TEST(Invocation, ValeursEntreesEtResultats) {
-  Banc b;
+  BancInvocation b;
   b.Client->Rien();
   EXPECT_EQ(b.Service->Appels, 1);
   EXPECT_EQ(b.Client->Additionner(40, 2), 42);
@@ -100,7 +100,7 @@ TEST(Invocation, ValeursEntreesEtResultats) {
 }
 
 TEST(Invocation, SortiesEtEntreesSorties) {
-  Banc b;
+  BancInvocation b;
   String t = u"ab";
   b.Client->Doubler(t);
   EXPECT_EQ(t, u"abab");
@@ -111,7 +111,7 @@ TEST(Invocation, SortiesEtEntreesSorties) {
 }
 
 TEST(Invocation, TableauxEtRecords) {
-  Banc b;
+  BancInvocation b;
   std::vector<int32_t> v = {1, 2, 3};
   EXPECT_EQ(b.Client->Somme(v), 6);
   EXPECT_EQ(b.Client->Somme({}), 0);
@@ -130,12 +130,12 @@ TEST(Invocation, TableauxEtRecords) {
 }
 
 TEST(Invocation, ExceptionRelevee) {
-  Banc b;
-  EXPECT_EQ(MessageDe([&] { b.Client->Echouer(u"mauvaise valeur"); }), u"(EConvertError) mauvaise valeur");
+  BancInvocation b;
+  EXPECT_EQ(MessageDInvocation([&] { b.Client->Echouer(u"mauvaise valeur"); }), u"(EConvertError) mauvaise valeur");
 }
 
 TEST(Invocation, OptionsDeSecurite) {
-  Banc b;
+  BancInvocation b;
   const String refus =
       u"(Exception) Accès refusé, les options de sécurité de communication n'ont pas les valeurs attendues.";
   // The method declares 256: the client sends it, the server expects it.
@@ -147,19 +147,19 @@ TEST(Invocation, OptionsDeSecurite) {
   EXPECT_EQ(b.Service->Appels, 2);
   // Any other bit is refused before the method runs.
   b.Invocateur.AutorisationsAjoutees = 0x100;
-  EXPECT_EQ(MessageDe([&] { b.Client->Rien(); }), refus);
+  EXPECT_EQ(MessageDInvocation([&] { b.Client->Rien(); }), refus);
   EXPECT_EQ(b.Service->Appels, 2);
   EXPECT_NO_THROW(VerifierOptionsSecurite(0x80000, 0));
   EXPECT_THROW(VerifierOptionsSecurite(0x100, 0), Exception);
 }
 
 TEST(Invocation, AppelsRefusesAvantToutTraitement) {
-  Banc b;
-  EXPECT_EQ(MessageDe([&] { b.Liste.InvoquerService(IEssaiCalcul::IID, 4, {}, {}, nullptr, 0); }),
+  BancInvocation b;
+  EXPECT_EQ(MessageDInvocation([&] { b.Liste.InvoquerService(IEssaiCalcul::IID, 4, {}, {}, nullptr, 0); }),
             u"EProxyNonRecense_GraveNePasIgnorer: Service non recensé " + IEssaiCalcul::IID.ToString());
-  EXPECT_EQ(MessageDe([&] { b.Liste.InvoquerService(IEssaiEtendu::IID, 99, {}, {}, nullptr, 0); }),
+  EXPECT_EQ(MessageDInvocation([&] { b.Liste.InvoquerService(IEssaiEtendu::IID, 99, {}, {}, nullptr, 0); }),
             u"EInvocationRefusee: Méthode 99 inconnue du service IEssaiEtendu");
-  EXPECT_EQ(MessageDe([&] { b.Liste.InvoquerService(IEssaiEtendu::IID, 1, {}, {}, nullptr, 0); }),
+  EXPECT_EQ(MessageDInvocation([&] { b.Liste.InvoquerService(IEssaiEtendu::IID, 1, {}, {}, nullptr, 0); }),
             u"EInvocationRefusee: Méthode 1 inconnue du service IEssaiEtendu");
   // A service registered under an interface it does not give.
   struct TAutre : TImplemente<TObjetInterfacable, IEssaiCalcul> {};
@@ -169,14 +169,15 @@ TEST(Invocation, AppelsRefusesAvantToutTraitement) {
   (void)r;
   TRef<IInterface> rien;
   l.AjouterProxy(std::make_shared<TProxyServeur>(Dispatcheur_IEssaiEtendu(), rien));
-  EXPECT_EQ(MessageDe([&] { l.InvoquerService(IEssaiEtendu::IID, 3, {}, {}, nullptr, 0); }),
+  EXPECT_EQ(MessageDInvocation([&] { l.InvoquerService(IEssaiEtendu::IID, 3, {}, {}, nullptr, 0); }),
             u"EInvocationRefusee: Le service ne donne pas l'interface IEssaiEtendu");
   // Truncated inputs fail in the reader.
-  EXPECT_NE(MessageDe([&] { b.Liste.InvoquerService(IEssaiEtendu::IID, 4, TBytes(3, 0), {}, nullptr, 0); }), u"(rien)");
+  EXPECT_NE(MessageDInvocation([&] { b.Liste.InvoquerService(IEssaiEtendu::IID, 4, TBytes(3, 0), {}, nullptr, 0); }),
+            u"(rien)");
 }
 
 TEST(Invocation, RemplacementEtRetraitDeProxy) {
-  Banc b;
+  BancInvocation b;
   EXPECT_TRUE(b.Liste.ProxyRecense(IEssaiEtendu::IID));
   b.Liste.AjouterProxy(std::make_shared<TProxyServeur>(Dispatcheur_IEssaiEtendu(), b.Ref));
   EXPECT_EQ(b.Client->Additionner(1, 1), 2);
@@ -220,7 +221,7 @@ class TJournalEssai : public TImplemente<TObjetInterfacable, IJournalInvocations
   void NoterInformation(const String& ATexte) override { Journal.push_back(u"info " + ATexte); }
   std::vector<String>& Journal;
 };
-TBytes OctetsDe(const std::function<void(IFormatter*)>& AEcrire) {
+TBytes OctetsInvocation(const std::function<void(IFormatter*)>& AEcrire) {
   TBinaryFormatter* f = Nouveau<TBinaryFormatter>();
   AEcrire(f);
   TBytes r = static_cast<TMemoryStream*>(f->GetFlux())->Octets();
@@ -230,10 +231,10 @@ TBytes OctetsDe(const std::function<void(IFormatter*)>& AEcrire) {
 }  // namespace
 
 TEST(Invocation, DonneesAnnexesAutourDeLAppel) {
-  Banc b;
+  BancInvocation b;
   TRef<TGestionEssai> g = Nouveau<TGestionEssai>();
-  TBytes annexes = OctetsDe([](IFormatter* f) { f->EcrireString(u"jeton"); });
-  TBytes params = OctetsDe([](IFormatter* f) { f->EcrireString(u"oups"); });
+  TBytes annexes = OctetsInvocation([](IFormatter* f) { f->EcrireString(u"jeton"); });
+  TBytes params = OctetsInvocation([](IFormatter* f) { f->EcrireString(u"oups"); });
   EXPECT_THROW(b.Liste.InvoquerService(IEssaiEtendu::IID, 13, params, annexes, g.Get(), 0), EConvertError);
   EXPECT_EQ(g->Journal, (std::vector<String>{u"jeton", u"debut", u"echec"}));
   g->Journal.clear();
@@ -249,14 +250,14 @@ TEST(Invocation, DonneesAnnexesAutourDeLAppel) {
 }
 
 TEST(Invocation, JournalDesInvocations) {
-  Banc b;
+  BancInvocation b;
   std::vector<String> j;
   b.Liste.SetJournalInvocations(TRef<IJournalInvocationsServices>(Nouveau<TJournalEssai>(j)));
   TRef<TGestionEssai> g = Nouveau<TGestionEssai>();
   // The manager notes into the same list: the whole order of a call shows.
   std::vector<String>& tout = j;
-  TBytes annexes = OctetsDe([](IFormatter* f) { f->EcrireString(u"jeton"); });
-  TBytes oups = OctetsDe([](IFormatter* f) { f->EcrireString(u"oups"); });
+  TBytes annexes = OctetsInvocation([](IFormatter* f) { f->EcrireString(u"jeton"); });
+  TBytes oups = OctetsInvocation([](IFormatter* f) { f->EcrireString(u"oups"); });
   b.Liste.InvoquerService(IEssaiEtendu::IID, 3, {}, annexes, g.Get(), 0);
   EXPECT_THROW(b.Liste.InvoquerService(IEssaiEtendu::IID, 13, oups, annexes, g.Get(), 0), EConvertError);
   EXPECT_THROW(b.Liste.InvoquerService(IEssaiEtendu::IID, 3, {}, {}, nullptr, 0x100), Exception);
@@ -270,6 +271,7 @@ TEST(Invocation, JournalDesInvocations) {
                       u"info transaction",
                       u"echec IEssaiEtendu 13 0 EConvertError: oups",
                       u"invocation IEssaiEtendu.Rien",
+                      // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one message cut in two literals
                       u"echec IEssaiEtendu 3 256 Exception: Accès refusé, les options de sécurité de communication "
                       u"n'ont pas les valeurs attendues.",
                       u"echec IEssaiEtendu 99 0 EInvocationRefusee: Méthode 99 inconnue du service IEssaiEtendu",
@@ -282,7 +284,7 @@ TEST(Invocation, JournalDesInvocations) {
 }
 
 TEST(Invocation, ServiceDeGuid) {
-  Banc b;
+  BancInvocation b;
   // Server list: the implementation's interface.
   TRef<IInterface> s = b.Liste.GetServiceDeGuid(IEssaiEtendu::IID);
   EXPECT_EQ(static_cast<IEssaiEtendu*>(s.Get()), static_cast<IEssaiEtendu*>(b.Service));
@@ -463,12 +465,12 @@ TEST(Invocation, JournalSurUneTraceNommee) {
   const std::string LDossier = CreerDossierTemporaireEssai("journal");
   const std::string f = LDossier + "/Invocations.traces";
   TTraceSimple t(u"InvocationsEssai", Utf8VersChaine(f), false, 1, false);
-  Banc b;
+  BancInvocation b;
   b.Liste.SetJournalInvocations(Nouveau<TJournalInvocationsServicesTrace>(u"InvocationsEssai"_s));
   b.Liste.InvoquerService(IEssaiEtendu::IID, 3, {}, {}, nullptr, 0);  // inactive: nothing written
   t.Activer(1);
   b.Liste.InvoquerService(IEssaiEtendu::IID, 3, {}, {}, nullptr, 0);
-  TBytes oups = OctetsDe([](IFormatter* x) { x->EcrireString(u"oups"); });
+  TBytes oups = OctetsInvocation([](IFormatter* x) { x->EcrireString(u"oups"); });
   EXPECT_THROW(b.Liste.InvoquerService(IEssaiEtendu::IID, 13, oups, {}, nullptr, 0x80000), EConvertError);
   b.Liste.GetJournalInvocations()->NoterInformation(u"fin"_s);
   std::ifstream in(f, std::ios::binary);

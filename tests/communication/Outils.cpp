@@ -15,6 +15,13 @@
 #include <sstream>
 
 #include "DossierEssai.h"
+#include "base/Hexa.h"
+
+std::string U(const String& s) { return ChaineVersUtf8(s); }
+
+std::string Hexa(const TBytes& AOctets) { return ChaineVersUtf8(OctetsEnHexa(AOctets)); }
+
+std::string PairLocal() { return "pair pid " + std::to_string(getpid()) + " uid " + std::to_string(geteuid()); }
 
 std::string ExecuterCommande(const std::string& ACommande) {
   std::string r;
@@ -87,7 +94,7 @@ TChienDeGarde::~TChienDeGarde() {
   FThread.join();
 }
 
-void TAbonneTest::Noter(std::string ALigne) {
+void TAbonneTest::Noter(const std::string& ALigne) {
   Evenements.push_back(ALigne);
   if (Action) Action(ALigne);
 }

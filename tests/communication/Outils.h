@@ -23,6 +23,13 @@ int ConnecterSocketLocal(const std::string& AChemin);
 
 #include "communication/SequenceurCommunication.h"
 
+// A text of ours as UTF-8, for comparisons with literals.
+std::string U(const String& s);
+// Bytes as hexadecimal digits, as the oracles print them.
+std::string Hexa(const TBytes& AOctets);
+// This process as the peer of a local pipe, as the traces name it.
+std::string PairLocal();
+
 // Aborts the test process when a wait outlives its bound: no test hangs.
 class TChienDeGarde {
  public:
@@ -59,7 +66,7 @@ class TAbonneTest : public TImplemente<TObjetInterfacable, IAbonneServiceCommuni
   std::function<void(const std::string&)> Action;
 
  private:
-  void Noter(std::string ALigne);
+  void Noter(const std::string& ALigne);
 };
 
 // The outside frame peer (pair_trames.py) run with AArguments; its output is read line by line.

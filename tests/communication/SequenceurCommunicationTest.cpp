@@ -24,9 +24,7 @@
 #include "platform/TubesLocaux.h"
 
 namespace {
-const String CNomTube = u"\\\\.\\pipe\\OrvikTessaline\\Essais\\v1.0";
-
-std::string U(const String& s) { return ChaineVersUtf8(s); }
+const String CNomTubeSequenceur = u"\\\\.\\pipe\\OrvikTessaline\\Essais\\v1.0";
 
 TBytes Motif(size_t n, int graine) {
   TBytes r(n, 0);
@@ -34,25 +32,25 @@ TBytes Motif(size_t n, int graine) {
   return r;
 }
 
-TRef<IPointDAttacheCanauxCommunication> Serveur(bool AMessage) {
-  return Nouveau<TPointDAttacheServeurTubesNommes>(true, CNomTube, 0x40080003u, AMessage ? 4u : 0u, 255u, 65536u,
-                                                   65536u, 50u, u"D:(D;;GA;;;NU)(A;;GA;;;WD)");
+TRef<IPointDAttacheCanauxCommunication> ServeurSequenceur(bool AMessage) {
+  return Nouveau<TPointDAttacheServeurTubesNommes>(true, CNomTubeSequenceur, 0x40080003u, AMessage ? 4u : 0u, 255u,
+                                                   65536u, 65536u, 50u, u"D:(D;;GA;;;NU)(A;;GA;;;WD)");
 }
 
-TRef<IPointDAttacheCanauxCommunication> Client(bool AMessage) {
-  return Nouveau<TPointDAttacheClientTubeNomme>(true, CNomTube, 0xC0000000u, AMessage ? 2u : 0u);
+TRef<IPointDAttacheCanauxCommunication> ClientSequenceur(bool AMessage) {
+  return Nouveau<TPointDAttacheClientTubeNomme>(true, CNomTubeSequenceur, 0xC0000000u, AMessage ? 2u : 0u);
 }
 
-std::string Chemin() {
+std::string CheminSequenceur() {
   int32_t c;
-  std::string r = CheminTubeLocal(ChaineVersUtf8(CNomTube), c);
+  std::string r = CheminTubeLocal(ChaineVersUtf8(CNomTubeSequenceur), c);
   EXPECT_FALSE(r.empty()) << c;
   return r;
 }
 
 // A plain blocking client of the pipe, as another program would be.
-int ConnecterPair(bool AMessage) {
-  std::string c = Chemin();
+int ConnecterPairSequenceur(bool AMessage) {
+  std::string c = CheminSequenceur();
   int fd = socket(AF_UNIX, AMessage ? SOCK_SEQPACKET : SOCK_STREAM, 0);
   sockaddr_un a{};
   a.sun_family = AF_UNIX;
@@ -60,9 +58,6 @@ int ConnecterPair(bool AMessage) {
   EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << errno;
   return fd;
 }
-
-// This process as the peer of a local pipe, as the traces name it.
-std::string PairLocal() { return "pair pid " + std::to_string(getpid()) + " uid " + std::to_string(geteuid()); }
 
 void EcrireTout(int fd, const TBytes& d) {
   size_t f = 0;
@@ -163,8 +158,8 @@ TEST(ExtraireMessage, EnTetesIncorrects) {
 
 TEST_F(SequenceurCommunication, DescriptionsDesTubes) {
   String d;
-  auto s = Serveur(false);
-  auto c = Client(false);
+  auto s = ServeurSequenceur(false);
+  auto c = ClientSequenceur(false);
   EXPECT_TRUE(s->DecrireCanal(420, d));
   EXPECT_EQ(
       U(d),
@@ -176,8 +171,8 @@ TEST_F(SequenceurCommunication, DescriptionsDesTubes) {
   EXPECT_EQ(s->FermerCanal(CCanalAucun), 0);
   EXPECT_EQ(c->FermerCanal(CCanalAucun), 0);
   EXPECT_FALSE(s->EstEnModeMessage());
-  EXPECT_TRUE(Serveur(true)->EstEnModeMessage());
-  EXPECT_TRUE(Client(true)->EstEnModeMessage());
+  EXPECT_TRUE(ServeurSequenceur(true)->EstEnModeMessage());
+  EXPECT_TRUE(ClientSequenceur(true)->EstEnModeMessage());
 }
 
 TEST(TubesLocaux, NomsDeFichiers) {
@@ -218,7 +213,7 @@ TEST(TubesLocaux, RepertoirePrive) {
 }
 
 TEST_F(SequenceurCommunication, ClientSansServeur) {
-  TSequenceurCommunication seq(Client(false).Get(), FAbonne.Get(), true);
+  TSequenceurCommunication seq(ClientSequenceur(false).Get(), FAbonne.Get(), true);
   seq.Initialiser();
   seq.Boucler();
   seq.Finaliser();
@@ -229,9 +224,9 @@ TEST_F(SequenceurCommunication, ClientSansServeur) {
 
 TEST_F(SequenceurCommunication, ClientOuvreUneFoisParCycle) {
   int32_t code;
-  int ecoute = CreerEcouteTubeLocal(Chemin(), false, true, code);
+  int ecoute = CreerEcouteTubeLocal(CheminSequenceur(), false, true, code);
   ASSERT_GE(ecoute, 0);
-  auto c = Client(false);
+  auto c = ClientSequenceur(false);
   TPortCompletion port;
   ASSERT_EQ(c->Initialiser(&port), 0);
   OVERLAPPED o1, o2;
@@ -241,42 +236,42 @@ TEST_F(SequenceurCommunication, ClientOuvreUneFoisParCycle) {
   EXPECT_EQ(c->OuvrirCanal(&port, &o2, nullptr, c2), 0);
   EXPECT_EQ(c2, CCanalAucun);
   EXPECT_EQ(c->FermerCanal(c1), 0);
-  FermerEcouteTubeLocal(ecoute, Chemin());
+  FermerEcouteTubeLocal(ecoute, CheminSequenceur());
 }
 
 // A server that stops cleanly leaves neither its socket nor its lock file; one
 // that stops while another serves the name leaves both to that one.
 TEST_F(SequenceurCommunication, TheLastServerToStopRemovesTheSocketAndItsLockFile) {
   int32_t code;
-  const int a = CreerEcouteTubeLocal(Chemin(), false, false, code);
+  const int a = CreerEcouteTubeLocal(CheminSequenceur(), false, false, code);
   ASSERT_GE(a, 0);
-  EXPECT_TRUE(std::filesystem::exists(Chemin() + ".lock"));
-  FermerEcouteTubeLocal(a, Chemin());
-  EXPECT_FALSE(std::filesystem::exists(Chemin()));
-  EXPECT_FALSE(std::filesystem::exists(Chemin() + ".lock"));
+  EXPECT_TRUE(std::filesystem::exists(CheminSequenceur() + ".lock"));
+  FermerEcouteTubeLocal(a, CheminSequenceur());
+  EXPECT_FALSE(std::filesystem::exists(CheminSequenceur()));
+  EXPECT_FALSE(std::filesystem::exists(CheminSequenceur() + ".lock"));
   // A server end point too, once its sequencer is finalised.
   {
-    TSequenceurCommunication seq(Serveur(false).Get(), FAbonne.Get(), true);
+    TSequenceurCommunication seq(ServeurSequenceur(false).Get(), FAbonne.Get(), true);
     seq.Initialiser();
-    EXPECT_TRUE(std::filesystem::exists(Chemin()));
+    EXPECT_TRUE(std::filesystem::exists(CheminSequenceur()));
     seq.Finaliser();
-    EXPECT_FALSE(std::filesystem::exists(Chemin()));
-    EXPECT_FALSE(std::filesystem::exists(Chemin() + ".lock"));
+    EXPECT_FALSE(std::filesystem::exists(CheminSequenceur()));
+    EXPECT_FALSE(std::filesystem::exists(CheminSequenceur() + ".lock"));
   }
   // A server that found the name served takes nothing from the one that serves it.
-  const int b = CreerEcouteTubeLocal(Chemin(), false, false, code);
+  const int b = CreerEcouteTubeLocal(CheminSequenceur(), false, false, code);
   ASSERT_GE(b, 0);
-  EXPECT_LT(CreerEcouteTubeLocal(Chemin(), false, false, code), 0);
-  EXPECT_TRUE(std::filesystem::exists(Chemin() + ".lock"));
-  FermerEcouteTubeLocal(b, Chemin());
-  EXPECT_FALSE(std::filesystem::exists(Chemin() + ".lock"));
+  EXPECT_LT(CreerEcouteTubeLocal(CheminSequenceur(), false, false, code), 0);
+  EXPECT_TRUE(std::filesystem::exists(CheminSequenceur() + ".lock"));
+  FermerEcouteTubeLocal(b, CheminSequenceur());
+  EXPECT_FALSE(std::filesystem::exists(CheminSequenceur() + ".lock"));
 }
 
 TEST_F(SequenceurCommunication, SecondServeurSurUnNomServi) {
   int32_t code;
-  int ecoute = CreerEcouteTubeLocal(Chemin(), false, false, code);  // the other server
+  int ecoute = CreerEcouteTubeLocal(CheminSequenceur(), false, false, code);  // the other server
   ASSERT_GE(ecoute, 0);
-  auto s = Serveur(false);
+  auto s = ServeurSequenceur(false);
   TSequenceurCommunication seq(s.Get(), FAbonne.Get(), true);
   seq.Initialiser();
   seq.Boucler();
@@ -284,23 +279,23 @@ TEST_F(SequenceurCommunication, SecondServeurSurUnNomServi) {
   ASSERT_GE(FAbonne->Evenements.size(), 2u);
   EXPECT_EQ(FAbonne->Evenements[1], "erreur:-1:Erreur de connexion (0x00000005) : Permission denied");
   EXPECT_EQ(static_cast<TPointDAttacheServeurTubesNommes*>(s.Get())->GetModeOuverture() & 0x00080000u, 0u);
-  FermerEcouteTubeLocal(ecoute, Chemin());
+  FermerEcouteTubeLocal(ecoute, CheminSequenceur());
 }
 
 TEST_F(SequenceurCommunication, ServeurPrendUnNomAbandonne) {
   // A socket file left by a server that died is replaced.
   {
     int32_t code;
-    int ecoute = CreerEcouteTubeLocal(Chemin(), false, true, code);
+    int ecoute = CreerEcouteTubeLocal(CheminSequenceur(), false, true, code);
     ASSERT_GE(ecoute, 0);
     close(ecoute);  // the file stays, nobody listens
   }
-  TSequenceurCommunication seq(Serveur(false).Get(), FAbonne.Get(), true);
+  TSequenceurCommunication seq(ServeurSequenceur(false).Get(), FAbonne.Get(), true);
   FAbonne->Action = [&](const std::string& e) {
     if (e == "fermeture") seq.DemanderArret(true);
   };
   seq.Initialiser();
-  int fd = ConnecterPair(false);
+  int fd = ConnecterPairSequenceur(false);
   close(fd);
   seq.Boucler();
   seq.Finaliser();
@@ -311,7 +306,7 @@ TEST_F(SequenceurCommunication, ServeurPrendUnNomAbandonne) {
 }
 
 TEST_F(SequenceurCommunication, SequenceurUniqueParPointDAttache) {
-  auto s = Serveur(false);
+  auto s = ServeurSequenceur(false);
   TSequenceurCommunication seq(s.Get(), FAbonne.Get(), true);
   try {
     TSequenceurCommunication second(s.Get(), FAbonne.Get(), true);
@@ -326,7 +321,7 @@ TEST_F(SequenceurCommunication, SequenceurUniqueParPointDAttache) {
 TEST_F(SequenceurCommunication, GrandsMessagesRecusDansLeurPropreTableau) {
   // Large bodies arrive straight in the delivered array; what follows one of them
   // in its last read (a small message, the start of the next large one) is cut as usual.
-  TSequenceurCommunication seq(Serveur(false).Get(), FAbonne.Get(), true);
+  TSequenceurCommunication seq(ServeurSequenceur(false).Get(), FAbonne.Get(), true);
   // Bodies whose array (announced length and one read more) falls either side of a huge page.
   const size_t LSousGrandePage = CTailleGrandePage - CTailleLectureBase;
   const std::vector<TBytes> envoyes = {Motif(CTailleCorpsSepare + 5, 1),
@@ -343,7 +338,7 @@ TEST_F(SequenceurCommunication, GrandsMessagesRecusDansLeurPropreTableau) {
     if (e == "fermeture") seq.DemanderArret(true);
   };
   seq.Initialiser();
-  int fd = ConnecterPair(false);
+  int fd = ConnecterPairSequenceur(false);
   std::thread ecrivain([&] {
     // Uneven pieces, so that reads end anywhere.
     for (size_t d = 0, n = 1; d < flux.size(); d += n, n = n * 7 % 300007 + 1)
@@ -376,13 +371,13 @@ TEST_F(SequenceurCommunication, UnCanalGardeSesTableauxEntreLesMessagesSaufApres
   // Messages below the kept size are copied into the same array, one after
   // the other; a larger one grows it, and it is given back once delivered.
   TRef<TAbonneTampons> LAbonne = NouveauRef<TAbonneTampons>();
-  TSequenceurCommunication seq(Serveur(false).Get(), LAbonne.Get(), true);
+  TSequenceurCommunication seq(ServeurSequenceur(false).Get(), LAbonne.Get(), true);
   const TBytes a = Motif(10000, 1), b = Motif(9000, 2), c = Motif(CTailleTamponConserve + 300000, 3), d = Motif(100, 4);
   LAbonne->Action = [&](const std::string& e) {
     if (e == "fermeture") seq.DemanderArret(true);
   };
   seq.Initialiser();
-  int fd = ConnecterPair(false);
+  int fd = ConnecterPairSequenceur(false);
   std::thread ecrivain([&] {
     EcrireTout(fd, Trame(a) + Trame(b) + Trame(c));
     // The small one after the large one was delivered: it comes in a read of its own.
@@ -446,7 +441,7 @@ TEST_F(SequenceurCommunication, EcrituresAutourDesSeuilsEntieresEtDansLOrdre) {
   // send buffer and of huge-page blocks, copied or handed over, to a peer that
   // reads in uneven pieces: every frame whole, in the order asked, each
   // acknowledged in that order.
-  TSequenceurCommunication seq(Serveur(false).Get(), FAbonne.Get(), true);
+  TSequenceurCommunication seq(ServeurSequenceur(false).Get(), FAbonne.Get(), true);
   const std::vector<TBytes> envoyes = {
       Motif(CTailleEcritureAgrandie - 1, 1), Motif(CTailleEcritureAgrandie, 2), Motif(5, 3),
       Motif(CTailleGrandePage - 33, 4),      Motif(CTailleGrandePage - 32, 5),  TBytes(),
@@ -464,7 +459,7 @@ TEST_F(SequenceurCommunication, EcrituresAutourDesSeuilsEntieresEtDansLOrdre) {
     if (e == "envoi:" + std::to_string(envoyes.size())) seq.DemanderArret(false);
   };
   seq.Initialiser();
-  int fd = ConnecterPair(false);
+  int fd = ConnecterPairSequenceur(false);
   TBytes lu;
   std::thread lecteur([&] {
     std::vector<uint8_t> b(300007);
@@ -489,7 +484,7 @@ TEST_F(SequenceurCommunication, EcrituresAutourDesSeuilsEntieresEtDansLOrdre) {
 }
 
 TEST_F(SequenceurCommunication, DeuxMessagesEtDixOctetsEnUneLecture) {
-  TSequenceurCommunication seq(Serveur(false).Get(), FAbonne.Get(), true);
+  TSequenceurCommunication seq(ServeurSequenceur(false).Get(), FAbonne.Get(), true);
   TBytes m1 = Motif(100, 1), m2 = Motif(2000, 2), m3 = Motif(300, 3);
   TBytes t3 = Trame(m3);
   int fd = -1;
@@ -499,7 +494,7 @@ TEST_F(SequenceurCommunication, DeuxMessagesEtDixOctetsEnUneLecture) {
     if (e == "fermeture") seq.DemanderArret(true);
   };
   seq.Initialiser();
-  fd = ConnecterPair(false);
+  fd = ConnecterPairSequenceur(false);
   EcrireTout(fd, Trame(m1) + Trame(m2) + t3.substr(0, 10));
   seq.Boucler();
   seq.Finaliser();
@@ -523,13 +518,13 @@ TEST_F(SequenceurCommunication, EnTeteIncorrectFermeLeCanal) {
   for (auto& c : cas) {
     SCOPED_TRACE(c.nom);
     auto ab = TRef<TAbonneTest>(Nouveau<TAbonneTest>());
-    TSequenceurCommunication seq(Serveur(false).Get(), ab.Get(), true);
+    TSequenceurCommunication seq(ServeurSequenceur(false).Get(), ab.Get(), true);
     seq.SetTailleMaxMessage(c.plafond);
     ab->Action = [&](const std::string& e) {
       if (e == "fermeture") seq.DemanderArret(true);
     };
     seq.Initialiser();
-    int fd = ConnecterPair(false);
+    int fd = ConnecterPairSequenceur(false);
     TBytes t = Trame(Motif(2000, 0));
     if (c.octet < 16) t[c.octet] ^= 1;
     EcrireTout(fd, Trame(Motif(10, 0)) + t);
@@ -546,7 +541,7 @@ TEST_F(SequenceurCommunication, EnTeteIncorrectFermeLeCanal) {
 }
 
 TEST_F(SequenceurCommunication, EnvoiSurCanalFerme) {
-  TSequenceurCommunication seq(Serveur(false).Get(), FAbonne.Get(), true);
+  TSequenceurCommunication seq(ServeurSequenceur(false).Get(), FAbonne.Get(), true);
   FAbonne->Action = [&](const std::string& e) {
     if (e == "fermeture") {
       seq.DemanderEnvoiDonnees(FAbonne->Canal, Motif(10, 0), 5);
@@ -554,7 +549,7 @@ TEST_F(SequenceurCommunication, EnvoiSurCanalFerme) {
     }
   };
   seq.Initialiser();
-  close(ConnecterPair(false));
+  close(ConnecterPairSequenceur(false));
   seq.Boucler();
   seq.Finaliser();
   EXPECT_EQ(FAbonne->Evenements,
@@ -565,9 +560,9 @@ TEST_F(SequenceurCommunication, EnvoiSurCanalFerme) {
 
 TEST_F(SequenceurCommunication, ArretForceOuNonAvecEcritureEnAttente) {
   int32_t code;
-  int ecoute = CreerEcouteTubeLocal(Chemin(), false, true, code);
+  int ecoute = CreerEcouteTubeLocal(CheminSequenceur(), false, true, code);
   ASSERT_GE(ecoute, 0);
-  TSequenceurCommunication seq(Client(false).Get(), FAbonne.Get(), true);
+  TSequenceurCommunication seq(ClientSequenceur(false).Get(), FAbonne.Get(), true);
   size_t apresArretDoux = 0;
   FAbonne->Action = [&](const std::string& e) {
     if (e != "ouverture") return;
@@ -582,14 +577,14 @@ TEST_F(SequenceurCommunication, ArretForceOuNonAvecEcritureEnAttente) {
   seq.Finaliser();
   EXPECT_EQ(apresArretDoux, 2u);  // nothing closed by the gentle stop
   EXPECT_EQ(FAbonne->Evenements, (std::vector<std::string>{"fin-init", "ouverture", "fermeture"}));
-  FermerEcouteTubeLocal(ecoute, Chemin());
+  FermerEcouteTubeLocal(ecoute, CheminSequenceur());
 }
 
 TEST_F(SequenceurCommunication, ArretNonForceSansEcritureFerme) {
   int32_t code;
-  int ecoute = CreerEcouteTubeLocal(Chemin(), false, true, code);
+  int ecoute = CreerEcouteTubeLocal(CheminSequenceur(), false, true, code);
   ASSERT_GE(ecoute, 0);
-  TSequenceurCommunication seq(Client(false).Get(), FAbonne.Get(), true);
+  TSequenceurCommunication seq(ClientSequenceur(false).Get(), FAbonne.Get(), true);
   FAbonne->Action = [&](const std::string& e) {
     if (e == "ouverture") seq.DemanderArret(false);
   };
@@ -597,11 +592,11 @@ TEST_F(SequenceurCommunication, ArretNonForceSansEcritureFerme) {
   seq.Boucler();
   seq.Finaliser();
   EXPECT_EQ(FAbonne->Evenements, (std::vector<std::string>{"fin-init", "ouverture", "fermeture"}));
-  FermerEcouteTubeLocal(ecoute, Chemin());
+  FermerEcouteTubeLocal(ecoute, CheminSequenceur());
 }
 
 TEST_F(SequenceurCommunication, DemandesDeFermetureEtDiffusion) {
-  TSequenceurCommunication seq(Serveur(false).Get(), FAbonne.Get(), true);
+  TSequenceurCommunication seq(ServeurSequenceur(false).Get(), FAbonne.Get(), true);
   FAbonne->Action = [&](const std::string& e) {
     if (e == "ouverture") {
       seq.DemanderDiffusionParametre(FAbonne->Canal, nullptr);
@@ -610,7 +605,7 @@ TEST_F(SequenceurCommunication, DemandesDeFermetureEtDiffusion) {
     if (e == "fermeture") seq.DemanderArret(true);
   };
   seq.Initialiser();
-  int fd = ConnecterPair(false);
+  int fd = ConnecterPairSequenceur(false);
   seq.Boucler();
   seq.Finaliser();
   close(fd);
@@ -623,7 +618,7 @@ TEST_F(SequenceurCommunication, DemandesDeFermetureEtDiffusion) {
 // ---- two processes
 
 TEST_F(SequenceurCommunication, EchoEntreDeuxProcessusModeOctets) {
-  TSequenceurCommunication seq(Serveur(false).Get(), FAbonne.Get(), true);
+  TSequenceurCommunication seq(ServeurSequenceur(false).Get(), FAbonne.Get(), true);
   std::vector<TBytes> envoyes = {TBytes(), Motif(1000, 1), Motif(100000, 2), Motif(70000, 3)};
   FAbonne->Action = [&](const std::string& e) {
     if (e == "ouverture") {
@@ -633,7 +628,7 @@ TEST_F(SequenceurCommunication, EchoEntreDeuxProcessusModeOctets) {
     if (FAbonne->Messages.size() == envoyes.size() && e.starts_with("reception")) seq.DemanderArret(true);
   };
   seq.Initialiser();
-  TPair pair("echo-unix " + Chemin() + " stream " + ArgumentsTrame());
+  TPair pair("echo-unix " + CheminSequenceur() + " stream " + ArgumentsTrame());
   seq.Boucler();
   seq.Finaliser();
   EXPECT_EQ(pair.Fin(), 0);
@@ -645,7 +640,7 @@ TEST_F(SequenceurCommunication, EchoEntreDeuxProcessusModeOctets) {
 }
 
 TEST_F(SequenceurCommunication, EchoEntreDeuxProcessusModeMessage) {
-  TSequenceurCommunication seq(Serveur(true).Get(), FAbonne.Get(), true);
+  TSequenceurCommunication seq(ServeurSequenceur(true).Get(), FAbonne.Get(), true);
   EXPECT_FALSE(seq.EncapsulerMessages());
   std::vector<TBytes> envoyes = {Motif(10, 1), Motif(40000, 2), Motif(16384, 3)};
   FAbonne->Action = [&](const std::string& e) {
@@ -654,7 +649,7 @@ TEST_F(SequenceurCommunication, EchoEntreDeuxProcessusModeMessage) {
     if (FAbonne->Messages.size() == envoyes.size() && e.starts_with("reception")) seq.DemanderArret(true);
   };
   seq.Initialiser();
-  TPair pair("echo-unix " + Chemin() + " seqpacket " + ArgumentsTrame());
+  TPair pair("echo-unix " + CheminSequenceur() + " seqpacket " + ArgumentsTrame());
   seq.Boucler();
   seq.Finaliser();
   EXPECT_EQ(pair.Fin(), 0);
@@ -663,13 +658,13 @@ TEST_F(SequenceurCommunication, EchoEntreDeuxProcessusModeMessage) {
 }
 
 TEST_F(SequenceurCommunication, ReassemblageModeMessagePlafonne) {
-  TSequenceurCommunication seq(Serveur(true).Get(), FAbonne.Get(), true);
+  TSequenceurCommunication seq(ServeurSequenceur(true).Get(), FAbonne.Get(), true);
   seq.SetTailleMaxMessage(30000);
   FAbonne->Action = [&](const std::string& e) {
     if (e == "fermeture") seq.DemanderArret(true);
   };
   seq.Initialiser();
-  int fd = ConnecterPair(true);
+  int fd = ConnecterPairSequenceur(true);
   EcrireTout(fd, Motif(60000, 0));
   seq.Boucler();
   seq.Finaliser();
@@ -681,13 +676,13 @@ TEST_F(SequenceurCommunication, ReassemblageModeMessagePlafonne) {
 }
 
 TEST_F(SequenceurCommunication, PairPythonEcritDesTrames) {
-  TSequenceurCommunication seq(Serveur(false).Get(), FAbonne.Get(), true);
+  TSequenceurCommunication seq(ServeurSequenceur(false).Get(), FAbonne.Get(), true);
   const int n = 40;
   FAbonne->Action = [&](const std::string& e) {
     if (FAbonne->Messages.size() == n && e.starts_with("reception")) seq.DemanderArret(true);
   };
   seq.Initialiser();
-  TPair pair("ecrire-unix " + Chemin() + " " + ArgumentsTrame() + " " + std::to_string(n));
+  TPair pair("ecrire-unix " + CheminSequenceur() + " " + ArgumentsTrame() + " " + std::to_string(n));
   seq.Boucler();
   seq.Finaliser();
   EXPECT_EQ(pair.Fin(), 0);

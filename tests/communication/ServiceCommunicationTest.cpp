@@ -20,20 +20,20 @@
 #include "platform/TubesLocaux.h"
 
 namespace {
-const String CNomTube = u"\\\\.\\pipe\\OrvikTessaline\\EssaisService";
+const String CNomTubeService = u"\\\\.\\pipe\\OrvikTessaline\\EssaisService";
 
-std::string Chemin() {
+std::string CheminService() {
   int32_t c;
-  return CheminTubeLocal(ChaineVersUtf8(CNomTube), c);
+  return CheminTubeLocal(ChaineVersUtf8(CNomTubeService), c);
 }
 
-TRef<IPointDAttacheCanauxCommunication> Serveur() {
-  return Nouveau<TPointDAttacheServeurTubesNommes>(true, CNomTube, 0x40080003u, 0u, 255u, 65536u, 65536u, 50u,
+TRef<IPointDAttacheCanauxCommunication> ServeurService() {
+  return Nouveau<TPointDAttacheServeurTubesNommes>(true, CNomTubeService, 0x40080003u, 0u, 255u, 65536u, 65536u, 50u,
                                                    u"D:(D;;GA;;;NU)(A;;GA;;;WD)");
 }
 
-TRef<IPointDAttacheCanauxCommunication> Client() {
-  return Nouveau<TPointDAttacheClientTubeNomme>(true, CNomTube, 0xC0000000u, 0u);
+TRef<IPointDAttacheCanauxCommunication> ClientService() {
+  return Nouveau<TPointDAttacheClientTubeNomme>(true, CNomTubeService, 0xC0000000u, 0u);
 }
 
 // An end point whose start fails with a given code, or raises when the code is 0.
@@ -71,8 +71,8 @@ bool Contient(const std::vector<std::string>& AEvenements, const std::string& AE
 }
 
 // A plain blocking client of the pipe, as another program would be.
-int ConnecterPair() {
-  std::string c = Chemin();
+int ConnecterPairService() {
+  std::string c = CheminService();
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_un a{};
   a.sun_family = AF_UNIX;
@@ -111,7 +111,7 @@ class ServiceCommunication : public ::testing::Test {
 }  // namespace
 
 TEST_F(ServiceCommunication, ActivationEchangeAvecUnPairEtDesactivation) {
-  auto s = Creer(Serveur().Get());
+  auto s = Creer(ServeurService().Get());
   EXPECT_FALSE(s->GetActif());
   s->SetActif(true);
   EXPECT_TRUE(s->GetActif());
@@ -129,7 +129,7 @@ TEST_F(ServiceCommunication, ActivationEchangeAvecUnPairEtDesactivation) {
       s->DemanderEnvoiDonnees(FAbonne->Canal, b, ids.back());
     }
   };
-  TPair pair("echo-unix " + Chemin() + " stream " + ArgumentsTrame());
+  TPair pair("echo-unix " + CheminService() + " stream " + ArgumentsTrame());
   AttendreQue([&] { return FAbonne->Messages.size() == envoyes.size(); });
   EXPECT_EQ(ids, (std::vector<int32_t>{1, 2, 3}));
   EXPECT_EQ(FAbonne->Messages, envoyes);
@@ -187,7 +187,7 @@ TEST_F(ServiceCommunication, ExceptionDuThreadRapporteeSurLeCanalMoinsUn) {
 }
 
 TEST_F(ServiceCommunication, ClientSansServeur) {
-  auto s = Creer(Client().Get());
+  auto s = Creer(ClientService().Get());
   s->SetActif(true);  // the initialisation comes first; the failure reaches the subscribers afterwards
   AttendreEvenement("arret:1");
   EXPECT_FALSE(s->GetActif());
@@ -203,7 +203,7 @@ TEST_F(ServiceCommunication, ClientSansServeur) {
 }
 
 TEST_F(ServiceCommunication, DemandesHorsActivite) {
-  auto s = Creer(Client().Get());
+  auto s = Creer(ClientService().Get());
   TBytes b = CorpsNumero(3);
   s->DemanderEnvoiDonnees(5, b, 9);
   EXPECT_TRUE(b.empty());
@@ -222,9 +222,9 @@ TEST_F(ServiceCommunication, EcritureBloqueeArretForceApresLeDelai) {
   // The delay before the forced stop passes on the wait's clock, at once.
   TRef<THorlogeVirtuelle> LHorloge = Nouveau<THorlogeVirtuelle>();
   FAttente = Nouveau<TAttenteBloquante>(true, LHorloge.Get());
-  auto s = Creer(Serveur().Get());
+  auto s = Creer(ServeurService().Get());
   s->SetActif(true);
-  int pair = ConnecterPair();  // reads nothing
+  int pair = ConnecterPairService();  // reads nothing
   AttendreEvenement("ouverture");
   // Far more than the socket buffers: the write stays pending.
   TBytes gros(16 << 20, 0x5A);
@@ -243,9 +243,9 @@ TEST_F(ServiceCommunication, EcritureBloqueeArretForceApresLeDelai) {
 TEST_F(ServiceCommunication, FinVueParUneExecutionImbriquee) {
   // A bare server that closes the connection at once: the client's thread ends by itself.
   int32_t code;
-  int ecoute = CreerEcouteTubeLocal(Chemin(), false, true, code);
+  int ecoute = CreerEcouteTubeLocal(CheminService(), false, true, code);
   ASSERT_GE(ecoute, 0) << code;
-  auto s = Creer(Client().Get());
+  auto s = Creer(ClientService().Get());
   FAbonne->Action = [&](const std::string& e) {
     if (e != "ouverture") return;
     int pair = -1;
@@ -260,7 +260,7 @@ TEST_F(ServiceCommunication, FinVueParUneExecutionImbriquee) {
   EXPECT_EQ(FAbonne->Evenements,
             (std::vector<std::string>{"fin-init", "ouverture", "fermeture", "arret:2", "arret:1"}));
   EXPECT_FALSE(s->GetActif());
-  FermerEcouteTubeLocal(ecoute, Chemin());
+  FermerEcouteTubeLocal(ecoute, CheminService());
 }
 
 TEST_F(ServiceCommunication, ConditionDActivation) {
@@ -327,7 +327,7 @@ TEST_F(ServiceCommunication, ConditionDActivation) {
 
 TEST_F(ServiceCommunication, ConnecteurChangeDePointDAttache) {
   auto c = TRef<TConnecteurServiceCommunication>(
-      Nouveau<TConnecteurServiceCommunication>(true, Serveur().Get(), FAttente.Get(), nullptr, 14));
+      Nouveau<TConnecteurServiceCommunication>(true, ServeurService().Get(), FAttente.Get(), nullptr, 14));
   EXPECT_EQ(c->GetGenre(), 14);
   EXPECT_EQ(c->GetFabriqueInvocateurs(), nullptr);
   EXPECT_FALSE(c->GetActif());  // registered inactive
@@ -336,14 +336,14 @@ TEST_F(ServiceCommunication, ConnecteurChangeDePointDAttache) {
   EXPECT_TRUE(c->GetAbonnes()->Abonner(FAbonne.Get(), false));
   c->SetActif(true);
   EXPECT_TRUE(c->GetActif());
-  int pair = ConnecterPair();
+  int pair = ConnecterPairService();
   AttendreEvenement("ouverture");
   TBytes b = CorpsNumero(2);
   c->DemanderEnvoiDonnees(FAbonne->Canal, b, 5);
   AttendreEvenement("envoi:5");
 
   // A new end point: the old service is stopped (its subscribers see the end) and unregistered.
-  auto client = Client();
+  auto client = ClientService();
   c->SetPointDAttache(client.Get());
   EXPECT_EQ(FAbonne->Evenements.back(), "arret:1");
   EXPECT_FALSE(ancien->GetActif());

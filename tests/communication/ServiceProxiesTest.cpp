@@ -13,9 +13,7 @@ namespace {
 class TAbonneNote : public TImplemente<TObjetInterfacable, IEssaiAbonne> {
  public:
   TAbonneNote() : TImplemente(true) {}
-  void Signaler(const String& ATexte, int32_t AValeur) override {
-    Recus.push_back(Format(u"%s=%d", ATexte, AValeur));
-  }
+  void Signaler(const String& ATexte, int32_t AValeur) override { Recus.push_back(Format(u"%s=%d", ATexte, AValeur)); }
   void Cumuler(int32_t&) override {}
   void Echouer(const String&) override {}
   std::vector<String> Recus;
@@ -53,7 +51,7 @@ class TAbonneContraintes : public TAbonneInterlocuteurVide {
   TGUID* FVu;
 };
 
-struct Banc {
+struct BancProxies {
   int Declarations = 0;
   TCanalEnMemoire* PtrCanal = nullptr;
   TRef<TAttentePompe> Attente = Nouveau<TAttentePompe>(PtrCanal);
@@ -62,7 +60,7 @@ struct Banc {
   TRef<IInterlocuteur> L, S;
   TServiceEssaiInterlocuteur* Service;
   std::unique_ptr<TCanalEnMemoire> Canal;
-  explicit Banc(uint32_t ATypeClient)
+  explicit BancProxies(uint32_t ATypeClient)
       : TypeClient(ATypeClient), Fabrique(Nouveau<TFabriqueInvocateursInterlocuteurs>(ATypeClient, Attente.Get())) {
     L = Creer(1024);
     S = Creer(2048);
@@ -81,7 +79,7 @@ struct Banc {
     Canal->Pomper();
     DefinirChargeurProxiesClient(&Charger);
   }
-  ~Banc() {
+  ~BancProxies() {
     DefinirChargeurProxiesClient(nullptr);
     S->GetGestionnaireInvocateursMultiples()->ViderListeProxies();
     S->GetListeProxies()->Vider();
@@ -95,7 +93,7 @@ struct Banc {
 }  // namespace
 
 TEST(ServiceProxies, LeClientChargeEtAppelleLesProxiesDuServeur) {
-  Banc b(TypeClientServiceProxies | 32);
+  BancProxies b(TypeClientServiceProxies | 32);
   EXPECT_EQ(b.Declarations, 1);
   TRef<IInterlocuteur> image = ImageDe(b.L.Get(), b.S->GetIdentifiant());
   ASSERT_TRUE(image);
@@ -127,7 +125,7 @@ TEST(ServiceProxies, LeTypeDeClientChoisitLesProxies) {
   const Cas cas[] = {{"tous", 0xFFFFFFFFu, true, true}, {"128", 128, true, false}};
   for (const auto& c : cas) {
     SCOPED_TRACE(c.Nom);
-    Banc b(c.TypeClient);
+    BancProxies b(c.TypeClient);
     TypeTableauProxies proxies, notifs;
     TRef<IGestionDonneesAnnexes> gestion;
     TRef<IServiceGestionProxies> s = b.S->GetListeProxies()->GetService<IServiceGestionProxies>();
@@ -147,7 +145,7 @@ TEST(ServiceProxies, LeTypeDeClientChoisitLesProxies) {
 
 TEST(ServiceProxies, LaGestionDesDonneesAnnexesDuServeurDevientCelleDeLImage) {
   DeclarerClassesDonneesAnnexes();
-  Banc b(TypeClientServiceProxies | 32);
+  BancProxies b(TypeClientServiceProxies | 32);
   TRef<IGestionDonneesAnnexes> serveur = TGestionDonneesAnnexesComposee::Creer(
       {TRef<IGestionDonneesAnnexes>(Nouveau<TGestionDonneesAnnexesPreferencesLinguistiques>(true))});
   b.S->SetGestionDonneesAnnexes(serveur.Get());
@@ -183,7 +181,7 @@ TEST(ServiceProxies, LaGestionDesDonneesAnnexesDuServeurDevientCelleDeLImage) {
 }
 
 TEST(ServiceProxies, SansGestionnaireDeNotificationsLeTableauEstVide) {
-  Banc b(0xFFFFFFFFu);
+  BancProxies b(0xFFFFFFFFu);
   TListeProxiesServicesInvocables liste;
   Nouveau<TServiceGestionProxies>(liste, nullptr, nullptr);
   TypeTableauProxies proxies, notifs;
@@ -219,7 +217,7 @@ TEST(ServiceProxies, DescriptionEtGuids) {
 TEST(ServiceProxies, InstallationDansChaqueInterlocuteur) {
   InstallerServiceProxies();
   {
-    Banc b(TypeClientServiceProxies | 32);
+    BancProxies b(TypeClientServiceProxies | 32);
     // The installed creator published the service on both new interlocutors.
     EXPECT_TRUE(b.L->GetListeProxies()->ProxyRecense(IServiceGestionProxies::IID));
     DefinirChargeurProxiesClient(nullptr);

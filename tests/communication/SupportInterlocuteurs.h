@@ -152,7 +152,7 @@ struct DeuxProcessus {
   TRef<IInterlocuteur> S = NouvelInterlocuteur(2048);
   TServiceEssaiInterlocuteur* Service = PublierServiceEssai(S.Get());
   std::unique_ptr<TCanalEnMemoire> Canal;
-  explicit DeuxProcessus(bool AImmediat = true, TRef<IInterlocuteur> ALocal = nullptr) {
+  explicit DeuxProcessus(bool AImmediat = true, const TRef<IInterlocuteur>& ALocal = nullptr) {
     if (ALocal) L = ALocal;
     Canal = std::make_unique<TCanalEnMemoire>(L.Get(), S.Get(), AImmediat);
     Canal->Ouvrir();

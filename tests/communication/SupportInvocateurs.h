@@ -32,9 +32,10 @@ class TAttentePompe : public TImplemente<TObjetInterfacable, IAttente> {
   TCanalEnMemoire*& FCanal;
 };
 
-class TConnecteurEssai : public TImplemente<TObjetInterfacable, IConnecteurInterlocuteur> {
+class TConnecteurFabrique : public TImplemente<TObjetInterfacable, IConnecteurInterlocuteur> {
  public:
-  explicit TConnecteurEssai(IFabriqueInvocateursInterlocuteurs* AFabrique) : TImplemente(true), FFabrique(AFabrique) {}
+  explicit TConnecteurFabrique(IFabriqueInvocateursInterlocuteurs* AFabrique)
+      : TImplemente(true), FFabrique(AFabrique) {}
   bool GetActif() override { return true; }
   void SetActif(bool) override {}
   TRef<IFabriqueInvocateursInterlocuteurs> GetFabriqueInvocateurs() override { return FFabrique; }
@@ -48,6 +49,6 @@ inline TRef<IInterlocuteur> CreerInterlocuteurAvecFabrique(int32_t AFonctions,
                                                            IFabriqueInvocateursInterlocuteurs* AFabrique) {
   TypeCreationInterlocuteur c;
   c.Fonctions = AFonctions;
-  c.Connecteur = TRef<IInterface>(static_cast<IConnecteurInterlocuteur*>(Nouveau<TConnecteurEssai>(AFabrique)));
+  c.Connecteur = TRef<IInterface>(static_cast<IConnecteurInterlocuteur*>(Nouveau<TConnecteurFabrique>(AFabrique)));
   return CreerInterlocuteur(c);
 }

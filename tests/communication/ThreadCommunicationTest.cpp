@@ -16,7 +16,7 @@
 #include "platform/TubesLocaux.h"
 
 namespace {
-const String CNomTube = u"\\\\.\\pipe\\OrvikTessaline\\EssaisThread";
+const String CNomTubeThread = u"\\\\.\\pipe\\OrvikTessaline\\EssaisThread";
 
 // The service thread's wake-up, counted.
 class TReveilTest : public TImplemente<TObjetInterfacableAtomique, IReveilThread> {
@@ -50,13 +50,13 @@ class TParametreTest : public TObjetInterfacable {
   int32_t Compte() const { return CompteurReferences(); }
 };
 
-std::string Chemin() {
+std::string CheminThread() {
   int32_t c;
-  return CheminTubeLocal(ChaineVersUtf8(CNomTube), c);
+  return CheminTubeLocal(ChaineVersUtf8(CNomTubeThread), c);
 }
 
-TRef<IPointDAttacheCanauxCommunication> Client() {
-  return Nouveau<TPointDAttacheClientTubeNomme>(true, CNomTube, 0xC0000000u, 0u);
+TRef<IPointDAttacheCanauxCommunication> ClientThread() {
+  return Nouveau<TPointDAttacheClientTubeNomme>(true, CNomTubeThread, 0xC0000000u, 0u);
 }
 
 void Delivrer(TPileObjetsEmpilables& APile, IAbonneSequenceurCommunication* AAbonne) {
@@ -126,9 +126,9 @@ TEST_F(ThreadCommunication, RafaleDeDemandesDansLOrdre) {
     return c;
   };
   int32_t code;
-  int ecoute = CreerEcouteTubeLocal(Chemin(), false, true, code);
+  int ecoute = CreerEcouteTubeLocal(CheminThread(), false, true, code);
   ASSERT_GE(ecoute, 0) << code;
-  auto pa = Client();
+  auto pa = ClientThread();
   auto parametre = TRef<TParametreTest>(Nouveau<TParametreTest>());
   TThreadCommunication t(FReveil.Get(), pa.Get(), true);
   FAbonne->Action = [&](const std::string& e) {
@@ -160,7 +160,7 @@ TEST_F(ThreadCommunication, RafaleDeDemandesDansLOrdre) {
   // The parameter travelled there and back without a reference left behind.
   EXPECT_EQ(parametre->Compte(), 1);
   EXPECT_EQ(t.GetExceptionNonGeree(false, false), nullptr);
-  FermerEcouteTubeLocal(ecoute, Chemin());
+  FermerEcouteTubeLocal(ecoute, CheminThread());
 }
 
 TEST_F(ThreadCommunication, MessagesTheSocketTakesInPartLeaveWholeAndInOrder) {
@@ -175,9 +175,9 @@ TEST_F(ThreadCommunication, MessagesTheSocketTakesInPartLeaveWholeAndInOrder) {
     return c;
   };
   int32_t code;
-  int ecoute = CreerEcouteTubeLocal(Chemin(), false, true, code);
+  int ecoute = CreerEcouteTubeLocal(CheminThread(), false, true, code);
   ASSERT_GE(ecoute, 0) << code;
-  auto pa = Client();
+  auto pa = ClientThread();
   TThreadCommunication t(FReveil.Get(), pa.Get(), true);
   FAbonne->Action = [&](const std::string& e) {
     if (e == "ouverture") {
@@ -197,12 +197,12 @@ TEST_F(ThreadCommunication, MessagesTheSocketTakesInPartLeaveWholeAndInOrder) {
   ASSERT_EQ(recus.size(), 10u);
   for (int i = 1; i <= 10; ++i) EXPECT_EQ(recus[static_cast<size_t>(i - 1)], Corps(i)) << i;
   EXPECT_EQ(t.GetExceptionNonGeree(false, false), nullptr);
-  FermerEcouteTubeLocal(ecoute, Chemin());
+  FermerEcouteTubeLocal(ecoute, CheminThread());
 }
 
 TEST_F(ThreadCommunication, DemandesAnnuleesApresLaFin) {
   // Nobody serves the name: the thread ends by itself after its opening error.
-  auto pa = Client();
+  auto pa = ClientThread();
   auto parametre = TRef<TParametreTest>(Nouveau<TParametreTest>());
   TThreadCommunication t(FReveil.Get(), pa.Get(), true);
   t.Start();
@@ -225,7 +225,7 @@ TEST_F(ThreadCommunication, DemandesAnnuleesApresLaFin) {
 }
 
 TEST_F(ThreadCommunication, LeProxyPrendLesOctetsEtNeReveilleQuUneFois) {
-  auto pa = Client();
+  auto pa = ClientThread();
   TThreadCommunication t(FReveil.Get(), pa.Get(), true);
   auto proxy = TRef<IAbonneSequenceurCommunication>(Nouveau<TProxyAbonneSequenceurCommunication>(&t));
   TBytes d = CorpsNumero(3);
@@ -247,7 +247,7 @@ TEST_F(ThreadCommunication, LeProxyPrendLesOctetsEtNeReveilleQuUneFois) {
 }
 
 TEST_F(ThreadCommunication, UnSecondThreadSurLeMemePointDAttacheEstRefuse) {
-  auto pa = Client();
+  auto pa = ClientThread();
   TThreadCommunication t(FReveil.Get(), pa.Get(), true);
   try {
     TThreadCommunication t2(FReveil.Get(), pa.Get(), true);
@@ -267,11 +267,11 @@ TEST_F(ThreadCommunication, InLineABacklogOfPeersThatWriteAndLeaveNeverFillsTheC
   // turned away.
   constexpr int CPartants = 16;
   auto pa = TRef<IPointDAttacheCanauxCommunication>(Nouveau<TPointDAttacheServeurTubesNommes>(
-      true, CNomTube, 0x40080003u, 0u, 255u, 65536u, 65536u, 50u, u"D:(A;;GA;;;OW)"));
+      true, CNomTubeThread, 0x40080003u, 0u, 255u, 65536u, 65536u, 50u, u"D:(A;;GA;;;OW)"));
   TThreadCommunication t(FReveil.Get(), pa.Get(), true);
   t.Sequenceur().SetLimites({0, 0, 0, 4});
   t.DemarrerEnLigne();
-  auto Connecter = [] { return ConnecterSocketLocal(Chemin()); };
+  auto Connecter = [] { return ConnecterSocketLocal(CheminThread()); };
   const TBytes LMessage = Trame(CorpsNumero(1));
   for (int i = 0; i < CPartants; ++i) {
     const int fd = Connecter();

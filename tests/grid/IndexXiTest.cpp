@@ -13,7 +13,7 @@ using namespace grid_essai;
 
 namespace {
 
-using TXiEssai = TXi<TypeEssaiXi>;
+using TXiIndex = TXi<TypeEssaiXi>;
 
 // --- Differential test: four indexes of one table against sorted vectors
 // rebuilt from a model after every step of random operation sequences
@@ -45,7 +45,7 @@ class TDifferentiel {
                       [](auto& r) { return !r.Actif; }, [](auto& a, auto& b) { return Signe(a.Cle - b.Cle); }, true});
   }
 
-  TTable<TXiEssai> FXi;
+  TTable<TXiIndex> FXi;
   std::vector<TIndexOracle> FIndex;
   std::map<uint32_t, TypeEssaiXi> FModele;
   std::vector<std::map<uint32_t, TypeEssaiXi>> FPile;  // one saved state per begin
@@ -73,7 +73,7 @@ class TDifferentiel {
   }
 
   void Pas() {
-    TXiEssai* x = FXi.get();
+    TXiIndex* x = FXi.get();
     int LChoix = Alea(100);
     if (LChoix < 30) {
       TypeEssaiXi r = RecAleatoire();
@@ -143,7 +143,7 @@ class TDifferentiel {
   }
 
   void Verifier() {
-    TXiEssai* x = FXi.get();
+    TXiIndex* x = FXi.get();
     ASSERT_EQ(x->GetNombreArticles(), int32_t(FModele.size()));
     for (auto& i : FIndex) {
       SCOPED_TRACE(i.Nom);
@@ -206,7 +206,7 @@ TEST(IndexXiDifferentiel, RangsContreUnVecteurTrie) {
 // --- Edge cases
 
 struct TFixtureIndex : ::testing::Test {
-  TTable<TXiEssai> x;
+  TTable<TXiIndex> x;
   uint32_t Ajouter(int32_t ACle, const char16_t* ANom = u"", bool AActif = true) {
     return x->Ajouter(Rec(ACle, ANom, AActif));
   }
@@ -256,6 +256,7 @@ TEST_F(TFixtureIndex, ModificationDeplaceOuNeBougePas) {
 TEST_F(TFixtureIndex, DixAjoutsNonUniquesEnAttente) {
   auto* i = CreerIndexChamps(x.get(), {u"Cle"}, false);
   std::vector<uint32_t> n;
+  n.reserve(10);
   for (int k = 0; k < 10; ++k) n.push_back(Ajouter(k % 3));
   EXPECT_EQ(i->NombreEnAttente(), 10);
   EXPECT_EQ(i->GetNombre(), 10);
@@ -296,6 +297,7 @@ TEST_F(TFixtureIndex, ChercherTousAuNiveauUn) {
 TEST_F(TFixtureIndex, RollbackRestaureOrdreEtAttente) {
   auto* i = CreerIndexChamps(x.get(), {u"Cle"}, false);
   std::vector<uint32_t> n;
+  n.reserve(50);
   for (int k = 0; k < 50; ++k) n.push_back(Ajouter((k * 37) % 50));
   i->GetNombre();
   Ajouter(7);

@@ -11,20 +11,20 @@ using namespace grid_essai;
 
 namespace {
 
-using TXiEssai = TXi<TypeEssaiXi>;
+using TXiDeBase = TXi<TypeEssaiXi>;
 
 TEST(XiNumerotation, BasesSelonLOption) {
   TOptionsSauves LSauve;
   OptionsLibrairies().xi.decalagenumeros = cDecalageAucun;
   {
-    TTable<TXiEssai> a, b;
+    TTable<TXiDeBase> a, b;
     EXPECT_EQ(a->Ajouter(Rec(1)), 1u);
     EXPECT_EQ(b->Ajouter(Rec(1)), 1u);
   }
   OptionsLibrairies().xi.decalagenumeros = cDecalageFixe;
   ReinitialiserCompteurBasesXi();
   {
-    TTable<TXiEssai> a, b;
+    TTable<TXiDeBase> a, b;
     EXPECT_EQ(a->Ajouter(Rec(1)), 11001u);
     EXPECT_EQ(b->Ajouter(Rec(1)), 12001u);
     EXPECT_EQ(a->Ajouter(Rec(2)), 11002u);
@@ -34,7 +34,7 @@ TEST(XiNumerotation, BasesSelonLOption) {
   OptionsLibrairies().xi.decalagenumeros = cDecalageAleatoire;
   ReinitialiserCompteurBasesXi();
   {
-    TTable<TXiEssai> a, b;
+    TTable<TXiDeBase> a, b;
     uint32_t n = a->Ajouter(Rec(1));
     EXPECT_EQ((n - 1) % 1000, 0u);
     EXPECT_GE(n, 11001u);
@@ -65,7 +65,7 @@ TEST(XiNumerotation, ReutilisationDesNumeros) {
   };
   for (const TCas& c : LCas) {
     SCOPED_TRACE(c.Nom);
-    TTable<TXiEssai> x;
+    TTable<TXiDeBase> x;
     for (int i = 1; i <= 5; ++i) ASSERT_EQ(x->Ajouter(Rec(i)), uint32_t(i));
     for (auto& s : c.Suppressions) ASSERT_TRUE(x->SupprimerArticles(s));
     EXPECT_EQ(x->GetNumerosLibres().GetItems(), c.LibresApres);
@@ -84,7 +84,7 @@ TEST(XiNumerotation, ReutilisationDesNumeros) {
 
 // The creation index against the live numbers, with more than 7 free positions.
 TEST(XiNumerotation, IndexCreationAvecBeaucoupDeLibres) {
-  TTable<TXiEssai> x;
+  TTable<TXiDeBase> x;
   for (int i = 1; i <= 60; ++i) x->Ajouter(Rec(i));
   std::vector<uint32_t> s;
   for (uint32_t n = 2; n <= 58; n += 3) s.push_back(n);
@@ -107,7 +107,7 @@ TEST(XiNumerotation, IndexCreationAvecBeaucoupDeLibres) {
 }
 
 TEST(XiStatuts, AjoutModificationSuppressionEtVetos) {
-  TTable<TXiEssai> x;
+  TTable<TXiDeBase> x;
   auto* h = Nouveau<THookEssai>(x.get());
   x->AjouterHook(h);
   EXPECT_EQ(x->Ajouter(Rec(1, u"a")), 1u);
@@ -160,7 +160,7 @@ TEST(XiStatuts, AjoutModificationSuppressionEtVetos) {
 
 TEST(XiLecture, ModesDeGetArticleEtArticleInexistant) {
   TOptionsSauves LSauve;
-  TTable<TXiEssai> x;
+  TTable<TXiDeBase> x;
   x->Ajouter(Rec(1, u"un"));
   x->Ajouter(Rec(2, u"deux"));
   x->SupprimerArticle(1);
@@ -197,7 +197,7 @@ TEST(XiLecture, ModesDeGetArticleEtArticleInexistant) {
 }
 
 TEST(XiTampons, TamponsEtContenuVide) {
-  TTable<TXiEssai> x;
+  TTable<TXiDeBase> x;
   auto* t = static_cast<TypeEssaiXi*>(x->AllouerTampon(true));
   EXPECT_EQ(t->Nom, u"");
   t->Nom = u"un texte assez long pour être alloué sur le tas";
@@ -214,7 +214,7 @@ TEST(XiTampons, TamponsEtContenuVide) {
 }
 
 TEST(XiHooks, RetirerHookGardeLOrdre) {
-  TTable<TXiEssai> x;
+  TTable<TXiDeBase> x;
   auto* a = Nouveau<THookEssai>(x.get());
   auto* b = Nouveau<THookEssai>(x.get());
   x->AjouterHook(a);
@@ -258,7 +258,7 @@ TEST(XiTransactions, SequencesContreUnModele) {
   };
   for (const TCas& c : LCas) {
     SCOPED_TRACE(c.Nom);
-    TTable<TXiEssai> x;
+    TTable<TXiDeBase> x;
     auto* LIndex = CreerIndexChamps(x.get(), {u"Cle"}, false);
     for (int i = 1; i <= 4; ++i) x->Ajouter(Rec(i * 10, u"n"));
     std::vector<TEtatTable> LPile;
@@ -304,7 +304,7 @@ TEST(XiTransactions, SequencesContreUnModele) {
 }
 
 TEST(XiTransactions, MarquesEtSansTransaction) {
-  TTable<TXiEssai> x;
+  TTable<TXiDeBase> x;
   EXPECT_THROW(x->Commit(), EInvalidOperation);
   EXPECT_THROW(x->Rollback(), EInvalidOperation);
   x->InitTrans();
@@ -331,7 +331,7 @@ TEST(XiTransactions, DestructionAnnuleLesNiveauxOuverts) {
   };
   std::vector<std::string> LJournal;
   {
-    TTable<TXiEssai> x;
+    TTable<TXiDeBase> x;
     x->AjouterHook(Nouveau<THookCompteur>(x.get(), &LJournal));
     x->InitTrans();
     x->Ajouter(Rec(1));

@@ -36,14 +36,15 @@ class TCallBackHostile : public TImplemente<TObjetInterfacable, ICallBackClientS
   std::vector<std::string> Issues;
 };
 
-TypeCourrierSmtp Courrier(const char16_t* AObjet, StringView AExpediteur, std::vector<String> ADestinataires) {
+TypeCourrierSmtp CourrierHostile(const char16_t* AObjet, StringView AExpediteur,
+                                 const std::vector<String>& ADestinataires) {
   TypeDestinatairesEMail d;
   for (auto& a : ADestinataires) d[gdeDirect].push_back(TypeNomEtAdresseEMail::Create(u"", a));
   return TypeCourrierSmtp::Create(u"id", TypeNomEtAdresseEMail::Create(u"Moi", AExpediteur), d, AObjet, false,
                                   u"Subject: x\r\n\r\nBonjour\r\n", u"");
 }
 
-TypeConfigSmtp Config(uint16_t APort, int64_t ATimeOut) {
+TypeConfigSmtp ConfigHostile(uint16_t APort, int64_t ATimeOut) {
   TypeConfigSmtp c;
   c.NomServeur = u"localhost";
   c.PortTcpServeur = APort;
@@ -53,7 +54,7 @@ TypeConfigSmtp Config(uint16_t APort, int64_t ATimeOut) {
   return c;
 }
 
-std::string Machine() { return ChaineVersUtf8(MinusculesLocale(NomDnsCompletPoste())); }
+std::string NomMachine() { return ChaineVersUtf8(MinusculesLocale(NomDnsCompletPoste())); }
 
 constexpr const char* CDelai = "Délai d'attente dépassé, le serveur SMTP n'a pas répondu.";
 constexpr const char* CFermeture = "Le serveur SMTP a fermé la connexion avant la fin de l'échange.";
@@ -87,44 +88,44 @@ TEST_F(ClientSmtpHostile, ChaqueDialogueSeTermineAvecSonErreur) {
     const int64_t CTimeOut = std::string(cas.Erreur) == CDelai ? 1000 : 10000;
     essai_smtp::TServeur LServeur(std::string("--hostile ") + cas.Cas);
     auto LCallBack = NouveauRef<TCallBackHostile>();
-    LCallBack->Courriers = {Courrier(u"un", u"moi@exemple.fr", {u"x@y.fr"})};
+    LCallBack->Courriers = {CourrierHostile(u"un", u"moi@exemple.fr", {u"x@y.fr"})};
     const int64_t LDebut = TickCountCourant();
     {
-      TClientSmtp c(Config(LServeur.Port(), CTimeOut), LCallBack.Get(), false);
+      TClientSmtp c(ConfigHostile(LServeur.Port(), CTimeOut), LCallBack.Get(), false);
       c.EnvoyerTout();
     }
     const int64_t LDuree = TickCountCourant() - LDebut;
     EXPECT_LE(LDuree, CTimeOut + 1000);
     EXPECT_EQ(LCallBack->Erreurs, std::vector<std::string>{cas.Erreur}) << LCallBack->Traces.substr(0, 4000);
     EXPECT_EQ(LCallBack->Issues, std::vector<std::string>{"echec un: "});
-    EXPECT_EQ(LServeur.Brut(), cas.Ehlo ? "EHLO " + Machine() + "\r\n" : std::string());
+    EXPECT_EQ(LServeur.Brut(), cas.Ehlo ? "EHLO " + NomMachine() + "\r\n" : std::string());
     // The traces show a long line cut.
     EXPECT_LE(LCallBack->TailleMaxTrace, CTailleMaxTraceLigneSmtp + 32);
   }
   // A close after the greeting and EHLO: a close, not a time-out, and the mail fails.
   essai_smtp::TServeur LServeur("--hostile fermeture-apres-ehlo");
   auto LCallBack = NouveauRef<TCallBackHostile>();
-  LCallBack->Courriers = {Courrier(u"un", u"moi@exemple.fr", {u"x@y.fr"})};
-  TClientSmtp c(Config(LServeur.Port(), 60000), LCallBack.Get(), false);
+  LCallBack->Courriers = {CourrierHostile(u"un", u"moi@exemple.fr", {u"x@y.fr"})};
+  TClientSmtp c(ConfigHostile(LServeur.Port(), 60000), LCallBack.Get(), false);
   c.EnvoyerTout();
   EXPECT_EQ(LCallBack->Erreurs, std::vector<std::string>{CFermeture});
   EXPECT_EQ(LCallBack->Issues, std::vector<std::string>{"echec un: "});
-  EXPECT_EQ(LServeur.Brut(), "EHLO " + Machine() + "\r\nMAIL FROM: <moi@exemple.fr>\r\n");
+  EXPECT_EQ(LServeur.Brut(), "EHLO " + NomMachine() + "\r\nMAIL FROM: <moi@exemple.fr>\r\n");
 }
 
 TEST_F(ClientSmtpHostile, AdressesQuiInjectentDesCommandes) {
   essai_smtp::TServeur LServeur("--hostile ordinaire");
   auto LCallBack = NouveauRef<TCallBackHostile>();
   LCallBack->Courriers = {
-      Courrier(u"rcpt", u"moi@exemple.fr", {u"victime@y.fr>\r\nRCPT TO:<espion@ailleurs.fr"}),
-      Courrier(u"from", u"moi@exemple.fr\r\nRSET\r\nMAIL FROM:<autre@exemple.fr", {u"x@y.fr"}),
-      Courrier(u"lf", u"moi@exemple.fr", {u"x@y.fr\nRSET"}),
-      Courrier(u"nul", u"moi@exemple.fr", {String(u"x@y.fr\0RSET", 11)}),
-      Courrier(u"chevron", u"moi@exemple.fr", {u"x@y.fr> NOTIFY=NEVER"}),
-      Courrier(u"virgule", u"moi@exemple.fr", {u"a@dehors.test,x@y.fr"}),
-      Courrier(u"bon", u"moi@exemple.fr", {u"x@y.fr"}),
+      CourrierHostile(u"rcpt", u"moi@exemple.fr", {u"victime@y.fr>\r\nRCPT TO:<espion@ailleurs.fr"}),
+      CourrierHostile(u"from", u"moi@exemple.fr\r\nRSET\r\nMAIL FROM:<autre@exemple.fr", {u"x@y.fr"}),
+      CourrierHostile(u"lf", u"moi@exemple.fr", {u"x@y.fr\nRSET"}),
+      CourrierHostile(u"nul", u"moi@exemple.fr", {String(u"x@y.fr\0RSET", 11)}),
+      CourrierHostile(u"chevron", u"moi@exemple.fr", {u"x@y.fr> NOTIFY=NEVER"}),
+      CourrierHostile(u"virgule", u"moi@exemple.fr", {u"a@dehors.test,x@y.fr"}),
+      CourrierHostile(u"bon", u"moi@exemple.fr", {u"x@y.fr"}),
   };
-  TClientSmtp c(Config(LServeur.Port(), 5000), LCallBack.Get(), false);
+  TClientSmtp c(ConfigHostile(LServeur.Port(), 5000), LCallBack.Get(), false);
   c.EnvoyerTout();
   EXPECT_TRUE(LCallBack->Erreurs.empty()) << LCallBack->Erreurs[0];
   const std::string LRefus = "\" est mal formée : le courrier n'est pas envoyé.";
@@ -137,7 +138,7 @@ TEST_F(ClientSmtpHostile, AdressesQuiInjectentDesCommandes) {
                 "echec chevron: L'adresse e-mail \"x@y.fr> NOTIFY=NEVER" + LRefus,
                 "echec virgule: L'adresse e-mail \"a@dehors.test,x@y.fr" + LRefus, "succes bon"}));
   // Only the commands of the one good mail reached the server.
-  EXPECT_EQ(LServeur.Brut(), "EHLO " + Machine() +
+  EXPECT_EQ(LServeur.Brut(), "EHLO " + NomMachine() +
                                  "\r\nMAIL FROM: <moi@exemple.fr>\r\nRCPT TO: <x@y.fr>\r\nDATA\r\nSubject: "
                                  "x\r\n\r\nBonjour\r\n.\r\nQUIT\r\n");
 }

@@ -47,7 +47,8 @@ class TCallBackReel : public TImplemente<TObjetInterfacable, ICallBackClientSmtp
   std::function<void(const String&)> SurTrace;
 };
 
-TypeCourrierSmtp Courrier(const char16_t* AObjet, std::vector<String> ADestinataires, StringView ADonnees) {
+TypeCourrierSmtp CourrierServeur(const char16_t* AObjet, const std::vector<String>& ADestinataires,
+                                 StringView ADonnees) {
   TypeDestinatairesEMail d;
   for (auto& a : ADestinataires) d[gdeDirect].push_back(TypeNomEtAdresseEMail::Create(u"", a));
   return TypeCourrierSmtp::Create(u"id", TypeNomEtAdresseEMail::Create(u"Moi", u"moi@exemple.fr"), d, AObjet, false,
@@ -102,8 +103,8 @@ TEST_F(ClientSmtpServeur, ChiffrementEtMecanismes) {
     if (*cas.Mecanismes) LOptions += std::string(" --mecanismes ") + cas.Mecanismes;
     essai_smtp::TServeur LServeur(LOptions);
     auto LCallBack = NouveauRef<TCallBackReel>();
-    LCallBack->Lots = {{Courrier(u"un", {u"x@y.fr"}, u"Subject: un\r\n\r\n.point\r\nnu\n.\nfin\r\n")},
-                       {Courrier(u"deux", {u"z@y.fr", u"w@y.fr"}, u"Subject: deux\r\n\r\nB\r\n")}};
+    LCallBack->Lots = {{CourrierServeur(u"un", {u"x@y.fr"}, u"Subject: un\r\n\r\n.point\r\nnu\n.\nfin\r\n")},
+                       {CourrierServeur(u"deux", {u"z@y.fr", u"w@y.fr"}, u"Subject: deux\r\n\r\nB\r\n")}};
     {
       TClientSmtp c(Config(LServeur.Port(), cas.Tls, cas.Genre, true), LCallBack.Get(), false);
       c.EnvoyerTout();
@@ -127,7 +128,7 @@ TEST_F(ClientSmtpServeur, ChiffrementEtMecanismes) {
 TEST_F(ClientSmtpServeur, Smtputf8EtIdna) {
   {
     essai_smtp::TServeur LServeur("--tls starttls");
-    FCallBack->Lots = {{Courrier(u"un", {u"jérôme@exemple.fr"}, u"Subject: un\r\n\r\nA\r\n")}};
+    FCallBack->Lots = {{CourrierServeur(u"un", {u"jérôme@exemple.fr"}, u"Subject: un\r\n\r\nA\r\n")}};
     TClientSmtp c(Config(LServeur.Port(), "starttls", gasIdentifiantMotDePasse, false), FCallBack.Get(), false);
     c.EnvoyerTout();
     EXPECT_EQ(FCallBack->Issues, (std::vector<std::string>{"succes un"})) << FCallBack->Traces;
@@ -135,7 +136,7 @@ TEST_F(ClientSmtpServeur, Smtputf8EtIdna) {
   }
   essai_smtp::TServeur LServeur("--tls starttls --sans-utf8");
   auto LCallBack = NouveauRef<TCallBackReel>();
-  LCallBack->Lots = {{Courrier(u"un", {u"jean@exemple.côte.fr"}, u"Subject: un\r\n\r\nA\r\n")}};
+  LCallBack->Lots = {{CourrierServeur(u"un", {u"jean@exemple.côte.fr"}, u"Subject: un\r\n\r\nA\r\n")}};
   TClientSmtp c(Config(LServeur.Port(), "starttls", gasIdentifiantMotDePasse, false), LCallBack.Get(), false);
   c.EnvoyerTout();
   EXPECT_EQ(LCallBack->Issues, (std::vector<std::string>{"succes un"})) << LCallBack->Traces;
@@ -147,8 +148,8 @@ TEST_F(ClientSmtpServeur, Smtputf8EtIdna) {
 
 TEST_F(ClientSmtpServeur, EchecDUnCourrierPuisLeSuivant) {
   essai_smtp::TServeur LServeur("--tls starttls --refuser bad@y.fr --transferer fwd@y.fr");
-  FCallBack->Lots = {{Courrier(u"un", {u"bad@y.fr"}, u"Subject: un\r\n\r\nA\r\n"),
-                      Courrier(u"deux", {u"fwd@y.fr"}, u"Subject: deux\r\n\r\nB\r\n")}};
+  FCallBack->Lots = {{CourrierServeur(u"un", {u"bad@y.fr"}, u"Subject: un\r\n\r\nA\r\n"),
+                      CourrierServeur(u"deux", {u"fwd@y.fr"}, u"Subject: deux\r\n\r\nB\r\n")}};
   TClientSmtp c(Config(LServeur.Port(), "starttls", gasIdentifiantMotDePasse, false), FCallBack.Get(), false);
   c.EnvoyerTout();
   ASSERT_EQ(FCallBack->Issues.size(), 2u) << FCallBack->Traces;
@@ -163,8 +164,8 @@ TEST_F(ClientSmtpServeur, EchecDUnCourrierPuisLeSuivant) {
 
 TEST_F(ClientSmtpServeur, InterruptionPendantLesDonnees) {
   essai_smtp::TServeur LServeur("--tls starttls --delai-donnees 0.3");
-  FCallBack->Lots = {{Courrier(u"un", {u"x@y.fr"}, u"Subject: un\r\n\r\nA\r\n"),
-                      Courrier(u"deux", {u"z@y.fr"}, u"Subject: deux\r\n\r\nB\r\n")}};
+  FCallBack->Lots = {{CourrierServeur(u"un", {u"x@y.fr"}, u"Subject: un\r\n\r\nA\r\n"),
+                      CourrierServeur(u"deux", {u"z@y.fr"}, u"Subject: deux\r\n\r\nB\r\n")}};
   TClientSmtp c(Config(LServeur.Port(), "starttls", gasIdentifiantMotDePasse, false), FCallBack.Get(), false);
   std::thread LAutre;
   FCallBack->SurTrace = [&](const String& t) {
@@ -183,7 +184,7 @@ TEST_F(ClientSmtpServeur, InterruptionPendantLesDonnees) {
 TEST_F(ClientSmtpServeur, DelaiDepasseEtConnexionImpossible) {
   {
     essai_smtp::TServeur LServeur("--muet");
-    FCallBack->Lots = {{Courrier(u"un", {u"x@y.fr"}, u"Subject: un\r\n\r\nA\r\n")}};
+    FCallBack->Lots = {{CourrierServeur(u"un", {u"x@y.fr"}, u"Subject: un\r\n\r\nA\r\n")}};
     TypeConfigSmtp LConfig = Config(LServeur.Port(), "none", gasIdentifiantMotDePasse, false);
     LConfig.TimeOut = 200;
     TClientSmtp c(LConfig, FCallBack.Get(), false);
@@ -195,7 +196,7 @@ TEST_F(ClientSmtpServeur, DelaiDepasseEtConnexionImpossible) {
   // Nothing listens on that port any more.
   const uint16_t LPortLibre = essai_smtp::TServeur("--muet").Port();
   auto LCallBack = NouveauRef<TCallBackReel>();
-  LCallBack->Lots = {{Courrier(u"un", {u"x@y.fr"}, u"Subject: un\r\n\r\nA\r\n")}};
+  LCallBack->Lots = {{CourrierServeur(u"un", {u"x@y.fr"}, u"Subject: un\r\n\r\nA\r\n")}};
   TClientSmtp c(Config(LPortLibre, "none", gasIdentifiantMotDePasse, false), LCallBack.Get(), false);
   c.EnvoyerTout();
   ASSERT_EQ(LCallBack->Erreurs.size(), 1u) << LCallBack->Traces;
@@ -229,7 +230,7 @@ TEST_F(ClientSmtpServeur, Decouverte) {
 TEST_F(ClientSmtpServeur, CertificatDUnAutreNomRefuse) {
   // A certificate of the same authority, for another name.
   essai_smtp::TServeur LServeur("--tls implicit", "autre.exemple");
-  FCallBack->Lots = {{Courrier(u"un", {u"x@y.fr"}, u"Subject: un\r\n\r\nA\r\n")}};
+  FCallBack->Lots = {{CourrierServeur(u"un", {u"x@y.fr"}, u"Subject: un\r\n\r\nA\r\n")}};
   TClientSmtp c(Config(LServeur.Port(), "implicit", gasIdentifiantMotDePasse, false), FCallBack.Get(), false);
   c.EnvoyerTout();
   ASSERT_EQ(FCallBack->Erreurs.size(), 1u) << FCallBack->Traces;

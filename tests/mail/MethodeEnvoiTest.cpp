@@ -10,7 +10,7 @@
 
 namespace {
 
-TypeCourrierSmtp Courrier(StringView AObjet, std::initializer_list<StringView> ADirects) {
+TypeCourrierSmtp CourrierMethode(StringView AObjet, std::initializer_list<StringView> ADirects) {
   TypeCourrierSmtp c;
   c.Objet = String(AObjet);
   c.Expediteur = TypeNomEtAdresseEMail::Create(u"Moi", u"moi@exemple.fr");
@@ -19,7 +19,7 @@ TypeCourrierSmtp Courrier(StringView AObjet, std::initializer_list<StringView> A
   return c;
 }
 
-TypeParametresSmtp Parametres(bool ACopies) {
+TypeParametresSmtp ParametresMethode(bool ACopies) {
   TypeParametresSmtp p;
   TypeInfoExpediteurSmtp i;
   i.NomEtAdresse = TypeNomEtAdresseEMail::Create(u"Moi", u"moi@exemple.fr");
@@ -43,16 +43,17 @@ struct TFinEnvoi : TImplemente<TObjetInterfacable, ICallbackEMail> {
 };
 
 TEST(MethodeEnvoi, TroisCourriersDontUnEnEchec) {
-  TRef<TMethodeEnregistreuse> m = NouveauRef<TMethodeEnregistreuse>(Parametres(false));
+  TRef<TMethodeEnregistreuse> m = NouveauRef<TMethodeEnregistreuse>(ParametresMethode(false));
   m->Echecs[u"deux"] = u"550 Utilisateur inconnu";
   TCustomTraceur LTraceur(u"");
   m->SetTraceur(&LTraceur);
   TRef<TProgressionSansFenetre> LProgression = NouveauRef<TProgressionSansFenetre>(TKVPatienceOptions{}, u"");
   m->SetProgression(LProgression.Get());
   TRef<TFinEnvoi> LFin = NouveauRef<TFinEnvoi>();
-  TRef<IResultat> r = m->EnvoyerCourriers(
-      {Courrier(u"un", {u"a@exemple.fr"}), Courrier(u"deux", {u"b@exemple.fr"}), Courrier(u"trois", {u"c@exemple.fr"})},
-      LFin.Get(), false);
+  TRef<IResultat> r =
+      m->EnvoyerCourriers({CourrierMethode(u"un", {u"a@exemple.fr"}), CourrierMethode(u"deux", {u"b@exemple.fr"}),
+                           CourrierMethode(u"trois", {u"c@exemple.fr"})},
+                          LFin.Get(), false);
   EXPECT_EQ(r->GetMessage(),
             u"Envoi d'e-mails : 3\r\n\r\nDes e-mails n'ont pas pu être envoyés : 1/3\r\n"
             u"Le destinataire concerné est b@exemple.fr.");
@@ -119,13 +120,13 @@ TEST(MethodeEnvoi, TextesDuResultat) {
 }
 
 TEST(MethodeEnvoi, ErreurDuDialogueEtTrace) {
-  TRef<TMethodeEnregistreuse> m = NouveauRef<TMethodeEnregistreuse>(Parametres(false));
+  TRef<TMethodeEnregistreuse> m = NouveauRef<TMethodeEnregistreuse>(ParametresMethode(false));
   m->ErreurDialogue = u"Connexion refusée";
   TCustomTraceur LTraceur(u"");
   String LLignes;
   LTraceur.SetOnTraceChangeEvent([&](TCustomTraceur*, const String& s) { LLignes += s + u"|"; });
   m->SetTraceur(&LTraceur);
-  TRef<IResultat> r = m->EnvoyerCourriers({Courrier(u"un", {u"a@exemple.fr"})}, nullptr, false);
+  TRef<IResultat> r = m->EnvoyerCourriers({CourrierMethode(u"un", {u"a@exemple.fr"})}, nullptr, false);
   EXPECT_FALSE(r->EstErreur());  // the mail itself was sent
   ASSERT_EQ(r->NombreSousResultats(), 1);
   EXPECT_EQ(r->GetSousResultats()[0]->GetMessage(), u"Connexion refusée");
@@ -134,7 +135,7 @@ TEST(MethodeEnvoi, ErreurDuDialogueEtTrace) {
 }
 
 TEST(MethodeEnvoi, AdressesDestinataires) {
-  TypeCourrierSmtp c = Courrier(u"x", {u"b@x.fr", u"a@x.fr"});
+  TypeCourrierSmtp c = CourrierMethode(u"x", {u"b@x.fr", u"a@x.fr"});
   c.Destinataires[gdeEnCopie].push_back(TypeNomEtAdresseEMail::Create(u"N", u"a@x.fr"));
   c.Destinataires[gdeEnCopieCachee].push_back(TypeNomEtAdresseEMail::Create(u"", u"A@x.fr"));
   EXPECT_EQ(c.AdressesDestinataires(), (std::vector<String>{u"A@x.fr", u"a@x.fr", u"b@x.fr"}));

@@ -108,14 +108,14 @@ class TArretSimule : public TImplemente<TObjetInterfacable, IConditionFinDAttent
   TRef<IConditionFinDAttente> FCondition;
 };
 
-TypeCourrierSmtp Courrier(const char16_t* AObjet) {
+TypeCourrierSmtp CourrierAsync(const char16_t* AObjet) {
   TypeDestinatairesEMail d;
   d[gdeDirect].push_back(TypeNomEtAdresseEMail::Create(u"", u"x@y.fr"));
   return TypeCourrierSmtp::Create(u"id", TypeNomEtAdresseEMail::Create(u"Moi", u"moi@exemple.fr"), d, AObjet, false,
                                   u"Subject: s\r\n\r\nTexte\r\n", u"");
 }
 
-TypeParametresSmtp Parametres(uint16_t APort) {
+TypeParametresSmtp ParametresAsync(uint16_t APort) {
   TypeParametresSmtp p;
   p.ConfigSmtp.NomServeur = u"localhost";
   p.ConfigSmtp.PortTcpServeur = APort;
@@ -137,9 +137,9 @@ class MethodeSmtpAsync : public ::testing::Test {
 
 TEST_F(MethodeSmtpAsync, ToutAuPremierApprovisionnement) {
   essai_smtp::TServeur LServeur("--tls starttls");
-  FCallBack->Lots = {{Courrier(u"un"), Courrier(u"deux")}};
+  FCallBack->Lots = {{CourrierAsync(u"un"), CourrierAsync(u"deux")}};
   TRef<IConstructeurMethodeEnvoiEMail> LConstructeur = NouveauRef<TConstructeurMethodeSmtpAsync>(FAttente.Get());
-  const TypeParametresSmtp LParametres = Parametres(LServeur.Port());
+  const TypeParametresSmtp LParametres = ParametresAsync(LServeur.Port());
   ASSERT_TRUE(LConstructeur->Accepte(LParametres));
   TRef<IMethodeEnvoiEMail> LMethode;
   LConstructeur->Creer(LMethode, LParametres);
@@ -158,7 +158,7 @@ TEST_F(MethodeSmtpAsync, ToutAuPremierApprovisionnement) {
 
 TEST_F(MethodeSmtpAsync, RienAEnvoyer) {
   essai_smtp::TServeur LServeur("--tls starttls");
-  TRef<TMethodeSmtpAsync> LMethode = NouveauRef<TMethodeSmtpAsync>(Parametres(LServeur.Port()), FAttente.Get());
+  TRef<TMethodeSmtpAsync> LMethode = NouveauRef<TMethodeSmtpAsync>(ParametresAsync(LServeur.Port()), FAttente.Get());
   {
     TGarde LGarde(30);
     LMethode->Envoyer(FCallBack.Get());
@@ -172,7 +172,7 @@ TEST_F(MethodeSmtpAsync, RienAEnvoyer) {
 }
 
 TEST_F(MethodeSmtpAsync, ParametresIncompletsLeves) {
-  TypeParametresSmtp LParametres = Parametres(25);
+  TypeParametresSmtp LParametres = ParametresAsync(25);
   LParametres.ConfigSmtp.NomServeur.clear();
   TRef<TMethodeSmtpAsync> LMethode = NouveauRef<TMethodeSmtpAsync>(LParametres, FAttente.Get());
   EXPECT_THROW(LMethode->Envoyer(FCallBack.Get()), Exception);
@@ -180,7 +180,7 @@ TEST_F(MethodeSmtpAsync, ParametresIncompletsLeves) {
 
 TEST_F(MethodeSmtpAsync, UnReveilPourPlusieursNotificationsDansLOrdre) {
   TRef<TReveilCompte> LReveil = NouveauRef<TReveilCompte>();
-  TThreadClientSmtp LThread(LReveil.Get(), Parametres(25).ConfigSmtp);  // never started
+  TThreadClientSmtp LThread(LReveil.Get(), ParametresAsync(25).ConfigSmtp);  // never started
   for (const char16_t* t : {u"a", u"b", u"c"}) LThread.Poster(new TParamTraiterTrace(t));
   EXPECT_EQ(LReveil->Nombre, 1);
   TPileObjetsEmpilables LPile;
@@ -198,10 +198,10 @@ TEST_F(MethodeSmtpAsync, UnReveilPourPlusieursNotificationsDansLOrdre) {
 
 TEST_F(MethodeSmtpAsync, ArretDeLApplicationInterromptUneFois) {
   essai_smtp::TServeur LServeur("--muet");
-  TypeParametresSmtp LParametres = Parametres(LServeur.Port());
+  TypeParametresSmtp LParametres = ParametresAsync(LServeur.Port());
   LParametres.ConfigSmtp.SansChiffrement = true;
   LParametres.ConfigSmtp.TimeOut = 200;  // the EHLO sent before the interruption is never answered
-  FCallBack->Lots = {{Courrier(u"un")}};
+  FCallBack->Lots = {{CourrierAsync(u"un")}};
   TThreadClientSmtp LThread(FAttente.Get(), LParametres.ConfigSmtp);
   LThread.Approvisionner(FCallBack.Get());
   LThread.Start();
@@ -225,9 +225,9 @@ TEST_F(MethodeSmtpAsync, ArretDeLApplicationInterromptUneFois) {
 // first batch: it waits for that answer, and the later batch is taken instead of being dropped.
 TEST_F(MethodeSmtpAsync, LotFourniEnRetardPris) {
   TRef<TReveilCompte> LReveil = NouveauRef<TReveilCompte>();
-  TThreadClientSmtp LThread(LReveil.Get(), Parametres(25).ConfigSmtp);  // never started: the test plays the worker
+  TThreadClientSmtp LThread(LReveil.Get(), ParametresAsync(25).ConfigSmtp);  // never started: the test plays the worker
   TRef<ICallBackClientSmtp> LProxy = NouveauRef<TProxyCallBackClientSmtp>(&LThread);
-  FCallBack->Lots = {{Courrier(u"un")}, {Courrier(u"deux")}};
+  FCallBack->Lots = {{CourrierAsync(u"un")}, {CourrierAsync(u"deux")}};
   LThread.Approvisionner(FCallBack.Get());
   TypeCourriersSmtp LPremier, LSecond;
   std::atomic<bool> LFini{false};
@@ -266,7 +266,7 @@ TEST_F(MethodeSmtpAsync, ChaineEnregistreeAuDemarrage) {
   TRef<IGestionnaireMethodeEnvoiEMail> LChaine = EnregistrerChaineEnvoiEMail(FAttente.Get());
   EXPECT_EQ(GetExtension<IGestionnaireMethodeEnvoiEMail>().Get(), LChaine.Get());
   EXPECT_THROW(EnregistrerChaineEnvoiEMail(FAttente.Get()), EListError);
-  TypeParametresSmtp LParametres = Parametres(25);
+  TypeParametresSmtp LParametres = ParametresAsync(25);
   LParametres.ComptesExpediteur.AjouterInfoExpediteur([] {
     TypeInfoExpediteurSmtp i;
     i.NomEtAdresse = TypeNomEtAdresseEMail::Create(u"Dev", u"dev@velarin.fr");

@@ -9,7 +9,7 @@
 
 namespace {
 
-TypeInfoExpediteurSmtp Expediteur(StringView AAdresse, bool AConfirme = true) {
+TypeInfoExpediteurSmtp ExpediteurParametres(StringView AAdresse, bool AConfirme = true) {
   TypeInfoExpediteurSmtp r;
   r.NomEtAdresse = TypeNomEtAdresseEMail::Create(u"Secrétariat", AAdresse);
   r.Confirmes = AConfirme;
@@ -119,9 +119,9 @@ TEST(ParametresSmtp, ComptesExpediteur) {
   EXPECT_TRUE(i.NomEtAdresse.Nom.empty());
   EXPECT_TRUE(i.TousEnCopieCachee && i.EnvoyerSurLeServeur && i.UtiliserIdentiteConnecte);
 
-  c.AjouterInfoExpediteur(Expediteur(u"a@exemple.fr"));
-  c.AjouterInfoExpediteur(Expediteur(u"b@exemple.fr"));
-  TypeInfoExpediteurSmtp LRemplacant = Expediteur(u"a@exemple.fr");
+  c.AjouterInfoExpediteur(ExpediteurParametres(u"a@exemple.fr"));
+  c.AjouterInfoExpediteur(ExpediteurParametres(u"b@exemple.fr"));
+  TypeInfoExpediteurSmtp LRemplacant = ExpediteurParametres(u"a@exemple.fr");
   LRemplacant.AdresseReponse = u"r@exemple.fr";
   c.AjouterInfoExpediteur(LRemplacant);
   ASSERT_EQ(c.InfoExpediteurs.size(), 2u);
@@ -134,7 +134,7 @@ TEST(ParametresSmtp, ComptesExpediteur) {
 
 TEST(ParametresSmtp, EnvoiParLeServeurSansConfigurationSmtp) {
   TypeParametresSmtp p;
-  p.ComptesExpediteur.AjouterInfoExpediteur(Expediteur(u"a@exemple.fr"));
+  p.ComptesExpediteur.AjouterInfoExpediteur(ExpediteurParametres(u"a@exemple.fr"));
   EXPECT_FALSE(p.ParametresIncomplets());
   p.ComptesExpediteur.EnvoyerSurLeServeur = false;
   EXPECT_TRUE(p.ParametresIncomplets());

@@ -31,7 +31,7 @@ inline const std::string& DossierPki() {
   static const std::string LDossier = [] {
     std::string LModele = Temporaire() + "/pki-smtp-XXXXXX";
     if (!mkdtemp(LModele.data())) throw std::runtime_error("mkdtemp");
-    const std::string d = LModele;
+    std::string d = LModele;
     const std::string c =
         "cd '" + d +
         "' && ( openssl req -x509 -newkey rsa:2048 -nodes -keyout ac.key -out ac.pem -days 2 -subj '/CN=AC essai smtp' "

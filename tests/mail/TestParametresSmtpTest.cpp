@@ -18,7 +18,7 @@
 
 namespace {
 
-TypeParametresSmtp Parametres(uint16_t APort) {
+TypeParametresSmtp ParametresTest(uint16_t APort) {
   TypeParametresSmtp p;
   TypeInfoExpediteurSmtp e;
   e.NomEtAdresse = TypeNomEtAdresseEMail::Create(u"Anne Test", u"anne@exemple.fr");
@@ -47,7 +47,7 @@ class TestParametresSmtp : public ::testing::Test {
 
 TEST_F(TestParametresSmtp, EnvoieLeCourrierDeTestALExpediteur) {
   essai_smtp::TServeur LServeur("--tls starttls");
-  const TypeParametresSmtp LParametres = Parametres(LServeur.Port());
+  const TypeParametresSmtp LParametres = ParametresTest(LServeur.Port());
   TRef<IInformationApplication> LInformation = NouveauRef<TInformationApplicationEssai>(TypeVersion{2024, 0, 3});
   TTestParametresSMTP LTest(LInformation.Get());
   LTest.SetParametresSmtp(LParametres);
@@ -75,7 +75,7 @@ TEST_F(TestParametresSmtp, EnvoieLeCourrierDeTestALExpediteur) {
 
 TEST_F(TestParametresSmtp, ParametresIncompletsSansEnvoi) {
   essai_smtp::TServeur LServeur("--tls starttls");
-  TypeParametresSmtp LParametres = Parametres(LServeur.Port());
+  TypeParametresSmtp LParametres = ParametresTest(LServeur.Port());
   LParametres.ConfigSmtp.AvecAuthentification = true;  // without a login
   TTestParametresSMTP LTest(nullptr);
   LTest.SetParametresSmtp(LParametres);

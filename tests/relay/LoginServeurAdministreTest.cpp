@@ -238,7 +238,7 @@ class LoginServeurAdministre : public ConsoleEssai {
   TServeurLogin* FServeur = nullptr;
 };
 
-const String CIncorrect = u"Identifiant ou mot de passe incorrect"_s;
+const String CIncorrectServeur = u"Identifiant ou mot de passe incorrect"_s;
 const String CTemporairement =
     u"Vous n'êtes temporairement plus autorisé à vous authentifier, veuillez réessayer plus tard."_s;
 const String CNonAuthentique = u"Ce serveur n'est pas authentique, veuillez contacter votre administrateur."_s;
@@ -249,7 +249,7 @@ TEST_F(LoginServeurAdministre, TroisRefusTerminentLeLoginSansQuatriemeDialogue) 
   FDialogues->Saisies = {Saisie(CMauvais), Saisie(CMauvais), Saisie(CMauvais), Saisie(CMotDePasseEssaiRelais)};
   EXPECT_FALSE(FServeur->Deverrouiller());
   EXPECT_EQ(FDialogues->Saisies.size(), 1u) << "the fourth dialog is never shown";
-  EXPECT_EQ(TextesMessages(), (std::vector<String>{CIncorrect, CIncorrect, CIncorrect}));
+  EXPECT_EQ(TextesMessages(), (std::vector<String>{CIncorrectServeur, CIncorrectServeur, CIncorrectServeur}));
   for (const auto& m : FMessages) EXPECT_EQ(m.Genre, CGenreMessageInformation);
   // No title, no explanation; the login typed last (even refused) fills the next dialog.
   EXPECT_EQ(FDialogues->Titres[0], u"Identification|");
@@ -279,7 +279,7 @@ TEST_P(EchecsSansEssai, RefusPuisEchecGratuitPuisCorrectReussitAuTroisiemeDialog
                          Saisie(CMotDePasseEssaiRelais)};
   EXPECT_TRUE(FServeur->Deverrouiller());
   EXPECT_TRUE(FDialogues->Saisies.empty());
-  EXPECT_EQ(TextesMessages(), (std::vector<String>{CIncorrect, c.Message}));
+  EXPECT_EQ(TextesMessages(), (std::vector<String>{CIncorrectServeur, c.Message}));
   EXPECT_FALSE(FServeur->EstVerrouille());
   EXPECT_FALSE(FServeur->GetMemorisationJeton()->GetJeton().EstNul());
   EXPECT_EQ(FAbonne->Evenements, (std::vector<String>{u"reussite essai 1 jeton", u"memorisation essai"}));
@@ -296,7 +296,7 @@ TEST_P(EchecsSansEssai, DeuxRefusEtUnEchecGratuitLaissentUnDernierEssai) {
                          Saisie(CMotDePasseEssaiRelais)};
   EXPECT_TRUE(FServeur->Deverrouiller());
   EXPECT_TRUE(FDialogues->Saisies.empty()) << "the fourth dialog is shown: the third failure cost nothing";
-  EXPECT_EQ(TextesMessages(), (std::vector<String>{CIncorrect, CIncorrect, c.Message}));
+  EXPECT_EQ(TextesMessages(), (std::vector<String>{CIncorrectServeur, CIncorrectServeur, c.Message}));
   EXPECT_FALSE(FServeur->EstVerrouille());
 }
 
@@ -327,7 +327,7 @@ TEST_F(LoginServeurAdministre, LeLoginEstRogneLeMotDePasseJamais) {
   FDialogues->Saisies = {TSaisie{true, u"  essai "_s, u"Relais-Essai-1 "_s},
                          TSaisie{true, u" essai"_s, CMotDePasseEssaiRelais}};
   EXPECT_TRUE(FServeur->Deverrouiller());
-  EXPECT_EQ(TextesMessages(), std::vector<String>{CIncorrect}) << "a password with a blank is another password";
+  EXPECT_EQ(TextesMessages(), std::vector<String>{CIncorrectServeur}) << "a password with a blank is another password";
   EXPECT_EQ(FDialogues->LoginsInitiaux, (std::vector<String>{u"", u"essai"}));
   EXPECT_EQ(FServeur->GetDernierLogin().ValeurEnClair(), u"essai");
   // The credentials kept for one silent login again: the login trimmed, the password as typed.

@@ -91,7 +91,7 @@ TEST_P(RafaleConnexions, TheEndPointStillAcceptsAndAnswersACall) {
 }
 
 // The resident memory of a process, in KiB.
-long MemoireResidente(pid_t APid) {
+long MemoireResidenteRafale(pid_t APid) {
   std::ifstream f("/proc/" + std::to_string(APid) + "/status");
   std::string l;
   while (std::getline(f, l))
@@ -102,7 +102,7 @@ long MemoireResidente(pid_t APid) {
 TEST_P(RafaleConnexions, HeadersAnnouncingLargeBodiesPinNoMemory) {
   // 16 peers each announce 64 MiB and send one byte: before it is vouched for,
   // a peer may not announce that much; the relay drops them and holds nothing.
-  const long LAvant = MemoireResidente(FRelais.Pid());
+  const long LAvant = MemoireResidenteRafale(FRelais.Pid());
   uint8_t LEnTete[17] = {};
   const uint64_t LChamp = (uint64_t(64) << 20) * ConstantesProtocole::CMultiplicateurLongueurTrame;
   for (int i = 0; i < 8; ++i) {
@@ -143,7 +143,7 @@ TEST_P(RafaleConnexions, HeadersAnnouncingLargeBodiesPinNoMemory) {
     } while (n > 0);
     close(s);
   }
-  const long LApres = MemoireResidente(FRelais.Pid());
+  const long LApres = MemoireResidenteRafale(FRelais.Pid());
   EXPECT_LT(LApres - LAvant, 64 * 1024) << LAvant << " KiB before, " << LApres << " KiB after";
   // And the end point still serves.
   AppelOrdinaire();

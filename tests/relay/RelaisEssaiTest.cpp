@@ -32,7 +32,7 @@
 namespace {
 
 template <class F>
-String MessageDe(F AAppel) {
+String MessageDeRelais(F AAppel) {
   try {
     AAppel();
   } catch (const Exception& e) {
@@ -141,12 +141,12 @@ TEST_P(TestRelais, CallsUnderTheControlCipherThenTheChannelKey) {
   TRef<IRelaisEssai> s = FClient->Service();
   // Before the login only control messages travel; another call is refused before it leaves.
   EXPECT_EQ(s->Nom(), u"relais d'essai");
-  EXPECT_EQ(MessageDe([&] { s->Additionner(2, 3); }), u"L'accès est interdit aux utilisateurs non authentifiés.");
+  EXPECT_EQ(MessageDeRelais([&] { s->Additionner(2, 3); }), u"L'accès est interdit aux utilisateurs non authentifiés.");
   FClient->OuvrirSession();
   EXPECT_EQ(s->Additionner(2, 3), 5);
   EXPECT_EQ(s->Saluer(u"Zoé"_s), u"Bonjour Zoé");
   EXPECT_EQ(s->Petit(1, 2, 3, u"abcd"_s), 10);
-  EXPECT_EQ(MessageDe([&] { s->Echouer(u"raté de loin"_s); }), u"raté de loin");
+  EXPECT_EQ(MessageDeRelais([&] { s->Echouer(u"raté de loin"_s); }), u"raté de loin");
   EXPECT_EQ(s->Nom(), u"relais d'essai");
   // The sums wrap as 32-bit integers do (the sanitizer build of the relay checks for overflow).
   EXPECT_EQ(s->Additionner(2147483647, 1), -2147483647 - 1);
@@ -227,7 +227,7 @@ TEST_P(TestRelais, TheRelaysAnnexDataManagerReachesTheImage) {
                     TBytes(reinterpret_cast<const uint8_t*>(&jeton), 16) + TBytes{0xFF, 0xFF, 0, 0});
   ASSERT_TRUE(AttendreQue(
       FAttente.Get(), [&] { return fin->Fins == 1; }, 30000));
-  EXPECT_EQ(MessageDe([&] { std::rethrow_exception(fin->Recue); }), u"Erreur de lecture du flux");
+  EXPECT_EQ(MessageDeRelais([&] { std::rethrow_exception(fin->Recue); }), u"Erreur de lecture du flux");
   // The relay's services were loaded as callable interfaces.
   EXPECT_EQ(I->GetListeProxies()->GetService<IRelaisEssai>()->Additionner(40, 2), 42);
 }
@@ -243,7 +243,7 @@ TEST_P(TestRelais, OutstandingCallEndsWhenTheChannelDrops) {
   FClient->OuvrirSession();
   TRef<TAbonneDeconnexions> d = Nouveau<TAbonneDeconnexions>();
   FClient->Interlocuteur()->GetAbonnes()->Abonner(d.Get());
-  EXPECT_EQ(MessageDe([&] { FClient->Service()->Disparaitre(); }), u"Le canal de communication a été fermé.");
+  EXPECT_EQ(MessageDeRelais([&] { FClient->Service()->Disparaitre(); }), u"Le canal de communication a été fermé.");
   // The routes through the channel went: the relay's image disconnected.
   EXPECT_EQ(FClient->Image(), nullptr);
   EXPECT_EQ(d->Deconnexions, 1);
@@ -289,7 +289,7 @@ TEST_P(TestRelais, RelayStopsCleanlyOnSigterm) {
   EXPECT_TRUE(AttendreQue(
       FAttente.Get(), [&] { return FClient->Image() == nullptr; }, 30000));
   EXPECT_EQ(d->Deconnexions, 1);
-  EXPECT_EQ(MessageDe([&] { FClient->Service(); }), u"Le canal de communication a été fermé.");
+  EXPECT_EQ(MessageDeRelais([&] { FClient->Service(); }), u"Le canal de communication a été fermé.");
   FClient->Interlocuteur()->GetAbonnes()->Vider();
 }
 

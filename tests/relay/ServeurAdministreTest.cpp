@@ -34,7 +34,7 @@
 
 namespace {
 
-class TServeurEssai : public TGestionServeurAdministreSignale {
+class TServeurSignale : public TGestionServeurAdministreSignale {
  public:
   using TGestionServeurAdministreSignale::TGestionServeurAdministreSignale;
   TCollectionAffichage* CreerCollectionAffichage() override { return nullptr; }
@@ -70,14 +70,14 @@ class TAbonneServeur : public TImplemente<TObjetInterfacable, IAbonneGestionServ
   std::vector<String> Libelles;
 };
 
-class TPlateformeEssai : public TApplicationPlateforme {
+class TPlateformeServeur : public TApplicationPlateforme {
  public:
   void AfficherInformation(const String& AMessage) override { Informations.push_back(AMessage); }
   void AfficherErreur(const String& AMessage) override { Erreurs.push_back(AMessage); }
   std::vector<String> Informations, Erreurs;
 };
 
-String MessageDe(const std::function<void()>& AAppel) {
+String MessageDeServeur(const std::function<void()>& AAppel) {
   try {
     AAppel();
   } catch (const Exception& e) {
@@ -109,8 +109,8 @@ class ServeurAdministre : public ConsoleEssai {
   void CreerServeur() {
     TRef<IInstanciateurPointDAttache> i = PointDAttacheLocal(FPort);
     FServeur =
-        Nouveau<TServeurEssai>(i.Get(), 0, String(), nullptr, FGestion.Get(), FConsole.Get(), false, u"IconeRelais",
-                               u"IconeRelais64", GAO_Relais, FAttente.Get(), nullptr, FClientSvcMaj);
+        Nouveau<TServeurSignale>(i.Get(), 0, String(), nullptr, FGestion.Get(), FConsole.Get(), false, u"IconeRelais",
+                                 u"IconeRelais64", GAO_Relais, FAttente.Get(), nullptr, FClientSvcMaj);
     FServeur->Horloge = [this] { return FMaintenant; };
     FServeur->SetAdresse(u"127.0.0.1");
     FServeur->GetAbonnes().Abonner(FAbonne.Get());
@@ -132,7 +132,7 @@ class ServeurAdministre : public ConsoleEssai {
   int64_t FMaintenant = 1000000;
   TRef<TAbonneServeur> FAbonne{Nouveau<TAbonneServeur>()};
   TProcessusRelais FRelais;
-  TServeurEssai* FServeur = nullptr;
+  TServeurSignale* FServeur = nullptr;
   IClientSvcMajSecondaire* FClientSvcMaj = nullptr;
 };
 
@@ -196,7 +196,7 @@ TEST_F(ServeurAdministre, LibellesDuServeurApresLoginPuisVerrouillage) {
   CreerServeur();
   ASSERT_TRUE(Attendre([&] { return FServeur->EstConnecte(); })) << ChaineVersUtf8(FServeur->GetDerniereErreur());
   TRef<IServiceAdministrationApplicatifServeur> a = FServeur->GetServiceAdministrationApplicatifServeur();
-  EXPECT_EQ(MessageDe([&] { a->AffecterLibelles(u"Relais"_s, u"Lycée"_s); }),
+  EXPECT_EQ(MessageDeServeur([&] { a->AffecterLibelles(u"Relais"_s, u"Lycée"_s); }),
             u"L'accès est interdit aux utilisateurs non authentifiés.");
   // A login as the next step does it: the channel key, then the token every call carries.
   TRef<IInterlocuteur> LImage = FServeur->GetInterlocuteurConnecte();
@@ -214,10 +214,10 @@ TEST_F(ServeurAdministre, LibellesDuServeurApresLoginPuisVerrouillage) {
   // Locking forgets the token and the channel key: calls are refused again.
   FServeur->Verrouiller(true);
   EXPECT_EQ(FServeur->GetMemorisationJeton()->GetJeton(), TGUID());
-  EXPECT_EQ(MessageDe([&] { a->AffecterLibelles(u"Autre"_s, u""_s); }),
+  EXPECT_EQ(MessageDeServeur([&] { a->AffecterLibelles(u"Autre"_s, u""_s); }),
             u"L'accès est interdit aux utilisateurs non authentifiés.");
   // Stopping the server application is refused too: the refusal is shown, the server stays.
-  TPlateformeEssai LPlateforme;
+  TPlateformeServeur LPlateforme;
   DefinirApplicationPlateforme(&LPlateforme);
   ASSERT_TRUE(Attendre([&] { return !FGestion->TraitementsEnAttente(); }));
   FServeur->ArreterApplication();
@@ -285,9 +285,9 @@ TEST_F(ServeurAdministre, ServeurLocalControleCommeUnDistant) {
   const std::string LTube = "ServeurLocal" + std::to_string(getpid());
   const auto Creer = [&] {
     TRef<IInstanciateurPointDAttache> i = NouveauRef<TInstanciateurPointDAttacheTubeNomme>(Utf8VersChaine(LTube));
-    FServeur = Nouveau<TServeurEssai>(i.Get(), 0, u"{0D9F1C2B-3A4E-4F50-8B6C-7D8E9F0A1B2C}"_s, nullptr, FGestion.Get(),
-                                      FConsole.Get(), false, u"IconeRelais", u"IconeRelais64", GAO_Relais,
-                                      FAttente.Get(), nullptr);
+    FServeur = Nouveau<TServeurSignale>(i.Get(), 0, u"{0D9F1C2B-3A4E-4F50-8B6C-7D8E9F0A1B2C}"_s, nullptr,
+                                        FGestion.Get(), FConsole.Get(), false, u"IconeRelais", u"IconeRelais64",
+                                        GAO_Relais, FAttente.Get(), nullptr);
   };
   const struct {
     const char* Nom;
@@ -355,9 +355,9 @@ TEST_F(ServeurAdministre, ServeurInjoignable) {
 
 namespace {
 
-class TAbonneLogin : public TImplemente<TObjetInterfacable, IAbonneEvenementLoginServeurAdministre> {
+class TAbonneLoginServeur : public TImplemente<TObjetInterfacable, IAbonneEvenementLoginServeurAdministre> {
  public:
-  TAbonneLogin() : TImplemente(true) {}
+  TAbonneLoginServeur() : TImplemente(true) {}
   void SurMemorisationLogin(const TypeLoginChiffre&) override {}
   void SurServeurBaseUtilisateursPret() override {}
   void SurReussiteLogin(const TypeLoginChiffre&, const TGUID&, uint32_t) override {}
@@ -366,8 +366,8 @@ class TAbonneLogin : public TImplemente<TObjetInterfacable, IAbonneEvenementLogi
 };
 
 TEST_F(ServeurAdministre, SansPointDAttacheIdentifiantsEtVerrouillage) {
-  FServeur = Nouveau<TServeurEssai>(nullptr, 0, String(), nullptr, FGestion.Get(), FConsole.Get(), false,
-                                    u"IconeRelais", u"IconeRelais64", GAO_Relais, FAttente.Get(), nullptr);
+  FServeur = Nouveau<TServeurSignale>(nullptr, 0, String(), nullptr, FGestion.Get(), FConsole.Get(), false,
+                                      u"IconeRelais", u"IconeRelais64", GAO_Relais, FAttente.Get(), nullptr);
   EXPECT_TRUE(FServeur->EstVerrouille()) << "created locked";
   EXPECT_FALSE(FServeur->EstConnecte());
   EXPECT_EQ(FServeur->GetEtat(), CEtatServeurEteint);
@@ -383,7 +383,7 @@ TEST_F(ServeurAdministre, SansPointDAttacheIdentifiantsEtVerrouillage) {
   EXPECT_FALSE(FServeur->ExtraireIdentifiants(l, m));
 
   // Locking twice tells the log-out twice and forgets the credentials and the token.
-  TRef<TAbonneLogin> a = Nouveau<TAbonneLogin>();
+  TRef<TAbonneLoginServeur> a = Nouveau<TAbonneLoginServeur>();
   FServeur->GetAbonnesLogin().Abonner(a.Get());
   FServeur->MemoriserIdentifiants(u"admin"_s, u"x"_s);
   FServeur->GetMemorisationJeton()->MemoriserJeton(TGUID::Nouveau());
@@ -483,7 +483,7 @@ TEST_F(ServeurAdministre, InformationsDesClientsConnectes) {
   s->DeconnecterClientConnecte(t[0].IdSession, uint8_t(MDA_DeconnexionParAdministrateur));
   s->NombreClientsConnectes(c, r);
   EXPECT_EQ(c, 1);
-  EXPECT_EQ(MessageDe([&] { s->DeconnecterClientConnecte(TGUID::Nouveau(), uint8_t(MDA_Silencieux)); }),
+  EXPECT_EQ(MessageDeServeur([&] { s->DeconnecterClientConnecte(TGUID::Nouveau(), uint8_t(MDA_Silencieux)); }),
             u"Session inconnue");
 }
 
@@ -505,7 +505,7 @@ class TSaisieLibellesEssai : public TImplemente<TObjetInterfacable, ISaisieLibel
 
 TEST_F(ServeurAdministre, ModifierLibellesParLeDialogue) {
   TRef<TSaisieLibellesEssai> d = Nouveau<TSaisieLibellesEssai>();
-  TPlateformeEssai LPlateforme;
+  TPlateformeServeur LPlateforme;
   DefinirSaisieLibellesServeur(d.Get());
   DefinirApplicationPlateforme(&LPlateforme);
   LancerRelais({"--administre", "2024.0.1.2"});
@@ -592,8 +592,8 @@ TEST_F(ServeurAdministre, ServeurPlusRecentPointeLeClientDeMiseAJour) {
   // A local server never points the update client.
   TRef<TClientSvcMajEssai> LClient = Nouveau<TClientSvcMajEssai>();
   TRef<IInstanciateurPointDAttache> i(Nouveau<TInstanciateurPointDAttacheTubeNomme>(u"AucunTube"_s));
-  FServeur = Nouveau<TServeurEssai>(i.Get(), 0, String(), nullptr, FGestion.Get(), FConsole.Get(), false, u"", u"",
-                                    GAO_Relais, FAttente.Get(), nullptr, LClient.Get());
+  FServeur = Nouveau<TServeurSignale>(i.Get(), 0, String(), nullptr, FGestion.Get(), FConsole.Get(), false, u"", u"",
+                                      GAO_Relais, FAttente.Get(), nullptr, LClient.Get());
   EXPECT_EQ(FServeur->GetClientSvcMaj(), nullptr);
 }
 
@@ -612,13 +612,13 @@ class TGestionnaireServicesEssai : public TImplemente<TObjetInterfacable, IGesti
 TEST_F(ServeurAdministre, ActionsDuServiceSystemeDUnServeurLocal) {
   TRef<TGestionnaireServicesEssai> g = Nouveau<TGestionnaireServicesEssai>();
   TRef<TLanceurEssai> l = Nouveau<TLanceurEssai>();
-  TPlateformeEssai LPlateforme;
+  TPlateformeServeur LPlateforme;
   TServiceControlManager::DefinirGestionnaire(g.Get());
   TConfigAdminWindows::DefinirLanceur(l.Get());
   DefinirApplicationPlateforme(&LPlateforme);
   TRef<IInstanciateurPointDAttache> i(Nouveau<TInstanciateurPointDAttacheTubeNomme>(u"AucunTube"_s));
-  FServeur = Nouveau<TServeurEssai>(i.Get(), 0, String(), nullptr, FGestion.Get(), FConsole.Get(), false, u"", u"",
-                                    GAO_Relais, FAttente.Get(), nullptr);
+  FServeur = Nouveau<TServeurSignale>(i.Get(), 0, String(), nullptr, FGestion.Get(), FConsole.Get(), false, u"", u"",
+                                      GAO_Relais, FAttente.Get(), nullptr);
   FServeur->SetIdentifiantServiceWindows(u"velarin-relais"_s);
   FServeur->ParametresService = Nouveau<TParametresServiceNTStd>(
       nullptr, u"velarin-relais", u"Relais Velarin", u"Le relais", u"/opt/velarin/relais", u"", std::vector<String>{},
@@ -678,7 +678,7 @@ TEST_F(ServeurAdministre, ActionsDuServiceSystemeDUnServeurLocal) {
   TServiceControlManager::NouveauCycle();
   l->Demandes.clear();
   a.MettreAJour();
-  EXPECT_EQ(MessageDe([&] { a.Executer(); }),
+  EXPECT_EQ(MessageDeServeur([&] { a.Executer(); }),
             u"Impossible de trouver un exécutable compatible.\r\nVeuillez réinstaller l'applicatif");
   EXPECT_TRUE(l->Demandes.empty());
   TConfigAdminWindows::DefinirLanceur(nullptr);
@@ -692,8 +692,8 @@ TEST_F(ServeurAdministre, LEtatDuServiceSystemeEstReluAChaqueActualisation) {
   TRef<TGestionnaireServicesEssai> g = NouveauRef<TGestionnaireServicesEssai>();
   TServiceControlManager::DefinirGestionnaire(g.Get());
   TRef<IInstanciateurPointDAttache> i = NouveauRef<TInstanciateurPointDAttacheTubeNomme>(u"AucunTube"_s);
-  FServeur = Nouveau<TServeurEssai>(i.Get(), 0, String(), nullptr, FGestion.Get(), FConsole.Get(), false, u"", u"",
-                                    GAO_Relais, FAttente.Get(), nullptr);
+  FServeur = Nouveau<TServeurSignale>(i.Get(), 0, String(), nullptr, FGestion.Get(), FConsole.Get(), false, u"", u"",
+                                      GAO_Relais, FAttente.Get(), nullptr);
   FServeur->Horloge = [this] { return FMaintenant; };
   FServeur->SetIdentifiantServiceWindows(u"velarin-relais"_s);
   EXPECT_EQ(FServeur->GetEtat(), CEtatServeurEteint);

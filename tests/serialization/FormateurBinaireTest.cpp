@@ -14,8 +14,6 @@
 
 namespace {
 
-using Formateur = FormateurEssai;
-
 struct CasOctets {
   const char* Nom;
   std::function<void(TBinaryFormatter*)> Ecrire;

@@ -17,3 +17,4 @@ struct FormateurEssai {
   }
   TBinaryFormatter* operator->() { return F; }
 };
+using Formateur = FormateurEssai;

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string Lire(const std::string& AChemin) {
+std::string LireTexteFichier(const std::string& AChemin) {
   std::ifstream f(AChemin, std::ios::binary);
   std::stringstream s;
   s << f.rdbuf();
@@ -36,9 +36,10 @@ TEST(GenerateurDeclarations, SortieFigee) {
     SCOPED_TRACE(nom);
     std::string dossier = DossierTemporaire();
     const std::string modele = ORVIK_TEST_DIR "/declarations/" + nom;
-    ASSERT_EQ(Generer(modele + ".decl", dossier), 0) << Lire(dossier + "/erreurs.txt");
-    EXPECT_EQ(Lire(dossier + "/" + nom + ".gen.h"), Lire(modele + ".gen.h.attendu"));
-    EXPECT_EQ(Lire(dossier + "/" + nom + ".gen.cpp"), Lire(modele + ".gen.cpp.attendu"));
+    ASSERT_EQ(Generer(modele + ".decl", dossier), 0) << LireTexteFichier(dossier + "/erreurs.txt");
+    const std::string genere = std::string(dossier).append("/").append(nom);
+    EXPECT_EQ(LireTexteFichier(genere + ".gen.h"), LireTexteFichier(modele + ".gen.h.attendu"));
+    EXPECT_EQ(LireTexteFichier(genere + ".gen.cpp"), LireTexteFichier(modele + ".gen.cpp.attendu"));
   }
 }
 
@@ -62,7 +63,8 @@ TEST(GenerateurDeclarations, ErreursAvecFichierEtLigne) {
   for (const Cas& c : cas) {
     std::ofstream(dossier + "/Faux.decl") << c.Texte;
     EXPECT_EQ(Generer(dossier + "/Faux.decl", dossier), 1) << c.Texte;
-    EXPECT_NE(Lire(dossier + "/erreurs.txt").find(c.Message), std::string::npos) << Lire(dossier + "/erreurs.txt");
+    EXPECT_NE(LireTexteFichier(dossier + "/erreurs.txt").find(c.Message), std::string::npos)
+        << LireTexteFichier(dossier + "/erreurs.txt");
   }
 }
 

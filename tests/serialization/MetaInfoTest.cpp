@@ -12,8 +12,6 @@
 
 namespace {
 
-using Formateur = FormateurEssai;
-
 void AttendreMessage(const std::function<void()>& ACode, const String& AMessage) {
   try {
     ACode();

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr double CMinute = 1.0 / 1440;
+constexpr double CMinuteOutil = 1.0 / 1440;
 
 class OutilDuree : public ::testing::Test {
  protected:
@@ -27,24 +27,24 @@ TEST_F(OutilDuree, InterfacesAndFirstFormat) {
 }
 
 TEST_F(OutilDuree, HundredthsAsTheVeryFirstCall) {
-  EXPECT_EQ(FOutil->DureeEnChaineAvecFormat(90 * CMinute, fdcHeuresCentiemes), u"1,50");
+  EXPECT_EQ(FOutil->DureeEnChaineAvecFormat(90 * CMinuteOutil, fdcHeuresCentiemes), u"1,50");
 }
 
 TEST_F(OutilDuree, EveryFormOfTheService) {
-  const TypeDuree d = 61 * CMinute;
+  const TypeDuree d = 61 * CMinuteOutil;
   EXPECT_EQ(FOutil->DureeEnHeuresMinutes(d), u"1h01");
   EXPECT_EQ(FOutil->DureeEnHeuresMinutesSecondes(d + 7.0 / 86400), u"1h 01mn 07s");
   EXPECT_EQ(FOutil->DureeEnHeuresCentiemes(d), u"1,02");
   EXPECT_EQ(FOutil->DureeEnHeuresCentiemesMinimise(d), u"1,02");
-  EXPECT_EQ(FOutil->DureeEnHeuresCentiemesMinimise(90 * CMinute), u"1,5");
-  EXPECT_EQ(FOutil->DureeEnHeuresCentiemesMinimise(60 * CMinute), u"1");
-  EXPECT_EQ(FOutil->DureeEnHeuresCentiemes(1000 * 60 * CMinute), u"1000,00");  // no grouping
+  EXPECT_EQ(FOutil->DureeEnHeuresCentiemesMinimise(90 * CMinuteOutil), u"1,5");
+  EXPECT_EQ(FOutil->DureeEnHeuresCentiemesMinimise(60 * CMinuteOutil), u"1");
+  EXPECT_EQ(FOutil->DureeEnHeuresCentiemes(1000 * 60 * CMinuteOutil), u"1000,00");  // no grouping
   EXPECT_EQ(FOutil->DureePourDebogage(1.5), u"1.5 soit 1 jour 12 heures");
   EXPECT_EQ(FOutil->MinutesEnHeuresMinutes(125), u"2h05");
 
   TypeDuree lu = 0;
   EXPECT_FALSE(FOutil->TryHeuresMinutesEnDuree(u"1h05", lu));
-  EXPECT_NEAR(lu, 65 * CMinute, 1e-15);
+  EXPECT_NEAR(lu, 65 * CMinuteOutil, 1e-15);
   EXPECT_FALSE(FOutil->TryHeuresCentiemesEnDuree(u"0,02", lu));
   EXPECT_EQ(DureeEnNombreUnites(lu, 1440), 1);
 }
@@ -52,28 +52,28 @@ TEST_F(OutilDuree, EveryFormOfTheService) {
 TEST_F(OutilDuree, UnitsAndPlaces) {
   FOutil->SetDureeSequence(55);
   EXPECT_EQ(FOutil->GetDureeSequence(), 55);
-  EXPECT_EQ(FOutil->DureeEnSequences(110 * CMinute), u"2,00");
+  EXPECT_EQ(FOutil->DureeEnSequences(110 * CMinuteOutil), u"2,00");
   TypeDuree lu = 0;
   EXPECT_FALSE(FOutil->TrySequencesEnDuree(u"1,5", lu));
-  EXPECT_DOUBLE_EQ(lu, 82 * CMinute);
+  EXPECT_DOUBLE_EQ(lu, 82 * CMinuteOutil);
 
   EXPECT_EQ(FOutil->SetNombrePlace(0), 1);
   EXPECT_EQ(FOutil->SetNombrePlace(-3), 1);
   FOutil->SetDureePlace(20);
   EXPECT_EQ(FOutil->SetNombrePlace(3), 3);
-  EXPECT_EQ(FOutil->DureeEnPlaces(90 * CMinute), u"1,50");
+  EXPECT_EQ(FOutil->DureeEnPlaces(90 * CMinuteOutil), u"1,50");
   EXPECT_FALSE(FOutil->TryPlacesEnDuree(u"2", lu));
-  EXPECT_DOUBLE_EQ(lu, 120 * CMinute);
+  EXPECT_DOUBLE_EQ(lu, 120 * CMinuteOutil);
 
   FOutil->SetFormatDureeEnChaine(fdcSequences);
   EXPECT_EQ(FOutil->MinutesEnChaine(110), u"2,00");
-  EXPECT_EQ(FOutil->DureeEnChaineSansLongueur(110 * CMinute), u"1h50");
+  EXPECT_EQ(FOutil->DureeEnChaineSansLongueur(110 * CMinuteOutil), u"1h50");
   EXPECT_FALSE(FOutil->TryChaineEnDureeSansLongueur(u"1h50", lu));
-  EXPECT_NEAR(lu, 110 * CMinute, 1e-15);
+  EXPECT_NEAR(lu, 110 * CMinuteOutil, 1e-15);
 
   FOutil->SetFormatDureeEnChaine(fdcPersonnalise);
   EXPECT_EQ(FOutil->MinutesEnChaine(120), u"2,00");
-  EXPECT_EQ(FOutil->DureeEnChaineSansLongueur(110 * CMinute), u"");
+  EXPECT_EQ(FOutil->DureeEnChaineSansLongueur(110 * CMinuteOutil), u"");
   lu = 42;
   EXPECT_FALSE(FOutil->TryChaineEnDureeSansLongueur(u"n'importe quoi", lu));
   EXPECT_EQ(lu, 42);
@@ -81,8 +81,8 @@ TEST_F(OutilDuree, UnitsAndPlaces) {
 
 TEST_F(OutilDuree, CurrentFormat) {
   FOutil->SetFormatDureeEnChaine(fdcHeuresCentiemes);
-  EXPECT_EQ(FOutil->DureeEnChaineSelonFormat(75 * CMinute), u"1,25");
-  EXPECT_EQ(FOutil->ProduitEnChaine(15 * CMinute, 5), u"1,25");
+  EXPECT_EQ(FOutil->DureeEnChaineSelonFormat(75 * CMinuteOutil), u"1,25");
+  EXPECT_EQ(FOutil->ProduitEnChaine(15 * CMinuteOutil, 5), u"1,25");
   EXPECT_EQ(FOutil->UnitesEnChaine(5, 4), u"1,25");  // 5 quarters of an hour
   EXPECT_EQ(FOutil->ChaineEnMinutes(u"1,25"), 75);
   TypeDuree lu;
@@ -122,11 +122,12 @@ TEST_F(OutilDuree, NombreUnites) {
       {"0 by 20, at least one", 0, 20, CArrondiAuMoinsUneUnite, 0},
   };
   for (const auto& c : cas) {
-    EXPECT_EQ(FOutil->NombreUnites(c.A * CMinute, c.B * CMinute, c.Options), c.Attendu) << c.Nom;
-    EXPECT_DOUBLE_EQ(FOutil->ArrondirDuree(c.A * CMinute, c.B * CMinute, c.Options), c.Attendu * c.B * CMinute)
+    EXPECT_EQ(FOutil->NombreUnites(c.A * CMinuteOutil, c.B * CMinuteOutil, c.Options), c.Attendu) << c.Nom;
+    EXPECT_DOUBLE_EQ(FOutil->ArrondirDuree(c.A * CMinuteOutil, c.B * CMinuteOutil, c.Options),
+                     c.Attendu * c.B * CMinuteOutil)
         << c.Nom;
   }
-  EXPECT_EQ(FOutil->NombreUnitesDuProduit(5, 10 * CMinute, 20 * CMinute, CArrondiSuperieur), 3u);
+  EXPECT_EQ(FOutil->NombreUnitesDuProduit(5, 10 * CMinuteOutil, 20 * CMinuteOutil, CArrondiSuperieur), 3u);
   // 2h10 in units of 1 hour: rounded down to 2 hours, counted 2, doubled.
   EXPECT_EQ(FOutil->CompterUnitesDoublees(2 + 10.0 / 60, 1.0 / 24), 4);
   // 20 minutes in units of 1 hour: at least one unit.
@@ -134,13 +135,13 @@ TEST_F(OutilDuree, NombreUnites) {
 }
 
 TEST_F(OutilDuree, Arithmetic) {
-  EXPECT_DOUBLE_EQ(FOutil->MultiplierDuree(10 * CMinute, 3), 30 * CMinute);
-  EXPECT_EQ(FOutil->RapportDureesOutil(60 * CMinute, 20 * CMinute), 3);
-  EXPECT_EQ(FOutil->RapportDureesOutil(60 * CMinute, 0), 2147483647);
+  EXPECT_DOUBLE_EQ(FOutil->MultiplierDuree(10 * CMinuteOutil, 3), 30 * CMinuteOutil);
+  EXPECT_EQ(FOutil->RapportDureesOutil(60 * CMinuteOutil, 20 * CMinuteOutil), 3);
+  EXPECT_EQ(FOutil->RapportDureesOutil(60 * CMinuteOutil, 0), 2147483647);
   EXPECT_DOUBLE_EQ(FOutil->UnitesHoraires(6, 4), 1.5 / 24);
-  EXPECT_EQ(FOutil->DureeEnUnitesHoraires(90 * CMinute, 4), 6);
+  EXPECT_EQ(FOutil->DureeEnUnitesHoraires(90 * CMinuteOutil, 4), 6);
   EXPECT_EQ(FOutil->SommeDurees({}), 0);
-  EXPECT_DOUBLE_EQ(FOutil->SommeDurees({CMinute, 2 * CMinute, 3 * CMinute}), 6 * CMinute);
+  EXPECT_DOUBLE_EQ(FOutil->SommeDurees({CMinuteOutil, 2 * CMinuteOutil, 3 * CMinuteOutil}), 6 * CMinuteOutil);
 }
 
 TEST(OutilDureeTri, TrierDurees) {

@@ -11,8 +11,6 @@
 
 namespace {
 
-using Formateur = FormateurEssai;
-
 TRef<IResultat> Erreur(const String& AMessage) { return static_cast<IErreur*>(Nouveau<TErreur>(true, AMessage)); }
 TRef<IResultat> Annulation(const String& AMessage) {
   return static_cast<IErreur*>(Nouveau<TErreurAnnulation>(true, AMessage));

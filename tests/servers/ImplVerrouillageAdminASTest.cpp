@@ -19,9 +19,10 @@ class TCollectionVide : public TCollectionAffichage {
   bool Update() override { return false; }
 };
 
-class TEntiteEssai : public TEntiteAdministrable {
+class TEntiteVerrouillage : public TEntiteAdministrable {
  public:
-  TEntiteEssai(IGestionTraitementDiffere* AGestion, String ANom) : TEntiteAdministrable(nullptr, AGestion, {}, {}) {
+  TEntiteVerrouillage(IGestionTraitementDiffere* AGestion, const String& ANom)
+      : TEntiteAdministrable(nullptr, AGestion, {}, {}) {
     SetNomDescriptif(ANom, {});
   }
   TCollectionAffichage* CreerCollectionAffichage() override { return new TCollectionVide; }
@@ -66,14 +67,14 @@ struct VerrouillageAS : ::testing::Test {
   TRef<TGestionEssai> Gestion = Nouveau<TGestionEssai>();
   TRef<TVerrouillageAdminAS> V;
   std::vector<bool> Notifications;
-  TEntiteEssai* A = nullptr;
-  TEntiteEssai* B = nullptr;
-  TEntiteEssai* Liste = nullptr;
+  TEntiteVerrouillage* A = nullptr;
+  TEntiteVerrouillage* B = nullptr;
+  TEntiteVerrouillage* Liste = nullptr;
 
   void SetUp() override {
-    A = Nouveau<TEntiteEssai>(Differes.Get(), u"A");
-    B = Nouveau<TEntiteEssai>(Differes.Get(), u"B");
-    Liste = Nouveau<TEntiteEssai>(Differes.Get(), u"Liste");
+    A = Nouveau<TEntiteVerrouillage>(Differes.Get(), u"A");
+    B = Nouveau<TEntiteVerrouillage>(Differes.Get(), u"B");
+    Liste = Nouveau<TEntiteVerrouillage>(Differes.Get(), u"Liste");
     TRef<TPersistanceParametresApplicatif> p = TPersistanceParametresApplicatif::CreateFichierVersion(
         Utf8VersChaine(Dossier / "console.xcfg"), nullptr, u"2024.0.1.1");
     V = Nouveau<TVerrouillageAdminAS>(Gestion.Get(), p.Get());
@@ -81,7 +82,7 @@ struct VerrouillageAS : ::testing::Test {
   }
   void TearDown() override {
     V = nullptr;
-    for (TEntiteEssai* e : {A, B, Liste})
+    for (TEntiteVerrouillage* e : {A, B, Liste})
       if (e) e->Liberer();
     Differes->Vider();
     TClasseFinalisable::FinaliserTout(cfFinalisationPrecoce);

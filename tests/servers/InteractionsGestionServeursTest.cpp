@@ -9,9 +9,9 @@
 
 namespace {
 
-class TLanceurEssai : public TImplemente<TObjetInterfacable, ILanceurEleve> {
+class TLanceurInteractions : public TImplemente<TObjetInterfacable, ILanceurEleve> {
  public:
-  TLanceurEssai() : TImplemente(true) {}
+  TLanceurInteractions() : TImplemente(true) {}
   uint32_t LancerEtAttendre(const String& AProgramme, const std::vector<String>& AArguments) override {
     Programmes.push_back(AProgramme);
     Arguments.push_back(AArguments);
@@ -32,7 +32,7 @@ struct InteractionsGestionServeurs : ::testing::Test {
     TConfigAdminWindows::DefinirLanceur(nullptr);
     TConfigAdminWindows::DefinirExecutable(String());
   }
-  TRef<TLanceurEssai> Lanceur{Nouveau<TLanceurEssai>()};
+  TRef<TLanceurInteractions> Lanceur{Nouveau<TLanceurInteractions>()};
   TRef<IInteractionsGestionServeurs> Interactions{Nouveau<TInteractionsGestionServeursSansFenetre>()};
 };
 

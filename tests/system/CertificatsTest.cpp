@@ -28,8 +28,6 @@ TRef<ICertificat> ServeurAvecCle() {
   return c;
 }
 
-std::string Message(const Exception& e) { return ChaineVersUtf8(e.Message()); }
-
 TEST(Certificats, NomsEtEmpreinteSelonOpenssl) {
   TRef<ICertificat> c = Charger("serveur.pem");
   std::string LRfc2253 =

@@ -10,7 +10,7 @@
 
 namespace {
 
-String Texte(const char* AUtf8) { return Utf8VersChaine(AUtf8); }
+String TexteUtf8(const char* AUtf8) { return Utf8VersChaine(AUtf8); }
 
 TEST(ChiffrementOrvik, FluxFigePourLesAutresProgrammes) {
   // Values written by one program are read by another: the keystream must not move.
@@ -80,8 +80,8 @@ TEST(ValeursChiffrees, TexteRogneEtUtf8) {
   EXPECT_EQ(TypeLoginChiffre::Create(u"  abc  ").ValeurEnClair(), u"abc");
   EXPECT_EQ(TypeMotDePasseChiffre::Create(u"\t abc \r\n").ValeurEnClair(), u"abc");
   // 8 characters, 16 UTF-8 bytes: a whole block of padding.
-  EXPECT_EQ(TypeMotDePasseChiffre::Create(Texte("éééééééé")).FValeurChiffree.size(), 36u);
-  EXPECT_EQ(TypeMotDePasseChiffre::Create(Texte("éééééééé")).ValeurEnClair(), Texte("éééééééé"));
+  EXPECT_EQ(TypeMotDePasseChiffre::Create(TexteUtf8("éééééééé")).FValeurChiffree.size(), 36u);
+  EXPECT_EQ(TypeMotDePasseChiffre::Create(TexteUtf8("éééééééé")).ValeurEnClair(), TexteUtf8("éééééééé"));
 }
 
 TEST(ValeursChiffrees, EnregistrementVide) {

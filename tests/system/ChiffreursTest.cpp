@@ -11,7 +11,7 @@ using namespace outils_test_crypto;
 
 namespace {
 
-TBytes Hexa(const char* AHexa) {
+TBytes OctetsHexa(const char* AHexa) {
   String t = AsciiVersChaine(AHexa);
   for (auto& c : t)
     if (c >= u'a' && c <= u'f') c = static_cast<char16_t>(c - 32);
@@ -30,12 +30,12 @@ TBytes OpensslEnc(const char* AChiffre, const TBytes& ACle, const TBytes& AIV, c
 }
 
 TEST(Chiffreurs, VecteursNistSp80038aCbcAes128) {
-  const TBytes LCle = Hexa("2b7e151628aed2a6abf7158809cf4f3c");
-  const TBytes LIV = Hexa("000102030405060708090a0b0c0d0e0f");
-  const TBytes LClair = Hexa(
+  const TBytes LCle = OctetsHexa("2b7e151628aed2a6abf7158809cf4f3c");
+  const TBytes LIV = OctetsHexa("000102030405060708090a0b0c0d0e0f");
+  const TBytes LClair = OctetsHexa(
       "6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e5130c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17"
       "ad2b417be66c3710");
-  const TBytes LAttendu = Hexa(
+  const TBytes LAttendu = OctetsHexa(
       "7649abac8119b246cee98e9b12e9197d5086cb9b507219ee95db113a917678b273bed6b8e3c1743b7116e69e222295163ff1caa1681fac09"
       "120eca307586e1a7");
   TRef<IChiffreur> c = CreerChiffreurAes(LCle, LIV);
@@ -50,7 +50,7 @@ TEST(Chiffreurs, CleDeriveeParSha384CommeOpenssl) {
   const std::string LPhrase = "phrase secrète";
   EcrireFichier(d / "phrase", LPhrase);
   const std::string LCondense = PremierMot(ExecuterOk("openssl dgst -sha384 -r " + (d / "phrase")));
-  const TBytes LCle = Hexa(LCondense.substr(0, 64).c_str()), LIV = Hexa(LCondense.substr(64, 32).c_str());
+  const TBytes LCle = OctetsHexa(LCondense.substr(0, 64).c_str()), LIV = OctetsHexa(LCondense.substr(64, 32).c_str());
   for (size_t LTaille : {size_t{0}, size_t{1}, size_t{16}, size_t{100}}) {
     SCOPED_TRACE(LTaille);
     TBytes LClair(LTaille, 0);
@@ -61,15 +61,15 @@ TEST(Chiffreurs, CleDeriveeParSha384CommeOpenssl) {
 }
 
 TEST(Chiffreurs, TripleDesEtAesSansIVCommeOpenssl) {
-  const TBytes LCle3Des = Hexa("0123456789abcdeffedcba987654321089abcdef01234567");
-  const TBytes LIV3Des = Hexa("1122334455667788");
+  const TBytes LCle3Des = OctetsHexa("0123456789abcdeffedcba987654321089abcdef01234567");
+  const TBytes LIV3Des = OctetsHexa("1122334455667788");
   const TBytes LClair = {'O', 'r', 'v', 'i', 'k', ' ', 't', 'r', 'i', 'p', 'l', 'e'};
   TRef<IChiffreur> c = CreerChiffreurSymetrique(CAlgo3DesCbc, LCle3Des, LIV3Des);
   EXPECT_EQ(HexaMin(c->Chiffrer(LClair)), HexaMin(OpensslEnc("des-ede3-cbc", LCle3Des, LIV3Des, LClair)));
   EXPECT_EQ(c->Chiffrer(LClair).size(), 16u);
 
   // Without IV: a zero IV, the same for both classes.
-  const TBytes LCle = Hexa("000102030405060708090a0b0c0d0e0f1011121314151617");
+  const TBytes LCle = OctetsHexa("000102030405060708090a0b0c0d0e0f1011121314151617");
   const TBytes LZero(16, 0);
   const TBytes LAttendu = OpensslEnc("aes-192-cbc", LCle, LZero, LClair);
   EXPECT_EQ(HexaMin(CreerChiffreurSymetriqueCng(CAlgoAesCbc, LCle, TBytes())->Chiffrer(LClair)), HexaMin(LAttendu));
@@ -109,7 +109,7 @@ TEST(Chiffreurs, LongueursEtRemplissage) {
 
 TEST(Chiffreurs, EnPlaceCommeParCopie) {
   // Behind a header left as it is, for lengths around the block and a large one; then bytes that do not decipher.
-  for (TRef<IChiffreur> c :
+  for (const TRef<IChiffreur>& c :
        {CreerChiffreurAes(TBytes(32, 3), TBytes(16, 9)), CreerChiffreurAes(TBytes(16, 7), TBytes()),
         CreerChiffreurSymetrique(CAlgo3DesCbc, TBytes(24, 5), TBytes(8, 1))}) {
     for (size_t LEntete : {size_t{0}, size_t{16}}) {

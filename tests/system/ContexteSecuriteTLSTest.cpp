@@ -20,7 +20,6 @@ using namespace outils_test_crypto;
 
 namespace {
 
-std::string Message(const Exception& e) { return ChaineVersUtf8(e.Message()); }
 TBytes Octets(const std::string& s) { return TBytes(s.begin(), s.end()); }
 std::string Texte(const TBytes& b) { return std::string(b.begin(), b.end()); }
 

@@ -16,6 +16,7 @@
 #include "AideTestsSysteme.h"
 #include "DossierEssai.h"
 #include "base/Chaine.h"
+#include "base/Exceptions.h"
 
 namespace outils_test_crypto {
 
@@ -23,6 +24,9 @@ struct TResultatCommande {
   int Statut = -1;
   std::string Sortie;
 };
+
+// The message of an exception as UTF-8.
+inline std::string Message(const Exception& e) { return ChaineVersUtf8(e.Message()); }
 
 // Runs a shell command line (its standard error joins the output when asked).
 inline TResultatCommande Executer(const std::string& ACommande) {
@@ -95,7 +99,7 @@ namespace outils_test_crypto {
 inline std::string DossierPki() {
   const char* LBase = getenv("ORVIK_TEST_TMP");
   const std::string LRacine = LBase && *LBase ? LBase : RacineTemporaireEssais();
-  const std::string LDossier = LRacine + "/pki-essais-3";
+  std::string LDossier = LRacine + "/pki-essais-3";
   std::filesystem::create_directories(LDossier);
   const std::string LVerrou = "flock " + LDossier + "/.verrou -c '[ -f " + LDossier +
                               "/fait ] || " ORVIK_TEST_DIR "/creer-pki-essais.sh " + LDossier + "'";

@@ -14,15 +14,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::mutex GVerrou;
-std::condition_variable GCondition;
+std::mutex GVerrouSurveillant;
+std::condition_variable GConditionSurveillant;
 int GReveils = 0;
 void ReveilPrincipal() {
   {
-    std::lock_guard<std::mutex> l(GVerrou);
+    std::lock_guard<std::mutex> l(GVerrouSurveillant);
     ++GReveils;
   }
-  GCondition.notify_all();
+  GConditionSurveillant.notify_all();
 }
 
 class TAbonneEssai : public TImplemente<TObjetInterfacable, ITraitementSurModificationFichier> {
@@ -64,8 +64,8 @@ class TestSurveillant : public TestAvecRacineTemporaire {
   // Waits for the next wake-up of the main thread (watchdog: 20 s), then runs the step.
   void EtapeApresReveil() {
     {
-      std::unique_lock<std::mutex> l(GVerrou);
-      ASSERT_TRUE(GCondition.wait_for(l, 20s, [] { return GReveils > 0; })) << "no wake-up";
+      std::unique_lock<std::mutex> l(GVerrouSurveillant);
+      ASSERT_TRUE(GConditionSurveillant.wait_for(l, 20s, [] { return GReveils > 0; })) << "no wake-up";
       GReveils = 0;
     }
     EXPECT_TRUE(FService->Executer());

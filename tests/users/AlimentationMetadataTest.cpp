@@ -14,7 +14,6 @@ using namespace outils_test_crypto;
 
 namespace {
 
-constexpr TGUID GId = "{0A1B2C3D-4E5F-4061-8273-94A5B6C7D8E9}"_guid;
 constexpr char CSchemaMetadata[] = "/usr/share/xml/opensaml/saml-schema-metadata-2.0.xsd";
 constexpr char CSchemasOutils[] = "/usr/share/xml/xmltooling";
 

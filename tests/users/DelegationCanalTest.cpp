@@ -13,8 +13,6 @@ using namespace support_delegation;
 
 namespace {
 
-constexpr TGUID GId = "{0A1B2C3D-4E5F-4061-8273-94A5B6C7D8E9}"_guid;
-constexpr TGUID GSource = "{FEDCBA98-7654-4321-8FED-CBA987654321}"_guid;
 constexpr TGUID GId2 = "{13572468-ACE0-4BDF-9135-7924680ACE13}"_guid;
 
 TypeModesDeLogin Modes() { return TypeModesDeLogin{ML_ModeEnseignant, ML_VieScolaire}; }
@@ -82,7 +80,7 @@ void VerifierRecordCas(const TypeParamAuthCas& r) {
   EXPECT_EQ(r.ErreursAEnvoyer, TypeListeErreursCAS{eCAS_Conf_RNE});
 }
 
-String DocumentWsFed() {
+String DocumentWsFedCanal() {
   return u"<?xml version=\"1.0\"?><WsFed><URLMetadataServeur>https://adfs.essai/md</URLMetadataServeur>"
          u"<LoginDirect>true</LoginDirect><Correspondances><Attribut Type=\"1\">urn:nom</Attribut></Correspondances>"
          u"<FiltresParents><Valeur>P1</Valeur></FiltresParents><UrlLogin>https://adfs.essai/ls</UrlLogin>"
@@ -137,7 +135,7 @@ std::vector<TCasCanal> CasCanal() {
       {"WsFed", &CLS_TParametresDelegationWsFed,
        [](IFormatter* F) {
          EcrireCommun(F, daWsFed, GId, u"ADFS");
-         F->EcrireString(DocumentWsFed());
+         F->EcrireString(DocumentWsFedCanal());
        },
        [](IInterface* o) {
          auto p = Supports<IParametresDelegationAuthentificationWsFed>(o);
@@ -234,7 +232,7 @@ std::vector<TCasCanal> CasCanal() {
          F->EcrireBoolean(true);
          F->EcrireString(u"texte");
          EcrireValeur(F, scs_Erreur);
-         F->EcrireString(DocumentWsFed());
+         F->EcrireString(DocumentWsFedCanal());
        },
        [](IInterface* o) {
          auto p = Supports<IParametresASDelegationWsFed>(o);

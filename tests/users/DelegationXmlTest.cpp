@@ -13,9 +13,6 @@ using namespace outils_test_crypto;
 
 namespace {
 
-constexpr TGUID GId = "{0A1B2C3D-4E5F-4061-8273-94A5B6C7D8E9}"_guid;
-constexpr TGUID GSource = "{FEDCBA98-7654-4321-8FED-CBA987654321}"_guid;
-
 TNoeudXml NouvelElement() { return TXMLUtils::NouveauDocumentAvecRacine(u"Delegation").Racine(); }
 TNoeudXml ElementDepuis(const char16_t* ATexte) { return TDocumentXml::Charger(ATexte).Racine(); }
 std::string Texte(const TNoeudXml& ANoeud) { return Utf8(TXMLUtils::NoeudEnChaine(ANoeud)); }

@@ -14,8 +14,8 @@
 #include "users/Utilisateurs.h"
 
 namespace {
-const TGUID A = "{0A000000-0000-0000-0000-00000000000A}"_guid;
-const TGUID B = "{01020304-0506-0708-090A-0B0C0D0E0F10}"_guid;
+const TGUID CJetonA = "{0A000000-0000-0000-0000-00000000000A}"_guid;
+const TGUID CJetonB = "{01020304-0506-0708-090A-0B0C0D0E0F10}"_guid;
 
 // The call the tests make: SeDeloguer, noting the token memory (or the current session) meanwhile.
 class TServiceNotant : public TImplemente<TObjetInterfacable, IServiceASAuthentificationAsync> {
@@ -60,7 +60,7 @@ TEST(JetonsLogin, OctetsEtDrapeauxSansJeton) {
   const String refus = u"L'accès est interdit aux utilisateurs non authentifiés.";
   // Nobody logged in: refused before anything is written.
   EXPECT_EQ(MessageDe([&] { OctetsDe([&](IFormatter* f) { g->EcrireDonnees(f, 0); }); }), refus);
-  m->MemoriserJeton(B);
+  m->MemoriserJeton(CJetonB);
   // The GUID's memory layout: first field little-endian, then two 2-byte fields, then 8 bytes.
   EXPECT_EQ(OctetsDe([&](IFormatter* f) { g->EcrireDonnees(f, 0x1000); }),
             (TBytes{4, 3, 2, 1, 6, 5, 8, 7, 9, 10, 11, 12, 13, 14, 15, 16}));
@@ -84,19 +84,19 @@ TEST(JetonsLogin, OctetsEtDrapeauxSansJeton) {
 TEST(JetonsLogin, LaMemoireRepondLeJetonDeLAppelPuisLeSienReparait) {
   TRef<IMemorisationJetonLogin> m(Nouveau<TMemorisationJetonLogin>());
   TRef<IGestionDonneesAnnexes> g = TGestionDonneesAnnexesJetonsLogin::CreerPourMemorisation(m.Get());
-  m->MemoriserJeton(A);
+  m->MemoriserJeton(CJetonA);
   TGUID vu;
   Liste l([&] { vu = m->GetJeton(); });
-  const TBytes annexes(reinterpret_cast<const uint8_t*>(&B), 16);
+  const TBytes annexes(reinterpret_cast<const uint8_t*>(&CJetonB), 16);
   l.Appeler(g.Get(), annexes);
-  EXPECT_EQ(vu, B);
-  EXPECT_EQ(m->GetJeton(), A);
+  EXPECT_EQ(vu, CJetonB);
+  EXPECT_EQ(m->GetJeton(), CJetonA);
   // Also when the call raised.
   l.S->Echouer = true;
   vu = TGUID();
   EXPECT_THROW(l.Appeler(g.Get(), annexes), EConvertError);
-  EXPECT_EQ(vu, B);
-  EXPECT_EQ(m->GetJeton(), A);
+  EXPECT_EQ(vu, CJetonB);
+  EXPECT_EQ(m->GetJeton(), CJetonA);
   // A call without a token is refused before the method runs.
   vu = TGUID();
   EXPECT_EQ(MessageDe([&] { l.Appeler(g.Get(), TBytes(16, 0)); }),
@@ -152,7 +152,7 @@ TEST(JetonsLogin, LeGestionnaireRecuSeLieALaMemoireDuContexteOuAuService) {
 namespace {
 class TSecurisation : public TImplemente<TObjetInterfacable, IGestionSecurisationCompteServeur> {
  public:
-  explicit TSecurisation(bool A) : TImplemente(true), FAuthentifie(A) {}
+  explicit TSecurisation(bool CJetonA) : TImplemente(true), FAuthentifie(CJetonA) {}
   bool EstCompteAuthentifie() override { return FAuthentifie; }
 
  private:
@@ -166,24 +166,24 @@ TEST(JetonsLogin, CoteServeurLaSessionDuJetonEstCouranteLeTempsDeLAppel) {
       TRef<IInformationApplication>(Nouveau<TInformationApplicationEssai>()).Get(), courante.Get(), nullptr);
   sessions->AjouterInstanciateurQui(TRef<IInstanciateurQui>(Nouveau<TInstanciateurQuiAdministratifAS>()).Get());
   TRef<ISessionUtilisateur> s = sessions->CreerSessionClientExecutable(
-      PKV_VELARIN, GAO_AdminRelais, TypeVersion{{1}}, u"p", false, TGUID(), false, B, A, nullptr, 3, AutoriseModif, 0,
-      7, 0, ML_ModeAdministratif, false);
+      PKV_VELARIN, GAO_AdminRelais, TypeVersion{1}, u"p", false, TGUID(), false, CJetonB, CJetonA, nullptr, 3,
+      AutoriseModif, 0, 7, 0, ML_ModeAdministratif, false);
   TRef<IGestionDonneesAnnexes> g = TGestionDonneesAnnexesJetonsLogin::CreerPourSessions(sessions.Get(), true);
   TRef<ISessionUtilisateur> vue;
   Liste l([&] { vue = courante->GetSessionCourante(); });
   TRef<TJournalNote> journal = Nouveau<TJournalNote>();
   l.L.SetJournalInvocations(journal.Get());
-  const TBytes annexes(reinterpret_cast<const uint8_t*>(&B), 16);
+  const TBytes annexes(reinterpret_cast<const uint8_t*>(&CJetonB), 16);
   l.Appeler(g.Get(), annexes);
   EXPECT_EQ(vue.Get(), s.Get());
   EXPECT_FALSE(courante->GetSessionCourante());
   // The journal names the session by a digest, never by its GUID (the bearer token).
   ASSERT_EQ(journal->Lignes.size(), 1u);
   EXPECT_EQ(journal->Lignes[0],
-            u"Invocation de service pour la session " + TGestionSessionsUtilisateurs::ResumeIdSession(B));
+            u"Invocation de service pour la session " + TGestionSessionsUtilisateurs::ResumeIdSession(CJetonB));
   EXPECT_EQ(journal->Lignes[0].find(u"0102"), String::npos);
   // Outgoing calls take the current session's GUID.
-  sessions->ActiverSession(B, true);
+  sessions->ActiverSession(CJetonB, true);
   EXPECT_EQ(OctetsDe([&](IFormatter* f) { g->EcrireDonnees(f, 0); }), annexes);
   sessions->ChangerSessionCourante(nullptr, 0);
   // An unknown session is refused; an account the server does not hold authenticated too,

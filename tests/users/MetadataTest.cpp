@@ -14,8 +14,6 @@ using namespace outils_test_crypto;
 
 namespace {
 
-constexpr TGUID GId = "{0A1B2C3D-4E5F-4061-8273-94A5B6C7D8E9}"_guid;
-
 // Two certificates made by openssl: their Base64 in lines of 64 (as openssl
 // writes them) and their SHA-1 fingerprints as openssl prints them.
 struct TCertificatsEssai {

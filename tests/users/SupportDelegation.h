@@ -12,10 +12,15 @@
 
 #include "../system/OutilsTestCrypto.h"
 #include "base/Flux.h"
+#include "base/Guid.h"
 #include "serialization/FormateurBinaire.h"
 #include "users/ParametresDelegationAvecMetadata.h"
 
 namespace support_delegation {
+
+// The delegation and its source of the tests.
+inline constexpr TGUID GId = "{0A1B2C3D-4E5F-4061-8273-94A5B6C7D8E9}"_guid;
+inline constexpr TGUID GSource = "{FEDCBA98-7654-4321-8FED-CBA987654321}"_guid;
 
 // Spaces named "E<n>"; a name of another form is refused.
 class TAdaptateurEspaces : public TImplemente<TObjetInterfacable, IGenreEspaceAdaptateur> {
