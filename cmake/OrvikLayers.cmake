@@ -120,9 +120,13 @@ function(orvik_check_layers)
   endforeach()
 endfunction()
 
-# A GoogleTest executable made of every .cpp of a tests/<folder>.
+# A GoogleTest executable made of every .cpp of a tests/<folder>. Each test is a
+# ctest test of its own (one process each); when ctest runs with
+# ORVIK_CTEST_LOTS=1 in its environment (scripts/test), each GoogleTest suite is
+# one test instead (cmake/OrvikLotsGTest.cmake), but for the suites named after
+# ISOLES, whose tests need a process each.
 function(orvik_add_test_suite name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;ISOLES" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${srcs})
   # Every suite makes its private temporary root and runtime folder at start (tests/support/DossierEssai.h).
@@ -147,6 +151,24 @@ function(orvik_add_test_suite name)
   if(COMMAND orvik_compile_time)
     orvik_compile_time(${name} ${pch})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "ORVIK_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+  set(proprietes ENVIRONMENT "ORVIK_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${proprietes})
+  # gtest_discover_tests's include file, read by ctest, is taken back and read
+  # through one that chooses between it and the suites' batches.
+  get_property(inclus DIRECTORY PROPERTY TEST_INCLUDE_FILES)
+  list(POP_BACK inclus inclus_gtest)
+  set_property(DIRECTORY PROPERTY TEST_INCLUDE_FILES ${inclus})
+  set(choix ${CMAKE_CURRENT_BINARY_DIR}/${name}_lots_ou_tests.cmake)
+  file(GENERATE OUTPUT ${choix}
+       CONTENT "if(\"\$ENV{ORVIK_CTEST_LOTS}\" STREQUAL \"1\")
+  set(ORVIK_LOTS_PROGRAMME [==[$<TARGET_FILE:${name}>]==])
+  set(ORVIK_LOTS_DOSSIER [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+  set(ORVIK_LOTS_PROPRIETES [==[${proprietes}]==])
+  set(ORVIK_LOTS_ISOLES [==[${ARG_ISOLES}]==])
+  include([==[${PROJECT_SOURCE_DIR}/cmake/OrvikLotsGTest.cmake]==])
+else()
+  include([==[${inclus_gtest}]==])
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${choix})
 endfunction()
