@@ -6,6 +6,7 @@
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -216,7 +217,11 @@ std::basic_string<C> FormaterXMLT(std::basic_string_view<C> c) {
     while (f > d && static_cast<uint32_t>(static_cast<std::make_unsigned_t<C>>(t[f - 1])) <= 32) --f;
     return t.substr(d, f - d);
   };
+  // Indentation stops growing past CIndentMax levels, so the output stays linear in the input however deep
+  // a document nests (one tab a level would make it grow with the square of the depth).
+  constexpr size_t CIndentMax = 64;
   std::basic_string<C> LSortie, LIndent;
+  size_t LProfondeur = 0;
   LSortie.reserve(c.size() + c.size() / 4);
 
   bool LOuvert = false;
@@ -244,8 +249,9 @@ std::basic_string<C> FormaterXMLT(std::basic_string_view<C> c) {
     Vue LItem = c.substr(LInf, LFinItem - LInf);
     C LAvantFin = LItem.size() >= 2 ? LItem[LItem.size() - 2] : C(0);
     if (LItem.size() > 1 && LItem[1] == C('/')) {
-      if (LIndent.empty()) throw Exception(u"Trop de balises fermantes"_s);
-      LIndent.pop_back();
+      if (LProfondeur == 0) throw Exception(u"Trop de balises fermantes"_s);
+      --LProfondeur;
+      LIndent.resize(std::min(LProfondeur, CIndentMax));
       if (LOuvert) {
         LOuvert = false;
       } else {
@@ -263,7 +269,8 @@ std::basic_string<C> FormaterXMLT(std::basic_string_view<C> c) {
         LSortie += CRLF;
         LSortie += LIndent;
       }
-      LIndent.push_back(C('\t'));
+      ++LProfondeur;
+      LIndent.resize(std::min(LProfondeur, CIndentMax), C('\t'));
       LOuvert = true;
     }
     LSortie += LItem;

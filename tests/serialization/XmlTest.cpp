@@ -43,6 +43,23 @@ TEST(Xml, FormatterLaysOneTagPerLine) {
   }
 }
 
+// However deep a document nests, the formatted text stays linear in its size: indentation stops at 64 tabs.
+TEST(Xml, FormatterIndentationStopsGrowingWithDepth) {
+  constexpr int CProfondeur = 20000;
+  String LTexte;
+  for (int i = 0; i < CProfondeur; ++i) LTexte += u"<a>";
+  for (int i = 0; i < CProfondeur; ++i) LTexte += u"</a>";
+  const String LFormate = TXMLUtils::FormaterXML(LTexte);
+  EXPECT_LT(LFormate.size(), LTexte.size() * 25);
+  EXPECT_NE(LFormate.find(u"\r\n" + String(64, u'\t') + u"<a>"), String::npos);
+  EXPECT_EQ(LFormate.find(String(65, u'\t')), String::npos);
+  // Shallow documents keep one tab a level, and the closing tags come back out to the left edge.
+  String LQuatre = u"<a><a><a><a>x</a></a></a></a>";
+  EXPECT_EQ(TXMLUtils::FormaterXML(LQuatre),
+            u"<a>\r\n\t<a>\r\n\t\t<a>\r\n\t\t\t<a>x</a>\r\n\t\t</a>\r\n\t</a>\r\n</a>");
+  EXPECT_TRUE(TXMLUtils::FormaterXML(LTexte).ends_with(u"\r\n</a>"));
+}
+
 TEST(Xml, Utf8DeclarationIsForced) {
   const struct {
     const char16_t* Avant;
