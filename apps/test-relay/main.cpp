@@ -11,15 +11,17 @@
 // every connection at once and the same end points listen again ("coupure" is
 // printed): tests cut the line exactly when they are ready for it.
 #include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "RelaisEssai.h"
 #include "base/Attente.h"
+#include "base/SortieDePortee.h"
 
 namespace {
 std::atomic<bool> GArret{false};
@@ -82,7 +84,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  // The signals are taken by one thread that wakes the main one.
+  // The signals arrive on a signalfd that the main thread's wait watches.
   sigset_t LSignaux;
   sigemptyset(&LSignaux);
   sigaddset(&LSignaux, SIGTERM);
@@ -90,21 +92,24 @@ int main(int argc, char** argv) {
   sigaddset(&LSignaux, SIGUSR1);
   pthread_sigmask(SIG_BLOCK, &LSignaux, nullptr);
 
-  TRef<IAttente> LAttente(Nouveau<TAttenteBloquante>(true));
-  std::thread LGuetteur([&] {
-    for (;;) {
-      int s = 0;
-      sigwait(&LSignaux, &s);
-      if (s == SIGUSR1) {
-        GCoupure = true;
-        LAttente->Reveiller(nullptr);
-        continue;
-      }
-      GArret = true;
-      LAttente->Reveiller(nullptr);
-      return;
-    }
+  const int LSignal = signalfd(-1, &LSignaux, SFD_CLOEXEC | SFD_NONBLOCK);
+  if (LSignal < 0) {
+    std::perror("signalfd");
+    return 1;
+  }
+  const TRef<TAttenteBloquante> LAttente = NouveauRef<TAttenteBloquante>(true);
+  LAttente->SurveillerDescripteurReveil(LSignal);
+  const auto LFermer = SurSortie([&] {
+    LAttente->OublierDescripteur(LSignal);
+    close(LSignal);
   });
+  // SIGUSR1 drops every connection; the others stop.
+  auto LSignauxRecus = [&] {
+    signalfd_siginfo i;
+    while (read(LSignal, &i, sizeof i) == static_cast<ssize_t>(sizeof i))
+      (i.ssi_signo == SIGUSR1 ? GCoupure : GArret) = true;
+    return GArret.load() || GCoupure.load();
+  };
 
   int LCode = 0;
   {
@@ -128,8 +133,7 @@ int main(int argc, char** argv) {
       std::printf("pret\n");
       std::fflush(stdout);
       for (;;) {
-        AttendreQue(
-            LAttente.Get(), [] { return GArret.load() || GCoupure.load(); }, INT64_MAX / 2);
+        AttendreQue(LAttente.Get(), LSignauxRecus, INT64_MAX / 2);
         if (GArret) break;
         // Every connection dropped at once; the same end points listen again.
         GCoupure = false;
@@ -145,7 +149,5 @@ int main(int argc, char** argv) {
     }
     LRelais.Arreter();
   }
-  if (!GArret) pthread_kill(LGuetteur.native_handle(), SIGTERM);
-  LGuetteur.join();
   return LCode;
 }

@@ -2,25 +2,25 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
-#include <thread>
+#include <vector>
 
 #include "DossiersApplication.h"
 #include "TraceSysteme.h"
 #include "base/BoucleApplication.h"
 #include "base/Format.h"
+#include "base/KVTickCount.h"
 #include "base/KVWinError.h"
 #include "base/TexteLocale.h"
 #include "platform/DossiersProgramme.h"
@@ -114,46 +114,98 @@ bool Decoder(const std::string& AOctets, uint32_t& AMessage, String& ANom, uint3
   return true;
 }
 
-// The listening socket and its thread.
-struct TRecepteur {
+// A sender being read: the bytes come as the main loop finds the socket readable.
+struct TEnvoi {
   int Socket = -1;
-  int Arret = -1;
-  std::string Chemin;
-  std::thread Thread;
+  pid_t Pid = 0;
+  int64_t Echeance = 0;
+  std::string Octets;
+};
 
+// The listening socket and the senders being read, all watched by the main
+// loop: no thread of its own, and no read that waits. A sender has one second
+// to write its message and close; at most CEnvoisMax are read at once (the
+// oldest is dropped for a new one).
+struct TRecepteur {
+  static constexpr size_t CEnvoisMax = 8;
+  static constexpr int64_t CDelaiEnvoi = 1000;
+
+  int Socket = -1;
+  std::string Chemin;
+  std::vector<TEnvoi> Envois;
+  std::unique_ptr<TMinuterieBoucle> Minuterie;  // drops the late senders while there are some
+
+  TRecepteur() = default;
+  TRecepteur(const TRecepteur&) = delete;
+  TRecepteur& operator=(const TRecepteur&) = delete;
   ~TRecepteur() {
-    if (Arret >= 0) {
-      uint64_t un = 1;
-      (void)!write(Arret, &un, sizeof un);
+    for (const TEnvoi& e : Envois) {
+      TBoucleApplication::OublierDescripteur(e.Socket);
+      close(e.Socket);
     }
-    if (Thread.joinable()) Thread.join();
-    if (Socket >= 0) close(Socket);
-    if (Arret >= 0) close(Arret);
+    if (Socket >= 0) {
+      TBoucleApplication::OublierDescripteur(Socket);
+      close(Socket);
+    }
     if (!Chemin.empty()) unlink(Chemin.c_str());
   }
 
-  void Recevoir(int AClient) {
+  void Fermer(size_t AIndice) {
+    const int s = Envois[AIndice].Socket;
+    TBoucleApplication::OublierDescripteur(s);
+    close(s);
+    Envois.erase(Envois.begin() + static_cast<std::ptrdiff_t>(AIndice));
+    if (Envois.empty() && Minuterie) Minuterie->SetIntervalle(0);
+  }
+
+  void Accepter() {
+    const int c = accept4(Socket, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (c < 0) return;
     ucred LPair{};
     socklen_t LTaille = sizeof LPair;
-    if (getsockopt(AClient, SOL_SOCKET, SO_PEERCRED, &LPair, &LTaille) != 0 || LPair.uid != getuid()) {
+    if (getsockopt(c, SOL_SOCKET, SO_PEERCRED, &LPair, &LTaille) != 0 || LPair.uid != getuid()) {
       TracerJournalSysteme(CNiveauAvertissement,
                            Format(u"Message inter-processus refusé : le processus %d n'est pas du même compte",
                                   static_cast<int>(LPair.pid)));
+      close(c);
       return;
     }
-    timeval LDelai{1, 0};
-    setsockopt(AClient, SOL_SOCKET, SO_RCVTIMEO, &LDelai, sizeof LDelai);
-    std::string LOctets;
-    char b[512];
-    while (LOctets.size() <= CTailleMax) {
-      ssize_t n = read(AClient, b, sizeof b);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      LOctets.append(b, static_cast<size_t>(n));
+    if (Envois.size() >= CEnvoisMax) Fermer(0);
+    if (!TBoucleApplication::SurveillerDescripteur(c, [this, c] { Lire(c); })) {
+      close(c);
+      return;
     }
+    Envois.push_back({c, LPair.pid, TickCountCourant() + CDelaiEnvoi, {}});
+    if (!Minuterie) Minuterie = TBoucleApplication::Get().CreerMinuterie([this] { Expirer(); });
+    if (Minuterie->GetIntervalle() == 0) Minuterie->SetIntervalle(static_cast<uint32_t>(CDelaiEnvoi));
+  }
+
+  void Lire(int ASocket) {
+    auto it = std::find_if(Envois.begin(), Envois.end(), [&](const TEnvoi& e) { return e.Socket == ASocket; });
+    if (it == Envois.end()) return;
+    char b[512];
+    const ssize_t n = read(ASocket, b, sizeof b);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (n > 0) {
+      it->Octets.append(b, static_cast<size_t>(n));
+      if (it->Octets.size() <= CTailleMax) return;
+    }
+    // The end of the message (or an error, or too many bytes: the decoding refuses them).
+    const TEnvoi LEnvoi = *it;
+    Fermer(static_cast<size_t>(it - Envois.begin()));
+    if (n == 0) Traiter(LEnvoi);
+  }
+
+  void Expirer() {
+    const int64_t LMaintenant = TickCountCourant();
+    for (size_t i = Envois.size(); i-- > 0;)
+      if (Envois[i].Echeance <= LMaintenant) Fermer(i);
+  }
+
+  static void Traiter(const TEnvoi& AEnvoi) {
     uint32_t LMessage, p1, p2;
     String LNom;
-    if (!Decoder(LOctets, LMessage, LNom, p1, p2)) return;
+    if (!Decoder(AEnvoi.Octets, LMessage, LNom, p1, p2)) return;
     TypeTraitementMessageInterProcessus LTraitement;
     {
       std::lock_guard<std::mutex> l(GVerrouMessages);
@@ -165,35 +217,13 @@ struct TRecepteur {
       LTraitement = i->second;
     }
     TracerJournalSysteme(CNiveauNotice, Format(u"Message inter-processus « %s » reçu du processus %d", LNom,
-                                               static_cast<int>(LPair.pid)));
-    try {
-      TBoucleApplication::Poster([LTraitement, p1, p2] { LTraitement(p1, p2); });
-    } catch (const Exception&) {
-      // no main loop any more: the process is ending
-    }
-  }
-
-  void Boucler() {
-    pollfd f[2] = {{Socket, POLLIN, 0}, {Arret, POLLIN, 0}};
-    for (;;) {
-      if (poll(f, 2, -1) < 0) {
-        if (errno == EINTR) continue;
-        return;
-      }
-      if (f[1].revents) return;
-      if (f[0].revents & POLLIN) {
-        int c = accept4(Socket, nullptr, nullptr, SOCK_CLOEXEC);
-        if (c >= 0) {
-          Recevoir(c);
-          close(c);
-        }
-      }
-    }
+                                               static_cast<int>(AEnvoi.Pid)));
+    // Already on the main thread; its own message all the same, so that the treatment runs as it always did.
+    TBoucleApplication::Poster([LTraitement, p1, p2] { LTraitement(p1, p2); });
   }
 };
 
-TRecepteur* GRecepteur = nullptr;
-std::mutex GVerrouRecepteur;
+std::unique_ptr<TRecepteur> GRecepteur;  // the main thread's
 
 }  // namespace
 
@@ -264,40 +294,28 @@ String TRecepteurMessagesInterProcessus::Dossier() {
 }
 
 void TRecepteurMessagesInterProcessus::Demarrer() {
-  std::lock_guard<std::mutex> l(GVerrouRecepteur);
   if (GRecepteur) return;
-  TBoucleApplication::Get();  // the main loop the messages are posted to exists before the first one arrives
   DossierExecutionPrive(CSousDossierMessages);
   auto r = std::make_unique<TRecepteur>();
-  r->Chemin = CheminSocket(getpid());
+  const std::string LChemin = CheminSocket(getpid());
   TAdresseSocket a;
-  if (!AdresseSocket(r->Chemin, a)) throw EOSError(u"Chemin de socket trop long : %s", Utf8VersChaine(r->Chemin));
-  r->Socket = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (!AdresseSocket(LChemin, a)) throw EOSError(u"Chemin de socket trop long : %s", Utf8VersChaine(LChemin));
+  r->Socket = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (r->Socket < 0) throw CreerExceptionDerniereErreurWindowsRes(SErreurInterneWindows, u"socket");
-  unlink(r->Chemin.c_str());
+  unlink(LChemin.c_str());
+  r->Chemin = LChemin;
   if (bind(r->Socket, a.Get(), sizeof a.Adresse) != 0 || listen(r->Socket, 16) != 0)
     throw CreerExceptionDerniereErreurWindowsRes(SErreurInterneWindows, u"bind");
-  r->Arret = eventfd(0, EFD_CLOEXEC);
-  if (r->Arret < 0) throw CreerExceptionDerniereErreurWindowsRes(SErreurInterneWindows, u"eventfd");
   TRecepteur* p = r.get();
-  r->Thread = std::thread([p] { p->Boucler(); });
-  GRecepteur = r.release();
+  if (!TBoucleApplication::SurveillerDescripteur(r->Socket, [p] { p->Accepter(); }))
+    throw EOSError(u"La boucle principale ne surveille pas la socket des messages : %s", Utf8VersChaine(LChemin));
+  GRecepteur = std::move(r);
   EnregistrerFinalisation(&Finaliser, cfFinalisationPrecoce);
 }
 
-void TRecepteurMessagesInterProcessus::Arreter() {
-  TRecepteur* r;
-  {
-    std::lock_guard<std::mutex> l(GVerrouRecepteur);
-    r = std::exchange(GRecepteur, nullptr);
-  }
-  delete r;
-}
+void TRecepteurMessagesInterProcessus::Arreter() { GRecepteur.reset(); }
 
-bool TRecepteurMessagesInterProcessus::EstDemarre() {
-  std::lock_guard<std::mutex> l(GVerrouRecepteur);
-  return GRecepteur != nullptr;
-}
+bool TRecepteurMessagesInterProcessus::EstDemarre() { return GRecepteur != nullptr; }
 
 void TRecepteurMessagesInterProcessus::DefinirTraitement(uint32_t AMessage,
                                                          TypeTraitementMessageInterProcessus ATraitement) {

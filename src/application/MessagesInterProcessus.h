@@ -10,7 +10,8 @@
 // message it let through (AutoriserMessagesInterProcessus) and has a treatment
 // for, writes each accepted request to the
 // system log, and runs the treatment on the main thread (posted to the main
-// loop).
+// loop). The listening socket and the senders being read are watched by the
+// main loop: receiving takes no thread and never waits.
 #pragma once
 
 #include <cstdint>
@@ -38,8 +39,10 @@ using TypeTraitementMessageInterProcessus = std::function<void(uint32_t AParamet
 
 class TRecepteurMessagesInterProcessus : public TClasseFinalisable {
  public:
-  // Main thread: starts listening (once); raises when the socket cannot be made.
+  // Main thread: starts listening (once) on the main loop (made headless unless
+  // one was installed); raises when the socket cannot be made or watched.
   static void Demarrer();
+  // Main thread.
   static void Arreter();
   static bool EstDemarre();
   // The treatment of a message (replaces the previous one); runs on the main thread.

@@ -5,7 +5,8 @@
 //
 // BloquerSignauxArret runs at the start of the program, before any thread
 // exists, so that every thread inherits the blocked signals and only the
-// watcher's signalfd receives them.
+// watcher's signalfd receives them. The signalfd is watched by the main loop:
+// no thread of its own.
 #pragma once
 
 #include <functional>
@@ -16,8 +17,11 @@ void BloquerSignauxArret();
 
 class TSurveillanceSignalArret : public TClasseFinalisable {
  public:
-  // Starts the watcher thread; AArret runs on that thread (default: the main loop is asked to end).
+  // Main thread: the main loop (made headless unless one was installed) watches
+  // the signals from now on; AArret runs on the main thread for each accepted
+  // request (default: the main loop is asked to end).
   static void Demarrer(std::function<void()> AArret = nullptr);
+  // Main thread.
   static void Arreter();
   static void Finaliser() { Arreter(); }
 };

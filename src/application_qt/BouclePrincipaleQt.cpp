@@ -11,6 +11,8 @@
 #include <exception>
 #include <map>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "base/ServicesApplication.h"
 
@@ -58,12 +60,14 @@ class TBoucleQt : public TBouclePrincipale {
   bool Termine() const noexcept override { return FTermine.load(); }
 
   bool TraiterUnMessage() override {
+    OublierNotifieurs();
     const uint64_t LAvant = FExecutes;
     const bool LTraite = FDispatcher->processEvents(QEventLoop::AllEvents);
     RelancerException();
     return LTraite || FExecutes != LAvant;
   }
   void AttendreMessage() override {
+    OublierNotifieurs();
     RearmerDescripteurs();
     FDispatcher->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     RelancerException();
@@ -80,7 +84,32 @@ class TBoucleQt : public TBouclePrincipale {
     FDescripteurs.emplace(ADescripteur, std::move(LNotifieur));
     return true;
   }
-  void OublierDescripteur(int ADescripteur) noexcept override { FDescripteurs.erase(ADescripteur); }
+  bool SurveillerDescripteur(int ADescripteur, TypeMessageBoucle ATraitement) override {
+    if (ADescripteur < 0 || !ATraitement) return false;
+    FDescripteurs.erase(ADescripteur);
+    auto LNotifieur = std::make_unique<QSocketNotifier>(ADescripteur, QSocketNotifier::Read);
+    // Level-triggered: the treatment reads the descriptor, and runs again while it stays readable.
+    QObject::connect(LNotifieur.get(), &QSocketNotifier::activated, LNotifieur.get(),
+                     [this, ADescripteur, LTraitement = std::move(ATraitement)] {
+                       // A copy: the treatment may forget its own descriptor, and its notifier with it.
+                       const TypeMessageBoucle LCopie = LTraitement;
+                       const int LAvant = std::exchange(FDescripteurEnTraitement, ADescripteur);
+                       Executer(LCopie);
+                       FDescripteurEnTraitement = LAvant;
+                     });
+    FDescripteurs.emplace(ADescripteur, std::move(LNotifieur));
+    return true;
+  }
+  void OublierDescripteur(int ADescripteur) noexcept override {
+    auto it = FDescripteurs.find(ADescripteur);
+    if (it == FDescripteurs.end()) return;
+    // A notifier whose own signal is running (its treatment forgets it) goes at the next turn.
+    if (ADescripteur == FDescripteurEnTraitement) {
+      it->second->setEnabled(false);
+      FNotifieursOublies.push_back(std::move(it->second));
+    }
+    FDescripteurs.erase(it);
+  }
 
   // A posted function or a timer ran (its exception kept for the turn).
   void Executer(const TypeMessageBoucle& AMessage) {
@@ -94,6 +123,10 @@ class TBoucleQt : public TBouclePrincipale {
   void Oublier(TMinuterieQt* AMinuterie) { FMinuteries.erase(AMinuterie); }
 
  private:
+  // Not while a treatment runs: its notifier may be among them.
+  void OublierNotifieurs() {
+    if (FDescripteurEnTraitement < 0) FNotifieursOublies.clear();
+  }
   void RelancerException() {
     if (FException) std::rethrow_exception(std::exchange(FException, nullptr));
   }
@@ -128,6 +161,8 @@ class TBoucleQt : public TBouclePrincipale {
   friend class TMinuterieQt;
   std::set<TMinuterieQt*> FMinuteries;
   std::map<int, std::unique_ptr<QSocketNotifier>> FDescripteurs;
+  int FDescripteurEnTraitement = -1;
+  std::vector<std::unique_ptr<QSocketNotifier>> FNotifieursOublies;  // their signal was running
 };
 
 class TMinuterieQt : public TMinuterieBoucle {

@@ -85,7 +85,11 @@ void TAttenteBloquante::Attendre(IConditionFinDAttente* ACondition, int64_t ADel
 }
 
 bool TAttenteBloquante::SurveillerDescripteur(int ADescripteur) {
-  if (!FExecuterServicesOrvik || ADescripteur < 0 || FDescripteurs.size() >= 16) return false;
+  return FExecuterServicesOrvik && SurveillerDescripteurReveil(ADescripteur);
+}
+
+bool TAttenteBloquante::SurveillerDescripteurReveil(int ADescripteur) {
+  if (ADescripteur < 0 || FDescripteurs.size() >= 16) return false;
   if (std::find(FDescripteurs.begin(), FDescripteurs.end(), ADescripteur) == FDescripteurs.end()) {
     FDescripteurs.push_back(ADescripteur);
     FEtatsDescripteurs.push_back(TypeEtatDescripteur::edInconnu);

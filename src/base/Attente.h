@@ -76,16 +76,20 @@ TRef<IHorlogeAttente> HorlogeDe(IInterface* AAttente);
 // A wait that also wakes when descriptors become readable: the loop of a
 // communication service run on the waiting thread (ThreadCommunication.h) is
 // handled by the idle services the wait runs. Only a wait that runs the idle
-// services accepts descriptors (AExecuterServicesOrvik), at most 16; the
-// owning thread alone calls these.
+// services accepts such descriptors (AExecuterServicesOrvik); a descriptor the
+// waiter reads itself (its condition looks at it: an HTTP transfer's sockets)
+// is accepted by every wait. At most 16; the owning thread alone calls these.
 struct IAttenteDescripteurs : IInterface {
   ORVIK_INTERFACE(IAttenteDescripteurs, IInterface, "{5B0E6C2D-8F41-4A37-9D15-3C7E2A90B6F4}")
+  // A descriptor the idle services read.
   virtual bool SurveillerDescripteur(int ADescripteur) = 0;
   virtual void OublierDescripteur(int ADescripteur) = 0;
   // What the sleeps said of a watched descriptor since it was last asked (a
   // readiness found stays until asked), so that a loop run in line need not
   // look at a port that the sleep just found quiet.
   virtual TypeEtatDescripteur EtatDescripteur(int ADescripteur) = 0;
+  // A descriptor that only ends the sleeps: the waiter's condition reads it.
+  virtual bool SurveillerDescripteurReveil(int ADescripteur) = 0;
 };
 
 // Met once the clock (the tick count when nil) is strictly past the deadline,
@@ -136,6 +140,7 @@ class TAttenteBloquante
   bool SurveillerDescripteur(int ADescripteur) override;
   void OublierDescripteur(int ADescripteur) override;
   TypeEtatDescripteur EtatDescripteur(int ADescripteur) override;
+  bool SurveillerDescripteurReveil(int ADescripteur) override;
   int64_t Maintenant() override { return FHorloge->Maintenant(); }
   uint32_t BorneSommeil(uint32_t ABorne) override { return FHorloge->BorneSommeil(ABorne); }
 

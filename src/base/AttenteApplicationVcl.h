@@ -39,6 +39,7 @@ class TAttenteApplicationVcl : public TImplemente<TObjetInterfacableAtomique, IA
   bool SurveillerDescripteur(int ADescripteur) override;
   void OublierDescripteur(int ADescripteur) override;
   TypeEtatDescripteur EtatDescripteur(int ADescripteur) override;
+  bool SurveillerDescripteurReveil(int ADescripteur) override { return SurveillerDescripteur(ADescripteur); }
 
   // The interval of the wake-up timer, in ms (0: stopped).
   uint32_t GetIntervalleReveil() const noexcept { return FTimer->GetIntervalle(); }

@@ -87,6 +87,10 @@ void TBoucleApplication::Terminer() noexcept {
   if (TBouclePrincipale* LBoucle = GBoucle.load(std::memory_order_acquire)) LBoucle->Terminer();
 }
 
+bool TBoucleApplication::SurveillerDescripteur(int ADescripteur, TypeMessageBoucle ATraitement) {
+  return Get().SurveillerDescripteur(ADescripteur, std::move(ATraitement));
+}
+
 void TBoucleApplication::OublierDescripteur(int ADescripteur) noexcept {
   if (TBouclePrincipale* LBoucle = GBoucle.load(std::memory_order_acquire)) LBoucle->OublierDescripteur(ADescripteur);
 }

@@ -47,6 +47,9 @@ class TBoucleApplication : public TClasseFinalisable {
   static void Reveiller() noexcept;
   static void Terminer() noexcept;
   static bool Termine() noexcept;
+  // Main thread: ATraitement runs on the main loop while ADescripteur is readable
+  // (TBouclePrincipale::SurveillerDescripteur); false when the loop cannot watch it.
+  static bool SurveillerDescripteur(int ADescripteur, TypeMessageBoucle ATraitement);
   // Main thread: stops watching a descriptor; nothing when there is no loop any more.
   static void OublierDescripteur(int ADescripteur) noexcept;
 

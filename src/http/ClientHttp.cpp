@@ -1,15 +1,16 @@
 #include "ClientHttp.h"
 
 #include <curl/curl.h>
+#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <condition_variable>
 #include <cstring>
 #include <mutex>
-#include <thread>
 
 #include "base/ChaineRessource.h"
 #include "base/Format.h"
@@ -344,12 +345,10 @@ struct TRequeteHttp::TEtat {
   curl_slist* Entetes = nullptr;
   bool Ajoute = false;  // Easy is in Multi
 
-  // The watcher thread and its hand-over: while Arme, only the watcher touches Multi.
-  std::thread Veilleur;
-  std::mutex Verrou;
-  std::condition_variable Signal;
-  bool Arme = false, Quitter = false;
-  long DelaiPoll = 0;
+  // The transfer's sockets, as libcurl asks them to be watched: one descriptor
+  // for the caller's wait to watch.
+  int Epoll = -1;
+  int64_t EcheanceTour = 0;  // libcurl's next timer
   std::mutex VerrouNotifications;
   std::vector<TypeNotificationCallbackWinHttp> Notifications;
 
@@ -426,6 +425,50 @@ int RembobinerCorps(void* AEtat, curl_off_t APosition, int AOrigine) {
   e.Donnes = 0;
   return CURL_SEEKFUNC_OK;
 }
+
+// libcurl says which of the transfer's sockets to watch, and for what.
+int SurveillerSocket(CURL*, curl_socket_t ASocket, int AQuoi, void* AEtat, void*) {
+  auto& e = *static_cast<TRequeteHttp::TEtat*>(AEtat);
+  if (AQuoi == CURL_POLL_REMOVE) {
+    epoll_ctl(e.Epoll, EPOLL_CTL_DEL, ASocket, nullptr);
+    return 0;
+  }
+  epoll_event LEvenement{};
+  LEvenement.events = ((AQuoi & CURL_POLL_IN) ? EPOLLIN : 0u) | ((AQuoi & CURL_POLL_OUT) ? EPOLLOUT : 0u);
+  LEvenement.data.fd = ASocket;
+  if (epoll_ctl(e.Epoll, EPOLL_CTL_MOD, ASocket, &LEvenement) == 0) return 0;
+  return errno == ENOENT && epoll_ctl(e.Epoll, EPOLL_CTL_ADD, ASocket, &LEvenement) == 0 ? 0 : -1;
+}
+
+bool Lisible(int ADescripteur) {
+  pollfd p{ADescripteur, POLLIN, 0};
+  return poll(&p, 1, 0) > 0;
+}
+
+// The wait of one turn: met when a socket of the transfer is ready or libcurl's
+// timer is due (a notification is queued), or on an interruption.
+class TConditionTourRequeteHttp final : public TConditionFinDAttenteRequeteHttp {
+ public:
+  TConditionTourRequeteHttp(TRequeteHttp::TEtat* AEtat, std::atomic<bool>* ANotificationEnAttente,
+                            const std::atomic<bool>* AInterrompue)
+      : TConditionFinDAttenteRequeteHttp(ANotificationEnAttente, AInterrompue),
+        FEtat(AEtat),
+        FNotification(ANotificationEnAttente) {}
+  bool EstAtteinte(bool AArretDemande, bool ABouclePrincipale) override {
+    if (!*FNotification && (Lisible(FEtat->Epoll) || TickCountCourant() >= FEtat->EcheanceTour)) {
+      {
+        std::lock_guard l(FEtat->VerrouNotifications);
+        FEtat->Notifications.push_back({CNotificationActiviteTransfert, {}});
+      }
+      *FNotification = true;
+    }
+    return TConditionFinDAttenteRequeteHttp::EstAtteinte(AArretDemande, ABouclePrincipale);
+  }
+
+ private:
+  TRequeteHttp::TEtat* FEtat;
+  std::atomic<bool>* FNotification;
+};
 
 using TEtatReception = TRequeteHttp::TEtat;
 
@@ -586,6 +629,11 @@ TRequeteHttp::TRequeteHttp(TClientHttp* AClient, IAttente* AAttente, StringView 
     F->Easy = curl_easy_init();
     F->Multi = curl_multi_init();
     if (!F->Easy || !F->Multi) throw EExceptionWinhttp(CErreurNotEnoughMemory, u"curl_easy_init");
+    F->Epoll = epoll_create1(EPOLL_CLOEXEC);
+    if (F->Epoll < 0) throw EExceptionWinhttp(CErreurNotEnoughMemory, u"epoll_create1");
+    if (curl_multi_setopt(F->Multi, CURLMOPT_SOCKETFUNCTION, &SurveillerSocket) != CURLM_OK ||
+        curl_multi_setopt(F->Multi, CURLMOPT_SOCKETDATA, F.get()) != CURLM_OK)
+      throw EExceptionWinhttp(CErreurHttpInternalError, u"curl_multi_setopt");
     CURL* h = F->Easy;
     const TypeInfoCreationSessionClientsHttp LInfo = LSession->InfoCreation();
     std::string LHote = ChaineVersUtf8(AClient->NomServeur());
@@ -636,26 +684,20 @@ TRequeteHttp::TRequeteHttp(TClientHttp* AClient, IAttente* AAttente, StringView 
       TypeInfoAuthHttp LAuth;
       if (LSession->TryGetInfoAuthProxy(FProxy, 0, 0, LAuth)) SetInfoAuthProxy(LAuth);
     }
-    F->Veilleur = std::thread([this] { Veiller(); });
   } catch (...) {
     if (F->Multi) curl_multi_cleanup(F->Multi);
     if (F->Easy) curl_easy_cleanup(F->Easy);
+    if (F->Epoll >= 0) close(F->Epoll);
     SansLever("TRequeteHttp", [&] { LSession->TerminerRequete(); });
     throw;
   }
 }
 
 TRequeteHttp::~TRequeteHttp() {
-  {
-    std::unique_lock l(F->Verrou);
-    F->Quitter = true;
-    if (F->Arme) curl_multi_wakeup(F->Multi);
-    F->Signal.notify_all();
-  }
-  if (F->Veilleur.joinable()) F->Veilleur.join();
   if (F->Ajoute) curl_multi_remove_handle(F->Multi, F->Easy);
   curl_multi_cleanup(F->Multi);
   curl_easy_cleanup(F->Easy);
+  close(F->Epoll);
   curl_slist_free_all(F->Entetes);
   SansLever("~TRequeteHttp", [&] { FClient->Session()->TerminerRequete(); });
 }
@@ -696,7 +738,6 @@ void TRequeteHttp::AffecterLimites(uint64_t ATailleMaxReponse, int32_t ADelaiTot
 
 void TRequeteHttp::Interrompre() {
   FInterrompue = true;
-  curl_multi_wakeup(F->Multi);
   FAttente->Reveiller(this);
 }
 
@@ -706,39 +747,20 @@ std::vector<TypeNotificationCallbackWinHttp> TRequeteHttp::ExtraireNotifications
   return std::exchange(F->Notifications, {});
 }
 
-void TRequeteHttp::Veiller() {
-  std::unique_lock l(F->Verrou);
-  for (;;) {
-    F->Signal.wait(l, [&] { return F->Arme || F->Quitter; });
-    if (F->Quitter) return;
-    const long LDelai = F->DelaiPoll;
-    l.unlock();
-    int n = 0;
-    curl_multi_poll(F->Multi, nullptr, 0, static_cast<int>(LDelai), &n);
-    {
-      std::lock_guard ln(F->VerrouNotifications);
-      F->Notifications.push_back({CNotificationActiviteTransfert, {}});
-    }
-    FNotificationEnAttente = true;
-    l.lock();
-    F->Arme = false;
-    F->Signal.notify_all();
-    FAttente->Reveiller(this);
+void TRequeteHttp::Agir() {
+  int LActifs = 0;
+  epoll_event LEvenements[16];
+  const int n = epoll_wait(F->Epoll, LEvenements, 16, 0);
+  for (int i = 0; i < n; ++i) {
+    const uint32_t e = LEvenements[i].events;
+    const int LMasque = ((e & EPOLLIN) ? CURL_CSELECT_IN : 0) | ((e & EPOLLOUT) ? CURL_CSELECT_OUT : 0) |
+                        ((e & (EPOLLERR | EPOLLHUP)) ? CURL_CSELECT_ERR : 0);
+    if (curl_multi_socket_action(F->Multi, LEvenements[i].data.fd, LMasque, &LActifs) != CURLM_OK)
+      throw EExceptionWinhttp(CErreurHttpInternalError, u"curl_multi_socket_action");
   }
-}
-
-void TRequeteHttp::Armer(long ADelai) {
-  std::lock_guard l(F->Verrou);
-  F->DelaiPoll = ADelai;
-  F->Arme = true;
-  F->Signal.notify_all();
-}
-
-void TRequeteHttp::Reprendre() {
-  std::unique_lock l(F->Verrou);
-  if (!F->Arme) return;
-  curl_multi_wakeup(F->Multi);
-  F->Signal.wait(l, [&] { return !F->Arme; });
+  // The timers due (a transfer just added starts here).
+  if (curl_multi_socket_action(F->Multi, CURL_SOCKET_TIMEOUT, 0, &LActifs) != CURLM_OK)
+    throw EExceptionWinhttp(CErreurHttpInternalError, u"curl_multi_socket_action");
 }
 
 void TRequeteHttp::Lancer() {
@@ -875,12 +897,17 @@ void TRequeteHttp::Executer(const TBytes& ADonnees, StringView AEntetesSupplemen
   int LTours = 0;
   F->Echeance = TickCountCourant() + F->DelaiTotal;
   TRef<IConditionFinDAttente> LCondition =
-      Nouveau<TConditionFinDAttenteRequeteHttp>(&FNotificationEnAttente, &FInterrompue);
+      NouveauRef<TConditionTourRequeteHttp>(F.get(), &FNotificationEnAttente, &FInterrompue);
+  // The wait watches the transfer's sockets through their epoll descriptor; a
+  // wait that cannot watch it looks at the transfer every CTourSansSurveillance ms.
+  const TRef<IAttenteDescripteurs> LDescripteurs = Supports<IAttenteDescripteurs>(FAttente);
+  const bool LSurveille = LDescripteurs && LDescripteurs->SurveillerDescripteurReveil(F->Epoll);
+  const auto LOubli = SurSortie([&] {
+    if (LSurveille) LDescripteurs->OublierDescripteur(F->Epoll);
+  });
   Lancer();
   for (;;) {
-    int LActifs = 0;
-    if (curl_multi_perform(F->Multi, &LActifs) != CURLM_OK)
-      throw EExceptionWinhttp(CErreurHttpInternalError, u"curl_multi_perform");
+    Agir();
     bool LFini = false;
     int LRestants = 0;
     while (CURLMsg* LMessage = curl_multi_info_read(F->Multi, &LRestants))
@@ -915,13 +942,10 @@ void TRequeteHttp::Executer(const TBytes& ADonnees, StringView AEntetesSupplemen
     long LDelaiCurl = -1;
     curl_multi_timeout(F->Multi, &LDelaiCurl);
     if (LDelaiCurl >= 0) LDelai = std::min(LDelai, LDelaiCurl);
+    if (!LSurveille) LDelai = std::min<long>(LDelai, CTourSansSurveillance);
     if (FInterrompue) throw EAbort(ChargerRessource(SRequeteInterrompue));
-    Armer(LDelai);
-    {
-      const auto LReprendre = SurEchec([&] { Reprendre(); });
-      FAttente->Attendre(LCondition.Get(), 1000);
-    }
-    Reprendre();
+    F->EcheanceTour = TickCountCourant() + LDelai;
+    FAttente->Attendre(LCondition.Get(), std::max<long>(LDelai, 1));
     const std::vector<TypeNotificationCallbackWinHttp> LNotifications = ExtraireNotifications();
     if (FInterrompue) throw EAbort(ChargerRessource(SRequeteInterrompue));
     if (LNotifications.empty()) throw EAbort(ChargerRessource(SArretApplication));

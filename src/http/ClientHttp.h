@@ -3,10 +3,12 @@
 // (TClientHttp), and one request (TRequeteHttp), over libcurl.
 //
 // Model. A request runs on the thread that calls Executer, which waits through
-// the caller's IAttente (so a main thread keeps its loop alive). A helper thread
-// of the request only watches the transfer's sockets while the caller waits:
-// it queues a notification and wakes the caller, which then drives every step
-// of the transfer itself. Interrompre, from any thread, ends the wait. A proxy
+// the caller's IAttente (so a main thread keeps its loop alive) and drives every
+// step of the transfer itself: no thread of its own. The transfer's sockets are
+// gathered in one epoll descriptor that the wait watches (IAttenteDescripteurs:
+// the main loop on the main thread, the blocking wait's sleep on a worker); a
+// socket ready or libcurl's timer due ends the wait's turn with a notification.
+// Interrompre, from any thread, wakes the wait and ends it. A proxy
 // asking for credentials (407) is answered with what the session's
 // TryGetInfoAuthProxy gives, for a bounded number of rounds. A hostile server
 // is held: the body has a cap, the whole request a deadline, the headers a cap
@@ -58,6 +60,9 @@ inline constexpr uint64_t CTailleMaxReponseHttp = uint64_t{256} << 20;
 inline constexpr int32_t CDelaiMaxRequeteHttp = 10 * 60 * 1000;
 uint64_t TailleMaxReponseHttpParDefaut();
 int32_t DelaiMaxRequeteHttpParDefaut();
+
+// A wait that cannot watch descriptors looks at the transfer this often (ms).
+inline constexpr long CTourSansSurveillance = 10;
 
 // Rounds of proxy credentials a request tries after 407 answers before it returns the last one.
 inline constexpr int CToursAuthProxyMax = 5;
@@ -169,9 +174,8 @@ class TRequeteHttp {
   void Lancer();
   bool Terminer(int ACodeCurl, bool AVerifierVersionHttp, TypeInfoAuthHttp& ADerniereTentative, int& ATours);
   [[noreturn]] void LeverErreur(int ACodeCurl);
-  void Armer(long ADelai);
-  void Reprendre();
-  void Veiller();
+  // Hands libcurl what the sockets said since the last turn, and the timers due.
+  void Agir();
 };
 
 // Met when a notification is pending, or, given the interruption flag, when the request is

@@ -67,6 +67,11 @@ class TBouclePrincipale {
   // communication service's loop run on this thread). False when the loop
   // cannot watch it. Forgotten before the descriptor is closed.
   virtual bool SurveillerDescripteur(int ADescripteur) = 0;
+  // While watched this way, a readable descriptor runs ATraitement on the
+  // owning thread, as a message of its own: the treatment reads what made the
+  // descriptor readable (a level stays readable, and the treatment runs again at
+  // the next turn). False when the loop cannot watch it.
+  virtual bool SurveillerDescripteur(int ADescripteur, TypeMessageBoucle ATraitement) = 0;
   virtual void OublierDescripteur(int ADescripteur) noexcept = 0;
   // What the sleeps said of a watched descriptor since it was last asked
   // (Evenement.h); a loop that cannot tell answers edInconnu.

@@ -1,6 +1,7 @@
 // The headless main loop: posted messages under a mutex, an eventfd that wakes
 // the sleeping owner, one timerfd per timer, all waited on with one epoll
-// (with the descriptors others ask it to watch).
+// (with the descriptors others ask it to watch). Builds with checks (no NDEBUG)
+// stop the program when another thread calls what belongs to the owner.
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/timerfd.h>
@@ -11,6 +12,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <system_error>
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "BouclePrincipale.h"
+#include "Thread.h"
 
 namespace {
 
@@ -33,6 +37,15 @@ int64_t MaintenantNs() noexcept {
 }
 
 class TBoucleSansFenetre;
+
+// A descriptor others asked the loop to watch, with what the sleeps said of it
+// and, when it has one, the treatment run while it is readable.
+struct TDescripteurSurveille {
+  int Descripteur;
+  TypeEtatDescripteur Etat = TypeEtatDescripteur::edInconnu;
+  TypeMessageBoucle Traitement;
+  bool Pret = false;  // readable at the last look: the treatment is due
+};
 
 class TMinuterieSansFenetre final : public TMinuterieBoucle {
  public:
@@ -66,7 +79,7 @@ class TMinuterieSansFenetre final : public TMinuterieBoucle {
 
 class TBoucleSansFenetre final : public TBouclePrincipale {
  public:
-  TBoucleSansFenetre() {
+  TBoucleSansFenetre() : FProprietaire(IdThreadCourant()) {
     FEpoll = epoll_create1(EPOLL_CLOEXEC);
     if (FEpoll < 0) ErreurSysteme("epoll_create1");
     FEveil = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -117,6 +130,7 @@ class TBoucleSansFenetre final : public TBouclePrincipale {
   bool Termine() const noexcept override { return FTermine.load(std::memory_order_acquire); }
 
   bool TraiterUnMessage() override {
+    VerifierThread("TraiterUnMessage");
     TypeMessageBoucle LMessage;
     {
       std::lock_guard<std::mutex> LVerrou(FVerrou);
@@ -145,10 +159,19 @@ class TBoucleSansFenetre final : public TBouclePrincipale {
           return true;
         }
     }
+    for (TDescripteurSurveille& d : FDescripteurs)
+      if (d.Pret) {
+        d.Pret = false;
+        // A copy: the treatment may forget its own descriptor.
+        TypeMessageBoucle LTraitement = d.Traitement;
+        LTraitement();
+        return true;
+      }
     return false;
   }
 
   void AttendreMessage() override {
+    VerifierThread("AttendreMessage");
     // A wake-up given since the last sleep ends this one at once.
     if (FSignale.exchange(false, std::memory_order_acq_rel)) {
       ViderEveil();
@@ -160,11 +183,14 @@ class TBoucleSansFenetre final : public TBouclePrincipale {
     }
     for (TMinuterieSansFenetre* m : FMinuteries)
       if (m->FEchue) return;
+    for (const TDescripteurSurveille& d : FDescripteurs)
+      if (d.Pret) return;
     while (!Recueillir(-1)) {
     }
   }
 
   std::unique_ptr<TMinuterieBoucle> CreerMinuterie(TypeMessageBoucle AQuandEchue) override {
+    VerifierThread("CreerMinuterie");
     auto LMinuterie = std::make_unique<TMinuterieSansFenetre>(this, std::move(AQuandEchue));
     epoll_event LEvenement{};
     LEvenement.events = EPOLLIN;
@@ -174,19 +200,12 @@ class TBoucleSansFenetre final : public TBouclePrincipale {
     return LMinuterie;
   }
 
-  bool SurveillerDescripteur(int ADescripteur) override {
-    if (ADescripteur < 0) return false;
-    if (Trouver(ADescripteur) != FDescripteurs.end()) return true;
-    epoll_event LEvenement{};
-    LEvenement.events = EPOLLIN;
-    // A watched descriptor only ends the sleep; its number, marked by the low
-    // bit, which the other entries (nil, a timer) never have.
-    LEvenement.data.u64 = (uint64_t(uint32_t(ADescripteur)) << 1) | 1;
-    if (epoll_ctl(FEpoll, EPOLL_CTL_ADD, ADescripteur, &LEvenement) < 0) return false;
-    FDescripteurs.emplace_back(ADescripteur, TypeEtatDescripteur::edInconnu);
-    return true;
+  bool SurveillerDescripteur(int ADescripteur) override { return Surveiller(ADescripteur, nullptr); }
+  bool SurveillerDescripteur(int ADescripteur, TypeMessageBoucle ATraitement) override {
+    return ATraitement && Surveiller(ADescripteur, std::move(ATraitement));
   }
   void OublierDescripteur(int ADescripteur) noexcept override {
+    VerifierThread("OublierDescripteur");
     auto it = Trouver(ADescripteur);
     if (it == FDescripteurs.end()) return;
     epoll_ctl(FEpoll, EPOLL_CTL_DEL, ADescripteur, nullptr);
@@ -195,7 +214,7 @@ class TBoucleSansFenetre final : public TBouclePrincipale {
   TypeEtatDescripteur EtatDescripteur(int ADescripteur) noexcept override {
     auto it = Trouver(ADescripteur);
     if (it == FDescripteurs.end()) return TypeEtatDescripteur::edInconnu;
-    return std::exchange(it->second, TypeEtatDescripteur::edSansSommeil);
+    return std::exchange(it->Etat, TypeEtatDescripteur::edSansSommeil);
   }
 
   void Retirer(TMinuterieSansFenetre* AMinuterie) noexcept {
@@ -204,9 +223,39 @@ class TBoucleSansFenetre final : public TBouclePrincipale {
   }
 
  private:
-  std::vector<std::pair<int, TypeEtatDescripteur>>::iterator Trouver(int ADescripteur) noexcept {
+  std::vector<TDescripteurSurveille>::iterator Trouver(int ADescripteur) noexcept {
     return std::find_if(FDescripteurs.begin(), FDescripteurs.end(),
-                        [&](const auto& p) { return p.first == ADescripteur; });
+                        [&](const TDescripteurSurveille& d) { return d.Descripteur == ADescripteur; });
+  }
+
+  bool Surveiller(int ADescripteur, TypeMessageBoucle ATraitement) {
+    VerifierThread("SurveillerDescripteur");
+    if (ADescripteur < 0) return false;
+    if (auto it = Trouver(ADescripteur); it != FDescripteurs.end()) {
+      it->Traitement = std::move(ATraitement);
+      return true;
+    }
+    epoll_event LEvenement{};
+    LEvenement.events = EPOLLIN;
+    // A watched descriptor: its number, marked by the low bit, which the other
+    // entries (nil, a timer) never have.
+    LEvenement.data.u64 = (uint64_t(uint32_t(ADescripteur)) << 1) | 1;
+    if (epoll_ctl(FEpoll, EPOLL_CTL_ADD, ADescripteur, &LEvenement) < 0) return false;
+    FDescripteurs.push_back({ADescripteur, TypeEtatDescripteur::edInconnu, std::move(ATraitement)});
+    return true;
+  }
+
+  // What belongs to the owning thread, called on another: a fault of the
+  // program's wiring that would go wrong silently; stop where the debugger shows both.
+  void VerifierThread([[maybe_unused]] const char* AMethode) const noexcept {
+#ifndef NDEBUG
+    if (const uint32_t LThread = IdThreadCourant(); LThread != FProprietaire) {
+      std::fprintf(stderr, "Erreur interne : boucle principale du thread %u appelée (%s) par le thread %u.\n",
+                   FProprietaire, AMethode, LThread);
+      std::fflush(stderr);
+      std::abort();
+    }
+#endif
   }
 
   void ViderEveil() noexcept {
@@ -224,13 +273,16 @@ class TBoucleSansFenetre final : public TBouclePrincipale {
     }
     // A sleep says of each watched descriptor whether it was readable.
     if (ADelai != 0)
-      for (auto& [d, e] : FDescripteurs)
-        if (e != TypeEtatDescripteur::edPret) e = TypeEtatDescripteur::edCalme;
+      for (TDescripteurSurveille& d : FDescripteurs)
+        if (d.Etat != TypeEtatDescripteur::edPret) d.Etat = TypeEtatDescripteur::edCalme;
     for (int i = 0; i < n; ++i) {
       if (LEvenements[i].data.u64 & 1) {
         const int d = static_cast<int>(LEvenements[i].data.u64 >> 1);
-        for (auto& [LDescripteur, e] : FDescripteurs)
-          if (LDescripteur == d) e = TypeEtatDescripteur::edPret;
+        for (TDescripteurSurveille& s : FDescripteurs)
+          if (s.Descripteur == d) {
+            s.Etat = TypeEtatDescripteur::edPret;
+            s.Pret = static_cast<bool>(s.Traitement);
+          }
       } else if (LEvenements[i].data.ptr == nullptr) {
         FSignale.store(false, std::memory_order_release);
         ViderEveil();
@@ -241,6 +293,7 @@ class TBoucleSansFenetre final : public TBouclePrincipale {
     return n > 0;
   }
 
+  const uint32_t FProprietaire;  // the thread that made the loop
   int FEpoll = -1;
   int FEveil = -1;
   std::mutex FVerrou;
@@ -248,8 +301,8 @@ class TBoucleSansFenetre final : public TBouclePrincipale {
   std::atomic<bool> FSignale{false};
   std::atomic<bool> FTermine{false};
   std::vector<TMinuterieSansFenetre*> FMinuteries;  // owned by their creators
-  // Watched, owned by others, with what the sleeps said of each.
-  std::vector<std::pair<int, TypeEtatDescripteur>> FDescripteurs;
+  // Watched, owned by others.
+  std::vector<TDescripteurSurveille> FDescripteurs;
 };
 
 TMinuterieSansFenetre::TMinuterieSansFenetre(TBoucleSansFenetre* ABoucle, TypeMessageBoucle AQuandEchue)

@@ -1,6 +1,10 @@
 #include "ClasseThread.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
+
+#include "Thread.h"
 
 namespace {
 std::atomic<void (*)()> GReveilThreadPrincipal{nullptr};
@@ -14,7 +18,18 @@ void ReveillerThreadPrincipal() noexcept {
 
 TThread::TThread() = default;
 
-TThread::~TThread() { WaitFor(); }
+TThread::~TThread() {
+  // The object belongs to whoever started the thread: the thread itself can
+  // neither join nor outlive it. A fault of the program's wiring (a pool
+  // stopped by one of its own jobs): stop here, naming the thread.
+  if (FThread.joinable() && FThread.get_id() == std::this_thread::get_id()) {
+    std::fprintf(stderr, "Erreur interne : le thread %u détruit son propre objet de thread (qui l'attendrait).\n",
+                 IdThreadCourant());
+    std::fflush(stderr);
+    std::abort();
+  }
+  WaitFor();
+}
 
 void TThread::Start() {
   if (Started()) return;

@@ -4,6 +4,9 @@
 //       reserves a slot ("reserve <n>" or "occupe"); while reserved, waits for
 //       the single-instance message and prints "recu <p1> <p2>", then ends (0)
 //   orvik-essai-application attendre     runs a main loop that SIGTERM ends (0)
+//   orvik-essai-application veilleurs    watches the stop signals and the messages
+//       on its main loop; prints "pid <n>", "threads <n>" (the process's), then
+//       "recu <p1> <p2>" for each message "essai-veilleurs"; SIGTERM ends it (0)
 //   orvik-essai-application sourd        ignores SIGTERM and sleeps
 //   orvik-essai-application soeurs [-RechercherUniquement]
 //       the sibling-closing mode; ends with its exit code
@@ -13,6 +16,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "application/ApplicationFermetureApplicationSoeurs.h"
@@ -63,6 +67,24 @@ int main(int argc, char** argv) {
     TSurveillanceSignalArret::Demarrer();
     Dire("pret");
     TBoucleApplication::Executer(nullptr);
+    TSurveillanceSignalArret::Arreter();
+    return 0;
+  }
+  if (LMode == "veilleurs") {
+    AbandonnerApres30s();
+    TBoucleApplication::Get();
+    TSurveillanceSignalArret::Demarrer();
+    TRecepteurMessagesInterProcessus::Demarrer();
+    const uint32_t LMessage = EnregistrerMessage(u"essai-veilleurs");
+    AutoriserMessagesInterProcessus(nullptr, std::span<const uint32_t>(&LMessage, 1));
+    TRecepteurMessagesInterProcessus::DefinirTraitement(
+        LMessage, [](uint32_t p1, uint32_t p2) { Dire("recu " + std::to_string(p1) + " " + std::to_string(p2)); });
+    size_t LThreads = 0;
+    for ([[maybe_unused]] const auto& t : std::filesystem::directory_iterator("/proc/self/task")) ++LThreads;
+    Dire("pid " + std::to_string(getpid()));
+    Dire("threads " + std::to_string(LThreads));
+    TBoucleApplication::Executer(nullptr);
+    TRecepteurMessagesInterProcessus::Arreter();
     TSurveillanceSignalArret::Arreter();
     return 0;
   }

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 
 #include "../base/ChienDeGarde.h"
 #include "AideTestsApplication.h"
@@ -221,6 +224,35 @@ TEST_F(TestInstances, LaSecondeConsolePrevientLaPremiere) {
   EXPECT_TRUE(g->Verifier(1, m, true));
   TProcessusEssai LAutre("instance LOCAL 1");
   EXPECT_EQ(LAutre.Ligne(), "occupe");
+}
+
+// The stop signals and the messages are watched by the main loop of the
+// receiving process: no thread of its own. A sender that never writes holds
+// nothing up, a message still arrives, and SIGTERM still ends the loop.
+TEST_F(TestInstances, LesVeilleursTournentSurLaBouclePrincipale) {
+  TChienDeGarde LGarde("the watchers on the main loop");
+  TProcessusEssai LVeilleur("veilleurs");
+  const std::string LPid = LVeilleur.Ligne();
+  ASSERT_EQ(LPid.rfind("pid ", 0), 0u) << LPid;
+  const pid_t p = static_cast<pid_t>(std::stoi(LPid.substr(4)));
+  EXPECT_EQ(LVeilleur.Ligne(), "threads 1");
+  // A sender of this account that connects and never writes.
+  const int LMuet = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(LMuet, 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  const std::string LChemin = ChaineVersUtf8(TRecepteurMessagesInterProcessus::Dossier()) + std::to_string(p) + ".sock";
+  ASSERT_LT(LChemin.size(), sizeof a.sun_path);
+  std::memcpy(a.sun_path, LChemin.data(), LChemin.size());
+  ASSERT_EQ(connect(LMuet, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << std::strerror(errno);
+  const uint32_t LMessage = EnregistrerMessage(u"essai-veilleurs");
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_GE(DiffuserMessageInterProcessus(LMessage, false), 1);
+    EXPECT_EQ(LVeilleur.Ligne(), "recu 0 0");
+  }
+  close(LMuet);
+  ASSERT_EQ(kill(p, SIGTERM), 0);
+  EXPECT_EQ(LVeilleur.Fin(), 0) << "stopped by SIGTERM, its loop ended cleanly";
 }
 
 TEST_F(TestInstances, UnDossierTropProfondPourUneAdresseDeSocket) {

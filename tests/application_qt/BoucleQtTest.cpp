@@ -205,6 +205,44 @@ TEST_F(TestBoucleQt, UnDescripteurSurveilleReveilleLaBoucleEtSonEtapeInactiveLeL
   close(fd);
 }
 
+// A descriptor watched with a treatment: the treatment runs on the main thread
+// each time another thread makes it readable, in our waits as in a Qt loop of
+// its own, and may forget its own descriptor.
+TEST_F(TestBoucleQt, UnDescripteurAvecTraitementLeLanceSurLeThreadPrincipal) {
+  TChienDeGarde LGarde("a descriptor with a treatment over Qt");
+  const int fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  std::atomic<int> LLus{0};
+  const std::thread::id LPrincipal = std::this_thread::get_id();
+  bool LAilleurs = false;
+  QEventLoop LBouclePropre;
+  ASSERT_TRUE(TBoucleApplication::SurveillerDescripteur(fd, [&] {
+    LAilleurs |= std::this_thread::get_id() != LPrincipal;
+    uint64_t n = 0;
+    if (read(fd, &n, sizeof n) != sizeof n) return;
+    if (LLus.fetch_add(1) + 1 < 4) return;
+    TBoucleApplication::OublierDescripteur(fd);
+    LBouclePropre.quit();
+  }));
+  std::thread LEcrivain([&] {
+    for (int k = 0; k < 4; ++k) {
+      while (LLus.load() < k) std::this_thread::yield();
+      const uint64_t LUn = 1;
+      [[maybe_unused]] ssize_t r = write(fd, &LUn, sizeof LUn);
+    }
+  });
+  AttendreQue([&] { return LLus.load() >= 2; }, 0);  // no timer: only the descriptor makes the loop turn
+  if (LLus.load() < 4) LBouclePropre.exec();
+  LEcrivain.join();
+  EXPECT_EQ(LLus.load(), 4);
+  EXPECT_FALSE(LAilleurs);
+  const uint64_t LUn = 1;
+  ASSERT_EQ(write(fd, &LUn, sizeof LUn), ssize_t(sizeof LUn));
+  for (int i = 0; i < 3; ++i) TBoucleApplication::TraiterMessagesEnAttente();
+  EXPECT_EQ(LLus.load(), 4) << "forgotten by its own treatment";
+  close(fd);
+}
+
 TEST_F(TestBoucleQt, TraitementsDifferesDansLaBoucleQt) {
   TChienDeGarde LGarde("deferred treatments over Qt");
   TRef<TGestionTraitementDiffere> g = Nouveau<TGestionTraitementDiffere>();

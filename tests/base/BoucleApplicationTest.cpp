@@ -299,3 +299,82 @@ TEST_F(BoucleApplication, AWaitTellsWhatItsSleepsSawOfAWatchedDescriptor) {
     close(fd);
   }
 }
+
+// A descriptor watched with a treatment: the treatment runs on the main thread,
+// as a message, each time another thread makes the descriptor readable; it may
+// forget its own descriptor, which then no longer counts.
+TEST_F(BoucleApplication, ADescriptorWithATreatmentRunsItOnTheMainThread) {
+  TChienDeGarde LGarde("a descriptor with a treatment");
+  const int fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  std::atomic<int> LLus{0};
+  const std::thread::id LPrincipal = std::this_thread::get_id();
+  bool LAilleurs = false;
+  ASSERT_TRUE(TBoucleApplication::SurveillerDescripteur(fd, [&] {
+    LAilleurs |= std::this_thread::get_id() != LPrincipal;
+    uint64_t n = 0;
+    if (read(fd, &n, sizeof n) != sizeof n) return;
+    if (LLus.fetch_add(1) + 1 < 3) return;
+    TBoucleApplication::OublierDescripteur(fd);
+    TBoucleApplication::Terminer();
+  }));
+  EXPECT_FALSE(TBoucleApplication::SurveillerDescripteur(-1, [] {})) << "no descriptor";
+  EXPECT_FALSE(TBoucleApplication::SurveillerDescripteur(fd, nullptr)) << "no treatment";
+  std::thread LEcrivain([&] {
+    for (int k = 0; k < 3; ++k) {
+      while (LLus.load() < k) std::this_thread::yield();
+      const uint64_t LUn = 1;
+      [[maybe_unused]] ssize_t r = write(fd, &LUn, sizeof LUn);
+    }
+  });
+  TBoucleApplication::Executer(nullptr);  // no timer, no service: only the descriptor makes it turn
+  LEcrivain.join();
+  EXPECT_EQ(LLus.load(), 3);
+  EXPECT_FALSE(LAilleurs);
+  const uint64_t LUn = 1;
+  ASSERT_EQ(write(fd, &LUn, sizeof LUn), ssize_t(sizeof LUn));
+  EXPECT_FALSE(TBoucleApplication::Get().TraiterUnMessage()) << "forgotten by its own treatment";
+  close(fd);
+}
+
+// A wait that runs no idle services refuses the descriptors those read, and
+// takes those its waiter reads itself: they end its sleeps.
+TEST_F(BoucleApplication, AWaitWithoutIdleServicesWatchesTheDescriptorsItsWaiterReads) {
+  TChienDeGarde LGarde("a descriptor that only wakes a worker's wait");
+  TRef<TAttenteBloquante> LAttente = NouveauRef<TAttenteBloquante>(false);
+  const int fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  EXPECT_FALSE(LAttente->SurveillerDescripteur(fd));
+  ASSERT_TRUE(LAttente->SurveillerDescripteurReveil(fd));
+  std::atomic<bool> LEcrit{false};
+  std::thread LEcrivain([&] {
+    LEcrit = true;
+    const uint64_t LUn = 1;
+    [[maybe_unused]] ssize_t r = write(fd, &LUn, sizeof LUn);
+  });
+  TRef<TCondition> LLisible = NouveauRef<TCondition>([&](bool, bool) {
+    uint64_t n = 0;
+    return read(fd, &n, sizeof n) == sizeof n;
+  });
+  LAttente->Attendre(LLisible.Get(), -1);  // no bound: only the descriptor ends the sleep
+  LEcrivain.join();
+  EXPECT_TRUE(LEcrit.load());
+  LAttente->OublierDescripteur(fd);
+  close(fd);
+}
+
+#ifndef NDEBUG
+// What belongs to the loop's thread, called on another, stops the program
+// naming both threads (builds with checks).
+TEST_F(BoucleApplication, TheLoopBelongsToTheThreadThatMadeIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TBouclePrincipale& LBoucle = TBoucleApplication::Get();
+  EXPECT_DEATH(std::thread([&] { LBoucle.TraiterUnMessage(); }).join(),
+               "boucle principale du thread [0-9]+ appelée \\(TraiterUnMessage\\) par le thread [0-9]+");
+  EXPECT_DEATH(std::thread([&] { LBoucle.SurveillerDescripteur(0, [] {}); }).join(),
+               "appelée \\(SurveillerDescripteur\\)");
+  // Posting and waking stay open to every thread.
+  std::thread([&] { LBoucle.Poster([] {}); }).join();
+  EXPECT_TRUE(LBoucle.TraiterUnMessage());
+}
+#endif

@@ -68,3 +68,25 @@ TEST(ReserveThreads, AStoppedPoolRefusesJobsAndAnIdleOneStartsNoWorker) {
 }
 
 }  // namespace
+
+// A pool belongs to whoever stops it: a job that stops its own pool would wait
+// for itself, and the program stops naming the fault.
+TEST(ReserveThreads, AJobThatStopsItsOwnPoolStopsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        TReserveThreads LReserve(1);
+        std::mutex m;
+        std::condition_variable c;
+        bool LFini = false;
+        LReserve.Poster([&] {
+          LReserve.Arreter();
+          std::lock_guard l(m);
+          LFini = true;
+          c.notify_all();
+        });
+        std::unique_lock l(m);
+        c.wait(l, [&] { return LFini; });
+      },
+      "le thread [0-9]+ détruit son propre objet de thread");
+}

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "PairsHttp.h"
+#include "base/AttenteApplicationVcl.h"
+#include "base/ClasseFinalisable.h"
 
 namespace {
 
@@ -244,6 +248,71 @@ TEST(ClientHttp, InterruptionDepuisUnAutreThread) {
     EXPECT_EQ(x.Message(), u"La requête HTTP a été interrompue.");
   }
   LInterrupteur.join();
+}
+
+// A wait that cannot watch descriptors: the request looks at its transfer at short intervals.
+class TAttenteSansDescripteurs : public TImplemente<TObjetInterfacableAtomique, IAttente> {
+ public:
+  void Reveiller(const void* ADemandeur) override { FAttente->Reveiller(ADemandeur); }
+  void Attendre(IConditionFinDAttente* ACondition, int64_t ADelai) override { FAttente->Attendre(ACondition, ADelai); }
+  bool EnAttente() override { return FAttente->EnAttente(); }
+  void* DesactiverFenetres() override { return nullptr; }
+  void ReactiverFenetres(void*) override {}
+
+ private:
+  TRef<IAttente> FAttente = NouveauRef<TAttenteBloquante>(false);
+};
+
+size_t NombreThreads() {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& t : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+// Whatever its wait (a worker's, one that cannot watch descriptors, the main
+// loop's), a request runs on the thread that waits: no thread is started for it
+// (the body's blocks, asked during the transfer, see the same threads), and an
+// interruption from another thread ends it.
+TEST(ClientHttp, LaRequeteTourneSurLeThreadQuiAttendSansThreadAElle) {
+  struct TCas {
+    const char* Nom;
+    std::function<TRef<IAttente>()> Creer;
+  };
+  const TCas CCas[] = {
+      {"worker's wait", [] { return TRef<IAttente>(NouveauRef<TAttenteBloquante>(false)); }},
+      {"wait without descriptors", [] { return TRef<IAttente>(NouveauRef<TAttenteSansDescripteurs>()); }},
+      {"main loop's wait", [] { return TRef<IAttente>(NouveauRef<TAttenteApplicationVcl>()); }},
+  };
+  TServeurHttp LServeur;
+  for (const TCas& c : CCas) {
+    SCOPED_TRACE(c.Nom);
+    TRef<IAttente> LAttente = c.Creer();
+    TSessionClientsHttp LSession(InfoDirecte());
+    {
+      TClientHttp LClient(&LSession, u"127.0.0.1", LServeur.Port);
+      const size_t LAvant = NombreThreads();
+      size_t LPendant = 0;
+      auto r = Requete(LClient, LAttente.Get(), u"POST", u"/echo");
+      const TGetDonneesAEnvoyer LSuite = [&](uint64_t) {
+        LPendant = NombreThreads();
+        return Octets("cd");
+      };
+      r->Executer(Octets("ab"), u"Content-Type: text/plain", true, 4, LSuite);
+      EXPECT_EQ(r->StatutReponse(), u"200");
+      EXPECT_NE(Texte(r->Reponse()).find("abcd"), std::string::npos) << Texte(r->Reponse());
+      EXPECT_EQ(LPendant, LAvant);
+    }
+    TEcoute LEcoute;
+    TClientHttp LClient(&LSession, u"127.0.0.1", LEcoute.Port);
+    auto r = Requete(LClient, LAttente.Get(), u"GET", u"/lent");
+    std::thread LInterrupteur([&] {
+      LEcoute.AccepterRequete();
+      r->Interrompre();
+    });
+    EXPECT_THROW(r->Executer({}, u"", true, 0, nullptr), EAbort);
+    LInterrupteur.join();
+  }
+  TClasseFinalisable::FinaliserTout(cfFinalisationPrecoce);
 }
 
 TEST(ClientHttp, ConditionDeFinDAttente) {
