@@ -108,6 +108,12 @@ void Utf8VersChaine(std::string_view AUtf8, String& ADest) {
   }
 }
 
+// A unit per byte at most, and 16 units of room kept: each step fits.
+char16_t* Utf8VersUnites(std::string_view AUtf8, char16_t* ADest) {
+  const auto* p = reinterpret_cast<const unsigned char*>(AUtf8.data());
+  return DecoderUtf8(p, p + AUtf8.size(), ADest, ADest + AUtf8.size() + 16);
+}
+
 std::string ChaineVersUtf8(StringView ATexte) {
   std::string LResultat;
   AjouterUtf8(ATexte, LResultat);

@@ -10,6 +10,9 @@
 #include "Chaine.h"
 
 void Utf8VersChaine(std::string_view AUtf8, String& ADest);
+// The same, written straight into ADest, which holds at least AUtf8.size() + 16
+// units (no copy on the way, for secrets); the end of what was written.
+char16_t* Utf8VersUnites(std::string_view AUtf8, char16_t* ADest);
 void AjouterUtf8(StringView ATexte, std::string& ADest);
 
 // Room enough for the UTF-8 of ATexte: three bytes a unit (a pair of units

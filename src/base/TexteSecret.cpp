@@ -14,3 +14,10 @@ TOctetsSecrets Utf8Secret(StringView ATexte) {
   LTampon.resize(static_cast<size_t>(LFin - reinterpret_cast<char*>(LTampon.data())));
   return TOctetsSecrets(std::move(LTampon));
 }
+
+TTexteSecret TexteSecretDepuisUtf8(std::string_view AUtf8) {
+  TTexteSecret::TypeChaine LTampon(AUtf8.size() + 16, u'\0');
+  char16_t* LFin = Utf8VersUnites(AUtf8, LTampon.data());
+  LTampon.resize(static_cast<size_t>(LFin - LTampon.data()));
+  return TTexteSecret(std::move(LTampon));
+}

@@ -95,6 +95,8 @@ using TOctetsSecrets = TSecret<uint8_t>;
 
 // The UTF-8 of a text that is secret, without a clear temporary.
 TOctetsSecrets Utf8Secret(StringView ATexte);
+// The text of secret UTF-8 bytes, decoded straight into a wiped buffer.
+TTexteSecret TexteSecretDepuisUtf8(std::string_view AUtf8);
 
 template <class C>
 TSecret<uint8_t> TSecret<C>::Utf8() const requires std::is_same_v<C, char16_t> {

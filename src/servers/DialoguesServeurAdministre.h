@@ -9,6 +9,8 @@
 // Main thread only.
 #pragma once
 
+#include "base/TexteSecret.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -31,9 +33,10 @@ struct IDialoguesServeurAdministre : IInterface {
   // The Yes/No question; the modal result (CResultatOui for Yes).
   virtual int32_t DemanderConfirmation(const String& AMessage, const String& ATitre) = 0;
   // The identification dialog: an empty title gives "Identification"; ALoginInitial presets the
-  // login. True when validated, with both texts exactly as typed; false leaves both empty.
+  // login. True when validated, with both texts exactly as typed; false leaves both empty. The
+  // password is a secret text from the field on.
   virtual bool SaisirLoginEtMotDePasse(const String& ATitre, const String& AExplication, const String& ALoginInitial,
-                                       String& ALogin, String& AMotDePasse) = 0;
+                                       String& ALogin, TTexteSecret& AMotDePasse) = 0;
   // The options editor on AWrappers under the caption ATitre. True when the user validated: the
   // wrappers hold the new values, with the option sets to save and the option files to delete.
   virtual bool EditerOptions(const std::vector<TOptionsWrapper*>& AWrappers, const String& ATitre,
@@ -51,9 +54,9 @@ class TDialoguesServeurAdministreSilencieux : public TImplemente<TObjetInterfaca
   void AfficherMessageSimpleAvecDelai(const String& AMessage, const String& ATitre, int32_t ADelai) override;
   int32_t DemanderConfirmation(const String&, const String&) override { return CResultatNon; }
   bool SaisirLoginEtMotDePasse(const String&, const String&, const String&, String& ALogin,
-                               String& AMotDePasse) override {
+                               TTexteSecret& AMotDePasse) override {
     ALogin.clear();
-    AMotDePasse.clear();
+    AMotDePasse.Effacer();
     return false;
   }
   bool EditerOptions(const std::vector<TOptionsWrapper*>&, const String&, std::vector<String>&,

@@ -136,12 +136,13 @@ void TGestionASConnexionServeurSecondaire::SeConnecter() {
     // The console's user logs in to this server before typing the main server's credentials.
     if (!FServeur->Deverrouiller()) return;
     TRef<IServiceASConnexionServeurSecondaire> s = FServeur->GetServiceType<IServiceASConnexionServeurSecondaire>();
-    String LLogin, LMotDePasse;
+    String LLogin;
+    TTexteSecret LMotDePasse;
     if (!DialoguesServeurAdministre()->SaisirLoginEtMotDePasse(String(), String(), LoginEnClair(FLogin), LLogin,
                                                                LMotDePasse))
       return;
     FLogin = TypeLoginChiffre::Create(LLogin);
-    const TypeMotDePasseChiffre LMotDePasseChiffre = MotDePasseChiffreTelQuel(LMotDePasse);
+    const TypeMotDePasseChiffre LMotDePasseChiffre = MotDePasseChiffreTelQuel(LMotDePasse.Vue());
     FServeur->MemoriserIdentifiants(LLogin, LMotDePasse);
     s->SeConnecterAuServeur(FLogin, LMotDePasseChiffre);
     FServeur->ForcerActualisationPendant(CDureeActualisationConnexion, CIntervalleActualisationConnexion);

@@ -143,7 +143,7 @@ void TGestionServeurAdministre::Verrouiller(bool AVerrouiller) {
   FAbonnesLogin.Diffuser([](IAbonneEvenementLoginServeurAdministre& a) { a.SurDeLogin(true); });
   FMemorisationJeton->OublierJeton();
   FGestionSessions->FermerSessionClientCourante();
-  MemoriserIdentifiants(String(), String());
+  MemoriserIdentifiants(String(), TTexteSecret());
 }
 
 String TGestionServeurAdministre::GetMessageInaccessible() {
@@ -194,24 +194,24 @@ void TGestionServeurAdministre::ModifierLibelles() {
   }
 }
 
-void TGestionServeurAdministre::MemoriserIdentifiants(const String& ALogin, const String& AMotDePasse) {
+void TGestionServeurAdministre::MemoriserIdentifiants(const String& ALogin, const TTexteSecret& AMotDePasse) {
   FEcheanceIdentifiants = Horloge() + CDureeIdentifiantsMemorises;
   FLoginMemorise = ALogin.empty() ? TypeLoginChiffre() : TypeLoginChiffre::Create(ALogin);
   // The password as typed: it is never trimmed.
-  FMotDePasseMemorise = AMotDePasse.empty() ? TypeMotDePasseChiffre() : MotDePasseChiffreTelQuel(AMotDePasse);
+  FMotDePasseMemorise = AMotDePasse.empty() ? TypeMotDePasseChiffre() : MotDePasseChiffreTelQuel(AMotDePasse.Vue());
 }
 
-bool TGestionServeurAdministre::ExtraireIdentifiants(String& ALogin, String& AMotDePasse) {
+bool TGestionServeurAdministre::ExtraireIdentifiants(String& ALogin, TTexteSecret& AMotDePasse) {
   if (Horloge() > FEcheanceIdentifiants) {
     FLoginMemorise = TypeLoginChiffre();
     FMotDePasseMemorise = TypeMotDePasseChiffre();
   }
   if (FLoginMemorise.FValeurChiffree.empty() || FMotDePasseMemorise.FValeurChiffree.empty()) return false;
   const String LLogin = FLoginMemorise.ValeurEnClair();
-  const String LMotDePasse = FMotDePasseMemorise.ValeurEnClair();
+  TTexteSecret LMotDePasse = FMotDePasseMemorise.ValeurSecrete();
   if (LLogin.empty() || LMotDePasse.empty()) return false;
   ALogin = LLogin;
-  AMotDePasse = LMotDePasse;
+  AMotDePasse = std::move(LMotDePasse);
   FLoginMemorise = TypeLoginChiffre();
   FMotDePasseMemorise = TypeMotDePasseChiffre();
   return true;

@@ -146,9 +146,9 @@ class TGestionServeurAdministre : public TImplemente<TEntiteAdministrable, IGest
   // echoes the change); an error of the call is shown, the labels stay.
   void ModifierLibelles();
   // Empty texts forget them; kept CDureeIdentifiantsMemorises ms at most.
-  void MemoriserIdentifiants(const String& ALogin, const String& AMotDePasse);
+  void MemoriserIdentifiants(const String& ALogin, const TTexteSecret& AMotDePasse);
   // True only when both deciphered values are not empty; then both are forgotten (they serve once).
-  bool ExtraireIdentifiants(String& ALogin, String& AMotDePasse);
+  bool ExtraireIdentifiants(String& ALogin, TTexteSecret& AMotDePasse);
 
   void AjouterProgression(const TGUID& AId, IProgression* AProgression);
   void RetirerProgression(const TGUID& AId);

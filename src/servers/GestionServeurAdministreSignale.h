@@ -142,7 +142,8 @@ class TGestionServeurAdministreSignale : public TGestionServeurAdministre {
   // gave up, the login failed or the server is not connected.
   bool Deverrouiller() override;
   // One login exchange; the token is remembered. Raises what the exchange raises.
-  void Authentifier(const String& ALogin, const String& AMotDePasse, TGUID& AIdSession, uint32_t& AIdentUtilisateur);
+  void Authentifier(const String& ALogin, const TTexteSecret& AMotDePasse, TGUID& AIdSession,
+                    uint32_t& AIdentUtilisateur);
   // True when the identification dialog is needed.
   bool AuthentificationAutomatique(bool ACasHeberge, TGUID& AIdSession, uint32_t& AIdentUtilisateur);
   // Logs in again silently with the remembered credentials; locks the server again when it cannot.

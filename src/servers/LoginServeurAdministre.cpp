@@ -77,8 +77,8 @@ bool TGestionServeurAdministreSignale::Deverrouiller() {
     if (LTermine) LCreerSuperAdmin = FCreationSuperAdministrateur && !LCasHeberge;
   }
   for (int32_t LEssais = CEssaisLogin; !LTermine && LEssais > 0;) {
-    String LLogin, LMotDePasse;
-    TEffaceur e(LMotDePasse);
+    String LLogin;
+    TTexteSecret LMotDePasse;
     if (!SaisirLoginEtMotDePasse(String(), String(), EnClair(FDernierLogin), LLogin, LMotDePasse)) break;
     FDernierLogin = TypeLoginChiffre::Create(LLogin);
     LLoginSaisi = EnClair(FDernierLogin);
@@ -128,15 +128,15 @@ bool TGestionServeurAdministreSignale::Deverrouiller() {
   return true;
 }
 
-void TGestionServeurAdministreSignale::Authentifier(const String& ALogin, const String& AMotDePasse, TGUID& AIdSession,
-                                                    uint32_t& AIdentUtilisateur) {
+void TGestionServeurAdministreSignale::Authentifier(const String& ALogin, const TTexteSecret& AMotDePasse,
+                                                    TGUID& AIdSession, uint32_t& AIdentUtilisateur) {
   TRef<IServiceASAuthentification> LService;
   if (!TryGetServiceASAuthentification(LService)) throw Exception(ChargerRessource(SServeurDeconnecte));
   TRef<IInterlocuteur> LImage = FInterlocuteurConnecte;
   // The login is trimmed; the password is taken as typed.
-  const TypeResultatEchangeLogin r =
-      ExecuterEchangeLogin(LService.Get(), TypeLoginChiffre::Create(ALogin), MotDePasseChiffreTelQuel(AMotDePasse),
-                           [&](const TBytes& ASecret) { DefinirCleChiffrementCanal(LImage.Get(), ASecret); });
+  const TypeResultatEchangeLogin r = ExecuterEchangeLogin(
+      LService.Get(), TypeLoginChiffre::Create(ALogin), MotDePasseChiffreTelQuel(AMotDePasse.Vue()),
+      [&](const TBytes& ASecret) { DefinirCleChiffrementCanal(LImage.Get(), ASecret); });
   AIdSession = r.Jeton;
   AIdentUtilisateur = r.IdentUtilisateur;
   FMemorisationJeton->MemoriserJeton(AIdSession);
@@ -163,7 +163,7 @@ bool TGestionServeurAdministreSignale::AuthentificationAutomatique(bool ACasHebe
     if (!LChiffreur->EssayerDechiffrer(LReponse, LClair) || !LireReponseAuthentificationAS(LClair, LReponseAS))
       return true;
     DefinirCleChiffrementCanal(FInterlocuteurConnecte.Get(), LReponseAS.SecretChiffrement);
-    MemoriserIdentifiants(String(), String());
+    MemoriserIdentifiants(String(), TTexteSecret());
     String LMessageRefus;
     TGUID LJeton;
     if (!LService->SeLoguer(LDonnees, LJeton, LMessageRefus)) {
@@ -181,8 +181,8 @@ bool TGestionServeurAdministreSignale::AuthentificationAutomatique(bool ACasHebe
 }
 
 void TGestionServeurAdministreSignale::ReloguerAvecIdentifiantsMemorises(uint32_t& AIdentUtilisateur, bool ANotifier) {
-  String LLogin, LMotDePasse;
-  TEffaceur e(LMotDePasse);
+  String LLogin;
+  TTexteSecret LMotDePasse;
   if (!ExtraireIdentifiants(LLogin, LMotDePasse)) {
     VerrouillerDeNouveau(this);
     return;
@@ -236,9 +236,8 @@ bool TGestionServeurAdministreSignale::CreerPremierSuperAdministrateur(TypeLogin
       AfficherErreur(e.Message());
       continue;
     }
-    String LClair = LMotDePasse.FValeurChiffree.empty() ? String() : LMotDePasse.ValeurEnClair();
-    TEffaceur e(LClair);
-    MemoriserIdentifiants(EnClair(LLogin), LClair);
+    MemoriserIdentifiants(EnClair(LLogin),
+                          LMotDePasse.FValeurChiffree.empty() ? TTexteSecret() : LMotDePasse.ValeurSecrete());
     ALogin = LLogin;
     return true;
   }

@@ -130,9 +130,9 @@ TBytes DechiffrerOctets(const TBytes& AChiffre) {
 }
 
 TBytes ChiffrerChaine(StringView ATexte) {
-  std::string LUtf8 = ChaineVersUtf8(ATexte);
-  TBytes LClair(LUtf8.begin(), LUtf8.end());
-  OPENSSL_cleanse(LUtf8.data(), LUtf8.size());
+  // The UTF-8 made in a wiped buffer of its exact size, then one copy of that size (cleansed below).
+  const TOctetsSecrets LUtf8 = Utf8Secret(ATexte);
+  TBytes LClair(LUtf8.data(), LUtf8.size());
   TBytes LResultat = ChiffrerOctets(LClair);
   OPENSSL_cleanse(LClair.data(), LClair.size());
   return LResultat;
@@ -150,6 +150,13 @@ String DechiffrerChaine(const TBytes& AChiffre) {
   String LTexte;
   if (!EssayerDechiffrerChaine(AChiffre, LTexte)) throw Exception(ChargerRessource(SErreurDechiffrement));
   return LTexte;
+}
+
+TTexteSecret DechiffrerTexteSecret(const TBytes& AChiffre) {
+  TOctetsSensibles LClair;
+  if (!EssayerDechiffrerOctets(AChiffre, LClair.Octets)) throw Exception(ChargerRessource(SErreurDechiffrement));
+  return TexteSecretDepuisUtf8(
+      std::string_view(reinterpret_cast<const char*>(LClair.Octets.data()), LClair.Octets.size()));
 }
 
 int ComparerValeursChiffrees(const TBytes& AGauche, const TBytes& ADroite, TCompareOptions AOptions) {

@@ -17,6 +17,7 @@
 
 #include "base/Chaine.h"
 #include "base/ChaineRessource.h"
+#include "base/TexteSecret.h"
 
 inline constexpr TChaineRessource SErreurDechiffrement{u"Erreur de déchiffrement."};
 inline constexpr TChaineRessource STamponChiffrementImpair{
@@ -38,6 +39,8 @@ TBytes DechiffrerOctets(const TBytes& AChiffre);  // raises "Erreur de déchiffr
 TBytes ChiffrerChaine(StringView ATexte);
 bool EssayerDechiffrerChaine(const TBytes& AChiffre, String& ATexte);
 String DechiffrerChaine(const TBytes& AChiffre);  // raises "Erreur de déchiffrement."
+// The same into a secret text: no clear copy on the way (passwords, keys).
+TTexteSecret DechiffrerTexteSecret(const TBytes& AChiffre);
 
 // -1, 0 or 1: byte-equal values are equal; otherwise both clear texts are
 // compared in the user's locale, ignoring case (coIgnoreCase) and non-spacing

@@ -1,6 +1,7 @@
 // Enciphered logins and passwords: values that never hold their clear text.
 //
-// The clear text exists only at the point of use (ValeurEnClair). The hex form
+// The clear text exists only at the point of use (ValeurEnClair, or ValeurSecrete
+// for a text that must be wiped wherever it goes). The hex form
 // (how the values are written into settings files) is every byte of the
 // enciphered value in upper-case hexadecimal, then the 4 bytes little-endian of
 // the comparison code: a login ends in "01000000", a password in "00000000".
@@ -37,6 +38,8 @@ struct TValeurChiffree_ {
   void AffecterValeurEnClair(StringView AValeur);
   // Raises "Erreur de déchiffrement." when the value is not a valid enciphered value.
   String ValeurEnClair() const { return DechiffrerChaine(FValeurChiffree); }
+  // The same as a secret text, wiped wherever it goes (passwords on their way to the wire).
+  TTexteSecret ValeurSecrete() const { return DechiffrerTexteSecret(FValeurChiffree); }
   String ValeurHexa() const;
   // Does not decipher: a well-formed text of a damaged value fails only at ValeurEnClair.
   void AffecterValeurHexa(StringView AValeurHexa);

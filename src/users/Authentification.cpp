@@ -93,19 +93,16 @@ TRef<IChiffreur> CreerChiffreurIdentification(const TypeLoginChiffre& ALogin) {
 
 TypeMotDePasseChiffre CalculerEmpreinteMotDePasse(const TypeMotDePasseChiffre& AMotDePasse,
                                                   const TypeMotDePasseChiffre& AAlea, bool ANormaliser) {
-  String LMotDePasse = AMotDePasse.ValeurEnClair();
-  TEffaceur e1(LMotDePasse);
-  String LReplie;
-  TEffaceur e2(LReplie);
+  TTexteSecret LMotDePasse = AMotDePasse.ValeurSecrete();
   if (ANormaliser) {
-    LReplie = NormaliserPourRecherche(LMotDePasse, CRepliement, true);
-    LMotDePasse.swap(LReplie);
+    String LReplie = NormaliserPourRecherche(LMotDePasse.Vue(), CRepliement, true);
+    TEffaceur e2(LReplie);
+    LMotDePasse = TTexteSecret(LReplie);
   }
-  String LAlea = AAlea.ValeurEnClair();
-  TEffaceur e3(LAlea);
+  const TTexteSecret LAlea = AAlea.ValeurSecrete();
   // alea ‖ password in UTF-8, made and joined in wiped buffers only.
-  TOctetsSecrets LOctets = Utf8Secret(LAlea);
-  LOctets.Ajouter(Utf8Secret(LMotDePasse).Vue());
+  TOctetsSecrets LOctets = LAlea.Utf8();
+  LOctets.Ajouter(LMotDePasse.Utf8().Vue());
   TypeSha256 LHachage;
   CalculerHachage(CAlgoSha256, LOctets.data(), LOctets.size(), LHachage.data(), LHachage.size());
   String LHexa = Sha256EnHexa(LHachage);

@@ -15,15 +15,15 @@ TRef<IDialoguesIdentification> Dialogues() {
 }  // namespace
 
 bool SaisirLoginEtMotDePasse(const String& ATitre, const String& AExplication, const String& ALoginInitial,
-                             String& ALogin, String& AMotDePasse) {
+                             String& ALogin, TTexteSecret& AMotDePasse) {
   ALogin.clear();
-  AMotDePasse.clear();
+  AMotDePasse.Effacer();
   TRef<IDialoguesIdentification> d = Dialogues();
   if (!d) return false;
   const String LTitre = ATitre.empty() ? ChargerRessource(STitreIdentification) : ATitre;
   if (d->SaisirLoginEtMotDePasse(LTitre, AExplication, ALoginInitial, ALogin, AMotDePasse)) return true;
   ALogin.clear();
-  AMotDePasse.clear();
+  AMotDePasse.Effacer();
   return false;
 }
 

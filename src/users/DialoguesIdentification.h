@@ -12,14 +12,16 @@
 #include <cstdint>
 
 #include "base/InformationApplication.h"
+#include "base/TexteSecret.h"
 #include "system/ValeursChiffrees.h"
 #include "users/Authentification.gen.h"
 
 struct IDialoguesIdentification : IInterface {
   ORVIK_INTERFACE(IDialoguesIdentification, IInterface, "{5562F27A-A6FE-49A7-93C8-D83BCBC5D9F4}")
-  // The login and the password exactly as typed (never trimmed); false when cancelled.
+  // The login and the password exactly as typed (never trimmed); false when cancelled. The
+  // password is a secret text from the field on: no clear copy of it outlives its use.
   virtual bool SaisirLoginEtMotDePasse(const String& ATitre, const String& AExplication, const String& ALoginInitial,
-                                       String& ALogin, String& AMotDePasse) = 0;
+                                       String& ALogin, TTexteSecret& AMotDePasse) = 0;
   // The in-out values fill the fields; on validation they receive the typed ones (name, first name,
   // login and password trimmed); false when cancelled (values unchanged).
   virtual bool SaisirPremierSuperAdministrateur(const String& ATitre, const String& AExplication,
@@ -30,7 +32,7 @@ struct IDialoguesIdentification : IInterface {
 
 // Empties both outputs; the title "Identification" when ATitre is empty.
 bool SaisirLoginEtMotDePasse(const String& ATitre, const String& AExplication, const String& ALoginInitial,
-                             String& ALogin, String& AMotDePasse);
+                             String& ALogin, TTexteSecret& AMotDePasse);
 // The title "Création du premier superadministrateur" when ATitre is empty.
 bool SaisirPremierSuperAdministrateur(const String& ATitre, const String& AExplication,
                                       TypeOptionsGenerationMotDePasse AOptions, int32_t ATailleMin,

@@ -51,4 +51,24 @@ TEST(TexteSecret, Utf8FormIsExactAndSecretToo) {
   EXPECT_EQ(LSuite.size(), 2 * LAttendu.size());
 }
 
+// UTF-8 read back into a secret text gives what Utf8VersChaine gives, whatever
+// the length (the ASCII runs are decoded sixteen bytes at a time) and however
+// malformed.
+TEST(TexteSecret, ReadFromUtf8AsUtf8VersChaineReadsIt) {
+  const std::string CCas[] = {
+      "",
+      "a",
+      "mot de passe",
+      std::string(100, 'x') + "é",
+      "\xC3\xA9t\xC3\xA9 \xF0\x9F\x94\x91 fin",
+      "coup\xE9 \xC3",                  // a lone continuation and a cut sequence
+      "\xED\xA0\x80 \xF4\x90\x80\x80",  // a surrogate and a point beyond U+10FFFF
+      std::string(17, '\x80'),
+  };
+  for (const std::string& c : CCas) {
+    const TTexteSecret LSecret = TexteSecretDepuisUtf8(c);
+    EXPECT_EQ(String(LSecret.Vue()), Utf8VersChaine(c)) << c;
+  }
+}
+
 }  // namespace

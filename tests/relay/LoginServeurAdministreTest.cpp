@@ -96,7 +96,7 @@ class TDialoguesScript : public TImplemente<TObjetInterfacable, IDialoguesIdenti
  public:
   TDialoguesScript() : TImplemente(true) {}
   bool SaisirLoginEtMotDePasse(const String& ATitre, const String& AExplication, const String& ALoginInitial,
-                               String& ALogin, String& AMotDePasse) override {
+                               String& ALogin, TTexteSecret& AMotDePasse) override {
     Titres.push_back(ATitre + u"|" + AExplication);
     LoginsInitiaux.push_back(ALoginInitial);
     if (Saisies.empty()) return false;
@@ -104,7 +104,7 @@ class TDialoguesScript : public TImplemente<TObjetInterfacable, IDialoguesIdenti
     Saisies.pop_front();
     if (s.PendantDialogue) s.PendantDialogue();
     ALogin = s.Login;
-    AMotDePasse = s.MotDePasse;
+    AMotDePasse = TTexteSecret(s.MotDePasse);
     return s.Valider;
   }
   bool SaisirPremierSuperAdministrateur(const String& ATitre, const String& AExplication,
@@ -331,10 +331,11 @@ TEST_F(LoginServeurAdministre, LeLoginEstRogneLeMotDePasseJamais) {
   EXPECT_EQ(FDialogues->LoginsInitiaux, (std::vector<String>{u"", u"essai"}));
   EXPECT_EQ(FServeur->GetDernierLogin().ValeurEnClair(), u"essai");
   // The credentials kept for one silent login again: the login trimmed, the password as typed.
-  String LLogin, LMotDePasse;
+  String LLogin;
+  TTexteSecret LMotDePasse;
   ASSERT_TRUE(FServeur->ExtraireIdentifiants(LLogin, LMotDePasse));
   EXPECT_EQ(LLogin, u"essai");
-  EXPECT_EQ(LMotDePasse, CMotDePasseEssaiRelais);
+  EXPECT_EQ(LMotDePasse.Vue(), CMotDePasseEssaiRelais);
 }
 
 TEST_F(LoginServeurAdministre, UnLoginOuvreLaSessionAvecSesDroits) {
@@ -398,7 +399,8 @@ TEST_F(LoginServeurAdministre, AuthentificationAutomatiqueSansDialogueNiIdentifi
   EXPECT_FALSE(FServeur->EstVerrouille());
   EXPECT_EQ(FAbonne->Evenements, (std::vector<String>{u"reussite  1 jeton", u"memorisation "}));
   EXPECT_EQ(FAbonne->Jetons[0], FServeur->GetMemorisationJeton()->GetJeton());
-  String LLogin, LMotDePasse;
+  String LLogin;
+  TTexteSecret LMotDePasse;
   EXPECT_FALSE(FServeur->ExtraireIdentifiants(LLogin, LMotDePasse)) << "nothing is kept for a login again";
   ASSERT_NE(SessionCourante(), nullptr);
   EXPECT_NO_THROW(FServeur->GetServiceAdministrationApplicatifServeur()->AffecterLibelles(u"Relais"_s, u""_s));

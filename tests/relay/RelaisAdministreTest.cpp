@@ -366,9 +366,10 @@ TEST_F(RelaisAdministre, ConnexionAuServeurDeDonnees) {
   Actualiser();
   EXPECT_EQ(c->GetEtatConnexion(), CEtatConnexionConnecte);
   EXPECT_EQ(FServeur->GetEtatServeurSecondaire(), 4);
-  String l, m;
+  String l;
+  TTexteSecret m;
   ASSERT_TRUE(FServeur->ExtraireIdentifiants(l, m));
-  EXPECT_EQ(m, u" Mot de passe ");
+  EXPECT_EQ(m.Vue(), u" Mot de passe ");
 
   // Disconnecting: the relay leaves its data server; a second connection presets the login.
   FServeur->GetActionConnexion().Executer();

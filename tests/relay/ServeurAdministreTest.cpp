@@ -373,19 +373,20 @@ TEST_F(ServeurAdministre, SansPointDAttacheIdentifiantsEtVerrouillage) {
   EXPECT_EQ(FServeur->GetEtat(), CEtatServeurEteint);
 
   // A remembered pair serves once; half a pair serves nothing and is kept.
-  String l, m;
-  FServeur->MemoriserIdentifiants(u"admin"_s, u""_s);
+  String l;
+  TTexteSecret m;
+  FServeur->MemoriserIdentifiants(u"admin"_s, TTexteSecret());
   EXPECT_FALSE(FServeur->ExtraireIdentifiants(l, m));
-  FServeur->MemoriserIdentifiants(u"admin"_s, u"Mot de passe"_s);
+  FServeur->MemoriserIdentifiants(u"admin"_s, TTexteSecret(StringView(u"Mot de passe")));
   EXPECT_TRUE(FServeur->ExtraireIdentifiants(l, m));
   EXPECT_EQ(l, u"admin");
-  EXPECT_EQ(m, u"Mot de passe");
+  EXPECT_EQ(m.Vue(), u"Mot de passe");
   EXPECT_FALSE(FServeur->ExtraireIdentifiants(l, m));
 
   // Locking twice tells the log-out twice and forgets the credentials and the token.
   TRef<TAbonneLoginServeur> a = Nouveau<TAbonneLoginServeur>();
   FServeur->GetAbonnesLogin().Abonner(a.Get());
-  FServeur->MemoriserIdentifiants(u"admin"_s, u"x"_s);
+  FServeur->MemoriserIdentifiants(u"admin"_s, TTexteSecret(StringView(u"x")));
   FServeur->GetMemorisationJeton()->MemoriserJeton(TGUID::Nouveau());
   FServeur->Verrouiller(true);
   FServeur->Verrouiller(true);

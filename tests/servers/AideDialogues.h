@@ -36,13 +36,13 @@ class TDialoguesScriptes : public TDialoguesServeurAdministreSilencieux {
     return r;
   }
   bool SaisirLoginEtMotDePasse(const String&, const String&, const String& ALoginInitial, String& ALogin,
-                               String& AMotDePasse) override {
+                               TTexteSecret& AMotDePasse) override {
     LoginsInitiaux.push_back(ALoginInitial);
     ALogin.clear();
-    AMotDePasse.clear();
+    AMotDePasse.Effacer();
     if (Saisies.empty()) return false;
     ALogin = Saisies.front().first;
-    AMotDePasse = Saisies.front().second;
+    AMotDePasse = TTexteSecret(Saisies.front().second);
     Saisies.pop_front();
     return true;
   }

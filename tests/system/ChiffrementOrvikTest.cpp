@@ -84,6 +84,20 @@ TEST(ValeursChiffrees, TexteRogneEtUtf8) {
   EXPECT_EQ(TypeMotDePasseChiffre::Create(TexteUtf8("éééééééé")).ValeurEnClair(), TexteUtf8("éééééééé"));
 }
 
+// The secret form of a value deciphers to the same text as the clear one, and
+// refuses a damaged value alike.
+TEST(ValeursChiffrees, ValeurSecreteCommeValeurEnClair) {
+  for (const String& c : {String(), u"x"_s, u"Mot de passe é\U0001F511"_s, String(300, u'a')}) {
+    const TypeMotDePasseChiffre v = TypeMotDePasseChiffre::Create(c);
+    EXPECT_EQ(String(v.ValeurSecrete().Vue()), v.ValeurEnClair());
+    EXPECT_EQ(String(v.ValeurSecrete().Vue()), c);
+  }
+  TypeMotDePasseChiffre LAbimee = TypeMotDePasseChiffre::Create(u"abc");
+  LAbimee.FValeurChiffree.pop_back();
+  EXPECT_THROW(LAbimee.ValeurEnClair(), Exception);
+  EXPECT_THROW(LAbimee.ValeurSecrete(), Exception);
+}
+
 TEST(ValeursChiffrees, EnregistrementVide) {
   TypeLoginChiffre a, b;
   try {
