@@ -22,12 +22,14 @@ void TEntiteAdministrable::AfterConstruction() {
 
 void TEntiteAdministrable::BeforeDestruction() {
   TObjetInterfacable::BeforeDestruction();
+  // Before any part of the entity goes: what holds it weakly finds it gone.
+  InvaliderRefsFaibles();
   SansLever("TEntiteAdministrable collection", [&] {
     TCollectionAffichage* c = FCollectionAffichage;
     FCollectionAffichage = nullptr;
     delete c;
   });
-  // Before any part of the entity goes: its bound treatments and screens forget it.
+  // Its bound treatments and screens are told (they leave the fan-out at its destruction).
   SansLever("TEntiteAdministrable AvantDestruction", [&] {
     FAbonnesAvantDestruction.Diffuser([](IAbonneAvantDestructionEntiteAdministrable& a) { a.AvantDestruction(); });
   });
@@ -77,7 +79,7 @@ void TEntiteAdministrable::ForcerActualisation(bool AForcer, int64_t AFin, int64
 TTraitementDiffereAbonneEntiteAdministrable::TTraitementDiffereAbonneEntiteAdministrable(TEntiteAdministrable* AEntite,
                                                                                          String AIdentifiant)
     : TImplemente(std::move(AIdentifiant)), FEntite(AEntite) {
-  if (FEntite) FEntite->GetAbonnesAvantDestruction().Abonner(this);
+  if (AEntite) AEntite->GetAbonnesAvantDestruction().Abonner(this);
 }
 
 // The entity's fan-out counts the treatment: while it is subscribed it is not destroyed, so
@@ -85,8 +87,8 @@ TTraitementDiffereAbonneEntiteAdministrable::TTraitementDiffereAbonneEntiteAdmin
 TTraitementDiffereAbonneEntiteAdministrable::~TTraitementDiffereAbonneEntiteAdministrable() = default;
 
 void TTraitementDiffereAbonneEntiteAdministrable::Quitter() {
-  TEntiteAdministrable* e = FEntite;
-  FEntite = nullptr;
+  TEntiteAdministrable* e = FEntite.Get();
+  FEntite.Reset();
   if (e) {
     // The fan-out may hold the last reference other than the caller's.
     TRef<IAbonneAvantDestructionEntiteAdministrable> LGarde(this);

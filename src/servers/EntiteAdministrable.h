@@ -30,6 +30,7 @@
 #include "application/ServiceOrvikActualisation.h"
 #include "base/DictionnaireObjetParClasse.h"
 #include "base/InformationApplication.h"
+#include "base/RefFaible.h"
 #include "base/ServiceDossiers.h"
 #include "communication/DiffuseurAbonnes.h"
 #include "users/ImplVerrouillageAdmin.h"
@@ -81,7 +82,8 @@ inline constexpr uint8_t CGenreEntiteServeurLocal = 3;
 
 inline constexpr int32_t CPeriodeActualisationEntite = 10;  // seconds
 
-class TEntiteAdministrable : public TObjetInterfacable {
+// Weak references to an entity (TRefFaible) go null as its destruction starts.
+class TEntiteAdministrable : public TObjetInterfacable, public TCibleRefFaible {
  public:
   TEntiteAdministrable(IVerrouillageAdministrationAuthentification* AVerrouillage,
                        IGestionTraitementDiffere* AGestionTraitementDiffere, String AImage, String AImage64);
@@ -202,16 +204,16 @@ class TTraitementDiffereAbonneEntiteAdministrable
   // leaves the entity's fan-out (it is not queued again).
   void Executer() override;
   uint8_t GetEtat(bool ATerminee) override;
-  TEntiteAdministrable* GetEntite() const { return FEntite; }
+  TEntiteAdministrable* GetEntite() const { return FEntite.Get(); }
 
  protected:
-  bool EntiteExiste() const { return FEntite != nullptr; }
+  bool EntiteExiste() const { return FEntite.Get() != nullptr; }
   // The descendant's work, run only while the entity exists.
   virtual void ExecuterSurEntite() {}
 
  private:
   void Quitter();
-  TEntiteAdministrable* FEntite;  // not counted; nil once the entity is gone
+  TRefFaible<TEntiteAdministrable> FEntite;  // not counted: null once the entity's destruction starts
 };
 
 class TTraitementDiffereForcerActualisation : public TTraitementDiffereAbonneEntiteAdministrable {

@@ -180,8 +180,11 @@ TEST_F(Entite, ActualisationForceeAbandonnee) {
   E->SetActualisationActive(true);
   E->ForcerActualisation(true, 0, 400);
   EXPECT_EQ(E->GetAbonnesAvantDestruction().NombreAbonnes(), 1);
+  const TRefFaible<TEntiteAdministrable> LFaible(E);
+  ASSERT_EQ(LFaible.Get(), E);
   E->Liberer();
   E = nullptr;
+  EXPECT_EQ(LFaible.Get(), nullptr) << "the entity's destruction made its weak references null";
   EXPECT_EQ(Journal, (std::vector<String>{u"collection", u"~a"}));
   Maintenant += 1000;
   Passer();
