@@ -177,9 +177,9 @@ void TParametresServiceNT::NotifierCompagnon(IInterface* A1, IInterface* A2, IIn
 }
 
 TRef<IParametresServicesNT> TParametresServiceNTStd::DeNom(const String& AIdentifiant) {
-  return TRef<IParametresServicesNT>(Nouveau<TParametresServiceNTStd>(nullptr, AIdentifiant, String(), String(),
-                                                                      String(), String(), std::vector<String>(),
-                                                                      TypeLoginChiffre(), TypeMotDePasseChiffre()));
+  return TRef<IParametresServicesNT>(NouveauRef<TParametresServiceNTStd>(nullptr, AIdentifiant, String(), String(),
+                                                                         String(), String(), std::vector<String>(),
+                                                                         TypeLoginChiffre(), TypeMotDePasseChiffre()));
 }
 
 namespace {
@@ -222,7 +222,7 @@ TRef<IParametresServicesNT> CreerParametresServiceRelais(IInformationApplication
                                                          const TypeMotDePasseChiffre& AMotDePasse) {
   const String LContexte = AContexte ? AContexte->GetIdentifiant() : String();
   const String LComplement = Format(u" (%x)", TMethodesMathematique::Crc32_Old(LContexte));
-  return TRef<IParametresServicesNT>(Nouveau<TParametresServicesNTMultiServeurInfosXFCG>(
+  return TRef<IParametresServicesNT>(NouveauRef<TParametresServicesNTMultiServeurInfosXFCG>(
       AInfoApplication, ACompagnon, LContexte, u"RelaisVELARIN"_s, u"Relais Velarin"_s, LComplement,
       ChargerRessource(SServiceDuRelais), AExecutable, std::vector<String>(), ALogin, AMotDePasse));
 }
@@ -230,7 +230,7 @@ TRef<IParametresServicesNT> CreerParametresServiceRelais(IInformationApplication
 // --- Requests
 
 TRef<ILanceurEleve> CreerLanceurElevePkexec(IAttente* AAttente) {
-  return TRef<ILanceurEleve>(Nouveau<TLanceurElevePkexec>(AAttente));
+  return TRef<ILanceurEleve>(NouveauRef<TLanceurElevePkexec>(AAttente));
 }
 
 void TConfigAdminWindows::DefinirLanceur(ILanceurEleve* ALanceur) { LanceurInstalle() = ALanceur; }

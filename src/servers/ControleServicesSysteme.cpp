@@ -365,7 +365,7 @@ String ExecutableDeLaLigne(const String& ALigne, bool AJusquaExe) {
 
 TRef<IAttente> AttenteOuBloquante(IAttente* AAttente) {
   if (AAttente) return TRef<IAttente>(AAttente);
-  return Nouveau<TAttenteBloquante>(false);
+  return NouveauRef<TAttenteBloquante>(false);
 }
 
 struct TEtatAdministration {
@@ -511,7 +511,7 @@ std::string TexteUniteSystemd(const TypeDefinitionServiceSysteme& ADefinition) {
 }
 
 TRef<IAdministrationServicesSysteme> CreerAdministrationServicesSystemd(const std::string& AUnites, bool AUtilisateur) {
-  return Nouveau<TAdministrationServicesSystemd>(AUnites, AUtilisateur);
+  return NouveauRef<TAdministrationServicesSystemd>(AUnites, AUtilisateur);
 }
 
 bool TListeServices::Charger(IAdministrationServicesSysteme* AGestionnaire, uint32_t AServiceType) {

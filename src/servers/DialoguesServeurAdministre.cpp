@@ -29,5 +29,5 @@ void TDialoguesServeurAdministreSilencieux::AfficherMessageSimpleAvecDelai(const
 TRef<IDialoguesServeurAdministre> DialoguesServeurAdministre() {
   TRef<IDialoguesServeurAdministre> LDialogues;
   if (TryGetExtension(LDialogues) && LDialogues) return LDialogues;
-  return TRef<IDialoguesServeurAdministre>(Nouveau<TDialoguesServeurAdministreSilencieux>());
+  return TRef<IDialoguesServeurAdministre>(NouveauRef<TDialoguesServeurAdministreSilencieux>());
 }

@@ -32,7 +32,7 @@ TGestionCreationSessionUtilisateur::TGestionCreationSessionUtilisateur(
       FServeur(AServeur),
       FGestionSessions(AGestionSessions),
       FGestionTraitementDiffere(AGestionTraitementDiffere) {
-  FAbonne = Nouveau<TAbonneLoginCreationSession>(this);
+  FAbonne = NouveauRef<TAbonneLoginCreationSession>(this);
   FServeur->GetAbonnesLogin().Abonner(FAbonne.Get());
 }
 
@@ -54,7 +54,7 @@ void TGestionCreationSessionUtilisateur::SurReussiteLogin(const TypeLoginChiffre
 
 void TGestionCreationSessionUtilisateur::SurServeurBaseUtilisateursPret() {
   if (FServeur->EstInaccessible() || FServeur->EstVerrouille() || !FGestionTraitementDiffere) return;
-  TRef<ITraitementDiffere> t(Nouveau<TTraitementDiffereCreerSessionComplete>(FServeur));
+  TRef<ITraitementDiffere> t(NouveauRef<TTraitementDiffereCreerSessionComplete>(FServeur));
   FGestionTraitementDiffere->Ajouter(t.Get(), true);
 }
 

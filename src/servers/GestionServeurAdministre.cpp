@@ -80,10 +80,10 @@ TGestionServeurAdministre::TGestionServeurAdministre(IVerrouillageAdministration
       FCreationSuperAdministrateur(ACreationSuperAdministrateur),
       FInformationConsole(AInformationConsole) {
   FVersionConsole = TypeVersion::Create(AInformationConsole->GetVersion(), 2);
-  FMemorisationJeton = Nouveau<TMemorisationJetonLogin>();
-  FGestionSessionCourante = Nouveau<TGestionSessionCourante>();
-  FNotifieurChangementSession = Nouveau<TNotifieurChangementSession>();
-  FNotifieurEventImpactantSession = Nouveau<TNotifieurEventImpactantSession>();
+  FMemorisationJeton = NouveauRef<TMemorisationJetonLogin>();
+  FGestionSessionCourante = NouveauRef<TGestionSessionCourante>();
+  FNotifieurChangementSession = NouveauRef<TNotifieurChangementSession>();
+  FNotifieurEventImpactantSession = NouveauRef<TNotifieurEventImpactantSession>();
   FGestionSessions =
       Nouveau<TGestionSessionsUtilisateurs>(AInformationConsole, FGestionSessionCourante.Get(),
                                             FNotifieurChangementSession.Get(), FNotifieurEventImpactantSession.Get());

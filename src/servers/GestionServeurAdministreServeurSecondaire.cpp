@@ -30,10 +30,10 @@ void TGestionServeurAdministreServeurSecondaire::BeforeDestruction() {
 
 void TGestionServeurAdministreServeurSecondaire::InitialiserSessions() {
   IGestionSessionsUtilisateurs* g = GetGestionSessions();
-  g->AjouterInstanciateurQui(TRef<IInstanciateurQui>(Nouveau<TInstanciateurQuiAdministratifAS>()).Get());
+  g->AjouterInstanciateurQui(TRef<IInstanciateurQui>(NouveauRef<TInstanciateurQuiAdministratifAS>()).Get());
   g->AjouterRemplisseurSession(
-      TRef<IRemplisseurSessionUtilisateur>(Nouveau<TRemplisseurSessionAdministratifAS>()).Get());
-  g->AjouterInstanciateurQui(TRef<IInstanciateurQui>(Nouveau<TInstanciateurQuiAdminServeurAnonyme>()).Get());
+      TRef<IRemplisseurSessionUtilisateur>(NouveauRef<TRemplisseurSessionAdministratifAS>()).Get());
+  g->AjouterInstanciateurQui(TRef<IInstanciateurQui>(NouveauRef<TInstanciateurQuiAdminServeurAnonyme>()).Get());
   g->AjouterRemplisseurSession(
-      TRef<IRemplisseurSessionUtilisateur>(Nouveau<TRemplisseurSessionAdminServeurAnonyme>()).Get());
+      TRef<IRemplisseurSessionUtilisateur>(NouveauRef<TRemplisseurSessionAdminServeurAnonyme>()).Get());
 }

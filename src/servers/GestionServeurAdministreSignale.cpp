@@ -216,7 +216,7 @@ TRef<IPointDAttacheCanauxCommunication> TInstanciateurPointDAttacheTubeNomme::Cr
 }
 
 TRef<IPointDAttacheCanauxCommunication> TInstanciateurPointDAttacheSocket::CreerPointDAttache() {
-  return TRef<IPointDAttacheCanauxCommunication>(Nouveau<TPointDAttacheClientSocket>(true, FAdresse));
+  return TRef<IPointDAttacheCanauxCommunication>(NouveauRef<TPointDAttacheClientSocket>(true, FAdresse));
 }
 
 // --- Reconnection
@@ -248,28 +248,28 @@ TGestionServeurAdministreSignale::TGestionServeurAdministreSignale(
                                 ACreationSuperAdministrateur, std::move(AImage), std::move(AImage64), AGenre, AAttente),
       FIdentifiant(std::move(AIdentifiant)) {
   (void)AParamInterlocuteur;  // our interlocutors take no creation parameter
-  FServiceReconnexion = Nouveau<TServiceReconnexionServeurAdministre>(this);
+  FServiceReconnexion = NouveauRef<TServiceReconnexionServeurAdministre>(this);
   TServicesApplication::Ajouter(FServiceReconnexion.Get(), dsiIdle, psiIndifferent, true);
-  FPatience = Nouveau<TPatienceInterlocuteurAS>(this);
-  FFabrique = Nouveau<TFabriqueInvocateursInterlocuteurs>(CTypeClientConsole, AAttente, FPatience.Get());
+  FPatience = NouveauRef<TPatienceInterlocuteurAS>(this);
+  FFabrique = NouveauRef<TFabriqueInvocateursInterlocuteurs>(CTypeClientConsole, AAttente, FPatience.Get());
   TRef<IPointDAttacheCanauxCommunication> LPointDAttache;
   if (AInstanciateurPointDAttache) {
     FLocal = AInstanciateurPointDAttache->EstLocal();
     LPointDAttache = AInstanciateurPointDAttache->CreerPointDAttache();
   }
   if (!FLocal) FClientSvcMaj = AClientSvcMaj;
-  FConnecteur = Nouveau<TConnecteurServiceCommunication>(true, LPointDAttache.Get(), AAttente, FFabrique.Get(),
-                                                         CGenreConnecteurServeurAdministre);
+  FConnecteur = NouveauRef<TConnecteurServiceCommunication>(true, LPointDAttache.Get(), AAttente, FFabrique.Get(),
+                                                            CGenreConnecteurServeurAdministre);
   FInterlocuteur = CreerInterlocuteurServiceCommunication(CFonctionsConsoleServeurAdministre, FConnecteur.Get());
-  FAbonneInterlocuteur = Nouveau<TAbonneInterlocuteurClient>(this);
+  FAbonneInterlocuteur = NouveauRef<TAbonneInterlocuteurClient>(this);
   FInterlocuteur->GetAbonnes()->Abonner(FAbonneInterlocuteur.Get());
   if (!FIdentifiant.empty())
     CreerContexteExecution(FContexteExecution, u"Serveur", AGenreContexte, FIdentifiant, false, false);
-  FDossierSpecial = Nouveau<TDossierSpecial>(FInformationApplication.Get(), FContexteExecution.Get(), nullptr);
+  FDossierSpecial = NouveauRef<TDossierSpecial>(FInformationApplication.Get(), FContexteExecution.Get(), nullptr);
   FDossiersPrets = true;
-  FAbonneSvcMaj = Nouveau<TAbonneClientSvcMajServeurAdministre>(this);
+  FAbonneSvcMaj = NouveauRef<TAbonneClientSvcMajServeurAdministre>(this);
   FAbonneProgression = Nouveau<TAbonneNotificationsProgression>(this);
-  FAbonneAdministrationApplicatif = Nouveau<TAbonneAdministrationApplicatifServeur>(this);
+  FAbonneAdministrationApplicatif = NouveauRef<TAbonneAdministrationApplicatifServeur>(this);
   AbonnerNotifications(FInterlocuteur->GetGestionnaireInvocateursMultiples(), true,
                        FAbonneAdministrationApplicatif.Get(), FAbonneSvcMaj.Get(), FAbonneProgression.Get());
   EnregistrerExtension<TGestionASMessagesServeur>(Nouveau<TGestionASMessagesServeur>(this, FInterlocuteur.Get()), false,
@@ -441,7 +441,7 @@ bool TGestionServeurAdministreSignale::VerifierCompatibilite(IInformationApplica
   if (FClientSvcMaj && FClientSvcMaj->GetMeilleureVersion() < LVersionServeur) {
     FClientSvcMaj->SetMeilleureVersion(LVersionServeur);
     if (FGestionTraitementDiffere) {
-      TRef<ITraitementDiffere> t(Nouveau<TTraitementDiffereMiseAJour>(LVersionServeur, FClientSvcMaj.Get(), r));
+      TRef<ITraitementDiffere> t(NouveauRef<TTraitementDiffereMiseAJour>(LVersionServeur, FClientSvcMaj.Get(), r));
       FGestionTraitementDiffere->Ajouter(t.Get(), true);
     }
   }
@@ -474,7 +474,8 @@ void TGestionServeurAdministreSignale::SurConnexion(IInterlocuteur* AInterlocute
   if (RolesContiennent(LRoles, CRoleConnexionPrincipaleServeur)) {
     if (FInterlocuteurConnecte.Get() == AInterlocuteur) return;
     AInterlocuteur->SetContexteSerialisationParent(
-        TRef<IContexteSerialisation>(Nouveau<TContexteSerialisationMemorisationJeton>(FMemorisationJeton.Get())).Get());
+        TRef<IContexteSerialisation>(NouveauRef<TContexteSerialisationMemorisationJeton>(FMemorisationJeton.Get()))
+            .Get());
     // The server's notifications reach this server object's subscribers.
     AbonnerNotifications(AInterlocuteur->GetGestionnaireInvocateursMultiples(), true,
                          FAbonneAdministrationApplicatif.Get(), FAbonneSvcMaj.Get(), FAbonneProgression.Get());
@@ -489,13 +490,13 @@ void TGestionServeurAdministreSignale::SurConnexion(IInterlocuteur* AInterlocute
     ForcerActualisation();
     NotifierChangementEtat();
     if (FGestionTraitementDiffere) {
-      TRef<ITraitementDiffere> t(Nouveau<TTraitementDiffereGestionAuthentificationSpecialHebergement>(this));
+      TRef<ITraitementDiffere> t(NouveauRef<TTraitementDiffereGestionAuthentificationSpecialHebergement>(this));
       FGestionTraitementDiffere->Ajouter(t.Get(), true);
     }
   } else if (RolesContiennent(LRoles, CRoleBaseUtilisateursPrete)) {
     try {
       AInterlocuteur->SetContexteSerialisationParent(
-          TRef<IContexteSerialisation>(Nouveau<TContexteSerialisationMemorisationJeton>(FMemorisationJeton.Get()))
+          TRef<IContexteSerialisation>(NouveauRef<TContexteSerialisationMemorisationJeton>(FMemorisationJeton.Get()))
               .Get());
       AInterlocuteur->ChargerProxies(nullptr);
       FAbonnesLogin.Diffuser([](IAbonneEvenementLoginServeurAdministre& a) { a.SurServeurBaseUtilisateursPret(); });
@@ -504,7 +505,8 @@ void TGestionServeurAdministreSignale::SurConnexion(IInterlocuteur* AInterlocute
     }
   } else if (RolesContiennent(LRoles, CRoleConnexionSecondaire)) {
     AInterlocuteur->SetContexteSerialisationParent(
-        TRef<IContexteSerialisation>(Nouveau<TContexteSerialisationMemorisationJeton>(FMemorisationJeton.Get())).Get());
+        TRef<IContexteSerialisation>(NouveauRef<TContexteSerialisationMemorisationJeton>(FMemorisationJeton.Get()))
+            .Get());
     AInterlocuteur->ChargerProxies(nullptr);
   }
 }

@@ -92,7 +92,7 @@ bool NomServiceValide(StringView ANom) {
 }
 
 TRef<IGestionnaireServicesSysteme> CreerGestionnaireServicesSystemd() {
-  return Nouveau<TGestionnaireServicesSystemd>();
+  return NouveauRef<TGestionnaireServicesSystemd>();
 }
 
 bool TServiceControlManager::ServiceNTEstInstalle(const String& ANom) {

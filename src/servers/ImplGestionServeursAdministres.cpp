@@ -119,7 +119,7 @@ struct TGestionServeursAdministres::TEtatResolution {
   bool Resolue = false;
   String Erreur;
   int64_t ProchaineTentative = 0;
-  TRef<TPointDAttacheClientSocketResolu> PointDAttache{Nouveau<TPointDAttacheClientSocketResolu>()};
+  TRef<TPointDAttacheClientSocketResolu> PointDAttache{NouveauRef<TPointDAttacheClientSocketResolu>()};
 };
 
 class TServiceResolutionServeurs : public TServiceOrvikNonReentrant {
@@ -164,7 +164,7 @@ class TInstanciateurPointDAttacheSansCanal : public TImplemente<TObjetInterfacab
 class TConditionPauseBouclePrincipale : public TImplemente<TObjetInterfacable, IConditionFinDAttente> {
  public:
   explicit TConditionPauseBouclePrincipale(int64_t ADelai)
-      : TImplemente(true), FDelai(Nouveau<TConditionAttenteDelai>(ADelai)) {}
+      : TImplemente(true), FDelai(NouveauRef<TConditionAttenteDelai>(ADelai)) {}
   bool EstAtteinte(bool AArretDemande, bool ABouclePrincipale) override {
     if (!AArretDemande) TServicesApplication::Invoquer(dsiBouclePrincApp);
     return FDelai->EstAtteinte(AArretDemande, ABouclePrincipale);
@@ -273,7 +273,7 @@ TGestionServeursAdministres::TGestionServeursAdministres(
       FMessageConfirmationAjoutServeur(std::move(AMessageConfirmationAjoutServeur)),
       FMessageConfirmationSuppressionServeurSansSWin(std::move(AMessageConfirmationSuppressionServeurSansSWin)),
       FMessageConfirmationSuppressionServeurAvecSWin(std::move(AMessageConfirmationSuppressionServeurAvecSWin)),
-      FInteractions(Nouveau<TInteractionsGestionServeursSansFenetre>()),
+      FInteractions(NouveauRef<TInteractionsGestionServeursSansFenetre>()),
       FResolution(&ResoudreNomServeur),
       FResolutions(std::make_shared<TResolutionsServeurs>()) {
   CheminConsole = TPath::CheminExecutable();
@@ -282,12 +282,12 @@ TGestionServeursAdministres::TGestionServeursAdministres(
       !(FListeServeursADistance && FListeServeursADistance->GetActive())) {
     FPersistanceServeursLocaux = std::make_unique<TPersistanceInfosServeursAdministres>(
         FInformationApplication.Get(), FDossierSpecial.Get(), FInformationApplication->GetCodeGenre());
-    FSignalement = Nouveau<TGestionSignalementServeursAdministrables>(this, FGestionTraitementDiffere.Get(),
-                                                                      ANomBaseTubes, FAttente.Get());
+    FSignalement = NouveauRef<TGestionSignalementServeursAdministrables>(this, FGestionTraitementDiffere.Get(),
+                                                                         ANomBaseTubes, FAttente.Get());
   }
-  FAbonneListeADistance = Nouveau<TAbonneListeServeursAdministresADistance>(this);
+  FAbonneListeADistance = NouveauRef<TAbonneListeServeursAdministresADistance>(this);
   if (FListeServeursADistance) FListeServeursADistance->GetAbonnes().Abonner(FAbonneListeADistance.Get());
-  FServiceResolution = Nouveau<TServiceResolutionServeurs>(this);
+  FServiceResolution = NouveauRef<TServiceResolutionServeurs>(this);
   TServicesApplication::Ajouter(FServiceResolution.Get(), dsiIdle, psiIndifferent, true);
 }
 
@@ -326,7 +326,7 @@ int64_t TGestionServeursAdministres::Maintenant() const { return Horloge ? Horlo
 void TGestionServeursAdministres::DefinirInteractions(IInteractionsGestionServeurs* AInteractions) {
   FInteractions = AInteractions
                       ? TRef<IInteractionsGestionServeurs>(AInteractions)
-                      : TRef<IInteractionsGestionServeurs>(Nouveau<TInteractionsGestionServeursSansFenetre>());
+                      : TRef<IInteractionsGestionServeurs>(NouveauRef<TInteractionsGestionServeursSansFenetre>());
 }
 
 void TGestionServeursAdministres::DefinirResolution(TypeResolutionNomServeur AResolution) {
@@ -502,7 +502,7 @@ bool TGestionServeursAdministres::ResoudreEnAttendant(const String& AHote, uint1
    private:
     std::function<bool()> FFin;
   };
-  TRef<IConditionFinDAttente> c(Nouveau<TCondition>(LCondition));
+  TRef<IConditionFinDAttente> c(NouveauRef<TCondition>(LCondition));
   if (!LCondition()) FAttente->Attendre(c.Get(), 1000);
   FDemandeAttendue = 0;
   // The other resolutions that came back meanwhile go to the idle service.
@@ -573,7 +573,7 @@ void TGestionServeursAdministres::TraiterResolutions() {
 
 void TGestionServeursAdministres::SurAjoutServeurListe(const String& AIdentifiant) {
   if (!FGestionTraitementDiffere) return;
-  TRef<ITraitementDiffere> t(Nouveau<TTraitementDiffereAjoutServeurADistance>(this, AIdentifiant));
+  TRef<ITraitementDiffere> t(NouveauRef<TTraitementDiffereAjoutServeurADistance>(this, AIdentifiant));
   FGestionTraitementDiffere->Ajouter(t.Get(), true);
 }
 
@@ -606,7 +606,7 @@ TRef<IInformationApplication> TGestionServeursAdministres::InformationServeurLoc
     TGestionServeurAdministreSignale* AServeur, const TypeInfosServeurAdministre& AInfos) {
   IInformationApplication* a = AServeur->GetInformationAttendue();
   if (!a) a = FInformationApplication.Get();
-  return TRef<IInformationApplication>(Nouveau<TInformationApplication>(
+  return TRef<IInformationApplication>(NouveauRef<TInformationApplication>(
       a->GetCodeProduit(), a->GetProduit(), a->GetGenre(), AInfos.Version, static_cast<uint8_t>(AInfos.Plateforme),
       AInfos.PaysDistribution, a->GetEnvironnement()));
 }
@@ -635,7 +635,7 @@ void TGestionServeursAdministres::ChargerServeursLocaux(bool ASilencieux) {
         RetirerServeur(e.IdentifiantServiceWindows, ASilencieux);
       }
     } else if (e.Version == V) {
-      TRef<IInstanciateurPointDAttache> i(Nouveau<TInstanciateurPointDAttacheTubeNomme>(e.NomTubeNomme));
+      TRef<IInstanciateurPointDAttache> i(NouveauRef<TInstanciateurPointDAttacheTubeNomme>(e.NomTubeNomme));
       s = FInstanciateur->Instancier(i.Get(), e.GUID);
       s->SetVerificationExecutable(VerificationExecutable());
       s->SetCle(e.IdentifiantServiceWindows);
@@ -695,7 +695,7 @@ void TGestionServeursAdministres::LancerServeurLocal(const String& AIdentifiant)
   LPatience->Afficher();
   const String LIdentifiant = AIdentifiant.empty() ? TGUID::Nouveau().ToString() : AIdentifiant;
   // The temporary server only carries the service's parameters: it dials nothing.
-  TRef<IInstanciateurPointDAttache> i(Nouveau<TInstanciateurPointDAttacheSansCanal>());
+  TRef<IInstanciateurPointDAttache> i(NouveauRef<TInstanciateurPointDAttacheSansCanal>());
   TGestionServeurAdministreSignale* LTemporaire = FInstanciateur->Instancier(i.Get(), LIdentifiant);
   LTemporaire->SetVerificationExecutable(VerificationExecutable());
   {
@@ -708,7 +708,8 @@ void TGestionServeursAdministres::LancerServeurLocal(const String& AIdentifiant)
       // The new server arrives through the local discovery while the wait pumps the loop.
       const int64_t LEcheance = Maintenant() + CDelaiDemarrageServeurLocal;
       while (Maintenant() <= LEcheance) {
-        TRef<IConditionFinDAttente> LPause(Nouveau<TConditionPauseBouclePrincipale>(CPasAttenteDemarrageServeurLocal));
+        TRef<IConditionFinDAttente> LPause(
+            NouveauRef<TConditionPauseBouclePrincipale>(CPasAttenteDemarrageServeurLocal));
         FAttente->Attendre(LPause.Get(), CPasAttenteDemarrageServeurLocal);
         TGestionServeurAdministreSignale* LTrouve = nullptr;
         for (const auto& [c, s] : FServeurs)

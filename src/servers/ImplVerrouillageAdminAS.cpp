@@ -25,7 +25,7 @@ TVerrouillageAdminAS::TVerrouillageAdminAS(IGestionServeursAdministres* AGestion
 void TVerrouillageAdminAS::AfterConstruction() {
   TImplemente::AfterConstruction();
   FGestionServeurs = std::move(FGestionServeursDonne);
-  FAbonneGestionServeurs = Nouveau<TAbonneGestionServeursAdministres>(this);
+  FAbonneGestionServeurs = NouveauRef<TAbonneGestionServeursAdministres>(this);
   if (FGestionServeurs)
     FGestionServeurs->GetAbonnes().Abonner(
         static_cast<IAbonneGestionServeursAdministres*>(FAbonneGestionServeurs.Get()));

@@ -62,7 +62,7 @@ class TServiceSignalerServeurAdministrable
   // announcements leaves at most one reload waiting.
   void SignalerDemarrageServeur() override {
     if (FGestion->EstArrete()) return;
-    TRef<ITraitementDiffere> t(Nouveau<TTraitementDiffereSignalementDemarrageServeur>(FGestion));
+    TRef<ITraitementDiffere> t(NouveauRef<TTraitementDiffereSignalementDemarrageServeur>(FGestion));
     if (FGestionTraitementDiffere->TraitementEnAttente(t->GetIdentifiant())) return;
     FGestionTraitementDiffere->Ajouter(t.Get(), true);
   }
@@ -92,7 +92,7 @@ class TImplNotifieurSignalementServeurAdministrable : public TDeclProxyNotificat
 constexpr char16_t CIdentifiantSignalementDemarrage[] = u"SignalementDemarrageServeurAdministrable";
 
 TRef<IFabriqueInvocateursInterlocuteurs> NouvelleFabrique(uint32_t ATypeClient, IAttente* AAttente) {
-  TRef<IGestionAttenteMaxInterlocuteur> LTimeout(Nouveau<TTimeoutInterlocuteur>());
+  TRef<IGestionAttenteMaxInterlocuteur> LTimeout(NouveauRef<TTimeoutInterlocuteur>());
   return TRef<IFabriqueInvocateursInterlocuteurs>(
       Nouveau<TFabriqueInvocateursInterlocuteurs>(ATypeClient, AAttente, LTimeout.Get()));
 }
@@ -198,7 +198,7 @@ namespace {
 // A pipe served in the server role: its name taken now (the first instance), a connector and an interlocutor.
 TRef<IInterlocuteur> ServirTube(const String& ANom, IAttente* AAttente, IFabriqueInvocateursInterlocuteurs* AFabrique,
                                 TRef<IConnecteurServiceCommunication>& AConnecteur) {
-  TRef<TPointDAttacheServeurTubesNommes> p = Nouveau<TPointDAttacheServeurTubesNommes>(
+  TRef<TPointDAttacheServeurTubesNommes> p = NouveauRef<TPointDAttacheServeurTubesNommes>(
       true, ANom, FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE | PIPE_ACCESS_DUPLEX, 0,
       PIPE_UNLIMITED_INSTANCES, 65536, 65536, 50, String(CSddlTubesSignalement));
   if (const int32_t LCode = p->PrendreNom()) throw Exception(TexteErreurCommunication(LCode));
@@ -254,7 +254,7 @@ void TGestionSignalementServeursAdministrables::DemarrerRoleClient() {
   FInterlocuteurClient =
       CreerInterlocuteurServiceCommunication(CFonctionsRoleClientSignalement, FConnecteurClient.Get());
   FClientConnecte = false;
-  FAbonneClient = TRef<IAbonneInterlocuteur>(Nouveau<TAbonneInterlocuteurRoleClient>(this));
+  FAbonneClient = TRef<IAbonneInterlocuteur>(NouveauRef<TAbonneInterlocuteurRoleClient>(this));
   FInterlocuteurClient->GetAbonnes()->Abonner(FAbonneClient.Get());
   FInterlocuteurClient->GetGestionnaireInvocateursMultiples()
       ->GetInvocateur<INotifieurSignalementServeurAdministrable>()

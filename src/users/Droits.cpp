@@ -1,7 +1,7 @@
 #include "users/Droits.h"
 
 TRef<IDroitsApi> CreerDroitsApi(const TypeEnsembleChaines& ADroits) {
-  return TRef<IDroitsApi>(Nouveau<TDroitsApi>(ADroits));
+  return TRef<IDroitsApi>(NouveauRef<TDroitsApi>(ADroits));
 }
 
 String LibelleStatutConnexion(TypeStatutConnexion AStatut) {

@@ -4,14 +4,14 @@
 
 TRef<IGestionDonneesAnnexes> TGestionDonneesAnnexesJetonsLogin::CreerPourMemorisation(
     IMemorisationJetonLogin* AMemorisation) {
-  TRef<TGestionDonneesAnnexesJetonsLogin> g = Nouveau<TGestionDonneesAnnexesJetonsLogin>(true);
+  TRef<TGestionDonneesAnnexesJetonsLogin> g = NouveauRef<TGestionDonneesAnnexesJetonsLogin>(true);
   g->FMemorisationJeton = AMemorisation;
   return TRef<IGestionDonneesAnnexes>(g.Get());
 }
 
 TRef<IGestionDonneesAnnexes> TGestionDonneesAnnexesJetonsLogin::CreerPourSessions(
     IGestionSessionsUtilisateurs* AGestionSessions, bool AVerifierSessions) {
-  TRef<TGestionDonneesAnnexesJetonsLogin> g = Nouveau<TGestionDonneesAnnexesJetonsLogin>(true);
+  TRef<TGestionDonneesAnnexesJetonsLogin> g = NouveauRef<TGestionDonneesAnnexesJetonsLogin>(true);
   g->FGestionSessions = AGestionSessions;
   g->FVerifierSessions = AVerifierSessions;
   return TRef<IGestionDonneesAnnexes>(g.Get());
@@ -45,7 +45,7 @@ void TGestionDonneesAnnexesJetonsLogin::LireDonnees(TRef<ITransactionBackendServ
   TGUID LJeton;
   AFormateur->LireBrut(&LJeton, sizeof LJeton);
   if (LJeton.EstNul()) throw Exception(ChargerRessource(SAccesInterditNonAuthentifies));
-  ATransaction = TRef<ITransactionBackendServices>(Nouveau<TTransactionBackendServicesJetonLogin>(
+  ATransaction = TRef<ITransactionBackendServices>(NouveauRef<TTransactionBackendServicesJetonLogin>(
       this, LJeton, FVerifierSessions && (AAutorisations & CAutorisationSansVerificationSession) == 0));
 }
 

@@ -134,7 +134,7 @@ TGestionSessionsUtilisateurs::TGestionSessionsUtilisateurs(IInformationApplicati
     }
   }
   if (FSourceDeconnexions) {
-    FAbonneDeconnexions = TRef<IAbonneDeconnexions>(Nouveau<TAbonneDeconnexions>(this));
+    FAbonneDeconnexions = TRef<IAbonneDeconnexions>(NouveauRef<TAbonneDeconnexions>(this));
     FSourceDeconnexions->GetInvocateurDeconnexions()->Abonner(FAbonneDeconnexions.Get(), false);
   }
   if (FNotifieurImpact) {
@@ -171,7 +171,7 @@ void TGestionSessionsUtilisateurs::Tracer(const String& ATexte) {
 }
 
 INotifSession* TGestionSessionsUtilisateurs::Notifier() {
-  static TRef<INotifSession> LMuet(Nouveau<TNotifSessionMuet>());
+  static TRef<INotifSession> LMuet(NouveauRef<TNotifSessionMuet>());
   if (!FNotifieurChangement) return LMuet.Get();
   // The fan-out is counted by its invoker, which the notifier keeps.
   return FNotifieurChangement->GetInvocateur()->Invoquer().Get();
@@ -208,8 +208,8 @@ TRef<TSessionUtilisateur> TGestionSessionsUtilisateurs::CreerSession(TypeGenreSe
       break;
     }
   if (!LQui) throw Exception(ChargerRessource(SAucunQuiTrouve));
-  TRef<TSessionUtilisateur> s = Nouveau<TSessionUtilisateur>(AGenre, AIdSession, std::move(AInterfaces),
-                                                             AIdInterlocuteur, LQui, AD, FRemplisseurs);
+  TRef<TSessionUtilisateur> s = NouveauRef<TSessionUtilisateur>(AGenre, AIdSession, std::move(AInterfaces),
+                                                                AIdInterlocuteur, LQui, AD, FRemplisseurs);
   Notifier()->NouvelleSession(s.Get());
   return s;
 }
@@ -246,7 +246,7 @@ void TGestionSessionsUtilisateurs::FermerSession(ISessionUtilisateur* ASession) 
 TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::CreerSessionApplicative() {
   TRef<TSessionUtilisateur> s =
       CreerSession(GS_Applicative, CIdSessionApplicative, TGUID(), Description(3, AutoriseModif, 0, 0, 0), {});
-  TRef<IInformationsSessionApplicative> LInfos(Nouveau<TInformationsSessionApplicative>(
+  TRef<IInformationsSessionApplicative> LInfos(NouveauRef<TInformationsSessionApplicative>(
       FInformationApplication->GetProduit(), FInformationApplication->GetGenre(),
       FInformationApplication->GetVersion()));
   s->AjouterExtension(IInformationsSessionApplicative::IID, LInfos.Get());
@@ -271,7 +271,7 @@ TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::CreerSessionClientExecut
                                           ResumeIdSession(AIdSession)));
   if (ARendreCourante) ChangerSessionCourante(s.Get(), 0);
   const String LPoste = ANomPoste == FNomDnsCompletPoste ? u"localhost"_s : ANomPoste;
-  TRef<IInformationsSessionClientExecutable> LInfos(Nouveau<TInformationsSessionClientExecutable>(
+  TRef<IInformationsSessionClientExecutable> LInfos(NouveauRef<TInformationsSessionClientExecutable>(
       AProduit, AGenreApplication, AVersion, AModeDeLogin, LPoste, AConnexionDirecte, AIdPasserelle));
   s->AjouterExtension(IInformationsSessionClientExecutable::IID, LInfos.Get());
   return TRef<ISessionUtilisateur>(s.Get());
@@ -289,7 +289,7 @@ TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::CreerSessionClientHttp(
     FSourceDeconnexions->NoterAvis(Format(u"pour TGestionSessionsUtilisateurs (suite à une création de la session %s)",
                                           ResumeIdSession(AIdSession)));
   if (ARendreCourante) ChangerSessionCourante(s.Get(), 0);
-  TRef<IInformationsSessionClientHttp> LInfos(Nouveau<TInformationsSessionClientHttp>(ANomEspace));
+  TRef<IInformationsSessionClientHttp> LInfos(NouveauRef<TInformationsSessionClientHttp>(ANomEspace));
   s->AjouterExtension(IInformationsSessionClientHttp::IID, LInfos.Get());
   return TRef<ISessionUtilisateur>(s.Get());
 }
@@ -301,7 +301,7 @@ TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::CreerSessionApi(const TG
   TRef<TSessionUtilisateur> s =
       CreerSession(GS_Api, AIdSession, TGUID(), Description(3, AutoriseModif, AIndicateurQui, AIdentUtilisateur, 0),
                    std::move(LInterfaces));
-  TRef<IInformationsSessionApi> LInfos(Nouveau<TInformationsSessionApi>(FInformationApplication->GetProduit()));
+  TRef<IInformationsSessionApi> LInfos(NouveauRef<TInformationsSessionApi>(FInformationApplication->GetProduit()));
   s->AjouterExtension(IInformationsSessionApi::IID, LInfos.Get());
   AjouterSession(s.Get());
   return TRef<ISessionUtilisateur>(s.Get());
@@ -316,7 +316,7 @@ TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::CopierSession(ISessionUt
       if (auto i = Information<IInformationsSessionApplicative>(ASession))
         s->AjouterExtension(
             IInformationsSessionApplicative::IID,
-            TRef<IInformationsSessionApplicative>(Nouveau<TInformationsSessionApplicative>(
+            TRef<IInformationsSessionApplicative>(NouveauRef<TInformationsSessionApplicative>(
                                                       i->GetGenreProduit(), i->GetGenreApplication(), i->GetVersion()))
                 .Get());
       break;
@@ -334,13 +334,13 @@ TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::CopierSession(ISessionUt
       if (auto i = Information<IInformationsSessionClientHttp>(ASession))
         s->AjouterExtension(
             IInformationsSessionClientHttp::IID,
-            TRef<IInformationsSessionClientHttp>(Nouveau<TInformationsSessionClientHttp>(i->GetNomEspace())).Get());
+            TRef<IInformationsSessionClientHttp>(NouveauRef<TInformationsSessionClientHttp>(i->GetNomEspace())).Get());
       break;
     case GS_Api:
       if (auto i = Information<IInformationsSessionApi>(ASession))
         s->AjouterExtension(
             IInformationsSessionApi::IID,
-            TRef<IInformationsSessionApi>(Nouveau<TInformationsSessionApi>(i->GetGenreProduit())).Get());
+            TRef<IInformationsSessionApi>(NouveauRef<TInformationsSessionApi>(i->GetGenreProduit())).Get());
       break;
   }
   return TRef<ISessionUtilisateur>(s.Get());

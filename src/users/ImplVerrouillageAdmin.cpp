@@ -60,7 +60,7 @@ TCustomVerrouillageAdmin::TCustomVerrouillageAdmin(IPersistanceParametresApplica
   if (AControleur)
     FControleurActivite = AControleur;
   else
-    FControleurActivite = Nouveau<TControleurActiviteUtilisateurVerrouillageIU>(this, APersistance, 0);
+    FControleurActivite = NouveauRef<TControleurActiviteUtilisateurVerrouillageIU>(this, APersistance, 0);
 }
 
 void TCustomVerrouillageAdmin::AfterConstruction() {

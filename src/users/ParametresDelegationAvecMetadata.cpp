@@ -20,7 +20,7 @@ TParametresDelegationAvecMetadata::TParametresDelegationAvecMetadata(bool AAutoL
                                                                      TypeDelegationAuthentification ADelegation)
     : TImplemente(AAutoLiberation, nullptr) {
   FDelegation = ADelegation;
-  FAbonne = Nouveau<TAbonneNotificationsMiseAJour>(this);
+  FAbonne = NouveauRef<TAbonneNotificationsMiseAJour>(this);
 }
 
 TParametresDelegationAvecMetadata::TParametresDelegationAvecMetadata(
@@ -36,7 +36,7 @@ TParametresDelegationAvecMetadata::TParametresDelegationAvecMetadata(
   FNom = ANom;
   FIdSourceIdentifiant = AIdSourceIdentifiant;
   FDelegation = ADelegation;
-  FAbonne = Nouveau<TAbonneNotificationsMiseAJour>(this);
+  FAbonne = NouveauRef<TAbonneNotificationsMiseAJour>(this);
   if (FGestionnaireMiseAJour) FGestionnaireMiseAJour->Abonner(FAbonne.Get());
   if (FDossierSpecial) InscrireFichierMetadata(AFormatNomFichier);
 }

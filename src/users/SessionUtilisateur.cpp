@@ -192,7 +192,7 @@ bool TRemplisseurSessionAdminServeurAnonyme::Concerne(ISessionUtilisateur* ASess
 }
 
 void TRemplisseurSessionAdminServeurAnonyme::Remplir(ISessionUtilisateur* ASession) {
-  TRef<IDroitAdministrationServeur> d(Nouveau<TDroitAdministrationServeur>(CDroitsAdminServeurAnonyme));
+  TRef<IDroitAdministrationServeur> d(NouveauRef<TDroitAdministrationServeur>(CDroitsAdminServeurAnonyme));
   ASession->AjouterExtension(IDroitAdministrationServeur::IID, d.Get());
 }
 
