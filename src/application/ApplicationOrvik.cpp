@@ -34,7 +34,7 @@ TApplicationOrvik::TApplicationOrvik(IInformationApplication* AInformationApplic
     AjouterExtension(IInformationApplication::IID, AInformationApplication);
     if (AContexteExecution) AjouterExtension(IContexteExecution::IID, AContexteExecution);
   }
-  TRef<ISurchargeRepertoiresWindows> LSurcharges = Nouveau<TSurchargeRepertoireWindows>(true);
+  TRef<ISurchargeRepertoiresWindows> LSurcharges = NouveauRef<TSurchargeRepertoireWindows>(true);
   AjouterExtension(ISurchargeRepertoiresWindows::IID, LSurcharges.Get());
 }
 
@@ -97,9 +97,9 @@ void TApplicationOrvik::Initialiser() {
     }
   }
   if (GFabriqueIcu()) AjouterExtension(IID_IGestionIcu, GFabriqueIcu()().Get());
-  TRef<IGestionGlobaleEvenements> LEvenements = Nouveau<TGestionGlobaleEvenements>();
+  TRef<IGestionGlobaleEvenements> LEvenements = NouveauRef<TGestionGlobaleEvenements>();
   AjouterExtension(IGestionGlobaleEvenements::IID, LEvenements.Get());
-  TRef<IListePersistanceParametresApplicatif> LListe = Nouveau<TListePersistanceParametresApplicatif>();
+  TRef<IListePersistanceParametresApplicatif> LListe = NouveauRef<TListePersistanceParametresApplicatif>();
   AjouterExtension(IListePersistanceParametresApplicatif::IID, LListe.Get());
 }
 

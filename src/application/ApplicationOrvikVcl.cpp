@@ -59,7 +59,7 @@ void TApplicationOrvikVcl::Initialiser() {
     p->Initialiser();
     LireOptionsDeclarees();  // the options files, read once the platform application is initialised
   }
-  TRef<IAttente> LAttente = Nouveau<TAttenteApplication>();
+  TRef<IAttente> LAttente = NouveauRef<TAttenteApplication>();
   AjouterExtension(IAttente::IID, LAttente.Get());
 }
 

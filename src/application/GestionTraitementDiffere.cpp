@@ -115,9 +115,9 @@ uint8_t TTraitementDiffereApresSortieSaisieEtFermetureFiches::GetEtat(bool ATerm
 
 TGestionTraitementDiffere::TGestionTraitementDiffere() : TImplemente(true) {
   FTimer = TBoucleApplication::Get().CreerMinuterie([] {});  // its ticks only wake the loop
-  FServiceIdle = Nouveau<TServiceTraitementDiffere>(this, false);
+  FServiceIdle = NouveauRef<TServiceTraitementDiffere>(this, false);
   TServicesApplication::Ajouter(FServiceIdle.Get(), dsiIdle, psiEnPremier, true);
-  FServiceBouclePrincipale = Nouveau<TServiceTraitementDiffere>(this, true);
+  FServiceBouclePrincipale = NouveauRef<TServiceTraitementDiffere>(this, true);
   TServicesApplication::Ajouter(FServiceBouclePrincipale.Get(), dsiBouclePrincApp, psiEnPremier, true);
 }
 
@@ -182,7 +182,7 @@ bool TGestionTraitementDiffere::ExecuterMenu(StringView ANom, void* AEmetteur, b
       return false;
     }
   }
-  TRef<ITraitementDiffere> t = Nouveau<TTraitementDiffereMenu>(e, LEmetteur);
+  TRef<ITraitementDiffere> t = NouveauRef<TTraitementDiffereMenu>(e, LEmetteur);
   return Ajouter(t.Get(), ABouclePrincipale);
 }
 
@@ -194,7 +194,7 @@ bool TGestionTraitementDiffere::Ajouter(ITraitementDiffere* ATraitement, bool AB
 }
 
 bool TGestionTraitementDiffere::AjouterCallback(TMethodeSansArgument ACallback, bool ABouclePrincipale) {
-  TRef<ITraitementDiffere> t = Nouveau<TTraitementDiffereCallback>(std::move(ACallback));
+  TRef<ITraitementDiffere> t = NouveauRef<TTraitementDiffereCallback>(std::move(ACallback));
   return Ajouter(t.Get(), ABouclePrincipale);
 }
 

@@ -300,8 +300,8 @@ TInformationApplicationCommuneOrvik::TInformationApplicationCommuneOrvik(TypePro
 }
 
 TRef<IInformationApplication> CreerInformationApplicationConsole() {
-  return Nouveau<TInformationApplicationCommuneOrvik>(PKV_VELARIN, GAO_AdminRelais, true, FRANCE,
-                                                      CSourceEnvironnementAucune);
+  return NouveauRef<TInformationApplicationCommuneOrvik>(PKV_VELARIN, GAO_AdminRelais, true, FRANCE,
+                                                         CSourceEnvironnementAucune);
 }
 
 bool SontMemesApplications(IInformationApplication* A, IInformationApplication* B, int32_t APrecision) {

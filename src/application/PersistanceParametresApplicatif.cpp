@@ -405,7 +405,8 @@ class TTraitementModifExternePersistanceApplicatif
 void TPersistanceParametresApplicatif::SetAvecServiceOrvikSurveillance(bool AValeur) {
   if (AValeur == static_cast<bool>(FServiceSurveillance)) return;
   if (AValeur) {
-    TRef<ITraitementSurModificationFichier> LAdaptateur = Nouveau<TTraitementModifExternePersistanceApplicatif>(this);
+    TRef<ITraitementSurModificationFichier> LAdaptateur =
+        NouveauRef<TTraitementModifExternePersistanceApplicatif>(this);
     TRef<IServiceOrvikSurveillantModificationFichier> LSurveillant =
         Nouveau<TSurveillantModificationFichier>(true, FNomFichier, LAdaptateur.Get(), FILE_NOTIFY_CHANGE_LAST_WRITE);
     FServiceSurveillance = LSurveillant;

@@ -19,7 +19,7 @@ class THorlogeTickCount : public TImplemente<TObjetInterfacableAtomique, IHorlog
 }  // namespace
 
 IHorlogeAttente* HorlogeTickCount() {
-  static const TRef<IHorlogeAttente> LHorloge = Nouveau<THorlogeTickCount>();
+  static const TRef<IHorlogeAttente> LHorloge = NouveauRef<THorlogeTickCount>();
   return LHorloge.Get();
 }
 
@@ -45,12 +45,12 @@ bool TConditionAttenteBouclePrincipale::EstAtteinte(bool, bool ABouclePrincipale
 
 void AttendreDelai(IAttente* AAttente, int64_t ADelai) {
   if (ADelai == 0) return;
-  TRef<IConditionFinDAttente> LCondition = Nouveau<TConditionAttenteDelai>(ADelai, HorlogeDe(AAttente).Get());
+  TRef<IConditionFinDAttente> LCondition = NouveauRef<TConditionAttenteDelai>(ADelai, HorlogeDe(AAttente).Get());
   AAttente->Attendre(LCondition.Get(), ADelai);
 }
 
 TRef<IConditionFinDAttente> CreerConditionAttenteBouclePrincipale() {
-  return Nouveau<TConditionAttenteBouclePrincipale>();
+  return NouveauRef<TConditionAttenteBouclePrincipale>();
 }
 
 EAbort CreerExceptionArretApplication() { return EAbort(ChargerRessource(SArretApplicationEnCours)); }

@@ -94,7 +94,7 @@ TEntitesSgml::TEntitesSgml() {
 TEntitesSgml::~TEntitesSgml() = default;
 
 void TEntitesSgml::Enregistrer(uint32_t ACaractere, StringView ANom) {
-  TRef<TEntiteSgml> LEntite = Nouveau<TEntiteSgml>(ACaractere, ANom);
+  TRef<TEntiteSgml> LEntite = NouveauRef<TEntiteSgml>(ACaractere, ANom);
   FDictParCaractere[ACaractere] = LEntite;
   FDictParNom[String(ANom)] = LEntite;
 }
@@ -111,7 +111,7 @@ const TEntiteSgml* TEntitesSgml::EntiteParCaractere(uint32_t ACaractere) const {
 
 TRef<IEntiteSgml> TEntitesSgml::ChercherEntiteParCaractere(uint32_t ACaractere) const {
   if (const TEntiteSgml* e = EntiteParCaractere(ACaractere)) return const_cast<TEntiteSgml*>(e);
-  return Nouveau<TEntiteSgml>(ACaractere, u"");
+  return NouveauRef<TEntiteSgml>(ACaractere, u"");
 }
 
 namespace {

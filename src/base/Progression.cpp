@@ -9,7 +9,7 @@ void DefinirServicesProgression(const TServicesProgression& AServices) { GServic
 
 TRef<IFabriqueProgression> CreerFabriqueProgressionPatience() {
   if (GServices.CreerFabriquePatience) return GServices.CreerFabriquePatience();
-  return TRef<IFabriqueProgression>(Nouveau<TFabriqueProgressionSansFenetre>());
+  return TRef<IFabriqueProgression>(NouveauRef<TFabriqueProgressionSansFenetre>());
 }
 
 void DefinirCurseurEcran(TypeCurseurEcran ACurseur) {
@@ -21,7 +21,7 @@ TypeCurseurEcran CurseurEcranCourant() { return GCurseur; }
 
 TRef<IProgression> TFabriqueProgressionSansFenetre::CreerProgression(TKVPatienceOptions AOptions,
                                                                      const String& ATitre) {
-  TRef<TProgressionSansFenetre> p = Nouveau<TProgressionSansFenetre>(AOptions, ATitre);
+  TRef<TProgressionSansFenetre> p = NouveauRef<TProgressionSansFenetre>(AOptions, ATitre);
   FFenetres.push_back(p);
   return TRef<IProgression>(p.Get());
 }

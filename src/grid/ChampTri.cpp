@@ -180,21 +180,21 @@ void TCalculChampBoolAvecParente::MettreAJour() {
 // --- Creators
 
 TRef<IChampTri> CreerChampTri(TCustomXi* AXi, TInfoChamp* AChampValeurTri, TComparaisonEnregistrements AComparaison) {
-  return Nouveau<TChampTri>(AXi, AChampValeurTri, std::move(AComparaison));
+  return NouveauRef<TChampTri>(AXi, AChampValeurTri, std::move(AComparaison));
 }
 
 TRef<IChampTri> CreerChampTriAvecParente(TCustomXi* AXi, TInfoChamp* AChampValeurTri, TInfoChamp* AChampParent,
                                          TComparaisonEnregistrements AComparaison) {
-  return Nouveau<TChampTriAvecParente>(AXi, AChampValeurTri, AChampParent, std::move(AComparaison));
+  return NouveauRef<TChampTriAvecParente>(AXi, AChampValeurTri, AChampParent, std::move(AComparaison));
 }
 
 TRef<IMajChampBool> CreerCalculChampBool(TCustomXi* AXi, TInfoChamp* AChamp, TCalculChampBooleen ACalcul) {
-  return Nouveau<TCalculChampBool>(AXi, AChamp, std::move(ACalcul));
+  return NouveauRef<TCalculChampBool>(AXi, AChamp, std::move(ACalcul));
 }
 
 TRef<IMajChampBool> CreerCalculChampBoolAvecParente(TCustomXi* AXi, TInfoChamp* AChamp, TInfoChamp* AChampParent,
                                                     TCalculChampBooleen ACalcul) {
-  return Nouveau<TCalculChampBoolAvecParente>(AXi, AChamp, AChampParent, std::move(ACalcul));
+  return NouveauRef<TCalculChampBoolAvecParente>(AXi, AChamp, AChampParent, std::move(ACalcul));
 }
 
 TRef<IChampTri> CreerChampTri(TCustomXi* AXi, const String& AChampValeurTri, TComparaisonEnregistrements AComparaison) {

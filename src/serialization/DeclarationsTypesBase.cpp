@@ -7,7 +7,7 @@ int32_t ComparerDomainesNonTypes(const void* A, const void* B) {
 }  // namespace
 
 TRef<IComparateurNonType> TComparerDomaine::GetComparateur() {
-  return Nouveau<TComparateurNonTypeFoncComparaison>(&ComparerDomainesNonTypes);
+  return NouveauRef<TComparateurNonTypeFoncComparaison>(&ComparerDomainesNonTypes);
 }
 
 void TSerializerDomaine::SerialiserDomaine(TypeModeSerialisation AMode, void* AContenu, IFormatter* AFormateur) {
@@ -33,5 +33,5 @@ int32_t TComparerVersion::ComparerVersion(const void* A, const void* B) {
 }
 
 TRef<IComparateurNonType> TComparerVersion::GetComparateur() {
-  return Nouveau<TComparateurNonTypeFoncComparaison>(&ComparerVersion);
+  return NouveauRef<TComparateurNonTypeFoncComparaison>(&ComparerVersion);
 }

@@ -6,7 +6,7 @@
 namespace {
 
 TRef<IComparateurNonType> Fonction(TypeFoncComparaisonNonType AFonction) {
-  return Nouveau<TComparateurNonTypeFoncComparaison>(AFonction);
+  return NouveauRef<TComparateurNonTypeFoncComparaison>(AFonction);
 }
 
 // One registry: the dictionary from type description to answer and the computation.
@@ -67,7 +67,7 @@ TRef<IComparateurNonType> CalculerComparateur(const TTypeInfo* t, int32_t s) {
         case 9:
           return Fonction(&C::ComparerEnsembleNeufOctets);
         default:
-          return Nouveau<TComparateurEnsemble>(s);
+          return NouveauRef<TComparateurEnsemble>(s);
       }
     case tkClass:
       return Fonction(&C::ComparerTObject);

@@ -39,7 +39,7 @@ TRef<IMetaInfo> TListeMetaInfo::GetMetaInfo(const TGUID& AGuid, const String& AN
                                             const std::vector<String>& AAutresNoms) {
   auto it = FAssocGuidInterface.find(AGuid);
   if (it != FAssocGuidInterface.end()) return it->second;
-  TRef<IMetaInfo> LMetaInfo = Nouveau<TMetaInfo>(AGuid, ANom);
+  TRef<IMetaInfo> LMetaInfo = NouveauRef<TMetaInfo>(AGuid, ANom);
   FAssocGuidInterface.emplace(AGuid, LMetaInfo);
   FAssocStringInterface[MajusculesMeta(ANom)].push_back(LMetaInfo);
   for (const String& LNom : AAutresNoms) FAssocStringInterface[MajusculesMeta(LNom)].push_back(LMetaInfo);
@@ -55,7 +55,7 @@ TRef<IMetaInfoClasse> TListeMetaInfo::GetMetaInfoClasse(const TClasse* AClasse) 
       if (TRef<IMetaInfoClasse> c = Supports<IMetaInfoClasse>(m); c && c->GetClasse() == AClasse) return c;
   }
   TRef<IMetaInfoClasse> LParent = GetMetaInfoClasse(AClasse->Parent);
-  TRef<IMetaInfoClasse> LMetaInfo = Nouveau<TMetaInfoClasse>(AClasse, LParent.Get());
+  TRef<IMetaInfoClasse> LMetaInfo = NouveauRef<TMetaInfoClasse>(AClasse, LParent.Get());
   FAssocStringInterface[LCle].push_back(LMetaInfo);  // looked up again: the parent's call may rehash
   return LMetaInfo;
 }
@@ -148,8 +148,8 @@ TRef<IMetaInfoClasse> TObjetSerialisable::GetMetaInfoClasse() { return DeclarerM
 
 void TObjetSerialisable::DeclarerMetaInfo(const TClasse& AClasse, IMetaInfoClasse* AMetaInfo) {
   auto* LClasse = static_cast<const TClasseObjetSerialisable*>(&AClasse);
-  TRef<IAvecConteneur> LPremier = Nouveau<TInstanciateurObjetSerialisable>(LClasse);
+  TRef<IAvecConteneur> LPremier = NouveauRef<TInstanciateurObjetSerialisable>(LClasse);
   AMetaInfo->AjouterExtension(IInstanciateur::IID, LPremier.Get());
-  TRef<IAvecConteneur> LSecond = Nouveau<TInstanciateurObjetSerialisable>(LClasse);
+  TRef<IAvecConteneur> LSecond = NouveauRef<TInstanciateurObjetSerialisable>(LClasse);
   AMetaInfo->AjouterExtension(IInstanciateurObjetSerialisable::IID, LSecond.Get());
 }

@@ -689,7 +689,7 @@ class TMagasinCertificats : public TImplemente<TObjetInterfacable, IMagasinCerti
 
 TRef<ICertificat> CreerCertificat(PContexteCertificat AContexte, bool) {
   // A duplicate shares the counted context, as the CryptoAPI's duplicates do.
-  return Nouveau<TCertificat>(std::move(AContexte));
+  return NouveauRef<TCertificat>(std::move(AContexte));
 }
 
 TRef<ICertificat> ChargerCertificatDepuisOctets(const TBytes& ADer) {
@@ -711,7 +711,7 @@ std::string FichierRacinesConfiance() {
 }
 
 TRef<IMagasinCertificats> CreerMagasinCertificatsMemoire() {
-  return Nouveau<TMagasinCertificats>(std::make_unique<TDonneesMagasinCertificats>());
+  return NouveauRef<TMagasinCertificats>(std::make_unique<TDonneesMagasinCertificats>());
 }
 
 TRef<IMagasinCertificats> OuvrirMagasinCertificatsSysteme(StringView ANom, bool AOrdinateur) {
@@ -726,7 +726,7 @@ TRef<IMagasinCertificats> OuvrirMagasinCertificatsSysteme(StringView ANom, bool 
     const std::string LFichier = FichierRacinesConfiance();
     if (access(LFichier.c_str(), R_OK) != 0) throw Echec(errno);
     LDonnees->Contextes = LireFichierCertificats(LFichier);
-    return Nouveau<TMagasinCertificats>(std::move(LDonnees));
+    return NouveauRef<TMagasinCertificats>(std::move(LDonnees));
   }
   if (LDonnees->Nom.empty() || LDonnees->Nom.find_first_of(u"/\\.") != String::npos) throw Echec(EINVAL);
   LDonnees->Genre = gmDossier;
@@ -758,7 +758,7 @@ TRef<IMagasinCertificats> OuvrirMagasinCertificatsSysteme(StringView ANom, bool 
       c->Fichier = f;
       LDonnees->Contextes.push_back(c);
     }
-  return Nouveau<TMagasinCertificats>(std::move(LDonnees));
+  return NouveauRef<TMagasinCertificats>(std::move(LDonnees));
 }
 
 TRef<ICertificat> ChercherCertificatSysteme(StringView ANomMagasin, StringView AEmpreinte, uint32_t AUsagesCle,
@@ -801,7 +801,7 @@ TRef<IMagasinCertificats> ImporterPfx(const TBytes& APfx, const TypeMotDePasseCh
   for (int i = 0; i < sk_X509_num(LAutres); ++i)
     LDonnees->Contextes.push_back(NouveauContexte(sk_X509_value(LAutres, i), nullptr));
   sk_X509_free(LAutres);
-  return Nouveau<TMagasinCertificats>(std::move(LDonnees));
+  return NouveauRef<TMagasinCertificats>(std::move(LDonnees));
 }
 
 TBytes NumeroSerieCertificat(ICertificat* ACertificat) {

@@ -239,8 +239,8 @@ TRef<IInfoIdentificationTLS> TInfoIdentificationTLSClient::IdentificationAvecCer
   TRef<ICertificat> LTrouve;
   if (sk_X509_NAME_num(LEmetteurs) > 0) LTrouve = ChercherCertificatClient(LEmetteurs);
   if (LTrouve) return Nouveau<TInfoIdentificationTLSClient>(FNomServeur, LTrouve.Get(), FFlags, FProtocoles);
-  return Nouveau<TInfoIdentificationTLSClient>(FNomServeur, nullptr, FFlags | CFlagIdentificationFournieSeule,
-                                               FProtocoles);
+  return NouveauRef<TInfoIdentificationTLSClient>(FNomServeur, nullptr, FFlags | CFlagIdentificationFournieSeule,
+                                                  FProtocoles);
 }
 
 // Length of the whole TLS records at the start of the bytes.
@@ -547,18 +547,18 @@ bool EstNomHoteValide(std::string_view ANom) {
 
 TRef<IInfoIdentificationTLS> CreerInfoIdentificationTLSClient(StringView ANomServeur, bool AAnciensProtocoles,
                                                               ICertificat* ACertificat, uint32_t AFlags) {
-  return Nouveau<TInfoIdentificationTLSClient>(ANomServeur, ACertificat, AFlags,
-                                               AAnciensProtocoles ? CProtocolesClientTLSAnciens : CProtocolesClientTLS);
+  return NouveauRef<TInfoIdentificationTLSClient>(
+      ANomServeur, ACertificat, AFlags, AAnciensProtocoles ? CProtocolesClientTLSAnciens : CProtocolesClientTLS);
 }
 
 TRef<IInfoIdentificationTLS> CreerInfoIdentificationTLSServeur(ICertificat* ACertificat, bool AAnciensProtocoles,
                                                                uint32_t AFlags) {
-  return Nouveau<TInfoIdentificationTLSServeur>(
+  return NouveauRef<TInfoIdentificationTLSServeur>(
       false, ACertificat, AFlags, AAnciensProtocoles ? CProtocolesServeurTLSAnciens : CProtocolesServeurTLS);
 }
 
 TRef<IContexteSecuriteTLS> CreerContexteSecuriteTLS(IInfoIdentificationTLS* AIdentification) {
-  return Nouveau<TContexteSecuriteTLS>(AIdentification);
+  return NouveauRef<TContexteSecuriteTLS>(AIdentification);
 }
 
 void EchangerDonneesTLS(IContexteSecuriteTLS* APremier, IContexteSecuriteTLS* ASecond) {

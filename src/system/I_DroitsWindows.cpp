@@ -26,7 +26,7 @@ TDroitsWindows::TDroitsWindows(bool AAutoLiberation, StringView ASddl, bool AHer
 }
 
 TRef<IDroitsWindows> CreerDroitsWindows(StringView ASddl, bool AHeritable) {
-  return Nouveau<TDroitsWindows>(true, ASddl, AHeritable);
+  return NouveauRef<TDroitsWindows>(true, ASddl, AHeritable);
 }
 
 namespace {

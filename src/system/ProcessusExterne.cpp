@@ -162,7 +162,7 @@ bool LancerEtAttendreFinProcessus(StringView AFichier, const std::vector<String>
                                   StringView AVerbe, bool AAvecParametres, bool ALeverException, uint32_t& ACodeSortie,
                                   int64_t ADelaiMs) {
   ACodeSortie = 0;
-  TRef<TDetenteurProcessus> LDetenteur = Nouveau<TDetenteurProcessus>(true);
+  TRef<TDetenteurProcessus> LDetenteur = NouveauRef<TDetenteurProcessus>(true);
   if (!LancerShellExecute(AFichier, AParametres, ADossier, AVerbe, AAvecParametres, ALeverException, LDetenteur.Get()))
     return false;
   uint32_t LCode = 0;
@@ -221,7 +221,7 @@ bool LancerEtAttendreFinProcessus(StringView AFichier, const std::vector<String>
       if (Jeton) Attente->ReactiverFenetres(Jeton);
     }
   } LFenetres{AAttente, AAttente->DesactiverFenetres()};
-  TRef<TDetenteurProcessus> LDetenteur = Nouveau<TDetenteurProcessus>(true);
+  TRef<TDetenteurProcessus> LDetenteur = NouveauRef<TDetenteurProcessus>(true);
   if (!LancerShellExecute(AFichier, AParametres, ADossier, AVerbe, AAvecParametres, ALeverException, LDetenteur.Get()))
     return false;
   TConditionAttenteFinProcessus* LCondition = Nouveau<TConditionAttenteFinProcessus>(true, LDetenteur.Get(), ADelaiMs);
