@@ -91,10 +91,11 @@ TBytes OuvrirFichierAvecReessais(const String& AFichier) {
           ssize_t n = read(fd, LTampon, sizeof LTampon);
           if (n < 0 && errno == EINTR) continue;
           if (n < 0) {
-            Exception e = CreerExceptionDerniereErreurWindowsRes(SErreurInterneWindows, u"read");
+            const int LErreur = errno;  // the failure of read, not of what closes after it
             LVerrou.Fermer();
             close(fd);
-            throw e;
+            errno = LErreur;
+            throw CreerExceptionDerniereErreurWindowsRes(SErreurInterneWindows, u"read");
           }
           if (n == 0) break;
           LOctets.append(reinterpret_cast<const uint8_t*>(LTampon), static_cast<size_t>(n));

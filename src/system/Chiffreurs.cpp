@@ -250,8 +250,8 @@ TRef<IChiffreur> CreerChiffreurSymetriqueCapi(TypeHandleAlgorithme AAlgorithme, 
   const TAlgorithmeOuvert& LAlgo = AlgorithmeOuvert(AAlgorithme);
   const char* LNom = NomChiffreOpenSsl(LAlgo, ACle.size());
   if (!LNom) ErreurChiffrement();
-  return NouveauRef<TChiffreurSymetrique>(TSingletonFournisseurCryptoMS::GetContexte(), LNom, LAlgo.LongueurBloc, ACle,
-                                          TBytes());
+  return Nouveau<TChiffreurSymetrique>(TSingletonFournisseurCryptoMS::GetContexte(), LNom, LAlgo.LongueurBloc, ACle,
+                                       TBytes());
 }
 
 TRef<IChiffreur> CreerChiffreurSymetriqueCng(TypeHandleAlgorithme AAlgorithme, const TBytes& ACle, const TBytes& AIV) {
@@ -260,7 +260,7 @@ TRef<IChiffreur> CreerChiffreurSymetriqueCng(TypeHandleAlgorithme AAlgorithme, c
   if (!AIV.empty() && AIV.size() != LAlgo.LongueurBloc) ErreurChiffrement();
   const char* LNom = NomChiffreOpenSsl(LAlgo, ACle.size());
   if (!LNom) ErreurChiffrement();
-  return NouveauRef<TChiffreurSymetrique>(nullptr, LNom, LAlgo.LongueurBloc, ACle, AIV);
+  return Nouveau<TChiffreurSymetrique>(nullptr, LNom, LAlgo.LongueurBloc, ACle, AIV);
 }
 
 TRef<IChiffreur> CreerChiffreurSymetrique(TypeHandleAlgorithme AAlgorithme, const TBytes& ACle, const TBytes& AIV) {
@@ -302,14 +302,14 @@ void GenererOctetsAleatoires(void* ATampon, size_t ALongueur) {
 }
 
 TRef<IGestionBourrageChiffrementCertificat> CreerGestionBourrageOaep(StringView AAlgoHachage) {
-  return NouveauRef<TGestionBourrageOaep>(AAlgoHachage);
+  return Nouveau<TGestionBourrageOaep>(AAlgoHachage);
 }
 
 TRef<IChiffreur> CreerChiffreurCertificat(ICertificat* ACertificat,
                                           IGestionBourrageChiffrementCertificat* AGestionBourrage) {
   constexpr uint32_t LChiffrement = CUsageCleChiffrementDonnees | CUsageCleChiffrementCle | CUsageCleChiffrementSeul;
   if ((ACertificat->UsagesCle() & LChiffrement) == 0) throw Exception(ChargerRessource(SCertificatNonChiffrement));
-  return NouveauRef<TChiffreurCertificat>(ACertificat, AGestionBourrage);
+  return Nouveau<TChiffreurCertificat>(ACertificat, AGestionBourrage);
 }
 
 TRef<IChiffreur> CreerChiffreurCertificatOaep(ICertificat* ACertificat) {

@@ -56,7 +56,7 @@ int Accorder(const std::string& AChemin, gid_t AGroupe, bool AForcer) {
   while (dirent* e = readdir(d)) {
     std::string LNom = e->d_name;
     if (LNom == "." || LNom == "..") continue;
-    if ((LErreur = Accorder(AChemin + "/" + LNom, AGroupe, AForcer)) != 0) break;
+    if ((LErreur = Accorder(std::string(AChemin).append("/").append(LNom), AGroupe, AForcer)) != 0) break;
   }
   closedir(d);
   return LErreur;
