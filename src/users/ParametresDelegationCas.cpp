@@ -257,14 +257,14 @@ void TParametresDelegationCas::Deserialiser(IFormatter* AFormateur, TypeClasseFo
 }
 
 void TParametresDelegationCas::DeclarerMetaInfo(const TClasse& AClasse, IMetaInfoClasse* AMetaInfo) {
-  TRef<IAvecConteneur> LInstanciateur = NouveauRef<TInstanciateurParametresDelegationCas>(&AClasse);
+  TRef<IAvecConteneur> LInstanciateur = Nouveau<TInstanciateurParametresDelegationCas>(&AClasse);
   AMetaInfo->AjouterExtension(IInstanciateur::IID, LInstanciateur.Get());
 }
 
 TRef<IParametresDelegationAuthentification> TInstanciateurParametresDelegationCas::Instancier(
     const TGUID& AIdParametres, const String& ANom, const TGUID& AIdSourceIdentifiant) {
-  return NouveauRef<TParametresDelegationCas>(AIdParametres, ANom.empty() ? u"CAS"_s : ANom, AIdSourceIdentifiant,
-                                              FGenreEspaceAdaptateur.Get());
+  return Nouveau<TParametresDelegationCas>(AIdParametres, ANom.empty() ? u"CAS"_s : ANom, AIdSourceIdentifiant,
+                                           FGenreEspaceAdaptateur.Get());
 }
 
 // --- TParametresASDelegationCAS

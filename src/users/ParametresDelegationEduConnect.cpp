@@ -64,14 +64,14 @@ bool TParametresDelegationEduConnect::LireXml(const TNoeudXml& ANoeud, int32_t A
 }
 
 void TParametresDelegationEduConnect::DeclarerMetaInfo(const TClasse& AClasse, IMetaInfoClasse* AMetaInfo) {
-  TRef<IAvecConteneur> LInstanciateur = NouveauRef<TInstanciateurParametresDelegationEduConnect>(&AClasse);
+  TRef<IAvecConteneur> LInstanciateur = Nouveau<TInstanciateurParametresDelegationEduConnect>(&AClasse);
   AMetaInfo->AjouterExtension(IInstanciateur::IID, LInstanciateur.Get());
 }
 
 TRef<IParametresDelegationAuthentification> TInstanciateurParametresDelegationEduConnect::Instancier(
     const TGUID& AIdParametres, const String& ANom, const TGUID& AIdSourceIdentifiant) {
-  return NouveauRef<TParametresDelegationEduConnect>(AIdParametres, ANom, AIdSourceIdentifiant,
-                                                     FGenreEspaceAdaptateur.Get());
+  return Nouveau<TParametresDelegationEduConnect>(AIdParametres, ANom, AIdSourceIdentifiant,
+                                                  FGenreEspaceAdaptateur.Get());
 }
 
 // --- TParametresASDelegationEduConnect

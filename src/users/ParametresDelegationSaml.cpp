@@ -130,7 +130,7 @@ void TParametresDelegationSaml::AlimenterMetadata(const TNoeudXml& ANoeudPere, I
 }
 
 void TParametresDelegationSaml::DeclarerMetaInfo(const TClasse& AClasse, IMetaInfoClasse* AMetaInfo) {
-  TRef<IAvecConteneur> LInstanciateur = NouveauRef<TInstanciateurParametresDelegationSaml>(&AClasse);
+  TRef<IAvecConteneur> LInstanciateur = Nouveau<TInstanciateurParametresDelegationSaml>(&AClasse);
   AMetaInfo->AjouterExtension(IInstanciateur::IID, LInstanciateur.Get());
 }
 
@@ -138,6 +138,6 @@ TRef<IParametresDelegationAuthentification> TInstanciateurParametresDelegationSa
     const TGUID& AIdParametres, const String& ANom, const TGUID& AIdSourceIdentifiant) {
   // The unit's special-folder service and file-update manager are never assigned in the console.
   TRef<IFournisseurUrlSecondaires> LFournisseur = GetFournisseurUrlSecondaires();
-  return NouveauRef<TParametresDelegationSaml>(AIdParametres, ANom, AIdSourceIdentifiant, FGenreEspaceAdaptateur.Get(),
-                                               nullptr, nullptr, LFournisseur.Get());
+  return Nouveau<TParametresDelegationSaml>(AIdParametres, ANom, AIdSourceIdentifiant, FGenreEspaceAdaptateur.Get(),
+                                            nullptr, nullptr, LFournisseur.Get());
 }

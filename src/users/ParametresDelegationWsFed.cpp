@@ -146,7 +146,7 @@ void TParametresDelegationWsFed::AjouterPointsAcces(const TNoeudXml& ARole) {
 }
 
 void TParametresDelegationWsFed::DeclarerMetaInfo(const TClasse& AClasse, IMetaInfoClasse* AMetaInfo) {
-  TRef<IAvecConteneur> LInstanciateur = NouveauRef<TInstanciateurParametresDelegationWsFed>(&AClasse);
+  TRef<IAvecConteneur> LInstanciateur = Nouveau<TInstanciateurParametresDelegationWsFed>(&AClasse);
   AMetaInfo->AjouterExtension(IInstanciateur::IID, LInstanciateur.Get());
 }
 
@@ -154,8 +154,8 @@ TRef<IParametresDelegationAuthentification> TInstanciateurParametresDelegationWs
     const TGUID& AIdParametres, const String& ANom, const TGUID& AIdSourceIdentifiant) {
   // The unit's special-folder service and file-update manager are never assigned in the console.
   TRef<IFournisseurUrlSecondaires> LFournisseur = GetFournisseurUrlSecondaires();
-  return NouveauRef<TParametresDelegationWsFed>(AIdParametres, ANom.empty() ? u"ADFS"_s : ANom, AIdSourceIdentifiant,
-                                                FGenreEspaceAdaptateur.Get(), nullptr, nullptr, LFournisseur.Get());
+  return Nouveau<TParametresDelegationWsFed>(AIdParametres, ANom.empty() ? u"ADFS"_s : ANom, AIdSourceIdentifiant,
+                                             FGenreEspaceAdaptateur.Get(), nullptr, nullptr, LFournisseur.Get());
 }
 
 // --- TParametresASDelegationWsFed
