@@ -62,7 +62,7 @@ class TestInstances : public TestAvecRacineTemporaire {
  protected:
   // A copy of the helper of its own: the siblings of a test are never those of a test running beside it.
   std::string CopieAssistant(const std::string& ADossier) {
-    const std::string LCopie = FRacine + "/" + ADossier + "/orvik-essai-application";
+    std::string LCopie = FRacine + "/" + ADossier + "/orvik-essai-application";
     std::filesystem::create_directories(FRacine + "/" + ADossier);
     std::filesystem::copy_file(ORVIK_ESSAI_APPLICATION, LCopie);
     std::filesystem::permissions(LCopie, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
@@ -170,7 +170,7 @@ std::string PremiereLigneSousCompte(uid_t AUid, gid_t AGid, const std::vector<st
       AUid, AGid, LArguments, EnvironnementSans({"XDG_RUNTIME_DIR=", "ORVIK_RACINE_DOSSIERS=", "ORVIK_RUNTIME_DIR="}),
       LSortie);
   if (LPid < 0) return {};
-  const std::string LLigne = LireLigneEssai(LSortie);
+  std::string LLigne = LireLigneEssai(LSortie);
   close(LSortie);
   ArreterProcessusEssai(LPid, SIGKILL, 0);
   return LLigne;

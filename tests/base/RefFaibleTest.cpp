@@ -10,14 +10,11 @@
 
 namespace {
 
-struct IPiece : IInterface {
-  ORVIK_INTERFACE(IPiece, IInterface, "{0C1B7E2A-5D43-4F8E-9A61-3B2D8C7E4F10}")
-};
-
 // An object whose destruction starts with work that must not find it through its weak references.
-class TPiece : public TImplemente<TObjetInterfacable, IPiece>, public TCibleRefFaible {
+class TPiece : public TObjetInterfacable, public TCibleRefFaible {
  public:
-  explicit TPiece(std::function<void(TPiece*)> AAvant = nullptr) : TImplemente(true), FAvant(std::move(AAvant)) {}
+  explicit TPiece(std::function<void(TPiece*)> AAvant = nullptr)
+      : TObjetInterfacable(true), FAvant(std::move(AAvant)) {}
   void BeforeDestruction() override {
     TObjetInterfacable::BeforeDestruction();
     InvaliderRefsFaibles();
@@ -33,8 +30,8 @@ class TPiece : public TImplemente<TObjetInterfacable, IPiece>, public TCibleRefF
 // A weak reference follows the object until its destruction starts, then is
 // null, copies included; one made afterwards is null from the start.
 TEST(RefFaible, GoesNullWhenTheObjectIsDestroyed) {
-  TRef<IPiece> LPiece = NouveauRef<TPiece>();
-  TPiece* LBrut = static_cast<TPiece*>(LPiece.Get());
+  TRef<TPiece> LPiece = NouveauRef<TPiece>();
+  TPiece* LBrut = LPiece.Get();
   const TRefFaible<TPiece> LFaible(LBrut);
   TRefFaible<TPiece> LCopie = LFaible;
   EXPECT_EQ(LFaible.Get(), LBrut);
@@ -52,11 +49,11 @@ TEST(RefFaible, NullFromTheStartOfTheDestructionOn) {
   bool LNouvelleNulle = false;
   std::unique_ptr<TRefFaible<TPiece>> LFaible;
   {
-    TRef<IPiece> LPiece = NouveauRef<TPiece>([&](TPiece* ACeluiCi) {
+    TRef<TPiece> LPiece = NouveauRef<TPiece>([&](TPiece* ACeluiCi) {
       LVueDepuisLaDestruction = LFaible->Get();
       LNouvelleNulle = !TRefFaible<TPiece>(ACeluiCi);
     });
-    LFaible = std::make_unique<TRefFaible<TPiece>>(static_cast<TPiece*>(LPiece.Get()));
+    LFaible = std::make_unique<TRefFaible<TPiece>>(LPiece.Get());
   }
   EXPECT_EQ(LVueDepuisLaDestruction, nullptr);
   EXPECT_TRUE(LNouvelleNulle);
