@@ -54,11 +54,13 @@ class TAbonneTraces : public TAbonneInterlocuteurVide {
 };
 
 void Liberer(TRef<IConnecteurServiceCommunication>& AConnecteur, TRef<IInterlocuteur>& AInterlocuteur) {
-  if (AConnecteur) AConnecteur->SetActif(false);
+  // The interlocutor lets its routes go first: the channels then close without
+  // telling each other of every route that goes with them.
   if (AInterlocuteur) {
     AInterlocuteur->SetConnecte(false);
     AInterlocuteur->GetListeProxies()->Vider();
   }
+  if (AConnecteur) AConnecteur->SetActif(false);
   AInterlocuteur = nullptr;
   if (AConnecteur) AConnecteur->SetPointDAttache(nullptr);
   AConnecteur = nullptr;

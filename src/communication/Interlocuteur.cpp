@@ -164,6 +164,7 @@ TInterlocuteur::TInterlocuteur(const TypeCreationInterlocuteur& AParametres)
 
 TInterlocuteur::~TInterlocuteur() {
   if (FContexte) FContexte->Detacher();
+  if (FMere) FMere->FVues.erase(CommeIntermediaire());
   // The targets no longer have to tell this table of their disconnection.
   for (const auto& [LCible, LCles] : FClesParCible)
     if (auto* t = dynamic_cast<TInterlocuteur*>(LCible)) t->FTablesCiblant.erase(this);
@@ -216,6 +217,24 @@ TRef<IFabriqueInvocateursInterlocuteurs> TInterlocuteur::GetFabriqueInvocateurs(
 
 TRef<IInterlocuteur> TInterlocuteur::CibleDe(const TypeInfoRoutageInterlocuteur& ARoute) {
   return ARoute.Cible ? ARoute.Cible : TRef<IInterlocuteur>(this);
+}
+
+TRef<IInterlocuteur> TInterlocuteur::CibleDe(const TRouteTrouvee& ARoute) {
+  if (!ARoute.Mere) return CibleDe(*ARoute.Route);
+  return ARoute.Route->Cible ? ARoute.Route->Cible : TRef<IInterlocuteur>(ARoute.Mere);
+}
+
+IIntermediaire* TInterlocuteur::TRouteTrouvee::Intermediaire() const {
+  return Mere ? Mere->CommeIntermediaire() : Route->Intermediaire.Get();
+}
+
+TInterlocuteur::TRouteTrouvee TInterlocuteur::Route(const TGUID& AId) const {
+  if (const TypeInfoRoutageInterlocuteur* r = FRoutes.Chercher(AId)) return {r, nullptr};
+  if (FMere) {
+    const TypeInfoRoutageInterlocuteur* r = FMere->FRoutes.Chercher(AId);
+    if (r && r->Intermediaire.Get() != static_cast<const IInterlocuteur*>(this)) return {r, FMere.Get()};
+  }
+  return {};
 }
 
 TRef<IInterlocuteur> TInterlocuteur::CibleStockee(IInterlocuteur* ACible) {
@@ -283,8 +302,8 @@ void TInterlocuteur::Transmettre(IIntermediaire* AIntermediaire, const TGUID& AI
 bool TInterlocuteur::SourceRouteeParIntermediaire(IIntermediaire* AIntermediaire, const TGUID& AIdSource) {
   // Handed over directly (no intermediary): a local caller.
   if (!AIntermediaire) return true;
-  const TypeInfoRoutageInterlocuteur* r = Route(AIdSource);
-  return r && r->Intermediaire.Get() == AIntermediaire;
+  const TRouteTrouvee r = Route(AIdSource);
+  return r && r.Intermediaire() == AIntermediaire;
 }
 
 void TInterlocuteur::VerifierSourceRouteeParIntermediaire(IIntermediaire* AIntermediaire, const TGUID& AIdSource) {
@@ -306,10 +325,10 @@ void TInterlocuteur::EnvoyerRequete(const TGUID& AIdSource, const TGUID& AIdCibl
   TBytes LReponse;
   bool LErreur = false, LAvecReponse = false;
   try {
-    const TypeInfoRoutageInterlocuteur* r = Route(AIdCible);
+    const TRouteTrouvee r = Route(AIdCible);
     if (!r) ErreurRoutage(SRoutageImpossibleVers, AIdCible, LSilencieux);
-    if (r->Intermediaire) {
-      TRef<IIntermediaire> LIntermediaire = r->Intermediaire;
+    if (r.Intermediaire()) {
+      TRef<IIntermediaire> LIntermediaire(r.Intermediaire());
       if (TRef<IInterlocuteur> LLocal = Supports<IInterlocuteur>(LIntermediaire)) {
         LLocal->EnvoyerRequete(AIdSource, AIdCible, AIdEchange, AAutorisations, AGuidService, AIndiceMethode,
                                AParametres, ADonneesAnnexes);
@@ -360,10 +379,10 @@ void TInterlocuteur::EnvoyerReponse(const TGUID& AIdSource, const TGUID& AIdCibl
   if (FRoutes.Count() == 0) throw Exception(ChargerRessource(SCanalCommunicationFerme));
   TRef<IInterlocuteur> LGarde(this);
   try {
-    const TypeInfoRoutageInterlocuteur* r = Route(AIdCible);
+    const TRouteTrouvee r = Route(AIdCible);
     if (!r) return;
-    if (r->Intermediaire) {
-      TRef<IIntermediaire> LIntermediaire = r->Intermediaire;
+    if (r.Intermediaire()) {
+      TRef<IIntermediaire> LIntermediaire(r.Intermediaire());
       if (TRef<IInterlocuteur> LLocal = Supports<IInterlocuteur>(LIntermediaire))
         LLocal->EnvoyerReponse(AIdSource, AIdCible, AIdEchange, AAutorisations, AErreur, ADonnees);
       else
@@ -399,9 +418,9 @@ void TInterlocuteur::EnvoyerParametreIntermediaire(const TGUID& AIdSource, const
   if (FRoutes.Count() == 0) throw Exception(ChargerRessource(SCanalCommunicationFerme));
   TRef<IInterlocuteur> LGarde(this);
   try {
-    const TypeInfoRoutageInterlocuteur* r = Route(AIdCible);
-    if (!r || !r->Intermediaire) return;
-    TRef<IIntermediaire> LIntermediaire = r->Intermediaire;
+    const TRouteTrouvee r = Route(AIdCible);
+    if (!r || !r.Intermediaire()) return;
+    TRef<IIntermediaire> LIntermediaire(r.Intermediaire());
     if (TRef<IInterlocuteur> LLocal = Supports<IInterlocuteur>(LIntermediaire))
       LLocal->EnvoyerParametreIntermediaire(AIdSource, AIdCible, AIdAdjacent, ADonnees);
     else if (AIdAdjacent == FIdentifiant)
@@ -418,9 +437,9 @@ void TInterlocuteur::SignalerIntermediaire(const TGUID& AIdSource, const TGUID& 
   if (FRoutes.Count() == 0) throw Exception(ChargerRessource(SCanalCommunicationFerme));
   TRef<IInterlocuteur> LGarde(this);
   try {
-    const TypeInfoRoutageInterlocuteur* r = Route(AIdCible);
-    if (!r || !r->Intermediaire) return;
-    TRef<IIntermediaire> LIntermediaire = r->Intermediaire;
+    const TRouteTrouvee r = Route(AIdCible);
+    if (!r || !r.Intermediaire()) return;
+    TRef<IIntermediaire> LIntermediaire(r.Intermediaire());
     if (TRef<IInterlocuteur> LLocal = Supports<IInterlocuteur>(LIntermediaire)) {
       LLocal->SignalerIntermediaire(AIdSource, AIdCible, AIdAdjacent);
     } else if (AIdAdjacent == FIdentifiant) {
@@ -466,16 +485,20 @@ void TInterlocuteur::InterrompreAttenteReponse(const TGUID& AIdSource, const TGU
 std::vector<TRef<IIntermediaire>> TInterlocuteur::GroupesIntermediaires(IIntermediaire* AExclu) {
   std::vector<TRef<IIntermediaire>> r;
   r.reserve(FRoutesParIntermediaire.size());
-  for (const auto& [i, n] : FRoutesParIntermediaire)
-    if (i != AExclu) r.push_back(TRef<IIntermediaire>(i));
+  for (const auto& [i, g] : FRoutesParIntermediaire)
+    if (i != AExclu && !g.Vue) r.push_back(TRef<IIntermediaire>(i));
+  // The parent of a view holds its routes: it is the way to all of them.
+  if (FMere && FMere->CommeIntermediaire() != AExclu && !FRoutesParIntermediaire.count(FMere->CommeIntermediaire()))
+    r.push_back(TRef<IIntermediaire>(FMere->CommeIntermediaire()));
   return r;
 }
 
 void TInterlocuteur::AjouterRoute(const TGUID& ACle, const TypeInfoRoutageInterlocuteur& ARoute) {
   FRoutes.Add(ACle, ARoute);
   FListesAJour = false;
-  if (IIntermediaire* i = ARoute.Intermediaire.Get()) ++FRoutesParIntermediaire[i];
+  if (IIntermediaire* i = ARoute.Intermediaire.Get()) ++FRoutesParIntermediaire[i].Routes;
   if (IInterlocuteur* c = ARoute.Cible.Get()) {
+    NoterCleDeVue(ACle, ARoute, true);
     std::vector<TGUID>& LCles = FClesParCible[c];
     LCles.push_back(ACle);
     if (LCles.size() > 1) return;
@@ -491,16 +514,18 @@ void TInterlocuteur::AjouterRoute(const TGUID& ACle, const TypeInfoRoutageInterl
 }
 
 void TInterlocuteur::RetirerRoute(const TGUID& ACle) {
-  const TypeInfoRoutageInterlocuteur* r = Route(ACle);
+  const TypeInfoRoutageInterlocuteur* r = FRoutes.Chercher(ACle);
   if (!r) return;
+  if (r->Cible) NoterCleDeVue(ACle, *r, false);
   // Held until the indexes are right again: their release may re-enter this table.
   TRef<IIntermediaire> LIntermediaire = r->Intermediaire;
   TRef<IInterlocuteur> LCible = r->Cible;
   FRoutes.Remove(ACle);
+  FRoutesEcrites.Remove(ACle);
   FListesAJour = false;
   if (LIntermediaire) {
     auto i = FRoutesParIntermediaire.find(LIntermediaire.Get());
-    if (i != FRoutesParIntermediaire.end() && --i->second == 0) FRoutesParIntermediaire.erase(i);
+    if (i != FRoutesParIntermediaire.end() && --i->second.Routes == 0) FRoutesParIntermediaire.erase(i);
   }
   if (LCible) {
     auto c = FClesParCible.find(LCible.Get());
@@ -527,6 +552,7 @@ void TInterlocuteur::ViderRoutes() {
     if (auto* t = dynamic_cast<TInterlocuteur*>(LCible)) t->FTablesCiblant.erase(this);
   FClesParCible.clear();
   FRoutesParIntermediaire.clear();
+  FRoutesEcrites.Clear();
   FCiblesDeconnectees.clear();
   FCiblesModifiees.clear();
   for (const auto& [LCle, LRoute] : LRoutes)
@@ -539,6 +565,67 @@ void TInterlocuteur::ViderRoutes() {
 void TInterlocuteur::SignalerDeconnexion() {
   IInterlocuteur* LMoi = this;
   for (TInterlocuteur* t : FTablesCiblant) t->FCiblesDeconnectees.push_back(LMoi);
+}
+
+bool TInterlocuteur::CleImageDeVue(TInterlocuteur* AVue, const TGUID& ACle,
+                                   const TypeInfoRoutageInterlocuteur& ARoute) {
+  return ACle != AVue->FIdentifiant && ARoute.Intermediaire.Get() != AVue->CommeIntermediaire() &&
+         !AVue->FRoutes.Chercher(ACle);
+}
+
+void TInterlocuteur::NoterCleDeVue(const TGUID& ACle, const TypeInfoRoutageInterlocuteur& ARoute, bool AAjout) {
+  if (FVues.empty()) return;
+  auto it = FVues.find(static_cast<IIntermediaire*>(ARoute.Cible.Get()));
+  if (it == FVues.end()) return;
+  TInterlocuteur* v = it->second;
+  if (!CleImageDeVue(v, ACle, ARoute)) return;
+  if (AAjout ? v->FIdsImage.Add(ACle) : v->FIdsImage.Remove(ACle)) {
+    v->FIdsImageModifies.push_back(ACle);
+    FVuesModifiees.push_back(ARoute.Cible);
+  }
+}
+
+void TInterlocuteur::AttacherVue(TInterlocuteur* AImage) {
+  AImage->FMere = this;
+  FVues.emplace(AImage->CommeIntermediaire(), AImage);
+  if (auto g = FRoutesParIntermediaire.find(AImage->CommeIntermediaire()); g != FRoutesParIntermediaire.end())
+    g->second.Vue = true;
+  AImage->FListesAJour = false;
+  IInterlocuteur* LImage = AImage;
+  if (auto it = FClesParCible.find(LImage); it != FClesParCible.end())
+    for (const TGUID& k : it->second)
+      if (const TypeInfoRoutageInterlocuteur* r = FRoutes.Chercher(k);
+          r && CleImageDeVue(AImage, k, *r) && AImage->FIdsImage.Add(k))
+        AImage->FIdsImageModifies.push_back(k);
+  // This table arrives in the image's: its subscribers hear of the image.
+  FAbonnes->Diffuser([&](IAbonneInterlocuteur& a) { a.SurConnexion(LImage); });
+  AImage->Notifier();
+}
+
+void TInterlocuteur::DetacherVue() {
+  if (!FMere) return;
+  TRef<TInterlocuteur> LMere = std::move(FMere);
+  FMere = nullptr;
+  LMere->FVues.erase(CommeIntermediaire());
+  if (auto g = LMere->FRoutesParIntermediaire.find(CommeIntermediaire()); g != LMere->FRoutesParIntermediaire.end())
+    g->second.Vue = false;
+  FListesAJour = false;
+  IInterlocuteur* LMoi = this;
+  if (auto it = LMere->FClesParCible.find(LMoi); it != LMere->FClesParCible.end())
+    for (const TGUID& k : it->second)
+      if (!FRoutes.Chercher(k) && FIdsImage.Remove(k)) FIdsImageModifies.push_back(k);
+  LMere->GetAbonnes()->Diffuser([&](IAbonneInterlocuteur& a) { a.SurDeconnexion(LMoi); });
+  Notifier();
+}
+
+void TInterlocuteur::ConnecterImage(TInterlocuteur* AImage) {
+  // Only a plain image (its own route alone) of a table that is no view itself looks its routes up here.
+  if (FMere || AImage->FMere || !AImage->FVues.empty() || AImage->FRoutes.Count() != 1)
+    return ConnecterInterlocuteurs(this, AImage);
+  if (!EstConnecte() || !AImage->EstConnecte()) return;
+  TRef<IInterlocuteur> LGarde(AImage);
+  AjouterInterlocuteursConnectes(AImage->ListerInterlocuteursConnectes(this, true), AImage, false);
+  if (EstConnecte() && AImage->EstConnecte() && !AImage->FMere) AttacherVue(AImage);
 }
 
 TypeInfoInterlocuteursConnectes TInterlocuteur::ListerRoutesPar(IIntermediaire* AIntermediaire) {
@@ -566,9 +653,20 @@ void TInterlocuteur::SetConnecte(bool AConnecte) {
   if (FEstImage) FEtatProxies = epNonCharges;
   if (FContexte) FContexte->Detacher();
   FContexte = nullptr;
-  RetirerInterlocuteursConnectes(ListerInterlocuteursConnectes(nullptr, false), nullptr);
+  // A view removes its own routes (the parent's stay the parent's), then leaves the parent.
+  TypeInfoInterlocuteursConnectes LRoutes;
+  ListerPropres(LRoutes, false);
+  RetirerInterlocuteursConnectes(LRoutes, nullptr);
+  DetacherVue();
+  // So do the views of this table, whose routes all go.
+  std::vector<TRef<IInterlocuteur>> LVues;
+  for (const auto& [i, v] : FVues) LVues.push_back(TRef<IInterlocuteur>(v));
+  for (const TRef<IInterlocuteur>& v : LVues) v->SetConnecte(false);
   ViderRoutes();
   FAnciensConnectes.clear();
+  // The lists last given hold their interlocutors: two tables that listed each other would keep each other.
+  FInterlocuteursConnectes.clear();
+  FIdentifiantsImage.clear();
   if (!FGestionnaireReponses->EstVide())
     FGestionnaireReponses->Annuler(0, true, ChargerRessource(SCanalCommunicationFerme));
   SetActif(false);
@@ -581,12 +679,27 @@ void TInterlocuteur::ViderProxies() {
 
 TypeInfoInterlocuteursConnectes TInterlocuteur::ListerInterlocuteursConnectes(IIntermediaire*, bool AAjouterEtape) {
   TypeInfoInterlocuteursConnectes r;
-  for (const auto& [LCle, LRoute] : FRoutes) {
-    TypeInfoInterlocuteurConnecte e{LCle, CibleDe(LRoute), LRoute.IdIsolation, LRoute.InfoItineraire, false};
+  ListerPropres(r, AAjouterEtape);
+  if (!FMere) return r;
+  // Then the parent's, as the parent would have declared them to this image.
+  const TypeInfoEtapeItineraire LEtapeMere = TypeInfoEtapeItineraire::CreerPourInterlocuteur(FMere.Get());
+  for (const auto& [LCle, LRoute] : FMere->FRoutes) {
+    if (LRoute.Intermediaire.Get() == CommeIntermediaire() || FRoutes.Chercher(LCle)) continue;
+    TypeInfoInterlocuteurConnecte e{LCle, CibleDe(TRouteTrouvee{&LRoute, FMere.Get()}), LRoute.IdIsolation,
+                                    LRoute.InfoItineraire, false};
+    e.InfoItineraire.push_back(LEtapeMere);
     if (AAjouterEtape) e.InfoItineraire.push_back(TypeInfoEtapeItineraire::CreerPourInterlocuteur(this));
     r.push_back(std::move(e));
   }
   return r;
+}
+
+void TInterlocuteur::ListerPropres(TypeInfoInterlocuteursConnectes& AListe, bool AAjouterEtape) {
+  for (const auto& [LCle, LRoute] : FRoutes) {
+    TypeInfoInterlocuteurConnecte e{LCle, CibleDe(LRoute), LRoute.IdIsolation, LRoute.InfoItineraire, false};
+    if (AAjouterEtape) e.InfoItineraire.push_back(TypeInfoEtapeItineraire::CreerPourInterlocuteur(this));
+    AListe.push_back(std::move(e));
+  }
 }
 
 void TInterlocuteur::EnvoyerInfoRoutage(IIntermediaire* AIntermediaire, int32_t AAutorisations,
@@ -602,20 +715,21 @@ void TInterlocuteur::AjouterInterlocuteursConnectes(const TypeInfoInterlocuteurs
   std::vector<TRef<IIntermediaire>> LGroupes = GroupesIntermediaires(AIntermediaire);
   TypeInfoInterlocuteursConnectes LNouveaux;
   for (const auto& e : AInfos) {
-    const TypeInfoRoutageInterlocuteur* r = Route(e.Identifiant);
+    const TRouteTrouvee r = Route(e.Identifiant);
     if (!r) {
       AjouterRoute(e.Identifiant, TypeInfoRoutageInterlocuteur{CibleStockee(e.Cible.Get()), e.IdIsolation,
                                                                TRef<IIntermediaire>(AIntermediaire), e.InfoItineraire,
                                                                e.InfoItineraireProvisoire});
       LNouveaux.push_back(e);
-    } else if (r->InfoItineraireProvisoire) {
-      TypeInfoRoutageInterlocuteur LRoute = *r;
+    } else if (!r.Mere && r.Route->InfoItineraireProvisoire) {
+      TypeInfoRoutageInterlocuteur LRoute = *r.Route;
       LRoute.InfoItineraire = e.InfoItineraire;
       LRoute.InfoItineraireProvisoire = e.InfoItineraireProvisoire;
       FRoutes.AddOrSetValue(e.Identifiant, LRoute);
-    } else if (AVerifier && r->Intermediaire && r->Intermediaire.Get() != AIntermediaire) {
+      FRoutesEcrites.Remove(e.Identifiant);
+    } else if (AVerifier && r.Intermediaire() && r.Intermediaire() != AIntermediaire) {
       // Known through another intermediary: probe the old way, refuse the new one.
-      TRef<IIntermediaire> LAncien = r->Intermediaire;
+      TRef<IIntermediaire> LAncien(r.Intermediaire());
       LAncien->Transmettre(this, FIdentifiant, e.Identifiant, 0, AutorisationControle | AutorisationSonde, TBytes());
       throw ERoutageImpossibleSilencieux(ChargerRessource(SCanalPrecedentNonFerme));
     }
@@ -625,19 +739,33 @@ void TInterlocuteur::AjouterInterlocuteursConnectes(const TypeInfoInterlocuteurs
     // The new entries with the own step, made once for every group.
     TypeInfoInterlocuteursConnectes LEntrees = LNouveaux;
     for (auto& e : LEntrees) e.InfoItineraire.push_back(TypeInfoEtapeItineraire::CreerPourInterlocuteur(this));
+    std::vector<TRouteEcrite> LEcrites;
     for (const auto& G : LGroupes) {
+      if (EstVue(G.Get())) continue;  // it sees this table
       if (TRef<IInterlocuteur> LLocal = Supports<IInterlocuteur>(G)) {
         LLocal->AjouterInterlocuteursConnectes(LEntrees, this, false);
       } else {
-        std::vector<TypeInfoInterlocuteurConnectePortable> LPortables;
-        LPortables.reserve(LEntrees.size());
-        for (const auto& e : LEntrees) {
-          LPortables.push_back(Portable(e));
+        // Written once for every channel; each message adds the channel's step.
+        if (LEcrites.empty())
+          for (const auto& e : LEntrees)
+            LEcrites.push_back(TRouteEcrite{EcrireChampsRoute(Portable(e)),
+                                            EcrireEtapes(e.InfoItineraire.data(), e.InfoItineraire.size()),
+                                            static_cast<int32_t>(e.InfoItineraire.size())});
+        TBytes LMessage = EcrireEnTeteInfoRoutage(FIdentifiant, static_cast<int32_t>(LEntrees.size()));
+        const TBytes LEtape = EtapeEcrite(G.Get());
+        for (size_t i = 0; i < LEntrees.size(); ++i) {
+          LMessage += LEcrites[i].Champs;
           // A provisional itinerary travels empty, as it is.
-          if (!e.InfoItineraireProvisoire)
-            LPortables.back().InfoItineraire.push_back(TypeInfoEtapeItineraire::CreerPourIntermediaire(G.Get()));
+          if (LEntrees[i].InfoItineraireProvisoire) {
+            AjouterLE<int32_t>(LMessage, 0);
+            continue;
+          }
+          AjouterLE<int32_t>(LMessage, LEcrites[i].NombreEtapes + 1);
+          LMessage += LEcrites[i].Etapes;
+          LMessage += LEtape;
         }
-        EnvoyerInfoRoutage(G.Get(), AutorisationControle | AutorisationDeclaration, LPortables);
+        G->Transmettre(this, FIdentifiant, IdCibleInfoRoutage, 0, AutorisationControle | AutorisationDeclaration,
+                       LMessage);
       }
     }
     Notifier();
@@ -662,14 +790,14 @@ void TInterlocuteur::RetirerInterlocuteursConnectes(const TypeInfoInterlocuteurs
     if (it == FClesParCible.end() || c->EstConnecte()) continue;
     const std::vector<TGUID> LCles = it->second;
     for (const TGUID& k : LCles) {
-      const TypeInfoRoutageInterlocuteur* r = Route(k);
+      const TypeInfoRoutageInterlocuteur* r = FRoutes.Chercher(k);
       if (!r) continue;
       LRetires.push_back(TypeInfoInterlocuteurConnecte{k, c, r->IdIsolation, {}, false});
       RetirerRoute(k);
     }
   }
   for (const auto& e : AInfos) {
-    const TypeInfoRoutageInterlocuteur* r = Route(e.Identifiant);
+    const TypeInfoRoutageInterlocuteur* r = FRoutes.Chercher(e.Identifiant);
     if (r && (!AIntermediaire || r->Intermediaire.Get() == AIntermediaire)) {
       LRetires.push_back(TypeInfoInterlocuteurConnecte{e.Identifiant, CibleDe(*r), r->IdIsolation, {}, false});
       RetirerRoute(e.Identifiant);
@@ -679,6 +807,7 @@ void TInterlocuteur::RetirerInterlocuteursConnectes(const TypeInfoInterlocuteurs
   // The removal message is the same for every channel: written once.
   TBytes LRetrait;
   for (const auto& G : LGroupes) {
+    if (EstVue(G.Get())) continue;  // it sees this table; told below when it loses its remote
     if (TRef<IInterlocuteur> LLocal = Supports<IInterlocuteur>(G)) {
       LLocal->RetirerInterlocuteursConnectes(LRetires, this);
     } else if (AIntermediaire) {
@@ -694,6 +823,11 @@ void TInterlocuteur::RetirerInterlocuteursConnectes(const TypeInfoInterlocuteurs
       }
     }
   }
+  // A view whose remote's route went here disconnects, as its own table would have made it.
+  for (const TRef<IInterlocuteur>& v : std::vector<TRef<IInterlocuteur>>(FVuesModifiees)) {
+    auto* t = static_cast<TInterlocuteur*>(v.Get());
+    if (t->FMere.Get() == this && t->EstConnecte() && !t->Route(t->FIdInterlocuteurOrig)) t->SetConnecte(false);
+  }
   if (!Route(FIdInterlocuteurOrig)) SetConnecte(false);
   PurgerBlocages();
   Notifier();
@@ -707,11 +841,11 @@ void TInterlocuteur::TraiterDeclaration(IIntermediaire* AIntermediaire, const TB
   std::vector<TRef<IInterlocuteur>> LImages;
   for (const auto& e : LInfos.InfoConnectes) {
     TRef<IInterlocuteur> LCible;
-    const TypeInfoRoutageInterlocuteur* r = nullptr;
+    TRouteTrouvee r;
     if (e.IdInterlocuteurOrig == FIdInterlocuteurOrig) {
       LCible = this;
-    } else if ((r = Route(e.IdCible)) != nullptr || (r = Route(e.IdInterlocuteurOrig)) != nullptr) {
-      LCible = CibleDe(*r);
+    } else if ((r = Route(e.IdCible)) || (r = Route(e.IdInterlocuteurOrig))) {
+      LCible = CibleDe(r);
     } else {
       for (const auto& i : LImages)
         if (i->GetIdInterlocuteurOrig() == e.IdInterlocuteurOrig) LCible = i;
@@ -752,9 +886,9 @@ void TInterlocuteur::TraiterDeclaration(IIntermediaire* AIntermediaire, const TB
     }
     for (const auto& i : LImages) {
       if (!i->EstConnecte()) continue;
-      const TypeInfoRoutageInterlocuteur* r = Route(i->GetIdInterlocuteurOrig());
-      if (r && CibleDe(*r).Get() == i.Get())
-        ConnecterInterlocuteurs(this, i.Get());
+      const TRouteTrouvee r = Route(i->GetIdInterlocuteurOrig());
+      if (r && CibleDe(r).Get() == i.Get())
+        ConnecterImage(static_cast<TInterlocuteur*>(i.Get()));
       else
         i->SetConnecte(false);
     }
@@ -770,24 +904,24 @@ void TInterlocuteur::TraiterRetrait(IIntermediaire* AIntermediaire, const TBytes
   TRef<IInterlocuteur> LGarde(this);
   TypeInfoInterlocuteursConnectes LListe;
   for (const auto& e : LInfos.InfoConnectes)
-    if (const TypeInfoRoutageInterlocuteur* r = Route(e.Identifiant))
-      LListe.push_back(TypeInfoInterlocuteurConnecte{e.Identifiant, CibleDe(*r), r->IdIsolation, {}, false});
+    if (const TRouteTrouvee r = Route(e.Identifiant))
+      LListe.push_back(TypeInfoInterlocuteurConnecte{e.Identifiant, CibleDe(r), r.IdIsolation(), {}, false});
   if (LListe.empty()) return;
-  const TypeInfoRoutageInterlocuteur* d = Route(LInfos.IdInterlocuteurDeclarant);
+  const TRouteTrouvee d = Route(LInfos.IdInterlocuteurDeclarant);
   if (!d) throw EListError(String(SGenericItemNotFound));
   // A removal is believed only from the way its declarant is routed.
-  if (AIntermediaire && d->Intermediaire.Get() != AIntermediaire)
+  if (AIntermediaire && d.Intermediaire() != AIntermediaire)
     ErreurRoutage(SRoutageImpossibleDepuis, LInfos.IdInterlocuteurDeclarant, true);
-  TRef<IIntermediaire> LIntermediaire = d->Intermediaire;
+  TRef<IIntermediaire> LIntermediaire(d.Intermediaire());
   RetirerInterlocuteursConnectes(LListe, LIntermediaire.Get());
 }
 
 void TInterlocuteur::TraiterSonde(IIntermediaire* AIntermediaire, const TGUID& AIdSource, const TGUID& AIdCible,
                                   int32_t AAutorisations) {
-  const TypeInfoRoutageInterlocuteur* r = Route(AIdCible);
+  const TRouteTrouvee r = Route(AIdCible);
   if (r) {
-    if (!r->Intermediaire || !SourceRouteeParIntermediaire(AIntermediaire, AIdSource)) return;
-    TRef<IIntermediaire> LIntermediaire = r->Intermediaire;
+    if (!r.Intermediaire() || !SourceRouteeParIntermediaire(AIntermediaire, AIdSource)) return;
+    TRef<IIntermediaire> LIntermediaire(r.Intermediaire());
     LIntermediaire->Transmettre(this, AIdSource, AIdCible, 0, AAutorisations, TBytes());
     return;
   }
@@ -798,14 +932,20 @@ void TInterlocuteur::TraiterSonde(IIntermediaire* AIntermediaire, const TGUID& A
 }
 
 TypeInfoItineraire TInterlocuteur::GetItineraire(const TGUID& AId) {
-  const TypeInfoRoutageInterlocuteur* r = Route(AId);
+  const TRouteTrouvee r = Route(AId);
   if (!r) return {};
-  TypeInfoRoutageInterlocuteur LRoute = *r;
+  if (r.Mere) {
+    // The parent's itinerary, then the parent as the step nearest to this image.
+    TypeInfoItineraire LItineraire = r.Mere->GetItineraire(AId);
+    LItineraire.push_back(TypeInfoEtapeItineraire::CreerPourInterlocuteur(r.Mere));
+    return LItineraire;
+  }
+  TypeInfoRoutageInterlocuteur LRoute = *r.Route;
   bool LComplete = false;
   for (auto& s : LRoute.InfoItineraire) {
     if (!s.EstInterlocuteur || s.Interlocuteur) continue;
-    if (const TypeInfoRoutageInterlocuteur* x = Route(s.IDInterlocuteur)) {
-      s.Interlocuteur = CibleDe(*x);
+    if (const TRouteTrouvee x = Route(s.IDInterlocuteur)) {
+      s.Interlocuteur = CibleDe(x);
       LComplete = true;
     }
   }
@@ -824,7 +964,8 @@ TypeIdInterlocuteurs TInterlocuteur::GetIdentifiantsImage() {
 }
 
 void TInterlocuteur::RecalculerListes() {
-  if (FListesAJour) return;
+  // A view's lists follow its parent's table, which does not tell it of every change.
+  if (FListesAJour && !FMere) return;
   FInterlocuteursConnectes.clear();
   FIdentifiantsImage.clear();
   std::unordered_set<IInterlocuteur*> LVus;
@@ -833,6 +974,18 @@ void TInterlocuteur::RecalculerListes() {
       if (LVus.insert(LRoute.Cible.Get()).second) FInterlocuteursConnectes.push_back(LRoute.Cible);
     } else if (LCle != FIdentifiant) {
       FIdentifiantsImage.push_back(LCle);
+    }
+  }
+  if (FMere) {
+    IInterlocuteur* LMoi = this;
+    for (const auto& [LCle, LRoute] : FMere->FRoutes) {
+      if (LRoute.Intermediaire.Get() == CommeIntermediaire() || FRoutes.Chercher(LCle)) continue;
+      TRef<IInterlocuteur> c = CibleDe(TRouteTrouvee{&LRoute, FMere.Get()});
+      if (c.Get() != LMoi) {
+        if (LVus.insert(c.Get()).second) FInterlocuteursConnectes.push_back(c);
+      } else if (LCle != FIdentifiant) {
+        FIdentifiantsImage.push_back(LCle);
+      }
     }
   }
   FListesAJour = true;
@@ -878,9 +1031,53 @@ void TInterlocuteur::Notifier() {
     FAbonnes->Diffuser([&](IAbonneInterlocuteur& a) { a.SurSuppressionIdentifiantImage(id); });
   for (const auto& id : LIdsArrives)
     FAbonnes->Diffuser([&](IAbonneInterlocuteur& a) { a.SurAjoutIdentifiantImage(id); });
+  // The views whose image identifiers changed with this table.
+  std::vector<TRef<IInterlocuteur>> LVues = std::move(FVuesModifiees);
+  FVuesModifiees.clear();
+  for (const TRef<IInterlocuteur>& v : LVues)
+    if (auto* t = static_cast<TInterlocuteur*>(v.Get()); t->FMere.Get() == this) t->Notifier();
+}
+
+const TInterlocuteur::TRouteEcrite& TInterlocuteur::RouteEcrite(const TGUID& ACle,
+                                                                const TypeInfoRoutageInterlocuteur& ARoute) {
+  if (const TRouteEcrite* e = FRoutesEcrites.Chercher(ACle)) return *e;
+  FRoutesEcrites.Add(ACle, TRouteEcrite{EcrireChampsRoute(Portable(TypeInfoInterlocuteurConnecte{
+                                            ACle, CibleDe(ARoute), ARoute.IdIsolation, {}, false})),
+                                        EcrireEtapes(ARoute.InfoItineraire.data(), ARoute.InfoItineraire.size()),
+                                        static_cast<int32_t>(ARoute.InfoItineraire.size())});
+  return *FRoutesEcrites.Chercher(ACle);
+}
+
+TBytes TInterlocuteur::EtapeEcrite(IIntermediaire* AIntermediaire) {
+  const TypeInfoEtapeItineraire LEtape = TypeInfoEtapeItineraire::CreerPourIntermediaire(AIntermediaire);
+  auto g = FRoutesParIntermediaire.find(AIntermediaire);
+  if (g == FRoutesParIntermediaire.end()) return EcrireEtapes(&LEtape, 1);
+  if (g->second.Etape.empty()) g->second.Etape = EcrireEtapes(&LEtape, 1);
+  return g->second.Etape;
+}
+
+TBytes TInterlocuteur::DeclarationPour(IIntermediaire* AIntermediaire) {
+  // As ListerInterlocuteursConnectes with the own step, then the channel's, would give them.
+  const TypeInfoEtapeItineraire LEtapes[] = {TypeInfoEtapeItineraire::CreerPourInterlocuteur(this),
+                                             TypeInfoEtapeItineraire::CreerPourIntermediaire(AIntermediaire)};
+  const TBytes LFin = EcrireEtapes(LEtapes, 2);
+  TBytes r = EcrireEnTeteInfoRoutage(FIdentifiant, static_cast<int32_t>(FRoutes.Count()));
+  for (const auto& [LCle, LRoute] : FRoutes) {
+    const TRouteEcrite& e = RouteEcrite(LCle, LRoute);
+    r += e.Champs;
+    AjouterLE<int32_t>(r, e.NombreEtapes + 2);
+    r += e.Etapes;
+    r += LFin;
+  }
+  return r;
 }
 
 void DeclarerAIntermediaire(IInterlocuteur* AInterlocuteur, IIntermediaire* AIntermediaire) {
+  if (auto* t = dynamic_cast<TInterlocuteur*>(AInterlocuteur); t && !t->FMere) {
+    AIntermediaire->Transmettre(AInterlocuteur, t->FIdentifiant, IdCibleInfoRoutage, 0,
+                                AutorisationControle | AutorisationDeclaration, t->DeclarationPour(AIntermediaire));
+    return;
+  }
   TypeInfoInterlocuteursConnectesPortableEtDeclarant LMessage;
   LMessage.IdInterlocuteurDeclarant = AInterlocuteur->GetIdentifiant();
   for (auto& e : AInterlocuteur->ListerInterlocuteursConnectes(AIntermediaire, true)) {

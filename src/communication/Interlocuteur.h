@@ -403,6 +403,8 @@ class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, IA
 
   // The routes through AIntermediaire (as ListerInterlocuteursConnectes gives them, without own step).
   TypeInfoInterlocuteursConnectes ListerRoutesPar(IIntermediaire* AIntermediaire);
+  // The interlocutor whose table this image looks its routes up in (nil when it has a table of its own only).
+  TInterlocuteur* Mere() const { return FMere.Get(); }
 
   const TypeNotificationsCSEnAttente& NotificationsEnAttente() const { return FNotificationsEnAttente; }
   const TypeBlocagesInterlocuteur& Blocages() const { return FBlocages; }
@@ -414,8 +416,48 @@ class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, IA
   virtual int64_t Maintenant();
 
  private:
+  // An intermediary of this table's routes (a group).
+  struct TGroupe {
+    uint32_t Routes = 0;
+    bool Vue = false;  // an image that looks its routes up in this table
+    TBytes Etape;      // the intermediary's step as written in a routing-information message, once asked
+  };
+  // A route as written in a routing-information message: its fields, then its steps and their number.
+  struct TRouteEcrite {
+    TBytes Champs;
+    TBytes Etapes;
+    int32_t NombreEtapes = 0;
+  };
+  // A route as found: in this table, or, for an image that looks its routes up
+  // in its parent's table, in the parent's (Mere set). Seen from the image, a
+  // parent's route goes through the parent and its target is the parent's
+  // (the parent itself for the parent's own route); the parent's routes through
+  // the image are the image's own and are not seen there.
+  struct TRouteTrouvee {
+    const TypeInfoRoutageInterlocuteur* Route = nullptr;
+    TInterlocuteur* Mere = nullptr;
+    explicit operator bool() const { return Route != nullptr; }
+    IIntermediaire* Intermediaire() const;
+    const TGUID& IdIsolation() const { return Route->IdIsolation; }
+  };
+  TRouteTrouvee Route(const TGUID& AId) const;
   // Routes whose target is this interlocutor store no target (no count of itself).
+  TRef<IInterlocuteur> CibleDe(const TRouteTrouvee& ARoute);
   TRef<IInterlocuteur> CibleDe(const TypeInfoRoutageInterlocuteur& ARoute);
+  IIntermediaire* CommeIntermediaire() { return static_cast<IInterlocuteur*>(this); }
+  // The image made by a declaration looks its routes up in this table instead
+  // of holding a copy of it, and this table no longer tells it of each change.
+  void AttacherVue(TInterlocuteur* AImage);
+  void DetacherVue();
+  bool EstVue(IIntermediaire* AIntermediaire) const { return FVues.count(AIntermediaire) != 0; }
+  // A key of the parent whose target is this view, seen as an image identifier here.
+  static bool CleImageDeVue(TInterlocuteur* AVue, const TGUID& ACle, const TypeInfoRoutageInterlocuteur& ARoute);
+  // The parent tells a view of the keys whose target it is, as they come and go.
+  void NoterCleDeVue(const TGUID& ACle, const TypeInfoRoutageInterlocuteur& ARoute, bool AAjout);
+  // The routes of this table alone (a view's parent's not included).
+  void ListerPropres(TypeInfoInterlocuteursConnectes& AListe, bool AAjouterEtape);
+  // ConnecterInterlocuteurs of this table and an image its declaration has just made.
+  void ConnecterImage(TInterlocuteur* AImage);
   TRef<IInterlocuteur> CibleStockee(IInterlocuteur* ACible);
   std::vector<TRef<IIntermediaire>> GroupesIntermediaires(IIntermediaire* AExclu);
   void TraiterDeclaration(IIntermediaire* AIntermediaire, const TBytes& ADonnees);
@@ -424,6 +466,12 @@ class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, IA
                     int32_t AAutorisations);
   void EnvoyerInfoRoutage(IIntermediaire* AIntermediaire, int32_t AAutorisations,
                           const std::vector<TypeInfoInterlocuteurConnectePortable>& AInfos);
+  // The declaration of the whole table to a channel that has just opened.
+  TBytes DeclarationPour(IIntermediaire* AIntermediaire);
+  const TRouteEcrite& RouteEcrite(const TGUID& ACle, const TypeInfoRoutageInterlocuteur& ARoute);
+  // The step of a group (an intermediary of this table) as written.
+  TBytes EtapeEcrite(IIntermediaire* AIntermediaire);
+  friend void DeclarerAIntermediaire(IInterlocuteur* AInterlocuteur, IIntermediaire* AIntermediaire);
   // A message handed over by AIntermediaire must come from a source routed through it.
   bool SourceRouteeParIntermediaire(IIntermediaire* AIntermediaire, const TGUID& AIdSource);
   void VerifierSourceRouteeParIntermediaire(IIntermediaire* AIntermediaire, const TGUID& AIdSource);
@@ -438,7 +486,6 @@ class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, IA
   void RecalculerListes();
   void Notifier();
   void ViderProxies();
-  const TypeInfoRoutageInterlocuteur* Route(const TGUID& AId) const { return FRoutes.Chercher(AId); }
 
   int32_t FFonctions;
   TRef<IConnecteurInterlocuteur> FConnecteur;
@@ -468,7 +515,10 @@ class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, IA
   // hold a route to this interlocutor, the targets of this table that have
   // disconnected since it last looked, and what changed since the last
   // notification. The two lists are rebuilt, in table order, when asked for.
-  std::unordered_map<IIntermediaire*, uint32_t> FRoutesParIntermediaire;
+  std::unordered_map<IIntermediaire*, TGroupe> FRoutesParIntermediaire;
+  // Each route as written in a routing-information message, made once: declaring
+  // the table to a new channel copies them.
+  THashMap<TGUID, TRouteEcrite> FRoutesEcrites;
   std::unordered_map<IInterlocuteur*, std::vector<TGUID>> FClesParCible;
   THashSet<TGUID> FIdsImage;
   std::unordered_set<TInterlocuteur*> FTablesCiblant;
@@ -484,4 +534,11 @@ class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, IA
   std::unique_ptr<TDiffuseurAbonnes<IAbonneInterlocuteur>> FAbonnes;
   int32_t FIdEchangeAppelant = 0;
   TypeBlocagesInterlocuteur FBlocages;
+  // Images only: the parent whose table this one looks its routes up in.
+  TRef<TInterlocuteur> FMere;
+  // Parents only: the images that look their routes up here (not counted: this
+  // table's routes through them hold them), and those whose image identifiers
+  // changed with this table since it last notified.
+  std::unordered_map<IIntermediaire*, TInterlocuteur*> FVues;
+  std::vector<TRef<IInterlocuteur>> FVuesModifiees;
 };

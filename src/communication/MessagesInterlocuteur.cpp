@@ -86,26 +86,56 @@ void LireParametreIntermediaire(const TBytes& ADonnees, TGUID& AIdAdjacent, TByt
   AResultat = ADonnees.substr(20);
 }
 
+namespace {
+void EcrireEnTeteRoutage(TBinaryFormatter* f, const TGUID& ADeclarant, int32_t ANombre) {
+  f->EcrireInteger(VersionInfoRoutage);
+  f->EcrireGUID(ADeclarant);
+  f->EcrireInteger(ANombre);
+}
+
+void EcrireChampsRoutage(TBinaryFormatter* f, const TypeInfoInterlocuteurConnectePortable& e) {
+  f->EcrireGUID(e.Identifiant);
+  f->EcrireGUID(e.IdCible);
+  f->EcrireGUID(e.IdInterlocuteurOrig);
+  f->EcrireGUID(e.IdInterlocuteurDeclarant);
+  f->EcrireInteger(e.Fonctions);
+  f->EcrireOctets(e.DocumentInterlocuteur);
+  f->EcrireGUID(e.IdIsolation);
+}
+
+void EcrireEtapeRoutage(TBinaryFormatter* f, const TypeInfoEtapeItineraire& s) {
+  f->EcrireString(s.Nom);
+  f->EcrireBoolean(s.EstInterlocuteur);
+  if (s.EstInterlocuteur) f->EcrireGUID(s.IDInterlocuteur);
+}
+}  // namespace
+
 TBytes EcrireInfoRoutage(const TypeInfoInterlocuteursConnectesPortableEtDeclarant& AInfos) {
   TFormateurOctets f;
-  f->EcrireInteger(VersionInfoRoutage);
-  f->EcrireGUID(AInfos.IdInterlocuteurDeclarant);
-  f->EcrireInteger(static_cast<int32_t>(AInfos.InfoConnectes.size()));
+  EcrireEnTeteRoutage(f.Get(), AInfos.IdInterlocuteurDeclarant, static_cast<int32_t>(AInfos.InfoConnectes.size()));
   for (const auto& e : AInfos.InfoConnectes) {
-    f->EcrireGUID(e.Identifiant);
-    f->EcrireGUID(e.IdCible);
-    f->EcrireGUID(e.IdInterlocuteurOrig);
-    f->EcrireGUID(e.IdInterlocuteurDeclarant);
-    f->EcrireInteger(e.Fonctions);
-    f->EcrireOctets(e.DocumentInterlocuteur);
-    f->EcrireGUID(e.IdIsolation);
+    EcrireChampsRoutage(f.Get(), e);
     f->EcrireInteger(static_cast<int32_t>(e.InfoItineraire.size()));
-    for (const auto& s : e.InfoItineraire) {
-      f->EcrireString(s.Nom);
-      f->EcrireBoolean(s.EstInterlocuteur);
-      if (s.EstInterlocuteur) f->EcrireGUID(s.IDInterlocuteur);
-    }
+    for (const auto& s : e.InfoItineraire) EcrireEtapeRoutage(f.Get(), s);
   }
+  return f.Octets();
+}
+
+TBytes EcrireEnTeteInfoRoutage(const TGUID& AIdInterlocuteurDeclarant, int32_t ANombreRoutes) {
+  TFormateurOctets f;
+  EcrireEnTeteRoutage(f.Get(), AIdInterlocuteurDeclarant, ANombreRoutes);
+  return f.Octets();
+}
+
+TBytes EcrireChampsRoute(const TypeInfoInterlocuteurConnectePortable& ARoute) {
+  TFormateurOctets f;
+  EcrireChampsRoutage(f.Get(), ARoute);
+  return f.Octets();
+}
+
+TBytes EcrireEtapes(const TypeInfoEtapeItineraire* AEtapes, size_t ANombre) {
+  TFormateurOctets f;
+  for (size_t i = 0; i < ANombre; ++i) EcrireEtapeRoutage(f.Get(), AEtapes[i]);
   return f.Octets();
 }
 

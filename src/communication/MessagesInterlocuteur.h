@@ -73,6 +73,12 @@ struct TypeInfoInterlocuteursConnectesPortableEtDeclarant {
 // routes beyond the bytes of the message; references stay nil.
 TBytes EcrireInfoRoutage(const TypeInfoInterlocuteursConnectesPortableEtDeclarant& AInfos);
 TypeInfoInterlocuteursConnectesPortableEtDeclarant LireInfoRoutage(const TBytes& ADonnees);
+// The same message in pieces, for who copies them into many messages: its
+// head (version, declarant, number of routes), a route's fields before its
+// number of steps (its InfoItineraire is not written), and steps.
+TBytes EcrireEnTeteInfoRoutage(const TGUID& AIdInterlocuteurDeclarant, int32_t ANombreRoutes);
+TBytes EcrireChampsRoute(const TypeInfoInterlocuteurConnectePortable& ARoute);
+TBytes EcrireEtapes(const TypeInfoEtapeItineraire* AEtapes, size_t ANombre);
 
 // Payloads of the messages (integers little-endian); reading checks the layout
 // and raises EExceptionSerialisable with the message of the kind.

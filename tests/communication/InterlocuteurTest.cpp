@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "SupportInterlocuteurs.h"
 #include "base/Format.h"
 #include "communication/DonneesAnnexes.h"
@@ -225,6 +227,92 @@ TEST(Interlocuteur, CallsThroughAChannelReachTheRemoteAndComeBack) {
   ASSERT_GE(it.size(), 3u);
   EXPECT_TRUE(it.front().EstInterlocuteur);
   EXPECT_EQ(it.front().IDInterlocuteur, p.S->GetIdentifiant());
+}
+
+// An interlocutor that serves many channels (a relay) keeps one table: the
+// images its declarations make look their routes up there instead of copying
+// it, and still reach their remotes, list what they are connected to, and go
+// when their channel closes. The peers still learn of each other through it.
+TEST(Interlocuteur, ImagesOfARelayLookTheirRoutesUpInItsTable) {
+  TRef<IInterlocuteur> R = NouvelInterlocuteur(1);
+  TRef<TAbonneJournal> j = Nouveau<TAbonneJournal>();
+  R->GetAbonnes()->Abonner(j.Get());
+  struct TPair {
+    TRef<IInterlocuteur> P;
+    TServiceEssaiInterlocuteur* Service;
+    std::unique_ptr<TCanalEnMemoire> Canal;
+    TRef<IInterlocuteur> Image;
+  };
+  std::vector<TPair> LPairs(4);
+  for (auto& p : LPairs) {
+    p.P = NouvelInterlocuteur(2048);
+    p.Service = PublierServiceEssai(p.P.Get());
+    p.Canal = std::make_unique<TCanalEnMemoire>(R.Get(), p.P.Get());
+    p.Canal->Ouvrir();
+    p.Image = ImageDe(R.Get(), p.P->GetIdentifiant());
+    ASSERT_TRUE(p.Image);
+  }
+  EXPECT_EQ(j->Journal, std::vector<std::string>(4, "connexion image"));
+  for (auto& p : LPairs) {
+    SCOPED_TRACE(&p - LPairs.data());
+    EXPECT_EQ(static_cast<TInterlocuteur*>(p.Image.Get())->Mere(), R.Get());
+    // What it is connected to: the relay and, through it, the other images.
+    TypeInterlocuteurs LConnectes = p.Image->GetInterlocuteursConnectes();
+    EXPECT_EQ(LConnectes.size(), LPairs.size());
+    EXPECT_NE(std::find(LConnectes.begin(), LConnectes.end(), R), LConnectes.end());
+    for (auto& q : LPairs) {
+      if (&q != &p) {
+        EXPECT_NE(std::find(LConnectes.begin(), LConnectes.end(), q.Image), LConnectes.end());
+      }
+    }
+    TypeIdInterlocuteurs LIds = p.Image->GetIdentifiantsImage();
+    EXPECT_NE(std::find(LIds.begin(), LIds.end(), p.P->GetIdentifiant()), LIds.end());
+    // Its itinerary to the remote: the relay's, then the relay itself as the nearest step.
+    TypeInfoItineraire it = p.Image->GetItineraire(p.P->GetIdentifiant());
+    ASSERT_GE(it.size(), 2u);
+    EXPECT_EQ(it.back().IDInterlocuteur, R->GetIdentifiant());
+    EXPECT_EQ(it.front().IDInterlocuteur, p.P->GetIdentifiant());
+    // Calls through the image reach its remote.
+    TInvocateurEssai inv(p.Image.Get(), p.P->GetIdentifiant());
+    TRef<IEssaiEtendu> client(Nouveau<TProxy_IEssaiEtendu>(true, inv));
+    EXPECT_EQ(client->Additionner(2, 3), 5);
+    // Each peer learnt of the others through the relay.
+    for (auto& q : LPairs) {
+      if (&q != &p) {
+        EXPECT_TRUE(ImageDe(p.P.Get(), q.P->GetIdentifiant()));
+      }
+    }
+  }
+  // A peer calls another through the relay.
+  TRef<IInterlocuteur> LImageDe1Chez0 = ImageDe(LPairs[0].P.Get(), LPairs[1].P->GetIdentifiant());
+  TInvocateurEssai inv(LImageDe1Chez0.Get(), LPairs[1].P->GetIdentifiant());
+  TRef<IEssaiEtendu> client(Nouveau<TProxy_IEssaiEtendu>(true, inv));
+  EXPECT_EQ(client->Additionner(20, 22), 42);
+
+  // One channel closes: its image goes, once; the others keep theirs and forget it.
+  j->Journal.clear();
+  LPairs[2].Canal->Fermer();
+  EXPECT_FALSE(LPairs[2].Image->EstConnecte());
+  EXPECT_EQ(static_cast<TInterlocuteur*>(LPairs[2].Image.Get())->Mere(), nullptr);
+  EXPECT_EQ(j->Journal, (std::vector<std::string>{"deconnexion image"}));
+  EXPECT_FALSE(ImageDe(R.Get(), LPairs[2].P->GetIdentifiant()));
+  for (size_t k : {0u, 1u, 3u}) {
+    EXPECT_TRUE(LPairs[k].Image->EstConnecte());
+    EXPECT_EQ(LPairs[k].Image->GetInterlocuteursConnectes().size(), LPairs.size() - 1);
+    EXPECT_FALSE(ImageDe(LPairs[k].P.Get(), LPairs[2].P->GetIdentifiant()));
+  }
+  // The relay disconnects: every image goes with it.
+  R->SetConnecte(false);
+  for (auto& p : LPairs) {
+    EXPECT_FALSE(p.Image->EstConnecte());
+    EXPECT_EQ(static_cast<TInterlocuteur*>(p.Image.Get())->Mere(), nullptr);
+  }
+  EXPECT_EQ(j->Journal.size(), 4u);
+  R->GetAbonnes()->Vider();
+  for (auto& p : LPairs) {
+    p.Canal.reset();
+    p.P->SetConnecte(false);
+  }
 }
 
 TEST(Interlocuteur, ClosingTheChannelEndsEveryCallInFlightOnce) {

@@ -100,8 +100,7 @@ class PairsConfirmes : public ::testing::Test {
 
 // One peer opens many channels that the relay vouches for, then drops them all
 // at once: the relay serves a client before, while they are open and after.
-// 100 here, which the sanitizers' allocator makes slow enough; 400 and more are
-// measured in a Release build (bench/Routage.cpp).
+// 400 here; more are measured in a Release build (bench/Routage.cpp).
 TEST_F(PairsConfirmes, ManyConfirmedChannelsOpenAndCloseWhileAClientIsServed) {
   LancerRelais();
   TRef<IAttente> LAttente(Nouveau<TAttenteBloquante>(true));
@@ -111,10 +110,10 @@ TEST_F(PairsConfirmes, ManyConfirmedChannelsOpenAndCloseWhileAClientIsServed) {
   LClient.OuvrirSession();
   EXPECT_EQ(LClient.Service()->Additionner(1, 2), 3);
   const auto LDebut = std::chrono::steady_clock::now();
-  ASSERT_TRUE(LancerPairs("ouvrir", 100)) << "the 100 peers were not all vouched for";
+  ASSERT_TRUE(LancerPairs("ouvrir", 400)) << "the 400 peers were not all vouched for";
   const auto LOuverts = std::chrono::steady_clock::now();
   EXPECT_EQ(LClient.Service()->Additionner(3, 4), 7);
-  FOutil->Arreter();  // its 100 channels close at once
+  FOutil->Arreter();  // its 400 channels close at once
   for (int i = 0; i < 20; ++i) EXPECT_EQ(LClient.Service()->Additionner(i, 1), i + 1);
   LClient.Deconnecter();
   AppelOrdinaire();
@@ -122,6 +121,20 @@ TEST_F(PairsConfirmes, ManyConfirmedChannelsOpenAndCloseWhileAClientIsServed) {
   const auto ms = [](auto d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
   RecordProperty("ouverture_ms", std::to_string(ms(LOuverts - LDebut)));
   RecordProperty("fermeture_ms", std::to_string(ms(std::chrono::steady_clock::now() - LOuverts)));
+}
+
+// SIGTERM stops the relay under load: peers vouched for keep coming (each new
+// one's routes are declared to every channel open) when the signal comes, and
+// the relay still exits cleanly, well within the wait. How long it took is
+// recorded, not asserted.
+TEST_F(PairsConfirmes, SigtermStopsTheRelayUnderLoad) {
+  LancerRelais();
+  ASSERT_TRUE(LancerPairs("charger", 400)) << "the first 100 peers were not vouched for";
+  const auto LDebut = std::chrono::steady_clock::now();
+  const int s = FRelais.Arreter();  // SIGTERM, then a generous wait
+  const auto LDuree = std::chrono::steady_clock::now() - LDebut;
+  EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 0) << "relay status " << s;
+  RecordProperty("arret_ms", std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(LDuree).count()));
 }
 
 // 16 peers vouched for each announce 64 MiB and send one byte: the relay's

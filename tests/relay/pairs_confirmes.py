@@ -7,6 +7,8 @@ Each of the N peers declares an interlocutor of its own and opens a session
 (the answer is its channel key): the relay then vouches for its channel. Then:
   ouvrir:   prints "pret" once the N are vouched for, and holds them until it
             is ended (the channels close with the process);
+  charger:  prints "pret" once a quarter of the N are vouched for, then goes on
+            with the others (the relay is under load) and holds them;
   annoncer: each announces a 64 MiB message and sends one byte of it; prints
             "pret" and holds them until it is ended;
   goutte:   (N = 1) announces a 1,000-byte message and drips one byte every
@@ -43,6 +45,14 @@ def main():
     port, marqueur, mult, cle, guid, mode, nombre = sys.argv[1:8]
     port, marqueur, mult, nombre = int(port), int(marqueur), int(mult), int(nombre)
     cle, service = bytes.fromhex(cle), uuid.UUID(guid).bytes_le
+    if mode == 'charger':
+        pairs = []
+        for i in range(nombre):
+            if i == nombre // 4:
+                print('pret', flush=True)
+            pairs.append(confirmer(port, marqueur, mult, cle, service))
+        while True:
+            time.sleep(3600)
     pairs = [confirmer(port, marqueur, mult, cle, service) for _ in range(nombre)]
     if mode == 'ouvrir':
         print('pret', flush=True)
