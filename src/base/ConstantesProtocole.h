@@ -60,6 +60,9 @@ inline constexpr char CValeurTailleMaxIncompletsParPair[] = "TailleMaxMessagesIn
 inline constexpr char CValeurTailleMaxIncompletsParPointDAttache[] = "TailleMaxMessagesIncompletsParPointDAttache";
 inline constexpr char CValeurDelaiMessage[] = "DelaiMessageSecondes";
 inline constexpr char CValeurDebitMinMessage[] = "DebitMinMessage";
+// The bytes a channel's messages not yet written may hold (a peer that does not
+// read is dropped past them; each message counts CSurcoutEnvoiEnAttente more).
+inline constexpr char CValeurTailleMaxEnvoisEnAttente[] = "TailleMaxEnvoisEnAttenteParCanal";
 
 // UDP discovery answers: the CRC-32 (zlib) of the payload starts from this value
 // instead of 0, and is combined by exclusive or with the integrity constant.

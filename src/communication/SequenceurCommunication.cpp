@@ -74,6 +74,8 @@ TypeLimitesCanaux LireLimitesCanaux() {
     r.TailleMaxIncompletsParPointDAttache = v;
   if (LireEntierReglage(LMagasin, CValeurDelaiMessage, 1u << 24, v)) r.DelaiMessage = int64_t(v) * 1000;
   if (LireEntierReglage(LMagasin, CValeurDebitMinMessage, uint64_t(1) << 40, v)) r.DebitMinMessage = v;
+  if (LireEntierReglage(LMagasin, CValeurTailleMaxEnvoisEnAttente, uint64_t(1) << 40, v))
+    r.TailleMaxEnvoisEnAttente = v;
   return r;
 }
 
@@ -208,14 +210,11 @@ TSequenceurCommunication::TSequenceurCommunication(IPointDAttacheCanauxCommunica
 
 TSequenceurCommunication::~TSequenceurCommunication() { FPointDAttache->SetVerrouille(false); }
 
-bool TSequenceurCommunication::CanalOuvert(TypeCanal ACanal) const {
-  return std::find(FCanaux.begin(), FCanaux.end(), ACanal) != FCanaux.end();
-}
+bool TSequenceurCommunication::CanalOuvert(TypeCanal ACanal) const { return FCanauxOuverts.count(ACanal) != 0; }
 
 bool TSequenceurCommunication::RetirerCanal(TypeCanal ACanal) {
-  auto it = std::find(FCanaux.begin(), FCanaux.end(), ACanal);
-  if (it == FCanaux.end()) return false;
-  FCanaux.erase(it);
+  if (!FCanauxOuverts.erase(ACanal)) return false;
+  if (auto it = std::find(FCanaux.begin(), FCanaux.end(), ACanal); it != FCanaux.end()) FCanaux.erase(it);
   if (auto e = FEtats.find(ACanal); e != FEtats.end()) {
     OterDesComptes(e->second);
     FEtats.erase(e);
@@ -286,6 +285,8 @@ void TSequenceurCommunication::DemanderOuvertureCanal() {
   if (LCanal != CCanalAucun) {
     LParam->SetCanal(LCanal);
     FCanaux.push_back(LCanal);
+    FCanauxOuverts.insert(LCanal);
+    NoterOperation(LParam);
   }
 }
 
@@ -511,6 +512,7 @@ void TSequenceurCommunication::DemanderLecture(TypeCanal ACanal, TTamponReceptio
                                                size_t ATailleTamponReception) {
   auto* LParam = new TParamReadFile(this, ACanal, std::move(ADonneesDejaRecues), ATailleTamponReception);
   AjouterParamOperation(LParam);
+  NoterOperation(LParam);
   LParam->SetCodeDebut(PortTerminaison()->Lire(DescripteurCanal(ACanal), LParam->Tampon(), ATailleTamponReception,
                                                LParam->PtrOverlapped()));
 }
@@ -645,8 +647,21 @@ void TSequenceurCommunication::DemanderEcritureBrute(TypeCanal ACanal, TBytes&& 
 }
 
 void TSequenceurCommunication::DemanderEcriture(TypeCanal ACanal, TBytes&& ADonnees, int32_t AIdEchange, bool AEnTete) {
+  const uint64_t LCout = ADonnees.size() + (AEnTete ? CTailleEnTeteMessage : 0) + CSurcoutEnvoiEnAttente;
+  if (auto e = FEtats.find(ACanal); e != FEtats.end()) {
+    // A peer that no longer reads is dropped, with what waits for it (one message alone may pass the cap).
+    const uint64_t LAvant = e->second.EnvoisEnAttente;
+    if (FLimites.TailleMaxEnvoisEnAttente && LAvant && LAvant + LCout > FLimites.TailleMaxEnvoisEnAttente) {
+      FermerCanalSurErreur(ACanal, Format(ChargerRessource(STropEnvoisEnAttente),
+                                          {static_cast<int64_t>(LAvant + LCout),
+                                           static_cast<int64_t>(FLimites.TailleMaxEnvoisEnAttente)}));
+      return;
+    }
+    e->second.EnvoisEnAttente = LAvant + LCout;
+  }
   auto* LParam = new TParamWriteFile(this, ACanal, std::move(ADonnees), AIdEchange, AEnTete);
   AjouterParamOperation(LParam);
+  NoterOperation(LParam);
   LParam->SetCodeDebut(PortTerminaison()->Ecrire(DescripteurCanal(ACanal), LParam->GetPtrDonnees(),
                                                  LParam->GetTailleDonnees(), LParam->PtrOverlapped(),
                                                  LParam->GetPtrSuite(), LParam->GetTailleSuite()));
@@ -655,6 +670,10 @@ void TSequenceurCommunication::DemanderEcriture(TypeCanal ACanal, TBytes&& ADonn
 void TSequenceurCommunication::TraiterEcriture(TParamWriteFile& AParam, int32_t ACode) {
   const TypeCanal LCanal = AParam.Canal();
   if (FSurveillant) FSurveillant->EcritureTerminee(LCanal);
+  if (auto e = FEtats.find(LCanal); e != FEtats.end()) {
+    const uint64_t LCout = AParam.GetTailleDonnees() + AParam.GetTailleSuite() + CSurcoutEnvoiEnAttente;
+    e->second.EnvoisEnAttente -= std::min(e->second.EnvoisEnAttente, LCout);
+  }
   if (ACode != 0) {
     FAbonne->TraiterErreur(LCanal, FormaterErreurCommunication(SErreurEcriture, ACode));
     if (ACode != CodesPort::CODE_HANDLE_INVALIDE) FermerCanal(LCanal, true);
@@ -684,10 +703,23 @@ void TSequenceurCommunication::DemanderArret(bool AForcerFermeture) {
   for (TypeCanal c : LCanaux) FermerCanal(c, AForcerFermeture);
 }
 
+void TSequenceurCommunication::NoterOperation(TParamCommunication* AParam) {
+  if (CanalOuvert(AParam->Canal())) FOperationsParCanal[AParam->Canal()].insert(AParam);
+}
+
+void TSequenceurCommunication::OperationEnlevee(TParamOperationOverlapped* AParam) {
+  auto* p = dynamic_cast<TParamCommunication*>(AParam);
+  if (!p) return;
+  auto o = FOperationsParCanal.find(p->Canal());
+  if (o == FOperationsParCanal.end()) return;
+  o->second.erase(p);
+  if (o->second.empty()) FOperationsParCanal.erase(o);
+}
+
 void TSequenceurCommunication::FermerCanal(TypeCanal ACanal, bool AForcer) {
   std::vector<TParamCommunication*> LOperations;
-  for (const auto& [LPtr, LParam] : Operations())
-    if (auto* p = dynamic_cast<TParamCommunication*>(LParam); p && p->Canal() == ACanal) LOperations.push_back(p);
+  if (auto o = FOperationsParCanal.find(ACanal); o != FOperationsParCanal.end())
+    LOperations.assign(o->second.begin(), o->second.end());
   if (!AForcer)
     for (auto* p : LOperations)
       if (p->EmpecheFermetureCanal()) return;
@@ -695,6 +727,7 @@ void TSequenceurCommunication::FermerCanal(TypeCanal ACanal, bool AForcer) {
     FAbonne->TraiterErreur(ACanal, ChargerRessource(SCanalFerme));
     return;
   }
+  FOperationsParCanal.erase(ACanal);
   // No other thread writes on it from now on.
   if (FSurveillant) FSurveillant->CanalFermeEnEcriture(ACanal);
   FAbonne->TraiterFermetureCanal(ACanal);

@@ -37,6 +37,7 @@
 #include <string>
 #include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/ObjetInterfacable.h"
@@ -74,6 +75,10 @@ inline constexpr TChaineRessource STropRetenuPair{u"messages incomplets de ce pa
 inline constexpr TChaineRessource STropRetenuPointDAttache{
     u"messages incomplets du point d'attache au-delà de %0:d octets."};
 inline constexpr TChaineRessource SMessageTropLent{u"message incomplet de %0:d octets reçus en %1:d s, trop lent."};
+inline constexpr TChaineRessource STropEnvoisEnAttente{
+    u"le pair ne lit plus : %0:d octets attendent d'être écrits (%1:d au plus)."};
+// What a message waiting to be written costs beyond its bytes, against the cap of a channel.
+inline constexpr uint64_t CSurcoutEnvoiEnAttente = 256;
 
 // ---- limits of the channels whose peer is not vouched for yet
 
@@ -88,17 +93,19 @@ struct TypeLimitesCanaux {
   uint64_t TailleMaxIncompletsParPointDAttache = 0;
   int64_t DelaiMessage = 0;      // ms a message may take from its first byte, beyond its bytes' allowance; 0: none
   uint64_t DebitMinMessage = 0;  // each DebitMinMessage bytes received earn the message one second more
+  uint64_t TailleMaxEnvoisEnAttente = 0;  // bytes of a channel's messages not yet written; 0: no cap
   bool Actives() const noexcept {
     return DelaiDeclaration || DelaiTrameBloquee || TailleMaxAvantConfirmation || NbMaxCanauxNonConfirmes ||
            NbMaxCanauxNonConfirmesParPair || NbMaxCanauxParPair || TailleMaxIncompletsParPair ||
-           TailleMaxIncompletsParPointDAttache || DelaiMessage;
+           TailleMaxIncompletsParPointDAttache || DelaiMessage || TailleMaxEnvoisEnAttente;
   }
 };
 // The values of the settings store (machine scope, ConstantesProtocole's
 // communication key: seconds for the delays), each defaulting to
 // CLimitesCanauxParDefaut; a malformed value keeps its default.
-inline constexpr TypeLimitesCanaux CLimitesCanauxParDefaut{
-    30000, 30000, uint64_t(1) << 20, 64, 16, 1024, uint64_t(256) << 20, uint64_t(1) << 30, 60000, 4096};
+inline constexpr TypeLimitesCanaux CLimitesCanauxParDefaut{30000, 30000, uint64_t(1) << 20,   64,
+                                                           16,    1024,  uint64_t(256) << 20, uint64_t(1) << 30,
+                                                           60000, 4096,  uint64_t(64) << 20};
 TypeLimitesCanaux LireLimitesCanaux();
 inline constexpr int CTracesFermetureParSeconde = 5;
 
@@ -309,13 +316,14 @@ class TSequenceurCommunication : public TSequenceurOperationsOverlapped {
 
   struct TEtatCanal {
     bool Confirme = false;
-    bool Silencieux = true;      // nothing received yet
-    int64_t Ouverture = 0;       // when it opened (Maintenant)
-    int64_t DernierProgres = 0;  // when an incomplete message last grew; 0: none
-    int64_t DebutMessage = 0;    // when the incomplete message began; 0: none
-    size_t RecusMessage = 0;     // its bytes so far
-    size_t Retenus = 0;          // bytes held for it
-    std::string Pair;            // IdentifierPairSocket
+    bool Silencieux = true;        // nothing received yet
+    int64_t Ouverture = 0;         // when it opened (Maintenant)
+    int64_t DernierProgres = 0;    // when an incomplete message last grew; 0: none
+    int64_t DebutMessage = 0;      // when the incomplete message began; 0: none
+    size_t RecusMessage = 0;       // its bytes so far
+    size_t Retenus = 0;            // bytes held for it
+    uint64_t EnvoisEnAttente = 0;  // what its writes not yet done hold (CSurcoutEnvoiEnAttente each beyond their bytes)
+    std::string Pair;              // IdentifierPairSocket
   };
   // What the channels of one peer count and hold.
   struct TEtatPair {
@@ -330,6 +338,8 @@ class TSequenceurCommunication : public TSequenceurOperationsOverlapped {
   void DemanderLecture(TypeCanal ACanal, TTamponReception&& ADonneesDejaRecues, size_t ATailleTamponReception);
   void TraiterLecture(TParamReadFile& AParam, int32_t ACode, uint32_t ANbOctets);
   void TraiterEcriture(TParamWriteFile& AParam, int32_t ACode);
+  void NoterOperation(TParamCommunication* AParam);
+  void OperationEnlevee(TParamOperationOverlapped* AParam) override;
   void DemanderEcriture(TypeCanal ACanal, TBytes&& ADonnees, int32_t AIdEchange, bool AEnTete = false);
   void FermerCanal(TypeCanal ACanal, bool AForcer);
   // An error on the channel, traced with the peer's address (and ARaison when
@@ -359,6 +369,10 @@ class TSequenceurCommunication : public TSequenceurOperationsOverlapped {
   ISurveillantCanaux* FSurveillant = nullptr;
   bool FEncapsulerMessages;
   std::vector<TypeCanal> FCanaux;
+  // The same, to tell an open channel at once, and the operations of each (a
+  // close looks at its own only).
+  std::unordered_set<TypeCanal> FCanauxOuverts;
+  std::unordered_map<TypeCanal, std::unordered_set<TParamCommunication*>> FOperationsParCanal;
   uint64_t FTailleMaxMessage = CTailleMaxMessageParDefaut;
   TypeLimitesCanaux FLimites;
   // The open channels (told to the subscriber), with their state.

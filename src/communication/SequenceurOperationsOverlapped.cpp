@@ -47,6 +47,7 @@ void TSequenceurOperationsOverlapped::RetirerATester(TParamOperationOverlapped* 
 void TSequenceurOperationsOverlapped::EnleverParamOperation(TParamOperationOverlapped* AParam) {
   FDicParamOperations.erase(AParam->PtrOverlapped());
   RetirerATester(AParam);
+  OperationEnlevee(AParam);
 }
 
 void TSequenceurOperationsOverlapped::SignalerPtrOverlapped(OVERLAPPED* APtrOverlapped) {

@@ -66,6 +66,8 @@ class TSequenceurOperationsOverlapped {
   // Before the overlapped call, so that no completion can arrive unregistered.
   void AjouterParamOperation(TParamOperationOverlapped* AParam);
   void EnleverParamOperation(TParamOperationOverlapped* AParam);
+  // An operation leaves the sequencer (completed, or abandoned by the loop).
+  virtual void OperationEnlevee(TParamOperationOverlapped*) {}
   // Any thread.
   void SignalerPtrOverlapped(OVERLAPPED* APtrOverlapped);
   void SignalerParamOperation(TParamOperationOverlapped* AParam);

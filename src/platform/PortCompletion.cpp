@@ -436,6 +436,7 @@ int32_t TPortCompletion::AttendreClient(int AFdEcoute, int AFdInstance, OVERLAPP
     if (epoll_ctl(FEpoll, EPOLL_CTL_ADD, AFdEcoute, &ev) != 0 && errno != EEXIST) return CodeDepuisErrno(errno);
     LEtat = &EtatOuCree(AFdEcoute);
     LEtat->Ecoute = true;
+    FFdsEcoute.insert(AFdEcoute);
   }
   if (LEtat->Lectures.empty()) {
     int r = AccepterUn(AFdEcoute, AFdInstance);
@@ -454,9 +455,10 @@ int32_t TPortCompletion::AttendreClient(int AFdEcoute, int AFdInstance, OVERLAPP
 }
 
 int32_t TPortCompletion::AnnulerIo(int AFd) {
-  for (auto& [LFd, LEtat] : FEtats) {
-    if (!LEtat->Ecoute || LFd == AFd) continue;
-    auto& q = LEtat->Lectures;
+  for (int LFd : FFdsEcoute) {
+    auto e = FEtats.find(LFd);
+    if (LFd == AFd || e == FEtats.end() || !e->second->Ecoute) continue;
+    auto& q = e->second->Lectures;
     for (auto it = q.begin(); it != q.end();) {
       if (it->FdInstance == AFd) {
         Terminer(it->Overlapped, CodesPort::CODE_OPERATION_ANNULEE, 0);
@@ -471,11 +473,13 @@ int32_t TPortCompletion::AnnulerIo(int AFd) {
   for (auto& LOp : it->second->Lectures) Terminer(LOp.Overlapped, CodesPort::CODE_OPERATION_ANNULEE, 0);
   for (auto& LOp : it->second->Ecritures) Terminer(LOp.Overlapped, CodesPort::CODE_OPERATION_ANNULEE, LOp.Fait);
   FEtats.erase(it);
+  FFdsEcoute.erase(AFd);
   epoll_ctl(FEpoll, EPOLL_CTL_DEL, AFd, nullptr);
   return 0;
 }
 
 void TPortCompletion::Detacher(int AFd) {
+  FFdsEcoute.erase(AFd);
   if (FEtats.erase(AFd)) epoll_ctl(FEpoll, EPOLL_CTL_DEL, AFd, nullptr);
 }
 

@@ -36,6 +36,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // The Windows codes that the stack interprets.
@@ -186,6 +187,8 @@ class TPortCompletion {
   int FEvenement = -1;
   int FMinuterie = -1;
   std::unordered_map<int, std::unique_ptr<TEtatFd>> FEtats;
+  // The listening descriptors of FEtats: cancelling a channel's operations looks at them only.
+  std::unordered_set<int> FFdsEcoute;
   std::deque<TCompletion> FPretes;
   std::mutex FVerrouPostes;
   std::deque<OVERLAPPED*> FPostes;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -135,6 +136,27 @@ TEST_F(PairsConfirmes, SigtermStopsTheRelayUnderLoad) {
   const auto LDuree = std::chrono::steady_clock::now() - LDebut;
   EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 0) << "relay status " << s;
   RecordProperty("arret_ms", std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(LDuree).count()));
+}
+
+// A peer vouched for that stops reading: what the relay sends it (its share of
+// 16 MiB of notifications) waits only up to the channel's cap (1 MiB here),
+// then the relay drops the channel with what waited, and serves on.
+TEST_F(PairsConfirmes, APeerThatNeverReadsIsDroppedAtTheCapOfWhatWaitsForIt) {
+  Regler(ConstantesProtocole::CValeurTailleMaxEnvoisEnAttente, "1048576");
+  LancerRelais();
+  ASSERT_TRUE(LancerPairs("muet", 1));
+  TRef<IAttente> LAttente(Nouveau<TAttenteBloquante>(true));
+  TRef<IPointDAttacheCanauxCommunication> p = TClientRelaisEssai::PointDAttacheTcp(u"127.0.0.1"_s, FRelais.PortTcp());
+  TClientRelaisEssai LClient(LAttente.Get(), p.Get());
+  ASSERT_TRUE(LClient.Connecter(60000));
+  LClient.OuvrirSession();
+  LClient.Service()->Diffuser(String(8192, u'x'), 2048);
+  EXPECT_EQ(LClient.Service()->Additionner(1, 2), 3);
+  LClient.Deconnecter();
+  // The peer now reads what reached it: the channel ends there.
+  kill(FOutil->Pid(), SIGUSR1);
+  EXPECT_TRUE(FOutil->AttendreLigne("ferme", 90000)) << ::testing::PrintToString(FOutil->Lignes());
+  AppelOrdinaire();
 }
 
 // 16 peers vouched for each announce 64 MiB and send one byte: the relay's
