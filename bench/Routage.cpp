@@ -3,9 +3,13 @@
 // close, for N = 100 to 10,000. Each opening declares the table to the new
 // channel, makes the remote's image, adds its routes, declares them to every
 // other channel (written nowhere here: each channel only counts what it is
-// handed) and joins the image; each close removes the routes of the channel and
-// tells the others. The time is given per channel (counter "par_canal"): flat
-// when declaration and removal cost what they change plus what they must tell.
+// handed) and joins the image, which looks its routes up in the relay's table;
+// each close removes the routes of the channel and tells the others. The time
+// is given per channel (counter "par_canal"), beside the messages and bytes the
+// protocol makes the relay hand its channels per channel opened and closed
+// ("messages", "octets"): every channel open hears of each new peer and of each
+// one that goes, and a new channel hears of every route of the table, so these
+// grow with N; what the relay does beyond writing them should not.
 // The peer is the floor of any routing table: the same routes added to and
 // removed from a plain hash map.
 #include <benchmark/benchmark.h>
@@ -22,10 +26,14 @@ namespace {
 class TCanalMuet : public TIntermediaireCanal {
  public:
   using TIntermediaireCanal::TIntermediaireCanal;
-  int64_t Messages = 0;
+  static inline int64_t Messages = 0;
+  static inline int64_t Octets = 0;
 
  protected:
-  void Envoyer(const TGUID&, const TGUID&, int32_t, int32_t, const TBytes&) override { ++Messages; }
+  void Envoyer(const TGUID&, const TGUID&, int32_t, int32_t, const TBytes& ADonnees) override {
+    ++Messages;
+    Octets += static_cast<int64_t>(ADonnees.size());
+  }
   void Refleter(const TGUID&, const TGUID&, int32_t, int32_t, const TBytes&) override {}
   void DemanderFermeture(const String&) override {}
 };
@@ -53,6 +61,7 @@ void Canaux<TNotre>(benchmark::State& AEtat) {
   std::vector<TGUID> LIds(N);
   std::vector<TBytes> LDeclarations(N);
   for (int i = 0; i < N; ++i) LDeclarations[i] = DeclarationPair(LIds[i] = TGUID::Nouveau());
+  TCanalMuet::Messages = TCanalMuet::Octets = 0;
   for (auto _ : AEtat) {
     TypeCreationInterlocuteur c;
     c.Fonctions = 1;
@@ -71,6 +80,9 @@ void Canaux<TNotre>(benchmark::State& AEtat) {
   }
   AEtat.counters["par_canal"] =
       benchmark::Counter(double(N), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  const double LCanaux = double(N) * double(AEtat.iterations());
+  AEtat.counters["messages"] = double(TCanalMuet::Messages) / LCanaux;
+  AEtat.counters["octets"] = double(TCanalMuet::Octets) / LCanaux;
 }
 
 template <>
@@ -95,8 +107,16 @@ void Canaux<TTablePlate>(benchmark::State& AEtat) {
       benchmark::Counter(double(N), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// One pass of the largest sizes is long enough to be read.
 BENCHMARK_TEMPLATE(Canaux, TNotre)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(Canaux, TTablePlate)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(Canaux, TNotre)->Arg(3000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(Canaux, TTablePlate)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -235,7 +235,7 @@ TEST(Interlocuteur, CallsThroughAChannelReachTheRemoteAndComeBack) {
 // when their channel closes. The peers still learn of each other through it.
 TEST(Interlocuteur, ImagesOfARelayLookTheirRoutesUpInItsTable) {
   TRef<IInterlocuteur> R = NouvelInterlocuteur(1);
-  TRef<TAbonneJournal> j = Nouveau<TAbonneJournal>();
+  TRef<TAbonneJournal> j = NouveauRef<TAbonneJournal>();
   R->GetAbonnes()->Abonner(j.Get());
   struct TPair {
     TRef<IInterlocuteur> P;
@@ -274,7 +274,7 @@ TEST(Interlocuteur, ImagesOfARelayLookTheirRoutesUpInItsTable) {
     EXPECT_EQ(it.front().IDInterlocuteur, p.P->GetIdentifiant());
     // Calls through the image reach its remote.
     TInvocateurEssai inv(p.Image.Get(), p.P->GetIdentifiant());
-    TRef<IEssaiEtendu> client(Nouveau<TProxy_IEssaiEtendu>(true, inv));
+    TRef<IEssaiEtendu> client = NouveauRef<TProxy_IEssaiEtendu>(true, inv);
     EXPECT_EQ(client->Additionner(2, 3), 5);
     // Each peer learnt of the others through the relay.
     for (auto& q : LPairs) {
@@ -286,7 +286,7 @@ TEST(Interlocuteur, ImagesOfARelayLookTheirRoutesUpInItsTable) {
   // A peer calls another through the relay.
   TRef<IInterlocuteur> LImageDe1Chez0 = ImageDe(LPairs[0].P.Get(), LPairs[1].P->GetIdentifiant());
   TInvocateurEssai inv(LImageDe1Chez0.Get(), LPairs[1].P->GetIdentifiant());
-  TRef<IEssaiEtendu> client(Nouveau<TProxy_IEssaiEtendu>(true, inv));
+  TRef<IEssaiEtendu> client = NouveauRef<TProxy_IEssaiEtendu>(true, inv);
   EXPECT_EQ(client->Additionner(20, 22), 42);
 
   // One channel closes: its image goes, once; the others keep theirs and forget it.

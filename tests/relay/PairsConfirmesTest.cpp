@@ -145,7 +145,7 @@ TEST_F(PairsConfirmes, APeerThatNeverReadsIsDroppedAtTheCapOfWhatWaitsForIt) {
   Regler(ConstantesProtocole::CValeurTailleMaxEnvoisEnAttente, "1048576");
   LancerRelais();
   ASSERT_TRUE(LancerPairs("muet", 1));
-  TRef<IAttente> LAttente(Nouveau<TAttenteBloquante>(true));
+  TRef<IAttente> LAttente = NouveauRef<TAttenteBloquante>(true);
   TRef<IPointDAttacheCanauxCommunication> p = TClientRelaisEssai::PointDAttacheTcp(u"127.0.0.1"_s, FRelais.PortTcp());
   TClientRelaisEssai LClient(LAttente.Get(), p.Get());
   ASSERT_TRUE(LClient.Connecter(60000));
