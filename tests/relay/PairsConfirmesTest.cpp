@@ -188,6 +188,7 @@ TEST_F(PairsConfirmes, SilentConnectionsFromOneAddressDoNotLockOutAnother) {
   Regler(ConstantesProtocole::CValeurDelaiDeclaration, "600");  // they would stay for the whole test
   LancerRelais();
   std::vector<int> LSilencieuses;
+  LSilencieuses.reserve(64);
   for (int i = 0; i < 64; ++i) LSilencieuses.push_back(ConnexionSilencieuse("127.0.0.2"));
   AppelOrdinaire();
   for (int s : LSilencieuses) close(s);
@@ -198,6 +199,7 @@ TEST_F(PairsConfirmes, SilentConnectionsWithoutACapPerAddressMakeRoomForAnother)
   Regler(ConstantesProtocole::CValeurDelaiDeclaration, "600");
   LancerRelais();
   std::vector<int> LSilencieuses;
+  LSilencieuses.reserve(64);
   for (int i = 0; i < 64; ++i) LSilencieuses.push_back(ConnexionSilencieuse("127.0.0.2"));
   AppelOrdinaire();
   for (int s : LSilencieuses) close(s);
