@@ -12,10 +12,12 @@
 # that reuse its header, or after the same add_compile_options(), since GCC
 # accepts a precompiled header only under the flags it was made with.
 #
-# Off by default until every test folder is unity-safe (docs/architecture.md):
-#   cmake … -DORVIK_UNITY=ON -DORVIK_PCH=ON -DORVIK_LLD=ON
-option(ORVIK_UNITY "Compile the libraries and test programs in unity batches" OFF)
-option(ORVIK_PCH "Precompiled headers for the libraries and test programs" OFF)
+# On by default; the plain build (quicker to rebuild one file) is
+#   cmake … -DORVIK_UNITY=OFF -DORVIK_PCH=OFF
+# File-level names stay unique within a library or test folder (docs/architecture.md,
+# scripts/lint rule nom-unique).
+option(ORVIK_UNITY "Compile the libraries and test programs in unity batches" ON)
+option(ORVIK_PCH "Precompiled headers for the libraries and test programs" ON)
 set(ORVIK_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
 if(ORVIK_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # In a batch every .cpp is an included file, so GCC takes a test fixture of a
@@ -64,7 +66,7 @@ endfunction()
 
 # lld links our large static programs (sanitizers, Qt, every library) with half
 # the processor time of the default linker, when the machine has it.
-option(ORVIK_LLD "Link with lld when it is installed" OFF)
+option(ORVIK_LLD "Link with lld when it is installed" ON)
 find_program(ORVIK_LD_LLD ld.lld)
 if(ORVIK_LLD AND ORVIK_LD_LLD)
   add_link_options(-fuse-ld=lld)
