@@ -130,7 +130,7 @@ void TFenetreBulle::Rendre() {
 }
 
 QRect TFenetreBulle::PlacementDansZone(QPoint ASouris, QSize ATaille, const QRect& AZone) {
-  // The platform's place: below the mouse.
+  // The usual place: below the mouse.
   const QRect LPlateforme(ASouris + QPoint(0, 16), ATaille);
   QRect R(ASouris, ATaille);
   bool LCorrige = false;
@@ -159,7 +159,7 @@ QRect TFenetreBulle::PlacementDansZone(QPoint ASouris, QSize ATaille, const QRec
     LCorrige = true;
   }
   if (LCorrige) return R;
-  // The platform's place, when it stays inside too.
+  // The usual place, when it stays inside too.
   return AZone.contains(LPlateforme) ? LPlateforme : R;
 }
 

@@ -71,7 +71,7 @@ class TFenetreBulle : public QWidget {
   // How many times a hint was rendered into its picture (tests).
   int32_t NombreRendus() const { return FRendus; }
   // Where the window goes for a hint of that size at the mouse position, within
-  // the work area (the platform's place when it fits, below and right of the mouse).
+  // the work area (below and right of the mouse when it fits).
   static QRect PlacementDansZone(QPoint ASouris, QSize ATaille, const QRect& AZoneTravail);
 
  protected:

@@ -1,4 +1,4 @@
-// The timers of our controls (the platform's window timers): a periodic timer
+// The timers of our controls (auto-repeat, the end of a scroll): a periodic timer
 // that calls its handler on the GUI thread every interval until it is stopped.
 // Controls make theirs with CreerMinuterieControle, which goes through the
 // graphic environment (EnvironnementGraphique().CreerMinuterie): a QTimer by

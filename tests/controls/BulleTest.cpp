@@ -213,7 +213,7 @@ TEST(PlacementBulles, DansLaZoneDeTravailPresDeLaSouris) {
     QSize Taille;
     QRect Attendu;
   } LCas[] = {
-      // Fits: the platform's place, below the mouse.
+      // Fits: the usual place, below the mouse.
       {{100, 100}, {200, 50}, {100, 116, 200, 50}},
       // Near the bottom-right corner: above and left of the mouse.
       {{950, 780}, {200, 50}, {751, 731, 200, 50}},
