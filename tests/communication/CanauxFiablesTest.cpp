@@ -61,11 +61,21 @@ class THorlogeFiabilite {
   ~THorlogeFiabilite() { Arreter(); }
   // APret: the end is signalled only once it holds too (what the sequencer must
   // have done by then, however slowly a loaded machine runs its thread).
-  void Demarrer(int64_t AFin, int64_t APas = 1000, std::function<bool()> APret = {}) {
+  // ADepart: the clock stands still until it holds (or for 5 s at most), so that
+  // what the sequencer does "at once" is seen at one instant however the
+  // threads are scheduled.
+  void Demarrer(int64_t AFin, int64_t APas = 1000, std::function<bool()> APret = {},
+                std::function<bool()> ADepart = {}) {
     FFin = AFin;
     FPas = APas;
     FPret = std::move(APret);
+    FDepart = std::move(ADepart);
     FThread = std::thread([this] {
+      const auto LLimiteDepart = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (FDepart && !FArret && !FDepart() && std::chrono::steady_clock::now() < LLimiteDepart) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        FSequenceur.Reveiller();
+      }
       while (!FArret) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the pace of the injected clock
         const int64_t t = Maintenant += FPas;
@@ -89,6 +99,7 @@ class THorlogeFiabilite {
   int64_t FFin = 0;
   int64_t FPas = 1000;
   std::function<bool()> FPret;
+  std::function<bool()> FDepart;
   std::thread FThread;
 };
 
@@ -193,7 +204,10 @@ TEST_F(CanauxFiables, AFailedOpeningIsReplacedAtOnceThenAfterGrowingDelays) {
   };
   seq.Initialiser();
   // Openings 2 to 5 fail; the 6th waits; a peer comes once the clock has run 20 s.
-  h.Demarrer(h.Maintenant + 20000, 1000, [&] { return p->NbAppels >= 6; });
+  // The clock starts once the first failure is replaced (a replacement that
+  // waited for the clock would show as a later instant).
+  h.Demarrer(
+      h.Maintenant + 20000, 1000, [&] { return p->NbAppels >= 6; }, [&] { return p->NbAppels >= 3; });
   seq.Boucler();
   h.Arreter();
   seq.Finaliser();
