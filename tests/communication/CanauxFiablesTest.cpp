@@ -52,11 +52,18 @@ class TCommandeEssai : public TParamOperationOverlapped {
 };
 
 // A clock the test moves: APas ms more every real millisecond, the loop woken
-// at each step; a command is posted once the time reaches AFin.
+// at each step; a command is posted once the time reaches AFin. The clock
+// keeps step with the loop: it moves on once the loop has read it since the
+// last step (or after 10 real ms without a read, for a loop that has no
+// deadline to look at), so a loop that a loaded machine slows down never falls
+// more than a step or so behind.
 class THorlogeFiabilite {
  public:
   explicit THorlogeFiabilite(TSequenceurCommunication& ASequenceur) : FSequenceur(ASequenceur) {
-    ASequenceur.SetHorloge([this] { return Maintenant.load(); });
+    ASequenceur.SetHorloge([this] {
+      ++FLectures;
+      return Maintenant.load();
+    });
   }
   ~THorlogeFiabilite() { Arreter(); }
   // APret: the end is signalled only once it holds too (what the sequencer must
@@ -77,7 +84,10 @@ class THorlogeFiabilite {
         FSequenceur.Reveiller();
       }
       while (!FArret) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the pace of the injected clock
+        const uint64_t LLues = FLectures.load();
+        const auto LAuPlusTard = std::chrono::steady_clock::now() + std::chrono::milliseconds(10);
+        do std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the pace of the injected clock
+        while (!FArret && FLectures.load() == LLues && std::chrono::steady_clock::now() < LAuPlusTard);
         const int64_t t = Maintenant += FPas;
         if (t >= FFin && (!FPret || FPret()) && !FFinSignalee.exchange(true))
           FSequenceur.SignalerCommandes();
@@ -96,6 +106,7 @@ class THorlogeFiabilite {
   TSequenceurCommunication& FSequenceur;
   std::atomic<bool> FArret{false};
   std::atomic<bool> FFinSignalee{false};
+  std::atomic<uint64_t> FLectures{0};
   int64_t FFin = 0;
   int64_t FPas = 1000;
   std::function<bool()> FPret;
