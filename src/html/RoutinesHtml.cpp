@@ -31,6 +31,13 @@ bool EstDeType(THtmlContent* n, std::initializer_list<TypeHtmlBlock> ATypes) {
   return false;
 }
 
+// The faces of buttons and of a select's arrow: light greys on a light page,
+// dark greys where the document follows a dark theme (its text is light there).
+TColor FaceBoutonHtml(bool ASombre, bool AAccentuee) {
+  if (ASombre) return AAccentuee ? TColor(0x505050) : TColor(0x3A3A3A);
+  return AAccentuee ? THtmlDocument::CGrisClair : THtmlDocument::CGrisPlusClair;
+}
+
 }  // namespace
 
 // --- Paragraph breaks ---
@@ -681,8 +688,9 @@ bool THtmlDocument::DessinerInput(THtmlInLine* ANode, const TRect& ARect, TPoint
         default: {
           // Buttons: a face for the state, the value centred.
           const bool LEnfonce = ANode->FDown;
-          TColor LFace = LDesactive ? CouleurFondDesactive() : (LEnfonce ? CGrisClair : CGrisPlusClair);
-          if (ANode->Over && !LDesactive) LFace = LEnfonce ? CouleurSelection() : CGrisClair;
+          const bool LSombre = FCouleursAuto && EstModeSombre();
+          TColor LFace = LDesactive ? CouleurFondDesactive() : FaceBoutonHtml(LSombre, LEnfonce);
+          if (ANode->Over && !LDesactive) LFace = LEnfonce ? CouleurSelection() : FaceBoutonHtml(LSombre, true);
           if (ANode->FInputAttribute == iaFlat && !ANode->Over && !LEnfonce) LFace = CouleurFondDefaut();
           c.Brush().SetStyle(bsSolid);
           c.Brush().SetColor(LFond != clNone ? LFond : LFace);
@@ -749,7 +757,10 @@ bool THtmlDocument::DessinerSelect(THtmlInLine* ANode, const TRect& ARect, TPoin
   const int32_t LCrayon = RealDPISize(1);
   FIncreaseLineInputTop = std::max(FIncreaseLineInputTop, ANode->PaddingTop() + LCrayon);
   FIncreaseLineInputBottom = std::max(FIncreaseLineInputBottom, ANode->PaddingBottom() + LCrayon);
-  if (CheckPageOverflow(APos.Y, APos.Y + HauteurLigneCourante() + 2 * LCrayon, ARect)) return false;
+  // The box (a space height and two pens, from a pen above the line) lies
+  // within the line raised by the pens: the line is what must fit, as for the
+  // other form items, or a select closing a measured document is not painted.
+  if (CheckPageOverflow(APos.Y, APos.Y + HauteurLigneCourante(), ARect)) return false;
   const int32_t h = FCurrTxtSize.cy;
   const int32_t w = ARect.Width();
   const int32_t LFleche = h + 2 * LCrayon;
@@ -777,6 +788,7 @@ bool THtmlDocument::DessinerSelect(THtmlInLine* ANode, const TRect& ARect, TPoin
   ANode->FRects = {LZoneTexte, LZoneFleche};
   if (!EnMesure() && FCanvas) {
     TCanvas& c = *FCanvas;
+    const bool LSombre = FCouleursAuto && EstModeSombre();
     c.Pen().SetWidth(LCrayon);
     c.Pen().SetStyle(psSolid);
     c.Brush().SetStyle(bsSolid);
@@ -793,9 +805,9 @@ bool THtmlDocument::DessinerSelect(THtmlInLine* ANode, const TRect& ARect, TPoin
       LFlecheInterieur.Inflate(-d, -d);
       const int32_t LMilieu = LFlecheInterieur.Top + LFlecheInterieur.Height() / 2;
       c.Brush().SetStyle(bsSolid);
-      c.Brush().SetColor(CGrisPlusClair);
+      c.Brush().SetColor(FaceBoutonHtml(LSombre, false));
       c.FillRect(TRect(LFlecheInterieur.Left, LFlecheInterieur.Top, LFlecheInterieur.Right, LMilieu));
-      c.Brush().SetColor(CGrisClair);
+      c.Brush().SetColor(FaceBoutonHtml(LSombre, true));
       c.FillRect(TRect(LFlecheInterieur.Left, LMilieu, LFlecheInterieur.Right, LFlecheInterieur.Bottom));
       c.Brush().SetColor(CGrisBordure);
       c.FrameRect(LFlecheInterieur);
@@ -803,10 +815,11 @@ bool THtmlDocument::DessinerSelect(THtmlInLine* ANode, const TRect& ARect, TPoin
     const int32_t LTailleFleche = std::max(1, h / 3);
     DessinerFlecheTriangle(c, LZoneFleche.Left + (LZoneFleche.Width() - LTailleFleche) / 2,
                            LZoneFleche.Top + (LZoneFleche.Height() - LTailleFleche) / 2, LTailleFleche, dfBas,
-                           CGrisFonce, CGrisFonce);
+                           LSombre ? clSilver : CGrisFonce, LSombre ? clSilver : CGrisFonce);
     c.Brush().SetStyle(bsClear);
-    FTextHappened = true;
   }
+  // Measured as painted: the select makes its line count.
+  FTextHappened = true;
   APos.X = LZoneFleche.Right + FComponentSpace + LMargeD;
   AMaxX = std::max(AMaxX, APos.X);
   return true;

@@ -9,6 +9,7 @@
 
 #include "DocumentRenduTest.h"
 #include "EnvironnementHtmlTest.h"
+#include "ModeSombreTemporaire.h"
 #include "base/DictionnaireExtensions.h"
 #include "base/Ressources.h"
 #include "drawing/CacheImages.h"
@@ -112,3 +113,49 @@ TEST_F(DessinsHtml, UnContourSansBordureEstDessine) {
 }
 
 }  // namespace
+
+// A button and a select follow the theme when the document takes the window's
+// colours: a dark face under the light text of a dark theme, a light face in a
+// light one; the text always stands out from the face.
+TEST_F(DessinsHtml, BoutonsEtListesDeroulantesSuiventLeTheme) {
+  const auto LLuminance = [](QRgb p) { return (qRed(p) * 299 + qGreen(p) * 587 + qBlue(p) * 114) / 1000; };
+  for (const bool LSombre : {false, true}) {
+    TModeSombreTemporaire LMode(LSombre);
+    Rendre(u"<input type=\"button\" value=\"Valider\" style=\"width:120px\">", 200);
+    THtmlInLine* b = Noeud(u"input")->CommeEnLigne();
+    ASSERT_FALSE(b->FRects.empty());
+    const TRect r = b->FRects[0];
+    const QImage LImage = FBitmap->Image().convertToFormat(QImage::Format_RGB32);
+    // The face just inside the border, left of the centred caption.
+    const int LFace = LLuminance(LImage.pixel(r.Left + 3, r.Top + r.Height() / 2));
+    int LTexteLePlusEloigne = 0;
+    for (int y = r.Top + 2; y < r.Bottom - 2; ++y)
+      for (int x = r.Left + 4; x < r.Right - 4; ++x)
+        LTexteLePlusEloigne = std::max(LTexteLePlusEloigne, std::abs(LLuminance(LImage.pixel(x, y)) - LFace));
+    if (LSombre)
+      EXPECT_LT(LFace, 110) << "dark theme: a dark face";
+    else
+      EXPECT_GT(LFace, 200) << "light theme: a light face";
+    EXPECT_GT(LTexteLePlusEloigne, 120) << "the caption stands out from its face, dark theme " << LSombre;
+    // The arrow of a select stands out from the box.
+    Rendre(u"<select><option>Un</option><option>Deux</option></select>", 200);
+    THtmlInLine* s = Noeud(u"select")->CommeEnLigne();
+    ASSERT_EQ(s->FRects.size(), 2u);
+    const TRect f = s->FRects[1];
+    const QImage LListe = FBitmap->Image().convertToFormat(QImage::Format_RGB32);
+    const int LFond = LLuminance(LListe.pixel(f.Left + 1, f.Top + 2));
+    int LFleche = 0;
+    for (int y = f.Top + 1; y < f.Bottom - 1; ++y)
+      for (int x = f.Left + 1; x < f.Right - 1; ++x)
+        LFleche = std::max(LFleche, std::abs(LLuminance(LListe.pixel(x, y)) - LFond));
+    EXPECT_GT(LFleche, 80) << "the select's arrow stands out, dark theme " << LSombre;
+  }
+}
+// A select alone, last or in a div is painted in the height its document measured.
+TEST_F(DessinsHtml, UneListeDeroulanteTientDansLaHauteurMesuree) {
+  for (const char16_t* h : {u"<select><option>Un</option></select>", u"x<select><option>Un</option></select>",
+                            u"<div><select><option>Un</option></select></div>"}) {
+    Rendre(h, 200);
+    EXPECT_EQ(Noeud(u"select")->CommeEnLigne()->FRects.size(), 2u) << ChaineVersUtf8(h);
+  }
+}
