@@ -15,7 +15,6 @@
 #include <QPlainTextEdit>
 #include <QStyleHints>
 #include <QTemporaryFile>
-#include <QTimer>
 #include <algorithm>
 
 #include "VisionneuseHtml.h"

@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -93,13 +92,8 @@ TKVCustomHTMLViewer::TKVCustomHTMLViewer(TComponent* AOwner)
   FZone->OnCustomDraw = [this](TComponent*, TCanvas& C, TDrawContexts) { DessinerDocument(C); };
   FZone->OnHint = [this](TComponent*, int32_t X, int32_t Y, String& ABulle) { ABulle = BulleAuPoint(X, Y); };
   for (size_t i = 0; i < FMinuteries.size(); ++i) {
-    auto* T = new QTimer(this);
-    T->setInterval(CDelaisMinuteriesVisionneuse[i]);
-    // The focus watch (2) and the hover watch (5) keep firing; the others once.
-    T->setSingleShot(i != 1 && i != 4);
     const int32_t LIdentifiant = static_cast<int32_t>(i) + 1;
-    QObject::connect(T, &QTimer::timeout, [this, LIdentifiant] { ExecuterMinuterie(LIdentifiant); });
-    FMinuteries[i] = T;
+    FMinuteries[i] = CreerMinuterieControle([this, LIdentifiant] { ExecuterMinuterie(LIdentifiant); });
   }
   SetControlStyle(GetControlStyle() +
                   TControlStyle{TControlStyleItem::csClickEvents, TControlStyleItem::csDoubleClicks});
@@ -112,7 +106,7 @@ TKVCustomHTMLViewer::TKVCustomHTMLViewer(TComponent* AOwner)
 }
 
 TKVCustomHTMLViewer::~TKVCustomHTMLViewer() {
-  for (QTimer* T : FMinuteries) T->stop();
+  for (auto& T : FMinuteries) T->Arreter();
   // The zone and the editors go before the document they show.
   LibererComposantsPossedes();
   FZone = nullptr;
@@ -648,22 +642,21 @@ void TKVCustomHTMLViewer::OccurrenceSuivante() {
 // Timers
 
 void TKVCustomHTMLViewer::DemarrerMinuterie(int32_t AIdentifiant) {
-  QTimer* T = FMinuteries.at(static_cast<size_t>(AIdentifiant - 1));
-  T->stop();
-  T->start();
+  const auto i = static_cast<size_t>(AIdentifiant - 1);
+  FMinuteries.at(i)->Demarrer(CDelaisMinuteriesVisionneuse.at(i));
 }
 
 void TKVCustomHTMLViewer::ArreterMinuterie(int32_t AIdentifiant) {
-  FMinuteries.at(static_cast<size_t>(AIdentifiant - 1))->stop();
+  FMinuteries.at(static_cast<size_t>(AIdentifiant - 1))->Arreter();
 }
 
 bool TKVCustomHTMLViewer::MinuterieActive(int32_t AIdentifiant) const {
-  return FMinuteries.at(static_cast<size_t>(AIdentifiant - 1))->isActive();
+  return FMinuteries.at(static_cast<size_t>(AIdentifiant - 1))->Active();
 }
 
 void TKVCustomHTMLViewer::ExecuterMinuterie(int32_t AIdentifiant) {
-  QTimer* T = FMinuteries.at(static_cast<size_t>(AIdentifiant - 1));
-  if (T->isSingleShot()) T->stop();
+  // The focus watch (2) and the hover watch (5) keep ticking; the others once.
+  if (AIdentifiant != 2 && AIdentifiant != 5) ArreterMinuterie(AIdentifiant);
   if (!HandleAllocated()) return;
   switch (AIdentifiant) {
     case 1:

@@ -18,9 +18,9 @@
 //
 // The six timers of the viewer (relayout after resizes, the inline editor's
 // focus watch, the end of a zoom, the relayout after an append, the hover
-// watch, the end of scrolling) are Qt single-shot or repeating timers;
-// MinuterieActive and ExecuterMinuterie let the tests look at them and run
-// what their expiry does without waiting.
+// watch, the end of scrolling) are control timers of the graphic environment
+// (drawing/MinuterieControle.h): the focus and hover watches repeat, the others
+// stop at their first tick; tests put in virtual timers and move their time.
 //
 // Texts from outside: a title shown as a hint is plain text (never taken for
 // our HTML marker), and the inline editors show values as plain text.
@@ -32,13 +32,13 @@
 #include <vector>
 
 #include "controls/Curseurs.h"
+#include "drawing/MinuterieControle.h"
 #include "drawing/OutilsDebug.h"
 #include "drawing/Skin.h"
 #include "drawing/ZoneDessin.h"
 #include "html/HtmlDocument.h"
 #include "html/HtmlInLine.h"
 
-class QTimer;
 class QMenu;
 class TKVCustomHTMLViewer;
 class TLigneEditionVisionneuse;
@@ -183,8 +183,6 @@ class TKVCustomHTMLViewer : public TControleSkinnable<TScrollingWinControl> {
 
   // --- Timers (1 to 6) ---
   bool MinuterieActive(int32_t AIdentifiant) const;
-  // Runs what the timer's expiry does, now.
-  void ExecuterMinuterie(int32_t AIdentifiant);
 
   void PoliceModifiee() override;
 
@@ -274,6 +272,8 @@ class TKVCustomHTMLViewer : public TControleSkinnable<TScrollingWinControl> {
   void MesurerToutLeDocument();
   void Defiler(int32_t APosition);
   void DemarrerMinuterie(int32_t AIdentifiant);
+  // What the timer's tick does.
+  void ExecuterMinuterie(int32_t AIdentifiant);
   void ArreterMinuterie(int32_t AIdentifiant);
   void DefinirCurseur(TCursor AProposition, TPoint APoint);
   void DesurvolerElement();
@@ -296,7 +296,7 @@ class TKVCustomHTMLViewer : public TControleSkinnable<TScrollingWinControl> {
 
   std::unique_ptr<THtmlDocument> FDocument;
   TZoneVisionneuseHtml* FZone;
-  std::array<QTimer*, 6> FMinuteries{};
+  std::array<std::unique_ptr<TMinuterieControle>, 6> FMinuteries;
   // Layout.
   int32_t FLargeurMax = 0;
   int32_t FHauteurMax = 0;

@@ -17,6 +17,7 @@
 #include <QWheelEvent>
 
 #include "ApplicationQtTest.h"
+#include "MinuteriesVirtuelles.h"
 #include "ModeSombreTemporaire.h"
 #include "OuvreurLiensEspion.h"
 #include "base/OptionsLibrairies.h"
@@ -99,6 +100,7 @@ class Visionneuse : public ::testing::Test {
   }
 
   TEnvironnementGraphiqueTemporaire FEnv;
+  TMinuteriesVirtuelles FTemps;
   TWinControl* FFenetre = nullptr;
   TKVHTMLViewer* V = nullptr;
 };
@@ -127,7 +129,9 @@ TEST_F(Visionneuse, UnDocumentPlusHautQueLeControleMontreLaBarre) {
   EXPECT_EQ(V->GetPosition(), V->VertScrollBar().GetIncrement());
   EXPECT_EQ(LDefilements, 1);
   EXPECT_TRUE(V->MinuterieActive(6));
-  V->ExecuterMinuterie(6);
+  FTemps.Avancer(499);
+  EXPECT_EQ(LFins, 0);  // the end of scrolling comes half a second after the last step
+  FTemps.Avancer(1);
   EXPECT_EQ(LFins, 1);
 
   // With RemoveScroll the document is cut and the whole width used.
@@ -200,7 +204,9 @@ TEST_F(Visionneuse, CtrlMoletteZoomeEtLaMiseEnPageSuit) {
   EXPECT_EQ(V->GetPosition(), 0);  // the wheel zoomed, it did not scroll
   ASSERT_TRUE(V->MinuterieActive(3));
   GarderImageTest(V->grab().toImage(), "visionneuse-zoom");
-  V->ExecuterMinuterie(3);
+  FTemps.Avancer(499);
+  EXPECT_EQ(LApresZoom, 0);  // laid out again half a second after the last step
+  FTemps.Avancer(1);
   EXPECT_EQ(LApresZoom, 1);
   EXPECT_TRUE(V->LibelleZoom().empty());
   // Laid out again at twice the size.
@@ -466,7 +472,7 @@ TEST_F(Visionneuse, LienAuSurvolSouligneJusquALaSortie) {
   GarderImageTest(V->grab().toImage(), "visionneuse-lien-survole");
   // The mouse away from the zone: the watch forgets the link and stops.
   QCursor::setPos(V->mapToGlobal(QPoint(-200, -200)));
-  V->ExecuterMinuterie(5);
+  FTemps.Avancer(200);
   EXPECT_EQ(V->LienSurvole(), nullptr);
   EXPECT_FALSE(V->MinuterieActive(5));
 }
@@ -476,13 +482,13 @@ TEST_F(Visionneuse, UnAjoutEstMisEnPageEnBas) {
   EXPECT_FALSE(V->VertScrollBar().GetVisible());
   ASSERT_TRUE(V->AppendHTMLString(Paragraphes(60, u"Suite")));
   ASSERT_TRUE(V->MinuterieActive(4));
-  V->ExecuterMinuterie(4);
+  FTemps.Avancer(50);
   EXPECT_TRUE(V->VertScrollBar().GetVisible());
   EXPECT_EQ(V->GetPosition(), V->VertScrollBar().PositionMax());
   // A resize of the laid-out viewer lays it out again after its delay, at the top.
   V->SetBounds(10, 10, 380, 300);
   ASSERT_TRUE(V->MinuterieActive(1));
-  V->ExecuterMinuterie(1);
+  FTemps.Avancer(50);
   EXPECT_EQ(V->GetPosition(), 0);
   EXPECT_EQ(V->Zone().GetWidth(), 380 - TScrollingWinControl::EpaisseurBarre());
 }
