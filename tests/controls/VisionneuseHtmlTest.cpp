@@ -461,6 +461,23 @@ TEST_F(Visionneuse, MenuContextuelEtEnregistrementDeDeveloppeur) {
   TRef<ICommandesDebug> LCommandes = InterfaceDe<ICommandesDebug>(V);
   ASSERT_TRUE(LCommandes);
   EXPECT_GT(LCommandes->GetCommandesDebug()->Count(), 0);
+  // "Afficher les parents" frames the node under the menu's point and its ancestors in maroon.
+  ASSERT_TRUE(V->SetHTMLString(u"<div id=\"boite\" style=\"padding:8px\"><p>un deux</p></div>"));
+  const auto LMarron = [&] {
+    const QImage I = V->Zone().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = 0; y < I.height(); ++y)
+      for (int x = 0; x < I.width(); ++x) n += I.pixel(x, y) == qRgb(128, 0, 0);
+    return n;
+  };
+  EXPECT_EQ(LMarron(), 0);
+  const QPoint LUn = Centre(Morceau(u"deux"));
+  OptionsLibrairies().debug = true;
+  M = V->PreparerMenuContextuel(TPoint{LUn.x(), LUn.y()});
+  OptionsLibrairies().debug = LDebug;
+  ASSERT_EQ(M->actions()[2]->text(), QStringLiteral("Afficher les parents"));
+  M->actions()[2]->trigger();
+  EXPECT_GT(LMarron(), 40) << "the frames of the text, its paragraph and the div";
 }
 
 TEST_F(Visionneuse, LienAuSurvolSouligneJusquALaSortie) {
