@@ -1,5 +1,7 @@
 #include "TexteLocale.h"
 
+#include "InterceptionComparaison.h"
+
 #include <unicode/uchar.h>
 #include <unicode/ucol.h>
 #include <unicode/uloc.h>
@@ -7,6 +9,7 @@
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -189,7 +192,26 @@ bool ReplierTexte(StringView ATexte, uint32_t AFlags, String& AResultat, int32_t
   return true;
 }
 
+namespace {
+// The comparison hook's slot: the installed interceptor, counted by the slot.
+std::atomic<IIntercepteurCompareString*> GIntercepteur{nullptr};
+}  // namespace
+
+void DefinirIntercepteurCompareString(IIntercepteurCompareString* AIntercepteur) {
+  if (AIntercepteur != nullptr) AIntercepteur->_AddRef();
+  if (IIntercepteurCompareString* LAncien = GIntercepteur.exchange(AIntercepteur)) LAncien->_Release();
+}
+
+IIntercepteurCompareString* IntercepteurCompareString() noexcept { return GIntercepteur.load(); }
+
 int32_t ComparerTexteLocale(StringView A, StringView B, bool AIgnorerCasse, bool AIgnorerNonEspacement) {
+  if (IIntercepteurCompareString* LIntercepteur = GIntercepteur.load()) {
+    const uint32_t LFlags = (AIgnorerCasse ? NORM_IGNORECASE : 0u) | (AIgnorerNonEspacement ? NORM_IGNORENONSPACE : 0u);
+    const int32_t r =
+        LIntercepteur->CompareStringLcid(LOCALE_USER_DEFAULT, LFlags, A.data(), static_cast<int32_t>(A.size()),
+                                         B.data(), static_cast<int32_t>(B.size()));
+    if (r != 0) return r - 2;
+  }
   UCollator* c = GCollateurs.Collateur(AIgnorerCasse, AIgnorerNonEspacement);
   if (c == nullptr) return A < B ? -1 : A == B ? 0 : 1;
   switch (ucol_strcoll(c, A.data(), static_cast<int32_t>(A.size()), B.data(), static_cast<int32_t>(B.size()))) {
