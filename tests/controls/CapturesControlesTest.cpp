@@ -225,15 +225,7 @@ TEST_P(CapturesControles, ToutesLesCommandesDansLesDeuxThemes) {
   const QImage I = F->grab().toImage();
   const double LRatio = F->devicePixelRatioF();
   EXPECT_EQ(I.width(), static_cast<int>(std::lround(660 * LRatio)));
-  // The background follows the theme.
-  const QColor LFond(I.pixel(I.width() - 2, I.height() - 2));
-  if (LSombre)
-    EXPECT_LT(LFond.lightness(), 100);
-  else
-    EXPECT_GT(LFond.lightness(), 180);
-  const QByteArray LFacteur = qgetenv("QT_SCALE_FACTOR");
-  const std::string LSuffixe = LFacteur.isEmpty() ? "x1" : "x" + LFacteur.toStdString();
-  GarderImageTest(I, std::string("controles-") + (LSombre ? "sombre-" : "clair-") + LSuffixe);
+  VerifierEtGarderCaptureTheme(I, LSombre, "controles");
   delete F;
 }
 

@@ -18,7 +18,9 @@
 #include "controls/RoutinesFiches.h"
 #include "controls/SkinForm.h"
 #include "controls/SkinPanel.h"
+#include "drawing/CouleursControles.h"
 #include "drawing/GestionSkin.h"
+#include "drawing/Theme.h"
 
 namespace {
 
@@ -471,5 +473,64 @@ TEST_F(Fiches, GroupBoxACaseACocher) {
   G->SetTag(7);
   EXPECT_EQ(G->GetTag(), 7);
 }
+
+// --- Captures ----------------------------------------------------------------
+
+// A skinned form with group boxes, real fonts, in the light and the dark
+// theme; with ORVIK_IMAGES_TEST=<folder> kept as fiche-clair-x1.png … (run under
+// xvfb-run with QT_QPA_PLATFORM=xcb and QT_SCALE_FACTOR=2 for the 2× captures).
+class CapturesFiches : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { AppliquerThemeRessource(GetParam() ? CThemeSombre : CThemeClair, GetParam()); }
+  void TearDown() override { AppliquerThemeRessource(CThemeClair, false); }
+  TEnvironnementGraphiqueTemporaire FEnv;
+};
+
+template <class T>
+T* PoserSurFiche(TWinControl* AParent, int32_t X, int32_t Y, int32_t W, int32_t H) {
+  T* C = Creer<T>(AParent);
+  C->SetParent(AParent);
+  C->SetBounds(X, Y, W, H);
+  return C;
+}
+
+TEST_P(CapturesFiches, FicheHabilleeAvecGroupBox) {
+  const bool LSombre = GetParam();
+  TModeSombreTemporaire LMode(LSombre);
+  auto* F = Creer<TKVSkinForm>(nullptr, u"Paramètres du relais", 1);
+  F->SetBounds(40, 40, 420, 300);
+  auto* G = PoserSurFiche<TKVGroupBox>(F, 12, 10, 190, 120);
+  G->SetCaption(u"Connexion");
+  PoserSurFiche<TKVCheckBox>(G, 10, 24, 160, 20)->SetCaption(u"Chiffrer les échanges");
+  auto* R1 = PoserSurFiche<TKVRadioButton>(G, 10, 50, 160, 20);
+  R1->SetCaption(u"Réseau local");
+  R1->SetChecked(true);
+  PoserSurFiche<TKVRadioButton>(G, 10, 74, 160, 20)->SetCaption(u"Internet");
+  auto* S = PoserSurFiche<TKVGroupBox>(F, 12, 140, 190, 100);
+  S->SetCaption(u"");
+  PoserSurFiche<TKVCheckBox>(S, 10, 10, 160, 20)->SetCaption(u"Sans titre : pas de bande");
+  auto* D = PoserSurFiche<TKVCheckBox>(S, 10, 36, 160, 20);
+  D->SetCaption(u"Désactivée");
+  D->SetEnabled(false);
+  auto* C = CreerAvec<TKVCheckBoxGroupBox>([](TKVCheckBoxGroupBox& B) { B.SetName(u"Journal"); }, F);
+  C->SetParent(F);
+  C->SetBounds(214, 10, 190, 120);
+  C->SetCaption(u"Tenir un journal");
+  C->SetCBChecked(true);
+  PoserSurFiche<TKVCheckBox>(C, 10, 30, 160, 20)->SetCaption(u"Détaillé");
+  auto* Off = PoserSurFiche<TKVGroupBox>(F, 214, 140, 190, 100);
+  Off->SetCaption(u"Désactivé");
+  PoserSurFiche<TKVCheckBox>(Off, 10, 24, 160, 20)->SetCaption(u"Option grisée");
+  Off->SetEnabled(false);
+  F->SetShowCaption(u"");
+  F->Show();
+  QCoreApplication::processEvents();
+  const QImage I = F->grab().toImage();
+  VerifierEtGarderCaptureTheme(I, LSombre, "fiche");
+  delete F;
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, CapturesFiches, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& I) { return I.param ? "Sombre" : "Clair"; });
 
 }  // namespace

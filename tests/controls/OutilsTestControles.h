@@ -111,3 +111,17 @@ inline void EnregistrerBandePng(StringView ANom, const std::vector<TColor>& ACou
 
 // The colour of a pixel of what the widget paints.
 inline TColor PixelPeint(QWidget* W, int32_t X, int32_t Y) { return PixelVersCouleur(W->grab().toImage().pixel(X, Y)); }
+
+// A capture of the theme sheets: its background (a pixel near the bottom-right
+// corner) follows the theme; kept with ORVIK_IMAGES_TEST as
+// "<prefix>-clair|sombre-x<QT_SCALE_FACTOR>".
+inline void VerifierEtGarderCaptureTheme(const QImage& AImage, bool ASombre, const std::string& APrefixe) {
+  const QColor LFond(AImage.pixel(AImage.width() - 2, AImage.height() - 2));
+  if (ASombre)
+    EXPECT_LT(LFond.lightness(), 100);
+  else
+    EXPECT_GT(LFond.lightness(), 180);
+  const QByteArray LFacteur = qgetenv("QT_SCALE_FACTOR");
+  const std::string LSuffixe = LFacteur.isEmpty() ? "x1" : "x" + LFacteur.toStdString();
+  GarderImageTest(AImage, APrefixe + (ASombre ? "-sombre-" : "-clair-") + LSuffixe);
+}
