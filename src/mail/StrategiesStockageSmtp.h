@@ -29,3 +29,20 @@ struct IInfosPorteeStockageParametresMessagerie : IInterface {
   // True: the settings belong in the application's own parameters file rather than the common one.
   virtual bool StockageParApplication() = 0;
 };
+
+// The accounts a strategy answers for the one sender it stores.
+inline TypeComptesExpediteur ComptesDUnExpediteur(const TypeInfoExpediteurSmtp& AInfo) {
+  TypeComptesExpediteur r;
+  r.InfoExpediteurs = {AInfo};
+  r.CompteUtilise = AInfo.NomEtAdresse.Adresse;
+  r.EnvoyerSurLeServeur = AInfo.EnvoyerSurLeServeur;
+  return r;
+}
+
+// The sender a strategy stores: the first (the default one when there is none), sending by the server as
+// the accounts say.
+inline TypeInfoExpediteurSmtp ExpediteurStocke(const TypeComptesExpediteur& AComptes) {
+  TypeInfoExpediteurSmtp r = AComptes.InfoExpediteurs.empty() ? TypeInfoExpediteurSmtp{} : AComptes.InfoExpediteurs[0];
+  r.EnvoyerSurLeServeur = AComptes.EnvoyerSurLeServeur;
+  return r;
+}

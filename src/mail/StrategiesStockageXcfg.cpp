@@ -46,17 +46,11 @@ TypeComptesExpediteur TStrategieComptesExpediteurXCFG::Lire() {
   } catch (const Exception&) {
     // What was read stays; the completeness tests report the rest.
   }
-  TypeComptesExpediteur r;
-  r.InfoExpediteurs = {LInfo};
-  r.CompteUtilise = LInfo.NomEtAdresse.Adresse;
-  r.EnvoyerSurLeServeur = LInfo.EnvoyerSurLeServeur;
-  return r;
+  return ComptesDUnExpediteur(LInfo);
 }
 
 void TStrategieComptesExpediteurXCFG::Ecrire(const TypeComptesExpediteur& AComptes) {
-  TypeInfoExpediteurSmtp LInfo =
-      AComptes.InfoExpediteurs.empty() ? TypeInfoExpediteurSmtp{} : AComptes.InfoExpediteurs[0];
-  LInfo.EnvoyerSurLeServeur = AComptes.EnvoyerSurLeServeur;
+  const TypeInfoExpediteurSmtp LInfo = ExpediteurStocke(AComptes);
   TRef<IPersistanceParametresApplicatif> p = OuvrirDocument();
   if (!p) return;
   TNoeudXml n;

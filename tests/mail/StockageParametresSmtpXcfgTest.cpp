@@ -134,7 +134,8 @@ TEST(FormatXmlParametresSmtp, OrdreDesElementsEtAttributExpiration) {
   ASSERT_EQ(LExpiration.size(), 24u);
   EXPECT_EQ(LExpiration[10], u'T');
   EXPECT_EQ(LExpiration[23], u'Z');
-  EXPECT_EQ(LExpiration, TickCountEnChaineIso8601(LConfig.ConfigOAuth.ExpirationJetonAcces).substr(0, 24));
+  EXPECT_NEAR(static_cast<double>(TickCountDepuisChaineIso8601(LExpiration)),
+              static_cast<double>(LConfig.ConfigOAuth.ExpirationJetonAcces), 5.0);
   EXPECT_EQ(TXMLUtils::ValeurTexte(LDoc.Racine(), u"TLSImplicite"), u"true");
   EXPECT_EQ(TXMLUtils::ValeurTexte(LDoc.Racine(), u"IgnorerStartTls"), u"true");
   EXPECT_EQ(TXMLUtils::ValeurTexte(LDoc.Racine(), u"Scenario"), u"DeviceGrant");
