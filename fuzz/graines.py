@@ -227,6 +227,27 @@ for nom, texte in [("guid", "{6F9619FF-8B86-D011-B42D-00C04FC964FF}"), ("guid-nu
     graine("TexteIso8601Guid", nom, texte)
 
 
+# --- Token answers of identity providers and the relay, and e-mail settings elements.
+for nom, texte in [
+        ("jetons", '{"access_token":"eyJ0eXAi.abc","token_type":"Bearer","expires_in":3599,"refresh_token":"0.AQ-x"}'),
+        ("sans-expiration", '{"access_token":"a1","refresh_token":"r1"}'),
+        ("expiration-texte", '{"access_token":"a1","expires_in":"3600"}'),
+        ("expiration-reelle", '{"access_token":"a1","expires_in":1e400}'),
+        ("erreur", '{"error":"authorization_pending","error_description":"en attente"}'),
+        ("echappements", '{"access_token":"a\\"b\\u0000c","refresh_token":"\\ud800"}'),
+        ("relais", 'state=abc&code=xyz&code=&state='),
+        ("formulaire-masque", 'access_token=a&refresh_token&code=%zz&device_code='),
+        ("config-smtp", '<ConfigSMTP VERSION="1"><NomServeur>s</NomServeur><PortIpServeur>99999</PortIpServeur>'
+                        '<GenreAuthentification>OAuth</GenreAuthentification><IdClient>ZZ</IdClient>'
+                        '<JetonAcces Expiration="2030-01-02T03:04:05.678Z">0011</JetonAcces><TimeOut>-5</TimeOut>'
+                        '</ConfigSMTP>'),
+        ("expiration-fausse", '<C><GenreAuthentification>OAuth</GenreAuthentification>'
+                              '<JetonAcces Expiration="9999-99-99T99:99:99.999Z">00</JetonAcces></C>')]:
+    graine("ReponsesJetonsOAuth", nom, texte)
+graine("ReponsesJetonsOAuth", "imbrication.gen", "# 100,000 nested arrays under a token member\n"
+       "1 {\"access_token\":\n100000 [\n")
+
+
 def main():
     for cible, fichiers in CORPUS.items():
         dossier = os.path.join(RACINE, cible)

@@ -71,9 +71,10 @@ class RecuperateurJetonsOAuth2 : public ::testing::Test {
     return c;
   }
   std::unique_ptr<TRecuperateurJetonsOAuth2> Recuperateur(const TypeConfigOAuthSmtp& AConfig,
-                                                          StringView ACle = essai_oauth::CCleRelaisEssai) {
+                                                          StringView ACle = essai_oauth::CCleRelaisEssai,
+                                                          StringView ALoginHint = u"moi@exemple.fr") {
     auto r = std::make_unique<TRecuperateurJetonsOAuth2>(FAttente.Get(), FPair.Session(), FPair.Url(u"/relais/"),
-                                                         TTexteSecret(ACle), AConfig, u"moi@exemple.fr",
+                                                         TTexteSecret(ACle), AConfig, String(ALoginHint),
                                                          u"<p>Explications</p>");
     r->AttentePeriode = FPeriodes;
     r->Horloge = [] { return int64_t{1'000'000}; };
@@ -88,9 +89,30 @@ class RecuperateurJetonsOAuth2 : public ::testing::Test {
 }  // namespace
 
 TEST_F(RecuperateurJetonsOAuth2, CodeGrantParLeRelais) {
-  for (bool LPkce : {true, false}) {
-    SCOPED_TRACE(LPkce ? "PKCE" : "sans PKCE");
-    auto r = Recuperateur(Config(LPkce));
+  struct Cas {
+    const char* nom;
+    bool pkce;
+    const char16_t* requete;  // the query of the authorisation end point
+    const char16_t* secret;
+    const char16_t* loginHint;
+    const char16_t* adresse;  // the start of the authorisation address the provider got
+    const char16_t* corps;    // the start of the token request
+  };
+  const Cas LCas[] = {
+      {"PKCE", true, u"", u"secret essai", u"moi@exemple.fr",
+       u"/authorize?response_type=code&client_id=client-essai&redirect_uri=http%3A%2F%2F127.0.0.1%3A",
+       u"grant_type=authorization_code&client_id=client-essai&client_secret=secret+essai&redirect_uri=http%3A"},
+      {"sans PKCE, sans secret ni identite, adresse avec requete", false, u"?tenant=t1", u"", u"",
+       u"/authorize?tenant=t1&response_type=code&client_id=client-essai&redirect_uri=http%3A",
+       u"grant_type=authorization_code&client_id=client-essai&redirect_uri=http%3A"},
+  };
+  size_t LDebutJournal = 0;
+  for (const auto& c : LCas) {
+    SCOPED_TRACE(c.nom);
+    TypeConfigOAuthSmtp LConfig = Config(c.pkce);
+    LConfig.PointTermAutorisation += c.requete;
+    LConfig.SecretClient = TypeMotDePasseChiffre::Create(c.secret);
+    auto r = Recuperateur(LConfig, essai_oauth::CCleRelaisEssai, c.loginHint);
     TRef<TInteractionEssai> LDialogue = NouveauRef<TInteractionEssai>();
     LDialogue->Navigateur = [&](const String& AAdresse) { FPair.Naviguer(AAdresse); };
     TCustomTraceur LTraceur(u"");
@@ -103,22 +125,23 @@ TEST_F(RecuperateurJetonsOAuth2, CodeGrantParLeRelais) {
     EXPECT_TRUE(LJetons.JetonActualisation.ValeurEnClair().starts_with(u"actualisation-"));
     EXPECT_EQ(LJetons.ExpirationJetonAcces, 1'000'000 + 3'600'000);
     EXPECT_EQ(LDialogue->Adresse, FPair.Url(u"/relais?code=") + LDialogue->Code);
-    // What the provider received: the authorisation address's parameters in order, the token request's.
-    const String j = FPair.Journal();
-    const size_t a =
-        j.find(u"/authorize?response_type=code&client_id=client-essai&redirect_uri=http%3A%2F%2F127.0.0.1%3A");
+    // What the provider received in this round: the authorisation address's parameters in order (an
+    // empty one left out, name included), then the token request's.
+    const String LJournal = FPair.Journal();
+    const String j = LJournal.substr(LDebutJournal);
+    LDebutJournal = LJournal.size() - 1;
+    const size_t a = j.find(c.adresse);
     ASSERT_NE(a, String::npos) << ChaineVersUtf8(j);
     const size_t s = j.find(u"&scope=smtp.send+offline_access&state=", a);
     EXPECT_NE(s, String::npos);
-    // The journal holds both rounds: PKCE was asked by the first only (in the relay's "/init" and at
-    // the provider, which checked the verifier of 43 characters or more against it).
-    EXPECT_EQ(Occurrences(j, u"&code_challenge_method=S256&code_challenge="), 2u);
-    EXPECT_NE(j.find(u"&login_hint=moi%40exemple.fr", s), String::npos);
-    EXPECT_NE(j.find(u"grant_type=authorization_code&client_id=client-essai&client_secret=secret+essai"
-                     u"&redirect_uri=http%3A%2F%2F127.0.0.1%3A"),
-              String::npos);
-    EXPECT_EQ(Occurrences(j, u"&code_verifier="), 1u);
-    // The pending polls were traced, no token value with them.
+    // PKCE: in the relay's "/init" and at the provider, which checked the verifier (43 characters or
+    // more) against it.
+    EXPECT_EQ(Occurrences(j, u"&code_challenge_method=S256&code_challenge="), c.pkce ? 2u : 0u);
+    EXPECT_EQ(Occurrences(j, u"&code_verifier="), c.pkce ? 1u : 0u);
+    EXPECT_EQ(Occurrences(j, u"login_hint"), *c.loginHint ? 2u : 0u);
+    EXPECT_NE(j.find(c.corps), String::npos);
+    EXPECT_EQ(Occurrences(j, u"client_secret"), *c.secret ? 1u : 0u);
+    // The polls were traced, no token value with them.
     EXPECT_NE(LTrace.find(u"[TFicheLancementAuthNavigateur.tmPullTimer]"), String::npos);
     EXPECT_EQ(LTrace.find(u"acces-"), String::npos);
   }
