@@ -68,8 +68,8 @@ enum class TRQTOption : uint8_t {
 using enum TRQTOption;
 using TRQTOptions = TEnsembleOptions<TRQTOption>;
 
+// Scoped: the drawing library's cell state (TVaZDrawState) brings the same names into scope.
 enum class TRQTDrawState : uint8_t { gdSelected, gdFixed, gdAlternate1, gdAlternate2, gdNotEditable };
-using enum TRQTDrawState;
 using TListRQTDrawState = TEnsembleOptions<TRQTDrawState>;
 
 enum class TypeTotalStyle : uint8_t { tsDarkTotal, tsLightTotal, tsAverage };
@@ -203,12 +203,10 @@ struct TypeDrawHint {
 
 // --- Event signatures of the grid and list panel (Sender: the control that raises the event)
 
-// The state of a drag over a control, and the keys held with a key or a click.
+// The state of a drag over a control. (The key-down event, which carries the
+// keys held, is the grid control's: it takes the controls' shift state.)
 enum class TDragState : uint8_t { dsDragEnter, dsDragLeave, dsDragMove };
 using enum TDragState;
-enum class TShiftStateElement : uint8_t { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
-using enum TShiftStateElement;
-using TShiftState = TEnsembleOptions<TShiftStateElement>;
 using TObjetControle = void;
 using TMovedEvent = std::function<void(TObjetControle* Sender, int32_t FromIndex, int32_t ToIndex)>;
 using TCountEvent = std::function<void(TObjetControle* Sender)>;
@@ -217,7 +215,6 @@ using TSelectCellEvent = std::function<void(TObjetControle* Sender, int32_t Col,
 using TRQTDrawCellEvent =
     std::function<void(TObjetControle* Sender, int32_t Col, int32_t Row, TRect& Rect, TListRQTDrawState State)>;
 using TSizeEvent = std::function<void(TObjetControle* Sender, int32_t Numero)>;
-using TKeyDownEvent = std::function<void(TObjetControle* Sender, uint16_t& Key, TShiftState Shift)>;
 using TDragInfosEvent = std::function<void(TObjetControle* Sender, TDragControlOrvik* ADragInfos, TDragState AState,
                                            const TListCoord& AOrigin, TListCoord ADestination)>;
 using TDropInfosEvent =

@@ -1,0 +1,440 @@
+// The grid's geometry (draw info, cell under a point, cell rectangles), its
+// scroll position, the mouse wheel, the zoom levels and the DPI scaling. Every
+// walk starts at the fixed part or at the top-left cell and stops at the edge
+// of the window, so its cost follows what shows, not the number of rows.
+#include <QPoint>
+#include <cmath>
+
+#include "base/SortieDePortee.h"
+#include "drawing/Graphiques.h"
+#include "drawing/OutilsCanevas.h"
+#include "grid_qt/OrvikListe.h"
+
+namespace {
+// The product A × B / C rounded to the nearest (the system's MulDiv).
+int32_t MulDivArrondi(int32_t A, int32_t B, int32_t C) {
+  if (C == 0) return -1;
+  return static_cast<int32_t>(std::lround(static_cast<double>(A) * B / C));
+}
+// The text margin of the cells at zoom factor 1.
+constexpr int32_t CMargeTexteListe = 2;
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Draw info
+
+void TOrvikListe::CalcDrawInfo(TDrawInfoListe& ADrawInfo) {
+  CalcDrawInfoXY(ADrawInfo, GetClientWidth(), GetClientHeight());
+}
+
+void TOrvikListe::CalcFixedInfo(TDrawInfoListe& ADrawInfo, int32_t AWidth) {
+  if (AWidth == 0) AWidth = GetClientWidth();
+  const bool LLignesVerticales = FOptions.Contient(goFixedVertLine) || FOptions.Contient(goVertLine);
+  const bool LLignesHorizontales = FOptions.Contient(goFixedHorzLine) || FOptions.Contient(goHorzLine);
+  ADrawInfo.HorzLineWidth = LLignesVerticales ? FListLineWidth : 0;
+  ADrawInfo.VertLineWidth = LLignesHorizontales ? FListLineWidth : 0;
+  ADrawInfo.HorzFixedBoundary = 0;
+  ADrawInfo.LastVisibleCol = 0;
+  const int32_t LHauteur = GetHeight();
+  for (int32_t i = 0; i < FFixedCols; ++i) {
+    const int32_t x = ADrawInfo.HorzFixedBoundary;
+    const int32_t w = GetColWidths(i);
+    ADrawInfo.HorzFixedBoundary += w + ADrawInfo.HorzLineWidth;
+    if (ADrawInfo.HorzFixedBoundary < GetWidth()) ++ADrawInfo.LastVisibleCol;
+    if (TAbstractInfoColonne* c = FColonnesAffichees.Items(i)) c->SetDisplayRect(TRect(x, 0, x + w, LHauteur));
+  }
+  ADrawInfo.VertFixedBoundary = 0;
+  for (int32_t i = 0; i < FFixedRows; ++i)
+    if (const int32_t h = GetRowHeights(i); h > 0) ADrawInfo.VertFixedBoundary += h + ADrawInfo.VertLineWidth;
+  ADrawInfo.VertFixedBoundaryCopy = ADrawInfo.VertFixedBoundary;
+  ADrawInfo.HorzLimit = AWidth + ADrawInfo.HorzLineWidth;
+}
+
+void TOrvikListe::CalcDrawInfoXY(TDrawInfoListe& ADrawInfo, int32_t AWidth, int32_t AHeight) {
+  CalcFixedInfo(ADrawInfo, AWidth);
+  ADrawInfo.VertExtent = AHeight;
+  ADrawInfo.HorzExtent = AWidth;
+  ADrawInfo.HorzGridBoundary = ADrawInfo.HorzFixedBoundary;
+  ADrawInfo.LastFullVisibleCol = FTopLeft.X;
+  ADrawInfo.HorzFullVisBoundary = 0;
+  ADrawInfo.VertFullVisBoundary = 0;
+  const int32_t LHauteur = GetHeight();
+  for (int32_t i = FTopLeft.X; i < FColCount; ++i) {
+    const int32_t w = GetColWidths(i);
+    if (TAbstractInfoColonne* c = FColonnesAffichees.Items(i))
+      c->SetDisplayRect(TRect(ADrawInfo.HorzGridBoundary, 0, ADrawInfo.HorzGridBoundary + w, LHauteur));
+    const int32_t LBord = ADrawInfo.HorzGridBoundary + w + ADrawInfo.HorzLineWidth;
+    if (LBord > ADrawInfo.HorzLimit) {
+      if (ADrawInfo.HorzLimit - ADrawInfo.HorzGridBoundary > ADrawInfo.VertLineWidth) ADrawInfo.LastVisibleCol = i;
+      ADrawInfo.HorzGridBoundary = ADrawInfo.HorzExtent;
+      break;
+    }
+    ADrawInfo.HorzGridBoundary = LBord;
+    ADrawInfo.LastFullVisibleCol = i;
+    ADrawInfo.LastVisibleCol = i;
+    ADrawInfo.HorzFullVisBoundary = LBord;
+  }
+  ADrawInfo.VertGridBoundary = ADrawInfo.VertFixedBoundary;
+  ADrawInfo.LastFullVisibleRow = FTopLeft.Y;
+  for (int32_t i = FTopLeft.Y; i < FRowCount; ++i) {
+    const int32_t h = GetRowHeights(i);
+    if (h <= 0) continue;
+    ADrawInfo.VertGridBoundary += h + ADrawInfo.VertLineWidth;
+    if (ADrawInfo.VertGridBoundary > ADrawInfo.VertExtent + ADrawInfo.VertLineWidth) {
+      ADrawInfo.VertGridBoundary = ADrawInfo.VertExtent;
+      break;
+    }
+    ADrawInfo.LastFullVisibleRow = i;
+    ADrawInfo.VertFullVisBoundary = ADrawInfo.VertGridBoundary;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Hit test and rectangles
+
+TListCoord TOrvikListe::MouseCoord(int32_t X, int32_t Y) {
+  TDrawInfoListe LInfo;
+  CalcDrawInfo(LInfo);
+  if (X < 0 || Y < 0 || X > LInfo.HorzExtent || Y > LInfo.VertExtent) return {-1, -1};
+  TListCoord r{-1, -1};
+  {
+    const bool LFixe = X < LInfo.HorzFixedBoundary;
+    int32_t x = LFixe ? 0 : LInfo.HorzFixedBoundary;
+    const int32_t LFin = LFixe ? FFixedCols : FColCount;
+    for (int32_t i = LFixe ? 0 : FTopLeft.X; i < LFin; ++i) {
+      x += GetColWidths(i) + LInfo.HorzLineWidth;
+      if (x > X) {
+        r.X = i;
+        break;
+      }
+    }
+  }
+  {
+    const bool LFixe = Y < LInfo.VertFixedBoundary;
+    int32_t y = LFixe ? 0 : LInfo.VertFixedBoundary;
+    const int32_t LFin = LFixe ? FFixedRows : FRowCount;
+    for (int32_t i = LFixe ? 0 : FTopLeft.Y; i < LFin; ++i) {
+      const int32_t h = GetRowHeights(i);
+      if (h <= 0) continue;
+      y += h + LInfo.VertLineWidth;
+      if (y > Y) {
+        r.Y = i;
+        break;
+      }
+    }
+  }
+  if (r.X == -1 || r.Y == -1) return {-1, -1};
+  return r;
+}
+
+int32_t TOrvikListe::PositionColonne(int32_t ACol, const TDrawInfoListe& AInfo, bool AClip) const {
+  int32_t x = 0;
+  if (ACol < FFixedCols) {
+    for (int32_t i = 0; i < ACol; ++i) x += GetColWidths(i) + AInfo.HorzLineWidth;
+  } else {
+    if (ACol < FTopLeft.X) return 0;
+    x = AInfo.HorzFixedBoundary;
+    for (int32_t i = FTopLeft.X; i < ACol; ++i) {
+      x += GetColWidths(i) + AInfo.HorzLineWidth;
+      if (AClip && x > AInfo.HorzLimit) return 0;
+    }
+  }
+  return AClip && x > AInfo.HorzLimit ? 0 : x;
+}
+
+int32_t TOrvikListe::PositionLigne(int32_t ARow, const TDrawInfoListe& AInfo, bool AClip) const {
+  int32_t y = 0;
+  if (ARow < FFixedRows) {
+    for (int32_t i = 0; i < ARow; ++i)
+      if (const int32_t h = GetRowHeights(i); h > 0) y += h + AInfo.VertLineWidth;
+  } else {
+    if (ARow < FTopLeft.Y) return 0;
+    y = AInfo.VertFixedBoundary;
+    for (int32_t i = FTopLeft.Y; i < ARow; ++i) {
+      if (const int32_t h = GetRowHeights(i); h > 0) y += h + AInfo.VertLineWidth;
+      if (AClip && y > AInfo.VertExtent) return 0;
+    }
+  }
+  return AClip && y > AInfo.VertExtent ? 0 : y;
+}
+
+TRect TOrvikListe::BoxRect(int32_t ALeft, int32_t ATop, int32_t ARight, int32_t ABottom, bool AClip) {
+  TDrawInfoListe LInfo;
+  CalcDrawInfo(LInfo);
+  if (ARight < ALeft || ABottom < ATop) return TRect();
+  if (AClip && (ALeft > LInfo.LastFullVisibleCol + 1 || ATop > LInfo.LastFullVisibleRow + 1)) return TRect();
+  if (ALeft >= FFixedCols && ALeft < FTopLeft.X) {
+    if (ARight < FTopLeft.X) return TRect();
+    ALeft = FTopLeft.X;
+  }
+  if (ATop >= FFixedRows && ATop < FTopLeft.Y) {
+    if (ABottom < FTopLeft.Y) return TRect();
+    ATop = FTopLeft.Y;
+  }
+  if (ARight > LInfo.LastFullVisibleCol) {
+    ARight = LInfo.LastFullVisibleCol;
+    if (ARight < FColCount - 1) {
+      ++ARight;
+      if (ARight + 1 < FColCount && PositionColonne(ARight + 1, LInfo, AClip) != 0) ++ARight;
+    }
+  }
+  if (AClip && ABottom > LInfo.LastFullVisibleRow) {
+    ABottom = LInfo.LastFullVisibleRow;
+    if (ABottom < FRowCount - 1) {
+      ++ABottom;
+      if (PositionLigne(ABottom, LInfo, AClip) == 0) --ABottom;
+    }
+  }
+  TRect r;
+  r.Left = PositionColonne(ALeft, LInfo, AClip);
+  const int32_t LDroite = PositionColonne(ARight, LInfo, AClip);
+  r.Right = LDroite != 0 ? LDroite + GetColWidths(ARight) : r.Left + GetColWidths(ALeft);
+  r.Top = PositionLigne(ATop, LInfo, AClip);
+  const int32_t LBas = PositionLigne(ABottom, LInfo, AClip);
+  r.Bottom = LBas != 0 ? LBas + GetRowHeights(ABottom) : r.Top + GetRowHeights(ATop);
+  if (AClip) {
+    r.Bottom = std::min(r.Bottom, LInfo.VertExtent);
+    r.Right = std::min(r.Right, LInfo.HorzExtent);
+  }
+  return r;
+}
+
+TRect TOrvikListe::CellRectEcran(int32_t ACol, int32_t ARow, bool AClip) {
+  TRect r = CellRect(ACol, ARow, AClip);
+  const QPoint o = mapToGlobal(QPoint(0, 0));
+  r.Offset(o.x(), o.y());
+  return r;
+}
+
+TListCoord TOrvikListe::CalcMaxTopLeft(const TListCoord& ACoord, const TDrawInfoListe& ADrawInfo) {
+  TListCoord r = FTopLeft;
+  int32_t LPlace = ADrawInfo.HorzExtent - ADrawInfo.HorzLineWidth;
+  for (int32_t i = ACoord.X; i >= FFixedCols; --i) {
+    LPlace -= GetColWidths(i) + ADrawInfo.HorzLineWidth;
+    if (LPlace < ADrawInfo.HorzFixedBoundary) break;
+    r.X = i;
+  }
+  LPlace = ADrawInfo.VertExtent + ADrawInfo.VertLineWidth;
+  for (int32_t i = ACoord.Y; i >= FFixedRows; --i) {
+    if (const int32_t h = GetRowHeights(i); h > 0) LPlace -= h + ADrawInfo.VertLineWidth;
+    if (LPlace < ADrawInfo.VertFixedBoundary) break;
+    r.Y = i;
+  }
+  return r;
+}
+
+TListCoord TOrvikListe::GetNombreVisibles(const TDrawInfoListe& ADrawInfo) const {
+  return {std::max(ADrawInfo.LastFullVisibleCol - FTopLeft.X, 1), ADrawInfo.LastFullVisibleRow - FTopLeft.Y + 1};
+}
+
+int32_t TOrvikListe::GetLargeurUtile(const TDrawInfoListe& ADrawInfo) const {
+  int32_t r = ADrawInfo.HorzFixedBoundary;
+  const int32_t LFin = std::min(FColCount - 1, ADrawInfo.LastFullVisibleCol + 1);
+  for (int32_t i = FTopLeft.X; i <= LFin; ++i) r += GetColWidths(i) + ADrawInfo.HorzLineWidth;
+  return r;
+}
+
+TAbstractInfoColonne* TOrvikListe::ColonneALaPosition(int32_t X) const {
+  for (TAbstractInfoColonne* c : FColonnesAffichees.Elements())
+    if (X >= c->GetDisplayRect().Left && X <= c->GetDisplayRect().Right) return c;
+  return nullptr;
+}
+
+void TOrvikListe::RestreindreCoord(TListCoord& ACoord, int32_t AMinX, int32_t AMinY, int32_t AMaxX, int32_t AMaxY) {
+  ACoord.X = std::clamp(ACoord.X, AMinX, std::max(AMinX, AMaxX));
+  ACoord.Y = std::clamp(ACoord.Y, AMinY, std::max(AMinY, AMaxY));
+}
+
+// ---------------------------------------------------------------------------
+// Position
+
+void TOrvikListe::SetTopLeft(int32_t ALeft, int32_t ATop) {
+  if (ALeft == FTopLeft.X && ATop == FTopLeft.Y) return;
+  const TListCoord LAncien = FTopLeft;
+  FTopLeft = {ALeft, ATop};
+  TopLeftMoved(LAncien);
+}
+
+void TOrvikListe::TopLeftMoved(const TListCoord& AOld) {
+  PreTopLeftChanged(AOld, FTopLeft);
+  Invalidate();
+  TopLeftChanged();
+}
+
+void TOrvikListe::SetLeftCol(int32_t AValue) {
+  if (AValue != FTopLeft.X) SetTopLeft(AValue, FTopLeft.Y);
+}
+
+void TOrvikListe::SetTopRow(int32_t AValue) {
+  if (AValue != FTopLeft.Y) SetTopLeft(FTopLeft.X, AValue);
+}
+
+void TOrvikListe::MoveCurrent(int32_t ACol, int32_t ARow) {
+  if (ACol < 0 || ARow < 0 || ACol >= FColCount || ARow >= FRowCount) return;
+  if (!SelectCell(ACol, ARow)) return;
+  FCurrent = {ACol, ARow};
+}
+
+void TOrvikListe::FocusCell(int32_t ACol, int32_t ARow) {
+  MoveCurrent(ACol, ARow);
+  Click();
+}
+
+void TOrvikListe::ClampInView(const TListCoord& ACoord) {
+  TDrawInfoListe LInfo;
+  CalcDrawInfo(LInfo);
+  const TListCoord LCible{std::max(ACoord.X, FFixedCols), std::max(ACoord.Y, FFixedRows)};
+  if (LCible.X >= FTopLeft.X && LCible.X <= LInfo.LastFullVisibleCol && LCible.Y >= FTopLeft.Y &&
+      LCible.Y <= LInfo.LastFullVisibleRow)
+    return;
+  const TListCoord LAncien = FTopLeft;
+  const TListCoord LMax = CalcMaxTopLeft(LCible, LInfo);
+  if (LCible.X < FTopLeft.X)
+    FTopLeft.X = LCible.X;
+  else if (LCible.X > LInfo.LastFullVisibleCol)
+    FTopLeft.X = LMax.X;
+  if (LCible.Y < FTopLeft.Y)
+    FTopLeft.Y = LCible.Y;
+  else if (LCible.Y > LInfo.LastFullVisibleRow)
+    FTopLeft.Y = LMax.Y;
+  TopLeftMoved(LAncien);
+}
+
+void TOrvikListe::Initialize() {
+  if (FEnDestruction) return;
+  if (FTopLeft.X != FFixedCols || FTopLeft.Y != FFixedRows) {
+    FTopLeft = {FFixedCols, FFixedRows};
+    MoveCurrent(FFixedCols, FFixedRows);
+    TopLeftChanged();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Mouse wheel
+
+bool TOrvikListe::MoletteBas(TShiftState AShift) {
+  if (AShift.Contains(TShiftStateItem::ssCtrl)) {
+    ChangerZoom(-1);
+    return true;
+  }
+  if (FListe->BarreVerticaleActive()) {
+    TDrawInfoListe LInfo;
+    CalcDrawInfo(LInfo);
+    const TListCoord LMax = CalcMaxTopLeft({FColCount - 1, FRowCount - 1}, LInfo);
+    if (FTopLeft.Y < LMax.Y) SetTopRow(FTopLeft.Y + 1);
+  }
+  return true;
+}
+
+bool TOrvikListe::MoletteHaut(TShiftState AShift) {
+  if (AShift.Contains(TShiftStateItem::ssCtrl)) {
+    ChangerZoom(1);
+    return true;
+  }
+  if (FListe->BarreVerticaleActive() && FTopLeft.Y > FFixedRows) SetTopRow(FTopLeft.Y - 1);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Zoom and scale
+
+int32_t TOrvikListe::TaillePoliceZoom() const { return TaillePoliceDuNiveau(NiveauTaillePolice()) + FNiveauZoom - 1; }
+
+void TOrvikListe::AppliquerPoliceZoom() {
+  TFont& f = GetCanvasDessin()->Font();
+  f.SetStyle(TFontStyles());
+  f.SetSize(TaillePoliceZoom());
+}
+
+void TOrvikListe::AppliquerPoliceGrasZoom() {
+  TFont& f = GetCanvasDessin()->Font();
+  f.SetStyle(TFontStyles{TFontStyle::fsBold});
+  f.SetSize(TaillePoliceZoom());
+}
+
+void TOrvikListe::MesurerCaractere() {
+  AppliquerPoliceZoom();
+  FTailleCaractere = GetCanvasDessin()->TextExtent(u"0");
+}
+
+void TOrvikListe::ChangerZoom(int32_t ADelta) {
+  const auto LFermerListe = SurSortie([this] {
+    if (FLienListeDeroulante) FLienListeDeroulante->Hide();
+  });
+  if (FListe->AvecCoordinateurExport()) return;
+  if (FNiveauZoom == 1) {
+    AppliquerPoliceZoom();
+    FFacteurZoom = 1.0;
+    FFacteurZoomGrand = 1.0;
+    MesurerCaractere();
+    FSeuilZoom = (CMargeTexteListe + FTailleCaractere.cy) * 2;
+    FHauteursBase.clear();
+    if (!FRowHeights.empty())
+      for (int32_t i = 0; i < FRowCount; ++i) FHauteursBase.push_back(GetRowHeights(i));
+    else
+      FHauteursBase.push_back(FDefaultRowHeight);
+  }
+  const int32_t LNiveau = std::clamp(FNiveauZoom + ADelta, 1, 5);
+  if (LNiveau == FNiveauZoom) return;
+  FEtapeZoom = true;
+  const auto LFinEtape = SurSortie([this] { FEtapeZoom = false; });
+  TFont LPolice;
+  LPolice.Assign(GetCanvasDessin()->Font());
+  LPolice.SetStyle(TFontStyles());
+  const int32_t LPPI = GetCurrentPPI();
+  LPolice.SetSize(TaillePoliceDuNiveau(NiveauTaillePolice()));
+  const TSize LBase = TaillePoliceADpi(&LPolice, u"0", LPPI);
+  FNiveauZoom = LNiveau;
+  LPolice.SetSize(TaillePoliceZoom());
+  const TSize LZoom = TaillePoliceADpi(&LPolice, u"0", LPPI);
+  FFacteurZoom = LBase.cy > 0 ? static_cast<double>(LZoom.cy) / LBase.cy : 1.0;
+  FFacteurZoomGrand = LBase.cx > 0 ? FFacteurZoom * LZoom.cx / LBase.cx : FFacteurZoom;
+  if (!FRowHeights.empty() && FHauteursBase.size() == size_t(FRowCount)) {
+    for (int32_t i = 0; i < FRowCount; ++i) {
+      const int32_t b = FHauteursBase[size_t(i)];
+      FRowHeights[size_t(i) + 1] =
+          static_cast<int32_t>(std::lround(b * (b < FSeuilZoom ? FFacteurZoom : FFacteurZoomGrand)));
+    }
+    RowHeightsChanged();
+    Invalidate();
+  } else if (!FHauteursBase.empty()) {
+    SetDefaultRowHeight(static_cast<int32_t>(std::lround(FHauteursBase[0] * FFacteurZoom)));
+  }
+}
+
+void TOrvikListe::AnnulerZoom() {
+  if (FNiveauZoom == 1) return;
+  FNiveauZoom = 1;
+  FFacteurZoom = 1.0;
+  FFacteurZoomGrand = 1.0;
+  if (!FRowHeights.empty() && FHauteursBase.size() == size_t(FRowCount)) {
+    for (int32_t i = 0; i < FRowCount; ++i) FRowHeights[size_t(i) + 1] = FHauteursBase[size_t(i)];
+    RowHeightsChanged();
+  } else if (!FHauteursBase.empty()) {
+    SetDefaultRowHeight(FHauteursBase[0]);
+  }
+  Invalidate();
+}
+
+void TOrvikListe::ChangeScale(int32_t M, int32_t D) {
+  TWinControl::ChangeScale(M, D);
+  if (M == D) return;
+  DebutMiseAJour();
+  const auto LFin = SurSortie([this] { FinMiseAJour(); });
+  if (!FOptions.Contient(goRowSizing)) {
+    AnnulerZoom();
+    for (size_t i = 1; i < FRowHeights.size(); ++i) FRowHeights[i] = MulDivArrondi(FRowHeights[i], M, D);
+    FDefaultRowHeight = MulDivArrondi(FDefaultRowHeight, M, D);
+    FChangementsDifferes |= 2;
+  }
+  if (FOptions.Contient(goColSizing)) {
+    for (int32_t i = 0; i < FColonnesAffichees.Count() && i < FColCount; ++i) {
+      TAbstractInfoColonne* c = FColonnesAffichees.Items(i);
+      if (!c->GetLargeurLuePersistance()) SetColWidths(i, c->GetLargeurDefaultAuDPI());
+    }
+  } else {
+    for (size_t i = 1; i < FColWidths.size(); ++i) FColWidths[i] = MulDivArrondi(FColWidths[i], M, D);
+    FDefaultColWidth = MulDivArrondi(FDefaultColWidth, M, D);
+    FChangementsDifferes |= 1;
+  }
+}

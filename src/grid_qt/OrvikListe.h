@@ -1,0 +1,397 @@
+// The grid window of every list of the console. It shows rows and columns of
+// cells and keeps the geometry (widths, heights, fixed rows and columns, scroll
+// position), the current cell, the selected data rows, the column descriptors
+// and the in-cell primitives. It never stores cell values: a cell is read, when
+// needed, from its column's descriptor, which reads the row's article from the
+// bound data source. Data row n (from 1) is grid row FixedRows + n - 1 and the
+// article at rank n of the data source's sort index; nothing is copied per row.
+//
+// The grid talks to the panel that owns it through TProprietaireListe. Grid rows
+// and columns count from 0, fixed ones first; a row of height 0 is hidden and
+// takes no room. Everything runs on the GUI thread.
+//
+//   TOrvikListe* g = Creer<TOrvikListe>(&LPanneau);
+//   g->AjouterColonne(TInfoColonne::CreateNom(u"Nom"_s, 120, u""_s));
+//   g->SetInterfaceur(LTable->GetInterfaceurListe());
+//   g->SetRowCount(LTable->GetNombreTri() + g->GetFixedRows());
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "base/Ensemble.h"
+#include "base/Liste.h"
+#include "drawing/Controles.h"
+#include "grid/XiTableAffListe.h"
+#include "grid_qt/ControlesDessinListe.h"
+#include "grid_qt/DrawInfoListe.h"
+#include "grid_qt/InfoColonne.h"
+#include "grid_qt/ProprietaireListe.h"
+
+class TBitmap;
+class TMinuterieControle;
+
+// The grid's key-down event: the key (changeable) and the keys held.
+using TKeyDownEvent = std::function<void(TObjetControle* Sender, uint16_t& Key, TShiftState Shift)>;
+
+inline constexpr TChaineRessource SIndiceGrilleHorsLimites{u"Indice de grille hors limites"};
+
+class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
+ public:
+  // The grid of a panel (nil: a grid without panel, every question answered by default).
+  explicit TOrvikListe(TProprietaireListe* AListe, TComponent* AOwner = nullptr);
+  ~TOrvikListe() override;
+
+  // Interfaces: not counted, the grid belongs to its panel.
+  HRESULT QueryInterface(const TGUID& AIID, void** AObjet) override;
+  int32_t _AddRef() override { return -1; }
+  int32_t _Release() override { return -1; }
+  bool ChercherInterface(const TGUID& AIID, void** AObjet) override;
+
+  TProprietaireListe& Proprietaire() noexcept { return *FListe; }
+  // The canvas the painters draw on: an export's, else one a painter substituted, else the picture's.
+  TCanvas* GetCanvasDessin();
+  void SetCanvasExport(TCanvas* ACanvas) noexcept { FCanvasExport = ACanvas; }
+  void SetCanvasPersonnalise(TCanvas* ACanvas) noexcept { FCanvasPersonnalise = ACanvas; }
+  TBitmap& Image() noexcept { return *FBitmap; }
+
+  // --- Binding to the data source
+  void SetInterfaceur(IInterfaceurListe* AInterfaceur);
+  const TRef<IInterfaceurListe>& GetInterfaceur() const noexcept { return FInterfaceur; }
+  void DetacherInterfaceur();
+  void SurInterfaceurModifie(int32_t AGenre);
+
+  // --- Reading rows and cells
+  // The article of a grid row: false (ANumero 0) for a fixed row, without a
+  // data source or sort index, or (AArborescent) without a hierarchical source.
+  bool ArticleDeLigne(int32_t ARow, uint32_t& ANumero, bool AArborescent = false);
+  bool AvecFils(uint32_t ANumero);
+  bool InfosCellule(int32_t ACol, int32_t ARow, const TRect& ARect, TypeInfosCell& AInfos);
+  bool InfosCumul(int32_t ACol, int32_t ARow, TypeInfoCumul& ACumul, TypeInfosCell& AInfos);
+  bool EnLectureInfosCellule() const noexcept { return FLectureInfosCellule; }
+
+  // --- Sizes
+  void ChangeSize(int32_t ANewColCount, int32_t ANewRowCount, bool AGarderSelection);
+  int32_t GetColCount() const noexcept { return FColCount; }
+  void SetColCount(int32_t AValue);
+  int32_t GetRowCount() const noexcept { return FRowCount; }
+  void SetRowCount(int32_t AValue);
+  int32_t GetFixedCols() const noexcept { return FFixedCols; }
+  void SetFixedCols(int32_t AValue);
+  int32_t GetFixedRows() const noexcept { return FFixedRows; }
+  void SetFixedRows(int32_t AValue);
+  int32_t GetDefaultColWidth() const noexcept { return FDefaultColWidth; }
+  void SetDefaultColWidth(int32_t AValue);
+  int32_t GetDefaultRowHeight() const noexcept { return FDefaultRowHeight; }
+  void SetDefaultRowHeight(int32_t AValue);
+  int32_t GetDefaultMinColWidth() const noexcept { return FDefaultMinColWidth; }
+  void SetDefaultMinColWidth(int32_t AValue);
+  int32_t GetListLineWidth() const noexcept { return FListLineWidth; }
+  void SetListLineWidth(int32_t AValue);
+  TListOptions GetOptions() const noexcept { return FOptions; }
+  void SetOptions(TListOptions AValue);
+  TRQTOptions GetRQTOptions() const noexcept { return FRQTOptions; }
+  void SetRQTOptions(TRQTOptions AValue);
+  bool GetEditable() const noexcept { return FEditable; }
+  void SetEditable(bool AValue) noexcept { FEditable = AValue; }
+  TColor GetCouleurLigneCreation() const noexcept { return FCouleurLigneCreation; }
+  void SetCouleurLigneCreation(TColor AValue);
+  // The stored size, else the default (also for an index beyond the array).
+  int32_t GetColWidths(int32_t ACol) const noexcept;
+  int32_t GetRowHeights(int32_t ARow) const noexcept;
+  // Raise EInvalidListOperation for an index outside the grid.
+  void SetColWidths(int32_t ACol, int32_t AValue);
+  void SetRowHeights(int32_t ARow, int32_t AValue);
+  // Whether individual sizes exist (a default-size write drops them).
+  bool AvecLargeurs() const noexcept { return !FColWidths.empty(); }
+  bool AvecHauteurs() const noexcept { return !FRowHeights.empty(); }
+  // A batch of size changes: not nested, the first FinMiseAJour ends it.
+  void DebutMiseAJour();
+  void FinMiseAJour();
+  bool EnMiseAJour() const noexcept { return FMiseAJourDifferee; }
+  void ColWidthsChanged();
+  int32_t GetNombreNiveaux() const noexcept { return FNombreNiveaux; }
+  void SetNombreNiveaux(int32_t AValue) noexcept { FNombreNiveaux = AValue; }
+  bool GetColonneCoche() const noexcept { return FColonneCoche; }
+  void SetColonneCoche(bool AValue) noexcept { FColonneCoche = AValue; }
+  float GetEchellePolice() const noexcept { return FEchellePolice; }
+
+  // --- Notifications to the panel (virtual, in their order)
+  virtual void ChangerZoom(int32_t ADelta);
+  virtual bool SelectCell(int32_t ACol, int32_t ARow);
+  virtual void TopLeftChanged();
+  virtual void RowCountChanging();
+  virtual void RowCountChanged();
+  virtual void PreTopLeftChanged(const TListCoord& AOld, const TListCoord& ANew);
+  virtual bool CanEditModify();
+  virtual bool AccepterTouche(uint16_t, TShiftState) { return true; }
+  virtual void RowHeightsChanged();
+
+  // --- Timers (one per identifier): 1 end of hover, 3 scrolling during a drag, 4 end of type-ahead
+  void DemarrerMinuterie(int32_t AId, int32_t ADelaiMs);
+  void ArreterMinuterie(int32_t AId);
+  bool MinuterieActive(int32_t AId) const;
+  // What a tick of timer AId does (the hover, drag and type-ahead parts fill it in).
+  virtual void ExecuterMinuterie(int32_t) {}
+
+  // --- Column settings: shows, hides and reorders by (name, visible) pairs
+  void AppliquerColonnes(const std::vector<std::pair<String, bool>>& AListe);
+
+  // --- Geometry (GeometrieListe.cpp), in client pixels
+  void CalcDrawInfo(TDrawInfoListe& ADrawInfo);
+  void CalcDrawInfoXY(TDrawInfoListe& ADrawInfo, int32_t AWidth, int32_t AHeight);
+  void CalcFixedInfo(TDrawInfoListe& ADrawInfo, int32_t AWidth);
+  // The cell under a client point; (-1, -1) outside every cell.
+  TListCoord MouseCoord(int32_t X, int32_t Y);
+  TRect BoxRect(int32_t ALeft, int32_t ATop, int32_t ARight, int32_t ABottom, bool AClip = true);
+  TRect CellRect(int32_t ACol, int32_t ARow, bool AClip = true) { return BoxRect(ACol, ARow, ACol, ARow, AClip); }
+  TRect CellRectEcran(int32_t ACol, int32_t ARow, bool AClip = true);
+  TListCoord CalcMaxTopLeft(const TListCoord& ACoord, const TDrawInfoListe& ADrawInfo);
+  TListCoord GetNombreVisibles(const TDrawInfoListe& ADrawInfo) const;
+  int32_t GetLargeurUtile(const TDrawInfoListe& ADrawInfo) const;
+  TAbstractInfoColonne* ColonneALaPosition(int32_t X) const;
+  static void RestreindreCoord(TListCoord& ACoord, int32_t AMinX, int32_t AMinY, int32_t AMaxX, int32_t AMaxY);
+  // --- Position
+  const TListCoord& GetTopLeft() const noexcept { return FTopLeft; }
+  void SetTopLeft(int32_t ALeft, int32_t ATop);
+  int32_t GetLeftCol() const noexcept { return FTopLeft.X; }
+  void SetLeftCol(int32_t AValue);
+  int32_t GetTopRow() const noexcept { return FTopLeft.Y; }
+  void SetTopRow(int32_t AValue);
+  const TListCoord& GetCurrent() const noexcept { return FCurrent; }
+  void MoveCurrent(int32_t ACol, int32_t ARow);
+  void FocusCell(int32_t ACol, int32_t ARow);
+  void ClampInView(const TListCoord& ACoord);
+  void Initialize();
+  // --- Wheel: one notch scrolls one row; with Ctrl, zooms. True when handled.
+  bool MoletteBas(TShiftState AShift);
+  bool MoletteHaut(TShiftState AShift);
+  // --- Zoom (1 to 5) and scale
+  int32_t GetNiveauZoom() const noexcept { return FNiveauZoom; }
+  double GetFacteurZoom() const noexcept { return FFacteurZoom; }
+  double GetFacteurZoomGrand() const noexcept { return FFacteurZoomGrand; }
+  int32_t GetSeuilZoom() const noexcept { return FSeuilZoom; }
+  void AnnulerZoom();
+  void ChangeScale(int32_t M, int32_t D) override;
+  int32_t TaillePoliceZoom() const;
+  void AppliquerPoliceZoom();
+  void AppliquerPoliceGrasZoom();
+  void MesurerCaractere();
+  TSize GetTailleCaractere() const noexcept { return FTailleCaractere; }
+
+  // --- Column tables (ColonnesListe.cpp)
+  TAbstractInfoColonne* ColonneAffichee(int32_t AIndex) const noexcept { return FColonnesAffichees.Items(AIndex); }
+  TAbstractInfoColonne* ColonneOrdonnee(int32_t AIndex) const noexcept { return FColonnesOrdonnees.Items(AIndex); }
+  TAbstractInfoColonne* GetColonneAffichee(int32_t APosition) const noexcept {
+    return FColonnesAffichees.Items(APosition - 1);
+  }
+  int32_t GetNumeroColonneAffichee(int32_t APosition) const noexcept;
+  int32_t GetNumeroColonneOrdonnee(int32_t APosition) const noexcept;
+  TAbstractInfoColonne* ColonneParNumero(int32_t ANumero) const noexcept {
+    return FColonnesCreation.GetByNumero(ANumero);
+  }
+  TAbstractInfoColonne* ColonneParNom(const String& ANom) const noexcept { return FColonnesOrdonnees.GetByNom(ANom); }
+  TAbstractInfoColonne* ColonneAfficheeParNom(const String& ANom) const noexcept {
+    return FColonnesAffichees.GetByNom(ANom);
+  }
+  int32_t GetNumeroColonne(const String& ANom) const noexcept;
+  String GetNomColonne(int32_t ANumero) const;
+  String GetNomColonneAffichee(int32_t APosition) const;
+  // Display position (1-based), 0 when hidden, -1 for an unknown number.
+  int32_t GetRangAffichage(int32_t ANumero) const noexcept;
+  int32_t GetRangOrdonne(int32_t ANumero) const noexcept;
+  int32_t GetRangColonneParNom(const String& ANom) const noexcept;
+  bool EstColonneAffichee(int32_t ANumero) const noexcept;
+  bool EstColonneAffichee(const String& ANom) const noexcept;
+  int32_t NombreColonnes() const noexcept { return FColonnesCreation.Count(); }
+  int32_t NombreColonnesVisibles();
+  String GetNomColonneEnX(int32_t X);
+  int32_t GetXColonne(const String& ANom);
+  int32_t LargeurColonneCoche() const noexcept;
+  const TTableInfoColonneOrdreCreation& ColonnesCreation() const noexcept { return FColonnesCreation; }
+  const TTableInfoColonneOrdonnee& ColonnesOrdonnees() const noexcept { return FColonnesOrdonnees; }
+  const TTableInfoColonneOrdonnee& ColonnesAffichees() const noexcept { return FColonnesAffichees; }
+  const TypeListe<int32_t>& OrdreEditionCreation() const noexcept { return FOrdreEditionCreation; }
+
+  // The grid takes the descriptor; the new number of descriptors.
+  int32_t AjouterColonne(std::unique_ptr<TAbstractInfoColonne> AColonne);
+  void ViderColonnes();
+  void RafraichirColonnes();
+  void ReconstruireColonnesAffichees();
+  void DeplacerColonne(int32_t ANumero, int32_t APosition);
+  void DeplacerColonneParNom(const String& ANom, int32_t APosition);
+  void SetColonneAffichee(int32_t ANumero, bool AVisible);
+  void SetColonneAffichee(const String& ANom, bool AVisible);
+  int32_t GetLargeurColonne(int32_t ANumero) const;
+  int32_t GetLargeurColonne(const String& ANom) const;
+  void SetLargeurColonne(int32_t ANumero, int32_t ALargeur);
+  void SetLargeurColonne(const String& ANom, int32_t ALargeur);
+  void LargeursParDefaut();
+  int32_t BornerLargeurColonne(int32_t AIndex, int32_t ALargeur);
+  void AppliquerOrdreColonnes(const std::vector<int32_t>& ANumeros, const std::vector<bool>& AAffichees);
+  void SetOrdreEditionCreation(int32_t ANumeroColonne, int32_t APosition);
+  // --- Title merges
+  static String CleFusionTitre(int32_t ARow, const String& ANom);
+  void DefinirFusionTitre(const String& ANom, uint32_t AGroupe, int32_t ARow);
+  uint32_t GetFusionTitre(const String& ANom, int32_t ARow) const;
+  void DefinirTexteFusion(int32_t AGroupe, const String& ATexte);
+  // The text of a merge group; false when none.
+  bool TexteFusion(uint32_t AGroupe, String& ATexte) const;
+  uint32_t RectFusionTitre(const String& ANom, int32_t ACol, TRect& ARect, int32_t ARow, bool AForce,
+                           bool AVisibleOnly);
+  // --- Expand and collapse, the selection kept by article number
+  bool DeployerCumul(const TypeInfoCumul& AInfos, bool ADeployer);
+  bool DeployerTout(bool ADeployer);
+  std::vector<uint32_t> NumerosSelectionnes();
+  void SelectionnerNumeros(const std::vector<uint32_t>& ANumeros);
+  // Selected data rows, from 1.
+  const TypeEnsemble<uint32_t>& LignesSelectionnees() const noexcept { return FLignesSelectionnees; }
+  void SetLignesSelectionnees(const TypeEnsemble<uint32_t>& ALignes) { FLignesSelectionnees = ALignes; }
+  // The selection test: a scrollable row of the grid whose data row the panel allows.
+  virtual bool PeutSelectionnerLigne(int32_t ARow);
+
+  // --- In-cell primitives (ControlesDessinListe.cpp)
+  TDrawControl* CreerBoutonImage(const String& ANom, const String& ARessource, const String& AHint,
+                                 TEvenementPrimitive AOnClick, uint8_t ACible) override;
+  TDrawControl* CreerBoutonGroupe(const String& ANom, std::function<void(TDrawControl*, int32_t)> AOnClick,
+                                  uint8_t ACible) override;
+  TDrawControl* CreerComboBox(const String& ANom, const String& AHint, TDrawCombobox::TOnChange AOnChange,
+                              uint8_t ACible) override;
+  TDrawControl* CreerBoutonAjout(const String& ANom, const String& AHint, TEvenementPrimitive AOnClick, bool AIgnore,
+                                 uint8_t ACible) override;
+  TDrawControl* CreerBoutonGlyphe(const String& ANom, TypeCodeChar ACode, const String& AHint,
+                                  TEvenementPrimitive AOnClick, int32_t ATaille, int32_t ALargeur,
+                                  uint8_t ACible) override;
+  TDrawControl* CreerBoutonDeuxGlyphes(const String& ANom, TypeCodeChar ACode1, TypeCodeChar ACode2,
+                                       const String& AHint, TEvenementPrimitive AOnClick, int32_t ATaille,
+                                       int32_t ALargeur, uint8_t ACible) override;
+  TDrawControl* CreerBoutonCaracteres(const String& ANom, const TypeInfoChar& ACaractere1,
+                                      const TypeInfoChar& ACaractere2, const String& AHint,
+                                      TEvenementPrimitive AOnClick, int32_t ATaille, int32_t ALargeur,
+                                      uint8_t ACible) override;
+  TDrawControl* CreerBoutonCaractere(const String& ANom, const TypeInfoChar& ACaractere, const String& AHint,
+                                     TEvenementPrimitive AOnClick, int32_t ATaille, int32_t ALargeur,
+                                     uint8_t ACible) override;
+  TDrawControl* CreerCaseACocher(const String& ANom, const String& ACaption, const String& AHint,
+                                 TEvenementPrimitive AOnClick, uint8_t ACible) override;
+  TDrawControl* CreerBoutonRadio(const String& ANom, const String& ACaption, const String& AHint, int32_t AGroupe,
+                                 TEvenementPrimitive AOnClick, uint8_t ACible) override;
+  TDrawControl* CreerInterrupteur(const String& ANom, const String& ATexte1, const String& ATexte2, const String& AHint,
+                                  TEvenementPrimitive AOnClick, uint8_t ACible) override;
+  TDrawControl* CreerImageRessource(const String& ANom, const String& ARessource, const String& AHint,
+                                    uint8_t ACible) override;
+  TDrawControl* CreerImageGlyphe(const String& ANom, const TypeInfoChar& ACaractere, const String& AHint,
+                                 int32_t ATaille, uint8_t ACible) override;
+  TDrawControl* CreerZoneClic(const String& ANom, const String& AHint, TEvenementPrimitive AOnClick,
+                              uint8_t ACible) override;
+  void ViderControlesDessin() override;
+  int32_t RetirerControleDessin(TDrawControl* AControle) override;
+  void SupprimerControlesDeClasse(const std::function<bool(TDrawControl*)>& AEstDeClasse) override;
+  template <class T>
+  void SupprimerControlesDeClasse() {
+    SupprimerControlesDeClasse([](TDrawControl* c) { return dynamic_cast<T*>(c) != nullptr; });
+  }
+  // The first primitive, in creation order, of class T (or a descendant) named ANom.
+  template <class T = TDrawControl>
+  T* TrouverControleDessin(const String& ANom) const {
+    for (const TRef<TDrawControl>& c : FControlesDessin)
+      if (auto* t = dynamic_cast<T*>(c.Get()); t != nullptr && c->GetIdentifiant() == ANom) return t;
+    return nullptr;
+  }
+  TDrawButton* TrouverBouton(const String& ANom) const { return TrouverControleDessin<TDrawButton>(ANom); }
+  // The canvases, host and direct flag of a target; false for an unknown target.
+  bool CiblesDessin(uint8_t ACible, TCanvas*& ACanvasDessin, TCanvas*& ACanvasEcran, TWinControl*& AHote,
+                    bool& ADirect);
+  uint8_t CibleControle(TDrawControl* AControle);
+  int32_t NombreControlesDessin() const noexcept { return static_cast<int32_t>(FControlesDessin.size()); }
+  TDrawControl* ControleDessin(int32_t AIndex) const noexcept { return FControlesDessin[size_t(AIndex)].Get(); }
+  // The self-closing list the in-cell combos share, made on the first combo by this factory.
+  void SetFabriqueListeDeroulante(std::function<std::unique_ptr<TAbstractAutoCloseListBox>()> AFabrique) {
+    FFabriqueListeDeroulante = std::move(AFabrique);
+  }
+  TAbstractAutoCloseListBox* ListeDeroulante() const noexcept { return FLienListeDeroulante.get(); }
+  // Painting is running, suspended or an export draws: primitives may not repaint themselves.
+  bool GetEnPeinture() const noexcept { return FEnPeinture; }
+  void SetEnPeinture(bool AValue) noexcept { FEnPeinture = AValue; }
+  bool GetDessinSuspendu() const noexcept { return FDessinSuspendu; }
+  void SetDessinSuspendu(bool AValue) noexcept { FDessinSuspendu = AValue; }
+  // The bottom of the title rows, for the title look of primitives (the paint pass refines it).
+  virtual int32_t HauteurEnTete();
+  // Start of a paint: hides the grid's primitives of target 0. End: draws the visible ones (disabled with the grid).
+  void MasquerControlesDessin();
+  void DessinerControlesDessin();
+
+ private:
+  TProprietaireListe* FListe;
+  std::unique_ptr<TProprietaireListe> FListeParDefaut;
+  TCanvas* FCanvasExport = nullptr;
+  TCanvas* FCanvasPersonnalise = nullptr;
+  std::unique_ptr<TBitmap> FBitmap;
+  int32_t FColCount = 0;
+  TTableauTailles FColWidths;
+  TListCoord FCurrent;
+  int32_t FDefaultColWidth = 0;
+  int32_t FDefaultRowHeight = 0;
+  int32_t FFixedCols = 0;
+  int32_t FFixedRows = 0;
+  TColor FFixedColor = 0;
+  int32_t FListLineWidth = 0;
+  TListOptions FOptions;
+  int32_t FRowCount = 0;
+  TTableauTailles FRowHeights;
+  TListCoord FTopLeft;
+  bool FMiseAJourDifferee = false;
+  uint8_t FChangementsDifferes = 0;  // 1 widths, 2 heights, 4 column tables
+  int32_t FDefaultMinColWidth = 0;
+  TColor FCouleurLigneCreation = 0;
+  TRQTOptions FRQTOptions;
+  bool FEditable = true;
+  bool FDessinSuspendu = false;
+  bool FLectureInfosCellule = false;
+  TypeEnsemble<uint32_t> FLignesSelectionnees;
+  TGridCellsSelection FCellulesSelectionnees;
+  bool FColonneCoche = false;
+  std::unique_ptr<TAbstractAutoCloseListBox> FLienListeDeroulante;
+  std::function<std::unique_ptr<TAbstractAutoCloseListBox>()> FFabriqueListeDeroulante;
+  std::unique_ptr<std::unordered_map<String, uint32_t>> FGroupesFusion;
+  std::unique_ptr<std::map<int32_t, String>> FTextesFusion;
+  TypeListe<int32_t> FOrdreEditionCreation;
+  TTableInfoColonneOrdreCreation FColonnesCreation;
+  TTableInfoColonneOrdonnee FColonnesOrdonnees;
+  TTableInfoColonneOrdonnee FColonnesAffichees;
+  TRef<IInterfaceurListe> FInterfaceur;
+  float FEchellePolice = 1.0F;
+  TSize FTailleCaractere;
+  int32_t FNombreNiveaux = 0;
+  int32_t FNiveauZoom = 1;
+  std::vector<int32_t> FHauteursBase;
+  double FFacteurZoom = 1.0;
+  double FFacteurZoomGrand = 1.0;
+  int32_t FSeuilZoom = 0;
+  bool FEtapeZoom = false;
+  std::vector<TRef<TDrawControl>> FControlesDessin;
+  std::unordered_map<const TDrawControl*, uint8_t> FCiblesControles;
+  bool FEnPeinture = false;
+  std::map<int32_t, std::unique_ptr<TMinuterieControle>> FMinuteries;
+  bool FEnDestruction = false;
+
+  void RedimensionnerTailles(int32_t AColCount, int32_t ARowCount);
+  // The panel's search after a size change (step 1 of ChangeSize).
+  void RechercheApresTaille(bool AMemeNombreLignes);
+  // The descriptor, bound to the grid, appended to the owning table.
+  void AjouterControleDessin(TDrawControl* AControle);
+  template <class T>
+  T* CreerPrimitive(uint8_t ACible, const String& ANom, const String& AHint);
+  void DecocherGroupeRadio(TDrawRadioButton* ARadio);
+  // Geometry helpers: the left edge of a column or a row, 0 when not shown (GeometrieListe.cpp).
+  int32_t PositionColonne(int32_t ACol, const TDrawInfoListe& AInfo, bool AClip) const;
+  int32_t PositionLigne(int32_t ARow, const TDrawInfoListe& AInfo, bool AClip) const;
+  void TopLeftMoved(const TListCoord& AOld);
+  void PreparerDeploiement(std::vector<uint32_t>& ANumeros);
+  void ApresDeploiement(bool ADeployer, uint32_t ANumero, const std::vector<uint32_t>& ANumeros, bool AImposer,
+                        const std::vector<uint32_t>& ASelection);
+};
