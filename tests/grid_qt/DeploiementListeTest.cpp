@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include "SupportGrille.h"
+#include "grid_qt/OrvikListe.h"
+
+using namespace grille_essai;
+
+namespace {
+
+// A tree of totals: P1 (a, b) and P2 (c), all expanded, sorted by value.
+class GrilleDeploiement : public GrilleEssai {
+ protected:
+  void SetUp() override {
+    GrilleEssai::SetUp();
+    FTable->DefinirChamps(u"Pere", u"Deployable", u"Deploye", u"ValeurTri", u"Visible");
+    P1 = FTable->Ajouter(Ligne(u"P1", 10, 0, true, true));
+    a = FTable->Ajouter(Ligne(u"a", 11, P1));
+    b = FTable->Ajouter(Ligne(u"b", 12, P1));
+    P2 = FTable->Ajouter(Ligne(u"P2", 20, 0, true, true));
+    c = FTable->Ajouter(Ligne(u"c", 21, P2));
+    FTable->MettreAJour();
+    FGrille->SetInterfaceur(FTable->GetInterfaceurListe().Get());
+    FGrille->SetRowCount(FTable->GetNombreTri() + FGrille->GetFixedRows());
+  }
+  void TearDown() override {
+    FGrille->DetacherInterfaceur();
+    GrilleEssai::TearDown();
+  }
+  std::vector<String> Lignes() {
+    std::vector<String> r;
+    for (int32_t l = FGrille->GetFixedRows(); l < FGrille->GetRowCount(); ++l) {
+      uint32_t n = 0;
+      r.push_back(FGrille->ArticleDeLigne(l, n) ? FTable->Contenu(n)->Nom : String(u"?"));
+    }
+    return r;
+  }
+  std::vector<String> Selection() {
+    std::vector<String> r;
+    for (uint32_t n : FGrille->NumerosSelectionnes()) r.push_back(FTable->Contenu(n)->Nom);
+    return r;
+  }
+  TypeInfoCumul Cumul(uint32_t ANumero, bool ADeploye) {
+    TypeInfoCumul i;
+    i.CreateLevel(ADeploye, 1, 2, dcLigne);
+    i.OptionsCumul.Inclure(ocDeployable);
+    i.NumeroArticle = ANumero;
+    return i;
+  }
+  TPossede<TTableGrille> FTable = NouveauPossede<TTableGrille>();
+  uint32_t P1 = 0, a = 0, b = 0, P2 = 0, c = 0;
+};
+
+TEST_F(GrilleDeploiement, ReplierEtDeployerGardentLaSelection) {
+  ASSERT_EQ(Lignes(), (std::vector<String>{u"P1", u"a", u"b", u"P2", u"c"}));
+  FGrille->SetLignesSelectionnees(TypeEnsemble<uint32_t>{2, 4, 5});
+  EXPECT_EQ(Selection(), (std::vector<String>{u"a", u"P2", u"c"}));
+  EXPECT_FALSE(FGrille->DeployerCumul(Cumul(P1, true), true)) << "deja deploye";
+  ASSERT_TRUE(FGrille->DeployerCumul(Cumul(P1, true), false));
+  EXPECT_EQ(Lignes(), (std::vector<String>{u"P1", u"P2", u"c"}));
+  EXPECT_EQ(FGrille->GetRowCount(), 4);
+  EXPECT_EQ(Selection(), (std::vector<String>{u"P2", u"c"})) << "gardee par numero d'article";
+  EXPECT_EQ(FGrille->LignesSelectionnees().Items(), (std::vector<uint32_t>{2, 3}));
+  EXPECT_EQ(FPanneau.Journal.back(), "replie " + std::to_string(P1));
+  FGrille->SetLignesSelectionnees(TypeEnsemble<uint32_t>{3});
+  ASSERT_TRUE(FGrille->DeployerCumul(Cumul(P1, false), true));
+  EXPECT_EQ(Lignes(), (std::vector<String>{u"P1", u"a", u"b", u"P2", u"c"}));
+  EXPECT_EQ(Selection(), (std::vector<String>{u"c"}));
+  EXPECT_EQ(FGrille->LignesSelectionnees().Items(), (std::vector<uint32_t>{5}));
+}
+
+TEST_F(GrilleDeploiement, ToutReplierEtRefus) {
+  FGrille->SetLignesSelectionnees(TypeEnsemble<uint32_t>{1, 5});
+  FPanneau.Selectionnable = [](int32_t ARow) { return ARow != 1; };  // the first data row may not be selected
+  ASSERT_TRUE(FGrille->DeployerTout(false));
+  EXPECT_EQ(Lignes(), (std::vector<String>{u"P1", u"P2"}));
+  EXPECT_TRUE(Selection().empty()) << "P1 refuse, c masque";
+  EXPECT_EQ(FPanneau.Journal.back(), "replie 0");
+  // With the search bar shown nothing expands.
+  FPanneau.Recherche = true;
+  EXPECT_FALSE(FGrille->DeployerTout(true));
+  EXPECT_FALSE(FGrille->DeployerCumul(Cumul(P1, false), true));
+  EXPECT_EQ(Lignes(), (std::vector<String>{u"P1", u"P2"}));
+}
+
+TEST_F(GrilleDeploiement, ChangementDeTailleRelitLaSelection) {
+  FGrille->SetLignesSelectionnees(TypeEnsemble<uint32_t>{2, 5});
+  // The table loses a row under the grid, then the grid is resized: the
+  // selected rows are read again as the sort index now is, and a row past the
+  // end drops out.
+  FTable->SupprimerArticle(a);
+  FTable->MettreAJour();
+  FGrille->SetRowCount(FTable->GetNombreTri() + 1);
+  EXPECT_EQ(Lignes(), (std::vector<String>{u"P1", u"b", u"P2", u"c"}));
+  EXPECT_EQ(FGrille->LignesSelectionnees().Items(), (std::vector<uint32_t>{2}));
+  // All selected rows gone: nothing stays selected.
+  FGrille->SetLignesSelectionnees(TypeEnsemble<uint32_t>{7});
+  FGrille->SetRowCount(3);
+  EXPECT_TRUE(FGrille->LignesSelectionnees().IsEmpty());
+}
+
+// --- In-cell primitives
+
+using GrillePrimitives = GrilleEssai;
+
+TEST_F(GrillePrimitives, FabriqueEtRegistre) {
+  EXPECT_EQ(FGrille->CreerCaseACocher(u"x", u"", u"", nullptr, 4), nullptr) << "cible inconnue";
+  EXPECT_EQ(FGrille->CreerZoneClic(u"x", u"", nullptr, 2), nullptr) << "pas de zone du panneau";
+  TDrawControl* LAncien = FGrille->CreerCaseACocher(u"Actif", u"Actif", u"Aide", nullptr, 0);
+  TDrawControl* LRecent = FGrille->CreerCaseACocher(u"Actif", u"", u"", nullptr, 0);
+  TDrawControl* LDirect = FGrille->CreerBoutonGlyphe(u"Actif", 61761, u"", nullptr, 0, 0, 1);
+  ASSERT_NE(LAncien, nullptr);
+  EXPECT_EQ(FGrille->TrouverControleDessin<TDrawCheckbox>(u"Actif"), LAncien) << "le plus ancien";
+  EXPECT_EQ(FGrille->TrouverBouton(u"Actif"), LDirect);
+  EXPECT_EQ(FGrille->TrouverControleDessin(u"Absent"), nullptr);
+  EXPECT_EQ(LAncien->GetHint(), u"Aide");
+  EXPECT_EQ(LAncien->GetCaption(), u"Actif");
+  EXPECT_EQ(FGrille->CibleControle(LDirect), 1);
+  EXPECT_EQ(FGrille->CibleControle(LAncien), 0);
+  EXPECT_EQ(LDirect->GetHeight(), FGrille->GetDefaultRowHeight()) << "taille 0 : la hauteur des lignes";
+  EXPECT_EQ(LDirect->GetWidth(), LDirect->GetHeight());
+  auto* LAjout = static_cast<TCellButton*>(FGrille->CreerBoutonAjout(u"Plus", u"", nullptr, false, 0));
+  EXPECT_TRUE(LAjout->AspectPlusRond && LAjout->FondPlein);
+  // A paint hides the target-0 primitives only.
+  for (int32_t i = 0; i < FGrille->NombreControlesDessin(); ++i) FGrille->ControleDessin(i)->SetVisible(true);
+  FGrille->MasquerControlesDessin();
+  EXPECT_FALSE(LAncien->GetVisible());
+  EXPECT_TRUE(LDirect->GetVisible());
+  // Removal and removal by class.
+  EXPECT_EQ(FGrille->RetirerControleDessin(LRecent), 1);
+  EXPECT_EQ(FGrille->RetirerControleDessin(LRecent), -1);
+  FGrille->SupprimerControlesDeClasse<TDrawButton>();
+  EXPECT_EQ(FGrille->NombreControlesDessin(), 1);
+  EXPECT_EQ(FGrille->ControleDessin(0), LAncien);
+  FGrille->ViderControlesDessin();
+  EXPECT_EQ(FGrille->NombreControlesDessin(), 0);
+}
+
+TEST_F(GrillePrimitives, BoutonsRadioParGroupe) {
+  auto* r1 = static_cast<TDrawRadioButton*>(FGrille->CreerBoutonRadio(u"r1", u"", u"", 3, nullptr, 0));
+  auto* r2 = static_cast<TDrawRadioButton*>(FGrille->CreerBoutonRadio(u"r2", u"", u"", 3, nullptr, 0));
+  auto* r4 = static_cast<TDrawRadioButton*>(FGrille->CreerBoutonRadio(u"r4", u"", u"", 4, nullptr, 0));
+  r2->SetChecked(true);
+  r4->SetChecked(true);
+  r1->SetChecked(true);
+  EXPECT_TRUE(r1->GetChecked());
+  EXPECT_FALSE(r2->GetChecked());
+  EXPECT_TRUE(r4->GetChecked()) << "autre groupe";
+}
+
+TEST_F(GrillePrimitives, EtatsDonnesAuxPrimitives) {
+  TDrawControl* p = FGrille->CreerInterrupteur(u"s", u"Non", u"Oui", u"", nullptr, 0);
+  EXPECT_EQ(static_cast<TDrawToggleSwitch*>(p)->LibelleOn, u"Oui");
+  ASSERT_TRUE(p->OnFacteurZoom);
+  FGrille->SetDefaultRowHeight(10);
+  FGrille->ChangerZoom(2);
+  EXPECT_EQ(p->OnFacteurZoom(p), FGrille->GetFacteurZoom());
+  // No repaint of its own while the grid paints or a column describes a cell.
+  EXPECT_TRUE(p->OnPeutDessiner(p));
+  FGrille->SetEnPeinture(true);
+  EXPECT_FALSE(p->OnPeutDessiner(p));
+  FGrille->SetEnPeinture(false);
+  FGrille->SetDessinSuspendu(true);
+  EXPECT_FALSE(p->OnPeutDessiner(p));
+  FGrille->SetDessinSuspendu(false);
+  EXPECT_TRUE(p->OnPeutDeplacer(p));
+  // A disabled grid draws its primitives disabled.
+  FGrille->Image().SetSize(200, 100);
+  p->SetVisible(true);
+  FGrille->SetEnabled(false);
+  FGrille->DessinerControlesDessin();
+  EXPECT_FALSE(p->GetEnabled());
+  // The title look: bold above the bottom of the title rows, except for combos.
+  TDrawControl* LCombo = FGrille->CreerComboBox(u"c", u"", nullptr, 0);
+  TCanvas& LCanvas = *FGrille->GetCanvasDessin();
+  p->SetBoundsRect(TRect(0, 0, 10, 10));
+  LCombo->SetBoundsRect(TRect(0, 0, 10, 10));
+  p->OnPolice(p, LCanvas);
+  EXPECT_TRUE(LCanvas.Font().GetStyle().Contains(TFontStyle::fsBold));
+  LCombo->OnPolice(LCombo, LCanvas);
+  EXPECT_FALSE(LCanvas.Font().GetStyle().Contains(TFontStyle::fsBold));
+  p->SetBoundsRect(TRect(0, 40, 10, 50));
+  p->OnPolice(p, LCanvas);
+  EXPECT_FALSE(LCanvas.Font().GetStyle().Contains(TFontStyle::fsBold));
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include "SupportGrille.h"
+#include "grid_qt/OrvikListe.h"
+
+using namespace grille_essai;
+
+namespace {
+
+// A grid of 6 columns of 40 pixels (one fixed) and 20 rows of 10 pixels (one
+// fixed), with lines of 1 pixel, in a window of 200 x 100: a cell starts every
+// 41 pixels across and every 11 down.
+class GrilleGeometrie : public GrilleEssai {
+ protected:
+  void SetUp() override {
+    GrilleEssai::SetUp();
+    FGrille->SetColCount(6);
+    FGrille->SetRowCount(20);
+    FGrille->SetDefaultColWidth(40);
+    FGrille->SetDefaultRowHeight(10);
+    FGrille->SetBounds(0, 0, 200, 100);
+  }
+  TDrawInfoListe Info() {
+    TDrawInfoListe i;
+    FGrille->CalcDrawInfo(i);
+    return i;
+  }
+};
+
+TEST_F(GrilleGeometrie, InfosDeDessin) {
+  const TDrawInfoListe i = Info();
+  EXPECT_EQ(i.HorzLineWidth, 1);
+  EXPECT_EQ(i.VertLineWidth, 1);
+  EXPECT_EQ(i.HorzFixedBoundary, 41);
+  EXPECT_EQ(i.VertFixedBoundary, 11);
+  EXPECT_EQ(i.HorzLimit, 201);
+  EXPECT_EQ(i.LastFullVisibleCol, 3);  // 41 + 4 x 41 = 205 > 201: column 4 is cut
+  EXPECT_EQ(i.LastVisibleCol, 4);
+  EXPECT_EQ(i.HorzFullVisBoundary, 41 + 3 * 41);
+  EXPECT_EQ(i.LastFullVisibleRow, 8);  // 11 + 8 x 11 = 99 <= 101
+  EXPECT_EQ(i.VertFullVisBoundary, 99);
+  EXPECT_EQ(i.VertGridBoundary, 100);
+  // Without lines, the boundaries move.
+  FGrille->SetOptions(TListOptions{goThumbTracking});
+  const TDrawInfoListe j = Info();
+  EXPECT_EQ(j.HorzLineWidth, 0);
+  EXPECT_EQ(j.HorzFixedBoundary, 40);
+  EXPECT_EQ(j.LastFullVisibleRow, 9);
+}
+
+TEST_F(GrilleGeometrie, LignesMasqueesSansPlace) {
+  FGrille->SetRowHeights(2, 0);
+  FGrille->SetRowHeights(3, 0);
+  const TDrawInfoListe i = Info();
+  EXPECT_EQ(i.LastFullVisibleRow, 10) << "deux lignes masquees laissent passer deux lignes de plus";
+  for (int32_t y = 0; y <= 100; ++y) {
+    const TListCoord c = FGrille->MouseCoord(50, y);
+    EXPECT_NE(c.Y, 2) << y;
+    EXPECT_NE(c.Y, 3) << y;
+  }
+  EXPECT_EQ(FGrille->MouseCoord(50, 11 + 11).Y, 4) << "la ligne apres les masquees suit la ligne 1";
+  EXPECT_EQ(FGrille->CellRect(1, 4).Top, 22);
+}
+
+TEST_F(GrilleGeometrie, CelluleSousUnPoint) {
+  struct TCas {
+    const char* Nom;
+    int32_t X, Y;
+    TListCoord Attendu;
+  };
+  const TCas LCas[] = {
+      {"origine", 0, 0, {0, 0}},
+      {"dans la colonne fixe", 39, 5, {0, 0}},
+      {"sur la ligne a droite de la colonne fixe", 40, 5, {0, 0}},
+      {"premiere colonne defilante", 41, 5, {1, 0}},
+      {"sur la ligne sous la ligne fixe", 50, 10, {1, 0}},
+      {"premiere ligne defilante", 50, 11, {1, 1}},
+      {"sur la ligne a droite d'une colonne", 81, 12, {1, 1}},
+      {"colonne suivante", 82, 12, {2, 1}},
+      {"bord droit de la fenetre", 200, 12, {4, 1}},
+      {"hors de la fenetre a droite", 201, 12, {-1, -1}},
+      {"hors de la fenetre en bas", 50, 101, {-1, -1}},
+      {"abscisse negative", -1, 12, {-1, -1}},
+  };
+  for (const TCas& c : LCas) EXPECT_EQ(FGrille->MouseCoord(c.X, c.Y), c.Attendu) << c.Nom;
+  FGrille->SetTopLeft(3, 10);
+  EXPECT_EQ(FGrille->MouseCoord(41, 11), (TListCoord{3, 10})) << "apres defilement";
+  EXPECT_EQ(FGrille->MouseCoord(5, 5), (TListCoord{0, 0})) << "la partie fixe ne defile pas";
+}
+
+TEST_F(GrilleGeometrie, RectanglesDeCellules) {
+  struct TCas {
+    const char* Nom;
+    int32_t L, T, R, B;
+    bool Clip;
+    TRect Attendu;
+  };
+  const TCas LCas[] = {
+      {"cellule fixe", 0, 0, 0, 0, true, TRect(0, 0, 40, 10)},
+      {"premiere cellule defilante", 1, 1, 1, 1, true, TRect(41, 11, 81, 21)},
+      {"bloc", 1, 1, 2, 3, true, TRect(41, 11, 122, 43)},
+      {"fin inversee", 2, 1, 1, 1, true, TRect()},
+      {"coupee au bord droit", 4, 1, 5, 1, true, TRect(164, 11, 200, 21)},
+      {"commence trop a droite", 6, 1, 6, 1, true, TRect()},
+      {"lignes coupees en bas", 1, 8, 1, 19, true, TRect(41, 88, 81, 100)},
+  };
+  for (const TCas& c : LCas) EXPECT_EQ(FGrille->BoxRect(c.L, c.T, c.R, c.B, c.Clip), c.Attendu) << c.Nom;
+  FGrille->SetTopLeft(3, 5);
+  EXPECT_EQ(FGrille->BoxRect(1, 1, 2, 2), TRect()) << "bloc avant la colonne de gauche";
+  EXPECT_EQ(FGrille->BoxRect(1, 5, 3, 5), TRect(41, 11, 81, 21)) << "debut ramene a la colonne de gauche";
+}
+
+TEST_F(GrilleGeometrie, PositionMaximaleEtDefilementVersUneCellule) {
+  const TDrawInfoListe i = Info();
+  // The last column must leave one line free on the right; the last row may overhang by one.
+  EXPECT_EQ(FGrille->CalcMaxTopLeft({5, 19}, i), (TListCoord{3, 12}));
+  const int LChangements = FPanneau.TopLeftChanges;
+  FGrille->ClampInView({3, 4});
+  EXPECT_EQ(FGrille->GetTopLeft(), (TListCoord{1, 1})) << "deja visible";
+  EXPECT_EQ(FPanneau.TopLeftChanges, LChangements);
+  FGrille->ClampInView({5, 15});
+  EXPECT_EQ(FGrille->GetTopLeft(), (TListCoord{3, 8}));
+  EXPECT_EQ(FPanneau.TopLeftChanges, LChangements + 1);
+  FGrille->ClampInView({0, 0});
+  EXPECT_EQ(FGrille->GetTopLeft(), (TListCoord{1, 1})) << "ramenee aux premieres cellules defilantes";
+  EXPECT_EQ(FGrille->GetNombreVisibles(Info()), (TListCoord{2, 8}));
+}
+
+TEST_F(GrilleGeometrie, MoletteEtZoom) {
+  const TShiftState LSans;
+  const TShiftState LCtrl{TShiftStateItem::ssCtrl};
+  FGrille->MoletteBas(LSans);
+  EXPECT_EQ(FGrille->GetTopRow(), 2) << "un cran, une ligne";
+  FGrille->MoletteHaut(LSans);
+  FGrille->MoletteHaut(LSans);
+  EXPECT_EQ(FGrille->GetTopRow(), 1) << "pas au-dessus des lignes fixes";
+  for (int k = 0; k < 30; ++k) FGrille->MoletteBas(LSans);
+  EXPECT_EQ(FGrille->GetTopRow(), 12) << "pas au-dela de la derniere position";
+  FPanneau.Verticale = false;
+  FGrille->MoletteHaut(LSans);
+  EXPECT_EQ(FGrille->GetTopRow(), 12) << "barre verticale inactive";
+  // Ctrl zooms: level 5 at most, then back to the heights before the zoom.
+  FGrille->MoletteHaut(LCtrl);
+  EXPECT_EQ(FGrille->GetTopRow(), 12);
+  EXPECT_EQ(FGrille->GetNiveauZoom(), 2);
+  EXPECT_GT(FGrille->GetDefaultRowHeight(), 10);
+  for (int k = 0; k < 5; ++k) FGrille->ChangerZoom(1);
+  EXPECT_EQ(FGrille->GetNiveauZoom(), 5);
+  const int32_t LHauteur5 = FGrille->GetDefaultRowHeight();
+  FGrille->ChangerZoom(1);
+  EXPECT_EQ(FGrille->GetDefaultRowHeight(), LHauteur5);
+  FGrille->SetRowCount(30);
+  EXPECT_EQ(FGrille->GetNiveauZoom(), 1);
+  EXPECT_EQ(FGrille->GetDefaultRowHeight(), 10);
+}
+
+TEST_F(GrilleGeometrie, ZoomDesHauteursIndividuelles) {
+  FGrille->SetRowHeights(3, 0);
+  FGrille->SetRowHeights(4, 60);
+  FGrille->ChangerZoom(2);
+  EXPECT_EQ(FGrille->GetNiveauZoom(), 3);
+  EXPECT_GT(FGrille->GetFacteurZoom(), 1.0);
+  EXPECT_EQ(FGrille->GetRowHeights(3), 0) << "une ligne masquee le reste";
+  EXPECT_EQ(FGrille->GetRowHeights(2), std::lround(10 * FGrille->GetFacteurZoom()));
+  EXPECT_EQ(FGrille->GetRowHeights(4), std::lround(60 * FGrille->GetFacteurZoomGrand()));
+  FGrille->ChangerZoom(-5);
+  EXPECT_EQ(FGrille->GetNiveauZoom(), 1);
+  FGrille->AnnulerZoom();
+  EXPECT_EQ(FGrille->GetRowHeights(4), 60);
+  FGrille->ChangerZoom(1);
+  FGrille->SetRowHeights(5, 12);
+  EXPECT_EQ(FGrille->GetNiveauZoom(), 1) << "une hauteur ecrite annule le zoom";
+  EXPECT_EQ(FGrille->GetRowHeights(4), 60);
+  EXPECT_EQ(FGrille->GetRowHeights(5), 12);
+}
+
+TEST_F(GrilleGeometrie, ColonnesEtAbscisses) {
+  Colonnes({u"A", u"B", u"C"}, 40);
+  EXPECT_EQ(FGrille->GetXColonne(u"A"), 1);
+  EXPECT_EQ(FGrille->GetXColonne(u"C"), 1 + 2 * 41);
+  EXPECT_EQ(FGrille->GetXColonne(u"Z"), 1 + 3 * 41) << "nom absent : toute la largeur";
+  EXPECT_EQ(FGrille->GetNomColonneEnX(-1), u"");
+  EXPECT_EQ(FGrille->GetNomColonneEnX(41), u"A");
+  EXPECT_EQ(FGrille->GetNomColonneEnX(42), u"B");
+  EXPECT_EQ(FGrille->GetNomColonneEnX(5000), u"C");
+  Info();
+  EXPECT_EQ(FGrille->ColonneALaPosition(45), FGrille->ColonneParNom(u"B"));
+  EXPECT_EQ(FGrille->ColonneALaPosition(400), nullptr);
+  FGrille->SetColonneCoche(true);
+  EXPECT_EQ(FGrille->LargeurColonneCoche(), 41);
+}
+
+// Title row 0 of A, B and C in group 1 and no group on row 1: B's row-0 cell
+// spans A to C, row-1 cells keep their height, and D (no group) spans both rows.
+TEST_F(GrilleGeometrie, FusionsDeTitres) {
+  Colonnes({u"A", u"B", u"C", u"D"}, 40);
+  FGrille->SetFixedRows(2);
+  TRect LSans(41, 0, 81, 10);
+  EXPECT_EQ(FGrille->RectFusionTitre(u"B", 2, LSans, 0, false, false), 0u) << "sans fusion";
+  EXPECT_EQ(LSans, TRect(41, 0, 81, 10));
+  for (const char16_t* n : {u"A", u"B", u"C"}) FGrille->DefinirFusionTitre(n, 1, 0);
+  FGrille->DefinirTexteFusion(1, u"Groupe");
+  String LTexte;
+  EXPECT_TRUE(FGrille->TexteFusion(1, LTexte));
+  EXPECT_EQ(LTexte, u"Groupe");
+  EXPECT_FALSE(FGrille->TexteFusion(2, LTexte));
+  struct TCas {
+    const char* Nom;
+    const char16_t* Colonne;
+    int32_t Position, Rangee;
+    TRect Depart, Attendu;
+    uint32_t Groupe;
+  };
+  const TCas LCas[] = {
+      {"B rangee 0 s'etend de A a C", u"B", 2, 0, TRect(41, 0, 81, 10), TRect(0, 0, 122, 10), 1},
+      {"A rangee 0 s'etend jusqu'a C", u"A", 1, 0, TRect(0, 0, 40, 10), TRect(0, 0, 122, 10), 1},
+      {"B rangee 1 garde sa hauteur", u"B", 2, 1, TRect(41, 11, 81, 21), TRect(41, 11, 81, 21), 0},
+      {"D rangee 0 couvre les deux rangees", u"D", 4, 0, TRect(123, 0, 163, 10), TRect(123, 0, 163, 21), 0},
+      {"D rangee 1 couvre les deux rangees", u"D", 4, 1, TRect(123, 11, 163, 21), TRect(123, 0, 163, 21), 0},
+  };
+  for (const TCas& c : LCas) {
+    TRect r = c.Depart;
+    EXPECT_EQ(FGrille->RectFusionTitre(c.Colonne, c.Position, r, c.Rangee, false, false), c.Groupe) << c.Nom;
+    EXPECT_EQ(r, c.Attendu) << c.Nom;
+  }
+  // Forced, a column with a group above still spans down from its row.
+  TRect r(41, 11, 81, 21);
+  FGrille->RectFusionTitre(u"B", 2, r, 1, true, false);
+  EXPECT_EQ(r, TRect(41, 11, 81, 21));
+  // The merged area of a scrolled cell never reaches into the fixed columns.
+  FGrille->SetFixedCols(1);
+  TRect s(82, 0, 122, 10);
+  FGrille->RectFusionTitre(u"C", 3, s, 0, false, false);
+  EXPECT_EQ(s.Left, 41);
+}
+
+}  // namespace
