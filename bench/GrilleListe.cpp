@@ -1,0 +1,193 @@
+// The grid control over a display table of N rows (10^3 to 10^6), beside Qt's
+// table view over a model of N rows, in one run: binding the source and
+// setting the row count, one scroll step in the middle (the new top row, the
+// draw info and the articles of the rows that show: what a paint reads), and a
+// hit test (the cell under a point and its article). Nothing is copied per row,
+// so a scroll step and a hit test should cost the same at every N (the sort
+// index's rank look-up is logarithmic); the binding's cost is that of the row
+// count's change. No painting is timed on either side.
+#include <benchmark/benchmark.h>
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+#include "BenchGrille.gen.h"
+#include "grid/XiTableAffListe.h"
+#include "grid_qt/OrvikListe.h"
+
+namespace {
+
+QApplication& Application() {
+  static int argc = 1;
+  static char nom[] = "bench";
+  static char* argv[] = {nom, nullptr};
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static QApplication LApplication(argc, argv);
+  return LApplication;
+}
+
+// Made first, so that the widgets after it have their application.
+struct TAvecApplication {
+  TAvecApplication() { Application(); }
+};
+
+class TTableBanc : public TXiTableAffListe<TypeBenchGrille> {
+ public:
+  int32_t ComparerPourTri(const TypeBenchGrille& a, const TypeBenchGrille& b) override {
+    return a.Valeur < b.Valeur ? -1 : (a.Valeur > b.Valeur ? 1 : 0);
+  }
+  using TXiTableAffListe::ComparerPourTri;
+};
+
+// One display table per size, made once: the rows in order of their sort value.
+TTableBanc& Table(int64_t n) {
+  static std::map<int64_t, TPossede<TTableBanc>> LTables;
+  TPossede<TTableBanc>& t = LTables[n];
+  if (!t) {
+    t = NouveauPossede<TTableBanc>();
+    t->DefinirChamps(u"", u"", u"", u"ValeurTri", u"");
+    TypeBenchGrille r;
+    for (int64_t i = 0; i < n; ++i) {
+      r.Valeur = static_cast<int32_t>(i);
+      r.ValeurTri = static_cast<uint32_t>(i + 1);
+      t->Ajouter(r);
+    }
+  }
+  return *t;
+}
+
+// A grid of 8 columns in a window of 800 x 600, bound to the table of n rows.
+struct TGrilleBanc {
+  TAvecApplication Qt;
+  TProprietaireListe Panneau;
+  std::unique_ptr<TOrvikListe> Grille;
+  explicit TGrilleBanc(int64_t n) : Grille(Creer<TOrvikListe>(&Panneau)) {
+    for (int c = 0; c < 8; ++c)
+      Grille->AjouterColonne(TInfoColonne::CreateNom(u"C" + Utf8VersChaine(std::to_string(c)), 90, String()));
+    Grille->SetBounds(0, 0, 800, 600);
+    Grille->SetInterfaceur(Table(n).GetInterfaceurListe().Get());
+    Grille->SetFixedRows(1);
+    Grille->SetRowCount(static_cast<int32_t>(n) + 1);
+  }
+  ~TGrilleBanc() { Grille->DetacherInterfaceur(); }
+};
+
+void BM_GrilleLiaison(benchmark::State& AEtat) {
+  Application();
+  TTableBanc& t = Table(AEtat.range(0));
+  TProprietaireListe LPanneau;
+  std::unique_ptr<TOrvikListe> g(Creer<TOrvikListe>(&LPanneau));
+  for (auto _ : AEtat) {
+    g->SetInterfaceur(t.GetInterfaceurListe().Get());
+    g->SetRowCount(t.GetNombreTri() + 1);
+    benchmark::DoNotOptimize(g->GetRowCount());
+    g->DetacherInterfaceur();
+    g->SetRowCount(2);
+  }
+}
+
+void BM_GrilleDefilement(benchmark::State& AEtat) {
+  TGrilleBanc b(AEtat.range(0));
+  TOrvikListe& g = *b.Grille;
+  const int32_t LMilieu = static_cast<int32_t>(AEtat.range(0) / 2);
+  g.ClampInView({1, LMilieu});
+  int32_t LSens = 1;
+  uint64_t LSomme = 0;
+  for (auto _ : AEtat) {
+    g.SetTopRow(g.GetTopRow() + LSens);
+    LSens = -LSens;
+    TDrawInfoListe i;
+    g.CalcDrawInfo(i);
+    for (int32_t r = g.GetTopRow(); r <= i.LastFullVisibleRow; ++r) {
+      uint32_t n = 0;
+      g.ArticleDeLigne(r, n);
+      LSomme += n;
+    }
+  }
+  benchmark::DoNotOptimize(LSomme);
+}
+
+void BM_GrilleTestPoint(benchmark::State& AEtat) {
+  TGrilleBanc b(AEtat.range(0));
+  TOrvikListe& g = *b.Grille;
+  g.ClampInView({1, static_cast<int32_t>(AEtat.range(0) / 2)});
+  int32_t y = 0;
+  uint64_t LSomme = 0;
+  for (auto _ : AEtat) {
+    y = (y + 37) % 600;
+    const TListCoord c = g.MouseCoord(400, y);
+    uint32_t n = 0;
+    g.ArticleDeLigne(c.Y, n);
+    LSomme += n + uint32_t(c.X);
+  }
+  benchmark::DoNotOptimize(LSomme);
+}
+
+// --- The peer: Qt's table view over a model of n rows that computes its cells.
+
+class TModeleBanc : public QAbstractTableModel {
+ public:
+  explicit TModeleBanc(int n) : FLignes(n) {}
+  int rowCount(const QModelIndex& = QModelIndex()) const override { return FLignes; }
+  int columnCount(const QModelIndex& = QModelIndex()) const override { return 8; }
+  QVariant data(const QModelIndex& i, int ARole) const override {
+    return ARole == Qt::DisplayRole ? QVariant(i.row()) : QVariant();
+  }
+
+ private:
+  int FLignes;
+};
+
+struct TVueBanc {
+  TAvecApplication Qt;
+  TModeleBanc Modele;
+  QTableView Vue;
+  explicit TVueBanc(int64_t n) : Modele(static_cast<int>(n)) {
+    Vue.verticalHeader()->setDefaultSectionSize(18);
+    Vue.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    Vue.resize(800, 600);
+    Vue.setModel(&Modele);
+  }
+};
+
+void BM_QtDefilement(benchmark::State& AEtat) {
+  TVueBanc v(AEtat.range(0));
+  QScrollBar* s = v.Vue.verticalScrollBar();
+  s->setValue(static_cast<int>(AEtat.range(0) / 2));
+  int LSens = 1;
+  int64_t LSomme = 0;
+  for (auto _ : AEtat) {
+    s->setValue(s->value() + LSens);
+    LSens = -LSens;
+    const int LHaut = v.Vue.rowAt(0), LBas = v.Vue.rowAt(v.Vue.viewport()->height() - 1);
+    for (int r = LHaut; r <= LBas && r >= 0; ++r) LSomme += v.Modele.data(v.Modele.index(r, 0)).toInt();
+  }
+  benchmark::DoNotOptimize(LSomme);
+}
+
+void BM_QtTestPoint(benchmark::State& AEtat) {
+  TVueBanc v(AEtat.range(0));
+  v.Vue.verticalScrollBar()->setValue(static_cast<int>(AEtat.range(0) / 2));
+  int y = 0;
+  int64_t LSomme = 0;
+  for (auto _ : AEtat) {
+    y = (y + 37) % 580;
+    const QModelIndex i = v.Vue.indexAt(QPoint(400, y));
+    LSomme += v.Modele.data(i).toInt() + i.column();
+  }
+  benchmark::DoNotOptimize(LSomme);
+}
+
+}  // namespace
+
+BENCHMARK(BM_GrilleLiaison)->RangeMultiplier(10)->Range(1000, 1000000);
+BENCHMARK(BM_GrilleDefilement)->RangeMultiplier(10)->Range(1000, 1000000);
+BENCHMARK(BM_QtDefilement)->RangeMultiplier(10)->Range(1000, 1000000);
+BENCHMARK(BM_GrilleTestPoint)->RangeMultiplier(10)->Range(1000, 1000000);
+BENCHMARK(BM_QtTestPoint)->RangeMultiplier(10)->Range(1000, 1000000);
