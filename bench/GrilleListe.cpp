@@ -136,7 +136,7 @@ class TModeleBanc : public QAbstractTableModel {
   explicit TModeleBanc(int n) : FLignes(n) {}
   int rowCount(const QModelIndex& = QModelIndex()) const override { return FLignes; }
   int columnCount(const QModelIndex& = QModelIndex()) const override { return 8; }
-  QVariant data(const QModelIndex& i, int ARole) const override {
+  QVariant data(const QModelIndex& i, int ARole = Qt::DisplayRole) const override {
     return ARole == Qt::DisplayRole ? QVariant(i.row()) : QVariant();
   }
 

@@ -3,6 +3,7 @@
 // walk starts at the fixed part or at the top-left cell and stops at the edge
 // of the window, so its cost follows what shows, not the number of rows.
 #include <QPoint>
+#include <QWheelEvent>
 #include <cmath>
 
 #include "base/SortieDePortee.h"
@@ -312,7 +313,30 @@ void TOrvikListe::Initialize() {
 // ---------------------------------------------------------------------------
 // Mouse wheel
 
+bool TOrvikListe::FermerListeDeroulante() {
+  for (const TRef<TDrawControl>& c : FControlesDessin)
+    if (auto* LCombo = dynamic_cast<TDrawCombobox*>(c.Get()); LCombo != nullptr && LCombo->EstDeroule()) {
+      if (FLienListeDeroulante) FLienListeDeroulante->Hide();
+      return true;
+    }
+  return false;
+}
+
+void TOrvikListe::wheelEvent(QWheelEvent* AEvenement) {
+  TShiftState LShift;
+  if ((AEvenement->modifiers() & Qt::ControlModifier) != 0) LShift.Include(TShiftStateItem::ssCtrl);
+  if ((AEvenement->modifiers() & Qt::ShiftModifier) != 0) LShift.Include(TShiftStateItem::ssShift);
+  // One notch (120) is one row; a fraction of a notch waits for the rest.
+  FResteMolette += AEvenement->angleDelta().y();
+  bool LTraite = true;
+  for (; FResteMolette >= 120 && LTraite; FResteMolette -= 120) LTraite = MoletteHaut(LShift);
+  for (; FResteMolette <= -120 && LTraite; FResteMolette += 120) LTraite = MoletteBas(LShift);
+  if (!LTraite) FResteMolette = 0;
+  AEvenement->setAccepted(LTraite);
+}
+
 bool TOrvikListe::MoletteBas(TShiftState AShift) {
+  if (FermerListeDeroulante()) return false;
   if (AShift.Contains(TShiftStateItem::ssCtrl)) {
     ChangerZoom(-1);
     return true;
@@ -327,6 +351,7 @@ bool TOrvikListe::MoletteBas(TShiftState AShift) {
 }
 
 bool TOrvikListe::MoletteHaut(TShiftState AShift) {
+  if (FermerListeDeroulante()) return false;
   if (AShift.Contains(TShiftStateItem::ssCtrl)) {
     ChangerZoom(1);
     return true;

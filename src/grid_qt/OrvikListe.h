@@ -32,6 +32,7 @@
 #include "grid_qt/InfoColonne.h"
 #include "grid_qt/ProprietaireListe.h"
 
+class QWheelEvent;
 class TBitmap;
 class TMinuterieControle;
 
@@ -167,9 +168,11 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
   void FocusCell(int32_t ACol, int32_t ARow);
   void ClampInView(const TListCoord& ACoord);
   void Initialize();
-  // --- Wheel: one notch scrolls one row; with Ctrl, zooms. True when handled.
+  // --- Wheel: one notch scrolls one row; with Ctrl, zooms. True when handled;
+  // false when it only closed the in-cell combos' open drop-down list.
   bool MoletteBas(TShiftState AShift);
   bool MoletteHaut(TShiftState AShift);
+  void wheelEvent(QWheelEvent* AEvenement) override;
   // --- Zoom (1 to 5) and scale
   int32_t GetNiveauZoom() const noexcept { return FNiveauZoom; }
   double GetFacteurZoom() const noexcept { return FFacteurZoom; }
@@ -378,6 +381,7 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
   bool FEnPeinture = false;
   std::map<int32_t, std::unique_ptr<TMinuterieControle>> FMinuteries;
   bool FEnDestruction = false;
+  int32_t FResteMolette = 0;
 
   void RedimensionnerTailles(int32_t AColCount, int32_t ARowCount);
   // The panel's search after a size change (step 1 of ChangeSize).
@@ -391,6 +395,8 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
   int32_t PositionColonne(int32_t ACol, const TDrawInfoListe& AInfo, bool AClip) const;
   int32_t PositionLigne(int32_t ARow, const TDrawInfoListe& AInfo, bool AClip) const;
   void TopLeftMoved(const TListCoord& AOld);
+  // Hides the in-cell combos' drop-down list when one is down; whether it was.
+  bool FermerListeDeroulante();
   void PreparerDeploiement(std::vector<uint32_t>& ANumeros);
   void ApresDeploiement(bool ADeployer, uint32_t ANumero, const std::vector<uint32_t>& ANumeros, bool AImposer,
                         const std::vector<uint32_t>& ASelection);

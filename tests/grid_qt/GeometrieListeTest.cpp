@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QWheelEvent>
+
 #include "SupportGrille.h"
 #include "grid_qt/OrvikListe.h"
 
@@ -152,6 +155,22 @@ TEST_F(GrilleGeometrie, MoletteEtZoom) {
   FGrille->SetRowCount(30);
   EXPECT_EQ(FGrille->GetNiveauZoom(), 1);
   EXPECT_EQ(FGrille->GetDefaultRowHeight(), 10);
+}
+
+TEST_F(GrilleGeometrie, EvenementsDeMolette) {
+  const auto Molette = [this](int ACrans, Qt::KeyboardModifiers AModificateurs) {
+    QWheelEvent e(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, 120 * ACrans), Qt::NoButton, AModificateurs,
+                  Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(FGrille, &e);
+    return e.isAccepted();
+  };
+  EXPECT_TRUE(Molette(-2, Qt::NoModifier));
+  EXPECT_EQ(FGrille->GetTopRow(), 3) << "deux crans, deux lignes";
+  Molette(1, Qt::NoModifier);
+  EXPECT_EQ(FGrille->GetTopRow(), 2);
+  Molette(1, Qt::ControlModifier);
+  EXPECT_EQ(FGrille->GetTopRow(), 2);
+  EXPECT_EQ(FGrille->GetNiveauZoom(), 2) << "Ctrl zoome";
 }
 
 TEST_F(GrilleGeometrie, ZoomDesHauteursIndividuelles) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "MinuteriesVirtuelles.h"
 #include "SupportGrille.h"
 #include "base/Format.h"
 
@@ -226,6 +227,35 @@ TEST_F(GrilleStructure, LignesLuesParRangSansCopie) {
   TypeInfosCell LInfos;
   EXPECT_FALSE(FGrille->InfosCellule(0, 1, TRect(0, 0, 10, 10), LInfos)) << "pas de colonne";
   FGrille->DetacherInterfaceur();
+}
+
+}  // namespace
+
+namespace {
+
+// A grid that counts the ticks of its timers.
+class TGrilleMinuteries : public TOrvikListe {
+ public:
+  using TOrvikListe::TOrvikListe;
+  std::vector<int32_t> Ticks;
+  void ExecuterMinuterie(int32_t AId) override { Ticks.push_back(AId); }
+};
+
+TEST_F(GrilleStructure, MinuteriesParIdentifiant) {
+  TMinuteriesVirtuelles LTemps;
+  std::unique_ptr<TGrilleMinuteries> g(Creer<TGrilleMinuteries>(&FPanneau));
+  g->DemarrerMinuterie(1, 150);
+  g->DemarrerMinuterie(4, 100);
+  LTemps.Avancer(120);
+  EXPECT_EQ(g->Ticks, (std::vector<int32_t>{4}));
+  g->DemarrerMinuterie(1, 150);  // restarted: its first tick is 150 ms from now
+  LTemps.Avancer(100);
+  EXPECT_EQ(g->Ticks, (std::vector<int32_t>{4, 4}));
+  g->ArreterMinuterie(4);
+  EXPECT_FALSE(g->MinuterieActive(4));
+  LTemps.Avancer(60);
+  EXPECT_EQ(g->Ticks, (std::vector<int32_t>{4, 4, 1}));
+  EXPECT_TRUE(g->MinuterieActive(1));
 }
 
 }  // namespace
