@@ -152,6 +152,26 @@ bool TAbstractInfoColonne::LargeurTexteChaineTypeCol(int32_t& AWidth) {
   return true;
 }
 
+void TAbstractInfoColonne::DessinerCelluleTitre(int32_t ACol, int32_t ARow, TRect& ARect, TListRQTDrawState) {
+  if (RQTStringList == nullptr) return;
+  const uint32_t LGroupe = RQTStringList->RectFusionTitre(Nom, ACol + 1, ARect, ARow, false, true);
+  String LTexte;
+  if (RQTStringList->TexteFusion(LGroupe, LTexte))
+    RQTStringList->DrawTitle(ARect, LTexte, LTexte);
+  else
+    DessinerTitreColonne(ARect);
+}
+
+void TAbstractInfoColonne::DessinerTitreColonne(const TRect& ARect) {
+  if (RQTStringList == nullptr) return;
+  if (GetImage() != nullptr)
+    RQTStringList->DrawTitleImage(ARect, GetImage(), GetTitrePicTxtPosition(), TitreLong, TitreCourt);
+  else if (GetTessFont().Initialized())
+    RQTStringList->DrawTitleGlyphe(ARect, GetTessFont(), GetTitrePicTxtPosition(), TitreLong, TitreCourt);
+  else if (!TitreLong.empty() || !TitreCourt.empty())
+    RQTStringList->DrawTitle(ARect, TitreLong, TitreCourt);
+}
+
 namespace {
 // Cells of a total line take part only when drawn by cell; column 0 never with the reserved first column.
 bool CelluleCumulConcernee(const TOrvikListe* AGrille, int32_t ACol, const TypeInfoCumul& AInfos) {

@@ -179,6 +179,13 @@ class TAbstractInfoColonne : public TAbstractInfoColonneBase {
   int32_t GetLargeurDefaultAuDPI() override;
   bool EstCelluleRepetition(uint32_t ANumero, int32_t ACol, const TypeInfoCumul& AInfosCumul) override;
   bool EstPremiereCelluleDeNiveau(uint32_t ANumero, int32_t ACol, const TypeInfoCumul& AInfosCumul) override;
+  // The merged title of the cell's group when the grid has a text for it, else the column's own title.
+  void DessinerCelluleTitre(int32_t ACol, int32_t ARow, TRect& ARect, TListRQTDrawState AState) override;
+  void DessinerFixedRightColTitre(int32_t, int32_t, const TRect& ARect, TListRQTDrawState) override {
+    DessinerTitreColonne(ARect);
+  }
+  // The picture title, else the glyph title, else the text title when there is a title.
+  void DessinerTitreColonne(const TRect& ARect);
 
   // False and 0 without a typed sample; else its text's width on the drawing canvas in its style.
   bool LargeurTexteChaineTypeCol(int32_t& AWidth);

@@ -148,8 +148,10 @@ bool TOrvikListe::InfosCumul(int32_t ACol, int32_t ARow, TypeInfoCumul& ACumul, 
   TAbstractInfoColonne* LColonne = ColonneAffichee(ACol);
   if (LColonne == nullptr) return false;
   ACumul.NumeroArticle = LNumero;
-  if (FInterfaceur->GetInfosCumul(LNumero, ACumul) &&
-      (ACumul.DessinCumul == dcCellule || ACumul.DessinCumul == dcCustom)) {
+  // A row the source does not describe as a total line is none, whatever the column would add.
+  if (!FInterfaceur->GetInfosCumul(LNumero, ACumul)) return false;
+  ACumul.NumeroArticle = LNumero;
+  if (ACumul.DessinCumul == dcCellule || ACumul.DessinCumul == dcCustom) {
     if (LColonne->EstPremiereCelluleDeNiveau(LNumero, ACol, ACumul))
       ACumul.DeclarerTypeCellule(ccPremiereCelluleDeNiveau);
     else if (LColonne->EstCelluleRepetition(LNumero, ACol, ACumul))

@@ -237,6 +237,12 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
   int32_t BornerLargeurColonne(int32_t AIndex, int32_t ALargeur);
   void AppliquerOrdreColonnes(const std::vector<int32_t>& ANumeros, const std::vector<bool>& AAffichees);
   void SetOrdreEditionCreation(int32_t ANumeroColonne, int32_t APosition);
+  // --- Title painters the columns call (the paint pass draws them; nothing here)
+  // A title cell: the long title, or the short one when the long one does not fit.
+  virtual void DrawTitle(const TRect&, const String&, const String&) {}
+  virtual void DrawTitleImage(const TRect&, TGraphic*, TPicTextPosition, const String&, const String&) {}
+  virtual void DrawTitleGlyphe(const TRect&, const TypeInfoChar&, TPicTextPosition, const String&, const String&) {}
+
   // --- Title merges
   static String CleFusionTitre(int32_t ARow, const String& ANom);
   void DefinirFusionTitre(const String& ANom, uint32_t AGroupe, int32_t ARow);

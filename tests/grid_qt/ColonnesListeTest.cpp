@@ -206,3 +206,46 @@ TEST_F(GrilleColonnes, ViderColonnes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A grid that records what its title painters are asked to draw.
+class TGrilleTitres : public TOrvikListe {
+ public:
+  using TOrvikListe::TOrvikListe;
+  std::vector<std::string> Titres;
+  void DrawTitle(const TRect& R, const String& ALong, const String& ACourt) override {
+    Titres.push_back("texte " + ChaineVersUtf8(ALong) + "/" + ChaineVersUtf8(ACourt) + " " + std::to_string(R.Left) +
+                     "-" + std::to_string(R.Right));
+  }
+  void DrawTitleGlyphe(const TRect&, const TypeInfoChar& AChar, TPicTextPosition, const String&,
+                       const String&) override {
+    Titres.push_back("glyphe " + std::to_string(AChar.GetCodeChar()));
+  }
+};
+
+TEST_F(GrilleColonnes, TitresDessinesParLaGrille) {
+  std::unique_ptr<TGrilleTitres> g(Creer<TGrilleTitres>(&FPanneau));
+  g->SetBounds(0, 0, 400, 100);
+  for (const char16_t* n : {u"A", u"B", u"C"})
+    g->AjouterColonne(std::make_unique<TInfoColonne>(n, n, String(u"Long ") + n, 40, u"", false, nullptr));
+  g->AjouterColonne(TInfoColonne::CreateNom(u"Vide", 40, u""));
+  g->AjouterColonne(TInfoColonne::CreateNom(u"Glyphe", 40, u""));
+  g->ColonneParNom(u"Glyphe")->ParametrerTessFontTitre(TypeInfoChar::CreateBasic(61761, clNone, efsNormal, rNormal),
+                                                       ptpLeftPicCenterTxt);
+  g->DefinirFusionTitre(u"A", 1, 0);
+  g->DefinirFusionTitre(u"B", 1, 0);
+  TRect r(41, 0, 81, 18);
+  g->ColonneParNom(u"B")->DessinerCelluleTitre(1, 0, r, TListRQTDrawState());
+  g->DefinirTexteFusion(1, u"Groupe");
+  r = TRect(41, 0, 81, 18);
+  g->ColonneParNom(u"B")->DessinerCelluleTitre(1, 0, r, TListRQTDrawState());
+  r = TRect(82, 0, 122, 18);
+  g->ColonneParNom(u"C")->DessinerCelluleTitre(2, 0, r, TListRQTDrawState());
+  g->ColonneParNom(u"Vide")->DessinerTitreColonne(r);
+  g->ColonneParNom(u"Glyphe")->DessinerFixedRightColTitre(4, 0, r, TListRQTDrawState());
+  EXPECT_EQ(g->Titres, (std::vector<std::string>{"texte Long B/B 0-81", "texte Groupe/Groupe 0-81",
+                                                 "texte Long C/C 82-122", "glyphe 61761"}));
+}
+
+}  // namespace

@@ -184,3 +184,79 @@ TEST_F(GrillePrimitives, EtatsDonnesAuxPrimitives) {
 }
 
 }  // namespace
+
+namespace {
+
+// A column that shows the name of the row's article and describes total lines by cell.
+class TColonneNom : public TInfoColonne {
+ public:
+  TColonneNom(TTableGrille* ATable, const String& ANom) : TInfoColonne(ANom, 40, String()), FTable(ATable) {}
+  bool GetInfosCell(uint32_t ANumero, TListRQTDrawState&, TypeInfosCell& AInfos) override {
+    AInfos = TypeInfosCell::CreateStd(FTable->Contenu(ANumero)->Nom, taLeftJustify, String());
+    return true;
+  }
+
+ private:
+  TTableGrille* FTable;
+};
+
+// Parents are totals of level 1 of 2, drawn by cell.
+class TTableCumuls : public TTableGrille {
+ public:
+  bool GetInfosCumul(uint32_t ANumero, TypeInfoCumul& AInfos) override {
+    if (Contenu(ANumero)->Pere != 0) return false;
+    AInfos.CreateLevel(true, 1, 2, dcCellule);
+    AInfos.CustomColIndex = -1;
+    return true;
+  }
+};
+
+TEST_F(GrilleDeploiement, CellulesEtCumulsLusParLesColonnes) {
+  FGrille->AjouterColonne(std::make_unique<TColonneNom>(FTable.Get(), u"Nom"));
+  FGrille->AjouterColonne(std::make_unique<TColonneNom>(FTable.Get(), u"Autre"));
+  TypeInfosCell i;
+  ASSERT_TRUE(FGrille->InfosCellule(0, 2, TRect(0, 0, 40, 18), i));
+  EXPECT_EQ(i.GetTexte(), u"a");
+  EXPECT_FALSE(FGrille->EnLectureInfosCellule());
+  EXPECT_FALSE(FGrille->InfosCellule(2, 2, TRect(0, 0, 40, 18), i)) << "pas de colonne";
+  EXPECT_FALSE(FGrille->InfosCellule(0, 0, TRect(0, 0, 40, 18), i)) << "ligne fixe";
+  // Totals: the table's description, the cell kinds by column, then the reserved first column's shift.
+  auto LTable = NouveauPossede<TTableCumuls>();
+  LTable->DefinirChamps(u"Pere", u"Deployable", u"Deploye", u"ValeurTri", u"Visible");
+  const uint32_t p = LTable->Ajouter(Ligne(u"P", 1, 0, true, true));
+  LTable->Ajouter(Ligne(u"x", 2, p));
+  LTable->MettreAJour();
+  FGrille->SetInterfaceur(LTable->GetInterfaceurListe().Get());
+  FGrille->SetRowCount(3);
+  TypeInfoCumul c;
+  ASSERT_TRUE(FGrille->InfosCumul(0, 1, c, i));
+  EXPECT_EQ(c.NumeroArticle, p);
+  EXPECT_EQ(c.GetCelluleCumul(), ccPremiereCelluleDeNiveau);
+  ASSERT_TRUE(FGrille->InfosCumul(1, 1, c, i));
+  EXPECT_EQ(c.GetCelluleCumul(), ccNonDefinie);
+  EXPECT_FALSE(FGrille->InfosCumul(0, 2, c, i)) << "pas une ligne de cumul";
+  FGrille->SetColonneCoche(true);
+  ASSERT_TRUE(FGrille->InfosCumul(1, 1, c, i));
+  EXPECT_EQ(c.GetCelluleCumul(), ccPremiereCelluleDeNiveau) << "un cran a droite";
+  EXPECT_EQ(c.CustomColIndex, 1);
+  EXPECT_EQ(c.CustomIndentNegatif, 1);
+  FGrille->DetacherInterfaceur();
+}
+
+TEST_F(GrilleDeploiement, ChangementDEchelle) {
+  FGrille->AjouterColonne(TInfoColonne::CreateNom(u"Nom", 40, String()));
+  FGrille->SetRowHeights(2, 30);
+  const int32_t LHauteur = FGrille->GetDefaultRowHeight();
+  FGrille->ChangeScale(2, 1);
+  EXPECT_EQ(FGrille->GetDefaultRowHeight(), 2 * LHauteur);
+  EXPECT_EQ(FGrille->GetRowHeights(2), 60);
+  EXPECT_EQ(FGrille->GetColWidths(0), 80) << "largeurs du programme";
+  EXPECT_EQ(FGrille->ColonneParNom(u"Nom")->Largeur, 80);
+  // With column sizing, widths are the user's: a width not read from the settings returns to its default.
+  FGrille->SetOptions(TListOptions{goColSizing, goRowSizing});
+  FGrille->ChangeScale(1, 2);
+  EXPECT_EQ(FGrille->GetRowHeights(2), 60) << "hauteurs de l'utilisateur";
+  EXPECT_EQ(FGrille->GetColWidths(0), 40);
+}
+
+}  // namespace
