@@ -2,7 +2,7 @@
 // owns them, paints them from its paint, forwards the mouse to the one under
 // it (the pressed one keeps the mouse until release), shows the hint and the
 // cursor the primitive gives, and turns Space on the last one clicked into a
-// click, and a fake self-closing list for the combo box.
+// click.
 #pragma once
 
 #include <QKeyEvent>
@@ -96,58 +96,4 @@ class THotePrimitives : public TWinControl {
   TDrawControl* FCapture = nullptr;
   TDrawControl* FSurvolee = nullptr;
   TDrawControl* FDernier = nullptr;
-};
-
-// The self-closing list until the edits build theirs: it records the drop-down
-// and lets the test accept an item or hide it.
-class TListeAutoFermanteFactice : public TAbstractAutoCloseListBox {
- public:
-  TEvenementListe GetSurValidation() override { return FValidation; }
-  void SetSurValidation(TEvenementListe E) override { FValidation = std::move(E); }
-  TEvenementListe GetSurMasquage() override { return FMasquage; }
-  void SetSurMasquage(TEvenementListe E) override { FMasquage = std::move(E); }
-  TDrawItemEvent GetSurDessinElement() override { return FDessin; }
-  void SetSurDessinElement(TDrawItemEvent E) override { FDessin = std::move(E); }
-  int32_t GetItemIndex() override { return FIndex; }
-  void SetItemIndex(int32_t AIndex) override { FIndex = AIndex; }
-  TFont& GetFont() override { return FPolice; }
-  TCanvas& GetCanvas() override { return FCanvas; }
-  void SetDropDownCount(int32_t) override {}
-  void SetBoundsRect(const TRect&) override {}
-  void SetComboRect(const TRect& R) override { RectCombo = R; }
-  void Hide() override {
-    if (!Deroulee) return;
-    Deroulee = false;
-    if (FMasquage) FMasquage(this);
-  }
-  void DropDown(TPoint APoint, const std::vector<String>& AItems, int32_t ALargeur, int32_t AHauteur,
-                int32_t AIndex) override {
-    Deroulee = true;
-    Point = APoint;
-    Items = AItems;
-    Largeur = ALargeur;
-    Hauteur = AHauteur;
-    FIndex = AIndex;
-  }
-  // The user picks an item.
-  void Choisir(int32_t AIndex) {
-    FIndex = AIndex;
-    Deroulee = false;
-    if (FValidation) FValidation(this);
-  }
-
-  bool Deroulee = false;
-  TPoint Point;
-  std::vector<String> Items;
-  int32_t Largeur = 0;
-  int32_t Hauteur = 0;
-  TRect RectCombo;
-
- private:
-  TEvenementListe FValidation;
-  TEvenementListe FMasquage;
-  TDrawItemEvent FDessin;
-  int32_t FIndex = -1;
-  TFont FPolice;
-  TCanvas FCanvas;
 };

@@ -5,11 +5,14 @@
 // button group's three selection modes as a table of clicks.
 #include <gtest/gtest.h>
 
+#include <QListWidget>
+
 #include <string>
 #include <vector>
 
 #include "HotePrimitives.h"
 #include "OutilsTestControles.h"
+#include "controls/ListeAutoFermante.h"
 
 namespace {
 
@@ -272,13 +275,14 @@ TEST_F(Primitives, InterrupteurTropEtroitEtBullesDesLibelles) {
   EXPECT_EQ(Ts->GetHintEn(Ts->RectOn().Left + 1, 15), u"Présence");
 }
 
-TEST_F(Primitives, ListeDeroulanteAvecListeFactice) {
-  TListeAutoFermanteFactice LListe;
+TEST_F(Primitives, ListeDeroulanteAvecLaListeAutoFermante) {
+  TAutoCloseListBoxAbstractLinker LLien(FHote);
+  TAutoCloseListBox* L = LLien.Liste();
   TRef<TDrawCombobox> Cb = FHote->Ajouter<TDrawCombobox>(TRect(20, 30, 120, 30));
   Cb->SetWidth(100);
   Cb->SetHeight(0);
   Cb->Items = {u"Lundi", u"Mardi", u"Mercredi"};
-  Cb->Liste = &LListe;
+  Cb->Liste = &LLien;
   int LChoisi = -2;
   Cb->OnChange = [&](TDrawControl*, int32_t i) { LChoisi = i; };
   int LDessins = 0;
@@ -289,41 +293,51 @@ TEST_F(Primitives, ListeDeroulanteAvecListeFactice) {
   EXPECT_EQ(LDessins, 0);
   EXPECT_EQ(Cb->GetHintEn(0, 0), u"");
   CliquerHote(Centre(Cb.Get()));
-  ASSERT_TRUE(LListe.Deroulee);
+  ASSERT_TRUE(L->isVisible());
   EXPECT_TRUE(Cb->EstDeroule());
-  EXPECT_EQ(LListe.Items.size(), 3u);
-  EXPECT_EQ(LListe.Point.X, 20);
-  EXPECT_EQ(LListe.Point.Y, 30);
-  EXPECT_EQ(LListe.RectCombo, Cb->GetBoundsRect());
-  LListe.Choisir(2);
+  EXPECT_EQ(L->ItemCount(), 3);
+  // Under the box, at least as wide.
+  const QPoint LBox = FHote->mapToGlobal(QPoint(20, 30));
+  EXPECT_EQ(L->RectEcran().Left, LBox.x());
+  EXPECT_EQ(L->RectEcran().Top, LBox.y() + Cb->GetHeight() + 1);
+  EXPECT_GE(L->RectEcran().Width(), 100);
+  EXPECT_EQ(L->GetComboRect(), Cb->GetBoundsRect());
+  // Its items are drawn by the box's routine.
+  L->ListeQt()->viewport()->grab();
+  EXPECT_GT(LDessins, 0);
+  // Nothing selected: Down three times and Enter, the third day.
+  Touche(L->ListeQt(), Qt::Key_Down);
+  Touche(L->ListeQt(), Qt::Key_Down);
+  Touche(L->ListeQt(), Qt::Key_Down);
+  Touche(L->ListeQt(), Qt::Key_Return);
   EXPECT_EQ(LChoisi, 2);
   EXPECT_EQ(Cb->ItemIndex, 2);
   EXPECT_FALSE(Cb->EstDeroule());
+  EXPECT_FALSE(L->isVisible());
   EXPECT_EQ(Cb->GetHintEn(0, 0), u"Mercredi");
-  FHote->grab();
-  EXPECT_GT(LDessins, 0);
-  // A press while dropped down hides the list.
+  // A press on the box while dropped down hides the list.
   CliquerHote(Centre(Cb.Get()));
-  ASSERT_TRUE(LListe.Deroulee);
+  ASSERT_TRUE(L->isVisible());
   Presser(FHote, QPoint(Centre(Cb.Get()).X, Centre(Cb.Get()).Y));
-  EXPECT_FALSE(LListe.Deroulee);
+  EXPECT_FALSE(L->isVisible());
   EXPECT_FALSE(Cb->EstDeroule());
   Relacher(FHote, QPoint(Centre(Cb.Get()).X, Centre(Cb.Get()).Y));
-  // The keyboard drops it down as well.
+  // The keyboard drops it down as well; a click on an item chooses it.
   Touche(FHote, Qt::Key_Space);
-  EXPECT_TRUE(LListe.Deroulee);
-  LListe.Choisir(0);
+  ASSERT_TRUE(L->isVisible());
+  const QRect LPremier = L->ListeQt()->visualItemRect(L->ListeQt()->item(0));
+  Cliquer(L->ListeQt()->viewport(), LPremier.center());
   EXPECT_EQ(LChoisi, 0);
+  EXPECT_FALSE(L->isVisible());
   // The host may move the list.
   Cb->OnAvantDeroulement = [](TDrawControl*, TPoint& P) { P.Y += 15; };
   CliquerHote(Centre(Cb.Get()));
-  EXPECT_EQ(LListe.Point.Y, 45);
+  EXPECT_EQ(L->RectEcran().Top, LBox.y() + 15 + Cb->GetHeight() + 1);
   // Freed while down: the list is hidden and no longer calls it.
   FHote->Vider();
   Cb = nullptr;
-  EXPECT_FALSE(LListe.Deroulee);
-  EXPECT_FALSE(static_cast<bool>(LListe.GetSurValidation()));
-  LListe.Choisir(1);
+  EXPECT_FALSE(L->isVisible());
+  EXPECT_FALSE(static_cast<bool>(LLien.GetSurValidation()));
 }
 
 // One row: the mode, the buttons clicked in turn (a digit each, "x" for the
