@@ -17,7 +17,7 @@
 
 namespace {
 
-// A loopback port that listens and never answers (AEcouter), or that nobody listens on.
+// A loopback port that listens and never answers (AEcouter), or that refuses connections.
 class TPortJetonEssai {
  public:
   explicit TPortJetonEssai(bool AEcouter) {
@@ -30,12 +30,8 @@ class TPortJetonEssai {
         getsockname(FSocket, reinterpret_cast<sockaddr*>(&a), &l) != 0)
       throw std::runtime_error("bind");
     FPort = ntohs(a.sin_port);
-    if (AEcouter) {
-      listen(FSocket, 8);
-    } else {
-      close(FSocket);
-      FSocket = -1;
-    }
+    // Bound without listening, the port refuses connections, and no other process can take it meanwhile.
+    if (AEcouter) listen(FSocket, 8);
   }
   ~TPortJetonEssai() {
     if (FSocket >= 0) close(FSocket);

@@ -20,7 +20,9 @@
 #include "base/MessageSimple.h"
 #include "http/ClientHttp.h"
 #include "mail/DemandeParametresInternet.h"
+#include "mail/EnregistrementStockageMessagerie.h"
 #include "mail/GestionnaireMethodeEnvoiEMail.h"
+#include "mail/MethodeSmtpAsync.h"
 #include "mail/StockageParametresInternet.h"
 #include "mail/StrategiesStockageRegistre.h"
 #include "platform/DossiersProgramme.h"
@@ -456,4 +458,30 @@ TEST(StrategiesStockageRegistre, StockageDeGenreRegistre) {
     EXPECT_EQ(FichierReglages(TypePorteeReglages::prUtilisateur).rfind(LRacine, 0), 0u);
   }
   unsetenv(CVariableRacineDossiers);
+}
+
+TEST(EnregistrementStockageMessagerie, CommeLaConsoleAuDemarrage) {
+  TRef<TDossierSpecialMessagerieEssai> LDossiers = NouveauRef<TDossierSpecialMessagerieEssai>();
+  TSessionClientsHttp LSession({u"Essai/1.0", {CAccesSansProxy, {}, {}}});
+  TRef<IAttente> LAttente = NouveauRef<TAttenteBloquante>(true);
+  TRef<IGestionnaireMethodeEnvoiEMail> LChaine = EnregistrerChaineEnvoiEMail(LAttente.Get());
+  {
+    TRef<IStockageParametresInternet> s =
+        EnregistrerStockageParametresInternet(LDossiers.Get(), &LSession, LAttente.Get(), nullptr);
+    EXPECT_EQ(GetExtension<IStockageParametresInternet>().Get(), s.Get());
+    EXPECT_EQ(s->GetOptions(), COptionEnvoiParLePoste);
+    EXPECT_EQ(s->GetGestionnaireMethodeEnvoiEMail().Get(), LChaine.Get());
+    // The common file of the maker's folder.
+    TypeParametresSmtp p;
+    p.ComptesExpediteur = ComptesCompletsEssai();
+    p.ConfigSmtp = ConfigMotDePasseStockage();
+    s->SetParametresSmtp(p);
+    EXPECT_TRUE(std::filesystem::exists(ChaineVersUtf8(LDossiers->FichierCommun())));
+    EXPECT_FALSE(s->GetParametresEmail().ParametresIncomplets());
+    RetirerStockageParametresInternet();
+    TRef<IStockageParametresInternet> LAbsent;
+    EXPECT_FALSE(TryGetExtension(LAbsent));
+    EXPECT_FALSE(s->GetGestionnaireMethodeEnvoiEMail());
+  }
+  TSingletonDictionnaireExtensions::SupprimerExtension(IGestionnaireMethodeEnvoiEMail::IID);
 }

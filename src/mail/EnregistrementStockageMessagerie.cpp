@@ -1,0 +1,21 @@
+#include "EnregistrementStockageMessagerie.h"
+
+#include "base/DictionnaireExtensions.h"
+
+TRef<IStockageParametresInternet> EnregistrerStockageParametresInternet(
+    IDossierSpecial* ADossierSpecial, TSessionClientsHttp* ASessions, IAttente* AAttente,
+    IListePersistanceParametresApplicatif* AListePersistance) {
+  TRef<IStockageParametresInternet> r = NouveauRef<TStockageParametresInternet>(
+      CStockageFichier, COptionEnvoiParLePoste, ADossierSpecial, ASessions, AAttente, AListePersistance, nullptr);
+  TRef<IGestionnaireMethodeEnvoiEMail> LGestionnaire;
+  if (TryGetExtension(LGestionnaire)) r->SetGestionnaireMethodeEnvoiEMail(LGestionnaire.Get());
+  TSingletonDictionnaireExtensions::AjouterExtension(IStockageParametresInternet::IID, r.Get());
+  return r;
+}
+
+void RetirerStockageParametresInternet() {
+  TRef<IStockageParametresInternet> LStockage;
+  if (!TryGetExtension(LStockage)) return;
+  LStockage->SetGestionnaireMethodeEnvoiEMail(nullptr);
+  TSingletonDictionnaireExtensions::SupprimerExtension(IStockageParametresInternet::IID);
+}
