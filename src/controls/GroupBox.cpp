@@ -63,12 +63,15 @@ void TCustomGroupBox::Paint() {
   }
   const int32_t x = EchelleDPICanevas(8);
   const int32_t w = C.TextWidth(LTitre);
-  FRectTitre = TRect(x, 0, std::min(GetWidth(), x + w), h);
+  // The frame line stops a little before and after the caption.
+  const int32_t m = EchelleDPICanevas(2);
+  FRectTitre = TRect(x - m, 0, std::min(GetWidth(), x + w + m), h);
   C.Brush().SetColor(GetColor());
   C.FillRect(FRectTitre);
   C.Brush().SetStyle(bsClear);
   C.Font().SetColor(CouleurTexteSelonEtat(isEnabled()));
-  DessinerTexteDansRect(C, FRectTitre, LTitre, ataGauche, C.Font().GetStyle(), {TypeOptionTexte::otMonoLigne}, clNone);
+  DessinerTexteDansRect(C, TRect(x, 0, FRectTitre.Right, h), LTitre, ataGauche, C.Font().GetStyle(),
+                        {TypeOptionTexte::otMonoLigne}, clNone);
 }
 
 // ---------------------------------------------------------------------------

@@ -6,7 +6,7 @@
 
 namespace {
 
-bool EstChiffre(char16_t C) { return C >= u'0' && C <= u'9'; }
+bool EstChiffreEntier(char16_t C) { return C >= u'0' && C <= u'9'; }
 
 String SansSelection(StringView ATexte, int32_t ASelStart, int32_t ASelLength) {
   const size_t LDebut = std::min(static_cast<size_t>(std::max(0, ASelStart)), ATexte.size());
@@ -21,7 +21,7 @@ String SansSelection(StringView ATexte, int32_t ASelStart, int32_t ASelLength) {
 bool TexteVersEntier(StringView ATexte, int32_t& AValeur) {
   std::string L;
   for (char16_t C : ATexte) {
-    if (!EstChiffre(C) && C != u'-') return false;
+    if (!EstChiffreEntier(C) && C != u'-') return false;
     L.push_back(static_cast<char>(C));
   }
   if (L.empty()) return false;
@@ -47,7 +47,7 @@ void TReglesEditEntier::SetBornes(bool AAutoriserNegatif, int32_t AMin, int32_t 
 }
 
 bool TReglesEditEntier::CaractereAutorise(char16_t C, StringView ATexte, int32_t ASelStart, int32_t ASelLength) const {
-  if (EstChiffre(C)) return true;
+  if (EstChiffreEntier(C)) return true;
   if (C != u'-' || !AutoriserNegatif) return false;
   return SansSelection(ATexte, ASelStart, ASelLength).find(u'-') == String::npos;
 }
@@ -61,7 +61,7 @@ bool TReglesEditEntier::SigneMoinsValide(StringView S) {
 bool TReglesEditEntier::CaracteresValides(StringView S) {
   if (S.empty()) return false;
   for (char16_t C : S)
-    if (!EstChiffre(C) && C != u'-') return false;
+    if (!EstChiffreEntier(C) && C != u'-') return false;
   return SigneMoinsValide(S);
 }
 
