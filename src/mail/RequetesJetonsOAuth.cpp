@@ -110,6 +110,7 @@ TReponseHttpOAuth EnvoyerRequeteOAuth(TSessionClientsHttp* ASession, IAttente* A
   TClientHttp LClient(ASession, LUrl.NomServeur, LUrl.PortTcp);
   TRequeteHttp LRequete(&LClient, AAttente, u"POST", LUrl.ParamUrl + LUrl.ExtraInfo, LUrl.Https, false, u"HTTP/1.1");
   LRequete.AffecterTimeOuts(ADelais.Resolution, ADelais.Connexion, ADelais.Envoi, ADelais.Reception);
+  LRequete.AffecterLimites(CTailleMaxReponseOAuth, 0);
   if (AInterruptible) {
     std::lock_guard<std::mutex> l(AInterruptible->Verrou);
     if (AInterruptible->Interrompue) throw EAbort(u"Interrompue");

@@ -66,8 +66,12 @@ struct TRequeteOAuthInterruptible {
   void Interrompre();
 };
 
-// POST AUrl (checked by VerifierAdresseOAuth) with the header line and the body, through AAttente.
-// Transport errors raise (EExceptionWinhttp, EAbort when interrupted).
+// Token answers are small: a longer answer body is an error.
+inline constexpr uint64_t CTailleMaxReponseOAuth = uint64_t{1} << 20;
+
+// POST AUrl (checked by VerifierAdresseOAuth) with the header line and the body, through AAttente; the
+// answer's body is held to CTailleMaxReponseOAuth. Transport errors raise (EExceptionWinhttp, EAbort when
+// interrupted).
 TReponseHttpOAuth EnvoyerRequeteOAuth(TSessionClientsHttp* ASession, IAttente* AAttente, StringView AUrl,
                                       StringView AEntete, const TOctetsSecrets& ACorps,
                                       const TDelaisRequeteOAuth& ADelais,

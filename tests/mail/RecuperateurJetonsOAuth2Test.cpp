@@ -12,6 +12,7 @@
 #include "PairOAuthEssai.h"
 #include "base/Exceptions.h"
 #include "base/KVTickCount.h"
+#include "mail/ActualisationJetonsOAuthSmtp.h"
 #include "mail/PasserelleOAuth.h"
 #include "mail/RecuperateurJetonsOAuth2.h"
 #include "platform/DossiersProgramme.h"
@@ -331,6 +332,16 @@ TEST_F(RecuperateurJetonsOAuth2, ActualisationEtReponsesDeJeton) {
       EXPECT_EQ(e.Message().find(u"fuite"), String::npos);
     }
   }
+}
+
+TEST_F(RecuperateurJetonsOAuth2, ReponseTropLongue) {
+  // A token answer is held to 1 MiB; the refresh grant fails on it, the background refresh too.
+  TypeConfigOAuthSmtp LConfig = Config();
+  LConfig.PointTermJeton = FPair.Url(u"/__gros");
+  LConfig.JetonActualisation = TypeMotDePasseChiffre::Create(u"r");
+  EXPECT_THROW(Recuperateur(LConfig)->ActualiserJetons(LConfig), Exception);
+  EXPECT_FALSE(ActualiserJetonsOAuthSmtp(FPair.Session(), FAttente.Get(), LConfig));
+  EXPECT_EQ(LConfig.JetonActualisation.ValeurEnClair(), u"r");
 }
 
 TEST(OutilsJetonsOAuth, CorpsAdressesEtMasquage) {

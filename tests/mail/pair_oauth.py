@@ -9,7 +9,7 @@ Identity provider: GET /authorize (302 to redirect_uri with state and code), POS
 POST /token (authorization_code with PKCE S256, device_code, refresh_token).
 Relay: POST /relais/init, /relais/pull, /relais/cancel (each checks its control value),
 GET /relais?code=C (302 to the authorisation address), GET /relais/callback.
-Test side: POST /__navigateur {"url": U} follows the redirections as a browser would and answers
+Test side: POST /__gros answers a token of 2 MiB; POST /__navigateur {"url": U} follows the redirections as a browser would and answers
 the last status; POST /__script {"token": [answer…], "device": {…}, "relais": TEXT} queues answers of
 /token (each {"status", "type", "body"}), sets the device flow, or sets the relay's final answer ("{etat}"
 for the request's state); GET /__journal lists the requests.
@@ -122,6 +122,8 @@ class Gestionnaire(http.server.BaseHTTPRequestHandler):
                 if "relais" in d:
                     RELAIS_SCRIPT["reponse"] = d["relais"]
             return self.repondre(200, {})
+        if u.path == "/__gros":
+            return self.repondre(200, b'{"access_token":"' + b"x" * (2 << 20) + b'","expires_in":60}')
         if u.path == "/__navigateur":
             url = json.loads(corps)["url"]
             ouvreur = urllib.request.build_opener(SansRedirection)
