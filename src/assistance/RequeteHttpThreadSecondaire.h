@@ -1,0 +1,81 @@
+// One HTTP request run on a worker thread of its own, and the application
+// service that finishes it on the main thread.
+//
+// Model. The main thread builds the request (address, method, header lines,
+// body, time-outs) and hands the worker its own copy; the worker opens the
+// connection on the session, runs the request through a blocking wait and
+// keeps the answer (body, content type, status, Set-Cookie). When the worker
+// ends, it wakes the main thread; the service, registered on idle, then calls
+// TraiterReponse once on the main thread with the body, the content type and
+// the failure: the worker's exception, or, for a status that is not three
+// characters beginning with "2", an Exception whose message is the status
+// text; nil otherwise. The service leaves the application services after that
+// call and goes with its last reference. Freeing it while the worker runs
+// interrupts the request and waits for the worker.
+//
+//   class TMonService : public TServiceRequeteHttpThreadSecondaire { … TraiterReponse(…) override; };
+//   TRef<TMonService> s = NouveauRef<TMonService>();
+//   s->PosterRequete(LSession, {u"https://h.example/p", u"POST", u"Content-Type: …", LCorps});
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "application/ServiceOrvikActualisation.h"
+#include "base/Chaine.h"
+#include "base/Exceptions.h"
+
+class TSessionClientsHttp;
+class TRequeteHttp;
+
+struct TypeRequeteHttpThread {
+  String Url;
+  String Methode;
+  String Entetes;  // extra header lines, separated by CR LF
+  TBytes Corps;
+  // Milliseconds: name resolution, connection, sending, receiving.
+  int32_t DelaiResolution = 0;
+  int32_t DelaiConnexion = 60000;
+  int32_t DelaiEnvoi = 30000;
+  int32_t DelaiReception = 30000;
+};
+
+struct TypeReponseHttpThread {
+  TBytes Corps;
+  String TypeContenu;
+  String Statut;
+  String TexteStatut;
+  String SetCookie;
+};
+
+class TThreadRequeteHttp : public TThread {
+ public:
+  TThreadRequeteHttp(std::shared_ptr<TSessionClientsHttp> ASession, TypeRequeteHttpThread ARequete);
+  ~TThreadRequeteHttp() override;
+  // Any thread: the running request stops at its next wake-up.
+  void Interrompre();
+  // Once finished: what the server answered (empty when the run raised).
+  const TypeReponseHttpThread& Reponse() const { return FReponse; }
+
+ protected:
+  void Execute() override;
+
+ private:
+  std::shared_ptr<TSessionClientsHttp> FSession;
+  TypeRequeteHttpThread FRequete;
+  TypeReponseHttpThread FReponse;
+  std::atomic<TRequeteHttp*> FEnCours{nullptr};
+  std::atomic<bool> FInterrompu{false};
+};
+
+class TServiceRequeteHttpThreadSecondaire : public TServiceTraitementLongBloquantThreadSecondaire {
+ protected:
+  ~TServiceRequeteHttpThreadSecondaire() override;
+  // Main thread: starts the worker and registers the service (idle) until its answer is handled.
+  void PosterRequete(std::shared_ptr<TSessionClientsHttp> ASession, TypeRequeteHttpThread ARequete);
+  // Main thread, once: the answer's body and content type, and the failure or nil.
+  virtual void TraiterReponse(const TBytes& ACorps, const String& ATypeContenu, const Exception* AEchec) = 0;
+
+ private:
+  void TraiterFinThread() final;
+};

@@ -1,0 +1,66 @@
+// What the error-report tests share: an HTTP session without proxy, a time
+// zone set for one test, and a report that writes down how its request ended
+// and when it was freed.
+#pragma once
+
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "assistance/RapportErreur.h"
+#include "http/ClientHttp.h"
+
+inline std::shared_ptr<TSessionClientsHttp> SessionEssai() {
+  return std::make_shared<TSessionClientsHttp>(
+      TypeInfoCreationSessionClientsHttp{u"Essai/1.0", {CAccesSansProxy, {}, {}}});
+}
+
+// Sets TZ (a POSIX rule such as "ABC-02": two hours ahead of UTC) for its life.
+class TFuseauHoraireEssai {
+ public:
+  explicit TFuseauHoraireEssai(const char* ARegle) {
+    if (const char* v = std::getenv("TZ")) FAvant = v;
+    setenv("TZ", ARegle, 1);
+    tzset();
+  }
+  ~TFuseauHoraireEssai() {
+    if (FAvant)
+      setenv("TZ", FAvant->c_str(), 1);
+    else
+      unsetenv("TZ");
+    tzset();
+  }
+  TFuseauHoraireEssai(const TFuseauHoraireEssai&) = delete;
+  TFuseauHoraireEssai& operator=(const TFuseauHoraireEssai&) = delete;
+
+ private:
+  std::optional<std::string> FAvant;
+};
+
+struct TypeIssueRapport {
+  bool Traite = false;
+  bool Echec = false;
+  String MessageEchec;
+  bool Libere = false;
+};
+
+class TRapportErreurEssai : public TServiceRapportErreur {
+ public:
+  template <class... A>
+  explicit TRapportErreurEssai(std::shared_ptr<TypeIssueRapport> AIssue, A&&... AArguments)
+      : TServiceRapportErreur(std::forward<A>(AArguments)...), FIssue(std::move(AIssue)) {}
+  ~TRapportErreurEssai() override { FIssue->Libere = true; }
+
+ protected:
+  void TraiterReponse(const TBytes& ACorps, const String& ATypeContenu, const Exception* AEchec) override {
+    TServiceRapportErreur::TraiterReponse(ACorps, ATypeContenu, AEchec);
+    FIssue->Traite = true;
+    FIssue->Echec = AEchec != nullptr;
+    if (AEchec) FIssue->MessageEchec = AEchec->Message();
+  }
+
+ private:
+  std::shared_ptr<TypeIssueRapport> FIssue;
+};
