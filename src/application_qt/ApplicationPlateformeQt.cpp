@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <vector>
 
+#include "ApplicationQt.h"
 #include "BouclePrincipaleQt.h"
 #include "application/GestionTraitementDiffere.h"
 #include "application/OptionsWrapper.h"
@@ -101,7 +102,7 @@ TRef<IElementMenu> ElementMenuQt(QAction* AAction) { return Nouveau<TElementMenu
 TRef<IElementMenu> ElementMenuQt(QWidget* AMenu) { return Nouveau<TElementMenuQt>(AMenu); }
 
 TApplicationPlateformeQt::TApplicationPlateformeQt(int& argc, char** argv) {
-  if (!QApplication::instance()) FApplication = std::make_unique<QApplication>(argc, argv);
+  if (!QApplication::instance()) FApplication = std::make_unique<TApplicationQt>(argc, argv);
   TBoucleApplication::Installer(CreerBouclePrincipaleQt());
   FFiltre = new TFiltreMessages(this);
   qApp->installEventFilter(FFiltre);
