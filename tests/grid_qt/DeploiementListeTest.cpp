@@ -260,3 +260,51 @@ TEST_F(GrilleDeploiement, ChangementDEchelle) {
 }
 
 }  // namespace
+
+namespace {
+
+// A panel with its two extra pictures, for primitives of targets 2 and 3.
+class TPanneauImages : public TPanneauEssai {
+ public:
+  TPanneauImages() : Hote(Creer<TWinControl>(nullptr)) {
+    Image1.SetSize(50, 20);
+    Image2.SetSize(50, 20);
+  }
+  ~TPanneauImages() override { delete Hote; }
+  TPanneauImages(const TPanneauImages&) = delete;
+  TPanneauImages& operator=(const TPanneauImages&) = delete;
+  TWinControl* HotePanneau() override { return Hote; }
+  TCanvas* CanvasImagePanneau(int32_t k) override { return k == 1 ? &Image1.Canvas() : &Image2.Canvas(); }
+  TCanvas* CanvasEcranPanneau() override { return &Hote->Canvas(); }
+  bool MiseEnPageEnAttente() override { return EnAttente; }
+  void RafraichirPanneau() override { ++Rafraichissements; }
+  TWinControl* Hote;
+  TBitmap Image1, Image2;
+  bool EnAttente = false;
+  int Rafraichissements = 0;
+};
+
+TEST_F(GrillePrimitives, PrimitivesDuPanneau) {
+  TPanneauImages LPanneau;
+  std::unique_ptr<TOrvikListe> g(Creer<TOrvikListe>(&LPanneau));
+  TDrawControl* p2 = g->CreerZoneClic(u"z2", u"", nullptr, 2);
+  TDrawControl* p3 = g->CreerBoutonImage(u"b3", u"absente", u"", nullptr, 3);
+  ASSERT_NE(p2, nullptr);
+  ASSERT_NE(p3, nullptr);
+  EXPECT_EQ(p2->Hote(), LPanneau.Hote);
+  EXPECT_TRUE(p2->EstCanvas(&LPanneau.Image1.Canvas()));
+  EXPECT_TRUE(p3->EstCanvas(&LPanneau.Image2.Canvas()));
+  EXPECT_EQ(g->CibleControle(p2), 2);
+  EXPECT_EQ(g->CibleControle(p3), 3);
+  EXPECT_TRUE(p2->OnPeutDessiner(p2));
+  LPanneau.EnAttente = true;
+  EXPECT_FALSE(p2->OnPeutDessiner(p2)) << "mise en page du panneau en attente";
+  p3->OnApresDessin(p3);
+  EXPECT_EQ(LPanneau.Rafraichissements, 1);
+  // A paint of the grid leaves the panel's primitives alone.
+  p2->SetVisible(true);
+  g->MasquerControlesDessin();
+  EXPECT_TRUE(p2->GetVisible());
+}
+
+}  // namespace
