@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/SortieDePortee.h"
+#include "controls/RoutinesFiches.h"
 #include "drawing/CouleursControles.h"
 #include "drawing/Graphiques.h"
 #include "drawing/MinuterieControle.h"
@@ -384,6 +385,28 @@ bool TOrvikListe::CanEditModify() {
   return FRQTOptions.Contient(AvecCreation) || FRQTOptions.Contient(AvecModification);
 }
 void TOrvikListe::RowHeightsChanged() { FListe->RowHeightsChanged(); }
+void TOrvikListe::DemanderCreation() { FListe->SurCreation(); }
+
+void TOrvikListe::DemanderModification() {
+  FDessinSuspendu = true;
+  const auto LFin = SurSortie([this] {
+    FDessinSuspendu = false;
+    Invalidate();
+  });
+  FListe->SurModification();
+}
+
+void TOrvikListe::DemanderSuppression() {
+  {
+    FDessinSuspendu = true;
+    const auto LFin = SurSortie([this] {
+      FDessinSuspendu = false;
+      Invalidate();
+    });
+    FListe->SurSuppression();
+  }
+  DonnerFocusSiPossible(this);
+}
 
 // ---------------------------------------------------------------------------
 // Timers

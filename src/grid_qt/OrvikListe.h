@@ -129,6 +129,12 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
   virtual void RowCountChanged();
   virtual void PreTopLeftChanged(const TListCoord& AOld, const TListCoord& ANew);
   virtual bool CanEditModify();
+  virtual void DemanderCreation();
+  // Painting is suspended while the screen handles the request, also when it fails.
+  virtual void DemanderModification();
+  // The same, then the grid takes the focus when it can.
+  virtual void DemanderSuppression();
+  virtual bool AutoriserAction() { return true; }
   virtual bool AccepterTouche(uint16_t, TShiftState) { return true; }
   virtual void RowHeightsChanged();
 

@@ -40,6 +40,11 @@ class TProprietaireListe {
   virtual void FinMiseAJourColonnes() {}
   virtual void ColonneDeplacee(int32_t, int32_t) {}
 
+  // The screen's creation, modification and deletion requests.
+  virtual void SurCreation() {}
+  virtual void SurModification() {}
+  virtual void SurSuppression() {}
+
   // --- Questions
   virtual bool SelectCell(int32_t, int32_t) { return true; }
   // Whether the data row of grid row ARow may be selected.

@@ -259,3 +259,43 @@ TEST_F(GrilleStructure, MinuteriesParIdentifiant) {
 }
 
 }  // namespace
+
+namespace {
+
+// A panel whose screen answers requests while painting is suspended, or fails.
+class TPanneauRequetes : public TPanneauEssai {
+ public:
+  TOrvikListe* Grille = nullptr;
+  bool Echouer = false;
+  std::vector<bool> SuspenduPendant;
+  void SurModification() override { Repondre(); }
+  void SurSuppression() override { Repondre(); }
+  void SurCreation() override { SuspenduPendant.push_back(Grille->GetDessinSuspendu()); }
+
+ private:
+  void Repondre() {
+    SuspenduPendant.push_back(Grille->GetDessinSuspendu());
+    if (Echouer) throw Exception(u"refus");
+  }
+};
+
+TEST_F(GrilleStructure, RequetesDeLEcran) {
+  TPanneauRequetes LPanneau;
+  std::unique_ptr<TOrvikListe> g(Creer<TOrvikListe>(&LPanneau));
+  LPanneau.Grille = g.get();
+  g->DemanderCreation();
+  g->DemanderModification();
+  g->DemanderSuppression();
+  EXPECT_EQ(LPanneau.SuspenduPendant, (std::vector<bool>{false, true, true}));
+  EXPECT_FALSE(g->GetDessinSuspendu());
+  LPanneau.Echouer = true;
+  EXPECT_THROW(g->DemanderModification(), Exception);
+  EXPECT_FALSE(g->GetDessinSuspendu()) << "aussi apres un echec";
+  EXPECT_THROW(g->DemanderSuppression(), Exception);
+  EXPECT_FALSE(g->GetDessinSuspendu());
+  EXPECT_FALSE(g->CanEditModify());
+  g->SetRQTOptions(TRQTOptions{AvecModification});
+  EXPECT_TRUE(g->CanEditModify());
+}
+
+}  // namespace
