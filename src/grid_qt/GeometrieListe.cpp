@@ -17,8 +17,8 @@ int32_t MulDivArrondi(int32_t A, int32_t B, int32_t C) {
   if (C == 0) return -1;
   return static_cast<int32_t>(std::lround(static_cast<double>(A) * B / C));
 }
-// The text margin of the cells at zoom factor 1.
-constexpr int32_t CMargeTexteListe = 2;
+// The text margin of the cells at 96 DPI (scaled to the control's DPI, at zoom factor 1 here).
+constexpr int32_t CMargeTexteListe = 4;
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -392,7 +392,8 @@ void TOrvikListe::ChangerZoom(int32_t ADelta) {
     FFacteurZoom = 1.0;
     FFacteurZoomGrand = 1.0;
     MesurerCaractere();
-    FSeuilZoom = (CMargeTexteListe + FTailleCaractere.cy) * 2;
+    const auto LMarge = static_cast<int32_t>(std::lround(CMargeTexteListe * GetCurrentPPI() / 96.0));
+    FSeuilZoom = (LMarge + FTailleCaractere.cy) * 2;
     FHauteursBase.clear();
     if (!FRowHeights.empty())
       for (int32_t i = 0; i < FRowCount; ++i) FHauteursBase.push_back(GetRowHeights(i));

@@ -179,6 +179,7 @@ TEST_F(GrilleGeometrie, ZoomDesHauteursIndividuelles) {
   FGrille->ChangerZoom(2);
   EXPECT_EQ(FGrille->GetNiveauZoom(), 3);
   EXPECT_GT(FGrille->GetFacteurZoom(), 1.0);
+  EXPECT_EQ(FGrille->GetSeuilZoom(), (4 + FGrille->GetTailleCaractere().cy) * 2) << "marge du texte a 96 DPI";
   EXPECT_EQ(FGrille->GetRowHeights(3), 0) << "une ligne masquee le reste";
   EXPECT_EQ(FGrille->GetRowHeights(2), std::lround(10 * FGrille->GetFacteurZoom()));
   EXPECT_EQ(FGrille->GetRowHeights(4), std::lround(60 * FGrille->GetFacteurZoomGrand()));
