@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "controls/ListeAutoFermante.h"
 #include "drawing/CouleursControles.h"
 #include "drawing/Graphiques.h"
 #include "drawing/UtilitairesControles.h"
@@ -118,7 +119,9 @@ TDrawControl* TOrvikListe::CreerComboBox(const String& ANom, const String& AHint
                                          uint8_t ACible) {
   TCellComboBox* c = CreerPrimitive<TCellComboBox>(ACible, ANom, AHint);
   if (c == nullptr) return nullptr;
-  if (!FLienListeDeroulante && FFabriqueListeDeroulante) FLienListeDeroulante = FFabriqueListeDeroulante();
+  if (!FLienListeDeroulante)
+    FLienListeDeroulante =
+        FFabriqueListeDeroulante ? FFabriqueListeDeroulante() : std::make_unique<TAutoCloseListBoxAbstractLinker>(this);
   c->Liste = FLienListeDeroulante.get();
   c->OnChange = std::move(AOnChange);
   return c;

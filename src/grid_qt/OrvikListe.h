@@ -324,7 +324,8 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
   uint8_t CibleControle(TDrawControl* AControle);
   int32_t NombreControlesDessin() const noexcept { return static_cast<int32_t>(FControlesDessin.size()); }
   TDrawControl* ControleDessin(int32_t AIndex) const noexcept { return FControlesDessin[size_t(AIndex)].Get(); }
-  // The self-closing list the in-cell combos share, made on the first combo by this factory.
+  // The self-closing list the in-cell combos share, made on the first combo (by
+  // this factory when one is given, else the controls' self-closing list on the grid).
   void SetFabriqueListeDeroulante(std::function<std::unique_ptr<TAbstractAutoCloseListBox>()> AFabrique) {
     FFabriqueListeDeroulante = std::move(AFabrique);
   }

@@ -171,6 +171,10 @@ TEST_F(GrillePrimitives, EtatsDonnesAuxPrimitives) {
   EXPECT_FALSE(p->GetEnabled());
   // The title look: bold above the bottom of the title rows, except for combos.
   TDrawControl* LCombo = FGrille->CreerComboBox(u"c", u"", nullptr, 0);
+  ASSERT_NE(FGrille->ListeDeroulante(), nullptr);
+  EXPECT_EQ(static_cast<TDrawCombobox*>(LCombo)->Liste, FGrille->ListeDeroulante());
+  auto* LAutre = static_cast<TDrawCombobox*>(FGrille->CreerComboBox(u"d", u"", nullptr, 0));
+  EXPECT_EQ(LAutre->Liste, FGrille->ListeDeroulante()) << "une liste pour toutes";
   TCanvas& LCanvas = *FGrille->GetCanvasDessin();
   p->SetBoundsRect(TRect(0, 0, 10, 10));
   LCombo->SetBoundsRect(TRect(0, 0, 10, 10));
