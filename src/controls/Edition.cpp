@@ -430,6 +430,12 @@ void TKVCustomEdit::Paint() {
   }
 }
 
+void TKVCustomEdit::Resize() {
+  // The zone stays at the right end.
+  ZoneModifiee();
+  TCustomEdit::Resize();
+}
+
 void TKVCustomEdit::moveEvent(QMoveEvent* E) {
   TCustomEdit::moveEvent(E);
   if (FInfo && FInfo->isVisible()) RelacherEtat(CBitInfo);

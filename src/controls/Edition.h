@@ -133,6 +133,7 @@ class TKVCustomEdit : public TCustomEdit {
   void ApresPeintureLigne() override;
   void CreateWnd() override;
   void Paint() override;
+  void Resize() override;
   void moveEvent(QMoveEvent* AEvenement) override;
   void hideEvent(QHideEvent* AEvenement) override;
   // The inset of the frame: 2 with a border, else 0.

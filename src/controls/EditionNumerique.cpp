@@ -31,7 +31,7 @@ double Arrondir(double x, int32_t ADecimales) {
 }
 String TexteEntier(double x) { return Format(u"%d", static_cast<long long>(PartieEntiere(x))); }
 int32_t NombreChiffres(double x) { return static_cast<int32_t>(TexteEntier(std::fabs(x)).size()); }
-bool EstChiffre(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool ChiffreNumerique(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 }  // namespace
 
@@ -92,7 +92,7 @@ void TKVNumericEdit::SetShowDigits(bool AValeur) {
 }
 
 void TKVNumericEdit::SetCustomSeparator(char16_t ASeparateur) {
-  if (ASeparateur == u',' || ASeparateur == u'.' || ASeparateur == u';' || EstChiffre(ASeparateur) ||
+  if (ASeparateur == u',' || ASeparateur == u'.' || ASeparateur == u';' || ChiffreNumerique(ASeparateur) ||
       ASeparateur == FormatSettings().DecimalSeparator)
     return;
   FCustomSeparator = ASeparateur;
@@ -206,7 +206,7 @@ bool TKVNumericEdit::ConvertirTexte(StringView T, double& AValeur) const {
   bool LSeparateur = false;
   for (size_t i = 0; i < T.size(); ++i) {
     const char16_t c = T[i];
-    if (EstChiffre(c)) {
+    if (ChiffreNumerique(c)) {
       a += static_cast<char>(c);
       LChiffre = true;
     } else if (c == u'-' && i == 0) {
@@ -341,7 +341,7 @@ void TKVNumericEdit::TraiterChangement() {
   const int32_t N = FNbChiffresEntiers;
   if (FValueType == vtInteger) {
     for (size_t i = T.size(); i-- > 0;)
-      if (!EstChiffre(T[i]) && T[i] != u'-') {
+      if (!ChiffreNumerique(T[i]) && T[i] != u'-') {
         Retirer(i);
         E.Include(ieBadChar);
       }
@@ -364,7 +364,7 @@ void TKVNumericEdit::TraiterChangement() {
         } else {
           Retirer(i);
         }
-      } else if (!EstChiffre(T[i]) && T[i] != u'-') {
+      } else if (!ChiffreNumerique(T[i]) && T[i] != u'-') {
         Retirer(i);
         E.Include(ieBadChar);
       }
@@ -388,7 +388,7 @@ void TKVNumericEdit::TraiterChangement() {
       if (LHeures && LApres >= 2) {
         if (LApres > 2) T.resize(static_cast<size_t>(S + 2));
         const String m = T.substr(static_cast<size_t>(S), 2);
-        if (!EstChiffre(m[0]) || !EstChiffre(m[1]) || (m[0] - u'0') * 10 + (m[1] - u'0') > 59)
+        if (!ChiffreNumerique(m[0]) || !ChiffreNumerique(m[1]) || (m[0] - u'0') * 10 + (m[1] - u'0') > 59)
           E.Include(ieDoublePrecision);
       } else if (LApres > FDecimal) {
         T.resize(static_cast<size_t>(S + FDecimal));
@@ -466,7 +466,7 @@ void TKVNumericEdit::KeyPress(char16_t& c) {
   TKVCustomEdit::KeyPress(c);
   // Digits and the control characters (Enter, Escape, Tab, the clipboard's and undo's) pass; a read-only edit
   // keeps its text.
-  if (c == 0 || EstChiffre(c) || (c < 32 && c != 8) || GetReadOnly()) return;
+  if (c == 0 || ChiffreNumerique(c) || (c < 32 && c != 8) || GetReadOnly()) return;
   const String T = GetText();
   if (c == 8) {
     if (T.empty()) return;
@@ -644,7 +644,8 @@ void TKVNumericEdit::SetUnitText(StringView ATexte) {
     FUnite->SetSize(t.cx, t.cy);
     TCanvas& C = FUnite->Canvas();
     C.Font().Assign(LPolice);
-    C.Brush().SetColor(CouleurFondSelonEtat(false));
+    // On the zone's own background, which the edit fills around it.
+    C.Brush().SetColor(CouleurFondSelonEtat(true));
     C.FillRect(TRect(0, 0, t.cx, t.cy));
     C.SetBkMode(TRANSPARENT);
     TRect R(0, 0, t.cx, t.cy);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "drawing/CouleursControles.h"
 #include "drawing/OutilsCanevas.h"
 #include "drawing/PontQt.h"
 #include "drawing/UtilitairesControles.h"
@@ -48,6 +49,7 @@ TKVPageControl* TKVTabSheet::PageControl() const { return dynamic_cast<TKVPageCo
 TKVPageControl::TKVPageControl(TComponent* AOwner) : TWinControl(AOwner), FOnglets(new TOnglets(this)) {
   InitialiserPoliceParDefaut(&Font());
   SetParentFont(false);
+  SetCouleurDynamique(CouleurFondSkin);
   FOnglets->setFont(Font().VersQFont());
   QObject::connect(FOnglets, &QTabBar::currentChanged, [this](int i) {
     if (i == FActive) return;

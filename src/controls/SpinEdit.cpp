@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "controls/FlatBoutonImage.h"
+#include "drawing/CouleursControles.h"
 #include "drawing/OutilsCanevas.h"
 #include "drawing/UtilitairesControles.h"
 
@@ -17,7 +18,8 @@ namespace {
 TKVFlatBoutonImage* CreerBouton(TKVSpinEdit* ASpin, char16_t AGlyphe) {
   auto* B = Creer<TKVFlatBoutonImage>(ASpin);
   B->SetAutosize(false);
-  B->SetCaractereGlyphe(AGlyphe, clNone);
+  B->SetCaractereGlyphe(AGlyphe, CouleurTexteSelonEtat(true));
+  B->SetCouleurDynamique([] { return CouleurFondSelonEtat(false); });
   B->SetParent(ASpin);
   B->SetTabStop(false);
   B->SetTessFontRatio(rGrand);

@@ -4,8 +4,7 @@
 #include "drawing/OutilsCanevas.h"
 #include "drawing/UtilitairesControles.h"
 
-TKVToolBar::TKVToolBar(TComponent* AOwner)
-    : TWinControl(AOwner), FJeu(JeuxCouleursStandard()[CIndexJeuNeutre]), FCouleurFondBoutons(CouleurFondSkin()) {
+TKVToolBar::TKVToolBar(TComponent* AOwner) : TWinControl(AOwner), FJeu(JeuxCouleursStandard()[CIndexJeuNeutre]) {
   DesactiverDoubleBuffer(this, GetStyleElements());
   InitialiserPoliceParDefaut(&Font());
   SetParentFont(false);
@@ -41,6 +40,13 @@ void TKVToolBar::SetCouleurTexteBoutons(TColor ACouleur) {
   Invalidate();
 }
 
+TColor TKVToolBar::GetCouleurFondBoutons() const {
+  return FCouleurFondBoutons != clNone ? FCouleurFondBoutons : CouleurFondSkin();
+}
+TColor TKVToolBar::GetCouleurTexteBoutons() const {
+  return FCouleurTexteBoutons != clNone ? FCouleurTexteBoutons : CouleurTexteSelonEtat(true);
+}
+
 void TKVToolBar::Placer() {
   TCanvas C;
   C.Font().Assign(Font());
@@ -69,14 +75,14 @@ void TKVToolBar::CouleursBouton(int32_t i, TColor& ATexte, TColor& AFond) const 
   const bool LChaud = i == FSurvole && B.Enabled;
   const bool LSelection = B.Down || (i == FPresse && B.Enabled);
   if (LChaud && !LSelection) {
-    ATexte = FCouleurTexteBoutons;
+    ATexte = GetCouleurTexteBoutons();
     AFond = FJeu.CouleurFoncee;
   } else if (LChaud || LSelection) {
     ATexte = FJeu.CouleurClaire;
     AFond = FJeu.CouleurFoncee;
   } else {
-    ATexte = B.Enabled ? FCouleurTexteBoutons : FJeu.CouleurMoyen;
-    AFond = FCouleurFondBoutons;
+    ATexte = B.Enabled ? GetCouleurTexteBoutons() : FJeu.CouleurMoyen;
+    AFond = GetCouleurFondBoutons();
   }
 }
 

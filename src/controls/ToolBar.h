@@ -3,7 +3,9 @@
 // selected, in CouleurTexteBoutons on the set's dark shade; hot or selected
 // (pressed or down), in the light shade on the dark one; otherwise in
 // CouleurTexteBoutons (the medium shade when disabled) on CouleurFondBoutons.
-// The caption is centred on one line.
+// The caption is centred on one line. Until they are set, the button colours
+// are the skin's text and background, read at each paint (so the dark theme
+// shows its own).
 #pragma once
 
 #include <cstdint>
@@ -33,9 +35,9 @@ class TKVToolBar : public TWinControl {
   void BoutonsModifies();
   const TJeuxCouleurs& GetJeuCouleurs() const { return FJeu; }
   void SetJeuCouleurs(const TJeuxCouleurs& AJeu);
-  TColor GetCouleurFondBoutons() const { return FCouleurFondBoutons; }
+  TColor GetCouleurFondBoutons() const;
   void SetCouleurFondBoutons(TColor ACouleur);
-  TColor GetCouleurTexteBoutons() const { return FCouleurTexteBoutons; }
+  TColor GetCouleurTexteBoutons() const;
   void SetCouleurTexteBoutons(TColor ACouleur);
   void SetCouleur(TColor ACouleur) { SetColor(ACouleur); }
   // The button at a point, or -1; the one under the mouse; the one held.
@@ -57,8 +59,8 @@ class TKVToolBar : public TWinControl {
   void Placer();
   std::vector<TKVToolButton> FBoutons;
   TJeuxCouleurs FJeu;
-  TColor FCouleurFondBoutons;
-  TColor FCouleurTexteBoutons = 0;
+  TColor FCouleurFondBoutons = clNone;
+  TColor FCouleurTexteBoutons = clNone;
   int32_t FSurvole = -1;
   int32_t FPresse = -1;
 };

@@ -70,7 +70,7 @@ void Frapper(TKVNumericEdit* E, StringView AFrappe) {
         ToucheQt(E, Qt::Key_Right);
         break;
       default:
-        Taper(E, String(1, c));
+        TaperTexte(E, String(1, c));
         break;
     }
   }
@@ -155,7 +155,7 @@ TEST_F(EditionNumerique, VirguleSelectionneLeZeroQueLeChiffreSuivantRemplace) {
     TReglagesPourTest LReglages(FormatSettingsDeLaLocale(LLocale));
     auto* E = Nouvelle(vtFloat);
     E->SetText(u"");
-    Taper(E, u"1,");
+    TaperTexte(E, u"1,");
     EXPECT_EQ(E->GetSelStart(), 2);
     EXPECT_EQ(E->GetSelLength(), 1);
     EXPECT_EQ(E->GetSelText(), u"0");
@@ -210,7 +210,7 @@ TEST_F(EditionNumerique, SortieReecritLaValeur) {
   auto* E = Nouvelle(vtHours);
   auto* Autre = Dans<TKVEdit>(10, 60);
   E->SetText(u"");
-  Taper(E, u"1275");
+  TaperTexte(E, u"1275");
   Autre->SetFocus();
   // 12.75 has 75 minutes: kept at 59 on leaving.
   EXPECT_EQ(E->GetText(), u"1275:00");
@@ -302,7 +302,7 @@ TEST_F(EditionNumerique, FlechesLaissentUnCaractereSelectionne) {
   EXPECT_EQ(E->GetSelText(), u"1");
   // The digit typed over the selection replaces it.
   ToucheQt(E, Qt::Key_Right);
-  Taper(E, u"3");
+  TaperTexte(E, u"3");
   EXPECT_EQ(E->GetText(), u"13:30");
 }
 
@@ -335,7 +335,7 @@ TEST_F(EditionNumerique, MaximumZeroNeBornePasLaValeurParLeHaut) {
   EXPECT_EQ(E->GetText(), u"5");
   // Typed above: no range message, the value read is the one shown.
   E->SetText(u"");
-  Taper(E, u"4000");
+  TaperTexte(E, u"4000");
   EXPECT_EQ(E->GetValue(), 4000);
   EXPECT_EQ(E->GetText(), u"4000");
 }
@@ -384,7 +384,7 @@ TEST_F(EditionNumerique, MessagesDErreurEtEvenement) {
     LRecues = AErreurs;
     ATexte = u"À revoir";
   };
-  Taper(E, u"z");
+  TaperTexte(E, u"z");
   EXPECT_TRUE(LRecues.Contains(TypeErreurSaisieNumerique::ieBadChar));
   EXPECT_EQ(Tip(E), u"À revoir");
 }

@@ -51,13 +51,13 @@ TEST_F(Editions, TexteVideDisparaitAuPremierCaractere) {
   EXPECT_NE(LSans, LAvec);
   GarderImageTest(LAvec, "edition-texte-vide");
   E->SetFocus();
-  Taper(E, u"a");
+  TaperTexte(E, u"a");
   const QImage LTapeAvec = Image();
   E->SetTexteVide(u"");
   EXPECT_EQ(Image(), LTapeAvec);
   // Emptied: it comes back.
   E->SetTexteVide(u"Rechercher");
-  Taper(E, u"\b");
+  TaperTexte(E, u"\b");
   EXPECT_EQ(Image(), LAvec);
 }
 
@@ -68,7 +68,7 @@ TEST_F(Editions, MessagesDuTipEtSesCinqSecondes) {
   ToucheQt(E, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
   EXPECT_FALSE(E->InfoAffichee());
   E->SetFocus();
-  Taper(E, u"x");
+  TaperTexte(E, u"x");
   EXPECT_EQ(Tip(E), u"Ce champ ne peut pas être modifié");
   EXPECT_EQ(E->GetText(), u"");
   FTemps.Avancer(4900);
@@ -77,7 +77,7 @@ TEST_F(Editions, MessagesDuTipEtSesCinqSecondes) {
   EXPECT_FALSE(E->InfoAffichee());
   EXPECT_EQ(FTemps.NombreActives(), 0);
   // Moving the edit hides it.
-  Taper(E, u"y");
+  TaperTexte(E, u"y");
   ASSERT_TRUE(E->InfoAffichee());
   E->SetLeft(E->GetLeft() + 5);
   EXPECT_FALSE(E->InfoAffichee());
@@ -134,6 +134,10 @@ TEST_F(Editions, BoutonDeZoneEnfonceEtRelache) {
   EXPECT_TRUE(E->BoutonZone()->isVisible());
   EXPECT_LT(E->RectLigne().Width(), LPleine);
   EXPECT_EQ(E->RectZone().Right, E->GetWidth() - 2);
+  // Widened: the button stays at the right end.
+  E->SetWidth(200);
+  EXPECT_EQ(E->BoutonZone()->geometry().right() + 1, 198);
+  E->SetWidth(150);
   std::string LJournal;
   E->OnButtonDown = [&](TComponent*, int32_t, int32_t) { LJournal += 'D'; };
   E->OnButtonUp = [&](TComponent*, int32_t, int32_t) { LJournal += 'U'; };
@@ -302,7 +306,7 @@ TEST_F(Editions, MasqueDeTelephone) {
   E->SetEditMask(u"!99 99 99 99 99 99;0;–");
   E->SetFocus();
   E->LigneQt()->setCursorPosition(0);
-  Taper(E, u"0612a34");
+  TaperTexte(E, u"0612a34");
   EXPECT_EQ(E->GetTexteMasque(), u"061234");
   EXPECT_EQ(E->GetEditText().substr(0, 8), u"06 12 34");
 }
@@ -313,7 +317,7 @@ TEST_F(Editions, MasqueValideEnSortant) {
   E->SetEditMask(u"00/00/0000;1;_");
   E->SetFocus();
   E->LigneQt()->setCursorPosition(0);
-  Taper(E, u"1203");
+  TaperTexte(E, u"1203");
   EXPECT_THROW(E->ValidateEdit(), EDBEditError);
   // Leaving with an incomplete text: the focus stays and the tip says why.
   Autre->SetFocus();
@@ -330,7 +334,7 @@ TEST_F(Editions, MasqueValideEnSortant) {
   E->OnValiderSaisie = [&](TComponent*, bool&) {};
   EXPECT_THROW(E->ValidateEdit(), EDBEditError);
   E->OnValiderSaisie = nullptr;
-  Taper(E, u"2024");
+  TaperTexte(E, u"2024");
   EXPECT_NO_THROW(E->ValidateEdit());
   EXPECT_EQ(E->GetTexteMasque(), u"12/03/2024");
 }

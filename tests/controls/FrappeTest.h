@@ -18,7 +18,7 @@ inline void ToucheQt(TCustomEdit* E, int AToucheQt, Qt::KeyboardModifiers AModif
   QCoreApplication::sendEvent(E->LigneQt(), &LRelache);
 }
 
-inline void Taper(TCustomEdit* E, StringView ATexte) {
+inline void TaperTexte(TCustomEdit* E, StringView ATexte) {
   for (const char16_t c : ATexte) {
     if (c == u'\b') {
       ToucheQt(E, Qt::Key_Backspace);
