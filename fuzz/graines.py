@@ -248,6 +248,24 @@ graine("ReponsesJetonsOAuth", "imbrication.gen", "# 100,000 nested arrays under 
        "1 {\"access_token\":\n100000 [\n")
 
 
+# --- The support services' answers: the client site's XML, the contact service's JSON, texts with secrets.
+for nom, texte in [
+        ("login", '<?xml version="1.0"?><login><url>https://forum.example/acces?jeton=1</url></login>'),
+        ("login-fichier", '<login><url>file:///etc/passwd</url></login>'),
+        ("login-controle", '<login><url>https://h.example/\x01</url></login>'),
+        ("erreur-message", '<erreur><code>150</code><message>Message du site</message></erreur>'),
+        ("erreur-code-texte", '<erreur><code>99999999999999999999</code><message/></erreur>'),
+        ("upload", '{"Statut":0,"UploadStatus":0,"NomFichier":"a.txt","IdentifiantFichier":"id-1"}'),
+        ("upload-infecte", '{"Statut":0,"UploadStatus":1,"NomInfection":"EICAR"}'),
+        ("mail-refus", '{"Statut":1,"Exception":"refus"}'),
+        ("mail-adresse", '{"Statut":4,"Adresse":"' + "x" * 20000 + '"}'),
+        ("secrets", 'mot de passe=abc; token: x&Cookie=sid=1 (password =)'),
+        ("tronque", '<login><url>')]:
+    graine("ReponsesAssistance", nom, texte.replace("\\x01", "\x01"))
+graine("ReponsesAssistance", "imbrication.gen", "# 100,000 nested elements under an error's code\n"
+       "1 <erreur><code>\n100000 <a>\n")
+
+
 def main():
     for cible, fichiers in CORPUS.items():
         dossier = os.path.join(RACINE, cible)

@@ -33,6 +33,40 @@ String TexteReponse(const TJSONObject* AObjet, StringView ANom) {
 
 }  // namespace
 
+TypeReponseUploadAssistance AnalyserReponseUploadAssistance(const TBytes& ACorps) {
+  TypeReponseUploadAssistance LReponse;
+  const std::unique_ptr<TJSONObject> LObjet = ParserCorps(ACorps);
+  int32_t LStatut = -1, LUpload = -1;
+  if (!LObjet || !TJSONUtilitaire::GetInteger(LObjet.get(), u"Statut", LStatut) || LStatut != 0) return LReponse;
+  TJSONUtilitaire::GetInteger(LObjet.get(), u"UploadStatus", LUpload);
+  if (LUpload == 0) {
+    LReponse.Envoyee = true;
+    LReponse.NomFichier = TexteReponse(LObjet.get(), u"NomFichier");
+    LReponse.Identifiant = TexteReponse(LObjet.get(), u"IdentifiantFichier");
+  } else if (LUpload == 1) {
+    LReponse.Raison = TexteReponse(LObjet.get(), u"NomInfection");
+  }
+  return LReponse;
+}
+
+void VerifierReponseMailAssistance(const TBytes& ACorps) {
+  const std::unique_ptr<TJSONObject> LObjet = ParserCorps(ACorps);
+  int32_t LStatut = 0;
+  if (!LObjet || !TJSONUtilitaire::GetInteger(LObjet.get(), u"Statut", LStatut)) return;
+  switch (LStatut) {
+    case 1:
+      throw Exception(TexteReponse(LObjet.get(), u"Exception"));
+    case 2:
+      throw Exception(ChargerRessource(SBaseAssistanceInjoignable));
+    case 3:
+    case 4:
+    case 5:
+      throw Exception(ChargerRessource(SCourrierAdresseImpossible), {TexteReponse(LObjet.get(), u"Adresse")});
+    default:
+      return;
+  }
+}
+
 void TResultatContactAssistance::MarquerSucces(String ATexte) {
   FTexte = std::move(ATexte);
   FEchec = false;
@@ -135,31 +169,17 @@ void TGestionContactAssistance::EnvoyerMorceau(TPieceJointeAssistance& APieceJoi
     LEntetes += Format(u"Cookie: %0:s", ValeurEntete(FCookie));
   }
   const TypeReponse LReponse = EnvoyerRequete(u"PUT", FUrl + u"Upload", AMorceau, LEntetes);
-  if (LReponse.Statut == u"206")
+  if (LReponse.Statut == u"206") {
     FCookie = LReponse.SetCookie;
-  else
-    TraiterReponseUpload(APieceJointe, LReponse.Corps);
-}
-
-void TGestionContactAssistance::TraiterReponseUpload(TPieceJointeAssistance& APieceJointe, const TBytes& ACorps) {
-  const std::unique_ptr<TJSONObject> LObjet = ParserCorps(ACorps);
-  int32_t LStatut = -1, LUpload = -1;
-  if (LObjet && TJSONUtilitaire::GetInteger(LObjet.get(), u"Statut", LStatut) && LStatut == 0) {
-    TJSONUtilitaire::GetInteger(LObjet.get(), u"UploadStatus", LUpload);
-    if (LUpload == 0) {
-      const String LNom = TexteReponse(LObjet.get(), u"NomFichier");
-      const String LIdentifiant = TexteReponse(LObjet.get(), u"IdentifiantFichier");
-      if (!LNom.empty() && !LIdentifiant.empty()) {
-        APieceJointe.NomFichier = LNom;
-        APieceJointe.Identifiant = LIdentifiant;
-      }
-      return;
-    }
-    FResultat.AjouterPieceJointeNonEnvoyee(APieceJointe.NomFichier,
-                                           LUpload == 1 ? TexteReponse(LObjet.get(), u"NomInfection") : String());
     return;
   }
-  FResultat.AjouterPieceJointeNonEnvoyee(APieceJointe.NomFichier, u"");
+  const TypeReponseUploadAssistance LUpload = AnalyserReponseUploadAssistance(LReponse.Corps);
+  if (!LUpload.Envoyee) {
+    FResultat.AjouterPieceJointeNonEnvoyee(APieceJointe.NomFichier, LUpload.Raison);
+  } else if (!LUpload.NomFichier.empty() && !LUpload.Identifiant.empty()) {
+    APieceJointe.NomFichier = LUpload.NomFichier;
+    APieceJointe.Identifiant = LUpload.Identifiant;
+  }
 }
 
 void TGestionContactAssistance::EnvoyerMail(TMailAssistance& AMail) {
@@ -172,21 +192,7 @@ void TGestionContactAssistance::EnvoyerMail(TMailAssistance& AMail) {
   }
   const std::string LTexte = ChaineVersUtf8(TJSONUtilitaire::ToStr(AMail.JSONValue().get()));
   const TypeReponse LReponse = EnvoyerRequete(u"POST", FUrl + u"Mail", TBytes(LTexte.begin(), LTexte.end()), LEntetes);
-  const std::unique_ptr<TJSONObject> LObjet = ParserCorps(LReponse.Corps);
-  int32_t LStatut = 0;
-  if (!LObjet || !TJSONUtilitaire::GetInteger(LObjet.get(), u"Statut", LStatut)) return;
-  switch (LStatut) {
-    case 1:
-      throw Exception(TexteReponse(LObjet.get(), u"Exception"));
-    case 2:
-      throw Exception(ChargerRessource(SBaseAssistanceInjoignable));
-    case 3:
-    case 4:
-    case 5:
-      throw Exception(ChargerRessource(SCourrierAdresseImpossible), {TexteReponse(LObjet.get(), u"Adresse")});
-    default:
-      return;
-  }
+  VerifierReponseMailAssistance(LReponse.Corps);
 }
 
 TGestionContactAssistance::TypeReponse TGestionContactAssistance::EnvoyerRequete(StringView AMethode,

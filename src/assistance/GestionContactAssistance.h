@@ -50,6 +50,19 @@ inline constexpr TChaineRessource SCourrierAdresseImpossible{u"Impossible d'envo
 inline constexpr TChaineRessource SServiceAssistanceNonConfigure{
     u"L'adresse du service d'assistance n'est pas configurée."};
 
+// What the last answer of an attachment's upload says: sent with the service's name and
+// identifier (either may be empty: then nothing is recorded), or refused with its reason.
+struct TypeReponseUploadAssistance {
+  bool Envoyee = false;
+  String NomFichier;
+  String Identifiant;
+  String Raison;
+};
+TypeReponseUploadAssistance AnalyserReponseUploadAssistance(const TBytes& ACorps);
+// Raises the refusal that the message's answer carries; returns for an acceptance (any other
+// "Statut", or a body that is not a JSON object).
+void VerifierReponseMailAssistance(const TBytes& ACorps);
+
 class TResultatContactAssistance {
  public:
   void MarquerSucces(String ATexte);
@@ -89,7 +102,6 @@ class TGestionContactAssistance {
   };
   void EnvoyerFichier(TPieceJointeAssistance& APieceJointe);
   void EnvoyerMorceau(TPieceJointeAssistance& APieceJointe, const TBytes& AMorceau, int64_t ADebut, int64_t ATotal);
-  void TraiterReponseUpload(TPieceJointeAssistance& APieceJointe, const TBytes& ACorps);
   void EnvoyerMail(TMailAssistance& AMail);
   TypeReponse EnvoyerRequete(StringView AMethode, StringView AAdresse, const TBytes& ACorps, const String& AEntetes);
   String EnteteCle() const;

@@ -18,6 +18,40 @@ bool AdresseSiteValide(const String& AAdresse) {
 
 }  // namespace
 
+TypeReponseSiteClient AnalyserReponseSiteClient(const TBytes& ACorps) {
+  TypeReponseSiteClient LReponse;
+  const auto Message = [&LReponse](String ATexte) {
+    LReponse.Message = std::move(ATexte);
+    LReponse.AvecMessage = true;
+    return LReponse;
+  };
+  TDocumentXml LDocument;
+  try {
+    LDocument =
+        TDocumentXml::ChargerOctets(std::string_view(reinterpret_cast<const char*>(ACorps.data()), ACorps.size()));
+  } catch (const EXmlErreur&) {
+    return Message(ChargerRessource(SServiceIndisponible));
+  }
+  const TNoeudXml LRacine = LDocument.Racine();
+  const String LNom = LRacine.NomNoeud();
+  if (LNom == u"login") {
+    const String LAdresse = Trim(TXMLUtils::ValeurTexte(LRacine, u"./url/text()"));
+    if (!AdresseSiteValide(LAdresse)) return Message(ChargerRessource(SServiceIndisponible));
+    LReponse.Adresse = LAdresse;
+    return LReponse;
+  }
+  if (LNom != u"erreur") return LReponse;
+  const String LCode = TXMLUtils::ValeurTexte(LRacine, u"./code/text()");
+  const String LMessage = TXMLUtils::ValeurTexte(LRacine, u"./message/text()");
+  const std::string LCode8 = ChaineVersUtf8(Trim(LCode));
+  int32_t LValeur = 0;
+  const auto [p, e] = std::from_chars(LCode8.data(), LCode8.data() + LCode8.size(), LValeur);
+  const bool LNombre = e == std::errc() && p == LCode8.data() + LCode8.size() && !LCode8.empty();
+  if (LNombre && LValeur > 200) return Message(Format(ChargerRessource(SErreurServeurMessage), {LMessage, LCode}));
+  if (LNombre && LValeur > 100 && LValeur < 200) return Message(LMessage);
+  return Message(Format(ChargerRessource(SErreurServeurCode), {LCode}));
+}
+
 TServiceAccesSiteClient_Base::TServiceAccesSiteClient_Base(std::shared_ptr<TSessionClientsHttp> ASessions,
                                                            TRef<IExploitantReponseAccesSiteClient> AExploitant)
     : FSessions(std::move(ASessions)), FExploitant(std::move(AExploitant)) {}
@@ -62,36 +96,11 @@ void TServiceAccesSiteClient_Base::TraiterReponse(const TBytes& ACorps, const St
     Afficher(LIndisponible + u"\r\n\r\n" + AEchec->Message());
     return;
   }
-  TDocumentXml LDocument;
-  try {
-    LDocument =
-        TDocumentXml::ChargerOctets(std::string_view(reinterpret_cast<const char*>(ACorps.data()), ACorps.size()));
-  } catch (const EXmlErreur&) {
-    Afficher(LIndisponible);
-    return;
-  }
-  const TNoeudXml LRacine = LDocument.Racine();
-  const String LNom = LRacine.NomNoeud();
-  if (LNom == u"login") {
-    const String LAdresse = Trim(TXMLUtils::ValeurTexte(LRacine, u"./url/text()"));
-    if (AdresseSiteValide(LAdresse))
-      FExploitant->OuvrirAdresse(LAdresse);
-    else
-      Afficher(LIndisponible);
-  } else if (LNom == u"erreur") {
-    const String LCode = TXMLUtils::ValeurTexte(LRacine, u"./code/text()");
-    const String LMessage = TXMLUtils::ValeurTexte(LRacine, u"./message/text()");
-    const std::string LCode8 = ChaineVersUtf8(Trim(LCode));
-    int32_t LValeur = 0;
-    const auto [p, e] = std::from_chars(LCode8.data(), LCode8.data() + LCode8.size(), LValeur);
-    const bool LNombre = e == std::errc() && p == LCode8.data() + LCode8.size() && !LCode8.empty();
-    if (LNombre && LValeur > 200)
-      Afficher(Format(ChargerRessource(SErreurServeurMessage), {LMessage, LCode}));
-    else if (LNombre && LValeur > 100 && LValeur < 200)
-      Afficher(LMessage);
-    else
-      Afficher(Format(ChargerRessource(SErreurServeurCode), {LCode}));
-  }
+  const TypeReponseSiteClient LReponse = AnalyserReponseSiteClient(ACorps);
+  if (!LReponse.Adresse.empty())
+    FExploitant->OuvrirAdresse(LReponse.Adresse);
+  else if (LReponse.AvecMessage)
+    Afficher(LReponse.Message);
 }
 
 String TServiceDemandeRappelTelephonique::AdresseRappel() {

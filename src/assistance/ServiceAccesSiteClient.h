@@ -35,6 +35,16 @@ inline constexpr TChaineRessource SErreurServeurCode{
 // The interface's language tag sent to the site (translated with the interface).
 inline constexpr TChaineRessource SLangueSiteClient{u"fr-FR"};
 
+// What a site's answer (status 2xx) says: an address to open, or a message to show, or nothing
+// (another root). A "login" whose address is not a full http(s) address, and a document that
+// cannot be read, give the unavailability message.
+struct TypeReponseSiteClient {
+  String Adresse;
+  String Message;
+  bool AvecMessage = false;
+};
+TypeReponseSiteClient AnalyserReponseSiteClient(const TBytes& ACorps);
+
 // What the site's answer leads to.
 struct IExploitantReponseAccesSiteClient : IInterface {
   ORVIK_INTERFACE(IExploitantReponseAccesSiteClient, IInterface, "{3C8E51A7-94D2-4B0F-8E6A-27F1D05B9C44}")
