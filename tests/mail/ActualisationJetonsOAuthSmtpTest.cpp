@@ -306,3 +306,25 @@ TEST_F(ActualisationJetonsOAuth, ActualisationSynchrone) {
   LConfig.PointTermJeton = LPair.Url(u"/token");
   EXPECT_FALSE(ActualiserJetonsOAuthSmtp(&FSession, FAttente.Get(), LConfig));
 }
+
+TEST_F(ActualisationJetonsOAuth, ConditionDAttenteEtInterruption) {
+  TPortJetonEssai LMuet(true);
+  Preparer(LMuet.Url(), -CMinute);
+  EXPECT_EQ(Verifier(), ejoActualisationEnCours);
+  // Not met while the refresh runs; an interruption asks the service to stop, once.
+  TRef<TConditionFinDAttenteMajJetonsOAuthSmtp> LCondition =
+      NouveauRef<TConditionFinDAttenteMajJetonsOAuthSmtp>(Service(), true);
+  EXPECT_FALSE(LCondition->EstAtteinte(false, false));
+  EXPECT_FALSE(LCondition->EstAtteinte(true, false));
+  Service()->SetActif(false);
+  EXPECT_TRUE(LCondition->EstAtteinte(false, false));
+  // Stopped for good: an expired token can no longer be refreshed.
+  EXPECT_EQ(Verifier(), ejoActualisationImpossible);
+  EXPECT_FALSE(Service()->GetActif());
+  // Without the flag, an interruption leaves the service as it is.
+  Preparer(LMuet.Url(), -CMinute);
+  TRef<TConditionFinDAttenteMajJetonsOAuthSmtp> LSansArret =
+      NouveauRef<TConditionFinDAttenteMajJetonsOAuthSmtp>(Service(), false);
+  EXPECT_TRUE(LSansArret->EstAtteinte(true, false));
+  EXPECT_EQ(Verifier(), ejoActualisationEnCours);
+}
