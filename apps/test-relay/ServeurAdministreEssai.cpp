@@ -10,7 +10,7 @@
 #include "communication/FabriqueProgression.h"
 #include "communication/Invocateurs.h"
 #include "communication/ServiceProxies.h"
-#include "servers/ClientSvcMaj.h"
+#include "updates/ClientSvcMaj.h"
 #include "servers/DescriptionHoteServeur.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "communication/FabriqueProgression.gen.h"
 #include "communication/PointDAttache.h"
 #include "communication/PointDAttacheSocket.h"
-#include "servers/ClientSvcMaj.h"
+#include "updates/ClientSvcMaj.h"
 #include "servers/ConfigAdminWindows.h"
 #include "servers/GestionServeurAdministre.h"
 

@@ -550,6 +550,20 @@ class TClientSvcMajEssai : public TImplemente<TObjetInterfacable, IClientSvcMajS
   void SetMeilleureVersion(const TypeVersion& AVersion) override { Meilleure = AVersion; }
   void Abonner(IAbonneClientSvcMaj*) override {}
   void Desabonner(IAbonneClientSvcMaj*) override {}
+  // What these tests do not use.
+  TDocumentXml GetDocumentJournal(const std::vector<String>&, int32_t) override { return {}; }
+  TDocumentXml GetDocumentExtrait(const std::vector<String>&) override { return {}; }
+  bool EstPret() override { return false; }
+  bool ServiceTelechargementAccessible() override { return false; }
+  TypeParamClientSvcMaj GetParam() override { return {}; }
+  void SetParam(const TypeParamClientSvcMaj&) override {}
+  TRef<IInformationApplication> GetInformationApplication() override { return nullptr; }
+  void Demarrer() override {}
+  void AttendreConnexion() override {}
+  bool RechercherMiseAJour() override { return false; }
+  bool MajProgrammee(TypeMajProgrammee&) override { return false; }
+  TRef<IClientBasNiveauSvcMaj> GetClientBasNiveau() override { return nullptr; }
+  bool InstallerVersionCompatible(const TypeVersion&) override { return false; }
   bool MettreAJourVersVersion(const TypeVersion& AVersion, bool AConnexionPossible, bool ASilencieux) override {
     MisesAJour.push_back(AVersion.EnChaine() + (AConnexionPossible ? u" connexion" : u" sans connexion") +
                          (ASilencieux ? u" silencieux" : u""));
