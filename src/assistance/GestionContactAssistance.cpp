@@ -2,6 +2,7 @@
 
 #include "MailAssistance.h"
 #include "ReglagesAssistance.h"
+#include "RequeteHttpThreadSecondaire.h"
 #include "application/OptionsDeveloppeur.h"
 #include "base/Format.h"
 #include "http/ClientHttp.h"
@@ -204,6 +205,7 @@ TGestionContactAssistance::TypeReponse TGestionContactAssistance::EnvoyerRequete
   TRequeteHttp LRequete(FClient.get(), FAttente.Get(), AMethode, LUrl.ParamUrl + LUrl.ExtraInfo, LUrl.Https, false,
                         u"HTTP/1.1");
   LRequete.AffecterTimeOuts(0, 60000, 30000, 30000);
+  LRequete.AffecterLimites(CTailleMaxReponseServiceAssistance, 0);
   LRequete.Executer(ACorps, AEntetes, true, 0, nullptr);
   return {LRequete.Reponse(), LRequete.StatutReponse(), LRequete.SetCookie()};
 }

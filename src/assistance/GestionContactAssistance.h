@@ -7,10 +7,9 @@
 // Model. Everything runs on the calling thread (the GUI thread): each exchange
 // blocks the caller on the given wait until its answer is read. The HTTP
 // connection is made on first use for the base address's host and port and
-// kept; the cookie of a chunked upload (the last Set-Cookie received) goes with
-// every later request. Every request carries "Api-Key: " and the service's
-// access key, a machine setting (ReglagesAssistance.h). A file attachment is
-// read from disk one chunk at a time and freed once sent.
+// kept; an answer longer than 1 MiB is a failure; the cookie of a chunked upload (the last Set-Cookie received) goes
+// with every later request. Every request carries "Api-Key: " and the service's access key, a machine setting
+// (ReglagesAssistance.h). A file attachment is read from disk one chunk at a time and freed once sent.
 //
 // Wire protocol, each header line ended by CR LF, in this order:
 //   PUT  base+"Upload"  Content-Type: application/octet-stream; Api-Key; X-Upload-Content-Name;

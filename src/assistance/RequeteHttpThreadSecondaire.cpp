@@ -29,6 +29,7 @@ void TThreadRequeteHttp::Execute() {
                         u"HTTP/1.1");
   LRequete.AffecterTimeOuts(FRequete.DelaiResolution, FRequete.DelaiConnexion, FRequete.DelaiEnvoi,
                             FRequete.DelaiReception);
+  LRequete.AffecterLimites(FRequete.TailleMaxReponse, 0);
   ModifierEtat([&] { FEnCours.store(&LRequete); });
   struct TRetrait {
     TThreadRequeteHttp* F;

@@ -28,6 +28,8 @@
 class TSessionClientsHttp;
 class TRequeteHttp;
 
+inline constexpr uint64_t CTailleMaxReponseServiceAssistance = uint64_t{1} << 20;
+
 struct TypeRequeteHttpThread {
   String Url;
   String Methode;
@@ -38,6 +40,8 @@ struct TypeRequeteHttpThread {
   int32_t DelaiConnexion = 60000;
   int32_t DelaiEnvoi = 30000;
   int32_t DelaiReception = 30000;
+  // The answer's cap: these services answer a few kilobytes.
+  uint64_t TailleMaxReponse = CTailleMaxReponseServiceAssistance;
 };
 
 struct TypeReponseHttpThread {

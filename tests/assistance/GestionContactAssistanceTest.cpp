@@ -165,6 +165,42 @@ TEST_F(GestionContactAssistance, ReponsesDuMessage) {
             "\"ClientId\":\"123456\",\"NomProduit\":\"VELARIN\",\"Sujet\":\"Sujet\",\"Corps\":\"<p>Bonjour</p>\"}");
 }
 
+// The wait window as the sending drives it.
+class TProgressionEspion : public TImplemente<TObjetInterfacable, IProgression> {
+ public:
+  TProgressionEspion() : TImplemente(true) {}
+  bool InterruptionDemandee() override { return false; }
+  bool EstAffichee() override { return true; }
+  void Afficher() override {}
+  void Masquer() override {}
+  void SetTitre(const String& ATitre) override { Titre = ATitre; }
+  void SetTexteInfo(const String& ATexte) override { Textes.push_back(ATexte); }
+  void SetValeur(int32_t AValeur) override { Valeurs.push_back(AValeur); }
+  void SetValeurMin(int32_t AValeur) override { Min = AValeur; }
+  void SetValeurMax(int32_t AValeur) override { Max = AValeur; }
+  String Titre;
+  std::vector<String> Textes;
+  std::vector<int32_t> Valeurs;
+  int32_t Min = -1, Max = -1;
+};
+
+TEST_F(GestionContactAssistance, Progression) {
+  TPairAssistance LPair;
+  TMailAssistance LMail = Mail();
+  LMail.AjouterFichier(Fichier("gros.bin", 600000));
+  LMail.AjouterFichier(Fichier("petit.bin", 10));
+  TRef<TProgressionEspion> LEspion = NouveauRef<TProgressionEspion>();
+  TGestionContactAssistance LGestion(SessionEssai(), NouveauRef<TAttenteBloquante>(false),
+                                     LPair.Adresse("/u0/assistance/v1/"));
+  LGestion.SetProgression(LEspion);
+  EXPECT_FALSE(LGestion.EnvoyerAttente(LMail).EstErreur());
+  EXPECT_EQ(LEspion->Titre, u"Envoi de votre demande en cours");
+  EXPECT_EQ(LEspion->Min, 0);
+  EXPECT_EQ(LEspion->Max, 10) << "the last attachment's size";
+  EXPECT_EQ(LEspion->Textes, (std::vector<String>{u"gros.bin", u"gros.bin", u"gros.bin", u"petit.bin"}));
+  EXPECT_EQ(LEspion->Valeurs, (std::vector<int32_t>{0, 0, 262144, 524288, 0}));
+}
+
 TEST_F(GestionContactAssistance, PiecesJointesEnDouble) {
   TMailAssistance LMail = Mail();
   LMail.AjouterFichier(Fichier("a.txt", 100));
@@ -185,6 +221,11 @@ TEST_F(GestionContactAssistance, Echecs) {
       Envoyer(Utf8VersChaine("http://127.0.0.1:" + std::to_string(pairs_http::PortLibre()) + "/assistance/v1/"), LMail);
   EXPECT_TRUE(r.EstErreur());
   EXPECT_TRUE(r.GetMessage().starts_with(u"Votre demande n'a pas pu être envoyée.\r\n"));
+  // An answer over the cap.
+  {
+    TPairAssistance LEnorme;
+    EXPECT_TRUE(Envoyer(LEnorme.Adresse("/enorme/assistance/v1/"), LMail).EstErreur());
+  }
   // No address at all.
   const TResultatContactAssistance s = Envoyer(u"", LMail);
   EXPECT_TRUE(s.EstErreur());

@@ -27,7 +27,8 @@ bool TypeRequeteRecue::AEntete(const std::string& ANom) const {
 
 TPairAssistance::TPairAssistance(bool ATls) : FJournal(FDossier.Chemin + "/journal"), FTls(ATls) {
   std::filesystem::create_directory(FJournal);
-  std::vector<std::string> LArguments{"/usr/bin/python3", ORVIK_SOURCE_DIR "/tests/assistance/pair_assistance.py", FJournal};
+  std::vector<std::string> LArguments{"/usr/bin/python3", ORVIK_SOURCE_DIR "/tests/assistance/pair_assistance.py",
+                                      FJournal};
   if (ATls) {
     FCertificat = std::make_unique<pairs_http::TCertificat>(FDossier, "assistance", "IP:127.0.0.1");
     LArguments.insert(LArguments.end(), {"--tls", FCertificat->Certificat, FCertificat->Cle});

@@ -190,6 +190,9 @@ TEST_F(RapportErreurPoste, LesEchecsNeMontrentRien) {
     EXPECT_TRUE(LIssue.Echec);
     EXPECT_TRUE(LIssue.Libere);
   }
+  // An answer over the cap.
+  OptionsCommunProduits().RapportErreurTest = {true, LPair.Adresse("/enorme/rapport-erreur.php")};
+  EXPECT_TRUE(EnvoyerEtAttendre().Echec);
   // Nobody listens.
   OptionsCommunProduits().RapportErreurTest = {
       true, Utf8VersChaine("http://127.0.0.1:" + std::to_string(pairs_http::PortLibre()) + "/rapport-erreur.php")};

@@ -9,6 +9,7 @@ line, the header lines, an empty line, the body.
 Paths:
   .../rapport-erreur.php                 200 "OK"
   /statut/N/...                          status N
+  /enorme/...                            a body of 2 MiB
   /<scenario>/assistance/v1/Upload       PUT of a chunk: 206 with a cookie until the last byte, then the
                                          upload's JSON; scenario "u<k>" gives UploadStatus k, "s<k>" Statut k
   /<scenario>/assistance/v1/Mail         the message's JSON; scenario "m<k>" gives Statut k, "mx" a text body
@@ -58,6 +59,8 @@ class Gestionnaire(http.server.BaseHTTPRequestHandler):
         parties = self.path.split("?")[0].strip("/").split("/")
         if parties[0] == "statut":
             self.repondre(int(parties[1]), b"statut")
+        elif parties[0] == "enorme":
+            self.repondre(200, b"x" * (2 << 20))
         elif parties[-1] == "rapport-erreur.php":
             self.repondre(200, b"OK")
         elif parties[-1] == "Upload":
