@@ -6,7 +6,9 @@
 
 #include <QCursor>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "OutilsTestControles.h"
 #include "base/DictionnaireExtensions.h"
@@ -348,6 +350,50 @@ TEST_F(Fiches, BoutonAide) {
   ASSERT_EQ(LAide->Cles.size(), 1u);
   EXPECT_EQ(LAide->Cles[0], u"AideFiche");
   delete F;
+}
+
+TEST_F(Fiches, MoletteDefilementEtAjustementDemande) {
+  AppliquerThemeRessource(CThemeClair, false);
+  const auto LFin = SurSortie([] { AppliquerThemeRessource(CThemeClair, false); });
+  auto* F = Creer<TKVForm>(nullptr);
+  F->SetBounds(0, 0, 600, 1000);
+  std::vector<int32_t> LCodes;
+  F->OnDefilementVertical = [&](TComponent*, int32_t ACode, int32_t& APosition) {
+    LCodes.push_back(ACode);
+    APosition = 50;  // the handler's position is the one kept
+  };
+  ASSERT_EQ(F->AjusterAZoneTravail(), CAjustementVertical | CAjustementHauteurReduite);
+  EXPECT_TRUE(F->GestionDefilement()) << "a themed form scrolls itself";
+  EXPECT_FALSE(F->GetStyleElements().Contains(seBorder));
+  F->Show();
+  // A wheel notch moves the bar by 120.
+  QWheelEvent LMolette(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(F, &LMolette);
+  EXPECT_EQ(F->VertScrollBar().GetPosition(), 120);
+  // A scroll from the bar goes through the handler.
+  auto* LBarre = F->findChild<QScrollBar*>();
+  ASSERT_NE(LBarre, nullptr);
+  LBarre->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  ASSERT_EQ(LCodes, std::vector<int32_t>{SB_LINEDOWN});
+  EXPECT_EQ(F->VertScrollBar().GetPosition(), 50);
+  // Asked for later: the form bigger than its range loses the bar.
+  F->VertScrollBar().SetRange(300);
+  F->DemanderAjustement();
+  ASSERT_TRUE(AttendreQue([&] { return !F->VertScrollBar().GetVisible(); }));
+  delete F;
+}
+
+TEST_F(Fiches, RechercheParNom) {
+  auto* A = Creer<TKVForm>(nullptr);
+  auto* B = Creer<TKVForm>(nullptr);
+  A->SetName(u"FicheOutils");
+  B->SetName(u"ficheoutils");
+  EXPECT_EQ(ChercherFicheParNom(u"FICHEOUTILS"), A) << "the first in creation order";
+  EXPECT_EQ(ChercherFicheParNom(u"Autre"), nullptr);
+  delete A;
+  EXPECT_EQ(ChercherFicheParNom(u"FicheOutils"), B);
+  delete B;
 }
 
 // --- Skinned form ------------------------------------------------------------
