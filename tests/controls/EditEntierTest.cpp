@@ -166,7 +166,7 @@ TEST_F(EditEntier, FrappeValeurEtBips) {
     FEdit->SetValeur(0);
     FEdit->SetText(u"");
     FBips = 0;
-    Taper(FEdit, C.Tape);  // "\b": Backspace
+    TaperTexte(FEdit, C.Tape);  // "\b": Backspace
     EXPECT_EQ(FEdit->GetText(), C.Texte);
     EXPECT_EQ(FEdit->GetValeur(), C.Valeur);
     EXPECT_EQ(FBips, C.Bips);
