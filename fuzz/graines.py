@@ -226,6 +226,30 @@ for nom, texte in [("guid", "{6F9619FF-8B86-D011-B42D-00C04FC964FF}"), ("guid-nu
                    ("format-etoile", "%*d %"), ("format-hexa", "%0:.8x %n")]:
     graine("TexteIso8601Guid", nom, texte)
 
+# --- Language packs, their "CHAINES" texts and the language settings.
+def paquet(*langues, version=b"2026.0.1.5"):
+    corps = b"ORVIK-LANGUES 1\n" + (b"VERSION " + version + b"\n" if version else b"")
+    for ident, texte in langues:
+        corps += b"CHAINES %d %d\n" % (ident, len(texte)) + texte + b"\n"
+    return corps + b"FIN\n"
+
+
+CHAINES_EN = (b'<?xml version="1.0" encoding="utf-8"?>\n<chaines>\n'
+              b'<chaine numero="1" cle="CodeLangueCourante_RS_SP_IdLangue">1033</chaine>\n'
+              b'<chaine numero="7" cle="A"/>\n<chaine numero="8" cle="X&amp;Y"> ligne1\rligne2 </chaine>\n</chaines>\n')
+for nom, contenu in [("paquet", paquet((1033, CHAINES_EN), (12, b'<chaine numero="1" cle="B">b</chaine>'))),
+                     ("paquet-sans-version", paquet((9, b""), version=b"")),
+                     ("chaines-seules", CHAINES_EN),
+                     ("entite-inconnue", paquet((1033, b'<chaine numero="1" cle="A">&eacute;</chaine>'))),
+                     ("entite-sans-fin", b'<chaine numero="1" cle="A">a &amp b</chaine>'),
+                     ("taille-fausse", b"ORVIK-LANGUES 1\nCHAINES 1033 999999\nabc\nFIN\n"),
+                     ("langue-en-double", paquet((12, b"a"), (12, b"b"))),
+                     ("reglages", "[Configuration]\nCheminMiseAJour=http://127.0.0.1/l/\n[Module_L]\n"
+                                  "Fichier=l.paquet\nLangues=1036,1033\\,x,\\\nLangueParDefaut=1036\n"),
+                     ("cle-sans-fin", b'<chaine numero="1" cle="A'),
+                     ("numero-sans-cle", b'<chaine numero="12">x</chaine>')]:
+    graine("PaquetLangues", nom, contenu)
+
 
 # --- Token answers of identity providers and the relay, and e-mail settings elements.
 for nom, texte in [

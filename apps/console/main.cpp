@@ -4,13 +4,39 @@
 #include <cstdio>
 
 #include "ModeDemarrage.h"
+#include "application/ApplicationOrvik.h"
 #include "application/InformationApplication.h"
 #include "application/SignalArret.h"
+#include "base/CollationIcu.h"
 #include "base/Format.h"
 #include "base/VersionProgramme.h"
+#include "system/KVPath.h"
+#include "translation/ChangementDeLangue.h"
+#include "translation/DictionnaireTraductions.h"
+
+namespace {
+
+// The language pack named by the settings beside the executable: the start-up language (command
+// line, stored choice, pack default) and the translation dictionary. A program installed without
+// language settings runs in French; settings whose pack cannot be installed stop the start.
+void ChargerLangues() {
+  if (!TPath::Exists(FichierReglagesLangues())) return;
+  // Settings whose pack cannot be installed: the installation is broken, the console does not start.
+  if (!ChangementDeLangue().ChargerModuleDeRessources(
+          [](const String& ALigne) { std::fputs((ChaineVersUtf8(ALigne) + "\n").c_str(), stderr); }))
+    throw Exception(ChargerRessource(SInstallationIncorrecte));
+}
+
+}  // namespace
 
 int main() {
   try {
+    ChargerLangues();
+    // The collation service: the application registers it under IGestionIcu at its initialisation.
+    DefinirFabriqueGestionIcu([] {
+      TRef<IGestionIcu> LIcu = NouveauRef<TGestionIcu>(true);
+      return TRef<IInterface>(LIcu.Get());
+    });
     const TypeModeDemarrage LMode = ChoisirModeDemarrage();
     // The modes with a main loop stop on SIGTERM through the watcher: the signals
     // are blocked before any thread exists. The sibling-closing mode keeps the

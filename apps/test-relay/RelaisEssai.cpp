@@ -1,5 +1,9 @@
 #include "RelaisEssai.h"
 
+#include <string>
+
+#include "base/LanguesUI.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -271,3 +275,12 @@ TypeResultatEchangeLogin TClientRelaisEssai::Loguer(const String& ALogin, const 
 }
 
 void TClientRelaisEssai::Deconnecter() { Liberer(FConnecteur, FInterlocuteur); }
+
+String TServiceRelaisEssai::LanguesDeLAppel() {
+  String LTexte;
+  for (uint16_t LId : LanguesUIPrefereesThread()) {
+    if (!LTexte.empty()) LTexte += u",";
+    LTexte += Utf8VersChaine(std::to_string(LId));
+  }
+  return LTexte;
+}

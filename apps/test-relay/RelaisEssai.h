@@ -46,6 +46,7 @@ class TServiceRelaisEssai : public TImplemente<TObjetInterfacable, IRelaisEssai>
   void Disparaitre() override;
   String Nom() override { return u"relais d'essai"_s; }
   String Renvoyer(const String& ATexte) override { return ATexte; }
+  String LanguesDeLAppel() override;
 
  private:
   IInterlocuteur* FInterlocuteur;

@@ -1,5 +1,6 @@
 #include "communication/DonneesAnnexes.h"
 
+#include "base/LanguesUI.h"
 #include "communication/DonneesAnnexes.gen.h"
 #include "communication/SerialisateurParametre.h"
 #include "serialization/DeclarationsMetaInfo.h"
@@ -7,18 +8,19 @@
 namespace {
 constexpr int32_t CNotification = 0x10;
 
-thread_local std::vector<uint16_t> GPreferences;
-
 class TTransactionPreferences final : public TImplemente<TObjetInterfacable, ITransactionBackendServices> {
  public:
-  explicit TTransactionPreferences(std::vector<uint16_t> APreferences)
+  explicit TTransactionPreferences(TypeLanguesUI APreferences)
       : TImplemente(true), FPreferences(std::move(APreferences)) {}
-  void Debuter(IJournalInvocationsServices*) override { FPrecedentes = std::exchange(GPreferences, FPreferences); }
-  void Terminer(bool) override { GPreferences = std::move(FPrecedentes); }
+  void Debuter(IJournalInvocationsServices*) override {
+    FPrecedentes = LanguesUIPrefereesThread();
+    DefinirLanguesUIPrefereesThread(FPreferences);
+  }
+  void Terminer(bool) override { DefinirLanguesUIPrefereesThread(FPrecedentes); }
 
  private:
-  std::vector<uint16_t> FPreferences;
-  std::vector<uint16_t> FPrecedentes;
+  TypeLanguesUI FPreferences;
+  TypeLanguesUI FPrecedentes;
 };
 }  // namespace
 
@@ -94,18 +96,17 @@ void TGestionDonneesAnnexesPreferencesLinguistiques::LireDonnees(TRef<ITransacti
   if ((AAutorisations & CNotification) != 0) return;
   int32_t n = AFormateur->LireInteger();
   VerifierNombreElements(AFormateur, n, 2);
-  std::vector<uint16_t> LPreferences(static_cast<size_t>(n));
+  TypeLanguesUI LPreferences(static_cast<size_t>(n));
   for (auto& p : LPreferences) p = AFormateur->LireWord();
   ATransaction = TRef<ITransactionBackendServices>(Nouveau<TTransactionPreferences>(std::move(LPreferences)));
 }
 
 void TGestionDonneesAnnexesPreferencesLinguistiques::EcrireDonnees(IFormatter* AFormateur, int32_t AAutorisations) {
   if ((AAutorisations & CNotification) != 0) return;
-  AFormateur->EcrireInteger(static_cast<int32_t>(Preferences.size()));
-  for (uint16_t p : Preferences) AFormateur->EcrireWord(p);
+  const TypeLanguesUI LPreferences = LanguesUIPrefereesAvecRepli();
+  AFormateur->EcrireInteger(static_cast<int32_t>(LPreferences.size()));
+  for (uint16_t p : LPreferences) AFormateur->EcrireWord(p);
 }
-
-const std::vector<uint16_t>& PreferencesLinguistiquesDeLAppel() { return GPreferences; }
 
 void DeclarerClassesDonneesAnnexes() {
   static TDeclarationsMetaInfo LFait;

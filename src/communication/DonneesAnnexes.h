@@ -9,11 +9,11 @@
 // client then writes what the server reads. The composite travels as the
 // number of its managers followed by each manager as an object.
 //
-// The linguistic-preference manager here is the double that the translation
-// subsystem will replace: it follows the wire rule of that subsystem and makes
-// the applied values visible to the code of the call
-// (`PreferencesLinguistiquesDeLAppel`, per thread). The login-token manager is
-// the users' library's (users/GestionDonneesAnnexesJetonsLogin.h).
+// The linguistic-preference manager carries the caller's preferred languages
+// (base/LanguesUI.h): the serving thread takes them as its own for the
+// duration of the call, so the texts it builds are in the caller's language.
+// The login-token manager is the users' library's
+// (users/GestionDonneesAnnexesJetonsLogin.h).
 #pragma once
 
 #include <cstdint>
@@ -62,8 +62,11 @@ class TGestionDonneesAnnexesComposee : public TImplemente<TObjetSerialisable, IG
   TypeGestionsDonneesAnnexes FGestions;
 };
 
-// Linguistic preferences of the caller: a 32-bit count and one 16-bit value
-// each; nothing for client-server notifications ($10). Only the class travels.
+// Linguistic preferences of the caller: the calling thread's languages with
+// their fallbacks (LanguesUIPrefereesAvecRepli), as a 32-bit count and one
+// 16-bit value each; nothing for client-server notifications ($10). Read back,
+// a transaction sets them as the serving thread's own languages (Debuter) and
+// gives the thread its own list back (Terminer). Only the class travels.
 class TGestionDonneesAnnexesPreferencesLinguistiques : public TImplemente<TObjetSerialisable, IGestionDonneesAnnexes> {
  public:
   explicit TGestionDonneesAnnexesPreferencesLinguistiques(bool AAutoLiberation = false)
@@ -72,11 +75,7 @@ class TGestionDonneesAnnexesPreferencesLinguistiques : public TImplemente<TObjet
   void EcrireDonnees(IFormatter* AFormateur, int32_t AAutorisations) override;
   void LireDonnees(TRef<ITransactionBackendServices>& ATransaction, IFormatter* AFormateur,
                    int32_t AAutorisations) override;
-  // The caller's preferences (language identifiers, most wanted first).
-  std::vector<uint16_t> Preferences;
 };
-// The preferences applied to the call running on this thread (empty outside a call).
-const std::vector<uint16_t>& PreferencesLinguistiquesDeLAppel();
 
 // Declares the annex-data classes that a server may send (composite and preferences).
 void DeclarerClassesDonneesAnnexes();

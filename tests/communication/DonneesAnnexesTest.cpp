@@ -4,6 +4,7 @@
 
 #include "Essai.gen.h"
 #include "base/Flux.h"
+#include "base/LanguesUI.h"
 #include "communication/DonneesAnnexes.gen.h"
 #include "communication/DonneesAnnexes.h"
 #include "serialization/FormateurBinaire.h"
@@ -95,7 +96,7 @@ TBytes ChaineAnnexe(const std::string& ATexte) {
 class TServiceNotant : public TImplemente<TObjetInterfacable, IEssaiAbonne> {
  public:
   using TImplemente::TImplemente;
-  void Signaler(const String&, int32_t) override { Preferences = PreferencesLinguistiquesDeLAppel(); }
+  void Signaler(const String&, int32_t) override { Preferences = LanguesUIPrefereesThread(); }
   void Cumuler(int32_t&) override {}
   void Echouer(const String& AMessage) override { throw EConvertError(AMessage); }
   std::vector<uint16_t> Preferences;
@@ -144,7 +145,7 @@ TEST(DonneesAnnexes, LeCompositeVoyageCommeObjet) {
   DeclarerClassesDonneesAnnexes();
   TRef<TGestionDonneesAnnexesPreferencesLinguistiques> p =
       Nouveau<TGestionDonneesAnnexesPreferencesLinguistiques>(true);
-  p->Preferences = {0x040C};  // not part of the travelling form
+  DefinirLanguesUIPrefereesThread({0x040C});  // not part of the travelling form
   TRef<IGestionDonneesAnnexes> interne = TGestionDonneesAnnexesComposee::Creer({});
   TRef<IGestionDonneesAnnexes> c = TGestionDonneesAnnexesComposee::Creer(
       {TRef<IGestionDonneesAnnexes>(p.Get()), interne, TRef<IGestionDonneesAnnexes>(p.Get())});
@@ -168,6 +169,7 @@ TEST(DonneesAnnexes, LeCompositeVoyageCommeObjet) {
   // A nil manager travels as NIL and comes back as nil.
   const TBytes nil = OctetsAnnexes([&](IFormatter* f) { f->EcrireInterface(nullptr, &TFSTout); });
   EXPECT_EQ(nil, ChaineAnnexe("NIL"));
+  DefinirLanguesUIPrefereesThread({});
 }
 
 TEST(DonneesAnnexes, FormeDuCompositeRefuseeQuandElleMent) {
@@ -200,7 +202,8 @@ TEST(DonneesAnnexes, FormeDuCompositeRefuseeQuandElleMent) {
 TEST(DonneesAnnexes, PreferencesAutourDeLAppel) {
   TRef<TGestionDonneesAnnexesPreferencesLinguistiques> langues =
       Nouveau<TGestionDonneesAnnexesPreferencesLinguistiques>(true);
-  langues->Preferences = {0x040C, 0x0409};
+  // The caller's languages: the thread's own.
+  DefinirLanguesUIPrefereesThread({0x040C, 0x0409});
   TRef<IGestionDonneesAnnexes> client =
       TGestionDonneesAnnexesComposee::Creer({TRef<IGestionDonneesAnnexes>(langues.Get())});
   // The server side reads with its own managers.
@@ -216,10 +219,30 @@ TEST(DonneesAnnexes, PreferencesAutourDeLAppel) {
   });
   const TBytes annexes = EcrireAnnexes(client.Get(), 0);
   EXPECT_EQ(annexes, (TBytes{2, 0, 0, 0, 0x0C, 0x04, 0x09, 0x04}));
+  // The serving thread (this one here) has languages of its own: the call runs under the caller's.
+  DefinirLanguesUIPrefereesThread({0x0407});
   liste.InvoquerService(IEssaiAbonne::IID, 3, params, annexes, serveur.Get(), 0);
   EXPECT_EQ(s->Preferences, (std::vector<uint16_t>{0x040C, 0x0409}));
-  // Restored once the call ended.
-  EXPECT_TRUE(PreferencesLinguistiquesDeLAppel().empty());
+  // Its own again once the call ended.
+  EXPECT_EQ(LanguesUIPrefereesThread(), (TypeLanguesUI{0x0407}));
+  // A thread without languages of its own gets none back.
+  DefinirLanguesUIPrefereesThread({});
+  liste.InvoquerService(IEssaiAbonne::IID, 3, params, annexes, serveur.Get(), 0);
+  EXPECT_EQ(s->Preferences, (std::vector<uint16_t>{0x040C, 0x0409}));
+  EXPECT_TRUE(LanguesUIPrefereesThread().empty());
+  // The thread's languages as the caller's, whole: (2057, 9, 1036, 12).
+  DefinirLanguesUIPrefereesThread({2057, 9, 1036, 12});
+  EXPECT_EQ(EcrireAnnexes(client.Get(), 0), (TBytes{4, 0, 0, 0, 0x09, 0x08, 0x09, 0, 0x0C, 0x04, 0x0C, 0}));
+  // Without languages of its own, the process's.
+  const TypeLanguesUI LProcessus = LanguesUIPrefereesProcessus();
+  DefinirLanguesUIPrefereesThread({});
+  DefinirLanguesUIPrefereesProcessus({1053});
+  EXPECT_EQ(EcrireAnnexes(client.Get(), 0), (TBytes{1, 0, 0, 0, 0x1D, 0x04}));
+  DefinirLanguesUIPrefereesProcessus(LProcessus);
+  // The reading side gets no transaction for a notification.
+  TRef<ITransactionBackendServices> t;
+  LireAnnexes(TBytes{}, [&](IFormatter* f) { serveur->LireDonnees(t, f, 0x10); });
+  EXPECT_FALSE(t);
   // Notifications carry none.
   EXPECT_TRUE(EcrireAnnexes(client.Get(), 0x10).empty());
   // A count of preferences beyond the bytes is refused.

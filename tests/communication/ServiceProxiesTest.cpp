@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "SupportInvocateurs.h"
+#include "base/LanguesUI.h"
 #include "communication/DonneesAnnexes.h"
 #include "communication/GestionnaireInterlocuteurs.gen.h"
 
@@ -167,11 +168,12 @@ TEST(ServiceProxies, LaGestionDesDonneesAnnexesDuServeurDevientCelleDeLImage) {
   auto* langues = dynamic_cast<TGestionDonneesAnnexesPreferencesLinguistiques*>(composite->GetGestions()[0].Get());
   ASSERT_NE(langues, nullptr);
   // The client's calls now carry what the server applies around them.
-  langues->Preferences = {0x0407};
+  DefinirLanguesUIPrefereesThread({0x0407});
   std::vector<uint16_t> vu;
-  b.Service->PendantRien = [&] { vu = PreferencesLinguistiquesDeLAppel(); };
+  b.Service->PendantRien = [&] { vu = LanguesUIPrefereesThread(); };
   image->GetListeProxies()->GetService<IEssaiEtendu>()->Rien();
   EXPECT_EQ(vu, (std::vector<uint16_t>{0x0407}));
+  DefinirLanguesUIPrefereesThread({});
   b.Service->PendantRien = nullptr;
   // Released proxies leave the manager to the next loading, which replaces it.
   image->LibererProxies(nullptr);

@@ -23,6 +23,7 @@
 #include "base/BoucleApplication.h"
 #include "base/ConstantesProtocole.h"
 #include "base/Hexa.h"
+#include "base/LanguesUI.h"
 #include "communication/Callbacks.h"
 #include "communication/DiffuseurAbonnes.h"
 #include "communication/DonneesAnnexes.h"
@@ -211,7 +212,8 @@ TEST_P(TestRelais, TheRelaysAnnexDataManagerReachesTheImage) {
   EXPECT_EQ(jetons->MemorisationJeton(), FClient->Memorisation());
   auto* langues = dynamic_cast<TGestionDonneesAnnexesPreferencesLinguistiques*>(composite->GetGestions()[1].Get());
   ASSERT_NE(langues, nullptr);
-  langues->Preferences = {0x040C, 0x0409};
+  // The calling thread's languages are the caller's.
+  DefinirLanguesUIPrefereesThread({0x040C, 0x0409});
   // Control messages carry no token.
   EXPECT_EQ(I->GetDonneesAnnexes(0x100), (TBytes{2, 0, 0, 0, 0x0C, 0x04, 0x09, 0x04}));
   // The relay reads every request's annex data with its own manager.
@@ -221,6 +223,11 @@ TEST_P(TestRelais, TheRelaysAnnexDataManagerReachesTheImage) {
       TBytes(reinterpret_cast<const uint8_t*>(&jeton), 16) + TBytes{2, 0, 0, 0, 0x0C, 0x04, 0x09, 0x04};
   EXPECT_EQ(I->GetDonneesAnnexes(0), attendu);
   EXPECT_EQ(FClient->Service()->Additionner(2, 3), 5);
+  // The relay serves the call under the caller's languages, whatever its own.
+  EXPECT_EQ(FClient->Service()->LanguesDeLAppel(), u"1036,1033");
+  DefinirLanguesUIPrefereesThread({2057, 9});
+  EXPECT_EQ(FClient->Service()->LanguesDeLAppel(), u"2057,9");
+  DefinirLanguesUIPrefereesThread({});
   TRef<TFinEchange> fin = Nouveau<TFinEchange>();
   const int32_t id = I->GetGestionnaireReponses()->Enregistrer(fin.Get());
   I->EnvoyerRequete(I->GetIdentifiant(), I->GetIdInterlocuteurOrig(), id, 0, IRelaisEssai::IID, 4, TBytes(8, 1),
