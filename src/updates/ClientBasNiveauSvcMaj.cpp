@@ -8,6 +8,7 @@
 
 #include "LectureTexteSvcMaj.h"
 #include "application/InformationApplication.h"
+#include "application/LancementADistance.h"
 #include "application/LigneDeCommande.h"
 #include "base/Exceptions.h"
 #include "base/Format.h"
@@ -19,6 +20,7 @@
 #include "communication/PointDAttache.h"
 #include "communication/ServiceProxies.h"
 #include "serialization/Formateur.h"
+#include "system/KVFile.h"
 #include "system/KVPath.h"
 
 TClientBasNiveauSvcMaj& TRenvoiClientSvcMaj::Client() const {
@@ -164,6 +166,11 @@ TParametresClientBasNiveauSvcMaj ParametresClientSvcMajProcessus() {
   String LDossier = TPath::Dossier(TPath::CheminExecutable());
   if (!LDossier.empty()) LDossier.pop_back();
   p.DossierInstallation = TPath::Dossier(LDossier);
+  if (TSingletonLancementADistance::EstInitialementLanceSurDisqueDistant()) {
+    p.NomExecutable = TSingletonLancementADistance::ExeOriginalDistant();
+    p.LigneDeCommande = TSingletonLancementADistance::LigneDeCommandeOriginale();
+    p.SansDroitDossierDistant = !TFile::DroitReelDEcrireDansRepertoire(TPath::Dossier(p.NomExecutable));
+  }
   return p;
 }
 
@@ -254,6 +261,10 @@ void TClientBasNiveauSvcMaj::ChargerParametres() {
   if (!FParametres.Persistance) return;
   const TNoeudXml e = ElementParametresSvcMaj(FParametres.Persistance->GetNodeRoot());
   if (!e) {
+    if (FParametres.SansDroitDossierDistant) {
+      FParam.OptionsMaj.Exclure(osmMajAutomatique);
+      FParam.MajDemarrage = false;
+    }
     EcrireParametres();
     return;
   }

@@ -117,6 +117,9 @@ struct TParametresClientBasNiveauSvcMaj {
   bool SimulerMajDisponible = false;
   // Starts the client at once (Demarrer).
   bool Demarrer = false;
+  // Started from a remote disk without the real right to write in that executable's folder: with no
+  // stored settings, the automatic update and the update at start are off.
+  bool SansDroitDossierDistant = false;
   // The identity's executable, command line and start folder; the process's own when empty.
   String NomExecutable;
   String LigneDeCommande;
@@ -124,7 +127,8 @@ struct TParametresClientBasNiveauSvcMaj {
 };
 
 // The same parameters with the machine's values: the switch "maj", the program's own folder's
-// parent as the installation folder, the tick-count clock.
+// parent as the installation folder, and, for a program started from a remote disk, that
+// executable, its command line and whether its folder may be written.
 TParametresClientBasNiveauSvcMaj ParametresClientSvcMajProcessus();
 
 // Whether APath is a trusted installed executable: a regular file whose real path lies inside

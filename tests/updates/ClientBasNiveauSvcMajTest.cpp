@@ -93,6 +93,24 @@ class ClientSvcMajTube : public ::testing::Test {
   void CreerClient(TParametresClientBasNiveauSvcMaj AParametres) {
     FClient = CreerClientBasNiveauSvcMaj(std::move(AParametres));
   }
+  // A client that does not start; ASansDroit: started from a remote disk it may not write in.
+  void CreerClientArrete(bool ASansDroit = false) {
+    TParametresClientBasNiveauSvcMaj p = Parametres();
+    p.Demarrer = false;
+    p.SansDroitDossierDistant = ASansDroit;
+    CreerClient(std::move(p));
+  }
+  // The stored settings read anew from the file: MajAutomatique, MajHeureFixe, MajDerniereVersion,
+  // HeureMaj, MajDemarrage (empty when the element is missing).
+  std::vector<String> AttributsStockes() {
+    const TRef<IPersistanceParametresApplicatif> LRelu = Parametres().Persistance;
+    const TNoeudXml e = TXMLUtils::SelectionnerNoeud(LRelu->GetNodeRoot(), u"TypeParamClientSvcMajV1");
+    if (!e) return {};
+    std::vector<String> r;
+    for (const char16_t* a : {u"MajAutomatique", u"MajHeureFixe", u"MajDerniereVersion", u"HeureMaj", u"MajDemarrage"})
+      r.push_back(TXMLUtils::ValeurAttribut(e, a));
+    return r;
+  }
   // Runs the waits (and with them both ends of the pipe and the idle services) until ACondition.
   bool Attendre(const std::function<bool()>& ACondition) {
     if (ACondition()) return true;
@@ -303,18 +321,8 @@ TEST_F(ClientSvcMajTube, NotReadyWithoutServiceThenReconnectsEveryThirtySeconds)
 }
 
 TEST_F(ClientSvcMajTube, SettingsWrittenAtCreationAndRead) {
-  {
-    TParametresClientBasNiveauSvcMaj p = Parametres();
-    p.Demarrer = false;
-    CreerClient(std::move(p));
-  }
-  const TRef<IPersistanceParametresApplicatif> LRelu = Parametres().Persistance;
-  const TNoeudXml e = TXMLUtils::SelectionnerNoeud(LRelu->GetNodeRoot(), u"TypeParamClientSvcMajV1");
-  ASSERT_TRUE(e);
-  EXPECT_EQ(TXMLUtils::ValeurAttribut(e, u"MajAutomatique"), u"-1");
-  EXPECT_EQ(TXMLUtils::ValeurAttribut(e, u"MajHeureFixe"), u"0");
-  EXPECT_EQ(TXMLUtils::ValeurAttribut(e, u"HeureMaj"), u"0");
-  EXPECT_EQ(TXMLUtils::ValeurAttribut(e, u"MajDemarrage"), u"-1");
+  CreerClientArrete();
+  EXPECT_EQ(AttributsStockes(), (std::vector<String>{u"-1", u"0", u"0", u"0", u"-1"}));
   // Settings differing only in MajDemarrage are saved, and tell nobody.
   TypeParamClientSvcMaj p = FClient->GetParam();
   p.MajDemarrage = false;
@@ -326,14 +334,50 @@ TEST_F(ClientSvcMajTube, SettingsWrittenAtCreationAndRead) {
   EXPECT_EQ(FClient->SurGetInfoMaj().HeureMaj, 0);
   FClient->Liberer();
   FClient = nullptr;
-  {
-    TParametresClientBasNiveauSvcMaj q = Parametres();
-    q.Demarrer = false;
-    CreerClient(std::move(q));
-  }
+  CreerClientArrete();
   EXPECT_EQ(FClient->GetParam().HeureMaj, 600);
   EXPECT_FALSE(FClient->GetParam().MajDemarrage);
   EXPECT_TRUE(FClient->GetParam().OptionsMaj.Contient(osmMajHeureFixe));
+  EXPECT_FALSE(FClient->GetParam().OptionsMaj.Contient(osmMajAutomatique));
+}
+
+// The notice is armed only with the scheduled update allowed, the best version there (or simulated)
+// and the automatic update at a fixed time; any change of these arms or cancels it again.
+TEST_F(ClientSvcMajTube, ScheduledNoticeArmedAndCancelled) {
+  int64_t LTick = 5'000'000;
+  TDateTime LDate = 46'000 + 10 / 24.0;  // 10:00
+  TParametresClientBasNiveauSvcMaj p = Parametres();
+  p.Demarrer = false;
+  p.ParamDefaut.OptionsMaj.Inclure(osmMajHeureFixe);
+  p.ParamDefaut.HeureMaj = 11 * 60;
+  p.HorlogeNotices = {[&] { return LTick; }, [&] { return LDate; }};
+  CreerClient(std::move(p));
+  TypeMajProgrammee m;
+  const auto Programmee = [&] { return FClient->MajProgrammee(m); };
+  FClient->SetMeilleureVersion(TypeVersion{2024, 0, 2, 0});
+  FClient->SetMajProgrammeeActive(true);
+  EXPECT_FALSE(Programmee());  // the version is not there yet
+  FClient->SurNouvelleVersionDisponible(TypeVersion{2024, 0, 2, 0});
+  ASSERT_TRUE(Programmee());
+  EXPECT_EQ(m.Version, (TypeVersion{2024, 0, 2, 0}));
+  EXPECT_EQ(m.NbSecondesAvantMaj, 3600);
+  EXPECT_EQ(m.Produit, static_cast<uint8_t>(TypeProduitOrvikTessaline::PKV_VELARIN));
+  FClient->SetMajProgrammeeActive(false);
+  EXPECT_FALSE(Programmee());
+  FClient->SetMajProgrammeeActive(true);
+  EXPECT_TRUE(Programmee());
+  TypeParamClientSvcMaj q = FClient->GetParam();
+  q.OptionsMaj.Exclure(osmMajHeureFixe);
+  FClient->SetParam(q);
+  EXPECT_FALSE(Programmee());
+  // The clocks are this test's: the client goes before them.
+  FClient->Liberer();
+  FClient = nullptr;
+}
+
+TEST_F(ClientSvcMajTube, RemoteStartWithoutRightToWriteStoresTheUpdateOff) {
+  CreerClientArrete(true);
+  EXPECT_EQ(AttributsStockes(), (std::vector<String>{u"0", u"0", u"0", u"0", u"0"}));
   EXPECT_FALSE(FClient->GetParam().OptionsMaj.Contient(osmMajAutomatique));
 }
 
