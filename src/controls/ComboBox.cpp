@@ -272,7 +272,7 @@ void TKVCustomComboBox::PreparerDeroulement() {
     FLargeurListe = std::max(GetWidth(), CalculerLargeurListe());
     FARecalculer = false;
   }
-  FCombo->view()->setMinimumWidth(FLargeurListe);
+  if (FCombo->view()->minimumWidth() != FLargeurListe) FCombo->view()->setMinimumWidth(FLargeurListe);
 }
 
 bool TKVCustomComboBox::DessinerElement(TCanvas& C, int32_t AIndex, const TRect& R, TOwnerDrawState AEtat,

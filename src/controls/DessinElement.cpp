@@ -37,7 +37,7 @@ void TDelegueDessinElement::paint(QPainter* P, const QStyleOptionViewItem& O, co
 }
 
 QSize TDelegueDessinElement::sizeHint(const QStyleOptionViewItem& O, const QModelIndex& I) const {
-  QSize s = QStyledItemDelegate::sizeHint(O, I);
-  if (FHauteur > 0) s.setHeight(FHauteur);
-  return s;
+  // A fixed height needs no measure of the item: its owner sizes the list's width itself.
+  if (FHauteur > 0) return QSize(1, FHauteur);
+  return QStyledItemDelegate::sizeHint(O, I);
 }

@@ -46,7 +46,7 @@ class TDelegueDessinElement : public QStyledItemDelegate {
   // Draws item AIndex in R; false lets Qt draw it.
   using TDessin = std::function<bool(TCanvas& ACanvas, int32_t AIndex, const TRect& R, TOwnerDrawState AEtat)>;
   TDelegueDessinElement(QObject* AParent, TDessin ADessin);
-  // 0: the height Qt gives.
+  // 0: the size Qt gives; else that height, and no measure of the item (the list's owner sizes its width).
   void SetHauteur(int32_t AHauteur) { FHauteur = AHauteur; }
   int32_t GetHauteur() const { return FHauteur; }
   void paint(QPainter* APeintre, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override;
