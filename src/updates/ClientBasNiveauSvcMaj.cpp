@@ -35,10 +35,9 @@ constexpr uint32_t CTypeClientInvocateursSvcMaj = 32;
 // The platform suffixes of the product identifiers, in the order of the platforms.
 constexpr const char16_t* CSuffixesPlateformeSvcMaj[] = {u"", u"_win64", u"_osx32", u"_osx64"};
 
-class TAbonneInterlocuteurSvcMaj : public TAbonneInterlocuteurVide {
+class TAbonneSvcMaj : public TAbonneInterlocuteurVide {
  public:
-  explicit TAbonneInterlocuteurSvcMaj(TClientBasNiveauSvcMaj* AClient)
-      : TAbonneInterlocuteurVide(true), FClient(AClient) {}
+  explicit TAbonneSvcMaj(TClientBasNiveauSvcMaj* AClient) : TAbonneInterlocuteurVide(true), FClient(AClient) {}
   void SurConnexion(IInterlocuteur*) override {
     if (FClient) FClient->SurveillerConnexion();
   }
@@ -174,6 +173,13 @@ TParametresClientBasNiveauSvcMaj ParametresClientSvcMajProcessus() {
   return p;
 }
 
+TClientBasNiveauSvcMajNonGraphique::TClientBasNiveauSvcMajNonGraphique(TParametresClientBasNiveauSvcMaj AParametres)
+    : TClientBasNiveauSvcMaj([&] {
+        if (!AParametres.GestionAttenteMax) AParametres.GestionAttenteMax = NouveauRef<TTimeoutInterlocuteur>();
+        AParametres.Demarrer = false;
+        return std::move(AParametres);
+      }()) {}
+
 TRef<TClientBasNiveauSvcMaj> CreerClientBasNiveauSvcMaj(TParametresClientBasNiveauSvcMaj AParametres) {
   return NouveauRef<TClientBasNiveauSvcMaj>(std::move(AParametres));
 }
@@ -204,7 +210,7 @@ void TClientBasNiveauSvcMaj::AfterConstruction() {
   // The pipe's loop runs in the main thread's waits.
   FConnecteur->DefinirBoucleSurThreadService(true);
   FInterlocuteur = CreerInterlocuteurServiceCommunication(0, FConnecteur.Get(), {}, {}, &TFSSerialisationGeneriqueV1);
-  FAbonneInterlocuteur = NouveauRef<TAbonneInterlocuteurSvcMaj>(this);
+  FAbonneInterlocuteur = NouveauRef<TAbonneSvcMaj>(this);
   FInterlocuteur->GetAbonnes()->Abonner(FAbonneInterlocuteur.Get());
 
   const auto Publier = [this](const TDispatcheurServiceInvocable& ADispatcheur, TRef<TRenvoiClientSvcMaj> AService,
@@ -237,7 +243,7 @@ void TClientBasNiveauSvcMaj::BeforeDestruction() {
     for (const auto& s : FServicesPublies) s->Oublier();
   });
   SansLever("TClientBasNiveauSvcMaj interlocuteur", [&] {
-    if (FAbonneInterlocuteur) static_cast<TAbonneInterlocuteurSvcMaj*>(FAbonneInterlocuteur.Get())->Oublier();
+    if (FAbonneInterlocuteur) static_cast<TAbonneSvcMaj*>(FAbonneInterlocuteur.Get())->Oublier();
     FService = nullptr;
     FServiceMajeur = nullptr;
     FImage = nullptr;

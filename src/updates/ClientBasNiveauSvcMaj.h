@@ -255,3 +255,10 @@ class TClientBasNiveauSvcMaj : public TImplemente<TObjetInterfacable, IClientBas
   bool FMajProgrammeeActive = false;
   String FDerniereErreur;
 };
+
+// The client of the update run: the calls wait at most the common options' delay, and it does not
+// start at once.
+class TClientBasNiveauSvcMajNonGraphique : public TClientBasNiveauSvcMaj {
+ public:
+  explicit TClientBasNiveauSvcMajNonGraphique(TParametresClientBasNiveauSvcMaj AParametres);
+};

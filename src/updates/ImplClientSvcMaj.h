@@ -69,6 +69,9 @@ class TClientSvcMajT : public TImplemente<TObjetInterfacable, IFacade> {
   TRef<IClientBasNiveauSvcMaj> FClientBasNiveau;
 };
 
+// The facade's base as the rest of the console names it.
+using TClientSvcMaj = TClientSvcMajT<IClientSvcMaj>;
+
 // The silent decisions, under IFacade.
 template <class IFacade>
 class TClientSvcMajNonGraphiqueT : public TClientSvcMajT<IFacade> {

@@ -281,7 +281,10 @@ TEST_F(ClientSvcMajTube, StartedForAnUpdateAsksNotToBeStartedAgain) {
   LancerService();
   TParametresClientBasNiveauSvcMaj p = Parametres();
   p.LancePourMaj = true;
-  CreerClient(std::move(p));
+  // The update run's client does not start by itself.
+  FClient = NouveauRef<TClientBasNiveauSvcMajNonGraphique>(std::move(p));
+  EXPECT_FALSE(FClient->EstPret());
+  FClient->Demarrer();
   ASSERT_TRUE(Attendre([&] { return FClient->EstPret(); }));
   bool LRelancer = true;
   FService->Console()->ArretPourMaj(LRelancer);
