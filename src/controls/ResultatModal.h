@@ -1,5 +1,5 @@
 // The modal results a dialog or an edit's Enter key answers, with the values
-// the message service reads (1 OK, 2 Cancel, 6 Yes, 7 No, 0 none).
+// the message service reads (1 OK, 2 Cancel, 6 Yes, 7 No, 13 No to all, 14 Yes to all, 0 none).
 #pragma once
 
 #include <cstdint>
@@ -13,3 +13,5 @@ inline constexpr TModalResult mrRetry = 4;
 inline constexpr TModalResult mrIgnore = 5;
 inline constexpr TModalResult mrYes = 6;
 inline constexpr TModalResult mrNo = 7;
+inline constexpr TModalResult mrNoToAll = 13;
+inline constexpr TModalResult mrYesToAll = 14;

@@ -41,9 +41,6 @@ void RelacherTouche(QWidget* W, int ATouche) {
   QCoreApplication::sendEvent(W, &E);
 }
 
-// Runs AAction once the next modal loop has started.
-void DansLaBoucle(std::function<void()> AAction) { QTimer::singleShot(0, std::move(AAction)); }
-
 TEST_F(Fiches, LeSetteurDePositionGardeOuRamene) {
   const struct {
     TPosition Demande, Lu;

@@ -13,6 +13,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
+#include <functional>
 
 #include "ApplicationQtTest.h"
 #include "FenetreActiveTest.h"
@@ -84,6 +86,8 @@ inline void Sortir(QWidget* W) {
   QEvent E(QEvent::Leave);
   QCoreApplication::sendEvent(W, &E);
 }
+// Runs AAction once the next modal loop has started (the way tests drive a modal form).
+inline void DansLaBoucle(std::function<void()> AAction) { QTimer::singleShot(0, std::move(AAction)); }
 inline void Touche(QWidget* W, int AToucheQt) {
   QKeyEvent E(QEvent::KeyPress, AToucheQt, Qt::NoModifier);
   QCoreApplication::sendEvent(W, &E);
