@@ -8,9 +8,10 @@
 namespace {
 constexpr int32_t CNotification = 0x10;
 
-class TTransactionPreferences final : public TImplemente<TObjetInterfacable, ITransactionBackendServices> {
+class TTransactionBackendServicesPreferencesLinguistiques final
+    : public TImplemente<TObjetInterfacable, ITransactionBackendServices> {
  public:
-  explicit TTransactionPreferences(TypeLanguesUI APreferences)
+  explicit TTransactionBackendServicesPreferencesLinguistiques(TypeLanguesUI APreferences)
       : TImplemente(true), FPreferences(std::move(APreferences)) {}
   void Debuter(IJournalInvocationsServices*) override {
     FPrecedentes = LanguesUIPrefereesThread();
@@ -98,7 +99,8 @@ void TGestionDonneesAnnexesPreferencesLinguistiques::LireDonnees(TRef<ITransacti
   VerifierNombreElements(AFormateur, n, 2);
   TypeLanguesUI LPreferences(static_cast<size_t>(n));
   for (auto& p : LPreferences) p = AFormateur->LireWord();
-  ATransaction = TRef<ITransactionBackendServices>(Nouveau<TTransactionPreferences>(std::move(LPreferences)));
+  ATransaction = TRef<ITransactionBackendServices>(
+      Nouveau<TTransactionBackendServicesPreferencesLinguistiques>(std::move(LPreferences)));
 }
 
 void TGestionDonneesAnnexesPreferencesLinguistiques::EcrireDonnees(IFormatter* AFormateur, int32_t AAutorisations) {

@@ -75,6 +75,7 @@ class RelaisAdministre : public ConsoleEssai {
       TRef<IInformationApplication> i(
           Nouveau<TInformationApplication>(u"VELARIN", PKV_VELARIN, GAO_AdminRelais, CVersionConsole, 1, FRANCE, 0));
       TSingletonDictionnaireExtensions::AjouterExtension(IInformationApplication::IID, i.Get());
+      FInformationAjoutee = true;
     }
   }
   void TearDown() override {
@@ -82,6 +83,9 @@ class RelaisAdministre : public ConsoleEssai {
     FServeur = nullptr;
     if (FRelais.Pid() >= 0) FRelais.Arreter();
     LibererConsole();
+    // What the test added leaves with it: a later suite of the same process
+    // (an application object among them) registers its own.
+    if (FInformationAjoutee) TSingletonDictionnaireExtensions::SupprimerExtension(IInformationApplication::IID);
   }
 
   // The relay process and the console's relay object, connected; ALocal: through a local pipe.
@@ -111,6 +115,7 @@ class RelaisAdministre : public ConsoleEssai {
   TControleEssai FControle;
   TRelaisTest* FServeur = nullptr;
   TDialoguesEnregistres FDialogues;
+  bool FInformationAjoutee = false;
 };
 
 TEST_F(RelaisAdministre, EtatsDetaillesCommandesEtOnglets) {
