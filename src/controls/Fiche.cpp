@@ -233,7 +233,7 @@ void TKVCustomForm::SetMinHeight(int32_t AValeur) {
 
 void TKVCustomForm::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) {
   TScrollingWinControl::SetBounds(ALeft, ATop, std::max(AWidth, FMinLargeur), std::max(AHeight, FMinHauteur));
-  // A window's position is its frame's (as the platform's bounds): Qt placed
+  // A window's position is its frame's (as the window system's bounds): Qt placed
   // the client area there.
   if (isWindow() && (GetLeft() != ALeft || GetTop() != ATop)) move(ALeft, ATop);
 }

@@ -11,7 +11,7 @@
 class TKVCheckBox;
 enum class TCheckBoxState : uint8_t;
 
-// The platform's group box: a frame line with the caption at its top left; the
+// The classic group box: a frame line with the caption at its top left; the
 // children are laid out below the caption, within the frame.
 class TCustomGroupBox : public TWinControl {
  public:

@@ -18,7 +18,7 @@ constexpr StringView CPrefixeIgnore = u"TeamViewer_";
 
 String ClasseDe(const QWidget* W) { return QStringVersChaine(QString::fromLatin1(W->metaObject()->className())); }
 
-// Ends the mouse capture and the drags (the platform's cancel-mode notification).
+// Ends the mouse capture and the drags (what the window system's cancel-mode notice did).
 void AnnulerMode() {
   if (QWidget* G = QWidget::mouseGrabber()) G->releaseMouse();
 }
