@@ -159,7 +159,7 @@ int32_t TComparateurChainesNatif::Comparer(StringView A, StringView B) {
 }
 
 int32_t TComparateurChainesNatif::ComparerTampons(const char16_t* P1, int32_t N1, const char16_t* P2, int32_t N2) {
-  // A locale the system does not have is the system's failure.
+  // A locale the C library does not have is a failure (-2).
   if (FLocaleC == nullptr || N1 < 0 || N2 < 0) return -2;
   const std::wstring A = PreparerNatif(P1, N1, FOptions), B = PreparerNatif(P2, N2, FOptions);
   return Signe(wcscoll_l(A.c_str(), B.c_str(), static_cast<locale_t>(FLocaleC)));

@@ -20,7 +20,7 @@
 // comparers: the C library's collation of the locale, case folded and marks
 // removed as the flags ask.
 //
-// Locale names are BCP 47 tags as the system's locale names are written
+// Locale names are BCP 47 tags as the C library's locale names are written
 // ("fr-FR", "sv-SE"); the empty name is the invariant locale (ICU's root).
 #pragma once
 

@@ -55,7 +55,7 @@ std::function<TRect(TPoint)>& GZoneTravail() {
   return LZone;
 }
 
-// The thickness of the cursor (the system's cursor width, 32 at 96 DPI).
+// The thickness of the cursor (a window system's usual cursor width, 32 at 96 DPI).
 int32_t LargeurCurseur(int32_t APPI) { return EchelleDPIPour(32, APPI); }
 
 TPoint CentreRect(const TRect& R) { return TPoint{R.Left + R.Width() / 2, R.Top + R.Height() / 2}; }

@@ -12,7 +12,7 @@
 #include "grid_qt/OrvikListe.h"
 
 namespace {
-// The product A × B / C rounded to the nearest (the system's MulDiv).
+// The product A × B / C rounded to the nearest (-1 when C is 0).
 int32_t MulDivArrondi(int32_t A, int32_t B, int32_t C) {
   if (C == 0) return -1;
   return static_cast<int32_t>(std::lround(static_cast<double>(A) * B / C));

@@ -95,7 +95,7 @@ TEST(CollationIcu, OrdresDeReferenceDIcu) {
       for (size_t i = 0; i < c.Mots.size(); ++i)
         for (size_t j = 0; j < c.Mots.size(); ++j) {
           const int LAttendu = LAttendus[i * c.Mots.size() + j];
-          // Equal for ICU but of different lengths: ordered by the system's comparison (below).
+          // Equal for ICU but of different lengths: ordered by the C library's comparison (below).
           if (LAttendu == 0 && c.Mots[i].size() != c.Mots[j].size()) continue;
           EXPECT_EQ(LComparateur->Comparer(c.Mots[i], c.Mots[j]), LAttendu)
               << ChaineVersUtf8(c.Mots[i]) << " / " << ChaineVersUtf8(c.Mots[j]);
