@@ -24,6 +24,7 @@
 
 #include "base/Interfaces.h"
 #include "base/ObjetInterfacable.h"
+#include "controls/ToucheValidation.h"
 
 class QWidget;
 
@@ -36,23 +37,6 @@ enum class TEtatSaisie : uint8_t {
   esValidationParSortirSiEnSaisie
 };
 using enum TEtatSaisie;
-
-// The key that validated an input, for the editors' callers.
-enum class TypeToucheDeValidation : uint8_t {
-  tvAucune,
-  tvRetour,
-  tvTabulationAvant,
-  tvTabulationArriere,
-  tvFlecheHaut,
-  tvFlecheBas,
-  tvDebut,
-  tvFin,
-  tvPageHaut,
-  tvPageBas,
-  tvFlecheGauche,
-  tvFlecheDroite
-};
-using enum TypeToucheDeValidation;
 
 // Implemented by each in-place editor.
 struct IControleDynamiqueSaisie : IInterface {

@@ -25,29 +25,13 @@
 #include "base/InfoChar.h"
 #include "base/TypesGraphiques.h"
 #include "controls/Curseurs.h"
+#include "controls/ToucheValidation.h"
 #include "grid/InfosCell.h"
 #include "grid/TypesListe.h"
 
 class TCanvas;
 class TGraphic;
 class TOrvikListe;
-
-// The key that ended an in-cell edit.
-enum class TypeToucheDeValidation : uint8_t {
-  tvAucune,
-  tvRetour,
-  tvTabulationAvant,
-  tvTabulationArriere,
-  tvFlecheHaut,
-  tvFlecheBas,
-  tvDebut,
-  tvFin,
-  tvPageHaut,
-  tvPageBas,
-  tvFlecheGauche,
-  tvFlecheDroite
-};
-using enum TypeToucheDeValidation;
 
 enum class TColonneBorder : uint8_t { cbLeft, cbRight };
 using enum TColonneBorder;
