@@ -10,21 +10,13 @@
 #include <cstdlib>
 #include <memory>
 
+#include "ApplicationBanc.h"
 #include "Ratios.h"
 #include "base/Format.h"
 #include "controls/ComboBox.h"
 #include "drawing/PontQt.h"
 
 namespace {
-
-QApplication& Application() {
-  static int argc = 1;
-  static char nom[] = "bench";
-  static char* argv[] = {nom, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QApplication LApplication(argc, argv);
-  return LApplication;
-}
 
 constexpr int CNombre = 10000;
 

@@ -17,20 +17,12 @@
 #include <map>
 #include <memory>
 
+#include "ApplicationBanc.h"
 #include "BenchGrille.gen.h"
 #include "grid/XiTableAffListe.h"
 #include "grid_qt/OrvikListe.h"
 
 namespace {
-
-QApplication& Application() {
-  static int argc = 1;
-  static char nom[] = "bench";
-  static char* argv[] = {nom, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QApplication LApplication(argc, argv);
-  return LApplication;
-}
 
 // Made first, so that the widgets after it have their application.
 struct TAvecApplication {

@@ -9,20 +9,12 @@
 #include <cstdlib>
 #include <memory>
 
+#include "ApplicationBanc.h"
 #include "controls/SkinPanel.h"
 #include "drawing/CouleursControles.h"
 #include "drawing/PontQt.h"
 
 namespace {
-
-QApplication& Application() {
-  static int argc = 1;
-  static char nom[] = "bench";
-  static char* argv[] = {nom, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QApplication LApplication(argc, argv);
-  return LApplication;
-}
 
 constexpr int CNombre = 500;
 
