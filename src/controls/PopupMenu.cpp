@@ -1,0 +1,263 @@
+#include "PopupMenu.h"
+
+#include <QIcon>
+#include <QKeySequence>
+#include <QMenu>
+#include <QPixmap>
+#include <algorithm>
+#include <utility>
+
+#include "base/Format.h"
+#include "base/SortieDePortee.h"
+#include "base/TexteHtml.h"
+#include "base/TexteLocale.h"
+#include "drawing/EnvironnementGraphique.h"
+#include "drawing/GlypheTessFont.h"
+#include "drawing/Graphiques.h"
+#include "drawing/PontQt.h"
+#include "drawing/UtilitairesControles.h"
+
+namespace {
+
+// The check-mark size of menus at 96 DPI (the system's metric).
+constexpr int32_t CTailleCocheMenu = 15;
+
+String SansEsperluettes(StringView ATexte) {
+  String r;
+  r.reserve(ATexte.size());
+  for (char16_t c : ATexte)
+    if (c != u'&') r.push_back(c);
+  return r;
+}
+
+// Whether the item or one of its ancestors is hidden.
+bool MasqueDansArbre(const TMenuItem* AElement) {
+  for (const TMenuItem* e = AElement; e != nullptr; e = e->GetParent())
+    if (!e->GetVisible()) return true;
+  return false;
+}
+
+void AjouterLignesHtml(String& ALignes, std::span<TMenuItem* const> AElements, int32_t ANiveau) {
+  for (size_t i = 0; i < AElements.size(); ++i) {
+    const TMenuItem* e = AElements[i];
+    String LStyle = Format(u"padding-left: %dpx;", 20 * ANiveau);
+    if (!e->AClic() && e->Count() == 0) LStyle += u"text-align: center; font-weight: bold;";
+    if (MasqueDansArbre(e))
+      LStyle += u"color: red;";
+    else if (!e->GetEnabled())
+      LStyle += u"color: gray;";
+    if (ALignes.empty()) LStyle += u"border-top: 1px;";
+    String LInterieur = u"border-color: gray; padding-left: 5px; padding-right: 5px;";
+    const bool LDernier = i + 1 == AElements.size();
+    LInterieur += e->Count() == 0 && !LDernier ? u"border-width: 0 1 0 1px;" : u"border-width: 0 1 1 1px;";
+    const String LTexte =
+        e->IsLine() ? String(u"-----------------") : TexteHtmlEchappe(SansEsperluettes(e->GetCaption()));
+    String LCellules = Format(u"<td style=\"%s\"><div style=\"%s\">%s</div></td>", LStyle, LInterieur, LTexte);
+    if (e->GetShortCut() != 0) LCellules += Format(u"<td>%s</td>", e->ShortCutText());
+    ALignes += Format(u"<tr>%s</tr>", LCellules);
+    AjouterLignesHtml(ALignes, e->Elements(), ANiveau + 1);
+  }
+}
+
+QIcon IconeElement(const TMenuItem* AElement) {
+  const TCustomImageList* LImages = AElement->ListeImages();
+  const TBitmap* LImage = LImages != nullptr ? LImages->Image(AElement->GetImageIndex()) : nullptr;
+  if (LImage == nullptr) return QIcon();
+  QPixmap LPixmap = QPixmap::fromImage(LImage->VersQImage());
+  LPixmap.setDevicePixelRatio(LImage->GetRatioPixels());
+  return QIcon(LPixmap);
+}
+
+using TCorrespondances = std::vector<std::pair<QAction*, TMenuItem*>>;
+
+void RemplirMenuQt(QMenu* AMenu, const TMenuItem* AParent, TCorrespondances& ACorrespondances) {
+  for (TMenuItem* e : AParent->Elements()) {
+    if (!e->GetVisible()) continue;
+    if (e->IsLine()) {
+      AMenu->addSeparator();
+      continue;
+    }
+    QString LTexte = ChaineVersQString(e->GetCaption());
+    if (e->Count() > 0) {
+      QMenu* LSousMenu = AMenu->addMenu(IconeElement(e), LTexte);
+      LSousMenu->setEnabled(e->GetEnabled());
+      RemplirMenuQt(LSousMenu, e, ACorrespondances);
+      continue;
+    }
+    // The shortcut is shown after a tab: it is the window's, not the open menu's.
+    if (e->GetShortCut() != 0) LTexte += u'\t' + ChaineVersQString(e->ShortCutText());
+    QAction* LAction = AMenu->addAction(IconeElement(e), LTexte);
+    LAction->setEnabled(e->GetEnabled());
+    LAction->setCheckable(e->GetChecked());
+    LAction->setChecked(e->GetChecked());
+    if (!e->GetHint().empty()) LAction->setToolTip(ChaineVersQString(e->GetHint()));
+    ACorrespondances.emplace_back(LAction, e);
+  }
+}
+
+bool DansArbre(const TMenuItem* ARacine, const TMenuItem* AElement) {
+  for (const TMenuItem* e : ARacine->Elements())
+    if (e == AElement || DansArbre(e, AElement)) return true;
+  return false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {}
+
+TMenuItem::~TMenuItem() {
+  SansLever("~TMenuItem", [&] { Clear(); });
+  if (FParent != nullptr) FParent->Remove(this);
+  if (FAction != nullptr) std::erase(FAction->FClients, this);
+}
+
+String TMenuItem::ShortCutText() const {
+  if (FRaccourci == 0) return {};
+  return QStringVersChaine(QKeySequence(FRaccourci).toString(QKeySequence::NativeText));
+}
+
+void TMenuItem::SetSubMenuImages(TCustomImageList* AImages) {
+  if (FImagesPossedees && AImages != FImagesPossedees.get()) FImagesPossedees.reset();
+  FImagesSousMenu = AImages;
+}
+
+void TMenuItem::SetSubMenuImagesPossedees(std::unique_ptr<TCustomImageList> AImages) {
+  FImagesSousMenu = AImages.get();
+  FImagesPossedees = std::move(AImages);
+}
+
+void TMenuItem::SetAction(TCustomAction* AAction) {
+  if (AAction == FAction) return;
+  if (FAction != nullptr) std::erase(FAction->FClients, this);
+  FAction = AAction;
+  if (FAction == nullptr) return;
+  FAction->FClients.push_back(this);
+  ActionChangee();
+}
+
+void TMenuItem::ActionChangee() {
+  FCaption = FAction->GetCaption();
+  FHint = FAction->GetHint();
+  FImageIndex = FAction->GetImageIndex();
+  FVisible = FAction->GetVisible();
+  FEnabled = FAction->GetEnabled();
+  FChecked = FAction->GetChecked();
+  FRaccourci = FAction->GetShortCut();
+}
+
+int32_t TMenuItem::IndexOf(const TMenuItem* AElement) const {
+  auto it = std::find(FElements.begin(), FElements.end(), AElement);
+  return it == FElements.end() ? -1 : static_cast<int32_t>(it - FElements.begin());
+}
+
+void TMenuItem::Add(TMenuItem* AElement) { Insert(Count(), AElement); }
+
+void TMenuItem::Insert(int32_t AIndex, TMenuItem* AElement) {
+  if (AElement->FParent != nullptr) AElement->FParent->Remove(AElement);
+  AElement->FParent = this;
+  FElements.insert(FElements.begin() + std::clamp<int32_t>(AIndex, 0, Count()), AElement);
+}
+
+void TMenuItem::Remove(TMenuItem* AElement) {
+  if (std::erase(FElements, AElement) > 0) AElement->FParent = nullptr;
+}
+
+void TMenuItem::Clear() {
+  while (!FElements.empty()) delete FElements.back();
+}
+
+TMenuItem* TMenuItem::Find(StringView ACaption) const {
+  const String LCherche = SansEsperluettes(ACaption);
+  for (TMenuItem* e : FElements)
+    if (ComparerTexteLocale(SansEsperluettes(e->GetCaption()), LCherche, true, false) == 0) return e;
+  return nullptr;
+}
+
+TKVPopupMenu* TMenuItem::GetMenu() const {
+  const TMenuItem* e = this;
+  while (e->FParent != nullptr) e = e->FParent;
+  return e->FMenu;
+}
+
+TCustomImageList* TMenuItem::ListeImages() const {
+  if (FParent != nullptr && FParent->FImagesSousMenu != nullptr) return FParent->FImagesSousMenu;
+  TKVPopupMenu* LMenu = GetMenu();
+  return LMenu != nullptr ? LMenu->GetImages() : nullptr;
+}
+
+void TMenuItem::Click() {
+  if (FAction != nullptr && FAction->Execute()) return;
+  if (OnClick) OnClick(this);
+}
+
+TMenuItem* AjouterElementMenu(TMenuItem* AParent, StringView ACaption, TNotifyEvent AClic) {
+  TMenuItem* e = Creer<TMenuItem>(AParent->GetOwner());
+  e->SetCaption(ACaption);
+  e->OnClick = std::move(AClic);
+  AParent->Add(e);
+  return e;
+}
+
+// ---------------------------------------------------------------------------
+
+TKVPopupMenu::TKVPopupMenu(TComponent* AOwner) : TComponent(AOwner), FRacine(std::make_unique<TMenuItem>(nullptr)) {
+  FRacine->FMenu = this;
+}
+
+TKVPopupMenu::~TKVPopupMenu() {
+  SansLever("~TKVPopupMenu", [&] { Close(); });
+  FRacine->FMenu = nullptr;
+}
+
+void TKVPopupMenu::Popup(int32_t X, int32_t Y) {
+  const auto LFermeture = SurSortie([this] { DoPopupClosed(); });
+  if (OnInitBeforePopup) OnInitBeforePopup(this);
+  QMenu LMenu;
+  TCorrespondances LCorrespondances;
+  RemplirMenuQt(&LMenu, FRacine.get(), LCorrespondances);
+  if (LMenu.actions().isEmpty()) return;
+  FMenuQt = &LMenu;
+  const auto LOubli = SurSortie([this] { FMenuQt = nullptr; });
+  QAction* LChoix = LMenu.exec(QPoint(X, Y));
+  if (LChoix == nullptr) return;
+  auto it =
+      std::find_if(LCorrespondances.begin(), LCorrespondances.end(), [&](const auto& c) { return c.first == LChoix; });
+  // The item runs only when it is still in the menu (the choice may have changed it meanwhile).
+  if (it != LCorrespondances.end() && DansArbre(FRacine.get(), it->second)) it->second->Click();
+}
+
+void TKVPopupMenu::Close() {
+  if (FMenuQt) FMenuQt->close();
+}
+
+void TKVPopupMenu::DoPopupClosed() {
+  if (OnPopupClosed) OnPopupClosed(this);
+}
+
+String TKVPopupMenu::MenuEnHtml(const TKVPopupMenu* AMenu) {
+  if (AMenu == nullptr) return {};
+  return ElementsMenuEnHtml(AMenu->Items()->Elements());
+}
+
+String TKVPopupMenu::ElementsMenuEnHtml(std::span<TMenuItem* const> AElements) {
+  String LLignes;
+  AjouterLignesHtml(LLignes, AElements, 0);
+  if (LLignes.empty()) return {};
+  return u"<table cellpadding=\"0\">" + LLignes + u"</table>";
+}
+
+std::unique_ptr<TBitmap> TKVPopupMenu::BitmapGlyphe(const TypeInfoChar& AInfo) {
+  // In canvas coordinates: the bitmap holds the screen's device pixels.
+  const int32_t LCote = EchelleDPICanevas(CTailleCocheMenu);
+  auto LBitmap = std::make_unique<TBitmap>();
+  LBitmap->SetRatioPixels(RatioPixelsEcran());
+  LBitmap->SetSize(LCote, LCote);
+  TCanvas& C = LBitmap->Canvas();
+  C.Brush().SetColor(clMenu);
+  C.FillRect(TRect(0, 0, LCote, LCote));
+  DessinerInfoCharAvecOptions(C, TRect(0, 0, LCote, LCote), AInfo, taCenter, taVerticalCenter, clNone);
+  LBitmap->SetTransparent(false);
+  return LBitmap;
+}
