@@ -15,9 +15,9 @@ class TestDossierSpecial : public TestAvecRacineTemporaire {
  protected:
   TRef<TDossierSpecial> Dossiers(TypeVersion AVersion = {2024, 0, 3, 7}, TypePaysDistribution APays = FRANCE,
                                  IContexteExecution* AContexte = nullptr) {
-    FInfo = Nouveau<TInformationApplication>(u"VELARIN", PKV_VELARIN, GAO_AdminRelais, AVersion, 1, APays,
-                                             CSourceEnvironnementAucune);
-    return Nouveau<TDossierSpecial>(FInfo.Get(), AContexte, nullptr);
+    FInfo = NouveauRef<TInformationApplication>(u"VELARIN", PKV_VELARIN, GAO_AdminRelais, AVersion, 1, APays,
+                                                CSourceEnvironnementAucune);
+    return NouveauRef<TDossierSpecial>(FInfo.Get(), AContexte, nullptr);
   }
   String Commun(StringView AReste) const { return Utf8VersChaine(DonneesCommunes()) + String(AReste); }
   TRef<TInformationApplication> FInfo;
@@ -92,12 +92,12 @@ TEST_F(TestDossierSpecial, DossierDeDonneesDeLaConsoleEtDesContextes) {
     const char16_t* Attendu;
   } LCas[] = {{0, u"FR/Serveurs/ID/"}, {1, u"FR/Plannings/ID/"}, {2, u"FR/Installations/ID/"}, {3, u""}};
   for (const TCas& c : LCas) {
-    TRef<IContexteExecution> LContexte = Nouveau<TContexteExecution>(c.Genre, u"ID");
+    TRef<IContexteExecution> LContexte = NouveauRef<TContexteExecution>(c.Genre, u"ID");
     EXPECT_EQ(d->DossierDonnees(LContexte.Get()),
               Commun(u"/OrvikTessaline/VELARIN/ADMINRELAIS/VERSION 2024-0/") + c.Attendu)
         << c.Genre;
   }
-  TRef<IContexteExecution> LServeur = Nouveau<TContexteExecution>(0, u"SRV");
+  TRef<IContexteExecution> LServeur = NouveauRef<TContexteExecution>(0, u"SRV");
   EXPECT_EQ(Dossiers({2024, 0}, FRANCE, LServeur.Get())->GetDossierDonnees(),
             Commun(u"/OrvikTessaline/VELARIN/ADMINRELAIS/VERSION 2024-0/FR/Serveurs/SRV/"));
 
@@ -110,23 +110,23 @@ TEST_F(TestDossierSpecial, DossierDeDonneesDeLaConsoleEtDesContextes) {
 
   TRef<TInformationApplication> LOutil =
       Nouveau<TInformationApplication>(u"OUTIL", PKV_OUTIL, GAO_Client, TypeVersion{3, 1}, 1, FRANCE, 0);
-  EXPECT_EQ(TRef<TDossierSpecial>(Nouveau<TDossierSpecial>(LOutil.Get(), nullptr, nullptr))->GetDossierDonnees(),
+  EXPECT_EQ(TRef<TDossierSpecial>(NouveauRef<TDossierSpecial>(LOutil.Get(), nullptr, nullptr))->GetDossierDonnees(),
             Commun(u"/OrvikTessaline/OUTIL/CLIENT/"));
 }
 
 TEST_F(TestDossierSpecial, SurchargesDesDossiers) {
-  TRef<TSurchargeRepertoireWindows> s = Nouveau<TSurchargeRepertoireWindows>(true);
+  TRef<TSurchargeRepertoireWindows> s = NouveauRef<TSurchargeRepertoireWindows>(true);
   s->AjouterSurcharge(String(CSurchargeDonneesCommunes), Utf8VersChaine(FRacine) + u"/surcharge");
   s->AjouterSurcharge(String(CSurchargeDocuments), Utf8VersChaine(FRacine) + u"/docs");
   FInfo =
       Nouveau<TInformationApplication>(u"VELARIN", PKV_VELARIN, GAO_AdminRelais, TypeVersion{2024, 0}, 1, FRANCE, 0);
-  TRef<TDossierSpecial> d = Nouveau<TDossierSpecial>(FInfo.Get(), nullptr, s.Get());
+  TRef<TDossierSpecial> d = NouveauRef<TDossierSpecial>(FInfo.Get(), nullptr, s.Get());
   EXPECT_EQ(d->DossierSpecial(CBaseDossierCommun, NDS_Societe, 0, u""),
             Utf8VersChaine(FRacine) + u"/surcharge/OrvikTessaline/");
   EXPECT_EQ(d->DossierSpecial(CBaseDossierDocuments, NDS_Societe, 0, u""),
             Utf8VersChaine(FRacine) + u"/docs/OrvikTessaline/");
   // Saved: a later object without overrides reads them back.
-  EXPECT_EQ(TRef<TDossierSpecial>(Nouveau<TDossierSpecial>(FInfo.Get(), nullptr, nullptr))->DossierCommun(),
+  EXPECT_EQ(TRef<TDossierSpecial>(NouveauRef<TDossierSpecial>(FInfo.Get(), nullptr, nullptr))->DossierCommun(),
             Utf8VersChaine(FRacine) + u"/surcharge");
 }
 
@@ -168,7 +168,7 @@ TEST_F(TestDossierSpecial, DossierInitialDepuisLaDerniereBase) {
     const String LChemin = LDossier + c.Fichier;
     std::filesystem::remove(ChaineVersUtf8(LChemin));
     if (c.Existe) EcrireFichierTest(ChaineVersUtf8(LChemin), "x");
-    TRef<IGestionDernieresBasesOuvertes> LBases = Nouveau<TBasesOuvertes>(LChemin);
+    TRef<IGestionDernieresBasesOuvertes> LBases = NouveauRef<TBasesOuvertes>(LChemin);
     TSingletonDictionnaireExtensions::AjouterExtension(IGestionDernieresBasesOuvertes::IID, LBases.Get());
     EXPECT_EQ(CheminInitialChoixBase(u".vel", u"", false), LDossier + c.Attendu) << c.Nom;
     TSingletonDictionnaireExtensions::SupprimerExtension(IGestionDernieresBasesOuvertes::IID);

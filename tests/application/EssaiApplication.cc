@@ -41,8 +41,8 @@ int main(int argc, char** argv) {
   const std::string LMode = argc > 1 ? argv[1] : "";
   if (LMode == "instance" && argc == 4) {
     AbandonnerApres30s();
-    TRef<IInformationApplication> LInfo = Nouveau<TInformationApplication>(u"VELARIN", PKV_VELARIN, GAO_AdminRelais,
-                                                                           TypeVersion{2024, 0, 1, 2}, 1, FRANCE, 0);
+    TRef<IInformationApplication> LInfo = NouveauRef<TInformationApplication>(u"VELARIN", PKV_VELARIN, GAO_AdminRelais,
+                                                                              TypeVersion{2024, 0, 1, 2}, 1, FRANCE, 0);
     TRef<TGestionInstancesApplication> g =
         Nouveau<TGestionInstancesApplication>(LInfo.Get(), false, 4, Utf8VersChaine(argv[2]));
     if (!g->Reserver(std::atoi(argv[3]))) {

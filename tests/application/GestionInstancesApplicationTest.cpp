@@ -54,8 +54,8 @@ class TProcessusEssai {
 };
 
 TRef<IInformationApplication> InfoEssai() {
-  return Nouveau<TInformationApplication>(u"VELARIN", PKV_VELARIN, GAO_AdminRelais, TypeVersion{2024, 0, 1, 2}, 1,
-                                          FRANCE, 0);
+  return NouveauRef<TInformationApplication>(u"VELARIN", PKV_VELARIN, GAO_AdminRelais, TypeVersion{2024, 0, 1, 2}, 1,
+                                             FRANCE, 0);
 }
 
 class TestInstances : public TestAvecRacineTemporaire {
@@ -71,12 +71,13 @@ class TestInstances : public TestAvecRacineTemporaire {
 };
 
 TEST_F(TestInstances, NomsDesInstancesEtDesEmplacements) {
-  TRef<TGestionInstancesApplication> g = Nouveau<TGestionInstancesApplication>(InfoEssai().Get(), false, 4, u"LOCAL");
+  TRef<TGestionInstancesApplication> g =
+      NouveauRef<TGestionInstancesApplication>(InfoEssai().Get(), false, 4, u"LOCAL");
   EXPECT_EQ(g->GetNom(), u"Local\\Administration Relais VELARIN2024.0.1.2FRLOCAL");
-  EXPECT_EQ(
-      TRef<TGestionInstancesApplication>(Nouveau<TGestionInstancesApplication>(InfoEssai().Get(), true, 2, u"DISTANT"))
-          ->GetNom(),
-      u"Global\\Administration Relais VELARIN2024.0FRDISTANT");
+  EXPECT_EQ(TRef<TGestionInstancesApplication>(
+                NouveauRef<TGestionInstancesApplication>(InfoEssai().Get(), true, 2, u"DISTANT"))
+                ->GetNom(),
+            u"Global\\Administration Relais VELARIN2024.0FRDISTANT");
   EXPECT_NE(g->GetMessage(), 0u);
   EXPECT_EQ(g->FichierEmplacement(1), Utf8VersChaine(FRacine) +
                                           u"/runtime/OrvikTessaline/Instances/Local_Administration Relais "
@@ -86,10 +87,10 @@ TEST_F(TestInstances, NomsDesInstancesEtDesEmplacements) {
 
 TEST_F(TestInstances, EmplacementsDansUnMemeProcessus) {
   TRef<IInformationApplication> i = InfoEssai();
-  TRef<TGestionInstancesApplication> a = Nouveau<TGestionInstancesApplication>(i.Get(), false, 4, u"LOCAL");
-  TRef<TGestionInstancesApplication> b = Nouveau<TGestionInstancesApplication>(i.Get(), false, 4, u"LOCAL");
-  TRef<TGestionInstancesApplication> c = Nouveau<TGestionInstancesApplication>(i.Get(), false, 4, u"LOCAL");
-  TRef<TGestionInstancesApplication> d = Nouveau<TGestionInstancesApplication>(i.Get(), false, 4, u"LOCAL");
+  TRef<TGestionInstancesApplication> a = NouveauRef<TGestionInstancesApplication>(i.Get(), false, 4, u"LOCAL");
+  TRef<TGestionInstancesApplication> b = NouveauRef<TGestionInstancesApplication>(i.Get(), false, 4, u"LOCAL");
+  TRef<TGestionInstancesApplication> c = NouveauRef<TGestionInstancesApplication>(i.Get(), false, 4, u"LOCAL");
+  TRef<TGestionInstancesApplication> d = NouveauRef<TGestionInstancesApplication>(i.Get(), false, 4, u"LOCAL");
   EXPECT_FALSE(a->AutreInstance(3));
   String m;
   EXPECT_TRUE(a->Verifier(3, m, false));
@@ -103,7 +104,7 @@ TEST_F(TestInstances, EmplacementsDansUnMemeProcessus) {
   EXPECT_FALSE(d->Verifier(1, m, false));
   EXPECT_EQ(m, u"Cette application ne peut être lancée qu'une seule fois sur ce poste.");
   // A remote console (another suffix) starts beside the local one.
-  TRef<TGestionInstancesApplication> e = Nouveau<TGestionInstancesApplication>(i.Get(), false, 4, u"DISTANT");
+  TRef<TGestionInstancesApplication> e = NouveauRef<TGestionInstancesApplication>(i.Get(), false, 4, u"DISTANT");
   EXPECT_TRUE(e->Verifier(1, m, false));
   // Freed with its object.
   b = nullptr;
@@ -209,7 +210,8 @@ TEST_F(TestInstances, LaSecondeConsolePrevientLaPremiere) {
   TChienDeGarde LGarde("the first instance's answer");
   TProcessusEssai LPremiere("instance LOCAL 1");
   ASSERT_EQ(LPremiere.Ligne(), "reserve 1");
-  TRef<TGestionInstancesApplication> g = Nouveau<TGestionInstancesApplication>(InfoEssai().Get(), false, 4, u"LOCAL");
+  TRef<TGestionInstancesApplication> g =
+      NouveauRef<TGestionInstancesApplication>(InfoEssai().Get(), false, 4, u"LOCAL");
   String m;
   EXPECT_FALSE(g->Verifier(1, m, true));
   EXPECT_EQ(m, u"Cette application ne peut être lancée qu'une seule fois sur ce poste.");
@@ -264,7 +266,8 @@ TEST_F(TestInstances, UnDossierTropProfondPourUneAdresseDeSocket) {
   TChienDeGarde LGarde("the first instance's answer under a deep folder");
   TProcessusEssai LPremiere("instance LOCAL 1");
   ASSERT_EQ(LPremiere.Ligne(), "reserve 1");
-  TRef<TGestionInstancesApplication> g = Nouveau<TGestionInstancesApplication>(InfoEssai().Get(), false, 4, u"LOCAL");
+  TRef<TGestionInstancesApplication> g =
+      NouveauRef<TGestionInstancesApplication>(InfoEssai().Get(), false, 4, u"LOCAL");
   String m;
   EXPECT_FALSE(g->Verifier(1, m, true));
   EXPECT_EQ(LPremiere.Ligne().rfind("recu ", 0), 0u);

@@ -35,7 +35,7 @@ class TestTraitementsDifferes : public ::testing::Test {
  protected:
   void SetUp() override {
     GExecutes.clear();
-    FGestion = Nouveau<TGestionTraitementDiffere>();
+    FGestion = NouveauRef<TGestionTraitementDiffere>();
   }
   void TearDown() override {
     FGestion = nullptr;
@@ -43,7 +43,7 @@ class TestTraitementsDifferes : public ::testing::Test {
     TClasseFinalisable::FinaliserTout(cfFinalisationPrecoce);
   }
   TRef<TTraitementEssai> Ajouter(StringView ANom, bool ABoucle = true, uint8_t AEtat = CTraitementPret) {
-    TRef<TTraitementEssai> t = Nouveau<TTraitementEssai>(String(ANom), AEtat);
+    TRef<TTraitementEssai> t = NouveauRef<TTraitementEssai>(String(ANom), AEtat);
     EXPECT_TRUE(FGestion->Ajouter(t.Get(), ABoucle));
     return t;
   }
@@ -147,7 +147,7 @@ TEST_F(TestTraitementsDifferes, UnTraitementQuiChangeLaFilePendantSaQuestion) {
     uint8_t GetEtat(bool) override {
       if (!FFait) {
         FFait = true;
-        TRef<ITraitementDiffere> z = Nouveau<TTraitementEssai>(u"z");
+        TRef<ITraitementDiffere> z = NouveauRef<TTraitementEssai>(u"z");
         FG->Ajouter(z.Get(), true);
         FG->Vider();
         FG->Ajouter(z.Get(), true);
@@ -158,8 +158,8 @@ TEST_F(TestTraitementsDifferes, UnTraitementQuiChangeLaFilePendantSaQuestion) {
     ITraitementDiffere* FB;
     bool FFait = false;
   };
-  TRef<TTraitementEssai> b = Nouveau<TTraitementEssai>(u"b");
-  TRef<ITraitementDiffere> p = Nouveau<TPerturbateur>(FGestion.Get(), b.Get());
+  TRef<TTraitementEssai> b = NouveauRef<TTraitementEssai>(u"b");
+  TRef<ITraitementDiffere> p = NouveauRef<TPerturbateur>(FGestion.Get(), b.Get());
   FGestion->Ajouter(p.Get(), true);
   FGestion->Ajouter(b.Get(), true);
   EXPECT_TRUE(FGestion->ExecuterFile(true)) << "p took itself out with Vider; z was queued after the pass began";
@@ -188,9 +188,9 @@ class TElementEssai : public TImplemente<TObjetInterfacable, IElementMenu> {
 };
 
 TEST_F(TestTraitementsDifferes, ActionsDeMenu) {
-  TRef<TElementEssai> LOuvrir = Nouveau<TElementEssai>(u"Ouvrir");
-  TRef<TElementEssai> LFermer = Nouveau<TElementEssai>(u"Fermer");
-  TRef<TElementEssai> LSous = Nouveau<TElementEssai>(u"Sous", std::vector<TRef<IElementMenu>>{LFermer.Get()});
+  TRef<TElementEssai> LOuvrir = NouveauRef<TElementEssai>(u"Ouvrir");
+  TRef<TElementEssai> LFermer = NouveauRef<TElementEssai>(u"Fermer");
+  TRef<TElementEssai> LSous = NouveauRef<TElementEssai>(u"Sous", std::vector<TRef<IElementMenu>>{LFermer.Get()});
   TRef<TElementEssai> LMenu =
       Nouveau<TElementEssai>(u"Menu", std::vector<TRef<IElementMenu>>{LOuvrir.Get(), LSous.Get()});
   FGestion->EnregistrerMenu(LMenu.Get());
@@ -245,7 +245,7 @@ TEST_F(TestTraitementsDifferes, AttenteDeLaSortieDeSaisie) {
     void Executer() override { GExecutes.push_back(u"après"); }
   };
   int LControle = 0;
-  TRef<ITraitementDiffere> t = Nouveau<TApres>(&LControle);  // closes once at creation
+  TRef<ITraitementDiffere> t = NouveauRef<TApres>(&LControle);  // closes once at creation
   FGestion->Ajouter(t.Get(), true);
   EXPECT_TRUE(FGestion->ExecuterFile(true));
   EXPECT_TRUE(GExecutes.empty()) << "still something open";

@@ -12,8 +12,8 @@ namespace {
 TRef<TInformationApplication> Info(TypeProduitOrvikTessaline AProduit, TypeGenreApplicationOrvik AGenre,
                                    TypeVersion AVersion, uint8_t ASource = CSourceEnvironnementAucune,
                                    StringView ACode = u"") {
-  return Nouveau<TInformationApplication>(ACode.empty() ? CodeProduitOrvikTessaline(AProduit) : String(ACode), AProduit,
-                                          AGenre, AVersion, 1, FRANCE, ASource);
+  return NouveauRef<TInformationApplication>(ACode.empty() ? CodeProduitOrvikTessaline(AProduit) : String(ACode),
+                                             AProduit, AGenre, AVersion, 1, FRANCE, ASource);
 }
 
 TEST(InformationApplication, TextesAffichesDUneVersion) {

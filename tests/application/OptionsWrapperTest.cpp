@@ -197,7 +197,7 @@ class TSaisieEssai : public TImplemente<TObjetInterfacable, IOptionSaisiesDivers
 TEST(OptionsWrapper, EditionParLEditeurEnPlace) {
   TOptionsWrapperTest w;
   w.Initialiser();
-  TRef<TSaisieEssai> LSaisie = Nouveau<TSaisieEssai>();
+  TRef<TSaisieEssai> LSaisie = NouveauRef<TSaisieEssai>();
   w.SetOptionSaisiesDiverses(LSaisie.Get());
   const int32_t n = Numero(w, u"MesOptions.MonEnum");
   LSaisie->Accepter = false;

@@ -191,10 +191,10 @@ TEST_F(TestPersistance, ReinitialisationAvecCopieDatee) {
 }
 
 TEST_F(TestPersistance, FichiersDeLApplicationDansSesDossiers) {
-  TRef<IInformationApplication> LInfo = Nouveau<TInformationApplication>(u"VELARIN", PKV_VELARIN, GAO_AdminRelais,
-                                                                         TypeVersion{2024, 0, 1, 2}, 1, FRANCE, 0);
+  TRef<IInformationApplication> LInfo = NouveauRef<TInformationApplication>(u"VELARIN", PKV_VELARIN, GAO_AdminRelais,
+                                                                            TypeVersion{2024, 0, 1, 2}, 1, FRANCE, 0);
   TSingletonDictionnaireExtensions::AjouterExtension(IInformationApplication::IID, LInfo.Get());
-  TRef<IDossierSpecial> d = Nouveau<TDossierSpecial>(LInfo.Get(), nullptr, nullptr);
+  TRef<IDossierSpecial> d = NouveauRef<TDossierSpecial>(LInfo.Get(), nullptr, nullptr);
   const String LVersionnee =
       Utf8VersChaine(DonneesCommunes()) + u"/OrvikTessaline/VELARIN/ADMINRELAIS/VERSION 2024-0/FR/";
 
@@ -213,7 +213,7 @@ TEST_F(TestPersistance, FichiersDeLApplicationDansSesDossiers) {
   EXPECT_EQ(TPersistanceParametresApplicatif::CreateApplication(d.Get(), nullptr)->GetNomFichier(),
             LVersionnee + LModule + u"_test.xcfg");
 
-  TRef<IListePersistanceParametresApplicatif> LListe = Nouveau<TListePersistanceParametresApplicatif>();
+  TRef<IListePersistanceParametresApplicatif> LListe = NouveauRef<TListePersistanceParametresApplicatif>();
   LListe->Ajouter(a.Get());
   LListe->Ajouter(c.Get());
   TRefPersistance LSociete = Ouvrir();
@@ -261,7 +261,7 @@ TEST_F(TestPersistance, LeVerrouNeDependPasDeLaLangueDuProcessus) {
 
 TEST_F(TestPersistance, EcritureRefuseeApresUneModificationParUnAutreProcessus) {
   TRefPersistance p = Ouvrir();
-  TRef<TAbonneModif> LAbonne = Nouveau<TAbonneModif>();
+  TRef<TAbonneModif> LAbonne = NouveauRef<TAbonneModif>();
   p->SetTraitementModifExterne(LAbonne.Get());
   TNoeudXml n;
   TXMLUtils::AffecterTexte(p->AjouterNoeud(u"BLOC", 1, true, n), u"du premier");
@@ -349,7 +349,7 @@ class TConditionAppels : public TImplemente<TObjetInterfacable, IConditionFinDAt
 TEST_F(TestPersistance, SurveillanceDuFichierEnTacheDeFond) {
   TRefPersistance p = Ouvrir();
   ASSERT_TRUE(p->EcrireFichier());
-  TRef<TAbonneModif> LAbonne = Nouveau<TAbonneModif>();
+  TRef<TAbonneModif> LAbonne = NouveauRef<TAbonneModif>();
   p->SetTraitementModifExterne(LAbonne.Get());
   p->SetAvecServiceOrvikSurveillance(true);
   p->SetAvecServiceOrvikSurveillance(true);  // already watching: nothing changes
@@ -358,13 +358,13 @@ TEST_F(TestPersistance, SurveillanceDuFichierEnTacheDeFond) {
   ASSERT_TRUE(LSurveillant);
   LSurveillant->ThreadSurveillance()->AttendreFinInitialisation();
 
-  TRef<TAttenteBloquante> LAttente = Nouveau<TAttenteBloquante>(true);  // runs the idle services
+  TRef<TAttenteBloquante> LAttente = NouveauRef<TAttenteBloquante>(true);  // runs the idle services
   GAttentePrincipale = LAttente.Get();
   DefinirReveilThreadPrincipal([] { GAttentePrincipale->Reveiller(nullptr); });
   ASSERT_EQ(LancerEcrivain(FFichier, 1, "dehors"), 0);
   {
     TChienDeGarde LGarde("the watcher's report");
-    TRef<IConditionFinDAttente> LCondition = Nouveau<TConditionAppels>(LAbonne.Get(), 1);
+    TRef<IConditionFinDAttente> LCondition = NouveauRef<TConditionAppels>(LAbonne.Get(), 1);
     LAttente->Attendre(LCondition.Get(), 1000);
   }
   DefinirReveilThreadPrincipal(nullptr);
@@ -396,7 +396,7 @@ class TJournalEssai : public TImplemente<TObjetInterfacable, IAdminJournalEvenem
 TEST_F(TestPersistance, VerrouTenuTropLongtempsEtEcritureImpossible) {
   TRefPersistance p = Ouvrir();
   ASSERT_TRUE(p->EcrireFichier());
-  TRef<TJournalEssai> LJournal = Nouveau<TJournalEssai>();
+  TRef<TJournalEssai> LJournal = NouveauRef<TJournalEssai>();
   TSingletonDictionnaireExtensions::AjouterExtension(IAdminJournalEvenement::IID,
                                                      static_cast<IAdminJournalEvenement*>(LJournal.Get()));
   const std::string LVerrou = ChaineVersUtf8(FichierVerrouPersistance(Utf8VersChaine(FFichier)));

@@ -39,7 +39,7 @@ class TestActualisation : public ::testing::Test {
     TClasseFinalisable::FinaliserTout(cfFinalisationPrecoce);
   }
   TRef<TActualisableEssai> Abonne(StringView ANom, bool APeriodique) {
-    TRef<TActualisableEssai> a = Nouveau<TActualisableEssai>(String(ANom));
+    TRef<TActualisableEssai> a = NouveauRef<TActualisableEssai>(String(ANom));
     FService->Abonner(a.Get(), APeriodique);
     return a;
   }
@@ -130,13 +130,13 @@ class TConditionNombre : public TImplemente<TObjetInterfacable, IConditionFinDAt
 TEST(ActualisationSurLaBoucle, LaMinuterieReveilleLaBoucleSansAutreEvenement) {
   GActualises.clear();
   TServiceOrvikActualisation* s = Nouveau<TServiceOrvikActualisation>(1);
-  TRef<IActualisable> a = Nouveau<TActualisableEssai>(u"a");
+  TRef<IActualisable> a = NouveauRef<TActualisableEssai>(u"a");
   s->Abonner(a.Get(), true);
   s->SetActif(true);
   {
     TChienDeGarde LGarde("the periodic refresh", std::chrono::seconds(20));
-    TRef<IAttente> LAttente = Nouveau<TAttenteApplicationVcl>();
-    TRef<IConditionFinDAttente> LCondition = Nouveau<TConditionNombre>(2);
+    TRef<IAttente> LAttente = NouveauRef<TAttenteApplicationVcl>();
+    TRef<IConditionFinDAttente> LCondition = NouveauRef<TConditionNombre>(2);
     LAttente->Attendre(LCondition.Get(), 0);  // no wake-up timer of the wait: only the refresher's
   }
   EXPECT_EQ(GActualises.size(), 2u);

@@ -56,7 +56,7 @@ class TestBoucleQt : public ::testing::Test {
     static char nom[] = "essai";
     static char* argv[] = {nom, nullptr};
     FPlateforme = std::make_unique<TApplicationPlateformeQt>(argc, argv);
-    FAttente = Nouveau<TAttenteApplicationVcl>();
+    FAttente = NouveauRef<TAttenteApplicationVcl>();
   }
   void TearDown() override {
     FAttente = nullptr;
@@ -66,7 +66,7 @@ class TestBoucleQt : public ::testing::Test {
   }
   // Turns the Qt loop (as a wait of the main thread) until AFin holds.
   void AttendreQue(std::function<bool()> AFin, int64_t ADelai = 1000) {
-    TRef<IConditionFinDAttente> c = Nouveau<TCondition>(std::move(AFin));
+    TRef<IConditionFinDAttente> c = NouveauRef<TCondition>(std::move(AFin));
     FAttente->Attendre(c.Get(), ADelai);
   }
   std::unique_ptr<TApplicationPlateformeQt> FPlateforme;
@@ -76,11 +76,11 @@ class TestBoucleQt : public ::testing::Test {
 TEST_F(TestBoucleQt, LesServicesTournentEtLaBoucleSArrete) {
   TChienDeGarde LGarde("the main loop over Qt");
   int LTours = 0, LInactifs = 0;
-  TRef<IServiceOrvik> LBoucle = Nouveau<TServiceFonction>([&] {
+  TRef<IServiceOrvik> LBoucle = NouveauRef<TServiceFonction>([&] {
     if (++LTours == 5) TBoucleApplication::Terminer();
     return LTours >= 5;  // work left: the loop never sleeps meanwhile
   });
-  TRef<IServiceOrvik> LInactif = Nouveau<TServiceFonction>([&] { return ++LInactifs > 0; });
+  TRef<IServiceOrvik> LInactif = NouveauRef<TServiceFonction>([&] { return ++LInactifs > 0; });
   TServicesApplication::Ajouter(LBoucle.Get(), dsiBouclePrincApp, psiIndifferent, true);
   TServicesApplication::Ajouter(LInactif.Get(), dsiIdle, psiIndifferent, true);
   TRef<IConditionFinDAttente> c = CreerConditionAttenteBouclePrincipale();
@@ -245,7 +245,7 @@ TEST_F(TestBoucleQt, UnDescripteurAvecTraitementLeLanceSurLeThreadPrincipal) {
 
 TEST_F(TestBoucleQt, TraitementsDifferesDansLaBoucleQt) {
   TChienDeGarde LGarde("deferred treatments over Qt");
-  TRef<TGestionTraitementDiffere> g = Nouveau<TGestionTraitementDiffere>();
+  TRef<TGestionTraitementDiffere> g = NouveauRef<TGestionTraitementDiffere>();
   std::vector<int> LOrdre;
   for (int i = 0; i < 3; ++i) g->AjouterCallback([&, i] { LOrdre.push_back(i); }, true);
   g->AjouterCallback([&] { LOrdre.push_back(10); }, false);
@@ -276,7 +276,7 @@ TEST_F(TestBoucleQt, ActualisationPeriodique) {
     void Actualiser() override { ++N; }
     int N = 0;
   };
-  TRef<TCompteur> a = Nouveau<TCompteur>();
+  TRef<TCompteur> a = NouveauRef<TCompteur>();
   s->Abonner(a.Get(), true);
   s->SetActif(true);
   AttendreQue([&] { return a->N >= 2; }, 0);
@@ -327,7 +327,7 @@ TEST_F(TestBoucleQt, MenusDesTraitementsDifferes) {
   int LOuvertures = 0, LFermetures = 0;
   QObject::connect(LOuvrir, &QAction::triggered, [&] { ++LOuvertures; });
   QObject::connect(LFermer, &QAction::triggered, [&] { ++LFermetures; });
-  TRef<TGestionTraitementDiffere> g = Nouveau<TGestionTraitementDiffere>();
+  TRef<TGestionTraitementDiffere> g = NouveauRef<TGestionTraitementDiffere>();
   g->EnregistrerMenu(ElementMenuQt(static_cast<QWidget*>(&LMenu)).Get());
   EXPECT_TRUE(g->ExecuterMenu(u"ActionOuvrir", nullptr, true, true));
   EXPECT_EQ(LOuvertures, 1);

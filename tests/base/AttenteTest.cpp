@@ -43,7 +43,7 @@ class TAttenteEspion : public TImplemente<TObjetInterfacable, IAttente> {
 }  // namespace
 
 TEST_F(Attente, DelayZeroReturnsAtOnceWithoutWaiting) {
-  TRef<TAttenteEspion> LEspion = Nouveau<TAttenteEspion>();
+  TRef<TAttenteEspion> LEspion = NouveauRef<TAttenteEspion>();
   AttendreDelai(LEspion.Get(), 0);
   EXPECT_EQ(LEspion->Appels, 0);
   AttendreDelai(LEspion.Get(), 5);
@@ -52,8 +52,8 @@ TEST_F(Attente, DelayZeroReturnsAtOnceWithoutWaiting) {
 }
 
 TEST_F(Attente, DelayOnABlockingWaitLastsAtLeastTheDelayOfItsClock) {
-  TRef<THorlogeVirtuelle> LHorloge = Nouveau<THorlogeVirtuelle>();
-  TRef<IAttente> LAttente = Nouveau<TAttenteBloquante>(false, LHorloge.Get());
+  TRef<THorlogeVirtuelle> LHorloge = NouveauRef<THorlogeVirtuelle>();
+  TRef<IAttente> LAttente = NouveauRef<TAttenteBloquante>(false, LHorloge.Get());
   EXPECT_EQ(HorlogeDe(LAttente.Get())->Maintenant(), LHorloge->Maintenant());  // the wait answers its clock
   const int64_t LDebut = LHorloge->Maintenant();
   AttendreDelai(LAttente.Get(), 200);
@@ -65,31 +65,31 @@ TEST_F(Attente, DelayOnABlockingWaitLastsAtLeastTheDelayOfItsClock) {
 
 TEST_F(Attente, WithoutAClockOfItsOwnAWaitUsesTheTickCount) {
   // A blocking wait made without a clock answers the tick count's: real sleeps, the monotonic time.
-  TRef<IAttente> LAttente = Nouveau<TAttenteBloquante>(false);
+  TRef<IAttente> LAttente = NouveauRef<TAttenteBloquante>(false);
   TRef<IHorlogeAttente> LHorloge = HorlogeDe(LAttente.Get());
   EXPECT_EQ(LHorloge->BorneSommeil(200), 200u);
   EXPECT_EQ(LHorloge->BorneSommeil(INFINITE), INFINITE);
   const int64_t t = TickCountCourant();
   EXPECT_LE(t, LHorloge->Maintenant());
   // A wait object without a clock of its own (the main loop's, a spy) gets the tick count's.
-  TRef<TAttenteEspion> LEspion = Nouveau<TAttenteEspion>();
+  TRef<TAttenteEspion> LEspion = NouveauRef<TAttenteEspion>();
   EXPECT_EQ(HorlogeDe(static_cast<IAttente*>(LEspion.Get())).Get(), HorlogeTickCount());
 }
 
 TEST_F(Attente, DelayConditionMetOnceStaysMet) {
-  TRef<IConditionFinDAttente> LCondition = Nouveau<TConditionAttenteDelai>(60000);
+  TRef<IConditionFinDAttente> LCondition = NouveauRef<TConditionAttenteDelai>(60000);
   EXPECT_FALSE(LCondition->EstAtteinte(false, true));
   EXPECT_TRUE(LCondition->EstAtteinte(true, false));
   EXPECT_TRUE(LCondition->EstAtteinte(false, false));
-  TRef<IConditionFinDAttente> LPasse = Nouveau<TConditionAttenteDelai>(-1);
+  TRef<IConditionFinDAttente> LPasse = NouveauRef<TConditionAttenteDelai>(-1);
   EXPECT_TRUE(LPasse->EstAtteinte(false, false));
 }
 
 TEST_F(Attente, MainLoopConditionRunsTheMainLoopServicesOnlyForTheLoop) {
   std::vector<std::string> LJournal;
   bool LFini = true;
-  TRef<TServiceJournal> s = Nouveau<TServiceJournal>("boucle", &LJournal, [&] { return LFini; });
-  TRef<TServiceJournal> idle = Nouveau<TServiceJournal>("idle", &LJournal);
+  TRef<TServiceJournal> s = NouveauRef<TServiceJournal>("boucle", &LJournal, [&] { return LFini; });
+  TRef<TServiceJournal> idle = NouveauRef<TServiceJournal>("idle", &LJournal);
   TServicesApplication::Ajouter(s.Get(), dsiBouclePrincApp, psiIndifferent, true);
   TServicesApplication::Ajouter(idle.Get(), dsiIdle, psiIndifferent, true);
   TRef<IConditionFinDAttente> LCondition = CreerConditionAttenteBouclePrincipale();
@@ -103,14 +103,14 @@ TEST_F(Attente, MainLoopConditionRunsTheMainLoopServicesOnlyForTheLoop) {
 }
 
 TEST_F(Attente, UnboundedSleepEndsOnlyByAWakeUp) {
-  TRef<IAttente> LAttente = Nouveau<TAttenteBloquante>(false);
+  TRef<IAttente> LAttente = NouveauRef<TAttenteBloquante>(false);
   // Asked, asleep, woken, asked again.
   EXPECT_EQ(AttendreReveilDUnAutreThread(LAttente.Get(), "the wake-up of a blocking wait"), 2);
   EXPECT_FALSE(LAttente->EnAttente());
 }
 
 TEST_F(Attente, WakeUpGivenBeforeTheWaitIsKept) {
-  TRef<IAttente> LAttente = Nouveau<TAttenteBloquante>(false);
+  TRef<IAttente> LAttente = NouveauRef<TAttenteBloquante>(false);
   LAttente->Reveiller(nullptr);
   LAttente->Reveiller(nullptr);  // collapses into the same one
   int LTours = 0;
@@ -124,7 +124,7 @@ TEST_F(Attente, WakeUpGivenBeforeTheWaitIsKept) {
 }
 
 TEST_F(Attente, InProgressCountsNestedWaits) {
-  TRef<IAttente> LAttente = Nouveau<TAttenteBloquante>(false);
+  TRef<IAttente> LAttente = NouveauRef<TAttenteBloquante>(false);
   EXPECT_FALSE(LAttente->EnAttente());
   std::vector<bool> LVus;
   auto LInterne = Nouveau<TCondition>([&](bool, bool) {
@@ -144,7 +144,7 @@ TEST_F(Attente, InProgressCountsNestedWaits) {
 }
 
 TEST_F(Attente, ARaisingConditionEndsTheWaitAndRestoresTheCount) {
-  TRef<IAttente> LAttente = Nouveau<TAttenteBloquante>(false);
+  TRef<IAttente> LAttente = NouveauRef<TAttenteBloquante>(false);
   auto LCondition = Nouveau<TCondition>([](bool, bool) -> bool { throw EConvertError(u"pas de réponse"); });
   TRef<IConditionFinDAttente> g = LCondition;
   try {
@@ -158,9 +158,9 @@ TEST_F(Attente, ARaisingConditionEndsTheWaitAndRestoresTheCount) {
 
 TEST_F(Attente, ServicesThatWantMoreKeepTheWaitAwake) {
   int LTours = 0;
-  TRef<TServiceJournal> s = Nouveau<TServiceJournal>("s", nullptr, [&] { return ++LTours >= 5; });
+  TRef<TServiceJournal> s = NouveauRef<TServiceJournal>("s", nullptr, [&] { return ++LTours >= 5; });
   TServicesApplication::Ajouter(s.Get(), dsiIdle, psiIndifferent, true);
-  TRef<IAttente> LAttente = Nouveau<TAttenteBloquante>(true);
+  TRef<IAttente> LAttente = NouveauRef<TAttenteBloquante>(true);
   auto LCondition = Nouveau<TCondition>([&](bool, bool) { return LTours >= 5; });
   TRef<IConditionFinDAttente> g = LCondition;
   {
@@ -172,7 +172,7 @@ TEST_F(Attente, ServicesThatWantMoreKeepTheWaitAwake) {
 }
 
 TEST_F(Attente, WindowsAreNoneForABlockingWait) {
-  TRef<IAttente> LAttente = Nouveau<TAttenteBloquante>(false);
+  TRef<IAttente> LAttente = NouveauRef<TAttenteBloquante>(false);
   void* LJeton = LAttente->DesactiverFenetres();
   EXPECT_EQ(LJeton, nullptr);
   LAttente->ReactiverFenetres(LJeton);

@@ -51,7 +51,7 @@ TEST_F(BoucleApplication, ServiceAnsweringFalseKeepsTheLoopAwake) {
   for (auto LDeclenchement : {dsiBouclePrincApp, dsiIdle}) {
     SCOPED_TRACE(LDeclenchement == dsiIdle ? "idle service" : "main-loop service");
     int LTours = 0;
-    TRef<TServiceJournal> s = Nouveau<TServiceJournal>("occupe", nullptr, [&] {
+    TRef<TServiceJournal> s = NouveauRef<TServiceJournal>("occupe", nullptr, [&] {
       if (++LTours < 1000) return false;
       TBoucleApplication::Terminer();
       return true;
@@ -70,7 +70,7 @@ TEST_F(BoucleApplication, ServiceAnsweringFalseKeepsTheLoopAwake) {
 TEST_F(BoucleApplication, ServicesDoneLetTheLoopSleepUntilAMessage) {
   std::promise<void> LPremierTour;
   int LTours = 0;
-  TRef<TServiceJournal> s = Nouveau<TServiceJournal>("boucle", nullptr, [&] {
+  TRef<TServiceJournal> s = NouveauRef<TServiceJournal>("boucle", nullptr, [&] {
     if (++LTours == 1) LPremierTour.set_value();
     return true;
   });
@@ -99,13 +99,13 @@ TEST_F(BoucleApplication, ExceptionOfAMessageGoesToTheHandlerAndTheLoopGoesOn) {
 }
 
 TEST_F(BoucleApplication, WakeUpFromAnotherThreadEndsAMainThreadWait) {
-  TRef<IAttente> LAttente = Nouveau<TAttenteApplicationVcl>();
+  TRef<IAttente> LAttente = NouveauRef<TAttenteApplicationVcl>();
   AttendreReveilDUnAutreThread(LAttente.Get(), "the wake-up of the main thread");
   EXPECT_FALSE(LAttente->EnAttente());
 }
 
 TEST_F(BoucleApplication, NestedWaitsKeepTheShortestInterval) {
-  TRef<TAttenteApplicationVcl> LAttente = Nouveau<TAttenteApplicationVcl>();
+  TRef<TAttenteApplicationVcl> LAttente = NouveauRef<TAttenteApplicationVcl>();
   EXPECT_EQ(LAttente->GetIntervalleReveil(), 0u);
   std::vector<uint32_t> LIntervalles;
   bool LFini = false;
@@ -113,13 +113,13 @@ TEST_F(BoucleApplication, NestedWaitsKeepTheShortestInterval) {
   TBoucleApplication::Poster([&] {
     Lire();  // 500: the outer wait's
     EXPECT_TRUE(LAttente->EnAttente());
-    TRef<IConditionFinDAttente> LPlusCourte = Nouveau<TCondition>([&](bool, bool) {
+    TRef<IConditionFinDAttente> LPlusCourte = NouveauRef<TCondition>([&](bool, bool) {
       Lire();  // 50
       return true;
     });
     LAttente->Attendre(LPlusCourte.Get(), 50);
     Lire();  // back to 500
-    TRef<IConditionFinDAttente> LPlusLongue = Nouveau<TCondition>([&](bool, bool) {
+    TRef<IConditionFinDAttente> LPlusLongue = NouveauRef<TCondition>([&](bool, bool) {
       Lire();  // still 500
       return true;
     });
@@ -139,8 +139,8 @@ TEST_F(BoucleApplication, NestedWaitsKeepTheShortestInterval) {
 }
 
 TEST_F(BoucleApplication, EachSleepIsBoundedByTheDelayWithoutSpinning) {
-  TRef<IAttente> LAttente = Nouveau<TAttenteApplicationVcl>();
-  TRef<IConditionFinDAttente> LDelai = Nouveau<TConditionAttenteDelai>(200);
+  TRef<IAttente> LAttente = NouveauRef<TAttenteApplicationVcl>();
+  TRef<IConditionFinDAttente> LDelai = NouveauRef<TConditionAttenteDelai>(200);
   auto LCondition = Nouveau<TCondition>([&](bool a, bool b) { return LDelai->EstAtteinte(a, b); });
   TRef<IConditionFinDAttente> g = LCondition;
   {
@@ -154,9 +154,9 @@ TEST_F(BoucleApplication, EachSleepIsBoundedByTheDelayWithoutSpinning) {
 }
 
 TEST_F(BoucleApplication, ExceptionInsideAWaitRestoresCountAndTimer) {
-  TRef<TAttenteApplicationVcl> LAttente = Nouveau<TAttenteApplicationVcl>();
+  TRef<TAttenteApplicationVcl> LAttente = NouveauRef<TAttenteApplicationVcl>();
   TBoucleApplication::Poster([] { throw EConvertError(u"dans l'attente"); });
-  TRef<IConditionFinDAttente> LJamais = Nouveau<TCondition>([](bool, bool) { return false; });
+  TRef<IConditionFinDAttente> LJamais = NouveauRef<TCondition>([](bool, bool) { return false; });
   try {
     LAttente->Attendre(LJamais.Get(), 30);
     ADD_FAILURE() << "no exception";
@@ -168,9 +168,9 @@ TEST_F(BoucleApplication, ExceptionInsideAWaitRestoresCountAndTimer) {
 }
 
 TEST_F(BoucleApplication, WaitDuringTheStopEndsWithTheStopAndStopsTheTimer) {
-  TRef<TAttenteApplicationVcl> LAttente = Nouveau<TAttenteApplicationVcl>();
+  TRef<TAttenteApplicationVcl> LAttente = NouveauRef<TAttenteApplicationVcl>();
   TBoucleApplication::Terminer();
-  TRef<IConditionFinDAttente> LDelai = Nouveau<TConditionAttenteDelai>(60000);
+  TRef<IConditionFinDAttente> LDelai = NouveauRef<TConditionAttenteDelai>(60000);
   {
     TChienDeGarde LGarde("a wait during the stop");
     LAttente->Attendre(LDelai.Get(), 100);
@@ -218,7 +218,7 @@ TEST_F(BoucleApplication, InstallingASecondLoopIsRefused) {
 }
 
 TEST_F(BoucleApplication, WindowsAreNoneHeadless) {
-  TRef<IAttente> LAttente = Nouveau<TAttenteApplicationVcl>();
+  TRef<IAttente> LAttente = NouveauRef<TAttenteApplicationVcl>();
   EXPECT_EQ(LAttente->DesactiverFenetres(), nullptr);
   LAttente->ReactiverFenetres(nullptr);
 }
@@ -231,13 +231,13 @@ TEST_F(BoucleApplication, AWatchedDescriptorWakesTheLoopAndItsIdleStepReadsIt) {
   const int fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   ASSERT_GE(fd, 0);
   std::atomic<int> LLus{0};
-  TRef<TServiceJournal> s = Nouveau<TServiceJournal>("lecteur", nullptr, [&] {
+  TRef<TServiceJournal> s = NouveauRef<TServiceJournal>("lecteur", nullptr, [&] {
     uint64_t n = 0;
     if (read(fd, &n, sizeof n) == sizeof n) LLus.fetch_add(1);
     return true;
   });
   TServicesApplication::Ajouter(s.Get(), dsiIdle, psiIndifferent, true);
-  TRef<TAttenteApplicationVcl> LAttente = Nouveau<TAttenteApplicationVcl>();
+  TRef<TAttenteApplicationVcl> LAttente = NouveauRef<TAttenteApplicationVcl>();
   ASSERT_TRUE(LAttente->SurveillerDescripteur(fd));
   EXPECT_TRUE(LAttente->SurveillerDescripteur(fd)) << "twice is once";
   std::thread LEcrivain([&] {
@@ -247,7 +247,7 @@ TEST_F(BoucleApplication, AWatchedDescriptorWakesTheLoopAndItsIdleStepReadsIt) {
       [[maybe_unused]] ssize_t r = write(fd, &LUn, sizeof LUn);
     }
   });
-  TRef<TCondition> LTrois = Nouveau<TCondition>([&](bool, bool) { return LLus.load() == 3; });
+  TRef<TCondition> LTrois = NouveauRef<TCondition>([&](bool, bool) { return LLus.load() == 3; });
   LAttente->Attendre(LTrois.Get(), 0);  // no timer: only the descriptor wakes the loop
   LEcrivain.join();
   LAttente->OublierDescripteur(fd);
@@ -265,8 +265,8 @@ TEST_F(BoucleApplication, AWaitTellsWhatItsSleepsSawOfAWatchedDescriptor) {
   // asking again before any sleep says none ended.
   using E = TypeEtatDescripteur;
   TChienDeGarde LGarde("the states of a watched descriptor");
-  TRef<TAttenteBloquante> LBloquante = Nouveau<TAttenteBloquante>(true);
-  TRef<TAttenteApplicationVcl> LPrincipale = Nouveau<TAttenteApplicationVcl>();
+  TRef<TAttenteBloquante> LBloquante = NouveauRef<TAttenteBloquante>(true);
+  TRef<TAttenteApplicationVcl> LPrincipale = NouveauRef<TAttenteApplicationVcl>();
   for (IAttenteDescripteurs* LAttente :
        {static_cast<IAttenteDescripteurs*>(LBloquante.Get()), static_cast<IAttenteDescripteurs*>(LPrincipale.Get())}) {
     SCOPED_TRACE(LAttente == LBloquante.Get() ? "blocking wait" : "main loop's wait");
@@ -276,7 +276,7 @@ TEST_F(BoucleApplication, AWaitTellsWhatItsSleepsSawOfAWatchedDescriptor) {
     // twice before they sleep (before and after the idle step), then again after.
     auto UnSommeil = [&] {
       int LFois = 0;
-      TRef<TCondition> LTroisieme = Nouveau<TCondition>([&](bool, bool) { return ++LFois >= 3; });
+      TRef<TCondition> LTroisieme = NouveauRef<TCondition>([&](bool, bool) { return ++LFois >= 3; });
       LAttenteSimple->Attendre(LTroisieme.Get(), 5);
     };
     const int fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);

@@ -94,6 +94,6 @@ TEST(Notes, Ordre) {
   EXPECT_EQ(TCompareTypeNote::ComparerNotes(12.0, code12), -1);
   EXPECT_EQ(TCompareTypeNote::ComparerNotes(code12, 1e300), 1);
   EXPECT_EQ(TCompareTypeNote::ComparerNotes(std::nan(""), code12), 1);  // another positive NaN keeps its value
-  TRef<IComparer<TypeNote>> c = Nouveau<TCompareTypeNote>(true);
+  TRef<IComparer<TypeNote>> c = NouveauRef<TCompareTypeNote>(true);
   EXPECT_EQ(c->Compare(12.0, 0.0), 1);
 }

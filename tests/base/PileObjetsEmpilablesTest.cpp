@@ -121,7 +121,7 @@ TEST(PileObjetsEmpilables, HandOverAcrossTwoThreadsKeepsOrder) {
   constexpr int CNombre = 20000;
   std::mutex LVerrou;
   TPileObjetsEmpilables LPartagee;
-  TRef<IAttente> LAttente = Nouveau<TAttenteBloquante>(false);
+  TRef<IAttente> LAttente = NouveauRef<TAttenteBloquante>(false);
   TRef<IReveilThread> LReveil = LAttente;
 
   std::thread LProducteur([&, LReveil] {

@@ -14,7 +14,7 @@ class ServicesApplication : public ::testing::Test {
   void TearDown() override { TClasseFinalisable::FinaliserTout(cfFinalisationPrecoce); }
 
   TRef<TServiceJournal> Service(const std::string& ANom, std::function<bool()> AAction = nullptr) {
-    return Nouveau<TServiceJournal>(ANom, &FJournal, std::move(AAction));
+    return NouveauRef<TServiceJournal>(ANom, &FJournal, std::move(AAction));
   }
   using VS = std::vector<std::string>;
   VS FJournal;

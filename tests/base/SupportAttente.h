@@ -59,7 +59,7 @@ inline int AttendreReveilDUnAutreThread(IAttente* AAttente, const char* AQuoi) {
   std::promise<void> LDemandee;
   std::atomic<bool> LPret{false};
   bool LPremiere = true;
-  TRef<TCondition> LCondition = Nouveau<TCondition>([&](bool, bool) {
+  TRef<TCondition> LCondition = NouveauRef<TCondition>([&](bool, bool) {
     if (LPret.load()) return true;
     if (std::exchange(LPremiere, false)) LDemandee.set_value();
     return false;

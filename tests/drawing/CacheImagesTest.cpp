@@ -49,7 +49,7 @@ class CacheImages : public TestDessin {
     DefinirTraceurImages([this](TypeDebugImage AGenre, StringView ANom) {
       if (AGenre == TypeDebugImage::dtPng) FTraces.push_back(String(ANom));
     });
-    FCache = TRef<IGestionCacheImages>(Nouveau<TGestionCacheImages>(true, false, false));
+    FCache = TRef<IGestionCacheImages>(NouveauRef<TGestionCacheImages>(true, false, false));
   }
   void TearDown() override { DefinirTraceurImages(nullptr); }
   TRef<IGestionCacheImages> FCache;
@@ -82,7 +82,7 @@ TEST_F(CacheImages, TraitementsEnregistresParCle) {
   TRef<ITraitementImage> LRefPremier(LPremier);
   FCache->AjouterTraitementImage(FCache->GetCleImage(u"Pastille"), LRefPremier);
   FCache->AjouterTraitementImage(FCache->GetCleImage(u"Pastille"),
-                                 TRef<ITraitementImage>(Nouveau<TTraitementRouge>(u"CocheGrise"_s)));
+                                 TRef<ITraitementImage>(NouveauRef<TTraitementRouge>(u"CocheGrise"_s)));
   TKVPngImage* I = FCache->GetImage(u"Pastille");
   EXPECT_EQ(I->GetWidth(), 8);  // the first treatment's resource
   EXPECT_EQ(I->GetNomRessource(), u"Pastille");

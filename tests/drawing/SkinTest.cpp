@@ -119,7 +119,7 @@ class GestionSkin : public TestDessin {
   void SetUp() override {
     TestDessin::SetUp();
     OptionsLibrairies().GestionThemesVCL.themeactif = false;
-    FGestion = TRef<IGestionSkin>(Nouveau<TGestionSkin>(true, &FEvenements));
+    FGestion = TRef<IGestionSkin>(NouveauRef<TGestionSkin>(true, &FEvenements));
   }
   void TearDown() override {
     FGestion = nullptr;
@@ -197,7 +197,7 @@ TEST_F(GestionSkin, ThemesALaCreation) {
   EXPECT_TRUE(ThemeActif().empty() || ThemeActif() == u"THEME_KV");
   OptionsLibrairies().GestionThemesVCL.themeactif = true;
   OptionsLibrairies().GestionThemesVCL.ModeSombre = true;
-  TRef<IGestionSkin> LSombre(Nouveau<TGestionSkin>(true, nullptr));
+  TRef<IGestionSkin> LSombre(NouveauRef<TGestionSkin>(true, nullptr));
   EXPECT_EQ(ThemeActif(), u"THEME_KVSOMBRE");
   // From a file: dark mode is ignored; a missing file raises out of the creation.
   OptionsLibrairies().GestionThemesVCL.chargementdepuisfichier = true;
@@ -213,7 +213,7 @@ TEST_F(GestionSkin, ThemesALaCreation) {
   LFichier.close();
   OptionsLibrairies().GestionThemesVCL.fichier = QStringVersChaine(LChemin);
   {
-    TRef<IGestionSkin> LFichierTheme(Nouveau<TGestionSkin>(true, nullptr));
+    TRef<IGestionSkin> LFichierTheme(NouveauRef<TGestionSkin>(true, nullptr));
     EXPECT_EQ(ThemeActif(), QStringVersChaine(LChemin));
     EXPECT_EQ(QColorVersCouleur(QApplication::palette().color(QPalette::Window)), CouleursNeutres[0]);
     EXPECT_EQ(QColorVersCouleur(QApplication::palette().color(QPalette::Base)), 0xFFFFFF);
@@ -221,7 +221,7 @@ TEST_F(GestionSkin, ThemesALaCreation) {
   }
   OptionsLibrairies().GestionThemesVCL = TypeOptionsGestionThemesVCL();
   OptionsLibrairies().GestionThemesVCL.themeactif = true;
-  TRef<IGestionSkin> LClair(Nouveau<TGestionSkin>(true, nullptr));
+  TRef<IGestionSkin> LClair(NouveauRef<TGestionSkin>(true, nullptr));
   EXPECT_EQ(ThemeActif(), u"THEME_KV");
 }
 

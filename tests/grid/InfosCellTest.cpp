@@ -81,7 +81,7 @@ TEST(InfosCell, TexteSelonLeGenre) {
   LPoint.TimeSeparator = u'h';
   EXPECT_EQ(TypeInfosCell::CreateDuree(1.5 / 24, nullptr).ToString(LPoint), u"01h30");
   EXPECT_EQ(TypeInfosCell::CreateDuree(26.0 / 24, nullptr).ToString(LFr), u"26:00");
-  TRef<IOutilDureeCP> LOutil = Nouveau<TOutilDuree>(true);
+  TRef<IOutilDureeCP> LOutil = NouveauRef<TOutilDuree>(true);
   EXPECT_EQ(TypeInfosCell::CreateDuree(1.5 / 24, LOutil.Get()).ToString(LFr),
             LOutil->DureeEnChaineSelonFormat(1.5 / 24));
   EXPECT_EQ(TypeInfosCell::CreateDureeAvecFormat(1.5 / 24, LOutil.Get(), fdcHeuresCentiemes).ToString(LFr),

@@ -5,7 +5,7 @@
 namespace {
 
 TEST(GestionColonneApplicationMBX, IconesDesApplications) {
-  TRef<IGestionColonneApplication> g = Nouveau<TGestionColonneApplicationMBX>(true);
+  TRef<IGestionColonneApplication> g = NouveauRef<TGestionColonneApplicationMBX>(true);
   EXPECT_EQ(g->ImageApplication(PKV_VELARIN, GAO_Client), u"");  // not initialised yet
   g->InitialiserImagesApplications();
   g->InitialiserImagesApplications();  // replaces, does not add

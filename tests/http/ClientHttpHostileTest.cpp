@@ -31,7 +31,7 @@ TEST(ClientHttpHostile, ChaqueRequeteSeTermineAvecSonErreur) {
       {u"/hostile/fermeture-corps", CErreurHttpConnectionError},
   };
   TServeurHttp LServeur;
-  TRef<IAttente> LAttente = Nouveau<TAttenteBloquante>(false);
+  TRef<IAttente> LAttente = NouveauRef<TAttenteBloquante>(false);
   TSessionClientsHttp LSession({u"EssaiOrvik/1.0", {CAccesSansProxy, {}, {}}});
   TClientHttp LClient(&LSession, u"127.0.0.1", LServeur.Port);
   for (const auto& cas : LCas) {

@@ -21,7 +21,7 @@ TBytes Octets(std::string_view ATexte) { return TBytes(ATexte.begin(), ATexte.en
 TypeInfoCreationSessionClientsHttp InfoDirecte() { return {u"EssaiOrvik/1.0", {CAccesSansProxy, {}, {}}}; }
 
 struct TEssai {
-  TRef<IAttente> Attente = Nouveau<TAttenteBloquante>(false);
+  TRef<IAttente> Attente = NouveauRef<TAttenteBloquante>(false);
 };
 
 // GET (or another verb) on the loopback server; the request for its properties.
@@ -317,8 +317,8 @@ TEST(ClientHttp, LaRequeteTourneSurLeThreadQuiAttendSansThreadAElle) {
 
 TEST(ClientHttp, ConditionDeFinDAttente) {
   std::atomic<bool> LEnAttente{false}, LInterrompue{false};
-  TRef<IConditionFinDAttente> c = Nouveau<TConditionFinDAttenteRequeteHttp>(&LEnAttente, &LInterrompue);
-  TRef<IConditionFinDAttente> s = Nouveau<TConditionFinDAttenteRequeteHttp>(&LEnAttente, nullptr);
+  TRef<IConditionFinDAttente> c = NouveauRef<TConditionFinDAttenteRequeteHttp>(&LEnAttente, &LInterrompue);
+  TRef<IConditionFinDAttente> s = NouveauRef<TConditionFinDAttenteRequeteHttp>(&LEnAttente, nullptr);
   EXPECT_FALSE(c->EstAtteinte(false, false));
   EXPECT_TRUE(c->EstAtteinte(true, false));   // the application stops
   EXPECT_FALSE(s->EstAtteinte(true, false));  // without the interruption: only notifications end it

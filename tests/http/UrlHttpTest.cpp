@@ -208,7 +208,7 @@ TEST(UrlHttp, OuvrirUrlParLeLanceurDuBureau) {
 }
 
 TEST(UrlHttp, InformationsSession) {
-  TRef<IInformationsSessionClientHttp> i = Nouveau<TInformationsSessionClientHttp>(true, u"client 12");
+  TRef<IInformationsSessionClientHttp> i = NouveauRef<TInformationsSessionClientHttp>(true, u"client 12");
   EXPECT_EQ(i->GetInformations(), u"client 12");
 }
 

@@ -129,7 +129,7 @@ class MethodeSmtpAsync : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { essai_smtp::PreparerPki(); }
   void TearDown() override { TClasseFinalisable::FinaliserTout(cfFinalisationPrecoce); }
-  TRef<IAttente> FAttente = Nouveau<TAttenteApplicationVcl>();
+  TRef<IAttente> FAttente = NouveauRef<TAttenteApplicationVcl>();
   TRef<TCallBackAppelant> FCallBack = NouveauRef<TCallBackAppelant>();
 };
 

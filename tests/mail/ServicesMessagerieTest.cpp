@@ -67,8 +67,8 @@ struct TBanc {
   TRef<IInterface> Ref{static_cast<IServiceProfilsMessagerie*>(Service)};
   TListeProxiesServicesInvocables Liste;
   TInvocateurLocal Invocateur{Liste};
-  TRef<IServiceProfilsMessagerie> Profils{Nouveau<TProxy_IServiceProfilsMessagerie>(true, Invocateur)};
-  TRef<IServiceEnvoiMailServeur> Envoi{Nouveau<TProxy_IServiceEnvoiMailServeur>(true, Invocateur)};
+  TRef<IServiceProfilsMessagerie> Profils{NouveauRef<TProxy_IServiceProfilsMessagerie>(true, Invocateur)};
+  TRef<IServiceEnvoiMailServeur> Envoi{NouveauRef<TProxy_IServiceEnvoiMailServeur>(true, Invocateur)};
   TBanc() {
     Liste.AjouterProxy(std::make_shared<TProxyServeur>(Dispatcheur_IServiceProfilsMessagerie(), Ref));
     Liste.AjouterProxy(std::make_shared<TProxyServeur>(

@@ -39,7 +39,7 @@ class TestParametresSmtp : public ::testing::Test {
         TRef<IConstructeurMethodeEnvoiEMail>(NouveauRef<TConstructeurMethodeSmtpAsync>(FAttente.Get())).Get());
   }
   void TearDown() override { TClasseFinalisable::FinaliserTout(cfFinalisationPrecoce); }
-  TRef<IAttente> FAttente = Nouveau<TAttenteApplicationVcl>();
+  TRef<IAttente> FAttente = NouveauRef<TAttenteApplicationVcl>();
   TRef<TGestionnaireMethodeEnvoiEMail> FGestionnaire;
 };
 

@@ -49,7 +49,7 @@ class ConsoleEssai : public ::testing::Test {
     InstallerServiceProxies();
     DemarrerUtilisateurs();
     DemarrerServeursAdministres();
-    FGestion = Nouveau<TGestionTraitementDiffere>();
+    FGestion = NouveauRef<TGestionTraitementDiffere>();
     FConsole =
         Nouveau<TInformationApplication>(u"VELARIN", PKV_VELARIN, GAO_AdminRelais, CVersionConsole, 1, FRANCE, 0);
   }
@@ -78,11 +78,11 @@ class ConsoleEssai : public ::testing::Test {
     TypeAdresseWinsock a{};
     ChaineVersAdresseWinsock(a, AF_INET, u"127.0.0.1");
     SetPortIPv4(a, APort);
-    return TRef<IInstanciateurPointDAttache>(Nouveau<TInstanciateurPointDAttacheSocket>(a));
+    return TRef<IInstanciateurPointDAttache>(NouveauRef<TInstanciateurPointDAttacheSocket>(a));
   }
 
   std::string FRacine;
-  TRef<IAttente> FAttente{Nouveau<TAttenteBloquante>(true)};
+  TRef<IAttente> FAttente{NouveauRef<TAttenteBloquante>(true)};
   TRef<TGestionTraitementDiffere> FGestion;
   TRef<IInformationApplication> FConsole;
 };

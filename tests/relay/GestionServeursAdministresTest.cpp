@@ -127,7 +127,7 @@ class TInteractionsEssai : public TImplemente<TObjetInterfacable, IInteractionsG
   std::vector<String> Questions, Informations, Erreurs, ServicesSupprimes, Installations, Identifiants;
   std::vector<TGestionServeurAdministreSignale*> Libelles;
   int Fins = 0;
-  TRef<TFabriqueProgressionSansFenetre> Fenetres{Nouveau<TFabriqueProgressionSansFenetre>()};
+  TRef<TFabriqueProgressionSansFenetre> Fenetres{NouveauRef<TFabriqueProgressionSansFenetre>()};
 };
 
 // Name resolution scripted per host: each call takes the next answer (addresses, or a
@@ -204,8 +204,8 @@ class GestionServeurs : public ConsoleEssai {
     TServiceControlManager::NouveauCycle();
     TRef<TPersistanceParametresApplicatif> p = TPersistanceParametresApplicatif::CreateFichierVersion(
         Utf8VersChaine(FRacine + "/console.xcfg"), nullptr, u"2024.0.1.2");
-    FListe = Nouveau<TListeServeursAdministresADistance>(p.Get(), FGestion.Get(), PortsInterditsServeursRelais());
-    FDossiers = Nouveau<TDossierSpecial>(FConsole.Get(), nullptr, nullptr);
+    FListe = NouveauRef<TListeServeursAdministresADistance>(p.Get(), FGestion.Get(), PortsInterditsServeursRelais());
+    FDossiers = NouveauRef<TDossierSpecial>(FConsole.Get(), nullptr, nullptr);
   }
   void TearDown() override {
     FResolveur->Debloquer();
@@ -230,7 +230,7 @@ class GestionServeurs : public ConsoleEssai {
     return FRelais.back().PortTcp();
   }
   void Creer(const TypeInfosAdministrationADistance& AInfos = {}) {
-    FManager = Nouveau<TGestionServeursAdministres>(
+    FManager = NouveauRef<TGestionServeursAdministres>(
         TRef<IInstanciateurGestionServeurAdministre>(
             Nouveau<TFabriqueEssai>(FGestion.Get(), FConsole.Get(), FAttente.Get(), [this] { return FMaintenant; }))
             .Get(),
@@ -291,9 +291,9 @@ class GestionServeurs : public ConsoleEssai {
   String FQuestionAjout;
   TRef<IListeServeursAdministresADistance> FListe;
   TRef<IDossierSpecial> FDossiers;
-  TRef<TServicesSystemeEssai> FServicesSysteme{Nouveau<TServicesSystemeEssai>()};
-  TRef<TInteractionsEssai> FInteractions{Nouveau<TInteractionsEssai>()};
-  TRef<TAbonneEssai> FAbonne{Nouveau<TAbonneEssai>()};
+  TRef<TServicesSystemeEssai> FServicesSysteme{NouveauRef<TServicesSystemeEssai>()};
+  TRef<TInteractionsEssai> FInteractions{NouveauRef<TInteractionsEssai>()};
+  TRef<TAbonneEssai> FAbonne{NouveauRef<TAbonneEssai>()};
   std::shared_ptr<TResolveurEssai> FResolveur{std::make_shared<TResolveurEssai>()};
   TRef<TGestionServeursAdministres> FManager;
   std::deque<TProcessusRelais> FRelais;

@@ -68,7 +68,7 @@ class LoginRelais : public ::testing::TestWithParam<const char*> {
   TChienDeGarde FChien{"a login test with the relay", std::chrono::seconds(120)};
   std::string FRacine;
   String FTube;
-  TRef<IAttente> FAttente{Nouveau<TAttenteBloquante>(true)};
+  TRef<IAttente> FAttente{NouveauRef<TAttenteBloquante>(true)};
   TProcessusRelais FRelais;
   std::unique_ptr<TClientRelaisEssai> FClient;
 };

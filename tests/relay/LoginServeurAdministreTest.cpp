@@ -52,13 +52,13 @@ class TServeurLogin : public TGestionServeurAdministreSignale {
   TGestionOptionsDynamiques* CreerGestionOptionsDynamiques() override { return nullptr; }
   void InitialiserSessions() override {
     FGestionSessions->AjouterInstanciateurQui(
-        TRef<IInstanciateurQui>(Nouveau<TInstanciateurQuiAdministratifAS>()).Get());
+        TRef<IInstanciateurQui>(NouveauRef<TInstanciateurQuiAdministratifAS>()).Get());
     FGestionSessions->AjouterRemplisseurSession(
-        TRef<IRemplisseurSessionUtilisateur>(Nouveau<TRemplisseurSessionAdministratifAS>()).Get());
+        TRef<IRemplisseurSessionUtilisateur>(NouveauRef<TRemplisseurSessionAdministratifAS>()).Get());
     FGestionSessions->AjouterInstanciateurQui(
-        TRef<IInstanciateurQui>(Nouveau<TInstanciateurQuiAdminServeurAnonyme>()).Get());
+        TRef<IInstanciateurQui>(NouveauRef<TInstanciateurQuiAdminServeurAnonyme>()).Get());
     FGestionSessions->AjouterRemplisseurSession(
-        TRef<IRemplisseurSessionUtilisateur>(Nouveau<TRemplisseurSessionAdminServeurAnonyme>()).Get());
+        TRef<IRemplisseurSessionUtilisateur>(NouveauRef<TRemplisseurSessionAdminServeurAnonyme>()).Get());
   }
   void AfterConstruction() override {
     TGestionServeurAdministreSignale::AfterConstruction();
@@ -230,8 +230,8 @@ class LoginServeurAdministre : public ConsoleEssai {
 
   TChienDeGarde FChien{"the login to an administered server", std::chrono::seconds(120)};
   uint16_t FPort = 0;
-  TRef<TDialoguesScript> FDialogues{Nouveau<TDialoguesScript>()};
-  TRef<TAbonneLogin> FAbonne{Nouveau<TAbonneLogin>()};
+  TRef<TDialoguesScript> FDialogues{NouveauRef<TDialoguesScript>()};
+  TRef<TAbonneLogin> FAbonne{NouveauRef<TAbonneLogin>()};
   std::vector<TMessage> FMessages;
   int32_t FReponseConfirmation = 7;
   TProcessusRelais FRelais;
@@ -596,7 +596,7 @@ TEST_F(LoginServeurAdministre, DeverrouillageDiffereSeulementServeurAfficheEtFen
   TPlateformeEssai LPlateforme;
   DefinirApplicationPlateforme(&LPlateforme);
   auto Deverrouillage = [&] {
-    TRef<ITraitementDiffere> t(Nouveau<TTraitementDiffereDeverrouillerGestionServeurAdministre>(FServeur));
+    TRef<ITraitementDiffere> t(NouveauRef<TTraitementDiffereDeverrouillerGestionServeurAdministre>(FServeur));
     FGestion->Ajouter(t.Get(), true);
     EXPECT_TRUE(Attendre([&] { return !FGestion->TraitementsEnAttente(); }));
   };
@@ -618,7 +618,7 @@ TEST_F(LoginServeurAdministre, DeverrouillageDiffereSeulementServeurAfficheEtFen
   Deverrouillage();
   EXPECT_EQ(FDialogues->Titres.size(), 1u);
   // A server freed before the treatment runs: the treatment does nothing.
-  TRef<ITraitementDiffere> t(Nouveau<TTraitementDiffereDeverrouillerGestionServeurAdministre>(FServeur));
+  TRef<ITraitementDiffere> t(NouveauRef<TTraitementDiffereDeverrouillerGestionServeurAdministre>(FServeur));
   FGestion->Ajouter(t.Get(), true);
   FServeur->SetControleAffichage(nullptr);
   FServeur->Liberer();

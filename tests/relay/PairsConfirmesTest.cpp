@@ -73,7 +73,7 @@ class PairsConfirmes : public ::testing::Test {
   }
   // A new client: connection, session, an ordinary call.
   void AppelOrdinaire() {
-    TRef<IAttente> LAttente(Nouveau<TAttenteBloquante>(true));
+    TRef<IAttente> LAttente(NouveauRef<TAttenteBloquante>(true));
     TRef<IPointDAttacheCanauxCommunication> p = TClientRelaisEssai::PointDAttacheTcp(u"127.0.0.1"_s, FRelais.PortTcp());
     TClientRelaisEssai LClient(LAttente.Get(), p.Get());
     ASSERT_TRUE(LClient.Connecter(60000));
@@ -104,7 +104,7 @@ class PairsConfirmes : public ::testing::Test {
 // 400 here; more are measured in a Release build (bench/Routage.cpp).
 TEST_F(PairsConfirmes, ManyConfirmedChannelsOpenAndCloseWhileAClientIsServed) {
   LancerRelais();
-  TRef<IAttente> LAttente(Nouveau<TAttenteBloquante>(true));
+  TRef<IAttente> LAttente(NouveauRef<TAttenteBloquante>(true));
   TRef<IPointDAttacheCanauxCommunication> p = TClientRelaisEssai::PointDAttacheTcp(u"127.0.0.1"_s, FRelais.PortTcp());
   TClientRelaisEssai LClient(LAttente.Get(), p.Get());
   ASSERT_TRUE(LClient.Connecter(60000));

@@ -60,7 +60,7 @@ class RafaleConnexions : public ::testing::TestWithParam<const char*> {
 
   // A new client of the transport: connection, session, an ordinary call.
   void AppelOrdinaire() {
-    TRef<IAttente> LAttente(Nouveau<TAttenteBloquante>(true));
+    TRef<IAttente> LAttente(NouveauRef<TAttenteBloquante>(true));
     TRef<IPointDAttacheCanauxCommunication> p =
         Tcp() ? TClientRelaisEssai::PointDAttacheTcp(u"127.0.0.1"_s, FRelais.PortTcp())
               : TClientRelaisEssai::PointDAttacheTube(Utf8VersChaine(FTube));

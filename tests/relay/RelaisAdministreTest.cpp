@@ -459,7 +459,7 @@ TEST_F(RelaisAdministre, OptionsDynamiques) {
 }
 
 TEST_F(RelaisAdministre, FabriqueDesRelais) {
-  TRef<IInstanciateurGestionServeurAdministre> f(Nouveau<TInstanciateurGestionServeurAdministreRelaisVelarin>(
+  TRef<IInstanciateurGestionServeurAdministre> f(NouveauRef<TInstanciateurGestionServeurAdministreRelaisVelarin>(
       nullptr, FAttente.Get(), nullptr, FGestion.Get(), FConsole.Get(), nullptr));
   TGestionServeurAdministreSignale* s = f->Instancier(nullptr, String());
   ASSERT_NE(dynamic_cast<TGestionServeurAdministreRelaisVelarin*>(s), nullptr);

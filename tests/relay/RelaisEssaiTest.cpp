@@ -133,7 +133,7 @@ class TestRelais : public ::testing::TestWithParam<const char*> {
 
   TChienDeGarde FChien{"an end-to-end test with the relay", std::chrono::seconds(120)};
   String FTube;
-  TRef<IAttente> FAttente{Nouveau<TAttenteBloquante>(true)};
+  TRef<IAttente> FAttente{NouveauRef<TAttenteBloquante>(true)};
   TProcessusRelais FRelais;
   std::unique_ptr<TClientRelaisEssai> FClient;
 };
@@ -182,7 +182,7 @@ TEST_P(TestRelais, NotificationsKeptUntilTheProxiesAreLoaded) {
   b.OuvrirSession();
   I->LibererProxies(nullptr);
   auto* image = static_cast<TInterlocuteur*>(I.Get());
-  TRef<TAbonneNotifications> a = Nouveau<TAbonneNotifications>();
+  TRef<TAbonneNotifications> a = NouveauRef<TAbonneNotifications>();
   I->GetGestionnaireInvocateursMultiples()->GetInvocateur<IAbonneRelaisEssai>()->Abonner(a.Get(), false);
   FClient->Service()->Diffuser(u"avant"_s, 2);
   ASSERT_TRUE(AttendreQue(
@@ -228,7 +228,7 @@ TEST_P(TestRelais, TheRelaysAnnexDataManagerReachesTheImage) {
   DefinirLanguesUIPrefereesThread({2057, 9});
   EXPECT_EQ(FClient->Service()->LanguesDeLAppel(), u"2057,9");
   DefinirLanguesUIPrefereesThread({});
-  TRef<TFinEchange> fin = Nouveau<TFinEchange>();
+  TRef<TFinEchange> fin = NouveauRef<TFinEchange>();
   const int32_t id = I->GetGestionnaireReponses()->Enregistrer(fin.Get());
   I->EnvoyerRequete(I->GetIdentifiant(), I->GetIdInterlocuteurOrig(), id, 0, IRelaisEssai::IID, 4, TBytes(8, 1),
                     TBytes(reinterpret_cast<const uint8_t*>(&jeton), 16) + TBytes{0xFF, 0xFF, 0, 0});
@@ -241,14 +241,14 @@ TEST_P(TestRelais, TheRelaysAnnexDataManagerReachesTheImage) {
 
 TEST_P(TestRelais, CallbacksDuringACall) {
   FClient->OuvrirSession();
-  TRef<TRappel> r = Nouveau<TRappel>();
+  TRef<TRappel> r = NouveauRef<TRappel>();
   FClient->Service()->Rappeler(r.Get(), 3);
   EXPECT_EQ(r->Recus, (std::vector<std::string>{"rappel 1", "rappel 2", "rappel 3"}));
 }
 
 TEST_P(TestRelais, OutstandingCallEndsWhenTheChannelDrops) {
   FClient->OuvrirSession();
-  TRef<TAbonneDeconnexions> d = Nouveau<TAbonneDeconnexions>();
+  TRef<TAbonneDeconnexions> d = NouveauRef<TAbonneDeconnexions>();
   FClient->Interlocuteur()->GetAbonnes()->Abonner(d.Get());
   EXPECT_EQ(MessageDeRelais([&] { FClient->Service()->Disparaitre(); }), u"Le canal de communication a été fermé.");
   // The routes through the channel went: the relay's image disconnected.
@@ -288,7 +288,7 @@ TEST_P(TestRelais, ManyCallsInFlightEndOnceWhenTheChannelDrops) {
 TEST_P(TestRelais, RelayStopsCleanlyOnSigterm) {
   FClient->OuvrirSession();
   EXPECT_EQ(FClient->Service()->Additionner(1, 1), 2);
-  TRef<TAbonneDeconnexions> d = Nouveau<TAbonneDeconnexions>();
+  TRef<TAbonneDeconnexions> d = NouveauRef<TAbonneDeconnexions>();
   FClient->Interlocuteur()->GetAbonnes()->Abonner(d.Get());
   const int s = FRelais.Arreter();
   EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 0) << s;

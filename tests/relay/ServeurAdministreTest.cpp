@@ -130,7 +130,7 @@ class ServeurAdministre : public ConsoleEssai {
   TChienDeGarde FChien{"an administered server against the relay", std::chrono::seconds(120)};
   uint16_t FPort = 0;
   int64_t FMaintenant = 1000000;
-  TRef<TAbonneServeur> FAbonne{Nouveau<TAbonneServeur>()};
+  TRef<TAbonneServeur> FAbonne{NouveauRef<TAbonneServeur>()};
   TProcessusRelais FRelais;
   TServeurSignale* FServeur = nullptr;
   IClientSvcMajSecondaire* FClientSvcMaj = nullptr;
@@ -384,7 +384,7 @@ TEST_F(ServeurAdministre, SansPointDAttacheIdentifiantsEtVerrouillage) {
   EXPECT_FALSE(FServeur->ExtraireIdentifiants(l, m));
 
   // Locking twice tells the log-out twice and forgets the credentials and the token.
-  TRef<TAbonneLoginServeur> a = Nouveau<TAbonneLoginServeur>();
+  TRef<TAbonneLoginServeur> a = NouveauRef<TAbonneLoginServeur>();
   FServeur->GetAbonnesLogin().Abonner(a.Get());
   FServeur->MemoriserIdentifiants(u"admin"_s, TTexteSecret(StringView(u"x")));
   FServeur->GetMemorisationJeton()->MemoriserJeton(TGUID::Nouveau());
@@ -505,7 +505,7 @@ class TSaisieLibellesEssai : public TImplemente<TObjetInterfacable, ISaisieLibel
 };
 
 TEST_F(ServeurAdministre, ModifierLibellesParLeDialogue) {
-  TRef<TSaisieLibellesEssai> d = Nouveau<TSaisieLibellesEssai>();
+  TRef<TSaisieLibellesEssai> d = NouveauRef<TSaisieLibellesEssai>();
   TPlateformeServeur LPlateforme;
   DefinirSaisieLibellesServeur(d.Get());
   DefinirApplicationPlateforme(&LPlateforme);
@@ -587,7 +587,7 @@ TEST_F(ServeurAdministre, ServeurPlusRecentPointeLeClientDeMiseAJour) {
   };
   for (const TCas& c : LCas) {
     SCOPED_TRACE(c.Nom);
-    TRef<TClientSvcMajEssai> LClient = Nouveau<TClientSvcMajEssai>();
+    TRef<TClientSvcMajEssai> LClient = NouveauRef<TClientSvcMajEssai>();
     LClient->Meilleure = c.Meilleure;
     FClientSvcMaj = LClient.Get();
     FPort = 0;
@@ -605,8 +605,8 @@ TEST_F(ServeurAdministre, ServeurPlusRecentPointeLeClientDeMiseAJour) {
     FRelais.Arreter();
   }
   // A local server never points the update client.
-  TRef<TClientSvcMajEssai> LClient = Nouveau<TClientSvcMajEssai>();
-  TRef<IInstanciateurPointDAttache> i(Nouveau<TInstanciateurPointDAttacheTubeNomme>(u"AucunTube"_s));
+  TRef<TClientSvcMajEssai> LClient = NouveauRef<TClientSvcMajEssai>();
+  TRef<IInstanciateurPointDAttache> i(NouveauRef<TInstanciateurPointDAttacheTubeNomme>(u"AucunTube"_s));
   FServeur = Nouveau<TServeurSignale>(i.Get(), 0, String(), nullptr, FGestion.Get(), FConsole.Get(), false, u"", u"",
                                       GAO_Relais, FAttente.Get(), nullptr, LClient.Get());
   EXPECT_EQ(FServeur->GetClientSvcMaj(), nullptr);
@@ -625,13 +625,13 @@ class TGestionnaireServicesEssai : public TImplemente<TObjetInterfacable, IGesti
 };
 
 TEST_F(ServeurAdministre, ActionsDuServiceSystemeDUnServeurLocal) {
-  TRef<TGestionnaireServicesEssai> g = Nouveau<TGestionnaireServicesEssai>();
-  TRef<TLanceurEssai> l = Nouveau<TLanceurEssai>();
+  TRef<TGestionnaireServicesEssai> g = NouveauRef<TGestionnaireServicesEssai>();
+  TRef<TLanceurEssai> l = NouveauRef<TLanceurEssai>();
   TPlateformeServeur LPlateforme;
   TServiceControlManager::DefinirGestionnaire(g.Get());
   TConfigAdminWindows::DefinirLanceur(l.Get());
   DefinirApplicationPlateforme(&LPlateforme);
-  TRef<IInstanciateurPointDAttache> i(Nouveau<TInstanciateurPointDAttacheTubeNomme>(u"AucunTube"_s));
+  TRef<IInstanciateurPointDAttache> i(NouveauRef<TInstanciateurPointDAttacheTubeNomme>(u"AucunTube"_s));
   FServeur = Nouveau<TServeurSignale>(i.Get(), 0, String(), nullptr, FGestion.Get(), FConsole.Get(), false, u"", u"",
                                       GAO_Relais, FAttente.Get(), nullptr);
   FServeur->SetIdentifiantServiceWindows(u"velarin-relais"_s);

@@ -104,7 +104,7 @@ TEST(ChiffreurAESSerialisable, ClesEtIVRefuses) {
 
 // An object that was never read holds no cipher: it refuses to work rather than fail on nil.
 TEST(ChiffreurAESSerialisable, ObjetVide) {
-  TRef<IChiffreur> LVide = Nouveau<TChiffreurAESSerialisable>(true);
+  TRef<IChiffreur> LVide = NouveauRef<TChiffreurAESSerialisable>(true);
   EXPECT_FALSE(LVide->PeutDechiffrer());
   TBytes LClair;
   EXPECT_THROW(LVide->Chiffrer(TBytes{1, 2, 3}), EExceptionChiffrement);

@@ -113,9 +113,9 @@ TEST(JournalEvenement, BigFileMovesTheOlderHalfAtOnce) {
 
 // A journal of 5 events a part and a chain of 4: the rules without thousands of events.
 TRef<IAdminJournalEvenement> PetitJournal(const std::string& ADossier) {
-  return Nouveau<TAdminServeurJournalEvenement>(Utf8VersChaine(ADossier), u"", u"Journaux/JournalOperations",
-                                                u"JournalOperations_%d.xml", u"JournalOperations.xml", 5, 4,
-                                                int64_t(512000));
+  return NouveauRef<TAdminServeurJournalEvenement>(Utf8VersChaine(ADossier), u"", u"Journaux/JournalOperations",
+                                                   u"JournalOperations_%d.xml", u"JournalOperations.xml", 5, 4,
+                                                   int64_t(512000));
 }
 
 TEST(JournalEvenement, UndeletablePartNumberIsSkipped) {
@@ -205,7 +205,7 @@ TEST(JournalEvenement, AttachmentWritesTheWholeCurrentPart) {
   TAdminServeurJournalEvenement* j = TAdminServeurJournalEvenement::CreerPourApplication(Utf8VersChaine(d));
   TRef<IAdminJournalEvenement> garde(j);
   j->AjouterEvenement({u"HIST"}, 0, u"a & b");
-  TRef<IPieceJointeCourrierAssistance> p = Nouveau<TPieceJointeJournalEvenement>(j);
+  TRef<IPieceJointeCourrierAssistance> p = NouveauRef<TPieceJointeJournalEvenement>(j);
   EXPECT_TRUE(p->GetSelectionne());
   EXPECT_EQ(p->NomFichier(), u"JournalEvenements.xml");
   EXPECT_EQ(p->Description(), u"le journal d'évènements");
@@ -230,7 +230,7 @@ TEST(SerialisationXml, ObjectsComeBackByTheirMetaInformation) {
   EXPECT_EQ(TXMLUtils::ValeurAttribut(vide, u"metainfo"), u"");
   EXPECT_FALSE(TFSSerialisationXml::DeserialiserDepuisXml(vide));
 
-  TRef<IEvenementJournal> e = Nouveau<TEvenementEssai>(true);
+  TRef<IEvenementJournal> e = NouveauRef<TEvenementEssai>(true);
   static_cast<TEvenementEssai*>(e.Get())->Utilisateur = u"admin";
   TNoeudXml n = TXMLUtils::AjouterNoeudFils(d.Racine(), u"EVENT");
   TFSSerialisationXml::SerialiserDansXml(n, e.Get());
@@ -247,7 +247,7 @@ TEST(SerialisationXml, ObjectsComeBackByTheirMetaInformation) {
 TEST(JournalEvenement, EventWrittenFromAnObject) {
   const std::string d = Dossier("objet");
   auto j = Journal(d);
-  TRef<IEvenementJournal> e = Nouveau<TEvenementEssai>(true);
+  TRef<IEvenementJournal> e = NouveauRef<TEvenementEssai>(true);
   static_cast<TEvenementEssai*>(e.Get())->Utilisateur = u"admin";
   j->AjouterEvenementObjet({u"SECURITE"}, 1, e.Get());
   const std::string f = d + "/Journaux/JournalOperations/JournalOperations.xml";

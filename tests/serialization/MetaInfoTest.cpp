@@ -98,7 +98,7 @@ TEST(MetaInfo, InstanciateurCreeLaClasseLiee) {
 
 TEST(MetaInfo, NomLuTrouveTResultatQuelleQueSoitLaCasse) {
   Formateur f;
-  TRef<IResultat> r = Nouveau<TResultat>(true);
+  TRef<IResultat> r = NouveauRef<TResultat>(true);
   f->EcrireInterface(r.Get(), &TFSTout);
   f.Relire();
   EXPECT_EQ(f->LireString(), u"TRESULTAT");
@@ -274,9 +274,9 @@ TEST(Profils, InterfaceSansIAvecMetaInfoClasseRefusee) {
 }
 
 TEST(Contexte, ParentTrouveEtJamaisModifie) {
-  TRef<IContexteSerialisation> parent = Nouveau<TContexteSerialisation>(nullptr);
-  TRef<IContexteSerialisation> enfant = Nouveau<TContexteSerialisation>(parent.Get());
-  TRef<IResultat> r = Nouveau<TResultat>(true);
+  TRef<IContexteSerialisation> parent = NouveauRef<TContexteSerialisation>(nullptr);
+  TRef<IContexteSerialisation> enfant = NouveauRef<TContexteSerialisation>(parent.Get());
+  TRef<IResultat> r = NouveauRef<TResultat>(true);
   parent->SetInterface(u"r", r.Get());
   EXPECT_EQ(Supports<IInterface>(enfant->GetInterface(u"r")).Get(), Supports<IInterface>(r).Get());
   enfant->SetInterface(u"r", nullptr);

@@ -13,7 +13,7 @@ constexpr double CMinuteOutil = 1.0 / 1440;
 class OutilDuree : public ::testing::Test {
  protected:
   TReglagesPourTest FReglages;  // French settings, space as thousands separator
-  TRef<IOutilDuree> FOutil = Nouveau<TOutilDuree>(true);
+  TRef<IOutilDuree> FOutil = NouveauRef<TOutilDuree>(true);
 };
 
 TEST_F(OutilDuree, InterfacesAndFirstFormat) {

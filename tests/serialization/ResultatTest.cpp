@@ -42,7 +42,7 @@ TEST(Resultat, TextesFormates) {
 }
 
 TEST(Resultat, GenresEtExceptions) {
-  TRef<IResultat> plain = Nouveau<TResultat>(true);
+  TRef<IResultat> plain = NouveauRef<TResultat>(true);
   EXPECT_FALSE(plain->EstErreur());
   std::unique_ptr<EResultat> e1(plain->CreerException());
   EXPECT_EQ(e1->ClassName(), u"EResultat");
@@ -68,7 +68,7 @@ TEST(Resultat, AjouterDansErreurEtResultatAErreur) {
 }
 
 TEST(Resultat, ArbreAllerRetourBinaire) {
-  TRef<IResultat> racine = Nouveau<TResultat>(true);
+  TRef<IResultat> racine = NouveauRef<TResultat>(true);
   TRef<IResultat> e = Erreur(u"é1");
   e->AjouterSousResultat(Annulation(u"a").Get());
   racine->AjouterSousResultat(e.Get());

@@ -65,7 +65,7 @@ inline bool AttendreAvecDifferes(IAttente* AAttente, const std::vector<TGestionT
     const std::function<bool()>& FCond;
   };
   const int64_t LEcheance = TickCountCourant() + ADelai;
-  TRef<TCondition> c = Nouveau<TCondition>(ADifferes, ACondition);
+  TRef<TCondition> c = NouveauRef<TCondition>(ADifferes, ACondition);
   while (!ACondition()) {
     if (TickCountCourant() >= LEcheance) return false;
     AAttente->Attendre(c.Get(), 20);
@@ -78,7 +78,7 @@ class TServeurQuiSAnnonce {
  public:
   TServeurQuiSAnnonce(IAttente* AAttente, const String& ANomDeclaration)
       : FAttente(AAttente),
-        FFabrique(Nouveau<TFabriqueInvocateursInterlocuteurs>(CTypesClientServiceSignalement, AAttente)) {
+        FFabrique(NouveauRef<TFabriqueInvocateursInterlocuteurs>(CTypesClientServiceSignalement, AAttente)) {
     using namespace ModesTubes;
     TRef<IPointDAttacheCanauxCommunication> p(
         Nouveau<TPointDAttacheClientTubeNomme>(true, ANomDeclaration, GENERIC_READ | GENERIC_WRITE, 0));

@@ -112,11 +112,11 @@ class DemandesServiceWindows : public ::testing::Test {
     EXPECT_EQ(a[0], u"CONFIG_ADMIN_WINDOWS");
     return TypeParamConfigAdminWindows::DepuisChaine(a.at(1));
   }
-  TRef<TLanceurEssai> FLanceur{Nouveau<TLanceurEssai>()};
+  TRef<TLanceurEssai> FLanceur{NouveauRef<TLanceurEssai>()};
 };
 
 TEST_F(DemandesServiceWindows, CreationArretEtExecutableManquant) {
-  TRef<IParametresServicesNT> p(Nouveau<TParametresServiceNTStd>(
+  TRef<IParametresServicesNT> p(NouveauRef<TParametresServiceNTStd>(
       nullptr, u"velarin-relais", u"Relais Velarin 20240", u"Le relais", u"/opt/velarin/relais", u" -Serveur \"x\"",
       std::vector<String>{u"network-online.target"}, TypeLoginChiffre::Create(u"compte"),
       TypeMotDePasseChiffre::Create(u"secret")));
@@ -199,7 +199,7 @@ namespace {
 TEST(ParametresServiceRelais, NomTitreEtParametresParContexte) {
   TRef<IInformationApplication> i(
       Nouveau<TInformationApplication>(u"VELARIN", PKV_VELARIN, GAO_Relais, TypeVersion{2024, 0, 1, 2}, 1, FRANCE, 0));
-  TRef<IContexteExecution> c(Nouveau<TContexteExecution>(0, u"abc"));
+  TRef<IContexteExecution> c(NouveauRef<TContexteExecution>(0, u"abc"));
   TRef<IParametresServicesNT> p = CreerParametresServiceRelais(i.Get(), nullptr, c.Get(), u"/opt/velarin/relais",
                                                                TypeLoginChiffre(), TypeMotDePasseChiffre());
   EXPECT_EQ(p->GetIdentifiant(), u"RelaisVELARIN20240Service1C57DB13");
@@ -209,7 +209,7 @@ TEST(ParametresServiceRelais, NomTitreEtParametresParContexte) {
   EXPECT_EQ(p->GetExecutable(), u"/opt/velarin/relais");
   EXPECT_TRUE(p->GetDependances().empty());
   p->NotifierCompagnon(nullptr, nullptr, nullptr);  // without a companion: nothing
-  TRef<IContexteExecution> d(Nouveau<TContexteExecution>(0, u"abd"));
+  TRef<IContexteExecution> d(NouveauRef<TContexteExecution>(0, u"abd"));
   EXPECT_NE(CreerParametresServiceRelais(i.Get(), nullptr, d.Get(), u"", TypeLoginChiffre(), TypeMotDePasseChiffre())
                 ->GetIdentifiant(),
             p->GetIdentifiant());

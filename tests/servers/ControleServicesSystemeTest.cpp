@@ -118,9 +118,9 @@ class ControleServicesSysteme : public ::testing::Test {
     s.Etat.Etat = AEtat;
     return s;
   }
-  TRef<TAdministrationEssai> FAdmin = Nouveau<TAdministrationEssai>();
-  TRef<THorlogeParSecondes> FHorloge = Nouveau<THorlogeParSecondes>();
-  TRef<IAttente> FAttente = Nouveau<TAttenteBloquante>(false, FHorloge.Get());
+  TRef<TAdministrationEssai> FAdmin = NouveauRef<TAdministrationEssai>();
+  TRef<THorlogeParSecondes> FHorloge = NouveauRef<THorlogeParSecondes>();
+  TRef<IAttente> FAttente = NouveauRef<TAttenteBloquante>(false, FHorloge.Get());
 };
 
 TEST_F(ControleServicesSysteme, InstallationNommeEtCompleteLaLigne) {
@@ -407,7 +407,7 @@ TEST(ServicesSysteme, SystemdAcceptLUnite) {
 }
 
 TEST(ServicesSysteme, ListeDeServicesParPosition) {
-  TRef<TAdministrationEssai> a = Nouveau<TAdministrationEssai>();
+  TRef<TAdministrationEssai> a = NouveauRef<TAdministrationEssai>();
   a->Services[u"x"].Configuration.Titre = u"X";
   TListeServices l;
   EXPECT_FALSE(l.Charger(nullptr, 0));
@@ -447,7 +447,7 @@ TEST(ServicesSysteme, CycleCompletAvecLeSystemdDeLUtilisateur) {
   EXPECT_EQ(i.Titre, u"Orvik - Essai");
   EXPECT_EQ(i.Description, u"Un essai");
   EXPECT_EQ(i.Executable, u"\"/bin/sleep\" 600 -svc");
-  TRef<IAttente> w = Nouveau<TAttenteBloquante>(false);
+  TRef<IAttente> w = NouveauRef<TAttenteBloquante>(false);
   uint32_t e = 0, c = 0;
   EXPECT_TRUE(TServiceControlManager::ChangerEtatServiceNT(n, CEtatServiceEnCours, w.Get(), e, c));
   EXPECT_TRUE(TServiceControlManager::ChangerEtatServiceNT(n, CEtatServiceArrete, w.Get(), e, c));

@@ -194,7 +194,7 @@ TEST_F(Entite, ActualisationForceeAbandonnee) {
 TEST_F(Entite, AvisAvantDestruction) {
   E->Nommer(u"Relais", u"");
   E->GetAbonnesAvantDestruction().Abonner(
-      TRef<IAbonneAvantDestructionEntiteAdministrable>(Nouveau<TAbonneDestruction>(&Journal, E)).Get());
+      TRef<IAbonneAvantDestructionEntiteAdministrable>(NouveauRef<TAbonneDestruction>(&Journal, E)).Get());
   auto* a = Nouveau<TActualisableEssai>(&Journal, u"ext");
   E->EnregistrerExtension<TActualisableEssai>(a, false, false, true);
   E->Liberer();

@@ -35,8 +35,8 @@ std::unique_ptr<EExceptionSerialisable> Lire(const TBytes& AOctets) {
 struct TInformationProcessus {
   TInformationProcessus() {
     if (TSingletonDictionnaireExtensions::Connait(IInformationApplication::IID)) return;
-    TRef<IInformationApplication> i(Nouveau<TInformationApplication>(u"VELARIN", PKV_VELARIN, GAO_AdminRelais,
-                                                                     TypeVersion{2024, 0, 1, 2}, 1, FRANCE, 0));
+    TRef<IInformationApplication> i(NouveauRef<TInformationApplication>(u"VELARIN", PKV_VELARIN, GAO_AdminRelais,
+                                                                        TypeVersion{2024, 0, 1, 2}, 1, FRANCE, 0));
     TSingletonDictionnaireExtensions::AjouterExtension(IInformationApplication::IID, i.Get());
     FAjoutee = true;
   }

@@ -25,7 +25,7 @@ class TGestionnaireEssai : public TImplemente<TObjetInterfacable, IGestionnaireS
 };
 
 TEST(GestionnaireServicesSysteme, ReponsesGardeesPourUnCycle) {
-  TRef<TGestionnaireEssai> g = Nouveau<TGestionnaireEssai>();
+  TRef<TGestionnaireEssai> g = NouveauRef<TGestionnaireEssai>();
   g->Etats[u"Relais1"] = CEtatServiceEnCours;
   TServiceControlManager::DefinirGestionnaire(g.Get());
   for (int i = 0; i < 100; ++i) {

@@ -63,8 +63,8 @@ class TGestionEssai : public TImplemente<TObjetInterfacable, IGestionServeursAdm
 
 struct VerrouillageAS : ::testing::Test {
   TDossierTemporaire Dossier;
-  TRef<TGestionTraitementDiffere> Differes = Nouveau<TGestionTraitementDiffere>();
-  TRef<TGestionEssai> Gestion = Nouveau<TGestionEssai>();
+  TRef<TGestionTraitementDiffere> Differes = NouveauRef<TGestionTraitementDiffere>();
+  TRef<TGestionEssai> Gestion = NouveauRef<TGestionEssai>();
   TRef<TVerrouillageAdminAS> V;
   std::vector<bool> Notifications;
   TEntiteVerrouillage* A = nullptr;

@@ -32,8 +32,8 @@ struct InteractionsGestionServeurs : ::testing::Test {
     TConfigAdminWindows::DefinirLanceur(nullptr);
     TConfigAdminWindows::DefinirExecutable(String());
   }
-  TRef<TLanceurInteractions> Lanceur{Nouveau<TLanceurInteractions>()};
-  TRef<IInteractionsGestionServeurs> Interactions{Nouveau<TInteractionsGestionServeursSansFenetre>()};
+  TRef<TLanceurInteractions> Lanceur{NouveauRef<TLanceurInteractions>()};
+  TRef<IInteractionsGestionServeurs> Interactions{NouveauRef<TInteractionsGestionServeursSansFenetre>()};
 };
 
 TEST_F(InteractionsGestionServeurs, SuppressionDuServiceParLeModeEleve) {

@@ -25,13 +25,13 @@ class TAbonneEssai : public TImplemente<TObjetInterfacable, IAbonneListeServeurs
 struct ListeADistance : ::testing::Test {
   TDossierTemporaire Dossier;
   std::string Fichier = Dossier / "console.xcfg";
-  TRef<TGestionTraitementDiffere> Differes = Nouveau<TGestionTraitementDiffere>();
+  TRef<TGestionTraitementDiffere> Differes = NouveauRef<TGestionTraitementDiffere>();
 
   void TearDown() override { Differes->Vider(); }
   TRef<IListeServeursAdministresADistance> Ouvrir() {
     TRef<TPersistanceParametresApplicatif> p =
         TPersistanceParametresApplicatif::CreateFichierVersion(Utf8VersChaine(Fichier), nullptr, u"2024.0.1.1");
-    return Nouveau<TListeServeursAdministresADistance>(p.Get(), Differes.Get(), PortsInterditsServeursRelais());
+    return NouveauRef<TListeServeursAdministresADistance>(p.Get(), Differes.Get(), PortsInterditsServeursRelais());
   }
   std::string XPath(const std::string& AExpression) {
     std::string r = Executer("xmllint --xpath '" + AExpression + "' " + Fichier + " 2>&1").Sortie;
@@ -78,7 +78,7 @@ TEST_F(ListeADistance, VideSansElementEtRienNEstEcrit) {
 
 TEST_F(ListeADistance, AjoutEcritChaqueFilsEtRelectureDonneDeNouveauxIdentifiants) {
   TRef<IListeServeursAdministresADistance> l = Ouvrir();
-  TRef<TAbonneEssai> a = Nouveau<TAbonneEssai>();
+  TRef<TAbonneEssai> a = NouveauRef<TAbonneEssai>();
   l->GetAbonnes().Abonner(a.Get());
   TypeServeurAdministreADistance s6 = Nouveau_(u"relais.essai", 49200, u"Relais");
   ChaineVersAdresseWinsock(s6.AdresseIPRetenue, AF_INET6, u"fd00::12");
@@ -134,7 +134,7 @@ TEST_F(ListeADistance, ModificationDuNomGardeLIdentifiantChangementDePortPassePa
   TRef<IListeServeursAdministresADistance> l = Ouvrir();
   String LId1 = l->AjouterServeur(Nouveau_(u"a.essai", 1000, u"A"));
   String LId2 = l->AjouterServeur(Nouveau_(u"b.essai", 2000, u"B"));
-  TRef<TAbonneEssai> a = Nouveau<TAbonneEssai>();
+  TRef<TAbonneEssai> a = NouveauRef<TAbonneEssai>();
   l->GetAbonnes().Abonner(a.Get());
   TypeServeurAdministreADistance s = l->GetServeur(LId1);
   s.Nom = u"A renommé";

@@ -19,7 +19,7 @@ struct ParametresRechercheUDP : ::testing::Test {
   TRef<IParametresRechercheUDP> Ouvrir() {
     TRef<TPersistanceParametresApplicatif> p =
         TPersistanceParametresApplicatif::CreateFichierVersion(Utf8VersChaine(Fichier), nullptr, u"2024.0.1.1");
-    return Nouveau<TParametresRechercheUDP>(p.Get(), ParametresRechercheUDPRelais());
+    return NouveauRef<TParametresRechercheUDP>(p.Get(), ParametresRechercheUDPRelais());
   }
   std::string XPath(const std::string& AExpression) {
     std::string r = Executer("xmllint --xpath '" + AExpression + "' " + Fichier + " 2>&1").Sortie;

@@ -38,7 +38,7 @@ std::string Executable(const std::string& AExe) {
 struct ListeServeurs : ::testing::Test {
   TDossierTemporaire Racine;
   std::string AncienneRacine;
-  TRef<IInformationApplication> Information = Nouveau<TInformationApplicationEssai>(TypeVersion{2024, 0, 3, 1});
+  TRef<IInformationApplication> Information = NouveauRef<TInformationApplicationEssai>(TypeVersion{2024, 0, 3, 1});
   TRef<IDossierSpecial> Dossiers;
   std::unique_ptr<TPersistanceInfosServeursAdministres> Liste;
   std::string Present, Absent;

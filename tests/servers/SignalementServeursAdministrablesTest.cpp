@@ -45,10 +45,10 @@ TEST(NomTubeSignalement, ProduitGenrePaysEtVersionSurQuatreNombres) {
       {"vide", {}, u"\\\\.\\pipe\\OrvikTessaline\\VELARIN\\ADMINRELAIS\\FR\\0.0.0.0"},
   };
   for (const TCas& c : LCas) {
-    TRef<IInformationApplication> i = Nouveau<TInformationApplicationEssai>(c.Version);
+    TRef<IInformationApplication> i = NouveauRef<TInformationApplicationEssai>(c.Version);
     EXPECT_EQ(NomTubeSignalementServeursAdministrables(i.Get()), c.Attendu) << c.Nom;
   }
-  TRef<IInformationApplication> i = Nouveau<TInformationApplicationEssai>(TypeVersion{1, 2});
+  TRef<IInformationApplication> i = NouveauRef<TInformationApplicationEssai>(TypeVersion{1, 2});
   TConsoleSignalement LConsole(NomTubeSignalementServeursAdministrables(i.Get()));
   EXPECT_EQ(LConsole.Signalement->GetNomTubeDeclaration(),
             u"\\\\.\\pipe\\OrvikTessaline\\VELARIN\\ADMINRELAIS\\FR\\1.2.0.0\\Declaration");
@@ -225,7 +225,7 @@ TEST_F(Signalement, DeuxProcessusElisentLeursRolesEtLeSurvivantPrendLaReleveDesF
   TAutreConsole LAutre(NomBase, Dossier / "fin");
   ASSERT_TRUE(LAutre.Ouverte());
   // The other process, first, serves both pipes.
-  TRef<IAttente> LAttente = Nouveau<TAttenteBloquante>(true);
+  TRef<IAttente> LAttente = NouveauRef<TAttenteBloquante>(true);
   ASSERT_TRUE(AttendreAvecDifferes(
       LAttente.Get(), {}, [&] { return LAutre.A("serveur"); }, CDelai))
       << LAutre.Sortie();

@@ -145,7 +145,7 @@ TEST_F(TestFichiers, DossierInterneSansSurcharge) {
 }
 
 TEST_F(TestFichiers, SurchargesEnregistreesPuisLues) {
-  TRef<ISurchargeRepertoiresWindows> s = Nouveau<TSurchargeRepertoireWindows>(true);
+  TRef<ISurchargeRepertoiresWindows> s = NouveauRef<TSurchargeRepertoireWindows>(true);
   EXPECT_TRUE(s->AjouterSurcharge(u"CSIDL_COMMON_APPDATA", u"/commun"));
   EXPECT_FALSE(s->AjouterSurcharge(u"CSIDL_COMMON_APPDATA", u"/autre"));
   EXPECT_TRUE(s->AjouterSurcharge(u"/Apps/X", u"/propre"));

@@ -70,7 +70,7 @@ struct CasPriorite {
 
 TEST_F(TestJournal, LesPrioritesDonnentLesNiveaux) {
   Ecouter();
-  TRef<IJournalEvenements> LJournal = Nouveau<TJournalEvenementsWindows>(true, u"/opt/x/Admin.exe", u"2025");
+  TRef<IJournalEvenements> LJournal = NouveauRef<TJournalEvenementsWindows>(true, u"/opt/x/Admin.exe", u"2025");
   const CasPriorite LCas[] = {
       {"informations", u"Informations", 8 + 6},
       {"avertissement", u"Avertissement", 8 + 4},
@@ -124,7 +124,7 @@ TEST_F(TestJournal, SansJournalLeMessageEstPerduPuisOnReessaie) {
 }
 
 TEST_F(TestJournal, LeMillesimeVientDeLInformationApplication) {
-  TRef<IInformationApplication> LInformation = Nouveau<TInformationApplicationEssai>(TypeVersion(), u"2026");
+  TRef<IInformationApplication> LInformation = NouveauRef<TInformationApplicationEssai>(TypeVersion(), u"2026");
   TJournalEvenementsWindows* LObjet = Nouveau<TJournalEvenementsWindows>(false, LInformation.Get());
   EXPECT_EQ(LObjet->Logger().NomSource(), u"orvik_system_tests 2026");
   LObjet->Free();
@@ -132,7 +132,7 @@ TEST_F(TestJournal, LeMillesimeVientDeLInformationApplication) {
 
 TEST_F(TestJournal, AfficherJournalSansVisionneurLeve) {
   if (!ChercherProgramme("gnome-logs").empty()) GTEST_SKIP() << "a log viewer is installed";
-  TRef<IJournalEvenements> LJournal = Nouveau<TJournalEvenementsWindows>(true, u"Admin", u"M");
+  TRef<IJournalEvenements> LJournal = NouveauRef<TJournalEvenementsWindows>(true, u"Admin", u"M");
   try {
     LJournal->AfficherJournal();
     ADD_FAILURE();

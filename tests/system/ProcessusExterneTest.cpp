@@ -93,7 +93,7 @@ TEST(ProcessusExterne, MessagesDeLancementImpossible) {
 }
 
 TEST(ProcessusExterne, LeDetenteurGardeLeProcessus) {
-  TRef<TDetenteurProcessus> LDetenteur = Nouveau<TDetenteurProcessus>(true);
+  TRef<TDetenteurProcessus> LDetenteur = NouveauRef<TDetenteurProcessus>(true);
   EXPECT_EQ(LDetenteur->Pid(), -1);
   ASSERT_TRUE(LancerShellExecute(u"/bin/sh", {u"-c", u"exit 3"}, u"", u"", true, true, LDetenteur.Get()));
   EXPECT_GT(LDetenteur->Pid(), 0);
@@ -128,7 +128,7 @@ TEST(ProcessusExterne, UnProcessusAbandonneEstRecolteAuLancementSuivant) {
 namespace {
 
 TEST(ProcessusExterneAvecAttente, AttendreParUnObjetDAttente) {
-  TRef<IAttente> LAttente = Nouveau<TAttenteBloquante>(false);
+  TRef<IAttente> LAttente = NouveauRef<TAttenteBloquante>(false);
   uint32_t LCode = 0;
   EXPECT_TRUE(
       LancerEtAttendreFinProcessus(u"/bin/sh", {u"-c", u"exit 7"}, u"", u"", true, true, LCode, LAttente.Get(), 0));
@@ -173,7 +173,7 @@ TEST(ProcessusExterneAvecAttente, LArretDeLApplicationTueEtLeveLArretSilencieux)
 }
 
 TEST(ProcessusExterneAvecAttente, LaConditionResteAtteinte) {
-  TRef<TDetenteurProcessus> LDetenteur = Nouveau<TDetenteurProcessus>(true);
+  TRef<TDetenteurProcessus> LDetenteur = NouveauRef<TDetenteurProcessus>(true);
   ASSERT_TRUE(LancerShellExecute(u"sleep", {u"30"}, u"", u"", true, true, LDetenteur.Get()));
   const pid_t LPid = LDetenteur->Pid();
   TConditionAttenteFinProcessus* c = Nouveau<TConditionAttenteFinProcessus>(true, LDetenteur.Get(), 0);

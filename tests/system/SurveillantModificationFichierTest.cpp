@@ -47,9 +47,9 @@ class TestSurveillant : public TestAvecRacineTemporaire {
     FCible = FDossier + "/cible.txt";
     EcrireFichierTest(FCible, "v1");
     DaterFichier(FCible, 1600000000);
-    FAbonne = Nouveau<TAbonneEssai>(true);
-    FService = Nouveau<TSurveillantModificationFichier>(true, Utf8VersChaine(FCible), FAbonne.Get(),
-                                                        FILE_NOTIFY_CHANGE_LAST_WRITE | FILE_NOTIFY_CHANGE_FILE_NAME);
+    FAbonne = NouveauRef<TAbonneEssai>(true);
+    FService = NouveauRef<TSurveillantModificationFichier>(
+        true, Utf8VersChaine(FCible), FAbonne.Get(), FILE_NOTIFY_CHANGE_LAST_WRITE | FILE_NOTIFY_CHANGE_FILE_NAME);
     FService->ThreadSurveillance()->AttendreFinInitialisation();
   }
   void TearDown() override {

@@ -87,10 +87,11 @@ struct Fragments : ::testing::Test {
 
 TEST_F(Fragments, SamlValideAvecIndicesEtCle) {
   if (access(CSchemaMetadata, R_OK) != 0) GTEST_SKIP() << "opensaml-schemas missing (scripts/install-deps)";
-  TRef<IFournisseurUrlSecondaires> LSecondaires = Nouveau<TUrlsSecondaires>(std::vector<String>{u"https://sp.essai/b"});
+  TRef<IFournisseurUrlSecondaires> LSecondaires =
+      NouveauRef<TUrlsSecondaires>(std::vector<String>{u"https://sp.essai/b"});
   TRef<TParametresDelegationSaml> p =
       Nouveau<TParametresDelegationSaml>(GId, u"s", TGUID{}, nullptr, nullptr, nullptr, LSecondaires.Get());
-  TRef<IInterface> LPrincipale = Nouveau<TUrlPrincipale>(u"https://sp.essai/a")->AsIInterface();
+  TRef<IInterface> LPrincipale = NouveauRef<TUrlPrincipale>(u"https://sp.essai/a")->AsIInterface();
   p->AjouterDecoration(IExtensionUrlPrincipale::IID, LPrincipale.Get());
   TNoeudXml LRole;
   std::string LTexte = Entite(p.Get(), Certificat.Get(), &LRole);
@@ -139,16 +140,17 @@ TEST_F(Fragments, SamlSecondairesSeulesSansCertificatNiAdresse) {
   EXPECT_EQ(Utf8(TXMLUtils::ValeurAttribut(LFils[0], u"index")), "0");
   EXPECT_EQ(Utf8(TXMLUtils::ValeurAttribut(LFils[0], u"isDefault")), "true");
   EXPECT_EQ(Utf8(TXMLUtils::ValeurAttribut(LFils[3], u"index")), "3");
-  TRef<TParametresDelegationSaml> LSansAdresse = Nouveau<TParametresDelegationSaml>(true);
+  TRef<TParametresDelegationSaml> LSansAdresse = NouveauRef<TParametresDelegationSaml>(true);
   Entite(LSansAdresse.Get(), nullptr, &LRole);
   EXPECT_TRUE(LRole.ElementsFils().empty());
 }
 
 TEST_F(Fragments, WsFedPointsAccesCleEtTypesDeClaims) {
-  TRef<IFournisseurUrlSecondaires> LSecondaires = Nouveau<TUrlsSecondaires>(std::vector<String>{u"https://sp.essai/b"});
+  TRef<IFournisseurUrlSecondaires> LSecondaires =
+      NouveauRef<TUrlsSecondaires>(std::vector<String>{u"https://sp.essai/b"});
   TRef<TParametresDelegationWsFed> p =
       Nouveau<TParametresDelegationWsFed>(GId, u"w", TGUID{}, nullptr, nullptr, nullptr, LSecondaires.Get());
-  TRef<IInterface> LPrincipale = Nouveau<TUrlPrincipale>(u"https://sp.essai/a")->AsIInterface();
+  TRef<IInterface> LPrincipale = NouveauRef<TUrlPrincipale>(u"https://sp.essai/a")->AsIInterface();
   p->AjouterDecoration(IExtensionUrlPrincipale::IID, LPrincipale.Get());
   TypeParamAuthWsFed r;
   r.NamespacesAttributs[auwfNom] = u"urn:nom";
@@ -183,7 +185,7 @@ TEST_F(Fragments, WsFedPointsAccesCleEtTypesDeClaims) {
   EXPECT_EQ(Utf8(TXMLUtils::ValeurAttribut(LTypes[1], u"Uri")), "urn:groupe");
   EXPECT_EQ(Utf8(TXMLUtils::ValeurAttribut(LTypes[1], u"Optional")), "true");
   // Without addresses, certificate or claim namespaces: an empty requested-claims element only.
-  TRef<TParametresDelegationWsFed> LVide = Nouveau<TParametresDelegationWsFed>(true);
+  TRef<TParametresDelegationWsFed> LVide = NouveauRef<TParametresDelegationWsFed>(true);
   TNoeudXml LRoleVide;
   Entite(LVide.Get(), nullptr, &LRoleVide);
   ASSERT_EQ(LRoleVide.ElementsFils().size(), 1u);

@@ -243,7 +243,7 @@ TEST(Authentification, EchangeContreUnServeurScripte) {
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.Nom);
-    TRef<TServeurScripte> s = Nouveau<TServeurScripte>();
+    TRef<TServeurScripte> s = NouveauRef<TServeurScripte>();
     c.Regler(*s);
     int appels = 0;
     TBytes secret;

@@ -28,7 +28,7 @@ struct ControleurActivite : ::testing::Test {
     return TPersistanceParametresApplicatif::CreateFichierVersion(Utf8VersChaine(Fichier), nullptr, u"2024.0.1.1");
   }
   TRef<TControleurEssai> Nouveau_(int32_t ADelai = 0) {
-    TRef<TControleurEssai> c = Nouveau<TControleurEssai>(Persistance().Get(), ADelai);
+    TRef<TControleurEssai> c = NouveauRef<TControleurEssai>(Persistance().Get(), ADelai);
     c->Horloge = [this] { return Maintenant; };
     return c;
   }

@@ -367,7 +367,7 @@ TEST(CanalDelegationErreurs, UnTexteWsFedMalFormeFaitEchouerLaLectureApresLesVal
   f.Charger(LOctets);
   EXPECT_THROW(f.F->LireInterface(&TFSTout, IParametresDelegationAuthentification::IID), EXmlErreur);
   // Read directly into a set: the common values read before the text stay.
-  TRef<TParametresDelegationWsFed> LParametres = Nouveau<TParametresDelegationWsFed>(true);
+  TRef<TParametresDelegationWsFed> LParametres = NouveauRef<TParametresDelegationWsFed>(true);
   TFormateurMemoire g;
   g.Charger(LOctets);
   g.F->DebutLectureSection(u"Objet");

@@ -27,7 +27,7 @@ TGUID GuidMd5ParPython(const std::string& ANom) {
 }
 
 TRef<TParametresDelegationSaml> NouveauSaml(const String& ANom, IGenreEspaceAdaptateur* AAdaptateur = nullptr) {
-  return Nouveau<TParametresDelegationSaml>(GId, ANom, GSource, AAdaptateur, nullptr, nullptr, nullptr);
+  return NouveauRef<TParametresDelegationSaml>(GId, ANom, GSource, AAdaptateur, nullptr, nullptr, nullptr);
 }
 
 // --- the common part
@@ -41,7 +41,7 @@ class ElementCommun : public ::testing::TestWithParam<TCasVersion> {};
 
 TEST_P(ElementCommun, EcritPuisLuSelonLaVersion) {
   const int32_t v = GetParam().Version;
-  TRef<IGenreEspaceAdaptateur> LAdaptateur = Nouveau<TAdaptateurEspaces>();
+  TRef<IGenreEspaceAdaptateur> LAdaptateur = NouveauRef<TAdaptateurEspaces>();
   TRef<TParametresDelegationSaml> LEcrit = NouveauSaml(u"Fournisseur é", LAdaptateur.Get());
   LEcrit->SetActif(true);
   TypeOrdinauxEspaces LEspaces;
@@ -58,7 +58,7 @@ TEST_P(ElementCommun, EcritPuisLuSelonLaVersion) {
   EXPECT_EQ(Utf8(TXMLUtils::ValeurAttribut(e, u"Modes")), "ML_ModeAdministratif ML_VieScolaire");
   EXPECT_EQ(Utf8(TXMLUtils::ValeurTexte(e, u"IdSourceIdentifiant")), "{FEDCBA98-7654-4321-8FED-CBA987654321}");
 
-  TRef<TParametresDelegationSaml> LLu = Nouveau<TParametresDelegationSaml>(true);
+  TRef<TParametresDelegationSaml> LLu = NouveauRef<TParametresDelegationSaml>(true);
   // A fresh set with the adapter: blank sets have none, so give one through a named set.
   LLu = NouveauSaml(u"", LAdaptateur.Get());
   LLu->Initialiser(TGUID{}, u"", TGUID{});
@@ -145,7 +145,7 @@ TEST(ElementCommunRegles, EspacesSansAdaptateurNiEcritsNiLusEtNomsRefusesIgnores
   p->EcrireXml(e, false);
   EXPECT_EQ(TXMLUtils::ValeurAttribut(e, u"Espaces"), u"");
   EXPECT_EQ(TXMLUtils::ValeurAttribut(e, u"Modes"), u"");  // empty set: no attribute
-  TRef<IGenreEspaceAdaptateur> LAdaptateur = Nouveau<TAdaptateurEspaces>();
+  TRef<IGenreEspaceAdaptateur> LAdaptateur = NouveauRef<TAdaptateurEspaces>();
   TRef<TParametresDelegationSaml> LLu = NouveauSaml(u"", LAdaptateur.Get());
   LLu->LireXml(ElementDepuis(u"<P Protocole=\"daSAML\" Id=\"{11111111-1111-1111-1111-111111111111}\" "
                              u"Espaces=\"E1  Inconnu E9\" Modes=\"ML_Rien ML_ModeEnseignant\"/>"),
@@ -213,7 +213,7 @@ TEST(Decorations, UnObjetSansConteneurEstIgnore) {
 }
 
 TEST(Decorations, EntityIdWsFedDevientUneDecorationQuiNEcritRien) {
-  TRef<TParametresDelegationWsFed> p = Nouveau<TParametresDelegationWsFed>(true);
+  TRef<TParametresDelegationWsFed> p = NouveauRef<TParametresDelegationWsFed>(true);
   p->LireXml(ElementDepuis(u"<P Protocole=\"daWsFed\" Id=\"{11111111-1111-1111-1111-111111111111}\">"
                            u"<EntityId>urn:entite</EntityId><EmpreinteSHA1>AB12</EmpreinteSHA1></P>"),
              3);
@@ -391,7 +391,7 @@ TEST(ParamAuthCas, ReglesDesErreursAEnvoyer) {
        }) {
     TypeParamAuthCas r;
     r.ErreursAEnvoyer = TypeListeErreursCAS{eCAS_Conf_RNE};
-    TRef<TJournalEssai> LJournal = Nouveau<TJournalEssai>();
+    TRef<TJournalEssai> LJournal = NouveauRef<TJournalEssai>();
     r.DeserialiserDepuisXml(ElementDepuis(c.Xml), LJournal.Get());
     TypeListeErreursCAS LAttendu;
     for (TypeErreurCAS e : c.Attendu) LAttendu.Inclure(e);
@@ -453,7 +453,7 @@ TEST(ParametresCas, EgaliteEtMemeServeur) {
 }
 
 TEST(ParametresCas, ElementEnVersion2LitActiverAuth) {
-  TRef<TParametresDelegationCas> p = Nouveau<TParametresDelegationCas>(true);
+  TRef<TParametresDelegationCas> p = NouveauRef<TParametresDelegationCas>(true);
   TNoeudXml e = ElementDepuis(
       u"<P Protocole=\"daCAS\" Id=\"{11111111-1111-1111-1111-111111111111}\" Nom=\"n\" "
       u"Actif=\"true\"><ActiverAuth>TRUE</ActiverAuth><LoginDirect>1</LoginDirect></P>");
@@ -462,7 +462,7 @@ TEST(ParametresCas, ElementEnVersion2LitActiverAuth) {
   EXPECT_TRUE(p->UtiliserLoginDirect());
   p->LireXml(e, 1);
   EXPECT_TRUE(p->GetActif());  // version 1: neither read nor reset by the common part
-  TRef<TParametresDelegationCas> q = Nouveau<TParametresDelegationCas>(true);
+  TRef<TParametresDelegationCas> q = NouveauRef<TParametresDelegationCas>(true);
   q->LireXml(e, 3);
   EXPECT_TRUE(q->GetActif());  // the attribute, from version 3 on
   // With details the record follows the common attributes in the same element.
@@ -530,7 +530,7 @@ TEST(ParamAuthWsFed, TypesHorsLimitesIgnoresTypeNonNumeriqueRefuse) {
 
 TEST(ParametresWsFed, EgaliteUtiliserLoginDirectEtVersion2) {
   auto LNouveau = [] {
-    return Nouveau<TParametresDelegationWsFed>(GId, u"w", GSource, nullptr, nullptr, nullptr, nullptr);
+    return NouveauRef<TParametresDelegationWsFed>(GId, u"w", GSource, nullptr, nullptr, nullptr, nullptr);
   };
   TRef<TParametresDelegationWsFed> a = LNouveau(), b = LNouveau();
   auto I = [](const TRef<TParametresDelegationWsFed>& p) {
@@ -552,7 +552,7 @@ TEST(ParametresWsFed, EgaliteUtiliserLoginDirectEtVersion2) {
   r.LoginDirect = r.DirectToutLeTemps = true;
   a->SetParamAuthWsFed(r);
   EXPECT_TRUE(a->UtiliserLoginDirect());
-  TRef<TParametresDelegationWsFed> c = Nouveau<TParametresDelegationWsFed>(true);
+  TRef<TParametresDelegationWsFed> c = NouveauRef<TParametresDelegationWsFed>(true);
   c->LireXml(ElementDepuis(u"<P Protocole=\"daWsFed\" Id=\"{11111111-1111-1111-1111-111111111111}\" Nom=\"n\">"
                            u"<Actif>true</Actif></P>"),
              2);
@@ -562,7 +562,7 @@ TEST(ParametresWsFed, EgaliteUtiliserLoginDirectEtVersion2) {
 // --- EduConnect
 
 TEST(ParametresEduConnect, PiloteEtAdressesDansLOrdre) {
-  TRef<TParametresDelegationEduConnect> p = Nouveau<TParametresDelegationEduConnect>(GId, u"e", GSource, nullptr);
+  TRef<TParametresDelegationEduConnect> p = NouveauRef<TParametresDelegationEduConnect>(GId, u"e", GSource, nullptr);
   TNoeudXml e = NouvelElement();
   p->EcrireXml(e, false);
   EXPECT_TRUE(TXMLUtils::SelectionnerNoeuds(e, u"*").empty());
@@ -571,7 +571,7 @@ TEST(ParametresEduConnect, PiloteEtAdressesDansLOrdre) {
   p->AjouterUrlServiceDeclaree(u"https://b");
   TNoeudXml f = NouvelElement();
   p->EcrireXml(f, false);  // whatever the details flag
-  TRef<TParametresDelegationEduConnect> LLu = Nouveau<TParametresDelegationEduConnect>(true);
+  TRef<TParametresDelegationEduConnect> LLu = NouveauRef<TParametresDelegationEduConnect>(true);
   LLu->LireXml(f, 3);
   EXPECT_TRUE(LLu->GetPilote());
   EXPECT_EQ(LLu->GetUrlsServiceDeclarees(), (std::vector<String>{u"https://b", u"https://a", u"https://b"}));

@@ -55,22 +55,22 @@ class TInstanciateurApplicatif : public TImplemente<TObjetInterfacable, IInstanc
 };
 
 struct Banc {
-  TRef<TGestionSessionCourante> Courante = Nouveau<TGestionSessionCourante>();
-  TRef<INotifieurChangementSession> Notifieur{Nouveau<TNotifieurChangementSession>()};
-  TRef<INotifieurEventImpactantSession> Impact{Nouveau<TNotifieurEventImpactantSession>()};
-  TRef<TAbonneSessions> Abonne = Nouveau<TAbonneSessions>();
+  TRef<TGestionSessionCourante> Courante = NouveauRef<TGestionSessionCourante>();
+  TRef<INotifieurChangementSession> Notifieur{NouveauRef<TNotifieurChangementSession>()};
+  TRef<INotifieurEventImpactantSession> Impact{NouveauRef<TNotifieurEventImpactantSession>()};
+  TRef<TAbonneSessions> Abonne = NouveauRef<TAbonneSessions>();
   TRef<TGestionSessionsUtilisateurs> G;
   explicit Banc(bool AApplicatif = false) {
     G = Nouveau<TGestionSessionsUtilisateurs>(
-        TRef<IInformationApplication>(Nouveau<TInformationApplicationEssai>()).Get(), Courante.Get(), Notifieur.Get(),
-        Impact.Get());
-    G->AjouterInstanciateurQui(TRef<IInstanciateurQui>(Nouveau<TInstanciateurQuiAdministratifAS>()).Get());
-    G->AjouterInstanciateurQui(TRef<IInstanciateurQui>(Nouveau<TInstanciateurQuiAdminServeurAnonyme>()).Get());
-    if (AApplicatif) G->AjouterInstanciateurQui(TRef<IInstanciateurQui>(Nouveau<TInstanciateurApplicatif>()).Get());
+        TRef<IInformationApplication>(NouveauRef<TInformationApplicationEssai>()).Get(), Courante.Get(),
+        Notifieur.Get(), Impact.Get());
+    G->AjouterInstanciateurQui(TRef<IInstanciateurQui>(NouveauRef<TInstanciateurQuiAdministratifAS>()).Get());
+    G->AjouterInstanciateurQui(TRef<IInstanciateurQui>(NouveauRef<TInstanciateurQuiAdminServeurAnonyme>()).Get());
+    if (AApplicatif) G->AjouterInstanciateurQui(TRef<IInstanciateurQui>(NouveauRef<TInstanciateurApplicatif>()).Get());
     G->AjouterRemplisseurSession(
-        TRef<IRemplisseurSessionUtilisateur>(Nouveau<TRemplisseurSessionAdministratifAS>()).Get());
+        TRef<IRemplisseurSessionUtilisateur>(NouveauRef<TRemplisseurSessionAdministratifAS>()).Get());
     G->AjouterRemplisseurSession(
-        TRef<IRemplisseurSessionUtilisateur>(Nouveau<TRemplisseurSessionAdminServeurAnonyme>()).Get());
+        TRef<IRemplisseurSessionUtilisateur>(NouveauRef<TRemplisseurSessionAdminServeurAnonyme>()).Get());
     Notifieur->GetInvocateur()->Abonner(Abonne.Get(), false);
   }
   ~Banc() { Notifieur->GetInvocateur()->Vider(); }
@@ -119,13 +119,13 @@ TEST(Droits, TableDesDroitsEtStatuts) {
 }
 
 TEST(Droits, MemoireDuJetonEtContexte) {
-  TRef<IMemorisationJetonLogin> m(Nouveau<TMemorisationJetonLogin>());
+  TRef<IMemorisationJetonLogin> m(NouveauRef<TMemorisationJetonLogin>());
   EXPECT_TRUE(m->GetJeton().EstNul());
   m->MemoriserJeton(A);
   EXPECT_EQ(m->GetJeton(), A);
   m->OublierJeton();
   EXPECT_TRUE(m->GetJeton().EstNul());
-  TRef<IContexteSerialisation> c(Nouveau<TContexteSerialisationMemorisationJeton>(m.Get()));
+  TRef<IContexteSerialisation> c(NouveauRef<TContexteSerialisationMemorisationJeton>(m.Get()));
   TRef<IInterface> lu;
   ASSERT_TRUE(c->TryGetInterface(u"MemorisationJetonLogin", lu));
   EXPECT_EQ(Supports<IMemorisationJetonLogin>(lu).Get(), m.Get());
@@ -164,8 +164,8 @@ TEST(Sessions, IdentitesEtDroitsSelonLIdentifiant) {
 TEST(Sessions, SessionInvalideeEtExtensions) {
   Banc b;
   TRef<ISessionUtilisateur> s = b.Client(A, 7);
-  TRef<IInterface> x(Nouveau<TDroitAdministrationServeur>(uint8_t{1})->AsIInterface());
-  TRef<IInterface> y(Nouveau<TDroitAdministrationServeur>(uint8_t{2})->AsIInterface());
+  TRef<IInterface> x(NouveauRef<TDroitAdministrationServeur>(uint8_t{1})->AsIInterface());
+  TRef<IInterface> y(NouveauRef<TDroitAdministrationServeur>(uint8_t{2})->AsIInterface());
   // Extensions answer for the GUID of their interface.
   const TGUID g = IDroitAdministrationServeur::IID;
   s->GetExtensions().SupprimerExtension(g);  // the rights its filler gave
@@ -208,7 +208,7 @@ class TRemplisseurLent : public TImplemente<TObjetInterfacable, IRemplisseurSess
 
 TEST(Sessions, RemplisseursEnAttenteJusquauChargementDeLaBase) {
   Banc b;
-  TRef<TRemplisseurLent> r = Nouveau<TRemplisseurLent>();
+  TRef<TRemplisseurLent> r = NouveauRef<TRemplisseurLent>();
   b.G->AjouterRemplisseurSession(r.Get());
   TRef<ISessionUtilisateur> s = b.Client(A, 7);
   EXPECT_EQ(r->Remplies, 0);
@@ -306,7 +306,8 @@ TEST(Sessions, FermetureParInterlocuteurEtDeconnexions) {
     void AgirSurSession(ISessionUtilisateur* s) override { FV.push_back(TAbonneSessions::Nom(s)); }
     std::vector<std::string>& FV;
   };
-  const auto fermees = b.G->FermerSessionsInterlocuteur(I2, nullptr, {TRef<IActionSurSession>(Nouveau<TAction>(vues))});
+  const auto fermees =
+      b.G->FermerSessionsInterlocuteur(I2, nullptr, {TRef<IActionSurSession>(NouveauRef<TAction>(vues))});
   EXPECT_EQ(fermees, (std::vector<TGUID>{B, C}));
   EXPECT_EQ(vues, (std::vector<std::string>{"B", "C"}));
   EXPECT_EQ(b.G->NombreSessions(), 1);
@@ -363,7 +364,7 @@ TEST(Sessions, GuidsDesInterfaces) {
   EXPECT_EQ(IMemorisationJetonLogin::IID, "{690DE134-E4B5-423C-9150-6E3A5312E08A}"_guid);
   EXPECT_EQ(IAccesseurLectureEcritureSessionCourante::IID, "{212ED293-A281-4E8F-B336-3F102D3BCBAE}"_guid);
   // Raising an event with no subscriber does nothing.
-  TRef<INotifieurChangementSession> n(Nouveau<TNotifieurChangementSession>());
+  TRef<INotifieurChangementSession> n(NouveauRef<TNotifieurChangementSession>());
   n->GetInvocateur()->Invoquer()->ChangementSessionCourante(nullptr, 0);
 }
 
@@ -409,16 +410,16 @@ class TSourceDeconnexions : public TImplemente<TObjetInterfacable, ISourceDeconn
 }  // namespace
 
 TEST(Sessions, AbonnesDesCachesEtSourceDeDeconnexions) {
-  TRef<TAbonneCaches> caches = Nouveau<TAbonneCaches>();
-  TRef<TSourceDeconnexions> source = Nouveau<TSourceDeconnexions>();
-  TRef<TGestionSessionCourante> courante = Nouveau<TGestionSessionCourante>();
+  TRef<TAbonneCaches> caches = NouveauRef<TAbonneCaches>();
+  TRef<TSourceDeconnexions> source = NouveauRef<TSourceDeconnexions>();
+  TRef<TGestionSessionCourante> courante = NouveauRef<TGestionSessionCourante>();
   {
-    TRef<TGestionSessionsUtilisateurs> g = Nouveau<TGestionSessionsUtilisateurs>(
-        TRef<IInformationApplication>(Nouveau<TInformationApplicationEssai>()).Get(), courante.Get(), nullptr, nullptr,
-        TypeAbonnesGestionCachesSessions{TRef<IAbonneGestionCachesSessions>(caches.Get())}, source.Get());
+    TRef<TGestionSessionsUtilisateurs> g = NouveauRef<TGestionSessionsUtilisateurs>(
+        TRef<IInformationApplication>(NouveauRef<TInformationApplicationEssai>()).Get(), courante.Get(), nullptr,
+        nullptr, TypeAbonnesGestionCachesSessions{TRef<IAbonneGestionCachesSessions>(caches.Get())}, source.Get());
     EXPECT_EQ(caches->J, (std::vector<std::string>{"actif", "gestion"}));
     EXPECT_EQ(source->GetInvocateurDeconnexions()->NombreAbonnes(), 1);
-    g->AjouterInstanciateurQui(TRef<IInstanciateurQui>(Nouveau<TInstanciateurCache>()).Get());
+    g->AjouterInstanciateurQui(TRef<IInstanciateurQui>(NouveauRef<TInstanciateurCache>()).Get());
     // A notice needs the session's interlocutor.
     TRef<IInterlocuteur> interlocuteur = CreerInterlocuteur(TypeCreationInterlocuteur{});
     auto Creer = [&](const TGUID& id, const TGUID& i) {

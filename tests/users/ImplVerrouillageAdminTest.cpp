@@ -171,7 +171,7 @@ TEST_F(Verrouillage, MenuDesDelais) {
 }
 
 TEST_F(Verrouillage, BoutonDeVerrouillage) {
-  TRef<TBoutonEssai> b = Nouveau<TBoutonEssai>();
+  TRef<TBoutonEssai> b = NouveauRef<TBoutonEssai>();
   V->AttacherBouton(b.Get());
   EXPECT_EQ(b->Apparence.Glyphe, 61475u);
   EXPECT_EQ(b->Apparence.GlypheAlterne, 61596u);
@@ -203,8 +203,8 @@ TEST_F(Verrouillage, BoutonDeVerrouillage) {
 }
 
 TEST_F(Verrouillage, VerrouillageDiffereApresDelai) {
-  TRef<TGestionTraitementDiffere> LGestion = Nouveau<TGestionTraitementDiffere>();
-  TRef<TAttenteEssai> LAttente = Nouveau<TAttenteEssai>();
+  TRef<TGestionTraitementDiffere> LGestion = NouveauRef<TGestionTraitementDiffere>();
+  TRef<TAttenteEssai> LAttente = NouveauRef<TAttenteEssai>();
   TSingletonDictionnaireExtensions::AjouterExtension(IGestionTraitementDiffere::IID,
                                                      static_cast<IGestionTraitementDiffere*>(LGestion.Get()));
   TSingletonDictionnaireExtensions::AjouterExtension(IAttente::IID, static_cast<IAttente*>(LAttente.Get()));

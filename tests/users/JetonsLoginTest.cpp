@@ -55,7 +55,7 @@ class TJournalNote : public TImplemente<TObjetInterfacable, IJournalInvocationsS
 }  // namespace
 
 TEST(JetonsLogin, OctetsEtDrapeauxSansJeton) {
-  TRef<IMemorisationJetonLogin> m(Nouveau<TMemorisationJetonLogin>());
+  TRef<IMemorisationJetonLogin> m(NouveauRef<TMemorisationJetonLogin>());
   TRef<IGestionDonneesAnnexes> g = TGestionDonneesAnnexesJetonsLogin::CreerPourMemorisation(m.Get());
   const String refus = u"L'accès est interdit aux utilisateurs non authentifiés.";
   // Nobody logged in: refused before anything is written.
@@ -82,7 +82,7 @@ TEST(JetonsLogin, OctetsEtDrapeauxSansJeton) {
 }
 
 TEST(JetonsLogin, LaMemoireRepondLeJetonDeLAppelPuisLeSienReparait) {
-  TRef<IMemorisationJetonLogin> m(Nouveau<TMemorisationJetonLogin>());
+  TRef<IMemorisationJetonLogin> m(NouveauRef<TMemorisationJetonLogin>());
   TRef<IGestionDonneesAnnexes> g = TGestionDonneesAnnexesJetonsLogin::CreerPourMemorisation(m.Get());
   m->MemoriserJeton(CJetonA);
   TGUID vu;
@@ -110,7 +110,7 @@ TEST(JetonsLogin, LeGestionnaireRecuSeLieALaMemoireDuContexteOuAuService) {
   // The server's manager travels as its class name alone, inside the composite.
   TRef<IGestionDonneesAnnexes> serveur = TGestionDonneesAnnexesComposee::Creer(
       {TGestionDonneesAnnexesJetonsLogin::CreerPourSessions(nullptr, true),
-       TRef<IGestionDonneesAnnexes>(Nouveau<TGestionDonneesAnnexesPreferencesLinguistiques>(true))});
+       TRef<IGestionDonneesAnnexes>(NouveauRef<TGestionDonneesAnnexesPreferencesLinguistiques>(true))});
   const TBytes octets = OctetsDe([&](IFormatter* f) { f->EcrireInterface(serveur.Get(), &TFSTout); });
   auto Chaine = [](const std::string& s) {
     TBytes r{static_cast<uint8_t>(s.size()), 0, 0, 0};
@@ -122,8 +122,8 @@ TEST(JetonsLogin, LeGestionnaireRecuSeLieALaMemoireDuContexteOuAuService) {
                          Chaine("TGESTIONDONNEESANNEXESPREFERENCESLINGUISTIQUES");
   EXPECT_EQ(octets, attendu);
   // Read in the context of a server's connection: bound to that server's token memory.
-  TRef<IMemorisationJetonLogin> m(Nouveau<TMemorisationJetonLogin>());
-  TRef<IContexteSerialisation> contexte(Nouveau<TContexteSerialisationMemorisationJeton>(m.Get()));
+  TRef<IMemorisationJetonLogin> m(NouveauRef<TMemorisationJetonLogin>());
+  TRef<IContexteSerialisation> contexte(NouveauRef<TContexteSerialisationMemorisationJeton>(m.Get()));
   auto LireJetons = [&](IContexteSerialisation* AContexte) {
     TRef<IGestionDonneesAnnexes> g;
     LireOctets(
@@ -142,7 +142,7 @@ TEST(JetonsLogin, LeGestionnaireRecuSeLieALaMemoireDuContexteOuAuService) {
   EXPECT_EQ(lu->GestionSessions(), nullptr);
   // Without one: the process-wide service, whose absence raises.
   EXPECT_EQ(MessageDe([&] { LireJetons(nullptr); }), u"Extension non recensée {690DE134-E4B5-423C-9150-6E3A5312E08A}");
-  TRef<IMemorisationJetonLogin> global(Nouveau<TMemorisationJetonLogin>());
+  TRef<IMemorisationJetonLogin> global(NouveauRef<TMemorisationJetonLogin>());
   TSingletonDictionnaireExtensions::AjouterExtension(IMemorisationJetonLogin::IID, global.Get());
   j = LireJetons(nullptr);
   TSingletonDictionnaireExtensions::SupprimerExtension(IMemorisationJetonLogin::IID);
@@ -161,17 +161,17 @@ class TSecurisation : public TImplemente<TObjetInterfacable, IGestionSecurisatio
 }  // namespace
 
 TEST(JetonsLogin, CoteServeurLaSessionDuJetonEstCouranteLeTempsDeLAppel) {
-  TRef<TGestionSessionCourante> courante = Nouveau<TGestionSessionCourante>();
-  TRef<TGestionSessionsUtilisateurs> sessions = Nouveau<TGestionSessionsUtilisateurs>(
-      TRef<IInformationApplication>(Nouveau<TInformationApplicationEssai>()).Get(), courante.Get(), nullptr);
-  sessions->AjouterInstanciateurQui(TRef<IInstanciateurQui>(Nouveau<TInstanciateurQuiAdministratifAS>()).Get());
+  TRef<TGestionSessionCourante> courante = NouveauRef<TGestionSessionCourante>();
+  TRef<TGestionSessionsUtilisateurs> sessions = NouveauRef<TGestionSessionsUtilisateurs>(
+      TRef<IInformationApplication>(NouveauRef<TInformationApplicationEssai>()).Get(), courante.Get(), nullptr);
+  sessions->AjouterInstanciateurQui(TRef<IInstanciateurQui>(NouveauRef<TInstanciateurQuiAdministratifAS>()).Get());
   TRef<ISessionUtilisateur> s = sessions->CreerSessionClientExecutable(
       PKV_VELARIN, GAO_AdminRelais, TypeVersion{1}, u"p", false, TGUID(), false, CJetonB, CJetonA, nullptr, 3,
       AutoriseModif, 0, 7, 0, ML_ModeAdministratif, false);
   TRef<IGestionDonneesAnnexes> g = TGestionDonneesAnnexesJetonsLogin::CreerPourSessions(sessions.Get(), true);
   TRef<ISessionUtilisateur> vue;
   Liste l([&] { vue = courante->GetSessionCourante(); });
-  TRef<TJournalNote> journal = Nouveau<TJournalNote>();
+  TRef<TJournalNote> journal = NouveauRef<TJournalNote>();
   l.L.SetJournalInvocations(journal.Get());
   const TBytes annexes(reinterpret_cast<const uint8_t*>(&CJetonB), 16);
   l.Appeler(g.Get(), annexes);
@@ -192,7 +192,7 @@ TEST(JetonsLogin, CoteServeurLaSessionDuJetonEstCouranteLeTempsDeLAppel) {
   EXPECT_EQ(MessageDe([&] { l.Appeler(g.Get(), TBytes(reinterpret_cast<const uint8_t*>(&inconnu), 16)); }),
             u"Erreur. Session utilisateur invalide");
   s->AjouterExtension(IGestionSecurisationCompteServeur::IID,
-                      TRef<IGestionSecurisationCompteServeur>(Nouveau<TSecurisation>(false)).Get());
+                      TRef<IGestionSecurisationCompteServeur>(NouveauRef<TSecurisation>(false)).Get());
   vue = nullptr;
   EXPECT_EQ(MessageDe([&] { l.Appeler(g.Get(), annexes); }),
             u"L'accès est interdit aux utilisateurs non authentifiés.");

@@ -269,8 +269,8 @@ TEST(InterpreteurWsFed, Documents) {
 
 struct CacheMetadata : ::testing::Test {
   TDossierTemporaire Dossier;
-  TRef<TGestionnaireEssai> Gestionnaire = Nouveau<TGestionnaireEssai>();
-  TRef<IDossierSpecial> Special = Nouveau<TDossierSpecialEssai>(Utf8VersChaine(Dossier.Chemin().string()));
+  TRef<TGestionnaireEssai> Gestionnaire = NouveauRef<TGestionnaireEssai>();
+  TRef<IDossierSpecial> Special = NouveauRef<TDossierSpecialEssai>(Utf8VersChaine(Dossier.Chemin().string()));
   std::string Copie() {
     std::string f = Dossier / "copie.xml";
     EcrireFichier(f, DocumentSaml(Idp(CSaml2, Sso("HTTP-Redirect", "https://idp.essai/redirect") +
