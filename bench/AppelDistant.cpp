@@ -253,8 +253,8 @@ void AppelsAuRelais(benchmark::State& AEtat, bool ATcp, bool AClientEnLigne, boo
     return;
   }
   // In line: the main loop's wait, as the console's main thread has it.
-  TRef<IAttente> LAttente = AClientEnLigne ? TRef<IAttente>(Nouveau<TAttenteApplicationVcl>())
-                                           : TRef<IAttente>(Nouveau<TAttenteBloquante>(true));
+  TRef<IAttente> LAttente = AClientEnLigne ? TRef<IAttente>(NouveauRef<TAttenteApplicationVcl>())
+                                           : TRef<IAttente>(NouveauRef<TAttenteBloquante>(true));
   {
     TRef<IPointDAttacheCanauxCommunication> p =
         ATcp ? TClientRelaisEssai::PointDAttacheTcp(u"127.0.0.1"_s, LRelais.PortTcp())

@@ -99,7 +99,7 @@ void BM_InactiviteBoucleOrvik(benchmark::State& state) {
     LFenetre.show();
     std::vector<TServiceOrvikActualisation*> LActualisations;
     std::vector<TRef<IServiceOrvik>> LReconnexions;
-    TRef<IActualisable> LAbonne = Nouveau<TActualisableVide>();
+    TRef<IActualisable> LAbonne = NouveauRef<TActualisableVide>();
     for (int i = 0; i < 50; ++i) {
       LActualisations.push_back(Nouveau<TServiceOrvikActualisation>(10));
       LActualisations.back()->Abonner(LAbonne.Get(), true);
@@ -151,7 +151,7 @@ void BM_ReveilBoucleOrvikQt(benchmark::State& state) {
   static char* argv[] = {nom, nullptr};
   auto LPlateforme = std::make_unique<TApplicationPlateformeQt>(argc, argv);
   {
-    TRef<IAttente> LAttente = Nouveau<TAttenteApplicationVcl>();
+    TRef<IAttente> LAttente = NouveauRef<TAttenteApplicationVcl>();
     for (auto _ : state) {
       std::atomic<bool> LDrapeau{false};
       std::atomic<int64_t> LDebut{0};
@@ -161,7 +161,7 @@ void BM_ReveilBoucleOrvikQt(benchmark::State& state) {
         LDrapeau = true;
         LAttente->Reveiller(nullptr);
       });
-      TRef<IConditionFinDAttente> c = Nouveau<TConditionDrapeau>(LDrapeau);
+      TRef<IConditionFinDAttente> c = NouveauRef<TConditionDrapeau>(LDrapeau);
       LAttente->Attendre(c.Get(), 0);
       const int64_t LFin = THorloge::now().time_since_epoch().count();
       t.join();
@@ -211,8 +211,8 @@ void BM_VidangeTraitementsDifferes(benchmark::State& state) {
   int64_t LExecutes = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    TRef<TGestionTraitementDiffere> g = Nouveau<TGestionTraitementDiffere>();
-    for (int i = 0; i < LPasPrets; ++i) g->Ajouter(TRef<ITraitementDiffere>(Nouveau<TPasPret>()).Get(), true);
+    TRef<TGestionTraitementDiffere> g = NouveauRef<TGestionTraitementDiffere>();
+    for (int i = 0; i < LPasPrets; ++i) g->Ajouter(TRef<ITraitementDiffere>(NouveauRef<TPasPret>()).Get(), true);
     for (int i = 0; i < 10000; ++i) g->AjouterCallback([&] { ++LExecutes; }, true);
     state.ResumeTiming();
     while (!g->ExecuterFile(true)) {

@@ -56,7 +56,7 @@ class TConditionVu : public TImplemente<TObjetInterfacable, IConditionFinDAttent
 
 void BM_ReveilBouclePrincipale(benchmark::State& state) {
   TBoucleApplication::Get();
-  TRef<IAttente> LAttente = Nouveau<TAttenteApplicationVcl>();
+  TRef<IAttente> LAttente = NouveauRef<TAttenteApplicationVcl>();
   TDepart LDepart;
   std::atomic<int64_t> LPoste{0};
   int64_t LVu = 0;  // main thread only: written by the posted message
@@ -71,7 +71,7 @@ void BM_ReveilBouclePrincipale(benchmark::State& state) {
   int64_t n = 0;
   for (auto _ : state) {
     LDepart.Donner(++n);
-    TRef<IConditionFinDAttente> LCondition = Nouveau<TConditionVu>(LVu, n);
+    TRef<IConditionFinDAttente> LCondition = NouveauRef<TConditionVu>(LVu, n);
     LAttente->Attendre(LCondition.Get(), 0);
     state.SetIterationTime(Secondes(Maintenant() - LPoste.load()));
   }

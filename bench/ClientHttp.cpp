@@ -91,7 +91,7 @@ void BM_CentRequetesSimultanees(benchmark::State& AEtat) {
     std::atomic<size_t> LTotal{0};
     for (int i = 0; i < 100; ++i)
       LThreads.emplace_back([&] {
-        TRef<IAttente> LAttente = Nouveau<TAttenteBloquante>(false);
+        TRef<IAttente> LAttente = NouveauRef<TAttenteBloquante>(false);
         LTotal += Telecharger(LSession, LAttente.Get(), 65536);
       });
     for (std::thread& t : LThreads) t.join();
@@ -104,7 +104,7 @@ BENCHMARK(BM_CentRequetesSimultanees)->Unit(benchmark::kMillisecond)->UseRealTim
 
 void BM_Telechargement100Mo(benchmark::State& AEtat) {
   TSessionClientsHttp LSession({u"Mesure/1.0", {CAccesSansProxy, {}, {}}});
-  TRef<IAttente> LAttente = Nouveau<TAttenteBloquante>(false);
+  TRef<IAttente> LAttente = NouveauRef<TAttenteBloquante>(false);
   for (auto _ : AEtat)
     if (Telecharger(LSession, LAttente.Get(), CTaille) != CTaille) AEtat.SkipWithError("incomplete");
   AEtat.SetBytesProcessed(AEtat.iterations() * CTaille);

@@ -32,7 +32,7 @@ class TServiceGrpc final : public banc::Appel::Service {
 };
 
 void BM_AppelVirtuel(benchmark::State& AEtat) {
-  TRef<IBancAppel> s(Nouveau<TServiceBanc>(true));
+  TRef<IBancAppel> s(NouveauRef<TServiceBanc>(true));
   IBancAppel* p = s.Get();
   int32_t i = 0, somme = 0;
   for (auto _ : AEtat) {
@@ -49,7 +49,7 @@ void BM_ProxyInvocateurDispatcheur(benchmark::State& AEtat) {
   liste.AjouterProxy(std::make_shared<TProxyServeur>(
       Dispatcheur_IBancAppel(), TRef<IInterface>(static_cast<IBancAppel*>(Nouveau<TServiceBanc>(true)))));
   TInvocateurLocal invocateur(liste);
-  TRef<IBancAppel> client(Nouveau<TProxy_IBancAppel>(true, invocateur));
+  TRef<IBancAppel> client(NouveauRef<TProxy_IBancAppel>(true, invocateur));
   int32_t i = 0, somme = 0;
   for (auto _ : AEtat) {
     String r = client->Traiter(i, 2, CTexte, somme);

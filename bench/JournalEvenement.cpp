@@ -14,7 +14,7 @@ void BM_AjouterEvenement(benchmark::State& state) {
   std::filesystem::remove_all(d);
   const int64_t LDeja = state.range(0);
   // A large per-part limit: no rotation during the run (the part grows by 200 events).
-  TRef<IAdminJournalEvenement> j = Nouveau<TAdminServeurJournalEvenement>(
+  TRef<IAdminJournalEvenement> j = NouveauRef<TAdminServeurJournalEvenement>(
       Utf8VersChaine(d), u"", u"Journaux/JournalOperations", u"JournalOperations_%d.xml", u"JournalOperations.xml",
       1000000, 50, int64_t(1) << 40);
   for (int64_t i = 0; i < LDeja; ++i) j->AjouterEvenement({u"HIST"}, 0, u"Envoi du courrier à support@example.org");

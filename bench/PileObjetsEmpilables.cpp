@@ -52,7 +52,7 @@ void BM_PassagePileObjetsEmpilables(benchmark::State& state) {
   for (auto _ : state) {
     std::mutex LVerrou;
     TPileObjetsEmpilables LPartagee;
-    TRef<IAttente> LAttente = Nouveau<TAttenteBloquante>(false);
+    TRef<IAttente> LAttente = NouveauRef<TAttenteBloquante>(false);
     TRef<IReveilThread> LReveil = LAttente;
     std::thread LProducteur([&, LReveil] {
       for (int64_t i = 0; i < CParLot; ++i) {
@@ -66,7 +66,7 @@ void BM_PassagePileObjetsEmpilables(benchmark::State& state) {
         if (LEtaitVide) LReveil->Reveiller(nullptr);
       }
     });
-    TRef<TConsommateur> LConsommateur = Nouveau<TConsommateur>(LVerrou, LPartagee);
+    TRef<TConsommateur> LConsommateur = NouveauRef<TConsommateur>(LVerrou, LPartagee);
     LAttente->Attendre(LConsommateur.Get(), 0);
     LProducteur.join();
     benchmark::DoNotOptimize(LConsommateur->Somme);

@@ -65,17 +65,17 @@ const TIdentifiants& Identifiants() {
 }
 
 TRef<TGestionSessionsUtilisateurs> NouveauGestionnaire(IAccesseurLectureEcritureSessionCourante* ACourante) {
-  TRef<TGestionSessionsUtilisateurs> g = Nouveau<TGestionSessionsUtilisateurs>(
-      TRef<IInformationApplication>(Nouveau<TInformationBanc>()).Get(), ACourante, nullptr);
-  g->AjouterInstanciateurQui(TRef<IInstanciateurQui>(Nouveau<TInstanciateurQuiAdministratifAS>()).Get());
+  TRef<TGestionSessionsUtilisateurs> g = NouveauRef<TGestionSessionsUtilisateurs>(
+      TRef<IInformationApplication>(NouveauRef<TInformationBanc>()).Get(), ACourante, nullptr);
+  g->AjouterInstanciateurQui(TRef<IInstanciateurQui>(NouveauRef<TInstanciateurQuiAdministratifAS>()).Get());
   g->AjouterRemplisseurSession(
-      TRef<IRemplisseurSessionUtilisateur>(Nouveau<TRemplisseurSessionAdministratifAS>()).Get());
+      TRef<IRemplisseurSessionUtilisateur>(NouveauRef<TRemplisseurSessionAdministratifAS>()).Get());
   return g;
 }
 
 void BM_GestionSessions(benchmark::State& AEtat) {
   const auto& ids = Identifiants();
-  TRef<TGestionSessionCourante> courante = Nouveau<TGestionSessionCourante>();
+  TRef<TGestionSessionCourante> courante = NouveauRef<TGestionSessionCourante>();
   for (auto _ : AEtat) {
     TRef<TGestionSessionsUtilisateurs> g = NouveauGestionnaire(courante.Get());
     for (int i = 0; i < CNombre; ++i)
@@ -141,20 +141,20 @@ void BM_AbslFlatHashMap(benchmark::State& AEtat) {
 
 // One call's annex data: the client's composite writes, the server's reads and applies.
 void BM_DonneesAnnexesParAppel(benchmark::State& AEtat) {
-  TRef<TGestionSessionCourante> courante = Nouveau<TGestionSessionCourante>();
+  TRef<TGestionSessionCourante> courante = NouveauRef<TGestionSessionCourante>();
   TRef<TGestionSessionsUtilisateurs> sessions = NouveauGestionnaire(courante.Get());
   const TGUID jeton = TGUID::Nouveau();
   sessions->CreerSessionClientExecutable(PKV_VELARIN, GAO_AdminRelais, TypeVersion{}, u"p", false, TGUID(), false,
                                          jeton, TGUID::Nouveau(), nullptr, 3, AutoriseModif, 0, 1, 0,
                                          ML_ModeAdministratif, false);
-  TRef<IMemorisationJetonLogin> memoire(Nouveau<TMemorisationJetonLogin>());
+  TRef<IMemorisationJetonLogin> memoire(NouveauRef<TMemorisationJetonLogin>());
   memoire->MemoriserJeton(jeton);
   TRef<IGestionDonneesAnnexes> client = TGestionDonneesAnnexesComposee::Creer(
       {TGestionDonneesAnnexesJetonsLogin::CreerPourMemorisation(memoire.Get()),
-       TRef<IGestionDonneesAnnexes>(Nouveau<TGestionDonneesAnnexesPreferencesLinguistiques>(true))});
+       TRef<IGestionDonneesAnnexes>(NouveauRef<TGestionDonneesAnnexesPreferencesLinguistiques>(true))});
   TRef<IGestionDonneesAnnexes> serveur = TGestionDonneesAnnexesComposee::Creer(
       {TGestionDonneesAnnexesJetonsLogin::CreerPourSessions(sessions.Get(), false),
-       TRef<IGestionDonneesAnnexes>(Nouveau<TGestionDonneesAnnexesPreferencesLinguistiques>(true))});
+       TRef<IGestionDonneesAnnexes>(NouveauRef<TGestionDonneesAnnexesPreferencesLinguistiques>(true))});
   for (auto _ : AEtat) {
     TBinaryFormatter* f = Nouveau<TBinaryFormatter>();
     client->EcrireDonnees(f, 0);

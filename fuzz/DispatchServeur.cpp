@@ -45,7 +45,7 @@ class TServiceCalcul : public TImplemente<TObjetInterfacable, IEssaiEtendu> {
 class TServiceObjets : public TImplemente<TObjetInterfacable, IEssaiObjets> {
  public:
   using TImplemente::TImplemente;
-  TRef<IErreur> Erreur(const String& AMessage) override { return TRef<IErreur>(Nouveau<TErreur>(true, AMessage)); }
+  TRef<IErreur> Erreur(const String& AMessage) override { return TRef<IErreur>(NouveauRef<TErreur>(true, AMessage)); }
   String Message(IResultat* AResultat) override { return AResultat ? AResultat->GetMessage() : String(); }
   void Prolonger(TRef<IErreur>& AErreur) override { AErreur = nullptr; }
   TErreur* Copier(TErreur* AErreur) override {
@@ -58,11 +58,11 @@ class TServiceObjets : public TImplemente<TObjetInterfacable, IEssaiObjets> {
 struct Banc {
   TListeProxiesServicesInvocables Liste;
   // A server's annex data: the login token over its sessions (none open), the linguistic preferences.
-  TRef<TGestionSessionsUtilisateurs> Sessions = Nouveau<TGestionSessionsUtilisateurs>(
-      nullptr, TRef<IAccesseurLectureEcritureSessionCourante>(Nouveau<TGestionSessionCourante>()).Get(), nullptr);
+  TRef<TGestionSessionsUtilisateurs> Sessions = NouveauRef<TGestionSessionsUtilisateurs>(
+      nullptr, TRef<IAccesseurLectureEcritureSessionCourante>(NouveauRef<TGestionSessionCourante>()).Get(), nullptr);
   TRef<IGestionDonneesAnnexes> Annexes = TGestionDonneesAnnexesComposee::Creer(
       {TGestionDonneesAnnexesJetonsLogin::CreerPourSessions(Sessions.Get(), true),
-       TRef<IGestionDonneesAnnexes>(Nouveau<TGestionDonneesAnnexesPreferencesLinguistiques>(true))});
+       TRef<IGestionDonneesAnnexes>(NouveauRef<TGestionDonneesAnnexesPreferencesLinguistiques>(true))});
   Banc() {
     Liste.AjouterProxy(std::make_shared<TProxyServeur>(
         Dispatcheur_IEssaiEtendu(), TRef<IInterface>(static_cast<IEssaiEtendu*>(Nouveau<TServiceCalcul>(true)))));

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ATaille) {
   if (ATaille < 6) return 0;
   TypeCreationInterlocuteur c;
   TRef<IInterlocuteur> L = CreerInterlocuteur(c), S = CreerInterlocuteur(c);
-  TRef<TAbonneFuzz> LAttente = Nouveau<TAbonneFuzz>();
+  TRef<TAbonneFuzz> LAttente = NouveauRef<TAbonneFuzz>();
   {
     TCanalEnMemoire LCanal(L.Get(), S.Get());
     LCanal.Ouvrir();

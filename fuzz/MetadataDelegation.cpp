@@ -31,7 +31,7 @@ std::string FichierTemporaire() {
 
 template <class T>
 void LireElement(const TNoeudXml& ARacine, int32_t AVersion) {
-  TRef<T> p = Nouveau<T>(true);
+  TRef<T> p = NouveauRef<T>(true);
   try {
     p->LireXml(ARacine, AVersion);
     TDocumentXml d = TXMLUtils::NouveauDocumentAvecRacine(u"P");

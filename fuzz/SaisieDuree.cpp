@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "base/DateFormat.h"
-#include "serialization/OutilDuree.h"
 #include "base/SaisieHoraire.h"
+#include "serialization/OutilDuree.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ATaille) {
   VerifierAllerRetour(LHeuresMinutes, t, 1440);
   VerifierAllerRetour(LSecondes, t, 86400);
 
-  TRef<IOutilDuree> LOutil = Nouveau<TOutilDuree>(true);
+  TRef<IOutilDuree> LOutil = NouveauRef<TOutilDuree>(true);
   LOutil->SetDureeSequence(55);
   LOutil->SetDureePlace(20);
   LOutil->SetNombrePlace(3);

@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "orvik-demo-dessin: could not save %s\n", LPlanche.c_str());
     return 1;
   }
-  TRef<IGestionSkin> LSkins(Nouveau<TGestionSkin>(true, nullptr));
+  TRef<IGestionSkin> LSkins(NouveauRef<TGestionSkin>(true, nullptr));
   TJeuxCouleurs LJeuChoisi;
   if (LSkins->ChercherJeuCouleurs(Utf8VersChaine(LJeu), LJeuChoisi)) LSkins->SetJeuCouleurs(0, LJeuChoisi);
   const TJeuxCouleurs J = LSkins->GetJeuCouleursSkinData(0);

@@ -394,19 +394,19 @@ void TServiceAuthentificationRelais::SeDeloguer() {
 TRef<TGestionSessionsUtilisateurs> CreerGestionSessionsRelais() {
   TRef<IInformationApplication> LInformation(
       Nouveau<TInformationApplicationCommuneOrvik>(PKV_VELARIN, GAO_Relais, false, FRANCE, 0));
-  TRef<TGestionSessionsUtilisateurs> g = Nouveau<TGestionSessionsUtilisateurs>(
-      LInformation.Get(), TRef<IAccesseurLectureEcritureSessionCourante>(Nouveau<TGestionSessionCourante>()).Get(),
+  TRef<TGestionSessionsUtilisateurs> g = NouveauRef<TGestionSessionsUtilisateurs>(
+      LInformation.Get(), TRef<IAccesseurLectureEcritureSessionCourante>(NouveauRef<TGestionSessionCourante>()).Get(),
       nullptr);
-  g->AjouterInstanciateurQui(TRef<IInstanciateurQui>(Nouveau<TInstanciateurQuiAdministratifAS>()).Get());
-  g->AjouterInstanciateurQui(TRef<IInstanciateurQui>(Nouveau<TInstanciateurQuiAdminServeurAnonyme>()).Get());
+  g->AjouterInstanciateurQui(TRef<IInstanciateurQui>(NouveauRef<TInstanciateurQuiAdministratifAS>()).Get());
+  g->AjouterInstanciateurQui(TRef<IInstanciateurQui>(NouveauRef<TInstanciateurQuiAdminServeurAnonyme>()).Get());
   g->AjouterRemplisseurSession(
-      TRef<IRemplisseurSessionUtilisateur>(Nouveau<TRemplisseurSessionAdministratifAS>()).Get());
+      TRef<IRemplisseurSessionUtilisateur>(NouveauRef<TRemplisseurSessionAdministratifAS>()).Get());
   g->AjouterRemplisseurSession(
-      TRef<IRemplisseurSessionUtilisateur>(Nouveau<TRemplisseurSessionAdminServeurAnonyme>()).Get());
+      TRef<IRemplisseurSessionUtilisateur>(NouveauRef<TRemplisseurSessionAdminServeurAnonyme>()).Get());
   return g;
 }
 
 void SurveillerDeconnexionsRelais(IInterlocuteur* AInterlocuteur, IGestionSessionsUtilisateurs* ASessions) {
   AInterlocuteur->GetAbonnes()->Abonner(
-      TRef<IAbonneInterlocuteur>(Nouveau<TAbonneDeconnexionsRelais>(ASessions)).Get());
+      TRef<IAbonneInterlocuteur>(NouveauRef<TAbonneDeconnexionsRelais>(ASessions)).Get());
 }

@@ -90,12 +90,12 @@ TRef<IInterlocuteur> InterlocuteurClient(IConnecteurServiceCommunication* AConne
 TRef<IGestionDonneesAnnexes> CreerGestionDonneesAnnexesRelais(IGestionSessionsUtilisateurs* ASessions) {
   return TGestionDonneesAnnexesComposee::Creer(
       {TGestionDonneesAnnexesJetonsLogin::CreerPourSessions(ASessions, false),
-       TRef<IGestionDonneesAnnexes>(Nouveau<TGestionDonneesAnnexesPreferencesLinguistiques>(true))});
+       TRef<IGestionDonneesAnnexes>(NouveauRef<TGestionDonneesAnnexesPreferencesLinguistiques>(true))});
 }
 
 bool AttendreQue(IAttente* AAttente, const std::function<bool()>& ACondition, int64_t ADelai) {
   if (ACondition()) return true;
-  TRef<TConditionFonction> c = Nouveau<TConditionFonction>(ACondition, ADelai);
+  TRef<TConditionFonction> c = NouveauRef<TConditionFonction>(ACondition, ADelai);
   AAttente->Attendre(c.Get(), ADelai);
   return c->FAtteinte;
 }
@@ -146,7 +146,7 @@ void TServiceRelaisEssai::Disparaitre() {
 
 TRelaisEssai::TRelaisEssai(IAttente* AAttente, TBaseUtilisateursRelais ABase)
     : FAttente(AAttente),
-      FFabrique(Nouveau<TFabriqueInvocateursInterlocuteurs>(CTypeClientRelaisEssai, AAttente)),
+      FFabrique(NouveauRef<TFabriqueInvocateursInterlocuteurs>(CTypeClientRelaisEssai, AAttente)),
       FBase(std::move(ABase)) {
   InstallerServiceProxies();
   DemarrerUtilisateurs();
@@ -156,14 +156,14 @@ TRelaisEssai::TRelaisEssai(IAttente* AAttente, TBaseUtilisateursRelais ABase)
 TRelaisEssai::~TRelaisEssai() { Arreter(); }
 
 uint16_t TRelaisEssai::EcouterTcp(const String& AAdresse, uint16_t APort) {
-  TRef<TPointDAttacheServeurSocket> p = Nouveau<TPointDAttacheServeurSocket>(true, AAdresse, APort);
+  TRef<TPointDAttacheServeurSocket> p = NouveauRef<TPointDAttacheServeurSocket>(true, AAdresse, APort);
   Publier(p.Get());
   return p->Port();
 }
 
 void TRelaisEssai::EcouterTube(const String& ANom) {
   using namespace ModesTubes;
-  TRef<IPointDAttacheCanauxCommunication> p(Nouveau<TPointDAttacheServeurTubesNommes>(
+  TRef<IPointDAttacheCanauxCommunication> p(NouveauRef<TPointDAttacheServeurTubesNommes>(
       true, ANom, PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE, 0,
       PIPE_UNLIMITED_INSTANCES, 65536, 65536, 50, u"D:(A;;GA;;;OW)"_s));
   Publier(p.Get());
@@ -177,7 +177,7 @@ void TRelaisEssai::Publier(IPointDAttacheCanauxCommunication* APointDAttache) {
                                                                  DocumentServeurAdministreEssai(FServeurAdministre))
                         : CreerInterlocuteurServiceCommunication(CFonctionsRelaisEssai, p.Connecteur.Get());
   if (FServeurAdministre.Actif) PublierServeurAdministreEssai(p.Interlocuteur.Get());
-  p.Interlocuteur->GetAbonnes()->Abonner(TRef<IAbonneInterlocuteur>(Nouveau<TAbonneTraces>()).Get());
+  p.Interlocuteur->GetAbonnes()->Abonner(TRef<IAbonneInterlocuteur>(NouveauRef<TAbonneTraces>()).Get());
   // The main thread only waits: requests are read and dispatched there, unless asked otherwise.
   const char* LEnLigne = std::getenv("ORVIK_RELAIS_BOUCLE_EN_LIGNE");
   p.Connecteur->DefinirBoucleSurThreadService(!LEnLigne || std::strcmp(LEnLigne, "0") != 0);
@@ -208,10 +208,10 @@ void TRelaisEssai::Arreter() {
 TClientRelaisEssai::TClientRelaisEssai(IAttente* AAttente, IPointDAttacheCanauxCommunication* APointDAttache,
                                        bool ABoucleSurThreadAppelant)
     : FAttente(AAttente),
-      FFabrique(Nouveau<TFabriqueInvocateursInterlocuteurs>(CTypeClientRelaisEssai, AAttente)),
+      FFabrique(NouveauRef<TFabriqueInvocateursInterlocuteurs>(CTypeClientRelaisEssai, AAttente)),
       FConnecteur(NouveauConnecteur(APointDAttache, AAttente, FFabrique.Get())),
       FInterlocuteur(InterlocuteurClient(FConnecteur.Get())),
-      FMemorisation(Nouveau<TMemorisationJetonLogin>()) {
+      FMemorisation(NouveauRef<TMemorisationJetonLogin>()) {
   DemarrerUtilisateurs();
   EnregistrerInterfaceInvocable(Dispatcheur_IEssaiAuthentificationRelais());
   FConnecteur->DefinirBoucleSurThreadService(ABoucleSurThreadAppelant);
@@ -225,7 +225,7 @@ TRef<IPointDAttacheCanauxCommunication> TClientRelaisEssai::PointDAttacheTcp(con
   TypeAdresseWinsock a{};
   ChaineVersAdresseWinsock(a, AF_INET, AAdresse);
   SetPortIPv4(a, APort);
-  return TRef<IPointDAttacheCanauxCommunication>(Nouveau<TPointDAttacheClientSocket>(true, a));
+  return TRef<IPointDAttacheCanauxCommunication>(NouveauRef<TPointDAttacheClientSocket>(true, a));
 }
 
 TRef<IPointDAttacheCanauxCommunication> TClientRelaisEssai::PointDAttacheTube(const String& ANom) {
@@ -242,7 +242,7 @@ bool TClientRelaisEssai::Connecter(int64_t ADelai, bool AChargerProxies) {
   // What the relay's messages bring finds this client's token memory in the image's context.
   TRef<IInterlocuteur> LImage = Image();
   LImage->SetContexteSerialisationParent(
-      TRef<IContexteSerialisation>(Nouveau<TContexteSerialisationMemorisationJeton>(FMemorisation.Get())).Get());
+      TRef<IContexteSerialisation>(NouveauRef<TContexteSerialisationMemorisationJeton>(FMemorisation.Get())).Get());
   if (AChargerProxies) LImage->ChargerProxies(nullptr);
   return true;
 }

@@ -63,9 +63,9 @@ void Publier(IInterlocuteur* AInterlocuteur, T* AService) {
 }  // namespace
 
 TDocumentXml DocumentServeurAdministreEssai(const TParametresServeurAdministreEssai& AParametres) {
-  TRef<IInformationApplication> LInfo(Nouveau<TInformationApplication>(AParametres.CodeProduit, AParametres.Produit,
-                                                                       AParametres.Genre, AParametres.Version,
-                                                                       AParametres.Plateforme, AParametres.Pays, 0));
+  TRef<IInformationApplication> LInfo(NouveauRef<TInformationApplication>(AParametres.CodeProduit, AParametres.Produit,
+                                                                          AParametres.Genre, AParametres.Version,
+                                                                          AParametres.Plateforme, AParametres.Pays, 0));
   return CreerDocumentHoteApplication(LInfo.Get());
 }
 
