@@ -43,7 +43,7 @@ double CpuMs() {
 struct TMesure {
   double Cpu0 = 0, Cpu = 0, Mur = 0;
   THorloge::time_point Debut;
-  void Armer(std::function<void()> ATerminer) {
+  void Armer(const std::function<void()>& ATerminer) {
     QTimer::singleShot(CChauffeMs, [this] {
       Cpu0 = CpuMs();
       Debut = THorloge::now();

@@ -88,6 +88,7 @@ void BM_CentRequetesSimultanees(benchmark::State& AEtat) {
     std::ofstream("/proc/self/clear_refs") << "5";  // resets the high-water mark
     LAvant = PicMemoireKo();
     std::vector<std::thread> LThreads;
+    LThreads.reserve(100);
     std::atomic<size_t> LTotal{0};
     for (int i = 0; i < 100; ++i)
       LThreads.emplace_back([&] {

@@ -107,9 +107,9 @@ struct TEcoute {
     if (Tcp) {
       TypeAdresseWinsock a;
       ChaineVersAdresseWinsock(a, AF_INET, Utf8VersChaine("127.0.0.1:" + std::to_string(Port)));
-      return NouveauRef<TPointDAttacheClientSocket>(true, a);
+      return Nouveau<TPointDAttacheClientSocket>(true, a);
     }
-    return NouveauRef<TPointDAttacheClientTubeNomme>(true, CNomTube, 0xC0000000u, 0u);
+    return Nouveau<TPointDAttacheClientTubeNomme>(true, CNomTube, 0xC0000000u, 0u);
   }
 };
 
@@ -183,7 +183,7 @@ void Reception(benchmark::State& AEtat, bool ATcp) {
   for (size_t i = 0; i < std::min<size_t>(LNombre, 64); ++i) LFlux += LTrame;
   auto LRecevoir = [&] {
     TEcoute e(ATcp);
-    auto ab = TRef<TAbonneMesure>(NouveauRef<TAbonneMesure>());
+    auto ab = TRef<TAbonneMesure>(Nouveau<TAbonneMesure>());
     ab->Attendus = LTaille * LNombre;
     TSequenceurCommunication seq(e.PointDAttache().Get(), ab.Get(), true);
     ab->Sequenceur = &seq;
@@ -237,7 +237,7 @@ void Emission(benchmark::State& AEtat, bool ATcp, TCorps ACorps) {
       AEtat.ResumeTiming();
     }
     TEcoute e(ATcp);
-    auto ab = TRef<TAbonneMesure>(NouveauRef<TAbonneMesure>());
+    auto ab = TRef<TAbonneMesure>(Nouveau<TAbonneMesure>());
     TSequenceurCommunication seq(e.PointDAttache().Get(), ab.Get(), true);
     ab->Sequenceur = &seq;
     ab->DernierId = static_cast<int32_t>(LNombre);
@@ -356,8 +356,8 @@ constexpr int64_t CMessagesParLot = 100000;
 void ChainesThread(benchmark::State& AEtat, bool ADiffusion) {
   PreparerRepertoire();
   TEcoute e(false);
-  TRef<IAttente> LAttente = NouveauRef<TAttenteBloquante>(false);
-  auto LService = TRef<TServiceMesure>(NouveauRef<TServiceMesure>());
+  TRef<IAttente> LAttente = Nouveau<TAttenteBloquante>(false);
+  auto LService = TRef<TServiceMesure>(Nouveau<TServiceMesure>());
   auto LPointDAttache = e.PointDAttache();
   TThreadCommunication t(LAttente.Get(), LPointDAttache.Get(), true);
   LService->Thread = &t;

@@ -58,14 +58,14 @@ class TestApplicationOrvik : public TestAvecRacineTemporaire {
   void SetUp() override {
     TestAvecRacineTemporaire::SetUp();
     GJournal.clear();
-    FInfo = NouveauRef<TInformationApplication>(u"VELARIN", PKV_VELARIN, GAO_AdminRelais, TypeVersion{2024, 0, 1, 2}, 1,
-                                                FRANCE, 0);
+    FInfo = Nouveau<TInformationApplication>(u"VELARIN", PKV_VELARIN, GAO_AdminRelais, TypeVersion{2024, 0, 1, 2}, 1,
+                                             FRANCE, 0);
   }
   TRef<IInformationApplication> FInfo;
 };
 
 TEST_F(TestApplicationOrvik, ServicesEnregistresEtRetiresEtape_par_etape) {
-  TRef<IContexteExecution> LContexte = NouveauRef<TContexteExecution>(3, u"C");
+  TRef<IContexteExecution> LContexte = Nouveau<TContexteExecution>(3, u"C");
   auto a = std::make_unique<TApplicationEssai>(FInfo.Get(), LContexte.Get());
   TDictionnaireExtensions& d = TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
   EXPECT_TRUE(d.Connait(IInformationApplication::IID));
@@ -102,7 +102,7 @@ TEST_F(TestApplicationOrvik, ServicesEnregistresEtRetiresEtape_par_etape) {
 }
 
 TEST_F(TestApplicationOrvik, UnContexteSansInformationNEstPasEnregistre) {
-  TRef<IContexteExecution> LContexte = NouveauRef<TContexteExecution>(0, u"C");
+  TRef<IContexteExecution> LContexte = Nouveau<TContexteExecution>(0, u"C");
   auto a = std::make_unique<TApplicationEssai>(nullptr, LContexte.Get());
   TDictionnaireExtensions& d = TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
   EXPECT_FALSE(d.Connait(IContexteExecution::IID));
@@ -212,7 +212,7 @@ TEST_F(TestApplicationOrvik, BouclePrincipaleSansFenetre) {
   TPlateformeEssai LPlateforme;
   DefinirApplicationPlateforme(&LPlateforme);
   auto a = std::make_unique<TApplicationVclEssai>(FInfo.Get());
-  TRef<TServiceCompteur> LService = NouveauRef<TServiceCompteur>();
+  TRef<TServiceCompteur> LService = Nouveau<TServiceCompteur>();
   a->Fiches = [&] {
     EXPECT_TRUE(TSingletonDictionnaireExtensions::Connait(IAttente::IID));
     TServicesApplication::Ajouter(LService.Get(), dsiBouclePrincApp, psiIndifferent, true);
@@ -251,7 +251,7 @@ TEST_F(TestApplicationOrvik, FichesImpossiblesACreer) {
   LPlateforme.Messages.clear();
   {
     auto a = std::make_unique<TApplicationVclEssai>(nullptr);
-    TRef<IAttente> LAutre = NouveauRef<TAttenteBloquante>(false);
+    TRef<IAttente> LAutre = Nouveau<TAttenteBloquante>(false);
     TSingletonDictionnaireExtensions::AjouterExtension(IAttente::IID, LAutre.Get());  // makes Initialiser fail
     a->Execute();
     EXPECT_NE(std::find_if(LPlateforme.Messages.begin(), LPlateforme.Messages.end(),

@@ -13,7 +13,7 @@ namespace {
 
 class TestDossierSpecial : public TestAvecRacineTemporaire {
  protected:
-  TRef<TDossierSpecial> Dossiers(TypeVersion AVersion = {2024, 0, 3, 7}, TypePaysDistribution APays = FRANCE,
+  TRef<TDossierSpecial> Dossiers(const TypeVersion& AVersion = {2024, 0, 3, 7}, TypePaysDistribution APays = FRANCE,
                                  IContexteExecution* AContexte = nullptr) {
     FInfo = NouveauRef<TInformationApplication>(u"VELARIN", PKV_VELARIN, GAO_AdminRelais, AVersion, 1, APays,
                                                 CSourceEnvironnementAucune);

@@ -10,7 +10,7 @@
 namespace {
 
 TRef<TInformationApplication> Info(TypeProduitOrvikTessaline AProduit, TypeGenreApplicationOrvik AGenre,
-                                   TypeVersion AVersion, uint8_t ASource = CSourceEnvironnementAucune,
+                                   const TypeVersion& AVersion, uint8_t ASource = CSourceEnvironnementAucune,
                                    StringView ACode = u"") {
   return NouveauRef<TInformationApplication>(ACode.empty() ? CodeProduitOrvikTessaline(AProduit) : String(ACode),
                                              AProduit, AGenre, AVersion, 1, FRANCE, ASource);

@@ -62,6 +62,7 @@ class TWrapperEssai : public TOptionsWrapperRTTI<TypeRecordEssai> {
 
 std::vector<String> Chemins(const std::vector<TypeInfoOpt>& AOptions) {
   std::vector<String> r;
+  r.reserve(AOptions.size());
   for (const auto& o : AOptions) r.push_back(o.Name);
   return r;
 }

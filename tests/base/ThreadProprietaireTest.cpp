@@ -67,7 +67,7 @@ TEST_F(ThreadProprietaire, AnObjectHandedOverBelongsToTheThreadThatCountsItNext)
 }
 
 TEST_F(ThreadProprietaire, AtomicObjectsCrossThreadsFreely) {
-  TRef<IPieceEssai> LPiece = NouveauRef<TPieceAtomique>();
+  TRef<IPieceEssai> LPiece = Nouveau<TPieceAtomique>();
   SurUnAutreThread([&] {
     TRef<IPieceEssai> LCopie = LPiece;
     EXPECT_EQ(LCopie.Get(), LPiece.Get());

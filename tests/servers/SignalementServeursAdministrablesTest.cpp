@@ -72,6 +72,7 @@ struct Signalement : ::testing::Test {
   }
   bool Attendre(const std::vector<TConsoleSignalement*>& AConsoles, const std::function<bool()>& ACondition) {
     std::vector<TGestionTraitementDiffere*> d;
+    d.reserve(AConsoles.size());
     for (auto* c : AConsoles) d.push_back(c->Differes.Get());
     return AttendreAvecDifferes(AConsoles.front()->Attente.Get(), d, ACondition, CDelai);
   }

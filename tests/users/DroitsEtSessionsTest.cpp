@@ -238,7 +238,7 @@ TEST(Sessions, CouranteFermetureDiffereeEtNotifications) {
   TRef<ISessionUtilisateur> bb = b.Client(B, 8, true);
   b.G->FermerSessionClient(B, 0, nullptr);
   EXPECT_TRUE(b.G->GetSession(B));
-  b.G->ActiverSession(CIdSessionApplicative == TGUID() ? C : C, false);  // unknown: nothing
+  b.G->ActiverSession(C, false);  // unknown: nothing
   EXPECT_EQ(b.G->ActiverSession(C, false).Get(), nullptr);
   EXPECT_EQ(MessageDe([&] { b.G->ActiverSession(C, true); }), u"Erreur. Session utilisateur invalide");
   EXPECT_EQ(MessageDe([&] { b.G->ActiverSession(CIdSessionApplicative, true); }),
@@ -321,7 +321,7 @@ TEST(Sessions, ListesEtDecomptes) {
   Banc b;
   const String poste = NomDnsCompletPoste();
   // The console's own kind of session: no interlocutor, in no list and no count.
-  b.G->CreerSessionClientExecutable(PKV_VELARIN, GAO_Client, TypeVersion{{1}}, u"x", false, TGUID(), false,
+  b.G->CreerSessionClientExecutable(PKV_VELARIN, GAO_Client, TypeVersion::Create({1}), u"x", false, TGUID(), false,
                                     TGUID::Nouveau(), TGUID(), nullptr, 3, AutoriseModif, 0, 7, 0, ML_ModeAdministratif,
                                     false);
   b.Client(A, 7, false, I1, GAO_Client, ML_ModeEnseignant);
@@ -351,8 +351,8 @@ TEST(Sessions, ListesEtDecomptes) {
   EXPECT_FALSE(b.G->ExisteSession(GS_ClientExecutable, PKV_VELARIN, GAO_Client, 255, 9));
   EXPECT_EQ(b.G->GetSessions(GenresSession({GS_ClientHttp})).size(), 2u);
   // The workstation's own name is shown as localhost.
-  b.G->CreerSessionClientExecutable(PKV_VELARIN, GAO_Client, TypeVersion{{1}}, poste, false, TGUID(), false, C, I1,
-                                    nullptr, 3, AutoriseModif, 0, 7, 0, ML_ModeAdministratif, false);
+  b.G->CreerSessionClientExecutable(PKV_VELARIN, GAO_Client, TypeVersion::Create({1}), poste, false, TGUID(), false, C,
+                                    I1, nullptr, 3, AutoriseModif, 0, 7, 0, ML_ModeAdministratif, false);
   EXPECT_EQ(GetInformationsSessionClientExecutable(b.G->GetSession(C)->GetExtensions())->GetNomPoste(), u"localhost");
 }
 
