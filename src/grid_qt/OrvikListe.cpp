@@ -9,11 +9,24 @@
 #include "drawing/MinuterieControle.h"
 #include "drawing/OutilsCanevas.h"
 #include "drawing/UtilitairesControles.h"
+#include "grid_qt/CanevasExport.h"
+#include "html/HtmlDocument.h"
 
 namespace {
 // The height of "0" in a font at a DPI.
 int32_t HauteurZero(const TFont& APolice, int32_t APPI) { return TaillePoliceADpi(&APolice, u"0", APPI).cy; }
 }  // namespace
+
+// The developer tools' interfaces, answered for the grid (DiagnosticsListe.cpp).
+class TOrvikListe::TDebug : public TImplemente<TObjetInterfacable, ICommandesDebug, IInfoDebug> {
+ public:
+  explicit TDebug(TOrvikListe& AGrille) : TImplemente(false), FGrille(AGrille) {}
+  std::unique_ptr<TDbgCommandList> GetCommandesDebug() override { return FGrille.GetCommandesDebug(); }
+  std::unique_ptr<TypeDicoDebug> GetInfoDebug() override { return FGrille.GetInfosDebug(); }
+
+ private:
+  TOrvikListe& FGrille;
+};
 
 // ---------------------------------------------------------------------------
 // Construction and destruction
@@ -25,7 +38,11 @@ TOrvikListe::TOrvikListe(TProprietaireListe* AListe, TComponent* AOwner)
     FListe = FListeParDefaut.get();
   }
   FFixedColor = CouleurFondSkin();
+  FCouleurFond = FFixedColor;
+  FLineColor = CouleurCadreSkin();
+  FFixedLineColor = FLineColor;
   SetColor(FFixedColor);
+  CreerDebug();
   DesactiverDoubleBuffer(this, GetStyleElements());
   InitialiserPoliceParDefaut(&Font());
   const int32_t H0 = HauteurZero(Font(), GetCurrentPPI());
@@ -46,6 +63,7 @@ TOrvikListe::TOrvikListe(TProprietaireListe* AListe, TComponent* AOwner)
   FDefaultMinColWidth = 5;
   FDefaultColWidth = 64;
   FCouleurLigneCreation = clWindow;
+  AppliquerJeuCouleurs(JeuxCouleursStandard()[CIndexJeuNeutre]);
   SetBounds(GetLeft(), GetTop(), FColCount * FDefaultColWidth, FRowCount * FDefaultRowHeight);
   Initialize();
 }
@@ -70,7 +88,15 @@ HRESULT TOrvikListe::QueryInterface(const TGUID& AIID, void** AObjet) {
 
 bool TOrvikListe::ChercherInterface(const TGUID& AIID, void** AObjet) {
   if (QueryInterface(AIID, AObjet) == S_OK) return true;
+  if (InterfaceDebug(AIID, AObjet)) return true;
   return TWinControl::ChercherInterface(AIID, AObjet);
+}
+
+void TOrvikListe::CreerDebug() { FDebug = NouveauPossede<TDebug>(*this); }
+
+bool TOrvikListe::InterfaceDebug(const TGUID& AIID, void** AObjet) {
+  if (AIID != ICommandesDebug::IID && AIID != IInfoDebug::IID) return false;
+  return FDebug->QueryInterface(AIID, AObjet) == S_OK;
 }
 
 TCanvas* TOrvikListe::GetCanvasDessin() {

@@ -16,6 +16,7 @@
 //   g->SetRowCount(LTable->GetNombreTri() + g->GetFixedRows());
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -25,7 +26,11 @@
 
 #include "base/Ensemble.h"
 #include "base/Liste.h"
+#include "base/ObjetInterfacable.h"
 #include "drawing/Controles.h"
+#include "drawing/CouleursControles.h"
+#include "drawing/OutilsCanevas.h"
+#include "drawing/OutilsDebug.h"
 #include "grid/XiTableAffListe.h"
 #include "grid_qt/ControlesDessinListe.h"
 #include "grid_qt/DrawInfoListe.h"
@@ -34,12 +39,52 @@
 
 class QWheelEvent;
 class TBitmap;
+class TCanvasExportCSV;
+class THtmlDocument;
 class TMinuterieControle;
+enum class TModeExport : uint8_t;
 
 // The grid's key-down event: the key (changeable) and the keys held.
 using TKeyDownEvent = std::function<void(TObjetControle* Sender, uint16_t& Key, TShiftState Shift)>;
 
 inline constexpr TChaineRessource SIndiceGrilleHorsLimites{u"Indice de grille hors limites"};
+inline constexpr TChaineRessource SErreurCellule{u"Erreur"};
+inline constexpr TChaineRessource SErreurCelluleCourte{u"X"};
+
+// The grid's cell colours (CouleursListe.cpp): filled from a colour set and the
+// neutral greys when the set is applied, in the light or dark look of that moment.
+struct TCouleursListe {
+  TColor Cumul2 = 0;                     // totals of at most 2 levels
+  std::array<TColor, 4> Cumul5{};        // 3 to 5 levels: level 1, 2, 3, other
+  std::array<TColor, 5> Cumul6{};        // 6 levels or more: level 1 to 4, other
+  std::array<TColor, 4> TotalFonce{};    // dark total: background, alternate 1, alternate 2, text
+  std::array<TColor, 4> TotalMoyen{};    // average total
+  std::array<TColor, 4> TotalClair{};    // light total
+  TColor FondDesactive = 0;              // deactivated cell
+  TColor FondOmbre = 0, TexteOmbre = 0;  // shaded (repetition) cell
+  TColor LibelleCreation = 0;            // the creation line's plus sign
+  TColor FondTitre = 0, TexteTitre = 0;  // title rows
+  TColor Accent = 0;                     // title underline, sizing feedback
+  TColor BoutonCumulSurligne = 0, BoutonCumul = 0;
+  TypeCouleursEtatDessin Etats{};  // the state-colour table
+};
+// The state-colour tables of the light and dark looks.
+inline constexpr TypeCouleursEtatDessin CCouleursEtatsClair = {0xE2E2E2, 0xEDEDED, 0xE2E2E2, 0xEDEDED,
+                                                               0xF8F8F8, 0xFFFFFF, 0xE2E2E2, 0xFFFFFF};
+inline constexpr TypeCouleursEtatDessin CCouleursEtatsSombre = {0x4B4B4B, 0x776E6B, 0x4B4B4B, 0x776E6B,
+                                                                0x9C9C9C, 0x000000, 0x4B4B4B, 0x000000};
+
+// A painter's result: the text's and the picture's rectangles, and whether the
+// cell was too narrow for both side by side.
+struct TResultatPicTexte {
+  TRect Texte;
+  TRect Image;
+  bool Etroit = false;
+};
+
+// The paint stage event: stage 0 before everything, 1 after the picture is
+// cleared, 2 after the body; AContinuer false vetoes what follows.
+using TOnEtapeDessin = std::function<void(TObjetControle* Sender, int32_t AEtape, bool& AContinuer)>;
 
 class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
  public:
@@ -243,11 +288,13 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
   int32_t BornerLargeurColonne(int32_t AIndex, int32_t ALargeur);
   void AppliquerOrdreColonnes(const std::vector<int32_t>& ANumeros, const std::vector<bool>& AAffichees);
   void SetOrdreEditionCreation(int32_t ANumeroColonne, int32_t APosition);
-  // --- Title painters the columns call (the paint pass draws them; nothing here)
+  // --- Title painters the columns call (PeintresListe.cpp)
   // A title cell: the long title, or the short one when the long one does not fit.
-  virtual void DrawTitle(const TRect&, const String&, const String&) {}
-  virtual void DrawTitleImage(const TRect&, TGraphic*, TPicTextPosition, const String&, const String&) {}
-  virtual void DrawTitleGlyphe(const TRect&, const TypeInfoChar&, TPicTextPosition, const String&, const String&) {}
+  virtual void DrawTitle(const TRect& ARect, const String& ALong, const String& ACourt);
+  virtual void DrawTitleImage(const TRect& ARect, TGraphic* AImage, TPicTextPosition APosition, const String& ALong,
+                              const String& ACourt);
+  virtual void DrawTitleGlyphe(const TRect& ARect, const TypeInfoChar& AChar, TPicTextPosition APosition,
+                               const String& ALong, const String& ACourt);
 
   // --- Title merges
   static String CleFusionTitre(int32_t ARow, const String& ANom);
@@ -341,6 +388,178 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
   void MasquerControlesDessin();
   void DessinerControlesDessin();
 
+  // --- Colours (CouleursListe.cpp)
+  void AppliquerJeuCouleurs(const TJeuxCouleurs& AJeu);
+  const TJeuxCouleurs& GetJeuCouleurs() const noexcept { return FJeuCouleurs; }
+  const TCouleursListe& Couleurs() const noexcept { return FCouleurs; }
+  TColor GetCouleurFond() const noexcept { return FCouleurFond; }
+  void SetCouleurFond(TColor AValue) noexcept { FCouleurFond = AValue; }
+  TColor GetLineColor() const noexcept { return FLineColor; }
+  TColor CouleurFondEtat(TListRQTDrawState AEtat) const;
+  TColor CouleurTexteEtat(TListRQTDrawState AEtat, TColor ACouleur) const;
+  // The highlight while editing or while the grid or its panel holds the focus, else the darkest grey but one.
+  TColor CouleurFondSelection();
+  TColor CouleurTexteTitre() const noexcept { return FCouleurs.TexteTitre; }
+  TColor CouleurAccent() const noexcept { return FCouleurs.Accent; }
+  static bool EstCumulColore(int32_t ALevel, int32_t ALevelCount) { return ALevel < ALevelCount || ALevelCount <= 0; }
+  TColor CouleurFondCumul(TListRQTDrawState AEtat, int32_t ALevel, int32_t ALevelCount);
+  TColor CouleurTexteCumul(TListRQTDrawState AEtat, int32_t ALevel, int32_t ALevelCount);
+  void CouleursTotal(TListRQTDrawState AEtat, TypeTotalStyle AStyle, TColor& AFond, TColor& ATexte);
+  TListRQTDrawState AjouterEtatAlterne(int32_t ARow, TListRQTDrawState AEtat) const;
+  // The selection colour this paint uses.
+  TColor GetCouleurSelection() const noexcept { return FCouleurSelection; }
+  // A cell is being edited in place (the selection then takes the highlight).
+  void SetEnEdition(bool AValue) noexcept { FEnEdition = AValue; }
+
+  // --- Measures of the painters: design pixels at the control's DPI and zoom
+  int32_t ZoomerAuDPI(int32_t N) const;
+  int32_t Zoomer(int32_t N) const;
+  int32_t MargeTexte() const { return ZoomerAuDPI(4); }
+  int32_t MargeImage() const { return ZoomerAuDPI(2); }
+  int32_t EcartImages() const { return ZoomerAuDPI(3); }
+  TRect RectPicto(const TRect& ARect, int32_t AGenre) const;
+  // The width the pictures of a cell take (left, right and centre lists, with their margins).
+  int32_t LargeurCellulePictos(const TypeInfosCell& AInfos) const;
+  int32_t HauteurAvecMarges(int32_t H) const;
+  static bool TientDansHauteur(const TRect& ARect, int32_t AMarge, int32_t H) {
+    return ARect.Height() >= H + 2 * AMarge;
+  }
+  int32_t HauteurTexte(int32_t ALargeur, const String& ATexte);
+  // Total lines.
+  int32_t TailleBoutonDeploiement(bool APetit) const;
+  int32_t LargeurBoutonCumul() const { return RectPicto(TRect(), 2).Width(); }
+  int32_t GetIndentationCumul(const TypeInfoCumul& AInfos, bool AAvecMarge);
+  int32_t GetDecalageTexteCumul(const TypeInfoCumul& AInfos);
+  int32_t PositionBoutonCumul(const TypeInfoCumul& AInfos, int32_t AIndex);
+  int32_t FinBoutonsCumul(const TypeInfoCumul& AInfos);
+  int32_t BoutonCumulEnX(const TypeInfoCumul& AInfos, int32_t X);
+  bool SurBoutonDeploiement(const TypeInfoCumul& AInfos, int32_t X);
+
+  // --- Painters (PeintresListe.cpp), public: other lists' columns draw with them
+  bool EstEnExport() const noexcept { return FCanvasExport != nullptr; }
+  bool EstModeHint() const;
+  bool EstModeCalcSize() const;
+  TRect CaptureTexte(const TRect& ARect, int32_t AMarge, const String& ATexte, TFontStyles AStyle, TColor ACouleur,
+                     TColor AFond);
+  void FillStdCell(const TRect& ARect, TListRQTDrawState AEtat);
+  TRect DrawTexteCellule(const TRect& ARect, const String& ATexte, TListRQTDrawState AEtat, int32_t AMarge,
+                         TAlignment AHAlign, TVerticalAlignment AVAlign, TFontStyles AStyle, TypeOptionsTexte AOptions);
+  TRect DrawStdCell(const TRect& ARect, const String& ATexte, TListRQTDrawState AEtat,
+                    TAlignment AHAlign = taLeftJustify, TFontStyles AStyle = {}, TColor ACouleur = clNone,
+                    TBrushStyle ABrosse = bsSolid, TVerticalAlignment AVAlign = taAlignTop, int32_t AMarge = -1);
+  TRect DrawFixedCell(const TRect& ARect, const String& ATexte, TListRQTDrawState AEtat, TAlignment AHAlign,
+                      TFontStyles AStyle, TColor ACouleur, TBrushStyle ABrosse);
+  TRect DrawShadeCell(const TRect& ARect, const String& ATexte, TListRQTDrawState AEtat, TAlignment AHAlign,
+                      TFontStyles AStyle, int32_t AMarge = -1);
+  void DrawDeactivatedCell(const TRect& ARect);
+  TRect DrawStdCumul(const TRect& ARect, const String& ATexte, TListRQTDrawState AEtat, int32_t ALevel,
+                     int32_t ALevelCount, TAlignment AHAlign, TFontStyles AStyle, TColor ACouleurTexte = clNone);
+  TRect DrawEditableCumul(const TRect& ARect, const String& ATexte, TListRQTDrawState AEtat, TAlignment AHAlign,
+                          int32_t ALevel, int32_t ALevelCount, TFontStyles AStyle);
+  TRect DrawTotalCell(const TRect& ARect, const String& ATexte, TListRQTDrawState AEtat, TAlignment AHAlign,
+                      TypeTotalStyle AStyle, TFontStyles AFontStyle, TColor ACouleur);
+  TRect DrawTitleExt(const TRect& ARect, const String& ATexte, TColor ACadre, TAlignment AHAlign,
+                     TVerticalAlignment AVAlign);
+  void DrawStdCoche(const TRect& ARect, TypeCocheSelec AGenre, bool APetit);
+  void DrawStdCocheTitle(const TRect& ARect, TypeCocheSelec AGenre) { DrawStdCoche(ARect, AGenre, false); }
+  TRect DrawTessFontType(const TRect& ARect, const TypeInfoChar& AChar, TListRQTDrawState AEtat, TAlignment AHAlign,
+                         TVerticalAlignment AVAlign, TColor AFond);
+  TRect DrawShapeTessFont(const TRect& ARect, const TypeInfoChar& AChar, TListRQTDrawState AEtat, TypeCharShape AForme,
+                          const TCtrlColors& ACouleurs, TypeSurface ASurface, TypePerimetre APerimetre,
+                          TAlignment AHAlign, TVerticalAlignment AVAlign);
+  TRect DrawShapeText(const TRect& ARect, const String& ATexte, TListRQTDrawState AEtat, TypeCharShape AForme,
+                      const TCtrlColors& ACouleurs, TypeSurface ASurface, TypePerimetre APerimetre, TAlignment AHAlign,
+                      TVerticalAlignment AVAlign);
+  TResultatPicTexte DrawPicCell(const TRect& ARect, const TGraphic* AImage, TListRQTDrawState AEtat,
+                                TAlignment APicHAlign, TVerticalAlignment APicVAlign, const String& ATexte,
+                                TAlignment ATxtHAlign, TFontStyles AStyle, TColor ACouleur, TBrushStyle ABrosse);
+  TResultatPicTexte DrawTessFontCell(const TRect& ARect, const TypeInfoChar& AChar, TListRQTDrawState AEtat,
+                                     TAlignment APicHAlign, TVerticalAlignment APicVAlign, const String& ATexte,
+                                     TAlignment ATxtHAlign, TFontStyles AStyle, TColor ACouleur, TBrushStyle ABrosse);
+  TRect DrawStdHTML(const TRect& ARect, const String& AHtml, TListRQTDrawState AEtat, bool ATransparent);
+  TRect DrawStdHTMLCache(const TRect& ARect, THtmlDocument* ADocument, TListRQTDrawState AEtat, bool ATransparent);
+  void DrawInfosCell(const TRect& ARect, const TypeInfosCell& AInfos, TListRQTDrawState AEtat, bool ATransparent);
+  void DrawCellError(const TRect& ARect, const String& AMessage);
+  void AjouterDrawHint(const String& ATexte, const TRect& ARect, bool APicto);
+  const std::vector<TypeDrawHint>& HintsDessin() const noexcept { return FHintsDessin; }
+  const std::vector<THtmlDocument*>& DocumentsHtml() const noexcept { return FDocumentsHtml; }
+  // The words the painters highlight (upper-cased, without diacritics).
+  const std::vector<String>& MotsRecherche() const noexcept { return FMotsRecherche; }
+
+  // --- Painting (PeintureListe.cpp)
+  void Paint() override;
+  void PeindreGrille();
+  // The picture again, with the type-ahead frame, without the hover drawings.
+  void PresenterImage();
+  void RafraichirSurcouches();
+  void DrawCell(const TDrawInfoListe& ADrawInfo, int32_t ACol, int32_t ARow, const TRect& ARect,
+                TListRQTDrawState AEtat, TypeInfosCell& AInfos);
+  void DrawDataCell(TAbstractInfoColonne* AColonne, int32_t ACol, int32_t ARow, const TRect& ARect,
+                    TListRQTDrawState AEtat);
+  void DrawColumnTitle(TAbstractInfoColonne* AColonne, int32_t ACol, int32_t ARow, const TRect& ARect,
+                       TListRQTDrawState AEtat);
+  int32_t HauteurEnTete(const TDrawInfoListe& ADrawInfo);
+  int32_t GetXSeparateurCreation();
+  TRect GetRectLigneCreation(const TDrawInfoListe& ADrawInfo);
+  TOnEtapeDessin OnEtapeDessin;
+  // The device pixel ratio the picture is painted at: the window's, unless one is imposed (> 0).
+  void SetRatioImage(double ARatio) noexcept { FRatioImage = ARatio; }
+  // A disabled grid is veiled in grey when this is set.
+  void SetVoileDesactive(bool AValue) noexcept { FVoileDesactive = AValue; }
+  void SetLibellesCreation(const String& ACourt, const String& ALong, int32_t AColonne) {
+    FLibelleCreationCourt = ACourt;
+    FLibelleCreationLong = ALong;
+    FColonneLibelleCreation = AColonne;
+  }
+  void TailleFlecheTri(const TRect& ARect, int32_t& ATaille, int32_t& AHaut);
+  void DessinerFlecheTri(const TRect& ARect, int32_t ANumeroTri);
+  // The default sort directions when no data source is bound (1 ascending, -1 descending).
+  static std::array<int8_t, 2>& SensTrisParDefaut();
+  // The type-ahead state the frame shows (set by the keyboard's search).
+  void SetRecherche(const String& ATexte, int32_t AEtat, int32_t APremiere, int32_t ADerniere, bool AExact) {
+    FTexteRecherche = ATexte;
+    FEtatRecherche = AEtat;
+    FPremiereLigneRecherche = APremiere;
+    FDerniereLigneRecherche = ADerniere;
+    FRechercheExacte = AExact;
+  }
+  TGridCellsSelection& CellulesSelectionnees() noexcept { return FCellulesSelectionnees; }
+
+  // --- Capture canvas and export (ExportListe.cpp)
+  void BeginExportCSV(TModeExport AMode);
+  void EndExportCSV();
+  void DebuterCelluleExport(const TRect& ARect);
+  String TexteExport() const;
+  int32_t LargeurNecessaireExport() const;
+  TCanvasExportCSV* CanvasExport() const noexcept { return FCapture.get(); }
+  // One string per line of the list; fields separated by ASeparateur, quoted when needed.
+  std::vector<String> ExporterTexte(char16_t ASeparateur, TObjetControle* ASender, const TSurAccederHintEvent& AHint);
+  // The list as text (TAB, CR LF after each line) on the clipboard; false when nothing was copied.
+  bool CopierListe(const TSurAccederHintEvent& AHint = nullptr);
+  String TexteCopieListe(const TSurAccederHintEvent& AHint = nullptr);
+  int32_t CalculerLargeurOptimale(int32_t ACol, bool AAppliquer);
+  String EnvelopperHint(const String& ATexte, const TCtrlColors& ACouleurs, TFontStyles AStyles);
+  String EnvelopperHintHtml(const String& ATexte, const TCtrlColors& ACouleurs, TFontStyles AStyles, int32_t ALargeur);
+
+  // --- Diagnostics (DiagnosticsListe.cpp)
+  static bool& EspionPeintures();
+  // What the developer tools' interfaces (ICommandesDebug, IInfoDebug) answer for the grid.
+  std::unique_ptr<TDbgCommandList> GetCommandesDebug();
+  std::unique_ptr<TypeDicoDebug> GetInfosDebug();
+  void EmpilerPeintre(const char16_t* ANom);
+  void DepilerPeintre();
+  const std::vector<String>& PeintresCellule() const noexcept { return FPeintres; }
+  std::vector<String> PeintresDeCellule(const TListCoord& ACellule);
+  void AllerPireCellule();
+  TListCoord PireCellule() const noexcept { return FPireCellule; }
+  int32_t PireCompte() const noexcept { return FPireCompte; }
+  void InfosDiagnosticCellule(String& AHtml, int32_t X, int32_t Y);
+  void TableInfosColonnes(String& AHtml, bool AAvecRect, const std::vector<TAbstractInfoColonne*>& AColonnes,
+                          int32_t& ARang);
+
+ protected:
+  void EffacerFond(TCanvas& ACanvas) override;
+
  private:
   TProprietaireListe* FListe;
   std::unique_ptr<TProprietaireListe> FListeParDefaut;
@@ -395,6 +614,73 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
   std::map<int32_t, std::unique_ptr<TMinuterieControle>> FMinuteries;
   bool FEnDestruction = false;
   int32_t FResteMolette = 0;
+  // Painting.
+  TJeuxCouleurs FJeuCouleurs;
+  TCouleursListe FCouleurs;
+  TColor FCouleurFond = 0;
+  TColor FLineColor = 0;
+  TColor FFixedLineColor = 0;
+  TColor FCouleurSelection = 0;
+  bool FEnEdition = false;
+  uint8_t FPhaseAlternance = 3;
+  TRQTDrawState FBitAlternance = TRQTDrawState::gdAlternate2;
+  bool FVoileDesactive = false;
+  double FRatioImage = 0;
+  int32_t FReentreePeinture = 0;
+  bool FSurcouchesDessinees = false;
+  String FLibelleCreationCourt, FLibelleCreationLong;
+  int32_t FColonneLibelleCreation = 0;
+  std::vector<String> FMotsRecherche;
+  std::vector<TypeDrawHint> FHintsDessin;
+  std::vector<THtmlDocument*> FDocumentsHtml;
+  std::unique_ptr<THtmlDocument> FDocumentHtml;
+  bool FErreurTracee = false;
+  String FTexteRecherche;
+  int32_t FEtatRecherche = 0, FPremiereLigneRecherche = 0, FDerniereLigneRecherche = 0;
+  bool FRechercheExacte = true;
+  // Export.
+  std::unique_ptr<TCanvasExportCSV> FCapture;
+  // Diagnostics.
+  class TDebug;
+  TPossede<TDebug> FDebug;
+  std::vector<String> FPeintres;
+  int32_t FProfondeurPeintre = 0;
+  int32_t FPireCompte = 0;
+  TListCoord FPireCellule{-1, -1};
+  TListCoord FCelluleEnCours{-1, -1};
+  void CreerDebug();
+  bool InterfaceDebug(const TGUID& AIID, void** AObjet);
+
+  void DessinerLignes(const TDrawInfoListe& ADrawInfo, bool ADoVert, bool ADoHorz, int32_t ACol, int32_t ARow,
+                      int32_t AStartX, int32_t AStartY, int32_t AStopX, int32_t AStopY, TColor AOnColor,
+                      TColor AOffColor);
+  void DrawCells(const TDrawInfoListe& ADrawInfo, int32_t ACol, int32_t ARow, int32_t AStartX, int32_t AStartY,
+                 int32_t AStopX, int32_t AStopY, TColor AColor, TListRQTDrawState AInclure);
+  void DessinerLigneCreation(const TDrawInfoListe& ADrawInfo);
+  void DessinerDecorationsTitres();
+  void DessinerMarquesSelection();
+  void DessinerCadreRecherche(TCanvas& ACanvas);
+  bool DeclencherEtapeDessin(int32_t AEtape);
+  void PreparerMotsRecherche();
+  void DrawTotalText(const TRect& ARect, const TypeInfoCumul& ACumul, const TypeInfosCell& AInfos,
+                     TListRQTDrawState AEtat);
+  void DrawCumulCell(TAbstractInfoColonne* AColonne, const TDrawInfoListe& ADrawInfo, int32_t ACol, int32_t ARow,
+                     const TRect& ARect, TListRQTDrawState AEtat, TypeInfoCumul& ACumul, TypeInfosCell& AInfos);
+  TRect DrawBoutonDeploiement(const TRect& ARect, const TypeInfoCumul& AInfos, TListRQTDrawState AEtat, bool ASurligne);
+  TRect DrawBoutonsCumul(const TRect& ARect, const TypeInfoCumul& AInfos, TListRQTDrawState AEtat);
+  void DessinerCompteEspion(const TRect& ARect);
+  void TracerErreurPeinture(const String& AMessage);
+  TResultatPicTexte DrawPicTexte(const TRect& ARect, const TGraphic* AImage, const TypeInfoChar* AChar,
+                                 TAlignment APicHAlign, TVerticalAlignment APicVAlign, TListRQTDrawState AEtat,
+                                 const String& ATexte, TAlignment ATxtHAlign, TFontStyles AStyle, TColor ACouleur,
+                                 TBrushStyle ABrosse);
+  void DrawPicTitre(const TRect& ARect, const TGraphic* AImage, const TypeInfoChar* AChar, TPicTextPosition APosition,
+                    const String& ALong, const String& ACourt);
+  TRect DrawHtmlDoc(const TRect& ARect, THtmlDocument& ADocument, TListRQTDrawState AEtat, bool ATransparent);
+  void PreparerDocHtml(THtmlDocument& ADocument);
+  TRect DessinerTexteSurligne(TCanvas& ACanvas, const TRect& ARect, const String& ATexte, uint32_t AFlags);
+  void DessinerImageCellule(const TRect& ARect, const TPictureInfo& AImage, TListRQTDrawState AEtat, bool ADroite);
+  void PositionnerPointeurs(int32_t ACol, int32_t ARow, bool& APremier);
 
   void RedimensionnerTailles(int32_t AColCount, int32_t ARowCount);
   // The panel's search after a size change (step 1 of ChangeSize).

@@ -6,13 +6,20 @@
 
 #include <cstdint>
 
+#include <vector>
+
 #include "base/Chaine.h"
 #include "grid/TypesListe.h"
 
+class TAbstractInfoColonne;
 class TCanvas;
 class TCurseurTri;
 class TOrvikListe;
 class TWinControl;
+
+// What the export does with a data cell: adds it, replaces the rest of the line, or replaces the cell.
+enum class TypeIndexation : uint8_t { idxAjouter, idxRemplacerLigne, idxRemplacerCellule };
+using enum TypeIndexation;
 
 class TProprietaireListe {
  public:
@@ -81,4 +88,51 @@ class TProprietaireListe {
   virtual TCanvas* CanvasEcranPanneau() { return nullptr; }
   virtual bool MiseEnPageEnAttente() { return false; }
   virtual void RafraichirPanneau() {}
+
+  // --- Painting
+  // The owner's own row pointer, for lists whose columns read the owner's
+  // current record: saved, set on the first data row, advanced row by row,
+  // restored (the paint pass and the export walk the rows this way).
+  virtual void SurSauverPointeurs() {}
+  virtual void SurAccederAuPremier(const TListCoord&) {}
+  virtual void SurAvancer(const TListCoord&) {}
+  virtual void SurRestaurerPointeurs() {}
+  // After each cell the grid drew.
+  virtual void SurDessinCellule(int32_t, int32_t, const TRect&, TListRQTDrawState) {}
+  // Whether the last title shows its sizing edge (ADefaut: the grid's answer).
+  virtual bool SurAutoriserChangerTailleColonne(int32_t, bool ADefaut) { return ADefaut; }
+  // The x of the panel's vertical separator over the grid (0: none).
+  virtual int32_t PositionSeparateur() { return 0; }
+  // The search bar's text while it shows (the words the painters highlight).
+  virtual String TexteBarreRecherche() { return String(); }
+  // Before a paint the panel refreshes its own parts; after it, it is told.
+  virtual void AvantPeinture() {}
+  virtual void ApresPeinture() {}
+  // The selection marks of a row in the fixed column; an empty rectangle back stops every mark.
+  virtual void SurSelectCustomRect(int32_t, int32_t, TypeCellSelectKind, TypeSelectRectDrawing, TRect&) {}
+
+  // --- Export
+  // The export's per-cell question on a data row (ARow from 0).
+  virtual void SurIndexationLigne(int32_t, int32_t, TypeIndexation&, String&) {}
+  // A manager that exports several lists as one text: true with its text.
+  virtual bool TexteExportMultiListes(String&, char16_t) { return false; }
+  // The optimal width asked of the screen first (AAccept false: the width as left).
+  virtual void SurCalculLargeurColonne(int32_t, int32_t&, bool&) {}
+  // The room the panel gives its columns (its width minus its borders); negative: the grid's width.
+  virtual int32_t LargeurUtileColonnes() { return -1; }
+
+  // Fixed bottom rows and fixed right columns of the panel, cells by grid column or row.
+  struct TCelluleFixe {
+    TRect Rect;
+    TRect TitleRect;
+  };
+  struct TColonneFixeDroite {
+    TAbstractInfoColonne* InfoColonne = nullptr;
+    int32_t FooterCellCnt = 0;
+    std::vector<TCelluleFixe> Cells;
+  };
+  virtual int32_t NombreLignesFixesBas() { return 0; }
+  virtual const std::vector<TCelluleFixe>* CellulesLigneFixeBas(int32_t) { return nullptr; }
+  virtual int32_t NombreCellulesTitreBas() { return 0; }
+  virtual const std::vector<TColonneFixeDroite>* ColonnesFixesDroite() { return nullptr; }
 };

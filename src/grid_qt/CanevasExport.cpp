@@ -1,0 +1,90 @@
+#include "grid_qt/CanevasExport.h"
+
+#include <algorithm>
+
+#include "base/TexteHtml.h"
+
+TCanvasExportCSV::TCanvasExportCSV(const TFont& APolice, int32_t ACellPadding, int32_t APicPadding, TModeExport AMode,
+                                   TTextExtentProc AMesure)
+    : FMesure(std::move(AMesure)), FCellPadding(ACellPadding), FPicPadding(APicPadding), FModeExport(AMode) {
+  FPolice.Assign(APolice);
+  Font().Assign(APolice);
+}
+
+void TCanvasExportCSV::Reinitialiser() {
+  FTextes.clear();
+  FGraphic = nullptr;
+  FRect = TRect();
+  Font().Assign(FPolice);
+  FMinOffset = 0;
+}
+
+TSize TCanvasExportCSV::CapturerTexte(int32_t X, int32_t Y, StringView ATexte) {
+  String T = Trim(ATexte);
+  if (T.empty()) return TSize{};
+  TSize E;
+  switch (FModeExport) {
+    case meCSV:
+    case meInfosCell:
+      FTextes = FTextes.empty() ? T : Trim(FTextes) + u" " + T;
+      return TSize{};
+    case meCalcSize:
+      E = Mesurer(T);
+      if (E.cx > 0) AjouterZone(TRect(X, Y, X + E.cx, Y + E.cy));
+      return E;
+    case meHint:
+      if (FEncodeHtml) {
+        T = TexteVersHtml(T);
+      } else {
+        E = Mesurer(T);
+        if (E.cx > 0) AjouterZone(TRect(X, Y, X + E.cx, Y + E.cy));
+      }
+      FTextes = FTextes.empty() ? T : FTextes + u" " + T;
+      return E;
+  }
+  return E;
+}
+
+void TCanvasExportCSV::DessinerImage(int32_t X, int32_t Y, const TGraphic* AImage) {
+  FGraphic = AImage;
+  if (AImage == nullptr || (FModeExport != meCalcSize && FModeExport != meHint)) return;
+  const TSize t = AImage->TailleAffichee();
+  AjouterZone(TRect(X, Y, X + t.cx + FPicPadding, Y + t.cy));
+}
+
+void TCanvasExportCSV::EtirerImage(const TRect& R, const TGraphic* AImage) {
+  FGraphic = AImage;
+  if (AImage == nullptr || (FModeExport != meCalcSize && FModeExport != meHint)) return;
+  AjouterZone(R);
+}
+
+void TCanvasExportCSV::AjouterZone(const TRect& R) {
+  if (FRect.IsEmpty()) {
+    FRect = R;
+    FMinOffset = R.Left;
+    return;
+  }
+  const TRect I(std::max(R.Left, FRect.Left), std::max(R.Top, FRect.Top), std::min(R.Right, FRect.Right),
+                std::min(R.Bottom, FRect.Bottom));
+  if (!I.IsEmpty()) {
+    // Pieces that overlap were laid side by side: the extent grows by the piece and a gap.
+    const int32_t G = Mesurer(u"0").cy;
+    FRect.Right += R.Width() + G;
+    FRect.Bottom += R.Height() - I.Height();
+  } else {
+    FRect = TRect::Union(FRect, R);
+  }
+  FMinOffset = std::min(FMinOffset, R.Left);
+}
+
+void TCanvasExportCSV::PasserEnHtml() {
+  if (FEncodeHtml) return;
+  FEncodeHtml = true;
+  FTextes = TexteVersHtml(FTextes);
+}
+
+void TCanvasExportCSV::AjouterHtml(StringView AHtml) {
+  if (FModeExport != meHint) return;
+  PasserEnHtml();
+  FTextes = FTextes + u" " + String(AHtml);
+}

@@ -1,0 +1,229 @@
+// The grid's developer diagnostics: the painting spy (how many painters drew
+// each cell), the command that finds the cell drawn by the most painters, the
+// tables of column descriptors and the cell diagnostic table. Nothing here
+// changes what users see while the spy is off.
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+#include "base/Format.h"
+#include "base/TexteHtml.h"
+#include "base/TexteLocale.h"
+#include "grid_qt/CanevasExport.h"
+#include "grid_qt/OrvikListe.h"
+#include "html/CouleursCss.h"
+
+namespace {
+// The descriptor's class name as the program spells it.
+String NomClasse(const TAbstractInfoColonne& AColonne) {
+  int LStatut = 0;
+  std::unique_ptr<char, decltype(&std::free)> n(
+      abi::__cxa_demangle(typeid(AColonne).name(), nullptr, nullptr, &LStatut), &std::free);
+  std::string s = LStatut == 0 && n ? std::string(n.get()) : std::string(typeid(AColonne).name());
+  if (const size_t p = s.rfind("::"); p != std::string::npos) s.erase(0, p + 2);
+  return Utf8VersChaine(s);
+}
+}  // namespace
+
+bool& TOrvikListe::EspionPeintures() {
+  static bool LEspion = false;
+  return LEspion;
+}
+
+void TOrvikListe::EmpilerPeintre(const char16_t* ANom) {
+  if (FProfondeurPeintre == 0) FPeintres.emplace_back(ANom);
+  ++FProfondeurPeintre;
+}
+
+void TOrvikListe::DepilerPeintre() {
+  if (FProfondeurPeintre > 0) --FProfondeurPeintre;
+}
+
+void TOrvikListe::DessinerCompteEspion(const TRect& ARect) {
+  const auto n = static_cast<int32_t>(FPeintres.size());
+  TCanvas& C = *GetCanvasDessin();
+  const TColor LFond = n <= 1 ? CouleurVerte(false) : (n <= 3 ? CouleurOrange(false) : CouleurRougeErreur(false));
+  const String t = Format(u" %d ", n);
+  const TRect R = RectAligne(C.TextWidth(t), C.TextHeight(t), ARect, taRightJustify, taVerticalCenter);
+  C.Brush().SetStyle(bsSolid);
+  C.Brush().SetColor(LFond);
+  C.FillRect(R);
+  C.Font().SetColor(clWhite);
+  C.Brush().SetStyle(bsClear);
+  DessinerTexteAligne(C, ARect, t, taRightJustify, {otMonoLigne, otSansEllipse}, clNone);
+  C.Brush().SetStyle(bsSolid);
+  if (n > FPireCompte) {
+    FPireCompte = n;
+    FPireCellule = {FCelluleEnCours.X, FCelluleEnCours.Y};
+  }
+}
+
+std::vector<String> TOrvikListe::PeintresDeCellule(const TListCoord& ACellule) {
+  FPeintres.clear();
+  if (ACellule.X < 0 || ACellule.X >= FColCount || ACellule.Y < 0 || ACellule.Y >= FRowCount) return {};
+  TDrawInfoListe D;
+  CalcDrawInfoXY(D, 65535, 65535);
+  const bool LEspion = EspionPeintures();
+  EspionPeintures() = true;
+  const auto LFin = SurSortie([&] {
+    EndExportCSV();
+    EspionPeintures() = LEspion;
+  });
+  BeginExportCSV(meInfosCell);
+  const TRect R = CellRect(ACellule.X, ACellule.Y, false);
+  DebuterCelluleExport(R);
+  TypeInfosCell LInfos;
+  DrawCell(D, ACellule.X, ACellule.Y, R, TListRQTDrawState(), LInfos);
+  return FPeintres;
+}
+
+void TOrvikListe::AllerPireCellule() {
+  EspionPeintures() = true;
+  FPireCompte = 0;
+  FPireCellule = {-1, -1};
+  // Every cell drawn once, on screen-free pictures: the worst one is recorded.
+  TDrawInfoListe D;
+  CalcDrawInfoXY(D, 65535, 65535);
+  TBitmap LImage(64, 64);
+  TCanvas* LAvant = FCanvasPersonnalise;
+  FCanvasPersonnalise = &LImage.Canvas();
+  const auto LFin = SurSortie([&] { FCanvasPersonnalise = LAvant; });
+  bool LPremier = true;
+  const auto LRestaurer = SurSortie([&] {
+    if (!LPremier) FListe->SurRestaurerPointeurs();
+  });
+  for (int32_t r = 0; r < FRowCount; ++r) {
+    if (GetRowHeights(r) <= 0) continue;
+    PositionnerPointeurs(0, r, LPremier);
+    for (int32_t c = 0; c < FColCount; ++c) {
+      const TRect R(0, 0, std::min(GetColWidths(c), 64), std::min(GetRowHeights(r), 64));
+      TypeInfosCell LInfos;
+      DrawCell(D, c, r, R, TListRQTDrawState(), LInfos);
+    }
+  }
+  if (FPireCellule.X < 0) return;
+  ClampInView(FPireCellule);
+  if (FPireCellule.Y >= FFixedRows)
+    FLignesSelectionnees = TypeEnsemble<uint32_t>{uint32_t(FPireCellule.Y - FFixedRows + 1)};
+  Invalidate();
+}
+
+// ---------------------------------------------------------------------------
+// The developer tools' interfaces
+
+
+std::unique_ptr<TDbgCommandList> TOrvikListe::GetCommandesDebug() {
+  auto r = std::make_unique<TDbgCommandList>();
+  auto Espion = [this](const TDbgCommand& c) {
+    EspionPeintures() = c.Tag > 0;
+    Invalidate();
+  };
+  r->AddCommand(u"Activer espion structure peintures", Espion, 1);
+  r->AddCommand(u"Désactiver espion structure peintures", Espion, 0);
+  r->AddCommand(
+      u"ClampInView pire cellule", [this](const TDbgCommand&) { AllerPireCellule(); }, 0);
+  return r;
+}
+
+std::unique_ptr<TypeDicoDebug> TOrvikListe::GetInfosDebug() {
+  auto r = std::make_unique<TypeDicoDebug>();
+  if (FColCount == 0) {
+    r->AppendOrSetValueDbg(dgInfos, u"Aucune colonne");
+  } else if (FColonnesOrdonnees.Count() > 0) {
+    int32_t LRang = 1;
+    String h;
+    TableInfosColonnes(h, true, FColonnesAffichees.Elements(), LRang);
+    r->AppendOrSetValueDbg(dgInfosColonnes, u"Triées visibles<br>" + h);
+    std::vector<TAbstractInfoColonne*> LCachees;
+    for (TAbstractInfoColonne* c : FColonnesOrdonnees.Elements())
+      if (FColonnesAffichees.IndexOf(c) < 0) LCachees.push_back(c);
+    h.clear();
+    TableInfosColonnes(h, false, LCachees, LRang);
+    r->AppendOrSetValueDbg(dgInfosColonnes, u"Triées toutes<br>" + h);
+  } else {
+    r->AppendOrSetValueDbg(dgRecommande, TexteErreurDebug(u"Liste codée sans InfoColonnes !"));
+  }
+  Invalidate();
+  return r;
+}
+
+void TOrvikListe::TableInfosColonnes(String& AHtml, bool AAvecRect, const std::vector<TAbstractInfoColonne*>& AColonnes,
+                                     int32_t& ARang) {
+  if (AColonnes.empty()) {
+    AHtml.clear();
+    return;
+  }
+  AHtml =
+      u"<table border=\"1\"><tr><th>Rang</th><th>Numero</th><th>Nom</th><th>Long</th><th>Court</th>"
+      u"<th>DPI96</th><th>Largeur</th><th>LuePersistance</th><th>TInfoColonne</th><th>Rect</th></tr>";
+  for (TAbstractInfoColonne* c : AColonnes) {
+    const bool LFixe = ARang < FFixedCols + 1;
+    String LStyle;
+    if (c->ToujoursVisible)
+      LStyle = u"color: red;";
+    else if (LFixe)
+      LStyle = Format(u"color: %s;", CouleurVersHtml(CouleurTexteEtat({TRQTDrawState::gdFixed}, clNone)));
+    const String LFond =
+        CouleurVersHtml(CouleurFondEtat(LFixe ? TListRQTDrawState{TRQTDrawState::gdFixed} : TListRQTDrawState()));
+    String LClasse = NomClasse(*c);
+    if (const size_t p = MinusculesInvariant(LClasse).find(u"tinfocolonne"); p != String::npos) LClasse.erase(p, 12);
+    AHtml += Format(u"<tr style=\"%sbackground-color: %s;\">", LStyle, LFond);
+    // Names and titles are data: escaped.
+    AHtml += Format(
+        u"<td>%d</td><td>%d</td><td>%s</td><td>%s</td><td>%s</td><td>%d</td><td>%d</td><td>%s</td>"
+        u"<td>%s</td><td>%s</td>",
+        ARang, c->Numero, TexteVersHtml(c->Nom), TexteVersHtml(c->TitreLong), TexteVersHtml(c->TitreCourt),
+        c->GetLargeurDefautDPI96(), c->Largeur, String(c->GetLargeurLuePersistance() ? u"True" : u"False"),
+        TexteVersHtml(LClasse), AAvecRect ? RectEnTexte(c->GetDisplayRect()) : String(u"Null"));
+    AHtml += u"</tr>";
+    ++ARang;
+  }
+  AHtml += u"</table>";
+}
+
+void TOrvikListe::InfosDiagnosticCellule(String& AHtml, int32_t X, int32_t Y) {
+  auto Section = [&](const String& t) {
+    AHtml += Format(
+        u"<tr><th colspan=\"2\" style=\"font-weight: bold; background-color: gray; color: white;\">%s</th>"
+        u"</tr>",
+        t);
+  };
+  auto Valeur = [&](const String& n, const String& v) { AHtml += Format(u"<tr><td>%s</td><td>%s</td></tr>", n, v); };
+  AHtml = u"<table style=\"border: 1px black solid; font-family: courier new; font-size: 8pt;\">";
+  Section(u"Liste");
+  Valeur(u"Pos", Format(u"X %d, Y %d", X, Y));
+  const TListCoord c = MouseCoord(X, Y);
+  Valeur(u"Coord", Format(u"Col %d, Row %d", c.X, c.Y));
+  const TColor LPixel = X >= 0 && Y >= 0 && X < FBitmap->GetWidth() && Y < FBitmap->GetHeight()
+                            ? FBitmap->Canvas().GetPixel(X, Y)
+                            : clBlack;
+  Valeur(u"Color", TexteVersHtml(NomCouleurJeuxCouleurs(LPixel)));
+  if (c.X >= 0 && c.Y >= 0) {
+    const TRect r = CellRect(c.X, c.Y);
+    Valeur(u"Cell", Format(u"LeftTop(%d,%d)<br/>RightBottom(%d,%d)", r.Left, r.Top, r.Right, r.Bottom));
+    Valeur(u"ColWidth", Format(u"%d", GetColWidths(c.X)));
+  }
+  if (TAbstractInfoColonne* d = ColonneALaPosition(X)) {
+    Section(u"Info colonne");
+    Valeur(u"Nom", TexteVersHtml(d->Nom));
+    Valeur(u"ClassName", TexteVersHtml(NomClasse(*d)));
+    Valeur(u"Titre", TexteVersHtml(d->TitreLong));
+    Valeur(u"Court", TexteVersHtml(d->TitreCourt));
+    Valeur(u"Editable", d->GetEditable() ? u"True"_s : u"False"_s);
+    Valeur(u"Rect", RectEnTexte(d->GetDisplayRect()));
+    Valeur(u"Numero", Format(u"%d", d->Numero));
+    Valeur(u"Rang", Format(u"%d", FColonnesOrdonnees.IndexOf(d)));
+    TypeInfoCumul LCumul;
+    TypeInfosCell LInfos;
+    if (c.X >= 0 && c.Y >= 0 && InfosCumul(c.X, c.Y, LCumul, LInfos)) {
+      Section(u"Info cumuls");
+      Valeur(u"Level/LevelMax", Format(u"%d/%d", LCumul.GetLevel(), LCumul.GetLevelMax()));
+      Valeur(u"DessinCumul", Format(u"%d", static_cast<int32_t>(LCumul.DessinCumul)));
+      Valeur(u"TypeDrawCell", Format(u"%d", static_cast<int32_t>(LInfos.GetDrawCell())));
+    }
+  }
+  AHtml += u"</table>";
+}

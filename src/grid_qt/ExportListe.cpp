@@ -1,0 +1,319 @@
+// The grid's captures: its cells drawn by their own painters on the capture
+// canvas, to turn the list into text (the clipboard copy), to measure a
+// column's optimal width, and the styled hints.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <algorithm>
+
+#include "base/Format.h"
+#include "base/TexteHtml.h"
+#include "grid_qt/CanevasExport.h"
+#include "grid_qt/OrvikListe.h"
+#include "html/CouleursCss.h"
+
+namespace {
+
+// A field between double quotes, inner ones doubled, when it holds one, the
+// separator or a character of code 1 to 32.
+String ChampDelimite(const String& AChamp, char16_t ASeparateur) {
+  const bool LGuillemets = std::any_of(
+      AChamp.begin(), AChamp.end(), [&](char16_t c) { return c == u'"' || c == ASeparateur || (c >= 1 && c <= 32); });
+  if (!LGuillemets) return AChamp;
+  String r = u"\"";
+  for (char16_t c : AChamp) {
+    if (c == u'"') r += u'"';
+    r += c;
+  }
+  return r + u"\"";
+}
+
+String LigneDelimitee(const std::vector<String>& AChamps, char16_t ASeparateur) {
+  if (AChamps.size() == 1 && AChamps[0].empty()) return u"\"\""_s;
+  String r;
+  for (size_t i = 0; i < AChamps.size(); ++i) {
+    if (i > 0) r += ASeparateur;
+    r += ChampDelimite(AChamps[i], ASeparateur);
+  }
+  return r;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Captures
+
+void TOrvikListe::BeginExportCSV(TModeExport AMode) {
+  TCanvas& LMesure = FBitmap->Canvas();
+  FCapture = std::make_unique<TCanvasExportCSV>(LMesure.Font(), MargeTexte(), MargeImage(), AMode,
+                                                [this](StringView t, const TFont& f) {
+                                                  // Texts are measured on the grid's own canvas, in the capture's font.
+                                                  TCanvas& C = FBitmap->Canvas();
+                                                  TFont LAncienne;
+                                                  LAncienne.Assign(C.Font());
+                                                  C.Font().Assign(f);
+                                                  const TSize s = C.TextExtent(t);
+                                                  C.Font().Assign(LAncienne);
+                                                  return s;
+                                                });
+  FCanvasExport = FCapture.get();
+}
+
+void TOrvikListe::EndExportCSV() {
+  FCanvasExport = nullptr;
+  FCapture.reset();
+}
+
+void TOrvikListe::DebuterCelluleExport(const TRect& ARect) {
+  if (!FCapture) return;
+  FCapture->Reinitialiser();
+  FCapture->SetCellRect(ARect);
+}
+
+String TOrvikListe::TexteExport() const {
+  if (!FCapture) return String();
+  if (FCapture->Mode() == meHint && FCapture->EncodeHtml())
+    return AjouterMarqueurHtml(FCapture->Textes(), FCapture->Zone().Width());
+  return FCapture->Textes();
+}
+
+int32_t TOrvikListe::LargeurNecessaireExport() const { return FCapture ? FCapture->LargeurNecessaire() : 0; }
+
+// ---------------------------------------------------------------------------
+// Text export
+
+std::vector<String> TOrvikListe::ExporterTexte(char16_t ASeparateur, TObjetControle* ASender,
+                                               const TSurAccederHintEvent& AHint) {
+  std::vector<String> LLignes;
+  const TListCoord LTopLeft = FTopLeft;
+  FTopLeft = {FFixedCols, FFixedRows};
+  bool LPremier = true;
+  const auto LFin = SurSortie([&] {
+    if (!LPremier) FListe->SurRestaurerPointeurs();
+    EndExportCSV();
+    FTopLeft = LTopLeft;
+  });
+  // Every row and column counts as drawn: the walk goes by rows and columns, never by pixels.
+  TDrawInfoListe D;
+  CalcFixedInfo(D, GetWidth());
+  D.HorzLimit = D.HorzExtent = D.HorzGridBoundary = INT32_MAX;
+  D.VertExtent = D.VertGridBoundary = INT32_MAX;
+  D.LastVisibleCol = D.LastFullVisibleCol = FColCount - 1;
+  D.LastFullVisibleRow = FRowCount - 1;
+  BeginExportCSV(meCSV);
+  const bool LCreation = FRQTOptions.Contient(AvecCreation);
+  std::vector<String> LChamps;
+  for (int32_t r = 0; r < FRowCount; ++r) {
+    const int32_t h = GetRowHeights(r);
+    if (h <= 0) continue;
+    PositionnerPointeurs(0, r, LPremier);
+    const bool LDonnee = r >= FFixedRows;
+    int32_t x = 0;
+    for (int32_t c = 0; c < FColCount; ++c) {
+      const int32_t w = GetColWidths(c);
+      const TRect R(x, 0, x + w, h);
+      x += w + D.HorzLineWidth;
+      if (LDonnee) {
+        TypeIndexation LType = idxAjouter;
+        String LTexte;
+        FListe->SurIndexationLigne(c, r - FFixedRows, LType, LTexte);
+        if (!LTexte.empty()) LChamps.push_back(LTexte);
+        if (LType == idxRemplacerLigne) break;
+        if (LType == idxRemplacerCellule) continue;
+      }
+      DebuterCelluleExport(R);
+      TypeInfosCell LInfos;
+      DrawCell(D, c, r, R, TListRQTDrawState(), LInfos);
+      String LChamp = TexteExport();
+      if (LChamp.empty() && FCapture->Image() != nullptr) {
+        TAbstractInfoColonne* d = FColonnesAffichees.Items(c);
+        if (!LDonnee) {
+          if (d != nullptr) LChamp = d->HintCelluleTitre();
+        } else if (AHint) {
+          int32_t LSup = 0;
+          LChamp = AHint(ASender, c + 1, r - FFixedRows + 1, d != nullptr ? d->Nom : String(), LSup);
+        }
+      }
+      LChamps.push_back(LChamp);
+    }
+    if (!(LCreation && r == FFixedRows - 1)) LLignes.push_back(LigneDelimitee(LChamps, ASeparateur));
+    LChamps.clear();
+  }
+  EndExportCSV();
+  // Fixed bottom rows: one line each, the row title in the first field after the title cells.
+  if (const int32_t LBas = FListe->NombreLignesFixesBas(); LBas > 0) {
+    BeginExportCSV(meCSV);
+    const int32_t T = FListe->NombreCellulesTitreBas(), C = FColCount;
+    for (int32_t j = 0; j < LBas; ++j) {
+      const std::vector<TProprietaireListe::TCelluleFixe>* LCellules = FListe->CellulesLigneFixeBas(j);
+      auto Cellule = [&](int32_t k) {
+        return LCellules != nullptr && k < static_cast<int32_t>(LCellules->size()) ? (*LCellules)[size_t(k)]
+                                                                                   : TProprietaireListe::TCelluleFixe();
+      };
+      // The fields of the line: a TAB starts a new one, a text without separator joins the last.
+      std::vector<String> LLigne{String()};
+      bool LTitreEnAttente = T > 0;
+      for (int32_t k = 0; k < C; ++k) {
+        TAbstractInfoColonne* d = FColonnesAffichees.Items(k);
+        if (d == nullptr) continue;
+        if (k >= T) {
+          if (LTitreEnAttente) {
+            DebuterCelluleExport(Cellule(k).TitleRect);
+            d->DessinerFixedBottomRowTitre(k - T, j, Cellule(k).TitleRect, TListRQTDrawState());
+            LLigne.back() += TexteExport();
+          }
+          DebuterCelluleExport(Cellule(k).Rect);
+          d->DessinerFixedBottomRow(k - T, j, Cellule(k).Rect, TListRQTDrawState());
+          if (k == T && !LTitreEnAttente)
+            LLigne = {TexteExport()};
+          else
+            LLigne.push_back(TexteExport());
+          LTitreEnAttente = false;
+        } else if (k != T - 1) {
+          LLigne.emplace_back();
+        }
+        if (T >= C && k == C - 1) {
+          DebuterCelluleExport(Cellule(k).TitleRect);
+          d->DessinerFixedBottomRowTitre(k, j, Cellule(k).TitleRect, TListRQTDrawState());
+          LLigne.push_back(TexteExport());
+        }
+      }
+      // The bottom lines are quoted like the data lines.
+      LLignes.push_back(LigneDelimitee(LLigne, u'\t'));
+    }
+    EndExportCSV();
+  }
+  // Fixed right columns: their texts appended to the lines they belong to.
+  if (const auto* LDroite = FListe->ColonnesFixesDroite(); LDroite != nullptr && !LDroite->empty()) {
+    BeginExportCSV(meCSV);
+    int32_t F = 0;
+    for (const auto& c : *LDroite) F = std::max(F, c.FooterCellCnt);
+    auto Ajouter = [&](int32_t ALigne, const String& ATexte) {
+      if (ALigne < 0 || ALigne >= static_cast<int32_t>(LLignes.size())) return;
+      LLignes[size_t(ALigne)] += u'\t' + ChampDelimite(ATexte, u'\t');
+    };
+    for (int32_t k = 0; k < static_cast<int32_t>(LDroite->size()); ++k) {
+      const TProprietaireListe::TColonneFixeDroite& c = (*LDroite)[size_t(k)];
+      if (c.InfoColonne == nullptr) continue;
+      auto Cellule = [&](int32_t j) {
+        return j < static_cast<int32_t>(c.Cells.size()) ? c.Cells[size_t(j)] : TProprietaireListe::TCelluleFixe();
+      };
+      for (int32_t j = 0; j < FFixedRows && !(LCreation && j == FFixedRows - 1); ++j) {
+        DebuterCelluleExport(Cellule(j).TitleRect);
+        c.InfoColonne->DessinerFixedRightColTitre(k, j, Cellule(j).TitleRect, TListRQTDrawState());
+        Ajouter(j, TexteExport());
+      }
+      for (int32_t j = FFixedRows; j <= FRowCount - 1 + F; ++j) {
+        String t;
+        if (j < static_cast<int32_t>(c.Cells.size())) {
+          DebuterCelluleExport(Cellule(j).Rect);
+          c.InfoColonne->DessinerFixedRightCol(k, j, Cellule(j).Rect, TListRQTDrawState());
+          t = TexteExport();
+        }
+        Ajouter(LCreation ? j - 1 : j, t);
+      }
+    }
+    EndExportCSV();
+  }
+  return LLignes;
+}
+
+String TOrvikListe::TexteCopieListe(const TSurAccederHintEvent& AHint) {
+  String t;
+  if (FListe->TexteExportMultiListes(t, u'\t')) return t;
+  for (const String& l : ExporterTexte(u'\t', FListe, AHint)) t += l + u"\r\n";
+  return t;
+}
+
+bool TOrvikListe::CopierListe(const TSurAccederHintEvent& AHint) {
+  if (FColCount == 0 || FRowCount == 0) return false;
+  const String t = TexteCopieListe(AHint);
+  QGuiApplication::clipboard()->setText(QString::fromUtf16(t.data(), qsizetype(t.size())));
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Optimal width
+
+int32_t TOrvikListe::CalculerLargeurOptimale(int32_t ACol, bool AAppliquer) {
+  if (ACol < 0 || ACol >= FColCount) return 0;
+  int32_t W = 0;
+  bool LAccepte = true;
+  FListe->SurCalculLargeurColonne(ACol, W, LAccepte);
+  if (!LAccepte) return W;
+  int32_t U = FListe->LargeurUtileColonnes();
+  if (U < 0) U = GetWidth();
+  TAbstractInfoColonne* d = FColonnesAffichees.Items(ACol);
+  if (W == 0 && d != nullptr) d->LargeurTexteChaineTypeCol(W);
+  if (W == 0) {
+    TDrawInfoListe D;
+    CalcDrawInfoXY(D, 65535, 65535);
+    bool LPremier = true;
+    const auto LFin = SurSortie([&] {
+      if (!LPremier) FListe->SurRestaurerPointeurs();
+      EndExportCSV();
+    });
+    BeginExportCSV(meCalcSize);
+    for (int32_t r = 0; r < FRowCount; ++r) {
+      PositionnerPointeurs(ACol, r, LPremier);
+      const TRect R = CellRect(ACol, r, false);
+      DebuterCelluleExport(R);
+      TypeInfosCell LInfos;
+      DrawCell(D, ACol, r, R, TListRQTDrawState(), LInfos);
+      W = std::max(W, LargeurNecessaireExport());
+    }
+    if (d != nullptr) {
+      for (int32_t j = 0; j < FListe->NombreLignesFixesBas(); ++j) {
+        const auto* LCellules = FListe->CellulesLigneFixeBas(j);
+        const TRect R = LCellules != nullptr && ACol < static_cast<int32_t>(LCellules->size())
+                            ? (*LCellules)[size_t(ACol)].Rect
+                            : TRect();
+        DebuterCelluleExport(R);
+        d->DessinerFixedBottomRow(ACol - FListe->NombreCellulesTitreBas(), j, R, TListRQTDrawState());
+        W = std::max(W, LargeurNecessaireExport());
+      }
+    }
+  }
+  if (W > 0) {
+    const int32_t LCar = std::max(FTailleCaractere.cx, 1);
+    int32_t LMin = 3 * LCar, LMax = 100 * LCar;
+    if (d != nullptr) {
+      LMin = d->NombreMinChar * LCar;
+      int32_t LEchantillon = 0;
+      LMax = d->LargeurTexteChaineTypeCol(LEchantillon) ? LEchantillon : d->NombreMaxChar * LCar;
+    }
+    if (LMax > 0) W = std::min(W, LMax);
+    W = std::max(W, LMin);
+    W += 2 * MargeTexte();
+    if (AAppliquer) {
+      W = std::max(std::min(W, U - FDefaultRowHeight), FDefaultRowHeight);
+      if (W == GetColWidths(ACol))
+        Invalidate();
+      else
+        SetColWidths(ACol, W);
+    } else {
+      W = std::max(W, FDefaultRowHeight);
+    }
+  }
+  return W;
+}
+
+// ---------------------------------------------------------------------------
+// Styled hints
+
+String TOrvikListe::EnvelopperHint(const String& ATexte, const TCtrlColors& ACouleurs, TFontStyles AStyles) {
+  if (Trim(ATexte).empty()) return String();
+  if (EstTexteHtml(ATexte)) {
+    int32_t w = 0;
+    const String h = RetirerMarqueurHtml(ATexte, w, 0);
+    return EnvelopperHintHtml(h, ACouleurs, AStyles, w);
+  }
+  return EnvelopperHintHtml(TexteVersHtml(ATexte), ACouleurs, AStyles, 0);
+}
+
+String TOrvikListe::EnvelopperHintHtml(const String& ATexte, const TCtrlColors& ACouleurs, TFontStyles AStyles,
+                                       int32_t ALargeur) {
+  String S = AStyles.IsEmpty() ? String() : StylePoliceVersCss(AStyles);
+  S += CouleursVersCss(CreerCouleursHtml(ACouleurs.FClientColor, ACouleurs.FFontColor, ACouleurs.FBorderColor));
+  const String A = Format(u"style=\"%s font-size: %dpt;\" overrideftsize", S, GetCanvasDessin()->Font().GetSize());
+  return AjouterMarqueurHtml(Format(u"<div %s>%s</div>", A, ATexte), ALargeur);
+}

@@ -1,0 +1,633 @@
+// The grid's paint pass, painters, colours, captures and diagnostics: the grid
+// paints into its picture and the tests look at pixels and regions that show
+// real faults (selection colour, clipped text, veil, error cell, highlights),
+// never at whole golden images.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "DossierEssai.h"
+#include "ModeSombreTemporaire.h"
+#include "SupportGrille.h"
+#include "base/DictionnaireExtensions.h"
+#include "base/Ressources.h"
+#include "drawing/CacheImages.h"
+#include "drawing/CouleursControles.h"
+#include "drawing/RessourcesGraphiques.h"
+#include "grid_qt/CanevasExport.h"
+#include "grid_qt/OrvikListe.h"
+
+using namespace grille_essai;
+
+namespace {
+
+// A column whose cells a function describes from the row; it may throw.
+class TColonneEssai : public TInfoColonne {
+ public:
+  TColonneEssai(const String& ANom, int32_t ALargeur, TTableGrille* ATable,
+                std::function<TypeInfosCell(const TypeLigneGrille&)> ACellule)
+      : TInfoColonne(ANom, ANom, ANom, ALargeur, u"", false, nullptr), FTable(ATable), FCellule(std::move(ACellule)) {}
+  bool GetInfosCell(uint32_t ANumero, TListRQTDrawState&, TypeInfosCell& AInfos) override {
+    AInfos = FCellule(*FTable->Contenu(ANumero));
+    return true;
+  }
+
+ private:
+  TTableGrille* FTable;
+  std::function<TypeInfosCell(const TypeLigneGrille&)> FCellule;
+};
+
+// A panel with a search bar text, export questions and fixed bottom rows and right columns.
+class TPanneauPeinture : public TPanneauEssai {
+ public:
+  String TexteBarre;
+  std::function<void(int32_t, int32_t, TypeIndexation&, String&)> Indexation;
+  int32_t TitreBas = 0;
+  std::vector<std::vector<TCelluleFixe>> Bas;
+  std::vector<TColonneFixeDroite> Droite;
+  String TexteBarreRecherche() override { return TexteBarre; }
+  void SurIndexationLigne(int32_t c, int32_t r, TypeIndexation& t, String& s) override {
+    if (Indexation) Indexation(c, r, t, s);
+  }
+  int32_t NombreLignesFixesBas() override { return static_cast<int32_t>(Bas.size()); }
+  const std::vector<TCelluleFixe>* CellulesLigneFixeBas(int32_t j) override { return &Bas[size_t(j)]; }
+  int32_t NombreCellulesTitreBas() override { return TitreBas; }
+  const std::vector<TColonneFixeDroite>* ColonnesFixesDroite() override { return &Droite; }
+};
+
+// A column that draws its bottom rows and right cells as texts "b<col>/<row>", "r<row>".
+class TColonneFixes : public TColonneEssai {
+ public:
+  using TColonneEssai::TColonneEssai;
+  void DessinerFixedBottomRowTitre(int32_t c, int32_t j, const TRect& R, TListRQTDrawState) override {
+    GetGrille()->DrawStdCell(R, u"Total " + Utf8VersChaine(std::to_string(j)), {});
+    (void)c;
+  }
+  void DessinerFixedBottomRow(int32_t c, int32_t j, const TRect& R, TListRQTDrawState) override {
+    GetGrille()->DrawStdCell(R, Utf8VersChaine("b" + std::to_string(c) + "/" + std::to_string(j)), {});
+  }
+  void DessinerFixedRightColTitre(int32_t, int32_t j, const TRect& R, TListRQTDrawState) override {
+    GetGrille()->DrawStdCell(R, Utf8VersChaine("Droite " + std::to_string(j)), {});
+  }
+  void DessinerFixedRightCol(int32_t, int32_t j, const TRect& R, TListRQTDrawState) override {
+    GetGrille()->DrawStdCell(R, Utf8VersChaine("r" + std::to_string(j) + " \"x\""), {});
+  }
+};
+
+TColor Pixel(const QImage& AImage, int32_t X, int32_t Y) {
+  const QRgb p = AImage.pixel(X, Y);
+  return TColor(qRed(p) | (qGreen(p) << 8) | (qBlue(p) << 16));
+}
+
+class GrillePeinte : public GrilleEssai {
+ protected:
+  void SetUp() override {
+    GrilleEssai::SetUp();
+    delete FGrille;
+    FGrille = Creer<TOrvikListe>(&FPeinture);
+    FTable->DefinirChamps(u"", u"", u"", u"ValeurTri", u"");
+  }
+  void TearDown() override {
+    FGrille->DetacherInterfaceur();
+    GrilleEssai::TearDown();
+  }
+  // Rows named by the texts (values 1, 2 …), bound, with columns made by AColonnes.
+  void Lier(const std::vector<String>& ANoms) {
+    int32_t v = 0;
+    for (const String& n : ANoms) FTable->Ajouter(Ligne(n.c_str(), ++v));
+    FTable->MettreAJour();
+    FGrille->SetInterfaceur(FTable->GetInterfaceurListe().Get());
+    FGrille->SetColCount(FGrille->NombreColonnesVisibles());
+    FGrille->SetRowCount(FTable->GetNombreTri() + FGrille->GetFixedRows());
+  }
+  void Colonne(const String& ANom, int32_t ALargeur, std::function<TypeInfosCell(const TypeLigneGrille&)> ACellule) {
+    FGrille->AjouterColonne(std::make_unique<TColonneEssai>(ANom, ALargeur, FTable.Get(), std::move(ACellule)));
+  }
+  QImage Peindre(int32_t W = 240, int32_t H = 120) {
+    FGrille->SetBounds(0, 0, W, H);
+    FGrille->SetFixedCols(0);
+    FGrille->PeindreGrille();
+    return FGrille->Image().Image().copy();
+  }
+  static TypeInfosCell Texte(const TypeLigneGrille& r) { return TypeInfosCell::CreateStd(r.Nom, taLeftJustify, u""); }
+
+  TPanneauPeinture FPeinture;
+  TPossede<TTableGrille> FTable = NouveauPossede<TTableGrille>();
+};
+
+// ---------------------------------------------------------------------------
+// Colours
+
+TEST(CouleursGrille, EtatsNiveauxEtModeSombre) {
+  TEnvironnementGraphiqueTemporaire LEnv;
+  LEnv->Metriques = CreerFabriqueMetriquesFactices();
+  TProprietaireListe LPanneau;
+  using E = TRQTDrawState;
+  const TJeuxCouleurs LJeu{0x111111, 0x222222, 0x333333, 0x444444, u"essai"};
+  struct TCas {
+    bool Sombre;
+    TListRQTDrawState Etat;
+    TColor Attendu;
+  };
+  const std::vector<TCas> LCas = {
+      {false, {E::gdNotEditable, E::gdAlternate1}, 0xE2E2E2},
+      {false, {E::gdNotEditable, E::gdAlternate2}, 0xEDEDED},
+      {false, {E::gdNotEditable, E::gdFixed}, 0xE2E2E2},
+      {false, {E::gdNotEditable}, 0xEDEDED},
+      {false, {E::gdAlternate1, E::gdAlternate2}, 0xF8F8F8},
+      {false, {E::gdAlternate2, E::gdFixed}, 0xFFFFFF},
+      {false, {E::gdFixed}, 0xE2E2E2},
+      {false, {}, 0xFFFFFF},
+      {true, {E::gdNotEditable, E::gdAlternate1}, 0x4B4B4B},
+      {true, {E::gdNotEditable}, 0x776E6B},
+      {true, {E::gdAlternate1}, 0x9C9C9C},
+      {true, {}, 0x000000},
+  };
+  for (const TCas& c : LCas) {
+    TModeSombreTemporaire LSombre(c.Sombre);
+    std::unique_ptr<TOrvikListe> g(Creer<TOrvikListe>(&LPanneau));
+    g->AppliquerJeuCouleurs(LJeu);
+    EXPECT_EQ(g->CouleurFondEtat(c.Etat), c.Attendu) << c.Sombre << " " << int(c.Attendu);
+  }
+  std::unique_ptr<TOrvikListe> g(Creer<TOrvikListe>(&LPanneau));
+  g->AppliquerJeuCouleurs(LJeu);
+  // Total lines by level count: 3 levels → medium, light, then the detail level's not-editable colour.
+  EXPECT_EQ(g->CouleurFondCumul({}, 1, 3), LJeu.CouleurMoyen);
+  EXPECT_EQ(g->CouleurFondCumul({}, 2, 3), LJeu.CouleurClaire);
+  EXPECT_EQ(g->CouleurFondCumul({}, 3, 3), TColor(0xEDEDED));
+  EXPECT_EQ(g->CouleurFondCumul({}, 1, 2), LJeu.CouleurClaire);
+  EXPECT_EQ(g->CouleurFondCumul({}, 1, 6), LJeu.CouleurFoncee);
+  EXPECT_EQ(g->CouleurFondCumul({}, 4, 6), CouleursNeutres[4]);
+  EXPECT_EQ(g->CouleurFondCumul({}, 5, 6), CouleursNeutres[3]);
+  EXPECT_EQ(g->Couleurs().Accent, LJeu.CouleurFoncee);
+  // Colours of texts: pure red shows as the dark look's red, other colours unchanged.
+  EXPECT_EQ(g->CouleurTexteEtat({}, clNone), CouleurTexteSelonEtat(true));
+  EXPECT_EQ(g->CouleurTexteEtat({E::gdSelected}, 0x123456), CouleurTexteSelection());
+  TModeSombreTemporaire LSombre(true);
+  EXPECT_EQ(g->CouleurTexteEtat({}, 0x0000FF), CouleurRougeErreur(false));
+  EXPECT_EQ(g->CouleurTexteEtat({E::gdSelected}, 0x0000FF), CouleurRougeErreur(true));
+  EXPECT_EQ(g->CouleurTexteEtat({}, 0x123456), TColor(0x123456));
+  g->AppliquerJeuCouleurs(LJeu);
+  EXPECT_EQ(g->Couleurs().Accent, LJeu.CouleurClaire);
+  EXPECT_EQ(g->Couleurs().FondTitre, LJeu.CouleurSombre);
+}
+
+// ---------------------------------------------------------------------------
+// Pixels
+
+TEST_F(GrillePeinte, SelectionEtTexteCoupeALaCellule) {
+  Colonne(u"A", 40, Texte);
+  Colonne(u"B", 80, [](const TypeLigneGrille&) { return TypeInfosCell::CreateStd(u"", taLeftJustify, u""); });
+  Lier({u"un texte bien trop long pour sa colonne", u"deux"});
+  FGrille->SetLignesSelectionnees(TypeEnsemble<uint32_t>{2});
+  const QImage i = Peindre();
+  const TRect a1 = FGrille->CellRect(0, 1), b1 = FGrille->CellRect(1, 1), b2 = FGrille->CellRect(1, 2);
+  // The long text stops at its cell: the next cell of the row has only its background
+  // (below the titles' accent band, which overlaps the first row by a pixel).
+  const TColor LFond = Pixel(i, b1.Left + 2, b1.Top + 2);
+  for (int32_t y = b1.Top + 1; y < b1.Bottom; ++y)
+    for (int32_t x = b1.Left; x < b1.Right; ++x) ASSERT_EQ(Pixel(i, x, y), LFond) << x << "," << y;
+  bool LEncre = false;
+  for (int32_t x = a1.Left; x < a1.Right && !LEncre; ++x)
+    for (int32_t y = a1.Top; y < a1.Bottom; ++y) LEncre |= Pixel(i, x, y) != Pixel(i, a1.Left + 1, a1.Top + 1);
+  EXPECT_TRUE(LEncre) << "the text shows in its own cell";
+  // The selected row takes the selection colour (the grid has not the focus: the darker grey).
+  EXPECT_EQ(Pixel(i, b2.Left + 5, b2.Top + 3), CouleursNeutres[7]);
+  EXPECT_EQ(FGrille->GetCouleurSelection(), CouleursNeutres[7]);
+  EXPECT_NE(LFond, CouleursNeutres[7]);
+}
+
+TEST_F(GrillePeinte, VoileDuneGrilleDesactivee) {
+  Colonne(u"A", 60, Texte);
+  Lier({u"a"});
+  const QImage LActive = Peindre();
+  FGrille->SetEnabled(false);
+  FGrille->SetVoileDesactive(true);
+  const QImage LVoilee = Peindre();
+  const TRect r = FGrille->CellRect(0, 1);
+  const TColor a = Pixel(LActive, r.Right - 2, r.Bottom - 2), v = Pixel(LVoilee, r.Right - 2, r.Bottom - 2);
+  // Silver over the colour at alpha 80.
+  auto Melange = [](int c, int s) { return (c * (255 - 80) + s * 80 + 127) / 255; };
+  EXPECT_NEAR(v & 0xFF, Melange(a & 0xFF, 0xC0), 2);
+  EXPECT_NEAR((v >> 8) & 0xFF, Melange((a >> 8) & 0xFF, 0xC0), 2);
+  EXPECT_NE(a, v);
+}
+
+TEST_F(GrillePeinte, PeintreQuiEchoueDonneLaCelluleErreur) {
+  Colonne(u"A", 60, [](const TypeLigneGrille& r) -> TypeInfosCell {
+    if (r.Nom == u"x") throw EConvertError(u"valeur illisible");
+    return TypeInfosCell::CreateStd(r.Nom, taLeftJustify, u"");
+  });
+  Lier({u"a", u"x", u"b"});
+  const QImage i = Peindre();
+  const TRect e = FGrille->CellRect(0, 2), b = FGrille->CellRect(0, 3);
+  // Framed and hatched in the error red; the paint went on with the next row.
+  const TColor LRouge = CouleurRougeErreur(false);
+  EXPECT_EQ(Pixel(i, e.Left, e.Top + e.Height() / 2), LRouge);
+  int LRouges = 0;
+  for (int32_t x = e.Left + 1; x < e.Right - 1; ++x)
+    for (int32_t y = e.Top + 1; y < e.Bottom - 1; ++y) LRouges += ((Pixel(i, x, y) >> 8) & 0xFF) < 0xA0 ? 1 : 0;
+  EXPECT_GT(LRouges, 10) << "hatch";
+  EXPECT_NE(Pixel(i, b.Left, b.Top + b.Height() / 2), LRouge);
+  // The export does not hide the fault: it reaches the caller.
+  EXPECT_THROW(FGrille->ExporterTexte(u'\t', nullptr, nullptr), EConvertError);
+}
+
+TEST_F(GrillePeinte, DecorationsTitresEtMarquesDeSelection) {
+  Colonne(u"A", 60, Texte);
+  Colonne(u"B", 60, Texte);
+  Lier({u"a", u"b"});
+  FGrille->SetFixedCols(0);
+  FGrille->SetOptions(FGrille->GetOptions().Inclure(goCellSelect));
+  FGrille->CellulesSelectionnees().push_back({1, 2});
+  FGrille->SetBounds(0, 0, 240, 120);
+  FGrille->PeindreGrille();
+  const QImage i = FGrille->Image().Image().copy();
+  TDrawInfoListe D;
+  FGrille->CalcDrawInfo(D);
+  const int32_t H = FGrille->HauteurEnTete(D);
+  // The accent band under the titles.
+  EXPECT_EQ(Pixel(i, 10, H), FGrille->CouleurAccent());
+  EXPECT_EQ(Pixel(i, 10, H + 1), FGrille->CouleurAccent());
+  // The row with a selected cell is tinted from the left edge, with a line at its right.
+  const TRect r = FGrille->CellRect(0, 2);
+  EXPECT_NE(Pixel(i, 2, r.Top + 3), Pixel(i, 2, FGrille->CellRect(0, 1).Top + 3));
+  EXPECT_EQ(Pixel(i, r.Right - 1, r.Top + 3), FGrille->GetCouleurSelection());
+}
+
+TEST_F(GrillePeinte, NetteAuRatioDeLEcran) {
+  Colonne(u"A", 60, Texte);
+  Lier({u"a"});
+  FGrille->SetRatioImage(2.0);
+  const QImage i = Peindre(100, 60);
+  EXPECT_EQ(i.width(), 200);
+  EXPECT_EQ(i.height(), 120);
+  // The column line is two device pixels wide, in its colour, with the cells' colour beside it: no blur.
+  const TRect r = FGrille->CellRect(0, 1);
+  const int32_t y = (r.Top + r.Bottom);  // the row's middle, in device pixels
+  EXPECT_EQ(Pixel(i, r.Right * 2, y), FGrille->GetLineColor());
+  EXPECT_EQ(Pixel(i, r.Right * 2 + 1, y), FGrille->GetLineColor());
+  EXPECT_EQ(Pixel(i, r.Right * 2 - 1, y), Pixel(i, r.Right * 2 - 4, y));
+  EXPECT_NE(Pixel(i, r.Right * 2 - 1, y), FGrille->GetLineColor());
+}
+
+// ---------------------------------------------------------------------------
+// Search highlights
+
+TEST_F(GrillePeinte, MotsRecherchesSurlignesSurLesBonsCaracteres) {
+  struct TCas {
+    String Texte, Recherche, Avant, Trouve;
+  };
+  // The words are compared upper-cased and without diacritics; the boxes are those of the text's own characters.
+  const std::vector<TCas> LCas = {
+      {u"école", u"ECOLE", u"", u"école"},
+      {u"Straße", u"sse", u"Stra", u"ße"},
+      {u"e\u0301cole", u"ecole", u"", u"e\u0301cole"},
+      {u"la rue est", u"RUE", u"la ", u"rue"},
+      {u"rien", u"zut", u"", u""},
+  };
+  Colonne(u"A", 200, Texte);
+  std::vector<String> LNoms;
+  LNoms.reserve(LCas.size());
+  for (const TCas& c : LCas) LNoms.push_back(c.Texte);
+  Lier(LNoms);
+  FPeinture.Recherche = true;
+  for (size_t k = 0; k < LCas.size(); ++k) {
+    const TCas& c = LCas[k];
+    FPeinture.TexteBarre = c.Recherche;
+    const QImage i = Peindre(240, 160);
+    uint32_t n = 0;
+    const int32_t LLigne = [&] {
+      for (int32_t r = 1; r < FGrille->GetRowCount(); ++r)
+        if (FGrille->ArticleDeLigne(r, n) && FTable->Contenu(n)->Nom == c.Texte) return r;
+      return -1;
+    }();
+    ASSERT_GE(LLigne, 1);
+    const TRect R = FGrille->CellRect(0, LLigne);
+    int32_t LDebut = -1, LFin = -1;
+    for (int32_t x = R.Left; x < R.Right; ++x)
+      if (Pixel(i, x, R.Top + 3) == TColor(0xE6D8AD)) {
+        if (LDebut < 0) LDebut = x;
+        LFin = x + 1;
+      }
+    if (c.Trouve.empty()) {
+      EXPECT_EQ(LDebut, -1) << ChaineVersUtf8(c.Texte);
+      continue;
+    }
+    TCanvas& C = FGrille->Image().Canvas();
+    C.Font().Assign(FGrille->Font());
+    const int32_t x0 = R.Left + FGrille->MargeTexte();
+    EXPECT_EQ(LDebut, x0 + C.TextWidth(c.Avant)) << ChaineVersUtf8(c.Texte);
+    EXPECT_EQ(LFin, x0 + C.TextWidth(c.Avant + c.Trouve)) << ChaineVersUtf8(c.Texte);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Export, checked by python's csv reader
+
+// The rows and fields python's csv reader reads in the text (TAB-separated).
+std::vector<std::vector<std::string>> LireCsv(const String& ATexte) {
+  const std::string LDossier = CreerDossierTemporaireEssai("export-liste");
+  const std::string LFichier = LDossier + "/liste.tsv";
+  std::ofstream(LFichier, std::ios::binary) << ChaineVersUtf8(ATexte);
+  const std::string LCommande =
+      "python3 -c \"import csv,sys\n"
+      "for r in csv.reader(open(sys.argv[1], newline='', encoding='utf-8'), delimiter='\\t'):\n"
+      "  sys.stdout.write('\\x1f'.join(r) + '\\x1e')\" " +
+      LFichier;
+  std::vector<std::vector<std::string>> r;
+  FILE* f = popen(LCommande.c_str(), "r");
+  if (f == nullptr) return r;
+  std::string LSortie;
+  char b[4096];
+  for (size_t n; (n = fread(b, 1, sizeof b, f)) > 0;) LSortie.append(b, n);
+  pclose(f);
+  std::remove(LFichier.c_str());
+  std::remove(LDossier.c_str());
+  std::vector<std::string> LLigne;
+  std::string LChamp;
+  for (char ch : LSortie) {
+    if (ch == '\x1f') {
+      LLigne.push_back(LChamp);
+      LChamp.clear();
+    } else if (ch == '\x1e') {
+      LLigne.push_back(LChamp);
+      r.push_back(LLigne);
+      LLigne.clear();
+      LChamp.clear();
+    } else {
+      LChamp += ch;
+    }
+  }
+  return r;
+}
+
+using TLignes = std::vector<std::vector<std::string>>;
+
+TEST_F(GrillePeinte, ExportLuParLeLecteurCsv) {
+  Colonne(u"Texte", 60, Texte);
+  Colonne(u"Valeur", 60, [](const TypeLigneGrille& r) { return TypeInfosCell::CreateNombre(r.Valeur, 0); });
+  Lier({u"a b", u"dit \"oui\"", u"ab", u"tab\tici", u""});
+  const String t = FGrille->TexteCopieListe();
+  EXPECT_EQ(t.substr(t.size() - 2), u"\r\n");
+  EXPECT_EQ(
+      LireCsv(t),
+      (TLignes{{"Texte", "Valeur"}, {"a b", "1"}, {"dit \"oui\"", "2"}, {"ab", "3"}, {"tab\tici", "4"}, {"", "5"}}));
+  // The raw quoting: only fields that need it.
+  const std::vector<String> l = FGrille->ExporterTexte(u'\t', nullptr, nullptr);
+  EXPECT_EQ(l[1], u"\"a b\"\t1");
+  EXPECT_EQ(l[2], u"\"dit \"\"oui\"\"\"\t2");
+  EXPECT_EQ(l[3], u"ab\t3");
+  // A row of height 0 gives no line.
+  FGrille->SetRowHeights(2, 0);
+  EXPECT_EQ(LireCsv(FGrille->TexteCopieListe()).size(), 5u);
+}
+
+TEST_F(GrillePeinte, ExportLigneVideEtLigneCreation) {
+  Colonne(u"Seule", 60, [](const TypeLigneGrille&) { return TypeInfosCell::CreateStd(u"", taLeftJustify, u""); });
+  Lier({u"a"});
+  std::vector<String> l = FGrille->ExporterTexte(u'\t', nullptr, nullptr);
+  ASSERT_EQ(l.size(), 2u);
+  EXPECT_EQ(l[1], u"\"\"") << "one empty field";
+  FGrille->SetFixedRows(2);
+  FGrille->SetRQTOptions(FGrille->GetRQTOptions().Inclure(AvecCreation));
+  l = FGrille->ExporterTexte(u'\t', nullptr, nullptr);
+  EXPECT_EQ(l.size(), 1u) << "the creation line gives no line";
+}
+
+TEST_F(GrillePeinte, ExportIndexationLigne) {
+  for (const char16_t* n : {u"C0", u"C1", u"C2", u"C3"})
+    Colonne(n, 40,
+            [n](const TypeLigneGrille& r) { return TypeInfosCell::CreateStd(String(n) + r.Nom, taLeftJustify, u""); });
+  Lier({u"a", u"b"});
+  FPeinture.Indexation = [](int32_t c, int32_t r, TypeIndexation& t, String& s) {
+    if (r == 0 && c == 2) {
+      t = idxRemplacerLigne;
+      s = u"fin de ligne";
+    }
+    if (r == 1 && c == 1) {
+      t = idxRemplacerCellule;
+      s = u"à la place";
+    }
+    if (r == 1 && c == 3) s = u"avant";
+  };
+  EXPECT_EQ(LireCsv(FGrille->TexteCopieListe()), (TLignes{{"C0", "C1", "C2", "C3"},
+                                                          {"C0a", "C1a", "fin de ligne"},
+                                                          {"C0b", "à la place", "C2b", "avant", "C3b"}}));
+}
+
+TEST_F(GrillePeinte, ExportLignesBasEtColonnesDroiteQuotees) {
+  for (const char16_t* n : {u"C0", u"C1", u"C2"})
+    FGrille->AjouterColonne(std::make_unique<TColonneFixes>(n, 40, FTable.Get(), Texte));
+  Lier({u"a b", u"c"});
+  FPeinture.TitreBas = 2;
+  FPeinture.Bas.assign(1, std::vector<TProprietaireListe::TCelluleFixe>(3));
+  TProprietaireListe::TColonneFixeDroite d;
+  d.InfoColonne = FGrille->ColonneParNom(u"C0");
+  d.Cells.resize(3);
+  FPeinture.Droite.push_back(d);
+  const std::vector<String> l = FGrille->ExporterTexte(u'\t', nullptr, nullptr);
+  ASSERT_EQ(l.size(), 4u);
+  // TAB, the row title, TAB, the cell of column 2; the titles quoted like data.
+  EXPECT_EQ(l[3], u"\t\"Total 0\"\tb0/0");
+  EXPECT_EQ(LireCsv(FGrille->TexteCopieListe()), (TLignes{{"C0", "C1", "C2", "Droite 0"},
+                                                          {"a b", "a b", "a b", "r1 \"x\""},
+                                                          {"c", "c", "c", "r2 \"x\""},
+                                                          {"", "Total 0", "b0/0"}}));
+}
+
+// ---------------------------------------------------------------------------
+// Painter spy, optimal width, diagnostics
+
+TEST_F(GrillePeinte, EspionDesPeintres) {
+  const TypeInfoChar LGlyphe = TypeInfoChar::CreateBasic(61761, clNone, efsNormal, rNormal);
+  Colonne(u"Texte", 80, Texte);
+  Colonne(u"Picto", 80, [&](const TypeLigneGrille& r) {
+    TypeInfosCell c = TypeInfosCell::CreateStd(r.Nom, taLeftJustify, u"");
+    c.AddPicturesToCell({TPictureInfo::CreateTessFont(LGlyphe, taVerticalCenter)}, taLeftJustify);
+    return c;
+  });
+  Colonne(u"Glyphe", 80, [&](const TypeLigneGrille& r) {
+    return TypeInfosCell::CreateTessFontInfos(LGlyphe, taLeftJustify, taVerticalCenter, r.Nom, taLeftJustify);
+  });
+  Lier({u"a"});
+  ASSERT_FALSE(TOrvikListe::EspionPeintures());
+  EXPECT_EQ(FGrille->PeintresDeCellule({0, 1}), (std::vector<String>{u"DrawStdCell"}));
+  EXPECT_EQ(FGrille->PeintresDeCellule({1, 1}),
+            (std::vector<String>{u"FillStdCell", u"DrawTessFontType", u"DrawStdCell"}));
+  EXPECT_EQ(FGrille->PeintresDeCellule({2, 1}), (std::vector<String>{u"DrawTessFontCell"})) << "nested count once";
+  EXPECT_FALSE(TOrvikListe::EspionPeintures()) << "left as it was";
+  // The worst cell: the picture cell with its three painters.
+  FGrille->SetBounds(0, 0, 300, 100);
+  FGrille->AllerPireCellule();
+  EXPECT_EQ(FGrille->PireCompte(), 3);
+  EXPECT_EQ(FGrille->PireCellule(), (TListCoord{1, 1}));
+  EXPECT_EQ(FGrille->LignesSelectionnees().Items(), (std::vector<uint32_t>{1}));
+  // The counts are drawn over the cells: orange for 2 or 3 painters.
+  FGrille->PeindreGrille();
+  const QImage i = FGrille->Image().Image().copy();
+  const TRect r = FGrille->CellRect(1, 1);
+  bool LOrange = false;
+  for (int32_t x = r.Left; x < r.Right; ++x) LOrange |= Pixel(i, x, r.Top + r.Height() / 2) == CouleurOrange(false);
+  EXPECT_TRUE(LOrange);
+  TOrvikListe::EspionPeintures() = false;
+  // The developer commands.
+  const std::unique_ptr<TDbgCommandList> LCommandes = FGrille->GetCommandesDebug();
+  ASSERT_EQ(LCommandes->Count(), 3);
+  LCommandes->Executer(0);
+  EXPECT_TRUE(TOrvikListe::EspionPeintures());
+  LCommandes->Executer(1);
+  EXPECT_FALSE(TOrvikListe::EspionPeintures());
+}
+
+TEST_F(GrillePeinte, InfosDebugEtLargeurOptimale) {
+  Colonne(u"Nom<b>", 40, Texte);
+  Lier({u"court", u"un texte plus long"});
+  TRef<IInfoDebug> LInfo;
+  ASSERT_TRUE(FGrille->ChercherInterface(IInfoDebug::IID, reinterpret_cast<void**>(&LInfo)));
+  String h;
+  ASSERT_TRUE(FGrille->GetInfosDebug()->TryGetValue(dgInfosColonnes, h));
+  EXPECT_NE(h.find(u"Nom&lt;b&gt;"), String::npos) << "names are escaped";
+  EXPECT_NE(h.find(u"<td>TColonneEssai</td>"), String::npos);
+  // The optimal width is the widest text plus two margins.
+  TCanvas& C = FGrille->Image().Canvas();
+  C.Font().Assign(FGrille->Font());
+  const int32_t w = FGrille->CalculerLargeurOptimale(0, false);
+  EXPECT_EQ(w, C.TextWidth(u"un texte plus long") + FGrille->MargeTexte() * 3);
+}
+
+// ---------------------------------------------------------------------------
+// Screenshots: every cell kind, totals, a selection; light and dark, 96 and 144 DPI, ratio 2
+
+TBytes PngCoche(int32_t ACote, QColor ACouleur, bool ACochee) {
+  QImage q(ACote, ACote, QImage::Format_ARGB32);
+  q.fill(Qt::transparent);
+  QPainter p(&q);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(0x6B, 0x6E, 0x77), 1));
+  p.setBrush(Qt::white);
+  p.drawRoundedRect(QRectF(0.5, 0.5, ACote - 1, ACote - 1), 2, 2);
+  if (ACochee) {
+    p.setPen(QPen(ACouleur, 2));
+    p.drawPolyline(QPolygonF({QPointF(3, ACote / 2.0), QPointF(ACote / 2.5, ACote - 4), QPointF(ACote - 3, 3)}));
+  }
+  p.end();
+  QByteArray d;
+  QBuffer b(&d);
+  b.open(QIODevice::WriteOnly);
+  q.save(&b, "PNG");
+  return TBytes(reinterpret_cast<const uint8_t*>(d.constData()), size_t(d.size()));
+}
+
+// Parents are total lines of level 1 of 2, in the colour set's colours, with a "+" button.
+class TTableCumulsCaptures : public TTableGrille {
+ public:
+  bool GetInfosCumul(uint32_t ANumero, TypeInfoCumul& AInfos) override {
+    const TypeLigneGrille* r = Contenu(ANumero);
+    if (r == nullptr || !r->Deployable) return false;
+    AInfos.CreateLevel(r->Deploye, 1, 2, dcLigne);
+    AInfos.OptionsCumul.Inclure(ocDeployable);
+    AInfos.Texte = r->Nom;
+    AInfos.AvecCouleurs = true;
+    AInfos.BoutonsCumul = {bcPlus};
+    return true;
+  }
+};
+
+class GrilleCaptures : public GrilleEssai {
+ protected:
+  void SetUp() override {
+    GrilleEssai::SetUp();
+    FEnv->Metriques = CreerFabriqueMetriquesQt();
+    EnregistrerRessource(u"CocheVerteAvecCadre", CTypeRessourcePng, PngCoche(14, QColor(0, 0x80, 0), true));
+    EnregistrerRessource(u"CocheVideAvecCadre", CTypeRessourcePng, PngCoche(14, Qt::black, false));
+    FCache = NouveauRef<TGestionCacheImages>(true, false, false);
+    TSingletonDictionnaireExtensions::AjouterExtension(IGestionCacheImages::IID, FCache.Get());
+  }
+  void TearDown() override {
+    TSingletonDictionnaireExtensions::SupprimerExtension(IGestionCacheImages::IID);
+    GrilleEssai::TearDown();
+  }
+  TRef<IGestionCacheImages> FCache;
+};
+
+TEST_F(GrilleCaptures, ToutesLesSortesDeCellules) {
+  struct TCas {
+    const char* Nom;
+    bool Sombre;
+    int32_t PPI;
+    double Ratio;
+  };
+  for (const TCas& k : {TCas{"grille-clair-96", false, 96, 1.0}, TCas{"grille-sombre-96", true, 96, 1.0},
+                        TCas{"grille-clair-144", false, 144, 1.0}, TCas{"grille-sombre-144", true, 144, 1.0},
+                        TCas{"grille-clair-x2", false, 96, 2.0}, TCas{"grille-sombre-x2", true, 96, 2.0}}) {
+    TModeSombreTemporaire LSombre(k.Sombre);
+    FEnv->PPIEcran = [&k] { return k.PPI; };
+    TPanneauPeinture LPanneau;
+    std::unique_ptr<TOrvikListe> g(Creer<TOrvikListe>(&LPanneau));
+    TPossede<TTableCumulsCaptures> t = NouveauPossede<TTableCumulsCaptures>();
+    t->DefinirChamps(u"Pere", u"Deployable", u"Deploye", u"ValeurTri", u"Visible");
+    const uint32_t P1 = t->Ajouter(Ligne(u"Serveurs de Paris", 10, 0, true, true));
+    for (int i = 1; i <= 4; ++i)
+      t->Ajouter(Ligne(Utf8VersChaine("relais-" + std::to_string(i) + ".paris.example").c_str(), 10 + i, P1));
+    const uint32_t P2 = t->Ajouter(Ligne(u"Serveurs de Lyon", 20, 0, true, false));
+    t->Ajouter(Ligne(u"relais-1.lyon.example", 21, P2));
+    t->MettreAJour();
+    TTableGrille* LTable = t.Get();
+    auto Col = [&](const char16_t* n, int32_t w, std::function<TypeInfosCell(const TypeLigneGrille&)> f) {
+      g->AjouterColonne(std::make_unique<TColonneEssai>(n, w, LTable, std::move(f)));
+    };
+    const TypeInfoChar LGlyphe = TypeInfoChar::CreateBasic(61761, clNone, efsNormal, rNormal);
+    Col(u"Coche", 24, [](const TypeLigneGrille& r) {
+      return TypeInfosCell::CreateCoche(r.Valeur % 2 == 0 ? csCocheVerteAvecCadre : csCocheVideAvecCadre, false);
+    });
+    Col(u"Serveur", 150, [](const TypeLigneGrille& r) { return TypeInfosCell::CreateStd(r.Nom, taLeftJustify, u""); });
+    Col(u"Charge", 60, [](const TypeLigneGrille& r) { return TypeInfosCell::CreateNombre(r.Valeur * 1.25, 2); });
+    Col(u"Depuis", 80, [](const TypeLigneGrille& r) {
+      return TypeInfosCell::CreateDate(45000.0 + r.Valeur, TypeDateTimeFormat{dfAnnee4Digits});
+    });
+    Col(u"Etat", 90, [&](const TypeLigneGrille& r) {
+      TypeInfosCell c = TypeInfosCell::CreateStd(r.Valeur % 3 == 0 ? u"arrêté" : u"actif", taLeftJustify, u"");
+      c.AddPicturesToCell({TPictureInfo::CreateShapeText(csRoundRect, r.Valeur % 3 == 0 ? u"!" : u"ok",
+                                                         r.Valeur % 3 == 0 ? clRed : clGreen, u"", sRemplie,
+                                                         TypePerimetre{}, taVerticalCenter)},
+                          taLeftJustify);
+      return c;
+    });
+    Col(u"Picto", 50, [&](const TypeLigneGrille&) {
+      return TypeInfosCell::CreateTessFontInfos(LGlyphe, taCenter, taVerticalCenter, u"", taLeftJustify);
+    });
+    Col(u"Tel", 110, [](const TypeLigneGrille&) { return TypeInfosCell::CreateTel(u"01", u"23 45 67 89", ftNone); });
+    Col(u"Html", 90, [](const TypeLigneGrille&) { return TypeInfosCell::CreateHtmlStd(u"<b>gras</b> et <i>it</i>"); });
+    Col(u"Total", 70, [](const TypeLigneGrille& r) {
+      return TypeInfosCell::CreateTotal(Utf8VersChaine(std::to_string(r.Valeur * 3)), tsLightTotal);
+    });
+    Col(u"Erreur", 60, [](const TypeLigneGrille& r) -> TypeInfosCell {
+      if (r.Valeur == 12) throw EConvertError(u"illisible");
+      return TypeInfosCell::CreateStd(u"", taLeftJustify, u"");
+    });
+    g->SetInterfaceur(t->GetInterfaceurListe().Get());
+    g->SetColCount(g->ColonnesAffichees().Count());
+    g->SetRowCount(t->GetNombreTri() + 1);
+    g->SetFixedCols(0);
+    g->SetNombreNiveaux(2);
+    g->SetRatioImage(k.Ratio);
+    g->SetBounds(0, 0, 860 * k.PPI / 96, 170 * k.PPI / 96);
+    g->SetDefaultRowHeight(20 * k.PPI / 96);
+    g->SetRowHeights(0, 22 * k.PPI / 96);
+    g->SetLignesSelectionnees(TypeEnsemble<uint32_t>{3});
+    g->PeindreGrille();
+    const QImage i = g->Image().Image();
+    EXPECT_GE(i.width(), int(g->GetWidth() * k.Ratio)) << k.Nom;
+    GarderImageTest(i, k.Nom);
+    g->DetacherInterfaceur();
+  }
+}
+
+}  // namespace
