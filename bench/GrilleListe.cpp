@@ -5,17 +5,29 @@
 // hit test (the cell under a point and its article). Nothing is copied per row,
 // so a scroll step and a hit test should cost the same at every N (the sort
 // index's rank look-up is logarithmic); the binding's cost is that of the row
-// count's change. No painting is timed on either side.
+// count's change.
+//
+// Painting: one full paint of a visible page (60 rows x 20 columns of text,
+// number, date and glyph cells) of a 10^6-row table scrolled to the middle,
+// beside Qt's table view with its default item delegate rendering the same
+// page; and the copy of 10^5 rows x 10 columns as text beside a direct TSV
+// writer of the same values.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
+#include <QImage>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <cstdlib>
 #include <map>
 #include <memory>
+
+#include "base/Format.h"
+#include "base/Times.h"
 
 #include "ApplicationBanc.h"
 #include "BenchGrille.gen.h"
@@ -176,8 +188,159 @@ void BM_QtTestPoint(benchmark::State& AEtat) {
   benchmark::DoNotOptimize(LSomme);
 }
 
+// --- Painting a page
+
+// The four kinds of the painted page, by column: text, number, date, glyph.
+String TexteCellule(int32_t v) { return Format(u"Ligne %d", v); }
+double NombreCellule(int32_t v) { return v * 1.5; }
+TDateTime DateCellule(int32_t v) { return 45000.0 + v % 3650; }
+constexpr TypeCodeChar CGlyphe = 61761;
+
+class TColonneBanc : public TInfoColonne {
+ public:
+  TColonneBanc(const String& ANom, int32_t AGenre, TTableBanc& ATable)
+      : TInfoColonne(ANom, ANom, ANom, 60, u"", false, nullptr), FGenre(AGenre), FTable(ATable) {}
+  bool GetInfosCell(uint32_t ANumero, TListRQTDrawState&, TypeInfosCell& AInfos) override {
+    const int32_t v = FTable.Contenu(ANumero)->Valeur;
+    switch (FGenre) {
+      case 0:
+        AInfos = TypeInfosCell::CreateStd(TexteCellule(v), taLeftJustify, u"");
+        break;
+      case 1:
+        AInfos = TypeInfosCell::CreateNombre(NombreCellule(v), 1);
+        break;
+      case 2:
+        AInfos = TypeInfosCell::CreateDate(DateCellule(v), TypeDateTimeFormat{dfAnnee4Digits});
+        break;
+      default:
+        AInfos = TypeInfosCell::CreateTessFont(CGlyphe, taCenter, taVerticalCenter, u"", taLeftJustify);
+    }
+    return true;
+  }
+
+ private:
+  int32_t FGenre;
+  TTableBanc& FTable;
+};
+
+// 20 columns of 60 pixels, 60 rows of 18 under one title row.
+constexpr int32_t CLargeurPage = 20 * 61, CHauteurPage = 61 * 19;
+
+void BM_GrillePeinturePage(benchmark::State& AEtat) {
+  Application();
+  TTableBanc& t = Table(AEtat.range(0));
+  TProprietaireListe LPanneau;
+  std::unique_ptr<TOrvikListe> g(Creer<TOrvikListe>(&LPanneau));
+  for (int c = 0; c < 20; ++c)
+    g->AjouterColonne(std::make_unique<TColonneBanc>(u"C" + Utf8VersChaine(std::to_string(c)), c % 4, t));
+  g->SetBounds(0, 0, CLargeurPage, CHauteurPage);
+  g->SetFixedCols(0);
+  g->SetInterfaceur(t.GetInterfaceurListe().Get());
+  g->SetRowCount(t.GetNombreTri() + 1);
+  g->ClampInView({1, static_cast<int32_t>(AEtat.range(0) / 2)});
+  for (auto _ : AEtat) {
+    g->PeindreGrille();
+    benchmark::DoNotOptimize(g->Image().GetWidth());
+  }
+  g->DetacherInterfaceur();
+}
+
+class TModelePage : public QAbstractTableModel {
+ public:
+  explicit TModelePage(int n) : FLignes(n) {}
+  int rowCount(const QModelIndex& = QModelIndex()) const override { return FLignes; }
+  int columnCount(const QModelIndex& = QModelIndex()) const override { return 20; }
+  QVariant data(const QModelIndex& i, int ARole = Qt::DisplayRole) const override {
+    if (ARole != Qt::DisplayRole)
+      return ARole == Qt::TextAlignmentRole && i.column() % 4 == 1 ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
+                                                                   : QVariant();
+    const int v = i.row();
+    switch (i.column() % 4) {
+      case 0:
+        return QStringLiteral("Ligne %1").arg(v);
+      case 1:
+        return QString::number(NombreCellule(v), 'f', 1);
+      case 2:
+        return QString::fromUtf16(DateEnChaineSelonOptions(DateCellule(v), TypeDateTimeFormat{dfAnnee4Digits}).c_str());
+      default:
+        return QString(QChar(char16_t(CGlyphe)));
+    }
+  }
+
+ private:
+  int FLignes;
+};
+
+void BM_QtPeinturePage(benchmark::State& AEtat) {
+  TAvecApplication LQt;
+  TModelePage LModele(static_cast<int>(AEtat.range(0)));
+  QTableView LVue;
+  LVue.setItemDelegate(new QStyledItemDelegate(&LVue));
+  LVue.verticalHeader()->setDefaultSectionSize(18);
+  LVue.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  LVue.horizontalHeader()->setDefaultSectionSize(60);
+  LVue.verticalHeader()->hide();
+  LVue.setModel(&LModele);
+  LVue.resize(CLargeurPage, CHauteurPage);
+  LVue.verticalScrollBar()->setValue(static_cast<int>(AEtat.range(0) / 2));
+  QImage LImage(LVue.size(), QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : AEtat) {
+    LVue.render(&LImage);
+    benchmark::DoNotOptimize(LImage.bits());
+  }
+}
+
+// --- Copying a list as text
+
+void BM_GrilleCopieTexte(benchmark::State& AEtat) {
+  Application();
+  TTableBanc& t = Table(AEtat.range(0));
+  TProprietaireListe LPanneau;
+  std::unique_ptr<TOrvikListe> g(Creer<TOrvikListe>(&LPanneau));
+  for (int c = 0; c < 10; ++c)
+    g->AjouterColonne(std::make_unique<TColonneBanc>(u"C" + Utf8VersChaine(std::to_string(c)), c % 3, t));
+  g->SetBounds(0, 0, 800, 600);
+  g->SetFixedCols(0);
+  g->SetInterfaceur(t.GetInterfaceurListe().Get());
+  g->SetRowCount(t.GetNombreTri() + 1);
+  for (auto _ : AEtat) benchmark::DoNotOptimize(g->TexteCopieListe().size());
+  g->DetacherInterfaceur();
+}
+
+// The peer: the same values written straight into TSV lines.
+void BM_TsvDirect(benchmark::State& AEtat) {
+  TTableBanc& t = Table(AEtat.range(0));
+  for (auto _ : AEtat) {
+    String r;
+    for (int c = 0; c < 10; ++c) r += (c > 0 ? u"\t"_s : u""_s) + u"C" + Utf8VersChaine(std::to_string(c));
+    r += u"\r\n";
+    for (int32_t i = 1; i <= t.GetNombreTri(); ++i) {
+      const int32_t v = t.Contenu(t.GetInterfaceurListe()->GetIndexTri()->GetNumero(i))->Valeur;
+      for (int c = 0; c < 10; ++c) {
+        if (c > 0) r += u'\t';
+        switch (c % 3) {
+          case 0:
+            r += TexteCellule(v);
+            break;
+          case 1:
+            r += Format(u"%.1f", NombreCellule(v));
+            break;
+          default:
+            r += DateEnChaineSelonOptions(DateCellule(v), TypeDateTimeFormat{dfAnnee4Digits});
+        }
+      }
+      r += u"\r\n";
+    }
+    benchmark::DoNotOptimize(r.size());
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_GrillePeinturePage)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QtPeinturePage)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrilleCopieTexte)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TsvDirect)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrilleLiaison)->RangeMultiplier(10)->Range(1000, 1000000);
 BENCHMARK(BM_GrilleDefilement)->RangeMultiplier(10)->Range(1000, 1000000);
 BENCHMARK(BM_QtDefilement)->RangeMultiplier(10)->Range(1000, 1000000);

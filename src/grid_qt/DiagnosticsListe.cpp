@@ -114,7 +114,6 @@ void TOrvikListe::AllerPireCellule() {
 // ---------------------------------------------------------------------------
 // The developer tools' interfaces
 
-
 std::unique_ptr<TDbgCommandList> TOrvikListe::GetCommandesDebug() {
   auto r = std::make_unique<TDbgCommandList>();
   auto Espion = [this](const TDbgCommand& c) {

@@ -7,6 +7,7 @@
 
 #include "base/Format.h"
 #include "base/TexteHtml.h"
+#include "base/TexteLocale.h"
 #include "grid_qt/CanevasExport.h"
 #include "grid_qt/OrvikListe.h"
 #include "html/CouleursCss.h"
@@ -229,6 +230,64 @@ bool TOrvikListe::CopierListe(const TSurAccederHintEvent& AHint) {
   const String t = TexteCopieListe(AHint);
   QGuiApplication::clipboard()->setText(QString::fromUtf16(t.data(), qsizetype(t.size())));
   return true;
+}
+
+// ---------------------------------------------------------------------------
+// Type-ahead analysis and hints
+
+void TOrvikListe::AnalyserColonneTri(int32_t ACol) {
+  if (ACol < 0 || ACol >= FColCount) return;
+  TDrawInfoListe D;
+  CalcDrawInfoXY(D, 65535, 65535);
+  FCellulesTri.clear();
+  FCellulesTri.reserve(size_t(FRowCount));
+  std::array<int32_t, 16> LComptes{};
+  bool LPremier = true;
+  const auto LFin = SurSortie([&] {
+    if (!LPremier) FListe->SurRestaurerPointeurs();
+    EndExportCSV();
+  });
+  BeginExportCSV(meInfosCell);
+  for (int32_t r = 0; r < FRowCount; ++r) {
+    PositionnerPointeurs(ACol, r, LPremier);
+    const TRect R = CellRect(ACol, r, true);
+    DebuterCelluleExport(R);
+    TypeInfosCell LInfos;
+    if (r >= FFixedRows) {
+      DrawCell(D, ACol, r, R, TListRQTDrawState(), LInfos);
+      // A cell its painters did not type is typed from its text, as the user would type it.
+      if (LInfos.GetDrawCell() == dwDefault)
+        LInfos = InfosCellDepuisTexte(SupprimerDiacritiques(MinusculesLocale(TexteExport())), FormatSettings());
+    }
+    const TypeDrawCell k = LInfos.GetDrawCell();
+    if (k != dwDefault && !(k == dwTexte && LInfos.GetTexte().empty())) ++LComptes[size_t(k)];
+    FCellulesTri.push_back(std::move(LInfos));
+  }
+  FTypeCelluleTri = dwDefault;
+  int32_t LMax = 0;
+  for (size_t k = 0; k < LComptes.size(); ++k)
+    if (LComptes[k] > LMax) {
+      LMax = LComptes[k];
+      FTypeCelluleTri = static_cast<TypeDrawCell>(k);
+    }
+}
+
+String TOrvikListe::HintCellule(int32_t ACol, int32_t ARow) {
+  if (ACol < 0 || ACol >= FColCount || ARow < 0 || ARow >= FRowCount) return String();
+  TDrawInfoListe D;
+  CalcDrawInfo(D);
+  bool LPremier = true;
+  const auto LFin = SurSortie([&] {
+    if (!LPremier) FListe->SurRestaurerPointeurs();
+    EndExportCSV();
+  });
+  PositionnerPointeurs(ACol, ARow, LPremier);
+  BeginExportCSV(meHint);
+  const TRect R = CellRect(ACol, ARow, false);
+  DebuterCelluleExport(R);
+  TypeInfosCell LInfos;
+  DrawCell(D, ACol, ARow, R, TListRQTDrawState(), LInfos);
+  return TexteExport();
 }
 
 // ---------------------------------------------------------------------------

@@ -494,8 +494,9 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
   void RafraichirSurcouches();
   void DrawCell(const TDrawInfoListe& ADrawInfo, int32_t ACol, int32_t ARow, const TRect& ARect,
                 TListRQTDrawState AEtat, TypeInfosCell& AInfos);
+  // AInfos (when given) receives the cell's description.
   void DrawDataCell(TAbstractInfoColonne* AColonne, int32_t ACol, int32_t ARow, const TRect& ARect,
-                    TListRQTDrawState AEtat);
+                    TListRQTDrawState AEtat, TypeInfosCell* AInfos = nullptr);
   void DrawColumnTitle(TAbstractInfoColonne* AColonne, int32_t ACol, int32_t ARow, const TRect& ARect,
                        TListRQTDrawState AEtat);
   int32_t HauteurEnTete(const TDrawInfoListe& ADrawInfo);
@@ -538,6 +539,13 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
   bool CopierListe(const TSurAccederHintEvent& AHint = nullptr);
   String TexteCopieListe(const TSurAccederHintEvent& AHint = nullptr);
   int32_t CalculerLargeurOptimale(int32_t ACol, bool AAppliquer);
+  // The type-ahead's typed description of every row of a column (empty for fixed rows) and
+  // the kind most of them have (dwDefault when none).
+  void AnalyserColonneTri(int32_t ACol);
+  const std::vector<TypeInfosCell>& CellulesTri() const noexcept { return FCellulesTri; }
+  TypeDrawCell GetTypeCelluleTri() const noexcept { return FTypeCelluleTri; }
+  // The text of a cell's hint as its painters draw it (HTML when a painter handed HTML).
+  String HintCellule(int32_t ACol, int32_t ARow);
   String EnvelopperHint(const String& ATexte, const TCtrlColors& ACouleurs, TFontStyles AStyles);
   String EnvelopperHintHtml(const String& ATexte, const TCtrlColors& ACouleurs, TFontStyles AStyles, int32_t ALargeur);
 
@@ -640,6 +648,8 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
   bool FRechercheExacte = true;
   // Export.
   std::unique_ptr<TCanvasExportCSV> FCapture;
+  std::vector<TypeInfosCell> FCellulesTri;
+  TypeDrawCell FTypeCelluleTri = dwDefault;
   // Diagnostics.
   class TDebug;
   TPossede<TDebug> FDebug;

@@ -311,7 +311,7 @@ void TOrvikListe::DrawCells(const TDrawInfoListe& D, int32_t ACol, int32_t ARow,
 }
 
 void TOrvikListe::DrawDataCell(TAbstractInfoColonne* AColonne, int32_t ACol, int32_t ARow, const TRect& ARect,
-                               TListRQTDrawState AEtat) {
+                               TListRQTDrawState AEtat, TypeInfosCell* AInfos) {
   TypeInfosCell LInfos = TypeInfosCell::DefaultInfoCell(ARect);
   uint32_t LNumero = 0;
   try {
@@ -323,6 +323,7 @@ void TOrvikListe::DrawDataCell(TAbstractInfoColonne* AColonne, int32_t ACol, int
     }
     if (LDecrite) {
       DrawInfosCell(ARect, LInfos, AEtat, false);
+      if (AInfos != nullptr) *AInfos = std::move(LInfos);
     } else {
       TRect R = ARect;
       AColonne->DessinerCellule(ACol, ARow, R, AEtat);
@@ -377,7 +378,7 @@ void TOrvikListe::DrawCell(const TDrawInfoListe& D, int32_t ACol, int32_t ARow, 
         if (InfosCumul(ACol, ARow, LCumul, AInfos))
           DrawCumulCell(LColonne, D, ACol, ARow, ARect, AEtat, LCumul, AInfos);
         else
-          DrawDataCell(LColonne, ACol, ARow, ARect, AEtat);
+          DrawDataCell(LColonne, ACol, ARow, ARect, AEtat, &AInfos);
       }
     }
     FListe->SurDessinCellule(ACol, ARow, ARect, AEtat);

@@ -17,6 +17,7 @@
 #include "SupportGrille.h"
 #include "base/DictionnaireExtensions.h"
 #include "base/Ressources.h"
+#include "base/TexteHtml.h"
 #include "drawing/CacheImages.h"
 #include "drawing/CouleursControles.h"
 #include "drawing/RessourcesGraphiques.h"
@@ -500,6 +501,51 @@ TEST_F(GrillePeinte, InfosDebugEtLargeurOptimale) {
   C.Font().Assign(FGrille->Font());
   const int32_t w = FGrille->CalculerLargeurOptimale(0, false);
   EXPECT_EQ(w, C.TextWidth(u"un texte plus long") + FGrille->MargeTexte() * 3);
+}
+
+// A column that draws its cells itself, without a typed description.
+class TColonneDessinee : public TInfoColonne {
+ public:
+  TColonneDessinee(TTableGrille* ATable) : TInfoColonne(u"D", u"D", u"D", 60, u"", false, nullptr), FTable(ATable) {}
+  void DessinerCellule(int32_t, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) override {
+    uint32_t n = 0;
+    if (GetGrille()->ArticleDeLigne(ARow, n)) GetGrille()->DrawStdCell(ARect, FTable->Contenu(n)->Nom, AEtat);
+  }
+
+ private:
+  TTableGrille* FTable;
+};
+
+TEST_F(GrillePeinte, AnalyseDeColonneEtHints) {
+  Colonne(u"Mixte", 60, [](const TypeLigneGrille& r) {
+    return r.Valeur == 1 ? TypeInfosCell::CreateStd(r.Nom, taLeftJustify, u"")
+                         : TypeInfosCell::CreateNombre(r.Valeur, 0);
+  });
+  Colonne(u"Egalite", 60, [](const TypeLigneGrille& r) {
+    return r.Valeur == 1 ? TypeInfosCell::CreateNombre(1, 0)
+                         : (r.Valeur == 2 ? TypeInfosCell::CreateStd(u"a", taLeftJustify, u"")
+                                          : TypeInfosCell::CreateStd(u"", taLeftJustify, u""));
+  });
+  FGrille->AjouterColonne(std::make_unique<TColonneDessinee>(FTable.Get()));
+  Colonne(u"Html", 60, [](const TypeLigneGrille&) { return TypeInfosCell::CreateHtmlStd(u"<b>x</b>"); });
+  Lier({u"Étude", u"12,5", u"7"});
+  FGrille->AnalyserColonneTri(0);
+  EXPECT_EQ(FGrille->GetTypeCelluleTri(), dwNombre);
+  ASSERT_EQ(FGrille->CellulesTri().size(), 4u) << "one per grid row, the title's empty";
+  EXPECT_EQ(FGrille->CellulesTri()[0].GetDrawCell(), dwDefault);
+  // One number, one text, one empty text: the tie goes to the kind that comes first.
+  FGrille->AnalyserColonneTri(1);
+  EXPECT_EQ(FGrille->GetTypeCelluleTri(), dwTexte);
+  // Cells drawn without description are typed from their text, lower-cased without diacritics.
+  FGrille->AnalyserColonneTri(2);
+  EXPECT_EQ(FGrille->GetTypeCelluleTri(), dwNombre);
+  EXPECT_EQ(FGrille->CellulesTri()[1].GetDrawCell(), dwTexte);
+  EXPECT_EQ(FGrille->CellulesTri()[1].ToString(), u"etude");
+  EXPECT_DOUBLE_EQ(FGrille->CellulesTri()[2].GetValue(), 12.5);
+  // Hints: the text as drawn, or the HTML a painter handed.
+  EXPECT_EQ(FGrille->HintCellule(2, 1), u"Étude");
+  EXPECT_TRUE(EstTexteHtml(FGrille->HintCellule(3, 1)));
+  EXPECT_EQ(FGrille->EnvelopperHint(u"a<b", TCtrlColors::CreateOne(clNone), {}).find(u"a&lt;b") != String::npos, true);
 }
 
 // ---------------------------------------------------------------------------
