@@ -1,0 +1,51 @@
+#include "EditionAdresseEmail.h"
+
+#include "OutilsFichesMessagerie.h"
+#include "controls/Edition.h"
+#include "mail/CourrierHtml.h"
+
+namespace {
+bool ColorerPolice(bool ABonne, TFont& AFont, bool AEstPourEdition) {
+  if (!ABonne)
+    AFont.SetColor(CCouleurErreurMessagerie);
+  else if (AEstPourEdition)
+    AFont.SetColor(clWindowText);
+  return ABonne;
+}
+}  // namespace
+
+bool TUtilitaireAdresseEmail::SetFontPourAdresseMail(StringView AAdresseMail, TFont& AFont, bool AEstPourEdition) {
+  return ColorerPolice(TOutilsAdresseMail::EstCorrectementFormee(AAdresseMail), AFont, AEstPourEdition);
+}
+
+bool TUtilitaireAdresseEmail::SetFontPourMultiAdressesMail(StringView AAdressesMail, TFont& AFont,
+                                                           bool AEstPourEdition) {
+  return ColorerPolice(TOutilsAdresseMail::SontCorrectementFormees(AAdressesMail), AFont, AEstPourEdition);
+}
+
+TColor TUtilitaireAdresseEmail::CouleurPourMultiAdressesMail(StringView AAdressesMail, TColor AFontColor) {
+  return TOutilsAdresseMail::SontCorrectementFormees(AAdressesMail) ? AFontColor : CCouleurErreurMessagerie;
+}
+
+void TUtilitaireAdresseEmail::Marquer(StringView ATexte, TKVCustomEdit* AEdit, bool ABonne) {
+  AEdit->PoliceModifiee();
+  if (!ABonne) {
+    AEdit->SetHint(ChargerRessource(ATexte.find(u';') != StringView::npos ? SAdressesMalFormees : SAdresseMalFormee));
+    AEdit->SetShowHint(true);
+  }
+  AEdit->update();
+}
+
+void TUtilitaireAdresseEmail::EditerDesAdresses(StringView AAdresseMail, TKVCustomEdit* AEdit) {
+  AEdit->SetShowHint(false);
+  AEdit->SetHint(u"");
+  AEdit->SetText(AAdresseMail);
+  Marquer(AAdresseMail, AEdit, SetFontPourMultiAdressesMail(AAdresseMail, AEdit->Font(), true));
+}
+
+void TUtilitaireAdresseEmail::EditerUneAdresse(StringView AAdresseMail, TKVCustomEdit* AEdit) {
+  AEdit->SetShowHint(false);
+  AEdit->SetHint(u"");
+  AEdit->SetText(AAdresseMail);
+  Marquer(AAdresseMail, AEdit, SetFontPourAdresseMail(AAdresseMail, AEdit->Font(), true));
+}

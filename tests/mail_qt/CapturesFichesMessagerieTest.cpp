@@ -1,0 +1,78 @@
+// The e-mail settings forms with real fonts, in the light and the dark theme,
+// at the screen's device pixel ratio. With ORVIK_IMAGES_TEST=<folder> the
+// captures are kept (auth-navigateur-clair-x1.png …); run under xvfb-run with
+// QT_QPA_PLATFORM=xcb and QT_SCALE_FACTOR=2 for the captures of
+// docs/screenshots/.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <functional>
+
+#include "InformationApplicationEssai.h"
+#include "OutilsTestControles.h"
+#include "base/AttenteApplicationVcl.h"
+#include "base/KVTickCount.h"
+#include "controls/Fiche.h"
+#include "drawing/CouleursControles.h"
+#include "drawing/GlypheTessFont.h"
+#include "drawing/Theme.h"
+#include "mail_qt/FicheConfigOAuthSmtp.h"
+#include "mail_qt/FicheLancementAuthNavigateur.h"
+
+namespace {
+
+class CapturesFichesMessagerie : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    ChargerPoliceTessFont();
+    AppliquerThemeRessource(GetParam() ? CThemeSombre : CThemeClair, GetParam());
+  }
+  void TearDown() override { AppliquerThemeRessource(CThemeClair, false); }
+  // Shows the form, lets it settle, checks and keeps its capture, frees it.
+  void Capturer(TKVCustomForm* F, const std::string& ANom) {
+    F->Show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    VerifierEtGarderCaptureTheme(F->grab().toImage(), GetParam(), ANom);
+    delete F;
+  }
+  TEnvironnementGraphiqueTemporaire FEnv;
+  TZoneTravailTemporaire FZone{[](TPoint) { return TRect(0, 0, 1600, 1200); }};
+};
+
+TEST_P(CapturesFichesMessagerie, AuthNavigateur) {
+  TModeSombreTemporaire LMode(GetParam());
+  Capturer(Creer<TFicheLancementAuthNavigateur>(
+               nullptr, u"ABCD-EFGH", u"https://idp.exemple/device?user_code=ABCD-EFGH",
+               u"L'obtention d'un jeton d'autorisation OAuth nécessite votre authentification auprès de votre service "
+               u"de messagerie.<br/>Par sécurité, cette authentification sera réalisée dans un navigateur externe à "
+               u"l'application."),
+           "auth-navigateur");
+}
+
+TEST_P(CapturesFichesMessagerie, ConfigOAuth) {
+  TModeSombreTemporaire LMode(GetParam());
+  TypeParametresSmtp p;
+  p.ConfigSmtp.NomServeur = u"smtp.exemple.fr";
+  p.ConfigSmtp.Identifiant = TypeLoginChiffre::Create(u"alice@exemple.fr");
+  TypeConfigOAuthSmtp& o = p.ConfigSmtp.ConfigOAuth;
+  o.IdClient = TypeLoginChiffre::Create(u"8c1e5b0a-42f7-4d1e-9c33-0f5a7e2b6d91");
+  o.SecretClient = TypeMotDePasseChiffre::Create(u"secret");
+  o.PointTermAutorisation = u"https://idp.exemple/oauth2/authorize";
+  o.PointTermJeton = u"https://idp.exemple/oauth2/token";
+  o.Etendue = u"smtp.send offline_access";
+  o.Pkce = true;
+  o.AvecJetons = true;
+  o.ExpirationJetonAcces = TickCountCourant() + 3'600'000;
+  p.InitialiserValeursChiffrees();
+  TRef<IAttente> LAttente = NouveauRef<TAttenteBloquante>(false);
+  TRef<IInformationApplication> LInformation = NouveauRef<TInformationApplicationEssai>();
+  Capturer(Creer<TFicheConfigOAuthSmtp>(nullptr, LInformation.Get(), nullptr, LAttente.Get(), p,
+                                        u"https://relais.exemple", true, nullptr),
+           "config-oauth");
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, CapturesFichesMessagerie, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& I) { return I.param ? "Sombre" : "Clair"; });
+
+}  // namespace
