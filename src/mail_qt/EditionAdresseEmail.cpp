@@ -1,5 +1,7 @@
 #include "EditionAdresseEmail.h"
 
+#include <QLineEdit>
+
 #include "OutilsFichesMessagerie.h"
 #include "controls/Edition.h"
 #include "mail/CourrierHtml.h"
@@ -29,6 +31,9 @@ TColor TUtilitaireAdresseEmail::CouleurPourMultiAdressesMail(StringView AAdresse
 
 void TUtilitaireAdresseEmail::Marquer(StringView ATexte, TKVCustomEdit* AEdit, bool ABonne) {
   AEdit->PoliceModifiee();
+  // The theme's style sheet colours line edits: the red of a wrong address is the widget's own rule.
+  if (QLineEdit* L = AEdit->LigneQt())
+    L->setStyleSheet(ABonne ? QString() : QStringLiteral("QLineEdit { color: #dc001e; }"));
   if (!ABonne) {
     AEdit->SetHint(ChargerRessource(ATexte.find(u';') != StringView::npos ? SAdressesMalFormees : SAdresseMalFormee));
     AEdit->SetShowHint(true);

@@ -50,7 +50,8 @@ TEST_F(AdressesEmail, CouleurEtBulleSelonLesAdresses) {
     EXPECT_EQ(E->Font().GetColor(), c.bonne ? clWindowText : CCouleurErreurMessagerie);
     EXPECT_EQ(E->GetShowHint(), !c.bonne);
     EXPECT_EQ(E->GetHint(), c.bulle);
-    // What the line edit paints with.
+    // What the line edit paints with, under the theme's style sheet too.
+    EXPECT_EQ(E->LigneQt()->styleSheet().isEmpty(), c.bonne);
     E->LigneQt()->repaint();
     EXPECT_EQ(E->LigneQt()->palette().color(QPalette::Text),
               CouleurVersQColor(c.bonne ? ColorToRGB(clWindowText) : CCouleurErreurMessagerie));

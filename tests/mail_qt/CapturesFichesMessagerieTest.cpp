@@ -18,6 +18,9 @@
 #include "drawing/Theme.h"
 #include "mail_qt/FicheConfigOAuthSmtp.h"
 #include "mail_qt/FicheLancementAuthNavigateur.h"
+#include "mail_qt/FicheParametresInternet.h"
+#include "mail_qt/FrameParametresMessagerie.h"
+#include "mail_qt/JournalEnvoiCourrier.h"
 
 namespace {
 
@@ -70,6 +73,61 @@ TEST_P(CapturesFichesMessagerie, ConfigOAuth) {
   Capturer(Creer<TFicheConfigOAuthSmtp>(nullptr, LInformation.Get(), nullptr, LAttente.Get(), p,
                                         u"https://relais.exemple", true, nullptr),
            "config-oauth");
+}
+
+TypeParametresSmtp ParametresCapture() {
+  TypeParametresSmtp p;
+  TypeInfoExpediteurSmtp e;
+  e.NomEtAdresse = TypeNomEtAdresseEMail::Create(u"Anne Martin", u"anne.martin@exemple");
+  e.AdresseReponse = u"secretariat@ecole.fr";
+  e.UtiliserIdentiteConnecte = false;
+  e.EnvoyerSurLeServeur = false;
+  p.ComptesExpediteur.AjouterInfoExpediteur(e);
+  p.ConfigSmtp.NomServeur = u"smtp.gmail.com";
+  p.ConfigSmtp.TimeOut = 25000;
+  p.ConfigSmtp.AvecAuthentification = true;
+  p.ConfigSmtp.Identifiant = TypeLoginChiffre::Create(u"anne.martin@gmail.com");
+  p.ConfigSmtp.MotDePasse = TypeMotDePasseChiffre::Create(u"motdepasse");
+  p.ConfigSmtp.Confirmes = true;
+  p.InitialiserValeursChiffrees();
+  return p;
+}
+
+TEST_P(CapturesFichesMessagerie, ConfigurationSmtp) {
+  TModeSombreTemporaire LMode(GetParam());
+  TRef<IAttente> LAttente = NouveauRef<TAttenteBloquante>(false);
+  Capturer(
+      Creer<TFicheConfigurationSmtp>(nullptr, nullptr, nullptr, LAttente.Get(), nullptr, ParametresCapture(), true),
+      "configuration-smtp");
+}
+
+TEST_P(CapturesFichesMessagerie, ParametresInternet) {
+  TModeSombreTemporaire LMode(GetParam());
+  TRef<IAttente> LAttente = NouveauRef<TAttenteBloquante>(false);
+  auto* F = Creer<TFicheParametresInternet>(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, LAttente.Get(), false,
+                                            nullptr, false, false, false);
+  F->Charger(ParametresCapture());
+  Capturer(F, "parametres-internet");
+}
+
+class TEnvoiCapture : public TImplemente<TObjetInterfacable, IServiceEnvoiMailServeur> {
+ public:
+  TEnvoiCapture() : TImplemente(true) {}
+  TypeInfosEnvoiMailServeur GetInfosEnvoiMailServeur() override { return {}; }
+  bool PermetEnvoi() override { return true; }
+  String GetJournal(const std::vector<String>&, int32_t) override {
+    return u"<ROOT><EVENTS><EVENT><DATE>01/12/2026 08:00:12</DATE><STATUT>0</STATUT><CATEGORIE>HIST</CATEGORIE>"
+           u"<MESSAGE>Courrier envoyé à parents.dupont@exemple.fr</MESSAGE></EVENT><EVENT><DATE>01/12/2026 "
+           u"09:14:03</DATE><STATUT>2</STATUT><CATEGORIE>SECURITE</CATEGORIE><MESSAGE>Destinataire refusé par le "
+           u"serveur SMTP</MESSAGE></EVENT></EVENTS><JOURNALSUIVANT>true</JOURNALSUIVANT></ROOT>";
+  }
+};
+
+TEST_P(CapturesFichesMessagerie, JournalEnvoi) {
+  TModeSombreTemporaire LMode(GetParam());
+  TRef<IServiceEnvoiMailServeur> LEnvoi = NouveauRef<TEnvoiCapture>();
+  TRef<IInformationApplication> LInformation = NouveauRef<TInformationApplicationEssai>();
+  Capturer(CreerDialogueJournalEnvoi(nullptr, LInformation.Get(), LEnvoi.Get()), "journal-envoi");
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, CapturesFichesMessagerie, ::testing::Values(false, true),
