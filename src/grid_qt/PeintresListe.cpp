@@ -704,7 +704,8 @@ TRect TOrvikListe::DrawHtmlDoc(const TRect& ARect, THtmlDocument& ADocument, TLi
     PreparerDocHtml(ADocument);
   }
   // A selected cell shows its text in the highlight's text colour.
-  ADocument.SetOverrideFontColor(Selectionne(AEtat) ? CouleurTexteEtat(AEtat, clBlack) : TColor(0));
+  ADocument.SetColorFont(CouleurTexteEtat(Sans(AEtat, TRQTDrawState::gdSelected), clBlack));
+  ADocument.SetOverrideFontColor(Selectionne(AEtat) ? ColorToRGB(CouleurTexteEtat(AEtat, clBlack)) : TColor(0));
   if (!ATransparent) Remplir(C, ARect, CouleurFondEtat(AEtat));
   const TFont& f = C.Font();
   ADocument.SetDefaultFont(f.GetName(), f.GetSize(), f.GetStyle());

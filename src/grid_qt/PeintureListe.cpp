@@ -222,7 +222,8 @@ void TOrvikListe::PositionnerPointeurs(int32_t ACol, int32_t ARow, bool& APremie
 
 void TOrvikListe::DrawCells(const TDrawInfoListe& D, int32_t ACol, int32_t ARow, int32_t AStartX, int32_t AStartY,
                             int32_t AStopX, int32_t AStopY, TColor, TListRQTDrawState AInclure) {
-  if (ACol >= FColCount) return;
+  // An empty region draws nothing and moves no row pointer (the rows are walked once per visible region).
+  if (ACol >= FColCount || AStartX >= AStopX || AStartY >= AStopY) return;
   TCanvas& C = *GetCanvasDessin();
   const TRect LClip(0, 0, FBitmap->GetWidth(), FBitmap->GetHeight());
   FPhaseAlternance = 3;

@@ -22,6 +22,7 @@
 #include "drawing/CouleursControles.h"
 #include "drawing/RessourcesGraphiques.h"
 #include "grid_qt/CanevasExport.h"
+#include "grid_qt/CurseurTri.h"
 #include "grid_qt/OrvikListe.h"
 
 using namespace grille_essai;
@@ -546,6 +547,69 @@ TEST_F(GrillePeinte, AnalyseDeColonneEtHints) {
   EXPECT_EQ(FGrille->HintCellule(2, 1), u"Étude");
   EXPECT_TRUE(EstTexteHtml(FGrille->HintCellule(3, 1)));
   EXPECT_EQ(FGrille->EnvelopperHint(u"a<b", TCtrlColors::CreateOne(clNone), {}).find(u"a&lt;b") != String::npos, true);
+}
+
+// A panel that records the owner's row pointer protocol.
+class TPanneauPointeurs : public TPanneauPeinture {
+ public:
+  std::vector<std::string> Appels;
+  void SurSauverPointeurs() override { Appels.emplace_back("sauver"); }
+  void SurAccederAuPremier(const TListCoord& c) override { Appels.push_back("premier " + std::to_string(c.Y)); }
+  void SurAvancer(const TListCoord& c) override { Appels.push_back("avancer " + std::to_string(c.Y)); }
+  void SurRestaurerPointeurs() override { Appels.emplace_back("restaurer"); }
+};
+
+TEST(PeintureSansSource, PointeursDuProprietaireParLigne) {
+  TEnvironnementGraphiqueTemporaire LEnv;
+  LEnv->Metriques = CreerFabriqueMetriquesFactices();
+  LEnv->PPIEcran = [] { return 96; };
+  TPanneauPointeurs p;
+  std::unique_ptr<TOrvikListe> g(Creer<TOrvikListe>(&p));
+  g->AjouterColonne(TInfoColonne::CreateNom(u"A", 50, u""));
+  g->SetColCount(1);
+  g->SetFixedCols(0);
+  g->SetRowCount(4);
+  g->SetRowHeights(2, 0);
+  g->SetBounds(0, 0, 100, 200);
+  g->PeindreGrille();
+  // One call per data row, a hidden one included, framed by the save and the restore.
+  EXPECT_EQ(p.Appels, (std::vector<std::string>{"sauver", "premier 1", "avancer 2", "avancer 3", "restaurer"}));
+  p.Appels.clear();
+  g->ExporterTexte(u'\t', nullptr, nullptr);
+  EXPECT_EQ(p.Appels, (std::vector<std::string>{"sauver", "premier 1", "avancer 3", "restaurer"}))
+      << "the export skips the hidden row";
+}
+
+TEST_F(GrillePeinte, FlechesDeTriEtLigneDeCreation) {
+  Colonne(u"A", 80, Texte);
+  Colonne(u"B", 80, Texte);
+  Lier({u"a", u"b"});
+  TCurseurTri c1, c2;
+  c1.Init(1, &FPeinture, FGrille);
+  c2.Init(2, &FPeinture, FGrille);
+  FPeinture.Curseurs = {&c1, &c2};
+  c1.Affecter(FGrille->GetNumeroColonne(u"A"), 1);
+  c2.Affecter(FGrille->GetNumeroColonne(u"B"), 1);
+  FGrille->SetRowHeights(0, 30);
+  QImage i = Peindre();
+  // The first sort shows a black triangle, the second a white one.
+  auto Compter = [&](const QImage& AImage, int32_t ACol, TColor ACouleur) {
+    const TRect r = FGrille->CellRect(ACol, 0);
+    int n = 0;
+    for (int32_t y = r.Top; y < r.Bottom; ++y)
+      for (int32_t x = r.Left; x < r.Right; ++x) n += Pixel(AImage, x, y) == ACouleur ? 1 : 0;
+    return n;
+  };
+  EXPECT_GT(Compter(i, 0, clBlack), 4);
+  EXPECT_GT(Compter(i, 1, clWhite), 2);
+  // Only a creation line as fixed row: no underline, no arrow; its caption, long or short.
+  FGrille->SetRQTOptions(FGrille->GetRQTOptions().Inclure(AvecCreation));
+  FGrille->SetLibellesCreation(u"Nouveau", u"Créer un nouveau serveur de relais", 0);
+  FGrille->SetCouleurLigneCreation(0x00FFFF);
+  i = Peindre();
+  EXPECT_EQ(Compter(i, 1, clWhite), 0);
+  EXPECT_EQ(Compter(i, 1, FGrille->CouleurAccent()), 0);
+  EXPECT_GT(Compter(i, 1, 0x00FFFF), 100) << "the creation line's colour";
 }
 
 // ---------------------------------------------------------------------------
