@@ -1,0 +1,5 @@
+#include <QGuiApplication>
+
+#include "ApplicationQtTest.h"
+
+ORVIK_APPLICATION_QT_TEST(QGuiApplication)
