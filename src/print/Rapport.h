@@ -1,0 +1,232 @@
+// The report: the engine that turns printable contents into pages.
+//
+// A caller makes a report, registers its targets (ListeCibles) and chooses the
+// current one (SetCibleRapport), adds printables (AjouterImprimable) and
+// optionally sources, then either previews (LancerApercu, GetPageApercu,
+// LibererApercu) or outputs (Lancer). The report:
+// - lays the page out from its options and the target's paper;
+// - asks each printable, element after element, for a block size, reserves
+//   that block on the page (lines of blocks, left to right) and lets the
+//   printable draw into it, opening pages as they fill;
+// - draws each finished page's header, footer lines, notice line and footer
+//   model, repeats it for cutting when asked, and files it with its target;
+// - once every page is laid out, writes the page numbers into the rectangles
+//   printables reserved (page i of n within its document);
+// - keeps every page as a recorded picture that the preview and the targets replay;
+// - reports progress to a wait window and stops when the user interrupts;
+// - reads and writes its options and its printables' in a property tree.
+//
+// Everything runs on the GUI thread, inside the user's action. Positions and
+// sizes on the page are pixels of the reference device; fonts are points.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "base/ChaineRessource.h"
+#include "base/Flux.h"
+#include "base/KVTickCount.h"
+#include "base/ObjetInterfacable.h"
+#include "base/Progression.h"
+#include "print/BlocImpression.h"
+#include "print/CibleRapport.h"
+#include "print/DocumentsImpression.h"
+#include "print/ExceptionsImpression.h"
+#include "print/Imprimable.h"
+#include "print/OptionsImpression.h"
+#include "print/PageImpression.h"
+
+class TProprietes;
+
+inline constexpr TChaineRessource SBlocVerrouille{u"Bloc verrouillé demandé pour impression"};
+inline constexpr TChaineRessource SInterruptionImpression{u"Interruption impression utilisateur"};
+inline constexpr TChaineRessource SCreationArchives{u"Création des archives..."};
+inline constexpr TChaineRessource SMentionCopyright{u"© Orvik %d - Tous droits réservés"};
+
+// The targets of a report, one per kind; owned.
+class TListeCibleRapport {
+ public:
+  // Frees the target registered for that kind, then keeps the new one.
+  void AjouterCible(TPossede<TCibleRapport> ACible, TypeCibleRapport ATypeCible);
+  // Nil for impCibleAucune and for a kind without a target.
+  TCibleRapport* GetCibleRapport(TypeCibleRapport ATypeCible) const;
+  // The kind a target is registered under; impCibleAucune when it is not.
+  TypeCibleRapport TypeDe(const TCibleRapport* ACible) const;
+  void Vider();
+
+ private:
+  std::array<TPossede<TCibleRapport>, CNombreTypesCibleRapport> FListe;
+};
+
+// One archived document: its PDF and its recipients.
+struct TypeDocumentArchive {
+  std::unique_ptr<TMemoryStream> Flux;
+  TypeListeDestinataires Destinataires;
+};
+
+class TRapport {
+ public:
+  TRapport();
+  virtual ~TRapport();
+  TRapport(const TRapport&) = delete;
+  TRapport& operator=(const TRapport&) = delete;
+
+  // Makes a printable of this report, which owns it.
+  template <class T, class... A>
+  T& AjouterImprimable(A&&... AArgs) {
+    TPossede<T> LImprimable = NouveauPossede<T>(*this, std::forward<A>(AArgs)...);
+    T& LRetour = *LImprimable;
+    FImprimablesPossedes.emplace_back(std::move(LImprimable));
+    return LRetour;
+  }
+  // What a printable's constructor and destructor call.
+  void InscrireImprimable(TImprimable* AImprimable);
+  void RetirerImprimable(TImprimable* AImprimable);
+  void AjouterSourceImprimable(TPossede<TSourceImprimable> ASource);
+  void ViderSourcesImprimable();
+  // From 0; nil past the end.
+  TImprimable* GetImprimable(int32_t ANum) const;
+  int32_t NombreImprimables() const { return static_cast<int32_t>(FImprimables.size()); }
+  const std::vector<TPossede<TSourceImprimable>>& SourcesImprimable() const { return FSourcesImprimable; }
+
+  // Generates every page for the current target.
+  virtual void GenererPages();
+  // Closes every page's recording; the pages stay.
+  void ValiderGenerationPage();
+  // Frees the pages and the converter, lets the target restore its device, empties its documents.
+  void LibererPages();
+  void LancerApercu();
+  void LibererApercu();
+  // The pages the current target outputs.
+  void SetRangePage(int32_t APremierePage, int32_t ADernierePage);
+  // Outputs the report on the current target; its answer.
+  bool Lancer();
+  // Page ANum (from 1); nil past the last.
+  TPageImpression* GetPageApercu(int32_t ANum) const;
+  TCanvas* GetCanvasApercu(int32_t ANum) const;
+
+  // Reserves the next block of that size on the current line, else on a new
+  // line; nil when the page has no room left. One block at a time.
+  TBlocImpression* GetBloc(const TGouttieres* AGouttieres, TSize ATailleBloc, bool AForceAGauche);
+  // A block that stayed blank gives its place back.
+  void ReleaseBloc(TBlocImpression*& ABloc, bool AEstResteVierge);
+  // The next line starts under what the block actually used.
+  void AppliquerBlocAdaptatif(TBlocImpression& ABloc);
+  void NouvellePage(bool APremierePage);
+  void NouvellePageBlanche();
+  // The size of one cell of ATaille cut into a regular grid, gutters between cells.
+  static TSize DecoupageRegulier(int32_t ANbBlocsX, int32_t ANbBlocsY, const TGouttieres* AGouttieres, TSize ATaille);
+  TSize DecoupageRegulierDeLaPage(int32_t ANbBlocsX, int32_t ANbBlocsY, const TGouttieres* AGouttieres) const;
+
+  void InitProgression(int32_t AMax);
+  // Raises EExceptionImpressionInterruption when the user interrupted.
+  void Progresser(int32_t AVariation);
+  void TitreInfoProgression(const String& ATexte);
+  void AfficherProgression();
+  void MasquerProgression();
+
+  // "OptionsRapport" and "Imprimable1", "Imprimable2" …; a missing sub-tree raises.
+  virtual bool LireOptions(const TProprietes& AProprietes);
+  // False (nothing raised) on any failure.
+  virtual bool EcrireOptions(TProprietes& AProprietes);
+  // One document as a PDF in memory; the caller owns it.
+  std::unique_ptr<TMemoryStream> GenererStreamPDFDocument(const TDocument& ADocument, bool APourArchivage);
+  virtual bool EstImpressionArchivee() { return false; }
+  // Receives each batch of archived PDFs (up to about 100 MB).
+  virtual void ArchiverDocuments(std::vector<TypeDocumentArchive>&) {}
+  // The postal service's unprintable margin on each side.
+  virtual double GetMargeMailevaEnCm() { return 1.3; }
+  virtual void GetChampsIndividuMaileva(TypeDestinataireMaileva& AChamps, const TypeDestinataireImpressionCourrier&,
+                                        int32_t, int32_t) {
+    AChamps = TypeDestinataireMaileva();
+  }
+
+  // Properties.
+  TImprimable* ImprimableCourant() const { return FImprimableCourant; }
+  TSize TaillePage() const { return FTaillePage; }
+  TSize TaillePapier() const { return FTaillePapier; }
+  TCanvas* CanevasCourant() const;
+  int32_t NumeroDernierePage() const { return static_cast<int32_t>(FListePages.size()); }
+  int32_t NombrePagesApercu() const { return NumeroDernierePage(); }
+  bool EstApercu() const { return FEstApercu; }
+  TOptionsRapport& Options() const { return *FOptions; }
+  TReservationRectsNumeroPage& ReservationRectsNumeroPage() const { return *FReservationRectsNumeroPage; }
+  int32_t PosLigneLibreY() const { return FPosLigneLibreY; }
+  TPoint PosBlocLibre() const { return FPosBlocLibre; }
+  TPoint OriginePage() const { return FOriginePage; }
+  int32_t HauteurReelPiedPage() const { return FHauteurReelPiedPage; }
+  TRepartiteurBloc& RepartiteurBloc() const { return *FRepartiteurBloc; }
+  TCibleRapport* CibleRapport() const { return FCibleCourante; }
+  void SetCibleRapport(TCibleRapport* ACible);
+  TypeCibleRapport GetTypeCibleRapport() const { return FTypeCibleCourante; }
+  const TRef<IProgression>& Progression() const { return FProgression; }
+  void SetProgression(TRef<IProgression> AProgression) { FProgression = std::move(AProgression); }
+  // Outside generation: the current printer's device, read again.
+  QPaintDevice* PrinterHandle();
+  bool EnCreationCourriersEnvoyes() const { return false; }
+  const std::vector<std::unique_ptr<TPageImpression>>& ListePages() const { return FListePages; }
+  TListeCibleRapport& ListeCibles() const { return *FListeCibles; }
+  TPrinterOrientation SauvegardeOrientation() const { return FSauvegardeOrientation; }
+  // The local date and time the header shows (the clock, replaceable by tests).
+  std::function<TDateTime()> Horloge;
+
+  // What targets set.
+  void DefinirTaillePage(TSize ATaille) { FTaillePage = ATaille; }
+  void DefinirTaillePapier(TSize ATaille) { FTaillePapier = ATaille; }
+
+ protected:
+  virtual void GenererContenu(bool AMiseEnPageSeule);
+  virtual void CreerArchives();
+
+ private:
+  struct TypeEtatGeneration;
+  bool GenererSource(TSourceImprimable* ASource, TypeEtatGeneration& AEtat);
+  void MiseEnPage();
+  void CommencerPage();
+  void TerminerPage();
+  void SupprimerDernierePage();
+  void NumeroterPages();
+  void DessinerEntete(TCanvas& ACanvas);
+  void DessinerPied(TCanvas& ACanvas);
+  void RepeterPourMassicotage();
+  void ReinitialiserPositions();
+  // Releases (not blank) a block still reserved.
+  void LibererBlocTenu();
+
+  TBlocImpression FBloc;
+  bool FBlocEstReserve = false;
+  std::unique_ptr<TPageImpression> FPageTampon;
+  std::unique_ptr<TReservationRectsNumeroPage> FReservationRectsNumeroPage;
+  bool FGenerationEnCours = false;
+  QPaintDevice* FPrinterHandle = nullptr;
+  TRef<IProgression> FProgression;
+  int32_t FValeurProgression = 0;
+  std::vector<TImprimable*> FImprimables;
+  std::vector<TPossede<TImprimable>> FImprimablesPossedes;
+  std::vector<TPossede<TSourceImprimable>> FSourcesImprimable;
+  std::unique_ptr<TRepartiteurBloc> FRepartiteurBloc;
+  TCibleRapport* FCibleCourante = nullptr;
+  TypeCibleRapport FTypeCibleCourante = impCibleAucune;
+  std::unique_ptr<TListeCibleRapport> FListeCibles;
+  std::unique_ptr<TOptionsRapport> FOptions;
+  TImprimable* FImprimableCourant = nullptr;
+  bool FPremierePage = false;
+  std::vector<std::unique_ptr<TPageImpression>> FListePages;
+  TPoint FOriginePage;
+  TSize FTaillePage;
+  TPoint FOriginePourNouvellePage;
+  TSize FTaillePourNouvellePage;
+  TSize FTaillePapier;
+  int32_t FHauteurReelPiedPage = 0;
+  int32_t FHauteurPiedDePagePersonnalise = 0;
+  TPoint FPosBlocLibre;
+  int32_t FPosLigneLibreY = 0;
+  TPoint FAnciennePosBlocLibre;
+  int32_t FAnciennePosLigneLibreY = -1;
+  TPoint FDernierePagePosBlocLibre;
+  int32_t FDernierePagePosLigneLibreY = -1;
+  TPrinterOrientation FSauvegardeOrientation = poLandscape;
+  bool FEstApercu = false;
+};
