@@ -62,6 +62,11 @@ class TImprimableListe : public TImprimable {
   int FLigne = 0;
 };
 
+// The pages of a PDF written by Qt: its page objects.
+int PagesPdf(const QByteArray& APdf) {
+  return int(APdf.count("/Type /Page\n") + APdf.count("/Type /Page\r") + APdf.count("/Type /Page "));
+}
+
 void CompterMemoire(benchmark::State& state) {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
@@ -72,6 +77,7 @@ void BM_RapportListeVersPdf(benchmark::State& state) {
   Application();
   int64_t LOctets = 0;
   int32_t LPages = 0;
+  int LPagesPdf = 0;
   for (auto _ : state) {
     TRapport R;
     R.ListeCibles().AjouterCible(NouveauPossede<TCibleRapportGenerationPDF>(R), impCiblePDF);
@@ -82,9 +88,11 @@ void BM_RapportListeVersPdf(benchmark::State& state) {
     LPages = R.NombrePagesApercu();
     auto LFlux = R.GenererStreamPDFDocument(R.CibleRapport()->Documents().DocumentUnique(), false);
     LOctets = LFlux->GetSize();
+    LPagesPdf = PagesPdf(QByteArray(reinterpret_cast<const char*>(LFlux->Memory()), qsizetype(LOctets)));
     R.LibererApercu();
   }
   state.counters["pages"] = LPages;
+  state.counters["pages_pdf"] = LPagesPdf;
   state.counters["pdf_Mo"] = double(LOctets) / (1 << 20);
   CompterMemoire(state);
 }
@@ -111,7 +119,7 @@ void BM_QTextDocumentPrintVersPdf(benchmark::State& state) {
     LDocument.print(&LEcrivain);
     LTampon.close();
     LOctets = LContenu.size();
-    LPages = LDocument.pageCount();
+    LPages = PagesPdf(LContenu);
   }
   state.counters["pages"] = LPages;
   state.counters["pdf_Mo"] = double(LOctets) / (1 << 20);
