@@ -260,6 +260,7 @@ void TFrameParametresMessagerie::MajVisibilite() {
       pnOAuth->SetEnabled(rbOAuth->GetChecked());
     }
   }
+  pnChiffrement->SetHeight(BasDesControles(pnChiffrement));
   pnAuthentification->SetHeight(BasDesControles(pnAuthentification));
   for (TKVGroupBox* G : {gbServeurSmtp, gbConfig}) G->SetHeight(BasDesControles(G) + 6);
   Realign();

@@ -17,6 +17,7 @@
 #include "drawing/GlypheTessFont.h"
 #include "drawing/Theme.h"
 #include "mail_qt/FicheConfigOAuthSmtp.h"
+#include "mail_qt/FicheGestionProfilsMessagerie.h"
 #include "mail_qt/FicheLancementAuthNavigateur.h"
 #include "mail_qt/FicheParametresInternet.h"
 #include "mail_qt/FrameParametresMessagerie.h"
@@ -128,6 +129,23 @@ TEST_P(CapturesFichesMessagerie, JournalEnvoi) {
   TRef<IServiceEnvoiMailServeur> LEnvoi = NouveauRef<TEnvoiCapture>();
   TRef<IInformationApplication> LInformation = NouveauRef<TInformationApplicationEssai>();
   Capturer(CreerDialogueJournalEnvoi(nullptr, LInformation.Get(), LEnvoi.Get()), "journal-envoi");
+}
+
+TEST_P(CapturesFichesMessagerie, GestionProfils) {
+  TModeSombreTemporaire LMode(GetParam());
+  TRef<IAttente> LAttente = NouveauRef<TAttenteBloquante>(false);
+  auto* F = Creer<TFicheGestionProfilsMessagerie>(nullptr, nullptr, nullptr, LAttente.Get(), false);
+  for (const char16_t* n : {u"Rectorat", u"Collège Jean Moulin", u"Lycée Victor Hugo"}) {
+    TypeProfilMessagerie p;
+    p.Identifiant = n;
+    p.Nom = n;
+    p.ConfigSmtp.NomServeur = u"smtp.exemple.fr";
+    p.ConfigSmtp.InitialiserValeursChiffrees();
+    F->Table().Ajouter({p, SMP_NonModifie});
+  }
+  F->SetEditionAutorisee(true);
+  F->Selectionner(1);
+  Capturer(F, "gestion-profils");
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, CapturesFichesMessagerie, ::testing::Values(false, true),
