@@ -6,7 +6,11 @@
 // by page from the server's service.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QPushButton>
+#include <fstream>
+#include <sstream>
 
 #include "InformationApplicationEssai.h"
 #include "ServeurSmtpEssai.h"
@@ -244,6 +248,37 @@ TEST_F(ParametresInternet, CourrierDeTestEtEditeurDuStockage) {
   };
   EXPECT_FALSE(LEditeur->Editer(p, nullptr, 0, nullptr, nullptr));
   EXPECT_EQ(p.GetInfoExpediteur().NomEtAdresse.Nom, u"Anne Modifiée");
+}
+
+TEST_F(ParametresInternet, TraceShiftCtrlDuTestPriveeEtMasquee) {
+  essai_smtp::PreparerPki();
+  essai_smtp::TServeur LServeur("--tls starttls --auth");
+  TypeParametresSmtp p = Parametres(LServeur.Port());
+  p.ConfigSmtp.Confirmes = true;
+  p.ConfigSmtp.AvecAuthentification = true;
+  p.ConfigSmtp.Identifiant = TypeLoginChiffre::Create(u"alice");
+  p.ConfigSmtp.MotDePasse = TypeMotDePasseChiffre::Create(u"s3cret é");
+  auto* F = Fiche(nullptr);
+  F->Charger(p);
+  String LOuvert;
+  TOuvertureTraceTemporaire LOuverture([&](StringView c) { LOuvert = String(c); });
+  {
+    TShiftEtCtrlTemporaire LTenus([] { return true; });
+    F->Tester();
+  }
+  delete F;
+  ASSERT_EQ(LServeur.NombreCourriers(), 1u);
+  ASSERT_FALSE(LOuvert.empty());
+  struct stat s {};
+  ASSERT_EQ(::lstat(ChaineVersUtf8(LOuvert).c_str(), &s), 0);
+  EXPECT_EQ(s.st_mode & 0777, 0600u);
+  std::ifstream LFichier(ChaineVersUtf8(LOuvert));
+  std::stringstream LTrace;
+  LTrace << LFichier.rdbuf();
+  EXPECT_NE(LTrace.str().find("AUTH"), std::string::npos) << LTrace.str();
+  // Neither the password nor its base64 forms (PLAIN, LOGIN) reach the file.
+  for (const char* LSecret : {"s3cret", "czNjcmV0", "AGFsaWNlAHMzY3JldC", "YWxpY2UAczNjcmV0"})
+    EXPECT_EQ(LTrace.str().find(LSecret), std::string::npos) << LSecret;
 }
 
 TEST_F(ParametresInternet, JournalDEnvoiDuServeur) {
