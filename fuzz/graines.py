@@ -215,7 +215,7 @@ graine("RepliquesSmtp", "suites-sans-fin.gen", "# a reply of 30,000 continuation
 for nom, texte in [("heures-minutes", "12h30"), ("secondes", "1h05mn30s"), ("negative", "-0h15"),
                    ("enorme", "99999999999999999999h"), ("centiemes", "12,5"), ("deux-points", "1:30"),
                    ("date", "31/12/2024"), ("date-impossible", "29/02/2023"), ("unites-seules", "h mn s"),
-                   ("chiffres-arabes", "١٢h٣٠"), ("espaces", "  1  h  2  "), ("utf8-invalide", b"1h\xc3\x28")]:
+                   ("chiffres-arabes", "١٢h٣٠"), ("espaces", "  1  h  2  "), ("non-ascii", b"1h\xc3\x28")]:
     graine("SaisieDuree", nom, texte)
 
 # --- GUIDs, ISO 8601 time stamps and Format patterns.
@@ -288,6 +288,28 @@ for nom, texte in [
     graine("ReponsesAssistance", nom, texte.replace("\\x01", "\x01"))
 graine("ReponsesAssistance", "imbrication.gen", "# 100,000 nested elements under an error's code\n"
        "1 <erreur><code>\n100000 <a>\n")
+
+
+# --- Proxy auto-configuration scripts: the usual shapes, and scripts that loop, recurse or grow texts.
+for nom, texte in [
+        ("direct", 'function FindProxyForURL(url, host) { return "DIRECT"; }'),
+        ("complet", 'var p = "PROXY p:3128; DIRECT";\nfunction local(h) { return isPlainHostName(h) || '
+                    'dnsDomainIs(h, ".exemple.test") || isInNet(dnsResolve(h), "10.0.0.0", "255.0.0.0"); }\n'
+                    'function FindProxyForURL(url, host) {\n  if (local(host)) return "DIRECT";\n'
+                    '  if (url.substring(0, 6) == "https:" && shExpMatch(host, "*.test")) return "PROXY s:443";\n'
+                    '  for (var i = 0; i < 3; i++) { if (i == 1) continue; p += ""; }\n'
+                    '  return myIpAddress() == "10.9.8.7" ? p : "PROXY x:1"; }'),
+        ("boucle", 'function FindProxyForURL(url, host) { while (true) {} }'),
+        ("recursion", 'function f(n) { return f(n + 1); } function FindProxyForURL(url, host) { return f(0); }'),
+        ("texte-double", 'function FindProxyForURL(url, host) { var s = "x"; while (1) s += s; }'),
+        ("texte-non-termine", 'function FindProxyForURL(url, host) { return "DIRECT; }'),
+        ("commentaire-ouvert", 'function FindProxyForURL(url, host) { /* return "DIRECT"; }'),
+        ("echappements", 'function FindProxyForURL(url, host) { return "PROXY \\x41\\u00e9:1\\"; }'),
+        ("non-gere", 'function FindProxyForURL(url, host) { if (/a/.test(url)) return [1][0]; }'),
+        ("non-ascii", 'function FindProxyForURL(url, host) { return "\xff\xfe"; }')]:
+    graine("ScriptAutoProxy", nom, texte)
+graine("ScriptAutoProxy", "imbrication.gen", "# 100,000 nested parentheses in the body\n"
+       "1 function FindProxyForURL(url, host) { return \n100000 (\n")
 
 
 def main():

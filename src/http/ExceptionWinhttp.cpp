@@ -43,6 +43,10 @@ constexpr TypeTexteCode CTable[] = {
     {CErreurHttpSecureInvalidCert, {u"Le certificat du serveur n'est pas valide."}},
     {CErreurHttpSecureCertRevoked, {u"Le certificat du serveur a été révoqué."}},
     {CErreurHttpSecureFailure, {u"Une erreur de sécurité s'est produite lors de l'échange avec le serveur."}},
+    {CErreurHttpBadAutoProxyScript, {u"Le script de configuration automatique du proxy contient une erreur."}},
+    {CErreurHttpUnableToDownloadScript,
+     {u"Le script de configuration automatique du proxy n'a pas pu être téléchargé."}},
+    {CErreurHttpAutodetectionFailed, {u"La détection automatique du proxy (WPAD) n'a trouvé aucun script."}},
     {CErreurHttpHeaderSizeOverflow, {u"Les entêtes de la réponse dépassent la taille permise."}},
     {CErreurHttpResponseDrainOverflow, {u"La réponse du serveur dépasse la taille permise."}},
 };

@@ -181,7 +181,8 @@ class TTraitementConfigClientsHttp : public TImplemente<TObjetInterfacableAtomiq
 
  protected:
   void MarquerAcheve();
-  // Posts ATravail to AThreadConfig's pool; its failure (an Exception) is kept for the treatment.
+  // Posts ATravail to AThreadConfig's pool; its failure (an Exception) is kept for the treatment. Called
+  // once the treatment is held by a reference (the job holds another): a static Creer of the class.
   void LancerTravail(TThreadConfigClientsHttp* AThreadConfig, std::function<void()> ATravail);
   // The job has ended (Executer reads its results only then).
   bool TravailFini() const { return FTravailFini.load(); }

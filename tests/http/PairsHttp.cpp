@@ -26,6 +26,7 @@ TProcessus::TProcessus(const std::vector<std::string>& AArguments, const std::st
   int LTube[2];
   if (::pipe2(LTube, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   std::vector<char*> LArgv;
+  LArgv.reserve(AArguments.size() + 1);
   for (const std::string& a : AArguments) LArgv.push_back(const_cast<char*>(a.c_str()));
   LArgv.push_back(nullptr);
   const pid_t LParent = ::getpid();
@@ -62,7 +63,7 @@ void TProcessus::LireJusquA(const std::string& AMarqueur, const std::string& ANo
     if (::poll(&p, 1, 10000) <= 0) throw std::runtime_error("no sign of " + ANom);
     char t[512];
     const ssize_t n = ::read(FSortie, t, sizeof t);
-    if (n <= 0) throw std::runtime_error(ANom + " ended: " + LTampon);
+    if (n <= 0) throw std::runtime_error(std::string(ANom).append(" ended: ").append(LTampon));
     LTampon.append(t, static_cast<size_t>(n));
     const size_t m = LTampon.find(AMarqueur);
     if (m != std::string::npos) {
@@ -117,10 +118,33 @@ uint16_t PortLibre() {
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t l = sizeof a;
-  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    ::close(s);
+    throw std::runtime_error("bind");
+  }
   ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &l);
   ::close(s);
   return ntohs(a.sin_port);
+}
+
+std::string FichierReponseHttp(const TDossier& ADossier, const std::string& ANom, const std::string& ATypeContenu,
+                               const std::string& ACorps) {
+  std::string LFichier = ADossier.Chemin + "/" + ANom;
+  std::ofstream(LFichier, std::ios::binary)
+      << "HTTP/1.1 200 OK\r\nContent-Type: " << ATypeContenu << "\r\nContent-Length: " << ACorps.size()
+      << "\r\nConnection: close\r\n\r\n"
+      << ACorps;
+  return LFichier;
+}
+
+TServeurDns::TServeurDns(const std::vector<std::string>& ANoms) : FProcessus(Arguments(ANoms), "PORT ") {
+  Port = static_cast<uint16_t>(std::stoi(FProcessus.LigneMarqueur().substr(FProcessus.LigneMarqueur().find(' ') + 1)));
+}
+
+std::vector<std::string> TServeurDns::Arguments(const std::vector<std::string>& ANoms) {
+  std::vector<std::string> r{"/usr/bin/python3", ORVIK_TEST_DIR "/pair_dns.py"};
+  r.insert(r.end(), ANoms.begin(), ANoms.end());
+  return r;
 }
 
 TProxy::TProxy(const TDossier& ADossier, const std::string& AUtilisateur, const std::string& AMotDePasse) {
@@ -147,7 +171,7 @@ TEcoute::TEcoute() {
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t l = sizeof a;
-  ::bind(Socket, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  if (::bind(Socket, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) throw std::runtime_error("bind");
   ::listen(Socket, 8);
   ::getsockname(Socket, reinterpret_cast<sockaddr*>(&a), &l);
   Port = ntohs(a.sin_port);

@@ -48,6 +48,20 @@ struct TServeurHttp {
                                             const std::string& ACanned);
 };
 
+// A file of ADossier holding one whole HTTP answer (200, the content type, ACorps) for a canned server.
+std::string FichierReponseHttp(const TDossier& ADossier, const std::string& ANom, const std::string& ATypeContenu,
+                               const std::string& ACorps);
+
+// The DNS peer of pair_dns.py: an A record 127.0.0.1 for each name given, NXDOMAIN for the others.
+struct TServeurDns {
+  explicit TServeurDns(const std::vector<std::string>& ANoms);
+  uint16_t Port = 0;
+
+ private:
+  TProcessus FProcessus;
+  static std::vector<std::string> Arguments(const std::vector<std::string>& ANoms);
+};
+
 // A self-signed certificate (its own authority) for the names given, e.g. "DNS:localhost,IP:127.0.0.1".
 struct TCertificat {
   TCertificat(const TDossier& ADossier, const std::string& ANom, const std::string& ANomsAlternatifs);

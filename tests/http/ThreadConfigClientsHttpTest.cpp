@@ -183,10 +183,13 @@ TEST(ThreadConfigClientsHttp, RenommagesEtSuppressions) {
 // A treatment whose work is held: the stop waits for it.
 class TTraitementRetenu : public TTraitementConfigClientsHttp {
  public:
-  TTraitementRetenu(IReveilThread* AReveil, TThreadConfigClientsHttp* AThread, const std::shared_future<void>& ALibre,
-                    bool AEchouer)
-      : TTraitementConfigClientsHttp(AReveil), FEchouer(AEchouer) {
-    LancerTravail(AThread, [ALibre] { ALibre.wait(); });
+  TTraitementRetenu(IReveilThread* AReveil, bool AEchouer)
+      : TTraitementConfigClientsHttp(AReveil), FEchouer(AEchouer) {}
+  static TRef<TTraitementRetenu> Creer(IReveilThread* AReveil, TThreadConfigClientsHttp* AThread,
+                                       const std::shared_future<void>& ALibre, bool AEchouer) {
+    TRef<TTraitementRetenu> r = NouveauRef<TTraitementRetenu>(AReveil, AEchouer);
+    r->LancerTravail(AThread, [ALibre] { ALibre.wait(); });
+    return r;
   }
   void Executer(TypeConfigClientsHttp& AConfig) override {
     if (!TravailFini()) return;
@@ -206,7 +209,7 @@ TEST(ThreadConfigClientsHttp, TraitementsArretEtEchec) {
   std::promise<void> LLibreEchec;
   LLibreEchec.set_value();
   TRef<ITraitementConfigClientsHttp> LEchec =
-      NouveauRef<TTraitementRetenu>(LAttente.Get(), e.Thread.get(), LLibreEchec.get_future().share(), true);
+      TTraitementRetenu::Creer(LAttente.Get(), e.Thread.get(), LLibreEchec.get_future().share(), true);
   try {
     ExecuterTraitementConfigClientsHttp(*e.Thread, LEchec.Get(), LAttente.Get());
     ADD_FAILURE() << "no failure";
@@ -216,7 +219,7 @@ TEST(ThreadConfigClientsHttp, TraitementsArretEtEchec) {
   // A held one: the stop does not end the keeper before it is finished.
   std::promise<void> LLibre;
   TRef<ITraitementConfigClientsHttp> LRetenu =
-      NouveauRef<TTraitementRetenu>(LAttente.Get(), e.Thread.get(), LLibre.get_future().share(), false);
+      TTraitementRetenu::Creer(LAttente.Get(), e.Thread.get(), LLibre.get_future().share(), false);
   e.Thread->AjouterTraitement(LRetenu.Get());
   e.Thread->DemanderArret();
   e.Thread->AttendreInactivite();
