@@ -94,8 +94,8 @@ String TResultatContactAssistance::GetMessage() const {
   return LTexte;
 }
 
-TGestionContactAssistance::TGestionContactAssistance(std::shared_ptr<TSessionClientsHttp> ASessions,
-                                                     TRef<IAttente> AAttente, StringView AUrl)
+TGestionContactAssistance::TGestionContactAssistance(TRef<ISessionsClientsHttp> ASessions, TRef<IAttente> AAttente,
+                                                     StringView AUrl)
     : FUrl(AUrl.empty() ? ReglageAssistance(CValeurUrlAssistance) : String(AUrl)),
       FSessions(std::move(ASessions)),
       FAttente(std::move(AAttente)) {
@@ -201,7 +201,7 @@ TGestionContactAssistance::TypeReponse TGestionContactAssistance::EnvoyerRequete
                                                                                  const TBytes& ACorps,
                                                                                  const String& AEntetes) {
   const TypeUrlDecomposee LUrl = TypeUrlDecomposee::Create(AAdresse);
-  if (!FClient) FClient = std::make_unique<TClientHttp>(FSessions.get(), LUrl.NomServeur, LUrl.PortTcp);
+  if (!FClient) FClient = std::make_unique<TClientHttp>(FSessions->GetSession(), LUrl.NomServeur, LUrl.PortTcp);
   TRequeteHttp LRequete(FClient.get(), FAttente.Get(), AMethode, LUrl.ParamUrl + LUrl.ExtraInfo, LUrl.Https, false,
                         u"HTTP/1.1");
   LRequete.AffecterTimeOuts(0, 60000, 30000, 30000);

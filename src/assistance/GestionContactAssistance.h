@@ -31,7 +31,7 @@
 #include "base/Progression.h"
 
 class TClientHttp;
-class TSessionClientsHttp;
+#include "http/SessionsClientsHttp.h"
 class TMailAssistance;
 class TPieceJointeAssistance;
 
@@ -83,7 +83,7 @@ class TGestionContactAssistance {
  public:
   // AUrl: the service's base address (ending in "/assistance/v1/"); empty: the setting. The common
   // options' test address (CourrierAssistance) replaces either when active.
-  TGestionContactAssistance(std::shared_ptr<TSessionClientsHttp> ASessions, TRef<IAttente> AAttente, StringView AUrl);
+  TGestionContactAssistance(TRef<ISessionsClientsHttp> ASessions, TRef<IAttente> AAttente, StringView AUrl);
   ~TGestionContactAssistance();
   TGestionContactAssistance(const TGestionContactAssistance&) = delete;
   TGestionContactAssistance& operator=(const TGestionContactAssistance&) = delete;
@@ -109,7 +109,7 @@ class TGestionContactAssistance {
   String FCookie;
   TResultatContactAssistance FResultat;
   TRef<IProgression> FProgression;
-  std::shared_ptr<TSessionClientsHttp> FSessions;
+  TRef<ISessionsClientsHttp> FSessions;
   TRef<IAttente> FAttente;
   std::unique_ptr<TClientHttp> FClient;
 };

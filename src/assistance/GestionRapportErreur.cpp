@@ -77,7 +77,7 @@ TypeSourcesRapportErreur TypeSourcesRapportErreur::Systeme() {
 }
 
 TGestionRapportErreur::TGestionRapportErreur(IInformationApplication* AInformation,
-                                             std::shared_ptr<TSessionClientsHttp> ASessions,
+                                             TRef<ISessionsClientsHttp> ASessions,
                                              TypeClassesException AClassesIgnorees,
                                              TypeClassesException AClassesInformation)
     : TImplemente(true),

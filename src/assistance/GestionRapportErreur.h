@@ -26,7 +26,7 @@
 #include "base/InformationApplication.h"
 #include "base/ObjetInterfacable.h"
 
-class TSessionClientsHttp;
+#include "http/SessionsClientsHttp.h"
 class TServiceRapportErreur;
 struct TypeDonneesRapportErreur;
 
@@ -81,7 +81,7 @@ int64_t MaintenantMs();
 
 class TGestionRapportErreur : public TImplemente<TObjetInterfacable, IGestionRapportErreur> {
  public:
-  TGestionRapportErreur(IInformationApplication* AInformation, std::shared_ptr<TSessionClientsHttp> ASessions,
+  TGestionRapportErreur(IInformationApplication* AInformation, TRef<ISessionsClientsHttp> ASessions,
                         TypeClassesException AClassesIgnorees, TypeClassesException AClassesInformation);
 
   bool Abonner(IFournisseurInformationsRapportErreur* AFournisseur) override;
@@ -103,11 +103,11 @@ class TGestionRapportErreur : public TImplemente<TObjetInterfacable, IGestionRap
   // One report with the product's identification and the error's address.
   virtual TRef<TServiceRapportErreur> CreerRapport(const String& AAdresseErreur);
   IInformationApplication* Information() const { return FInformation.Get(); }
-  const std::shared_ptr<TSessionClientsHttp>& Sessions() const { return FSessions; }
+  const TRef<ISessionsClientsHttp>& Sessions() const { return FSessions; }
 
  private:
   TRef<IInformationApplication> FInformation;
-  std::shared_ptr<TSessionClientsHttp> FSessions;
+  TRef<ISessionsClientsHttp> FSessions;
   std::vector<TRef<IFournisseurInformationsRapportErreur>> FFournisseurs;
   TypeClassesException FClassesIgnorees;
   TypeClassesException FClassesInformation;

@@ -89,7 +89,7 @@ String MasquerSecrets(StringView ATexte) {
   return LResultat;
 }
 
-TServiceRapportErreur::TServiceRapportErreur(std::shared_ptr<TSessionClientsHttp> ASessions, String ANomProduit,
+TServiceRapportErreur::TServiceRapportErreur(TRef<ISessionsClientsHttp> ASessions, String ANomProduit,
                                              String ANomComposant, String APaysDistrib, TypeVersion AVersion,
                                              uint8_t APlateforme, String AAdresseErreur)
     : FSessions(std::move(ASessions)),

@@ -28,7 +28,7 @@
 #include "RequeteHttpThreadSecondaire.h"
 #include "base/Version.h"
 
-class TSessionClientsHttp;
+#include "http/SessionsClientsHttp.h"
 
 // What the manager gathers for one report.
 struct TypeDonneesRapportErreur {
@@ -56,7 +56,7 @@ String MasquerSecrets(StringView ATexte);
 class TServiceRapportErreur : public TServiceRequeteHttpThreadSecondaire {
  public:
   // The platform is the code of TextePlateforme ("32bit", "64bit").
-  TServiceRapportErreur(std::shared_ptr<TSessionClientsHttp> ASessions, String ANomProduit, String ANomComposant,
+  TServiceRapportErreur(TRef<ISessionsClientsHttp> ASessions, String ANomProduit, String ANomComposant,
                         String APaysDistrib, TypeVersion AVersion, uint8_t APlateforme, String AAdresseErreur);
 
   // Builds the document and starts posting it; returns before any answer. A failure to build raises
@@ -73,7 +73,7 @@ class TServiceRapportErreur : public TServiceRequeteHttpThreadSecondaire {
   void TraiterReponse(const TBytes& ACorps, const String& ATypeContenu, const Exception* AEchec) override;
 
  private:
-  std::shared_ptr<TSessionClientsHttp> FSessions;
+  TRef<ISessionsClientsHttp> FSessions;
   String FNomProduit;
   String FNomComposant;
   String FPaysDistrib;

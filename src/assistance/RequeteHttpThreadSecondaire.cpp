@@ -4,7 +4,7 @@
 #include "http/ClientHttp.h"
 #include "http/UrlHttp.h"
 
-TThreadRequeteHttp::TThreadRequeteHttp(std::shared_ptr<TSessionClientsHttp> ASession, TypeRequeteHttpThread ARequete)
+TThreadRequeteHttp::TThreadRequeteHttp(TRef<ISessionsClientsHttp> ASession, TypeRequeteHttpThread ARequete)
     : FSession(std::move(ASession)), FRequete(std::move(ARequete)) {}
 
 TThreadRequeteHttp::~TThreadRequeteHttp() {
@@ -23,7 +23,9 @@ void TThreadRequeteHttp::Interrompre() {
 
 void TThreadRequeteHttp::Execute() {
   const TypeUrlDecomposee LUrl = TypeUrlDecomposee::Create(FRequete.Url);
-  TClientHttp LClient(FSession.get(), LUrl.NomServeur, LUrl.PortTcp);
+  // Sessions of this thread's own, on the same configuration keeper: the main thread's are its alone.
+  const TRef<ISessionsClientsHttp> LSessions = FSession->CreerPourAutreThread();
+  TClientHttp LClient(LSessions->GetSession(), LUrl.NomServeur, LUrl.PortTcp);
   TRef<IAttente> LAttente = NouveauRef<TAttenteBloquante>(false);
   TRequeteHttp LRequete(&LClient, LAttente.Get(), FRequete.Methode, LUrl.ParamUrl + LUrl.ExtraInfo, LUrl.Https, false,
                         u"HTTP/1.1");
@@ -50,7 +52,7 @@ TServiceRequeteHttpThreadSecondaire::~TServiceRequeteHttpThreadSecondaire() {
   if (auto* t = static_cast<TThreadRequeteHttp*>(FThread.get())) t->Interrompre();
 }
 
-void TServiceRequeteHttpThreadSecondaire::PosterRequete(std::shared_ptr<TSessionClientsHttp> ASession,
+void TServiceRequeteHttpThreadSecondaire::PosterRequete(TRef<ISessionsClientsHttp> ASession,
                                                         TypeRequeteHttpThread ARequete) {
   auto LThread = std::make_unique<TThreadRequeteHttp>(std::move(ASession), std::move(ARequete));
   LThread->Start();

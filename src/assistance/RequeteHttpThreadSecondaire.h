@@ -2,8 +2,9 @@
 // service that finishes it on the main thread.
 //
 // Model. The main thread builds the request (address, method, header lines,
-// body, time-outs) and hands the worker its own copy; the worker opens the
-// connection on the session, runs the request through a blocking wait and
+// body, time-outs) and hands the worker its own copy; the worker takes sessions
+// of its own on the process's configuration (CreerPourAutreThread), opens the
+// connection on their session, runs the request through a blocking wait and
 // keeps the answer (body, content type, status, Set-Cookie). When the worker
 // ends, it wakes the main thread; the service, registered on idle, then calls
 // TraiterReponse once on the main thread with the body, the content type and
@@ -25,7 +26,7 @@
 #include "base/Chaine.h"
 #include "base/Exceptions.h"
 
-class TSessionClientsHttp;
+#include "http/SessionsClientsHttp.h"
 class TRequeteHttp;
 
 inline constexpr uint64_t CTailleMaxReponseServiceAssistance = uint64_t{1} << 20;
@@ -54,7 +55,7 @@ struct TypeReponseHttpThread {
 
 class TThreadRequeteHttp : public TThread {
  public:
-  TThreadRequeteHttp(std::shared_ptr<TSessionClientsHttp> ASession, TypeRequeteHttpThread ARequete);
+  TThreadRequeteHttp(TRef<ISessionsClientsHttp> ASession, TypeRequeteHttpThread ARequete);
   ~TThreadRequeteHttp() override;
   // Any thread: the running request stops at its next wake-up.
   void Interrompre();
@@ -65,7 +66,7 @@ class TThreadRequeteHttp : public TThread {
   void Execute() override;
 
  private:
-  std::shared_ptr<TSessionClientsHttp> FSession;
+  TRef<ISessionsClientsHttp> FSession;
   TypeRequeteHttpThread FRequete;
   TypeReponseHttpThread FReponse;
   std::atomic<TRequeteHttp*> FEnCours{nullptr};
@@ -76,7 +77,7 @@ class TServiceRequeteHttpThreadSecondaire : public TServiceTraitementLongBloquan
  protected:
   ~TServiceRequeteHttpThreadSecondaire() override;
   // Main thread: starts the worker and registers the service (idle) until its answer is handled.
-  void PosterRequete(std::shared_ptr<TSessionClientsHttp> ASession, TypeRequeteHttpThread ARequete);
+  void PosterRequete(TRef<ISessionsClientsHttp> ASession, TypeRequeteHttpThread ARequete);
   // Main thread, once: the answer's body and content type, and the failure or nil.
   virtual void TraiterReponse(const TBytes& ACorps, const String& ATypeContenu, const Exception* AEchec) = 0;
 

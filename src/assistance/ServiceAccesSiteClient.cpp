@@ -52,7 +52,7 @@ TypeReponseSiteClient AnalyserReponseSiteClient(const TBytes& ACorps) {
   return Message(Format(ChargerRessource(SErreurServeurCode), {LCode}));
 }
 
-TServiceAccesSiteClient_Base::TServiceAccesSiteClient_Base(std::shared_ptr<TSessionClientsHttp> ASessions,
+TServiceAccesSiteClient_Base::TServiceAccesSiteClient_Base(TRef<ISessionsClientsHttp> ASessions,
                                                            TRef<IExploitantReponseAccesSiteClient> AExploitant)
     : FSessions(std::move(ASessions)), FExploitant(std::move(AExploitant)) {}
 

@@ -22,7 +22,7 @@
 #include "base/ChaineRessource.h"
 #include "base/Version.h"
 
-class TSessionClientsHttp;
+#include "http/SessionsClientsHttp.h"
 
 inline constexpr TChaineRessource STitreDemandeRappel{u"Demande de rappel téléphonique impossible"};
 inline constexpr TChaineRessource STitreAccesForum{u"Accéder au forum de discussion"};
@@ -56,7 +56,7 @@ struct IExploitantReponseAccesSiteClient : IInterface {
 
 class TServiceAccesSiteClient_Base : public TServiceRequeteHttpThreadSecondaire {
  public:
-  TServiceAccesSiteClient_Base(std::shared_ptr<TSessionClientsHttp> ASessions,
+  TServiceAccesSiteClient_Base(TRef<ISessionsClientsHttp> ASessions,
                                TRef<IExploitantReponseAccesSiteClient> AExploitant);
 
   // The UTF-8 bytes of the "connection" document.
@@ -72,7 +72,7 @@ class TServiceAccesSiteClient_Base : public TServiceRequeteHttpThreadSecondaire 
 
  private:
   void Afficher(const String& ATexte);
-  std::shared_ptr<TSessionClientsHttp> FSessions;
+  TRef<ISessionsClientsHttp> FSessions;
   TRef<IExploitantReponseAccesSiteClient> FExploitant;
 };
 

@@ -33,7 +33,7 @@ QPushButton* Bouton(const TChaineRessource& ALibelle, const char* ANom, QWidget*
 }  // namespace
 
 TGestionRapportErreurAppGraphique::TGestionRapportErreurAppGraphique(IInformationApplication* AInformation,
-                                                                     std::shared_ptr<TSessionClientsHttp> ASessions,
+                                                                     TRef<ISessionsClientsHttp> ASessions,
                                                                      TypeClassesException AClassesIgnorees,
                                                                      TypeClassesException AClassesInformation)
     : TGestionRapportErreur(AInformation, std::move(ASessions), std::move(AClassesIgnorees),

@@ -41,8 +41,7 @@ inline constexpr char CNomApercu[] = "ApercuRapport";
 
 class TGestionRapportErreurAppGraphique : public TGestionRapportErreur {
  public:
-  TGestionRapportErreurAppGraphique(IInformationApplication* AInformation,
-                                    std::shared_ptr<TSessionClientsHttp> ASessions,
+  TGestionRapportErreurAppGraphique(IInformationApplication* AInformation, TRef<ISessionsClientsHttp> ASessions,
                                     TypeClassesException AClassesIgnorees, TypeClassesException AClassesInformation);
   ~TGestionRapportErreurAppGraphique() override;
 

@@ -9,12 +9,16 @@
 #include <optional>
 #include <string>
 
+#include "DossierEssai.h"
 #include "assistance/RapportErreur.h"
-#include "http/ClientHttp.h"
+#include "http/SessionsClientsHttp.h"
 
-inline std::shared_ptr<TSessionClientsHttp> SessionEssai() {
-  return std::make_shared<TSessionClientsHttp>(
-      TypeInfoCreationSessionClientsHttp{u"Essai/1.0", {CAccesSansProxy, {}, {}}});
+// Sessions on a configuration of their own that reaches every server directly.
+inline TRef<ISessionsClientsHttp> SessionEssai() {
+  TRef<TSessionsClientsHttp> r =
+      NouveauRef<TSessionsClientsHttp>(Utf8VersChaine(CreerDossierTemporaireEssai("sessions")), u"Essai/1.0");
+  r->SetGenreConfigProxy(gcpConfigOrvik);
+  return r;
 }
 
 // Sets TZ (a POSIX rule such as "ABC-02": two hours ahead of UTC) for its life.
