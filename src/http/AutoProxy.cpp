@@ -154,10 +154,11 @@ TTraitementAutoProxy::TTraitementAutoProxy(IReveilThread* AReveilThread, StringV
 
 TRef<TTraitementAutoProxy> TTraitementAutoProxy::Creer(IReveilThread* AReveilThread,
                                                        TThreadConfigClientsHttp* AThreadConfig, StringView AUrlConfig,
-                                                       StringView AUrl) {
+                                                       StringView AUrl, const String* AUserAgent) {
   TRef<TTraitementAutoProxy> r = NouveauRef<TTraitementAutoProxy>(AReveilThread, AUrl);
   TTraitementAutoProxy* t = r.Get();
-  r->LancerTravail(AThreadConfig, [t, LAgent = AThreadConfig->UserAgent(), LUrlConfig = String(AUrlConfig)] {
+  String LAgentDonne = AUserAgent ? *AUserAgent : AThreadConfig->UserAgent();
+  r->LancerTravail(AThreadConfig, [t, LAgent = std::move(LAgentDonne), LUrlConfig = String(AUrlConfig)] {
     const TRef<IAttente> LAttente = NouveauRef<TAttenteBloquante>(false);
     t->FResultat = ResoudreAutoProxy(LAgent, LUrlConfig, t->FUrl, LAttente.Get());
   });

@@ -65,9 +65,11 @@ struct ITraitementAutoProxy : ITraitementConfigClientsHttp {
 class TTraitementAutoProxy : public TImplemente<TTraitementConfigClientsHttp, ITraitementAutoProxy> {
  public:
   TTraitementAutoProxy(IReveilThread* AReveilThread, StringView AUrl);
-  // Starts the look-up at once (AUrlConfig empty: discovery).
+  // Starts the look-up at once (AUrlConfig empty: discovery). AUserAgent: the keeper's when nil; a
+  // treatment that makes others in its Executer gives the one of the record it holds (the keeper's
+  // lock is held then).
   static TRef<TTraitementAutoProxy> Creer(IReveilThread* AReveilThread, TThreadConfigClientsHttp* AThreadConfig,
-                                          StringView AUrlConfig, StringView AUrl);
+                                          StringView AUrlConfig, StringView AUrl, const String* AUserAgent = nullptr);
   // The address of a server: "http(s)://name:port/". Raises EExceptionWinhttp for a name that makes none.
   static TRef<TTraitementAutoProxy> CreateCompUrl(IReveilThread* AReveilThread, TThreadConfigClientsHttp* AThreadConfig,
                                                   StringView AUrlConfig, StringView ANomServeur, uint16_t APortTcp,

@@ -195,7 +195,8 @@ bool TTraitementsAutoProxyUrlConfigClientsHttp::EffectuerTraitements(TypeConfigC
   for (const String& u : ATabUrlTest) {
     bool LConnue = false;
     for (const auto& t : FTraitements) LConnue = LConnue || MemeTexteTest(t->GetUrl(), u);
-    if (!LConnue) FTraitements.push_back(TTraitementAutoProxy::Creer(nullptr, FThreadConfig, FUrlConfig, u));
+    if (!LConnue)
+      FTraitements.push_back(TTraitementAutoProxy::Creer(nullptr, FThreadConfig, FUrlConfig, u, &AConfig.FUserAgent));
   }
   bool LFini = true;
   for (const auto& t : FTraitements) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "DossierEssai.h"
 #include "assistance/RapportErreur.h"
@@ -44,6 +45,7 @@ class TFuseauHoraireEssai {
 };
 
 struct TypeIssueRapport {
+  std::thread::id ThreadTraitement;  // where the answer was handled: the thread that turns the loop
   bool Traite = false;
   bool Echec = false;
   String MessageEchec;
@@ -61,6 +63,7 @@ class TRapportErreurEssai : public TServiceRapportErreur {
   void TraiterReponse(const TBytes& ACorps, const String& ATypeContenu, const Exception* AEchec) override {
     TServiceRapportErreur::TraiterReponse(ACorps, ATypeContenu, AEchec);
     FIssue->Traite = true;
+    FIssue->ThreadTraitement = std::this_thread::get_id();
     FIssue->Echec = AEchec != nullptr;
     if (AEchec) FIssue->MessageEchec = AEchec->Message();
   }

@@ -163,6 +163,7 @@ TEST_F(RapportErreurPoste, PosteLeDocumentSurTlsALAdresseDeTest) {
   OptionsCommunProduits().RapportErreurTest = {true, LPair.Adresse("/essai/rapport-erreur.php")};
   const TypeIssueRapport LIssue = EnvoyerEtAttendre();
   EXPECT_TRUE(LIssue.Traite);
+  EXPECT_EQ(LIssue.ThreadTraitement, std::this_thread::get_id()) << "the answer is handled on the main thread";
   EXPECT_FALSE(LIssue.Echec) << ChaineVersUtf8(LIssue.MessageEchec);
   const auto LRecues = LPair.Requetes();
   ASSERT_EQ(LRecues.size(), 1u);

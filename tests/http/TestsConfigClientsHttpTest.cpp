@@ -98,6 +98,47 @@ TEST(TestsConfigClientsHttp, GroupeSansDoublons) {
   EXPECT_EQ(LGroupe.GetTabResultats().size(), 1u);
 }
 
+// The script look-ups of a search, stepped on the keeper's turns as the search does: one script that
+// answers for every address, one that fails, and discovery that finds nothing.
+class TTraitementScriptsEssai : public TTraitementConfigClientsHttp {
+ public:
+  TTraitementScriptsEssai(IReveilThread* AReveil, TThreadConfigClientsHttp* AThread, TStringDynArray AUrlConfig,
+                          TStringDynArray AUrlTest)
+      : TTraitementConfigClientsHttp(AReveil),
+        Groupe(AThread),
+        FUrlConfig(std::move(AUrlConfig)),
+        FUrlTest(std::move(AUrlTest)) {}
+  void Executer(TypeConfigClientsHttp& AConfig) override {
+    if (Groupe.EffectuerTraitements(FUrlConfig, FUrlTest, AConfig)) MarquerAcheve();
+  }
+  TTraitementsAutoProxyTabUrlConfigClientsHttp Groupe;
+
+ private:
+  TStringDynArray FUrlConfig, FUrlTest;
+};
+
+TEST(TestsConfigClientsHttp, ScriptsDUneRecherche) {
+  TEssaiElements e;
+  TServeurDns LDns({});
+  DefinirRechercheWpad({u"rien.test", u"127.0.0.1", LDns.Port});
+  TServeurHttp LPac("", "",
+                    FichierReponseHttp(e.Dossier, "bon.pac", "application/x-ns-proxy-autoconfig",
+                                       "function FindProxyForURL(url, host) {\n"
+                                       "  return url.indexOf('/a') > 0 ? 'PROXY p:1; DIRECT' : 'DIRECT';\n}\n"));
+  const String LBon = Utf8VersChaine("http://127.0.0.1:" + std::to_string(LPac.Port) + "/bon.pac");
+  const String LMort = Utf8VersChaine("http://127.0.0.1:" + std::to_string(PortLibre()) + "/mort.pac");
+  const TStringDynArray U{u"http://h.test/a", u"https://h.test/b"};
+  TRef<IAttente> LAttente = NouveauRef<TAttenteBloquante>(false);
+  TRef<TTraitementScriptsEssai> t =
+      NouveauRef<TTraitementScriptsEssai>(LAttente.Get(), &e.Thread, TStringDynArray{LBon, LMort, u""}, U);
+  ExecuterTraitementConfigClientsHttp(e.Thread, t.Get(), LAttente.Get());
+  EXPECT_EQ(t->Groupe.GetProxiesTrouves(LBon, U), (TStringDynArray{u"p:1", u""}));
+  EXPECT_EQ(t->Groupe.GetProxiesTrouves(LMort, U), TStringDynArray{});
+  EXPECT_EQ(t->Groupe.GetProxiesTrouves(u"", U), TStringDynArray{});
+  EXPECT_EQ(t->Groupe.GetProxiesTrouves(u"http://inconnue/", U), TStringDynArray{});
+  DefinirRechercheWpad({});
+}
+
 // ---- Proposals over a table of results ----
 
 // A results table: per proxy, the addresses it reached (server answered) and those it did not.
