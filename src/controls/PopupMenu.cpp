@@ -212,20 +212,25 @@ TKVPopupMenu::~TKVPopupMenu() {
 }
 
 void TKVPopupMenu::Popup(int32_t X, int32_t Y) {
-  const auto LFermeture = SurSortie([this] { DoPopupClosed(); });
-  if (OnInitBeforePopup) OnInitBeforePopup(this);
-  QMenu LMenu;
-  TCorrespondances LCorrespondances;
-  RemplirMenuQt(&LMenu, FRacine.get(), LCorrespondances);
-  if (LMenu.actions().isEmpty()) return;
-  FMenuQt = &LMenu;
-  const auto LOubli = SurSortie([this] { FMenuQt = nullptr; });
-  QAction* LChoix = LMenu.exec(QPoint(X, Y));
-  if (LChoix == nullptr) return;
-  auto it =
-      std::find_if(LCorrespondances.begin(), LCorrespondances.end(), [&](const auto& c) { return c.first == LChoix; });
-  // The item runs only when it is still in the menu (the choice may have changed it meanwhile).
-  if (it != LCorrespondances.end() && DansArbre(FRacine.get(), it->second)) it->second->Click();
+  TMenuItem* LChoix = nullptr;
+  {
+    const auto LFermeture = SurSortie([this] { DoPopupClosed(); });
+    if (OnInitBeforePopup) OnInitBeforePopup(this);
+    QMenu LMenu;
+    TCorrespondances LCorrespondances;
+    RemplirMenuQt(&LMenu, FRacine.get(), LCorrespondances);
+    if (LMenu.actions().isEmpty()) return;
+    FMenuQt = &LMenu;
+    const auto LOubli = SurSortie([this] { FMenuQt = nullptr; });
+    QAction* LAction = LMenu.exec(QPoint(X, Y));
+    auto it = std::find_if(LCorrespondances.begin(), LCorrespondances.end(),
+                           [&](const auto& c) { return c.first == LAction; });
+    if (LAction != nullptr && it != LCorrespondances.end()) LChoix = it->second;
+  }
+  // The choice runs last, as the command a menu posts: the menu is closed and
+  // told so; the item runs only when it is still in the menu. Nothing here
+  // touches the menu afterwards (the choice may free it).
+  if (LChoix != nullptr && DansArbre(FRacine.get(), LChoix)) LChoix->Click();
 }
 
 void TKVPopupMenu::Close() {

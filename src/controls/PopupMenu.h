@@ -8,9 +8,10 @@
 // inspects menus without a window.
 //
 // TKVPopupMenu::Popup shows the menu at a point of the screen and returns once
-// it is closed, after the chosen item has run (the VCL's TrackPopupMenu):
-// OnInitBeforePopup runs first (context menus rebuild their items there),
-// OnPopupClosed last, also when the popup raised. Close() ends an open menu
+// it is closed and the chosen item has run: OnInitBeforePopup runs first
+// (context menus rebuild their items there), OnPopupClosed as the menu closes
+// (also when the popup raised), then the chosen item, last, as the command a
+// closed menu posts (it may free the menu). Close() ends an open menu
 // from outside (a hover menu whose mouse went away); Qt's own popup closing
 // keys and clicks work as usual.
 //

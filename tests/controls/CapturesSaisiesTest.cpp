@@ -32,14 +32,8 @@
 
 namespace {
 
-class CapturesSaisies : public ::testing::TestWithParam<bool> {
+class CapturesSaisies : public TestCapturesTheme {
  protected:
-  void SetUp() override {
-    ChargerPoliceTessFont();
-    AppliquerThemeRessource(GetParam() ? CThemeSombre : CThemeClair, GetParam());
-  }
-  void TearDown() override { AppliquerThemeRessource(CThemeClair, false); }
-  TEnvironnementGraphiqueTemporaire FEnv;
   TReglagesPourTest FReglages{FormatSettingsDeLaLocale("fr_FR")};
 };
 

@@ -228,11 +228,12 @@ TEST_F(Standard, TexteDeLaBarreDeProgression) {
   P->SetText(u"");
   P->SetShowPerCent(true);
   const QImage I = P->grab().toImage();
+  // Dark grey pixels: the text's (a theme applied by an earlier test of the process adds a coloured stripe).
   auto Sombres = [&](int x0, int x1) {
     int n = 0;
     for (int y = 0; y < I.height(); ++y)
       for (int x = x0; x < x1; ++x)
-        if (QColor(I.pixel(x, y)).lightness() < 80) ++n;
+        if (const QColor c(I.pixel(x, y)); c.lightness() < 80 && c.hslSaturation() < 60) ++n;
     return n;
   };
   EXPECT_GT(Sombres(90, 110), 0);  // "0%" in the middle

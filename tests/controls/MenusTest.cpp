@@ -69,7 +69,7 @@ void ToucheMenu(QWidget* AMenu, int ATouche) {
   QCoreApplication::sendEvent(AMenu, &p);
 }
 
-TEST_F(Menus, LeMenuSAfficheParQtEtLElementChoisiAuClavierSExecuteAvantLeRetour) {
+TEST_F(Menus, LeMenuSAfficheParQtEtLElementChoisiAuClavierSExecuteUneFoisLeMenuFerme) {
   TKVPopupMenu* LMenu = NouveauMenu();
   String LJournal;
   AjouterElementMenu(LMenu->Items(), u"&Trier", [&](TComponent*) { LJournal += u"trier;"; });
@@ -93,7 +93,7 @@ TEST_F(Menus, LeMenuSAfficheParQtEtLElementChoisiAuClavierSExecuteAvantLeRetour)
   });
   LMenu->Popup(50, 60);
   EXPECT_EQ(LVu, u"&Trier - Copier\t" + LCopier->ShortCutText());
-  EXPECT_EQ(LJournal, u"avant;copier;fermé;");
+  EXPECT_EQ(LJournal, u"avant;fermé;copier;");
   EXPECT_EQ(LMenu->MenuOuvert(), nullptr);
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }

@@ -23,8 +23,10 @@
 #include "base/Ressources.h"
 #include "drawing/Controles.h"
 #include "drawing/EnvironnementGraphique.h"
+#include "drawing/GlypheTessFont.h"
 #include "drawing/MetriquesPolice.h"
 #include "drawing/PontQt.h"
+#include "drawing/Theme.h"
 
 class TestControles : public ::testing::Test {
  protected:
@@ -57,6 +59,18 @@ class TestControles : public ::testing::Test {
   TMinuteriesVirtuelles FTemps;
   TModeSombreTemporaire FClair{false};
   TWinControl* FFenetre = nullptr;
+};
+
+// The theme sheets' fixture: real fonts and the glyph font, in the light theme
+// or, when the parameter is true, the dark one.
+class TestCapturesTheme : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    ChargerPoliceTessFont();
+    AppliquerThemeRessource(GetParam() ? CThemeSombre : CThemeClair, GetParam());
+  }
+  void TearDown() override { AppliquerThemeRessource(CThemeClair, false); }
+  TEnvironnementGraphiqueTemporaire FEnv;
 };
 
 // Mouse events as Qt sends them to the widget under the mouse (or to the one

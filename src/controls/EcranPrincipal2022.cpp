@@ -1,0 +1,87 @@
+#include "EcranPrincipal2022.h"
+
+#include "controls/Fiche.h"
+#include "drawing/CouleursControles.h"
+#include "drawing/Graphiques.h"
+#include "drawing/OutilsCanevas.h"
+#include "drawing/PrimitivesLissees.h"
+#include "drawing/UtilitairesControles.h"
+
+void AppliquerLookBarre2022(TKVToolBar* ABarre, bool AActive) {
+  ABarre->SetCouleurFondBoutons(CouleursNeutres[8]);
+  ABarre->SetCouleurTexteBoutons(AActive ? clWhite : CCouleurTexteBarreInactive2022);
+}
+
+// ---------------------------------------------------------------------------
+
+TBoutonSansImageEcranPrincipaux::TBoutonSansImageEcranPrincipaux(TComponent* AOwner, StringView ACaption,
+                                                                 TColor ACouleur, TColor ACouleurTexteActif,
+                                                                 TColor ACouleurTexteNormal)
+    : TKVFlatBoutonImage(AOwner),
+      FCaptionInitiale(ACaption),
+      FCouleurTexteActif(ACouleurTexteActif),
+      FCouleurTexteNormal(ACouleurTexteNormal) {
+  SetColor(ACouleur);
+  SetTabStop(false);
+  SetDrawButtonFace(true);
+  SetFaceStyle(fsRounded);
+  SetCaptionLayout(ftlRight);
+  SetCaptionLineCount(1);
+}
+
+void TBoutonSansImageEcranPrincipaux::SetParent(TWinControl* AParent) {
+  TKVFlatBoutonImage::SetParent(AParent);
+  if (AParent == nullptr) return;
+  Font().SetName(u"Tahoma");
+  Font().SetSize(9);
+  Font().SetStyle({fsBold});
+  PoliceModifiee();
+  HandleNeeded();
+  SetCaption(FCaptionInitiale);
+  SetAutosize(true);
+  AdjustSize();
+  SetAutosize(false);
+  SetHeight(AParent->GetHeight() - 4);
+}
+
+TColor TBoutonSansImageEcranPrincipaux::CouleurTexte() const {
+  return EstPresse() || EstSurvole() || EstEnfonce() ? FCouleurTexteActif : FCouleurTexteNormal;
+}
+
+void TBoutonSansImageEcranPrincipaux::Paint() {
+  TCanvas& C = Canvas();
+  const TRect R = GetClientRect();
+  C.Brush().SetStyle(bsSolid);
+  C.Brush().SetColor(GetColor());
+  C.FillRect(R);
+  C.Brush().SetColor(clWhite);
+  C.Pen().SetColor(clWhite);
+  DessinerRectArrondiGdiPlus(C, R, 255, 14);
+  C.Brush().SetStyle(bsClear);
+  C.Font().Assign(Font());
+  C.Font().SetColor(CouleurTexte());
+  DessinerTexteAligne(C, R, GetCaption(), taCenter, {}, clNone);
+}
+
+// ---------------------------------------------------------------------------
+
+TBorderPanel::TBorderPanel(TWinControl* AFenetre) : TKVSkinPanel(AFenetre), FFenetre(AFenetre) {
+  SetHeight(24);
+  SetAlign(alTop);
+  SetParent(AFenetre);
+}
+
+void TBorderPanel::Paint() {
+  if (Couleur == clNone) {
+    TKVSkinPanel::Paint();
+    return;
+  }
+  Canvas().Brush().SetStyle(bsSolid);
+  Canvas().Brush().SetColor(Couleur);
+  Canvas().FillRect(GetClientRect());
+}
+
+void TBorderPanel::MouseDown(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) {
+  TKVSkinPanel::MouseDown(AButton, AShift, X, Y);
+  if (AButton == mbLeft) DeplacerParSouris(FFenetre, AButton);
+}
