@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "DatesCiviles.h"
 #include "Format.h"
 #include "FormatSettings.h"
 #include "Times.h"
@@ -58,35 +59,23 @@ int32_t EntierOuZero(StringView ATexte, bool& AEstNombre) {
   return static_cast<int32_t>(negatif ? -v : v);
 }
 
-int32_t Borner(int32_t AValeur, int32_t AMin, int32_t AMax) {
-  return AValeur < AMin ? AMin : (AValeur > AMax ? AMax : AValeur);
+// The year, month and day among three numbers typed in the short-date order.
+void OrdonnerNombres(const int32_t (&ANombres)[3], int32_t& AAnnee, int32_t& AMois, int32_t& AJour) {
+  switch (OrdreFormatCourt()) {
+    case TypeOrdreDate::odAnneeMoisJour:
+      AAnnee = ANombres[0], AMois = ANombres[1], AJour = ANombres[2];
+      break;
+    case TypeOrdreDate::odJourMoisAnnee:
+      AJour = ANombres[0], AMois = ANombres[1], AAnnee = ANombres[2];
+      break;
+    default:
+      AMois = ANombres[0], AJour = ANombres[1], AAnnee = ANombres[2];
+      break;
+  }
 }
 
-// Civil date of a day count since 1899-12-30 (proleptic Gregorian).
-struct TypeDateCivile {
-  int32_t Annee, Mois, Jour, JourSemaine;  // JourSemaine: 0 Sunday
-};
-
-TypeDateCivile DateCivile(TDateTime ADate) {
-  int64_t jours = 0;
-  if (std::isfinite(ADate) && std::fabs(ADate) < 1e8) {
-    // The date part: the whole days, truncated towards zero.
-    jours = static_cast<int64_t>(std::trunc(ADate));
-  }
-  // Days since 1970-01-01, then Howard Hinnant's civil-from-days.
-  int64_t z = jours - 25569 + 719468;
-  const int64_t ere = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t jde = z - ere * 146097;
-  const int64_t ade = (jde - jde / 1460 + jde / 36524 - jde / 146096) / 365;
-  const int64_t jda = jde - (365 * ade + ade / 4 - ade / 100);
-  const int64_t mp = (5 * jda + 2) / 153;
-  TypeDateCivile r;
-  r.Jour = static_cast<int32_t>(jda - (153 * mp + 2) / 5 + 1);
-  r.Mois = static_cast<int32_t>(mp < 10 ? mp + 3 : mp - 9);
-  r.Annee = static_cast<int32_t>(ade + ere * 400 + (r.Mois <= 2 ? 1 : 0));
-  // 1899-12-30 was a Saturday.
-  r.JourSemaine = static_cast<int32_t>(((jours + 6) % 7 + 7) % 7);
-  return r;
+int32_t Borner(int32_t AValeur, int32_t AMin, int32_t AMax) {
+  return AValeur < AMin ? AMin : (AValeur > AMax ? AMax : AValeur);
 }
 
 void AjouterNombre(String& ADest, int32_t AValeur, int ALargeur) {
@@ -140,17 +129,7 @@ bool DecomposerDateSaisie(StringView ATexte, uint16_t& AAnnee, uint16_t& AMois, 
     }
   }
   int32_t annee, mois, jour;
-  switch (OrdreFormatCourt()) {
-    case TypeOrdreDate::odAnneeMoisJour:
-      annee = nombres[0], mois = nombres[1], jour = nombres[2];
-      break;
-    case TypeOrdreDate::odJourMoisAnnee:
-      jour = nombres[0], mois = nombres[1], annee = nombres[2];
-      break;
-    default:
-      mois = nombres[0], jour = nombres[1], annee = nombres[2];
-      break;
-  }
+  OrdonnerNombres(nombres, annee, mois, jour);
   jour = Borner(jour, 1, 31);
   if (mois != 0) mois = Borner(mois, 1, 12);
   AAnnee = static_cast<uint16_t>(annee);
@@ -163,7 +142,7 @@ String HeureMinuteEnChaine(TDateTime ADate) { return TCustomTime::FormatHeure(AD
 
 String FormaterDate(StringView AFormat, TDateTime ADate) {
   const TFormatSettings& LReglages = FormatSettings();
-  const TypeDateCivile LDate = DateCivile(ADate);
+  const TypeDateCivile LDate = DecoderDate(ADate);
   String LTexte;
   size_t i = 0;
   while (i < AFormat.size()) {
@@ -234,4 +213,25 @@ String DateEnChaineSelonOptions(TDateTime ADate, TypeDateTimeFormat AOptions) {
   String LTexte = FormaterDate(LFormat, ADate);
   if (AOptions.Contient(dfAvecHeures)) LTexte = Format(u"%s %s %s", LTexte, u"à", HeureMinuteEnChaine(ADate));
   return LTexte;
+}
+
+bool EssayerLireDate(StringView ATexte, TDateTime& ADate) {
+  const char16_t s = FormatSettings().DateSeparator;
+  int32_t nombres[3] = {0, 0, 0};
+  size_t LDebut = 0;
+  for (int i = 0; i < 3; ++i) {
+    const size_t LFin = i < 2 ? ATexte.find(s, LDebut) : ATexte.size();
+    if (LFin == StringView::npos) return false;
+    StringView LPartie = ATexte.substr(LDebut, LFin - LDebut);
+    while (!LPartie.empty() && LPartie.front() == u' ') LPartie.remove_prefix(1);
+    while (!LPartie.empty() && LPartie.back() == u' ') LPartie.remove_suffix(1);
+    if (LPartie.empty() || LPartie.size() > 4 || LPartie.find_first_not_of(u"0123456789") != StringView::npos)
+      return false;
+    bool LNombre = false;
+    nombres[i] = EntierOuZero(LPartie, LNombre);
+    LDebut = LFin + 1;
+  }
+  int32_t annee, mois, jour;
+  OrdonnerNombres(nombres, annee, mois, jour);
+  return EssayerEncoderDate(annee, mois, jour, ADate);
 }

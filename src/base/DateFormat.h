@@ -29,6 +29,10 @@ void DateSaisieSelonFormatCourt(String& AFormatAffichage, String& AMasqueSaisie,
 // Up to three numbers of a typed date, placed by the short-date order; true when
 // the first number is present and not 0.
 bool DecomposerDateSaisie(StringView ATexte, uint16_t& AAnnee, uint16_t& AMois, uint16_t& AJour);
+// A whole date typed after the short-date order (three numbers between date
+// separators, spaces around them ignored); false for anything else, a date
+// that does not exist included. ADate gets the day number.
+bool EssayerLireDate(StringView ATexte, TDateTime& ADate);
 // Two-digit hours, "h", two-digit minutes.
 String HeureMinuteEnChaine(TDateTime ADate);
 // The date as text, with the options' weekday, year and time.

@@ -20,6 +20,9 @@ struct TFormatSettings {
   // Weekday names, Sunday first (the "ddd" and "dddd" of date formats).
   std::array<String, 7> ShortDayNames{u"dim.", u"lun.", u"mar.", u"mer.", u"jeu.", u"ven.", u"sam."};
   std::array<String, 7> LongDayNames{u"dimanche", u"lundi", u"mardi", u"mercredi", u"jeudi", u"vendredi", u"samedi"};
+  // Month names, January first.
+  std::array<String, 12> LongMonthNames{u"janvier", u"février", u"mars",      u"avril",   u"mai",      u"juin",
+                                        u"juillet", u"août",    u"septembre", u"octobre", u"novembre", u"décembre"};
 };
 
 // The process-wide record; set it once at start-up, before threads read it.

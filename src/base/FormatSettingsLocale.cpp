@@ -100,6 +100,11 @@ TFormatSettings FormatSettingsDeLaLocale(const char* ANomLocale) {
         LNoms.getWeekdays(n, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::WIDE);
     if (n >= 8)
       for (int j = 0; j < 7; ++j) LReglages.LongDayNames[j] = VersChaine(longs[j + 1]);
+    // Standalone names: a month named alone ("mars 2024"), as calendars show it.
+    const icu::UnicodeString* mois =
+        LNoms.getMonths(n, icu::DateFormatSymbols::STANDALONE, icu::DateFormatSymbols::WIDE);
+    if (n >= 12)
+      for (int j = 0; j < 12; ++j) LReglages.LongMonthNames[j] = VersChaine(mois[j]);
   }
   return LReglages;
 }

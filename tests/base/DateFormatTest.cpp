@@ -9,6 +9,9 @@
 #include <string>
 
 #include "ReglagesTest.h"
+#include "base/DatesCiviles.h"
+#include "base/Exceptions.h"
+#include "base/FormatSettings.h"
 
 namespace {
 
@@ -196,6 +199,76 @@ TEST(DateFormat, DateEnChaineSelonOptions) {
   TReglagesPourTest LAnneeDabord(r);
   EXPECT_EQ(DateEnChaineSelonOptions(lundi, {}), u"12-14");
   EXPECT_EQ(DateEnChaineSelonOptions(lundi, {dfAnnee2Digits}), u"26-12-14");
+}
+
+}  // namespace
+
+namespace {
+
+// Dates against the C library's own calendar (timegm / gmtime), over a range of days
+// that crosses leap years and centuries.
+TEST(DatesCiviles, AccordAvecLaBibliothequeC) {
+  for (int64_t j = -800; j < 80000; j += 37) {
+    const time_t t = static_cast<time_t>((j - 25569) * 86400);
+    tm LTm{};
+    gmtime_r(&t, &LTm);
+    const TypeDateCivile d = DecoderDate(static_cast<double>(j));
+    ASSERT_EQ(d.Annee, LTm.tm_year + 1900) << j;
+    ASSERT_EQ(d.Mois, LTm.tm_mon + 1) << j;
+    ASSERT_EQ(d.Jour, LTm.tm_mday) << j;
+    ASSERT_EQ(d.JourSemaine, LTm.tm_wday) << j;
+    TDateTime r = 0;
+    ASSERT_TRUE(EssayerEncoderDate(d.Annee, d.Mois, d.Jour, r));
+    ASSERT_EQ(r, static_cast<double>(j));
+  }
+  TDateTime r = 7;
+  EXPECT_FALSE(EssayerEncoderDate(2023, 2, 29, r));
+  EXPECT_FALSE(EssayerEncoderDate(2024, 13, 1, r));
+  EXPECT_EQ(r, 7);
+  EXPECT_TRUE(EssayerEncoderDate(2000, 2, 29, r));
+  EXPECT_THROW(EncoderDate(1900, 2, 29), EConvertError);
+  // Months: the day kept where it exists, else the month's last; the time of day kept.
+  EXPECT_EQ(IncrementerMois(EncoderDate(2024, 1, 31) + 0.5, 1), EncoderDate(2024, 2, 29) + 0.5);
+  EXPECT_EQ(IncrementerMois(EncoderDate(2024, 3, 15), -15), EncoderDate(2022, 12, 15));
+  EXPECT_EQ(IncrementerMois(EncoderDate(2024, 3, 15), 24), EncoderDate(2026, 3, 15));
+}
+
+TEST(DatesCiviles, LireUneDateEntiere) {
+  struct TCas {
+    const char* Nom;
+    const char* Format;
+    const char16_t* Texte;
+    bool Lue;
+    int Annee, Mois, Jour;
+  };
+  const TCas LCas[] = {
+      {"jour mois annee", "dd/MM/yyyy", u"17/03/2024", true, 2024, 3, 17},
+      {"espaces", "dd/MM/yyyy", u" 7/ 3/2024", true, 2024, 3, 7},
+      {"annee d'abord", "yyyy-MM-dd", u"2024-03-17", true, 2024, 3, 17},
+      {"mois d'abord", "M/d/yyyy", u"3/17/2024", true, 2024, 3, 17},
+      {"date inexistante", "dd/MM/yyyy", u"31/02/2024", false, 0, 0, 0},
+      {"incomplete", "dd/MM/yyyy", u"17/03", false, 0, 0, 0},
+      {"lettres", "dd/MM/yyyy", u"17/mars/2024", false, 0, 0, 0},
+      {"vide", "dd/MM/yyyy", u"", false, 0, 0, 0},
+  };
+  for (const TCas& c : LCas) {
+    SCOPED_TRACE(c.Nom);
+    TFormatSettings LReglages;
+    LReglages.ShortDateFormat = Utf8VersChaine(c.Format);
+    LReglages.DateSeparator = LReglages.ShortDateFormat.find(u'-') != String::npos ? u'-' : u'/';
+    TReglagesPourTest LTemporaire(LReglages);
+    TDateTime d = 0;
+    ASSERT_EQ(EssayerLireDate(c.Texte, d), c.Lue);
+    if (c.Lue) {
+      EXPECT_EQ(d, EncoderDate(c.Annee, c.Mois, c.Jour));
+    }
+  }
+}
+
+TEST(DatesCiviles, NomsDesMoisSelonLaLocale) {
+  EXPECT_EQ(FormatSettingsDeLaLocale("fr_FR").LongMonthNames[7], u"août");
+  EXPECT_EQ(FormatSettingsDeLaLocale("en_US").LongMonthNames[0], u"January");
+  EXPECT_EQ(FormatSettingsDeLaLocale("de_DE").LongMonthNames[2], u"März");
 }
 
 }  // namespace

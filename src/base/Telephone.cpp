@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "base/Format.h"
+#include "Format.h"
 
 namespace {
 

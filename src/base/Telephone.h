@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "base/Chaine.h"
+#include "Chaine.h"
 
 // The number's mask: six optional pairs of digits separated by spaces, blanks leading.
 inline constexpr char16_t CMasqueNumeroTelephone[] = u"!99 99 99 99 99 99;0;\u2013";

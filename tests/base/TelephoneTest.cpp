@@ -1,6 +1,6 @@
 // The phone-number type: what is kept of a typed number and dialling code,
 // and how both are shown again through their masks.
-#include "assistance/Telephone.h"
+#include "base/Telephone.h"
 
 #include <gtest/gtest.h>
 
