@@ -47,11 +47,14 @@ class TImageCouleur : public TGraphicControl {
   std::function<void(TPoint)> OnChoix;
   std::function<void(int)> OnMolette;
   std::function<void()> OnDoubleClic;
+  // The picture's size in its own coordinates (a picture drawn at the device pixel ratio is larger).
+  QSize TailleLogique;
   // The point of the control in the picture, held inside it.
   TPoint VersImage(QPoint P) const {
-    if (Image.isNull() || width() <= 0 || height() <= 0) return TPoint{P.x(), P.y()};
-    const int x = std::clamp(P.x(), 0, width() - 1) * Image.width() / width();
-    const int y = std::clamp(P.y(), 0, height() - 1) * Image.height() / height();
+    const QSize T = TailleLogique.isValid() ? TailleLogique : Image.size();
+    if (T.isEmpty() || width() <= 0 || height() <= 0) return TPoint{P.x(), P.y()};
+    const int x = std::clamp(P.x(), 0, width() - 1) * T.width() / width();
+    const int y = std::clamp(P.y(), 0, height() - 1) * T.height() / height();
     return TPoint{x, y};
   }
 
@@ -101,6 +104,7 @@ class TPastilleCouleur : public TGraphicControl {
   void Paint() override {
     TCanvas& C = Canvas();
     const TRect R = GetClientRect();
+    C.Brush().SetStyle(bsSolid);
     C.Brush().SetColor(Couleur);
     C.FillRect(R);
     C.Pen().SetColor(clGray);
@@ -170,7 +174,9 @@ void TKVPickColorDialog::CreerControles() {
     const int32_t LTaille = EchelleDPIPour(11, GetCurrentPPI());
     const int32_t y = std::clamp((240 - FTSL.Luminosite) * FPanelDegradeL->GetHeight() / 240, 0,
                                  std::max(0, FPanelArrow->GetHeight() - LTaille - 2));
-    DessinerFlecheTriangle(C, 0, y, LTaille, dfGauche, clBlack, clBlack);
+    // Black on the light theme; the text colour keeps it visible on the dark one.
+    const TColor LCouleur = CouleurTexteSelonEtat(true);
+    DessinerFlecheTriangle(C, 0, y, LTaille, dfGauche, LCouleur, LCouleur);
   };
   for (TImageCouleur* I : {FPanelDegradeL, FPanelArrow})
     I->OnMolette = [this](int ASens) { FChamps[2]->SetValue(FChamps[2]->GetValue() + ASens); };
@@ -184,12 +190,12 @@ void TKVPickColorDialog::CreerControles() {
                                       &SCouleurRouge,  &SCouleurVert,       &SCouleurBleu};
   const int32_t LMax[6] = {239, 240, 240, 255, 255, 255};
   for (size_t i = 0; i < 6; ++i) {
-    const auto x = static_cast<int32_t>(i < 3 ? 330 : 430), y = static_cast<int32_t>(252 + 22 * (i % 3));
+    const auto x = static_cast<int32_t>(i < 3 ? 330 : 428), y = static_cast<int32_t>(252 + 22 * (i % 3));
     auto* L = Creer<TKVLabel>(this);
     LPlacer(L, x, y + 3, 55, 16);
     L->SetCaption(ChargerRessource(*LNoms[i]));
     auto* E = Creer<TKVNumericEdit>(this);
-    LPlacer(E, x + 56, y, 40, 20);
+    LPlacer(E, x + 56, y, 38, 20);
     E->SetMinValue(0);
     E->SetMaxValue(LMax[i]);
     E->SetIncrement(1);
@@ -235,9 +241,16 @@ void TKVPickColorDialog::CreerControles() {
 }
 
 void TKVPickColorDialog::DessinerAlveoles() {
-  FAlveolesPropres = QImage(CLargeurAlveoles, CHauteurAlveoles, QImage::Format_RGB32);
-  FAlveolesPropres.fill(QCouleur(clBtnFace));
+  // Drawn at the device pixel ratio, in the honeycomb's own coordinates.
+  const qreal LRatio = std::max<qreal>(1, devicePixelRatioF());
+  FAlveolesPropres = QImage(static_cast<int>(CLargeurAlveoles * LRatio), static_cast<int>(CHauteurAlveoles * LRatio),
+                            QImage::Format_RGB32);
+  // The form's own background, light or dark.
+  FAlveolesPropres.fill(QCouleur(CouleurFondSkin()));
+  FImgPolygon->TailleLogique = QSize(CLargeurAlveoles, CHauteurAlveoles);
   QPainter P(&FAlveolesPropres);
+  P.setRenderHint(QPainter::Antialiasing);
+  P.scale(LRatio, LRatio);
   static constexpr int32_t CDecalages[9] = {52, 39, 26, 13, 0, 13, 26, 39, 52};
   size_t LCouleur = 0;
   FAlveoles.clear();
@@ -351,6 +364,9 @@ void TKVPickColorDialog::Redessiner() {
   QImage LAlveoles = FAlveolesPropres;
   if (const int32_t i = AlveoleMarquee(); i >= 0) {
     QPainter P(&LAlveoles);
+    P.setRenderHint(QPainter::Antialiasing);
+    P.scale(static_cast<qreal>(LAlveoles.width()) / CLargeurAlveoles,
+            static_cast<qreal>(LAlveoles.height()) / CHauteurAlveoles);
     P.setPen(QPen(CCouleursAlveoles[static_cast<size_t>(i)] == clWhite ? Qt::black : Qt::white, 2));
     P.setBrush(Qt::NoBrush);
     QPolygon LPolygone;

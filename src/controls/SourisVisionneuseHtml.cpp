@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QStyleHints>
 #include <QTemporaryFile>
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "base/Format.h"
 #include "base/OptionsLibrairies.h"
 #include "base/TexteHtml.h"
+#include "controls/EditeurSourceHtml.h"
 #include "controls/OuvreurLiens.h"
 #include "drawing/OutilsCanevas.h"
 #include "drawing/PontQt.h"
@@ -667,16 +669,33 @@ void TKVCustomHTMLViewer::ConstruireMenu() {
     for (THtmlContent* n = LNoeud; n != nullptr && n != FDocument.get(); n = n->GetParent()) FParents.push_back(n);
     FZone->update();
   });
-  // The tree-view debugger and the source editor come from the developer tools' factories, which
-  // this build does not register: their commands do nothing.
+  // The tree-view debugger comes from the developer tools' factory, which this build does not
+  // register: its command does nothing. The source editor comes from the memo-debugger factory.
   LAjouter(u"Voir debugger", true, [] {});
-  LAjouter(u"Voir le source", false, [] {});
+  LAjouter(u"Voir le source", false, [this] { VoirSource(); });
   LAjouter(u"SaveToFile", false, [this] { EnregistrerDansFichier(); });
-  LAjouter(u"Extraire le texte", false, [] {});
+  LAjouter(u"Extraire le texte", false, [this] { ExtraireTexte(); });
   LAjouter(u"Navigation automatique", true, nullptr);
   LAjouter(u"Recharger", false, [this] { ReloadDocument(); });
   FMenu->addSeparator();
   LAjouter(u"Copier la sélection", false, [this] { CopierSelection(); });
+}
+
+void TKVCustomHTMLViewer::VoirSource() {
+  // Reopened where the developer left it last time.
+  static TRect GRectSource;
+  const QPointer<TKVCustomHTMLViewer> LMoi(this);
+  InstanciateurMemoDebugger()->InstancierMemoDebugger()->ShowSource(GetHTMLString(), GRectSource,
+                                                                    [LMoi](StringView ATexte) {
+                                                                      if (LMoi) LMoi->SetHTMLString(ATexte);
+                                                                    });
+}
+
+void TKVCustomHTMLViewer::ExtraireTexte() {
+  THtmlContent* LNoeud = nullptr;
+  if (!FDocument->HitTest(FPointMenu.X, FPointMenu.Y, LNoeud) || LNoeud == nullptr) return;
+  TRect LRect;
+  InstanciateurMemoDebugger()->InstancierMemoDebugger()->ShowSource(THtmlDocument::GetNodeText(LNoeud), LRect, nullptr);
 }
 
 QMenu* TKVCustomHTMLViewer::PreparerMenuContextuel(TPoint APoint) {

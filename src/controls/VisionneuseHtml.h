@@ -197,6 +197,10 @@ class TKVCustomHTMLViewer : public TControleSkinnable<TScrollingWinControl> {
   // The developer "save to file": a private temporary file (0600), in developer mode
   // only; its path ("" when refused or failed). The desktop opens it unless told not to.
   String EnregistrerDansFichier(bool AOuvrir = true);
+  // "Voir le source": the HTML text in the source editor, whose "Apply" sets it again.
+  void VoirSource();
+  // "Extraire le texte": the text of the node under the menu's point in the source editor.
+  void ExtraireTexte();
 
   // --- Properties ---
   bool GetAutoScroll() const { return FAutoScroll; }

@@ -1,4 +1,5 @@
-// The month calendar and the date edit with its drop-down, with real fonts, in
+// The month calendar and the date edit with its drop-down, the colour dialog
+// opened fully and the HTML source editor, with real fonts, in
 // the light and the dark theme, at the screen's device pixel ratio. With
 // ORVIK_IMAGES_TEST=<folder> the sheets are kept (calendrier-clair-x1.png …);
 // run with QT_SCALE_FACTOR=2 for the captures of docs/screenshots/.
@@ -12,6 +13,8 @@
 #include "base/DatesCiviles.h"
 #include "base/FormatSettings.h"
 #include "controls/CalendrierMois.h"
+#include "controls/DialogueCouleur.h"
+#include "controls/EditeurSourceHtml.h"
 #include "controls/EditionDateCalendrier.h"
 #include "drawing/CouleursControles.h"
 #include "drawing/GlypheTessFont.h"
@@ -67,6 +70,37 @@ TEST_P(CapturesCalendrier, CalendrierEtDateDeroulee) {
   VerifierEtGarderCaptureTheme(I, LSombre, "calendrier");
   E->CloseUp(false);
   delete F;
+}
+
+TEST_P(CapturesCalendrier, DialogueCouleur) {
+  const bool LSombre = GetParam();
+  TModeSombreTemporaire LMode(LSombre);
+  std::unique_ptr<TKVPickColorDialog> F(Creer<TKVPickColorDialog>(nullptr));
+  F->SetCouleurDepart(CCouleursAlveoles[20]);
+  F->SetCouleurPerso(0, 0x000080FF);
+  F->SetCouleurPerso(1, 0x00336699);
+  F->OuvrirPerso();
+  F->ChoisirDansMire(TPoint{150, 60});
+  F->show();
+  QCoreApplication::processEvents();
+  const QImage I = F->grab().toImage();
+  EXPECT_EQ(I.width(), static_cast<int>(std::lround(F->GetWidth() * F->devicePixelRatioF())));
+  VerifierEtGarderCaptureTheme(I, LSombre, "couleurs");
+}
+
+TEST_P(CapturesCalendrier, EditeurSource) {
+  const bool LSombre = GetParam();
+  TModeSombreTemporaire LMode(LSombre);
+  std::unique_ptr<TShowSourceForm> F(Creer<TShowSourceForm>(nullptr, true));
+  F->SetBounds(0, 0, 520, 300);
+  F->Editeur()->SetTexte(
+      u"<div class=\"titre\"><p style=\"color: red;\">Bonjour <b>tout</b> le monde</p>"
+      u"<dvi>faute</dvi><img src=\"res:Logo\"/><ul><li>un</li><li>deux</li></ul></div>");
+  F->Editeur()->Reformat(true);
+  F->show();
+  QCoreApplication::processEvents();
+  const QImage I = F->grab().toImage();
+  VerifierEtGarderCaptureTheme(I, LSombre, "source-html");
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, CapturesCalendrier, ::testing::Values(false, true),

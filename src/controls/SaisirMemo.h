@@ -1,0 +1,59 @@
+// The memo dialog: a multi-line text asked for in one call (SaisirTexteMemo),
+// in a resizable skinned form with a label above the text, a help line under
+// it and "Valider" / "Annuler". Enter either validates the dialog (Shift +
+// Enter then makes a new line) or makes a new line, as the caller says. A
+// plain QTextEdit stands in for the spell-checking rich edit of the
+// translation library.
+#pragma once
+
+#include <QTextEdit>
+
+#include "base/ChaineRessource.h"
+#include "controls/SkinForm.h"
+
+class TKVButton;
+class TKVLabel;
+class TKVSkinPanel;
+
+inline constexpr TChaineRessource SMemoValider{u"Valider"};
+inline constexpr TChaineRessource SMemoAnnuler{u"Annuler"};
+inline constexpr TChaineRessource SMemoRetourLigne{u"Pour insérer un retour à la ligne taper Maj. + Entrée"};
+
+class TFicheMemo : public TKVSkinForm {
+ public:
+  explicit TFicheMemo(TComponent* AOwner);
+
+  QTextEdit* MemoTexte() const { return FMemo; }
+  TKVLabel* LabelMemo() const { return FLabelMemo; }
+  TKVLabel* LabelRetourALaLigne() const { return FLabelRetour; }
+  TKVSkinPanel* PanelTitre() const { return FPanelTitre; }
+  TKVSkinPanel* PanelBas() const { return FPanelBas; }
+  TKVButton* BtnValider() const { return FBtnValider; }
+  TKVButton* BtnAnnule() const { return FBtnAnnule; }
+  bool EntreeRetourLigne = false;
+  // The text's maximum length (0: none).
+  void SetLongueurMax(int32_t AValeur);
+  // The smallest size: the memo keeps 60 pixels and the help line shows whole.
+  void AjusterTailleMinimale();
+
+ protected:
+  void AvantAffichage() override;
+
+ private:
+  class TMemo;
+  TKVSkinPanel* FPanelBas;
+  TKVLabel* FLabelRetour;
+  TKVButton* FBtnAnnule;
+  TKVButton* FBtnValider;
+  TKVSkinPanel* FPanelTitre;
+  TKVLabel* FLabelMemo;
+  QTextEdit* FMemo;
+};
+
+// True when the user validated, AText then holding the text; AText untouched
+// otherwise. ALeft and ATop place the form unless both are 0 (centred on the
+// main form then); AMaxLength 0 means no limit.
+bool SaisirTexteMemo(StringView ACaption, StringView ALabel, int32_t ALeft, int32_t ATop, int32_t AMaxLength,
+                     String& AText, bool AEditable, StringView AHelpText, bool AEntreeRetourLigne);
+// Called with the form once it is prepared, before it shows (tests drive it from there).
+inline std::function<void(TFicheMemo*)> GPreparationFicheMemo;
