@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "ProprietaireExtensions.h"
 #include "platform/Thread.h"
 
 void TDictionnaireExtensions::SupprimerExtensionsParValeur(IInterface* AExtension) {
@@ -62,6 +63,8 @@ TDictionnaireExtensions& TSingletonDictionnaireExtensions::GetDictionnaireExtens
   }
   return *GDictionnaire;
 }
+
+uint32_t ThreadProprietaireExtensions() noexcept { return GThreadProprietaire.load(); }
 
 void TSingletonDictionnaireExtensions::Finaliser() {
   // Detached first: releasing the services may run code that looks the dictionary up.

@@ -31,7 +31,7 @@ TKVCustomBoiteDeDialogue::TKVCustomBoiteDeDialogue(TComponent* AOwner, TKVBDBout
     FControle->SetAlign(alNone);
     FControle->SetParent(this);
     FTaille = TSize{FControle->GetWidth(), FControle->GetHeight()};
-    const int32_t LPPI = FControle->GetCurrentPPI();
+    const int32_t LPPI = PPIGeometrie(FControle);
     const int32_t LGauche = EchelleDPIPour(5, LPPI);
     FControle->SetMargins(TMargins{LGauche, EchelleDPIPour(10, LPPI), LGauche, LGauche});
   }
@@ -105,6 +105,7 @@ void TKVCustomBoiteDeDialogue::CreerBoutons() {
     if (!FBoutons.Contains(LValeur)) continue;
     auto* B = Creer<TKVButton>(FBarreBoutons);
     B->SetParent(FBarreBoutons);
+    B->SetShowAccelChar(true);
     B->SetCaption(FCaptions[Indice(LValeur)]);
     B->OnClick = [this](TComponent* ASender) { ClicBouton(ASender); };
     B->SetEnabled(FActifs[Indice(LValeur)]);
@@ -222,7 +223,7 @@ void TKVCustomBoiteDeDialogue::AjusterTaille(bool AvecMinimum) {
   const int32_t LBarre = FBarreBoutons->GetVisible() ? FBarreBoutons->GetHeight() + FBarreBoutons->GetMargins().Top : 0;
   if (FControle == nullptr) {
     FTaille = TSize{0, 0};
-    const int32_t LPPI = FichePrincipale() != nullptr ? FichePrincipale()->GetCurrentPPI() : PPIEcran();
+    const int32_t LPPI = PPIGeometrie(FichePrincipale());
     SetClientWidth(2 * LBordure + EchelleDPIPour(300, LPPI));
     SetClientHeight(EchelleDPIPour(100, LPPI) + HauteurEntete() + LBarre);
     return;
@@ -240,11 +241,11 @@ void TKVCustomBoiteDeDialogue::AjusterTaille(bool AvecMinimum) {
     }
     TCanvas C;
     C.Font().Assign(Font());
-    W = std::max(W, C.TextWidth(GetCaption()) + EchelleDPIPour(CLargeurFenetreMinimisee, GetCurrentPPI()));
+    W = std::max(W, C.TextWidth(GetCaption()) + EchelleDPIPour(CLargeurFenetreMinimisee, PPIGeometrie(this)));
   }
   if (AvecMinimum) {
-    W = std::max(W, EchelleDPIPour(450, GetCurrentPPI()));
-    H = std::max(H, EchelleDPIPour(80, GetCurrentPPI()));
+    W = std::max(W, EchelleDPIPour(450, PPIGeometrie(this)));
+    H = std::max(H, EchelleDPIPour(80, PPIGeometrie(this)));
   }
   if (FControle->maximumHeight() != QWIDGETSIZE_MAX && FControle->maximumHeight() != 0)
     H = std::min(H, FControle->maximumHeight());

@@ -23,6 +23,12 @@ bool MemeNom(StringView A, StringView B) {
 
 }  // namespace
 
+void SansFondSkin(TWinControl* AControle) {
+  TStyleElements E = AControle->GetStyleElements();
+  E.Exclude(seClient);
+  AControle->SetStyleElements(E);
+}
+
 TFrameNCheckBox::TFrameNCheckBox(TComponent* AOwner) : TKVCustomFrame(AOwner) {
   SetParentColor(true);
   SetBounds(0, 0, 400, 60);
@@ -46,6 +52,8 @@ TFrameNCheckBox::TFrameNCheckBox(TComponent* AOwner) : TKVCustomFrame(AOwner) {
   FPanel->SetVisible(false);
   FCheckBoxBas = Creer<TKVCheckBox>(this);
   FCheckBoxBas->SetParent(this);
+  FCheckBoxBas->SetParentColor(true);
+  SansFondSkin(FCheckBoxBas);
   FCheckBoxBas->SetAlign(alTop);
   FCheckBoxBas->SetAlignWithMargins(true);
   FCheckBoxBas->SetMargins(TMargins{0, 8, 0, 0});

@@ -20,6 +20,9 @@ class TKVCheckBox;
 class TKVRadioButton;
 class TKVSkinPanel;
 
+// The boxes of the frame take the message's background, not the skin's.
+void SansFondSkin(TWinControl* AControle);
+
 // The extra button AjouterUnBouton adds.
 class TButtonChoix : public TKVButton {
  public:

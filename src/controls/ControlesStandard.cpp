@@ -207,8 +207,14 @@ TKVButton::TKVButton(TComponent* AOwner) : TWinControl(AOwner), FBouton(new QPus
 void TKVButton::SetCaption(StringView ACaption) {
   if (ACaption == FCaption) return;
   FCaption = ACaption;
-  FBouton->setText(TexteBrutQt(FCaption));
+  FBouton->setText(FShowAccelChar ? ChaineVersQString(FCaption) : TexteBrutQt(FCaption));
   AjusterTailleBouton();
+}
+
+void TKVButton::SetShowAccelChar(bool AValeur) {
+  if (AValeur == FShowAccelChar) return;
+  FShowAccelChar = AValeur;
+  FBouton->setText(FShowAccelChar ? ChaineVersQString(FCaption) : TexteBrutQt(FCaption));
 }
 
 void TKVButton::SetAutoSize(bool AValeur) {

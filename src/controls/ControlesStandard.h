@@ -110,6 +110,11 @@ class TKVButton : public TWinControl {
   void SetAutoSize(bool AValeur);
   bool GetWordWrap() const { return FWordWrap; }
   void SetWordWrap(bool AValeur);
+  // The caption marks its accelerator with "&" (shown underlined, Alt and the
+  // letter press the button; "&&" is an ampersand): the dialogs' standard
+  // buttons. Off, the caption is plain text.
+  bool GetShowAccelChar() const { return FShowAccelChar; }
+  void SetShowAccelChar(bool AValeur);
   TAlignment GetGroupeAlignement() const { return FGroupeAlignement; }
   void SetGroupeAlignement(TAlignment AValeur);
   int32_t GetGroupeAlignementIndex() const { return FGroupeAlignementIndex; }
@@ -131,6 +136,7 @@ class TKVButton : public TWinControl {
   String FCaption;
   bool FAutoSize = true;
   bool FWordWrap = false;
+  bool FShowAccelChar = false;
   TAlignment FGroupeAlignement = taRightJustify;
   int32_t FGroupeAlignementIndex = -1;
   TSize FTailleCaption;

@@ -61,6 +61,8 @@ namespace {
 template <class TCase>
 TCase* NouvelleCase(TFrameNCheckBox* ACadre, StringView ATexte, bool AChecked, const TNotifyEvent& AOnClick) {
   auto* C = Creer<TCase>(ACadre);
+  C->SetParentColor(true);
+  SansFondSkin(C);
   C->SetWordWrap(true);
   C->SetCheckedSansClick(AChecked);
   C->SetCaption(ATexte);

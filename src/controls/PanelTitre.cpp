@@ -7,6 +7,7 @@
 #include "base/TexteHtml.h"
 #include "controls/EditionBase.h"
 #include "controls/Fiche.h"
+#include "controls/RoutinesFiches.h"
 #include "drawing/Bulle.h"
 #include "drawing/CouleursControles.h"
 #include "drawing/GlypheTessFont.h"
@@ -60,7 +61,7 @@ void TTitleSep::Paint() {
 }
 
 int32_t TKVCustomPanelTitre::TCtrlRef::CtrlSpace() const {
-  const int32_t LPPI = FCtrl != nullptr ? FCtrl->GetCurrentPPI() : 96;
+  const int32_t LPPI = FCtrl != nullptr ? PPIGeometrie(FCtrl) : 96;
   // The nearest visible entry before this one: a separator lends its own space.
   const TListeCtrlRef& L = *FCtrlsList;
   auto LIci = std::ranges::find_if(L, [this](const auto& E) { return E.get() == this; });
@@ -126,7 +127,7 @@ void TKVCustomPanelTitre::DoPostInitSkinData(TKVSkinData* AKVSkinData) {
 }
 
 void TKVCustomPanelTitre::AppliquerHauteur() {
-  const int32_t LPPI = GetCurrentPPI();
+  const int32_t LPPI = PPIGeometrie(this);
   FHauteurNiveau = EchelleDPIPour(22, LPPI) + (FNiveau == TT_Principal ? EchelleDPIPour(4, LPPI) : 0);
   FAReorganiser = true;
   TKVCustomSkinPanel::SetBounds(GetLeft(), GetTop(), GetWidth(), FHauteurNiveau);
@@ -135,7 +136,7 @@ void TKVCustomPanelTitre::AppliquerHauteur() {
 void TKVCustomPanelTitre::ChangeScale(int32_t M, int32_t D) {
   TKVCustomSkinPanel::ChangeScale(M, D);
   AppliquerHauteur();
-  FEspacement = EchelleDPIPour(5, GetCurrentPPI());
+  FEspacement = EchelleDPIPour(5, PPIGeometrie(this));
 }
 
 void TKVCustomPanelTitre::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) {
@@ -169,6 +170,7 @@ void TKVCustomPanelTitre::SetGlyphTitre(const TypeInfoChar& AInfo) {
     FImageGlyphe = Creer<TKVTessFontImage>(this);
     FImageGlyphe->SetGlyphSize(18);
     FImageGlyphe->SetParent(this);
+    FImageGlyphe->SetParentColor(true);
   }
   FImageGlyphe->SetInfoChar(AInfo);
   FImageGlyphe->SetBounds(0, 0, GetHeight(), GetHeight());
@@ -322,7 +324,7 @@ TSize TKVCustomPanelTitre::CalculerTailleLibelle() {
   LPolice.Assign(Font());
   LPolice.SetStyle(FStyleLibelle);
   LPolice.SetColor(FCouleurLibelle);
-  return TaillePoliceADpi(&LPolice, GetCaption(), GetCurrentPPI());
+  return TaillePoliceADpi(&LPolice, GetCaption(), PPIGeometrie(this));
 }
 
 void TKVCustomPanelTitre::VisibiliteSeparateurs(TListeCtrlRef& AGroupe) {
@@ -494,7 +496,7 @@ void TKVCustomPanelTitre::Paint() {
     C.Pen().SetColor(clWhite);
     C.MoveTo(2, H);
     C.LineTo(GetClientWidth(), H);
-    const int32_t LCote = EchelleDPIPour(3, GetCurrentPPI());
+    const int32_t LCote = EchelleDPIPour(3, PPIGeometrie(this));
     C.Brush().SetStyle(bsSolid);
     C.Brush().SetColor(clBlack);
     const int32_t Y = (H - LCote) / 2;

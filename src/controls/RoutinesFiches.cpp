@@ -1,11 +1,14 @@
 #include "RoutinesFiches.h"
 
+#include <cmath>
+
 #include <QApplication>
 #include <algorithm>
 #include <map>
 
 #include "controls/CasesHtml.h"
 #include "controls/Fiche.h"
+#include "drawing/EnvironnementGraphique.h"
 #include "drawing/Graphiques.h"
 
 namespace {
@@ -335,3 +338,8 @@ void CocherSansClic(TKVCustomCheckBox* ACase, bool AValeur) {
 }
 
 bool EstCoche(const TKVCustomCheckBox* ACase) { return ACase != nullptr && ACase->GetState() == cbChecked; }
+
+int32_t PPIGeometrie(const TControl* AControle) {
+  const int32_t LPPI = AControle != nullptr ? AControle->GetCurrentPPI() : PPIEcran();
+  return static_cast<int32_t>(std::lround(LPPI / RatioPixelsEcran()));
+}

@@ -57,6 +57,10 @@ bool EstTronqueParParent(TControl* AControle);
 // The bounds in screen coordinates.
 TRect RectangleEcranControle(TControl* AControle);
 
+// The DPI a control's lengths of 96 DPI are scaled by: its DPI less the part
+// that Qt's own scaling (the device pixel ratio) already gives its coordinates.
+int32_t PPIGeometrie(const TControl* AControle);
+
 // The width in pixels of a text drawn in a font.
 int32_t LargeurTexteSelonPolice(const TFont& APolice, StringView ATexte);
 

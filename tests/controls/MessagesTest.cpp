@@ -18,6 +18,7 @@
 #include "controls/Messages.h"
 #include "controls/PanelTitre.h"
 #include "drawing/GlypheTessFont.h"
+#include "drawing/PontQt.h"
 
 namespace {
 
@@ -93,6 +94,9 @@ TEST_F(MessagesEnAttente, ChaqueGenreSonTitreSaCouleurEtSesBoutons) {
     EXPECT_EQ(B->PanelTitre()->GetCaption(), C.Titre);
     EXPECT_EQ(B->CouleurTitre(), C.Couleur);
     EXPECT_EQ(B->GetBoutons(), C.Boutons);
+    // The captions mark their accelerator for Qt ("&Fermer": Alt+F).
+    for (TKVBDBouton V : C.Boutons)
+      EXPECT_EQ(B->Bouton(V)->BoutonQt()->text(), ChaineVersQString(CaptionBoutonDialogue(V)));
     EXPECT_EQ(B->Empilable(), C.Empilable);
     EXPECT_TRUE(InterfaceDe<IGestionEmpilable>(B));
     ASSERT_NE(B->PanelTitre()->ImageGlyphe(), nullptr);
