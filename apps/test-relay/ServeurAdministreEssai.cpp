@@ -10,8 +10,8 @@
 #include "communication/FabriqueProgression.h"
 #include "communication/Invocateurs.h"
 #include "communication/ServiceProxies.h"
-#include "updates/ClientSvcMaj.h"
 #include "servers/DescriptionHoteServeur.h"
+#include "updates/ClientSvcMaj.h"
 
 namespace {
 
@@ -33,6 +33,31 @@ TRef<I> Notifieur(IInterlocuteur* AInterlocuteur) {
       TFabriqueInvocateursInterlocuteurs::CreerInvocateurNotification(AInterlocuteur, CTypeClientRelaisEssai), true);
 }
 
+// Notifications to one console only: the caller of the request being served
+// (the notification invoker's sending, towards that one image).
+class TInvocateurVersAppelant : public TImplemente<TObjetInterfacable, IInvocateurService> {
+ public:
+  TInvocateurVersAppelant(IInterlocuteur* AInterlocuteur, const TGUID& AAppelant)
+      : TImplemente(true), FInterlocuteur(AInterlocuteur), FAppelant(AAppelant) {}
+  uint32_t GetTypeClient() override { return CTypeClientRelaisEssai; }
+  bool SansReponse() override { return true; }
+  TRef<IContexteSerialisation> GetContexteSerialisation() override {
+    return FInterlocuteur->GetContexteSerialisation();
+  }
+  TBytes Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TBytes& AParametres, int32_t AAutorisations,
+                  bool) override {
+    const int32_t LFlags = AAutorisations | AutorisationRoutageSilencieux | AutorisationNotificationCS;
+    if (FInterlocuteur->AutoriserEnvoiNotification(FAppelant, LFlags))
+      FInterlocuteur->EnvoyerRequete(FInterlocuteur->GetIdentifiant(), FAppelant, 0, LFlags, AGuidService,
+                                     AIndiceMethode, AParametres, FInterlocuteur->GetDonneesAnnexes(LFlags));
+    return {};
+  }
+
+ private:
+  IInterlocuteur* FInterlocuteur;  // not counted: it outlives the call
+  TGUID FAppelant;
+};
+
 class TServiceEssaiNotificationsServeur : public TImplemente<TObjetInterfacable, IServiceEssaiNotificationsServeur> {
  public:
   explicit TServiceEssaiNotificationsServeur(IInterlocuteur* AInterlocuteur)
@@ -47,6 +72,21 @@ class TServiceEssaiNotificationsServeur : public TImplemente<TObjetInterfacable,
   }
   void MasquerProgression(int32_t AObjet) override {
     Notifieur<IFabriqueProgressionAsync>(FInterlocuteur)->Masquer(AObjet);
+  }
+  void ProgressionAppelant(int32_t AObjet, int32_t AEtape, uint8_t AOptions, const String& ATitre,
+                           int32_t AValeur) override {
+    TRef<IFabriqueProgressionAsync> f = CreerProxyClient<IFabriqueProgressionAsync>(
+        NouveauRef<TInvocateurVersAppelant>(FInterlocuteur, FInterlocuteur->GetIdAppelant()), true);
+    if (AEtape == 0) {
+      f->Instancier(AObjet);
+      f->SetOptions(AObjet, AOptions);
+    }
+    if (AEtape <= 1) {
+      f->SetChangeTitre(AObjet, ATitre);
+      f->SetValeur(AObjet, AValeur);
+    }
+    if (AEtape == 0) f->Afficher(AObjet);
+    if (AEtape == 2) f->Liberer(AObjet);
   }
   void EnvoyerArretPourMaj() override { Notifieur<IAbonneClientSvcMaj>(FInterlocuteur)->SurArretPourMaj(); }
 

@@ -16,9 +16,19 @@
 #include <vector>
 
 #include "ObjetInterfacable.h"
+#include "TypesGraphiques.h"
 
-// Options of a wait window.
-enum class TKVPatienceOption : uint8_t { KVPOAvecInterruption, KVPOInfinie };
+// Options of a wait window (bit n of the set for the option of value n).
+enum class TKVPatienceOption : uint8_t {
+  KVPOAvecInterruption,        // an interrupt button; the handle can report an interruption
+  KVPOInfinie,                 // no measurable progress: the indeterminate gauge, no bounds
+  KVPODecroissant,             // the value counts down: steps are subtracted
+  KVPOInfoSecondaire,          // a line of secondary text
+  KVPOPourcentageProgression,  // the bar shows its percentage
+  KVPOChiffreProgression,      // the bar shows its value as a number
+  KVPOAfficherRestant,         // the bar shows what remains (maximum minus value)
+  KVPOForcerProcessMessage     // intermediate updates pump the message queue
+};
 using enum TKVPatienceOption;
 // A set of options, bit n for the option of value n.
 struct TKVPatienceOptions {
@@ -28,14 +38,21 @@ struct TKVPatienceOptions {
     for (auto o : AOptions) Bits |= uint8_t(1u << uint8_t(o));
   }
   constexpr bool Contient(TKVPatienceOption AOption) const { return Bits & (1u << uint8_t(AOption)); }
+  constexpr TKVPatienceOptions Sans(TKVPatienceOption AOption) const {
+    TKVPatienceOptions r;
+    r.Bits = uint8_t(Bits & ~(1u << uint8_t(AOption)));
+    return r;
+  }
   friend constexpr bool operator==(TKVPatienceOptions A, TKVPatienceOptions B) { return A.Bits == B.Bits; }
 };
 
-// A wait or progress window (the members used here; the GUI's interface has more).
+// A wait or progress window, through the handle its caller holds.
 struct IProgression : IInterface {
   ORVIK_INTERFACE(IProgression, IInterface, "{5B0E2D3A-8C41-4F6E-9A27-3D18C6E4B705}")
   // The window is shown and the user asked, through it, to interrupt.
   virtual bool InterruptionDemandee() = 0;
+  // Forgets the user's request to interrupt.
+  virtual void NettoyerInterruption() = 0;
   virtual bool EstAffichee() = 0;
   // Shows the window; nothing when it is already shown.
   virtual void Afficher() = 0;
@@ -44,10 +61,19 @@ struct IProgression : IInterface {
   virtual void SetTitre(const String& ATitre) = 0;
   // The line of information under the title.
   virtual void SetTexteInfo(const String& ATexte) = 0;
-  // The progress bar: its position and bounds.
+  // The progress bar: its position and bounds. With KVPOInfinie the bounds read 0 and MaxInt.
+  virtual int32_t GetValeur() = 0;
   virtual void SetValeur(int32_t AValeur) = 0;
+  virtual int32_t GetValeurMin() = 0;
   virtual void SetValeurMin(int32_t AValeur) = 0;
+  virtual int32_t GetValeurMax() = 0;
   virtual void SetValeurMax(int32_t AValeur) = 0;
+  // Moves the value by a step (down with KVPODecroissant).
+  virtual void Incrementer(int32_t APas) = 0;
+  virtual TKVPatienceOptions GetOptions() = 0;
+  virtual void SetOptions(TKVPatienceOptions AOptions) = 0;
+  // The window's rectangle on the screen; empty when it is not in this process.
+  virtual TRect GetScreenRect() = 0;
 };
 
 struct IFabriqueProgression : IInterface {
@@ -84,19 +110,26 @@ class TProgressionSansFenetre : public TImplemente<TObjetInterfacable, IProgress
   TProgressionSansFenetre(TKVPatienceOptions AOptions, String ATitre)
       : TImplemente(true), FOptions(AOptions), FTitre(std::move(ATitre)) {}
   bool InterruptionDemandee() override { return FAffichee && FInterruptionDemandee; }
+  void NettoyerInterruption() override { FInterruptionDemandee = false; }
   bool EstAffichee() override { return FAffichee; }
   void Afficher() override { FAffichee = true; }
   void Masquer() override { FAffichee = false; }
   void SetTitre(const String& ATitre) override { FTitre = ATitre; }
   void SetTexteInfo(const String& ATexte) override { FTexteInfo = ATexte; }
+  int32_t GetValeur() override { return FValeur; }
   void SetValeur(int32_t AValeur) override { FValeur = AValeur; }
+  int32_t GetValeurMin() override { return FValeurMin; }
   void SetValeurMin(int32_t AValeur) override { FValeurMin = AValeur; }
+  int32_t GetValeurMax() override { return FValeurMax; }
   void SetValeurMax(int32_t AValeur) override { FValeurMax = AValeur; }
+  void Incrementer(int32_t APas) override { FValeur += FOptions.Contient(KVPODecroissant) ? -APas : APas; }
+  TKVPatienceOptions GetOptions() override { return FOptions; }
+  void SetOptions(TKVPatienceOptions AOptions) override { FOptions = AOptions; }
+  TRect GetScreenRect() override { return {}; }
   void DemanderInterruption() {
     if (FAffichee && FOptions.Contient(KVPOAvecInterruption)) FInterruptionDemandee = true;
   }
   TKVPatienceOptions Options() const { return FOptions; }
-  void SetOptions(TKVPatienceOptions AOptions) { FOptions = AOptions; }
   const String& Titre() const { return FTitre; }
   const String& TexteInfo() const { return FTexteInfo; }
   int32_t Valeur() const { return FValeur; }

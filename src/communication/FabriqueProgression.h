@@ -1,4 +1,13 @@
-// A server drives a client's progress windows.
+// Progress handles and the factory that makes them, and how a server drives a
+// client's progress windows.
+//
+// A handle (IProgression) drives one display of an asynchronous factory
+// (IFabriqueProgressionAsync: the console's wait windows, or the proxy of a
+// client's factory on a server), naming it by a handle number of its own.
+// Every call may cross a channel, so the handle keeps its own copy of the
+// values, sends only changes and sends at most one value every 250 ms: a value
+// held back is sent when the period ends (a timer of the main loop), and before
+// the display is shown, hidden or released; reaching a bound is sent at once.
 //
 // A client passes its progress factory (IFabriqueProgression) as a parameter
 // of a remote call (`callback IFabriqueProgression` in a declaration file).
@@ -10,10 +19,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 #include "base/Progression.h"
 #include "communication/Callbacks.h"
 #include "communication/FabriqueProgression.gen.h"
+#include "platform/BouclePrincipale.h"
 
 // Turns the value of an interface parameter into what travels (client side) and back (server side).
 struct IConvertisseurInterfaceAsync : IInterface {
@@ -26,6 +38,80 @@ struct IConvertisseurInterfaceAsync : IInterface {
   virtual TRef<IInterface> DepuisAsynchrone(IInterface* AProxy) = 0;
 };
 
+// What only a factory of the same process answers (the console's wait windows).
+struct IFabriqueProgressionAsyncLocale : IFabriqueProgressionAsync {
+  ORVIK_INTERFACE(IFabriqueProgressionAsyncLocale, IFabriqueProgressionAsync, "{A16925AC-5AF5-4EB9-A1DC-C386ED34862B}")
+  // Whether the user asked to interrupt (true for a display the factory does not hold).
+  virtual bool Interruption(int32_t AObjet) = 0;
+  virtual void NettoyerInterruption(int32_t AObjet) = 0;
+  // The display's rectangle on the screen; empty for one the factory does not hold.
+  virtual TRect GetScreenRect(int32_t AObjet) = 0;
+};
+
+// The clock and the timers of the handles; tests give their own.
+struct TTempsProgression {
+  // Milliseconds; nil: TickCountCourant.
+  std::function<int64_t()> Maintenant;
+  // A stopped timer of the main loop; nil: the application's main loop.
+  std::function<std::unique_ptr<TMinuterieBoucle>(TypeMessageBoucle)> CreerMinuterie;
+};
+
+// The shortest time between two values sent.
+inline constexpr int64_t CIntervalleValeursProgression = 250;
+
+// A progress handle over an asynchronous factory. Creation sends Instancier,
+// then the options and the caption when there are; its last release sends
+// Liberer. Without a local side the interrupt option is dropped: nobody could
+// tell the handle that the user pressed the button.
+class TProgressionFabriqueAsync final : public TImplemente<TObjetInterfacable, IProgression> {
+ public:
+  TProgressionFabriqueAsync(TRef<IFabriqueProgressionAsync> AFabrique, int32_t AObjet, TKVPatienceOptions AOptions,
+                            const String& ACaption, TTempsProgression ATemps = {});
+  bool InterruptionDemandee() override;
+  void NettoyerInterruption() override;
+  bool EstAffichee() override { return FAffichee; }
+  void Afficher() override;
+  void Masquer() override;
+  void SetTitre(const String& ATitre) override { FFabrique->SetChangeTitre(FObjet, ATitre); }
+  void SetTexteInfo(const String& ATexte) override { FFabrique->SetTexteInfo(FObjet, ATexte); }
+  int32_t GetValeur() override { return FValeur; }
+  void SetValeur(int32_t AValeur) override;
+  int32_t GetValeurMin() override;
+  void SetValeurMin(int32_t AValeur) override;
+  int32_t GetValeurMax() override;
+  void SetValeurMax(int32_t AValeur) override;
+  void Incrementer(int32_t APas) override;
+  TKVPatienceOptions GetOptions() override { return FOptions; }
+  void SetOptions(TKVPatienceOptions AOptions) override;
+  TRect GetScreenRect() override;
+  int32_t Objet() const { return FObjet; }
+  // A value is held back, to be sent when the period ends.
+  bool ValeurRetenue() const { return FValeur != FDerniereValeurEnvoyee; }
+
+ protected:
+  ~TProgressionFabriqueAsync() override;
+
+ private:
+  int64_t Maintenant() const;
+  void EnvoyerValeur(int64_t AMaintenant);
+  void EnvoyerValeurRetenue();
+  void ArmerMinuterie(int64_t ADelai);
+  void FinPeriode();
+
+  TRef<IFabriqueProgressionAsync> FFabrique;
+  TRef<IFabriqueProgressionAsyncLocale> FLocale;
+  TTempsProgression FTemps;
+  std::unique_ptr<TMinuterieBoucle> FMinuterie;
+  int32_t FObjet;
+  int64_t FProchainEnvoi = 0;
+  int32_t FValeur = 0;
+  int32_t FDerniereValeurEnvoyee = 0;
+  int32_t FValeurMin = 0;
+  int32_t FValeurMax = 100;
+  TKVPatienceOptions FOptions;
+  bool FAffichee = false;
+};
+
 class TConvertisseurFabriqueProgression final : public TImplemente<TObjetInterfacable, IConvertisseurInterfaceAsync> {
  public:
   TConvertisseurFabriqueProgression() : TImplemente(true) {}
@@ -34,23 +120,26 @@ class TConvertisseurFabriqueProgression final : public TImplemente<TObjetInterfa
   TRef<IInterface> DepuisAsynchrone(IInterface* AProxy) override;
 };
 
-// A progress factory whose windows are driven through AFabriqueAsync (the
-// proxy of a client's asynchronous factory). A window's handle is freed
-// (`Liberer`) when its last reference goes. Its windows cannot hear the
-// user's interruption: the calls never answer.
+// The factory of handles over an asynchronous factory (the console's wait
+// windows, or the proxy of a client's factory). Each handle has a number of
+// its own; a display goes (`Liberer`) when its handle's last reference goes.
+// Over a proxy, the displays cannot hear the user's interruption: the calls
+// never answer.
 class TFabriqueProgression final : public TImplemente<TObjetInterfacable, IFabriqueProgression> {
  public:
-  explicit TFabriqueProgression(TRef<IFabriqueProgressionAsync> AFabriqueAsync)
-      : TImplemente(true), FFabriqueAsync(std::move(AFabriqueAsync)) {}
+  explicit TFabriqueProgression(TRef<IFabriqueProgressionAsync> AFabriqueAsync, TTempsProgression ATemps = {})
+      : TImplemente(true), FFabriqueAsync(std::move(AFabriqueAsync)), FTemps(std::move(ATemps)) {}
   TRef<IInterface> GetFabriqueAsync() override { return TRef<IInterface>(FFabriqueAsync.Get()); }
-  // Instancier, SetOptions and SetChangeTitre of a new handle; the window is not shown yet.
+  // A new handle (TProgressionFabriqueAsync); the display is not shown yet.
   TRef<IProgression> CreerProgression(TKVPatienceOptions AOptions, const String& ATitre) override;
 
  private:
   TRef<IFabriqueProgressionAsync> FFabriqueAsync;
+  TTempsProgression FTemps;
   int32_t FDernierObjet = 0;
 };
-TRef<IFabriqueProgression> CreerFabriqueProgression(TRef<IFabriqueProgressionAsync> AFabriqueAsync);
+TRef<IFabriqueProgression> CreerFabriqueProgression(TRef<IFabriqueProgressionAsync> AFabriqueAsync,
+                                                    TTempsProgression ATemps = {});
 
 // The serialiser of a `callback IFabriqueProgression` parameter: a callback of
 // IFabriqueProgressionAsync, converted on each side. Nil travels as nil, and so

@@ -240,6 +240,14 @@ void TGestionServeurAdministre::FermerProgressions() {
     if (p) p->Masquer();
 }
 
+void TGestionServeurAdministre::LibererProgressions() {
+  FermerProgressions();
+  // Each window goes with its handle's last reference.
+  std::map<TGUID, TRef<IProgression>> LProgressions;
+  LProgressions.swap(FProgressions);
+  LProgressions.clear();
+}
+
 TRef<IInterface> TGestionServeurAdministre::GetService(const TGUID& AGuid) {
   TRef<IInterface> r;
   if (!TryGetService(AGuid, r))

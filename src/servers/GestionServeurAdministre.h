@@ -155,6 +155,9 @@ class TGestionServeurAdministre : public TImplemente<TEntiteAdministrable, IGest
   bool TryGetProgression(const TGUID& AId, TRef<IProgression>& AProgression);
   bool ProgressionAffichee();
   void FermerProgressions();
+  // Hides every progress window of the server and releases them (its connection went).
+  void LibererProgressions();
+  size_t NombreProgressions() const { return FProgressions.size(); }
 
   // The server's proxy of that service; EProxyNonRecense_GraveNePasIgnorer when it does not publish it.
   TRef<IInterface> GetService(const TGUID& AGuid);

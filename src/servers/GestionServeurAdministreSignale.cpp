@@ -92,13 +92,16 @@ class TAbonneClientSvcMajServeurAdministre : public TImplemente<TObjetInterfacab
   TGestionServeurAdministreSignale* FServeur;  // not counted
 };
 
-// The progress windows that the server drives, kept by the server object under their key.
+// The progress windows that the server drives, kept by the server object under their key:
+// one table per server, so per connection; a server reaches only the windows it made.
 class TAbonneNotificationsProgression : public TImplemente<TObjetInterfacable, IFabriqueProgressionAsync> {
  public:
   explicit TAbonneNotificationsProgression(TGestionServeurAdministreSignale* AServeur)
       : TImplemente(true), FServeur(AServeur) {}
   void Instancier(int32_t AObjet) override {
     if (!FServeur) return;
+    // A server that would cover the screen with windows gets no more than the cap.
+    if (!FDescriptions.contains(AObjet) && FServeur->NombreProgressions() >= CNbMaxProgressionsServeur) return;
     FDescriptions[AObjet] = {};
     FServeur->AjouterProgression(GuidProgressionServeur(AObjet),
                                  CreerFabriqueProgressionPatience()->CreerProgression({}, String()).Get());
@@ -149,6 +152,8 @@ class TAbonneNotificationsProgression : public TImplemente<TObjetInterfacable, I
                                  CreerFabriqueProgressionPatience()->CreerProgression(o, d.Titre).Get());
   }
   void Oublier() { FServeur = nullptr; }
+  // The connection went with its windows.
+  void Vider() { FDescriptions.clear(); }
 
  private:
   struct TDescription {
@@ -522,7 +527,9 @@ void TGestionServeurAdministreSignale::SurDeconnexion(IInterlocuteur* AInterlocu
       AInterlocuteur->LibererProxies(FInterlocuteur->GetGestionnaireInvocateursMultiples());
     });
     FModeDeverrouillageHebergement = MDSH_Aucun;
-    FermerProgressions();
+    // The windows of a connection go with it.
+    LibererProgressions();
+    if (FAbonneProgression) static_cast<TAbonneNotificationsProgression*>(FAbonneProgression.Get())->Vider();
     SetActualisationActive(false);
     FInterlocuteurConnecte = nullptr;
     TRef<IVerrouillageAdminAS> LVerrouillage = Supports<IVerrouillageAdminAS>(FVerrouillage.Get());

@@ -21,9 +21,9 @@
 #include "communication/FabriqueProgression.gen.h"
 #include "communication/PointDAttache.h"
 #include "communication/PointDAttacheSocket.h"
-#include "updates/ClientSvcMaj.h"
 #include "servers/ConfigAdminWindows.h"
 #include "servers/GestionServeurAdministre.h"
+#include "updates/ClientSvcMaj.h"
 
 // Role bits of an interlocutor as the console reads them.
 inline constexpr int32_t CRoleConnexionPrincipaleServeur = 256;
@@ -99,6 +99,8 @@ class TPatienceInterlocuteurAS : public TPatienceInterlocuteur {
 // The key of a progress window that the server drives: our stack names a window by the
 // handle its server's factory chose.
 TGUID GuidProgressionServeur(int32_t AObjet);
+// The progress windows a server may keep open at once on its connection; more are ignored.
+inline constexpr size_t CNbMaxProgressionsServeur = 8;
 
 class TGestionServeurAdministreSignale : public TGestionServeurAdministre {
  public:

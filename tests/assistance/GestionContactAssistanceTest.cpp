@@ -170,14 +170,22 @@ class TProgressionEspion : public TImplemente<TObjetInterfacable, IProgression> 
  public:
   TProgressionEspion() : TImplemente(true) {}
   bool InterruptionDemandee() override { return false; }
+  void NettoyerInterruption() override {}
   bool EstAffichee() override { return true; }
   void Afficher() override {}
   void Masquer() override {}
   void SetTitre(const String& ATitre) override { Titre = ATitre; }
   void SetTexteInfo(const String& ATexte) override { Textes.push_back(ATexte); }
+  int32_t GetValeur() override { return Valeurs.empty() ? 0 : Valeurs.back(); }
   void SetValeur(int32_t AValeur) override { Valeurs.push_back(AValeur); }
+  int32_t GetValeurMin() override { return Min; }
   void SetValeurMin(int32_t AValeur) override { Min = AValeur; }
+  int32_t GetValeurMax() override { return Max; }
   void SetValeurMax(int32_t AValeur) override { Max = AValeur; }
+  void Incrementer(int32_t APas) override { SetValeur(GetValeur() + APas); }
+  TKVPatienceOptions GetOptions() override { return {}; }
+  void SetOptions(TKVPatienceOptions) override {}
+  TRect GetScreenRect() override { return {}; }
   String Titre;
   std::vector<String> Textes;
   std::vector<int32_t> Valeurs;

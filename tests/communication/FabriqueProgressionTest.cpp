@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "SupportInvocateurs.h"
@@ -129,11 +130,13 @@ TEST(FabriqueProgression, LeServeurPiloteLaFenetreDuClient) {
                                                     u"SetTexteInfo 1 3/3", u"Liberer 1 "}));
   ASSERT_EQ(f->Async->Liberees.size(), 1u);
   const TProgressionSansFenetre& w = *f->Async->Liberees[0];
-  EXPECT_TRUE(w.Options() == (TKVPatienceOptions{KVPOAvecInterruption, KVPOInfinie}));
+  // Over a proxy nobody could tell the handle of an interruption: the button is not offered.
+  EXPECT_TRUE(w.Options() == (TKVPatienceOptions{KVPOInfinie}));
   EXPECT_EQ(w.Titre(), u"Calcul");
   EXPECT_EQ(w.TexteInfo(), u"3/3");
-  EXPECT_EQ(w.ValeurMin(), 1);
-  EXPECT_EQ(w.ValeurMax(), 3);
+  // A display without end has no bounds: the handle does not send them.
+  EXPECT_EQ(w.ValeurMin(), 0);
+  EXPECT_EQ(w.ValeurMax(), 100);
   EXPECT_EQ(w.Valeur(), 3);
   EXPECT_EQ(f->Async->NombreFenetres(), 0u);
   // The server released the factory at the end of the call: the registration is over.
@@ -192,3 +195,249 @@ TEST(FabriqueProgression, DescriptionDuParametre) {
   ASSERT_EQ(m.size(), noms.size());
   for (size_t k = 0; k < noms.size(); ++k) EXPECT_EQ(m[k].Nom, noms[k]) << k;
 }
+
+namespace {
+// The time of the handles under test: a clock that moves only when told, and
+// timers that tick when it passes their moment.
+class TTempsEssai {
+ public:
+  class TMinuterie : public TMinuterieBoucle {
+   public:
+    TMinuterie(TTempsEssai& ATemps, TypeMessageBoucle ATop) : FTemps(ATemps), FTop(std::move(ATop)) {}
+    ~TMinuterie() override { std::erase(FTemps.FMinuteries, this); }
+    uint32_t GetIntervalle() const noexcept override { return FIntervalle; }
+    void SetIntervalle(uint32_t AIntervalleMs) override {
+      FIntervalle = AIntervalleMs;
+      FEcheance = FTemps.FMaintenant + AIntervalleMs;
+    }
+    TTempsEssai& FTemps;
+    TypeMessageBoucle FTop;
+    uint32_t FIntervalle = 0;
+    int64_t FEcheance = 0;
+  };
+  TTempsProgression Temps() {
+    return {[this] { return FMaintenant; },
+            [this](TypeMessageBoucle ATop) {
+              auto m = std::make_unique<TMinuterie>(*this, std::move(ATop));
+              FMinuteries.push_back(m.get());
+              return std::unique_ptr<TMinuterieBoucle>(std::move(m));
+            }};
+  }
+  // Moves the clock on, running each timer when its moment comes.
+  void Avancer(int64_t ADelai) {
+    const int64_t LFin = FMaintenant + ADelai;
+    for (;;) {
+      TMinuterie* LProchaine = nullptr;
+      for (TMinuterie* m : FMinuteries)
+        if (m->FIntervalle != 0 && m->FEcheance <= LFin && (!LProchaine || m->FEcheance < LProchaine->FEcheance))
+          LProchaine = m;
+      if (!LProchaine) break;
+      FMaintenant = LProchaine->FEcheance;
+      LProchaine->FEcheance += LProchaine->FIntervalle;
+      LProchaine->FTop();
+    }
+    FMaintenant = LFin;
+  }
+  int32_t MinuteriesArmees() const {
+    return static_cast<int32_t>(
+        std::count_if(FMinuteries.begin(), FMinuteries.end(), [](const TMinuterie* m) { return m->FIntervalle != 0; }));
+  }
+  int64_t FMaintenant = 1'000'000;
+  std::vector<TMinuterie*> FMinuteries;
+};
+
+// An asynchronous factory that writes down every call; with ALocale it is of the same process.
+template <class I>
+class TFabriqueJournal : public TImplemente<TObjetInterfacable, I> {
+ public:
+  TFabriqueJournal() : TImplemente<TObjetInterfacable, I>(true) {}
+  using TObjetInterfacable::Liberer;  // the object's, beside the display's
+  void Instancier(int32_t AObjet) override { Noter(Format(u"Instancier %d", AObjet)); }
+  void Liberer(int32_t AObjet) override { Noter(Format(u"Liberer %d", AObjet)); }
+  void Afficher(int32_t AObjet) override { Noter(Format(u"Afficher %d", AObjet)); }
+  void Masquer(int32_t AObjet) override { Noter(Format(u"Masquer %d", AObjet)); }
+  void SetChangeTitre(int32_t AObjet, const String& ATitre) override {
+    Noter(Format(u"SetChangeTitre %d %s", AObjet, ATitre));
+  }
+  void SetTexteInfo(int32_t AObjet, const String& ATexte) override {
+    Noter(Format(u"SetTexteInfo %d %s", AObjet, ATexte));
+  }
+  void SetValeur(int32_t AObjet, int32_t AValeur) override { Noter(Format(u"SetValeur %d %d", AObjet, AValeur)); }
+  void SetValeurMin(int32_t AObjet, int32_t AValeur) override { Noter(Format(u"SetValeurMin %d %d", AObjet, AValeur)); }
+  void SetValeurMax(int32_t AObjet, int32_t AValeur) override { Noter(Format(u"SetValeurMax %d %d", AObjet, AValeur)); }
+  void SetOptions(int32_t AObjet, uint8_t AOptions) override {
+    Noter(Format(u"SetOptions %d %d", AObjet, int32_t(AOptions)));
+  }
+  void Noter(const String& ATexte) { Journal.push_back(ATexte); }
+  std::vector<String> Journal;
+};
+
+class TFabriqueJournalLocale : public TFabriqueJournal<IFabriqueProgressionAsyncLocale> {
+ public:
+  bool Interruption(int32_t) override {
+    ++Questions;
+    return Interrompue;
+  }
+  void NettoyerInterruption(int32_t) override { Interrompue = false; }
+  TRect GetScreenRect(int32_t) override { return {10, 20, 110, 70}; }
+  bool Interrompue = false;
+  int Questions = 0;
+};
+
+struct CasLimitation {
+  const char* Nom;
+  bool Locale;
+  TKVPatienceOptions Options;
+  std::function<void(IProgression&, TTempsEssai&)> Jouer;
+  std::vector<String> Attendu;  // after Instancier and what creation sends, until the handle is released
+};
+
+TEST(ProgressionFabriqueAsync, LimitationEtValeursRetenues) {
+  const std::vector<CasLimitation> LCas = {
+      {"un premier zero ne part pas", false, {}, [](IProgression& p, TTempsEssai&) { p.SetValeur(0); }, {}},
+      {"dix valeurs en 250 ms: la premiere part, puis la borne atteinte",
+       false,
+       {},
+       [](IProgression& p, TTempsEssai& t) {
+         for (int32_t i = 1; i <= 10; ++i) {
+           p.SetValeur(i * 5);
+           t.Avancer(20);
+         }
+         p.SetValeur(150);
+         EXPECT_EQ(p.GetValeur(), 100);
+         t.Avancer(1000);
+       },
+       {u"SetValeur 1 5", u"SetValeur 1 100"}},
+      {"la valeur retenue part a la fin de la periode",
+       false,
+       {},
+       [](IProgression& p, TTempsEssai& t) {
+         p.SetValeur(10);
+         t.Avancer(100);
+         p.SetValeur(20);
+         p.SetValeur(30);
+         t.Avancer(149);
+         EXPECT_EQ(t.MinuteriesArmees(), 1);
+         t.Avancer(1);
+         EXPECT_EQ(t.MinuteriesArmees(), 0);
+         t.Avancer(1000);
+       },
+       {u"SetValeur 1 10", u"SetValeur 1 30"}},
+      {"la valeur retenue part avant l'affichage, le masquage et la liberation",
+       false,
+       {},
+       [](IProgression& p, TTempsEssai&) {
+         p.SetValeur(10);
+         p.SetValeur(20);
+         p.Afficher();
+         p.Afficher();
+         p.SetValeur(30);
+         p.Masquer();
+         p.Masquer();
+         p.SetValeur(40);
+       },
+       {u"SetValeur 1 10", u"SetValeur 1 20", u"Afficher 1", u"SetValeur 1 30", u"Masquer 1", u"SetValeur 1 40"}},
+      {"le minimum atteint part aussitot; une valeur egale a la derniere envoyee ne part pas",
+       false,
+       {},
+       [](IProgression& p, TTempsEssai& t) {
+         p.SetValeurMin(10);
+         EXPECT_EQ(p.GetValeur(), 10) << "raised, not sent";
+         p.SetValeur(50);
+         p.SetValeur(-4);
+         p.SetValeur(10);
+         t.Avancer(1000);
+       },
+       {u"SetValeurMin 1 10", u"SetValeur 1 50", u"SetValeur 1 10"}},
+      {"sans fin: ni bornes ni limites envoyees",
+       false,
+       {KVPOInfinie},
+       [](IProgression& p, TTempsEssai&) {
+         p.SetValeurMin(5);
+         p.SetValeurMax(50);
+         EXPECT_EQ(p.GetValeurMin(), 0);
+         EXPECT_EQ(p.GetValeurMax(), 2147483647);
+         p.SetValeur(1000);
+         EXPECT_EQ(p.GetValeur(), 1000);
+       },
+       {u"SetValeur 1 1000"}},
+      {"decroissant: Incrementer de 3 a 10 envoie 7",
+       false,
+       {KVPODecroissant},
+       [](IProgression& p, TTempsEssai& t) {
+         p.SetValeur(10);
+         t.Avancer(250);
+         p.Incrementer(3);
+         t.Avancer(250);
+         p.Incrementer(30);
+       },
+       {u"SetValeur 1 10", u"SetValeur 1 7", u"SetValeur 1 0"}},
+      {"sans cote local, l'interruption est retiree des options, a la creation et ensuite",
+       false,
+       {KVPOAvecInterruption, KVPOInfinie},
+       [](IProgression& p, TTempsEssai&) {
+         EXPECT_EQ(p.GetOptions(), TKVPatienceOptions{KVPOInfinie});
+         p.SetOptions({KVPOAvecInterruption, KVPOInfinie});
+         p.SetOptions({KVPOAvecInterruption, KVPOChiffreProgression});
+         EXPECT_EQ(p.GetOptions(), TKVPatienceOptions{KVPOChiffreProgression});
+         EXPECT_EQ(p.GetScreenRect(), TRect()) << "no local side: an empty rectangle";
+       },
+       {u"SetOptions 1 32"}},
+      {"avec un cote local, l'interruption reste",
+       true,
+       {KVPOAvecInterruption},
+       [](IProgression& p, TTempsEssai&) {
+         EXPECT_EQ(p.GetOptions(), TKVPatienceOptions{KVPOAvecInterruption});
+         EXPECT_EQ(p.GetScreenRect(), TRect(10, 20, 110, 70));
+       },
+       {}},
+  };
+  for (const CasLimitation& c : LCas) {
+    SCOPED_TRACE(c.Nom);
+    TTempsEssai LTemps;
+    TRef<TFabriqueJournal<IFabriqueProgressionAsync>> LSimple =
+        NouveauRef<TFabriqueJournal<IFabriqueProgressionAsync>>();
+    TRef<TFabriqueJournalLocale> LLocale = NouveauRef<TFabriqueJournalLocale>();
+    std::vector<String>& LJournal = c.Locale ? LLocale->Journal : LSimple->Journal;
+    TRef<IFabriqueProgressionAsync> LAsync =
+        c.Locale ? TRef<IFabriqueProgressionAsync>(LLocale.Get()) : TRef<IFabriqueProgressionAsync>(LSimple.Get());
+    TRef<IFabriqueProgression> f = CreerFabriqueProgression(LAsync, LTemps.Temps());
+    TRef<IProgression> p = f->CreerProgression(c.Options, String());
+    std::vector<String> LAttendu = {u"Instancier 1"};
+    TKVPatienceOptions LOptions = c.Locale ? c.Options : c.Options.Sans(KVPOAvecInterruption);
+    if (LOptions.Bits != 0) LAttendu.push_back(Format(u"SetOptions 1 %d", int32_t(LOptions.Bits)));
+    c.Jouer(*p, LTemps);
+    p = nullptr;
+    LAttendu.insert(LAttendu.end(), c.Attendu.begin(), c.Attendu.end());
+    LAttendu.push_back(u"Liberer 1");
+    EXPECT_EQ(LJournal, LAttendu);
+    EXPECT_TRUE(LTemps.FMinuteries.empty()) << "the handle's timer goes with it";
+  }
+}
+
+TEST(ProgressionFabriqueAsync, InterruptionTitreEtNumeros) {
+  TTempsEssai LTemps;
+  TRef<TFabriqueJournalLocale> LLocale = NouveauRef<TFabriqueJournalLocale>();
+  TRef<IFabriqueProgression> f =
+      CreerFabriqueProgression(TRef<IFabriqueProgressionAsync>(LLocale.Get()), LTemps.Temps());
+  EXPECT_EQ(f->GetFabriqueAsync().Get(),
+            static_cast<IInterface*>(static_cast<IFabriqueProgressionAsync*>(LLocale.Get())));
+  TRef<IProgression> p = f->CreerProgression({KVPOAvecInterruption}, u"Calcul"_s);
+  TRef<IProgression> q = f->CreerProgression({}, String());
+  LLocale->Interrompue = true;
+  // A hidden handle answers false without asking its display.
+  EXPECT_FALSE(p->InterruptionDemandee());
+  EXPECT_EQ(LLocale->Questions, 0);
+  p->Afficher();
+  EXPECT_TRUE(p->InterruptionDemandee());
+  p->NettoyerInterruption();
+  EXPECT_FALSE(p->InterruptionDemandee());
+  p->SetTitre(u"Titre"_s);
+  p->SetTexteInfo(u"Texte"_s);
+  p->SetTexteInfo(u"Texte"_s);
+  q = nullptr;
+  EXPECT_EQ(LLocale->Journal, (std::vector<String>{u"Instancier 1", u"SetOptions 1 1", u"SetChangeTitre 1 Calcul",
+                                                   u"Instancier 2", u"Afficher 1", u"SetChangeTitre 1 Titre",
+                                                   u"SetTexteInfo 1 Texte", u"SetTexteInfo 1 Texte", u"Liberer 2"}));
+}
+}  // namespace

@@ -97,6 +97,8 @@ class ServeurAdministre : public ConsoleEssai {
     TServiceControlManager::DefinirGestionnaire(nullptr);
     if (FServeur) FServeur->Liberer();
     FServeur = nullptr;
+    if (FServeur2) FServeur2->Liberer();
+    FServeur2 = nullptr;
     if (FRelais.Pid() >= 0) FRelais.Arreter();
     LibererConsole();
   }
@@ -106,25 +108,30 @@ class ServeurAdministre : public ConsoleEssai {
     ASSERT_TRUE(FRelais.Lancer(ORVIK_RELAIS_ESSAI, AArguments));
     FPort = FRelais.PortTcp();
   }
-  void CreerServeur() {
+  TServeurSignale* NouveauServeur() {
     TRef<IInstanciateurPointDAttache> i = PointDAttacheLocal(FPort);
-    FServeur =
+    auto* s =
         Nouveau<TServeurSignale>(i.Get(), 0, String(), nullptr, FGestion.Get(), FConsole.Get(), false, u"IconeRelais",
                                  u"IconeRelais64", GAO_Relais, FAttente.Get(), nullptr, FClientSvcMaj);
-    FServeur->Horloge = [this] { return FMaintenant; };
-    FServeur->SetAdresse(u"127.0.0.1");
+    s->Horloge = [this] { return FMaintenant; };
+    s->SetAdresse(u"127.0.0.1");
+    return s;
+  }
+  void CreerServeur() {
+    FServeur = NouveauServeur();
     FServeur->GetAbonnes().Abonner(FAbonne.Get());
   }
 
   // A login as the next step makes it: the channel key, then the token every call carries.
-  void Identifier() {
-    TRef<IInterlocuteur> LImage = FServeur->GetInterlocuteurConnecte();
-    const TypeResultatEchangeLogin r = ExecuterEchangeLogin(
-        FServeur->GetServiceASAuthentification().Get(), TypeLoginChiffre::Create(CLoginEssaiRelais),
-        MotDePasseChiffreTelQuel(CMotDePasseEssaiRelais),
-        [&](const TBytes& ASecret) { DefinirCleChiffrementCanal(LImage.Get(), ASecret); });
-    FServeur->GetMemorisationJeton()->MemoriserJeton(r.Jeton);
-    FServeur->Verrouiller(false);
+  void Identifier(TServeurSignale* AServeur = nullptr) {
+    TServeurSignale* s = AServeur ? AServeur : FServeur;
+    TRef<IInterlocuteur> LImage = s->GetInterlocuteurConnecte();
+    const TypeResultatEchangeLogin r =
+        ExecuterEchangeLogin(s->GetServiceASAuthentification().Get(), TypeLoginChiffre::Create(CLoginEssaiRelais),
+                             MotDePasseChiffreTelQuel(CMotDePasseEssaiRelais),
+                             [&](const TBytes& ASecret) { DefinirCleChiffrementCanal(LImage.Get(), ASecret); });
+    s->GetMemorisationJeton()->MemoriserJeton(r.Jeton);
+    s->Verrouiller(false);
   }
 
   TChienDeGarde FChien{"an administered server against the relay", std::chrono::seconds(120)};
@@ -133,6 +140,7 @@ class ServeurAdministre : public ConsoleEssai {
   TRef<TAbonneServeur> FAbonne{NouveauRef<TAbonneServeur>()};
   TProcessusRelais FRelais;
   TServeurSignale* FServeur = nullptr;
+  TServeurSignale* FServeur2 = nullptr;
   IClientSvcMajSecondaire* FClientSvcMaj = nullptr;
 };
 
@@ -458,6 +466,73 @@ TEST_F(ServeurAdministre, FenetresDeProgressionEtArretPourMiseAJourDuServeur) {
   FRelais.Arreter();
   ASSERT_TRUE(Attendre([&] { return !FServeur->EstConnecte(); }));
   EXPECT_FALSE(FServeur->ProgressionAffichee());
+}
+
+// A window of a server as the console holds it (nil when there is none).
+TProgressionSansFenetre* FenetreServeur(TGestionServeurAdministre* AServeur, int32_t AObjet) {
+  TRef<IProgression> p;
+  if (!AServeur->TryGetProgression(GuidProgressionServeur(AObjet), p)) return nullptr;
+  return dynamic_cast<TProgressionSansFenetre*>(p.Get());
+}
+
+// Each connection has its own windows: a server reaches only those it made over
+// it, at most eight at once, and they all go when the connection drops.
+TEST_F(ServeurAdministre, FenetresDeProgressionParConnexion) {
+  EnregistrerInterfaceInvocable(Dispatcheur_IServiceEssaiNotificationsServeur());
+  LancerRelais({"--administre", "2024.0.1.2"});
+  CreerServeur();
+  FServeur2 = NouveauServeur();
+  TServeurSignale* A = FServeur;
+  TServeurSignale* B = FServeur2;
+  ASSERT_TRUE(Attendre([&] { return A->EstConnecte() && B->EstConnecte(); }));
+  Identifier(A);
+  Identifier(B);
+  TRef<IServiceEssaiNotificationsServeur> nA = A->GetServiceType<IServiceEssaiNotificationsServeur>();
+  TRef<IServiceEssaiNotificationsServeur> nB = B->GetServiceType<IServiceEssaiNotificationsServeur>();
+  const uint8_t LInfinie = TKVPatienceOptions{KVPOInfinie}.Bits;
+
+  // A window made for A's connection appears there only.
+  nA->ProgressionAppelant(5, 0, LInfinie, u"A"_s, 40);
+  ASSERT_TRUE(Attendre([&] { return FenetreServeur(A, 5) && FenetreServeur(A, 5)->EstAffichee(); }));
+  nB->ProgressionAppelant(6, 0, 0, u"B6"_s, 1);
+  ASSERT_TRUE(Attendre([&] { return FenetreServeur(B, 6) != nullptr; }));
+  EXPECT_EQ(FenetreServeur(B, 5), nullptr) << "A's window never reached B";
+  EXPECT_EQ(FenetreServeur(A, 6), nullptr);
+
+  // B's window of the same number is B's own: updated and released there, A's stays.
+  nB->ProgressionAppelant(5, 0, 0, u"B"_s, 60);
+  nB->ProgressionAppelant(5, 1, 0, u"B2"_s, 70);
+  ASSERT_TRUE(Attendre([&] { return FenetreServeur(B, 5) && FenetreServeur(B, 5)->Titre() == u"B2"; }));
+  EXPECT_EQ(FenetreServeur(B, 5)->Valeur(), 70);
+  nB->ProgressionAppelant(5, 2, 0, String(), 0);
+  ASSERT_TRUE(Attendre([&] { return FenetreServeur(B, 5) == nullptr; }));
+  nA->ProgressionAppelant(7, 0, 0, u"A7"_s, 1);
+  ASSERT_TRUE(Attendre([&] { return FenetreServeur(A, 7) != nullptr; }));
+  ASSERT_NE(FenetreServeur(A, 5), nullptr);
+  EXPECT_EQ(FenetreServeur(A, 5)->Titre(), u"A");
+  EXPECT_EQ(FenetreServeur(A, 5)->Valeur(), 40);
+  EXPECT_TRUE(FenetreServeur(A, 5)->EstAffichee());
+
+  // At most eight windows per connection: the others are ignored, and so are their later calls.
+  for (int32_t n = 10; n <= 20; ++n) nA->ProgressionAppelant(n, 0, 0, Format(u"A%d", n), 1);
+  nA->ProgressionAppelant(20, 1, 0, u"ignorée"_s, 2);
+  nA->ProgressionAppelant(5, 1, 0, u"A-fin"_s, 41);
+  ASSERT_TRUE(Attendre([&] { return FenetreServeur(A, 5)->Titre() == u"A-fin"; }));
+  EXPECT_EQ(A->NombreProgressions(), CNbMaxProgressionsServeur);
+  EXPECT_NE(FenetreServeur(A, 15), nullptr);
+  EXPECT_EQ(FenetreServeur(A, 16), nullptr);
+  EXPECT_EQ(FenetreServeur(A, 20), nullptr);
+  EXPECT_EQ(B->NombreProgressions(), 1u);
+
+  // The relay drops every connection: each connection's windows go with it.
+  TRef<IProgression> LGardee;
+  ASSERT_TRUE(A->TryGetProgression(GuidProgressionServeur(5), LGardee));
+  ASSERT_EQ(kill(FRelais.Pid(), SIGUSR1), 0);
+  ASSERT_TRUE(Attendre([&] { return !A->EstConnecte() && !B->EstConnecte(); }));
+  EXPECT_EQ(A->NombreProgressions(), 0u);
+  EXPECT_EQ(B->NombreProgressions(), 0u);
+  EXPECT_FALSE(LGardee->EstAffichee()) << "hidden, then released";
+  EXPECT_FALSE(A->ProgressionAffichee());
 }
 
 TEST_F(ServeurAdministre, InformationsDesClientsConnectes) {
