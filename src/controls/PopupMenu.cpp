@@ -19,7 +19,7 @@
 
 namespace {
 
-// The check-mark size of menus at 96 DPI (the system's metric).
+// The check-mark size of menus at 96 DPI (the usual desktop metric).
 constexpr int32_t CTailleCocheMenu = 15;
 
 String SansEsperluettes(StringView ATexte) {

@@ -29,7 +29,7 @@ inline constexpr uint32_t CDetectionWpadDhcp = 1;
 inline constexpr uint32_t CDetectionWpadDns = 2;
 
 // Where discovery asks: the domain (empty: the machine's, as the resolver's configuration gives it)
-// and a DNS server (empty: the system's resolvers; else an IPv4 address and its port).
+// and a DNS server (empty: the C library's resolver; else an IPv4 address and its port).
 struct TypeRechercheWpad {
   String Domaine;
   String ServeurDns;

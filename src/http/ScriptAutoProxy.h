@@ -54,7 +54,7 @@ using TResolveurNomsAutoProxy = std::function<String(StringView ANom)>;
 // The resolver of the system (getaddrinfo, IPv4).
 String ResoudreNomAutoProxySysteme(StringView ANom);
 
-// AResolveur: nil for the system's; AAdresseLocale: what myIpAddress answers (empty: the first IPv4
+// AResolveur: nil for the C library's resolver; AAdresseLocale: what myIpAddress answers (empty: the first IPv4
 // address of the machine's interfaces that is not a loopback one, else "127.0.0.1").
 TypeResultatScriptAutoProxy EvaluerScriptAutoProxy(StringView AScript, StringView AUrl, StringView AHote,
                                                    const TypeLimitesScriptAutoProxy& ALimites,

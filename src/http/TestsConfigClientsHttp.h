@@ -152,7 +152,7 @@ struct TypeDonneesRechercheConfigs {
   std::function<TStringDynArray(StringView AUrlConfig)> ProxiesTrouves;
 };
 
-// The proposals, in order: the system's settings when they reach every address, the own-proxy pairs
+// The proposals, in order: the machine's settings when they reach every address, the own-proxy pairs
 // (HTTP proxy major, HTTPS proxy minor, direct access first), then the script addresses in their order,
 // discovery last. A test address that does not decompose is left out of the matrix.
 TypeTabPropositionsModifConfigClientsHttp CalculerPropositionsConfigClientsHttp(

@@ -1,5 +1,5 @@
 // The one-call entry tools: the port entry in text and number mode (service
-// names through getservbyname and the system's services file), the value
+// names through getservbyname and /etc/services), the value
 // dialog per property type, the memo dialog, the file utilities with real
 // folders, and the HTML source editor with the viewer's "Voir le source".
 #include <gtest/gtest.h>
