@@ -75,8 +75,8 @@ void TKVCustomMessage::CreerEntete() {
   FTitre->Font().SetSize(9);
   FTitre->SetStyleLibelle(TFontStyles{fsBold});
   FTitre->SetCouleurLibelle(clWhite);
-  FTitre->SetBouton(5, false);
-  FTitre->SetBouton(8, false);
+  FTitre->SetBoutonAide(false);
+  FTitre->SetBoutonConfiguration(false);
   TRef<IGestionSkin> LSkin;
   if (TryGetExtension(LSkin) && LSkin) FTitre->SetColor(LSkin->GetJeuCouleursFenetre().CouleurFoncee);
   FTitre->OnMouseDown = [this](TComponent*, TMouseButton B, TShiftState, int32_t, int32_t) { Glisser(B); };

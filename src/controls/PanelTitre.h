@@ -95,6 +95,23 @@ class TKVCustomPanelTitre : public TKVCustomSkinPanel {
   void SetBouton(int32_t ANumero, bool AValeur);
   TKVBoutonTitre* BoutonStandard(int32_t ANumero) const;
   void SetHintBouton(int32_t ANumero, StringView ATexte);
+  // The standard buttons by name, in their number order.
+  bool GetBoutonBasculeCours() const { return GetBouton(1); }
+  void SetBoutonBasculeCours(bool AValeur) { SetBouton(1, AValeur); }
+  bool GetBoutonPhoto() const { return GetBouton(2); }
+  void SetBoutonPhoto(bool AValeur) { SetBouton(2, AValeur); }
+  bool GetBoutonContact() const { return GetBouton(3); }
+  void SetBoutonContact(bool AValeur) { SetBouton(3, AValeur); }
+  bool GetBoutonAssistant() const { return GetBouton(4); }
+  void SetBoutonAssistant(bool AValeur) { SetBouton(4, AValeur); }
+  bool GetBoutonAide() const { return GetBouton(5); }
+  void SetBoutonAide(bool AValeur) { SetBouton(5, AValeur); }
+  bool GetBoutonPunaise() const { return GetBouton(6); }
+  void SetBoutonPunaise(bool AValeur) { SetBouton(6, AValeur); }
+  bool GetBoutonPleinEcran() const { return GetBouton(7); }
+  void SetBoutonPleinEcran(bool AValeur) { SetBouton(7, AValeur); }
+  bool GetBoutonConfiguration() const { return GetBouton(8); }
+  void SetBoutonConfiguration(bool AValeur) { SetBouton(8, AValeur); }
   bool GetAfficherCoursSelection() const { return FAfficherCoursSelection; }
   void SetAfficherCoursSelection(bool AValeur);
   const String& GetIdentifiantAide() const { return FIdentifiantAide; }

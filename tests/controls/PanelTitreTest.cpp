@@ -138,8 +138,8 @@ TEST_F(PanneauTitre, BoutonsStandardEtLibelle) {
   int32_t LAide = 0, LBascule = 0;
   P->OnAideClick = [&](TComponent*) { ++LAide; };
   P->OnBasculeCoursClick = [&](TComponent*) { ++LBascule; };
-  P->SetBouton(5, true);
-  P->SetBouton(1, true);
+  P->SetBoutonAide(true);
+  P->SetBoutonBasculeCours(true);
   ASSERT_NE(P->BoutonStandard(5), nullptr);
   EXPECT_EQ(P->BoutonStandard(5)->GetHint(), u"Aide");
   P->BoutonStandard(5)->Click();
@@ -148,8 +148,13 @@ TEST_F(PanneauTitre, BoutonsStandardEtLibelle) {
   EXPECT_EQ(LBascule, 1);
   EXPECT_FALSE(P->GetAfficherCoursSelection());
   EXPECT_TRUE(P->BoutonStandard(1)->EstEnfonce());
-  P->SetBouton(5, false);
+  P->SetBoutonAide(false);
   EXPECT_EQ(P->BoutonStandard(5), nullptr);
+  EXPECT_FALSE(P->GetBoutonAide());
+  P->SetBoutonConfiguration(true);
+  ASSERT_NE(P->BoutonStandard(8), nullptr);
+  EXPECT_TRUE(P->GetBoutonConfiguration());
+  P->SetBoutonConfiguration(false);
   P->Reorganiser();
   // The buttons stand at the right, 5 apart.
   EXPECT_EQ(P->BoutonStandard(1)->GetLeft() + P->BoutonStandard(1)->GetWidth(), 300 - 5);
