@@ -1,0 +1,62 @@
+#include "OutilsDialogues.h"
+
+#include <algorithm>
+
+#include "controls/ControlesStandard.h"
+#include "controls/SkinPanel.h"
+#include "drawing/CouleursControles.h"
+
+void EmpilerEnHaut(TControl* AControle, TWinControl* AParent, const TMargins& AMarges) {
+  AControle->SetParent(AParent);
+  // Placed below everything already there, so that the top alignment keeps the order of creation.
+  AControle->SetTop(std::max(BasControlesEmpiles(AParent), 0) + 1000);
+  AControle->SetAlignWithMargins(true);
+  AControle->SetMargins(AMarges);
+  AControle->SetAlign(alTop);
+}
+
+TKVSkinPanel* CreerPanneauDialogue(TWinControl* AParent, StringView ANom) {
+  auto* P = Creer<TKVSkinPanel>(AParent);
+  P->SetName(ANom);
+  P->SetBevelOuter(bvNone);
+  P->SetBevelInner(bvNone);
+  P->SetShowCaption(false);
+  P->SetCouleurDynamique(CouleurFondSkin);
+  P->SetParent(AParent);
+  return P;
+}
+
+TKVButton* CreerBoutonDroite(TKVSkinPanel* APanneau, StringView ANom, StringView ACaption) {
+  auto* B = Creer<TKVButton>(APanneau);
+  B->SetName(ANom);
+  B->SetParent(APanneau);
+  B->SetAutoSize(false);
+  B->SetBounds(0, 0, 69, 22);
+  B->SetAlignWithMargins(true);
+  B->SetMargins(TMargins{3, 3, 3, 3});
+  B->SetAlign(alRight);
+  B->SetCaption(ACaption);
+  return B;
+}
+
+int32_t BasControlesEmpiles(const TWinControl* AParent) {
+  int32_t LBas = 0;
+  for (int32_t i = 0; i < AParent->ControlCount(); ++i) {
+    const TControl* C = AParent->Controls(i);
+    if (!C->GetVisible() || C->GetAlign() != alTop) continue;
+    const int32_t LMarge = C->GetAlignWithMargins() ? C->GetMargins().Bottom : 0;
+    LBas = std::max(LBas, C->GetTop() + C->GetHeight() + LMarge);
+  }
+  return LBas;
+}
+
+bool EstVideRogne(StringView ATexte) {
+  return std::all_of(ATexte.begin(), ATexte.end(), [](char16_t c) { return c <= 32; });
+}
+
+StringView Rogner(StringView ATexte) {
+  size_t d = 0, f = ATexte.size();
+  while (d < f && ATexte[d] <= 32) ++d;
+  while (f > d && ATexte[f - 1] <= 32) --f;
+  return ATexte.substr(d, f - d);
+}
