@@ -1,0 +1,258 @@
+// The selection list without its window: the content and its container, the
+// option word, the lines and their check states, the column model, the two
+// sort columns and the type-ahead search. TListeSelec (ListeSelec.h) is this
+// core inside a frame with its grid; what only the frame can do (repaint,
+// select panel rows, lay out, read the panel's metrics) is a virtual hook here
+// whose default is a list without window, so the rules are tested without
+// painting.
+//
+// Check states. The content gives each line an initial state
+// (EtatCocheInitial); the list keeps only the user's changes against it, in two
+// sets: Coches (lines checked by the user; without the check column, the
+// selected lines) and Decoches (lines unchecked by the user). A line is never in
+// both. Its current state is Coches → checked, Decoches → unchecked, else the
+// initial state. Pseudo states show as checked but are neither counted nor
+// toggled by the user.
+//
+// Modes of the check operations: 0 = a user's click (propagation and refresh),
+// 1 = inside a batch (SetLignesCochees, range checks: no propagation by
+// InverserCoche, no refresh), 2 = propagation (ChangerEtatCoche without refresh).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "base/Ensemble.h"
+#include "lists_qt/ContenuSelec.h"
+#include "lists_qt/OptionsListeSelec.h"
+
+inline constexpr int32_t CLargeurMinColonneSelec = 10;  // pixels
+inline constexpr int32_t CNombreMinLignesVisiblesSelec = 2;
+inline constexpr int32_t CNombreNiveauxSelec = 2;
+
+// The mode of type-ahead: 0 = the first line not below the typed text (the
+// last accepted line when none), 1 = the first line that begins with it.
+enum class TypeModeRechercheSelec : uint8_t { mrsPasInferieur, mrsCommencePar };
+using enum TypeModeRechercheSelec;
+
+class TNoyauListeSelec : public IListeSelec {
+ public:
+  explicit TNoyauListeSelec(IContainerListeSelec* AConteneur = nullptr);
+  virtual ~TNoyauListeSelec();
+  TNoyauListeSelec(const TNoyauListeSelec&) = delete;
+  TNoyauListeSelec& operator=(const TNoyauListeSelec&) = delete;
+
+  // Uncounted: the list belongs to its owner.
+  HRESULT QueryInterface(const TGUID& AIID, void** AObjet) override;
+  int32_t _AddRef() override { return -1; }
+  int32_t _Release() override { return -1; }
+
+  // --- Content, container, options
+  TContenuSelec* GetContenu() const noexcept { return FContenu; }
+  IContainerListeSelec* GetConteneur() const noexcept { return FConteneur; }
+  void SetConteneur(IContainerListeSelec* AConteneur) noexcept { FConteneur = AConteneur; }
+  // The option word and what it implies (OptionsListeSelec.h).
+  virtual void SetOptions(uint32_t AOptions);
+  const TOptionsListeSelec& Options() const noexcept { return FOptions; }
+  bool AvecOption(uint32_t ABits) const noexcept { return FOptions.A(ABits); }
+  bool AvecColonneCheck() const noexcept { return FOptions.AvecCoche(); }
+  bool EstModeMixte() const noexcept { return FOptions.Mixte; }
+  bool EstLigneNouveau(int32_t ALigne) const noexcept { return ALigne == -1 && AvecOption(olsLigneNouveau); }
+  int32_t GetNombreLignes() const noexcept { return FNombreLignes; }
+  // The panel's default row height (the content's default line height).
+  virtual int32_t HauteurLigneParDefaut() { return 18; }
+  bool AffichageInitialise() const noexcept { return FAffichageInitialise; }
+
+  // --- Loading (the frame's SetContenu and Actualiser add the panel's parts)
+  // Binds the content and loads it (keep = false); true when it loaded. The
+  // options are set first; on failure the lines and sets stay as they were.
+  bool ChargerContenu(TContenuSelec* AContenu, uint32_t AOptions);
+  // The content back, unbound.
+  TContenuSelec* LibererContenu();
+  // Reloads the content with the current changes (and these extra lines);
+  // true when it loaded.
+  virtual bool Actualiser(bool AConserver);
+  bool ActualiserAvec(bool AConserver, const std::vector<int32_t>& ACochees, const std::vector<int32_t>& ADecochees);
+  // Records every line's initial check state (check lists).
+  void MemoriserEtatsInitiaux();
+
+  // --- IListeSelec
+  std::vector<int32_t> GetLignesCochees() override;
+  void SetLignesCochees(const std::vector<int32_t>& ALignes) override;
+  std::vector<int32_t> GetLignesSelectionnees() override;
+  bool AUneLigneCochee() override;
+  std::vector<int32_t> GetLignesSelectionnablesColonne() override;
+  TypeEnsemble<int32_t> GetCoches() override { return FCoches; }
+  TypeEnsemble<int32_t> GetDecoches() override { return FDecoches; }
+  std::vector<TypeCoordListeSelec> GetCellulesSelectionnees() override { return FCellulesSelectionnees; }
+  void SetLignesSelectionnees(const std::vector<int32_t>& ARangs) override;
+  bool PeutValider() override;
+  TListeSelec* GetListe() override { return nullptr; }
+
+  // --- Check states
+  const TypeEnsemble<int32_t>& Coches() const noexcept { return FCoches; }
+  const TypeEnsemble<int32_t>& Decoches() const noexcept { return FDecoches; }
+  TypeEtatCoche GetEtatCoche(int32_t ALigne);
+  // The state the display recorded for a line (unchecked when it has no box).
+  TypeEtatCoche EtatCocheMemorise(int32_t ALigne) const;
+  void ChangerEtatCoche(int32_t ALigne, TypeEtatCoche AEtat, int32_t AMode, bool APropager);
+  // The user's toggle of a line (and of the lines linked to it).
+  void InverserCoche(int32_t ALigne, int32_t AMode);
+  // Unchecks every checked-like line the content says is not compatible with ALigne (no cascade).
+  void DecocherIncompatibles(int32_t ALigne);
+  std::vector<int32_t> GetLignesAvecCoche();
+  std::vector<int32_t> GetLignesCochesEditables();
+  std::vector<int32_t> GetLignesCocheesNonEditables();
+  std::vector<int32_t> GetLignesDEtatCocheInitial(TypeEtatCoche AEtatInitial);
+  std::vector<int32_t> GetLignesDEtatsCoches(TypeEtatsCoche AEtats);
+  int32_t GetNbChoix();
+  String GetLibelleSelectionAvecCheck();
+  TypeEtatCoche GetEtatCocheTitre();
+  // The default of the content's LignesACocherDepuisTitre.
+  bool LignesACocherDepuisTitreParDefaut(TypeEtatCoche AEtatTitre, std::vector<int32_t>& ALignes);
+  // A click on the header check.
+  void CocherDepuisTitre();
+  // Shift+click on a check: ALigne and the anchor's range take the anchor's state.
+  void CocherPlage(int32_t ALigne);
+  int32_t GetAncre() const noexcept { return FAncre; }
+  void SetAncre(int32_t ALigne) noexcept { FAncre = ALigne; }
+  // After every change of the sets; true when the content asks for a reload.
+  bool SurChangementCoches(bool ACochee, bool ADrapeau);
+  void SurCocheModifiee(int32_t ALigne, bool ACochee);
+  // Validates the user's choice with the content; the container hears the outcome.
+  TypeEtatValidation ValiderListe();
+
+  // --- Columns (ColonnesListeSelec.cpp)
+  // Step of DefinirColonnes that needs no panel: the model, its widths at APPI
+  // and the sort columns kept on shown columns; the sort-change flags (2, 4).
+  int32_t DefinirModeleColonnes(const std::vector<int32_t>& AColonnes, const std::vector<int32_t>& ALargeurs,
+                                const std::vector<int32_t>& AMasquees, const std::vector<String>& ATitres,
+                                int32_t APPI);
+  void DefinirColonnesEditables(const std::vector<int32_t>& AModifiables, const std::vector<int32_t>& ACreation);
+  const std::vector<int32_t>& ColonnesDefinies() const noexcept { return FColonnes; }
+  const std::vector<int32_t>& ColonnesAffichees() const noexcept { return FColonnesAffichees; }
+  const std::vector<int32_t>& ColonnesModifiables() const noexcept { return FColonnesModifiables; }
+  const std::vector<int32_t>& ColonnesCreation() const noexcept { return FColonnesCreation; }
+  int32_t LargeurDeclaree(int32_t AColonne) const;
+  int32_t LargeurCourante(int32_t AColonne) const;
+  void SetLargeurCourante(int32_t AColonne, int32_t ALargeur) { FLargeursCourantes[AColonne] = ALargeur; }
+  String GetNomColonne(int32_t AColonne) const;
+  int32_t NumeroColonneDeNom(const String& ANom) const;
+  int32_t RangColonneAffichee(int32_t AColonne) const;
+  int32_t ColonneContenuVersColonneGrille(int32_t AColonne) const;
+  int32_t ColonneGrilleVersRang(int32_t AColonneGrille) const noexcept {
+    return AvecColonneCheck() ? AColonneGrille - 1 : AColonneGrille;
+  }
+  // The content column shown at a grid column; -1 for the check column and past the last shown column.
+  int32_t ColonneContenuDeRang(int32_t AColonneGrille) const;
+  bool EstMasqueeForcee(int32_t AColonne) const { return ColonnesMasqueesForcees.Contains(AColonne); }
+  // Columns never shown, whatever the stored settings say.
+  TypeEnsemble<int32_t> ColonnesMasqueesForcees;
+  // Columns whose simple click starts an edit on a check list.
+  std::vector<int32_t> ColonnesEditionSurClic;
+  // Columns whose sort cursor goes back to the first shown column.
+  TypeEnsemble<int32_t> ColonnesTriVersPremiere;
+  // The name the panel knows a content column by when it has no title: the list's class name, "_" and the number.
+  virtual String NomClasseListe() const { return u"TListeSelec"_s; }
+
+  // --- Sorting
+  int32_t GetTriPrimaire() const noexcept { return FTriPrimaire; }
+  int32_t GetTriSecondaire() const noexcept { return FTriSecondaire; }
+  void SetColonnesTri(int32_t APrimaire, int32_t ASecondaire) noexcept {
+    FTriPrimaire = APrimaire;
+    FTriSecondaire = ASecondaire;
+  }
+  bool EstTrie() const noexcept { return FTriPrimaire >= 0; }
+  // The content column a sort cursor stands for, from the grid rank (from 1) of
+  // its column; APrecedente when the rank names no defined column.
+  int32_t ColonneTriDeRang(int32_t ARangGrille, int32_t APrecedente) const;
+
+  // --- Type-ahead search
+  TypeModeRechercheSelec ModeRecherche = mrsCommencePar;
+  int32_t LigneDebutRecherche = 0;
+  int32_t ColonneRecherche = -1;
+  // The line of the typed text (-1: none); without the check column a 1-based
+  // row, with it the 0-based line, which the content is told.
+  int32_t ChercherTexte(const String& ATexte);
+  int32_t ChercherTexte(const String& ATexte, TypeModeRechercheSelec AMode, int32_t APremiere, int32_t AColonne);
+
+  // --- Widths
+  // Spreads the free width over the stretchable columns (RepartitionLargeursSelec.h).
+  void RepartirLargeurs(int32_t ALargeur, bool ATotal, int32_t ALargeurMin);
+  // Shown columns not forced hidden × line width, the scroll bar and the check column.
+  virtual int32_t GetLargeurFixe();
+  // GetLargeurFixe plus the absolute current widths of the shown columns.
+  virtual int32_t GetLargeurOptimale();
+
+  // --- Persistence flags
+  bool AvecBoutonCle = false;
+  int32_t GetDrapeauxPersistance();
+  std::vector<int32_t> ColonnesVerrouillees;
+  int32_t NombreNiveaux = CNombreNiveauxSelec;
+
+ protected:
+  // --- Hooks of the frame (defaults: a list without window)
+  virtual void Repeindre() {}
+  virtual void MajAffichage() {}
+  virtual void MajBoutons() {}
+  // Before a reload that does not keep the changes: the panel's selection goes.
+  virtual void AvantRechargement(bool /*AConserver*/) {}
+  // The caption of the selection, when visible and not automatic.
+  virtual void AfficherNombreCoches(int32_t /*ANombre*/) {}
+  // The panel's selected data rows (from 1), and their silent selection.
+  virtual std::vector<int32_t> RangsSelectionnesPanneau() { return {}; }
+  virtual void SelectionnerRangsPanneau(const std::vector<int32_t>& /*ARangs*/) {}
+  // The panel's search bar shows; a line's row has a height.
+  virtual bool BarreRechercheVisible() { return false; }
+  virtual bool LigneVisible(int32_t /*ALigne*/) { return true; }
+  // The content column of the panel's current cell (-1: none).
+  virtual int32_t ColonneCourante() { return -1; }
+  // Metrics of the panel, in pixels.
+  virtual int32_t EpaisseurLigneGrille() { return 1; }
+  virtual int32_t LargeurBarreVerticale() { return 0; }
+  virtual int32_t LargeurColonneCheck() { return 18; }
+  virtual int32_t LargeurMinCadre() { return 0; }
+  virtual int32_t PPIEcran() { return 96; }
+  virtual TListOptions OptionsGrille() { return {}; }
+  // A column's panel width during the distribution.
+  virtual void AppliquerLargeurPanneau(int32_t /*AColonne*/, int32_t /*ALargeur*/) {}
+  void SetAffichageInitialise(bool AValeur) noexcept { FAffichageInitialise = AValeur; }
+  void SetNombreLignes(int32_t ANombre) noexcept { FNombreLignes = ANombre; }
+  void RetirerOptions(uint32_t ABits) noexcept { FOptions.Bits &= ~ABits; }
+  // The defined and shown columns as the panel now has them (its display order).
+  void RemplacerColonnes(std::vector<int32_t> AColonnes, std::vector<int32_t> AAffichees) {
+    FColonnes = std::move(AColonnes);
+    FColonnesAffichees = std::move(AAffichees);
+  }
+  void RemplacerCoches(const std::vector<int32_t>& ACochees, const std::vector<int32_t>& ADecochees);
+  std::vector<TypeCoordListeSelec> FCellulesSelectionnees;
+
+ private:
+  TContenuSelec* FContenu = nullptr;
+  IContainerListeSelec* FConteneur;
+  TOptionsListeSelec FOptions;
+  int32_t FNombreLignes = 0;
+  bool FAffichageInitialise = false;
+  TypeEnsemble<int32_t> FCoches;
+  TypeEnsemble<int32_t> FDecoches;
+  std::map<int32_t, TypeEtatCoche> FEtatsInitiaux;
+  int32_t FAncre = -1;
+  // Columns.
+  std::vector<int32_t> FColonnes;
+  std::vector<int32_t> FColonnesAffichees;
+  std::map<int32_t, int32_t> FLargeursDeclarees;
+  std::map<int32_t, int32_t> FLargeursCourantes;
+  std::map<int32_t, String> FNoms;
+  std::vector<int32_t> FColonnesModifiables;
+  std::vector<int32_t> FColonnesCreation;
+  int32_t FTriPrimaire = -1;
+  int32_t FTriSecondaire = -1;
+
+  void NotifierChangementSelection();
+  bool EstCocheeSelonEtat(int32_t ALigne, TypeEtatCoche AInitial) const;
+};
+
+// Integer width scaled from 96 DPI to APPI, rounded as the system's MulDiv.
+int32_t LargeurAuPPI(int32_t ALargeur, int32_t APPI);
