@@ -116,6 +116,23 @@ int32_t TNoyauListeSelec::ColonneTriDeRang(int32_t ARangGrille, int32_t APrecede
   return i >= 0 && i < static_cast<int32_t>(FColonnes.size()) ? FColonnes[size_t(i)] : APrecedente;
 }
 
+bool TNoyauListeSelec::AutoriserDeplacementColonne(int32_t ADe, int32_t AVers) const {
+  if (ColonnesVerrouillees.empty()) return !AvecColonneCheck() || (ADe != 0 && AVers != 0);
+  if (AvecColonneCheck() && (ADe == 0 || AVers == 0)) return false;
+  const int32_t LVerrouillees = static_cast<int32_t>(ColonnesVerrouillees.size());
+  const int32_t LRangVers = ColonneGrilleVersRang(AVers);
+  if (!ContientColonneSelec(ColonnesVerrouillees, ColonneContenuDeRang(ADe))) return LRangVers >= LVerrouillees;
+  if (LRangVers < LVerrouillees) return true;
+  const int32_t LApres =
+      LVerrouillees < static_cast<int32_t>(FColonnesAffichees.size()) ? FColonnesAffichees[size_t(LVerrouillees)] : -1;
+  return LApres >= 0 && ContientColonneSelec(ColonnesVerrouillees, LApres);
+}
+
+bool TNoyauListeSelec::AutoriserChangerTailleColonne(int32_t AColonneGrille) const {
+  const int32_t c = ColonneContenuDeRang(AColonneGrille);
+  return c >= 0 && LargeurDeclaree(c) >= 0;
+}
+
 // --- Type-ahead search
 
 int32_t TNoyauListeSelec::ChercherTexte(const String& ATexte) {

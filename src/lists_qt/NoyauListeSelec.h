@@ -157,6 +157,14 @@ class TNoyauListeSelec : public IListeSelec {
   // The name the panel knows a content column by when it has no title: the list's class name, "_" and the number.
   virtual String NomClasseListe() const { return u"TListeSelec"_s; }
 
+  // --- The user's moves and sizes of columns (grid columns)
+  // A move the panel may make: with locked columns, a column outside them goes
+  // at or past the locked block, and a locked one leaves the block only when
+  // the first column past it is locked too; without, only the check column stays.
+  bool AutoriserDeplacementColonne(int32_t ADe, int32_t AVers) const;
+  // A shown column whose declared width is not negative.
+  bool AutoriserChangerTailleColonne(int32_t AColonneGrille) const;
+
   // --- Sorting
   int32_t GetTriPrimaire() const noexcept { return FTriPrimaire; }
   int32_t GetTriSecondaire() const noexcept { return FTriSecondaire; }

@@ -166,6 +166,40 @@ TEST_F(ColonnesSelec, RepartirLargeursDeLaListe) {
   EXPECT_EQ(FListe.GetLargeurFixe(), 3 + 17 + 3 - 1 + 18 + 1);
 }
 
+TEST_F(ColonnesSelec, DeplacementsEtTaillesPermis) {
+  FListe.DefinirModeleColonnes({1, 2, 3, 4}, {10, -20, 10, 10}, {}, {}, 96);
+  struct TCas {
+    const char* Nom;
+    uint32_t Options;
+    std::vector<int32_t> Verrouillees;
+    int32_t De, Vers;
+    bool Permis;
+  };
+  const TCas LCas[] = {
+      {"sans verrou ni coche", 0, {}, 0, 3, true},
+      {"la colonne de coche reste", olsColonneCoche, {}, 0, 2, false},
+      {"rien ne passe devant la coche", olsColonneCoche, {}, 3, 0, false},
+      {"sans verrou avec coche", olsColonneCoche, {}, 1, 3, true},
+      {"libre vers le bloc verrouille", 0, {1, 2}, 3, 1, false},
+      {"libre apres le bloc", 0, {1, 2}, 3, 2, true},
+      {"verrouillee dans le bloc", 0, {1, 2}, 1, 0, true},
+      {"verrouillee hors du bloc, la suivante libre", 0, {1, 2}, 0, 3, false},
+      {"verrouillee hors du bloc, la suivante verrouillee", 0, {1, 2, 4}, 0, 3, true},
+      {"avec coche, rangs decales", olsColonneCoche, {1}, 4, 2, true},
+      {"avec coche, vers le bloc", olsColonneCoche, {1}, 4, 1, false},
+  };
+  for (const TCas& c : LCas) {
+    Charger(1, c.Options);
+    FListe.ColonnesVerrouillees = c.Verrouillees;
+    EXPECT_EQ(FListe.AutoriserDeplacementColonne(c.De, c.Vers), c.Permis) << c.Nom;
+  }
+  FListe.ColonnesVerrouillees.clear();
+  Charger(1, 0);
+  EXPECT_TRUE(FListe.AutoriserChangerTailleColonne(0));
+  EXPECT_FALSE(FListe.AutoriserChangerTailleColonne(1));  // fixed width
+  EXPECT_FALSE(FListe.AutoriserChangerTailleColonne(4));  // past the last shown column
+}
+
 TEST_F(ColonnesSelec, ChercherTexte) {
   FContenu->Textes = {u"Alpha"_s, u"beta"_s, u"Bêta 2"_s, u"Gamma"_s, u"Zeta"_s};
   FListe.DefinirModeleColonnes({0}, {10}, {}, {}, 96);

@@ -1,0 +1,660 @@
+#include "ListeSelec.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "base/SortieDePortee.h"
+#include "controls/ComboBox.h"
+#include "controls/Label.h"
+#include "controls/SkinPanel.h"
+#include "grid/XiTableAffListe.h"
+#include "grid_qt/OrvikListe.h"
+
+inline constexpr TChaineRessource SRegrouperPar{u"Regrouper par :"};
+
+namespace {
+
+constexpr int32_t CLargeurColonneCheckSelec = 18;
+constexpr int32_t CHauteurPanelTriSelec = 24;
+// The smallest positive normal single: a ratio below it keeps the default height.
+constexpr double CRatioMinTitreSelec = 1.1754943508222875e-38;
+
+}  // namespace
+
+TypeCocheSelec GenreCocheSelec(TypeEtatCoche AEtat, bool AEditable) {
+  switch (AEtat) {
+    case cEtatCoche:
+      return AEditable ? csCocheVerteAvecCadre : csCocheVerteInactiveAvecCadre;
+    case cEtatMixte:
+      return AEditable ? csCocheGriseAvecCadre : csCocheGriseInactiveAvecCadre;
+    case cEtatPseudoCoche:
+      return csCocheVerteInactiveAvecCadre;
+    case cEtatPseudoMixte:
+      return csCocheGriseInactiveAvecCadre;
+    default:
+      return AEditable ? csCocheVideAvecCadre : csCocheVideInactiveAvecCadre;
+  }
+}
+
+// --- Columns
+
+TInfoColonneListeSelec::TInfoColonneListeSelec(TListeSelec* AListeSelec, const String& ANom, int32_t AColContenu,
+                                               int32_t ALargeur, const String& ADefaultHintCelluleTitre, bool AEditable)
+    : TAbstractInfoColonne(ANom, ALargeur, ADefaultHintCelluleTitre),
+      FListeSelec(AListeSelec),
+      FColContenu(AColContenu) {
+  SetEditable(AEditable);
+}
+
+void TInfoColonneListeSelec::DessinerCellule(int32_t, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) {
+  TOrvikListe* g = GetGrille();
+  TContenuSelec* LContenu = FListeSelec->GetContenu();
+  if (g == nullptr || LContenu == nullptr) return;
+  const int32_t LLigne = FListeSelec->LigneGrilleVersLigne(ARow);
+  if (LLigne < 0 || LLigne >= FListeSelec->GetNombreLignes()) {
+    g->FillStdCell(ARect, AEtat);
+    return;
+  }
+  if (FColContenu == -1) {
+    g->FillStdCell(ARect, AEtat);
+    if (!LContenu->AvecCoche(LLigne)) return;
+    const TypeEtatCoche LEtat = FListeSelec->GetEtatCoche(LLigne);
+    if (!LContenu->AvantDessinCoche(*FListeSelec, LLigne, ARect, LEtat, g->GetCanvasDessin())) return;
+    g->DrawStdCoche(ARect, GenreCocheSelec(LEtat, LContenu->CocheEditable(LLigne)), false);
+    return;
+  }
+  String LTexte;
+  LContenu->GetTexteCellule(LTexte, *FListeSelec, FColContenu, LLigne);
+  g->DrawStdCell(ARect, LTexte, AEtat, FListeSelec->AvecOption(olsTexteCentre) ? taCenter : taLeftJustify);
+}
+
+void TInfoColonneListeSelec::DessinerCelluleTitre(int32_t, int32_t ARow, TRect& ARect, TListRQTDrawState) {
+  TOrvikListe* g = GetGrille();
+  TContenuSelec* LContenu = FListeSelec->GetContenu();
+  if (g == nullptr) return;
+  if (FColContenu == -1) {
+    if (LContenu == nullptr || FListeSelec->AvecOption(olsSansCocheTitre) || ARow != 0) return;
+    g->DrawStdCocheTitle(ARect, GenreCocheSelec(LContenu->EtatCocheTitre(*FListeSelec), true));
+    return;
+  }
+  String LLong, LCourt;
+  if (LContenu != nullptr) {
+    LContenu->GetTitre(LLong, *FListeSelec, FColContenu, ARow);
+    LContenu->GetTitreCourt(LCourt, *FListeSelec, FColContenu, ARow);
+  }
+  if (LLong.empty() && LCourt.empty() && ARow == 0) LLong = FListeSelec->GetNomColonne(FColContenu);
+  g->DrawTitle(ARect, LLong, LCourt);
+}
+
+// --- The panel the grid talks to
+
+class TListeSelec::TPanneau : public TProprietaireListe {
+ public:
+  explicit TPanneau(TListeSelec& AListe) : FListe(AListe) {}
+  int32_t NombreTris() override {
+    if (!FListe.EstTrie()) return 0;
+    return FListe.GetTriSecondaire() >= 0 ? 2 : 1;
+  }
+  TCurseurTri* CurseurTri(int32_t k) override { return k == 1 || k == 2 ? &FListe.CurseurTri(k) : nullptr; }
+  bool AvecSurAutoriserTri() override { return true; }
+  bool SurAutoriserTri(const String& ANom) override { return FListe.SurAutoriserTri(ANom, TPoint()); }
+  void AppliquerCurseurTri(TCurseurTri* c, int32_t n) override {
+    c->Affecter(n, 1);
+    if (!FListe.FTriSilencieux) FListe.SurTrierColonnes(c->GetNumeroTri() == 1 ? 2 : 4);
+  }
+
+ private:
+  TListeSelec& FListe;
+};
+
+// --- Construction
+
+TListeSelec::TListeSelec(TComponent* AOwner, IContainerListeSelec* AConteneur)
+    : TKVSkinFrame(AOwner), TNoyauListeSelec(AConteneur), FPanneau(std::make_unique<TPanneau>(*this)) {
+  FPanelTri = Creer<TKVSkinPanel>(this);
+  FPanelTri->SetParent(this);
+  FPanelTri->SetAlign(alTop);
+  FPanelTri->SetHeight(CHauteurPanelTriSelec);
+  FPanelTri->SetVisible(false);
+  FLabelPar = Creer<TKVLabel>(this);
+  FLabelPar->SetParent(FPanelTri);
+  FLabelPar->SetAutoSize(true);
+  FLabelPar->SetTop(3);
+  FLabelPar->SetCaption(ChargerRessource(SRegrouperPar));
+  FComboBoxTri = Creer<TKVComboBox>(this);
+  FComboBoxTri->SetParent(FPanelTri);
+  FComboBoxTri->SetTop(0);
+  FComboBoxTri->OnChange = [this](TComponent*) { ComboBoxTriChange(); };
+  SetLibelleRegroupement(ChargerRessource(SRegrouperPar));
+  FGrille = Creer<TOrvikListe>(FPanneau.get(), this);
+  FGrille->SetParent(this);
+  FGrille->SetAlign(alClient);
+  FGrille->installEventFilter(this);
+  FCurseurs[0].Init(1, FPanneau.get(), FGrille);
+  FCurseurs[1].Init(2, FPanneau.get(), FGrille);
+  // The default column: content column 0, as wide as the client width.
+  DefinirColonnes({0}, {CLargeurMinColonneSelec});
+  SetLargeurCourante(0, std::max(0, GetClientWidth() - GetLargeurFixe()));
+}
+
+TListeSelec* TListeSelec::CreateIntegree(TComponent* AOwner, IContainerListeSelec* AConteneur) {
+  auto* l = Creer<TListeSelec>(AOwner, AConteneur);
+  l->FLignesVisees = INT32_MAX;
+  l->FContrainteLargeurMin = 0;
+  l->FAvecExport = true;
+  return l;
+}
+
+TListeSelec::~TListeSelec() {
+  // The grid talks to the panel until it goes: it goes first.
+  SansLever("~TListeSelec", [this] { LibererComposantsPossedes(); });
+}
+
+bool TListeSelec::ChercherInterface(const TGUID& AIID, void** AObjet) {
+  if (QueryInterface(AIID, AObjet) == S_OK) return true;
+  return TKVSkinFrame::ChercherInterface(AIID, AObjet);
+}
+
+// --- Binding
+
+bool TListeSelec::SetContenu(TContenuSelec* AContenu, uint32_t AOptions) {
+  if (GetContenu() != nullptr) SauverColonnes();
+  SetAffichageInitialise(false);
+  if (AContenu != nullptr) {
+    TRef<IInterfaceurListe> LSource;
+    AContenu->GetInterfaceur(LSource);
+    if (LSource)
+      FGrille->SetInterfaceur(LSource.Get());
+    else
+      FGrille->DetacherInterfaceur();
+  }
+  if (!ChargerContenu(AContenu, AOptions)) return false;
+  InitialiserAffichage();
+  AppliquerColonnesTri();
+  return true;
+}
+
+TContenuSelec* TListeSelec::LibererContenu() { return TNoyauListeSelec::LibererContenu(); }
+
+bool TListeSelec::Actualiser(bool AConserver) { return TNoyauListeSelec::Actualiser(AConserver); }
+
+void TListeSelec::AvantRechargement(bool AConserver) {
+  if (AConserver) return;
+  const std::vector<int32_t> LRangs = RangsSelectionnesPanneau();
+  FGrille->SetLignesSelectionnees({});
+  FGrille->CellulesSelectionnees().clear();
+  if (EstModeMixte() && !LRangs.empty()) SetLignesSelectionnees(LRangs);
+}
+
+void TListeSelec::InitialiserAffichage() {
+  if (AvecColonneCheck()) {
+    AjouterColonneCoche();
+    MemoriserEtatsInitiaux();
+  }
+  if (!EstTrie()) RetirerOptions(olsRechercheParTri);
+  TRQTOptions LRqt;
+  if (FGrille->GetRQTOptions().Contient(AvecSelectionFixedCol)) LRqt.Inclure(AvecSelectionFixedCol);
+  if (AvecOption(olsMultiSelec)) LRqt.Inclure(AvecMultiSelec);
+  TListOptions LOptions = FGrille->GetOptions();
+  if (AvecOption(olsSelectionCellule)) LOptions.Inclure(goCellSelect);
+  if (AvecOption(olsColonnesModifiables) && !AvecColonneCheck()) LRqt.Inclure(AvecModification);
+  if (AvecOption(olsSuppression)) LRqt.Inclure(AvecSuppression);
+  if (AvecOption(olsDragDrop)) LRqt.Inclure(AvecDragDrop);
+  if (AvecOption(olsColonnesRedimensionnables)) {
+    LOptions.Inclure(goColSizing);
+    if (AvecBoutonCle) LOptions.Inclure(goColMoving);
+  }
+  FGrille->SetOptions(LOptions);
+  FGrille->SetRowCount(FGrille->GetFixedRows());
+  const int32_t LTitres = NombreLignesTitre();
+  if (AvecOption(olsLigneNouveau)) {
+    LRqt.Inclure(AvecCreation);
+    FGrille->SetRQTOptions(LRqt);
+    FGrille->SetFixedRows(LTitres + 1);
+  } else {
+    FGrille->SetRQTOptions(LRqt);
+    FGrille->SetFixedRows(LTitres);
+  }
+  FGrille->SetColonneCoche(AvecColonneCheck());
+  MajDisposition(0);
+  if (!ChargerColonnes() && AvecOption(olsLargeursFixes))
+    for (int32_t c : ColonnesAffichees())
+      FGrille->SetLargeurColonne(GetNomColonne(c), LargeurAuPPI(std::abs(LargeurDeclaree(c)), GetCurrentPPI()));
+  if (EstTrie()) GetContenu()->Trier(*this, GetTriPrimaire(), GetTriSecondaire());
+  if (FPersistance != nullptr) MajDisposition(0);
+  int32_t LPosition = 1;
+  for (int32_t c : ColonnesCreation())
+    if (TAbstractInfoColonne* i = FGrille->ColonneParNom(GetNomColonne(c)))
+      FGrille->SetOrdreEditionCreation(i->Numero, LPosition++);
+  if (!ColonnesCreation().empty()) FGrille->SetOrdreEditionCreation(0, LPosition);
+  MajBoutons();
+  SetAffichageInitialise(true);
+  GetContenu()->ApresInitialiserAffichage(*this);
+}
+
+// --- Columns
+
+void TListeSelec::DefinirColonnes(const std::vector<int32_t>& AColonnes, const std::vector<int32_t>& ALargeurs,
+                                  const std::vector<int32_t>& AMasquees, const std::vector<String>& ATitres) {
+  if (AffichageInitialise()) SauverColonnes();
+  const int32_t LDrapeaux = DefinirModeleColonnes(AColonnes, ALargeurs, AMasquees, ATitres, GetCurrentPPI());
+  CreerColonnes();
+  if (AffichageInitialise()) {
+    if (AvecColonneCheck()) AjouterColonneCoche();
+    MajDisposition(0);
+    ChargerColonnes();
+    if (EstTrie() && LDrapeaux != 0) SurTrierColonnes(LDrapeaux);
+  } else {
+    SetWidth(GetLargeurOptimale());
+  }
+}
+
+void TListeSelec::DefinirColonnesEditables(const std::vector<int32_t>& AModifiables,
+                                           const std::vector<int32_t>& ACreation) {
+  TNoyauListeSelec::DefinirColonnesEditables(AModifiables, ACreation);
+  for (const std::vector<int32_t>* v : {&AModifiables, &ACreation})
+    for (int32_t c : *v)
+      if (TAbstractInfoColonne* i = FGrille->ColonneParNom(GetNomColonne(c))) i->SetEditable(true);
+}
+
+void TListeSelec::CreerColonnes() {
+  const String LTri1 = FCurseurs[0].GetNomColonne(), LTri2 = FCurseurs[1].GetNomColonne();
+  FGrille->ViderColonnes();
+  for (int32_t c : ColonnesDefinies()) {
+    const bool LModifiable =
+        std::find(ColonnesModifiables().begin(), ColonnesModifiables().end(), c) != ColonnesModifiables().end();
+    FGrille->AjouterColonne(std::make_unique<TInfoColonneListeSelec>(
+        this, GetNomColonne(c), c, std::abs(LargeurCourante(c)), String(), LModifiable));
+    if (RangColonneAffichee(c) < 0 || EstMasqueeForcee(c)) FGrille->SetColonneAffichee(GetNomColonne(c), false);
+  }
+  FTriSilencieux = true;
+  const auto LFin = SurSortie([this] { FTriSilencieux = false; });
+  if (!LTri1.empty()) FCurseurs[0].SetNomColonne(LTri1);
+  if (!LTri2.empty()) FCurseurs[1].SetNomColonne(LTri2);
+}
+
+void TListeSelec::AjouterColonneCoche() {
+  FGrille->SetFixedCols(1);
+  if (FGrille->ColonneParNom(u"Check"_s) != nullptr) return;
+  const int32_t n = FGrille->AjouterColonne(
+      std::make_unique<TInfoColonneListeSelec>(this, u"Check"_s, -1, CLargeurColonneCheckSelec, String(), true));
+  FGrille->DeplacerColonne(n, 1);
+  FGrille->SetFixedCols(1);
+}
+
+int32_t TListeSelec::LigneVersLigneGrille(int32_t ALigne) const { return ALigne + FGrille->GetFixedRows(); }
+
+int32_t TListeSelec::LigneGrilleVersLigne(int32_t ARow) const { return ARow - FGrille->GetFixedRows(); }
+
+void TListeSelec::DefinirLignesTitre(const std::vector<double>& AHauteurs) {
+  FHauteursTitres = AHauteurs;
+  const int32_t LFixes = NombreLignesTitre() + (AvecOption(olsLigneNouveau) ? 1 : 0);
+  FGrille->SetRowCount(LFixes + GetNombreLignes() + 1);
+  FGrille->SetFixedRows(LFixes);
+  FGrille->SetRowCount(LFixes + GetNombreLignes());
+}
+
+bool TListeSelec::ChargerColonnes() {
+  if (FPersistance == nullptr) return false;
+  const bool LApplique = FPersistance->Charger(*FGrille, GetDrapeauxPersistance());
+  if (!ColonnesVerrouillees.empty() && FGrille->GetNombreNiveaux() != NombreNiveaux)
+    FGrille->SetNombreNiveaux(NombreNiveaux);
+  if (LApplique) RelireColonnes(AvecOption(olsColonnesRedimensionnables));
+  if (EstTrie()) {
+    const int32_t LPrimaire =
+        ColonneTriDeRang(FGrille->GetRangColonneParNom(FCurseurs[0].GetNomColonne()), GetTriPrimaire());
+    const int32_t LSecondaire =
+        GetTriSecondaire() < 0
+            ? -1
+            : ColonneTriDeRang(FGrille->GetRangColonneParNom(FCurseurs[1].GetNomColonne()), GetTriSecondaire());
+    SetColonnesTri(LPrimaire, LSecondaire);
+    if (GetContenu() != nullptr) GetContenu()->Trier(*this, LPrimaire, LSecondaire);
+    AppliquerColonnesTri();
+  }
+  return LApplique;
+}
+
+void TListeSelec::SauverColonnes() {
+  if (FPersistance != nullptr) FPersistance->Sauver(*FGrille, GetDrapeauxPersistance());
+}
+
+void TListeSelec::RelireColonnes(bool ALireLargeurs) {
+  std::vector<int32_t> LToutes, LAffichees;
+  for (TAbstractInfoColonne* i : FGrille->ColonnesOrdonnees().Elements()) {
+    auto* c = dynamic_cast<TInfoColonneListeSelec*>(i);
+    if (c == nullptr || c->GetColContenu() == -1) continue;
+    const int32_t n = c->GetColContenu();
+    LToutes.push_back(n);
+    if (FGrille->EstColonneAffichee(i->Numero)) {
+      if (EstMasqueeForcee(n))
+        FGrille->SetColonneAffichee(i->Numero, false);
+      else
+        LAffichees.push_back(n);
+    }
+    if (ALireLargeurs) SetLargeurCourante(n, i->Largeur);
+  }
+  RemplacerColonnes(std::move(LToutes), std::move(LAffichees));
+  const int32_t LMaxFixes = std::max(0, static_cast<int32_t>(ColonnesAffichees().size()) - 1);
+  if (FGrille->GetFixedCols() > LMaxFixes + (AvecColonneCheck() ? 1 : 0))
+    FGrille->SetFixedCols(LMaxFixes + (AvecColonneCheck() ? 1 : 0));
+}
+
+// --- Sorting
+
+void TListeSelec::AppliquerColonnesTri() {
+  FTriSilencieux = true;
+  const auto LFin = SurSortie([this] { FTriSilencieux = false; });
+  if (GetTriPrimaire() >= 0 && RangColonneAffichee(GetTriPrimaire()) >= 0)
+    FCurseurs[0].SetNomColonne(GetNomColonne(GetTriPrimaire()));
+  if (GetTriSecondaire() >= 0 && RangColonneAffichee(GetTriSecondaire()) >= 0)
+    FCurseurs[1].SetNomColonne(GetNomColonne(GetTriSecondaire()));
+}
+
+void TListeSelec::SurTrierColonnes(int32_t ADrapeaux) {
+  int32_t LPrimaire = GetTriPrimaire(), LSecondaire = GetTriSecondaire();
+  for (int32_t k = 1; k <= 2; ++k) {
+    if ((ADrapeaux & (k == 1 ? 2 : 4)) == 0) continue;
+    TCurseurTri& c = CurseurTri(k);
+    int32_t& LColonne = k == 1 ? LPrimaire : LSecondaire;
+    const int32_t n = NumeroColonneDeNom(c.GetNomColonne());
+    if (n >= 0 && ColonnesTriVersPremiere.Contains(n) && !ColonnesAffichees().empty()) {
+      LColonne = ColonnesAffichees().front();
+      FTriSilencieux = true;
+      const auto LFin = SurSortie([this] { FTriSilencieux = false; });
+      c.SetNomColonne(GetNomColonne(LColonne));
+    } else {
+      const int32_t LNouvelle = ColonneTriDeRang(FGrille->GetRangColonneParNom(c.GetNomColonne()), -2);
+      if (LNouvelle == -2) {
+        // Outside the defined columns: the cursor goes back.
+        FTriSilencieux = true;
+        const auto LFin = SurSortie([this] { FTriSilencieux = false; });
+        if (LColonne >= 0) c.SetNomColonne(GetNomColonne(LColonne));
+      } else {
+        LColonne = LNouvelle;
+      }
+    }
+  }
+  SetColonnesTri(LPrimaire, LSecondaire);
+  if (GetContenu() != nullptr) GetContenu()->Trier(*this, LPrimaire, LSecondaire);
+  SauverColonnes();
+  Actualiser(true);
+}
+
+bool TListeSelec::SurAutoriserTri(const String& ANomColonne, TPoint APoint) {
+  if (AvecColonneCheck() && ANomColonne == u"Check") return false;
+  const int32_t n = NumeroColonneDeNom(ANomColonne);
+  if (n >= 0 && ColonnesTriVersPremiere.Contains(n)) return false;
+  return GetContenu() == nullptr || GetContenu()->AutoriserTri(*this, n, APoint);
+}
+
+// --- The user's moves and sizes
+
+void TListeSelec::SurColonneDeplacee(int32_t ADe, int32_t AVers) {
+  if (ADe == AVers) return;
+  RelireColonnes(false);
+  if (SurColonnesDeplacees) {
+    std::vector<int32_t> LVerrouillees;
+    for (size_t i = 0; i < ColonnesVerrouillees.size() && i < ColonnesAffichees().size(); ++i)
+      LVerrouillees.push_back(ColonnesAffichees()[i]);
+    SurColonnesDeplacees(*this, LVerrouillees);
+  }
+  MajDisposition(0);
+  AppliquerColonnesTri();
+  if (SurColonnesModifiees) SurColonnesModifiees(*this);
+  SauverColonnes();
+}
+
+void TListeSelec::SurLargeursColonnesUtilisateur() {
+  const std::vector<int32_t>& LAffichees = ColonnesAffichees();
+  if (LAffichees.empty()) return;
+  for (int32_t c : LAffichees)
+    if (LargeurCourante(c) >= 0) SetLargeurCourante(c, FGrille->GetLargeurColonne(GetNomColonne(c)));
+  if (AvecOption(olsLargeursFixes)) {
+    MajDisposition(0);
+  } else {
+    // The last shown column that is not of a fixed width takes the rest.
+    int32_t LDerniere = LAffichees.back();
+    for (int32_t c : LAffichees)
+      if (LargeurDeclaree(c) >= 0) LDerniere = c;
+    int32_t LAutres = 0;
+    for (int32_t c : LAffichees)
+      if (c != LDerniere) LAutres += std::abs(LargeurCourante(c));
+    const int32_t LReste = GetWidth() - GetLargeurFixe() - LAutres;
+    if (LReste < std::min(20, std::abs(LargeurCourante(LDerniere)))) {
+      SetLargeurCourante(LDerniere, 20);
+      FGrille->SetLargeurColonne(GetNomColonne(LDerniere), 20);
+      MajDisposition(0);
+    } else {
+      SetLargeurCourante(LDerniere, LReste);
+      FGrille->SetLargeurColonne(GetNomColonne(LDerniere), LReste);
+    }
+  }
+  SauverColonnes();
+  if (SurColonnesModifiees) SurColonnesModifiees(*this);
+}
+
+int32_t TListeSelec::ActionPersoColonne(bool AReinitialiser) {
+  if (!AvecOption(olsColonnesRedimensionnables) || AReinitialiser) return 1;
+  for (int32_t c : ColonnesDefinies()) {
+    const int32_t l = LargeurAuPPI(LargeurDeclaree(c), GetCurrentPPI());
+    SetLargeurCourante(c, l);
+    FGrille->SetLargeurColonne(GetNomColonne(c), std::abs(l));
+  }
+  return 0;
+}
+
+// --- Hints
+
+String TListeSelec::HintTitre(int32_t AColonneGrille, int32_t ALigneTitre) {
+  String r;
+  const int32_t c = ColonneContenuDeRang(AColonneGrille);
+  if (c >= 0 && GetContenu() != nullptr) GetContenu()->GetHintTitre(r, *this, c, ALigneTitre);
+  return r;
+}
+
+String TListeSelec::HintCellule(int32_t AColonneGrille, int32_t ARow, bool& AForcer) {
+  AForcer = false;
+  String r;
+  if (GetContenu() == nullptr || (AvecColonneCheck() && AColonneGrille < 0)) return r;
+  const int32_t c = AvecColonneCheck() && AColonneGrille == 0 ? -1 : ColonneContenuDeRang(AColonneGrille);
+  if (c < 0 && !(AvecColonneCheck() && AColonneGrille == 0)) return r;
+  GetContenu()->GetHintCellule(r, *this, c, LigneGrilleVersLigne(ARow), AForcer);
+  return r;
+}
+
+// --- Grouping
+
+bool TListeSelec::AvecRegroupements() const { return FComboBoxTri->ItemCount() > 0; }
+
+void TListeSelec::DefinirRegroupements(const std::vector<String>& AChoix, int32_t AIndex,
+                                       TypeSurRegroupement ASurRegroupement) {
+  FSurRegroupement = std::move(ASurRegroupement);
+  FComboBoxTri->ClearItems();
+  for (const String& c : AChoix) FComboBoxTri->AddItem(c);
+  FComboBoxTri->SetItemIndex(AIndex >= 0 && AIndex < static_cast<int32_t>(AChoix.size()) ? AIndex : 0);
+  FComboBoxTri->SetWidth(FComboBoxTri->CalculerLargeurListe());
+}
+
+void TListeSelec::SetLibelleRegroupement(const String& ATexte) {
+  FLabelPar->SetCaption(ATexte);
+  FComboBoxTri->SetLeft(FLabelPar->GetLeft() + FLabelPar->GetWidth() + LargeurAuPPI(3, GetCurrentPPI()));
+}
+
+void TListeSelec::ComboBoxTriChange() {
+  if (GetContenu() != nullptr) GetContenu()->AvantRegroupement(*this);
+  if (FSurRegroupement) FSurRegroupement(*this, FComboBoxTri->GetItemIndex());
+  MajDisposition(0);
+}
+
+// --- Layout
+
+void TListeSelec::Placer(TWinControl* AParent, int32_t ALeft, int32_t ATop) {
+  SetParent(nullptr);
+  SetBounds(ALeft, ATop, GetWidth(), GetHeight());
+  if (AParent != nullptr) SetAnchors(AParent->GetAnchors());
+  SetParent(AParent);
+}
+
+void TListeSelec::SetHauteurMin(int32_t AHauteur) {
+  FHauteurMin = AHauteur;
+  FHauteurMinCalculee = true;
+  if (GetHeight() < AHauteur) SetHeight(AHauteur);
+}
+
+int32_t TListeSelec::GetHauteurOptimale() {
+  const int32_t LLigne = FGrille->GetListLineWidth();
+  const int32_t LTri = AvecRegroupements() ? FPanelTri->GetHeight() : 0;
+  int32_t LFixes = 0;
+  for (int32_t r = 0; r < FGrille->GetFixedRows(); ++r) LFixes += FGrille->GetRowHeights(r) + LLigne;
+  // Only the rows up to the aimed number count: no walk over every row.
+  const int32_t LDonnees = FGrille->GetRowCount() - FGrille->GetFixedRows();
+  const int32_t LComptees = FLignesVisees == INT32_MAX ? LDonnees : std::min(LDonnees, FLignesVisees);
+  int64_t h = int64_t{LTri} + LFixes;
+  for (int32_t i = 0; i < LComptees; ++i) h += FGrille->GetRowHeights(FGrille->GetFixedRows() + i) + LLigne;
+  if (!FHauteurMinCalculee) {
+    FHauteurMin = LTri + LFixes + (FGrille->GetDefaultRowHeight() + LLigne) * CNombreMinLignesVisiblesSelec;
+    FHauteurMinCalculee = true;
+  }
+  return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(h, FHauteurMin), INT32_MAX));
+}
+
+void TListeSelec::CalculerNombreLignesVisibles() {
+  const int32_t LLigne = FGrille->GetListLineWidth();
+  int32_t LFixes = 0;
+  for (int32_t r = 0; r < FGrille->GetFixedRows(); ++r) LFixes += FGrille->GetRowHeights(r) + LLigne;
+  const int32_t n = std::max(CNombreMinLignesVisiblesSelec,
+                             (FGrille->GetHeight() - LFixes) / (FGrille->GetDefaultRowHeight() + LLigne));
+  FLignesVisees = n;
+  FLignesVisiblesMin = n;
+}
+
+void TListeSelec::MajDisposition(int32_t AHauteur) {
+  FPanelTri->SetVisible(AvecRegroupements());
+  FEnDisposition = true;
+  const auto LFin = SurSortie([this] { FEnDisposition = false; });
+  if (AvecOption(olsLigneNouveau)) FGrille->SetLibellesCreation(LibelleNouveauCourt, LibelleNouveauLong, 0);
+  FGrille->SetRowCount(FGrille->GetFixedRows() + GetNombreLignes());
+  if (!AvecColonneCheck()) FGrille->SetLignesSelectionnees({});
+  for (int32_t i = 0; i < NombreLignesTitre() && i < FGrille->GetFixedRows(); ++i) {
+    const double r = FHauteursTitres[size_t(i)];
+    if (r >= CRatioMinTitreSelec)
+      FGrille->SetRowHeights(
+          i, static_cast<int32_t>(std::floor(FGrille->GetDefaultRowHeight() * r + CRatioMinTitreSelec)));
+  }
+  TListOptions LOptions = FGrille->GetOptions();
+  if (AvecOption(olsSansLignesVerticales))
+    LOptions.Exclure(goFixedVertLine).Exclure(goVertLine);
+  else
+    LOptions.Inclure(goFixedVertLine).Inclure(goVertLine);
+  FGrille->SetOptions(LOptions);
+  if (!AvecColonneCheck()) {
+    std::vector<int32_t> LRangs;
+    LRangs.reserve(size_t(Coches().Count()));
+    for (int32_t i = 0; i < Coches().Count(); ++i) LRangs.push_back(Coches().GetValue(i) + 1);
+    SelectionnerRangsPanneau(LRangs);
+  }
+  int32_t w = GetLargeurOptimale();
+  int32_t h = AHauteur > 0 ? AHauteur : GetHauteurOptimale();
+  h = std::min(FHauteurMax, std::max(FHauteurMin, h));
+  w = std::min(FLargeurMax, w);
+  if (GetConteneur() != nullptr) {
+    GetConteneur()->AjusterTaille(this, w, h);
+  } else if (GetAlign() == alLeft) {
+    SetWidth(w);
+  } else if (GetAlign() != alClient) {
+    SetBounds(GetLeft(), GetTop(), w, h);
+  }
+  if (!AvecOption(olsLargeursFixes)) RepartirLargeurs(GetWidth(), false, 0);
+}
+
+void TListeSelec::Resize() {
+  TKVSkinFrame::Resize();
+  if (AvecRegroupements())
+    FComboBoxTri->SetWidth(
+        std::max(0, std::min(FPanelTri->GetWidth() - FComboBoxTri->GetLeft(), FComboBoxTri->LargeurListe())));
+  if (!FEnDisposition && GetShowing() && Options().Definies && !AvecOption(olsLargeursFixes))
+    RepartirLargeurs(GetWidth(), false, 0);
+}
+
+void TListeSelec::DoShowingChanged() {
+  TKVSkinFrame::DoShowingChanged();
+  if (!FEnDisposition && GetShowing() && Options().Definies && !AvecOption(olsLargeursFixes))
+    RepartirLargeurs(GetWidth(), false, 0);
+}
+
+// --- Hooks of the core
+
+void TListeSelec::Repeindre() {
+  ++FNombreRepeints;
+  FGrille->Invalidate();
+}
+
+std::vector<int32_t> TListeSelec::RangsSelectionnesPanneau() {
+  std::vector<int32_t> r;
+  const TypeEnsemble<uint32_t>& s = FGrille->LignesSelectionnees();
+  r.reserve(size_t(s.Count()));
+  for (int32_t i = 0; i < s.Count(); ++i) r.push_back(static_cast<int32_t>(s.GetValue(i)));
+  return r;
+}
+
+void TListeSelec::SelectionnerRangsPanneau(const std::vector<int32_t>& ARangs) {
+  TypeEnsemble<uint32_t> s;
+  for (int32_t r : ARangs)
+    if (r > 0) s.Add(static_cast<uint32_t>(r));
+  FGrille->SetLignesSelectionnees(s);
+  FGrille->Invalidate();
+}
+
+bool TListeSelec::LigneVisible(int32_t ALigne) { return FGrille->GetRowHeights(LigneVersLigneGrille(ALigne)) > 0; }
+
+int32_t TListeSelec::ColonneCourante() { return ColonneContenuDeRang(FGrille->GetCurrent().X); }
+
+int32_t TListeSelec::EpaisseurLigneGrille() { return FGrille->GetListLineWidth(); }
+
+int32_t TListeSelec::LargeurColonneCheck() {
+  const TAbstractInfoColonne* c = FGrille->ColonneParNom(u"Check"_s);
+  return c != nullptr ? c->Largeur : CLargeurColonneCheckSelec;
+}
+
+TListOptions TListeSelec::OptionsGrille() { return FGrille->GetOptions(); }
+
+void TListeSelec::AppliquerLargeurPanneau(int32_t AColonne, int32_t ALargeur) {
+  FGrille->SetLargeurColonne(GetNomColonne(AColonne), ALargeur);
+}
+
+int32_t TListeSelec::HauteurLigneParDefaut() { return FGrille->GetDefaultRowHeight(); }
+
+// --- Check clicks
+
+bool TListeSelec::eventFilter(QObject* AObjet, QEvent* AEvenement) {
+  if (AObjet == FGrille && AEvenement->type() == QEvent::MouseButtonPress) {
+    const auto* e = static_cast<QMouseEvent*>(AEvenement);
+    if (e->button() == Qt::LeftButton) {
+      const QPoint p = e->position().toPoint();
+      ClicSurGrille(p.x(), p.y(), (e->modifiers() & Qt::ShiftModifier) != 0);
+    }
+  }
+  return TKVSkinFrame::eventFilter(AObjet, AEvenement);
+}
+
+void TListeSelec::ClicSurGrille(int32_t X, int32_t Y, bool AShift) {
+  if (!AvecColonneCheck() || GetContenu() == nullptr || AvecOption(olsLectureSeule)) return;
+  const TListCoord c = FGrille->MouseCoord(X, Y);
+  if (c.X != 0 || c.Y < 0) return;
+  const int32_t LLigne = LigneGrilleVersLigne(c.Y);
+  if (LLigne < -1 || (LLigne == -1 && !AvecOption(olsLigneNouveau))) {
+    if (c.Y == 0) CocherDepuisTitre();
+    Repeindre();
+    return;
+  }
+  if (LLigne < 0 || LLigne >= GetNombreLignes()) return;
+  if (AShift) {
+    CocherPlage(LLigne);
+    Repeindre();
+    return;
+  }
+  SetAncre(LLigne);
+  InverserCoche(LLigne, 0);
+}

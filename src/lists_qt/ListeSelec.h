@@ -1,0 +1,208 @@
+// TListeSelec, the selection list: a skinned frame around the list grid that
+// shows the lines of a selection content (ContenuSelec.h) with a check column,
+// a leading new-item line, a grouping selector above the list, columns
+// declared by content column numbers with relative or fixed widths, title
+// lines of chosen heights, column persistence and two sort columns. Its rules
+// (options, check states, column model, search) are those of its core
+// (NoyauListeSelec.h); this class adds the window: the grid and what stands for
+// its list panel, the layout and the refresh cycle, the columns' descriptors.
+//
+// The order a screen follows:
+//   auto* l = Creer<TListeSelec>(this, conteneur);
+//   l->DefinirColonnes({0, 1}, {2, -60}, {}, {u"Nom"_s, u"Port"_s});
+//   l->Placer(panneau, 0, 0);                      // or SetAlign
+//   l->DefinirLignesTitre({1.0});
+//   l->SetContenu(contenu.Get(), olsColonneCoche); // once the content exists
+//   l->Actualiser(true);                            // after each change of the data
+//
+// Lines and rows: grid row = line + FixedRows (the title lines, plus the
+// new-item row with option 0x4, whose line is -1); the grid column of a content
+// column is its rank among the shown columns, plus 1 with the check column
+// (grid column 0). Everything runs on the GUI thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "drawing/Frames.h"
+#include "grid_qt/CurseurTri.h"
+#include "grid_qt/InfoColonne.h"
+#include "grid_qt/ProprietaireListe.h"
+#include "lists_qt/NoyauListeSelec.h"
+
+class TKVComboBox;
+class TKVLabel;
+class TKVSkinPanel;
+class TListeSelec;
+class TOrvikListe;
+
+// The column settings store of the list's panel: applies what it stored for
+// the grid's columns under the flags (true when it applied something), and
+// stores the grid's columns.
+class TPersistanceColonnesSelec {
+ public:
+  virtual ~TPersistanceColonnesSelec() = default;
+  virtual bool Charger(TOrvikListe& AGrille, int32_t ADrapeaux) = 0;
+  virtual void Sauver(TOrvikListe& AGrille, int32_t ADrapeaux) = 0;
+};
+
+// The column descriptor of a selection list: its cells, titles and check
+// boxes are asked of the content. Content column -1 is the check column.
+class TInfoColonneListeSelec : public TAbstractInfoColonne {
+ public:
+  TInfoColonneListeSelec(TListeSelec* AListeSelec, const String& ANom, int32_t AColContenu, int32_t ALargeur,
+                         const String& ADefaultHintCelluleTitre, bool AEditable);
+  void DessinerCellule(int32_t ACol, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) override;
+  void DessinerCelluleTitre(int32_t ACol, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) override;
+  int32_t GetColContenu() const noexcept { return FColContenu; }
+  TListeSelec* GetListeSelec() const noexcept { return FListeSelec; }
+
+ private:
+  TListeSelec* FListeSelec;
+  int32_t FColContenu;
+};
+
+// The picture of a check state: editable or not, as the grid draws it.
+TypeCocheSelec GenreCocheSelec(TypeEtatCoche AEtat, bool AEditable);
+
+class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
+ public:
+  TListeSelec(TComponent* AOwner, IContainerListeSelec* AConteneur);
+  // The list a screen embeds: no aimed line count, no minimal width, export button.
+  static TListeSelec* CreateIntegree(TComponent* AOwner, IContainerListeSelec* AConteneur);
+  ~TListeSelec() override;
+
+  bool ChercherInterface(const TGUID& AIID, void** AObjet) override;
+  String ClassName() const override { return u"TListeSelec"_s; }
+  TListeSelec* GetListe() override { return this; }
+  TOrvikListe* Grille() const noexcept { return FGrille; }
+  TKVSkinPanel* PanelTri() const noexcept { return FPanelTri; }
+  TKVLabel* LabelPar() const noexcept { return FLabelPar; }
+  TKVComboBox* ComboBoxTri() const noexcept { return FComboBoxTri; }
+
+  // --- Binding
+  // Sets the options, binds and loads the content, then initialises the
+  // display; false (display untouched) when the content could not load.
+  bool SetContenu(TContenuSelec* AContenu, uint32_t AOptions);
+  TContenuSelec* LibererContenu();
+  bool Actualiser(bool AConserver) override;
+
+  // --- Columns and lines
+  void DefinirColonnes(const std::vector<int32_t>& AColonnes, const std::vector<int32_t>& ALargeurs,
+                       const std::vector<int32_t>& AMasquees = {}, const std::vector<String>& ATitres = {});
+  void DefinirColonnesEditables(const std::vector<int32_t>& AModifiables, const std::vector<int32_t>& ACreation);
+  // One height ratio (of the default row height) per title line; 0 keeps the default.
+  void DefinirLignesTitre(const std::vector<double>& AHauteurs);
+  int32_t NombreLignesTitre() const noexcept { return static_cast<int32_t>(FHauteursTitres.size()); }
+  int32_t LigneVersLigneGrille(int32_t ALigne) const;
+  // The line of a grid row (-1: the new-item row; below -1: a title row).
+  int32_t LigneGrilleVersLigne(int32_t ARow) const;
+  String LibelleNouveauCourt = u"Nouveau"_s;
+  String LibelleNouveauLong = u"Nouveau"_s;
+  void SetPersistance(TPersistanceColonnesSelec* APersistance) noexcept { FPersistance = APersistance; }
+  bool ChargerColonnes();
+  void SauverColonnes();
+  // Rebuilds the defined and shown columns from the grid's display order.
+  void RelireColonnes(bool ALireLargeurs);
+
+  // --- The user's moves and sizes of columns, which the panel reports
+  // A column moved (old and new grid index): the model follows the panel's order, the settings are saved.
+  void SurColonneDeplacee(int32_t ADe, int32_t AVers);
+  // The user sized a column: the widths are read back, the last shown column takes the rest.
+  void SurLargeursColonnesUtilisateur();
+  // The panel's custom action on columns: with 0x800000 and no reset, the widths
+  // go back to the declared ones; 0 when handled, else 1.
+  int32_t ActionPersoColonne(bool AReinitialiser);
+  // The content columns of the locked leading columns, after a move by the user.
+  std::function<void(TListeSelec& AListe, const std::vector<int32_t>& AVerrouillees)> SurColonnesDeplacees;
+  // After a move or a size change by the user.
+  std::function<void(TListeSelec& AListe)> SurColonnesModifiees;
+
+  // --- Hints the panel shows, asked of the content
+  String HintTitre(int32_t AColonneGrille, int32_t ALigneTitre);
+  // The hint of a cell (content column -1 for the check column); AForcer:
+  // show it even when the text fits.
+  String HintCellule(int32_t AColonneGrille, int32_t ARow, bool& AForcer);
+
+  // --- Grouping
+  using TypeSurRegroupement = std::function<void(TListeSelec& AListe, int32_t AIndex)>;
+  void DefinirRegroupements(const std::vector<String>& AChoix, int32_t AIndex, TypeSurRegroupement ASurRegroupement);
+  void SetLibelleRegroupement(const String& ATexte);
+  bool AvecRegroupements() const;
+
+  // --- Sorting: the panel's two cursors stand for the primary and secondary sort columns
+  TCurseurTri& CurseurTri(int32_t AIndex) { return AIndex == 1 ? FCurseurs[0] : FCurseurs[1]; }
+  // The cursors (flags 2: first, 4: second) moved: the content sorts, the settings are saved, the list reloads.
+  void SurTrierColonnes(int32_t ADrapeaux);
+  bool SurAutoriserTri(const String& ANomColonne, TPoint APoint);
+  void AppliquerColonnesTri();
+
+  // --- Layout
+  void Placer(TWinControl* AParent, int32_t ALeft, int32_t ATop);
+  void SetHauteurMin(int32_t AHauteur);
+  void SetHauteurMax(int32_t AHauteur) noexcept { FHauteurMax = AHauteur; }
+  void SetLargeurMax(int32_t ALargeur) noexcept { FLargeurMax = ALargeur; }
+  void SetNombreLignesVisibles(int32_t ANombre) noexcept { FLignesVisees = ANombre; }
+  int32_t GetNombreLignesVisees() const noexcept { return FLignesVisees; }
+  int32_t GetHauteurMin() const noexcept { return FHauteurMin; }
+  void SetContrainteLargeurMin(int32_t ALargeur) noexcept { FContrainteLargeurMin = ALargeur; }
+  int32_t GetHauteurOptimale();
+  void MajDisposition(int32_t AHauteur);
+  void CalculerNombreLignesVisibles();
+  bool AvecExportCSV() const noexcept { return FAvecExport; }
+  void SetAvecExportCSV(bool AValeur) noexcept { FAvecExport = AValeur; }
+
+  // Counts of the refresh cycle, for the tests and the benchmark.
+  int64_t NombreRepeints() const noexcept { return FNombreRepeints; }
+
+ protected:
+  void Repeindre() override;
+  void MajAffichage() override { MajDisposition(0); }
+  void AvantRechargement(bool AConserver) override;
+  std::vector<int32_t> RangsSelectionnesPanneau() override;
+  void SelectionnerRangsPanneau(const std::vector<int32_t>& ARangs) override;
+  bool LigneVisible(int32_t ALigne) override;
+  int32_t ColonneCourante() override;
+  int32_t EpaisseurLigneGrille() override;
+  int32_t LargeurColonneCheck() override;
+  int32_t LargeurMinCadre() override { return FContrainteLargeurMin; }
+  int32_t PPIEcran() override { return GetCurrentPPI(); }
+  TListOptions OptionsGrille() override;
+  void AppliquerLargeurPanneau(int32_t AColonne, int32_t ALargeur) override;
+  int32_t HauteurLigneParDefaut() override;
+  void Resize() override;
+  void DoShowingChanged() override;
+  bool eventFilter(QObject* AObjet, QEvent* AEvenement) override;
+
+ private:
+  class TPanneau;
+  friend class TPanneau;
+  std::unique_ptr<TPanneau> FPanneau;
+  TOrvikListe* FGrille = nullptr;
+  TKVSkinPanel* FPanelTri = nullptr;
+  TKVLabel* FLabelPar = nullptr;
+  TKVComboBox* FComboBoxTri = nullptr;
+  TypeSurRegroupement FSurRegroupement;
+  std::vector<double> FHauteursTitres;
+  TPersistanceColonnesSelec* FPersistance = nullptr;
+  TCurseurTri FCurseurs[2];
+  bool FTriSilencieux = false;
+  bool FEnDisposition = false;
+  int32_t FHauteurMin = 0;
+  bool FHauteurMinCalculee = false;
+  int32_t FHauteurMax = INT32_MAX;
+  int32_t FLargeurMax = INT32_MAX;
+  int32_t FLignesVisees = 25;
+  int32_t FLignesVisiblesMin = CNombreMinLignesVisiblesSelec;
+  int32_t FContrainteLargeurMin = 0;
+  bool FAvecExport = false;
+  int64_t FNombreRepeints = 0;
+
+  void CreerColonnes();
+  void AjouterColonneCoche();
+  void InitialiserAffichage();
+  void ComboBoxTriChange();
+  void ClicSurGrille(int32_t X, int32_t Y, bool AShift);
+};

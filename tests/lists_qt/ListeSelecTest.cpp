@@ -1,0 +1,389 @@
+// The selection list in its frame, under offscreen Qt: binding a content,
+// the grid's fixed rows and columns, the layout, clicks on checks, the width
+// distribution on resize, the sort cursors and the column persistence.
+#include "lists_qt/ListeSelec.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "ApplicationQtTest.h"
+#include "SupportListeSelec.h"
+#include "base/DictionnaireExtensions.h"
+#include "base/Ressources.h"
+#include "base/SortieDePortee.h"
+#include "drawing/CacheImages.h"
+#include "drawing/EnvironnementGraphique.h"
+#include "drawing/MetriquesPolice.h"
+#include "drawing/RessourcesGraphiques.h"
+#include "grid_qt/OrvikListe.h"
+
+ORVIK_APPLICATION_QT_TEST(QApplication)
+
+using namespace liste_selec_essai;
+
+namespace {
+
+// A content of named lines that records the order of the list's questions.
+class TContenuNomme : public TContenuEssai {
+ public:
+  void GetInterfaceur(TRef<IInterfaceurListe>& s) override {
+    Journal.push_back("interfaceur");
+    s = nullptr;
+  }
+  void Attacher(TNoyauListeSelec&) override { Journal.push_back("attacher"); }
+  void Trier(TNoyauListeSelec&, int32_t p, int32_t s) override {
+    Journal.push_back("trier " + std::to_string(p) + " " + std::to_string(s));
+  }
+  void ApresInitialiserAffichage(TNoyauListeSelec&) override { Journal.push_back("apres"); }
+  void GetTitre(String& t, TNoyauListeSelec&, int32_t c, int32_t) override { t = c == 0 ? u"Nom"_s : u"Valeur"_s; }
+};
+
+class TConteneurTaille : public TConteneurEssai {
+ public:
+  int32_t Largeur = -1, Hauteur = -1;
+  void AjusterTaille(IListeSelec*, int32_t w, int32_t h) override {
+    Largeur = w;
+    Hauteur = h;
+  }
+};
+
+// Stores each column's name, visibility and width, and applies them back.
+class TMagasinColonnes : public TPersistanceColonnesSelec {
+ public:
+  std::vector<std::pair<String, bool>> Colonnes;
+  std::map<String, int32_t> Largeurs;
+  std::vector<int32_t> Drapeaux;
+  bool Charger(TOrvikListe& g, int32_t d) override {
+    Drapeaux.push_back(d);
+    if (Colonnes.empty()) return false;
+    g.AppliquerColonnes(Colonnes);
+    for (const auto& [n, l] : Largeurs) g.SetLargeurColonne(n, l);
+    return true;
+  }
+  void Sauver(TOrvikListe& g, int32_t d) override {
+    Drapeaux.push_back(d);
+    Colonnes.clear();
+    for (TAbstractInfoColonne* c : g.ColonnesOrdonnees().Elements()) {
+      Colonnes.emplace_back(c->Nom, g.EstColonneAffichee(c->Numero));
+      Largeurs[c->Nom] = c->Largeur;
+    }
+  }
+};
+
+class ListeSelecFenetre : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FEnv->Metriques = CreerFabriqueMetriquesFactices();
+    FEnv->PPIEcran = [] { return 96; };
+    FContenu->Textes = {u"Alpha"_s, u"Beta"_s, u"Gamma"_s, u"Delta"_s, u"Epsilon"_s};
+    FContenu->Nombre = 5;
+  }
+  void TearDown() override { delete FListe; }
+  TListeSelec& Liste(IContainerListeSelec* AConteneur = nullptr) {
+    if (FListe == nullptr) FListe = Creer<TListeSelec>(nullptr, AConteneur);
+    return *FListe;
+  }
+  // A press of the left button on the grid at a point of cell (col, row).
+  void Cliquer(int32_t ACol, int32_t ARow, bool AShift = false) {
+    TOrvikListe& g = *FListe->Grille();
+    const TRect r = g.CellRect(ACol, ARow);
+    const QPointF p(r.Left + 3, r.Top + 3);
+    QMouseEvent e(QEvent::MouseButtonPress, p, g.mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                  AShift ? Qt::ShiftModifier : Qt::NoModifier);
+    QApplication::sendEvent(&g, &e);
+  }
+  TEnvironnementGraphiqueTemporaire FEnv;
+  TRef<TContenuNomme> FContenu = NouveauRef<TContenuNomme>();
+  TListeSelec* FListe = nullptr;
+};
+
+TEST_F(ListeSelecFenetre, SetContenuInterrogeLeContenuDansLOrdre) {
+  TListeSelec& l = Liste();
+  l.DefinirColonnes({0, 1}, {20, -40});
+  l.DefinirLignesTitre({1.0});
+  l.SetColonnesTri(0, -1);
+  ASSERT_TRUE(l.SetContenu(FContenu.Get(), olsColonneCoche));
+  EXPECT_EQ(FContenu->Journal,
+            (std::vector<std::string>{"interfaceur", "attacher", "trier 0 -1", "charger", "trier 0 -1", "apres"}));
+  TOrvikListe& g = *l.Grille();
+  EXPECT_TRUE(l.AffichageInitialise());
+  EXPECT_EQ(g.GetFixedCols(), 1);
+  EXPECT_EQ(g.GetFixedRows(), 1);
+  EXPECT_EQ(g.GetRowCount(), 6);
+  EXPECT_EQ(g.GetNomColonneAffichee(1), u"Check");
+  EXPECT_EQ(g.GetNomColonneAffichee(2), u"TListeSelec_0");
+  EXPECT_TRUE(g.GetColonneCoche());
+  EXPECT_EQ(l.ColonneContenuDeRang(2), 1);
+  // A plain check list keeps no selection.
+  EXPECT_TRUE(l.AvecOption(olsSansSelection));
+  // A content that fails to load leaves the display as it was and answers false.
+  TRef<TContenuNomme> LAutre = NouveauRef<TContenuNomme>();
+  LAutre->EchecChargement = true;
+  EXPECT_FALSE(l.SetContenu(LAutre.Get(), olsColonneCoche));
+  EXPECT_FALSE(l.AffichageInitialise());
+}
+
+TEST_F(ListeSelecFenetre, LigneNouveauEtLignesTitre) {
+  struct TCas {
+    const char* Nom;
+    uint32_t Options;
+    std::vector<double> Titres;
+    int32_t LignesFixes;
+    bool LigneMoinsUnEstNouveau;
+  };
+  const TCas LCas[] = {
+      {"sans ligne nouveau", 0, {1.0}, 1, false},
+      {"avec ligne nouveau", olsLigneNouveau, {1.0}, 2, true},
+      {"deux titres et ligne nouveau", olsLigneNouveau, {1.0, 0.0}, 3, true},
+  };
+  for (const TCas& c : LCas) {
+    TListeSelec* l = Creer<TListeSelec>(nullptr, nullptr);
+    l->DefinirLignesTitre(c.Titres);
+    ASSERT_TRUE(l->SetContenu(FContenu.Get(), c.Options)) << c.Nom;
+    EXPECT_EQ(l->Grille()->GetFixedRows(), c.LignesFixes) << c.Nom;
+    EXPECT_EQ(l->Grille()->GetRowCount(), c.LignesFixes + 5) << c.Nom;
+    EXPECT_EQ(l->EstLigneNouveau(-1), c.LigneMoinsUnEstNouveau) << c.Nom;
+    EXPECT_EQ(l->LigneVersLigneGrille(-1), c.LignesFixes - 1) << c.Nom;
+    delete l;
+  }
+  // Ratios: 0 keeps the default height, 2 doubles it.
+  TListeSelec& l = Liste();
+  l.DefinirLignesTitre({2.0, 0.0});
+  ASSERT_TRUE(l.SetContenu(FContenu.Get(), 0));
+  const int32_t h = l.Grille()->GetDefaultRowHeight();
+  EXPECT_EQ(l.Grille()->GetRowHeights(0), 2 * h);
+  EXPECT_EQ(l.Grille()->GetRowHeights(1), h);
+}
+
+TEST_F(ListeSelecFenetre, Disposition) {
+  TConteneurTaille LConteneur;
+  {
+    TListeSelec& l = Liste(&LConteneur);
+    l.DefinirColonnes({0}, {-100});
+    l.DefinirLignesTitre({1.0});
+    ASSERT_TRUE(l.SetContenu(FContenu.Get(), 0));
+    // The container receives the sizes: the fixed width and one title and five rows.
+    const int32_t LLigne = l.Grille()->GetDefaultRowHeight() + l.Grille()->GetListLineWidth();
+    EXPECT_EQ(LConteneur.Largeur, l.GetLargeurOptimale());
+    EXPECT_EQ(LConteneur.Hauteur, 6 * LLigne);
+  }
+  delete FListe;
+  FListe = nullptr;
+  TListeSelec& l = Liste();
+  l.DefinirColonnes({0}, {-100});
+  l.SetLargeurMax(80);
+  l.SetBounds(0, 0, 300, 50);
+  l.SetAlign(alLeft);
+  ASSERT_TRUE(l.SetContenu(FContenu.Get(), 0));
+  EXPECT_EQ(l.GetWidth(), 80);
+  l.SetAlign(alNone);
+  l.MajDisposition(0);
+  EXPECT_EQ(l.GetWidth(), 80);
+  EXPECT_EQ(l.GetHeight(), l.GetHauteurOptimale());
+  // However small, at least two visible lines.
+  l.SetBounds(0, 0, 80, 3);
+  l.CalculerNombreLignesVisibles();
+  EXPECT_EQ(l.GetNombreLignesVisees(), 2);
+}
+
+TEST_F(ListeSelecFenetre, ClicsSurLesCoches) {
+  TListeSelec& l = Liste();
+  l.DefinirColonnes({0}, {20});
+  l.DefinirLignesTitre({1.0});
+  l.SetBounds(0, 0, 300, 200);
+  ASSERT_TRUE(l.SetContenu(FContenu.Get(), olsColonneCoche));
+  Cliquer(0, 2);  // line 1
+  EXPECT_EQ(l.GetLignesCochees(), (std::vector<int32_t>{1}));
+  Cliquer(0, 4, true);  // Shift: lines 2 and 3 take the anchor's state
+  EXPECT_EQ(l.GetLignesCochees(), (std::vector<int32_t>{1, 2, 3}));
+  Cliquer(1, 5);  // not the check column
+  EXPECT_EQ(l.GetLignesCochees(), (std::vector<int32_t>{1, 2, 3}));
+  Cliquer(0, 0);  // the header: some checked, so all
+  EXPECT_EQ(l.GetLignesCochees(), (std::vector<int32_t>{0, 1, 2, 3, 4}));
+  Cliquer(0, 0);  // all checked: none (none is locked)
+  EXPECT_TRUE(l.GetLignesCochees().empty());
+  EXPECT_GT(l.NombreRepeints(), 0);
+}
+
+TEST_F(ListeSelecFenetre, LargeursRepartiesAuRedimensionnement) {
+  TListeSelec& l = Liste();
+  l.DefinirColonnes({0, 1, 2}, {10, -50, 30});
+  ASSERT_TRUE(l.SetContenu(FContenu.Get(), 0));
+  l.SetBounds(0, 0, 455, 200);
+  l.show();
+  l.RepartirLargeurs(l.GetWidth(), false, 0);
+  TOrvikListe& g = *l.Grille();
+  // 455 - fixed part (3 lines + 2) - 50 = 400 for the weights 1 and 3.
+  EXPECT_EQ(g.GetLargeurColonne(u"TListeSelec_0"_s), 100);
+  EXPECT_EQ(g.GetLargeurColonne(u"TListeSelec_1"_s), 50);
+  EXPECT_EQ(g.GetLargeurColonne(u"TListeSelec_2"_s), 300);
+  l.SetBounds(0, 0, 855, 200);
+  QApplication::processEvents();
+  EXPECT_EQ(g.GetLargeurColonne(u"TListeSelec_0"_s), 200);
+  EXPECT_EQ(g.GetLargeurColonne(u"TListeSelec_1"_s), 50);
+  EXPECT_EQ(g.GetLargeurColonne(u"TListeSelec_2"_s), 600);
+}
+
+TEST_F(ListeSelecFenetre, TriParLesCurseurs) {
+  TListeSelec& l = Liste();
+  l.DefinirColonnes({0, 1, 2}, {10, 10, 10});
+  l.SetColonnesTri(0, 1);
+  ASSERT_TRUE(l.SetContenu(FContenu.Get(), olsColonneCoche));
+  EXPECT_EQ(l.CurseurTri(1).GetNomColonne(), u"TListeSelec_0");
+  EXPECT_EQ(l.CurseurTri(2).GetNomColonne(), u"TListeSelec_1");
+  FContenu->Journal.clear();
+  // The user puts the first cursor on the third column.
+  l.CurseurTri(1).SetNomColonne(u"TListeSelec_2"_s);
+  EXPECT_EQ(l.GetTriPrimaire(), 2);
+  EXPECT_EQ(l.GetTriSecondaire(), 1);
+  EXPECT_EQ(FContenu->Journal, (std::vector<std::string>{"trier 2 1", "charger conserver"}));
+  // No sort on the check column nor on a column sent back to the first one.
+  EXPECT_FALSE(l.SurAutoriserTri(u"Check"_s, TPoint()));
+  l.ColonnesTriVersPremiere.Add(1);
+  EXPECT_FALSE(l.SurAutoriserTri(u"TListeSelec_1"_s, TPoint()));
+  EXPECT_TRUE(l.SurAutoriserTri(u"TListeSelec_2"_s, TPoint()));
+}
+
+TEST_F(ListeSelecFenetre, PersistanceDesColonnes) {
+  TMagasinColonnes LMagasin;
+  {
+    TListeSelec& l = Liste();
+    l.SetPersistance(&LMagasin);
+    l.DefinirColonnes({0, 1, 2}, {10, 10, 10});
+    ASSERT_TRUE(l.SetContenu(FContenu.Get(), olsColonnesRedimensionnables));
+    l.Grille()->SetColonneAffichee(u"TListeSelec_1"_s, false);
+    l.Grille()->DeplacerColonneParNom(u"TListeSelec_2"_s, 1);
+    l.SauverColonnes();
+  }
+  EXPECT_EQ(LMagasin.Drapeaux.back(), 2);
+  delete FListe;
+  FListe = nullptr;
+  TListeSelec& l = Liste();
+  l.SetPersistance(&LMagasin);
+  l.ColonnesMasqueesForcees.Add(0);
+  l.DefinirColonnes({0, 1, 2}, {10, 10, 10});
+  ASSERT_TRUE(l.SetContenu(FContenu.Get(), olsColonnesRedimensionnables));
+  // The stored order and visibility are read back; a forced-hidden column stays hidden.
+  EXPECT_EQ(l.ColonnesDefinies(), (std::vector<int32_t>{2, 0, 1}));
+  EXPECT_EQ(l.ColonnesAffichees(), (std::vector<int32_t>{2}));
+}
+
+TEST_F(ListeSelecFenetre, ColonnesDeplaceesEtRedimensionneesParLUtilisateur) {
+  TMagasinColonnes LMagasin;
+  TListeSelec& l = Liste();
+  l.SetPersistance(&LMagasin);
+  l.DefinirColonnes({0, 1, 2}, {10, -50, 30});
+  ASSERT_TRUE(l.SetContenu(FContenu.Get(), olsColonnesRedimensionnables));
+  int LModifiees = 0;
+  l.SurColonnesModifiees = [&LModifiees](TListeSelec&) { ++LModifiees; };
+  // The panel moved the third column first: the model follows and the settings are saved.
+  l.Grille()->DeplacerColonneParNom(u"TListeSelec_2"_s, 1);
+  l.SurColonneDeplacee(2, 0);
+  EXPECT_EQ(l.ColonnesAffichees(), (std::vector<int32_t>{2, 0, 1}));
+  EXPECT_EQ(LModifiees, 1);
+  EXPECT_EQ(LMagasin.Colonnes.front().first, u"TListeSelec_2");
+  // The user sized the first shown column: the last one takes the rest of the width.
+  l.SetBounds(0, 0, 405, 100);
+  l.Grille()->SetLargeurColonne(u"TListeSelec_2"_s, 150);
+  l.SurLargeursColonnesUtilisateur();
+  EXPECT_EQ(l.LargeurCourante(2), 150);
+  EXPECT_EQ(l.LargeurCourante(1), -50);
+  EXPECT_EQ(l.LargeurCourante(0), 405 - l.GetLargeurFixe() - 150 - 50);
+  EXPECT_EQ(LModifiees, 2);
+  // Too little left: the last column keeps 20 pixels.
+  l.Grille()->SetLargeurColonne(u"TListeSelec_2"_s, 400);
+  l.SurLargeursColonnesUtilisateur();
+  EXPECT_EQ(l.LargeurCourante(1), -50);
+  EXPECT_EQ(l.LargeurCourante(2), 400);
+  // Widths back to the declared ones.
+  EXPECT_EQ(l.ActionPersoColonne(true), 1);
+  EXPECT_EQ(l.ActionPersoColonne(false), 0);
+  EXPECT_EQ(l.LargeurCourante(2), 30);
+  EXPECT_EQ(l.Grille()->GetLargeurColonne(u"TListeSelec_1"_s), 50);
+}
+
+TEST_F(ListeSelecFenetre, Bulles) {
+  TListeSelec& l = Liste();
+  l.DefinirColonnes({0, 1}, {10, 10});
+  l.DefinirLignesTitre({1.0});
+  ASSERT_TRUE(l.SetContenu(FContenu.Get(), olsColonneCoche));
+  bool LForcer = true;
+  EXPECT_EQ(l.HintCellule(1, 3, LForcer), u"Gamma");  // grid row 3 is line 2
+  EXPECT_FALSE(LForcer);
+  EXPECT_EQ(l.HintCellule(2, 0, LForcer), u"Valeur");  // a title row: the title
+  EXPECT_EQ(l.HintCellule(0, 3, LForcer), String());   // the check column
+  EXPECT_EQ(l.HintCellule(5, 3, LForcer), String());   // past the columns
+  EXPECT_EQ(l.HintTitre(1, 0), String());
+}
+
+// A check box picture: a framed square, filled (checked), half filled (mixed) or empty.
+TBytes PngCaseSelec(int32_t ARemplissage) {
+  QImage q(14, 14, QImage::Format_ARGB32);
+  q.fill(Qt::white);
+  QPainter p(&q);
+  p.setPen(QColor(0x6B, 0x6E, 0x77));
+  p.drawRect(0, 0, 13, 13);
+  if (ARemplissage > 0) p.fillRect(3, 3, 8, ARemplissage == 2 ? 8 : 4, QColor(0, 0x80, 0));
+  p.end();
+  QByteArray d;
+  QBuffer b(&d);
+  b.open(QIODevice::WriteOnly);
+  q.save(&b, "PNG");
+  return TBytes(reinterpret_cast<const uint8_t*>(d.constData()), size_t(d.size()));
+}
+
+class ListeSelecPeinte : public ListeSelecFenetre {
+ protected:
+  void SetUp() override {
+    ListeSelecFenetre::SetUp();
+    EnregistrerRessource(u"CocheVerteAvecCadre", CTypeRessourcePng, PngCaseSelec(2));
+    EnregistrerRessource(u"CocheGriseAvecCadre", CTypeRessourcePng, PngCaseSelec(1));
+    EnregistrerRessource(u"CocheVideAvecCadre", CTypeRessourcePng, PngCaseSelec(0));
+    FCache = NouveauRef<TGestionCacheImages>(true, false, false);
+    TSingletonDictionnaireExtensions::AjouterExtension(IGestionCacheImages::IID, FCache.Get());
+  }
+  void TearDown() override {
+    ListeSelecFenetre::TearDown();
+    TSingletonDictionnaireExtensions::SupprimerExtension(IGestionCacheImages::IID);
+  }
+  TRef<IGestionCacheImages> FCache;
+};
+
+TEST_F(ListeSelecPeinte, CochesEtTextesDesCellules) {
+  FEnv->Metriques = CreerFabriqueMetriquesQt();
+  FContenu->Initiaux = {{3, cEtatMixte}};
+  TListeSelec& l = Liste();
+  l.DefinirColonnes({0, 1}, {120, -60});
+  l.DefinirLignesTitre({1.0});
+  l.SetBounds(0, 0, 220, 140);
+  ASSERT_TRUE(l.SetContenu(FContenu.Get(), olsColonneCoche));
+  l.InverserCoche(1, 0);
+  TOrvikListe& g = *l.Grille();
+  g.PeindreGrille();
+  // The checked line's box is filled in green, the unchecked one's is not, the mixed one's half.
+  const QImage i = g.Image().Image().copy();
+  GarderImageTest(i, "liste-selec");
+  const auto Verts = [&i, &g](int32_t ARow) {
+    const TRect r = g.CellRect(0, ARow);
+    int n = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) n += i.pixelColor(x, y) == QColor(0, 0x80, 0) ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(Verts(2), 64);
+  EXPECT_EQ(Verts(3), 0);
+  EXPECT_EQ(Verts(4), 32);
+  TOrvikListe::EspionPeintures() = true;
+  const auto LFin = SurSortie([] { TOrvikListe::EspionPeintures() = false; });
+  g.PeindreGrille();
+  const std::vector<String> LCoche = g.PeintresDeCellule({0, 2});
+  EXPECT_NE(std::find(LCoche.begin(), LCoche.end(), u"DrawStdCoche"_s), LCoche.end());
+  const std::vector<String> LTexte = g.PeintresDeCellule({1, 1});
+  EXPECT_NE(std::find(LTexte.begin(), LTexte.end(), u"DrawStdCell"_s), LTexte.end());
+}
+
+}  // namespace
