@@ -350,7 +350,7 @@ void TKVPickColorDialog::Redessiner() {
     P.setPen(QPen(Qt::black, 1));
     P.setBrush(Qt::white);
     const int x = FTSL.Teinte, y = 240 - FTSL.Saturation;
-    const int a = EchelleDPI(7), b = EchelleDPI(3), c = EchelleDPI(1), d = EchelleDPI(2);
+    const int a = EchelleDPICanevas(7), b = EchelleDPICanevas(3), c = EchelleDPICanevas(1), d = EchelleDPICanevas(2);
     auto LRect = [&](int x1, int y1, int x2, int y2) {
       P.drawRect(QRect(QPoint(x1, y1), QPoint(x2, y2)).normalized());
     };

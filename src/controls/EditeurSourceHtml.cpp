@@ -67,7 +67,7 @@ class TMemoDebuggerStandard : public TImplemente<TObjetInterfacable, IHTMLMemoDe
       F->SetPosition(poDesigned);
       F->SetBounds(ARect.Left, ARect.Top, ARect.Width(), ARect.Height());
     } else {
-      F->SetBounds(0, 0, EchelleDPI(800), EchelleDPI(600));
+      F->SetBounds(0, 0, EchelleDPICanevas(800), EchelleDPICanevas(600));
       F->SetPosition(poMainFormCenter);
     }
     const bool r = F->ShowModal() == mrOk;

@@ -147,7 +147,7 @@ void TKVCustomForm::InitialiserValeurs() {
   FAutoScroll = false;
 }
 
-int32_t TKVCustomForm::GetCurrentPPI() const { return PPIEcran(); }
+int32_t TKVCustomForm::GetCurrentPPI() const { return PPILogique(); }
 
 void TKVCustomForm::SetCaption(StringView ACaption) {
   FTitre = ACaption;

@@ -340,6 +340,5 @@ void CocherSansClic(TKVCustomCheckBox* ACase, bool AValeur) {
 bool EstCoche(const TKVCustomCheckBox* ACase) { return ACase != nullptr && ACase->GetState() == cbChecked; }
 
 int32_t PPIGeometrie(const TControl* AControle) {
-  const int32_t LPPI = AControle != nullptr ? AControle->GetCurrentPPI() : PPIEcran();
-  return static_cast<int32_t>(std::lround(LPPI / RatioPixelsEcran()));
+  return AControle != nullptr ? AControle->GetCurrentPPI() : PPILogique();
 }

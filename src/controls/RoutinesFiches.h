@@ -57,8 +57,9 @@ bool EstTronqueParParent(TControl* AControle);
 // The bounds in screen coordinates.
 TRect RectangleEcranControle(TControl* AControle);
 
-// The DPI a control's lengths of 96 DPI are scaled by: its DPI less the part
-// that Qt's own scaling (the device pixel ratio) already gives its coordinates.
+// The DPI a control's lengths of 96 DPI are scaled by: the DPI of its
+// coordinates (GetCurrentPPI), without the part that Qt's own scaling (the
+// device pixel ratio) already gives them.
 int32_t PPIGeometrie(const TControl* AControle);
 
 // The width in pixels of a text drawn in a font.

@@ -236,7 +236,7 @@ void TControl::ParentFontChanged() {
   }
 }
 
-int32_t TControl::GetCurrentPPI() const { return PPIEcran(); }
+int32_t TControl::GetCurrentPPI() const { return PPILogique(); }
 
 void TControl::ChangeScale(int32_t M, int32_t D) {
   if (M == D) return;

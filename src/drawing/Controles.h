@@ -239,7 +239,9 @@ class TControl : public QWidget, public TComponent {
   void SetShowHint(bool AValeur) { FMontrerBulle = AValeur; }
   TControlStyle GetControlStyle() const { return FStyleControle; }
   void SetControlStyle(TControlStyle AStyle) { FStyleControle = AStyle; }
-  // The DPI the control is shown at, and the one it was designed for.
+  // The DPI of the control's coordinates, which are Qt's device-independent
+  // pixels (PPILogique: Qt multiplies them by the device pixel ratio), and the
+  // one it was designed for.
   virtual int32_t GetCurrentPPI() const;
   int32_t GetDesignPPI() const { return FPPIConception; }
   void SetDesignPPI(int32_t APPI) { FPPIConception = APPI; }

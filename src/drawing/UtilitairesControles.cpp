@@ -33,7 +33,7 @@ int32_t EchelleDPI(int32_t ALongueur) { return EchelleDPIPour(ALongueur, PPIRefe
 int32_t EchelleDPICanevas(int32_t ALongueur) {
   return EchelleDPIPour(ALongueur, static_cast<int32_t>(std::lround(PPIReference() / RatioPixelsEcran())));
 }
-int32_t HauteurStandardDPI() { return EchelleDPI(20); }
+int32_t HauteurStandardDPI() { return EchelleDPICanevas(20); }
 
 int32_t AdapterALaPolice(int32_t ALongueur) {
   // Canvas coordinates: the part of the DPI that Qt's scaling gives is not counted twice.
@@ -45,7 +45,7 @@ int32_t AdapterALaPolice(int32_t ALongueur) {
   return static_cast<int32_t>(std::trunc(ALongueur * (h / 14.0)));
 }
 
-int32_t HauteurCocheMenu() { return EchelleDPI(15); }
+int32_t HauteurCocheMenu() { return EchelleDPICanevas(15); }
 
 void PreparerCouleursCellule(TCanvas& ACanvas, const TRect& R, EnumFBITypeImage AEtat, bool AInsetDAbord,
                              TColor ACouleurFond, TColor ACouleurTexte, TColor ACouleurTexteEnfonce, TRect& AOut) {

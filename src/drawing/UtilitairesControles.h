@@ -22,13 +22,14 @@ int32_t EchelleDPI(int32_t ALongueur);
 // A length of canvas coordinates (Qt's device-independent pixels, which Qt
 // multiplies by the device pixel ratio): EchelleDPIPour (length, PPILogique).
 int32_t EchelleDPICanevas(int32_t ALongueur);
+// The standard height of a one-line control, in canvas coordinates (20 at 96 DPI).
 int32_t HauteurStandardDPI();
 // A length of canvas coordinates fitted to the text size: the length itself at
 // 96 DPI; above, trunc(length × h / 14), h the height of "0" in the library's
 // default font at PPIReference divided by the screen's device pixel ratio (Qt
 // enlarges canvas coordinates by that ratio itself).
 int32_t AdapterALaPolice(int32_t ALongueur);
-// The height of a menu check mark at the main window's DPI (15 at 96 DPI).
+// The height of a menu check mark in canvas coordinates (15 at 96 DPI).
 int32_t HauteurCocheMenu();
 
 // Brush and font of a cell for its state, then the fill; AOut receives the

@@ -222,7 +222,7 @@ TDrawControl* TOrvikListe::CreerImageGlyphe(const String& ANom, const TypeInfoCh
                                             int32_t ATaille, uint8_t ACible) {
   TDrawImage* i = CreerPrimitive<TDrawImage>(ACible, ANom, AHint);
   if (i == nullptr) return nullptr;
-  const int32_t LTaille = ATaille == 0 ? FDefaultRowHeight - EchelleDPI(2) : ATaille;
+  const int32_t LTaille = ATaille == 0 ? FDefaultRowHeight - EchelleDPICanevas(2) : ATaille;
   i->AffecterInfosCaracteres(ACaractere, TypeInfoChar::Empty());
   i->SetTailleImage(LTaille, LTaille);
   return i;

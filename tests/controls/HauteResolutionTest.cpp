@@ -13,11 +13,14 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "ApplicationQtTest.h"
 #include "base/Ressources.h"
+#include "controls/Fiche.h"
 #include "controls/FlatBoutonImage.h"
 #include "controls/PrimitivesChoix.h"
+#include "controls/RoutinesFiches.h"
 #include "controls/SkinPanel.h"
 #include "drawing/EnvironnementGraphique.h"
 #include "drawing/Frames.h"
@@ -85,10 +88,19 @@ TEST_F(HauteResolution, FiguresDPISelonLeRatioDeLEcran) {
   EXPECT_EQ(PPIReference(), LPhysique);
   EXPECT_EQ(EstHauteResolution(), LPhysique > 96);
   EXPECT_EQ(EchelleDPI(20), static_cast<int32_t>(std::trunc(20.0 * LPhysique / 96)));
-  EXPECT_EQ(HauteurStandardDPI(), EchelleDPI(20));
+  EXPECT_EQ(HauteurStandardDPI(), EchelleDPICanevas(20));
   // Canvas coordinates are Qt's device-independent pixels: fonts and canvas
   // lengths keep their 1× figures, Qt multiplies them by the ratio.
   EXPECT_EQ(PPILogique(), static_cast<int32_t>(std::lround(LPhysique / FRatio)));
+  // Controls and forms lay out in those coordinates too: a form's least size
+  // and a one-line control's height are their 96-DPI figures at every ratio,
+  // not doubled again at 2×.
+  std::unique_ptr<TKVForm> LFiche(Creer<TKVForm>(nullptr));
+  EXPECT_EQ(LFiche->GetCurrentPPI(), PPILogique());
+  EXPECT_EQ(PPIGeometrie(LFiche.get()), PPILogique());
+  EXPECT_EQ(LFiche->GetMinHeight(), EchelleDPIPour(100, PPILogique()));
+  EXPECT_EQ(HauteurStandardDPI(), EchelleDPIPour(20, PPILogique()));
+  EXPECT_EQ(HauteurCocheMenu(), EchelleDPIPour(15, PPILogique()));
   TFont F;
   F.SetSize(8);
   EXPECT_EQ(F.GetHeight(), -static_cast<int32_t>(std::lround(8.0 * PPILogique() / 72)));

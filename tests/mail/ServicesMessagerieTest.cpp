@@ -7,6 +7,9 @@
 
 #include "communication/Invocation.h"
 #include "mail/ServicesMessagerie.gen.h"
+// Both descriptions in one file: the enciphered login types are described once
+// (by the login exchange), so the test relay can serve both services.
+#include "users/Authentification.gen.h"
 
 namespace {
 
