@@ -258,15 +258,22 @@ String TNoyauListeSelec::GetLibelleSelectionAvecCheck() {
 }
 
 TypeEtatCoche TNoyauListeSelec::GetEtatCocheTitre() {
-  std::vector<int32_t> LCochees = GetLignesCochees();
-  if (LCochees.empty()) return cEtatDecoche;
-  std::vector<int32_t> LAvecCoche = GetLignesAvecCoche();
-  if (BarreRechercheVisible()) {
-    const auto LCachee = [this](int32_t l) { return !LigneVisible(l); };
-    std::erase_if(LAvecCoche, LCachee);
-    std::erase_if(LCochees, LCachee);
+  // Unchecked when no line is checked; checked when the checked lines are
+  // exactly those with a box (the shown ones while the search bar shows); else
+  // mixed. One pass, which a checked line and a difference end at once: the
+  // header is painted at every repaint.
+  if (FContenu == nullptr) return cEtatDecoche;
+  const bool LFiltre = BarreRechercheVisible();
+  const bool LAvecCheck = AvecColonneCheck();
+  bool LUneCochee = false, LEcart = false;
+  for (int32_t l = 0; l < FNombreLignes && !(LUneCochee && LEcart); ++l) {
+    const bool c = FCoches.Contains(l) || (LAvecCheck && !FDecoches.Contains(l) &&
+                                           FContenu->EtatCocheInitial(*this, l) == cEtatCoche);
+    LUneCochee = LUneCochee || c;
+    if (!LEcart && (!LFiltre || LigneVisible(l))) LEcart = c != FContenu->AvecCoche(l);
   }
-  return LCochees == LAvecCoche ? cEtatCoche : cEtatMixte;
+  if (!LUneCochee) return cEtatDecoche;
+  return LEcart ? cEtatMixte : cEtatCoche;
 }
 
 bool TNoyauListeSelec::LignesACocherDepuisTitreParDefaut(TypeEtatCoche AEtatTitre, std::vector<int32_t>& ALignes) {
