@@ -97,7 +97,7 @@ void TMinuterieOnglets::Top() {
 // ---------------------------------------------------------------------------
 
 TGraphicTab::TGraphicTab(TKVControleCollectionAffichage* AControle, TObjetAffichage* AObjet)
-    : TGraphicControl(AControle), FControle(AControle), FObjet(AObjet), FEstTexte(!AObjet->InfoChar.Initialized()) {
+    : TGraphicControl(AControle), FControle(AControle), FObjet(AObjet), FEstTexte(!AObjet->Glyphe.Initialized()) {
   SetParent(AControle);
   SetControlStyle({TControlStyleItem::csClickEvents, TControlStyleItem::csOpaque});
   SetShowHint(false);
@@ -126,12 +126,13 @@ int32_t TGraphicTab::LargeurTexte(StringView ATexte) const {
 
 int32_t TGraphicTab::LargeurSelon(int32_t AMode) {
   if (!FEstTexte) return FControle->GetOrientation() == OGT_Horizontal ? GetHeight() : GetWidth();
-  const String& LCaption = AMode == 1 && !FObjet->CaptionCourt.empty() ? FObjet->CaptionCourt : FObjet->Caption;
+  const String& LCaption =
+      AMode == 1 && !FObjet->LibelleSecondaire.empty() ? FObjet->LibelleSecondaire : FObjet->Libelle;
   return LargeurTexte(LCaption);
 }
 
 void TGraphicTab::DefinirTexte(int32_t AMode) {
-  FTexte = AMode == 1 && !FObjet->CaptionCourt.empty() ? FObjet->CaptionCourt : FObjet->Caption;
+  FTexte = AMode == 1 && !FObjet->LibelleSecondaire.empty() ? FObjet->LibelleSecondaire : FObjet->Libelle;
   if (FControle->GetOrientation() == OGT_Horizontal) {
     if (!FEstTexte)
       SetWidth(GetHeight());
@@ -158,7 +159,7 @@ void TGraphicTab::Paint() {
     TCanvas& C = Canvas();
     const int32_t c = GetWidth() * 3 / 5;
     const TRect R((GetWidth() - c) / 2, (GetHeight() - c) / 2, (GetWidth() - c) / 2 + c, (GetHeight() - c) / 2 + c);
-    TypeInfoChar LInfo = FObjet->InfoChar;
+    TypeInfoChar LInfo = FObjet->Glyphe;
     LInfo.FontColor = C.Font().GetColor();
     DessinerInfoCharAvecOptions(C, R, LInfo, taCenter, taVerticalCenter, clNone);
     return;
@@ -173,12 +174,12 @@ void TGraphicTab::Remplir(TColor ACouleur) {
   Canvas().FillRect(GetClientRect());
 }
 
-void TGraphicTab::PeindreFondCourant() { Remplir(FObjet->CouleurActive()); }
+void TGraphicTab::PeindreFondCourant() { Remplir(FObjet->GetCouleurSelection()); }
 
 void TGraphicTab::PeindreFondSurvole() {
   TColor c = CouleursNeutres[2];
   if (FControle->GetLook() == TKVControleCollectionAffichage::lookMainForm)
-    if (auto* LGroupe = dynamic_cast<TGroupeDeTravail*>(FObjet)) c = LGroupe->Jeu.CouleurMoyen;
+    if (auto* LGroupe = dynamic_cast<TGroupeDeTravail*>(FObjet)) c = LGroupe->JeuxCouleurs.CouleurMoyen;
   Remplir(c);
 }
 
@@ -187,8 +188,8 @@ void TGraphicTab::PeindreFondNormal() { Remplir(CouleursNeutres[4]); }
 void TGraphicTab::PeindreSeparateur() {
   TCollectionAffichage* LCollection = FObjet->Collection();
   if (LCollection == nullptr || LCollection->ObjetAffichageCourant() == nullptr) return;
-  const int32_t LPosition = FObjet->Position();
-  if (LPosition == 0 || LPosition == LCollection->ObjetAffichageCourant()->Position() + 1) return;
+  const int32_t LPosition = FObjet->IndexDansCollection();
+  if (LPosition == 0 || LPosition == LCollection->ObjetAffichageCourant()->IndexDansCollection() + 1) return;
   const int32_t h = GetHeight() / 2;
   Canvas().Pen().SetColor(CouleursNeutres[5]);
   Canvas().MoveTo(0, (GetHeight() - h) / 2);
@@ -242,7 +243,7 @@ void TGraphicTab::Click() {
   if (FObjet->EstCourant() && !ReactivableSiCourant()) return;
   if (!FControle->PeutActiver(FObjet)) return;
   GMinuterie.Arreter();
-  if (TObjetAffichage::Activer(FObjet, false, true)) FControle->PageActivee(this);
+  if (FObjet->Activer(false, true)) FControle->PageActivee(this);
 }
 
 void TGraphicTab::contextMenuEvent(QContextMenuEvent* AEvenement) {
@@ -275,11 +276,11 @@ void TGraphicTab::AjouterElements(TKVPopupMenu* AMenu, TMenuItem* AParent, TColl
   for (int32_t i = 0; i < ACollection->Nombre(); ++i) {
     TObjetAffichage* LObjet = ACollection->GetItemFromIndex(i);
     if (!LObjet->Visible) continue;
-    TMenuItem* e = AjouterElementMenu(AParent, LObjet->Caption.empty()
+    TMenuItem* e = AjouterElementMenu(AParent, LObjet->Libelle.empty()
                                                    ? LObjet->Identifiant() + ChargerRessource(SOubliDescription)
-                                                   : LObjet->Caption);
+                                                   : LObjet->Libelle);
     e->SetTag(reinterpret_cast<intptr_t>(LObjet));
-    TCollectionAffichage* LSous = LObjet->SousCollection();
+    TCollectionAffichage* LSous = LObjet->CollectionFille();
     if (LSous != nullptr && LSous->NombreVisibles() > 0) {
       AjouterElements(AMenu, e, LSous);
       continue;
@@ -287,18 +288,18 @@ void TGraphicTab::AjouterElements(TKVPopupMenu* AMenu, TMenuItem* AParent, TColl
     QPointer<TKVControleCollectionAffichage> LControle(FControle);
     e->OnClick = [LControle, LObjet](TComponent*) {
       if (!LControle || !LControle->PeutActiver(LObjet)) return;
-      TObjetAffichage::Activer(LObjet, true, true);
+      LObjet->Activer(true, true);
       LControle->MettreAJour(true);
     };
   }
 }
 
 TKVPopupMenu* TGraphicTab::CreerMenu() {
-  TCollectionAffichage* LSous = FObjet->SousCollection();
+  TCollectionAffichage* LSous = FObjet->CollectionFille();
   if (LSous == nullptr || LSous->NombreVisibles() == 0) return nullptr;
   auto* LMenu = Creer<TKVPopupMenu>(this);
   LMenu->SetName(FObjet->Identifiant());
-  SetColor(FObjet->CouleurFond());
+  SetColor(FObjet->GetCouleurFond());
   auto LEchec = SurEchec([&] {
     delete LMenu;
     GMinuterie.Arreter();
@@ -470,7 +471,7 @@ TGraphicTab* TKVControleCollectionAffichage::ActiverAdresse(StringView AAdresse,
   if (LOnglet == nullptr || (LOnglet->Objet()->EstCourant() && !AForcer)) return nullptr;
   TObjetAffichage* LObjet = LOnglet->Objet();
   for (size_t i = 1; i < LParties->size(); ++i) {
-    TCollectionAffichage* LSous = LObjet->SousCollection();
+    TCollectionAffichage* LSous = LObjet->CollectionFille();
     if (LSous == nullptr) break;
     TObjetAffichage* LSuivant = LSous->GetItemFromID((*LParties)[i]);
     if (LSuivant == nullptr) LSuivant = LSous->ObjetAffichageCourant();
@@ -480,10 +481,9 @@ TGraphicTab* TKVControleCollectionAffichage::ActiverAdresse(StringView AAdresse,
   // With its owners unless the whole chain is current already (an object current in its own
   // collection under a page that is not current still takes its owners along).
   bool LChaineCourante = true;
-  for (const TObjetAffichage* o = LObjet; o != nullptr && LChaineCourante;
-       o = o->Collection() != nullptr ? o->Collection()->Proprietaire() : nullptr)
+  for (const TObjetAffichage* o = LObjet; o != nullptr && LChaineCourante; o = o->GetProprietaire())
     LChaineCourante = o->EstCourant();
-  if (!TObjetAffichage::Activer(LObjet, !LChaineCourante, true)) return nullptr;
+  if (!LObjet->Activer(!LChaineCourante, true)) return nullptr;
   DisposerOnglets();
   PageActivee(LOnglet);
   return LOnglet;

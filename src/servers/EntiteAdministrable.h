@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "application/GestionTraitementDiffere.h"
+#include "application/ObjetsAffichage.h"
 #include "application/ServiceOrvikActualisation.h"
 #include "base/DictionnaireObjetParClasse.h"
 #include "base/InformationApplication.h"
@@ -37,23 +38,15 @@
 
 class TEntiteAdministrable;
 
-// The tabs (screens) of an entity, as the console screens build them; what the entity needs of them.
-class TCollectionAffichage {
+// The tab strip of the main window while it shows the entity (the console's screens implement it).
+class TControleAffichageEntite {
  public:
-  virtual ~TCollectionAffichage() = default;
-  // The object the screens show (nil: none).
-  virtual void SetObjetAffichageCourant(void* AObjet) = 0;
-  // Brings the screens up to date; true when the set of tabs changed.
-  virtual bool Update() = 0;
-};
-
-// The console's tab control that shows an entity's collection.
-class TKVControleCollectionAffichage {
- public:
-  virtual ~TKVControleCollectionAffichage() = default;
+  virtual ~TControleAffichageEntite() = default;
+  // Brings the tabs in line with the collection.
   virtual void Reconstruire() = 0;
+  // Frees the screen shown.
   virtual void MasquerEcrans() = 0;
-  // Activates the tab at that address; false when none answers it.
+  // Activates the tab at that address as a user selection would; false when none answers it.
   virtual bool ActiverOnglet(const String& AAdresse) = 0;
 };
 
@@ -164,8 +157,8 @@ class TEntiteAdministrable : public TObjetInterfacable, public TCibleRefFaible {
   IVerrouillageAdministrationAuthentification* GetVerrouillage() const { return FVerrouillage.Get(); }
   bool EstVerrouille() const { return FVerrouille; }
   TCollectionAffichage* GetCollectionAffichage() const { return FCollectionAffichage; }
-  TKVControleCollectionAffichage* GetControleAffichage() const { return FControleAffichage; }
-  void SetControleAffichage(TKVControleCollectionAffichage* AControle) { FControleAffichage = AControle; }
+  TControleAffichageEntite* GetControleAffichage() const { return FControleAffichage; }
+  void SetControleAffichage(TControleAffichageEntite* AControle) { FControleAffichage = AControle; }
   TServiceOrvikActualisation* GetActualisation() const { return FActualisation; }
 
   // The clock of the forced refreshes (ms); TickCountCourant unless a test gives its own.
@@ -186,7 +179,7 @@ class TEntiteAdministrable : public TObjetInterfacable, public TCibleRefFaible {
   std::vector<TRef<IInterface>> FReferencesExtensions;
   TServiceOrvikActualisation* FActualisation = nullptr;  // owned
   TCollectionAffichage* FCollectionAffichage = nullptr;  // owned
-  TKVControleCollectionAffichage* FControleAffichage = nullptr;
+  TControleAffichageEntite* FControleAffichage = nullptr;
   TRef<IVerrouillageAdministrationAuthentification> FVerrouillage;
   bool FVerrouille = false;
   TDiffuseurAbonnes<IAbonneDemandeActionSurEntiteAdministrable> FAbonnesDemandeAction{geiPoursuivre};

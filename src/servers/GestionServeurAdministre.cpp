@@ -45,9 +45,12 @@ class TGestionActualisationMoteurAffichage : public TImplemente<TObjetInterfacab
   explicit TGestionActualisationMoteurAffichage(TEntiteAdministrable* AServeur)
       : TImplemente(false), FServeur(AServeur) {}
   void Actualiser() override {
-    TKVControleCollectionAffichage* c = FServeur->GetControleAffichage();
+    TControleAffichageEntite* c = FServeur->GetControleAffichage();
     TCollectionAffichage* LCollection = FServeur->GetCollectionAffichage();
-    if (c && LCollection && LCollection->Update()) c->Reconstruire();
+    if (!c || !LCollection) return;
+    TypeChangementsUpdateCollectionAffichage LChangements;
+    LCollection->Update(nullptr, LChangements);
+    if (!LChangements.IsEmpty()) c->Reconstruire();
   }
 
  private:

@@ -5,10 +5,10 @@
 #include "application/OptionsWrapper.h"
 #include "base/DictionnaireExtensions.h"
 #include "serialization/MetaInfo.h"
-#include "servers/CollectionOngletsAS.h"
 #include "servers/ConfigAdminWindows.h"
 #include "servers/DialoguesServeurAdministre.h"
 #include "servers/ErreursMiseEnService.gen.h"
+#include "servers/OngletsAS.h"
 
 namespace {
 // Runs requests while the refusal's reaction asks for another attempt, at most once per error class.
@@ -51,7 +51,7 @@ void TGestionASPublicationRelais::MettreEnService() {
   EnvoyerAvecReprises<EErreurActivationServeur, TypeContexteActivation>(
       LContexte, LEcran, [&](const TypeContexteActivation& c) { s->MettreEnService(c); },
       [&] { LEcran = String(COngletUtilisateursConnectes); });
-  if (TKVControleCollectionAffichage* LControle = FServeur->GetControleAffichage()) LControle->ActiverOnglet(LEcran);
+  if (TControleAffichageEntite* LControle = FServeur->GetControleAffichage()) LControle->ActiverOnglet(LEcran);
   Actualiser();
   FServeur->ForcerActualisation(false, 0, 0);
 }
@@ -92,24 +92,23 @@ TGestionServeurAdministreRelais::TGestionServeurAdministreRelais(
 }
 
 TCollectionAffichage* TGestionServeurAdministreRelais::CreerCollectionAffichage() {
-  auto* c = new TCollectionAffichageOnglets();
+  auto c = std::make_unique<TCollectionOngletsAS>();
   // Enabled unless the relay is away from its data server or trying to reach it.
   auto LGarde = [this] {
     const uint8_t e = GetEtatServeurSecondaire();
     return e != 1 && e != 2;
   };
-  c->Ajouter({String(COngletChoixServeur), u"Choix du serveur"_s, u"ConsoleChoixServeur"_s});
-  c->Ajouter({String(COngletUtilisateursConnectes), u"Utilisateurs connectés"_s, u"ConsoleUtilisateurConnecte"_s, true,
-              true, LGarde});
-  c->Ajouter({String(COngletParametresConnexion), u"Paramètres de publication"_s, u"ConsoleParametreConnexion"_s, true,
-              true, LGarde});
-  c->Ajouter({String(COngletParametresSecurite), u"Paramètres de sécurité"_s, u"ConsoleParametreSecurite"_s, true, true,
-              LGarde});
-  c->Ajouter({String(COngletMiseAJour), u"Mise à jour automatique"_s, u"ConsoleMiseAJour"_s});
-  c->Ajouter({String(COngletJournalAdmin), u"Journal des opérations"_s, u"ConsoleJournal"_s});
+  c->AjouterOnglet(this, COngletChoixServeur, u"Choix du serveur", u"ConsoleChoixServeur");
+  c->AjouterOnglet(this, COngletUtilisateursConnectes, u"Utilisateurs connectés", u"ConsoleUtilisateurConnecte",
+                   LGarde);
+  c->AjouterOnglet(this, COngletParametresConnexion, u"Paramètres de publication", u"ConsoleParametreConnexion",
+                   LGarde);
+  c->AjouterOnglet(this, COngletParametresSecurite, u"Paramètres de sécurité", u"ConsoleParametreSecurite", LGarde);
+  c->AjouterOnglet(this, COngletMiseAJour, u"Mise à jour automatique", u"ConsoleMiseAJour");
+  c->AjouterOnglet(this, COngletJournalAdmin, u"Journal des opérations", u"ConsoleJournal");
   if (FLocal)
-    c->Ajouter({String(COngletAdministrationDistance), u"Administration à distance"_s, u"ConsoleServeurDistant"_s});
-  return c;
+    c->AjouterOnglet(this, COngletAdministrationDistance, u"Administration à distance", u"ConsoleServeurDistant");
+  return c.release();
 }
 
 TGestionOptionsDynamiques* TGestionServeurAdministreRelais::CreerGestionOptionsDynamiques() {

@@ -26,20 +26,20 @@ class Onglets : public TestControles {
     FControle->OnPageActivate = [this](TComponent*, TObjetAffichage* o) { FActivations += o->Identifiant() + u";"; };
   }
   TObjetAffichage* Objet(TCollectionAffichage& C, StringView AId, StringView ACaption, StringView ACourt = {}) {
-    TObjetAffichage* o = C.Ajouter(AId);
-    o->Caption = ACaption;
-    o->CaptionCourt = ACourt;
+    TObjetAffichage* o = C.Creer(AId);
+    o->Libelle = ACaption;
+    o->LibelleSecondaire = ACourt;
     return o;
   }
   // Three pages; "Serveur" has children, one with its own children, one without caption.
   void Remplir() {
     Objet(FCollection, u"Accueil", u"Accueil du relais", u"Accueil");
     TObjetAffichage* s = Objet(FCollection, u"Serveur", u"Paramètres du serveur", u"Serveur");
-    TCollectionAffichage& ss = s->CreerSousCollection();
+    TCollectionAffichage& ss = s->CreerCollectionFille();
     Objet(ss, u"Publication", u"Publication");
     TObjetAffichage* sec = Objet(ss, u"Securite", u"Sécurité");
-    Objet(sec->CreerSousCollection(), u"Adresses", u"Adresses connectées");
-    Objet(*sec->SousCollection(), u"Liste", u"Liste noire");
+    Objet(sec->CreerCollectionFille(), u"Adresses", u"Adresses connectées");
+    Objet(*sec->CollectionFille(), u"Liste", u"Liste noire");
     Objet(ss, u"SansNom", u"");
     Objet(FCollection, u"Journal", u"Journal des opérations", u"Journal");
   }
@@ -119,17 +119,17 @@ TEST_F(Onglets, LesLibellesCourtsPuisLeRetrecissementProportionnelGardentLOnglet
   EXPECT_EQ(Onglet(u"Journal")->GetBoundsRect().Right, FControle->GetWidth());
   EXPECT_EQ(Onglet(u"Serveur")->GetBoundsRect().Right, Onglet(u"Journal")->GetLeft());
   // A glyph tab is square.
-  TObjetAffichage* g = FCollection.Ajouter(u"Outils");
-  g->InfoChar = TypeInfoChar::CreateBasic(0xF013, clNone, efsNormal, rNormal);
+  TObjetAffichage* g = FCollection.Creer(u"Outils");
+  g->Glyphe = TypeInfoChar::CreateBasic(0xF013, clNone, efsNormal, rNormal);
   FControle->MettreAJour(false);
   EXPECT_FALSE(Onglet(u"Outils")->EstTexte());
   EXPECT_EQ(Onglet(u"Outils")->GetWidth(), Onglet(u"Outils")->GetHeight());
 }
 
 TEST_F(Onglets, LesCouleursDesOnglets) {
-  TGroupeDeTravail* g = FCollection.Ajouter<TGroupeDeTravail>(u"Groupe");
-  g->Caption = u"Groupe";
-  g->Jeu.CouleurMoyen = 0x00A0C0;
+  TGroupeDeTravail* g = FCollection.Creer<TGroupeDeTravail>(u"Groupe");
+  g->Libelle = u"Groupe";
+  g->JeuxCouleurs.CouleurMoyen = 0x00A0C0;
   Objet(FCollection, u"Courant", u"Courant");
   FCollection.SetObjetAffichageCourant(FCollection.GetItemFromID(u"Courant"));
   FControle->SetCollection(&FCollection);
@@ -252,7 +252,7 @@ TEST_F(Onglets, LeMenuDeSurvolSOuvreALaSeiziemeTopEtSeFermeQuandLaSourisPartAill
   // Right after, the next text tab with pages opens its menu at the first tick.
   TGraphicTab* a = Onglet(u"Accueil");
   TObjetAffichage* LSousAccueil =
-      Objet(FCollection.GetItemFromID(u"Accueil")->CreerSousCollection(), u"Bienvenue", u"Bienvenue");
+      Objet(FCollection.GetItemFromID(u"Accueil")->CreerCollectionFille(), u"Bienvenue", u"Bienvenue");
   (void)LSousAccueil;
   CurseurSur(s);
   Entrer(s);
@@ -291,7 +291,7 @@ TEST_F(Onglets, UnChoixDuMenuActiveLaPageEtSesProprietaires) {
   QCoreApplication::sendEvent(s, &E);
   EXPECT_TRUE(E.isAccepted());
   EXPECT_EQ(FCollection.ObjetAffichageCourant()->Identifiant(), u"Serveur");
-  EXPECT_EQ(FCollection.GetItemFromID(u"Serveur")->SousCollection()->ObjetAffichageCourant()->Identifiant(),
+  EXPECT_EQ(FCollection.GetItemFromID(u"Serveur")->CollectionFille()->ObjetAffichageCourant()->Identifiant(),
             u"Publication");
   EXPECT_EQ(FActivations, u"Serveur;");
   // A page without children opens no menu; a glyph tab neither.
@@ -304,8 +304,8 @@ TEST_F(Onglets, ActiverUneAdresse) {
   Remplir();
   FCollection.SetObjetAffichageCourant(FCollection.GetItemFromID(u"Accueil"));
   FControle->SetCollection(&FCollection);
-  TCollectionAffichage* ss = FCollection.GetItemFromID(u"Serveur")->SousCollection();
-  TCollectionAffichage* sec = ss->GetItemFromID(u"Securite")->SousCollection();
+  TCollectionAffichage* ss = FCollection.GetItemFromID(u"Serveur")->CollectionFille();
+  TCollectionAffichage* sec = ss->GetItemFromID(u"Securite")->CollectionFille();
   struct TCas {
     const char* Nom;
     const char16_t* Adresse;

@@ -140,16 +140,16 @@ TEST_P(CapturesEcranPrincipal, FenetrePrincipaleAvecBandeauOngletsEtMenu) {
                           {u"Utilisateurs", u"Utilisateurs connectés", u"Utilisateurs", 5},
                           {u"Journal", u"Journal des opérations", u"Journal", 8}};
   for (const TPage& p : LPages) {
-    auto* o = LCollection.Ajouter<TGroupeDeTravail>(p.Id);
-    o->Caption = p.Caption;
-    o->CaptionCourt = p.Court;
-    o->Jeu = LJeux[p.Jeu];
+    auto* o = LCollection.Creer<TGroupeDeTravail>(p.Id);
+    o->Libelle = p.Caption;
+    o->LibelleSecondaire = p.Court;
+    o->JeuxCouleurs = LJeux[p.Jeu];
   }
-  TCollectionAffichage& LSous = LCollection.GetItemFromID(u"Serveur")->CreerSousCollection();
+  TCollectionAffichage& LSous = LCollection.GetItemFromID(u"Serveur")->CreerCollectionFille();
   for (const char16_t* s : {u"Publication", u"Sécurité", u"Mise à jour", u"Administration à distance"})
-    LSous.Ajouter(s)->Caption = s;
-  auto* LOutils = LCollection.Ajouter(u"Outils");
-  LOutils->InfoChar = TypeInfoChar::CreateBasic(0xF013, clNone, efsNormal, rNormal);
+    LSous.Creer(s)->Libelle = s;
+  auto* LOutils = LCollection.Creer(u"Outils");
+  LOutils->Glyphe = TypeInfoChar::CreateBasic(0xF013, clNone, efsNormal, rNormal);
   LCollection.SetObjetAffichageCourant(LCollection.GetItemFromID(u"Utilisateurs"));
   auto* LOnglets = Creer<TKVControleCollectionAffichage>(F);
   LOnglets->SetParent(F);

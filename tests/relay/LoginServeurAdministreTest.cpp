@@ -574,7 +574,7 @@ TEST_F(LoginServeurAdministre, SessionSelonLIdentifiant) {
 }
 
 // The tab control of the main window, as far as the deferred unlock looks at it.
-class TControleAffichageEssai : public TKVControleCollectionAffichage {
+class TControleAffichageEssai : public TControleAffichageEntite {
  public:
   void Reconstruire() override {}
   void MasquerEcrans() override {}

@@ -25,8 +25,8 @@
 #include "communication/ServiceProxies.h"
 #include "communication/UtilitaireInterlocuteursDistants.h"
 #include "platform/DossiersProgramme.h"
-#include "servers/CollectionOngletsAS.h"
 #include "servers/GestionServeurAdministreRelais.h"
+#include "servers/OngletsAS.h"
 #include "users/Authentification.h"
 #include "users/Utilisateurs.h"
 
@@ -54,7 +54,7 @@ class TRelaisTest : public TGestionServeurAdministreRelaisVelarin {
   bool Refuser = false;
 };
 
-class TControleEssai : public TKVControleCollectionAffichage {
+class TControleEssai : public TControleAffichageEntite {
  public:
   void Reconstruire() override {}
   void MasquerEcrans() override {}
@@ -120,15 +120,15 @@ class RelaisAdministre : public ConsoleEssai {
 
 TEST_F(RelaisAdministre, EtatsDetaillesCommandesEtOnglets) {
   Demarrer();
-  auto* LOnglets = dynamic_cast<TCollectionAffichageOnglets*>(FServeur->GetCollectionAffichage());
+  auto* LOnglets = dynamic_cast<TCollectionOngletsAS*>(FServeur->GetCollectionAffichage());
   ASSERT_NE(LOnglets, nullptr);
-  std::vector<String> LIds;
-  for (const TOngletAS& o : LOnglets->GetOnglets()) LIds.push_back(o.Identifiant);
+  std::vector<String> LIds(static_cast<size_t>(LOnglets->Nombre()));
+  for (int32_t i = 0; i < LOnglets->Nombre(); ++i) LIds[static_cast<size_t>(i)] = LOnglets->Items(i)->Identifiant();
   EXPECT_EQ(LIds, (std::vector<String>{u"CHOIXSERVEUR", u"UTILISATEURSCONNECTES", u"PARAMETRESCONNEXION",
                                        u"PARAMETRESSECURITE", u"MISEAJOUR", u"JOURNALADMIN"}))
       << "a remote relay has no remote-administration tab";
   EXPECT_EQ(LOnglets->Onglet(u"PARAMETRESCONNEXION")->Libelle, u"Paramètres de publication");
-  EXPECT_EQ(LOnglets->Onglet(u"JOURNALADMIN")->Image, u"ConsoleJournal");
+  EXPECT_EQ(LOnglets->Onglet(u"JOURNALADMIN")->GetNomImage(), u"ConsoleJournal");
 
   // Connected but nothing read yet (not logged in): state 0.
   Actualiser();
@@ -152,7 +152,8 @@ TEST_F(RelaisAdministre, EtatsDetaillesCommandesEtOnglets) {
     EXPECT_EQ(FServeur->GetActionMiseEnService().Libelle, c.MiseEnService);
     EXPECT_EQ(FServeur->GetActionMiseEnService().Actif, c.MiseEnServiceActive);
     EXPECT_EQ(FServeur->GetEtat(), c.EtatServeur);
-    LOnglets->Update();
+    TypeChangementsUpdateCollectionAffichage LChangements;
+    LOnglets->Update(nullptr, LChangements);
     const bool LGardes = c.Etat != 1 && c.Etat != 2;
     for (const char16_t* o : {u"UTILISATEURSCONNECTES", u"PARAMETRESCONNEXION", u"PARAMETRESSECURITE"})
       EXPECT_EQ(LOnglets->Onglet(o)->Actif, LGardes) << ChaineVersUtf8(o);
@@ -190,11 +191,11 @@ TEST_F(RelaisAdministre, EtatsDetaillesCommandesEtOnglets) {
 
 TEST_F(RelaisAdministre, RelaisLocalAvecAdministrationADistance) {
   Demarrer(true);
-  auto* LOnglets = dynamic_cast<TCollectionAffichageOnglets*>(FServeur->GetCollectionAffichage());
+  auto* LOnglets = dynamic_cast<TCollectionOngletsAS*>(FServeur->GetCollectionAffichage());
   ASSERT_NE(LOnglets, nullptr);
-  ASSERT_EQ(LOnglets->GetOnglets().size(), 7u);
-  EXPECT_EQ(LOnglets->GetOnglets().back().Identifiant, u"ADMINISTRATIONDISTANCE");
-  EXPECT_EQ(LOnglets->GetOnglets().back().Libelle, u"Administration à distance");
+  ASSERT_EQ(LOnglets->Nombre(), 7);
+  EXPECT_EQ(LOnglets->Items(6)->Identifiant(), u"ADMINISTRATIONDISTANCE");
+  EXPECT_EQ(LOnglets->Items(6)->Libelle, u"Administration à distance");
   Loguer();
   TRef<IServiceASAdministrationDistance> s = FServeur->GetServiceType<IServiceASAdministrationDistance>();
   s->SetParametresAdministration(true, u"0.0.0.0"_s, 8085);

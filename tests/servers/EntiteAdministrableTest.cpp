@@ -13,8 +13,6 @@ class TCollectionEssai : public TCollectionAffichage {
  public:
   explicit TCollectionEssai(std::vector<String>* AJournal) : FJournal(AJournal) {}
   ~TCollectionEssai() override { FJournal->push_back(u"collection"); }
-  void SetObjetAffichageCourant(void*) override {}
-  bool Update() override { return false; }
 
  private:
   std::vector<String>* FJournal;

@@ -13,19 +13,13 @@ using namespace outils_test_crypto;
 
 namespace {
 
-class TCollectionVide : public TCollectionAffichage {
- public:
-  void SetObjetAffichageCourant(void*) override {}
-  bool Update() override { return false; }
-};
-
 class TEntiteVerrouillage : public TEntiteAdministrable {
  public:
   TEntiteVerrouillage(IGestionTraitementDiffere* AGestion, const String& ANom)
       : TEntiteAdministrable(nullptr, AGestion, {}, {}) {
     SetNomDescriptif(ANom, {});
   }
-  TCollectionAffichage* CreerCollectionAffichage() override { return new TCollectionVide; }
+  TCollectionAffichage* CreerCollectionAffichage() override { return new TCollectionAffichage; }
   void Verrouiller(bool AVerrouiller) override { FVerrouille = AVerrouiller; }
   uint8_t GetGenreEntite() override { return CGenreEntiteServeurDistant; }
   bool EstAccessible() override { return true; }
