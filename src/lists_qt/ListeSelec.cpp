@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/PetitsUtilitaires.h"
 #include "base/SortieDePortee.h"
 #include "controls/ComboBox.h"
 #include "controls/Label.h"
@@ -161,6 +162,12 @@ bool TListeSelec::ChercherInterface(const TGUID& AIID, void** AObjet) {
 
 bool TListeSelec::SetContenu(TContenuSelec* AContenu, uint32_t AOptions) {
   if (GetContenu() != nullptr) SauverColonnes();
+  if (GetContenu() != nullptr && GetContenu() != AContenu) {
+    // Another content: the captions are automatic again, the suppliers go.
+    FLibelles = TLibelles();
+    FournisseurLibelleExtraction = nullptr;
+    FournisseurLibelleSelection = nullptr;
+  }
   SetAffichageInitialise(false);
   if (AContenu != nullptr) {
     TRef<IInterfaceurListe> LSource;
@@ -443,6 +450,34 @@ int32_t TListeSelec::ActionPersoColonne(bool AReinitialiser) {
     FGrille->SetLargeurColonne(GetNomColonne(c), std::abs(l));
   }
   return 0;
+}
+
+// --- Captions
+
+void TListeSelec::RafraichirLibelles() {
+  TContenuSelec* LContenu = GetContenu();
+  if (FLibelles.ExtractionAutomatique && LContenu != nullptr && LContenu->LibelleExtraction) {
+    FournisseurLibelleExtraction = LContenu->LibelleExtraction;
+    FLibelles.ExtractionAutomatique = false;
+  }
+  if (FLibelles.SelectionAutomatique && LContenu != nullptr) {
+    if (LContenu->LibelleSelection) {
+      FournisseurLibelleSelection = LContenu->LibelleSelection;
+      FLibelles.SelectionAutomatique = false;
+    } else if (AvecColonneCheck()) {
+      FournisseurLibelleSelection = [this] { return GetLibelleSelectionAvecCheck(); };
+      FLibelles.SelectionAutomatique = false;
+    }
+  }
+  if (FournisseurLibelleExtraction) FLibelles.Extraction = FournisseurLibelleExtraction();
+  if (FournisseurHintExtraction) FLibelles.HintExtraction = FournisseurHintExtraction();
+  if (FournisseurZoneLibre) FLibelles.ZoneLibre = FournisseurZoneLibre();
+  if (FournisseurLibelleSelection) FLibelles.Selection = FournisseurLibelleSelection();
+  FLibelles.SelectionGrisee = AvecColonneCheck() && GetLignesDEtatsCoches(CEtatsCochesVisibles).empty();
+}
+
+void TListeSelec::AfficherNombreCoches(int32_t ANombre) {
+  if (!FLibelles.SelectionAutomatique) FLibelles.Selection = EntierAvecSeparateurMilliers(ANombre);
 }
 
 // --- Hints

@@ -120,6 +120,21 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
   // After a move or a size change by the user.
   std::function<void(TListeSelec& AListe)> SurColonnesModifiees;
 
+  // --- Captions of the panel: their texts as the list computes them at each
+  // refresh (RafraichirLibelles); a caption is automatic until a supplier
+  // (the content's, the screen's, or the check count) takes it over.
+  struct TLibelles {
+    String Selection, Extraction, HintExtraction, ZoneLibre;
+    bool SelectionAutomatique = true, ExtractionAutomatique = true;
+    // With the check column: no line shows as (partly) checked.
+    bool SelectionGrisee = false;
+  };
+  const TLibelles& Libelles() const noexcept { return FLibelles; }
+  void RafraichirLibelles();
+  // Suppliers the screens set; the extraction and selection ones are copied from the content.
+  TypeFournisseurLibelle FournisseurLibelleExtraction, FournisseurLibelleSelection;
+  TypeFournisseurLibelle FournisseurHintExtraction, FournisseurZoneLibre;
+
   // --- Hints the panel shows, asked of the content
   String HintTitre(int32_t AColonneGrille, int32_t ALigneTitre);
   // The hint of a cell (content column -1 for the check column); AForcer:
@@ -159,6 +174,7 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
 
  protected:
   void Repeindre() override;
+  void AfficherNombreCoches(int32_t ANombre) override;
   void MajAffichage() override { MajDisposition(0); }
   void AvantRechargement(bool AConserver) override;
   std::vector<int32_t> RangsSelectionnesPanneau() override;
@@ -199,6 +215,7 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
   int32_t FContrainteLargeurMin = 0;
   bool FAvecExport = false;
   int64_t FNombreRepeints = 0;
+  TLibelles FLibelles;
 
   void CreerColonnes();
   void AjouterColonneCoche();

@@ -13,6 +13,7 @@
 #include "ApplicationQtTest.h"
 #include "SupportListeSelec.h"
 #include "base/DictionnaireExtensions.h"
+#include "base/PetitsUtilitaires.h"
 #include "base/Ressources.h"
 #include "base/SortieDePortee.h"
 #include "drawing/CacheImages.h"
@@ -318,6 +319,43 @@ TEST_F(ListeSelecFenetre, Bulles) {
   EXPECT_EQ(l.HintCellule(0, 3, LForcer), String());   // the check column
   EXPECT_EQ(l.HintCellule(5, 3, LForcer), String());   // past the columns
   EXPECT_EQ(l.HintTitre(1, 0), String());
+}
+
+TEST_F(ListeSelecFenetre, Libelles) {
+  FContenu->Nombre = 1500;
+  FContenu->Initiaux = {{0, cEtatCoche}, {1, cEtatPseudoCoche}};
+  TListeSelec& l = Liste();
+  ASSERT_TRUE(l.SetContenu(FContenu.Get(), olsColonneCoche));
+  l.FournisseurZoneLibre = [] { return u"libre"_s; };
+  l.RafraichirLibelles();
+  // The check list's own caption: lines that show as checked, pseudo ones included.
+  EXPECT_FALSE(l.Libelles().SelectionAutomatique);
+  EXPECT_EQ(l.Libelles().Selection, u"2");
+  EXPECT_EQ(l.Libelles().ZoneLibre, u"libre");
+  EXPECT_TRUE(l.Libelles().ExtractionAutomatique);
+  EXPECT_FALSE(l.Libelles().SelectionGrisee);
+  // A click writes the number of lines the user checked, with thousands separators.
+  std::vector<int32_t> LToutes(1500);
+  for (int32_t i = 0; i < 1500; ++i) LToutes[size_t(i)] = i;
+  l.SetLignesCochees(LToutes);
+  EXPECT_EQ(l.Libelles().Selection, EntierAvecSeparateurMilliers(1498));  // 0 was checked, 1 is pseudo
+  // Nothing shows as checked: the caption is grey.
+  l.SetLignesCochees({});
+  FContenu->Initiaux.clear();
+  l.Actualiser(false);
+  l.RafraichirLibelles();
+  EXPECT_TRUE(l.Libelles().SelectionGrisee);
+  // The content's suppliers win; another content makes the captions automatic again.
+  TRef<TContenuNomme> LAutre = NouveauRef<TContenuNomme>();
+  LAutre->Nombre = 2;
+  LAutre->LibelleSelection = [] { return u"deux"_s; };
+  LAutre->LibelleExtraction = [] { return u"extraits"_s; };
+  ASSERT_TRUE(l.SetContenu(LAutre.Get(), olsColonneCoche));
+  EXPECT_TRUE(l.Libelles().SelectionAutomatique);
+  l.RafraichirLibelles();
+  EXPECT_EQ(l.Libelles().Selection, u"deux");
+  EXPECT_EQ(l.Libelles().Extraction, u"extraits");
+  l.LibererContenu();
 }
 
 // A check box picture: a framed square, filled (checked), half filled (mixed) or empty.
