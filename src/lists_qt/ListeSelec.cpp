@@ -183,7 +183,11 @@ bool TListeSelec::SetContenu(TContenuSelec* AContenu, uint32_t AOptions) {
   return true;
 }
 
-TContenuSelec* TListeSelec::LibererContenu() { return TNoyauListeSelec::LibererContenu(); }
+TContenuSelec* TListeSelec::LibererContenu() {
+  // The content's data source no longer tells the grid of its changes.
+  FGrille->DetacherInterfaceur();
+  return TNoyauListeSelec::LibererContenu();
+}
 
 bool TListeSelec::Actualiser(bool AConserver) { return TNoyauListeSelec::Actualiser(AConserver); }
 

@@ -121,6 +121,9 @@ TEST_F(ListeSelecFenetre, SetContenuInterrogeLeContenuDansLOrdre) {
   EXPECT_EQ(l.ColonneContenuDeRang(2), 1);
   // A plain check list keeps no selection.
   EXPECT_TRUE(l.AvecOption(olsSansSelection));
+  // Taken back: the list holds no content.
+  EXPECT_EQ(l.LibererContenu(), FContenu.Get());
+  EXPECT_EQ(l.GetContenu(), nullptr);
   // A content that fails to load leaves the display as it was and answers false.
   TRef<TContenuNomme> LAutre = NouveauRef<TContenuNomme>();
   LAutre->EchecChargement = true;
