@@ -2,6 +2,7 @@
 
 #include "DialogueIdentification.h"
 #include "FicheCreationNouvelUtilisateur.h"
+#include "FicheParametrageOrvik.h"
 #include "FicheSaisieLibellesServeur.h"
 
 bool SaisirLoginEtMotDePasseConsole(StringView ATitre, StringView AExplication, StringView ALoginInitial,
@@ -21,8 +22,7 @@ bool SaisirLibellesServeurConsole(StringView ATitre, String& ANom, String& ADesc
   return TFicheSaisieLibellesServeurAdministre::Saisir(ATitre, ANom, ADescriptif);
 }
 
-// Until its form comes, the options editor answers as a cancelled one.
-bool EditerOptionsServeurConsole(const std::vector<TOptionsWrapper*>&, StringView, std::vector<String>&,
-                                 std::vector<String>&) {
-  return false;
+bool EditerOptionsServeurConsole(const std::vector<TOptionsWrapper*>& AWrappers, StringView ATitre,
+                                 std::vector<String>& ANomsASauvegarder, std::vector<String>& ANomsASupprimer) {
+  return TKVFicheParametrageOrvik::EditerOptionsServeur(AWrappers, ATitre, ANomsASauvegarder, ANomsASupprimer);
 }

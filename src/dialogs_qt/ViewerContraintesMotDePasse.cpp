@@ -44,17 +44,17 @@ TBytes PngCocheContrainte(bool ARespectee) {
   return TBytes(reinterpret_cast<const uint8_t*>(LOctets.constData()), static_cast<size_t>(LOctets.size()));
 }
 
-// The pictures of the table, drawn once when the program has none of those names.
-void AssurerImagesContraintes() {
+}  // namespace
+
+void AssurerImagesCoches() {
   for (const auto& [LNom, LRespectee] : {std::pair{u"CocheVerte", true}, std::pair{u"CocheCroixRouge", false}}) {
     if (!ExisteRessourceGraphique(LNom, u"PNG")) EnregistrerRessource(LNom, u"PNG", PngCocheContrainte(LRespectee));
   }
 }
-}  // namespace
 
 TViewerContraintesMDP::TViewerContraintesMDP(TComponent* AOwner) : TKVHTMLViewer(AOwner) {
   SetName(u"ViewerContraintesMDP");
-  AssurerImagesContraintes();
+  AssurerImagesCoches();
 }
 
 TViewerContraintesMDP* TUtilitaireMotDePasseFrame::CreateViewerInitialiseSansCoches(

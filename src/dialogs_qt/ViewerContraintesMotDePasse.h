@@ -22,6 +22,10 @@ inline constexpr TChaineRessource SLienPolitiqueMdP{u"Renforcer la sécurité et
 inline constexpr TChaineRessource SCodeLangueInterface{u"fr"};
 inline constexpr TChaineRessource SLienPolitiqueMdPNonOuvert{u"le lien n'a pas pu être ouvert"};
 
+// Registers a drawn green tick and red cross as the PNG pictures "CocheVerte" and "CocheCroixRouge"
+// when the program has no pictures of those names.
+void AssurerImagesCoches();
+
 class TViewerContraintesMDP : public TKVHTMLViewer {
  public:
   explicit TViewerContraintesMDP(TComponent* AOwner);

@@ -9,6 +9,7 @@
 
 #include "InformationApplicationEssai.h"
 #include "OutilsTestControles.h"
+#include "application/OptionsWrapper.h"
 #include "base/DictionnaireExtensions.h"
 #include "controls/ControlesStandard.h"
 #include "controls/Edition.h"
@@ -17,6 +18,7 @@
 #include "dialogs_qt/DialogueIdentification.h"
 #include "dialogs_qt/FicheCreationNouvelUtilisateur.h"
 #include "dialogs_qt/FicheMentionsLegales.h"
+#include "dialogs_qt/FicheParametrageOrvik.h"
 #include "dialogs_qt/FicheSaisieLibellesServeur.h"
 #include "drawing/CacheImages.h"
 #include "drawing/GlypheTessFont.h"
@@ -103,6 +105,23 @@ TEST_P(CapturesDialogues, MentionsLegales) {
   auto* F = Creer<TFicheMentionsLegales>(nullptr);
   F->Preparer(3, u"VELARIN 2024");
   Capturer(F, "mentions-legales");
+}
+
+TEST_P(CapturesDialogues, EditeurOptions) {
+  TModeSombreTemporaire LMode(GetParam());
+  TestOptionsParametrables() = CTestOptionsParametrablesDefaut;
+  TOptionsWrapperTest LTest;
+  LTest.SetNomOptions(u"Test");
+  auto* F = Creer<TKVFicheParametrageOrvik>(nullptr, u"Options dynamique du serveur", true, true);
+  F->AjouterWrapper(&LTest);
+  F->SetClientWidth(880);
+  F->SetClientHeight(360);
+  // One option changed from its default: in bold, without the green check.
+  Capturer(F, "editeur-options", [F] {
+    F->AppliquerProcedureEdition(colVal, F->LigneOption(u"NotreBool"));
+    F->AfficherInfos(F->LigneOption(u"NotreBool"));
+  });
+  TestOptionsParametrables() = CTestOptionsParametrablesDefaut;
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, CapturesDialogues, ::testing::Values(false, true),
