@@ -6,17 +6,21 @@
 #include "OutilsDialogues.h"
 #include "ViewerContraintesMotDePasse.h"
 #include "application/OptionsWrapper.h"
+#include "base/DictionnaireExtensions.h"
 #include "base/Format.h"
 #include "base/TexteLocale.h"
 #include "controls/ControlesStandard.h"
 #include "controls/FrameSaisieDiverse.h"
 #include "controls/Label.h"
 #include "controls/SkinPanel.h"
+#include "drawing/CacheImages.h"
 #include "drawing/CouleursControles.h"
 #include "grid_qt/OrvikListe.h"
 
 namespace {
 constexpr int32_t CLargeurColonneOption = 25;
+constexpr TypeCodeChar CGlypheCocheOption = 0xF00C;
+constexpr TColor CCouleurCocheOption = RGB(46, 158, 58);
 
 // The wrappers' value dialog: the form, while it lives.
 class TSaisiesOptionsFiche : public TImplemente<TObjetInterfacable, IOptionSaisiesDiverses> {
@@ -110,9 +114,14 @@ class TInfoColonneOption : public TInfoColonne {
         AInfos = TypeInfosCell::CreateStd(LGroupe ? String() : Format(u"%d", L->IdxWrapper + 1), taRightJustify, u"");
         break;
       case colDefault:
-        AInfos = L->Defaut && !LGroupe
-                     ? TypeInfosCell::CreateImage(u"CocheVerte", taCenter, u"", taVerticalCenter, u"", taLeftJustify)
-                     : TypeInfosCell::CreateStd(u"", taLeftJustify, u"");
+        if (!L->Defaut || LGroupe)
+          AInfos = TypeInfosCell::CreateStd(u"", taLeftJustify, u"");
+        else if (TRef<IGestionCacheImages> c; TryGetExtension(c) && c)
+          AInfos = TypeInfosCell::CreateImage(u"CocheVerte", taCenter, u"", taVerticalCenter, u"", taLeftJustify);
+        else  // without the image cache, the glyph font's check in green
+          AInfos = TypeInfosCell::CreateTessFontInfos(
+              TypeInfoChar::CreateBasic(CGlypheCocheOption, CCouleurCocheOption, efsNormal, rNormal), taCenter,
+              taVerticalCenter, u"", taLeftJustify);
         break;
       case colProp: {
         // The tree: an option line under its group is set in.
