@@ -12,6 +12,7 @@
 #include "controls/ControlesStandard.h"
 #include "controls/FrameSaisieDiverse.h"
 #include "controls/Label.h"
+#include "controls/PopupMenu.h"
 #include "controls/SkinPanel.h"
 #include "drawing/CacheImages.h"
 #include "drawing/CouleursControles.h"
@@ -245,13 +246,18 @@ TKVFicheParametrageOrvik::TKVFicheParametrageOrvik(TComponent* AOwner, StringVie
   FListe->SetFixedCols(0);
   FListe->SetInterfaceur(FTable->GetInterfaceurListe().Get());
 
-  FListe->OnDblClick = [this](TComponent*) {
-    const QPoint p = FListe->mapFromGlobal(QCursor::pos());
-    const TListCoord c = FListe->MouseCoord(p.x(), p.y());
-    uint32_t n = 0;
-    if (c.Y < FListe->GetFixedRows() || !FListe->ArticleDeLigne(c.Y, n)) return;
-    if (auto* C = dynamic_cast<TInfoColonneOption*>(FListe->ColonneAffichee(c.X)))
-      AppliquerProcedureEdition(C->Type(), n);
+  PopUpListe = Creer<TKVPopupMenu>(this);
+  CmdValeurParDefaut =
+      AjouterElementMenu(PopUpListe->Items(), ChargerRessource(SParametrageValeurParDefaut),
+                         [this](TComponent*) { CmdValeurParDefautClick(FListe->NumerosSelectionnes()); });
+  // A double click edits the cell under the mouse; the right button opens the context menu.
+  FListe->OnMouseDown = [this](TComponent*, TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) {
+    if (AButton == mbLeft && AShift.Contains(TShiftStateItem::ssDouble)) {
+      EditerCelluleA(X, Y);
+    } else if (AButton == mbRight) {
+      const QPoint p = FListe->mapToGlobal(QPoint(X, Y));
+      PopUpListe->Popup(p.x(), p.y());
+    }
   };
   BtnFermer->OnClick = [this](TComponent*) {
     SetModalResult(mrOk);
@@ -373,6 +379,17 @@ void TKVFicheParametrageOrvik::AppliquerProcedureEdition(TypeColonneListe AColon
     RafraichirTextes(ANumero);
   }
   RafraichirListe();
+}
+
+bool TKVFicheParametrageOrvik::EditerCelluleA(int32_t X, int32_t Y) {
+  const TListCoord c = FListe->MouseCoord(X, Y);
+  uint32_t n = 0;
+  if (c.Y < FListe->GetFixedRows() || !FListe->ArticleDeLigne(c.Y, n)) return false;
+  const TypeOption* L = FTable->Contenu(n);
+  auto* C = dynamic_cast<TInfoColonneOption*>(FListe->ColonneAffichee(c.X));
+  if (L == nullptr || C == nullptr || TTableAffOptions::EstGroupe(*L)) return false;
+  AppliquerProcedureEdition(C->Type(), n);
+  return true;
 }
 
 void TKVFicheParametrageOrvik::RemettreValeurParDefaut(uint32_t ANumero) {

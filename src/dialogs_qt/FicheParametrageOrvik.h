@@ -33,6 +33,8 @@ class TOrvikListe;
 class TKVButton;
 class TKVLabel;
 class TKVSkinPanel;
+class TKVPopupMenu;
+class TMenuItem;
 class TProprietaireListe;
 struct TypeValeurProp;
 
@@ -114,6 +116,8 @@ class TKVFicheParametrageOrvik : public TKVSkinForm {
 
   // The actions of the list and the buttons.
   void AppliquerProcedureEdition(TypeColonneListe AColonne, uint32_t ANumero);
+  // The edit of the cell at a point of the list (a double click); false when no option line is there.
+  bool EditerCelluleA(int32_t X, int32_t Y);
   void RemettreValeurParDefaut(uint32_t ANumero);
   void CmdValeurParDefautClick(const std::vector<uint32_t>& ASelection);
   void BtnValeursParDefautClick();
@@ -140,6 +144,9 @@ class TKVFicheParametrageOrvik : public TKVSkinForm {
   TKVButton* BtnNiveau = nullptr;
   TKVLabel* LabelExtraction = nullptr;
   TKVLabel* LabelSelection = nullptr;
+  // The list's context menu and its "Valeur par défaut" command (the selected lines).
+  TKVPopupMenu* PopUpListe = nullptr;
+  TMenuItem* CmdValeurParDefaut = nullptr;
 
  protected:
   void DoShow() override;

@@ -7,6 +7,7 @@
 #include "SupportDialogues.h"
 #include "controls/ControlesStandard.h"
 #include "controls/EditionMotDePasse.h"
+#include "controls/GestionSaisies.h"
 #include "controls/Label.h"
 #include "dialogs_qt/DialogueIdentification.h"
 
@@ -158,6 +159,17 @@ INSTANTIATE_TEST_SUITE_P(
                                      [](TDlgVerificationMDP* F) { ToucheEdition(F->PUserName, Qt::Key_Escape); }},
                       TCasAnnulation{"FermetureDeLaFenetre", [](TDlgVerificationMDP* F) { F->Close(); }}),
     [](const auto& AInfo) { return std::string(AInfo.param.Nom); });
+
+TEST_F(DialogueIdentification, UnBoutonPresseTermineLaSaisieEnPlace) {
+  TSingletonGestionSaisies::SetFonctionTestEnSaisie([] { return true; });
+  TSingletonGestionSaisies::SetEtatSaisie(esInit);
+  EXPECT_FALSE(Saisir(u"", u"", u"", [](TDlgVerificationMDP* F) {
+    Presser(F->BtnCancel->BoutonQt(), QPoint(5, 5));
+    EXPECT_EQ(TSingletonGestionSaisies::GetEtatSaisie(), esValidationParSortirSiEnSaisie);
+    Relacher(F->BtnCancel->BoutonQt(), QPoint(5, 5));
+  }));
+  TSingletonGestionSaisies::SetFonctionTestEnSaisie(nullptr);
+}
 
 TEST_F(DialogueIdentification, UnLoginDePlusDe128CaracteresNePeutEtreTape) {
   EXPECT_TRUE(Saisir(u"", u"", u"", [](TDlgVerificationMDP* F) {

@@ -14,6 +14,7 @@
 #include "base/TexteLocale.h"
 #include "controls/ControlesStandard.h"
 #include "controls/Label.h"
+#include "controls/PopupMenu.h"
 #include "dialogs_qt/FicheParametrageOrvik.h"
 #include "grid_qt/OrvikListe.h"
 
@@ -105,6 +106,28 @@ TEST_F(ParametrageOrvik, BooleenBascule_GrasEtDefaut) {
       EXPECT_EQ(FTest.GetStrValeur(i), u"TRUE");
     }
   }
+}
+
+TEST_F(ParametrageOrvik, DoubleClicEtMenuValeurParDefaut) {
+  EditerServeur([](TKVFicheParametrageOrvik* F) {
+    const uint32_t n = F->LigneOption(u"NotreBool");
+    const int32_t LLigne = F->ListeParam()->GetFixedRows() + F->Table().GetRangTri(n) - 1;
+    const TRect R = F->ListeParam()->CellRect(4, LLigne);
+    ASSERT_FALSE(R.IsEmpty());
+    EnvoyerSouris(F->ListeParam(), QEvent::MouseButtonDblClick, QPoint(R.Left + 3, R.Top + 3), Qt::LeftButton,
+                  Qt::LeftButton);
+    EXPECT_EQ(F->Table().Contenu(n)->Valeur, u"TRUE");
+    // A double click on the group line or the titles edits nothing.
+    const TRect G = F->ListeParam()->CellRect(4, F->ListeParam()->GetFixedRows());
+    EXPECT_FALSE(F->EditerCelluleA(G.Left + 3, G.Top + 3));
+    EXPECT_FALSE(F->EditerCelluleA(R.Left + 3, 2));
+    // The context menu's command resets the selected lines.
+    EXPECT_EQ(F->CmdValeurParDefaut->GetCaption(), u"Valeur par défaut");
+    F->ListeParam()->SelectionnerNumeros({n});
+    F->CmdValeurParDefaut->Click();
+    EXPECT_EQ(F->Table().Contenu(n)->Valeur, u"FALSE");
+    F->SetModalResult(mrCancel);
+  });
 }
 
 TEST_F(ParametrageOrvik, ServeurSauvegarderPuisSupprimerNeGardeQueLaSuppression) {
