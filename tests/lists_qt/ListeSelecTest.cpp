@@ -16,6 +16,9 @@
 #include "base/PetitsUtilitaires.h"
 #include "base/Ressources.h"
 #include "base/SortieDePortee.h"
+#include "controls/ComboBox.h"
+#include "controls/Label.h"
+#include "controls/SkinPanel.h"
 #include "drawing/CacheImages.h"
 #include "drawing/EnvironnementGraphique.h"
 #include "drawing/MetriquesPolice.h"
@@ -40,6 +43,7 @@ class TContenuNomme : public TContenuEssai {
     Journal.push_back("trier " + std::to_string(p) + " " + std::to_string(s));
   }
   void ApresInitialiserAffichage(TNoyauListeSelec&) override { Journal.push_back("apres"); }
+  void AvantRegroupement(TNoyauListeSelec&) override { Journal.push_back("regroupement"); }
   void GetTitre(String& t, TNoyauListeSelec&, int32_t c, int32_t) override { t = c == 0 ? u"Nom"_s : u"Valeur"_s; }
 };
 
@@ -308,6 +312,39 @@ TEST_F(ListeSelecFenetre, ColonnesDeplaceesEtRedimensionneesParLUtilisateur) {
   EXPECT_EQ(l.ActionPersoColonne(false), 0);
   EXPECT_EQ(l.LargeurCourante(2), 30);
   EXPECT_EQ(l.Grille()->GetLargeurColonne(u"TListeSelec_1"_s), 50);
+}
+
+TEST_F(ListeSelecFenetre, RegroupementsEtPlacement) {
+  TListeSelec& l = Liste();
+  l.DefinirColonnes({0}, {-100});
+  ASSERT_TRUE(l.SetContenu(FContenu.Get(), 0));
+  const int32_t LSansTri = l.GetHauteurOptimale();
+  std::vector<int32_t> LChoix;
+  l.DefinirRegroupements({u"Aucun"_s, u"Par serveur"_s}, 1,
+                         [&LChoix](TListeSelec&, int32_t i) { LChoix.push_back(i); });
+  EXPECT_TRUE(l.AvecRegroupements());
+  EXPECT_EQ(l.ComboBoxTri()->GetItemIndex(), 1);
+  l.MajDisposition(0);
+  EXPECT_TRUE(l.PanelTri()->GetVisible());
+  EXPECT_EQ(l.GetHauteurOptimale(), LSansTri + l.PanelTri()->GetHeight());
+  // A choice: the content hears of it first, then the screen, then the list lays out.
+  l.ComboBoxTri()->SetItemIndex(0);
+  l.ComboBoxTri()->OnChange(l.ComboBoxTri());
+  EXPECT_EQ(LChoix, (std::vector<int32_t>{0}));
+  EXPECT_EQ(FContenu->Journal.back(), "regroupement");
+  // The caption moves the selector to its right.
+  l.SetLibelleRegroupement(u"Classer selon :"_s);
+  EXPECT_GT(l.ComboBoxTri()->GetLeft(), l.LabelPar()->GetLeft() + l.LabelPar()->GetWidth());
+  // Placing it in a parent at a position; a minimal height grows the frame.
+  TListeSelec* LHote = Creer<TListeSelec>(nullptr, nullptr);
+  l.Placer(LHote, 7, 9);
+  EXPECT_EQ(l.GetParent(), LHote);
+  EXPECT_EQ(l.GetLeft(), 7);
+  EXPECT_EQ(l.GetTop(), 9);
+  l.SetHauteurMin(l.GetHeight() + 40);
+  EXPECT_EQ(l.GetHeight(), l.GetHauteurMin());
+  l.Placer(nullptr, 0, 0);
+  delete LHote;
 }
 
 TEST_F(ListeSelecFenetre, Bulles) {
