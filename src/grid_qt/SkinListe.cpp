@@ -1,0 +1,1143 @@
+#include "SkinListe.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "base/Format.h"
+#include "base/PetitsUtilitaires.h"
+#include "controls/Label.h"
+#include "controls/PopupMenu.h"
+#include "drawing/CouleursControles.h"
+#include "drawing/MoteurTexte.h"
+#include "drawing/Skin.h"
+#include "drawing/UtilitairesControles.h"
+
+namespace {
+
+// The system's scroll bar thickness at 96 DPI.
+constexpr int32_t CEpaisseurBarre = 17;
+
+struct TDescriptionBouton {
+  TypeCodeChar Glyphe;
+  TypeCodeChar GlypheEnfonce;
+  const TChaineRessource* Hint;
+  const char16_t* Nom;
+};
+
+const std::array<TDescriptionBouton, CNombreBoutonsInternes>& DescriptionsBoutons() {
+  static const std::array<TDescriptionBouton, CNombreBoutonsInternes> LBoutons = {{
+      {0xF002, 0, &SHintRecherche, u"_bRecherche"},
+      {0xF0AD, 0, &SHintCle, u"_bCle"},
+      {0xF040, 0, nullptr, u"_bCrayon"},
+      {0xF067, 0, nullptr, u"_bPlus"},
+      {0xF014, 0, nullptr, u"_bPoubelle"},
+      {0xE95D, 0xE96C, &SHintDeploiement, u"_bDeploiement"},
+      {0xEA0F, 0, nullptr, u"_bStat"},
+      {0xE961, 0xF03A, &SHintFamilles, u"_bCumulEnListe"},
+      {0xE946, 0, &SHintExport, u"_bExport"},
+      {0xE908, 0, &SHintImport, u"_bImport"},
+      {0xF077, 0, &SHintFlecheHaut, u"_bFlecheHaut"},
+      {0xF078, 0, &SHintFlecheBas, u"_bFlecheBas"},
+  }};
+  return LBoutons;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Buttons
+
+TKVSkinListeBoutonImage::TKVSkinListeBoutonImage(TComponent* AOwner, TKVCustomSkinListe* AListe, bool ARendreFocus)
+    : TKVFlatBoutonImage(AOwner), FListe(AListe), FRendreFocus(ARendreFocus) {
+  SetTabStop(false);
+  SetShowHint(true);
+  SetDrawButtonFace(false);
+}
+
+void TKVSkinListeBoutonImage::Click() {
+  TKVFlatBoutonImage::Click();
+  if (FRendreFocus && FListe->Grille()->isVisible()) FListe->Grille()->setFocus(Qt::OtherFocusReason);
+}
+
+// ---------------------------------------------------------------------------
+// Bars
+
+TKVAscenseurListe::TKVAscenseurListe(TComponent* AOwner, TKVCustomSkinListe* AListe, TScrollBarKind AKind)
+    : TKVCustomSkinPanel(AOwner), FListe(AListe), FGrille(AListe->Grille()) {
+  FBarre = Creer<TKVScrollBar>(this);
+  FBarre->SetKind(AKind);
+  FBarre->SetParent(this);
+  FBarre->OnBeforeChange = [](TComponent*, bool& AAccepter) { AAccepter = true; };
+  FBarre->OnScroll = [this](TComponent*, TScrollCode c, int32_t& p) { Defiler(c, p); };
+  FBarre->OnBeginScroll = [this](TComponent*) {
+    if (FListe->OnBeginScroll) FListe->OnBeginScroll(this);
+  };
+  FBarre->OnEndScroll = [this](TComponent*) {
+    MettreAJourPosition();
+    if (FListe->OnEndScroll) FListe->OnEndScroll(this);
+  };
+  SetCouleurDynamique([] { return CouleurFondPanneau(); });
+}
+
+TKVAscenseurListe::~TKVAscenseurListe() = default;
+
+void TKVAscenseurListe::Resize() {
+  TKVCustomSkinPanel::Resize();
+  Disposer();
+}
+
+void TKVAscenseurListe::Paint() {
+  TKVCustomSkinPanel::Paint();
+  Canvas().Brush().SetStyle(bsClear);
+  Canvas().Pen().SetColor(CouleurCadreSkin());
+  Canvas().Rectangle(GetClientRect());
+}
+
+TKVFlatBoutonImage* TKVAscenseurListe::AjouterBouton(int32_t APosition) {
+  auto* B = Creer<TKVSkinListeBoutonImage>(this, FListe, false);
+  B->SetParent(this);
+  if (APosition < 0 || APosition >= static_cast<int32_t>(FBoutons.size())) {
+    FBoutons.push_back(B);
+  } else {
+    FBoutons.insert(FBoutons.begin() + APosition, B);
+  }
+  Disposer();
+  return B;
+}
+
+void TKVAscenseurListe::Defiler(TScrollCode ACode, int32_t& APosition) {
+  const int32_t LPremier = ::Defiler(Parcours(), ACode, APosition);
+  if (LPremier >= 0) SetPremierElement(LPremier);
+}
+
+void TKVAscenseurListe::MettreAJourPlage() {
+  // No empty space after the last row and column.
+  const TListCoord LMax = FGrille->CalcMaxTopLeft(FGrille->GetTopLeft(), [&] {
+    TDrawInfoListe D;
+    FGrille->CalcDrawInfo(D);
+    return D;
+  }());
+  if (LMax.X < FGrille->GetLeftCol() || LMax.Y < FGrille->GetTopRow())
+    FGrille->SetTopLeft(std::min(LMax.X, FGrille->GetLeftCol()), std::min(LMax.Y, FGrille->GetTopRow()));
+  const int32_t LContenu = std::max(1, TailleContenu());
+  const int32_t LPage = std::max(1, std::min(LContenu, TailleVisible()));
+  const bool LActive = LPage < LContenu;
+  FBarre->SetEnabled(LActive);
+  if (LActive) DefinirParametresEtPage(FBarre, 0, LContenu, PositionDefilement(Parcours()), LPage);
+}
+
+void TKVAscenseurListe::MettreAJourPosition() {
+  if (FBarre->GetEnabled()) FBarre->SetPosition(PositionDefilement(Parcours()));
+}
+
+bool TKVAscenseurListe::MettreAJourVisibilite() {
+  const bool LVisible = AvecPartieVisible();
+  Disposer();
+  if (LVisible == GetVisible()) return false;
+  SetVisible(LVisible);
+  return true;
+}
+
+TKVAscenseurHListe::TKVAscenseurHListe(TComponent* AOwner, TKVCustomSkinListe* AListe)
+    : TKVAscenseurListe(AOwner, AListe, sbHorizontal) {
+  SetName(u"AscenseurH");
+  FBarre->SetName(u"ScrollH");
+  const auto LLabel = [this](const char16_t* ANom, TColor AFond, TColor ATexte) {
+    auto* L = Creer<TKVLabel>(this);
+    L->SetName(ANom);
+    L->SetParent(this);
+    L->SetCaption(u"");
+    L->SetAutoSize(false);
+    L->SetAlignment(taCenter);
+    L->SetLayout(tlCenter);
+    L->SetTransparent(false);
+    L->SetColor(AFond);
+    L->Font().SetColor(ATexte);
+    L->PoliceModifiee();
+    return L;
+  };
+  FExtraction = LLabel(u"Extraction", 0xC5C5C5, clBlack);
+  FSelection = LLabel(u"Selection", clGray, clWhite);
+  SetHeight(AListe->GetHauteurAscenseurH());
+}
+
+void TKVAscenseurHListe::Disposer() {
+  const int32_t h = GetHeight();
+  int32_t x = 1;
+  TCanvas C;
+  for (TKVLabel* L : {FSelection, FExtraction}) {
+    if (!L->GetVisible()) continue;
+    C.Font().Assign(L->Font());
+    const int32_t w = C.TextWidth(L->GetCaption()) + 10;
+    L->SetBounds(x, 1, w, std::max(0, h - 2));
+    x += w;
+  }
+  int32_t LBesoin = 0;
+  for (TKVFlatBoutonImage* B : FBoutons) LBesoin += B->GetWidth() + 1;
+  if (FBarre->GetVisible()) LBesoin += FBarre->GetHeight() * (FBarre->GetEnabled() ? 4 : 3);
+  if (GetWidth() - x < LBesoin) x = GetWidth() - LBesoin;
+  for (TKVFlatBoutonImage* B : FBoutons) {
+    B->SetBounds(x, 1, B->GetWidth(), std::max(0, h - 2));
+    x += B->GetWidth() + 1;
+  }
+  if (FBarre->GetVisible()) {
+    const int32_t LGauche = std::max(MargeGauche, x);
+    FBarre->SetBounds(LGauche, 1, std::max(0, GetWidth() - LGauche - (Ajuste ? 1 : 0)), std::max(0, h - 2));
+  }
+}
+
+int32_t TKVAscenseurHListe::TailleElement(int32_t AIndex) const {
+  return AIndex >= 0 && AIndex < FGrille->GetColCount() ? FGrille->GetColWidths(AIndex) : 0;
+}
+
+int32_t TKVAscenseurHListe::TailleContenu() const {
+  int32_t s = 0;
+  const int32_t L = FGrille->GetListLineWidth();
+  for (int32_t c = FGrille->GetFixedCols(); c < FGrille->GetColCount(); ++c) s += TailleElement(c) + L;
+  return s > 0 ? s - L : 0;
+}
+
+int32_t TKVAscenseurHListe::TailleVisible() const {
+  const int32_t L = FGrille->GetListLineWidth();
+  int32_t v = FListe->GetWidth() - (FListe->AscenseurV()->GetVisible() ? FListe->GetLargeurAscenseurV() + 1 : 2);
+  for (int32_t c = 0; c < FGrille->GetFixedCols(); ++c) v -= TailleElement(c) + L;
+  return std::max(0, v);
+}
+
+TDefilementListe TKVAscenseurHListe::Parcours() const {
+  TDefilementListe d;
+  for (int32_t c = 0; c < FGrille->GetColCount(); ++c) d.Tailles.push_back(TailleElement(c));
+  d.Premier = FGrille->GetFixedCols();
+  d.Visible = FGrille->GetLeftCol();
+  d.Etendue = FGrille->GetClientWidth();
+  d.Ligne = FGrille->GetListLineWidth();
+  d.Maximum = FBarre->GetMax();
+  d.Page = FBarre->GetPageSize();
+  return d;
+}
+
+void TKVAscenseurHListe::SetPremierElement(int32_t AIndex) {
+  if (AIndex >= FGrille->GetFixedCols() && AIndex < FGrille->GetColCount()) FGrille->SetLeftCol(AIndex);
+}
+
+bool TKVAscenseurHListe::AvecPartieVisible() const {
+  return FBarre->GetVisible() || FExtraction->GetVisible() || FSelection->GetVisible();
+}
+
+TKVAscenseurVListe::TKVAscenseurVListe(TComponent* AOwner, TKVCustomSkinListe* AListe)
+    : TKVAscenseurListe(AOwner, AListe, sbVertical) {
+  SetName(u"AscenseurV");
+  FBarre->SetName(u"ScrollV");
+  SetWidth(AListe->GetLargeurAscenseurV());
+}
+
+TKVSkinListeBoutonImage* TKVAscenseurVListe::BoutonInterne(TypeBoutonInterne ABouton) {
+  TKVSkinListeBoutonImage*& B = FInternes[size_t(ABouton)];
+  if (B != nullptr) return B;
+  const TDescriptionBouton& d = DescriptionsBoutons()[size_t(ABouton)];
+  B = Creer<TKVSkinListeBoutonImage>(this, FListe, ABouton != bRecherche);
+  B->SetName(d.Nom);
+  B->SetParent(this);
+  B->SetVisible(false);
+  if (d.GlypheEnfonce != 0) {
+    B->SetCaracteresGlyphe(d.Glyphe, d.GlypheEnfonce, clNone, clNone);
+  } else {
+    B->SetCaractereGlyphe(d.Glyphe, clNone);
+  }
+  if (d.Hint != nullptr) B->SetHint(ChargerRessource(*d.Hint));
+  if (ABouton == bDeploiement || ABouton == bStat || ABouton == bCumulEnListe) {
+    B->SetAllowAllUp(true);
+    B->SetGroupIndex(static_cast<int32_t>(ABouton));
+  }
+  if (ABouton == bFlecheHaut) B->SetTag(-1);
+  if (ABouton == bFlecheBas) B->SetTag(1);
+  B->OnClick = [this, ABouton](TComponent*) { FListe->ClicBoutonInterne(ABouton); };
+  return B;
+}
+
+void TKVAscenseurVListe::Disposer() {
+  FCurseur = 1;
+  const int32_t S = std::max(0, GetWidth() - 2);
+  const auto Placer = [&](TControl* C) {
+    if (C == nullptr || !C->GetVisible()) return;
+    C->SetBounds(1, FCurseur, S, S);
+    FCurseur += S + 1;
+  };
+  for (int32_t b = int32_t(bRecherche); b <= int32_t(bCumulEnListe); ++b) Placer(FInternes[size_t(b)]);
+  Placer(FNiveaux[9]);
+  for (int32_t i = 8; i >= 0; --i) Placer(FNiveaux[size_t(i)]);
+  for (TKVFlatBoutonImage* B : FBoutons) Placer(B);
+  for (TypeBoutonInterne b : {bExport, bImport, bFlecheHaut, bFlecheBas}) Placer(FInternes[size_t(b)]);
+  if (FBarre->GetVisible()) FBarre->SetBounds(1, FCurseur, S, std::max(0, GetHeight() - FCurseur - 1));
+}
+
+int32_t TKVAscenseurVListe::HauteurMinimale() const { return 2 * std::max(0, GetWidth() - 2) + FCurseur; }
+
+int32_t TKVAscenseurVListe::TailleElement(int32_t AIndex) const {
+  return AIndex >= 0 && AIndex < FGrille->GetRowCount() ? FGrille->GetRowHeights(AIndex) : 0;
+}
+
+int32_t TKVAscenseurVListe::TailleContenu() const {
+  int32_t s = 0;
+  const int32_t L = FGrille->GetListLineWidth();
+  for (int32_t r = FGrille->GetFixedRows(); r < FGrille->GetRowCount(); ++r)
+    if (TailleElement(r) > 0) s += TailleElement(r) + L;
+  return s > 0 ? s - L : 0;
+}
+
+int32_t TKVAscenseurVListe::TailleVisible() const {
+  const int32_t L = FGrille->GetListLineWidth();
+  int32_t v = FListe->GetHeight() - (FListe->AscenseurH()->GetVisible() ? FListe->GetHauteurAscenseurH() + 1 : 2) -
+              FListe->HauteurZoneLibre() - FListe->GetHauteurLignesBas();
+  for (int32_t r = 0; r < FGrille->GetFixedRows(); ++r)
+    if (TailleElement(r) > 0) v -= TailleElement(r) + L;
+  return std::max(0, v);
+}
+
+TDefilementListe TKVAscenseurVListe::Parcours() const {
+  TDefilementListe d;
+  for (int32_t r = 0; r < FGrille->GetRowCount(); ++r) d.Tailles.push_back(TailleElement(r));
+  d.Premier = FGrille->GetFixedRows();
+  d.Visible = FGrille->GetTopRow();
+  d.Etendue = FGrille->GetClientHeight();
+  d.Ligne = FGrille->GetListLineWidth();
+  d.Maximum = FBarre->GetMax();
+  d.Page = FBarre->GetPageSize();
+  return d;
+}
+
+void TKVAscenseurVListe::SetPremierElement(int32_t AIndex) {
+  if (AIndex >= FGrille->GetFixedRows() && AIndex < FGrille->GetRowCount()) FGrille->SetTopRow(AIndex);
+}
+
+bool TKVAscenseurVListe::AvecPartieVisible() const {
+  for (TControl* C : ListeControles())
+    if (C->GetVisible()) return true;
+  return false;
+}
+
+void TKVAscenseurVListe::DesactiverBoutons() {
+  const auto Garder = [&](TKVFlatBoutonImage* B) {
+    if (B == nullptr) return;
+    FSauvegardes.push_back({B, B->GetEnabled(), B->EstEnfonce()});
+    B->SetEnabled(false);
+  };
+  for (TypeBoutonInterne b : {bRecherche, bCle, bPlus, bDeploiement, bStat, bCumulEnListe, bFlecheHaut, bFlecheBas})
+    Garder(FInternes[size_t(b)]);
+  for (TKVFlatBoutonImage* B : FBoutons) Garder(B);
+  for (TKVSkinListeBoutonImage* B : FNiveaux) Garder(B);
+}
+
+void TKVAscenseurVListe::RestaurerBoutons() {
+  for (const TBackupBouton& s : FSauvegardes) {
+    s.Flat->SetEnabled(s.Enabled);
+    s.Flat->EnfoncerSansClic(s.Down);
+  }
+  FSauvegardes.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Free zone
+
+void TInfosZoneLibre::SetVisible(bool AValeur) {
+  if (AValeur == FVisible) return;
+  FVisible = AValeur;
+  FSkinListe->RecalculerDisposition();
+}
+
+void TInfosZoneLibre::SetCaption(const String& AValeur) {
+  if (AValeur == FCaption) return;
+  FCaption = AValeur;
+  FSkinListe->RecalculerDisposition();
+}
+
+// ---------------------------------------------------------------------------
+// Panel
+
+TKVCustomSkinListe::TKVCustomSkinListe(TComponent* AOwner) : TKVCustomSkinPanel(AOwner) {
+  FLargeurV = EchelleDPIPour(CEpaisseurBarre, GetCurrentPPI()) + 2;
+  FHauteurH = EchelleDPIPour(CEpaisseurBarre, GetCurrentPPI()) + 2;
+  FGrille = CreerListe();
+  FGrille->SetName(u"Liste");
+  FGrille->SetParent(this);
+  FAscV = Creer<TKVAscenseurVListe>(this, this);
+  FAscV->SetParent(this);
+  FAscH = Creer<TKVAscenseurHListe>(this, this);
+  FAscH->SetParent(this);
+  FLibelleExtraction = std::make_unique<TInfosLibelle>(this, FAscH->Extraction());
+  FLibelleSelection = std::make_unique<TInfosLibelle>(this, FAscH->Selection());
+  FZoneLibre = std::make_unique<TInfosZoneLibre>(this);
+  SetCouleurDynamique([] { return CouleurFondSkin(); });
+  SetShowHint(true);
+  SetAvecBouton(bExport, true);
+  FGrille->SetCouleurFond(EstModeSombre() ? 0 : 0xFFFFFF);
+  SetBounds(GetLeft(), GetTop(), FGrille->GetWidth(), FGrille->GetHeight());
+  FMiseAJour = false;
+}
+
+TKVCustomSkinListe::~TKVCustomSkinListe() {
+  FMiseAJour = true;
+  if (FGrille != nullptr) FGrille->DetacherInterfaceur();
+  delete FGrille;
+  FGrille = nullptr;
+}
+
+TOrvikListe* TKVCustomSkinListe::CreerListe() { return Creer<TOrvikListe>(this, nullptr); }
+
+void TKVCustomSkinListe::SetInterfaceur(IInterfaceurListe* AInterfaceur) {
+  FGrille->SetInterfaceur(AInterfaceur);
+  ConstruireMenuTri();
+}
+
+int32_t TKVCustomSkinListe::AjouterColonne(std::unique_ptr<TAbstractInfoColonne> AColonne) {
+  const int32_t n = FGrille->AjouterColonne(std::move(AColonne));
+  RecalculerDisposition();
+  return n;
+}
+
+bool TKVCustomSkinListe::DebutMiseAJour() {
+  const bool LDeja = FMiseAJour;
+  FEnAttente = 0;
+  FMiseAJour = true;
+  FGrille->DebutMiseAJour();
+  return !LDeja;
+}
+
+void TKVCustomSkinListe::FinMiseAJour() {
+  FGrille->FinMiseAJour();
+  for (TLigneBas& l : FLignesBas)
+    if (l.ParDefaut) l.Hauteur = FGrille->GetDefaultRowHeight();
+  FMiseAJour = false;
+  if ((FEnAttente & 2) != 0) MettreAJourVisibiliteBarres();
+  if ((FEnAttente & 1) != 0) RecalculerDisposition();
+  FEnAttente = 0;
+  MettreAJourBoutons();
+}
+
+int32_t TKVCustomSkinListe::CalculerHauteurZoneLibre(int32_t ALargeur) {
+  if (!FZoneLibre->GetVisible() || FZoneLibre->GetCaption().empty()) return 0;
+  TCanvas C;
+  C.Font().Assign(FGrille->Font());
+  TRect R(0, 0, std::max(1, ALargeur), 0);
+  C.DrawText(FZoneLibre->GetCaption(), R, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  const int32_t h = R.Height();
+  return std::max(static_cast<int32_t>(h * 1.2), static_cast<int32_t>(FGrille->GetDefaultRowHeight() * 1.5));
+}
+
+void TKVCustomSkinListe::RecalculerDisposition() {
+  if (FMiseAJour) {
+    FEnAttente |= 1;
+    return;
+  }
+  const int32_t LBas = GetHauteurLignesBas();
+  const bool v = FAscV->GetVisible(), h = FAscH->GetVisible();
+  int32_t LLargeur = GetWidth() - 1 - (v ? FLargeurV : 1);
+  int32_t LHauteur = GetHeight() - LBas - 1 - (h ? FHauteurH : 1);
+  TDrawInfoListe D;
+  FGrille->CalcDrawInfoXY(D, std::max(0, LLargeur), std::max(0, LHauteur));
+  const bool LAjuste = !(LBas == 0 && h && FAscH->Barre()->GetVisible() && FAscH->Barre()->GetEnabled());
+  // The vertical bar stands right after the last column when the columns do not fill the width.
+  if (v && LAjuste && D.HorzGridBoundary < LLargeur) {
+    LLargeur = D.HorzGridBoundary;
+    if (D.LastFullVisibleCol == FGrille->GetColCount() - 1 && LLargeur > 0) LLargeur -= D.HorzLineWidth;
+  }
+  FHauteurZoneLibre = CalculerHauteurZoneLibre(LLargeur);
+  LHauteur -= FHauteurZoneLibre;
+  int32_t LHautAscV = LHauteur + 2;
+  int32_t LHautH = GetHeight() - FHauteurH;
+  if (LBas > 0) {
+    FGrille->CalcDrawInfoXY(D, std::max(0, LLargeur), std::max(0, LHauteur));
+    if (D.VertGridBoundary < LHauteur) LHauteur = D.VertGridBoundary;
+    LHauteur = std::max(LHauteur, FAscV->HauteurMinimale() - LBas);
+    LHautH = LHauteur + LBas + 1;
+    LHautAscV = std::max(FAscV->HauteurMinimale(), LHauteur + 2);
+  }
+  LLargeur = std::max(0, LLargeur);
+  LHauteur = std::max(0, LHauteur);
+  const int32_t LGaucheV = LAjuste ? LLargeur + 1 : GetWidth() - FLargeurV;
+  FAscV->SetBounds(LGaucheV, 0, FLargeurV, LHautAscV);
+  if (h) {
+    FAscH->MargeGauche = FGrille->GetFixedCols() == 0 ? 0 : D.HorzFixedBoundary + 1;
+    FAscH->Ajuste = LAjuste;
+    FAscH->SetBounds(0, LHautH, LAjuste ? LLargeur + 2 : LGaucheV, FHauteurH);
+    FAscH->Disposer();
+  }
+  FGrille->SetBounds(1, 1, LLargeur, LHauteur);
+  if (v) FAscV->MettreAJourPlage();
+  if (h) FAscH->MettreAJourPlage();
+  Invalidate();
+  PlacerBarreRecherche();
+}
+
+void TKVCustomSkinListe::Resize() {
+  TKVCustomSkinPanel::Resize();
+  RecalculerDisposition();
+}
+
+void TKVCustomSkinListe::CreateWnd() {
+  TKVCustomSkinPanel::CreateWnd();
+  RecalculerDisposition();
+}
+
+void TKVCustomSkinListe::Paint() {
+  TKVCustomSkinPanel::Paint();
+  TCanvas& C = Canvas();
+  const TRect G = FGrille->GetBoundsRect();
+  if (FHauteurZoneLibre > 0) {
+    const int32_t y = G.Bottom + 1 + GetHauteurLignesBas() + (FLignesBas.empty() ? 0 : FHauteurH);
+    C.Font().Assign(FGrille->Font());
+    C.Brush().SetStyle(bsClear);
+    TRect R(G.Left, y, G.Right, y + FHauteurZoneLibre);
+    TRect LMesure(R.Left, 0, R.Right, 0);
+    C.DrawText(FZoneLibre->GetCaption(), LMesure, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    const bool LUneLigne = LMesure.Height() <= C.TextHeight(u"0");
+    C.DrawText(FZoneLibre->GetCaption(), R,
+               DT_WORDBREAK | DT_NOPREFIX | (LUneLigne ? DT_VCENTER | DT_SINGLELINE : DT_TOP));
+  }
+  if (FCadre) {
+    C.Brush().SetStyle(bsClear);
+    C.Pen().SetColor(FGrille->GetLineColor());
+    const int32_t LDroite = FAscV->GetVisible() ? FAscV->GetBoundsRect().Right : G.Right + 1;
+    const int32_t LBas = FAscH->GetVisible() ? FAscH->GetBoundsRect().Bottom : G.Bottom + 1;
+    C.Rectangle(TRect(FGrille->LargeurColonneCoche(), 0, LDroite, LBas));
+  }
+}
+
+void TKVCustomSkinListe::SetNombreLignes(int32_t ANombre, int32_t AMode, int32_t ATopRow) {
+  ActiverRelance();
+  FGrille->ChangeSize(FGrille->GetColCount(), ANombre + FGrille->GetFixedRows(), true);
+  if (ATopRow > 0) FGrille->SetTopRow(ATopRow + FGrille->GetFixedRows() - 1);
+  if (FGrille->HandleAllocated()) {
+    FGrille->Invalidate();
+    if (AMode == 2) FGrille->ClampInView(FGrille->GetCurrent());
+  }
+  MettreAJourBoutons();
+}
+
+bool TKVCustomSkinListe::DoUpdateEtatBoutonsFleches(bool& ABasEnabled, bool& AHautEnabled) {
+  if (!SurUpdateEtatBoutonsFleches) return false;
+  SurUpdateEtatBoutonsFleches(this, ABasEnabled, AHautEnabled);
+  return true;
+}
+
+void TKVCustomSkinListe::MettreAJourBoutons() {
+  if (!Construit()) return;
+  const TRef<IInterfaceurListe>& I = FGrille->GetInterfaceur();
+  const bool LAvecLignes = I ? FGrille->GetRowCount() > FGrille->GetFixedRows() : FGrille->GetRowCount() != 0;
+  if (GetAvecBouton(bFlecheHaut)) {
+    bool LBas = false, LHaut = false;
+    if (!DoUpdateEtatBoutonsFleches(LBas, LHaut)) {
+      const TypeEnsemble<uint32_t>& S = FGrille->LignesSelectionnees();
+      if (S.Count() == 1) {
+        const auto r = static_cast<int32_t>(*S.begin());
+        const int32_t LCreation = FGrille->GetRQTOptions().Contient(AvecCreation) ? 1 : 0;
+        LHaut = std::max(1, FGrille->GetFixedRows()) < r + LCreation && LAvecLignes;
+        LBas = r < FGrille->GetRowCount() - FGrille->GetFixedRows();
+      }
+    }
+    FAscV->BoutonInterne(bFlecheHaut)->SetEnabled(LHaut);
+    FAscV->BoutonInterne(bFlecheBas)->SetEnabled(LBas);
+  }
+  if (GetAvecBouton(bDeploiement) && I) FAscV->BoutonInterne(bDeploiement)->EnfoncerSansClic(I->EstToutDeploye());
+  if (GetAvecBouton(bRecherche)) FAscV->BoutonInterne(bRecherche)->SetEnabled(LAvecLignes);
+}
+
+void TKVCustomSkinListe::MettreAJourLibelles() {
+  if (!Construit()) return;
+  TKVLabel* E = FAscH->Extraction();
+  if (E->GetVisible() && FLibelleExtraction->GetAutomatique())
+    FLibelleExtraction->SetCaption(
+        EntierAvecSeparateurMilliers(std::max(0, FGrille->GetRowCount() - FGrille->GetFixedRows())));
+  TKVLabel* S = FAscH->Selection();
+  if (S->GetVisible()) {
+    const int32_t n = static_cast<int32_t>(FGrille->LignesSelectionnees().Count());
+    if (FLibelleSelection->GetCustomColor() == clNone) {
+      S->SetColor(n > 0 ? FGrille->GetCouleurSelection() : clGray);
+      S->Font().SetColor(n > 0 ? CouleurTexteSelection() : clBlack);
+    }
+    if (FLibelleSelection->GetAutomatique()) FLibelleSelection->SetCaption(EntierAvecSeparateurMilliers(n));
+  }
+  if (SurAfficherInfos) SurAfficherInfos(this);
+}
+
+// --- Buttons
+
+bool TKVCustomSkinListe::GetAvecBouton(TypeBoutonInterne ABouton) const {
+  if (FAscV == nullptr) return false;
+  const TKVSkinListeBoutonImage* B = FAscV->BoutonInterneSiCree(ABouton);
+  return B != nullptr && B->GetVisible();
+}
+
+void TKVCustomSkinListe::SetAvecBouton(TypeBoutonInterne ABouton, bool AValeur) {
+  FAscV->BoutonInterne(ABouton)->SetVisible(AValeur);
+  if (ABouton == bFlecheHaut) FAscV->BoutonInterne(bFlecheBas)->SetVisible(AValeur);
+  MettreAJourVisibiliteBarres();
+}
+
+TKVFlatBoutonImage* TKVCustomSkinListe::GetBoutonInterne(TypeBoutonInterne ABouton) {
+  return FAscV->BoutonInterne(ABouton);
+}
+
+TKVFlatBoutonImage* TKVCustomSkinListe::AjouterBouton(bool AVertical, int32_t APosition) {
+  TKVFlatBoutonImage* B = (AVertical ? static_cast<TKVAscenseurListe*>(FAscV) : FAscH)->AjouterBouton(APosition);
+  MettreAJourVisibiliteBarres();
+  return B;
+}
+
+void TKVCustomSkinListe::MettreAJourVisibiliteBarres() {
+  if (FMiseAJour) {
+    FEnAttente |= 2;
+    return;
+  }
+  const bool a = FAscV->MettreAJourVisibilite();
+  const bool b = FAscH->MettreAJourVisibilite();
+  if (a || b) RecalculerDisposition();
+}
+
+TScrollStyle TKVCustomSkinListe::GetScrollBars() const {
+  const bool v = FAscV->Barre()->GetVisible(), h = FAscH->Barre()->GetVisible();
+  return v ? (h ? ssBoth : ssVertical) : (h ? ssHorizontal : ssNone);
+}
+
+void TKVCustomSkinListe::SetScrollBars(TScrollStyle AValeur) {
+  FAscV->Barre()->SetVisible(AValeur == ssVertical || AValeur == ssBoth);
+  FAscH->Barre()->SetVisible(AValeur == ssHorizontal || AValeur == ssBoth);
+  MettreAJourVisibiliteBarres();
+  RecalculerDisposition();
+}
+
+void TKVCustomSkinListe::DoBoutonFlecheClick(int32_t ATag) {
+  if (OnBoutonFlecheClick) OnBoutonFlecheClick(this, ATag);
+  MettreAJourBoutons();
+  Invalidate();
+}
+
+void TKVCustomSkinListe::ClicBoutonInterne(TypeBoutonInterne ABouton) {
+  const auto Lever = [this](const TNotifyEvent& E) {
+    if (E) E(this);
+  };
+  switch (ABouton) {
+    case bRecherche:
+      AfficherBarreRecherche();
+      break;
+    case bCle:
+      Lever(OnBoutonCleClick);
+      break;
+    case bCrayon:
+      Lever(OnBoutonCrayonClick);
+      break;
+    case bPlus:
+      Lever(OnBoutonPlusClick);
+      break;
+    case bPoubelle:
+      if (OnBoutonPoubelleClick) {
+        OnBoutonPoubelleClick(this);
+      } else {
+        FGrille->DemanderSuppression();
+      }
+      break;
+    case bDeploiement:
+      FGrille->DeployerTout(FAscV->BoutonInterne(bDeploiement)->EstEnfonce());
+      Lever(OnBoutonDeploiementClick);
+      break;
+    case bStat:
+      Lever(OnBoutonStatClick);
+      break;
+    case bCumulEnListe:
+      Lever(OnBoutonFamillesClick);
+      break;
+    case bExport:
+      if (OnBoutonCSVClick) {
+        OnBoutonCSVClick(this);
+      } else {
+        FGrille->CopierListe();
+      }
+      break;
+    case bImport:
+      Lever(OnBoutonImportClick);
+      break;
+    case bFlecheHaut:
+      DoBoutonFlecheClick(-1);
+      break;
+    case bFlecheBas:
+      DoBoutonFlecheClick(1);
+      break;
+  }
+}
+
+// --- Levels
+
+void TKVCustomSkinListe::SetNombreNiveaux(int32_t N) {
+  if (N < 0 || N > 9 || N == GetNombreNiveaux()) return;
+  FGrille->SetNombreNiveaux(N);
+  for (TKVSkinListeBoutonImage*& B : FAscV->Niveaux()) {
+    delete B;
+    B = nullptr;
+  }
+  for (int32_t i = 0; i < N; ++i) {
+    const int32_t L = N - i;
+    auto* B = Creer<TKVSkinListeBoutonImage>(FAscV, this, true);
+    B->SetName(Format(u"_%dCumul", L));
+    B->SetParent(FAscV);
+    B->SetCaption(Format(u"%s%d", String(1, char16_t(0xE95D)), L));
+    B->SetTag(i);
+    B->SetHint(L == 1 ? ChargerRessource(SHintNiveau1) : Format(ChargerRessource(SHintNiveauN), {L}));
+    B->OnClick = [this, i](TComponent*) { ClicBoutonNiveau(i); };
+    FAscV->Niveaux()[size_t(i)] = B;
+  }
+  if (N == 0) SetAvecBoutonSansCumul(false);
+  MettreAJourVisibiliteBarres();
+  FAscV->Disposer();
+  FNiveauCourant = -1;
+  SetNiveauCourant(std::min(1, N));
+  if (FNiveauCourant < 0) FNiveauCourant = 0;
+}
+
+void TKVCustomSkinListe::SetNiveauCourant(int32_t N) {
+  if (N < 0 || N > GetNombreNiveaux() || N == FNiveauCourant) return;
+  if (N == 0 && !GetAvecBoutonSansCumul()) return;
+  FNiveauCourant = N;
+}
+
+bool TKVCustomSkinListe::GetAvecBoutonSansCumul() const {
+  const TKVSkinListeBoutonImage* B = FAscV->Niveaux()[9];
+  return B != nullptr && B->GetVisible();
+}
+
+void TKVCustomSkinListe::SetAvecBoutonSansCumul(bool AValeur) {
+  if (AValeur && GetNombreNiveaux() <= 0) return;
+  TKVSkinListeBoutonImage*& B = FAscV->Niveaux()[9];
+  if (B != nullptr) {
+    B->SetVisible(AValeur);
+  } else if (AValeur) {
+    B = Creer<TKVSkinListeBoutonImage>(FAscV, this, true);
+    B->SetName(u"_SansCumul");
+    B->SetParent(FAscV);
+    B->SetCaractereGlyphe(48, clNone);
+    B->SetTag(9);
+    B->OnClick = [this](TComponent*) { ClicBoutonNiveau(9); };
+  }
+  MettreAJourVisibiliteBarres();
+  FAscV->Disposer();
+}
+
+void TKVCustomSkinListe::ClicBoutonNiveau(int32_t ATag) {
+  SetNiveauCourant(ATag == 9 ? 0 : GetNombreNiveaux() - ATag);
+  if (OnBoutonNiveauClick) OnBoutonNiveauClick(this);
+}
+
+// --- Sort cursors
+
+void TKVCustomSkinListe::SetNombreTris(int32_t N) {
+  N = std::clamp(N, 0, 2);
+  if (N != FNombreTris) {
+    FNombreTris = N;
+    for (int32_t k = 1; k <= N; ++k) GetCurseurTri(k);
+    Invalidate();
+  }
+  ConstruireMenuTri();
+}
+
+TCurseurTri* TKVCustomSkinListe::GetCurseurTri(int32_t AIndex) {
+  if (AIndex < 1 || AIndex > 2) return nullptr;
+  std::unique_ptr<TCurseurTri>& c = FCurseurs[size_t(AIndex - 1)];
+  if (!c) {
+    c = std::make_unique<TCurseurTri>();
+    c->Init(AIndex, this, FGrille);
+  }
+  return c.get();
+}
+
+TCurseurTri* TKVCustomSkinListe::CurseurTri(int32_t AIndex) {
+  return AIndex >= 1 && AIndex <= FNombreTris ? GetCurseurTri(AIndex) : nullptr;
+}
+
+void TKVCustomSkinListe::ReappliquerCurseursTri() {
+  for (int32_t k = 1; k <= FNombreTris; ++k)
+    if (TCurseurTri* c = FCurseurs[size_t(k - 1)].get()) c->SetNumeroColonne(c->GetNumeroColonne());
+}
+
+void TKVCustomSkinListe::SetCurseurTri(TCurseurTri* ACurseur, int32_t ANumeroColonne, int32_t ASens) {
+  ACurseur->Affecter(ANumeroColonne, static_cast<uint8_t>(ASens < 0 ? -1 : 1));
+  if (FNombreTris <= 0) return;
+  // The rows' heights follow their articles through the new order (hidden rows stay hidden).
+  const TRef<IInterfaceurListe>& I = FGrille->GetInterfaceur();
+  std::map<uint32_t, int32_t> LHauteurs;
+  std::vector<uint32_t> LSelection;
+  const bool LParArticle = I && (!BarreRechercheVisible() || !FHauteursGardees.empty());
+  if (LParArticle) {
+    LSelection = FGrille->NumerosSelectionnes();
+    for (int32_t r = FGrille->GetFixedRows(); r < FGrille->GetRowCount(); ++r) {
+      uint32_t n = 0;
+      if (FGrille->ArticleDeLigne(r, n) && FGrille->GetRowHeights(r) > 0) LHauteurs[n] = FGrille->GetRowHeights(r);
+    }
+  }
+  if (I) {
+    // One signed byte per cursor, cursor 1 in the low byte.
+    const int32_t LDecalage = ACurseur->GetNumeroTri() == 1 ? 0 : 8;
+    const auto LOctet = static_cast<uint16_t>(static_cast<uint8_t>(static_cast<int8_t>(ASens < 0 ? -1 : 1)));
+    const auto s = static_cast<uint16_t>((I->GetSensTris() & ~(0xFF << LDecalage)) | (LOctet << LDecalage));
+    I->SetSensTris(s);
+  }
+  std::vector<int32_t> LChanges;
+  const TCurseurTri* c1 = FCurseurs[0].get();
+  const TCurseurTri* c2 = FCurseurs[1].get();
+  if (FNombreTris == 2 && ((c1 != nullptr && c1->FInversionPopup) || (c2 != nullptr && c2->FInversionPopup))) {
+    LChanges = {1, 2};
+  } else {
+    LChanges = {ACurseur->GetNumeroTri()};
+  }
+  if (SurTrierColonnes) SurTrierColonnes(this, LChanges);
+  if (LParArticle && !BarreRechercheVisible()) {
+    DebutMiseAJour();
+    for (int32_t r = FGrille->GetFixedRows(); r < FGrille->GetRowCount(); ++r) {
+      uint32_t n = 0;
+      if (!FGrille->ArticleDeLigne(r, n)) continue;
+      const auto t = LHauteurs.find(n);
+      FGrille->SetRowHeights(r, t != LHauteurs.end() ? t->second : 0);
+    }
+    FinMiseAJour();
+    FGrille->SelectionnerNumeros(LSelection);
+  } else {
+    RelancerFiltre();
+  }
+  Invalidate();
+}
+
+void TKVCustomSkinListe::ConstruireMenuTri() {
+  if (FNombreTris <= 1) return;
+  if (FMenuTri == nullptr) FMenuTri = Creer<TKVPopupMenu>(this);
+  FMenuTri->Items()->Clear();
+  const bool LSource = static_cast<bool>(FGrille->GetInterfaceur());
+  const auto Element = [this](const String& ATexte, intptr_t ATag) {
+    TMenuItem* m = AjouterElementMenu(FMenuTri->Items(), ATexte, [this, ATag](TComponent*) { ClicMenuTri(ATag); });
+    m->SetTag(ATag);
+  };
+  for (int32_t k = 1; k <= 2; ++k) {
+    if (LSource) {
+      Element(Format(ChargerRessource(STriCroissant), {k}), k);
+      Element(Format(ChargerRessource(STriDecroissant), {k}), -k);
+    } else {
+      Element(Format(ChargerRessource(STriSimple), {k}), k);
+    }
+  }
+}
+
+void TKVCustomSkinListe::ClicMenuTri(intptr_t ATag) {
+  const int32_t LSens = ATag < 0 ? -1 : 1;
+  const int32_t k = static_cast<int32_t>(ATag < 0 ? -ATag : ATag);
+  if (k < 1 || k > 2) return;
+  TCurseurTri* LCurseur = GetCurseurTri(k);
+  TCurseurTri* LAutre = GetCurseurTri(3 - k);
+  const int32_t C = FColonneMenuTri;
+  bool LInverse = false;
+  if (LAutre->GetNumeroColonne() == C) {
+    LAutre->Affecter(LCurseur->GetNumeroColonne(), LAutre->GetSensTri());
+    LAutre->FInversionPopup = true;
+    LInverse = true;
+  }
+  const int32_t LSensActuel = LCurseur->GetSensTri() == 1 ? 1 : -1;
+  if (LInverse || LCurseur->GetNumeroColonne() != C || LSensActuel != LSens) SetCurseurTri(LCurseur, C, LSens);
+}
+
+// --- Search bar
+
+bool TKVCustomSkinListe::BarreRechercheVisible() { return FBarreRecherche != nullptr && FBarreRecherche->GetVisible(); }
+
+String TKVCustomSkinListe::TexteBarreRecherche() {
+  return BarreRechercheVisible() && FBoite != nullptr ? FBoite->GetText() : String();
+}
+
+void TKVCustomSkinListe::ActiverRelance() {
+  if (BarreRechercheVisible() && !FBoite->GetText().empty()) FRelance->SetEnabled(true);
+}
+
+void TKVCustomSkinListe::PlacerBarreRecherche() {
+  if (!BarreRechercheVisible()) return;
+  const int32_t LDroite = FAscV->GetVisible() ? FAscV->GetBoundsRect().Right : GetWidth();
+  const int32_t LLarge = std::min(LDroite, FBarreRecherche->GetWidth());
+  FBarreRecherche->SetBounds(std::max(0, LDroite - LLarge), 0, LLarge, FBoite->GetHeight() + 2);
+  FBarreRecherche->raise();
+}
+
+bool TKVCustomSkinListe::PreparerBarreRecherche() {
+  const int32_t F = FGrille->GetFixedRows();
+  if (FGrille->GetRowCount() == 0 || FGrille->GetRowCount() == F) return false;
+  FGrille->AnnulerZoom();
+  const TRef<IInterfaceurListe>& I = FGrille->GetInterfaceur();
+  if (I && I->GetArborescent() != 0) FGrille->DeployerTout(true);
+  // The export skips rows of height 0: each text goes with the row it came from.
+  std::vector<int32_t> LLignes;
+  for (int32_t r = 0; r < FGrille->GetRowCount(); ++r)
+    if (FGrille->GetRowHeights(r) > 0) LLignes.push_back(r);
+  const std::vector<String> LTextes = FGrille->ExporterTexte(u' ', this, nullptr);
+  if (LTextes.empty()) return false;
+  if (FBarreRecherche == nullptr) {
+    FBarreRecherche = Creer<TKVSkinPanel>(this);
+    FBarreRecherche->SetParent(this);
+    FBarreRecherche->SetCouleurDynamique([] { return CouleurTexteSecondaire(); });
+    FRelance = Creer<TKVFlatBoutonImage>(FBarreRecherche);
+    FRelance->SetParent(FBarreRecherche);
+    FRelance->SetAlignWithMargins(true);
+    FRelance->SetMargins({1, 1, 1, 1});
+    FRelance->SetAlign(alRight);
+    FRelance->SetCaractereGlyphe(0xF021, CouleurVerte(false));
+    FRelance->SetHint(ChargerRessource(SHintRelancer));
+    FRelance->SetShowHint(true);
+    FRelance->OnClick = [this](TComponent*) { RelancerFiltre(); };
+    FBoite = Creer<TListeSmartSearch>(FBarreRecherche);
+    FBoite->SetParent(FBarreRecherche);
+    FBoite->SetAlignWithMargins(true);
+    FBoite->SetMargins({1, 1, 0, 1});
+    FBoite->SetAlign(alClient);
+    FBoite->SetAcceptDropDown(false);
+    FBoite->SetMinSearchLength(1);
+    FBoite->SetAlwaysShowButton(true);
+    FBoite->SetTexteVide(ChargerRessource(SHintRecherche));
+    FBoite->OnItemSelected = [this](TComponent*) {
+      const auto r = static_cast<int32_t>(FBoite->ObjetSelectionne());
+      if (r >= FGrille->GetFixedRows() && r < FGrille->GetRowCount()) {
+        FGrille->SetTopRow(r);
+        FGrille->FocusCell(1, r);
+      }
+    };
+    FBoite->OnButtonUp = [this](TComponent*, int32_t, int32_t) { FermerBarreRecherche(true); };
+    FBoite->OnKeyPress = [this](TComponent*, char16_t& c) {
+      if (c == 27) FermerBarreRecherche(true);
+    };
+    FBoite->OnKillFocus = [this](TComponent*) {
+      if (FBoite->GetText().empty() && !FGrille->hasFocus()) FermerBarreRecherche(true);
+    };
+  }
+  FBoite->Font().SetSize(FGrille->Font().GetSize());
+  TCanvas C;
+  C.Font().Assign(FGrille->Font());
+  const int32_t LLarge = C.TextWidth(FBoite->GetTexteVide()) + 2 * 4 + 3 * FBoite->GetHeight();
+  FBarreRecherche->SetWidth(LLarge + FRelance->GetWidth());
+  FBoite->SetMaxResults(FGrille->GetRowCount());
+  // The heights and the selection as they are, to give back when the bar closes.
+  FHauteursGardees.clear();
+  for (int32_t r = F; r < FGrille->GetRowCount(); ++r) FHauteursGardees.push_back({r, FGrille->GetRowHeights(r)});
+  FSelectionGardee = FGrille->NumerosSelectionnes();
+  int32_t LPremier = F;
+  if (F > 0 && FGrille->GetRQTOptions().Contient(AvecCreation)) {
+    FHauteurCreation = FGrille->GetRowHeights(F - 1);
+    FGrille->SetRowHeights(F - 1, 0);
+  }
+  FBoite->OnSearchDone = nullptr;
+  FBoite->EffacerElements();
+  FBoite->SetText(u"");
+  for (size_t i = 0; i < LTextes.size() && i < LLignes.size(); ++i)
+    if (LLignes[i] >= LPremier) FBoite->AjouterElementRecherche(LTextes[i], LLignes[i]);
+  FBoite->OnSearchDone = [this](TComponent*, const String& t, const TSearchResults& r) { FiltrerLignes(t, r); };
+  FRelance->SetEnabled(false);
+  return true;
+}
+
+bool TKVCustomSkinListe::AfficherBarreRecherche() {
+  if (!PreparerBarreRecherche()) return false;
+  FBarreRecherche->SetVisible(true);
+  FRelance->SetEnabled(false);
+  PlacerBarreRecherche();
+  FAscV->DesactiverBoutons();
+  FGrille->Invalidate();
+  FBoite->SetFocus();
+  return true;
+}
+
+void TKVCustomSkinListe::RestaurerHauteurs() {
+  for (const TypeRowHeight& h : FHauteursGardees)
+    if (h.Numero < FGrille->GetRowCount()) FGrille->SetRowHeights(h.Numero, h.Height);
+}
+
+void TKVCustomSkinListe::FiltrerLignes(const String& ATexte, const TSearchResults& AResultats) {
+  DebutMiseAJour();
+  if (FGrille->LignesSelectionnees().Count() > 0) {
+    FGrille->SetLignesSelectionnees({});
+    if (SurSelection) SurSelection(this);
+    if (SurAfficherInfos) SurAfficherInfos(this);
+  }
+  RestaurerHauteurs();
+  if (!Trim(ATexte).empty()) {
+    const int32_t F = FGrille->GetFixedRows();
+    std::set<int32_t> LGardees;
+    const TRef<IInterfaceurListe>& I = FGrille->GetInterfaceur();
+    TIndexXi* LIndex = I ? I->GetIndexTri() : nullptr;
+    for (const TResultInfo& r : AResultats) {
+      const auto R = static_cast<int32_t>(r.FObject);
+      LGardees.insert(R);
+      uint32_t n = 0;
+      if (!FGrille->ArticleDeLigne(R, n) || LIndex == nullptr) continue;
+      // The parents of a match in a tree stay shown.
+      for (uint32_t p = I->GetPere(n); p != 0; p = I->GetPere(p)) {
+        const int32_t LRang = LIndex->GetRang(p);
+        if (LRang > 0) LGardees.insert(LRang + F - 1);
+      }
+    }
+    for (int32_t r = F; r < FGrille->GetRowCount(); ++r)
+      if (LGardees.count(r) == 0) FGrille->SetRowHeights(r, 0);
+  }
+  FinMiseAJour();
+}
+
+void TKVCustomSkinListe::FermerBarreRecherche(bool ARestaurer) {
+  if (!BarreRechercheVisible()) return;
+  FBarreRecherche->SetVisible(false);
+  FBoite->OnSearchDone = nullptr;
+  DebutMiseAJour();
+  RestaurerHauteurs();
+  if (FHauteurCreation >= 0 && FGrille->GetFixedRows() > 0)
+    FGrille->SetRowHeights(FGrille->GetFixedRows() - 1, FHauteurCreation);
+  FHauteurCreation = -1;
+  FinMiseAJour();
+  if (ARestaurer) {
+    if (FGrille->LignesSelectionnees().Count() == 0) {
+      FGrille->SelectionnerNumeros(FSelectionGardee);
+      if (SurSelection) SurSelection(this);
+      if (SurAfficherInfos) SurAfficherInfos(this);
+    } else {
+      FGrille->ClampInView(FGrille->GetCurrent());
+    }
+  }
+  FHauteursGardees.clear();
+  FAscV->RestaurerBoutons();
+  if (FGrille->isVisible()) FGrille->setFocus(Qt::OtherFocusReason);
+  MettreAJourBoutons();
+}
+
+void TKVCustomSkinListe::RelancerFiltre() {
+  if (!BarreRechercheVisible()) return;
+  const String LTexte = FBoite->GetText();
+  const int32_t LCurseur = FBoite->GetSelStart();
+  DebutMiseAJour();
+  RestaurerHauteurs();
+  if (FHauteurCreation >= 0 && FGrille->GetFixedRows() > 0)
+    FGrille->SetRowHeights(FGrille->GetFixedRows() - 1, FHauteurCreation);
+  PreparerBarreRecherche();
+  FinMiseAJour();
+  FBoite->SetText(LTexte);
+  FBoite->SetSelStart(LCurseur);
+}
+
+bool TKVCustomSkinListe::TraiterTouche(uint16_t AKey) {
+  if (AKey != 27 || !BarreRechercheVisible()) return false;
+  FermerBarreRecherche(true);
+  return true;
+}
+
+bool TKVCustomSkinListe::TraiterRaccourci(uint16_t AKey, TShiftState AShift) {
+  if (!AShift.Contains(TShiftStateItem::ssCtrl)) return false;
+  if (AKey == u'C') {
+    TKVSkinListeBoutonImage* B = FAscV->BoutonInterneSiCree(bExport);
+    if (B == nullptr || !B->GetVisible() || !B->GetEnabled()) return false;
+    B->Click();
+    return true;
+  }
+  if (AKey == u'F') {
+    TKVSkinListeBoutonImage* B = FAscV->BoutonInterneSiCree(bRecherche);
+    if (B == nullptr || !B->GetVisible() || !B->GetEnabled() || BarreRechercheVisible()) return false;
+    return AfficherBarreRecherche();
+  }
+  return false;
+}
+
+// --- Fixed bottom rows
+
+void TKVCustomSkinListe::SetNombreLignesFixesBas(int32_t N) {
+  N = std::max(0, N);
+  FLignesBas.resize(size_t(N));
+  for (TLigneBas& l : FLignesBas) {
+    if (l.ParDefaut) l.Hauteur = FGrille->GetDefaultRowHeight();
+    l.Cells.resize(size_t(std::max(0, FGrille->GetColCount())));
+  }
+  RecalculerDisposition();
+}
+
+void TKVCustomSkinListe::SetHauteurLigneFixeBas(int32_t ALigne, int32_t AHauteur) {
+  if (ALigne < 0 || ALigne >= static_cast<int32_t>(FLignesBas.size())) return;
+  FLignesBas[size_t(ALigne)].ParDefaut = false;
+  FLignesBas[size_t(ALigne)].Hauteur = AHauteur;
+  RecalculerDisposition();
+}
+
+int32_t TKVCustomSkinListe::GetHauteurLigneFixeBas(int32_t ALigne) const {
+  if (ALigne < 0 || ALigne >= static_cast<int32_t>(FLignesBas.size())) return 0;
+  const TLigneBas& l = FLignesBas[size_t(ALigne)];
+  const double LZoom = FGrille->GetFacteurZoom();
+  if (l.ParDefaut) return static_cast<int32_t>(std::lround(FGrille->GetDefaultRowHeight() * LZoom));
+  const double f = l.Hauteur >= FGrille->GetSeuilZoom() ? FGrille->GetFacteurZoomGrand() : LZoom;
+  return EchelleDPI(static_cast<int32_t>(std::lround(l.Hauteur * f)));
+}
+
+int32_t TKVCustomSkinListe::GetHauteurLignesBas() const {
+  int32_t s = 0;
+  for (int32_t i = 0; i < static_cast<int32_t>(FLignesBas.size()); ++i) s += GetHauteurLigneFixeBas(i);
+  return s;
+}
+
+void TKVCustomSkinListe::SetNombreCellulesTitreBas(int32_t T) {
+  FTitresBas = T;
+  RecalculerDisposition();
+}
+
+const std::vector<TProprietaireListe::TCelluleFixe>* TKVCustomSkinListe::CellulesLigneFixeBas(int32_t ALigne) {
+  return ALigne >= 0 && ALigne < static_cast<int32_t>(FLignesBas.size()) ? &FLignesBas[size_t(ALigne)].Cells : nullptr;
+}
+
+int32_t TKVCustomSkinListe::LargeurUtileColonnes() {
+  if (!Construit()) return -1;
+  const int32_t LBordures =
+      (FGrille->GetColCount() - 1) * FGrille->GetListLineWidth() + (FAscV->GetVisible() ? FLargeurV + 1 : 2);
+  return GetWidth() - LBordures;
+}
+
+// --- Notifications of the grid
+
+void TKVCustomSkinListe::TopLeftChanged() {
+  if (!Construit()) return;
+  RecalculerDisposition();
+  FAscV->MettreAJourPosition();
+  FAscH->MettreAJourPosition();
+  if (OnTopLeftChanged) OnTopLeftChanged(this);
+}
+
+void TKVCustomSkinListe::RowCountChanged() {
+  if (!Construit()) return;
+  MettreAJourBoutons();
+  FAscV->MettreAJourPlage();
+  FAscV->MettreAJourPosition();
+  if (OnRowCountChanged) OnRowCountChanged(this);
+}
+
+void TKVCustomSkinListe::RowHeightsChanged() {
+  if (!Construit()) return;
+  for (TLigneBas& l : FLignesBas)
+    if (l.ParDefaut) l.Hauteur = FGrille->GetDefaultRowHeight();
+  RecalculerDisposition();
+}
+
+void TKVCustomSkinListe::ColWidthsChanged() {
+  if (!Construit()) return;
+  FAscH->MettreAJourPlage();
+  RecalculerDisposition();
+}
+
+void TKVCustomSkinListe::TailleChangee() { RecalculerDisposition(); }
+
+void TKVCustomSkinListe::RafraichirLibellesEtBoutons() {
+  if (!Construit()) return;
+  MettreAJourLibelles();
+  MettreAJourBoutons();
+}
+
+void TKVCustomSkinListe::RafraichirLibelles() { MettreAJourLibelles(); }
+
+void TKVCustomSkinListe::RelayoutBarreHorizontale() {
+  if (Construit()) MettreAJourVisibiliteBarres();
+}
+
+bool TKVCustomSkinListe::BarreVerticaleActive() {
+  return Construit() && FAscV->GetVisible() && FAscV->Barre()->GetVisible();
+}

@@ -1,0 +1,378 @@
+// The list panel every screen places on its forms: the grid (OrvikListe.h)
+// inside a skinned panel that lays it out with two scroll bars of its own —
+// a vertical one that stacks the list's tool buttons above its scroll bar, a
+// horizontal one that holds the row-count and selection captions — an
+// optional free-text zone under the grid and fixed bottom rows, the total
+// level buttons, the two sort cursors with their pop-up menu and the in-list
+// search bar that hides the rows that do not match (by height 0, the heights
+// and the selection restored when it closes).
+//
+// The grid tells the panel what happens (TProprietaireListe) and the panel
+// raises its events to the screen. Everything runs on the GUI thread.
+//
+//   auto* L = Creer<TKVSkinListe>(AFiche);
+//   L->SetParent(AFiche);
+//   L->AjouterColonne(TInfoColonne::CreateNom(u"Nom"_s, 120, u""_s));
+//   L->SetInterfaceur(LTable->GetInterfaceurListe().Get());
+//   L->SetNombreLignes(LTable->GetNombreTri(), 0, 0);
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "base/ChaineRessource.h"
+#include "base/Ensemble.h"
+#include "controls/ControlesStandard.h"
+#include "controls/FlatBoutonImage.h"
+#include "controls/SkinPanel.h"
+#include "grid_qt/CurseurTri.h"
+#include "grid_qt/DefilementListe.h"
+#include "grid_qt/InfosLibelle.h"
+#include "grid_qt/OrvikListe.h"
+#include "grid_qt/RechercheIntelligente.h"
+
+class TKVCustomSkinListe;
+class TKVLabel;
+class TKVPopupMenu;
+
+inline constexpr TChaineRessource SHintRecherche{u"Rechercher dans les lignes affichées"};
+inline constexpr TChaineRessource SHintCle{u"Personnaliser les colonnes de la liste"};
+inline constexpr TChaineRessource SHintDeploiement{u"Tout réduire / Tout déployer"};
+inline constexpr TChaineRessource SHintFamilles{u"Ordonner par rubrique de famille"};
+inline constexpr TChaineRessource SHintFamillesEnfonce{u"Présenter en liste simple"};
+inline constexpr TChaineRessource SHintExport{u"Copier la liste (format CSV)"};
+inline constexpr TChaineRessource SHintImport{u"Importer la liste (format CSV)"};
+inline constexpr TChaineRessource SHintFlecheHaut{u"Intervertir cet élément avec le précédent"};
+inline constexpr TChaineRessource SHintFlecheBas{u"Intervertir cet élément avec le suivant"};
+inline constexpr TChaineRessource SHintNiveau1{u"Réduire / Déployer le 1er niveau"};
+inline constexpr TChaineRessource SHintNiveauN{u"Réduire / Déployer le %dème niveau"};
+inline constexpr TChaineRessource SHintRelancer{u"Relancer la recherche"};
+inline constexpr TChaineRessource STriCroissant{u"Tri %d croissant"};
+inline constexpr TChaineRessource STriDecroissant{u"Tri %d décroissant"};
+inline constexpr TChaineRessource STriSimple{u"Tri %d"};
+
+enum class TypeBoutonInterne : uint8_t {
+  bRecherche,
+  bCle,
+  bCrayon,
+  bPlus,
+  bPoubelle,
+  bDeploiement,
+  bStat,
+  bCumulEnListe,
+  bExport,
+  bImport,
+  bFlecheHaut,
+  bFlecheBas
+};
+using enum TypeBoutonInterne;
+inline constexpr int32_t CNombreBoutonsInternes = 12;
+
+// Which of the panel's scroll bars show.
+enum class TScrollStyle : uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
+using enum TScrollStyle;
+
+// A tool button of the list's bars; after a click it gives the focus back to the grid when told to.
+class TKVSkinListeBoutonImage : public TKVFlatBoutonImage {
+ public:
+  TKVSkinListeBoutonImage(TComponent* AOwner, TKVCustomSkinListe* AListe, bool ARendreFocus);
+  void Click() override;
+  // The level slot or the arrow's direction.
+  intptr_t GetTag() const noexcept { return FTag; }
+  void SetTag(intptr_t AValeur) noexcept { FTag = AValeur; }
+
+ private:
+  TKVCustomSkinListe* FListe;
+  intptr_t FTag = 0;
+  bool FRendreFocus;
+};
+
+// A bar of the panel: a skinned panel around a scroll bar and buttons.
+class TKVAscenseurListe : public TKVCustomSkinPanel {
+ public:
+  TKVAscenseurListe(TComponent* AOwner, TKVCustomSkinListe* AListe, TScrollBarKind AKind);
+  ~TKVAscenseurListe() override;
+  TKVScrollBar* Barre() const noexcept { return FBarre; }
+  const std::vector<TKVFlatBoutonImage*>& BoutonsAjoutes() const noexcept { return FBoutons; }
+  TKVFlatBoutonImage* AjouterBouton(int32_t APosition);
+
+  virtual void Disposer() = 0;
+  // The scroll of the bar: the grid's first row or column follows.
+  void Defiler(TScrollCode ACode, int32_t& APosition);
+  virtual int32_t TailleElement(int32_t AIndex) const = 0;
+  virtual int32_t TailleContenu() const = 0;
+  virtual void SetPremierElement(int32_t AIndex) = 0;
+  virtual void MettreAJourPlage();
+  void MettreAJourPosition();
+  // Shows the bar when one of its parts shows; true when that changed.
+  bool MettreAJourVisibilite();
+
+ protected:
+  virtual int32_t TailleVisible() const = 0;
+  virtual TDefilementListe Parcours() const = 0;
+  virtual bool AvecPartieVisible() const = 0;
+  void Paint() override;
+  void Resize() override;
+
+  TKVCustomSkinListe* FListe;
+  TOrvikListe* FGrille;
+  TKVScrollBar* FBarre;
+  std::vector<TKVFlatBoutonImage*> FBoutons;  // owned as components
+};
+
+class TKVAscenseurHListe : public TKVAscenseurListe {
+ public:
+  TKVAscenseurHListe(TComponent* AOwner, TKVCustomSkinListe* AListe);
+  void Disposer() override;
+  int32_t TailleElement(int32_t AIndex) const override;
+  int32_t TailleContenu() const override;
+  void SetPremierElement(int32_t AIndex) override;
+  TKVLabel* Extraction() const noexcept { return FExtraction; }
+  TKVLabel* Selection() const noexcept { return FSelection; }
+  int32_t MargeGauche = 0;
+  bool Ajuste = false;
+
+ protected:
+  int32_t TailleVisible() const override;
+  TDefilementListe Parcours() const override;
+  bool AvecPartieVisible() const override;
+
+ private:
+  TKVLabel* FExtraction;
+  TKVLabel* FSelection;
+};
+
+class TKVAscenseurVListe : public TKVAscenseurListe {
+ public:
+  TKVAscenseurVListe(TComponent* AOwner, TKVCustomSkinListe* AListe);
+  void Disposer() override;
+  int32_t TailleElement(int32_t AIndex) const override;
+  int32_t TailleContenu() const override;
+  void SetPremierElement(int32_t AIndex) override;
+  // The button, made hidden on first use.
+  TKVSkinListeBoutonImage* BoutonInterne(TypeBoutonInterne ABouton);
+  TKVSkinListeBoutonImage* BoutonInterneSiCree(TypeBoutonInterne ABouton) const { return FInternes[size_t(ABouton)]; }
+  // Slots 0..8 the level buttons, slot 9 the "SansCumul" button.
+  std::array<TKVSkinListeBoutonImage*, 10>& Niveaux() noexcept { return FNiveaux; }
+  // The minimum height: twice the scroll bar's width plus the buttons.
+  int32_t HauteurMinimale() const;
+  void DesactiverBoutons();
+  void RestaurerBoutons();
+
+ protected:
+  int32_t TailleVisible() const override;
+  TDefilementListe Parcours() const override;
+  bool AvecPartieVisible() const override;
+
+ private:
+  std::array<TKVSkinListeBoutonImage*, CNombreBoutonsInternes> FInternes{};
+  std::array<TKVSkinListeBoutonImage*, 10> FNiveaux{};
+  struct TBackupBouton {
+    TKVFlatBoutonImage* Flat;
+    bool Enabled, Down;
+  };
+  std::vector<TBackupBouton> FSauvegardes;
+  int32_t FCurseur = 0;
+};
+
+// The search bar's box: its reset button does nothing (the bar closes on its release).
+class TListeSmartSearch : public TKVSmartSearch {
+ public:
+  using TKVSmartSearch::TKVSmartSearch;
+  void Reinitialiser() override {}
+};
+
+// The free-text zone under the grid.
+class TInfosZoneLibre {
+ public:
+  explicit TInfosZoneLibre(TKVCustomSkinListe* AListe) : FSkinListe(AListe) {}
+  bool GetVisible() const noexcept { return FVisible; }
+  void SetVisible(bool AValeur);
+  const String& GetCaption() const noexcept { return FCaption; }
+  void SetCaption(const String& AValeur);
+
+ private:
+  TKVCustomSkinListe* FSkinListe;
+  bool FVisible = false;
+  String FCaption;
+};
+
+using TNotifyEventTag = std::function<void(TComponent* ASender, int32_t ATag)>;
+using TTrisChangesEvent = std::function<void(TComponent* ASender, const std::vector<int32_t>& ATrisChanges)>;
+using TFlechesEvent = std::function<void(TComponent* ASender, bool& ABasEnabled, bool& AHautEnabled)>;
+
+class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe {
+ public:
+  explicit TKVCustomSkinListe(TComponent* AOwner);
+  ~TKVCustomSkinListe() override;
+
+  TOrvikListe* Grille() const noexcept { return FGrille; }
+  TKVAscenseurVListe* AscenseurV() const noexcept { return FAscV; }
+  TKVAscenseurHListe* AscenseurH() const noexcept { return FAscH; }
+  TInfosLibelle& LibelleExtraction() noexcept { return *FLibelleExtraction; }
+  TInfosLibelle& LibelleSelection() noexcept { return *FLibelleSelection; }
+  TInfosZoneLibre& GetZoneLibre() noexcept { return *FZoneLibre; }
+
+  // --- Binding, rows and columns
+  void SetInterfaceur(IInterfaceurListe* AInterfaceur);
+  int32_t AjouterColonne(std::unique_ptr<TAbstractInfoColonne> AColonne);
+  // Every screen calls it after its data changed (AMode 2: a selected row is shown; ATopRow from 1).
+  void SetNombreLignes(int32_t ANombre, int32_t AMode, int32_t ATopRow);
+  bool DebutMiseAJour();
+  void FinMiseAJour();
+  void RecalculerDisposition();
+  void MettreAJourBoutons();
+  void MettreAJourLibelles();
+  TScrollStyle GetScrollBars() const;
+  void SetScrollBars(TScrollStyle AValeur);
+  int32_t GetLargeurAscenseurV() const noexcept { return FLargeurV; }
+  int32_t GetHauteurAscenseurH() const noexcept { return FHauteurH; }
+  int32_t HauteurZoneLibre() const noexcept { return FHauteurZoneLibre; }
+
+  // --- Tool buttons
+  bool GetAvecBouton(TypeBoutonInterne ABouton) const;
+  void SetAvecBouton(TypeBoutonInterne ABouton, bool AValeur);
+  TKVFlatBoutonImage* GetBoutonInterne(TypeBoutonInterne ABouton);
+  TKVFlatBoutonImage* AjouterBouton(bool AVertical, int32_t APosition);
+  void MettreAJourVisibiliteBarres();
+
+  // --- Levels
+  int32_t GetNombreNiveaux() const noexcept { return FGrille->GetNombreNiveaux(); }
+  void SetNombreNiveaux(int32_t N);
+  int32_t GetNiveauCourant() const noexcept { return FNiveauCourant; }
+  void SetNiveauCourant(int32_t N);
+  bool GetAvecBoutonSansCumul() const;
+  void SetAvecBoutonSansCumul(bool AValeur);
+  void ClicBoutonNiveau(int32_t ATag);
+
+  // --- Sort cursors
+  int32_t GetNombreTris() const noexcept { return FNombreTris; }
+  void SetNombreTris(int32_t N);
+  TCurseurTri* GetCurseurTri(int32_t AIndex);
+  void SetCurseurTri(TCurseurTri* ACurseur, int32_t ANumeroColonne, int32_t ASens);
+  void ConstruireMenuTri();
+  TKVPopupMenu* MenuTri() const noexcept { return FMenuTri; }
+  // The column the sort menu acts on, and a choice of the menu (tag: cursor, negative descending).
+  void SetColonneMenuTri(int32_t ANumero) noexcept { FColonneMenuTri = ANumero; }
+  void ClicMenuTri(intptr_t ATag);
+
+  // --- Search bar
+  bool AfficherBarreRecherche();
+  void FermerBarreRecherche(bool ARestaurer) override;
+  void RelancerFiltre();
+  bool BarreRechercheVisible() override;
+  void ActiverRelance();
+  TListeSmartSearch* BoiteRecherche() const noexcept { return FBoite; }
+  TKVSkinPanel* PanneauRecherche() const noexcept { return FBarreRecherche; }
+  TKVFlatBoutonImage* BoutonRelance() const noexcept { return FRelance; }
+
+  // --- Fixed bottom rows (rows that follow the default height until one is given)
+  void SetNombreLignesFixesBas(int32_t N);
+  void SetHauteurLigneFixeBas(int32_t ALigne, int32_t AHauteur);
+  int32_t GetHauteurLigneFixeBas(int32_t ALigne) const;
+  int32_t GetHauteurLignesBas() const;
+  void SetNombreCellulesTitreBas(int32_t T);
+
+  // Ctrl+C copies the list, Ctrl+F opens the search bar (the grid's key release with Ctrl held).
+  bool TraiterRaccourci(uint16_t AKey, TShiftState AShift);
+  bool TraiterTouche(uint16_t AKey);
+
+  // --- Events
+  TNotifyEvent SurSelection;
+  TNotifyEvent SurAfficherInfos;
+  TNotifyEvent OnBoutonNiveauClick;
+  TNotifyEvent OnBoutonCleClick, OnBoutonCrayonClick, OnBoutonPlusClick, OnBoutonPoubelleClick;
+  TNotifyEvent OnBoutonDeploiementClick, OnBoutonStatClick, OnBoutonFamillesClick, OnBoutonCSVClick;
+  TNotifyEvent OnBoutonImportClick;
+  TNotifyEventTag OnBoutonFlecheClick;
+  TFlechesEvent SurUpdateEtatBoutonsFleches;
+  TTrisChangesEvent SurTrierColonnes;
+  TNotifyEvent OnTopLeftChanged;
+  TNotifyEvent OnBeginScroll, OnEndScroll;
+  TNotifyEvent OnRowCountChanged;
+
+  // --- What the grid tells and asks (TProprietaireListe)
+  void TopLeftChanged() override;
+  void RowCountChanged() override;
+  void RowHeightsChanged() override;
+  void ColWidthsChanged() override;
+  void TailleChangee() override;
+  void RafraichirLibellesEtBoutons() override;
+  void RafraichirLibelles() override;
+  void RelayoutBarreHorizontale() override;
+  bool BarreVerticaleActive() override;
+  void RelancerRecherche() override { RelancerFiltre(); }
+  int32_t NombreTris() override { return FNombreTris; }
+  TCurseurTri* CurseurTri(int32_t AIndex) override;
+  void ReappliquerCurseursTri() override;
+  void AppliquerCurseurTri(TCurseurTri* ACurseur, int32_t ANumero) override { SetCurseurTri(ACurseur, ANumero, 1); }
+  String TexteBarreRecherche() override;
+  int32_t NombreLignesFixesBas() override { return static_cast<int32_t>(FLignesBas.size()); }
+  const std::vector<TCelluleFixe>* CellulesLigneFixeBas(int32_t ALigne) override;
+  int32_t NombreCellulesTitreBas() override { return FTitresBas; }
+  int32_t LargeurUtileColonnes() override;
+
+ protected:
+  virtual TOrvikListe* CreerListe();
+  virtual void DoBoutonFlecheClick(int32_t ATag);
+  virtual bool DoUpdateEtatBoutonsFleches(bool& ABasEnabled, bool& AHautEnabled);
+  void Resize() override;
+  void CreateWnd() override;
+  void Paint() override;
+
+ private:
+  friend class TKVAscenseurListe;
+  friend class TKVAscenseurVListe;
+  void ClicBoutonInterne(TypeBoutonInterne ABouton);
+  bool PreparerBarreRecherche();
+  void PlacerBarreRecherche();
+  void FiltrerLignes(const String& ATexte, const TSearchResults& AResultats);
+  void RestaurerHauteurs();
+  int32_t CalculerHauteurZoneLibre(int32_t ALargeur);
+  // The parts the grid's notifications reach exist (the grid is made first).
+  bool Construit() const noexcept {
+    return FGrille != nullptr && FAscV != nullptr && FAscH != nullptr && FLibelleSelection;
+  }
+
+  TOrvikListe* FGrille = nullptr;
+  TKVAscenseurVListe* FAscV = nullptr;
+  TKVAscenseurHListe* FAscH = nullptr;
+  std::unique_ptr<TInfosLibelle> FLibelleExtraction, FLibelleSelection;
+  std::unique_ptr<TInfosZoneLibre> FZoneLibre;
+  int32_t FLargeurV = 0, FHauteurH = 0, FHauteurZoneLibre = 0;
+  bool FMiseAJour = true;
+  uint8_t FEnAttente = 0;  // 1 layout, 2 bars
+  bool FCadre = true;
+  int32_t FNiveauCourant = 0;
+  int32_t FNombreTris = 0;
+  std::array<std::unique_ptr<TCurseurTri>, 2> FCurseurs;
+  TKVPopupMenu* FMenuTri = nullptr;
+  int32_t FColonneMenuTri = 0;
+  // Search bar.
+  TKVSkinPanel* FBarreRecherche = nullptr;
+  TListeSmartSearch* FBoite = nullptr;
+  TKVFlatBoutonImage* FRelance = nullptr;
+  struct TypeRowHeight {
+    int32_t Numero;
+    int32_t Height;
+  };
+  std::vector<TypeRowHeight> FHauteursGardees;
+  std::vector<uint32_t> FSelectionGardee;
+  int32_t FHauteurCreation = -1;
+  // Fixed bottom rows.
+  struct TLigneBas {
+    int32_t Hauteur = 0;
+    bool ParDefaut = true;
+    std::vector<TCelluleFixe> Cells;
+  };
+  std::vector<TLigneBas> FLignesBas;
+  int32_t FTitresBas = 0;
+};
+
+class TKVSkinListe : public TKVCustomSkinListe {
+ public:
+  using TKVCustomSkinListe::TKVCustomSkinListe;
+};

@@ -1,0 +1,260 @@
+// The list panel: its layout (bars shown or hidden, fixed bottom rows, free
+// zone), its captions, tool buttons, total levels, the sort menu's swap of the
+// two cursors and the search bar that hides the rows that do not match.
+#include "grid_qt/SkinListe.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include "OutilsTestControles.h"
+#include "SupportGrille.h"
+#include "base/PetitsUtilitaires.h"
+#include "controls/Label.h"
+#include "controls/PopupMenu.h"
+
+using namespace grille_essai;
+
+namespace {
+
+class TColonneNom : public TInfoColonne {
+ public:
+  TColonneNom(const String& ANom, int32_t ALargeur, TTableGrille* ATable)
+      : TInfoColonne(ANom, ANom, ANom, ALargeur, u"", false, nullptr), FTable(ATable) {}
+  bool GetInfosCell(uint32_t ANumero, TListRQTDrawState&, TypeInfosCell& AInfos) override {
+    AInfos = TypeInfosCell::CreateStd(FTable->Contenu(ANumero)->Nom, taLeftJustify, u"");
+    return true;
+  }
+
+ private:
+  TTableGrille* FTable;
+};
+
+class PanneauListe : public TestControles {
+ protected:
+  void SetUp() override {
+    TestControles::SetUp();
+    FFenetre->SetBounds(0, 0, 600, 500);
+    L = Creer<TKVSkinListe>(FFenetre);
+    L->SetParent(FFenetre);
+    L->SetBounds(0, 0, 400, 300);
+    FTable->DefinirChamps(u"", u"", u"", u"ValeurTri", u"");
+  }
+  void TearDown() override {
+    delete L;
+    TestControles::TearDown();
+  }
+  // Rows named by the texts, columns A and B of the given width, bound.
+  void Lier(const std::vector<String>& ANoms, int32_t ALargeur = 100, int32_t AColonnes = 2) {
+    int32_t v = 0;
+    for (const String& n : ANoms) FTable->Ajouter(Ligne(n.c_str(), ++v));
+    FTable->MettreAJour();
+    for (int32_t c = 0; c < AColonnes; ++c)
+      L->AjouterColonne(std::make_unique<TColonneNom>(String(1, char16_t(u'A' + c)), ALargeur, FTable.Get()));
+    L->Grille()->SetFixedCols(0);
+    L->Grille()->SetColCount(AColonnes);
+    L->SetInterfaceur(FTable->GetInterfaceurListe().Get());
+    L->SetNombreLignes(FTable->GetNombreTri(), 0, 0);
+    L->RecalculerDisposition();
+    L->RecalculerDisposition();
+  }
+  std::vector<int32_t> Hauteurs() const {
+    std::vector<int32_t> r;
+    for (int32_t i = L->Grille()->GetFixedRows(); i < L->Grille()->GetRowCount(); ++i)
+      r.push_back(L->Grille()->GetRowHeights(i));
+    return r;
+  }
+
+  TKVSkinListe* L = nullptr;
+  TPossede<TTableGrille> FTable = NouveauPossede<TTableGrille>();
+};
+
+TEST_F(PanneauListe, TableDeDisposition) {
+  std::vector<String> LNoms;
+  for (int i = 0; i < 40; ++i) LNoms.push_back(Utf8VersChaine("ligne " + std::to_string(i)));
+  Lier(LNoms, 150, 4);
+  const int32_t V = L->GetLargeurAscenseurV(), H = L->GetHauteurAscenseurH();
+  EXPECT_EQ(V, 19);
+  EXPECT_EQ(H, 19);
+  struct TCas {
+    const char* Nom;
+    TScrollStyle Barres;
+    int32_t LignesBas;
+    String ZoneLibre;
+    TRect Grille;
+    int32_t GaucheV, HautH;
+    bool VVisible, HVisible;
+  };
+  const int32_t HZone = 27;  // 1.5 default rows: the text is one line
+  const std::vector<TCas> LCas = {
+      {"deux barres", ssBoth, 0, u"", TRect(1, 1, 1 + 400 - 1 - V, 1 + 300 - 1 - H), 400 - V, 300 - H, true, true},
+      {"sans barre horizontale", ssVertical, 0, u"", TRect(1, 1, 1 + 400 - 1 - V, 1 + 300 - 2), 400 - V, 0, true,
+       false},
+      {"lignes du bas", ssBoth, 2, u"", TRect(1, 1, 1 + 400 - 1 - V, 1 + 300 - 36 - 1 - H), 400 - V, 300 - H, true,
+       true},
+      {"zone libre", ssBoth, 0, u"Total", TRect(1, 1, 1 + 400 - 1 - V, 1 + 300 - 1 - H - HZone), 400 - V, 300 - H, true,
+       true},
+  };
+  for (const TCas& c : LCas) {
+    SCOPED_TRACE(c.Nom);
+    // Without its scroll bar, the horizontal bar still shows while a caption does.
+    L->LibelleExtraction().SetVisible(c.HVisible);
+    L->LibelleSelection().SetVisible(c.HVisible);
+    L->SetScrollBars(c.Barres);
+    L->SetNombreLignesFixesBas(c.LignesBas);
+    L->GetZoneLibre().SetVisible(!c.ZoneLibre.empty());
+    L->GetZoneLibre().SetCaption(c.ZoneLibre);
+    L->RecalculerDisposition();
+    L->RecalculerDisposition();
+    EXPECT_EQ(L->AscenseurV()->GetVisible(), c.VVisible);
+    EXPECT_EQ(L->AscenseurH()->GetVisible(), c.HVisible);
+    EXPECT_EQ(L->Grille()->GetBoundsRect(), c.Grille);
+    EXPECT_EQ(L->AscenseurV()->GetLeft(), c.GaucheV);
+    if (c.HVisible) {
+      EXPECT_EQ(L->AscenseurH()->GetTop(), c.HautH);
+    }
+    EXPECT_EQ(L->GetScrollBars(), c.Barres);
+  }
+  // Columns that do not fill the panel: the vertical bar stands right after the last one.
+  L->SetScrollBars(ssVertical);
+  L->SetNombreLignesFixesBas(0);
+  L->GetZoneLibre().SetVisible(false);
+  for (int32_t c = 0; c < 4; ++c) L->Grille()->SetColWidths(c, 40);
+  L->RecalculerDisposition();
+  EXPECT_LT(L->Grille()->GetWidth(), 400 - 1 - V);
+  EXPECT_EQ(L->AscenseurV()->GetLeft(), L->Grille()->GetWidth() + 1);
+}
+
+TEST_F(PanneauListe, LibellesEtBoutons) {
+  std::vector<String> LNoms(3, u"x");
+  Lier(LNoms);
+  L->SetNombreLignes(12345, 0, 0);
+  L->MettreAJourLibelles();
+  EXPECT_EQ(L->LibelleExtraction().GetCaption(), EntierAvecSeparateurMilliers(12345));
+  EXPECT_EQ(L->LibelleExtraction().GetCaption().size(), 6U);
+  EXPECT_EQ(L->LibelleSelection().GetCaption(), u"0");
+  // The export button shows by default; the arrows go in pairs.
+  EXPECT_TRUE(L->GetAvecBouton(bExport));
+  EXPECT_FALSE(L->GetAvecBouton(bRecherche));
+  L->SetAvecBouton(bFlecheHaut, true);
+  EXPECT_TRUE(L->GetAvecBouton(bFlecheBas));
+  EXPECT_EQ(L->GetBoutonInterne(bRecherche)->GetName(), u"_bRecherche");
+  EXPECT_EQ(L->GetBoutonInterne(bExport)->GetHint(), u"Copier la liste (format CSV)");
+  // Added buttons: position 0 goes above the others, 99 appends.
+  TKVFlatBoutonImage* a = L->AjouterBouton(true, -1);
+  TKVFlatBoutonImage* b = L->AjouterBouton(true, 0);
+  TKVFlatBoutonImage* c = L->AjouterBouton(true, 99);
+  EXPECT_EQ(L->AscenseurV()->BoutonsAjoutes(), (std::vector<TKVFlatBoutonImage*>{b, a, c}));
+  L->AscenseurV()->Disposer();
+  EXPECT_LT(b->GetTop(), a->GetTop());
+  EXPECT_LT(a->GetTop(), c->GetTop());
+  EXPECT_LT(c->GetTop(), L->GetBoutonInterne(bExport)->GetTop());
+  // Ctrl+F opens the search bar only when its button shows.
+  EXPECT_FALSE(L->TraiterRaccourci(u'F', TShiftState{TShiftStateItem::ssCtrl}));
+  L->SetAvecBouton(bRecherche, true);
+  L->MettreAJourBoutons();
+  EXPECT_TRUE(L->TraiterRaccourci(u'F', TShiftState{TShiftStateItem::ssCtrl}));
+  EXPECT_TRUE(L->BarreRechercheVisible());
+  EXPECT_TRUE(L->TraiterTouche(27));
+  EXPECT_FALSE(L->BarreRechercheVisible());
+}
+
+TEST_F(PanneauListe, NiveauxEtSansCumul) {
+  int LClics = 0;
+  L->OnBoutonNiveauClick = [&](TComponent*) { ++LClics; };
+  L->SetNombreNiveaux(10);
+  L->SetNombreNiveaux(-1);
+  EXPECT_EQ(L->GetNombreNiveaux(), 0);
+  L->SetNombreNiveaux(3);
+  EXPECT_EQ(L->GetNombreNiveaux(), 3);
+  EXPECT_EQ(L->GetNiveauCourant(), 1);
+  auto& n = L->AscenseurV()->Niveaux();
+  ASSERT_NE(n[0], nullptr);
+  EXPECT_EQ(n[0]->GetName(), u"_3Cumul");
+  EXPECT_EQ(n[2]->GetName(), u"_1Cumul");
+  EXPECT_EQ(n[2]->GetHint(), u"Réduire / Déployer le 1er niveau");
+  EXPECT_EQ(n[1]->GetHint(), u"Réduire / Déployer le 2ème niveau");
+  EXPECT_EQ(n[3], nullptr);
+  // Shown from level 1 (top) to level 3.
+  L->AscenseurV()->Disposer();
+  EXPECT_LT(n[2]->GetTop(), n[0]->GetTop());
+  L->SetNiveauCourant(0);
+  EXPECT_EQ(L->GetNiveauCourant(), 1);
+  L->SetAvecBoutonSansCumul(true);
+  EXPECT_TRUE(L->GetAvecBoutonSansCumul());
+  EXPECT_EQ(n[9]->GetName(), u"_SansCumul");
+  L->ClicBoutonNiveau(0);
+  EXPECT_EQ(L->GetNiveauCourant(), 3);
+  L->ClicBoutonNiveau(9);
+  EXPECT_EQ(L->GetNiveauCourant(), 0);
+  EXPECT_EQ(LClics, 2);
+  // A new level count frees the "SansCumul" button.
+  L->SetNombreNiveaux(2);
+  EXPECT_FALSE(L->GetAvecBoutonSansCumul());
+  EXPECT_EQ(L->GetNiveauCourant(), 1);
+  L->SetNombreNiveaux(0);
+  L->SetAvecBoutonSansCumul(true);
+  EXPECT_FALSE(L->GetAvecBoutonSansCumul());
+}
+
+TEST_F(PanneauListe, MenuDeTriInverseLesCurseurs) {
+  Lier({u"a", u"b"}, 100, 3);
+  std::vector<std::vector<int32_t>> LChanges;
+  L->SurTrierColonnes = [&](TComponent*, const std::vector<int32_t>& t) { LChanges.push_back(t); };
+  L->SetNombreTris(5);
+  EXPECT_EQ(L->GetNombreTris(), 2);
+  ASSERT_NE(L->MenuTri(), nullptr);
+  EXPECT_EQ(L->MenuTri()->Items()->Count(), 4);
+  EXPECT_EQ(L->MenuTri()->Items()->Items(1)->GetCaption(), u"Tri 1 décroissant");
+  EXPECT_EQ(L->MenuTri()->Items()->Items(3)->GetTag(), -2);
+  const int32_t A = L->Grille()->GetNumeroColonne(u"A"), B = L->Grille()->GetNumeroColonne(u"B");
+  L->GetCurseurTri(1)->Affecter(A, 1);
+  L->GetCurseurTri(2)->Affecter(B, 1);
+  // The ascending item of cursor 1 from the menu opened on column B.
+  L->SetColonneMenuTri(B);
+  L->ClicMenuTri(1);
+  EXPECT_EQ(L->GetCurseurTri(2)->GetNumeroColonne(), A);
+  EXPECT_EQ(L->GetCurseurTri(1)->GetNumeroColonne(), B);
+  EXPECT_EQ(L->GetCurseurTri(1)->GetSensTri(), 1);
+  ASSERT_EQ(LChanges.size(), 1U);
+  EXPECT_EQ(LChanges[0], (std::vector<int32_t>{1, 2}));
+  // The same choice again changes nothing.
+  L->GetCurseurTri(2)->FInversionPopup = false;
+  L->ClicMenuTri(1);
+  EXPECT_EQ(LChanges.size(), 1U);
+  // Descending: the data source's direction byte of cursor 1.
+  L->ClicMenuTri(-1);
+  EXPECT_EQ(LChanges.back(), (std::vector<int32_t>{1}));
+  EXPECT_EQ(FTable->GetInterfaceurListe()->GetSensTris() & 0xFF, 0xFF);
+  L->SetNombreTris(-1);
+  EXPECT_EQ(L->GetNombreTris(), 0);
+}
+
+TEST_F(PanneauListe, BarreDeRechercheFiltreEtRestaure) {
+  // Nothing to search in an empty list.
+  L->SetNombreLignes(0, 2, 0);
+  EXPECT_FALSE(L->AfficherBarreRecherche());
+  Lier({u"Martin", u"Dupont", u"Dumartin", u"Paul", u"Bernard"});
+  L->Grille()->SetRowHeights(L->Grille()->GetFixedRows() + 4, 30);
+  L->Grille()->SelectionnerNumeros({4});
+  const std::vector<int32_t> LAvant = Hauteurs();
+  ASSERT_TRUE(L->AfficherBarreRecherche());
+  EXPECT_TRUE(L->BarreRechercheVisible());
+  EXPECT_FALSE(L->BoutonRelance()->GetEnabled());
+  EXPECT_EQ(L->BoiteRecherche()->Elements().Nombre(), 5);
+  L->BoiteRecherche()->SetText(u"martin");
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Hauteurs(), (std::vector<int32_t>{18, 0, 18, 0, 0}));
+  EXPECT_EQ(L->Grille()->LignesSelectionnees().Count(), 0U);
+  EXPECT_EQ(L->TexteBarreRecherche(), u"martin");
+  // New data under the filter: the relaunch button wakes up.
+  L->ActiverRelance();
+  EXPECT_TRUE(L->BoutonRelance()->GetEnabled());
+  L->FermerBarreRecherche(true);
+  EXPECT_FALSE(L->BarreRechercheVisible());
+  EXPECT_EQ(Hauteurs(), LAvant);
+  EXPECT_EQ(L->Grille()->NumerosSelectionnes(), std::vector<uint32_t>{4});
+}
+
+}  // namespace
