@@ -34,6 +34,7 @@
 #include "grid_qt/OrvikListe.h"
 #include "grid_qt/RechercheIntelligente.h"
 
+class QMimeData;
 class TKVCustomSkinListe;
 class TKVLabel;
 class TKVPopupMenu;
@@ -200,6 +201,18 @@ class TInfosZoneLibre {
   String FCaption;
 };
 
+// Files dragged in from outside: their local paths only (other URLs are left out).
+using TFileDragEvent =
+    std::function<void(TComponent* ASender, const std::vector<String>& AFichiers, TPoint APoint, bool& AAccepter)>;
+using TFileDropEvent = std::function<void(TComponent* ASender, const std::vector<String>& AFichiers, TPoint APoint)>;
+using TFileListeCustomDrag =
+    std::function<void(TComponent* ASender, TPoint APos, int32_t ACol, int32_t ARow, TRect& ADragRect)>;
+// The most paths and the longest path a drop hands over (outside input).
+inline constexpr size_t CMaxFichiersDeposes = 1000;
+inline constexpr size_t CMaxLongueurChemin = 4096;
+// The local file paths of dragged data, within the bounds above.
+std::vector<String> CheminsDeposes(const QMimeData* ADonnees);
+
 using TNotifyEventTag = std::function<void(TComponent* ASender, int32_t ATag)>;
 using TTrisChangesEvent = std::function<void(TComponent* ASender, const std::vector<int32_t>& ATrisChanges)>;
 using TFlechesEvent = std::function<void(TComponent* ASender, bool& ABasEnabled, bool& AHautEnabled)>;
@@ -280,6 +293,20 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe 
   bool TraiterRaccourci(uint16_t AKey, TShiftState AShift);
   bool TraiterTouche(uint16_t AKey);
 
+  // --- Files dragged from outside (accepted once OnFileDrop is set)
+  // The rectangle a drop at a panel point highlights: the grid cell under it, the whole creation row, none elsewhere.
+  TRect RectDepot(TPoint APoint);
+  const TRect& RectSurligneDepot() const noexcept { return FRectDepot; }
+  void EntreeFichiers();
+  bool SurvolFichiers(const std::vector<String>& AFichiers, TPoint APoint);
+  void DepotFichiers(const std::vector<String>& AFichiers, TPoint APoint);
+  void SortieFichiers();
+  TNotifyEvent OnFileDragEnter;
+  TFileDragEvent OnFileDragOver;
+  TFileDropEvent OnFileDrop;
+  TNotifyEvent OnFileDragLeave;
+  TFileListeCustomDrag OnFileCustomDrag;
+
   // --- Events
   TNotifyEvent SurSelection;
   TNotifyEvent SurAfficherInfos;
@@ -322,6 +349,10 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe 
   void Resize() override;
   void CreateWnd() override;
   void Paint() override;
+  void dragEnterEvent(QDragEnterEvent* AEvenement) override;
+  void dragMoveEvent(QDragMoveEvent* AEvenement) override;
+  void dragLeaveEvent(QDragLeaveEvent* AEvenement) override;
+  void dropEvent(QDropEvent* AEvenement) override;
 
  private:
   friend class TKVAscenseurListe;
@@ -370,6 +401,7 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe 
   };
   std::vector<TLigneBas> FLignesBas;
   int32_t FTitresBas = 0;
+  TRect FRectDepot;
 };
 
 class TKVSkinListe : public TKVCustomSkinListe {

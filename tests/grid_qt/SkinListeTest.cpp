@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QMimeData>
+#include <QUrl>
 
 #include "OutilsTestControles.h"
 #include "SupportGrille.h"
@@ -17,9 +19,9 @@ using namespace grille_essai;
 
 namespace {
 
-class TColonneNom : public TInfoColonne {
+class TColonneNomPanneau : public TInfoColonne {
  public:
-  TColonneNom(const String& ANom, int32_t ALargeur, TTableGrille* ATable)
+  TColonneNomPanneau(const String& ANom, int32_t ALargeur, TTableGrille* ATable)
       : TInfoColonne(ANom, ANom, ANom, ALargeur, u"", false, nullptr), FTable(ATable) {}
   bool GetInfosCell(uint32_t ANumero, TListRQTDrawState&, TypeInfosCell& AInfos) override {
     AInfos = TypeInfosCell::CreateStd(FTable->Contenu(ANumero)->Nom, taLeftJustify, u"");
@@ -50,7 +52,7 @@ class PanneauListe : public TestControles {
     for (const String& n : ANoms) FTable->Ajouter(Ligne(n.c_str(), ++v));
     FTable->MettreAJour();
     for (int32_t c = 0; c < AColonnes; ++c)
-      L->AjouterColonne(std::make_unique<TColonneNom>(String(1, char16_t(u'A' + c)), ALargeur, FTable.Get()));
+      L->AjouterColonne(std::make_unique<TColonneNomPanneau>(String(1, char16_t(u'A' + c)), ALargeur, FTable.Get()));
     L->Grille()->SetFixedCols(0);
     L->Grille()->SetColCount(AColonnes);
     L->SetInterfaceur(FTable->GetInterfaceurListe().Get());
@@ -255,6 +257,119 @@ TEST_F(PanneauListe, BarreDeRechercheFiltreEtRestaure) {
   EXPECT_FALSE(L->BarreRechercheVisible());
   EXPECT_EQ(Hauteurs(), LAvant);
   EXPECT_EQ(L->Grille()->NumerosSelectionnes(), std::vector<uint32_t>{4});
+}
+
+TEST_F(PanneauListe, BarreDeRechercheGardeLesParentsDansUnArbre) {
+  TPossede<TTableGrille> LArbre = NouveauPossede<TTableGrille>();
+  LArbre->DefinirChamps(u"Pere", u"Deployable", u"Deploye", u"ValeurTri", u"Visible");
+  const uint32_t P1 = LArbre->Ajouter(Ligne(u"Parent un", 10, 0, true, true));
+  LArbre->Ajouter(Ligne(u"alpha", 11, P1));
+  LArbre->Ajouter(Ligne(u"bravo", 12, P1));
+  const uint32_t P2 = LArbre->Ajouter(Ligne(u"Parent deux", 20, 0, true, true));
+  LArbre->Ajouter(Ligne(u"charlie", 21, P2));
+  LArbre->MettreAJour();
+  L->AjouterColonne(std::make_unique<TColonneNomPanneau>(u"A", 150, LArbre.Get()));
+  L->Grille()->SetFixedCols(0);
+  L->Grille()->SetColCount(1);
+  L->SetInterfaceur(LArbre->GetInterfaceurListe().Get());
+  L->SetNombreLignes(LArbre->GetNombreTri(), 0, 0);
+  ASSERT_EQ(Hauteurs().size(), 5U);
+  ASSERT_TRUE(L->AfficherBarreRecherche());
+  L->BoiteRecherche()->SetText(u"bravo");
+  ASSERT_TRUE(AttendreQue([&] { return !L->BoiteRecherche()->RechercheEnAttente(); }));
+  EXPECT_EQ(Hauteurs(), (std::vector<int32_t>{18, 0, 18, 0, 0}));
+  L->FermerBarreRecherche(false);
+  EXPECT_EQ(Hauteurs(), (std::vector<int32_t>{18, 18, 18, 18, 18}));
+  L->Grille()->DetacherInterfaceur();
+}
+
+TEST_F(PanneauListe, FichiersDeposesDuDehors) {
+  Lier({u"a", u"b", u"c"});
+  QMimeData LDonnees;
+  LDonnees.setUrls({QUrl(QStringLiteral("file:///tmp/a.txt")), QUrl(QStringLiteral("http://exemple.invalid/x")),
+                    QUrl(QStringLiteral("file:///tmp/b%20c.csv"))});
+  const std::vector<String> LChemins = CheminsDeposes(&LDonnees);
+  EXPECT_EQ(LChemins, (std::vector<String>{u"/tmp/a.txt", u"/tmp/b c.csv"}));
+  QList<QUrl> LBeaucoup;
+  for (int i = 0; i < 1500; ++i) LBeaucoup.append(QUrl::fromLocalFile(QStringLiteral("/tmp/f%1").arg(i)));
+  QMimeData LTrop;
+  LTrop.setUrls(LBeaucoup);
+  EXPECT_EQ(CheminsDeposes(&LTrop).size(), CMaxFichiersDeposes);
+  // Without OnFileDrop nothing is accepted.
+  const TRect LCellule = L->Grille()->CellRect(0, 2);
+  const TPoint LDans{L->Grille()->GetLeft() + LCellule.Left + 3, L->Grille()->GetTop() + LCellule.Top + 3};
+  EXPECT_FALSE(L->SurvolFichiers(LChemins, LDans));
+  std::vector<String> LRecus;
+  L->OnFileDrop = [&](TComponent*, const std::vector<String>& f, TPoint) { LRecus = f; };
+  L->EntreeFichiers();
+  EXPECT_TRUE(L->SurvolFichiers(LChemins, LDans));
+  EXPECT_EQ(L->RectSurligneDepot(), LCellule);
+  // The title row gives no rectangle; a screen may change it.
+  EXPECT_TRUE(L->RectDepot(TPoint{5, 3}).IsEmpty());
+  L->OnFileCustomDrag = [](TComponent*, TPoint, int32_t, int32_t r, TRect& R) {
+    if (r == 2) R = TRect(0, 0, 10, 10);
+  };
+  EXPECT_EQ(L->RectDepot(LDans), TRect(0, 0, 10, 10));
+  // The drop hands over the paths only.
+  L->DepotFichiers(CheminsDeposes(&LDonnees), LDans);
+  EXPECT_EQ(LRecus, LChemins);
+  EXPECT_TRUE(L->RectSurligneDepot().IsEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// A list panel of 10^5 rows as a screen shows it, with real fonts and the glyph
+// font: buttons, levels, captions, a free zone and the search bar open on a
+// filter. Kept for a human with ORVIK_IMAGES_TEST (docs/screenshots/liste-panneau.png).
+TEST(PanneauListeCapture, CentMilleLignes) {
+  TEnvironnementGraphiqueTemporaire LEnv;
+  TModeSombreTemporaire LClair{false};
+  ChargerPoliceTessFont();
+  TPossede<TTableGrille> LTable = NouveauPossede<TTableGrille>();
+  LTable->DefinirChamps(u"", u"", u"", u"ValeurTri", u"");
+  const std::array<const char16_t*, 6> LNoms = {u"Martin", u"Dupont", u"Durand", u"Lefèvre", u"Moreau", u"Girard"};
+  for (int i = 0; i < 100000; ++i)
+    LTable->Ajouter(Ligne(Format(u"%s Élève %d", LNoms[size_t(i) % LNoms.size()], i + 1).c_str(), i + 1));
+  LTable->MettreAJour();
+  auto* W = Creer<TWinControl>(nullptr);
+  W->SetBounds(0, 0, 520, 340);
+  auto* L = Creer<TKVSkinListe>(W);
+  L->SetParent(W);
+  L->SetBounds(0, 0, 520, 340);
+  L->AjouterColonne(std::make_unique<TColonneNomPanneau>(u"Nom", 220, LTable.Get()));
+  L->Grille()->SetFixedCols(0);
+  L->Grille()->SetColCount(1);
+  L->SetInterfaceur(LTable->GetInterfaceurListe().Get());
+  L->SetAvecBouton(bRecherche, true);
+  L->SetAvecBouton(bCle, true);
+  L->SetAvecBouton(bPlus, true);
+  L->SetAvecBouton(bPoubelle, true);
+  L->SetNombreNiveaux(2);
+  L->SetAvecBoutonSansCumul(true);
+  L->GetZoneLibre().SetVisible(true);
+  L->GetZoneLibre().SetCaption(u"100 000 élèves");
+  L->SetNombreLignes(100000, 0, 0);
+  W->show();
+  L->RecalculerDisposition();
+  L->MettreAJourLibelles();
+  EXPECT_EQ(L->LibelleExtraction().GetCaption(), EntierAvecSeparateurMilliers(100000));
+  ASSERT_TRUE(L->AfficherBarreRecherche());
+  L->BoiteRecherche()->SetText(u"dupont 123");
+  ASSERT_TRUE(AttendreQue([&] { return !L->BoiteRecherche()->RechercheEnAttente(); }));
+  // Only the matching rows keep a height: "Dupont Élève 123", "… 1230" and so on.
+  int32_t LMontrees = 0;
+  for (int32_t r = L->Grille()->GetFixedRows(); r < L->Grille()->GetRowCount(); ++r)
+    LMontrees += L->Grille()->GetRowHeights(r) > 0 ? 1 : 0;
+  EXPECT_GT(LMontrees, 0);
+  EXPECT_LT(LMontrees, 1000);
+  L->RecalculerDisposition();
+  const QImage LImage = W->grab().toImage();
+  GarderImageTest(LImage, "liste-panneau");
+  L->FermerBarreRecherche(true);
+  EXPECT_EQ(L->Grille()->GetRowHeights(L->Grille()->GetRowCount() - 1), L->Grille()->GetDefaultRowHeight());
+  delete W;
 }
 
 }  // namespace
