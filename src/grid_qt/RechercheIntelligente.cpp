@@ -523,9 +523,10 @@ void TKVSmartSearch::DessinerElement(TCanvas& C, int32_t AIndex, const TRect& R,
   }
   // Each character's cell in the highlight colour when matched, then the whole text over it.
   const int32_t LHauteur = C.TextHeight(u"0");
+  // Each cell from the widths of the prefixes, so that kerning keeps the cells under their characters.
   int32_t cx = x;
   for (int32_t i = 0; i < static_cast<int32_t>(l.Texte.size()); ++i) {
-    const int32_t w = C.TextWidth(StringView(l.Texte).substr(size_t(i), 1));
+    const int32_t w = x + C.TextWidth(StringView(l.Texte).substr(0, size_t(i) + 1)) - cx;
     const bool LDedans =
         std::any_of(LPlages.begin(), LPlages.end(), [i](const auto& p) { return i >= p.first && i < p.second; });
     C.Brush().SetColor(LDedans ? CCouleurSurlignageRecherche : LFond);
