@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "MessagerieEssai.h"
 #include "RelaisEssai.h"
 #include "base/Format.h"
 #include "communication/Invocateurs.h"
@@ -287,6 +288,7 @@ void PublierRelaisAdministreEssai(IInterlocuteur* AInterlocuteur) {
                                                      Nouveau<TOptionsDynamiquesEssai>(LEtat));
   AjouterService<IPilotageRelaisEssai>(AInterlocuteur, Dispatcheur_IPilotageRelaisEssai(),
                                        Nouveau<TPilotageEssai>(LEtat, AInterlocuteur));
+  PublierMessagerieEssai(AInterlocuteur);
   TDeclProxyNotification::Declarer<TDeclNotificationsRelaisAdministre>(
       *AInterlocuteur->GetGestionnaireInvocateursMultiples(),
       TFabriqueInvocateursInterlocuteurs::CreerInvocateurNotification(AInterlocuteur, CTypeClientRelaisEssai));

@@ -2,8 +2,9 @@
 // service and stop, refused on demand with any error class of putting in
 // service), its connection to its data server (detailed states 0 to 5 follow
 // from it), its remote-administration settings, its dynamic options and the
-// messages it sends to the consoles. One state per end point; the tests drive
-// it through IPilotageRelaisEssai and read the requests it received.
+// messages it sends to the consoles, and its e-mail services (MessagerieEssai.h).
+// One state per end point; the tests drive it through IPilotageRelaisEssai and
+// read the requests it received.
 #pragma once
 
 #include <cstdint>

@@ -62,7 +62,7 @@ class TTraitementDiffereMenu : public TAdaptateurTraitement {
 
 class TTraitementDiffereNotifyEvent : public TAdaptateurTraitement {
  public:
-  TTraitementDiffereNotifyEvent(TNotifyEvent AEvenement, void* AEmetteur, std::function<void()> ALibererEmetteur)
+  TTraitementDiffereNotifyEvent(TNotifyEventDiffere AEvenement, void* AEmetteur, std::function<void()> ALibererEmetteur)
       : FEvenement(std::move(AEvenement)), FEmetteur(AEmetteur), FLibererEmetteur(std::move(ALibererEmetteur)) {}
   void Executer() override {
     try {
@@ -74,7 +74,7 @@ class TTraitementDiffereNotifyEvent : public TAdaptateurTraitement {
   }
 
  private:
-  TNotifyEvent FEvenement;
+  TNotifyEventDiffere FEvenement;
   void* FEmetteur;
   std::function<void()> FLibererEmetteur;
 };
@@ -160,7 +160,7 @@ void TGestionTraitementDiffere::EnregistrerElementMenu(IElementMenu* AElement) {
   if (AElement) FMenus.emplace(AElement->GetNom(), AElement);
 }
 
-void TGestionTraitementDiffere::AjouterNotifyEvent(TNotifyEvent AEvenement, void* AEmetteur,
+void TGestionTraitementDiffere::AjouterNotifyEvent(TNotifyEventDiffere AEvenement, void* AEmetteur,
                                                    std::function<void()> ALibererEmetteur, bool ABouclePrincipale) {
   TRef<ITraitementDiffere> t =
       Nouveau<TTraitementDiffereNotifyEvent>(std::move(AEvenement), AEmetteur, std::move(ALibererEmetteur));

@@ -83,7 +83,9 @@ struct IElementMenu : IInterface {
   virtual std::vector<TRef<IElementMenu>> GetSousElements() = 0;
 };
 
-using TNotifyEvent = std::function<void(void* AEmetteur)>;
+// A deferred notification's handler: told its sender, which it may not know the type of (the
+// controls' TNotifyEvent, told a component, is another type).
+using TNotifyEventDiffere = std::function<void(void* AEmetteur)>;
 using TMethodeSansArgument = std::function<void()>;
 
 struct IGestionTraitementDiffere : IInterface {
@@ -91,7 +93,7 @@ struct IGestionTraitementDiffere : IInterface {
   // Registers every item of a menu by name, depth first.
   virtual void EnregistrerMenu(IElementMenu* AMenu) = 0;
   virtual void EnregistrerElementMenu(IElementMenu* AElement) = 0;
-  virtual void AjouterNotifyEvent(TNotifyEvent AEvenement, void* AEmetteur, std::function<void()> ALibererEmetteur,
+  virtual void AjouterNotifyEvent(TNotifyEventDiffere AEvenement, void* AEmetteur, std::function<void()> ALibererEmetteur,
                                   bool ABouclePrincipale) = 0;
   // False when no enabled item with a click handler has that name.
   virtual bool ExecuterMenu(StringView ANom, void* AEmetteur, bool AImmediat, bool ABouclePrincipale) = 0;
@@ -109,7 +111,7 @@ class TGestionTraitementDiffere : public TImplemente<TObjetInterfacable, IGestio
 
   void EnregistrerMenu(IElementMenu* AMenu) override;
   void EnregistrerElementMenu(IElementMenu* AElement) override;
-  void AjouterNotifyEvent(TNotifyEvent AEvenement, void* AEmetteur, std::function<void()> ALibererEmetteur,
+  void AjouterNotifyEvent(TNotifyEventDiffere AEvenement, void* AEmetteur, std::function<void()> ALibererEmetteur,
                           bool ABouclePrincipale) override;
   bool ExecuterMenu(StringView ANom, void* AEmetteur, bool AImmediat, bool ABouclePrincipale) override;
   bool Ajouter(ITraitementDiffere* ATraitement, bool ABouclePrincipale) override;

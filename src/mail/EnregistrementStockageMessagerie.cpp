@@ -1,6 +1,10 @@
 #include "EnregistrementStockageMessagerie.h"
 
+#include <mutex>
+
 #include "base/DictionnaireExtensions.h"
+#include "communication/ServiceProxies.h"
+#include "mail/ServicesMessagerie.gen.h"
 
 TRef<IStockageParametresInternet> EnregistrerStockageParametresInternet(
     IDossierSpecial* ADossierSpecial, TSessionClientsHttp* ASessions, IAttente* AAttente,
@@ -18,4 +22,12 @@ void RetirerStockageParametresInternet() {
   if (!TryGetExtension(LStockage)) return;
   LStockage->SetGestionnaireMethodeEnvoiEMail(nullptr);
   TSingletonDictionnaireExtensions::SupprimerExtension(IStockageParametresInternet::IID);
+}
+
+void DeclarerServicesMessagerie() {
+  static std::once_flag LFait;
+  std::call_once(LFait, [] {
+    EnregistrerInterfaceInvocable(Dispatcheur_IServiceProfilsMessagerie());
+    EnregistrerInterfaceInvocable(Dispatcheur_IServiceEnvoiMailServeur());
+  });
 }

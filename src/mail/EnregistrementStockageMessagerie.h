@@ -12,3 +12,6 @@ TRef<IStockageParametresInternet> EnregistrerStockageParametresInternet(
     IListePersistanceParametresApplicatif* AListePersistance);
 // When the console stops: the store lets its manager go and leaves the dictionary.
 void RetirerStockageParametresInternet();
+// Makes the administered server's e-mail services (sending profiles, its own
+// mail sending) callable through its connections; once per process.
+void DeclarerServicesMessagerie();

@@ -24,6 +24,10 @@
 #include "base/Attente.h"
 #include "communication/ServiceProxies.h"
 #include "communication/UtilitaireInterlocuteursDistants.h"
+#include "mail/EnregistrementStockageMessagerie.h"
+#include "mail/ServicesMessagerie.gen.h"
+#include "mail_qt/FicheGestionProfilsMessagerie.h"
+#include "mail_qt/JournalEnvoiCourrier.h"
 #include "platform/DossiersProgramme.h"
 #include "servers/GestionServeurAdministreRelais.h"
 #include "servers/OngletsAS.h"
@@ -479,3 +483,92 @@ TEST_F(RelaisAdministre, FabriqueDesRelais) {
 }
 
 }  // namespace
+
+namespace {
+
+TypeProfilMessagerie ProfilEssai(const String& AIdentifiant, const String& ANom, const String& AServeur) {
+  TypeProfilMessagerie p;
+  p.Identifiant = AIdentifiant;
+  p.Nom = ANom;
+  p.ConfigSmtp.InitialiserValeursChiffrees();
+  p.ConfigSmtp.NomServeur = AServeur;
+  p.ConfigSmtp.MotDePasse = TypeMotDePasseChiffre::Create(u"secret é");
+  return p;
+}
+
+std::vector<String> NomsEtServeurs(const TArrayProfilMessagerie& AProfils) {
+  std::vector<String> r;
+  for (const TypeProfilMessagerie& p : AProfils) r.push_back(p.Nom + u" " + p.ConfigSmtp.NomServeur);
+  return r;
+}
+
+}  // namespace
+
+// The sending profiles' dialog copy sent to the relay: creations, a renaming with
+// a new server, a deletion; then a deletion another console made first fails
+// alone with the relay's message. The journal of the relay's own sending is read
+// page by page and by category.
+TEST_F(RelaisAdministre, ProfilsDEnvoiEtJournalDeLEnvoiDuServeur) {
+  DeclarerServicesMessagerie();
+  Demarrer();
+  Loguer();
+  TRef<IServiceProfilsMessagerie> s = FServeur->GetServiceType<IServiceProfilsMessagerie>();
+  ASSERT_TRUE(s);
+  EXPECT_TRUE(s->RecupererListe().empty());
+
+  TAffichageProfilMessagerie LCreation;
+  ASSERT_TRUE(LCreation.Ajouter({ProfilEssai(u"1", u"Lycée", u"smtp.lycee.invalid"), SMP_Cree}));
+  ASSERT_TRUE(LCreation.Ajouter({ProfilEssai(u"2", u"Collège", u"smtp.college.invalid"), SMP_Cree}));
+  std::vector<String> LMessages;
+  EXPECT_EQ(LCreation.Appliquer(s.Get(), LMessages), 0);
+  const TArrayProfilMessagerie LStockes = s->RecupererListe();
+  // Sent in the dialog's order (names in the user's collation).
+  EXPECT_EQ(NomsEtServeurs(LStockes),
+            (std::vector<String>{u"Collège smtp.college.invalid", u"Lycée smtp.lycee.invalid"}));
+  // The enciphered password crossed the wire whole.
+  ASSERT_EQ(LStockes.size(), 2u);
+  EXPECT_EQ(LStockes[0].ConfigSmtp.MotDePasse.ValeurEnClair(), u"secret é");
+
+  TAffichageProfilMessagerie LEdition;
+  for (const TypeProfilMessagerie& p : LStockes) ASSERT_TRUE(LEdition.Ajouter({p, SMP_NonModifie}));
+  const auto LLycee = static_cast<size_t>(LEdition.Indice(u"Lycée"));
+  ASSERT_TRUE(LEdition.Renommer(LLycee, u"Lycée Jean Moulin"));
+  TypeConfigSmtp LConfig = LEdition.Ligne(LLycee).Profil.ConfigSmtp;
+  LConfig.NomServeur = u"smtp2.lycee.invalid"_s;
+  LEdition.ModifierConfig(LLycee, LConfig);
+  LEdition.Supprimer(static_cast<size_t>(LEdition.Indice(u"Collège")));
+  EXPECT_EQ(LEdition.Appliquer(s.Get(), LMessages), 0);
+  EXPECT_EQ(NomsEtServeurs(s->RecupererListe()), (std::vector<String>{u"Lycée Jean Moulin smtp2.lycee.invalid"}));
+
+  // A second dialog still showing the deleted profile: its deletion fails with the relay's
+  // message, and the creation after it is still sent.
+  TAffichageProfilMessagerie LPerime;
+  ASSERT_TRUE(LPerime.Ajouter({ProfilEssai(u"2", u"Collège", u"smtp.college.invalid"), SMP_NonModifie}));
+  ASSERT_TRUE(LPerime.Ajouter({ProfilEssai(u"3", u"Rectorat", u"smtp.rectorat.invalid"), SMP_Cree}));
+  LPerime.Supprimer(static_cast<size_t>(LPerime.Indice(u"Collège")));
+  LMessages.clear();
+  EXPECT_EQ(LPerime.Appliquer(s.Get(), LMessages), 1);
+  EXPECT_EQ(LMessages, std::vector<String>{u"Le profil 2 n'existe pas"});
+  EXPECT_EQ(s->RecupererListe().size(), 2u);
+
+  TRef<IServiceEnvoiMailServeur> e = FServeur->GetServiceType<IServiceEnvoiMailServeur>();
+  ASSERT_TRUE(e);
+  EXPECT_TRUE(e->PermetEnvoi());
+  EXPECT_EQ(e->GetInfosEnvoiMailServeur().AdresseExpediteurServeurSmtp, u"relais@ecole.invalid");
+  TRef<ISourceJournalEvenements> LSource = NouveauRef<TSourceJournalEvenementEnvoiCourrier>(e.Get());
+  bool LSuivant = false;
+  std::vector<TypeLigneJournalEnvoi> LPage =
+      LignesJournalEnvoi(LSource->GetDocumentJournal({u"HIST", u"SECURITE"}, 0), LSuivant);
+  EXPECT_TRUE(LSuivant);
+  ASSERT_EQ(LPage.size(), 2u);
+  // The newest first; the server's text arrives as it was written.
+  EXPECT_EQ(LPage[0].Categorie, u"SECURITE");
+  EXPECT_EQ(LPage[0].Statut, 2);
+  EXPECT_EQ(LPage[0].Message, u"Domaine d'expéditeur non autorisé : <exemple.invalid>");
+  LPage = LignesJournalEnvoi(LSource->GetDocumentJournal({u"SECURITE"}, 1), LSuivant);
+  EXPECT_FALSE(LSuivant);
+  EXPECT_TRUE(LPage.empty());
+  LPage = LignesJournalEnvoi(LSource->GetDocumentJournal({}, 1), LSuivant);
+  ASSERT_EQ(LPage.size(), 2u);
+  EXPECT_EQ(LPage[1].Message, u"Nouvel essai d'envoi dans 5 minutes");
+}
