@@ -63,19 +63,3 @@ void OuvrirUrl(StringView AUrl);
 // it only ever receives an address that AdresseWebOuvrable gave.
 using TypeLanceurUrl = bool (*)(StringView AUrl);
 TypeLanceurUrl DefinirLanceurUrl(TypeLanceurUrl ALanceur);
-
-// What the user-session manager attaches to the session of an HTTP client.
-struct IInformationsSessionClientHttp : IInterface {
-  ORVIK_INTERFACE(IInformationsSessionClientHttp, IInterface, "{99B1762A-5A9B-4344-A220-A40164787372}")
-  virtual String GetInformations() = 0;
-};
-
-class TInformationsSessionClientHttp : public TImplemente<TObjetInterfacable, IInformationsSessionClientHttp> {
- public:
-  TInformationsSessionClientHttp(bool AAutoLiberation, String AInformations)
-      : TImplemente(AAutoLiberation), FInformations(std::move(AInformations)) {}
-  String GetInformations() override { return FInformations; }
-
- private:
-  String FInformations;
-};

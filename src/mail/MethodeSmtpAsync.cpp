@@ -102,10 +102,12 @@ void TProxyCallBackClientSmtp::DemanderApprovisionement(TypeCourriersSmtp& ACour
   if (!ACourriers.empty()) FThread->DemanderApprovisionnement();
 }
 
-void TProxyCallBackClientSmtp::TraiterTrace(const String& ATrace) { FThread->Poster(new TParamTraiterTrace(ATrace)); }
+void TProxyCallBackClientSmtp::TraiterTrace(const String& ATrace) {
+  FThread->Poster(new TParamTraiterTraceSmtp(ATrace));
+}
 
 void TProxyCallBackClientSmtp::TraiterErreur(const String& AErreur) {
-  FThread->Poster(new TParamTraiterErreur(AErreur));
+  FThread->Poster(new TParamTraiterErreurSmtp(AErreur));
 }
 
 void TProxyCallBackClientSmtp::TraiterEchecCourrierEnvoye(const String& AErreur, const TypeCourrierSmtp& ACourrier) {

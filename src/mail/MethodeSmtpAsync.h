@@ -39,18 +39,18 @@ class TParamDemanderApprovisionement : public TParamThreadClientSmtp {
   TThreadClientSmtp* FThread;
 };
 
-class TParamTraiterTrace : public TParamThreadClientSmtp {
+class TParamTraiterTraceSmtp : public TParamThreadClientSmtp {
  public:
-  explicit TParamTraiterTrace(const String& ATrace) : FTrace(ATrace.data(), ATrace.size()) {}
+  explicit TParamTraiterTraceSmtp(const String& ATrace) : FTrace(ATrace.data(), ATrace.size()) {}
   void InvoquerCallBack(ICallBackClientSmtp* ACallBack) override { ACallBack->TraiterTrace(FTrace); }
 
  private:
   String FTrace;
 };
 
-class TParamTraiterErreur : public TParamThreadClientSmtp {
+class TParamTraiterErreurSmtp : public TParamThreadClientSmtp {
  public:
-  explicit TParamTraiterErreur(const String& AErreur) : FErreur(AErreur.data(), AErreur.size()) {}
+  explicit TParamTraiterErreurSmtp(const String& AErreur) : FErreur(AErreur.data(), AErreur.size()) {}
   void InvoquerCallBack(ICallBackClientSmtp* ACallBack) override { ACallBack->TraiterErreur(FErreur); }
 
  private:

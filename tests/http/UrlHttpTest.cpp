@@ -207,11 +207,6 @@ TEST(UrlHttp, OuvrirUrlParLeLanceurDuBureau) {
   EXPECT_FALSE(std::filesystem::exists(d + "/chemin-lance"));
 }
 
-TEST(UrlHttp, InformationsSession) {
-  TRef<IInformationsSessionClientHttp> i = NouveauRef<TInformationsSessionClientHttp>(true, u"client 12");
-  EXPECT_EQ(i->GetInformations(), u"client 12");
-}
-
 TEST(ExceptionWinhttp, Messages) {
   struct Cas {
     const char* Nom;

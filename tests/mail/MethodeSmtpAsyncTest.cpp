@@ -181,7 +181,7 @@ TEST_F(MethodeSmtpAsync, ParametresIncompletsLeves) {
 TEST_F(MethodeSmtpAsync, UnReveilPourPlusieursNotificationsDansLOrdre) {
   TRef<TReveilCompte> LReveil = NouveauRef<TReveilCompte>();
   TThreadClientSmtp LThread(LReveil.Get(), ParametresAsync(25).ConfigSmtp);  // never started
-  for (const char16_t* t : {u"a", u"b", u"c"}) LThread.Poster(new TParamTraiterTrace(t));
+  for (const char16_t* t : {u"a", u"b", u"c"}) LThread.Poster(new TParamTraiterTraceSmtp(t));
   EXPECT_EQ(LReveil->Nombre, 1);
   TPileObjetsEmpilables LPile;
   LThread.RecupererParam(LPile);
@@ -192,7 +192,7 @@ TEST_F(MethodeSmtpAsync, UnReveilPourPlusieursNotificationsDansLOrdre) {
     p->InvoquerCallBack(FCallBack.Get());
   }
   EXPECT_EQ(FCallBack->Traces, "a\nb\nc\n");
-  LThread.Poster(new TParamTraiterTrace(u"d"));
+  LThread.Poster(new TParamTraiterTraceSmtp(u"d"));
   EXPECT_EQ(LReveil->Nombre, 2);  // the queue was empty again
 }
 
