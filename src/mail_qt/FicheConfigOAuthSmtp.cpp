@@ -147,14 +147,14 @@ TFicheConfigOAuthSmtp::TFicheConfigOAuthSmtp(TComponent* AOwner, IInformationApp
   FChoix =
       TChoixAppPredefinieOAuth::Choisir(FParametres.ConfigSmtp.NomServeur, FLoginHint, ShiftEtCtrlTenus(), LStockee);
 
-  auto* LBoutons = CreerPanneauMessagerie(this);
+  auto* LBoutons = CreerPanneauFiche(this);
   LBoutons->SetName(u"PanelBoutons");
   LBoutons->SetParent(this);
   LBoutons->SetHeight(40);
   LBoutons->SetAlign(alBottom);
-  btnAnnuler = CreerBoutonMessagerie(LBoutons, "btnAnnuler", ChargerRessource(SBoutonAnnulerMessagerie));
+  btnAnnuler = CreerBoutonFiche(LBoutons, "btnAnnuler", ChargerRessource(SBoutonAnnulerMessagerie));
   btnAnnuler->OnClick = [this](TComponent*) { SetModalResult(mrCancel); };
-  btnValider = CreerBoutonMessagerie(LBoutons, "btnValider", ChargerRessource(SBoutonValiderMessagerie));
+  btnValider = CreerBoutonFiche(LBoutons, "btnValider", ChargerRessource(SBoutonValiderMessagerie));
   btnValider->OnClick = [this](TComponent*) { SetModalResult(mrOk); };
   LBoutons->OnResize = [this](TComponent*) { AlignerBoutons({btnValider, btnAnnuler}, true); };
 
@@ -182,9 +182,9 @@ TFicheConfigOAuthSmtp::TFicheConfigOAuthSmtp(TComponent* AOwner, IInformationApp
     edSecretClient->SetCaractereMasque(u'*');
     AjouterLigneSaisie(LBoite, "pnSecretClient", "lbSecretClient", ChargerRessource(SSecretClient), edSecretClient,
                        "edSecretClient");
-    auto* P = CreerPanneauMessagerie(gbAppPerso);
+    auto* P = CreerPanneauFiche(gbAppPerso);
     LBoite.Placer(P, "pnVersAppOrvik", 30);
-    btnVersAppOrvik = CreerBoutonMessagerie(P, "btnVersAppOrvik", ChargerRessource(SRevenirAppPredefinie));
+    btnVersAppOrvik = CreerBoutonFiche(P, "btnVersAppOrvik", ChargerRessource(SRevenirAppPredefinie));
     btnVersAppOrvik->OnClick = [this](TComponent*) { VersAppPredefinie(); };
   }
   gbAppOrvik = LFiche.Ajouter<TKVGroupBox>("gbAppOrvik", 70);
@@ -195,9 +195,9 @@ TFicheConfigOAuthSmtp::TFicheConfigOAuthSmtp(TComponent* AOwner, IInformationApp
     lbAppOrvik->SetCaption(FChoix.Caption);
     lbAppOrvik->SetAlignment(taCenter);
     lbAppOrvik->SetAutoSize(false);
-    auto* P = CreerPanneauMessagerie(gbAppOrvik);
+    auto* P = CreerPanneauFiche(gbAppOrvik);
     LBoite.Placer(P, "pnVersAppPerso", 30);
-    btnVersAppPerso = CreerBoutonMessagerie(P, "btnVersAppPerso", ChargerRessource(SUtiliserVotreApplication));
+    btnVersAppPerso = CreerBoutonFiche(P, "btnVersAppPerso", ChargerRessource(SUtiliserVotreApplication));
     btnVersAppPerso->OnClick = [this](TComponent*) { VersAppPerso(); };
   }
   edPointTermAutorisation = Creer<TKVEdit>(this);
@@ -230,13 +230,13 @@ TFicheConfigOAuthSmtp::TFicheConfigOAuthSmtp(TComponent* AOwner, IInformationApp
   lbEnSavoirPlus->OnClick = [this](TComponent*) {
     OuvrirLien(CalculerUrlRedirection(FInformation.Get(), u"configuration_oauth", u"fr", u"TFicheConfigOAuthSmtp"));
   };
-  auto* LJetons = CreerPanneauMessagerie(this);
+  auto* LJetons = CreerPanneauFiche(this);
   LFiche.Placer(LJetons, "pnBoutonsJetons", 32);
-  btnDemanderJetons = CreerBoutonMessagerie(LJetons, "btnDemanderJetons", ChargerRessource(SDemanderJetonsOAuth));
+  btnDemanderJetons = CreerBoutonFiche(LJetons, "btnDemanderJetons", ChargerRessource(SDemanderJetonsOAuth));
   btnDemanderJetons->OnClick = [this](TComponent*) { DemanderJetons(); };
-  btnActualiserJetons = CreerBoutonMessagerie(LJetons, "btnActualiserJetons", ChargerRessource(SActualiserJetonsOAuth));
+  btnActualiserJetons = CreerBoutonFiche(LJetons, "btnActualiserJetons", ChargerRessource(SActualiserJetonsOAuth));
   btnActualiserJetons->OnClick = [this](TComponent*) { ActualiserJetons(); };
-  btnTestEMail = CreerBoutonMessagerie(LJetons, "btnTestEMail", ChargerRessource(STesterEnvoiEMails));
+  btnTestEMail = CreerBoutonFiche(LJetons, "btnTestEMail", ChargerRessource(STesterEnvoiEMails));
   btnTestEMail->OnClick = [this](TComponent*) { TesterEMail(); };
   btnTestEMail->SetVisible(!FLoginHint.empty() && !FParametres.ComptesExpediteur.ParametresIncomplets());
   AlignerBoutons({btnDemanderJetons, btnActualiserJetons, btnTestEMail}, false);

@@ -107,21 +107,21 @@ TFicheGestionProfilsMessagerie::TFicheGestionProfilsMessagerie(TComponent* AOwne
   SetName(u"FicheGestionProfilsMessagerie");
   SetPosition(poOwnerFormCenter);
   SetCouleurDynamique(CouleurFondSkin);
-  auto* LBoutons = CreerPanneauMessagerie(this);
+  auto* LBoutons = CreerPanneauFiche(this);
   LBoutons->SetName(u"PanelBoutons");
   LBoutons->SetParent(this);
   LBoutons->SetHeight(40);
   LBoutons->SetAlign(alBottom);
-  BtnAnnuler = CreerBoutonMessagerie(LBoutons, "BtnAnnuler", ChargerRessource(SBoutonAnnulerMessagerie));
+  BtnAnnuler = CreerBoutonFiche(LBoutons, "BtnAnnuler", ChargerRessource(SBoutonAnnulerMessagerie));
   BtnAnnuler->OnClick = [this](TComponent*) { SetModalResult(mrCancel); };
-  BtnValider = CreerBoutonMessagerie(LBoutons, "BtnValider", ChargerRessource(SBoutonValiderMessagerie));
+  BtnValider = CreerBoutonFiche(LBoutons, "BtnValider", ChargerRessource(SBoutonValiderMessagerie));
   BtnValider->OnClick = [this](TComponent*) {
     ValiderFrame();
     SetModalResult(mrOk);
   };
   LBoutons->OnResize = [this](TComponent*) { AlignerBoutons({BtnValider, BtnAnnuler}, true); };
 
-  PanelListe = CreerPanneauMessagerie(this);
+  PanelListe = CreerPanneauFiche(this);
   PanelListe->SetName(u"PanelListe");
   PanelListe->SetParent(this);
   PanelListe->SetWidth(220);
@@ -133,9 +133,9 @@ TFicheGestionProfilsMessagerie::TFicheGestionProfilsMessagerie(TComponent* AOwne
     EditNom = LListe.Ajouter<TKVEdit>("EditNom", 22);
     EditNom->SetMaxLength(CLongueurMaxNomProfil);
     EditNom->OnExit = [this](TComponent*) { ValiderNom(EditNom->GetText()); };
-    auto* P = CreerPanneauMessagerie(PanelListe);
+    auto* P = CreerPanneauFiche(PanelListe);
     LListe.Placer(P, "pnSupprimer", 30);
-    BtnSupprimer = CreerBoutonMessagerie(P, "BtnSupprimer", ChargerRessource(SBoutonSupprimerProfil));
+    BtnSupprimer = CreerBoutonFiche(P, "BtnSupprimer", ChargerRessource(SBoutonSupprimerProfil));
     BtnSupprimer->OnClick = [this](TComponent*) { SupprimerSelection(); };
     ListeProfils = Creer<TKVListBox>(PanelListe);
     ListeProfils->SetName(u"ListeProfils");
@@ -148,7 +148,7 @@ TFicheGestionProfilsMessagerie::TFicheGestionProfilsMessagerie(TComponent* AOwne
       Selectionner(FCreation ? -1 : ALigne - LDecalage);
     });
   }
-  PanelParametres = CreerPanneauMessagerie(this);
+  PanelParametres = CreerPanneauFiche(this);
   PanelParametres->SetName(u"PanelParametres");
   PanelParametres->SetParent(this);
   PanelParametres->SetShowCaption(true);

@@ -65,14 +65,14 @@ TFicheParametresInternet::TFicheParametresInternet(TComponent* AOwner, TSessionC
     FNomConnecte = AIdentite->GetNom();
     FAdressesConnecte = AIdentite->GetAdresses();
   }
-  auto* LBoutons = CreerPanneauMessagerie(this);
+  auto* LBoutons = CreerPanneauFiche(this);
   LBoutons->SetName(u"PanelBoutons");
   LBoutons->SetParent(this);
   LBoutons->SetHeight(40);
   LBoutons->SetAlign(alBottom);
-  BtnAnnuler = CreerBoutonMessagerie(LBoutons, "BtnAnnuler", ChargerRessource(SBoutonAnnulerMessagerie));
+  BtnAnnuler = CreerBoutonFiche(LBoutons, "BtnAnnuler", ChargerRessource(SBoutonAnnulerMessagerie));
   BtnAnnuler->OnClick = [this](TComponent*) { SetModalResult(mrCancel); };
-  BtnValider = CreerBoutonMessagerie(LBoutons, "BtnValider", ChargerRessource(SBoutonValiderMessagerie));
+  BtnValider = CreerBoutonFiche(LBoutons, "BtnValider", ChargerRessource(SBoutonValiderMessagerie));
   BtnValider->OnClick = [this](TComponent*) {
     if (!Valider()) return;
     FConfirmes = true;
@@ -96,7 +96,7 @@ TFicheParametresInternet::TFicheParametresInternet(TComponent* AOwner, TSessionC
   rbIdentitePersonnalisee->SetCaption(ChargerRessource(SUtiliserInformationsSuivantes));
   rbIdentitePersonnalisee->SetChecked(true);
   rbIdentitePersonnalisee->OnClick = [this](TComponent*) { ChoixIdentite(); };
-  pnlInformationsExpediteur = CreerPanneauMessagerie(GroupBoxSmtp);
+  pnlInformationsExpediteur = CreerPanneauFiche(GroupBoxSmtp);
   LBoite.Placer(pnlInformationsExpediteur, "pnlInformationsExpediteur", 90);
   pnlInformationsExpediteur->SetMargins(TMargins{28, 0, 8, 2});
   {
@@ -140,7 +140,7 @@ TFicheParametresInternet::TFicheParametresInternet(TComponent* AOwner, TSessionC
   rbParamPerso->SetCaption(ChargerRessource(SDefinirMesParametres));
   rbParamPerso->SetVisible(false);
   rbParamPerso->OnClick = [this](TComponent*) { ChoixEnvoi(); };
-  pnlSMTPServeurAvecApercu = CreerPanneauMessagerie(GroupBoxSmtp);
+  pnlSMTPServeurAvecApercu = CreerPanneauFiche(GroupBoxSmtp);
   LBoite.Placer(pnlSMTPServeurAvecApercu, "pnlSMTPServeurAvecApercu", 48);
   {
     BtnParamSMTPServeur = Creer<TKVFlatBoutonImage>(pnlSMTPServeurAvecApercu);
@@ -150,11 +150,11 @@ TFicheParametresInternet::TFicheParametresInternet(TComponent* AOwner, TSessionC
     BtnParamSMTPServeur->SetBounds(0, 0, 26, 26);
     BtnParamSMTPServeur->SetCaractereGlyphe(CGlypheParametres, clNone);
     BtnParamSMTPServeur->OnClick = [this](TComponent*) { OuvrirConfigurationSmtp(); };
-    lblParamSMTPServeur = CreerLibelleMessagerie(pnlSMTPServeurAvecApercu, u"");
+    lblParamSMTPServeur = CreerLibelleFiche(pnlSMTPServeurAvecApercu, u"");
     lblParamSMTPServeur->SetName(u"lblParamSMTPServeur");
     lblParamSMTPServeur->SetBounds(32, 5, pnlSMTPServeurAvecApercu->GetWidth() - 32, 16);
     lblParamSMTPServeur->SetAutoSize(false);
-    lblApercuParamSMTPServeur = CreerLibelleMessagerie(pnlSMTPServeurAvecApercu, u"");
+    lblApercuParamSMTPServeur = CreerLibelleFiche(pnlSMTPServeurAvecApercu, u"");
     lblApercuParamSMTPServeur->SetName(u"lblApercuParamSMTPServeur");
     lblApercuParamSMTPServeur->SetBounds(32, 26, pnlSMTPServeurAvecApercu->GetWidth() - 32, 16);
     lblApercuParamSMTPServeur->SetAutoSize(false);
@@ -162,11 +162,11 @@ TFicheParametresInternet::TFicheParametresInternet(TComponent* AOwner, TSessionC
     lblApercuParamSMTPServeur->PoliceModifiee();
     lblApercuParamSMTPServeur->SetVisible(false);
   }
-  auto* LTester = CreerPanneauMessagerie(GroupBoxSmtp);
+  auto* LTester = CreerPanneauFiche(GroupBoxSmtp);
   LBoite.Placer(LTester, "pnlTesterEnvoiMails", 32);
-  BtnTesterSmtp = CreerBoutonMessagerie(LTester, "BtnTesterSmtp", ChargerRessource(STesterEnvoiEMails));
+  BtnTesterSmtp = CreerBoutonFiche(LTester, "BtnTesterSmtp", ChargerRessource(STesterEnvoiEMails));
   BtnTesterSmtp->OnClick = [this](TComponent*) { Tester(); };
-  btnJournalEvt = CreerBoutonMessagerie(LTester, "btnJournalEvt", ChargerRessource(SVoirJournalEnvoi));
+  btnJournalEvt = CreerBoutonFiche(LTester, "btnJournalEvt", ChargerRessource(SVoirJournalEnvoi));
   btnJournalEvt->SetVisible(false);
   btnJournalEvt->OnClick = [this](TComponent*) { OuvrirJournal(); };
   AlignerBoutons({BtnTesterSmtp, btnJournalEvt}, false);
@@ -372,7 +372,7 @@ void TFicheParametresInternet::Tester() {
   }
   if (LTraceurPrive) {
     LTraceurPrive.reset();
-    OuvrirFichierTraceMessagerie(LCheminTrace);
+    OuvrirFichierTrace(LCheminTrace);
   }
 }
 

@@ -69,7 +69,7 @@ void TCallBackClientSmtpInterrogateurServeur::FinInterrogation() {
   }
   if (FTraceur) {
     FTraceur.reset();
-    OuvrirFichierTraceMessagerie(FCheminTrace);
+    OuvrirFichierTrace(FCheminTrace);
   }
 }
 
@@ -100,9 +100,9 @@ TFrameParametresMessagerie::TFrameParametresMessagerie(TComponent* AOwner, IInfo
     lbServeurSmtp->SetCaption(ChargerRessource(SSpecifiezServeurSmtp));
     EditSmtp = LBoite.Ajouter<TKVEdit>("EditSmtp", 22);
     EditSmtp->OnChange = LChangement;
-    auto* P = CreerPanneauMessagerie(gbServeurSmtp);
+    auto* P = CreerPanneauFiche(gbServeurSmtp);
     LBoite.Placer(P, "pnPortTcp", 28);
-    auto* L = CreerLibelleMessagerie(P, ChargerRessource(SSpecifiezPortSmtp));
+    auto* L = CreerLibelleFiche(P, ChargerRessource(SSpecifiezPortSmtp));
     L->SetName(u"lbPortTcp");
     L->SetTop(5);
     EditPortSmtp = Creer<TKVNumericEdit>(P);
@@ -114,7 +114,7 @@ TFrameParametresMessagerie::TFrameParametresMessagerie(TComponent* AOwner, IInfo
     EditPortSmtp->SetLargeIncrement(10);
     EditPortSmtp->SetValue(587);
     EditPortSmtp->SetBounds(L->GetWidth() + 6, 2, 64, EditPortSmtp->GetHeight());
-    btnInterroger = CreerBoutonMessagerie(P, "btnInterroger", ChargerRessource(SInterrogerServeurSmtp));
+    btnInterroger = CreerBoutonFiche(P, "btnInterroger", ChargerRessource(SInterrogerServeurSmtp));
     btnInterroger->SetLeft(P->GetWidth() - btnInterroger->GetWidth());
     btnInterroger->SetAnchors(TAnchors{akTop, akRight});
     btnInterroger->OnClick = [this](TComponent*) { InterrogerServeur(); };
@@ -123,9 +123,9 @@ TFrameParametresMessagerie::TFrameParametresMessagerie(TComponent* AOwner, IInfo
   gbConfig->SetCaption(ChargerRessource(SConfigurationClientSmtp));
   {
     TEmpileurControles LBoite(gbConfig, TMargins{8, 2, 8, 2});
-    auto* P = CreerPanneauMessagerie(gbConfig);
+    auto* P = CreerPanneauFiche(gbConfig);
     LBoite.Placer(P, "pnTimeout", 26);
-    auto* L = CreerLibelleMessagerie(P, ChargerRessource(SDelaiAttenteServeur));
+    auto* L = CreerLibelleFiche(P, ChargerRessource(SDelaiAttenteServeur));
     L->SetName(u"LabelTimeout");
     L->SetTop(4);
     RegletteTimeout = Creer<TKVTrackBar>(P);
@@ -136,13 +136,13 @@ TFrameParametresMessagerie::TFrameParametresMessagerie(TComponent* AOwner, IInfo
     RegletteTimeout->SetPosition(10);
     RegletteTimeout->SetBounds(L->GetWidth() + 8, 0, 200, 24);
     RegletteTimeout->OnChange = [this](TComponent*) { MettreAJourLabelValeurTimeout(); };
-    LabelValeurTimeout = CreerLibelleMessagerie(P, u"");
+    LabelValeurTimeout = CreerLibelleFiche(P, u"");
     LabelValeurTimeout->SetName(u"LabelValeurTimeout");
     LabelValeurTimeout->SetBounds(RegletteTimeout->GetLeft() + 208, 4, 100, 16);
     cbChiffrement = Case(LBoite, "cbChiffrement", SChiffrerTls);
     cbChiffrement->SetChecked(true);
     cbChiffrement->OnClick = LChangement;
-    pnChiffrement = CreerPanneauMessagerie(gbConfig);
+    pnChiffrement = CreerPanneauFiche(gbConfig);
     LBoite.Placer(pnChiffrement, "pnChiffrement", 66);
     {
       TEmpileurControles LTls(pnChiffrement, TMargins{20, 1, 0, 1});
@@ -154,7 +154,7 @@ TFrameParametresMessagerie::TFrameParametresMessagerie(TComponent* AOwner, IInfo
     CheckBoxRequiertAuthentification =
         Case(LBoite, "CheckBoxRequiertAuthentification", SServeurRequiertAuthentification);
     CheckBoxRequiertAuthentification->OnClick = LChangement;
-    pnAuthentification = CreerPanneauMessagerie(gbConfig);
+    pnAuthentification = CreerPanneauFiche(gbConfig);
     LBoite.Placer(pnAuthentification, "pnAuthentification", 200);
     {
       TEmpileurControles LAuth(pnAuthentification, TMargins{20, 1, 0, 1});
@@ -176,7 +176,7 @@ TFrameParametresMessagerie::TFrameParametresMessagerie(TComponent* AOwner, IInfo
       lbMdpGMail->SetCaption(ChargerRessource(SAvertissementGmail));
       rbOAuth = Radio(LAuth, "rbOAuth", SAuthentificationOAuth);
       rbOAuth->OnClick = LChangement;
-      pnOAuth = CreerPanneauMessagerie(pnAuthentification);
+      pnOAuth = CreerPanneauFiche(pnAuthentification);
       LAuth.Placer(pnOAuth, "pnOAuth", 28);
       btnOAuth = Creer<TKVFlatBoutonImage>(pnOAuth);
       btnOAuth->SetName(u"btnOAuth");
@@ -185,7 +185,7 @@ TFrameParametresMessagerie::TFrameParametresMessagerie(TComponent* AOwner, IInfo
       btnOAuth->SetBounds(0, 1, 26, 26);
       btnOAuth->SetCaractereGlyphe(CGlypheParametres, clNone);
       btnOAuth->OnClick = [this](TComponent*) { OuvrirConfigOAuth(); };
-      lbOAuth = CreerLibelleMessagerie(pnOAuth, u"");
+      lbOAuth = CreerLibelleFiche(pnOAuth, u"");
       lbOAuth->SetName(u"lbOAuth");
       lbOAuth->SetBounds(32, 6, pnOAuth->GetWidth() - 32, 16);
       lbOAuth->SetAutoSize(false);
@@ -329,25 +329,25 @@ TFicheConfigurationSmtp::TFicheConfigurationSmtp(TComponent* AOwner, IInformatio
   SetName(u"FicheConfigurationSmtp");
   SetPosition(poOwnerFormCenter);
   SetCouleurDynamique(CouleurFondSkin);
-  pnlProfilsMessagerie = CreerPanneauMessagerie(this);
+  pnlProfilsMessagerie = CreerPanneauFiche(this);
   pnlProfilsMessagerie->SetName(u"pnlProfilsMessagerie");
   pnlProfilsMessagerie->SetParent(this);
   pnlProfilsMessagerie->SetHeight(36);
   pnlProfilsMessagerie->SetAlign(alTop);
   btnRecuperationProfils =
-      CreerBoutonMessagerie(pnlProfilsMessagerie, "btnRecuperationProfils", ChargerRessource(SRecupererProfilEnvoi));
+      CreerBoutonFiche(pnlProfilsMessagerie, "btnRecuperationProfils", ChargerRessource(SRecupererProfilEnvoi));
   btnRecuperationProfils->SetBounds(8, 6, btnRecuperationProfils->GetWidth(), btnRecuperationProfils->GetHeight());
   btnRecuperationProfils->OnClick = [this](TComponent*) {
     MenuProfils()->popup(btnRecuperationProfils->mapToGlobal(QPoint(0, btnRecuperationProfils->GetHeight())));
   };
-  pnlBoutons = CreerPanneauMessagerie(this);
+  pnlBoutons = CreerPanneauFiche(this);
   pnlBoutons->SetName(u"pnlBoutons");
   pnlBoutons->SetParent(this);
   pnlBoutons->SetHeight(40);
   pnlBoutons->SetAlign(alBottom);
-  btnAnnuler = CreerBoutonMessagerie(pnlBoutons, "btnAnnuler", ChargerRessource(SBoutonAnnulerMessagerie));
+  btnAnnuler = CreerBoutonFiche(pnlBoutons, "btnAnnuler", ChargerRessource(SBoutonAnnulerMessagerie));
   btnAnnuler->OnClick = [this](TComponent*) { SetModalResult(mrCancel); };
-  btnValider = CreerBoutonMessagerie(pnlBoutons, "btnValider", ChargerRessource(SBoutonValiderMessagerie));
+  btnValider = CreerBoutonFiche(pnlBoutons, "btnValider", ChargerRessource(SBoutonValiderMessagerie));
   btnValider->OnClick = [this](TComponent*) {
     if (FFrame->Valider()) SetModalResult(mrOk);
   };

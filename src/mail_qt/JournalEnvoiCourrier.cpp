@@ -51,14 +51,14 @@ TFrameJournalEnvoi::TFrameJournalEnvoi(TComponent* AOwner, ISourceJournalEveneme
   SetName(u"FrameJournalEnvoi");
   SetCouleurDynamique(CouleurFondSkin);
   SetBounds(0, 0, 640, 360);
-  auto* LBoutons = CreerPanneauMessagerie(this);
+  auto* LBoutons = CreerPanneauFiche(this);
   LBoutons->SetName(u"pnNavigation");
   LBoutons->SetParent(this);
   LBoutons->SetHeight(34);
   LBoutons->SetAlign(alBottom);
-  btnPlusRecents = CreerBoutonMessagerie(LBoutons, "btnPlusRecents", ChargerRessource(SJournalPlusRecents));
+  btnPlusRecents = CreerBoutonFiche(LBoutons, "btnPlusRecents", ChargerRessource(SJournalPlusRecents));
   btnPlusRecents->OnClick = [this](TComponent*) { ChargerPage(FPage - 1); };
-  btnPlusAnciens = CreerBoutonMessagerie(LBoutons, "btnPlusAnciens", ChargerRessource(SJournalPlusAnciens));
+  btnPlusAnciens = CreerBoutonFiche(LBoutons, "btnPlusAnciens", ChargerRessource(SJournalPlusAnciens));
   btnPlusAnciens->OnClick = [this](TComponent*) { ChargerPage(FPage + 1); };
   LBoutons->OnResize = [this](TComponent*) { AlignerBoutons({btnPlusRecents, btnPlusAnciens}, false); };
   ListeEvenements = Creer<TKVListBox>(this);

@@ -92,7 +92,7 @@ TDossier::~TDossier() {
 
 std::vector<std::string> TServeurHttp::Arguments(const std::string& ACertificat, const std::string& ACle,
                                                  const std::string& ACanned) {
-  std::vector<std::string> r{"/usr/bin/python3", ORVIK_TEST_DIR "/pair_http.py"};
+  std::vector<std::string> r{"/usr/bin/python3", ORVIK_SOURCE_DIR "/tests/http/pair_http.py"};
   if (!ACertificat.empty()) r.insert(r.end(), {"--tls", ACertificat, ACle});
   if (!ACanned.empty()) r.insert(r.end(), {"--canned", ACanned});
   return r;
@@ -142,7 +142,7 @@ TServeurDns::TServeurDns(const std::vector<std::string>& ANoms) : FProcessus(Arg
 }
 
 std::vector<std::string> TServeurDns::Arguments(const std::vector<std::string>& ANoms) {
-  std::vector<std::string> r{"/usr/bin/python3", ORVIK_TEST_DIR "/pair_dns.py"};
+  std::vector<std::string> r{"/usr/bin/python3", ORVIK_SOURCE_DIR "/tests/http/pair_dns.py"};
   r.insert(r.end(), ANoms.begin(), ANoms.end());
   return r;
 }

@@ -1,4 +1,4 @@
-#include "OutilsFichesMessagerie.h"
+#include "OutilsFiches.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <utility>
 
+#include "ControlesStandard.h"
+#include "Label.h"
+#include "SkinPanel.h"
 #include "base/Progression.h"
 #include "base/SortieDePortee.h"
-#include "controls/ControlesStandard.h"
-#include "controls/Label.h"
-#include "controls/SkinPanel.h"
 #include "drawing/CouleursControles.h"
 #include "platform/DossiersProgramme.h"
 #include "system/ExecuterShell.h"
@@ -62,7 +62,7 @@ int32_t BasDesControles(const TWinControl* AParent) {
   return LBas;
 }
 
-TKVSkinPanel* CreerPanneauMessagerie(TComponent* AOwner) {
+TKVSkinPanel* CreerPanneauFiche(TComponent* AOwner) {
   auto* P = Creer<TKVSkinPanel>(AOwner);
   P->SetBevelOuter(bvNone);
   P->SetBevelInner(bvNone);
@@ -73,7 +73,7 @@ TKVSkinPanel* CreerPanneauMessagerie(TComponent* AOwner) {
 
 TLigneSaisie AjouterLigneSaisie(TEmpileurControles& AEmpileur, const char* ANomPanneau, const char* ANomLibelle,
                                 StringView ALibelle, TControl* AControle, const char* ANomControle) {
-  TKVSkinPanel* P = CreerPanneauMessagerie(AEmpileur.Parent());
+  TKVSkinPanel* P = CreerPanneauFiche(AEmpileur.Parent());
   AEmpileur.Placer(P, ANomPanneau, 42);
   TEmpileurControles LLigne(P, TMargins{0, 1, 0, 1});
   auto* L = LLigne.Ajouter<TKVLabel>(ANomLibelle, 16);
@@ -85,7 +85,7 @@ TLigneSaisie AjouterLigneSaisie(TEmpileurControles& AEmpileur, const char* ANomP
   return {P, L};
 }
 
-TKVButton* CreerBoutonMessagerie(TWinControl* AParent, const char* ANom, StringView ACaption) {
+TKVButton* CreerBoutonFiche(TWinControl* AParent, const char* ANom, StringView ACaption) {
   auto* B = Creer<TKVButton>(AParent);
   B->SetName(Utf8VersChaine(ANom));
   B->SetParent(AParent);
@@ -115,7 +115,7 @@ void AlignerBoutons(std::initializer_list<TKVButton*> ABoutons, bool ADroite) {
     for (TKVButton* B : ABoutons) Placer(B);
 }
 
-TKVLabel* CreerLibelleMessagerie(TWinControl* AParent, StringView ACaption) {
+TKVLabel* CreerLibelleFiche(TWinControl* AParent, StringView ACaption) {
   auto* L = Creer<TKVLabel>(AParent);
   L->SetParent(AParent);
   L->SetCaption(ACaption);
@@ -155,7 +155,7 @@ String CreerFichierTracePrive(StringView ANom) {
   return Utf8VersChaine(LChemin);
 }
 
-void OuvrirFichierTraceMessagerie(StringView AChemin) {
+void OuvrirFichierTrace(StringView AChemin) {
   if (GOuvertureTrace())
     GOuvertureTrace()(AChemin);
   else
