@@ -170,35 +170,39 @@ std::unique_ptr<TPageImpression> TCibleRapportGenerationPDF::CreerPage() {
 
 bool TCibleRapportGenerationPDF::Lancer() { throw EExceptionImpression(ChargerRessource(SGenerationPdfSansLancer)); }
 
+// 1. A new export object, in memory.
+// 2. Printable and modifiable from the options (both only when PDFs may be printed).
+// 3. Not modifiable: the user password when the options ask for one.
+// Qt's writer always embeds the fonts it uses (as subsets), so InclurePolices changes nothing.
 void TCibleRapportGenerationPDF::PreparerPDF(bool) {
   FPDF = std::make_unique<TExportPdf>();
   FPDF->SetModeFichier(false);
   const TOptionsCiblePDF& O = OptionsPDF();
   FPDF->Imprimable = O.PDFImprimable && O.AutorisePDFImprimable;
   FPDF->Modifiable = O.PDFModifiable && O.AutorisePDFImprimable;
-  if (!FPDF->Modifiable) FPDF->UserPassword = O.PDFProtegeParMdp ? O.PDFMotDePasse : String();
+  if (!FPDF->Modifiable) FPDF->UserPassword = O.PDFProtegeParMdp ? O.PDFMotDePasse : TTexteSecret();
 }
 
 // 1. No document, or one without pages: false, nothing done.
 // 2. ".pdf" joins the file name; AvantGenerationFichier.
-// 3. With a stream the document is written in memory, then into it.
+// 3. With a stream the document is written into it; bit 0 of AOptions encodes
+//    the streams in hexadecimal.
 // 4. Each page, in page order, is replayed at its physical size; Progresser(1) each.
-// 5. The document is ended whatever happens once begun.
+// 5. The document is then ended and written; a failure on the way abandons it
+//    (no half-written file).
 // 6. An error is passed on unless TraiterErreurGeneration handles it (then false).
-bool TCibleRapportGenerationPDF::GenererDocumentPDF(const TDocument* ADocument, TStream* AFlux, uint32_t) {
+bool TCibleRapportGenerationPDF::GenererDocumentPDF(const TDocument* ADocument, TStream* AFlux, uint32_t AOptions) {
   if (ADocument == nullptr || ADocument->GetPages().EstVide()) return false;
   if (!FPDF) PreparerPDF(AFlux == nullptr);
   FPDF->Filename += u".pdf";
   AvantGenerationFichier();
   try {
-    if (AFlux != nullptr) {
-      FPDF->Filename.clear();
-      FPDF->SetModeFichier(false);
-    }
+    if (AFlux != nullptr) FPDF->SetFlux(AFlux);
+    FPDF->EncodageHexadecimal = (AOptions & 1) != 0;
     FPDF->Titre = Rapport().Options().NomDuJob;
     FPDF->DebutDocument();
     {
-      const auto LFin = SurSortie([&] { FPDF->FinDocument(); });
+      const auto LAbandon = SurEchec([&] { FPDF->AbandonnerDocument(); });
       const int32_t LResolution = Resolution().cy;
       for (const TPage& LPage : ADocument->GetPages().VersTableau()) {
         TPageImpression* LImage = Rapport().GetPageApercu(LPage.FNumeroPage);
@@ -206,8 +210,8 @@ bool TCibleRapportGenerationPDF::GenererDocumentPDF(const TDocument* ADocument, 
         FPDF->AjouterPage(*LImage, LImage->TailleCentiemesMm(), LResolution);
         Rapport().Progresser(1);
       }
+      FPDF->FinDocument();
     }
-    if (AFlux != nullptr) AFlux->WriteBuffer(FPDF->Contenu().constData(), FPDF->Contenu().size());
   } catch (const std::exception& E) {
     if (!TraiterErreurGeneration(E)) throw;
     return false;

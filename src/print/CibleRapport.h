@@ -25,6 +25,7 @@ class TProprietes;
 class TStream;
 
 inline constexpr TChaineRessource SGenerationPdfSansLancer{u"TCibleRapportGenerationPDF ne gère pas Lancer"};
+inline constexpr TChaineRessource SGenerationEnCours{u"Génération en cours..."};
 
 class TCibleRapport : public TObjetInterfacable {
  public:

@@ -1,18 +1,90 @@
 #include "ExportPdf.h"
 
+#include <qpdf/qpdf-c.h>
+
 #include <QBuffer>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <cstdlib>
 
+#include "base/ChaineUtf8.h"
+#include "base/Codage.h"
+#include "base/Flux.h"
+#include "base/SortieDePortee.h"
 #include "drawing/PontQt.h"
-#include "print/ExceptionsImpression.h"
 #include "print/PageImpression.h"
 
 namespace {
 QPageSize TaillePageQt(TSize ACentiemesMm) {
   return QPageSize(QSizeF(ACentiemesMm.cx / 100.0, ACentiemesMm.cy / 100.0), QPageSize::Millimeter, QString(),
                    QPageSize::ExactMatch);
+}
+
+// The folder part kept, the name's part made a safe ASCII file name.
+String NomFichierSur(const String& ANom) {
+  const size_t LSeparateur = ANom.rfind(u'/');
+  if (LSeparateur == String::npos) return ChaineEnNomAscii(ANom);
+  return ANom.substr(0, LSeparateur + 1) + ChaineEnNomAscii(StringView(ANom).substr(LSeparateur + 1));
+}
+
+// A libqpdf session (its C interface), cleaned up at the end.
+struct TFinQpdf {
+  void operator()(_qpdf_data* q) const noexcept { qpdf_cleanup(&q); }
+};
+using TQpdf = std::unique_ptr<_qpdf_data, TFinQpdf>;
+
+// The error of the last call, when there is one.
+void VerifierQpdf(qpdf_data q) {
+  if (!qpdf_has_error(q)) return;
+  qpdf_error e = qpdf_get_error(q);
+  throw EExceptionPdf(ChargerRessource(SProductionPdfImpossible), {Utf8VersChaine(qpdf_get_error_full_text(q, e))});
+}
+
+// A filter (or parameters) entry with one more value in front: a name, an
+// array or nothing before.
+qpdf_oh AvecEnTete(qpdf_data q, qpdf_oh AExistant, qpdf_oh AEnTete) {
+  if (qpdf_oh_is_null(q, AExistant)) return AEnTete;
+  if (qpdf_oh_is_array(q, AExistant)) {
+    qpdf_oh_insert_item(q, AExistant, 0, AEnTete);
+    return AExistant;
+  }
+  const qpdf_oh LTableau = qpdf_oh_new_array(q);
+  qpdf_oh_append_item(q, LTableau, AEnTete);
+  qpdf_oh_append_item(q, LTableau, AExistant);
+  return LTableau;
+}
+
+// Every stream's bytes (as they are, filtered) encoded once more in hexadecimal.
+void EncoderFluxEnHexadecimal(qpdf_data q) {
+  static constexpr char CHexa[] = "0123456789ABCDEF";
+  const int LTaille = qpdf_oh_get_int_value_as_int(q, qpdf_oh_get_key(q, qpdf_get_trailer(q), "/Size"));
+  for (int LId = 1; LId < LTaille; ++LId) {
+    const qpdf_oh LObjet = qpdf_get_object_by_id(q, LId, 0);
+    if (!qpdf_oh_is_stream(q, LObjet)) continue;
+    QPDF_BOOL LFiltre = QPDF_FALSE;
+    unsigned char* LBrut = nullptr;
+    size_t LLongueur = 0;
+    qpdf_oh_get_stream_data(q, LObjet, qpdf_dl_none, &LFiltre, &LBrut, &LLongueur);
+    VerifierQpdf(q);
+    const std::unique_ptr<unsigned char, decltype(&std::free)> LLiberer(LBrut, &std::free);
+    std::string LHexa;
+    LHexa.reserve(LLongueur * 2 + 1);
+    for (size_t i = 0; i < LLongueur; ++i) {
+      LHexa.push_back(CHexa[LBrut[i] >> 4]);
+      LHexa.push_back(CHexa[LBrut[i] & 15]);
+    }
+    LHexa.push_back('>');
+    const qpdf_oh LDictionnaire = qpdf_oh_get_dict(q, LObjet);
+    qpdf_oh LParametres = qpdf_oh_get_key(q, LDictionnaire, "/DecodeParms");
+    if (!qpdf_oh_is_null(q, LParametres)) LParametres = AvecEnTete(q, LParametres, qpdf_oh_new_null(q));
+    const qpdf_oh LFiltres =
+        AvecEnTete(q, qpdf_oh_get_key(q, LDictionnaire, "/Filter"), qpdf_oh_new_name(q, "/ASCIIHexDecode"));
+    qpdf_oh_replace_stream_data(q, LObjet, reinterpret_cast<const unsigned char*>(LHexa.data()), LHexa.size(), LFiltres,
+                                LParametres);
+    VerifierQpdf(q);
+    qpdf_oh_release_all(q);
+  }
 }
 }  // namespace
 
@@ -22,32 +94,47 @@ TExportPdf::~TExportPdf() {
   if (FPeintre && FPeintre->isActive()) FPeintre->end();
 }
 
+void TExportPdf::SetModeFichier(bool AFichier) {
+  FModeFichier = AFichier;
+  if (!AFichier) Filename.clear();
+}
+
+void TExportPdf::SetFlux(TStream* AFlux) {
+  Filename.clear();
+  FFlux = AFlux;
+}
+
+// 1. The file name is made safe: its folder part, then its name's part as an ASCII file name.
+// 2. Protected: an owner password of 10 characters drawn for this document.
+// 3. Qt's writer draws the document in memory; FinDocument rewrites it.
 void TExportPdf::DebutDocument() {
-  if (!UserPassword.empty()) throw EExceptionImpressionAnnoncee(ChargerRessource(SProtectionPdfIndisponible));
-  FNombrePages = 0;
-  FContenu.clear();
-  FPeintre.reset();
-  if (FModeFichier) {
-    FEcrivain = std::make_unique<QPdfWriter>(ChaineVersQString(Filename));
-  } else {
-    FTampon = std::make_unique<QBuffer>(&FContenu);
-    FTampon->open(QIODevice::WriteOnly);
-    FEcrivain = std::make_unique<QPdfWriter>(FTampon.get());
+  if (!Filename.empty()) Filename = NomFichierSur(Filename);
+  FMotDePasseProprietaire.Effacer();
+  if (!Modifiable) {
+    FMotDePasseProprietaire =
+        TTexteSecret(TCustomCodage::GetRandomString(CLongueurMotDePasseProprietaire, false, {tcNum, tcMaj}, {}));
+    if (SurMotDePasseProprietaire) SurMotDePasseProprietaire(FMotDePasseProprietaire);
   }
-  FEcrivain->setCreator(QStringLiteral("Velarin"));
+  FNombrePages = 0;
+  FBrut.clear();
+  FPeintre.reset();
+  FTampon = std::make_unique<QBuffer>(&FBrut);
+  FTampon->open(QIODevice::WriteOnly);
+  FEcrivain = std::make_unique<QPdfWriter>(FTampon.get());
+  FEcrivain->setCreator(QString::fromUtf16(CProducteur.data(), static_cast<qsizetype>(CProducteur.size())));
   FEcrivain->setTitle(ChaineVersQString(Titre));
   FEcrivain->setPageMargins(QMarginsF(0, 0, 0, 0));
+  FEnCours = true;
 }
 
 void TExportPdf::AjouterPage(TPageImpression& APage, TSize ATailleCentiemesMm, int32_t AResolution) {
-  if (!FEcrivain) DebutDocument();
+  if (!FEnCours) DebutDocument();
   FEcrivain->setResolution(AResolution);
   FEcrivain->setPageSize(TaillePageQt(ATailleCentiemesMm));
   FEcrivain->setPageMargins(QMarginsF(0, 0, 0, 0));
   if (!FPeintre) {
     FPeintre = std::make_unique<QPainter>();
-    if (!FPeintre->begin(FEcrivain.get()))
-      throw EExceptionImpression(ChargerRessource(SEcriturePdfImpossible), {Filename});
+    if (!FPeintre->begin(FEcrivain.get())) throw EExceptionPdf(ChargerRessource(SEcriturePdfImpossible), {Filename});
   } else {
     FEcrivain->newPage();
   }
@@ -58,10 +145,81 @@ void TExportPdf::AjouterPage(TPageImpression& APage, TSize ATailleCentiemesMm, i
   ++FNombrePages;
 }
 
+// The document information, the hexadecimal encoding and the protection, by
+// libqpdf (through its C interface).
+QByteArray TExportPdf::Reecrire(const QByteArray& APdf) const {
+  const TQpdf LSession(qpdf_init());
+  qpdf_data q = LSession.get();
+  qpdf_silence_errors(q);
+  qpdf_set_suppress_warnings(q, QPDF_TRUE);
+  if (qpdf_read_memory(q, "document", APdf.constData(), static_cast<unsigned long long>(APdf.size()), nullptr) &
+      QPDF_ERRORS)
+    VerifierQpdf(q);
+  const std::string LProducteur = ChaineVersUtf8(CProducteur);
+  qpdf_set_info_key(q, "/Producer", LProducteur.c_str());
+  qpdf_set_info_key(q, "/Author", LProducteur.c_str());
+  if (EncodageHexadecimal) EncoderFluxEnHexadecimal(q);
+  qpdf_init_write_memory(q);
+  VerifierQpdf(q);
+  if (EncodageHexadecimal) {
+    qpdf_set_decode_level(q, qpdf_dl_none);
+    qpdf_set_compress_streams(q, QPDF_FALSE);
+  }
+  if (!Modifiable) {
+    const TOctetsSecrets LUtilisateur = UserPassword.Utf8();
+    const TOctetsSecrets LProprietaire = FMotDePasseProprietaire.Utf8();
+    std::string LMotUtilisateur(reinterpret_cast<const char*>(LUtilisateur.data()), LUtilisateur.size());
+    std::string LMotProprietaire(reinterpret_cast<const char*>(LProprietaire.data()), LProprietaire.size());
+    const auto LEffacer = SurSortie([&] {
+      EffacerMemoire(LMotUtilisateur.data(), LMotUtilisateur.size());
+      EffacerMemoire(LMotProprietaire.data(), LMotProprietaire.size());
+    });
+    // accessibility only; printing as asked; no copy, assembly, notes, forms or changes
+    qpdf_set_r6_encryption_parameters2(q, LMotUtilisateur.c_str(), LMotProprietaire.c_str(), QPDF_TRUE, QPDF_FALSE,
+                                       QPDF_FALSE, QPDF_FALSE, QPDF_FALSE, QPDF_FALSE,
+                                       Imprimable ? qpdf_r3p_full : qpdf_r3p_none, QPDF_TRUE);
+  }
+  if (qpdf_write(q) & QPDF_ERRORS) VerifierQpdf(q);
+  return QByteArray(reinterpret_cast<const char*>(qpdf_get_buffer(q)),
+                    static_cast<qsizetype>(qpdf_get_buffer_length(q)));
+}
+
+void TExportPdf::AbandonnerDocument() noexcept {
+  FEnCours = false;
+  FFlux = nullptr;
+  FMotDePasseProprietaire.Effacer();
+  SansLever("TExportPdf::AbandonnerDocument", [&] {
+    if (FPeintre && FPeintre->isActive()) FPeintre->end();
+    FPeintre.reset();
+    FEcrivain.reset();
+    FTampon.reset();
+    FBrut.clear();
+  });
+}
+
+// Ends Qt's document, rewrites it, then writes it into the stream, the file or memory.
 void TExportPdf::FinDocument() {
+  if (!FEnCours) return;
+  FEnCours = false;
   if (FPeintre && FPeintre->isActive()) FPeintre->end();
   FPeintre.reset();
   FEcrivain.reset();
   if (FTampon) FTampon->close();
   FTampon.reset();
+  QByteArray LBrut = std::move(FBrut);
+  FBrut = QByteArray();
+  TStream* LFlux = std::exchange(FFlux, nullptr);
+  const auto LOublier = SurSortie([&] { FMotDePasseProprietaire.Effacer(); });
+  if (LBrut.isEmpty()) return;  // no page was drawn
+  FContenu = Reecrire(LBrut);
+  if (LFlux != nullptr) {
+    LFlux->WriteBuffer(FContenu.constData(), FContenu.size());
+  } else if (FModeFichier) {
+    try {
+      TFileStream LFichier(Filename, fmCreate);
+      LFichier.WriteBuffer(FContenu.constData(), FContenu.size());
+    } catch (const Exception&) {
+      throw EExceptionPdf(ChargerRessource(SEcriturePdfImpossible), {Filename});
+    }
+  }
 }

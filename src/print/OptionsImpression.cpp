@@ -224,6 +224,8 @@ void TOptionsCibleImprimante::Assign(const TOptionsCible& ASource) {
   const auto& S = SourceDe<TOptionsCibleImprimante>(ASource);
   FormatPapierDisponible.insert(FormatPapierDisponible.end(), S.FormatPapierDisponible.begin(),
                                 S.FormatPapierDisponible.end());
+  CodesFormatPapierDisponible.insert(CodesFormatPapierDisponible.end(), S.CodesFormatPapierDisponible.begin(),
+                                     S.CodesFormatPapierDisponible.end());
   NbCopies = S.NbCopies;
   FormatPapier = S.FormatPapier;
   CopiesTriees = S.CopiesTriees;
@@ -269,7 +271,11 @@ void TOptionsCibleAvecProtectionPDF::LireProps(const TProprietes& AProprietes) {
   LireCle(AProprietes, u"PDFModifiable", PDFModifiable);
   LireCle(AProprietes, u"PDFImprimable", PDFImprimable);
   LireCle(AProprietes, u"PDFProtegeParMdp", PDFProtegeParMdp);
-  LireCle(AProprietes, u"PDFMdP", PDFMotDePasse);
+  if (TypeValeurProp v; AProprietes.Chercher(u"PDFMdP", v)) {
+    String LMotDePasse = v.VersString();
+    PDFMotDePasse = TTexteSecret(LMotDePasse);
+    EffacerMemoire(LMotDePasse.data(), LMotDePasse.size() * sizeof(char16_t));
+  }
   LireCle(AProprietes, u"InclurePolices", InclurePolices);
 }
 
@@ -278,7 +284,7 @@ void TOptionsCibleAvecProtectionPDF::EcrireProps(TProprietes& AProprietes) const
   EcrireBool(AProprietes, u"PDFModifiable", PDFModifiable);
   EcrireBool(AProprietes, u"PDFImprimable", PDFImprimable);
   EcrireBool(AProprietes, u"PDFProtegeParMdp", PDFProtegeParMdp);
-  AProprietes.Ajouter(u"PDFMdP", TypeValeurProp::DepuisString(PDFMotDePasse));
+  AProprietes.Ajouter(u"PDFMdP", TypeValeurProp::DepuisString(String(PDFMotDePasse.Vue())));
   EcrireBool(AProprietes, u"InclurePolices", InclurePolices);
 }
 

@@ -19,6 +19,7 @@
 #include "base/Chaine.h"
 #include "base/ChaineRessource.h"
 #include "base/Exceptions.h"
+#include "base/TexteSecret.h"
 #include "base/TypesGraphiques.h"
 #include "print/ConvertisseurUnitesImp.h"
 
@@ -217,7 +218,9 @@ class TOptionsCibleImprimante : public TOptionsCible {
   int16_t FormatPapier = 0;
   bool CopiesTriees = false;
   int16_t Qualite = 0;
+  // The papers the printer offers: names, and their codes at the same positions.
   std::vector<String> FormatPapierDisponible;
+  std::vector<int16_t> CodesFormatPapierDisponible;
   bool NoirEtBlanc = false;
   bool LisibiliteNoirEtBlanc = false;
 };
@@ -241,7 +244,8 @@ class TOptionsCibleAvecProtectionPDF : public TOptionsCibleImage {
   bool PDFImprimable = true;
   bool PDFProtegeParMdp = false;
   bool AutorisePDFImprimable = true;
-  String PDFMotDePasse;
+  // Asked to open a protected PDF.
+  TTexteSecret PDFMotDePasse;
   bool InclurePolices = false;
 };
 

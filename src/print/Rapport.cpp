@@ -758,7 +758,7 @@ std::unique_ptr<TMemoryStream> TRapport::GenererStreamPDFDocument(const TDocumen
     LOptions.PDFImprimable = true;
     LOptions.PDFModifiable = false;
     LOptions.PDFProtegeParMdp = false;
-    LOptions.PDFMotDePasse.clear();
+    LOptions.PDFMotDePasse.Effacer();
     LOptions.InclurePolices = false;
   } else if (FTypeCibleCourante == impCiblePDF) {
     if (const auto* S = dynamic_cast<const TOptionsCibleAvecProtectionPDF*>(&FCibleCourante->Options())) {

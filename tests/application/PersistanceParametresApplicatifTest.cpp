@@ -11,6 +11,7 @@
 
 #include "../base/ChienDeGarde.h"
 #include "AideTestsApplication.h"
+#include "JournalEssai.h"
 #include "application/DossiersApplication.h"
 #include "application/InformationApplication.h"
 #include "base/Attente.h"
@@ -376,27 +377,10 @@ TEST_F(TestPersistance, SurveillanceDuFichierEnTacheDeFond) {
   EXPECT_FALSE(TServicesApplication::Enlever(LService.Get())) << "the watcher left the application services";
 }
 
-class TJournalEssai : public TImplemente<TObjetInterfacable, IAdminJournalEvenement> {
- public:
-  TJournalEssai() : TImplemente(true) {}
-  void AjouterEvenement(const std::vector<String>& ACategories, int32_t AStatut, StringView AMessage) override {
-    Evenements.push_back(ACategories.front() + u"|" + Format(u"%d", AStatut) + u"|" + String(AMessage));
-  }
-  void AjouterEvenementObjet(const std::vector<String>&, int32_t, IEvenementJournal*) override {}
-  void SetCompleteurEvenement(TCompleteurEvenement) override {}
-  void SetExtracteur(IExtracteurJournalEvenement*) override {}
-  String GetCheminJournal() override { return {}; }
-  String GetXmlFiltre(const std::vector<String>&, int32_t) override { return {}; }
-  String ExtraireTexte(const std::vector<String>&) override { return {}; }
-  TNoeudXml GetVueFiltree(const std::vector<String>&, int32_t) override { return {}; }
-  String EncadrerLibelle(StringView) override { return {}; }
-  std::vector<String> Evenements;
-};
-
 TEST_F(TestPersistance, VerrouTenuTropLongtempsEtEcritureImpossible) {
   TRefPersistance p = Ouvrir();
   ASSERT_TRUE(p->EcrireFichier());
-  TRef<TJournalEssai> LJournal = NouveauRef<TJournalEssai>();
+  TRef<TJournalOperationsEssai> LJournal = NouveauRef<TJournalOperationsEssai>();
   TSingletonDictionnaireExtensions::AjouterExtension(IAdminJournalEvenement::IID,
                                                      static_cast<IAdminJournalEvenement*>(LJournal.Get()));
   const std::string LVerrou = ChaineVersUtf8(FichierVerrouPersistance(Utf8VersChaine(FFichier)));

@@ -153,12 +153,21 @@ TEST_F(ImpressionPdf, DocumentEnMemoire) {
   EXPECT_FALSE(LCible.GenererDocumentPDF(nullptr, LFlux.get(), 0));
   EXPECT_THROW(static_cast<TCibleRapportGenerationPDF&>(LCible).TCibleRapportGenerationPDF::Lancer(),
                EExceptionImpression);
-  // Qt's writer cannot protect a document: asking for it fails rather than writing it open.
+  // A protected document with a user password: written, and closed to a reader without it.
+  LCible.OptionsPDF().PDFModifiable = false;
   LCible.OptionsPDF().PDFProtegeParMdp = true;
-  LCible.OptionsPDF().PDFMotDePasse = u"secret";
+  LCible.OptionsPDF().PDFMotDePasse = TTexteSecret(StringView(u"secret"));
   LCible.PreparerPDF(false);
-  EXPECT_THROW(LCible.GenererDocumentPDF(&LCible.Documents().DocumentUnique(), LFlux.get(), 0),
-               EExceptionImpressionAnnoncee);
+  TMemoryStream LProtege;
+  ASSERT_TRUE(LCible.GenererDocumentPDF(&LCible.Documents().DocumentUnique(), &LProtege, 0));
+  LCible.LibererPDF();
+  const String LPdfProtege = FDossier + u"/protege.pdf";
+  QFile g(QString::fromStdString(ChaineVersUtf8(LPdfProtege)));
+  ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+  g.write(reinterpret_cast<const char*>(LProtege.Memory()), LProtege.GetSize());
+  g.close();
+  EXPECT_EQ(NombrePages(LPdfProtege), -1);
+  EXPECT_NE(SortieCommande("pdfinfo -upw secret " + Citer(LPdfProtege)).find("Pages:           2"), std::string::npos);
   R.LibererApercu();
 }
 

@@ -105,8 +105,11 @@ using TElementEssai = TImprimableEssai::TypeElement;
 // Writes each document as "<folder>/<document name>.pdf".
 class TCibleEssaiPdf : public TCibleRapportGenerationPDF {
  public:
+  // Its PDFs are left open (not protected), so that any reader reads them.
   TCibleEssaiPdf(TRapport& ARapport, String ADossier)
-      : TCibleRapportGenerationPDF(ARapport), FDossier(std::move(ADossier)) {}
+      : TCibleRapportGenerationPDF(ARapport), FDossier(std::move(ADossier)) {
+    OptionsPDF().PDFModifiable = true;
+  }
   bool Lancer() override {
     Fichiers.clear();
     const TListeDocuments& D = Documents();

@@ -230,7 +230,7 @@ TEST_F(OptionsImpression, OptionsDesCibles) {
   P.PDFModifiable = true;
   P.PDFImprimable = false;
   P.PDFProtegeParMdp = true;
-  P.PDFMotDePasse = u"secret";
+  P.PDFMotDePasse = TTexteSecret(StringView(u"secret"));
   P.InclurePolices = true;
   P.OuvertureDossier = true;
   P.Repertoire = u"/tmp/pas-persiste";
@@ -242,7 +242,7 @@ TEST_F(OptionsImpression, OptionsDesCibles) {
   EXPECT_TRUE(L.UnDocumentParRessource && L.PDFModifiable && L.PDFProtegeParMdp && L.InclurePolices &&
               L.OuvertureDossier);
   EXPECT_FALSE(L.PDFImprimable);
-  EXPECT_EQ(L.PDFMotDePasse, u"secret");
+  EXPECT_EQ(L.PDFMotDePasse.Vue(), u"secret");
   EXPECT_EQ(L.RenduImage.FormatDocument, impPersonnalise);
   EXPECT_EQ(L.RenduImage.GetTailleDocumentPersonnalise(), (TSize{800, 600}));
   EXPECT_TRUE(L.Repertoire.empty());
@@ -278,7 +278,7 @@ TEST_F(OptionsImpression, AssignDesOptionsDeCible) {
   TOptionsCiblePDF S;
   S.MargesNonImprimable.SetGauche(1.3);
   S.LimiteAlerteCible = 50;
-  S.PDFMotDePasse = u"x";
+  S.PDFMotDePasse = TTexteSecret(StringView(u"x"));
   S.Repertoire = u"/d";
   S.OuvertureFichier = true;
   S.RenduImage.FormatDocument = impA3;
@@ -286,7 +286,7 @@ TEST_F(OptionsImpression, AssignDesOptionsDeCible) {
   D.Assign(S);
   EXPECT_EQ(D.MargesNonImprimable.GetGauche(), 1.3);
   EXPECT_EQ(D.LimiteAlerteCible, 50);
-  EXPECT_EQ(D.PDFMotDePasse, u"x");
+  EXPECT_EQ(D.PDFMotDePasse.Vue(), u"x");
   EXPECT_EQ(D.Repertoire, u"/d");
   EXPECT_EQ(D.RenduImage.FormatDocument, impA3);
   EXPECT_FALSE(D.OuvertureFichier) << "not copied";

@@ -1,0 +1,272 @@
+#include "CibleRapportImprimante.h"
+
+#include <QPainter>
+#include <QPrinter>
+#include <QTransform>
+#include <cmath>
+
+#include "base/Format.h"
+#include "base/MessageSimple.h"
+#include "base/SortieDePortee.h"
+#include "drawing/PontQt.h"
+#include "print/DessinImp.h"
+#include "print/Rapport.h"
+
+namespace {
+QPrinter* ImprimanteSiDisponible() {
+  QPrinter* p = nullptr;
+  return TUtilitaireGestionImprimante::GetPrinterHandle(p) ? p : nullptr;
+}
+
+QPageLayout::Orientation OrientationQt(TPrinterOrientation AOrientation) {
+  return AOrientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+}
+
+TPrinterOrientation OrientationDe(const QPrinter& p) {
+  return p.pageLayout().orientation() == QPageLayout::Landscape ? poLandscape : poPortrait;
+}
+}  // namespace
+
+TCibleRapportImprimante::TCibleRapportImprimante(TRapport& ARapport)
+    : TCibleRapport(ARapport, std::make_unique<TOptionsCibleImprimante>()) {
+  OptionsImprimante().CalculerMargesNonImprimable();
+}
+
+TOptionsCibleImprimante& TCibleRapportImprimante::OptionsImprimante() const {
+  return dynamic_cast<TOptionsCibleImprimante&>(Options());
+}
+
+std::unique_ptr<TConvertisseurUnitesImp> TCibleRapportImprimante::CreerConvertisseur() {
+  return std::make_unique<TConvertisseurUnitesImp>(ghcImprimante, Rapport().PrinterHandle());
+}
+
+TSize TCibleRapportImprimante::GetTaillePage() {
+  QPrinter* p = ImprimanteSiDisponible();
+  if (p == nullptr) return {};
+  return {p->width(), p->height()};
+}
+
+// The page size goes to the report; the paper: the printer's whole sheet, or a
+// user-defined paper's width and length (length first in landscape).
+void TCibleRapportImprimante::GetTaillePapierPixels(TSize& ATaille) {
+  Rapport().DefinirTaillePage(GetTaillePage());
+  QPrinter* p = ImprimanteSiDisponible();
+  if (p == nullptr) {
+    ATaille = {};
+    return;
+  }
+  TypeReglagesImprimante R;
+  TImprimanteCourante::LireReglages(R);
+  if (R.FormatPapier != CFormatPapierPersonnalise) {
+    const QRectF LPapier = p->paperRect(QPrinter::DevicePixel);
+    ATaille = {static_cast<int32_t>(LPapier.width()), static_cast<int32_t>(LPapier.height())};
+    return;
+  }
+  TConvertisseurUnitesImp C(ghcImprimante, p);
+  const int32_t LLargeur = C.Convert10eMillimetresEnPixelsX(R.LargeurPapier);
+  const int32_t LLongueur = C.Convert10eMillimetresEnPixelsY(R.LongueurPapier);
+  ATaille = OrientationDe(*p) == poLandscape ? TSize{LLongueur, LLargeur} : TSize{LLargeur, LLongueur};
+}
+
+std::unique_ptr<TPageImpression> TCibleRapportImprimante::CreerPage() {
+  const TSize LPixels = GetTaillePage();
+  QPaintDevice* LPeripherique = Rapport().PrinterHandle();
+  const TSize LResolution = LPeripherique != nullptr ? TConvertisseurUnitesImp::GetResolution(*LPeripherique)
+                                                     : TSize{CResolutionSansImprimante, CResolutionSansImprimante};
+  auto LPage = std::make_unique<TPageImpression>(
+      LPixels, TSize{ArrondiImp(double(LPixels.cx) * 2540 / std::max(1, LResolution.cx)),
+                     ArrondiImp(double(LPixels.cy) * 2540 / std::max(1, LResolution.cy))});
+  TDessinImp::AdapterResolutionFont(LResolution.cy, LPage->Canevas()->Font());
+  return LPage;
+}
+
+// 1. The printer's settings into the options: copies, resolution, collation,
+//    paper (AChangementFormat when it changed); the report's paper size.
+// 2. The papers offered; a chosen paper not offered becomes A4 when offered,
+//    else the first offered.
+// 3. The report's paper: the printer's sheet in tenths of a millimetre.
+void TCibleRapportImprimante::LireParametresPeripherique(bool& AChangementFormat) {
+  AChangementFormat = false;
+  TOptionsCibleImprimante& O = OptionsImprimante();
+  QPrinter* p = ImprimanteSiDisponible();
+  if (p == nullptr) return;
+  TypeReglagesImprimante R;
+  TUtilitaireGestionImprimante::GetDevMode(p, R);
+  Rapport().DefinirTaillePapier({R.LargeurPapier, R.LongueurPapier});
+  O.NbCopies = R.Copies;
+  O.Qualite = R.Qualite;
+  O.CopiesTriees = R.Triees == 1;
+  AChangementFormat = R.FormatPapier != O.FormatPapier;
+  O.FormatPapier = R.FormatPapier;
+  const std::vector<TypeFormatPapier> LFormats = TImprimanteCourante::FormatsPapier();
+  O.FormatPapierDisponible.clear();
+  O.CodesFormatPapierDisponible.clear();
+  for (const TypeFormatPapier& f : LFormats) {
+    O.FormatPapierDisponible.push_back(f.Nom);
+    O.CodesFormatPapierDisponible.push_back(f.Code);
+  }
+  const std::vector<int16_t>& LCodes = O.CodesFormatPapierDisponible;
+  if (!LCodes.empty() && std::find(LCodes.begin(), LCodes.end(), O.FormatPapier) == LCodes.end())
+    O.FormatPapier =
+        std::find(LCodes.begin(), LCodes.end(), CFormatPapierA4) != LCodes.end() ? CFormatPapierA4 : LCodes.front();
+  TConvertisseurUnitesImp C(ghcImprimante, p);
+  const QRectF LPapier = p->paperRect(QPrinter::DevicePixel);
+  Rapport().DefinirTaillePapier(
+      {ArrondiImp(C.PixelsEnMillimetresX(LPapier.width())), ArrondiImp(C.PixelsEnMillimetresY(LPapier.height()))});
+}
+
+// 1. The printer's settings saved, then the options written into them.
+// 2. The printer takes the report's orientation.
+void TCibleRapportImprimante::DebutGeneration() {
+  if (QPrinter* p = ImprimanteSiDisponible()) {
+    TypeReglagesImprimante R;
+    TUtilitaireGestionImprimante::GetDevMode(p, R);
+    FDevModeSauvegarde = R;
+    FOrientationSauvegardee = R.Orientation;
+    const TOptionsCibleImprimante& O = OptionsImprimante();
+    if (O.NbCopies > 0) R.Copies = static_cast<int16_t>(O.NbCopies);
+    if (O.Qualite != 0) R.Qualite = O.Qualite;
+    R.Triees = O.CopiesTriees ? 1 : 0;
+    R.Couleur = O.NoirEtBlanc ? 1 : 2;
+    if (O.FormatPapier != 0) R.FormatPapier = O.FormatPapier;
+    R.Orientation = Rapport().Options().Orientation;
+    TImprimanteCourante::EcrireReglages(R);
+  }
+  ChangerOrientation(Rapport().Options().Orientation);
+}
+
+// The printer turns to AOrientation; the report's paper follows (A4 without a
+// printer); the unprintable margins are measured again.
+void TCibleRapportImprimante::ChangerOrientation(TPrinterOrientation AOrientation) {
+  TSize LPapier{2100, 2970};
+  if (TUtilitaireGestionImprimante::ImprimanteParDefautExiste()) {
+    if (QPrinter* p = ImprimanteSiDisponible()) {
+      if (OrientationDe(*p) != AOrientation) p->setPageOrientation(OrientationQt(AOrientation));
+      TSize LPixels;
+      GetTaillePapierPixels(LPixels);
+      TConvertisseurUnitesImp C(ghcImprimante, p);
+      LPapier = {static_cast<int32_t>(C.PixelsEnMillimetresX(LPixels.cx)),
+                 static_cast<int32_t>(C.PixelsEnMillimetresY(LPixels.cy))};
+    }
+  }
+  Rapport().DefinirTaillePapier(LPapier);
+  OptionsImprimante().CalculerMargesNonImprimable();
+}
+
+// The saved settings go back, unless the user chose another printer meanwhile.
+void TCibleRapportImprimante::ApresGeneration() {
+  if (FDevModeSauvegarde.NomPeripherique.empty()) return;
+  const auto LOublier = SurSortie([&] { FDevModeSauvegarde = TypeReglagesImprimante(); });
+  QPrinter* p = ImprimanteSiDisponible();
+  TypeReglagesImprimante R;
+  if (p == nullptr || !TImprimanteCourante::LireReglages(R)) return;
+  if (R.NomPeripherique != FDevModeSauvegarde.NomPeripherique) return;
+  TypeReglagesImprimante LSauvegarde = FDevModeSauvegarde;
+  LSauvegarde.Orientation = FOrientationSauvegardee;
+  TImprimanteCourante::EcrireReglages(LSauvegarde);
+}
+
+bool TCibleRapportImprimante::EnNoirEtBlanc() { return OptionsImprimante().NoirEtBlanc; }
+
+bool TCibleRapportImprimante::LisibiliteNoirEtBlanc() { return OptionsImprimante().LisibiliteNoirEtBlanc; }
+
+void TCibleRapportImprimante::SetCopiesTriees(bool ATriees) {
+  TypeReglagesImprimante R;
+  if (!TImprimanteCourante::LireReglages(R)) return;
+  R.Triees = ATriees ? 1 : 0;
+  TImprimanteCourante::EcrireReglages(R);
+}
+
+void TCibleRapportImprimante::ImprimerTourne(QPainter& APeintre, int32_t AAngle, TSize APage) {
+  QTransform T;
+  if (AAngle > 0)
+    T.translate(APage.cx, 0);
+  else if (AAngle < 0)
+    T.translate(0, APage.cy);
+  T.rotate(AAngle);
+  APeintre.setWorldTransform(T);
+}
+
+// 1. A job still running is aborted; pages generated when there are none.
+// 2. The range: every page with one document per resource, else the list's range; empty: false.
+// 3. Above the alert limit the user confirms (No: interruption).
+// 4. The documents printed one job each (titled job_document), or the single document.
+bool TCibleRapportImprimante::Lancer() {
+  if (QPrinter* p = ImprimanteSiDisponible(); p != nullptr && p->printerState() == QPrinter::Active) p->abort();
+  if (Rapport().NumeroDernierePage() == 0) {
+    Rapport().TitreInfoProgression(ChargerRessource(SGenerationEnCours));
+    GenererPages();
+    Rapport().ValiderGenerationPage();
+  }
+  const TOptionsCibleImprimante& O = OptionsImprimante();
+  int32_t LPremiere = Documents().GetNumeroPremierePage();
+  int32_t LDerniere = Documents().GetNumeroDernierePage();
+  if (O.UnDocumentParRessource) {
+    LPremiere = 1;
+    LDerniere = Documents().NombrePagesTotal();
+  }
+  if (LPremiere == 0 || LDerniere == 0 || LDerniere < LPremiere) return false;
+  const int32_t LNombre = LDerniere - LPremiere + 1;
+  if (O.DeclencherAlerteCible && O.LimiteAlerteCible > 0 && LNombre > O.LimiteAlerteCible &&
+      DemanderConfirmation(Format(ChargerRessource(SConfirmationImpressionPages), {LNombre}),
+                           ChargerRessource(SAttention)) != CResultatMessageOui)
+    throw EExceptionImpressionInterruption(ChargerRessource(SInterruptionImpression));
+  Rapport().InitProgression(LNombre);
+  QPrinter* p = ImprimanteSiDisponible();
+  if (p == nullptr) return false;
+  const String& LJob = Rapport().Options().NomDuJob;
+  p->setDocName(ChaineVersQString(LJob));
+  if (!O.UnDocumentParRessource) return ImprimerDocument(Documents().DocumentUnique(), LPremiere, LDerniere);
+  bool LResultat = false;
+  for (int32_t i = 0; i < Documents().Count(); ++i) {
+    const TDocument& LDocument = Documents().Items(i);
+    p->setDocName(
+        ChaineVersQString(Trim(LJob).empty() ? LDocument.NomEnAscii() : LJob + u"_" + LDocument.NomEnAscii()));
+    if (DocumentAImprimer(LDocument)) LResultat = ImprimerDocument(LDocument, LPremiere, LDerniere) || LResultat;
+  }
+  return LResultat;
+}
+
+// One job: the document's pages of the range, in order, each on a new sheet
+// but the first, turned when its orientation is not the printer's. A job
+// cancelled outside the program releases the pages and interrupts; another
+// failure aborts the job and is passed on.
+bool TCibleRapportImprimante::ImprimerDocument(const TDocument& ADocument, int32_t APremiere, int32_t ADerniere) {
+  if (ADocument.GetPages().EstVide()) return false;
+  QPrinter* p = ImprimanteSiDisponible();
+  if (p == nullptr) return false;
+  p->setCopyCount(p->copyCount());
+  QPainter LPeintre;
+  if (!LPeintre.begin(p))
+    throw EExceptionImpression(ChargerRessource(SImpressionEchouee), {QStringVersChaine(p->printerName())});
+  const auto LAbandon = SurEchec([&] {
+    SansLever("ImprimerDocument", [&] {
+      if (p->printerState() == QPrinter::Active) p->abort();
+      LPeintre.end();
+    });
+  });
+  const TPrinterOrientation LOrientationImprimante = OrientationDe(*p);
+  const TSize LPageImprimante{p->width(), p->height()};
+  bool LPremierePage = true;
+  for (const TPage& LPage : ADocument.GetPages().VersTableau()) {
+    if (LPage.FNumeroPage < APremiere || LPage.FNumeroPage > ADerniere) continue;
+    TPageImpression* LImage = Rapport().GetPageApercu(LPage.FNumeroPage);
+    if (LImage == nullptr) continue;
+    if (!LPremierePage && !p->newPage()) break;
+    LPremierePage = false;
+    Rapport().TitreInfoProgression(ChargerRessource(SImpression) + u" " + ChargerRessource(SEnCours));
+    LPeintre.save();
+    if (LPage.FOrientation != LOrientationImprimante)
+      ImprimerTourne(LPeintre, LOrientationImprimante == poLandscape ? 90 : -90, LPageImprimante);
+    LImage->Rejouer(LPeintre);
+    LPeintre.restore();
+    if (p->printerState() == QPrinter::Aborted) {
+      Rapport().LibererPages();
+      throw EExceptionImpressionInterruption(ChargerRessource(SImprimanteNImprimePas));
+    }
+    Rapport().Progresser(1);
+  }
+  if (!LPeintre.end() || p->printerState() == QPrinter::Error)
+    throw EExceptionImpression(ChargerRessource(SImpressionEchouee), {QStringVersChaine(p->printerName())});
+  return true;
+}
