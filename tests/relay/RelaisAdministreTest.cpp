@@ -15,6 +15,7 @@
 #include "../servers/AideDialogues.h"
 #include "ConsoleEssai.h"
 #include "DossierEssai.h"
+#include "LoginRelaisEssai.h"
 #include "ProcessusRelais.h"
 #include "RelaisAdministreEssai.gen.h"
 #include "RelaisEssai.h"
@@ -45,12 +46,7 @@ class TRelaisTest : public TGestionServeurAdministreRelaisVelarin {
     ++Deverrouillages;
     if (Refuser || !EstConnecte()) return false;
     if (!EstVerrouille()) return true;
-    TRef<IInterlocuteur> LImage = GetInterlocuteurConnecte();
-    const TypeResultatEchangeLogin r =
-        ExecuterEchangeLogin(GetServiceASAuthentification().Get(), TypeLoginChiffre::Create(CLoginEssaiRelais),
-                             MotDePasseChiffreTelQuel(CMotDePasseEssaiRelais),
-                             [&](const TBytes& ASecret) { DefinirCleChiffrementCanal(LImage.Get(), ASecret); });
-    GetMemorisationJeton()->MemoriserJeton(r.Jeton);
+    LoguerUtilisateurEssaiRelais(*this);
     Verrouiller(false);
     return true;
   }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "../system/OutilsTestCrypto.h"
+#include "GestionServeursEssai.h"
 #include "application/PersistanceParametresApplicatif.h"
 #include "base/ClasseFinalisable.h"
 
@@ -25,34 +26,6 @@ class TEntiteVerrouillage : public TEntiteAdministrable {
   bool EstAccessible() override { return true; }
   String GetMessageInaccessible() override { return {}; }
   bool Deverrouiller() override { return true; }
-};
-
-// The manager as the lock sees it: its servers, its remote-list entity, its subscribers.
-class TGestionEssai : public TImplemente<TObjetInterfacable, IGestionServeursAdministres> {
- public:
-  TGestionEssai() : TImplemente(true) {}
-  TAbonnesGestionServeursAdministres& GetAbonnes() override { return FAbonnes; }
-  std::vector<TEntiteAdministrable*> GetServeurs() override { return Serveurs; }
-  bool Contient(const String&) override { return false; }
-  TGestionServeurAdministreSignale* GetServeur(const String&) override { return nullptr; }
-  void Demarrer(TEntiteAdministrable*) override {}
-  void Arreter() override {}
-  void SupprimerServeur(TGestionServeurAdministre*, bool) override {}
-  void LancerServeurLocal(const String&) override {}
-  String GetTitreMenuAjoutServeur() override { return {}; }
-  String ChercherExecutableCompatible() override { return {}; }
-  uint8_t GetEtatServeur(const String&) override { return 0; }
-  TEntiteAdministrable* GetEntiteInstanciateur() override { return Entite; }
-  void Activer(TEntiteAdministrable* AAncienne, TEntiteAdministrable* ANouvelle) {
-    FAbonnes.Diffuser(
-        [&](IAbonneGestionServeursAdministres& a) { a.SurChangementServeurActif(AAncienne, ANouvelle, false); });
-  }
-
-  std::vector<TEntiteAdministrable*> Serveurs;
-  TEntiteAdministrable* Entite = nullptr;
-
- private:
-  TAbonnesGestionServeursAdministres FAbonnes{geiAbandonner};
 };
 
 struct VerrouillageAS : ::testing::Test {

@@ -1,0 +1,587 @@
+#include "console_qt/FormePrincipaleAdminServeur.h"
+
+#include <QEvent>
+#include <QIcon>
+#include <QSystemTrayIcon>
+#include <QWindow>
+
+#include "application/ServiceOrvikActualisation.h"
+#include "base/Format.h"
+#include "base/OptionsLibrairies.h"
+#include "base/SortieDePortee.h"
+#include "base/TexteHtml.h"
+#include "base/TexteLocale.h"
+#include "console_qt/AfficheurMessagesServeur.h"
+#include "console_qt/BarreServeurs.h"
+#include "controls/FlatBoutonImage.h"
+#include "controls/Label.h"
+#include "controls/ScrollBox.h"
+#include "controls/SkinPanel.h"
+#include "controls/VisionneuseHtml.h"
+#include "drawing/PontQt.h"
+#include "drawing/UtilitairesControles.h"
+#include "servers/GestionServeurAdministre.h"
+#include "servers/GestionServeurAdministreSignale.h"
+#include "system/TraceSimple.h"
+
+// --- The window's subscriptions (counted: the fan-outs hold interfaces)
+
+class TFormePrincipaleAdminServeur::TAbonnements
+    : public TImplemente<TObjetInterfacable, IActualisable, IAbonneDemandeActionSurEntiteAdministrable,
+                         IAbonneGestionServeurAdministre, IAbonneGestionServeursAdministres> {
+ public:
+  explicit TAbonnements(TFormePrincipaleAdminServeur* AFenetre) : TImplemente(true), Fenetre(AFenetre) {}
+  void Actualiser() override {
+    if (Fenetre) Fenetre->Actualiser();
+  }
+  void BasculerVers(const String& AIdentifiant) override {
+    if (!Fenetre) return;
+    IGestionServeursAdministres* g = Fenetre->FServices.GestionServeurs.Get();
+    for (TEntiteAdministrable* e : g->GetServeurs())
+      if (ComparerTexteLocale(e->GetCle(), AIdentifiant, true, false) == 0) {
+        TEntiteAdministrable* LAncienne = Fenetre->FEntiteActive;
+        g->GetAbonnes().Diffuser(
+            [&](IAbonneGestionServeursAdministres& a) { a.SurChangementServeurActif(LAncienne, e, true); });
+        return;
+      }
+  }
+  void Actualiser(const String&) override {
+    if (Fenetre && Fenetre->FBarreServeurs) Fenetre->FBarreServeurs->Invalidate();
+  }
+  void SurSignalement(TGestionServeurAdministre*) override {}
+  void SurChangementEtat(TGestionServeurAdministre* AServeur) override {
+    if (Fenetre) Fenetre->SurChangementEtat(AServeur);
+  }
+  void SurModificationLibelles(TGestionServeurAdministre* AServeur) override {
+    if (Fenetre) Fenetre->SurModificationLibelles(AServeur);
+  }
+  void SurAjoutServeur(TGestionServeurAdministreSignale*) override {
+    if (Fenetre) Fenetre->SurAjoutServeur();
+  }
+  void SurSuppressionServeur(TGestionServeurAdministreSignale* AServeur) override {
+    if (Fenetre) Fenetre->SurSuppressionServeur(AServeur);
+  }
+  void SurChangementServeurActif(TEntiteAdministrable* AAncienne, TEntiteAdministrable* ANouvelle,
+                                 bool AAvecDeverrouillage) override {
+    if (Fenetre) Fenetre->SurChangementServeurActif(AAncienne, ANouvelle, AAvecDeverrouillage);
+  }
+  TFormePrincipaleAdminServeur* Fenetre;
+};
+
+// The strip as the active entity sees it.
+class TFormePrincipaleAdminServeur::TAdaptateurControle : public TControleAffichageEntite {
+ public:
+  explicit TAdaptateurControle(TFormePrincipaleAdminServeur* AFenetre) : FFenetre(AFenetre) {}
+  void Reconstruire() override { FFenetre->FControleOnglets->MettreAJour(false); }
+  void MasquerEcrans() override { FFenetre->LibererFrameAffichage(); }
+  bool ActiverOnglet(const String& AAdresse) override {
+    return FFenetre->FControleOnglets->ActiverAdresse(AAdresse, false) != nullptr;
+  }
+
+ private:
+  TFormePrincipaleAdminServeur* FFenetre;
+};
+
+// A display asked by the strip: run once no display is in progress; dropped with its entity.
+class TFormePrincipaleAdminServeur::TTraitementDiffereChangementAffichage
+    : public TTraitementDiffereAbonneEntiteAdministrable {
+ public:
+  TTraitementDiffereChangementAffichage(TFormePrincipaleAdminServeur* AFenetre, TEntiteAdministrable* AEntite,
+                                        TObjetAffichage* AObjet)
+      : TTraitementDiffereAbonneEntiteAdministrable(AEntite), FFenetre(AFenetre), FObjet(AObjet) {}
+  uint8_t GetEtat(bool ATerminee) override {
+    const uint8_t e = TTraitementDiffereAbonneEntiteAdministrable::GetEtat(ATerminee);
+    if (e != CTraitementPret) return e;
+    if (!FFenetre || FFenetre->FEntiteActive != GetEntite()) return CTraitementObsolete;
+    return FFenetre->FAffichageEnCours ? CTraitementPasPret : CTraitementPret;
+  }
+
+ protected:
+  void ExecuterSurEntite() override {
+    if (!FFenetre || FFenetre->FEntiteActive != GetEntite()) return;
+    FFenetre->AfficherObjet(GetEntite()->EstAccessible() ? FObjet : nullptr);
+  }
+
+ private:
+  QPointer<TFormePrincipaleAdminServeur> FFenetre;
+  TObjetAffichage* FObjet;  // the entity's: used only while it exists
+};
+
+// ---------------------------------------------------------------------------
+
+TFormePrincipaleAdminServeur::TFormePrincipaleAdminServeur(TComponent* AOwner, const TypeServices& AServices)
+    : TKVFenetrePrincipaleCommune(AOwner), FServices(AServices) {}
+
+void TFormePrincipaleAdminServeur::AfterConstruction() {
+  TKVFenetrePrincipaleCommune::AfterConstruction();
+  SetPosition(poScreenCenter);
+  if (FServices.InformationApplication) SetCaption(FServices.InformationApplication->GetNomApplication());
+  CreerControles();
+  FAbonnements = NouveauRef<TAbonnements>(this);
+  TAbonnements* a = FAbonnements.Get();
+  FAdaptateurControle = std::make_unique<TAdaptateurControle>(this);
+  EnregistrerService();
+  if (FServices.Verrouillage)
+    FIdentifiantVerrouillage =
+        FServices.Verrouillage->GetAbonnes().Ajouter([this](bool AVerrou) { SurChangementVerrouillage(AVerrou); });
+  FServiceActualisation = Nouveau<TServiceOrvikActualisation>(10);  // lint-permis(creation-brute): freed here
+  FServiceActualisation->SetActif(true);
+  FServiceActualisation->Abonner(a, false);
+  if (FServices.GestionServeurs) FServices.GestionServeurs->GetAbonnes().Abonner(a);
+  FBarreServeurs->Initialiser(FParametres.JeuxCouleurs, FServices.GestionServeurs.Get());
+  // A first configuration menu, for no entity.
+  FGestionMenuConfiguration = Creer<TGestionMenuConfigurationAdminServeur>(this, nullptr, CommandesConfiguration);
+  FGestionMenuConfiguration->AttacherMenu(FCmdConfiguration);
+  FBarreMenu->SetMenu(FMenuPrincipal);
+  if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    FTrayIcon = new QSystemTrayIcon(this);
+    QObject::connect(FTrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+      if (r == QSystemTrayIcon::DoubleClick || r == QSystemTrayIcon::Trigger) RestaurerDepuisZoneNotification();
+    });
+  } else {
+    TTraceSimple::Tracer(u"Console", u"Pas de zone de notification : la fenêtre se réduit sans icône.", 0);
+  }
+  AfficherBarreServeurs(0);
+}
+
+TFormePrincipaleAdminServeur::~TFormePrincipaleAdminServeur() {
+  TAbonnements* a = FAbonnements.Get();
+  FEnDestruction = true;
+  SansLever("~TFormePrincipaleAdminServeur actualisation", [&] {
+    if (FServiceActualisation) {
+      FServiceActualisation->Desabonner(a, false);
+      FServiceActualisation->Arreter();
+      FServiceActualisation->Liberer();
+      FServiceActualisation = nullptr;
+    }
+  });
+  SansLever("~TFormePrincipaleAdminServeur verrouillage", [&] {
+    if (FServices.Verrouillage && FIdentifiantVerrouillage >= 0)
+      FServices.Verrouillage->GetAbonnes().Retirer(FIdentifiantVerrouillage);
+  });
+  SansLever("~TFormePrincipaleAdminServeur entite", [&] { SurChangementServeurActif(FEntiteActive, nullptr, false); });
+  SansLever("~TFormePrincipaleAdminServeur gestion", [&] {
+    if (FServices.GestionServeurs) FServices.GestionServeurs->GetAbonnes().Desabonner(a);
+  });
+  if (a) a->Fenetre = nullptr;
+  SansLever("~TFormePrincipaleAdminServeur service", [&] { RetirerService(); });
+}
+
+void TFormePrincipaleAdminServeur::CreerControles() {
+  SetClientWidth(EchelleDPICanevas(980));
+  SetClientHeight(EchelleDPICanevas(640));
+  const auto Panneau = [this](TWinControl* AParent, TAlign AAlign) {
+    TKVSkinPanel* p = Creer<TKVSkinPanel>(this);
+    p->SetParent(AParent);
+    p->SetAlign(AAlign);
+    p->SetBevelOuter(bvNone);
+    p->SetShowCaption(false);
+    return p;
+  };
+  // The menu bar and the buttons, in a border panel at the top.
+  FPanelHaut = Panneau(this, alTop);
+  FPanelHaut->SetHeight(EchelleDPICanevas(24));
+  FBarreMenu = Creer<TBarreMenuPrincipal>(this);
+  FBarreMenu->SetParent(FPanelHaut);
+  FBarreMenu->SetAlign(alClient);
+  FPanelBoutons = Panneau(FPanelHaut, alRight);
+  FPanelBoutons->SetWidth(EchelleDPICanevas(40));
+  FPanelBoutons->OnMouseDown = [this](TComponent* s, TMouseButton b, TShiftState st, int32_t x, int32_t y) {
+    DeplacerFenetre(s, b, st, x, y);
+  };
+  FBtnVerrou = Creer<TKVFlatBoutonImage>(this);
+  FBtnVerrou->SetParent(FPanelBoutons);
+  FBtnVerrou->SetBounds(EchelleDPICanevas(8), 0, EchelleDPICanevas(24), EchelleDPICanevas(24));
+  FBtnVerrou->SetCaractereGlyphe(TypeCodeChar(CGlypheBoutonVerrouillage), clNone);
+  FBtnVerrou->OnClick = [this](TComponent*) { BtnVerrouClick(); };
+  FBtnVerrou->SetVisible(false);
+
+  // The server tiles.
+  FPanelListeServeurs = Panneau(this, alLeft);
+  FPanelListeServeurs->SetWidth(EchelleDPICanevas(170));
+  FPanelListeServeurs->SetColor(clGrayText);
+  FBarreServeurs = Creer<TBarreServeursAdministrables>(this);
+  FBarreServeurs->SetParent(FPanelListeServeurs);
+  FBarreServeurs->SetAlign(alClient);
+  FBarreServeurs->SetColor(clGrayText);
+
+  // The active server: banner, tabs and screen area.
+  FPanelServeurActif = Panneau(this, alClient);
+  FPanelBandeauServeur = Panneau(FPanelServeurActif, alTop);
+  FPanelBandeauServeur->SetHeight(0);
+  FPanelPilotageServeur = Panneau(FPanelServeurActif, alClient);
+  FPanelBarreNavigation = Panneau(FPanelPilotageServeur, alLeft);
+  FPanelBarreNavigation->SetWidth(EchelleDPICanevas(210));
+  FControleOnglets = Creer<TKVControleCollectionAffichageAS>(this);
+  FControleOnglets->SetParent(FPanelBarreNavigation);
+  FControleOnglets->SetAlign(alClient);
+  FControleOnglets->SetMargins(TMargins{EchelleDPICanevas(12), 0, 0, 0});
+  FControleOnglets->SetAlignWithMargins(true);
+  FControleOnglets->OnChangementAffichageAS = [this](TComponent*, TObjetAffichage* o) { SurChangementAffichage(o); };
+  FScrollBoxContainer = Creer<TKVScrollBox>(this);
+  FScrollBoxContainer->SetParent(FPanelPilotageServeur);
+  FScrollBoxContainer->SetAlign(alClient);
+  FSkinPanelArrondi = Panneau(FScrollBoxContainer, alClient);
+  FLabelErreur = Creer<TKVLabel>(this);
+  FLabelErreur->SetParent(FSkinPanelArrondi);
+  FLabelErreur->SetBounds(EchelleDPICanevas(20), EchelleDPICanevas(20), EchelleDPICanevas(600), EchelleDPICanevas(40));
+  FLabelErreur->Font().SetStyle({fsBold});
+  FLabelErreur->PoliceModifiee();
+  FLabelErreur->SetCaption(
+      Format(ChargerRessource(SErreurInstallation),
+             {FServices.InformationApplication ? FServices.InformationApplication->GetNomProduit() : String()}));
+  FLabelErreur->SetVisible(false);
+  FKVHtmlViewer = Creer<TKVHTMLViewer>(this);
+  FKVHtmlViewer->SetParent(FSkinPanelArrondi);
+  FKVHtmlViewer->SetAlign(alClient);
+  FKVHtmlViewer->SetVisible(false);
+  // The explanation page never follows a link itself.
+  FKVHtmlViewer->OnBeforeBrowse = [](TKVCustomHTMLViewer*, THtmlContent*, bool& AExecute) { AExecute = false; };
+  FImageVerrouillage = Creer<TControleImageVerrouillage>(this);
+  FImageVerrouillage->SetParent(FSkinPanelArrondi);
+  FImageVerrouillage->SetAlign(alClient);
+  FImageVerrouillage->SetVisible(false);
+
+  // The menu: "Fichier" (add a server, quit) and "Configuration".
+  FMenuPrincipal = Creer<TMenuPrincipal>(this);
+  FCmdFichier = FMenuPrincipal->AjouterMenu(ChargerRessource(SMenuFichier));
+  FCmdConfiguration = FMenuPrincipal->AjouterMenu(ChargerRessource(SMenuConfiguration));
+  FActionAjoutServeur = Creer<TCustomAction>(this);
+  FActionAjoutServeur->SetCaption(ChargerRessource(SActionAjoutServeur));
+  FActionAjoutServeur->OnExecute = [this](TComponent*) {
+    if (FServices.GestionServeurs) FServices.GestionServeurs->LancerServeurLocal(String());
+  };
+  FActionAjoutServeur->OnUpdate = [this](TComponent*) {
+    if (FServices.GestionServeurs)
+      FActionAjoutServeur->SetCaption(FServices.GestionServeurs->GetTitreMenuAjoutServeur());
+  };
+  FActionQuitter = Creer<TCustomAction>(this);
+  FActionQuitter->SetCaption(ChargerRessource(SActionQuitter));
+  FActionQuitter->OnExecute = [this](TComponent*) { Close(); };
+  // A separator, "Ajouter un serveur ...", a separator, "Quitter"; the banners' commands go among them.
+  for (TCustomAction* a : {FActionAjoutServeur, FActionQuitter}) {
+    AjouterElementMenu(FCmdFichier, u"-");
+    AjouterElementMenu(FCmdFichier, {})->SetAction(a);
+  }
+}
+
+void TFormePrincipaleAdminServeur::Initialiser(const TypeParametresFormePrincipale& AParametres) {
+  FParametres = AParametres;
+  TAbonnements* a = FAbonnements.Get();
+  if (FServices.GestionServeurs)
+    if (TEntiteAdministrable* e = FServices.GestionServeurs->GetEntiteInstanciateur())
+      e->GetAbonnesDemandeAction().Abonner(a);
+  FOptionsConfigAdminWindows = {};
+  if (!AParametres.Distance) {
+    FOptionsConfigAdminWindows = AParametres.OptionsAdminConfigSuppl;
+    FOptionsConfigAdminWindows.Inclure(cawServices);
+  }
+  FPanelPilotageServeur->SetColor(AParametres.CouleurFond);
+  FImageVerrouillage->Charger(AParametres.NomImageVerrouillage, AParametres.EtirerImageVerrouillage);
+  FControleOnglets->JeuxCouleurs = AParametres.JeuxCouleurs;
+  FBarreMenu->JeuxCouleurs = AParametres.JeuxCouleurs;
+  FBarreMenu->Reconstruire();
+  FBarreServeurs->Initialiser(AParametres.JeuxCouleurs, FServices.GestionServeurs.Get());
+  AfficherBarreServeurs(0);
+  AppliquerTailleMinimale();
+  Actualiser();
+}
+
+// --- Menus
+
+void TFormePrincipaleAdminServeur::AjouterMenus(TypeGenreSousAffichage AGenre,
+                                                const std::vector<TypeInfosMenus>& AInfosMenus) {
+  FMenuPrincipal->AjouterMenus(AGenre, AInfosMenus);
+  FBarreMenu->Reconstruire();
+}
+
+void TFormePrincipaleAdminServeur::RetirerMenus(TypeGenreSousAffichage AGenre) {
+  FMenuPrincipal->RetirerMenus(AGenre);
+  FBarreMenu->Reconstruire();
+}
+
+// --- The active entity
+
+void TFormePrincipaleAdminServeur::SurChangementServeurActif(TEntiteAdministrable* AAncienne,
+                                                             TEntiteAdministrable* ANouvelle,
+                                                             bool AAvecDeverrouillage) {
+  TAbonnements* a = FAbonnements.Get();
+  if (AAncienne != nullptr) {
+    AAncienne->SetActualisationActive(false);
+    if (auto* s = dynamic_cast<TGestionServeurAdministre*>(AAncienne)) s->GetAbonnes().Desabonner(a);
+    AAncienne->SetControleAffichage(nullptr);
+  }
+  FControleOnglets->SetCollection(nullptr);
+  RetirerMenus(GSA_Bandeau);
+  delete FGestionMenuConfiguration;
+  FGestionMenuConfiguration = nullptr;
+  delete FFrameBandeau;
+  FFrameBandeau = nullptr;
+  LibererFrameAffichage();
+  FEntiteActive = ANouvelle;
+  if (FEnDestruction) return;
+  FBarreServeurs->SetEntiteActive(ANouvelle);
+  FGestionMenuConfiguration = Creer<TGestionMenuConfigurationAdminServeur>(this, ANouvelle, CommandesConfiguration);
+  FGestionMenuConfiguration->OptionsConfigAdminWindows = FOptionsConfigAdminWindows;
+  FGestionMenuConfiguration->AttacherMenu(FCmdConfiguration);
+  FGestionMenuConfiguration->AppliquerVisibilites();
+  if (ANouvelle == nullptr) {
+    FPanelBandeauServeur->SetHeight(0);
+    FBtnVerrou->SetVisible(false);
+    MettreAJourTitre();
+    FBarreMenu->Reconstruire();
+    return;
+  }
+  const bool LSpeciale = FServices.GestionServeurs && ANouvelle == FServices.GestionServeurs->GetEntiteInstanciateur();
+  IInstanciateurFrameAdminServeur* LFabrique =
+      LSpeciale ? FParametres.InstanciateurBandeauEntiteServeurs.Get() : FParametres.InstanciateurBandeauServeur.Get();
+  if (LFabrique != nullptr) {
+    std::vector<TypeInfosMenus> LInfosMenus;
+    TRef<IInterface> LAssistance;
+    FFrameBandeau = LFabrique->InstancierBandeau(this, FMenuPrincipal, ANouvelle, 0, FParametres.CouleurFond,
+                                                 FParametres.LogoEnteteFicheAssistance, FGestionMenuConfiguration,
+                                                 LInfosMenus, LAssistance);
+    AjouterMenus(GSA_Bandeau, LInfosMenus);
+  }
+  if (auto* s = dynamic_cast<TGestionServeurAdministre*>(ANouvelle)) {
+    s->GetAbonnes().Abonner(a);
+    TAfficheurMessagesServeurAS::Pour(ANouvelle);
+  }
+  ANouvelle->SetControleAffichage(FAdaptateurControle.get());
+  if (FFrameBandeau != nullptr) {
+    FFrameBandeau->SetVisible(false);
+    FFrameBandeau->SetParent(FPanelBandeauServeur);
+    FFrameBandeau->SetAlign(alClient);
+    FPanelBandeauServeur->SetHeight(FFrameBandeau->GetHeight());
+    FFrameBandeau->SetVisible(true);
+  }
+  ANouvelle->ForcerActualisation();
+  RafraichirEtatEntite(ANouvelle);
+  if (TCollectionAffichage* c = ANouvelle->GetCollectionAffichage()) {
+    for (int32_t i = 0; i < c->Nombre(); ++i) FabriquesEcrans.Completer(dynamic_cast<TAffichageAS*>(c->Items(i)));
+    FControleOnglets->SetCollection(c);
+    if (!FControleOnglets->GetEnabled()) AfficherObjet(c->ObjetAffichageCourant());
+  }
+  MettreAJourTitre();
+  ANouvelle->SetActualisationActive(true);
+  if (AAvecDeverrouillage && ANouvelle->EstAccessible() && ANouvelle->EstVerrouille()) ANouvelle->Deverrouiller();
+  FBarreMenu->Reconstruire();
+}
+
+void TFormePrincipaleAdminServeur::MettreAJourTitre() {
+  if (FEntiteActive != nullptr)
+    SetCaption(FEntiteActive->GetTitre());
+  else if (FServices.InformationApplication)
+    SetCaption(FServices.InformationApplication->GetNomApplication());
+}
+
+void TFormePrincipaleAdminServeur::RafraichirEtatEntite(TEntiteAdministrable* AEntite) {
+  if (AEntite != FEntiteActive || AEntite == nullptr) return;
+  FControleOnglets->SetEnabled(AEntite->EstAccessible());
+  FBtnVerrou->SetVisible(AEntite->GetVerrouillage() != nullptr);
+  AfficherImageVerrouillage(!FBtnVerrou->GetVisible());
+  TCollectionAffichage* c = FControleOnglets->GetCollection();
+  if (!FControleOnglets->GetEnabled() && c != nullptr)
+    AfficherObjet(c->ObjetAffichageCourant());
+  else if (FControleOnglets->GetEnabled() && c != nullptr && c->ObjetAffichageCourant() == nullptr)
+    FControleOnglets->SetCollection(c);
+}
+
+// --- Displays
+
+void TFormePrincipaleAdminServeur::LibererFrameAffichage() {
+  delete FFrameAffichage;
+  FFrameAffichage = nullptr;
+  FLibelleSansFrame.clear();
+}
+
+void TFormePrincipaleAdminServeur::AfficherObjet(TObjetAffichage* AObjet) {
+  FAffichageEnCours = true;
+  const auto LFin = SurSortie([this] { FAffichageEnCours = false; });
+  LibererFrameAffichage();
+  if (FServices.Verrouillage && FServices.Verrouillage->EstVerrouille() && FImageVerrouillage->GetVisible()) return;
+  if (FControleOnglets->GetEnabled()) {
+    FKVHtmlViewer->SetVisible(false);
+    if (AObjet == nullptr) return;
+    auto* LAffichage = dynamic_cast<TAffichageAS*>(AObjet);
+    if (LAffichage != nullptr) FabriquesEcrans.Completer(LAffichage);
+    TEntiteAdministrable* e = LAffichage != nullptr ? LAffichage->GetEntite() : nullptr;
+    if ((e != nullptr && e->EstVerrouille()) || LAffichage == nullptr || !LAffichage->Instanciateur) {
+      // The tab's explanation page: its caption, and that its screen is not there.
+      FLibelleSansFrame = AObjet->Libelle;
+      FKVHtmlViewer->SetHTMLString(
+          u"<html><body style=\"font-family: Tahoma; font-size: 10pt\"><h2>"_s + TexteHtmlEchappe(AObjet->Libelle) +
+          u"</h2><p>"_s +
+          TexteHtmlEchappe(e != nullptr && e->EstVerrouille() ? String() : ChargerRessource(SEcranNonDisponible)) +
+          u"</p></body></html>"_s);
+      FKVHtmlViewer->SetVisible(true);
+      return;
+    }
+    try {
+      FFrameAffichage = LAffichage->Instanciateur->InstancierFrame(this);
+      if (FFrameAffichage != nullptr) {
+        FLargeurFrame = FFrameAffichage->GetWidth();
+        FHauteurFrame = FFrameAffichage->GetHeight();
+        FFrameAffichage->SetParent(FSkinPanelArrondi);
+        FFrameAffichage->SetAlign(alClient);
+        FFrameAffichage->SetVisible(true);
+      }
+    } catch (const Exception& ex) {
+      if (EstGraveNePasIgnorer(ex)) throw;
+      // The screen area stays empty; the frame, if made, goes.
+      LibererFrameAffichage();
+    }
+    return;
+  }
+  // The entity cannot be reached: its explanation page.
+  if (FEntiteActive == nullptr) return;
+  FKVHtmlViewer->SetHTMLString(FEntiteActive->GetMessageInaccessible());
+  FKVHtmlViewer->SetVisible(true);
+}
+
+void TFormePrincipaleAdminServeur::SurChangementAffichage(TObjetAffichage* AObjet) {
+  if (FEntiteActive == nullptr) return;
+  IGestionTraitementDiffere* g = FServices.GestionTraitementDiffere.Get();
+  if (g == nullptr) {
+    AfficherObjet(FEntiteActive->EstAccessible() ? AObjet : nullptr);
+    return;
+  }
+  TRef<ITraitementDiffere> t = NouveauRef<TTraitementDiffereChangementAffichage>(this, FEntiteActive, AObjet);
+  g->Ajouter(t.Get(), true);
+}
+
+void TFormePrincipaleAdminServeur::ActualiserAffichages() {
+  TCollectionAffichage* c = FControleOnglets != nullptr ? FControleOnglets->GetCollection() : nullptr;
+  if (c == nullptr) return;
+  TypeChangementsUpdateCollectionAffichage LChangements;
+  c->Update(nullptr, LChangements);
+  if (!LChangements.IsEmpty()) FControleOnglets->MettreAJour(!LChangements.Contains(CUCA_Structure));
+}
+
+void TFormePrincipaleAdminServeur::Actualiser() {
+  IGestionServeursAdministres* g = FServices.GestionServeurs.Get();
+  FLabelErreur->SetVisible(g != nullptr && g->GetServeurs().empty() && g->GetEntiteInstanciateur() == nullptr);
+  FBarreServeurs->Actualiser();
+}
+
+void TFormePrincipaleAdminServeur::AfficherBarreServeurs(int32_t ANombreEnMoins) {
+  IGestionServeursAdministres* g = FServices.GestionServeurs.Get();
+  const int32_t LNombre = g != nullptr ? static_cast<int32_t>(g->GetServeurs().size()) : 0;
+  const bool LVisible = (g != nullptr && g->GetEntiteInstanciateur() != nullptr) || LNombre - ANombreEnMoins > 1 ||
+                        OptionsLibrairies().AffichagesToujoursVisibles;
+  if (LVisible == FPanelListeServeurs->GetVisible()) return;
+  const int32_t LLargeur = FPanelListeServeurs->GetWidth();
+  FPanelListeServeurs->SetVisible(LVisible);
+  // The server area keeps its size.
+  if (FParametres.MinWidth <= 0) SetClientWidth(GetClientWidth() + (LVisible ? LLargeur : -LLargeur));
+}
+
+void TFormePrincipaleAdminServeur::SurAjoutServeur() {
+  AfficherBarreServeurs(0);
+  FBarreServeurs->Actualiser();
+  Actualiser();
+}
+
+void TFormePrincipaleAdminServeur::SurSuppressionServeur(TEntiteAdministrable* AEntite) {
+  if (FServices.InformationApplication) SetCaption(FServices.InformationApplication->GetNomApplication());
+  AfficherBarreServeurs(1);
+  if (AEntite == FEntiteActive) SurChangementServeurActif(AEntite, nullptr, false);
+  FBarreServeurs->Actualiser();
+}
+
+void TFormePrincipaleAdminServeur::SurChangementEtat(TGestionServeurAdministre* AServeur) {
+  FBarreServeurs->Invalidate();
+  RafraichirEtatEntite(AServeur);
+  if (AServeur == FEntiteActive) MettreAJourTitre();
+}
+
+void TFormePrincipaleAdminServeur::SurModificationLibelles(TEntiteAdministrable* AEntite) {
+  FBarreServeurs->Invalidate();
+  if (AEntite == FEntiteActive) MettreAJourTitre();
+}
+
+// --- The lock
+
+void TFormePrincipaleAdminServeur::AfficherImageVerrouillage(bool ASansImage) {
+  const bool LVisible = FServices.Verrouillage && FServices.Verrouillage->EstVerrouille() && !ASansImage;
+  if (LVisible == FImageVerrouillage->GetVisible()) return;
+  FImageVerrouillage->SetVisible(LVisible);
+  if (LVisible) {
+    FKVHtmlViewer->SetVisible(false);
+    FImageVerrouillage->raise();
+  }
+}
+
+void TFormePrincipaleAdminServeur::SurChangementVerrouillage(bool AVerrou) {
+  if (!AVerrou || FServices.GestionTraitementDiffere == nullptr) {
+    AppliquerVerrouillage(AVerrou);
+    return;
+  }
+  // The windows opened over the main window close first, then the screen goes.
+  const bool LFerme = FermerFenetresEtSaisies(this);
+  if (!LFerme) {
+    AppliquerVerrouillage(AVerrou);
+    return;
+  }
+  QPointer<TFormePrincipaleAdminServeur> LFenetre(this);
+  FServices.GestionTraitementDiffere->AjouterCallback(
+      [LFenetre, AVerrou] {
+        if (LFenetre) LFenetre->AppliquerVerrouillage(AVerrou);
+      },
+      true);
+}
+
+void TFormePrincipaleAdminServeur::AppliquerVerrouillage(bool AVerrou) {
+  AfficherImageVerrouillage(!FBtnVerrou->GetVisible());
+  if (AVerrou) {
+    LibererFrameAffichage();
+    FKVHtmlViewer->SetVisible(false);
+  } else if (FControleOnglets->GetCollection() != nullptr) {
+    FControleOnglets->SetCollection(FControleOnglets->GetCollection());
+  }
+}
+
+void TFormePrincipaleAdminServeur::BtnVerrouClick() {
+  if (!FServices.Verrouillage) return;
+  if (FServices.Verrouillage->EstVerrouille()) {
+    if (FEntiteActive != nullptr) FEntiteActive->Deverrouiller();
+  } else {
+    FServices.Verrouillage->ChangerVerrouillage(true);
+  }
+}
+
+// --- Size and tray
+
+void TFormePrincipaleAdminServeur::AppliquerTailleMinimale() {
+  if (FParametres.MinHeight > 0) {
+    SetHeight(FParametres.MinHeight);
+    setMinimumHeight(GetHeight());
+  }
+  if (FParametres.MinWidth > 0) {
+    SetWidth(FParametres.MinWidth);
+    setMinimumWidth(GetWidth());
+  }
+}
+
+void TFormePrincipaleAdminServeur::ReduireDansZoneNotification() {
+  if (FTrayIcon == nullptr) return;
+  hide();
+  FTrayIcon->setIcon(windowIcon());
+  FTrayIcon->show();
+  FTrayIcon->showMessage(ChaineVersQString(ChargerRessource(STitreBulleRestaurer)),
+                         ChaineVersQString(ChargerRessource(STexteBulleRestaurer)), QSystemTrayIcon::Information);
+}
+
+void TFormePrincipaleAdminServeur::RestaurerDepuisZoneNotification() {
+  if (FTrayIcon != nullptr) FTrayIcon->hide();
+  AppliquerTailleMinimale();
+  showNormal();
+  raise();
+  activateWindow();
+}
+
+void TFormePrincipaleAdminServeur::changeEvent(QEvent* AEvenement) {
+  TKVFenetrePrincipaleCommune::changeEvent(AEvenement);
+  if (AEvenement->type() == QEvent::WindowStateChange && isMinimized() && FTrayIcon != nullptr)
+    ReduireDansZoneNotification();
+}

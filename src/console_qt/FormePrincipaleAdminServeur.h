@@ -1,0 +1,211 @@
+// The console's main window: from left to right the bar of administered-server
+// tiles, then, for the active server (the active entity), its banner at the top
+// and below it the strip of tabs and the screen area; above everything the menu
+// bar ("Fichier", "Configuration") and the lock button.
+//
+// The window follows the manager of administered servers: at each change of
+// active entity it frees the banner, the banner's menu commands, the
+// configuration menu and the screen shown, then builds them again for the new
+// entity and binds the entity's tabs to the strip. Selecting a tab shows its
+// screen: a new frame from the tab's factory (TFabriquesEcrans gives a tab its
+// factory), owned by the window and freed at the next display; a tab without a
+// factory, or of a locked entity, shows the tab's explanation page; an entity
+// that cannot be reached shows its own explanation page instead of any screen.
+// Displays go through the deferred treatments, never one inside another.
+//
+// The console lock covers the screen area with the lock picture and frees the
+// screen; unlocking (the lock button runs the entity's login) shows it again.
+// Minimising hides the window behind a tray icon where the desktop has a tray
+// (QSystemTrayIcon); elsewhere the window minimises as usual (traced).
+//
+// The console's application object makes the window with its services, calls
+// Initialiser with the presentation settings, shows it and runs the loop.
+// GUI thread only.
+//
+//   TFormePrincipaleAdminServeur::TypeServices s{...};
+//   auto* F = Creer<TFormePrincipaleAdminServeur>(nullptr, s);
+//   F->Initialiser(LParametres);
+//   F->Show();
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "application/GestionTraitementDiffere.h"
+#include "base/Attente.h"
+#include "base/InformationApplication.h"
+#include "console_qt/MenuConfiguration.h"
+#include "console_qt/MenuPrincipal.h"
+#include "console_qt/MoteurAffichage.h"
+#include "controls/FenetrePrincipaleCommune.h"
+#include "servers/ConfigAdminWindows.h"
+#include "servers/GestionServeursAdministres.h"
+#include "users/ImplVerrouillageAdmin.h"
+
+class QSystemTrayIcon;
+class TBarreServeursAdministrables;
+class TControleImageVerrouillage;
+class TKVCustomSkinPanel;
+class TKVFlatBoutonImage;
+class TKVHTMLViewer;
+class TKVLabel;
+class TKVScrollBox;
+class TKVSkinPanel;
+class TServiceOrvikActualisation;
+
+inline constexpr TChaineRessource SMenuQuitter{u"Quitter"};
+inline constexpr TChaineRessource SMenuOuvrir{u"Ouvrir ..."};
+inline constexpr TChaineRessource SActionQuitter{u"&Quitter"};
+inline constexpr TChaineRessource SActionAjoutServeur{u"Ajouter un serveur ..."};
+inline constexpr TChaineRessource SErreurInstallation{
+    u"Un problème est survenu lors de l'installation.\r\n Veuillez arrêter tous les services windows %s avant de "
+    u"relancer l'installation."};
+inline constexpr TChaineRessource STitreBulleRestaurer{u"Restaurer la fenêtre"};
+inline constexpr TChaineRessource STexteBulleRestaurer{
+    u"Double-cliquez l'icône dans la zone de notification pour restaurer la fenêtre"};
+inline constexpr TChaineRessource SEcranNonDisponible{
+    u"Cet écran n'est pas disponible dans cette version de la console."};
+
+// The presentation settings the application object gives the window.
+struct TypeParametresFormePrincipale {
+  // Started for the direct remote administration of one server.
+  bool Distance = false;
+  String NomImageProduit;
+  String NomImageVerrouillage;
+  String LogoEnteteFicheAssistance;
+  bool EtirerImageVerrouillage = true;
+  TJeuxCouleurs JeuxCouleurs;
+  TColor CouleurFond = clBtnFace;
+  bool OcculterModificationLibelles = false;
+  TRef<IInstanciateurFrameAdminServeur> InstanciateurBandeauServeur;
+  TRef<IInstanciateurFrameAdminServeur> InstanciateurBandeauEntiteServeurs;
+  TypeAffichagesConfigAdminWindows OptionsAdminConfigSuppl;
+  int32_t MinHeight = 0;
+  int32_t MinWidth = 0;
+};
+
+class TFormePrincipaleAdminServeur : public TKVFenetrePrincipaleCommune {
+ public:
+  struct TypeServices {
+    TRef<IAttente> Attente;
+    TRef<IGestionTraitementDiffere> GestionTraitementDiffere;
+    TRef<IVerrouillageAdministrationAuthentification> Verrouillage;
+    TRef<IGestionServeursAdministres> GestionServeurs;
+    TRef<IInformationApplication> InformationApplication;
+  };
+
+  TFormePrincipaleAdminServeur(TComponent* AOwner, const TypeServices& AServices);
+  ~TFormePrincipaleAdminServeur() override;
+  void AfterConstruction() override;
+
+  void Initialiser(const TypeParametresFormePrincipale& AParametres);
+
+  // The screens' makers by tab identifier (the application object fills it).
+  TFabriquesEcrans FabriquesEcrans;
+  // The forms the configuration menu opens (the application object fills it).
+  TCommandesMenuConfiguration CommandesConfiguration;
+
+  // --- The parts, for the application object and the tests.
+  TEntiteAdministrable* GetEntiteActive() const { return FEntiteActive; }
+  TMenuPrincipal* MenuPrincipal() const { return FMenuPrincipal; }
+  TBarreMenuPrincipal* BarreMenu() const { return FBarreMenu; }
+  TMenuItem* CmdFichier() const { return FCmdFichier; }
+  TMenuItem* CmdConfiguration() const { return FCmdConfiguration; }
+  TGestionMenuConfigurationAdminServeur* GestionMenuConfiguration() const { return FGestionMenuConfiguration; }
+  TKVControleCollectionAffichageAS* ControleOnglets() const { return FControleOnglets; }
+  TBarreServeursAdministrables* BarreServeurs() const { return FBarreServeurs; }
+  TControl* FrameBandeau() const { return FFrameBandeau; }
+  TControl* FrameAffichage() const { return FFrameAffichage; }
+  TKVHTMLViewer* VisionneuseHtml() const { return FKVHtmlViewer; }
+  TControleImageVerrouillage* ImageVerrouillage() const { return FImageVerrouillage; }
+  TKVFlatBoutonImage* BtnVerrou() const { return FBtnVerrou; }
+  TKVLabel* LabelErreur() const { return FLabelErreur; }
+  // The tray icon; nil where the desktop has no tray.
+  QSystemTrayIcon* TrayIcon() const { return FTrayIcon; }
+  bool AffichageEnCours() const { return FAffichageEnCours; }
+  // The caption of the tab shown without a screen (empty when a screen or nothing shows).
+  const String& LibelleEcranSansFrame() const { return FLibelleSansFrame; }
+
+  // --- What the notices and commands run.
+  void SurChangementServeurActif(TEntiteAdministrable* AAncienne, TEntiteAdministrable* ANouvelle,
+                                 bool AAvecDeverrouillage);
+  void SurAjoutServeur();
+  void SurSuppressionServeur(TEntiteAdministrable* AEntite);
+  void SurChangementEtat(TGestionServeurAdministre* AServeur);
+  void SurModificationLibelles(TEntiteAdministrable* AEntite);
+  void RafraichirEtatEntite(TEntiteAdministrable* AEntite);
+  // Shows a page now (nil: the explanation page of an entity that cannot be reached).
+  void AfficherObjet(TObjetAffichage* AObjet);
+  // The strip's selection changed: the display is queued.
+  void SurChangementAffichage(TObjetAffichage* AObjet);
+  // Every 10 s.
+  void Actualiser();
+  // At most every 500 ms, on idle.
+  void ActualiserAffichages();
+  void AfficherBarreServeurs(int32_t ANombreEnMoins);
+  void SurChangementVerrouillage(bool AVerrou);
+  void AppliquerVerrouillage(bool AVerrou);
+  void AfficherImageVerrouillage(bool ASansImage);
+  void BtnVerrouClick();
+  void AppliquerTailleMinimale();
+  // Minimising: behind the tray icon when there is one; restoring from it.
+  void ReduireDansZoneNotification();
+  void RestaurerDepuisZoneNotification();
+
+  void AjouterMenus(TypeGenreSousAffichage AGenre, const std::vector<TypeInfosMenus>& AInfosMenus);
+  void RetirerMenus(TypeGenreSousAffichage AGenre);
+
+ protected:
+  void Traiter() override { ActualiserAffichages(); }
+  void changeEvent(QEvent* AEvenement) override;
+
+ private:
+  class TAbonnements;
+  class TAdaptateurControle;
+  class TTraitementDiffereChangementAffichage;
+  void CreerControles();
+  void LibererFrameAffichage();
+  void MettreAJourTitre();
+
+  TypeServices FServices;
+  TypeParametresFormePrincipale FParametres;
+  TRef<TAbonnements> FAbonnements;
+  std::unique_ptr<TAdaptateurControle> FAdaptateurControle;
+  TServiceOrvikActualisation* FServiceActualisation = nullptr;  // owned
+  int32_t FIdentifiantVerrouillage = -1;
+  TEntiteAdministrable* FEntiteActive = nullptr;
+  TGestionMenuConfigurationAdminServeur* FGestionMenuConfiguration = nullptr;
+  TypeAffichagesConfigAdminWindows FOptionsConfigAdminWindows;
+
+  TMenuPrincipal* FMenuPrincipal = nullptr;
+  TMenuItem* FCmdFichier = nullptr;
+  TMenuItem* FCmdConfiguration = nullptr;
+  TCustomAction* FActionQuitter = nullptr;
+  TCustomAction* FActionAjoutServeur = nullptr;
+  TKVSkinPanel* FPanelHaut = nullptr;
+  TBarreMenuPrincipal* FBarreMenu = nullptr;
+  TKVSkinPanel* FPanelBoutons = nullptr;
+  TKVFlatBoutonImage* FBtnVerrou = nullptr;
+  TKVSkinPanel* FPanelListeServeurs = nullptr;
+  TBarreServeursAdministrables* FBarreServeurs = nullptr;
+  TKVSkinPanel* FPanelServeurActif = nullptr;
+  TKVSkinPanel* FPanelBandeauServeur = nullptr;
+  TKVSkinPanel* FPanelPilotageServeur = nullptr;
+  TKVSkinPanel* FPanelBarreNavigation = nullptr;
+  TKVControleCollectionAffichageAS* FControleOnglets = nullptr;
+  TKVScrollBox* FScrollBoxContainer = nullptr;
+  TKVSkinPanel* FSkinPanelArrondi = nullptr;
+  TKVLabel* FLabelErreur = nullptr;
+  TKVHTMLViewer* FKVHtmlViewer = nullptr;
+  TControleImageVerrouillage* FImageVerrouillage = nullptr;
+  QSystemTrayIcon* FTrayIcon = nullptr;
+
+  TControl* FFrameBandeau = nullptr;
+  TControl* FFrameAffichage = nullptr;
+  int32_t FLargeurFrame = 0;
+  int32_t FHauteurFrame = 0;
+  bool FAffichageEnCours = false;
+  bool FEnDestruction = false;
+  String FLibelleSansFrame;
+};

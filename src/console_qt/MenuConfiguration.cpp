@@ -1,0 +1,199 @@
+#include "console_qt/MenuConfiguration.h"
+
+#include "base/Exceptions.h"
+#include "base/MessageSimple.h"
+#include "base/ServiceDossiers.h"
+#include "controls/PopupMenu.h"
+#include "servers/EntiteAdministrable.h"
+#include "system/ProcessusExterne.h"
+
+TGestionMenuConfiguration::TGestionMenuConfiguration(TComponent* AOwner, TCommandesMenuConfiguration ACommandes,
+                                                     bool AAvecProfilsMessagerie, bool AAvecAProposDeLaBase)
+    : TComponent(AOwner),
+      FCommandes(std::move(ACommandes)),
+      FStructure(std::make_unique<TStructureMenu>()),
+      FAvecAProposDeLaBase(AAvecAProposDeLaBase),
+      FAvecProfilsMessagerie(AAvecProfilsMessagerie) {
+  if (!FCommandes.OuvrirDossier) FCommandes.OuvrirDossier = [](const String& d) { OuvrirDansExplorateur(d); };
+  const auto Action = [this](const TChaineRessource& ACaption) {
+    TCustomAction* a = Creer<TCustomAction>(this);
+    a->SetCaption(ChargerRessource(ACaption));
+    return a;
+  };
+  Action_GestionProfilMessagerie = Action(SActionGestionProfilMessagerie);
+  Action_ConfigClientsHttp = Action(SActionConfigClientsHttp);
+  Action_TesterPerformancesConnexion = Action(SActionTesterPerformancesConnexion);
+  Action_MettreAJourFichierVacances = Action(SActionMettreAJourFichierVacances);
+  Action_AdministrerParametresWindows = Action(SActionAdministrerParametresWindows);
+  Action_AccederFichiersConfiguration = Action(SActionAccederFichiersConfiguration);
+  Action_APropos = Action(SActionAPropos);
+  Action_AProposDeLaBase = Action(SActionAProposDeLaBase);
+  Action_ChoixLangues = Action(SActionChoixLangues);
+
+  // Execute handlers.
+  Action_ConfigClientsHttp->OnExecute = [this](TComponent*) {
+    if (FCommandes.ConfigClientsHttp) FCommandes.ConfigClientsHttp();
+  };
+  Action_AdministrerParametresWindows->OnExecute = [this](TComponent*) {
+    if (FCommandes.AdministrerParametresWindows)
+      FCommandes.AdministrerParametresWindows(OptionsConfigAdminWindows,
+                                              ChargerRessource(STitreAdministrationParametresWindows));
+  };
+  Action_AccederFichiersConfiguration->OnExecute = [this](TComponent*) {
+    if (!DossierConfiguration.empty()) FCommandes.OuvrirDossier(DossierConfiguration);
+  };
+  Action_TesterPerformancesConnexion->OnExecute = [this](TComponent*) {
+    if (FCommandes.TesterPerformancesConnexion) FCommandes.TesterPerformancesConnexion();
+  };
+  Action_MettreAJourFichierVacances->OnExecute = [this](TComponent*) {
+    if (FCommandes.MettreAJourFichierVacances) FCommandes.MettreAJourFichierVacances();
+  };
+  Action_ChoixLangues->OnExecute = [this](TComponent*) {
+    if (FCommandes.ChoixLangues) FCommandes.ChoixLangues();
+  };
+  Action_GestionProfilMessagerie->OnExecute = [this](TComponent*) {
+    try {
+      if (FCommandes.GestionProfilMessagerie) FCommandes.GestionProfilMessagerie();
+    } catch (const Exception& e) {
+      if (EstGraveNePasIgnorer(e)) throw;
+      AfficherErreur(ChargerRessource(SActionNonRealisable));
+    }
+  };
+  Action_APropos->OnExecute = [](TComponent*) {};
+  Action_AProposDeLaBase->OnExecute = [](TComponent*) {};
+
+  // Update handlers.
+  Action_AProposDeLaBase->OnUpdate = [this](TComponent*) { Action_AProposDeLaBase->SetVisible(FAvecAProposDeLaBase); };
+  Action_TesterPerformancesConnexion->OnUpdate = [this](TComponent*) {
+    const bool LPresent = static_cast<bool>(FCommandes.TesterPerformancesConnexion);
+    Action_TesterPerformancesConnexion->SetEnabled(LPresent);
+    Action_TesterPerformancesConnexion->SetVisible(LPresent);
+  };
+  Action_GestionProfilMessagerie->OnUpdate = [this](TComponent*) { Action_GestionProfilMessagerieUpdate(); };
+  Action_MettreAJourFichierVacances->OnUpdate = [this](TComponent*) {
+    Action_MettreAJourFichierVacances->SetVisible(
+        FCommandes.MettreAJourFichierVacances &&
+        (!FCommandes.FichierVacancesModifiable || FCommandes.FichierVacancesModifiable()));
+  };
+  Action_ChoixLangues->OnUpdate = [this](TComponent*) {
+    Action_ChoixLangues->SetVisible(FCommandes.ChoixLangues && FCommandes.NombreLangues &&
+                                    FCommandes.NombreLangues() > 1);
+  };
+  Action_AdministrerParametresWindows->OnUpdate = [this](TComponent*) { Action_AdministrerParametresWindowsUpdate(); };
+  Action_AccederFichiersConfiguration->OnUpdate = [this](TComponent*) { Action_AccederFichiersConfigurationUpdate(); };
+  Action_AdministrerParametresWindows->SetVisible(OptionsConfigAdminWindows.Bits != 0);
+
+  FStructure->AjouterSecteurs(CSecteurMenuConfiguration,
+                              {CSecteurConfigurationOrvik1, CSecteurConfigurationOrvik2, CSecteurConfigurationTuto,
+                               CSecteurConfigurationConfig, CSecteurConfigurationAdmin, CSecteurAPropos});
+  FStructure->AjouterActionMenu(CSecteurConfigurationConfig, Action_GestionProfilMessagerie, auDebut);
+  FStructure->AjouterActionMenu(CSecteurConfigurationConfig, Action_ConfigClientsHttp, aLaFin);
+  FStructure->AjouterActionMenu(CSecteurConfigurationConfig, Action_TesterPerformancesConnexion, aLaFin);
+  FStructure->AjouterActionMenu(CSecteurConfigurationConfig, Action_MettreAJourFichierVacances, aLaFin);
+  FStructure->AjouterActionMenu(CSecteurConfigurationAdmin, Action_AdministrerParametresWindows, aLaSuite);
+  FStructure->AjouterActionMenu(CSecteurConfigurationAdmin, Action_AccederFichiersConfiguration, aLaSuite);
+  FStructure->AjouterActionMenu(CSecteurAPropos, Action_ChoixLangues, aLaFin);
+  FStructure->AjouterActionMenu(CSecteurAPropos, Action_APropos, aLaFin);
+  FStructure->AjouterActionMenu(CSecteurAPropos, Action_AProposDeLaBase, aLaFin);
+}
+
+TGestionMenuConfiguration::~TGestionMenuConfiguration() {
+  // The items the structure built leave the menu with it.
+  SansLever("~TGestionMenuConfiguration", [&] {
+    if (FMenuRacine != nullptr) FMenuRacine->Clear();
+  });
+}
+
+void TGestionMenuConfiguration::Action_AdministrerParametresWindowsUpdate() {
+  Action_AdministrerParametresWindows->SetVisible(OptionsConfigAdminWindows.Bits != 0 &&
+                                                  static_cast<bool>(FCommandes.AdministrerParametresWindows));
+}
+
+void TGestionMenuConfiguration::Action_AccederFichiersConfigurationUpdate() {
+  Action_AccederFichiersConfiguration->SetVisible(!DossierConfiguration.empty());
+}
+
+void TGestionMenuConfiguration::Action_GestionProfilMessagerieUpdate() {
+  Action_GestionProfilMessagerie->SetVisible(FAvecProfilsMessagerie && FCommandes.GestionProfilMessagerie &&
+                                             FCommandes.ProfilsMessagerieGerables &&
+                                             FCommandes.ProfilsMessagerieGerables());
+}
+
+void TGestionMenuConfiguration::AttacherMenu(TMenuItem* AMenuRacine) {
+  FMenuRacine = AMenuRacine;
+  MettreAJour();
+}
+
+void TGestionMenuConfiguration::MettreAJour() {
+  if (FMenuRacine != nullptr) FStructure->MettreAJourMenu(FMenuRacine, nullptr);
+}
+
+void TGestionMenuConfiguration::AjouterAction(StringView AConteneur, TCustomAction* AAction,
+                                              TypePositionDansSecteur APosition) {
+  FStructure->AjouterActionMenu(AConteneur, AAction, APosition);
+  MettreAJour();
+}
+
+void TGestionMenuConfiguration::MettreAJourActions() {
+  for (TCustomAction* a :
+       {Action_GestionProfilMessagerie, Action_ConfigClientsHttp, Action_TesterPerformancesConnexion,
+        Action_MettreAJourFichierVacances, Action_AdministrerParametresWindows, Action_AccederFichiersConfiguration,
+        Action_APropos, Action_AProposDeLaBase, Action_ChoixLangues})
+    a->Update();
+}
+
+// ---------------------------------------------------------------------------
+
+TGestionMenuConfigurationAdminServeur::TGestionMenuConfigurationAdminServeur(TComponent* AOwner,
+                                                                             TEntiteAdministrable* AEntite,
+                                                                             TCommandesMenuConfiguration ACommandes)
+    : TGestionMenuConfiguration(AOwner, std::move(ACommandes), false, false), FEntite(AEntite) {
+  if (FEntite != nullptr && FEntite->EstLocal())
+    if (TRef<IDossierSpecial> d = FEntite->GetDossierSpecial()) DossierConfiguration = d->GetDossierDonnees();
+  FStructure->AjouterSecteurs(CSecteurConfigurationOrvik1, {CSecteurConfigurationComplement});
+  FStructure->SetSeparateur(CSecteurConfigurationComplement, false);
+  AppliquerVisibilites();
+}
+
+void TGestionMenuConfigurationAdminServeur::AppliquerVisibilites() {
+  Action_ConfigClientsHttp->SetVisible(FEntite != nullptr && FEntite->EstLocal() &&
+                                       static_cast<bool>(FCommandes.ConfigClientsHttp));
+  Action_TesterPerformancesConnexion->SetVisible(false);
+  Action_MettreAJourFichierVacances->SetVisible(false);
+  Action_AdministrerParametresWindows->SetVisible(true);
+  Action_AccederFichiersConfiguration->SetVisible(true);
+  Action_APropos->SetVisible(true);
+  Action_AProposDeLaBase->SetVisible(FAvecAProposDeLaBase);
+  FStructure->ViderContenu(CSecteurConfigurationComplement);
+  // The rules that depend on the entity (the update handlers run again before the menu shows).
+  Action_AdministrerParametresWindowsUpdate();
+  Action_AccederFichiersConfigurationUpdate();
+  Action_GestionProfilMessagerieUpdate();
+  Action_TesterPerformancesConnexion->OnUpdate = [this](TComponent*) {
+    Action_TesterPerformancesConnexion->SetVisible(false);
+  };
+  Action_MettreAJourFichierVacances->OnUpdate = [this](TComponent*) {
+    Action_MettreAJourFichierVacances->SetVisible(false);
+  };
+  Action_ConfigClientsHttp->OnUpdate = [this](TComponent*) {
+    Action_ConfigClientsHttp->SetVisible(FEntite != nullptr && FEntite->EstLocal() &&
+                                         static_cast<bool>(FCommandes.ConfigClientsHttp));
+  };
+}
+
+void TGestionMenuConfigurationAdminServeur::Action_AdministrerParametresWindowsUpdate() {
+  // A local server, or the list pseudo-entity, has its machine's settings to administer.
+  const bool LMachine =
+      FEntite != nullptr && (FEntite->EstLocal() || FEntite->GetGenreEntite() == CGenreEntiteListeServeursDistants);
+  Action_AdministrerParametresWindows->SetVisible(LMachine &&
+                                                  static_cast<bool>(FCommandes.AdministrerParametresWindows));
+}
+
+void TGestionMenuConfigurationAdminServeur::Action_AccederFichiersConfigurationUpdate() {
+  Action_AccederFichiersConfiguration->SetVisible(FEntite != nullptr && FEntite->EstLocal() &&
+                                                  !DossierConfiguration.empty());
+}
+
+void TGestionMenuConfigurationAdminServeur::Action_GestionProfilMessagerieUpdate() {
+  Action_GestionProfilMessagerie->SetVisible(false);
+}

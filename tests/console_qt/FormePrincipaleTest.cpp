@@ -1,0 +1,315 @@
+// The main window against the test relay run as a separate process: the
+// server tile, the banner following the relay's detailed state with the tab
+// each state selects, a tab showing its screen (a factory of the test) or its
+// explanation page, the lock covering the screen area and released by the
+// login, a server message popping up and closing itself after 10 s (virtual
+// timers), and the explanation page of a relay that went away. The captures
+// of docs/screenshots/ come from here (ORVIK_IMAGES_TEST, see the README).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+
+#include "../base/ChienDeGarde.h"
+#include "../servers/AideDialogues.h"
+#include "../servers/GestionServeursEssai.h"
+#include "ConsoleEssai.h"
+#include "LoginRelaisEssai.h"
+#include "OutilsTestControles.h"
+#include "ProcessusRelais.h"
+#include "RelaisAdministreEssai.gen.h"
+#include "application/PersistanceParametresApplicatif.h"
+#include "base/ClasseFinalisable.h"
+#include "communication/UtilitaireInterlocuteursDistants.h"
+#include "console_qt/AfficheurMessagesServeur.h"
+#include "console_qt/BandeauRelais.h"
+#include "console_qt/BarreServeurs.h"
+#include "console_qt/FormePrincipaleAdminServeur.h"
+#include "controls/FlatBoutonImage.h"
+#include "controls/GaugeInfinie.h"
+#include "controls/GestionMessageSimpleSkin.h"
+#include "controls/Label.h"
+#include "controls/Messages.h"
+#include "controls/MessagesNCheckBox.h"
+#include "controls/SkinPanel.h"
+#include "controls/VisionneuseHtml.h"
+#include "servers/GestionServeurAdministreRelais.h"
+#include "servers/ImplVerrouillageAdminAS.h"
+#include "servers/OngletsAS.h"
+#include "users/Authentification.h"
+
+namespace {
+
+// The relay whose login runs the exchange with the test user, then releases the console lock.
+class TRelaisFenetre : public TGestionServeurAdministreRelaisVelarin {
+ public:
+  using TGestionServeurAdministreRelaisVelarin::TGestionServeurAdministreRelaisVelarin;
+  bool Deverrouiller() override {
+    ++Deverrouillages;
+    if (Refuser || !EstConnecte()) return false;
+    if (!EstVerrouille()) return true;
+    LoguerUtilisateurEssaiRelais(*this);
+    GetVerrouillage()->SetVerrouille(false);
+    Supports<IVerrouillageAdminAS>(GetVerrouillage())->ChangerVerrouillageEntite(this, false);
+    return true;
+  }
+  int Deverrouillages = 0;
+  bool Refuser = false;
+};
+
+// A screen of the test: a panel named after its tab; counts the frames it made.
+class TEcranEssai : public TInstanciateurFrameAS {
+ public:
+  TEcranEssai(TEntiteAdministrable* AEntite, int* ACompteur) : TInstanciateurFrameAS(AEntite), FCompteur(ACompteur) {}
+  TControl* InstancierFrame(TComponent* AOwner) override {
+    ++*FCompteur;
+    auto* p = Creer<TKVSkinPanel>(AOwner);
+    p->SetName(u"EcranUtilisateursConnectes");
+    auto* l = Creer<TKVLabel>(p);
+    l->SetParent(p);
+    l->SetBounds(20, 20, 400, 20);
+    l->SetCaption(u"Utilisateurs connectés (écran d'essai)");
+    return p;
+  }
+
+ private:
+  int* FCompteur;
+};
+
+class FormePrincipaleAS : public ConsoleEssai {
+ protected:
+  void SetUp() override {
+    PreparerConsole("fenetreprincipale");
+    EnregistrerInterfaceInvocable(Dispatcheur_IPilotageRelaisEssai());
+    if (!TSingletonDictionnaireExtensions::Connait(IInformationApplication::IID)) {
+      TSingletonDictionnaireExtensions::AjouterExtension(IInformationApplication::IID, FConsole.Get());
+      FInformationAjoutee = true;
+    }
+    ChargerPoliceTessFont();
+    EnregistrerServiceMessageSimple();
+    TGestionMessageSimpleSkin::SurBoiteCreee = [this](TKVCustomBoiteDeDialogue* B) {
+      FBoite = B;
+      ++FBoitesCreees;
+      if (FSurBoite) FSurBoite(B);
+    };
+    ASSERT_TRUE(FRelais.Lancer(ORVIK_RELAIS_ESSAI, {"--tcp", "127.0.0.1:0", "--administre", "2024.0.1.2"}));
+    TRef<TPersistanceParametresApplicatif> p = TPersistanceParametresApplicatif::CreateFichierVersion(
+        Utf8VersChaine(FRacine + "/console.xcfg"), nullptr, u"2024.0.1.2");
+    FVerrou = NouveauRef<TVerrouillageAdminAS>(FGestionServeurs.Get(), p.Get());
+    // lint-permis(creation-brute): an administered entity is made without self-destruction, freed with Liberer()
+    FServeur = Nouveau<TRelaisFenetre>(PointDAttacheLocal(FRelais.PortTcp()).Get(), String(), FVerrou.Get(),
+                                       FGestion.Get(), FConsole.Get(), nullptr, nullptr, FAttente.Get(), nullptr);
+    FServeur->SetNomDescriptif(u"Relais d'essai"_s, u"Salle serveurs"_s);
+    FGestionServeurs->Serveurs = {FServeur};
+  }
+  void TearDown() override {
+    delete FFenetre;
+    FFenetre = nullptr;
+    TGestionMessageSimpleSkin::SurBoiteCreee = nullptr;
+    RetirerServiceMessageSimple();
+    if (FServeur) FServeur->Liberer();
+    FServeur = nullptr;
+    FVerrou = nullptr;
+    if (FRelais.Pid() >= 0) FRelais.Arreter();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    FGestion->Vider();
+    LibererConsole();
+    if (FInformationAjoutee) TSingletonDictionnaireExtensions::SupprimerExtension(IInformationApplication::IID);
+    TClasseFinalisable::FinaliserTout(cfFinalisationPrecoce);
+  }
+
+  void OuvrirFenetre() {
+    TFormePrincipaleAdminServeur::TypeServices s;
+    s.Attente = FAttente;
+    s.GestionTraitementDiffere = FGestion;
+    s.Verrouillage = FVerrou;
+    s.GestionServeurs = FGestionServeurs;
+    s.InformationApplication = FConsole;
+    FFenetre = Creer<TFormePrincipaleAdminServeur>(nullptr, s);
+    FFenetre->FabriquesEcrans.Enregistrer(COngletUtilisateursConnectes, [this](TEntiteAdministrable* e) {
+      return TRef<IInstanciateurFrameAS>(NouveauRef<TEcranEssai>(e, &FEcransFaits));
+    });
+    TypeParametresFormePrincipale p;
+    p.JeuxCouleurs = JeuxCouleursStandard()[2];
+    p.CouleurFond = CouleurFondSkin();
+    p.InstanciateurBandeauServeur = NouveauRef<TInstanciateurFrameBandeauRelaisVelarin>();
+    FFenetre->Initialiser(p);
+    FFenetre->Show();
+    FGestionServeurs->Activer(nullptr, FServeur);
+    ASSERT_TRUE(Attendre([&] { return FServeur->EstConnecte(); })) << ChaineVersUtf8(FServeur->GetDerniereErreur());
+  }
+  TFrameBandeauRelais* Bandeau() { return dynamic_cast<TFrameBandeauRelais*>(FFenetre->FrameBandeau()); }
+  TRef<IPilotageRelaisEssai> Pilotage() { return FServeur->GetServiceType<IPilotageRelaisEssai>(); }
+  // Reads the relay now (a forced refresh), then runs the queued treatments until ACondition.
+  bool Actualiser(const std::function<bool()>& ACondition) {
+    return Attendre([&] {
+      FServeur->GetActualisation()->Actualiser(true);
+      QCoreApplication::processEvents();
+      return ACondition();
+    });
+  }
+  String TabCourant() {
+    TCollectionAffichage* c = FServeur->GetCollectionAffichage();
+    return c && c->ObjetAffichageCourant() ? c->ObjetAffichageCourant()->Identifiant() : String();
+  }
+
+  TEnvironnementGraphiqueTemporaire FEnv;
+  TMinuteriesVirtuelles FTemps;
+  TZoneTravailTemporaire FZone{[](TPoint) { return TRect(0, 0, 1600, 1200); }};
+  TChienDeGarde FChien{"the main window against the test relay", std::chrono::seconds(180)};
+  TProcessusRelais FRelais;
+  TDialoguesEnregistres FDialogues;
+  TRef<TGestionEssai> FGestionServeurs = NouveauRef<TGestionEssai>();
+  TRef<TVerrouillageAdminAS> FVerrou;
+  TRelaisFenetre* FServeur = nullptr;
+  TFormePrincipaleAdminServeur* FFenetre = nullptr;
+  int FEcransFaits = 0;
+  bool FInformationAjoutee = false;
+  QPointer<TKVCustomBoiteDeDialogue> FBoite;
+  int FBoitesCreees = 0;
+  std::function<void(TKVCustomBoiteDeDialogue*)> FSurBoite;
+};
+
+TEST_F(FormePrincipaleAS, TuileBandeauOngletsVerrouEtMessages) {
+  OuvrirFenetre();
+  // The tile of the relay, the active one; the relay's banner and its commands in "Fichier".
+  ASSERT_EQ(FFenetre->BarreServeurs()->Entites(), std::vector<TEntiteAdministrable*>{FServeur});
+  ASSERT_NE(Bandeau(), nullptr);
+  EXPECT_EQ(FFenetre->GetEntiteActive(), FServeur);
+  EXPECT_EQ(FFenetre->MenuPrincipal()->MenusMemorises(GSA_Bandeau).size(), 5u) << "four commands and a separator";
+  EXPECT_NE(FFenetre->CmdConfiguration()->Count(), 0) << "the configuration menu is attached";
+
+  // Connected and locked: the lock covers the screen area.
+  ASSERT_TRUE(Actualiser([&] { return FServeur->EstVerrouille(); }));
+  EXPECT_TRUE(FFenetre->BtnVerrou()->GetVisible());
+  EXPECT_TRUE(FFenetre->ImageVerrouillage()->GetVisible());
+  EXPECT_EQ(FFenetre->FrameAffichage(), nullptr);
+
+  // The lock button runs the login; the lock picture goes.
+  FFenetre->BtnVerrouClick();
+  EXPECT_EQ(FServeur->Deverrouillages, 1);
+  EXPECT_FALSE(FServeur->EstVerrouille());
+  EXPECT_FALSE(FFenetre->ImageVerrouillage()->GetVisible());
+
+  // The banner follows the relay's state, and a change of state selects its tab, whose screen
+  // shows: a factory's frame, or the tab's explanation page.
+  struct TCas {
+    const char* Nom;
+    bool Actif, Connecte, Reconnexion, Base, EnService;
+    const char16_t* Etat;
+    bool Jauge;
+    const char16_t* Onglet;
+    bool Ecran;  // the test's screen (else the explanation page)
+  };
+  const TCas LCas[] = {
+      {"inactif", false, false, false, false, false, u"Relais déconnecté", false, u"CHOIXSERVEUR", false},
+      {"connexion en cours", true, false, false, false, false, u"Relais déconnecté", true, u"CHOIXSERVEUR", false},
+      {"connecte sans base", true, true, false, false, false, u"Relais déconnecté", false, u"PARAMETRESCONNEXION",
+       false},
+      {"base chargee", true, true, false, true, false, u"Relais arrêté", false, u"PARAMETRESCONNEXION", false},
+      {"en service", true, true, false, true, true, u"Relais en service", false, u"UTILISATEURSCONNECTES", true},
+  };
+  for (const TCas& c : LCas) {
+    SCOPED_TRACE(c.Nom);
+    Pilotage()->DefinirEtatConnexion(c.Actif, c.Connecte, c.Reconnexion, c.Base, c.EnService);
+    ASSERT_TRUE(Actualiser([&] {
+      return Bandeau()->LabelEtat->GetCaption() == c.Etat && TabCourant() == c.Onglet &&
+             Bandeau()->KVGaugeInfinie->GetVisible() == c.Jauge && !FFenetre->AffichageEnCours() &&
+             (c.Ecran ? FFenetre->FrameAffichage() != nullptr : !FFenetre->LibelleEcranSansFrame().empty());
+    })) << ChaineVersUtf8(Bandeau()->LabelEtat->GetCaption())
+        << " " << ChaineVersUtf8(TabCourant());
+    EXPECT_EQ(Bandeau()->KVGaugeInfinie->GetVisible(), c.Jauge);
+    EXPECT_EQ(Bandeau()->LabelCnxEnCours->GetVisible(), c.Jauge);
+    if (c.Ecran) {
+      EXPECT_EQ(FFenetre->FrameAffichage()->GetName(), u"EcranUtilisateursConnectes");
+      EXPECT_FALSE(FFenetre->VisionneuseHtml()->GetVisible());
+    } else {
+      EXPECT_TRUE(FFenetre->VisionneuseHtml()->GetVisible());
+      EXPECT_NE(FFenetre->VisionneuseHtml()->GetHTMLString().find(u"pas disponible"), String::npos);
+    }
+  }
+  EXPECT_EQ(Bandeau()->LabelNomBase->GetCaption(),
+            FServeur->GetGestionASConnexionServeurSecondaire()->GetInfosEtatConnexion().NomBaseOuverte)
+      << "the open database's name";
+
+  // Locking frees the screen and covers the area; the login shows the screen again (a new frame).
+  const int LFaits = FEcransFaits;
+  FVerrou->ChangerVerrouillage(true);
+  ASSERT_TRUE(Attendre([&] { return FFenetre->ImageVerrouillage()->GetVisible(); }));
+  EXPECT_EQ(FFenetre->FrameAffichage(), nullptr);
+  FFenetre->BtnVerrouClick();
+  ASSERT_TRUE(Attendre([&] { return FFenetre->FrameAffichage() != nullptr; }));
+  EXPECT_FALSE(FFenetre->ImageVerrouillage()->GetVisible());
+  EXPECT_GT(FEcransFaits, LFaits);
+
+  // A server message pops up as plain text and closes itself after 10 s.
+  String LTexte;
+  int32_t LDelai = 0;
+  FSurBoite = [&](TKVCustomBoiteDeDialogue* B) {
+    LDelai = InterfaceDe<IDelai>(B)->GetDelai();
+    DansLaBoucle([this] { FTemps.Avancer(CDelaiMessagesServeur); });
+  };
+  Pilotage()->EnvoyerMessage(u"Maintenance <b>ce soir</b>"_s, u"Relais"_s, false);
+  ASSERT_TRUE(Attendre([&] { return FServeur->GetExtension<TGestionASMessagesServeur>()->GetMessages().size() == 1; }));
+  TAfficheurMessagesServeurAS::Pour(FServeur)->Actualiser();
+  ASSERT_TRUE(Attendre([&] { return FBoitesCreees == 1 && FBoite.isNull(); }));
+  EXPECT_EQ(LDelai, CDelaiMessagesServeur);
+  EXPECT_TRUE(FServeur->GetExtension<TGestionASMessagesServeur>()->GetMessages().empty());
+
+  // The relay goes away: switched off, the strip disabled and the relay's explanation page shown.
+  FRelais.Arreter();
+  ASSERT_TRUE(Actualiser([&] {
+    return !FServeur->EstConnecte() && Bandeau()->LabelEtat->GetCaption() == u"Relais éteint" &&
+           !FFenetre->ControleOnglets()->GetEnabled() && FFenetre->VisionneuseHtml()->GetVisible();
+  }));
+  EXPECT_EQ(FFenetre->FrameAffichage(), nullptr);
+  EXPECT_EQ(FFenetre->VisionneuseHtml()->GetHTMLString(), FServeur->GetMessageInaccessible());
+}
+
+TEST_F(FormePrincipaleAS, UnMessageDUnServeurNonAfficheResteEnFile) {
+  OuvrirFenetre();
+  FServeur->Deverrouiller();
+  Pilotage()->EnvoyerMessage(u"Attente"_s, u""_s, false);
+  ASSERT_TRUE(Attendre([&] { return FServeur->GetExtension<TGestionASMessagesServeur>()->GetMessages().size() == 1; }));
+  // No longer the shown entity: the message waits.
+  FGestionServeurs->Activer(FServeur, nullptr);
+  TAfficheurMessagesServeurAS::Pour(FServeur)->Actualiser();
+  EXPECT_EQ(FBoitesCreees, 0);
+  EXPECT_EQ(FServeur->GetExtension<TGestionASMessagesServeur>()->GetMessages().size(), 1u);
+  // Minimised: read and dropped.
+  FGestionServeurs->Activer(nullptr, FServeur);
+  auto* a = TAfficheurMessagesServeurAS::Pour(FServeur);
+  a->FenetreReduite = [] { return true; };
+  a->Actualiser();
+  EXPECT_EQ(FBoitesCreees, 0);
+  EXPECT_TRUE(FServeur->GetExtension<TGestionASMessagesServeur>()->GetMessages().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The main window of a relay in service, in the light and the dark theme.
+class CapturesFormePrincipaleAS : public FormePrincipaleAS, public ::testing::WithParamInterface<bool> {
+ protected:
+  void TearDown() override {
+    FormePrincipaleAS::TearDown();
+    AppliquerThemeRessource(CThemeClair, false);
+  }
+};
+
+TEST_P(CapturesFormePrincipaleAS, RelaisEnService) {
+  TModeSombreTemporaire LMode(GetParam());
+  AppliquerThemeRessource(GetParam() ? CThemeSombre : CThemeClair, GetParam());
+  OuvrirFenetre();
+  FServeur->Deverrouiller();
+  Pilotage()->DefinirEtatConnexion(true, true, false, true, true);
+  ASSERT_TRUE(Actualiser([&] { return FFenetre->FrameAffichage() != nullptr && !FFenetre->AffichageEnCours(); }));
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  VerifierEtGarderCaptureTheme(FFenetre->grab().toImage(), GetParam(), "console-principale");
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, CapturesFormePrincipaleAS, ::testing::Values(false, true));
+
+}  // namespace
