@@ -42,6 +42,7 @@ TOrvikListe::TOrvikListe(TProprietaireListe* AListe, TComponent* AOwner)
   FLineColor = CouleurCadreSkin();
   FFixedLineColor = FLineColor;
   SetColor(FFixedColor);
+  setFocusPolicy(Qt::StrongFocus);
   CreerDebug();
   DesactiverDoubleBuffer(this, GetStyleElements());
   InitialiserPoliceParDefaut(&Font());
@@ -223,6 +224,7 @@ void TOrvikListe::ChangeSize(int32_t ANewColCount, int32_t ANewRowCount, bool AG
   });
   FColCount = ANewColCount;
   FRowCount = ANewRowCount;
+  FCellulesTri.clear();
   if (FFixedCols > FColCount) FFixedCols = FColCount;
   if (LLignesChangent) RowCountChanging();
   if (FFixedRows > FRowCount) FFixedRows = FRowCount;
@@ -446,6 +448,13 @@ void TOrvikListe::DemarrerMinuterie(int32_t AId, int32_t ADelaiMs) {
 
 void TOrvikListe::ArreterMinuterie(int32_t AId) {
   if (auto it = FMinuteries.find(AId); it != FMinuteries.end()) it->second->Arreter();
+}
+
+void TOrvikListe::ExecuterMinuterie(int32_t AId) {
+  if (AId == 4) {
+    ArreterMinuterie(AId);
+    FinRecherche();
+  }
 }
 
 bool TOrvikListe::MinuterieActive(int32_t AId) const {

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -37,6 +38,7 @@
 #include "grid_qt/InfoColonne.h"
 #include "grid_qt/ProprietaireListe.h"
 
+class QKeyEvent;
 class QWheelEvent;
 class TBitmap;
 class TCanvasExportCSV;
@@ -188,7 +190,7 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
   void ArreterMinuterie(int32_t AId);
   bool MinuterieActive(int32_t AId) const;
   // What a tick of timer AId does (the hover, drag and type-ahead parts fill it in).
-  virtual void ExecuterMinuterie(int32_t) {}
+  virtual void ExecuterMinuterie(int32_t AId);
 
   // --- Column settings: shows, hides and reorders by (name, visible) pairs
   void AppliquerColonnes(const std::vector<std::pair<String, bool>>& AListe);
@@ -315,6 +317,55 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
   void SetLignesSelectionnees(const TypeEnsemble<uint32_t>& ALignes) { FLignesSelectionnees = ALignes; }
   // The selection test: a scrollable row of the grid whose data row the panel allows.
   virtual bool PeutSelectionnerLigne(int32_t ARow);
+
+  // --- Selection, keyboard and type-ahead (SelectionListe.cpp). Data rows count from 1.
+  int32_t NombreLignesSelectionnees() const noexcept { return FLignesSelectionnees.Count(); }
+  // The I-th selected data row in ascending order (I from 1), 0 out of range.
+  uint32_t GetLigneSelectionnee(int32_t I) const noexcept;
+  bool EstLigneSelectionnee(uint32_t ALigne) const noexcept { return FLignesSelectionnees.Contains(ALigne); }
+  // Adds a data row the selection test accepts and makes it current; whether it was added.
+  bool SelectionnerLigne(uint32_t ALigne);
+  bool DeselectionnerLigne(uint32_t ALigne);
+  // Empties the selection, then selects each value above 0 as SelectionnerLigne does.
+  void AppliquerLignesSelectionnees(std::span<const uint32_t> AValeurs);
+  void ViderSelection() { FLignesSelectionnees.Clear(); }
+  void ViderSelectionEtCourant();
+  void RendreSelectionVisible();
+  // The only writer of a new row set: hidden rows drop out, then the panel is told.
+  void AppliquerSelection(const TypeEnsemble<uint32_t>& ASet);
+  void SelectionnerLigneUnique(const TListCoord& ACoord);
+  void SelectionnerPlage(const TListCoord& ACoord);
+  void SelectionnerCellule(const TListCoord& ACoord);
+  void SelectionnerBlocCellules(const TListCoord& AOrigine, const TListCoord& ACible);
+  uint32_t GetLignePivot() const noexcept { return FLignePivot; }
+  bool EstCelluleSelectionnable(const TListCoord& ACoord, bool AExclureFixes);
+  bool PeutSelectionner(const TListCoord& ACoord, bool AExclureFixes);
+  bool PeutCreer(const TListCoord& ACoord);
+  bool PeutModifier(const TListCoord& ACoord);
+  bool PeutSupprimer(const TListCoord& ACoord);
+  bool PeutDeplacer(const TListCoord& ACoord);
+  void DemanderSuppressionSelection();
+  bool LigneSelectionnableSuivante(TListCoord& ACoord);
+  bool LigneSelectionnablePrecedente(TListCoord& ACoord);
+  // Virtual key codes (Key 0: consumed) and characters, as the controls' edits get them.
+  virtual void KeyDown(uint16_t& Key, TShiftState Shift);
+  virtual void KeyPress(char16_t& Key, TShiftState Shift);
+  virtual void KeyUp(uint16_t& Key, TShiftState Shift);
+  TKeyDownEvent OnKeyDown;
+  void FinRecherche();
+  const String& TexteRecherche() const noexcept { return FTexteRecherche; }
+  int32_t EtatRecherche() const noexcept { return FEtatRecherche; }
+  const TMatchParse& DerniereCorrespondance() const noexcept { return FDerniereCorrespondance; }
+  // The type-ahead's scan of cached cells (grid rows APremiere to ADerniere) for the typed text
+  // (already lowered and without diacritics): the best candidate, row -1 when none.
+  static TMatchParse ChercherCorrespondance(const std::vector<TypeInfosCell>& ACellules, TypeDrawCell AType,
+                                            int32_t APremiere, int32_t ADerniere, const String& ATexte,
+                                            int32_t ARowCount);
+  // The state of the mouse gesture: 4 creation line, 8 deletion drag possible, 16 editing walk, 64 row drag.
+  uint8_t GetEtatSouris() const noexcept { return FEtatSouris; }
+  void SetEtatSouris(uint8_t AValue) noexcept { FEtatSouris = AValue; }
+  bool GetSelectionClicDroit() const noexcept { return FSelectionClicDroit; }
+  void SetSelectionClicDroit(bool AValue) noexcept { FSelectionClicDroit = AValue; }
 
   // --- In-cell primitives (ControlesDessinListe.cpp)
   TDrawControl* CreerBoutonImage(const String& ANom, const String& ARessource, const String& AHint,
@@ -567,6 +618,8 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
 
  protected:
   void EffacerFond(TCanvas& ACanvas) override;
+  void keyPressEvent(QKeyEvent* AEvenement) override;
+  void keyReleaseEvent(QKeyEvent* AEvenement) override;
 
  private:
   TProprietaireListe* FListe;
@@ -646,6 +699,18 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
   String FTexteRecherche;
   int32_t FEtatRecherche = 0, FPremiereLigneRecherche = 0, FDerniereLigneRecherche = 0;
   bool FRechercheExacte = true;
+  TMatchParse FDerniereCorrespondance{apPire, 0, -1, 0, 0, false, dwDefault};
+  bool FCacheTriInverse = false;
+  uint32_t FLignePivot = 0;
+  uint8_t FEtatSouris = 0;
+  bool FSelectionClicDroit = false;
+  // The type-ahead's search of the typed text: the row found (grid row), -1 for none.
+  int32_t RechercherTexte(int32_t ADepart);
+  TListCoord PremiereCelluleSelection() const;
+  // The selection test; ADemander: an ordinary row is submitted to the panel.
+  bool TesterSelection(const TListCoord& ACoord, bool AExclureFixes, bool ADemander);
+  // Left and Right in a tree: collapse or expand the total line, else go to the parent or the first child.
+  void MouvementArborescent(TListCoord& T, bool ADroite);
   // Export.
   std::unique_ptr<TCanvasExportCSV> FCapture;
   std::vector<TypeInfosCell> FCellulesTri;

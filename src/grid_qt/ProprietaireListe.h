@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/Chaine.h"
+#include "drawing/Controles.h"
 #include "grid/TypesListe.h"
 
 class TAbstractInfoColonne;
@@ -51,6 +52,25 @@ class TProprietaireListe {
   virtual void SurCreation() {}
   virtual void SurModification() {}
   virtual void SurSuppression() {}
+
+  // --- Selection, keyboard and the screen's requests
+  // The selection changed: the panel raises its selection and information events and repaints.
+  virtual void SelectionChangee() {}
+  // A range of rows or a block of cells was selected.
+  virtual void SurRequeteSelectionBloc() {}
+  // Whether a cell (grid coordinates) of an ordinary row may be selected; by default the row's answer.
+  virtual bool SurRequeteSelection(const TListCoord& ACellule) { return PeutSelectionnerLigne(ACellule.Y); }
+  virtual bool SurRequeteCreation(const TListCoord&) { return true; }
+  virtual bool SurRequeteModification(const TListCoord&) { return true; }
+  virtual bool SurRequeteSuppression(const TListCoord&) { return true; }
+  virtual bool SurRequeteDeplacement(const TListCoord&) { return true; }
+  // The panel's key handling, before the grid's (AKey 0: consumed).
+  virtual void KeyDown(uint16_t& /*AKey*/, TShiftState) {}
+  // After the grid's key release: the panel's short-cuts.
+  virtual void KeyUp(uint16_t, TShiftState) {}
+  // The screen's own type-ahead: whether it has one, and the data row it finds for the typed text (-1: none).
+  virtual bool AvecSurParseur() { return false; }
+  virtual int32_t SurParseur(const String&) { return -1; }
 
   // --- Questions
   virtual bool SelectCell(int32_t, int32_t) { return true; }

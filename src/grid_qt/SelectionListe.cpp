@@ -1,0 +1,646 @@
+// What the user selects in the grid, how the keyboard moves the current cell
+// and the selection, and the type-ahead: letters typed in a list jump to the row
+// whose value in the first sort column matches them.
+#include <QKeyEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "base/DateFormat.h"
+#include "base/DatesCiviles.h"
+#include "base/FormatSettings.h"
+#include "base/OptionsLibrairies.h"
+#include "base/TexteLocale.h"
+#include "controls/EditionBase.h"
+#include "controls/RoutinesFiches.h"
+#include "grid_qt/CurseurTri.h"
+#include "grid_qt/OrvikListe.h"
+
+namespace {
+
+constexpr int32_t CMinuterieRecherche = 4;
+constexpr size_t CLongueurMaxRecherche = 20;
+
+bool EstNumerique(TypeDrawCell AType) {
+  return AType == dwNombre || AType == dwTime || AType == dwDuree || AType == dwValTexte;
+}
+
+// Texts compare without case and diacritics.
+String Plier(const String& ATexte) { return SupprimerDiacritiques(MinusculesLocale(ATexte)); }
+
+// The candidates of one search: at most one per method.
+class TCandidats {
+ public:
+  void Ajouter(TMatchParse AMatch) {
+    AMatch.Distance = std::fabs(AMatch.Distance);
+    for (TMatchParse& m : FListe) {
+      if (m.Methode != AMatch.Methode) continue;
+      const bool LRemplacer = AMatch.Profondeur > m.Profondeur ||
+                              (AMatch.Profondeur == m.Profondeur &&
+                               (AMatch.Distance < m.Distance || (AMatch.Distance == m.Distance && !m.Avant)));
+      if (LRemplacer) {
+        const uint8_t LPoids = m.Ponderation;
+        m = AMatch;
+        m.Ponderation = LPoids;
+      }
+      return;
+    }
+    FListe.push_back(AMatch);
+  }
+  bool Vide() const { return FListe.empty(); }
+  bool AvecPoids(uint8_t APoids) const {
+    return std::any_of(FListe.begin(), FListe.end(), [&](const TMatchParse& m) { return m.Ponderation == APoids; });
+  }
+  const std::vector<TMatchParse>& Liste() const { return FListe; }
+
+ private:
+  std::vector<TMatchParse> FListe;
+};
+
+TMatchParse Candidat(TypeMethodeParseur AMethode, uint8_t APoids, int32_t ARow, double ADistance, int32_t AProfondeur,
+                     bool AAvant, TypeDrawCell AType) {
+  return {AMethode, APoids, ARow, ADistance, AProfondeur, AAvant, AType};
+}
+
+// The text comparison of the scan: true on a prefix match.
+bool ComparerTextes(TCandidats& ACandidats, const String& ACellule, const String& ATape, int32_t ARow,
+                    TypeDrawCell AType, bool AApproche) {
+  if (ACellule.empty() || ATape.empty()) return false;
+  const String LCellule = Plier(ACellule);
+  if (LCellule.starts_with(ATape)) {
+    ACandidats.Ajouter(Candidat(apStartsWith, 4, ARow, 0, 0, false, AType));
+    return true;
+  }
+  if (!AApproche) return false;
+  for (size_t i = 0; i < LCellule.size() && i < ATape.size(); ++i) {
+    if (LCellule[i] == ATape[i]) continue;
+    ACandidats.Ajouter(Candidat(apOrd, 4, ARow, static_cast<double>(LCellule[i]) - static_cast<double>(ATape[i]),
+                                static_cast<int32_t>(i) + 1, ATape[i] < LCellule[i], AType));
+    break;
+  }
+  return false;
+}
+
+// The typed date of a date column: missing month or year from the reference date.
+double DateTapee(const String& ATexte, const TypeInfosCell& ATape, const std::vector<TypeInfosCell>& ACellules,
+                 int32_t APremiere, int32_t ADerniere) {
+  uint16_t LAnnee = 0, LMois = 0, LJour = 0;
+  if (!DecomposerDateSaisie(ATexte, LAnnee, LMois, LJour)) return ATape.GetValue();
+  TDateTime LReference = 0;
+  for (int32_t r = APremiere; r <= ADerniere && LReference <= 0; ++r)
+    if (ACellules[size_t(r)].GetDrawCell() == dwDate && ACellules[size_t(r)].GetValue() > 0)
+      LReference = ACellules[size_t(r)].GetValue();
+  if (LReference <= 0) LReference = Aujourdhui();
+  const TypeDateCivile LRef = DecoderDate(LReference);
+  TDateTime LDate = 0;
+  if (!EssayerEncoderDate(LAnnee != 0 ? LAnnee : LRef.Annee, LMois != 0 ? LMois : LRef.Mois, LJour, LDate)) return 0;
+  return LDate;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Selection state
+
+uint32_t TOrvikListe::GetLigneSelectionnee(int32_t I) const noexcept {
+  if (I < 1 || I > FLignesSelectionnees.Count()) return 0;
+  return FLignesSelectionnees[I - 1];
+}
+
+bool TOrvikListe::SelectionnerLigne(uint32_t ALigne) {
+  const int32_t LRow = static_cast<int32_t>(ALigne) + FFixedRows - 1;
+  if (ALigne == 0 || !PeutSelectionner({0, LRow}, false)) return false;
+  const bool r = FLignesSelectionnees.Add(ALigne);
+  MoveCurrent(FCurrent.X, LRow);
+  return r;
+}
+
+bool TOrvikListe::DeselectionnerLigne(uint32_t ALigne) { return FLignesSelectionnees.Remove(ALigne); }
+
+void TOrvikListe::AppliquerLignesSelectionnees(std::span<const uint32_t> AValeurs) {
+  FLignesSelectionnees.Clear();
+  for (uint32_t v : AValeurs)
+    if (v > 0) SelectionnerLigne(v);
+  Invalidate();
+}
+
+void TOrvikListe::ViderSelectionEtCourant() {
+  AppliquerSelection(TypeEnsemble<uint32_t>());
+  MoveCurrent(FCurrent.X, FFixedRows - 1);
+}
+
+void TOrvikListe::RendreSelectionVisible() {
+  if (FLignesSelectionnees.IsEmpty()) return;
+  TDrawInfoListe D;
+  CalcDrawInfo(D);
+  for (uint32_t l : FLignesSelectionnees) {
+    const int32_t r = static_cast<int32_t>(l) + FFixedRows - 1;
+    if (r >= FTopLeft.Y && r <= D.LastFullVisibleRow) return;
+  }
+  ClampInView({FTopLeft.X, static_cast<int32_t>(FLignesSelectionnees[0]) + FFixedRows - 1});
+}
+
+void TOrvikListe::AppliquerSelection(const TypeEnsemble<uint32_t>& ASet) {
+  TypeEnsemble<uint32_t> LSet = ASet;
+  for (int32_t i = LSet.Count() - 1; i >= 0; --i)
+    if (GetRowHeights(static_cast<int32_t>(LSet[i]) + FFixedRows - 1) == 0) LSet.Delete(i);
+  if (!(LSet == FLignesSelectionnees)) FLignesSelectionnees = std::move(LSet);
+  FListe->SelectionChangee();
+  Invalidate();
+}
+
+void TOrvikListe::SelectionnerLigneUnique(const TListCoord& ACoord) {
+  if (ACoord.Y < FFixedRows || !PeutSelectionner(ACoord, true)) return;
+  AppliquerSelection(TypeEnsemble<uint32_t>{static_cast<uint32_t>(ACoord.Y - FFixedRows + 1)});
+  MoveCurrent(ACoord.X, ACoord.Y);
+}
+
+void TOrvikListe::SelectionnerPlage(const TListCoord& ACoord) {
+  if (FLignesSelectionnees.IsEmpty()) return;
+  if (FLignePivot == 0 || !FLignesSelectionnees.Contains(FLignePivot)) FLignePivot = FLignesSelectionnees[0];
+  const int32_t LCible = ACoord.Y - FFixedRows + 1;
+  const int32_t LPivot = static_cast<int32_t>(FLignePivot);
+  TypeEnsemble<uint32_t> LSet;
+  for (int32_t l = std::min(LPivot, LCible); l <= std::max(LPivot, LCible); ++l)
+    if (l >= 1 && PeutSelectionner({ACoord.X, l + FFixedRows - 1}, true)) LSet.Add(static_cast<uint32_t>(l));
+  if (LSet == FLignesSelectionnees) return;
+  AppliquerSelection(LSet);
+  FListe->SurRequeteSelectionBloc();
+}
+
+void TOrvikListe::SelectionnerCellule(const TListCoord& ACoord) {
+  const int32_t LMinX = FRQTOptions.Contient(AvecSelectionFixedCol) ? 0 : FFixedCols;
+  if (ACoord.X < LMinX || ACoord.Y < FFixedRows || !PeutSelectionner(ACoord, true)) return;
+  if (FCellulesSelectionnees.size() > 1 || !FCellulesSelectionnees.Contains(ACoord))
+    FCellulesSelectionnees = TGridCellsSelection{ACoord};
+  MoveCurrent(ACoord.X, ACoord.Y);
+  FListe->SelectionChangee();
+  Invalidate();
+}
+
+void TOrvikListe::SelectionnerBlocCellules(const TListCoord& AOrigine, const TListCoord& ACible) {
+  if (AOrigine.X == -1 || AOrigine.Y == -1 || ACible.X == -1 || ACible.Y == -1) return;
+  const int32_t LPasX = ACible.X >= AOrigine.X ? 1 : -1, LPasY = ACible.Y >= AOrigine.Y ? 1 : -1;
+  TGridCellsSelection LBloc;
+  for (int32_t x = AOrigine.X;; x += LPasX) {
+    for (int32_t y = AOrigine.Y;; y += LPasY) {
+      if (PeutSelectionner({x, y}, true)) LBloc.push_back({x, y});
+      if (y == ACible.Y) break;
+    }
+    if (x == ACible.X) break;
+  }
+  if (LBloc == FCellulesSelectionnees) return;
+  FCellulesSelectionnees = std::move(LBloc);
+  FListe->SelectionChangee();
+  FListe->SurRequeteSelectionBloc();
+  Invalidate();
+}
+
+// ---------------------------------------------------------------------------
+// Tests and requests
+
+bool TOrvikListe::EstCelluleSelectionnable(const TListCoord& ACoord, bool AExclureFixes) {
+  return TesterSelection(ACoord, AExclureFixes, false);
+}
+
+bool TOrvikListe::PeutSelectionner(const TListCoord& ACoord, bool AExclureFixes) {
+  return TesterSelection(ACoord, AExclureFixes, true);
+}
+
+bool TOrvikListe::TesterSelection(const TListCoord& ACoord, bool AExclureFixes, bool ADemander) {
+  if (FRQTOptions.Contient(SansSelection) || ACoord.Y < FFixedRows || ACoord.Y >= FRowCount) return false;
+  if (GetRowHeights(ACoord.Y) == 0) return false;
+  if (AExclureFixes && ACoord.X < FFixedCols && !FRQTOptions.Contient(AvecSelectionFixedCol)) return false;
+  TypeInfoCumul LCumul;
+  TypeInfosCell LInfos;
+  // A total line answers by its options; the screen is asked only for ordinary rows.
+  if (InfosCumul(std::max(ACoord.X, 0), ACoord.Y, LCumul, LInfos))
+    return LCumul.OptionsCumul.Contient(ocSelectionnable);
+  return !ADemander || FListe->SurRequeteSelection(ACoord);
+}
+
+bool TOrvikListe::PeutCreer(const TListCoord& ACoord) {
+  return FRQTOptions.Contient(AvecCreation) && ACoord.Y == FFixedRows - 1 && !FListe->BarreRechercheVisible() &&
+         FListe->SurRequeteCreation(ACoord);
+}
+
+bool TOrvikListe::PeutModifier(const TListCoord& ACoord) {
+  return FRQTOptions.Contient(AvecModification) && FListe->SurRequeteModification(ACoord);
+}
+
+bool TOrvikListe::PeutSupprimer(const TListCoord& ACoord) {
+  return FRQTOptions.Contient(AvecSuppression) && ACoord.Y >= FFixedRows &&
+         (ACoord.X >= FFixedCols || FRQTOptions.Contient(AvecSelectionFixedCol)) &&
+         FListe->SurRequeteSuppression(ACoord);
+}
+
+bool TOrvikListe::PeutDeplacer(const TListCoord& ACoord) {
+  return FRQTOptions.Contient(AvecDragDrop) && ACoord.Y >= FFixedRows && ACoord.X >= FFixedCols &&
+         FListe->SurRequeteDeplacement(ACoord);
+}
+
+void TOrvikListe::DemanderSuppressionSelection() {
+  if (FLignesSelectionnees.IsEmpty()) return;
+  if (PeutSupprimer({FFixedCols, static_cast<int32_t>(FLignesSelectionnees[0]) + FFixedRows - 1}))
+    DemanderSuppression();
+}
+
+bool TOrvikListe::LigneSelectionnableSuivante(TListCoord& ACoord) {
+  for (int32_t r = ACoord.Y + 1; r < FRowCount; ++r) {
+    if (!PeutSelectionner({ACoord.X, r}, false)) continue;
+    if (GetRowHeights(r) == 0) return false;
+    ACoord.Y = r;
+    return true;
+  }
+  return false;
+}
+
+bool TOrvikListe::LigneSelectionnablePrecedente(TListCoord& ACoord) {
+  int32_t r = ACoord.Y - 1;
+  bool LTrouve = false;
+  for (; r > FFixedRows; --r)
+    if (PeutSelectionner({ACoord.X, r}, false)) {
+      LTrouve = true;
+      break;
+    }
+  if (r < FFixedRows) return false;
+  if (GetRowHeights(r) != 0) ACoord.Y = r;
+  return LTrouve;
+}
+
+TListCoord TOrvikListe::PremiereCelluleSelection() const {
+  if (FOptions.Contient(goCellSelect)) return FCellulesSelectionnees.empty() ? FCurrent : FCellulesSelectionnees[0];
+  if (FLignesSelectionnees.IsEmpty()) return FCurrent;
+  return {FCurrent.X, static_cast<int32_t>(FLignesSelectionnees[0]) + FFixedRows - 1};
+}
+
+// ---------------------------------------------------------------------------
+// Keyboard
+
+void TOrvikListe::keyPressEvent(QKeyEvent* AEvenement) {
+  const TShiftState LShift = EtatShiftDepuisQt(AEvenement->modifiers());
+  if (uint16_t LTouche = ToucheVirtuelleDepuisQt(AEvenement->key()); LTouche != 0) {
+    KeyDown(LTouche, LShift);
+    if (LTouche == 0) {
+      AEvenement->accept();
+      return;
+    }
+  }
+  const QString LTexte = AEvenement->text();
+  if (LTexte.size() == 1) {
+    char16_t c = LTexte.at(0).unicode();
+    KeyPress(c, LShift);
+    if (c == 0) {
+      AEvenement->accept();
+      return;
+    }
+  }
+  TWinControl::keyPressEvent(AEvenement);
+}
+
+void TOrvikListe::keyReleaseEvent(QKeyEvent* AEvenement) {
+  if (uint16_t LTouche = ToucheVirtuelleDepuisQt(AEvenement->key()); LTouche != 0)
+    KeyUp(LTouche, EtatShiftDepuisQt(AEvenement->modifiers()));
+  TWinControl::keyReleaseEvent(AEvenement);
+}
+
+void TOrvikListe::KeyUp(uint16_t& Key, TShiftState Shift) { FListe->KeyUp(Key, Shift); }
+
+void TOrvikListe::KeyDown(uint16_t& Key, TShiftState Shift) {
+  if (OnKeyDown) OnKeyDown(this, Key, Shift);
+  if (Key != 0) FListe->KeyDown(Key, Shift);
+  if (Key == 0) return;
+  if (!AccepterTouche(Key, Shift) || FFixedRows >= FRowCount) {
+    Key = 0;
+    return;
+  }
+  TDrawInfoListe D;
+  CalcDrawInfo(D);
+  TListCoord T = FCurrent, L = FTopLeft;
+  const TListCoord P = GetNombreVisibles(D);
+  const bool LCtrl = Shift.Contains(TShiftStateItem::ssCtrl);
+  const auto LRestreindreVue = [&] {
+    const TListCoord LMax = CalcMaxTopLeft({FColCount - 1, FRowCount - 1}, D);
+    RestreindreCoord(L, FFixedCols, FFixedRows, LMax.X, LMax.Y);
+  };
+  if (LCtrl) {
+    switch (Key) {
+      case VK_PRIOR:
+        T.Y = FTopLeft.Y;
+        break;
+      case VK_NEXT:
+        T.Y = D.LastFullVisibleRow;
+        break;
+      case VK_END:
+        T = {FColCount - 1, FRowCount - 1};
+        break;
+      case VK_HOME:
+        T = {FFixedCols, FFixedRows};
+        break;
+      case VK_UP:
+      case VK_DOWN:
+        // The view scrolls by one selectable row; the current cell stays.
+        if (Key == VK_UP)
+          LigneSelectionnablePrecedente(L);
+        else
+          LigneSelectionnableSuivante(L);
+        LRestreindreVue();
+        SetTopLeft(L.X, L.Y);
+        DonnerFocusSiPossible(this);
+        Key = 0;
+        return;
+      default:
+        break;
+    }
+  } else {
+    switch (Key) {
+      case VK_ESCAPE:
+        if (CanEditModify() && (FEtatSouris & 4) != 0) FListe->SelectionChangee();
+        break;
+      case VK_PRIOR:
+        T.Y = T.Y > FFixedRows + P.Y - 1 ? T.Y - P.Y : FFixedRows;
+        break;
+      case VK_NEXT:
+        T.Y = T.Y < FRowCount - 1 - P.Y ? T.Y + P.Y : FRowCount - 1;
+        break;
+      case VK_HOME:
+        T.Y = FFixedRows;
+        break;
+      case VK_END:
+        T.Y = FRowCount - 1;
+        break;
+      case VK_UP:
+        if (T.Y > FFixedRows) LigneSelectionnablePrecedente(T);
+        break;
+      case VK_DOWN:
+        if (T.Y < FRowCount - 1) LigneSelectionnableSuivante(T);
+        break;
+      case VK_LEFT:
+      case VK_RIGHT:
+        if (FOptions.Contient(goCellSelect))
+          T.X = std::clamp(T.X + (Key == VK_LEFT ? -1 : 1), FFixedCols, std::max(FFixedCols, FColCount - 1));
+        else
+          MouvementArborescent(T, Key == VK_RIGHT);
+        break;
+      case VK_DELETE:
+        DemanderSuppressionSelection();
+        return;
+      default:
+        break;
+    }
+  }
+  if (T == FCurrent) {
+    DonnerFocusSiPossible(this);
+    return;
+  }
+  RestreindreCoord(T, FFixedCols, FFixedRows, FColCount - 1, FRowCount - 1);
+  if (!PeutSelectionner(T, true)) return;
+  FinRecherche();
+  const bool LPlage = FRQTOptions.Contient(AvecMultiSelec) && Shift.Contains(TShiftStateItem::ssShift);
+  if (FOptions.Contient(goCellSelect)) {
+    if (LPlage && !FCellulesSelectionnees.empty())
+      SelectionnerBlocCellules(FCellulesSelectionnees[0], T);
+    else
+      SelectionnerCellule(T);
+  } else if (LPlage && !FLignesSelectionnees.IsEmpty()) {
+    SelectionnerPlage(T);
+  } else {
+    SelectionnerLigneUnique(T);
+  }
+  if (T.Y < L.Y || T.Y > L.Y + P.Y - 1) L.Y = T.Y;
+  if (T.X < L.X || T.X > L.X + P.X) L.X = T.X;
+  if (!(L == FTopLeft)) {
+    const TListCoord LMax = CalcMaxTopLeft({FColCount - 1, FRowCount - 1}, D);
+    RestreindreCoord(L, FFixedCols, FFixedRows, LMax.X, LMax.Y);
+    if (!(L == FTopLeft)) SetTopLeft(L.X, L.Y);
+  }
+  MoveCurrent(T.X, T.Y);
+  Key = 0;
+  DonnerFocusSiPossible(this);
+}
+
+void TOrvikListe::MouvementArborescent(TListCoord& T, bool ADroite) {
+  uint32_t LNumero = 0;
+  if (!ArticleDeLigne(T.Y, LNumero, true)) return;
+  TypeInfoCumul LCumul;
+  bool LDeployable = FInterfaceur->GetInfosCumul(LNumero, LCumul) && LCumul.EstDeployable();
+  if (LDeployable) {
+    LCumul.NumeroArticle = LNumero;
+    TypeInfosCell LInfos;
+    for (TAbstractInfoColonne* c : FColonnesAffichees.Elements()) {
+      c->CompleterInfosCumul(LNumero, LCumul, LInfos);
+      if (!LCumul.EstDeployable()) {
+        LDeployable = false;
+        break;
+      }
+    }
+  }
+  if (LDeployable) {
+    if (ADroite != LCumul.GetEstDeploye()) DeployerCumul(LCumul, ADroite);
+    return;
+  }
+  TIndexXi* LIndex = FInterfaceur->GetIndexTri();
+  uint32_t LCible = 0;
+  if (!ADroite) {
+    LCible = FInterfaceur->GetPere(LNumero);
+  } else {
+    const std::vector<uint32_t> LFils = FInterfaceur->GetListeFils(LNumero, false, true);
+    if (!LFils.empty()) LCible = LFils.front();
+  }
+  if (LCible == 0 || LIndex == nullptr) return;
+  if (const int32_t LRang = LIndex->GetRang(LCible); LRang > 0) T.Y = LRang + FFixedRows - 1;
+}
+
+// ---------------------------------------------------------------------------
+// Type-ahead
+
+void TOrvikListe::FinRecherche() {
+  FDerniereCorrespondance = TMatchParse{apPire, 0, -1, 0, 0, false, dwDefault};
+  if (!FTexteRecherche.empty()) {
+    FTexteRecherche.clear();
+    if (FEtatRecherche != 0) {
+      if (!FEnDestruction) ArreterMinuterie(CMinuterieRecherche);
+      Invalidate();
+    }
+  }
+  FEtatRecherche = 0;
+}
+
+void TOrvikListe::KeyPress(char16_t& Key, TShiftState Shift) {
+  if (Shift.Contains(TShiftStateItem::ssCtrl) || Shift.Contains(TShiftStateItem::ssAlt)) return;
+  if (Key == VK_RETURN) {
+    if (CanEditModify()) Key = 0;
+    FinRecherche();
+    return;
+  }
+  const bool LImprimable = Key >= 0x20 && QChar(Key).isPrint();
+  if ((!LImprimable && Key != VK_BACK && Key != VK_ESCAPE) || FFixedRows >= FRowCount) return;
+  if (Key == VK_BACK) {
+    if (!FTexteRecherche.empty()) FTexteRecherche.pop_back();
+  } else if (Key == VK_ESCAPE) {
+    if (!FTexteRecherche.empty()) {
+      Key = 0;
+      FinRecherche();
+    }
+    return;
+  } else {
+    FTexteRecherche.push_back(Key);
+  }
+  ArreterMinuterie(CMinuterieRecherche);
+  FPremiereLigneRecherche = FFixedRows;
+  FDerniereLigneRecherche = FRowCount - 1;
+  const TListCoord S = PremiereCelluleSelection();
+  int32_t LRow = -1;
+  bool LGrille = false;
+  if (!OptionsLibrairies().ForcerParseurListeAutomatique && FListe->AvecSurParseur()) {
+    FEtatRecherche = 2;
+    if (const int32_t n = FListe->SurParseur(FTexteRecherche); n >= 0) {
+      LRow = n + FFixedRows - 1;
+      FDerniereCorrespondance = TMatchParse{apValeur, 4, LRow, 0, 0, false, dwDefault};
+    }
+  }
+  if (OptionsLibrairies().AutoriserParseurListeAutomatique && LRow < 0) {
+    LGrille = true;
+    LRow = RechercherTexte(S.Y);
+    if (LRow == -2) return;  // a column kind the type-ahead does not search
+  }
+  const bool LSelection = !FLignesSelectionnees.IsEmpty() || !FCellulesSelectionnees.empty();
+  if (LRow >= 0) {
+    if (LGrille) FDerniereCorrespondance.Index = LRow;
+    LRow = std::clamp(LRow, FFixedRows, FRowCount - 1);
+    if (!(LRow == S.Y && LSelection)) {
+      TListCoord C = FCurrent;
+      C.Y = LRow;
+      if (FOptions.Contient(goCellSelect))
+        SelectionnerCellule(C);
+      else
+        SelectionnerLigneUnique(C);
+      ClampInView(C);
+      FocusCell(C.X, C.Y);
+      DonnerFocusSiPossible(this);
+    }
+  }
+  const int32_t LLongueur = std::min<int32_t>(5, static_cast<int32_t>(FTexteRecherche.size()));
+  DemarrerMinuterie(CMinuterieRecherche, LLongueur * 300 + 1000);
+  Invalidate();
+}
+
+// The grid's own search: the grid row found, -1 for none, -2 when the column cannot be searched.
+int32_t TOrvikListe::RechercherTexte(int32_t ADepart) {
+  TCurseurTri* LCurseur = FListe->NombreTris() > 0 ? FListe->CurseurTri(1) : nullptr;
+  if (LCurseur == nullptr) return -1;
+  const String LNom = LCurseur->GetNomColonne();
+  if (LNom.empty()) return -1;
+  // In a tree, the search covers the children of the line, or its siblings.
+  uint32_t LNumero = 0;
+  if (ArticleDeLigne(ADepart, LNumero, true)) {
+    TypeInfoCumul LCumul;
+    if (FInterfaceur->GetInfosCumul(LNumero, LCumul) && LCumul.GetLevel() < LCumul.GetLevelMax()) {
+      TListCoord LSuivante{FCurrent.X, ADepart};
+      if (!LigneSelectionnableSuivante(LSuivante)) return -1;
+      FPremiereLigneRecherche = LSuivante.Y;
+      FDerniereLigneRecherche =
+          LSuivante.Y + static_cast<int32_t>(FInterfaceur->GetListeFils(LNumero, true, false).size()) - 1;
+    } else if (const uint32_t LPere = FInterfaceur->GetPere(LNumero); LPere != 0) {
+      TIndexXi* LIndex = FInterfaceur->GetIndexTri();
+      FPremiereLigneRecherche = LIndex->GetRang(LPere) + FFixedRows;
+      FDerniereLigneRecherche =
+          FPremiereLigneRecherche + static_cast<int32_t>(FInterfaceur->GetListeFils(LPere, true, false).size()) - 1;
+    }
+  }
+  const int32_t LCol = std::max(0, GetRangColonneParNom(LNom) - 1);
+  if (FCellulesTri.empty()) {
+    AnalyserColonneTri(LCol);
+    FCacheTriInverse = FInterfaceur && static_cast<int8_t>(FInterfaceur->GetSensTris() & 0xFF) == -1;
+    if (FCacheTriInverse) {
+      std::reverse(FCellulesTri.begin(), FCellulesTri.end());
+      std::rotate(FCellulesTri.begin(), FCellulesTri.end() - std::min<ptrdiff_t>(FFixedRows, ssize(FCellulesTri)),
+                  FCellulesTri.end());
+    }
+  }
+  if (FTypeCelluleTri == dwDefault || FTypeCelluleTri == dwImage || FTypeCelluleTri == dwTessFont ||
+      FTypeCelluleTri == dwCoche)
+    return -2;
+  FDerniereLigneRecherche = std::min(FDerniereLigneRecherche, static_cast<int32_t>(FCellulesTri.size()) - 1);
+  FEtatRecherche = 1;
+  String LTape = Plier(FTexteRecherche);
+  if (LTape.size() > CLongueurMaxRecherche) LTape.resize(CLongueurMaxRecherche);
+  FDerniereCorrespondance = ChercherCorrespondance(FCellulesTri, FTypeCelluleTri, FPremiereLigneRecherche,
+                                                   FDerniereLigneRecherche, LTape, FRowCount);
+  int32_t r = FDerniereCorrespondance.Index;
+  if (r >= 0 && FCacheTriInverse) r = FRowCount + FFixedRows - r - 1;
+  return r;
+}
+
+TMatchParse TOrvikListe::ChercherCorrespondance(const std::vector<TypeInfosCell>& ACellules, TypeDrawCell AType,
+                                                int32_t APremiere, int32_t ADerniere, const String& ATexte,
+                                                int32_t ARowCount) {
+  TMatchParse B{apPire, 0, -1, 2.0 * ARowCount, 0, true, dwDefault};
+  ADerniere = std::min(ADerniere, static_cast<int32_t>(ACellules.size()) - 1);
+  if (APremiere < 0 || APremiere > ADerniere || ATexte.empty()) return {apPire, 0, -1, 0, 0, false, dwDefault};
+  const TypeInfosCell Q = InfosCellDepuisTexte(ATexte, FormatSettings());
+  const TypeDrawCell LTypeQ = Q.GetDrawCell();
+  const bool QNumerique = EstNumerique(LTypeQ);
+  const double LDate = AType == dwDate ? DateTapee(ATexte, Q, ACellules, APremiere, ADerniere) : 0;
+  TCandidats LCandidats;
+  int32_t F = -1;
+  for (int32_t r = APremiere; r <= ADerniere; ++r) {
+    const TypeInfosCell& c = ACellules[size_t(r)];
+    const TypeDrawCell k = c.GetDrawCell();
+    bool LArret = false;
+    if (AType == dwNombre || AType == dwTime || AType == dwDuree) {
+      if (QNumerique) {
+        if (c.GetValue() == Q.GetValue()) {
+          LCandidats.Ajouter(Candidat(apValeur, 4, r, 0, 0, false, k));
+          LArret = true;
+        } else if (c.GetValue() > Q.GetValue()) {
+          if (LCandidats.Vide())
+            LCandidats.Ajouter(Candidat(apValeurPresque, 3, r, c.GetValue() - Q.GetValue(), 0, true, k));
+          LArret = true;
+        } else {
+          F = r;
+        }
+      }
+    } else if (AType == dwDate) {
+      if (LDate > 0 && c.GetValue() == LDate) {
+        LCandidats.Ajouter(Candidat(apValeur, 4, r, 0, 0, false, k));
+        LArret = true;
+      } else if (LDate > 0 && c.GetValue() > LDate) {
+        LCandidats.Ajouter(Candidat(apValeurPresque, 3, r, c.GetValue() - LDate, 0, true, k));
+        LArret = true;
+      }
+    } else if (AType == dwValTexte) {
+      if (QNumerique && c.GetValue() == Q.GetValue()) {
+        if (Q.GetSuffix().empty()) {
+          LCandidats.Ajouter(Candidat(apValeur, 4, r, 0, 0, false, k));
+          LArret = true;
+        } else {
+          LArret = ComparerTextes(LCandidats, c.GetSuffix(), Plier(Q.GetSuffix()), r, k, true);
+        }
+      } else if (QNumerique && c.GetValue() > Q.GetValue()) {
+        if (LCandidats.Vide())
+          LCandidats.Ajouter(Candidat(apValeurTextePresque, 3, r, c.GetValue() - Q.GetValue(), 0, true, k));
+        LArret = true;
+      } else if (QNumerique) {
+        F = r;
+      }
+    } else {
+      LArret = ComparerTextes(LCandidats, c.ToString(), ATexte, r, k, true);
+    }
+    if (LArret) break;
+    if (k == LTypeQ) F = r;
+  }
+  if (!LCandidats.AvecPoids(4))
+    for (int32_t r = APremiere; r <= ADerniere; ++r) {
+      const TypeInfosCell& c = ACellules[size_t(r)];
+      if (ComparerTextes(LCandidats, c.ToString(), ATexte, r, c.GetDrawCell(), false)) break;
+    }
+  if (LCandidats.Vide() && F >= 0)
+    LCandidats.Ajouter(Candidat(apPire, 1, F, ARowCount, 0, false, ACellules[size_t(F)].GetDrawCell()));
+  for (const TMatchParse& E : LCandidats.Liste()) {
+    const bool LRemplacer = B.Distance > E.Distance || (B.Profondeur > 0 && B.Profondeur < E.Profondeur) ||
+                            (B.Distance == E.Distance && !B.Avant && !E.Avant) ||
+                            (B.Distance < E.Distance && B.Ponderation < E.Ponderation);
+    if (LRemplacer) B = E;
+  }
+  return B;
+}

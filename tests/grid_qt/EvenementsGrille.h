@@ -1,0 +1,46 @@
+// Qt events sent to a grid as the window system would deliver them: keys with
+// their text, mouse presses, moves and releases at client points.
+#pragma once
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "grid_qt/OrvikListe.h"
+
+namespace grille_essai {
+
+inline void Touche(QWidget* W, int AKey, Qt::KeyboardModifiers AMods = Qt::NoModifier, const QString& ATexte = {}) {
+  QKeyEvent LAppui(QEvent::KeyPress, AKey, AMods, ATexte);
+  QCoreApplication::sendEvent(W, &LAppui);
+  QKeyEvent LRelache(QEvent::KeyRelease, AKey, AMods, ATexte);
+  QCoreApplication::sendEvent(W, &LRelache);
+}
+
+// Typed characters, one key each.
+inline void Taper(QWidget* W, const char16_t* ATexte) {
+  for (QChar c : QString::fromUtf16(ATexte)) Touche(W, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+}
+
+inline void Souris(QWidget* W, QEvent::Type AType, QPoint P, Qt::MouseButton ABouton = Qt::LeftButton,
+                   Qt::KeyboardModifiers AMods = Qt::NoModifier) {
+  const Qt::MouseButtons LBoutons =
+      AType == QEvent::MouseButtonRelease ? Qt::MouseButtons() : Qt::MouseButtons(ABouton);
+  QMouseEvent e(AType, QPointF(P), QPointF(W->mapToGlobal(P)), AType == QEvent::MouseMove ? Qt::NoButton : ABouton,
+                LBoutons, AMods);
+  QCoreApplication::sendEvent(W, &e);
+}
+
+inline void Clic(QWidget* W, QPoint P, Qt::KeyboardModifiers AMods = Qt::NoModifier,
+                 Qt::MouseButton ABouton = Qt::LeftButton) {
+  Souris(W, QEvent::MouseButtonPress, P, ABouton, AMods);
+  Souris(W, QEvent::MouseButtonRelease, P, ABouton, AMods);
+}
+
+// The centre of a cell.
+inline QPoint Centre(TOrvikListe* G, int32_t ACol, int32_t ARow) {
+  const TRect R = G->CellRect(ACol, ARow);
+  return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2};
+}
+
+}  // namespace grille_essai

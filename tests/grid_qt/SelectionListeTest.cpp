@@ -1,0 +1,347 @@
+// The grid's selection models, keyboard moves and type-ahead, driven by Qt key
+// events as the window system sends them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EvenementsGrille.h"
+#include "SupportGrille.h"
+#include "base/DatesCiviles.h"
+#include "base/OptionsLibrairies.h"
+#include "grid_qt/CurseurTri.h"
+#include "grid_qt/OrvikListe.h"
+
+using namespace grille_essai;
+
+namespace {
+
+// A column reading the row's name (text) or value (number).
+class TColonneLigne : public TInfoColonne {
+ public:
+  TColonneLigne(const String& ANom, TTableGrille* ATable, bool ANombre)
+      : TInfoColonne(ANom, ANom, ANom, 60, u"", false, nullptr), FTable(ATable), FNombre(ANombre) {}
+  bool GetInfosCell(uint32_t ANumero, TListRQTDrawState&, TypeInfosCell& AInfos) override {
+    const TypeLigneGrille& l = *FTable->Contenu(ANumero);
+    AInfos = FNombre ? TypeInfosCell::CreateNombre(l.Valeur, 0) : TypeInfosCell::CreateStd(l.Nom, taLeftJustify, u"");
+    return true;
+  }
+
+ private:
+  TTableGrille* FTable;
+  bool FNombre;
+};
+
+// Sorted by value descending when told.
+class TTableSens : public TTableGrille {
+ public:
+  bool Descendant = false;
+  int32_t ComparerPourTri(const TypeLigneGrille& a, const TypeLigneGrille& b) override {
+    const int32_t r = TTableGrille::ComparerPourTri(a, b);
+    return Descendant ? -r : r;
+  }
+  using TTableGrille::ComparerPourTri;
+};
+
+class TPanneauSelection : public TPanneauEssai {
+ public:
+  int Notifications = 0, Blocs = 0, Suppressions = 0;
+  std::function<int32_t(const String&)> Parseur;
+  std::vector<String> Parses;
+  void SelectionChangee() override { ++Notifications; }
+  void SurRequeteSelectionBloc() override { ++Blocs; }
+  void SurSuppression() override { ++Suppressions; }
+  bool AvecSurParseur() override { return static_cast<bool>(Parseur); }
+  int32_t SurParseur(const String& s) override {
+    Parses.push_back(s);
+    return Parseur(s);
+  }
+};
+
+class GrilleSelection : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FEnv->Metriques = CreerFabriqueMetriquesFactices();
+    FEnv->PPIEcran = [] { return 96; };
+    FGrille = Creer<TOrvikListe>(&FPanneau);
+    FGrille->SetBounds(0, 0, 400, 120);
+    FGrille->AjouterColonne(std::make_unique<TColonneLigne>(u"Nom", FTable.Get(), false));
+    FGrille->AjouterColonne(std::make_unique<TColonneLigne>(u"Valeur", FTable.Get(), true));
+    FGrille->SetFixedCols(0);
+  }
+  void TearDown() override {
+    FGrille->DetacherInterfaceur();
+    delete FGrille;
+  }
+  // Rows (name, value); bound and sized.
+  void Remplir(const std::vector<std::pair<const char16_t*, int32_t>>& ALignes, bool ADescendant = false) {
+    FTable->Descendant = ADescendant;
+    FTable->DefinirChamps(u"", u"", u"", u"ValeurTri", u"Visible");
+    for (const auto& [n, v] : ALignes) FTable->Ajouter(Ligne(n, v));
+    FTable->MettreAJour();
+    auto LSource = FTable->GetInterfaceurListe();
+    if (ADescendant) LSource->SetSensTris(0x00FF);
+    FGrille->SetInterfaceur(LSource.Get());
+    FGrille->SetColCount(2);
+    FGrille->SetRowCount(FTable->GetNombreTri() + FGrille->GetFixedRows());
+  }
+  void Trier(int32_t ANumeroColonne) {
+    FCurseur.Init(1, &FPanneau, FGrille);
+    FCurseur.Affecter(ANumeroColonne, 1);
+    FPanneau.Curseurs = {&FCurseur};
+  }
+  std::vector<uint32_t> Selection() const { return FGrille->LignesSelectionnees().Items(); }
+  std::vector<TListCoord> Cellules() { return FGrille->CellulesSelectionnees(); }
+  void SetRQT(std::initializer_list<TRQTOption> AOptions) {
+    TRQTOptions o;
+    for (TRQTOption x : AOptions) o.Inclure(x);
+    FGrille->SetRQTOptions(o);
+  }
+
+  TEnvironnementGraphiqueTemporaire FEnv;
+  TPanneauSelection FPanneau;
+  TOrvikListe* FGrille = nullptr;
+  TPossede<TTableSens> FTable = NouveauPossede<TTableSens>();
+  TCurseurTri FCurseur;
+};
+
+const std::vector<std::pair<const char16_t*, int32_t>> CLignes = {{u"alpha", 10}, {u"bravo", 20}, {u"charlie", 30},
+                                                                  {u"delta", 40}, {u"écho", 50},  {u"foxtrot", 60}};
+
+TEST_F(GrilleSelection, EtatDeSelectionEtAppliquerSelectionSansLignesCachees) {
+  Remplir(CLignes);
+  FGrille->AppliquerLignesSelectionnees(std::vector<uint32_t>{0, 4, 2});
+  EXPECT_EQ(Selection(), (std::vector<uint32_t>{2, 4}));
+  EXPECT_EQ(FGrille->NombreLignesSelectionnees(), 2);
+  EXPECT_EQ(FGrille->GetLigneSelectionnee(1), 2U);
+  EXPECT_EQ(FGrille->GetLigneSelectionnee(2), 4U);
+  EXPECT_EQ(FGrille->GetLigneSelectionnee(0), 0U);
+  EXPECT_EQ(FGrille->GetLigneSelectionnee(3), 0U);
+  EXPECT_EQ(FGrille->GetCurrent().Y, 2 + FGrille->GetFixedRows() - 1) << "le dernier ajoute devient courant";
+  EXPECT_TRUE(FGrille->DeselectionnerLigne(4));
+  EXPECT_FALSE(FGrille->DeselectionnerLigne(4));
+  // A hidden row never enters the selection; the panel is told every time.
+  FGrille->SetRowHeights(3, 0);
+  const int avant = FPanneau.Notifications;
+  FGrille->AppliquerSelection(TypeEnsemble<uint32_t>{1, 3, 5});
+  EXPECT_EQ(Selection(), (std::vector<uint32_t>{1, 5}));
+  FGrille->AppliquerSelection(TypeEnsemble<uint32_t>{1, 5});
+  EXPECT_EQ(FPanneau.Notifications, avant + 2);
+  FGrille->ViderSelectionEtCourant();
+  EXPECT_TRUE(Selection().empty());
+  EXPECT_EQ(FGrille->GetCurrent().Y, FGrille->GetFixedRows() - 1);
+}
+
+// Keys from the current row, with the rows the panel refuses: the resulting
+// current row and selection (data rows). Row 3 (charlie) is never selectable.
+struct CasTouche {
+  const char* Nom;
+  int32_t Depart;  // data row selected first
+  std::vector<std::pair<int, Qt::KeyboardModifiers>> Touches;
+  std::vector<uint32_t> Selection;
+  int32_t Courante;     // data row
+  int32_t TopRow = -1;  // expected top row when >= 0
+};
+
+TEST_F(GrilleSelection, ToucheVersSelection) {
+  const std::vector<CasTouche> LCas = {
+      {"bas", 1, {{Qt::Key_Down, Qt::NoModifier}}, {2}, 2},
+      {"bas saute la ligne refusee", 2, {{Qt::Key_Down, Qt::NoModifier}}, {4}, 4},
+      {"haut saute la ligne refusee", 4, {{Qt::Key_Up, Qt::NoModifier}}, {2}, 2},
+      {"haut en premiere ligne ne bouge pas", 1, {{Qt::Key_Up, Qt::NoModifier}}, {1}, 1},
+      {"fin", 1, {{Qt::Key_End, Qt::NoModifier}}, {6}, 6},
+      {"debut", 5, {{Qt::Key_Home, Qt::NoModifier}}, {1}, 1},
+      {"shift bas etend sans la refusee",
+       2,
+       {{Qt::Key_Down, Qt::ShiftModifier}, {Qt::Key_Down, Qt::ShiftModifier}},
+       {2, 4, 5},
+       5},
+      {"shift haut depuis le pivot", 5, {{Qt::Key_Up, Qt::ShiftModifier}}, {4, 5}, 4},
+      {"ctrl fin", 1, {{Qt::Key_End, Qt::ControlModifier}}, {6}, 6},
+      {"ctrl bas defile sans bouger", 1, {{Qt::Key_Down, Qt::ControlModifier}}, {1}, 1, 2},
+      {"page bas", 1, {{Qt::Key_PageDown, Qt::NoModifier}}, {6}, 6},
+  };
+  Remplir(CLignes);
+  FPanneau.Selectionnable = [this](int32_t r) { return r != 3 + FGrille->GetFixedRows() - 1; };
+  for (const CasTouche& c : LCas) {
+    SCOPED_TRACE(c.Nom);
+    FGrille->SetTopRow(FGrille->GetFixedRows());
+    FGrille->SelectionnerLigneUnique({0, c.Depart + FGrille->GetFixedRows() - 1});
+    for (const auto& [k, m] : c.Touches) Touche(FGrille, k, m);
+    EXPECT_EQ(Selection(), c.Selection);
+    EXPECT_EQ(FGrille->GetCurrent().Y - FGrille->GetFixedRows() + 1, c.Courante);
+    if (c.TopRow >= 0) {
+      EXPECT_EQ(FGrille->GetTopRow(), c.TopRow);
+    }
+  }
+}
+
+TEST_F(GrilleSelection, PremiereLigneRefuseeEtSansSelection) {
+  Remplir(CLignes);
+  FPanneau.Selectionnable = [this](int32_t r) { return r != FGrille->GetFixedRows(); };
+  FGrille->SelectionnerLigneUnique({0, FGrille->GetFixedRows() + 1});
+  Touche(FGrille, Qt::Key_Up);
+  EXPECT_EQ(FGrille->GetCurrent().Y, FGrille->GetFixedRows() + 1);
+  EXPECT_EQ(Selection(), (std::vector<uint32_t>{2}));
+  FPanneau.Selectionnable = nullptr;
+  FGrille->ViderSelection();
+  SetRQT({SansSelection});
+  const TListCoord LAvant = FGrille->GetCurrent();
+  Touche(FGrille, Qt::Key_Down);
+  Touche(FGrille, Qt::Key_End);
+  EXPECT_TRUE(Selection().empty());
+  EXPECT_EQ(FGrille->GetCurrent(), LAvant);
+  EXPECT_FALSE(FGrille->PeutSelectionner({0, 2}, true));
+}
+
+TEST_F(GrilleSelection, PlageDepuisLePivotRemplaceLaSelection) {
+  Remplir(CLignes);
+  const int32_t f = FGrille->GetFixedRows() - 1;
+  FGrille->SelectionnerLigneUnique({0, 5 + f});
+  FGrille->SelectionnerPlage({0, 3 + f});
+  EXPECT_EQ(Selection(), (std::vector<uint32_t>{3, 4, 5}));
+  EXPECT_EQ(FGrille->GetLignePivot(), 5U) << "le plus petit selectionne devient le pivot";
+  FGrille->SelectionnerPlage({0, 6 + f});
+  EXPECT_EQ(Selection(), (std::vector<uint32_t>{5, 6}));
+  EXPECT_EQ(FPanneau.Blocs, 2);
+  FGrille->SelectionnerPlage({0, 6 + f});
+  EXPECT_EQ(FPanneau.Blocs, 2) << "meme ensemble: pas de requete";
+}
+
+TEST_F(GrilleSelection, BlocDeCellulesDepuisLOrigineVersLaCible) {
+  Remplir(CLignes);
+  TListOptions o = FGrille->GetOptions();
+  o.Inclure(goCellSelect);
+  FGrille->SetOptions(o);
+  FGrille->SelectionnerCellule({1, 4});
+  EXPECT_EQ(Cellules(), (std::vector<TListCoord>{{1, 4}}));
+  FGrille->SelectionnerBlocCellules({1, 4}, {0, 2});
+  EXPECT_EQ(Cellules(), (std::vector<TListCoord>{{1, 4}, {1, 3}, {1, 2}, {0, 4}, {0, 3}, {0, 2}}));
+  // Shift+Right from the block's origin: the block follows the key.
+  FGrille->SelectionnerCellule({0, 1});
+  Touche(FGrille, Qt::Key_Right, Qt::ShiftModifier);
+  EXPECT_EQ(Cellules(), (std::vector<TListCoord>{{0, 1}, {1, 1}}));
+  Touche(FGrille, Qt::Key_Down);
+  EXPECT_EQ(Cellules(), (std::vector<TListCoord>{{1, 2}}));
+  FGrille->SelectionnerBlocCellules({-1, 2}, {1, 1});
+  EXPECT_EQ(Cellules(), (std::vector<TListCoord>{{1, 2}}));
+}
+
+TEST_F(GrilleSelection, SuppressionDemandeeParLaToucheSuppr) {
+  Remplir(CLignes);
+  FGrille->SelectionnerLigneUnique({0, 2});
+  Touche(FGrille, Qt::Key_Delete);
+  EXPECT_EQ(FPanneau.Suppressions, 0) << "sans AvecSuppression";
+  SetRQT({AvecMultiSelec, AvecSuppression});
+  Touche(FGrille, Qt::Key_Delete);
+  EXPECT_EQ(FPanneau.Suppressions, 1);
+  EXPECT_EQ(Selection(), (std::vector<uint32_t>{2})) << "la touche ne deplace rien";
+}
+
+// The type-ahead's scan over cached cells, by column kind.
+struct CasRecherche {
+  const char* Nom;
+  TypeDrawCell Type;
+  std::vector<TypeInfosCell> Cellules;  // index 0: the title row
+  const char16_t* Tape;
+  int32_t Ligne;
+  TypeMethodeParseur Methode;
+};
+
+TypeInfosCell T(const char16_t* s) { return TypeInfosCell::CreateStd(s, taLeftJustify, u""); }
+TypeInfosCell N(double v) { return TypeInfosCell::CreateNombre(v, 0); }
+TypeInfosCell D(int a, int m, int j) { return TypeInfosCell::CreateDate(EncoderDate(a, m, j), {}); }
+
+TEST(RechercheListe, CandidatsParTypeDeColonne) {
+  const std::vector<CasRecherche> LCas = {
+      {"texte commence par", dwTexte, {T(u""), T(u"Alpha"), T(u"Bravo"), T(u"Brume")}, u"b", 2, apStartsWith},
+      {"texte plus profond", dwTexte, {T(u""), T(u"Alpha"), T(u"Bravo"), T(u"Brume")}, u"brz", 3, apOrd},
+      {"texte le plus proche", dwTexte, {T(u""), T(u"cb"), T(u"cz"), T(u"d")}, u"ca", 1, apOrd},
+      {"texte sans accents", dwTexte, {T(u""), T(u"Delta"), T(u"Écho")}, u"ech", 2, apStartsWith},
+      {"nombre egal", dwNombre, {T(u""), N(10), N(20), N(30)}, u"20", 2, apValeur},
+      {"nombre au-dessus", dwNombre, {T(u""), N(10), N(20), N(30)}, u"25", 3, apValeurPresque},
+      {"nombre au-dela du dernier", dwNombre, {T(u""), N(10), N(20), N(30)}, u"99", 3, apPire},
+      {"date egale", dwDate, {T(u""), D(2024, 1, 5), D(2024, 3, 1)}, u"01/03/2024", 2, apValeur},
+      {"date au-dessus", dwDate, {T(u""), D(2024, 1, 5), D(2024, 3, 1)}, u"10/01/2024", 2, apValeurPresque},
+      {"date sans annee", dwDate, {T(u""), D(2024, 1, 5), D(2024, 3, 1)}, u"05/01", 1, apValeur},
+  };
+  for (const CasRecherche& c : LCas) {
+    SCOPED_TRACE(c.Nom);
+    const int32_t n = static_cast<int32_t>(c.Cellules.size());
+    const TMatchParse m = TOrvikListe::ChercherCorrespondance(c.Cellules, c.Type, 1, n - 1, c.Tape, n);
+    EXPECT_EQ(m.Index, c.Ligne);
+    EXPECT_EQ(m.Methode, c.Methode);
+  }
+}
+
+TEST_F(GrilleSelection, RechercheAuClavierAscendanteEtDescendante) {
+  for (const bool LDescendant : {false, true}) {
+    SCOPED_TRACE(LDescendant ? "descendant" : "ascendant");
+    if (LDescendant) {
+      TearDown();
+      FTable = NouveauPossede<TTableSens>();
+      SetUp();
+    }
+    Remplir(CLignes, LDescendant);
+    Trier(1);
+    const auto Nom = [this] {
+      uint32_t n = 0;
+      return FGrille->ArticleDeLigne(FGrille->GetCurrent().Y, n) ? FTable->Contenu(n)->Nom : String(u"?");
+    };
+    Taper(FGrille, u"c");
+    EXPECT_EQ(Nom(), u"charlie");
+    EXPECT_EQ(FGrille->TexteRecherche(), u"c");
+    EXPECT_TRUE(FGrille->MinuterieActive(4));
+    Taper(FGrille, u"x");  // "cx": no text begins so; the nearest at the deepest position
+    EXPECT_EQ(Nom(), u"charlie");
+    Touche(FGrille, Qt::Key_Backspace, Qt::NoModifier, QString(QChar(8)));
+    EXPECT_EQ(FGrille->TexteRecherche(), u"c");
+    Touche(FGrille, Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+    EXPECT_TRUE(FGrille->TexteRecherche().empty());
+    EXPECT_FALSE(FGrille->MinuterieActive(4));
+    Taper(FGrille, u"e");
+    EXPECT_EQ(Nom(), u"écho") << "sans accents";
+    EXPECT_EQ(Selection().size(), 1U);
+    Touche(FGrille, Qt::Key_Down);
+    EXPECT_TRUE(FGrille->TexteRecherche().empty()) << "un deplacement finit la recherche";
+    // The number column searches values.
+    FGrille->ViderSelection();
+    FCurseur.Affecter(2, 1);
+    FGrille->SetRowCount(FGrille->GetRowCount() + 1);  // a size change empties the cache
+    FGrille->SetRowCount(FGrille->GetRowCount() - 1);
+    Taper(FGrille, u"35");
+    EXPECT_EQ(Nom(), u"delta");
+    FGrille->FinRecherche();
+  }
+}
+
+TEST_F(GrilleSelection, ParseurDuProprietaireAvantLaRechercheDeLaGrille) {
+  Remplir(CLignes);
+  FPanneau.Parseur = [](const String& s) { return s == u"z" ? 2 : -1; };
+  Taper(FGrille, u"z");
+  EXPECT_EQ(Selection(), (std::vector<uint32_t>{2})) << "sans curseur de tri";
+  EXPECT_EQ(FGrille->EtatRecherche(), 2);
+  FGrille->FinRecherche();
+  Trier(1);
+  Taper(FGrille, u"d");
+  EXPECT_EQ(Selection(), (std::vector<uint32_t>{4})) << "le parseur n'a rien: la grille cherche";
+  EXPECT_EQ(FPanneau.Parses, (std::vector<String>{u"z", u"d"}));
+  FGrille->FinRecherche();
+  OptionsLibrairies().ForcerParseurListeAutomatique = true;
+  Taper(FGrille, u"z");
+  OptionsLibrairies().ForcerParseurListeAutomatique = false;
+  EXPECT_EQ(FPanneau.Parses.size(), 2U) << "parseur force de la grille";
+}
+
+TEST_F(GrilleSelection, EntreeEtCtrlNeCherchentPas) {
+  Remplir(CLignes);
+  Trier(1);
+  Touche(FGrille, Qt::Key_B, Qt::ControlModifier, QString::fromUtf16(u"b"));
+  EXPECT_TRUE(FGrille->TexteRecherche().empty());
+  Taper(FGrille, u"b");
+  EXPECT_EQ(FGrille->TexteRecherche(), u"b");
+  Touche(FGrille, Qt::Key_Return, Qt::NoModifier, QString::fromUtf16(u"\r"));
+  EXPECT_TRUE(FGrille->TexteRecherche().empty());
+}
+
+}  // namespace
