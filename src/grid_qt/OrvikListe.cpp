@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/SortieDePortee.h"
+#include "controls/DragControlOrvik.h"
 #include "controls/RoutinesFiches.h"
 #include "drawing/CouleursControles.h"
 #include "drawing/Graphiques.h"
@@ -454,6 +455,10 @@ void TOrvikListe::ExecuterMinuterie(int32_t AId) {
   if (AId == 4) {
     ArreterMinuterie(AId);
     FinRecherche();
+  } else if (AId == 3) {
+    DefilerPendantDrag();
+  } else if (AId == 1) {
+    FinSurvol();
   }
 }
 

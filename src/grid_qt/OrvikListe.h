@@ -38,7 +38,11 @@
 #include "grid_qt/InfoColonne.h"
 #include "grid_qt/ProprietaireListe.h"
 
+class QContextMenuEvent;
 class QKeyEvent;
+class QPaintEvent;
+class TKVPopupMenu;
+class TDragControlOrvik;
 class QWheelEvent;
 class TBitmap;
 class TCanvasExportCSV;
@@ -361,6 +365,63 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
   static TMatchParse ChercherCorrespondance(const std::vector<TypeInfosCell>& ACellules, TypeDrawCell AType,
                                             int32_t APremiere, int32_t ADerniere, const String& ATexte,
                                             int32_t ARowCount);
+  // --- Mouse (SourisListe.cpp)
+  // 0 normal, 1 row sizing, 2 column sizing, 3 row moving, 4 column moving.
+  uint8_t GetEtatGrille() const noexcept { return FEtatGrille; }
+  void CalcSizingState(int32_t X, int32_t Y, uint8_t& AState, int32_t& AIndex, int32_t& APos, int32_t& AOfs);
+  bool FinAppui(int32_t X, int32_t Y);
+  void EffacerPointAppui();
+  bool PointAppuiDefini() const;
+  bool EcartX(int32_t X) const;
+  bool EcartY(int32_t Y) const;
+  bool DansBoiteClic(int32_t X, int32_t Y) const;
+  void ClicTitre(const String& ANomColonne, int32_t X, int32_t Y);
+  virtual void ColumnMoved(int32_t AFrom, int32_t ATo);
+  virtual void RowMoved(int32_t AFrom, int32_t ATo);
+  virtual void NotifierDragDrop(TDragControlOrvik* ADrag, TDropTargetInfo AKind);
+  // A drag of rows in progress (nil: none); the scroll of a tick of its timer.
+  TDragControlOrvik* DragEnCours() const noexcept { return FDragObject.get(); }
+  void DefilerPendantDrag();
+  const TListCoord& CelluleOrigine() const noexcept { return FCelluleOrigine; }
+  const TListCoord& CelluleCible() const noexcept { return FCelluleCible; }
+  // The hint under a client point (the draw hints of the last paint, then the cell's).
+  bool DonnerBulle(TPoint APosition, String& ABulle, TypeParametresBulle& AParametres) override;
+  String HintSousPoint(TPoint P);
+  String HintCelluleSous(TPoint P);
+  // The grid's context menu (nil: none) and its showing at a screen point ((-1, -1): from the keyboard).
+  void SetPopupMenu(TKVPopupMenu* AMenu) noexcept { FPopupMenu = AMenu; }
+  bool AfficherMenuContextuel(TPoint APoint, TKVPopupMenu* AMenu);
+  // The in-cell primitive under a client point whose target's bit is in ACibles.
+  TDrawControl* ControleDessinEnXY(int32_t X, int32_t Y, uint8_t ACibles, bool AInclureDesactives);
+  // "mailto:" and the address percent-encoded; empty for anything but one plain address.
+  static String LienMail(const String& AAdresse);
+  // Track the drop position on every move over the same cell.
+  void SetSuiviPositionDepot(bool AValue) noexcept { FSuiviPositionDepot = AValue; }
+  // --- Hover (SurvolListe.cpp)
+  void SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y);
+  // The picture is painted again at the next paint (hides TControl's: a paint that only
+  // shows overlays presents the picture as it is).
+  void Invalidate();
+  // An overlay over the picture until the next presentation: only its zone is updated.
+  void AjouterSurcouche(const TRect& AZone, std::function<void(TCanvas&)> ADessin);
+  void EffacerSurcouches();
+  void MarquerSurcouches();
+  // Clears the hover state (flags, highlighted rectangle, hovered cell, timer 1).
+  void DebutPeinture();
+  uint8_t DrapeauxSurvol() const noexcept { return FDrapeauxSurvol; }
+  const TListCoord& CelluleSurvolee() const noexcept { return FCelluleSurvolee; }
+  // Paints of the picture and paint events (presentations included) since creation.
+  int32_t NombrePeintures() const noexcept { return FNombrePeintures; }
+  int32_t NombrePresentations() const noexcept { return FNombrePresentations; }
+  int32_t NombreSurcouches() const noexcept { return static_cast<int32_t>(FSurcouches.size()); }
+  // Draws over the column sizing band (Sender, canvas, column, band).
+  std::function<void(TOrvikListe*, TCanvas&, int32_t, const TRect&)> FSurDessinerDimensionnement;
+  // While the grid holds child controls of its own, the hover is suspended.
+  void SetHebergeControles(bool AValue) noexcept { FHebergeControles = AValue; }
+  // --- Editing walks (EditionListe.cpp)
+  bool EditerCellules(const TListCoord& ACoord);
+  void EditerLigneCreation(int32_t ACol);
+
   // The state of the mouse gesture: 4 creation line, 8 deletion drag possible, 16 editing walk, 64 row drag.
   uint8_t GetEtatSouris() const noexcept { return FEtatSouris; }
   void SetEtatSouris(uint8_t AValue) noexcept { FEtatSouris = AValue; }
@@ -618,6 +679,12 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
 
  protected:
   void EffacerFond(TCanvas& ACanvas) override;
+  void MouseDown(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) override;
+  void MouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) override;
+  void MouseMove(TShiftState AShift, int32_t X, int32_t Y) override;
+  void contextMenuEvent(QContextMenuEvent* AEvenement) override;
+  void paintEvent(QPaintEvent* AEvenement) override;
+  void SourisSortie() override;
   void keyPressEvent(QKeyEvent* AEvenement) override;
   void keyReleaseEvent(QKeyEvent* AEvenement) override;
 
@@ -709,6 +776,47 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
   TListCoord PremiereCelluleSelection() const;
   // The selection test; ADemander: an ordinary row is submitted to the panel.
   bool TesterSelection(const TListCoord& ACoord, bool AExclureFixes, bool ADemander);
+  // Mouse.
+  uint8_t FEtatGrille = 0;
+  uint8_t FEtatCurseur = 0;
+  int32_t FSizingIndex = -1, FSizingPos = 0, FSizingOfs = 0;
+  int32_t FMoveIndex = -1, FMovePos = -1;
+  TRect FRectDeplacement;
+  bool FDeplacementAmorce = false, FDimensionnementAmorce = false;
+  TPoint FPointAppui{-1, -1};
+  bool FIgnorerMouseUp = false;
+  bool FDragDemarre = false, FDragEnAttente = false, FSuiviPositionDepot = false;
+  std::unique_ptr<TDragControlOrvik> FDragObject;
+  TListCoord FCelluleOrigine{-1, -1}, FCelluleCible{-1, -1};
+  TPoint FPointDrag{-1, -1};
+  TKVPopupMenu* FPopupMenu = nullptr;
+  String FLienSurvole;
+  TListCoord FCelluleSurvolee{-1, -1};
+  int32_t BoiteClic() const;
+  bool ActionEditionPermise(const TListCoord& C, TShiftState AShift);
+  void SelectionSouris(const TListCoord& C, TShiftState AShift);
+  bool PeutDeplacerColonne(int32_t AOrigine, int32_t ACible);
+  void SurvolLiens(int32_t X, int32_t Y);
+  void AppliquerCurseurSizing(int32_t X, int32_t Y);
+  void TerminerDeplacement();
+  void DemarrerDragLignes(int32_t X, int32_t Y);
+  void SuivreDrag(int32_t X, int32_t Y);
+  void TerminerDrag(int32_t X, int32_t Y);
+  // Overlays and hover (SurvolListe.cpp).
+  std::vector<std::function<void(TCanvas&)>> FSurcouches;
+  TRect FZoneSurcouches;
+  bool FImageSale = true;
+  bool FPresentationEnCours = false;
+  int32_t FNombrePeintures = 0, FNombrePresentations = 0;
+  uint8_t FDrapeauxSurvol = 0;
+  TRect FRectSurvol;
+  TDrawControl* FControleSurvole = nullptr;
+  bool FHebergeControles = false;
+  void DemanderPresentation(const TRect& AZone);
+  void FinSurvol();
+  void TeinterRect(TCanvas& C, const TRect& R);
+  void DessinerRetourDimensionnement();
+  void DessinerRetourDeplacement();
   // Left and Right in a tree: collapse or expand the total line, else go to the parent or the first child.
   void MouvementArborescent(TListCoord& T, bool ADroite);
   // Export.

@@ -21,9 +21,18 @@
 void TOrvikListe::EffacerFond(TCanvas&) {}
 
 void TOrvikListe::Paint() {
+  ++FNombrePresentations;
+  if (FPresentationEnCours) {
+    PresenterImage();
+    return;
+  }
+  ++FNombrePeintures;
+  FImageSale = false;
   // A new paint ends the hover state (its timer included).
   FSurcouchesDessinees = false;
-  ArreterMinuterie(1);
+  FSurcouches.clear();
+  FZoneSurcouches = TRect();
+  DebutPeinture();
   try {
     if (!DeclencherEtapeDessin(0)) {
       PeindreGrille();
@@ -743,15 +752,15 @@ void TOrvikListe::RafraichirSurcouches() {
 }
 
 void TOrvikListe::PresenterImage() {
-  FSurcouchesDessinees = false;
   TCanvas& LEcran = Canvas();
   if (LEcran.Peintre() == nullptr) {
-    // Qt draws a widget in its paint event only: the picture is shown there.
-    Invalidate();
+    // Qt draws a widget in its paint event only: the overlays go, their zone is shown again.
+    EffacerSurcouches();
     return;
   }
   LEcran.Draw(0, 0, *FBitmap);
   DessinerCadreRecherche(LEcran);
+  for (const std::function<void(TCanvas&)>& s : FSurcouches) s(LEcran);
 }
 
 void TOrvikListe::DessinerCadreRecherche(TCanvas& C) {

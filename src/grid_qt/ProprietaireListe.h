@@ -72,6 +72,38 @@ class TProprietaireListe {
   virtual bool AvecSurParseur() { return false; }
   virtual int32_t SurParseur(const String&) { return -1; }
 
+  // --- Mouse (the panel's mouse events and the screen's questions)
+  virtual void SurAvantMouseDown(TMouseButton, TShiftState, int32_t, int32_t) {}
+  virtual void SurMouseDown(TMouseButton, TShiftState, int32_t, int32_t) {}
+  virtual void SurMouseUp(TMouseButton, TShiftState, int32_t, int32_t) {}
+  virtual void SurMouseMove(TShiftState, int32_t, int32_t) {}
+  // Whether the column at display index AOrigine may move to ACible.
+  virtual bool SurAutoriserDeplacementColonne(int32_t /*AOrigine*/, int32_t /*ACible*/) { return true; }
+  virtual void SurColumnMoved(int32_t, int32_t) {}
+  virtual void SurRowMoved(int32_t, int32_t) {}
+  // A total line's button (its article, the button, its rectangle).
+  virtual bool AvecSurBoutonCumulClick() { return false; }
+  virtual void SurBoutonCumulClick(uint32_t, TypeBoutonCumul, const TRect&) {}
+  virtual bool AvecSurBoutonCumulHint() { return false; }
+  virtual String SurBoutonCumulHint(uint32_t, TypeBoutonCumul) { return String(); }
+  // Before a hovered link opens (AExecuter false: it does not).
+  virtual void SurHtmlBeforeBrowse(const TListCoord&, const String& /*AUrl*/, bool& /*AExecuter*/) {}
+  // A title was clicked: the panel records the column's number (-1 unknown).
+  virtual void SetColonneCliquee(int32_t) {}
+  // The sort cursor's direction flips and the list is sorted again.
+  virtual void InverserCurseurTri(TCurseurTri*) {}
+  // With two cursors a title click opens the sort menu at a screen point.
+  virtual void OuvrirMenuTri(TPoint) {}
+  // The panel's hint of a cell; false: the grid's own.
+  virtual bool HintCelluleListe(int32_t, int32_t, String&) { return false; }
+  // Before the context menu shows (AGere true: the panel showed its own).
+  virtual void SurContextPopup(TPoint, bool& /*AGere*/) {}
+  // Drags of rows: the caption, the veto, the feedback and the drop.
+  virtual String SurDragTitle(const TListCoord&) { return String(); }
+  virtual bool SurDragCreate(const TListCoord&, TDragControlOrvik*) { return true; }
+  virtual void SurDragInfos(TDragControlOrvik*, TDragState, const TListCoord&, const TListCoord&) {}
+  virtual void SurDropInfos(TDragControlOrvik*, TDropTargetInfo, const TListCoord&, const TListCoord&) {}
+
   // --- Questions
   virtual bool SelectCell(int32_t, int32_t) { return true; }
   // Whether the data row of grid row ARow may be selected.
@@ -130,6 +162,10 @@ class TProprietaireListe {
   virtual void ApresPeinture() {}
   // The selection marks of a row in the fixed column; an empty rectangle back stops every mark.
   virtual void SurSelectCustomRect(int32_t, int32_t, TypeCellSelectKind, TypeSelectRectDrawing, TRect&) {}
+  // Whether the panel has a handler for the selection marks (the hover asks it only then).
+  virtual bool AvecSurSelectCustomRect() { return false; }
+  // The kind of selection the hover shows over a cell.
+  virtual void SurSelectKind(int32_t, int32_t, TypeCellSelectKind&) {}
 
   // --- Export
   // The export's per-cell question on a data row (ARow from 0).

@@ -19,6 +19,7 @@ namespace {
 
 constexpr int32_t CMinuterieRecherche = 4;
 constexpr size_t CLongueurMaxRecherche = 20;
+constexpr uint16_t CToucheControle = 17;  // the virtual key of Ctrl
 
 bool EstNumerique(TypeDrawCell AType) {
   return AType == dwNombre || AType == dwTime || AType == dwDuree || AType == dwValTexte;
@@ -298,12 +299,20 @@ void TOrvikListe::keyPressEvent(QKeyEvent* AEvenement) {
 }
 
 void TOrvikListe::keyReleaseEvent(QKeyEvent* AEvenement) {
-  if (uint16_t LTouche = ToucheVirtuelleDepuisQt(AEvenement->key()); LTouche != 0)
-    KeyUp(LTouche, EtatShiftDepuisQt(AEvenement->modifiers()));
+  uint16_t LTouche = ToucheVirtuelleDepuisQt(AEvenement->key());
+  if (AEvenement->key() == Qt::Key_Control) LTouche = CToucheControle;
+  if (LTouche != 0) KeyUp(LTouche, EtatShiftDepuisQt(AEvenement->modifiers()));
   TWinControl::keyReleaseEvent(AEvenement);
 }
 
-void TOrvikListe::KeyUp(uint16_t& Key, TShiftState Shift) { FListe->KeyUp(Key, Shift); }
+void TOrvikListe::KeyUp(uint16_t& Key, TShiftState Shift) {
+  // Releasing Ctrl removes the crosshair at once.
+  if ((FDrapeauxSurvol & 8) != 0) {
+    FDrapeauxSurvol = static_cast<uint8_t>(FDrapeauxSurvol & ~8U);
+    PresenterImage();
+  }
+  FListe->KeyUp(Key, Shift);
+}
 
 void TOrvikListe::KeyDown(uint16_t& Key, TShiftState Shift) {
   if (OnKeyDown) OnKeyDown(this, Key, Shift);

@@ -6,9 +6,31 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "SupportGrille.h"
 #include "grid_qt/OrvikListe.h"
 
 namespace grille_essai {
+
+// A column whose cells a function describes from the row.
+class TColonneLigneEssai : public TInfoColonne {
+ public:
+  using TCellule = std::function<TypeInfosCell(const TypeLigneGrille&)>;
+  TColonneLigneEssai(const String& ANom, TTableGrille* ATable, TCellule ACellule)
+      : TInfoColonne(ANom, ANom, ANom, 60, u"", false, nullptr), FTable(ATable), FCellule(std::move(ACellule)) {}
+  bool GetInfosCell(uint32_t ANumero, TListRQTDrawState&, TypeInfosCell& AInfos) override {
+    AInfos = FCellule(*FTable->Contenu(ANumero));
+    return true;
+  }
+
+ private:
+  TTableGrille* FTable;
+  TCellule FCellule;
+};
+
+// The row's name as a text cell.
+inline TypeInfosCell CelluleNom(const TypeLigneGrille& l) {
+  return TypeInfosCell::CreateStd(l.Nom, taLeftJustify, u"");
+}
 
 inline void Touche(QWidget* W, int AKey, Qt::KeyboardModifiers AMods = Qt::NoModifier, const QString& ATexte = {}) {
   QKeyEvent LAppui(QEvent::KeyPress, AKey, AMods, ATexte);

@@ -16,22 +16,6 @@ using namespace grille_essai;
 
 namespace {
 
-// A column reading the row's name (text) or value (number).
-class TColonneLigne : public TInfoColonne {
- public:
-  TColonneLigne(const String& ANom, TTableGrille* ATable, bool ANombre)
-      : TInfoColonne(ANom, ANom, ANom, 60, u"", false, nullptr), FTable(ATable), FNombre(ANombre) {}
-  bool GetInfosCell(uint32_t ANumero, TListRQTDrawState&, TypeInfosCell& AInfos) override {
-    const TypeLigneGrille& l = *FTable->Contenu(ANumero);
-    AInfos = FNombre ? TypeInfosCell::CreateNombre(l.Valeur, 0) : TypeInfosCell::CreateStd(l.Nom, taLeftJustify, u"");
-    return true;
-  }
-
- private:
-  TTableGrille* FTable;
-  bool FNombre;
-};
-
 // Sorted by value descending when told.
 class TTableSens : public TTableGrille {
  public:
@@ -65,8 +49,9 @@ class GrilleSelection : public ::testing::Test {
     FEnv->PPIEcran = [] { return 96; };
     FGrille = Creer<TOrvikListe>(&FPanneau);
     FGrille->SetBounds(0, 0, 400, 120);
-    FGrille->AjouterColonne(std::make_unique<TColonneLigne>(u"Nom", FTable.Get(), false));
-    FGrille->AjouterColonne(std::make_unique<TColonneLigne>(u"Valeur", FTable.Get(), true));
+    FGrille->AjouterColonne(std::make_unique<TColonneLigneEssai>(u"Nom", FTable.Get(), CelluleNom));
+    FGrille->AjouterColonne(std::make_unique<TColonneLigneEssai>(
+        u"Valeur", FTable.Get(), [](const TypeLigneGrille& l) { return TypeInfosCell::CreateNombre(l.Valeur, 0); }));
     FGrille->SetFixedCols(0);
   }
   void TearDown() override {

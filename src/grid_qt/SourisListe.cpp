@@ -1,0 +1,754 @@
+// The grid under the mouse: presses that select, start a sizing, a move or a
+// drag of rows; releases that end them, expand total lines, press their
+// buttons, open links and sort by a title; the hints and the context menu.
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QTimer>
+#include <cmath>
+
+#include "base/SortieDePortee.h"
+#include "controls/DragControlOrvik.h"
+#include "controls/OuvreurLiens.h"
+#include "controls/PopupMenu.h"
+#include "controls/RoutinesFiches.h"
+#include "drawing/PontQt.h"
+#include "grid_qt/CurseurTri.h"
+#include "grid_qt/OrvikListe.h"
+#include "html/HtmlDocument.h"
+#include "html/HtmlInLine.h"
+
+namespace {
+
+constexpr int32_t CMinuterieDefilementDrag = 3;
+constexpr int32_t CDelaiDefilementDrag = 250;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Press point
+
+// The system's double-click box: 4 pixels at 96 DPI.
+int32_t TOrvikListe::BoiteClic() const {
+  return std::max(1, static_cast<int32_t>(std::lround(4.0 * GetCurrentPPI() / 96.0)));
+}
+void TOrvikListe::EffacerPointAppui() { FPointAppui = TPoint{-1, -1}; }
+bool TOrvikListe::PointAppuiDefini() const { return FPointAppui.X != -1 || FPointAppui.Y != -1; }
+bool TOrvikListe::EcartX(int32_t X) const { return std::abs(FPointAppui.X - X) >= BoiteClic(); }
+bool TOrvikListe::EcartY(int32_t Y) const { return std::abs(FPointAppui.Y - Y) >= BoiteClic(); }
+bool TOrvikListe::DansBoiteClic(int32_t X, int32_t Y) const { return PointAppuiDefini() && !EcartX(X) && !EcartY(Y); }
+
+bool TOrvikListe::FinAppui(int32_t X, int32_t Y) {
+  FDeplacementAmorce = false;
+  FDimensionnementAmorce = false;
+  if (FEnEdition) {
+    DonnerFocusSiPossible(this);
+    return false;
+  }
+  FinRecherche();
+  FPointAppui = TPoint{X, Y};
+  DonnerFocusSiPossible(this);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Sizing zones
+
+void TOrvikListe::CalcSizingState(int32_t X, int32_t Y, uint8_t& AState, int32_t& AIndex, int32_t& APos,
+                                  int32_t& AOfs) {
+  AState = 0;
+  AIndex = -1;
+  APos = 0;
+  AOfs = 0;
+  if (!FOptions.Contient(goRowSizing) && !FOptions.Contient(goColSizing)) return;
+  TDrawInfoListe D;
+  CalcDrawInfo(D);
+  const int32_t LBasTitres = FRQTOptions.Contient(AvecCreation) && FFixedRows > 0
+                                 ? PositionLigne(FFixedRows - 1, D, false)
+                                 : D.VertFixedBoundary;
+  if (FOptions.Contient(goColSizing) && X > 0 && X < D.HorzLimit && Y < LBasTitres) {
+    const int32_t LLigne = D.HorzLineWidth;
+    const int32_t LPortee = std::max(LLigne, 10);
+    const int32_t LRecul = LLigne <= 9 ? (10 - LLigne) / 2 : 0;
+    const bool LScrollable = X >= D.HorzFixedBoundary;
+    int32_t LBord = LScrollable ? D.HorzFixedBoundary : 0;
+    const int32_t LDebut = LScrollable ? FTopLeft.X : 0, LFin = LScrollable ? FColCount - 1 : FTopLeft.X - 1;
+    for (int32_t c = LDebut; c <= LFin && c < FColCount; ++c) {
+      if (!LScrollable && c >= FFixedCols && c < FTopLeft.X) break;
+      LBord += GetColWidths(c) + LLigne;
+      bool LDedans;
+      bool LFinScan = false;
+      if (LBord > D.HorzLimit) {
+        LDedans = X >= D.HorzLimit - LRecul && X <= D.HorzLimit;
+        LFinScan = true;
+      } else {
+        LDedans = X >= LBord - LRecul && X < LBord - LRecul + LPortee;
+      }
+      if (LDedans) {
+        if (FListe->SurAutoriserChangerTailleColonne(c, true)) {
+          AState = 2;
+          APos = LBord;
+          AOfs = LBord - X;
+          AIndex = c;
+        }
+        return;
+      }
+      if (LFinScan) break;
+    }
+  }
+  if (AState == 0 && FOptions.Contient(goRowSizing) && Y > D.VertFixedBoundary && X < D.HorzFixedBoundary) {
+    const int32_t LLigne = D.VertLineWidth;
+    const int32_t LPortee = std::max(LLigne, 7);
+    const int32_t LRecul = LLigne <= 6 ? (7 - LLigne) / 2 : 0;
+    int32_t LBord = D.VertFixedBoundary;
+    for (int32_t r = FTopLeft.Y; r < FRowCount; ++r) {
+      const int32_t h = GetRowHeights(r);
+      LBord += h > 0 ? h + LLigne : 0;
+      if (LBord > D.VertExtent + LPortee) break;
+      if (h > 0 && Y >= LBord - LRecul && Y < LBord - LRecul + LPortee) {
+        AState = 1;
+        APos = LBord;
+        AOfs = LBord - Y;
+        AIndex = r;
+        return;
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Mouse press
+
+void TOrvikListe::MouseDown(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) {
+  const bool LDouble = AShift.Contains(TShiftStateItem::ssDouble);
+  if (FEtatCurseur < 1 || FEtatCurseur > 4) {
+    if (TDrawControl* P = ControleDessinEnXY(X, Y, 3, false); P != nullptr) {
+      if (AButton == mbLeft) P->MouseDown(X, Y);
+      FinAppui(X, Y);
+      return;
+    }
+  }
+  if (FListe->BarreRechercheVisible() && FListe->TexteBarreRecherche().empty()) {
+    FListe->FermerBarreRecherche(true);
+    return;
+  }
+  FListe->SurAvantMouseDown(AButton, AShift, X, Y);
+  if (!FinAppui(X, Y)) return;
+  FEtatSouris = 0;
+  const auto LFin = [&] {
+    DonnerFocusSiPossible(this);
+    SansLever("OnMouseDown", [&] { FListe->SurMouseDown(AButton, AShift, X, Y); });
+    FCelluleSurvolee = TListCoord{-1, -1};
+  };
+  if (AButton == mbLeft) {
+    if (!LDouble) {
+      CalcSizingState(X, Y, FEtatGrille, FSizingIndex, FSizingPos, FSizingOfs);
+      if (FEtatGrille != 0) {
+        FEtatCurseur = FEtatGrille;
+        return LFin();
+      }
+    } else if (FEtatCurseur == 2 && FSizingIndex >= 0) {
+      // A double click on a column edge fits the column to its content (posted, as the edge's release follows).
+      FIgnorerMouseUp = true;
+      const int32_t LColonne = FSizingIndex;
+      QTimer::singleShot(0, this, [this, LColonne] { CalculerLargeurOptimale(LColonne, true); });
+      return;
+    }
+    TDrawInfoListe D;
+    CalcDrawInfo(D);
+    const TListCoord C = MouseCoord(X, Y);
+    if (C.X < 0 || C.Y < 0 || Y >= D.VertGridBoundary) return LFin();
+    if (FColonneCoche && C.X == 0 && C.Y >= FFixedRows && EditerCellules(C)) return;
+    TypeInfoCumul LCumul;
+    TypeInfosCell LInfos;
+    if (InfosCumul(C.X, C.Y, LCumul, LInfos)) {
+      const int32_t XC = X - CellRect(C.X, C.Y).Left;
+      const bool LSurBouton = SurBoutonDeploiement(LCumul, XC);
+      if (BoutonCumulEnX(LCumul, XC) >= 0) return LFin();
+      if (LDouble && LCumul.EstDeployable() && !LCumul.OptionsCumul.Contient(ocEditable) && !LSurBouton) {
+        DeployerCumul(LCumul, !LCumul.GetEstDeploye());
+        return LFin();
+      }
+      if (ActionEditionPermise(C, AShift) && LCumul.OptionsCumul.Contient(ocEditable) && !LSurBouton) {
+        EditerCellules(C);
+        return LFin();
+      }
+      if (!LCumul.OptionsCumul.Contient(ocSelectionnable) || LSurBouton) return LFin();
+    }
+    const bool LModificateurs = AShift.Contains(TShiftStateItem::ssShift) || AShift.Contains(TShiftStateItem::ssAlt) ||
+                                AShift.Contains(TShiftStateItem::ssCtrl);
+    const bool LFixe = C.Y < FFixedRows || (C.X < FFixedCols && !FRQTOptions.Contient(AvecSelectionFixedCol));
+    if (FRQTOptions.Contient(AvecModification) && FEditable && !LModificateurs && C.Y >= FFixedRows &&
+        ActionEditionPermise(C, AShift)) {
+      if (FOptions.Contient(goCellSelect)) {
+        if (!FCellulesSelectionnees.Contains(C)) SelectionnerCellule(C);
+      } else if (!FLignesSelectionnees.Contains(static_cast<uint32_t>(C.Y - FFixedRows + 1))) {
+        SelectionnerLigneUnique(C);
+      }
+      EditerCellules(C);
+      return LFin();
+    }
+    if (LFixe) {
+      if (C.Y == FFixedRows - 1 && FRQTOptions.Contient(AvecCreation) && FEditable && C.X >= FColonneLibelleCreation) {
+        EditerLigneCreation(C.X);
+      } else if (C.X < FFixedCols && C.Y >= FFixedRows && FOptions.Contient(goRowMoving)) {
+        FEtatGrille = 3;
+        FMoveIndex = FMovePos = C.Y;
+        const TRect R = CellRect(0, C.Y);
+        FRectDeplacement = TRect(0, R.Top, D.HorzGridBoundary, R.Bottom);
+      } else if (C.Y < FFixedRows && C.X >= FFixedCols && FOptions.Contient(goColMoving) &&
+                 PeutDeplacerColonne(C.X, C.X)) {
+        FEtatGrille = 4;
+        FMoveIndex = FMovePos = C.X;
+        const TRect R = CellRect(C.X, 0);
+        FRectDeplacement = TRect(R.Left, 0, R.Right + D.HorzLineWidth, D.VertGridBoundary);
+      }
+      return LFin();
+    }
+    SelectionSouris(C, AShift);
+    if (FRQTOptions.Contient(AvecDragDrop))
+      FEtatSouris = 64;
+    else if (FEditable && FRQTOptions.Contient(AvecSuppression))
+      FEtatSouris = 8;
+  } else if (AButton == mbRight && FSelectionClicDroit) {
+    const TListCoord C = MouseCoord(X, Y);
+    if (FOptions.Contient(goCellSelect)) {
+      if (!FCellulesSelectionnees.Contains(C)) SelectionnerCellule(C);
+    } else if (C.Y >= FFixedRows && !FLignesSelectionnees.Contains(static_cast<uint32_t>(C.Y - FFixedRows + 1))) {
+      SelectionnerLigneUnique(C);
+    }
+  }
+  LFin();
+}
+
+bool TOrvikListe::ActionEditionPermise(const TListCoord& C, TShiftState AShift) {
+  const bool LDouble = AShift.Contains(TShiftStateItem::ssDouble);
+  TAbstractInfoColonne* LColonne = ColonneAffichee(C.X);
+  if (LColonne == nullptr) return LDouble;
+  uint32_t LNumero = 0;
+  ArticleDeLigne(C.Y, LNumero);
+  const TypeActionEdition a = LColonne->GetActionEdition(LNumero, C.Y - FFixedRows + 1);
+  return (a == aeDblClick && LDouble) || (a == aeClick && !LDouble);
+}
+
+void TOrvikListe::SelectionSouris(const TListCoord& C, TShiftState AShift) {
+  MoveCurrent(C.X, C.Y);
+  const bool LMulti = FRQTOptions.Contient(AvecMultiSelec);
+  const bool LShift = AShift.Contains(TShiftStateItem::ssShift), LCtrl = AShift.Contains(TShiftStateItem::ssCtrl);
+  if (!FOptions.Contient(goCellSelect)) {
+    const auto LLigne = static_cast<uint32_t>(C.Y - FFixedRows + 1);
+    if (LShift && LMulti) {
+      SelectionnerPlage(C);
+    } else if (LCtrl && (LMulti || FLignesSelectionnees.Contains(LLigne))) {
+      TypeEnsemble<uint32_t> LSet = FLignesSelectionnees;
+      if (!LSet.Remove(LLigne) && PeutSelectionner(C, true)) {
+        LSet.Add(LLigne);
+        FLignePivot = LLigne;
+      }
+      AppliquerSelection(LSet);
+    } else if (!FRQTOptions.Contient(AvecDragMulti) || !FLignesSelectionnees.Contains(LLigne)) {
+      SelectionnerLigneUnique(C);
+    }
+    return;
+  }
+  if (LMulti) {
+    if (LShift) {
+      if (!FCellulesSelectionnees.empty())
+        SelectionnerBlocCellules(FCellulesSelectionnees[0], C);
+      else
+        SelectionnerCellule(C);
+    } else if (LCtrl) {
+      if (auto it = std::find(FCellulesSelectionnees.begin(), FCellulesSelectionnees.end(), C);
+          it != FCellulesSelectionnees.end())
+        FCellulesSelectionnees.erase(it);
+      else if (PeutSelectionner(C, true))
+        FCellulesSelectionnees.push_back(C);
+      FListe->SelectionChangee();
+      Invalidate();
+    } else if (!FRQTOptions.Contient(AvecDragMulti) || !FCellulesSelectionnees.Contains(C)) {
+      SelectionnerCellule(C);
+    }
+  } else if (LCtrl) {
+    FCellulesSelectionnees.clear();
+    FListe->SelectionChangee();
+    Invalidate();
+  } else {
+    SelectionnerCellule(C);
+  }
+}
+
+bool TOrvikListe::PeutDeplacerColonne(int32_t AOrigine, int32_t ACible) {
+  if (!FOptions.Contient(goColMoving)) return false;
+  if (FColonneCoche && (AOrigine == 0 || ACible == 0)) return false;
+  return FListe->SurAutoriserDeplacementColonne(AOrigine, ACible);
+}
+
+// ---------------------------------------------------------------------------
+// Mouse move
+
+void TOrvikListe::MouseMove(TShiftState AShift, int32_t X, int32_t Y) {
+  const bool LGauche = AShift.Contains(TShiftStateItem::ssLeft);
+  if (FDragObject) {
+    SuivreDrag(X, Y);
+    return;
+  }
+  if (LGauche && FOptions.Contient(goRangeSelect) && FRQTOptions.Contient(AvecMultiSelec) && !FEnEdition &&
+      FEtatGrille == 0 && PointAppuiDefini() && !DansBoiteClic(X, Y)) {
+    const TListCoord C = MouseCoord(X, Y);
+    if (C.Y >= FFixedRows && C.X >= 0) {
+      if (FOptions.Contient(goCellSelect)) {
+        if (!FCellulesSelectionnees.empty()) SelectionnerBlocCellules(FCellulesSelectionnees[0], C);
+      } else if (!FRQTOptions.Contient(AvecDragMulti) && !FRQTOptions.Contient(AvecDragDrop) &&
+                 !FLignesSelectionnees.IsEmpty()) {
+        SelectionnerPlage(C);
+      }
+    }
+  } else if (LGauche && (FEtatGrille == 1 || FEtatGrille == 2)) {
+    const bool LSorti = FEtatGrille == 1 ? EcartY(Y) : EcartX(X);
+    if (FDimensionnementAmorce || LSorti) {
+      FDimensionnementAmorce = true;
+      FSizingPos = (FEtatGrille == 1 ? Y : X) + FSizingOfs;
+      DessinerRetourDimensionnement();
+    }
+  } else if (LGauche && (FEtatGrille == 3 || FEtatGrille == 4)) {
+    const int32_t LX = std::clamp(X, 0, std::max(0, GetClientWidth() - 1));
+    const int32_t LY = std::clamp(Y, 0, std::max(0, GetClientHeight() - 1));
+    const TListCoord C = MouseCoord(LX, LY);
+    const int32_t LCible = FEtatGrille == 3 ? std::max(C.Y, FFixedRows) : std::max(C.X, FFixedCols);
+    const bool LAutorise = FEtatGrille == 3 || (C.X >= 0 && PeutDeplacerColonne(FMoveIndex, LCible));
+    if (LAutorise && (FEtatGrille == 3 ? C.Y >= 0 : C.X >= 0) &&
+        !((LCible == FMovePos && FDeplacementAmorce) || DansBoiteClic(X, Y))) {
+      if (!FCellulesSelectionnees.empty()) {
+        FCellulesSelectionnees.clear();
+        FListe->SelectionChangee();
+      }
+      FDeplacementAmorce = true;
+      FMovePos = LCible;
+      DessinerRetourDeplacement();
+    }
+  } else if (LGauche && PointAppuiDefini() && !DansBoiteClic(X, Y) && !FOptions.Contient(goRangeSelect) &&
+             FEtatGrille == 0) {
+    DemarrerDragLignes(X, Y);
+  }
+  SurvolLiens(X, Y);
+  FListe->SurMouseMove(AShift, X, Y);
+  SuivreSurvol(AShift, X, Y);
+}
+
+void TOrvikListe::SurvolLiens(int32_t X, int32_t Y) {
+  bool LMain = false;
+  TypeInfosCell LInfos;
+  const TListCoord C = MouseCoord(X, Y);
+  if (C.X >= 0 && C.Y >= FFixedRows && InfosCellule(C.X, C.Y, CellRect(C.X, C.Y), LInfos))
+    LMain = LInfos.GetDrawCell() == dwMail || LInfos.GetDrawCell() == dwLink;
+  String LLien;
+  for (THtmlDocument* d : FDocumentsHtml) {
+    std::vector<THtmlBlock*> LBlocs;
+    std::vector<THtmlInLine*> LInlines;
+    d->GetContentsAt(TPoint{X, Y}, LBlocs, LInlines);
+    for (THtmlInLine* n : LInlines)
+      if (!n->GetURL().empty()) {
+        LLien = String(n->GetURL());
+        break;
+      }
+    if (!LLien.empty()) break;
+  }
+  if (!LLien.empty() || LMain) {
+    FLienSurvole = LLien;
+    setCursor(Qt::PointingHandCursor);
+  } else if (!FLienSurvole.empty() || cursor().shape() == Qt::PointingHandCursor) {
+    FLienSurvole.clear();
+    AppliquerCurseurSizing(X, Y);
+  } else {
+    AppliquerCurseurSizing(X, Y);
+  }
+}
+
+void TOrvikListe::AppliquerCurseurSizing(int32_t X, int32_t Y) {
+  uint8_t LEtat = FEtatGrille;
+  if (LEtat == 0) {
+    int32_t i = 0, p = 0, o = 0;
+    CalcSizingState(X, Y, LEtat, i, p, o);
+  }
+  FEtatCurseur = LEtat;
+  if (LEtat == 1)
+    setCursor(Qt::SplitVCursor);
+  else if (LEtat == 2)
+    setCursor(Qt::SplitHCursor);
+  else
+    unsetCursor();
+}
+
+// ---------------------------------------------------------------------------
+// Mouse release
+
+void TOrvikListe::MouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) {
+  const bool LClic = !PointAppuiDefini() || DansBoiteClic(X, Y);
+  const bool LGeste =
+      FEtatGrille == 1 || FEtatGrille == 2 || ((FEtatGrille == 3 || FEtatGrille == 4) && FDeplacementAmorce);
+  const auto LToujours = SurSortie([&] {
+    FIgnorerMouseUp = false;
+    FEtatGrille = 0;
+    EffacerPointAppui();
+    FCelluleSurvolee = TListCoord{-1, -1};
+  });
+  const bool LPlusDeDrag = FDragObject != nullptr;
+  if ((FEtatGrille == 1 || FEtatGrille == 2) && PointAppuiDefini() && FDimensionnementAmorce) {
+    TDrawInfoListe D;
+    CalcDrawInfo(D);
+    if (FEtatGrille == 2) {
+      const int32_t LBord = PositionColonne(FSizingIndex, D, false);
+      if (const int32_t w = FSizingPos - LBord - D.HorzLineWidth; w > 1) SetColWidths(FSizingIndex, w);
+    } else {
+      const int32_t LBord = PositionLigne(FSizingIndex, D, false);
+      if (const int32_t h = FSizingPos - LBord - D.VertLineWidth; h > 1) SetRowHeights(FSizingIndex, h);
+    }
+    RafraichirSurcouches();
+  } else if ((FEtatGrille == 3 || FEtatGrille == 4) && FMoveIndex != FMovePos && FDeplacementAmorce) {
+    TerminerDeplacement();
+  } else if (FEtatGrille == 0 && !LPlusDeDrag) {
+    const TListCoord C = MouseCoord(X, Y);
+    bool LTraite = false;
+    if (FRQTOptions.Contient(AvecMultiSelec) && FRQTOptions.Contient(AvecDragMulti) &&
+        !AShift.Contains(TShiftStateItem::ssShift) && !AShift.Contains(TShiftStateItem::ssCtrl) &&
+        !FOptions.Contient(goRangeSelect) && LClic && AButton == mbLeft && C.X >= 0 && C.Y >= FFixedRows) {
+      if (FOptions.Contient(goCellSelect)) {
+        if (!(FCellulesSelectionnees.size() == 1 && FCellulesSelectionnees[0] == C)) {
+          FCellulesSelectionnees.clear();
+          SelectionnerCellule(C);
+        }
+      } else {
+        const auto LLigne = static_cast<uint32_t>(C.Y - FFixedRows + 1);
+        if (!(FLignesSelectionnees.Count() == 1 && FLignesSelectionnees[0] == LLigne)) SelectionnerLigneUnique(C);
+      }
+    }
+    TypeInfoCumul LCumul;
+    TypeInfosCell LInfos;
+    if (AButton == mbLeft && C.X >= 0 && InfosCumul(C.X, C.Y, LCumul, LInfos)) {
+      const TRect R = CellRect(C.X, C.Y);
+      if (LCumul.EstDeployable() && SurBoutonDeploiement(LCumul, X - R.Left)) {
+        DeployerCumul(LCumul, !LCumul.GetEstDeploye());
+        LTraite = true;
+      } else if (const int32_t b = BoutonCumulEnX(LCumul, X - R.Left); b >= 0 && FListe->AvecSurBoutonCumulClick()) {
+        const int32_t g = R.Left + PositionBoutonCumul(LCumul, b), h = std::min(R.Height(), LargeurBoutonCumul());
+        const TRect LBouton(g, R.Top + (R.Height() - h) / 2, g + h, R.Top + (R.Height() + h) / 2);
+        FListe->SurBoutonCumulClick(LCumul.NumeroArticle, LCumul.BoutonsCumul[size_t(b)], LBouton);
+        LTraite = true;
+      }
+    }
+    if (!LTraite && AButton == mbLeft) {
+      if (!FLienSurvole.empty()) {
+        bool LExecuter = true;
+        FListe->SurHtmlBeforeBrowse(C, FLienSurvole, LExecuter);
+        if (LExecuter) OuvrirLien(FLienSurvole);
+      } else if (C.X >= 0 && C.Y >= FFixedRows && InfosCellule(C.X, C.Y, CellRect(C.X, C.Y), LInfos)) {
+        if (LInfos.GetDrawCell() == dwMail)
+          OuvrirLien(LienMail(LInfos.GetTexte()));
+        else if (LInfos.GetDrawCell() == dwLink)
+          OuvrirLien(LInfos.GetTexte());
+      }
+    }
+  }
+  if (LPlusDeDrag) TerminerDrag(X, Y);
+  if (!FIgnorerMouseUp) FListe->SurMouseUp(AButton, AShift, X, Y);
+  FDragEnAttente = false;
+  if (AButton != mbLeft) return;
+  bool LClicTitre = LClic && !LGeste && !LPlusDeDrag;
+  if (LClic)
+    if (TDrawControl* P = ControleDessinEnXY(X, Y, 3, false); P != nullptr) {
+      P->MouseUp(X, Y);
+      LClicTitre = false;
+    }
+  if (LClicTitre && FListe->NombreTris() > 0 && FEtatGrille == 0) {
+    TDrawInfoListe D;
+    CalcDrawInfo(D);
+    const int32_t LTitres = FRQTOptions.Contient(AvecCreation) && FFixedRows > 0
+                                ? PositionLigne(FFixedRows - 1, D, false)
+                                : D.VertFixedBoundary;
+    if (Y < LTitres) ClicTitre(GetNomColonneEnX(X), X, Y);
+  }
+}
+
+String TOrvikListe::LienMail(const String& AAdresse) {
+  // Only a plain address: no second address, header or control character may ride along.
+  for (char16_t c : AAdresse)
+    if (c <= 0x20 || c == u'?' || c == u'&' || c == u',' || c == u';' || c == u'%' || c == u'<' || c == u'>' ||
+        c == u'"')
+      return String();
+  const size_t a = AAdresse.find(u'@');
+  if (a == String::npos || a == 0 || a + 1 >= AAdresse.size() || AAdresse.find(u'@', a + 1) != String::npos)
+    return String();
+  const QByteArray LCode = ChaineVersQString(AAdresse).toUtf8().toPercentEncoding("@.-_+");
+  return u"mailto:" + Utf8VersChaine(std::string_view(LCode.constData(), size_t(LCode.size())));
+}
+
+void TOrvikListe::TerminerDeplacement() {
+  const int32_t LDe = FMoveIndex, LVers = FMovePos;
+  TTableauTailles& LTailles = FEtatGrille == 4 ? FColWidths : FRowHeights;
+  if (!LTailles.empty() && LDe + 1 < static_cast<int32_t>(LTailles.size()) &&
+      LVers + 1 < static_cast<int32_t>(LTailles.size())) {
+    const int32_t v = LTailles[size_t(LDe) + 1];
+    LTailles.erase(LTailles.begin() + LDe + 1);
+    LTailles.insert(LTailles.begin() + LVers + 1, v);
+    if (FEtatGrille == 3) RowHeightsChanged();
+  }
+  const auto Remapper = [&](int32_t i) {
+    if (i == LDe) return LVers;
+    if (LDe < LVers && i > LDe && i <= LVers) return i - 1;
+    if (LDe > LVers && i >= LVers && i < LDe) return i + 1;
+    return i;
+  };
+  if (FEtatGrille == 4) {
+    FCurrent.X = Remapper(FCurrent.X);
+    ColumnMoved(LDe, LVers);
+  } else {
+    FCurrent.Y = Remapper(FCurrent.Y);
+    RowMoved(LDe, LVers);
+  }
+  Invalidate();
+}
+
+void TOrvikListe::ColumnMoved(int32_t AFrom, int32_t ATo) {
+  TAbstractInfoColonne* A = ColonneAffichee(AFrom);
+  TAbstractInfoColonne* B = ColonneAffichee(ATo);
+  if (A != nullptr && B != nullptr) {
+    const int32_t ia = FColonnesOrdonnees.IndexOf(A), ib = FColonnesOrdonnees.IndexOf(B);
+    if (ia >= 0 && ib >= 0) {
+      FColonnesOrdonnees.Move(ia, ib);
+      ReconstruireColonnesAffichees();
+      RafraichirColonnes();
+    }
+  }
+  Invalidate();
+  FListe->SurColumnMoved(AFrom, ATo);
+}
+
+void TOrvikListe::RowMoved(int32_t AFrom, int32_t ATo) {
+  Invalidate();
+  FListe->SurRowMoved(AFrom, ATo);
+}
+
+void TOrvikListe::ClicTitre(const String& ANomColonne, int32_t, int32_t) {
+  if (FListe->AvecSurAutoriserTri() && !FListe->SurAutoriserTri(ANomColonne)) return;
+  const int32_t LNumero = ANomColonne.empty() ? -1 : GetNumeroColonne(ANomColonne);
+  FListe->SetColonneCliquee(LNumero <= 0 ? -1 : LNumero);
+  if (FListe->NombreTris() == 1) {
+    TCurseurTri* t = FListe->CurseurTri(1);
+    if (t == nullptr || LNumero <= 0) return;
+    if (FInterfaceur && t->GetNumeroColonne() == LNumero)
+      FListe->InverserCurseurTri(t);
+    else if (t->GetNumeroColonne() != LNumero)
+      FListe->AppliquerCurseurTri(t, LNumero);
+  } else {
+    for (int32_t k = 1; k <= FListe->NombreTris(); ++k)
+      if (TCurseurTri* t = FListe->CurseurTri(k)) t->FInversionPopup = false;
+    const QPoint P = QCursor::pos();
+    FListe->OuvrirMenuTri(TPoint{P.x(), P.y()});
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Drag of rows: the grid follows the mouse it holds from the press to the release
+
+void TOrvikListe::DemarrerDragLignes(int32_t X, int32_t Y) {
+  (void)X;
+  (void)Y;
+  const TListCoord LOrigine = MouseCoord(FPointAppui.X, FPointAppui.Y);
+  if (LOrigine.X < 0 || LOrigine.Y < FFixedRows) return;
+  TypeInfoCumul LCumul;
+  TypeInfosCell LInfos;
+  const bool LCumulOrigine = InfosCumul(LOrigine.X, LOrigine.Y, LCumul, LInfos);
+  uint32_t LNumero = 0;
+  const bool LAvecFils =
+      LCumulOrigine && ArticleDeLigne(LOrigine.Y, LNumero) && FInterfaceur->GetArborescent() != 0 && AvecFils(LNumero);
+  const bool LSuppression = !LAvecFils && PeutSupprimer(LOrigine);
+  if (!LSuppression && !(FEtatSouris == 64 && PeutDeplacer(LOrigine))) return;
+  FDragDemarre = true;
+  FCelluleCible = TListCoord{-1, -1};
+  FCelluleOrigine = LOrigine;
+  auto LDrag = std::make_unique<TDragControlOrvik>(this, LSuppression ? dlaSuppression : dlaAucun);
+  LDrag->Title = FListe->SurDragTitle(LOrigine);
+  if (LDrag->Title.empty() && LCumulOrigine && LCumul.OptionsCumul.Contient(ocDraggable)) LDrag->Title = LCumul.Texte;
+  if (LDrag->Title.empty() && InfosCellule(LOrigine.X, LOrigine.Y, CellRect(LOrigine.X, LOrigine.Y), LInfos))
+    LDrag->Title = LInfos.ToHint();
+  if (LDrag->Title.empty()) LDrag->Title = HintCellule(LOrigine.X, LOrigine.Y);
+  if (!FListe->SurDragCreate(LOrigine, LDrag.get()) || LDrag->Title.empty()) {
+    FDragDemarre = false;
+    return;
+  }
+  FDragObject = std::move(LDrag);
+  DemarrerMinuterie(CMinuterieDefilementDrag, CDelaiDefilementDrag);
+  FDragDemarre = false;
+  FPointDrag = TPoint{X, Y};
+}
+
+void TOrvikListe::SuivreDrag(int32_t X, int32_t Y) {
+  FPointDrag = TPoint{X, Y};
+  const bool LDedans = GetClientRect().Contains(TPoint{X, Y});
+  TListCoord LCible{-1, -1};
+  if (LDedans) {
+    TDrawInfoListe D;
+    CalcDrawInfo(D);
+    const TListCoord C = MouseCoord(X, Y);
+    LCible.X = X >= D.HorzGridBoundary ? D.LastVisibleCol : (X < D.HorzFixedBoundary || C.X < 0 ? FFixedCols : C.X);
+    LCible.Y = Y >= D.VertGridBoundary ? D.LastFullVisibleRow : (Y < D.VertFixedBoundary || C.Y < 0 ? FFixedRows : C.Y);
+  }
+  if (LCible == FCelluleCible && !FSuiviPositionDepot) return;
+  const bool LQuitte = !LDedans && FCelluleCible.X >= 0;
+  FCelluleCible = LCible;
+  TDragControlOrvik& d = *FDragObject;
+  if (QWidget* LWidget = LDedans ? this : nullptr; d.Cible() != LWidget) d.ChangerCible(LWidget);
+  d.SetLookDragAction(LCible == FCelluleOrigine ? dlaAucun : d.DefaultAction());
+  d.OverlayRect = TRect();
+  d.OverlayLine = TDragControlOrvik::dlpNone;
+  d.SetAcceptDrag(false);
+  FListe->SurDragInfos(&d, LQuitte ? dsDragLeave : dsDragMove, FCelluleOrigine, FCelluleCible);
+  d.RecreateImgDrag(this);
+}
+
+void TOrvikListe::TerminerDrag(int32_t X, int32_t Y) {
+  const auto LFin = SurSortie([this] {
+    ArreterMinuterie(CMinuterieDefilementDrag);
+    FCelluleOrigine = FCelluleCible = TListCoord{-1, -1};
+    for (const TRef<TDrawControl>& c : FControlesDessin) c->SetSurvole(false, TPoint{-1, -1});
+    FDragObject.reset();
+    FEtatSouris = 0;
+    Invalidate();
+  });
+  TDragControlOrvik& d = *FDragObject;
+  const bool LDedans = GetClientRect().Contains(TPoint{X, Y});
+  if (d.DefaultAction() == dlaSuppression && !LDedans) {
+    DemanderSuppression();
+    return;
+  }
+  if (!d.GetAcceptDrag()) return;
+  if (LDedans) {
+    const TDragAction a = d.GetLookDragAction();
+    if (a == dlaChangerPosition || a == dlaInsererDedans) NotifierDragDrop(&d, dtiExchangePos);
+  } else {
+    NotifierDragDrop(&d, dtiOuterDrop);
+  }
+}
+
+void TOrvikListe::NotifierDragDrop(TDragControlOrvik* ADrag, TDropTargetInfo AKind) {
+  FListe->SurDropInfos(ADrag, AKind, FCelluleOrigine, FCelluleCible);
+}
+
+void TOrvikListe::DefilerPendantDrag() {
+  if (!FDragObject || FDragObject->GetLookDragAction() == dlaSuppression ||
+      FDragObject->GetLookDragAction() == dlaAucun)
+    return;
+  TDrawInfoListe D;
+  CalcDrawInfo(D);
+  const int32_t LBarre = TScrollingWinControl::EpaisseurBarre();
+  const TRect LInterieur(D.HorzFixedBoundary, D.VertFixedBoundary, D.HorzGridBoundary, D.VertGridBoundary);
+  const TRect LExterieur(0, 0, D.HorzGridBoundary + LBarre, D.VertGridBoundary + LBarre);
+  const TPoint P = FPointDrag;
+  if (!LExterieur.Contains(P) || LInterieur.Contains(P)) return;
+  TListCoord L = FTopLeft;
+  const bool LColonnesDefilables = FTopLeft.X > FFixedCols || D.LastFullVisibleCol < FColCount - 1;
+  if (P.X < LInterieur.Left && LColonnesDefilables) --L.X;
+  if (P.X >= LInterieur.Right && LColonnesDefilables) ++L.X;
+  if (P.Y < LInterieur.Top) --L.Y;
+  if (P.Y >= LInterieur.Bottom) ++L.Y;
+  const TListCoord LMax = CalcMaxTopLeft({FColCount - 1, FRowCount - 1}, D);
+  RestreindreCoord(L, FFixedCols, FFixedRows, LMax.X, LMax.Y);
+  if (!(L == FTopLeft)) SetTopLeft(L.X, L.Y);
+}
+
+// ---------------------------------------------------------------------------
+// Hints and the context menu
+
+bool TOrvikListe::DonnerBulle(TPoint APosition, String& ABulle, TypeParametresBulle& AParametres) {
+  ABulle.clear();
+  if (FDragObject) return false;
+  for (THtmlDocument* d : FDocumentsHtml) {
+    THtmlContent* n = nullptr;
+    if (!d->HitTest(APosition.X, APosition.Y, n)) continue;
+    for (; n != nullptr && ABulle.empty(); n = n->GetParent()) ABulle = n->GetTitle();
+    break;
+  }
+  if (ABulle.empty()) ABulle = HintSousPoint(APosition);
+  if (ABulle.empty()) ABulle = HintCelluleSous(APosition);
+  AParametres.DelaiReaffichage = ABulle.empty() ? 0 : 400;
+  return !ABulle.empty();
+}
+
+String TOrvikListe::HintSousPoint(TPoint P) {
+  String LTexte;
+  for (auto it = FHintsDessin.rbegin(); it != FHintsDessin.rend(); ++it) {
+    if (!it->FRect.Contains(P)) continue;
+    if (it->FPicto) return it->FTexte;
+    if (LTexte.empty()) LTexte = it->FTexte;
+  }
+  return LTexte;
+}
+
+String TOrvikListe::HintCelluleSous(TPoint P) {
+  if (TDrawControl* c = ControleDessinEnXY(P.X, P.Y, 3, true); c != nullptr && c->GetVisible())
+    return c->GetHintEn(P.X, P.Y);
+  const TListCoord C = MouseCoord(P.X, P.Y);
+  if (C.X < 0 || C.Y < FFixedRows) return String();
+  TypeInfoCumul LCumul;
+  TypeInfosCell LInfos;
+  if (InfosCumul(C.X, C.Y, LCumul, LInfos) && LCumul.GetLevel() != LCumul.GetLevelMax()) {
+    if (const int32_t b = BoutonCumulEnX(LCumul, P.X - CellRect(C.X, C.Y).Left);
+        b >= 0 && FListe->AvecSurBoutonCumulHint())
+      return FListe->SurBoutonCumulHint(LCumul.NumeroArticle, LCumul.BoutonsCumul[size_t(b)]);
+  }
+  if (FEtatGrille != 0) return String();
+  String LHint;
+  if (FListe->HintCelluleListe(C.X, C.Y, LHint)) return LHint;
+  return HintCellule(C.X, C.Y);
+}
+
+void TOrvikListe::contextMenuEvent(QContextMenuEvent* AEvenement) {
+  TPoint P{-1, -1};
+  if (AEvenement->reason() != QContextMenuEvent::Keyboard)
+    P = TPoint{AEvenement->globalPos().x(), AEvenement->globalPos().y()};
+  if (FPopupMenu == nullptr) return TWinControl::contextMenuEvent(AEvenement);
+  AfficherMenuContextuel(P, FPopupMenu);
+  AEvenement->accept();
+}
+
+bool TOrvikListe::AfficherMenuContextuel(TPoint APoint, TKVPopupMenu* AMenu) {
+  if (AMenu == nullptr) return false;
+  const QPoint LLocal = APoint.X == -1 && APoint.Y == -1 ? QPoint(-1, -1) : mapFromGlobal(QPoint(APoint.X, APoint.Y));
+  TPoint LPoint = APoint;
+  if (!rect().contains(LLocal)) {
+    TListCoord C{-1, -1};
+    if (FOptions.Contient(goCellSelect) && !FCellulesSelectionnees.empty())
+      C = FCellulesSelectionnees[0];
+    else if (!FLignesSelectionnees.IsEmpty())
+      C = {0, static_cast<int32_t>(FLignesSelectionnees[0]) + FFixedRows - 1};
+    if (C.Y < 0) return false;
+    const TRect R = CellRectEcran(C.X, C.Y);
+    LPoint = TPoint{R.Right, R.Bottom};
+  } else {
+    const TListCoord C = MouseCoord(LLocal.x(), LLocal.y());
+    const bool LSelectionnee =
+        FOptions.Contient(goCellSelect)
+            ? FCellulesSelectionnees.Contains(C)
+            : C.Y >= FFixedRows && FLignesSelectionnees.Contains(static_cast<uint32_t>(C.Y - FFixedRows + 1));
+    if (!LSelectionnee) return false;
+  }
+  bool LTraite = false;
+  FListe->SurContextPopup(LPoint, LTraite);
+  if (LTraite) return true;
+  AMenu->PopupComponent = this;
+  AMenu->Popup(LPoint.X, LPoint.Y);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// In-cell primitives under a point
+
+TDrawControl* TOrvikListe::ControleDessinEnXY(int32_t X, int32_t Y, uint8_t ACibles, bool AInclureDesactives) {
+  for (const TRef<TDrawControl>& c : FControlesDessin) {
+    const uint8_t t = CibleControle(c.Get());
+    if (t > 7 || (ACibles & (1U << t)) == 0) continue;
+    if (!c->GetVisible() || (!c->GetEnabled() && !AInclureDesactives)) continue;
+    if (c->ContientPoint(TPoint{X, Y})) return c.Get();
+  }
+  return nullptr;
+}

@@ -1,0 +1,382 @@
+// What the grid draws over its picture without painting it again: the sizing
+// and moving feedback and the hover (row tint, title hints, total-line
+// buttons, the Ctrl crosshair). Qt draws a widget in its paint events only,
+// so each overlay is kept as a drawing, the region it covers is updated, and
+// such a paint presents the picture as it is with the overlays over it.
+// Moving inside one cell updates nothing.
+#include <QPaintEvent>
+
+#include "base/OptionsLibrairies.h"
+#include "drawing/OutilsCanevas.h"
+#include "grid_qt/CurseurTri.h"
+#include "grid_qt/OrvikListe.h"
+
+namespace {
+
+constexpr int32_t CMinuterieSurvol = 1;
+constexpr int32_t CDelaiSurvol = 150;
+
+QRect VersQRect(const TRect& R) { return QRect(R.Left, R.Top, R.Width(), R.Height()); }
+
+TRect Union(const TRect& A, const TRect& B) {
+  if (A.IsEmpty()) return B;
+  if (B.IsEmpty()) return A;
+  return TRect(std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
+               std::max(A.Bottom, B.Bottom));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Presentation and overlays
+
+void TOrvikListe::Invalidate() {
+  FImageSale = true;
+  update();
+}
+
+void TOrvikListe::DemanderPresentation(const TRect& AZone) {
+  if (!AZone.IsEmpty()) update(VersQRect(AZone));
+}
+
+// A paint of part of the window while the picture is up to date only presents it
+// (overlays, exposures); the whole window, or a picture to redo, paints it again.
+void TOrvikListe::paintEvent(QPaintEvent* AEvenement) {
+  FPresentationEnCours = !FImageSale && AEvenement->rect() != rect();
+  const auto LFin = SurSortie([this] { FPresentationEnCours = false; });
+  TWinControl::paintEvent(AEvenement);
+}
+
+void TOrvikListe::AjouterSurcouche(const TRect& AZone, std::function<void(TCanvas&)> ADessin) {
+  FSurcouches.push_back(std::move(ADessin));
+  FZoneSurcouches = Union(FZoneSurcouches, AZone);
+  FSurcouchesDessinees = true;
+  DemanderPresentation(AZone);
+}
+
+void TOrvikListe::EffacerSurcouches() {
+  FSurcouches.clear();
+  DemanderPresentation(FZoneSurcouches);
+  FZoneSurcouches = TRect();
+  FSurcouchesDessinees = false;
+  FControleSurvole = nullptr;
+}
+
+void TOrvikListe::MarquerSurcouches() {
+  FSurcouchesDessinees = true;
+  DemarrerMinuterie(CMinuterieSurvol, CDelaiSurvol);
+}
+
+void TOrvikListe::DebutPeinture() {
+  FDrapeauxSurvol = 0;
+  FRectSurvol = TRect();
+  FCelluleSurvolee = TListCoord{-1, -1};
+  ArreterMinuterie(CMinuterieSurvol);
+}
+
+void TOrvikListe::FinSurvol() {
+  ArreterMinuterie(CMinuterieSurvol);
+  if (underMouse()) return;
+  DebutPeinture();
+  EffacerSurcouches();
+}
+
+void TOrvikListe::SourisSortie() {
+  TWinControl::SourisSortie();
+  DebutPeinture();
+  EffacerSurcouches();
+}
+
+void TOrvikListe::TeinterRect(TCanvas& C, const TRect& R) {
+  RemplirRectAlpha(C, 30, R, clNone, CouleurFondSelection());
+}
+
+// ---------------------------------------------------------------------------
+// Sizing and moving feedback
+
+void TOrvikListe::DessinerRetourDimensionnement() {
+  RafraichirSurcouches();
+  TDrawInfoListe D;
+  CalcDrawInfo(D);
+  const TColor LAccent = CouleurAccent();
+  if (FEtatGrille == 1) {
+    const int32_t LEpaisseur = std::max(1, static_cast<int32_t>(std::lround(ZoomerAuDPI(2) * FFacteurZoom)));
+    const int32_t y = FSizingPos;
+    AjouterSurcouche(TRect(0, y - LEpaisseur, D.HorzGridBoundary, y + LEpaisseur), [=](TCanvas& C) {
+      C.Pen().SetColor(LAccent);
+      C.Pen().SetWidth(LEpaisseur);
+      C.MoveTo(0, y);
+      C.LineTo(D.HorzGridBoundary, y);
+      C.Pen().SetWidth(1);
+    });
+    return;
+  }
+  const int32_t LGauche = CellRect(FSizingIndex, 0, false).Left;
+  const TRect LBande(std::min(LGauche, FSizingPos), 0, std::max(LGauche, FSizingPos), GetClientHeight());
+  if (LBande.IsEmpty()) return;
+  const int32_t LFleche = std::max(4, FTailleCaractere.cy);
+  const TRect LZone(LBande.Left, 0, LBande.Right + 2 * LFleche, LBande.Bottom);
+  AjouterSurcouche(LZone, [=, this](TCanvas& C) {
+    RemplirRectAlpha(C, 30, LBande, clNone, LAccent);
+    const int32_t y = (LBande.Height() - LFleche) / 2;
+    DessinerFlecheTriangle(C, LBande.Right - LFleche, y, LFleche, dfGauche, LAccent, clWhite);
+    DessinerFlecheTriangle(C, LBande.Right + LFleche / 2, y, LFleche, dfDroite, LAccent, clWhite);
+    if (FSurDessinerDimensionnement) FSurDessinerDimensionnement(this, C, FSizingIndex, LBande);
+  });
+}
+
+void TOrvikListe::DessinerRetourDeplacement() {
+  RafraichirSurcouches();
+  const TColor LAccent = CouleurAccent();
+  TRect LDestination = FRectDeplacement;
+  if (FEtatGrille == 3) {
+    const TRect LCible = CellRect(0, FMovePos, false);
+    const int32_t h = FRectDeplacement.Height();
+    const int32_t LHaut = FMovePos > FMoveIndex ? LCible.Bottom - h : LCible.Top;
+    LDestination = TRect(FRectDeplacement.Left, LHaut, FRectDeplacement.Right, LHaut + h);
+  } else {
+    const TRect LCible = CellRect(FMovePos, 0, false);
+    const int32_t w = FRectDeplacement.Width();
+    const int32_t LGauche = FMovePos > FMoveIndex ? LCible.Right - w : LCible.Left;
+    LDestination = TRect(LGauche, FRectDeplacement.Top, LGauche + w, FRectDeplacement.Bottom);
+  }
+  const TRect LSource = FRectDeplacement;
+  AjouterSurcouche(Union(LSource, LDestination), [=, this](TCanvas& C) {
+    // The band taken from the picture is shown at its destination, tinted.
+    C.SaveDC();
+    C.IntersectClipRect(LDestination);
+    C.Draw(LDestination.Left - LSource.Left, LDestination.Top - LSource.Top, *FBitmap);
+    C.RestoreDC(-1);
+    RemplirRectAlpha(C, 30, LDestination, clNone, LAccent);
+  });
+}
+
+// ---------------------------------------------------------------------------
+// Hover
+
+void TOrvikListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
+  if (FEnEdition || FHebergeControles) return;
+  if (AShift.Contains(TShiftStateItem::ssLeft) || AShift.Contains(TShiftStateItem::ssRight) ||
+      AShift.Contains(TShiftStateItem::ssMiddle)) {
+    if (FEtatGrille < 1 || FEtatGrille > 4) RafraichirSurcouches();
+    return;
+  }
+  if ((FEtatCurseur == 1 || FEtatCurseur == 2) && FEtatGrille != 1 && FEtatGrille != 2) {
+    RafraichirSurcouches();
+    return;
+  }
+  TDrawInfoListe D;
+  CalcDrawInfo(D);
+  const TListCoord C = MouseCoord(X, Y);
+  TRect R = C.X >= 0 && C.Y >= 0 ? CellRect(C.X, C.Y) : TRect();
+  // A primitive drawn into the picture under the mouse.
+  if (TDrawControl* P = ControleDessinEnXY(X, Y, 1, false); P != nullptr) {
+    if (P != FControleSurvole) {
+      RafraichirSurcouches();
+      FControleSurvole = P;
+      P->SetSurvole(true, TPoint{X, Y});
+      MarquerSurcouches();
+      FCelluleSurvolee = TListCoord{-1, -1};
+    }
+    P->MouseMove(X, Y);
+    return;
+  }
+  if (FControleSurvole != nullptr) RafraichirSurcouches();
+  // Total-line buttons.
+  TypeInfoCumul T;
+  TypeInfosCell LInfos;
+  if (C.X >= 0 && C.Y >= FFixedRows && InfosCumul(C.X, C.Y, T, LInfos) && T.GetLevel() < T.GetLevelMax()) {
+    const int32_t XC = X - R.Left;
+    if (SurBoutonDeploiement(T, XC) && T.EstDeployable() && AvecFils(T.NumeroArticle)) {
+      const TRect B(R.Left + GetIndentationCumul(T, true), R.Top, R.Left + GetDecalageTexteCumul(T), R.Bottom);
+      if (!(B == FRectSurvol)) {
+        EffacerSurcouches();
+        FRectSurvol = B;
+        AjouterSurcouche(B, [=, this](TCanvas& Cv) {
+          TCanvas* LAncien = FCanvasPersonnalise;
+          FCanvasPersonnalise = &Cv;
+          const auto LRetour = SurSortie([&] { FCanvasPersonnalise = LAncien; });
+          DrawBoutonDeploiement(R, T, TListRQTDrawState(), true);
+        });
+        setCursor(Qt::PointingHandCursor);
+        FDrapeauxSurvol |= 32;
+      }
+      return;
+    }
+    if (const int32_t k = BoutonCumulEnX(T, XC); k >= 0) {
+      const int32_t g = R.Left + PositionBoutonCumul(T, k);
+      const TRect B(g, R.Top, g + LargeurBoutonCumul(), R.Bottom);
+      if (!(B == FRectSurvol)) {
+        EffacerSurcouches();
+        FRectSurvol = B;
+        const TColor LCouleur = FCouleurs.BoutonCumulSurligne;
+        AjouterSurcouche(B, [=](TCanvas& Cv) { RemplirRectAlpha(Cv, 80, B, LCouleur, LCouleur); });
+        setCursor(Qt::PointingHandCursor);
+        FDrapeauxSurvol |= 32;
+      }
+      return;
+    }
+  }
+  if ((FDrapeauxSurvol & 32) != 0) {
+    DebutPeinture();
+    unsetCursor();
+    EffacerSurcouches();
+    return;
+  }
+  // The same cell: nothing changes unless a direct primitive's hot state does.
+  if (C == FCelluleSurvolee) {
+    bool LRedessiner = false;
+    TDrawControl* Q = ControleDessinEnXY(X, Y, 2, false);
+    if (Q != nullptr) {
+      LRedessiner = !Q->EstSurvole();
+      Q->MouseMove(X, Y);
+    }
+    for (const TRef<TDrawControl>& p : FControlesDessin)
+      if (p.Get() != Q && p->EstSurvole() && CibleControle(p.Get()) == 1) LRedessiner = true;
+    if (!LRedessiner) return;
+  }
+  FCelluleSurvolee = C;
+  if (AShift.Contains(TShiftStateItem::ssCtrl)) {
+    if ((FEtatGrille < 1 || FEtatGrille > 4) && C.X > 0 && C.Y >= FFixedRows) {
+      RafraichirSurcouches();
+      R.Inflate(D.VertLineWidth, D.HorzLineWidth);
+      const TRect LLigne(0, R.Top, R.Right, R.Bottom), LColonne(R.Left, 0, R.Right, R.Bottom);
+      const TColor LAccent = CouleurAccent();
+      AjouterSurcouche(TRect(0, 0, R.Right + 1, R.Bottom + 1), [=](TCanvas& Cv) {
+        for (TRect b : {LColonne, LLigne}) {
+          Cv.Brush().SetColor(LAccent);
+          Cv.FrameRect(b);
+          b.Inflate(1, 1);
+          Cv.Brush().SetColor(clWhite);
+          Cv.FrameRect(b);
+        }
+        RemplirRectAlpha(Cv, 30, R, LAccent, LAccent);
+      });
+      FDrapeauxSurvol = 8;
+      MarquerSurcouches();
+    }
+    return;
+  }
+  if (FEtatGrille == 1 || FEtatGrille == 2 || ((FEtatGrille == 3 || FEtatGrille == 4) && FDeplacementAmorce)) {
+    DebutPeinture();
+    return;
+  }
+  const int32_t LHauteurTitres = HauteurEnTete();
+  if (Y > LHauteurTitres) {
+    uint8_t F = 0;
+    for (const TRef<TDrawControl>& p : FControlesDessin) p->SetSurvole(false, TPoint{-1, -1});
+    TypeCellSelectKind K = ctkNoSelection;
+    if (!FRQTOptions.Contient(SansSelection)) {
+      K = FOptions.Contient(goCellSelect) ? ctkCell : ctkRow;
+      FListe->SurSelectKind(C.X, C.Y, K);
+      if (EstCelluleSelectionnable(C, true) || K != ctkNoSelection) F |= 4;
+    }
+    const bool L = FRQTOptions.Contient(AvecCreation) && C.Y == FFixedRows - 1;
+    TAbstractInfoColonne* V = nullptr;
+    if (C.Y >= FFixedRows || L) {
+      V = C.X >= 0 ? ColonneAffichee(C.X) : nullptr;
+      if (V != nullptr) {
+        bool LRafraichir = true;
+        V->DessinerCelluleOverlay(C.X, C.Y, R, nullptr, L, LRafraichir);
+        if (LRafraichir) F |= 2;
+      }
+    }
+    for (const TRef<TDrawControl>& p : FControlesDessin)
+      if (p->GetVisible() && CibleControle(p.Get()) == 1 && GetBoundsRect().Contains(p->GetPosition())) {
+        F |= 1;
+        break;
+      }
+    if (C.X < 0 || C.Y < 0) F &= static_cast<uint8_t>(~4U);
+    if (F == 0) {
+      if (FDrapeauxSurvol != 0) RafraichirSurcouches();
+      FDrapeauxSurvol = 0;
+      return;
+    }
+    RafraichirSurcouches();
+    if (V != nullptr && (F & 2) != 0) {
+      const TListCoord LC = C;
+      const TRect LR = R;
+      AjouterSurcouche(R, [=](TCanvas& Cv) {
+        bool LRafraichir = true;
+        V->DessinerCelluleOverlay(LC.X, LC.Y, LR, &Cv, L, LRafraichir);
+      });
+    }
+    if ((F & 4) != 0 && (FEtatGrille < 1 || FEtatGrille > 4) && C.Y >= FFixedRows) {
+      R.Inflate(D.VertLineWidth, D.HorzLineWidth);
+      const TRect LBandeLigne(0, R.Top, D.HorzGridBoundary, R.Bottom);
+      const TRect LBandeColonne(R.Left, 0, R.Right, D.VertGridBoundary);
+      TRect S = K == ctkRow ? LBandeLigne : (K == ctkCol ? LBandeColonne : R);
+      if (FListe->AvecSurSelectCustomRect()) {
+        FListe->SurSelectCustomRect(C.X, C.Y, K, srdCellOverlay, S);
+        if (S.IsEmpty()) F &= static_cast<uint8_t>(~4U);
+      }
+      bool LRegleCumul = false;
+      if (InfosCumul(C.X, C.Y, T, LInfos)) {
+        if (T.OptionsCumul.Contient(ocSelectionnable) && (T.DessinCumul == dcCellule || T.DessinCumul == dcCustom)) {
+          S.Left = GetIndentationCumul(T, false);
+          LRegleCumul = true;
+        } else if (!T.OptionsCumul.Contient(ocSelectionnable)) {
+          F &= static_cast<uint8_t>(~4U);
+        }
+      }
+      if ((F & 4) != 0) {
+        AjouterSurcouche(S, [this, S](TCanvas& Cv) { TeinterRect(Cv, S); });
+        if (S.Left > 0 && K != ctkCol && !LRegleCumul) {
+          TRect G = FFixedCols > 0 ? CellRect(FFixedCols - 1, C.Y) : CellRect(GetLeftCol(), C.Y);
+          G.Left = 0;
+          G.Top = S.Top;
+          G.Bottom = S.Bottom;
+          if (FListe->AvecSurSelectCustomRect()) FListe->SurSelectCustomRect(C.X, C.Y, K, srdLeftColOverlay, G);
+          if (!G.IsEmpty()) AjouterSurcouche(G, [this, G](TCanvas& Cv) { TeinterRect(Cv, G); });
+        }
+      }
+    }
+    if ((F & 1) != 0)
+      for (const TRef<TDrawControl>& p : FControlesDessin)
+        if (p->GetVisible() && p->GetEnabled() && CibleControle(p.Get()) == 1)
+          p->SetSurvole(p->ContientPoint(TPoint{X, Y}), TPoint{X, Y});
+    FDrapeauxSurvol = F;
+    MarquerSurcouches();
+    return;
+  }
+  // In the titles: the sort hint and the move tint.
+  bool H = !(FColonneCoche && C.X == 0) && FListe->NombreTris() > 0;
+  const bool M = C.X >= 0 && PeutDeplacerColonne(C.X, C.X);
+  if (H) FDrapeauxSurvol = 16;
+  if (!H && !M) return;
+  RafraichirSurcouches();
+  TCurseurTri* U = nullptr;
+  if (H) {
+    const String N = GetNomColonneEnX(X);
+    if (FListe->AvecSurAutoriserTri()) H = FListe->SurAutoriserTri(N);
+    if (H) {
+      for (int32_t k = 1; k <= FListe->NombreTris() && U == nullptr; ++k)
+        if (TCurseurTri* t = FListe->CurseurTri(k); t != nullptr && t->GetNomColonne() == N) U = t;
+      if (!FInterfaceur && FListe->NombreTris() == 1)
+        if (TCurseurTri* t = FListe->CurseurTri(1)) H = N != t->GetNomColonne();
+    }
+  }
+  if (C.X < 0) return;
+  const TRect W(R.Left, 0, R.Right, LHauteurTitres);
+  if (M) {
+    const TColor LSel = CouleurFondSelection();
+    AjouterSurcouche(W, [=](TCanvas& Cv) { RemplirRectAlpha(Cv, 30, W, LSel, LSel); });
+  } else if (!H) {
+    FCelluleSurvolee = TListCoord{-1, -1};
+    return;
+  } else {
+    AjouterSurcouche(W, [this, W](TCanvas& Cv) { TeinterRect(Cv, W); });
+  }
+  if (H) {
+    int32_t Z = 0, LHaut = 0;
+    TailleFlecheTri(W, Z, LHaut);
+    const int32_t x = (W.Width() - Z) / 2 + W.Left;
+    const int8_t LSens = U == nullptr ? 1 : static_cast<int8_t>(U->GetSensTri());
+    if (LSens == 1 || LSens == -1) {
+      const TColor LSel = CouleurFondSelection();
+      AjouterSurcouche(
+          W, [=](TCanvas& Cv) { DessinerFlecheTriangle(Cv, x, LHaut, Z, LSens == 1 ? dfHaut : dfBas, clWhite, LSel); });
+    }
+  }
+  MarquerSurcouches();
+}

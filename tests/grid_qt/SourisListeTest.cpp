@@ -1,0 +1,341 @@
+// The grid under the mouse, driven by Qt mouse events: selection by clicks,
+// sizing zones and sizing, column moves, title clicks that sort, total-line
+// buttons and expand boxes, links, drags of rows, hints and the context menu.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EvenementsGrille.h"
+#include "SupportGrille.h"
+#include "controls/DragControlOrvik.h"
+#include "controls/OuvreurLiens.h"
+#include "controls/PopupMenu.h"
+#include "grid_qt/CurseurTri.h"
+#include "grid_qt/OrvikListe.h"
+
+using namespace grille_essai;
+
+namespace {
+
+// The row's name; rows of value 900 and 901 are e-mail and link cells.
+TypeInfosCell CelluleSouris(const TypeLigneGrille& l) {
+  if (l.Valeur == 900) return TypeInfosCell::CreateMail(l.Nom);
+  if (l.Valeur == 901) return TypeInfosCell::CreateLink(l.Nom);
+  return TypeInfosCell::CreateStd(l.Nom, taLeftJustify, u"bulle " + l.Nom);
+}
+
+class TPanneauSouris : public TPanneauEssai {
+ public:
+  std::vector<std::string> Evenements;
+  int Suppressions = 0;
+  bool AccepterDepot = true;
+  TDragAction ActionDepot = dlaChangerPosition;
+  bool ContextePris = false;
+  void SurColumnMoved(int32_t a, int32_t b) override {
+    Evenements.push_back("colonne " + std::to_string(a) + ">" + std::to_string(b));
+  }
+  void SurRowMoved(int32_t a, int32_t b) override {
+    Evenements.push_back("ligne " + std::to_string(a) + ">" + std::to_string(b));
+  }
+  void InverserCurseurTri(TCurseurTri* c) override {
+    Evenements.push_back("inverser");
+    c->Affecter(c->GetNumeroColonne(), c->GetSensTri() == 1 ? 255 : 1);
+  }
+  void SetColonneCliquee(int32_t n) override { Evenements.push_back("clic titre " + std::to_string(n)); }
+  void SurSuppression() override { ++Suppressions; }
+  void SurDragInfos(TDragControlOrvik* d, TDragState, const TListCoord&, const TListCoord&) override {
+    d->SetAcceptDrag(AccepterDepot);
+    d->SetLookDragAction(ActionDepot);
+  }
+  void SurDropInfos(TDragControlOrvik*, TDropTargetInfo k, const TListCoord& o, const TListCoord& c) override {
+    Evenements.push_back("depot " + std::to_string(static_cast<int>(k)) + " " + std::to_string(o.Y) + ">" +
+                         std::to_string(c.Y));
+  }
+  void SurContextPopup(TPoint, bool& AGere) override { AGere = ContextePris; }
+};
+
+class TMenuEssai : public TKVPopupMenu {
+ public:
+  using TKVPopupMenu::TKVPopupMenu;
+  std::vector<TPoint> Ouvertures;
+  void Popup(int32_t X, int32_t Y) override { Ouvertures.push_back(TPoint{X, Y}); }
+};
+
+class TOuvreurEssai : public IOuvreurLiens {
+ public:
+  std::vector<String> Ouverts;
+  bool Ouvrir(StringView a) override {
+    Ouverts.emplace_back(a);
+    return true;
+  }
+};
+
+class GrilleSouris : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FEnv->Metriques = CreerFabriqueMetriquesFactices();
+    FEnv->PPIEcran = [] { return 96; };
+    FGrille = Creer<TOrvikListe>(&FPanneau);
+    FGrille->SetBounds(0, 0, 400, 200);
+    for (const char16_t* n : {u"A", u"B", u"C", u"D"})
+      FGrille->AjouterColonne(std::make_unique<TColonneLigneEssai>(n, FTable.Get(), CelluleSouris));
+    FGrille->SetFixedCols(0);
+    FTable->DefinirChamps(u"", u"", u"", u"ValeurTri", u"Visible");
+    for (int i = 1; i <= 6; ++i) FTable->Ajouter(Ligne(Utf8VersChaine("ligne" + std::to_string(i)).c_str(), i * 10));
+  }
+  void Lier() {
+    FTable->MettreAJour();
+    FGrille->SetInterfaceur(FTable->GetInterfaceurListe().Get());
+    FGrille->SetRowCount(FTable->GetNombreTri() + FGrille->GetFixedRows());
+  }
+  void TearDown() override {
+    FGrille->DetacherInterfaceur();
+    delete FGrille;
+  }
+  void SetRQT(std::initializer_list<TRQTOption> AOptions) {
+    TRQTOptions o;
+    for (TRQTOption x : AOptions) o.Inclure(x);
+    FGrille->SetRQTOptions(o);
+  }
+  void Options(std::initializer_list<TListOption> AOptions) {
+    TListOptions o = FGrille->GetOptions();
+    for (TListOption x : AOptions) o.Inclure(x);
+    FGrille->SetOptions(o);
+  }
+  std::vector<uint32_t> Selection() const { return FGrille->LignesSelectionnees().Items(); }
+  QPoint Ligne_(int32_t ADonnee, int32_t ACol = 1) {
+    return Centre(FGrille, ACol, ADonnee + FGrille->GetFixedRows() - 1);
+  }
+
+  TEnvironnementGraphiqueTemporaire FEnv;
+  TPanneauSouris FPanneau;
+  TOrvikListe* FGrille = nullptr;
+  TPossede<TTableGrille> FTable = NouveauPossede<TTableGrille>();
+};
+
+// Shift and Ctrl click sequences: the selection after each click.
+TEST_F(GrilleSouris, SequencesShiftEtCtrl) {
+  Lier();
+  FPanneau.Selectionnable = [this](int32_t r) { return r != 4 + FGrille->GetFixedRows() - 1; };
+  struct Pas {
+    int32_t Ligne;
+    Qt::KeyboardModifiers Mods;
+    std::vector<uint32_t> Attendu;
+  };
+  const std::vector<Pas> LPas = {
+      {2, Qt::NoModifier, {2}},
+      {6, Qt::ShiftModifier, {2, 3, 5, 6}},
+      {5, Qt::ControlModifier, {2, 3, 6}},
+      {1, Qt::ControlModifier, {1, 2, 3, 6}},
+      {3, Qt::ShiftModifier, {1, 2, 3}},    // from the Ctrl-clicked row, replacing
+      {4, Qt::ControlModifier, {1, 2, 3}},  // a refused row is not added
+      {4, Qt::NoModifier, {1, 2, 3}},
+      {5, Qt::NoModifier, {5}},
+  };
+  for (size_t i = 0; i < LPas.size(); ++i) {
+    SCOPED_TRACE(i);
+    Clic(FGrille, Ligne_(LPas[i].Ligne), LPas[i].Mods);
+    EXPECT_EQ(Selection(), LPas[i].Attendu);
+  }
+  SetRQT({SansSelection});
+  Clic(FGrille, Ligne_(2));
+  EXPECT_EQ(Selection(), (std::vector<uint32_t>{5})) << "sans selection rien ne change";
+}
+
+TEST_F(GrilleSouris, ClicSimpleReduitLaSelectionMultipleAuRelachement) {
+  Lier();
+  SetRQT({AvecMultiSelec, AvecDragMulti});
+  FGrille->AppliquerSelection(TypeEnsemble<uint32_t>{2, 3, 4});
+  Souris(FGrille, QEvent::MouseButtonPress, Ligne_(3));
+  EXPECT_EQ(Selection(), (std::vector<uint32_t>{2, 3, 4})) << "gardee pour un drag";
+  Souris(FGrille, QEvent::MouseButtonRelease, Ligne_(3));
+  EXPECT_EQ(Selection(), (std::vector<uint32_t>{3}));
+  FGrille->AppliquerSelection(TypeEnsemble<uint32_t>{2, 3, 4});
+  Clic(FGrille, Ligne_(3), Qt::ControlModifier);
+  EXPECT_EQ(Selection(), (std::vector<uint32_t>{2, 4})) << "Ctrl retire";
+}
+
+TEST_F(GrilleSouris, ZonesDeRedimensionnement) {
+  Lier();
+  Options({goColSizing, goRowSizing});
+  FGrille->SetFixedCols(1);
+  TDrawInfoListe D;
+  FGrille->CalcDrawInfo(D);
+  const int32_t LBord1 = FGrille->CellRect(1, 0).Right + D.HorzLineWidth;  // right edge of column 1
+  const int32_t LBordLigne = FGrille->CellRect(0, 2).Bottom + D.VertLineWidth;
+  struct Cas {
+    int32_t X, Y;
+    uint8_t Etat;
+    int32_t Index;
+  };
+  const int32_t yTitre = FGrille->CellRect(1, 0).Top + 2, xFixe = FGrille->CellRect(0, 2).Left + 2;
+  const std::vector<Cas> LCas = {
+      {LBord1 - 5, yTitre, 0, -1},    {LBord1 - 4, yTitre, 2, 1},
+      {LBord1 + 5, yTitre, 2, 1},     {LBord1 + 6, yTitre, 0, -1},
+      {xFixe, LBordLigne - 3, 1, 2},  {xFixe, LBordLigne + 3, 1, 2},
+      {xFixe, LBordLigne + 4, 0, -1}, {FGrille->CellRect(1, 2).Left + 5, LBordLigne, 0, -1},
+  };
+  for (const Cas& c : LCas) {
+    SCOPED_TRACE(std::to_string(c.X) + "," + std::to_string(c.Y));
+    uint8_t e = 9;
+    int32_t i = 0, p = 0, o = 0;
+    FGrille->CalcSizingState(c.X, c.Y, e, i, p, o);
+    EXPECT_EQ(e, c.Etat);
+    EXPECT_EQ(i, c.Index);
+  }
+}
+
+TEST_F(GrilleSouris, RedimensionnerUneColonneALaSouris) {
+  Lier();
+  Options({goColSizing});
+  const int32_t w = FGrille->GetColWidths(1);
+  const int32_t LBord = FGrille->CellRect(1, 0).Right + 1;
+  const int32_t y = FGrille->CellRect(1, 0).Top + 3;
+  Souris(FGrille, QEvent::MouseButtonPress, {LBord, y});
+  EXPECT_EQ(FGrille->GetEtatGrille(), 2);
+  Souris(FGrille, QEvent::MouseMove, {LBord + 2, y});  // within the click box: nothing yet
+  Souris(FGrille, QEvent::MouseMove, {LBord + 30, y});
+  Souris(FGrille, QEvent::MouseButtonRelease, {LBord + 30, y});
+  EXPECT_EQ(FGrille->GetColWidths(1), w + 30);
+  EXPECT_EQ(FGrille->GetEtatGrille(), 0);
+  // A release without travel keeps the width.
+  Souris(FGrille, QEvent::MouseButtonPress, {LBord + 30, y});
+  Souris(FGrille, QEvent::MouseButtonRelease, {LBord + 30, y});
+  EXPECT_EQ(FGrille->GetColWidths(1), w + 30);
+}
+
+TEST_F(GrilleSouris, DeplacerUneColonneParSonTitre) {
+  Lier();
+  Options({goColMoving});
+  const int32_t y = FGrille->CellRect(0, 0).Top + 3;
+  Souris(FGrille, QEvent::MouseButtonPress, Centre(FGrille, 0, 0));
+  EXPECT_EQ(FGrille->GetEtatGrille(), 4);
+  Souris(FGrille, QEvent::MouseMove, {Centre(FGrille, 2, 0).x(), y});
+  Souris(FGrille, QEvent::MouseButtonRelease, {Centre(FGrille, 2, 0).x(), y});
+  std::vector<String> LNoms;
+  for (TAbstractInfoColonne* c : FGrille->ColonnesAffichees().Elements()) LNoms.push_back(c->Nom);
+  EXPECT_EQ(LNoms, (std::vector<String>{u"B", u"C", u"A", u"D"}));
+  EXPECT_EQ(FPanneau.Evenements, (std::vector<std::string>{"colonne 0>2"})) << "pas de tri sur un geste";
+}
+
+TEST_F(GrilleSouris, ClicSurUnTitreTrie) {
+  Lier();
+  TCurseurTri LCurseur;
+  LCurseur.Init(1, &FPanneau, FGrille);
+  LCurseur.Affecter(1, 1);
+  FPanneau.Curseurs = {&LCurseur};
+  Clic(FGrille, Centre(FGrille, 2, 0));
+  EXPECT_EQ(LCurseur.GetNumeroColonne(), 3) << "autre colonne, ascendant";
+  Clic(FGrille, Centre(FGrille, 2, 0));
+  EXPECT_EQ(LCurseur.GetSensTri(), 255) << "meme colonne: le sens s'inverse";
+  FPanneau.AvecVeto = true;
+  FPanneau.Refuses = {u"D"};
+  Clic(FGrille, Centre(FGrille, 3, 0));
+  EXPECT_EQ(LCurseur.GetNumeroColonne(), 3) << "colonne refusee";
+  // A press that travels is no click.
+  Souris(FGrille, QEvent::MouseButtonPress, Centre(FGrille, 1, 0));
+  Souris(FGrille, QEvent::MouseButtonRelease, Centre(FGrille, 1, 0) + QPoint(20, 0));
+  EXPECT_EQ(LCurseur.GetNumeroColonne(), 3);
+  EXPECT_EQ(FPanneau.Evenements, (std::vector<std::string>{"clic titre 3", "clic titre 3", "inverser"}));
+}
+
+TEST_F(GrilleSouris, LiensMailEtAdressesOuvertsParLOuvreur) {
+  FTable->Ajouter(Ligne(u"a.b@exemple.fr", 900));
+  FTable->Ajouter(Ligne(u"https://exemple.fr/x", 901));
+  FTable->Ajouter(Ligne(u"file:///etc/passwd", 901));
+  FTable->Ajouter(Ligne(u"a@b.fr?cc=c@d.fr", 900));
+  Lier();
+  TOuvreurEssai LOuvreur;
+  TOuvreurLiensTemporaire LTemporaire(LOuvreur);
+  for (int32_t l = 7; l <= 10; ++l) {
+    Souris(FGrille, QEvent::MouseMove, Ligne_(l), Qt::NoButton);
+    EXPECT_EQ(FGrille->cursor().shape(), Qt::PointingHandCursor);
+    Clic(FGrille, Ligne_(l));
+  }
+  EXPECT_EQ(LOuvreur.Ouverts, (std::vector<String>{u"mailto:a.b@exemple.fr", u"https://exemple.fr/x"}));
+  Souris(FGrille, QEvent::MouseMove, Ligne_(1), Qt::NoButton);
+  EXPECT_NE(FGrille->cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_EQ(TOrvikListe::LienMail(u"é@x.fr"), u"mailto:%C3%A9@x.fr");
+  EXPECT_TRUE(TOrvikListe::LienMail(u"a b@x.fr").empty());
+}
+
+TEST_F(GrilleSouris, GlisserDesLignesHorsDeLaListeLesSupprime) {
+  Lier();
+  SetRQT({AvecMultiSelec, AvecSuppression});
+  Souris(FGrille, QEvent::MouseButtonPress, Ligne_(2));
+  Souris(FGrille, QEvent::MouseMove, Ligne_(3), Qt::LeftButton);
+  ASSERT_NE(FGrille->DragEnCours(), nullptr);
+  EXPECT_EQ(FGrille->DragEnCours()->DefaultAction(), dlaSuppression);
+  EXPECT_EQ(FGrille->DragEnCours()->Title, u"ligne2");
+  Souris(FGrille, QEvent::MouseMove, {500, 50}, Qt::LeftButton);
+  Souris(FGrille, QEvent::MouseButtonRelease, {500, 50});
+  EXPECT_EQ(FPanneau.Suppressions, 1);
+  EXPECT_EQ(FGrille->DragEnCours(), nullptr);
+  // Released inside: nothing is deleted.
+  Souris(FGrille, QEvent::MouseButtonPress, Ligne_(2));
+  Souris(FGrille, QEvent::MouseMove, Ligne_(4), Qt::LeftButton);
+  Souris(FGrille, QEvent::MouseButtonRelease, Ligne_(4));
+  EXPECT_EQ(FPanneau.Suppressions, 1);
+}
+
+TEST_F(GrilleSouris, GlisserPourDeplacerEtDefilementAutomatique) {
+  for (int i = 7; i <= 30; ++i) FTable->Ajouter(Ligne(Utf8VersChaine("ligne" + std::to_string(i)).c_str(), i * 10));
+  Lier();
+  SetRQT({AvecMultiSelec, AvecDragDrop});
+  Souris(FGrille, QEvent::MouseButtonPress, Ligne_(2));
+  Souris(FGrille, QEvent::MouseMove, Ligne_(3), Qt::LeftButton);
+  ASSERT_NE(FGrille->DragEnCours(), nullptr) << "la souris a quitte la boite du clic";
+  Souris(FGrille, QEvent::MouseMove, Ligne_(4), Qt::LeftButton);
+  EXPECT_TRUE(FGrille->MinuterieActive(3));
+  EXPECT_EQ(FGrille->CelluleCible().Y, 4 + FGrille->GetFixedRows() - 1);
+  // Resting just below the cells scrolls one row per tick.
+  TDrawInfoListe D;
+  FGrille->CalcDrawInfo(D);
+  Souris(FGrille, QEvent::MouseMove, {50, D.VertGridBoundary + 2}, Qt::LeftButton);
+  const int32_t LHaut = FGrille->GetTopRow();
+  ASSERT_NE(FGrille->DragEnCours(), nullptr) << D.VertGridBoundary << " " << FGrille->GetClientHeight();
+  EXPECT_EQ(FGrille->DragEnCours()->GetLookDragAction(), dlaChangerPosition);
+  FGrille->ExecuterMinuterie(3);
+  EXPECT_EQ(FGrille->GetTopRow(), LHaut + 1);
+  FGrille->ExecuterMinuterie(3);
+  EXPECT_EQ(FGrille->GetTopRow(), LHaut + 2);
+  Souris(FGrille, QEvent::MouseMove, Ligne_(FGrille->GetTopRow() + 1), Qt::LeftButton);
+  Souris(FGrille, QEvent::MouseButtonRelease, Ligne_(FGrille->GetTopRow() + 1));
+  ASSERT_EQ(FPanneau.Evenements.size(), 1U);
+  EXPECT_EQ(FPanneau.Evenements[0].rfind("depot 0 2>", 0), 0U) << FPanneau.Evenements[0];
+  EXPECT_FALSE(FGrille->MinuterieActive(3));
+}
+
+TEST_F(GrilleSouris, MenuContextuelSurLaSelection) {
+  Lier();
+  TMenuEssai LMenu(nullptr);
+  FGrille->SetPopupMenu(&LMenu);
+  EXPECT_FALSE(FGrille->AfficherMenuContextuel(TPoint{-1, -1}, &LMenu)) << "clavier sans selection";
+  Clic(FGrille, Ligne_(3));
+  ASSERT_TRUE(FGrille->AfficherMenuContextuel(TPoint{-1, -1}, &LMenu));
+  const TRect R = FGrille->CellRectEcran(0, 3 + FGrille->GetFixedRows() - 1);
+  ASSERT_EQ(LMenu.Ouvertures.size(), 1U);
+  EXPECT_EQ(LMenu.Ouvertures[0].X, R.Right);
+  EXPECT_EQ(LMenu.Ouvertures[0].Y, R.Bottom);
+  const QPoint g = FGrille->mapToGlobal(Ligne_(5));
+  EXPECT_FALSE(FGrille->AfficherMenuContextuel(TPoint{g.x(), g.y()}, &LMenu)) << "ligne non selectionnee";
+  const QPoint s = FGrille->mapToGlobal(Ligne_(3));
+  EXPECT_TRUE(FGrille->AfficherMenuContextuel(TPoint{s.x(), s.y()}, &LMenu));
+  EXPECT_EQ(LMenu.PopupComponent, FGrille);
+  FPanneau.ContextePris = true;
+  EXPECT_TRUE(FGrille->AfficherMenuContextuel(TPoint{s.x(), s.y()}, &LMenu));
+  EXPECT_EQ(LMenu.Ouvertures.size(), 2U) << "le panneau a montre le sien";
+}
+
+TEST_F(GrilleSouris, BullesDesCellulesEtDesPictos) {
+  Lier();
+  String b;
+  TypeParametresBulle p;
+  const QPoint c = Ligne_(2);
+  ASSERT_TRUE(FGrille->DonnerBulle(TPoint{c.x(), c.y()}, b, p));
+  EXPECT_EQ(b, u"ligne2") << "le texte tel que dessine";
+  EXPECT_EQ(p.DelaiReaffichage, 400);
+}
+
+}  // namespace

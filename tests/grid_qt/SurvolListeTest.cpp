@@ -1,0 +1,135 @@
+// The hover feedback: overlays over the picture with partial updates, counted
+// by the grid's paint counters on a shown grid (offscreen platform).
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPixmap>
+
+#include "EvenementsGrille.h"
+#include "SupportGrille.h"
+#include "grid_qt/CurseurTri.h"
+#include "grid_qt/OrvikListe.h"
+
+using namespace grille_essai;
+
+namespace {
+
+class TPanneauSurvol : public TPanneauEssai {
+ public:
+  bool Vider = false;
+  bool AvecSurSelectCustomRect() override { return Vider; }
+  void SurSelectCustomRect(int32_t, int32_t, TypeCellSelectKind, TypeSelectRectDrawing, TRect& R) override {
+    R = TRect();
+  }
+};
+
+class GrilleSurvol : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FEnv->Metriques = CreerFabriqueMetriquesFactices();
+    FEnv->PPIEcran = [] { return 96; };
+    FGrille = Creer<TOrvikListe>(&FPanneau);
+    FGrille->SetBounds(0, 0, 300, 160);
+    for (const char16_t* n : {u"A", u"B", u"C"})
+      FGrille->AjouterColonne(std::make_unique<TColonneLigneEssai>(n, FTable.Get(), CelluleNom));
+    FGrille->SetFixedCols(0);
+    FTable->DefinirChamps(u"", u"", u"", u"ValeurTri", u"Visible");
+    for (int i = 1; i <= 5; ++i) FTable->Ajouter(Ligne(Utf8VersChaine("l" + std::to_string(i)).c_str(), i));
+    FTable->MettreAJour();
+    FGrille->SetInterfaceur(FTable->GetInterfaceurListe().Get());
+    FGrille->SetRowCount(FTable->GetNombreTri() + FGrille->GetFixedRows());
+    FGrille->show();
+    Traiter();
+  }
+  void TearDown() override {
+    FGrille->DetacherInterfaceur();
+    delete FGrille;
+  }
+  // Delivers the pending paints.
+  void Traiter() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  }
+  void Survoler(QPoint P, Qt::KeyboardModifiers AMods = Qt::NoModifier) {
+    Souris(FGrille, QEvent::MouseMove, P, Qt::NoButton, AMods);
+    Traiter();
+  }
+
+  TEnvironnementGraphiqueTemporaire FEnv;
+  TPanneauSurvol FPanneau;
+  TOrvikListe* FGrille = nullptr;
+  TPossede<TTableGrille> FTable = NouveauPossede<TTableGrille>();
+};
+
+TEST_F(GrilleSurvol, UneCelluleSeTeinteUneFoisPuisRienNeSeRedessine) {
+  ASSERT_GT(FGrille->NombrePeintures(), 0);
+  const int32_t LPeintures = FGrille->NombrePeintures();
+  int32_t LPresentations = FGrille->NombrePresentations();
+  const QPoint c = Centre(FGrille, 1, 2);
+  Survoler(c);
+  EXPECT_EQ(FGrille->CelluleSurvolee(), (TListCoord{1, 2}));
+  EXPECT_NE(FGrille->DrapeauxSurvol() & 4, 0);
+  EXPECT_EQ(FGrille->NombrePresentations(), LPresentations + 1) << "le voile est montre";
+  LPresentations = FGrille->NombrePresentations();
+  const int32_t LSurcouches = FGrille->NombreSurcouches();
+  for (int d = 1; d <= 4; ++d) Survoler(c + QPoint(d, d % 2));
+  EXPECT_EQ(FGrille->NombrePresentations(), LPresentations) << "dans la meme cellule rien ne se redessine";
+  EXPECT_EQ(FGrille->NombreSurcouches(), LSurcouches);
+  Survoler(Centre(FGrille, 1, 4));
+  EXPECT_GT(FGrille->NombrePresentations(), LPresentations);
+  EXPECT_EQ(FGrille->NombrePeintures(), LPeintures) << "le survol ne repeint jamais l'image";
+  // The tint shows on the hovered row only: the update it asks presents the picture with it.
+  Souris(FGrille, QEvent::MouseMove, Centre(FGrille, 1, 3), Qt::NoButton);
+  const TRect Rs = FGrille->CellRect(2, 3), Rn = FGrille->CellRect(2, 4);
+  const QImage LImage = FGrille->grab(QRect(0, Rs.Top, 300, Rn.Bottom - Rs.Top)).toImage();
+  Traiter();
+  EXPECT_NE(LImage.pixel(Rs.Right - 3, 2), LImage.pixel(Rn.Right - 3, Rn.Top - Rs.Top + 2));
+  EXPECT_EQ(FGrille->NombrePeintures(), LPeintures);
+}
+
+TEST_F(GrilleSurvol, CroixCtrlEtRelachement) {
+  Survoler(Centre(FGrille, 1, 2), Qt::ControlModifier);
+  EXPECT_EQ(FGrille->DrapeauxSurvol(), 8);
+  EXPECT_GT(FGrille->NombreSurcouches(), 0);
+  Touche(FGrille, Qt::Key_Control, Qt::NoModifier);
+  Traiter();
+  EXPECT_EQ(FGrille->DrapeauxSurvol() & 8, 0);
+  EXPECT_EQ(FGrille->NombreSurcouches(), 0) << "relacher Ctrl l'enleve aussitot";
+}
+
+TEST_F(GrilleSurvol, SansSelectionVideOuEnEditionPasDeVoile) {
+  TRQTOptions o;
+  o.Inclure(SansSelection);
+  FGrille->SetRQTOptions(o);
+  Survoler(Centre(FGrille, 1, 2));
+  EXPECT_EQ(FGrille->NombreSurcouches(), 0);
+  FGrille->SetRQTOptions(TRQTOptions{AvecMultiSelec});
+  FPanneau.Vider = true;
+  Survoler(Centre(FGrille, 1, 3));
+  EXPECT_EQ(FGrille->NombreSurcouches(), 0) << "rectangle vide: ni voile ni bande";
+  FPanneau.Vider = false;
+  FGrille->SetEnEdition(true);
+  Survoler(Centre(FGrille, 1, 4));
+  EXPECT_EQ(FGrille->NombreSurcouches(), 0);
+  FGrille->SetEnEdition(false);
+}
+
+TEST_F(GrilleSurvol, TitresIndicationDeTri) {
+  TCurseurTri LCurseur;
+  LCurseur.Init(1, &FPanneau, FGrille);
+  LCurseur.Affecter(1, 1);
+  FPanneau.Curseurs = {&LCurseur};
+  Survoler(Centre(FGrille, 1, 0));
+  EXPECT_EQ(FGrille->DrapeauxSurvol(), 16);
+  EXPECT_EQ(FGrille->NombreSurcouches(), 2) << "voile et triangle";
+  FPanneau.AvecVeto = true;
+  FPanneau.Refuses = {u"C"};
+  Survoler(Centre(FGrille, 2, 0));
+  EXPECT_EQ(FGrille->NombreSurcouches(), 0) << "colonne refusee";
+  // Leaving the window ends the hover.
+  QEvent LSortie(QEvent::Leave);
+  QCoreApplication::sendEvent(FGrille, &LSortie);
+  Traiter();
+  EXPECT_EQ(FGrille->NombreSurcouches(), 0);
+}
+
+}  // namespace
