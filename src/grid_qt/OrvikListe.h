@@ -28,6 +28,7 @@
 #include "base/Ensemble.h"
 #include "base/Liste.h"
 #include "base/ObjetInterfacable.h"
+#include "controls/ToucheValidation.h"
 #include "drawing/Controles.h"
 #include "drawing/CouleursControles.h"
 #include "drawing/OutilsCanevas.h"
@@ -419,8 +420,25 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
   // While the grid holds child controls of its own, the hover is suspended.
   void SetHebergeControles(bool AValue) noexcept { FHebergeControles = AValue; }
   // --- Editing walks (EditionListe.cpp)
+  // Edits from a cell while the column's edit procedure asks to go on; whether an edit was validated.
   bool EditerCellules(const TListCoord& ACoord);
+  // The creation line: in the creation order of the columns, one pass per created article.
   void EditerLigneCreation(int32_t ACol);
+  void OuvrirEdition(const TListCoord& ACoord);
+  void AppliquerEdition(TAbstractInfoColonne* AColonne, int32_t ACol, int32_t ARow,
+                        TypeToucheDeValidation& AToucheFinale, bool& AContinuerEdition);
+  bool EstCelluleEditee(int32_t ACol, int32_t ARow) const noexcept;
+  const TListCoord& CelluleEditee() const noexcept { return FCelluleEditee; }
+  const TRect& GetRectEdition() const noexcept { return FRectEdition; }
+  // The rectangle of an in-place editor over a cell (one line high with a margin).
+  TRect RectEdition(int32_t ACol, int32_t ARow, int32_t AMarge);
+  // The edit rectangle of the cell under the centre of ARect (ARect when none).
+  TRect PreparerRectEdition(const TRect& ARect);
+  // The next cell after an edit ended by ATouche, when the panel does not say.
+  void DecalageSuiteEdition(const TListCoord& ACellule, TypeToucheDeValidation ATouche, TListCoord& ADecalage);
+  void RendreColonneVisible(const TListCoord& ACoord);
+  // The frame around the edited cell, drawn at the end of a paint.
+  virtual void DessinerCadreEdition(TCanvas& C);
 
   // The state of the mouse gesture: 4 creation line, 8 deletion drag possible, 16 editing walk, 64 row drag.
   uint8_t GetEtatSouris() const noexcept { return FEtatSouris; }
@@ -815,6 +833,13 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
   void DemanderPresentation(const TRect& AZone);
   void FinSurvol();
   void TeinterRect(TCanvas& C, const TRect& R);
+  // Editing.
+  TListCoord FCelluleEditee{-1, -1};
+  TRect FRectEdition, FRectEditionEcran;
+  bool FRectEditionPrepare = false;
+  bool EditerUneCellule(const TListCoord& C, TypeToucheDeValidation& ATouche, bool& AContinuer);
+  TListCoord DecalageEdition(const TListCoord& C, TypeToucheDeValidation ATouche);
+  bool ColonneEditable(int32_t ACol);
   void DessinerRetourDimensionnement();
   void DessinerRetourDeplacement();
   // Left and Right in a tree: collapse or expand the total line, else go to the parent or the first child.

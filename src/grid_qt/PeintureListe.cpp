@@ -760,6 +760,7 @@ void TOrvikListe::PresenterImage() {
   }
   LEcran.Draw(0, 0, *FBitmap);
   DessinerCadreRecherche(LEcran);
+  DessinerCadreEdition(LEcran);
   for (const std::function<void(TCanvas&)>& s : FSurcouches) s(LEcran);
 }
 

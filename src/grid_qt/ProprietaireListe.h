@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/Chaine.h"
+#include "controls/ToucheValidation.h"
 #include "drawing/Controles.h"
 #include "grid/TypesListe.h"
 
@@ -103,6 +104,16 @@ class TProprietaireListe {
   virtual bool SurDragCreate(const TListCoord&, TDragControlOrvik*) { return true; }
   virtual void SurDragInfos(TDragControlOrvik*, TDragState, const TListCoord&, const TListCoord&) {}
   virtual void SurDropInfos(TDragControlOrvik*, TDropTargetInfo, const TListCoord&, const TListCoord&) {}
+
+  // --- Editing walks
+  // May change the rectangle of the edited cell.
+  virtual void SurEditCustomRect(int32_t, int32_t, TRect&) {}
+  // The next cell after an edit ended by a key (offset in columns and rows), when the panel has a handler.
+  virtual bool AvecSurContinuerEdition() { return false; }
+  virtual void SurContinuerEdition(const TListCoord&, TypeToucheDeValidation, TListCoord&) {}
+  virtual void SurTerminerEdition() {}
+  // After a pass of the creation line: whether another article is created (no handler: no).
+  virtual bool SurTerminerCreation() { return false; }
 
   // --- Questions
   virtual bool SelectCell(int32_t, int32_t) { return true; }

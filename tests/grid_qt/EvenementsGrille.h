@@ -27,12 +27,36 @@ class TColonneLigneEssai : public TInfoColonne {
   TCellule FCellule;
 };
 
+inline TRQTOptions OptionsRQT(std::initializer_list<TRQTOption> AOptions) {
+  TRQTOptions o;
+  for (TRQTOption x : AOptions) o.Inclure(x);
+  return o;
+}
+
+// A grid of a panel on fake metrics at 96 DPI, of the size given.
+inline TOrvikListe* CreerGrilleEssai(TEnvironnementGraphiqueTemporaire& AEnv, TProprietaireListe& APanneau,
+                                     int32_t ALargeur, int32_t AHauteur) {
+  AEnv->Metriques = CreerFabriqueMetriquesFactices();
+  AEnv->PPIEcran = [] { return 96; };
+  TOrvikListe* g = Creer<TOrvikListe>(&APanneau);
+  g->SetBounds(0, 0, ALargeur, AHauteur);
+  return g;
+}
+
+// A grid of the tests: its data source detached, then freed.
+inline void DetruireGrille(TOrvikListe*& AGrille) {
+  if (AGrille != nullptr) AGrille->DetacherInterfaceur();
+  delete AGrille;
+  AGrille = nullptr;
+}
+
 // The row's name as a text cell.
 inline TypeInfosCell CelluleNom(const TypeLigneGrille& l) {
   return TypeInfosCell::CreateStd(l.Nom, taLeftJustify, u"");
 }
 
-inline void Touche(QWidget* W, int AKey, Qt::KeyboardModifiers AMods = Qt::NoModifier, const QString& ATexte = {}) {
+inline void ToucheGrille(QWidget* W, int AKey, Qt::KeyboardModifiers AMods = Qt::NoModifier,
+                         const QString& ATexte = {}) {
   QKeyEvent LAppui(QEvent::KeyPress, AKey, AMods, ATexte);
   QCoreApplication::sendEvent(W, &LAppui);
   QKeyEvent LRelache(QEvent::KeyRelease, AKey, AMods, ATexte);
@@ -40,12 +64,12 @@ inline void Touche(QWidget* W, int AKey, Qt::KeyboardModifiers AMods = Qt::NoMod
 }
 
 // Typed characters, one key each.
-inline void Taper(QWidget* W, const char16_t* ATexte) {
-  for (QChar c : QString::fromUtf16(ATexte)) Touche(W, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+inline void TaperGrille(QWidget* W, const char16_t* ATexte) {
+  for (QChar c : QString::fromUtf16(ATexte)) ToucheGrille(W, c.toUpper().unicode(), Qt::NoModifier, QString(c));
 }
 
-inline void Souris(QWidget* W, QEvent::Type AType, QPoint P, Qt::MouseButton ABouton = Qt::LeftButton,
-                   Qt::KeyboardModifiers AMods = Qt::NoModifier) {
+inline void SourisGrille(QWidget* W, QEvent::Type AType, QPoint P, Qt::MouseButton ABouton = Qt::LeftButton,
+                         Qt::KeyboardModifiers AMods = Qt::NoModifier) {
   const Qt::MouseButtons LBoutons =
       AType == QEvent::MouseButtonRelease ? Qt::MouseButtons() : Qt::MouseButtons(ABouton);
   QMouseEvent e(AType, QPointF(P), QPointF(W->mapToGlobal(P)), AType == QEvent::MouseMove ? Qt::NoButton : ABouton,
@@ -53,10 +77,10 @@ inline void Souris(QWidget* W, QEvent::Type AType, QPoint P, Qt::MouseButton ABo
   QCoreApplication::sendEvent(W, &e);
 }
 
-inline void Clic(QWidget* W, QPoint P, Qt::KeyboardModifiers AMods = Qt::NoModifier,
-                 Qt::MouseButton ABouton = Qt::LeftButton) {
-  Souris(W, QEvent::MouseButtonPress, P, ABouton, AMods);
-  Souris(W, QEvent::MouseButtonRelease, P, ABouton, AMods);
+inline void ClicGrille(QWidget* W, QPoint P, Qt::KeyboardModifiers AMods = Qt::NoModifier,
+                       Qt::MouseButton ABouton = Qt::LeftButton) {
+  SourisGrille(W, QEvent::MouseButtonPress, P, ABouton, AMods);
+  SourisGrille(W, QEvent::MouseButtonRelease, P, ABouton, AMods);
 }
 
 // The centre of a cell.

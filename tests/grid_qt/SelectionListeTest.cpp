@@ -45,19 +45,13 @@ class TPanneauSelection : public TPanneauEssai {
 class GrilleSelection : public ::testing::Test {
  protected:
   void SetUp() override {
-    FEnv->Metriques = CreerFabriqueMetriquesFactices();
-    FEnv->PPIEcran = [] { return 96; };
-    FGrille = Creer<TOrvikListe>(&FPanneau);
-    FGrille->SetBounds(0, 0, 400, 120);
+    FGrille = CreerGrilleEssai(FEnv, FPanneau, 400, 120);
     FGrille->AjouterColonne(std::make_unique<TColonneLigneEssai>(u"Nom", FTable.Get(), CelluleNom));
     FGrille->AjouterColonne(std::make_unique<TColonneLigneEssai>(
         u"Valeur", FTable.Get(), [](const TypeLigneGrille& l) { return TypeInfosCell::CreateNombre(l.Valeur, 0); }));
     FGrille->SetFixedCols(0);
   }
-  void TearDown() override {
-    FGrille->DetacherInterfaceur();
-    delete FGrille;
-  }
+  void TearDown() override { DetruireGrille(FGrille); }
   // Rows (name, value); bound and sized.
   void Remplir(const std::vector<std::pair<const char16_t*, int32_t>>& ALignes, bool ADescendant = false) {
     FTable->Descendant = ADescendant;
@@ -77,11 +71,7 @@ class GrilleSelection : public ::testing::Test {
   }
   std::vector<uint32_t> Selection() const { return FGrille->LignesSelectionnees().Items(); }
   std::vector<TListCoord> Cellules() { return FGrille->CellulesSelectionnees(); }
-  void SetRQT(std::initializer_list<TRQTOption> AOptions) {
-    TRQTOptions o;
-    for (TRQTOption x : AOptions) o.Inclure(x);
-    FGrille->SetRQTOptions(o);
-  }
+  void SetRQT(std::initializer_list<TRQTOption> AOptions) { FGrille->SetRQTOptions(OptionsRQT(AOptions)); }
 
   TEnvironnementGraphiqueTemporaire FEnv;
   TPanneauSelection FPanneau;
@@ -152,7 +142,7 @@ TEST_F(GrilleSelection, ToucheVersSelection) {
     SCOPED_TRACE(c.Nom);
     FGrille->SetTopRow(FGrille->GetFixedRows());
     FGrille->SelectionnerLigneUnique({0, c.Depart + FGrille->GetFixedRows() - 1});
-    for (const auto& [k, m] : c.Touches) Touche(FGrille, k, m);
+    for (const auto& [k, m] : c.Touches) ToucheGrille(FGrille, k, m);
     EXPECT_EQ(Selection(), c.Selection);
     EXPECT_EQ(FGrille->GetCurrent().Y - FGrille->GetFixedRows() + 1, c.Courante);
     if (c.TopRow >= 0) {
@@ -165,15 +155,15 @@ TEST_F(GrilleSelection, PremiereLigneRefuseeEtSansSelection) {
   Remplir(CLignes);
   FPanneau.Selectionnable = [this](int32_t r) { return r != FGrille->GetFixedRows(); };
   FGrille->SelectionnerLigneUnique({0, FGrille->GetFixedRows() + 1});
-  Touche(FGrille, Qt::Key_Up);
+  ToucheGrille(FGrille, Qt::Key_Up);
   EXPECT_EQ(FGrille->GetCurrent().Y, FGrille->GetFixedRows() + 1);
   EXPECT_EQ(Selection(), (std::vector<uint32_t>{2}));
   FPanneau.Selectionnable = nullptr;
   FGrille->ViderSelection();
   SetRQT({SansSelection});
   const TListCoord LAvant = FGrille->GetCurrent();
-  Touche(FGrille, Qt::Key_Down);
-  Touche(FGrille, Qt::Key_End);
+  ToucheGrille(FGrille, Qt::Key_Down);
+  ToucheGrille(FGrille, Qt::Key_End);
   EXPECT_TRUE(Selection().empty());
   EXPECT_EQ(FGrille->GetCurrent(), LAvant);
   EXPECT_FALSE(FGrille->PeutSelectionner({0, 2}, true));
@@ -204,9 +194,9 @@ TEST_F(GrilleSelection, BlocDeCellulesDepuisLOrigineVersLaCible) {
   EXPECT_EQ(Cellules(), (std::vector<TListCoord>{{1, 4}, {1, 3}, {1, 2}, {0, 4}, {0, 3}, {0, 2}}));
   // Shift+Right from the block's origin: the block follows the key.
   FGrille->SelectionnerCellule({0, 1});
-  Touche(FGrille, Qt::Key_Right, Qt::ShiftModifier);
+  ToucheGrille(FGrille, Qt::Key_Right, Qt::ShiftModifier);
   EXPECT_EQ(Cellules(), (std::vector<TListCoord>{{0, 1}, {1, 1}}));
-  Touche(FGrille, Qt::Key_Down);
+  ToucheGrille(FGrille, Qt::Key_Down);
   EXPECT_EQ(Cellules(), (std::vector<TListCoord>{{1, 2}}));
   FGrille->SelectionnerBlocCellules({-1, 2}, {1, 1});
   EXPECT_EQ(Cellules(), (std::vector<TListCoord>{{1, 2}}));
@@ -215,10 +205,10 @@ TEST_F(GrilleSelection, BlocDeCellulesDepuisLOrigineVersLaCible) {
 TEST_F(GrilleSelection, SuppressionDemandeeParLaToucheSuppr) {
   Remplir(CLignes);
   FGrille->SelectionnerLigneUnique({0, 2});
-  Touche(FGrille, Qt::Key_Delete);
+  ToucheGrille(FGrille, Qt::Key_Delete);
   EXPECT_EQ(FPanneau.Suppressions, 0) << "sans AvecSuppression";
   SetRQT({AvecMultiSelec, AvecSuppression});
-  Touche(FGrille, Qt::Key_Delete);
+  ToucheGrille(FGrille, Qt::Key_Delete);
   EXPECT_EQ(FPanneau.Suppressions, 1);
   EXPECT_EQ(Selection(), (std::vector<uint32_t>{2})) << "la touche ne deplace rien";
 }
@@ -273,28 +263,28 @@ TEST_F(GrilleSelection, RechercheAuClavierAscendanteEtDescendante) {
       uint32_t n = 0;
       return FGrille->ArticleDeLigne(FGrille->GetCurrent().Y, n) ? FTable->Contenu(n)->Nom : String(u"?");
     };
-    Taper(FGrille, u"c");
+    TaperGrille(FGrille, u"c");
     EXPECT_EQ(Nom(), u"charlie");
     EXPECT_EQ(FGrille->TexteRecherche(), u"c");
     EXPECT_TRUE(FGrille->MinuterieActive(4));
-    Taper(FGrille, u"x");  // "cx": no text begins so; the nearest at the deepest position
+    TaperGrille(FGrille, u"x");  // "cx": no text begins so; the nearest at the deepest position
     EXPECT_EQ(Nom(), u"charlie");
-    Touche(FGrille, Qt::Key_Backspace, Qt::NoModifier, QString(QChar(8)));
+    ToucheGrille(FGrille, Qt::Key_Backspace, Qt::NoModifier, QString(QChar(8)));
     EXPECT_EQ(FGrille->TexteRecherche(), u"c");
-    Touche(FGrille, Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+    ToucheGrille(FGrille, Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
     EXPECT_TRUE(FGrille->TexteRecherche().empty());
     EXPECT_FALSE(FGrille->MinuterieActive(4));
-    Taper(FGrille, u"e");
+    TaperGrille(FGrille, u"e");
     EXPECT_EQ(Nom(), u"écho") << "sans accents";
     EXPECT_EQ(Selection().size(), 1U);
-    Touche(FGrille, Qt::Key_Down);
+    ToucheGrille(FGrille, Qt::Key_Down);
     EXPECT_TRUE(FGrille->TexteRecherche().empty()) << "un deplacement finit la recherche";
     // The number column searches values.
     FGrille->ViderSelection();
     FCurseur.Affecter(2, 1);
     FGrille->SetRowCount(FGrille->GetRowCount() + 1);  // a size change empties the cache
     FGrille->SetRowCount(FGrille->GetRowCount() - 1);
-    Taper(FGrille, u"35");
+    TaperGrille(FGrille, u"35");
     EXPECT_EQ(Nom(), u"delta");
     FGrille->FinRecherche();
   }
@@ -303,17 +293,17 @@ TEST_F(GrilleSelection, RechercheAuClavierAscendanteEtDescendante) {
 TEST_F(GrilleSelection, ParseurDuProprietaireAvantLaRechercheDeLaGrille) {
   Remplir(CLignes);
   FPanneau.Parseur = [](const String& s) { return s == u"z" ? 2 : -1; };
-  Taper(FGrille, u"z");
+  TaperGrille(FGrille, u"z");
   EXPECT_EQ(Selection(), (std::vector<uint32_t>{2})) << "sans curseur de tri";
   EXPECT_EQ(FGrille->EtatRecherche(), 2);
   FGrille->FinRecherche();
   Trier(1);
-  Taper(FGrille, u"d");
+  TaperGrille(FGrille, u"d");
   EXPECT_EQ(Selection(), (std::vector<uint32_t>{4})) << "le parseur n'a rien: la grille cherche";
   EXPECT_EQ(FPanneau.Parses, (std::vector<String>{u"z", u"d"}));
   FGrille->FinRecherche();
   OptionsLibrairies().ForcerParseurListeAutomatique = true;
-  Taper(FGrille, u"z");
+  TaperGrille(FGrille, u"z");
   OptionsLibrairies().ForcerParseurListeAutomatique = false;
   EXPECT_EQ(FPanneau.Parses.size(), 2U) << "parseur force de la grille";
 }
@@ -321,11 +311,11 @@ TEST_F(GrilleSelection, ParseurDuProprietaireAvantLaRechercheDeLaGrille) {
 TEST_F(GrilleSelection, EntreeEtCtrlNeCherchentPas) {
   Remplir(CLignes);
   Trier(1);
-  Touche(FGrille, Qt::Key_B, Qt::ControlModifier, QString::fromUtf16(u"b"));
+  ToucheGrille(FGrille, Qt::Key_B, Qt::ControlModifier, QString::fromUtf16(u"b"));
   EXPECT_TRUE(FGrille->TexteRecherche().empty());
-  Taper(FGrille, u"b");
+  TaperGrille(FGrille, u"b");
   EXPECT_EQ(FGrille->TexteRecherche(), u"b");
-  Touche(FGrille, Qt::Key_Return, Qt::NoModifier, QString::fromUtf16(u"\r"));
+  ToucheGrille(FGrille, Qt::Key_Return, Qt::NoModifier, QString::fromUtf16(u"\r"));
   EXPECT_TRUE(FGrille->TexteRecherche().empty());
 }
 

@@ -74,10 +74,7 @@ class TOuvreurEssai : public IOuvreurLiens {
 class GrilleSouris : public ::testing::Test {
  protected:
   void SetUp() override {
-    FEnv->Metriques = CreerFabriqueMetriquesFactices();
-    FEnv->PPIEcran = [] { return 96; };
-    FGrille = Creer<TOrvikListe>(&FPanneau);
-    FGrille->SetBounds(0, 0, 400, 200);
+    FGrille = CreerGrilleEssai(FEnv, FPanneau, 400, 200);
     for (const char16_t* n : {u"A", u"B", u"C", u"D"})
       FGrille->AjouterColonne(std::make_unique<TColonneLigneEssai>(n, FTable.Get(), CelluleSouris));
     FGrille->SetFixedCols(0);
@@ -89,15 +86,8 @@ class GrilleSouris : public ::testing::Test {
     FGrille->SetInterfaceur(FTable->GetInterfaceurListe().Get());
     FGrille->SetRowCount(FTable->GetNombreTri() + FGrille->GetFixedRows());
   }
-  void TearDown() override {
-    FGrille->DetacherInterfaceur();
-    delete FGrille;
-  }
-  void SetRQT(std::initializer_list<TRQTOption> AOptions) {
-    TRQTOptions o;
-    for (TRQTOption x : AOptions) o.Inclure(x);
-    FGrille->SetRQTOptions(o);
-  }
+  void TearDown() override { DetruireGrille(FGrille); }
+  void SetRQT(std::initializer_list<TRQTOption> AOptions) { FGrille->SetRQTOptions(OptionsRQT(AOptions)); }
   void Options(std::initializer_list<TListOption> AOptions) {
     TListOptions o = FGrille->GetOptions();
     for (TListOption x : AOptions) o.Inclure(x);
@@ -135,11 +125,11 @@ TEST_F(GrilleSouris, SequencesShiftEtCtrl) {
   };
   for (size_t i = 0; i < LPas.size(); ++i) {
     SCOPED_TRACE(i);
-    Clic(FGrille, Ligne_(LPas[i].Ligne), LPas[i].Mods);
+    ClicGrille(FGrille, Ligne_(LPas[i].Ligne), LPas[i].Mods);
     EXPECT_EQ(Selection(), LPas[i].Attendu);
   }
   SetRQT({SansSelection});
-  Clic(FGrille, Ligne_(2));
+  ClicGrille(FGrille, Ligne_(2));
   EXPECT_EQ(Selection(), (std::vector<uint32_t>{5})) << "sans selection rien ne change";
 }
 
@@ -147,12 +137,12 @@ TEST_F(GrilleSouris, ClicSimpleReduitLaSelectionMultipleAuRelachement) {
   Lier();
   SetRQT({AvecMultiSelec, AvecDragMulti});
   FGrille->AppliquerSelection(TypeEnsemble<uint32_t>{2, 3, 4});
-  Souris(FGrille, QEvent::MouseButtonPress, Ligne_(3));
+  SourisGrille(FGrille, QEvent::MouseButtonPress, Ligne_(3));
   EXPECT_EQ(Selection(), (std::vector<uint32_t>{2, 3, 4})) << "gardee pour un drag";
-  Souris(FGrille, QEvent::MouseButtonRelease, Ligne_(3));
+  SourisGrille(FGrille, QEvent::MouseButtonRelease, Ligne_(3));
   EXPECT_EQ(Selection(), (std::vector<uint32_t>{3}));
   FGrille->AppliquerSelection(TypeEnsemble<uint32_t>{2, 3, 4});
-  Clic(FGrille, Ligne_(3), Qt::ControlModifier);
+  ClicGrille(FGrille, Ligne_(3), Qt::ControlModifier);
   EXPECT_EQ(Selection(), (std::vector<uint32_t>{2, 4})) << "Ctrl retire";
 }
 
@@ -192,16 +182,16 @@ TEST_F(GrilleSouris, RedimensionnerUneColonneALaSouris) {
   const int32_t w = FGrille->GetColWidths(1);
   const int32_t LBord = FGrille->CellRect(1, 0).Right + 1;
   const int32_t y = FGrille->CellRect(1, 0).Top + 3;
-  Souris(FGrille, QEvent::MouseButtonPress, {LBord, y});
+  SourisGrille(FGrille, QEvent::MouseButtonPress, {LBord, y});
   EXPECT_EQ(FGrille->GetEtatGrille(), 2);
-  Souris(FGrille, QEvent::MouseMove, {LBord + 2, y});  // within the click box: nothing yet
-  Souris(FGrille, QEvent::MouseMove, {LBord + 30, y});
-  Souris(FGrille, QEvent::MouseButtonRelease, {LBord + 30, y});
+  SourisGrille(FGrille, QEvent::MouseMove, {LBord + 2, y});  // within the click box: nothing yet
+  SourisGrille(FGrille, QEvent::MouseMove, {LBord + 30, y});
+  SourisGrille(FGrille, QEvent::MouseButtonRelease, {LBord + 30, y});
   EXPECT_EQ(FGrille->GetColWidths(1), w + 30);
   EXPECT_EQ(FGrille->GetEtatGrille(), 0);
   // A release without travel keeps the width.
-  Souris(FGrille, QEvent::MouseButtonPress, {LBord + 30, y});
-  Souris(FGrille, QEvent::MouseButtonRelease, {LBord + 30, y});
+  SourisGrille(FGrille, QEvent::MouseButtonPress, {LBord + 30, y});
+  SourisGrille(FGrille, QEvent::MouseButtonRelease, {LBord + 30, y});
   EXPECT_EQ(FGrille->GetColWidths(1), w + 30);
 }
 
@@ -209,10 +199,10 @@ TEST_F(GrilleSouris, DeplacerUneColonneParSonTitre) {
   Lier();
   Options({goColMoving});
   const int32_t y = FGrille->CellRect(0, 0).Top + 3;
-  Souris(FGrille, QEvent::MouseButtonPress, Centre(FGrille, 0, 0));
+  SourisGrille(FGrille, QEvent::MouseButtonPress, Centre(FGrille, 0, 0));
   EXPECT_EQ(FGrille->GetEtatGrille(), 4);
-  Souris(FGrille, QEvent::MouseMove, {Centre(FGrille, 2, 0).x(), y});
-  Souris(FGrille, QEvent::MouseButtonRelease, {Centre(FGrille, 2, 0).x(), y});
+  SourisGrille(FGrille, QEvent::MouseMove, {Centre(FGrille, 2, 0).x(), y});
+  SourisGrille(FGrille, QEvent::MouseButtonRelease, {Centre(FGrille, 2, 0).x(), y});
   std::vector<String> LNoms;
   for (TAbstractInfoColonne* c : FGrille->ColonnesAffichees().Elements()) LNoms.push_back(c->Nom);
   EXPECT_EQ(LNoms, (std::vector<String>{u"B", u"C", u"A", u"D"}));
@@ -225,17 +215,17 @@ TEST_F(GrilleSouris, ClicSurUnTitreTrie) {
   LCurseur.Init(1, &FPanneau, FGrille);
   LCurseur.Affecter(1, 1);
   FPanneau.Curseurs = {&LCurseur};
-  Clic(FGrille, Centre(FGrille, 2, 0));
+  ClicGrille(FGrille, Centre(FGrille, 2, 0));
   EXPECT_EQ(LCurseur.GetNumeroColonne(), 3) << "autre colonne, ascendant";
-  Clic(FGrille, Centre(FGrille, 2, 0));
+  ClicGrille(FGrille, Centre(FGrille, 2, 0));
   EXPECT_EQ(LCurseur.GetSensTri(), 255) << "meme colonne: le sens s'inverse";
   FPanneau.AvecVeto = true;
   FPanneau.Refuses = {u"D"};
-  Clic(FGrille, Centre(FGrille, 3, 0));
+  ClicGrille(FGrille, Centre(FGrille, 3, 0));
   EXPECT_EQ(LCurseur.GetNumeroColonne(), 3) << "colonne refusee";
   // A press that travels is no click.
-  Souris(FGrille, QEvent::MouseButtonPress, Centre(FGrille, 1, 0));
-  Souris(FGrille, QEvent::MouseButtonRelease, Centre(FGrille, 1, 0) + QPoint(20, 0));
+  SourisGrille(FGrille, QEvent::MouseButtonPress, Centre(FGrille, 1, 0));
+  SourisGrille(FGrille, QEvent::MouseButtonRelease, Centre(FGrille, 1, 0) + QPoint(20, 0));
   EXPECT_EQ(LCurseur.GetNumeroColonne(), 3);
   EXPECT_EQ(FPanneau.Evenements, (std::vector<std::string>{"clic titre 3", "clic titre 3", "inverser"}));
 }
@@ -249,12 +239,12 @@ TEST_F(GrilleSouris, LiensMailEtAdressesOuvertsParLOuvreur) {
   TOuvreurEssai LOuvreur;
   TOuvreurLiensTemporaire LTemporaire(LOuvreur);
   for (int32_t l = 7; l <= 10; ++l) {
-    Souris(FGrille, QEvent::MouseMove, Ligne_(l), Qt::NoButton);
+    SourisGrille(FGrille, QEvent::MouseMove, Ligne_(l), Qt::NoButton);
     EXPECT_EQ(FGrille->cursor().shape(), Qt::PointingHandCursor);
-    Clic(FGrille, Ligne_(l));
+    ClicGrille(FGrille, Ligne_(l));
   }
   EXPECT_EQ(LOuvreur.Ouverts, (std::vector<String>{u"mailto:a.b@exemple.fr", u"https://exemple.fr/x"}));
-  Souris(FGrille, QEvent::MouseMove, Ligne_(1), Qt::NoButton);
+  SourisGrille(FGrille, QEvent::MouseMove, Ligne_(1), Qt::NoButton);
   EXPECT_NE(FGrille->cursor().shape(), Qt::PointingHandCursor);
   EXPECT_EQ(TOrvikListe::LienMail(u"é@x.fr"), u"mailto:%C3%A9@x.fr");
   EXPECT_TRUE(TOrvikListe::LienMail(u"a b@x.fr").empty());
@@ -263,19 +253,19 @@ TEST_F(GrilleSouris, LiensMailEtAdressesOuvertsParLOuvreur) {
 TEST_F(GrilleSouris, GlisserDesLignesHorsDeLaListeLesSupprime) {
   Lier();
   SetRQT({AvecMultiSelec, AvecSuppression});
-  Souris(FGrille, QEvent::MouseButtonPress, Ligne_(2));
-  Souris(FGrille, QEvent::MouseMove, Ligne_(3), Qt::LeftButton);
+  SourisGrille(FGrille, QEvent::MouseButtonPress, Ligne_(2));
+  SourisGrille(FGrille, QEvent::MouseMove, Ligne_(3), Qt::LeftButton);
   ASSERT_NE(FGrille->DragEnCours(), nullptr);
   EXPECT_EQ(FGrille->DragEnCours()->DefaultAction(), dlaSuppression);
   EXPECT_EQ(FGrille->DragEnCours()->Title, u"ligne2");
-  Souris(FGrille, QEvent::MouseMove, {500, 50}, Qt::LeftButton);
-  Souris(FGrille, QEvent::MouseButtonRelease, {500, 50});
+  SourisGrille(FGrille, QEvent::MouseMove, {500, 50}, Qt::LeftButton);
+  SourisGrille(FGrille, QEvent::MouseButtonRelease, {500, 50});
   EXPECT_EQ(FPanneau.Suppressions, 1);
   EXPECT_EQ(FGrille->DragEnCours(), nullptr);
   // Released inside: nothing is deleted.
-  Souris(FGrille, QEvent::MouseButtonPress, Ligne_(2));
-  Souris(FGrille, QEvent::MouseMove, Ligne_(4), Qt::LeftButton);
-  Souris(FGrille, QEvent::MouseButtonRelease, Ligne_(4));
+  SourisGrille(FGrille, QEvent::MouseButtonPress, Ligne_(2));
+  SourisGrille(FGrille, QEvent::MouseMove, Ligne_(4), Qt::LeftButton);
+  SourisGrille(FGrille, QEvent::MouseButtonRelease, Ligne_(4));
   EXPECT_EQ(FPanneau.Suppressions, 1);
 }
 
@@ -283,16 +273,16 @@ TEST_F(GrilleSouris, GlisserPourDeplacerEtDefilementAutomatique) {
   for (int i = 7; i <= 30; ++i) FTable->Ajouter(Ligne(Utf8VersChaine("ligne" + std::to_string(i)).c_str(), i * 10));
   Lier();
   SetRQT({AvecMultiSelec, AvecDragDrop});
-  Souris(FGrille, QEvent::MouseButtonPress, Ligne_(2));
-  Souris(FGrille, QEvent::MouseMove, Ligne_(3), Qt::LeftButton);
+  SourisGrille(FGrille, QEvent::MouseButtonPress, Ligne_(2));
+  SourisGrille(FGrille, QEvent::MouseMove, Ligne_(3), Qt::LeftButton);
   ASSERT_NE(FGrille->DragEnCours(), nullptr) << "la souris a quitte la boite du clic";
-  Souris(FGrille, QEvent::MouseMove, Ligne_(4), Qt::LeftButton);
+  SourisGrille(FGrille, QEvent::MouseMove, Ligne_(4), Qt::LeftButton);
   EXPECT_TRUE(FGrille->MinuterieActive(3));
   EXPECT_EQ(FGrille->CelluleCible().Y, 4 + FGrille->GetFixedRows() - 1);
   // Resting just below the cells scrolls one row per tick.
   TDrawInfoListe D;
   FGrille->CalcDrawInfo(D);
-  Souris(FGrille, QEvent::MouseMove, {50, D.VertGridBoundary + 2}, Qt::LeftButton);
+  SourisGrille(FGrille, QEvent::MouseMove, {50, D.VertGridBoundary + 2}, Qt::LeftButton);
   const int32_t LHaut = FGrille->GetTopRow();
   ASSERT_NE(FGrille->DragEnCours(), nullptr) << D.VertGridBoundary << " " << FGrille->GetClientHeight();
   EXPECT_EQ(FGrille->DragEnCours()->GetLookDragAction(), dlaChangerPosition);
@@ -300,8 +290,8 @@ TEST_F(GrilleSouris, GlisserPourDeplacerEtDefilementAutomatique) {
   EXPECT_EQ(FGrille->GetTopRow(), LHaut + 1);
   FGrille->ExecuterMinuterie(3);
   EXPECT_EQ(FGrille->GetTopRow(), LHaut + 2);
-  Souris(FGrille, QEvent::MouseMove, Ligne_(FGrille->GetTopRow() + 1), Qt::LeftButton);
-  Souris(FGrille, QEvent::MouseButtonRelease, Ligne_(FGrille->GetTopRow() + 1));
+  SourisGrille(FGrille, QEvent::MouseMove, Ligne_(FGrille->GetTopRow() + 1), Qt::LeftButton);
+  SourisGrille(FGrille, QEvent::MouseButtonRelease, Ligne_(FGrille->GetTopRow() + 1));
   ASSERT_EQ(FPanneau.Evenements.size(), 1U);
   EXPECT_EQ(FPanneau.Evenements[0].rfind("depot 0 2>", 0), 0U) << FPanneau.Evenements[0];
   EXPECT_FALSE(FGrille->MinuterieActive(3));
@@ -312,7 +302,7 @@ TEST_F(GrilleSouris, MenuContextuelSurLaSelection) {
   TMenuEssai LMenu(nullptr);
   FGrille->SetPopupMenu(&LMenu);
   EXPECT_FALSE(FGrille->AfficherMenuContextuel(TPoint{-1, -1}, &LMenu)) << "clavier sans selection";
-  Clic(FGrille, Ligne_(3));
+  ClicGrille(FGrille, Ligne_(3));
   ASSERT_TRUE(FGrille->AfficherMenuContextuel(TPoint{-1, -1}, &LMenu));
   const TRect R = FGrille->CellRectEcran(0, 3 + FGrille->GetFixedRows() - 1);
   ASSERT_EQ(LMenu.Ouvertures.size(), 1U);

@@ -26,10 +26,7 @@ class TPanneauSurvol : public TPanneauEssai {
 class GrilleSurvol : public ::testing::Test {
  protected:
   void SetUp() override {
-    FEnv->Metriques = CreerFabriqueMetriquesFactices();
-    FEnv->PPIEcran = [] { return 96; };
-    FGrille = Creer<TOrvikListe>(&FPanneau);
-    FGrille->SetBounds(0, 0, 300, 160);
+    FGrille = CreerGrilleEssai(FEnv, FPanneau, 300, 160);
     for (const char16_t* n : {u"A", u"B", u"C"})
       FGrille->AjouterColonne(std::make_unique<TColonneLigneEssai>(n, FTable.Get(), CelluleNom));
     FGrille->SetFixedCols(0);
@@ -41,16 +38,13 @@ class GrilleSurvol : public ::testing::Test {
     FGrille->show();
     Traiter();
   }
-  void TearDown() override {
-    FGrille->DetacherInterfaceur();
-    delete FGrille;
-  }
+  void TearDown() override { DetruireGrille(FGrille); }
   // Delivers the pending paints.
   void Traiter() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
   }
   void Survoler(QPoint P, Qt::KeyboardModifiers AMods = Qt::NoModifier) {
-    Souris(FGrille, QEvent::MouseMove, P, Qt::NoButton, AMods);
+    SourisGrille(FGrille, QEvent::MouseMove, P, Qt::NoButton, AMods);
     Traiter();
   }
 
@@ -78,7 +72,7 @@ TEST_F(GrilleSurvol, UneCelluleSeTeinteUneFoisPuisRienNeSeRedessine) {
   EXPECT_GT(FGrille->NombrePresentations(), LPresentations);
   EXPECT_EQ(FGrille->NombrePeintures(), LPeintures) << "le survol ne repeint jamais l'image";
   // The tint shows on the hovered row only: the update it asks presents the picture with it.
-  Souris(FGrille, QEvent::MouseMove, Centre(FGrille, 1, 3), Qt::NoButton);
+  SourisGrille(FGrille, QEvent::MouseMove, Centre(FGrille, 1, 3), Qt::NoButton);
   const TRect Rs = FGrille->CellRect(2, 3), Rn = FGrille->CellRect(2, 4);
   const QImage LImage = FGrille->grab(QRect(0, Rs.Top, 300, Rn.Bottom - Rs.Top)).toImage();
   Traiter();
@@ -90,7 +84,7 @@ TEST_F(GrilleSurvol, CroixCtrlEtRelachement) {
   Survoler(Centre(FGrille, 1, 2), Qt::ControlModifier);
   EXPECT_EQ(FGrille->DrapeauxSurvol(), 8);
   EXPECT_GT(FGrille->NombreSurcouches(), 0);
-  Touche(FGrille, Qt::Key_Control, Qt::NoModifier);
+  ToucheGrille(FGrille, Qt::Key_Control, Qt::NoModifier);
   Traiter();
   EXPECT_EQ(FGrille->DrapeauxSurvol() & 8, 0);
   EXPECT_EQ(FGrille->NombreSurcouches(), 0) << "relacher Ctrl l'enleve aussitot";
