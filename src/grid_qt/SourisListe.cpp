@@ -137,7 +137,10 @@ void TOrvikListe::MouseDown(TMouseButton AButton, TShiftState AShift, int32_t X,
   FEtatSouris = 0;
   const auto LFin = [&] {
     DonnerFocusSiPossible(this);
-    SansLever("OnMouseDown", [&] { FListe->SurMouseDown(AButton, AShift, X, Y); });
+    SansLever("OnMouseDown", [&] {
+      TWinControl::MouseDown(AButton, AShift, X, Y);
+      FListe->SurMouseDown(AButton, AShift, X, Y);
+    });
     FCelluleSurvolee = TListCoord{-1, -1};
   };
   if (AButton == mbLeft) {
@@ -331,6 +334,7 @@ void TOrvikListe::MouseMove(TShiftState AShift, int32_t X, int32_t Y) {
     DemarrerDragLignes(X, Y);
   }
   SurvolLiens(X, Y);
+  TWinControl::MouseMove(AShift, X, Y);
   FListe->SurMouseMove(AShift, X, Y);
   SuivreSurvol(AShift, X, Y);
 }
@@ -450,7 +454,10 @@ void TOrvikListe::MouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, i
     }
   }
   if (LPlusDeDrag) TerminerDrag(X, Y);
-  if (!FIgnorerMouseUp) FListe->SurMouseUp(AButton, AShift, X, Y);
+  if (!FIgnorerMouseUp) {
+    TWinControl::MouseUp(AButton, AShift, X, Y);
+    FListe->SurMouseUp(AButton, AShift, X, Y);
+  }
   FDragEnAttente = false;
   if (AButton != mbLeft) return;
   bool LClicTitre = LClic && !LGeste && !LPlusDeDrag;

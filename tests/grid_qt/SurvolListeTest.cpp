@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <cstdlib>
 
 #include "EvenementsGrille.h"
 #include "SupportGrille.h"
@@ -76,6 +77,8 @@ TEST_F(GrilleSurvol, UneCelluleSeTeinteUneFoisPuisRienNeSeRedessine) {
   const TRect Rs = FGrille->CellRect(2, 3), Rn = FGrille->CellRect(2, 4);
   const QImage LImage = FGrille->grab(QRect(0, Rs.Top, 300, Rn.Bottom - Rs.Top)).toImage();
   Traiter();
+  if (const char* LDossier = std::getenv("ORVIK_IMAGES_TEST"))
+    LImage.save(QString::fromUtf8(LDossier) + QStringLiteral("/grille-survol.png"));
   EXPECT_NE(LImage.pixel(Rs.Right - 3, 2), LImage.pixel(Rn.Right - 3, Rn.Top - Rs.Top + 2));
   EXPECT_EQ(FGrille->NombrePeintures(), LPeintures);
 }
