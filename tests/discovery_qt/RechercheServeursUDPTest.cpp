@@ -1,0 +1,199 @@
+// The search for servers on the network against responders on loopback: the
+// request sent, an answer listed and expired 7 s later, multicast and
+// broadcast alternating until a multicast request is answered, a server that
+// answers only broadcast requests coming and going, and the answers ignored
+// or listed by their content. Time is the virtual timers'.
+#include <gtest/gtest.h>
+
+#include "ApplicationQtTest.h"
+#include "MinuteriesVirtuelles.h"
+#include "SupportDecouverte.h"
+#include "discovery_qt/RechercheServeursUDP.h"
+#include "drawing/EnvironnementGraphique.h"
+
+using namespace decouverte_essai;
+
+namespace {
+
+class RechercheUDP : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(FMulticast.Ouvert());
+    ASSERT_TRUE(FBroadcast.Ouvert());
+    FDestinations.Multicast = FMulticast.Adresse();
+    FDestinations.Broadcast = FBroadcast.Adresse();
+    FRecherche.Maintenant = [this] { return FTemps.Maintenant(); };
+    FRecherche.SurChangement = [this] { ++FChangements; };
+    FRecherche.SurErreur = [this](const String& m) { FErreurs.push_back(m); };
+  }
+  // Waits until the search has handled what it received.
+  bool AttendreServeurs(size_t ANombre) {
+    return AttendreQue([&] { return FRecherche.Serveurs().size() == ANombre; }, 20000);
+  }
+
+  TEnvironnementGraphiqueTemporaire FEnv;
+  TMinuteriesVirtuelles FTemps;
+  TInformationConsoleTemporaire FInfo;
+  TRepondeurUDP FMulticast{"127.0.0.1"};
+  TRepondeurUDP FBroadcast{"127.0.0.2"};
+  TypeDestinationsRechercheUDP FDestinations;
+  TRechercheServeursUDP FRecherche{DemandeRechercheServeurUDP(u"Console d'essai"), 4, 1u << 3, 1u << 2};
+  int FChangements = 0;
+  std::vector<String> FErreurs;
+};
+
+TEST_F(RechercheUDP, UneReponseListeePuisExpireeSeptSecondesApres) {
+  FRecherche.Demarrer(FDestinations);
+  const TBytes d = FMulticast.RecevoirDemande();
+  EXPECT_EQ(std::string(d.begin(), d.end()), "VOrvkTslDemande présence serveur depuis Console d'essai");
+  EXPECT_TRUE(FRecherche.Alterner());
+
+  FMulticast.Repondre(ReponseServeur(HoteServeur(u"srv-donnees", 8093, u"College.bdd")));
+  ASSERT_TRUE(AttendreServeurs(1));
+  const TypeAffichageServeurUDP& s = FRecherche.Serveurs()[0];
+  EXPECT_EQ(s.Hote, u"srv-donnees");
+  EXPECT_EQ(s.PortTCP, 8093);
+  EXPECT_EQ(s.NomBase, u"College.bdd");
+  EXPECT_EQ(s.StrVersion, u"2024.0.1.2");
+  EXPECT_EQ(s.GenreProduit, PKV_VELARIN);
+  EXPECT_EQ(s.VersionCompatible, CA_MiseAJourInutile);
+  EXPECT_FALSE(s.AdresseLocale) << "loopback is not counted as a local address";
+  EXPECT_EQ(GetPortIPv4(s.Adresse), FMulticast.Port());
+  EXPECT_EQ(s.TickcountMax, 7000);
+  EXPECT_TRUE(ServeurUDPChoisissable(s));
+  EXPECT_FALSE(FRecherche.Alterner()) << "a multicast request was answered: no more broadcast";
+
+  // The next requests go to the group only; unanswered, the server goes 7 s after its answer.
+  FTemps.Avancer(5000);
+  EXPECT_FALSE(FMulticast.RecevoirDemande().empty());
+  EXPECT_FALSE(FBroadcast.DemandeEnAttente());
+  EXPECT_EQ(FRecherche.Serveurs().size(), 1u);
+  FTemps.Avancer(5000);
+  EXPECT_FALSE(FMulticast.RecevoirDemande().empty());
+  EXPECT_TRUE(FRecherche.Serveurs().empty());
+  EXPECT_TRUE(FErreurs.empty());
+}
+
+TEST_F(RechercheUDP, AlternanceEtServeurQuiNeRepondQuAuBroadcast) {
+  FRecherche.Demarrer(FDestinations);
+  EXPECT_FALSE(FMulticast.RecevoirDemande().empty());
+  // Nobody answers: multicast, broadcast, multicast, broadcast … every 5 s.
+  FTemps.Avancer(5000);
+  EXPECT_FALSE(FBroadcast.RecevoirDemande().empty());
+  EXPECT_EQ(FRecherche.DerniereDestination(), 1);
+  FTemps.Avancer(5000);
+  EXPECT_FALSE(FMulticast.RecevoirDemande().empty());
+  EXPECT_FALSE(FBroadcast.DemandeEnAttente());
+
+  // A server that answers broadcast requests only: listed at 15 s, kept at 20 s, gone at 25 s
+  // (7 s after its answer), back when it answers the broadcast request of 25 s.
+  FTemps.Avancer(5000);
+  EXPECT_FALSE(FBroadcast.RecevoirDemande().empty());
+  FBroadcast.Repondre(ReponseServeur(HoteServeur(u"srv-b", 8093, u"Lycee.bdd")));
+  ASSERT_TRUE(AttendreServeurs(1));
+  EXPECT_TRUE(FRecherche.Alterner()) << "an answer to a broadcast request keeps the alternation";
+  EXPECT_EQ(FRecherche.Serveurs()[0].TickcountMax, 22000);
+  FTemps.Avancer(5000);
+  EXPECT_FALSE(FMulticast.RecevoirDemande().empty());
+  EXPECT_EQ(FRecherche.Serveurs().size(), 1u);
+  FTemps.Avancer(5000);
+  EXPECT_FALSE(FBroadcast.RecevoirDemande().empty());
+  EXPECT_TRUE(FRecherche.Serveurs().empty());
+  FBroadcast.Repondre(ReponseServeur(HoteServeur(u"srv-b", 8093, u"Lycee.bdd")));
+  ASSERT_TRUE(AttendreServeurs(1));
+}
+
+TEST_F(RechercheUDP, ReponsesIgnoreesOuListeesSelonLeurContenu) {
+  FRecherche.Demarrer(FDestinations);
+  TypeAdresseWinsock a{}, b{};
+  ChaineVersAdresseWinsock(a, AF_INET, u"127.0.0.5:40001");
+  ChaineVersAdresseWinsock(b, AF_INET, u"127.0.0.3:40001");
+  const TBytes LBonne = ReponseServeur(HoteServeur(u"srv", 8093, u"Base.bdd"));
+  TBytes LMauvaisControle = LBonne;
+  LMauvaisControle[8] ^= 1;
+  TBytes LMauvaiseEtiquette = LBonne;
+  LMauvaiseEtiquette[1] = 'X';
+  TBytes LNonXml(CEtiquetteDecouverteUDP.begin(), CEtiquetteDecouverteUDP.end());
+  const TBytes LTexte = TBytes(reinterpret_cast<const uint8_t*>("pas du XML"), 10);
+  uint8_t c[4];
+  EcrireLE<uint32_t>(c, ControleReponseServeurUDP(LTexte.data(), LTexte.size()));
+  LNonXml.append(c, 4);
+  LNonXml += LTexte;
+  struct TCas {
+    const char* Nom;
+    TBytes Datagramme;
+  };
+  for (const TCas& k :
+       {TCas{"vide", TBytes()}, TCas{"en-tete seul", LBonne.substr(0, 12)}, TCas{"controle faux", LMauvaisControle},
+        TCas{"etiquette fausse", LMauvaiseEtiquette}, TCas{"pas une description", LNonXml}}) {
+    EXPECT_FALSE(FRecherche.TraiterDatagramme(k.Datagramme, a)) << k.Nom;
+    EXPECT_TRUE(FRecherche.Serveurs().empty()) << k.Nom;
+  }
+
+  // Two answers from one address update one row; another address is another row, shown first
+  // (raw bytes of the address).
+  EXPECT_TRUE(FRecherche.TraiterDatagramme(LBonne, a));
+  FTemps.Avancer(1000);
+  EXPECT_TRUE(FRecherche.TraiterDatagramme(ReponseServeur(HoteServeur(u"srv", 8093, u"Autre.bdd")), a));
+  ASSERT_EQ(FRecherche.Serveurs().size(), 1u);
+  EXPECT_EQ(FRecherche.Serveurs()[0].NomBase, u"Autre.bdd");
+  EXPECT_EQ(FRecherche.Serveurs()[0].TickcountMax, 8000);
+  EXPECT_TRUE(FRecherche.TraiterDatagramme(LBonne, b));
+  ASSERT_EQ(FRecherche.Serveurs().size(), 2u);
+  EXPECT_TRUE(MemeAdresseWinsock(FRecherche.Serveurs()[0].Adresse, b));
+
+  // Another product, another kind of application, an older vintage: listed, never chosen.
+  struct TCasCompatibilite {
+    const char* Nom;
+    TEnvoiHostServeur Hote;
+    TypeCompatibiliteApplications Attendu;
+  };
+  TypeAdresseWinsock x{};
+  ChaineVersAdresseWinsock(x, AF_INET, u"127.0.0.9:40001");
+  for (const TCasCompatibilite& k :
+       {TCasCompatibilite{"produit", HoteServeur(u"p", 1, u"b", CVersionConsoleEssai, PKV_ZW),
+                          CA_ApplicationsIncompatibles},
+        TCasCompatibilite{"genre", HoteServeur(u"g", 1, u"b", CVersionConsoleEssai, PKV_VELARIN, GAO_Relais),
+                          CA_ApplicationsIncompatibles},
+        TCasCompatibilite{"millesime", HoteServeur(u"m", 1, u"b", TypeVersion{2023, 0, 1, 2}),
+                          CA_InstallationMillesimeObligatoire}}) {
+    EXPECT_TRUE(FRecherche.TraiterDatagramme(ReponseServeur(k.Hote), x)) << k.Nom;
+    const TypeAffichageServeurUDP* s = FRecherche.Serveur(x);
+    ASSERT_NE(s, nullptr) << k.Nom;
+    EXPECT_EQ(s->VersionCompatible, k.Attendu) << k.Nom;
+    EXPECT_FALSE(ServeurUDPChoisissable(*s)) << k.Nom;
+  }
+  // A description without product kind is still listed (the list shows it as undetermined).
+  EXPECT_TRUE(FRecherche.TraiterDatagramme(ReponseServeur(HoteServeur(u"", 0, u"", {}, PKV_Aucun)), x));
+  EXPECT_EQ(FRecherche.Serveur(x)->GenreProduit, PKV_Aucun);
+}
+
+TEST_F(RechercheUDP, EchecsDeLEnvoi) {
+  // A destination that cannot be sent to: the start raises, the send of a tick is told and the
+  // search goes on.
+  TypeDestinationsRechercheUDP LSansGroupe = FDestinations;
+  LSansGroupe.Multicast = TypeAdresseWinsock{};
+  {
+    TRechercheServeursUDP r(DemandeRechercheServeurUDP(u"x"), 4, 1u << 3, 1u << 2);
+    try {
+      r.Demarrer(LSansGroupe);
+      ADD_FAILURE() << "no error";
+    } catch (const Exception& E) {
+      EXPECT_EQ(E.Message().rfind(u"La recherche UDP a échoué (sendto, ", 0), 0u) << ChaineVersUtf8(E.Message());
+    }
+  }
+  FRecherche.Demarrer(FDestinations);
+  EXPECT_FALSE(FMulticast.RecevoirDemande().empty());
+  EXPECT_THROW(FRecherche.Relancer(LSansGroupe), Exception);  // the form shows it like a tick's
+  FErreurs.clear();
+  FTemps.Avancer(5000);  // broadcast: fine
+  EXPECT_FALSE(FBroadcast.RecevoirDemande().empty());
+  EXPECT_TRUE(FErreurs.empty());
+  FTemps.Avancer(5000);  // multicast: fails, told, the timer goes on
+  ASSERT_EQ(FErreurs.size(), 1u);
+  EXPECT_EQ(FErreurs[0].rfind(u"La recherche UDP a échoué (sendto, ", 0), 0u);
+  FTemps.Avancer(5000);
+  EXPECT_FALSE(FBroadcast.RecevoirDemande().empty());
+}
+
+}  // namespace
