@@ -83,6 +83,18 @@ bool ValiderPortSaisi(int32_t APort, bool AAccepterReserveSilencieusement, bool 
   return r;
 }
 
+bool SaisirTexteDansControle(String& ATexte, TWinControl* AControle, const TRect& ARect, int32_t ALongueurMax,
+                             TypeToucheDeValidation& ATouche) {
+  ATouche = tvAucune;
+  if (TSingletonGestionSaisies::SortirSiEnSaisie(false)) return false;
+  std::unique_ptr<TKVEdit> E(Creer<TKVEdit>(nullptr));
+  E->SetMaxLength(ALongueurMax);
+  E->SetText(ATexte);
+  if (!ExecuterSaisie(E.get(), AControle, ARect, ATouche)) return false;
+  ATexte = E->GetText();
+  return true;
+}
+
 bool SaisirPortDansCellule(uint16_t& APort, TWinControl* AControle, const TRect& ARect, TypeToucheDeValidation& ATouche,
                            bool AModeTexte, bool AAccepterReserveSilencieusement, bool AAttendreMessage,
                            bool APortObligatoire, const std::vector<uint16_t>& APortsInterdits) {

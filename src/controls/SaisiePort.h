@@ -1,4 +1,4 @@
-// The port entry: a TCP port typed in place over a rectangle of a control (a
+// The in-place entries of a port or a text. The port entry: a TCP port typed in place over a rectangle of a control (a
 // list cell, a field), in text mode (a number or a service name, resolved
 // with getservbyname) or in number mode (1..65535), then checked against the
 // rules of ports (invalid, reserved, forbidden here); a refusal or a warning is
@@ -28,5 +28,10 @@ bool SaisirPortDansCellule(uint16_t& APort, TWinControl* AControle, const TRect&
                            bool AModeTexte, bool AAccepterReserveSilencieusement, bool AAttendreMessage,
                            bool APortObligatoire, const std::vector<uint16_t>& APortsInterdits);
 
-// The editor of a running port entry (tests drive it), nil when none runs.
+// A text typed in place over ARect of AControle (at most ALongueurMax characters), under the same
+// rules: false when it was cancelled (ATexte unchanged then) or another input was running.
+bool SaisirTexteDansControle(String& ATexte, TWinControl* AControle, const TRect& ARect, int32_t ALongueurMax,
+                             TypeToucheDeValidation& ATouche);
+
+// The editor of a running port or text entry (tests drive it), nil when none runs.
 TCustomEdit* EditeurPortEnCours();

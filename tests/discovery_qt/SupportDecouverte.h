@@ -14,10 +14,13 @@
 #include <string>
 
 #include "InformationApplicationEssai.h"
+#include "MessagesCaptures.h"
+#include "OutilsTestControles.h"
 #include "base/DictionnaireExtensions.h"
 #include "base/OrdreOctets.h"
 #include "communication/EnvoiHost.h"
 #include "communication/PointDAttacheSocket.h"
+#include "controls/Fiche.h"
 #include "servers/DatagrammesRechercheUDP.h"
 
 namespace decouverte_essai {
@@ -95,6 +98,12 @@ class TRepondeurUDP {
     pollfd p{FSocket, POLLIN, 0};
     return ::poll(&p, 1, 0) == 1;
   }
+  const TypeAdresseWinsock& Demandeur() const { return FDemandeur; }
+  // Sends a datagram from this socket to an address (another server answering the same console).
+  void EnvoyerA(const TypeAdresseWinsock& AAdresse, const TBytes& ADatagramme) {
+    ::sendto(FSocket, ADatagramme.data(), ADatagramme.size(), 0, reinterpret_cast<const sockaddr*>(&AAdresse),
+             LongueurAdresseWinsock(AAdresse));
+  }
   // Answers the last request's sender.
   void Repondre(const TBytes& ADatagramme) {
     ::sendto(FSocket, ADatagramme.data(), ADatagramme.size(), 0, reinterpret_cast<sockaddr*>(&FDemandeur),
@@ -124,6 +133,16 @@ class TInformationConsoleTemporaire {
 
  private:
   TRef<IInformationApplication> FInfo;
+};
+
+// The forms' fixture: the controls' (fake metrics, 96 DPI, virtual timers, a shown window), the
+// console's information, and the message boxes caught as "title | text" (the text alone without title).
+class TestFichesDecouverte : public TestControles {
+ protected:
+  TMessagesCaptures FCaptures;
+  std::vector<String>& Messages = FCaptures.Messages;
+  TInformationConsoleTemporaire FInfo;
+  TZoneTravailTemporaire FZone{[](TPoint) { return TRect(0, 0, 1280, 1024); }};
 };
 
 }  // namespace decouverte_essai

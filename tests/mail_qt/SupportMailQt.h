@@ -9,25 +9,15 @@
 #include <vector>
 
 #include "DossierEssai.h"
+#include "MessagesCaptures.h"
 #include "OutilsTestControles.h"
 #include "base/Attente.h"
-#include "base/MessageSimple.h"
 #include "controls/Fiche.h"
 
 class TestFichesMessagerie : public TestControles {
  protected:
-  void SetUp() override {
-    TestControles::SetUp();
-    DefinirServiceMessageSimple([this](const String& AMessage, const String& ATitre, int32_t, uint32_t) {
-      Messages.push_back(ATitre.empty() ? AMessage : ATitre + u" | " + AMessage);
-      return CResultatOk;
-    });
-  }
-  void TearDown() override {
-    DefinirServiceMessageSimple({});
-    TestControles::TearDown();
-  }
-  std::vector<String> Messages;
+  TMessagesCaptures FCaptures;
+  std::vector<String>& Messages = FCaptures.Messages;
   TZoneTravailTemporaire FZone{[](TPoint) { return TRect(0, 0, 1280, 1024); }};
 };
 

@@ -18,6 +18,7 @@
 #include "LoginRelaisEssai.h"
 #include "ProcessusRelais.h"
 #include "RelaisAdministreEssai.gen.h"
+#include "RelaisConnecteEssai.h"
 #include "RelaisEssai.h"
 #include "application/GestionTraitementDiffere.h"
 #include "application/InformationApplication.h"
@@ -37,23 +38,6 @@
 
 namespace {
 
-// The relay with a login that runs the exchange with the test user (the login dialogs are
-// another subject's); ARefuser: the user gives up.
-class TRelaisTest : public TGestionServeurAdministreRelaisVelarin {
- public:
-  using TGestionServeurAdministreRelaisVelarin::TGestionServeurAdministreRelaisVelarin;
-  bool Deverrouiller() override {
-    ++Deverrouillages;
-    if (Refuser || !EstConnecte()) return false;
-    if (!EstVerrouille()) return true;
-    LoguerUtilisateurEssaiRelais(*this);
-    Verrouiller(false);
-    return true;
-  }
-  int Deverrouillages = 0;
-  bool Refuser = false;
-};
-
 class TControleEssai : public TControleAffichageEntite {
  public:
   void Reconstruire() override {}
@@ -65,7 +49,7 @@ class TControleEssai : public TControleAffichageEntite {
   std::vector<String> Onglets;
 };
 
-class RelaisAdministre : public ConsoleEssai {
+class RelaisAdministre : public RelaisConnecte {
  protected:
   void SetUp() override {
     PreparerConsole("relaisadmin");
@@ -79,41 +63,23 @@ class RelaisAdministre : public ConsoleEssai {
     }
   }
   void TearDown() override {
-    if (FServeur) FServeur->Liberer();
-    FServeur = nullptr;
-    if (FRelais.Pid() >= 0) FRelais.Arreter();
+    LibererRelais();
     LibererConsole();
     // What the test added leaves with it: a later suite of the same process
     // (an application object among them) registers its own.
     if (FInformationAjoutee) TSingletonDictionnaireExtensions::SupprimerExtension(IInformationApplication::IID);
   }
 
-  // The relay process and the console's relay object, connected; ALocal: through a local pipe.
   void Demarrer(bool ALocal = false) {
-    TRef<IInstanciateurPointDAttache> i;
-    if (ALocal) {
-      const std::string LTube = "RelaisAdministre" + std::to_string(getpid());
-      ASSERT_TRUE(FRelais.Lancer(ORVIK_RELAIS_ESSAI, {"--pipe", LTube, "--administre", "2024.0.1.2"}));
-      i = Nouveau<TInstanciateurPointDAttacheTubeNomme>(Utf8VersChaine(LTube));
-    } else {
-      ASSERT_TRUE(FRelais.Lancer(ORVIK_RELAIS_ESSAI, {"--tcp", "127.0.0.1:0", "--administre", "2024.0.1.2"}));
-      i = PointDAttacheLocal(FRelais.PortTcp());
-    }
-    FServeur = Nouveau<TRelaisTest>(i.Get(), ALocal ? u"{5E0B7C21-9A43-4F6D-8E12-3B4C5D6E7F80}"_s : String(), nullptr,
-                                    FGestion.Get(), FConsole.Get(), nullptr, nullptr, FAttente.Get(), nullptr);
-    FServeur->SetControleAffichage(&FControle);
-    ASSERT_TRUE(Attendre([&] { return FServeur->EstConnecte(); })) << ChaineVersUtf8(FServeur->GetDerniereErreur());
+    RelaisConnecte::Demarrer(ALocal, "RelaisAdministre", u"{5E0B7C21-9A43-4F6D-8E12-3B4C5D6E7F80}"_s);
   }
+  void ApresCreationServeur() override { FServeur->SetControleAffichage(&FControle); }
   void Loguer() { ASSERT_TRUE(FServeur->Deverrouiller()); }
   TRef<IPilotageRelaisEssai> Pilotage() { return FServeur->GetServiceType<IPilotageRelaisEssai>(); }
-  // Reads the relay's extensions now (what a forced refresh does).
-  void Actualiser() { FServeur->GetActualisation()->Actualiser(true); }
   std::vector<String> Journal() { return Pilotage()->Journal(); }
 
   TChienDeGarde FChien{"the administered relay against the test relay", std::chrono::seconds(120)};
-  TProcessusRelais FRelais;
   TControleEssai FControle;
-  TRelaisTest* FServeur = nullptr;
   TDialoguesEnregistres FDialogues;
   bool FInformationAjoutee = false;
 };

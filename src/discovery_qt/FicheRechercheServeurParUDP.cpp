@@ -1,0 +1,427 @@
+#include "FicheRechercheServeurParUDP.h"
+
+#include <netinet/in.h>
+
+#include <QApplication>
+
+#include "base/Exceptions.h"
+#include "base/Format.h"
+#include "base/MessageSimple.h"
+#include "base/SortieDePortee.h"
+#include "communication/AdresseIP.h"
+#include "controls/ControlesStandard.h"
+#include "controls/Edition.h"
+#include "controls/FlatBoutonImage.h"
+#include "controls/Label.h"
+#include "controls/SkinPanel.h"
+#include "discovery_qt/GrilleDecouverte.h"
+#include "discovery_qt/OutilsDecouverte.h"
+#include "drawing/CouleursControles.h"
+#include "servers/DatagrammesRechercheUDP.h"
+
+namespace {
+
+constexpr TypeCodeChar CCaractereParametrage = 61459;
+constexpr TColor CAucuneCouleur = static_cast<TColor>(0x1FFFFFFF);
+
+const StringView CNomsColonnesUDP[] = {u"NomPoste", u"NomBase", u"Version"};
+
+// A column of the list: its cells are the form's.
+class TInfoColonneListeServeursUDP : public TInfoColonne {
+ public:
+  TInfoColonneListeServeursUDP(TFicheRechercheServeurParUDP* AFiche, TypeColListeServeursUDP AColonne,
+                               const String& ATitre, int32_t ALargeur)
+      : TInfoColonne(String(CNomsColonnesUDP[size_t(AColonne)]), ATitre, ATitre, ALargeur, String(), false, nullptr),
+        FFiche(AFiche),
+        FColonne(AColonne) {}
+  void DessinerCellule(int32_t, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) override {
+    FFiche->DessinerCellule(FColonne, ARow, ARect, AEtat);
+  }
+  void DessinerCelluleTitre(int32_t, int32_t, TRect& ARect, TListRQTDrawState AEtat) override {
+    DessinerTexteCellule(GetGrille(), ARect, TitreLong, AEtat, {TFontStyle::fsBold});
+  }
+
+ private:
+  TFicheRechercheServeurParUDP* FFiche;
+  TypeColListeServeursUDP FColonne;
+};
+
+String TexteAdresse(const TypeAdresseWinsock& AAdresse) {
+  String r;
+  if (AAdresse.ss_family == AF_INET || AAdresse.ss_family == AF_INET6) AdresseWinsockVersChaine(AAdresse, r);
+  return r;
+}
+
+TypeDestinationsRechercheUDP Destinations(const TypeParametresRechercheUDP& AParametres) {
+  const TCalculDestinationsUDP& c = CalculDestinationsRechercheUDP();
+  return c ? c(AParametres) : DestinationsRechercheUDP(AParametres);
+}
+
+bool FocusDans(const TControl* AControle) {
+  const QWidget* f = QApplication::focusWidget();
+  return f != nullptr && AControle != nullptr && (f == AControle || AControle->isAncestorOf(f));
+}
+
+}  // namespace
+
+TFicheRechercheServeurParUDP::TFicheRechercheServeurParUDP(TComponent* AOwner)
+    : TKVSkinForm(AOwner, ChargerRessource(STitreRechercheUDP), 1) {
+  PreparerFicheDecouverte(this, u"FicheRechercheServeurParUDP", 800, 380);
+
+  PanelBoutons = CreerPanneauDecouverte(this, u"PanelBoutons", alBottom, 40);
+  BoutonFermer = CreerBoutonDecouverte(PanelBoutons, u"BoutonFermer", ChargerRessource(SBoutonFermerRecherche));
+  BoutonFermer->OnClick = [this](TComponent*) { SetModalResult(mrCancel); };
+  BoutonCreer = CreerBoutonDecouverte(PanelBoutons, u"BoutonCreer", ChargerRessource(SBoutonCreerConnexion));
+  BoutonCreer->SetEnabled(false);
+  BoutonCreer->OnClick = [this](TComponent*) { SetModalResult(mrOk); };
+  PanelBoutons->OnResize = [this](TComponent*) { AlignerBoutonsADroite({BoutonFermer, BoutonCreer}); };
+
+  PanelConfiguration = CreerPanneauDecouverte(this, u"PanelConfiguration", alTop, 34);
+  LabelConsigne =
+      CreerLibelleDecouverte(PanelConfiguration, u"LabelConsigne", ChargerRessource(SConsigneRechercheUDP), 8, 9);
+  LabelConsigne->SetAutoSize(true);
+  EditPortUDP = Creer<TKVEdit>(PanelConfiguration);
+  EditPortUDP->SetName(u"EditPortUDP");
+  EditPortUDP->SetParent(PanelConfiguration);
+  EditPortUDP->SetBounds(0, 6, 60, 22);
+  EditPortUDP->OnExit = [this](TComponent*) { EditPortUDPExit(); };
+  BoutonParametrage = Creer<TKVFlatBoutonImage>(PanelConfiguration);
+  BoutonParametrage->SetName(u"BoutonParametrage");
+  BoutonParametrage->SetParent(PanelConfiguration);
+  BoutonParametrage->SetBounds(0, 5, 24, 24);
+  BoutonParametrage->SetCaractereGlyphe(CCaractereParametrage, CAucuneCouleur);
+  BoutonParametrage->OnClick = [this](TComponent*) { BoutonParametrageClick(); };
+
+  ListeServeursUDP = Creer<TGrilleDecouverte>(this);
+  ListeServeursUDP->SetName(u"ListeServeursUDP");
+  ListeServeursUDP->SetParent(this);
+  ListeServeursUDP->SetAlign(alClient);
+  ListeServeursUDP->SetEditable(false);
+  ListeServeursUDP->SurSelection = [this] { SurSelection(); };
+  ListeServeursUDP->SurValidation = [this](int32_t) { ValiderLigne(); };
+  ListeServeursUDP->OnResize = [this](TComponent*) { AjusterColonnes(); };
+}
+
+TFicheRechercheServeurParUDP::~TFicheRechercheServeurParUDP() { FRecherche.reset(); }
+
+bool TFicheRechercheServeurParUDP::Rechercher(
+    TypeParametresRechercheUDP& ACourants, const TypeParametresRechercheUDP& ADefaut,
+    IInformationApplication* AInformationApplication, bool AAvecNomBase, int32_t APrecisionVersion,
+    uint32_t AGenresProduits, uint32_t AGenresApplications, StringView ACaptionBouton,
+    TypeAffichageServeurUDP& AServeur, StringView ATitre, StringView AConsigne,
+    const std::function<void(TFicheRechercheServeurParUDP*)>& AAvantAffichage) {
+  auto* F = Creer<TFicheRechercheServeurParUDP>(nullptr);
+  const auto LLiberer = SurSortie([&] {
+    ACourants = F->FParametres;
+    delete F;
+  });
+  const std::string LTexte = ChaineVersUtf8(
+      Format(u"Demande présence serveur depuis %s", AInformationApplication->GetLibelle(4, CLibelleAvecGenre)));
+  if (!F->Initialiser(ACourants, ADefaut, AAvecNomBase, TBytes(LTexte.begin(), LTexte.end()), APrecisionVersion,
+                      AGenresProduits, AGenresApplications, ACaptionBouton, ATitre, AConsigne))
+    return false;
+  if (AAvantAffichage) AAvantAffichage(F);
+  if (F->ShowModal() != mrOk) return false;
+  const TypeAffichageServeurUDP* s = F->ServeurSelectionne();
+  if (s == nullptr) return false;
+  AServeur = *s;
+  return true;
+}
+
+bool TFicheRechercheServeurParUDP::Initialiser(const TypeParametresRechercheUDP& ACourants,
+                                               const TypeParametresRechercheUDP& ADefaut, bool AAvecNomBase,
+                                               const TBytes& ATexte, int32_t APrecisionVersion,
+                                               uint32_t AGenresProduits, uint32_t AGenresApplications,
+                                               StringView ACaptionBouton, StringView ATitre, StringView AConsigne) {
+  TBytes LRequete(CEtiquetteDecouverteUDP.begin(), CEtiquetteDecouverteUDP.end());
+  LRequete += ATexte;
+  FRecherche = std::make_unique<TRechercheServeursUDP>(std::move(LRequete), APrecisionVersion, AGenresProduits,
+                                                       AGenresApplications);
+  FRecherche->SurChangement = [this] { Rafraichir(); };
+  if (!ATitre.empty()) SetCaption(ATitre);
+  if (!AConsigne.empty()) LabelConsigne->SetCaption(AConsigne);
+  PlacerADroiteDe(EditPortUDP, LabelConsigne, 5);
+  PlacerADroiteDe(BoutonParametrage, EditPortUDP, 5);
+  FParametres = ACourants;
+  FParametresParDefaut = ADefaut;
+  FAvecNomBase = AAvecNomBase;
+
+  ListeServeursUDP->ViderColonnes();
+  ListeServeursUDP->AjouterColonne(
+      std::make_unique<TInfoColonneListeServeursUDP>(this, colNomPoste, ChargerRessource(SColonnePoste), 162));
+  if (AAvecNomBase)
+    ListeServeursUDP->AjouterColonne(
+        std::make_unique<TInfoColonneListeServeursUDP>(this, colNomBase, ChargerRessource(SColonneNomBase), 390));
+  ListeServeursUDP->AjouterColonne(
+      std::make_unique<TInfoColonneListeServeursUDP>(this, colVersion, ChargerRessource(SColonneVersion), 230));
+  ListeServeursUDP->SetColCount(ListeServeursUDP->ColonnesAffichees().Count());
+  AjusterColonnes();
+
+  EditPortUDP->SetText(PortEnChaine(FParametres.PortUDP));
+  BoutonCreer->SetCaption(ACaptionBouton);
+  AlignerBoutonsADroite({BoutonFermer, BoutonCreer});
+  try {
+    FRecherche->Demarrer(Destinations(FParametres));
+  } catch (const Exception& E) {
+    if (EstGraveNePasIgnorer(E)) throw;
+    AfficherInformation(E.Message());
+    return false;
+  }
+  return true;
+}
+
+void TFicheRechercheServeurParUDP::AjusterColonnes() {
+  if (ListeServeursUDP->NombreColonnes() == 0) return;
+  const String LPoste(CNomsColonnesUDP[0]);
+  const int32_t LDisponible = ListeServeursUDP->GetClientWidth() - 4;
+  std::vector<TAbstractInfoColonne*> LAutres;
+  int32_t LLargeurAutres = 0;
+  for (TAbstractInfoColonne* c : ListeServeursUDP->ColonnesAffichees().Elements())
+    if (c->Nom != LPoste) {
+      LAutres.push_back(c);
+      LLargeurAutres += ListeServeursUDP->GetLargeurColonne(c->Nom);
+    }
+  // The other columns keep at most three quarters of the width, in proportion.
+  if (LLargeurAutres > 0 && LLargeurAutres > LDisponible * 3 / 4) {
+    const int32_t LCible = std::max(0, LDisponible * 3 / 4);
+    int32_t LSomme = 0;
+    for (TAbstractInfoColonne* c : LAutres) {
+      const int32_t w = ListeServeursUDP->GetLargeurColonne(c->Nom) * LCible / LLargeurAutres;
+      ListeServeursUDP->SetLargeurColonne(c->Nom, std::max(40, w));
+      LSomme += std::max(40, w);
+    }
+    LLargeurAutres = LSomme;
+  }
+  ListeServeursUDP->SetLargeurColonne(LPoste, std::max(80, LDisponible - LLargeurAutres));
+}
+
+void TFicheRechercheServeurParUDP::Rafraichir() {
+  const TypeAffichageServeurUDP* LAvant = ServeurSelectionne();
+  const TypeAdresseWinsock LAdresse = LAvant != nullptr ? LAvant->Adresse : TypeAdresseWinsock{};
+  const bool LAvecSelection = LAvant != nullptr;
+  ListeServeursUDP->SetLignesSelectionnees({});
+  ListeServeursUDP->SetNombreLignes(static_cast<int32_t>(FRecherche->Serveurs().size()));
+  if (LAvecSelection)
+    SelectionnerServeur(LAdresse);
+  else
+    SurSelection();
+}
+
+const TypeAffichageServeurUDP* TFicheRechercheServeurParUDP::ServeurSelectionne() const {
+  const int32_t r = ListeServeursUDP->LigneSelectionnee();
+  if (!FRecherche || r < 1 || size_t(r) > FRecherche->Serveurs().size()) return nullptr;
+  return &FRecherche->Serveurs()[size_t(r) - 1];
+}
+
+void TFicheRechercheServeurParUDP::SelectionnerServeur(const TypeAdresseWinsock& AAdresse) {
+  const auto& s = FRecherche->Serveurs();
+  for (size_t i = 0; i < s.size(); ++i)
+    if (MemeAdresseWinsock(s[i].Adresse, AAdresse)) {
+      ListeServeursUDP->SelectionnerLigne(static_cast<int32_t>(i) + 1);
+      return;
+    }
+  ListeServeursUDP->SelectionnerLigne(0);
+}
+
+void TFicheRechercheServeurParUDP::SurSelection() {
+  const TypeAffichageServeurUDP* s = ServeurSelectionne();
+  BoutonCreer->SetEnabled(s != nullptr && ServeurUDPChoisissable(*s));
+}
+
+void TFicheRechercheServeurParUDP::ValiderLigne() {
+  if (BoutonCreer->GetEnabled()) SetModalResult(mrOk);
+}
+
+void TFicheRechercheServeurParUDP::AfficherErreur(const Exception& E) {
+  if (EstGraveNePasIgnorer(E)) throw;
+  AfficherInformation(E.Message());
+}
+
+void TFicheRechercheServeurParUDP::Relancer() {
+  ListeServeursUDP->SetLignesSelectionnees({});
+  ListeServeursUDP->SetNombreLignes(0);
+  try {
+    FRecherche->Relancer(Destinations(FParametres));
+  } catch (const Exception& E) {
+    AfficherErreur(E);
+  }
+}
+
+void TFicheRechercheServeurParUDP::EditPortUDPExit() {
+  const String LTexte = Trim(EditPortUDP->GetText());
+  if (LTexte.empty()) return;
+  int32_t LPort = 0;
+  String LMessage;
+  if (VerifierPortTexte(LTexte, true, nullptr, -1, LPort, LMessage)) {
+    if (LPort != FParametres.PortUDP) {
+      FParametres.PortUDP = static_cast<uint16_t>(LPort);
+      Relancer();
+    }
+  } else {
+    AfficherInformation(LMessage);
+    EditPortUDP->SetFocus();
+  }
+  EditPortUDP->SetText(PortEnChaine(FParametres.PortUDP));
+}
+
+void TFicheRechercheServeurParUDP::BoutonParametrageClick() {
+  if (!TFicheParametrageRechercheUDP::Parametrer(FParametres, FParametresParDefaut)) return;
+  EditPortUDP->SetText(PortEnChaine(FParametres.PortUDP));
+  Relancer();
+}
+
+String TFicheRechercheServeurParUDP::TexteCellule(TypeColListeServeursUDP AColonne, int32_t ALigne) const {
+  if (!FRecherche || ALigne < 1 || size_t(ALigne) > FRecherche->Serveurs().size()) return String();
+  const TypeAffichageServeurUDP& s = FRecherche->Serveurs()[size_t(ALigne) - 1];
+  if (s.GenreProduit == PKV_Aucun)
+    return AColonne == colNomPoste ? TexteAdresse(s.Adresse) : ChargerRessource(SServeurIndetermine);
+  switch (AColonne) {
+    case colNomPoste:
+      return Format(u"%s : %d", s.Hote.empty() ? TexteAdresse(s.Adresse) : s.Hote, int32_t(s.PortTCP));
+    case colNomBase:
+      return s.NomBase;
+    case colVersion:
+      return s.StrVersion;
+  }
+  return String();
+}
+
+TColor TFicheRechercheServeurParUDP::CouleurVersion(int32_t ALigne) const {
+  if (!FRecherche || ALigne < 1 || size_t(ALigne) > FRecherche->Serveurs().size()) return clNone;
+  switch (FRecherche->Serveurs()[size_t(ALigne) - 1].VersionCompatible) {
+    case CA_MiseAJourObligatoire:
+      return CCouleurMiseAJourObligatoire;
+    case CA_VersionsIncompatibles:
+    case CA_ApplicationsIncompatibles:
+      return clRed;
+    default:
+      return clNone;
+  }
+}
+
+void TFicheRechercheServeurParUDP::DessinerCellule(TypeColListeServeursUDP AColonne, int32_t ARow, const TRect& ARect,
+                                                   TListRQTDrawState AEtat) {
+  const int32_t LLigne = ARow - ListeServeursUDP->GetFixedRows() + 1;
+  TOrvikListe* g = ListeServeursUDP;
+  if (LLigne < 1 || !FRecherche || size_t(LLigne) > FRecherche->Serveurs().size()) {
+    g->FillStdCell(ARect, AEtat);
+    return;
+  }
+  const TypeAffichageServeurUDP& s = FRecherche->Serveurs()[size_t(LLigne) - 1];
+  if (s.GenreProduit != PKV_Aucun) {
+    DessinerTexteCellule(g, ARect, TexteCellule(AColonne, LLigne), AEtat, {},
+                         AColonne == colVersion ? CouleurVersion(LLigne) : clNone);
+    return;
+  }
+  // An undetermined server: its address in italics, one text across the two other columns (drawn
+  // with the last one, over both).
+  if (AColonne == colNomPoste) {
+    DessinerTexteCellule(g, ARect, TexteCellule(colNomPoste, LLigne), AEtat, {TFontStyle::fsItalic});
+  } else if (AColonne == colVersion) {
+    TRect R = ARect;
+    if (FAvecNomBase) {
+      const int32_t LCol = g->GetRangAffichage(g->GetNumeroColonne(String(CNomsColonnesUDP[1]))) - 1;
+      const TRect b = g->CellRect(LCol, ARow);
+      if (b.Width() > 0) R.Left = b.Left;
+    }
+    DessinerTexteCellule(g, R, ChargerRessource(SServeurIndetermine), AEtat, {TFontStyle::fsItalic});
+  }
+}
+
+// --- The search's settings
+
+TFicheParametrageRechercheUDP::TFicheParametrageRechercheUDP(TComponent* AOwner)
+    : TKVSkinForm(AOwner, ChargerRessource(STitreParametrageUDP), 1) {
+  PreparerFicheDecouverte(this, u"FicheParametrageRechercheUDP", 340, 150);
+  PanelBtns = CreerPanneauDecouverte(this, u"PanelBtns", alBottom, 40);
+  BoutonAnnuler = CreerBoutonDecouverte(PanelBtns, u"BoutonAnnuler", ChargerRessource(SBoutonAnnulerUDP));
+  BoutonAnnuler->OnClick = [this](TComponent*) { SetModalResult(mrCancel); };
+  BoutonReInitialiser =
+      CreerBoutonDecouverte(PanelBtns, u"BoutonReInitialiser", ChargerRessource(SBoutonReinitialiserUDP));
+  BoutonReInitialiser->OnClick = [this](TComponent*) { BoutonReInitialiserClick(); };
+  BoutonValider = CreerBoutonDecouverte(PanelBtns, u"BoutonValider", ChargerRessource(SBoutonValiderUDP));
+  BoutonValider->OnClick = [this](TComponent*) {
+    // Values that do not convert keep the dialog open with their message.
+    try {
+      (void)Lire();
+      SetModalResult(mrOk);
+    } catch (const Exception& E) {
+      if (EstGraveNePasIgnorer(E)) throw;
+      AfficherInformation(E.Message());
+    }
+  };
+  PanelBtns->OnResize = [this](TComponent*) {
+    AlignerBoutonsADroite({BoutonValider, BoutonReInitialiser, BoutonAnnuler});
+  };
+  LabelPort = CreerLibelleDecouverte(this, u"LabelPort", ChargerRessource(SLibellePortUDP), 12, 18);
+  EditPort = Creer<TKVEdit>(this);
+  EditPort->SetName(u"EditPort");
+  EditPort->SetParent(this);
+  EditPort->SetBounds(170, 14, 80, 22);
+  EditPort->SetText(u"55000");
+  EditPort->OnExit = [this](TComponent*) { EditPortExit(); };
+  LabelGroupeMulticastIPV4 =
+      CreerLibelleDecouverte(this, u"LabelGroupeMulticastIPV4", ChargerRessource(SLibelleGroupeMulticast), 12, 52);
+  EditAdresseMulticastIPV4 = Creer<TKVEdit>(this);
+  EditAdresseMulticastIPV4->SetName(u"EditAdresseMulticastIPV4");
+  EditAdresseMulticastIPV4->SetParent(this);
+  EditAdresseMulticastIPV4->SetBounds(170, 48, 150, 22);
+  EditAdresseMulticastIPV4->SetText(u"239.192.000.048");
+  EditAdresseMulticastIPV4->OnExit = [this](TComponent*) { EditAdresseMulticastIPV4Exit(); };
+}
+
+bool TFicheParametrageRechercheUDP::Parametrer(
+    TypeParametresRechercheUDP& ACourants, const TypeParametresRechercheUDP& ADefaut,
+    const std::function<void(TFicheParametrageRechercheUDP*)>& AAvantAffichage) {
+  auto* F = Creer<TFicheParametrageRechercheUDP>(nullptr);
+  const auto LLiberer = SurSortie([F] { delete F; });
+  F->FParametresParDefaut = ADefaut;
+  F->Afficher(ACourants);
+  if (AAvantAffichage) AAvantAffichage(F);
+  if (F->ShowModal() != mrOk) return false;
+  ACourants = F->Lire();
+  return true;
+}
+
+void TFicheParametrageRechercheUDP::Afficher(const TypeParametresRechercheUDP& AParametres) {
+  EditPort->SetText(PortEnChaine(AParametres.PortUDP));
+  EditAdresseMulticastIPV4->SetText(TexteAdresse(AParametres.AdresseGroupeMulticastIPV4));
+}
+
+TypeParametresRechercheUDP TFicheParametrageRechercheUDP::Lire() const {
+  TypeParametresRechercheUDP r;
+  r.PortUDP = PortDepuisChaine(Trim(EditPort->GetText()));
+  ChaineVersAdresseWinsock(r.AdresseGroupeMulticastIPV4, AF_INET, Trim(EditAdresseMulticastIPV4->GetText()));
+  return r;
+}
+
+bool TFicheParametrageRechercheUDP::FocusVers(const TControl* AControle) const { return FocusDans(AControle); }
+
+void TFicheParametrageRechercheUDP::BoutonReInitialiserClick() {
+  Afficher(FParametresParDefaut);
+  EditPort->SetFocus();
+}
+
+void TFicheParametrageRechercheUDP::EditPortExit() {
+  if (FocusVers(BoutonAnnuler)) return;
+  const String LTexte = Trim(EditPort->GetText());
+  if (LTexte.empty()) return;
+  int32_t LPort = 0;
+  String LMessage;
+  const bool LValide = VerifierPortTexte(LTexte, true, nullptr, -1, LPort, LMessage);
+  if (!LMessage.empty()) AfficherInformation(LMessage);
+  if (!LValide) EditPort->SetFocus();
+}
+
+void TFicheParametrageRechercheUDP::EditAdresseMulticastIPV4Exit() {
+  if (FocusVers(BoutonAnnuler) || FocusVers(BoutonReInitialiser)) return;
+  const String LTexte = Trim(EditAdresseMulticastIPV4->GetText());
+  TypeAdresseWinsock a{};
+  try {
+    ChaineVersAdresseWinsock(a, AF_INET, LTexte);
+  } catch (const Exception& E) {
+    if (EstGraveNePasIgnorer(E)) throw;
+    AfficherInformation(Format(ChargerRessource(SAdresseIPV4Invalide), {LTexte}));
+    EditAdresseMulticastIPV4->SetFocus();
+  }
+}

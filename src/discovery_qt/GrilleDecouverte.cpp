@@ -1,0 +1,87 @@
+#include "GrilleDecouverte.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+TGrilleDecouverte::TGrilleDecouverte(TComponent* AOwner, int32_t ALignesFixes) : TOrvikListe(nullptr, AOwner) {
+  SetRowCount(ALignesFixes + 1);
+  SetFixedRows(ALignesFixes);
+  SetFixedCols(0);
+  SetRowCount(ALignesFixes);
+}
+
+int32_t TGrilleDecouverte::LigneSelectionnee() const {
+  const TypeEnsemble<uint32_t>& s = LignesSelectionnees();
+  return s.IsEmpty() ? 0 : static_cast<int32_t>(s[0]);
+}
+
+void TGrilleDecouverte::SelectionnerLigne(int32_t ALigne) {
+  TypeEnsemble<uint32_t> s;
+  if (ALigne >= 1 && ALigne <= NombreLignes()) s.Add(static_cast<uint32_t>(ALigne));
+  SetLignesSelectionnees(s);
+  Invalidate();
+  if (SurSelection) SurSelection();
+}
+
+void TGrilleDecouverte::SetNombreLignes(int32_t ANombre) {
+  SetRowCount(GetFixedRows() + ANombre);
+  if (LigneSelectionnee() > ANombre) SetLignesSelectionnees({});
+  Invalidate();
+}
+
+int32_t TGrilleDecouverte::LigneEn(int32_t X, int32_t Y) {
+  const TListCoord c = MouseCoord(X, Y);
+  if (c.Y < 0) return -2;
+  if (GetRQTOptions().Contient(AvecCreation) && c.Y == GetFixedRows() - 1) return -1;
+  if (c.Y < GetFixedRows()) return 0;
+  return c.Y - GetFixedRows() + 1;
+}
+
+void TGrilleDecouverte::Valider(int32_t ARow) {
+  if (SurValidation) SurValidation(ARow);
+}
+
+void TGrilleDecouverte::mousePressEvent(QMouseEvent* AEvenement) {
+  TOrvikListe::mousePressEvent(AEvenement);
+  if (AEvenement->button() != Qt::LeftButton) return;
+  const int32_t r = LigneEn(int32_t(AEvenement->position().x()), int32_t(AEvenement->position().y()));
+  if (r > 0) SelectionnerLigne(r);
+}
+
+void TGrilleDecouverte::mouseDoubleClickEvent(QMouseEvent* AEvenement) {
+  TOrvikListe::mouseDoubleClickEvent(AEvenement);
+  if (AEvenement->button() != Qt::LeftButton) return;
+  const int32_t r = LigneEn(int32_t(AEvenement->position().x()), int32_t(AEvenement->position().y()));
+  if (r > 0) Valider(GetFixedRows() + r - 1);
+  if (r == -1) Valider(GetFixedRows() - 1);
+}
+
+void TGrilleDecouverte::keyPressEvent(QKeyEvent* AEvenement) {
+  const int32_t s = LigneSelectionnee();
+  switch (AEvenement->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (s > 0) Valider(GetFixedRows() + s - 1);
+      return;
+    case Qt::Key_Delete:
+      if (s > 0 && SurSuppression) SurSuppression();
+      return;
+    case Qt::Key_Down:
+      if (s < NombreLignes()) SelectionnerLigne(s + 1);
+      return;
+    case Qt::Key_Up:
+      if (s > 1) SelectionnerLigne(s - 1);
+      return;
+    default:
+      TOrvikListe::keyPressEvent(AEvenement);
+  }
+}
+
+void DessinerTexteCellule(TOrvikListe* AGrille, const TRect& ARect, const String& ATexte, TListRQTDrawState AEtat,
+                          TFontStyles AStyle, TColor ACouleur) {
+  AGrille->FillStdCell(ARect, AEtat);
+  TRect R = ARect;
+  R.Left += AGrille->ZoomerAuDPI(5) - AGrille->MargeTexte();
+  R.Top += AGrille->ZoomerAuDPI(2);
+  AGrille->DrawStdCell(R, ATexte, AEtat, taLeftJustify, AStyle, ACouleur, bsClear);
+}
