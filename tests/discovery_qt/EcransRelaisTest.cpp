@@ -88,6 +88,7 @@ class EcransRelais : public RelaisConnecte {
     String m;
     Service()->GetParametresAdministration(p, b, m);
     std::vector<String> r;
+    r.reserve(b.size());
     for (const TypeAdresseIP& a : b) r.push_back(a.EnChaine());
     return r;
   }

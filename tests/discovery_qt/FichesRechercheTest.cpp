@@ -264,7 +264,7 @@ TEST_F(ConnexionDirecte, PortsVerifiesEtValidation) {
 TEST_F(ConnexionDirecte, ServeurPrisDeLaRechercheGardeLaDesignation) {
   FValeurs.Description = u"Désignation d'origine";
   const bool r = Saisir(
-      [this](TFicheSaisieConnexionClient* F) {
+      [](TFicheSaisieConnexionClient* F) {
         EXPECT_TRUE(F->PanelRechercheUDP->GetVisible());
         F->EditDescription->SetText(u"Autre désignation");
         F->Rechercher = [](TypeParametresRechercheUDP& p, TypeAffichageServeurUDP& s) {
