@@ -33,7 +33,7 @@ class TAfficheurMessagesServeurAS : public TImplemente<TObjetInterfacable, IActu
   bool LireMessageSuivant(TypeMessagesServeur& AMessage);
   void AfficherMessages();
 
-  // Whether the main window is minimised (the platform's answer by default).
+  // Whether the main window is minimised (by default, what the application's platform object says).
   std::function<bool()> FenetreReduite;
   bool EnCours = false;
 

@@ -125,7 +125,7 @@ TFicheConfigClientsHttp::TFicheConfigClientsHttp(TComponent* AOwner, IConfigClie
   edProxyHttpsOrvik->OnDblClick = [this](TComponent*) { btnProxyHttpsOrvikClick(); };
   btnTabExceptionsProxiesOrvik->OnClick = [this](TComponent*) { btnTabExceptionsProxiesOrvikClick(); };
   edTabExceptionsProxiesOrvik->OnDblClick = [this](TComponent*) { btnTabExceptionsProxiesOrvikClick(); };
-  // Copying into the system's settings needs the elevated configuration mode, not built yet: kept hidden.
+  // Copying into the machine's settings needs the elevated configuration mode, not built yet: kept hidden.
   btnCopierConfigOrvikVersConfigSysteme = E.Ajouter<TKVButton>("btnCopierConfigOrvikVersConfigSysteme", 26);
   btnCopierConfigOrvikVersConfigSysteme->SetCaption(ChargerRessource(SCopierVersConfigSysteme));
   btnCopierConfigOrvikVersConfigSysteme->SetVisible(false);
@@ -175,7 +175,7 @@ TFicheConfigClientsHttp::TFicheConfigClientsHttp(TComponent* AOwner, IConfigClie
   cbAnciennesVersionsTLS->SetCaption(ChargerRessource(SAnciennesVersionsTLS));
   cbAnciennesVersionsTLS->OnClick = [this](TComponent*) { cbAnciennesVersionsTLSClick(); };
 
-  // The placeholders of the read-only edits; the system's take the inactive colour for good.
+  // The placeholders of the read-only edits; those of the machine's proxies take the inactive colour for good.
   for (TKVEdit* e : {edProxyHttpSysteme, edProxyHttpsSysteme, static_cast<TKVEdit*>(edProxyHttpOrvik),
                      static_cast<TKVEdit*>(edProxyHttpsOrvik)})
     e->SetTexteVide(ChargerRessource(SPasDeServeurProxy));

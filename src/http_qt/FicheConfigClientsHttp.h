@@ -1,5 +1,5 @@
 // The modal window "Configuration HTTP" in which the administrator chooses how
-// the program reaches the web: the system's proxy settings, its own proxies, an
+// the program reaches the web: the machine's proxy settings, its own proxies, an
 // automatic-configuration address or automatic discovery (WPAD); manages the
 // proxies whose credentials are stored; allows old TLS versions; tests the
 // configuration and searches a better one.
@@ -9,9 +9,9 @@
 // configuration announces a change (it is a subscriber from its creation to its
 // destruction). Its lists are the dialogs of FicheListeConfigHttp.h.
 //
-// Left out here: the buttons that run the system's netsh and compare the two
+// Left out here: the buttons that run Windows' netsh and compare the two
 // registry views of the machine's WinHTTP setting (Windows only), and "copy
-// these settings to the system's" (the elevated configuration mode that would
+// these settings to the machine's" (the elevated configuration mode that would
 // do it is not built: the button is made hidden). Main thread only.
 #pragma once
 
