@@ -262,5 +262,5 @@ class TNoyauListeSelec : public IListeSelec {
   bool EstCocheeSelonEtat(int32_t ALigne, TypeEtatCoche AInitial) const;
 };
 
-// Integer width scaled from 96 DPI to APPI, rounded as the system's MulDiv.
+// Integer width scaled from 96 DPI to APPI, rounded half away from zero (like Windows' MulDiv).
 int32_t LargeurAuPPI(int32_t ALargeur, int32_t APPI);

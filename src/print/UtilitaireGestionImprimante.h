@@ -3,7 +3,7 @@
 //
 // TImprimanteCourante is the process-wide printer object over Qt Print Support
 // (CUPS on Linux): the installed printers (by name), the selected one
-// (PrinterIndex, -1 for the system's default printer) and one QPrinter bound to
+// (PrinterIndex, -1 for CUPS's default printer) and one QPrinter bound to
 // it. Its device settings (TypeReglagesImprimante: orientation, paper, copies,
 // resolution, colour, collation) are what a print job applies. Paper codes
 // are the numbering the options keep (9 A4, 8 A3, 11 A5, 256 user-defined),
