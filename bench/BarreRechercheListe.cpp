@@ -9,11 +9,11 @@
 #include <QCoreApplication>
 #include <QStringListModel>
 #include <QTableView>
-#include <array>
 #include <memory>
 
 #include "ApplicationBanc.h"
 #include "BenchGrille.gen.h"
+#include "NomsBanc.h"
 #include "Ratios.h"
 #include "base/Format.h"
 #include "drawing/PontQt.h"
@@ -21,23 +21,6 @@
 #include "grid_qt/SkinListe.h"
 
 namespace {
-
-constexpr std::array<const char16_t*, 8> CPrenoms = {u"Élodie",  u"Jean", u"Chloé", u"Loïc",
-                                                     u"Martine", u"Paul", u"Inès",  u"Noël"};
-constexpr std::array<const char16_t*, 8> CNoms = {u"Martin", u"Dupont", u"Durand",   u"Lefèvre",
-                                                  u"Moreau", u"Girard", u"Dumartin", u"Bernard"};
-
-String TexteLigne(int i) { return Format(u"%s %s %d", CPrenoms[size_t(i) % 8], CNoms[size_t(i / 8) % 8], i); }
-
-const String& Prefixe(int64_t n) {
-  static const std::vector<String> LPrefixes = [] {
-    const String q = u"martin dupont";
-    std::vector<String> r;
-    for (size_t k = 1; k <= q.size(); ++k) r.push_back(q.substr(0, k));
-    return r;
-  }();
-  return LPrefixes[size_t(n) % LPrefixes.size()];
-}
 
 class TTableBanc : public TXiTableAffListe<TypeBenchGrille> {
  public:
@@ -64,7 +47,7 @@ struct TNotre {
     FTable->DefinirChamps(u"", u"", u"", u"ValeurTri", u"");
     TypeBenchGrille r;
     for (int i = 0; i < n; ++i) {
-      r.Nom = TexteLigne(i);
+      r.Nom = banc::TexteNom(i);
       r.Valeur = i;
       r.ValeurTri = static_cast<uint32_t>(i + 1);
       FTable->Ajouter(r);
@@ -94,7 +77,7 @@ struct TQt {
   explicit TQt(int n) {
     QStringList L;
     L.reserve(n);
-    for (int i = 0; i < n; ++i) L.append(ChaineVersQString(TexteLigne(i)));
+    for (int i = 0; i < n; ++i) L.append(ChaineVersQString(banc::TexteNom(i)));
     FModele.setStringList(L);
     FVue.setModel(&FModele);
     FVue.resize(600, 400);
@@ -119,7 +102,7 @@ void BM_FiltreBarre(benchmark::State& AEtat) {
   Application();
   T LListe(static_cast<int>(AEtat.range(0)));
   int64_t n = 0;
-  for (auto _ : AEtat) benchmark::DoNotOptimize(LListe.Filtrer(Prefixe(n++)));
+  for (auto _ : AEtat) benchmark::DoNotOptimize(LListe.Filtrer(banc::Prefixe(n++)));
 }
 
 BENCHMARK_TEMPLATE(BM_FiltreBarre, TNotre)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -10,10 +10,10 @@
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>
 #include <QStringListModel>
-#include <array>
 #include <memory>
 
 #include "ApplicationBanc.h"
+#include "NomsBanc.h"
 #include "Ratios.h"
 #include "base/Format.h"
 #include "drawing/PontQt.h"
@@ -21,28 +21,11 @@
 
 namespace {
 
-constexpr std::array<const char16_t*, 8> CPrenoms = {u"Élodie",  u"Jean", u"Chloé", u"Loïc",
-                                                     u"Martine", u"Paul", u"Inès",  u"Noël"};
-constexpr std::array<const char16_t*, 8> CNoms = {u"Martin", u"Dupont", u"Durand",   u"Lefèvre",
-                                                  u"Moreau", u"Girard", u"Dumartin", u"Bernard"};
-
-String TexteItem(int i) { return Format(u"%s %s %d", CPrenoms[size_t(i) % 8], CNoms[size_t(i / 8) % 8], i); }
-
-const String& Prefixe(int64_t n) {
-  static const std::vector<String> LPrefixes = [] {
-    const String q = u"martin dupont";
-    std::vector<String> r;
-    for (size_t k = 1; k <= q.size(); ++k) r.push_back(q.substr(0, k));
-    return r;
-  }();
-  return LPrefixes[size_t(n) % LPrefixes.size()];
-}
-
 struct TNotre {
   explicit TNotre(int ANombre) : FBox(Creer<TKVSmartSearch>(nullptr)) {
     FBox->SetAcceptDropDown(false);
     FBox->SetMinSearchLength(1);
-    for (int i = 0; i < ANombre; ++i) FBox->AjouterElementRecherche(TexteItem(i), i);
+    for (int i = 0; i < ANombre; ++i) FBox->AjouterElementRecherche(banc::TexteNom(i), i);
     FBox->Rechercher(u"x");
   }
   ~TNotre() { delete FBox; }
@@ -57,7 +40,7 @@ struct TQt {
   explicit TQt(int ANombre) : FModele(std::make_unique<QStringListModel>()) {
     QStringList L;
     L.reserve(ANombre);
-    for (int i = 0; i < ANombre; ++i) L.append(ChaineVersQString(TexteItem(i)));
+    for (int i = 0; i < ANombre; ++i) L.append(ChaineVersQString(banc::TexteNom(i)));
     FModele->setStringList(L);
     FProxy.setSourceModel(FModele.get());
   }
@@ -78,7 +61,7 @@ void BM_Frappe(benchmark::State& AEtat) {
   Application();
   T LRecherche(static_cast<int>(AEtat.range(0)));
   int64_t n = 0;
-  for (auto _ : AEtat) benchmark::DoNotOptimize(LRecherche.Chercher(Prefixe(n++)));
+  for (auto _ : AEtat) benchmark::DoNotOptimize(LRecherche.Chercher(banc::Prefixe(n++)));
 }
 
 BENCHMARK_TEMPLATE(BM_Frappe, TNotre)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
