@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "base/Hexa.h"
 #include "serialization/Proprietes.h"
+#include "system/ChiffrementOrvik.h"
 
 namespace {
 // Reads a key of the expected type when present (the tree raises on another type).
@@ -266,16 +268,44 @@ void TOptionsCibleImage::EcrireProps(TProprietes& AProprietes) const {
   EcrireEntier(AProprietes, u"UniteDocumentPersonnalise", uint8_t(RenduImage.UniteDocumentPersonnalise));
 }
 
+namespace {
+
+// The PDF user password is kept enciphered: the marker, then the enciphered
+// bytes in hexadecimal. A value without the marker was written in clear by an
+// earlier version; it is read as it is and enciphered at the next save.
+constexpr StringView CMarqueMotDePasseChiffre = u"{C}";
+
+TTexteSecret LireMotDePassePdf(String AValeur) {
+  TTexteSecret r;
+  if (AValeur.starts_with(CMarqueMotDePasseChiffre)) {
+    TBytes LChiffre;
+    try {
+      LChiffre = HexaEnOctets(StringView(AValeur).substr(CMarqueMotDePasseChiffre.size()));
+      r = DechiffrerTexteSecret(LChiffre);
+    } catch (const Exception&) {
+      // A damaged value protects nothing: no password rather than a wrong one.
+      r = TTexteSecret();
+    }
+  } else {
+    r = TTexteSecret(AValeur);
+  }
+  EffacerMemoire(AValeur.data(), AValeur.size() * sizeof(char16_t));
+  return r;
+}
+
+String EcrireMotDePassePdf(const TTexteSecret& AMotDePasse) {
+  if (AMotDePasse.Vue().empty()) return {};
+  return String(CMarqueMotDePasseChiffre) + OctetsEnHexa(ChiffrerChaine(AMotDePasse.Vue()));
+}
+
+}  // namespace
+
 void TOptionsCibleAvecProtectionPDF::LireProps(const TProprietes& AProprietes) {
   TOptionsCibleImage::LireProps(AProprietes);
   LireCle(AProprietes, u"PDFModifiable", PDFModifiable);
   LireCle(AProprietes, u"PDFImprimable", PDFImprimable);
   LireCle(AProprietes, u"PDFProtegeParMdp", PDFProtegeParMdp);
-  if (TypeValeurProp v; AProprietes.Chercher(u"PDFMdP", v)) {
-    String LMotDePasse = v.VersString();
-    PDFMotDePasse = TTexteSecret(LMotDePasse);
-    EffacerMemoire(LMotDePasse.data(), LMotDePasse.size() * sizeof(char16_t));
-  }
+  if (TypeValeurProp v; AProprietes.Chercher(u"PDFMdP", v)) PDFMotDePasse = LireMotDePassePdf(v.VersString());
   LireCle(AProprietes, u"InclurePolices", InclurePolices);
 }
 
@@ -284,7 +314,7 @@ void TOptionsCibleAvecProtectionPDF::EcrireProps(TProprietes& AProprietes) const
   EcrireBool(AProprietes, u"PDFModifiable", PDFModifiable);
   EcrireBool(AProprietes, u"PDFImprimable", PDFImprimable);
   EcrireBool(AProprietes, u"PDFProtegeParMdp", PDFProtegeParMdp);
-  AProprietes.Ajouter(u"PDFMdP", TypeValeurProp::DepuisString(String(PDFMotDePasse.Vue())));
+  AProprietes.Ajouter(u"PDFMdP", TypeValeurProp::DepuisString(EcrireMotDePassePdf(PDFMotDePasse)));
   EcrireBool(AProprietes, u"InclurePolices", InclurePolices);
 }
 

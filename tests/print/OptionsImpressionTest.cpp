@@ -244,6 +244,31 @@ TEST_F(OptionsImpression, OptionsDesCibles) {
   EXPECT_FALSE(L.PDFImprimable);
   EXPECT_EQ(L.PDFMotDePasse.Vue(), u"secret");
   EXPECT_EQ(L.RenduImage.FormatDocument, impPersonnalise);
+  {
+    // The password is never written in clear; a clear value of an earlier
+    // version is still read, a damaged enciphered one gives no password.
+    TypeValeurProp v;
+    ASSERT_TRUE(LEcrit.Chercher(u"PDFMdP", v));
+    EXPECT_EQ(v.VersString().find(u"secret"), String::npos);
+    EXPECT_TRUE(v.VersString().starts_with(u"{C}"));
+    struct Cas {
+      const char16_t* Ecrit;
+      const char16_t* Lu;
+    };
+    for (const Cas& c :
+         {Cas{u"ancien clair", u"ancien clair"}, Cas{u"{C}0123", u""}, Cas{u"{C}zz", u""}, Cas{u"", u""}}) {
+      TProprietes LAncien;
+      LAncien.Ajouter(u"PDFMdP", TypeValeurProp::DepuisString(String(c.Ecrit)));
+      TOptionsCiblePDF A;
+      A.LireProps(LAncien);
+      EXPECT_TRUE(A.PDFMotDePasse.Vue() == StringView(c.Lu)) << ChaineVersUtf8(c.Ecrit);
+    }
+    TOptionsCiblePDF V;
+    TProprietes LVide;
+    V.EcrireProps(LVide);
+    ASSERT_TRUE(LVide.Chercher(u"PDFMdP", v));
+    EXPECT_TRUE(v.VersString().empty());
+  }
   EXPECT_EQ(L.RenduImage.GetTailleDocumentPersonnalise(), (TSize{800, 600}));
   EXPECT_TRUE(L.Repertoire.empty());
 
