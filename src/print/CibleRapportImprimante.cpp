@@ -1,14 +1,22 @@
 #include "CibleRapportImprimante.h"
 
+#include <cups/cups.h>
+#include <unistd.h>
 #include <QPainter>
 #include <QPrinter>
 #include <QTransform>
+
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "base/Format.h"
 #include "base/MessageSimple.h"
 #include "base/SortieDePortee.h"
 #include "drawing/PontQt.h"
+#include "platform/DossiersProgramme.h"
 #include "print/DessinImp.h"
 #include "print/Rapport.h"
 
@@ -227,24 +235,89 @@ bool TCibleRapportImprimante::Lancer() {
   return LResultat;
 }
 
+// One job of the printer target. Qt's CUPS engine hands its job to CUPS only
+// when painting ends and cannot abort it (QPrinter::abort does nothing there):
+// a job that failed half-way would still print, and a queue refusing it would
+// go unnoticed. So the pages are painted into a PDF file of our own, laid out
+// as the printer's pages, and the file goes to the queue only when every page
+// is there; CUPS's answer is checked.
+class TTravailImpression {
+ public:
+  explicit TTravailImpression(QPrinter& AImprimante) : FImprimante(AImprimante) {
+    std::string LModele = DossierTemporaire() + "/orvik-impression-XXXXXX.pdf";
+    const int LFichier = mkstemps(LModele.data(), 4);
+    if (LFichier < 0)
+      throw EExceptionImpression(ChargerRessource(SImpressionEchouee), {QStringVersChaine(AImprimante.printerName())});
+    close(LFichier);
+    FFichier = LModele;
+    FPdf.setOutputFormat(QPrinter::PdfFormat);
+    FPdf.setOutputFileName(QString::fromStdString(FFichier));
+    FPdf.setResolution(AImprimante.resolution());
+    FPdf.setFullPage(AImprimante.fullPage());
+    FPdf.setPageLayout(AImprimante.pageLayout());
+    FPdf.setColorMode(AImprimante.colorMode());
+    FPdf.setDocName(AImprimante.docName());
+    FPdf.setCreator(AImprimante.creator());
+  }
+  ~TTravailImpression() { std::remove(FFichier.c_str()); }
+  TTravailImpression(const TTravailImpression&) = delete;
+  TTravailImpression& operator=(const TTravailImpression&) = delete;
+
+  QPrinter& Pdf() { return FPdf; }
+
+  // The file to the printer's queue with the printer's settings. A queue that
+  // does not take jobs (stopped or rejecting from outside) interrupts the
+  // report; any other refusal is a failure of the printing.
+  void Soumettre() {
+    std::vector<std::pair<std::string, std::string>> LOptions;
+    LOptions.emplace_back("copies", std::to_string(std::max(1, FImprimante.copyCount())));
+    LOptions.emplace_back("Collate", FImprimante.collateCopies() ? "True" : "False");
+    LOptions.emplace_back("multiple-document-handling", FImprimante.collateCopies()
+                                                            ? "separate-documents-collated-copies"
+                                                            : "separate-documents-uncollated-copies");
+    LOptions.emplace_back("print-color-mode", FImprimante.colorMode() == QPrinter::Color ? "color" : "monochrome");
+    LOptions.emplace_back("media", FImprimante.pageLayout().pageSize().key().toStdString());
+    const char* LFaces = "one-sided";
+    if (FImprimante.duplex() == QPrinter::DuplexLongSide)
+      LFaces = "two-sided-long-edge";
+    else if (FImprimante.duplex() == QPrinter::DuplexShortSide)
+      LFaces = "two-sided-short-edge";
+    LOptions.emplace_back("sides", LFaces);
+    LOptions.emplace_back("fit-to-page", "false");
+    cups_option_t* LCups = nullptr;
+    int LNombre = 0;
+    for (const auto& [LNom, LValeur] : LOptions)
+      LNombre = cupsAddOption(LNom.c_str(), LValeur.c_str(), LNombre, &LCups);
+    const QByteArray LFile = FImprimante.printerName().toUtf8();
+    const QByteArray LTitre = FImprimante.docName().toUtf8();
+    const int LTravail = cupsPrintFile(LFile.constData(), FFichier.c_str(), LTitre.constData(), LNombre, LCups);
+    cupsFreeOptions(LNombre, LCups);
+    if (LTravail > 0) return;
+    const ipp_status_t LStatut = cupsLastError();
+    if (LStatut == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS || LStatut == IPP_STATUS_ERROR_NOT_POSSIBLE)
+      throw EExceptionImpressionInterruption(ChargerRessource(SImprimanteNImprimePas));
+    throw EExceptionImpression(ChargerRessource(SImpressionEchouee), {QStringVersChaine(FImprimante.printerName())});
+  }
+
+ private:
+  QPrinter& FImprimante;
+  QPrinter FPdf{QPrinter::HighResolution};
+  std::string FFichier;
+};
+
 // One job: the document's pages of the range, in order, each on a new sheet
-// but the first, turned when its orientation is not the printer's. A job
-// cancelled outside the program releases the pages and interrupts; another
-// failure aborts the job and is passed on.
+// but the first, turned when its orientation is not the printer's. A failure
+// on the way sends nothing; a queue that does not take the job releases the
+// pages and interrupts; another failure is passed on.
 bool TCibleRapportImprimante::ImprimerDocument(const TDocument& ADocument, int32_t APremiere, int32_t ADerniere) {
   if (ADocument.GetPages().EstVide()) return false;
   QPrinter* p = ImprimanteSiDisponible();
   if (p == nullptr) return false;
-  p->setCopyCount(p->copyCount());
+  TTravailImpression LTravail(*p);
   QPainter LPeintre;
-  if (!LPeintre.begin(p))
+  if (!LPeintre.begin(&LTravail.Pdf()))
     throw EExceptionImpression(ChargerRessource(SImpressionEchouee), {QStringVersChaine(p->printerName())});
-  const auto LAbandon = SurEchec([&] {
-    SansLever("ImprimerDocument", [&] {
-      if (p->printerState() == QPrinter::Active) p->abort();
-      LPeintre.end();
-    });
-  });
+  const auto LAbandon = SurEchec([&] { SansLever("ImprimerDocument", [&] { LPeintre.end(); }); });
   const TPrinterOrientation LOrientationImprimante = OrientationDe(*p);
   const TSize LPageImprimante{p->width(), p->height()};
   bool LPremierePage = true;
@@ -252,7 +325,8 @@ bool TCibleRapportImprimante::ImprimerDocument(const TDocument& ADocument, int32
     if (LPage.FNumeroPage < APremiere || LPage.FNumeroPage > ADerniere) continue;
     TPageImpression* LImage = Rapport().GetPageApercu(LPage.FNumeroPage);
     if (LImage == nullptr) continue;
-    if (!LPremierePage && !p->newPage()) break;
+    if (!LPremierePage && !LTravail.Pdf().newPage())
+      throw EExceptionImpression(ChargerRessource(SImpressionEchouee), {QStringVersChaine(p->printerName())});
     LPremierePage = false;
     Rapport().TitreInfoProgression(ChargerRessource(SImpression) + u" " + ChargerRessource(SEnCours));
     LPeintre.save();
@@ -260,13 +334,15 @@ bool TCibleRapportImprimante::ImprimerDocument(const TDocument& ADocument, int32
       ImprimerTourne(LPeintre, LOrientationImprimante == poLandscape ? 90 : -90, LPageImprimante);
     LImage->Rejouer(LPeintre);
     LPeintre.restore();
-    if (p->printerState() == QPrinter::Aborted) {
-      Rapport().LibererPages();
-      throw EExceptionImpressionInterruption(ChargerRessource(SImprimanteNImprimePas));
-    }
     Rapport().Progresser(1);
   }
-  if (!LPeintre.end() || p->printerState() == QPrinter::Error)
+  if (!LPeintre.end() || LTravail.Pdf().printerState() == QPrinter::Error)
     throw EExceptionImpression(ChargerRessource(SImpressionEchouee), {QStringVersChaine(p->printerName())});
+  try {
+    LTravail.Soumettre();
+  } catch (const EExceptionImpressionInterruption&) {
+    Rapport().LibererPages();
+    throw;
+  }
   return true;
 }

@@ -4,9 +4,11 @@
 // whose output is read back with pdfinfo and pdftotext: copies, collation,
 // landscape pages, paper size, the range, the confirmation of a large job and
 // the printer's settings put back afterwards.
+#include <QImage>
 #include <QPainter>
 #include <QPrinter>
 #include <cstdio>
+#include <cstdlib>
 
 #include "ApplicationQtTest.h"
 #include "DossierEssai.h"
@@ -15,6 +17,7 @@
 #include "OutilsTestImpression.h"
 #include "base/ChaineUtf8.h"
 #include "base/MessageSimple.h"
+#include "base/SortieDePortee.h"
 #include "print/CibleRapportImprimante.h"
 
 // Qt's CUPS print engine never frees the option arrays it builds for a job
@@ -58,7 +61,8 @@ class CibleRapportImprimante : public TestImpression {
     return LRaison;
   }
   // A report on the printer target: ALignes rows, 6 a page in portrait.
-  TCibleRapportImprimante& Preparer(TRapport& R, int ALignes, TPrinterOrientation AOrientation) {
+  TCibleRapportImprimante& Preparer(TRapport& R, int ALignes, TPrinterOrientation AOrientation,
+                                    TColor ARemplissage = clSilver) {
     R.ListeCibles().AjouterCible(NouveauPossede<TCibleRapportImprimante>(R), impCibleImprimante);
     auto* LCible = dynamic_cast<TCibleRapportImprimante*>(R.ListeCibles().GetCibleRapport(impCibleImprimante));
     R.SetCibleRapport(LCible);
@@ -67,7 +71,7 @@ class CibleRapportImprimante : public TestImpression {
     std::vector<TElementEssai> E;
     for (int i = 1; i <= ALignes; ++i)
       E.push_back({{1500, 700}, {obNonAdaptatif, obPageNeuve}, u"Ligne " + Utf8VersChaine(std::to_string(i))});
-    R.AjouterImprimable<TImprimableEssai>(E);
+    R.AjouterImprimable<TImprimableEssai>(E).Remplissage = ARemplissage;
     return *LCible;
   }
   // The texts "Ligne n" of the printed PDF, in page order.
@@ -235,6 +239,108 @@ TEST_F(CibleRapportImprimante, PlageEtConfirmation) {
     ASSERT_TRUE(v->AttendreFileVide());
     EXPECT_EQ(v->TravauxTermines(), LTermines + (LReponse == CResultatMessageOui ? 1 : 0));
   }
+}
+
+// The colour mode reaches the printed page: a red fill prints red in colour
+// and grey in black and white (the first page rendered by poppler, every pixel
+// looked at).
+TEST_F(CibleRapportImprimante, CouleurOuNoirEtBlanc) {
+  TImprimanteVirtuelle* v = Virtuelle();
+  if (v == nullptr) GTEST_SKIP() << RaisonSansCups();
+  for (const bool LNoirEtBlanc : {false, true}) {
+    SCOPED_TRACE(LNoirEtBlanc ? "noir et blanc" : "couleur");
+    const int LTermines = v->TravauxTermines();
+    TRapport R;
+    TCibleRapportImprimante& LCible = Preparer(R, 1, poPortrait, clRed);
+    LCible.OptionsImprimante().NoirEtBlanc = LNoirEtBlanc;
+    ASSERT_TRUE(R.Lancer());
+    R.LibererPages();
+    ASSERT_TRUE(v->AttendreFileVide());
+    ASSERT_EQ(v->TravauxTermines(), LTermines + 1);
+    const std::string LImage = v->Sortie() + ".ppm";
+    ASSERT_EQ(std::system(("pdftoppm -r 20 -f 1 -l 1 -singlefile '" + v->Sortie() + "' '" + v->Sortie() + "'").c_str()),
+              0);
+    QImage LPage(QString::fromStdString(LImage));
+    ASSERT_FALSE(LPage.isNull());
+    int LRouges = 0, LCouleurs = 0;
+    for (int y = 0; y < LPage.height(); ++y)
+      for (int x = 0; x < LPage.width(); ++x) {
+        const QColor c = LPage.pixelColor(x, y);
+        if (c.red() > 200 && c.green() < 60 && c.blue() < 60) ++LRouges;
+        if (std::abs(c.red() - c.green()) > 16 || std::abs(c.green() - c.blue()) > 16) ++LCouleurs;
+      }
+    if (LNoirEtBlanc) {
+      EXPECT_EQ(LCouleurs, 0);
+    } else {
+      EXPECT_GT(LRouges, 20);
+    }
+  }
+}
+
+// A progress window whose user asks to interrupt at the APas-th step.
+class TProgressionInterrompue : public TImplemente<TObjetInterfacable, IProgression> {
+ public:
+  explicit TProgressionInterrompue(int APas) : TImplemente(true), FPas(APas) {}
+  bool InterruptionDemandee() override { return ++FDemandes >= FPas; }
+  void NettoyerInterruption() override {}
+  bool EstAffichee() override { return true; }
+  void Afficher() override {}
+  void Masquer() override {}
+  void SetTitre(const String&) override {}
+  void SetTexteInfo(const String&) override {}
+  int32_t GetValeur() override { return 0; }
+  void SetValeur(int32_t) override {}
+  int32_t GetValeurMin() override { return 0; }
+  void SetValeurMin(int32_t) override {}
+  int32_t GetValeurMax() override { return 0; }
+  void SetValeurMax(int32_t) override {}
+  void Incrementer(int32_t) override {}
+  TKVPatienceOptions GetOptions() override { return {}; }
+  void SetOptions(TKVPatienceOptions) override {}
+  TRect GetScreenRect() override { return {}; }
+
+ private:
+  int FPas;
+  int FDemandes = 0;
+};
+
+// A queue that stops taking jobs from outside while a report prints (cupsreject)
+// interrupts the report with "L'imprimante n'imprime pas actuellement", its
+// pages released and nothing printed; a job failing half-way sends nothing;
+// once the queue takes jobs again the next report prints.
+TEST_F(CibleRapportImprimante, FileRefuseeDuDehorsEtEchecEnCours) {
+  TImprimanteVirtuelle* v = Virtuelle();
+  if (v == nullptr) GTEST_SKIP() << RaisonSansCups();
+  const int LTermines = v->TravauxTermines();
+  const std::string LServeur = " -h '" + v->Socket() + "' Virtuel";
+  {
+    TRapport R;
+    Preparer(R, 3, poPortrait);
+    ASSERT_EQ(std::system(("cupsreject" + LServeur).c_str()), 0);
+    const auto LRetablir = SurSortie([&] { EXPECT_EQ(std::system(("cupsaccept" + LServeur).c_str()), 0); });
+    try {
+      R.Lancer();
+      ADD_FAILURE() << "a job the queue refused was reported printed";
+    } catch (const EExceptionImpressionInterruption& e) {
+      EXPECT_EQ(e.Message(), u"L'imprimante n'imprime pas actuellement");
+    }
+    EXPECT_EQ(R.NombrePagesApercu(), 0) << "pages released";
+  }
+  {
+    // The progress window is where the user interrupts: half-way here.
+    TRapport R;
+    Preparer(R, 3, poPortrait);
+    R.SetProgression(NouveauRef<TProgressionInterrompue>(2));
+    EXPECT_THROW(R.Lancer(), EExceptionImpressionInterruption);
+  }
+  ASSERT_TRUE(v->AttendreFileVide());
+  EXPECT_EQ(v->TravauxTermines(), LTermines) << "nothing reached the queue";
+  TRapport R;
+  Preparer(R, 2, poPortrait);
+  ASSERT_TRUE(R.Lancer());
+  ASSERT_TRUE(v->AttendreFileVide());
+  EXPECT_EQ(v->TravauxTermines(), LTermines + 1);
+  EXPECT_EQ(LignesImprimees(v->Sortie()), (std::vector<std::string>{"Ligne 1", "Ligne 2"}));
 }
 
 // A page turned onto a printer of the other orientation stays on the paper.
