@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <csignal>
+#include <vector>
 
 #include "../base/ChienDeGarde.h"
 #include "../servers/AideDialogues.h"
@@ -18,8 +20,11 @@
 #include "OutilsTestControles.h"
 #include "ProcessusRelais.h"
 #include "RelaisAdministreEssai.gen.h"
+#include "ServeurAdministreEssai.gen.h"
 #include "application/PersistanceParametresApplicatif.h"
 #include "base/ClasseFinalisable.h"
+#include "base/Progression.h"
+#include "base/SortieDePortee.h"
 #include "communication/UtilitaireInterlocuteursDistants.h"
 #include "console_qt/AfficheurMessagesServeur.h"
 #include "console_qt/BandeauRelais.h"
@@ -29,6 +34,7 @@
 #include "controls/GaugeInfinie.h"
 #include "controls/GestionMessageSimpleSkin.h"
 #include "controls/Label.h"
+#include "controls/MerePatience.h"
 #include "controls/Messages.h"
 #include "controls/MessagesNCheckBox.h"
 #include "controls/SkinPanel.h"
@@ -283,6 +289,46 @@ TEST_F(FormePrincipaleAS, UnMessageDUnServeurNonAfficheResteEnFile) {
   a->Actualiser();
   EXPECT_EQ(FBoitesCreees, 0);
   EXPECT_TRUE(FServeur->GetExtension<TGestionASMessagesServeur>()->GetMessages().empty());
+}
+
+// The relay's wait windows are real ones on the console: made, shown and
+// updated by the relay (title, text, infinite gauge), and gone with the
+// connection when the relay drops it.
+TEST_F(FormePrincipaleAS, FenetresDAttenteDuRelais) {
+  InstallerFenetresPatience();
+  const auto LRetablir = SurSortie([] { DefinirServicesProgression({}); });
+  EnregistrerInterfaceInvocable(Dispatcheur_IServiceEssaiNotificationsServeur());
+  OuvrirFenetre();
+  FServeur->Deverrouiller();
+  const auto Fenetres = [] {
+    std::vector<TKVMerePatience*> r;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* f = dynamic_cast<TKVMerePatience*>(w); f != nullptr && f->isVisible()) r.push_back(f);
+    return r;
+  };
+  TRef<IServiceEssaiNotificationsServeur> n = FServeur->GetServiceType<IServiceEssaiNotificationsServeur>();
+  n->ProgressionAppelant(5, 0, TKVPatienceOptions{KVPOInfinie}.Bits, u"Sauvegarde de la base"_s, 40);
+  ASSERT_TRUE(Attendre([&] {
+    QCoreApplication::processEvents();
+    return Fenetres().size() == 1;
+  }));
+  TKVMerePatience* f = Fenetres().front();
+  EXPECT_EQ(f->LabelTitre()->GetCaption(), u"Sauvegarde de la base");
+  ASSERT_NE(f->Jauge(), nullptr);
+  EXPECT_TRUE(f->Jauge()->isVisible());
+  n->ProgressionAppelant(5, 1, 0, u"Compactage"_s, 41);
+  ASSERT_TRUE(Attendre([&] {
+    QCoreApplication::processEvents();
+    return Fenetres().size() == 1 && Fenetres().front()->LabelTitre()->GetCaption() == u"Compactage";
+  }));
+  const QPointer<TKVMerePatience> LGardee(Fenetres().front());
+  ASSERT_EQ(kill(FRelais.Pid(), SIGUSR1), 0);
+  ASSERT_TRUE(Attendre([&] {
+    QCoreApplication::processEvents();
+    return !FServeur->EstConnecte() && Fenetres().empty();
+  }));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(LGardee.isNull() || !LGardee->isVisible());
 }
 
 }  // namespace
