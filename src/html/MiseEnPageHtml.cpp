@@ -9,6 +9,7 @@
 #include "TableManager.h"
 #include "base/Exceptions.h"
 #include "base/KVTickCount.h"
+#include "base/SortieDePortee.h"
 #include "drawing/DebuggerListeImage.h"
 #include "drawing/EnvironnementGraphique.h"
 #include "drawing/Graphiques.h"
@@ -142,15 +143,8 @@ bool THtmlDocument::Mesurer(THtmlContent* ANode, const TRect& ARect, TPoint& APo
   const TypeDrawOptions LOptions = FDrawOptions;
   FDrawOptions.Include(doCalcSize);
   if (ASansPages) FDrawOptions.Exclude(doMultiPages);
-  bool LResultat = false;
-  try {
-    LResultat = ExecuterRoutine(ANode, ARect, APos, AMaxX);
-  } catch (...) {
-    FDrawOptions = LOptions;
-    throw;
-  }
-  FDrawOptions = LOptions;
-  return LResultat;
+  const auto LRetablir = SurSortie([&] { FDrawOptions = LOptions; });
+  return ExecuterRoutine(ANode, ARect, APos, AMaxX);
 }
 
 // --- Fonts and lines ---
@@ -829,6 +823,11 @@ TRect THtmlDocument::Draw(TCanvas* ACanvas, const TRect& ARect, TypeDrawOptions 
     if (FftName.empty()) FftName = ACanvas->Font().GetName();
     if (FftSize <= 0) FftSize = ACanvas->Font().GetSize();
   }
+  // A failure of the layout puts the canvas's colours and font back.
+  auto LRestaurerSurEchec = SurEchec([&] {
+    LRestaurerCouleurs();
+    LRestaurerPolice();
+  });
   if (!FDrawOptions.Contains(doMultiPages) || EnMesure()) {
     FLastPageY = 0;
     FPageIndex = 0;
@@ -844,7 +843,7 @@ TRect THtmlDocument::Draw(TCanvas* ACanvas, const TRect& ARect, TypeDrawOptions 
     } else
       FPageSize = 0;
   } else {
-    try {
+    {
       if (FLastPageY <= 0) {
         FLastPageY = 0;
         FPageIndex = 0;
@@ -861,10 +860,6 @@ TRect THtmlDocument::Draw(TCanvas* ACanvas, const TRect& ARect, TypeDrawOptions 
         ACanvas->IntersectClipRect(TRect(ARect.Left, FPageIndex > 0 ? R.Top : ARect.Top, ARect.Right,
                                          ARect.Top + FPagesHeights[static_cast<size_t>(FPageIndex)]));
       }
-    } catch (...) {
-      LRestaurerCouleurs();
-      LRestaurerPolice();
-      throw;
     }
   }
   try {
@@ -884,17 +879,10 @@ TRect THtmlDocument::Draw(TCanvas* ACanvas, const TRect& ARect, TypeDrawOptions 
   } catch (const EMultiPageException&) {
     // A page break ends this page; any other page error (an index out of range) goes to the caller,
     // whose loop over the pages would otherwise draw the same page again without end.
-    if (!FPageBreak) {
-      LRestaurerCouleurs();
-      LRestaurerPolice();
-      throw;
-    }
+    if (!FPageBreak) throw;
     AErreurs.Include(deNotFinished);
-  } catch (...) {
-    LRestaurerCouleurs();
-    LRestaurerPolice();
-    throw;
   }
+  LRestaurerSurEchec.Abandonner();
   if (FPageBreak) AErreurs.Include(deNotFinished);
   LRestaurerCouleurs();
   if (FCoupe) {
@@ -954,15 +942,13 @@ void THtmlDocument::ReDrawNode(THtmlContent* ANode) {
   int32_t LMax = 0;
   ++FPasseDessin;
   FImbrique = true;
-  try {
+  {
+    const auto LRetablir = SurSortie([&] {
+      FImbrique = false;
+      FDrawOptions = FOptionsDraw;
+    });
     DrawNode(ANode, ANode->Dessin().FBckUpDrawingRect, LPos, LMax, true);
-  } catch (...) {
-    FImbrique = false;
-    FDrawOptions = FOptionsDraw;
-    throw;
   }
-  FImbrique = false;
-  FDrawOptions = FOptionsDraw;
   ANode->FContentModified = false;
 }
 

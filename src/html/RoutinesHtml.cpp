@@ -9,6 +9,7 @@
 #include "HtmlInLine.h"
 #include "TableManager.h"
 #include "base/Numerotations.h"
+#include "base/SortieDePortee.h"
 #include "base/TexteLocale.h"
 #include "drawing/CouleursControles.h"
 #include "drawing/EtatGlyphe.h"
@@ -360,13 +361,10 @@ bool THtmlDocument::DessinerGroupe(THtmlBlock* ANode, const TRect& ARect, TPoint
     int32_t LMax = 0;
     LLegende->FDrawFunc = rdParagraphe;
     bool LMesuree = false;
-    try {
+    {
+      const auto LRetablir = SurSortie([&] { LLegende->FDrawFunc = rdAucune; });
       LMesuree = Mesurer(LLegende, LZoneLegende, LPos, LMax, true);
-    } catch (...) {
-      LLegende->FDrawFunc = rdAucune;
-      throw;
     }
-    LLegende->FDrawFunc = rdAucune;
     RestaurerEtat(LEtat);
     if (!LMesuree) PageBreak(APos.Y);
     LHauteurLegende = LLegende->FRects.empty() ? 0 : LLegende->FRects[0].Height();
@@ -402,13 +400,10 @@ bool THtmlDocument::DessinerGroupe(THtmlBlock* ANode, const TRect& ARect, TPoint
     TPoint LPosLegende{LZoneLegende.Left, ANode->FRects[0].Top + ANode->MarginTop()};
     int32_t LMaxLegende = 0;
     LLegende->FDrawFunc = rdParagraphe;
-    try {
+    {
+      const auto LRetablir = SurSortie([&] { LLegende->FDrawFunc = rdAucune; });
       DessinerParagraphe(LLegende, LZoneLegende, LPosLegende, LMaxLegende);
-    } catch (...) {
-      LLegende->FDrawFunc = rdAucune;
-      throw;
     }
-    LLegende->FDrawFunc = rdAucune;
     if (!LLegende->FRects.empty()) {
       TRect& r = LLegende->FRects[0];
       r.Left = LZoneLegende.Left + LLegende->MarginLeft(LZoneLegende.Width());
@@ -454,13 +449,10 @@ bool THtmlDocument::DessinerTable(THtmlBlock* ANode, const TRect& ARect, TPoint&
       const TEtatMiseEnPage LEtat = SauverEtat();
       const TypeDrawOptions LOptions = FDrawOptions;
       FDrawOptions.Include(doCalcSize);
-      try {
+      {
+        const auto LRetablir = SurSortie([&] { FDrawOptions = LOptions; });
         LTM.CalcLayout(C, LCopie);
-      } catch (...) {
-        FDrawOptions = LOptions;
-        throw;
       }
-      FDrawOptions = LOptions;
       RestaurerEtat(LEtat);
     }
     LSuite = LTM.DrawTable(C, APos);

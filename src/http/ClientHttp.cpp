@@ -622,7 +622,14 @@ TRequeteHttp::TRequeteHttp(TClientHttp* AClient, IAttente* AAttente, StringView 
   InitialiserCurl();
   TSessionClientsHttp* LSession = AClient->Session();
   LSession->DebuterRequete();
-  try {
+  // A request that cannot be set up gives back what it took, and ends for its session.
+  const auto LDefaire = SurEchec([&] {
+    if (F->Multi) curl_multi_cleanup(F->Multi);
+    if (F->Easy) curl_easy_cleanup(F->Easy);
+    if (F->Epoll >= 0) close(F->Epoll);
+    LSession->TerminerRequete();
+  });
+  {
     F->Https = AHttps;
     F->Methode = ChaineVersUtf8(AMethode.empty() ? StringView(u"GET") : AMethode);
     F->PragmaNoCache = APragmaNoCache;
@@ -684,12 +691,6 @@ TRequeteHttp::TRequeteHttp(TClientHttp* AClient, IAttente* AAttente, StringView 
       TypeInfoAuthHttp LAuth;
       if (LSession->TryGetInfoAuthProxy(FProxy, 0, 0, LAuth)) SetInfoAuthProxy(LAuth);
     }
-  } catch (...) {
-    if (F->Multi) curl_multi_cleanup(F->Multi);
-    if (F->Easy) curl_easy_cleanup(F->Easy);
-    if (F->Epoll >= 0) close(F->Epoll);
-    SansLever("TRequeteHttp", [&] { LSession->TerminerRequete(); });
-    throw;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "mail/MethodeSmtpAsync.h"
 
 #include "base/DictionnaireExtensions.h"
+#include "base/SortieDePortee.h"
 #include "mail/ClientSmtp.h"
 #include "mail/GestionnaireMethodeEnvoiEMail.h"
 #include "mail/ProtectionEnvoi.h"
@@ -162,14 +163,14 @@ void TMethodeSmtpAsync::Envoyer(ICallBackClientSmtp* ACallBack) {
   }
   LThread->Approvisionner(ACallBack);  // the first mails, before the thread starts
   LThread->Start();
-  try {
+  {
+    // The wait left on an error of the caller's side: the dialogue is cut short before the thread goes.
+    const auto LCouper = SurEchec([&] {
+      DemanderInterruption(ChargerRessource(SArretApplicationEnCours));
+      LThread->WaitFor();
+    });
     TRef<IConditionFinDAttente> LCondition = NouveauRef<TConditionAttenteThreadClientSmtp>(LThread.get(), ACallBack);
     FAttente->Attendre(LCondition.Get(), 1000);
-  } catch (...) {
-    // The wait left on an error of the caller's side: the dialogue is cut short before the thread goes.
-    DemanderInterruption(ChargerRessource(SArretApplicationEnCours));
-    LThread->WaitFor();
-    throw;
   }
   LThread->WaitFor();
   if (std::exception_ptr e = LThread->ExceptionFinale(true)) std::rethrow_exception(e);
