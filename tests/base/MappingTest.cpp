@@ -183,7 +183,8 @@ TEST(AssociationCardinalCardinal, WalkInKeyOrder) {
 TEST(AssociationCardinalCardinal, OwnedValuesAreReleasedOnceWhenNoKeyHoldsThemAnyMore) {
   VC LLiberees;
   {
-    auto* A = Nouveau<TAssociationJournal>(false, 0u, true, true, true);
+    // Freed at the end of the block: Vider releases each distinct value once, in value order.
+    const TPossede<TAssociationJournal> A = NouveauPossede<TAssociationJournal>(false, 0u, true, true, true);
     A->FLiberees = &LLiberees;
     A->SetValeur(1, 7);
     A->SetValeur(2, 7);
@@ -195,7 +196,6 @@ TEST(AssociationCardinalCardinal, OwnedValuesAreReleasedOnceWhenNoKeyHoldsThemAn
     A->SetValeur(2, 0);
     EXPECT_EQ(LLiberees, (VC{7}));
     A->SetValeur(4, 9);
-    A->Free();  // Vider: each distinct value once, in value order
   }
   EXPECT_EQ(LLiberees, (VC{7, 9}));
 }

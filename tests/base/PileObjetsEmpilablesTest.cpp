@@ -157,16 +157,15 @@ TEST(PileObjetsEmpilables, HandOverAcrossTwoThreadsKeepsOrder) {
     TPileObjetsEmpilables* Partagee = nullptr;
     int Attendu = 0, Recus = 0, Desordres = 0;
   };
-  auto* LCondition = Nouveau<TConditionTout>(false);
+  const TPossede<TConditionTout> LCondition = NouveauPossede<TConditionTout>(false);
   LCondition->Verrou = &LVerrou;
   LCondition->Partagee = &LPartagee;
   {
     TChienDeGarde LGarde("the hand-over of every element");
-    LAttente->Attendre(LCondition, 0);  // no bound: only the producer's wake-ups end the sleeps
+    LAttente->Attendre(LCondition.Get(), 0);  // no bound: only the producer's wake-ups end the sleeps
   }
   LProducteur.join();
   EXPECT_EQ(LCondition->Recus, CNombre);
   EXPECT_EQ(LCondition->Desordres, 0);
   EXPECT_TRUE(LPartagee.EstVide());
-  LCondition->Free();
 }

@@ -159,12 +159,11 @@ TEST_F(ServicesApplication, RemovingBeforeTheTableExistsAnswersFalse) {
 }
 
 TEST(ServiceOrvikNonReentrant, EnterOnlyWhenNotRunning) {
-  TServiceJournal* s = Nouveau<TServiceJournal>("s", nullptr);
+  const TPossede<TServiceJournal> s = NouveauPossede<TServiceJournal>("s", nullptr);
   EXPECT_FALSE(s->GetActif());
   EXPECT_TRUE(s->Entrer());
   EXPECT_FALSE(s->Entrer());
   s->Sortir();
   EXPECT_TRUE(s->Entrer());
   s->Sortir();
-  s->Free();
 }

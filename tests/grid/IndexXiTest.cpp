@@ -434,7 +434,8 @@ TEST_F(TFixtureIndex, MessagesDeVerification) {
     x->Vider();
     Ajouter(1);
     Ajouter(2);
-    TIndexComparaison_* i = LCourant = c.Creer();
+    const TPossede<TIndexComparaison_> LIndex(c.Creer());
+    TIndexComparaison_* i = LCourant = LIndex.Get();
     EXPECT_EQ(i->GetNombre(), 2);
     c.Preparer();
     OptionsLibrairies().xi.verifindexes = true;
@@ -446,7 +447,6 @@ TEST_F(TFixtureIndex, MessagesDeVerification) {
     }
     OptionsLibrairies().xi.verifindexes = false;
     x->RetirerHook(i);
-    i->Free();
   }
 }
 

@@ -116,11 +116,10 @@ TEST(ResultatsEnvoiMailServeur, EntreeDuJournal) {
 
 template <class T>
 TRef<T> AllerRetourBinaire(T* AResultat) {
-  TBinaryFormatter* f = Nouveau<TBinaryFormatter>();
+  const TPossede<TBinaryFormatter> f = NouveauPossede<TBinaryFormatter>();
   f->EcrireInterface(EnResultat(AResultat), &TFSTout);
   static_cast<TMemoryStream*>(f->GetFlux())->SetPosition(0);
   TRef<IResultat> lu = Supports<IResultat>(f->LireInterface(&TFSTout, IResultat::IID));
-  f->Free();
   return TRef<T>(dynamic_cast<T*>(lu.Get()));
 }
 

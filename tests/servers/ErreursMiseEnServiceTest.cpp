@@ -16,19 +16,15 @@
 namespace {
 
 TBytes Ecrire(const Exception& AErreur) {
-  TBinaryFormatter* f = Nouveau<TBinaryFormatter>();
-  EcrireException(f, AErreur);
-  TBytes o = static_cast<TMemoryStream*>(f->GetFlux())->Octets();
-  f->Free();
-  return o;
+  const TPossede<TBinaryFormatter> f = NouveauPossede<TBinaryFormatter>();
+  EcrireException(f.Get(), AErreur);
+  return static_cast<TMemoryStream*>(f->GetFlux())->Octets();
 }
 
 std::unique_ptr<EExceptionSerialisable> Lire(const TBytes& AOctets) {
   TFluxLectureMemoire LFlux(AOctets.data(), static_cast<int64_t>(AOctets.size()));
-  TBinaryFormatter* l = Nouveau<TBinaryFormatter>(&LFlux, false);
-  std::unique_ptr<EExceptionSerialisable> e(LireException(l));
-  l->Free();
-  return e;
+  const TPossede<TBinaryFormatter> l = NouveauPossede<TBinaryFormatter>(&LFlux, false);
+  return std::unique_ptr<EExceptionSerialisable>(LireException(l.Get()));
 }
 
 // The product name of this process's application information, for the kinds' display names.

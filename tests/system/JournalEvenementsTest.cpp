@@ -125,9 +125,9 @@ TEST_F(TestJournal, SansJournalLeMessageEstPerduPuisOnReessaie) {
 
 TEST_F(TestJournal, LeMillesimeVientDeLInformationApplication) {
   TRef<IInformationApplication> LInformation = NouveauRef<TInformationApplicationEssai>(TypeVersion(), u"2026");
-  TJournalEvenementsWindows* LObjet = Nouveau<TJournalEvenementsWindows>(false, LInformation.Get());
+  const TPossede<TJournalEvenementsWindows> LObjet =
+      NouveauPossede<TJournalEvenementsWindows>(false, LInformation.Get());
   EXPECT_EQ(LObjet->Logger().NomSource(), u"orvik_system_tests 2026");
-  LObjet->Free();
 }
 
 TEST_F(TestJournal, AfficherJournalSansVisionneurLeve) {

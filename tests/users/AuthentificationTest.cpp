@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Oracle.h"
+#include "Outils.h"
 #include "base/ConstantesProtocole.h"
 #include "base/Flux.h"
 #include "base/Hexa.h"
@@ -62,17 +63,12 @@ TEST(Authentification, LibellesEtExceptions) {
 TEST(Authentification, ExceptionDeDeconnexionSurLeFil) {
   DemarrerUtilisateurs();
   EExceptionDeconnexionClient e(MDA_DeconnexionParAdministrateur);
-  TBinaryFormatter* f = Nouveau<TBinaryFormatter>();
-  EcrireException(f, e);
-  TBytes o = static_cast<TMemoryStream*>(f->GetFlux())->Octets();
-  f->Free();
+  const TBytes o = OctetsDe([&](IFormatter* f) { EcrireException(f, e); });
   // The class name, the message, then the mode as one byte.
   ASSERT_FALSE(o.empty());
   EXPECT_EQ(o.back(), 2);
-  TFluxLectureMemoire LFlux(o.data(), static_cast<int64_t>(o.size()));
-  TBinaryFormatter* l = Nouveau<TBinaryFormatter>(&LFlux, false);
-  std::unique_ptr<EExceptionSerialisable> lu(LireException(l));
-  l->Free();
+  std::unique_ptr<EExceptionSerialisable> lu;
+  LireOctets(o, [&](IFormatter* l) { lu.reset(LireException(l)); });
   auto* d = dynamic_cast<EExceptionDeconnexionClient*>(lu.get());
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->ModeDeconnexion(), MDA_DeconnexionParAdministrateur);
