@@ -35,6 +35,8 @@ const char* NomChiffreOpenSsl(const TAlgorithmeOuvert& AAlgo, size_t ALongueurCl
 // the two keyed OpenSSL contexts; every call restarts from the IV.
 class TChiffreurSymetrique : public TChiffreur {
  public:
+  using TChiffreur::Chiffrer;
+  using TChiffreur::EssayerDechiffrer;
   TChiffreurSymetrique(ossl_lib_ctx_st* ALibrairie, const char* ANomChiffre, uint32_t ALongueurBloc, const TBytes& ACle,
                        const TBytes& AIV)
       : FLongueurBloc(ALongueurBloc), FIV(ALongueurBloc, 0) {
@@ -153,6 +155,8 @@ class TGestionBourrageOaep : public TImplemente<TObjetInterfacable, IGestionBour
 
 class TChiffreurCertificat : public TChiffreur {
  public:
+  using TChiffreur::Chiffrer;
+  using TChiffreur::EssayerDechiffrer;
   TChiffreurCertificat(ICertificat* ACertificat, IGestionBourrageChiffrementCertificat* ABourrage)
       : FCertificat(ACertificat), FBourrage(ABourrage) {}
   TBytes Chiffrer(const void* ASource, size_t ALongueur) override {
@@ -250,8 +254,8 @@ TRef<IChiffreur> CreerChiffreurSymetriqueCapi(TypeHandleAlgorithme AAlgorithme, 
   const TAlgorithmeOuvert& LAlgo = AlgorithmeOuvert(AAlgorithme);
   const char* LNom = NomChiffreOpenSsl(LAlgo, ACle.size());
   if (!LNom) ErreurChiffrement();
-  return Nouveau<TChiffreurSymetrique>(TSingletonFournisseurCryptoMS::GetContexte(), LNom, LAlgo.LongueurBloc, ACle,
-                                       TBytes());
+  return NouveauRef<TChiffreurSymetrique>(TSingletonFournisseurCryptoMS::GetContexte(), LNom, LAlgo.LongueurBloc, ACle,
+                                          TBytes());
 }
 
 TRef<IChiffreur> CreerChiffreurSymetriqueCng(TypeHandleAlgorithme AAlgorithme, const TBytes& ACle, const TBytes& AIV) {
@@ -260,7 +264,7 @@ TRef<IChiffreur> CreerChiffreurSymetriqueCng(TypeHandleAlgorithme AAlgorithme, c
   if (!AIV.empty() && AIV.size() != LAlgo.LongueurBloc) ErreurChiffrement();
   const char* LNom = NomChiffreOpenSsl(LAlgo, ACle.size());
   if (!LNom) ErreurChiffrement();
-  return Nouveau<TChiffreurSymetrique>(nullptr, LNom, LAlgo.LongueurBloc, ACle, AIV);
+  return NouveauRef<TChiffreurSymetrique>(nullptr, LNom, LAlgo.LongueurBloc, ACle, AIV);
 }
 
 TRef<IChiffreur> CreerChiffreurSymetrique(TypeHandleAlgorithme AAlgorithme, const TBytes& ACle, const TBytes& AIV) {
@@ -302,14 +306,14 @@ void GenererOctetsAleatoires(void* ATampon, size_t ALongueur) {
 }
 
 TRef<IGestionBourrageChiffrementCertificat> CreerGestionBourrageOaep(StringView AAlgoHachage) {
-  return Nouveau<TGestionBourrageOaep>(AAlgoHachage);
+  return NouveauRef<TGestionBourrageOaep>(AAlgoHachage);
 }
 
 TRef<IChiffreur> CreerChiffreurCertificat(ICertificat* ACertificat,
                                           IGestionBourrageChiffrementCertificat* AGestionBourrage) {
   constexpr uint32_t LChiffrement = CUsageCleChiffrementDonnees | CUsageCleChiffrementCle | CUsageCleChiffrementSeul;
   if ((ACertificat->UsagesCle() & LChiffrement) == 0) throw Exception(ChargerRessource(SCertificatNonChiffrement));
-  return Nouveau<TChiffreurCertificat>(ACertificat, AGestionBourrage);
+  return NouveauRef<TChiffreurCertificat>(ACertificat, AGestionBourrage);
 }
 
 TRef<IChiffreur> CreerChiffreurCertificatOaep(ICertificat* ACertificat) {

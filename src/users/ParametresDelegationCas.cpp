@@ -202,19 +202,19 @@ TParametresDelegationCas::TParametresDelegationCas(const TGUID& AIdParametres, c
 }
 
 void TParametresDelegationCas::EcrireXml(const TNoeudXml& ANoeud, bool AAvecDetails) {
-  TParametresDelegationAuthentification::EcrireXml(ANoeud, AAvecDetails);
+  TImplementeParametresDelegation::EcrireXml(ANoeud, AAvecDetails);
   if (AAvecDetails) FParamAuthCas.SerialiserDansXml(ANoeud);
 }
 
 bool TParametresDelegationCas::LireXml(const TNoeudXml& ANoeud, int32_t AVersion) {
-  bool LResultat = TParametresDelegationAuthentification::LireXml(ANoeud, AVersion);
+  bool LResultat = TImplementeParametresDelegation::LireXml(ANoeud, AVersion);
   FParamAuthCas.DeserialiserDepuisXml(ANoeud, nullptr);
   if (AVersion == 2) FActif = TXMLUtils::ValeurBool(ANoeud, u"ActiverAuth", false);
   return LResultat;
 }
 
 bool TParametresDelegationCas::EstEgal(IParametresDelegationAuthentification* AAutre) {
-  if (!TParametresDelegationAuthentification::EstEgal(AAutre)) return false;
+  if (!TImplementeParametresDelegation::EstEgal(AAutre)) return false;
   const TypeParamAuthCas& a = FParamAuthCas;
   const TypeParamAuthCas b = Comme<IParametresDelegationAuthentificationCAS>(AAutre)->GetParamAuthCas();
   if (a.IDModeleConfig != b.IDModeleConfig || a.ModelePersonnalisee != b.ModelePersonnalisee ||
@@ -235,7 +235,7 @@ bool TParametresDelegationCas::EstEgal(IParametresDelegationAuthentification* AA
 }
 
 bool TParametresDelegationCas::EstMemeServeur(IParametresDelegationAuthentification* AAutre) {
-  if (!TParametresDelegationAuthentification::EstMemeServeur(AAutre)) return false;
+  if (!TImplementeParametresDelegation::EstMemeServeur(AAutre)) return false;
   const TypeParamAuthCas b = Comme<IParametresDelegationAuthentificationCAS>(AAutre)->GetParamAuthCas();
   if (FParamAuthCas.ConfigStandard) return b.ConfigStandard && FParamAuthCas.UrlServeurCas == b.UrlServeurCas;
   return !b.ConfigStandard && FParamAuthCas.UrlLoginCas == b.UrlLoginCas &&
@@ -257,14 +257,14 @@ void TParametresDelegationCas::Deserialiser(IFormatter* AFormateur, TypeClasseFo
 }
 
 void TParametresDelegationCas::DeclarerMetaInfo(const TClasse& AClasse, IMetaInfoClasse* AMetaInfo) {
-  TRef<IAvecConteneur> LInstanciateur = Nouveau<TInstanciateurParametresDelegationCas>(&AClasse);
+  TRef<IAvecConteneur> LInstanciateur = NouveauRef<TInstanciateurParametresDelegationCas>(&AClasse);
   AMetaInfo->AjouterExtension(IInstanciateur::IID, LInstanciateur.Get());
 }
 
 TRef<IParametresDelegationAuthentification> TInstanciateurParametresDelegationCas::Instancier(
     const TGUID& AIdParametres, const String& ANom, const TGUID& AIdSourceIdentifiant) {
-  return Nouveau<TParametresDelegationCas>(AIdParametres, ANom.empty() ? u"CAS"_s : ANom, AIdSourceIdentifiant,
-                                           FGenreEspaceAdaptateur.Get());
+  return NouveauRef<TParametresDelegationCas>(AIdParametres, ANom.empty() ? u"CAS"_s : ANom, AIdSourceIdentifiant,
+                                              FGenreEspaceAdaptateur.Get());
 }
 
 // --- TParametresASDelegationCAS

@@ -39,7 +39,7 @@ void TParametresDelegationEduConnect::CreerParametresCas() {
 
 void TParametresDelegationEduConnect::Initialiser(const TGUID& AIdParametres, const String& ANom,
                                                   const TGUID& AIdSourceIdentifiant) {
-  TParametresDelegationAuthentification::Initialiser(AIdParametres, ANom, AIdSourceIdentifiant);
+  TImplementeParametresDelegation::Initialiser(AIdParametres, ANom, AIdSourceIdentifiant);
   if (FParametresCas) FParametresCas->SetIdSourceIdentifiant(FIdSourceIdentifiant);
 }
 
@@ -49,13 +49,13 @@ void TParametresDelegationEduConnect::Deserialiser(IFormatter* AFormateur, TypeC
 }
 
 void TParametresDelegationEduConnect::EcrireXml(const TNoeudXml& ANoeud, bool AAvecDetails) {
-  TParametresDelegationAuthentification::EcrireXml(ANoeud, AAvecDetails);
+  TImplementeParametresDelegation::EcrireXml(ANoeud, AAvecDetails);
   if (FPilote) TXMLUtils::AjouterNoeudBool(ANoeud, u"Pilote", true);
   for (const String& u : FUrlsServiceDeclarees) TXMLUtils::AjouterNoeudTexte(ANoeud, u"UrlServiceDeclaree", u);
 }
 
 bool TParametresDelegationEduConnect::LireXml(const TNoeudXml& ANoeud, int32_t AVersion) {
-  bool LResultat = TParametresDelegationAuthentification::LireXml(ANoeud, AVersion);
+  bool LResultat = TImplementeParametresDelegation::LireXml(ANoeud, AVersion);
   FPilote = TXMLUtils::ValeurBool(ANoeud, u"Pilote", false);
   FUrlsServiceDeclarees.clear();
   for (const TNoeudXml& n : TXMLUtils::SelectionnerNoeuds(ANoeud, u"UrlServiceDeclaree"))
@@ -64,14 +64,14 @@ bool TParametresDelegationEduConnect::LireXml(const TNoeudXml& ANoeud, int32_t A
 }
 
 void TParametresDelegationEduConnect::DeclarerMetaInfo(const TClasse& AClasse, IMetaInfoClasse* AMetaInfo) {
-  TRef<IAvecConteneur> LInstanciateur = Nouveau<TInstanciateurParametresDelegationEduConnect>(&AClasse);
+  TRef<IAvecConteneur> LInstanciateur = NouveauRef<TInstanciateurParametresDelegationEduConnect>(&AClasse);
   AMetaInfo->AjouterExtension(IInstanciateur::IID, LInstanciateur.Get());
 }
 
 TRef<IParametresDelegationAuthentification> TInstanciateurParametresDelegationEduConnect::Instancier(
     const TGUID& AIdParametres, const String& ANom, const TGUID& AIdSourceIdentifiant) {
-  return Nouveau<TParametresDelegationEduConnect>(AIdParametres, ANom, AIdSourceIdentifiant,
-                                                  FGenreEspaceAdaptateur.Get());
+  return NouveauRef<TParametresDelegationEduConnect>(AIdParametres, ANom, AIdSourceIdentifiant,
+                                                     FGenreEspaceAdaptateur.Get());
 }
 
 // --- TParametresASDelegationEduConnect

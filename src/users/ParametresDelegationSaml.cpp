@@ -72,7 +72,7 @@ void TParametresDelegationSaml::Assigner(IParametresDelegationAuthentification* 
 }
 
 void TParametresDelegationSaml::EcrireXml(const TNoeudXml& ANoeud, bool AAvecDetails) {
-  TParametresDelegationAuthentification::EcrireXml(ANoeud, AAvecDetails);
+  TImplementeParametresDelegation::EcrireXml(ANoeud, AAvecDetails);
   if (!AAvecDetails) return;
   TXMLUtils::AjouterNoeudTexte(ANoeud, CNoeudURLMetadataServeur, FURLMetadataServeur);
   TXMLUtils::AjouterNoeudBool(ANoeud, CNoeudLoginDirect, FLoginDirect);
@@ -83,7 +83,7 @@ void TParametresDelegationSaml::EcrireXml(const TNoeudXml& ANoeud, bool AAvecDet
 }
 
 bool TParametresDelegationSaml::LireXml(const TNoeudXml& ANoeud, int32_t AVersion) {
-  bool LResultat = TParametresDelegationAuthentification::LireXml(ANoeud, AVersion);
+  bool LResultat = TImplementeParametresDelegation::LireXml(ANoeud, AVersion);
   FURLMetadataServeur = TXMLUtils::ValeurTexte(ANoeud, CNoeudURLMetadataServeur);
   FIdentifiantUnique = TXMLUtils::ValeurTexte(ANoeud, CNoeudIdentifiantUnique);
   FLoginDirect = TXMLUtils::ValeurBool(ANoeud, CNoeudLoginDirect, false);
@@ -130,7 +130,7 @@ void TParametresDelegationSaml::AlimenterMetadata(const TNoeudXml& ANoeudPere, I
 }
 
 void TParametresDelegationSaml::DeclarerMetaInfo(const TClasse& AClasse, IMetaInfoClasse* AMetaInfo) {
-  TRef<IAvecConteneur> LInstanciateur = Nouveau<TInstanciateurParametresDelegationSaml>(&AClasse);
+  TRef<IAvecConteneur> LInstanciateur = NouveauRef<TInstanciateurParametresDelegationSaml>(&AClasse);
   AMetaInfo->AjouterExtension(IInstanciateur::IID, LInstanciateur.Get());
 }
 
@@ -138,6 +138,6 @@ TRef<IParametresDelegationAuthentification> TInstanciateurParametresDelegationSa
     const TGUID& AIdParametres, const String& ANom, const TGUID& AIdSourceIdentifiant) {
   // The unit's special-folder service and file-update manager are never assigned in the console.
   TRef<IFournisseurUrlSecondaires> LFournisseur = GetFournisseurUrlSecondaires();
-  return Nouveau<TParametresDelegationSaml>(AIdParametres, ANom, AIdSourceIdentifiant, FGenreEspaceAdaptateur.Get(),
-                                            nullptr, nullptr, LFournisseur.Get());
+  return NouveauRef<TParametresDelegationSaml>(AIdParametres, ANom, AIdSourceIdentifiant, FGenreEspaceAdaptateur.Get(),
+                                               nullptr, nullptr, LFournisseur.Get());
 }

@@ -62,7 +62,7 @@ void TParametresDelegationWsFed::Assigner(IParametresDelegationAuthentification*
 }
 
 bool TParametresDelegationWsFed::EstEgal(IParametresDelegationAuthentification* AAutre) {
-  if (!TParametresDelegationAuthentification::EstEgal(AAutre)) return false;
+  if (!TImplementeParametresDelegation::EstEgal(AAutre)) return false;
   const TypeParamAuthWsFed& a = FParamAuthWsFed;
   const TypeParamAuthWsFed b = Comme<IParametresDelegationAuthentificationWsFed>(AAutre)->GetParamAuthWsFed();
   if (a.RechercheParIdentite != b.RechercheParIdentite || a.LoginDirect != b.LoginDirect ||
@@ -76,7 +76,7 @@ bool TParametresDelegationWsFed::EstEgal(IParametresDelegationAuthentification* 
 }
 
 bool TParametresDelegationWsFed::EstMemeServeur(IParametresDelegationAuthentification* AAutre) {
-  if (!TParametresDelegationAuthentification::EstMemeServeur(AAutre)) return false;
+  if (!TImplementeParametresDelegation::EstMemeServeur(AAutre)) return false;
   return FParamAuthWsFed.URLMetadataServeur ==
          Comme<IParametresDelegationAuthentificationWsFed>(AAutre)->GetParamAuthWsFed().URLMetadataServeur;
 }
@@ -87,17 +87,17 @@ void TParametresDelegationWsFed::SupprimerDonneesLocales() {
 }
 
 void TParametresDelegationWsFed::EcrireXml(const TNoeudXml& ANoeud, bool AAvecDetails) {
-  TParametresDelegationAuthentification::EcrireXml(ANoeud, AAvecDetails);
+  TImplementeParametresDelegation::EcrireXml(ANoeud, AAvecDetails);
   if (AAvecDetails) FParamAuthWsFed.SerialiserDansXml(ANoeud, false);
 }
 
 bool TParametresDelegationWsFed::LireXml(const TNoeudXml& ANoeud, int32_t AVersion) {
-  bool LResultat = TParametresDelegationAuthentification::LireXml(ANoeud, AVersion);
+  bool LResultat = TImplementeParametresDelegation::LireXml(ANoeud, AVersion);
   FParamAuthWsFed.DeserialiserDepuisXml(ANoeud, nullptr);
   if (AVersion == 2) FActif = TXMLUtils::ValeurBool(ANoeud, u"Actif", false);
   if (!FParamAuthWsFed.FEntityId.empty()) {
     TRef<IInterface> LDecoration =
-        Nouveau<TDecorationParametresAvecEntityId>(FParamAuthWsFed.FEntityId)->AsIInterface();
+        NouveauRef<TDecorationParametresAvecEntityId>(FParamAuthWsFed.FEntityId)->AsIInterface();
     AjouterDecoration(IDecorationParametresAvecEntityId::IID, LDecoration.Get());
   }
   DeclarerUrlLue();
@@ -146,7 +146,7 @@ void TParametresDelegationWsFed::AjouterPointsAcces(const TNoeudXml& ARole) {
 }
 
 void TParametresDelegationWsFed::DeclarerMetaInfo(const TClasse& AClasse, IMetaInfoClasse* AMetaInfo) {
-  TRef<IAvecConteneur> LInstanciateur = Nouveau<TInstanciateurParametresDelegationWsFed>(&AClasse);
+  TRef<IAvecConteneur> LInstanciateur = NouveauRef<TInstanciateurParametresDelegationWsFed>(&AClasse);
   AMetaInfo->AjouterExtension(IInstanciateur::IID, LInstanciateur.Get());
 }
 
@@ -154,8 +154,8 @@ TRef<IParametresDelegationAuthentification> TInstanciateurParametresDelegationWs
     const TGUID& AIdParametres, const String& ANom, const TGUID& AIdSourceIdentifiant) {
   // The unit's special-folder service and file-update manager are never assigned in the console.
   TRef<IFournisseurUrlSecondaires> LFournisseur = GetFournisseurUrlSecondaires();
-  return Nouveau<TParametresDelegationWsFed>(AIdParametres, ANom.empty() ? u"ADFS"_s : ANom, AIdSourceIdentifiant,
-                                             FGenreEspaceAdaptateur.Get(), nullptr, nullptr, LFournisseur.Get());
+  return NouveauRef<TParametresDelegationWsFed>(AIdParametres, ANom.empty() ? u"ADFS"_s : ANom, AIdSourceIdentifiant,
+                                                FGenreEspaceAdaptateur.Get(), nullptr, nullptr, LFournisseur.Get());
 }
 
 // --- TParametresASDelegationWsFed
