@@ -181,6 +181,10 @@ class TTableAff : public TTableAff_ {
   virtual int32_t ComparerArticles(const T&, const T&, int32_t) { return 0; }
   // The text of a total line.
   virtual String GetTexteChampStd(uint32_t, const T&) { return String(); }
+  // The text of a column of a record; by default the total line's text.
+  virtual String GetTexteColonneStd(uint32_t ANumero, const T& AContenu, int32_t /*AColonne*/) {
+    return GetTexteChampStd(ANumero, AContenu);
+  }
   // Fills what a column needs before sorting; true when the record changed.
   virtual bool Completer(T&, int32_t) { return false; }
   // An expandable article is a total line of level 1 out of 2.
@@ -240,6 +244,10 @@ class TTableAff : public TTableAff_ {
       if (const T* c = FXiAff->Contenu(n))
         for (uint32_t m : FIndexRef->ChercherTous(*c, 0)) r.insert(m);
     return r;
+  }
+  // Whether the selectable filter accepts a record (true without filter).
+  bool EstSelectionnable(const T& AContenu) const {
+    return !FProcEstSelectionnable || FProcEstSelectionnable(AContenu);
   }
   // The live numbers that the selectable filter rejects (none without one).
   std::set<uint32_t> ArticlesNonSelectionnables() const {

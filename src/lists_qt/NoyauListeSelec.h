@@ -64,6 +64,11 @@ class TNoyauListeSelec : public IListeSelec {
   // The panel's default row height (the content's default line height).
   virtual int32_t HauteurLigneParDefaut() { return 18; }
   bool AffichageInitialise() const noexcept { return FAffichageInitialise; }
+  // Repaints the lines (for a content whose display changed outside the check operations).
+  void Rafraichir() { Repeindre(); }
+  // The panel's search bar shows: only the visible rows count.
+  bool FiltreRechercheActif() { return BarreRechercheVisible(); }
+  bool EstLigneVisible(int32_t ALigne) { return LigneVisible(ALigne); }
 
   // --- Loading (the frame's SetContenu and Actualiser add the panel's parts)
   // Binds the content and loads it (keep = false); true when it loaded. The
