@@ -261,6 +261,10 @@ void TKVEditDateCalendar::DropDown() {
   PlacerCalendrier();
   FCalendrier->show();
   FCalendrier->Zone()->Repaint();
+  // Shown without activation; the focus in a window Qt has not activated stays
+  // in that window's memory only, so the drop-down is activated for its month
+  // list to take the keys (arrows, Enter, Escape) at once.
+  FCalendrier->activateWindow();
   DonnerFocusSiPossible(FCalendrier->ListeMois());
 }
 

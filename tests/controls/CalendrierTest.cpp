@@ -5,6 +5,7 @@
 // events, its bounds and its drop-down.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -328,6 +329,14 @@ TEST_F(EditionDate, CalendrierDeroulePrendLeJourClique) {
   EXPECT_TRUE(C->isVisible());
   EXPECT_EQ(C->pos().y(), E->mapToGlobal(QPoint(0, 0)).y() - 2 + E->GetHeight());
   EXPECT_EQ(C->GetDate(), EncoderDate(2024, 3, 13));
+  // The month list has the keyboard at once, without a click. (The offscreen
+  // platform activates every window it shows; run under xvfb-run with
+  // QT_QPA_PLATFORM=xcb, this fails when the drop-down is not activated.)
+  const auto LListeAuClavier = [&] {
+    QWidget* f = QApplication::focusWidget();
+    return f != nullptr && (f == C->ListeMois() || C->ListeMois()->isAncestorOf(f)) && C->isActiveWindow();
+  };
+  ASSERT_TRUE(AttendreQue(LListeAuClavier));
   Peindre(C);
   Cliquer(C->Zone(), CentreJour(C, EncoderDate(2024, 3, 21)));
   EXPECT_FALSE(E->DropDownAffiche());
