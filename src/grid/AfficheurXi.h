@@ -1,0 +1,16 @@
+// The developer tools' viewer of a Xi table's contents, as lower libraries
+// reach it: the selection lists' display-table button and the developer
+// options call AfficherXi; the GUI library that owns the viewer installs it at
+// start-up (tree_qt's InstallerOutilsDeveloppeur). Without one nothing opens.
+#pragma once
+
+#include <functional>
+
+class TCustomXi;
+
+using TAfficheurXi = std::function<void(TCustomXi* ATable)>;
+
+// Installs (an empty function removes) the viewer.
+void DefinirAfficheurXi(TAfficheurXi AAfficheur);
+// Opens the viewer on ATable; false when none is installed or ATable is nil.
+bool AfficherXi(TCustomXi* ATable);

@@ -1,0 +1,18 @@
+#include "ServicesDocumentHtml.h"
+
+#include <memory>
+
+#include "base/DocumentHtml.h"
+#include "html/HtmlDocument.h"
+
+void InstallerServicesDocumentHtml() noexcept {
+  TServicesDocumentHtml s;
+  s.Creer = [](const String& AHtml) -> THtmlDocument* {
+    auto d = std::make_unique<THtmlDocument>();
+    d->SetHTMLString(AHtml);
+    return d.release();
+  };
+  s.Liberer = [](THtmlDocument* ADocument) { delete ADocument; };
+  s.SourceHtml = [](const THtmlDocument* ADocument) { return ADocument ? ADocument->GetHTMLString() : String(); };
+  DefinirServicesDocumentHtml(s);
+}
