@@ -2,13 +2,17 @@
 
 #include <QEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
 #include "base/PetitsUtilitaires.h"
 #include "base/SortieDePortee.h"
 #include "controls/ComboBox.h"
+#include "controls/DragControlOrvik.h"
+#include "controls/GestionSaisies.h"
 #include "controls/Label.h"
+#include "controls/PopupMenu.h"
 #include "controls/SkinPanel.h"
 #include "grid/XiTableAffListe.h"
 #include "grid_qt/OrvikListe.h"
@@ -39,56 +43,6 @@ TypeCocheSelec GenreCocheSelec(TypeEtatCoche AEtat, bool AEditable) {
   }
 }
 
-// --- Columns
-
-TInfoColonneListeSelec::TInfoColonneListeSelec(TListeSelec* AListeSelec, const String& ANom, int32_t AColContenu,
-                                               int32_t ALargeur, const String& ADefaultHintCelluleTitre, bool AEditable)
-    : TAbstractInfoColonne(ANom, ALargeur, ADefaultHintCelluleTitre),
-      FListeSelec(AListeSelec),
-      FColContenu(AColContenu) {
-  SetEditable(AEditable);
-}
-
-void TInfoColonneListeSelec::DessinerCellule(int32_t, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) {
-  TOrvikListe* g = GetGrille();
-  TContenuSelec* LContenu = FListeSelec->GetContenu();
-  if (g == nullptr || LContenu == nullptr) return;
-  const int32_t LLigne = FListeSelec->LigneGrilleVersLigne(ARow);
-  if (LLigne < 0 || LLigne >= FListeSelec->GetNombreLignes()) {
-    g->FillStdCell(ARect, AEtat);
-    return;
-  }
-  if (FColContenu == -1) {
-    g->FillStdCell(ARect, AEtat);
-    if (!LContenu->AvecCoche(LLigne)) return;
-    const TypeEtatCoche LEtat = FListeSelec->GetEtatCoche(LLigne);
-    if (!LContenu->AvantDessinCoche(*FListeSelec, LLigne, ARect, LEtat, g->GetCanvasDessin())) return;
-    g->DrawStdCoche(ARect, GenreCocheSelec(LEtat, LContenu->CocheEditable(LLigne)), false);
-    return;
-  }
-  String LTexte;
-  LContenu->GetTexteCellule(LTexte, *FListeSelec, FColContenu, LLigne);
-  g->DrawStdCell(ARect, LTexte, AEtat, FListeSelec->AvecOption(olsTexteCentre) ? taCenter : taLeftJustify);
-}
-
-void TInfoColonneListeSelec::DessinerCelluleTitre(int32_t, int32_t ARow, TRect& ARect, TListRQTDrawState) {
-  TOrvikListe* g = GetGrille();
-  TContenuSelec* LContenu = FListeSelec->GetContenu();
-  if (g == nullptr) return;
-  if (FColContenu == -1) {
-    if (LContenu == nullptr || FListeSelec->AvecOption(olsSansCocheTitre) || ARow != 0) return;
-    g->DrawStdCocheTitle(ARect, GenreCocheSelec(LContenu->EtatCocheTitre(*FListeSelec), true));
-    return;
-  }
-  String LLong, LCourt;
-  if (LContenu != nullptr) {
-    LContenu->GetTitre(LLong, *FListeSelec, FColContenu, ARow);
-    LContenu->GetTitreCourt(LCourt, *FListeSelec, FColContenu, ARow);
-  }
-  if (LLong.empty() && LCourt.empty() && ARow == 0) LLong = FListeSelec->GetNomColonne(FColContenu);
-  g->DrawTitle(ARect, LLong, LCourt);
-}
-
 // --- The panel the grid talks to
 
 class TListeSelec::TPanneau : public TProprietaireListe {
@@ -105,6 +59,69 @@ class TListeSelec::TPanneau : public TProprietaireListe {
     c->Affecter(n, 1);
     if (!FListe.FTriSilencieux) FListe.SurTrierColonnes(c->GetNumeroTri() == 1 ? 2 : 4);
   }
+  // Selection, edition and deletion requests.
+  bool SurRequeteSelection(const TListCoord& ACellule) override {
+    const int32_t c = FListe.AvecColonneCheck() && ACellule.X == 0 ? -1 : FListe.ColonneContenuDeRang(ACellule.X);
+    if (c == -1 && !(FListe.AvecColonneCheck() && ACellule.X == 0) && !FListe.AvecOption(olsSansSelection))
+      return false;
+    return FListe.RequeteSelection(FListe.LigneGrilleVersLigne(ACellule.Y), c, false);
+  }
+  void SelectionChangee() override { FListe.SurSelectionPanneau(); }
+  bool SurRequeteCreation(const TListCoord&) override { return FListe.RequeteCreation(); }
+  bool SurRequeteSuppression(const TListCoord&) override { return FListe.RequeteSuppression(); }
+  bool SurRequeteModification(const TListCoord& ACellule) override {
+    return FListe.RequeteModification(FListe.ColonneContenuDeRang(ACellule.X), FListe.LigneGrilleVersLigne(ACellule.Y));
+  }
+  void SurSuppression() override { FListe.SupprimerSelection(); }
+  void SurTerminerEdition() override { FListe.TerminerEdition(); }
+  void KeyDown(uint16_t& AKey, TShiftState AShift) override { FListe.ToucheEnfoncee(AKey, AShift); }
+  void SurContextPopup(TPoint, bool&) override { FListe.MenuContextuel(FListe.FMenuContextuel); }
+  // Drag and drop of lines.
+  bool SurDragCreate(const TListCoord& ACellule, TDragControlOrvik*) override {
+    return FListe.AutoriserDragLigne({}, FListe.LigneGrilleVersLigne(ACellule.Y));
+  }
+  void SurDragInfos(TDragControlOrvik* AInfos, TDragState AEtat, const TListCoord& AOrigine,
+                    const TListCoord& ADestination) override {
+    int32_t LLook = 0, LOverlay = 0;
+    const bool r = FListe.InfosDrag(AInfos, AEtat, FListe.LigneGrilleVersLigne(AOrigine.Y),
+                                    FListe.LigneGrilleVersLigne(ADestination.Y), LLook, LOverlay);
+    if (AInfos == nullptr) return;
+    AInfos->SetAcceptDrag(r);
+    if (LLook != 0) {
+      AInfos->SetLookDragAction(static_cast<TDragAction>(LLook));
+      AInfos->OverlayLine = LOverlay == 2 ? TDragControlOrvik::dlpTop : TDragControlOrvik::dlpBottom;
+    }
+  }
+  void SurDropInfos(TDragControlOrvik* AInfos, TDropTargetInfo ACible, const TListCoord& AOrigine,
+                    const TListCoord& ADestination) override {
+    FListe.DropLigne(AInfos, ACible, FListe.LigneGrilleVersLigne(AOrigine.Y),
+                     FListe.LigneGrilleVersLigne(ADestination.Y));
+  }
+  String SurDragTitle(const TListCoord& ACellule) override {
+    return FListe.TitreDrag(FListe.LigneGrilleVersLigne(ACellule.Y));
+  }
+  // Scrolls and row heights free the lazy controls.
+  void PreTopLeftChanged(const TListCoord&, const TListCoord&) override { FListe.DebutDefilement(50); }
+  void RowHeightsChanged() override {
+    if (FListe.NombreControlesParesseux() > 0) FListe.LibererControlesParesseux();
+  }
+  void SurRequeteSelectionBloc() override {}
+  // Fixed bottom rows.
+  int32_t NombreLignesFixesBas() override { return FListe.GetNombreLignesBas(); }
+  const std::vector<TCelluleFixe>* CellulesLigneFixeBas(int32_t ALigne) override {
+    return FListe.CellulesLigneBas(ALigne);
+  }
+  int32_t NombreCellulesTitreBas() override { return FListe.GetNombreCellulesTitreBas(); }
+
+ private:
+  TListeSelec& FListe;
+};
+
+// The strip of the fixed bottom rows under the grid.
+class TBandeLignesBasSelec : public TWinControl {
+ public:
+  TBandeLignesBasSelec(TComponent* AOwner, TListeSelec& AListe) : TWinControl(AOwner), FListe(AListe) {}
+  void Paint() override { FListe.PeindreLignesBas(Canvas()); }
 
  private:
   TListeSelec& FListe;
@@ -129,9 +146,22 @@ TListeSelec::TListeSelec(TComponent* AOwner, IContainerListeSelec* AConteneur)
   FComboBoxTri->SetTop(0);
   FComboBoxTri->OnChange = [this](TComponent*) { ComboBoxTriChange(); };
   SetLibelleRegroupement(ChargerRessource(SRegrouperPar));
+  FBandeBas = Creer<TBandeLignesBasSelec>(this, *this);
+  FBandeBas->SetParent(this);
+  FBandeBas->SetAlign(alBottom);
+  FBandeBas->SetVisible(false);
   FGrille = Creer<TOrvikListe>(FPanneau.get(), this);
   FGrille->SetParent(this);
   FGrille->SetAlign(alClient);
+  FMinuterie = new QTimer(this);  // owned by the frame
+  FMinuterie->setSingleShot(true);
+  QObject::connect(FMinuterie, &QTimer::timeout, this, [this] { OnTimeoutScroll(); });
+  FMinuterieDefilement = [this](int32_t AIntervalle) {
+    if (AIntervalle > 0)
+      FMinuterie->start(AIntervalle);
+    else
+      FMinuterie->stop();
+  };
   FGrille->installEventFilter(this);
   FCurseurs[0].Init(1, FPanneau.get(), FGrille);
   FCurseurs[1].Init(2, FPanneau.get(), FGrille);
@@ -665,35 +695,105 @@ void TListeSelec::AppliquerLargeurPanneau(int32_t AColonne, int32_t ALargeur) {
 
 int32_t TListeSelec::HauteurLigneParDefaut() { return FGrille->GetDefaultRowHeight(); }
 
-// --- Check clicks
+// --- Mouse
 
 bool TListeSelec::eventFilter(QObject* AObjet, QEvent* AEvenement) {
-  if (AObjet == FGrille && AEvenement->type() == QEvent::MouseButtonPress) {
-    const auto* e = static_cast<QMouseEvent*>(AEvenement);
-    if (e->button() == Qt::LeftButton) {
+  if (AObjet == FGrille) {
+    const QEvent::Type t = AEvenement->type();
+    if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) {
+      const auto* e = static_cast<QMouseEvent*>(AEvenement);
+      TShiftState s;
+      if ((e->modifiers() & Qt::ShiftModifier) != 0) s.Include(TShiftStateItem::ssShift);
+      if ((e->modifiers() & Qt::ControlModifier) != 0) s.Include(TShiftStateItem::ssCtrl);
+      if (t == QEvent::MouseButtonDblClick) s.Include(TShiftStateItem::ssDouble);
+      const TMouseButton b = e->button() == Qt::RightButton ? mbRight : mbLeft;
       const QPoint p = e->position().toPoint();
-      ClicSurGrille(p.x(), p.y(), (e->modifiers() & Qt::ShiftModifier) != 0);
+      SourisEnfoncee(b, s, p.x(), p.y());
+    } else if (t == QEvent::MouseMove) {
+      const QPoint p = static_cast<QMouseEvent*>(AEvenement)->position().toPoint();
+      SourisDeplacee(p.x(), p.y());
+    } else if (t == QEvent::Leave && FiltreQuitteListe) {
+      FiltreQuitteListe(*this, *this);
     }
   }
   return TKVSkinFrame::eventFilter(AObjet, AEvenement);
 }
 
-void TListeSelec::ClicSurGrille(int32_t X, int32_t Y, bool AShift) {
-  if (!AvecColonneCheck() || GetContenu() == nullptr || AvecOption(olsLectureSeule)) return;
+bool TListeSelec::CelluleSous(int32_t X, int32_t Y, int32_t& ALigne, int32_t& AColonne, int32_t& ATitre) {
   const TListCoord c = FGrille->MouseCoord(X, Y);
-  if (c.X != 0 || c.Y < 0) return;
-  const int32_t LLigne = LigneGrilleVersLigne(c.Y);
-  if (LLigne < -1 || (LLigne == -1 && !AvecOption(olsLigneNouveau))) {
-    if (c.Y == 0) CocherDepuisTitre();
-    Repeindre();
+  if (c.X < 0 || c.Y < 0) return false;
+  ALigne = LigneGrilleVersLigne(c.Y);
+  AColonne = AvecColonneCheck() && c.X == 0 ? -1 : ColonneContenuDeRang(c.X);
+  ATitre = 0;
+  if (ALigne < -1 || (ALigne == -1 && !AvecOption(olsLigneNouveau)))
+    ATitre = ALigne + (AvecOption(olsLigneNouveau) ? 1 : 0);
+  return true;
+}
+
+void TListeSelec::SourisEnfoncee(TMouseButton ABouton, TShiftState AShift, int32_t X, int32_t Y) {
+  int32_t L = 0, C = 0, T = 0;
+  if (GetContenu() == nullptr || !CelluleSous(X, Y, L, C, T)) return;
+  if (T == 0 && L >= GetNombreLignes()) return;
+  ClicCellule(ABouton, AShift, L, C, T, TPoint{X, Y});
+}
+
+void TListeSelec::SourisDeplacee(int32_t X, int32_t Y) {
+  if (!FiltreSurvolCellule) return;
+  int32_t L = -1, C = -1, T = 0;
+  const bool LDehors = !CelluleSous(X, Y, L, C, T) || C < 0 || L < 0;
+  FiltreSurvolCellule(*this, L, C, LDehors, FCurseurSurvol);
+}
+
+// --- Hooks of the editing
+
+bool TListeSelec::EditeurActif() { return TSingletonGestionSaisies::EstEnSaisie(); }
+
+void TListeSelec::RepeindreLigne(int32_t) { Repeindre(); }
+
+TRect TListeSelec::RectangleCellule(int32_t AColonne, int32_t ALigne) {
+  const int32_t c = ColonneContenuVersColonneGrille(AColonne);
+  return c < 0 ? TRect() : FGrille->CellRect(c, LigneVersLigneGrille(ALigne), false);
+}
+
+void TListeSelec::RendreCelluleVisible(int32_t AColonne, int32_t ALigne) {
+  const int32_t c = ColonneContenuVersColonneGrille(AColonne);
+  if (c >= 0) FGrille->RendreColonneVisible(TListCoord{c, LigneVersLigneGrille(ALigne)});
+}
+
+void TListeSelec::SelectionnerLigne(int32_t ALigne) { SelectionnerRangsPanneau({ALigne + 1}); }
+
+void TListeSelec::ViderSelectionPanneau() { SelectionnerRangsPanneau({}); }
+
+void TListeSelec::SurProcMenuContextuel() {
+  if (FMenuContextuel == nullptr) FMenuContextuel = Creer<TKVPopupMenu>(this);
+  FGrille->SetPopupMenu(AvecMenuContextuel() ? FMenuContextuel : nullptr);
+}
+
+void TListeSelec::AppliquerProcedureEdition(int32_t AColContenu, int32_t, int32_t ARow,
+                                            TypeToucheDeValidation& AToucheFinale, bool& AContinuerEdition) {
+  AToucheFinale = tvAucune;
+  AContinuerEdition = false;
+  int32_t L = LigneGrilleVersLigne(ARow);
+  RendreCelluleVisible(AColContenu, L);
+  if (EstLigneNouveau(L)) {
+    while (CreerNouveau() && AvecOption(olsCreationEnchainee)) {
+    }
     return;
   }
-  if (LLigne < 0 || LLigne >= GetNombreLignes()) return;
-  if (AShift) {
-    CocherPlage(LLigne);
-    Repeindre();
-    return;
-  }
-  SetAncre(LLigne);
-  InverserCoche(LLigne, 0);
+  int32_t P = L, LPrecedente = L;
+  do {
+    L = std::max(L, LPrecedente);
+    P = L;
+    LPrecedente = L;
+    const bool r = EditerCellule(L, AColContenu, RectangleCellule(AColContenu, L), false);
+    AContinuerEdition = r && L == P + 1;
+    if (L > P + 1) {
+      RemplacerCoches({L}, {});
+      SurChangementCoches(true, true);
+      Actualiser(true);
+    }
+  } while (L > P + 1 || L < P);
+  AToucheFinale = AContinuerEdition ? tvRetour : tvAucune;
+  if (!EstLigneNouveau(L) && AvecOption(olsHauteursAjustees)) AjusterHauteurLigne(L, false);
+  SurChangementCoches(true, true);
 }

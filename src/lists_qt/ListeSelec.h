@@ -23,17 +23,27 @@
 
 #include <cstdint>
 #include <functional>
+#include <list>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "controls/Curseurs.h"
+#include "controls/ToucheValidation.h"
 #include "drawing/Frames.h"
 #include "grid_qt/CurseurTri.h"
 #include "grid_qt/InfoColonne.h"
 #include "grid_qt/ProprietaireListe.h"
 #include "lists_qt/NoyauListeSelec.h"
+#include "lists_qt/OptionsAffichageSelec.h"
 
+class QTimer;
+class TDrawControl;
+class THtmlDocument;
 class TKVComboBox;
 class TKVLabel;
+class TKVPopupMenu;
 class TKVSkinPanel;
 class TListeSelec;
 class TOrvikListe;
@@ -48,20 +58,51 @@ class TPersistanceColonnesSelec {
   virtual void Sauver(TOrvikListe& AGrille, int32_t ADrapeaux) = 0;
 };
 
-// The column descriptor of a selection list: its cells, titles and check
-// boxes are asked of the content. Content column -1 is the check column.
+// The column descriptor of a selection list: its cells, titles, check boxes,
+// total lines and fixed bottom rows are asked of the content (CellulesListeSelec.cpp).
+// Content column -1 is the check column.
 class TInfoColonneListeSelec : public TAbstractInfoColonne {
  public:
   TInfoColonneListeSelec(TListeSelec* AListeSelec, const String& ANom, int32_t AColContenu, int32_t ALargeur,
                          const String& ADefaultHintCelluleTitre, bool AEditable);
   void DessinerCellule(int32_t ACol, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) override;
+  void DessinerCumulPersonnalise(uint32_t ANumero, const TRect& ACellRect, const TRect& ALineRect,
+                                 TListRQTDrawState AEtat, const TypeInfoCumul& AInfosCumul) override;
+  bool CompleterInfosCumul(uint32_t ANumero, TypeInfoCumul& AInfosCumul, TypeInfosCell& ASpecialiserCell) override;
+  void DessinerCelluleOverlay(int32_t ACol, int32_t ARow, const TRect& ARect, TCanvas* ACanvasOverlay,
+                              bool ASurLigneCreation, bool& ARefresh) override;
   void DessinerCelluleTitre(int32_t ACol, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) override;
+  void DessinerCelluleCreation(int32_t ACol, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) override;
+  void AppliquerProcedureEdition(int32_t ACol, int32_t ARow, TypeToucheDeValidation& AToucheFinale,
+                                 bool& AContinuerEdition) override;
+  void DessinerFixedBottomRowTitre(int32_t ACol, int32_t ARow, const TRect& ARect, TListRQTDrawState AEtat) override;
+  void DessinerFixedBottomRow(int32_t ACol, int32_t ARow, const TRect& ARect, TListRQTDrawState AEtat) override;
+  void DoubleClickFixedBottomRow(int32_t ACol, int32_t ARow) override;
+  String HintFixedBottomRow(int32_t ARow) override;
+
   int32_t GetColContenu() const noexcept { return FColContenu; }
   TListeSelec* GetListeSelec() const noexcept { return FListeSelec; }
+  // The width a picture of the column asked for (picture + 8 pixels at 96 DPI, scaled).
+  int32_t GetMargeLargeurMaxCol() const noexcept { return FMargeLargeurMaxCol; }
 
  private:
   TListeSelec* FListeSelec;
   int32_t FColContenu;
+  int32_t FMargeLargeurMaxCol = 0;
+};
+
+// A control the list creates in a cell on demand and frees once it may: the
+// screen posts its creation (PosterCreationControle) and its replacement; the
+// list frees it after scrolls when it agrees (Cacher).
+class TControleParesseuxBase {
+ public:
+  virtual ~TControleParesseuxBase() = default;
+  virtual void DoCreer(TOrvikListe* AGrille, int64_t AParametre, bool ADefilement) = 0;
+  virtual void DoReplacer(bool ADefilement) = 0;
+  virtual void Liberer() = 0;
+  // True: the control may now be freed.
+  virtual bool Cacher() = 0;
+  virtual TControl* GetControle() = 0;
 };
 
 // The picture of a check state: editable or not, as the grid draws it.
@@ -172,6 +213,67 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
   // Counts of the refresh cycle, for the tests and the benchmark.
   int64_t NombreRepeints() const noexcept { return FNombreRepeints; }
 
+  // --- Cells (CellulesListeSelec.cpp)
+  // The check cell of a line (a title line for the header check).
+  void DessinerCocheLigne(int32_t ALigne, const TRect& ARect);
+  // A data cell from the content's options; the width a picture asked for (0 without).
+  int32_t DessinerCelluleContenu(int32_t ACol, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat);
+  void DessinerTitre(int32_t AColContenu, int32_t ACol, int32_t ARow, TRect& ARect);
+  bool CompleterInfosCumul(int32_t AColContenu, uint32_t ANumero, TypeInfoCumul& AInfosCumul,
+                           TypeInfosCell& ASpecialiserCell);
+  void DessinerCumulPersonnalise(TInfoColonneListeSelec& AColonne, uint32_t ANumero, const TRect& ACellRect,
+                                 const TRect& ALineRect, TListRQTDrawState AEtat, const TypeInfoCumul& AInfosCumul);
+  // The rectangle of a cell merged by its options (ADessiner false: the cell stays empty); AColContenu
+  // becomes the content column the merge is drawn for.
+  TRect RectangleFusion(const TypeOptionsAffichageCellule& AOptions, int32_t ACol, int32_t ARow, const TRect& ARect,
+                        int32_t& AColContenu, bool& ADessiner);
+  // The width of a cell for text fitting: its column's, or its merge's.
+  int32_t LargeurCelluleFusion(const TypeOptionsAffichageCellule& AOptions, int32_t AColContenu);
+  // Click zones of glyphs and pictures with a hint, by "column row" of the grid.
+  const std::map<String, TDrawControl*>& ZonesClic() const noexcept { return FZonesClic; }
+  void ReinitialiserAffichage();
+  // Fitted row heights (option 0x1000000): one line, every line.
+  void AjusterHauteurLigne(int32_t ALigne, bool AMasquer);
+  void AjusterHauteursLignes();
+  // Fixed bottom rows under the data, drawn from the content's bottom cells.
+  void SetNombreLignesBas(int32_t ANombre);
+  int32_t GetNombreLignesBas() const noexcept { return FNombreLignesBas; }
+  // The content columns whose cells hold the bottom rows' titles.
+  TypeEnsemble<int32_t> ColonnesTitreBas;
+  int32_t GetNombreCellulesTitreBas();
+  const std::vector<TProprietaireListe::TCelluleFixe>* CellulesLigneBas(int32_t ALigne);
+  void DessinerLigneBas(int32_t ACol, int32_t ARow, const TRect& ARect, bool ATitre);
+  void PeindreLignesBas(TCanvas& ACanvas);
+  TWinControl* BandeLignesBas() const noexcept { return FBandeBas; }
+
+  // --- Lazy in-cell controls
+  // Posts the creation of a control (its identifier back); the list owns it from now on.
+  uint64_t PosterCreationControle(std::unique_ptr<TControleParesseuxBase> AControle, int64_t AParametre);
+  void PosterReplacementControle(uint64_t AId);
+  // Frees the queued controls that agree (only while the frame shows).
+  void LibererControlesParesseux();
+  // A scroll starts (50 ms: the top-left cell changes; 500 ms: a scroll bar moves).
+  void DebutDefilement(int32_t AIntervalle);
+  // The scroll is over: the grid repaints and the controls that agree go.
+  void OnTimeoutScroll();
+  bool EnDefilement() const noexcept { return FEnDefilement; }
+  int32_t IntervalleDefilement() const noexcept { return FIntervalleDefilement; }
+  size_t NombreControlesParesseux() const noexcept { return FControlesParesseux.size(); }
+
+  // --- Editing (EditionListeSelec.cpp)
+  // The edit procedure of a column: the panel edits a cell.
+  void AppliquerProcedureEdition(int32_t AColContenu, int32_t ACol, int32_t ARow, TypeToucheDeValidation& AToucheFinale,
+                                 bool& AContinuerEdition);
+  // The user's filters of the pointer and the right click.
+  std::function<void(TListeSelec& AListe, int32_t ALigne, int32_t AColonne, bool ADehors, TCursor& ACurseur)>
+      FiltreSurvolCellule;
+  // The pointer's shape over the cells, as the filter answered.
+  TCursor CurseurSurvol() const noexcept { return FCurseurSurvol; }
+  std::function<void(TListeSelec& AListe, TListeSelec& AQuittee)> FiltreQuitteListe;
+  // The grid's mouse, as the panel reports it (grid coordinates).
+  void SourisEnfoncee(TMouseButton ABouton, TShiftState AShift, int32_t X, int32_t Y);
+  void SourisDeplacee(int32_t X, int32_t Y);
+
  protected:
   void Repeindre() override;
   void AfficherNombreCoches(int32_t ANombre) override;
@@ -191,6 +293,13 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
   void Resize() override;
   void DoShowingChanged() override;
   bool eventFilter(QObject* AObjet, QEvent* AEvenement) override;
+  bool EditeurActif() override;
+  bool FenetreVisible() override { return GetShowing(); }
+  void RepeindreLigne(int32_t ALigne) override;
+  TRect RectangleCellule(int32_t AColonne, int32_t ALigne) override;
+  void RendreCelluleVisible(int32_t AColonne, int32_t ALigne) override;
+  void SelectionnerLigne(int32_t ALigne) override;
+  void ViderSelectionPanneau() override;
 
  private:
   class TPanneau;
@@ -216,10 +325,36 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
   bool FAvecExport = false;
   int64_t FNombreRepeints = 0;
   TLibelles FLibelles;
+  std::map<String, TDrawControl*> FZonesClic;
+  int32_t FNombreLignesBas = 0;
+  TWinControl* FBandeBas = nullptr;
+  std::vector<TProprietaireListe::TCelluleFixe> FCellulesBas;
+  // Lazy controls: those whose creation is posted, then the queue of the created ones.
+  uint64_t FDernierControle = 0;
+  std::map<uint64_t, std::unique_ptr<TControleParesseuxBase>> FControlesEnAttente;
+  std::list<std::pair<uint64_t, std::unique_ptr<TControleParesseuxBase>>> FControlesParesseux;
+  bool FEnDefilement = false;
+  int32_t FIntervalleDefilement = 0;
+  QTimer* FMinuterie = nullptr;
+  std::function<void(int32_t AIntervalle)> FMinuterieDefilement;
+
+  void CreerControleParesseux(uint64_t AId, int64_t AParametre);
+  void ReplacerControleParesseux(uint64_t AId);
+  void PeindreCellule(int32_t ACol, int32_t ARow, String T, TGraphic* P, const TypeInfoChar& G,
+                      THtmlDocument* ADocument, TRect R, TypeOptionsAffichageCellule O,
+                      const TypeOptionsAffichageImageCellule& APo, const TypeOptionsAffichageImageCellule& AGo);
+  void DessinerBoutonsCellule(const std::vector<TypeBoutonCellule>& ABoutons, TRect& ARect);
+  void PlacerZoneClic(int32_t ACol, int32_t ARow, const String& AHint, const TRect& ARect);
+  int32_t HauteurHtml(const String& ATexte, int32_t ALargeur);
+  // The cell under a grid point: line, content column (-1: check column or outside), title index (0 on data).
+  bool CelluleSous(int32_t X, int32_t Y, int32_t& ALigne, int32_t& AColonne, int32_t& ATitre);
 
   void CreerColonnes();
   void AjouterColonneCoche();
   void InitialiserAffichage();
   void ComboBoxTriChange();
-  void ClicSurGrille(int32_t X, int32_t Y, bool AShift);
+  TKVPopupMenu* FMenuContextuel = nullptr;
+  TCursor FCurseurSurvol = crDefault;
+  void SurProcMenuContextuel() override;
+  bool EstActive() override { return GetEnabled(); }
 };

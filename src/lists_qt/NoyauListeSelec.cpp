@@ -267,8 +267,8 @@ TypeEtatCoche TNoyauListeSelec::GetEtatCocheTitre() {
   const bool LAvecCheck = AvecColonneCheck();
   bool LUneCochee = false, LEcart = false;
   for (int32_t l = 0; l < FNombreLignes && !(LUneCochee && LEcart); ++l) {
-    const bool c = FCoches.Contains(l) || (LAvecCheck && !FDecoches.Contains(l) &&
-                                           FContenu->EtatCocheInitial(*this, l) == cEtatCoche);
+    const bool c = FCoches.Contains(l) ||
+                   (LAvecCheck && !FDecoches.Contains(l) && FContenu->EtatCocheInitial(*this, l) == cEtatCoche);
     LUneCochee = LUneCochee || c;
     if (!LEcart && (!LFiltre || LigneVisible(l))) LEcart = c != FContenu->AvecCoche(l);
   }

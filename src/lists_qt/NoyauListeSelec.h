@@ -28,6 +28,8 @@
 #include "lists_qt/ContenuSelec.h"
 #include "lists_qt/OptionsListeSelec.h"
 
+class TKVPopupMenu;
+
 inline constexpr int32_t CLargeurMinColonneSelec = 10;  // pixels
 inline constexpr int32_t CNombreMinLignesVisiblesSelec = 2;
 inline constexpr int32_t CNombreNiveauxSelec = 2;
@@ -199,6 +201,63 @@ class TNoyauListeSelec : public IListeSelec {
   // GetLargeurFixe plus the absolute current widths of the shown columns.
   virtual int32_t GetLargeurOptimale();
 
+  // --- Editing, deletion, moves, mouse and keys (EditionListeSelec.cpp). The
+  // list never changes data: it asks the content, reloads, and tells its container.
+  // Not disabled, not read-only, the content lets write it, editing options, a modifiable column.
+  bool EstCelluleEditable(int32_t AColonne, int32_t ALigne);
+  // One cell; ARect is the cell's, for the content's editor. True when the content edited it.
+  bool EditerCellule(int32_t& ALigne, int32_t AColonne, const TRect& ARect, bool ATerminer);
+  // The modifiable columns of a line in turn.
+  bool EditerLigne(int32_t& ALigne);
+  // The creation columns of a new item.
+  bool CreerNouveau();
+  // The pencil button and F2: the selected lines in turn.
+  void BoutonCrayonClick();
+  // The trash button, the Delete key, the panel's deletion.
+  void SupprimerSelection();
+  // The arrows: ATag <= 0 up (previous line), else down.
+  void BoutonFlecheClick(int32_t ATag);
+  // Whether the arrows may move the selected line down (first) and up (second).
+  void EtatBoutonsFleches(bool& ASuivante, bool& APrecedente);
+  // The pencil and the trash enabled, as MajBoutons left them.
+  bool CrayonActif() const noexcept { return FCrayonActif; }
+  bool PoubelleActive() const noexcept { return FPoubelleActive; }
+  // A key on the grid: Delete, F2, then the content.
+  void ToucheEnfoncee(uint16_t& ATouche, TShiftState AShift);
+  // A mouse button pressed on a cell of the list: ALigne, the content column
+  // (-1: the check column), ATitre a negative title index on a title row (else 0).
+  void ClicCellule(TMouseButton ABouton, TShiftState AShift, int32_t ALigne, int32_t AColonne, int32_t ATitre,
+                   TPoint APoint);
+  // The panel's requests.
+  bool RequeteSuppression();
+  bool RequeteCreation();
+  // AColonne -1 outside the shown columns (the check column): allowed.
+  bool RequeteModification(int32_t AColonne, int32_t ALigne);
+  // May the panel select this cell (ALigne, content column or -1); AShift: a Shift extension.
+  bool RequeteSelection(int32_t ALigne, int32_t AColonne, bool AShift);
+  void TerminerEdition();
+  // Drag and drop of lines (content coordinates).
+  bool AutoriserDragLigne(TShiftState AShift, int32_t ALigne);
+  // Whether the drop is accepted; in reordering mode the insertion look (1) and line (1 below, 2 above).
+  bool InfosDrag(TDragControlOrvik* AInfos, TDragState AEtat, int32_t AOrigine, int32_t ADestination, int32_t& ALook,
+                 int32_t& AOverlay);
+  void DropLigne(TDragControlOrvik* AInfos, TDropTargetInfo ACible, int32_t AOrigine, int32_t ADestination);
+  String TitreDrag(int32_t ALigne);
+  bool ReordonnancementParDrag() const noexcept { return AvecOption(olsDragDrop) && AvecOption(olsBoutonsFleches); }
+  // The context menu: the screen's procedure fills the panel's menu before it shows.
+  using TPopupMenuProc =
+      std::function<void(TKVPopupMenu* AMenu, TNoyauListeSelec& AListe, const std::vector<int32_t>& ALignes)>;
+  void SetPopupMenuProc(TPopupMenuProc AProc) {
+    FProcMenuContextuel = std::move(AProc);
+    SurProcMenuContextuel();
+  }
+  bool AvecMenuContextuel() const noexcept { return static_cast<bool>(FProcMenuContextuel); }
+  void MenuContextuel(TKVPopupMenu* AMenu);
+  // A right click on a data or new-item cell (never a check toggle).
+  std::function<void(TNoyauListeSelec& AListe, int32_t ALigne, int32_t AColonne)> SurClicDroit;
+  // The panel's selection changed: the checked lines follow it (without the check column).
+  void SurSelectionPanneau();
+
   // --- Persistence flags
   bool AvecBoutonCle = false;
   int32_t GetDrapeauxPersistance();
@@ -209,7 +268,20 @@ class TNoyauListeSelec : public IListeSelec {
   // --- Hooks of the frame (defaults: a list without window)
   virtual void Repeindre() {}
   virtual void MajAffichage() {}
-  virtual void MajBoutons() {}
+  // Enables the pencil and the trash from the selection.
+  virtual void MajBoutons();
+  virtual void SurProcMenuContextuel() {}
+  // The frame is enabled.
+  virtual bool EstActive() { return true; }
+  // The frame's in-cell editor runs; the frame's window shows.
+  virtual bool EditeurActif() { return false; }
+  virtual bool FenetreVisible() { return false; }
+  virtual void RepeindreLigne(int32_t /*ALigne*/) { Repeindre(); }
+  virtual TRect RectangleCellule(int32_t /*AColonne*/, int32_t /*ALigne*/) { return TRect(); }
+  virtual void RendreCelluleVisible(int32_t /*AColonne*/, int32_t /*ALigne*/) {}
+  // The panel's selection: the row of a line alone, or none.
+  virtual void SelectionnerLigne(int32_t ALigne) { SelectionnerRangsPanneau({ALigne + 1}); }
+  virtual void ViderSelectionPanneau() { SelectionnerRangsPanneau({}); }
   // Before a reload that does not keep the changes: the panel's selection goes.
   virtual void AvantRechargement(bool /*AConserver*/) {}
   // The caption of the selection, when visible and not automatic.
@@ -263,7 +335,16 @@ class TNoyauListeSelec : public IListeSelec {
   int32_t FTriPrimaire = -1;
   int32_t FTriSecondaire = -1;
 
+  bool FCrayonActif = false, FPoubelleActive = false;
+  String FMessageSuppression;
+  TPopupMenuProc FProcMenuContextuel;
+
   void NotifierChangementSelection();
+  // ALigne and AAutre exchange their membership of Coches and Decoches.
+  void EchangerCoches(int32_t ALigne, int32_t AAutre);
+  int32_t EditerColonnes(TypeModeEditionSelec AMode, int32_t ALigne, const std::vector<int32_t>& AColonnes);
+  void NotifierModification(TypeModificationSelec AGenre, int32_t ALigne);
+  void NotifierEdition(bool AEnCours);
   bool EstCocheeSelonEtat(int32_t ALigne, TypeEtatCoche AInitial) const;
 };
 

@@ -208,8 +208,8 @@ TEST_F(ListeSelecFenetre, ClicsSurLesCoches) {
   EXPECT_EQ(l.GetLignesCochees(), (std::vector<int32_t>{1}));
   Cliquer(0, 4, true);  // Shift: lines 2 and 3 take the anchor's state
   EXPECT_EQ(l.GetLignesCochees(), (std::vector<int32_t>{1, 2, 3}));
-  Cliquer(1, 5);  // not the check column
-  EXPECT_EQ(l.GetLignesCochees(), (std::vector<int32_t>{1, 2, 3}));
+  Cliquer(1, 5);  // a plain check list: a click anywhere on the line toggles it
+  EXPECT_EQ(l.GetLignesCochees(), (std::vector<int32_t>{1, 2, 3, 4}));
   Cliquer(0, 0);  // the header: some checked, so all
   EXPECT_EQ(l.GetLignesCochees(), (std::vector<int32_t>{0, 1, 2, 3, 4}));
   Cliquer(0, 0);  // all checked: none (none is locked)
@@ -421,6 +421,10 @@ class ListeSelecPeinte : public ListeSelecFenetre {
     EnregistrerRessource(u"CocheVerteAvecCadre", CTypeRessourcePng, PngCaseSelec(2));
     EnregistrerRessource(u"CocheGriseAvecCadre", CTypeRessourcePng, PngCaseSelec(1));
     EnregistrerRessource(u"CocheVideAvecCadre", CTypeRessourcePng, PngCaseSelec(0));
+    // The data lines' boxes are the small pictures.
+    EnregistrerRessource(u"CocheVerteAvecCadrePetit", CTypeRessourcePng, PngCaseSelec(2));
+    EnregistrerRessource(u"CocheGriseAvecCadrePetit", CTypeRessourcePng, PngCaseSelec(1));
+    EnregistrerRessource(u"CocheVideAvecCadrePetit", CTypeRessourcePng, PngCaseSelec(0));
     FCache = NouveauRef<TGestionCacheImages>(true, false, false);
     TSingletonDictionnaireExtensions::AjouterExtension(IGestionCacheImages::IID, FCache.Get());
   }

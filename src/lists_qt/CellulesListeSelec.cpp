@@ -1,0 +1,801 @@
+// The cells of the selection list: the column descriptor's painting hooks, the
+// option records' helpers, merged cells, cell buttons and click zones, fitted
+// row heights, fixed bottom rows and the lazy in-cell controls.
+#include <QMetaObject>
+#include <QPointer>
+#include <algorithm>
+#include <cstdlib>
+
+#include "base/Format.h"
+#include "base/SortieDePortee.h"
+#include "controls/PrimitivesDessin.h"
+#include "controls/RoutinesFiches.h"
+#include "grid/XiTableAffListe.h"
+#include "grid_qt/ControlesDessinListe.h"
+#include "grid_qt/OrvikListe.h"
+#include "html/HtmlDocument.h"
+#include "lists_qt/ListeSelec.h"
+#include "lists_qt/OptionsAffichageSelec.h"
+
+// --- The option records
+
+TypeOptionsAffichageCellule TypeOptionsAffichageCellule::Create(TOrvikListe* AListe, int32_t ARang, bool AFixedCell) {
+  TypeOptionsAffichageCellule r;
+  r.FListe = AListe;
+  r.FRang = ARang;
+  r.InitStandard();
+  r.RowsViewAFusionner = {ARang, ARang};
+  if (AFixedCell) {
+    r.FFixedCell = true;
+    r.FontColor = CCouleurAucuneSelec;
+  }
+  return r;
+}
+
+void TypeOptionsAffichageCellule::InitStandard() {
+  FTypeCellule = caa_Standard;
+  FAfficherEnHtml = false;
+  FConserverFondCelluleHtml = true;
+  HAlign = taLeftJustify;
+  VAlign = taAlignTop;
+  FontStyles = {};
+  MargeGauche = MargeDroite = 0;
+  FontColor = 0;
+  FontColorMemeSurSelection = false;
+  DecalageDroiteTexte = -1;
+  AlternerCouleurs = false;
+}
+
+void TypeOptionsAffichageCellule::InitTotal(TypeTotalStyle ATotalStyle) {
+  FTypeCellule = caa_Total;
+  FTotalStyle = ATotalStyle;
+  HAlign = taCenter;
+  VAlign = taVerticalCenter;
+  FontColor = CCouleurAucuneSelec;
+}
+
+void TypeOptionsAffichageCellule::InitCumul(int32_t ALvl, bool AEditable) {
+  if (ALvl >= 1 && ALvl <= 9)
+    FTypeCellule = static_cast<TypeAffichageCellule>(static_cast<int32_t>(caa_Cumul1) + ALvl - 1);
+  EstEditable = EstEditable && AEditable;
+  HAlign = taLeftJustify;
+  VAlign = taVerticalCenter;
+  FontColor = 0;
+  AlternerCouleurs = true;
+  FFixedCell = false;
+}
+
+void TypeOptionsAffichageCellule::AfficherHtml(bool AConserverFondCellule) {
+  FAfficherEnHtml = true;
+  FConserverFondCelluleHtml = AConserverFondCellule;
+  if (AConserverFondCellule) FontColorMemeSurSelection = true;
+}
+
+TListRQTDrawState TypeOptionsAffichageCellule::GetState() const {
+  TListRQTDrawState r;
+  if (FEstSelectionne) r.Inclure(TRQTDrawState::gdSelected);
+  if (!EstEditable) r.Inclure(TRQTDrawState::gdNotEditable);
+  if (AlternerCouleurs && FListe != nullptr) r = FListe->AjouterEtatAlterne(FRang, r);
+  if (FFixedCell) r.Inclure(TRQTDrawState::gdFixed);
+  return r;
+}
+
+namespace {
+
+TColor CouleurSelec(TColor c) { return c == 0 || c == CCouleurAucuneSelec ? clNone : c; }
+
+// A rectangle placed in ARect for a button of width and height ATaille, and what remains of ARect for the text.
+TRect PlacerBoutonSelec(TRect& ARect, int32_t ATaille, int32_t AMarge, TPicTextPosition APos) {
+  const int32_t y = ARect.Top + (ARect.Height() - ATaille) / 2;
+  TRect b;
+  switch (APos) {
+    case ptpLeftPicCenterTxt:
+      b = TRect(ARect.Left + AMarge, y, ARect.Left + AMarge + ATaille, y + ATaille);
+      ARect.Left = b.Right;
+      break;
+    case ptpRightPicCenterTxt:
+      b = TRect(ARect.Right - AMarge - ATaille, y, ARect.Right - AMarge, y + ATaille);
+      ARect.Right = b.Left;
+      break;
+    case ptpCenterPicLeftTxt:
+    case ptpCenterPicRightTxt: {
+      const int32_t x = ARect.Left + (ARect.Width() - ATaille) / 2;
+      b = TRect(x, y, x + ATaille, y + ATaille);
+      if (APos == ptpCenterPicLeftTxt)
+        ARect.Right = b.Left;
+      else
+        ARect.Left = b.Right;
+      break;
+    }
+  }
+  return b;
+}
+
+}  // namespace
+
+// --- The descriptor
+
+TInfoColonneListeSelec::TInfoColonneListeSelec(TListeSelec* AListeSelec, const String& ANom, int32_t AColContenu,
+                                               int32_t ALargeur, const String& ADefaultHintCelluleTitre, bool AEditable)
+    : TAbstractInfoColonne(ANom, ALargeur, ADefaultHintCelluleTitre),
+      FListeSelec(AListeSelec),
+      FColContenu(AColContenu) {
+  SetEditable(AEditable);
+}
+
+void TInfoColonneListeSelec::DessinerCellule(int32_t ACol, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) {
+  TOrvikListe* g = GetGrille();
+  if (g == nullptr || FListeSelec->GetContenu() == nullptr) return;
+  const int32_t L = FListeSelec->LigneGrilleVersLigne(ARow);
+  if (L >= FListeSelec->GetNombreLignes()) {
+    g->FillStdCell(ARect, AEtat);
+    return;
+  }
+  if (FColContenu == -1) {
+    FListeSelec->DessinerCocheLigne(L, ARect);
+    return;
+  }
+  FMargeLargeurMaxCol = std::max(FMargeLargeurMaxCol, FListeSelec->DessinerCelluleContenu(ACol, ARow, ARect, AEtat));
+}
+
+void TInfoColonneListeSelec::DessinerCelluleTitre(int32_t ACol, int32_t ARow, TRect& ARect, TListRQTDrawState) {
+  if (FListeSelec->GetContenu() == nullptr || GetGrille() == nullptr) return;
+  if (FColContenu == -1) {
+    FListeSelec->DessinerCocheLigne(FListeSelec->LigneGrilleVersLigne(ARow), ARect);
+    return;
+  }
+  FListeSelec->DessinerTitre(FColContenu, ACol, ARow, ARect);
+}
+
+void TInfoColonneListeSelec::DessinerCelluleCreation(int32_t, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) {
+  TOrvikListe* g = GetGrille();
+  TContenuSelec* c = FListeSelec->GetContenu();
+  if (g == nullptr || c == nullptr || FColContenu == -1) return;
+  String t;
+  c->GetTexteCellule(t, *FListeSelec, FColContenu, FListeSelec->LigneGrilleVersLigne(ARow));
+  g->DrawStdCell(ARect, t, AEtat);
+}
+
+void TInfoColonneListeSelec::DessinerCelluleOverlay(int32_t, int32_t ARow, const TRect& ARect, TCanvas* ACanvasOverlay,
+                                                    bool ASurLigneCreation, bool& ARefresh) {
+  if (TContenuSelec* c = FListeSelec->GetContenu())
+    c->DessinerOverlay(*FListeSelec, FColContenu, FListeSelec->LigneGrilleVersLigne(ARow), ARect, ACanvasOverlay,
+                       ASurLigneCreation, ARefresh);
+}
+
+bool TInfoColonneListeSelec::CompleterInfosCumul(uint32_t ANumero, TypeInfoCumul& AInfosCumul,
+                                                 TypeInfosCell& ASpecialiserCell) {
+  return FListeSelec->CompleterInfosCumul(FColContenu, ANumero, AInfosCumul, ASpecialiserCell);
+}
+
+void TInfoColonneListeSelec::DessinerCumulPersonnalise(uint32_t ANumero, const TRect& ACellRect, const TRect& ALineRect,
+                                                       TListRQTDrawState AEtat, const TypeInfoCumul& AInfosCumul) {
+  FListeSelec->DessinerCumulPersonnalise(*this, ANumero, ACellRect, ALineRect, AEtat, AInfosCumul);
+}
+
+void TInfoColonneListeSelec::AppliquerProcedureEdition(int32_t ACol, int32_t ARow,
+                                                       TypeToucheDeValidation& AToucheFinale, bool& AContinuerEdition) {
+  FListeSelec->AppliquerProcedureEdition(FColContenu, ACol, ARow, AToucheFinale, AContinuerEdition);
+}
+
+void TInfoColonneListeSelec::DessinerFixedBottomRowTitre(int32_t ACol, int32_t ARow, const TRect& ARect,
+                                                         TListRQTDrawState) {
+  FListeSelec->DessinerLigneBas(ACol, ARow, ARect, true);
+}
+
+void TInfoColonneListeSelec::DessinerFixedBottomRow(int32_t ACol, int32_t ARow, const TRect& ARect, TListRQTDrawState) {
+  FListeSelec->DessinerLigneBas(ACol, ARow, ARect, false);
+}
+
+void TInfoColonneListeSelec::DoubleClickFixedBottomRow(int32_t, int32_t ARow) {
+  if (TContenuSelec* c = FListeSelec->GetContenu()) c->SurDoubleClicCelluleBas(*FListeSelec, FColContenu, ARow);
+}
+
+String TInfoColonneListeSelec::HintFixedBottomRow(int32_t ARow) {
+  String r;
+  if (TContenuSelec* c = FListeSelec->GetContenu()) c->GetHintCelluleBas(r, *FListeSelec, FColContenu, ARow);
+  return r;
+}
+
+// --- Check cells
+
+void TListeSelec::DessinerCocheLigne(int32_t ALigne, const TRect& ARect) {
+  TContenuSelec* c = GetContenu();
+  if (c == nullptr || EstLigneNouveau(ALigne)) return;
+  const bool LTitre = ALigne < 0;
+  if (LTitre && AvecOption(olsSansCocheTitre)) return;
+  TRect R = ARect;
+  if (LTitre) {
+    // Several title lines: only line -1 has the check, drawn from the top of the grid.
+    const int32_t LDerniere = NombreLignesTitre() - 1;
+    if (FGrille->GetFixedRows() > 0 && LigneVersLigneGrille(ALigne) != LDerniere) {
+      FGrille->FillStdCell(ARect, TListRQTDrawState{TRQTDrawState::gdFixed});
+      return;
+    }
+    R.Top = std::min(R.Top, FGrille->BoxRect(0, 0, 0, 0, false).Top);
+  }
+  const TypeEtatCoche S = GetEtatCoche(ALigne);
+  TypeOptionsAffichageCellule o = TypeOptionsAffichageCellule::Create(FGrille, ALigne, false);
+  if (!LTitre && !ColonnesDefinies().empty()) c->GetOptionsCellule(*this, ColonnesDefinies().front(), ALigne, o);
+  FGrille->DrawStdCoche(R, csPasDeCoche, false);
+  if (!c->AvecCoche(ALigne) || !c->AvantDessinCoche(*this, ALigne, R, S, FGrille->GetCanvasDessin())) return;
+  const bool LPetit = !LTitre && NiveauCumulCellule(o.FTypeCellule) == 0 && !c->EstLigneCumul(*this, ALigne);
+  const bool LActive = GetEnabled() && !AvecOption(olsLectureSeule) && (LTitre || c->CocheEditable(ALigne));
+  FGrille->DrawStdCoche(R, GenreCocheSelec(S, LActive), LPetit);
+}
+
+// --- Merged cells
+
+TRect TListeSelec::RectangleFusion(const TypeOptionsAffichageCellule& AOptions, int32_t ACol, int32_t ARow,
+                                   const TRect& ARect, int32_t& AColContenu, bool& ADessiner) {
+  ADessiner = true;
+  TRect r = ARect;
+  const int32_t LPremiereGrille = AvecColonneCheck() ? 1 : 0;
+  if (AOptions.FusionLigneEntiere && !ColonnesAffichees().empty()) {
+    const TRect a = FGrille->BoxRect(LPremiereGrille, ARow, FGrille->GetColCount() - 1, ARow, false);
+    r.Left = a.Left;
+    r.Right = a.Right;
+    AColContenu = ColonnesAffichees().front();
+  } else if (!AOptions.ColsContenuAFusionner.empty()) {
+    // Runs of adjacent shown columns.
+    std::vector<int32_t> LGrille;
+    for (int32_t c : AOptions.ColsContenuAFusionner)
+      if (int32_t g = ColonneContenuVersColonneGrille(c); g >= 0) LGrille.push_back(g);
+    std::sort(LGrille.begin(), LGrille.end());
+    ADessiner = false;
+    for (size_t i = 0; i < LGrille.size();) {
+      size_t j = i;
+      while (j + 1 < LGrille.size() && LGrille[j + 1] == LGrille[j] + 1) ++j;
+      if (ACol >= LGrille[i] && ACol <= LGrille[j]) {
+        const TRect a = FGrille->BoxRect(LGrille[i], ARow, LGrille[j], ARow, false);
+        r.Left = a.Left;
+        r.Right = a.Right;
+        AColContenu = ColonneContenuDeRang(LGrille[i]);
+        ADessiner = true;
+        break;
+      }
+      i = j + 1;
+    }
+  }
+  if (AOptions.FusionneLignes()) {
+    const TRect a = FGrille->BoxRect(ACol, LigneVersLigneGrille(AOptions.RowsViewAFusionner.first), ACol,
+                                     LigneVersLigneGrille(AOptions.RowsViewAFusionner.second), false);
+    r.Top = a.Top;
+    r.Bottom = a.Bottom;
+  }
+  return r;
+}
+
+int32_t TListeSelec::LargeurCelluleFusion(const TypeOptionsAffichageCellule& AOptions, int32_t AColContenu) {
+  const auto LLargeur = [this](int32_t c) { return std::abs(LargeurCourante(c)); };
+  if (AOptions.FusionLigneEntiere) {
+    int32_t s = 0;
+    for (int32_t c : ColonnesAffichees()) s += LLargeur(c);
+    return s;
+  }
+  if (AOptions.ColsContenuAFusionner.empty()) return LLargeur(AColContenu);
+  int32_t s = 0;
+  for (int32_t c : AOptions.ColsContenuAFusionner)
+    if (RangColonneAffichee(c) >= 0) s += LLargeur(c);
+  return s;
+}
+
+// --- Buttons and click zones
+
+void TListeSelec::DessinerBoutonsCellule(const std::vector<TypeBoutonCellule>& ABoutons, TRect& ARect) {
+  if (FGrille->EstEnExport()) return;
+  const int32_t LMarge = FGrille->ZoomerAuDPI(2);
+  const int32_t LTaille = std::max(1, std::min(ARect.Height() - 2, FGrille->ZoomerAuDPI(18)));
+  for (const TypeBoutonCellule& b : ABoutons) {
+    if (LTaille + 2 * LMarge > ARect.Width()) continue;
+    TDrawControl* d = FGrille->TrouverControleDessin(b.Nom);
+    if (d == nullptr) {
+      const TNotifyEvent LClic = b.OnClick;
+      const QPointer<TListeSelec> LListe(this);
+      TEvenementPrimitive LSurClic = [LClic, LListe](TDrawControl*) {
+        if (LListe && LClic) LClic(LListe.data());
+      };
+      if (b.TessFont != 0) {
+        d = FGrille->CreerBoutonGlyphe(b.Nom, b.TessFont, b.Hint, LSurClic, LTaille, LTaille, 0);
+      } else {
+        d = FGrille->CreerBoutonImage(b.Nom, b.Image5Etats, b.Hint, LSurClic, 0);
+        if (auto* LBouton = dynamic_cast<TDrawButton*>(d); LBouton != nullptr && b.Btn3Pts) LBouton->TroisPoints = true;
+      }
+    }
+    const TRect r = PlacerBoutonSelec(ARect, LTaille, LMarge, b.Pos);
+    if (d != nullptr) {
+      d->SetBoundsRect(r);
+      d->SetVisible(true);
+    }
+  }
+}
+
+void TListeSelec::PlacerZoneClic(int32_t ACol, int32_t ARow, const String& AHint, const TRect& ARect) {
+  if (AHint.empty() || FGrille->EstEnExport()) return;
+  const String LNom = Format(u"%d %d", ACol, ARow);
+  auto it = FZonesClic.find(LNom);
+  if (it == FZonesClic.end()) {
+    TDrawControl* z = FGrille->CreerZoneClic(LNom, AHint, nullptr, 0);
+    if (z == nullptr) return;
+    it = FZonesClic.emplace(LNom, z).first;
+  }
+  it->second->SetHint(AHint);
+  it->second->SetBoundsRect(ARect);
+  it->second->SetVisible(true);
+}
+
+void TListeSelec::ReinitialiserAffichage() {
+  for (auto& [n, z] : FZonesClic) FGrille->RetirerControleDessin(z);
+  FZonesClic.clear();
+}
+
+// --- Data cells
+
+int32_t TListeSelec::DessinerCelluleContenu(int32_t ACol, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) {
+  TContenuSelec* LContenu = GetContenu();
+  const int32_t L = LigneGrilleVersLigne(ARow);
+  auto* d = dynamic_cast<TInfoColonneListeSelec*>(FGrille->ColonnesOrdonnees().Items(ACol));
+  int32_t C = d != nullptr ? d->GetColContenu() : ColonneContenuDeRang(ACol);
+  TypeOptionsAffichageCellule o =
+      TypeOptionsAffichageCellule::Create(FGrille, L, AEtat.Contient(TRQTDrawState::gdFixed));
+  if (AvecOption(olsTexteCentre)) o.HAlign = taCenter;
+  o.FEstSelectionne = AEtat.Contient(TRQTDrawState::gdSelected);
+  bool D = true;
+  TRect R = ARect;
+  if (!EstLigneNouveau(L)) {
+    o.EstEditable = !AEtat.Contient(TRQTDrawState::gdNotEditable) && EstCelluleEditable(C, L);
+    D = LContenu->GetOptionsCellule(*this, C, L, o);
+    bool LDessiner = true;
+    R = RectangleFusion(o, ACol, ARow, ARect, C, LDessiner);
+    if (!LDessiner) return 0;
+  }
+  TypeOptionsAffichageImageCellule po = TypeOptionsAffichageImageCellule::Create();
+  TGraphic* P = LContenu->GetImageCellule(*this, C, L, po);
+  String T;
+  THtmlDocument* LDocument = nullptr;
+  TypeInfoChar G;
+  TypeOptionsAffichageImageCellule go = TypeOptionsAffichageImageCellule::Create();
+  if (D || P != nullptr) {
+    if (!po.TextePourExportCSVUniquement || FGrille->EstEnExport()) LContenu->GetTexteCellule(T, *this, C, L);
+    if (o.FAfficherEnHtml && AvecOption(olsCellulesHtml)) LDocument = LContenu->GetDocumentHtml(*this, C, L);
+    LContenu->GetCaractereCellule(G, *this, C, L, go);
+  }
+  if (!o.FBoutonsCellule.empty()) {
+    FGrille->FillStdCell(R, o.GetState());
+    DessinerBoutonsCellule(o.FBoutonsCellule, R);
+  }
+  int32_t LMargeImage = 0;
+  if (D || P != nullptr) {
+    if (o.Indentation > 0 || o.MargeGauche > 0 || o.MargeDroite > 0) {
+      FGrille->FillStdCell(R, o.GetState());
+      TypeInfoCumul LNiveau;
+      LNiveau.CreateLevel(false, o.Indentation, std::max(o.Indentation, 1), dcLigne);
+      R.Left += (o.Indentation > 0 ? FGrille->GetDecalageTexteCumul(LNiveau) : 0) + o.MargeGauche;
+      R.Right -= o.MargeDroite;
+    }
+    if (P != nullptr && po.HAlign == taLeftJustify) {
+      const int32_t LBande = FGrille->ZoomerAuDPI(2);
+      FGrille->FillStdCell(TRect(R.Left, R.Top, R.Left + LBande, R.Bottom), o.GetState());
+      R.Left += LBande;
+    }
+    if (P != nullptr) LMargeImage = P->GetWidth() + FGrille->ZoomerAuDPI(8);
+    PeindreCellule(ACol, ARow, T, P, G, LDocument, R, o, po, go);
+  }
+  LContenu->ApresDessinCellule(*this, C, L, o, FGrille->GetCanvasDessin(), R);
+  return LMargeImage;
+}
+
+void TListeSelec::PeindreCellule(int32_t ACol, int32_t ARow, String T, TGraphic* P, const TypeInfoChar& G,
+                                 THtmlDocument* ADocument, TRect R, TypeOptionsAffichageCellule O,
+                                 const TypeOptionsAffichageImageCellule& APo,
+                                 const TypeOptionsAffichageImageCellule& AGo) {
+  TOrvikListe* g = FGrille;
+  if (g->EstEnExport() && P != nullptr) {
+    g->DrawStdCell(R, T, TListRQTDrawState(), O.HAlign, {}, CouleurSelec(O.FontColor));
+    return;
+  }
+  const bool LHtml = O.FAfficherEnHtml;
+  const String LTexteHtml = T;
+  if (LHtml && !g->EstEnExport()) T = u" "_s;
+  if (O.FEstSelectionne && O.FontColorMemeSurSelection) {
+    g->FillStdCell(R, O.GetState());
+    O.FEstSelectionne = false;
+  }
+  const TListRQTDrawState E = O.GetState();
+  if (G.GetCodeChar() != 0) {
+    TRect RG = R;
+    RG.Inflate(-1, -1);
+    const TRect LGlyphe = g->DrawTessFontType(RG, G, E, AGo.HAlign, AGo.VAlign, clNone);
+    PlacerZoneClic(ACol, ARow, AGo.Hint, LGlyphe);
+    if (AGo.HAlign == taCenter) return;
+    if (AGo.HAlign == taLeftJustify)
+      R.Left = LGlyphe.Right;
+    else
+      R.Right = LGlyphe.Left;
+  }
+  if (O.FFixedCell) {
+    g->DrawFixedCell(R, T, E, O.HAlign, O.FontStyles, CouleurSelec(O.FontColor), O.BrushStyle);
+  } else if (const int32_t LNiveau = NiveauCumulCellule(O.FTypeCellule); LNiveau > 0) {
+    if (P != nullptr) {
+      const TResultatPicTexte r = g->DrawPicCell(R, P, E, APo.HAlign, APo.VAlign, T, O.HAlign, O.FontStyles,
+                                                 CouleurSelec(O.FontColor), O.BrushStyle);
+      PlacerZoneClic(ACol, ARow, APo.Hint, r.Image);
+    } else if (O.EstEditable) {
+      g->DrawEditableCumul(R, T, E, O.HAlign, LNiveau, NombreNiveaux, O.FontStyles);
+    } else {
+      g->DrawStdCumul(R, T, E, LNiveau, NombreNiveaux, O.HAlign, O.FontStyles, CouleurSelec(O.FontColor));
+    }
+  } else {
+    switch (O.FTypeCellule) {
+      case caa_Shade:
+        g->DrawShadeCell(R, T, E, O.HAlign, O.FontStyles);
+        break;
+      case caa_Total:
+        if (P == nullptr) g->DrawTotalCell(R, T, E, O.HAlign, O.FTotalStyle, O.FontStyles, CouleurSelec(O.FontColor));
+        break;
+      case caa_Deactivated:
+        g->DrawDeactivatedCell(R);
+        break;
+      case caa_Couleur: {
+        g->FillStdCell(R, E);
+        const int32_t m = g->ZoomerAuDPI(2);
+        TCanvas& C = *g->GetCanvasDessin();
+        C.Brush().SetColor(O.FCouleur);
+        C.Brush().SetStyle(bsSolid);
+        C.Pen().SetColor(clBlack);
+        C.Rectangle(TRect(R.Left + m, R.Top + m, R.Right - m, R.Bottom - m));
+        break;
+      }
+      default:
+        if (P != nullptr) {
+          const TResultatPicTexte r =
+              g->DrawPicCell(R, P, E, APo.HAlign, APo.VAlign, T, O.HAlign, O.FontStyles,
+                             CouleurSelec(APo.FontColor != 0 ? APo.FontColor : O.FontColor), O.BrushStyle);
+          PlacerZoneClic(ACol, ARow, APo.Hint, r.Image);
+        } else {
+          g->DrawStdCell(R, T, E, O.HAlign, O.FontStyles, CouleurSelec(O.FontColor), O.BrushStyle, O.VAlign,
+                         O.DecalageDroiteTexte);
+        }
+        break;
+    }
+  }
+  if (LHtml) {
+    // Drawn last, over the background: from the document, else from the text.
+    if (ADocument != nullptr)
+      g->DrawStdHTMLCache(R, ADocument, E, O.FConserverFondCelluleHtml);
+    else if (g->EstEnExport())
+      g->DrawStdCell(R, LTexteHtml, E);
+    else
+      g->DrawStdHTML(R, LTexteHtml, E, O.FConserverFondCelluleHtml);
+  }
+}
+
+// --- Titles
+
+void TListeSelec::DessinerTitre(int32_t AColContenu, int32_t ACol, int32_t ARow, TRect& ARect) {
+  TContenuSelec* c = GetContenu();
+  const int32_t T = LigneGrilleVersLigne(ARow) + (AvecOption(olsLigneNouveau) ? 1 : 0);
+  TypeOptionsAffichageTitre o = TypeOptionsAffichageTitre::Create();
+  TPicTextPosition LPosition = ptpCenterPicRightTxt;
+  TGraphic* P = c->GetImageTitre(*this, AColContenu, T, LPosition);
+  if (!c->GetOptionsTitre(*this, T, AColContenu, o) && P == nullptr) return;
+  String LLong, LCourt;
+  c->GetTitre(LLong, *this, AColContenu, T);
+  c->GetTitreCourt(LCourt, *this, AColContenu, T);
+  if (LLong.empty() && LCourt.empty() && T == -1) LLong = GetNomColonne(AColContenu);
+  TypeInfoChar G;
+  c->GetCaractereTitre(G, *this, AColContenu, T);
+  TRect R = ARect;
+  if (o.FCelluleFusionnee) {
+    std::vector<int32_t> LGrille;
+    for (int32_t k : o.FColsContenuFusion)
+      if (int32_t gc = ColonneContenuVersColonneGrille(k); gc >= 0) LGrille.push_back(gc);
+    if (!LGrille.empty()) {
+      const int32_t LDecalage = AvecOption(olsLigneNouveau) ? 1 : 0;
+      const auto [LMin, LMax] = std::minmax_element(LGrille.begin(), LGrille.end());
+      const TRect a = FGrille->BoxRect(*LMin, LigneVersLigneGrille(o.FTopRowFusion - LDecalage), *LMax,
+                                       LigneVersLigneGrille(o.FBottomRowFusion - LDecalage), false);
+      if (a.Left <= R.Left && a.Right >= R.Right && a.Top <= R.Top && a.Bottom >= R.Bottom) R = a;
+    }
+  }
+  if (!o.FBoutonsCellule.empty()) {
+    FGrille->DrawFixedCell(R, String(), TListRQTDrawState{TRQTDrawState::gdFixed}, taLeftJustify, {}, clNone,
+                           o.BrushStyle);
+    DessinerBoutonsCellule(o.FBoutonsCellule, R);
+  }
+  if (G.GetCodeChar() != 0) {
+    FGrille->DrawTitleGlyphe(R, G, LPosition, LLong, LCourt);
+  } else if (P != nullptr) {
+    FGrille->DrawTitleImage(R, P, LPosition, LLong, LCourt);
+  } else if (o.FAfficherCoche) {
+    FGrille->DrawStdCocheTitle(R, o.FEtatCocheSelec);
+  } else if (!LCourt.empty()) {
+    FGrille->DrawTitle(R, LLong, LCourt);
+  } else {
+    FGrille->DrawFixedCell(R, LLong, TListRQTDrawState{TRQTDrawState::gdFixed}, taLeftJustify, {}, clNone,
+                           o.BrushStyle);
+  }
+  ARect = R;
+  c->ApresDessinTitre(*this, T, AColContenu, FGrille->GetCanvasDessin(), R);
+  (void)ACol;
+}
+
+// --- Total lines
+
+bool TListeSelec::CompleterInfosCumul(int32_t AColContenu, uint32_t ANumero, TypeInfoCumul& AInfosCumul,
+                                      TypeInfosCell& ASpecialiserCell) {
+  TContenuSelec* c = GetContenu();
+  if (c == nullptr) return true;
+  int32_t L = -1;
+  c->NumeroEnLigne(ANumero, L);
+  TypeOptionsAffichageCellule o = TypeOptionsAffichageCellule::Create(FGrille, L, false);
+  if (AInfosCumul.GetLevel() > 0) o.InitCumul(AInfosCumul.GetLevel(), true);
+  if (AvecOption(olsTexteCentre)) o.HAlign = taCenter;
+  if (AvecColonneCheck()) {
+    if (AInfosCumul.DessinCumul == dcLigne) AInfosCumul.DessinCumul = dcLigneCustom;
+    if (AInfosCumul.DessinCumul == dcCellule) AInfosCumul.DessinCumul = dcCustom;
+  }
+  if (AColContenu == -1) return true;
+  o.InfosCumul = AInfosCumul;
+  o.EstEditable = EstCelluleEditable(AColContenu, L);
+  c->GetOptionsCellule(*this, AColContenu, L, o);
+  const bool LCustom = AInfosCumul.DessinCumul == dcLigneCustom || AInfosCumul.DessinCumul == dcCustom;
+  AInfosCumul = o.InfosCumul;
+  ASpecialiserCell = o.SpecialiserCell;
+  String T;
+  c->GetTexteCellule(T, *this, AColContenu, L);
+  if (!LCustom) AInfosCumul.Texte = T;
+  return true;
+}
+
+void TListeSelec::DessinerCumulPersonnalise(TInfoColonneListeSelec& AColonne, uint32_t ANumero, const TRect& ACellRect,
+                                            const TRect& ALineRect, TListRQTDrawState AEtat,
+                                            const TypeInfoCumul& AInfosCumul) {
+  TContenuSelec* c = GetContenu();
+  if (c == nullptr) return;
+  int32_t L = -1;
+  c->NumeroEnLigne(ANumero, L);
+  if (AColonne.GetColContenu() == -1) {
+    DessinerCocheLigne(L, ACellRect);
+    return;
+  }
+  const int32_t C = AColonne.GetColContenu();
+  TypeOptionsAffichageCellule o = TypeOptionsAffichageCellule::Create(FGrille, L, false);
+  if (AInfosCumul.AvecCouleurs && AInfosCumul.GetLevel() > 0) o.InitCumul(AInfosCumul.GetLevel(), true);
+  if (AvecOption(olsTexteCentre)) o.HAlign = taCenter;
+  o.FEstSelectionne = AEtat.Contient(TRQTDrawState::gdSelected);
+  o.EstEditable = !AEtat.Contient(TRQTDrawState::gdNotEditable) && EstCelluleEditable(C, L);
+  c->GetOptionsCellule(*this, C, L, o);
+  TRect R = ACellRect;
+  if (o.FusionLigneEntiere || (!ColonnesAffichees().empty() && ColonnesAffichees().front() == C))
+    R.Left = ALineRect.Left;
+  String T;
+  c->GetTexteCellule(T, *this, C, L);
+  if (!o.FBoutonsCellule.empty()) DessinerBoutonsCellule(o.FBoutonsCellule, R);
+  TypeOptionsAffichageImageCellule po = TypeOptionsAffichageImageCellule::Create(), go = po;
+  TypeInfoChar G;
+  c->GetCaractereCellule(G, *this, C, L, go);
+  TGraphic* P = c->GetImageCellule(*this, C, L, po);
+  const int32_t LGrilleColonne = ColonneContenuVersColonneGrille(C);
+  PeindreCellule(LGrilleColonne, LigneVersLigneGrille(L), T, P, G, nullptr, R, o, po, go);
+  c->ApresDessinCellule(*this, C, L, o, FGrille->GetCanvasDessin(), R);
+}
+
+// --- Fitted row heights
+
+void TListeSelec::AjusterHauteurLigne(int32_t ALigne, bool AMasquer) {
+  TContenuSelec* c = GetContenu();
+  if (c == nullptr || ALigne < 0 || ALigne >= GetNombreLignes()) return;
+  const int32_t LRow = LigneVersLigneGrille(ALigne);
+  int32_t H = c->GetHauteurLigne(*this, ALigne);
+  int32_t X = 0;
+  TRef<IInterfaceurListe> LSource;
+  c->GetInterfaceur(LSource);
+  uint32_t LNumero = 0;
+  const bool LTotalLigne = [&] {
+    TypeInfoCumul i;
+    return LSource && c->LigneEnNumero(ALigne, LNumero) && LSource->GetInfosCumul(LNumero, i) &&
+           (i.DessinCumul == dcLigne || i.DessinCumul == dcLigneCustom);
+  }();
+  String T;
+  for (int32_t k : ColonnesDefinies()) {
+    TypeOptionsAffichageCellule o = TypeOptionsAffichageCellule::Create(FGrille, ALigne, false);
+    if (LTotalLigne) o.InfosCumul.DessinCumul = dcLigne;
+    c->GetOptionsCellule(*this, k, ALigne, o);
+    const auto [A, B] = o.RowsViewAFusionner;
+    if (A < ALigne && ALigne <= B) continue;
+    if (A == ALigne && B > A) {
+      int32_t s = 0;
+      for (int32_t l = A; l <= B && l < GetNombreLignes(); ++l) s += FGrille->GetRowHeights(LigneVersLigneGrille(l));
+      X = std::max(X, s - FGrille->GetRowHeights(LRow));
+    }
+    if (o.AppliquerHauteurLigneDefaut) continue;
+    c->GetTexteCellule(T, *this, k, ALigne);
+    if (T.empty()) continue;
+    const int32_t w = std::max(1, LargeurCelluleFusion(o, k) - o.MargeGauche);
+    H = std::max(H, o.FAfficherEnHtml ? HauteurHtml(T, w) : FGrille->HauteurTexte(w, T));
+  }
+  if (H - X != FGrille->GetRowHeights(LRow) && H - X > 0) {
+    const bool LVisible = AMasquer && FGrille->GetVisible();
+    if (LVisible) FGrille->SetVisible(false);
+    FGrille->SetRowHeights(LRow, H - X);
+    if (LVisible) FGrille->SetVisible(true);
+  }
+}
+
+int32_t TListeSelec::HauteurHtml(const String& ATexte, int32_t ALargeur) {
+  THtmlDocument d;
+  d.SetHTMLString(ATexte);
+  TypeDrawErrors e;
+  TCanvas* LCanvas = FGrille->GetCanvasDessin();
+  const TRect r = d.Draw(LCanvas, TRect(0, 0, ALargeur, CHauteurMesureHtml), TypeDrawOptions{doCalcSize}, e);
+  return FGrille->HauteurAvecMarges(r.Height());
+}
+
+void TListeSelec::AjusterHauteursLignes() {
+  if (!AvecOption(olsHauteursAjustees) || GetContenu() == nullptr) return;
+  FGrille->DebutMiseAJour();
+  {
+    const auto LFin = SurSortie([this] { FGrille->FinMiseAJour(); });
+    for (int32_t l = 0; l < GetNombreLignes(); ++l) AjusterHauteurLigne(l, false);
+  }
+  if (GetShowing()) DonnerFocusSiPossible(FGrille);
+}
+
+// --- Fixed bottom rows
+
+void TListeSelec::SetNombreLignesBas(int32_t ANombre) {
+  FNombreLignesBas = std::max(0, ANombre);
+  FBandeBas->SetVisible(FNombreLignesBas > 0);
+  FBandeBas->SetHeight(FNombreLignesBas * (FGrille->GetDefaultRowHeight() + FGrille->GetListLineWidth()));
+  FBandeBas->Invalidate();
+}
+
+int32_t TListeSelec::GetNombreCellulesTitreBas() {
+  if (ColonnesTitreBas.Count() == 0) return 0;
+  for (size_t i = 0; i < ColonnesAffichees().size(); ++i)
+    if (ColonnesTitreBas.Contains(ColonnesAffichees()[i]))
+      return static_cast<int32_t>(i) + (AvecColonneCheck() ? 1 : 0);
+  return AvecColonneCheck() ? 1 : 0;
+}
+
+const std::vector<TProprietaireListe::TCelluleFixe>* TListeSelec::CellulesLigneBas(int32_t ALigne) {
+  if (ALigne < 0 || ALigne >= FNombreLignesBas) return nullptr;
+  FCellulesBas.assign(size_t(FGrille->GetColCount()), {});
+  const int32_t h = FGrille->GetDefaultRowHeight();
+  const int32_t T = GetNombreCellulesTitreBas();
+  const TRect LTitre = T > 0 ? FGrille->BoxRect(0, 0, T - 1, 0, false) : TRect();
+  for (int32_t k = 0; k < FGrille->GetColCount(); ++k) {
+    const TRect c = FGrille->BoxRect(k, 0, k, 0, false);
+    FCellulesBas[size_t(k)].Rect = TRect(c.Left, ALigne * h, c.Right, (ALigne + 1) * h);
+    FCellulesBas[size_t(k)].TitleRect = TRect(LTitre.Left, ALigne * h, LTitre.Right, (ALigne + 1) * h);
+  }
+  return &FCellulesBas;
+}
+
+void TListeSelec::DessinerLigneBas(int32_t ACol, int32_t ARow, const TRect& ARect, bool ATitre) {
+  TContenuSelec* c = GetContenu();
+  if (c == nullptr) return;
+  const int32_t LTitres = GetNombreCellulesTitreBas();
+  if (ATitre && LTitres == 1 && AvecColonneCheck()) {
+    // Only the check cell: the background and a separator on its right.
+    TCanvas& C = *FGrille->GetCanvasDessin();
+    C.Brush().SetColor(FGrille->GetCouleurFond());
+    C.FillRect(ARect);
+    C.Pen().SetColor(FGrille->GetLineColor());
+    C.MoveTo(ARect.Right - 1, ARect.Top);
+    C.LineTo(ARect.Right - 1, ARect.Bottom);
+    return;
+  }
+  const int32_t LGrille = ATitre ? std::max(0, LTitres - 1) : LTitres + ACol;
+  const int32_t C = ColonneContenuDeRang(LGrille);
+  TypeOptionsAffichageCellule o = TypeOptionsAffichageCellule::Create(FGrille, ARow, false);
+  o.InitTotal(tsDarkTotal);
+  TypeOptionsAffichageImageCellule po = TypeOptionsAffichageImageCellule::Create(), go = po;
+  TGraphic* P = c->GetImageCelluleBas(*this, C, ARow, po);
+  String T;
+  c->GetTexteCelluleBas(T, *this, C, ARow, o);
+  TRect R = ARect;
+  if (!o.ColsContenuAFusionner.empty() || o.FusionLigneEntiere) {
+    int32_t LColonne = C;
+    bool LDessiner = true;
+    const TRect f = RectangleFusion(o, LGrille, 0, R, LColonne, LDessiner);
+    if (!LDessiner) return;
+    R.Left = f.Left;
+    R.Right = f.Right + 1;
+  }
+  PeindreCellule(LGrille, -1 - ARow, T, P, TypeInfoChar(), nullptr, R, o, po, go);
+  c->ApresDessinCelluleBas(*this, C, ARow, o, FGrille->GetCanvasDessin(), R);
+}
+
+void TListeSelec::PeindreLignesBas(TCanvas& ACanvas) {
+  if (FNombreLignesBas == 0 || GetContenu() == nullptr) return;
+  FGrille->SetCanvasPersonnalise(&ACanvas);
+  const auto LFin = SurSortie([this] { FGrille->SetCanvasPersonnalise(nullptr); });
+  const int32_t T = GetNombreCellulesTitreBas();
+  for (int32_t j = 0; j < FNombreLignesBas; ++j) {
+    const std::vector<TProprietaireListe::TCelluleFixe>* LCellules = CellulesLigneBas(j);
+    if (LCellules == nullptr) continue;
+    const std::vector<TProprietaireListe::TCelluleFixe> LCopie = *LCellules;
+    for (int32_t k = 0; k < static_cast<int32_t>(LCopie.size()); ++k) {
+      auto* d = dynamic_cast<TInfoColonneListeSelec*>(FGrille->ColonnesOrdonnees().Items(k));
+      if (d == nullptr || !FGrille->EstColonneAffichee(d->Numero)) continue;
+      if (T > 0 && k == T - 1)
+        d->DessinerFixedBottomRowTitre(k, j, LCopie[size_t(k)].TitleRect, TListRQTDrawState());
+      else if (k >= T)
+        d->DessinerFixedBottomRow(k - T, j, LCopie[size_t(k)].Rect, TListRQTDrawState());
+    }
+  }
+}
+
+// --- Lazy controls
+
+uint64_t TListeSelec::PosterCreationControle(std::unique_ptr<TControleParesseuxBase> AControle, int64_t AParametre) {
+  const uint64_t LId = ++FDernierControle;
+  FControlesEnAttente.emplace(LId, std::move(AControle));
+  // The invocation holds the list weakly and the control by its identifier:
+  // a list gone meanwhile runs nothing, and frees the control itself.
+  const QPointer<TListeSelec> LListe(this);
+  QMetaObject::invokeMethod(
+      this,
+      [LListe, LId, AParametre] {
+        if (LListe) LListe->CreerControleParesseux(LId, AParametre);
+      },
+      Qt::QueuedConnection);
+  return LId;
+}
+
+void TListeSelec::PosterReplacementControle(uint64_t AId) {
+  const QPointer<TListeSelec> LListe(this);
+  QMetaObject::invokeMethod(
+      this,
+      [LListe, AId] {
+        if (LListe) LListe->ReplacerControleParesseux(AId);
+      },
+      Qt::QueuedConnection);
+}
+
+void TListeSelec::CreerControleParesseux(uint64_t AId, int64_t AParametre) {
+  const auto it = FControlesEnAttente.find(AId);
+  if (it == FControlesEnAttente.end()) return;
+  std::unique_ptr<TControleParesseuxBase> c = std::move(it->second);
+  FControlesEnAttente.erase(it);
+  c->DoCreer(FGrille, AParametre, FEnDefilement);
+  FControlesParesseux.emplace_back(AId, std::move(c));
+}
+
+void TListeSelec::ReplacerControleParesseux(uint64_t AId) {
+  for (auto& [LId, c] : FControlesParesseux)
+    if (LId == AId) c->DoReplacer(FEnDefilement);
+}
+
+void TListeSelec::LibererControlesParesseux() {
+  if (!GetShowing()) return;
+  std::vector<std::unique_ptr<TControleParesseuxBase>> LLibres;
+  for (auto it = FControlesParesseux.begin(); it != FControlesParesseux.end();) {
+    if (it->second->Cacher()) {
+      LLibres.push_back(std::move(it->second));
+      it = FControlesParesseux.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto& c : LLibres) c->Liberer();
+  if (GetContenu() != nullptr) GetContenu()->ApresLiberationControles(*this);
+}
+
+void TListeSelec::DebutDefilement(int32_t AIntervalle) {
+  if (!FEnDefilement) {
+    LibererControlesParesseux();
+    FEnDefilement = true;
+  }
+  FIntervalleDefilement = AIntervalle;
+  if (FMinuterieDefilement) FMinuterieDefilement(AIntervalle);
+}
+
+void TListeSelec::OnTimeoutScroll() {
+  FGrille->Invalidate();
+  LibererControlesParesseux();
+  FEnDefilement = false;
+  if (FMinuterieDefilement) FMinuterieDefilement(0);
+}

@@ -1,0 +1,384 @@
+// The selection list and its user: editing of cells, lines and new items,
+// deletion, moves by arrows and by drag and drop, the mouse, the keys and the
+// context menu. The list never changes data itself: it asks the content, then
+// reloads and tells its container (SurEdition brackets every edit, SurModification
+// reports each change).
+#include <algorithm>
+
+#include "base/SortieDePortee.h"
+#include "lists_qt/NoyauListeSelec.h"
+
+namespace {
+
+constexpr uint16_t CToucheSuppr = 0x2E;  // VK_DELETE
+constexpr uint16_t CToucheF2 = 0x71;     // VK_F2
+
+bool ContientSelec(const std::vector<int32_t>& AListe, int32_t AValeur) {
+  return std::find(AListe.begin(), AListe.end(), AValeur) != AListe.end();
+}
+
+}  // namespace
+
+void TNoyauListeSelec::NotifierModification(TypeModificationSelec AGenre, int32_t ALigne) {
+  if (FConteneur != nullptr) FConteneur->SurModification(this, AGenre, ALigne);
+}
+
+void TNoyauListeSelec::NotifierEdition(bool AEnCours) {
+  if (FConteneur != nullptr) FConteneur->SurEdition(this, AEnCours);
+}
+
+bool TNoyauListeSelec::EstCelluleEditable(int32_t AColonne, int32_t ALigne) {
+  if (FContenu == nullptr || !EstActive() || AvecOption(olsLectureSeule)) return false;
+  return !FContenu->CelluleEnLectureSeule(*this, AColonne, ALigne) &&
+         AvecOption(olsColonnesModifiables | olsBoutonCrayon) && ContientSelec(FColonnesModifiables, AColonne);
+}
+
+void TNoyauListeSelec::MajBoutons() {
+  const std::vector<int32_t> S = GetLignesSelectionnees();
+  FPoubelleActive = AvecOption(olsBoutonPoubelle) && !S.empty();
+  FCrayonActif = false;
+  if (AvecOption(olsBoutonCrayon) && !S.empty())
+    for (int32_t l : S) {
+      for (int32_t c : FColonnesAffichees)
+        if (EstCelluleEditable(c, l)) {
+          FCrayonActif = true;
+          break;
+        }
+      if (FCrayonActif) break;
+    }
+}
+
+int32_t TNoyauListeSelec::EditerColonnes(TypeModeEditionSelec AMode, int32_t ALigne,
+                                         const std::vector<int32_t>& AColonnes) {
+  int32_t R = 1;
+  for (int32_t C : AColonnes) {
+    if (RangColonneAffichee(C) < 0) continue;
+    if (!EstLigneNouveau(ALigne) &&
+        (AvecOption(olsLectureSeule) || FContenu->CelluleEnLectureSeule(*this, -1, ALigne) ||
+         !EstCelluleEditable(C, ALigne)))
+      continue;
+    int32_t L = ALigne;
+    if (!FContenu->EditerCelluleContenu(*this, AMode, C, L)) {
+      RepeindreLigne(ALigne);
+      return 1;
+    }
+    R = 0;
+    NotifierModification(cModifModification, ALigne);
+    RepeindreLigne(ALigne);
+  }
+  return R;
+}
+
+bool TNoyauListeSelec::EditerLigne(int32_t& ALigne) {
+  if (FContenu == nullptr || !FContenu->ValiderEditionLigne(*this, cValidationDebut, ALigne)) return false;
+  NotifierEdition(true);
+  const auto LFin = SurSortie([this] { NotifierEdition(false); });
+  const int32_t R = EditerColonnes(cEditSelecLigne, ALigne, FColonnesModifiables);
+  const bool r = FContenu->ValiderEditionLigne(*this, R == 0 ? cValidationOk : cValidationAbort, ALigne);
+  if (r && R == 0) NotifierModification(cModifModification, ALigne);
+  return r;
+}
+
+void TNoyauListeSelec::BoutonCrayonClick() {
+  if (EditeurActif() || FContenu == nullptr) return;
+  const std::vector<int32_t> S = GetLignesSelectionnees();
+  if (S.empty()) return;
+  const bool LSuivreContenu = S.size() == 1 || AvecColonneCheck();
+  size_t i = 0;
+  int32_t LLigne = S.front();
+  while (true) {
+    const int32_t LAvant = LLigne;
+    if (!EditerLigne(LLigne) || !FenetreVisible()) return;
+    Actualiser(true);
+    if (LSuivreContenu) {
+      if (LLigne == LAvant) return;
+    } else {
+      if (++i >= S.size()) return;
+      LLigne = S[i];
+    }
+  }
+}
+
+bool TNoyauListeSelec::CreerNouveau() {
+  if (EditeurActif() || FContenu == nullptr) return false;
+  if (AvecColonneCheck() && !EstModeMixte()) SelectionnerRangsPanneau(RangsSelectionnesPanneau());
+  NotifierEdition(true);
+  FContenu->ValiderCreation(*this, cValidationDebut);
+  int32_t R = 1;
+  // The outcome reaches the content, the list reloads and the container hears the end, also after an exception.
+  const auto LFin = SurSortie([&] {
+    FContenu->ValiderCreation(*this, R == 0 ? cValidationOk : cValidationAbort);
+    Actualiser(true);
+    if (R == 0) NotifierModification(cModifCreation, -1);
+    NotifierEdition(false);
+  });
+  R = EditerColonnes(cEditSelecNouveau, -1, FColonnesCreation);
+  return R == 0;
+}
+
+bool TNoyauListeSelec::EditerCellule(int32_t& ALigne, int32_t AColonne, const TRect&, bool ATerminer) {
+  if (FContenu == nullptr || EstLigneNouveau(ALigne) || !ContientSelec(FColonnesModifiables, AColonne)) return false;
+  NotifierEdition(true);
+  const auto LFin = SurSortie([&] {
+    if (ATerminer) NotifierEdition(false);
+  });
+  const int32_t A = ALigne;
+  try {
+    if (!FContenu->EditerCelluleContenu(*this, cEditSelecCellule, AColonne, ALigne)) return false;
+  } catch (const Exception& e) {
+    if (FContenu->GererException(0, e)) return false;
+    throw;
+  }
+  NotifierModification(cModifModification, A);
+  if (ALigne > A + 1) RemplacerCoches({ALigne}, {});
+  if (FenetreVisible()) Actualiser(true);
+  return true;
+}
+
+void TNoyauListeSelec::SupprimerSelection() {
+  if (FContenu == nullptr || AvecOption(olsLectureSeule)) return;
+  const auto LFin = SurSortie([this] { NotifierEdition(false); });
+  try {
+    const std::vector<int32_t> S = GetLignesSelectionnees();
+    String M;
+    if (!FContenu->AutoriserSuppression(*this, S, M)) {
+      FContenu->SuppressionRefusee(*this, S);
+    } else if (!S.empty() && FContenu->Supprimer(*this, S)) {
+      FContenu->ApresSuppression(*this, S);
+      NotifierModification(cModifSuppression, CLigneModificationGlobale);
+      if (EstModeMixte() && !RangsSelectionnesPanneau().empty()) {
+        ViderSelectionPanneau();
+        NotifierChangementSelection();
+      }
+      Actualiser(true);
+    }
+  } catch (const Exception& e) {
+    if (!FContenu->GererException(3, e)) throw;
+  }
+}
+
+void TNoyauListeSelec::EchangerCoches(int32_t ALigne, int32_t AAutre) {
+  for (TypeEnsemble<int32_t>* s : {&FCoches, &FDecoches}) {
+    const bool a = s->Contains(ALigne), b = s->Contains(AAutre);
+    if (a == b) continue;
+    if (a) {
+      s->Remove(ALigne);
+      s->Add(AAutre);
+    } else {
+      s->Remove(AAutre);
+      s->Add(ALigne);
+    }
+  }
+}
+
+void TNoyauListeSelec::BoutonFlecheClick(int32_t ATag) {
+  if (FContenu == nullptr || FColonnesAffichees.empty()) return;
+  const std::vector<int32_t> S = GetLignesSelectionnees();
+  if (S.empty()) return;
+  const int32_t LLigne = S.front();
+  int32_t LPrecedente = -1, LSuivante = -1;
+  FContenu->GetLignesVoisines(*this, LLigne, LPrecedente, LSuivante);
+  const int32_t N = FContenu->DeplacerLigne(*this, LLigne, ATag <= 0 ? LPrecedente : LSuivante);
+  if (N >= 0) {
+    EchangerCoches(LLigne, N);
+    SelectionnerLigne(N);
+  }
+  Actualiser(true);
+  NotifierModification(cModifDeplacement, CLigneModificationGlobale);
+}
+
+void TNoyauListeSelec::EtatBoutonsFleches(bool& ASuivante, bool& APrecedente) {
+  ASuivante = APrecedente = false;
+  if (FContenu == nullptr || FColonnesAffichees.empty() || !AvecOption(olsBoutonsFleches)) return;
+  const std::vector<int32_t> S = GetLignesSelectionnees();
+  if (S.size() != 1) return;
+  const int32_t l = S.front();
+  int32_t LPrecedente = -1, LSuivante = -1;
+  FContenu->GetLignesVoisines(*this, l, LPrecedente, LSuivante);
+  const bool LBarre = BarreRechercheVisible();
+  ASuivante = !LBarre && l < FNombreLignes - 1 && LSuivante != -1 && FContenu->AccepterDrop(*this, l, LSuivante, false);
+  APrecedente = !LBarre && l > 0 && LPrecedente != -1 && FContenu->AccepterDrop(*this, l, LPrecedente, false);
+}
+
+void TNoyauListeSelec::ToucheEnfoncee(uint16_t& ATouche, TShiftState AShift) {
+  if (ATouche == CToucheSuppr && AvecOption(olsToucheSuppr) && !AvecOption(olsLectureSeule))
+    SupprimerSelection();
+  else if (ATouche == CToucheF2 && AvecOption(olsBoutonCrayon))
+    BoutonCrayonClick();
+  if (FContenu != nullptr) FContenu->SurTouche(*this, ATouche, AShift);
+}
+
+void TNoyauListeSelec::ClicCellule(TMouseButton ABouton, TShiftState AShift, int32_t ALigne, int32_t AColonne,
+                                   int32_t ATitre, TPoint APoint) {
+  if (FContenu == nullptr) return;
+  if (ABouton == mbRight) {
+    if (ATitre == 0 && SurClicDroit) SurClicDroit(*this, ALigne, AColonne);
+    return;
+  }
+  const bool LShift = AShift.Contains(TShiftStateItem::ssShift);
+  if (!LShift || FAncre < 0) FAncre = ATitre == 0 ? ALigne : FAncre;
+  if (ATitre < 0)
+    FContenu->SurClicTitre(*this, ATitre, AColonne, APoint);
+  else
+    FContenu->SurClicCellule(*this, ALigne, AColonne, AShift, APoint);
+  if (!AvecOption(olsColonneCoche | olsSansSelection)) return;
+  if (!AvecColonneCheck()) {
+    if (ATitre == 0 && ALigne >= 0) {
+      bool LAutoriser = true;
+      FContenu->SurAutoriserSelection(*this, ALigne, AColonne, LAutoriser);
+    }
+    return;
+  }
+  if (EstLigneNouveau(ALigne) && ATitre == 0) return;
+  const bool LModifiableSurClic = ContientSelec(ColonnesEditionSurClic, AColonne);
+  if (AShift.Contains(TShiftStateItem::ssDouble)) {
+    if (ATitre == 0 && ALigne >= 0 && ContientSelec(FColonnesModifiables, AColonne) &&
+        AvecOption(olsColonnesModifiables)) {
+      RendreCelluleVisible(AColonne, ALigne);
+      int32_t l = ALigne;
+      EditerCellule(l, AColonne, RectangleCellule(AColonne, ALigne), true);
+    }
+    return;
+  }
+  if (AColonne != -1 && ATitre == 0 && ALigne >= 0 && FContenu->EstLigneCumul(*this, ALigne)) return;
+  if (EstModeMixte() && AColonne != -1) return;
+  int32_t LLigne = ALigne;
+  if (ATitre < 0 && AvecOption(olsLigneNouveau)) ++LLigne;
+  if (LShift && ATitre == 0 && ALigne >= 0 && !LModifiableSurClic) {
+    CocherPlage(ALigne);
+    Repeindre();
+    return;
+  }
+  const TypeEtatCoche S = ATitre == 0 ? GetEtatCoche(ALigne) : cEtatDecoche;
+  bool LAutoriser = ATitre < 0 || FContenu->AutoriserSelection(*this, ALigne, AColonne);
+  if (ATitre == 0) FContenu->SurAutoriserSelection(*this, ALigne, AColonne, LAutoriser);
+  if (LAutoriser) {
+    if (ATitre < 0) {
+      if (AColonne == -1)
+        CocherDepuisTitre();
+      else
+        FContenu->SurClicTitre(*this, LLigne, AColonne, APoint);
+      Repeindre();
+    } else if (LModifiableSurClic) {
+      RendreCelluleVisible(AColonne, ALigne);
+      int32_t l = ALigne;
+      EditerCellule(l, AColonne, RectangleCellule(AColonne, ALigne), true);
+    } else {
+      InverserCoche(ALigne, 0);
+    }
+  } else if (S == cEtatDecoche && ATitre == 0) {
+    const TypeEtatCoche LApres = GetEtatCoche(ALigne);
+    if (LApres == cEtatPseudoCoche || LApres == cEtatPseudoMixte) DecocherIncompatibles(ALigne);
+  }
+}
+
+bool TNoyauListeSelec::RequeteSuppression() {
+  if (AvecOption(olsLectureSeule) || FContenu == nullptr) return false;
+  return FContenu->AutoriserSuppression(*this, GetLignesSelectionnees(), FMessageSuppression);
+}
+
+bool TNoyauListeSelec::RequeteCreation() {
+  return !AvecOption(olsLectureSeule) && FContenu != nullptr && FContenu->AutoriserCreation(*this);
+}
+
+bool TNoyauListeSelec::RequeteModification(int32_t AColonne, int32_t ALigne) {
+  return AColonne == -1 || EstCelluleEditable(AColonne, ALigne);
+}
+
+bool TNoyauListeSelec::RequeteSelection(int32_t ALigne, int32_t AColonne, bool AShift) {
+  if (AvecOption(olsSansSelection)) return true;
+  if (FContenu == nullptr || AColonne < -1) return false;
+  bool r = FContenu->AutoriserSelection(*this, ALigne, AColonne);
+  if (!(AShift && AvecOption(olsMultiSelec) && !AvecColonneCheck()))
+    FContenu->SurAutoriserSelection(*this, ALigne, AColonne, r);
+  return r;
+}
+
+void TNoyauListeSelec::TerminerEdition() { NotifierEdition(false); }
+
+bool TNoyauListeSelec::AutoriserDragLigne(TShiftState AShift, int32_t ALigne) {
+  if (FContenu == nullptr) return false;
+  if (ReordonnancementParDrag()) {
+    NotifierEdition(true);
+    return true;
+  }
+  return FContenu->AutoriserDrag(*this, AShift, ALigne);
+}
+
+bool TNoyauListeSelec::InfosDrag(TDragControlOrvik* AInfos, TDragState AEtat, int32_t AOrigine, int32_t ADestination,
+                                 int32_t& ALook, int32_t& AOverlay) {
+  ALook = AOverlay = 0;
+  if (FContenu == nullptr) return false;
+  const bool r = FContenu->AccepterDrop(*this, AOrigine, ADestination, true);
+  if (ReordonnancementParDrag()) {
+    ALook = 1;
+    AOverlay = ADestination < AOrigine ? 2 : 1;
+  }
+  FContenu->SurDragInfos(*this, AInfos, AEtat, AOrigine, ADestination);
+  return r;
+}
+
+void TNoyauListeSelec::DropLigne(TDragControlOrvik* AInfos, TDropTargetInfo ACible, int32_t AOrigine,
+                                 int32_t ADestination) {
+  if (FContenu == nullptr) return;
+  if (ACible == dtiExchangePos && FContenu->AccepterDrop(*this, AOrigine, ADestination, true)) {
+    const int32_t N = FContenu->DeplacerLigne(*this, AOrigine, ADestination);
+    if (N >= 0) {
+      EchangerCoches(AOrigine, N);
+      SelectionnerLigne(N);
+    }
+    NotifierEdition(false);
+    Actualiser(true);
+    NotifierModification(cModifDeplacement, CLigneModificationGlobale);
+  }
+  FContenu->SurDropInfos(*this, AInfos, ACible, AOrigine, ADestination);
+}
+
+String TNoyauListeSelec::TitreDrag(int32_t ALigne) {
+  String r;
+  if (FContenu != nullptr) FContenu->GetTitreDrag(r, *this, ALigne);
+  if (r.empty()) r = FMessageSuppression;
+  if (r.empty()) r = u"Sélection"_s;
+  return r;
+}
+
+void TNoyauListeSelec::MenuContextuel(TKVPopupMenu* AMenu) {
+  if (FProcMenuContextuel) FProcMenuContextuel(AMenu, *this, GetLignesSelectionnees());
+}
+
+void TNoyauListeSelec::SurSelectionPanneau() {
+  if (FContenu == nullptr) return;
+  FContenu->AvantSelection(*this);
+  if (AvecOption(olsSansSelection)) {
+    ViderSelectionPanneau();
+    return;
+  }
+  if (EstModeMixte()) {
+    MajBoutons();
+    NotifierChangementSelection();
+    return;
+  }
+  if (AvecColonneCheck()) return;
+  // The selected rows become the checked lines, those the content finds compatible with the current one.
+  const TypeEnsemble<int32_t> LAnciennes = FCoches;
+  const std::vector<int32_t> LRangs = RangsSelectionnesPanneau();
+  const int32_t LCourante = LRangs.empty() ? -1 : LRangs.back() - 1;
+  FCoches.Clear();
+  FDecoches.Clear();
+  std::vector<int32_t> LGardes;
+  for (int32_t r : LRangs) {
+    const int32_t l = r - 1;
+    if (l < 0 || l >= FNombreLignes) continue;
+    if (l == LCourante || FContenu->LignesCompatibles(*this, LCourante, l)) {
+      FCoches.Add(l);
+      LGardes.push_back(r);
+    }
+  }
+  if (LGardes.size() != LRangs.size()) SelectionnerRangsPanneau(LGardes);
+  bool C;
+  if (FCoches.Count() == 1)
+    C = !LAnciennes.Contains(FCoches.GetValue(0));
+  else
+    C = FCoches.Count() >= LAnciennes.Count();
+  if (SurChangementCoches(C, false)) Actualiser(true);
+}

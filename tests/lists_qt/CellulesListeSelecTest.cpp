@@ -1,0 +1,286 @@
+// The selection list's cells under offscreen Qt: the option records, merged
+// cells, buttons and click zones, HTML cells, fitted row heights, fixed bottom
+// rows and the lazy in-cell controls.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QPainter>
+
+#include "SupportListeSelec.h"
+#include "base/Format.h"
+#include "base/SortieDePortee.h"
+#include "drawing/EnvironnementGraphique.h"
+#include "drawing/Graphiques.h"
+#include "drawing/MetriquesPolice.h"
+#include "grid_qt/OrvikListe.h"
+#include "lists_qt/ListeSelec.h"
+
+using namespace liste_selec_essai;
+
+namespace {
+
+// A content whose cells' options the test sets by (column, line).
+class TContenuCellules : public TContenuEssai {
+ public:
+  std::map<std::pair<int32_t, int32_t>, std::function<void(TypeOptionsAffichageCellule&)>> Options;
+  std::map<std::pair<int32_t, int32_t>, String> TextesCellules;
+  std::vector<std::string> Bas;
+  int32_t Liberations = 0;
+  bool GetOptionsCellule(TNoyauListeSelec&, int32_t c, int32_t l, TypeOptionsAffichageCellule& o) override {
+    if (const auto it = Options.find({c, l}); it != Options.end()) it->second(o);
+    return true;
+  }
+  void GetTexteCellule(String& t, TNoyauListeSelec&, int32_t c, int32_t l) override {
+    const auto it = TextesCellules.find({c, l});
+    t = it != TextesCellules.end() ? it->second : Format(u"c%d l%d", c, l);
+  }
+  void GetTexteCelluleBas(String& t, TNoyauListeSelec&, int32_t c, int32_t l, TypeOptionsAffichageCellule&) override {
+    Bas.push_back("bas " + std::to_string(c) + " " + std::to_string(l));
+    t = Format(u"total %d", c);
+  }
+  void GetCaractereCellule(TypeInfoChar& g, TNoyauListeSelec&, int32_t c, int32_t l,
+                           TypeOptionsAffichageImageCellule& o) override {
+    g = TypeInfoChar();
+    if (c == 1 && l == 0) {
+      g = TypeInfoChar::CreateBasic(0xE001, clNone, TypeTessFontState(), TypeTessFontRatio());
+      o.HAlign = taLeftJustify;
+      o.Hint = u"Détails"_s;
+    }
+  }
+  void ApresLiberationControles(TNoyauListeSelec&) override { ++Liberations; }
+};
+
+class CellulesSelec : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FEnv->Metriques = CreerFabriqueMetriquesFactices();
+    FEnv->PPIEcran = [] { return 96; };
+    FContenu->Nombre = 4;
+  }
+  void TearDown() override { delete FListe; }
+  TListeSelec& Liste(uint32_t AOptions) {
+    FListe = Creer<TListeSelec>(nullptr, nullptr);
+    FListe->DefinirColonnes({0, 1, 2}, {60, 60, 60});
+    FListe->DefinirLignesTitre({1.0});
+    FListe->SetBounds(0, 0, 260, 160);
+    EXPECT_TRUE(FListe->SetContenu(FContenu.Get(), AOptions));
+    return *FListe;
+  }
+  TEnvironnementGraphiqueTemporaire FEnv;
+  TRef<TContenuCellules> FContenu = NouveauRef<TContenuCellules>();
+  TListeSelec* FListe = nullptr;
+};
+
+TEST(OptionsAffichageSelec, Enregistrements) {
+  TypeOptionsAffichageCellule o = TypeOptionsAffichageCellule::Create(nullptr, 3, true);
+  EXPECT_EQ(o.FRang, 3);
+  EXPECT_EQ(o.RowsViewAFusionner, (std::pair<int32_t, int32_t>{3, 3}));
+  EXPECT_FALSE(o.FusionneLignes());
+  EXPECT_EQ(o.FontColor, CCouleurAucuneSelec);
+  EXPECT_TRUE(o.GetState().Contient(TRQTDrawState::gdFixed));
+  EXPECT_TRUE(o.GetState().Contient(TRQTDrawState::gdNotEditable));
+  o.InitCumul(3, true);
+  EXPECT_EQ(o.FTypeCellule, caa_Cumul3);
+  EXPECT_EQ(NiveauCumulCellule(o.FTypeCellule), 3);
+  EXPECT_FALSE(o.FFixedCell);
+  o.InitCumul(12, true);  // another level leaves the type
+  EXPECT_EQ(o.FTypeCellule, caa_Cumul3);
+  o.InitTotal(tsLightTotal);
+  EXPECT_EQ(o.FTypeCellule, caa_Total);
+  EXPECT_EQ(o.HAlign, taCenter);
+  o.AfficherHtml(true);
+  EXPECT_TRUE(o.FAfficherEnHtml && o.FontColorMemeSurSelection);
+  o.AjouterBouton3Pts(u"b"_s, u"h"_s, nullptr, ptpRightPicCenterTxt);
+  o.AjouterBouton(u"g"_s, TypeCodeChar(0xE002), u"h"_s, nullptr, ptpLeftPicCenterTxt);
+  ASSERT_EQ(o.FBoutonsCellule.size(), 2u);
+  EXPECT_TRUE(o.FBoutonsCellule[0].Btn3Pts);
+  EXPECT_EQ(o.FBoutonsCellule[1].TessFont, TypeCodeChar(0xE002));
+  TypeOptionsAffichageTitre t = TypeOptionsAffichageTitre::Create();
+  t.FusionnerCellules({0, 1}, -2, -1);
+  EXPECT_TRUE(t.FCelluleFusionnee);
+  const TypeOptionsAffichageImageCellule i = TypeOptionsAffichageImageCellule::Create();
+  EXPECT_EQ(i.HAlign, taCenter);
+  EXPECT_EQ(i.VAlign, taVerticalCenter);
+}
+
+TEST_F(CellulesSelec, FusionsDeCellules) {
+  TListeSelec& l = Liste(0);
+  TOrvikListe& g = *l.Grille();
+  const int32_t r = l.LigneVersLigneGrille(1);
+  // Columns 0 and 1 merged: both cells take the run's rectangle and column 0; column 2 alone.
+  TypeOptionsAffichageCellule o = TypeOptionsAffichageCellule::Create(&g, 1, false);
+  o.ColsContenuAFusionner = {0, 1};
+  int32_t c = 1;
+  bool d = false;
+  TRect R = l.RectangleFusion(o, 1, r, g.CellRect(1, r, false), c, d);
+  EXPECT_TRUE(d);
+  EXPECT_EQ(c, 0);
+  EXPECT_EQ(R.Left, g.CellRect(0, r, false).Left);
+  EXPECT_EQ(R.Right, g.CellRect(1, r, false).Right);
+  EXPECT_EQ(l.LargeurCelluleFusion(o, 0), std::abs(l.LargeurCourante(0)) + std::abs(l.LargeurCourante(1)));
+  // A cell outside every run stays empty.
+  c = 2;
+  l.RectangleFusion(o, 2, r, g.CellRect(2, r, false), c, d);
+  EXPECT_FALSE(d);
+  // The whole line, and lines 1 to 2.
+  o = TypeOptionsAffichageCellule::Create(&g, 1, false);
+  o.FusionLigneEntiere = true;
+  o.RowsViewAFusionner = {1, 2};
+  c = 2;
+  R = l.RectangleFusion(o, 2, r, g.CellRect(2, r, false), c, d);
+  EXPECT_TRUE(d);
+  EXPECT_EQ(c, 0);
+  EXPECT_EQ(R.Left, g.CellRect(0, r, false).Left);
+  EXPECT_EQ(R.Bottom, g.CellRect(2, r + 1, false).Bottom);
+  EXPECT_EQ(R.Top, g.CellRect(2, r, false).Top);
+}
+
+TEST_F(CellulesSelec, BoutonsZonesDeClicEtHtml) {
+  bool LClic = false;
+  FContenu->Options[{2, 1}] = [&LClic](TypeOptionsAffichageCellule& o) {
+    o.AjouterBouton3Pts(
+        u"details"_s, u"Détails"_s, [&LClic](TComponent*) { LClic = true; }, ptpRightPicCenterTxt);
+  };
+  FContenu->Options[{0, 2}] = [](TypeOptionsAffichageCellule& o) {
+    o.AfficherHtml(false);
+    o.AjouterBouton(u"large"_s, u"Image"_s, String(), nullptr, ptpLeftPicCenterTxt);
+  };
+  FContenu->Options[{1, 3}] = [](TypeOptionsAffichageCellule& o) { o.InitCouleur(clRed); };
+  FContenu->TextesCellules[{0, 2}] = u"<b>gras</b>"_s;
+  TListeSelec& l = Liste(olsCellulesHtml);
+  TOrvikListe& g = *l.Grille();
+  g.SetLargeurColonne(l.GetNomColonne(0), 12);  // narrower than a button: the button is skipped
+  TOrvikListe::EspionPeintures() = true;
+  const auto LFin = SurSortie([] { TOrvikListe::EspionPeintures() = false; });
+  g.PeindreGrille();
+  // The button is created once under its name and placed in its cell.
+  TDrawControl* b = g.TrouverControleDessin(u"details"_s);
+  ASSERT_NE(b, nullptr);
+  const TRect LCellule = g.CellRect(2, l.LigneVersLigneGrille(1));
+  EXPECT_LE(b->GetBoundsRect().Right, LCellule.Right);
+  EXPECT_GE(b->GetBoundsRect().Left, LCellule.Left);
+  EXPECT_EQ(g.TrouverControleDessin(u"large"_s), nullptr);
+  g.PeindreGrille();
+  int n = 0;
+  for (int32_t i = 0; i < g.NombreControlesDessin(); ++i)
+    n += g.ControleDessin(i)->GetIdentifiant() == u"details" ? 1 : 0;
+  EXPECT_EQ(n, 1);
+  // The glyph's hint becomes a click zone named after its grid cell.
+  const String LZone = Format(u"%d %d", 1, l.LigneVersLigneGrille(0));
+  ASSERT_TRUE(l.ZonesClic().contains(LZone));
+  EXPECT_EQ(l.ZonesClic().at(LZone)->GetHint(), u"Détails");
+  l.ReinitialiserAffichage();
+  EXPECT_TRUE(l.ZonesClic().empty());
+  // The plain cell went through the standard painter.
+  const std::vector<String> LStd = g.PeintresDeCellule({1, l.LigneVersLigneGrille(1)});
+  EXPECT_NE(std::find(LStd.begin(), LStd.end(), u"DrawStdCell"_s), LStd.end());
+  (void)LClic;
+}
+
+TEST_F(CellulesSelec, HauteursAjustees) {
+  FContenu->TextesCellules[{0, 1}] = u"un texte bien trop long pour tenir sur une seule ligne de cette colonne"_s;
+  FContenu->TextesCellules[{1, 2}] = u"un texte bien trop long, mais la ligne garde sa hauteur par défaut"_s;
+  FContenu->Options[{1, 2}] = [](TypeOptionsAffichageCellule& o) { o.AppliquerHauteurLigneDefaut = true; };
+  FContenu->TextesCellules[{2, 3}] = u"<p>un</p><p>paragraphe</p><p>par</p><p>ligne</p>"_s;
+  FContenu->Options[{2, 3}] = [](TypeOptionsAffichageCellule& o) { o.AfficherHtml(true); };
+  TListeSelec& l = Liste(olsHauteursAjustees | olsCellulesHtml);
+  TOrvikListe& g = *l.Grille();
+  l.AjusterHauteursLignes();
+  const int32_t d = g.GetDefaultRowHeight();
+  EXPECT_EQ(g.GetRowHeights(l.LigneVersLigneGrille(0)), d);
+  EXPECT_GT(g.GetRowHeights(l.LigneVersLigneGrille(1)), d);
+  EXPECT_EQ(g.GetRowHeights(l.LigneVersLigneGrille(2)), d);
+  EXPECT_GT(g.GetRowHeights(l.LigneVersLigneGrille(3)), d);
+  // A line merged with the next one counts the block's height: the excess comes off its own.
+  FContenu->TextesCellules.erase({0, 1});
+  FContenu->Options[{0, 0}] = [](TypeOptionsAffichageCellule& o) { o.RowsViewAFusionner = {0, 1}; };
+  g.SetRowHeights(l.LigneVersLigneGrille(1), 3 * d);
+  l.AjusterHauteurLigne(0, false);
+  EXPECT_EQ(g.GetRowHeights(l.LigneVersLigneGrille(0)), d);
+}
+
+TEST_F(CellulesSelec, LignesFixesDuBas) {
+  TListeSelec& l = Liste(olsColonneCoche);
+  l.SetNombreLignesBas(2);
+  EXPECT_EQ(l.GetNombreLignesBas(), 2);
+  EXPECT_TRUE(l.BandeLignesBas()->GetVisible());
+  EXPECT_EQ(l.GetNombreCellulesTitreBas(), 0);
+  l.ColonnesTitreBas.Clear();
+  l.ColonnesTitreBas.Add(1);
+  EXPECT_EQ(l.GetNombreCellulesTitreBas(), 2);  // the check column and column 0 stand left of column 1
+  l.ColonnesTitreBas.Clear();
+  l.ColonnesTitreBas.Add(99);
+  EXPECT_EQ(l.GetNombreCellulesTitreBas(), 1);
+  l.ColonnesTitreBas.Clear();
+  // Painted into the strip's canvas: every shown column of each bottom row asks the content.
+  QImage LImage(260, 60, QImage::Format_ARGB32);
+  QPainter LPeintre(&LImage);
+  TCanvas c(&LPeintre);
+  l.PeindreLignesBas(c);
+  LPeintre.end();
+  // The check cell of a bottom row is a data cell of content column -1 while no title cell is asked for.
+  EXPECT_EQ(FContenu->Bas, (std::vector<std::string>{"bas -1 0", "bas 0 0", "bas 1 0", "bas 2 0", "bas -1 1", "bas 0 1",
+                                                     "bas 1 1", "bas 2 1"}));
+  const auto* LCellules = l.CellulesLigneBas(1);
+  ASSERT_NE(LCellules, nullptr);
+  EXPECT_EQ((*LCellules)[1].Rect.Top, l.Grille()->GetDefaultRowHeight());
+  EXPECT_EQ(l.CellulesLigneBas(2), nullptr);
+}
+
+// A lazy control that counts its life and agrees to go when told.
+class TControleEssai : public TControleParesseuxBase {
+ public:
+  explicit TControleEssai(std::vector<std::string>& AJournal, bool& APeutPartir)
+      : FJournal(AJournal), FPeutPartir(APeutPartir) {}
+  ~TControleEssai() override { FJournal.push_back("detruit"); }
+  void DoCreer(TOrvikListe*, int64_t p, bool d) override {
+    FJournal.push_back("creer " + std::to_string(p) + (d ? " defilement" : ""));
+  }
+  void DoReplacer(bool) override { FJournal.push_back("replacer"); }
+  void Liberer() override { FJournal.push_back("liberer"); }
+  bool Cacher() override {
+    FJournal.push_back("cacher");
+    return FPeutPartir;
+  }
+  TControl* GetControle() override { return nullptr; }
+
+ private:
+  std::vector<std::string>& FJournal;
+  bool& FPeutPartir;
+};
+
+TEST_F(CellulesSelec, ControlesParesseux) {
+  std::vector<std::string> j;
+  bool LPeutPartir = false;
+  TListeSelec& l = Liste(0);
+  l.show();
+  const uint64_t id = l.PosterCreationControle(std::make_unique<TControleEssai>(j, LPeutPartir), 7);
+  EXPECT_TRUE(j.empty());  // posted, not yet run
+  QCoreApplication::processEvents();
+  l.PosterReplacementControle(id);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(j, (std::vector<std::string>{"creer 7", "replacer"}));
+  // A scroll: the controls that refuse stay queued across scrolls.
+  l.DebutDefilement(50);
+  EXPECT_TRUE(l.EnDefilement());
+  l.OnTimeoutScroll();
+  EXPECT_FALSE(l.EnDefilement());
+  EXPECT_EQ(l.NombreControlesParesseux(), 1u);
+  EXPECT_EQ(FContenu->Liberations, 2);
+  LPeutPartir = true;
+  j.clear();
+  l.LibererControlesParesseux();
+  EXPECT_EQ(j, (std::vector<std::string>{"cacher", "liberer", "detruit"}));
+  EXPECT_EQ(l.NombreControlesParesseux(), 0u);
+  // A control whose creation is still posted when the list goes is freed with the list; the invocation runs nothing.
+  j.clear();
+  l.PosterCreationControle(std::make_unique<TControleEssai>(j, LPeutPartir), 8);
+  delete FListe;
+  FListe = nullptr;
+  EXPECT_EQ(j, std::vector<std::string>{"detruit"});
+  QCoreApplication::processEvents();
+  EXPECT_EQ(j, std::vector<std::string>{"detruit"});
+}
+
+}  // namespace
