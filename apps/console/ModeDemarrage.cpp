@@ -57,6 +57,7 @@ std::unique_ptr<TApplicationOrvik> CreerApplication(TypeModeDemarrage AMode, IIn
     case TypeModeDemarrage::mdInstallationAdminDistance:
       return std::make_unique<TApplicationInstallationAdminADistance>(AInformation, ActiverAdministrationADistance);
     case TypeModeDemarrage::mdConsole:
+      // The console's object needs the windowing layer: the entry runs it (app_qt/ExecutionConsole.h).
     case TypeModeDemarrage::mdConfigAdminWindows:
     case TypeModeDemarrage::mdMiseAJour:
       // Their application objects come with the subsystems not built yet.

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "ModeDemarrage.h"
+#include "app_qt/ExecutionConsole.h"
 #include "application/ApplicationOrvik.h"
 #include "application/InformationApplication.h"
 #include "application/SignalArret.h"
@@ -29,7 +30,7 @@ void ChargerLangues() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   try {
     ChargerLangues();
     // The collation service: the application registers it under IGestionIcu at its initialisation.
@@ -43,22 +44,16 @@ int main() {
     // default (a stop request ends it at once).
     const bool LAvecBoucle = LMode != TypeModeDemarrage::mdFermetureApplisSoeurs;
     if (LAvecBoucle) BloquerSignauxArret();
-    std::unique_ptr<TApplicationOrvik> LApplication;
-    {
-      TRef<IInformationApplication> LInformation = CreerInformationApplicationConsole();
-      LApplication = CreerApplication(LMode, LInformation.Get());
-    }
+    TRef<IInformationApplication> LInformation = CreerInformationApplicationConsole();
+    if (LMode == TypeModeDemarrage::mdConsole) return ExecuterConsole(LInformation.Get(), argc, argv);
+    std::unique_ptr<TApplicationOrvik> LApplication = CreerApplication(LMode, LInformation.Get());
+    LInformation = nullptr;  // the application object keeps its own reference
     if (!LApplication) {
-      const bool LConsole = LMode == TypeModeDemarrage::mdConsole;
-      const String LTexte =
-          LConsole ? Format(
-                         u"%s %s : la console elle-même (fenêtre principale et serveurs administrés) n'est pas "
-                         u"encore disponible dans cette version.\n",
-                         CNomProgramme, CVersionProgramme)
-                   : Format(u"%s %s : le mode de démarrage %s n'est pas disponible dans cette version.\n",
-                            CNomProgramme, CVersionProgramme, NomModeDemarrage(LMode));
-      std::fputs(ChaineVersUtf8(LTexte).c_str(), LConsole ? stdout : stderr);
-      return LConsole ? 0 : 3;
+      std::fputs(ChaineVersUtf8(Format(u"%s %s : le mode de démarrage %s n'est pas disponible dans cette version.\n",
+                                       CNomProgramme, CVersionProgramme, NomModeDemarrage(LMode)))
+                     .c_str(),
+                 stderr);
+      return 3;
     }
     if (LAvecBoucle) TSurveillanceSignalArret::Demarrer();
     return ExecuterApplication(std::move(LApplication));

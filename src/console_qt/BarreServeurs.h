@@ -5,7 +5,9 @@
 // subscribers that the active entity changes (with the login when the new
 // one is locked).
 //
-// Also the lock picture that covers the screen area while the console is
+// The console's application object gives the main window a fuller bar (the
+// tiles of app_qt) through the window's factory; this one is the window's own
+// when none is given. Also the lock picture that covers the screen area while the console is
 // locked (a JPEG resource, or a padlock when there is none).
 //
 // GUI thread only.
@@ -26,14 +28,15 @@ class TBarreServeursAdministrables : public TCustomPanel {
  public:
   explicit TBarreServeursAdministrables(TComponent* AOwner);
   ~TBarreServeursAdministrables() override;
-  void Initialiser(const TJeuxCouleurs& AJeuxCouleurs, IGestionServeursAdministres* AGestion);
+  virtual void Initialiser(const TJeuxCouleurs& AJeuxCouleurs, IGestionServeursAdministres* AGestion);
   // The tiles again (servers added, removed, renamed, or their state changed).
-  void Actualiser();
-  void SetEntiteActive(TEntiteAdministrable* AEntite);
-  const std::vector<TEntiteAdministrable*>& Entites() const { return FEntites; }
+  virtual void Actualiser();
+  virtual void SetEntiteActive(TEntiteAdministrable* AEntite);
+  // The entities of the tiles, from the top.
+  virtual std::vector<TEntiteAdministrable*> Entites() const { return FEntites; }
   TRect RectTuile(int32_t AIndex) const;
-  // What a click on the tile does (also the tests' entry).
-  void CliquerTuile(int32_t AIndex);
+  // What a click on the tile of that position does (also the tests' entry).
+  virtual void CliquerTuile(int32_t AIndex);
 
  protected:
   void Paint() override;

@@ -200,7 +200,8 @@ void TFormePrincipaleAdminServeur::CreerControles() {
   FPanelListeServeurs = Panneau(this, alLeft);
   FPanelListeServeurs->SetWidth(EchelleDPICanevas(170));
   FPanelListeServeurs->SetColor(clGrayText);
-  FBarreServeurs = Creer<TBarreServeursAdministrables>(this);
+  FBarreServeurs =
+      FServices.CreerBarreServeurs ? FServices.CreerBarreServeurs(this) : Creer<TBarreServeursAdministrables>(this);
   FBarreServeurs->SetParent(FPanelListeServeurs);
   FBarreServeurs->SetAlign(alClient);
   FBarreServeurs->SetColor(clGrayText);

@@ -29,6 +29,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -93,6 +94,8 @@ class TFormePrincipaleAdminServeur : public TKVFenetrePrincipaleCommune {
     TRef<IVerrouillageAdministrationAuthentification> Verrouillage;
     TRef<IGestionServeursAdministres> GestionServeurs;
     TRef<IInformationApplication> InformationApplication;
+    // The servers bar (nil: the window's own TBarreServeursAdministrables).
+    std::function<TBarreServeursAdministrables*(TComponent* AOwner)> CreerBarreServeurs;
   };
 
   TFormePrincipaleAdminServeur(TComponent* AOwner, const TypeServices& AServices);

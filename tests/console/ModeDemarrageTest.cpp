@@ -1,6 +1,7 @@
 #include "ModeDemarrage.h"
 
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -9,7 +10,9 @@
 #include <iterator>
 
 #include "DossierEssai.h"
+#include "ProcessusEssai.h"
 #include "application/LigneDeCommande.h"
+#include "application/MessagesInterProcessus.h"
 
 namespace {
 
@@ -95,10 +98,44 @@ int Lancer(const std::string& AArguments, std::string* ASortie = nullptr) {
   return WIFEXITED(LStatut) ? WEXITSTATUS(LStatut) : -1;
 }
 
+// The console mode opens the main window (Qt's offscreen platform) and ends cleanly when another copy
+// asks it to stop (its main window hears the request): exit code 0, and no leak under the sanitizers.
+// Run after the sibling-closing mode, which would close it.
+void VerifierConsoleOuverteEtArretee() {
+  const std::string LRacine = CreerDossierTemporaireEssai("console");
+  // The console's folders and this process's (where the stop request is sent from) are the same.
+  setenv("ORVIK_RACINE_DOSSIERS", LRacine.c_str(), 1);
+  struct TRetrait {
+    ~TRetrait() { unsetenv("ORVIK_RACINE_DOSSIERS"); }
+  } LRetrait;
+  std::vector<std::string> LEnvironnement = EnvironnementSans({"QT_QPA_PLATFORM=", "LSAN_OPTIONS="});
+  LEnvironnement.push_back("QT_QPA_PLATFORM=offscreen");
+  // Qt's D-Bus connection keeps a buffer of libdbus until the process ends.
+  LEnvironnement.push_back("LSAN_OPTIONS=suppressions=" ORVIK_SUPPRESSIONS_LSAN);
+  std::vector<char*> LEnvp;
+  LEnvp.reserve(LEnvironnement.size() + 1);
+  for (std::string& e : LEnvironnement) LEnvp.push_back(e.data());
+  LEnvp.push_back(nullptr);
+  std::string LChemin = ORVIK_CONSOLE;
+  char* LArgv[] = {LChemin.data(), nullptr};
+  pid_t LPid = -1;
+  ASSERT_EQ(posix_spawn(&LPid, LChemin.c_str(), nullptr, nullptr, LArgv, LEnvp.data()), 0);
+  const uint32_t LMessage = EnregistrerMessageInterProcessus(Utf8VersChaine(LChemin), OIP_ArretDemande);
+  // Asked until its main window listens (or it ended: the status below says why).
+  int LRecus = 0;
+  for (int i = 0; i < 6000 && LRecus == 0; ++i) {
+    LRecus = DiffuserMessageInterProcessus(LMessage, false);
+    if (LRecus == 0 && waitpid(LPid, nullptr, WNOHANG) != 0) break;
+    if (LRecus == 0) usleep(20000);
+  }
+  EXPECT_EQ(LRecus, 1);
+  const int LStatut = ArreterProcessusEssai(LPid, 0, 60000);
+  ASSERT_TRUE(WIFEXITED(LStatut)) << LStatut;
+  EXPECT_EQ(WEXITSTATUS(LStatut), 0);
+}
+
 TEST_F(TestModeDemarrage, LExecutableDemarreDansLeModeChoisi) {
   std::string LSortie;
-  EXPECT_EQ(Lancer("", &LSortie), 0) << "the console says it is not there yet and ends cleanly";
-  EXPECT_NE(LSortie.find("pas encore disponible"), std::string::npos) << LSortie;
   EXPECT_EQ(Lancer("CONFIG_ADMIN_WINDOWS CAW3", &LSortie), 3);
   EXPECT_NE(LSortie.find("TApplicationConfigAdminWindows n'est pas disponible"), std::string::npos) << LSortie;
   EXPECT_EQ(Lancer("-maj", &LSortie), 3);
@@ -106,6 +143,7 @@ TEST_F(TestModeDemarrage, LExecutableDemarreDansLeModeChoisi) {
   // No other copy of the console runs: asked to stop (none) or searched (none) both answer 1.
   EXPECT_EQ(Lancer("FERMETUREAPPSOEURS"), 1);
   EXPECT_EQ(Lancer("FERMETUREAPPSOEURS -RechercherUniquement"), 1);
+  VerifierConsoleOuverteEtArretee();
 }
 
 // The set-up mode makes the remote-server list of the console's parameters active, once: run again, it

@@ -1,0 +1,368 @@
+#include "app_qt/ApplicationAdminServeur.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+#include "app_qt/BarreTuilesServeurs.h"
+#include "app_qt/EcransConsole.h"
+#include "app_qt/EntiteListeServeursADistance.h"
+#include "application/GestionInstancesApplication.h"
+#include "application/GestionTraitementDiffere.h"
+#include "application/InformationApplication.h"
+#include "application/LigneDeCommande.h"
+#include "application/MessagesInterProcessus.h"
+#include "application/PersistanceParametresApplicatif.h"
+#include "application_qt/ApplicationPlateformeQt.h"
+#include "assistance_qt/GestionRapportErreurAppGraphique.h"
+#include "base/BoucleApplication.h"
+#include "base/LectureEntier.h"
+#include "base/MessageSimple.h"
+#include "base/Progression.h"
+#include "base/ServiceDossiers.h"
+#include "console_qt/AProposDe.h"
+#include "console_qt/BandeauRelais.h"
+#include "controls/GestionnaireBulles.h"
+#include "controls/ListeFenetres.h"
+#include "controls/MerePatience.h"
+#include "controls/PlacementFiches.h"
+#include "dialogs_qt/DialoguesConsole.h"
+#include "drawing/CacheImages.h"
+#include "drawing/GestionSkin.h"
+#include "drawing/PontQt.h"
+#include "http_qt/SessionsClientsHttpAppGraphique.h"
+#include "mail/EnregistrementStockageMessagerie.h"
+#include "mail/MethodeSmtpAsync.h"
+#include "print/UtilitaireGestionImprimante.h"
+#include "serialization/OutilDuree.h"
+#include "servers/GestionServeurAdministreRelais.h"
+#include "servers/GestionServeurAdministreSignale.h"
+#include "servers/ImplGestionServeursAdministres.h"
+#include "servers/ImplVerrouillageAdminAS.h"
+#include "servers/ListeServeursAdministresADistance.h"
+#include "servers/ParametresRechercheUDP.h"
+#include "servers_qt/FiltreActiviteUtilisateur.h"
+#include "updates/ClientBasNiveauSvcMaj.h"
+#include "updates/ImplClientSvcMaj.h"
+#include "users/Utilisateurs.h"
+
+// The main window's closing ends the main loop.
+class TFiltreFermetureConsole : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* AEvenement) override {
+    if (AEvenement->type() == QEvent::Close) TBoucleApplication::Terminer();
+    return false;
+  }
+};
+
+namespace {
+
+// The manager's questions and messages in the console's skinned boxes.
+class TInteractionsGestionServeursConsole : public TInteractionsGestionServeursSansFenetre {
+ public:
+  bool DemanderConfirmation(const String& AQuestion) override {
+    return ::DemanderConfirmation(AQuestion) == CResultatMessageOui;
+  }
+  void AfficherInformation(const String& AMessage) override { ::AfficherInformation(AMessage); }
+  void AfficherErreur(const String& AMessage) override { ::AfficherErreur(AMessage); }
+};
+
+String PremierApres(StringView ACommutateur) {
+  String LValeur;
+  TLigneDeCommande::ValeurParam(ACommutateur, LValeur);
+  return LValeur;
+}
+
+}  // namespace
+
+TApplicationAdminServeur::TApplicationAdminServeur(IInformationApplication* AInformationApplication,
+                                                   IContexteExecution* AContexteExecution,
+                                                   std::vector<uint16_t> APortInterdits)
+    : TApplicationCommuneGraphique(AInformationApplication, AContexteExecution, false),
+      FPortInterdits(std::move(APortInterdits)) {}
+
+TApplicationAdminServeur::~TApplicationAdminServeur() = default;
+
+void TApplicationAdminServeur::Initialiser() {
+  TApplicationCommuneGraphique::Initialiser();
+  // The assistance mails' sending strategy belongs to the assistance screens, not built yet.
+  FHintManager = std::make_unique<THintManager>();
+  TRef<IInformationApplication> LInformation = GetExtension<IInformationApplication>();
+  TRef<IDossierSpecial> LDossiers = GetExtension<IDossierSpecial>();
+  TRef<IListePersistanceParametresApplicatif> LListePersistance = GetExtension<IListePersistanceParametresApplicatif>();
+  TRef<IAttente> LAttente = GetExtension<IAttente>();
+  TRef<IPersistanceParametresApplicatif> LPersistance =
+      TPersistanceParametresApplicatif::CreateApplication(LDossiers.Get(), nullptr);
+  LListePersistance->Ajouter(LPersistance.Get());
+  TRef<IPersistanceParametresApplicatif> LPersistanceVersion =
+      TPersistanceParametresApplicatif::CreateDansDossierSpecial(LDossiers.Get(), NDS_AppliVersionnee, u"", nullptr);
+  LListePersistance->Ajouter(LPersistanceVersion.Get());
+  InstallerMagasinPlacements(LPersistance.Get(), LInformation->GetNomApplication());
+
+  // 1. Deferred treatments; they close our own windows and inputs before a display.
+  TRef<IGestionTraitementDiffere> LGestionTraitementDiffere = NouveauRef<TGestionTraitementDiffere>();
+  AjouterExtension(IGestionTraitementDiffere::IID, LGestionTraitementDiffere.Get());
+  DefinirFermerFenetresEtSaisies(
+      [](void* AControle) { return FermerFenetresEtSaisiesFiches(static_cast<TControl*>(AControle)); });
+  // 2. Image cache.
+  TRef<IGestionCacheImages> LCache = NouveauRef<TGestionCacheImages>(true, false, false);
+  AjouterExtension(IGestionCacheImages::IID, LCache.Get());
+  // 3. HTTP sessions.
+  TRef<TSessionsClientsHttpAppGraphique> LSessions =
+      TSessionsClientsHttpAppGraphique::Creer(LInformation.Get(), LDossiers.Get(), false);
+  AjouterExtension(ISessionsClientsHttp::IID, static_cast<ISessionsClientsHttp*>(LSessions.Get()));
+  // 4. E-mail settings store.
+  EnregistrerStockageParametresInternet(LDossiers.Get(), LSessions->GetSession(), LAttente.Get(),
+                                        LListePersistance.Get());
+  // 5. Remote-server list.
+  TRef<IListeServeursAdministresADistance> LListe = NouveauRef<TListeServeursAdministresADistance>(
+      LPersistance.Get(), LGestionTraitementDiffere.Get(), FPortInterdits);
+  AjouterExtension(IListeServeursAdministresADistance::IID, LListe.Get());
+
+  // Direct remote administration of one server from the command line.
+  FInfosAdministrationADistance = {};
+  if (TLigneDeCommande::ParametrePresent(u"AdminDistance") && TLigneDeCommande::ParametrePresent(u"AdresseServeur")) {
+    FInfosAdministrationADistance.AdresseServeur = PremierApres(u"AdresseServeur");
+    if (TLigneDeCommande::ParametrePresent(u"PortServeur")) {
+      const String LPort = PremierApres(u"PortServeur");
+      int64_t LValeur = 0;
+      if (!TryTexteEnEntier64(LPort, LValeur))
+        throw EConvertError(u"'%s' n'est pas une valeur entière correcte", LPort);
+      FInfosAdministrationADistance.PortServeur = static_cast<uint16_t>(LValeur & 0xFFFF);
+      FInfosAdministrationADistance.Active_MonoServeur = true;
+    }
+  }
+  FADistance = FInfosAdministrationADistance.Active_MonoServeur || LListe->GetActive();
+
+  // 6. The help messages are registered with the message boxes (EnregistrerServiceMessageSimple).
+  // 7. Update-service client, for remote administration only.
+  if (FADistance) {
+    TParametresClientBasNiveauSvcMaj p;
+    p.InformationApplication = LInformation;
+    p.Attente = LAttente;
+    p.Persistance = LPersistanceVersion;
+    p.LancePourMaj = TLigneDeCommande::ParametrePresent(u"maj");
+    TRef<TClientBasNiveauSvcMaj> LBas = CreerClientBasNiveauSvcMaj(std::move(p));
+    TRef<IClientSvcMajSecondaire> LClient = NouveauRef<TClientSvcMajNonGraphiqueSecondaire>(LBas.Get());
+    AjouterExtensions({IClientSvcMaj::IID, IClientSvcMajSecondaire::IID}, LClient.Get());
+  }
+
+  FPersonnalisationAffichage = {};
+  FPersonnalisationAffichage.MessageConfirmationSuppressionServeurSansSWin =
+      ChargerRessource(SConfirmationSuppressionServeurSansService);
+  FPersonnalisationAffichage.MessageConfirmationSuppressionServeurAvecSWin =
+      ChargerRessource(SConfirmationSuppressionServeurAvecService);
+  FPersonnalisationInstanciationServeursAdministres = {};
+  PersonnaliserAffichage(static_cast<ISessionsClientsHttp*>(LSessions.Get()), LAttente.Get(), LListe->GetActive(),
+                         FPersonnalisationAffichage, FPersonnalisationInstanciationServeursAdministres);
+  FGestionSkin->SetJeuCouleurs(0, FPersonnalisationAffichage.JeuxCouleursAffichage);
+
+  // 8. Manager of administered servers; the local discovery's pipes are named after the product.
+  const String LNomBaseTubes = LInformation->GetCodeProduit() + LInformation->GetCodeGenre() +
+                               CodePaysDistribution(LInformation->GetPaysDistribution()) +
+                               LInformation->GetVersion().EnChaine(u".");
+  TRef<TGestionServeursAdministres> LGestion = NouveauRef<TGestionServeursAdministres>(
+      FPersonnalisationInstanciationServeursAdministres.Instanciateur.Get(), LNomBaseTubes,
+      FPersonnalisationAffichage.TitreMenuAjoutServeur, FPersonnalisationAffichage.MessageConfirmationAjoutServeur,
+      FPersonnalisationAffichage.MessageConfirmationSuppressionServeurSansSWin,
+      FPersonnalisationAffichage.MessageConfirmationSuppressionServeurAvecSWin, FInfosAdministrationADistance,
+      LListe.Get(), LGestionTraitementDiffere.Get(), LInformation.Get(), LAttente.Get(), LDossiers.Get());
+  LGestion->DefinirInteractions(NouveauRef<TInteractionsGestionServeursConsole>().Get());
+  AjouterExtension(IGestionServeursAdministres::IID, static_cast<IGestionServeursAdministres*>(LGestion.Get()));
+  // 9. Single-instance control: one console per version and mode on the workstation.
+  TRef<IGestionInstancesApplication> LInstances = NouveauRef<TGestionInstancesApplication>(
+      LInformation.Get(), false, 4, LListe->GetActive() ? u"DISTANT" : u"LOCAL");
+  AjouterExtension(IGestionInstancesApplication::IID, LInstances.Get());
+  // 10. Console lock, with the activity watch of the GUI thread.
+  InstallerSurveillanceActiviteUtilisateur();
+  TRef<IVerrouillageAdministrationAuthentification> LVerrou =
+      NouveauRef<TVerrouillageAdminAS>(static_cast<IGestionServeursAdministres*>(LGestion.Get()), LPersistance.Get());
+  AjouterExtension(IVerrouillageAdministrationAuthentification::IID, LVerrou.Get());
+  // 11. Error reports.
+  TRef<IGestionRapportErreur> LRapports = NouveauRef<TGestionRapportErreurAppGraphique>(
+      LInformation.Get(), TRef<ISessionsClientsHttp>(LSessions.Get()), TypeClassesException{}, TypeClassesException{});
+  AjouterExtension(IGestionRapportErreur::IID, LRapports.Get());
+
+  // The services and classes an administered server calls and sends.
+  DemarrerUtilisateurs();
+  DemarrerServeursAdministres();
+  DeclarerServicesMessagerie();
+  // The process-wide hooks the lower layers wait for.
+  TImprimanteCourante::InstallerCommeReference();
+  InstallerFenetresPatience();
+}
+
+TypePersonnalisationInstanciateurServeurs TApplicationAdminServeur::InstanciateurServeurs(ISessionsClientsHttp*,
+                                                                                          IAttente*, bool) {
+  return {};
+}
+
+void TApplicationAdminServeur::CreerFiches() {
+  TRef<IGestionInstancesApplication> LInstances = GetExtension<IGestionInstancesApplication>();
+  String LMessage;
+  if (!LInstances->Verifier(1, LMessage, true)) {
+    // Another console of this version and mode runs: it was told; this one quits silently.
+    TBoucleApplication::Terminer();
+    return;
+  }
+  // The messages of the other copies (a stop request among them) reach the main window from now on.
+  TRecepteurMessagesInterProcessus::Demarrer();
+  TRef<IInformationApplication> LInformation = GetExtension<IInformationApplication>();
+  QCoreApplication::setApplicationName(ChaineVersQString(LInformation->GetNomApplication()));
+  FDialogues = std::make_unique<TEnregistrementDialoguesConsole>();
+
+  TFormePrincipaleAdminServeur::TypeServices s;
+  s.Attente = GetExtension<IAttente>();
+  s.GestionTraitementDiffere = GetExtension<IGestionTraitementDiffere>();
+  s.Verrouillage = GetExtension<IVerrouillageAdministrationAuthentification>();
+  s.GestionServeurs = GetExtension<IGestionServeursAdministres>();
+  s.InformationApplication = LInformation;
+  s.CreerBarreServeurs = [](TComponent* AOwner) { return Creer<TBarreTuilesServeurs>(AOwner); };
+  FFormePrincipale = Creer<TFormePrincipaleAdminServeur>(nullptr, s);
+  DefinirFichePrincipale(FFormePrincipale);
+  FFiltreFermeture = std::make_unique<TFiltreFermetureConsole>();
+  FFormePrincipale->installEventFilter(FFiltreFermeture.get());
+  EnregistrerEcransConsole(FFormePrincipale->FabriquesEcrans);
+
+  TRef<ISessionsClientsHttp> LSessions = GetExtension<ISessionsClientsHttp>();
+  TRef<IListeServeursAdministresADistance> LListe = GetExtension<IListeServeursAdministresADistance>();
+  const TypePersonnalisationInstanciateurServeurs LEntite =
+      InstanciateurServeurs(LSessions.Get(), s.Attente.Get(), LListe->GetActive());
+  s.GestionServeurs->Demarrer(LEntite.EntiteInstanciateurServeurs);
+
+  TypeParametresFormePrincipale p;
+  p.Distance = FADistance;
+  p.NomImageProduit = FPersonnalisationAffichage.NomImageProduit;
+  p.NomImageVerrouillage = FPersonnalisationAffichage.NomImageVerrouillage;
+  p.LogoEnteteFicheAssistance = FPersonnalisationAffichage.LogoEnteteFicheAssistance;
+  p.EtirerImageVerrouillage = FPersonnalisationAffichage.StrechImageVerrouillage;
+  p.JeuxCouleurs = FPersonnalisationAffichage.JeuxCouleursAffichage;
+  p.CouleurFond = FPersonnalisationAffichage.CouleurFond;
+  p.OcculterModificationLibelles = FPersonnalisationAffichage.OcculterModificationLibelles;
+  p.InstanciateurBandeauServeur = FPersonnalisationInstanciationServeursAdministres.InstanciateurFrameBandeau;
+  p.InstanciateurBandeauEntiteServeurs = LEntite.InstanciateurFrameBandeau;
+  p.OptionsAdminConfigSuppl = FPersonnalisationAffichage.OptionsAdminConfigSuppl;
+  p.MinHeight = FPersonnalisationAffichage.MinHeight;
+  p.MinWidth = FPersonnalisationAffichage.MinWidth;
+  FFormePrincipale->Initialiser(p);
+  FFormePrincipale->Show();
+
+  // The e-mail sending chain, handed to the settings store.
+  FChaineEnvoiEMail = EnregistrerChaineEnvoiEMail(s.Attente.Get());
+  if (TRef<IStockageParametresInternet> LStockage; TryGetExtension(LStockage))
+    LStockage->SetGestionnaireMethodeEnvoiEMail(FChaineEnvoiEMail.Get());
+  if (SurFormePrincipaleAffichee) SurFormePrincipaleAffichee(FFormePrincipale);
+}
+
+void TApplicationAdminServeur::ApresBouclePrincipale() {
+  SansLever("ApresBouclePrincipale messagerie", [&] {
+    if (TRef<IStockageParametresInternet> LStockage; TryGetExtension(LStockage))
+      LStockage->SetGestionnaireMethodeEnvoiEMail(nullptr);
+    if (FChaineEnvoiEMail) SupprimerExtension(IGestionnaireMethodeEnvoiEMail::IID);
+    FChaineEnvoiEMail = nullptr;
+  });
+  SansLever("ApresBouclePrincipale fenetre", [&] {
+    DefinirFichePrincipale(nullptr);
+    FFiltreFermeture.reset();
+    delete FFormePrincipale;
+    FFormePrincipale = nullptr;
+  });
+  SansLever("ApresBouclePrincipale serveurs", [&] {
+    TRef<IGestionServeursAdministres> g;
+    if (!TryGetExtension(g)) return;
+    g->Arreter();
+    // The local discovery's pipes stop here, while the main loop still runs their service: the
+    // stop of every application service below no longer runs a service it is stopping.
+    if (auto* LGestion = dynamic_cast<TGestionServeursAdministres*>(g.Get()))
+      if (LGestion->GetSignalement()) LGestion->GetSignalement()->Arreter();
+  });
+  SansLever("ApresBouclePrincipale dialogues", [&] { FDialogues.reset(); });
+  FPersonnalisationAffichage = {};
+  FPersonnalisationInstanciationServeursAdministres = {};
+  SansLever("ApresBouclePrincipale traitements", [&] {
+    if (TRef<IGestionTraitementDiffere> g; TryGetExtension(g)) g->Vider();
+  });
+  TApplicationCommuneGraphique::ApresBouclePrincipale();
+}
+
+void TApplicationAdminServeur::Finaliser() {
+  FHintManager.reset();
+  DefinirServicesProgression({});  // the headless waits again
+  SupprimerExtension(IGestionRapportErreur::IID);
+  SupprimerExtension(IVerrouillageAdministrationAuthentification::IID);
+  SupprimerExtension(IGestionInstancesApplication::IID);
+  SupprimerExtension(IGestionServeursAdministres::IID);
+  SupprimerExtension(IClientSvcMaj::IID);
+  SupprimerExtension(IListeServeursAdministresADistance::IID);
+  RetirerStockageParametresInternet();
+  SupprimerExtension(ISessionsClientsHttp::IID);
+  SupprimerExtension(IGestionCacheImages::IID);
+  DefinirFermerFenetresEtSaisies(nullptr);
+  SupprimerExtension(IGestionTraitementDiffere::IID);
+  InstallerMagasinPlacements(nullptr, u"");
+  TApplicationCommuneGraphique::Finaliser();
+}
+
+// --- The relay console
+
+TJeuxCouleurs JeuxCouleursIdentiteRelais() {
+  TJeuxCouleurs j;
+  j.CouleurClaire = 0x00D6E3C2;
+  j.CouleurMoyen = 0x00A8CB73;
+  j.CouleurFoncee = 0x00709933;
+  j.CouleurSombre = 0x0051771E;
+  j.Nom = u"Jeu couleur identité VLX";
+  return j;
+}
+
+void TApplicationAdminRelaisVelarin::Initialiser() {
+  TApplicationAdminServeur::Initialiser();
+  TRef<IPersistanceParametresApplicatif> LPersistance =
+      GetExtension<IListePersistanceParametresApplicatif>()->GetPersistance(NDS_Application);
+  TRef<IOutilDuree> LOutil = NouveauRef<TOutilDuree>(true);
+  AjouterExtension(IOutilDuree::IID, LOutil.Get());
+  TRef<IParametresRechercheUDP> LRecherche =
+      NouveauRef<TParametresRechercheUDP>(LPersistance.Get(), ParametresRechercheUDPRelais());
+  AjouterExtension(IParametresRechercheUDP::IID, LRecherche.Get());
+  FGestionSkin->SetJeuCouleursFenetre(JeuxCouleursIdentiteRelais());
+}
+
+void TApplicationAdminRelaisVelarin::Finaliser() {
+  SupprimerExtension(IParametresRechercheUDP::IID);
+  SupprimerExtension(IOutilDuree::IID);
+  TApplicationAdminServeur::Finaliser();
+}
+
+void TApplicationAdminRelaisVelarin::PersonnaliserAffichage(
+    ISessionsClientsHttp* ASessionsClientsHttp, IAttente* AAttente, bool, TypePersonnalisationAffichage& AAffichage,
+    TypePersonnalisationInstanciationServeursAdministres& AInstanciation) {
+  AAffichage.NomImageProduit = u"IconeLogoVN";
+  AAffichage.NomImageVerrouillage = u"AccueilReseau";
+  AAffichage.LogoEnteteFicheAssistance = u"IconeLogoVnViewerGeogebra";
+  AAffichage.StrechImageVerrouillage = false;
+  AAffichage.JeuxCouleursAffichage = JeuxCouleursIdentiteRelais();
+  AAffichage.CouleurFond = CouleurFondSkin();
+  AAffichage.TitreMenuAjoutServeur = ChargerRessource(STitreMenuAjoutRelais);
+  TRef<IClientSvcMajSecondaire> LClientSvcMaj;
+  TryGetExtension(LClientSvcMaj);
+  AInstanciation.Instanciateur = NouveauRef<TInstanciateurGestionServeurAdministreRelaisVelarin>(
+      ASessionsClientsHttp, AAttente, nullptr, GetExtension<IGestionTraitementDiffere>().Get(),
+      GetExtension<IInformationApplication>().Get(), LClientSvcMaj.Get());
+  AInstanciation.InstanciateurFrameBandeau = NouveauRef<TInstanciateurFrameBandeauRelaisVelarin>(
+      [](IInformationApplication* AInformation) { AfficherAProposDe(AInformation); });
+  AInstanciation.NombreMaximumServeurs = 2147483647;
+}
+
+TypePersonnalisationInstanciateurServeurs TApplicationAdminRelaisVelarin::InstanciateurServeurs(
+    ISessionsClientsHttp* ASessionsClientsHttp, IAttente* AAttente, bool AListeADistanceActive) {
+  TypePersonnalisationInstanciateurServeurs r =
+      TApplicationAdminServeur::InstanciateurServeurs(ASessionsClientsHttp, AAttente, AListeADistanceActive);
+  if (!AListeADistanceActive) return r;
+  r.EntiteInstanciateurServeurs = CreerEntiteListeServeursADistance(
+      GetExtension<IVerrouillageAdministrationAuthentification>().Get(),
+      GetExtension<IGestionTraitementDiffere>().Get(), ChargerRessource(SNomEntiteListeServeursDistants),
+      GetExtension<IListeServeursAdministresADistance>().Get(), CPortParDefautServeurADistance);
+  TRef<IInformationApplication> LInformation = GetExtension<IInformationApplication>();
+  r.InstanciateurFrameBandeau = NouveauRef<TInstanciateurFrameBandeauListeServeursADistance>(
+      [LInformation] { AfficherAProposDe(LInformation.Get()); }, String());
+  return r;
+}

@@ -1,0 +1,140 @@
+// The console's application objects:
+//
+// - TApplicationAdminServeur, the administration consoles' common object: it
+//   registers, in this order, the deferred treatments, the image cache, the
+//   HTTP sessions, the e-mail settings store, the remote-server list, the
+//   update-service client (only for remote administration), the manager of
+//   administered servers, the single-instance control, the console lock and
+//   the error-report manager; it reads the direct remote administration of the
+//   command line ("-AdminDistance -AdresseServeur HOST -PortServeur PORT"),
+//   personalises the display, makes the main window, loads the servers and
+//   builds the e-mail sending chain; after the loop it takes all this down
+//   again, in reverse.
+// - TApplicationAdminRelaisVelarin, the relay console's: the duration tool and
+//   the UDP search settings, the relay's identity colours, its server factory
+//   and banner, and, when the console works from its remote-server list, the
+//   list's entity ("Gestion des serveurs distants") at the top of the tiles.
+//
+// The screens of every library are registered in one place (EcransConsole.h).
+//
+//   TApplicationPlateformeQt LPlateforme(argc, argv);
+//   TApplicationAdminRelaisVelarin LApplication(LInformation, nullptr, PortsInterditsServeursRelais());
+//   LApplication.Execute();
+//
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app_qt/ApplicationCommuneGraphique.h"
+#include "console_qt/FormePrincipaleAdminServeur.h"
+#include "servers/GestionServeursAdministres.h"
+
+class THintManager;
+class TEnregistrementDialoguesConsole;
+class TFiltreFermetureConsole;
+struct IGestionnaireMethodeEnvoiEMail;
+struct ISessionsClientsHttp;
+
+inline constexpr TChaineRessource STitreMenuAjoutRelais{u"Ajouter un relais ..."};
+inline constexpr TChaineRessource SNomEntiteListeServeursDistants{u"Gestion des serveurs distants"};
+inline constexpr TChaineRessource SConfirmationSuppressionServeurSansService{
+    u"Confirmez-vous la suppression de ce serveur ?"};
+inline constexpr TChaineRessource SConfirmationSuppressionServeurAvecService{
+    u"Confirmez-vous la suppression de ce serveur ainsi que le service windows associé ?"};
+
+// The TCP port a new server of the remote list starts with.
+inline constexpr uint16_t CPortParDefautServeurADistance = 8093;
+
+struct TypePersonnalisationAffichage {
+  String NomImageProduit;
+  String NomImageVerrouillage;
+  String LogoEnteteFicheAssistance;
+  bool StrechImageVerrouillage = false;
+  String NomImageBoutonDemarrer;
+  String IdentifiantMFicheDemarrer;
+  TJeuxCouleurs JeuxCouleursAffichage;
+  TColor CouleurFond = clBtnFace;
+  String TitreMenuAjoutServeur;
+  String MessageConfirmationAjoutServeur;
+  String MessageConfirmationSuppressionServeurSansSWin;
+  String MessageConfirmationSuppressionServeurAvecSWin;
+  TypeAffichagesConfigAdminWindows OptionsAdminConfigSuppl;
+  int32_t MinHeight = 0;
+  int32_t MinWidth = 0;
+  bool OcculterModificationLibelles = false;
+};
+
+struct TypePersonnalisationInstanciationServeursAdministres {
+  TRef<IInstanciateurGestionServeurAdministre> Instanciateur;
+  TRef<IInstanciateurFrameAdminServeur> InstanciateurFrameBandeau;
+  int32_t NombreMaximumServeurs = 0;
+};
+
+struct TypePersonnalisationInstanciateurServeurs {
+  // Placed in the servers bar (owned by the manager once started); nil: none.
+  TEntiteAdministrable* EntiteInstanciateurServeurs = nullptr;
+  TRef<IInstanciateurFrameAdminServeur> InstanciateurFrameBandeau;
+};
+
+class TApplicationAdminServeur : public TApplicationCommuneGraphique {
+ public:
+  TApplicationAdminServeur(IInformationApplication* AInformationApplication, IContexteExecution* AContexteExecution,
+                           std::vector<uint16_t> APortInterdits);
+  ~TApplicationAdminServeur() override;
+
+  // The main window while the loop runs (nil before and after).
+  TFormePrincipaleAdminServeur* GetFormePrincipale() const { return FFormePrincipale; }
+  bool GetADistance() const { return FADistance; }
+  const TypeInfosAdministrationADistance& GetInfosAdministrationADistance() const {
+    return FInfosAdministrationADistance;
+  }
+  // Called once the main window is shown (tests, the start-up benchmark).
+  std::function<void(TFormePrincipaleAdminServeur* AFenetre)> SurFormePrincipaleAffichee;
+
+ protected:
+  void Initialiser() override;
+  void Finaliser() override;
+  void CreerFiches() override;
+  void ApresBouclePrincipale() override;
+
+  virtual void PersonnaliserAffichage(ISessionsClientsHttp* ASessionsClientsHttp, IAttente* AAttente,
+                                      bool AListeADistanceActive, TypePersonnalisationAffichage& AAffichage,
+                                      TypePersonnalisationInstanciationServeursAdministres& AInstanciation) = 0;
+  virtual TypePersonnalisationInstanciateurServeurs InstanciateurServeurs(ISessionsClientsHttp* ASessionsClientsHttp,
+                                                                          IAttente* AAttente,
+                                                                          bool AListeADistanceActive);
+
+  TypePersonnalisationAffichage FPersonnalisationAffichage;
+  TypePersonnalisationInstanciationServeursAdministres FPersonnalisationInstanciationServeursAdministres;
+  std::vector<uint16_t> FPortInterdits;
+  TFormePrincipaleAdminServeur* FFormePrincipale = nullptr;  // owned from CreerFiches to ApresBouclePrincipale
+  bool FADistance = false;
+  TypeInfosAdministrationADistance FInfosAdministrationADistance;
+
+ private:
+  std::unique_ptr<THintManager> FHintManager;
+  std::unique_ptr<TEnregistrementDialoguesConsole> FDialogues;
+  std::unique_ptr<TFiltreFermetureConsole> FFiltreFermeture;
+  TRef<IGestionnaireMethodeEnvoiEMail> FChaineEnvoiEMail;
+};
+
+class TApplicationAdminRelaisVelarin : public TApplicationAdminServeur {
+ public:
+  using TApplicationAdminServeur::TApplicationAdminServeur;
+
+ protected:
+  void Initialiser() override;
+  void Finaliser() override;
+  void PersonnaliserAffichage(ISessionsClientsHttp* ASessionsClientsHttp, IAttente* AAttente,
+                              bool AListeADistanceActive, TypePersonnalisationAffichage& AAffichage,
+                              TypePersonnalisationInstanciationServeursAdministres& AInstanciation) override;
+  TypePersonnalisationInstanciateurServeurs InstanciateurServeurs(ISessionsClientsHttp* ASessionsClientsHttp,
+                                                                  IAttente* AAttente,
+                                                                  bool AListeADistanceActive) override;
+};
+
+// The relay's identity colours ("Jeu couleur identité VLX").
+TJeuxCouleurs JeuxCouleursIdentiteRelais();

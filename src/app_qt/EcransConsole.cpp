@@ -1,0 +1,11 @@
+#include "app_qt/EcransConsole.h"
+
+#include "console_qt/MoteurAffichage.h"
+#include "discovery_qt/EcransDecouverte.h"
+
+void EnregistrerEcransConsole(TFabriquesEcrans& AFabriques) {
+  const auto LEnregistrer = [&AFabriques](StringView AIdentifiant, TypeFabriqueEcranAS AFabrique) {
+    AFabriques.Enregistrer(AIdentifiant, std::move(AFabrique));
+  };
+  EnregistrerEcransDecouverte(LEnregistrer);
+}
