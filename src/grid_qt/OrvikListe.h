@@ -886,7 +886,8 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
                     const String& ALong, const String& ACourt);
   TRect DrawHtmlDoc(const TRect& ARect, THtmlDocument& ADocument, TListRQTDrawState AEtat, bool ATransparent);
   void PreparerDocHtml(THtmlDocument& ADocument);
-  TRect DessinerTexteSurligne(TCanvas& ACanvas, const TRect& ARect, const String& ATexte, uint32_t AFlags);
+  TRect DessinerTexteSurligne(TCanvas& ACanvas, const TRect& ARect, const String& ATexte, uint32_t AFlags,
+                              TListRQTDrawState AEtat);
   void DessinerImageCellule(const TRect& ARect, const TPictureInfo& AImage, TListRQTDrawState AEtat, bool ADroite);
   void PositionnerPointeurs(int32_t ACol, int32_t ARow, bool& APremier);
 

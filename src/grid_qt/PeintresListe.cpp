@@ -118,7 +118,8 @@ void TOrvikListe::AjouterDrawHint(const String& ATexte, const TRect& ARect, bool
 // ---------------------------------------------------------------------------
 // Text core
 
-TRect TOrvikListe::DessinerTexteSurligne(TCanvas& C, const TRect& R, const String& ATexte, uint32_t AFlags) {
+TRect TOrvikListe::DessinerTexteSurligne(TCanvas& C, const TRect& R, const String& ATexte, uint32_t AFlags,
+                                         TListRQTDrawState AEtat) {
   std::vector<size_t> LOrigines;
   const String LNormal = Normaliser(ATexte, LOrigines);
   // Matched units of the text, each word searched again after the end of each match.
@@ -139,14 +140,16 @@ TRect TOrvikListe::DessinerTexteSurligne(TCanvas& C, const TRect& R, const Strin
     x = R.Right - LLargeur;
   else if ((AFlags & DT_CENTER) != 0)
     x = R.Left + (R.Width() - LLargeur) / 2;
-  const TColor LFond = C.Brush().GetStyle() == bsClear ? FCouleurSelection : C.Brush().GetColor();
+  const TColor LFond = C.Brush().GetStyle() == bsClear ? CouleurFondEtat(AEtat) : C.Brush().GetColor();
   const TColor LBrosse = C.Brush().GetColor();
+  // Each box runs between the advances of the text before and after its character: widths of
+  // single characters, rounded one by one, would drift away from the glyphs drawn as one run.
   int32_t cx = x;
   for (size_t i = 0; i < ATexte.size(); ++i) {
-    const int32_t w = C.TextWidth(StringView(ATexte).substr(i, 1));
-    TRect b(std::max(cx, R.Left), R.Top, std::min(cx + w, R.Right), R.Top + LHauteur);
+    const int32_t LSuivant = x + C.TextWidth(StringView(ATexte).substr(0, i + 1));
+    TRect b(std::max(cx, R.Left), R.Top, std::min(LSuivant, R.Right), R.Top + LHauteur);
     if (b.Right > b.Left) Remplir(C, b, LTrouve[i] ? TColor(0xE6D8AD) : LFond);
-    cx += w;
+    cx = LSuivant;
     if (cx >= R.Right) break;
   }
   C.Brush().SetStyle(bsClear);
@@ -210,7 +213,7 @@ TRect TOrvikListe::DrawTexteCellule(const TRect& ARect, const String& ATexte, TL
     }
     if (LMulti) AOptions = TypeOptionsTexte{otMonoLigne, otSansEllipse};
     const uint32_t f = FormatDrawText(ATexte, AlignementTexte(AHAlign), AOptions);
-    const TRect LSurligne = DessinerTexteSurligne(C, R, ATexte, f);
+    const TRect LSurligne = DessinerTexteSurligne(C, R, ATexte, f, AEtat);
     if (!LSurligne.IsEmpty()) return LSurligne;
   }
   return DessinerTexteDansRect(C, R, ATexte, AlignementTexte(AHAlign), AStyle, AOptions, clNone);

@@ -330,6 +330,53 @@ TEST_F(GrillePeinte, MotsRecherchesSurlignesSurLesBonsCaracteres) {
   }
 }
 
+// With the real fonts the boxes follow the glyphs drawn as one run (widths of single characters,
+// rounded one by one, drift away), and the characters outside a match keep the cell's background.
+TEST_F(GrillePeinte, SurlignageSuitLesGlyphesDesPolicesReelles) {
+  FEnv->Metriques = nullptr;
+  const String LTexte = u"Dupont \u00C9l\u00E8ve 12302";
+  Colonne(u"A", 300, Texte);
+  Lier({LTexte});
+  FPeinture.Recherche = true;
+  FPeinture.TexteBarre = u"dupont 123";
+  const QImage i = Peindre(320, 60);
+  const TRect R = FGrille->CellRect(0, 1);
+  // The rows of the boxes: those that hold the highlight colour.
+  int32_t LHaut = -1, LBas = -1;
+  for (int32_t y = R.Top; y < R.Bottom; ++y)
+    for (int32_t x = R.Left; x < R.Right; ++x)
+      if (Pixel(i, x, y) == TColor(0xE6D8AD)) {
+        if (LHaut < 0) LHaut = y;
+        LBas = y + 1;
+        break;
+      }
+  ASSERT_GE(LHaut, 0);
+  const auto Colonne = [&](int32_t x, TColor ACouleur) {
+    for (int32_t y = LHaut; y < LBas; ++y)
+      if (Pixel(i, x, y) == ACouleur) return true;
+    return false;
+  };
+  TCanvas& C = FGrille->Image().Canvas();
+  C.Font().Assign(FGrille->Font());
+  const int32_t x0 = R.Left + FGrille->MargeTexte();
+  const auto Bord = [&](const String& AAvant) { return x0 + C.TextWidth(AAvant); };
+  const std::vector<std::pair<int32_t, int32_t>> LAttendus = {
+      {Bord(u""), Bord(u"Dupont")}, {Bord(u"Dupont \u00C9l\u00E8ve "), Bord(u"Dupont \u00C9l\u00E8ve 123")}};
+  const TColor LBlanc = 0xFFFFFF;
+  for (int32_t x = R.Left + 1; x < R.Right - 1; ++x) {
+    bool LDans = false;
+    for (const auto& [a, b] : LAttendus) LDans |= x >= a && x < b;
+    SCOPED_TRACE(x);
+    if (LDans) {
+      EXPECT_TRUE(Colonne(x, TColor(0xE6D8AD)));
+    } else {
+      EXPECT_FALSE(Colonne(x, TColor(0xE6D8AD)));
+      // Between and after the matches, the cell's own background (no grey box).
+      EXPECT_TRUE(Colonne(x, LBlanc));
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Export, checked by python's csv reader
 
