@@ -137,6 +137,8 @@ class TProprietaireListe {
   // The screen's veto on a sort column; false when the panel has no handler.
   virtual bool AvecSurAutoriserTri() { return false; }
   virtual bool SurAutoriserTri(const String&) { return true; }
+  // The same with the client point of the click.
+  virtual bool SurAutoriserTriEn(const String& ANom, int32_t /*X*/, int32_t /*Y*/) { return SurAutoriserTri(ANom); }
   // Sorts the list again with the cursor on the column numbered ANumero, ascending.
   virtual void AppliquerCurseurTri(TCurseurTri*, int32_t) {}
 

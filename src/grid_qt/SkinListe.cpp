@@ -12,17 +12,21 @@
 #include "base/Format.h"
 #include "base/PetitsUtilitaires.h"
 #include "controls/Label.h"
+#include "controls/ListeActions.h"
 #include "controls/PopupMenu.h"
 #include "drawing/CouleursControles.h"
+#include "drawing/EnvironnementGraphique.h"
 #include "drawing/MoteurTexte.h"
+#include "drawing/OutilsCanevas.h"
 #include "drawing/PontQt.h"
 #include "drawing/Skin.h"
 #include "drawing/UtilitairesControles.h"
 
 namespace {
 
-// The system's scroll bar thickness at 96 DPI.
+// The system's scroll bar thickness and a menu's check mark at 96 DPI.
 constexpr int32_t CEpaisseurBarre = 17;
+constexpr int32_t CTailleCocheMenu = 15;
 
 struct TDescriptionBouton {
   TypeCodeChar Glyphe;
@@ -817,9 +821,24 @@ void TKVCustomSkinListe::ConstruireMenuTri() {
   if (FMenuTri == nullptr) FMenuTri = Creer<TKVPopupMenu>(this);
   FMenuTri->Items()->Clear();
   const bool LSource = static_cast<bool>(FGrille->GetInterfaceur());
-  const auto Element = [this](const String& ATexte, intptr_t ATag) {
+  // Each item shows its cursor's triangle: up ascending, down descending; black for cursor 1, white
+  // (outlined in black, to show on the menu's light grey) for cursor 2.
+  const int32_t S = EchelleDPICanevas(CTailleCocheMenu);
+  const int32_t A = S * 2 / 3;
+  auto LImages = std::make_unique<TCustomImageList>(nullptr);
+  LImages->SetSize(S, S);
+  const auto Element = [&](const String& ATexte, intptr_t ATag) {
     TMenuItem* m = AjouterElementMenu(FMenuTri->Items(), ATexte, [this, ATag](TComponent*) { ClicMenuTri(ATag); });
     m->SetTag(ATag);
+    TBitmap b;
+    b.SetRatioPixels(RatioPixelsEcran());
+    b.SetSize(S, S);
+    b.Canvas().Brush().SetColor(clMenu);
+    b.Canvas().FillRect(TRect(0, 0, S, S));
+    const TColor LCouleur = (ATag < 0 ? -ATag : ATag) == 1 ? clBlack : TColor(0xFFFFFF);
+    DessinerFlecheTriangle(b.Canvas(), (S - A) / 2, A / 2, A, ATag < 0 ? dfBas : dfHaut, clBlack, LCouleur);
+    b.SetTransparentColor(clMenu);
+    m->SetImageIndex(LImages->Add(b));
   };
   for (int32_t k = 1; k <= 2; ++k) {
     if (LSource) {
@@ -829,6 +848,7 @@ void TKVCustomSkinListe::ConstruireMenuTri() {
       Element(Format(ChargerRessource(STriSimple), {k}), k);
     }
   }
+  FMenuTri->Items()->SetSubMenuImagesPossedees(std::move(LImages));
 }
 
 void TKVCustomSkinListe::ClicMenuTri(intptr_t ATag) {
@@ -1206,12 +1226,15 @@ void TKVCustomSkinListe::RowHeightsChanged() {
   for (TLigneBas& l : FLignesBas)
     if (l.ParDefaut) l.Hauteur = FGrille->GetDefaultRowHeight();
   RecalculerDisposition();
+  FAscV->MettreAJourPlage();
+  if (OnRowHeightsChanged) OnRowHeightsChanged(this);
 }
 
 void TKVCustomSkinListe::ColWidthsChanged() {
   if (!Construit()) return;
   FAscH->MettreAJourPlage();
   RecalculerDisposition();
+  if (OnColWidthsChanged) OnColWidthsChanged(this);
 }
 
 void TKVCustomSkinListe::TailleChangee() { RecalculerDisposition(); }

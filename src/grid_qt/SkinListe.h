@@ -216,6 +216,29 @@ std::vector<String> CheminsDeposes(const QMimeData* ADonnees);
 using TNotifyEventTag = std::function<void(TComponent* ASender, int32_t ATag)>;
 using TTrisChangesEvent = std::function<void(TComponent* ASender, const std::vector<int32_t>& ATrisChanges)>;
 using TFlechesEvent = std::function<void(TComponent* ASender, bool& ABasEnabled, bool& AHautEnabled)>;
+// The events of the panel whose sender is the grid, and the panel's own.
+using TRQTContinuerEditionProc = std::function<void(TOrvikListe* Sender, const TListCoord& Cellule,
+                                                    TypeToucheDeValidation ToucheFinale, TListCoord& OffsetSuivant)>;
+using TRQTTerminerEditionProc = std::function<void(TOrvikListe* Sender)>;
+using TRQTTerminerCreationProc = std::function<bool(TOrvikListe* Sender)>;
+using TOnEditCustomRect = std::function<void(TObjetControle* ASender, int32_t ACol, int32_t ARow, TRect& ACustomRect)>;
+using TOnSelectKind =
+    std::function<void(TObjetControle* ASender, int32_t ACol, int32_t ARow, TypeCellSelectKind& ACellTrackKind)>;
+using TOnSelectCustomRect =
+    std::function<void(TObjetControle* ASender, int32_t ACol, int32_t ARow, TypeCellSelectKind ACellTrackKind,
+                       TypeSelectRectDrawing AStageDrawing, TRect& ACustomRect)>;
+using TTriAutoriseEvent =
+    std::function<void(TObjetControle* Sender, int32_t AX, int32_t AY, const String& AColName, bool& AAccept)>;
+using THintTitreEvent = std::function<String(TObjetControle* Sender, int32_t ACol, int32_t ARow)>;
+// Before a link of a cell is followed (AExecute false: it is not).
+using TListeBeforeBrowse =
+    std::function<void(TObjetControle* ASender, int32_t ACol, int32_t ARow, const String& AHRef, bool& AExecute)>;
+// The mouse over HTML content of a cell: the texts of the block and inline nodes under it, innermost first.
+using TListeHitTestEvent =
+    std::function<void(TObjetControle* ASender, int32_t ACol, int32_t ARow, TAbstractInfoColonne* AInfoCol,
+                       const std::vector<String>& AHtmlBlocks, const std::vector<String>& AHtmlInlines)>;
+using TOnIndexationLigne = std::function<void(TObjetControle* ASender, int32_t ACol, int32_t ARow,
+                                              TypeIndexation& ATypeIndexation, String& AText)>;
 
 class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe {
  public:
@@ -320,6 +343,55 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe 
   TNotifyEvent OnTopLeftChanged;
   TNotifyEvent OnBeginScroll, OnEndScroll;
   TNotifyEvent OnRowCountChanged;
+  // The events below fire with the panel as sender, except those whose type names the grid. The
+  // grid's questions (TProprietaireListe) that share an event's name keep that event as Evt…:
+  // TKVSkinListe publishes them under their own names. Unassigned, each has its default answer.
+  TRequeteEvent EvtSurAccederAuPremier, EvtSurAvancer;
+  TNotifyEvent EvtSurSauverPointeurs, EvtSurRestaurerPointeurs;
+  // May the cell's row be selected, created, modified, moved; may the selection be deleted (default yes).
+  TRequeteEvent EvtSurRequeteSelection, EvtSurRequeteCreation, EvtSurRequeteModification;
+  TRequeteEvent EvtSurRequeteDeplacement, EvtSurRequeteSuppression;
+  TNotifyEvent EvtSurRequeteSelectionBloc;
+  TCreationEvent EvtSurCreation;
+  TNotifyEvent EvtSurModification, EvtSurSuppression;
+  TParseurEvent EvtSurParseur;
+  TRQTContinuerEditionProc EvtSurContinuerEdition;
+  TRQTTerminerEditionProc EvtSurTerminerEdition;
+  TRQTTerminerCreationProc EvtSurTerminerCreation;
+  TDeploiementEvent EvtSurDeploiement;
+  TSizeEvent EvtSurTailleColonneChangee;
+  // Asked only when the grid allows the move.
+  TAutoriserMoveEvent EvtSurAutoriserDeplacementColonne;
+  TAutoriserSizeEvent EvtSurAutoriserChangerTailleColonne;
+  TTriAutoriseEvent EvtSurAutoriserTri;
+  TOnEditCustomRect OnEditCustomRect;
+  TSelectCellEvent OnSelectCell;
+  TOnSelectKind OnSelectKind;
+  TOnSelectCustomRect OnSelectCustomRect;
+  TTopLeftEvent OnPreTopLeftChanged;
+  TNotifyEvent OnRowCountChanging, OnRowHeightsChanged, OnColWidthsChanged;
+  TMovedEvent OnRowMoved, OnColumnMoved;
+  TOnCalcColWidth OnCalcColWidth;
+  TRQTDrawCellEvent OnDrawCell;
+  TMouseEvent OnBeforeMouseDown;
+  // A key went down in the grid (Key 0: consumed); then Escape closes the search bar.
+  TKeyDownEvent OnKeyDown;
+  TDragCreateEvent OnDragCreate;
+  TDragInfosEvent OnDragInfos;
+  TDropInfosEvent OnDropInfos;
+  TChaineEvent OnDragTitle;
+  TProcBoutonClick OnBoutonCumulClick;
+  TFuncBoutonHint OnBoutonCumulHint;
+  // Hints: of a title cell (with ShowHintTitre), the text of a data cell, a cell's hint forced.
+  THintTitreEvent OnHintTitre;
+  TSurAccederHintEvent SurAccederHint;
+  TSurForcerHintEvent SurForcerHint;
+  TListeHitTestEvent OnHtmlNodeMouseUp, OnHtmlNodeMouseMove;
+  TListeBeforeBrowse OnHtmlBeforeBrowse;
+  TOnIndexationLigne OnIndexationLigne;
+  // Title cells ask OnHintTitre for their hint.
+  bool GetShowHintTitre() const noexcept { return FShowHintTitre; }
+  void SetShowHintTitre(bool AValeur) noexcept { FShowHintTitre = AValeur; }
 
   // --- What the grid tells and asks (TProprietaireListe)
   void TopLeftChanged() override;
@@ -337,6 +409,68 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe 
   void ReappliquerCurseursTri() override;
   void AppliquerCurseurTri(TCurseurTri* ACurseur, int32_t ANumero) override { SetCurseurTri(ACurseur, ANumero, 1); }
   String TexteBarreRecherche() override;
+  void PreTopLeftChanged(const TListCoord& AOld, const TListCoord& ANew) override;
+  void RowCountChanging() override;
+  void SurTailleColonneChangee(int32_t ANumero) override;
+  void SurDeploiement(bool ADeployer, uint32_t ANumero) override;
+  void SurCreation() override;
+  void SurModification() override;
+  void SurSuppression() override;
+  void SelectionChangee() override;
+  void SurRequeteSelectionBloc() override;
+  bool SurRequeteSelection(const TListCoord& ACellule) override;
+  bool SurRequeteCreation(const TListCoord& ACellule) override;
+  bool SurRequeteModification(const TListCoord& ACellule) override;
+  bool SurRequeteSuppression(const TListCoord& ACellule) override;
+  bool SurRequeteDeplacement(const TListCoord& ACellule) override;
+  void KeyDown(uint16_t& AKey, TShiftState AShift) override;
+  void KeyUp(uint16_t AKey, TShiftState AShift) override;
+  bool AvecSurParseur() override { return static_cast<bool>(EvtSurParseur); }
+  int32_t SurParseur(const String& AChaine) override;
+  // Before the grid handles a press: the selection kind of the cell (OnSelectKind), then OnBeforeMouseDown.
+  void SurAvantMouseDown(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) override;
+  void SurMouseDown(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) override;
+  void SurMouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) override;
+  void SurMouseMove(TShiftState AShift, int32_t X, int32_t Y) override;
+  bool SurAutoriserDeplacementColonne(int32_t AOrigine, int32_t ACible) override;
+  void SurColumnMoved(int32_t AFrom, int32_t ATo) override;
+  void SurRowMoved(int32_t AFrom, int32_t ATo) override;
+  bool AvecSurBoutonCumulClick() override { return static_cast<bool>(OnBoutonCumulClick); }
+  void SurBoutonCumulClick(uint32_t ANumero, TypeBoutonCumul ABouton, const TRect& ARect) override;
+  bool AvecSurBoutonCumulHint() override { return static_cast<bool>(OnBoutonCumulHint); }
+  String SurBoutonCumulHint(uint32_t ANumero, TypeBoutonCumul ABouton) override;
+  void SurHtmlBeforeBrowse(const TListCoord& ACellule, const String& AUrl, bool& AExecuter) override;
+  void SetColonneCliquee(int32_t ANumero) override { FColonneMenuTri = ANumero; }
+  void InverserCurseurTri(TCurseurTri* ACurseur) override;
+  void OuvrirMenuTri(TPoint APoint) override;
+  String SurDragTitle(const TListCoord& ACellule) override;
+  bool SurDragCreate(const TListCoord& AOrigine, TDragControlOrvik* ADrag) override;
+  void SurDragInfos(TDragControlOrvik* ADrag, TDragState AEtat, const TListCoord& AOrigine,
+                    const TListCoord& ADestination) override;
+  void SurDropInfos(TDragControlOrvik* ADrag, TDropTargetInfo ACible, const TListCoord& AOrigine,
+                    const TListCoord& ADestination) override;
+  void SurEditCustomRect(int32_t ACol, int32_t ARow, TRect& ARect) override;
+  // The screen's next cell, else the grid's own rule; then the relaunch of the search bar.
+  bool AvecSurContinuerEdition() override { return true; }
+  void SurContinuerEdition(const TListCoord& ACellule, TypeToucheDeValidation ATouche, TListCoord& AOffset) override;
+  void SurTerminerEdition() override;
+  bool SurTerminerCreation() override;
+  bool SelectCell(int32_t ACol, int32_t ARow) override;
+  void SurSauverPointeurs() override;
+  void SurAccederAuPremier(const TListCoord& ACellule) override;
+  void SurAvancer(const TListCoord& ACellule) override;
+  void SurRestaurerPointeurs() override;
+  void SurDessinCellule(int32_t ACol, int32_t ARow, const TRect& ARect, TListRQTDrawState AEtat) override;
+  bool SurAutoriserChangerTailleColonne(int32_t ACol, bool ADefaut) override;
+  void SurSelectCustomRect(int32_t ACol, int32_t ARow, TypeCellSelectKind AKind, TypeSelectRectDrawing AEtape,
+                           TRect& ARect) override;
+  bool AvecSurSelectCustomRect() override { return static_cast<bool>(OnSelectCustomRect); }
+  void SurSelectKind(int32_t ACol, int32_t ARow, TypeCellSelectKind& AKind) override;
+  void SurIndexationLigne(int32_t ACol, int32_t ARow, TypeIndexation& AType, String& ATexte) override;
+  void SurCalculLargeurColonne(int32_t ACol, int32_t& ALargeur, bool& AAccepte) override;
+  bool AvecSurAutoriserTri() override { return static_cast<bool>(EvtSurAutoriserTri); }
+  bool SurAutoriserTri(const String& ANom) override { return SurAutoriserTriEn(ANom, 0, 0); }
+  bool SurAutoriserTriEn(const String& ANom, int32_t X, int32_t Y) override;
   int32_t NombreLignesFixesBas() override { return static_cast<int32_t>(FLignesBas.size()); }
   const std::vector<TCelluleFixe>* CellulesLigneFixeBas(int32_t ALigne) override;
   int32_t NombreCellulesTitreBas() override { return FTitresBas; }
@@ -402,9 +536,34 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe 
   std::vector<TLigneBas> FLignesBas;
   int32_t FTitresBas = 0;
   TRect FRectDepot;
+  bool FShowHintTitre = false;
 };
 
+// The panel as the forms place it: the events kept as Evt… published under their own names
+// (each name is also one of the grid's questions to TKVCustomSkinListe, which it hides here).
 class TKVSkinListe : public TKVCustomSkinListe {
  public:
   using TKVCustomSkinListe::TKVCustomSkinListe;
+  TRequeteEvent& SurAccederAuPremier = EvtSurAccederAuPremier;
+  TRequeteEvent& SurAvancer = EvtSurAvancer;
+  TNotifyEvent& SurSauverPointeurs = EvtSurSauverPointeurs;
+  TNotifyEvent& SurRestaurerPointeurs = EvtSurRestaurerPointeurs;
+  TRequeteEvent& SurRequeteSelection = EvtSurRequeteSelection;
+  TNotifyEvent& SurRequeteSelectionBloc = EvtSurRequeteSelectionBloc;
+  TRequeteEvent& SurRequeteCreation = EvtSurRequeteCreation;
+  TRequeteEvent& SurRequeteModification = EvtSurRequeteModification;
+  TRequeteEvent& SurRequeteDeplacement = EvtSurRequeteDeplacement;
+  TRequeteEvent& SurRequeteSuppression = EvtSurRequeteSuppression;
+  TCreationEvent& SurCreation = EvtSurCreation;
+  TNotifyEvent& SurModification = EvtSurModification;
+  TNotifyEvent& SurSuppression = EvtSurSuppression;
+  TParseurEvent& SurParseur = EvtSurParseur;
+  TRQTContinuerEditionProc& SurContinuerEdition = EvtSurContinuerEdition;
+  TRQTTerminerEditionProc& SurTerminerEdition = EvtSurTerminerEdition;
+  TRQTTerminerCreationProc& SurTerminerCreation = EvtSurTerminerCreation;
+  TDeploiementEvent& SurDeploiement = EvtSurDeploiement;
+  TSizeEvent& SurTailleColonneChangee = EvtSurTailleColonneChangee;
+  TAutoriserMoveEvent& SurAutoriserDeplacementColonne = EvtSurAutoriserDeplacementColonne;
+  TAutoriserSizeEvent& SurAutoriserChangerTailleColonne = EvtSurAutoriserChangerTailleColonne;
+  TTriAutoriseEvent& SurAutoriserTri = EvtSurAutoriserTri;
 };

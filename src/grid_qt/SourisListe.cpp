@@ -535,8 +535,8 @@ void TOrvikListe::RowMoved(int32_t AFrom, int32_t ATo) {
   FListe->SurRowMoved(AFrom, ATo);
 }
 
-void TOrvikListe::ClicTitre(const String& ANomColonne, int32_t, int32_t) {
-  if (FListe->AvecSurAutoriserTri() && !FListe->SurAutoriserTri(ANomColonne)) return;
+void TOrvikListe::ClicTitre(const String& ANomColonne, int32_t X, int32_t Y) {
+  if (FListe->AvecSurAutoriserTri() && !FListe->SurAutoriserTriEn(ANomColonne, X, Y)) return;
   const int32_t LNumero = ANomColonne.empty() ? -1 : GetNumeroColonne(ANomColonne);
   FListe->SetColonneCliquee(LNumero <= 0 ? -1 : LNumero);
   if (FListe->NombreTris() == 1) {

@@ -9,10 +9,12 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include "EvenementsGrille.h"
 #include "OutilsTestControles.h"
 #include "SupportGrille.h"
 #include "base/PetitsUtilitaires.h"
 #include "controls/Label.h"
+#include "controls/ListeActions.h"
 #include "controls/PopupMenu.h"
 
 using namespace grille_essai;
@@ -73,6 +75,7 @@ class PanneauListe : public TestControles {
 
 TEST_F(PanneauListe, TableDeDisposition) {
   std::vector<String> LNoms;
+  LNoms.reserve(40);
   for (int i = 0; i < 40; ++i) LNoms.push_back(Utf8VersChaine("ligne " + std::to_string(i)));
   Lier(LNoms, 150, 4);
   const int32_t V = L->GetLargeurAscenseurV(), H = L->GetHauteurAscenseurH();
@@ -230,6 +233,179 @@ TEST_F(PanneauListe, MenuDeTriInverseLesCurseurs) {
   EXPECT_EQ(FTable->GetInterfaceurListe()->GetSensTris() & 0xFF, 0xFF);
   L->SetNombreTris(-1);
   EXPECT_EQ(L->GetNombreTris(), 0);
+}
+
+// A panel that records where its sort menu would open instead of showing it.
+class TPanneauMenuEssai : public TKVSkinListe {
+ public:
+  using TKVSkinListe::TKVSkinListe;
+  std::vector<TPoint> Menus;
+  void OuvrirMenuTri(TPoint P) override { Menus.push_back(P); }
+};
+
+// Gestures in the grid reach the screen through the panel's events, with the panel as sender
+// (the grid for the events typed so), and the answers of unassigned events are the defaults.
+TEST_F(PanneauListe, EvenementsDeLaGrille) {
+  Lier({u"a", u"b", u"c", u"d"});
+  TOrvikListe* G = L->Grille();
+  std::vector<std::string> LJournal;
+  // Senders typed TComponent (the panel's own events) or untyped (the list's events).
+  const auto Noter = [&](const void* ASender, const std::string& e) {
+    const bool LPanneau = ASender == static_cast<TComponent*>(L) || ASender == static_cast<void*>(L);
+    LJournal.push_back((LPanneau ? "panneau " : ASender == static_cast<void*>(G) ? "grille " : "? ") + e);
+  };
+  L->SurSelection = [&](TComponent* s) { Noter(s, "selection"); };
+  L->SurAfficherInfos = [&](TComponent* s) { Noter(s, "infos " + ChaineVersUtf8(L->LibelleSelection().GetCaption())); };
+  L->OnBeforeMouseDown = [&](TComponent* s, TMouseButton, TShiftState, int32_t, int32_t) { Noter(s, "avant"); };
+  L->OnMouseDown = [&](TComponent* s, TMouseButton, TShiftState, int32_t, int32_t) { Noter(s, "appui"); };
+  L->OnMouseUp = [&](TComponent* s, TMouseButton, TShiftState, int32_t, int32_t) { Noter(s, "relache"); };
+  L->LibelleSelection().SetVisible(true);
+  // A click on row 2 selects it: the information event sees the caption updated.
+  ClicGrille(G, Centre(G, 0, 2));
+  EXPECT_EQ(G->LignesSelectionnees(), TypeEnsemble<uint32_t>{2});
+  EXPECT_EQ(LJournal, (std::vector<std::string>{"panneau avant", "panneau selection", "panneau infos 1",
+                                                "panneau appui", "panneau relache"}));
+  // The screen refuses row 3: the click leaves the selection as it was.
+  L->SurRequeteSelection = [&](TObjetControle* s, const TListCoord& c) {
+    Noter(s, "requete " + std::to_string(c.Y));
+    return c.Y != 3;
+  };
+  LJournal.clear();
+  L->SurSelection = nullptr;
+  L->SurAfficherInfos = nullptr;
+  ClicGrille(G, Centre(G, 0, 3));
+  EXPECT_EQ(G->LignesSelectionnees(), TypeEnsemble<uint32_t>{2});
+  EXPECT_NE(std::find(LJournal.begin(), LJournal.end(), "panneau requete 3"), LJournal.end());
+  // The selection kind chosen before a press switches the grid to cells.
+  L->OnSelectKind = [](TObjetControle*, int32_t, int32_t, TypeCellSelectKind& k) { k = ctkCell; };
+  ClicGrille(G, Centre(G, 1, 4));
+  EXPECT_TRUE(G->GetOptions().Contient(goCellSelect));
+  L->OnSelectKind = nullptr;
+  // Keys: the panel's OnKeyDown, then Escape closes the search bar; Ctrl+F and Ctrl+C from the grid.
+  std::vector<uint16_t> LTouches;
+  L->OnKeyDown = [&](TObjetControle* s, uint16_t& k, TShiftState) {
+    if (s == L) LTouches.push_back(k);
+  };
+  L->SetAvecBouton(bRecherche, true);
+  L->MettreAJourBoutons();
+  ToucheGrille(G, Qt::Key_F, Qt::ControlModifier);
+  EXPECT_TRUE(L->BarreRechercheVisible());
+  // No creation under the search bar's filter, whatever the screen says.
+  L->SurRequeteCreation = [](TObjetControle*, const TListCoord&) { return true; };
+  EXPECT_FALSE(static_cast<TProprietaireListe*>(L)->SurRequeteCreation(TListCoord{0, 0}));
+  ToucheGrille(G, Qt::Key_Escape);
+  EXPECT_FALSE(L->BarreRechercheVisible());
+  EXPECT_TRUE(static_cast<TProprietaireListe*>(L)->SurRequeteCreation(TListCoord{0, 0}));
+  EXPECT_NE(std::find(LTouches.begin(), LTouches.end(), uint16_t(27)), LTouches.end());
+  int LCopies = 0;
+  L->OnBoutonCSVClick = [&](TComponent*) { ++LCopies; };
+  ToucheGrille(G, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(LCopies, 1);
+  L->SetAvecBouton(bExport, false);
+  ToucheGrille(G, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(LCopies, 1);
+  // Unassigned questions answer their defaults; the editing events have the grid as sender.
+  TProprietaireListe& P = *L;
+  EXPECT_TRUE(P.SurRequeteModification(TListCoord{0, 1}));
+  EXPECT_TRUE(P.SurRequeteDeplacement(TListCoord{0, 1}));
+  EXPECT_TRUE(P.SurRequeteSuppression(TListCoord{0, 1}));
+  EXPECT_TRUE(P.SurTerminerCreation());
+  EXPECT_TRUE(P.SurDragCreate(TListCoord{0, 1}, nullptr));
+  EXPECT_TRUE(P.SurAutoriserDeplacementColonne(0, 1));
+  EXPECT_FALSE(P.SurAutoriserChangerTailleColonne(0, false));
+  EXPECT_EQ(P.SurParseur(u"x"), -1);
+  L->SurTerminerCreation = [&](TOrvikListe* s) {
+    Noter(s, "fin creation");
+    return false;
+  };
+  L->SurParseur = [](TObjetControle*, const String& t) { return static_cast<int32_t>(t.size()); };
+  L->SurAutoriserChangerTailleColonne = [](TObjetControle*, int32_t c, bool& a) { a = c == 1; };
+  LJournal.clear();
+  EXPECT_FALSE(P.SurTerminerCreation());
+  EXPECT_EQ(P.SurParseur(u"abc"), 3);
+  EXPECT_TRUE(P.SurAutoriserChangerTailleColonne(1, false));
+  EXPECT_FALSE(P.SurAutoriserChangerTailleColonne(0, true));
+  EXPECT_EQ(LJournal, (std::vector<std::string>{"grille fin creation"}));
+  // Without a handler the next cell after an edit is the grid's own rule.
+  TListCoord LSuite{9, 9};
+  P.SurContinuerEdition(TListCoord{0, 1}, tvRetour, LSuite);
+  TListCoord LRegle{9, 9};
+  G->DecalageSuiteEdition(TListCoord{0, 1}, tvRetour, LRegle);
+  EXPECT_EQ(LSuite, LRegle);
+}
+
+// A title click: with one cursor it sorts by the column (a second click flips it); with two
+// it opens the sort menu on that column; the screen may veto a column.
+TEST_F(PanneauListe, ClicSurTitreTrieOuOuvreLeMenu) {
+  delete L;
+  auto* M = Creer<TPanneauMenuEssai>(FFenetre);
+  L = M;
+  L->SetParent(FFenetre);
+  L->SetBounds(0, 0, 400, 300);
+  Lier({u"b", u"a", u"c"}, 100, 3);
+  TOrvikListe* G = L->Grille();
+  std::vector<std::vector<int32_t>> LChanges;
+  L->SurTrierColonnes = [&](TComponent*, const std::vector<int32_t>& t) { LChanges.push_back(t); };
+  L->SetNombreTris(1);
+  const int32_t B = G->GetNumeroColonne(u"B");
+  ClicGrille(G, Centre(G, 1, 0));
+  EXPECT_EQ(L->GetCurseurTri(1)->GetNumeroColonne(), B);
+  EXPECT_EQ(L->GetCurseurTri(1)->GetSensTri(), 1);
+  ClicGrille(G, Centre(G, 1, 0));
+  EXPECT_NE(L->GetCurseurTri(1)->GetSensTri(), 1);
+  EXPECT_EQ(LChanges.size(), 2U);
+  // The screen's veto, with the click's point.
+  std::vector<String> LDemandes;
+  L->SurAutoriserTri = [&](TObjetControle*, int32_t X, int32_t, const String& n, bool& a) {
+    LDemandes.push_back(n);
+    EXPECT_GT(X, 0);
+    a = false;
+  };
+  ClicGrille(G, Centre(G, 2, 0));
+  EXPECT_EQ(L->GetCurseurTri(1)->GetNumeroColonne(), B);
+  EXPECT_EQ(LDemandes, (std::vector<String>{u"C"}));
+  L->SurAutoriserTri = nullptr;
+  // Two cursors: the menu opens, acting on the clicked column.
+  L->SetNombreTris(2);
+  L->GetCurseurTri(2)->Affecter(G->GetNumeroColonne(u"A"), 1);
+  ClicGrille(G, Centre(G, 2, 0));
+  EXPECT_EQ(M->Menus.size(), 1U);
+  L->ClicMenuTri(-2);
+  EXPECT_EQ(L->GetCurseurTri(2)->GetNumeroColonne(), G->GetNumeroColonne(u"C"));
+  EXPECT_NE(L->GetCurseurTri(2)->GetSensTri(), 1);
+  // Each item of the menu shows its cursor's triangle on the menu's colour: filled black for
+  // cursor 1, white for cursor 2; its base at the bottom when ascending.
+  TCustomImageList* LImages = L->MenuTri()->Items()->GetSubMenuImages();
+  ASSERT_NE(LImages, nullptr);
+  ASSERT_EQ(LImages->Count(), 4);
+  for (int32_t i = 0; i < 4; ++i) {
+    TMenuItem* e = L->MenuTri()->Items()->Items(i);
+    const QImage q = LImages->Image(e->GetImageIndex())->VersQImage();
+    const QRgb LFond = q.pixel(0, 0) & 0xFFFFFF;
+    const QRgb LRemplissage = std::abs(e->GetTag()) == 1 ? 0x000000 : 0xFFFFFF;
+    const auto Triangle = [&](int x, int y) { return (q.pixel(x, y) & 0xFFFFFF) != LFond; };
+    int LRemplis = 0, LHaut = q.height(), LBas = -1;
+    for (int y = 0; y < q.height(); ++y)
+      for (int x = 0; x < q.width(); ++x) {
+        if (!Triangle(x, y)) continue;
+        LRemplis += (q.pixel(x, y) & 0xFFFFFF) == LRemplissage ? 1 : 0;
+        LHaut = std::min(LHaut, y);
+        LBas = std::max(LBas, y);
+      }
+    SCOPED_TRACE(i);
+    EXPECT_EQ(LFond, QRgb(0xF0F0F0));
+    EXPECT_GT(LRemplis, 3);
+    int LHautLarge = 0, LBasLarge = 0;
+    for (int x = 0; x < q.width(); ++x) {
+      LHautLarge += Triangle(x, LHaut) ? 1 : 0;
+      LBasLarge += Triangle(x, LBas) ? 1 : 0;
+    }
+    if (e->GetTag() > 0) {
+      EXPECT_GT(LBasLarge, LHautLarge);
+    } else {
+      EXPECT_GT(LHautLarge, LBasLarge);
+    }
+  }
 }
 
 TEST_F(PanneauListe, BarreDeRechercheFiltreEtRestaure) {
