@@ -407,11 +407,7 @@ TBytes PngCaseSelec(int32_t ARemplissage) {
   p.drawRect(0, 0, 13, 13);
   if (ARemplissage > 0) p.fillRect(3, 3, 8, ARemplissage == 2 ? 8 : 4, QColor(0, 0x80, 0));
   p.end();
-  QByteArray d;
-  QBuffer b(&d);
-  b.open(QIODevice::WriteOnly);
-  q.save(&b, "PNG");
-  return TBytes(reinterpret_cast<const uint8_t*>(d.constData()), size_t(d.size()));
+  return OctetsPng(q);
 }
 
 class ListeSelecPeinte : public ListeSelecFenetre {

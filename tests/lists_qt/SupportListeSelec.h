@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
+
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "base/Chaine.h"
 #include "lists_qt/NoyauListeSelec.h"
 
 namespace liste_selec_essai {
@@ -113,6 +117,15 @@ class TNoyauEssai : public TNoyauListeSelec {
   int32_t PPIEcran() override { return PPI; }
   void AppliquerLargeurPanneau(int32_t c, int32_t l) override { LargeursPanneau[c] = l; }
 };
+
+// A picture as the bytes of a PNG file (for the resources the painters load).
+inline TBytes OctetsPng(const QImage& AImage) {
+  QByteArray d;
+  QBuffer b(&d);
+  b.open(QIODevice::WriteOnly);
+  AImage.save(&b, "PNG");
+  return TBytes(reinterpret_cast<const uint8_t*>(d.constData()), size_t(d.size()));
+}
 
 inline std::vector<int32_t> Vecteur(const TypeEnsemble<int32_t>& e) {
   std::vector<int32_t> r;
