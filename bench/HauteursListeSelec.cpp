@@ -63,7 +63,11 @@ void BM_ListeSelecHauteursAjustees(benchmark::State& AEtat) {
     AEtat.ResumeTiming();
     l->AjusterHauteursLignes();
   }
-  benchmark::DoNotOptimize(l->Grille()->GetRowHeights(1));
+  // The rows the texts made taller: the fitting did its work.
+  int32_t LHautes = 0;
+  for (int32_t r = l->Grille()->GetFixedRows(); r < l->Grille()->GetRowCount(); ++r)
+    LHautes += l->Grille()->GetRowHeights(r) > l->Grille()->GetDefaultRowHeight() ? 1 : 0;
+  AEtat.counters["lignes_hautes"] = LHautes;
   l.reset();
 }
 
@@ -86,7 +90,9 @@ void BM_QtResizeRowsToContents(benchmark::State& AEtat) {
     AEtat.ResumeTiming();
     v.resizeRowsToContents();
   }
-  benchmark::DoNotOptimize(v.rowHeight(0));
+  int32_t LHautes = 0;
+  for (int32_t r = 0; r < n; ++r) LHautes += v.rowHeight(r) > 18 ? 1 : 0;
+  AEtat.counters["lignes_hautes"] = LHautes;
 }
 
 }  // namespace
