@@ -522,6 +522,8 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
   void AppliquerJeuCouleurs(const TJeuxCouleurs& AJeu);
   const TJeuxCouleurs& GetJeuCouleurs() const noexcept { return FJeuCouleurs; }
   const TCouleursListe& Couleurs() const noexcept { return FCouleurs; }
+  // The state-colour table until the next colour set is applied (a host may give every state one colour).
+  void SetCouleursEtats(const TypeCouleursEtatDessin& AEtats) noexcept { FCouleurs.Etats = AEtats; }
   TColor GetCouleurFond() const noexcept { return FCouleurFond; }
   void SetCouleurFond(TColor AValue) noexcept { FCouleurFond = AValue; }
   TColor GetLineColor() const noexcept { return FLineColor; }

@@ -66,8 +66,7 @@ void TKVTreeviewListe::ConfigureTreeview() {
   G->SetRowCount(0);
   G->SetRQTOptions({});
   G->SetDefaultRowHeight(G->ZoomerAuDPI(16));
-  // The plain background of the look: white in the light one, the dark look's own black in the dark one.
-  G->SetCouleurFond(EstModeSombre() ? CCouleursEtatsSombre[7] : CouleurFondClair());
+  G->SetCouleurFond(CouleurFondClair());
   G->SetShowHint(true);
   SetScrollBars(ssVertical);
 
@@ -145,6 +144,15 @@ void TKVTreeviewListe::AjusterHauteursLignes() {
   }
   MettreAJourBoutonsArbre();
   Rafraichir();
+}
+
+void TKVTreeviewListe::AvantPeinture() {
+  TKVCustomSkinListe::AvantPeinture();
+  const TColor LFond = (EstModeSombre() ? CCouleursEtatsSombre : CCouleursEtatsClair)[7];
+  TypeCouleursEtatDessin LEtats;
+  LEtats.fill(LFond);
+  Grille()->SetCouleursEtats(LEtats);
+  Grille()->SetCouleurFond(LFond);
 }
 
 void TKVTreeviewListe::Rafraichir() {

@@ -268,6 +268,8 @@ class TKVTreeviewListe : public TKVCustomSkinListe {
   void SurSuppression() override;
   void SurDeploiement(bool ADeploye, uint32_t ANumero) override;
   bool HintCelluleListe(int32_t ACol, int32_t ARow, String& AHint) override;
+  // Every row takes the look's plain background (no alternate, fixed or read-only shades).
+  void AvantPeinture() override;
   String SurDragTitle(const TListCoord& ACellule) override;
   bool SurDragCreate(const TListCoord& ACellule, TDragControlOrvik* ADrag) override;
   void SurDragInfos(TDragControlOrvik* ADrag, TDragState AState, const TListCoord& AOrigine,

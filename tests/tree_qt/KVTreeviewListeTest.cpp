@@ -282,3 +282,43 @@ TEST_F(ListeArbre, NoeudParesseuxEtEvenementsDeDeploiement) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ListeArbre, OptionsDesLignesSelonLaListeEtOnNodeChanging) {
+  auto N = Remplir({"A", "  A1", "B"});
+  auto Options = [&](uint32_t n) {
+    TypeInfoCumul i;
+    TypeInfosCell c;
+    T->Table()->GetInfosCumul(n, i);
+    T->Grille()->ColonneAffichee(0)->CompleterInfosCumul(n, i, c);
+    return i.OptionsCumul;
+  };
+  EXPECT_EQ(Options(N[u"A"]), (TypeOptionsCumul{ocDeployable, ocSelectionnable}));
+  T->SetLockButtons(true);
+  T->SetActiverDragDrop(true);
+  T->SetActiverEdition(true);
+  EXPECT_EQ(Options(N[u"A"]), (TypeOptionsCumul{ocSelectionnable, ocDraggable, ocEditable}));
+  // A node the handler refuses cannot be selected.
+  T->OnNodeChanging = [&](TKVTreeviewListe*, uint32_t n, const TypeTreeNode&, bool& a) { a = n != N[u"B"]; };
+  EXPECT_FALSE(Options(N[u"B"]).Contient(ocSelectionnable));
+  T->SetNoeudSelectionne(N[u"B"]);
+  EXPECT_TRUE(Selection().empty());
+  // Locked buttons: the table still expands.
+  T->DeployerNoeud(N[u"A"], false);
+  EXPECT_EQ(Lignes(), (std::vector<String>{u"A", u"A1", u"B"}));
+}
+
+TEST_F(ListeArbre, BullesDesNoeuds) {
+  auto N = Remplir({"A", "B"});
+  String h;
+  EXPECT_FALSE(T->HintCelluleListe(0, 1, h)) << "sans gestionnaire : la bulle de la grille";
+  T->OnNodeAccederHint = [](TKVTreeviewListe*, uint32_t, const TypeTreeNode& n, String& t) {
+    t = u"[" + n.Caption + u"]";
+  };
+  ASSERT_TRUE(T->HintCelluleListe(0, 1, h));
+  EXPECT_EQ(h, u"[B]");
+  EXPECT_FALSE(T->HintCelluleListe(0, 7, h)) << "pas de noeud";
+}
+
+}  // namespace
