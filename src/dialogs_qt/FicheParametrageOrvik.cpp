@@ -1,5 +1,6 @@
 #include "FicheParametrageOrvik.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <algorithm>
 
@@ -17,6 +18,8 @@
 #include "drawing/CacheImages.h"
 #include "drawing/CouleursControles.h"
 #include "grid_qt/OrvikListe.h"
+#include "tree_qt/TableImagesDessinees.h"
+#include "tree_qt/XiOverview.h"
 
 namespace {
 constexpr int32_t CLargeurColonneOption = 25;
@@ -518,6 +521,21 @@ TKVFicheParametrageOrvik* TKVFicheParametrageOrvik::OuvrirOptionsDebug(
   F->BtnAnnuler->SetVisible(false);
   F->BtnFermer->SetCaption(ChargerRessource(SParametrageFermer));
   F->FModeDirect = true;
+  // The developer aids, on the window the options were opened from (else this form).
+  F->FenetreInspectee = QApplication::activeWindow();
+  F->BtnImagesDessinees =
+      CreerBoutonDroite(F->PanelBouton, u"BtnImagesDessinees", ChargerRessource(SParametrageImagesDessinees));
+  F->BtnContenuXi = CreerBoutonDroite(F->PanelBouton, u"BtnContenuXi", ChargerRessource(SParametrageContenuXi));
+  for (TKVButton* B : {F->BtnImagesDessinees, F->BtnContenuXi}) {
+    B->SetAlign(alLeft);
+    B->SetAutoSize(true);
+    B->AjusterTailleBouton();
+  }
+  F->BtnImagesDessinees->OnClick = [F](TComponent*) {
+    auto* c = dynamic_cast<TControl*>(F->FenetreInspectee.data());
+    OuvrirTableImagesDessinees(c != nullptr ? static_cast<TComponent*>(c) : F);
+  };
+  F->BtnContenuXi->OnClick = [F](TComponent*) { TXiOverview::Afficher(F->FTable.Get(), nullptr); };
   if (SurPreparation) SurPreparation(F);
   F->Show();
   return F;

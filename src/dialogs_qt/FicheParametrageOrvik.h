@@ -55,6 +55,8 @@ inline constexpr TChaineRessource SParametrageValeur{u"Valeur"};
 inline constexpr TChaineRessource SParametrageDefaut{u"Défaut"};
 inline constexpr TChaineRessource SParametrageJeuxDeTests{u"Jeux de tests"};
 inline constexpr TChaineRessource SParametrageSelection{u"%d / %d"};
+inline constexpr TChaineRessource SParametrageImagesDessinees{u"Images dessinées"};
+inline constexpr TChaineRessource SParametrageContenuXi{u"Contenu de la table xi"};
 
 enum class TypeColonneListe : uint8_t { colId, colProp, colDesc, colType, colVal, colDefault };
 using enum TypeColonneListe;
@@ -136,6 +138,11 @@ class TKVFicheParametrageOrvik : public TKVSkinForm {
   TKVButton* BtnFermer = nullptr;
   TKVButton* BtnAnnuler = nullptr;
   TKVButton* BtnDemo = nullptr;
+  // The console's own options only: the developer aids (the pictures and texts the window the options were
+  // opened from draws, the contents of this list's Xi table).
+  TKVButton* BtnImagesDessinees = nullptr;
+  TKVButton* BtnContenuXi = nullptr;
+  QPointer<QWidget> FenetreInspectee;
   TKVSkinPanel* PanelValeursParDefaut = nullptr;
   TKVButton* BtnValeursParDefaut = nullptr;
   TKVButton* BtnSave = nullptr;

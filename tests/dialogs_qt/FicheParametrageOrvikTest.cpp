@@ -17,6 +17,7 @@
 #include "controls/PopupMenu.h"
 #include "dialogs_qt/FicheParametrageOrvik.h"
 #include "grid_qt/OrvikListe.h"
+#include "tree_qt/XiOverview.h"
 
 namespace {
 
@@ -190,6 +191,37 @@ TEST_F(ParametrageOrvik, ModeDirectAppliqueAussitotEtSeLibere) {
   Cliquer(F->BtnFermer->BoutonQt(), QPoint(5, 5));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(F) << "freed once closed";
+}
+
+TEST_F(ParametrageOrvik, LesOptionsDuDeveloppeurOuvrentSesOutils) {
+  std::vector<std::unique_ptr<TOptionsWrapper>> LWrappers;
+  LWrappers.push_back(std::make_unique<TOptionsWrapperTest>());
+  LWrappers.back()->SetNomOptions(u"Test");
+  QPointer<TKVFicheParametrageOrvik> F =
+      TKVFicheParametrageOrvik::OuvrirOptionsDebug(std::move(LWrappers), u"Options dynamiques", false);
+  ASSERT_TRUE(F);
+  const auto Fenetres = [] {
+    std::vector<TKVSkinForm*> r;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* f = dynamic_cast<TKVSkinForm*>(w); f != nullptr && w->isVisible()) r.push_back(f);
+    return r;
+  };
+  const auto Ouverte = [&](StringView ATitre) -> TKVSkinForm* {
+    for (TKVSkinForm* f : Fenetres())
+      if (f->GetCaption() == ATitre) return f;
+    return nullptr;
+  };
+  Cliquer(F->BtnContenuXi->BoutonQt(), QPoint(5, 5));
+  TKVSkinForm* LXi = Ouverte(u"Contenu de la table xi");
+  ASSERT_NE(LXi, nullptr) << "le contenu de la table des options";
+  EXPECT_GT(dynamic_cast<TXiOverview*>(LXi)->Table().GetNombreTri(), 0);
+  Cliquer(F->BtnImagesDessinees->BoutonQt(), QPoint(5, 5));
+  TKVSkinForm* LImages = Ouverte(u"Images dessinées");
+  ASSERT_NE(LImages, nullptr);
+  delete LXi;
+  delete LImages;
+  F->Close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(ParametrageOrvik, JeuxDeTestsModal) {
