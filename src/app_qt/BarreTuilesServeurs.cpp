@@ -18,6 +18,7 @@
 #include "drawing/GlypheTessFont.h"
 #include "drawing/ImagePng.h"
 #include "drawing/PontQt.h"
+#include "drawing/RessourcesGraphiques.h"
 #include "drawing/UtilitairesControles.h"
 #include "servers/GestionServeurAdministre.h"
 #include "servers/GestionServeurAdministreSignale.h"
@@ -35,7 +36,7 @@ constexpr TypeCodeChar CGlypheFlecheBas = 0xF078;
 
 // The named image of the cache; nil when the cache has none (or no cache is registered).
 TKVPngImage* ImageNommee(StringView ANom) {
-  if (ANom.empty()) return nullptr;
+  if (ANom.empty() || !ExisteRessourceGraphique(ANom, u"png")) return nullptr;
   TRef<IGestionCacheImages> LCache;
   if (!TryGetExtension(LCache)) return nullptr;
   try {
@@ -447,9 +448,25 @@ void TBarreTuilesServeurs::InitialiserTuiles(const TJeuxCouleurs& AJeuxCouleurs,
 }
 
 void TBarreTuilesServeurs::Initialiser(const TJeuxCouleurs& AJeuxCouleurs, IGestionServeursAdministres* AGestion) {
+  FJeuxCouleurs = AJeuxCouleurs;
+  FCouleurSelection = AJeuxCouleurs.CouleurClaire;
+  if (!FGestionServeurs) {
+    FGestionAttendue = AGestion;
+    if (!isVisible()) return;
+  }
   TRef<IGestionTraitementDiffere> LTraitements;
   TryGetExtension(LTraitements);
-  InitialiserTuiles(AJeuxCouleurs, AJeuxCouleurs.CouleurClaire, AGestion, LTraitements.Get(), false, 0);
+  InitialiserTuiles(AJeuxCouleurs, AJeuxCouleurs.CouleurClaire, FGestionServeurs ? FGestionServeurs.Get() : AGestion,
+                    LTraitements.Get(), false, 0);
+}
+
+void TBarreTuilesServeurs::showEvent(QShowEvent* AEvenement) {
+  TBarreServeursAdministrables::showEvent(AEvenement);
+  if (FGestionServeurs || !FGestionAttendue) return;
+  TRef<IGestionTraitementDiffere> LTraitements;
+  TryGetExtension(LTraitements);
+  InitialiserTuiles(FJeuxCouleurs, FCouleurSelection, FGestionAttendue.Get(), LTraitements.Get(), false, 0);
+  FGestionAttendue = nullptr;
 }
 
 void TBarreTuilesServeurs::Actualiser() {

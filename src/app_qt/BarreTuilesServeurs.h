@@ -137,7 +137,8 @@ class TBarreTuilesServeurs : public TBarreServeursAdministrables {
                          IGestionTraitementDiffere* AGestionTraitementDiffere, bool AMasquerModificationLibelles,
                          int32_t AHautInstanciateur);
 
-  // What the main window calls (console_qt/BarreServeurs.h).
+  // What the main window calls (console_qt/BarreServeurs.h); the tiles are made when the bar first
+  // shows (the manager has loaded its servers by then).
   void Initialiser(const TJeuxCouleurs& AJeuxCouleurs, IGestionServeursAdministres* AGestion) override;
   void Actualiser() override;
   void SetEntiteActive(TEntiteAdministrable* AEntite) override;
@@ -170,8 +171,10 @@ class TBarreTuilesServeurs : public TBarreServeursAdministrables {
   void Paint() override;
   void MouseDown(TMouseButton, TShiftState, int32_t, int32_t) override {}
   void Resize() override;
+  void showEvent(QShowEvent* AEvenement) override;
 
  private:
+  TRef<IGestionServeursAdministres> FGestionAttendue;  // until the first show
   class TAbonnement;
   TControleInstanciateurServeur* FTuileInstanciateur = nullptr;
   std::map<String, TControleServeurAdministrable*> FTuiles;  // owned (Qt children of the bar)

@@ -1,5 +1,7 @@
 #include "app_qt/EcransConsole.h"
 
+#include "app_qt/EntiteListeServeursADistance.h"
+#include "app_qt/ListeServeursADistance.h"
 #include "console_qt/MoteurAffichage.h"
 #include "discovery_qt/EcransDecouverte.h"
 
@@ -8,4 +10,5 @@ void EnregistrerEcransConsole(TFabriquesEcrans& AFabriques) {
     AFabriques.Enregistrer(AIdentifiant, std::move(AFabrique));
   };
   EnregistrerEcransDecouverte(LEnregistrer);
+  AFabriques.Enregistrer(COngletListeServeursADistance, &InstanciateurFrameASListeServeursADistance);
 }

@@ -361,7 +361,10 @@ void TFormePrincipaleAdminServeur::SurChangementServeurActif(TEntiteAdministrabl
   if (TCollectionAffichage* c = ANouvelle->GetCollectionAffichage()) {
     for (int32_t i = 0; i < c->Nombre(); ++i) FabriquesEcrans.Completer(dynamic_cast<TAffichageAS*>(c->Items(i)));
     FControleOnglets->SetCollection(c);
-    if (!FControleOnglets->GetEnabled()) AfficherObjet(c->ObjetAffichageCourant());
+    if (!FControleOnglets->GetEnabled())
+      AfficherObjet(c->ObjetAffichageCourant());
+    else if (TObjetAffichage* o = c->ObjetAffichageCourant())
+      SurChangementAffichage(o);  // the current tab's screen, without waiting for a change of tab
   }
   MettreAJourTitre();
   ANouvelle->SetActualisationActive(true);

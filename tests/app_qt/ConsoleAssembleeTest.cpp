@@ -1,0 +1,201 @@
+// The console as a user starts it, end to end: the real application object
+// over Qt against the test relay run as a separate process. A first run makes
+// the remote-server list active with three servers (the relay, "beta" and
+// "Alpha"); the second run starts from that list: the tiles show the entity
+// "Gestion des serveurs distants" then the servers sorted by name, one tile
+// selected, arrows when the column is too short; the entity shows the list of
+// remote servers, whose "Administrer" makes the relay the active entity (its
+// tile selected). Each run ends cleanly: every service it registered
+// is gone from the extension dictionary afterwards. Run in the light and the
+// dark theme; ORVIK_IMAGES_TEST=DIR keeps the captures console-liste-serveurs-*
+// (docs/screenshots/, at scales 1 and 2 with QT_SCALE_FACTOR).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <memory>
+
+#include "../base/ChienDeGarde.h"
+#include "ApplicationQtTest.h"
+#include "DossierEssai.h"
+#include "ModeSombreTemporaire.h"
+#include "ProcessusRelais.h"
+#include "RelaisEssai.h"
+#include "app_qt/ApplicationAdminServeur.h"
+#include "app_qt/BarreTuilesServeurs.h"
+#include "app_qt/EntiteListeServeursADistance.h"
+#include "app_qt/ListeServeursADistance.h"
+#include "application/GestionTraitementDiffere.h"
+#include "application/InformationApplication.h"
+#include "application/LigneDeCommande.h"
+#include "application_qt/ApplicationPlateformeQt.h"
+#include "base/BoucleApplication.h"
+#include "base/DictionnaireExtensions.h"
+#include "base/VersionProgramme.h"
+#include "console_qt/BarreServeurs.h"
+#include "controls/ControlesStandard.h"
+#include "controls/FlatBoutonImage.h"
+#include "drawing/Theme.h"
+#include "servers/GestionServeurAdministreRelais.h"
+#include "servers/ListeServeursAdministresADistance.h"
+
+namespace {
+
+class ConsoleAssemblee : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    AppliquerThemeRessource(GetParam() ? CThemeSombre : CThemeClair, GetParam());
+    FRacine = CreerDossierTemporaireEssai("console");
+    setenv("ORVIK_RACINE_DOSSIERS", FRacine.c_str(), 1);
+    TLigneDeCommande::DefinirParametres({});
+    FInformation = CreerInformationApplicationConsole();
+    ASSERT_TRUE(FRelais.Lancer(ORVIK_RELAIS_ESSAI, {"--tcp", "127.0.0.1:0", "--administre",
+                                                    ChaineVersUtf8(FInformation->GetVersion().EnChaine(u"."))}));
+  }
+  void TearDown() override {
+    AppliquerThemeRessource(CThemeClair, false);
+    if (FRelais.Pid() >= 0) FRelais.Arreter();
+    FInformation = nullptr;
+    TLigneDeCommande::OublierParametres();
+    unsetenv("ORVIK_RACINE_DOSSIERS");
+  }
+
+  // One run of the console: AScenario runs once the main window shows, then the loop ends.
+  void Executer(const std::function<void(TApplicationAdminServeur&, TFormePrincipaleAdminServeur*)>& AScenario) {
+    int argc = 1;
+    char nom[] = "velarin-console";
+    char* argv[] = {nom, nullptr};
+    TApplicationPlateformeQt LPlateforme(argc, argv);
+    auto LApplication =
+        std::make_unique<TApplicationAdminRelaisVelarin>(FInformation.Get(), nullptr, PortsInterditsServeursRelais());
+    TApplicationAdminServeur* a = LApplication.get();
+    bool LJoue = false;
+    a->SurFormePrincipaleAffichee = [&](TFormePrincipaleAdminServeur* F) {
+      LJoue = true;
+      AScenario(*a, F);
+      TBoucleApplication::Terminer();
+    };
+    LApplication->Execute();
+    EXPECT_TRUE(LJoue) << "the main window showed";
+    EXPECT_EQ(LApplication->GetCodeSortie(), 0);
+    LApplication.reset();
+    // Every service of the run is gone.
+    for (const TGUID& g :
+         {IGestionServeursAdministres::IID, IListeServeursAdministresADistance::IID, IGestionTraitementDiffere::IID,
+          IVerrouillageAdministrationAuthentification::IID, IAttente::IID, IDossierSpecial::IID})
+      EXPECT_FALSE(TSingletonDictionnaireExtensions::Connait(g));
+  }
+
+  // Runs the loop's turns (deferred treatments and idle services included) until ACondition.
+  static bool Attendre(const std::function<bool()>& ACondition, int64_t ADelai = 30000) {
+    TRef<IAttente> LAttente = GetExtension<IAttente>();
+    TRef<IGestionTraitementDiffere> LTraitements = GetExtension<IGestionTraitementDiffere>();
+    auto* LGestion = dynamic_cast<TGestionTraitementDiffere*>(LTraitements.Get());
+    const int64_t LFin = TickCountCourant() + ADelai;
+    while (true) {
+      // The main-loop queue, which the loop's own services run between the test's steps.
+      if (LGestion != nullptr) LGestion->ExecuterFile(true);
+      if (ACondition()) break;
+      if (TickCountCourant() > LFin) return false;
+      TRef<IConditionFinDAttente> c = NouveauRef<TConditionAttenteDelai>(20, nullptr);
+      LAttente->Attendre(c.Get(), 20);
+    }
+    return true;
+  }
+
+  std::string FRacine;
+  TRef<IInformationApplication> FInformation;
+  TProcessusRelais FRelais;
+  // Keeps what the window shows (ORVIK_IMAGES_TEST): "<prefix>-clair|sombre-x<scale>".
+  void Garder(QWidget* AFenetre, const std::string& APrefixe) {
+    QCoreApplication::processEvents();
+    const QByteArray LFacteur = qgetenv("QT_SCALE_FACTOR");
+    GarderImageTest(AFenetre->grab().toImage(), APrefixe + (GetParam() ? "-sombre-" : "-clair-") +
+                                                    (LFacteur.isEmpty() ? "x1" : "x" + LFacteur.toStdString()));
+  }
+
+  TModeSombreTemporaire FMode{GetParam()};
+  TChienDeGarde FChien{"the console against the test relay", std::chrono::seconds(240)};
+};
+
+TEST_P(ConsoleAssemblee, TuilesListeDistanteLoginEtEcransDuRelais) {
+  // First run: no remote list yet; the list is made active with three servers.
+  Executer([&](TApplicationAdminServeur& A, TFormePrincipaleAdminServeur* F) {
+    EXPECT_FALSE(A.GetADistance());
+    EXPECT_EQ(F->BarreServeurs()->Entites(), std::vector<TEntiteAdministrable*>{}) << "no local server";
+    TRef<IListeServeursAdministresADistance> l = GetExtension<IListeServeursAdministresADistance>();
+    l->SetActive(true);
+    for (auto [n, p] :
+         {std::pair<const char16_t*, uint16_t>{u"Relais d'essai", FRelais.PortTcp()}, {u"beta", 1}, {u"Alpha", 1}}) {
+      TypeServeurAdministreADistance s;
+      s.AdresseServeur = u"127.0.0.1";
+      s.PortServeur = p;
+      s.Nom = n;
+      l->AjouterServeur(s);
+    }
+  });
+
+  // Second run: from the remote list.
+  Executer([&](TApplicationAdminServeur& A, TFormePrincipaleAdminServeur* F) {
+    EXPECT_TRUE(A.GetADistance());
+    auto* b = dynamic_cast<TBarreTuilesServeurs*>(F->BarreServeurs());
+    ASSERT_NE(b, nullptr);
+    // The entity's tile, then the servers sorted by name; the first server selected.
+    std::vector<String> LNoms;
+    for (TEntiteAdministrable* e : b->Entites()) LNoms.push_back(e->GetNom());
+    EXPECT_EQ(LNoms, (std::vector<String>{u"Gestion des serveurs distants", u"Alpha", u"beta", u"Relais d'essai"}));
+    const auto Selectionnees = [&] {
+      int n = b->TuileInstanciateur()->GetSelectionne() ? 1 : 0;
+      for (TControleServeurAdministrable* t : b->TuilesTriees()) n += t->GetSelectionne() ? 1 : 0;
+      return n;
+    };
+    EXPECT_EQ(Selectionnees(), 1);
+    EXPECT_TRUE(b->TuilesTriees().front()->GetSelectionne());
+    EXPECT_EQ(F->GetEntiteActive(), b->TuilesTriees().front()->GetEntite());
+
+    // A short column scrolls by whole tiles.
+    const int32_t LHauteur = F->GetClientHeight();
+    F->SetClientHeight(b->TuileInstanciateur()->GetHeight() + 200);
+    QCoreApplication::processEvents();
+    b->Disposer();
+    EXPECT_TRUE(b->BoutonHaut()->GetVisible());
+    EXPECT_FALSE(b->BoutonHaut()->GetEnabled());
+    EXPECT_TRUE(b->BoutonBas()->GetEnabled());
+    b->SurClicFleche(false);
+    EXPECT_EQ(b->PremierVisible(), 1);
+    EXPECT_FALSE(b->TuilesTriees().front()->GetVisible());
+    EXPECT_TRUE(b->BoutonHaut()->GetEnabled());
+    F->SetClientHeight(LHauteur);
+    QCoreApplication::processEvents();
+    b->Disposer();
+    EXPECT_EQ(b->PremierVisible(), 0) << "the tiles fit again";
+    EXPECT_FALSE(b->BoutonHaut()->GetVisible());
+
+    // The relay's tile, once the relay is connected.
+    TControleServeurAdministrable* LTuile = b->TuilesTriees().back();
+    auto* r = dynamic_cast<TGestionServeurAdministreRelais*>(LTuile->GetEntite());
+    ASSERT_NE(r, nullptr);
+    ASSERT_TRUE(Attendre([&] { return r->EstConnecte(); })) << ChaineVersUtf8(r->GetDerniereErreur());
+
+    // The remote list's entity: its screen lists the three servers, by name.
+    b->CliquerTuile(0);
+    EXPECT_EQ(Selectionnees(), 1);
+    EXPECT_EQ(F->GetEntiteActive(), b->TuileInstanciateur()->GetEntite());
+    // Under the console lock until the padlock is clicked (no login for the list).
+    if (F->ImageVerrouillage()->GetVisible()) F->BtnVerrouClick();
+    ASSERT_TRUE(Attendre([&] { return dynamic_cast<TFrameASListeServeursADistance*>(F->FrameAffichage()); }))
+        << ChaineVersUtf8(F->LibelleEcranSansFrame());
+    auto* LEcran = dynamic_cast<TFrameASListeServeursADistance*>(F->FrameAffichage());
+    EXPECT_EQ(LEcran->Noms(), (std::vector<String>{u"Alpha", u"beta", u"Relais d'essai"}));
+    EXPECT_FALSE(LEcran->BtnAdministrer->GetEnabled());
+    Garder(F, "console-liste-serveurs");
+    // "Administrer" on the relay's line makes the relay the active entity (the screen goes with the change).
+    LEcran->Contenu()->Administrer(2);
+    EXPECT_EQ(F->GetEntiteActive(), r);
+    EXPECT_TRUE(LTuile->GetSelectionne());
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, ConsoleAssemblee, ::testing::Values(false, true));
+
+}  // namespace
