@@ -4,6 +4,7 @@
 
 #include "MessagerieEssai.h"
 #include "RelaisEssai.h"
+#include "SecuriteEssai.h"
 #include "base/Format.h"
 #include "communication/Invocateurs.h"
 #include "communication/ServiceProxies.h"
@@ -289,6 +290,7 @@ void PublierRelaisAdministreEssai(IInterlocuteur* AInterlocuteur) {
   AjouterService<IPilotageRelaisEssai>(AInterlocuteur, Dispatcheur_IPilotageRelaisEssai(),
                                        Nouveau<TPilotageEssai>(LEtat, AInterlocuteur));
   PublierMessagerieEssai(AInterlocuteur);
+  PublierSecuriteEssai(AInterlocuteur);
   TDeclProxyNotification::Declarer<TDeclNotificationsRelaisAdministre>(
       *AInterlocuteur->GetGestionnaireInvocateursMultiples(),
       TFabriqueInvocateursInterlocuteurs::CreerInvocateurNotification(AInterlocuteur, CTypeClientRelaisEssai));

@@ -4,6 +4,7 @@
 #include "app_qt/ListeServeursADistance.h"
 #include "console_qt/MoteurAffichage.h"
 #include "discovery_qt/EcransDecouverte.h"
+#include "security_qt/EcransSecurite.h"
 
 void EnregistrerEcransConsole(TFabriquesEcrans& AFabriques) {
   const auto LEnregistrer = [&AFabriques](StringView AIdentifiant, TypeFabriqueEcranAS AFabrique) {
@@ -11,4 +12,5 @@ void EnregistrerEcransConsole(TFabriquesEcrans& AFabriques) {
   };
   EnregistrerEcransDecouverte(LEnregistrer);
   AFabriques.Enregistrer(COngletListeServeursADistance, &InstanciateurFrameASListeServeursADistance);
+  EnregistrerEcransSecurite(AFabriques);
 }

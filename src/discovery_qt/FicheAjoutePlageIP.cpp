@@ -1,5 +1,7 @@
 #include "FicheAjoutePlageIP.h"
 
+#include <algorithm>
+
 #include "base/Format.h"
 #include "base/MessageSimple.h"
 #include "base/SortieDePortee.h"
@@ -65,6 +67,12 @@ TKVPanelEdit* CreerPanneauEdition(TWinControl* AParent, StringView ANom, StringV
 }
 
 }  // namespace
+
+TypeAdresseIP FinProposee(const TypeAdresseIP& ADebut) {
+  bool LDebordement = false;
+  const TypeAdresseIP LSuivante = ADebut.Incre(LDebordement);
+  return LDebordement ? ADebut : LSuivante;
+}
 
 std::vector<int32_t> PrefixesProposes(const TypeAdresseIP& AAdresse) {
   std::vector<int32_t> r;
@@ -169,6 +177,12 @@ TFicheAjoutePlageIP::TFicheAjoutePlageIP(TComponent* AOwner) : TKVSkinForm(AOwne
   icmbxMasque->SetHint(u"Saisir le masque de sous réseau");
   icmbxMasque->SetEnabled(false);
   icmbxMasque->OnSelect = [this](TComponent*) { MettreAJourIndication(); };
+  icmbxMasque->SetStyle(TComboBoxStyle::csOwnerDrawFixed);
+  icmbxMasque->SetOnCalcItemWidth([this](TComponent*, TCanvas& C, int32_t) { return LargeurElementMasque(C); });
+  icmbxMasque->OnComboBoxDrawItem = [this](TComponent*, TCanvas& C, int32_t AIndex, int32_t, int32_t, const TRect& R,
+                                           TOwnerDrawState) { DessinerElementMasque(C, AIndex, R, false); };
+  icmbxMasque->OnClosedBoxDrawItem = [this](TComponent*, TCanvas& C, int32_t AIndex, int32_t, int32_t, const TRect& R,
+                                            TOwnerDrawState) { DessinerElementMasque(C, AIndex, R, true); };
   lblIndicationPlageAutorisee = CreerLibelleDecouverte(pnlConfigMasque, u"lblIndicationPlageAutorisee", u"", 8, 86);
   lblIndicationPlageAutorisee->SetWordWrap(true);
   lblIndicationPlageAutorisee->SetWidth(480);
@@ -268,6 +282,7 @@ void TFicheAjoutePlageIP::RemplirMasques(StringView AAdresse, int32_t APrefixe) 
   icmbxMasque->ClearItems();
   const TypeAdresseIP a = TypeAdresseIP::FromString(AAdresse);
   const int32_t M = LongueurAdresse(a);
+  FLongueurMasque = M;
   FPrefixes = PrefixesProposes(a);
   int32_t LSelection = 0;
   for (size_t i = 0; i < FPrefixes.size(); ++i) {
@@ -297,9 +312,8 @@ void TFicheAjoutePlageIP::SaisirPlage(bool AFin, StringView ATexte) {
   }
   a.Prefixe = 0;
   if (!AFin) {
-    bool LDebordement = false;
     KVPanelEditPlageDebut->SetCaption(TexteAdresseSeule(a));
-    KVPanelEditPlageFin->SetCaption(TexteAdresseSeule(a.Incre(LDebordement)));
+    KVPanelEditPlageFin->SetCaption(TexteAdresseSeule(FinProposee(a)));
   } else {
     const TypeAdresseIP LDebut = TypeAdresseIP::FromString(KVPanelEditPlageDebut->GetCaption());
     if (!LDebut.EstVide() && a < LDebut) {
@@ -339,4 +353,37 @@ std::vector<TypeAdresseIP> TFicheAjoutePlageIP::GetBlocs() const {
   if (n < 0) return r;
   r.push_back(TypeAdresseIP::FromString(KVPanelEditIPDebut->GetCaption() + Format(u"/%d", n)));
   return r;
+}
+
+int32_t TFicheAjoutePlageIP::LargeurElementMasque(TCanvas& ACanvas) {
+  if (FColonnesMasque[0] == 0) {
+    FColonnesMasque[0] = 5;
+    FColonnesMasque[1] = FColonnesMasque[0] + ACanvas.TextWidth(u"/32   ");
+    FColonnesMasque[2] = FColonnesMasque[1] + ACanvas.TextWidth(u"255.255.255.255   ");
+    int32_t LLibelle = 0;
+    for (int32_t n : {32, 8, 16, 24}) LLibelle = std::max(LLibelle, ACanvas.TextWidth(TexteLibelleClasse(n)));
+    FLargeurIPv4 = FColonnesMasque[2] + LLibelle;
+    FLargeurIPv6 = FColonnesMasque[0] + ACanvas.TextWidth(u"/128");
+  }
+  return FLongueurMasque == 128 ? FLargeurIPv6 : FLargeurIPv4;
+}
+
+void TFicheAjoutePlageIP::DessinerElementMasque(TCanvas& ACanvas, int32_t AIndex, const TRect& R, bool AFerme) {
+  if (AIndex < 0 || AIndex >= icmbxMasque->ItemCount()) return;
+  const String LTexte = icmbxMasque->Item(AIndex);
+  std::vector<String> LParties;
+  size_t d = 0;
+  for (size_t i = 0; i <= LTexte.size(); ++i)
+    if (i == LTexte.size() || LTexte[i] == u';') {
+      LParties.push_back(LTexte.substr(d, i - d));
+      d = i + 1;
+    }
+  const int32_t y = R.Top + std::max(0, (R.Height() - ACanvas.TextHeight(LTexte)) / 2);
+  if (AFerme) {
+    ACanvas.TextOut(R.Left + 2, y, LParties[0]);
+    return;
+  }
+  LargeurElementMasque(ACanvas);
+  ACanvas.FillRect(R);
+  for (size_t i = 0; i < LParties.size() && i < 3; ++i) ACanvas.TextOut(R.Left + FColonnesMasque[i], y, LParties[i]);
 }

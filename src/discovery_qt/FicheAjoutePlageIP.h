@@ -22,6 +22,7 @@ class TKVComboBox;
 class TKVListBox;
 class TKVRadioButton;
 class TKVGroupBox;
+class TCanvas;
 
 inline constexpr TChaineRessource STitrePlageIP{u"Configuration des IP autorisées"};
 inline constexpr TChaineRessource SParBloc{u"Par bloc"};
@@ -45,6 +46,9 @@ inline constexpr TChaineRessource SAdressesAutorisees{
 
 // The prefix lengths offered for an address, from the full length down to the shortest block the address
 // starts (every length for the all-zero address).
+// The end a range's start proposes: the next address, or the start itself for the last address of its
+// family (no carry to the first one).
+TypeAdresseIP FinProposee(const TypeAdresseIP& ADebut);
 std::vector<int32_t> PrefixesProposes(const TypeAdresseIP& AAdresse);
 // A mask item: "/n", then for IPv4 ";" and the dotted mask, and ";" with the class label when there is one.
 String ElementMasque(int32_t APrefixe, bool AIPv4);
@@ -101,5 +105,12 @@ class TFicheAjoutePlageIP : public TKVSkinForm {
 
  private:
   void EditerPanneau(TKVPanelEdit* APanneau, const std::function<void(StringView)>& AValider);
-  std::vector<int32_t> FPrefixes;  // of the mask list's items
+  // The mask list's drawing: the parts of an item in three columns (only the prefix in the closed box).
+  int32_t LargeurElementMasque(TCanvas& ACanvas);
+  void DessinerElementMasque(TCanvas& ACanvas, int32_t AIndex, const TRect& R, bool AFerme);
+  std::vector<int32_t> FPrefixes;          // of the mask list's items
+  int32_t FColonnesMasque[3] = {0, 0, 0};  // measured at the first drawing
+  int32_t FLargeurIPv4 = 0;
+  int32_t FLargeurIPv6 = 0;
+  int32_t FLongueurMasque = 32;  // of the mask list's family: 32 or 128
 };

@@ -83,13 +83,6 @@ void TGestionASAdministrationADistance::Actualiser() {
   s->GetParametresAdministration(FParametres, FAdressesAutorisees, FMessage);
 }
 
-// --- Security cache
-
-bool TGestionASCacheParametresSecurite::GetInterlocuteur(TRef<IInterlocuteur>& AInterlocuteur) {
-  AInterlocuteur = FServeur->GetInterlocuteurDeRole(FRoles);
-  return AInterlocuteur.Get() != nullptr;
-}
-
 // --- Connection of a secondary server
 
 uint8_t TGestionASConnexionServeurSecondaire::GetEtatConnexion() {

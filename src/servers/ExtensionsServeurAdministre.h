@@ -16,6 +16,7 @@
 #include "application/ServiceOrvikActualisation.h"
 #include "base/ObjetInterfacable.h"
 #include "communication/Interlocuteur.h"
+#include "servers/CacheParametresSecurite.h"
 #include "servers/ServicesRelais.gen.h"
 
 class TGestionServeurAdministre;
@@ -79,28 +80,6 @@ class TGestionASAdministrationADistance : public TImplemente<TObjetInterfacable,
   TypeParametresAdministrationDistance FParametres;
   std::vector<TypeAdresseIP> FAdressesAutorisees;
   String FMessage;
-};
-
-// The console's cache of a server's client/server security parameters; the screens fill and
-// refresh it through the interlocutor the descendant gives.
-class TGestionCacheParametresSecurite : public TObjetInterfacable {
- public:
-  TGestionCacheParametresSecurite() : TObjetInterfacable(true) {}
-  // The interlocutor through which to call the server's security service; false when none.
-  virtual bool GetInterlocuteur(TRef<IInterlocuteur>& AInterlocuteur) = 0;
-};
-
-class TGestionASCacheParametresSecurite : public TGestionCacheParametresSecurite {
- public:
-  TGestionASCacheParametresSecurite(TGestionServeurAdministre* AServeur, int32_t ARoles)
-      : FServeur(AServeur), FRoles(ARoles) {}
-  // The server's interlocutor of the cache's roles.
-  bool GetInterlocuteur(TRef<IInterlocuteur>& AInterlocuteur) override;
-  int32_t GetRoles() const { return FRoles; }
-
- private:
-  TGestionServeurAdministre* FServeur;  // not counted
-  int32_t FRoles;
 };
 
 // States of a secondary server's connection to its main server (GetEtatConnexion).

@@ -79,6 +79,7 @@ TGestionServeurAdministreRelais::TGestionServeurAdministreRelais(
       FSessionsClientsHttp(ASessionsClientsHttp),
       FAttenteEcrans(AAttente) {
   DeclarerServicesRelais();
+  DeclarerServiceSecurite();
   DeclarerErreursMiseEnService();
   EnregistrerExtension<TGestionASPublicationRelais>(Nouveau<TGestionASPublicationRelais>(this), true, false, true);
   EnregistrerExtension<TGestionASConnexionServeurSecondaire>(Nouveau<TGestionASConnexionServeurSecondaire>(this), true,
