@@ -14,6 +14,7 @@
 #include "base/SortieDePortee.h"
 #include "base/Times.h"
 #include "controls/ControlesStandard.h"
+#include "controls/Fiche.h"
 #include "controls/RoutinesFiches.h"
 #include "grid_qt/OrvikListe.h"
 
@@ -119,12 +120,21 @@ bool ParClicOuSortie() {
 // A running editor for the time of one input: registered, counted as the one in progress.
 class TEntree {
  public:
-  explicit TEntree(TCustomEdit* E) : FSaisie(NouveauRef<TSaisieCellule>(E)), FPrecedent(GEditeurEnCours) {
+  // The form of AParent stops previewing keys while the entry runs (its own keys go to the editor).
+  TEntree(TCustomEdit* E, QWidget* AParent) : FSaisie(NouveauRef<TSaisieCellule>(E)), FPrecedent(GEditeurEnCours) {
     TSingletonGestionSaisies::SetEtatSaisie(esInit);
     FEnregistrement = std::make_unique<TEnregistrementSaisie>(FSaisie.Get());
     GEditeurEnCours = E;
+    for (QWidget* w = AParent; w != nullptr; w = w->parentWidget())
+      if (auto* f = dynamic_cast<TKVCustomForm*>(w)) {
+        FFiche = f;
+        FApercu = f->GetKeyPreview();
+        f->SetKeyPreview(false);
+        break;
+      }
   }
   ~TEntree() {
+    if (FFiche) FFiche->SetKeyPreview(FApercu);
     GEditeurEnCours = FPrecedent;
     FEnregistrement.reset();
   }
@@ -135,6 +145,8 @@ class TEntree {
   TRef<IControleDynamiqueSaisie> FSaisie;
   TCustomEdit* FPrecedent;
   std::unique_ptr<TEnregistrementSaisie> FEnregistrement;
+  QPointer<TKVCustomForm> FFiche;
+  bool FApercu = false;
 };
 
 // The limits and values of a duration editor as text.
@@ -377,7 +389,7 @@ bool SaisirTexte(TWinControl* AParent, const TRect& ARect, int32_t AMaxLength, b
   if (AParent == nullptr) return false;
   std::unique_ptr<TChampsSaisieSimple> E(Creer<TChampsSaisieSimple>(nullptr));
   const QPointer<TCustomEdit> LEditeur(E.get());
-  TEntree LEntree(E.get());
+  TEntree LEntree(E.get(), AParent);
   E->SetMaxLength(AMaxLength);
   E->SetText(AText);
   E->FVideInterdit = AVideInterdit;
@@ -431,7 +443,7 @@ bool SaisirEntierEtendu(TWinControl* AParent, const TRect& ARect, bool AAvecNega
   if (AParent == nullptr) return false;
   std::unique_ptr<TChampsSaisieEntier> E(Creer<TChampsSaisieEntier>(nullptr));
   const QPointer<TCustomEdit> LEditeur(E.get());
-  TEntree LEntree(E.get());
+  TEntree LEntree(E.get(), AParent);
   E->AutoriserVide = AAutoriserIndefini;
   E->SetBornes(AAvecNegatifs, AMin, AMax);
   const String LPlaceholder = u"XXX";
@@ -496,7 +508,7 @@ bool SaisirDuree(TWinControl* AParent, const TRect& ARect, double ADureeMin, dou
   std::unique_ptr<TChampsSaisieDuree> E(
       Creer<TChampsSaisieDuree>(nullptr, ADureeMin, ADureeMax, ADureeSequence, AOptions));
   const QPointer<TCustomEdit> LEditeur(E.get());
-  TEntree LEntree(E.get());
+  TEntree LEntree(E.get(), AParent);
   E->SetAlignment(E->FHeure ? taLeftJustify : taRightJustify);
   E->SetMaxLength(12);
   String LDepart;
@@ -538,6 +550,17 @@ bool SaisirDuree(TWinControl* AParent, const TRect& ARect, double ADureeMin, dou
   else
     ADuree = LDuree;
   return true;
+}
+
+bool SaisirHeureDansControle(TWinControl* AControle, TypeToucheDeValidation& ATouche, double& AHeure, String& AText) {
+  AText.clear();
+  ATouche = tvAucune;
+  IControleFacadeEdition* LFacade = nullptr;
+  if (AControle == nullptr ||
+      !AControle->ChercherInterface(IControleFacadeEdition::IID, reinterpret_cast<void**>(&LFacade)) ||
+      LFacade == nullptr)
+    return false;
+  return SaisirHeure(AControle, LFacade->RectTexte(), ATouche, AHeure, AText);
 }
 
 bool SaisirHeure(TWinControl* AParent, const TRect& ARect, TypeToucheDeValidation& ATouche, double& AHeure,

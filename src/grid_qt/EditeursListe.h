@@ -125,6 +125,8 @@ bool SaisirDuree(TWinControl* AParent, const TRect& ARect, double ADureeMin, dou
                  TypeToucheDeValidation& ATouche, double& ADuree, TypeOptionsSaisieDuree AOptions);
 bool SaisirHeure(TWinControl* AParent, const TRect& ARect, TypeToucheDeValidation& ATouche, double& AHeure,
                  String& AText);
+// Over a control that looks like an edit (AText emptied first); false when nothing opened.
+bool SaisirHeureDansControle(TWinControl* AControle, TypeToucheDeValidation& ATouche, double& AHeure, String& AText);
 
 // The editor of the running input (tests drive it), nil when none runs.
 TCustomEdit* EditeurCelluleEnCours();

@@ -165,6 +165,13 @@ void TKVCustomSkinListe::SurHtmlBeforeBrowse(const TListCoord& ACellule, const S
   if (OnHtmlBeforeBrowse) OnHtmlBeforeBrowse(FGrille, ACellule.X, ACellule.Y, AUrl, AExecuter);
 }
 
+void TKVCustomSkinListe::SurHtmlNodeMouse(bool ARelache, const TListCoord& ACellule,
+                                          const std::vector<THtmlBlock*>& ABlocs,
+                                          const std::vector<THtmlInLine*>& AInlines) {
+  const TListeHitTestEvent& E = ARelache ? OnHtmlNodeMouseUp : OnHtmlNodeMouseMove;
+  if (E) E(FGrille, ACellule.X, ACellule.Y, FGrille->ColonneAffichee(ACellule.X), ABlocs, AInlines);
+}
+
 // --- Sort by a title click
 
 void TKVCustomSkinListe::InverserCurseurTri(TCurseurTri* ACurseur) {
@@ -262,4 +269,56 @@ void TKVCustomSkinListe::SurIndexationLigne(int32_t ACol, int32_t ARow, TypeInde
 
 void TKVCustomSkinListe::SurCalculLargeurColonne(int32_t ACol, int32_t& ALargeur, bool& AAccepte) {
   if (OnCalcColWidth) OnCalcColWidth(FGrille, ACol, ALargeur, AAccepte);
+}
+
+// --- The grid's properties with the panel's follow-ups
+
+void TKVCustomSkinListe::SetFixedCols(int32_t AValeur) {
+  FGrille->SetFixedCols(AValeur);
+  RecalculerDisposition();
+}
+
+void TKVCustomSkinListe::SetFixedRows(int32_t AValeur) {
+  FGrille->SetFixedRows(AValeur);
+  MettreAJourBoutons();
+}
+
+void TKVCustomSkinListe::SetColCount(int32_t AValeur) {
+  FGrille->SetColCount(AValeur);
+  FAscH->MettreAJourPlage();
+  RecalculerDisposition();
+}
+
+void TKVCustomSkinListe::SetColonneCoche(bool AValeur) {
+  FGrille->SetColonneCoche(AValeur);
+  if (AValeur && FGrille->GetFixedCols() < 1) FGrille->SetFixedCols(1);
+  RecalculerDisposition();
+}
+
+int32_t TKVCustomSkinListe::GetHauteurPourLignes(int32_t N) const {
+  const int32_t L = FGrille->GetListLineWidth();
+  return (N - 1) * L + N * FGrille->GetDefaultRowHeight() + 1 + (FAscH->GetVisible() ? FHauteurH : 1);
+}
+
+void TKVCustomSkinListe::ViderSelection() {
+  FGrille->ViderSelection();
+  MettreAJourBoutons();
+}
+
+void TKVCustomSkinListe::ViderColonnes() { FGrille->ViderColonnes(); }
+
+void TKVCustomSkinListe::SetColonneVisible(const String& ANom, bool AVisible) {
+  FGrille->SetColonneAffichee(ANom, AVisible);
+  if (!AVisible) ReappliquerCurseursTri();
+  RecalculerDisposition();
+}
+
+String TKVCustomSkinListe::GetNomColonneTri(int32_t AIndex) {
+  if (AIndex < 1 || AIndex > 2) return String();
+  return FGrille->GetNomColonne(GetCurseurTri(AIndex)->GetNumeroColonne());
+}
+
+void TKVCustomSkinListe::SetNomColonneTri(int32_t AIndex, const String& ANom) {
+  if (AIndex < 1 || AIndex > 2) return;
+  GetCurseurTri(AIndex)->SetNumeroColonne(FGrille->GetNumeroColonne(ANom));
 }

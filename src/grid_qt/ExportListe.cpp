@@ -273,6 +273,12 @@ void TOrvikListe::AnalyserColonneTri(int32_t ACol) {
 }
 
 String TOrvikListe::HintCellule(int32_t ACol, int32_t ARow) {
+  int32_t LLargeur = 0;
+  return HintCellule(ACol, ARow, LLargeur);
+}
+
+String TOrvikListe::HintCellule(int32_t ACol, int32_t ARow, int32_t& ALargeur) {
+  ALargeur = 0;
   if (ACol < 0 || ACol >= FColCount || ARow < 0 || ARow >= FRowCount) return String();
   TDrawInfoListe D;
   CalcDrawInfo(D);
@@ -287,6 +293,7 @@ String TOrvikListe::HintCellule(int32_t ACol, int32_t ARow) {
   DebuterCelluleExport(R);
   TypeInfosCell LInfos;
   DrawCell(D, ACol, ARow, R, TListRQTDrawState(), LInfos);
+  ALargeur = LargeurNecessaireExport();
   return TexteExport();
 }
 

@@ -678,6 +678,8 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
   TypeDrawCell GetTypeCelluleTri() const noexcept { return FTypeCelluleTri; }
   // The text of a cell's hint as its painters draw it (HTML when a painter handed HTML).
   String HintCellule(int32_t ACol, int32_t ARow);
+  // The same, with the width the drawn content needs.
+  String HintCellule(int32_t ACol, int32_t ARow, int32_t& ALargeur);
   String EnvelopperHint(const String& ATexte, const TCtrlColors& ACouleurs, TFontStyles AStyles);
   String EnvelopperHintHtml(const String& ATexte, const TCtrlColors& ACouleurs, TFontStyles AStyles, int32_t ALargeur);
 
@@ -817,6 +819,8 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
   void SelectionSouris(const TListCoord& C, TShiftState AShift);
   bool PeutDeplacerColonne(int32_t AOrigine, int32_t ACible);
   void SurvolLiens(int32_t X, int32_t Y);
+  // The panel is told of the HTML content of the first drawn document under the point; whether one was hit.
+  bool NotifierNoeudsHtml(int32_t X, int32_t Y, const TListCoord& C);
   void AppliquerCurseurSizing(int32_t X, int32_t Y);
   void TerminerDeplacement();
   void DemarrerDragLignes(int32_t X, int32_t Y);

@@ -15,6 +15,8 @@
 
 class TAbstractInfoColonne;
 class TCanvas;
+class THtmlBlock;
+class THtmlInLine;
 class TCurseurTri;
 class TOrvikListe;
 class TWinControl;
@@ -87,6 +89,9 @@ class TProprietaireListe {
   virtual void SurBoutonCumulClick(uint32_t, TypeBoutonCumul, const TRect&) {}
   virtual bool AvecSurBoutonCumulHint() { return false; }
   virtual String SurBoutonCumulHint(uint32_t, TypeBoutonCumul) { return String(); }
+  // The mouse moved over or was released over HTML content of a cell: the block and inline nodes under it.
+  virtual void SurHtmlNodeMouse(bool /*ARelache*/, const TListCoord&, const std::vector<THtmlBlock*>&,
+                                const std::vector<THtmlInLine*>&) {}
   // Before a hovered link opens (AExecuter false: it does not).
   virtual void SurHtmlBeforeBrowse(const TListCoord&, const String& /*AUrl*/, bool& /*AExecuter*/) {}
   // A title was clicked: the panel records the column's number (-1 unknown).

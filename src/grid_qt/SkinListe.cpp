@@ -506,6 +506,11 @@ void TKVCustomSkinListe::Paint() {
     C.DrawText(FZoneLibre->GetCaption(), R,
                DT_WORDBREAK | DT_NOPREFIX | (LUneLigne ? DT_VCENTER | DT_SINGLELINE : DT_TOP));
   }
+  if (!FLignesBas.empty()) {
+    RendreLignesBas();
+    const bool LLignes = FGrille->GetOptions().Contient(goFixedHorzLine) || FGrille->GetOptions().Contient(goHorzLine);
+    if (FImageBas && !FImageBas->GetEmpty()) C.Draw(LLignes ? 0 : 1, G.Bottom, *FImageBas);
+  }
   if (FCadre) {
     C.Brush().SetStyle(bsClear);
     C.Pen().SetColor(FGrille->GetLineColor());
@@ -1215,7 +1220,9 @@ void TKVCustomSkinListe::TopLeftChanged() {
 
 void TKVCustomSkinListe::RowCountChanged() {
   if (!Construit()) return;
+  FLargeursNaturelles.clear();
   MettreAJourBoutons();
+  MettreAJourLibelles();
   FAscV->MettreAJourPlage();
   FAscV->MettreAJourPosition();
   if (OnRowCountChanged) OnRowCountChanged(this);

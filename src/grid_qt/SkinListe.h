@@ -233,10 +233,10 @@ using THintTitreEvent = std::function<String(TObjetControle* Sender, int32_t ACo
 // Before a link of a cell is followed (AExecute false: it is not).
 using TListeBeforeBrowse =
     std::function<void(TObjetControle* ASender, int32_t ACol, int32_t ARow, const String& AHRef, bool& AExecute)>;
-// The mouse over HTML content of a cell: the texts of the block and inline nodes under it, innermost first.
+// The mouse over HTML content of a cell: the block and inline nodes under it.
 using TListeHitTestEvent =
     std::function<void(TObjetControle* ASender, int32_t ACol, int32_t ARow, TAbstractInfoColonne* AInfoCol,
-                       const std::vector<String>& AHtmlBlocks, const std::vector<String>& AHtmlInlines)>;
+                       const std::vector<THtmlBlock*>& AHtmlBlocks, const std::vector<THtmlInLine*>& AHtmlInlines)>;
 using TOnIndexationLigne = std::function<void(TObjetControle* ASender, int32_t ACol, int32_t ARow,
                                               TypeIndexation& ATypeIndexation, String& AText)>;
 
@@ -267,6 +267,78 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe 
   int32_t GetLargeurAscenseurV() const noexcept { return FLargeurV; }
   int32_t GetHauteurAscenseurH() const noexcept { return FHauteurH; }
   int32_t HauteurZoneLibre() const noexcept { return FHauteurZoneLibre; }
+
+  // --- The grid's properties as the screens set them (data rows count from 1, grid rows include the fixed ones)
+  TRQTOptions GetRQTOptions() const noexcept { return FGrille->GetRQTOptions(); }
+  void SetRQTOptions(TRQTOptions AValeur) { FGrille->SetRQTOptions(AValeur); }
+  TListOptions GetOptions() const noexcept { return FGrille->GetOptions(); }
+  void SetOptions(TListOptions AValeur) { FGrille->SetOptions(AValeur); }
+  int32_t GetFixedCols() const noexcept { return FGrille->GetFixedCols(); }
+  void SetFixedCols(int32_t AValeur);
+  int32_t GetFixedRows() const noexcept { return FGrille->GetFixedRows(); }
+  void SetFixedRows(int32_t AValeur);
+  int32_t GetColCount() const noexcept { return FGrille->GetColCount(); }
+  void SetColCount(int32_t AValeur);
+  int32_t GetRowCount() const noexcept { return FGrille->GetRowCount(); }
+  int32_t GetDefaultRowHeight() const noexcept { return FGrille->GetDefaultRowHeight(); }
+  void SetDefaultRowHeight(int32_t AValeur) { FGrille->SetDefaultRowHeight(AValeur); }
+  int32_t GetDefaultColWidth() const noexcept { return FGrille->GetDefaultColWidth(); }
+  void SetDefaultColWidth(int32_t AValeur) { FGrille->SetDefaultColWidth(AValeur); }
+  bool GetEditable() const noexcept { return FGrille->GetEditable(); }
+  void SetEditable(bool AValeur) noexcept { FGrille->SetEditable(AValeur); }
+  // The short and long captions of the creation row (shown from column AColonne).
+  void SetLibellesCreation(const String& ACourt, const String& ALong, int32_t AColonne = 0) {
+    FGrille->SetLibellesCreation(ACourt, ALong, AColonne);
+  }
+  int32_t GetTopRow() const noexcept { return FGrille->GetTopRow(); }
+  void SetTopRow(int32_t AValeur) { FGrille->SetTopRow(AValeur); }
+  int32_t GetLeftCol() const noexcept { return FGrille->GetLeftCol(); }
+  int32_t GetColWidths(int32_t ACol) const noexcept { return FGrille->GetColWidths(ACol); }
+  void SetColWidths(int32_t ACol, int32_t AValeur) { FGrille->SetColWidths(ACol, AValeur); }
+  int32_t GetRowHeights(int32_t ARow) const noexcept { return FGrille->GetRowHeights(ARow); }
+  void SetRowHeights(int32_t ARow, int32_t AValeur) { FGrille->SetRowHeights(ARow, AValeur); }
+  TListCoord MouseCoord(int32_t X, int32_t Y) { return FGrille->MouseCoord(X, Y); }
+  TRect CellRect(int32_t ACol, int32_t ARow, bool AVisibleSeulement = true) {
+    return FGrille->CellRect(ACol, ARow, AVisibleSeulement);
+  }
+  // The check column (column 0): switching it on keeps at least one fixed column.
+  bool GetColonneCoche() const noexcept { return FGrille->GetColonneCoche(); }
+  void SetColonneCoche(bool AValeur);
+  int32_t GetLargeurColonneCoche() const noexcept { return FGrille->LargeurColonneCoche(); }
+  // The width of the panel's frame line.
+  static constexpr int32_t GetLargeurBord() noexcept { return 1; }
+  // The height that shows N rows of the default height.
+  int32_t GetHauteurPourLignes(int32_t N) const;
+
+  // --- Selection (data rows from 1)
+  void ViderSelection();
+  bool SelectionnerLigne(uint32_t ALigne) { return FGrille->SelectionnerLigne(ALigne); }
+  void DeselectionnerLigne(uint32_t ALigne) { FGrille->DeselectionnerLigne(ALigne); }
+  int32_t GetNombreLignesSelectionnees() const noexcept { return FGrille->NombreLignesSelectionnees(); }
+  // The I-th selected data row (I from 1), 0 out of range.
+  uint32_t GetLigneSelectionnee(int32_t I) const noexcept { return FGrille->GetLigneSelectionnee(I); }
+  TypeEnsemble<uint32_t> GetSelection() const { return FGrille->LignesSelectionnees(); }
+  void AfficherSelection() { FGrille->RendreSelectionVisible(); }
+
+  // --- Columns (numbers: creation numbers from 1; display positions from 1)
+  void ViderColonnes();
+  int32_t GetNombreColonnes() const noexcept { return FGrille->NombreColonnes(); }
+  TAbstractInfoColonne* GetColonneParNumero(int32_t ANumero) const noexcept {
+    return FGrille->ColonneParNumero(ANumero);
+  }
+  TAbstractInfoColonne* GetColonneParNom(const String& ANom) const noexcept { return FGrille->ColonneParNom(ANom); }
+  int32_t GetNumeroColonne(const String& ANom) const noexcept { return FGrille->GetNumeroColonne(ANom); }
+  String GetNomColonne(int32_t ANumero) const { return FGrille->GetNomColonne(ANumero); }
+  bool ColonneVisible(const String& ANom) const noexcept { return FGrille->EstColonneAffichee(ANom); }
+  // Hiding a column re-applies the sort cursors' columns.
+  void SetColonneVisible(const String& ANom, bool AVisible);
+  int32_t GetLargeurColonne(const String& ANom) const { return FGrille->GetLargeurColonne(ANom); }
+  void SetLargeurColonne(const String& ANom, int32_t ALargeur) { FGrille->SetLargeurColonne(ANom, ALargeur); }
+  // The column of sort cursor 1 or 2 (empty: none or another index).
+  String GetNomColonneTri(int32_t AIndex);
+  void SetNomColonneTri(int32_t AIndex, const String& ANom);
+  // The list as text on the clipboard (what the export button and Ctrl+C do).
+  bool CopierListe() { return FGrille->CopierListe(); }
 
   // --- Tool buttons
   bool GetAvecBouton(TypeBoutonInterne ABouton) const;
@@ -311,6 +383,27 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe 
   int32_t GetHauteurLigneFixeBas(int32_t ALigne) const;
   int32_t GetHauteurLignesBas() const;
   void SetNombreCellulesTitreBas(int32_t T);
+  // Rows that follow the default height take the current one.
+  void AppliquerHauteursParDefaut();
+  // Renders the rows into their picture (a paint does it), aligned with the grid's shown columns; the
+  // cells' rectangles are then in panel coordinates.
+  void RendreLignesBas();
+  TBitmap* ImageLignesBas() const noexcept { return FImageBas.get(); }
+  // The descriptor of the bottom cell under a panel point, with its (index, row): the merged title
+  // answers for shown column T - 1 as (T - 1, row); nil and (-1, -1) when none.
+  TAbstractInfoColonne* CelluleBasSousPoint(TPoint APoint, TListCoord& ACoord);
+
+  // --- Hints of the grid's cells: styled HTML, or nothing when the cell shows all of its text
+  // (unless the screen forces it); titles answer only with ShowHintTitre, or over a column edge.
+  String TexteHintCellule(int32_t ACol, int32_t ARow);
+  bool HintCelluleListe(int32_t ACol, int32_t ARow, String& AHint) override;
+  bool DonnerBulle(TPoint APosition, String& ABulle, TypeParametresBulle& AParametres) override;
+
+  // --- Widths: the panel's width spread over the columns in proportion to their content's widths.
+  void AppliquerRatiosLargeurs();
+  // The content's widths (kept until the row count changes); the smallest panel width that shows them.
+  int32_t CalculerLargeursNaturelles();
+  int32_t GetLargeurBordures() const;
 
   // Ctrl+C copies the list, Ctrl+F opens the search bar (the grid's key release with Ctrl held).
   bool TraiterRaccourci(uint16_t AKey, TShiftState AShift);
@@ -440,6 +533,8 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe 
   bool AvecSurBoutonCumulHint() override { return static_cast<bool>(OnBoutonCumulHint); }
   String SurBoutonCumulHint(uint32_t ANumero, TypeBoutonCumul ABouton) override;
   void SurHtmlBeforeBrowse(const TListCoord& ACellule, const String& AUrl, bool& AExecuter) override;
+  void SurHtmlNodeMouse(bool ARelache, const TListCoord& ACellule, const std::vector<THtmlBlock*>& ABlocs,
+                        const std::vector<THtmlInLine*>& AInlines) override;
   void SetColonneCliquee(int32_t ANumero) override { FColonneMenuTri = ANumero; }
   void InverserCurseurTri(TCurseurTri* ACurseur) override;
   void OuvrirMenuTri(TPoint APoint) override;
@@ -475,6 +570,8 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe 
   const std::vector<TCelluleFixe>* CellulesLigneFixeBas(int32_t ALigne) override;
   int32_t NombreCellulesTitreBas() override { return FTitresBas; }
   int32_t LargeurUtileColonnes() override;
+  // The bottom rows follow what the grid painted.
+  void ApresPeinture() override;
 
  protected:
   virtual TOrvikListe* CreerListe();
@@ -483,6 +580,9 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe 
   void Resize() override;
   void CreateWnd() override;
   void Paint() override;
+  // Over the fixed bottom rows: a double click runs their column's, the cursor follows their column.
+  void MouseDown(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) override;
+  void MouseMove(TShiftState AShift, int32_t X, int32_t Y) override;
   void dragEnterEvent(QDragEnterEvent* AEvenement) override;
   void dragMoveEvent(QDragMoveEvent* AEvenement) override;
   void dragLeaveEvent(QDragLeaveEvent* AEvenement) override;
@@ -535,6 +635,9 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe 
   };
   std::vector<TLigneBas> FLignesBas;
   int32_t FTitresBas = 0;
+  std::unique_ptr<TBitmap> FImageBas;
+  TListCoord FCelluleBasSurvolee{-1, -1};
+  std::vector<int32_t> FLargeursNaturelles;
   TRect FRectDepot;
   bool FShowHintTitre = false;
 };

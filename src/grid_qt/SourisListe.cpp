@@ -339,6 +339,18 @@ void TOrvikListe::MouseMove(TShiftState AShift, int32_t X, int32_t Y) {
   SuivreSurvol(AShift, X, Y);
 }
 
+bool TOrvikListe::NotifierNoeudsHtml(int32_t X, int32_t Y, const TListCoord& C) {
+  for (THtmlDocument* d : FDocumentsHtml) {
+    std::vector<THtmlBlock*> LBlocs;
+    std::vector<THtmlInLine*> LInlines;
+    d->GetContentsAt(TPoint{X, Y}, LBlocs, LInlines);
+    if (LBlocs.empty() && LInlines.empty()) continue;
+    FListe->SurHtmlNodeMouse(true, C, LBlocs, LInlines);
+    return true;
+  }
+  return false;
+}
+
 void TOrvikListe::SurvolLiens(int32_t X, int32_t Y) {
   bool LMain = false;
   TypeInfosCell LInfos;
@@ -346,6 +358,7 @@ void TOrvikListe::SurvolLiens(int32_t X, int32_t Y) {
   if (C.X >= 0 && C.Y >= FFixedRows && InfosCellule(C.X, C.Y, CellRect(C.X, C.Y), LInfos))
     LMain = LInfos.GetDrawCell() == dwMail || LInfos.GetDrawCell() == dwLink;
   String LLien;
+  bool LNoeud = false;
   for (THtmlDocument* d : FDocumentsHtml) {
     std::vector<THtmlBlock*> LBlocs;
     std::vector<THtmlInLine*> LInlines;
@@ -356,6 +369,11 @@ void TOrvikListe::SurvolLiens(int32_t X, int32_t Y) {
         break;
       }
     if (!LLien.empty()) break;
+    // Content without a link: the panel is told, once per move.
+    if (!LNoeud && (!LBlocs.empty() || !LInlines.empty())) {
+      LNoeud = true;
+      FListe->SurHtmlNodeMouse(false, C, LBlocs, LInlines);
+    }
   }
   if (!LLien.empty() || LMain) {
     FLienSurvole = LLien;
@@ -440,12 +458,16 @@ void TOrvikListe::MouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, i
         LTraite = true;
       }
     }
-    if (!LTraite && AButton == mbLeft) {
+    if (!LTraite && AButton != mbLeft) {
+      // Other buttons only tell the panel what HTML content lies under the mouse.
+      NotifierNoeudsHtml(X, Y, C);
+    } else if (!LTraite) {
       if (!FLienSurvole.empty()) {
         bool LExecuter = true;
         FListe->SurHtmlBeforeBrowse(C, FLienSurvole, LExecuter);
         if (LExecuter) OuvrirLien(FLienSurvole);
-      } else if (C.X >= 0 && C.Y >= FFixedRows && InfosCellule(C.X, C.Y, CellRect(C.X, C.Y), LInfos)) {
+      } else if (!NotifierNoeudsHtml(X, Y, C) && C.X >= 0 && C.Y >= FFixedRows &&
+                 InfosCellule(C.X, C.Y, CellRect(C.X, C.Y), LInfos)) {
         if (LInfos.GetDrawCell() == dwMail)
           OuvrirLien(LienMail(LInfos.GetTexte()));
         else if (LInfos.GetDrawCell() == dwLink)
@@ -695,7 +717,13 @@ String TOrvikListe::HintCelluleSous(TPoint P) {
   if (TDrawControl* c = ControleDessinEnXY(P.X, P.Y, 3, true); c != nullptr && c->GetVisible())
     return c->GetHintEn(P.X, P.Y);
   const TListCoord C = MouseCoord(P.X, P.Y);
-  if (C.X < 0 || C.Y < FFixedRows) return String();
+  if (C.X < 0 || C.Y < 0) return String();
+  if (C.Y < FFixedRows) {
+    // Titles and the creation line: only what the panel says.
+    String LHint;
+    FListe->HintCelluleListe(C.X, C.Y, LHint);
+    return LHint;
+  }
   TypeInfoCumul LCumul;
   TypeInfosCell LInfos;
   if (InfosCumul(C.X, C.Y, LCumul, LInfos) && LCumul.GetLevel() != LCumul.GetLevelMax()) {

@@ -13,6 +13,9 @@
 #include "OutilsTestControles.h"
 #include "SupportGrille.h"
 #include "base/MessageSimple.h"
+#include "base/Times.h"
+#include "controls/ControlesStandard.h"
+#include "controls/Fiche.h"
 #include "grid_qt/EditeursListe.h"
 #include "grid_qt/OrvikListe.h"
 
@@ -378,6 +381,38 @@ TEST_F(EditeursEnCellule, DureesEtHeures) {
   EXPECT_FALSE(LTexte.empty());
   TChampsSaisieDuree LHeure(nullptr, 0, 1, 0, TypeOptionsSaisieDuree{SD_TraitementHeure});
   EXPECT_EQ(LHeure.MessageErreur(TSaisieHoraire::esDureeHorsLimite).rfind(u"L'heure doit être comprise entre", 0), 0U);
+}
+
+// A time over an edit façade: typed in its text rectangle; the form around it stops previewing
+// keys for the entry and gets its setting back after.
+TEST_F(EditeursEnCellule, HeureDansUnControleSansApercuDesTouches) {
+  std::unique_ptr<TKVCustomForm> LFiche(Creer<TKVCustomForm>(nullptr));
+  LFiche->SetBounds(0, 0, 300, 120);
+  auto* LFacade = Creer<TKVPanelEdit>(LFiche.get());
+  LFacade->SetParent(LFiche.get());
+  LFacade->SetBounds(10, 10, 120, 20);
+  LFiche->show();
+  LFiche->SetKeyPreview(true);
+  TypeToucheDeValidation t = tvAucune;
+  double h = 0.25;
+  String LTexte = u"avant";
+  bool LApercuPendant = true;
+  DansLaBoucle([&] {
+    LApercuPendant = LFiche->GetKeyPreview();
+    EXPECT_EQ(EditeurCelluleEnCours()->parentWidget(), LFacade);
+    TaperEditeur(u"10:30");
+    ToucheEditeur(Qt::Key_Return);
+  });
+  ASSERT_TRUE(SaisirHeureDansControle(LFacade, t, h, LTexte));
+  EXPECT_FALSE(LApercuPendant);
+  EXPECT_TRUE(LFiche->GetKeyPreview());
+  EXPECT_NEAR(h * 1440, 630, 1e-6);
+  EXPECT_EQ(LTexte, TCustomTime::FormatHeure(h));
+  EXPECT_EQ(t, tvRetour);
+  // A control that is not an edit façade: nothing opens, the text is emptied.
+  LTexte = u"avant";
+  EXPECT_FALSE(SaisirHeureDansControle(LFiche.get(), t, h, LTexte));
+  EXPECT_TRUE(LTexte.empty());
 }
 
 }  // namespace

@@ -13,9 +13,12 @@
 #include "OutilsTestControles.h"
 #include "SupportGrille.h"
 #include "base/PetitsUtilitaires.h"
+#include "base/TexteHtml.h"
+#include "controls/Curseurs.h"
 #include "controls/Label.h"
 #include "controls/ListeActions.h"
 #include "controls/PopupMenu.h"
+#include "drawing/Bulle.h"
 
 using namespace grille_essai;
 
@@ -408,6 +411,189 @@ TEST_F(PanneauListe, ClicSurTitreTrieOuOuvreLeMenu) {
   }
 }
 
+// A column that draws its bottom rows as "b<index>/<row>" under a title "Total <row>", and
+// records what happens to them.
+class TColonneBasPanneau : public TColonneNomPanneau {
+ public:
+  using TColonneNomPanneau::TColonneNomPanneau;
+  std::vector<std::string>* Journal = nullptr;
+  void DessinerFixedBottomRowTitre(int32_t, int32_t j, const TRect& R, TListRQTDrawState AEtat) override {
+    GetGrille()->DrawStdCell(R, Utf8VersChaine("Total " + std::to_string(j)), AEtat);
+  }
+  void DessinerFixedBottomRow(int32_t c, int32_t j, const TRect& R, TListRQTDrawState AEtat) override {
+    GetGrille()->DrawStdCell(R, Utf8VersChaine("b" + std::to_string(c) + "/" + std::to_string(j)), AEtat);
+  }
+  void DoubleClickFixedBottomRow(int32_t c, int32_t j) override {
+    Journal->push_back(ChaineVersUtf8(Nom) + " double " + std::to_string(c) + "/" + std::to_string(j));
+  }
+  String HintFixedBottomRow(int32_t j) override { return Nom + u" bas " + Utf8VersChaine(std::to_string(j)); }
+  TCursor GetFixedBottomCursor(int32_t, int32_t, int32_t, int32_t) override { return crHandPoint; }
+};
+
+// The fixed bottom rows: rendered under the grid in its columns (a merged title over the first
+// cells), hit-tested, double-clicked, hinted and given their column's cursor.
+TEST_F(PanneauListe, LignesFixesBas) {
+  std::vector<std::string> LJournal;
+  FTable->Ajouter(Ligne(u"a", 1));
+  FTable->MettreAJour();
+  for (const char16_t* n : {u"A", u"B", u"C"}) {
+    auto c = std::make_unique<TColonneBasPanneau>(n, 80, FTable.Get());
+    c->Journal = &LJournal;
+    L->AjouterColonne(std::move(c));
+  }
+  TOrvikListe* G = L->Grille();
+  G->SetFixedCols(0);
+  G->SetColCount(3);
+  L->SetInterfaceur(FTable->GetInterfaceurListe().Get());
+  L->SetNombreLignes(1, 0, 0);
+  L->SetNombreLignesFixesBas(2);
+  L->SetNombreCellulesTitreBas(1);
+  L->RecalculerDisposition();
+  const int32_t LHauteurGrille = G->GetHeight();
+  const QImage LImage = L->grab().toImage();
+  ASSERT_NE(L->ImageLignesBas(), nullptr);
+  EXPECT_EQ(L->ImageLignesBas()->GetHeight(), 2 * G->GetDefaultRowHeight());
+  // Row 1: the title over column A, then B and C as cells (index 0 and 1 after the title).
+  struct TCas {
+    const char* Nom;
+    int32_t Colonne, Ligne;
+    String NomColonne;
+    TListCoord Coord;
+  };
+  const std::vector<TCas> LCas = {{"titre", 0, 1, u"A", {0, 1}}, {"B", 1, 1, u"B", {0, 1}}, {"C", 2, 0, u"C", {1, 0}}};
+  for (const TCas& c : LCas) {
+    SCOPED_TRACE(c.Nom);
+    const TRect LGrille = G->CellRect(c.Colonne, 1);
+    const TPoint P{G->GetLeft() + (LGrille.Left + LGrille.Right) / 2,
+                   G->GetTop() + LHauteurGrille + c.Ligne * G->GetDefaultRowHeight() + 5};
+    TListCoord k;
+    TAbstractInfoColonne* d = L->CelluleBasSousPoint(P, k);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->Nom, c.NomColonne);
+    EXPECT_EQ(k, c.Coord);
+    // Painted: ink of the cell's text within the cell, the panel's lines around it.
+    bool LEncre = false;
+    for (int32_t x = P.X - 20; x < P.X + 20; ++x) LEncre |= QColor(LImage.pixel(x, P.Y)).lightness() < 100;
+    EXPECT_TRUE(LEncre);
+    String LBulle;
+    TypeParametresBulle LParametres;
+    ASSERT_TRUE(L->DonnerBulle(P, LBulle, LParametres));
+    EXPECT_NE(LBulle.find(c.NomColonne + u" bas " + Utf8VersChaine(std::to_string(c.Ligne))), String::npos);
+    EXPECT_EQ(LParametres.DelaiReaffichage, 400);
+    SourisGrille(L, QEvent::MouseMove, QPoint(P.X, P.Y), Qt::NoButton);
+    EXPECT_EQ(L->cursor().shape(), Qt::PointingHandCursor);
+    SourisGrille(L, QEvent::MouseButtonDblClick, QPoint(P.X, P.Y));
+    SourisGrille(L, QEvent::MouseButtonRelease, QPoint(P.X, P.Y));
+    ASSERT_FALSE(LJournal.empty());
+    EXPECT_EQ(LJournal.back(),
+              ChaineVersUtf8(c.NomColonne) + " double " + std::to_string(c.Coord.X) + "/" + std::to_string(c.Coord.Y));
+  }
+  // Beside the rows: nothing, the normal cursor.
+  TListCoord k;
+  const TPoint LDehors{L->GetWidth() - 2, L->GetHeight() - 2};
+  EXPECT_EQ(L->CelluleBasSousPoint(LDehors, k), nullptr);
+  EXPECT_EQ(k, (TListCoord{-1, -1}));
+  SourisGrille(L, QEvent::MouseMove, QPoint(5, G->GetTop() + LHauteurGrille + 60), Qt::NoButton);
+  EXPECT_NE(L->cursor().shape(), Qt::PointingHandCursor);
+  // Without rows the picture is empty and the grid takes the room.
+  L->SetNombreLignesFixesBas(0);
+  L->RecalculerDisposition();
+  L->RendreLignesBas();
+  EXPECT_TRUE(L->ImageLignesBas()->GetEmpty());
+  EXPECT_GT(G->GetHeight(), LHauteurGrille);
+  G->DetacherInterfaceur();
+}
+
+// The hint of a cell is its text only when the cell does not show it all, unless the screen
+// forces it; titles answer only with ShowHintTitre.
+TEST_F(PanneauListe, HintsDesCellules) {
+  Lier({u"court", u"un texte bien trop long pour sa colonne"}, 60, 2);
+  struct TCas {
+    const char* Nom;
+    int32_t Colonne, Ligne;
+    bool Force, Titres;
+    String Attendu;  // in the hint; empty: no hint
+  };
+  const std::vector<TCas> LCas = {
+      {"court visible", 0, 1, false, false, u""},
+      {"long coupe", 0, 2, false, false, u"un texte bien trop long"},
+      {"court force", 0, 1, true, false, u"court"},
+      {"titre sans ShowHintTitre", 0, 0, false, false, u""},
+      {"titre avec ShowHintTitre", 1, 0, false, true, u"titre 1"},
+  };
+  for (const TCas& c : LCas) {
+    SCOPED_TRACE(c.Nom);
+    L->SurForcerHint = c.Force ? TSurForcerHintEvent([](TObjetControle*, int32_t, const String&) { return true; })
+                               : TSurForcerHintEvent();
+    L->SetShowHintTitre(c.Titres);
+    L->OnHintTitre = [](TObjetControle*, int32_t ACol, int32_t) {
+      return u"titre "_s + Utf8VersChaine(std::to_string(ACol));
+    };
+    const String h = L->TexteHintCellule(c.Colonne, c.Ligne);
+    if (c.Attendu.empty()) {
+      EXPECT_EQ(h, u"") << ChaineVersUtf8(h);
+    } else {
+      EXPECT_NE(h.find(c.Attendu), String::npos) << ChaineVersUtf8(h);
+      EXPECT_TRUE(EstTexteHtml(h));
+    }
+  }
+  // The same short text in a narrower column gets a hint.
+  L->SurForcerHint = nullptr;
+  L->Grille()->SetColWidths(0, 12);
+  EXPECT_NE(L->TexteHintCellule(0, 1).find(u"court"), String::npos);
+  // The screen's text for a cell.
+  L->SurAccederHint = [](TObjetControle*, int32_t, int32_t ALigne, const String& ANom, int32_t&) {
+    return ALigne == 1 ? ANom + u" ecran" : String();
+  };
+  EXPECT_NE(L->TexteHintCellule(0, 1).find(u"A ecran"), String::npos);
+  // Under the last row, nothing.
+  String LBulle;
+  TypeParametresBulle LParametres;
+  EXPECT_FALSE(L->Grille()->DonnerBulle(TPoint{5, L->Grille()->GetHeight() - 2}, LBulle, LParametres));
+  L->Grille()->DetacherInterfaceur();
+}
+
+// The panel's width goes to the columns in proportion to their content, what the truncation
+// leaves to the first column; without content nothing changes; a new row count measures again.
+TEST_F(PanneauListe, RatiosDeLargeurs) {
+  Lier({u"a", u"bb"}, 50, 3);
+  TOrvikListe* G = L->Grille();
+  std::vector<int32_t> LNaturelles = {40, 120, 40};
+  L->OnCalcColWidth = [&](TObjetControle* s, int32_t c, int32_t& w, bool& a) {
+    EXPECT_EQ(s, static_cast<void*>(G));
+    w = LNaturelles[size_t(c)];
+    a = false;
+  };
+  const auto Largeurs = [&] {
+    return std::vector<int32_t>{G->GetColWidths(0), G->GetColWidths(1), G->GetColWidths(2)};
+  };
+  const auto Attendues = [&] {
+    const int32_t S = L->GetWidth() - L->GetLargeurBordures();
+    const int32_t T = LNaturelles[0] + LNaturelles[1] + LNaturelles[2];
+    std::vector<int32_t> r;
+    r.reserve(LNaturelles.size());
+    for (int32_t n : LNaturelles) r.push_back(n * S / T);
+    r[0] += S - (r[0] + r[1] + r[2]);
+    return r;
+  };
+  L->AppliquerRatiosLargeurs();
+  EXPECT_EQ(Largeurs(), Attendues());
+  // Kept until the row count changes.
+  LNaturelles = {60, 60, 80};
+  L->AppliquerRatiosLargeurs();
+  EXPECT_NE(Largeurs(), Attendues());
+  L->SetNombreLignes(1, 0, 0);
+  L->AppliquerRatiosLargeurs();
+  EXPECT_EQ(Largeurs(), Attendues());
+  // No content at all: the widths stay.
+  LNaturelles = {0, 0, 0};
+  L->SetNombreLignes(2, 0, 0);
+  const std::vector<int32_t> LAvant = Largeurs();
+  L->AppliquerRatiosLargeurs();
+  EXPECT_EQ(Largeurs(), LAvant);
+  G->DetacherInterfaceur();
+}
+
 TEST_F(PanneauListe, BarreDeRechercheFiltreEtRestaure) {
   // Nothing to search in an empty list.
   L->SetNombreLignes(0, 2, 0);
@@ -546,6 +732,51 @@ TEST(PanneauListeCapture, CentMilleLignes) {
   L->FermerBarreRecherche(true);
   EXPECT_EQ(L->Grille()->GetRowHeights(L->Grille()->GetRowCount() - 1), L->Grille()->GetDefaultRowHeight());
   delete W;
+}
+
+// Fixed bottom rows under a list with real fonts, light and dark, kept for a human with
+// ORVIK_IMAGES_TEST as "liste-lignes-bas-clair|sombre-x<QT_SCALE_FACTOR>".
+TEST(PanneauListeCapture, LignesFixesBas) {
+  for (const bool LSombre : {false, true}) {
+    TEnvironnementGraphiqueTemporaire LEnv;
+    TModeSombreTemporaire LMode{LSombre};
+    TPossede<TTableGrille> LTable = NouveauPossede<TTableGrille>();
+    LTable->DefinirChamps(u"", u"", u"", u"ValeurTri", u"");
+    for (int i = 0; i < 6; ++i) LTable->Ajouter(Ligne(Format(u"Élève %d", i + 1).c_str(), i + 1));
+    LTable->MettreAJour();
+    auto* W = Creer<TWinControl>(nullptr);
+    W->SetBounds(0, 0, 360, 220);
+    auto* L = Creer<TKVSkinListe>(W);
+    L->SetParent(W);
+    L->SetBounds(0, 0, 360, 220);
+    for (const char16_t* n : {u"Nom", u"Classe", u"Notes"})
+      L->AjouterColonne(std::make_unique<TColonneBasPanneau>(n, 100, LTable.Get()));
+    L->Grille()->SetFixedCols(0);
+    L->Grille()->SetColCount(3);
+    L->SetInterfaceur(LTable->GetInterfaceurListe().Get());
+    L->SetNombreLignes(6, 0, 0);
+    L->SetNombreLignesFixesBas(2);
+    L->SetNombreCellulesTitreBas(1);
+    W->show();
+    L->RecalculerDisposition();
+    const QImage LImage = W->grab().toImage();
+    // The rows stand under the grid: ink in the first cell after the title.
+    const TRect G = L->Grille()->GetBoundsRect();
+    const auto Pixel = [&](int x, int y) {
+      const double r = LImage.devicePixelRatio();
+      return QColor(LImage.pixel(static_cast<int>(x * r), static_cast<int>(y * r)));
+    };
+    bool LEncre = false;
+    const QColor LFondBas = Pixel(G.Left + 105, G.Bottom + 2);
+    for (int x = G.Left + 104; x < G.Left + 180; ++x)
+      LEncre |= std::abs(Pixel(x, G.Bottom + 9).lightness() - LFondBas.lightness()) > 80;
+    EXPECT_TRUE(LEncre) << LSombre;
+    const QByteArray LFacteur = qgetenv("QT_SCALE_FACTOR");
+    GarderImageTest(LImage, std::string("liste-lignes-bas-") + (LSombre ? "sombre" : "clair") + "-x" +
+                                (LFacteur.isEmpty() ? std::string("1") : LFacteur.toStdString()));
+    L->Grille()->DetacherInterfaceur();
+    delete W;
+  }
 }
 
 }  // namespace

@@ -328,4 +328,102 @@ TEST_F(GrilleSouris, BullesDesCellulesEtDesPictos) {
   EXPECT_EQ(p.DelaiReaffichage, 400);
 }
 
+// Parent rows are total lines of level 1 of 2 drawn across the row, with a "+" button.
+class TTableCumulsSouris : public TTableGrille {
+ public:
+  bool GetInfosCumul(uint32_t ANumero, TypeInfoCumul& AInfos) override {
+    if (Contenu(ANumero)->Pere != 0) return false;
+    AInfos.CreateLevel(Contenu(ANumero)->Deploye, 1, 2, dcLigne);
+    AInfos.OptionsCumul.Inclure(ocSelectionnable);
+    AInfos.BoutonsCumul = {bcPlus};
+    AInfos.Texte = Contenu(ANumero)->Nom;
+    AInfos.NumeroArticle = ANumero;
+    return true;
+  }
+};
+
+class TPanneauCumuls : public TPanneauSouris {
+ public:
+  std::vector<std::string> Boutons;
+  bool AvecSurBoutonCumulClick() override { return true; }
+  void SurBoutonCumulClick(uint32_t n, TypeBoutonCumul, const TRect& R) override {
+    Boutons.push_back(std::to_string(n) + (R.IsEmpty() ? " vide" : ""));
+  }
+};
+
+// A right click selects the row under the mouse when it is not selected yet (and only then);
+// the switch off leaves the selection alone.
+TEST_F(GrilleSouris, ClicDroitSelectionneLaLigne) {
+  Lier();
+  SetRQT({AvecMultiSelec});
+  FGrille->SetSelectionClicDroit(true);
+  ClicGrille(FGrille, Ligne_(2));
+  ClicGrille(FGrille, Ligne_(3), Qt::ControlModifier);
+  EXPECT_EQ(Selection(), (std::vector<uint32_t>{2, 3}));
+  ClicGrille(FGrille, Ligne_(3), Qt::NoModifier, Qt::RightButton);
+  EXPECT_EQ(Selection(), (std::vector<uint32_t>{2, 3})) << "deja selectionnee";
+  ClicGrille(FGrille, Ligne_(5), Qt::NoModifier, Qt::RightButton);
+  EXPECT_EQ(Selection(), (std::vector<uint32_t>{5}));
+  FGrille->SetSelectionClicDroit(false);
+  ClicGrille(FGrille, Ligne_(1), Qt::NoModifier, Qt::RightButton);
+  EXPECT_EQ(Selection(), (std::vector<uint32_t>{5}));
+}
+
+// A double click on a column's edge fits the column to its content once the release has passed.
+TEST_F(GrilleSouris, DoubleClicSurLeBordAjusteLaColonne) {
+  Lier();
+  Options({goColSizing});
+  FGrille->SetColWidths(1, 200);
+  const int32_t LOptimale = FGrille->CalculerLargeurOptimale(1, false);
+  ASSERT_NE(LOptimale, 200);
+  const TRect R = FGrille->CellRect(1, 0);
+  const QPoint LBord(R.Right, (R.Top + R.Bottom) / 2);
+  SourisGrille(FGrille, QEvent::MouseMove, LBord, Qt::NoButton);
+  SourisGrille(FGrille, QEvent::MouseButtonPress, LBord);
+  SourisGrille(FGrille, QEvent::MouseButtonRelease, LBord);
+  SourisGrille(FGrille, QEvent::MouseButtonDblClick, LBord);
+  SourisGrille(FGrille, QEvent::MouseButtonRelease, LBord);
+  EXPECT_EQ(FGrille->GetColWidths(1), 200) << "pas avant la fin du geste";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(FGrille->GetColWidths(1), LOptimale);
+}
+
+// Total lines: a double click on the line (off its expand box) toggles it; a click on its
+// button raises the panel's button event with the article and the button's rectangle.
+TEST(GrilleCumulsSouris, DoubleClicEtBoutonDeCumul) {
+  TEnvironnementGraphiqueTemporaire LEnv;
+  TPanneauCumuls LPanneau;
+  TOrvikListe* G = CreerGrilleEssai(LEnv, LPanneau, 400, 200);
+  auto LTable = NouveauPossede<TTableCumulsSouris>();
+  LTable->DefinirChamps(u"Pere", u"Deployable", u"Deploye", u"ValeurTri", u"Visible");
+  const uint32_t p = LTable->Ajouter(Ligne(u"Total", 1, 0, true, true));
+  LTable->Ajouter(Ligne(u"x", 2, p));
+  LTable->Ajouter(Ligne(u"y", 3, p));
+  LTable->MettreAJour();
+  G->AjouterColonne(std::make_unique<TColonneLigneEssai>(u"A", LTable.Get(), CelluleNom));
+  G->SetFixedCols(0);
+  G->SetColWidths(0, 300);
+  G->SetInterfaceur(LTable->GetInterfaceurListe().Get());
+  G->SetRowCount(LTable->GetNombreTri() + G->GetFixedRows());
+  ASSERT_EQ(G->GetRowCount(), 4);
+  TypeInfoCumul c;
+  TypeInfosCell i;
+  ASSERT_TRUE(G->InfosCumul(0, 1, c, i));
+  const TRect R = G->CellRect(0, 1);
+  const QPoint LTexte(R.Left + G->GetDecalageTexteCumul(c) + 20, (R.Top + R.Bottom) / 2);
+  SourisGrille(G, QEvent::MouseButtonPress, LTexte);
+  SourisGrille(G, QEvent::MouseButtonRelease, LTexte);
+  SourisGrille(G, QEvent::MouseButtonDblClick, LTexte);
+  SourisGrille(G, QEvent::MouseButtonRelease, LTexte);
+  EXPECT_EQ(G->GetRowCount(), 2) << "replie";
+  EXPECT_NE(std::find(LPanneau.Journal.begin(), LPanneau.Journal.end(), "replie " + std::to_string(p)),
+            LPanneau.Journal.end());
+  ASSERT_TRUE(G->InfosCumul(0, 1, c, i));
+  const int32_t b = R.Left + G->PositionBoutonCumul(c, 0) + G->LargeurBoutonCumul() / 2;
+  ClicGrille(G, QPoint(b, (R.Top + R.Bottom) / 2));
+  EXPECT_EQ(LPanneau.Boutons, (std::vector<std::string>{std::to_string(p)}));
+  EXPECT_EQ(G->GetRowCount(), 2) << "le bouton ne deploie pas";
+  DetruireGrille(G);
+}
+
 }  // namespace

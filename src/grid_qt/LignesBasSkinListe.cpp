@@ -1,0 +1,350 @@
+// The list panel's own surface: the fixed bottom rows it renders under the
+// grid (aligned with the grid's columns, scrolled with them), their hit test,
+// mouse and hints; the hints of the grid's cells; the spreading of the
+// panel's width over the columns.
+#include "SkinListe.h"
+
+#include <algorithm>
+
+#include "base/TexteHtml.h"
+#include "controls/Curseurs.h"
+#include "drawing/Bulle.h"
+#include "drawing/EnvironnementGraphique.h"
+#include "drawing/Graphiques.h"
+#include "drawing/MoteurTexte.h"
+#include "drawing/UtilitairesControles.h"
+
+namespace {
+
+// The system's scroll thumb at 96 DPI.
+constexpr int32_t CEpaisseurPouce = 17;
+
+}  // namespace
+
+inline constexpr TChaineRessource SHintRedimensionnerColonne{
+    u"Double-cliquer pour redimensionner automatiquement la colonne"};
+
+// --- Fixed bottom rows
+
+void TKVCustomSkinListe::AppliquerHauteursParDefaut() {
+  for (TLigneBas& l : FLignesBas)
+    if (l.ParDefaut) l.Hauteur = FGrille->GetDefaultRowHeight();
+  Invalidate();
+}
+
+void TKVCustomSkinListe::RendreLignesBas() {
+  if (FLignesBas.empty()) {
+    if (FImageBas) FImageBas->SetSize(0, 0);
+    return;
+  }
+  if (!FImageBas) FImageBas = std::make_unique<TBitmap>();
+  TDrawInfoListe D;
+  FGrille->CalcDrawInfo(D);
+  const int32_t LColonnes = FGrille->GetColCount();
+  if (LColonnes <= 0) return;
+  const int32_t T = FTitresBas;
+  const int32_t LLigneV = D.HorzLineWidth, LLigneH = D.VertLineWidth;
+  // The title cells are not all in view: the merged title ends at the bitmap's right edge.
+  const bool LPartiel = D.LastVisibleCol < T;
+  const int32_t W = D.HorzGridBoundary + LLigneV + (D.LastFullVisibleCol != LColonnes - 1 ? 1 : 0);
+  const double LRatio = FGrille->devicePixelRatioF();
+  if (FImageBas->GetRatioPixels() != LRatio) FImageBas->SetRatioPixels(LRatio);
+  FImageBas->SetSize(std::clamp(W, 0, 65535), std::clamp(GetHauteurLignesBas(), 0, 65535));
+  TCanvas& C = FImageBas->Canvas();
+  C.Brush().SetStyle(bsSolid);
+  C.Brush().SetColor(FGrille->GetCouleurFond());
+  C.FillRect(TRect(0, 0, FImageBas->GetWidth(), FImageBas->GetHeight()));
+  const TRect LTitreGrille = FGrille->CellRect(std::max(0, T - 1), 0, false);
+  const auto LFin = SurSortie([this] { FGrille->SetCanvasPersonnalise(nullptr); });
+  int32_t y = 0;
+  for (int32_t i = 0; i < static_cast<int32_t>(FLignesBas.size()); ++i) {
+    std::vector<TCelluleFixe>& LCellules = FLignesBas[size_t(i)].Cells;
+    const int32_t h = GetHauteurLigneFixeBas(i);
+    bool LTitre = T > 0;
+    int32_t x = 0;
+    const int32_t LDerniere = std::min(D.LastVisibleCol, static_cast<int32_t>(LCellules.size()) - 1);
+    for (int32_t j = 0; j <= LDerniere; ++j) {
+      TCelluleFixe& LCellule = LCellules[size_t(j)];
+      LCellule.Rect = TRect();
+      LCellule.TitleRect = TRect();
+      // Columns scrolled out of view are not drawn by the grid.
+      if (j >= FGrille->GetFixedCols() && j < FGrille->GetLeftCol()) continue;
+      const int32_t x2 = x + FGrille->GetColWidths(j) + LLigneV;
+      TRect R(x, y, x2 + LLigneV, y + h + LLigneH);
+      if (j >= T || (LPartiel && j == D.LastVisibleCol)) {
+        R.Right = std::min(R.Right, W);
+        TAbstractInfoColonne* LColonne = FGrille->ColonneAffichee(j);
+        if (LColonne != nullptr) {
+          TListRQTDrawState LEtat;
+          if (LTitre || j < FGrille->GetFixedCols()) {
+            LEtat = {TRQTDrawState::gdFixed, TRQTDrawState::gdNotEditable};
+          } else if (!LColonne->GetEditable()) {
+            LEtat = {TRQTDrawState::gdNotEditable};
+          }
+          C.Pen().SetColor(FGrille->GetLineColor());
+          C.Font().Assign(FGrille->Font());
+          LCellule.Rect = TRect(R.Left + LLigneV, R.Top + LLigneH, R.Right - LLigneV, R.Bottom - LLigneH);
+          FGrille->SetCanvasPersonnalise(&C);
+          if (LTitre) {
+            TRect LTitreRect(std::min(0, LTitreGrille.Left), R.Top, R.Left, R.Bottom);
+            if (LPartiel) {
+              LCellule.Rect.Right = LCellule.Rect.Left;
+              LTitreRect.Right = W;
+            }
+            C.Brush().SetColor(FGrille->CouleurFondEtat(LEtat));
+            C.Rectangle(TRect(LTitreRect.Left, LTitreRect.Top, LTitreRect.Right + LLigneV, LTitreRect.Bottom));
+            LCellule.TitleRect = TRect(LTitreRect.Left + LLigneV, LTitreRect.Top + LLigneH, LTitreRect.Right,
+                                       LTitreRect.Bottom - LLigneH);
+          }
+          if (!LPartiel) {
+            C.Brush().SetColor(FGrille->CouleurFondEtat(LEtat));
+            C.Rectangle(R);
+          }
+          C.Brush().SetStyle(bsClear);
+          if (LTitre) {
+            LColonne->DessinerFixedBottomRowTitre(j - T, i, LCellule.TitleRect, LEtat);
+            LTitre = false;
+          }
+          LColonne->DessinerFixedBottomRow(j - T, i, LCellule.Rect, LEtat);
+          C.Brush().SetStyle(bsSolid);
+        }
+      }
+      if (x2 > FGrille->GetWidth()) break;
+      x = x2;
+    }
+    y += h;
+  }
+  // Where the bitmap stands on the panel.
+  const int32_t LHaut = FGrille->GetHeight() + 1;
+  for (TLigneBas& l : FLignesBas)
+    for (TCelluleFixe& c : l.Cells) {
+      if (!c.Rect.IsEmpty()) c.Rect.Offset(0, LHaut);
+      if (!c.TitleRect.IsEmpty()) c.TitleRect.Offset(0, LHaut);
+    }
+}
+
+void TKVCustomSkinListe::ApresPeinture() {
+  if (FLignesBas.empty() || !Construit()) return;
+  const TRect G = FGrille->GetBoundsRect();
+  update(0, G.Bottom, GetWidth(), GetHauteurLignesBas() + 1);
+}
+
+TAbstractInfoColonne* TKVCustomSkinListe::CelluleBasSousPoint(TPoint APoint, TListCoord& ACoord) {
+  const int32_t T = FTitresBas;
+  for (int32_t i = 0; i < static_cast<int32_t>(FLignesBas.size()); ++i) {
+    const std::vector<TCelluleFixe>& LCellules = FLignesBas[size_t(i)].Cells;
+    if (T > 0 && T < static_cast<int32_t>(LCellules.size()) && LCellules[size_t(T)].TitleRect.Contains(APoint)) {
+      ACoord = TListCoord{T - 1, i};
+      return FGrille->ColonneAffichee(T - 1);
+    }
+    for (int32_t j = 0; j < static_cast<int32_t>(LCellules.size()); ++j)
+      if (LCellules[size_t(j)].Rect.Contains(APoint)) {
+        ACoord = TListCoord{j - T, i};
+        return FGrille->ColonneAffichee(j);
+      }
+  }
+  ACoord = TListCoord{-1, -1};
+  return nullptr;
+}
+
+void TKVCustomSkinListe::MouseDown(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) {
+  const bool LDouble = AShift.Contains(TShiftStateItem::ssDouble);
+  if (!LDouble && FGrille->isVisible()) FGrille->setFocus(Qt::MouseFocusReason);
+  if (LDouble) {
+    TListCoord c;
+    if (TAbstractInfoColonne* d = CelluleBasSousPoint(TPoint{X, Y}, c); d != nullptr) {
+      d->DoubleClickFixedBottomRow(c.X, c.Y);
+      if (FGrille->isVisible()) FGrille->setFocus(Qt::MouseFocusReason);
+    }
+  }
+  TKVCustomSkinPanel::MouseDown(AButton, AShift, X, Y);
+}
+
+void TKVCustomSkinListe::MouseMove(TShiftState AShift, int32_t X, int32_t Y) {
+  TListCoord c;
+  TAbstractInfoColonne* d = CelluleBasSousPoint(TPoint{X, Y}, c);
+  if (d == nullptr) {
+    if (FCelluleBasSurvolee.X >= 0) unsetCursor();
+    FCelluleBasSurvolee = TListCoord{-1, -1};
+  } else if (!(c == FCelluleBasSurvolee)) {
+    // The descriptor's cursor as the mouse enters its cell; it stays while the mouse is in the cell.
+    FCelluleBasSurvolee = c;
+    AppliquerCurseur(this, d->GetFixedBottomCursor(X, Y, c.X, c.Y));
+  }
+  TKVCustomSkinPanel::MouseMove(AShift, X, Y);
+}
+
+bool TKVCustomSkinListe::DonnerBulle(TPoint APosition, String& ABulle, TypeParametresBulle& AParametres) {
+  TKVCustomSkinPanel::DonnerBulle(APosition, ABulle, AParametres);
+  if (ABulle.empty()) {
+    TListCoord c;
+    if (TAbstractInfoColonne* d = CelluleBasSousPoint(APosition, c); d != nullptr)
+      ABulle = FGrille->EnvelopperHint(d->HintFixedBottomRow(c.Y), TCtrlColors(), {});
+  }
+  AParametres.DelaiReaffichage = ABulle.empty() ? 0 : 400;
+  return !ABulle.empty();
+}
+
+// --- Hints of the grid's cells
+
+bool TKVCustomSkinListe::HintCelluleListe(int32_t ACol, int32_t ARow, String& AHint) {
+  // An empty answer leaves the cell to its host's own hint (subclasses ask this first).
+  AHint = TexteHintCellule(ACol, ARow);
+  return !AHint.empty();
+}
+
+String TKVCustomSkinListe::TexteHintCellule(int32_t ACol, int32_t ARow) {
+  TOrvikListe& G = *FGrille;
+  if (ACol < 0 || ARow < 0 || ACol >= G.GetColCount() || ARow >= G.GetRowCount()) return String();
+  const int32_t F = G.GetFixedRows();
+  const bool LCreation = G.GetRQTOptions().Contient(AvecCreation) && ARow == F - 1;
+  const TCtrlColors LCouleurs;
+  if (ARow < F && !LCreation) {
+    // A title: over a column edge, how to fit the column; else the screen's or the column's hint.
+    if (G.GetOptions().Contient(goColSizing) && G.cursor().shape() == Qt::SplitHCursor)
+      return G.EnvelopperHint(ChargerRessource(SHintRedimensionnerColonne), LCouleurs, {});
+    if (!FShowHintTitre) return String();
+    String h = OnHintTitre ? OnHintTitre(this, ACol, ARow) : String();
+    if (h.empty())
+      if (TAbstractInfoColonne* c = G.ColonneAffichee(ACol)) h = c->HintCelluleTitre();
+    return G.EnvelopperHint(h, LCouleurs, {});
+  }
+  const int32_t LLigne = ARow - F + 1;
+  if (LLigne < 1) return String();
+  TAbstractInfoColonne* LColonne = G.ColonneAffichee(ACol);
+  const String LNom = LColonne != nullptr ? LColonne->Nom : G.GetNomColonneAffichee(ACol + 1);
+  const TRect R = G.CellRect(ACol, ARow, false);
+  int32_t LDisponible = R.Width() - G.MargeTexte();
+  int32_t LSupplement = 0;
+  bool LForce = false;
+  String LHint;
+  if (SurAccederHint) LHint = SurAccederHint(this, ACol + 1, LLigne, LNom, LSupplement);
+  const TRef<IInterfaceurListe>& I = G.GetInterfaceur();
+  if (LHint.empty() && I && I->GetIndexTri() != nullptr) {
+    TypeInfoCumul LCumul;
+    TypeInfosCell LInfos;
+    if (G.InfosCumul(ACol, ARow, LCumul, LInfos) && LCumul.GetLevel() != LCumul.GetLevelMax()) {
+      // A total line: its text starts at the line's offset.
+      LHint = LCumul.Texte;
+      const int32_t LDecalage = G.GetDecalageTexteCumul(LCumul);
+      if (LCumul.DessinCumul == dcLigne || LCumul.DessinCumul == dcTitre) {
+        TDrawInfoListe D;
+        G.CalcDrawInfo(D);
+        LDisponible = D.HorzExtent - LDecalage - G.MargeTexte();
+      } else if (LDecalage < R.Width()) {
+        LDisponible = R.Width() - LDecalage - G.MargeTexte();
+      }
+    } else if (G.InfosCellule(ACol, ARow, R, LInfos)) {
+      LHint = LInfos.ToHint();
+      if (!LHint.empty()) LSupplement = G.LargeurCellulePictos(LInfos);
+    }
+  }
+  if (SurForcerHint) LForce = SurForcerHint(this, LLigne, LNom);
+  if (LHint.empty()) {
+    // What the painters draw, and whether it fits.
+    int32_t LLargeur = 0;
+    LHint = G.HintCellule(ACol, ARow, LLargeur);
+    if (LLargeur > LDisponible) LForce = true;
+  }
+  int32_t LLargeurHtml = 0;
+  if (Trim(EstTexteHtml(LHint) ? RetirerMarqueurHtml(LHint, LLargeurHtml, 0) : LHint).empty()) return String();
+  if (EstTexteHtml(LHint)) {
+    const String LCorps = RetirerMarqueurHtml(LHint, LLargeurHtml, 0);
+    if (!LForce) {
+      // Laid out in the room the cell gives: taller than the cell, or no HTML engine to tell.
+      const auto& LMoteur = EnvironnementGraphique().DessinerHtml;
+      const int32_t LHauteur =
+          LMoteur ? LMoteur(*G.GetCanvasDessin(), TRect(0, 0, std::max(1, LDisponible), 0), LCorps, true).cy : -1;
+      LForce = (LLargeurHtml > 0 && LDisponible < LLargeurHtml) || LHauteur <= 0 || LHauteur > R.Height();
+    }
+    return LForce ? G.EnvelopperHintHtml(LCorps, LCouleurs, {}, LLargeurHtml) : String();
+  }
+  if (!LForce) {
+    TCanvas& C = *G.GetCanvasDessin();
+    C.Font().Assign(G.Font());
+    TRect M(0, 0, std::max(1, LDisponible), 0);
+    C.DrawText(LHint, M, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    const int32_t LUneLigne = C.TextHeight(u"0");
+    LForce = LDisponible < C.TextWidth(LHint) + LSupplement ||
+             (M.Height() > LUneLigne && R.Height() < G.HauteurAvecMarges(M.Height()));
+  }
+  return LForce ? G.EnvelopperHint(LHint, LCouleurs, {}) : String();
+}
+
+// --- Widths spread over the columns
+
+int32_t TKVCustomSkinListe::GetLargeurBordures() const {
+  return (FGrille->GetColCount() - 1) * FGrille->GetListLineWidth() + (FAscV->GetVisible() ? FLargeurV + 1 : 2);
+}
+
+int32_t TKVCustomSkinListe::CalculerLargeursNaturelles() {
+  FLargeursNaturelles.clear();
+  int32_t LSomme = 0;
+  for (int32_t c = 0; c < FGrille->GetColCount(); ++c) {
+    FLargeursNaturelles.push_back(FGrille->CalculerLargeurOptimale(c, false));
+    LSomme += FLargeursNaturelles.back();
+  }
+  const int32_t LPouce = EchelleDPIPour(CEpaisseurPouce, GetCurrentPPI());
+  return std::max(GetLargeurBordures() + LSomme, 2 * LPouce + FAscH->Barre()->GetLeft() + FLargeurV);
+}
+
+void TKVCustomSkinListe::AppliquerRatiosLargeurs() {
+  const int32_t N = FGrille->GetColCount();
+  if (N <= 0) return;
+  if (static_cast<int32_t>(FLargeursNaturelles.size()) != N) CalculerLargeursNaturelles();
+  int64_t LTotal = 0;
+  for (int32_t w : FLargeursNaturelles) LTotal += w;
+  if (LTotal == 0) return;
+  int64_t LEspace = GetWidth() - GetLargeurBordures();
+  TOrvikListe& G = *FGrille;
+  const auto Proportion = [&](int32_t c, int64_t AEspace, int64_t ATotal) {
+    return static_cast<int32_t>(FLargeursNaturelles[size_t(c)] * AEspace / ATotal);
+  };
+  const bool LExterieur = DebutMiseAJour();
+  std::vector<bool> LFaites(size_t(N), false);
+  int64_t LUtilise = 0;
+  bool LUneFaite = false;
+  for (int32_t c = 0; c < N; ++c) {
+    const int32_t p = Proportion(c, LEspace, LTotal);
+    const int32_t b = G.BornerLargeurColonne(c, p);
+    if (b > p) {
+      // The column's minimum wins over its share.
+      G.SetColWidths(c, b);
+      LFaites[size_t(c)] = true;
+      LUtilise += b;
+      LUneFaite = true;
+    }
+  }
+  if (!LUneFaite) {
+    for (int32_t c = 0; c < N; ++c) {
+      const int32_t b = G.BornerLargeurColonne(c, Proportion(c, LEspace, LTotal));
+      G.SetColWidths(c, b);
+      LUtilise += b;
+    }
+  } else {
+    LEspace -= LUtilise;
+    int64_t LReste = 0;
+    for (int32_t c = 0; c < N; ++c)
+      if (!LFaites[size_t(c)]) LReste += FLargeursNaturelles[size_t(c)];
+    for (int32_t c = 0; c < N; ++c) {
+      if (LFaites[size_t(c)]) continue;
+      // A column without content keeps its width, which still takes room.
+      int32_t b = G.GetColWidths(c);
+      if (LReste > 0 && FLargeursNaturelles[size_t(c)] > 0) {
+        b = G.BornerLargeurColonne(c, Proportion(c, LEspace, LReste));
+        G.SetColWidths(c, b);
+      }
+      LUtilise += b;
+    }
+  }
+  // What is left goes to the first columns that can take it; the walk stops after the last column.
+  int64_t LRestant = GetWidth() - GetLargeurBordures() - LUtilise;
+  for (int32_t c = 0; c < N && LRestant > 0; ++c) {
+    const auto LCible = static_cast<int32_t>(G.GetColWidths(c) + LRestant);
+    const int32_t b = G.BornerLargeurColonne(c, LCible);
+    G.SetColWidths(c, b);
+    if (b == LCible) break;
+    LRestant = LCible - b;
+  }
+  if (LExterieur) FinMiseAJour();
+}
