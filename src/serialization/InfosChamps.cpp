@@ -210,7 +210,7 @@ void TInfosChamps::AjouterChampsType(TInfoChamp* AParent, const TTypeInfo* AType
                                                   : Decimal(v - ti->MinValue));
       int32_t LTailleElement = t->TypeBase->Taille;
       for (size_t k = 0; k < e->FValeursEnum.size(); ++k) {
-        String LNom = String(c.Nom) + u"[" + e->FValeursEnum[k] + u"]";
+        String LNom = APrefixe + c.Nom + u"[" + e->FValeursEnum[k] + u"]";
         TInfoChamp* el = Ajouter(std::make_unique<TInfoChamp>(
             e, LNom, e->FOffset + static_cast<int32_t>(k) * LTailleElement, LTailleElement, t->TypeBase));
         AjouterChampsType(el, t->TypeBase, LNom + u".", el->FOffset, true);

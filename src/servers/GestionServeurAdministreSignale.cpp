@@ -199,6 +199,7 @@ void DemarrerServeursAdministres() {
   EnregistrerInterfaceInvocable(Dispatcheur_IServiceAdministrationApplicatifServeur());
   EnregistrerInterfaceInvocable(Dispatcheur_INotifieurCSAdministrationApplicatifServeur());
   EnregistrerInterfaceInvocable(Dispatcheur_IServiceInfosServeur());
+  EnregistrerInterfaceInvocable(Dispatcheur_IServiceFournisseurJournalEvenements());
   EnregistrerInterfaceInvocable(Dispatcheur_IAbonneClientSvcMaj());
   EnregistrerInterfaceInvocable(Dispatcheur_IFabriqueProgressionAsync());
   DeclarerServicesRelais();

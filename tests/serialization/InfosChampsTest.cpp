@@ -30,6 +30,16 @@ TEST(InfosChamps, ModesSimpleEtDetaille) {
   EXPECT_EQ(detail->GetInfoChamp(u"A")->ToString(), u"A @0 : tkInteger");
 }
 
+// The elements of an array inside a record field carry the field's name: two fields of one record type
+// give distinct names.
+TEST(InfosChamps, TableauxDeChampsDeMemeType) {
+  auto detail = ConstruireInfosChamps(&TI_TypeDeuxIds, true);
+  ASSERT_NE(detail->GetInfoChamp(u"A.D4[7]"), nullptr);
+  ASSERT_NE(detail->GetInfoChamp(u"B.D4[7]"), nullptr);
+  EXPECT_EQ(detail->GetInfoChamp(u"B.D4[7]")->FOffset, static_cast<int32_t>(offsetof(TypeDeuxIds, B)) + 15);
+  EXPECT_EQ(detail->GetInfoChamp(u"D4[7]"), nullptr);
+}
+
 TEST(InfosChamps, ContenusEnTexte) {
   auto detail = ConstruireInfosChamps(&TI_TypeReflet, true);
   TypeReflet r;
