@@ -273,7 +273,7 @@ void AjouterService(IInterlocuteur* AInterlocuteur, const TDispatcheurServiceInv
 
 void TEtatRelaisEssai::Noter(String ALigne) { Journal.push_back(std::move(ALigne)); }
 
-void PublierRelaisAdministreEssai(IInterlocuteur* AInterlocuteur) {
+std::shared_ptr<TEtatRelaisEssai> PublierRelaisAdministreEssai(IInterlocuteur* AInterlocuteur) {
   DeclarerServicesRelais();
   DeclarerErreursMiseEnService();
   EnregistrerInterfaceInvocable(Dispatcheur_IPilotageRelaisEssai());
@@ -294,4 +294,5 @@ void PublierRelaisAdministreEssai(IInterlocuteur* AInterlocuteur) {
   TDeclProxyNotification::Declarer<TDeclNotificationsRelaisAdministre>(
       *AInterlocuteur->GetGestionnaireInvocateursMultiples(),
       TFabriqueInvocateursInterlocuteurs::CreerInvocateurNotification(AInterlocuteur, CTypeClientRelaisEssai));
+  return LEtat;
 }

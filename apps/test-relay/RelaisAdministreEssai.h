@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -40,5 +41,6 @@ struct TEtatRelaisEssai {
   void Noter(String ALigne);
 };
 
-// Publishes the relay's services, its control and its message notification on AInterlocuteur.
-void PublierRelaisAdministreEssai(IInterlocuteur* AInterlocuteur);
+// Publishes the relay's services, its control and its message notification on AInterlocuteur; the
+// state they share.
+std::shared_ptr<TEtatRelaisEssai> PublierRelaisAdministreEssai(IInterlocuteur* AInterlocuteur);

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 
+#include "EcransRelaisEssai.h"
 #include "RelaisAdministreEssai.h"
 #include "RelaisEssai.h"
 #include "application/InformationApplication.h"
+#include "base/Format.h"
 #include "communication/FabriqueProgression.h"
 #include "communication/Invocateurs.h"
 #include "communication/ServiceProxies.h"
@@ -116,13 +118,14 @@ void PublierServeurAdministreEssai(IInterlocuteur* AInterlocuteur) {
   EnregistrerInterfaceInvocable(Dispatcheur_IAbonneClientSvcMaj());
   Publier<IServiceAdministrationApplicatifServeur>(AInterlocuteur,
                                                    Nouveau<TServiceAdministrationApplicatifEssai>(AInterlocuteur));
-  Publier<IServiceInfosServeur>(AInterlocuteur, Nouveau<TServiceInfosServeurEssai>());
+  TRef<TServiceInfosServeurEssai> LInfos = NouveauRef<TServiceInfosServeurEssai>();
+  Publier<IServiceInfosServeur>(AInterlocuteur, LInfos.Get());
   Publier<IServiceEssaiNotificationsServeur>(AInterlocuteur,
                                              Nouveau<TServiceEssaiNotificationsServeur>(AInterlocuteur));
   TDeclProxyNotification::Declarer<TDeclNotificationsServeurAdministre>(
       *AInterlocuteur->GetGestionnaireInvocateursMultiples(),
       TFabriqueInvocateursInterlocuteurs::CreerInvocateurNotification(AInterlocuteur, CTypeClientRelaisEssai));
-  PublierRelaisAdministreEssai(AInterlocuteur);
+  PublierEcransRelaisEssai(AInterlocuteur, LInfos.Get(), PublierRelaisAdministreEssai(AInterlocuteur));
 }
 
 void TServiceAdministrationApplicatifEssai::StopperApplication() {
@@ -161,15 +164,20 @@ std::vector<TypeAffUtilisateurConnecte> TServiceInfosServeurEssai::ClientsEssai(
 
 void TServiceInfosServeurEssai::GetInfosClientsConnectes(TypeFiltresAffSession, bool& AServeurModeExclusif,
                                                          std::vector<TypeAffUtilisateurConnecte>& ATableau) {
-  AServeurModeExclusif = false;
+  AServeurModeExclusif = FModeExclusif;
   ATableau = FClients;
 }
 
-void TServiceInfosServeurEssai::DeconnecterClientConnecte(const TGUID& AIdSessionUtilisateur, uint8_t) {
+void TServiceInfosServeurEssai::DeconnecterClientConnecte(const TGUID& AIdSessionUtilisateur, uint8_t AMode) {
   auto it = std::find_if(FClients.begin(), FClients.end(),
                          [&](const TypeAffUtilisateurConnecte& c) { return c.IdSession == AIdSessionUtilisateur; });
   if (it == FClients.end()) throw Exception(u"Session inconnue"_s);
+  FDemandes.push_back(it->Poste + Format(u"/%d", static_cast<int32_t>(AMode)));
   FClients.erase(it);
+}
+
+void TServiceInfosServeurEssai::DemanderInfosClients(const std::vector<TypeSessionClient>& AClientsSuspects) {
+  for (const TypeSessionClient& c : AClientsSuspects) FDemandes.push_back(u"infos:" + c.NomPoste);
 }
 
 void TServiceInfosServeurEssai::NombreClientsConnectes(int32_t& ANbClients, int32_t& ANbRelais) {

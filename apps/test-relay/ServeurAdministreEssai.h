@@ -47,7 +47,8 @@ class TServiceAdministrationApplicatifEssai
   bool FRapportErreur = false;
 };
 
-// Two connected clients, one of them through another relay; exclusive mode off.
+// Two connected clients, one of them through another relay; exclusive mode off (until the tests of
+// the screens set others, EcransRelaisEssai.h).
 class TServiceInfosServeurEssai : public TImplemente<TObjetInterfacable, IServiceInfosServeur> {
  public:
   TServiceInfosServeurEssai() : TImplemente(true) {}
@@ -55,12 +56,21 @@ class TServiceInfosServeurEssai : public TImplemente<TObjetInterfacable, IServic
                                 std::vector<TypeAffUtilisateurConnecte>& ATableau) override;
   // Raises for an unknown session; the known one leaves the list.
   void DeconnecterClientConnecte(const TGUID& AIdSessionUtilisateur, uint8_t AMode) override;
-  void DemanderInfosClients(const std::vector<TypeSessionClient>&) override {}
+  void DemanderInfosClients(const std::vector<TypeSessionClient>& AClientsSuspects) override;
   void NombreClientsConnectes(int32_t& ANbClients, int32_t& ANbRelais) override;
-  void GetModeExclusifServeur(bool& AServeurModeExclusif) override { AServeurModeExclusif = false; }
+  void GetModeExclusifServeur(bool& AServeurModeExclusif) override { AServeurModeExclusif = FModeExclusif; }
   void SetNotifInfosClients(INotifInfosClients*) override {}
+
+  void DefinirClients(bool AModeExclusif, std::vector<TypeAffUtilisateurConnecte> AClients) {
+    FModeExclusif = AModeExclusif;
+    FClients = std::move(AClients);
+  }
+  // The workstations disconnected ("Poste/mode") and asked about ("infos:Poste"), in order.
+  const std::vector<String>& Demandes() const { return FDemandes; }
 
  private:
   std::vector<TypeAffUtilisateurConnecte> FClients = ClientsEssai();
+  bool FModeExclusif = false;
+  std::vector<String> FDemandes;
   static std::vector<TypeAffUtilisateurConnecte> ClientsEssai();
 };

@@ -20,6 +20,7 @@
 #include "ProcessusRelais.h"
 #include "RelaisAdministreEssai.gen.h"
 #include "RelaisConnecteEssai.h"
+#include "SaisiesEnPlaceTest.h"
 #include "base/SortieDePortee.h"
 #include "controls/CasesHtml.h"
 #include "controls/ComboBox.h"
@@ -102,17 +103,7 @@ class EcransRelais : public RelaisConnecte {
   // Types the texts, one per in-place editor as each one shows, each ended by Enter: a timer of the
   // event loop, which runs in the editors' own loops.
   static std::unique_ptr<QTimer> TaperDansEditeurs(std::vector<String> ATextes) {
-    auto t = std::make_unique<QTimer>();
-    QObject::connect(t.get(), &QTimer::timeout, [LTextes = std::move(ATextes)]() mutable {
-      TCustomEdit* e = EditeurPortEnCours();
-      if (LTextes.empty() || e == nullptr || !e->isVisible() || e->property("tape").toBool()) return;
-      e->setProperty("tape", true);
-      e->SetText(LTextes.front());
-      LTextes.erase(LTextes.begin());
-      Touche(e->LigneQt(), Qt::Key_Return);
-    });
-    t->start(5);
-    return t;
+    return TaperDansEditeursEnPlace(std::move(ATextes));
   }
 
   TEnvironnementGraphiqueTemporaire FEnv;

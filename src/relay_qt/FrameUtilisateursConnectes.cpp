@@ -1,0 +1,412 @@
+#include "FrameUtilisateursConnectes.h"
+
+#include <algorithm>
+
+#include "base/Format.h"
+#include "base/InformationApplication.h"
+#include "base/MessageSimple.h"
+#include "controls/PanelTitre.h"
+#include "controls/PopupMenu.h"
+#include "drawing/CouleursControles.h"
+#include "grid_qt/InfoColonne.h"
+#include "servers/GestionServeurAdministre.h"
+#include "users/Droits.h"
+#include "users/GestionSessionsUtilisateurs.h"
+
+namespace {
+
+// A refresher's subscription that forwards to a screen while it lives.
+template <class T>
+class TAbonnementFrame : public TImplemente<TObjetInterfacable, IActualisable> {
+ public:
+  explicit TAbonnementFrame(T* AFrame) : TImplemente(true), FFrame(AFrame) {}
+  void Actualiser() override {
+    if (FFrame != nullptr) FFrame->Actualiser();
+  }
+  void Detacher() { FFrame = nullptr; }
+
+ private:
+  T* FFrame;
+};
+
+template <class T>
+void DetacherAbonnement(const TRef<IActualisable>& AAbonnement) {
+  if (AAbonnement) static_cast<TAbonnementFrame<T>*>(AAbonnement.Get())->Detacher();
+}
+
+class TInfoColUtilisateurConnecte : public TInfoColonne {
+ public:
+  TInfoColUtilisateurConnecte(TypeColonneUtilisateurConnecte AColonne, TFrameUtilisateurConnecte* AFrame,
+                              const TypeDescriptionColonneUC& D)
+      : TInfoColonne(NomColonneUtilisateurConnecte(AColonne), D.Titre, D.Titre, D.Largeur, D.Hint, false, nullptr),
+        FColonne(AColonne),
+        FFrame(AFrame) {}
+
+  bool GetInfosCell(uint32_t ANumero, TListRQTDrawState& AEtat, TypeInfosCell& AInfos) override {
+    const TypeAffUtilisateurConnecte* L = FFrame->Table()->Contenu(ANumero);
+    if (L == nullptr) return false;
+    if (L->IdSession == FFrame->GetIdSessionPropre() && L->GenreCumul == gcuc_aucun)
+      AEtat.Inclure(TRQTDrawState::gdNotEditable);
+    AInfos = Cellule(*L);
+    return true;
+  }
+  // A relay's total line shows the relay's own texts in every column.
+  bool CompleterInfosCumul(uint32_t ANumero, TypeInfoCumul&, TypeInfosCell& AInfos) override {
+    const TypeAffUtilisateurConnecte* L = FFrame->Table()->Contenu(ANumero);
+    if (L != nullptr && L->GenreCumul == gcuc_relais) AInfos = Cellule(*L);
+    return true;
+  }
+
+ private:
+  TypeInfosCell Cellule(const TypeAffUtilisateurConnecte& L) const {
+    String t = L.StrAffiche[IndiceColonne(FColonne)];
+    if (!L.ConnexionDirecte && FColonne == TCUC_NomUtil && L.GenreCumul == gcuc_aucun) t = u"  " + t;
+    const String h = FFrame->HintCellule(FColonne, L);
+    TypeInfosCell c;
+    if (FColonne == TCUC_EtatCnx && (L.ModeExclusif || L.ModeExclusifVerrouille)) {
+      // Exclusive use held: a closed padlock; prevented by the connection's state: an open one.
+      const TypeInfoChar LGlyphe = TypeInfoChar::CreateBasic(
+          L.ModeExclusifVerrouille ? 0xF09C : 0xF023, L.ModeExclusifVerrouille ? clGray : clRed, efsNormal, rNormal);
+      c = TypeInfosCell::CreateTessFontInfos(LGlyphe, taLeftJustify, taVerticalCenter, t, taLeftJustify);
+    } else {
+      c = TypeInfosCell::CreateStd(t, taLeftJustify, h);
+    }
+    if (!L.ConnexionDirecte && L.GenreCumul == gcuc_aucun) c.SetFontStyle({TFontStyle::fsItalic});
+    return c;
+  }
+
+  TypeColonneUtilisateurConnecte FColonne;
+  TFrameUtilisateurConnecte* FFrame;
+};
+
+const TypeColonneUtilisateurConnecte CColonnesPartagees[] = {TCUC_Poste, TCUC_Base, TCUC_NomUtil, TCUC_Appli};
+
+}  // namespace
+
+String NomPosteSession(const String& APoste) {
+  const size_t p = APoste.find(u':');
+  return p != String::npos && p >= 2 ? APoste.substr(0, p - 1) : APoste;
+}
+
+// --- The list
+
+void TListeConnexions::SurSuppression() { FFrame->DeconnecterSelection(); }
+
+bool TListeConnexions::HintCelluleListe(int32_t ACol, int32_t ARow, String& AHint) {
+  const TypeAffUtilisateurConnecte* L = FFrame->LigneDuRangGrille(ARow);
+  TAbstractInfoColonne* c = Grille()->ColonneAffichee(ACol);
+  if (L == nullptr || c == nullptr || ARow < Grille()->GetFixedRows()) return false;
+  AHint = FFrame->HintCellule(ColonneUtilisateurConnecte(c->Nom), *L);
+  return true;
+}
+
+String TListeConnexions::SurDragTitle(const TListCoord&) { return FFrame->TexteFantome(); }
+
+// --- The list frame
+
+TFrameUtilisateurConnecte::TFrameUtilisateurConnecte(TComponent* AOwner, IServiceInfosServeur* AService)
+    : TKVSkinFrame(AOwner), FTable(NouveauPossede<TAffichageListeUtilisateurConnecte>()), FService(AService) {
+  SetName(u"FrameUtilisateurConnecte");
+  SetCouleurDynamique(CouleurFondSkin);
+  SetBounds(0, 0, 640, 400);
+  ListeConnections = Creer<TListeConnexions>(this, this);
+  ListeConnections->SetName(u"ListeConnections");
+  ListeConnections->SetParent(this);
+  ListeConnections->SetAlign(alClient);
+  TOrvikListe* g = ListeConnections->Grille();
+  g->SetRQTOptions({AvecMultiSelec, AvecSuppression, AvecModification});
+  g->SetOptions({goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goColSizing, goColMoving, goThumbTracking});
+  ListeConnections->SetAvecBouton(TypeBoutonInterne::bRecherche, true);
+  ListeConnections->SetAvecBouton(TypeBoutonInterne::bCumulEnListe, true);
+  ListeConnections->SetAvecBouton(TypeBoutonInterne::bExport, false);
+  if (TKVFlatBoutonImage* b = ListeConnections->GetBoutonInterne(TypeBoutonInterne::bCumulEnListe))
+    b->SetHint(ChargerRessource(SOrdonnerParMode));
+  ListeConnections->OnBoutonFamillesClick = [this](TComponent*) {
+    TKVFlatBoutonImage* b = ListeConnections->GetBoutonInterne(TypeBoutonInterne::bCumulEnListe);
+    SetParMode(b != nullptr && b->EstEnfonce());
+  };
+  ListeConnections->SurTrierColonnes = [this](TComponent*, const std::vector<int32_t>&) { TrierColonnes(); };
+  MenuListe = Creer<TKVPopupMenu>(this);
+  MenuListe->OnInitBeforePopup = [this](TComponent*) { ConstruireMenu(); };
+  ConfigurerColonnes();
+  Actualiser();
+}
+
+TFrameUtilisateurConnecte::~TFrameUtilisateurConnecte() {
+  SansLever("~TFrameUtilisateurConnecte", [this] {
+    DetacherAbonnement<TFrameUtilisateurConnecte>(FAbonnement);
+    if (FActions) FActions->SetAbonne(nullptr);
+    ListeConnections->Grille()->DetacherInterfaceur();
+  });
+}
+
+void TFrameUtilisateurConnecte::SetActions(IActionAffichageUtilisateurConnecte* AActions) {
+  if (FActions) FActions->SetAbonne(nullptr);
+  FActions = AActions;
+  if (FActions) {
+    if (!FAbonnement) FAbonnement = NouveauRef<TAbonnementFrame<TFrameUtilisateurConnecte>>(this);
+    FActions->SetAbonne(FAbonnement.Get());
+    FIdSessionPropre = FActions->GetIdSessionPropre();
+  }
+  Actualiser();
+}
+
+void TFrameUtilisateurConnecte::SetAvecColonneApplication(bool AAvec, bool AAvecVersion) {
+  FAvecColonneApplication = AAvec;
+  FTable->AvecVersion = AAvec && AAvecVersion;
+  ConfigurerColonnes();
+  Actualiser();
+}
+
+void TFrameUtilisateurConnecte::Actualiser() {
+  if (!FTable) return;
+  FTable->Remplir(FService.Get());
+  ListeConnections->SetNombreLignes(FTable->GetNombreTri(), 0, ListeConnections->Grille()->GetTopRow());
+  ListeConnections->Grille()->Invalidate();
+}
+
+void TFrameUtilisateurConnecte::ConfigurerColonnes() {
+  TOrvikListe* g = ListeConnections->Grille();
+  // The sort columns by name: the columns' numbers change with the rebuild.
+  String LNoms[2];
+  for (int32_t i = 1; i <= 2; ++i)
+    if (TCurseurTri* c = ListeConnections->CurseurTri(i)) LNoms[i - 1] = c->GetNomColonne();
+  g->ViderColonnes();
+  g->SetFixedRows(1);
+  ListeConnections->SetInterfaceur(FTable->GetInterfaceurListe().Get());
+  std::vector<TypeColonneUtilisateurConnecte> LColonnes{TCUC_Poste};
+  if (FAvecColonneApplication) LColonnes.push_back(TCUC_Appli);
+  for (TypeColonneUtilisateurConnecte c : {TCUC_EtatCnx, TCUC_Mode, TCUC_NomUtil, TCUC_Base, TCUC_DureeCnx})
+    LColonnes.push_back(c);
+  for (TypeColonneUtilisateurConnecte c : LColonnes)
+    ListeConnections->AjouterColonne(
+        std::make_unique<TInfoColUtilisateurConnecte>(c, this, DescriptionColonneUtilisateurConnecte(c)));
+  g->SetColCount(g->ColonnesAffichees().Count());
+  g->SetPopupMenu(MenuListe);
+  ListeConnections->SetNombreTris(0);
+  ListeConnections->SetNombreTris(2);
+  if (LNoms[0].empty()) LNoms[0] = NomColonneUtilisateurConnecte(TCUC_Poste);
+  if (LNoms[1].empty()) LNoms[1] = NomColonneUtilisateurConnecte(TCUC_NomUtil);
+  for (int32_t i = 1; i <= 2; ++i)
+    if (TCurseurTri* c = ListeConnections->GetCurseurTri(i)) c->SetNomColonne(LNoms[i - 1]);
+  TrierColonnes();
+}
+
+void TFrameUtilisateurConnecte::TrierColonnes() {
+  std::vector<TypeColonneUtilisateurConnecte> LTri;
+  for (int32_t i = 1; i <= 2; ++i)
+    if (TCurseurTri* c = ListeConnections->GetCurseurTri(i))
+      LTri.push_back(ColonneUtilisateurConnecte(c->GetNomColonne()));
+  FTable->SetColonnesTri(LTri);
+  ListeConnections->Grille()->Invalidate();
+}
+
+void TFrameUtilisateurConnecte::SetParMode(bool AParMode) {
+  FTable->ParMode = AParMode;
+  ListeConnections->Grille()->ViderSelection();
+  Actualiser();
+}
+
+const TypeAffUtilisateurConnecte* TFrameUtilisateurConnecte::LigneDuRangGrille(int32_t ARow) const {
+  return FTable->LigneDuRang(ARow - ListeConnections->Grille()->GetFixedRows() + 1);
+}
+
+std::vector<uint32_t> TFrameUtilisateurConnecte::RangsSelectionnes() const {
+  TOrvikListe* g = ListeConnections->Grille();
+  std::vector<uint32_t> r;
+  r.reserve(static_cast<size_t>(g->NombreLignesSelectionnees()));
+  for (int32_t i = 1; i <= g->NombreLignesSelectionnees(); ++i) r.push_back(g->GetLigneSelectionnee(i));
+  std::sort(r.begin(), r.end());
+  return r;
+}
+
+bool TFrameUtilisateurConnecte::PeutDeconnecter(const TypeAffUtilisateurConnecte& L) const {
+  const auto s = static_cast<TypeStatutConnexion>(L.Statut);
+  return L.IdSession != FIdSessionPropre &&
+         (s == AutoriseModif || s == AutoriseModifRestreinte || s == AutoriseConsult);
+}
+
+void TFrameUtilisateurConnecte::ConstruireMenu() {
+  MenuListe->Items()->Clear();
+  const std::vector<uint32_t> LRangs = RangsSelectionnes();
+  if (LRangs.empty()) return;
+  TMenuItem* m = nullptr;
+  if (LRangs.size() == 1) {
+    const TypeAffUtilisateurConnecte* L = FTable->LigneDuRang(static_cast<int32_t>(LRangs[0]));
+    if (L == nullptr) return;
+    const auto LGenre = static_cast<TypeGenreApplicationOrvik>(L->GenreClient);
+    const TChaineRessource& LModele = LGenre == GAO_Relais        ? SDeconnecterLe
+                                      : LGenre == GAO_ServeurHttp ? SDeconnecterServeur
+                                                                  : SDeconnecterUtilisateur;
+    m = AjouterElementMenu(MenuListe->Items(),
+                           Format(ChargerRessource(LModele), {L->StrAffiche[IndiceColonne(TCUC_NomUtil)]}),
+                           [this](TComponent*) { DeconnecterSelection(); });
+    m->SetEnabled(PeutDeconnecter(*L));
+  } else {
+    AjouterElementMenu(MenuListe->Items(), ChargerRessource(SDeconnecterSelection),
+                       [this](TComponent*) { DeconnecterSelection(); });
+  }
+  AjouterElementMenu(MenuListe->Items(), ChargerRessource(SDemanderInfosClients),
+                     [this](TComponent*) { DemanderInfosSelection(); });
+}
+
+void TFrameUtilisateurConnecte::DeconnecterSelection() {
+  const std::vector<uint32_t> LRangs = RangsSelectionnes();
+  if (LRangs.empty() || !FActions) return;
+  String LQuestion;
+  if (LRangs.size() == 1) {
+    const TypeAffUtilisateurConnecte* L = FTable->LigneDuRang(static_cast<int32_t>(LRangs[0]));
+    if (L == nullptr || !PeutDeconnecter(*L)) return;
+    switch (static_cast<TypeGenreApplicationOrvik>(L->GenreClient)) {
+      case GAO_Relais:
+        LQuestion = ChargerRessource(SConfirmerDeconnexionRelais);
+        break;
+      case GAO_ServeurHttp:
+        LQuestion = ChargerRessource(SConfirmerDeconnexionServeurHttp);
+        break;
+      case GAO_ServiceWeb:
+        LQuestion = ChargerRessource(SConfirmerDeconnexionServiceWeb);
+        break;
+      case GAO_ClientEchangeData:
+        LQuestion = ChargerRessource(SConfirmerDeconnexionEchangeData);
+        break;
+      default:
+        // Any other kind is asked as a user.
+        LQuestion = ChargerRessource(SConfirmerDeconnexionUtilisateur) + u" '" +
+                    L->StrAffiche[IndiceColonne(TCUC_NomUtil)] + u"' ?";
+    }
+  } else {
+    LQuestion = ChargerRessource(SConfirmerDeconnexionSelection);
+  }
+  if (DemanderConfirmation(LQuestion) != CResultatMessageOui) return;
+  // The sessions first: each disconnection refreshes the table, which renumbers its lines.
+  std::vector<TGUID> LSessions;
+  for (auto it = LRangs.rbegin(); it != LRangs.rend(); ++it)
+    if (const TypeAffUtilisateurConnecte* L = FTable->LigneDuRang(static_cast<int32_t>(*it));
+        L != nullptr && L->GenreCumul != gcuc_mode && PeutDeconnecter(*L))
+      LSessions.push_back(L->IdSession);
+  for (const TGUID& s : LSessions) FActions->Deconnecter(s, MDA_DeconnexionParAdministrateur);
+}
+
+void TFrameUtilisateurConnecte::DemanderInfosSelection() {
+  std::vector<TypeSessionClient> LSessions;
+  for (uint32_t r : RangsSelectionnes())
+    if (const TypeAffUtilisateurConnecte* L = FTable->LigneDuRang(static_cast<int32_t>(r)))
+      LSessions.push_back({L->IdSession, NomPosteSession(L->Poste)});
+  if (!LSessions.empty() && FActions) FActions->DemanderInfos(LSessions);
+}
+
+String TFrameUtilisateurConnecte::HintCellule(TypeColonneUtilisateurConnecte AColonne,
+                                              const TypeAffUtilisateurConnecte& L) const {
+  switch (AColonne) {
+    case TCUC_Poste:
+      return L.Poste;
+    case TCUC_NomUtil:
+      return L.StrIdentite;
+    case TCUC_Base:
+      return L.StrBase;
+    case TCUC_EtatCnx:
+      return L.ModeExclusif             ? ChargerRessource(SHintModeExclusif)
+             : L.ModeExclusifVerrouille ? ChargerRessource(SHintModeExclusifVerrouille)
+                                        : String();
+    case TCUC_Appli:
+      return L.StrVersion;
+    default:
+      return String();
+  }
+}
+
+String TFrameUtilisateurConnecte::TexteFantome() {
+  const std::vector<uint32_t> LRangs = RangsSelectionnes();
+  const TypeAffUtilisateurConnecte* L =
+      LRangs.empty() ? nullptr : FTable->LigneDuRang(static_cast<int32_t>(LRangs.front()));
+  return L == nullptr ? String(u"???") : L->StrAffiche[IndiceColonne(TCUC_NomUtil)];
+}
+
+void TFrameUtilisateurConnecte::RepartirLargeurs() {
+  TOrvikListe* g = ListeConnections->Grille();
+  int32_t LFixes = 0, LSomme = 0;
+  std::vector<TAbstractInfoColonne*> LPartagees;
+  for (int32_t i = 0; i < g->ColonnesAffichees().Count(); ++i) {
+    TAbstractInfoColonne* c = g->ColonneAffichee(i);
+    const TypeColonneUtilisateurConnecte k = ColonneUtilisateurConnecte(c->Nom);
+    if (std::find(std::begin(CColonnesPartagees), std::end(CColonnesPartagees), k) != std::end(CColonnesPartagees)) {
+      LPartagees.push_back(c);
+      LSomme += g->GetColWidths(i);
+    } else {
+      LFixes += g->GetColWidths(i);
+    }
+  }
+  const int32_t R = GetWidth() - LFixes - ListeConnections->GetLargeurAscenseurV() - 4;
+  // With nothing to share from (all widths 0), the sharing columns keep their widths.
+  if (LSomme <= 0 || R <= 0) return;
+  for (int32_t i = 0; i < g->ColonnesAffichees().Count(); ++i)
+    if (std::find(LPartagees.begin(), LPartagees.end(), g->ColonneAffichee(i)) != LPartagees.end())
+      g->SetColWidths(i, static_cast<int32_t>(int64_t(g->GetColWidths(i)) * R / LSomme));
+}
+
+void TFrameUtilisateurConnecte::Resize() {
+  TKVSkinFrame::Resize();
+  if (ListeConnections != nullptr) RepartirLargeurs();
+}
+
+// --- The actions
+
+TRef<IServiceInfosServeur> TActionUtilisateursConnectesAS::Service() {
+  TRef<IServiceInfosServeur> s;
+  if (FServeur == nullptr || !FServeur->TryGetServiceType(s)) return nullptr;
+  return s;
+}
+
+void TActionUtilisateursConnectesAS::Deconnecter(const TGUID& AIdSession, TypeModeDeconnexionApplicatif AMode) {
+  TRef<IServiceInfosServeur> s = Service();
+  if (!s) return;
+  s->DeconnecterClientConnecte(AIdSession, static_cast<uint8_t>(AMode));
+  if (FAbonne) FAbonne->Actualiser();
+}
+
+TGUID TActionUtilisateursConnectesAS::GetIdSessionPropre() { return CIdSessionApplicative; }
+
+void TActionUtilisateursConnectesAS::DemanderInfos(const std::vector<TypeSessionClient>& ASessions) {
+  if (TRef<IServiceInfosServeur> s = Service()) s->DemanderInfosClients(ASessions);
+}
+
+// --- The screen of a server
+
+TFrameUtilisateursConnectesAS::TFrameUtilisateursConnectesAS(TComponent* AOwner, TGestionServeurAdministre* AServeur,
+                                                             bool AColonneApplication)
+    : TKVSkinFrame(AOwner), FServeur(AServeur) {
+  SetName(u"FrameUtilisateursConnectesAS");
+  SetCouleurDynamique(CouleurFondSkin);
+  SetBounds(0, 0, 640, 420);
+  TRef<IServiceInfosServeur> LService;
+  if (FServeur != nullptr) FServeur->TryGetServiceType(LService);
+  PanelTitreConnections = Creer<TKVPanelTitre>(this);
+  PanelTitreConnections->SetName(u"PanelTitreConnections");
+  PanelTitreConnections->SetParent(this);
+  PanelTitreConnections->SetHeight(28);
+  PanelTitreConnections->SetAlign(alTop);
+  PanelTitreConnections->SetCaption(ChargerRessource(SListeUtilisateursConnectes));
+  FrameListe = Creer<TFrameUtilisateurConnecte>(this, LService.Get());
+  FrameListe->SetParent(this);
+  FrameListe->SetAlign(alClient);
+  FrameListe->SetActions(NouveauRef<TActionUtilisateursConnectesAS>(FServeur).Get());
+  FrameListe->SetAvecColonneApplication(AColonneApplication, AColonneApplication);
+  FAbonnement = NouveauRef<TAbonnementFrame<TFrameUtilisateursConnectesAS>>(this);
+  if (FServeur != nullptr) FServeur->AbonnerActualisation(FAbonnement.Get(), false);
+}
+
+TFrameUtilisateursConnectesAS::~TFrameUtilisateursConnectesAS() {
+  SansLever("~TFrameUtilisateursConnectesAS", [this] {
+    DetacherAbonnement<TFrameUtilisateursConnectesAS>(FAbonnement);
+    if (FServeur != nullptr) FServeur->DesabonnerActualisation(FAbonnement.Get(), false);
+  });
+}
+
+void TFrameUtilisateursConnectesAS::Actualiser() {
+  if (FrameListe != nullptr) FrameListe->Actualiser();
+}
+
+TControl* TInstanciateurUtilisateurConnectesAS::InstancierFrame(TComponent* AOwner) {
+  return Creer<TFrameUtilisateursConnectesAS>(AOwner, dynamic_cast<TGestionServeurAdministre*>(GetEntite()), true);
+}
