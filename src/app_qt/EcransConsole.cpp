@@ -4,6 +4,7 @@
 #include "app_qt/ListeServeursADistance.h"
 #include "console_qt/MoteurAffichage.h"
 #include "discovery_qt/EcransDecouverte.h"
+#include "relay_qt/EcransRelais.h"
 #include "security_qt/EcransSecurite.h"
 
 void EnregistrerEcransConsole(TFabriquesEcrans& AFabriques) {
@@ -12,5 +13,6 @@ void EnregistrerEcransConsole(TFabriquesEcrans& AFabriques) {
   };
   EnregistrerEcransDecouverte(LEnregistrer);
   AFabriques.Enregistrer(COngletListeServeursADistance, &InstanciateurFrameASListeServeursADistance);
+  EnregistrerEcransRelais(AFabriques);
   EnregistrerEcransSecurite(AFabriques);
 }

@@ -5,7 +5,7 @@
 
 class TFabriquesEcrans;
 
-// The screens of discovery_qt (data-server choice, remote administration), of security_qt (the
-// security parameters), of the remote-servers list (this library), and of the other screen libraries as
-// they come.
+// The screens of discovery_qt (data-server choice, remote administration), of relay_qt (connected
+// users, publication parameters, operations journal), of security_qt (the security parameters), of the
+// remote-servers list (this library), and of the other screen libraries as they come.
 void EnregistrerEcransConsole(TFabriquesEcrans& AFabriques);
