@@ -194,7 +194,10 @@ void TInfosChamps::AjouterChampsType(TInfoChamp* AParent, const TTypeInfo* AType
         LSuffixe = Format(u"[%d]", static_cast<int>(t->TypeIndex->MaxValue - t->TypeIndex->MinValue + 1));
       else if (t && t->Kind == tkDynArray)
         LSuffixe = Format(u"[Dyn(%d)]", t->TypeBase ? t->TypeBase->Taille : 0);
-      Ajouter(std::make_unique<TInfoChamp>(AParent, APrefixe + c.Nom + LSuffixe, LOffset, LTaille, t));
+      String LNom = APrefixe;
+      LNom += c.Nom;
+      LNom += LSuffixe;
+      Ajouter(std::make_unique<TInfoChamp>(AParent, LNom, LOffset, LTaille, t));
       continue;
     }
     TInfoChamp* e = Ajouter(std::make_unique<TInfoChamp>(AParent, APrefixe + c.Nom, LOffset, LTaille, t));
@@ -210,7 +213,11 @@ void TInfosChamps::AjouterChampsType(TInfoChamp* AParent, const TTypeInfo* AType
                                                   : Decimal(v - ti->MinValue));
       int32_t LTailleElement = t->TypeBase->Taille;
       for (size_t k = 0; k < e->FValeursEnum.size(); ++k) {
-        String LNom = APrefixe + c.Nom + u"[" + e->FValeursEnum[k] + u"]";
+        String LNom = APrefixe;
+        LNom += c.Nom;
+        LNom += u"[";
+        LNom += e->FValeursEnum[k];
+        LNom += u"]";
         TInfoChamp* el = Ajouter(std::make_unique<TInfoChamp>(
             e, LNom, e->FOffset + static_cast<int32_t>(k) * LTailleElement, LTailleElement, t->TypeBase));
         AjouterChampsType(el, t->TypeBase, LNom + u".", el->FOffset, true);
