@@ -87,8 +87,9 @@ TEST_F(TestModeDemarrage, LObjetEstDetruitUneFoisQuoiQueFasseSonExecution) {
   EXPECT_EQ(GDestructions, 3);
 }
 
-int Lancer(const std::string& AArguments, std::string* ASortie = nullptr) {
-  FILE* f = popen((std::string(ORVIK_CONSOLE) + " " + AArguments + " 2>&1").c_str(), "r");
+int Lancer(const std::string& AArguments, std::string* ASortie = nullptr,
+           const std::string& AProgramme = ORVIK_CONSOLE) {
+  FILE* f = popen((AProgramme + " " + AArguments + " 2>&1").c_str(), "r");
   std::string LSortie;
   char b[512];
   size_t n;
@@ -140,9 +141,15 @@ TEST_F(TestModeDemarrage, LExecutableDemarreDansLeModeChoisi) {
   EXPECT_NE(LSortie.find("TApplicationConfigAdminWindows n'est pas disponible"), std::string::npos) << LSortie;
   EXPECT_EQ(Lancer("-maj", &LSortie), 3);
   EXPECT_NE(LSortie.find("TApplicationAdminServeurPourMaJ"), std::string::npos) << LSortie;
-  // No other copy of the console runs: asked to stop (none) or searched (none) both answer 1.
-  EXPECT_EQ(Lancer("FERMETUREAPPSOEURS"), 1);
-  EXPECT_EQ(Lancer("FERMETUREAPPSOEURS -RechercherUniquement"), 1);
+  // No other copy of the console runs: asked to stop (none) or searched (none) both answer 1. The
+  // siblings are the account's processes running the same executable file: run from a link of its
+  // own, the mode never meets (nor stops) the consoles other tests or another run of the suite start.
+  const std::string LPrive = CreerDossierTemporaireEssai("soeurs") + "/velarin-console";
+  std::error_code e;
+  std::filesystem::create_hard_link(ORVIK_CONSOLE, LPrive, e);
+  if (e) std::filesystem::copy_file(ORVIK_CONSOLE, LPrive);
+  EXPECT_EQ(Lancer("FERMETUREAPPSOEURS", nullptr, LPrive), 1);
+  EXPECT_EQ(Lancer("FERMETUREAPPSOEURS -RechercherUniquement", nullptr, LPrive), 1);
   VerifierConsoleOuverteEtArretee();
 }
 
