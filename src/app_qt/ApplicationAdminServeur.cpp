@@ -29,6 +29,7 @@
 #include "drawing/CacheImages.h"
 #include "drawing/GestionSkin.h"
 #include "drawing/PontQt.h"
+#include "grid/AfficheurXi.h"
 #include "http_qt/SessionsClientsHttpAppGraphique.h"
 #include "mail/EnregistrementStockageMessagerie.h"
 #include "mail/MethodeSmtpAsync.h"
@@ -41,6 +42,7 @@
 #include "servers/ListeServeursAdministresADistance.h"
 #include "servers/ParametresRechercheUDP.h"
 #include "servers_qt/FiltreActiviteUtilisateur.h"
+#include "tree_qt/OutilsDeveloppeur.h"
 #include "updates/ClientBasNiveauSvcMaj.h"
 #include "updates/ImplClientSvcMaj.h"
 #include "users/Utilisateurs.h"
@@ -97,6 +99,8 @@ void TApplicationAdminServeur::Initialiser() {
       TPersistanceParametresApplicatif::CreateDansDossierSpecial(LDossiers.Get(), NDS_AppliVersionnee, u"", nullptr);
   LListePersistance->Ajouter(LPersistanceVersion.Get());
   InstallerMagasinPlacements(LPersistance.Get(), LInformation->GetNomApplication());
+  // The developer aids (the Xi overview reached from the lists) and the HTML document services.
+  InstallerOutilsDeveloppeur();
 
   // 1. Deferred treatments; they close our own windows and inputs before a display.
   TRef<IGestionTraitementDiffere> LGestionTraitementDiffere = NouveauRef<TGestionTraitementDiffere>();
@@ -299,6 +303,7 @@ void TApplicationAdminServeur::Finaliser() {
   DefinirFermerFenetresEtSaisies(nullptr);
   SupprimerExtension(IGestionTraitementDiffere::IID);
   InstallerMagasinPlacements(nullptr, u"");
+  DefinirAfficheurXi(nullptr);
   TApplicationCommuneGraphique::Finaliser();
 }
 
