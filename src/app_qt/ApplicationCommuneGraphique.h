@@ -33,7 +33,7 @@ class TApplicationCommuneGraphique : public TApplicationCommuneOrvik {
  public:
   using TApplicationCommuneOrvik::TApplicationCommuneOrvik;
 
-  // What the write-rights check uses (the system's unless a test gives its own).
+  // What the write-rights check uses (the real folders and access checks unless a test gives its own).
   TypeOutilsDroitsEcriture OutilsDroitsEcriture = OutilsDroitsEcritureSysteme();
 
  protected:

@@ -30,7 +30,7 @@ class TKVSkinPanel;
 
 // The option bits of Executer.
 enum TypeOptionSelec : uint8_t {
-  osVraiModal = 0x01,             // the platform's modal showing; ending only sets the modal result
+  osVraiModal = 0x01,             // Qt's modal showing; ending only sets the modal result
   osResteOuvertSansFocus = 0x02,  // losing the focus does not close the form
   osRetourImmediat = 0x04,        // Executer returns 0 at once; the form frees itself when closed
   osLibererContenu = 0x08,        // the form frees the content when it is destroyed

@@ -1,4 +1,4 @@
-// The start-up checks: the XML library's self-test passes with the system's
+// The start-up checks: the XML library's self-test passes with the installed
 // libxml2; the write-rights check asks only when the folder cannot be written,
 // corrects on Yes and checks again, and stops with "Droits insuffisants"
 // otherwise (a table of cases over scripted system answers).

@@ -182,7 +182,7 @@ TEST_F(SelecForme, OptionsDExecution) {
     EXPECT_EQ(q->Executer(FContenu.Get(), osResteOuvertSansFocus, olsColonneCoche), mrOk);
     delete q;
   }
-  // Truly modal: ending only sets the result, the platform's loop returns it.
+  // Truly modal: ending only sets the result, Qt's modal loop returns it.
   {
     std::unique_ptr<TKVSelec> f(Forme());
     TKVSelec* p = f.get();
