@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "MessagerieEssai.h"
 #include "RelaisAdministreEssai.h"
 #include "ServeurAdministreEssai.h"
 #include "base/EchappementSgml.h"
@@ -29,6 +30,10 @@ class TFournisseurJournalEssai : public TImplemente<TObjetInterfacable, IService
   explicit TFournisseurJournalEssai(std::shared_ptr<std::vector<int32_t>> ATailles)
       : TImplemente(true), FTailles(std::move(ATailles)) {}
   String GetJournal(const std::vector<String>& ACategories, int32_t AIndiceJournal) override {
+    // A journal read for other categories than the history (the security screen's SECURITE): the send
+    // journal's events of those categories.
+    if (!ACategories.empty() && std::find(ACategories.begin(), ACategories.end(), u"HIST") == ACategories.end())
+      return JournalEnvoiEssai(ACategories, AIndiceJournal);
     if (AIndiceJournal < 0 || static_cast<size_t>(AIndiceJournal) >= FTailles->size()) return String();
     return JournalEssai(AIndiceJournal, (*FTailles)[static_cast<size_t>(AIndiceJournal)],
                         static_cast<size_t>(AIndiceJournal) + 1 < FTailles->size(), ACategories);

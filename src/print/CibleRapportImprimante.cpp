@@ -195,12 +195,12 @@ void TCibleRapportImprimante::ImprimerTourne(QPainter& APeintre, int32_t AAngle,
   APeintre.setWorldTransform(T);
 }
 
-// 1. A job still running is aborted; pages generated when there are none.
+// 1. Pages generated when there are none (jobs are painted into a file of our own, never left running
+//    on the printer: see TTravailImpression).
 // 2. The range: every page with one document per resource, else the list's range; empty: false.
 // 3. Above the alert limit the user confirms (No: interruption).
 // 4. The documents printed one job each (titled job_document), or the single document.
 bool TCibleRapportImprimante::Lancer() {
-  if (QPrinter* p = ImprimanteSiDisponible(); p != nullptr && p->printerState() == QPrinter::Active) p->abort();
   if (Rapport().NumeroDernierePage() == 0) {
     Rapport().TitreInfoProgression(ChargerRessource(SGenerationEnCours));
     GenererPages();

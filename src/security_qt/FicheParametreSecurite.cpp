@@ -25,6 +25,7 @@
 #include "security_qt/PanneauControleSecurite.h"
 #include "servers/CacheParametresSecurite.h"
 #include "servers/GestionServeurAdministre.h"
+#include "servers/ServicesServeurAdministre.gen.h"
 
 namespace {
 
@@ -717,6 +718,10 @@ TFicheParametreSecuriteClientServeurAS::TFicheParametreSecuriteClientServeurAS(T
     TypeToucheDeValidation LTouche;
     return SaisirTexte(g, g->CellRect(ACol, ARow, true), ALongueur, true, false, FiltreRetourTabulation, LTouche,
                        ATexte, nullptr, false);
+  };
+  LireJournal = [this](const std::vector<String>& ACategories, int32_t AIndice) {
+    TRef<IServiceFournisseurJournalEvenements> s;
+    return FEntite->TryGetServiceType(s) ? s->GetJournal(ACategories, AIndice) : String();
   };
   Initialiser(AEntite->GetExtension<TGestionASCacheParametresSecurite>(), AEntite->GetInformationApplication().Get(),
               AApplications, AIdentifiantAide, false);

@@ -50,10 +50,6 @@ class EcranSecurite : public RelaisSecurite {
       FSaisies.erase(FSaisies.begin());
       return !ATexte.empty();  // an empty text: Escape
     };
-    e->LireJournal = [this](const std::vector<String>& ACategories, int32_t AIndice) {
-      FCategoriesJournal = ACategories;
-      return JournalEnvoiEssai(ACategories, AIndice);
-    };
     return e;
   }
   std::vector<String> Entrees() {
@@ -70,7 +66,6 @@ class EcranSecurite : public RelaisSecurite {
   }
   std::vector<String> FSaisies;
   std::vector<String> FPreRemplis;
-  std::vector<String> FCategoriesJournal;
 };
 
 TEST_F(EcranSecurite, ChargementSansEnvoiPuisQuatreAppelsDansLOrdre) {
@@ -214,7 +209,6 @@ TEST_F(EcranSecurite, JournalDeSecurite) {
   std::unique_ptr<TFicheParametreSecuriteClientServeur> e = Ecran();
   e->PageControlSecurite->SetActivePageIndex(2);
   e->PageControlSecuriteChange();
-  EXPECT_EQ(FCategoriesJournal, std::vector<String>{u"SECURITE"});
   ASSERT_EQ(e->FrameJournal->Lignes().size(), 1u);
   EXPECT_EQ(e->FrameJournal->Lignes()[0].Categorie, u"SECURITE");
   EXPECT_FALSE(e->GroupBoxNiveauSecurite->GetVisible());
