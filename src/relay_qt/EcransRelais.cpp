@@ -1,6 +1,7 @@
 #include "EcransRelais.h"
 
 #include "console_qt/MoteurAffichage.h"
+#include "mail_qt/JournalEnvoiCourrier.h"
 #include "relay_qt/FrameJournalEvenements.h"
 #include "relay_qt/FrameParamConnexions.h"
 #include "relay_qt/FrameUtilisateursConnectes.h"
@@ -16,4 +17,9 @@ void EnregistrerEcransRelais(TFabriquesEcrans& AFabriques) {
   AFabriques.Enregistrer(COngletJournalAdmin, [](TEntiteAdministrable* AEntite) {
     return TRef<IInstanciateurFrameAS>(NouveauRef<TInstanciateurJournalDesEvenements>(AEntite));
   });
+  // The other journals (the server's e-mail sending) show in the same dialog.
+  CreateurDialogueJournal() = [](TComponent* AOwner, const String& ATitre, ISourceJournalEvenements* ASource,
+                                 std::vector<String> ACategories) {
+    return CreerDialogueJournalEvenements(AOwner, ATitre, ASource, std::move(ACategories));
+  };
 }

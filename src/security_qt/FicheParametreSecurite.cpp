@@ -22,6 +22,7 @@
 #include "grid_qt/EditeursListe.h"
 #include "grid_qt/InfoColonne.h"
 #include "mail_qt/JournalEnvoiCourrier.h"
+#include "relay_qt/FrameJournalEvenements.h"
 #include "security_qt/PanneauControleSecurite.h"
 #include "servers/CacheParametresSecurite.h"
 #include "servers/GestionServeurAdministre.h"
@@ -347,9 +348,10 @@ void TFicheParametreSecuriteClientServeur::Initialiser(TGestionCacheParametresSe
   PanneauConnexions->OnRafraichir = [this] { SurRafraichirConnexions(); };
   PanneauConnexions->OnViderListeIPSuspendues = [this] { SurViderListeIPSuspendues(); };
   FSourceJournal = NouveauRef<TSourceJournalSecurite>(this);
-  FrameJournal = Creer<TFrameJournalEnvoi>(this, FSourceJournal.Get(), std::vector<String>{u"SECURITE"_s});
+  FrameJournal = Creer<TFrameJournalDesEvenements>(this);
   FrameJournal->SetParent(TabSheetJournalEvenements);
   FrameJournal->SetAlign(alClient);
+  FrameJournal->Initialiser(FSourceJournal.Get(), std::vector<String>{u"SECURITE"_s});
 
   // The captions set at run time.
   RqTPanelTitre->SetVisible(!AConnexionsSeulement);
@@ -485,7 +487,8 @@ void TFicheParametreSecuriteClientServeur::PageControlSecuriteChange() {
   } else {
     RqTPanelTitre->SetBoutonAide(p != TabSheetJournalEvenements);
     GroupBoxNiveauSecurite->SetVisible(p != TabSheetJournalEvenements);
-    if (p == TabSheetJournalEvenements) FrameJournal->ChargerPage(0);
+    // The journal is read when its page shows, from its newest page.
+    if (p == TabSheetJournalEvenements) FrameJournal->BtnRafraichirClick();
   }
 }
 

@@ -29,7 +29,7 @@ class TGestionCacheParametresSecurite;
 class TGestionServeurAdministre;
 class TGrilleDecouverte;
 class TFrameCP_PanneauControleSecuriteClientServeur;
-class TFrameJournalEnvoi;
+class TFrameJournalDesEvenements;
 class TKVCheckBox;
 class TKVGroupBox;
 class TKVLabel;
@@ -175,7 +175,7 @@ class TFicheParametreSecuriteClientServeur : public TKVSkinFrame {
   std::array<TKVLabel*, 5> LabelsApplications{};
   TKVLabel* LabelInterdireCesAdressesPour = nullptr;
   TFrameCP_PanneauControleSecuriteClientServeur* PanneauConnexions = nullptr;
-  TFrameJournalEnvoi* FrameJournal = nullptr;
+  TFrameJournalDesEvenements* FrameJournal = nullptr;
 
  protected:
   void Resize() override;

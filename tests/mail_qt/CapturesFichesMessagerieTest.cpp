@@ -12,6 +12,7 @@
 #include "OutilsTestControles.h"
 #include "base/AttenteApplicationVcl.h"
 #include "base/KVTickCount.h"
+#include "console_qt/MoteurAffichage.h"
 #include "controls/Fiche.h"
 #include "drawing/CouleursControles.h"
 #include "drawing/GlypheTessFont.h"
@@ -22,6 +23,7 @@
 #include "mail_qt/FicheParametresInternet.h"
 #include "mail_qt/FrameParametresMessagerie.h"
 #include "mail_qt/JournalEnvoiCourrier.h"
+#include "relay_qt/EcransRelais.h"
 
 namespace {
 
@@ -116,11 +118,13 @@ class TEnvoiCapture : public TImplemente<TObjetInterfacable, IServiceEnvoiMailSe
   TEnvoiCapture() : TImplemente(true) {}
   TypeInfosEnvoiMailServeur GetInfosEnvoiMailServeur() override { return {}; }
   bool PermetEnvoi() override { return true; }
-  String GetJournal(const std::vector<String>&, int32_t) override {
-    return u"<ROOT><EVENTS><EVENT><DATE>01/12/2026 08:00:12</DATE><STATUT>0</STATUT><CATEGORIE>HIST</CATEGORIE>"
-           u"<MESSAGE>Courrier envoyé à parents.dupont@exemple.fr</MESSAGE></EVENT><EVENT><DATE>01/12/2026 "
-           u"09:14:03</DATE><STATUT>2</STATUT><CATEGORIE>SECURITE</CATEGORIE><MESSAGE>Destinataire refusé par le "
-           u"serveur SMTP</MESSAGE></EVENT></EVENTS><JOURNALSUIVANT>true</JOURNALSUIVANT></ROOT>";
+  // One file of two events.
+  String GetJournal(const std::vector<String>&, int32_t AIndice) override {
+    if (AIndice != 0) return String();
+    return u"<ROOT><EVENTS><EVENT><DATE>2026-12-01T08:00:12</DATE><STATUT>0</STATUT><CATEGORIE>HIST</CATEGORIE>"
+           u"<MESSAGE>Courrier envoyé à parents.dupont@exemple.fr</MESSAGE></EVENT><EVENT><DATE>2026-12-01T09:14:03"
+           u"</DATE><STATUT>2</STATUT><CATEGORIE>SECURITE</CATEGORIE><MESSAGE>Destinataire refusé par le "
+           u"serveur SMTP</MESSAGE></EVENT></EVENTS><JOURNALSUIVANT>false</JOURNALSUIVANT></ROOT>";
   }
 };
 
@@ -128,6 +132,8 @@ TEST_P(CapturesFichesMessagerie, JournalEnvoi) {
   TModeSombreTemporaire LMode(GetParam());
   TRef<IServiceEnvoiMailServeur> LEnvoi = NouveauRef<TEnvoiCapture>();
   TRef<IInformationApplication> LInformation = NouveauRef<TInformationApplicationEssai>();
+  TFabriquesEcrans LFabriques;
+  EnregistrerEcransRelais(LFabriques);
   Capturer(CreerDialogueJournalEnvoi(nullptr, LInformation.Get(), LEnvoi.Get()), "journal-envoi");
 }
 

@@ -18,6 +18,7 @@
 #include "base/AttenteApplicationVcl.h"
 #include "base/ClasseFinalisable.h"
 #include "base/Exceptions.h"
+#include "console_qt/MoteurAffichage.h"
 #include "controls/CasesHtml.h"
 #include "controls/ControlesStandard.h"
 #include "controls/Edition.h"
@@ -29,6 +30,8 @@
 #include "mail_qt/FrameParametresMessagerie.h"
 #include "mail_qt/JournalEnvoiCourrier.h"
 #include "mail_qt/OutilsFichesMessagerie.h"
+#include "relay_qt/EcransRelais.h"
+#include "relay_qt/FrameJournalEvenements.h"
 
 namespace {
 
@@ -291,34 +294,29 @@ TEST_F(ParametresInternet, JournalDEnvoiDuServeur) {
       u"<ROOT><EVENTS><EVENT><DATE>2026-11-30T10:00:00</DATE><STATUT>1</STATUT><CATEGORIE>HIST</CATEGORIE>"
       u"<MESSAGE>Ancien</MESSAGE></EVENT></EVENTS><JOURNALSUIVANT>false</JOURNALSUIVANT></ROOT>",
       u""};
+  // Without the console's journal dialog, the journal cannot show: said, nothing made.
+  EXPECT_THROW(CreerDialogueJournalEnvoi(nullptr, FInformation.Get(), LEnvoi.Get()), Exception);
+  EXPECT_TRUE(LEnvoi->Demandes.empty());
+  TFabriquesEcrans LFabriques;
+  EnregistrerEcransRelais(LFabriques);
   TKVBoiteDeDialogueGenerale* D = CreerDialogueJournalEnvoi(nullptr, FInformation.Get(), LEnvoi.Get());
   EXPECT_EQ(D->GetCaption(), u"Journal d'envoi d'emails par le serveur VELARIN");
   EXPECT_TRUE(D->GetResizeable());
-  auto* J = dynamic_cast<TFrameJournalEnvoi*>(D->Controle());
+  auto* J = dynamic_cast<TFrameJournalDesEvenements*>(D->Controle());
   ASSERT_NE(J, nullptr);
-  ASSERT_EQ(J->Lignes().size(), 2u);
-  // Newest first; the last category; the server's text as it is.
-  EXPECT_EQ(J->Lignes()[0].Message, u"<b>refusé</b>");
-  EXPECT_EQ(J->Lignes()[0].Categorie, u"SECURITE");
-  EXPECT_EQ(J->Lignes()[0].Statut, 2);
-  EXPECT_EQ(LEnvoi->Demandes.back().first, (std::vector<String>{u"HIST", u"SECURITE"}));
-  EXPECT_FALSE(J->btnPlusRecents->GetEnabled());
-  EXPECT_TRUE(J->btnPlusAnciens->GetEnabled());
-  J->btnPlusAnciens->BoutonQt()->click();
-  EXPECT_EQ(J->Page(), 1);
-  ASSERT_EQ(J->Lignes().size(), 1u);
-  EXPECT_FALSE(J->btnPlusAnciens->GetEnabled());
-  EXPECT_TRUE(J->btnPlusRecents->GetEnabled());
-  // An empty page: no document, no event.
-  J->ChargerPage(2);
-  EXPECT_TRUE(J->Lignes().empty());
-  ASSERT_EQ(J->ListeEvenements->ItemCount(), 1);
-  EXPECT_EQ(J->ListeEvenements->Item(0), u"Aucun événement");
-  // A failed call clears the page and says why.
+  EXPECT_EQ(J->Categories(), (std::vector<String>{u"HIST", u"SECURITE"}));
+  // The two files of the journal fill one page, newest first; the last category; the server's text as it is.
+  using enum TypeColListeEvenements;
+  ASSERT_EQ(J->NombreEvenements(), 3);
+  EXPECT_EQ(J->TexteCellule(colMessage, 0), u"<b>refusé</b>");
+  EXPECT_EQ(J->TexteCellule(colCategorie, 0), u"SECURITE");
+  EXPECT_EQ(J->TexteCellule(colNiveau, 0), u"Erreur");
+  EXPECT_EQ(J->TexteCellule(colMessage, 2), u"Ancien");
+  EXPECT_EQ(LEnvoi->Demandes.front().first, (std::vector<String>{u"HIST", u"SECURITE"}));
+  // A failed call clears the page.
   LEnvoi->Refuser = true;
-  J->ChargerPage(0);
-  EXPECT_TRUE(J->Lignes().empty());
-  EXPECT_EQ(Messages.back(), u"Le serveur ne répond pas");
+  J->BtnRafraichirClick();
+  EXPECT_EQ(J->NombreEvenements(), 0);
   delete D;
 
   // Shift+Ctrl: every category.

@@ -31,6 +31,7 @@
 #include "mail_qt/FicheGestionProfilsMessagerie.h"
 #include "mail_qt/JournalEnvoiCourrier.h"
 #include "platform/DossiersProgramme.h"
+#include "serialization/Xml.h"
 #include "servers/GestionServeurAdministreRelais.h"
 #include "servers/OngletsAS.h"
 #include "users/Authentification.h"
@@ -518,19 +519,21 @@ TEST_F(RelaisAdministre, ProfilsDEnvoiEtJournalDeLEnvoiDuServeur) {
   EXPECT_TRUE(e->PermetEnvoi());
   EXPECT_EQ(e->GetInfosEnvoiMailServeur().AdresseExpediteurServeurSmtp, u"relais@ecole.invalid");
   TRef<ISourceJournalEvenements> LSource = NouveauRef<TSourceJournalEvenementEnvoiCourrier>(e.Get());
-  bool LSuivant = false;
-  std::vector<TypeLigneJournalEnvoi> LPage =
-      LignesJournalEnvoi(LSource->GetDocumentJournal({u"HIST", u"SECURITE"}, 0), LSuivant);
-  EXPECT_TRUE(LSuivant);
-  ASSERT_EQ(LPage.size(), 2u);
-  // The newest first; the server's text arrives as it was written.
-  EXPECT_EQ(LPage[0].Categorie, u"SECURITE");
-  EXPECT_EQ(LPage[0].Statut, 2);
-  EXPECT_EQ(LPage[0].Message, u"Domaine d'expéditeur non autorisé : <exemple.invalid>");
-  LPage = LignesJournalEnvoi(LSource->GetDocumentJournal({u"SECURITE"}, 1), LSuivant);
-  EXPECT_FALSE(LSuivant);
-  EXPECT_TRUE(LPage.empty());
-  LPage = LignesJournalEnvoi(LSource->GetDocumentJournal({}, 1), LSuivant);
-  ASSERT_EQ(LPage.size(), 2u);
-  EXPECT_EQ(LPage[1].Message, u"Nouvel essai d'envoi dans 5 minutes");
+  // A page's events as "category:status:message", in the order written, and whether a page follows.
+  auto LPage = [&](const std::vector<String>& ACategories, int32_t AIndice) {
+    const TDocumentXml d = LSource->GetDocumentJournal(ACategories, AIndice);
+    std::vector<String> r;
+    for (const TNoeudXml& E : TXMLUtils::SelectionnerNoeuds(d.Racine(), u"EVENTS/EVENT"))
+      r.push_back(TXMLUtils::ValeurTexte(E, u"CATEGORIE") + u":" + TXMLUtils::ValeurTexte(E, u"STATUT") + u":" +
+                  TXMLUtils::ValeurTexte(E, u"MESSAGE"));
+    r.push_back(TXMLUtils::ValeurTexte(d.Racine(), u"JOURNALSUIVANT"));
+    return r;
+  };
+  // The server's text arrives as it was written.
+  EXPECT_EQ(LPage({u"HIST", u"SECURITE"}, 0),
+            (std::vector<String>{u"HIST:0:Courriel envoyé à parent@ecole.invalid",
+                                 u"SECURITE:2:Domaine d'expéditeur non autorisé : <exemple.invalid>", u"true"}));
+  EXPECT_EQ(LPage({u"SECURITE"}, 1), std::vector<String>{u"false"});
+  EXPECT_EQ(LPage({}, 1), (std::vector<String>{u"HIST:1:Nouvel essai d'envoi dans 5 minutes",
+                                               u"HIST:0:Courriel envoyé à direction@ecole.invalid", u"false"}));
 }

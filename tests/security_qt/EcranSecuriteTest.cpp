@@ -25,7 +25,7 @@
 #include "drawing/GlypheTessFont.h"
 #include "drawing/Theme.h"
 #include "grid_qt/EditeursListe.h"
-#include "mail_qt/JournalEnvoiCourrier.h"
+#include "relay_qt/FrameJournalEvenements.h"
 #include "security_qt/EcransSecurite.h"
 #include "security_qt/FicheParametreSecurite.h"
 #include "security_qt/PanneauControleSecurite.h"
@@ -209,8 +209,10 @@ TEST_F(EcranSecurite, JournalDeSecurite) {
   std::unique_ptr<TFicheParametreSecuriteClientServeur> e = Ecran();
   e->PageControlSecurite->SetActivePageIndex(2);
   e->PageControlSecuriteChange();
-  ASSERT_EQ(e->FrameJournal->Lignes().size(), 1u);
-  EXPECT_EQ(e->FrameJournal->Lignes()[0].Categorie, u"SECURITE");
+  // The relay's journal answers the category asked: its one security event.
+  ASSERT_EQ(e->FrameJournal->NombreEvenements(), 1);
+  EXPECT_EQ(e->FrameJournal->TexteCellule(TypeColListeEvenements::colCategorie, 0), u"SECURITE");
+  EXPECT_EQ(e->FrameJournal->Categories(), std::vector<String>{u"SECURITE"});
   EXPECT_FALSE(e->GroupBoxNiveauSecurite->GetVisible());
   EXPECT_EQ(e->TabSheetJournalEvenements->GetCaption(), u"Journal des évènements de sécurité");
 }
