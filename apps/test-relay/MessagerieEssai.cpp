@@ -67,10 +67,10 @@ struct TEvenementEssai {
 
 // Page 0 is the newest; each page is in chronological order.
 constexpr TEvenementEssai CPages[2][2] = {
-    {{u"2026-12-14 08:00:00", 0, u"HIST", u"Courriel envoyé à parent@ecole.invalid"},
-     {u"2026-12-14 09:30:00", 2, u"SECURITE", u"Domaine d'expéditeur non autorisé : <exemple.invalid>"}},
-    {{u"2026-12-13 17:00:00", 1, u"HIST", u"Nouvel essai d'envoi dans 5 minutes"},
-     {u"2026-12-13 17:05:00", 0, u"HIST", u"Courriel envoyé à direction@ecole.invalid"}},
+    {{u"2026-12-14T08:00:00", 0, u"HIST", u"Courriel envoyé à parent@ecole.invalid"},
+     {u"2026-12-14T09:30:00", 2, u"SECURITE", u"Domaine d'expéditeur non autorisé : <exemple.invalid>"}},
+    {{u"2026-12-13T17:00:00", 1, u"HIST", u"Nouvel essai d'envoi dans 5 minutes"},
+     {u"2026-12-13T17:05:00", 0, u"HIST", u"Courriel envoyé à direction@ecole.invalid"}},
 };
 
 }  // namespace

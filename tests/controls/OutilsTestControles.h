@@ -134,7 +134,10 @@ inline TColor PixelPeint(QWidget* W, int32_t X, int32_t Y) { return PixelVersCou
 // corner) follows the theme; kept with ORVIK_IMAGES_TEST as
 // "<prefix>-clair|sombre-x<QT_SCALE_FACTOR>".
 inline void VerifierEtGarderCaptureTheme(const QImage& AImage, bool ASombre, const std::string& APrefixe) {
-  const QColor LFond(AImage.pixel(AImage.width() - 2, AImage.height() - 2));
+  // The background two logical pixels inside the bottom right corner, whatever the scale (a 2x capture's
+  // last two device pixels are the one-pixel border).
+  const int LRecul = qRound(2 * AImage.devicePixelRatio());
+  const QColor LFond(AImage.pixel(AImage.width() - LRecul, AImage.height() - LRecul));
   if (ASombre)
     EXPECT_LT(LFond.lightness(), 100);
   else
