@@ -151,6 +151,8 @@ class TRapport {
   int32_t NumeroDernierePage() const { return static_cast<int32_t>(FListePages.size()); }
   int32_t NombrePagesApercu() const { return NumeroDernierePage(); }
   bool EstApercu() const { return FEstApercu; }
+  // The preview sets it off before an output from its pages.
+  void SetEstApercu(bool AValeur) { FEstApercu = AValeur; }
   TOptionsRapport& Options() const { return *FOptions; }
   TReservationRectsNumeroPage& ReservationRectsNumeroPage() const { return *FReservationRectsNumeroPage; }
   int32_t PosLigneLibreY() const { return FPosLigneLibreY; }

@@ -1,0 +1,92 @@
+// The print screens with real fonts, in the light and the dark theme, at the
+// screen's device pixel ratio. With ORVIK_IMAGES_TEST=<folder> the captures
+// are kept (apercu-clair-x1.png …); run under xvfb-run with
+// QT_QPA_PLATFORM=xcb and QT_SCALE_FACTOR=1 or 2 for the captures of
+// docs/screenshots/ (named "impression-" + the capture's name there).
+#include <gtest/gtest.h>
+
+#include "ImprimableEssai.h"
+#include "OutilsTestControles.h"
+#include "SupportApercu.h"
+#include "base/DictionnaireExtensions.h"
+#include "base/Format.h"
+#include "controls/EditionNumerique.h"
+#include "controls/Fiche.h"
+#include "drawing/CacheImages.h"
+#include "drawing/GlypheTessFont.h"
+#include "drawing/Theme.h"
+#include "print_qt/FicheApercuImp.h"
+#include "print_qt/FicheApercuImpConfiguration.h"
+
+namespace {
+
+// The theme sheets' fixture with the image cache, no printer and no converter.
+class CapturesImpression : public TestCapturesTheme {
+ protected:
+  void SetUp() override {
+    TestCapturesTheme::SetUp();
+    FCache = NouveauRef<TGestionCacheImages>(true, false, false);
+    TSingletonDictionnaireExtensions::AjouterExtension(IGestionCacheImages::IID, FCache.Get());
+    DefinirImprimanteReference({});
+    DefinirConvertisseurCourant(nullptr);
+  }
+  void TearDown() override {
+    TSingletonDictionnaireExtensions::SupprimerExtension(IGestionCacheImages::IID);
+    DefinirConvertisseurCourant(nullptr);
+    TestCapturesTheme::TearDown();
+  }
+  // Shows the form, lets it settle (after AApres), keeps its capture, frees it.
+  void Capturer(TKVCustomForm* F, const std::string& ANom, const std::function<void()>& AApres = {}) {
+    F->Show();
+    QCoreApplication::processEvents();
+    if (AApres) AApres();
+    for (int i = 0; i < 2; ++i) QCoreApplication::processEvents();
+    VerifierEtGarderCaptureTheme(F->grab().toImage(), GetParam(), ANom);
+    delete F;
+  }
+  TZoneTravailTemporaire FZone{[](TPoint) { return TRect(0, 0, 1600, 1200); }};
+  TRef<IGestionCacheImages> FCache;
+};
+
+TEST_P(CapturesImpression, Apercu) {
+  TModeSombreTemporaire LMode(GetParam());
+  TRapport R;
+  R.ListeCibles().AjouterCible(NouveauPossede<TCibleImprimanteEssai>(R), impCibleImprimante);
+  R.SetCibleRapport(R.ListeCibles().GetCibleRapport(impCibleImprimante));
+  R.Options().Orientation = poPortrait;
+  R.Options().AvecNomEtab = false;
+  R.Horloge = [] { return 46000.5; };
+  R.Options().EnteteGauche = u"Liste des utilisateurs du relais";
+  std::vector<TElementEssai> E;
+  for (int32_t i = 0; i < 12; ++i) {
+    TElementEssai e;
+    e.Taille = {2200, 1400};
+    e.Texte = Format(u"Élément %d", i + 1);
+    E.push_back(e);
+  }
+  R.AjouterImprimable<TImprimableEssai>(E);
+  R.LancerApercu();
+  auto* F = Creer<TFicheApercuImp>(nullptr);
+  F->AffecterRapport(&R);
+  F->AffecterTypeCible(impCibleImprimante);
+  F->SetClientWidth(820);
+  F->SetClientHeight(640);
+  Capturer(F, "apercu", [F] {
+    F->EditZoom->SetValue(60);
+    F->PageSuivClick();
+  });
+}
+
+TEST_P(CapturesImpression, PagesAImprimer) {
+  TModeSombreTemporaire LMode(GetParam());
+  auto* F = Creer<TFicheApercuImpConfiguration>(nullptr);
+  F->Document().SetNombrePage(12);
+  F->Document().SetPageCourante(3);
+  F->Document().SetNombreCopie(2);
+  Capturer(F, "pages-a-imprimer");
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, CapturesImpression, ::testing::Values(false, true),
+                         [](const auto& AInfo) { return AInfo.param ? "Sombre" : "Clair"; });
+
+}  // namespace
