@@ -13,6 +13,15 @@ namespace {
 // Neutral grey 1 (lightest) to 9 (darkest).
 TColor Gris(int32_t ANuance) { return CouleursNeutres[size_t(ANuance - 1)]; }
 
+// A total line's colour in the dark look: its hue and saturation, its lightness mirrored (a light shade
+// becomes a dark one) and kept below what white text reads on.
+TColor NuanceSombre(TColor ACouleur) {
+  TypeCouleurTSL t = CouleurVersTSL(ACouleur);
+  if (t.Luminosite > HLSMAX / 2) t.Luminosite = static_cast<uint16_t>(HLSMAX - t.Luminosite);
+  t.Luminosite = std::min<uint16_t>(t.Luminosite, 90);
+  return TSLVersCouleur(t);
+}
+
 TVaZDrawStates EtatsDessin(TListRQTDrawState AEtat) {
   TVaZDrawStates r;
   if (AEtat.Contient(TRQTDrawState::gdFixed)) r.Include(gdFixed);
@@ -30,6 +39,12 @@ void TOrvikListe::AppliquerJeuCouleurs(const TJeuxCouleurs& AJeu) {
   c.Cumul2 = AJeu.CouleurClaire;
   c.Cumul5 = {AJeu.CouleurMoyen, AJeu.CouleurClaire, Gris(5), Gris(4)};
   c.Cumul6 = {AJeu.CouleurFoncee, AJeu.CouleurMoyen, AJeu.CouleurClaire, Gris(5), Gris(4)};
+  if (LSombre) {
+    // Total lines under the theme's light text: their dark shades.
+    c.Cumul2 = NuanceSombre(c.Cumul2);
+    for (TColor& k : c.Cumul5) k = NuanceSombre(k);
+    for (TColor& k : c.Cumul6) k = NuanceSombre(k);
+  }
   c.TotalFonce = {Gris(8), Gris(9), Gris(8), clWhite};
   c.TotalMoyen = {Gris(4), Gris(4), Gris(3), clBlack};
   c.TotalClair = {Gris(4), Gris(4), Gris(3), clBlack};
@@ -41,7 +56,7 @@ void TOrvikListe::AppliquerJeuCouleurs(const TJeuxCouleurs& AJeu) {
   c.TexteTitre = LSombre ? clWhite : AJeu.CouleurFoncee;
   c.Accent = LSombre ? AJeu.CouleurClaire : AJeu.CouleurFoncee;
   c.BoutonCumulSurligne = AJeu.CouleurFoncee;
-  c.BoutonCumul = Gris(9);
+  c.BoutonCumul = LSombre ? Gris(4) : Gris(9);
   c.Etats = LSombre ? CCouleursEtatsSombre : CCouleursEtatsClair;
   Invalidate();
 }
