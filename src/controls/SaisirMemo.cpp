@@ -5,31 +5,9 @@
 #include "controls/ControlesStandard.h"
 #include "controls/Fiche.h"
 #include "controls/Label.h"
+#include "controls/MemoTexte.h"
 #include "controls/SkinPanel.h"
 #include "drawing/PontQt.h"
-
-// The memo: Enter validates unless the caller wants new lines; Shift + Enter always makes one.
-class TFicheMemo::TMemo : public QTextEdit {
- public:
-  TMemo(TFicheMemo* AFiche, QWidget* AParent) : QTextEdit(AParent), FFiche(AFiche) {}
-  int32_t LongueurMax = 0;
-
- protected:
-  void keyPressEvent(QKeyEvent* E) override {
-    const bool LEntree = E->key() == Qt::Key_Return || E->key() == Qt::Key_Enter;
-    if (LEntree && !FFiche->EntreeRetourLigne && !E->modifiers().testFlag(Qt::ShiftModifier)) {
-      FFiche->BtnValider()->OnClick(FFiche->BtnValider());
-      return;
-    }
-    if (LongueurMax > 0 && !E->text().isEmpty() && toPlainText().size() >= LongueurMax &&
-        !textCursor().hasSelection() && E->key() != Qt::Key_Backspace && E->key() != Qt::Key_Delete)
-      return;
-    QTextEdit::keyPressEvent(E);
-  }
-
- private:
-  TFicheMemo* FFiche;
-};
 
 TFicheMemo::TFicheMemo(TComponent* AOwner)
     : TKVSkinForm(AOwner, 1),
@@ -82,18 +60,25 @@ TFicheMemo::TFicheMemo(TComponent* AOwner)
   FLabelMemo->SetParent(FPanelTitre);
   FLabelMemo->SetTop(2);
   FLabelMemo->SetCaption(u"Mémo :");
-  auto* LHote = Creer<TWinControl>(this);
-  LHote->SetParent(LTitreEtMemo);
-  LHote->SetAlign(alClient);
-  auto* LMemo = new TMemo(this, LHote);
-  FMemo = LMemo;
-  FMemo->setAcceptRichText(false);
+  // The program's multi-line input (the spell-checking edit once the application installed it).
+  FMemoTexte = CreerMemoTexte(this);
+  FMemoTexte->SetParent(LTitreEtMemo);
+  FMemoTexte->SetAlign(alClient);
+  FMemoTexte->SetShowCharCount(false);
+  FMemo = FMemoTexte->Editeur();
   FMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  LHote->OnResize = [LHote, this](TComponent*) { FMemo->setGeometry(0, 0, LHote->GetWidth(), LHote->GetHeight()); };
+  // Enter validates unless the caller wants new lines; Shift + Enter always makes one.
+  FMemoTexte->OnKeyDown = [this](TComponent*, QKeyEvent* E, bool& ATraite) {
+    const bool LEntree = E->key() == Qt::Key_Return || E->key() == Qt::Key_Enter;
+    if (LEntree && !EntreeRetourLigne && !E->modifiers().testFlag(Qt::ShiftModifier)) {
+      ATraite = true;
+      FBtnValider->OnClick(FBtnValider);
+    }
+  };
   FLabelRetour->SetCaption(ChargerRessource(SMemoRetourLigne));
 }
 
-void TFicheMemo::SetLongueurMax(int32_t AValeur) { static_cast<TMemo*>(FMemo)->LongueurMax = AValeur; }
+void TFicheMemo::SetLongueurMax(int32_t AValeur) { FMemoTexte->SetMaxLength(AValeur); }
 
 void TFicheMemo::AjusterTailleMinimale() {
   FPanelTitre->SetVisible(!FLabelMemo->GetCaption().empty());
@@ -125,7 +110,7 @@ bool SaisirTexteMemo(StringView ACaption, StringView ALabel, int32_t ALeft, int3
   F->BtnValider()->SetEnabled(AEditable);
   F->SetCaption(ACaption);
   F->LabelMemo()->SetCaption(ALabel);
-  F->MemoTexte()->setPlainText(ChaineVersQString(AText));
+  F->Memo()->SetTexte(AText);
   F->SetLongueurMax(AMaxLength);
   QTextCursor c = F->MemoTexte()->textCursor();
   c.movePosition(QTextCursor::End);
@@ -146,6 +131,6 @@ bool SaisirTexteMemo(StringView ACaption, StringView ALabel, int32_t ALeft, int3
   F->AjusterTailleMinimale();
   if (GPreparationFicheMemo) GPreparationFicheMemo(F);
   if (F->ShowModal() != mrOk) return false;
-  AText = QStringVersChaine(F->MemoTexte()->toPlainText());
+  AText = F->Memo()->GetTexte();
   return true;
 }

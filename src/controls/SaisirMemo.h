@@ -1,9 +1,9 @@
 // The memo dialog: a multi-line text asked for in one call (SaisirTexteMemo),
 // in a resizable skinned form with a label above the text, a help line under
 // it and "Valider" / "Annuler". Enter either validates the dialog (Shift +
-// Enter then makes a new line) or makes a new line, as the caller says. A
-// plain QTextEdit stands in for the spell-checking rich edit of the
-// translation library.
+// Enter then makes a new line) or makes a new line, as the caller says. The
+// text is the program's multi-line input (controls/MemoTexte.h): the
+// spell-checking edit once the application installed it, without its counter.
 #pragma once
 
 #include <QTextEdit>
@@ -12,6 +12,7 @@
 #include "controls/SkinForm.h"
 
 class TKVButton;
+class TKVCustomMemoTexte;
 class TKVLabel;
 class TKVSkinPanel;
 
@@ -24,6 +25,7 @@ class TFicheMemo : public TKVSkinForm {
   explicit TFicheMemo(TComponent* AOwner);
 
   QTextEdit* MemoTexte() const { return FMemo; }
+  TKVCustomMemoTexte* Memo() const { return FMemoTexte; }
   TKVLabel* LabelMemo() const { return FLabelMemo; }
   TKVLabel* LabelRetourALaLigne() const { return FLabelRetour; }
   TKVSkinPanel* PanelTitre() const { return FPanelTitre; }
@@ -40,13 +42,13 @@ class TFicheMemo : public TKVSkinForm {
   void AvantAffichage() override;
 
  private:
-  class TMemo;
   TKVSkinPanel* FPanelBas;
   TKVLabel* FLabelRetour;
   TKVButton* FBtnAnnule;
   TKVButton* FBtnValider;
   TKVSkinPanel* FPanelTitre;
   TKVLabel* FLabelMemo;
+  TKVCustomMemoTexte* FMemoTexte;
   QTextEdit* FMemo;
 };
 

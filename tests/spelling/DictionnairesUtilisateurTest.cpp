@@ -1,0 +1,81 @@
+#include "spelling/DictionnairesUtilisateur.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "DossierEssai.h"
+#include "base/LanguesUI.h"
+
+namespace {
+
+class DictionnairesUtilisateur : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FDossier = CreerDossierTemporaireEssai("dicos");
+    setenv("ENCHANT_CONFIG_DIR", FDossier.c_str(), 1);
+    DefinirLanguesUIPrefereesThread({1036});
+  }
+  void TearDown() override {
+    unsetenv("ENCHANT_CONFIG_DIR");
+    DefinirLanguesUIPrefereesThread({});
+  }
+  void Ecrire(const std::string& ANom, const std::string& AContenu) const {
+    std::ofstream(FDossier + "/" + ANom, std::ios::binary) << AContenu;
+  }
+  std::string Lire(const std::string& ANom) const {
+    std::ifstream f(FDossier + "/" + ANom, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  }
+  std::string FDossier;
+};
+
+TEST_F(DictionnairesUtilisateur, ListeNomsDistinctsDefautEnTeteEtLanguesInconnues) {
+  Ecrire("en_US.dic", "color\n");
+  Ecrire("en_GB.dic", "colour\n");
+  Ecrire("fr_FR.dic", "#LID 1036\nchat\nVelarin\n");
+  Ecrire("zz_QQ.dic", "x\n");
+  Ecrire("fr_FR.exc", "");
+  const TListeFileDicObj l = ListeDictionnairesSysteme(CDictionnaireParDefautEnTete | CDictionnaireLireMots);
+  ASSERT_EQ(l.size(), 3u);
+  EXPECT_EQ(l[0]->DictLangName, u"fr_FR");
+  EXPECT_TRUE(l[0]->Default);
+  EXPECT_EQ(l[0]->UIName, u"Français");
+  EXPECT_EQ(l[0]->DicFileHeaderLangID, u"#LID 1036");
+  EXPECT_EQ(l[0]->FileLines, (std::vector<String>{u"chat", u"Velarin"}));
+  EXPECT_EQ(l[1]->UIName, u"Anglais (en_GB)");
+  EXPECT_EQ(l[2]->UIName, u"Anglais (en_US)");
+  EXPECT_FALSE(l[1]->Default);
+}
+
+TEST_F(DictionnairesUtilisateur, EnTeteEtBomReecritsEnPremier) {
+  Ecrire("fr_FR.dic", "\xEF\xBB\xBF#LID 1036\r\nchat\r\n");
+  TFileDicObj d;
+  d.FilePath = Utf8VersChaine(FDossier) + u"/fr_FR.dic";
+  d.ReloadDic();
+  EXPECT_EQ(d.FileLines, std::vector<String>{u"chat"});
+  EXPECT_EQ(d.IndexMot(u"Chat"), 0);
+  d.FileLines.push_back(u"école");
+  d.SaveDic();
+  EXPECT_EQ(Lire("fr_FR.dic"), "\xEF\xBB\xBF#LID 1036\nchat\nécole\n");
+}
+
+TEST_F(DictionnairesUtilisateur, AssurerCreeDossierEtFichier) {
+  const std::string LSous = FDossier + "/neuf";
+  setenv("ENCHANT_CONFIG_DIR", LSous.c_str(), 1);
+  EXPECT_TRUE(ListeDictionnairesSysteme(0).empty());
+  String LChemin;
+  ASSERT_TRUE(AssurerDictionnaireLangue(u"fr-FR", LChemin));
+  EXPECT_EQ(LChemin, Utf8VersChaine(LSous) + u"/fr_FR.dic");
+  const TListeFileDicObj l = ListeDictionnairesSysteme(0);
+  ASSERT_EQ(l.size(), 1u);
+  EXPECT_TRUE(l[0]->Default);
+  EXPECT_EQ(LanguePrefereeUI(), u"fr-FR");
+  EXPECT_TRUE(MemeEtiquette(u"fr-fr", u"fr_FR"));
+  EXPECT_EQ(EtiquetteEnchant(u"fr-fr"), u"fr_FR");
+  EXPECT_EQ(EtiquetteEnchant(u"FR"), u"fr");
+  EXPECT_EQ(NomAffichageLangue(u"qq_ZZ"), u"");
+}
+
+}  // namespace
