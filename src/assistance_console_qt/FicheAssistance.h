@@ -1,0 +1,96 @@
+// The assistance panel: a modal, captionless form with a header "BIENVENUE DANS
+// LE SERVICE D'ASSISTANCE", three groups of large buttons ("EN CE MOMENT",
+// "LES RÉPONSES À MES QUESTIONS", "SERVICE PERSONNALISÉ") and a footer of small
+// buttons and links. Every button runs one assistance action supplied by a
+// provider; the panel owns the actions and frees them with itself. The
+// "Assistance" button of the main window (TBoutonAssistance) opens it.
+//
+//   TFicheAssistance* f = Creer<TFicheAssistance>(LFenetre, CCouleurBanniere, LFournisseur.Get());
+//   f->ShowModal();
+//   delete f;
+#pragma once
+
+#include "FournisseursActionsAssistance.h"
+#include "base/ChaineRessource.h"
+#include "controls/EcranPrincipal2022.h"
+#include "controls/FlatBoutonImage.h"
+#include "controls/Label.h"
+#include "controls/SkinForm.h"
+#include "controls/SkinPanel.h"
+
+inline constexpr TChaineRessource SBienvenueAssistance{u"BIENVENUE DANS LE SERVICE D'ASSISTANCE"};
+inline constexpr TChaineRessource STitreQuestionsAssistance{u"EN CE MOMENT"};
+inline constexpr TChaineRessource STitreReponsesAssistance{u"LES RÉPONSES À MES QUESTIONS"};
+inline constexpr TChaineRessource STitreServicesAssistance{u"SERVICE PERSONNALISÉ"};
+inline constexpr TChaineRessource SBoutonAssistance{u"Assistance"};
+
+// A group button: runs its action after the inherited click.
+class TFlatBoutonAssistance : public TKVFlatBoutonImage {
+ public:
+  TFlatBoutonAssistance(TComponent* AOwner, TActionAssistance* AAction)
+      : TKVFlatBoutonImage(AOwner), FActionAssistance(AAction) {}
+  void Click() override;
+  TActionAssistance* Action() const { return FActionAssistance; }
+
+ private:
+  TActionAssistance* FActionAssistance;
+};
+
+// A footer link: runs its action after the inherited click.
+class TLabelLienAssistance : public TKVLabel {
+ public:
+  TLabelLienAssistance(TComponent* AOwner, TActionAssistance* AAction) : TKVLabel(AOwner), FActionAssistance(AAction) {}
+  void Click() override;
+  TActionAssistance* Action() const { return FActionAssistance; }
+
+ private:
+  TActionAssistance* FActionAssistance;
+};
+
+class TFicheAssistance : public TKVSkinForm {
+ public:
+  // ACouleur: the console's colour set (the banner's colour); shades of it fill the questions and answers.
+  TFicheAssistance(TComponent* AOwner, TColor ACouleur, IFournisseurActionsAssistance* AFournisseur);
+  ~TFicheAssistance() override;
+
+  TKVSkinPanel* DZHeader = nullptr;
+  TKVSkinPanel* FlowQuestions = nullptr;
+  TKVSkinPanel* FlowReponses = nullptr;
+  TKVSkinPanel* FlowService = nullptr;
+  TKVSkinPanel* PanelFooter = nullptr;
+  TKVFlatBoutonImage* BtnClose = nullptr;
+  // The buttons and links made, in the order of their groups.
+  std::vector<TFlatBoutonAssistance*> BoutonsQuestions, BoutonsReponses, BoutonsServices, BoutonsFooter;
+  std::vector<TLabelLienAssistance*> LiensFooter;
+
+ protected:
+  void Paint() override;
+
+ private:
+  TKVSkinPanel* CreerZone(TColor ACouleur, const TChaineRessource& ATitre, TypeCodeChar AGlyphe);
+  TFlatBoutonAssistance* CreerBoutonAction(TWinControl* AParent, TActionAssistance* AAction, TColor AFond,
+                                           TColor ATexte);
+  void PlacerRangees(TKVSkinPanel* AZone, const std::vector<TFlatBoutonAssistance*>& ABoutons, int32_t AParRangee,
+                     int32_t AHauteur);
+  void PlacerFooter();
+
+  TColor FCouleur;
+  TypeActionsQuestions FQuestions;
+  TypeActionsReponses FReponses;
+  TypeActionsServices FServices;
+  TypeActionsFooter FFooter;
+  int32_t FHauteurTitre = 0;
+};
+
+// The "Assistance" button of the main window's banner: opens the panel of its provider (nothing without one).
+class TBoutonAssistance : public TBoutonSansImageEcranPrincipaux {
+ public:
+  TBoutonAssistance(TComponent* AOwner, TColor ACouleur, TColor ACouleurTexteActif, TColor ACouleurTexteNormal,
+                    TRef<IFournisseurActionsAssistance> AFournisseur);
+  void Click() override;
+  IFournisseurActionsAssistance* Fournisseur() const { return FFournisseur.Get(); }
+
+ private:
+  TColor FCouleurPanel;
+  TRef<IFournisseurActionsAssistance> FFournisseur;
+};
