@@ -21,6 +21,7 @@
 #include "base/ServiceDossiers.h"
 #include "console_qt/AProposDe.h"
 #include "console_qt/BandeauRelais.h"
+#include "controls/DialoguesFichiers.h"
 #include "controls/GestionnaireBulles.h"
 #include "controls/ListeFenetres.h"
 #include "controls/MerePatience.h"
@@ -33,6 +34,7 @@
 #include "http_qt/SessionsClientsHttpAppGraphique.h"
 #include "mail/EnregistrementStockageMessagerie.h"
 #include "mail/MethodeSmtpAsync.h"
+#include "print/CibleRapportPDF.h"
 #include "print/UtilitaireGestionImprimante.h"
 #include "serialization/OutilDuree.h"
 #include "servers/GestionServeurAdministreRelais.h"
@@ -101,6 +103,10 @@ void TApplicationAdminServeur::Initialiser() {
   InstallerMagasinPlacements(LPersistance.Get(), LInformation->GetNomApplication());
   // The developer aids (the Xi overview reached from the lists) and the HTML document services.
   InstallerOutilsDeveloppeur();
+  // Reports written to PDF ask where, with the console's save dialog.
+  TCibleRapportPDF::DialogueEnregistrement = [](String& ARepertoire, String& ANom, bool AConfirmerEcrasement) {
+    return TKVDialogueFichiers::EnregistrerLeFichierSous(ARepertoire, ANom, AConfirmerEcrasement, u"pdf", u"pdf");
+  };
 
   // 1. Deferred treatments; they close our own windows and inputs before a display.
   TRef<IGestionTraitementDiffere> LGestionTraitementDiffere = NouveauRef<TGestionTraitementDiffere>();
@@ -304,6 +310,7 @@ void TApplicationAdminServeur::Finaliser() {
   SupprimerExtension(IGestionTraitementDiffere::IID);
   InstallerMagasinPlacements(nullptr, u"");
   DefinirAfficheurXi(nullptr);
+  TCibleRapportPDF::DialogueEnregistrement = nullptr;
   TApplicationCommuneGraphique::Finaliser();
 }
 

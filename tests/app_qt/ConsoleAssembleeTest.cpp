@@ -36,6 +36,7 @@
 #include "controls/ControlesStandard.h"
 #include "controls/FlatBoutonImage.h"
 #include "drawing/Theme.h"
+#include "print/CibleRapportPDF.h"
 #include "servers/GestionServeurAdministreRelais.h"
 #include "servers/ListeServeursAdministresADistance.h"
 
@@ -138,6 +139,7 @@ TEST_P(ConsoleAssemblee, TuilesListeDistanteLoginEtEcransDuRelais) {
   // Second run: from the remote list.
   Executer([&](TApplicationAdminServeur& A, TFormePrincipaleAdminServeur* F) {
     EXPECT_TRUE(A.GetADistance());
+    EXPECT_TRUE(TCibleRapportPDF::DialogueEnregistrement) << "reports written to PDF ask where";
     auto* b = dynamic_cast<TBarreTuilesServeurs*>(F->BarreServeurs());
     ASSERT_NE(b, nullptr);
     // The entity's tile, then the servers sorted by name; the first server selected.
