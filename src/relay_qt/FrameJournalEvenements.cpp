@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "assistance/CourrierAssistanceUtile.h"
 #include "base/DateFormat.h"
 #include "base/DatesCiviles.h"
 #include "base/Exceptions.h"
@@ -19,7 +20,9 @@
 #include "discovery_qt/OutilsDecouverte.h"
 #include "drawing/CouleursControles.h"
 #include "grid_qt/InfoColonne.h"
+#include "http/SessionsClientsHttp.h"
 #include "relay_qt/TableUtilisateursConnectes.h"
+#include "serialization/PieceJointeJournalEvenement.h"
 #include "servers/GestionServeurAdministre.h"
 #include "servers/ServicesServeurAdministre.gen.h"
 
@@ -420,6 +423,19 @@ TFrameJournalDesEvenementsAS::TFrameJournalDesEvenementsAS(TComponent* AOwner, T
     : TFrameJournalDesEvenements(AOwner), FServeur(AServeur) {
   SetName(u"FrameJournalDesEvenementsAS");
   AjouterControles();
+  // The journal goes to the assistance as the question's attachment, with the server's information and
+  // the console's HTTP sessions and wait.
+  EnvoyerAssistance = [this](ISourceJournalEvenements* ASource) {
+    TRef<IInformationApplication> LInformation;
+    if (FServeur != nullptr) LInformation = FServeur->GetInformationApplication();
+    if (!LInformation && !TryGetExtension(LInformation)) return;
+    TRef<ISessionsClientsHttp> LSessions;
+    TRef<IAttente> LAttente;
+    TryGetExtension(LSessions);
+    TryGetExtension(LAttente);
+    TCourrierAssistanceUtile::Lancer(LInformation, LSessions, LAttente, nullptr, nullptr,
+                                     {NouveauRef<TPieceJointeJournalEvenement>(ASource)}, objSansBaseJointe);
+  };
   Initialiser(NouveauRef<TSourceJournalServeur>(AServeur).Get(), std::move(ACategories));
   FAbonnement = NouveauRef<TAbonnementJournal<TFrameJournalDesEvenementsAS>>(this);
   if (FServeur != nullptr) FServeur->AbonnerActualisation(FAbonnement.Get(), false);

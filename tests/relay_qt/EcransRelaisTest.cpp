@@ -18,6 +18,7 @@
 #include "RelaisAdministreEssai.gen.h"
 #include "RelaisConnecteEssai.h"
 #include "SaisiesEnPlaceTest.h"
+#include "assistance/CourrierAssistanceUtile.h"
 #include "base/DictionnaireExtensions.h"
 #include "base/InformationApplication.h"
 #include "base/MessageSimple.h"
@@ -389,6 +390,19 @@ TEST_F(EcransRelais, JournalDuRelaisParPagesEtOptionDesRapports) {
   EXPECT_TRUE(FServeur->GetServiceAdministrationApplicatifServeur()->GetConfigRapportErreur());
   F->Actualiser();
   EXPECT_TRUE(F->ChkRapportErreurs->GetChecked());
+  // The assistance button opens the question with the journal attached (the form abandoned here).
+  std::vector<String> LPieces;
+  DeclarerEditionCourrierAssistance(
+      [&](TCourrierAssistanceUtile& ACourrier, TypeOptionBaseJointe, IGestionnaireListeTokenSAV*, int32_t&) {
+        for (const TRef<IPieceJointeCourrierAssistance>& p : ACourrier.PiecesJointes())
+          LPieces.push_back(p->NomFichier());
+        return false;
+      });
+  const auto LSansEdition = SurSortie([] { DeclarerEditionCourrierAssistance(nullptr); });
+  ASSERT_TRUE(F->BtnAssistance->GetVisible());
+  F->BtnAssistance->Click();
+  ASSERT_EQ(LPieces.size(), 1u);
+  EXPECT_NE(LPieces[0].find(u"ournal"), String::npos) << ChaineVersUtf8(LPieces[0]);
 }
 
 // --- Publication
