@@ -10,6 +10,7 @@
 #include "SupportApercu.h"
 #include "base/DictionnaireExtensions.h"
 #include "base/Format.h"
+#include "controls/CasesHtml.h"
 #include "controls/EditionNumerique.h"
 #include "controls/Fiche.h"
 #include "drawing/CacheImages.h"
@@ -17,6 +18,8 @@
 #include "drawing/Theme.h"
 #include "print_qt/FicheApercuImp.h"
 #include "print_qt/FicheApercuImpConfiguration.h"
+#include "print_qt/SkinImprimanteListeDesign.h"
+#include "print_qt/SkinListeParametrable.h"
 
 namespace {
 
@@ -84,6 +87,38 @@ TEST_P(CapturesImpression, PagesAImprimer) {
   F->Document().SetPageCourante(3);
   F->Document().SetNombreCopie(2);
   Capturer(F, "pages-a-imprimer");
+}
+
+// The print dialog of a list: the set-up panel with the column organisation panel under its tabs.
+TEST_P(CapturesImpression, PanneauImpression) {
+  TModeSombreTemporaire LMode(GetParam());
+  TKVSkinImprimanteListeDesign::ImprimanteCourante = [] { return std::optional<String>(u"Imprimante du secrétariat"); };
+  TKVSkinImprimanteListeDesign::PolicesImprimante = [] { return std::vector<String>{u"Arial", u"Verdana"}; };
+  auto* F = Creer<TKVSkinFormImpression>(nullptr, u"Impression de la liste", nullptr);
+  F->SetCaption(u"Impression de la liste des utilisateurs");
+  F->SetClientWidth(640);
+  auto* P = Creer<TKVSkinImprimanteListeDesign>(F);
+  P->SetParent(F);
+  P->SetBounds(0, 0, 640, 400);
+  P->SetAlign(alTop);
+  P->SetContenu_Affichage(true);
+  auto* L = Creer<TKVSkinListeParametrable>(P);
+  L->SetLargeurZoneImprimee(190);
+  L->SurDefinirColonne = [L](TComponent*) {
+    L->AjouterColonne(u"Nom", u"Nom", 500);
+    L->AjouterColonne(u"Prenom", u"Prénom", 400);
+    L->AjouterColonne(u"Profil", u"Profil", 600);
+    L->AjouterColonne(u"Connexion", u"Dernière connexion", 700);
+  };
+  P->SetListeParametrable(L);
+  L->Loaded();
+  P->Loaded();
+  P->RBSortieImprimante->SetChecked(true);
+  P->RBTout->SetChecked(true);
+  P->Portrait->SetChecked(true);
+  Capturer(F, "panneau-impression");
+  TKVSkinImprimanteListeDesign::ImprimanteCourante = nullptr;
+  TKVSkinImprimanteListeDesign::PolicesImprimante = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, CapturesImpression, ::testing::Values(false, true),
