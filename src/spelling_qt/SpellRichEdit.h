@@ -155,6 +155,8 @@ class TKVSpellRichEdit : public TKVCustomMemoTexte {
 
   String GetTexte() const override;
   void SetTexte(StringView ATexte) override;
+  // The text as the edit holds it (not trimmed): positions of the marks count in it.
+  String GetTexteBrut() const { return TexteBrut(); }
   // The text cut to the advisory limit (line breaks counting one).
   String TexteTronqueALimiteConseillee() const;
   // The text is longer than the counter's limit (MaxLength, else the advisory limit).

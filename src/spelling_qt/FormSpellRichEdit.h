@@ -1,0 +1,121 @@
+// The advanced spelling dialog and its instantiator.
+//
+// TFormSpellRichEdit walks through the doubtful words of a text one by one: the
+// text in a spell-checking edit with the current word selected, its
+// suggestions on the right ("Supprimer le mot en doublon" first, in bold
+// italic, for a repeated word), and the commands apply, ignore everywhere, add
+// to the personal word list, the personal word lists' editor, and close. On
+// closing, a text longer than the advisory limit is cut after a yes/no
+// question. Display mode 1 (the edit's menu) shows the dialog and goes to the
+// next doubtful word; mode 0 goes there hidden, shows the dialog only for a
+// doubtful word and closes at once with OK on a text that has none.
+//
+// TInstanciateurRichEditDialog shows one such dialog at a time, modally, owned
+// by the calling control's form (else the main form); the graphical
+// application installs one as the process-wide instantiator.
+#pragma once
+
+#include <QPointer>
+
+#include "base/ChaineRessource.h"
+#include "controls/SkinForm.h"
+#include "spelling_qt/SpellRichEdit.h"
+
+class TKVButton;
+class TKVFlatBoutonImage;
+class TKVLabel;
+class TKVListBox;
+class TKVSkinPanel;
+
+inline constexpr TChaineRessource FicheCP_SpellRichEdit_RS_Spelling{u"Correcteur orthographique"};
+inline constexpr TChaineRessource FicheCP_SpellRichEdit_RS_TexteErreurs{
+    u"Le texte ci-dessous contient potentiellement des erreurs"};
+inline constexpr TChaineRessource FicheCP_SpellRichEdit_RS_Suggestions{u"Double cliquer pour appliquer la correction"};
+inline constexpr TChaineRessource FicheCP_SpellRichEdit_RS_AddToDict{u"Ajouter au dictionnaire (%s)"};
+inline constexpr TChaineRessource FicheCP_SpellRichEdit_RS_DeleteDuplicateWord{u"Supprimer le mot en doublon"};
+inline constexpr TChaineRessource FicheCP_SpellRichEdit_RS_ReplacementExceedsMaxLength{
+    u"Le texte corrigé est plus long que le maximum autorisé, il va être tronqué"};
+inline constexpr TChaineRessource FicheCP_SpellRichEdit_RS_IgnorerTout{u"Ignorer tout"};
+inline constexpr TChaineRessource FicheCP_SpellRichEdit_RS_AppliquerCorrection{u"Appliquer la correction"};
+inline constexpr TChaineRessource FicheCP_SpellRichEdit_RS_Fermer{u"Fermer"};
+
+struct TypeParametresDialogueOrthographe {
+  TRect RectPlacement;
+  uint8_t OptionH = 0;
+  uint8_t OptionV = 0;
+  TVerificationFermetureDialogue Verification;
+  TNotificationErreurDialogue Notification;
+  uint8_t ModeAffichage = 1;
+};
+
+class TFormSpellRichEdit : public TKVSkinForm {
+ public:
+  TFormSpellRichEdit(TComponent* AOwner, TypeParametresDialogueOrthographe AParametres);
+
+  // ISpellRichEditDialog's operations.
+  void SetTexteDialogue(StringView ATexte);
+  String GetTexteDialogue() const;
+  bool EstModifie() const { return FModifie; }
+  void SetLongueurConseillee(int32_t ALongueur);
+  ISpellRichEditDialog* Dialogue() const { return FDialogue.Get(); }
+
+  // Goes to the next doubtful word (closes when there is none).
+  void ErreurSuivante();
+  // The state of a corrective action (0 clears the suggestions).
+  void AppliquerEtat(TypeActionCorrective AAction);
+  void AppliquerSuggestion();
+  void BtnFermerClick();
+
+  TKVSpellRichEdit* Edit() const { return FEdit; }
+  TKVListBox* ListeSuggestions() const { return FListe; }
+  TKVButton* BtnAdd() const { return FBtnAdd; }
+  TKVButton* BtnIgnoreAll() const { return FBtnIgnorer; }
+  TKVButton* BtnAppliquerCorrection() const { return FBtnAppliquer; }
+  TKVButton* BtnFermer() const { return FBtnFermer; }
+  TKVFlatBoutonImage* BtnDicos() const { return FBtnDicos; }
+  TKVFlatBoutonImage* BtnLangues() const { return FBtnLangues; }
+  TypeActionCorrective Etat() const { return FEtat; }
+  // The index of the "delete the repeated word" item, or -1.
+  int32_t IndiceMarqueur() const { return FMarqueur; }
+
+ protected:
+  void AvantAffichage() override;
+
+ private:
+  void DessinerSuggestion(TCanvas& ACanvas, int32_t AIndex, const TRect& R);
+  void RemplirSuggestions(const std::vector<String>& ASuggestions, TypeActionCorrective AAction);
+  void MettreAJourBoutonAjouter();
+
+  TypeParametresDialogueOrthographe FParametres;
+  TRef<ISpellRichEditDialog> FDialogue;
+  TKVSpellRichEdit* FEdit;
+  TKVLabel* FLblTexte;
+  TKVLabel* FLblSuggestions;
+  TKVListBox* FListe;
+  TKVButton* FBtnAdd;
+  TKVButton* FBtnIgnorer;
+  TKVButton* FBtnAppliquer;
+  TKVButton* FBtnFermer;
+  TKVFlatBoutonImage* FBtnDicos;
+  TKVFlatBoutonImage* FBtnLangues;
+  TypeActionCorrective FEtat = caAucune;
+  int32_t FMarqueur = -1;
+  bool FModifie = false;
+  bool FActivationFaite = false;
+};
+
+class TInstanciateurRichEditDialog : public TImplemente<TObjetInterfacable, IInstanciateurSpellRichEditDialog> {
+ public:
+  using TImplemente::TImplemente;
+  bool AfficherDialogue(TControl* AControle, int32_t ALongueurLimite, const TRect& ARectPlacement, uint8_t AOptionH,
+                        uint8_t AOptionV, StringView ATexte, String& ATexteSortie, TOnCountCharProc ACompteur,
+                        TVerificationFermetureDialogue AVerification, TNotificationErreurDialogue ANotification,
+                        uint8_t AModeAffichage) override;
+  bool EchangerTexte(StringView ANouveau, String& AAncien) override;
+  TFormSpellRichEdit* FicheAffichee() const { return FFiche.data(); }
+  // Called with the dialog once it is made, before it shows (tests drive it from there).
+  std::function<void(TFormSpellRichEdit*)> SurCreation;
+
+ private:
+  QPointer<TFormSpellRichEdit> FFiche;
+};
