@@ -32,6 +32,7 @@
 #include "drawing/PontQt.h"
 #include "grid/AfficheurXi.h"
 #include "http_qt/SessionsClientsHttpAppGraphique.h"
+#include "lists_qt/ChoixColonnes.h"
 #include "mail/EnregistrementStockageMessagerie.h"
 #include "mail/MethodeSmtpAsync.h"
 #include "print/CibleRapportPDF.h"
@@ -103,6 +104,8 @@ void TApplicationAdminServeur::Initialiser() {
   InstallerMagasinPlacements(LPersistance.Get(), LInformation->GetNomApplication());
   // The developer aids (the Xi overview reached from the lists) and the HTML document services.
   InstallerOutilsDeveloppeur();
+  // Every list's key button opens the column choice dialog.
+  InstallerPersonnalisationColonnes();
   // Reports written to PDF ask where, with the console's save dialog.
   TCibleRapportPDF::DialogueEnregistrement = [](String& ARepertoire, String& ANom, bool AConfirmerEcrasement) {
     return TKVDialogueFichiers::EnregistrerLeFichierSous(ARepertoire, ANom, AConfirmerEcrasement, u"pdf", u"pdf");
@@ -311,6 +314,7 @@ void TApplicationAdminServeur::Finaliser() {
   InstallerMagasinPlacements(nullptr, u"");
   DefinirAfficheurXi(nullptr);
   TCibleRapportPDF::DialogueEnregistrement = nullptr;
+  TKVCustomSkinListe::Personnalisation = nullptr;
   TApplicationCommuneGraphique::Finaliser();
 }
 

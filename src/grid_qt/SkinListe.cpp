@@ -21,6 +21,7 @@
 #include "drawing/PontQt.h"
 #include "drawing/Skin.h"
 #include "drawing/UtilitairesControles.h"
+#include "grid_qt/PersistanceColonnesListe.h"
 
 namespace {
 
@@ -623,6 +624,18 @@ void TKVCustomSkinListe::SetScrollBars(TScrollStyle AValeur) {
   RecalculerDisposition();
 }
 
+bool TKVCustomSkinListe::ChargerColonnes(IPersistanceColonnes& APersistance, uint8_t AFlags) {
+  return ::ChargerColonnes(*FGrille, APersistance, AFlags, this);
+}
+
+void TKVCustomSkinListe::EcrireColonnes(IPersistanceColonnes& APersistance, uint8_t AFlags) {
+  ::EcrireColonnes(*FGrille, APersistance, AFlags, this);
+}
+
+bool TKVCustomSkinListe::Personnaliser(const TypePersonnalisationColonnes& AParametres, int32_t& ANombreCumuls) {
+  return Personnalisation && Personnalisation(*this, AParametres, ANombreCumuls);
+}
+
 void TKVCustomSkinListe::DoBoutonFlecheClick(int32_t ATag) {
   if (OnBoutonFlecheClick) OnBoutonFlecheClick(this, ATag);
   MettreAJourBoutons();
@@ -638,7 +651,16 @@ void TKVCustomSkinListe::ClicBoutonInterne(TypeBoutonInterne ABouton) {
       AfficherBarreRecherche();
       break;
     case bCle:
-      Lever(OnBoutonCleClick);
+      if (OnBoutonCleClick) {
+        OnBoutonCleClick(this);
+      } else {
+        // The columns shown in the fixed positions stay fixed.
+        TypePersonnalisationColonnes LParametres;
+        for (int32_t p = 1; p <= GetFixedCols(); ++p)
+          if (String n = FGrille->GetNomColonneAffichee(p); !n.empty()) LParametres.Fixes.push_back(n);
+        int32_t LNombreCumuls = 0;
+        Personnaliser(LParametres, LNombreCumuls);
+      }
       break;
     case bCrayon:
       Lever(OnBoutonCrayonClick);

@@ -36,6 +36,8 @@
 
 class QMimeData;
 class TKVCustomSkinListe;
+struct IDecorateurChoixColonne;
+struct IPersistanceColonnes;
 class TKVLabel;
 class TKVPopupMenu;
 
@@ -54,6 +56,24 @@ inline constexpr TChaineRessource SHintRelancer{u"Relancer la recherche"};
 inline constexpr TChaineRessource STriCroissant{u"Tri %d croissant"};
 inline constexpr TChaineRessource STriDecroissant{u"Tri %d décroissant"};
 inline constexpr TChaineRessource STriSimple{u"Tri %d"};
+
+// The moments of the column personalisation the panel tells its owner of.
+enum class TypeActionPersoColonne : uint8_t { pcAvantModale, pcParDefaut, pcApresModale };
+using enum TypeActionPersoColonne;
+
+// What the column personalisation offers: the columns that stay fixed, those left out of the choice,
+// those with a colour palette, those that may carry totals, how many total levels may be chosen (-1:
+// none), the dialog's option, an extra control and whether it offers the default widths.
+struct TypePersonnalisationColonnes {
+  std::vector<String> Fixes;
+  std::vector<String> Cachees;
+  std::vector<String> Palette;
+  std::vector<String> Cumulables;
+  int32_t NombreCumulsOffert = -1;
+  int32_t Option = 0;
+  IDecorateurChoixColonne* Decorateur = nullptr;
+  bool AvecLargeursParDefaut = true;
+};
 
 enum class TypeBoutonInterne : uint8_t {
   bRecherche,
@@ -339,6 +359,20 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe 
   void SetNomColonneTri(int32_t AIndex, const String& ANom);
   // The list as text on the clipboard (what the export button and Ctrl+C do).
   bool CopierListe() { return FGrille->CopierListe(); }
+  // The column settings from and to a store (grid_qt/PersistanceColonnesListe.h); loading answers whether
+  // the store knew a column of the list.
+  bool ChargerColonnes(IPersistanceColonnes& APersistance, uint8_t AFlags);
+  void EcrireColonnes(IPersistanceColonnes& APersistance, uint8_t AFlags);
+  // The column choice dialog over the list; true when the user accepted it (ANombreCumuls in and out).
+  // The key button's default, with the fixed columns as the only ones kept. False when no dialog is
+  // registered (Personnalisation).
+  bool Personnaliser(const TypePersonnalisationColonnes& AParametres, int32_t& ANombreCumuls);
+  // The dialog behind Personnaliser, registered by the selection lists' library at start-up.
+  static inline std::function<bool(TKVCustomSkinListe& APanneau, const TypePersonnalisationColonnes& AParametres,
+                                   int32_t& ANombreCumuls)>
+      Personnalisation;
+  // Told before and after the dialog; pcParDefaut: the default widths asked, false to let the grid set them.
+  std::function<bool(TKVCustomSkinListe* APanneau, TypeActionPersoColonne AAction)> OnActionPersoColonne;
 
   // --- Tool buttons
   bool GetAvecBouton(TypeBoutonInterne ABouton) const;

@@ -1,9 +1,11 @@
 #include "ChoixColonnes.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "base/Comparateurs.h"
 #include "base/Format.h"
+#include "base/SortieDePortee.h"
 #include "controls/ComboBox.h"
 #include "controls/ControlesStandard.h"
 #include "controls/GroupBox.h"
@@ -451,3 +453,82 @@ TFicheCPChoixColonneDynamique* TInstanciateurFicheCPColonne::CreerFicheChoixColo
   f->ConstruireChoixNombres();
   return f;
 }
+
+// ---------------------------------------------------------------------------
+// The list panel's personalisation
+
+namespace {
+bool Contient(const std::vector<String>& ANoms, const String& ANom) {
+  return std::find(ANoms.begin(), ANoms.end(), ANom) != ANoms.end();
+}
+
+// Without leading and trailing blanks and control characters.
+String SansBlancsNiControles(const String& ATexte) {
+  size_t d = 0, f = ATexte.size();
+  while (d < f && ATexte[d] <= u' ') ++d;
+  while (f > d && ATexte[f - 1] <= u' ') --f;
+  return ATexte.substr(d, f - d);
+}
+}  // namespace
+
+std::vector<TypeDescriptifColonne> DescriptifsColonnesListe(TKVCustomSkinListe& APanneau,
+                                                            const TypePersonnalisationColonnes& AParametres,
+                                                            bool& AAvecTitreCourt) {
+  TOrvikListe& G = *APanneau.Grille();
+  std::vector<TypeDescriptifColonne> r;
+  AAvecTitreCourt = false;
+  for (int32_t n = 1; n <= G.NombreColonnes(); ++n) {
+    TAbstractInfoColonne* c = G.ColonneParNumero(n);
+    if (c == nullptr) continue;
+    const String LNom = G.GetNomColonne(n);
+    String LChemin;
+    for (int32_t LRangee = 0; LRangee < G.GetFixedRows(); ++LRangee) {
+      String LTexte;
+      const uint32_t LGroupe = G.GetFusionTitre(LNom, LRangee);
+      if (LGroupe == 0 || !G.TexteFusion(LGroupe, LTexte)) break;
+      LChemin += LTexte + u" > ";
+    }
+    const bool LFixe = n - 1 < G.GetFixedCols() || Contient(AParametres.Fixes, LNom);
+    TypeDescriptifColonne d = TypeDescriptifColonne::Create(
+        LNom, c->TitreCourt, SansBlancsNiControles(LChemin + c->TitreLong), c->HintCelluleTitre(),
+        G.EstColonneAffichee(LNom), LFixe || c->ToujoursVisible, LFixe, G.GetRangColonneParNom(LNom) - 1, 0);
+    d.Cachee = Contient(AParametres.Cachees, LNom);
+    d.Cumulable = Contient(AParametres.Cumulables, LNom);
+    d.AvecImgPaletteCouleur = Contient(AParametres.Palette, LNom);
+    d.Image = c->GetImage();
+    d.InfoTessFont = c->GetTessFont();
+    AAvecTitreCourt = AAvecTitreCourt || !c->TitreCourt.empty();
+    r.push_back(std::move(d));
+  }
+  TUtilitaireDescriptifColonne::Trier(r);
+  return r;
+}
+
+bool PersonnaliserColonnesListe(TKVCustomSkinListe& APanneau, const TypePersonnalisationColonnes& AParametres,
+                                int32_t& ANombreCumuls) {
+  const auto Signaler = [&](TypeActionPersoColonne AAction) {
+    return APanneau.OnActionPersoColonne && APanneau.OnActionPersoColonne(&APanneau, AAction);
+  };
+  Signaler(pcAvantModale);
+  std::unique_ptr<TFicheCPChoixColonne> F(TInstanciateurFicheCPColonne().CreerFicheChoixColonne(nullptr));
+  bool LAvecTitreCourt = false;
+  const std::vector<TypeDescriptifColonne> LDescriptifs =
+      DescriptifsColonnesListe(APanneau, AParametres, LAvecTitreCourt);
+  F->InitialiserChoix(LDescriptifs, AParametres.NombreCumulsOffert + 1, u"Personnalisation de la liste"_s, false,
+                      ANombreCumuls, AParametres.Option, LAvecTitreCourt);
+  if (AParametres.AvecLargeursParDefaut)
+    F->SetActionLargeursParDefaut([&APanneau, Signaler](TComponent*) {
+      if (!Signaler(pcParDefaut)) APanneau.Grille()->LargeursParDefaut();
+    });
+  F->SetDecorateur(AParametres.Decorateur);
+  const auto LLiberer = SurSortie([&F] { F->LibererDecorateur(); });
+  if (F->ExecuterChoix() != mrOk) return false;
+  std::vector<std::pair<String, bool>> LEtat;
+  F->GetEtatColonnes(LEtat);
+  APanneau.Grille()->AppliquerColonnes(LEtat);
+  ANombreCumuls = F->GetNombreCumuls();
+  Signaler(pcApresModale);
+  return true;
+}
+
+void InstallerPersonnalisationColonnes() { TKVCustomSkinListe::Personnalisation = PersonnaliserColonnesListe; }

@@ -23,6 +23,7 @@
 #include "grid/ModeleChoixColonnes.h"
 #include "grid/UtilitaireAffichageColonne.h"
 #include "grid_qt/InfoColonne.h"
+#include "grid_qt/SkinListe.h"
 #include "grid_qt/TransfertListes.h"
 
 class TKVButton;
@@ -208,3 +209,18 @@ class TInstanciateurFicheCPColonne {
   TFicheCPChoixColonneDynamique* CreerFicheChoixColonneDynamique(
       TComponent* AOwner, std::vector<TRef<IUtilitaireAffichageColonneDynamique>> AUtilitaires);
 };
+
+// The list panel's column personalisation (its key button): the descriptions of the list's columns,
+// the dialog over them, what the user accepted applied to the grid.
+//
+// The descriptions, sorted: the long label behind the captions of the merged titles above the column
+// ("Group > Title"); fixed when before the fixed columns or named in AParametres.Fixes; AAvecTitreCourt
+// tells whether a column has a short title.
+std::vector<TypeDescriptifColonne> DescriptifsColonnesListe(TKVCustomSkinListe& APanneau,
+                                                            const TypePersonnalisationColonnes& AParametres,
+                                                            bool& AAvecTitreCourt);
+// True when accepted; ANombreCumuls takes the number of total levels chosen.
+bool PersonnaliserColonnesListe(TKVCustomSkinListe& APanneau, const TypePersonnalisationColonnes& AParametres,
+                                int32_t& ANombreCumuls);
+// Makes it every list panel's personalisation (TKVCustomSkinListe::Personnalisation); at start-up.
+void InstallerPersonnalisationColonnes();

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+
 #include "OutilsTestControles.h"
+#include "base/SortieDePortee.h"
 #include "controls/ComboBox.h"
 #include "controls/ControlesStandard.h"
 #include "controls/GroupBox.h"
@@ -231,6 +236,65 @@ TEST_F(ChoixColonnes, NombresDynamiques) {
   EXPECT_TRUE(U->Restaure);
   D->LibererUtilitaires();
   delete D;
+}
+
+// A list panel's key button: the dialog over the list's columns (merged titles as a path, the fixed
+// column kept), what the user validates applied to the grid, the owner told before and after.
+TEST_F(ChoixColonnes, CleDuPanneauOuvreLeChoixEtAppliqueLeResultat) {
+  InstallerPersonnalisationColonnes();
+  const auto LSansDialogue = SurSortie([] { TKVCustomSkinListe::Personnalisation = nullptr; });
+  auto* P = Creer<TKVSkinListe>(FFenetre);
+  TOrvikListe& G = *P->Grille();
+  for (auto [n, l] : {std::pair{u"Nom", u"Nom de l'élève"}, std::pair{u"Classe", u" Classe\t"},
+                      std::pair{u"T1", u"Trimestre 1"}, std::pair{u"T2", u"Trimestre 2"}})
+    G.AjouterColonne(std::make_unique<TInfoColonne>(n, String(), l, 80, u"Bulle"_s, false, nullptr));
+  P->SetFixedRows(2);
+  for (const char16_t* n : {u"T1", u"T2"}) G.DefinirFusionTitre(n, 1, 0);
+  G.DefinirTexteFusion(1, u"Notes"_s);
+  P->SetFixedCols(1);
+
+  bool LCourt = false;
+  std::vector<String> LLibelles, LFixes;
+  for (const TypeDescriptifColonne& d : DescriptifsColonnesListe(*P, {}, LCourt)) {
+    LLibelles.push_back(d.LibelleLong);
+    if (d.Fixe) LFixes.push_back(d.Nom);
+  }
+  EXPECT_EQ(LLibelles,
+            (std::vector<String>{u"Nom de l'élève", u"Classe", u"Notes > Trimestre 1", u"Notes > Trimestre 2"}));
+  EXPECT_EQ(LFixes, std::vector<String>{u"Nom"});
+
+  // The user hides "Classe" and validates.
+  std::vector<TypeActionPersoColonne> LActions;
+  P->OnActionPersoColonne = [&](TKVCustomSkinListe*, TypeActionPersoColonne AAction) {
+    LActions.push_back(AAction);
+    return false;
+  };
+  String LTitre;
+  QTimer::singleShot(0, [&] {
+    auto* D = dynamic_cast<TFicheCPChoixColonne*>(QApplication::activeModalWidget());
+    ASSERT_NE(D, nullptr);
+    LTitre = D->GetCaption();
+    for (uint32_t l = 1; !D->GetNomColonneLigne(TSel::Destination, static_cast<int32_t>(l)).empty(); ++l)
+      if (D->GetNomColonneLigne(TSel::Destination, static_cast<int32_t>(l)) == u"Classe") {
+        D->Transfert()->Liste(TSel::Destination)->Grille()->SetLignesSelectionnees(TypeEnsemble<uint32_t>({l}));
+        D->Transfert()->MettreAJourBoutons();
+        D->Transfert()->TransfererSelectionVersOrigine();
+      }
+    D->BoutonValider()->BoutonQt()->click();
+  });
+  P->SetAvecBouton(bCle, true);
+  P->GetBoutonInterne(bCle)->Click();
+  EXPECT_EQ(LTitre, u"Personnalisation de la liste");
+  EXPECT_FALSE(G.EstColonneAffichee(u"Classe"_s));
+  EXPECT_TRUE(G.EstColonneAffichee(u"T2"_s));
+  EXPECT_EQ(LActions, (std::vector<TypeActionPersoColonne>{pcAvantModale, pcApresModale}));
+
+  // An owner's own key handler replaces the dialog.
+  int LClics = 0;
+  P->OnBoutonCleClick = [&](TComponent*) { ++LClics; };
+  P->GetBoutonInterne(bCle)->Click();
+  EXPECT_EQ(LClics, 1);
+  EXPECT_EQ(LActions.size(), 2u);
 }
 
 // The dialog's picture, light and dark (kept with ORVIK_IMAGES_TEST=<folder>; under xvfb-run with
