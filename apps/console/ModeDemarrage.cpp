@@ -5,6 +5,7 @@
 #include "application/LigneDeCommande.h"
 #include "base/SortieDePortee.h"
 #include "servers/ListeServeursAdministresADistance.h"
+#include "updates_qt/ApplicationAdminServeurPourMaJ.h"
 
 TypeModeDemarrage ChoisirModeDemarrage() {
   const std::vector<String> LParametres = TLigneDeCommande::ParametresBruts();
@@ -56,11 +57,13 @@ std::unique_ptr<TApplicationOrvik> CreerApplication(TypeModeDemarrage AMode, IIn
       return std::make_unique<TApplicationFermetureApplicationSoeurs>();
     case TypeModeDemarrage::mdInstallationAdminDistance:
       return std::make_unique<TApplicationInstallationAdminADistance>(AInformation, ActiverAdministrationADistance);
-    case TypeModeDemarrage::mdConsole:
-      // The console's object needs the windowing layer: the entry runs it (app_qt/ExecutionConsole.h).
-    case TypeModeDemarrage::mdConfigAdminWindows:
     case TypeModeDemarrage::mdMiseAJour:
-      // Their application objects come with the subsystems not built yet.
+      // No window: the versions of the remote relays, then the update service.
+      return std::make_unique<TApplicationAdminServeurPourMaJ>(AInformation, GAO_Relais);
+    case TypeModeDemarrage::mdConsole:
+    case TypeModeDemarrage::mdConfigAdminWindows:
+      // Their application objects need the windowing layer: the entry runs them (app_qt/ExecutionConsole.h,
+      // updates_qt/ApplicationConfigAdminWindows.h).
       return nullptr;
   }
   return nullptr;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ConfigMajEssai.h"
 #include "EcransRelaisEssai.h"
 #include "RelaisAdministreEssai.h"
 #include "RelaisEssai.h"
@@ -126,6 +127,7 @@ void PublierServeurAdministreEssai(IInterlocuteur* AInterlocuteur) {
       *AInterlocuteur->GetGestionnaireInvocateursMultiples(),
       TFabriqueInvocateursInterlocuteurs::CreerInvocateurNotification(AInterlocuteur, CTypeClientRelaisEssai));
   PublierEcransRelaisEssai(AInterlocuteur, LInfos.Get(), PublierRelaisAdministreEssai(AInterlocuteur));
+  PublierConfigMajEssai(AInterlocuteur);
 }
 
 void TServiceAdministrationApplicatifEssai::StopperApplication() {

@@ -48,6 +48,7 @@
 #include "tree_qt/OutilsDeveloppeur.h"
 #include "updates/ClientBasNiveauSvcMaj.h"
 #include "updates/ImplClientSvcMaj.h"
+#include "updates_qt/ClientSvcMajGraphique.h"
 #include "users/Utilisateurs.h"
 
 // The main window's closing ends the main loop.
@@ -154,8 +155,8 @@ void TApplicationAdminServeur::Initialiser() {
     p.Attente = LAttente;
     p.Persistance = LPersistanceVersion;
     p.LancePourMaj = TLigneDeCommande::ParametrePresent(u"maj");
-    TRef<TClientBasNiveauSvcMaj> LBas = CreerClientBasNiveauSvcMaj(std::move(p));
-    TRef<IClientSvcMajSecondaire> LClient = NouveauRef<TClientSvcMajNonGraphiqueSecondaire>(LBas.Get());
+    TRef<TClientBasNiveauSvcMajGraphique> LBas = CreerClientBasNiveauSvcMajGraphique(std::move(p));
+    TRef<IClientSvcMajSecondaire> LClient = NouveauRef<TClientSvcMajGraphiqueSecondaire>(LBas.Get());
     AjouterExtensions({IClientSvcMaj::IID, IClientSvcMajSecondaire::IID}, LClient.Get());
   }
 

@@ -6,6 +6,7 @@
 #include "discovery_qt/EcransDecouverte.h"
 #include "relay_qt/EcransRelais.h"
 #include "security_qt/EcransSecurite.h"
+#include "updates_qt/FrameConfigMajAS.h"
 
 void EnregistrerEcransConsole(TFabriquesEcrans& AFabriques) {
   const auto LEnregistrer = [&AFabriques](StringView AIdentifiant, TypeFabriqueEcranAS AFabrique) {
@@ -15,4 +16,5 @@ void EnregistrerEcransConsole(TFabriquesEcrans& AFabriques) {
   AFabriques.Enregistrer(COngletListeServeursADistance, &InstanciateurFrameASListeServeursADistance);
   EnregistrerEcransRelais(AFabriques);
   EnregistrerEcransSecurite(AFabriques);
+  EnregistrerEcransMiseAJour(AFabriques);
 }

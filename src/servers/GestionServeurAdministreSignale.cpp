@@ -201,6 +201,7 @@ void DemarrerServeursAdministres() {
   EnregistrerInterfaceInvocable(Dispatcheur_IServiceInfosServeur());
   EnregistrerInterfaceInvocable(Dispatcheur_IServiceFournisseurJournalEvenements());
   EnregistrerInterfaceInvocable(Dispatcheur_IAbonneClientSvcMaj());
+  EnregistrerInterfaceInvocable(Dispatcheur_IServiceASConfigMaj());
   EnregistrerInterfaceInvocable(Dispatcheur_IFabriqueProgressionAsync());
   DeclarerServicesRelais();
 }

@@ -135,12 +135,26 @@ void VerifierConsoleOuverteEtArretee() {
   EXPECT_EQ(WEXITSTATUS(LStatut), 0);
 }
 
+// The update run with no remote server ends at once (exit code 0); its trace file is written only with
+// the switch "traces".
+void VerifierMiseAJourSansServeur() {
+  for (bool LTraces : {false, true}) {
+    const std::string LRacine = CreerDossierTemporaireEssai(LTraces ? "majtraces" : "maj");
+    const std::string LCommande = "ORVIK_RACINE_DOSSIERS=" + LRacine + " " + ORVIK_CONSOLE;
+    std::string LSortie;
+    EXPECT_EQ(Lancer(LTraces ? "-maj -traces" : "-maj", &LSortie, LCommande), 0) << LSortie;
+    bool LTrouve = false;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(LRacine))
+      LTrouve = LTrouve || e.path().filename() == "MisesAJour.traces";
+    EXPECT_EQ(LTrouve, LTraces);
+  }
+}
+
 TEST_F(TestModeDemarrage, LExecutableDemarreDansLeModeChoisi) {
   std::string LSortie;
   EXPECT_EQ(Lancer("CONFIG_ADMIN_WINDOWS CAW3", &LSortie), 3);
   EXPECT_NE(LSortie.find("TApplicationConfigAdminWindows n'est pas disponible"), std::string::npos) << LSortie;
-  EXPECT_EQ(Lancer("-maj", &LSortie), 3);
-  EXPECT_NE(LSortie.find("TApplicationAdminServeurPourMaJ"), std::string::npos) << LSortie;
+  VerifierMiseAJourSansServeur();
   // No other copy of the console runs: asked to stop (none) or searched (none) both answer 1. The
   // siblings are the account's processes running the same executable file: run from a link of its
   // own, the mode never meets (nor stops) the consoles other tests or another run of the suite start.
