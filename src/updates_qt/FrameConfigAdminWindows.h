@@ -1,0 +1,241 @@
+// The administration of the machine's settings: three tabs, the URL prefix
+// reservations of the HTTP servers, the certificate bindings, and the maker's
+// system services. Prepared with a TypeParamConfigAdminWindows, it first does
+// what the settings ask (folder rights, the machine's HTTP client settings, a
+// reservation, a host to bind, a service action), then lets the administrator
+// look and act. A user without administrator rights sees the same lists
+// read-only.
+//
+// The preparation never raises: its errors, and what it has to say, become the
+// deferred message, shown once the window's loop runs (the first message of a
+// preparation wins).
+//
+// The elevated copy acts only on the maker's services (display name beginning
+// "Orvik - "), and installs a service only for an executable that lies in the
+// installation folder, owned by root and writable by no one else (as the
+// update service's paths are checked). GUI thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "base/ChaineRessource.h"
+#include "configadmin/AdminConfigHttp.h"
+#include "controls/ListeActions.h"
+#include "drawing/Frames.h"
+#include "http/SessionsClientsHttp.h"
+#include "servers/ConfigAdminWindows.h"
+#include "servers/ControleServicesSysteme.h"
+
+class TGrilleDecouverte;
+class TKVButton;
+class TKVCheckBox;
+class TKVEdit;
+class TKVGroupBox;
+class TKVLabel;
+class TKVPageControl;
+class TKVSkinPanel;
+class TKVTabSheet;
+
+inline constexpr TChaineRessource SExplicationLiaisons{
+    u"Il faut associer un certificat à un port TCP pour activer HTTPS sur ce port. Les certificats doivent être dans "
+    u"le magasin de certificats Personnel de l'ordinateur local (et non de l'utilisateur courant pour être visibles "
+    u"des services Windows) et doivent avoir pour rôle de garantir l'identité d'un ordinateur distant."};
+inline constexpr TChaineRessource SAttentionAutresProgrammes{
+    u"Attention ! Les modifications effectuées ici affectent d'autres programmes sur cet ordinateur."};
+inline constexpr TChaineRessource STitreListeServices{u"Liste des services Windows ORVIK TESSALINE :"};
+inline constexpr TChaineRessource SProprietesService{u"  Propriétés du service sélectionné  "};
+inline constexpr TChaineRessource SActualiserServices{u"Actualiser la liste des services"};
+inline constexpr TChaineRessource SAucunProtocoleIP{
+    u"Aucun des deux protocoles IP V4 et IP V6 n'est activé sur ce poste"};
+inline constexpr TChaineRessource SReserverNouveauPrefixe{u"Réserver un nouveau préfixe d'URL"};
+inline constexpr TChaineRessource SExplicationReservations{
+    u"Il faut réserver un préfixe d'URL pour le serveur HTTP : cela définit les droits d'utiliser certaines URL pour "
+    u"des utilisateurs, des groupes d'utilisateurs ou des services."};
+inline constexpr TChaineRessource SFiltreReservations{
+    u"Les préfixes d'URL sur fond vert sont ceux dont le chemin commence par \"%s\"."};
+inline constexpr TChaineRessource SEchecDroitsDossier{
+    u"Échec de la modification des droits sur le dossier \"%0:s\" (0x%1:.8x) : %2:s"};
+inline constexpr TChaineRessource SDroitsDossierModifies{
+    u"Les droits sur le dossier \"%0:s\" ont été modifiés avec succès"};
+inline constexpr TChaineRessource SSansSupportHttpApi{
+    u"Le service de configuration du serveur HTTP n'est pas disponible sur ce système, vous devez utiliser un poste "
+    u"sous Microsoft Windows."};
+inline constexpr TChaineRessource SAdministrateurRequis{
+    u"Il faut être administrateur Windows pour modifier ces paramètres."};
+inline constexpr TChaineRessource SPrefixeDejaReserve{u"Le préfixe d'URL %s est déjà réservé."};
+inline constexpr TChaineRessource SConsultationSeule{
+    u"Il faut être administrateur Windows pour modifier ces paramètres, vous ne pourrez que les consulter."};
+inline constexpr TChaineRessource SPrefixeReserve{u"Le préfixe d'URL %s est maintenant réservé"};
+inline constexpr TChaineRessource SAdministrateurReservations{
+    u"Il faut être administrateur Windows pour modifier les réservations d'URL."};
+inline constexpr TChaineRessource SOperationTarde{
+    u"L'opération sur le service %s tarde à être effectuée.\r\nPeut-être s'agit-il d'un message bloquant sur le "
+    u"service dans l'attente d'une réponse ?"};
+inline constexpr TChaineRessource SServiceEnMiseAJour{
+    u"L'application associée au service %s est en cours de mise à jour.\r\n\r\nVeuillez patienter"};
+inline constexpr TChaineRessource SMaximumInstances{
+    u"Le nombre maximum d'instances de cette application est atteint sur ce poste"};
+inline constexpr TChaineRessource SMemeLigneDeCommande{
+    u"Impossible de lancer 2 serveurs avec la même ligne de commande."};
+inline constexpr TChaineRessource SOperationImpossible{u"L'opération sur le service %s n'a pas pu être effectuée !"};
+inline constexpr TChaineRessource SServiceInstalle{
+    u"Le service Windows %s a bien été installé. Vous pouvez le démarrer."};
+inline constexpr TChaineRessource SServiceDesinstalle{u"Le service Windows %s a bien été désinstallé."};
+inline constexpr TChaineRessource SRenouvelerPlusTard{u"Veuillez renouveler l'opération plus tard."};
+inline constexpr TChaineRessource SServiceNonOrvik{u"Le service %s n'est pas un service ORVIK TESSALINE."};
+inline constexpr TChaineRessource SExecutableNonInstalle{
+    u"L'exécutable %s n'est pas un exécutable installé de confiance : le service n'est pas installé."};
+inline constexpr TChaineRessource SLancerService{u"Lancer le service"};
+inline constexpr TChaineRessource SLancerServices{u"Lancer les services"};
+inline constexpr TChaineRessource SArreterService{u"Arrêter le service"};
+inline constexpr TChaineRessource SArreterServices{u"Arrêter les services"};
+inline constexpr TChaineRessource SSupprimerService{u"Supprimer le service"};
+inline constexpr TChaineRessource SSupprimerServices{u"Supprimer les services"};
+inline constexpr TChaineRessource SDemarrerServiceQuestion{u"Voulez-vous vraiment démarrer le service %s ?"};
+inline constexpr TChaineRessource SDemarrerServicesQuestion{u"Voulez-vous vraiment démarrer les services ?"};
+inline constexpr TChaineRessource SArreterServiceQuestion{u"Voulez-vous vraiment arrêter le service %s ?"};
+inline constexpr TChaineRessource SArreterServicesQuestion{u"Voulez-vous vraiment arrêter les services ?"};
+inline constexpr TChaineRessource SSupprimerServiceQuestion{u"Voulez-vous vraiment supprimer le service %s ?"};
+inline constexpr TChaineRessource SSupprimerServicesQuestion{u"Voulez-vous vraiment supprimer les services ?"};
+inline constexpr TChaineRessource SServicesSelectionnes{u"%d services sélectionnés"};
+inline constexpr TChaineRessource SConfirmationSuppressionReservation{
+    u"Confirmez-vous la suppression de la réservation du préfixe d'URL %s ?"};
+inline constexpr TChaineRessource SReservationSupprimee{u"La réservation du préfixe d'URL %s a été supprimée."};
+inline constexpr TChaineRessource SConfirmationSuppressionLiaison{
+    u"Confirmez-vous la suppression de cette liaison avec le certificat %s ?"};
+inline constexpr TChaineRessource SLiaisonSupprimee{u"La liaison avec le certificat %s a été supprimée."};
+inline constexpr TChaineRessource SFermerMalgreTout{u"Souhaitez-vous malgré tout fermer cette fenêtre ?"};
+
+// The rights of a reservation made here: the built-in Users may listen.
+inline constexpr StringView CSddlReservationUtilisateurs = u"D:(A;;GX;;;BU)";
+
+// Kinds of the deferred message (message service kinds).
+inline constexpr uint8_t CGenreMessageDiffereInformation = 0;
+inline constexpr uint8_t CGenreMessageDiffereErreur = 3;
+
+// What the frame acts through (the machine's by default; tests give their own).
+struct TypeOutilsConfigAdminWindows {
+  // Whether the user has administrator rights.
+  std::function<bool()> EstAdministrateur;
+  // The store of the HTTP server configuration (empty: the machine's).
+  std::string FichierConfigHttp;
+  // Grants the users full access to a folder: 0 or an errno.
+  std::function<int32_t(const String& ADossier)> AccorderAccesUtilisateurs;
+  // Whether an executable may become a service (the installation folder's trusted executables).
+  std::function<bool(const String& AExecutable)> ExecutableDeConfiance;
+  // The wait of the services' state changes (nil: blocking).
+  TRef<IAttente> Attente;
+};
+TypeOutilsConfigAdminWindows OutilsConfigAdminWindowsSysteme();
+
+// The message a state change that did not reach its state shows (AEtatObtenu, AExitCode as
+// TServiceControlManager::ChangerEtatServiceNT gives them); empty when it reached it.
+String MessageEchecChangementEtatService(const String& ATitre, uint32_t AEtatDemande, uint32_t AEtatObtenu,
+                                         uint32_t AExitCode);
+
+class TFrameConfigAdminWindows : public TKVSkinFrame {
+ public:
+  explicit TFrameConfigAdminWindows(TComponent* AOwner,
+                                    TypeOutilsConfigAdminWindows AOutils = OutilsConfigAdminWindowsSysteme());
+  ~TFrameConfigAdminWindows() override;
+
+  // Does what the settings ask and fills the lists; true when there is something to show.
+  bool Preparer(const TypeParamConfigAdminWindows& AParam, ISessionsClientsHttp* ASessionsClientsHttp,
+                IAttente* AAttente);
+  void Actualiser();
+  void ActualiserServices();
+  bool SelectionnerReservation(const String& APrefixe);
+  // Keeps the first message of a preparation and shows it once the loop runs.
+  void AfficherMessageDiffere(const String& ATexte, uint8_t AGenre);
+  bool ChangerEtatService(const TypeInfosServiceNT& AService, uint32_t AEtat);
+  bool ChangerEtatService(const String& AIdent, uint32_t AEtat);
+  bool ExecuterActionServiceWindows(const TypeParamGestionServiceWindows& AAction, bool ASilencieux,
+                                    bool ASansMessageReussite);
+  // F5 reloads the lists; true when the key was taken.
+  bool SurTouche(int32_t ATouche);
+  // The close query: false keeps the window open.
+  bool SurFermeture();
+
+  // The services' actions (their captions and enabled states follow the selection).
+  void MettreAJourActionsServices();
+  void ExecuterActionServices(uint32_t AEtat);
+  void ListeServicesSurSelection();
+  void SupprimerReservation(int32_t ALigne);
+  void SupprimerLiaison(int32_t ALigne);
+
+  bool EstAdministrateur() const { return FEstAdministrateur; }
+  const TypeParamConfigAdminWindows& Param() const { return FParam; }
+  const std::vector<TypeReservationUrl>& Reservations() const { return FReservations; }
+  const std::vector<String>& DroitsReservations() const { return FDroitsReservations; }
+  const std::vector<TypeLiaisonCertificat>& Liaisons() const { return FLiaisons; }
+  const std::vector<TypeInfosServiceNT>& Services() const { return FServices; }
+  const String& MessageDiffere() const { return FMessageDiffere; }
+  // The selected services' rows, in selection order.
+  std::vector<const TypeInfosServiceNT*> ServicesSelectionnes() const;
+  // The texts of a cell of each list (the drawing's).
+  String TexteReservation(int32_t ALigne, int32_t AColonne) const;
+  String TexteLiaison(int32_t ALigne, int32_t AColonne) const;
+  String TexteService(int32_t ALigne, int32_t AColonne) const;
+  TColor CouleurEtatService(int32_t ALigne) const;
+
+  TKVPageControl* Onglets = nullptr;
+  TKVTabSheet* OngletReservations = nullptr;
+  TKVTabSheet* OngletLiaisons = nullptr;
+  TKVTabSheet* OngletServices = nullptr;
+  TKVLabel* LabelExplicationReservations = nullptr;
+  TGrilleDecouverte* ListeReservations = nullptr;
+  TKVLabel* LabelExplicationLiaisons = nullptr;
+  TKVSkinPanel* PanelCommandesLiaisons = nullptr;
+  TKVGroupBox* GroupBoxCreation = nullptr;
+  TKVLabel* LabelPortTcp = nullptr;
+  TKVEdit* EdPortTcp = nullptr;
+  TKVCheckBox* cbHote = nullptr;
+  TKVEdit* edHote = nullptr;
+  TKVCheckBox* cbDefautIpV4 = nullptr;
+  TKVCheckBox* cbDefautIpV6 = nullptr;
+  TKVButton* BtnCreerLiaisons = nullptr;
+  TKVGroupBox* GroupBoxImport = nullptr;
+  TKVButton* BtnAssistantImportCertificats = nullptr;
+  TGrilleDecouverte* ListeLiaisons = nullptr;
+  TKVLabel* LabelTitreListeServices = nullptr;
+  TKVButton* KVbsSkinButtonRefresh = nullptr;
+  TGrilleDecouverte* ListeServices = nullptr;
+  TKVGroupBox* KVSkinGroupBoxInfoService = nullptr;
+  TKVLabel* LabelContenuDescription = nullptr;
+  TKVEdit* EditExecutable = nullptr;
+  TKVSkinPanel* PanelBouton = nullptr;
+  TKVButton* BtnFermer = nullptr;
+  TActionList* ActionListServices = nullptr;
+  TAction* ActionLancerService = nullptr;
+  TAction* ActionArreterService = nullptr;
+  TAction* ActionSupprimerService = nullptr;
+
+  // Asks the hosting window to close (BtnFermer).
+  std::function<void()> FermerFenetre;
+
+ private:
+  void PreparerEtapes();
+  void AppliquerAffichages();
+  void SurChangementTypesLiaisons();
+  void ReserverUrl();
+  // Asks, removes, reloads and says so (or shows the error).
+  void SupprimerApresConfirmation(const String& AQuestion, const String& AMessage,
+                                  const std::function<void()>& ASupprimer);
+
+  TypeOutilsConfigAdminWindows FOutils;
+  TypeParamConfigAdminWindows FParam;
+  TRef<ISessionsClientsHttp> FSessionsClientsHttp;
+  TRef<IAttente> FAttente;
+  bool FEstAdministrateur = false;
+  std::unique_ptr<TAdminConfigHttp> FAdminConfigHttp;
+  std::vector<TypeReservationUrl> FReservations;
+  std::vector<String> FDroitsReservations;
+  std::vector<TypeLiaisonCertificat> FLiaisons;
+  std::vector<TypeInfosServiceNT> FServices;
+  String FMessageDiffere;
+  uint8_t FGenreMessageDiffere = 0;
+  bool FMessageEnAttente = false;
+};
