@@ -13,6 +13,7 @@
 #include "application/MessagesInterProcessus.h"
 #include "application/PersistanceParametresApplicatif.h"
 #include "application_qt/ApplicationPlateformeQt.h"
+#include "assistance_console_qt/InstallationAssistanceConsole.h"
 #include "assistance_qt/GestionRapportErreurAppGraphique.h"
 #include "base/BoucleApplication.h"
 #include "base/LectureEntier.h"
@@ -111,6 +112,8 @@ void TApplicationAdminServeur::Initialiser() {
   TCibleRapportPDF::DialogueEnregistrement = [](String& ARepertoire, String& ANom, bool AConfirmerEcrasement) {
     return TKVDialogueFichiers::EnregistrerLeFichierSous(ARepertoire, ANom, AConfirmerEcrasement, u"pdf", u"pdf");
   };
+  // The assistance panel and button, the question form (sent through the contact web service).
+  InstallerAssistanceConsole();
 
   // 1. Deferred treatments; they close our own windows and inputs before a display.
   TRef<IGestionTraitementDiffere> LGestionTraitementDiffere = NouveauRef<TGestionTraitementDiffere>();

@@ -3,6 +3,7 @@
 #include "base/DictionnaireExtensions.h"
 #include "base/Exceptions.h"
 #include "base/InformationApplication.h"
+#include "console_qt/CrochetsAssistance.h"
 #include "console_qt/EtatsBandeauRelais.h"
 #include "console_qt/MenuConfiguration.h"
 #include "console_qt/MenuPrincipal.h"
@@ -222,9 +223,9 @@ void TFrameBandeauRelaisVelarin::SetGestionMenuConfiguration(TGestionMenuConfigu
 }
 
 TControl* TInstanciateurFrameBandeauRelaisVelarin::InstancierBandeau(
-    TComponent* AOwner, TMenuPrincipal*, TEntiteAdministrable* AEntite, int32_t, TColor ACouleurFond, const String&,
-    TGestionMenuConfiguration* AGestionMenuConfiguration, std::vector<TypeInfosMenus>& AInfosMenus,
-    TRef<IInterface>& AFournisseurActionsAssistance) {
+    TComponent* AOwner, TMenuPrincipal*, TEntiteAdministrable* AEntite, int32_t, TColor ACouleurFond,
+    const String& ALogoEnteteFicheAssistance, TGestionMenuConfiguration* AGestionMenuConfiguration,
+    std::vector<TypeInfosMenus>& AInfosMenus, TRef<IInterface>& AFournisseurActionsAssistance) {
   auto* LRelais = dynamic_cast<TGestionServeurAdministreRelais*>(AEntite);
   if (LRelais == nullptr) throw EIntfCastError(u"Erreur interne : le bandeau du relais attend un relais");
   auto* b = Creer<TFrameBandeauRelaisVelarin>(AOwner, ACouleurFond);
@@ -232,8 +233,9 @@ TControl* TInstanciateurFrameBandeauRelaisVelarin::InstancierBandeau(
   b->SetServeur(LRelais);
   b->GetInfosMenus(AInfosMenus);
   b->SetGestionMenuConfiguration(AGestionMenuConfiguration);
-  // The assistance actions come with the assistance screens.
-  AFournisseurActionsAssistance = nullptr;
+  // The assistance actions come with the assistance screens, when they are installed.
+  const auto& LFournisseur = CrochetsAssistanceConsole().FournisseurActions;
+  AFournisseurActionsAssistance = LFournisseur ? LFournisseur(LRelais, ALogoEnteteFicheAssistance, true) : nullptr;
   return b;
 }
 
@@ -256,8 +258,8 @@ TFrameBandeauListeServeursADistance::TFrameBandeauListeServeursADistance(TCompon
 
 TControl* TInstanciateurFrameBandeauListeServeursADistance::InstancierBandeau(
     TComponent* AOwner, TMenuPrincipal* AMenuPrincipal, TEntiteAdministrable* AEntite, int32_t, TColor ACouleurFond,
-    const String&, TGestionMenuConfiguration* AGestionMenuConfiguration, std::vector<TypeInfosMenus>&,
-    TRef<IInterface>& AFournisseurActionsAssistance) {
+    const String& ALogoEnteteFicheAssistance, TGestionMenuConfiguration* AGestionMenuConfiguration,
+    std::vector<TypeInfosMenus>&, TRef<IInterface>& AFournisseurActionsAssistance) {
   if (AEntite == nullptr || AEntite->GetGenreEntite() != CGenreEntiteListeServeursDistants)
     throw EIntfCastError(u"Erreur interne : le bandeau de la liste attend la liste des serveurs");
   auto* b = Creer<TFrameBandeauListeServeursADistance>(AOwner, ACouleurFond, FLibelle);
@@ -267,6 +269,7 @@ TControl* TInstanciateurFrameBandeauListeServeursADistance::InstancierBandeau(
     AGestionMenuConfiguration->Action_APropos->OnExecute = [LAfficher = FAfficherAPropos](TComponent*) {
       if (LAfficher) LAfficher();
     };
-  AFournisseurActionsAssistance = nullptr;
+  const auto& LFournisseur = CrochetsAssistanceConsole().FournisseurActions;
+  AFournisseurActionsAssistance = LFournisseur ? LFournisseur(AEntite, ALogoEnteteFicheAssistance, false) : nullptr;
   return b;
 }

@@ -13,6 +13,7 @@
 #include "base/TexteLocale.h"
 #include "console_qt/AfficheurMessagesServeur.h"
 #include "console_qt/BarreServeurs.h"
+#include "console_qt/CrochetsAssistance.h"
 #include "controls/FlatBoutonImage.h"
 #include "controls/Label.h"
 #include "controls/ScrollBox.h"
@@ -318,6 +319,8 @@ void TFormePrincipaleAdminServeur::SurChangementServeurActif(TEntiteAdministrabl
   FGestionMenuConfiguration = nullptr;
   delete FFrameBandeau;
   FFrameBandeau = nullptr;
+  delete FBoutonAssistance;
+  FBoutonAssistance = nullptr;
   LibererFrameAffichage();
   FEntiteActive = ANouvelle;
   if (FEnDestruction) return;
@@ -343,6 +346,10 @@ void TFormePrincipaleAdminServeur::SurChangementServeurActif(TEntiteAdministrabl
                                                  FParametres.LogoEnteteFicheAssistance, FGestionMenuConfiguration,
                                                  LInfosMenus, LAssistance);
     AjouterMenus(GSA_Bandeau, LInfosMenus);
+    // The "Assistance" button of the entity's provider, in the top bar.
+    if (LAssistance && CrochetsAssistanceConsole().CreerBouton)
+      FBoutonAssistance = CrochetsAssistanceConsole().CreerBouton(FPanelHaut, LAssistance.Get(),
+                                                                  FParametres.JeuxCouleurs.CouleurFoncee);
   }
   if (auto* s = dynamic_cast<TGestionServeurAdministre*>(ANouvelle)) {
     s->GetAbonnes().Abonner(a);

@@ -123,6 +123,8 @@ class TFormePrincipaleAdminServeur : public TKVFenetrePrincipaleCommune {
   TKVHTMLViewer* VisionneuseHtml() const { return FKVHtmlViewer; }
   TControleImageVerrouillage* ImageVerrouillage() const { return FImageVerrouillage; }
   TKVFlatBoutonImage* BtnVerrou() const { return FBtnVerrou; }
+  // The "Assistance" button of the active entity; nil when it has no assistance provider.
+  TControl* BoutonAssistance() const { return FBoutonAssistance; }
   TKVLabel* LabelErreur() const { return FLabelErreur; }
   // The tray icon; nil where the desktop has no tray.
   QSystemTrayIcon* TrayIcon() const { return FTrayIcon; }
@@ -190,6 +192,7 @@ class TFormePrincipaleAdminServeur : public TKVFenetrePrincipaleCommune {
   TBarreMenuPrincipal* FBarreMenu = nullptr;
   TKVSkinPanel* FPanelBoutons = nullptr;
   TKVFlatBoutonImage* FBtnVerrou = nullptr;
+  TControl* FBoutonAssistance = nullptr;
   TKVSkinPanel* FPanelListeServeurs = nullptr;
   TBarreServeursAdministrables* FBarreServeurs = nullptr;
   TKVSkinPanel* FPanelServeurActif = nullptr;

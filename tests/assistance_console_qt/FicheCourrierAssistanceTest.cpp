@@ -1,0 +1,285 @@
+// The question form: its refusals (empty description, malformed address) with
+// the focus moved, "Annuler" without check, the check boxes of the attachments,
+// the hidden route button, the recipient change only with Shift and Ctrl, a
+// question typed and sent through the launcher to the loopback contact
+// service, the route form, the support accesses list (revoke, sort), and the
+// captures of the form.
+#include "assistance_console_qt/FicheCourrierAssistance.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QImage>
+#include <QTreeWidget>
+
+#include "OutilsTestControles.h"
+#include "PairAssistance.h"
+#include "RapportErreurEssai.h"
+#include "ReglagesAssistanceEssai.h"
+#include "application/InformationApplication.h"
+#include "assistance_console_qt/FicheListeTokenSAV.h"
+#include "assistance_console_qt/PieceJointeCaptureEcran.h"
+#include "base/MessageSimple.h"
+#include "controls/CasesHtml.h"
+#include "controls/ControlesStandard.h"
+#include "controls/Edition.h"
+#include "controls/EditionTelephones.h"
+#include "controls/FlatBoutonImage.h"
+#include "controls/Label.h"
+#include "controls/MemoTexte.h"
+#include "controls/OutilsFiches.h"
+#include "drawing/GlypheTessFont.h"
+#include "drawing/Theme.h"
+
+namespace {
+
+class FicheCourrierAssistance : public TestAvecReglagesAssistance {
+ protected:
+  void SetUp() override {
+    TestAvecReglagesAssistance::SetUp();
+    Ecrire(CValeurCleApiAssistance, std::string(116, 'A'));
+    Ecrire("AdresseMailSAV", "sav@siege.example", "FR");
+    FInfo = NouveauRef<TInformationApplication>(u"VELARIN", PKV_VELARIN, GAO_AdminRelais, TypeVersion{2024, 1, 3, 12},
+                                                uint8_t{1}, FRANCE, CSourceEnvironnementAucune);
+    DefinirServiceMessageSimple([this](const String& AMessage, const String& ATitre, int32_t, uint32_t) {
+      FMessages.push_back(ATitre + u" | " + AMessage);
+      return 0;
+    });
+    InstallerEditionCourrierAssistance();
+    DeclarerVerificationAccesInternetAssistance({});
+  }
+  void TearDown() override {
+    GPreparationFicheCourrierAssistance = nullptr;
+    DeclarerEditionCourrierAssistance({});
+    DefinirServiceMessageSimple({});
+    TestAvecReglagesAssistance::TearDown();
+  }
+  std::unique_ptr<TCourrierAssistanceUtile> Courrier(TypePiecesJointesCourrierAssistance APieces = {}) {
+    auto c = std::make_unique<TCourrierAssistanceUtile>(FInfo, SessionEssai(), NouveauRef<TAttenteBloquante>(false),
+                                                        nullptr, APieces);
+    c->Init();
+    return c;
+  }
+  bool Message(StringView ATexte) const {
+    for (const String& m : FMessages)
+      if (m.find(ATexte) != String::npos) return true;
+    return false;
+  }
+  TEnvironnementGraphiqueTemporaire FEnv;
+  TRef<IInformationApplication> FInfo;
+  std::vector<String> FMessages;
+};
+
+// Types a text into an edit and leaves it.
+void Saisir(TKVEdit* e, StringView ATexte) {
+  e->SetText(ATexte);
+  if (e->OnExit) e->OnExit(e);
+}
+
+}  // namespace
+
+TEST_F(FicheCourrierAssistance, RefusEtFocus) {
+  QImage LImage(20, 10, QImage::Format_RGB32);
+  LImage.fill(Qt::blue);
+  QApplication::clipboard()->setImage(LImage);
+  auto c = Courrier({NouveauRef<TPieceJointeCaptureEcran>()});
+  auto* f = Creer<TFicheEnvoiCourrierAssistance>(nullptr);
+  f->InitialiserFiche(c.get(), objSansBaseJointe, nullptr);
+  f->Show();
+  QCoreApplication::processEvents();
+  // One attachment: one box, unticked, enabled; the route button is hidden (the web service is forced).
+  EXPECT_TRUE(f->CBPieceJointe[0]->GetVisible());
+  EXPECT_FALSE(f->CBPieceJointe[1]->GetVisible());
+  EXPECT_TRUE(f->CBPieceJointe[0]->GetEnabled());
+  EXPECT_FALSE(f->CBPieceJointe[0]->GetChecked());
+  EXPECT_FALSE(f->BtnParametresAvances->GetVisible());
+  EXPECT_FALSE(f->BtnListeToken->GetVisible());
+  EXPECT_FALSE(f->PanelAccesSAV->GetVisible());
+  EXPECT_EQ(f->LabelAdresseDestinataire->GetCaption(), u"A sav@siege.example");
+
+  Saisir(f->EditNom, u"Anne Martin");
+  Saisir(f->EditEmail, u"anne.martin@");
+  f->SetModalResult(mrOk);
+  EXPECT_FALSE(f->CloseQuery());
+  EXPECT_TRUE(Message(u"Le format de votre adresse e-mail est incorrect."));
+  Saisir(f->EditEmail, u"anne.martin@college.example");
+  FMessages.clear();
+  EXPECT_FALSE(f->CloseQuery());
+  EXPECT_TRUE(Message(u"Un des champs obligatoires n'est pas rempli."));
+  EXPECT_TRUE(Message(u"Envoi impossible !"));
+  EXPECT_EQ(QApplication::focusWidget() == nullptr || f->MemoDescription->isAncestorOf(QApplication::focusWidget()) ||
+                QApplication::focusWidget() == f->MemoDescription,
+            true);
+  // "Annuler" closes without any check.
+  FMessages.clear();
+  f->SetModalResult(mrCancel);
+  EXPECT_TRUE(f->CloseQuery());
+  EXPECT_TRUE(FMessages.empty());
+  // A double click on the recipient without Shift and Ctrl does nothing.
+  {
+    TShiftEtCtrlTemporaire LTouches([] { return false; });
+    f->LabelAdresseDestinataireDblClick();
+    EXPECT_EQ(c->EmailContact(), u"sav@siege.example");
+  }
+  delete f;
+}
+
+TEST_F(FicheCourrierAssistance, QuestionTapeeEtEnvoyeeParLeLanceur) {
+  TPairAssistance LPair;
+  Ecrire(CValeurUrlAssistance, ChaineVersUtf8(LPair.Adresse("/u0/assistance/v1/")));
+  QImage LImage(64, 48, QImage::Format_RGB32);
+  LImage.fill(Qt::darkGreen);
+  QApplication::clipboard()->setImage(LImage);
+  GPreparationFicheCourrierAssistance = [](TFicheEnvoiCourrierAssistance* f) {
+    DansLaBoucle([f] {
+      Saisir(f->EditNom, u"Anne Martin");
+      Saisir(f->EditEmail, u"anne.martin@college.example");
+      Saisir(f->EditObjet, u"Relais muet");
+      f->PanelTelephone->SetNumero(TGTMobile, u"0611223344");
+      if (f->PanelTelephone->NumeroDuGenreChanged) f->PanelTelephone->NumeroDuGenreChanged(TGTMobile, u"0611223344");
+      f->MemoDescription->SetTexte(u"Le relais ne répond plus.\nDepuis ce matin.");
+      f->CBPieceJointe[0]->SetChecked(true);
+      f->BtnValider->OnClick(f->BtnValider);
+    });
+  };
+  const bool LEnvoye =
+      TCourrierAssistanceUtile::Lancer(FInfo, SessionEssai(), NouveauRef<TAttenteBloquante>(false), nullptr, nullptr,
+                                       {NouveauRef<TPieceJointeCaptureEcran>()}, objSansBaseJointe);
+  EXPECT_TRUE(LEnvoye);
+  const auto LRecues = LPair.Requetes();
+  ASSERT_EQ(LRecues.size(), 2u);
+  EXPECT_EQ(LRecues[0].Entete("X-Upload-Content-Name"), "CaptureEcran.png");
+  EXPECT_EQ(LRecues[0].Corps.substr(1, 3), "PNG");
+  const std::string& m = LRecues[1].Corps;
+  EXPECT_NE(m.find("\"Sujet\":\"VELARIN - Client :  - SAV - Relais muet\""), std::string::npos) << m;
+  EXPECT_NE(m.find("Le relais ne r&eacute;pond plus.<br>\\r\\nDepuis ce matin."), std::string::npos) << m;
+  // The sender's details are kept for the next question.
+  EXPECT_EQ(Courrier()->NomExpediteur(), u"Anne Martin");
+  EXPECT_EQ(Courrier()->Portable().Numero(), u"0611223344");
+}
+
+TEST_F(FicheCourrierAssistance, MethodeEtDestinataire) {
+  auto* p = Creer<TFicheCourrierParamAvances>(nullptr);
+  EXPECT_EQ(p->MethodeChoisie(), TCourrierAssistance::me_Http);
+  p->ChoisirMethode(TCourrierAssistance::me_Smtp);
+  EXPECT_TRUE(p->rbMethodeSmtp->GetChecked());
+  EXPECT_EQ(p->MethodeChoisie(), TCourrierAssistance::me_Smtp);
+  delete p;
+  auto* d = Creer<TFicheChangementAdresseContact>(nullptr);
+  d->vazEmailContact->SetText(u"pas une adresse");
+  EXPECT_FALSE(d->CloseQuery());
+  d->vazEmailContact->SetText(u"autre@siege.example");
+  EXPECT_TRUE(d->CloseQuery());
+  EXPECT_EQ(d->AdresseContact, u"autre@siege.example");
+  delete d;
+}
+
+namespace {
+
+class TGestionnaireTokenEssai : public TImplemente<TObjetInterfacable, IGestionnaireListeTokenSAV> {
+ public:
+  TGestionnaireTokenEssai() : TImplemente(true) {}
+  void Charger(TypeTableTokenSAV& ATable) override {
+    const struct {
+      const char16_t* Genre;
+      const char16_t* Nom;
+      const char16_t* Prenom;
+      TDateTime Fin;
+    } LLignes[] = {{u"Base", u"Martin", u"Anne", 46400},
+                   {u"Réseau", u"Bernard", u"Luc", 46380},
+                   {u"Base", u"Durand", u"Zoé", 46390}};
+    uint32_t n = 0;
+    for (const auto& l : LLignes) {
+      TypeTokenSAV t;
+      t.Numero = ++n;
+      t.GenreRessource = l.Genre;
+      t.Nom = l.Nom;
+      t.Prenom = l.Prenom;
+      t.DateFinValidite = l.Fin;
+      ATable.push_back(t);
+    }
+  }
+  void Appliquer(const TypeTableTokenSAV& ATable) override {
+    for (const auto& t : ATable)
+      if (t.Statut == TypeTokenSAV::supprime) Revoques.push_back(t.Numero);
+  }
+  bool EstDisponible() override { return true; }
+  std::vector<uint32_t> Revoques;
+};
+
+std::vector<QString> Noms(QTreeWidget* l) {
+  std::vector<QString> r;
+  for (int i = 0; i < l->topLevelItemCount(); ++i) r.push_back(l->topLevelItem(i)->text(1));
+  return r;
+}
+
+}  // namespace
+
+TEST_F(FicheCourrierAssistance, ListeDesAccesTemporaires) {
+  TRef<TGestionnaireTokenEssai> g = NouveauRef<TGestionnaireTokenEssai>();
+  auto* f = Creer<TFicheListeTokenSAV>(nullptr);
+  f->SetGestionnaire(g.Get());
+  f->Show();
+  QCoreApplication::processEvents();
+  QTreeWidget* l = f->ListeTokenSAV();
+  // By end of validity at first, then by last name.
+  EXPECT_EQ(Noms(l), (std::vector<QString>{"Bernard", "Durand", "Martin"}));
+  f->Trier(CColonneNomTokenSAV, -1);
+  EXPECT_EQ(Noms(l), (std::vector<QString>{"Martin", "Durand", "Bernard"}));
+  EXPECT_FALSE(f->BtnSupprimer->GetEnabled()) << "nothing selected";
+  EXPECT_FALSE(f->BtnAnnuler->GetEnabled());
+  l->topLevelItem(0)->setSelected(true);
+  l->topLevelItem(2)->setSelected(true);
+  f->SupprimerSelection();
+  EXPECT_EQ(Noms(l), (std::vector<QString>{"Durand"}));
+  EXPECT_TRUE(f->BtnAnnuler->GetEnabled());
+  EXPECT_TRUE(g->Revoques.empty()) << "nothing reaches the manager before Appliquer";
+  f->Appliquer();
+  EXPECT_EQ(g->Revoques, (std::vector<uint32_t>{1, 2}));
+  delete f;
+}
+
+class CapturesFicheCourrierAssistance : public FicheCourrierAssistance, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    FicheCourrierAssistance::SetUp();
+    ChargerPoliceTessFont();
+    AppliquerThemeRessource(GetParam() ? CThemeSombre : CThemeClair, GetParam());
+  }
+  void TearDown() override {
+    AppliquerThemeRessource(CThemeClair, false);
+    FicheCourrierAssistance::TearDown();
+  }
+  TZoneTravailTemporaire FZone{[](TPoint) { return TRect(0, 0, 1600, 1200); }};
+};
+
+TEST_P(CapturesFicheCourrierAssistance, Fiche) {
+  TModeSombreTemporaire LMode(GetParam());
+  QImage LImage(64, 48, QImage::Format_RGB32);
+  LImage.fill(Qt::darkGreen);
+  QApplication::clipboard()->setImage(LImage);
+  auto c = Courrier({NouveauRef<TPieceJointeCaptureEcran>()});
+  c->SetNumeroClient(u"123456");
+  c->SetNomExpediteur(u"Anne Martin");
+  c->SetNomEtablissement(u"Collège Jean Moulin");
+  TypeTelephone t;
+  t.SetNumero(u"0123456789");
+  t.SetIndicatif(u"33");
+  c->SetTelephone(t);
+  c->SetTelephoneInd(t);
+  c->SetAdresseExpediteur(u"anne.martin@college.example");
+  c->SetObjetDemande(u"Le relais ne répond plus");
+  c->Description() = {u"Depuis ce matin, la console ne joint plus le relais.", u"Merci de votre aide."};
+  auto* f = Creer<TFicheEnvoiCourrierAssistance>(nullptr);
+  f->InitialiserFiche(c.get(), objSansBaseJointe, nullptr);
+  f->Show();
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  VerifierEtGarderCaptureTheme(f->grab().toImage(), GetParam(), "question-assistance");
+  delete f;
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, CapturesFicheCourrierAssistance, ::testing::Values(false, true),
+                         [](const auto& i) { return i.param ? "Sombre" : "Clair"; });
