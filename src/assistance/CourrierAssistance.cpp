@@ -114,6 +114,16 @@ bool LireFichierBorne(const String& AChemin, TBytes& AOctets) {
   return f.read(reinterpret_cast<char*>(AOctets.data()), static_cast<std::streamsize>(LTaille)).good() || LTaille == 0;
 }
 
+// The result when it is an error, else its first sub-result that is one (a failed SMTP dialogue stands
+// in a sub-result of the batch's result); nil when none is.
+TRef<IResultat> ErreurDuResultatCourrier(IResultat* AResultat) {
+  if (AResultat == nullptr) return nullptr;
+  if (AResultat->EstErreur()) return TRef<IResultat>(AResultat);
+  for (const TRef<IResultat>& LSous : AResultat->GetTousSousResultats())
+    if (LSous && LSous->EstErreur()) return LSous;
+  return nullptr;
+}
+
 }  // namespace
 
 void DeclarerCalculateurStrategieMethodeEnvoiCA(ICalculateurStrategieApplicativeMethodeEnvoiCA* ACalculateur) {
@@ -363,8 +373,8 @@ bool TCourrierAssistance::TestConnectionInternet(const TypeParametresEmail& APar
       TRef<TErreur> LErreur = NouveauRef<TErreur>(true, e.Message());
       r = static_cast<IErreur*>(LErreur.Get());
     }
-    if (r && r->EstErreur()) {
-      String LCause = r->GetMessage();
+    if (TRef<IResultat> LErreur = ErreurDuResultatCourrier(r.Get())) {
+      String LCause = LErreur->GetMessage();
       LCause = RemplacerToutCourrier(RemplacerToutCourrier(LCause, CFinLigneCourrier, u" "), u"\n", u" ");
       LMessage = Format(ChargerRessource(SConnexionSmtpEchouee), {LCause}) + String(CFinLigneCourrier) +
                  ChargerRessource(SCompleterParametresConnexion);
@@ -551,9 +561,10 @@ bool TCourrierAssistance::EnvoyerMailAssistance() {
       r = static_cast<IErreur*>(LErreur.Get());
     }
     if (r) {
+      const TRef<IResultat> LErreur = ErreurDuResultatCourrier(r.Get());
       LAvecResultat = true;
-      LSucces = !r->EstErreur();
-      LMessage = r->GetMessage();
+      LSucces = !LErreur;
+      LMessage = LErreur ? LErreur->GetMessage() : r->GetMessage();
     }
   }
   if (FProgression) FProgression->Masquer();

@@ -20,6 +20,8 @@
 #include "base/AttenteApplicationVcl.h"
 #include "base/ClasseFinalisable.h"
 #include "base/Flux.h"
+#include "base/MessageSimple.h"
+#include "base/SortieDePortee.h"
 #include "mail/GestionnaireMethodeEnvoiEMail.h"
 #include "mail/MethodeSmtpAsync.h"
 
@@ -374,6 +376,42 @@ TEST_F(CourrierAssistance, QuestionEnvoyeeParSmtp) {
   EXPECT_EQ(LLu,
             "VELARIN - Client : 123  Bcc: victime@exemple.fr - SAV - Impossible de se connecter\n"
             "sav@siege.example\n123__Bcc: victime@exemple.fr\nVELARIN\nFR\nfr-FR\nNone\n['CaptureEcran.png']\n1\n");
+}
+
+TEST_F(CourrierAssistance, ConnexionSmtpEchoueeEtParametresIncomplets) {
+  std::vector<String> LMessages;
+  DefinirServiceMessageSimple([&](const String& AMessage, const String&, int32_t, uint32_t) {
+    LMessages.push_back(AMessage);
+    return 0;
+  });
+  const auto LRetirer = SurSortie([] { DefinirServiceMessageSimple({}); });
+  TRef<IAttente> LAttente = NouveauRef<TAttenteApplicationVcl>();
+  TRef<TGestionnaireMethodeEnvoiEMail> LGestionnaire = NouveauRef<TGestionnaireMethodeEnvoiEMail>(
+      TRef<IInstanciateurConvertisseurEMail>(NouveauRef<TInstanciateurConvertisseurStandard>()).Get(), nullptr);
+  LGestionnaire->AjouterConstructeur(
+      TRef<IConstructeurMethodeEnvoiEMail>(NouveauRef<TConstructeurMethodeSmtpAsync>(LAttente.Get())).Get());
+  auto c = Nouveau();
+  TypeParametresSmtp p;
+  TypeInfoExpediteurSmtp e;
+  e.NomEtAdresse = TypeNomEtAdresseEMail::Create(u"Anne Martin", u"anne.martin@college.example");
+  e.Confirmes = true;
+  e.EnvoyerSurLeServeur = false;
+  p.ComptesExpediteur.AjouterInfoExpediteur(e);
+  p.ComptesExpediteur.EnvoyerSurLeServeur = false;
+  p.ConfigSmtp.NomServeur = u"localhost";
+  p.ConfigSmtp.PortTcpServeur = 9;  // nothing listens there
+  p.ConfigSmtp.TimeOut = 5000;
+  p.ConfigSmtp.Confirmes = true;
+  EXPECT_FALSE(c->TestConnectionInternet(LGestionnaire->ParametresEmail(p), nullptr));
+  ASSERT_EQ(LMessages.size(), 1u);
+  EXPECT_EQ(LMessages[0].rfind(u"La connexion avec le serveur SMTP a échoué (", 0), 0u) << ChaineVersUtf8(LMessages[0]);
+  EXPECT_NE(LMessages[0].find(u").\r\nVeuillez compléter vos paramètres de connexion."), String::npos);
+  EXPECT_EQ(LMessages[0].substr(LMessages[0].find(u'\n') - 1), u"\r\nVeuillez compléter vos paramètres de connexion.")
+      << "the cause on one line";
+  LMessages.clear();
+  EXPECT_FALSE(c->TestConnectionInternet(TypeParametresEmail{}, nullptr));
+  ASSERT_EQ(LMessages.size(), 1u);
+  EXPECT_EQ(LMessages[0], u"Les paramètres d'envoi des e-mails sont incomplets.");
 }
 
 TEST_F(CourrierAssistance, QuestionEnvoyeeAuServiceWeb) {

@@ -13,10 +13,14 @@
 #include "OutilsTestControles.h"
 #include "application/InformationApplication.h"
 #include "application/OptionsDeveloppeur.h"
+#include "assistance/CourrierAssistanceUtile.h"
 #include "assistance_console_qt/FicheAssistance.h"
 #include "assistance_console_qt/FournisseursActionsAssistance.h"
+#include "assistance_console_qt/InstallationAssistanceConsole.h"
 #include "assistance_console_qt/PieceJointeCaptureEcran.h"
 #include "base/Flux.h"
+#include "console_qt/BandeauRelais.h"
+#include "console_qt/CrochetsAssistance.h"
 #include "drawing/GlypheTessFont.h"
 #include "drawing/Theme.h"
 #include "servers/EntiteAdministrable.h"
@@ -31,7 +35,8 @@ class TEntiteEssai : public TEntiteAdministrable {
   }
   TCollectionAffichage* CreerCollectionAffichage() override { return nullptr; }
   void Verrouiller(bool) override {}
-  uint8_t GetGenreEntite() override { return 0; }
+  uint8_t GetGenreEntite() override { return Genre; }
+  uint8_t Genre = 0;
   bool EstAccessible() override { return Disponible; }
   String GetMessageInaccessible() override { return {}; }
   bool Deverrouiller() override {
@@ -289,3 +294,32 @@ TEST_P(CapturesPanneauAssistance, Panneau) {
 
 INSTANTIATE_TEST_SUITE_P(Themes, CapturesPanneauAssistance, ::testing::Values(false, true),
                          [](const auto& i) { return i.param ? "Sombre" : "Clair"; });
+
+TEST_F(ActionsAssistance, BoutonDuBandeauInstalle) {
+  TEnvironnementGraphiqueTemporaire LEnv;
+  const TypeCrochetsAssistanceConsole LAvant = CrochetsAssistanceConsole();
+  InstallerAssistanceConsole();
+  TRef<TEntiteEssai> e = NouveauRef<TEntiteEssai>(Information(FRANCE));
+  e->Genre = CGenreEntiteListeServeursDistants;
+  TRef<IInstanciateurFrameAdminServeur> i =
+      NouveauRef<TInstanciateurFrameBandeauListeServeursADistance>(std::function<void()>{}, u"");
+  std::vector<TypeInfosMenus> LMenus;
+  TRef<IInterface> LFournisseur;
+  TControl* b = i->InstancierBandeau(nullptr, nullptr, e.Get(), 0, clNavy, u"", nullptr, LMenus, LFournisseur);
+  ASSERT_TRUE(LFournisseur);
+  TRef<IFournisseurActionsAssistance> f = Supports<IFournisseurActionsAssistance>(LFournisseur.Get());
+  ASSERT_TRUE(f);
+  EXPECT_EQ(Visibles(f.Get()).size(), 7u) << "the remote-server list's entries";
+  auto* LPanneau = Creer<TKVSkinPanel>(nullptr);
+  TControl* LBouton = CrochetsAssistanceConsole().CreerBouton(LPanneau, LFournisseur.Get(), clNavy);
+  auto* LBoutonAssistance = dynamic_cast<TBoutonAssistance*>(LBouton);
+  ASSERT_NE(LBoutonAssistance, nullptr);
+  EXPECT_EQ(LBoutonAssistance->GetCaption(), u"Assistance");
+  EXPECT_EQ(LBoutonAssistance->GetName(), u"BtnAssistanceAdminConnexionSrvEcranPri");
+  delete LPanneau;
+  delete b;
+  DeclarerCrochetsAssistanceConsole(LAvant);
+  DeclarerEditionCourrierAssistance({});
+  DeclarerVerificationAccesInternetAssistance({});
+  DeclarerCalculateurStrategieMethodeEnvoiCA(nullptr);
+}
