@@ -1,0 +1,26 @@
+#include "InstallationOrthographe.h"
+
+#include "controls/GestionMessageSimpleSkin.h"
+#include "controls/MemoTexte.h"
+#include "spelling_qt/FicheEditCustomDicts.h"
+#include "spelling_qt/FormSpellRichEdit.h"
+#include "spelling_qt/SpellRichEdit.h"
+#include "spelling_qt/TraductionEditeur.h"
+
+void InstallerOrthographe() {
+  SonderVerificationOrthographe();
+  DefinirVerificationOrthographeActive(true);
+  DefinirFabriqueMemoTexte([](TComponent* AOwner) -> TKVCustomMemoTexte* { return Creer<TKVSpellRichEdit>(AOwner); });
+  auto LInstanciateur = NouveauRef<TInstanciateurRichEditDialog>(true);
+  DefinirInstanciateurSpellRichEditDialog(LInstanciateur.Get());
+  DefinirEditionDictionnaires(EditerDictionnairesUtilisateur);
+  InstallerDialoguesAide();
+}
+
+void RetirerOrthographe() {
+  DefinirFabriqueDialogueAide(nullptr);
+  DefinirEditionDictionnaires(nullptr);
+  DefinirInstanciateurSpellRichEditDialog(nullptr);
+  DefinirFabriqueMemoTexte(nullptr);
+  DefinirVerificationOrthographeActive(false);
+}

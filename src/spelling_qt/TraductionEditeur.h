@@ -1,0 +1,43 @@
+// The translation editor: builds a whole translated dialog from its JSON
+// description, an "RT_HTML" resource of the language pack named by the
+// caller: {"type": kind, "titre": title, "boutons": buttons, "width": body
+// width at 96 DPI, "html": body}. Kinds: 1 general dialog (buttons, title), 2
+// information, 3 confirmation (buttons), 4 help message (title); any other
+// builds nothing. The body shows in an HTML viewer laid out at the width given
+// (800 by default), at most 768 pixels high (it scrolls beyond).
+//
+// InstallerDialoguesAide points the help-message service's factory
+// (controls/GestionMessageSimpleSkin.h) at it.
+#pragma once
+
+#include "controls/SkinPanel.h"
+
+class TKVCustomBoiteDeDialogue;
+class TKVHTMLViewer;
+
+class TKVTraductionEditeur : public TKVSkinPanel {
+ public:
+  explicit TKVTraductionEditeur(TComponent* AOwner);
+  ~TKVTraductionEditeur() override;
+
+  // Builds the dialog of the resource (raises EResNotFound when it is missing).
+  void Charger(StringView ANomRessource);
+  // Builds the dialog of a description (the resource's text).
+  void ConstruireDepuisTexte(StringView ATexte);
+
+  uint8_t Genre() const { return FGenre; }
+  TKVHTMLViewer* Visionneuse() const { return FVisionneuse; }
+  TKVCustomBoiteDeDialogue* Dialogue() const { return FDialogue; }
+  const String& NomRessource() const { return FNomRessource; }
+  // Hands the dialog over to the caller (the frame no longer frees it).
+  TKVCustomBoiteDeDialogue* CederDialogue();
+
+ private:
+  uint8_t FGenre = 0;
+  TKVHTMLViewer* FVisionneuse = nullptr;
+  TKVCustomBoiteDeDialogue* FDialogue = nullptr;
+  String FNomRessource;
+};
+
+// Installs the translation editor as the maker of the help messages' dialogs.
+void InstallerDialoguesAide();
