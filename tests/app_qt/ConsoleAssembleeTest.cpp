@@ -183,6 +183,12 @@ TEST_P(ConsoleAssemblee, TuilesListeDistanteLoginEtEcransDuRelais) {
     b->CliquerTuile(0);
     EXPECT_EQ(Selectionnees(), 1);
     EXPECT_EQ(F->GetEntiteActive(), b->TuileInstanciateur()->GetEntite());
+    ASSERT_NE(F->BoutonAssistance(), nullptr) << "the remote list's Assistance button";
+    EXPECT_TRUE(F->BoutonAssistance()->GetVisible());
+    EXPECT_GT(F->BoutonAssistance()->GetWidth(), 40);
+    // In the top bar, just left of the lock's panel.
+    EXPECT_EQ(F->BoutonAssistance()->GetLeft() + F->BoutonAssistance()->GetWidth(),
+              F->BtnVerrou()->GetParent()->GetLeft());
     // Under the console lock until the padlock is clicked (no login for the list).
     if (F->ImageVerrouillage()->GetVisible()) F->BtnVerrouClick();
     ASSERT_TRUE(Attendre([&] { return dynamic_cast<TFrameASListeServeursADistance*>(F->FrameAffichage()); }))
@@ -195,6 +201,7 @@ TEST_P(ConsoleAssemblee, TuilesListeDistanteLoginEtEcransDuRelais) {
     LEcran->Contenu()->Administrer(2);
     EXPECT_EQ(F->GetEntiteActive(), r);
     EXPECT_TRUE(LTuile->GetSelectionne());
+    EXPECT_NE(F->BoutonAssistance(), nullptr) << "the relay's Assistance button";
   });
 }
 
