@@ -46,6 +46,8 @@
 #include "servers/ListeServeursAdministresADistance.h"
 #include "servers/ParametresRechercheUDP.h"
 #include "servers_qt/FiltreActiviteUtilisateur.h"
+#include "spelling_qt/FicheChoixLangue.h"
+#include "spelling_qt/InstallationOrthographe.h"
 #include "tree_qt/OutilsDeveloppeur.h"
 #include "updates/ClientBasNiveauSvcMaj.h"
 #include "updates/ImplClientSvcMaj.h"
@@ -106,6 +108,8 @@ void TApplicationAdminServeur::Initialiser() {
   InstallerMagasinPlacements(LPersistance.Get(), LInformation->GetNomApplication());
   // The developer aids (the Xi overview reached from the lists) and the HTML document services.
   InstallerOutilsDeveloppeur();
+  // Spell checking, the spell-checking edit in the lower libraries' forms, and the help dialogs.
+  InstallerOrthographe();
   // Every list's key button opens the column choice dialog.
   InstallerPersonnalisationColonnes();
   // Reports written to PDF ask where, with the console's save dialog.
@@ -239,6 +243,8 @@ void TApplicationAdminServeur::CreerFiches() {
   FFiltreFermeture = std::make_unique<TFiltreFermetureConsole>();
   FFormePrincipale->installEventFilter(FFiltreFermeture.get());
   EnregistrerEcransConsole(FFormePrincipale->FabriquesEcrans);
+  FFormePrincipale->CommandesConfiguration.ChoixLangues = [] { AfficherChoixLangue(); };
+  FFormePrincipale->CommandesConfiguration.NombreLangues = [] { return NombreLanguesProposees(); };
 
   TRef<ISessionsClientsHttp> LSessions = GetExtension<ISessionsClientsHttp>();
   TRef<IListeServeursAdministresADistance> LListe = GetExtension<IListeServeursAdministresADistance>();
@@ -303,6 +309,7 @@ void TApplicationAdminServeur::ApresBouclePrincipale() {
 
 void TApplicationAdminServeur::Finaliser() {
   FHintManager.reset();
+  RetirerOrthographe();
   DefinirServicesProgression({});  // the headless waits again
   SupprimerExtension(IGestionRapportErreur::IID);
   SupprimerExtension(IVerrouillageAdministrationAuthentification::IID);
