@@ -34,10 +34,13 @@
 #include "grid/AfficheurXi.h"
 #include "http_qt/SessionsClientsHttpAppGraphique.h"
 #include "lists_qt/ChoixColonnes.h"
+#include "mail/DemandeParametresInternet.h"
 #include "mail/EnregistrementStockageMessagerie.h"
 #include "mail/MethodeSmtpAsync.h"
 #include "print/CibleRapportPDF.h"
 #include "print/UtilitaireGestionImprimante.h"
+#include "print_qt/FicheApercuImp.h"
+#include "print_qt/FicheImpressionListe.h"
 #include "serialization/OutilDuree.h"
 #include "servers/GestionServeurAdministreRelais.h"
 #include "servers/GestionServeurAdministreSignale.h"
@@ -112,6 +115,9 @@ void TApplicationAdminServeur::Initialiser() {
   InstallerOrthographe();
   // Every list's key button opens the column choice dialog.
   InstallerPersonnalisationColonnes();
+  // Lists print through the print screens (Ctrl+P); a mail output of the preview checks the SMTP settings first.
+  InstallerImpressionListes();
+  TFicheApercuImp::VerificationParametresSmtp = [] { return TUtilitaireMailSMTP::VerificationParamSMTP(); };
   // Reports written to PDF ask where, with the console's save dialog.
   TCibleRapportPDF::DialogueEnregistrement = [](String& ARepertoire, String& ANom, bool AConfirmerEcrasement) {
     return TKVDialogueFichiers::EnregistrerLeFichierSous(ARepertoire, ANom, AConfirmerEcrasement, u"pdf", u"pdf");

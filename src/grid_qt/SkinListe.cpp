@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 
+#include "ImpressionListe.h"
 #include "base/Format.h"
 #include "base/PetitsUtilitaires.h"
 #include "controls/Label.h"
@@ -1088,6 +1089,7 @@ bool TKVCustomSkinListe::TraiterRaccourci(uint16_t AKey, TShiftState AShift) {
     B->Click();
     return true;
   }
+  if (AKey == u'P') return ImprimerListe(this);
   if (AKey == u'F') {
     TKVSkinListeBoutonImage* B = FAscV->BoutonInterneSiCree(bRecherche);
     if (B == nullptr || !B->GetVisible() || !B->GetEnabled() || BarreRechercheVisible()) return false;

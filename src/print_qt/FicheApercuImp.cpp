@@ -279,7 +279,7 @@ void TFicheApercuImp::AffecterTypeCible(TypeCibleRapport ATypeCible) {
       break;
     case impCibleMaileva:
       SetCaption(ChargerRessource(SApercuAvantGeneration));
-      BoutonImprimer->SetCaption(ChargerRessource(SBoutonEnvoyer));
+      BoutonImprimer->SetCaption(ChargerRessource(SBoutonEnvoyerApercu));
       break;
     default:
       break;

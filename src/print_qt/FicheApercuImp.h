@@ -47,7 +47,7 @@ inline constexpr TChaineRessource SApercuAvantGeneration{u"Aperçu avant génér
 inline constexpr TChaineRessource SBoutonImprimer{u"Imprimer"};
 inline constexpr TChaineRessource SBoutonImprimerMailer{u"Imprimer/Mailer"};
 inline constexpr TChaineRessource SBoutonGenerer{u"Générer"};
-inline constexpr TChaineRessource SBoutonEnvoyer{u"Envoyer"};
+inline constexpr TChaineRessource SBoutonEnvoyerApercu{u"Envoyer"};
 inline constexpr TChaineRessource SBoutonFermerApercu{u"Fermer"};
 inline constexpr TChaineRessource SApercuImpossible{u"Impossible d'afficher l'aperçu, une erreur s'est produite."};
 inline constexpr TChaineRessource STitreApercuImpossible{u"Aperçu impossible"};

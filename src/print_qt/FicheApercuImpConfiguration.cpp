@@ -154,8 +154,8 @@ void TFicheApercuImpConfiguration::FormShow() {
   RadioBoutonPagesChoisies->SetCaption(ChargerRessource(SPages) + u" " + ChargerRessource(SDe));
   LabelA->SetCaption(ChargerRessource(SA));
   LabelNombreCopies->SetCaption(ChargerRessource(SNbDeCopies));
-  BoutonFermer->SetCaption(ChargerRessource(SFermerConfiguration));
-  BoutonImprimer->SetCaption(ChargerRessource(SImprimerConfiguration));
+  BoutonFermer->SetCaption(ChargerRessource(SFermerPagesAImprimer));
+  BoutonImprimer->SetCaption(ChargerRessource(SImprimerPagesAImprimer));
   EditPremierePageImp->SetText(TexteEntier(FDocument->FPremierePage));
   EditDernierePageImp->SetText(TexteEntier(FDocument->FDernierePage));
   EditNombreCopies->SetText(TexteEntier(FDocument->FNombreCopie));

@@ -33,8 +33,8 @@ inline constexpr TChaineRessource SPages{u"Pages"};
 inline constexpr TChaineRessource SDe{u"de"};
 inline constexpr TChaineRessource SA{u"à"};
 inline constexpr TChaineRessource SNbDeCopies{u"Nb. de copies"};
-inline constexpr TChaineRessource SFermerConfiguration{u"Fermer"};
-inline constexpr TChaineRessource SImprimerConfiguration{u"Imprimer"};
+inline constexpr TChaineRessource SFermerPagesAImprimer{u"Fermer"};
+inline constexpr TChaineRessource SImprimerPagesAImprimer{u"Imprimer"};
 
 // What the dialog works on: filled by the caller, read back after.
 class TDocumentImprime {

@@ -33,7 +33,7 @@ inline constexpr TChaineRessource SEmail{u"E-mail"};
 inline constexpr TChaineRessource SPDF{u"PDF"};
 inline constexpr TChaineRessource SIcal{u"iCal"};
 inline constexpr TChaineRessource SMaileva{u"Maileva"};
-inline constexpr TChaineRessource SNom{u"Nom :"};
+inline constexpr TChaineRessource SNomImprimante{u"Nom :"};
 inline constexpr TChaineRessource SFormat{u"Format :"};
 inline constexpr TChaineRessource SNbCopies{u"Nb. de copies :"};
 inline constexpr TChaineRessource SCopiesTriees{u"Copies triées"};
@@ -523,7 +523,7 @@ void TKVSkinImprimanteListeDesign::AppliquerLibelles() {
   RBSortiePDF->SetCaption(ChargerRessource(SPDF));
   RBSortieIcal->SetCaption(ChargerRessource(SIcal));
   RBSortieMaileva->SetCaption(ChargerRessource(SMaileva));
-  LabelImp1->SetCaption(ChargerRessource(SNom));
+  LabelImp1->SetCaption(ChargerRessource(SNomImprimante));
   const std::optional<String> LImprimante = ImprimanteCourante ? ImprimanteCourante() : ImprimanteSysteme();
   LabelImp2->SetCaption(LImprimante ? *LImprimante : ChargerRessource(SAucuneImprimante));
   LabelImp2->SetHint(LabelImp2->GetCaption());

@@ -416,3 +416,30 @@ TEST_F(Apercu, FermetureGardeLeZoomDeLOrientation) {
 }
 
 }  // namespace
+
+namespace {
+
+// For the postal service the first page of each short portrait document shows the envelope's window.
+TEST_F(Apercu, CadreEnveloppe) {
+  TRapport R;
+  TCibleImprimanteEssai& C = Preparer(R, 0);
+  C.SetPourMaileva(true);
+  std::vector<TElementEssai> E(3);
+  for (TElementEssai& e : E) e.Taille = {3000, 6000};
+  E[0].Document = u"A";
+  E[1].Document = u"A";
+  E[2].Document = u"B";
+  R.AjouterImprimable<TImprimableEssai>(E);
+  R.LancerApercu();
+  ASSERT_EQ(R.NombrePagesApercu(), 3);
+  ASSERT_EQ(C.Documents().Count(), 2);
+  Montrer(R, impCibleMaileva);
+  EXPECT_TRUE(F->CadreEnveloppeDessine()) << "page 1 opens A";
+  Clic(F->BoutonPageSuiv);
+  EXPECT_FALSE(F->CadreEnveloppeDessine()) << "page 2 inside A";
+  Clic(F->BoutonPageSuiv);
+  EXPECT_TRUE(F->CadreEnveloppeDessine()) << "page 3 opens B";
+  EXPECT_EQ(F->RectPage().Left, 10) << "for the postal service the page is the paper";
+}
+
+}  // namespace

@@ -81,13 +81,16 @@ class TestApercu : public TestControles {
     DefinirConvertisseurCourant(nullptr);
     TestControles::TearDown();
   }
-  // A report of APages pages (one framed block each) on the test printer target, its preview generated.
+  // A report of APages pages (one framed block each) on the test printer target, its preview generated
+  // (0: the target alone).
   TCibleImprimanteEssai& Preparer(TRapport& R, int32_t APages, TPrinterOrientation AOrientation = poPortrait) {
     R.ListeCibles().AjouterCible(NouveauPossede<TCibleImprimanteEssai>(R), impCibleImprimante);
     auto* LCible = dynamic_cast<TCibleImprimanteEssai*>(R.ListeCibles().GetCibleRapport(impCibleImprimante));
     R.SetCibleRapport(LCible);
     R.Options().Orientation = AOrientation;
     R.Options().AvecDate = R.Options().AvecNomEtab = R.Options().AvecCopyright = false;
+    // Without pages: the caller adds its printable.
+    if (APages == 0) return *LCible;
     std::vector<TElementEssai> E;
     for (int32_t i = 0; i < APages; ++i) {
       TElementEssai e;

@@ -1,0 +1,80 @@
+// Printing a list: the rows cut into pages under the titles repeated on each
+// page, the print dialog with the list's columns at their printed widths, and
+// Ctrl+P on a list panel running what is installed.
+#include "print_qt/FicheImpressionListe.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+
+#include "SupportApercu.h"
+#include "controls/CasesHtml.h"
+#include "controls/ControlesStandard.h"
+#include "grid_qt/ImpressionListe.h"
+#include "grid_qt/SkinListe.h"
+#include "print_qt/SkinListeParametrable.h"
+
+namespace {
+
+class ImpressionListe : public TestApercu {
+ protected:
+  void TearDown() override {
+    DefinirImpressionListe({});
+    TFicheImpressionListe::SurAffichage = nullptr;
+    TestApercu::TearDown();
+  }
+  static std::vector<TypeColonneImprimee> Colonnes() {
+    return {{u"Nom", u"Nom", 500}, {u"Prenom", u"Prénom", 400}, {u"Profil", u"Profil", 600}};
+  }
+};
+
+TEST_F(ImpressionListe, LignesEnPagesSousLesTitres) {
+  TRapport R;
+  Preparer(R, 0);
+  std::vector<std::vector<String>> L{{u"Nom", u"Prénom", u"Profil"}};
+  for (int i = 0; i < 150; ++i) L.push_back({Format(u"Durand %d", i), u"Anne", u"Enseignant"});
+  auto& P = R.AjouterImprimable<TImprimableListe>(Colonnes(), L);
+  R.LancerApercu();
+  // A4 portrait at 600 dpi: the page less the margins and header, one line of 8 points × 1.6 each.
+  const int32_t LH = P.HauteurLigne();
+  EXPECT_EQ(LH, 107);
+  const int32_t LParPage = R.TaillePage().cy / LH;
+  EXPECT_GT(R.NombrePagesApercu(), 1);
+  EXPECT_EQ(R.NombrePagesApercu(), (150 + LParPage - 1) / LParPage) << "the titles take a line of each page";
+}
+
+TEST_F(ImpressionListe, DialogueEtColonnes) {
+  auto* F = Creer<TFicheImpressionListe>(nullptr, u"Liste", Colonnes(), false);
+  TFicheImpressionListe::SurAffichage = [](TFicheImpressionListe* A) {
+    DansLaBoucle([A] {
+      EXPECT_EQ(A->Colonnes->GetLargeurZoneImprimee(), 190);
+      Cliquer(A->Panneau->Paysage, QPoint(4, 4));
+      EXPECT_EQ(A->Colonnes->GetLargeurZoneImprimee(), 277);
+      A->Colonnes->Liste()->Grille()->ColumnMoved(2, 0);
+      Cliquer(A->Panneau->BoutonPreview->BoutonQt(), QPoint(4, 4));
+    });
+  };
+  EXPECT_EQ(F->ShowModal(), mrYes);
+  const std::vector<TypeColonneImprimee> C = F->ColonnesChoisies();
+  ASSERT_EQ(C.size(), 3u);
+  EXPECT_EQ(C[0].Nom, u"Profil");
+  EXPECT_EQ(C[0].LargeurDixiemesMm, 600);
+  EXPECT_FALSE(F->Panneau->RBSortiePDF->GetVisible()) << "lists print on the printer";
+  delete F;
+}
+
+TEST_F(ImpressionListe, CtrlPSurUneListe) {
+  auto* L = Creer<TKVSkinListe>(FFenetre);
+  L->SetParent(FFenetre);
+  L->SetBounds(0, 0, 300, 200);
+  EXPECT_FALSE(ImprimerListe(L)) << "nothing installed";
+  TKVCustomSkinListe* LImprimee = nullptr;
+  DefinirImpressionListe([&LImprimee](TKVCustomSkinListe* A) { LImprimee = A; });
+  // The list's shortcuts run when the key comes up.
+  QKeyEvent E(QEvent::KeyRelease, Qt::Key_P, Qt::ControlModifier, u"p"_qs);
+  QCoreApplication::sendEvent(L->Grille(), &E);
+  EXPECT_EQ(LImprimee, L);
+  delete L;
+}
+
+}  // namespace
