@@ -459,6 +459,70 @@ TEST_F(CourrierAssistance, LanceurSansFormeOuAnnule) {
   EXPECT_EQ(Nouveau()->NomExpediteur(), u"Tapé avant d'annuler");
 }
 
+namespace {
+
+// A host's database: a file given by the test, zipped as fixed bytes for the days asked.
+class TInfoBaseEssai : public TImplemente<TObjetInterfacable, IInfoBasePourEnvoiAssistance> {
+ public:
+  explicit TInfoBaseEssai(String AChemin) : TImplemente(true), FChemin(std::move(AChemin)) {}
+  bool BaseOuverte() override { return true; }
+  String CheminBase() override { return FChemin; }
+  TypeVersion VersionDeLaBase() override { return TypeVersion{2023, 0, 1, 0}; }
+  String NomEtablissementBase() override { return u"Lycée Victor Hugo"; }
+  String RneEtablissementBase() override { return u"0330001A"; }
+  String TypeDeVersionBase() override { return u""; }
+  String NumeroClientBase() override { return u"778899"; }
+  bool BaseHebergee() override { return false; }
+  bool ZipperBaseEnMemoire(int32_t, const String&, TBytes&) override { return false; }
+  bool ZipperFichierBase(int32_t ANombreJours, const String& ANomBase, const String&, bool, TBytes& AOctets) override {
+    Jours = ANombreJours;
+    const std::string t = "PK zip of " + ChaineVersUtf8(ANomBase);
+    AOctets.assign(t.begin(), t.end());
+    return true;
+  }
+  void ParametresChoixBase(String& AExtension, String& AEmplacement, String& AFiltre) override {
+    AExtension = u"vel";
+    AEmplacement = u"/srv/bases";
+    AFiltre = u"Bases (*.vel)|*.vel";
+  }
+  int32_t Jours = 0;
+
+ private:
+  String FChemin;
+};
+
+}  // namespace
+
+TEST_F(CourrierAssistance, CopieDeLaBaseZippeeEtJointe) {
+  TPairAssistance LPair;
+  Ecrire(CValeurUrlAssistance, ChaineVersUtf8(LPair.Adresse("/u0/assistance/v1/")));
+  const std::string LDossier = CreerDossierTemporaireEssai("base");
+  const std::string LChemin = LDossier + "/Base élèves.vel";
+  std::ofstream(LChemin) << "base";
+  TRef<TInfoBaseEssai> LInfo = NouveauRef<TInfoBaseEssai>(Utf8VersChaine(LChemin));
+  TCourrierAssistanceUtile c(FInfo, SessionEssai(), NouveauRef<TAttenteBloquante>(false), LInfo, {});
+  c.Init();
+  // The host's information fills the customer and the establishment, and the database's file.
+  EXPECT_EQ(c.NumeroClient(), u"778899");
+  EXPECT_EQ(c.NomEtablissement(), u"Lycée Victor Hugo");
+  EXPECT_EQ(c.NomBase(), Utf8VersChaine(LChemin));
+  EXPECT_EQ(c.ExtensionBase(), u"vel");
+  Remplir(c);
+  c.ZipperBase(false, 3);
+  EXPECT_EQ(LInfo->Jours, 3);
+  EXPECT_EQ(c.NomFichierZip(), c.RepertoireTempAssistance() + u"/Base_eleves.zip");
+  EXPECT_NE(c.CorpsHtml().find(u"Version de la base :"), String::npos);
+  EXPECT_TRUE(c.EnvoyerMailAssistance());
+  const auto LRecues = LPair.Requetes();
+  ASSERT_EQ(LRecues.size(), 2u);
+  EXPECT_EQ(LRecues[0].Entete("X-Upload-Content-Name"), "Base_eleves.zip");
+  EXPECT_EQ(LRecues[0].Corps, "PK zip of " + LChemin);
+  // A zip named outside the request's own folder is never joined.
+  c.SetNomFichierZip(Utf8VersChaine(LChemin));
+  EXPECT_TRUE(c.EnvoyerMailAssistance());
+  EXPECT_EQ(LPair.Requetes().size(), 3u) << "only the message";
+}
+
 TEST(CourrierAssistanceUtile, NomDuZip) {
   EXPECT_EQ(TCourrierAssistanceUtile::NomZipPourBase(u"/srv/bases/Base élèves 2026.vel"), u"Base_eleves_2026.zip");
   EXPECT_EQ(TCourrierAssistanceUtile::NomZipPourBase(u"base"), u"base.zip");
