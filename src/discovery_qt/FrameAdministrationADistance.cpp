@@ -287,6 +287,7 @@ void TFrameAdministrationADistance::DessinerCellule(int32_t ARow, const TRect& A
   KVSkinListe1->FillStdCell(ARect, AEtat);
   TRect R = ARect;
   R.Left += KVSkinListe1->ZoomerAuDPI(2) - KVSkinListe1->MargeTexte();
-  KVSkinListe1->DrawStdCell(R, TexteLigne(LLigne), AEtat, taLeftJustify, {TFontStyle::fsBold}, clNone, bsClear,
-                            taVerticalCenter);
+  // The hint of a line says the block's first and last addresses.
+  KVSkinListe1->DrawStdCell(R, KVSkinListe1->EstModeHint() ? HintLigne(LLigne) : TexteLigne(LLigne), AEtat,
+                            taLeftJustify, {TFontStyle::fsBold}, clNone, bsClear, taVerticalCenter);
 }
