@@ -168,9 +168,15 @@ bool TRechercheServeursUDP::TraiterDatagramme(const TBytes& ADatagramme, const T
       s.TickcountMax = Maintenant() + CDureeVieServeurUDP;
       auto i = std::find_if(FServeurs.begin(), FServeurs.end(),
                             [&](const TypeAffichageServeurUDP& x) { return MemeAdresseWinsock(x.Adresse, ASource); });
-      if (i != FServeurs.end()) FServeurs.erase(i);
-      FServeurs.insert(std::upper_bound(FServeurs.begin(), FServeurs.end(), s, AvantDansAffichageUDP), s);
-      LRetenu = true;
+      if (i != FServeurs.end()) {
+        FServeurs.erase(i);
+        LRetenu = true;
+      } else {
+        // Answers from ever new addresses (a flood) fill the list only up to its bound.
+        Expirer();
+        LRetenu = FServeurs.size() < CNombreMaxServeursUDP;
+      }
+      if (LRetenu) FServeurs.insert(std::upper_bound(FServeurs.begin(), FServeurs.end(), s, AvantDansAffichageUDP), s);
     }
   } catch (const Exception& E) {
     // An answer that does not read is ignored; the search goes on.

@@ -33,6 +33,7 @@ inline constexpr TChaineRessource SRechercheUDPEchouee{u"La recherche UDP a éch
 inline constexpr int32_t CPeriodeRechercheUDP = 5000;      // ms between two requests
 inline constexpr int64_t CDureeVieServeurUDP = 7000;       // ms a server stays listed after its answer
 inline constexpr size_t CTailleMaxDatagrammeUDP = 100000;  // larger answers are dropped
+inline constexpr size_t CNombreMaxServeursUDP = 1000;      // answers from more addresses wait for expiries
 
 // One server that answered.
 struct TypeAffichageServeurUDP {

@@ -103,6 +103,27 @@ TEST_F(RechercheUDP, AlternanceEtServeurQuiNeRepondQuAuBroadcast) {
   ASSERT_TRUE(AttendreServeurs(1));
 }
 
+TEST_F(RechercheUDP, UneAvalancheDAdressesNeRemplitLaListeQueJusquASaBorne) {
+  FRecherche.Demarrer(FDestinations);
+  const TBytes LBonne = ReponseServeur(HoteServeur(u"srv", 8093, u"Base.bdd"));
+  TypeAdresseWinsock a{}, LDeTrop{};
+  ChaineVersAdresseWinsock(a, AF_INET, u"127.0.0.5:40001");
+  ChaineVersAdresseWinsock(LDeTrop, AF_INET, u"127.0.2.1:40001");
+  // Answers from ever new addresses fill the list up to its bound; beyond, they wait for expiries, and a
+  // listed address still updates its row.
+  for (size_t k = 0; k < CNombreMaxServeursUDP; ++k) {
+    TypeAdresseWinsock s{};
+    ChaineVersAdresseWinsock(s, AF_INET, Format(u"127.0.1.%d:%d", static_cast<int32_t>(k % 250), 20000 + int32_t(k)));
+    EXPECT_TRUE(FRecherche.TraiterDatagramme(LBonne, k == 0 ? a : s));
+  }
+  EXPECT_FALSE(FRecherche.TraiterDatagramme(LBonne, LDeTrop));
+  EXPECT_EQ(FRecherche.Serveurs().size(), CNombreMaxServeursUDP);
+  EXPECT_TRUE(FRecherche.TraiterDatagramme(LBonne, a));
+  FTemps.Avancer(CDureeVieServeurUDP + 1);
+  EXPECT_TRUE(FRecherche.TraiterDatagramme(LBonne, LDeTrop)) << "the flood expired";
+  EXPECT_EQ(FRecherche.Serveurs().size(), 1u);
+}
+
 TEST_F(RechercheUDP, ReponsesIgnoreesOuListeesSelonLeurContenu) {
   FRecherche.Demarrer(FDestinations);
   TypeAdresseWinsock a{}, b{};
