@@ -3,8 +3,10 @@
 // attribute names red, values purple, unknown tag names bold red with a wavy
 // underline), suggests tags, attributes and CSS words of our engine as they
 // are typed, completes a start tag with its end tag, and keeps indentation
-// (Enter, Home and Backspace know the leading spaces). A plain QTextEdit
-// stands in for the spell-checking rich edit of the translation library.
+// (Enter, Home and Backspace know the leading spaces). Its edit is a plain
+// QTextEdit, not the spell-checking edit (controls/MemoTexte.h): HTML source is
+// no prose, and the spelling marks would clash with the colouring's own wavy
+// underline of unknown tags.
 //
 // TShowSourceForm is the modal window around it: "Apply" hands the edited text
 // to the caller; the second button turns the text into a string constant of
