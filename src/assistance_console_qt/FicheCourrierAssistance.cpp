@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "FicheListeTokenSAV.h"
+#include "base/DictionnaireExtensions.h"
 #include "base/Format.h"
 #include "base/MessageSimple.h"
 #include "controls/CasesHtml.h"
@@ -18,6 +19,7 @@
 #include "controls/Label.h"
 #include "controls/MemoTexte.h"
 #include "controls/OutilsFiches.h"
+#include "controls/PopupMenu.h"
 #include "controls/SkinPanel.h"
 #include "drawing/CouleursControles.h"
 #include "drawing/UtilitairesControles.h"
@@ -236,6 +238,28 @@ TFicheEnvoiCourrierAssistance::TFicheEnvoiCourrierAssistance(TComponent* AOwner)
   EditNbJours->SetBounds(m + LAutoriser->GetWidth() + EchelleDPICanevas(6), 0, EchelleDPICanevas(50), h);
   Etiquette(PanelAccesReseau, ChargerRessource(SJours), EditNbJours->GetLeft() + EchelleDPICanevas(56),
             EchelleDPICanevas(4));
+  // "#RGPD" (white on the data-protection colour) and the help sheet on the enciphered copy.
+  PanelRGPD = Creer<TKVSkinPanel>(PanelAccesReseau);
+  PanelRGPD->SetName(u"PanelRGPD");
+  PanelRGPD->SetParent(PanelAccesReseau);
+  PanelRGPD->SetColor(TColor(76 | (99 << 8) | (136 << 16)));
+  PanelRGPD->SetBounds(EditNbJours->GetLeft() + EchelleDPICanevas(100), 0, EchelleDPICanevas(70), h);
+  TKVLabel* LRgpd = Etiquette(PanelRGPD, u"#RGPD", EchelleDPICanevas(6), EchelleDPICanevas(2));
+  LRgpd->SetName(u"LabelRGPD");
+  LRgpd->Font().SetColor(clWhite);
+  LRgpd->Font().SetSize(12);
+  LRgpd->Font().SetStyle({fsBold});
+  LRgpd->PoliceModifiee();
+  MFicheChiffrement = Creer<TKVFlatBoutonImage>(PanelAccesReseau);
+  MFicheChiffrement->SetName(u"MFicheChiffrement");
+  MFicheChiffrement->SetParent(PanelAccesReseau);
+  MFicheChiffrement->SetAutosize(false);
+  MFicheChiffrement->SetCaractereGlyphe(0xE967, clNone);
+  MFicheChiffrement->SetBounds(PanelRGPD->GetLeft() + PanelRGPD->GetWidth() + EchelleDPICanevas(6), 0, h, h);
+  MFicheChiffrement->OnClick = [](TComponent*) {
+    TRef<IMonsieurFiche> LAide;
+    if (TryGetExtension(LAide)) LAide->AfficherFiche(CCleFicheEnvoiBaseAssistance);
+  };
   EditNbJours->OnChange = [this](TComponent*) {
     if (FPieceJointeAccesBase) FPieceJointeAccesBase->DefinirNombreJours(NombreJoursAcces());
   };
@@ -254,6 +278,18 @@ TFicheEnvoiCourrierAssistance::TFicheEnvoiCourrierAssistance(TComponent* AOwner)
            EchelleDPICanevas(30));
   CBAutoriserAccesAutresPersonnes =
       Case("CBAutoriserAccesAutresPersonnes", ChargerRessource(SEnTantQuAutreUtilisateur), EchelleDPICanevas(54));
+  CBAutoriserAccesAutresPersonnes->SetWidth(EchelleDPICanevas(240));
+  // The choice of the other users: a menu of kinds filled by the host's selector, the chosen users listed beside.
+  PopUpChoixGenreUtilisateur = Creer<TKVPopupMenu>(this);
+  BtnChoixUtilisateur = CreerBoutonFiche(PanelAccesReseau, "BtnChoixUtilisateur", u"...");
+  BtnChoixUtilisateur->SetBounds(EchelleDPICanevas(260), EchelleDPICanevas(54), EchelleDPICanevas(30),
+                                 EchelleDPICanevas(20));
+  BtnChoixUtilisateur->SetEnabled(false);
+  BtnChoixUtilisateur->OnClick = [this](TComponent*) {
+    const QPoint p = BtnChoixUtilisateur->mapToGlobal(QPoint(0, BtnChoixUtilisateur->height()));
+    PopUpChoixGenreUtilisateur->PopupComponent = BtnChoixUtilisateur;
+    PopUpChoixGenreUtilisateur->Popup(p.x(), p.y());
+  };
   CBAttestationAutorisationsTiers =
       Case("CBAttestationAutorisationsTiers", ChargerRessource(SAttestationAutorisations), EchelleDPICanevas(78));
   LabelAsterisqueAttestationAutorisationsTiers = Asterisque(PanelAccesReseau, LLargeur, EchelleDPICanevas(78));
@@ -268,6 +304,7 @@ TFicheEnvoiCourrierAssistance::TFicheEnvoiCourrierAssistance(TComponent* AOwner)
   };
   CBAutoriserAccesAutresPersonnes->OnClick = [this](TComponent*) {
     const bool LCoche = CBAutoriserAccesAutresPersonnes->GetChecked();
+    BtnChoixUtilisateur->SetEnabled(LCoche);
     CBAttestationAutorisationsTiers->SetEnabled(LCoche);
     LabelAsterisqueAttestationAutorisationsTiers->SetCaption(LCoche ? u"*" : u"");
     if (!FPieceJointeAccesBase) return;
@@ -276,6 +313,11 @@ TFicheEnvoiCourrierAssistance::TFicheEnvoiCourrierAssistance(TComponent* AOwner)
     else
       FPieceJointeAccesBase->RetirerAccesAutresPersonnes();
   };
+  FlwPanelListeAccesAutresPersonnes = Creer<TKVSkinPanel>(PanelAccesReseau);
+  FlwPanelListeAccesAutresPersonnes->SetName(u"FlwPanelListeAccesAutresPersonnes");
+  FlwPanelListeAccesAutresPersonnes->SetParent(PanelAccesReseau);
+  FlwPanelListeAccesAutresPersonnes->SetBounds(EchelleDPICanevas(300), EchelleDPICanevas(54),
+                                               LLargeur - EchelleDPICanevas(290), EchelleDPICanevas(20));
   PanelAccesReseau->SetHeight(EchelleDPICanevas(104));
   PanelAccesSAV->SetHeight(PanelEnvoiBase->GetHeight() + PanelAccesReseau->GetHeight());
 
@@ -386,7 +428,8 @@ void TFicheEnvoiCourrierAssistance::InitialiserFiche(TCourrierAssistanceUtile* A
         FPieceJointeAccesBase = a;
         AfficherPanneau(PanelAccesReseau, true);
         if (TRef<ISelecteurUtilisateur> s = Supports<ISelecteurUtilisateur>(p))
-          s->InitialiserSelection(nullptr, PanelAccesReseau, CBAutoriserAccesEnTantQueMoiMeme);
+          s->InitialiserSelection(PopUpChoixGenreUtilisateur, FlwPanelListeAccesAutresPersonnes,
+                                  CBAutoriserAccesEnTantQueMoiMeme);
         continue;
       }
     }

@@ -28,6 +28,7 @@ class TKVSkinPanel;
 class TKVTelephonesEdit;
 class TKVCustomMemoTexte;
 class TKVFlatBoutonImage;
+class TKVPopupMenu;
 
 inline constexpr TChaineRessource STitreFicheCourrierAssistance{u"Poser une question au service d'assistance"};
 inline constexpr TChaineRessource SDeReferenceClient{u"De référence client %0:s"};
@@ -46,6 +47,7 @@ inline constexpr TChaineRessource SBaseIllisibleApresDelai{u"Au delà du délai 
 inline constexpr TChaineRessource SAutoriserAccesSav{
     u"Autoriser le service d'assistance d'ORVIK TESSALINE à accéder à ma base pendant"};
 inline constexpr TChaineRessource SJours{u"jours"};
+inline constexpr char16_t CCleFicheEnvoiBaseAssistance[] = u"MFicheEnvoiBaseAssistance";
 inline constexpr TChaineRessource SEnTantQueMoiMeme{u"En tant que moi même"};
 inline constexpr TChaineRessource SAccesTemporaireBase{u"Je donne un accès temporaire à la base en service"};
 inline constexpr TChaineRessource SAccesExpireApresDelai{u"Au delà du délai choisi, l'accès ne fonctionnera plus"};
@@ -102,6 +104,11 @@ class TFicheEnvoiCourrierAssistance : public TKVSkinForm {
   TKVButton* BtnParcourir = nullptr;
   TKVSkinPanel* PanelAccesReseau = nullptr;
   TKVEditEntier* EditNbJours = nullptr;
+  TKVSkinPanel* PanelRGPD = nullptr;
+  TKVFlatBoutonImage* MFicheChiffrement = nullptr;
+  TKVButton* BtnChoixUtilisateur = nullptr;
+  TKVPopupMenu* PopUpChoixGenreUtilisateur = nullptr;
+  TKVSkinPanel* FlwPanelListeAccesAutresPersonnes = nullptr;
   TKVCheckBox* CBAutoriserAccesEnTantQueMoiMeme = nullptr;
   TKVCheckBox* CBAutoriserAccesAutresPersonnes = nullptr;
   TKVCheckBox* CBAttestationAutorisationsTiers = nullptr;

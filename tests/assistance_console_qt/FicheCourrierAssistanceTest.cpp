@@ -24,6 +24,7 @@
 #include "base/MessageSimple.h"
 #include "controls/CasesHtml.h"
 #include "controls/ControlesStandard.h"
+#include "controls/EditEntier.h"
 #include "controls/Edition.h"
 #include "controls/EditionTelephones.h"
 #include "controls/FlatBoutonImage.h"
@@ -158,6 +159,68 @@ TEST_F(FicheCourrierAssistance, QuestionTapeeEtEnvoyeeParLeLanceur) {
   // The sender's details are kept for the next question.
   EXPECT_EQ(Courrier()->NomExpediteur(), u"Anne Martin");
   EXPECT_EQ(Courrier()->Portable().Numero(), u"0611223344");
+}
+
+namespace {
+
+// A host's temporary database access, recording what the form tells it.
+class TAccesBaseEssai : public TImplemente<TObjetInterfacable, IPieceJointeInfosAccesBaseClient> {
+ public:
+  TAccesBaseEssai() : TImplemente(true) {}
+  bool GetSelectionne() override { return true; }
+  void SetSelectionne(bool) override {}
+  bool PeutEtreSelectionne() override { return false; }
+  bool PeutEtreEnvoye() override { return false; }
+  String Description() override { return u"accès"; }
+  String NomFichier() override { return u"acces.xml"; }
+  bool EcrireDansFlux(TStream&) override { return false; }
+  void DefinirNomDemandeur(const String& ANom) override { Demandeur = ANom; }
+  void DefinirDescription(const String&) override {}
+  void DefinirNombreJours(int32_t ANombre) override { Jours = ANombre; }
+  void AutoriserAccesEnTantQueMoiMeme() override { MoiMeme = true; }
+  void RetirerAccesEnTantQueMoiMeme() override { MoiMeme = false; }
+  void AutoriserAccesAutresPersonnes() override { Autres = true; }
+  void RetirerAccesAutresPersonnes() override { Autres = false; }
+  bool AttestationTiersRequise() override { return Autres; }
+  String Demandeur;
+  int32_t Jours = 0;
+  bool MoiMeme = false;
+  bool Autres = false;
+};
+
+}  // namespace
+
+TEST_F(FicheCourrierAssistance, AccesTemporaireALaBase) {
+  TRef<TAccesBaseEssai> a = NouveauRef<TAccesBaseEssai>();
+  auto c = Courrier({TRef<IPieceJointeCourrierAssistance>(a.Get())});
+  auto* f = Creer<TFicheEnvoiCourrierAssistance>(nullptr);
+  f->InitialiserFiche(c.get(), objSansBaseJointe, nullptr);
+  f->Show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(f->PanelAccesReseau->GetVisible());
+  EXPECT_TRUE(f->PanelAccesSAV->GetVisible());
+  EXPECT_FALSE(f->PanelEnvoiBase->GetVisible());
+  EXPECT_FALSE(f->CBPieceJointe[0]->GetVisible()) << "the access is no check box";
+  EXPECT_TRUE(f->CBAutoriserAccesEnTantQueMoiMeme->GetChecked());
+  Saisir(f->EditNom, u"Anne Martin");
+  EXPECT_EQ(a->Demandeur, u"Anne Martin");
+  f->EditNbJours->SetValeur(12);
+  EXPECT_EQ(f->NombreJoursAcces(), 12);
+  EXPECT_FALSE(f->BtnChoixUtilisateur->GetEnabled());
+  f->CBAutoriserAccesAutresPersonnes->SetChecked(true);
+  EXPECT_TRUE(a->Autres);
+  EXPECT_TRUE(f->BtnChoixUtilisateur->GetEnabled());
+  EXPECT_TRUE(f->CBAttestationAutorisationsTiers->GetEnabled());
+  // Complete, but the other people's consent is not attested.
+  Saisir(f->EditEmail, u"anne.martin@college.example");
+  c->Description() = {u"Merci de regarder ma base."};
+  TypeTelephone t;
+  t.SetNumero(u"0123456789");
+  c->SetTelephone(t);
+  EXPECT_EQ(f->VerifierSaisie(), TECIAutorisationsPersonnes);
+  f->CBAttestationAutorisationsTiers->SetChecked(true);
+  EXPECT_EQ(f->VerifierSaisie(), TECIAucun);
+  delete f;
 }
 
 TEST_F(FicheCourrierAssistance, MethodeEtDestinataire) {
