@@ -27,11 +27,11 @@
 #include "controls/ListeFenetres.h"
 #include "controls/MerePatience.h"
 #include "controls/PlacementFiches.h"
+#include "devtools_qt/OutilsDeveloppeur.h"
 #include "dialogs_qt/DialoguesConsole.h"
 #include "drawing/CacheImages.h"
 #include "drawing/GestionSkin.h"
 #include "drawing/PontQt.h"
-#include "grid/AfficheurXi.h"
 #include "http_qt/SessionsClientsHttpAppGraphique.h"
 #include "lists_qt/ChoixColonnes.h"
 #include "mail/DemandeParametresInternet.h"
@@ -51,7 +51,6 @@
 #include "servers_qt/FiltreActiviteUtilisateur.h"
 #include "spelling_qt/FicheChoixLangue.h"
 #include "spelling_qt/InstallationOrthographe.h"
-#include "tree_qt/OutilsDeveloppeur.h"
 #include "updates/ClientBasNiveauSvcMaj.h"
 #include "updates/ImplClientSvcMaj.h"
 #include "updates_qt/ClientSvcMajGraphique.h"
@@ -109,7 +108,8 @@ void TApplicationAdminServeur::Initialiser() {
       TPersistanceParametresApplicatif::CreateDansDossierSpecial(LDossiers.Get(), NDS_AppliVersionnee, u"", nullptr);
   LListePersistance->Ajouter(LPersistanceVersion.Get());
   InstallerMagasinPlacements(LPersistance.Get(), LInformation->GetNomApplication());
-  // The developer aids (the Xi overview reached from the lists) and the HTML document services.
+  // The developer tools (the Xi overview reached from the lists, the structure spy on F11, the HTML
+  // debuggers, the assertion handling) and the HTML document services.
   InstallerOutilsDeveloppeur();
   // Spell checking, the spell-checking edit in the lower libraries' forms, and the help dialogs.
   InstallerOrthographe();
@@ -329,7 +329,7 @@ void TApplicationAdminServeur::Finaliser() {
   DefinirFermerFenetresEtSaisies(nullptr);
   SupprimerExtension(IGestionTraitementDiffere::IID);
   InstallerMagasinPlacements(nullptr, u"");
-  DefinirAfficheurXi(nullptr);
+  DesinstallerOutilsDeveloppeur();
   TCibleRapportPDF::DialogueEnregistrement = nullptr;
   TKVCustomSkinListe::Personnalisation = nullptr;
   TApplicationCommuneGraphique::Finaliser();

@@ -23,6 +23,7 @@
 #include "base/OptionsLibrairies.h"
 #include "base/TexteHtml.h"
 #include "controls/EditeurSourceHtml.h"
+#include "controls/HtmlDebug.h"
 #include "controls/OuvreurLiens.h"
 #include "drawing/OutilsCanevas.h"
 #include "drawing/PontQt.h"
@@ -669,9 +670,14 @@ void TKVCustomHTMLViewer::ConstruireMenu() {
     for (THtmlContent* n = LNoeud; n != nullptr && n != FDocument.get(); n = n->GetParent()) FParents.push_back(n);
     FZone->update();
   });
-  // The tree-view debugger comes from the developer tools' factory, which this build does not
-  // register: its command does nothing. The source editor comes from the memo-debugger factory.
-  LAjouter(u"Voir debugger", true, [] {});
+  // The block-tree window comes from the developer tools' factory, offered only when one is
+  // registered. The source editor comes from the memo-debugger factory.
+  if (InstanciateurTVDebugger()) {
+    QAction* LDebugger = LAjouter(u"Voir debugger", true,
+                                  [this] { BasculerDebuggerVisionneuse(this, DebuggerOuvert(this) == nullptr); });
+    QObject::connect(FMenu, &QMenu::aboutToShow,
+                     [this, LDebugger] { LDebugger->setChecked(DebuggerOuvert(this) != nullptr); });
+  }
   LAjouter(u"Voir le source", false, [this] { VoirSource(); });
   LAjouter(u"SaveToFile", false, [this] { EnregistrerDansFichier(); });
   LAjouter(u"Extraire le texte", false, [this] { ExtraireTexte(); });

@@ -1,6 +1,9 @@
 #include "DebuggerListeImage.h"
 
+#include <array>
+
 #include "base/Exceptions.h"
+#include "base/OptionsLibrairies.h"
 
 namespace {
 
@@ -9,8 +12,15 @@ TypeTraceurImages& Traceur() {
   return LTraceur;
 }
 
+std::array<std::set<String>, 3>& Enregistrement() {
+  static std::array<std::set<String>, 3> LEnregistrement;
+  return LEnregistrement;
+}
+
 void Tracer(TypeDebugImage AGenre, StringView ATexte) noexcept {
   try {
+    if (OptionsLibrairies().EspionStructureOrvik && !ATexte.empty() && ATexte != StringView(u"\0", 1))
+      Enregistrement()[static_cast<size_t>(AGenre)].emplace(ATexte);
     if (Traceur()) Traceur()(AGenre, ATexte);
   } catch (const Exception&) {
   } catch (const std::exception&) {
@@ -18,6 +28,14 @@ void Tracer(TypeDebugImage AGenre, StringView ATexte) noexcept {
 }
 
 }  // namespace
+
+void TDebuggerListeImage::Reset() {
+  for (auto& e : Enregistrement()) e.clear();
+}
+
+const std::set<String>& TDebuggerListeImage::Valeurs(TypeDebugImage AGenre) {
+  return Enregistrement()[static_cast<size_t>(AGenre)];
+}
 
 void DefinirTraceurImages(TypeTraceurImages ATraceur) { Traceur() = std::move(ATraceur); }
 

@@ -1,11 +1,16 @@
 // The screen-image trace of the developer tools, as the drawing layers call it:
 // images drawn by resource name, glyph-font characters and raw texts drawn.
-// The developer tools install their recorder with DefinirTraceurImages; without
-// one every call does nothing. Calls never raise.
+// While the library option EspionStructureOrvik is set, each kind keeps the
+// values drawn in a sorted set without duplicates (Reset empties them; an
+// empty value and the single character U+0000, no glyph, are never kept);
+// with the option off a report costs one test of the option. A tool may also
+// install a recorder of its own with DefinirTraceurImages, which sees every
+// report whatever the option. Calls never raise. GUI thread only.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <set>
 
 #include "base/Chaine.h"
 
@@ -18,6 +23,10 @@ void DefinirTraceurImages(TypeTraceurImages ATraceur);
 
 class TDebuggerListeImage {
  public:
+  // Empties the record of every kind.
+  static void Reset();
+  // The values recorded under a kind, sorted.
+  static const std::set<String>& Valeurs(TypeDebugImage AGenre);
   static void TraceImgRessource(StringView ANomRessource) noexcept;
   static void TraceTessFontChar(StringView ACaracteres) noexcept;
   static void TraceTexteBrut(StringView ATexte) noexcept;

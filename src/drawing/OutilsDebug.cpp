@@ -10,6 +10,12 @@ void TypeDicoDebug::AppendOrSetValueDbg(TypeDebugGenerique AGenre, StringView AT
     LTrouve->second += u"<br>"_s + String(ATexte);
 }
 
+void TypeDicoDebug::MergeAndFreeDico(std::unique_ptr<TypeDicoDebug>& ADico) {
+  if (!ADico) return;
+  for (const auto& [LGenre, LTexte] : ADico->FTextes) AppendOrSetValueDbg(LGenre, LTexte);
+  ADico.reset();
+}
+
 bool TypeDicoDebug::TryGetValue(TypeDebugGenerique AGenre, String& ATexte) const {
   auto LTrouve = FTextes.find(AGenre);
   if (LTrouve == FTextes.end()) return false;

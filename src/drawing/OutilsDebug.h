@@ -24,6 +24,8 @@ struct TDbgCommand {
   TDbgCommandHandler Handler;
   int32_t Tag = 0;
   TComponent* Data = nullptr;
+  // An alternative action taking the sender: when set, a menu item runs it directly.
+  std::function<void(TComponent* ASender)> Event;
 };
 
 class TDbgCommandList {
@@ -51,8 +53,12 @@ class TypeDicoDebug {
  public:
   // Stores the text, or appends "<br>" and the text to what is stored under the kind.
   void AppendOrSetValueDbg(TypeDebugGenerique AGenre, StringView ATexte);
+  // Appends each text of ADico (nothing when nil) with AppendOrSetValueDbg, then frees it (ADico becomes nil).
+  void MergeAndFreeDico(std::unique_ptr<TypeDicoDebug>& ADico);
   bool TryGetValue(TypeDebugGenerique AGenre, String& ATexte) const;
   int32_t Count() const { return static_cast<int32_t>(FTextes.size()); }
+  // The texts in the enumeration's order of their kinds.
+  const std::map<TypeDebugGenerique, String>& Textes() const { return FTextes; }
 
  private:
   std::map<TypeDebugGenerique, String> FTextes;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/Exceptions.h"
+
 #include <set>
 #include <thread>
 #include <vector>
@@ -26,6 +28,25 @@ TEST(TamponEvaluationsDebogueur, ClesDistinctesEntreThreads) {
   EXPECT_EQ(LToutes.size(), 800u);
   for (int32_t c : LToutes) EXPECT_EQ(TTamponEvaluationsDebogueur::LireEvaluation(c), u"x");
   EXPECT_EQ(TTamponEvaluationsDebogueur::LireEvaluation(-5), u"");
+}
+
+}  // namespace
+
+namespace {
+
+// An empty text takes no key; a copy reads as often as asked; the quoted length counts the enclosing
+// apostrophes and doubles the inner ones; an unknown key is an error.
+TEST(TamponEvaluationsDebogueur, CopiesEtTaillesCitees) {
+  EXPECT_EQ(TTamponEvaluationsDebogueur::AjouterEvaluation(u""), 0);
+  EXPECT_EQ(TTamponEvaluationsDebogueur::GetEvaluation(0), u"");
+  const int32_t c = TTamponEvaluationsDebogueur::AjouterEvaluation(u"a'b");
+  EXPECT_EQ(TTamponEvaluationsDebogueur::GetEvaluation(c), u"a'b");
+  EXPECT_EQ(TTamponEvaluationsDebogueur::GetEvaluation(c), u"a'b");
+  EXPECT_EQ(TTamponEvaluationsDebogueur::TailleEvaluation(c), 6);
+  const int32_t d = TTamponEvaluationsDebogueur::AjouterEvaluation(u"sans");
+  EXPECT_EQ(TTamponEvaluationsDebogueur::TailleEvaluation(d), 6);
+  EXPECT_THROW(TTamponEvaluationsDebogueur::GetEvaluation(d + 1000), EListError);
+  EXPECT_THROW(TTamponEvaluationsDebogueur::TailleEvaluation(d + 1000), EListError);
 }
 
 }  // namespace

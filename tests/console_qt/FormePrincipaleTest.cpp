@@ -8,7 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QPointer>
+#include <QTimer>
 #include <csignal>
 #include <vector>
 
@@ -23,6 +27,8 @@
 #include "ServeurAdministreEssai.gen.h"
 #include "application/PersistanceParametresApplicatif.h"
 #include "base/ClasseFinalisable.h"
+#include "base/Format.h"
+#include "base/OptionsLibrairies.h"
 #include "base/Progression.h"
 #include "base/SortieDePortee.h"
 #include "communication/UtilitaireInterlocuteursDistants.h"
@@ -39,6 +45,7 @@
 #include "controls/MessagesNCheckBox.h"
 #include "controls/SkinPanel.h"
 #include "controls/VisionneuseHtml.h"
+#include "devtools_qt/FicheEspionStructureF11.h"
 #include "servers/GestionServeurAdministreRelais.h"
 #include "servers/ImplVerrouillageAdminAS.h"
 #include "servers/OngletsAS.h"
@@ -357,5 +364,85 @@ TEST_P(CapturesFormePrincipaleAS, RelaisEnService) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, CapturesFormePrincipaleAS, ::testing::Values(false, true));
+
+}  // namespace
+
+namespace {
+
+// A scripted session of the developer tools over the main window: with the
+// option set, F11 over the lock button opens the structure spy on the whole
+// window, the button selected and framed by the overlay; the inspector widens
+// it, and the overlay follows; Escape closes the spy. The captures of the spy
+// and of the main window under its overlay go to docs/screenshots/espion-*.
+class EspionFenetrePrincipaleAS : public CapturesFormePrincipaleAS {
+ protected:
+  void TearDown() override {
+    DesinstallerEspionStructureF11();
+    OptionsLibrairies().EspionStructureOrvik = false;
+    CapturesFormePrincipaleAS::TearDown();
+  }
+};
+
+// The window's picture with the overlay's laid over it at its opacity.
+QImage SousSurimpression(QWidget* AFenetre, TWCtrlFrameRect* ASurimpression) {
+  QImage LImage = AFenetre->grab().toImage();
+  QPainter p(&LImage);
+  p.setOpacity(150.0 / 255.0);
+  const QPoint LOrigine = AFenetre->mapFromGlobal(ASurimpression->geometry().topLeft());
+  p.drawImage(QRect(LOrigine, ASurimpression->size()), ASurimpression->Image().Image());
+  return LImage;
+}
+
+TEST_P(EspionFenetrePrincipaleAS, F11SelectionneEncadreEtRedimensionne) {
+  TModeSombreTemporaire LMode(GetParam());
+  AppliquerThemeRessource(GetParam() ? CThemeSombre : CThemeClair, GetParam());
+  OuvrirFenetre();
+  FServeur->Deverrouiller();
+  Pilotage()->DefinirEtatConnexion(true, true, false, true, true);
+  ASSERT_TRUE(Actualiser([&] { return FFenetre->FrameAffichage() != nullptr && !FFenetre->AffichageEnCours(); }));
+  QCoreApplication::processEvents();
+  ParametresF11().Reset();
+  InstallerEspionStructureF11();
+  OptionsLibrairies().EspionStructureOrvik = true;
+  TControl* LCible = FFenetre->BtnVerrou();
+  ASSERT_NE(LCible, nullptr);
+  QCursor::setPos(LCible->mapToGlobal(QPoint(LCible->GetWidth() / 2, LCible->GetHeight() / 2)));
+  bool LSession = false;
+  QTimer::singleShot(0, [&] {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    TInstanciateurF11* e = EspionOuvert();
+    ASSERT_NE(e, nullptr);
+    TFicheEspionStructureF11* f = e->Fiche();
+    ASSERT_NE(f, nullptr);
+    const auto LFermer = SurSortie([f] { Touche(f, Qt::Key_Escape); });
+    // The whole window in the tree, the control under the cursor selected and framed.
+    TypeTreeNode LRacine;
+    ASSERT_TRUE(f->TVControls->LireNoeud(f->TVControls->GetPremierNoeud(), LRacine));
+    EXPECT_EQ(LRacine.Data, static_cast<void*>(static_cast<TControl*>(FFenetre)));
+    ASSERT_EQ(f->GetControleSelectionne(), LCible);
+    ASSERT_TRUE(f->Surimpression()->isVisible());
+    const TRect LAvant = f->Surimpression()->Limites();
+    EXPECT_EQ(LAvant.Width(), LCible->GetWidth());
+    EXPECT_EQ(f->EdName->GetText(), LCible->GetName().empty() ? String(u"[PAS DE NOM]") : LCible->GetName());
+    // The inspector widens the button by 40 pixels; the overlay follows.
+    const int32_t LLargeur = LCible->GetWidth();
+    f->EdWidth->SetText(Format(u"%d", LLargeur + 40));
+    EXPECT_EQ(LCible->GetWidth(), LLargeur + 40);
+    EXPECT_EQ(f->Surimpression()->Limites().Width(), LLargeur + 40);
+    QCoreApplication::processEvents();
+    VerifierEtGarderCaptureTheme(f->grab().toImage(), GetParam(), "espion-structure");
+    GarderImageTest(
+        SousSurimpression(FFenetre, f->Surimpression()),
+        std::string("espion-surimpression-") + (GetParam() ? "sombre" : "clair") + "-x" +
+            (qgetenv("QT_SCALE_FACTOR").isEmpty() ? std::string("1") : qgetenv("QT_SCALE_FACTOR").toStdString()));
+    LSession = true;
+  });
+  QKeyEvent LRelache(QEvent::KeyRelease, Qt::Key_F11, Qt::NoModifier);
+  QCoreApplication::sendEvent(FFenetre, &LRelache);
+  EXPECT_TRUE(LSession);
+  EXPECT_EQ(EspionOuvert(), nullptr) << "Escape closed the spy";
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, EspionFenetrePrincipaleAS, ::testing::Values(false, true));
 
 }  // namespace

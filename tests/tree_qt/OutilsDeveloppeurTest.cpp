@@ -12,7 +12,6 @@
 #include "drawing/DebuggerListeImage.h"
 #include "grid/AfficheurXi.h"
 #include "grid_qt/CurseurTri.h"
-#include "tree_qt/OutilsDeveloppeur.h"
 #include "tree_qt/TableImagesDessinees.h"
 #include "tree_qt/XiOverview.h"
 
@@ -135,20 +134,6 @@ TEST_F(OverviewXi, TailleBornee) {
   for (int i = 0; i < 100; ++i) FTable->AjouterNoeud(0, CModeDernierFils, TypeTreeNode::DefaultTreeNode(u"x", nullptr));
   F->Charger(*FTable.Get());
   EXPECT_EQ(F->GetClientHeight(), CHauteurMaxXiOverview);
-}
-
-TEST_F(TestControles, LesBibliothequesDuDessousOuvrentLOverview) {
-  TPossede<TTableAffTreeList> t = NouveauPossede<TTableAffTreeList>();
-  EXPECT_FALSE(AfficherXi(t.Get())) << "rien d'installe";
-  InstallerOutilsDeveloppeur();
-  TXiOverview* LOuverte = nullptr;
-  DefinirAfficheurXi([&](TCustomXi* x) { LOuverte = TXiOverview::Afficher(x, nullptr); });
-  ASSERT_TRUE(AfficherXi(t.Get()));
-  ASSERT_NE(LOuverte, nullptr);
-  EXPECT_TRUE(LOuverte->isVisible());
-  delete LOuverte;
-  DefinirAfficheurXi(nullptr);
-  EXPECT_FALSE(AfficherXi(nullptr));
 }
 
 }  // namespace

@@ -1,0 +1,11 @@
+// The developer tools as the application installs them once at start-up and
+// removes them at its end: the Xi viewer that lower libraries reach through
+// grid/AfficheurXi.h, the HTML document services, the structure spy opened by
+// F11 (only while the library option EspionStructureOrvik is set, which comes
+// from the user's own options file), the two HTML debugger factories the HTML
+// viewer offers its debuggers through, the assertion handling and the
+// debugger's evaluation buffer.
+#pragma once
+
+void InstallerOutilsDeveloppeur();
+void DesinstallerOutilsDeveloppeur();

@@ -1,0 +1,5 @@
+#include <QApplication>
+
+#include "ApplicationQtTest.h"
+
+ORVIK_APPLICATION_QT_TEST(QApplication)
