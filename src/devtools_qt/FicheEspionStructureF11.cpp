@@ -24,6 +24,7 @@
 #include "controls/ComboBox.h"
 #include "controls/ControlesStandard.h"
 #include "controls/DialogueCouleur.h"
+#include "controls/DragControlOrvik.h"
 #include "controls/Edition.h"
 #include "controls/FlatBoutonImage.h"
 #include "controls/Label.h"
@@ -561,6 +562,23 @@ void TFicheEspionStructureF11::CreerComposants() {
   TVControls->OnNodeChange = [this](TKVTreeviewListe*, uint32_t, const TypeTreeNode&) { TVControlsNodeChange(); };
   TVControls->OnNodeAccederHint = [this](TKVTreeviewListe*, uint32_t n, const TypeTreeNode&, String& h) {
     TVControlsNodeAccederHint(n, h);
+  };
+  // Dragging a node onto another re-parents its control (never the main form; only into a window control).
+  TVControls->SetActiverDragDrop(true);
+  TVControls->OnDragCreate = [this](TKVTreeviewListe*, const TypeNodeInfo& AOrigine, TDragControlOrvik* ADrag) {
+    auto* c = static_cast<TControl*>(AOrigine.Node.Data);
+    if (c == nullptr || c == static_cast<TControl*>(FichePrincipale())) return false;
+    ADrag->Title = u"Modifier le parent du contrôle "_s + EdName->GetText();
+    return true;
+  };
+  TVControls->OnDropInfos = [](TKVTreeviewListe*, TDragControlOrvik*, TDropTargetInfo, const TypeNodeInfo& AOrigine,
+                               TypeNodeInfo& ADestination, TypeDropKind& AGenre, bool& AAccepter) {
+    auto* c = static_cast<TControl*>(AOrigine.Node.Data);
+    auto* LParent = dynamic_cast<TWinControl*>(static_cast<TControl*>(ADestination.Node.Data));
+    AAccepter = c != nullptr && LParent != nullptr && LParent != c;
+    if (!AAccepter) return;
+    AGenre = dkInside;
+    if (c->GetParent() != nullptr) c->SetParent(LParent);
   };
   // The tree's button bar.
   struct TBouton {

@@ -36,6 +36,7 @@
 #include "console_qt/BandeauRelais.h"
 #include "console_qt/BarreServeurs.h"
 #include "console_qt/FormePrincipaleAdminServeur.h"
+#include "controls/Edition.h"
 #include "controls/FlatBoutonImage.h"
 #include "controls/GaugeInfinie.h"
 #include "controls/GestionMessageSimpleSkin.h"
@@ -49,6 +50,7 @@
 #include "servers/GestionServeurAdministreRelais.h"
 #include "servers/ImplVerrouillageAdminAS.h"
 #include "servers/OngletsAS.h"
+#include "tree_qt/KVTreeviewListe.h"
 #include "users/Authentification.h"
 
 namespace {
@@ -419,6 +421,10 @@ TEST_P(EspionFenetrePrincipaleAS, F11SelectionneEncadreEtRedimensionne) {
     TypeTreeNode LRacine;
     ASSERT_TRUE(f->TVControls->LireNoeud(f->TVControls->GetPremierNoeud(), LRacine));
     EXPECT_EQ(LRacine.Data, static_cast<void*>(static_cast<TControl*>(FFenetre)));
+    ASSERT_NE(e->CtrlCurseur(), nullptr);
+    EXPECT_EQ(f->GetControleSelectionne(), e->CtrlCurseur()) << ChaineVersUtf8(e->CtrlCurseur()->ClassName());
+    // The developer selects the lock button in the tree.
+    ASSERT_TRUE(f->SelectionnerControle(LCible));
     ASSERT_EQ(f->GetControleSelectionne(), LCible);
     ASSERT_TRUE(f->Surimpression()->isVisible());
     const TRect LAvant = f->Surimpression()->Limites();

@@ -158,6 +158,30 @@ TEST_F(EspionStructure, SurimpressionEtInspecteur) {
   EXPECT_EQ(FEspion->Fiche(), f);
 }
 
+TEST_F(EspionStructure, DeposerChangeLeParent) {
+  TFicheEspionStructureF11* f = Ouvrir(FLabel);
+  const auto LInfo = [f](TControl* c) {
+    TypeNodeInfo i;
+    i.Numero = f->TVControls->ChercherNoeudParData(c);
+    f->TVControls->LireNoeud(i.Numero, i.Node);
+    return i;
+  };
+  TypeNodeInfo LCible = LInfo(FBouton);
+  TypeDropKind k = dkUp;
+  bool LAccepte = true;
+  f->TVControls->OnDropInfos(f->TVControls, nullptr, dtiExchangePos, LInfo(FLabel), LCible, k, LAccepte);
+  EXPECT_TRUE(LAccepte) << "a button is a window control";
+  EXPECT_EQ(k, dkInside);
+  EXPECT_EQ(FLabel->GetParent(), FBouton);
+  TKVLabel* LAutre = Creer<TKVLabel>(FFiche);
+  LAutre->SetParent(FFiche);
+  f->ConstruireArbre();
+  LCible = LInfo(LAutre);
+  f->TVControls->OnDropInfos(f->TVControls, nullptr, dtiExchangePos, LInfo(FLabel), LCible, k, LAccepte);
+  EXPECT_FALSE(LAccepte) << "a label takes no child";
+  EXPECT_EQ(FLabel->GetParent(), FBouton);
+}
+
 TEST_F(EspionStructure, SurimpressionCasLimites) {
   TWCtrlFrameRect o;
   // A control of zero size still gets a 1-by-1 overlay.
