@@ -71,7 +71,7 @@ TKVHtmlDebugger::TKVHtmlDebugger(TComponent* AOwner, TKVCustomHTMLViewer* AVisio
   TVDebug->SetActiverDragDrop(false);
   TVDebug->SetAvecBouton(bRecherche, true);
   TVDebug->SetAvecBouton(bExport, false);
-  TKVFlatBoutonImage* b = TVDebug->AjouterBouton(false, 0);
+  TKVFlatBoutonImage* b = TVDebug->AjouterBouton(true, 0);
   b->SetCaractereGlyphe(0xE92E, clNone);
   b->SetHint(u"Marquer les noeuds déplacés ou redimensionnés");
   b->SetShowHint(true);
