@@ -16,6 +16,17 @@
 
 namespace {
 
+// A column that writes "L<row> C<col>" in its data cells.
+class TColonneEssaiImpression : public TInfoColonne {
+ public:
+  TColonneEssaiImpression(const String& ANom, int32_t ALargeur) : TInfoColonne(ANom, ALargeur, u""_s) {
+    AffecterTitres(ANom, u"Titre " + ANom);
+  }
+  void DessinerCellule(int32_t ACol, int32_t ARow, TRect& ARect, TListRQTDrawState) override {
+    GetCanvasDessin()->TextOut(ARect.Left + 2, ARect.Top + 2, Format(u"L%d C%d", ARow, ACol));
+  }
+};
+
 class ImpressionListe : public TestApercu {
  protected:
   void TearDown() override {
@@ -61,6 +72,23 @@ TEST_F(ImpressionListe, DialogueEtColonnes) {
   EXPECT_EQ(C[0].LargeurDixiemesMm, 600);
   EXPECT_FALSE(F->Panneau->RBSortiePDF->GetVisible()) << "lists print on the printer";
   delete F;
+}
+
+TEST_F(ImpressionListe, TextesDUneListe) {
+  auto* L = Creer<TKVSkinListe>(FFenetre);
+  L->SetParent(FFenetre);
+  L->SetBounds(0, 0, 300, 200);
+  L->AjouterColonne(std::make_unique<TColonneEssaiImpression>(u"A"_s, 80));
+  L->AjouterColonne(std::make_unique<TColonneEssaiImpression>(u"B"_s, 80));
+  L->Grille()->SetFixedCols(0);
+  L->Grille()->SetColCount(2);
+  L->SetNombreLignes(3, 0, 0);
+  const std::vector<std::vector<String>> T = LignesDeListe(L);
+  ASSERT_EQ(T.size(), 4u) << "the titles, then the rows";
+  EXPECT_EQ(T[0], (std::vector<String>{u"Titre A", u"Titre B"}));
+  EXPECT_EQ(T[1], (std::vector<String>{u"L1 C0", u"L1 C1"}));
+  EXPECT_EQ(T[3], (std::vector<String>{u"L3 C0", u"L3 C1"}));
+  delete L;
 }
 
 TEST_F(ImpressionListe, CtrlPSurUneListe) {
