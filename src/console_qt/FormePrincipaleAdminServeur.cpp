@@ -23,6 +23,7 @@
 #include "drawing/UtilitairesControles.h"
 #include "servers/GestionServeurAdministre.h"
 #include "servers/GestionServeurAdministreSignale.h"
+#include "servers/LoginServeurAdministre.h"
 #include "system/TraceSimple.h"
 
 // --- The window's subscriptions (counted: the fan-outs hold interfaces)
@@ -36,15 +37,7 @@ class TFormePrincipaleAdminServeur::TAbonnements
     if (Fenetre) Fenetre->Actualiser();
   }
   void BasculerVers(const String& AIdentifiant) override {
-    if (!Fenetre) return;
-    IGestionServeursAdministres* g = Fenetre->FServices.GestionServeurs.Get();
-    for (TEntiteAdministrable* e : g->GetServeurs())
-      if (ComparerTexteLocale(e->GetCle(), AIdentifiant, true, false) == 0) {
-        TEntiteAdministrable* LAncienne = Fenetre->FEntiteActive;
-        g->GetAbonnes().Diffuser(
-            [&](IAbonneGestionServeursAdministres& a) { a.SurChangementServeurActif(LAncienne, e, true); });
-        return;
-      }
+    if (Fenetre) Fenetre->BasculerVers(AIdentifiant);
   }
   void Actualiser(const String&) override {
     if (Fenetre && Fenetre->FBarreServeurs) Fenetre->FBarreServeurs->Invalidate();
@@ -106,6 +99,37 @@ class TFormePrincipaleAdminServeur::TTraitementDiffereChangementAffichage
  private:
   QPointer<TFormePrincipaleAdminServeur> FFenetre;
   TObjetAffichage* FObjet;  // the entity's: used only while it exists
+};
+
+// A switch to a server asked from a screen ("Administrer"): once no display is in progress, the server
+// becomes the active one, then its login is offered by a deferred unlock of its own (the server's state is
+// not known yet: a relay tells it only to a logged-in user). Dropped with the server.
+class TFormePrincipaleAdminServeur::TTraitementDiffereChangementServeurAdministre
+    : public TTraitementDiffereAbonneEntiteAdministrable {
+ public:
+  TTraitementDiffereChangementServeurAdministre(TFormePrincipaleAdminServeur* AFenetre, TEntiteAdministrable* AEntite)
+      : TTraitementDiffereAbonneEntiteAdministrable(AEntite), FFenetre(AFenetre) {}
+  uint8_t GetEtat(bool ATerminee) override {
+    const uint8_t e = TTraitementDiffereAbonneEntiteAdministrable::GetEtat(ATerminee);
+    if (e != CTraitementPret) return e;
+    if (!FFenetre) return CTraitementObsolete;
+    return FFenetre->FAffichageEnCours ? CTraitementPasPret : CTraitementPret;
+  }
+
+ protected:
+  void ExecuterSurEntite() override {
+    if (!FFenetre) return;
+    TEntiteAdministrable* e = GetEntite();
+    TEntiteAdministrable* LAncienne = FFenetre->FEntiteActive;
+    FFenetre->FServices.GestionServeurs->GetAbonnes().Diffuser(
+        [&](IAbonneGestionServeursAdministres& a) { a.SurChangementServeurActif(LAncienne, e, false); });
+    if (!FFenetre) return;
+    TRef<ITraitementDiffere> t = NouveauRef<TTraitementDiffereDeverrouillerGestionServeurAdministre>(e);
+    FFenetre->FServices.GestionTraitementDiffere->Ajouter(t.Get(), true);
+  }
+
+ private:
+  QPointer<TFormePrincipaleAdminServeur> FFenetre;
 };
 
 // ---------------------------------------------------------------------------
@@ -377,6 +401,17 @@ void TFormePrincipaleAdminServeur::SurChangementServeurActif(TEntiteAdministrabl
   ANouvelle->SetActualisationActive(true);
   if (AAvecDeverrouillage && ANouvelle->EstAccessible() && ANouvelle->EstVerrouille()) ANouvelle->Deverrouiller();
   FBarreMenu->Reconstruire();
+}
+
+void TFormePrincipaleAdminServeur::BasculerVers(const String& AIdentifiant) {
+  IGestionServeursAdministres* g = FServices.GestionServeurs.Get();
+  if (g == nullptr || !FServices.GestionTraitementDiffere) return;
+  for (TEntiteAdministrable* e : g->GetServeurs())
+    if (ComparerTexteLocale(e->GetCle(), AIdentifiant, true, false) == 0) {
+      TRef<ITraitementDiffere> t = NouveauRef<TTraitementDiffereChangementServeurAdministre>(this, e);
+      FServices.GestionTraitementDiffere->Ajouter(t.Get(), true);
+      return;
+    }
 }
 
 void TFormePrincipaleAdminServeur::MettreAJourTitre() {

@@ -135,6 +135,9 @@ class TFormePrincipaleAdminServeur : public TKVFenetrePrincipaleCommune {
   // --- What the notices and commands run.
   void SurChangementServeurActif(TEntiteAdministrable* AAncienne, TEntiteAdministrable* ANouvelle,
                                  bool AAvecDeverrouillage);
+  // A screen asks to administer the server of that key (case ignored): queued, the server becomes the
+  // active one, then its login is offered; nothing for an unknown key.
+  void BasculerVers(const String& AIdentifiant);
   void SurAjoutServeur();
   void SurSuppressionServeur(TEntiteAdministrable* AEntite);
   void SurChangementEtat(TGestionServeurAdministre* AServeur);
@@ -169,6 +172,7 @@ class TFormePrincipaleAdminServeur : public TKVFenetrePrincipaleCommune {
   class TAbonnements;
   class TAdaptateurControle;
   class TTraitementDiffereChangementAffichage;
+  class TTraitementDiffereChangementServeurAdministre;
   void CreerControles();
   void LibererFrameAffichage();
   void MettreAJourTitre();

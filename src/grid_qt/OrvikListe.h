@@ -153,6 +153,11 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
   void SetEditable(bool AValue) noexcept { FEditable = AValue; }
   TColor GetCouleurLigneCreation() const noexcept { return FCouleurLigneCreation; }
   void SetCouleurLigneCreation(TColor AValue);
+  // The creation line's background: the window colour (the default) is the list's own background, which
+  // follows the theme (a fixed light system colour would leave a white bar in the dark theme).
+  TColor CouleurFondLigneCreation() const noexcept {
+    return FCouleurLigneCreation == clWindow ? FCouleurFond : FCouleurLigneCreation;
+  }
   // The stored size, else the default (also for an index beyond the array).
   int32_t GetColWidths(int32_t ACol) const noexcept;
   int32_t GetRowHeights(int32_t ARow) const noexcept;

@@ -294,7 +294,7 @@ void TOrvikListe::DrawCells(const TDrawInfoListe& D, int32_t ACol, int32_t ARow,
             LFondCellule = FCouleurSelection;
             C.Font().SetColor(CouleurTexteSelection());
           } else if (LLigneCreation) {
-            LFondCellule = R.Left < LXCreation ? FCouleurFond : FCouleurLigneCreation;
+            LFondCellule = R.Left < LXCreation ? FCouleurFond : CouleurFondLigneCreation();
           } else if (r < FFixedRows) {
             LFondCellule = FCouleurs.FondTitre;
           } else {
@@ -632,7 +632,7 @@ void TOrvikListe::DessinerLigneCreation(const TDrawInfoListe& D) {
   if (R.Height() <= 0) return;
   TCanvas& C = *GetCanvasDessin();
   C.Brush().SetStyle(bsSolid);
-  C.Brush().SetColor(FCouleurLigneCreation);
+  C.Brush().SetColor(CouleurFondLigneCreation());
   C.FillRect(R);
   if (FColonneLibelleCreation > (FColonneCoche ? 1 : 0)) {
     C.Pen().SetColor(FLineColor);

@@ -5,10 +5,13 @@
 // "Gestion des serveurs distants" then the servers sorted by name, one tile
 // selected, arrows when the column is too short; the entity shows the list of
 // remote servers, whose "Administrer" makes the relay the active entity (its
-// tile selected). Each run ends cleanly: every service it registered
-// is gone from the extension dictionary afterwards. Run in the light and the
-// dark theme; ORVIK_IMAGES_TEST=DIR keeps the captures console-liste-serveurs-*
-// (docs/screenshots/, at scales 1 and 2 with QT_SCALE_FACTOR).
+// tile selected) and opens the identification dialog, where the test user
+// essai logs in; the relay's screens follow: the choice of its data server,
+// where "Se connecter" asks the data server's login, then its connected users.
+// Each run ends cleanly: every service it registered is gone from the
+// extension dictionary afterwards. Run in the light and the dark theme;
+// ORVIK_IMAGES_TEST=DIR keeps the captures console-liste-serveurs-*,
+// console-relais-* (docs/screenshots/, at scales 1 and 2 with QT_SCALE_FACTOR).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -19,6 +22,7 @@
 #include "ApplicationQtTest.h"
 #include "DossierEssai.h"
 #include "ModeSombreTemporaire.h"
+#include "PiloteDialogues.h"
 #include "ProcessusRelais.h"
 #include "RelaisEssai.h"
 #include "app_qt/ApplicationAdminServeur.h"
@@ -35,8 +39,13 @@
 #include "console_qt/BarreServeurs.h"
 #include "controls/ControlesStandard.h"
 #include "controls/FlatBoutonImage.h"
+#include "discovery_qt/FramesChoixServeur.h"
+#include "drawing/PontQt.h"
 #include "drawing/Theme.h"
+#include "grid_qt/OrvikListe.h"
 #include "print/CibleRapportPDF.h"
+#include "relay_qt/FrameUtilisateursConnectes.h"
+#include "relay_qt/TableUtilisateursConnectes.h"
 #include "servers/GestionServeurAdministreRelais.h"
 #include "servers/ListeServeursAdministresADistance.h"
 
@@ -50,10 +59,12 @@ class ConsoleAssemblee : public ::testing::TestWithParam<bool> {
     setenv("ORVIK_RACINE_DOSSIERS", FRacine.c_str(), 1);
     TLigneDeCommande::DefinirParametres({});
     FInformation = CreerInformationApplicationConsole();
+    PiloterDialoguesIdentification(&FSaisies, &FVus);
     ASSERT_TRUE(FRelais.Lancer(ORVIK_RELAIS_ESSAI, {"--tcp", "127.0.0.1:0", "--administre",
                                                     ChaineVersUtf8(FInformation->GetVersion().EnChaine(u"."))}));
   }
   void TearDown() override {
+    ArreterPilotageDialogues();
     AppliquerThemeRessource(CThemeClair, false);
     if (FRelais.Pid() >= 0) FRelais.Arreter();
     FInformation = nullptr;
@@ -106,6 +117,8 @@ class ConsoleAssemblee : public ::testing::TestWithParam<bool> {
 
   std::string FRacine;
   TRef<IInformationApplication> FInformation;
+  std::deque<TSaisieDialogue> FSaisies;  // the identification dialog's entries, in order
+  std::vector<TDialogueVu> FVus;
   TProcessusRelais FRelais;
   // Keeps what the window shows (ORVIK_IMAGES_TEST): "<prefix>-clair|sombre-x<scale>".
   void Garder(QWidget* AFenetre, const std::string& APrefixe) {
@@ -197,11 +210,53 @@ TEST_P(ConsoleAssemblee, TuilesListeDistanteLoginEtEcransDuRelais) {
     EXPECT_EQ(LEcran->Noms(), (std::vector<String>{u"Alpha", u"beta", u"Relais d'essai"}));
     EXPECT_FALSE(LEcran->BtnAdministrer->GetEnabled());
     Garder(F, "console-liste-serveurs");
-    // "Administrer" on the relay's line makes the relay the active entity (the screen goes with the change).
+    {
+      // The creation line takes the list's background in both themes (no light bar in the dark one).
+      TOrvikListe* g = LEcran->Liste()->Grille();
+      const TRect c = g->CellRect(g->GetColCount() - 1, g->GetFixedRows() - 1);
+      const QImage i = g->grab().toImage();
+      const QColor p = i.pixelColor(QPointF(c.Right - 3, (c.Top + c.Bottom) / 2.0).toPoint() * i.devicePixelRatio());
+      EXPECT_EQ(p.name().toStdString(), CouleurVersQColor(g->GetCouleurFond()).name().toStdString());
+      EXPECT_TRUE(!GetParam() || p.lightness() < 64) << "dark";
+    }
+    // "Administrer" on the relay's line makes the relay the active entity (its tile selected, the screen
+    // gone with the change); the relay is locked, so the identification dialog opens and essai logs in.
+    ASSERT_TRUE(r->EstVerrouille());
+    FSaisies.push_back({u"essai", u"Relais-Essai-1", nullptr});
     LEcran->Contenu()->Administrer(2);
+    ASSERT_TRUE(Attendre([&] { return !FVus.empty(); }));
     EXPECT_EQ(F->GetEntiteActive(), r);
     EXPECT_TRUE(LTuile->GetSelectionne());
     EXPECT_NE(F->BoutonAssistance(), nullptr) << "the relay's Assistance button";
+    ASSERT_EQ(FVus.size(), 1U) << "the identification dialog opened once";
+    EXPECT_EQ(FVus[0].Titre, u"Identification");
+    EXPECT_TRUE(FSaisies.empty());
+    ASSERT_TRUE(Attendre([&] { return !r->EstVerrouille(); })) << ChaineVersUtf8(r->GetDerniereErreur());
+    // The relay's first screen: the choice of its data server, away from it; "Se connecter" asks the data
+    // server's login in the same dialog, and the relay's other screens open: its connected users.
+    TFrameASChoixServeurDonnees* LChoix = nullptr;
+    ASSERT_TRUE(Attendre([&] { return (LChoix = dynamic_cast<TFrameASChoixServeurDonnees*>(F->FrameAffichage())); }))
+        << ChaineVersUtf8(F->LibelleEcranSansFrame());
+    Garder(F, "console-relais-choix-serveur");
+    EXPECT_EQ(r->GetEtatServeurSecondaire(), 1) << "away from its data server";
+    EXPECT_TRUE(LChoix->BtnDeconnecter->GetEnabled());
+    // The data server's address and port as typed in the screen (the test relay plays the data server too).
+    LChoix->SurChangementAdresse(u"127.0.0.1");
+    LChoix->SurChangementPort(8090);
+    TGestionASConnexionServeurSecondaire* LConnexion = r->GetGestionASConnexionServeurSecondaire();
+    ASSERT_TRUE(Attendre([&] { return LConnexion->GetPortTcp() == 8090 && !LConnexion->GetAdresseIp().empty(); }));
+    // The refresh showed the screen again.
+    ASSERT_TRUE(Attendre([&] { return (LChoix = dynamic_cast<TFrameASChoixServeurDonnees*>(F->FrameAffichage())); }));
+    FSaisies.push_back({u"administrateur", u"Base-Essai-1", nullptr});
+    LChoix->BtnDeconnecter->OnClick(LChoix->BtnDeconnecter);
+    EXPECT_EQ(FVus.size(), 2U);
+    ASSERT_TRUE(Attendre([&] { return r->GetEtatServeurSecondaire() == 4; })) << int(r->GetEtatServeurSecondaire());
+    ASSERT_TRUE(r->GetControleAffichage()->ActiverOnglet(String(COngletUtilisateursConnectes)));
+    ASSERT_TRUE(Attendre([&] {
+      auto* u = dynamic_cast<TFrameUtilisateursConnectesAS*>(F->FrameAffichage());
+      return u != nullptr && u->FrameListe->Table()->GetNombreTri() > 0;
+    })) << ChaineVersUtf8(F->LibelleEcranSansFrame());
+    Garder(F, "console-relais-utilisateurs");
   });
 }
 
