@@ -22,7 +22,7 @@ class TServiceAttenteMaxInterlocuteur : public TServiceOrvikNonReentrant {
 };
 
 TGestionAttenteMaxInterlocuteur::TGestionAttenteMaxInterlocuteur()
-    : TImplemente(true), FService(Nouveau<TServiceAttenteMaxInterlocuteur>(this)) {
+    : TImplemente(true), FService(NouveauRef<TServiceAttenteMaxInterlocuteur>(this)) {
   TServicesApplication::Ajouter(FService.Get(), dsiIdle, psiIndifferent, false);
 }
 
@@ -40,7 +40,7 @@ void TGestionAttenteMaxInterlocuteur::EnregistrerEchange(IInterlocuteur* AInterl
                                                          int32_t AAutorisations) {
   if (FInterruptionEnCours) throw Exception(ChargerRessource(SInterruptionEnCours));
   FEchanges.push_back(TRef<IInfoEchangeInterlocuteur>(
-      Nouveau<TInfoEchangeInterlocuteur>(AInterlocuteur, AIdSource, AIdCible, AIdEchange, AAutorisations)));
+      NouveauRef<TInfoEchangeInterlocuteur>(AInterlocuteur, AIdSource, AIdCible, AIdEchange, AAutorisations)));
   if (FEchanges.size() == 1) Demarrer();
 }
 

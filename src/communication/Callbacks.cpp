@@ -32,7 +32,7 @@ void TSerialisateurParametreCallbackBase::EcrireCallback(IInterface* AValeur,
   }
   TRef<IInterlocuteur> LInterlocuteur = InterlocuteurDuContexte(AFormateur);
   auto LProxy = std::make_shared<TProxyServeur>(ADispatcheur, TRef<IInterface>(AValeur));
-  TRef<TAbonneReponseCallback> LAbonne(Nouveau<TAbonneReponseCallback>(std::move(LProxy)));
+  TRef<TAbonneReponseCallback> LAbonne(NouveauRef<TAbonneReponseCallback>(std::move(LProxy)));
   AFormateur->EcrireInteger(LInterlocuteur->GetGestionnaireReponses()->Enregistrer(LAbonne.Get()));
 }
 

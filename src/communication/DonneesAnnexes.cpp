@@ -1,6 +1,7 @@
 #include "communication/DonneesAnnexes.h"
 
 #include "base/LanguesUI.h"
+#include "base/SortieDePortee.h"
 #include "communication/DonneesAnnexes.gen.h"
 #include "communication/SerialisateurParametre.h"
 #include "serialization/DeclarationsMetaInfo.h"
@@ -27,12 +28,12 @@ class TTransactionBackendServicesPreferencesLinguistiques final
 
 void TTransactionBackendServicesComposee::Debuter(IJournalInvocationsServices* AJournal) {
   size_t LDebutees = 0;
-  try {
-    for (; LDebutees < FTransactions.size(); ++LDebutees) FTransactions[LDebutees]->Debuter(AJournal);
-  } catch (...) {  // ends what was started, then lets the failure go on
+  // A failure ends what was started, then goes on.
+  auto LTerminer = SurEchec([&] {
     while (LDebutees-- > 0) FTransactions[LDebutees]->Terminer(false);
-    throw;
-  }
+  });
+  for (; LDebutees < FTransactions.size(); ++LDebutees) FTransactions[LDebutees]->Debuter(AJournal);
+  LTerminer.Abandonner();
 }
 
 void TTransactionBackendServicesComposee::Terminer(bool ASucces) {
@@ -43,11 +44,11 @@ TRef<ITransactionBackendServices> CombinerTransactions(TypeTransactionsBackendSe
   std::erase(ATransactions, nullptr);
   if (ATransactions.empty()) return nullptr;
   if (ATransactions.size() == 1) return std::move(ATransactions[0]);
-  return TRef<ITransactionBackendServices>(Nouveau<TTransactionBackendServicesComposee>(std::move(ATransactions)));
+  return NouveauRef<TTransactionBackendServicesComposee>(std::move(ATransactions));
 }
 
 TRef<IGestionDonneesAnnexes> TGestionDonneesAnnexesComposee::Creer(TypeGestionsDonneesAnnexes AGestions) {
-  TRef<TGestionDonneesAnnexesComposee> c = Nouveau<TGestionDonneesAnnexesComposee>(true);
+  TRef<TGestionDonneesAnnexesComposee> c = NouveauRef<TGestionDonneesAnnexesComposee>(true);
   c->SetGestions(std::move(AGestions));
   return TRef<IGestionDonneesAnnexes>(c.Get());
 }
@@ -100,7 +101,7 @@ void TGestionDonneesAnnexesPreferencesLinguistiques::LireDonnees(TRef<ITransacti
   TypeLanguesUI LPreferences(static_cast<size_t>(n));
   for (auto& p : LPreferences) p = AFormateur->LireWord();
   ATransaction = TRef<ITransactionBackendServices>(
-      Nouveau<TTransactionBackendServicesPreferencesLinguistiques>(std::move(LPreferences)));
+      NouveauRef<TTransactionBackendServicesPreferencesLinguistiques>(std::move(LPreferences)));
 }
 
 void TGestionDonneesAnnexesPreferencesLinguistiques::EcrireDonnees(IFormatter* AFormateur, int32_t AAutorisations) {

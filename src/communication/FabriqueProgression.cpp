@@ -174,7 +174,7 @@ TRef<IFabriqueProgression> CreerFabriqueProgression(TRef<IFabriqueProgressionAsy
 }
 
 TRef<IConvertisseurInterfaceAsync> TSerialisateurFabriqueProgression::CreerConvertisseur() {
-  return TRef<IConvertisseurInterfaceAsync>(Nouveau<TConvertisseurFabriqueProgression>());
+  return NouveauRef<TConvertisseurFabriqueProgression>();
 }
 
 void TSerialisateurFabriqueProgression::EcrireValeur(const void* AValeur, IFormatter* AFormateur) const {

@@ -77,7 +77,7 @@ TRef<IInterlocuteur> TrouverInterlocuteurConnecte(IInterlocuteur* AInterlocuteur
 }
 
 void PublierServiceVerificationContraintesApplicatives(IInterlocuteur* AInterlocuteur) {
-  Nouveau<TServiceVerificationContraintesApplicatives>(AInterlocuteur);
+  NouveauRef<TServiceVerificationContraintesApplicatives>(AInterlocuteur);
 }
 
 bool TryGetServiceVerificationContraintesApplicatives(const TListeProxiesServicesInvocables& AListe) {

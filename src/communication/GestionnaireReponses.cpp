@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "base/SortieDePortee.h"
+
 int32_t TGestionnaireReponsesServicesInvocables::Enregistrer(IAbonneReponseServiceInvocable* AAbonne) {
   int32_t LId = IdEchangeSuivant(FDernierId);
   // A pending id met again after a wrap: the dictionary's duplicate error, nothing changed.
@@ -23,12 +25,9 @@ void TGestionnaireReponsesServicesInvocables::TraiterReponse(int32_t AId, int32_
   }
   FAbonnes.Remove(AId);
   // The exchange ends once, even when the subscriber fails on the answer.
-  try {
-    LAbonne->TraiterReponse(AIndiceMethode, AContexteSerialisation, AParametres, AAutorisations);
-  } catch (...) {
-    LAbonne->Terminer(false, String());
-    throw;
-  }
+  auto LTerminer = SurEchec([&] { LAbonne->Terminer(false, String()); });
+  LAbonne->TraiterReponse(AIndiceMethode, AContexteSerialisation, AParametres, AAutorisations);
+  LTerminer.Abandonner();
   LAbonne->Terminer(false, String());
 }
 

@@ -114,7 +114,7 @@ TypeBlocageInterlocuteur::TypeBlocageInterlocuteur(const TGUID& AIdSource, int32
 class TContexteInterlocuteur : public TImplemente<TObjetInterfacable, IContexteSerialisation> {
  public:
   TContexteInterlocuteur(IContexteSerialisation* AParent, IInterlocuteur* AInterlocuteur)
-      : TImplemente(true), FInterne(Nouveau<TContexteSerialisation>(AParent)), FInterlocuteur(AInterlocuteur) {}
+      : TImplemente(true), FInterne(NouveauRef<TContexteSerialisation>(AParent)), FInterlocuteur(AInterlocuteur) {}
   void Detacher() { FInterlocuteur = nullptr; }
 
   TObjet* GetObjet(const String& ANom) override { return FInterne->GetObjet(ANom); }
@@ -157,7 +157,7 @@ TInterlocuteur::TInterlocuteur(const TypeCreationInterlocuteur& AParametres)
       FIdInterlocuteurDeclarant(AParametres.IdInterlocuteurDeclarant),
       FDescription(Format(SDescriptionInterlocuteur, FIdentifiant.ToString(), FFonctions)),
       FEtatProxies(AParametres.EstImage ? epNonCharges : epCharges),
-      FGestionnaireReponses(Nouveau<TGestionnaireReponsesServicesInvocables>()),
+      FGestionnaireReponses(NouveauRef<TGestionnaireReponsesServicesInvocables>()),
       FAbonnes(std::make_unique<TDiffuseurAbonnes<IAbonneInterlocuteur>>(geiAbandonner)) {
   DemarrerInterlocuteurs();
 }
@@ -177,7 +177,7 @@ void TInterlocuteur::AfterConstruction() {
 }
 
 TRef<IInterlocuteur> CreerInterlocuteur(const TypeCreationInterlocuteur& AParametres) {
-  return TRef<IInterlocuteur>(static_cast<IInterlocuteur*>(Nouveau<TInterlocuteur>(AParametres)));
+  return NouveauRef<TInterlocuteur>(AParametres);
 }
 
 int64_t TInterlocuteur::Maintenant() { return TickCountCourant(); }
@@ -197,7 +197,7 @@ void TInterlocuteur::SetContexteSerialisationParent(IContexteSerialisation* ACon
 }
 
 TRef<IContexteSerialisation> TInterlocuteur::GetContexteSerialisation() {
-  if (!FContexte) FContexte = Nouveau<TContexteInterlocuteur>(FContexteParent.Get(), this);
+  if (!FContexte) FContexte = NouveauRef<TContexteInterlocuteur>(FContexteParent.Get(), this);
   return TRef<IContexteSerialisation>(FContexte.Get());
 }
 

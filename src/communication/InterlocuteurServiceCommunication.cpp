@@ -113,8 +113,8 @@ TIntermediaireServiceCommunication::TIntermediaireServiceCommunication(IInterloc
 void TIntermediaireServiceCommunication::AfterConstruction() {
   TIntermediaireCanal::AfterConstruction();
   FGardeVie = this;
-  FReference = Nouveau<TReferenceIndirecte<TIntermediaireServiceCommunication>>(this);
-  FAbonne = Nouveau<TAbonneServiceCommunicationPourIntermediaire>(FReference.Get());
+  FReference = NouveauRef<TReferenceIndirecte<TIntermediaireServiceCommunication>>(this);
+  FAbonne = NouveauRef<TAbonneServiceCommunicationPourIntermediaire>(FReference.Get());
   if (TRef<IInvocateurAbonnesServiceCommunication> LAbonnes = FConnecteur->GetAbonnes())
     LAbonnes->Abonner(FAbonne.Get(), false);
 }
@@ -242,7 +242,7 @@ void TIntermediaireServiceCommunication::Refleter(const TGUID& AIdSource, const 
                                                   int32_t AAutorisations, const TBytes& ADonnees) {
   if (FCanal == CCanalAucun || !FConnecteur) throw Exception(ChargerRessource(SCanalCommunicationFerme));
   TRef<IPrmDiffusionServiceCommunication> LParametre =
-      Nouveau<TPrmDiffusionServiceCommunication>(AIdSource, AIdCible, AIdEchange, AAutorisations, ADonnees);
+      NouveauRef<TPrmDiffusionServiceCommunication>(AIdSource, AIdCible, AIdEchange, AAutorisations, ADonnees);
   FConnecteur->DemanderDiffusionParametre(FCanal, LParametre.Get());
 }
 
@@ -412,8 +412,8 @@ TInterlocuteurServiceCommunication::TInterlocuteurServiceCommunication(
 
 void TInterlocuteurServiceCommunication::AfterConstruction() {
   TInterlocuteur::AfterConstruction();
-  FReference = Nouveau<TReferenceIndirecte<TInterlocuteurServiceCommunication>>(this);
-  FAbonne = Nouveau<TAbonneServiceCommunicationPourInterlocuteur>(FReference.Get());
+  FReference = NouveauRef<TReferenceIndirecte<TInterlocuteurServiceCommunication>>(this);
+  FAbonne = NouveauRef<TAbonneServiceCommunicationPourInterlocuteur>(FReference.Get());
   FConnecteurService->DefinirLimitesCanaux(LireLimitesCanaux());
   // A connector without an end point has no service yet: nothing to hear.
   if (TRef<IInvocateurAbonnesServiceCommunication> LAbonnes = FConnecteurService->GetAbonnes())
@@ -432,7 +432,7 @@ TInterlocuteurServiceCommunication::~TInterlocuteurServiceCommunication() {
 void TInterlocuteurServiceCommunication::TraiterOuvertureCanal(TypeCanal ACanal, const String& ANomCanal) {
   try {
     TRef<TIntermediaireServiceCommunication> LIntermediaire =
-        Nouveau<TIntermediaireServiceCommunication>(this, FConnecteurService.Get(), ACanal, ANomCanal);
+        NouveauRef<TIntermediaireServiceCommunication>(this, FConnecteurService.Get(), ACanal, ANomCanal);
     LIntermediaire->Declarer();
   } catch (const Exception& e) {
     if (EstGraveNePasIgnorer(e)) throw;
@@ -445,6 +445,6 @@ TRef<IInterlocuteur> CreerInterlocuteurServiceCommunication(int32_t AFonctions,
                                                             TDocumentXml ADocumentInterlocuteur,
                                                             const TGUID& AIdIsolation,
                                                             TypeClasseFormatSerialisation AProfilSerialisation) {
-  return TRef<IInterlocuteur>(Nouveau<TInterlocuteurServiceCommunication>(
-      AFonctions, AConnecteur, std::move(ADocumentInterlocuteur), AIdIsolation, AProfilSerialisation));
+  return NouveauRef<TInterlocuteurServiceCommunication>(AFonctions, AConnecteur, std::move(ADocumentInterlocuteur),
+                                                        AIdIsolation, AProfilSerialisation);
 }

@@ -54,8 +54,8 @@ void TIntermediaireCanal::Fermer() {
 // ---------------------------------------------------------------------------
 
 TCanalEnMemoire::TCanalEnMemoire(IInterlocuteur* A, IInterlocuteur* B, bool AImmediat)
-    : FA(Nouveau<TIntermediaireEnMemoire>(*this, A, u"canal en mémoire (A)"_s)),
-      FB(Nouveau<TIntermediaireEnMemoire>(*this, B, u"canal en mémoire (B)"_s)),
+    : FA(NouveauRef<TIntermediaireEnMemoire>(*this, A, u"canal en mémoire (A)"_s)),
+      FB(NouveauRef<TIntermediaireEnMemoire>(*this, B, u"canal en mémoire (B)"_s)),
       FImmediat(AImmediat) {
   FA->Relier(FB.Get());
   FB->Relier(FA.Get());

@@ -1,5 +1,6 @@
 #include "communication/Invocateurs.h"
 
+#include "base/SortieDePortee.h"
 #include "communication/DiffuseurAbonnes.h"
 
 namespace {
@@ -48,26 +49,20 @@ TBytes TInvocateurServiceInterlocuteur::Invoquer(const TGUID& AGuidService, int3
     return {};
   }
   TRef<TAbonneReponseServiceInvocableSynchrone> LAbonne(
-      Nouveau<TAbonneReponseServiceInvocableSynchrone>((AAutorisations & AutorisationNonInterruptible) == 0));
+      NouveauRef<TAbonneReponseServiceInvocableSynchrone>((AAutorisations & AutorisationNonInterruptible) == 0));
   TRef<IGestionnaireReponsesServicesInvocables> LGestionnaire = FInterlocuteur->GetGestionnaireReponses();
   const int32_t LId = LGestionnaire->Enregistrer(LAbonne.Get());
-  try {
+  {
+    // Nothing was sent when the request fails: the exchange ends here, once.
+    auto LAnnuler = SurEchec([&] { LGestionnaire->Annuler(LId, false, String()); });
     FInterlocuteur->EnvoyerRequete(LSource, FDestination, LId, AAutorisations, AGuidService, AIndiceMethode,
                                    AParametres, LAnnexe);
-  } catch (...) {  // nothing was sent: the exchange ends here, once
-    LGestionnaire->Annuler(LId, false, String());
-    throw;
   }
   AParametres.clear();
   if (!FSuperviseur) return LAbonne->Attendre(FAttente.Get(), 0);
   // The supervisor may interrupt the exchange: the wait asks again at least every 500 ms.
   FSuperviseur->EnregistrerEchange(FInterlocuteur.Get(), LSource, FDestination, LId, AAutorisations);
-  struct TRetrait {
-    IGestionAttenteMaxInterlocuteur* S;
-    IInterlocuteur* I;
-    int32_t Id;
-    ~TRetrait() { S->RetirerEchange(I, Id); }
-  } LRetrait{FSuperviseur.Get(), FInterlocuteur.Get(), LId};
+  const auto LRetrait = SurSortie([&] { FSuperviseur->RetirerEchange(FInterlocuteur.Get(), LId); });
   return LAbonne->Attendre(FAttente.Get(), 500);
 }
 
@@ -83,7 +78,7 @@ TInvocateurCallbackInterlocuteur::TInvocateurCallbackInterlocuteur(IInterlocuteu
       FDestination(ADestination),
       FIdCallback(AIdCallback),
       FAutorisations(AAutorisations | CBitsCallback),
-      FAbonne(Nouveau<TAbonneInterlocuteurPourCallback>(this)) {
+      FAbonne(NouveauRef<TAbonneInterlocuteurPourCallback>(this)) {
   FInterlocuteur->GetAbonnes()->Abonner(FAbonne.Get(), false);
 }
 
@@ -130,15 +125,15 @@ TRef<IInvocateurService> TFabriqueInvocateursInterlocuteurs::CreerInvocateur(IIn
                                                                              int32_t AIdCallback,
                                                                              int32_t AAutorisations) {
   if (AIdCallback != 0)
-    return TRef<IInvocateurService>(Nouveau<TInvocateurCallbackInterlocuteur>(AInterlocuteur, FTypeClient, ADestination,
-                                                                              AIdCallback, AAutorisations));
-  return TRef<IInvocateurService>(Nouveau<TInvocateurServiceInterlocuteur>(AInterlocuteur, FTypeClient, ADestination,
-                                                                           FAttente.Get(), FSuperviseur.Get()));
+    return NouveauRef<TInvocateurCallbackInterlocuteur>(AInterlocuteur, FTypeClient, ADestination, AIdCallback,
+                                                        AAutorisations);
+  return NouveauRef<TInvocateurServiceInterlocuteur>(AInterlocuteur, FTypeClient, ADestination, FAttente.Get(),
+                                                     FSuperviseur.Get());
 }
 
 TRef<IInvocateurService> TFabriqueInvocateursInterlocuteurs::CreerInvocateurNotification(IInterlocuteur* AInterlocuteur,
                                                                                          uint32_t ATypeClient) {
-  return TRef<IInvocateurService>(Nouveau<TInvocateurNotificationInterlocuteur>(AInterlocuteur, ATypeClient));
+  return NouveauRef<TInvocateurNotificationInterlocuteur>(AInterlocuteur, ATypeClient);
 }
 
 TBytes TInvocateurPourService::Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, const TBytes& AParametres,

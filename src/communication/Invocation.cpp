@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/Flux.h"
+#include "base/SortieDePortee.h"
 #include "serialization/ExceptionSerialisable.h"
 #include "serialization/FormateurBinaire.h"
 
@@ -225,6 +226,10 @@ TBytes TListeProxiesServicesInvocables::InvoquerService(const TGUID& AGuidServic
   IJournalInvocationsServices* LJournal = FJournalInvocations.Get();
   TRef<ITransactionBackendServices> LTransaction;
   bool LDebutee = false;
+  // Whatever the failure, what the transaction applied does not outlive the call.
+  const auto LAnnuler = SurEchec([&] {
+    if (LDebutee) LTransaction->Terminer(false);
+  });
   try {
     const TInfoMethodeServiceInvocable& m = LProxy.Methode(AIndiceMethode);
     if (LJournal != nullptr) LJournal->NoterInvocation(LProxy.Dispatcheur().InfoService().NomService, m.Nom);
@@ -245,11 +250,6 @@ TBytes TListeProxiesServicesInvocables::InvoquerService(const TGUID& AGuidServic
     return r;
   } catch (const Exception& e) {
     if (LJournal != nullptr) LJournal->NoterEchec(e, AGuidService, AIndiceMethode, AAutorisations);
-    if (LDebutee) LTransaction->Terminer(false);
-    throw;
-  } catch (...) {
-    // Whatever the failure, what the transaction applied does not outlive the call.
-    if (LDebutee) LTransaction->Terminer(false);
     throw;
   }
 }

@@ -187,7 +187,7 @@ class TListeProxiesServicesInvocables {
 //   class TServiceX : public TImplemente<TServiceInvocable, IServiceX> {
 //     void PublierProxies() override { PublierProxy(Dispatcheur_IServiceX()); }
 //   };
-//   Nouveau<TServiceX>(LListe);
+//   NouveauRef<TServiceX>(LListe);
 class TServiceInvocable : public TObjetInterfacable {
  public:
   explicit TServiceInvocable(TListeProxiesServicesInvocables& AListeProxies)

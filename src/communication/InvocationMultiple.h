@@ -286,7 +286,7 @@ class TInvocateurMultiple : public TClasseNonInstanciable {
       TPileInvocationsMultiples* APile = nullptr, bool APossedePile = false) {
     if constexpr (std::is_function_v<T>) {
       return TRef<IInvocateurMultiple<T>>(
-          Nouveau<TObjInvocateurMultiplePtrMethode<T>>(true, AGestionException, APile, APossedePile));
+          NouveauRef<TObjInvocateurMultiplePtrMethode<T>>(true, AGestionException, APile, APossedePile));
     } else {
       TObjInvocateurMultiple* i = CreerPourInfoService(DispatcheurDe<T>(), AGestionException, APile, APossedePile);
       return TRef<IInvocateurMultiple<T>>(static_cast<TObjInvocateurMultipleInterface<T>*>(i));

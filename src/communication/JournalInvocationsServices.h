@@ -5,7 +5,7 @@
 // written while the trace is absent or inactive at the journal's level; the
 // journal never raises.
 //
-//   LListe.SetJournalInvocations(Nouveau<TJournalInvocationsServicesTrace>(u"Invocations"_s));
+//   LListe.SetJournalInvocations(NouveauRef<TJournalInvocationsServicesTrace>(u"Invocations"_s));
 #pragma once
 
 #include "base/ObjetInterfacable.h"

@@ -125,7 +125,7 @@ void TServiceCommunication::SetActif(bool AValeur) {
   // (its connector rebuilt or dropped): it lives until the wait is over.
   TRef<IServiceCommunication> LVivant(this);
   TRef<TConditionAttenteActivationServiceCommunication> LCondition =
-      Nouveau<TConditionAttenteActivationServiceCommunication>(true, AValeur, HorlogeDe(FAttente.Get()).Get());
+      NouveauRef<TConditionAttenteActivationServiceCommunication>(true, AValeur, HorlogeDe(FAttente.Get()).Get());
   FAbonnes->Abonner(LCondition.Get(), false);
   struct TDesabonnement {
     IInvocateurAbonnesServiceCommunication* FAbonnes;
@@ -210,7 +210,7 @@ void TServiceCommunication::TerminerThread(IAbonneServiceCommunication* AAbonnes
 TRef<IServiceCommunication> CreerServiceCommunication(IPointDAttacheCanauxCommunication* APointDAttache,
                                                       IAttente* AAttente, bool AEncapsulerMessagesEnModeFlux) {
   GarderBlocsLiberes();
-  return Nouveau<TServiceCommunication>(APointDAttache, AAttente, AEncapsulerMessagesEnModeFlux);
+  return NouveauRef<TServiceCommunication>(APointDAttache, AAttente, AEncapsulerMessagesEnModeFlux);
 }
 
 // ---- activation condition

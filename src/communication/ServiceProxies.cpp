@@ -45,8 +45,7 @@ class TDispatcheurServiceGestionProxies final : public TDispatcheurServiceInvoca
     return Supports<IServiceGestionProxies>(AService).Get() != nullptr;
   }
   TRef<IInterface> CreerProxyClient(std::shared_ptr<TInvocateur> AInvocateur) const override {
-    return TRef<IInterface>(
-        static_cast<IServiceGestionProxies*>(Nouveau<TProxy_IServiceGestionProxies>(true, std::move(AInvocateur))));
+    return TRef<IServiceGestionProxies>(NouveauRef<TProxy_IServiceGestionProxies>(true, std::move(AInvocateur)));
   }
   void AppelerMethode(IInterface* AService, int32_t AIndice, TypeCadreAppel ACadre) const override {
     TRef<IServiceGestionProxies> s = Comme<IServiceGestionProxies>(AService);
@@ -181,9 +180,9 @@ TRef<IGestionDonneesAnnexes> ChargerProxiesInterlocuteur(IInterlocuteur* AInterl
 }
 
 void CreerServiceGestionProxies(IInterlocuteur* AInterlocuteur) {
-  Nouveau<TServiceGestionProxies>(*AInterlocuteur->GetListeProxies(),
-                                  AInterlocuteur->GetGestionnaireInvocateursMultiples(),
-                                  Supports<IAvecGestionDonneesAnnexes>(AInterlocuteur).Get());
+  NouveauRef<TServiceGestionProxies>(*AInterlocuteur->GetListeProxies(),
+                                     AInterlocuteur->GetGestionnaireInvocateursMultiples(),
+                                     Supports<IAvecGestionDonneesAnnexes>(AInterlocuteur).Get());
 }
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "base/SortieDePortee.h"
 #include "platform/Thread.h"
 
 // ---- requests
@@ -62,7 +63,7 @@ TThreadCommunication::TThreadCommunication(IReveilThread* AReveilThreadService,
                                            IPointDAttacheCanauxCommunication* APointDAttache,
                                            bool AEncapsulerMessagesEnModeFlux)
     : TKVThread(AReveilThreadService, false) {
-  TRef<IAbonneSequenceurCommunication> LProxy = Nouveau<TProxyAbonneSequenceurCommunication>(this);
+  TRef<IAbonneSequenceurCommunication> LProxy = NouveauRef<TProxyAbonneSequenceurCommunication>(this);
   FSequenceur = std::make_unique<TSequenceurCommunication>(APointDAttache, LProxy.Get(), AEncapsulerMessagesEnModeFlux);
   FSequenceur->SetParamCommandes(new TParamCommandeTraiterPileParamDeService(this));
   FSequenceur->SetSurveillant(this);
@@ -90,13 +91,10 @@ TThreadCommunication::~TThreadCommunication() {
 
 void TThreadCommunication::Execute() {
   NommerThreadCourant("Communication");
-  try {
-    FSequenceur->Initialiser();
-    FSequenceur->Boucler();
-  } catch (...) {
-    FSequenceur->Finaliser();
-    throw;
-  }
+  auto LFinaliser = SurEchec([this] { FSequenceur->Finaliser(); });
+  FSequenceur->Initialiser();
+  FSequenceur->Boucler();
+  LFinaliser.Abandonner();
   FSequenceur->Finaliser();
 }
 

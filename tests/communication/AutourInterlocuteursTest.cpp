@@ -35,7 +35,7 @@ struct Echanges {
   }
   // Registers a pending exchange with the manager; the request itself is not sent.
   TRef<TAbonneReponseEssai> Ouvrir(IGestionAttenteMaxInterlocuteur* AGestion, int32_t& AId) {
-    TRef<TAbonneReponseEssai> r = Nouveau<TAbonneReponseEssai>();
+    TRef<TAbonneReponseEssai> r = NouveauRef<TAbonneReponseEssai>();
     AId = A->GetGestionnaireReponses()->Enregistrer(r.Get());
     AGestion->EnregistrerEchange(A.Get(), A->GetIdentifiant(), B->GetIdentifiant(), AId, 0);
     return r;
@@ -49,7 +49,7 @@ String Erreur(const TAbonneReponseEssai& r) {
 
 TEST(AttenteMaxInterlocuteur, TimeOutInterruptsEveryExchangeOfThePeriod) {
   Echanges e;
-  TRef<THorlogeInterlocuteur<TTimeoutInterlocuteur>> t = Nouveau<THorlogeInterlocuteur<TTimeoutInterlocuteur>>(5000);
+  TRef<THorlogeInterlocuteur<TTimeoutInterlocuteur>> t = NouveauRef<THorlogeInterlocuteur<TTimeoutInterlocuteur>>(5000);
   EXPECT_FALSE(t->ServiceActif());
   int32_t id1, id2;
   auto r1 = e.Ouvrir(t.Get(), id1);
@@ -83,7 +83,7 @@ TEST(AttenteMaxInterlocuteur, TimeOutZeroNeverInterrupts) {
   const int32_t LAvant = OptionsLibrairies().Interlocuteur.DelaiAttenteMax;
   OptionsLibrairies().Interlocuteur.DelaiAttenteMax = 0;
   Echanges e;
-  TRef<THorlogeInterlocuteur<TTimeoutInterlocuteur>> t = Nouveau<THorlogeInterlocuteur<TTimeoutInterlocuteur>>();
+  TRef<THorlogeInterlocuteur<TTimeoutInterlocuteur>> t = NouveauRef<THorlogeInterlocuteur<TTimeoutInterlocuteur>>();
   EXPECT_EQ(t->DureeMax(), 0);
   int32_t id;
   auto r = e.Ouvrir(t.Get(), id);
@@ -93,17 +93,18 @@ TEST(AttenteMaxInterlocuteur, TimeOutZeroNeverInterrupts) {
   t->RetirerEchange(e.A.Get(), id);
   e.A->GetGestionnaireReponses()->Annuler(0, false, String());
   OptionsLibrairies().Interlocuteur.DelaiAttenteMax = 5000;
-  EXPECT_EQ(TRef<TTimeoutInterlocuteur>(Nouveau<TTimeoutInterlocuteur>())->DureeMax(), 5000);
+  EXPECT_EQ(TRef<TTimeoutInterlocuteur>(NouveauRef<TTimeoutInterlocuteur>())->DureeMax(), 5000);
   OptionsLibrairies().Interlocuteur.DelaiAttenteMax = LAvant;
 }
 
 TEST(AttenteMaxInterlocuteur, PatienceShowsTheWindowAfterThreeSecondsAndInterruptsOnRequest) {
-  TRef<TFabriqueProgressionSansFenetre> f = Nouveau<TFabriqueProgressionSansFenetre>();
+  TRef<TFabriqueProgressionSansFenetre> f = NouveauRef<TFabriqueProgressionSansFenetre>();
   static TFabriqueProgressionSansFenetre* GFabrique;
   GFabrique = f.Get();
   DefinirServicesProgression({[] { return TRef<IFabriqueProgression>(GFabrique); }, nullptr});
   Echanges e;
-  TRef<THorlogeInterlocuteur<TPatienceInterlocuteur>> p = Nouveau<THorlogeInterlocuteur<TPatienceInterlocuteur>>(true);
+  TRef<THorlogeInterlocuteur<TPatienceInterlocuteur>> p =
+      NouveauRef<THorlogeInterlocuteur<TPatienceInterlocuteur>>(true);
 
   // A call answered within 3 seconds never shows the window; the hourglass shows while it waits.
   int32_t id;
@@ -139,7 +140,7 @@ TEST(AttenteMaxInterlocuteur, PatienceShowsTheWindowAfterThreeSecondsAndInterrup
   EXPECT_EQ(CurseurEcranCourant(), ceDefaut);
 
   // Without interruption the window does not offer it.
-  TRef<TPatienceInterlocuteur> sans = Nouveau<TPatienceInterlocuteur>(false);
+  TRef<TPatienceInterlocuteur> sans = NouveauRef<TPatienceInterlocuteur>(false);
   int32_t id4;
   auto r4 = e.Ouvrir(sans.Get(), id4);
   EXPECT_EQ(f->Fenetres().back()->Options(), TKVPatienceOptions{KVPOInfinie});
@@ -149,7 +150,7 @@ TEST(AttenteMaxInterlocuteur, PatienceShowsTheWindowAfterThreeSecondsAndInterrup
 }
 
 TEST(GestionnaireInterlocuteurs, PublishedByFunctionsAndFoundThroughAGateway) {
-  TRef<IGestionnaireInterlocuteurs> g(Nouveau<TGestionnaireInterlocuteurs>());
+  TRef<IGestionnaireInterlocuteurs> g(NouveauRef<TGestionnaireInterlocuteurs>());
   TRef<IInterlocuteur> a = NouvelInterlocuteur(1024), b = NouvelInterlocuteur(2048), c = NouvelInterlocuteur(1024 | 1);
   g->Publier(a.Get());
   g->Publier(b.Get());
@@ -183,7 +184,7 @@ TEST(GestionnaireInterlocuteurs, PublishedByFunctionsAndFoundThroughAGateway) {
 
 TEST(GestionnaireInterlocuteurs, ConstraintsServiceTellsTheSubscribersWhoAsked) {
   DeuxProcessus p;
-  TRef<TAbonneJournal> j = Nouveau<TAbonneJournal>();
+  TRef<TAbonneJournal> j = NouveauRef<TAbonneJournal>();
   p.S->GetAbonnes()->Abonner(j.Get());
   TRef<IInterlocuteur> I = ImageDe(p.L.Get(), p.S->GetIdentifiant());
   // The call carries the control bit of its method: it works before any channel key.

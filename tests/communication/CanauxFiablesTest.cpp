@@ -19,8 +19,8 @@ namespace {
 const String CNomTubeFiabilite = u"\\\\.\\pipe\\OrvikTessaline\\Essais\\Fiabilite";
 
 TRef<IPointDAttacheCanauxCommunication> ServeurFiable() {
-  return Nouveau<TPointDAttacheServeurTubesNommes>(true, CNomTubeFiabilite, 0x40080003u, 0u, 255u, 65536u, 65536u, 50u,
-                                                   u"D:(A;;GA;;;OW)");
+  return NouveauRef<TPointDAttacheServeurTubesNommes>(true, CNomTubeFiabilite, 0x40080003u, 0u, 255u, 65536u, 65536u,
+                                                      50u, u"D:(A;;GA;;;OW)");
 }
 
 std::string CheminFiable() {
@@ -118,7 +118,7 @@ class CanauxFiables : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("ORVIK_RUNTIME_DIR", RepertoireTemporaire().c_str(), 1);
-    FAbonne = Nouveau<TAbonneTest>();
+    FAbonne = NouveauRef<TAbonneTest>();
   }
   void TearDown() override {
     for (int fd : FPairs) close(fd);
@@ -204,7 +204,7 @@ class TPointDAttacheDefaillant : public TImplemente<TObjetInterfacable, IPointDA
 }  // namespace
 
 TEST_F(CanauxFiables, AFailedOpeningIsReplacedAtOnceThenAfterGrowingDelays) {
-  TRef<TPointDAttacheDefaillant> p = Nouveau<TPointDAttacheDefaillant>();
+  TRef<TPointDAttacheDefaillant> p = NouveauRef<TPointDAttacheDefaillant>();
   p->Echecs = 4;
   TSequenceurCommunication seq(p.Get(), FAbonne.Get(), true);
   THorlogeFiabilite h(seq);
@@ -360,7 +360,7 @@ TEST_F(CanauxFiables, CapsOfUnconfirmedChannelsInTotalAndPerPeer) {
   };
   for (const TCas& c : LCas) {
     SCOPED_TRACE(c.Nom);
-    FAbonne = Nouveau<TAbonneTest>();
+    FAbonne = NouveauRef<TAbonneTest>();
     TSequenceurCommunication seq(ServeurFiable().Get(), FAbonne.Get(), true);
     seq.SetLimites(c.Limites);
     int LOuvertures = 0, LReceptions = 0;
@@ -429,7 +429,7 @@ TEST_F(CanauxFiables, BytesHeldForIncompleteMessagesAreCappedPerPeerAndPerEndPoi
   };
   for (const TCas& c : LCas) {
     SCOPED_TRACE(c.Nom);
-    FAbonne = Nouveau<TAbonneTest>();
+    FAbonne = NouveauRef<TAbonneTest>();
     TSequenceurCommunication seq(ServeurFiable().Get(), FAbonne.Get(), true);
     TypeLimitesCanaux LLimites;
     LLimites.TailleMaxIncompletsParPair = c.ParPair;

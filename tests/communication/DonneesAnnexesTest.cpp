@@ -35,7 +35,7 @@ class TGestionNotee : public TImplemente<TObjetInterfacable, IGestionDonneesAnne
   void EcrireDonnees(IFormatter* AFormateur, int32_t) override { AFormateur->EcrireString(Utf8VersChaine(Nom)); }
   void LireDonnees(TRef<ITransactionBackendServices>& ATransaction, IFormatter* AFormateur, int32_t) override {
     J.push_back("lu " + ChaineVersUtf8(AFormateur->LireString()));
-    ATransaction = AvecTransaction ? TRef<ITransactionBackendServices>(Nouveau<TTransactionNotee>(J, Nom)) : nullptr;
+    ATransaction = AvecTransaction ? TRef<ITransactionBackendServices>(NouveauRef<TTransactionNotee>(J, Nom)) : nullptr;
   }
 
  private:
@@ -45,35 +45,22 @@ class TGestionNotee : public TImplemente<TObjetInterfacable, IGestionDonneesAnne
 };
 
 TRef<IGestionDonneesAnnexes> Notee(TJournalAnnexes& AJ, std::string ANom, bool AAvec) {
-  return TRef<IGestionDonneesAnnexes>(Nouveau<TGestionNotee>(AJ, std::move(ANom), AAvec));
+  return TRef<IGestionDonneesAnnexes>(NouveauRef<TGestionNotee>(AJ, std::move(ANom), AAvec));
 }
 
 // The bytes a binary formatter leaves after AEcrire.
 TBytes OctetsAnnexes(const std::function<void(IFormatter*)>& AEcrire) {
-  TBinaryFormatter* f = Nouveau<TBinaryFormatter>();
-  try {
-    AEcrire(f);
-  } catch (...) {
-    f->Free();
-    throw;
-  }
+  TPossede<TBinaryFormatter> f = NouveauPossede<TBinaryFormatter>();
+  AEcrire(f.Get());
   auto* m = static_cast<TMemoryStream*>(f->GetFlux());
-  TBytes r = m->GetSize() == 0 ? TBytes() : m->Octets();
-  f->Free();
-  return r;
+  return m->GetSize() == 0 ? TBytes() : m->Octets();
 }
 
 template <class F>
 void LireAnnexes(const TBytes& AOctets, F AUtiliser) {
   TFluxLectureMemoire LFlux(AOctets.data(), static_cast<int64_t>(AOctets.size()));
-  TBinaryFormatter* f = Nouveau<TBinaryFormatter>(&LFlux, false);
-  try {
-    AUtiliser(static_cast<IFormatter*>(f));
-  } catch (...) {
-    f->Free();
-    throw;
-  }
-  f->Free();
+  TPossede<TBinaryFormatter> f = NouveauPossede<TBinaryFormatter>(&LFlux, false);
+  AUtiliser(static_cast<IFormatter*>(f.Get()));
 }
 
 TBytes EcrireAnnexes(IGestionDonneesAnnexes* AGestion, int32_t AAutorisations) {
@@ -111,7 +98,7 @@ TEST(DonneesAnnexes, GuidsDesInterfaces) {
 
 TEST(DonneesAnnexes, CompositeDeGestions) {
   TJournalAnnexes j;
-  TRef<TGestionDonneesAnnexesComposee> c = Nouveau<TGestionDonneesAnnexesComposee>(true);
+  TRef<TGestionDonneesAnnexesComposee> c = NouveauRef<TGestionDonneesAnnexesComposee>(true);
   c->SetGestions({Notee(j, "a", false), Notee(j, "b", true), Notee(j, "c", false)});
   const TBytes octets = EcrireAnnexes(c.Get(), 0);
   EXPECT_EQ(octets, ChaineAnnexe("a") + ChaineAnnexe("b") + ChaineAnnexe("c"));
@@ -134,9 +121,9 @@ TEST(DonneesAnnexes, CompositeDeGestions) {
 TEST(DonneesAnnexes, DebutQuiEchoueTermineCeQuiAvaitCommence) {
   TJournalAnnexes j;
   TRef<ITransactionBackendServices> t =
-      CombinerTransactions({TRef<ITransactionBackendServices>(Nouveau<TTransactionNotee>(j, "1")), nullptr,
-                            TRef<ITransactionBackendServices>(Nouveau<TTransactionNotee>(j, "2")),
-                            TRef<ITransactionBackendServices>(Nouveau<TTransactionNotee>(j, "3", true))});
+      CombinerTransactions({TRef<ITransactionBackendServices>(NouveauRef<TTransactionNotee>(j, "1")), nullptr,
+                            TRef<ITransactionBackendServices>(NouveauRef<TTransactionNotee>(j, "2")),
+                            TRef<ITransactionBackendServices>(NouveauRef<TTransactionNotee>(j, "3", true))});
   EXPECT_THROW(t->Debuter(nullptr), EConvertError);
   EXPECT_EQ(j, (TJournalAnnexes{"debut 1", "debut 2", "echec 2", "echec 1"}));
 }
@@ -144,7 +131,7 @@ TEST(DonneesAnnexes, DebutQuiEchoueTermineCeQuiAvaitCommence) {
 TEST(DonneesAnnexes, LeCompositeVoyageCommeObjet) {
   DeclarerClassesDonneesAnnexes();
   TRef<TGestionDonneesAnnexesPreferencesLinguistiques> p =
-      Nouveau<TGestionDonneesAnnexesPreferencesLinguistiques>(true);
+      NouveauRef<TGestionDonneesAnnexesPreferencesLinguistiques>(true);
   DefinirLanguesUIPrefereesThread({0x040C});  // not part of the travelling form
   TRef<IGestionDonneesAnnexes> interne = TGestionDonneesAnnexesComposee::Creer({});
   TRef<IGestionDonneesAnnexes> c = TGestionDonneesAnnexesComposee::Creer(
@@ -201,18 +188,17 @@ TEST(DonneesAnnexes, FormeDuCompositeRefuseeQuandElleMent) {
 
 TEST(DonneesAnnexes, PreferencesAutourDeLAppel) {
   TRef<TGestionDonneesAnnexesPreferencesLinguistiques> langues =
-      Nouveau<TGestionDonneesAnnexesPreferencesLinguistiques>(true);
+      NouveauRef<TGestionDonneesAnnexesPreferencesLinguistiques>(true);
   // The caller's languages: the thread's own.
   DefinirLanguesUIPrefereesThread({0x040C, 0x0409});
   TRef<IGestionDonneesAnnexes> client =
       TGestionDonneesAnnexesComposee::Creer({TRef<IGestionDonneesAnnexes>(langues.Get())});
   // The server side reads with its own managers.
   TRef<IGestionDonneesAnnexes> serveur = TGestionDonneesAnnexesComposee::Creer(
-      {TRef<IGestionDonneesAnnexes>(Nouveau<TGestionDonneesAnnexesPreferencesLinguistiques>(true))});
-  TServiceNotant* s = Nouveau<TServiceNotant>(true);
+      {TRef<IGestionDonneesAnnexes>(NouveauRef<TGestionDonneesAnnexesPreferencesLinguistiques>(true))});
+  TRef<TServiceNotant> s = NouveauRef<TServiceNotant>(true);
   TListeProxiesServicesInvocables liste;
-  liste.AjouterProxy(
-      std::make_shared<TProxyServeur>(Dispatcheur_IEssaiAbonne(), TRef<IInterface>(static_cast<IEssaiAbonne*>(s))));
+  liste.AjouterProxy(std::make_shared<TProxyServeur>(Dispatcheur_IEssaiAbonne(), TRef<IEssaiAbonne>(s)));
   const TBytes params = OctetsAnnexes([](IFormatter* f) {
     f->EcrireString(u"x");
     f->EcrireInteger(1);

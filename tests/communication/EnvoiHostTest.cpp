@@ -309,7 +309,7 @@ TEST(EnvoiHost, GenresApplicationEtProcessus) {
 class TConsoleEssai {
  public:
   explicit TConsoleEssai(const TypeVersion& AVersion) {
-    TRef<IInformationApplication> LInfo = Nouveau<TInformationApplicationEssai>(AVersion);
+    TRef<IInformationApplication> LInfo = NouveauRef<TInformationApplicationEssai>(AVersion);
     TSingletonDictionnaireExtensions::AjouterExtension(IInformationApplication::IID, LInfo.Get());
   }
   ~TConsoleEssai() { TSingletonDictionnaireExtensions::SupprimerExtension(IInformationApplication::IID); }

@@ -15,9 +15,10 @@ namespace {
 class TFabriqueAsyncEssai : public TImplemente<TObjetInterfacable, IFabriqueProgressionAsync> {
  public:
   TFabriqueAsyncEssai() : TImplemente(true) {}
+  using TObjetInterfacable::Liberer;  // beside the factory's own
   void Instancier(int32_t AObjet) override {
     Noter(u"Instancier", AObjet, u"");
-    FFenetres[AObjet] = TRef<TProgressionSansFenetre>(Nouveau<TProgressionSansFenetre>(TKVPatienceOptions{}, u""));
+    FFenetres[AObjet] = TRef<TProgressionSansFenetre>(NouveauRef<TProgressionSansFenetre>(TKVPatienceOptions{}, u""));
   }
   void Liberer(int32_t AObjet) override {
     Noter(u"Liberer", AObjet, u"");
@@ -61,7 +62,7 @@ class TFabriqueEssai : public TImplemente<TObjetInterfacable, IFabriqueProgressi
   TFabriqueEssai() : TImplemente(true) {}
   TRef<IInterface> GetFabriqueAsync() override { return TRef<IInterface>(Async->AsIInterface()); }
   TRef<IProgression> CreerProgression(TKVPatienceOptions, const String&) override { return nullptr; }
-  TRef<TFabriqueAsyncEssai> Async = Nouveau<TFabriqueAsyncEssai>();
+  TRef<TFabriqueAsyncEssai> Async = NouveauRef<TFabriqueAsyncEssai>();
 };
 
 class TServiceProgression : public TImplemente<TObjetInterfacable, IEssaiAvecProgression> {
@@ -93,16 +94,16 @@ class TServiceProgression : public TImplemente<TObjetInterfacable, IEssaiAvecPro
 
 struct BancProgression {
   TCanalEnMemoire* PtrCanal = nullptr;
-  TRef<TAttentePompe> Attente = Nouveau<TAttentePompe>(PtrCanal);
-  TRef<IFabriqueInvocateursInterlocuteurs> Fabrique = Nouveau<TFabriqueInvocateursInterlocuteurs>(32, Attente.Get());
+  TRef<TAttentePompe> Attente = NouveauRef<TAttentePompe>(PtrCanal);
+  TRef<IFabriqueInvocateursInterlocuteurs> Fabrique = NouveauRef<TFabriqueInvocateursInterlocuteurs>(32, Attente.Get());
   TRef<IInterlocuteur> L = CreerInterlocuteurAvecFabrique(1024, Fabrique.Get());
   TRef<IInterlocuteur> S = CreerInterlocuteurAvecFabrique(2048, Fabrique.Get());
-  TServiceProgression* Service = Nouveau<TServiceProgression>();
+  TRef<TServiceProgression> Service = NouveauRef<TServiceProgression>();
   std::unique_ptr<TCanalEnMemoire> Canal;
   TRef<IEssaiAvecProgression> Client;
   BancProgression() {
-    S->GetListeProxies()->AjouterProxy(std::make_shared<TProxyServeur>(
-        Dispatcheur_IEssaiAvecProgression(), TRef<IInterface>(static_cast<IEssaiAvecProgression*>(Service))));
+    S->GetListeProxies()->AjouterProxy(
+        std::make_shared<TProxyServeur>(Dispatcheur_IEssaiAvecProgression(), TRef<IEssaiAvecProgression>(Service)));
     Canal = std::make_unique<TCanalEnMemoire>(L.Get(), S.Get(), false);
     PtrCanal = Canal.get();
     Canal->Ouvrir();
@@ -123,7 +124,7 @@ struct BancProgression {
 
 TEST(FabriqueProgression, LeServeurPiloteLaFenetreDuClient) {
   BancProgression b;
-  TRef<TFabriqueEssai> f = Nouveau<TFabriqueEssai>();
+  TRef<TFabriqueEssai> f = NouveauRef<TFabriqueEssai>();
   b.Client->Compter(f.Get(), 3);
   b.Canal->Pomper();
   EXPECT_EQ(f->Async->Journal, (std::vector<String>{u"Instancier 1 ", u"SetTexteInfo 1 1/3", u"SetTexteInfo 1 2/3",
@@ -146,7 +147,7 @@ TEST(FabriqueProgression, LeServeurPiloteLaFenetreDuClient) {
 TEST(FabriqueProgression, SansFabriqueAsynchroneLeServeurRecoitNil) {
   BancProgression b;
   b.Client->Compter(nullptr, 1);
-  TRef<TFabriqueProgressionSansFenetre> sans = Nouveau<TFabriqueProgressionSansFenetre>();
+  TRef<TFabriqueProgressionSansFenetre> sans = NouveauRef<TFabriqueProgressionSansFenetre>();
   b.Client->Compter(sans.Get(), 1);
   EXPECT_EQ(b.Service->Nils, 2);
   EXPECT_TRUE(sans->Fenetres().empty());
@@ -154,7 +155,7 @@ TEST(FabriqueProgression, SansFabriqueAsynchroneLeServeurRecoitNil) {
 
 TEST(FabriqueProgression, FabriqueGardeeParLeServeur) {
   BancProgression b;
-  TRef<TFabriqueEssai> f = Nouveau<TFabriqueEssai>();
+  TRef<TFabriqueEssai> f = NouveauRef<TFabriqueEssai>();
   b.Client->Garder(f.Get());
   ASSERT_TRUE(b.Service->Garde);
   // The server's factory hands its asynchronous form back; each window has its own handle.

@@ -11,25 +11,16 @@
 
 namespace {
 TBytes EcrireForme(const std::function<void(IFormatter*)>& AEcrire) {
-  TBinaryFormatter* f = Nouveau<TBinaryFormatter>();
-  AEcrire(f);
-  TMemoryStream* m = static_cast<TMemoryStream*>(f->GetFlux());
-  TBytes r = m->GetSize() == 0 ? TBytes() : m->Octets();
-  f->Free();
-  return r;
+  TPossede<TBinaryFormatter> f = NouveauPossede<TBinaryFormatter>();
+  AEcrire(f.Get());
+  auto* m = static_cast<TMemoryStream*>(f->GetFlux());
+  return m->GetSize() == 0 ? TBytes() : m->Octets();
 }
 template <class R>
 R LireForme(const TBytes& AOctets, const std::function<R(IFormatter*)>& ALire) {
   TFluxLectureMemoire flux(AOctets.data(), static_cast<int64_t>(AOctets.size()));
-  TBinaryFormatter* f = Nouveau<TBinaryFormatter>(&flux, false);
-  try {
-    R r = ALire(f);
-    f->Free();
-    return r;
-  } catch (...) {
-    f->Free();
-    throw;
-  }
+  TPossede<TBinaryFormatter> f = NouveauPossede<TBinaryFormatter>(&flux, false);
+  return ALire(f.Get());
 }
 std::unique_ptr<TInfoServiceInvocable> AllerRetour(const TInfoServiceInvocable& AInfo,
                                                    TypeClasseFormatSerialisation AProfil) {
@@ -276,9 +267,8 @@ TEST(FormesDescription, LecturesRefusees) {
 TEST(FormesDescription, FormeDeTrace) {
   TMemoryStream flux;
   {
-    TFormateurTexte* t = Nouveau<TFormateurTexte>(EncodageUtf8(), &flux, false, u"", u"  ");
-    EcrireInfoService(InfoService_IEssaiCalcul(), t, &TFSPourTrace);
-    t->Free();
+    TPossede<TFormateurTexte> t = NouveauPossede<TFormateurTexte>(EncodageUtf8(), &flux, false, u"", u"  ");
+    EcrireInfoService(InfoService_IEssaiCalcul(), t.Get(), &TFSPourTrace);
   }
   TBytes o = flux.Octets();
   std::string texte(o.begin(), o.end());

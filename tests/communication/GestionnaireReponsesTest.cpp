@@ -34,8 +34,8 @@ TEST(GestionnaireReponses, IdsWrapFromTheLargestToOne) {
   EXPECT_EQ(IdEchangeSuivant(0), 1);
   EXPECT_EQ(IdEchangeSuivant(41), 42);
   EXPECT_EQ(IdEchangeSuivant(2147483647), 1);
-  TRef<TGestionnaireReponsesServicesInvocables> g = Nouveau<TGestionnaireReponsesServicesInvocables>();
-  TRef<TAbonneEssai> a = Nouveau<TAbonneEssai>();
+  TRef<TGestionnaireReponsesServicesInvocables> g = NouveauRef<TGestionnaireReponsesServicesInvocables>();
+  TRef<TAbonneEssai> a = NouveauRef<TAbonneEssai>();
   EXPECT_EQ(g->Enregistrer(a.Get()), 1);
   EXPECT_EQ(g->Enregistrer(a.Get()), 2);
   g->Annuler(0, false, String());
@@ -51,8 +51,8 @@ TEST(GestionnaireReponses, IdsWrapFromTheLargestToOne) {
 }
 
 TEST(GestionnaireReponses, EveryExchangeEndsOnce) {
-  TRef<TGestionnaireReponsesServicesInvocables> g = Nouveau<TGestionnaireReponsesServicesInvocables>();
-  TRef<TAbonneEssai> a = Nouveau<TAbonneEssai>(), b = Nouveau<TAbonneEssai>(), c = Nouveau<TAbonneEssai>();
+  TRef<TGestionnaireReponsesServicesInvocables> g = NouveauRef<TGestionnaireReponsesServicesInvocables>();
+  TRef<TAbonneEssai> a = NouveauRef<TAbonneEssai>(), b = NouveauRef<TAbonneEssai>(), c = NouveauRef<TAbonneEssai>();
   int32_t ia = g->Enregistrer(a.Get()), ib = g->Enregistrer(b.Get()), ic = g->Enregistrer(c.Get());
   // A callback keeps the exchange; the final answer ends it.
   g->TraiterReponse(ia, 5, nullptr, TBytes{1}, 0);

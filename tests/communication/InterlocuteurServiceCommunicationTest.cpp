@@ -136,7 +136,7 @@ class TInvocateurLiaison : public TInvocateur {
       : FInterlocuteur(AInterlocuteur), FDestination(ADestination), FLiaison(ALiaison), FBits(ABits) {}
   TBytes Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, const TBytes& AParametres,
                   int32_t AAutorisations) override {
-    TRef<TAbonneReponseEssai> a = Nouveau<TAbonneReponseEssai>();
+    TRef<TAbonneReponseEssai> a = NouveauRef<TAbonneReponseEssai>();
     const int32_t LId = FInterlocuteur->GetGestionnaireReponses()->Enregistrer(a.Get());
     FInterlocuteur->EnvoyerRequete(FInterlocuteur->GetIdentifiant(), FDestination, LId, AAutorisations | FBits,
                                    AGuidService, AIndiceMethode, AParametres,
@@ -160,7 +160,7 @@ struct TDeuxCotes {
   TRef<TConnecteurServiceEssai> CA, CB;
   TRef<IInterlocuteur> A, B;
   TServiceEssaiInterlocuteur* Service;
-  TRef<TAbonneErreurs> ErreursA = Nouveau<TAbonneErreurs>();
+  TRef<TAbonneErreurs> ErreursA = NouveauRef<TAbonneErreurs>();
 
   explicit TDeuxCotes(int32_t AGenreA = CFormatEchange14, int32_t AGenreB = CFormatEchange14, bool AOuvrir = true)
       : CA(NouveauRef<TConnecteurServiceEssai>(Liaison, AGenreA, 7)),
@@ -278,7 +278,7 @@ TEST(InterlocuteurServiceCommunication, AFormat3PeerIsVouchedForAtItsFirstMessag
   ASSERT_EQ(d.A->GetInterlocuteursConnectes().size(), 1u);
   TRef<IInterlocuteur> I = d.A->GetInterlocuteursConnectes()[0];
   TInvocateurLiaison inv(I.Get(), I->GetIdInterlocuteurOrig(), d.Liaison);
-  TRef<IEssaiEtendu> client(Nouveau<TProxy_IEssaiEtendu>(true, inv));
+  TRef<IEssaiEtendu> client(NouveauRef<TProxy_IEssaiEtendu>(true, inv));
   client->Protegee();
   EXPECT_EQ(d.CB->Confirmations, 1);  // the request
   EXPECT_EQ(d.CA->Confirmations, 1);  // its answer
@@ -289,7 +289,7 @@ TEST(InterlocuteurServiceCommunication, CallsBeforeAndAfterTheChannelKey) {
   TRef<IInterlocuteur> I = d.ImageDeB();
   ASSERT_TRUE(I);
   TInvocateurLiaison inv(I.Get(), d.B->GetIdentifiant(), d.Liaison);
-  TRef<IEssaiEtendu> client(Nouveau<TProxy_IEssaiEtendu>(true, inv));
+  TRef<IEssaiEtendu> client(NouveauRef<TProxy_IEssaiEtendu>(true, inv));
   // Without a key, only control messages go: the caller gets the error as its answer.
   EXPECT_EQ(MessageDe([&] { client->Additionner(2, 3); }),
             u"EExceptionRendueSerialisable: Clé de chiffrement non définie.");
@@ -390,7 +390,7 @@ TEST(InterlocuteurServiceCommunication, OutstandingCallsEndOnceWhenTheChannelDro
   ASSERT_TRUE(I);
   std::vector<TRef<TAbonneReponseEssai>> LAppels;
   for (int i = 0; i < 5; ++i) {
-    LAppels.push_back(Nouveau<TAbonneReponseEssai>());
+    LAppels.push_back(NouveauRef<TAbonneReponseEssai>());
     const int32_t id = I->GetGestionnaireReponses()->Enregistrer(LAppels.back().Get());
     I->EnvoyerRequete(I->GetIdentifiant(), d.B->GetIdentifiant(), id, 0, IEssaiEtendu::IID, 3, {}, {});
   }
@@ -411,7 +411,7 @@ TEST(InterlocuteurServiceCommunication, InterruptionComesBackBehindQueuedMessage
   d.DefinirCle(HexaEnOctets(u"0102030405060708"));
   TRef<IInterlocuteur> I = d.ImageDeB();
   ASSERT_TRUE(I);
-  TRef<TAbonneReponseEssai> a = Nouveau<TAbonneReponseEssai>();
+  TRef<TAbonneReponseEssai> a = NouveauRef<TAbonneReponseEssai>();
   const int32_t id = I->GetGestionnaireReponses()->Enregistrer(a.Get());
   I->EnvoyerRequete(I->GetIdentifiant(), d.B->GetIdentifiant(), id, 0, IEssaiEtendu::IID, 3, {}, {});
   I->InterrompreAttenteReponse(I->GetIdentifiant(), d.B->GetIdentifiant(), id, 0, u"assez"_s);
@@ -440,7 +440,7 @@ TEST(InterlocuteurServiceCommunication, Format3PeerBecomesOneImage) {
   // A call through format 3 on both ends: every request arrives as a control message, so only methods of the
   // control cipher pass the server's security check.
   TInvocateurLiaison inv(I.Get(), I->GetIdInterlocuteurOrig(), d.Liaison);
-  TRef<IEssaiEtendu> client(Nouveau<TProxy_IEssaiEtendu>(true, inv));
+  TRef<IEssaiEtendu> client(NouveauRef<TProxy_IEssaiEtendu>(true, inv));
   client->Protegee();
   EXPECT_EQ(d.Service->Appels, 1);
   EXPECT_EQ(MessageDe([&] { client->Additionner(1, 2); }),

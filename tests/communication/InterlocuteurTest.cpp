@@ -137,7 +137,7 @@ TEST(Interlocuteur, RoutingMessageVersionThreeIsRefused) {
 
 TEST(Interlocuteur, LocalInterlocutorsConnectAndCall) {
   TRef<IInterlocuteur> A = NouvelInterlocuteur(1), B = NouvelInterlocuteur(2);
-  TRef<TAbonneJournal> ja = Nouveau<TAbonneJournal>(), jb = Nouveau<TAbonneJournal>();
+  TRef<TAbonneJournal> ja = NouveauRef<TAbonneJournal>(), jb = NouveauRef<TAbonneJournal>();
   ja->Noms = {{A.Get(), "A"}, {B.Get(), "B"}};
   jb->Noms = ja->Noms;
   A->GetAbonnes()->Abonner(ja.Get());
@@ -152,7 +152,7 @@ TEST(Interlocuteur, LocalInterlocutorsConnectAndCall) {
   EXPECT_EQ(jb->Journal, (std::vector<std::string>{"connexion A"}));
 
   TInvocateurEssai inv(A.Get(), B->GetIdentifiant());
-  TRef<IEssaiEtendu> client(Nouveau<TProxy_IEssaiEtendu>(true, inv));
+  TRef<IEssaiEtendu> client(NouveauRef<TProxy_IEssaiEtendu>(true, inv));
   EXPECT_EQ(client->Additionner(40, 2), 42);
   EXPECT_EQ(client->Saluer(u"Ana"_s), u"Bonjour Ana");
   EXPECT_EQ(MessageDe([&] { client->Echouer(u"raté"_s); }), u"EExceptionRendueSerialisable: raté");
@@ -164,7 +164,7 @@ TEST(Interlocuteur, LocalInterlocutorsConnectAndCall) {
   EXPECT_TRUE(B->GetIdAppelant().EstNul());
 
   // An interruption comes back as the exchange's error answer, bit 0x40 cleared.
-  TRef<TAbonneReponseEssai> r = Nouveau<TAbonneReponseEssai>();
+  TRef<TAbonneReponseEssai> r = NouveauRef<TAbonneReponseEssai>();
   int32_t id = A->GetGestionnaireReponses()->Enregistrer(r.Get());
   A->InterrompreAttenteReponse(A->GetIdentifiant(), B->GetIdentifiant(), id, 0, u"assez"_s);
   ASSERT_EQ(r->Fins, 1);
@@ -190,7 +190,7 @@ TEST(Interlocuteur, RequestWithoutAnswerToAnUnknownDestinationIsSilent) {
   EXPECT_EQ(MessageDe([&] { A->EnvoyerRequete(x, A->GetIdentifiant(), 5, 0x1000, IEssaiEtendu::IID, 3, {}, {}); }),
             u"ERoutageImpossibleSilencieux: " + Routage(SRoutageImpossibleDepuis, x));
   // To an unknown destination: the error becomes the answer.
-  TRef<TAbonneReponseEssai> r = Nouveau<TAbonneReponseEssai>();
+  TRef<TAbonneReponseEssai> r = NouveauRef<TAbonneReponseEssai>();
   int32_t id = A->GetGestionnaireReponses()->Enregistrer(r.Get());
   A->EnvoyerRequete(A->GetIdentifiant(), x, id, 0, IEssaiEtendu::IID, 3, {}, {});
   ASSERT_EQ(r->Fins, 1);
@@ -213,7 +213,7 @@ TEST(Interlocuteur, CallsThroughAChannelReachTheRemoteAndComeBack) {
   EXPECT_NE(std::find(ids.begin(), ids.end(), I->GetIdentifiant()), ids.end());
 
   TInvocateurEssai inv(I.Get(), p.S->GetIdentifiant(), p.Canal.get());
-  TRef<IEssaiEtendu> client(Nouveau<TProxy_IEssaiEtendu>(true, inv));
+  TRef<IEssaiEtendu> client(NouveauRef<TProxy_IEssaiEtendu>(true, inv));
   EXPECT_EQ(client->Additionner(2, 3), 5);
   std::vector<int32_t> v{1, 2, 3};
   EXPECT_EQ(client->Somme(v), 6);
@@ -320,11 +320,11 @@ TEST(Interlocuteur, ClosingTheChannelEndsEveryCallInFlightOnce) {
   p.Canal->Pomper();
   TRef<IInterlocuteur> I = p.ImageDeS();
   ASSERT_TRUE(I);
-  TRef<TAbonneJournal> j = Nouveau<TAbonneJournal>();
+  TRef<TAbonneJournal> j = NouveauRef<TAbonneJournal>();
   p.L->GetAbonnes()->Abonner(j.Get());
   std::vector<TRef<TAbonneReponseEssai>> LAppels;
   for (int k = 0; k < 200; ++k) {
-    TRef<TAbonneReponseEssai> r = Nouveau<TAbonneReponseEssai>();
+    TRef<TAbonneReponseEssai> r = NouveauRef<TAbonneReponseEssai>();
     int32_t id = I->GetGestionnaireReponses()->Enregistrer(r.Get());
     I->EnvoyerRequete(I->GetIdentifiant(), p.S->GetIdentifiant(), id, 0, IEssaiEtendu::IID, 3, {}, {});
     LAppels.push_back(r);
@@ -352,7 +352,7 @@ TEST(Interlocuteur, ManyCallsInFlightAreAnsweredInOrder) {
   TRef<IInterlocuteur> I = p.ImageDeS();
   std::vector<TRef<TAbonneReponseEssai>> LAppels;
   for (int k = 0; k < 100; ++k) {
-    TRef<TAbonneReponseEssai> r = Nouveau<TAbonneReponseEssai>();
+    TRef<TAbonneReponseEssai> r = NouveauRef<TAbonneReponseEssai>();
     int32_t id = I->GetGestionnaireReponses()->Enregistrer(r.Get());
     I->EnvoyerRequete(I->GetIdentifiant(), p.S->GetIdentifiant(), id, 0, IEssaiEtendu::IID, 3, {}, {});
     LAppels.push_back(r);
@@ -371,7 +371,7 @@ TEST(Interlocuteur, ExchangeIdsWrapThroughACall) {
   TRef<IInterlocuteur> I = p.ImageDeS();
   static_cast<TGestionnaireReponsesServicesInvocables*>(I->GetGestionnaireReponses().Get())->SetDernierId(2147483646);
   TInvocateurEssai inv(I.Get(), p.S->GetIdentifiant(), p.Canal.get());
-  TRef<IEssaiEtendu> client(Nouveau<TProxy_IEssaiEtendu>(true, inv));
+  TRef<IEssaiEtendu> client(NouveauRef<TProxy_IEssaiEtendu>(true, inv));
   EXPECT_EQ(client->Additionner(1, 1), 2);
   EXPECT_EQ(inv.DernierId, 2147483647);
   EXPECT_EQ(client->Additionner(2, 2), 4);
@@ -437,7 +437,7 @@ TEST(Interlocuteur, RequestFromASourceNotRoutedThroughTheChannelIsAnsweredWithAR
   LEnvois.clear();
   TGUID LNulle = TGUID::Nouveau();
   TRef<IInterlocuteur> I = p.ImageDeS();
-  TRef<TAbonneReponseEssai> r = Nouveau<TAbonneReponseEssai>();
+  TRef<TAbonneReponseEssai> r = NouveauRef<TAbonneReponseEssai>();
   int32_t id = I->GetGestionnaireReponses()->Enregistrer(r.Get());
   p.Canal->InjecterVersB(I->GetIdentifiant(), LNulle, id, AutorisationRequete,
                          EcrireRequete(IEssaiEtendu::IID, 3, {}, {}));
@@ -445,7 +445,7 @@ TEST(Interlocuteur, RequestFromASourceNotRoutedThroughTheChannelIsAnsweredWithAR
   EXPECT_EQ(MessageDe([&] { std::rethrow_exception(r->Erreur); }),
             u"ERoutageImpossibleSilencieux: " + Routage(SRoutageImpossibleVers, LNulle));
   // An answer claiming to come from an interlocutor routed another way is dropped.
-  TRef<TAbonneReponseEssai> rs = Nouveau<TAbonneReponseEssai>();
+  TRef<TAbonneReponseEssai> rs = NouveauRef<TAbonneReponseEssai>();
   int32_t ids = p.S->GetGestionnaireReponses()->Enregistrer(rs.Get());
   p.Canal->InjecterVersB(LLocal->GetIdentifiant(), p.S->GetIdentifiant(), ids, AutorisationReponse,
                          EcrireReponse(false, {}));
@@ -471,7 +471,7 @@ TEST(Interlocuteur, InterruptionThroughTheChannelComesBackBehindQueuedMessages) 
   DeuxProcessus p(false);
   p.Canal->Pomper();
   TRef<IInterlocuteur> I = p.ImageDeS();
-  TRef<TAbonneReponseEssai> r = Nouveau<TAbonneReponseEssai>();
+  TRef<TAbonneReponseEssai> r = NouveauRef<TAbonneReponseEssai>();
   int32_t id = I->GetGestionnaireReponses()->Enregistrer(r.Get());
   I->EnvoyerRequete(I->GetIdentifiant(), p.S->GetIdentifiant(), id, 0, IEssaiEtendu::IID, 3, {}, {});
   I->InterrompreAttenteReponse(I->GetIdentifiant(), p.S->GetIdentifiant(), id, 0,
@@ -489,7 +489,7 @@ TEST(Interlocuteur, BlockedSourcesAreRefusedUntilTheBlockGoes) {
   DeuxProcessus p;
   TRef<IInterlocuteur> I = p.ImageDeS();
   TInvocateurEssai inv(I.Get(), p.S->GetIdentifiant(), p.Canal.get());
-  TRef<IEssaiEtendu> client(Nouveau<TProxy_IEssaiEtendu>(true, inv));
+  TRef<IEssaiEtendu> client(NouveauRef<TProxy_IEssaiEtendu>(true, inv));
   p.S->BloquerSource(I->GetIdentifiant(), 0, u"Trop de tentatives."_s);
   EXPECT_EQ(MessageDe([&] { client->Rien(); }), u"EExceptionRendueSerialisable: Trop de tentatives.");
   EXPECT_EQ(p.Service->Appels, 0);
@@ -500,7 +500,7 @@ TEST(Interlocuteur, BlockedSourcesAreRefusedUntilTheBlockGoes) {
   EXPECT_EQ(s->Blocages().size(), 2u);
   ConnecterInterlocuteurs(p.S.Get(), LAutre.Get());
   TInvocateurEssai invLocal(LAutre.Get(), p.S->GetIdentifiant());
-  TRef<IEssaiEtendu> clientLocal(Nouveau<TProxy_IEssaiEtendu>(true, invLocal));
+  TRef<IEssaiEtendu> clientLocal(NouveauRef<TProxy_IEssaiEtendu>(true, invLocal));
   clientLocal->Rien();
   EXPECT_EQ(p.Service->Appels, 1);
   EXPECT_EQ(s->Blocages().size(), 1u);
@@ -540,7 +540,7 @@ TRef<IGestionDonneesAnnexes> ChargerProxiesEssai(IInterlocuteur* AInterlocuteur,
 }  // namespace
 
 TEST(Interlocuteur, NotificationsBeforeTheProxiesAreKeptAndReplayedOnce) {
-  TRef<TConnecteurEssai> c = Nouveau<TConnecteurEssai>();
+  TRef<TConnecteurEssai> c = NouveauRef<TConnecteurEssai>();
   TypeCreationInterlocuteur cl;
   cl.Connecteur = TRef<IInterface>(static_cast<IConnecteurInterlocuteur*>(c.Get()));
   DeuxProcessus p(true, CreerInterlocuteur(cl));
@@ -563,8 +563,8 @@ TEST(Interlocuteur, NotificationsBeforeTheProxiesAreKeptAndReplayedOnce) {
   EXPECT_FALSE(I->ProxiesCharges());
   EXPECT_EQ(image->NotificationsEnAttente().size(), 2u);
 
-  GAbonneNotifications = Nouveau<TServiceEssaiInterlocuteur>();
-  TRef<IInterface> garde(static_cast<IEssaiEtendu*>(GAbonneNotifications));
+  TRef<TServiceEssaiInterlocuteur> garde = NouveauRef<TServiceEssaiInterlocuteur>();
+  GAbonneNotifications = garde.Get();
   DefinirChargeurProxiesClient(ChargerProxiesEssai);
   I->ChargerProxies(nullptr);
   EXPECT_TRUE(I->ProxiesCharges());
@@ -586,7 +586,7 @@ TEST(Interlocuteur, NotificationsBeforeTheProxiesAreKeptAndReplayedOnce) {
 
 TEST(Interlocuteur, NotificationFilterAndSubscribersDecide) {
   TRef<IInterlocuteur> A = NouvelInterlocuteur();
-  TRef<TAbonneJournal> j = Nouveau<TAbonneJournal>();
+  TRef<TAbonneJournal> j = NouveauRef<TAbonneJournal>();
   A->GetAbonnes()->Abonner(j.Get());
   TGUID x = TGUID::Nouveau(), y = TGUID::Nouveau();
   EXPECT_TRUE(A->AutoriserEnvoiNotification(x, AutorisationNotificationFiltree));  // null filter: subscribers alone
@@ -610,7 +610,7 @@ TEST(Interlocuteur, SecondConnectionOfAKnownInterlocutorIsRefusedUntilTheOldChan
   EXPECT_EQ(p.L->GetInterlocuteursConnectes().size(), 1u);
   TRef<IInterlocuteur> I = p.ImageDeS();
   TInvocateurEssai inv(I.Get(), p.S->GetIdentifiant(), p.Canal.get());
-  TRef<IEssaiEtendu> client(Nouveau<TProxy_IEssaiEtendu>(true, inv));
+  TRef<IEssaiEtendu> client(NouveauRef<TProxy_IEssaiEtendu>(true, inv));
   EXPECT_EQ(client->Additionner(1, 2), 3);
   // Once the first channel is gone, a new one succeeds.
   p.Canal->Fermer();
@@ -620,7 +620,7 @@ TEST(Interlocuteur, SecondConnectionOfAKnownInterlocutorIsRefusedUntilTheOldChan
   TRef<IInterlocuteur> I3 = p.ImageDeS();
   ASSERT_TRUE(I3);
   TInvocateurEssai inv3(I3.Get(), p.S->GetIdentifiant(), &c3);
-  TRef<IEssaiEtendu> client3(Nouveau<TProxy_IEssaiEtendu>(true, inv3));
+  TRef<IEssaiEtendu> client3(NouveauRef<TProxy_IEssaiEtendu>(true, inv3));
   EXPECT_EQ(client3->Additionner(2, 2), 4);
   c3.Fermer();
 }
@@ -694,7 +694,7 @@ class TGestionJetonEssai : public TImplemente<TObjetInterfacable, IGestionDonnee
                    int32_t AAutorisations) override {
     ATransaction = nullptr;
     if (AAutorisations & AutorisationControle) return;
-    ATransaction = TRef<ITransactionBackendServices>(Nouveau<TTransactionJetonEssai>(AFormateur->LireGUID()));
+    ATransaction = TRef<ITransactionBackendServices>(NouveauRef<TTransactionJetonEssai>(AFormateur->LireGUID()));
   }
   TGUID Jeton;
 };
@@ -704,16 +704,16 @@ TEST(Interlocuteur, AnnexDataTravelWithTheRequestAndApplyAroundTheCall) {
   DeuxProcessus p;
   TRef<IInterlocuteur> I = p.ImageDeS();
   EXPECT_TRUE(I->GetDonneesAnnexes(0).empty());  // no manager: nothing joined
-  TRef<TGestionJetonEssai> LClient = Nouveau<TGestionJetonEssai>();
+  TRef<TGestionJetonEssai> LClient = NouveauRef<TGestionJetonEssai>();
   LClient->Jeton = TGUID::Nouveau();
   I->SetGestionDonneesAnnexes(LClient.Get());
   EXPECT_EQ(I->GetDonneesAnnexes(0).size(), 16u);
   EXPECT_TRUE(I->GetDonneesAnnexes(AutorisationControle).empty());
-  p.S->SetGestionDonneesAnnexes(TRef<IGestionDonneesAnnexes>(Nouveau<TGestionJetonEssai>()).Get());
+  p.S->SetGestionDonneesAnnexes(TRef<IGestionDonneesAnnexes>(NouveauRef<TGestionJetonEssai>()).Get());
   TGUID LVu;
   p.Service->PendantRien = [&] { LVu = GJetonEssai; };
   TInvocateurEssai inv(I.Get(), p.S->GetIdentifiant(), p.Canal.get());
-  TRef<IEssaiEtendu> client(Nouveau<TProxy_IEssaiEtendu>(true, inv));
+  TRef<IEssaiEtendu> client(NouveauRef<TProxy_IEssaiEtendu>(true, inv));
   client->Rien();
   EXPECT_EQ(LVu, LClient->Jeton);
   // Without a token the call is refused before it leaves.
@@ -758,17 +758,17 @@ TRef<IGestionDonneesAnnexes> ChargerReceptionSignaux(IInterlocuteur* AInterlocut
 }  // namespace
 
 TEST(Interlocuteur, LoadedProxiesJoinTheFanOutsOfTheGivenManager) {
-  TRef<TConnecteurEssai> c = Nouveau<TConnecteurEssai>();
+  TRef<TConnecteurEssai> c = NouveauRef<TConnecteurEssai>();
   TypeCreationInterlocuteur cl;
   cl.Connecteur = TRef<IInterface>(static_cast<IConnecteurInterlocuteur*>(c.Get()));
   DeuxProcessus p(true, CreerInterlocuteur(cl));
   TRef<IInterlocuteur> I = p.ImageDeS();
   TInvocateurNotificationEssai inv(p.S.Get());
-  TRef<IEssaiAbonne> serveur(Nouveau<TProxy_IEssaiAbonne>(true, inv));
+  TRef<IEssaiAbonne> serveur(NouveauRef<TProxy_IEssaiAbonne>(true, inv));
   serveur->Signaler(u"avant"_s, 1);  // kept until the proxies are loaded
 
   TGestionnaireInvocateursMultiplesCS g;
-  TRef<TAbonneSignaux> a = Nouveau<TAbonneSignaux>();
+  TRef<TAbonneSignaux> a = NouveauRef<TAbonneSignaux>();
   g.GetInvocateur<IEssaiAbonne>()->Abonner(a.Get(), false);
   DefinirChargeurProxiesClient(ChargerReceptionSignaux);
   I->ChargerProxies(&g);

@@ -45,15 +45,15 @@ class TServiceAvecRappel : public TImplemente<TObjetInterfacable, IEssaiAvecRapp
 // S answers IEssaiEtendu and IEssaiAvecRappel and has an invoker factory.
 struct BancInvocateurs {
   TCanalEnMemoire* PtrCanal = nullptr;
-  TRef<TAttentePompe> Attente = Nouveau<TAttentePompe>(PtrCanal);
-  TRef<IFabriqueInvocateursInterlocuteurs> Fabrique = Nouveau<TFabriqueInvocateursInterlocuteurs>(32, Attente.Get());
+  TRef<TAttentePompe> Attente = NouveauRef<TAttentePompe>(PtrCanal);
+  TRef<IFabriqueInvocateursInterlocuteurs> Fabrique = NouveauRef<TFabriqueInvocateursInterlocuteurs>(32, Attente.Get());
   TRef<IInterlocuteur> L = Creer(1024), S = Creer(2048);
   TServiceEssaiInterlocuteur* Service = PublierServiceEssai(S.Get());
-  TServiceAvecRappel* ServiceRappel = Nouveau<TServiceAvecRappel>();
+  TRef<TServiceAvecRappel> ServiceRappel = NouveauRef<TServiceAvecRappel>();
   std::unique_ptr<TCanalEnMemoire> Canal;
   BancInvocateurs() {
-    S->GetListeProxies()->AjouterProxy(std::make_shared<TProxyServeur>(
-        Dispatcheur_IEssaiAvecRappel(), TRef<IInterface>(static_cast<IEssaiAvecRappel*>(ServiceRappel))));
+    S->GetListeProxies()->AjouterProxy(
+        std::make_shared<TProxyServeur>(Dispatcheur_IEssaiAvecRappel(), TRef<IEssaiAvecRappel>(ServiceRappel)));
     Canal = std::make_unique<TCanalEnMemoire>(L.Get(), S.Get(), false);
     PtrCanal = Canal.get();
     Canal->Ouvrir();
@@ -122,7 +122,7 @@ TEST(Invocateurs, ArretDeLApplicationPendantLAttente) {
   b.Canal->Pomper();
   EXPECT_EQ(b.Service->Appels, 1);
   // A wait that cannot be interrupted ignores the stop; Terminer acts once.
-  TRef<TAbonneReponseServiceInvocableSynchrone> a = Nouveau<TAbonneReponseServiceInvocableSynchrone>(false);
+  TRef<TAbonneReponseServiceInvocableSynchrone> a = NouveauRef<TAbonneReponseServiceInvocableSynchrone>(false);
   EXPECT_FALSE(a->EstAtteinte(true, false));
   a->Terminer(false, String());
   a->Terminer(true, u"plus tard"_s);
@@ -163,7 +163,7 @@ TEST(Invocateurs, NotificationAChaqueImage) {
 TEST(Invocateurs, RappelsDuServeurVersLeClient) {
   BancInvocateurs b;
   TRef<IEssaiAvecRappel> c = b.Client<IEssaiAvecRappel>();
-  TRef<TRappel> r = Nouveau<TRappel>();
+  TRef<TRappel> r = NouveauRef<TRappel>();
   c->Surveiller(r.Get(), 2);
   b.Canal->Pomper();
   EXPECT_EQ(r->Textes, (std::vector<String>{u"appel 0", u"appel 1"}));
@@ -175,7 +175,7 @@ TEST(Invocateurs, RappelsDuServeurVersLeClient) {
   EXPECT_EQ(b.ServiceRappel->Nils, 1);
 
   // Kept by the server, called twice, then released.
-  TRef<TRappel> g = Nouveau<TRappel>();
+  TRef<TRappel> g = NouveauRef<TRappel>();
   c->Garder(g.Get());
   c->AppelerGarde(u"un"_s);
   c->AppelerGarde(u"deux"_s);
@@ -188,7 +188,7 @@ TEST(Invocateurs, RappelsDuServeurVersLeClient) {
   EXPECT_FALSE(g->FinErreur);
 
   // Kept again; the channel goes: the server's calls fail, the client's registration ends.
-  TRef<TRappel> h = Nouveau<TRappel>();
+  TRef<TRappel> h = NouveauRef<TRappel>();
   c->Garder(h.Get());
   b.Canal->Fermer();
   EXPECT_EQ(h->Fins, 1);
@@ -216,9 +216,9 @@ class TSuperviseurEssai : public TImplemente<TObjetInterfacable, IGestionAttente
 
 TEST(Invocateurs, SuperviseurDeLAttente) {
   BancInvocateurs b;
-  TRef<TSuperviseurEssai> s = Nouveau<TSuperviseurEssai>();
+  TRef<TSuperviseurEssai> s = NouveauRef<TSuperviseurEssai>();
   TRef<IFabriqueInvocateursInterlocuteurs> f =
-      Nouveau<TFabriqueInvocateursInterlocuteurs>(32, b.Attente.Get(), s.Get());
+      NouveauRef<TFabriqueInvocateursInterlocuteurs>(32, b.Attente.Get(), s.Get());
   TRef<IEssaiEtendu> c =
       CreerProxyClient<IEssaiEtendu>(f->CreerInvocateur(b.Image().Get(), b.S->GetIdentifiant(), 0, 0));
   EXPECT_EQ(c->Additionner(1, 2), 3);
@@ -260,12 +260,12 @@ TEST(Invocateurs, DiffusionClientServeur) {
   image->ChargerProxies(nullptr);
   DefinirChargeurProxiesClient(nullptr);
   ASSERT_TRUE(image->ProxiesCharges());
-  TRef<TAbonneLocal> a = Nouveau<TAbonneLocal>(), c = Nouveau<TAbonneLocal>();
+  TRef<TAbonneLocal> a = NouveauRef<TAbonneLocal>(), c = NouveauRef<TAbonneLocal>();
   auto recepteur = image->GetGestionnaireInvocateursMultiples()->GetInvocateur<IEssaiAbonne>();
   recepteur->Abonner(a.Get(), false);
   recepteur->Abonner(c.Get(), false);
   // A subscriber of the server itself hears the call too.
-  TRef<TAbonneLocal> local = Nouveau<TAbonneLocal>();
+  TRef<TAbonneLocal> local = NouveauRef<TAbonneLocal>();
   auto diffuseur = gs->GetInvocateur<IEssaiAbonne>();
   diffuseur->Abonner(local.Get(), true);
 

@@ -61,11 +61,11 @@ class TServiceEssai : public TImplemente<TObjetInterfacable, IEssaiEtendu> {
 
 // Server list with the service, a client proxy over a loopback invoker.
 struct BancInvocation {
-  TServiceEssai* Service = Nouveau<TServiceEssai>(true);
-  TRef<IInterface> Ref{static_cast<IEssaiEtendu*>(Service)};
+  TRef<TServiceEssai> Service = NouveauRef<TServiceEssai>(true);
+  TRef<IInterface> Ref{TRef<IEssaiEtendu>(Service)};
   TListeProxiesServicesInvocables Liste;
   TInvocateurLocal Invocateur{Liste};
-  TRef<IEssaiEtendu> Client{Nouveau<TProxy_IEssaiEtendu>(true, Invocateur)};
+  TRef<IEssaiEtendu> Client{NouveauRef<TProxy_IEssaiEtendu>(true, Invocateur)};
   BancInvocation() { Liste.AjouterProxy(std::make_shared<TProxyServeur>(Dispatcheur_IEssaiEtendu(), Ref)); }
 };
 
@@ -162,11 +162,7 @@ TEST(Invocation, AppelsRefusesAvantToutTraitement) {
   EXPECT_EQ(MessageDInvocation([&] { b.Liste.InvoquerService(IEssaiEtendu::IID, 1, {}, {}, nullptr, 0); }),
             u"EInvocationRefusee: Méthode 1 inconnue du service IEssaiEtendu");
   // A service registered under an interface it does not give.
-  struct TAutre : TImplemente<TObjetInterfacable, IEssaiCalcul> {};
   TListeProxiesServicesInvocables l;
-  TServiceEssai* s = Nouveau<TServiceEssai>(true);
-  TRef<IInterface> r(static_cast<IEssaiEtendu*>(s));
-  (void)r;
   TRef<IInterface> rien;
   l.AjouterProxy(std::make_shared<TProxyServeur>(Dispatcheur_IEssaiEtendu(), rien));
   EXPECT_EQ(MessageDInvocation([&] { l.InvoquerService(IEssaiEtendu::IID, 3, {}, {}, nullptr, 0); }),
@@ -203,7 +199,7 @@ class TGestionEssai : public TImplemente<TObjetInterfacable, IGestionDonneesAnne
   void EcrireDonnees(IFormatter*, int32_t) override {}
   void LireDonnees(TRef<ITransactionBackendServices>& ATransaction, IFormatter* AFormateur, int32_t) override {
     Journal.push_back(AFormateur->LireString());
-    ATransaction = TRef<ITransactionBackendServices>(Nouveau<TTransactionEssai>(Journal));
+    ATransaction = TRef<ITransactionBackendServices>(NouveauRef<TTransactionEssai>(Journal));
   }
   std::vector<String> Journal;
 };
@@ -222,17 +218,15 @@ class TJournalEssai : public TImplemente<TObjetInterfacable, IJournalInvocations
   std::vector<String>& Journal;
 };
 TBytes OctetsInvocation(const std::function<void(IFormatter*)>& AEcrire) {
-  TBinaryFormatter* f = Nouveau<TBinaryFormatter>();
-  AEcrire(f);
-  TBytes r = static_cast<TMemoryStream*>(f->GetFlux())->Octets();
-  f->Free();
-  return r;
+  TPossede<TBinaryFormatter> f = NouveauPossede<TBinaryFormatter>();
+  AEcrire(f.Get());
+  return static_cast<TMemoryStream*>(f->GetFlux())->Octets();
 }
 }  // namespace
 
 TEST(Invocation, DonneesAnnexesAutourDeLAppel) {
   BancInvocation b;
-  TRef<TGestionEssai> g = Nouveau<TGestionEssai>();
+  TRef<TGestionEssai> g = NouveauRef<TGestionEssai>();
   TBytes annexes = OctetsInvocation([](IFormatter* f) { f->EcrireString(u"jeton"); });
   TBytes params = OctetsInvocation([](IFormatter* f) { f->EcrireString(u"oups"); });
   EXPECT_THROW(b.Liste.InvoquerService(IEssaiEtendu::IID, 13, params, annexes, g.Get(), 0), EConvertError);
@@ -252,8 +246,8 @@ TEST(Invocation, DonneesAnnexesAutourDeLAppel) {
 TEST(Invocation, JournalDesInvocations) {
   BancInvocation b;
   std::vector<String> j;
-  b.Liste.SetJournalInvocations(TRef<IJournalInvocationsServices>(Nouveau<TJournalEssai>(j)));
-  TRef<TGestionEssai> g = Nouveau<TGestionEssai>();
+  b.Liste.SetJournalInvocations(TRef<IJournalInvocationsServices>(NouveauRef<TJournalEssai>(j)));
+  TRef<TGestionEssai> g = NouveauRef<TGestionEssai>();
   // The manager notes into the same list: the whole order of a call shows.
   std::vector<String>& tout = j;
   TBytes annexes = OctetsInvocation([](IFormatter* f) { f->EcrireString(u"jeton"); });
@@ -287,7 +281,7 @@ TEST(Invocation, ServiceDeGuid) {
   BancInvocation b;
   // Server list: the implementation's interface.
   TRef<IInterface> s = b.Liste.GetServiceDeGuid(IEssaiEtendu::IID);
-  EXPECT_EQ(static_cast<IEssaiEtendu*>(s.Get()), static_cast<IEssaiEtendu*>(b.Service));
+  EXPECT_EQ(static_cast<IEssaiEtendu*>(s.Get()), static_cast<IEssaiEtendu*>(b.Service.Get()));
   TRef<IEssaiCalcul> calcul;
   EXPECT_FALSE(b.Liste.TryGetService(calcul));  // no proxy registered for the parent's GUID
   // Client list: the client proxy's generated interface, which calls the server.
@@ -334,16 +328,19 @@ class TServiceObjets : public TImplemente<TObjetInterfacable, IEssaiObjets> {
   using TImplemente::TImplemente;
   TRef<IErreur> Erreur(const String& AMessage) override {
     if (AMessage.empty()) return nullptr;
-    return TRef<IErreur>(Nouveau<TErreur>(true, AMessage));
+    return NouveauRef<TErreur>(true, AMessage);
   }
   String Message(IResultat* AResultat) override { return AResultat ? AResultat->GetMessage() : u"(nil)"; }
   void Prolonger(TRef<IErreur>& AErreur) override {
-    AErreur = TRef<IErreur>(Nouveau<TErreur>(true, (AErreur ? AErreur->GetMessage() : u"") + u"!"));
+    AErreur = NouveauRef<TErreur>(true, (AErreur ? AErreur->GetMessage() : u"") + u"!");
   }
+  // Objects cross the call raw: the server frees what it returns once written.
   TErreur* Copier(TErreur* AErreur) override {
-    return AErreur ? Nouveau<TErreur>(false, AErreur->GetMessage() + u"'") : nullptr;
+    return AErreur ? NouveauPossede<TErreur>(false, AErreur->GetMessage() + u"'").Abandonner() : nullptr;
   }
-  void Extraire(const String& AMessage, TErreur*& AErreur) override { AErreur = Nouveau<TErreur>(false, AMessage); }
+  void Extraire(const String& AMessage, TErreur*& AErreur) override {
+    AErreur = NouveauPossede<TErreur>(false, AMessage).Abandonner();
+  }
   std::array<String, 3> Retourner(const std::array<String, 3>& ATableau) override {
     return {ATableau[2], ATableau[1], ATableau[0]};
   }
@@ -352,10 +349,10 @@ class TServiceObjets : public TImplemente<TObjetInterfacable, IEssaiObjets> {
 
 TEST(Invocation, InterfacesObjetsEtTableauxFixes) {
   TListeProxiesServicesInvocables liste;
-  liste.AjouterProxy(std::make_shared<TProxyServeur>(
-      Dispatcheur_IEssaiObjets(), TRef<IInterface>(static_cast<IEssaiObjets*>(Nouveau<TServiceObjets>(true)))));
+  liste.AjouterProxy(std::make_shared<TProxyServeur>(Dispatcheur_IEssaiObjets(),
+                                                     TRef<IEssaiObjets>(NouveauRef<TServiceObjets>(true))));
   TInvocateurLocal invocateur(liste);
-  TRef<IEssaiObjets> c(Nouveau<TProxy_IEssaiObjets>(true, invocateur));
+  TRef<IEssaiObjets> c(NouveauRef<TProxy_IEssaiObjets>(true, invocateur));
   // Interfaces: a new object on each side, nil as nil.
   TRef<IErreur> e = c->Erreur(u"disque plein");
   ASSERT_TRUE(e);
@@ -368,16 +365,16 @@ TEST(Invocation, InterfacesObjetsEtTableauxFixes) {
   EXPECT_EQ(v->GetMessage(), u"disque plein!");
   EXPECT_EQ(e->GetMessage(), u"disque plein");
   // Objects: the server frees what it read and what it returned; the caller owns what it receives.
-  TErreur* o = Nouveau<TErreur>(false, u"a");
-  TErreur* copie = c->Copier(o);
-  ASSERT_NE(copie, nullptr);
+  TPossede<TErreur> o = NouveauPossede<TErreur>(false, u"a");
+  TPossede<TErreur> copie(c->Copier(o.Get()));
+  ASSERT_NE(copie.Get(), nullptr);
   EXPECT_EQ(copie->GetMessage(), u"a'");
   EXPECT_EQ(c->Copier(nullptr), nullptr);
-  TErreur* extrait = nullptr;
-  c->Extraire(u"b", extrait);
-  ASSERT_NE(extrait, nullptr);
+  TErreur* LExtrait = nullptr;
+  c->Extraire(u"b", LExtrait);
+  TPossede<TErreur> extrait(LExtrait);
+  ASSERT_NE(extrait.Get(), nullptr);
   EXPECT_EQ(extrait->GetMessage(), u"b");
-  for (TErreur* x : {o, copie, extrait}) x->Liberer();
   // Fixed arrays: the elements, no count.
   EXPECT_EQ(c->Retourner({u"x", u"yy", u""}), (std::array<String, 3>{u"", u"yy", u"x"}));
   const auto& m = InfoService_IEssaiObjets().Methodes[8];
@@ -393,10 +390,10 @@ TEST(Invocation, ChainesOctets) {
     void Completer(TBytes& AOctets) override { AOctets.append(40, uint8_t{0xEE}); }
   };
   TListeProxiesServicesInvocables liste;
-  liste.AjouterProxy(std::make_shared<TProxyServeur>(
-      Dispatcheur_IEssaiOctets(), TRef<IInterface>(static_cast<IEssaiOctets*>(Nouveau<TServiceOctets>(true)))));
+  liste.AjouterProxy(std::make_shared<TProxyServeur>(Dispatcheur_IEssaiOctets(),
+                                                     TRef<IEssaiOctets>(NouveauRef<TServiceOctets>(true))));
   TInvocateurLocal invocateur(liste);
-  TRef<IEssaiOctets> c(Nouveau<TProxy_IEssaiOctets>(true, invocateur));
+  TRef<IEssaiOctets> c(NouveauRef<TProxy_IEssaiOctets>(true, invocateur));
   TBytes longs(1000, 0);
   for (size_t i = 0; i < longs.size(); ++i) longs[i] = static_cast<uint8_t>(i);
   for (const TBytes& o : {TBytes(), TBytes{1, 2, 3}, longs}) {
@@ -443,7 +440,7 @@ TEST(Invocation, ServicePublieSesProxiesUneFois) {
   TListeProxiesServicesInvocables LListe;
   int LPublications = 0;
   bool LDetruit = false;
-  TServicePublie* s = Nouveau<TServicePublie>(LListe, LPublications, LDetruit);
+  TRef<TServicePublie> s = NouveauRef<TServicePublie>(LListe, LPublications, LDetruit);
   EXPECT_EQ(LPublications, 1);
   ASSERT_TRUE(LListe.ProxyRecense(IEssaiCalcul::IID));
   const TProxyServeur& p = LListe.GetProxy(IEssaiCalcul::IID);
@@ -453,9 +450,10 @@ TEST(Invocation, ServicePublieSesProxiesUneFois) {
   EXPECT_EQ(LListe.TableauProxies(2).size(), 0u);
   TInvocateurLocal LInvocateur{LListe};
   {
-    TRef<IEssaiCalcul> c{Nouveau<TProxy_IEssaiCalcul>(true, LInvocateur)};
+    TRef<IEssaiCalcul> c{NouveauRef<TProxy_IEssaiCalcul>(true, LInvocateur)};
     EXPECT_EQ(c->Additionner(4, 2), 42);
   }
+  s = nullptr;
   EXPECT_FALSE(LDetruit);
   LListe.Vider();  // the list held the last reference
   EXPECT_TRUE(LDetruit);
@@ -466,7 +464,7 @@ TEST(Invocation, JournalSurUneTraceNommee) {
   const std::string f = LDossier + "/Invocations.traces";
   TTraceSimple t(u"InvocationsEssai", Utf8VersChaine(f), false, 1, false);
   BancInvocation b;
-  b.Liste.SetJournalInvocations(Nouveau<TJournalInvocationsServicesTrace>(u"InvocationsEssai"_s));
+  b.Liste.SetJournalInvocations(NouveauRef<TJournalInvocationsServicesTrace>(u"InvocationsEssai"_s));
   b.Liste.InvoquerService(IEssaiEtendu::IID, 3, {}, {}, nullptr, 0);  // inactive: nothing written
   t.Activer(1);
   b.Liste.InvoquerService(IEssaiEtendu::IID, 3, {}, {}, nullptr, 0);

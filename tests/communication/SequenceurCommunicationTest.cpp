@@ -33,12 +33,12 @@ TBytes Motif(size_t n, int graine) {
 }
 
 TRef<IPointDAttacheCanauxCommunication> ServeurSequenceur(bool AMessage) {
-  return Nouveau<TPointDAttacheServeurTubesNommes>(true, CNomTubeSequenceur, 0x40080003u, AMessage ? 4u : 0u, 255u,
-                                                   65536u, 65536u, 50u, u"D:(D;;GA;;;NU)(A;;GA;;;WD)");
+  return NouveauRef<TPointDAttacheServeurTubesNommes>(true, CNomTubeSequenceur, 0x40080003u, AMessage ? 4u : 0u, 255u,
+                                                      65536u, 65536u, 50u, u"D:(D;;GA;;;NU)(A;;GA;;;WD)");
 }
 
 TRef<IPointDAttacheCanauxCommunication> ClientSequenceur(bool AMessage) {
-  return Nouveau<TPointDAttacheClientTubeNomme>(true, CNomTubeSequenceur, 0xC0000000u, AMessage ? 2u : 0u);
+  return NouveauRef<TPointDAttacheClientTubeNomme>(true, CNomTubeSequenceur, 0xC0000000u, AMessage ? 2u : 0u);
 }
 
 std::string CheminSequenceur() {
@@ -91,7 +91,7 @@ class SequenceurCommunication : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("ORVIK_RUNTIME_DIR", RepertoireTemporaire().c_str(), 1);
-    FAbonne = Nouveau<TAbonneTest>();
+    FAbonne = NouveauRef<TAbonneTest>();
   }
   TRef<TAbonneTest> FAbonne;
   TChienDeGarde FGarde{60};
@@ -517,7 +517,7 @@ TEST_F(SequenceurCommunication, EnTeteIncorrectFermeLeCanal) {
       {"marqueur", 0, CTailleMaxMessageParDefaut}, {"longueur", 8, CTailleMaxMessageParDefaut}, {"plafond", 99, 1000}};
   for (auto& c : cas) {
     SCOPED_TRACE(c.nom);
-    auto ab = TRef<TAbonneTest>(Nouveau<TAbonneTest>());
+    auto ab = TRef<TAbonneTest>(NouveauRef<TAbonneTest>());
     TSequenceurCommunication seq(ServeurSequenceur(false).Get(), ab.Get(), true);
     seq.SetTailleMaxMessage(c.plafond);
     ab->Action = [&](const std::string& e) {
@@ -704,7 +704,8 @@ TypeAdresseWinsock AdresseBouclage(int APort) {
 TEST_F(SequenceurCommunication, EchoTcpAvecPairPython) {
   TPair pair("echo-tcp " + ArgumentsTrame());
   int port = std::stoi(pair.Ligne());
-  auto pa = TRef<IPointDAttacheCanauxCommunication>(Nouveau<TPointDAttacheClientSocket>(true, AdresseBouclage(port)));
+  auto pa =
+      TRef<IPointDAttacheCanauxCommunication>(NouveauRef<TPointDAttacheClientSocket>(true, AdresseBouclage(port)));
   TSequenceurCommunication seq(pa.Get(), FAbonne.Get(), true);
   std::vector<TBytes> envoyes = {Motif(5, 1), Motif(300000, 2), TBytes()};
   FAbonne->Action = [&](const std::string& e) {
@@ -733,7 +734,7 @@ TEST_F(SequenceurCommunication, ConnexionTcpRefusee) {
       getsockname(s, reinterpret_cast<sockaddr*>(&a), &l) != 0)
     ADD_FAILURE() << "no free loopback port";
   auto pa = TRef<IPointDAttacheCanauxCommunication>(
-      Nouveau<TPointDAttacheClientSocket>(true, AdresseBouclage(ntohs(a.sin_port))));
+      NouveauRef<TPointDAttacheClientSocket>(true, AdresseBouclage(ntohs(a.sin_port))));
   TSequenceurCommunication seq(pa.Get(), FAbonne.Get(), true);
   seq.Initialiser();
   seq.Boucler();
@@ -748,7 +749,8 @@ TEST_F(SequenceurCommunication, ConnexionTcpRefusee) {
 TEST_F(SequenceurCommunication, CinquanteMegaOctetsVersUnLecteurLent) {
   TPair pair("lecteur-lent-tcp " + ArgumentsTrame());
   int port = std::stoi(pair.Ligne());
-  auto pa = TRef<IPointDAttacheCanauxCommunication>(Nouveau<TPointDAttacheClientSocket>(true, AdresseBouclage(port)));
+  auto pa =
+      TRef<IPointDAttacheCanauxCommunication>(NouveauRef<TPointDAttacheClientSocket>(true, AdresseBouclage(port)));
   TSequenceurCommunication seq(pa.Get(), FAbonne.Get(), true);
   const int n = 50;
   std::vector<TBytes> blocs;
@@ -826,7 +828,8 @@ TEST_F(SequenceurCommunication, SocatEnEcouteVoitLesTrames) {
       ("socat -x TCP-LISTEN:" + std::to_string(port) + ",bind=127.0.0.1,reuseaddr EXEC:cat 2>" + vidage).c_str(), "r");
   ASSERT_TRUE(socat);
   while (!EcouteTcp(port)) std::this_thread::sleep_for(std::chrono::milliseconds(5));  // bounded by the watchdog
-  auto pa = TRef<IPointDAttacheCanauxCommunication>(Nouveau<TPointDAttacheClientSocket>(true, AdresseBouclage(port)));
+  auto pa =
+      TRef<IPointDAttacheCanauxCommunication>(NouveauRef<TPointDAttacheClientSocket>(true, AdresseBouclage(port)));
   TSequenceurCommunication seq(pa.Get(), FAbonne.Get(), true);
   TBytes corps = Motif(3000, 9);
   FAbonne->Action = [&](const std::string& e) {

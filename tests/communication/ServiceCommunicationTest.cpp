@@ -28,12 +28,12 @@ std::string CheminService() {
 }
 
 TRef<IPointDAttacheCanauxCommunication> ServeurService() {
-  return Nouveau<TPointDAttacheServeurTubesNommes>(true, CNomTubeService, 0x40080003u, 0u, 255u, 65536u, 65536u, 50u,
-                                                   u"D:(D;;GA;;;NU)(A;;GA;;;WD)");
+  return NouveauRef<TPointDAttacheServeurTubesNommes>(true, CNomTubeService, 0x40080003u, 0u, 255u, 65536u, 65536u, 50u,
+                                                      u"D:(D;;GA;;;NU)(A;;GA;;;WD)");
 }
 
 TRef<IPointDAttacheCanauxCommunication> ClientService() {
-  return Nouveau<TPointDAttacheClientTubeNomme>(true, CNomTubeService, 0xC0000000u, 0u);
+  return NouveauRef<TPointDAttacheClientTubeNomme>(true, CNomTubeService, 0xC0000000u, 0u);
 }
 
 // An end point whose start fails with a given code, or raises when the code is 0.
@@ -85,8 +85,8 @@ class ServiceCommunication : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("ORVIK_RUNTIME_DIR", RepertoireTemporaire().c_str(), 1);
-    FAttente = Nouveau<TAttenteBloquante>(true);
-    FAbonne = Nouveau<TAbonneTest>();
+    FAttente = NouveauRef<TAttenteBloquante>(true);
+    FAbonne = NouveauRef<TAbonneTest>();
   }
   void TearDown() override { TServicesApplication::Arreter(); }
   // A service registered with the idle services, as the connector makes it, and FAbonne subscribed.
@@ -98,7 +98,7 @@ class ServiceCommunication : public ::testing::Test {
   }
   // Waits, running the idle services, until AFonction holds.
   void AttendreQue(std::function<bool()> AFonction) {
-    TRef<IConditionFinDAttente> c = Nouveau<TConditionFonction>(std::move(AFonction));
+    TRef<IConditionFinDAttente> c = NouveauRef<TConditionFonction>(std::move(AFonction));
     FAttente->Attendre(c.Get(), 0);
   }
   void AttendreEvenement(const std::string& AEvenement) {
@@ -159,7 +159,7 @@ TEST_F(ServiceCommunication, ActivationEchangeAvecUnPairEtDesactivation) {
 }
 
 TEST_F(ServiceCommunication, EchecAuDemarrageDuPointDAttache) {
-  auto pa = TRef<IPointDAttacheCanauxCommunication>(Nouveau<TPointDAttacheEnEchec>(CodesPort::CODE_ACCES_REFUSE));
+  auto pa = TRef<IPointDAttacheCanauxCommunication>(NouveauRef<TPointDAttacheEnEchec>(CodesPort::CODE_ACCES_REFUSE));
   auto s = Creer(pa.Get());
   try {
     s->SetActif(true);
@@ -173,7 +173,7 @@ TEST_F(ServiceCommunication, EchecAuDemarrageDuPointDAttache) {
 }
 
 TEST_F(ServiceCommunication, ExceptionDuThreadRapporteeSurLeCanalMoinsUn) {
-  auto pa = TRef<IPointDAttacheCanauxCommunication>(Nouveau<TPointDAttacheEnEchec>(0));
+  auto pa = TRef<IPointDAttacheCanauxCommunication>(NouveauRef<TPointDAttacheEnEchec>(0));
   auto s = Creer(pa.Get());
   try {
     s->SetActif(true);
@@ -211,7 +211,7 @@ TEST_F(ServiceCommunication, DemandesHorsActivite) {
   s->DemanderArret(false);
   EXPECT_TRUE(FAbonne->Evenements.empty());
   // The broadcast parameter comes back at once.
-  auto parametre = TRef<IInterface>(Nouveau<TObjetInterfacable>(true));
+  auto parametre = TRef<IInterface>(NouveauRef<TObjetInterfacable>(true));
   s->DemanderDiffusionParametre(5, parametre.Get());
   EXPECT_EQ(FAbonne->Evenements, std::vector<std::string>{"parametre"});
   EXPECT_EQ(s->NouvelIdEchange(), 1);
@@ -220,8 +220,8 @@ TEST_F(ServiceCommunication, DemandesHorsActivite) {
 
 TEST_F(ServiceCommunication, EcritureBloqueeArretForceApresLeDelai) {
   // The delay before the forced stop passes on the wait's clock, at once.
-  TRef<THorlogeVirtuelle> LHorloge = Nouveau<THorlogeVirtuelle>();
-  FAttente = Nouveau<TAttenteBloquante>(true, LHorloge.Get());
+  TRef<THorlogeVirtuelle> LHorloge = NouveauRef<THorlogeVirtuelle>();
+  FAttente = NouveauRef<TAttenteBloquante>(true, LHorloge.Get());
   auto s = Creer(ServeurService().Get());
   s->SetActif(true);
   int pair = ConnecterPairService();  // reads nothing
@@ -310,7 +310,7 @@ TEST_F(ServiceCommunication, ConditionDActivation) {
   for (auto& k : cas) {
     SCOPED_TRACE(k.nom);
     auto c = TRef<TConditionAttenteActivationServiceCommunication>(
-        Nouveau<TConditionAttenteActivationServiceCommunication>(true, k.activation));
+        NouveauRef<TConditionAttenteActivationServiceCommunication>(true, k.activation));
     k.evenements(*c);
     EXPECT_EQ(c->EstAtteinte(false, false), k.atteinte);
     try {
@@ -327,7 +327,7 @@ TEST_F(ServiceCommunication, ConditionDActivation) {
 
 TEST_F(ServiceCommunication, ConnecteurChangeDePointDAttache) {
   auto c = TRef<TConnecteurServiceCommunication>(
-      Nouveau<TConnecteurServiceCommunication>(true, ServeurService().Get(), FAttente.Get(), nullptr, 14));
+      NouveauRef<TConnecteurServiceCommunication>(true, ServeurService().Get(), FAttente.Get(), nullptr, 14));
   EXPECT_EQ(c->GetGenre(), 14);
   EXPECT_EQ(c->GetFabriqueInvocateurs(), nullptr);
   EXPECT_FALSE(c->GetActif());  // registered inactive

@@ -55,19 +55,19 @@ class TAbonneContraintes : public TAbonneInterlocuteurVide {
 struct BancProxies {
   int Declarations = 0;
   TCanalEnMemoire* PtrCanal = nullptr;
-  TRef<TAttentePompe> Attente = Nouveau<TAttentePompe>(PtrCanal);
+  TRef<TAttentePompe> Attente = NouveauRef<TAttentePompe>(PtrCanal);
   uint32_t TypeClient;
   TRef<IFabriqueInvocateursInterlocuteurs> Fabrique;
   TRef<IInterlocuteur> L, S;
   TServiceEssaiInterlocuteur* Service;
   std::unique_ptr<TCanalEnMemoire> Canal;
   explicit BancProxies(uint32_t ATypeClient)
-      : TypeClient(ATypeClient), Fabrique(Nouveau<TFabriqueInvocateursInterlocuteurs>(ATypeClient, Attente.Get())) {
+      : TypeClient(ATypeClient), Fabrique(NouveauRef<TFabriqueInvocateursInterlocuteurs>(ATypeClient, Attente.Get())) {
     L = Creer(1024);
     S = Creer(2048);
     Service = PublierServiceEssai(S.Get());
-    Nouveau<TServiceGestionProxies>(*S->GetListeProxies(), S->GetGestionnaireInvocateursMultiples(),
-                                    Supports<IAvecGestionDonneesAnnexes>(S).Get());
+    NouveauRef<TServiceGestionProxies>(*S->GetListeProxies(), S->GetGestionnaireInvocateursMultiples(),
+                                       Supports<IAvecGestionDonneesAnnexes>(S).Get());
     TDeclProxyNotification::Declarer<TDeclNotificationsEssai>(
         *S->GetGestionnaireInvocateursMultiples(),
         TFabriqueInvocateursInterlocuteurs::CreerInvocateurNotification(S.Get(), 0), &Declarations);
@@ -107,7 +107,7 @@ TEST(ServiceProxies, LeClientChargeEtAppelleLesProxiesDuServeur) {
   EXPECT_FALSE(image->GetGestionDonneesAnnexes());  // the server has none
   EXPECT_EQ(c->Additionner(20, 22), 42);
   // The server's notifications reach the console's local subscribers.
-  TRef<TAbonneNote> a = Nouveau<TAbonneNote>();
+  TRef<TAbonneNote> a = NouveauRef<TAbonneNote>();
   auto recepteur = image->GetGestionnaireInvocateursMultiples()->GetInvocateur<IEssaiAbonne>();
   recepteur->Abonner(a.Get(), false);
   b.S->GetGestionnaireInvocateursMultiples()->GetInvocateur<IEssaiAbonne>()->Invoquer()->Signaler(u"pret"_s, 1);
@@ -148,12 +148,12 @@ TEST(ServiceProxies, LaGestionDesDonneesAnnexesDuServeurDevientCelleDeLImage) {
   DeclarerClassesDonneesAnnexes();
   BancProxies b(TypeClientServiceProxies | 32);
   TRef<IGestionDonneesAnnexes> serveur = TGestionDonneesAnnexesComposee::Creer(
-      {TRef<IGestionDonneesAnnexes>(Nouveau<TGestionDonneesAnnexesPreferencesLinguistiques>(true))});
+      {TRef<IGestionDonneesAnnexes>(NouveauRef<TGestionDonneesAnnexesPreferencesLinguistiques>(true))});
   b.S->SetGestionDonneesAnnexes(serveur.Get());
   TRef<IInterlocuteur> image = ImageDe(b.L.Get(), b.S->GetIdentifiant());
   // The constraints call made while loading already carries the annex data the server reads.
   TGUID verifie;
-  TRef<TAbonneContraintes> abonne = Nouveau<TAbonneContraintes>(&verifie);
+  TRef<TAbonneContraintes> abonne = NouveauRef<TAbonneContraintes>(&verifie);
   b.S->GetAbonnes()->Abonner(abonne.Get());
   image->ChargerProxies(nullptr);
   b.S->GetAbonnes()->Desabonner(abonne.Get());
@@ -185,7 +185,7 @@ TEST(ServiceProxies, LaGestionDesDonneesAnnexesDuServeurDevientCelleDeLImage) {
 TEST(ServiceProxies, SansGestionnaireDeNotificationsLeTableauEstVide) {
   BancProxies b(0xFFFFFFFFu);
   TListeProxiesServicesInvocables liste;
-  Nouveau<TServiceGestionProxies>(liste, nullptr, nullptr);
+  NouveauRef<TServiceGestionProxies>(liste, nullptr, nullptr);
   TypeTableauProxies proxies, notifs;
   TRef<IGestionDonneesAnnexes> gestion;
   liste.GetService<IServiceGestionProxies>()->RecupererProxies(0xFFFFFFFFu, proxies, gestion, notifs);

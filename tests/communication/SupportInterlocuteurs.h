@@ -49,10 +49,10 @@ class TServiceEssaiInterlocuteur : public TImplemente<TObjetInterfacable, IEssai
 
 // Publishes a new test service on AInterlocuteur and answers it.
 inline TServiceEssaiInterlocuteur* PublierServiceEssai(IInterlocuteur* AInterlocuteur) {
-  auto* s = Nouveau<TServiceEssaiInterlocuteur>();
-  TRef<IInterface> r(static_cast<IEssaiEtendu*>(s));
-  AInterlocuteur->GetListeProxies()->AjouterProxy(std::make_shared<TProxyServeur>(Dispatcheur_IEssaiEtendu(), r));
-  return s;
+  TRef<TServiceEssaiInterlocuteur> s = NouveauRef<TServiceEssaiInterlocuteur>();
+  AInterlocuteur->GetListeProxies()->AjouterProxy(
+      std::make_shared<TProxyServeur>(Dispatcheur_IEssaiEtendu(), TRef<IEssaiEtendu>(s)));
+  return s.Get();  // the list holds it
 }
 
 // The end of one exchange as the caller sees it.
@@ -80,7 +80,7 @@ class TInvocateurEssai : public TInvocateur {
       : FInterlocuteur(AInterlocuteur), FDestination(ADestination), FCanal(ACanal) {}
   TBytes Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, const TBytes& AParametres,
                   int32_t AAutorisations) override {
-    TRef<TAbonneReponseEssai> a = Nouveau<TAbonneReponseEssai>();
+    TRef<TAbonneReponseEssai> a = NouveauRef<TAbonneReponseEssai>();
     int32_t LId = FInterlocuteur->GetGestionnaireReponses()->Enregistrer(a.Get());
     DernierId = LId;
     FInterlocuteur->EnvoyerRequete(FInterlocuteur->GetIdentifiant(), FDestination, LId, AAutorisations, AGuidService,

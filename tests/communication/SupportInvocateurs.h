@@ -49,6 +49,6 @@ inline TRef<IInterlocuteur> CreerInterlocuteurAvecFabrique(int32_t AFonctions,
                                                            IFabriqueInvocateursInterlocuteurs* AFabrique) {
   TypeCreationInterlocuteur c;
   c.Fonctions = AFonctions;
-  c.Connecteur = TRef<IInterface>(static_cast<IConnecteurInterlocuteur*>(Nouveau<TConnecteurFabrique>(AFabrique)));
+  c.Connecteur = TRef<IConnecteurInterlocuteur>(NouveauRef<TConnecteurFabrique>(AFabrique));
   return CreerInterlocuteur(c);
 }

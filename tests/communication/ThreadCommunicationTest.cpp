@@ -56,7 +56,7 @@ std::string CheminThread() {
 }
 
 TRef<IPointDAttacheCanauxCommunication> ClientThread() {
-  return Nouveau<TPointDAttacheClientTubeNomme>(true, CNomTubeThread, 0xC0000000u, 0u);
+  return NouveauRef<TPointDAttacheClientTubeNomme>(true, CNomTubeThread, 0xC0000000u, 0u);
 }
 
 void Delivrer(TPileObjetsEmpilables& APile, IAbonneSequenceurCommunication* AAbonne) {
@@ -97,8 +97,8 @@ class ThreadCommunication : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("ORVIK_RUNTIME_DIR", RepertoireTemporaire().c_str(), 1);
-    FAbonne = Nouveau<TAbonneTest>();
-    FReveil = Nouveau<TReveilTest>();
+    FAbonne = NouveauRef<TAbonneTest>();
+    FReveil = NouveauRef<TReveilTest>();
   }
   // The service side: drains and delivers until the thread has finished.
   void Pomper(TThreadCommunication& AThread) {
@@ -129,7 +129,7 @@ TEST_F(ThreadCommunication, RafaleDeDemandesDansLOrdre) {
   int ecoute = CreerEcouteTubeLocal(CheminThread(), false, true, code);
   ASSERT_GE(ecoute, 0) << code;
   auto pa = ClientThread();
-  auto parametre = TRef<TParametreTest>(Nouveau<TParametreTest>());
+  auto parametre = TRef<TParametreTest>(NouveauRef<TParametreTest>());
   TThreadCommunication t(FReveil.Get(), pa.Get(), true);
   FAbonne->Action = [&](const std::string& e) {
     if (e == "ouverture") {
@@ -203,7 +203,7 @@ TEST_F(ThreadCommunication, MessagesTheSocketTakesInPartLeaveWholeAndInOrder) {
 TEST_F(ThreadCommunication, DemandesAnnuleesApresLaFin) {
   // Nobody serves the name: the thread ends by itself after its opening error.
   auto pa = ClientThread();
-  auto parametre = TRef<TParametreTest>(Nouveau<TParametreTest>());
+  auto parametre = TRef<TParametreTest>(NouveauRef<TParametreTest>());
   TThreadCommunication t(FReveil.Get(), pa.Get(), true);
   t.Start();
   Pomper(t);
@@ -227,7 +227,7 @@ TEST_F(ThreadCommunication, DemandesAnnuleesApresLaFin) {
 TEST_F(ThreadCommunication, LeProxyPrendLesOctetsEtNeReveilleQuUneFois) {
   auto pa = ClientThread();
   TThreadCommunication t(FReveil.Get(), pa.Get(), true);
-  auto proxy = TRef<IAbonneSequenceurCommunication>(Nouveau<TProxyAbonneSequenceurCommunication>(&t));
+  auto proxy = TRef<IAbonneSequenceurCommunication>(NouveauRef<TProxyAbonneSequenceurCommunication>(&t));
   TBytes d = CorpsNumero(3);
   proxy->TraiterReceptionDonnees(7, d);
   EXPECT_TRUE(d.empty());
@@ -266,7 +266,7 @@ TEST_F(ThreadCommunication, InLineABacklogOfPeersThatWriteAndLeaveNeverFillsTheC
   // channels that wait for their end fill the cap and the one that stays is
   // turned away.
   constexpr int CPartants = 16;
-  auto pa = TRef<IPointDAttacheCanauxCommunication>(Nouveau<TPointDAttacheServeurTubesNommes>(
+  auto pa = TRef<IPointDAttacheCanauxCommunication>(NouveauRef<TPointDAttacheServeurTubesNommes>(
       true, CNomTubeThread, 0x40080003u, 0u, 255u, 65536u, 65536u, 50u, u"D:(A;;GA;;;OW)"));
   TThreadCommunication t(FReveil.Get(), pa.Get(), true);
   t.Sequenceur().SetLimites({0, 0, 0, 4});

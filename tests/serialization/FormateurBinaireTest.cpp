@@ -325,9 +325,7 @@ TEST(FormateurBinaire, EncodingIntoTheMemoryBufferGivesTheBytesWrittenThroughThe
     f->EcrireString(u"¤¤");
   };
   FluxChaine LModele;
-  TBinaryFormatter* g = Nouveau<TBinaryFormatter>(&LModele, false);
-  Encoder(g);
-  g->Free();
+  Encoder(NouveauPossede<TBinaryFormatter>(&LModele, false).Get());
   Formateur f;
   Encoder(f.F);
   ASSERT_EQ(f.Flux().GetSize(), static_cast<int64_t>(LModele.Octets.size()));
@@ -354,9 +352,7 @@ TEST(FormateurBinaire, ReserverEspaceNEcritRien) {
 
 TEST(FormateurBinaire, FluxDonneNonPossedeSurvit) {
   TMemoryStream s;
-  TBinaryFormatter* f = Nouveau<TBinaryFormatter>(&s, false);
-  f->EcrireInteger(1);
-  f->Free();
+  NouveauPossede<TBinaryFormatter>(&s, false)->EcrireInteger(1);
   EXPECT_EQ(s.GetSize(), 4);
 }
 

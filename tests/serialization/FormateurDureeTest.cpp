@@ -308,11 +308,13 @@ TEST(FormateurDuree, ErrorIsASerialisableError) {
   EXPECT_FALSE(e->EstAnnulation());
   EXPECT_EQ(e->NombreSousResultats(), 0);
 
-  TBinaryFormatter* f = Nouveau<TBinaryFormatter>();
-  f->EcrireInterface(e.Get(), &TFSTout);
-  static_cast<TMemoryStream*>(f->GetFlux())->SetPosition(0);
-  TRef<IInterface> lu = f->LireInterface(&TFSTout, IErreur::IID);
-  f->Free();
+  TRef<IInterface> lu;
+  {
+    TPossede<TBinaryFormatter> f = NouveauPossede<TBinaryFormatter>();
+    f->EcrireInterface(e.Get(), &TFSTout);
+    static_cast<TMemoryStream*>(f->GetFlux())->SetPosition(0);
+    lu = f->LireInterface(&TFSTout, IErreur::IID);
+  }
   TRef<IErreur> erreur = Supports<IErreur>(lu);
   ASSERT_TRUE(erreur);
   EXPECT_EQ(erreur->GetMessage(), Message(u"65", u"Nombre de minutes incorrect \"65\"."));

@@ -7,15 +7,6 @@
 
 namespace {
 
-// Formatters are freed by their creator.
-template <class T>
-struct Possede {
-  TPossede<T> P;
-  T* F;
-  explicit Possede(T* AF) : P(AF), F(AF) {}
-  T* operator->() const { return F; }
-};
-
 std::string Octets(TMemoryStream& f) {
   return std::string(reinterpret_cast<const char*>(f.Memory()), static_cast<size_t>(f.GetSize()));
 }
@@ -23,7 +14,7 @@ std::string Octets(TMemoryStream& f) {
 TEST(FormateurXml, ValuesSectionsAndTheirSpelling) {
   TMemoryStream f;
   {
-    Possede<TFormateurXml> x(Nouveau<TFormateurXml>(&f, false));
+    TPossede<TFormateurXml> x = NouveauPossede<TFormateurXml>(&f, false);
     x->DebutEcritureSection(u"OBJ");
     x->DebutEcritureSection(u"b");
     x->EcrireBoolean(true);
@@ -56,7 +47,7 @@ TEST(FormateurXml, ValuesSectionsAndTheirSpelling) {
             "<n>-9000000000</n><g>{9F05F894-1D75-4419-9290-49726A62FAA8}</g><d>1.5</d></OBJ>");
 
   f.SetPosition(0);
-  Possede<TFormateurXml> l(Nouveau<TFormateurXml>(&f, false));
+  TPossede<TFormateurXml> l = NouveauPossede<TFormateurXml>(&f, false);
   l->DebutLectureSection(u"OBJ");
   l->DebutLectureSection(u"b");
   EXPECT_TRUE(l->LireBoolean());
@@ -84,7 +75,7 @@ TEST(FormateurXml, ReadingRefusals) {
     TMemoryStream f;
     f.WriteBuffer(c.Xml, static_cast<int64_t>(std::strlen(c.Xml)));
     f.SetPosition(0);
-    Possede<TFormateurXml> l(Nouveau<TFormateurXml>(&f, false));
+    TPossede<TFormateurXml> l = NouveauPossede<TFormateurXml>(&f, false);
     try {
       l->DebutLectureSection(u"r");
       if (std::string(c.Nom) == "integer overflow")
@@ -103,7 +94,7 @@ TEST(FormateurXml, ReadingRefusals) {
 TEST(FormateurTexte, Base64LinesAndIndentedSections) {
   TMemoryStream f;
   {
-    Possede<TFormateurTexte> t(Nouveau<TFormateurTexte>(EncodageUtf8(), &f, false, u"", u"  "));
+    TPossede<TFormateurTexte> t = NouveauPossede<TFormateurTexte>(EncodageUtf8(), &f, false, u"", u"  ");
     t->DebutEcritureSection(u"Objet");
     t->EcrireInteger(42);
     t->DebutEcritureSection(u"Fils");
@@ -121,14 +112,13 @@ TEST(FormateurTexte, Base64LinesAndIndentedSections) {
 }
 
 TEST(FormateurTexte, DumpsOfAnObject) {
-  TObjetEssai* o = Nouveau<TObjetEssai>(true);
-  TRef<IInterface> garde(o->AsIInterface());
+  TRef<TObjetEssai> o = NouveauRef<TObjetEssai>(true);
   o->Entier = 7;
   o->Texte = u"a<b";
-  const String texte = TexteTraceObjet(o);
+  const String texte = TexteTraceObjet(o.Get());
   EXPECT_NE(texte.find(u"7\r\n"), String::npos) << ChaineVersUtf8(texte);
   EXPECT_NE(texte.find(u"a<b\r\n"), String::npos);
-  const String xml = XmlTraceObjet(o);
+  const String xml = XmlTraceObjet(o.Get());
   EXPECT_TRUE(xml.starts_with(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><")) << ChaineVersUtf8(xml);
   EXPECT_NE(xml.find(u"a&lt;b"), String::npos);
   TDocumentXml d = TDocumentXml::Charger(xml);  // an independent parser reads it

@@ -121,8 +121,7 @@ TEST(AttributsType, Comparaisons) {
   EXPECT_EQ(TBaseComparer::ComparerDouble(&un1, &inf), -1);
   EXPECT_EQ(TBaseComparer::ComparerDate(&nan, &un1), 0);
   uint8_t e3a[3] = {1, 2, 3}, e3b[3] = {1, 2, 4};
-  TComparateurEnsemble* e = Nouveau<TComparateurEnsemble>(3);
-  TRef<IComparateurNonType> g(e);
+  TRef<IComparateurNonType> g = NouveauRef<TComparateurEnsemble>(3);
   EXPECT_EQ(g->Comparer(e3a, e3b), -1);
 }
 

@@ -151,12 +151,13 @@ TEST(MetaInfo, DeclarationsRefaitesPourChaqueVieDuRegistre) {
 
 TEST(MetaInfo, ObjetAllerRetourAvecSonProfil) {
   Formateur f;
-  TObjetEssai* o = Nouveau<TObjetEssai>(false);
-  o->Entier = 42;
-  o->Texte = u"été";
-  f->EcrireObjet(o, &TFSSerialisationGeneriqueV1SousParametre);
-  EXPECT_EQ(o->DernierProfil, &TFSSerialisationGeneriqueV1SousParametre);
-  o->Free();
+  {
+    TPossede<TObjetEssai> o = NouveauPossede<TObjetEssai>(false);
+    o->Entier = 42;
+    o->Texte = u"été";
+    f->EcrireObjet(o.Get(), &TFSSerialisationGeneriqueV1SousParametre);
+    EXPECT_EQ(o->DernierProfil, &TFSSerialisationGeneriqueV1SousParametre);
+  }
   f.Relire();
   TObjet* lu = f->LireObjet(&TFSTout, CLS_TObjetSerialisable);
   auto* e = dynamic_cast<TObjetEssai*>(lu);
@@ -245,10 +246,8 @@ class TSansProfil : public TImplemente<TObjetInterfacable, IAvecMetaInfoClasse> 
 
 TEST(Profils, ObjetSansIFSToutNEcritRien) {
   Formateur f;
-  TSansProfil* o = Nouveau<TSansProfil>();
-  f->EcrireInterface(o->AsIInterface(), &TFSTout);
+  f->EcrireInterface(NouveauPossede<TSansProfil>()->AsIInterface(), &TFSTout);
   f->EcrireInteger(7);
-  o->Free();
   f.Relire();
   EXPECT_EQ(f->LireString(), u"TOBJETESSAI");
   EXPECT_EQ(f->LireInteger(), 7);
@@ -256,19 +255,17 @@ TEST(Profils, ObjetSansIFSToutNEcritRien) {
 
 TEST(Profils, LectureDeTraceNeToucheJamaisLeFormateur) {
   Formateur f;
-  TObjetEssai* o = Nouveau<TObjetEssai>(false);
+  TPossede<TObjetEssai> o = NouveauPossede<TObjetEssai>(false);
   TFSPourTrace.Lire(TFSPourTrace, o->AsIInterface(), f.F);
   EXPECT_EQ(f.Flux().GetPosition(), 0);
   EXPECT_EQ(o->DernierProfil, nullptr);
   TFSPourTrace.Ecrire(TFSPourTrace, o->AsIInterface(), f.F);  // falls back on IFSTout
   EXPECT_EQ(o->DernierProfil, &TFSPourTrace);
-  o->Free();
 }
 
 TEST(Profils, InterfaceSansIAvecMetaInfoClasseRefusee) {
   Formateur f;
-  TContexteSerialisation* c = Nouveau<TContexteSerialisation>(nullptr);
-  TRef<IContexteSerialisation> garde(c);
+  TRef<IContexteSerialisation> garde = NouveauRef<TContexteSerialisation>(nullptr);
   AttendreMessage([&] { f->EcrireInterface(garde.Get(), &TFSTout); },
                   u"L'interface ne supporte pas IAvecMetaInfoClasse");
 }
@@ -282,13 +279,12 @@ TEST(Contexte, ParentTrouveEtJamaisModifie) {
   enfant->SetInterface(u"r", nullptr);
   EXPECT_TRUE(enfant->GetInterface(u"r"));
   AttendreMessage([&] { enfant->GetInterface(u"R"); }, u"Elément introuvable");
-  TObjetEssai* o = Nouveau<TObjetEssai>(false);
-  parent->SetObjet(u"o", o);
+  TPossede<TObjetEssai> o = NouveauPossede<TObjetEssai>(false);
+  parent->SetObjet(u"o", o.Get());
   TObjet* lu = nullptr;
   EXPECT_TRUE(enfant->TryGetObjet(u"o", lu));
-  EXPECT_EQ(lu, o);
+  EXPECT_EQ(lu, o.Get());
   AttendreMessage([&] { enfant->GetObjet(u"x"); }, u"Elément introuvable");
-  o->Free();
 }
 
 }  // namespace

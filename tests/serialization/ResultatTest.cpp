@@ -11,9 +11,9 @@
 
 namespace {
 
-TRef<IResultat> Erreur(const String& AMessage) { return static_cast<IErreur*>(Nouveau<TErreur>(true, AMessage)); }
+TRef<IResultat> Erreur(const String& AMessage) { return TRef<IErreur>(NouveauRef<TErreur>(true, AMessage)); }
 TRef<IResultat> Annulation(const String& AMessage) {
-  return static_cast<IErreur*>(Nouveau<TErreurAnnulation>(true, AMessage));
+  return TRef<IErreur>(NouveauRef<TErreurAnnulation>(true, AMessage));
 }
 
 TEST(Resultat, ArbreEnProfondeurDAbord) {
