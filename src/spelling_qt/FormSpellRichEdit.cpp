@@ -148,6 +148,16 @@ TFormSpellRichEdit::TFormSpellRichEdit(TComponent* AOwner, TypeParametresDialogu
     FModifie = true;
     AppliquerEtat(caAucune);
   };
+  // A click resets the state; a double click shows the suggestions of the selected word.
+  FEdit->OnSourisRelachee = [this](TComponent*, bool ADouble) {
+    AppliquerEtat(caAucune);
+    if (!ADouble) return;
+    std::vector<String> s;
+    TypeActionCorrective a = caAucune;
+    FEdit->SuggestionsSelection(s, a);
+    RemplirSuggestions(s, a);
+    AppliquerEtat(a);
+  };
   FEdit->OnKeyDown = [this](TComponent*, QKeyEvent* E, bool&) {
     const int k = E->key();
     if (k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Up || k == Qt::Key_Down)

@@ -506,7 +506,15 @@ void TKVSpellRichEdit::FocusPerdu() {
   }
 }
 
-void TKVSpellRichEdit::SourisRelachee(QMouseEvent* /*AEvenement*/) { update(); }
+void TKVSpellRichEdit::SourisRelachee(QMouseEvent* /*AEvenement*/) {
+  update();
+  // The second release within the double-click delay ends a double click.
+  const int64_t LMaintenant = TickCountCourant();
+  const bool LDouble =
+      FDernierRelachement >= 0 && LMaintenant - FDernierRelachement <= QApplication::doubleClickInterval();
+  FDernierRelachement = LDouble ? -1 : LMaintenant;
+  if (OnSourisRelachee) OnSourisRelachee(this, LDouble);
+}
 
 void TKVSpellRichEdit::VisibiliteChangee() {
   TKVCustomMemoTexte::VisibiliteChangee();

@@ -187,6 +187,8 @@ class TKVSpellRichEdit : public TKVCustomMemoTexte {
   TOnCountCharProc OnCountChar;
   TNotifyEvent OnKillFocus;
   TNotifyEvent OnEndEdit;
+  // A mouse button released in the text; ADouble after a double click.
+  std::function<void(TComponent* ASender, bool ADouble)> OnSourisRelachee;
 
   // --- Checking.
   bool InitialiserCorrecteur();
@@ -287,6 +289,7 @@ class TKVSpellRichEdit : public TKVCustomMemoTexte {
   bool FCoupureEnCours = false;
   bool FHauteurEnCours = false;
   bool FBoutonSurvole = false;
+  int64_t FDernierRelachement = -1;
 
   QLabel* FBulle = nullptr;
   QTimer* FMinuterieBulle;

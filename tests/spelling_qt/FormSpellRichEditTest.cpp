@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QMouseEvent>
 #include <QTimer>
 #include "SupportOrthographe.h"
 
@@ -70,6 +71,22 @@ TEST_F(FixtureDialogue, SuggestionsAppliquerIgnorerAjouter) {
   f->BtnAdd()->OnClick(f->BtnAdd());
   EXPECT_EQ(FFabrique->Derniers.back()->Ajoutes, std::vector<String>{u"mnage"});
   EXPECT_EQ(f->GetModalResult(), mrOk);
+}
+
+TEST_F(FixtureDialogue, DoubleClicMontreLesSuggestionsDuMotSelectionne) {
+  auto f = Dialogue(u"un cjat dort");
+  f->Edit()->SetSelStart(0);
+  QMouseEvent LRelache(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                       Qt::NoModifier);
+  QApplication::sendEvent(f->Edit()->Editeur()->viewport(), &LRelache);
+  EXPECT_EQ(f->Etat(), caAucune);
+  EXPECT_EQ(f->ListeSuggestions()->ItemCount(), 0);
+  f->Edit()->SetSelStart(3);
+  f->Edit()->SetSelLength(4);
+  QApplication::sendEvent(f->Edit()->Editeur()->viewport(), &LRelache);
+  EXPECT_EQ(f->Etat(), caSuggestions);
+  ASSERT_EQ(f->ListeSuggestions()->ItemCount(), 1);
+  EXPECT_EQ(f->ListeSuggestions()->Item(0), u"chat");
 }
 
 TEST_F(FixtureDialogue, TexteTropLongQuestionALaFermeture) {
