@@ -1,11 +1,15 @@
 #include "SkinListeParametrable.h"
 
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
 #include "base/Format.h"
 #include "base/SortieDePortee.h"
+#include "controls/Curseurs.h"
 #include "controls/SkinPanel.h"
 #include "drawing/CouleursControles.h"
 #include "drawing/OutilsCanevas.h"
@@ -92,6 +96,23 @@ TKVSkinListeParametrable::TKVSkinListeParametrable(TComponent* AOwner) : TKVCust
 
   FHachures = new TZoneHorsImpression(FListe->Grille());
   FHachures->hide();
+  FListe->Grille()->installEventFilter(this);
+}
+
+bool TKVSkinListeParametrable::eventFilter(QObject* ACible, QEvent* E) {
+  if (E->type() == QEvent::MouseMove && ACible == FListe->Grille()) {
+    // Once the grid has set its own cursor for this move: cursor 1 over the data rows when it set none.
+    const QPoint p = static_cast<QMouseEvent*>(E)->position().toPoint();
+    QPointer<TKVSkinListeParametrable> LMoi(this);
+    QTimer::singleShot(0, this, [LMoi, p] {
+      if (!LMoi) return;
+      QWidget* G = LMoi->FListe->Grille();
+      if (G->testAttribute(Qt::WA_SetCursor) && G->cursor().shape() != Qt::ArrowCursor) return;
+      const bool LDonnees = LMoi->FListe->MouseCoord(p.x(), p.y()).Y >= LMoi->FListe->GetFixedRows();
+      AppliquerCurseur(G, LDonnees ? TCursor(1) : crDefault);
+    });
+  }
+  return TKVCustomGroupBox::eventFilter(ACible, E);
 }
 
 TKVSkinListeParametrable::~TKVSkinListeParametrable() = default;

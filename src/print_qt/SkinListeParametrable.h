@@ -4,6 +4,9 @@
 // ruler of the printed zone and a vertical separator where the page's
 // printable width ends; the part of the list beyond it is hatched.
 //
+// Over the data rows the mouse shows the program's cursor 1, over the titles
+// the default one (the grid's own cursors, column sizing, stay).
+//
 // The host sets the printed zone's width (the page width less the margins),
 // defines the columns when the panel gets its parent (SurDefinirColonne), each
 // with its width in tenths of a millimetre (LargeurMM), and follows the
@@ -82,6 +85,7 @@ class TKVSkinListeParametrable : public TKVCustomGroupBox {
  protected:
   void ParentChange() override;
   void Resize() override;
+  bool eventFilter(QObject* ACible, QEvent* AEvenement) override;
 
  private:
   void CalculerZoneEcran();

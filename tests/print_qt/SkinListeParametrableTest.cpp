@@ -110,6 +110,18 @@ TEST_F(ListeParametrable, ColonneDeplacee) {
   EXPECT_EQ(L->ColonnesAffichees()[2]->Nom, u"C1");
 }
 
+TEST_F(ListeParametrable, CurseurSurLesDonnees) {
+  Creer(200, {50, 80});
+  QWidget* G = L->Liste()->Grille();
+  const int32_t LTitre = L->Liste()->GetRowHeights(0);
+  Deplacer(G, QPoint(20, LTitre + 5));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(G->testAttribute(Qt::WA_SetCursor)) << "cursor 1 over the data rows";
+  Deplacer(G, QPoint(20, LTitre / 2));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(G->testAttribute(Qt::WA_SetCursor)) << "the default one over the titles";
+}
+
 TEST_F(ListeParametrable, LignesDeTitre) {
   Creer(200, {50});
   const int32_t H = L->GetHeight();
