@@ -7,6 +7,7 @@
 #include "app_qt/ExecutionConsole.h"
 #include "application/ApplicationOrvik.h"
 #include "application/InformationApplication.h"
+#include "application/LigneDeCommande.h"
 #include "application/SignalArret.h"
 #include "base/CollationIcu.h"
 #include "base/Format.h"
@@ -14,6 +15,7 @@
 #include "system/KVPath.h"
 #include "translation/ChangementDeLangue.h"
 #include "translation/DictionnaireTraductions.h"
+#include "updates_qt/ApplicationConfigAdminWindows.h"
 
 namespace {
 
@@ -46,6 +48,11 @@ int main(int argc, char** argv) {
     if (LAvecBoucle) BloquerSignauxArret();
     TRef<IInformationApplication> LInformation = CreerInformationApplicationConsole();
     if (LMode == TypeModeDemarrage::mdConsole) return ExecuterConsole(LInformation.Get(), argc, argv);
+    if (LMode == TypeModeDemarrage::mdConfigAdminWindows) {
+      const std::vector<String> LParametres = TLigneDeCommande::ParametresBruts();
+      return ExecuterConfigAdminWindows(LInformation.Get(), LParametres.size() > 1 ? LParametres[1] : String(), argc,
+                                        argv);
+    }
     std::unique_ptr<TApplicationOrvik> LApplication = CreerApplication(LMode, LInformation.Get());
     LInformation = nullptr;  // the application object keeps its own reference
     if (!LApplication) {

@@ -53,6 +53,7 @@
 #include "spelling_qt/InstallationOrthographe.h"
 #include "updates/ClientBasNiveauSvcMaj.h"
 #include "updates/ImplClientSvcMaj.h"
+#include "updates_qt/ApplicationConfigAdminWindows.h"
 #include "updates_qt/ClientSvcMajGraphique.h"
 #include "users/Utilisateurs.h"
 
@@ -95,6 +96,8 @@ TApplicationAdminServeur::~TApplicationAdminServeur() = default;
 
 void TApplicationAdminServeur::Initialiser() {
   TApplicationCommuneGraphique::Initialiser();
+  // The administration of the machine's settings shows here when the console already has the rights.
+  InstallerConfigAdminWindowsLocale();
   // The assistance mails' sending strategy belongs to the assistance screens, not built yet.
   FHintManager = std::make_unique<THintManager>();
   TRef<IInformationApplication> LInformation = GetExtension<IInformationApplication>();
@@ -251,6 +254,14 @@ void TApplicationAdminServeur::CreerFiches() {
   EnregistrerEcransConsole(FFormePrincipale->FabriquesEcrans);
   FFormePrincipale->CommandesConfiguration.ChoixLangues = [] { AfficherChoixLangue(); };
   FFormePrincipale->CommandesConfiguration.NombreLangues = [] { return NombreLanguesProposees(); };
+  // "Administration des paramètres Windows ...": the elevated configuration mode with the menu's tabs.
+  FFormePrincipale->CommandesConfiguration.AdministrerParametresWindows = [](TypeAffichagesConfigAdminWindows AOptions,
+                                                                             const String& ATitre) {
+    TypeParamConfigAdminWindows p;
+    p.Affichages = AOptions;
+    p.Titre = ATitre;
+    AfficherConfigAdminWindows(p);
+  };
 
   TRef<ISessionsClientsHttp> LSessions = GetExtension<ISessionsClientsHttp>();
   TRef<IListeServeursAdministresADistance> LListe = GetExtension<IListeServeursAdministresADistance>();
@@ -316,6 +327,7 @@ void TApplicationAdminServeur::ApresBouclePrincipale() {
 void TApplicationAdminServeur::Finaliser() {
   FHintManager.reset();
   RetirerOrthographe();
+  TConfigAdminWindows::DefinirAffichageLocal(nullptr, nullptr);
   DefinirServicesProgression({});  // the headless waits again
   SupprimerExtension(IGestionRapportErreur::IID);
   SupprimerExtension(IVerrouillageAdministrationAuthentification::IID);

@@ -9,6 +9,7 @@
 #include "base/LectureEntier.h"
 #include "base/Mathematique.h"
 #include "base/TexteLocale.h"
+#include "system/I_DroitsWindows.h"
 #include "system/KVPath.h"
 #include "system/ProcessusExterne.h"
 
@@ -79,6 +80,17 @@ String& ExecutableInstalle() {
   return GExecutable;
 }
 bool GSignalementSvcMiseAJour = false;
+std::function<void(const TypeParamConfigAdminWindows&)>& AfficheurLocal() {
+  static std::function<void(const TypeParamConfigAdminWindows&)> GAfficheur;
+  return GAfficheur;
+}
+std::function<void(TypeParamConfigAdminWindows&)>& AjustementLocal() {
+  static std::function<void(TypeParamConfigAdminWindows&)> GAjustement;
+  return GAjustement;
+}
+// pkexec's statuses when nothing was run: the authentication was dismissed or refused.
+constexpr uint32_t CStatutElevationRefusee = 126;
+constexpr uint32_t CStatutElevationInterdite = 127;
 
 class TLanceurElevePkexec : public TImplemente<TObjetInterfacable, ILanceurEleve> {
  public:
@@ -236,6 +248,11 @@ TRef<ILanceurEleve> CreerLanceurElevePkexec(IAttente* AAttente) {
 void TConfigAdminWindows::DefinirLanceur(ILanceurEleve* ALanceur) { LanceurInstalle() = ALanceur; }
 void TConfigAdminWindows::DefinirExecutable(const String& AExecutable) { ExecutableInstalle() = AExecutable; }
 void TConfigAdminWindows::DefinirSignalementSvcMiseAJour(bool ASignalement) { GSignalementSvcMiseAJour = ASignalement; }
+void TConfigAdminWindows::DefinirAffichageLocal(std::function<void(const TypeParamConfigAdminWindows&)> AAfficher,
+                                                std::function<void(TypeParamConfigAdminWindows&)> AAjuster) {
+  AfficheurLocal() = std::move(AAfficher);
+  AjustementLocal() = std::move(AAjuster);
+}
 
 void AfficherConfigAdminWindows(const TypeParamConfigAdminWindows& AParametres) {
   TypeParamConfigAdminWindows LParametres = AParametres;
@@ -246,9 +263,25 @@ void AfficherConfigAdminWindows(const TypeParamConfigAdminWindows& AParametres) 
     TryGetExtension(LAttente);
     LLanceur = CreerLanceurElevePkexec(LAttente.Get());
   }
+  if (AjustementLocal()) AjustementLocal()(LParametres);
+  const auto LAfficheur = AfficheurLocal();
+  // Already elevated: nothing to start.
+  if (LAfficheur && EstMembreAdministrateurs()) {
+    LAfficheur(LParametres);
+    return;
+  }
   const String LExecutable = ExecutableInstalle().empty() ? TPath::CheminExecutable() : ExecutableInstalle();
-  // The settings travel as one argument: no quoting is needed without a shell.
-  LLanceur->LancerEtAttendre(LExecutable, {String(CParametreConfigAdminWindows), LParametres.VersChaine()});
+  uint32_t LStatut = 0;
+  try {
+    // The settings travel as one argument: no quoting is needed without a shell.
+    LStatut = LLanceur->LancerEtAttendre(LExecutable, {String(CParametreConfigAdminWindows), LParametres.VersChaine()});
+  } catch (const Exception& e) {
+    if (EstGraveNePasIgnorer(e) || !LAfficheur) throw;
+    LStatut = CStatutElevationInterdite;
+  }
+  // The elevated copy did not run: the administration goes on here, read-only without rights.
+  if (LAfficheur && (LStatut == CStatutElevationRefusee || LStatut == CStatutElevationInterdite))
+    LAfficheur(LParametres);
 }
 
 void DemanderActionServiceWindows(TypeGenreActionServiceWindows AAction, IParametresServicesNT* AParametres,

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "application/ContexteExecution.h"
@@ -205,6 +206,11 @@ class TConfigAdminWindows : public TClasseNonInstanciable {
   static void DefinirExecutable(const String& AExecutable);
   // Whether the console has the update-service client (the elevated copy then connects to it).
   static void DefinirSignalementSvcMiseAJour(bool ASignalement);
+  // The display of the settings in this process (the windowing layer's): used when the process already
+  // has administrator rights, or when the elevated copy could not be started (pkexec missing or the
+  // user refused: status 126 or 127). AAjuster adapts the settings first (the keys held). Nil: none.
+  static void DefinirAffichageLocal(std::function<void(const TypeParamConfigAdminWindows&)> AAfficher,
+                                    std::function<void(TypeParamConfigAdminWindows&)> AAjuster);
 };
 
 // Runs our executable elevated in its configuration mode with these settings and waits for it.

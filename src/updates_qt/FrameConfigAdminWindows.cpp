@@ -127,12 +127,12 @@ TFrameConfigAdminWindows::TFrameConfigAdminWindows(TComponent* AOwner, TypeOutil
   FAttente = FOutils.Attente;
 
   PanelBouton = CreerPanneauDecouverte(this, u"PanelBouton", alBottom, 40);
-  BtnFermer = CreerBoutonDecouverte(PanelBouton, u"BtnFermer", u"&Fermer");
+  BtnFermer = CreerBoutonDecouverte(PanelBouton, u"BtnFermer", u"Fermer");
   BtnFermer->SetBounds(0, 8, 100, 24);
+  BtnFermer->SetAlign(alRight);
   BtnFermer->OnClick = [this](TComponent*) {
     if (FermerFenetre) FermerFenetre();
   };
-  PanelBouton->OnResize = [this](TComponent*) { AlignerBoutonsADroite({BtnFermer}); };
 
   Onglets = Creer<TKVPageControl>(this);
   Onglets->SetName(u"Onglets");
@@ -521,6 +521,10 @@ std::vector<const TypeInfosServiceNT*> TFrameConfigAdminWindows::ServicesSelecti
     const uint32_t LLigne = ListeServices->GetLigneSelectionnee(i);
     if (LLigne >= 1 && LLigne <= FServices.size()) r.push_back(&FServices[LLigne - 1]);
   }
+  // A single row chosen with the mouse or the arrows.
+  const int32_t LCourante = ListeServices->LigneSelectionnee();
+  if (r.empty() && LCourante >= 1 && size_t(LCourante) <= FServices.size())
+    r.push_back(&FServices[size_t(LCourante) - 1]);
   return r;
 }
 

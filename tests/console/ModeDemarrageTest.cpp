@@ -152,8 +152,9 @@ void VerifierMiseAJourSansServeur() {
 
 TEST_F(TestModeDemarrage, LExecutableDemarreDansLeModeChoisi) {
   std::string LSortie;
-  EXPECT_EQ(Lancer("CONFIG_ADMIN_WINDOWS CAW3", &LSortie), 3);
-  EXPECT_NE(LSortie.find("TApplicationConfigAdminWindows n'est pas disponible"), std::string::npos) << LSortie;
+  // Settings that do not decode stop the elevated copy at start-up.
+  EXPECT_EQ(Lancer("CONFIG_ADMIN_WINDOWS \"CAW2;\"", &LSortie), 1);
+  EXPECT_NE(LSortie.find("Paramètre incorrect"), std::string::npos) << LSortie;
   VerifierMiseAJourSansServeur();
   // No other copy of the console runs: asked to stop (none) or searched (none) both answer 1. The
   // siblings are the account's processes running the same executable file: run from a link of its

@@ -23,6 +23,7 @@
 #include "discovery_qt/GrilleDecouverte.h"
 #include "drawing/GlypheTessFont.h"
 #include "drawing/Theme.h"
+#include "system/I_DroitsWindows.h"
 
 namespace {
 
@@ -326,6 +327,44 @@ TEST_F(FrameConfigAdminWindows, AStartThatEndsWithAnInstanceLimit) {
   EXPECT_EQ(m.Vus[0].first, u"Le nombre maximum d'instances de cette application est atteint sur ce poste");
 }
 
+// A launcher that answers a status without running anything.
+class TLanceurStatut : public TImplemente<TObjetInterfacable, ILanceurEleve> {
+ public:
+  explicit TLanceurStatut(uint32_t AStatut) : TImplemente(true), FStatut(AStatut) {}
+  uint32_t LancerEtAttendre(const String&, const std::vector<String>&) override {
+    ++Lancements;
+    return FStatut;
+  }
+  int Lancements = 0;
+
+ private:
+  uint32_t FStatut;
+};
+
+// Without rights, the elevated copy is asked; when it did not run (pkexec refused: 126, 127), the
+// administration shows here. With rights, it shows here at once.
+TEST(AffichageLocalConfigAdminWindows, WhenTheElevatedCopyDidNotRun) {
+  const bool LRoot = EstMembreAdministrateurs();
+  for (uint32_t LStatut : {0u, 1u, 126u, 127u}) {
+    TRef<TLanceurStatut> l = NouveauRef<TLanceurStatut>(LStatut);
+    TConfigAdminWindows::DefinirLanceur(l.Get());
+    std::vector<TypeParamConfigAdminWindows> LLocales;
+    TConfigAdminWindows::DefinirAffichageLocal([&](const TypeParamConfigAdminWindows& p) { LLocales.push_back(p); },
+                                               [](TypeParamConfigAdminWindows& p) { p.Affichages.Bits = 3; });
+    TypeParamConfigAdminWindows p;
+    p.Affichages.Bits = 2;
+    AfficherConfigAdminWindows(p);
+    TConfigAdminWindows::DefinirAffichageLocal(nullptr, nullptr);
+    TConfigAdminWindows::DefinirLanceur(nullptr);
+    const bool LLocale = LRoot || LStatut == 126 || LStatut == 127;
+    EXPECT_EQ(l->Lancements, LRoot ? 0 : 1) << LStatut;
+    ASSERT_EQ(LLocales.size(), LLocale ? 1u : 0u) << LStatut;
+    if (LLocale) {
+      EXPECT_EQ(LLocales[0].Affichages.Bits, 3) << LStatut;
+    }
+  }
+}
+
 // --- Captures (real fonts; ORVIK_IMAGES_TEST keeps them as admin-windows-clair|sombre-x<QT_SCALE_FACTOR>)
 
 class CapturesAdminWindows : public FrameConfigAdminWindows, public ::testing::WithParamInterface<bool> {
@@ -348,6 +387,7 @@ TEST_P(CapturesAdminWindows, ServicesTab) {
   F->Preparer(Param(3), nullptr, nullptr);
   F->Onglets->SetActivePageIndex(2);
   F->ListeServices->SelectionnerLigne(1);
+  EXPECT_EQ(F->EditExecutable->GetText(), u"\"/opt/orvik/relais\" -svc");
   F->resize(760, 480);
   F->show();
   Boucle();
