@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "base/BoucleApplication.h"
+#include "base/ClasseFinalisable.h"
 #include "base/KVTickCount.h"
 #include "platform/ClasseThread.h"
 
@@ -20,11 +21,39 @@ bool Contient(const std::vector<TRef<IActualisable>>& AListe, IActualisable* A) 
 }
 
 constexpr uint32_t CMargeReveil = 50;
-
-// Workers that outlived their stop delay: kept until the process ends.
-std::mutex GVerrouAbandonnes;
-std::vector<std::unique_ptr<TThread>>* GAbandonnes = nullptr;
 }  // namespace
+
+// Workers that outlived their stop delay: kept, and joined when the application
+// object goes (the early finalisation; else at the end of the process).
+class TTraitementsAbandonnes : public TClasseFinalisable {
+ public:
+  static void Ajouter(std::unique_ptr<TThread> AThread) {
+    std::lock_guard l(FVerrou);
+    if (!FThreads) {
+      FThreads = std::make_unique<std::vector<std::unique_ptr<TThread>>>();
+      EnregistrerFinalisation(&Finaliser, cfFinalisationPrecoce);
+    }
+    FThreads->push_back(std::move(AThread));
+  }
+  static size_t Nombre() {
+    std::lock_guard l(FVerrou);
+    return FThreads ? FThreads->size() : 0;
+  }
+  // Each worker is destroyed, which waits for the end of its run.
+  static void Finaliser() {
+    std::unique_ptr<std::vector<std::unique_ptr<TThread>>> LThreads;
+    {
+      std::lock_guard l(FVerrou);
+      LThreads = std::move(FThreads);
+    }
+  }
+
+ private:
+  static inline std::mutex FVerrou;
+  static inline std::unique_ptr<std::vector<std::unique_ptr<TThread>>> FThreads;
+};
+
+size_t NombreTraitementsLongsAbandonnes() { return TTraitementsAbandonnes::Nombre(); }
 
 void DefinirListeDeroulanteOuverte(std::function<bool()> AFonction) { GListeOuverte() = std::move(AFonction); }
 
@@ -83,7 +112,8 @@ void TServiceOrvikActualisation::Actualiser(bool ATout) {
   if (GListeOuverte() && GListeOuverte()()) return;
   TRef<IInterface> LGarde(AsIInterface());
   auto Parcourir = [this](const std::vector<TRef<IActualisable>>& AListe) {
-    const std::vector<TRef<IActualisable>> LCopie = AListe;  // a subscriber may (un)subscribe
+    // A subscriber may (un)subscribe while the copy is walked: AListe would change under the loop.
+    const std::vector<TRef<IActualisable>> LCopie = AListe;  // NOLINT(performance-unnecessary-copy-initialization)
     for (const TRef<IActualisable>& a : LCopie) {
       if (!FActif) continue;
       try {
@@ -124,17 +154,15 @@ void TServiceTraitementLongBloquantThreadSecondaire::Demarrer() {
 void TServiceTraitementLongBloquantThreadSecondaire::SetActif(bool AValeur) {
   if (AValeur || !FThread) return;
   FThread->Terminate();
-  const auto LLimite = std::chrono::steady_clock::now() + std::chrono::milliseconds(CDelaiArretThread);
+  const auto LLimite = std::chrono::steady_clock::now() + std::chrono::milliseconds(FDelaiArret);
   while (!FThread->Finished() && std::chrono::steady_clock::now() < LLimite)
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   if (FThread->Finished()) {
     FThread.reset();
     return;
   }
-  // Still running: its object stays alive until the process ends rather than being freed under it.
-  std::lock_guard<std::mutex> l(GVerrouAbandonnes);
-  if (!GAbandonnes) GAbandonnes = new std::vector<std::unique_ptr<TThread>>();
-  GAbandonnes->push_back(std::move(FThread));
+  // Still running: its object stays alive, and is joined when the application ends.
+  TTraitementsAbandonnes::Ajouter(std::move(FThread));
 }
 
 bool TServiceTraitementLongBloquantThreadSecondaire::Entrer() {

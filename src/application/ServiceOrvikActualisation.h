@@ -9,7 +9,8 @@
 //
 // TServiceTraitementLongBloquantThreadSecondaire runs a long blocking treatment
 // on a worker thread (made by its subclass) and finishes it on the main thread
-// at the first idle turn after the worker ended.
+// at the first idle turn after the worker ended. A worker that outlives its
+// stop delay is kept and joined when the application object goes.
 //
 // Main thread only.
 #pragma once
@@ -83,7 +84,8 @@ class TServiceTraitementLongBloquantThreadSecondaire : public TImplemente<TObjet
   // Whether a worker exists.
   bool GetActif() override { return static_cast<bool>(FThread); }
   // False while a worker exists: asks it to stop and waits for its end at most
-  // CDelaiArretThread ms; a worker still running then is left to finish alone.
+  // FDelaiArret ms; a worker still running then is kept, and joined when the
+  // application object goes (the early finalisation).
   void SetActif(bool AValeur) override;
   // The completion step: once the worker has ended, TraiterFinThread, the
   // worker freed, then ApresFinThread. Always done.
@@ -100,7 +102,11 @@ class TServiceTraitementLongBloquantThreadSecondaire : public TImplemente<TObjet
   virtual void ApresFinThread() {}
 
   std::unique_ptr<TThread> FThread;
+  int64_t FDelaiArret = CDelaiArretThread;
 
  private:
   int32_t FCompteurEntrees = 0;
 };
+
+// How many workers outlived their stop delay and wait to be joined.
+size_t NombreTraitementsLongsAbandonnes();

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "../base/ChienDeGarde.h"
 #include "base/AttenteApplicationVcl.h"
@@ -153,11 +154,13 @@ class TTravail : public TThread {
   std::condition_variable Signal;
   bool Libere = false;
   bool IgnorerArret = false;
+  std::atomic<bool>* Fin = nullptr;  // set at the end of the run, when given
 
  protected:
   void Execute() override {
     std::unique_lock<std::mutex> l(Verrou);
     Signal.wait(l, [this] { return Libere || (Terminated() && !IgnorerArret); });
+    if (Fin) *Fin = true;
   }
 };
 
@@ -172,6 +175,7 @@ class TServiceEssai : public TServiceTraitementLongBloquantThreadSecondaire {
     TServiceTraitementLongBloquantThreadSecondaire::Demarrer();
     return p;
   }
+  void SetDelaiArret(int64_t ADelai) { FDelaiArret = ADelai; }
   std::vector<String> Etapes;
   bool Lever = false;
 
@@ -183,16 +187,15 @@ class TServiceEssai : public TServiceTraitementLongBloquantThreadSecondaire {
   void ApresFinThread() override { Etapes.push_back(FThread ? u"après (thread là)" : u"après"); }
 };
 
+// Notifies under the lock: once the worker can run on, t may be gone.
 void Liberer(TTravail* t) {
-  {
-    std::lock_guard<std::mutex> l(t->Verrou);
-    t->Libere = true;
-  }
+  std::lock_guard<std::mutex> l(t->Verrou);
+  t->Libere = true;
   t->Signal.notify_all();
 }
 
 TEST(ServiceThreadSecondaire, FinTraiteeAuPremierTourApresLeTravail) {
-  TRef<TServiceEssai> s = Nouveau<TServiceEssai>();
+  TRef<TServiceEssai> s = NouveauRef<TServiceEssai>();
   EXPECT_FALSE(s->GetActif());
   TTravail* t = s->Demarrer();
   EXPECT_TRUE(s->GetActif());
@@ -207,7 +210,7 @@ TEST(ServiceThreadSecondaire, FinTraiteeAuPremierTourApresLeTravail) {
 }
 
 TEST(ServiceThreadSecondaire, UneErreurDeFinLibereQuandMemeLeThread) {
-  TRef<TServiceEssai> s = Nouveau<TServiceEssai>();
+  TRef<TServiceEssai> s = NouveauRef<TServiceEssai>();
   s->Lever = true;
   TTravail* t = s->Demarrer();
   Liberer(t);
@@ -218,13 +221,36 @@ TEST(ServiceThreadSecondaire, UneErreurDeFinLibereQuandMemeLeThread) {
 }
 
 TEST(ServiceThreadSecondaire, DesactiverDemandeLArretEtAttend) {
-  TRef<TServiceEssai> s = Nouveau<TServiceEssai>();
+  TRef<TServiceEssai> s = NouveauRef<TServiceEssai>();
   s->Demarrer();
   s->SetActif(true);  // nothing
   EXPECT_TRUE(s->GetActif());
   s->SetActif(false);  // asks the worker to stop, waits for it
   EXPECT_FALSE(s->GetActif());
   TServicesApplication::Enlever(s.Get());
+}
+
+TEST(ServiceThreadSecondaire, UnTravailQuiSurvitASonArretEstJointALaFin) {
+  TRef<TServiceEssai> s = NouveauRef<TServiceEssai>();
+  s->SetDelaiArret(20);
+  std::atomic<bool> LFin{false};
+  TTravail* t = s->Demarrer(true);  // the worker ignores the stop
+  {
+    std::lock_guard<std::mutex> l(t->Verrou);
+    t->Fin = &LFin;
+  }
+  s->SetActif(false);  // waits 20 ms, then keeps the worker
+  EXPECT_FALSE(s->GetActif());
+  EXPECT_EQ(NombreTraitementsLongsAbandonnes(), 1u);
+  EXPECT_FALSE(LFin);
+  TServicesApplication::Enlever(s.Get());
+  std::jthread LLiberation([t] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Liberer(t);
+  });
+  TClasseFinalisable::FinaliserTout(cfFinalisationPrecoce);  // as when the application object goes: joins it
+  EXPECT_TRUE(LFin);
+  EXPECT_EQ(NombreTraitementsLongsAbandonnes(), 0u);
 }
 
 }  // namespace
