@@ -1,8 +1,11 @@
 #include "ClientHttp.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netdb.h>
 #include <poll.h>
 #include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -18,6 +21,7 @@
 #include "base/SortieDePortee.h"
 #include "base/TexteLocale.h"
 #include "platform/MagasinReglages.h"
+#include "platform/ReserveThreads.h"
 
 namespace {
 
@@ -36,6 +40,9 @@ constexpr const char16_t* CApiReadData = u"API_READ_DATA";
 constexpr const char16_t* CApiWriteData = u"API_WRITE_DATA";
 constexpr const char16_t* CApiSendRequest = u"API_SEND_REQUEST";
 
+// Redirections followed by one request.
+constexpr long CRedirectionsMax = 10;
+
 // The header lines of one answer, in all: under libcurl's own limits (100 KiB a line, 300 KiB in all),
 // so that ours always speaks first, with its own error.
 constexpr size_t CTailleMaxEntetes = 64 * 1024;
@@ -50,6 +57,90 @@ void InitialiserCurl() {
 
 std::mutex GVerrouAutorites;
 std::string GAutorites;
+
+std::mutex GVerrouResolveur;
+TResolveurNomsHttp GResolveur;
+
+TResolveurNomsHttp ResolveurCourant() {
+  std::lock_guard l(GVerrouResolveur);
+  return GResolveur;
+}
+
+// The system's resolver: every address of the name, once each, IPv6 ones in brackets.
+std::vector<std::string> ResoudreParLeSysteme(const std::string& AHote, uint16_t APort) {
+  addrinfo LIndices{};
+  LIndices.ai_family = AF_UNSPEC;
+  LIndices.ai_socktype = SOCK_STREAM;
+  addrinfo* LListe = nullptr;
+  std::vector<std::string> r;
+  if (getaddrinfo(AHote.c_str(), std::to_string(APort).c_str(), &LIndices, &LListe) != 0) return r;
+  for (const addrinfo* a = LListe; a != nullptr; a = a->ai_next) {
+    char LTexte[INET6_ADDRSTRLEN] = {};
+    std::string s;
+    if (a->ai_family == AF_INET &&
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(a->ai_addr)->sin_addr, LTexte, sizeof LTexte))
+      s = LTexte;
+    else if (a->ai_family == AF_INET6 &&
+             inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(a->ai_addr)->sin6_addr, LTexte, sizeof LTexte))
+      s = "[" + std::string(LTexte) + "]";
+    if (!s.empty() && std::find(r.begin(), r.end(), s) == r.end()) r.push_back(s);
+  }
+  freeaddrinfo(LListe);
+  return r;
+}
+
+// Whether AHote is an address written in numbers (IPv6 with or without brackets): libcurl makes it without resolving.
+bool EstAdresseNumerique(std::string_view AHote) {
+  if (AHote.size() >= 2 && AHote.front() == '[' && AHote.back() == ']') AHote = AHote.substr(1, AHote.size() - 2);
+  const std::string h(AHote);
+  in6_addr LAdresse{};
+  return inet_pton(AF_INET, h.c_str(), &LAdresse) == 1 || inet_pton(AF_INET6, h.c_str(), &LAdresse) == 1;
+}
+
+// The scheme, host and port of a URL (the scheme's port when it gives none); empty host when it cannot be read.
+struct TOrigineUrl {
+  std::string Schema, Hote;
+  uint16_t Port = 0;
+  bool operator==(const TOrigineUrl&) const = default;
+};
+TOrigineUrl OrigineUrl(const char* AUrl) {
+  TOrigineUrl r;
+  CURLU* u = curl_url();
+  if (!u) return r;
+  if (AUrl && curl_url_set(u, CURLUPART_URL, AUrl, 0) == CURLUE_OK) {
+    char *s = nullptr, *h = nullptr, *p = nullptr;
+    if (curl_url_get(u, CURLUPART_SCHEME, &s, 0) == CURLUE_OK && curl_url_get(u, CURLUPART_HOST, &h, 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_PORT, &p, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+      unsigned LPort = 0;
+      const std::string_view v(p);
+      if (std::from_chars(v.data(), v.data() + v.size(), LPort).ec == std::errc() && LPort > 0 && LPort <= 65535) {
+        r.Schema = s;
+        r.Hote = h;
+        r.Port = static_cast<uint16_t>(LPort);
+      }
+    }
+    curl_free(s);
+    curl_free(h);
+    curl_free(p);
+  }
+  curl_url_cleanup(u);
+  return r;
+}
+
+// A name resolved on the pool: the job fills it and writes its event descriptor, which the request's
+// epoll descriptor watches. Shared by the job and the request, whichever ends last.
+struct TResolutionHttp {
+  int Evenement = -1;
+  std::mutex Verrou;
+  bool Finie = false;
+  std::vector<std::string> Adresses;
+  TResolutionHttp() = default;
+  TResolutionHttp(const TResolutionHttp&) = delete;
+  TResolutionHttp& operator=(const TResolutionHttp&) = delete;
+  ~TResolutionHttp() {
+    if (Evenement >= 0) close(Evenement);
+  }
+};
 
 std::string Autorites() {
   std::lock_guard l(GVerrouAutorites);
@@ -214,6 +305,11 @@ int32_t DelaiMaxRequeteHttpParDefaut() {
   return LValeur;
 }
 
+void DefinirResolveurNomsHttp(TResolveurNomsHttp AResolveur) {
+  std::lock_guard l(GVerrouResolveur);
+  GResolveur = std::move(AResolveur);
+}
+
 void DefinirAutoritesCertificationHttp(StringView AFichierPem) {
   std::lock_guard l(GVerrouAutorites);
   GAutorites = ChaineVersUtf8(AFichierPem);
@@ -244,7 +340,7 @@ TSessionClientsHttp::TSessionClientsHttp(const TypeInfoCreationSessionClientsHtt
   curl_share_setopt(LPartage, CURLSHOPT_LOCKFUNC, &VerrouillerPartage);
   curl_share_setopt(LPartage, CURLSHOPT_UNLOCKFUNC, &DeverrouillerPartage);
   curl_share_setopt(LPartage, CURLSHOPT_USERDATA, FVerrous->Partage);
-  curl_share_setopt(LPartage, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+  // Not the DNS cache: each request resolves its names afresh on the pool.
   curl_share_setopt(LPartage, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
 }
 
@@ -384,9 +480,35 @@ struct TRequeteHttp::TEtat {
   bool Https = false;
   std::string Methode;
   bool PragmaNoCache = false;
+
+  // Names resolved on the pool, given to libcurl ("host:port:addresses").
+  curl_slist* Resolutions = nullptr;
+  std::vector<std::string> HotesResolus;  // "host:port"
+  int32_t DelaiResolution = 0;
+  TOrigineUrl Origine;    // of the first URL
+  std::string ProxyHote;  // empty without a proxy
+  uint16_t ProxyPort = 0;
+  bool ResolutionRefusee = false;  // libcurl was about to resolve a name itself
+  long Redirections = 0;           // followed before the transfer now running
+  // The wait's condition and whether the wait watches Epoll, while Executer runs.
+  IConditionFinDAttente* Condition = nullptr;
+  bool Surveille = false;
 };
 
 namespace {
+
+// libcurl is about to resolve a name that was not given to it (a redirection to another host): refused, so
+// that it never starts a thread of its own; the request resolves the name on the pool and takes the
+// redirection up (TRequeteHttp::ReprendreRedirection). A number is let through: libcurl makes it itself.
+int RefuserResolution(void*, void*, void* AEtat) {
+  auto& e = *static_cast<TRequeteHttp::TEtat*>(AEtat);
+  if (!e.ProxyHote.empty()) return EstAdresseNumerique(e.ProxyHote) ? 0 : 1;
+  char* LUrl = nullptr;
+  curl_easy_getinfo(e.Easy, CURLINFO_EFFECTIVE_URL, &LUrl);
+  if (EstAdresseNumerique(OrigineUrl(LUrl).Hote)) return 0;
+  e.ResolutionRefusee = true;
+  return 1;
+}
 
 size_t LireCorps(char* ATampon, size_t ATaille, size_t ANombre, void* AEtat) {
   auto& e = *static_cast<TRequeteHttp::TEtat*>(AEtat);
@@ -648,10 +770,13 @@ TRequeteHttp::TRequeteHttp(TClientHttp* AClient, IAttente* AAttente, StringView 
     const std::string LUrl = std::string(AHttps ? "https://" : "http://") + LHote + ":" +
                              std::to_string(AClient->PortTcp()) + CheminEchappe(AParamUrl);
     ORVIK_SETOPT(h, CURLOPT_URL, LUrl.c_str());
+    F->Origine = OrigineUrl(LUrl.c_str());
+    ORVIK_SETOPT(h, CURLOPT_RESOLVER_START_FUNCTION, &RefuserResolution);
+    ORVIK_SETOPT(h, CURLOPT_RESOLVER_START_DATA, F.get());
     ORVIK_SETOPT(h, CURLOPT_PROTOCOLS_STR, "http,https");
     ORVIK_SETOPT(h, CURLOPT_REDIR_PROTOCOLS_STR, AHttps ? "https" : "http,https");
     ORVIK_SETOPT(h, CURLOPT_FOLLOWLOCATION, 1L);
-    ORVIK_SETOPT(h, CURLOPT_MAXREDIRS, 10L);
+    ORVIK_SETOPT(h, CURLOPT_MAXREDIRS, CRedirectionsMax);
     ORVIK_SETOPT(h, CURLOPT_NOSIGNAL, 1L);
     ORVIK_SETOPT(h, CURLOPT_ERRORBUFFER, F->TexteErreur);
     ORVIK_SETOPT(h, CURLOPT_HTTP_CONTENT_DECODING, 0L);
@@ -686,7 +811,13 @@ TRequeteHttp::TRequeteHttp(TClientHttp* AClient, IAttente* AAttente, StringView 
     else
       LProxy = ProxyPourServeur(LInfo.InfoProxy, AClient->NomServeur(), AHttps);
     // An empty text keeps libcurl from reading proxies from the environment on its own.
-    ORVIK_SETOPT(h, CURLOPT_PROXY, LProxy.empty() ? "" : ("http://" + ChaineVersUtf8(LProxy)).c_str());
+    const std::string LUrlProxy = LProxy.empty() ? "" : "http://" + ChaineVersUtf8(LProxy);
+    ORVIK_SETOPT(h, CURLOPT_PROXY, LUrlProxy.c_str());
+    if (!LProxy.empty()) {
+      const TOrigineUrl LOrigineProxy = OrigineUrl(LUrlProxy.c_str());
+      F->ProxyHote = LOrigineProxy.Hote;
+      F->ProxyPort = LOrigineProxy.Port;
+    }
     if (!FProxy.empty()) {
       TypeInfoAuthHttp LAuth;
       if (LSession->TryGetInfoAuthProxy(FProxy, 0, 0, LAuth)) SetInfoAuthProxy(LAuth);
@@ -700,6 +831,7 @@ TRequeteHttp::~TRequeteHttp() {
   curl_easy_cleanup(F->Easy);
   close(F->Epoll);
   curl_slist_free_all(F->Entetes);
+  curl_slist_free_all(F->Resolutions);
   SansLever("~TRequeteHttp", [&] { FClient->Session()->TerminerRequete(); });
 }
 
@@ -728,6 +860,7 @@ void TRequeteHttp::AffecterTimeOuts(int32_t AResolveTimeout, int32_t AConnectTim
                           : AResolveTimeout <= 0 && AConnectTimeout > 0 ? AConnectTimeout
                                                                         : 0L;
   ORVIK_SETOPT(F->Easy, CURLOPT_CONNECTTIMEOUT_MS, LConnexion);
+  F->DelaiResolution = AResolveTimeout;
   F->DelaiEnvoi = ASendTimeout;
   F->DelaiReception = AReceiveTimeout;
 }
@@ -822,6 +955,7 @@ bool TRequeteHttp::Terminer(int ACodeCurl, bool AVerifierVersionHttp, TypeInfoAu
   F->Grand.Verser(FReponse);
   long LCodeConnect = 0;
   curl_easy_getinfo(F->Easy, CURLINFO_HTTP_CONNECTCODE, &LCodeConnect);
+  if (ACodeCurl != CURLE_OK && ReprendreRedirection()) return false;
   // A proxy refusing the tunnel answers like any other 407.
   if (ACodeCurl != CURLE_OK && LCodeConnect != 407) LeverErreur(ACodeCurl);
   if (StatutReponse() == u"407") {
@@ -903,9 +1037,17 @@ void TRequeteHttp::Executer(const TBytes& ADonnees, StringView AEntetesSupplemen
   // wait that cannot watch it looks at the transfer every CTourSansSurveillance ms.
   const TRef<IAttenteDescripteurs> LDescripteurs = Supports<IAttenteDescripteurs>(FAttente);
   const bool LSurveille = LDescripteurs && LDescripteurs->SurveillerDescripteurReveil(F->Epoll);
+  F->Condition = LCondition.Get();
+  F->Surveille = LSurveille;
   const auto LOubli = SurSortie([&] {
     if (LSurveille) LDescripteurs->OublierDescripteur(F->Epoll);
+    F->Condition = nullptr;
   });
+  // The names libcurl will connect to, resolved before it starts.
+  if (F->ProxyHote.empty())
+    Resoudre(F->Origine.Hote, F->Origine.Port);
+  else
+    Resoudre(F->ProxyHote, F->ProxyPort);
   Lancer();
   for (;;) {
     Agir();
@@ -943,14 +1085,121 @@ void TRequeteHttp::Executer(const TBytes& ADonnees, StringView AEntetesSupplemen
     long LDelaiCurl = -1;
     curl_multi_timeout(F->Multi, &LDelaiCurl);
     if (LDelaiCurl >= 0) LDelai = std::min(LDelai, LDelaiCurl);
-    if (!LSurveille) LDelai = std::min<long>(LDelai, CTourSansSurveillance);
-    if (FInterrompue) throw EAbort(ChargerRessource(SRequeteInterrompue));
-    F->EcheanceTour = TickCountCourant() + LDelai;
-    FAttente->Attendre(LCondition.Get(), std::max<long>(LDelai, 1));
-    const std::vector<TypeNotificationCallbackWinHttp> LNotifications = ExtraireNotifications();
-    if (FInterrompue) throw EAbort(ChargerRessource(SRequeteInterrompue));
-    if (LNotifications.empty()) throw EAbort(ChargerRessource(SArretApplication));
+    AttendreTour(LDelai);
   }
+}
+
+void TRequeteHttp::AttendreTour(long ADelai) {
+  if (!F->Surveille) ADelai = std::min<long>(ADelai, CTourSansSurveillance);
+  if (FInterrompue) throw EAbort(ChargerRessource(SRequeteInterrompue));
+  F->EcheanceTour = TickCountCourant() + ADelai;
+  FAttente->Attendre(F->Condition, std::max<long>(ADelai, 1));
+  const std::vector<TypeNotificationCallbackWinHttp> LNotifications = ExtraireNotifications();
+  if (FInterrompue) throw EAbort(ChargerRessource(SRequeteInterrompue));
+  if (LNotifications.empty()) throw EAbort(ChargerRessource(SArretApplication));
+}
+
+void TRequeteHttp::Resoudre(const std::string& AHote, uint16_t APort) {
+  if (AHote.empty() || EstAdresseNumerique(AHote)) return;
+  const std::string LCle = AHote + ":" + std::to_string(APort);
+  if (std::find(F->HotesResolus.begin(), F->HotesResolus.end(), LCle) != F->HotesResolus.end()) return;
+  auto LResolution = std::make_shared<TResolutionHttp>();
+  LResolution->Evenement = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (LResolution->Evenement < 0) throw EExceptionWinhttp(CErreurNotEnoughMemory, u"eventfd");
+  // The job's end makes the request's epoll descriptor readable: the wait's turn ends.
+  epoll_event LEvenement{};
+  LEvenement.events = EPOLLIN;
+  LEvenement.data.fd = LResolution->Evenement;
+  if (epoll_ctl(F->Epoll, EPOLL_CTL_ADD, LResolution->Evenement, &LEvenement) != 0)
+    throw EExceptionWinhttp(CErreurHttpInternalError, u"epoll_ctl");
+  const auto LRetrait = SurSortie([&] { epoll_ctl(F->Epoll, EPOLL_CTL_DEL, LResolution->Evenement, nullptr); });
+  const bool LPoste = TReserveThreads::Commune().Poster([LResolution, AHote, APort, LResolveur = ResolveurCourant()] {
+    std::vector<std::string> LAdresses;
+    try {
+      LAdresses = LResolveur ? LResolveur(AHote, APort) : ResoudreParLeSysteme(AHote, APort);
+    } catch (...) {  // a resolver that fails found no name
+      LAdresses.clear();
+    }
+    {
+      std::lock_guard l(LResolution->Verrou);
+      LResolution->Adresses = std::move(LAdresses);
+      LResolution->Finie = true;
+    }
+    const uint64_t LUn = 1;
+    if (write(LResolution->Evenement, &LUn, sizeof LUn) < 0) {
+      // The counter cannot overflow at one write: nothing to do.
+    }
+  });
+  if (!LPoste) throw EAbort(ChargerRessource(SArretApplication));
+  // Within the request's time, and the resolution's own limit when one was given.
+  int64_t LEcheance = F->Echeance;
+  if (F->DelaiResolution > 0) LEcheance = std::min<int64_t>(LEcheance, TickCountCourant() + F->DelaiResolution);
+  std::vector<std::string> LAdresses;
+  for (;;) {
+    {
+      std::lock_guard l(LResolution->Verrou);
+      if (LResolution->Finie) {
+        LAdresses = LResolution->Adresses;
+        break;
+      }
+    }
+    const int64_t LReste = LEcheance - TickCountCourant();
+    if (LReste <= 0) throw EExceptionWinhttp(CErreurHttpTimeout, CApiSendRequest);
+    AttendreTour(static_cast<long>(std::min<int64_t>(LReste, 1000)));
+  }
+  if (LAdresses.empty()) throw EExceptionWinhttp(CErreurHttpNameNotResolved, CApiSendRequest);
+  std::string LEntree = LCle + ":";
+  for (size_t i = 0; i < LAdresses.size(); ++i) LEntree += (i ? "," : "") + LAdresses[i];
+  curl_slist* n = curl_slist_append(F->Resolutions, LEntree.c_str());
+  if (!n) throw EExceptionWinhttp(CErreurNotEnoughMemory, u"curl_slist_append");
+  F->Resolutions = n;
+  ORVIK_SETOPT(F->Easy, CURLOPT_RESOLVE, F->Resolutions);
+  F->HotesResolus.push_back(LCle);
+}
+
+bool TRequeteHttp::ReprendreRedirection() {
+  if (!std::exchange(F->ResolutionRefusee, false)) return false;
+  // Where libcurl was going, by which method, after how many redirections.
+  char* LTexteUrl = nullptr;
+  char* LTexteMethode = nullptr;
+  long LSuivies = 0;
+  curl_easy_getinfo(F->Easy, CURLINFO_EFFECTIVE_URL, &LTexteUrl);
+  curl_easy_getinfo(F->Easy, CURLINFO_EFFECTIVE_METHOD, &LTexteMethode);
+  curl_easy_getinfo(F->Easy, CURLINFO_REDIRECT_COUNT, &LSuivies);
+  const std::string LUrl = LTexteUrl ? LTexteUrl : "";
+  const std::string LMethode = LTexteMethode ? LTexteMethode : F->Methode;
+  const TOrigineUrl LOrigine = OrigineUrl(LUrl.c_str());
+  if (LOrigine.Hote.empty()) return false;
+  F->Redirections += LSuivies;
+  Resoudre(LOrigine.Hote, LOrigine.Port);
+  ORVIK_SETOPT(F->Easy, CURLOPT_URL, LUrl.c_str());
+  ORVIK_SETOPT(F->Easy, CURLOPT_MAXREDIRS, std::max(0L, CRedirectionsMax - F->Redirections));
+  // A POST turned into a GET by the redirection (301, 302, 303) sends no body any more.
+  if (LMethode == "GET" && F->Methode != "GET") {
+    ORVIK_SETOPT(F->Easy, CURLOPT_HTTPGET, 1L);
+    ORVIK_SETOPT(F->Easy, CURLOPT_CUSTOMREQUEST, static_cast<char*>(nullptr));
+    F->Methode = "GET";
+    F->Total = 0;
+  }
+  // Credentials and cookies of the caller go to the first origin only, as libcurl's own redirections do.
+  if (!(LOrigine == F->Origine)) {
+    curl_slist* LGardees = nullptr;
+    for (const curl_slist* l = F->Entetes; l != nullptr; l = l->next) {
+      const std::string_view v(l->data);
+      const std::string LNom = Rogner(v.substr(0, v.find(':')));
+      if (EgalSansCasse(LNom, "Authorization") || EgalSansCasse(LNom, "Cookie")) continue;
+      curl_slist* n = curl_slist_append(LGardees, l->data);
+      if (!n) {
+        curl_slist_free_all(LGardees);
+        throw EExceptionWinhttp(CErreurNotEnoughMemory, u"curl_slist_append");
+      }
+      LGardees = n;
+    }
+    curl_slist_free_all(std::exchange(F->Entetes, LGardees));
+    ORVIK_SETOPT(F->Easy, CURLOPT_HTTPHEADER, F->Entetes);
+  }
+  Lancer();
+  return true;
 }
 
 String TRequeteHttp::GetEnteteReponse(uint32_t ANiveau) const {

@@ -8,7 +8,10 @@
 // gathered in one epoll descriptor that the wait watches (IAttenteDescripteurs:
 // the main loop on the main thread, the blocking wait's sleep on a worker); a
 // socket ready or libcurl's timer due ends the wait's turn with a notification.
-// Interrompre, from any thread, wakes the wait and ends it. A proxy
+// Interrompre, from any thread, wakes the wait and ends it. Host names (the
+// server's, the proxy's, a redirection's) are resolved on the process's bounded
+// pool (platform/ReserveThreads.h) while the wait runs, and handed to libcurl,
+// which resolves nothing itself: no thread per resolution. A proxy
 // asking for credentials (407) is answered with what the session's
 // TryGetInfoAuthProxy gives, for a bounded number of rounds. A hostile server
 // is held: the body has a cap, the whole request a deadline, the headers a cap
@@ -29,6 +32,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ExceptionWinhttp.h"
@@ -100,6 +104,12 @@ class TSessionClientsHttp {
   std::unique_ptr<TVerrous> FVerrous;
   void* FHandle = nullptr;
 };
+
+// Resolves a host name into numeric addresses (IPv6 ones in brackets); empty
+// when unknown. Runs on a worker of the process's pool.
+using TResolveurNomsHttp = std::function<std::vector<std::string>(const std::string& AHote, uint16_t APort)>;
+// The resolver of every request from now on; nil: the system's (getaddrinfo).
+void DefinirResolveurNomsHttp(TResolveurNomsHttp AResolveur);
 
 class TClientHttp {
  public:
@@ -176,6 +186,12 @@ class TRequeteHttp {
   [[noreturn]] void LeverErreur(int ACodeCurl);
   // Hands libcurl what the sockets said since the last turn, and the timers due.
   void Agir();
+  // One turn of the caller's wait (ADelai ms at most); raises when interrupted or the application stops.
+  void AttendreTour(long ADelai);
+  // Resolves AHote on the pool while the wait runs and gives libcurl its addresses (nothing for a number).
+  void Resoudre(const std::string& AHote, uint16_t APort);
+  // Takes up a redirection whose host libcurl was about to resolve itself; false when there was none.
+  bool ReprendreRedirection();
 };
 
 // Met when a notification is pending, or, given the interruption flag, when the request is

@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include "PairsHttp.h"
 #include "base/AttenteApplicationVcl.h"
 #include "base/ClasseFinalisable.h"
+#include "base/SortieDePortee.h"
 
 namespace {
 
@@ -228,6 +231,97 @@ TEST(ClientHttp, ErreursDeTransport) {
       EXPECT_EQ(x.Code(), CErreurHttpInvalidServerResponse) << x.what();
     }
   }
+}
+
+// Host names go to the resolver on the process's pool (a test's resolver here, which knows two names):
+// libcurl resolves nothing itself, not even the host of a redirection, which drops the caller's credentials.
+TEST(ClientHttp, NomsResolusSurLaReserveMemeApresUneRedirection) {
+  struct TNotes {
+    std::mutex Verrou;
+    std::vector<std::string> Demandes;
+    bool SurLeThreadDeLaRequete = false;
+  };
+  auto LNotes = std::make_shared<TNotes>();
+  const std::thread::id LIci = std::this_thread::get_id();
+  DefinirResolveurNomsHttp([LNotes, LIci](const std::string& AHote, uint16_t APort) -> std::vector<std::string> {
+    std::lock_guard l(LNotes->Verrou);
+    LNotes->Demandes.push_back(AHote + ":" + std::to_string(APort));
+    LNotes->SurLeThreadDeLaRequete = LNotes->SurLeThreadDeLaRequete || std::this_thread::get_id() == LIci;
+    if (AHote == "serveur.essai" || AHote == "autre.essai") return {"127.0.0.1"};
+    return {};
+  });
+  const auto LRetablir = SurSortie([] { DefinirResolveurNomsHttp(nullptr); });
+  TEssai e;
+  TServeurHttp LServeur;
+  const std::string LPort = std::to_string(LServeur.Port);
+  TSessionClientsHttp LSession(InfoDirecte());
+  TClientHttp LClient(&LSession, u"serveur.essai", LServeur.Port);
+  {
+    auto r = Requete(LClient, e.Attente.Get(), u"GET", u"/texte");
+    r->Executer({}, u"", true, 0, nullptr);
+    EXPECT_EQ(r->StatutReponse(), u"200");
+  }
+  {
+    // A POST redirected (302) to another origin goes on as a GET, without the caller's credentials.
+    auto r = Requete(LClient, e.Attente.Get(), u"POST",
+                     Utf8VersChaine("/redirige-vers?http://autre.essai:" + LPort + "/echo"));
+    r->Executer(Octets("ab"), u"Authorization: Basic YTpi\r\nX-Essai: 1", true, 0, nullptr);
+    EXPECT_EQ(r->StatutReponse(), u"200");
+    const String LEntetes = r->TousLesEntetesReponse();
+    EXPECT_NE(LEntetes.find(u"X-Recu-Methode: GET"), String::npos) << ChaineVersUtf8(LEntetes);
+    EXPECT_NE(LEntetes.find(u"X-Recu-Authorization: -"), String::npos);
+    EXPECT_NE(LEntetes.find(u"X-Recu-X-Essai: 1"), String::npos);
+  }
+  {
+    TClientHttp LInconnu(&LSession, u"inconnu.essai", LServeur.Port);
+    auto r = Requete(LInconnu, e.Attente.Get(), u"GET", u"/texte");
+    try {
+      r->Executer({}, u"", true, 0, nullptr);
+      FAIL();
+    } catch (const EExceptionWinhttp& x) {
+      EXPECT_EQ(x.Code(), CErreurHttpNameNotResolved);
+    }
+  }
+  std::lock_guard l(LNotes->Verrou);
+  EXPECT_EQ(LNotes->Demandes, (std::vector<std::string>{"serveur.essai:" + LPort, "serveur.essai:" + LPort,
+                                                        "autre.essai:" + LPort, "inconnu.essai:" + LPort}));
+  EXPECT_FALSE(LNotes->SurLeThreadDeLaRequete);
+}
+
+// A request interrupted while its name is being resolved ends at once; the resolution ends on the pool.
+TEST(ClientHttp, InterrompuePendantLaResolution) {
+  struct TPorte {
+    std::mutex Verrou;
+    std::condition_variable Signal;
+    bool Commencee = false, Ouverte = false;
+  };
+  auto LPorte = std::make_shared<TPorte>();
+  DefinirResolveurNomsHttp([LPorte](const std::string&, uint16_t) -> std::vector<std::string> {
+    std::unique_lock l(LPorte->Verrou);
+    LPorte->Commencee = true;
+    LPorte->Signal.notify_all();
+    LPorte->Signal.wait(l, [&] { return LPorte->Ouverte; });
+    return {"127.0.0.1"};
+  });
+  const auto LRetablir = SurSortie([LPorte] {
+    DefinirResolveurNomsHttp(nullptr);
+    std::lock_guard l(LPorte->Verrou);
+    LPorte->Ouverte = true;
+    LPorte->Signal.notify_all();
+  });
+  TEssai e;
+  TSessionClientsHttp LSession(InfoDirecte());
+  TClientHttp LClient(&LSession, u"lent.essai", 80);
+  auto r = Requete(LClient, e.Attente.Get(), u"GET", u"/");
+  std::thread LInterrupteur([&] {
+    {
+      std::unique_lock l(LPorte->Verrou);
+      LPorte->Signal.wait(l, [&] { return LPorte->Commencee; });
+    }
+    r->Interrompre();
+  });
+  EXPECT_THROW(r->Executer({}, u"", true, 0, nullptr), EAbort);
+  LInterrupteur.join();
 }
 
 TEST(ClientHttp, InterruptionDepuisUnAutreThread) {

@@ -5,7 +5,7 @@ Prints "PORT <n>" once listening, then serves until killed.
   pair_http.py [--tls CERT KEY] [--canned FILE]
 --canned answers every request with the bytes of FILE, then closes.
 Paths: /taille/N (N bytes), /morceaux/N (N bytes in chunks, no length), /texte, /echo (body and what was received),
-/redirige (302 to /texte), /statut/N, /lent (answers nothing until the client leaves).
+/redirige (302 to /texte), /redirige-vers?URL (302 to URL), /statut/N, /lent (answers nothing until the client leaves).
 /hostile/NAME: a misbehaving answer (see HOSTILES), then the connection is closed.
 """
 import http.server
@@ -113,11 +113,13 @@ class Gestionnaire(http.server.BaseHTTPRequestHandler):
                                                      ("Location", "/" + "x" * 600)])
         elif chemin == "/echo":
             recu = [("X-Recu-Methode", self.command), ("X-Recu-Chemin", self.path)]
-            for nom in ("Content-Type", "Accept", "Pragma", "User-Agent", "Expect", "X-Essai"):
+            for nom in ("Content-Type", "Accept", "Pragma", "User-Agent", "Expect", "X-Essai", "Authorization"):
                 recu.append(("X-Recu-" + nom, self.headers.get(nom, "-")))
             self.repondre(200, corps, recu)
         elif chemin == "/redirige":
             self.repondre(302, b"", [("Location", "/texte")])
+        elif chemin == "/redirige-vers":
+            self.repondre(302, b"", [("Location", self.path.split("?", 1)[1])])
         elif chemin.startswith("/statut/"):
             self.repondre(int(chemin[8:]), b"s")
         elif chemin == "/lent":
