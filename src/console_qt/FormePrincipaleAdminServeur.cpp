@@ -19,6 +19,7 @@
 #include "controls/ScrollBox.h"
 #include "controls/SkinPanel.h"
 #include "controls/VisionneuseHtml.h"
+#include "devtools_qt/MenuOrvik.h"
 #include "drawing/PontQt.h"
 #include "drawing/UtilitairesControles.h"
 #include "servers/GestionServeurAdministre.h"
@@ -289,6 +290,12 @@ void TFormePrincipaleAdminServeur::CreerControles() {
     AjouterElementMenu(FCmdFichier, u"-");
     AjouterElementMenu(FCmdFichier, {})->SetAction(a);
   }
+  // The internal-use menu: its own entry, then what TMenuOrvik adds; shown only where TMenuOrvik allows it.
+  TMenuItem* LMenuOrvik = FMenuPrincipal->AjouterMenu(u"MenuOrvik");
+  LMenuOrvik->SetName(u"MenuOrvik1");
+  AjouterElementMenu(LMenuOrvik, u"Déclencher une exception",
+                     [](TComponent*) { throw Exception(u"Exception de test du rapport d'erreur (MenuOrvik)"); });
+  LMenuOrvik->SetVisible(TMenuOrvik::Configurer(LMenuOrvik, nullptr, {}));
 }
 
 void TFormePrincipaleAdminServeur::Initialiser(const TypeParametresFormePrincipale& AParametres) {

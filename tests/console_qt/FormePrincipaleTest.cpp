@@ -403,6 +403,11 @@ TEST_P(EspionFenetrePrincipaleAS, F11SelectionneEncadreEtRedimensionne) {
   Pilotage()->DefinirEtatConnexion(true, true, false, true, true);
   ASSERT_TRUE(Actualiser([&] { return FFenetre->FrameAffichage() != nullptr && !FFenetre->AffichageEnCours(); }));
   QCoreApplication::processEvents();
+  // The internal-use menu is hidden: the machine's store of the test does not allow it.
+  TMenuItem* LMenuOrvik = FFenetre->MenuPrincipal()->Items()->Find(u"MenuOrvik");
+  ASSERT_NE(LMenuOrvik, nullptr);
+  EXPECT_FALSE(LMenuOrvik->GetVisible());
+  EXPECT_EQ(LMenuOrvik->GetName(), u"MenuOrvik1");
   ParametresF11().Reset();
   InstallerEspionStructureF11();
   OptionsLibrairies().EspionStructureOrvik = true;
