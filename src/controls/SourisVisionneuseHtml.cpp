@@ -670,14 +670,16 @@ void TKVCustomHTMLViewer::ConstruireMenu() {
     for (THtmlContent* n = LNoeud; n != nullptr && n != FDocument.get(); n = n->GetParent()) FParents.push_back(n);
     FZone->update();
   });
-  // The block-tree window comes from the developer tools' factory, offered only when one is
-  // registered. The source editor comes from the memo-debugger factory.
-  if (InstanciateurTVDebugger()) {
-    QAction* LDebugger = LAjouter(u"Voir debugger", true,
-                                  [this] { BasculerDebuggerVisionneuse(this, DebuggerOuvert(this) == nullptr); });
-    QObject::connect(FMenu, &QMenu::aboutToShow,
-                     [this, LDebugger] { LDebugger->setChecked(DebuggerOuvert(this) != nullptr); });
-  }
+  // The block-tree window comes from the developer tools' factory: without one the entry is
+  // disabled and no developer command offers it. The source editor comes from the memo-debugger factory.
+  QAction* LDebugger =
+      LAjouter(u"Voir debugger", true, [this] { BasculerDebuggerVisionneuse(this, DebuggerOuvert(this) == nullptr); });
+  const auto LEtatDebugger = [this, LDebugger] {
+    LDebugger->setEnabled(static_cast<bool>(InstanciateurTVDebugger()));
+    LDebugger->setChecked(DebuggerOuvert(this) != nullptr);
+  };
+  LEtatDebugger();
+  QObject::connect(FMenu, &QMenu::aboutToShow, LEtatDebugger);
   LAjouter(u"Voir le source", false, [this] { VoirSource(); });
   LAjouter(u"SaveToFile", false, [this] { EnregistrerDansFichier(); });
   LAjouter(u"Extraire le texte", false, [this] { ExtraireTexte(); });
