@@ -39,13 +39,15 @@ struct IEqualityComparer : IInterface {
 // A hash of bytes (well mixed in every bit, so power-of-two tables may use the low ones).
 uint32_t HacherOctets(const void* AOctets, size_t ALongueur) noexcept;
 
+// The high half of the upper half folded onto the lower and multiplied by an
+// odd constant (Fibonacci hashing): the high half of the product depends on
+// every bit, its low bits too (power-of-two tables use them), and
+// arithmetic runs of keys spread evenly. One multiply: a short wait for
+// each look-up.
 inline uint32_t MelangerEntier(uint64_t x) noexcept {
   x ^= x >> 32;
   x *= 0xD6E8FEB86659FD93ull;
-  x ^= x >> 32;
-  x *= 0xD6E8FEB86659FD93ull;
-  x ^= x >> 32;
-  return uint32_t(x);
+  return uint32_t(x >> 32);
 }
 
 template <class T>
