@@ -1,6 +1,7 @@
 #include "Chaine.h"
 
 #include "ChaineUtf8.h"
+#include "GrandsBlocs.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -12,6 +13,8 @@
 
 namespace {
 constexpr char16_t CRemplacement = 0xFFFD;
+// Texts up to this many bytes are decoded into a buffer on the stack.
+constexpr size_t CUnitesBloc = 1024;
 }  // namespace
 
 String Utf8VersChaine(std::string_view AUtf8) {
@@ -92,20 +95,23 @@ char16_t* DecoderUtf8(const unsigned char*& p, const unsigned char* fin, char16_
 }
 }  // namespace
 
-// A byte never gives more than one unit (four give two), so the string is
-// reserved at the byte count once; the text is decoded a block at a time into
-// a small buffer and appended from there: the string's storage is written
-// once, never cleared first.
+// A byte never gives more than one unit (four give two). A short text is
+// decoded into a small buffer and copied from there (the string keeps to its
+// length); a longer one straight into the string, made as long as the byte
+// count (and a step's room) without being cleared first, then cut to what was
+// written: its storage is written once.
 void Utf8VersChaine(std::string_view AUtf8, String& ADest) {
-  ADest.clear();
-  ADest.reserve(AUtf8.size());
-  char16_t LBloc[1024];
   const auto* p = reinterpret_cast<const unsigned char*>(AUtf8.data());
   const auto* fin = p + AUtf8.size();
-  while (p < fin) {
-    char16_t* d = DecoderUtf8(p, fin, LBloc, LBloc + std::size(LBloc));
-    ADest.append(LBloc, size_t(d - LBloc));
+  if (AUtf8.size() <= CUnitesBloc) {
+    char16_t LBloc[CUnitesBloc + 16];
+    ADest.assign(LBloc, size_t(DecoderUtf8(p, fin, LBloc, LBloc + std::size(LBloc)) - LBloc));
+    return;
   }
+  ADest.clear();
+  AgrandirSansRemplir(ADest, AUtf8.size() + 16);
+  char16_t* d = DecoderUtf8(p, fin, ADest.data(), ADest.data() + ADest.size());
+  ADest.resize(size_t(d - ADest.data()));
 }
 
 // A unit per byte at most, and 16 units of room kept: each step fits.

@@ -84,3 +84,7 @@ void AgrandirSansRemplir(TBytes& AOctets, size_t ATaille) {
   // This file is compiled as C++23 for the standard string's resize_and_overwrite.
   AOctets.resize_and_overwrite(ATaille, [](uint8_t*, size_t n) { return n; });
 }
+
+void AgrandirSansRemplir(String& ATexte, size_t ATaille) {
+  ATexte.resize_and_overwrite(ATaille, [](char16_t*, size_t n) { return n; });
+}

@@ -38,3 +38,5 @@ TBytes CopierGrandBloc(const uint8_t* ADonnees, size_t ATaille);
 // left as the allocator gave them, not zeroed): for a zone that the caller
 // fills at once, a read's destination. Its capacity grows as with resize.
 void AgrandirSansRemplir(TBytes& AOctets, size_t ATaille);
+// The same for a text: ATaille units, those it gains left unwritten.
+void AgrandirSansRemplir(String& ATexte, size_t ATaille);

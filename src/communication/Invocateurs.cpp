@@ -36,7 +36,8 @@ TBytes TAbonneReponseServiceInvocableSynchrone::Attendre(IAttente* AAttente, int
   AAttente->Attendre(this, ADelai);
   if (FExceptionRecue) std::rethrow_exception(FExceptionRecue);
   if (FInterrompu) throw EAbort(ChargerRessource(SAttenteInterrompue));
-  return FReponse;
+  // Waited for once per exchange: the answer is handed over, not copied.
+  return std::move(FReponse);
 }
 
 TBytes TInvocateurServiceInterlocuteur::Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TBytes& AParametres,

@@ -73,8 +73,8 @@ TEST(Chaine, Utf8ConversionsAgreeWithAUnitByUnitModelAtEveryOffset) {
   // The same after sixteen and seventeen ASCII bytes.
   EXPECT_EQ(Utf8VersChaine("abcdefghijklmnop\xFFq"), u"abcdefghijklmnop\uFFFDq");
   EXPECT_EQ(Utf8VersChaine("abcdefghijklmnopq\xE2\x82"), u"abcdefghijklmnopq\uFFFD");
-  // Sequences of two to four bytes around each place where the decoding hands a block over (every 1,024 units at
-  // most), into a string that held a longer text.
+  // Sequences of two to four bytes on either side of 1,024 bytes, where a text stops being decoded through a
+  // buffer on the stack and is decoded straight into the string, into a string that held a longer text.
   String LLongue(5000, u'x');
   for (size_t k = 990; k < 1060; ++k) {
     const std::string LOctets =
