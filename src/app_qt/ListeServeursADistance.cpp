@@ -9,6 +9,7 @@
 #include "base/TexteLocale.h"
 #include "controls/ControlesStandard.h"
 #include "controls/PanelTitre.h"
+#include "controls/PopupMenu.h"
 #include "controls/SkinPanel.h"
 #include "drawing/UtilitairesControles.h"
 #include "grid_qt/EditeursListe.h"
@@ -343,6 +344,10 @@ TFrameASListeServeursADistance::TFrameASListeServeursADistance(TComponent* AOwne
   FListeSelec->LibelleNouveauCourt = LCreation;
   FListeSelec->LibelleNouveauLong = LCreation;
   FListeSelec->SetAvecExportCSV(false);
+  FListeSelec->SetPopupMenuProc(
+      [this](TKVPopupMenu* AMenu, TNoyauListeSelec& AListe, const std::vector<int32_t>& ASelection) {
+        InitialiserPopupMenuListeServeurs(AMenu, AListe, ASelection);
+      });
 }
 
 TFrameASListeServeursADistance::~TFrameASListeServeursADistance() {
@@ -373,6 +378,22 @@ bool TFrameASListeServeursADistance::Charger() {
 void TFrameASListeServeursADistance::BtnAdministrerClick() {
   const std::vector<int32_t> LLignes = FListeSelec->GetLignesSelectionnees();
   if (LLignes.size() == 1 && FContenu) FContenu->Administrer(LLignes.front());
+}
+
+void TFrameASListeServeursADistance::InitialiserPopupMenuListeServeurs(TKVPopupMenu* AMenu, TNoyauListeSelec& AListe,
+                                                                       const std::vector<int32_t>& ASelection) {
+  AMenu->Items()->Clear();
+  if (ASelection.size() != 1 || !FTable || FTable->Ligne(ASelection.front()) == nullptr) return;
+  AjouterElementMenu(AMenu->Items(), ChargerRessource(SBoutonAdministrer),
+                     [this](TComponent*) { BtnAdministrerClick(); });
+  const int32_t LLigne = ASelection.front();
+  TNoyauListeSelec* LListe = &AListe;
+  AjouterElementMenu(AMenu->Items(), ChargerRessource(SMenuSupprimerAdministrationADistance),
+                     [this, LLigne, LListe](TComponent*) {
+                       if (!FContenu) return;
+                       FContenu->Supprimer(*LListe, {LLigne});
+                       LListe->Actualiser(true);
+                     });
 }
 
 void TFrameASListeServeursADistance::SurChangementSelection() {

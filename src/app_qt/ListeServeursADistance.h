@@ -26,6 +26,7 @@
 class TEntiteAdministrableListeServeursADistance;
 class TKVButton;
 class TKVPanelTitre;
+class TKVPopupMenu;
 class TKVSkinPanel;
 struct IListeServeursAdministresADistance;
 
@@ -129,6 +130,10 @@ class TFrameASListeServeursADistance : public TKVSkinFrame {
 
   // The list's selection changed: "Administrer" only for exactly one line.
   void SurChangementSelection();
+  // The list's context menu, each time it opens: "Administrer" and "Supprimer l'administration à distance"
+  // for exactly one line whose server is known; empty otherwise.
+  void InitialiserPopupMenuListeServeurs(TKVPopupMenu* AMenu, TNoyauListeSelec& AListe,
+                                         const std::vector<int32_t>& ASelection);
 
   // The names of the lines shown, in order (tests).
   std::vector<String> Noms() const;

@@ -22,6 +22,7 @@
 #include "ApplicationQtTest.h"
 #include "DossierEssai.h"
 #include "ModeSombreTemporaire.h"
+#include "OutilsTestControles.h"
 #include "PiloteDialogues.h"
 #include "ProcessusRelais.h"
 #include "RelaisEssai.h"
@@ -39,6 +40,7 @@
 #include "console_qt/BarreServeurs.h"
 #include "controls/ControlesStandard.h"
 #include "controls/FlatBoutonImage.h"
+#include "controls/PopupMenu.h"
 #include "discovery_qt/FramesChoixServeur.h"
 #include "drawing/PontQt.h"
 #include "drawing/Theme.h"
@@ -221,9 +223,41 @@ TEST_P(ConsoleAssemblee, TuilesListeDistanteLoginEtEcransDuRelais) {
     }
     // "Administrer" on the relay's line makes the relay the active entity (its tile selected, the screen
     // gone with the change); the relay is locked, so the identification dialog opens and essai logs in.
+    // The context menu and "Administrer" act on the list's selection: nothing selected, nothing offered.
+    TOrvikListe* LGrille = LEcran->Liste()->Grille();
+    std::unique_ptr<TKVPopupMenu> LMenu(Creer<TKVPopupMenu>(nullptr));
+    const auto Menu = [&] {
+      LEcran->Liste()->MenuContextuel(LMenu.get());
+      std::vector<String> v;
+      for (TMenuItem* m : LMenu->Items()->Elements()) v.push_back(m->GetCaption());
+      return v;
+    };
+    const auto CliquerLigne = [&](int32_t ALigne) {
+      const TRect c = LGrille->CellRect(LEcran->Liste()->ColonneContenuVersColonneGrille(CColonneNomServeur),
+                                        LEcran->Liste()->LigneVersLigneGrille(ALigne));
+      Cliquer(LGrille, QPoint(c.Left + 4, (c.Top + c.Bottom) / 2));
+    };
+    EXPECT_EQ(Menu(), std::vector<String>{});
+    // "beta" removed through the menu: kept when the question is answered no, gone on yes.
+    CliquerLigne(1);
+    EXPECT_EQ(LEcran->Liste()->GetLignesSelectionnees(), std::vector<int32_t>{1});
+    EXPECT_TRUE(LEcran->BtnAdministrer->GetEnabled());
+    ASSERT_EQ(Menu(), (std::vector<String>{u"Administrer", u"Supprimer l'administration à distance"}));
+    LEcran->Contenu()->Confirmer = [](const String&) { return false; };
+    LMenu->Items()->Items(1)->Click();
+    EXPECT_EQ(LEcran->Noms().size(), 3U);
+    LEcran->Contenu()->Confirmer = [](const String&) { return true; };
+    ASSERT_EQ(Menu().size(), 2U);
+    LMenu->Items()->Items(1)->Click();
+    EXPECT_EQ(LEcran->Noms(), (std::vector<String>{u"Alpha", u"Relais d'essai"}));
+    EXPECT_EQ(GetExtension<IListeServeursAdministresADistance>()->GetServeurs().size(), 2U);
+    // "Administrer" from the menu on the relay's line.
+    if (LEcran->Liste()->GetLignesSelectionnees() != std::vector<int32_t>{1}) CliquerLigne(1);
+    ASSERT_EQ(LEcran->Liste()->GetLignesSelectionnees(), std::vector<int32_t>{1});
+    ASSERT_EQ(Menu().size(), 2U);
     ASSERT_TRUE(r->EstVerrouille());
     FSaisies.push_back({u"essai", u"Relais-Essai-1", nullptr});
-    LEcran->Contenu()->Administrer(2);
+    LMenu->Items()->Items(0)->Click();
     ASSERT_TRUE(Attendre([&] { return !FVus.empty(); }));
     EXPECT_EQ(F->GetEntiteActive(), r);
     EXPECT_TRUE(LTuile->GetSelectionne());
