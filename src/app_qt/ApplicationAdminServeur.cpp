@@ -18,6 +18,7 @@
 #include "base/BoucleApplication.h"
 #include "base/LectureEntier.h"
 #include "base/MessageSimple.h"
+#include "base/SortieDePortee.h"
 #include "base/Progression.h"
 #include "base/ServiceDossiers.h"
 #include "console_qt/AProposDe.h"
@@ -55,6 +56,7 @@
 #include "updates/ImplClientSvcMaj.h"
 #include "updates_qt/ApplicationConfigAdminWindows.h"
 #include "updates_qt/ClientSvcMajGraphique.h"
+#include "updates_qt/FrameConfigMaj.h"
 #include "users/Utilisateurs.h"
 
 // The main window's closing ends the main loop.
@@ -254,6 +256,13 @@ void TApplicationAdminServeur::CreerFiches() {
   EnregistrerEcransConsole(FFormePrincipale->FabriquesEcrans);
   FFormePrincipale->CommandesConfiguration.ChoixLangues = [] { AfficherChoixLangue(); };
   FFormePrincipale->CommandesConfiguration.NombreLangues = [] { return NombreLanguesProposees(); };
+  // "Mise à jour ...": the console's update settings, when it has the update-service client.
+  if (TRef<IClientSvcMaj> LClientMaj; TryGetExtension(LClientMaj))
+    FFormePrincipale->CommandesConfiguration.MiseAJour = [] {
+      auto* LAction = Creer<TAction_MiseAJour>(nullptr);
+      const auto LLiberer = SurSortie([&] { delete LAction; });
+      LAction->Executer();
+    };
   // "Administration des paramètres Windows ...": the elevated configuration mode with the menu's tabs.
   FFormePrincipale->CommandesConfiguration.AdministrerParametresWindows = [](TypeAffichagesConfigAdminWindows AOptions,
                                                                              const String& ATitre) {

@@ -29,6 +29,7 @@ TGestionMenuConfiguration::TGestionMenuConfiguration(TComponent* AOwner, TComman
   Action_APropos = Action(SActionAPropos);
   Action_AProposDeLaBase = Action(SActionAProposDeLaBase);
   Action_ChoixLangues = Action(SActionChoixLangues);
+  Action_MiseAJour = Action(SActionMiseAJourConsole);
 
   // Execute handlers.
   Action_ConfigClientsHttp->OnExecute = [this](TComponent*) {
@@ -58,6 +59,12 @@ TGestionMenuConfiguration::TGestionMenuConfiguration(TComponent* AOwner, TComman
       if (EstGraveNePasIgnorer(e)) throw;
       AfficherErreur(ChargerRessource(SActionNonRealisable));
     }
+  };
+  Action_MiseAJour->OnExecute = [this](TComponent*) {
+    if (FCommandes.MiseAJour) FCommandes.MiseAJour();
+  };
+  Action_MiseAJour->OnUpdate = [this](TComponent*) {
+    Action_MiseAJour->SetVisible(static_cast<bool>(FCommandes.MiseAJour));
   };
   Action_APropos->OnExecute = [](TComponent*) {};
   Action_AProposDeLaBase->OnExecute = [](TComponent*) {};
@@ -93,6 +100,7 @@ TGestionMenuConfiguration::TGestionMenuConfiguration(TComponent* AOwner, TComman
   FStructure->AjouterActionMenu(CSecteurConfigurationAdmin, Action_AdministrerParametresWindows, aLaSuite);
   FStructure->AjouterActionMenu(CSecteurConfigurationAdmin, Action_AccederFichiersConfiguration, aLaSuite);
   FStructure->AjouterActionMenu(CSecteurAPropos, Action_ChoixLangues, aLaFin);
+  FStructure->AjouterActionMenu(CSecteurAPropos, Action_MiseAJour, aLaFin);
   FStructure->AjouterActionMenu(CSecteurAPropos, Action_APropos, aLaFin);
   FStructure->AjouterActionMenu(CSecteurAPropos, Action_AProposDeLaBase, aLaFin);
 }

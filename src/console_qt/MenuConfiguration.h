@@ -37,6 +37,7 @@ inline constexpr TChaineRessource SActionAccederFichiersConfiguration{
 inline constexpr TChaineRessource SActionAPropos{u"A propos ..."};
 inline constexpr TChaineRessource SActionAProposDeLaBase{u"A propos de la base ..."};
 inline constexpr TChaineRessource SActionChoixLangues{u"Langues ..."};
+inline constexpr TChaineRessource SActionMiseAJourConsole{u"Mise à jour ..."};
 inline constexpr TChaineRessource STitreAdministrationParametresWindows{u"Administration des paramètres Windows"};
 inline constexpr TChaineRessource SActionNonRealisable{u"Cette action n'est pas réalisable pour le moment."};
 
@@ -55,6 +56,8 @@ struct TCommandesMenuConfiguration {
   std::function<void()> ConfigClientsHttp;
   std::function<void(TypeAffichagesConfigAdminWindows AOptions, const String& ATitre)> AdministrerParametresWindows;
   std::function<void()> ChoixLangues;
+  // The update settings of the console ("Mise à jour ...").
+  std::function<void()> MiseAJour;
   // The number of interface languages installed ("Langues ..." shows from two).
   std::function<int32_t()> NombreLangues;
   std::function<void()> GestionProfilMessagerie;
@@ -81,6 +84,7 @@ class TGestionMenuConfiguration : public TComponent {
   TCustomAction* Action_APropos;
   TCustomAction* Action_AProposDeLaBase;
   TCustomAction* Action_ChoixLangues;
+  TCustomAction* Action_MiseAJour;
 
   // Keeps the root item and builds the menu into it.
   void AttacherMenu(TMenuItem* AMenuRacine);
