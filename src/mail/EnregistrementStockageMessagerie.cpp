@@ -4,7 +4,9 @@
 
 #include "base/DictionnaireExtensions.h"
 #include "communication/ServiceProxies.h"
+#include "mail/Mail.gen.h"
 #include "mail/ServicesMessagerie.gen.h"
+#include "serialization/MetaInfo.h"
 
 TRef<IStockageParametresInternet> EnregistrerStockageParametresInternet(
     IDossierSpecial* ADossierSpecial, TSessionClientsHttp* ASessions, IAttente* AAttente,
@@ -29,5 +31,8 @@ void DeclarerServicesMessagerie() {
   std::call_once(LFait, [] {
     EnregistrerInterfaceInvocable(Dispatcheur_IServiceProfilsMessagerie());
     EnregistrerInterfaceInvocable(Dispatcheur_IServiceEnvoiMailServeur());
+    // The results a server sends back about its mail, rebuilt by their class name.
+    DeclarerMetaInfoClasse(CLS_TResultatEnvoiMailServeur);
+    DeclarerMetaInfoClasse(CLS_TResultatEnvoiCourrier);
   });
 }

@@ -13,5 +13,7 @@ TRef<IStockageParametresInternet> EnregistrerStockageParametresInternet(
 // When the console stops: the store lets its manager go and leaves the dictionary.
 void RetirerStockageParametresInternet();
 // Makes the administered server's e-mail services (sending profiles, its own
-// mail sending) callable through its connections; once per process.
+// mail sending) callable through its connections, and declares the results it
+// sends about its mail (TResultatEnvoiMailServeur, TResultatEnvoiCourrier) for
+// reading; once per process.
 void DeclarerServicesMessagerie();

@@ -4,8 +4,10 @@
 
 #include "base/Exceptions.h"
 #include "base/Flux.h"
+#include "mail/EnregistrementStockageMessagerie.h"
 #include "mail/ResultatsEnvoiMailServeur.h"
 #include "serialization/FormateurBinaire.h"
+#include "serialization/MetaInfo.h"
 #include "serialization/SerialisationXml.h"
 #include "serialization/Xml.h"
 
@@ -196,3 +198,10 @@ TEST(ResultatsEnvoiMailServeur, FormeXml) {
 }
 
 }  // namespace
+
+// The console's start-up declares both results, so that a server's can be rebuilt by class name.
+TEST(DeclarationsResultatsMessagerie, ConnusParLeurNomApresLesServicesDeMessagerie) {
+  DeclarerServicesMessagerie();
+  for (const char16_t* n : {u"TResultatEnvoiMailServeur", u"TResultatEnvoiCourrier"})
+    EXPECT_TRUE(TSingletonMetaInfo::GetMetaInfoParNom(n)) << ChaineVersUtf8(n);
+}
