@@ -108,7 +108,7 @@ class TSessionClientsHttp {
 // Resolves a host name into numeric addresses (IPv6 ones in brackets); empty
 // when unknown. Runs on a worker of the process's pool.
 using TResolveurNomsHttp = std::function<std::vector<std::string>(const std::string& AHote, uint16_t APort)>;
-// The resolver of every request from now on; nil: the system's (getaddrinfo).
+// The resolver of every request from now on; nil: getaddrinfo.
 void DefinirResolveurNomsHttp(TResolveurNomsHttp AResolveur);
 
 class TClientHttp {

@@ -231,7 +231,7 @@ class TKVSpellRichEdit : public TKVCustomMemoTexte {
   TMenuItem* ItemEdition(int32_t AIndice) const { return FItemsEdition.at(static_cast<size_t>(AIndice)); }
   const std::vector<TMenuItem*>& ItemsSuggestions() const { return FTemporaires; }
   // Prepares the context menu for a point of the text area ((-1, -1): from the keyboard); false
-  // when the platform's menu applies (read-only or disabled control).
+  // when Qt's own edit menu applies (read-only or disabled control).
   bool PreparerMenuContextuel(TPoint APosition);
   const String& MotSousMenu() const { return FMotMenu; }
   // Prepares the settings menu (its items moved back from the context menu when there is a footer).
