@@ -315,7 +315,12 @@ TEST_F(FormePrincipaleAS, FenetresDAttenteDuRelais) {
       if (auto* f = dynamic_cast<TKVMerePatience*>(w); f != nullptr && f->isVisible()) r.push_back(f);
     return r;
   };
-  TRef<IServiceEssaiNotificationsServeur> n = FServeur->GetServiceType<IServiceEssaiNotificationsServeur>();
+  // The relay's services are listed once the login's refresh has read them.
+  TRef<IServiceEssaiNotificationsServeur> n;
+  ASSERT_TRUE(Attendre([&] {
+    QCoreApplication::processEvents();
+    return FServeur->TryGetServiceType(n);
+  }));
   n->ProgressionAppelant(5, 0, TKVPatienceOptions{KVPOInfinie}.Bits, u"Sauvegarde de la base"_s, 40);
   ASSERT_TRUE(Attendre([&] {
     QCoreApplication::processEvents();
