@@ -3,7 +3,7 @@
 // the live tree of controls of the window under the mouse cursor with marks
 // for probable layout faults, statistics per branch, the debug texts and
 // commands the controls publish, what they draw and how efficiently their
-// children are used; its inspector (InspecteurEspionStructure.cpp) shows and
+// children are used; its inspector (FicheEspionStructureF11Proprietes.cpp) shows and
 // edits the selected controls' properties at once and keeps a log of them with
 // warnings; a translucent overlay (TWCtrlFrameRect) frames the selection on
 // the screen.
@@ -93,7 +93,7 @@ class TFicheEspionStructureF11 : public TKVSkinForm {
   void RefreshInfosDebug();
   TControl* GetControleSelectionne();
   std::vector<TControl*> GetControlesSelectionnes();
-  // The inspector's (InspecteurEspionStructure.cpp).
+  // The inspector's (FicheEspionStructureF11Proprietes.cpp).
   void RafraichirInfosControle();
   // Selects the node of a control (false when it has none).
   bool SelectionnerControle(TControl* AControle);
