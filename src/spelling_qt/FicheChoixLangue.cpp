@@ -12,55 +12,60 @@
 TFicheChoixLangue::TFicheChoixLangue(TComponent* AOwner, const TypeDefinitionsLangues& ALangues,
                                      StringView ANomApplication)
     : TKVSkinForm(AOwner, 1),
-      FDefinitions(ALangues),
-      FLabelExplication(Creer<TKVLabel>(this)),
-      FPanelBas(Creer<TKVSkinPanel>(this)),
-      FCBLangues(Creer<TKVComboBox>(this)),
-      FPanelFermer(Creer<TKVSkinPanel>(this)),
-      FBtnValider(Creer<TKVButton>(this)),
-      FBtnAnnuler(Creer<TKVButton>(this)) {
-  SetCaption(ChargerRessource(Fiche_ChoixLangue_RS_Caption));
+      LabelExplication(Creer<TKVLabel>(this)),
+      PanelBas(Creer<TKVSkinPanel>(this)),
+      CBLangues(Creer<TKVComboBox>(this)),
+      PanelFermer(Creer<TKVSkinPanel>(this)),
+      BtnValider(Creer<TKVButton>(this)),
+      BtnAnnuler(Creer<TKVButton>(this)),
+      FDefinitions(ALangues) {
   SetClientWidth(360);
-  FPanelFermer->SetParent(this);
-  FPanelFermer->SetAlign(alBottom);
-  FPanelFermer->SetHeight(38);
-  for (TKVButton* b : {FBtnAnnuler, FBtnValider}) {
-    b->SetParent(FPanelFermer);
+  PanelFermer->SetParent(this);
+  PanelFermer->SetAlign(alBottom);
+  PanelFermer->SetHeight(38);
+  for (TKVButton* b : {BtnAnnuler, BtnValider}) {
+    b->SetParent(PanelFermer);
     b->SetAlign(alRight);
     b->SetAlignWithMargins(true);
     b->SetMargins(TMargins{4, 8, 8, 8});
     b->SetWidth(80);
   }
-  FBtnValider->SetLeft(0);
-  FBtnValider->SetCaption(ChargerRessource(Fiche_ChoixLangue_RS_Valider));
-  FBtnAnnuler->SetCaption(ChargerRessource(Fiche_ChoixLangue_RS_Annuler));
-  FBtnValider->OnClick = [this](TComponent*) { BtnValiderClick(); };
-  FBtnAnnuler->OnClick = [this](TComponent*) { SetModalResult(mrCancel); };
-  FPanelBas->SetParent(this);
-  FPanelBas->SetAlign(alBottom);
-  FPanelBas->SetHeight(34);
-  FCBLangues->SetParent(FPanelBas);
-  FCBLangues->SetBounds(12, 4, 336, 22);
-  FLabelExplication->SetParent(this);
-  FLabelExplication->SetBounds(12, 12, 336, 16);
-  FLabelExplication->SetWordWrap(true);
-  FLabelExplication->SetAutoSize(true);
-  FLabelExplication->SetCaption(
-      Format(ChargerRessource(Fiche_ChoixLangue_RS_Explication_S), {String(ANomApplication)}));
-  SetClientHeight(FLabelExplication->GetTop() + FLabelExplication->GetHeight() + 12 + FPanelBas->GetHeight() +
-                  FPanelFermer->GetHeight());
-  int32_t LActive = -1;
-  for (size_t i = 0; i < FDefinitions.size(); ++i) {
-    FCBLangues->AddItem(FDefinitions[i].Description);
-    if (FDefinitions[i].Actif) LActive = static_cast<int32_t>(i);
-  }
-  FCBLangues->SetItemIndex(LActive);
-  FBtnValider->SetEnabled(LActive >= 0);
-  FCBLangues->OnChange = [this](TComponent*) { FBtnValider->SetEnabled(FCBLangues->GetItemIndex() >= 0); };
+  BtnValider->SetLeft(0);
+  BtnValider->OnClick = [this](TComponent*) { BtnValiderClick(); };
+  BtnAnnuler->OnClick = [this](TComponent*) { SetModalResult(mrCancel); };
+  PanelBas->SetParent(this);
+  PanelBas->SetAlign(alBottom);
+  PanelBas->SetHeight(34);
+  CBLangues->SetParent(PanelBas);
+  CBLangues->SetBounds(12, 4, 336, 22);
+  LabelExplication->SetParent(this);
+  LabelExplication->SetBounds(12, 12, 336, 16);
+  LabelExplication->SetWordWrap(true);
+  LabelExplication->SetAutoSize(true);
+  CBLangues->OnChange = [this](TComponent*) { CBLanguesChange(); };
+  KVSkinFormArrondieCreate(ANomApplication);
 }
 
+void TFicheChoixLangue::KVSkinFormArrondieCreate(StringView ANomApplication) {
+  SetCaption(ChargerRessource(Fiche_ChoixLangue_RS_Caption));
+  BtnValider->SetCaption(ChargerRessource(Fiche_ChoixLangue_RS_Valider));
+  BtnAnnuler->SetCaption(ChargerRessource(Fiche_ChoixLangue_RS_Annuler));
+  LabelExplication->SetCaption(Format(ChargerRessource(Fiche_ChoixLangue_RS_Explication_S), {String(ANomApplication)}));
+  SetClientHeight(LabelExplication->GetTop() + LabelExplication->GetHeight() + 12 + PanelBas->GetHeight() +
+                  PanelFermer->GetHeight());
+  int32_t LActive = -1;
+  for (size_t i = 0; i < FDefinitions.size(); ++i) {
+    CBLangues->AddItem(FDefinitions[i].Description);
+    if (FDefinitions[i].Actif) LActive = static_cast<int32_t>(i);
+  }
+  CBLangues->SetItemIndex(LActive);
+  BtnValider->SetEnabled(LActive >= 0);
+}
+
+void TFicheChoixLangue::CBLanguesChange() { BtnValider->SetEnabled(CBLangues->GetItemIndex() >= 0); }
+
 void TFicheChoixLangue::BtnValiderClick() {
-  const int32_t i = FCBLangues->GetItemIndex();
+  const int32_t i = CBLangues->GetItemIndex();
   if (i < 0 || i >= static_cast<int32_t>(FDefinitions.size())) return;
   const TypeDefinitionLangue& d = FDefinitions[static_cast<size_t>(i)];
   SetModalResult(mrOk);

@@ -28,20 +28,21 @@ class TFicheChoixLangue : public TKVSkinForm {
   // The languages offered, in their order (the active one selected), and the application's name.
   TFicheChoixLangue(TComponent* AOwner, const TypeDefinitionsLangues& ALangues, StringView ANomApplication);
 
-  TKVLabel* LabelExplication() const { return FLabelExplication; }
-  TKVComboBox* CBLangues() const { return FCBLangues; }
-  TKVButton* BtnValider() const { return FBtnValider; }
-  TKVButton* BtnAnnuler() const { return FBtnAnnuler; }
+  // The form's events and its controls' handlers.
+  void KVSkinFormArrondieCreate(StringView ANomApplication);
+  void CBLanguesChange();
   void BtnValiderClick();
 
+  TKVLabel* LabelExplication;
+  TKVSkinPanel* PanelBas;
+  TKVComboBox* CBLangues;
+  TKVSkinPanel* PanelFermer;
+  TKVButton* BtnValider;
+  TKVButton* BtnAnnuler;
+
  private:
+  // The combo's items' definitions, in the combo's order.
   std::vector<TypeDefinitionLangue> FDefinitions;
-  TKVLabel* FLabelExplication;
-  TKVSkinPanel* FPanelBas;
-  TKVComboBox* FCBLangues;
-  TKVSkinPanel* FPanelFermer;
-  TKVButton* FBtnValider;
-  TKVButton* FBtnAnnuler;
 };
 
 // Shows the form modally over the process's language module (nothing when it cannot be read).

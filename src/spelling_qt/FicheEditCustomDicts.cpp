@@ -35,53 +35,63 @@ TKVButton* BoutonCommande(TComponent* AOwner, TWinControl* AParent, StringView A
   return b;
 }
 
+TKVSkinPanel* PanneauEditeurDicos(TWinControl* AOwner, TAlign AAlign) {
+  auto* p = Creer<TKVSkinPanel>(AOwner);
+  p->SetParent(AOwner);
+  p->SetAlign(AAlign);
+  return p;
+}
+
 }  // namespace
 
 TFormEditCustomDicts::TFormEditCustomDicts(TComponent* AOwner) : TKVSkinForm(AOwner, 1), SaisirMot(SaisieMotParDefaut) {
-  SetCaption(ChargerRessource(FicheEditCustomDicts_RS_TitleCustomDictionaries));
   SetClientWidth(420);
   SetClientHeight(360);
   SetResizeable(true);
   SetKeyPreview(true);
-  auto* LHaut = Creer<TKVSkinPanel>(this);
-  LHaut->SetParent(this);
-  LHaut->SetAlign(alTop);
-  LHaut->SetHeight(54);
-  FLblDictNames = Creer<TKVLabel>(this);
-  FLblDictNames->SetParent(LHaut);
-  FLblDictNames->SetBounds(8, 6, 300, 16);
-  FLblDictNames->SetCaption(ChargerRessource(FicheEditCustomDicts_RS_DictionariesList));
-  FCBDictNames = Creer<TKVComboBox>(this);
-  FCBDictNames->SetParent(LHaut);
-  FCBDictNames->SetBounds(8, 26, 404, 22);
-  FCBDictNames->OnChange = [this](TComponent*) { CBDictNamesChange(); };
-  auto* LBas = Creer<TKVSkinPanel>(this);
-  LBas->SetParent(this);
-  LBas->SetAlign(alBottom);
-  LBas->SetHeight(36);
-  FBtnCancel = BoutonCommande(this, LBas, ChargerRessource(FicheEditCustomDicts_RS_Annuler), alRight);
-  FBtnOK = BoutonCommande(this, LBas, ChargerRessource(FicheEditCustomDicts_RS_Valider), alRight);
-  FBtnOK->SetLeft(0);
-  FBtnOK->OnClick = [this](TComponent*) { BtnOKClick(); };
-  FBtnCancel->OnClick = [this](TComponent*) { SetModalResult(mrCancel); };
-  auto* LCommandes = Creer<TKVSkinPanel>(this);
-  LCommandes->SetParent(this);
-  LCommandes->SetAlign(alRight);
-  LCommandes->SetWidth(100);
-  FBtnAdd = BoutonCommande(this, LCommandes, ChargerRessource(FicheEditCustomDicts_RS_AddWord), alTop);
-  FBtnMod = BoutonCommande(this, LCommandes, ChargerRessource(FicheEditCustomDicts_RS_ModWord), alTop);
-  FBtnDel = BoutonCommande(this, LCommandes, ChargerRessource(FicheEditCustomDicts_RS_DelWord), alTop);
-  FBtnAdd->OnClick = [this](TComponent*) { BtnAddClick(); };
-  FBtnMod->OnClick = [this](TComponent*) { BtnModClick(); };
-  FBtnDel->OnClick = [this](TComponent*) { BtnDelClick(); };
-  FLBWords = Creer<TKVListBox>(this);
-  FLBWords->SetParent(this);
-  FLBWords->SetAlign(alClient);
-  FLBWords->SetAlignWithMargins(true);
-  FLBWords->ListeQt()->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  QObject::connect(FLBWords->ListeQt(), &QListWidget::itemSelectionChanged, FLBWords->ListeQt(),
+  PanelObject = PanneauEditeurDicos(this, alTop);
+  PanelObject->SetHeight(54);
+  LblDictNames = Creer<TKVLabel>(this);
+  LblDictNames->SetParent(PanelObject);
+  LblDictNames->SetBounds(8, 6, 300, 16);
+  CBDictNames = Creer<TKVComboBox>(this);
+  CBDictNames->SetParent(PanelObject);
+  CBDictNames->SetBounds(8, 26, 404, 22);
+  CBDictNames->OnChange = [this](TComponent*) { CBDictNamesChange(); };
+  PanelBtns = PanneauEditeurDicos(this, alBottom);
+  PanelBtns->SetHeight(36);
+  BtnCancel = BoutonCommande(this, PanelBtns, u"", alRight);
+  BtnOK = BoutonCommande(this, PanelBtns, u"", alRight);
+  BtnOK->SetLeft(0);
+  BtnOK->OnClick = [this](TComponent*) { BtnOKClick(); };
+  BtnCancel->OnClick = [this](TComponent*) { SetModalResult(mrCancel); };
+  PanelCmd = PanneauEditeurDicos(this, alRight);
+  PanelCmd->SetWidth(100);
+  BtnAdd = BoutonCommande(this, PanelCmd, u"", alTop);
+  BtnMod = BoutonCommande(this, PanelCmd, u"", alTop);
+  BtnDel = BoutonCommande(this, PanelCmd, u"", alTop);
+  BtnAdd->OnClick = [this](TComponent*) { BtnAddClick(); };
+  BtnMod->OnClick = [this](TComponent*) { BtnModClick(); };
+  BtnDel->OnClick = [this](TComponent*) { BtnDelClick(); };
+  LBWords = Creer<TKVListBox>(this);
+  LBWords->SetParent(this);
+  LBWords->SetAlign(alClient);
+  LBWords->SetAlignWithMargins(true);
+  LBWords->ListeQt()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  LBWords->OnClick = [this](TComponent*) { LBWordsClick(); };
+  QObject::connect(LBWords->ListeQt(), &QListWidget::itemSelectionChanged, LBWords->ListeQt(),
                    [this] { MettreAJourEtat(); });
+  KVSkinFormCreate();
+}
 
+void TFormEditCustomDicts::KVSkinFormCreate() {
+  SetCaption(ChargerRessource(FicheEditCustomDicts_RS_TitleCustomDictionaries));
+  LblDictNames->SetCaption(ChargerRessource(FicheEditCustomDicts_RS_DictionariesList));
+  BtnOK->SetCaption(ChargerRessource(FicheEditCustomDicts_RS_Valider));
+  BtnCancel->SetCaption(ChargerRessource(FicheEditCustomDicts_RS_Annuler));
+  BtnAdd->SetCaption(ChargerRessource(FicheEditCustomDicts_RS_AddWord));
+  BtnMod->SetCaption(ChargerRessource(FicheEditCustomDicts_RS_ModWord));
+  BtnDel->SetCaption(ChargerRessource(FicheEditCustomDicts_RS_DelWord));
   std::error_code e;
   if (!std::filesystem::is_directory(ChaineVersUtf8(DossierDictionnairesSysteme()), e)) {
     AfficherErreur(ChargerRessource(FicheEditCustomDicts_RS_DictionaryFolderNotFound));
@@ -90,22 +100,22 @@ TFormEditCustomDicts::TFormEditCustomDicts(TComponent* AOwner) : TKVSkinForm(AOw
   }
   FDictionnaires = ListeDictionnairesSysteme(CDictionnaireParDefautEnTete | CDictionnaireLireMots);
   for (const auto& d : FDictionnaires)
-    FCBDictNames->AddItem(d->Default ? d->UIName + u" " + ChargerRessource(KVSpellCheckingUtils_RS_DefaultDetected)
-                                     : d->UIName);
-  if (!FDictionnaires.empty()) FCBDictNames->SetItemIndex(0);
+    CBDictNames->AddItem(d->Default ? d->UIName + u" " + ChargerRessource(KVSpellCheckingUtils_RS_DefaultDetected)
+                                    : d->UIName);
+  if (!FDictionnaires.empty()) CBDictNames->SetItemIndex(0);
   CBDictNamesChange();
 }
 
 std::vector<int32_t> TFormEditCustomDicts::IndicesSelectionnes() const {
   std::vector<int32_t> r;
-  QListWidget* l = FLBWords->ListeQt();
+  QListWidget* l = LBWords->ListeQt();
   for (int i = 0; i < l->count(); ++i)
     if (l->item(i)->isSelected()) r.push_back(i);
   return r;
 }
 
 void TFormEditCustomDicts::SelectionnerSeulement(int32_t AIndice) {
-  QListWidget* l = FLBWords->ListeQt();
+  QListWidget* l = LBWords->ListeQt();
   l->clearSelection();
   if (AIndice < 0 || AIndice >= l->count()) return;
   l->setCurrentRow(AIndice);
@@ -114,10 +124,10 @@ void TFormEditCustomDicts::SelectionnerSeulement(int32_t AIndice) {
 }
 
 void TFormEditCustomDicts::CBDictNamesChange() {
-  const int32_t i = FCBDictNames->GetItemIndex();
+  const int32_t i = CBDictNames->GetItemIndex();
   FCourant = i >= 0 && i < static_cast<int32_t>(FDictionnaires.size()) ? FDictionnaires[static_cast<size_t>(i)].get()
                                                                        : nullptr;
-  FLBWords->SetItems(FCourant != nullptr ? FCourant->FileLines : std::vector<String>{});
+  LBWords->SetItems(FCourant != nullptr ? FCourant->FileLines : std::vector<String>{});
   MettreAJourEtat();
 }
 
@@ -130,7 +140,7 @@ void TFormEditCustomDicts::BtnAddClick() {
   LMot = Trim(LMot);
   if (LMot.empty() || FCourant->IndexMot(LMot) >= 0) return;
   FCourant->FileLines.push_back(LMot);
-  SelectionnerSeulement(FLBWords->AddItem(LMot));
+  SelectionnerSeulement(LBWords->AddItem(LMot));
   FCourant->Modified = true;
   MettreAJourEtat();
 }
@@ -138,7 +148,7 @@ void TFormEditCustomDicts::BtnAddClick() {
 void TFormEditCustomDicts::BtnModClick() {
   const std::vector<int32_t> s = IndicesSelectionnes();
   if (FCourant == nullptr || s.empty()) return;
-  const String LAncien = FLBWords->Item(s.front());
+  const String LAncien = LBWords->Item(s.front());
   String LMot = LAncien;
   if (!SaisirMot(ChargerRessource(FicheEditCustomDicts_RS_ModDicoItemTitle),
                  ChargerRessource(FicheEditCustomDicts_RS_Mot), LMot))
@@ -147,7 +157,7 @@ void TFormEditCustomDicts::BtnModClick() {
   if (LMot.empty() || LMot == LAncien || FCourant->IndexMot(LMot) >= 0) return;
   const int32_t i = FCourant->IndexMot(LAncien);
   if (i >= 0) FCourant->FileLines[static_cast<size_t>(i)] = LMot;
-  FLBWords->ListeQt()->item(s.front())->setText(ChaineVersQString(LMot));
+  LBWords->ListeQt()->item(s.front())->setText(ChaineVersQString(LMot));
   SelectionnerSeulement(s.front());
   FCourant->Modified = true;
   MettreAJourEtat();
@@ -157,9 +167,9 @@ void TFormEditCustomDicts::BtnDelClick() {
   const std::vector<int32_t> s = IndicesSelectionnes();
   if (FCourant == nullptr || s.empty()) return;
   for (auto it = s.rbegin(); it != s.rend(); ++it) {
-    const int32_t i = FCourant->IndexMot(FLBWords->Item(*it));
+    const int32_t i = FCourant->IndexMot(LBWords->Item(*it));
     if (i >= 0) FCourant->FileLines.erase(FCourant->FileLines.begin() + i);
-    FLBWords->DeleteItem(*it);
+    LBWords->DeleteItem(*it);
   }
   FCourant->Modified = true;
   MettreAJourEtat();
@@ -167,10 +177,10 @@ void TFormEditCustomDicts::BtnDelClick() {
 
 void TFormEditCustomDicts::MettreAJourEtat() {
   const auto n = IndicesSelectionnes().size();
-  FBtnAdd->SetEnabled(FCourant != nullptr);
-  FBtnMod->SetEnabled(n == 1);
-  FBtnDel->SetEnabled(n >= 1);
-  FLBWords->SetEnabled(FLBWords->ItemCount() > 0);
+  BtnAdd->SetEnabled(FCourant != nullptr);
+  BtnMod->SetEnabled(n == 1);
+  BtnDel->SetEnabled(n >= 1);
+  LBWords->SetEnabled(LBWords->ItemCount() > 0);
 }
 
 void TFormEditCustomDicts::BtnOKClick() {
@@ -179,7 +189,14 @@ void TFormEditCustomDicts::BtnOKClick() {
   SetModalResult(mrOk);
 }
 
+void TFormEditCustomDicts::LBWordsClick() { MettreAJourEtat(); }
+
 void TFormEditCustomDicts::keyReleaseEvent(QKeyEvent* E) {
+  TKVSkinForm::keyReleaseEvent(E);
+  KVSkinFormKeyUp(E);
+}
+
+void TFormEditCustomDicts::KVSkinFormKeyUp(const QKeyEvent* E) {
   const bool LCtrl = E->modifiers().testFlag(Qt::ControlModifier);
   if (E->key() == Qt::Key_Insert) {
     BtnAddClick();
@@ -188,9 +205,8 @@ void TFormEditCustomDicts::keyReleaseEvent(QKeyEvent* E) {
   } else if (E->key() == Qt::Key_F2) {
     BtnModClick();
   } else if (E->key() == Qt::Key_A && LCtrl) {
-    FLBWords->ListeQt()->selectAll();
+    LBWords->ListeQt()->selectAll();
   } else {
-    TKVSkinForm::keyReleaseEvent(E);
     return;
   }
   MettreAJourEtat();

@@ -14,6 +14,7 @@ class TKVButton;
 class TKVComboBox;
 class TKVLabel;
 class TKVListBox;
+class TKVSkinPanel;
 
 inline constexpr TChaineRessource FicheEditCustomDicts_RS_TitleCustomDictionaries{
     u"Edition des dictionnaires personnalisés du système"};
@@ -38,18 +39,16 @@ class TFormEditCustomDicts : public TKVSkinForm {
  public:
   explicit TFormEditCustomDicts(TComponent* AOwner);
 
-  TKVComboBox* CBDictNames() const { return FCBDictNames; }
-  TKVListBox* LBWords() const { return FLBWords; }
-  TKVButton* BtnAdd() const { return FBtnAdd; }
-  TKVButton* BtnMod() const { return FBtnMod; }
-  TKVButton* BtnDel() const { return FBtnDel; }
-  TKVButton* BtnOK() const { return FBtnOK; }
   TFileDicObj* DictionnaireCourant() const { return FCourant; }
   const TListeFileDicObj& Dictionnaires() const { return FDictionnaires; }
   std::vector<int32_t> IndicesSelectionnes() const;
   void SelectionnerSeulement(int32_t AIndice);
 
+  // The form's events and its controls' handlers.
+  void KVSkinFormCreate();
+  void KVSkinFormKeyUp(const QKeyEvent* AEvenement);
   void CBDictNamesChange();
+  void LBWordsClick();
   void BtnAddClick();
   void BtnModClick();
   void BtnDelClick();
@@ -59,20 +58,24 @@ class TFormEditCustomDicts : public TKVSkinForm {
   // How a word is asked (the value input box by default; tests answer themselves).
   TSaisieMot SaisirMot;
 
+  TKVSkinPanel* PanelObject;
+  TKVLabel* LblDictNames;
+  TKVComboBox* CBDictNames;
+  TKVSkinPanel* PanelBtns;
+  TKVButton* BtnOK;
+  TKVButton* BtnCancel;
+  TKVSkinPanel* PanelCmd;
+  TKVButton* BtnAdd;
+  TKVButton* BtnMod;
+  TKVButton* BtnDel;
+  TKVListBox* LBWords;
+
  protected:
   void keyReleaseEvent(QKeyEvent* AEvenement) override;
 
  private:
   TListeFileDicObj FDictionnaires;
   TFileDicObj* FCourant = nullptr;
-  TKVLabel* FLblDictNames;
-  TKVComboBox* FCBDictNames;
-  TKVListBox* FLBWords;
-  TKVButton* FBtnAdd;
-  TKVButton* FBtnMod;
-  TKVButton* FBtnDel;
-  TKVButton* FBtnOK;
-  TKVButton* FBtnCancel;
 };
 
 // Shows the editor modally (what the spell-checking edit's "Dictionnaires personnalisés" opens).

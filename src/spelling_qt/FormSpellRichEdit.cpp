@@ -9,6 +9,7 @@
 #include "base/MessageSimple.h"
 #include "base/SortieDePortee.h"
 #include "controls/ControlesStandard.h"
+#include "controls/EditionBase.h"
 #include "controls/FlatBoutonImage.h"
 #include "controls/Label.h"
 #include "controls/ListBox.h"
@@ -55,135 +56,152 @@ TKVButton* Bouton(TComponent* AOwner, TWinControl* AParent, StringView ACaption,
   return b;
 }
 
+TKVSkinPanel* PanneauCorrecteur(TComponent* AOwner, TWinControl* AParent, TAlign AAlign, TMargins APadding) {
+  auto* p = Creer<TKVSkinPanel>(AOwner);
+  p->SetParent(AParent);
+  p->SetAlign(AAlign);
+  p->SetPadding(APadding);
+  return p;
+}
+
+TKVFlatBoutonImage* BoutonImage(TComponent* AOwner, TWinControl* AParent, int32_t ALargeur) {
+  auto* b = Creer<TKVFlatBoutonImage>(AOwner);
+  b->SetParent(AParent);
+  b->SetAlign(alLeft);
+  b->SetWidth(ALargeur);
+  b->SetCaptionLayout(TypeFlatTextLayout::ftlRight);
+  return b;
+}
+
+// The suggestions list hands its key presses to the dialog.
+class TListeSuggestions : public TKVListBox {
+ public:
+  using TKVListBox::TKVListBox;
+  std::function<bool(const QKeyEvent*)> OnKeyDown;
+
+ protected:
+  bool EvenementListe(QObject* ACible, QEvent* E) override {
+    if (E->type() == QEvent::KeyPress && OnKeyDown && OnKeyDown(static_cast<QKeyEvent*>(E))) return true;
+    return TKVListBox::EvenementListe(ACible, E);
+  }
+};
+
+bool ToucheFleche(uint16_t AKey) { return AKey >= VK_LEFT && AKey <= VK_DOWN; }
+
 }  // namespace
 
 TFormSpellRichEdit::TFormSpellRichEdit(TComponent* AOwner, TypeParametresDialogueOrthographe AParametres)
     : TKVSkinForm(AOwner, 1), FParametres(std::move(AParametres)) {
   FDialogue = NouveauRef<TDialogueSpellRichEdit>(true, this);
-  SetCaption(ChargerRessource(FicheCP_SpellRichEdit_RS_Spelling));
   SetClientWidth(620);
   SetClientHeight(320);
   SetResizeable(true);
   SetMaximiser(false);
   SetKeyPreview(true);
 
-  auto* LBas = Creer<TKVSkinPanel>(this);
-  LBas->SetParent(this);
-  LBas->SetAlign(alBottom);
-  LBas->SetHeight(40);
-  LBas->SetPadding(TMargins{4, 4, 4, 4});
-  FBtnFermer = Bouton(this, LBas, ChargerRessource(FicheCP_SpellRichEdit_RS_Fermer), alRight);
-  FBtnFermer->SetWidth(90);
-  FBtnFermer->OnClick = [this](TComponent*) { BtnFermerClick(); };
-  FBtnDicos = Creer<TKVFlatBoutonImage>(this);
-  FBtnDicos->SetParent(LBas);
-  FBtnDicos->SetAlign(alLeft);
-  FBtnDicos->SetWidth(190);
-  FBtnDicos->SetCaptionLayout(TypeFlatTextLayout::ftlRight);
-  FBtnDicos->SetCaption(ChargerRessource(KVSpellRichEdit_RS_EditDictionaries));
-  FBtnDicos->SetCaractereGlyphe(CGlypheDictionnaires, CouleurTexteSelonEtat(true));
-  FBtnDicos->OnClick = [this](TComponent*) { FEdit->EditerDictionnairesPersonnalises(); };
-  FBtnLangues = Creer<TKVFlatBoutonImage>(this);
-  FBtnLangues->SetParent(LBas);
-  FBtnLangues->SetAlign(alLeft);
-  FBtnLangues->SetWidth(170);
-  FBtnLangues->SetCaptionLayout(TypeFlatTextLayout::ftlRight);
-  FBtnLangues->SetCaption(ChargerRessource(KVSpellRichEdit_RS_OpenLanguageSettings));
-  FBtnLangues->SetCaractereGlyphe(CGlypheParametresLangues, CouleurTexteSelonEtat(true));
+  PanelButtons = PanneauCorrecteur(this, this, alBottom, TMargins{4, 4, 4, 4});
+  PanelButtons->SetHeight(40);
+  PanelBoutonAlRight = PanneauCorrecteur(this, PanelButtons, alRight, TMargins{});
+  PanelBoutonAlRight->SetWidth(98);
+  BtnFermer = Bouton(this, PanelBoutonAlRight, u"", alClient);
+  BtnFermer->OnClick = [this](TComponent*) { BtnFermerClick(); };
+  PanelBoutonAlClient = PanneauCorrecteur(this, PanelButtons, alClient, TMargins{});
+  BtnDicos = BoutonImage(this, PanelBoutonAlClient, 190);
+  BtnDicos->OnClick = [this](TComponent*) { BtnDicosClick(); };
+  BtnLangues = BoutonImage(this, PanelBoutonAlClient, 170);
+  BtnLangues->OnClick = [this](TComponent*) { BtnLanguesClick(); };
   // No desktop language settings to open here.
-  FBtnLangues->SetVisible(false);
+  BtnLangues->SetVisible(false);
 
-  auto* LDroite = Creer<TKVSkinPanel>(this);
-  LDroite->SetParent(this);
-  LDroite->SetAlign(alRight);
-  LDroite->SetWidth(230);
-  LDroite->SetPadding(TMargins{4, 8, 8, 0});
-  FLblSuggestions = Creer<TKVLabel>(this);
-  FLblSuggestions->SetParent(LDroite);
-  FLblSuggestions->SetAlign(alTop);
-  FLblSuggestions->SetCaption(ChargerRessource(FicheCP_SpellRichEdit_RS_Suggestions));
-  FBtnAppliquer = Bouton(this, LDroite, ChargerRessource(FicheCP_SpellRichEdit_RS_AppliquerCorrection), alBottom);
-  FBtnIgnorer = Bouton(this, LDroite, ChargerRessource(FicheCP_SpellRichEdit_RS_IgnorerTout), alBottom);
-  FBtnAdd = Bouton(this, LDroite, u"", alBottom);
-  FListe = Creer<TKVListBox>(this);
-  FListe->SetParent(LDroite);
-  FListe->SetAlign(alClient);
-  FListe->SetStyle(TListBoxStyle::lbOwnerDrawFixed);
-  FListe->SetItemHeight(20);
-  FListe->OnDrawItem = [this](TComponent*, TCanvas& C, int32_t i, const TRect& R, TOwnerDrawState) {
-    DessinerSuggestion(C, i, R);
+  PanelAlRight = PanneauCorrecteur(this, this, alRight, TMargins{4, 8, 8, 0});
+  PanelAlRight->SetWidth(230);
+  LblSuggestions = Creer<TKVLabel>(this);
+  LblSuggestions->SetParent(PanelAlRight);
+  LblSuggestions->SetAlign(alTop);
+  BtnAppliquerCorrection = Bouton(this, PanelAlRight, u"", alBottom);
+  BtnAppliquerCorrection->OnClick = [this](TComponent*) { BtnAppliquerCorrectionClick(); };
+  BtnIgnoreAll = Bouton(this, PanelAlRight, u"", alBottom);
+  BtnIgnoreAll->OnClick = [this](TComponent*) { BtnIgnoreAllClick(); };
+  BtnAdd = Bouton(this, PanelAlRight, u"", alBottom);
+  BtnAdd->OnClick = [this](TComponent*) { BtnAddClick(); };
+  auto* LListe = Creer<TListeSuggestions>(this);
+  ListboxSuggestions = LListe;
+  ListboxSuggestions->SetParent(PanelAlRight);
+  ListboxSuggestions->SetAlign(alClient);
+  ListboxSuggestions->SetItemHeight(20);
+  ListboxSuggestions->OnDblClick = [this](TComponent*) { ListboxSuggestionsDblClick(); };
+  ListboxSuggestions->OnDrawItem = [this](TComponent*, TCanvas& C, int32_t i, const TRect& R, TOwnerDrawState) {
+    ListboxSuggestionsDrawItem(C, i, R);
   };
-  // A double click or Return in the list applies the suggestion.
-  QObject::connect(FListe->ListeQt(), &QListWidget::itemActivated, FListe->ListeQt(),
-                   [this](QListWidgetItem*) { AppliquerSuggestion(); });
-  QObject::connect(FListe->ListeQt(), &QListWidget::currentRowChanged, FListe->ListeQt(),
-                   [this](int) { FBtnAppliquer->SetEnabled(FEtat != caSupprimer && FListe->GetItemIndex() >= 0); });
-  FBtnAppliquer->OnClick = [this](TComponent*) { AppliquerSuggestion(); };
-  FBtnIgnorer->OnClick = [this](TComponent*) {
-    const String LMot = Trim(QStringVersChaine(FEdit->Editeur()->textCursor().selectedText()));
-    if (!LMot.empty()) FEdit->IgnorerMots({LMot});
-    ErreurSuivante();
-  };
-  FBtnAdd->OnClick = [this](TComponent*) {
-    const String LMot = Trim(QStringVersChaine(FEdit->Editeur()->textCursor().selectedText()));
-    if (!LMot.empty()) FEdit->AjouterAuDictionnaire(LMot);
-    FEdit->VerifierOrthographe();
-    ErreurSuivante();
-  };
-
-  auto* LCentre = Creer<TKVSkinPanel>(this);
-  LCentre->SetParent(this);
-  LCentre->SetAlign(alClient);
-  LCentre->SetPadding(TMargins{8, 8, 4, 0});
-  FLblTexte = Creer<TKVLabel>(this);
-  FLblTexte->SetParent(LCentre);
-  FLblTexte->SetAlign(alTop);
-  FLblTexte->SetCaption(ChargerRessource(FicheCP_SpellRichEdit_RS_TexteErreurs));
-  FEdit = Creer<TKVSpellRichEdit>(this);
-  FEdit->SetParent(LCentre);
-  FEdit->SetAlign(alClient);
-  // The dialog's own edit does not offer the dialog again.
-  FEdit->SetAvecCorrecteurAvance(false);
-  FEdit->OnChange = [this](TComponent*) {
-    FModifie = true;
-    AppliquerEtat(caAucune);
-  };
-  // A click resets the state; a double click shows the suggestions of the selected word.
-  FEdit->OnSourisRelachee = [this](TComponent*, bool ADouble) {
-    AppliquerEtat(caAucune);
-    if (!ADouble) return;
-    std::vector<String> s;
-    TypeActionCorrective a = caAucune;
-    FEdit->SuggestionsSelection(s, a);
-    RemplirSuggestions(s, a);
-    AppliquerEtat(a);
-  };
-  FEdit->OnKeyDown = [this](TComponent*, QKeyEvent* E, bool&) {
-    const int k = E->key();
-    if (k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Up || k == Qt::Key_Down)
-      QTimer::singleShot(0, this, [this] {
-        std::vector<String> s;
-        TypeActionCorrective a = caAucune;
-        FEdit->SuggestionsSelection(s, a);
-        RemplirSuggestions(s, a);
-        AppliquerEtat(a);
+  LListe->OnKeyDown = [this](const QKeyEvent* E) { return ListboxSuggestionsKeyDown(E); };
+  QObject::connect(
+      ListboxSuggestions->ListeQt(), &QListWidget::currentRowChanged, ListboxSuggestions->ListeQt(), [this](int) {
+        BtnAppliquerCorrection->SetEnabled(FEtat != caSupprimer && ListboxSuggestions->GetItemIndex() >= 0);
       });
+
+  PanelAlClient = PanneauCorrecteur(this, this, alClient, TMargins{8, 8, 4, 0});
+  LblNotFoundText = Creer<TKVLabel>(this);
+  LblNotFoundText->SetParent(PanelAlClient);
+  LblNotFoundText->SetAlign(alTop);
+  RichEditCorrecteurSaisie = Creer<TKVSpellRichEdit>(this);
+  RichEditCorrecteurSaisie->SetParent(PanelAlClient);
+  RichEditCorrecteurSaisie->SetAlign(alClient);
+  RichEditCorrecteurSaisie->OnChange = [this](TComponent*) { RichEditCorrecteurSaisieChange(); };
+  RichEditCorrecteurSaisie->OnKeyUp = [this](TComponent*, uint16_t& AKey, TShiftState) {
+    RichEditCorrecteurSaisieKeyUp(AKey);
   };
+  RichEditCorrecteurSaisie->OnMouseDown = [this](TComponent*, TMouseButton, TShiftState AShift, int32_t, int32_t) {
+    RichEditCorrecteurSaisieMouseDown(AShift);
+  };
+  RichEditCorrecteurSaisie->OnMouseUp = [this](TComponent*, TMouseButton, TShiftState, int32_t, int32_t) {
+    RichEditCorrecteurSaisieMouseUp();
+  };
+  FormCreate();
+}
+
+TFormSpellRichEdit* TFormSpellRichEdit::CreateAvecParametres(TComponent* AOwner,
+                                                             TypeParametresDialogueOrthographe AParametres) {
+  return Creer<TFormSpellRichEdit>(AOwner, std::move(AParametres));
+}
+
+void TFormSpellRichEdit::FormCreate() {
+  SetCaption(ChargerRessource(FicheCP_SpellRichEdit_RS_Spelling));
+  LblNotFoundText->SetCaption(ChargerRessource(FicheCP_SpellRichEdit_RS_TexteErreurs));
+  LblSuggestions->SetCaption(ChargerRessource(FicheCP_SpellRichEdit_RS_Suggestions));
+  BtnFermer->SetCaption(ChargerRessource(FicheCP_SpellRichEdit_RS_Fermer));
+  BtnIgnoreAll->SetCaption(ChargerRessource(FicheCP_SpellRichEdit_RS_IgnorerTout));
+  BtnAppliquerCorrection->SetCaption(ChargerRessource(FicheCP_SpellRichEdit_RS_AppliquerCorrection));
+  BtnDicos->SetCaption(ChargerRessource(KVSpellRichEdit_RS_EditDictionaries));
+  BtnDicos->SetCaractereGlyphe(CGlypheDictionnaires, CouleurTexteSelonEtat(true));
+  BtnLangues->SetCaption(ChargerRessource(KVSpellRichEdit_RS_OpenLanguageSettings));
+  BtnLangues->SetCaractereGlyphe(CGlypheParametresLangues, CouleurTexteSelonEtat(true));
+  // The dialog's own edit does not offer the dialog again.
+  RichEditCorrecteurSaisie->SetAvecCorrecteurAvance(false);
+  ListboxSuggestions->SetStyle(TListBoxStyle::lbOwnerDrawFixed);
   MettreAJourBoutonAjouter();
   AppliquerEtat(caAucune);
 }
 
 void TFormSpellRichEdit::SetTexteDialogue(StringView ATexte) {
-  FEdit->SetTexte(ATexte);
+  RichEditCorrecteurSaisie->SetTexte(ATexte);
   FModifie = false;
 }
-String TFormSpellRichEdit::GetTexteDialogue() const { return FEdit->TexteTronqueALimiteConseillee(); }
-void TFormSpellRichEdit::SetLongueurConseillee(int32_t ALongueur) { FEdit->SetLongueurConseillee(ALongueur); }
+String TFormSpellRichEdit::GetTexteDialogue() const {
+  return RichEditCorrecteurSaisie->TexteTronqueALimiteConseillee();
+}
+void TFormSpellRichEdit::SetLongueurConseillee(int32_t ALongueur) {
+  RichEditCorrecteurSaisie->SetLongueurConseillee(ALongueur);
+}
 
 void TFormSpellRichEdit::MettreAJourBoutonAjouter() {
-  const String c = Format(ChargerRessource(FicheCP_SpellRichEdit_RS_AddToDict), {FEdit->NomDictionnaire()});
-  FBtnAdd->SetCaption(c);
-  FBtnAdd->SetHint(c);
+  const String c =
+      Format(ChargerRessource(FicheCP_SpellRichEdit_RS_AddToDict), {RichEditCorrecteurSaisie->NomDictionnaire()});
+  BtnAdd->SetCaption(c);
+  BtnAdd->SetHint(c);
+}
+
+String TFormSpellRichEdit::TexteSelectionne() const {
+  return Trim(QStringVersChaine(RichEditCorrecteurSaisie->Editeur()->textCursor().selectedText()));
 }
 
 void TFormSpellRichEdit::AvantAffichage() {
@@ -196,9 +214,13 @@ void TFormSpellRichEdit::AvantAffichage() {
     SetBounds(r.Left, r.Top, std::max(r.Width(), GetWidth()), std::max(r.Height(), GetHeight()));
     DeplacerDansZoneTravail(GetLeft(), GetTop());
   }
-  FEdit->InitialiserCorrecteur();
+  RichEditCorrecteurSaisie->InitialiserCorrecteur();
   if (FActivationFaite) return;
   FActivationFaite = true;
+  KVSkinFormActivate();
+}
+
+void TFormSpellRichEdit::KVSkinFormActivate() {
   // Once shown: to the next doubtful word (hidden first in mode 0).
   QTimer::singleShot(0, this, [this] {
     if (FParametres.ModeAffichage == 0) Hide();
@@ -209,67 +231,126 @@ void TFormSpellRichEdit::AvantAffichage() {
 void TFormSpellRichEdit::ErreurSuivante() {
   MettreAJourBoutonAjouter();
   TSpellingErrorRec e;
-  if (!FEdit->ErreurSuivante(e)) {
+  if (!RichEditCorrecteurSaisie->ErreurSuivante(e)) {
     BtnFermerClick();
     return;
   }
-  QTextCursor c = FEdit->Editeur()->textCursor();
+  QTextCursor c = RichEditCorrecteurSaisie->Editeur()->textCursor();
   c.setPosition(e.Start);
   c.setPosition(e.Start + e.Length, QTextCursor::KeepAnchor);
-  FEdit->Editeur()->setTextCursor(c);
+  RichEditCorrecteurSaisie->Editeur()->setTextCursor(c);
   std::vector<String> s;
-  if (e.CorrectiveAction != caSupprimer) FEdit->Suggestions(QStringVersChaine(c.selectedText()), s);
+  if (e.CorrectiveAction != caSupprimer) RichEditCorrecteurSaisie->Suggestions(QStringVersChaine(c.selectedText()), s);
   RemplirSuggestions(s, e.CorrectiveAction);
   AppliquerEtat(e.CorrectiveAction);
 }
 
 void TFormSpellRichEdit::RemplirSuggestions(const std::vector<String>& ASuggestions, TypeActionCorrective AAction) {
-  FListe->ClearItems();
+  ListboxSuggestions->ClearItems();
   FMarqueur = -1;
   if (AAction == caSupprimer) {
-    FMarqueur = FListe->AddItem(ChargerRessource(FicheCP_SpellRichEdit_RS_DeleteDuplicateWord));
+    FMarqueur = ListboxSuggestions->AddItem(ChargerRessource(FicheCP_SpellRichEdit_RS_DeleteDuplicateWord));
   }
-  for (const String& s : ASuggestions) FListe->AddItem(s);
+  for (const String& s : ASuggestions) ListboxSuggestions->AddItem(s);
+}
+
+void TFormSpellRichEdit::MontrerSuggestionsSelection() {
+  std::vector<String> s;
+  TypeActionCorrective a = caAucune;
+  RichEditCorrecteurSaisie->SuggestionsSelection(s, a);
+  RemplirSuggestions(s, a);
+  AppliquerEtat(a);
 }
 
 void TFormSpellRichEdit::AppliquerEtat(TypeActionCorrective AAction) {
   FEtat = AAction;
-  FBtnIgnorer->SetEnabled(AAction == caSuggestions || AAction == caRemplacer);
+  BtnIgnoreAll->SetEnabled(AAction == caSuggestions || AAction == caRemplacer);
   if (AAction != caAucune) {
     if (FParametres.ModeAffichage == 0 && !isVisible()) Show();
     if (FParametres.Notification) FParametres.Notification(FDialogue.Get());
-    if (FListe->ItemCount() > 0 && FListe->GetItemIndex() < 0) FListe->SetItemIndex(0);
+    if (ListboxSuggestions->ItemCount() > 0 && ListboxSuggestions->GetItemIndex() < 0)
+      ListboxSuggestions->SetItemIndex(0);
   } else {
-    FListe->ClearItems();
+    ListboxSuggestions->ClearItems();
     FMarqueur = -1;
   }
-  FBtnAppliquer->SetEnabled(AAction != caSupprimer && FListe->GetItemIndex() >= 0);
+  BtnAppliquerCorrection->SetEnabled(AAction != caSupprimer && ListboxSuggestions->GetItemIndex() >= 0);
 }
 
-void TFormSpellRichEdit::AppliquerSuggestion() {
-  const int32_t i = FListe->GetItemIndex();
+void TFormSpellRichEdit::BtnAppliquerCorrectionClick() {
+  const int32_t i = ListboxSuggestions->GetItemIndex();
   if (i < 0) return;
   if (i == FMarqueur) {
     // The repeated word goes with the blanks before it.
-    QTextCursor c = FEdit->Editeur()->textCursor();
-    const String t = FEdit->GetTexteBrut();
+    QTextCursor c = RichEditCorrecteurSaisie->Editeur()->textCursor();
+    const String t = RichEditCorrecteurSaisie->GetTexteBrut();
     int32_t LDebut = c.selectionStart();
     while (LDebut > 0 && t[static_cast<size_t>(LDebut - 1)] <= u' ') --LDebut;
     const int32_t LFin = c.selectionEnd();
     c.setPosition(LDebut);
     c.setPosition(LFin, QTextCursor::KeepAnchor);
     c.removeSelectedText();
-    FEdit->Editeur()->setTextCursor(c);
+    RichEditCorrecteurSaisie->Editeur()->setTextCursor(c);
   } else {
-    FEdit->RemplacerSelection(FListe->Item(i), true);
+    RichEditCorrecteurSaisie->RemplacerSelection(ListboxSuggestions->Item(i), true);
   }
   ErreurSuivante();
 }
 
-void TFormSpellRichEdit::DessinerSuggestion(TCanvas& ACanvas, int32_t AIndex, const TRect& R) {
+void TFormSpellRichEdit::ListboxSuggestionsDblClick() { BtnAppliquerCorrectionClick(); }
+
+bool TFormSpellRichEdit::ListboxSuggestionsKeyDown(const QKeyEvent* E) {
+  const bool LEntree = E->key() == Qt::Key_Return || E->key() == Qt::Key_Enter;
+  if (!LEntree || E->modifiers().testFlag(Qt::ShiftModifier)) return false;
+  BtnAppliquerCorrectionClick();
+  return true;
+}
+
+void TFormSpellRichEdit::BtnIgnoreAllClick() {
+  const String LMot = TexteSelectionne();
+  if (!LMot.empty()) RichEditCorrecteurSaisie->IgnorerMots({LMot});
+  ErreurSuivante();
+}
+
+void TFormSpellRichEdit::BtnAddClick() {
+  const String LMot = TexteSelectionne();
+  if (!LMot.empty()) RichEditCorrecteurSaisie->AjouterAuDictionnaire(LMot);
+  RichEditCorrecteurSaisie->VerifierOrthographe();
+  ErreurSuivante();
+}
+
+void TFormSpellRichEdit::BtnDicosClick() { RichEditCorrecteurSaisie->EditerDictionnairesPersonnalises(); }
+
+void TFormSpellRichEdit::BtnLanguesClick() {
+  RichEditCorrecteurSaisie->OuvrirParametresLangues();
+  MettreAJourBoutonAjouter();
+}
+
+void TFormSpellRichEdit::RichEditCorrecteurSaisieChange() {
+  FModifie = true;
+  AppliquerEtat(caAucune);
+}
+
+void TFormSpellRichEdit::RichEditCorrecteurSaisieKeyUp(uint16_t AKey) {
+  if (ToucheFleche(AKey)) MontrerSuggestionsSelection();
+}
+
+void TFormSpellRichEdit::RichEditCorrecteurSaisieMouseDown(TShiftState AShift) {
+  FDoubleClic = AShift.Contains(TShiftStateItem::ssDouble);
+}
+
+void TFormSpellRichEdit::RichEditCorrecteurSaisieMouseUp() {
+  // A click resets the state; a double click shows the suggestions of the selected word.
+  AppliquerEtat(caAucune);
+  if (!FDoubleClic) return;
+  FDoubleClic = false;
+  MontrerSuggestionsSelection();
+}
+
+void TFormSpellRichEdit::ListboxSuggestionsDrawItem(TCanvas& ACanvas, int32_t AIndex, const TRect& R) {
   QPainter* p = ACanvas.Peintre();
   if (p == nullptr) return;
-  QFont f = FListe->Font().VersQFont();
+  QFont f = ListboxSuggestions->Font().VersQFont();
   if (AIndex == FMarqueur) {
     f.setBold(true);
     f.setItalic(true);
@@ -278,7 +359,7 @@ void TFormSpellRichEdit::DessinerSuggestion(TCanvas& ACanvas, int32_t AIndex, co
   p->setPen(CouleurVersQColor(CouleurTexteSelonEtat(true)));
   const int32_t LRetrait = R.Height() / 2;
   p->drawText(QRect(R.Left + LRetrait, R.Top, R.Width() - LRetrait, R.Height()), Qt::AlignVCenter,
-              ChaineVersQString(FListe->Item(AIndex)));
+              ChaineVersQString(ListboxSuggestions->Item(AIndex)));
   if (AIndex == FMarqueur) {
     p->setPen(CouleurVersQColor(CouleurCadreSkin()));
     p->drawLine(R.Left + 2, R.Bottom - 1, R.Right - 3, R.Bottom - 1);
@@ -286,12 +367,13 @@ void TFormSpellRichEdit::DessinerSuggestion(TCanvas& ACanvas, int32_t AIndex, co
 }
 
 void TFormSpellRichEdit::BtnFermerClick() {
-  if (isVisible() && FEdit->GetLongueurConseillee() > 0 && FEdit->NombreCaracteres() > FEdit->GetLongueurConseillee()) {
-    FEdit->SetSelStart(FEdit->GetLongueurConseillee());
-    FEdit->SetSelLength(FEdit->NombreCaracteres() - FEdit->GetLongueurConseillee());
+  TKVSpellRichEdit* e = RichEditCorrecteurSaisie;
+  if (isVisible() && e->GetLongueurConseillee() > 0 && e->NombreCaracteres() > e->GetLongueurConseillee()) {
+    e->SetSelStart(e->GetLongueurConseillee());
+    e->SetSelLength(e->NombreCaracteres() - e->GetLongueurConseillee());
     if (DemanderConfirmation(ChargerRessource(FicheCP_SpellRichEdit_RS_ReplacementExceedsMaxLength)) !=
         CResultatMessageOui) {
-      FEdit->Editeur()->setFocus();
+      e->Editeur()->setFocus();
       return;
     }
   }
@@ -300,7 +382,7 @@ void TFormSpellRichEdit::BtnFermerClick() {
     return;
   }
   if (FParametres.ModeAffichage == 0) Hide();
-  FEdit->SetSelStart(0);
+  e->SetSelStart(0);
   ErreurSuivante();
 }
 
@@ -315,10 +397,10 @@ bool TInstanciateurRichEditDialog::AfficherDialogue(TControl* AControle, int32_t
   if (LProprietaire == nullptr) LProprietaire = FichePrincipale();
   TypeParametresDialogueOrthographe p{ARectPlacement,           AOptionH,      AOptionV, std::move(AVerification),
                                       std::move(ANotification), AModeAffichage};
-  std::unique_ptr<TFormSpellRichEdit> LFiche(Creer<TFormSpellRichEdit>(LProprietaire, std::move(p)));
+  std::unique_ptr<TFormSpellRichEdit> LFiche(TFormSpellRichEdit::CreateAvecParametres(LProprietaire, std::move(p)));
   LFiche->SetTexteDialogue(ATexte);
   LFiche->SetLongueurConseillee(ALongueurLimite);
-  LFiche->Edit()->OnCountChar = std::move(ACompteur);
+  LFiche->RichEditCorrecteurSaisie->OnCountChar = std::move(ACompteur);
   FFiche = LFiche.get();
   const auto LOublier = SurSortie([this] { FFiche = nullptr; });
   if (SurCreation) SurCreation(LFiche.get());

@@ -21,6 +21,7 @@
 #include "controls/SkinForm.h"
 #include "spelling_qt/SpellRichEdit.h"
 
+class QKeyEvent;
 class TKVButton;
 class TKVFlatBoutonImage;
 class TKVLabel;
@@ -51,6 +52,8 @@ struct TypeParametresDialogueOrthographe {
 class TFormSpellRichEdit : public TKVSkinForm {
  public:
   TFormSpellRichEdit(TComponent* AOwner, TypeParametresDialogueOrthographe AParametres);
+  // A skinned dialog owned by AOwner with its placement, closing check, error notification and display mode.
+  static TFormSpellRichEdit* CreateAvecParametres(TComponent* AOwner, TypeParametresDialogueOrthographe AParametres);
 
   // ISpellRichEditDialog's operations.
   void SetTexteDialogue(StringView ATexte);
@@ -63,45 +66,61 @@ class TFormSpellRichEdit : public TKVSkinForm {
   void ErreurSuivante();
   // The state of a corrective action (0 clears the suggestions).
   void AppliquerEtat(TypeActionCorrective AAction);
-  void AppliquerSuggestion();
-  void BtnFermerClick();
-
-  TKVSpellRichEdit* Edit() const { return FEdit; }
-  TKVListBox* ListeSuggestions() const { return FListe; }
-  TKVButton* BtnAdd() const { return FBtnAdd; }
-  TKVButton* BtnIgnoreAll() const { return FBtnIgnorer; }
-  TKVButton* BtnAppliquerCorrection() const { return FBtnAppliquer; }
-  TKVButton* BtnFermer() const { return FBtnFermer; }
-  TKVFlatBoutonImage* BtnDicos() const { return FBtnDicos; }
-  TKVFlatBoutonImage* BtnLangues() const { return FBtnLangues; }
   TypeActionCorrective Etat() const { return FEtat; }
   // The index of the "delete the repeated word" item, or -1.
   int32_t IndiceMarqueur() const { return FMarqueur; }
+
+  // The form's events and its controls' handlers.
+  void FormCreate();
+  void KVSkinFormActivate();
+  void BtnFermerClick();
+  void BtnDicosClick();
+  void BtnLanguesClick();
+  void BtnAddClick();
+  void BtnIgnoreAllClick();
+  void BtnAppliquerCorrectionClick();
+  void ListboxSuggestionsDblClick();
+  void ListboxSuggestionsDrawItem(TCanvas& ACanvas, int32_t AIndex, const TRect& R);
+  // True when the key was used (Return without Shift applies the suggestion).
+  bool ListboxSuggestionsKeyDown(const QKeyEvent* AEvenement);
+  void RichEditCorrecteurSaisieChange();
+  void RichEditCorrecteurSaisieKeyUp(uint16_t AKey);
+  void RichEditCorrecteurSaisieMouseDown(TShiftState AShift);
+  void RichEditCorrecteurSaisieMouseUp();
+
+  TKVSkinPanel* PanelButtons;
+  TKVSkinPanel* PanelBoutonAlRight;
+  TKVButton* BtnFermer;
+  TKVSkinPanel* PanelBoutonAlClient;
+  TKVFlatBoutonImage* BtnDicos;
+  TKVFlatBoutonImage* BtnLangues;
+  TKVSkinPanel* PanelAlRight;
+  TKVLabel* LblSuggestions;
+  TKVListBox* ListboxSuggestions;
+  TKVButton* BtnAdd;
+  TKVButton* BtnIgnoreAll;
+  TKVButton* BtnAppliquerCorrection;
+  TKVSkinPanel* PanelAlClient;
+  TKVLabel* LblNotFoundText;
+  TKVSpellRichEdit* RichEditCorrecteurSaisie;
 
  protected:
   void AvantAffichage() override;
 
  private:
-  void DessinerSuggestion(TCanvas& ACanvas, int32_t AIndex, const TRect& R);
+  // The suggestions of the edit's selection, with their state (0 without any).
+  void MontrerSuggestionsSelection();
   void RemplirSuggestions(const std::vector<String>& ASuggestions, TypeActionCorrective AAction);
   void MettreAJourBoutonAjouter();
+  String TexteSelectionne() const;
 
   TypeParametresDialogueOrthographe FParametres;
   TRef<ISpellRichEditDialog> FDialogue;
-  TKVSpellRichEdit* FEdit;
-  TKVLabel* FLblTexte;
-  TKVLabel* FLblSuggestions;
-  TKVListBox* FListe;
-  TKVButton* FBtnAdd;
-  TKVButton* FBtnIgnorer;
-  TKVButton* FBtnAppliquer;
-  TKVButton* FBtnFermer;
-  TKVFlatBoutonImage* FBtnDicos;
-  TKVFlatBoutonImage* FBtnLangues;
   TypeActionCorrective FEtat = caAucune;
   int32_t FMarqueur = -1;
   bool FModifie = false;
   bool FActivationFaite = false;
+  bool FDoubleClic = false;
 };
 
 class TInstanciateurRichEditDialog : public TImplemente<TObjetInterfacable, IInstanciateurSpellRichEditDialog> {

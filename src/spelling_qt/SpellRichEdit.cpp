@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -43,6 +44,24 @@ std::function<void(TComponent*)>& EditionDictionnaires() {
 }
 
 bool EstBlancOuControle(char16_t c) { return c <= u' '; }
+
+// Hands the mouse buttons pressed and released in the text area to a function (the viewport's events).
+class TFiltreSourisTexte : public QObject {
+ public:
+  TFiltreSourisTexte(QObject* AParent, std::function<void(QMouseEvent*)> ATraiter)
+      : QObject(AParent), FTraiter(std::move(ATraiter)) {}
+
+ protected:
+  bool eventFilter(QObject* ACible, QEvent* E) override {
+    const QEvent::Type t = E->type();
+    if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick || t == QEvent::MouseButtonRelease)
+      FTraiter(static_cast<QMouseEvent*>(E));
+    return QObject::eventFilter(ACible, E);
+  }
+
+ private:
+  std::function<void(QMouseEvent*)> FTraiter;
+};
 
 }  // namespace
 
@@ -94,6 +113,7 @@ TKVSpellRichEdit::TKVSpellRichEdit(TComponent* AOwner)
   QObject::connect(FMinuterieHauteur, &QTimer::timeout, this, [this] { AjusterHauteur(false); });
   QObject::connect(FMinuterieVerification, &QTimer::timeout, this, [this] { VerifierOrthographe(); });
   QObject::connect(e, &QTextEdit::cursorPositionChanged, this, [this] { update(); });
+  e->viewport()->installEventFilter(new TFiltreSourisTexte(this, [this](QMouseEvent* E) { SourisDansTexte(E); }));
   ConstruireMenus();
   AppliquerCouleurFond();
 }
@@ -446,7 +466,30 @@ bool TKVSpellRichEdit::ToucheEnfoncee(QKeyEvent* E) {
   return false;
 }
 
-void TKVSpellRichEdit::ToucheRelachee(QKeyEvent* /*AEvenement*/) { update(); }
+void TKVSpellRichEdit::ToucheRelachee(QKeyEvent* E) {
+  update();
+  uint16_t LTouche = ToucheVirtuelleDepuisQt(E->key());
+  if (OnKeyUp && LTouche != 0) OnKeyUp(this, LTouche, EtatShiftDepuisQt(E->modifiers()));
+}
+
+void TKVSpellRichEdit::SourisDansTexte(QMouseEvent* E) {
+  TMouseButton LBouton = mbLeft;
+  if (E->button() == Qt::RightButton)
+    LBouton = mbRight;
+  else if (E->button() == Qt::MiddleButton)
+    LBouton = mbMiddle;
+  else if (E->button() != Qt::LeftButton)
+    return;
+  TShiftState LEtat = EtatShiftDepuisQt(E->modifiers());
+  if (E->type() == QEvent::MouseButtonDblClick) LEtat.Include(TShiftStateItem::ssDouble);
+  const QPoint p = Editeur()->viewport()->mapTo(this, E->position().toPoint());
+  if (E->type() == QEvent::MouseButtonRelease) {
+    update();
+    if (OnMouseUp) OnMouseUp(this, LBouton, LEtat, p.x(), p.y());
+  } else if (OnMouseDown) {
+    OnMouseDown(this, LBouton, LEtat, p.x(), p.y());
+  }
+}
 
 bool TKVSpellRichEdit::InsererDonnees(const QMimeData* ADonnees) {
   if (GetReadOnly() || ADonnees == nullptr || !ADonnees->hasText()) return true;
@@ -504,16 +547,6 @@ void TKVSpellRichEdit::FocusPerdu() {
     FEtatModification = 2;
     if (OnEndEdit) OnEndEdit(this);
   }
-}
-
-void TKVSpellRichEdit::SourisRelachee(QMouseEvent* /*AEvenement*/) {
-  update();
-  // The second release within the double-click delay ends a double click.
-  const int64_t LMaintenant = TickCountCourant();
-  const bool LDouble =
-      FDernierRelachement >= 0 && LMaintenant - FDernierRelachement <= QApplication::doubleClickInterval();
-  FDernierRelachement = LDouble ? -1 : LMaintenant;
-  if (OnSourisRelachee) OnSourisRelachee(this, LDouble);
 }
 
 void TKVSpellRichEdit::VisibiliteChangee() {

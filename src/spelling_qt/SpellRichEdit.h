@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "base/ChaineRessource.h"
+#include "controls/EditionBase.h"
 #include "controls/MemoTexte.h"
 #include "controls/PopupMenu.h"
 #include "spelling/CorrecteurOrthographe.h"
@@ -187,8 +188,9 @@ class TKVSpellRichEdit : public TKVCustomMemoTexte {
   TOnCountCharProc OnCountChar;
   TNotifyEvent OnKillFocus;
   TNotifyEvent OnEndEdit;
-  // A mouse button released in the text; ADouble after a double click.
-  std::function<void(TComponent* ASender, bool ADouble)> OnSourisRelachee;
+  // A key released in the text. Mouse buttons pressed and released in the text fire OnMouseDown (ssDouble
+  // on the second press of a double click) and OnMouseUp, with the control's coordinates.
+  TKeyEvent OnKeyUp;
 
   // --- Checking.
   bool InitialiserCorrecteur();
@@ -246,7 +248,6 @@ class TKVSpellRichEdit : public TKVCustomMemoTexte {
   bool InsererDonnees(const QMimeData* ADonnees) override;
   bool MenuContextuelTexte(TPoint APosition) override;
   void FocusPerdu() override;
-  void SourisRelachee(QMouseEvent* AEvenement) override;
   void TexteModifie() override;
   void Paint() override;
   void Resize() override;
@@ -257,6 +258,8 @@ class TKVSpellRichEdit : public TKVCustomMemoTexte {
   void moveEvent(QMoveEvent* AEvenement) override;
 
  private:
+  // A mouse button pressed or released in the text area (OnMouseDown, OnMouseUp).
+  void SourisDansTexte(QMouseEvent* AEvenement);
   void ConstruireMenus();
   void ConstruireMenuParametres();
   void RemplirDictionnaireActif();
@@ -289,7 +292,6 @@ class TKVSpellRichEdit : public TKVCustomMemoTexte {
   bool FCoupureEnCours = false;
   bool FHauteurEnCours = false;
   bool FBoutonSurvole = false;
-  int64_t FDernierRelachement = -1;
 
   QLabel* FBulle = nullptr;
   QTimer* FMinuterieBulle;

@@ -43,11 +43,11 @@ TEST_F(FicheChoixLangueTest, LangueActiveChoisieEtChoixGardePourLeProchainDemarr
   TMessagesCaptures LMessages;
   std::unique_ptr<TFicheChoixLangue> f(Creer<TFicheChoixLangue>(nullptr, Langues(1036), u"Velarin"));
   EXPECT_EQ(f->GetCaption(), u"Choix de la langue de l'application");
-  EXPECT_EQ(f->CBLangues()->ItemCount(), 2);
-  EXPECT_EQ(f->CBLangues()->GetItemIndex(), 0);
-  EXPECT_EQ(f->CBLangues()->Item(0), u"Français");
-  EXPECT_TRUE(f->BtnValider()->GetEnabled());
-  f->CBLangues()->SetItemIndex(1);
+  EXPECT_EQ(f->CBLangues->ItemCount(), 2);
+  EXPECT_EQ(f->CBLangues->GetItemIndex(), 0);
+  EXPECT_EQ(f->CBLangues->Item(0), u"Français");
+  EXPECT_TRUE(f->BtnValider->GetEnabled());
+  f->CBLangues->SetItemIndex(1);
   f->BtnValiderClick();
   EXPECT_EQ(f->GetModalResult(), mrOk);
   uint16_t LLangue = 0;
@@ -61,13 +61,13 @@ TEST_F(FicheChoixLangueTest, LangueActiveChoisieEtChoixGardePourLeProchainDemarr
 TEST_F(FicheChoixLangueTest, LangueDeDemarrageNonProposeeRienDeChoisi) {
   TMessagesCaptures LMessages;
   std::unique_ptr<TFicheChoixLangue> f(Creer<TFicheChoixLangue>(nullptr, Langues(1031), u"Velarin"));
-  EXPECT_EQ(f->CBLangues()->GetItemIndex(), -1);
-  EXPECT_FALSE(f->BtnValider()->GetEnabled());
+  EXPECT_EQ(f->CBLangues->GetItemIndex(), -1);
+  EXPECT_FALSE(f->BtnValider->GetEnabled());
   f->BtnValiderClick();
   EXPECT_TRUE(LMessages.Messages.empty());
-  f->CBLangues()->SetItemIndex(0);
-  if (f->CBLangues()->OnChange) f->CBLangues()->OnChange(f->CBLangues());
-  EXPECT_TRUE(f->BtnValider()->GetEnabled());
+  f->CBLangues->SetItemIndex(0);
+  f->CBLanguesChange();
+  EXPECT_TRUE(f->BtnValider->GetEnabled());
   // The active language chosen again is stored again, with the message.
   f->BtnValiderClick();
   uint16_t LLangue = 0;

@@ -27,11 +27,11 @@ TEST_F(FixtureDicos, AjouterModifierSupprimerEtEcrireAvecLEnTete) {
   Ecrire("en_US.dic", "color\n");
   Ecrire("fr_FR.dic", "#LID 1036\nchat\nchien\nmaison\nVelarin\n");
   std::unique_ptr<TFormEditCustomDicts> f(Creer<TFormEditCustomDicts>(nullptr));
-  ASSERT_EQ(f->CBDictNames()->ItemCount(), 2);
-  EXPECT_EQ(f->CBDictNames()->Item(0), u"Français (par défaut)");
-  EXPECT_EQ(f->LBWords()->ItemCount(), 4);
-  EXPECT_TRUE(f->BtnAdd()->GetEnabled());
-  EXPECT_FALSE(f->BtnMod()->GetEnabled());
+  ASSERT_EQ(f->CBDictNames->ItemCount(), 2);
+  EXPECT_EQ(f->CBDictNames->Item(0), u"Français (par défaut)");
+  EXPECT_EQ(f->LBWords->ItemCount(), 4);
+  EXPECT_TRUE(f->BtnAdd->GetEnabled());
+  EXPECT_FALSE(f->BtnMod->GetEnabled());
   std::vector<String> LReponses = {u"Chat", u" souris "};
   f->SaisirMot = [&](StringView ATitre, StringView AInvite, String& AValeur) {
     EXPECT_EQ(AInvite, u"Mot");
@@ -41,23 +41,23 @@ TEST_F(FixtureDicos, AjouterModifierSupprimerEtEcrireAvecLEnTete) {
     return true;
   };
   f->BtnAddClick();  // "Chat": already there, case ignored
-  EXPECT_EQ(f->LBWords()->ItemCount(), 4);
+  EXPECT_EQ(f->LBWords->ItemCount(), 4);
   f->BtnAddClick();
-  ASSERT_EQ(f->LBWords()->ItemCount(), 5);
+  ASSERT_EQ(f->LBWords->ItemCount(), 5);
   EXPECT_EQ(f->IndicesSelectionnes(), std::vector<int32_t>{4});
-  EXPECT_EQ(f->LBWords()->Item(4), u"souris");
-  EXPECT_TRUE(f->BtnMod()->GetEnabled());
+  EXPECT_EQ(f->LBWords->Item(4), u"souris");
+  EXPECT_TRUE(f->BtnMod->GetEnabled());
   // Three selected words go, exactly those.
   f->SelectionnerSeulement(0);
-  f->LBWords()->ListeQt()->item(2)->setSelected(true);
-  f->LBWords()->ListeQt()->item(4)->setSelected(true);
-  EXPECT_FALSE(f->BtnMod()->GetEnabled());
+  f->LBWords->ListeQt()->item(2)->setSelected(true);
+  f->LBWords->ListeQt()->item(4)->setSelected(true);
+  EXPECT_FALSE(f->BtnMod->GetEnabled());
   f->BtnDelClick();
   EXPECT_EQ(f->DictionnaireCourant()->FileLines, (std::vector<String>{u"chien", u"Velarin"}));
   LReponses = {u"chiot"};
   f->SelectionnerSeulement(0);
   f->BtnModClick();
-  EXPECT_EQ(f->LBWords()->Item(0), u"chiot");
+  EXPECT_EQ(f->LBWords->Item(0), u"chiot");
   f->BtnOKClick();
   EXPECT_EQ(f->GetModalResult(), mrOk);
   EXPECT_EQ(Lire("fr_FR.dic"), "#LID 1036\nchiot\nVelarin\n");
@@ -70,8 +70,8 @@ TEST_F(FixtureDicos, DossierAbsent) {
   std::unique_ptr<TFormEditCustomDicts> f(Creer<TFormEditCustomDicts>(nullptr));
   ASSERT_EQ(LMessages.Messages.size(), 1u);
   EXPECT_EQ(LMessages.Messages[0], u"Le répertoire contenant les dictionnaires du système n'a pas été trouvé");
-  EXPECT_EQ(f->CBDictNames()->ItemCount(), 0);
-  EXPECT_FALSE(f->BtnAdd()->GetEnabled());
+  EXPECT_EQ(f->CBDictNames->ItemCount(), 0);
+  EXPECT_FALSE(f->BtnAdd->GetEnabled());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
 #include "SupportOrthographe.h"
@@ -44,12 +45,12 @@ TEST_F(FixtureDialogue, DoublonMarqueurEnTeteBoutonsInactifsEtSuppression) {
   auto f = Dialogue(u"le le chat");
   EXPECT_EQ(f->Etat(), caSupprimer);
   ASSERT_EQ(f->IndiceMarqueur(), 0);
-  EXPECT_EQ(f->ListeSuggestions()->Item(0), u"Supprimer le mot en doublon");
-  EXPECT_FALSE(f->BtnIgnoreAll()->GetEnabled());
-  EXPECT_FALSE(f->BtnAppliquerCorrection()->GetEnabled());
-  EXPECT_FALSE(f->BtnLangues()->GetVisible());
-  f->AppliquerSuggestion();  // the marker, selected first
-  EXPECT_EQ(f->Edit()->GetTexte(), u"le chat");
+  EXPECT_EQ(f->ListboxSuggestions->Item(0), u"Supprimer le mot en doublon");
+  EXPECT_FALSE(f->BtnIgnoreAll->GetEnabled());
+  EXPECT_FALSE(f->BtnAppliquerCorrection->GetEnabled());
+  EXPECT_FALSE(f->BtnLangues->GetVisible());
+  f->ListboxSuggestionsDblClick();  // the marker, selected first
+  EXPECT_EQ(f->RichEditCorrecteurSaisie->GetTexte(), u"le chat");
   // No doubtful word is left: the dialog closed with OK.
   EXPECT_EQ(f->GetModalResult(), mrOk);
   EXPECT_TRUE(f->EstModifie());
@@ -58,35 +59,62 @@ TEST_F(FixtureDialogue, DoublonMarqueurEnTeteBoutonsInactifsEtSuppression) {
 TEST_F(FixtureDialogue, SuggestionsAppliquerIgnorerAjouter) {
   auto f = Dialogue(u"un cjat zorglub mnage");
   EXPECT_EQ(f->Etat(), caSuggestions);
-  EXPECT_EQ(f->BtnAdd()->GetCaption(), u"Ajouter au dictionnaire (Français)");
-  EXPECT_TRUE(f->BtnIgnoreAll()->GetEnabled());
-  ASSERT_EQ(f->ListeSuggestions()->ItemCount(), 1);
-  EXPECT_EQ(f->ListeSuggestions()->Item(0), u"chat");
-  EXPECT_TRUE(f->BtnAppliquerCorrection()->GetEnabled());
-  f->BtnAppliquerCorrection()->OnClick(f->BtnAppliquerCorrection());
-  EXPECT_EQ(f->Edit()->GetTexte(), u"un chat zorglub mnage");
-  EXPECT_EQ(QStringVersChaine(f->Edit()->Editeur()->textCursor().selectedText()), u"zorglub");
-  f->BtnIgnoreAll()->OnClick(f->BtnIgnoreAll());
-  EXPECT_EQ(QStringVersChaine(f->Edit()->Editeur()->textCursor().selectedText()), u"mnage");
-  f->BtnAdd()->OnClick(f->BtnAdd());
+  EXPECT_EQ(f->BtnAdd->GetCaption(), u"Ajouter au dictionnaire (Français)");
+  EXPECT_TRUE(f->BtnIgnoreAll->GetEnabled());
+  ASSERT_EQ(f->ListboxSuggestions->ItemCount(), 1);
+  EXPECT_EQ(f->ListboxSuggestions->Item(0), u"chat");
+  EXPECT_TRUE(f->BtnAppliquerCorrection->GetEnabled());
+  f->BtnAppliquerCorrection->OnClick(f->BtnAppliquerCorrection);
+  EXPECT_EQ(f->RichEditCorrecteurSaisie->GetTexte(), u"un chat zorglub mnage");
+  EXPECT_EQ(QStringVersChaine(f->RichEditCorrecteurSaisie->Editeur()->textCursor().selectedText()), u"zorglub");
+  f->BtnIgnoreAll->OnClick(f->BtnIgnoreAll);
+  EXPECT_EQ(QStringVersChaine(f->RichEditCorrecteurSaisie->Editeur()->textCursor().selectedText()), u"mnage");
+  f->BtnAdd->OnClick(f->BtnAdd);
   EXPECT_EQ(FFabrique->Derniers.back()->Ajoutes, std::vector<String>{u"mnage"});
   EXPECT_EQ(f->GetModalResult(), mrOk);
 }
 
 TEST_F(FixtureDialogue, DoubleClicMontreLesSuggestionsDuMotSelectionne) {
   auto f = Dialogue(u"un cjat dort");
-  f->Edit()->SetSelStart(0);
-  QMouseEvent LRelache(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
-                       Qt::NoModifier);
-  QApplication::sendEvent(f->Edit()->Editeur()->viewport(), &LRelache);
-  EXPECT_EQ(f->Etat(), caAucune);
-  EXPECT_EQ(f->ListeSuggestions()->ItemCount(), 0);
-  f->Edit()->SetSelStart(3);
-  f->Edit()->SetSelLength(4);
-  QApplication::sendEvent(f->Edit()->Editeur()->viewport(), &LRelache);
+  QWidget* v = f->RichEditCorrecteurSaisie->Editeur()->viewport();
+  const auto Souris = [v](QEvent::Type AType) {
+    QMouseEvent e(AType, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                  AType == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(v, &e);
+  };
+  // A click resets the state.
   EXPECT_EQ(f->Etat(), caSuggestions);
-  ASSERT_EQ(f->ListeSuggestions()->ItemCount(), 1);
-  EXPECT_EQ(f->ListeSuggestions()->Item(0), u"chat");
+  Souris(QEvent::MouseButtonPress);
+  Souris(QEvent::MouseButtonRelease);
+  EXPECT_EQ(f->Etat(), caAucune);
+  EXPECT_EQ(f->ListboxSuggestions->ItemCount(), 0);
+  // A double click shows the suggestions of the selected word.
+  Souris(QEvent::MouseButtonPress);
+  Souris(QEvent::MouseButtonRelease);
+  Souris(QEvent::MouseButtonDblClick);
+  f->RichEditCorrecteurSaisie->SetSelStart(3);
+  f->RichEditCorrecteurSaisie->SetSelLength(4);
+  Souris(QEvent::MouseButtonRelease);
+  EXPECT_EQ(f->Etat(), caSuggestions);
+  ASSERT_EQ(f->ListboxSuggestions->ItemCount(), 1);
+  EXPECT_EQ(f->ListboxSuggestions->Item(0), u"chat");
+  // Releasing an arrow key shows the suggestions of the selection; Return in the list applies one.
+  Souris(QEvent::MouseButtonPress);
+  Souris(QEvent::MouseButtonRelease);
+  EXPECT_EQ(f->Etat(), caAucune);
+  f->RichEditCorrecteurSaisie->SetSelStart(3);
+  f->RichEditCorrecteurSaisie->SetSelLength(4);
+  QKeyEvent LFleche(QEvent::KeyRelease, Qt::Key_Right, Qt::ShiftModifier);
+  QApplication::sendEvent(f->RichEditCorrecteurSaisie->Editeur(), &LFleche);
+  EXPECT_EQ(f->Etat(), caSuggestions);
+  EXPECT_EQ(f->ListboxSuggestions->GetItemIndex(), 0);
+  QKeyEvent LMajEntree(QEvent::KeyPress, Qt::Key_Return, Qt::ShiftModifier);
+  QApplication::sendEvent(f->ListboxSuggestions->ListeQt(), &LMajEntree);
+  EXPECT_EQ(f->RichEditCorrecteurSaisie->GetTexte(), u"un cjat dort");
+  QKeyEvent LEntree(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(f->ListboxSuggestions->ListeQt(), &LEntree);
+  EXPECT_EQ(f->RichEditCorrecteurSaisie->GetTexte(), u"un chat dort");
+  EXPECT_EQ(f->GetModalResult(), mrOk);
 }
 
 TEST_F(FixtureDialogue, TexteTropLongQuestionALaFermeture) {
@@ -104,8 +132,8 @@ TEST_F(FixtureDialogue, TexteTropLongQuestionALaFermeture) {
   ASSERT_EQ(LQuestions.size(), 1u);
   EXPECT_EQ(LQuestions[0], u"Le texte corrigé est plus long que le maximum autorisé, il va être tronqué");
   EXPECT_NE(f->GetModalResult(), mrOk);
-  EXPECT_EQ(f->Edit()->GetSelStart(), 100);
-  EXPECT_EQ(f->Edit()->GetSelLength(), 4);
+  EXPECT_EQ(f->RichEditCorrecteurSaisie->GetSelStart(), 100);
+  EXPECT_EQ(f->RichEditCorrecteurSaisie->GetSelLength(), 4);
   LReponse = CResultatMessageOui;
   f->BtnFermerClick();
   EXPECT_EQ(f->GetModalResult(), mrOk);
@@ -134,7 +162,7 @@ TEST_F(FixtureDialogue, LeMenuDeLEditOuvreLeDialogueParLInstanciateur) {
   LInstanciateur->SurCreation = [](TFormSpellRichEdit* f) {
     QTimer::singleShot(0, f, [f] {
       String LAncien;
-      f->Edit()->SetTexte(u"le chat dort");
+      f->RichEditCorrecteurSaisie->SetTexte(u"le chat dort");
       f->BtnFermerClick();
     });
   };
