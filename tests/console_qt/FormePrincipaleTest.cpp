@@ -95,7 +95,10 @@ class FormePrincipaleAS : public ConsoleEssai {
  protected:
   void SetUp() override {
     PreparerConsole("fenetreprincipale");
+    // Every interface the tests call is known before a connection can load the relay's list of
+    // services: one registered later would be left out of that list for good.
     EnregistrerInterfaceInvocable(Dispatcheur_IPilotageRelaisEssai());
+    EnregistrerInterfaceInvocable(Dispatcheur_IServiceEssaiNotificationsServeur());
     if (!TSingletonDictionnaireExtensions::Connait(IInformationApplication::IID)) {
       TSingletonDictionnaireExtensions::AjouterExtension(IInformationApplication::IID, FConsole.Get());
       FInformationAjoutee = true;
@@ -306,7 +309,6 @@ TEST_F(FormePrincipaleAS, UnMessageDUnServeurNonAfficheResteEnFile) {
 TEST_F(FormePrincipaleAS, FenetresDAttenteDuRelais) {
   InstallerFenetresPatience();
   const auto LRetablir = SurSortie([] { DefinirServicesProgression({}); });
-  EnregistrerInterfaceInvocable(Dispatcheur_IServiceEssaiNotificationsServeur());
   OuvrirFenetre();
   FServeur->Deverrouiller();
   const auto Fenetres = [] {
@@ -315,12 +317,8 @@ TEST_F(FormePrincipaleAS, FenetresDAttenteDuRelais) {
       if (auto* f = dynamic_cast<TKVMerePatience*>(w); f != nullptr && f->isVisible()) r.push_back(f);
     return r;
   };
-  // The relay's services are listed once the login's refresh has read them.
   TRef<IServiceEssaiNotificationsServeur> n;
-  ASSERT_TRUE(Attendre([&] {
-    QCoreApplication::processEvents();
-    return FServeur->TryGetServiceType(n);
-  }));
+  ASSERT_TRUE(FServeur->TryGetServiceType(n));
   n->ProgressionAppelant(5, 0, TKVPatienceOptions{KVPOInfinie}.Bits, u"Sauvegarde de la base"_s, 40);
   ASSERT_TRUE(Attendre([&] {
     QCoreApplication::processEvents();
