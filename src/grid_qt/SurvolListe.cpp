@@ -115,7 +115,10 @@ void TOrvikListe::DessinerRetourDimensionnement() {
   const TRect LBande(std::min(LGauche, FSizingPos), 0, std::max(LGauche, FSizingPos), GetClientHeight());
   if (LBande.IsEmpty()) return;
   const int32_t LFleche = std::max(4, FTailleCaractere.cy);
-  const TRect LZone(LBande.Left, 0, LBande.Right + 2 * LFleche, LBande.Bottom);
+  // What the owner draws over the band reaches anywhere across the title rows.
+  TRect LZone(LBande.Left, 0, LBande.Right + 2 * LFleche, LBande.Bottom);
+  if (FSurDessinerDimensionnement && FFixedRows > 0)
+    LZone = Union(LZone, TRect(0, 0, GetClientWidth(), CellRect(FSizingIndex, FFixedRows - 1, false).Bottom));
   AjouterSurcouche(LZone, [=, this](TCanvas& C) {
     RemplirRectAlpha(C, 30, LBande, clNone, LAccent);
     const int32_t y = (LBande.Height() - LFleche) / 2;

@@ -83,6 +83,9 @@ TKVSkinListeParametrable::TKVSkinListeParametrable(TComponent* AOwner) : TKVCust
     if (SurTrierColonnes) SurTrierColonnes(this, ATris);
   };
   FListe->OnTopLeftChanged = [this](TComponent*) { DefilementHorizontal(); };
+  FListe->Grille()->FSurDessinerDimensionnement = [this](TOrvikListe*, TCanvas& C, int32_t ACol, const TRect& B) {
+    DessinerRetourLargeur(C, ACol, B);
+  };
 
   FPanelSeparation = Creer<TKVSkinPanel>(this);
   FPanelSeparation->SetName(u"PanelSeparation");
@@ -247,25 +250,46 @@ void TKVSkinListeParametrable::DefilementHorizontal() {
   PlacerSeparateur();
 }
 
+int32_t TKVSkinListeParametrable::GaucheFinZone(const std::vector<int32_t>& ALargeursMM) const {
+  int32_t T = 0;
+  double S = 0;
+  const int32_t LTrait = FListe->Grille()->GetListLineWidth();
+  for (const int32_t LMM : ALargeursMM) {
+    const int32_t LPixels = MillimetresEnPixels(LMM);
+    if (T + LPixels >= FZoneEcran) break;
+    S += LMM;
+    T += LPixels + LTrait;
+  }
+  return FPanelZoneImprimee->GetLeft() + FDecalage + T + MillimetresEnPixels(FLargeurZone - S);
+}
+
+TKVSkinListeParametrable::TypeRetourLargeur TKVSkinListeParametrable::RetourLargeur(int32_t ACol,
+                                                                                    int32_t ALargeurPixels) const {
+  TypeRetourLargeur r;
+  r.LargeurMM = ArrondiImp(PixelsEnMillimetres(ALargeurPixels));
+  if (FLargeurZone <= 0 || FZoneEcran <= 0) return r;
+  std::vector<int32_t> LLargeurs;
+  int32_t LSomme = 0;
+  const std::vector<TAbstractInfoColonne*> LColonnes = ColonnesAffichees();
+  for (size_t c = 0; c < LColonnes.size(); ++c) {
+    LLargeurs.push_back(static_cast<int32_t>(c) == ACol ? r.LargeurMM : LargeurColonneMM(LColonnes[c]));
+    LSomme += LLargeurs.back();
+  }
+  r.FinZone = GaucheFinZone(LLargeurs) - FListe->GetLeft() - FListe->Grille()->GetLeft();
+  r.Exacte = LSomme == ArrondiImp(FLargeurZone);
+  return r;
+}
+
 void TKVSkinListeParametrable::PlacerSeparateur() {
   if (FLargeurZone <= 0 || FZoneEcran <= 0) {
     FPanelSeparation->SetVisible(false);
     FHachures->hide();
     return;
   }
-  int32_t T = 0;
-  double S = 0;
-  const int32_t LTrait = FListe->Grille()->GetListLineWidth();
-  for (int32_t r = 0; r < FListe->GetColCount(); ++r) {
-    TAbstractInfoColonne* C = FListe->Grille()->ColonneAffichee(r);
-    if (C == nullptr) continue;
-    const int32_t LPixels = MillimetresEnPixels(LargeurColonneMM(C));
-    if (T + LPixels >= FZoneEcran) break;
-    S += LargeurColonneMM(C);
-    T += LPixels + LTrait;
-  }
+  std::vector<int32_t> LLargeurs;
+  for (TAbstractInfoColonne* C : ColonnesAffichees()) LLargeurs.push_back(LargeurColonneMM(C));
   const TRect LRegle = FPanelZoneImprimee->GetBoundsRect();
-  const int32_t LGauche = LRegle.Left + FDecalage + T + MillimetresEnPixels(FLargeurZone - S);
+  const int32_t LGauche = GaucheFinZone(LLargeurs);
   FPanelSeparation->SetBounds(LGauche, LRegle.Top, 2, LRegle.Height() + FListe->Grille()->GetHeight());
   FPanelSeparation->SetVisible(true);
   FPanelSeparation->raise();
@@ -320,4 +344,36 @@ void TKVSkinListeParametrable::DessinerCellule(int32_t ACol, int32_t ARow, const
   DessinerTexteAligne(*LCanvas, ARect,
                       Format(u"%s %s", Format(u"%d", LargeurColonneMM(C)), ChargerRessource(SUniteMillimetre)),
                       taCenter, TypeOptionsTexte{}, clNone);
+}
+
+void TKVSkinListeParametrable::DessinerRetourLargeur(TCanvas& C, int32_t ACol, const TRect& ABande) {
+  TOrvikListe* G = FListe->Grille();
+  const int32_t LTitres = std::max(1, G->GetFixedRows());
+  const TRect LCellule(ABande.Left, G->CellRect(ACol, 0, false).Top, ABande.Right,
+                       G->CellRect(ACol, LTitres - 1, false).Bottom);
+  const TypeRetourLargeur r = RetourLargeur(ACol, ABande.Width());
+  const int32_t LLigne = G->GetDefaultRowHeight();
+  const TypeEtatCrayonPinceau LEtat = SauverCrayonPinceau(C);
+  bool LFleches = false;
+  if (r.FinZone >= 0) {
+    C.Brush().SetStyle(bsSolid);
+    C.Brush().SetColor(CouleurRougeErreur(false));
+    C.FillRect(TRect(r.FinZone, LCellule.Top, r.FinZone + 4, LCellule.Bottom));
+    if (r.Exacte) {
+      // The columns fill the zone: two small arrows flank the bar.
+      LFleches = true;
+      const int32_t t = std::max(4, LLigne / 2);
+      const int32_t y = LCellule.Top + (LCellule.Height() - t) / 2;
+      const TColor LCouleur = CouleurTexteSecondaire();
+      DessinerFlecheTriangle(C, r.FinZone - t, y, t, dfDroite, LCouleur, LCouleur);
+      DessinerFlecheTriangle(C, r.FinZone + 4, y, t, dfGauche, LCouleur, LCouleur);
+    }
+  }
+  InitialiserPolice(&C.Font(), TFontStyles{fsBold}, 12, FListe->Font().GetColor());
+  C.Brush().SetStyle(bsClear);
+  const String LTexte = Format(u"%d %s", r.LargeurMM, ChargerRessource(SUniteMillimetre));
+  int32_t x = LCellule.Right + 4 + (LFleches ? LLigne / 2 : 0);
+  x = std::max(0, std::min(x, G->GetClientWidth() - C.TextWidth(LTexte)));
+  C.TextOut(x, std::max(0, LCellule.Bottom - static_cast<int32_t>(std::lround(1.1 * LLigne))), LTexte);
+  RestaurerCrayonPinceau(C, LEtat);
 }

@@ -67,6 +67,16 @@ class TKVSkinListeParametrable : public TKVCustomGroupBox {
   int32_t MillimetresEnPixels(double AMillimetres) const;
   static int32_t LargeurColonneMM(const TAbstractInfoColonne* AColonne);
 
+  // While a column (display position) is being resized to a width in pixels: that width in millimetres,
+  // where the zone then ends in the grid (-1 when the zone is unknown) and whether the columns then fill it
+  // exactly.
+  struct TypeRetourLargeur {
+    int32_t LargeurMM = 0;
+    int32_t FinZone = -1;
+    bool Exacte = false;
+  };
+  TypeRetourLargeur RetourLargeur(int32_t ACol, int32_t ALargeurPixels) const;
+
   void AppliquerLargeurs();
   void PlacerSeparateur();
   void AjusterHauteur();
@@ -93,6 +103,10 @@ class TKVSkinListeParametrable : public TKVCustomGroupBox {
   void DefilementHorizontal();
   void PeindreRegle();
   void DessinerCellule(int32_t ACol, int32_t ARow, const TRect& ARect);
+  // Over the title cell of the column being resized (the grid's sizing band).
+  void DessinerRetourLargeur(TCanvas& ACanvas, int32_t ACol, const TRect& ABande);
+  // The left of the zone's end in the panel, for given column widths in millimetres (display order).
+  int32_t GaucheFinZone(const std::vector<int32_t>& ALargeursMM) const;
 
   double FRapportPositionHorsZone = 0.8;
   double FLargeurZone = 0;

@@ -8,6 +8,8 @@
 
 #include "SupportApercu.h"
 #include "controls/SkinPanel.h"
+#include "drawing/CouleursControles.h"
+#include "drawing/PontQt.h"
 #include "grid_qt/SkinListe.h"
 
 namespace {
@@ -120,6 +122,48 @@ TEST_F(ListeParametrable, CurseurSurLesDonnees) {
   Deplacer(G, QPoint(20, LTitre / 2));
   QCoreApplication::processEvents();
   EXPECT_FALSE(G->testAttribute(Qt::WA_SetCursor)) << "the default one over the titles";
+}
+
+TEST_F(ListeParametrable, RetourDeLargeurPendantLeRedimensionnement) {
+  Creer(200, {50, 80, 100});  // 100, 160 and 200 pixels
+  const int32_t LTrait = L->Liste()->Grille()->GetListLineWidth();
+  const int32_t LOrigine = L->PanelZoneImprimee()->GetLeft() - L->Liste()->GetLeft() - L->Liste()->Grille()->GetLeft();
+  struct Cas {
+    int32_t Col, Pixels, MM, FinZone;
+    bool Exacte;
+  };
+  for (const Cas& c : {Cas{0, 100, 50, 260 + 2 * LTrait + 140, false},      // as the separator
+                       Cas{0, 60, 30, 60 + 160 + 2 * LTrait + 180, false},  // 30 + 80 mm, then 90 mm more
+                       Cas{2, 140, 70, 260 + 2 * LTrait + 140, true},       // 50 + 80 + 70 = 200 mm
+                       Cas{1, 100, 50, 200 + 2 * LTrait + 200, true}}) {    // 50 + 50 + 100 = 200 mm
+    SCOPED_TRACE(std::to_string(c.Col) + "/" + std::to_string(c.Pixels));
+    const auto r = L->RetourLargeur(c.Col, c.Pixels);
+    EXPECT_EQ(r.LargeurMM, c.MM);
+    EXPECT_EQ(r.FinZone, LOrigine + c.FinZone);
+    EXPECT_EQ(r.Exacte, c.Exacte);
+  }
+  // Dragging the first column's edge: the title cell shows where the zone ends, in the error red.
+  TOrvikListe* G = L->Liste()->Grille();
+  const int32_t LBord = G->CellRect(0, 0).Right + 1;
+  const int32_t y = G->CellRect(0, 0).Top + 3;
+  G->grab();  // the picture painted
+  Presser(G, QPoint(LBord, y));
+  ASSERT_EQ(G->GetEtatGrille(), 2);
+  Deplacer(G, QPoint(LBord - 40, y), Qt::LeftButton);
+  const auto r = L->RetourLargeur(0, LBord - 40 - G->CellRect(0, 0).Left);
+  ASSERT_GE(r.FinZone, 0);
+  EXPECT_GT(G->NombreSurcouches(), 0);
+  // (A part of the grid: the picture presented with its overlays.)
+  const QImage LImage = G->grab(QRect(0, 0, G->width(), G->CellRect(0, 0).Bottom)).toImage();
+  EXPECT_EQ(PixelVersCouleur(LImage.pixel(r.FinZone + 1, y)), CouleurRougeErreur(false));
+  GarderImageTest(LImage, "impression-largeur-colonne-clair-x1");
+  Relacher(G, QPoint(LBord - 40, y));
+  EXPECT_EQ(G->GetEtatGrille(), 0);
+  EXPECT_EQ(L->ColonnesAffichees()[0]->LargeurMM, 300);
+  // Without the zone: no bar.
+  L->SetLargeurZoneImprimee(0);
+  EXPECT_EQ(L->RetourLargeur(0, 100).FinZone, -1);
+  EXPECT_EQ(L->RetourLargeur(0, 100).LargeurMM, 0);
 }
 
 TEST_F(ListeParametrable, LignesDeTitre) {
