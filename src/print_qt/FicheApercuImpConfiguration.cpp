@@ -69,19 +69,19 @@ TFicheApercuImpConfiguration::TFicheApercuImpConfiguration(TComponent* AOwner) :
     E->SetBounds(X, Y, 44, 20);
     return E;
   };
+  auto Libelle = [](TWinControl* AParent, const char16_t* ANom, StringView ACaption, const TRect& R) {
+    auto* L = Creer<TKVLabel>(AParent);
+    L->SetName(ANom);
+    L->SetParent(AParent);
+    L->SetBounds(R.Left, R.Top, R.Width(), R.Height());
+    L->SetCaption(ACaption);
+    return L;
+  };
   EditPremierePageImp = Edit(GroupBoxSelectionPage, u"EditPremierePageImp", u"9999", 92, 64);
-  LabelA = Creer<TKVLabel>(GroupBoxSelectionPage);
-  LabelA->SetName(u"LabelA");
-  LabelA->SetParent(GroupBoxSelectionPage);
-  LabelA->SetBounds(142, 67, 14, 16);
-  LabelA->SetCaption(u"à");
+  LabelA = Libelle(GroupBoxSelectionPage, u"LabelA", u"à", TRect(142, 67, 156, 83));
   EditDernierePageImp = Edit(GroupBoxSelectionPage, u"EditDernierePageImp", u"9999", 160, 64);
 
-  LabelNombreCopies = Creer<TKVLabel>(this);
-  LabelNombreCopies->SetName(u"LabelNombreCopies");
-  LabelNombreCopies->SetParent(this);
-  LabelNombreCopies->SetBounds(18, 117, 90, 16);
-  LabelNombreCopies->SetCaption(u"Nb. de copies : ");
+  LabelNombreCopies = Libelle(this, u"LabelNombreCopies", u"Nb. de copies : ", TRect(18, 117, 108, 133));
   EditNombreCopies = Edit(this, u"EditNombreCopies", u"1", 110, 114);
 
   PanelBoutons = Creer<TKVSkinPanel>(this);

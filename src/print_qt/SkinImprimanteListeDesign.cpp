@@ -1,6 +1,8 @@
 #include "SkinImprimanteListeDesign.h"
 
 #include <QFontDatabase>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPrinter>
 #include <QTabBar>
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include "controls/PanelTitre.h"
 #include "controls/RoutinesFiches.h"
 #include "drawing/CouleursControles.h"
+#include "drawing/PontQt.h"
 #include "grid_qt/TransfertListes.h"
 #include "print/UtilitaireGestionImprimante.h"
 
@@ -381,6 +384,14 @@ void TKVSkinImprimanteListeDesign::ConstruireOnglets() {
   GBOrientation = Groupe(CadreMMP, u"GBOrientation", alClient, 100);
   Portrait = Place<TKVRadioButton>(GBOrientation, u"Portrait", 8, CSousTitre + 2, 80, 18);
   Paysage = Place<TKVRadioButton>(GBOrientation, u"Paysage", 8, CSousTitre + 24, 80, 18);
+  ImagePortrait = Creer<TImageOrientation>(GBOrientation, false);
+  ImagePortrait->SetName(u"ImagePortrait");
+  ImagePortrait->SetParent(GBOrientation);
+  ImagePortrait->SetBounds(92, CSousTitre + 1, 16, 20);
+  ImagePaysage = Creer<TImageOrientation>(GBOrientation, true);
+  ImagePaysage->SetName(u"ImagePaysage");
+  ImagePaysage->SetParent(GBOrientation);
+  ImagePaysage->SetBounds(90, CSousTitre + 25, 20, 16);
 
   GBTitrePage = Groupe(TabMiseEnPage, u"GBTitrePage", alTop, 104);
   Marges(GBTitrePage, 0, 5, 0, 0);
@@ -852,4 +863,36 @@ void TKVSkinFormImpression::DoShow() {
     InitialisationDifferee();
   }
   TKVSkinForm::DoShow();
+}
+
+// ---------------------------------------------------------------------------
+
+TImageOrientation::TImageOrientation(TComponent* AOwner, bool APaysage) : TControl(AOwner), FPaysage(APaysage) {}
+
+void TImageOrientation::Paint() {
+  QPainter* p = Canvas().Peintre();
+  if (p == nullptr) return;
+  p->setRenderHint(QPainter::Antialiasing);
+  // The sheet, its top right corner folded, and four lines of text.
+  const QRectF f = QRectF(0, 0, GetWidth(), GetHeight()).adjusted(1.5, 1.5, -1.5, -1.5);
+  const qreal LPli = std::min(f.width(), f.height()) / 3;
+  QPainterPath LFeuille;
+  LFeuille.moveTo(f.topLeft());
+  LFeuille.lineTo(f.right() - LPli, f.top());
+  LFeuille.lineTo(f.right(), f.top() + LPli);
+  LFeuille.lineTo(f.bottomRight());
+  LFeuille.lineTo(f.bottomLeft());
+  LFeuille.closeSubpath();
+  // White paper in both themes, as in the preview, with grey ink.
+  p->setPen(QPen(QColor(0x50, 0x50, 0x50), 1));
+  p->setBrush(Qt::white);
+  p->drawPath(LFeuille);
+  p->drawPolyline(QPolygonF{QPointF(f.right() - LPli, f.top()), QPointF(f.right() - LPli, f.top() + LPli),
+                            QPointF(f.right(), f.top() + LPli)});
+  p->setPen(QPen(QColor(0x90, 0x90, 0x90), 1));
+  const qreal LPas = (f.height() - LPli - 2) / 4;
+  for (int i = 0; i < 4; ++i) {
+    const qreal y = f.top() + LPli + 1 + LPas * (i + 0.5);
+    p->drawLine(QPointF(f.left() + 2.5, y), QPointF(f.right() - 2.5 - (i == 3 ? f.width() / 3 : 0), y));
+  }
 }

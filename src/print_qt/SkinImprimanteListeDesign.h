@@ -53,6 +53,20 @@ class TPageControlHacked : public TKVPageControl {
   TRect ZoneAffichage() const { return RectAlignement(); }
 };
 
+// The picture beside an orientation choice: a sheet of paper upright or lying, drawn at the screen's
+// pixel ratio.
+class TImageOrientation : public TControl {
+ public:
+  TImageOrientation(TComponent* AOwner, bool APaysage);
+  bool EstPaysage() const { return FPaysage; }
+
+ protected:
+  void Paint() override;
+
+ private:
+  bool FPaysage;
+};
+
 enum class TypeBouton : uint8_t { BoutonFermer, BoutonApercu, BoutonImprimer, BoutonFormatImpression };
 ORVIK_BORNES_ENSEMBLE(TypeBouton, TypeBouton::BoutonFermer, TypeBouton::BoutonFormatImpression)
 using TypeBoutons = TypeSetOf<TypeBouton>;
@@ -160,6 +174,7 @@ class TKVSkinImprimanteListeDesign : public TKVCustomSkinPanel {
                *EmailPanelTailleFormat = nullptr, *EmailPanelSeparateur = nullptr, *EmailPanelIcal = nullptr,
                *PDFPanelOptions = nullptr, *PDFPanelDocParRess = nullptr, *PDFPanelProtectionsPDF = nullptr,
                *PDFPanelDossier = nullptr, *PDFPanelFormat = nullptr;
+  TImageOrientation *ImagePortrait = nullptr, *ImagePaysage = nullptr;
   TKVGroupBox *GBRessAImprimer = nullptr, *GBSortieImpression = nullptr, *GBPolice = nullptr, *GBOrientation = nullptr,
               *GBMarges = nullptr, *GBTitrePage = nullptr, *GBContenu = nullptr;
   TKVPanelTitre* PanelTypeSortie = nullptr;

@@ -157,6 +157,22 @@ TEST_F(PanneauImpression, BoutonsCadreEtImprimante) {
   EXPECT_EQ(P->TabOptions->GetCaption(), u"Options");
 }
 
+TEST_F(PanneauImpression, ImagesDOrientation) {
+  Creer();
+  ASSERT_NE(P->ImagePortrait, nullptr);
+  ASSERT_NE(P->ImagePaysage, nullptr);
+  EXPECT_EQ(P->ImagePortrait->parentWidget(), P->GBOrientation);
+  EXPECT_FALSE(P->ImagePortrait->EstPaysage());
+  EXPECT_TRUE(P->ImagePaysage->EstPaysage());
+  // Upright and lying sheets, right of their radio buttons, drawn white inside their outline.
+  EXPECT_LT(P->ImagePortrait->GetWidth(), P->ImagePortrait->GetHeight());
+  EXPECT_GT(P->ImagePaysage->GetWidth(), P->ImagePaysage->GetHeight());
+  EXPECT_GE(P->ImagePortrait->GetLeft(), P->Portrait->GetLeft() + P->Portrait->GetWidth());
+  const QImage LImage = P->ImagePaysage->grab().toImage();
+  const int LEchelle = qRound(LImage.devicePixelRatio());
+  EXPECT_EQ(LImage.pixelColor(4 * LEchelle, 4 * LEchelle), QColor(Qt::white));
+}
+
 TEST_F(PanneauImpression, ImprimanteEtPolices) {
   TKVSkinImprimanteListeDesign::ImprimanteCourante = [] { return std::optional<String>(u"Bureau-2"); };
   TKVSkinImprimanteListeDesign::PolicesImprimante = [] {

@@ -155,8 +155,9 @@ TEST_F(ListeParametrable, RetourDeLargeurPendantLeRedimensionnement) {
   EXPECT_GT(G->NombreSurcouches(), 0);
   // (A part of the grid: the picture presented with its overlays.)
   const QImage LImage = G->grab(QRect(0, 0, G->width(), G->CellRect(0, 0).Bottom)).toImage();
-  EXPECT_EQ(PixelVersCouleur(LImage.pixel(r.FinZone + 1, y)), CouleurRougeErreur(false));
-  GarderImageTest(LImage, "impression-largeur-colonne-clair-x1");
+  const int LEchelle = qRound(LImage.devicePixelRatio());
+  EXPECT_EQ(PixelVersCouleur(LImage.pixel((r.FinZone + 1) * LEchelle, y * LEchelle)), CouleurRougeErreur(false));
+  GarderImageTest(LImage, "impression-largeur-colonne-clair-x" + std::to_string(LEchelle));
   Relacher(G, QPoint(LBord - 40, y));
   EXPECT_EQ(G->GetEtatGrille(), 0);
   EXPECT_EQ(L->ColonnesAffichees()[0]->LargeurMM, 300);
