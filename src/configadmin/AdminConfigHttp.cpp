@@ -85,7 +85,11 @@ bool PrefixeValide(const TypeReservationUrl& r) {
          r.PrefixeUrl.back() == u'/' && u.Identifiant.empty() && u.MotDePasse.empty() && u.ExtraInfo.empty();
 }
 
-String NomCompte(const String& ASid) {
+String AttributOuVide(const TNoeudXml& n, StringView a) { return TXMLUtils::ValeurAttribut(n, a); }
+
+}  // namespace
+
+String NomCompteDeSid(const String& ASid) {
   const String s = SidCanonique(ASid);
   const String a = AliasDeSid(s);
   if (a == u"BU" || a == u"AU" || a == u"IU" || a == u"WD") return Utf8VersChaine(GroupeUtilisateursDedie());
@@ -104,10 +108,6 @@ String NomCompte(const String& ASid) {
     if (const group* g = ::getgrgid(static_cast<gid_t>(LId))) return Utf8VersChaine(g->gr_name);
   return s.empty() ? String(ASid) : s;
 }
-
-String AttributOuVide(const TNoeudXml& n, StringView a) { return TXMLUtils::ValeurAttribut(n, a); }
-
-}  // namespace
 
 // ------------------------------------------------------------------------------------------------
 
@@ -395,7 +395,7 @@ String TAdminConfigHttp::SddlEnClair(StringView ASddl, bool AInclureSddl) {
             throw Exception(u"Masque inconnu");
         }
         if (!r.empty()) r += u"\r\n";
-        r += Format(StringView(LModele), {NomCompte(e.Sid)});
+        r += Format(StringView(LModele), {NomCompteDeSid(e.Sid)});
       }
     }
   } catch (const Exception&) {

@@ -63,6 +63,10 @@ class TComparateurReservationsUrl {
   static int32_t Comparer(const TypeReservationUrl& A, const TypeReservationUrl& B);
 };
 
+// The name of an account given by its SID: the program's users' group for the broad groups, root for
+// the system and the administrators, a user's or a group's name, else the SID.
+String NomCompteDeSid(const String& ASid);
+
 class TAdminConfigHttp {
  public:
   // AFichier: the store (default: the machine configuration folder's file).

@@ -1,5 +1,10 @@
 #include "FrameConfigAdminWindows.h"
 
+#include "ColonnesAdminWindows.h"
+#include "DialoguesCertificats.h"
+#include "EditeurSddl.h"
+
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTabBar>
 #include <QTimer>
@@ -19,14 +24,18 @@
 #include "controls/Edition.h"
 #include "controls/GroupBox.h"
 #include "controls/Label.h"
+#include "controls/MenuContextuel.h"
 #include "controls/PageControl.h"
+#include "controls/PopupMenu.h"
 #include "controls/SkinPanel.h"
 #include "discovery_qt/GrilleDecouverte.h"
 #include "discovery_qt/OutilsDecouverte.h"
 #include "drawing/CouleursControles.h"
 #include "drawing/Graphiques.h"
+#include "grid_qt/EditeursListe.h"
 #include "grid_qt/InfoColonne.h"
 #include "servers/GestionnaireServicesSysteme.h"
+#include "system/ContexteSecuriteTLS.h"
 #include "system/I_DroitsWindows.h"
 #include "system/KVDirectory.h"
 #include "system/KVPath.h"
@@ -37,62 +46,35 @@ namespace {
 constexpr TColor CCouleurVertArgent = 0xC0DCC0;  // the "money green" of the filtered prefixes
 constexpr TColor CCouleurEtatOrange = 0x0080FF;
 
-// A column of one of the frame's lists: its cells are drawn by the frame.
-class TInfoColonneAdminWindows : public TInfoColonne {
+// The services' list: Ctrl and Shift clicks add to the selection (the grid's own multiple selection),
+// a right click on a row outside the selection selects it before the menu shows.
+class TGrilleServicesAdmin : public TGrilleDecouverte {
  public:
-  using TDessin = std::function<void(int32_t ARow, TRect& ARect, TListRQTDrawState AEtat)>;
-  TInfoColonneAdminWindows(StringView ANom, const String& ATitre, int32_t ALargeur, TDessin ADessin)
-      : TInfoColonne(String(ANom), ATitre, ATitre, ALargeur, String(), false, nullptr), FDessin(std::move(ADessin)) {}
-  void DessinerCellule(int32_t, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) override {
-    FDessin(ARow, ARect, AEtat);
-  }
-  void DessinerCelluleTitre(int32_t, int32_t, TRect& ARect, TListRQTDrawState AEtat) override {
-    DessinerTexteCellule(GetGrille(), ARect, TitreLong, AEtat, {TFontStyle::fsBold});
-  }
+  using TGrilleDecouverte::TGrilleDecouverte;
 
- private:
-  TDessin FDessin;
+ protected:
+  void mousePressEvent(QMouseEvent* AEvenement) override {
+    const int32_t r = LigneEn(int32_t(AEvenement->position().x()), int32_t(AEvenement->position().y()));
+    if (AEvenement->button() == Qt::LeftButton &&
+        (AEvenement->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))) {
+      TOrvikListe::mousePressEvent(AEvenement);
+      if (SurSelection) SurSelection();
+      return;
+    }
+    if (AEvenement->button() == Qt::RightButton && r > 0 && !LignesSelectionnees().Contains(uint32_t(r)))
+      SelectionnerLigne(r);
+    TGrilleDecouverte::mousePressEvent(AEvenement);
+  }
 };
 
-TGrilleDecouverte* GrilleAdminWindows(TWinControl* AParent, StringView ANom) {
-  auto* g = Creer<TGrilleDecouverte>(AParent);
-  g->SetName(ANom);
-  g->SetParent(AParent);
-  g->SetAlign(alClient);
-  g->SetEditable(false);
-  return g;
-}
-
-TKVLabel* LibelleAdminWindows(TWinControl* AParent, StringView ANom, TAlign AAlign, int32_t AHauteur) {
-  auto* L = Creer<TKVLabel>(AParent);
-  L->SetName(ANom);
-  L->SetParent(AParent);
-  L->SetWordWrap(true);
-  L->SetHeight(AHauteur);
-  L->SetAlign(AAlign);
-  return L;
-}
-
-TKVCheckBox* CaseAdminWindows(TWinControl* AParent, StringView ANom, StringView ACaption, int32_t X, int32_t Y) {
-  auto* C = Creer<TKVCheckBox>(AParent);
-  C->SetName(ANom);
-  C->SetParent(AParent);
-  C->SetCaption(ACaption);
-  C->SetBounds(X, Y, 200, 20);
-  return C;
+// Every occurrence of a text replaced.
+String Remplacer(String ATexte, StringView ACherche, StringView ARemplace) {
+  for (size_t p = ATexte.find(ACherche); p != String::npos; p = ATexte.find(ACherche, p + ARemplace.size()))
+    ATexte.replace(p, ACherche.size(), ARemplace);
+  return ATexte;
 }
 
 bool EstEtatAttente(uint32_t AEtat) { return AEtat == 2 || AEtat == 3 || AEtat == 5 || AEtat == 6; }
-
-void DessinerLigne(TGrilleDecouverte* AGrille, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat,
-                   const String& ATexte, TColor ACouleur = clNone) {
-  const int32_t LLigne = ARow - AGrille->GetFixedRows() + 1;
-  if (LLigne < 1 || LLigne > AGrille->NombreLignes()) {
-    AGrille->FillStdCell(ARect, AEtat);
-    return;
-  }
-  DessinerTexteCellule(AGrille, ARect, ATexte, AEtat, {}, ACouleur);
-}
 
 }  // namespace
 
@@ -146,6 +128,9 @@ TFrameConfigAdminWindows::TFrameConfigAdminWindows(TComponent* AOwner, TypeOutil
   LabelExplicationReservations = LibelleAdminWindows(OngletReservations, u"LabelExplicationReservations", alTop, 64);
   ListeReservations = GrilleAdminWindows(OngletReservations, u"ListeReservations");
   ListeReservations->SurSuppression = [this] { SupprimerReservation(ListeReservations->LigneSelectionnee()); };
+  ListeReservations->SurValidation = [this](int32_t ARow) {
+    EditerReservation(ListeReservations->GetCurrent().X, ARow - ListeReservations->GetFixedRows() + 1);
+  };
 
   // Bindings.
   LabelExplicationLiaisons = LibelleAdminWindows(OngletLiaisons, u"LabelExplicationLiaisons", alTop, 80);
@@ -185,6 +170,11 @@ TFrameConfigAdminWindows::TFrameConfigAdminWindows(TComponent* AOwner, TypeOutil
   BtnAssistantImportCertificats->SetBounds(12, 40, 220, 24);
   ListeLiaisons = GrilleAdminWindows(OngletLiaisons, u"ListeLiaisons");
   ListeLiaisons->SurSuppression = [this] { SupprimerLiaison(ListeLiaisons->LigneSelectionnee()); };
+  ListeLiaisons->SurValidation = [this](int32_t ARow) {
+    AfficherCertificatLiaison(ARow - ListeLiaisons->GetFixedRows() + 1);
+  };
+  BtnCreerLiaisons->OnClick = [this](TComponent*) { CreerLiaisons(); };
+  BtnAssistantImportCertificats->OnClick = [this](TComponent*) { ImporterCertificats(); };
 
   // Services.
   auto* LEnteteServices = CreerPanneauDecouverte(OngletServices, u"PanelEnteteServices", alTop, 30);
@@ -216,7 +206,13 @@ TFrameConfigAdminWindows::TFrameConfigAdminWindows(TComponent* AOwner, TypeOutil
     EditExecutable->SetWidth(std::max(40, L - EditExecutable->GetLeft() - 24));
     LabelContenuDescription->SetWidth(std::max(40, L - LabelContenuDescription->GetLeft() - 24));
   };
-  ListeServices = GrilleAdminWindows(OngletServices, u"ListeServices");
+  ListeServices = Creer<TGrilleServicesAdmin>(OngletServices);
+  ListeServices->SetName(u"ListeServices");
+  ListeServices->SetParent(OngletServices);
+  ListeServices->SetAlign(alClient);
+  ListeServices->SetEditable(false);
+  TRQTOptions LOptionsServices = ListeServices->GetRQTOptions();
+  ListeServices->SetRQTOptions(LOptionsServices.Inclure(AvecMultiSelec));
   ListeServices->SurSelection = [this] {
     ListeServicesSurSelection();
     MettreAJourActionsServices();
@@ -226,6 +222,8 @@ TFrameConfigAdminWindows::TFrameConfigAdminWindows(TComponent* AOwner, TypeOutil
   ActionLancerService = Creer<TAction>(ActionListServices);
   ActionArreterService = Creer<TAction>(ActionListServices);
   ActionSupprimerService = Creer<TAction>(ActionListServices);
+  for (TAction* a : {ActionLancerService, ActionArreterService, ActionSupprimerService})
+    a->SetActionList(ActionListServices);
   ActionLancerService->OnExecute = [this](TComponent*) { ExecuterActionServices(CEtatServiceEnCours); };
   ActionArreterService->OnExecute = [this](TComponent*) { ExecuterActionServices(CEtatServiceArrete); };
   ActionSupprimerService->OnExecute = [this](TComponent*) { ExecuterActionServices(0); };
@@ -247,6 +245,10 @@ TFrameConfigAdminWindows::TFrameConfigAdminWindows(TComponent* AOwner, TypeOutil
     EdPortTcp->SetEnabled(false);
   }
   ListeReservations->SetFixedRows(FEstAdministrateur ? 2 : 1);
+  if (FEstAdministrateur) {
+    TRQTOptions o = ListeReservations->GetRQTOptions();
+    ListeReservations->SetRQTOptions(o.Inclure(AvecCreation));
+  }
 
   const auto LReservation = [this](int32_t AColonne) {
     return [this, AColonne](int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) {
@@ -273,7 +275,7 @@ TFrameConfigAdminWindows::TFrameConfigAdminWindows(TComponent* AOwner, TypeOutil
                                        bsClear);
         return;
       }
-      DessinerLigne(ListeReservations, ARow, ARect, AEtat, TexteReservation(LLigne, AColonne));
+      DessinerLigneAdminWindows(ListeReservations, ARow, ARect, AEtat, TexteReservation(LLigne, AColonne));
     };
   };
   ListeReservations->AjouterColonne(
@@ -282,8 +284,8 @@ TFrameConfigAdminWindows::TFrameConfigAdminWindows(TComponent* AOwner, TypeOutil
       std::make_unique<TInfoColonneAdminWindows>(u"Sddl", u"Autorisations"_s, 380, LReservation(1)));
   const auto LLiaison = [this](int32_t AColonne) {
     return [this, AColonne](int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) {
-      DessinerLigne(ListeLiaisons, ARow, ARect, AEtat,
-                    TexteLiaison(ARow - ListeLiaisons->GetFixedRows() + 1, AColonne));
+      DessinerLigneAdminWindows(ListeLiaisons, ARow, ARect, AEtat,
+                                TexteLiaison(ARow - ListeLiaisons->GetFixedRows() + 1, AColonne));
     };
   };
   ListeLiaisons->AjouterColonne(std::make_unique<TInfoColonneAdminWindows>(u"Hote", u"Hôte"_s, 200, LLiaison(0)));
@@ -293,8 +295,8 @@ TFrameConfigAdminWindows::TFrameConfigAdminWindows(TComponent* AOwner, TypeOutil
   const auto LService = [this](int32_t AColonne) {
     return [this, AColonne](int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) {
       const int32_t LLigne = ARow - ListeServices->GetFixedRows() + 1;
-      DessinerLigne(ListeServices, ARow, ARect, AEtat, TexteService(LLigne, AColonne),
-                    AColonne == 2 ? CouleurEtatService(LLigne) : clNone);
+      DessinerLigneAdminWindows(ListeServices, ARow, ARect, AEtat, TexteService(LLigne, AColonne),
+                                AColonne == 2 ? CouleurEtatService(LLigne) : clNone);
     };
   };
   ListeServices->AjouterColonne(std::make_unique<TInfoColonneAdminWindows>(u"Titre", u"Nom"_s, 380, LService(0)));
@@ -394,6 +396,11 @@ void TFrameConfigAdminWindows::AppliquerAffichages() {
 void TFrameConfigAdminWindows::PreparerEtapes() {
   AppliquerAffichages();
   Actualiser();
+  if (FEstAdministrateur && FParam.Affichages.Contient(cawServices) && MenuServices == nullptr) {
+    MenuServices = Creer<TKVPopupMenu>(this);
+    TUtilAffichageListeActions::ConstruireMenu(ActionListServices, MenuServices->Items(), false);
+    ListeServices->SetPopupMenu(MenuServices);
+  }
   String LExplication = ChargerRessource(SExplicationReservations);
   if (!FParam.FiltreReservations.empty())
     LExplication += u" " + Format(ChargerRessource(SFiltreReservations), {FParam.FiltreReservations});
@@ -517,7 +524,7 @@ void TFrameConfigAdminWindows::ActualiserServices() {
 
 std::vector<const TypeInfosServiceNT*> TFrameConfigAdminWindows::ServicesSelectionnes() const {
   std::vector<const TypeInfosServiceNT*> r;
-  for (int32_t i = 0; i < ListeServices->NombreLignesSelectionnees(); ++i) {
+  for (int32_t i = 1; i <= ListeServices->NombreLignesSelectionnees(); ++i) {
     const uint32_t LLigne = ListeServices->GetLigneSelectionnee(i);
     if (LLigne >= 1 && LLigne <= FServices.size()) r.push_back(&FServices[LLigne - 1]);
   }
@@ -732,4 +739,142 @@ bool TFrameConfigAdminWindows::SurFermeture() {
     Onglets->SetActivePageIndex(1);
     return false;
   }
+}
+
+// --- Reservations edited in place
+
+void TFrameConfigAdminWindows::EditerReservation(int32_t AColonne, int32_t ALigne) {
+  if (!FEstAdministrateur) return;
+  if (ALigne == 0) {
+    // The creation row: a new prefix typed in place.
+    String LPrefixe = String(CPrefixeUrlNouveau);
+    TypeToucheDeValidation LTouche = tvAucune;
+    const bool LSaisi = SaisirTexteDansCellule(ListeReservations, 0, ListeReservations->GetFixedRows() - 1, 10000, true,
+                                               false, FiltreRetour, LTouche, LPrefixe);
+    if (!LSaisi || LTouche != tvRetour) {
+      Actualiser();
+      return;
+    }
+    try {
+      try {
+        FAdminConfigHttp->CreerReservation(TypeReservationUrl::Create(LPrefixe, CSddlReservationUtilisateurs));
+      } catch (const Exception&) {
+        Actualiser();
+        throw;
+      }
+      Actualiser();
+      SelectionnerReservation(LPrefixe);
+      AfficherErreur(Format(ChargerRessource(SPrefixeReserve), {LPrefixe}));
+    } catch (const Exception& e) {
+      if (EstGraveNePasIgnorer(e)) throw;
+      AfficherInformation(e.Message());
+    }
+    return;
+  }
+  if (AColonne != 1 || ALigne < 1 || size_t(ALigne) > FReservations.size()) return;
+  // The rights: full rights show as both boxes.
+  const TypeReservationUrl LAncienne = FReservations[size_t(ALigne) - 1];
+  String LSddl = Remplacer(LAncienne.Sddl, u"GA", u"GXGW");
+  TEditeurSddl LEditeur;
+  const TypeDroitsEditablesSddl LDroits = {{CDroitExecution, ChargerRessource(SDroitEcouter)},
+                                           {CDroitEcriture, ChargerRessource(SDroitDeleguer)}};
+  try {
+    if (LEditeur.Editer(this, LAncienne.PrefixeUrl, LSddl, LDroits)) {
+      // Both rights are written back as full rights (in either order of the two names).
+      LSddl = Remplacer(Remplacer(LSddl, u"GXGW", u"GA"), u"GWGX", u"GA");
+      if (const size_t p = LSddl.find(u"D:AR"); p != String::npos) LSddl.replace(p, 4, u"D:");
+      FAdminConfigHttp->SupprimerReservation(LAncienne);
+      try {
+        FAdminConfigHttp->CreerReservation(TypeReservationUrl::Create(LAncienne.PrefixeUrl, LSddl));
+      } catch (const Exception& e) {
+        if (EstGraveNePasIgnorer(e)) throw;
+        // The reservation is never lost: the former rights come back.
+        FAdminConfigHttp->CreerReservation(LAncienne);
+        throw;
+      }
+    }
+  } catch (const Exception& e) {
+    if (EstGraveNePasIgnorer(e)) throw;
+    Actualiser();
+    AfficherInformation(e.Message());
+    return;
+  }
+  Actualiser();
+}
+
+// --- Bindings
+
+void TFrameConfigAdminWindows::AfficherCertificatLiaison(int32_t ALigne) {
+  if (ALigne < 1 || size_t(ALigne) > FLiaisons.size()) return;
+  const TypeLiaisonCertificat l = FLiaisons[size_t(ALigne) - 1];
+  const String LMagasin = l.NomMagasin.empty() ? String(u"MY") : l.NomMagasin;
+  try {
+    TRef<ICertificat> c = OuvrirMagasinCertificatsSysteme(LMagasin, true)->ChercherParEmpreinte(l.Sha1Certificat);
+    if (!c) {
+      AfficherInformation(
+          Format(ChargerRessource(SCertificatIntrouvableMagasin), {EmpreinteSha1EnHexa(l.Sha1Certificat), LMagasin}));
+      return;
+    }
+    AfficherCertificat(c.Get(), this);
+  } catch (const Exception& e) {
+    if (EstGraveNePasIgnorer(e)) throw;
+    AfficherInformation(e.Message());
+  }
+}
+
+void TFrameConfigAdminWindows::CreerLiaisons() {
+  int32_t LCreees = 0;
+  try {
+    int64_t LPort = 0;
+    if (!TryTexteEnEntier64(Trim(EdPortTcp->GetText()), LPort) || LPort < 1 || LPort > 65535)
+      throw Exception(ChargerRessource(SPortTcpIncorrect));
+    const String LHote = MinusculesLocale(Trim(edHote->GetText()));
+    if (cbHote->GetChecked() && LHote.empty()) throw Exception(ChargerRessource(SHoteLiaisonRequis));
+    TRef<IMagasinCertificats> LMagasin = OuvrirMagasinCertificatsSysteme(u"MY", true);
+    TRef<ICertificat> LCertificat = ChoisirCertificatDansMagasin(LMagasin.Get(), this);
+    if (!LCertificat) return;
+    TesterCertificatServeur(LCertificat.Get());
+    try {
+      LCertificat->AffecterDroitsClePrivee(CSddlClePriveeLiaison);
+    } catch (const Exception& e) {
+      if (EstGraveNePasIgnorer(e)) throw;
+    }
+    TypeEmpreinteSha1 LEmpreinte;
+    LCertificat->Empreinte(LEmpreinte);
+    const auto Creer = [&](int AFamille, StringView AAdresse, StringView AHote) {
+      TypeLiaisonCertificat l =
+          TypeLiaisonCertificat::Create(AFamille, AAdresse, static_cast<uint16_t>(LPort), LEmpreinte, AHote);
+      l.NomMagasin = u"MY";
+      l.AppId = TGUID::Lire(CAppIdLiaisonsOrvik);
+      FAdminConfigHttp->CreerLiaisonCertificat(l);
+      ++LCreees;
+    };
+    try {
+      if (cbHote->GetChecked()) {
+        try {
+          TesterEchangeTLS(LHote, LCertificat.Get());
+        } catch (const Exception& e) {
+          if (EstGraveNePasIgnorer(e)) throw;
+          throw Exception(Format(ChargerRessource(SCertificatPasPourHote), {LHote}));
+        }
+        Creer(AF_INET, u"0.0.0.0", LHote);
+      }
+      if (cbDefautIpV4->GetChecked()) Creer(AF_INET, u"0.0.0.0", u"");
+      if (cbDefautIpV6->GetChecked()) Creer(AF_INET6, u"::", u"");
+    } catch (const Exception&) {
+      Actualiser();
+      throw;
+    }
+    Actualiser();
+    AfficherMessageSimple(true, ChargerRessource(LCreees == 1 ? SLiaisonCreee : SLiaisonsCreees), String(),
+                          CGenreMessageDiffereErreur, CBoutonMessageFermer, nullptr, false, true, CEmpilementSelonGenre,
+                          false);
+  } catch (const Exception& e) {
+    if (EstGraveNePasIgnorer(e)) throw;
+    AfficherInformation(e.Message());
+  }
+}
+
+void TFrameConfigAdminWindows::ImporterCertificats() {
+  AssistantImportCertificat(this, ChargerRessource(STitreImportCertificats), u"MY", true);
 }

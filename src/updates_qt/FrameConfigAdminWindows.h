@@ -36,6 +36,7 @@ class TKVEdit;
 class TKVGroupBox;
 class TKVLabel;
 class TKVPageControl;
+class TKVPopupMenu;
 class TKVSkinPanel;
 class TKVTabSheet;
 
@@ -108,6 +109,25 @@ inline constexpr TChaineRessource SConfirmationSuppressionLiaison{
     u"Confirmez-vous la suppression de cette liaison avec le certificat %s ?"};
 inline constexpr TChaineRessource SLiaisonSupprimee{u"La liaison avec le certificat %s a été supprimée."};
 inline constexpr TChaineRessource SFermerMalgreTout{u"Souhaitez-vous malgré tout fermer cette fenêtre ?"};
+inline constexpr TChaineRessource SCertificatIntrouvableMagasin{
+    u"Certificat %0:s introuvable dans le magasin de certificats %1:s de l'ordinateur local"};
+inline constexpr TChaineRessource SHoteLiaisonRequis{
+    u"Vous devez spécifier l'hôte pour lequel vous souhaitez créer une liaison avec un certificat."};
+inline constexpr TChaineRessource SCertificatPasPourHote{
+    u"Ce certificat ne peut pas être utilisé pour identifier l'hôte %s."};
+inline constexpr TChaineRessource SPortTcpIncorrect{u"Le port TCP doit être un nombre compris entre 1 et 65535."};
+inline constexpr TChaineRessource SLiaisonCreee{u"Liaison créée avec succès"};
+inline constexpr TChaineRessource SLiaisonsCreees{u"Liaisons créées avec succès"};
+inline constexpr TChaineRessource STitreImportCertificats{u"Import de certificats"};
+inline constexpr TChaineRessource SDroitEcouter{u"Écouter"};
+inline constexpr TChaineRessource SDroitDeleguer{u"Déléguer"};
+
+// The rights a binding's private key gets: system and administrators all, users read.
+inline constexpr StringView CSddlClePriveeLiaison = u"D:AI(A;;GA;;;SY)(A;;GA;;;BA)(A;;GR;;;BU)";
+// The application of the product's bindings.
+inline constexpr StringView CAppIdLiaisonsOrvik = u"{23CB6E9A-ECD5-4ED5-A6BC-65F378452B07}";
+// The preset of a new reservation typed in place.
+inline constexpr StringView CPrefixeUrlNouveau = u"http://+:80/";
 
 // The rights of a reservation made here: the built-in Users may listen.
 inline constexpr StringView CSddlReservationUtilisateurs = u"D:(A;;GX;;;BU)";
@@ -165,6 +185,15 @@ class TFrameConfigAdminWindows : public TKVSkinFrame {
   void ListeServicesSurSelection();
   void SupprimerReservation(int32_t ALigne);
   void SupprimerLiaison(int32_t ALigne);
+  // The in-place edition of a cell of the reservations (ALigne: data row, 0 for the creation row):
+  // a new prefix typed in the creation row, the rights of a reservation in the rights editor.
+  void EditerReservation(int32_t AColonne, int32_t ALigne);
+  // A binding's certificate shown from its store.
+  void AfficherCertificatLiaison(int32_t ALigne);
+  // BtnCreerLiaisons: a certificate of the machine's personal store chosen, checked, and bound.
+  void CreerLiaisons();
+  // BtnAssistantImportCertificats.
+  void ImporterCertificats();
 
   bool EstAdministrateur() const { return FEstAdministrateur; }
   const TypeParamConfigAdminWindows& Param() const { return FParam; }
@@ -212,6 +241,8 @@ class TFrameConfigAdminWindows : public TKVSkinFrame {
   TAction* ActionLancerService = nullptr;
   TAction* ActionArreterService = nullptr;
   TAction* ActionSupprimerService = nullptr;
+  // The services' actions on the list's context menu (an administrator's, with the services tab).
+  TKVPopupMenu* MenuServices = nullptr;
 
   // Asks the hosting window to close (BtnFermer).
   std::function<void()> FermerFenetre;
