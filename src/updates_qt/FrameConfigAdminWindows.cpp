@@ -57,7 +57,8 @@ class TGrilleServicesAdmin : public TGrilleDecouverte {
     const int32_t r = LigneEn(int32_t(AEvenement->position().x()), int32_t(AEvenement->position().y()));
     if (AEvenement->button() == Qt::LeftButton &&
         (AEvenement->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))) {
-      TOrvikListe::mousePressEvent(AEvenement);
+      // The grid's own multiple selection, without the single selection of the discovery lists' click.
+      TOrvikListe::mousePressEvent(AEvenement);  // NOLINT(bugprone-parent-virtual-call): skips the single selection
       if (SurSelection) SurSelection();
       return;
     }
