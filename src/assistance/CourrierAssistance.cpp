@@ -487,6 +487,11 @@ String TCourrierAssistance::CorpsHtml() {
   return r;
 }
 
+TResultatContactAssistance TCourrierAssistance::EnvoyerParServiceWeb(TMailAssistance& AMail) {
+  FGestionContact->SetProgression(FProgression);
+  return FGestionContact->EnvoyerAttente(AMail);
+}
+
 bool TCourrierAssistance::EnvoyerMailAssistance() {
   IInformationApplication* i = FInformationApplication.Get();
   const TypeMethodeEnvoi LMethode = MethodeEnvoi();
@@ -543,8 +548,7 @@ bool TCourrierAssistance::EnvoyerMailAssistance() {
   bool LSucces = true;
   String LMessage;
   if (LMethode == me_Http) {
-    FGestionContact->SetProgression(FProgression);
-    const TResultatContactAssistance r = FGestionContact->EnvoyerAttente(LMail);
+    const TResultatContactAssistance r = EnvoyerParServiceWeb(LMail);
     LAvecResultat = true;
     LSucces = !r.EstErreur();
     LMessage = r.GetMessage();

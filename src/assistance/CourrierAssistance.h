@@ -40,6 +40,8 @@
 #include "system/ObjRegistre.h"
 
 class TGestionContactAssistance;
+class TMailAssistance;
+class TResultatContactAssistance;
 struct IResultat;
 struct TypeParametresEmail;
 
@@ -221,6 +223,8 @@ class TCourrierAssistance {
  private:
   void PreparerRepertoireTempAssistance();
   bool VerifierConnexionSmtp();
+  // The web route: the wait window handed to the contact manager, the prepared request sent and waited for.
+  TResultatContactAssistance EnvoyerParServiceWeb(TMailAssistance& AMail);
   void AjouterLigneTableau(std::vector<String>& ALignes, StringView ALibelle, StringView AValeur);
   String TexteTelephone(const TypeTelephone& ATelephone) const;
 

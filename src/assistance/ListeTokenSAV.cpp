@@ -1,7 +1,5 @@
 #include "ListeTokenSAV.h"
 
-#include <algorithm>
-
 #include "base/TexteLocale.h"
 
 int32_t ComparerTokenSAV(const TypeTokenSAV& A, const TypeTokenSAV& B, int32_t AColonne, int32_t ASens) {
@@ -24,11 +22,27 @@ int32_t ComparerTokenSAV(const TypeTokenSAV& A, const TypeTokenSAV& B, int32_t A
   return r * (ASens < 0 ? -1 : 1);
 }
 
-std::vector<size_t> IndexTokenSAVVisibles(const TypeTableTokenSAV& ATable, int32_t AColonne, int32_t ASens) {
-  std::vector<size_t> r;
-  for (size_t i = 0; i < ATable.size(); ++i)
-    if (ATable[i].Visible) r.push_back(i);
-  std::stable_sort(r.begin(), r.end(),
-                   [&](size_t a, size_t b) { return ComparerTokenSAV(ATable[a], ATable[b], AColonne, ASens) < 0; });
-  return r;
+TTableAffTokenSAV::TTableAffTokenSAV() { DefinirChamps(u"", u"", u"", u"ChampTri", u"Visible"); }
+
+int32_t TTableAffTokenSAV::ComparerPourTri(const TypeTokenSAV& A, const TypeTokenSAV& B) {
+  return ComparerTokenSAV(A, B, ColonneTri, GetOptionInterfaceur(1));
+}
+
+bool TTableAffTokenSAV::CalculerVisibiliteArticle(uint32_t, const TypeTokenSAV& AContenu) {
+  return AContenu.Statut != TypeStatutTokenSAV::supprime;
+}
+
+void TTableAffTokenSAV::Trier() {
+  if (auto c = GetCalculVisible()) c->MettreAJour();
+  if (auto s = GetChampTri()) s->MettreAJour();
+}
+
+bool TTableAffTokenSAV::Revoquer(uint32_t ANumero) {
+  TypeTokenSAV t;
+  if (!Lire(ANumero, t) || t.Statut == TypeStatutTokenSAV::supprime) return false;
+  t.Statut = TypeStatutTokenSAV::supprime;
+  t.Visible = false;
+  if (!Modifier(ANumero, t)) return false;
+  ++NbSupprimes;
+  return true;
 }

@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <QFileDialog>
+
 #include "FicheListeTokenSAV.h"
 #include "base/DictionnaireExtensions.h"
+#include "base/EchappementSgml.h"
 #include "base/Format.h"
 #include "base/MessageSimple.h"
 #include "controls/CasesHtml.h"
@@ -21,7 +24,9 @@
 #include "controls/OutilsFiches.h"
 #include "controls/PopupMenu.h"
 #include "controls/SkinPanel.h"
+#include "controls/VisionneuseHtml.h"
 #include "drawing/CouleursControles.h"
+#include "drawing/PontQt.h"
 #include "drawing/UtilitairesControles.h"
 #include "http_qt/SessionsClientsHttpAppGraphique.h"
 #include "mail/CourrierHtml.h"
@@ -52,11 +57,25 @@ TKVLabel* Etiquette(TWinControl* AParent, StringView ATexte, int32_t X, int32_t 
   return l;
 }
 
-TKVLabel* Asterisque(TWinControl* AParent, int32_t X, int32_t Y) {
+TKVLabel* Asterisque(TWinControl* AParent, StringView ANom, int32_t X, int32_t Y) {
   TKVLabel* l = Etiquette(AParent, u"*", X, Y);
+  l->SetName(ANom);
   l->Font().SetColor(CouleurRougeErreur(false));
   l->PoliceModifiee();
   return l;
+}
+
+// A one-line HTML label: our text followed by an explanation in italics (both escaped).
+TKVHTMLViewer* EtiquetteHtml(TWinControl* AParent, StringView ANom, const TChaineRessource& ATexte,
+                             const TChaineRessource& AExplication) {
+  auto* v = Creer<TKVHTMLViewer>(AParent);
+  v->SetName(ANom);
+  v->SetParent(AParent);
+  v->SetParentColor(true);
+  v->SetAutoScroll(false);
+  v->SetHTMLString(EchapperCaracteresSgml(ChargerRessource(ATexte), false) + u" (<i>" +
+                   EchapperCaracteresSgml(ChargerRessource(AExplication), false) + u")</i>");
+  return v;
 }
 
 String TexteDescription(const std::vector<String>& ALignes) {
@@ -101,19 +120,22 @@ TFicheEnvoiCourrierAssistance::TFicheEnvoiCourrierAssistance(TComponent* AOwner)
   LabelReference->PoliceModifiee();
   const int32_t LColonne = EchelleDPICanevas(150);
   int32_t y = m + h + EchelleDPICanevas(4);
-  const auto Ligne = [&](const TChaineRessource& ALibelle, const char* ANom, bool AObligatoire) {
-    Etiquette(PanelExpediteur, ChargerRessource(ALibelle), m, y + EchelleDPICanevas(4));
-    if (AObligatoire) Asterisque(PanelExpediteur, LColonne - EchelleDPICanevas(12), y + EchelleDPICanevas(4));
+  // A labelled input; the edits are placed after the widest label when the form shows.
+  const auto Ligne = [&](const TChaineRessource& ALibelle, StringView ANom, TKVLabel*& ALabel) {
+    ALabel = Etiquette(PanelExpediteur, ChargerRessource(ALibelle), m, y + EchelleDPICanevas(4));
+    ALabel->SetName(u"Label" + String(ANom));
     auto* e = Creer<TKVEdit>(PanelExpediteur);
-    e->SetName(Utf8VersChaine(ANom));
+    e->SetName(u"Edit" + String(ANom));
     e->SetParent(PanelExpediteur);
     e->SetBounds(LColonne, y, LLargeur - LColonne + m, h);
     y += h + EchelleDPICanevas(6);
     return e;
   };
-  EditNom = Ligne(SVotreNom, "EditNom", true);
-  EditEmail = Ligne(SVotreEmail, "EditEmail", true);
-  EditEtablissement = Ligne(SVotreEtablissement, "EditEtablissement", false);
+  EditNom = Ligne(SVotreNom, u"Nom", LabelNom);
+  LabelAsterisqueNom = Asterisque(PanelExpediteur, u"LabelAsterisqueNom", 0, LabelNom->GetTop());
+  EditEmail = Ligne(SVotreEmail, u"Email", LabelEmail);
+  LabelAsterisqueEmail = Asterisque(PanelExpediteur, u"LabelAsterisqueEmail", 0, LabelEmail->GetTop());
+  EditEtablissement = Ligne(SVotreEtablissement, u"Etablissement", LabelEtablissement);
   PanelTelephone = Creer<TKVTelephonesEdit>(PanelExpediteur);
   PanelTelephone->SetName(u"PanelTelephone");
   PanelTelephone->SetParent(PanelExpediteur);
@@ -126,18 +148,25 @@ TFicheEnvoiCourrierAssistance::TFicheEnvoiCourrierAssistance(TComponent* AOwner)
       r->EditionIndicatif()->SetLeft(0);
       r->EditionNumero()->SetLeft(EchelleDPICanevas(400));
     }
-  Asterisque(PanelExpediteur, m + EchelleDPICanevas(66), y);
+  LabelAsterisqueTel = Asterisque(PanelExpediteur, u"LabelAsterisqueTel", m + EchelleDPICanevas(66), y);
   y += EchelleDPICanevas(64) + EchelleDPICanevas(6);
   PanelExpediteur->SetHeight(y);
 
   // The recipient.
   PanelDestinataire = PanneauCourrier(this, "PanelDestinataire");
-  Etiquette(PanelDestinataire, ChargerRessource(SNomTechnicien), m, EchelleDPICanevas(4));
+  LabelNomContact = Etiquette(PanelDestinataire, ChargerRessource(SNomTechnicien), m, EchelleDPICanevas(4));
+  LabelNomContact->SetName(u"LabelNomContact");
   EditNomContact = Creer<TKVEdit>(PanelDestinataire);
   EditNomContact->SetName(u"EditNomContact");
   EditNomContact->SetParent(PanelDestinataire);
   EditNomContact->SetBounds(EchelleDPICanevas(260), 0, LLargeur - EchelleDPICanevas(250), h);
   LabelAdresseDestinataire = Etiquette(PanelDestinataire, u"", m, h + EchelleDPICanevas(8));
+  LabelAdresseDestinataire->SetName(u"LabelAdresseDestinataire");
+  EditAdresseDestinataire = Creer<TKVEdit>(PanelDestinataire);
+  EditAdresseDestinataire->SetName(u"EditAdresseDestinataire");
+  EditAdresseDestinataire->SetParent(PanelDestinataire);
+  EditAdresseDestinataire->SetReadOnly(true);
+  EditAdresseDestinataire->SetVisible(false);
   LabelAdresseDestinataire->Font().SetStyle({fsBold});
   LabelAdresseDestinataire->PoliceModifiee();
   LabelAdresseDestinataire->OnDblClick = [this](TComponent*) { LabelAdresseDestinataireDblClick(); };
@@ -145,7 +174,8 @@ TFicheEnvoiCourrierAssistance::TFicheEnvoiCourrierAssistance(TComponent* AOwner)
 
   // The subject.
   PanelObjet = PanneauCourrier(this, "PanelObjet");
-  Etiquette(PanelObjet, ChargerRessource(SObjetQuestion), m, EchelleDPICanevas(4));
+  LabelObjet = Etiquette(PanelObjet, ChargerRessource(SObjetQuestion), m, EchelleDPICanevas(4));
+  LabelObjet->SetName(u"LabelObjet");
   EditObjet = Creer<TKVEdit>(PanelObjet);
   EditObjet->SetName(u"EditObjet");
   EditObjet->SetParent(PanelObjet);
@@ -154,8 +184,10 @@ TFicheEnvoiCourrierAssistance::TFicheEnvoiCourrierAssistance(TComponent* AOwner)
 
   // The description.
   PanelDescription = PanneauCourrier(this, "PanelDescription");
-  TKVLabel* LDescription = Etiquette(PanelDescription, ChargerRessource(SDescriptionProbleme), m, 0);
-  Asterisque(PanelDescription, m + LDescription->GetWidth() + EchelleDPICanevas(4), 0);
+  LabelDescription = Etiquette(PanelDescription, ChargerRessource(SDescriptionProbleme), m, 0);
+  LabelDescription->SetName(u"LabelDescription");
+  LabelAsterisqueDescription = Asterisque(PanelDescription, u"LabelAsterisqueDescription",
+                                          m + LabelDescription->GetWidth() + EchelleDPICanevas(4), 0);
   MemoDescription = CreerMemoTexte(PanelDescription);
   MemoDescription->SetName(u"MemoDescription");
   MemoDescription->SetParent(PanelDescription);
@@ -164,7 +196,9 @@ TFicheEnvoiCourrierAssistance::TFicheEnvoiCourrierAssistance(TComponent* AOwner)
 
   // The simple attachments.
   PanelPiecesJointes = PanneauCourrier(this, "PanelPiecesJointes");
-  Etiquette(PanelPiecesJointes, ChargerRessource(SEnvoyerEnPieceJointe), m, EchelleDPICanevas(2));
+  LabelEnvoyerEnPieceJointe =
+      Etiquette(PanelPiecesJointes, ChargerRessource(SEnvoyerEnPieceJointe), m, EchelleDPICanevas(2));
+  LabelEnvoyerEnPieceJointe->SetName(u"LabelEnvoyerEnPieceJointe");
   for (size_t i = 0; i < CBPieceJointe.size(); ++i) {
     auto* c = Creer<TKVCheckBox>(PanelPiecesJointes);
     c->SetName(Format(u"CBPieceJointe%d", static_cast<int32_t>(i)));
@@ -182,18 +216,20 @@ TFicheEnvoiCourrierAssistance::TFicheEnvoiCourrierAssistance(TComponent* AOwner)
   // The database copy and the temporary access.
   PanelAccesSAV = PanneauCourrier(this, "PanelAccesSAV");
   PanelEnvoiBase = PanneauCourrier(PanelAccesSAV, "PanelEnvoiBase");
+  LabelEnvoiBase = EtiquetteHtml(PanelEnvoiBase, u"LabelEnvoiBase", SEnvoiCopieBase, SBaseIllisibleApresDelai);
+  LabelEnvoiBase->SetBounds(m, 0, LLargeur, EchelleDPICanevas(20));
   CBAvecBase = Creer<TKVCheckBox>(PanelEnvoiBase);
   CBAvecBase->SetName(u"CBAvecBase");
   CBAvecBase->SetParent(PanelEnvoiBase);
-  CBAvecBase->SetCaption(ChargerRessource(SEnvoiCopieBase) + u" (" + ChargerRessource(SBaseIllisibleApresDelai) + u")");
-  CBAvecBase->SetBounds(m, 0, LLargeur, EchelleDPICanevas(20));
+  CBAvecBase->SetCaption(ChargerRessource(SJoindreLeFichier));
+  CBAvecBase->SetBounds(m, EchelleDPICanevas(26), EchelleDPICanevas(140), EchelleDPICanevas(20));
   EditNomFichier = Creer<TKVEdit>(PanelEnvoiBase);
   EditNomFichier->SetName(u"EditNomFichier");
   EditNomFichier->SetParent(PanelEnvoiBase);
-  EditNomFichier->SetBounds(EchelleDPICanevas(30), EchelleDPICanevas(24), LLargeur - EchelleDPICanevas(130), h);
+  EditNomFichier->SetBounds(m + EchelleDPICanevas(146), EchelleDPICanevas(24), LLargeur - EchelleDPICanevas(252), h);
   BtnParcourir = CreerBoutonFiche(PanelEnvoiBase, "BtnParcourir", ChargerRessource(SParcourir));
   BtnParcourir->SetBounds(LLargeur - EchelleDPICanevas(90), EchelleDPICanevas(24), EchelleDPICanevas(100), h);
-  PanelEnvoiBase->SetHeight(EchelleDPICanevas(54));
+  PanelEnvoiBase->SetHeight(EchelleDPICanevas(56));
   CBAvecBase->OnClick = [this](TComponent*) {
     if (!FCourrier) return;
     FCourrier->SetAvecBase(CBAvecBase->GetChecked());
@@ -214,45 +250,43 @@ TFicheEnvoiCourrierAssistance::TFicheEnvoiCourrierAssistance(TComponent* AOwner)
       AfficherErreurAvecTitre(ChargerRessource(SVerifierNomBase), ChargerRessource(SBaseInexistante));
     EditNomFichier->setFocus();
   };
-  BtnParcourir->OnClick = [this](TComponent*) {
-    if (!FCourrier) return;
-    String LNom = Trim(EditNomFichier->GetText());
-    const String LDossier = LNom.empty() ? FCourrier->EmplacementBaseParDefaut() : TPath::Dossier(LNom);
-    if (!TKVDialogueFichiers::ChoisirFichierPourSauvegarde(LNom, FCourrier->FiltreRecherche(),
-                                                           FCourrier->ExtensionBase(), LDossier, u"", u"",
-                                                           TOpenOptions{ofFileMustExist}, this))
-      return;
-    FCourrier->SetNomBase(LNom);
-    FCourrier->ActualiserVersionBase();
-    EditNomFichier->SetText(LNom);
-    CBAvecBase->SetEnabled(TCourrierAssistance::VerificationExistenceBase(LNom));
-  };
+  BtnParcourir->OnClick = [this](TComponent*) { BtnParcourirClick(); };
 
   PanelAccesReseau = PanneauCourrier(PanelAccesSAV, "PanelAccesReseau");
-  TKVLabel* LAutoriser = Etiquette(PanelAccesReseau, ChargerRessource(SAutoriserAccesSav), m, EchelleDPICanevas(4));
-  EditNbJours = Creer<TKVEditEntier>(PanelAccesReseau);
+  // The length of the access: the label sizes itself, the days edit and "jours" follow it.
+  PanelAutorisation = PanneauCourrier(PanelAccesReseau, "PanelAutorisation");
+  PanelAutorisation->SetHeight(h + EchelleDPICanevas(4));
+  LabelAutoriserAccesSAV = Etiquette(PanelAutorisation, ChargerRessource(SAutoriserAccesSav), m, EchelleDPICanevas(4));
+  LabelAutoriserAccesSAV->SetName(u"LabelAutoriserAccesSAV");
+  EditNbJours = Creer<TKVEditEntier>(PanelAutorisation);
   EditNbJours->SetName(u"EditNbJours");
-  EditNbJours->SetParent(PanelAccesReseau);
+  EditNbJours->SetParent(PanelAutorisation);
   EditNbJours->SetBornes(false, 1, 365);
   EditNbJours->SetValeur(7);
-  EditNbJours->SetBounds(m + LAutoriser->GetWidth() + EchelleDPICanevas(6), 0, EchelleDPICanevas(50), h);
-  Etiquette(PanelAccesReseau, ChargerRessource(SJours), EditNbJours->GetLeft() + EchelleDPICanevas(56),
-            EchelleDPICanevas(4));
+  EditNbJours->SetBounds(m + LabelAutoriserAccesSAV->GetWidth() + EchelleDPICanevas(6), 0, EchelleDPICanevas(50), h);
+  LabelNbJours = Etiquette(PanelAutorisation, ChargerRessource(SJours), EditNbJours->GetLeft() + EchelleDPICanevas(56),
+                           EchelleDPICanevas(4));
+  LabelNbJours->SetName(u"LabelNbJours");
   // "#RGPD" (white on the data-protection colour) and the help sheet on the enciphered copy.
-  PanelRGPD = Creer<TKVSkinPanel>(PanelAccesReseau);
+  PanelRGPD = Creer<TKVSkinPanel>(PanelAutorisation);
   PanelRGPD->SetName(u"PanelRGPD");
-  PanelRGPD->SetParent(PanelAccesReseau);
-  PanelRGPD->SetColor(TColor(76 | (99 << 8) | (136 << 16)));
-  PanelRGPD->SetBounds(EditNbJours->GetLeft() + EchelleDPICanevas(100), 0, EchelleDPICanevas(70), h);
-  TKVLabel* LRgpd = Etiquette(PanelRGPD, u"#RGPD", EchelleDPICanevas(6), EchelleDPICanevas(2));
-  LRgpd->SetName(u"LabelRGPD");
-  LRgpd->Font().SetColor(clWhite);
-  LRgpd->Font().SetSize(12);
-  LRgpd->Font().SetStyle({fsBold});
-  LRgpd->PoliceModifiee();
-  MFicheChiffrement = Creer<TKVFlatBoutonImage>(PanelAccesReseau);
+  PanelRGPD->SetParent(PanelAutorisation);
+  PanelRGPD->SetBounds(LabelNbJours->GetLeft() + LabelNbJours->GetWidth() + EchelleDPICanevas(10), 0,
+                       EchelleDPICanevas(66), h);
+  PanelRGPDFond = Creer<TKVSkinPanel>(PanelRGPD);
+  PanelRGPDFond->SetName(u"PanelRGPDFond");
+  PanelRGPDFond->SetParent(PanelRGPD);
+  PanelRGPDFond->SetAlign(alClient);
+  PanelRGPDFond->SetColor(TColor(76 | (99 << 8) | (136 << 16)));
+  LabelRGPD = Etiquette(PanelRGPDFond, u"#RGPD", EchelleDPICanevas(6), EchelleDPICanevas(2));
+  LabelRGPD->SetName(u"LabelRGPD");
+  LabelRGPD->Font().SetColor(clWhite);
+  LabelRGPD->Font().SetSize(12);
+  LabelRGPD->Font().SetStyle({fsBold});
+  LabelRGPD->PoliceModifiee();
+  MFicheChiffrement = Creer<TKVFlatBoutonImage>(PanelAutorisation);
   MFicheChiffrement->SetName(u"MFicheChiffrement");
-  MFicheChiffrement->SetParent(PanelAccesReseau);
+  MFicheChiffrement->SetParent(PanelAutorisation);
   MFicheChiffrement->SetAutosize(false);
   MFicheChiffrement->SetCaractereGlyphe(0xE967, clNone);
   MFicheChiffrement->SetBounds(PanelRGPD->GetLeft() + PanelRGPD->GetWidth() + EchelleDPICanevas(6), 0, h, h);
@@ -272,17 +306,18 @@ TFicheEnvoiCourrierAssistance::TFicheEnvoiCourrierAssistance(TComponent* AOwner)
     return c;
   };
   CBAutoriserAccesEnTantQueMoiMeme =
-      Case("CBAutoriserAccesEnTantQueMoiMeme",
-           ChargerRessource(SEnTantQueMoiMeme) + u" : " + ChargerRessource(SAccesTemporaireBase) + u" (" +
-               ChargerRessource(SAccesExpireApresDelai) + u")",
-           EchelleDPICanevas(30));
+      Case("CBAutoriserAccesEnTantQueMoiMeme", ChargerRessource(SEnTantQueMoiMeme), EchelleDPICanevas(54));
+  CBAutoriserAccesEnTantQueMoiMeme->SetWidth(EchelleDPICanevas(240));
+  LabelEnvoiFichierCBC =
+      EtiquetteHtml(PanelAccesReseau, u"LabelEnvoiFichierCBC", SAccesTemporaireBase, SAccesExpireApresDelai);
+  LabelEnvoiFichierCBC->SetBounds(m, EchelleDPICanevas(32), LLargeur, EchelleDPICanevas(20));
   CBAutoriserAccesAutresPersonnes =
-      Case("CBAutoriserAccesAutresPersonnes", ChargerRessource(SEnTantQuAutreUtilisateur), EchelleDPICanevas(54));
+      Case("CBAutoriserAccesAutresPersonnes", ChargerRessource(SEnTantQuAutreUtilisateur), EchelleDPICanevas(78));
   CBAutoriserAccesAutresPersonnes->SetWidth(EchelleDPICanevas(240));
   // The choice of the other users: a menu of kinds filled by the host's selector, the chosen users listed beside.
   PopUpChoixGenreUtilisateur = Creer<TKVPopupMenu>(this);
   BtnChoixUtilisateur = CreerBoutonFiche(PanelAccesReseau, "BtnChoixUtilisateur", u"...");
-  BtnChoixUtilisateur->SetBounds(EchelleDPICanevas(260), EchelleDPICanevas(54), EchelleDPICanevas(30),
+  BtnChoixUtilisateur->SetBounds(EchelleDPICanevas(260), EchelleDPICanevas(78), EchelleDPICanevas(30),
                                  EchelleDPICanevas(20));
   BtnChoixUtilisateur->SetEnabled(false);
   BtnChoixUtilisateur->OnClick = [this](TComponent*) {
@@ -291,8 +326,9 @@ TFicheEnvoiCourrierAssistance::TFicheEnvoiCourrierAssistance(TComponent* AOwner)
     PopUpChoixGenreUtilisateur->Popup(p.x(), p.y());
   };
   CBAttestationAutorisationsTiers =
-      Case("CBAttestationAutorisationsTiers", ChargerRessource(SAttestationAutorisations), EchelleDPICanevas(78));
-  LabelAsterisqueAttestationAutorisationsTiers = Asterisque(PanelAccesReseau, LLargeur, EchelleDPICanevas(78));
+      Case("CBAttestationAutorisationsTiers", ChargerRessource(SAttestationAutorisations), EchelleDPICanevas(102));
+  LabelAsterisqueAttestationAutorisationsTiers =
+      Asterisque(PanelAccesReseau, u"LabelAsterisqueAttestationAutorisationsTiers", LLargeur, EchelleDPICanevas(102));
   LabelAsterisqueAttestationAutorisationsTiers->SetCaption(u"");
   CBAttestationAutorisationsTiers->SetEnabled(false);
   CBAutoriserAccesEnTantQueMoiMeme->OnClick = [this](TComponent*) {
@@ -316,16 +352,17 @@ TFicheEnvoiCourrierAssistance::TFicheEnvoiCourrierAssistance(TComponent* AOwner)
   FlwPanelListeAccesAutresPersonnes = Creer<TKVSkinPanel>(PanelAccesReseau);
   FlwPanelListeAccesAutresPersonnes->SetName(u"FlwPanelListeAccesAutresPersonnes");
   FlwPanelListeAccesAutresPersonnes->SetParent(PanelAccesReseau);
-  FlwPanelListeAccesAutresPersonnes->SetBounds(EchelleDPICanevas(300), EchelleDPICanevas(54),
+  FlwPanelListeAccesAutresPersonnes->SetBounds(EchelleDPICanevas(300), EchelleDPICanevas(78),
                                                LLargeur - EchelleDPICanevas(290), EchelleDPICanevas(20));
-  PanelAccesReseau->SetHeight(EchelleDPICanevas(104));
+  PanelAccesReseau->SetHeight(EchelleDPICanevas(126));
   PanelAccesSAV->SetHeight(PanelEnvoiBase->GetHeight() + PanelAccesReseau->GetHeight());
 
   // The buttons.
   PanelBas = PanneauCourrier(this, "PanelBas");
-  TKVLabel* LObligatoire = Etiquette(PanelBas, ChargerRessource(SChampsObligatoires), m, EchelleDPICanevas(4));
-  LObligatoire->Font().SetColor(CouleurRougeErreur(false));
-  LObligatoire->PoliceModifiee();
+  LabelObligatoire = Etiquette(PanelBas, ChargerRessource(SChampsObligatoires), m, EchelleDPICanevas(4));
+  LabelObligatoire->SetName(u"LabelObligatoire");
+  LabelObligatoire->Font().SetColor(CouleurRougeErreur(false));
+  LabelObligatoire->PoliceModifiee();
   BtnValider = CreerBoutonFiche(PanelBas, "BtnValider", ChargerRessource(SEnvoyer));
   BtnValider->OnClick = [this](TComponent*) { SetModalResult(mrOk); };
   BtnAnnuler = CreerBoutonFiche(PanelBas, "BtnAnnuler", ChargerRessource(SAnnulerCourrier));
@@ -452,11 +489,59 @@ void TFicheEnvoiCourrierAssistance::InitialiserFiche(TCourrierAssistanceUtile* A
 
 void TFicheEnvoiCourrierAssistance::ActualiserDestinataire() {
   LabelAdresseDestinataire->SetCaption(Format(ChargerRessource(SADestinataire), {FCourrier->EmailContact()}));
+  TUtilitaireAdresseEmail::EditerDesAdresses(FCourrier->EmailContact(), EditAdresseDestinataire);
+}
+
+void TFicheEnvoiCourrierAssistance::BtnParcourirClick() {
+  if (!FCourrier) return;
+  const String LNom = Trim(EditNomFichier->GetText());
+  if (OpenDialog == nullptr) {
+    OpenDialog = new QFileDialog(this);
+    OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
+    OpenDialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog->setFileMode(QFileDialog::ExistingFile);
+  }
+  QStringList LFiltres;
+  for (const auto& [n, f] : TKVDialogueFichiers::TypesDuFiltre(FCourrier->FiltreRecherche()))
+    LFiltres << ChaineVersQString(n) + QStringLiteral(" (") + ChaineVersQString(f).replace(u';', u' ') +
+                    QStringLiteral(")");
+  OpenDialog->setNameFilters(LFiltres.isEmpty() ? QStringList{QStringLiteral("*")} : LFiltres);
+  // The typed file's folder and name, else the folder proposed for the database kind.
+  OpenDialog->setDirectory(
+      ChaineVersQString(LNom.empty() ? FCourrier->EmplacementBaseParDefaut() : TPath::Dossier(LNom)));
+  OpenDialog->selectFile(LNom.empty() ? QString() : ChaineVersQString(TPath::NomFichier(LNom)));
+  if (TKVDialogueFichiers::OnPreparation) TKVDialogueFichiers::OnPreparation(OpenDialog);
+  if (OpenDialog->exec() != QDialog::Accepted || OpenDialog->selectedFiles().isEmpty()) return;
+  const String LChoisi = QStringVersChaine(OpenDialog->selectedFiles().front());
+  FCourrier->SetNomBase(LChoisi);
+  FCourrier->ActualiserVersionBase();
+  EditNomFichier->SetText(LChoisi);
+  CBAvecBase->SetEnabled(TCourrierAssistance::VerificationExistenceBase(LChoisi));
 }
 
 void TFicheEnvoiCourrierAssistance::AvantAffichage() {
   TKVSkinForm::AvantAffichage();
   if (!FCourrier) return;
+  // The sender's edits start after the widest of their labels (and its asterisk); the others after theirs.
+  const int32_t m = EchelleDPICanevas(10);
+  const int32_t LEcart = EchelleDPICanevas(6);
+  int32_t LColonne = 0;
+  for (TKVLabel* l : {LabelNom, LabelEmail, LabelEtablissement})
+    LColonne = std::max(LColonne, l->GetLeft() + l->GetWidth());
+  for (TKVLabel* a : {LabelAsterisqueNom, LabelAsterisqueEmail}) a->SetLeft(LColonne + EchelleDPICanevas(2));
+  LColonne += LabelAsterisqueNom->GetWidth() + LEcart + EchelleDPICanevas(2);
+  const int32_t LDroite = PanelExpediteur->GetClientWidth() - m;
+  for (TKVEdit* e : {EditNom, EditEmail, EditEtablissement})
+    e->SetBounds(LColonne, e->GetTop(), LDroite - LColonne, e->GetHeight());
+  const auto Apres = [&](TKVLabel* ALabel, TKVEdit* AEdit) {
+    const int32_t x = ALabel->GetLeft() + ALabel->GetWidth() + LEcart;
+    AEdit->SetBounds(x, AEdit->GetTop(), LDroite - x, AEdit->GetHeight());
+  };
+  Apres(LabelNomContact, EditNomContact);
+  Apres(LabelObjet, EditObjet);
+  EditAdresseDestinataire->SetTop(LabelAdresseDestinataire->GetTop());
+  Apres(LabelAdresseDestinataire, EditAdresseDestinataire);
   EditNom->SetText(FCourrier->NomExpediteur());
   EditEtablissement->SetText(FCourrier->NomEtablissement());
   PanelTelephone->SetNumero(TGTFixe, FCourrier->Telephone().Numero());
@@ -501,8 +586,10 @@ void TFicheEnvoiCourrierAssistance::ErreurEtFocus(const TChaineRessource& AMessa
   if (AFocus) AFocus->setFocus();
 }
 
-bool TFicheEnvoiCourrierAssistance::CloseQuery() {
-  if (GetModalResult() != mrOk || !FCourrier) return TKVSkinForm::CloseQuery();
+bool TFicheEnvoiCourrierAssistance::CloseQuery() { return FormCloseQuery() && TKVSkinForm::CloseQuery(); }
+
+bool TFicheEnvoiCourrierAssistance::FormCloseQuery() {
+  if (GetModalResult() != mrOk || !FCourrier) return true;
   // What is typed but not yet left goes into the mail first.
   for (TKVEdit* e : {EditNom, EditEmail, EditEtablissement, EditNomContact, EditObjet})
     if (e->OnExit) e->OnExit(e);
@@ -528,7 +615,7 @@ bool TFicheEnvoiCourrierAssistance::CloseQuery() {
   QWidget* LFocus = nullptr;
   switch (VerifierSaisie()) {
     case TECIAucun:
-      return TKVSkinForm::CloseQuery();
+      return true;
     case TECIDescription:
       LFocus = MemoDescription;
       break;

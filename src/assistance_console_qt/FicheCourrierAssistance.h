@@ -29,6 +29,8 @@ class TKVTelephonesEdit;
 class TKVCustomMemoTexte;
 class TKVFlatBoutonImage;
 class TKVPopupMenu;
+class TKVHTMLViewer;
+class QFileDialog;
 
 inline constexpr TChaineRessource STitreFicheCourrierAssistance{u"Poser une question au service d'assistance"};
 inline constexpr TChaineRessource SDeReferenceClient{u"De référence client %0:s"};
@@ -81,31 +83,55 @@ class TFicheEnvoiCourrierAssistance : public TKVSkinForm {
   int32_t NombreJoursAcces() const;
   TypeErreurConformiteInfos VerifierSaisie();
   bool CloseQuery() override;
+  // The checks of "Envoyer" (any other result closes); true when the form may close.
+  bool FormCloseQuery();
 
   TKVSkinPanel* PanelExpediteur = nullptr;
   TKVLabel* LabelReference = nullptr;
+  TKVLabel* LabelNom = nullptr;
   TKVEdit* EditNom = nullptr;
+  TKVLabel* LabelEmail = nullptr;
   TKVEdit* EditEmail = nullptr;
+  TKVLabel* LabelEtablissement = nullptr;
   TKVEdit* EditEtablissement = nullptr;
   TKVTelephonesEdit* PanelTelephone = nullptr;
+  TKVLabel* LabelAsterisqueNom = nullptr;
+  TKVLabel* LabelAsterisqueEmail = nullptr;
+  TKVLabel* LabelAsterisqueTel = nullptr;
   TKVSkinPanel* PanelDestinataire = nullptr;
+  TKVLabel* LabelNomContact = nullptr;
   TKVEdit* EditNomContact = nullptr;
   TKVLabel* LabelAdresseDestinataire = nullptr;
+  // The recipient's address list (the label above shows it; kept for the closing checks).
+  TKVEdit* EditAdresseDestinataire = nullptr;
   TKVSkinPanel* PanelObjet = nullptr;
+  TKVLabel* LabelObjet = nullptr;
   TKVEdit* EditObjet = nullptr;
   TKVSkinPanel* PanelDescription = nullptr;
+  TKVLabel* LabelDescription = nullptr;
+  TKVLabel* LabelAsterisqueDescription = nullptr;
   TKVCustomMemoTexte* MemoDescription = nullptr;
   TKVSkinPanel* PanelPiecesJointes = nullptr;
+  TKVLabel* LabelEnvoyerEnPieceJointe = nullptr;
   std::array<TKVCheckBox*, 2> CBPieceJointe{};
   TKVSkinPanel* PanelAccesSAV = nullptr;
   TKVSkinPanel* PanelEnvoiBase = nullptr;
   TKVCheckBox* CBAvecBase = nullptr;
+  TKVHTMLViewer* LabelEnvoiBase = nullptr;
   TKVEdit* EditNomFichier = nullptr;
   TKVButton* BtnParcourir = nullptr;
+  // The dialog that chooses an existing database file (made when "Parcourir..." is clicked).
+  QFileDialog* OpenDialog = nullptr;
   TKVSkinPanel* PanelAccesReseau = nullptr;
+  TKVSkinPanel* PanelAutorisation = nullptr;
+  TKVLabel* LabelAutoriserAccesSAV = nullptr;
   TKVEditEntier* EditNbJours = nullptr;
+  TKVLabel* LabelNbJours = nullptr;
   TKVSkinPanel* PanelRGPD = nullptr;
+  TKVSkinPanel* PanelRGPDFond = nullptr;
+  TKVLabel* LabelRGPD = nullptr;
   TKVFlatBoutonImage* MFicheChiffrement = nullptr;
+  TKVHTMLViewer* LabelEnvoiFichierCBC = nullptr;
   TKVButton* BtnChoixUtilisateur = nullptr;
   TKVPopupMenu* PopUpChoixGenreUtilisateur = nullptr;
   TKVSkinPanel* FlwPanelListeAccesAutresPersonnes = nullptr;
@@ -114,6 +140,7 @@ class TFicheEnvoiCourrierAssistance : public TKVSkinForm {
   TKVCheckBox* CBAttestationAutorisationsTiers = nullptr;
   TKVLabel* LabelAsterisqueAttestationAutorisationsTiers = nullptr;
   TKVSkinPanel* PanelBas = nullptr;
+  TKVLabel* LabelObligatoire = nullptr;
   TKVButton* BtnValider = nullptr;
   TKVButton* BtnAnnuler = nullptr;
   TKVButton* BtnListeToken = nullptr;
@@ -123,6 +150,7 @@ class TFicheEnvoiCourrierAssistance : public TKVSkinForm {
   void LabelAdresseDestinataireDblClick();
   void BtnParametresAvancesClick();
   void BtnListeTokenClick();
+  void BtnParcourirClick();
 
  protected:
   void AvantAffichage() override;

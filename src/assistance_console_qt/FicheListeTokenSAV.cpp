@@ -1,18 +1,67 @@
 #include "FicheListeTokenSAV.h"
 
-#include <QAction>
-#include <QHeaderView>
-#include <QTreeWidget>
-
 #include "base/DateFormat.h"
 #include "controls/ControlesStandard.h"
+#include "controls/ListeActions.h"
 #include "controls/OutilsFiches.h"
+#include "controls/PlacementFiches.h"
+#include "controls/PopupMenu.h"
 #include "controls/SkinPanel.h"
-#include "drawing/PontQt.h"
 #include "drawing/UtilitairesControles.h"
+#include "grid_qt/SkinListe.h"
+
+namespace {
+
+const StringView CNomsColonnesToken[] = {u"colGenre", u"colNom", u"colPrenom", u"colValidite"};
+const TChaineRessource* const CTitresColonnesToken[] = {&SColonneGenre, &SColonneNom, &SColonnePrenom,
+                                                        &SColonneValidite};
+
+const std::vector<String> CClePlacementTokenSAV{u"Assistance"};
+
+}  // namespace
+
+// --- The columns
+
+TInfoColonneToken::TInfoColonneToken(TTableAffTokenSAV* ATable, int32_t AColonne)
+    : TInfoColonne(NomDeColonne(AColonne), 25, u""), FTable(ATable), FColonne(AColonne) {
+  NombreMaxChar = 125;
+  AffecterTitres(ChargerRessource(*CTitresColonnesToken[AColonne]), ChargerRessource(*CTitresColonnesToken[AColonne]));
+}
+
+int32_t TInfoColonneToken::ColonneDuNom(const String& ANom) {
+  for (int32_t c = CColonneGenreTokenSAV; c <= CColonneValiditeTokenSAV; ++c)
+    if (ANom == CNomsColonnesToken[c]) return c;
+  return -1;
+}
+
+String TInfoColonneToken::NomDeColonne(int32_t AColonne) { return String(CNomsColonnesToken[AColonne]); }
+
+bool TInfoColonneToken::GetInfosCell(uint32_t ANumero, TListRQTDrawState&, TypeInfosCell& AInfos) {
+  const TypeTokenSAV* t = FTable->Contenu(ANumero);
+  if (t == nullptr) return false;
+  String LTexte;
+  switch (FColonne) {
+    case CColonneGenreTokenSAV:
+      LTexte = t->GenreRessource;
+      break;
+    case CColonneNomTokenSAV:
+      LTexte = t->Nom;
+      break;
+    case CColonnePrenomTokenSAV:
+      LTexte = t->Prenom;
+      break;
+    default:
+      LTexte = FormaterDate(u"dd/mm/yyyy", t->DateFinValidite);
+      break;
+  }
+  AInfos = TypeInfosCell::CreateStd(LTexte, taLeftJustify, u"");
+  return true;
+}
+
+// --- The form
 
 TFicheListeTokenSAV::TFicheListeTokenSAV(TComponent* AOwner)
-    : TKVSkinForm(AOwner, ChargerRessource(STitreListeTokenSAV), 1) {
+    : TKVSkinForm(AOwner, ChargerRessource(STitreListeTokenSAV), 1), FTable(NouveauPossede<TTableAffTokenSAV>()) {
   SetName(u"FicheListeTokenSAV");
   SetPosition(poOwnerFormCenter);
   SetClientWidth(EchelleDPICanevas(560));
@@ -25,78 +74,99 @@ TFicheListeTokenSAV::TFicheListeTokenSAV(TComponent* AOwner)
   BtnAnnuler->OnClick = [this](TComponent*) { SetModalResult(mrCancel); };
   BtnValider = CreerBoutonFiche(LBoutons, "BtnValider", ChargerRessource(SValiderTokenSAV));
   BtnValider->OnClick = [this](TComponent*) { SetModalResult(mrOk); };
+  for (TKVButton* b : {BtnAnnuler, BtnValider}) b->SetShowAccelChar(true);
   BtnSupprimer = CreerBoutonFiche(LBoutons, "BtnSupprimer", ChargerRessource(SSupprimerSelection));
-  BtnSupprimer->OnClick = [this](TComponent*) { SupprimerSelection(); };
+  BtnSupprimer->OnClick = [this](TComponent*) { ActionSupprimerSelection->Execute(); };
   LBoutons->OnResize = [this](TComponent*) {
     AlignerBoutons({BtnValider, BtnAnnuler}, true);
     AlignerBoutons({BtnSupprimer}, false);
   };
-  auto* LHote = Creer<TWinControl>(this);
-  LHote->SetParent(this);
-  LHote->SetAlign(alClient);
-  FListe = new QTreeWidget(LHote);
-  FListe->setObjectName(QStringLiteral("ListeTokenSAV"));
-  FListe->setRootIsDecorated(false);
-  FListe->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  FListe->setHeaderLabels(
-      {ChaineVersQString(ChargerRessource(SColonneGenre)), ChaineVersQString(ChargerRessource(SColonneNom)),
-       ChaineVersQString(ChargerRessource(SColonnePrenom)), ChaineVersQString(ChargerRessource(SColonneValidite))});
-  FListe->header()->setSectionsClickable(true);
-  FListe->header()->setSortIndicatorShown(true);
-  FListe->header()->setSortIndicator(CColonneValiditeTokenSAV, Qt::AscendingOrder);
-  QObject::connect(FListe->header(), &QHeaderView::sectionClicked, FListe,
-                   [this](int c) { Trier(c, c == FColonneTri ? -FSens : 1); });
-  QObject::connect(FListe, &QTreeWidget::itemSelectionChanged, FListe,
-                   [this] { BtnSupprimer->SetEnabled(!FListe->selectedItems().isEmpty()); });
-  auto* LAction = new QAction(ChaineVersQString(ChargerRessource(SSupprimerSelection)), FListe);
-  QObject::connect(LAction, &QAction::triggered, FListe, [this] { SupprimerSelection(); });
-  FListe->setContextMenuPolicy(Qt::ActionsContextMenu);
-  FListe->addAction(LAction);
-  LHote->OnResize = [LHote, this](TComponent*) { FListe->setGeometry(0, 0, LHote->GetWidth(), LHote->GetHeight()); };
+
+  ListeTokenSAV = Creer<TKVSkinListe>(this);
+  ListeTokenSAV->SetName(u"ListeTokenSAV");
+  ListeTokenSAV->SetParent(this);
+  ListeTokenSAV->SetAlign(alClient);
+  ListeTokenSAV->SetRQTOptions({AvecMultiSelec, AvecSuppression});
+  ListeTokenSAV->SetEditable(false);
+  ListeTokenSAV->SetFixedRows(1);
+  ListeTokenSAV->SetColCount(3);
+  ListeTokenSAV->SetInterfaceur(FTable->GetInterfaceurListe().Get());
+  for (int32_t c = CColonneGenreTokenSAV; c <= CColonneValiditeTokenSAV; ++c)
+    ListeTokenSAV->AjouterColonne(std::make_unique<TInfoColonneToken>(FTable.Get(), c));
+  ListeTokenSAV->SetColCount(ListeTokenSAV->Grille()->ColonnesAffichees().Count());
+  ListeTokenSAV->SetNombreTris(1);
+  if (TCurseurTri* t = ListeTokenSAV->GetCurseurTri(1))
+    t->SetNomColonne(TInfoColonneToken::NomDeColonne(CColonneValiditeTokenSAV));
+  ListeTokenSAV->SurTrierColonnes = [this](TComponent*, const std::vector<int32_t>&) {
+    ListeTokenSAVSurTrierColonnes();
+  };
+  ListeTokenSAV->SurSuppression = [this](TComponent*) { ActionSupprimerSelection->Execute(); };
+  ListeTokenSAV->SurSelection = [this](TComponent*) { ActionSupprimerSelectionUpdate(); };
+
+  ActionSupprimerSelection = Creer<TAction>(this);
+  ActionSupprimerSelection->SetName(u"ActionSupprimerSelection");
+  ActionSupprimerSelection->SetCaption(ChargerRessource(SSupprimerSelection));
+  ActionSupprimerSelection->OnExecute = [this](TComponent*) { SupprimerSelection(); };
+  ActionSupprimerSelection->OnUpdate = [this](TComponent*) { ActionSupprimerSelectionUpdate(); };
+  MenuListe = Creer<TKVPopupMenu>(this);
+  MenuListe->SetName(u"MenuListe");
+  AjouterElementMenu(MenuListe->Items(), u"")->SetAction(ActionSupprimerSelection);
+  MenuListe->OnInitBeforePopup = [this](TComponent*) { ActionSupprimerSelection->Update(); };
+  ListeTokenSAV->Grille()->SetPopupMenu(MenuListe);
+  ActionSupprimerSelectionUpdate();
+}
+
+TFicheListeTokenSAV::~TFicheListeTokenSAV() {
+  SansLever("~TFicheListeTokenSAV", [this] { ListeTokenSAV->Grille()->DetacherInterfaceur(); });
 }
 
 void TFicheListeTokenSAV::AvantAffichage() {
   TKVSkinForm::AvantAffichage();
-  FTable.clear();
-  if (FGestionnaire) FGestionnaire->Charger(FTable);
-  FModifies = 0;
-  FRevoques = 0;
+  RestaurerPlacementFiche(this, CClePlacementTokenSAV, u"ListeTokenSAV", 1);
+  FTable->Vider();
+  if (FGestionnaire) FGestionnaire->Charger(FTable.Get());
+  FTable->RemettreAZeroCompteurs();
   Rafraichir();
 }
 
-void TFicheListeTokenSAV::Trier(int32_t AColonne, int32_t ASens) {
-  FColonneTri = AColonne;
-  FSens = ASens;
-  FListe->header()->setSortIndicator(AColonne, ASens < 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
-  Rafraichir();
+void TFicheListeTokenSAV::DoClose(TCloseAction& AAction) {
+  EnregistrerPlacementFiche(this, CClePlacementTokenSAV, u"ListeTokenSAV");
+  TKVSkinForm::DoClose(AAction);
 }
 
 void TFicheListeTokenSAV::Rafraichir() {
-  FListe->clear();
-  for (size_t i : IndexTokenSAVVisibles(FTable, FColonneTri, FSens)) {
-    const TypeTokenSAV& t = FTable[i];
-    auto* LLigne = new QTreeWidgetItem(FListe);
-    LLigne->setText(0, ChaineVersQString(t.GenreRessource));
-    LLigne->setText(1, ChaineVersQString(t.Nom));
-    LLigne->setText(2, ChaineVersQString(t.Prenom));
-    LLigne->setText(3, ChaineVersQString(FormaterDate(u"dd/mm/yyyy", t.DateFinValidite)));
-    LLigne->setData(0, Qt::UserRole, static_cast<qulonglong>(i));
+  FTable->Trier();
+  ListeTokenSAV->SetNombreLignes(FTable->GetNombreTri(), 0, ListeTokenSAV->GetTopRow());
+  ListeTokenSAV->AppliquerRatiosLargeurs();
+  BtnAnnuler->SetEnabled(FTable->NbModifies + FTable->NbSupprimes > 0);
+  ActionSupprimerSelectionUpdate();
+  ListeTokenSAV->Invalidate();
+}
+
+void TFicheListeTokenSAV::ListeTokenSAVSurTrierColonnes() {
+  if (TCurseurTri* t = ListeTokenSAV->CurseurTri(1)) {
+    const int32_t c = TInfoColonneToken::ColonneDuNom(t->GetNomColonne());
+    if (c >= 0) FTable->ColonneTri = c;
   }
-  for (int c = 0; c < 4; ++c) FListe->resizeColumnToContents(c);
-  BtnAnnuler->SetEnabled(FModifies + FRevoques > 0);
-  BtnSupprimer->SetEnabled(!FListe->selectedItems().isEmpty());
+  Rafraichir();
+}
+
+void TFicheListeTokenSAV::ActionSupprimerSelectionUpdate() {
+  ActionSupprimerSelection->SetVisible(ListeTokenSAV->GetRQTOptions().Contient(AvecSuppression));
+  ActionSupprimerSelection->SetEnabled(ListeTokenSAV->GetNombreLignesSelectionnees() > 0);
+  BtnSupprimer->SetVisible(ActionSupprimerSelection->GetVisible());
+  BtnSupprimer->SetEnabled(ActionSupprimerSelection->GetEnabled());
 }
 
 void TFicheListeTokenSAV::SupprimerSelection() {
-  for (QTreeWidgetItem* l : FListe->selectedItems()) {
-    TypeTokenSAV& t = FTable[static_cast<size_t>(l->data(0, Qt::UserRole).toULongLong())];
-    t.Statut = TypeTokenSAV::supprime;
-    t.Visible = false;
-    ++FRevoques;
-  }
+  std::vector<uint32_t> LNumeros;
+  for (int32_t i = 1; i <= ListeTokenSAV->GetNombreLignesSelectionnees(); ++i)
+    LNumeros.push_back(FTable->GetNumeroTri(static_cast<int32_t>(ListeTokenSAV->GetLigneSelectionnee(i))));
+  ListeTokenSAV->ViderSelection();
+  for (uint32_t n : LNumeros) FTable->Revoquer(n);
   Rafraichir();
 }
 
 void TFicheListeTokenSAV::Appliquer() {
-  if (FGestionnaire) FGestionnaire->Appliquer(FTable);
+  if (FGestionnaire) FGestionnaire->Appliquer(FTable.Get());
 }

@@ -1,8 +1,9 @@
 // The temporary accesses still running that the support service was given: a
-// list of four columns (kind, last name, first name, end of validity), sorted
-// by end of validity, from which the user revokes lines ("Supprimer la
-// sélection", in the list's menu and as a button). Nothing reaches the manager
-// until the opener calls Appliquer after "&Valider".
+// skinned list of four columns (kind, last name, first name, end of
+// validity), sorted by end of validity until the user sorts on another
+// column, from which the user revokes lines ("Supprimer la sélection", in the
+// list's menu and as a button). Nothing reaches the manager until the opener
+// calls Appliquer after "&Valider".
 //
 //   f->SetGestionnaire(LGestionnaire);
 //   if (f->ShowModal() == mrOk) f->Appliquer();
@@ -10,10 +11,14 @@
 
 #include "assistance/ListeTokenSAV.h"
 #include "base/ChaineRessource.h"
+#include "base/ObjetInterfacable.h"
 #include "controls/SkinForm.h"
+#include "grid_qt/InfoColonne.h"
 
-class QTreeWidget;
+class TAction;
 class TKVButton;
+class TKVPopupMenu;
+class TKVSkinListe;
 
 inline constexpr TChaineRessource STitreListeTokenSAV{
     u"Accès temporaires en cours donnés au services d'assistance d'ORVIK TESSALINE"};
@@ -25,34 +30,51 @@ inline constexpr TChaineRessource SColonneNom{u"Nom"};
 inline constexpr TChaineRessource SColonnePrenom{u"Prénom"};
 inline constexpr TChaineRessource SColonneValidite{u"Validité"};
 
+// A column of the list: one field of the table's records ("colGenre", "colNom", "colPrenom",
+// "colValidite", in the table's column order).
+class TInfoColonneToken : public TInfoColonne {
+ public:
+  TInfoColonneToken(TTableAffTokenSAV* ATable, int32_t AColonne);
+  bool GetInfosCell(uint32_t ANumero, TListRQTDrawState& AEtat, TypeInfosCell& AInfos) override;
+  // The column of the table a list column name stands for; -1 when none.
+  static int32_t ColonneDuNom(const String& ANom);
+  static String NomDeColonne(int32_t AColonne);
+
+ private:
+  TTableAffTokenSAV* FTable;
+  int32_t FColonne;
+};
+
 class TFicheListeTokenSAV : public TKVSkinForm {
  public:
   explicit TFicheListeTokenSAV(TComponent* AOwner);
+  ~TFicheListeTokenSAV() override;
   void SetGestionnaire(IGestionnaireListeTokenSAV* AGestionnaire) { FGestionnaire = AGestionnaire; }
   // Hands the table (revoked lines marked) to the manager.
   void Appliquer();
   // Marks the selected lines revoked; they leave the list.
   void SupprimerSelection();
-  // Sorts on a column (0 to 3), ASens 1 or -1.
-  void Trier(int32_t AColonne, int32_t ASens);
+  // The list's sort event: the column of the first sort cursor becomes the table's sort column.
+  void ListeTokenSAVSurTrierColonnes();
+  // Refreshes the list from the table.
+  void Rafraichir();
 
-  QTreeWidget* ListeTokenSAV() const { return FListe; }
+  TKVSkinListe* ListeTokenSAV = nullptr;
   TKVButton* BtnValider = nullptr;
   TKVButton* BtnAnnuler = nullptr;
   TKVButton* BtnSupprimer = nullptr;
-  const TypeTableTokenSAV& Table() const { return FTable; }
+  TAction* ActionSupprimerSelection = nullptr;
+  TKVPopupMenu* MenuListe = nullptr;
+  TTableAffTokenSAV* Table() const { return FTable.Get(); }
 
  protected:
   void AvantAffichage() override;
+  void DoClose(TCloseAction& AAction) override;
 
  private:
-  void Rafraichir();
+  // The action is visible when the list allows deletion, enabled when a line is selected.
+  void ActionSupprimerSelectionUpdate();
 
   TRef<IGestionnaireListeTokenSAV> FGestionnaire;
-  TypeTableTokenSAV FTable;
-  QTreeWidget* FListe = nullptr;
-  int32_t FColonneTri = CColonneValiditeTokenSAV;
-  int32_t FSens = 1;
-  int32_t FModifies = 0;
-  int32_t FRevoques = 0;
+  TPossede<TTableAffTokenSAV> FTable;
 };

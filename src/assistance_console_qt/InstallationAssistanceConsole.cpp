@@ -1,8 +1,10 @@
 #include "InstallationAssistanceConsole.h"
 
-#include "FicheAssistance.h"
 #include "FicheCourrierAssistance.h"
+#include "FournisseurActionsAssistanceAdminServeurMbx.h"
+#include "FournisseurActionsAssistanceListeServeursADistance.h"
 #include "PieceJointeCaptureEcran.h"
+#include "TuningBoutonAssistance2022.h"
 #include "application/InformationApplication.h"
 #include "assistance/CourrierAssistanceUtile.h"
 #include "assistance/RapportErreur.h"

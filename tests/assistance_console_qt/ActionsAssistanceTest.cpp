@@ -2,7 +2,7 @@
 // entity state and option; what they do when chosen (the address opened, the
 // question started with the screenshot, the client-site request); the groups of
 // both providers; the panel built from a provider and the button.
-#include "assistance_console_qt/ActionsAssistance.h"
+#include "assistance_console_qt/ActionsAssistanceAdminServeurMbx.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,12 @@
 #include "application/InformationApplication.h"
 #include "application/OptionsDeveloppeur.h"
 #include "assistance/CourrierAssistanceUtile.h"
-#include "assistance_console_qt/FicheAssistance.h"
-#include "assistance_console_qt/FournisseursActionsAssistance.h"
+#include "assistance_console_qt/FicheCPAssistance.h"
+#include "assistance_console_qt/FournisseurActionsAssistanceAdminServeurMbx.h"
+#include "assistance_console_qt/FournisseurActionsAssistanceListeServeursADistance.h"
 #include "assistance_console_qt/InstallationAssistanceConsole.h"
 #include "assistance_console_qt/PieceJointeCaptureEcran.h"
+#include "assistance_console_qt/TuningBoutonAssistance2022.h"
 #include "base/Flux.h"
 #include "console_qt/BandeauRelais.h"
 #include "console_qt/CrochetsAssistance.h"
@@ -211,7 +213,7 @@ class TFournisseurEssai : public TImplemente<TObjetInterfacable, IFournisseurAct
   class TActionFooterEssai : public TActionFooter {
    public:
     TActionFooterEssai(const TypeEntree& e, TypeCtrlFooter c)
-        : TActionFooter(e.Caption, 0xE97D, clNone, c), FVisibilite(e.Visibilite) {}
+        : TActionFooter(e.Caption, u"", 0xE97D, clNone, c), FVisibilite(e.Visibilite) {}
     TypeGenreVisibiliteActionAssistance Visibilite() override { return FVisibilite; }
     void Execute() override {}
     TypeGenreVisibiliteActionAssistance FVisibilite;
@@ -221,7 +223,7 @@ class TFournisseurEssai : public TImplemente<TObjetInterfacable, IFournisseurAct
   TypeActionsQuestions ActionsQuestions() override {
     TypeActionsQuestions r;
     for (int i = 0; i < NombreQuestions; ++i)
-      r.push_back(std::make_unique<TActionQuestion>(Format(u"Question %d", i + 1), 0xE9A1, clNone, u""));
+      r.push_back(std::make_unique<TActionQuestion>(Format(u"Question %d", i + 1), u"", 0xE9A1, clNone, u""));
     return r;
   }
   TypeActionsReponses ActionsReponses() override { return {}; }
@@ -243,6 +245,17 @@ TEST_F(ActionsAssistance, PanneauSelonLeFournisseur) {
   {
     auto* p = Creer<TFicheAssistance>(nullptr, clNavy, f.Get());
     EXPECT_FALSE(p->FlowQuestions->GetVisible()) << "no questions: no questions area";
+    // The group titles: a panel with the title's image and label.
+    const std::pair<TKVSkinPanel*, TKVLabel*> LTitres[] = {{p->PanelTitreQuestions, p->LblQuestions},
+                                                           {p->PanelTitreReponses, p->LblReponses},
+                                                           {p->PanelTitreService, p->LblServices}};
+    for (const auto& [LPanneau, LLabel] : LTitres) {
+      ASSERT_NE(LPanneau, nullptr);
+      EXPECT_EQ(LLabel->GetParent(), LPanneau);
+    }
+    EXPECT_EQ(p->LblReponses->GetCaption(), u"LES RÉPONSES À MES QUESTIONS");
+    EXPECT_EQ(p->ImgServices->GetParent(), p->PanelTitreService);
+    EXPECT_EQ(p->PanelTitreQuestions->GetName(), u"PanelTitreQuestions");
     delete p;
   }
   f->NombreQuestions = 8;

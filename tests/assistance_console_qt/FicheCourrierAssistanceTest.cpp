@@ -10,10 +10,12 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QHeaderView>
+#include <QFileDialog>
 #include <QImage>
-#include <QTreeWidget>
+#include <QTimer>
+#include <fstream>
 
+#include "DossierEssai.h"
 #include "OutilsTestControles.h"
 #include "PairAssistance.h"
 #include "RapportErreurEssai.h"
@@ -24,6 +26,7 @@
 #include "base/MessageSimple.h"
 #include "controls/CasesHtml.h"
 #include "controls/ControlesStandard.h"
+#include "controls/DialoguesFichiers.h"
 #include "controls/EditEntier.h"
 #include "controls/Edition.h"
 #include "controls/EditionTelephones.h"
@@ -31,8 +34,10 @@
 #include "controls/Label.h"
 #include "controls/MemoTexte.h"
 #include "controls/OutilsFiches.h"
+#include "controls/VisionneuseHtml.h"
 #include "drawing/GlypheTessFont.h"
 #include "drawing/Theme.h"
+#include "grid_qt/SkinListe.h"
 
 namespace {
 
@@ -223,6 +228,49 @@ TEST_F(FicheCourrierAssistance, AccesTemporaireALaBase) {
   delete f;
 }
 
+TEST_F(FicheCourrierAssistance, CopieDeLaBaseChoisie) {
+  const std::string LDossier = CreerDossierTemporaireEssai("base-assistance");
+  const std::string LBase = LDossier + "/Collège Jean.base";
+  std::ofstream(LBase) << "base";
+  auto c = Courrier();
+  auto* f = Creer<TFicheEnvoiCourrierAssistance>(nullptr);
+  f->InitialiserFiche(c.get(), objBaseJointeAChoisir, nullptr);
+  f->Show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(f->PanelEnvoiBase->GetVisible());
+  EXPECT_FALSE(f->PanelAccesReseau->GetVisible());
+  EXPECT_EQ(f->CBAvecBase->GetCaption(), u"Joindre le fichier");
+  EXPECT_EQ(f->LabelEnvoiBase->GetParent(), f->PanelEnvoiBase);
+  // The sender's edits start after the widest of their labels.
+  EXPECT_EQ(f->EditNom->GetLeft(), f->EditEtablissement->GetLeft());
+  EXPECT_GT(f->EditNom->GetLeft(), f->LabelEtablissement->GetLeft() + f->LabelEtablissement->GetWidth());
+  EXPECT_GT(f->EditObjet->GetLeft(), f->LabelObjet->GetLeft() + f->LabelObjet->GetWidth());
+  EXPECT_EQ(f->EditAdresseDestinataire->GetText(), u"sav@siege.example");
+  // "Parcourir..." opens a dialog that chooses an existing file; the chosen one becomes the database.
+  f->CBAvecBase->SetChecked(true);
+  QString LFiltre;
+  TKVDialogueFichiers::OnPreparation = [&](QFileDialog* d) {
+    EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(d->fileMode(), QFileDialog::ExistingFile);
+    d->selectFile(QString::fromStdString(LBase));
+    QTimer::singleShot(0, d, [d] { static_cast<QDialog*>(d)->accept(); });
+  };
+  f->BtnParcourirClick();
+  TKVDialogueFichiers::OnPreparation = nullptr;
+  ASSERT_NE(f->OpenDialog, nullptr);
+  EXPECT_EQ(c->NomBase(), Utf8VersChaine(LBase));
+  EXPECT_EQ(f->EditNomFichier->GetText(), Utf8VersChaine(LBase));
+  EXPECT_TRUE(f->CBAvecBase->GetEnabled());
+  // A name typed that does not exist is refused at the closing with the focus on it.
+  Saisir(f->EditNom, u"Anne Martin");
+  Saisir(f->EditEmail, u"anne.martin@college.example");
+  c->SetNomBase(Utf8VersChaine(LDossier + "/absente.base"));
+  f->SetModalResult(mrOk);
+  EXPECT_FALSE(f->FormCloseQuery());
+  EXPECT_TRUE(Message(u"La base de données n'existe pas ou le chemin d'accès n'est pas correct."));
+  delete f;
+}
+
 TEST_F(FicheCourrierAssistance, MethodeEtDestinataire) {
   auto* p = Creer<TFicheCourrierParamAvances>(nullptr);
   EXPECT_EQ(p->MethodeChoisie(), TCourrierAssistance::me_Http);
@@ -244,7 +292,7 @@ namespace {
 class TGestionnaireTokenEssai : public TImplemente<TObjetInterfacable, IGestionnaireListeTokenSAV> {
  public:
   TGestionnaireTokenEssai() : TImplemente(true) {}
-  void Charger(TypeTableTokenSAV& ATable) override {
+  void Charger(TTableAffTokenSAV* ATable) override {
     const struct {
       const char16_t* Genre;
       const char16_t* Nom;
@@ -252,29 +300,33 @@ class TGestionnaireTokenEssai : public TImplemente<TObjetInterfacable, IGestionn
       TDateTime Fin;
     } LLignes[] = {{u"Base", u"Martin", u"Anne", 46400},
                    {u"Réseau", u"Bernard", u"Luc", 46380},
-                   {u"Base", u"Durand", u"Zoé", 46390}};
+                   {u"Base", u"durand", u"Zoé", 46390}};
     uint32_t n = 0;
     for (const auto& l : LLignes) {
       TypeTokenSAV t;
       t.Numero = ++n;
+      t.Visible = true;
       t.GenreRessource = l.Genre;
       t.Nom = l.Nom;
       t.Prenom = l.Prenom;
       t.DateFinValidite = l.Fin;
-      ATable.push_back(t);
+      ATable->Ajouter(t);
     }
   }
-  void Appliquer(const TypeTableTokenSAV& ATable) override {
-    for (const auto& t : ATable)
-      if (t.Statut == TypeTokenSAV::supprime) Revoques.push_back(t.Numero);
+  void Appliquer(TTableAffTokenSAV* ATable) override {
+    for (TEnumerateurXi e = ATable->Enumerer(); e.MoveNext();)
+      if (const TypeTokenSAV* t = ATable->Contenu(e.GetNumero()); t->Statut == TypeStatutTokenSAV::supprime)
+        Revoques.push_back(t->Numero);
   }
   bool EstDisponible() override { return true; }
   std::vector<uint32_t> Revoques;
 };
 
-std::vector<QString> Noms(QTreeWidget* l) {
-  std::vector<QString> r;
-  for (int i = 0; i < l->topLevelItemCount(); ++i) r.push_back(l->topLevelItem(i)->text(1));
+// The last names of the listed lines, in the list's order.
+std::vector<String> Noms(TFicheListeTokenSAV* f) {
+  std::vector<String> r;
+  for (int32_t i = 1; i <= f->Table()->GetNombreTri(); ++i)
+    r.push_back(f->Table()->Contenu(f->Table()->GetNumeroTri(i))->Nom);
   return r;
 }
 
@@ -286,20 +338,34 @@ TEST_F(FicheCourrierAssistance, ListeDesAccesTemporaires) {
   f->SetGestionnaire(g.Get());
   f->Show();
   QCoreApplication::processEvents();
-  QTreeWidget* l = f->ListeTokenSAV();
-  // By end of validity at first, then by last name.
-  EXPECT_EQ(Noms(l), (std::vector<QString>{"Bernard", "Durand", "Martin"}));
-  f->Trier(CColonneNomTokenSAV, -1);
-  EXPECT_EQ(Noms(l), (std::vector<QString>{"Martin", "Durand", "Bernard"}));
-  EXPECT_FALSE(f->BtnSupprimer->GetEnabled()) << "nothing selected";
+  TKVSkinListe* l = f->ListeTokenSAV;
+  EXPECT_EQ(l->GetNombreColonnes(), 4);
+  EXPECT_EQ(l->GetColonneParNumero(4)->TitreLong, u"Validité");
+  // By end of validity at first, then by last name (case ignored), then descending.
+  EXPECT_EQ(Noms(f), (std::vector<String>{u"Bernard", u"durand", u"Martin"}));
+  EXPECT_EQ(l->Grille()->GetRowCount(), 1 + 3);
+  TCurseurTri* t = l->GetCurseurTri(1);
+  l->SetCurseurTri(t, l->GetNumeroColonne(u"colNom"), 1);
+  EXPECT_EQ(f->Table()->ColonneTri, CColonneNomTokenSAV);
+  EXPECT_EQ(Noms(f), (std::vector<String>{u"Bernard", u"durand", u"Martin"}));
+  l->SetCurseurTri(t, l->GetNumeroColonne(u"colNom"), -1);
+  EXPECT_EQ(Noms(f), (std::vector<String>{u"Martin", u"durand", u"Bernard"}));
+  f->ActionSupprimerSelection->Update();
+  EXPECT_TRUE(f->ActionSupprimerSelection->GetVisible()) << "the list allows deletion";
+  EXPECT_FALSE(f->ActionSupprimerSelection->GetEnabled()) << "nothing selected";
   EXPECT_FALSE(f->BtnAnnuler->GetEnabled());
-  l->topLevelItem(0)->setSelected(true);
-  l->topLevelItem(2)->setSelected(true);
-  f->SupprimerSelection();
-  EXPECT_EQ(Noms(l), (std::vector<QString>{"Durand"}));
+  l->SelectionnerLigne(1);
+  l->SelectionnerLigne(3);
+  f->ActionSupprimerSelection->Update();
+  EXPECT_TRUE(f->ActionSupprimerSelection->GetEnabled());
+  f->ActionSupprimerSelection->Execute();
+  EXPECT_EQ(Noms(f), (std::vector<String>{u"durand"}));
+  EXPECT_EQ(l->Grille()->GetRowCount(), 1 + 1) << "the revoked lines left the list at once";
+  EXPECT_EQ(f->Table()->NbSupprimes, 2);
   EXPECT_TRUE(f->BtnAnnuler->GetEnabled());
   EXPECT_TRUE(g->Revoques.empty()) << "nothing reaches the manager before Appliquer";
   f->Appliquer();
+  std::sort(g->Revoques.begin(), g->Revoques.end());
   EXPECT_EQ(g->Revoques, (std::vector<uint32_t>{1, 2}));
   delete f;
 }
@@ -342,6 +408,26 @@ TEST_P(CapturesFicheCourrierAssistance, Fiche) {
   QCoreApplication::processEvents();
   VerifierEtGarderCaptureTheme(f->grab().toImage(), GetParam(), "question-assistance");
   delete f;
+  // A host's form: the database copy to choose, the temporary access, the support accesses list.
+  TRef<TAccesBaseEssai> a = NouveauRef<TAccesBaseEssai>();
+  TRef<TGestionnaireTokenEssai> g = NouveauRef<TGestionnaireTokenEssai>();
+  auto h = Courrier({TRef<IPieceJointeCourrierAssistance>(a.Get())});
+  f = Creer<TFicheEnvoiCourrierAssistance>(nullptr);
+  f->InitialiserFiche(h.get(), objBaseJointeAChoisir, g.Get());
+  f->Show();
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  VerifierEtGarderCaptureTheme(f->grab().toImage(), GetParam(), "question-assistance-hote");
+  delete f;
+  auto* l = Creer<TFicheListeTokenSAV>(nullptr);
+  l->SetGestionnaire(g.Get());
+  l->Show();
+  l->ListeTokenSAV->SelectionnerLigne(2);
+  l->ActionSupprimerSelection->Update();
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  VerifierEtGarderCaptureTheme(l->grab().toImage(), GetParam(), "acces-temporaires");
+  delete l;
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, CapturesFicheCourrierAssistance, ::testing::Values(false, true),

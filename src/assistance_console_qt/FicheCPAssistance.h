@@ -3,16 +3,15 @@
 // "LES RÉPONSES À MES QUESTIONS", "SERVICE PERSONNALISÉ") and a footer of small
 // buttons and links. Every button runs one assistance action supplied by a
 // provider; the panel owns the actions and frees them with itself. The
-// "Assistance" button of the main window (TBoutonAssistance) opens it.
+// "Assistance" button of the main window (TuningBoutonAssistance2022.h) opens it.
 //
 //   TFicheAssistance* f = Creer<TFicheAssistance>(LFenetre, CCouleurBanniere, LFournisseur.Get());
 //   f->ShowModal();
 //   delete f;
 #pragma once
 
-#include "FournisseursActionsAssistance.h"
+#include "ActionAssistance.h"
 #include "base/ChaineRessource.h"
-#include "controls/EcranPrincipal2022.h"
 #include "controls/FlatBoutonImage.h"
 #include "controls/Label.h"
 #include "controls/SkinForm.h"
@@ -22,7 +21,6 @@ inline constexpr TChaineRessource SBienvenueAssistance{u"BIENVENUE DANS LE SERVI
 inline constexpr TChaineRessource STitreQuestionsAssistance{u"EN CE MOMENT"};
 inline constexpr TChaineRessource STitreReponsesAssistance{u"LES RÉPONSES À MES QUESTIONS"};
 inline constexpr TChaineRessource STitreServicesAssistance{u"SERVICE PERSONNALISÉ"};
-inline constexpr TChaineRessource SBoutonAssistance{u"Assistance"};
 
 // A group button: runs its action after the inherited click.
 class TFlatBoutonAssistance : public TKVFlatBoutonImage {
@@ -57,6 +55,16 @@ class TFicheAssistance : public TKVSkinForm {
   TKVSkinPanel* FlowQuestions = nullptr;
   TKVSkinPanel* FlowReponses = nullptr;
   TKVSkinPanel* FlowService = nullptr;
+  // The group titles: a panel holding the title's glyph image and its label.
+  TKVSkinPanel* PanelTitreQuestions = nullptr;
+  TKVFlatBoutonImage* ImgQuestions = nullptr;
+  TKVLabel* LblQuestions = nullptr;
+  TKVSkinPanel* PanelTitreReponses = nullptr;
+  TKVFlatBoutonImage* ImgReponses = nullptr;
+  TKVLabel* LblReponses = nullptr;
+  TKVSkinPanel* PanelTitreService = nullptr;
+  TKVFlatBoutonImage* ImgServices = nullptr;
+  TKVLabel* LblServices = nullptr;
   TKVSkinPanel* PanelFooter = nullptr;
   TKVFlatBoutonImage* BtnClose = nullptr;
   // The buttons and links made, in the order of their groups.
@@ -67,7 +75,10 @@ class TFicheAssistance : public TKVSkinForm {
   void Paint() override;
 
  private:
-  TKVSkinPanel* CreerZone(TColor ACouleur, const TChaineRessource& ATitre, TypeCodeChar AGlyphe);
+  // An area with its title panel (named PanelTitre<ANom>, Img<ANomImage>, Lbl<ANomImage>).
+  TKVSkinPanel* CreerZone(TColor ACouleur, const TChaineRessource& ATitre, TypeCodeChar AGlyphe, StringView ANom,
+                          StringView ANomImage, TKVSkinPanel*& APanelTitre, TKVFlatBoutonImage*& AImage,
+                          TKVLabel*& ALabel);
   TFlatBoutonAssistance* CreerBoutonAction(TWinControl* AParent, TActionAssistance* AAction, TColor AFond,
                                            TColor ATexte);
   void PlacerRangees(TKVSkinPanel* AZone, const std::vector<TFlatBoutonAssistance*>& ABoutons, int32_t AParRangee,
@@ -80,17 +91,4 @@ class TFicheAssistance : public TKVSkinForm {
   TypeActionsServices FServices;
   TypeActionsFooter FFooter;
   int32_t FHauteurTitre = 0;
-};
-
-// The "Assistance" button of the main window's banner: opens the panel of its provider (nothing without one).
-class TBoutonAssistance : public TBoutonSansImageEcranPrincipaux {
- public:
-  TBoutonAssistance(TComponent* AOwner, TColor ACouleur, TColor ACouleurTexteActif, TColor ACouleurTexteNormal,
-                    TRef<IFournisseurActionsAssistance> AFournisseur);
-  void Click() override;
-  IFournisseurActionsAssistance* Fournisseur() const { return FFournisseur.Get(); }
-
- private:
-  TColor FCouleurPanel;
-  TRef<IFournisseurActionsAssistance> FFournisseur;
 };

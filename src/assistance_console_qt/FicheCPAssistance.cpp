@@ -1,4 +1,4 @@
-#include "FicheAssistance.h"
+#include "FicheCPAssistance.h"
 
 #include <algorithm>
 
@@ -54,13 +54,8 @@ class TEnteteAssistance : public TKVSkinPanel {
     const TSize t = C.TextExtent(LTexte);
     const int32_t x = 2 * LZero;
     C.TextOut(x, (GetHeight() - t.cy) / 2, LTexte);
-    TKVPngImage* i = nullptr;
-    try {
-      if (!FImage.empty()) i = ImageDuCacheImages(FImage);
-    } catch (const Exception&) {
-      i = nullptr;
-    }
-    if (i != nullptr) C.Draw(x + t.cx + LZero, (GetHeight() - i->GetHeight()) / 2, *i);
+    if (const TKVPngImage* i = ImageAssistance(FImage))
+      C.Draw(x + t.cx + LZero, (GetHeight() - i->GetHeight()) / 2, *i);
   }
   void MouseDown(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) override {
     TKVSkinPanel::MouseDown(AButton, AShift, X, Y);
@@ -122,7 +117,8 @@ TFicheAssistance::TFicheAssistance(TComponent* AOwner, TColor ACouleur, IFournis
     FServices = AFournisseur->ActionsServices();
     FFooter = AFournisseur->ActionsFooter();
   }
-  FlowQuestions = CreerZone(NuanceAssistance(FCouleur, 80), STitreQuestionsAssistance, CGlypheQuestions);
+  FlowQuestions = CreerZone(NuanceAssistance(FCouleur, 80), STitreQuestionsAssistance, CGlypheQuestions, u"Questions",
+                            u"Questions", PanelTitreQuestions, ImgQuestions, LblQuestions);
   FlowQuestions->SetName(u"FlowQuestions");
   FlowQuestions->SetVisible(!FQuestions.empty());
   // The last five questions that are not invisible.
@@ -135,7 +131,8 @@ TFicheAssistance::TFicheAssistance(TComponent* AOwner, TColor ACouleur, IFournis
   PlacerRangees(FlowQuestions, BoutonsQuestions, 5, EchelleDPICanevas(90));
 
   // 5. Answers: shades of the colour set, white captions.
-  FlowReponses = CreerZone(clWhite, STitreReponsesAssistance, CGlypheReponses);
+  FlowReponses = CreerZone(clWhite, STitreReponsesAssistance, CGlypheReponses, u"Reponses", u"Reponses",
+                           PanelTitreReponses, ImgReponses, LblReponses);
   FlowReponses->SetName(u"FlowReponses");
   const int32_t LParRangee = FReponses.size() == 7 ? 7 : 6;
   int32_t n = 0;
@@ -147,7 +144,8 @@ TFicheAssistance::TFicheAssistance(TComponent* AOwner, TColor ACouleur, IFournis
   PlacerRangees(FlowReponses, BoutonsReponses, LParRangee, EchelleDPICanevas(96));
 
   // 6. Services: full-width raised buttons, three text lines tall.
-  FlowService = CreerZone(CouleurFondPanneau(), STitreServicesAssistance, CGlypheServices);
+  FlowService = CreerZone(CouleurFondPanneau(), STitreServicesAssistance, CGlypheServices, u"Service", u"Services",
+                          PanelTitreService, ImgServices, LblServices);
   FlowService->SetName(u"FlowService");
   for (auto& a : FServices) {
     if (a->Visibilite() == GVAA_Invisible) continue;
@@ -174,7 +172,10 @@ TFicheAssistance::TFicheAssistance(TComponent* AOwner, TColor ACouleur, IFournis
   LLogo->SetDrawButtonFace(false);
   LLogo->SetTabStop(false);
   LLogo->SetEnabled(false);
-  LLogo->SetCaractereGlyphe(CGlypheLogo, clWhite);
+  if (const TKVPngImage* i = ImageAssistance(u"AssistanceLogoOrvik"))
+    LLogo->SetImagePng(i);
+  else
+    LLogo->SetCaractereGlyphe(CGlypheLogo, clWhite);
   LLogo->SetBounds(EchelleDPICanevas(10), EchelleDPICanevas(6), EchelleDPICanevas(32), EchelleDPICanevas(32));
   for (auto& a : FFooter) {
     const TypeGenreVisibiliteActionAssistance v = a->Visibilite();
@@ -184,7 +185,10 @@ TFicheAssistance::TFicheAssistance(TComponent* AOwner, TColor ACouleur, IFournis
       b->SetParent(PanelFooter);
       b->SetDrawButtonFace(false);
       b->SetTabStop(false);
-      b->SetCaractereGlyphe(a->Glyphe(), clWhite);
+      if (const TKVPngImage* i = a->ImgAssistance())
+        b->SetImagePng(i);
+      else
+        b->SetCaractereGlyphe(a->Glyphe(), clWhite);
       b->SetHint(a->Caption());
       b->SetShowHint(true);
       b->SetEnabled(v != GVAA_VisibleDisabled);
@@ -215,31 +219,40 @@ TFicheAssistance::TFicheAssistance(TComponent* AOwner, TColor ACouleur, IFournis
 
 TFicheAssistance::~TFicheAssistance() = default;
 
-TKVSkinPanel* TFicheAssistance::CreerZone(TColor ACouleur, const TChaineRessource& ATitre, TypeCodeChar AGlyphe) {
+TKVSkinPanel* TFicheAssistance::CreerZone(TColor ACouleur, const TChaineRessource& ATitre, TypeCodeChar AGlyphe,
+                                          StringView ANom, StringView ANomImage, TKVSkinPanel*& APanelTitre,
+                                          TKVFlatBoutonImage*& AImage, TKVLabel*& ALabel) {
   auto* z = Creer<TKVSkinPanel>(this);
   z->SetParent(this);
   z->SetAlign(alTop);
   z->SetColor(ACouleur);
   z->SetTop(100000);  // below the areas made before
-  auto* LImage = Creer<TKVFlatBoutonImage>(z);
-  LImage->SetParent(z);
-  LImage->SetDrawButtonFace(false);
-  LImage->SetTabStop(false);
-  LImage->SetEnabled(false);
+  APanelTitre = Creer<TKVSkinPanel>(z);
+  APanelTitre->SetName(u"PanelTitre" + String(ANom));
+  APanelTitre->SetParent(z);
+  APanelTitre->SetColor(ACouleur);
+  APanelTitre->SetBounds(0, 0, GetClientWidth(), FHauteurTitre);
+  AImage = Creer<TKVFlatBoutonImage>(APanelTitre);
+  AImage->SetName(u"Img" + String(ANomImage));
+  AImage->SetParent(APanelTitre);
+  AImage->SetDrawButtonFace(false);
+  AImage->SetTabStop(false);
+  AImage->SetEnabled(false);
   // The answers' area stays white in both themes.
   const TColor LTitres = ACouleur == clWhite ? CCouleurTitresAssistance : CouleurTitresAssistance();
-  LImage->SetCaractereGlyphe(AGlyphe, LTitres);
-  LImage->SetBounds(EchelleDPICanevas(10), EchelleDPICanevas(6), EchelleDPICanevas(24), EchelleDPICanevas(24));
-  auto* LTitre = Creer<TKVLabel>(z);
-  LTitre->SetParent(z);
-  LTitre->SetCaption(ChargerRessource(ATitre));
-  LTitre->Font().SetSize(12);
-  LTitre->Font().SetStyle({fsBold});
-  LTitre->Font().SetColor(LTitres);
-  LTitre->PoliceModifiee();
-  LTitre->SetAutoSize(true);
-  LTitre->SetLeft(EchelleDPICanevas(40));
-  LTitre->SetTop(EchelleDPICanevas(8));
+  AImage->SetCaractereGlyphe(AGlyphe, LTitres);
+  AImage->SetBounds(EchelleDPICanevas(10), EchelleDPICanevas(6), EchelleDPICanevas(24), EchelleDPICanevas(24));
+  ALabel = Creer<TKVLabel>(APanelTitre);
+  ALabel->SetName(u"Lbl" + String(ANomImage));
+  ALabel->SetParent(APanelTitre);
+  ALabel->SetCaption(ChargerRessource(ATitre));
+  ALabel->Font().SetSize(12);
+  ALabel->Font().SetStyle({fsBold});
+  ALabel->Font().SetColor(LTitres);
+  ALabel->PoliceModifiee();
+  ALabel->SetAutoSize(true);
+  ALabel->SetLeft(EchelleDPICanevas(40));
+  ALabel->SetTop(EchelleDPICanevas(8));
   return z;
 }
 
@@ -251,7 +264,10 @@ TFlatBoutonAssistance* TFicheAssistance::CreerBoutonAction(TWinControl* AParent,
   b->SetCaption(AAction->Caption());
   b->SetCaptionLayout(ftlBottom);
   b->SetCaptionLineCount(2);
-  b->SetCaractereGlyphe(AAction->Glyphe(), ATexte);
+  if (const TKVPngImage* i = AAction->ImgAssistance())
+    b->SetImagePng(i);
+  else
+    b->SetCaractereGlyphe(AAction->Glyphe(), ATexte);
   b->SetFaceColor(AFond);
   b->SetColor(AFond);
   b->SetDrawButtonFace(true);
@@ -304,23 +320,4 @@ void TFicheAssistance::Paint() {
   C.Brush().SetStyle(bsClear);
   C.Pen().SetColor(CouleurCadreSkin());
   C.Rectangle(GetClientRect());
-}
-
-TBoutonAssistance::TBoutonAssistance(TComponent* AOwner, TColor ACouleur, TColor ACouleurTexteActif,
-                                     TColor ACouleurTexteNormal, TRef<IFournisseurActionsAssistance> AFournisseur)
-    : TBoutonSansImageEcranPrincipaux(AOwner, ChargerRessource(SBoutonAssistance), ACouleur, ACouleurTexteActif,
-                                      ACouleurTexteNormal),
-      FCouleurPanel(ACouleur),
-      FFournisseur(std::move(AFournisseur)) {
-  SetName(u"BtnAssistanceAdminConnexionSrvEcranPri");
-}
-
-void TBoutonAssistance::Click() {
-  TBoutonSansImageEcranPrincipaux::Click();
-  if (!FFournisseur) return;
-  TWinControl* LFenetre = GetParent();
-  while (LFenetre != nullptr && dynamic_cast<TKVCustomForm*>(LFenetre) == nullptr) LFenetre = LFenetre->GetParent();
-  auto* f = Creer<TFicheAssistance>(LFenetre, FCouleurPanel, FFournisseur.Get());
-  f->ShowModal();
-  delete f;
 }
