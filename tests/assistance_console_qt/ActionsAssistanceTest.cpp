@@ -310,7 +310,8 @@ INSTANTIATE_TEST_SUITE_P(Themes, CapturesPanneauAssistance, ::testing::Values(fa
 
 TEST_F(ActionsAssistance, BoutonDuBandeauInstalle) {
   TEnvironnementGraphiqueTemporaire LEnv;
-  const TypeCrochetsAssistanceConsole LAvant = CrochetsAssistanceConsole();
+  // A copy: installing replaces the hooks it refers to.
+  TypeCrochetsAssistanceConsole LAvant = CrochetsAssistanceConsole();
   InstallerAssistanceConsole();
   TRef<TEntiteEssai> e = NouveauRef<TEntiteEssai>(Information(FRANCE));
   e->Genre = CGenreEntiteListeServeursDistants;
@@ -331,7 +332,7 @@ TEST_F(ActionsAssistance, BoutonDuBandeauInstalle) {
   EXPECT_EQ(LBoutonAssistance->GetName(), u"BtnAssistanceAdminConnexionSrvEcranPri");
   delete LPanneau;
   delete b;
-  DeclarerCrochetsAssistanceConsole(LAvant);
+  DeclarerCrochetsAssistanceConsole(std::move(LAvant));
   DeclarerEditionCourrierAssistance({});
   DeclarerVerificationAccesInternetAssistance({});
   DeclarerCalculateurStrategieMethodeEnvoiCA(nullptr);

@@ -32,6 +32,7 @@
 #include "controls/EditionTelephones.h"
 #include "controls/FlatBoutonImage.h"
 #include "controls/Label.h"
+#include "controls/ListeActions.h"
 #include "controls/MemoTexte.h"
 #include "controls/OutilsFiches.h"
 #include "controls/VisionneuseHtml.h"
@@ -62,7 +63,7 @@ class FicheCourrierAssistance : public TestAvecReglagesAssistance {
     DefinirServiceMessageSimple({});
     TestAvecReglagesAssistance::TearDown();
   }
-  std::unique_ptr<TCourrierAssistanceUtile> Courrier(TypePiecesJointesCourrierAssistance APieces = {}) {
+  std::unique_ptr<TCourrierAssistanceUtile> Courrier(const TypePiecesJointesCourrierAssistance& APieces = {}) {
     auto c = std::make_unique<TCourrierAssistanceUtile>(FInfo, SessionEssai(), NouveauRef<TAttenteBloquante>(false),
                                                         nullptr, APieces);
     c->Init();
