@@ -374,8 +374,9 @@ void TDrawButton::Paint() {
     LPicto.Left += 1;
     LPicto.Right -= 1;
     if (TroisPoints) {
-      DessinerTroisPoints(*C, TRect(xImage, R.Top, xImage + LImageTaille.cx, R.Bottom), 2 * g,
-                          CouleurTexteSelonEtat(GetEnabled()));
+      // Without a caption the dots take the middle of the button.
+      DessinerTroisPoints(*C, GetCaption().empty() ? LPicto : TRect(xImage, R.Top, xImage + LImageTaille.cx, R.Bottom),
+                          2 * g, CouleurTexteSelonEtat(GetEnabled()));
     } else {
       const bool LBas = s == FBITI_Click || s == FBITI_Down || s == FBITI_DownMouseOn;
       TypeInfoChar LInfo = (LBas && FInfoAlternatif.Initialized()) ? FInfoAlternatif : FInfoNormal;

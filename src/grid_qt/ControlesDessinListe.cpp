@@ -273,6 +273,8 @@ void TOrvikListe::DessinerControlesDessin() {
   for (const TRef<TDrawControl>& c : FControlesDessin) {
     if (CibleControle(c.Get()) != 0 || !c->GetVisible()) continue;
     if (!GetEnabled()) c->SetEnabled(false);
-    c->DessinerDansHote();
+    // The paint pass draws its controls straight into its picture, in their hover state: their own
+    // drawing path waits for the end of the paint and would ask for another one afterwards.
+    c->DessinerA(c->GetPosition(), c->EstSurvole());
   }
 }

@@ -18,6 +18,8 @@
 #include "controls/PanelTitre.h"
 #include "controls/SkinPanel.h"
 #include "drawing/CouleursControles.h"
+#include "grid_qt/OrvikListe.h"
+#include "grid_qt/SkinListe.h"
 
 namespace {
 constexpr int32_t CLargeurFicheConfigHttp = 560;
@@ -154,15 +156,26 @@ TFicheConfigClientsHttp::TFicheConfigClientsHttp(TComponent* AOwner, IConfigClie
   {
     TKVSkinPanel* P = CreerPanneauFiche(this);
     E.Placer(P, "pnProxiesAvecInfoAuth", 4 * 20 + 6);
-    lstProxiesAvecInfoAuth = Creer<TKVListBox>(P);
+    lstProxiesAvecInfoAuth = Creer<TKVSkinListe>(P);
     lstProxiesAvecInfoAuth->SetName(u"lstProxiesAvecInfoAuth");
     lstProxiesAvecInfoAuth->SetParent(P);
     lstProxiesAvecInfoAuth->SetBounds(0, 0, P->GetClientWidth() - 100, 4 * 20 + 4);
     lstProxiesAvecInfoAuth->SetAnchors(TAnchors{akLeft, akTop, akRight});
-    lstProxiesAvecInfoAuth->ListeQt()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lstProxiesAvecInfoAuth->SetRQTOptions({AvecMultiSelec, AvecSuppression});
+    lstProxiesAvecInfoAuth->ViderColonnes();
+    {
+      auto LColonne = std::make_unique<TInfoColProxyAvecAuth>(
+          lstProxiesAvecInfoAuth->Grille(), ChargerRessource(SColonneProxy), lstProxiesAvecInfoAuth->GetClientWidth());
+      ColProxyAvecAuth = LColonne.get();
+      lstProxiesAvecInfoAuth->AjouterColonne(std::move(LColonne));
+    }
+    lstProxiesAvecInfoAuth->SurSuppression = [this](TComponent*) { lstProxiesAvecInfoAuthSurSuppression(); };
+    lstProxiesAvecInfoAuth->SetScrollBars(ssVertical);
     lbAucunAuthentifiant = CreerLibelleFiche(lstProxiesAvecInfoAuth, ChargerRessource(SAucunAuthentifiant));
     lbAucunAuthentifiant->SetName(u"lbAucunAuthentifiant");
-    lbAucunAuthentifiant->SetBounds(8, 8, lstProxiesAvecInfoAuth->GetWidth() - 16, 18);
+    // The empty list's text stands under the title row.
+    lbAucunAuthentifiant->SetBounds(8, lstProxiesAvecInfoAuth->Grille()->GetDefaultRowHeight() + 8,
+                                    lstProxiesAvecInfoAuth->GetWidth() - 40, 18);
     lbAucunAuthentifiant->Font().SetColor(CouleurTexteSecondaire());
     lbAucunAuthentifiant->PoliceModifiee();
     btnSupprimerInfoAuth = CreerBoutonFiche(P, "btnSupprimerInfoAuth", ChargerRessource(SBoutonSupprimerLignes));
@@ -240,19 +253,54 @@ void TFicheConfigClientsHttp::Actualiser() {
   cbAnciennesVersionsTLS->SetEnabled(!LTlsSysteme);
   cbAnciennesVersionsTLS->SetCheckedSansClick(!LTlsSysteme && FConfigHttp->GetAnciennesVersionsTLS());
 
-  FProxiesAvecInfoAuth = FConfigHttp->GetTabProxiesAvecInfoAuth();
-  lstProxiesAvecInfoAuth->SetItems(FProxiesAvecInfoAuth);
-  btnSupprimerInfoAuth->SetEnabled(!FProxiesAvecInfoAuth.empty());
-  lbAucunAuthentifiant->SetVisible(FProxiesAvecInfoAuth.empty());
+  const TStringDynArray LProxies = FConfigHttp->GetTabProxiesAvecInfoAuth();
+  ColProxyAvecAuth->SetTabProxiesAvecInfoAuth(LProxies);
+  lstProxiesAvecInfoAuth->ViderSelection();
+  lstProxiesAvecInfoAuth->SetNombreLignes(static_cast<int32_t>(LProxies.size()), 0, 0);
+  btnSupprimerInfoAuth->SetEnabled(!LProxies.empty());
+  lbAucunAuthentifiant->SetVisible(LProxies.empty());
   lstProxiesAvecInfoAuth->Invalidate();
 }
 
 TStringDynArray TFicheConfigClientsHttp::GetProxiesSelectionnes() const {
+  return ColProxyAvecAuth->GetProxiesSelectionnes();
+}
+
+// --- The credential list's column
+
+TInfoColProxyAvecAuth::TInfoColProxyAvecAuth(TOrvikListe* AGrille, const String& ANom, int32_t ALargeur)
+    : TKVInfoColonneClientGraphique(AGrille, ANom, ChargerRessource(STitreProxiesAvecAuth),
+                                    ChargerRessource(STitreProxiesAvecAuth), ALargeur, String(), true, nullptr) {}
+
+void TInfoColProxyAvecAuth::DessinerCelluleTitre(int32_t, int32_t, TRect& ARect, TListRQTDrawState AEtat) {
+  TOrvikListe* g = GetGrille();
+  if (g == nullptr) return;
+  g->FillStdCell(ARect, AEtat);
+  g->DrawStdCell(ARect, TitreLong, AEtat, taLeftJustify, {TFontStyle::fsBold}, clNone, bsClear);
+}
+
+void TInfoColProxyAvecAuth::DessinerCellule(int32_t, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) {
+  TOrvikListe* g = GetGrille();
+  if (g == nullptr) return;
+  g->FillStdCell(ARect, AEtat);
+  g->DrawStdCell(ARect, GetProxyALaLigne(ARow), AEtat, taLeftJustify, {}, clNone, bsClear);
+}
+
+String TInfoColProxyAvecAuth::GetProxyALaLigne(int32_t ARow) const {
+  TOrvikListe* g = GetGrille();
+  const int32_t i = ARow - (g != nullptr ? g->GetFixedRows() : 0);
+  return i >= 0 && size_t(i) < FTabProxiesAvecInfoAuth.size() ? FTabProxiesAvecInfoAuth[size_t(i)] : String();
+}
+
+TStringDynArray TInfoColProxyAvecAuth::GetProxiesSelectionnes() const {
   TStringDynArray r;
-  QListWidget* L = lstProxiesAvecInfoAuth->ListeQt();
-  for (const QListWidgetItem* i : L->selectedItems()) {
-    const int n = L->row(i);
-    if (n >= 0 && size_t(n) < FProxiesAvecInfoAuth.size()) r.push_back(FProxiesAvecInfoAuth[size_t(n)]);
+  TOrvikListe* g = GetGrille();
+  if (g == nullptr) return r;
+  // The grid's selected lines count from 1 after the fixed rows.
+  const TypeEnsemble<uint32_t>& s = g->LignesSelectionnees();
+  for (int32_t k = 0; k < s.Count(); ++k) {
+    const String p = GetProxyALaLigne(static_cast<int32_t>(s.GetValue(k)) - 1 + g->GetFixedRows());
+    if (!p.empty()) r.push_back(p);
   }
   return r;
 }

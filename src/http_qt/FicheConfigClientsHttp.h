@@ -18,6 +18,7 @@
 #include "base/Attente.h"
 #include "controls/Edition.h"
 #include "controls/SkinForm.h"
+#include "grid_qt/InfoColonneClientGraphique.h"
 #include "http/SessionsClientsHttp.h"
 
 class TKVPanelTitre;
@@ -26,7 +27,7 @@ class TKVCheckBox;
 class TKVLabel;
 class TKVEdit;
 class TKVButton;
-class TKVListBox;
+class TKVSkinListe;
 class TKVSkinPanel;
 
 inline constexpr TChaineRessource STitreConfigClientsHttp{u"Configuration HTTP"};
@@ -42,6 +43,26 @@ inline constexpr TChaineRessource SFermerConfiguration{u"Fermer"};
 inline constexpr TChaineRessource SAdresseADefinir{u"(adresse à définir)"};
 inline constexpr TChaineRessource SAucuneMeilleureConfig{u"Aucune meilleure configuration n'a été trouvée."};
 inline constexpr TChaineRessource SColonneProxy{u"Proxy"};
+inline constexpr TChaineRessource STitreProxiesAvecAuth{u"Serveurs proxy avec authentifiants"};
+
+// The one column of the credential list: its title, and each row's proxy as plain text.
+class TInfoColProxyAvecAuth : public TKVInfoColonneClientGraphique {
+ public:
+  TInfoColProxyAvecAuth(TOrvikListe* AGrille, const String& ANom, int32_t ALargeur);
+  void DessinerCelluleTitre(int32_t ACol, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) override;
+  void DessinerCellule(int32_t ACol, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) override;
+  void DessinerCelluleCreation(int32_t, int32_t, TRect&, TListRQTDrawState) override {}
+  // The proxies shown, one per row after the fixed rows.
+  void SetTabProxiesAvecInfoAuth(const TStringDynArray& ATabProxies) { FTabProxiesAvecInfoAuth = ATabProxies; }
+  const TStringDynArray& TabProxiesAvecInfoAuth() const noexcept { return FTabProxiesAvecInfoAuth; }
+  // The proxy of a grid row (empty outside the entries).
+  String GetProxyALaLigne(int32_t ARow) const;
+  // The proxies of the selected rows, in the order of the selection.
+  TStringDynArray GetProxiesSelectionnes() const;
+
+ private:
+  TStringDynArray FTabProxiesAvecInfoAuth;
+};
 
 // A read-only edit of the form: a double-click does what its "..." button does.
 class TEditionConfigHttp : public TKVEdit {
@@ -106,7 +127,8 @@ class TFicheConfigClientsHttp : public TKVSkinForm, public IAbonneChangementConf
   TKVButton* btnUrlConfigProxies = nullptr;
   TKVRadioButton* rbWpad = nullptr;
   TKVPanelTitre* ptAuthentification = nullptr;
-  TKVListBox* lstProxiesAvecInfoAuth = nullptr;
+  TKVSkinListe* lstProxiesAvecInfoAuth = nullptr;
+  TInfoColProxyAvecAuth* ColProxyAvecAuth = nullptr;
   TKVLabel* lbAucunAuthentifiant = nullptr;
   TKVButton* btnSupprimerInfoAuth = nullptr;
   TKVPanelTitre* ptAnciennesVersionsTLS = nullptr;
@@ -126,5 +148,4 @@ class TFicheConfigClientsHttp : public TKVSkinForm, public IAbonneChangementConf
   TRef<IAttente> FAttente;
   bool FChercherAuDemarrage;
   bool FAbonne = false;
-  TStringDynArray FProxiesAvecInfoAuth;
 };

@@ -461,9 +461,16 @@ void TListeSelec::PeindreCellule(int32_t ACol, int32_t ARow, String T, TGraphic*
   }
   if (LHtml) {
     // Drawn last, over the background: from the document, else from the text.
-    if (ADocument != nullptr)
+    if (ADocument != nullptr) {
       g->DrawStdHTMLCache(R, ADocument, E, O.FConserverFondCelluleHtml);
-    else if (g->EstEnExport())
+      // The active HTML content (the cell whose HTML the user clicked) is framed while its cell is selected.
+      if (O.FEstSelectionne && FContenuHtmlActif == TListCoord{ACol, ARow} && !g->EstEnExport()) {
+        TCanvas& C = *g->GetCanvasDessin();
+        C.Brush().SetColor(clHighlightText);
+        C.Brush().SetStyle(bsSolid);
+        C.FrameRect(R);
+      }
+    } else if (g->EstEnExport())
       g->DrawStdCell(R, LTexteHtml, E);
     else
       g->DrawStdHTML(R, LTexteHtml, E, O.FConserverFondCelluleHtml);
@@ -538,13 +545,29 @@ bool TListeSelec::CompleterInfosCumul(int32_t AColContenu, uint32_t ANumero, Typ
   if (AColContenu == -1) return true;
   o.InfosCumul = AInfosCumul;
   o.EstEditable = EstCelluleEditable(AColContenu, L);
+  if (o.EstEditable) o.InfosCumul.OptionsCumul.Inclure(ocEditable);
   c->GetOptionsCellule(*this, AColContenu, L, o);
-  const bool LCustom = AInfosCumul.DessinCumul == dcLigneCustom || AInfosCumul.DessinCumul == dcCustom;
   AInfosCumul = o.InfosCumul;
+  const bool LCustom = AInfosCumul.DessinCumul == dcLigneCustom || AInfosCumul.DessinCumul == dcCustom;
   ASpecialiserCell = o.SpecialiserCell;
   String T;
   c->GetTexteCellule(T, *this, AColContenu, L);
-  if (!LCustom) AInfosCumul.Texte = T;
+  THtmlDocument* LDocument = nullptr;
+  if (o.FAfficherEnHtml && AvecOption(olsCellulesHtml)) LDocument = c->GetDocumentHtml(*this, AColContenu, L);
+  TypeOptionsAffichageImageCellule go = TypeOptionsAffichageImageCellule::Create();
+  TypeInfoChar G;
+  c->GetCaractereCellule(G, *this, AColContenu, L, go);
+  if (LCustom) return true;
+  // A total the grid draws itself shows the cell as the list would: its glyph, its HTML or its aligned text.
+  AInfosCumul.Texte = T;
+  if (G.GetCodeChar() != 0)
+    ASpecialiserCell = TypeInfosCell::CreateTessFontInfos(G, go.HAlign, go.VAlign, T, o.HAlign);
+  else if (LDocument != nullptr)
+    ASpecialiserCell = TypeInfosCell::CreateHtmlCache(LDocument);
+  else if (o.FAfficherEnHtml)
+    ASpecialiserCell = TypeInfosCell::CreateHtmlStd(T);
+  else
+    ASpecialiserCell = TypeInfosCell::CreateStd(T, o.HAlign, String());
   return true;
 }
 
@@ -567,7 +590,15 @@ void TListeSelec::DessinerCumulPersonnalise(TInfoColonneListeSelec& AColonne, ui
   o.EstEditable = !AEtat.Contient(TRQTDrawState::gdNotEditable) && EstCelluleEditable(C, L);
   c->GetOptionsCellule(*this, C, L, o);
   TRect R = ACellRect;
-  if (o.FusionLigneEntiere || (!ColonnesAffichees().empty() && ColonnesAffichees().front() == C))
+  // The cell starts at the line's left edge when it merges from the start of the line: merged
+  // columns including it, a whole-line merge, the first shown column of a total without a custom
+  // column, or the total's custom column itself.
+  const int32_t LGrilleCol = ColonneContenuVersColonneGrille(C);
+  const bool LFusionnee =
+      std::find(o.ColsContenuAFusionner.begin(), o.ColsContenuAFusionner.end(), C) != o.ColsContenuAFusionner.end();
+  const bool LPremiere = !ColonnesAffichees().empty() && ColonnesAffichees().front() == C;
+  if (LFusionnee || o.FusionLigneEntiere || (LPremiere && AInfosCumul.CustomColIndex < 0) ||
+      (AInfosCumul.CustomColIndex >= 0 && LGrilleCol == AInfosCumul.CustomColIndex))
     R.Left = ALineRect.Left;
   String T;
   c->GetTexteCellule(T, *this, C, L);
@@ -576,8 +607,7 @@ void TListeSelec::DessinerCumulPersonnalise(TInfoColonneListeSelec& AColonne, ui
   TypeInfoChar G;
   c->GetCaractereCellule(G, *this, C, L, go);
   TGraphic* P = c->GetImageCellule(*this, C, L, po);
-  const int32_t LGrilleColonne = ColonneContenuVersColonneGrille(C);
-  PeindreCellule(LGrilleColonne, LigneVersLigneGrille(L), T, P, G, nullptr, R, o, po, go);
+  PeindreCellule(LGrilleCol, LigneVersLigneGrille(L), T, P, G, nullptr, R, o, po, go);
   c->ApresDessinCellule(*this, C, L, o, FGrille->GetCanvasDessin(), R);
 }
 

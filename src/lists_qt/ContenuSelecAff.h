@@ -30,8 +30,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/OptionsLibrairies.h"
 #include "base/PetitsUtilitaires.h"
 #include "base/SortieDePortee.h"
+#include "grid/AfficheurXi.h"
 #include "grid/TableAff.h"
 #include "lists_qt/NoyauListeSelec.h"
 
@@ -203,6 +205,8 @@ class TContenuSelecAff : public TContenuSelec, public IEditableSelecXi<T> {
     ImposerLibelleSelection = [this](TNoyauListeSelec&, const TypeFournisseurLibelle& ALibelle) {
       if (!ALibelle || ALibelle() != LibelleExtraction()) FLibelleAutomatique = false;
     };
+    // The developers' viewer of the Xi table behind the list (its button shows on the list).
+    if (OptionsLibrairies().BoutonTableAffListesSelec) VisualiseurTableAff = [this](TWinControl*) { AfficherXi(Xi()); };
   }
 
   TTableAff<T>& Table() const noexcept { return *FTable; }

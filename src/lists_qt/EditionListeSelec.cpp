@@ -5,6 +5,7 @@
 // reports each change).
 #include <algorithm>
 
+#include "base/KVTickCount.h"
 #include "base/SortieDePortee.h"
 #include "lists_qt/NoyauListeSelec.h"
 
@@ -119,6 +120,8 @@ bool TNoyauListeSelec::CreerNouveau() {
 bool TNoyauListeSelec::EditerCellule(int32_t& ALigne, int32_t AColonne, const TRect&, bool ATerminer) {
   if (FContenu == nullptr || EstLigneNouveau(ALigne) || !ContientSelec(FColonnesModifiables, AColonne)) return false;
   NotifierEdition(true);
+  // The edit's start: the double click that follows the click which started it does not validate.
+  FDebutEdition = TickCountCourant();
   const auto LFin = SurSortie([&] {
     if (ATerminer) NotifierEdition(false);
   });
@@ -212,10 +215,14 @@ void TNoyauListeSelec::ClicCellule(TMouseButton ABouton, TShiftState AShift, int
                                    int32_t ATitre, TPoint APoint) {
   if (FContenu == nullptr) return;
   if (ABouton == mbRight) {
-    if (ATitre == 0 && SurClicDroit) SurClicDroit(*this, ALigne, AColonne);
+    if (ATitre == 0 && SurClicDroitCellule) SurClicDroitCellule(*this, ALigne, AColonne);
     return;
   }
   const bool LShift = AShift.Contains(TShiftStateItem::ssShift);
+  const bool LDouble = AShift.Contains(TShiftStateItem::ssDouble);
+  // Without the check column a double click on a line may validate (the panel's double click).
+  if (LDouble && !AvecColonneCheck() && ATitre == 0 && ALigne >= 0 && ValiderParDoubleClicSansCoche(ALigne, AShift))
+    return;
   if (!LShift || FAncre < 0) FAncre = ATitre == 0 ? ALigne : FAncre;
   if (ATitre < 0)
     FContenu->SurClicTitre(*this, ATitre, AColonne, APoint);
@@ -231,15 +238,26 @@ void TNoyauListeSelec::ClicCellule(TMouseButton ABouton, TShiftState AShift, int
   }
   if (EstLigneNouveau(ALigne) && ATitre == 0) return;
   const bool LModifiableSurClic = ContientSelec(ColonnesEditionSurClic, AColonne);
-  if (AShift.Contains(TShiftStateItem::ssDouble)) {
-    if (ATitre == 0 && ALigne >= 0 && ContientSelec(FColonnesModifiables, AColonne) &&
-        AvecOption(olsColonnesModifiables)) {
-      RendreCelluleVisible(AColonne, ALigne);
-      int32_t l = ALigne;
-      EditerCellule(l, AColonne, RectangleCellule(AColonne, ALigne), true);
+  if (LDouble) {
+    if (ATitre == 0 && ALigne >= 0) {
+      if (ContientSelec(FColonnesModifiables, AColonne) && AvecOption(olsColonnesModifiables)) {
+        RendreCelluleVisible(AColonne, ALigne);
+        int32_t l = ALigne;
+        EditerCellule(l, AColonne, RectangleCellule(AColonne, ALigne), true);
+      } else if (ValiderParDoubleClicCoche()) {
+        return;
+      }
     }
+    FTempsDernierClic = 0;
     return;
   }
+  // A simple click keeps its time (and the first-check flag) only when it toggled or edited.
+  bool LGarderClic = false;
+  const auto LOublierClic = SurSortie([&] {
+    if (LGarderClic) return;
+    FTempsDernierClic = 0;
+    FPremiereCoche = false;
+  });
   if (AColonne != -1 && ATitre == 0 && ALigne >= 0 && FContenu->EstLigneCumul(*this, ALigne)) return;
   if (EstModeMixte() && AColonne != -1) return;
   int32_t LLigne = ALigne;
@@ -260,16 +278,48 @@ void TNoyauListeSelec::ClicCellule(TMouseButton ABouton, TShiftState AShift, int
         FContenu->SurClicTitre(*this, LLigne, AColonne, APoint);
       Repeindre();
     } else if (LModifiableSurClic) {
+      FTempsDernierClic = TickCountCourant();
+      LGarderClic = true;
       RendreCelluleVisible(AColonne, ALigne);
       int32_t l = ALigne;
       EditerCellule(l, AColonne, RectangleCellule(AColonne, ALigne), true);
     } else {
+      FTempsDernierClic = TickCountCourant();
+      LGarderClic = true;
+      FPremiereCoche = FCoches.IsEmpty() && FDecoches.IsEmpty() && !AvecOption(olsSansNotificationCoches);
       InverserCoche(ALigne, 0);
     }
   } else if (S == cEtatDecoche && ATitre == 0) {
     const TypeEtatCoche LApres = GetEtatCoche(ALigne);
     if (LApres == cEtatPseudoCoche || LApres == cEtatPseudoMixte) DecocherIncompatibles(ALigne);
   }
+}
+
+bool TNoyauListeSelec::ValiderParDoubleClicCoche() {
+  const int64_t LClic = FTempsDernierClic;
+  const bool LPremiere = FPremiereCoche;
+  FTempsDernierClic = 0;
+  FPremiereCoche = false;
+  if (!AvecColonneCheck() || LClic == 0 || !LPremiere || FCoches.Count() != 1 || !FDecoches.IsEmpty()) return false;
+  if (TickCountCourant() - LClic > DelaiDoubleClic() || !PeutValider()) return false;
+  ValiderListe();
+  return true;
+}
+
+bool TNoyauListeSelec::ValiderParDoubleClicSansCoche(int32_t ALigne, TShiftState AShift) {
+  if (AvecColonneCheck()) return false;
+  // An edit started by the first click of this double click takes the double click.
+  if (FDebutEdition != 0) {
+    const int64_t LDebut = FDebutEdition;
+    FDebutEdition = 0;
+    if (TickCountCourant() - LDebut <= DelaiDoubleClic()) return false;
+  }
+  if (AShift.Contains(TShiftStateItem::ssShift) || AShift.Contains(TShiftStateItem::ssCtrl)) return false;
+  if (FDoubleClicBloque || AvecOption(olsSansSelection)) return false;
+  if (!FCoches.Contains(ALigne) || FDecoches.Contains(ALigne) || !PeutValider()) return false;
+  if (AvecOption(olsColonnesModifiables) && ContientSelec(FColonnesModifiables, ColonneCourante())) return false;
+  ValiderListe();
+  return true;
 }
 
 bool TNoyauListeSelec::RequeteSuppression() {

@@ -1,28 +1,36 @@
 #include "ListeSelec.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QStyleHints>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
 
+#include "base/OptionsLibrairies.h"
 #include "base/PetitsUtilitaires.h"
 #include "base/SortieDePortee.h"
 #include "controls/ComboBox.h"
 #include "controls/DragControlOrvik.h"
+#include "controls/FlatBoutonImage.h"
 #include "controls/GestionSaisies.h"
 #include "controls/Label.h"
 #include "controls/PopupMenu.h"
 #include "controls/SkinPanel.h"
 #include "grid/XiTableAffListe.h"
 #include "grid_qt/OrvikListe.h"
+#include "html/HtmlInLine.h"
 
 inline constexpr TChaineRessource SRegrouperPar{u"Regrouper par :"};
+inline constexpr TChaineRessource SHintTableAffSelec{u"[DEBUG] Visualiser le contenu de la table d'affichage"};
 
 namespace {
 
 constexpr int32_t CLargeurColonneCheckSelec = 18;
 constexpr int32_t CHauteurPanelTriSelec = 24;
+// The glyph of the developers' display-table button.
+constexpr TypeCodeChar CGlypheTableAffSelec = 61832;
 // The smallest positive normal single: a ratio below it keeps the default height.
 constexpr double CRatioMinTitreSelec = 1.1754943508222875e-38;
 
@@ -78,13 +86,13 @@ class TListeSelec::TPanneau : public TProprietaireListe {
   void SurContextPopup(TPoint, bool&) override { FListe.MenuContextuel(FListe.FMenuContextuel); }
   // Drag and drop of lines.
   bool SurDragCreate(const TListCoord& ACellule, TDragControlOrvik*) override {
-    return FListe.AutoriserDragLigne({}, FListe.LigneGrilleVersLigne(ACellule.Y));
+    return FListe.AutoriserDragLigne({}, FListe.CoordonneesContenu(ACellule).Rang);
   }
   void SurDragInfos(TDragControlOrvik* AInfos, TDragState AEtat, const TListCoord& AOrigine,
                     const TListCoord& ADestination) override {
     int32_t LLook = 0, LOverlay = 0;
-    const bool r = FListe.InfosDrag(AInfos, AEtat, FListe.LigneGrilleVersLigne(AOrigine.Y),
-                                    FListe.LigneGrilleVersLigne(ADestination.Y), LLook, LOverlay);
+    const bool r = FListe.InfosDrag(AInfos, AEtat, FListe.CoordonneesContenu(AOrigine).Rang,
+                                    FListe.CoordonneesContenu(ADestination).Rang, LLook, LOverlay);
     if (AInfos == nullptr) return;
     AInfos->SetAcceptDrag(r);
     if (LLook != 0) {
@@ -94,18 +102,63 @@ class TListeSelec::TPanneau : public TProprietaireListe {
   }
   void SurDropInfos(TDragControlOrvik* AInfos, TDropTargetInfo ACible, const TListCoord& AOrigine,
                     const TListCoord& ADestination) override {
-    FListe.DropLigne(AInfos, ACible, FListe.LigneGrilleVersLigne(AOrigine.Y),
-                     FListe.LigneGrilleVersLigne(ADestination.Y));
+    FListe.DropLigne(AInfos, ACible, FListe.CoordonneesContenu(AOrigine).Rang,
+                     FListe.CoordonneesContenu(ADestination).Rang);
   }
   String SurDragTitle(const TListCoord& ACellule) override {
-    return FListe.TitreDrag(FListe.LigneGrilleVersLigne(ACellule.Y));
+    return FListe.TitreDrag(FListe.CoordonneesContenu(ACellule).Rang);
   }
   // Scrolls and row heights free the lazy controls.
   void PreTopLeftChanged(const TListCoord&, const TListCoord&) override { FListe.DebutDefilement(50); }
   void RowHeightsChanged() override {
     if (FListe.NombreControlesParesseux() > 0) FListe.LibererControlesParesseux();
   }
-  void SurRequeteSelectionBloc() override {}
+  // The type-ahead: the list's search (ChercherTexte) gives the data row from 1; on a check list it
+  // answers the line from 0, which the panel takes one row further down.
+  bool AvecSurParseur() override { return !FListe.AvecOption(olsSansRechercheFrappe); }
+  int32_t SurParseur(const String& ATexte) override {
+    const int32_t r = FListe.ChercherTexte(ATexte);
+    return r >= 0 && FListe.AvecColonneCheck() ? r + 1 : r;
+  }
+  // Columns: the user's moves and sizes, and the automatic width the content allows.
+  bool SurAutoriserDeplacementColonne(int32_t AOrigine, int32_t ACible) override {
+    return FListe.AutoriserDeplacementColonne(AOrigine, ACible);
+  }
+  void SurColumnMoved(int32_t ADe, int32_t AVers) override { FListe.SurColonneDeplacee(ADe, AVers); }
+  bool SurAutoriserChangerTailleColonne(int32_t ACol, bool ADefaut) override {
+    return ADefaut && FListe.AutoriserChangerTailleColonne(ACol);
+  }
+  void SurCalculLargeurColonne(int32_t ACol, int32_t&, bool& AAccepte) override {
+    const int32_t c = FListe.ColonneContenuDeRang(ACol);
+    if (c >= 0 && FListe.GetContenu() != nullptr) AAccepte = FListe.GetContenu()->AutoriserLargeurAuto(c);
+  }
+  // Hints of titles and cells, asked of the content.
+  bool HintCelluleListe(int32_t ACol, int32_t ARow, String& AHint) override {
+    const int32_t l = FListe.LigneGrilleVersLigne(ARow);
+    bool LForcer = false;
+    // A title's own hint first; else, as for a cell, the content's (by default the title or the text).
+    if (l < -1 || (l == -1 && !FListe.AvecOption(olsLigneNouveau)))
+      AHint = FListe.HintTitre(ACol, l + (FListe.AvecOption(olsLigneNouveau) ? 1 : 0));
+    if (AHint.empty()) AHint = FListe.HintCellule(ACol, ARow, LForcer);
+    return !AHint.empty();
+  }
+  // A range of rows or a block of cells is selected: the active HTML content is forgotten.
+  void SurRequeteSelectionBloc() override { FListe.OublierContenuHtmlActif(); }
+  // The kind of selection the hover shows, as the content says for a shown column and a data row.
+  void SurSelectKind(int32_t ACol, int32_t ARow, TypeCellSelectKind& AKind) override {
+    const int32_t c = FListe.ColonneContenuDeRang(ACol);
+    const int32_t l = FListe.LigneGrilleVersLigne(ARow);
+    if (c >= 0 && l >= 0 && l < FListe.GetNombreLignes() && FListe.GetContenu() != nullptr)
+      FListe.GetContenu()->GetGenreSelection(FListe, c, l, AKind);
+  }
+  // HTML cells with links (option 0x4000000): the mouse released over a cell's HTML, a link about to open.
+  void SurHtmlNodeMouse(bool ARelache, const TListCoord& ACellule, const std::vector<THtmlBlock*>& ABlocs,
+                        const std::vector<THtmlInLine*>& AInlines) override {
+    if (ARelache) FListe.SurHtmlRelache(ACellule, ABlocs, AInlines);
+  }
+  void SurHtmlBeforeBrowse(const TListCoord& ACellule, const String& AUrl, bool& AExecuter) override {
+    FListe.SurHtmlAvantNavigation(ACellule, AUrl, AExecuter);
+  }
   // Fixed bottom rows.
   int32_t NombreLignesFixesBas() override { return FListe.GetNombreLignesBas(); }
   const std::vector<TCelluleFixe>* CellulesLigneFixeBas(int32_t ALigne) override {
@@ -271,9 +324,31 @@ void TListeSelec::InitialiserAffichage() {
       FGrille->SetOrdreEditionCreation(i->Numero, LPosition++);
   if (!ColonnesCreation().empty()) FGrille->SetOrdreEditionCreation(0, LPosition);
   MajBoutons();
+  CreerBoutonTableAff();
   SetAffichageInitialise(true);
   GetContenu()->ApresInitialiserAffichage(*this);
 }
+
+void TListeSelec::CreerBoutonTableAff() {
+  if (FBoutonTableAff != nullptr || !OptionsLibrairies().BoutonTableAffListesSelec ||
+      !GetContenu()->VisualiseurTableAff)
+    return;
+  FBoutonTableAff = Creer<TKVFlatBoutonImage>(FPanelTri);
+  FBoutonTableAff->SetName(u"BoutonTableAff");
+  FBoutonTableAff->SetAutosize(false);
+  FBoutonTableAff->SetCaractereGlyphe(CGlypheTableAffSelec, clNone);
+  FBoutonTableAff->SetHint(ChargerRessource(SHintTableAffSelec));
+  FBoutonTableAff->SetShowHint(true);
+  FBoutonTableAff->SetWidth(CHauteurPanelTriSelec);
+  FBoutonTableAff->SetAlign(alRight);
+  FBoutonTableAff->SetParent(FPanelTri);
+  FBoutonTableAff->OnClick = CreerForwardNotifyEvent(this, [this](TComponent*) {
+    if (GetContenu() != nullptr && GetContenu()->VisualiseurTableAff) GetContenu()->VisualiseurTableAff(this);
+  });
+  FPanelTri->SetVisible(true);
+}
+
+bool TListeSelec::AvecBandeTri() const { return AvecRegroupements() || FBoutonTableAff != nullptr; }
 
 // --- Columns
 
@@ -328,6 +403,12 @@ void TListeSelec::AjouterColonneCoche() {
 int32_t TListeSelec::LigneVersLigneGrille(int32_t ALigne) const { return ALigne + FGrille->GetFixedRows(); }
 
 int32_t TListeSelec::LigneGrilleVersLigne(int32_t ARow) const { return ARow - FGrille->GetFixedRows(); }
+
+TypeCoordListeSelec TListeSelec::CoordonneesContenu(const TListCoord& ACellule) const {
+  if (ACellule.X == -1 && ACellule.Y == -1) return {0, GetNombreLignes()};
+  const int32_t c = AvecColonneCheck() && ACellule.X == 0 ? -1 : ColonneContenuDeRang(ACellule.X);
+  return {c, LigneGrilleVersLigne(ACellule.Y)};
+}
 
 void TListeSelec::DefinirLignesTitre(const std::vector<double>& AHauteurs) {
   FHauteursTitres = AHauteurs;
@@ -574,7 +655,7 @@ void TListeSelec::SetHauteurMin(int32_t AHauteur) {
 
 int32_t TListeSelec::GetHauteurOptimale() {
   const int32_t LLigne = FGrille->GetListLineWidth();
-  const int32_t LTri = AvecRegroupements() ? FPanelTri->GetHeight() : 0;
+  const int32_t LTri = AvecBandeTri() ? FPanelTri->GetHeight() : 0;
   int32_t LFixes = 0;
   for (int32_t r = 0; r < FGrille->GetFixedRows(); ++r) LFixes += FGrille->GetRowHeights(r) + LLigne;
   // Only the rows up to the aimed number count: no walk over every row.
@@ -600,7 +681,9 @@ void TListeSelec::CalculerNombreLignesVisibles() {
 }
 
 void TListeSelec::MajDisposition(int32_t AHauteur) {
-  FPanelTri->SetVisible(AvecRegroupements());
+  FPanelTri->SetVisible(AvecBandeTri());
+  FLabelPar->SetVisible(AvecRegroupements());
+  FComboBoxTri->SetVisible(AvecRegroupements());
   FEnDisposition = true;
   const auto LFin = SurSortie([this] { FEnDisposition = false; });
   if (AvecOption(olsLigneNouveau)) FGrille->SetLibellesCreation(LibelleNouveauCourt, LibelleNouveauLong, 0);
@@ -714,6 +797,15 @@ bool TListeSelec::eventFilter(QObject* AObjet, QEvent* AEvenement) {
       SourisDeplacee(p.x(), p.y());
     } else if (t == QEvent::Leave && FiltreQuitteListe) {
       FiltreQuitteListe(*this, *this);
+    } else if (t == QEvent::MouseButtonRelease && AvecOption(olsColonnesRedimensionnables)) {
+      // A column edge dragged by the user: once the grid took the release, the model reads the widths back.
+      QTimer::singleShot(0, this, [this] {
+        for (int32_t c : ColonnesAffichees())
+          if (LargeurCourante(c) >= 0 && FGrille->GetLargeurColonne(GetNomColonne(c)) != LargeurCourante(c)) {
+            SurLargeursColonnesUtilisateur();
+            return;
+          }
+      });
     }
   }
   return TKVSkinFrame::eventFilter(AObjet, AEvenement);
@@ -741,7 +833,49 @@ void TListeSelec::SourisDeplacee(int32_t X, int32_t Y) {
   if (!FiltreSurvolCellule) return;
   int32_t L = -1, C = -1, T = 0;
   const bool LDehors = !CelluleSous(X, Y, L, C, T) || C < 0 || L < 0;
+  const TCursor LAvant = FCurseurSurvol;
   FiltreSurvolCellule(*this, L, C, LDehors, FCurseurSurvol);
+  // The frame carries the cursor: the grid shows it wherever it sets none of its own (sizing edges, links).
+  if (FCurseurSurvol != LAvant) AppliquerCurseur(this, FCurseurSurvol);
+}
+
+int64_t TListeSelec::DelaiDoubleClic() { return QGuiApplication::styleHints()->mouseDoubleClickInterval(); }
+
+// --- HTML cells with links
+
+void TListeSelec::SurHtmlRelache(const TListCoord& ACellule, const std::vector<THtmlBlock*>& ABlocs,
+                                 const std::vector<THtmlInLine*>& AInlines) {
+  TContenuSelec* c = GetContenu();
+  if (c == nullptr || !AvecOption(olsCellulesHtml)) return;
+  String LLien;
+  for (THtmlInLine* n : AInlines)
+    if (!n->GetURL().empty()) {
+      LLien = String(n->GetURL());
+      break;
+    }
+  const int32_t LColonne = AvecColonneCheck() && ACellule.X == 0 ? -1 : ColonneContenuDeRang(ACellule.X);
+  const int32_t LLigne = LigneGrilleVersLigne(ACellule.Y);
+  // The cell whose HTML the user clicked is the active HTML content, shown highlighted while selected.
+  if (!ABlocs.empty() || !AInlines.empty()) {
+    FContenuHtmlActif = ACellule;
+    Repeindre();
+  }
+  c->SurHtmlNodeMouseUp(*this, LColonne, LLigne, LLien);
+}
+
+void TListeSelec::SurHtmlAvantNavigation(const TListCoord& ACellule, const String& AUrl, bool& AExecuter) {
+  TContenuSelec* c = GetContenu();
+  if (c == nullptr || !AvecOption(olsCellulesHtml)) return;
+  const int32_t LColonne = AvecColonneCheck() && ACellule.X == 0 ? -1 : ColonneContenuDeRang(ACellule.X);
+  bool LAnnuler = !AExecuter;
+  c->SurHtmlBeforeBrowse(*this, LColonne, LigneGrilleVersLigne(ACellule.Y), AUrl, LAnnuler);
+  AExecuter = !LAnnuler;
+}
+
+void TListeSelec::OublierContenuHtmlActif() {
+  if (FContenuHtmlActif.X < 0) return;
+  FContenuHtmlActif = TListCoord{-1, -1};
+  Repeindre();
 }
 
 // --- Hooks of the editing
@@ -795,5 +929,6 @@ void TListeSelec::AppliquerProcedureEdition(int32_t AColContenu, int32_t, int32_
   } while (L > P + 1 || L < P);
   AToucheFinale = AContinuerEdition ? tvRetour : tvAucune;
   if (!EstLigneNouveau(L) && AvecOption(olsHauteursAjustees)) AjusterHauteurLigne(L, false);
+  SetDoubleClicBloque(AContinuerEdition || AvecOption(olsSansSelection));
   SurChangementCoches(true, true);
 }

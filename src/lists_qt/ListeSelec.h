@@ -40,8 +40,11 @@
 
 class QTimer;
 class TDrawControl;
+class THtmlBlock;
 class THtmlDocument;
+class THtmlInLine;
 class TKVComboBox;
+class TKVFlatBoutonImage;
 class TKVLabel;
 class TKVPopupMenu;
 class TKVSkinPanel;
@@ -138,6 +141,10 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
   void DefinirLignesTitre(const std::vector<double>& AHauteurs);
   int32_t NombreLignesTitre() const noexcept { return static_cast<int32_t>(FHauteursTitres.size()); }
   int32_t LigneVersLigneGrille(int32_t ALigne) const;
+  // The content coordinates of a grid cell: (-1, -1), past the last row, gives column 0 and the
+  // line after the last one; else the content column shown there (-1: the check column or
+  // outside the shown columns) and the line.
+  TypeCoordListeSelec CoordonneesContenu(const TListCoord& ACellule) const;
   // The line of a grid row (-1: the new-item row; below -1: a title row).
   int32_t LigneGrilleVersLigne(int32_t ARow) const;
   String LibelleNouveauCourt = u"Nouveau"_s;
@@ -187,6 +194,9 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
   void DefinirRegroupements(const std::vector<String>& AChoix, int32_t AIndex, TypeSurRegroupement ASurRegroupement);
   void SetLibelleRegroupement(const String& ATexte);
   bool AvecRegroupements() const;
+  // The bar above the list shows: groupings, or the developers' display-table button.
+  bool AvecBandeTri() const;
+  TKVFlatBoutonImage* BoutonTableAff() const noexcept { return FBoutonTableAff; }
 
   // --- Sorting: the panel's two cursors stand for the primary and secondary sort columns
   TCurseurTri& CurseurTri(int32_t AIndex) { return AIndex == 1 ? FCurseurs[0] : FCurseurs[1]; }
@@ -265,14 +275,27 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
   void AppliquerProcedureEdition(int32_t AColContenu, int32_t ACol, int32_t ARow, TypeToucheDeValidation& AToucheFinale,
                                  bool& AContinuerEdition);
   // The user's filters of the pointer and the right click.
-  std::function<void(TListeSelec& AListe, int32_t ALigne, int32_t AColonne, bool ADehors, TCursor& ACurseur)>
-      FiltreSurvolCellule;
+  using TypeFiltreSurvolCellule =
+      std::function<void(TListeSelec& AListe, int32_t ALigne, int32_t AColonne, bool ADehors, TCursor& ACurseur)>;
+  using TypeFiltreQuitteListe = std::function<void(TListeSelec& AListe, TListeSelec& AQuittee)>;
+  TypeFiltreSurvolCellule FiltreSurvolCellule;
   // The pointer's shape over the cells, as the filter answered.
   TCursor CurseurSurvol() const noexcept { return FCurseurSurvol; }
-  std::function<void(TListeSelec& AListe, TListeSelec& AQuittee)> FiltreQuitteListe;
+  TypeFiltreQuitteListe FiltreQuitteListe;
   // The grid's mouse, as the panel reports it (grid coordinates).
   void SourisEnfoncee(TMouseButton ABouton, TShiftState AShift, int32_t X, int32_t Y);
   void SourisDeplacee(int32_t X, int32_t Y);
+
+  // --- HTML cells with links (option 0x4000000), as the grid reports them (grid coordinates)
+  // The mouse released over a cell's HTML: the content hears it (with the link under the
+  // mouse, if any) and the cell becomes the active HTML content.
+  void SurHtmlRelache(const TListCoord& ACellule, const std::vector<THtmlBlock*>& ABlocs,
+                      const std::vector<THtmlInLine*>& AInlines);
+  // A link is about to open: the content may stop it.
+  void SurHtmlAvantNavigation(const TListCoord& ACellule, const String& AUrl, bool& AExecuter);
+  // The grid cell of the active HTML content ({-1, -1}: none); a block selection forgets it.
+  TListCoord ContenuHtmlActif() const noexcept { return FContenuHtmlActif; }
+  void OublierContenuHtmlActif();
 
  protected:
   void Repeindre() override;
@@ -353,8 +376,13 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
   void AjouterColonneCoche();
   void InitialiserAffichage();
   void ComboBoxTriChange();
+  // The developers' button that shows the content's display table (library option BoutonTableAffListesSelec).
+  void CreerBoutonTableAff();
+  TKVFlatBoutonImage* FBoutonTableAff = nullptr;
   TKVPopupMenu* FMenuContextuel = nullptr;
   TCursor FCurseurSurvol = crDefault;
   void SurProcMenuContextuel() override;
   bool EstActive() override { return GetEnabled(); }
+  int64_t DelaiDoubleClic() override;
+  TListCoord FContenuHtmlActif{-1, -1};
 };

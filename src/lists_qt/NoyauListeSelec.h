@@ -254,9 +254,20 @@ class TNoyauListeSelec : public IListeSelec {
   bool AvecMenuContextuel() const noexcept { return static_cast<bool>(FProcMenuContextuel); }
   void MenuContextuel(TKVPopupMenu* AMenu);
   // A right click on a data or new-item cell (never a check toggle).
-  std::function<void(TNoyauListeSelec& AListe, int32_t ALigne, int32_t AColonne)> SurClicDroit;
+  std::function<void(TNoyauListeSelec& AListe, int32_t ALigne, int32_t AColonne)> SurClicDroitCellule;
   // The panel's selection changed: the checked lines follow it (without the check column).
   void SurSelectionPanneau();
+  // --- Double click that validates: true when it validated the list (ValiderListe).
+  // On a check list: the first click checked the first line of an unchanged list,
+  // only that line changed, within the double-click time, and the list may validate.
+  bool ValiderParDoubleClicCoche();
+  // Without the check column: the line under the mouse is the selected one, no
+  // edit started with the first click, Shift and Ctrl are up.
+  bool ValiderParDoubleClicSansCoche(int32_t ALigne, TShiftState AShift);
+  // The last in-cell edit moved on to the next line (or the list selects nothing): no double-click validation.
+  void SetDoubleClicBloque(bool AValeur) noexcept { FDoubleClicBloque = AValeur; }
+  int64_t TempsDernierClic() const noexcept { return FTempsDernierClic; }
+  bool PremiereCoche() const noexcept { return FPremiereCoche; }
 
   // --- Persistence flags
   bool AvecBoutonCle = false;
@@ -273,6 +284,8 @@ class TNoyauListeSelec : public IListeSelec {
   virtual void SurProcMenuContextuel() {}
   // The frame is enabled.
   virtual bool EstActive() { return true; }
+  // The longest time between the two clicks of a double click, in milliseconds.
+  virtual int64_t DelaiDoubleClic() { return 500; }
   // The frame's in-cell editor runs; the frame's window shows.
   virtual bool EditeurActif() { return false; }
   virtual bool FenetreVisible() { return false; }
@@ -336,6 +349,13 @@ class TNoyauListeSelec : public IListeSelec {
   int32_t FTriSecondaire = -1;
 
   bool FCrayonActif = false, FPoubelleActive = false;
+  // Double-click validation: the tick count of the last simple click on a line
+  // (0: none), whether that click checked the first line of an unchanged list,
+  // the start of the last cell edit (0: none, consumed by the next double click).
+  int64_t FTempsDernierClic = 0;
+  bool FPremiereCoche = false;
+  int64_t FDebutEdition = 0;
+  bool FDoubleClicBloque = false;
   String FMessageSuppression;
   TPopupMenuProc FProcMenuContextuel;
 

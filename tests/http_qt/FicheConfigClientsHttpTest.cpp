@@ -19,6 +19,8 @@
 #include "controls/Label.h"
 #include "controls/ListBox.h"
 #include "controls/OutilsFiches.h"
+#include "grid_qt/OrvikListe.h"
+#include "grid_qt/SkinListe.h"
 #include "http_qt/FicheListeConfigHttp.h"
 
 namespace {
@@ -191,13 +193,17 @@ TEST_F(FicheConfigClientsHttp, TestParTinyproxyAvecAuthentifiantsPuisSuppression
 
   // The credential list shows the proxy; deleting the selected row empties it.
   F->Actualiser();
-  ASSERT_EQ(F->lstProxiesAvecInfoAuth->ItemCount(), 1);
-  EXPECT_EQ(F->lstProxiesAvecInfoAuth->Item(0), LProxyTexte);
+  TKVSkinListe* LAuth = F->lstProxiesAvecInfoAuth;
+  const int32_t LFixes = LAuth->GetFixedRows();
+  ASSERT_EQ(LAuth->GetRowCount() - LFixes, 1);
+  EXPECT_EQ(F->ColProxyAvecAuth->GetProxyALaLigne(LFixes), LProxyTexte);
+  EXPECT_EQ(F->ColProxyAvecAuth->GetProxyALaLigne(LFixes + 1), u"");
   EXPECT_FALSE(F->lbAucunAuthentifiant->GetVisible());
-  F->lstProxiesAvecInfoAuth->ListeQt()->item(0)->setSelected(true);
+  EXPECT_TRUE(F->GetProxiesSelectionnes().empty());
+  LAuth->Grille()->SetLignesSelectionnees(TypeEnsemble<uint32_t>{1});
   EXPECT_EQ(F->GetProxiesSelectionnes(), TStringDynArray{LProxyTexte});
   CliquerBouton(F->btnSupprimerInfoAuth);
-  EXPECT_EQ(F->lstProxiesAvecInfoAuth->ItemCount(), 0);
+  EXPECT_EQ(LAuth->GetRowCount() - LFixes, 0);
   EXPECT_TRUE(Sessions->GetTabProxiesAvecInfoAuth().empty());
   EXPECT_TRUE(F->lbAucunAuthentifiant->GetVisible());
 

@@ -5,15 +5,19 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include "SupportListeSelec.h"
 #include "base/Format.h"
+#include "base/OptionsLibrairies.h"
 #include "base/SortieDePortee.h"
+#include "controls/FlatBoutonImage.h"
 #include "drawing/EnvironnementGraphique.h"
 #include "drawing/Graphiques.h"
 #include "drawing/MetriquesPolice.h"
 #include "grid_qt/OrvikListe.h"
+#include "html/HtmlDocument.h"
 #include "lists_qt/ListeSelec.h"
 
 using namespace liste_selec_essai;
@@ -49,6 +53,20 @@ class TContenuCellules : public TContenuEssai {
     }
   }
   void ApresLiberationControles(TNoyauListeSelec&) override { ++Liberations; }
+  std::vector<std::string> Html;
+  std::map<int32_t, TypeCellSelectKind> Genres;
+  std::vector<std::pair<int32_t, int32_t>> GenresDemandes;
+  void GetGenreSelection(TNoyauListeSelec&, int32_t c, int32_t l, TypeCellSelectKind& k) override {
+    GenresDemandes.emplace_back(c, l);
+    if (const auto it = Genres.find(c); it != Genres.end()) k = it->second;
+  }
+  void SurHtmlNodeMouseUp(TNoyauListeSelec&, int32_t c, int32_t l, const String& u) override {
+    Html.push_back("relache " + std::to_string(c) + " " + std::to_string(l) + " " + ChaineVersUtf8(u));
+  }
+  void SurHtmlBeforeBrowse(TNoyauListeSelec&, int32_t, int32_t, const String& u, bool& a) override {
+    Html.push_back("lien " + ChaineVersUtf8(u));
+    a = true;
+  }
 };
 
 class CellulesSelec : public ::testing::Test {
@@ -281,6 +299,99 @@ TEST_F(CellulesSelec, ControlesParesseux) {
   EXPECT_EQ(j, std::vector<std::string>{"detruit"});
   QCoreApplication::processEvents();
   EXPECT_EQ(j, std::vector<std::string>{"detruit"});
+}
+
+// The hover: the kind of selection the content gives a shown column, and the cursor the
+// screen's filter answers, carried by the frame so the grid shows it wherever it sets none.
+TEST_F(CellulesSelec, SurvolGenreDeSelectionEtCurseur) {
+  FContenu->Genres[1] = ctkCell;
+  TListeSelec& l = Liste(0);
+  TOrvikListe& g = *l.Grille();
+  std::vector<std::pair<int32_t, int32_t>> LSurvols;
+  l.FiltreSurvolCellule = [&](TListeSelec&, int32_t ALigne, int32_t AColonne, bool ADehors, TCursor& ACurseur) {
+    LSurvols.emplace_back(ALigne, AColonne);
+    ACurseur = ADehors ? crDefault : crHandPoint;
+  };
+  const TRect r = g.CellRect(1, l.LigneVersLigneGrille(2));
+  const QPointF p(r.Left + 3, r.Top + 3);
+  QMouseEvent e(QEvent::MouseMove, p, g.mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&g, &e);
+  EXPECT_EQ(FContenu->GenresDemandes, (std::vector<std::pair<int32_t, int32_t>>{{1, 2}}));
+  ASSERT_EQ(LSurvols.size(), 1U);
+  EXPECT_EQ(LSurvols[0], (std::pair<int32_t, int32_t>{2, 1}));
+  EXPECT_EQ(l.CurseurSurvol(), crHandPoint);
+  EXPECT_EQ(l.cursor().shape(), Qt::PointingHandCursor);
+  // Over the check-less header: outside, the default cursor again.
+  l.SourisDeplacee(r.Left + 3, 1);
+  EXPECT_EQ(l.CurseurSurvol(), crDefault);
+  EXPECT_EQ(l.cursor().shape(), Qt::ArrowCursor);
+}
+
+// HTML cells with links: a release over a cell's HTML reaches the content and makes the cell the
+// active HTML content; a block selection of rows forgets it.
+TEST_F(CellulesSelec, ContenuHtmlActifOublieSurSelectionDeBloc) {
+  TListeSelec& l = Liste(olsCellulesHtml | olsMultiSelec);
+  TOrvikListe& g = *l.Grille();
+  THtmlDocument d;
+  const TListCoord c{1, l.LigneVersLigneGrille(2)};
+  l.SurHtmlRelache(c, {&d}, {});
+  EXPECT_EQ(l.ContenuHtmlActif(), c);
+  bool LExecuter = true;
+  l.SurHtmlAvantNavigation(c, u"https://exemple.invalid/"_s, LExecuter);
+  EXPECT_FALSE(LExecuter);
+  EXPECT_EQ(FContenu->Html, (std::vector<std::string>{"relache 1 2 ", "lien https://exemple.invalid/"}));
+  g.SelectionnerLigneUnique({1, l.LigneVersLigneGrille(0)});
+  EXPECT_EQ(l.ContenuHtmlActif(), c);
+  g.SelectionnerPlage({1, l.LigneVersLigneGrille(2)});
+  EXPECT_EQ(l.ContenuHtmlActif(), (TListCoord{-1, -1}));
+  // Without option 0x4000000 the list ignores the grid's HTML events.
+  delete FListe;
+  FListe = nullptr;
+  TListeSelec& m = Liste(0);
+  m.SurHtmlRelache(c, {&d}, {});
+  EXPECT_EQ(m.ContenuHtmlActif(), (TListCoord{-1, -1}));
+}
+
+// The developers' option shows a button above the list that opens the Xi table's viewer.
+TEST_F(CellulesSelec, BoutonTableAffichageSelonOption) {
+  int LOuvertures = 0;
+  FContenu->VisualiseurTableAff = [&](TWinControl*) { ++LOuvertures; };
+  {
+    TListeSelec& l = Liste(0);
+    EXPECT_EQ(l.BoutonTableAff(), nullptr);
+    delete FListe;
+    FListe = nullptr;
+  }
+  OptionsLibrairies().BoutonTableAffListesSelec = true;
+  const auto LFin = SurSortie([] { OptionsLibrairies().BoutonTableAffListesSelec = false; });
+  TListeSelec& l = Liste(0);
+  ASSERT_NE(l.BoutonTableAff(), nullptr);
+  EXPECT_TRUE(l.AvecBandeTri());
+  EXPECT_EQ(l.BoutonTableAff()->GetHint(), u"[DEBUG] Visualiser le contenu de la table d'affichage");
+  l.BoutonTableAff()->OnClick(l.BoutonTableAff());
+  EXPECT_EQ(LOuvertures, 1);
+}
+
+// A "..." button without a caption draws its three dots in the middle of the button.
+TEST_F(CellulesSelec, BoutonTroisPointsSansLibelle) {
+  FContenu->Options[{1, 1}] = [](TypeOptionsAffichageCellule& o) {
+    o.AjouterBouton3Pts(u"points"_s, u"Détails"_s, nullptr, ptpRightPicCenterTxt);
+  };
+  TListeSelec& l = Liste(0);
+  l.show();
+  QCoreApplication::processEvents();
+  TOrvikListe& g = *l.Grille();
+  const QImage LImage = g.grab().toImage();
+  TDrawControl* b = g.TrouverControleDessin(u"points"_s);
+  ASSERT_NE(b, nullptr);
+  const TRect r = b->GetBoundsRect();
+  ASSERT_GT(r.Width(), 6);
+  // Some pixel of the button's middle row is dark (a dot), as is none at the button's edge.
+  const int32_t y = (r.Top + r.Bottom) / 2;
+  int LSombres = 0;
+  for (int32_t x = r.Left; x < r.Right; ++x)
+    if (qGray(LImage.pixel(x * LImage.width() / g.width(), y * LImage.height() / g.height())) < 128) ++LSombres;
+  EXPECT_GE(LSombres, 3);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // menu, with what the content is asked and what the container hears, in order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "SupportListeSelec.h"
@@ -228,7 +229,7 @@ TEST_F(EditionSelec, SourisEtMenuContextuel) {
   Charger(olsColonneCoche);
   // A right click never toggles; it reaches the screen's handler.
   std::vector<std::pair<int32_t, int32_t>> LDroits;
-  Liste.SurClicDroit = [&](TNoyauListeSelec&, int32_t l, int32_t c) { LDroits.emplace_back(l, c); };
+  Liste.SurClicDroitCellule = [&](TNoyauListeSelec&, int32_t l, int32_t c) { LDroits.emplace_back(l, c); };
   Liste.ClicCellule(mbRight, {}, 1, -1, 0, TPoint());
   EXPECT_TRUE(Liste.GetLignesCochees().empty());
   EXPECT_EQ(LDroits, (std::vector<std::pair<int32_t, int32_t>>{{1, -1}}));
@@ -249,6 +250,78 @@ TEST_F(EditionSelec, SourisEtMenuContextuel) {
   Liste.SetPopupMenuProc([&](TKVPopupMenu*, TNoyauListeSelec&, const std::vector<int32_t>& s) { LMenu = s; });
   Liste.MenuContextuel(nullptr);
   EXPECT_EQ(LMenu, (std::vector<int32_t>{0, 1, 2, 3, 4}));
+}
+
+// A double click validates a check list only when its first click checked the first line of an
+// unchanged list, in time; the container hears the validation once.
+TEST_F(EditionSelec, DoubleClicQuiValideUneListeACocher) {
+  const TShiftState LDouble{TShiftStateItem::ssDouble};
+  struct Cas {
+    const char* Nom;
+    uint32_t Options;
+    bool DejaModifiee;  // a line was checked before the double click's first click
+    int64_t Delai;
+    int32_t Colonne;  // where the double click lands (1: a modifiable column)
+    bool Valide;
+  };
+  const Cas LCas[] = {
+      {"premiere coche puis double clic", olsColonneCoche, false, 500, -1, true},
+      {"sur une colonne de donnees", olsColonneCoche, false, 500, 0, true},
+      {"liste deja modifiee", olsColonneCoche, true, 500, -1, false},
+      {"trop tard", olsColonneCoche, false, -1, -1, false},
+      {"sans notification des coches", olsColonneCoche | olsSansNotificationCoches, false, 500, -1, false},
+      {"colonne modifiable edite au lieu de valider", olsColonneCoche | olsColonnesModifiables, false, 500, 1, false},
+  };
+  for (const Cas& c : LCas) {
+    SCOPED_TRACE(c.Nom);
+    Charger(c.Options);
+    Liste.Delai = c.Delai;
+    if (c.DejaModifiee) Liste.ClicCellule(mbLeft, {}, 3, -1, 0, TPoint());
+    Conteneur.Journal.clear();
+    Liste.ClicCellule(mbLeft, {}, 2, c.Colonne, 0, TPoint());
+    if (c.Colonne != 1 && !c.DejaModifiee) {
+      EXPECT_EQ(Vecteur(Liste.Coches()), std::vector<int32_t>{2});
+    }
+    Liste.ClicCellule(mbLeft, LDouble, 2, c.Colonne, 0, TPoint());
+    const bool LValidee =
+        std::find(Conteneur.Journal.begin(), Conteneur.Journal.end(), "validation 0") != Conteneur.Journal.end();
+    EXPECT_EQ(LValidee, c.Valide);
+    // The click's time is spent: another double click does not validate again.
+    Conteneur.Journal.clear();
+    Liste.ClicCellule(mbLeft, LDouble, 2, c.Colonne, 0, TPoint());
+    EXPECT_EQ(std::count(Conteneur.Journal.begin(), Conteneur.Journal.end(), "validation 0"), 0);
+    Liste.LibererContenu();
+  }
+}
+
+// Without the check column a double click validates the selected line, unless an edit took it,
+// a modifier key is down, or the last edit moved on to the next line.
+TEST_F(EditionSelec, DoubleClicQuiValideUneListeSansCoche) {
+  const TShiftState LDouble{TShiftStateItem::ssDouble};
+  auto Valide = [&](int32_t ALigne, TShiftState AShift) {
+    Conteneur.Journal.clear();
+    Liste.ClicCellule(mbLeft, AShift, ALigne, 0, 0, TPoint());
+    return std::count(Conteneur.Journal.begin(), Conteneur.Journal.end(), "validation 0") == 1;
+  };
+  Charger(olsColonnesModifiables);
+  Liste.RangsPanneau = {3};
+  Liste.SurSelectionPanneau();
+  ASSERT_EQ(Vecteur(Liste.Coches()), std::vector<int32_t>{2});
+  EXPECT_FALSE(Valide(1, LDouble));  // not the selected line
+  EXPECT_FALSE(Valide(2, TShiftState{TShiftStateItem::ssDouble, TShiftStateItem::ssCtrl}));
+  EXPECT_FALSE(Valide(2, TShiftState{TShiftStateItem::ssDouble, TShiftStateItem::ssShift}));
+  // The double click's first click started an edit: the double click is the edit's.
+  int32_t l = 2;
+  Liste.EditerCellule(l, 1, TRect(), true);
+  EXPECT_FALSE(Valide(2, LDouble));
+  // On a modifiable column (option 0x40) the double click edits.
+  Liste.Courante = 1;
+  EXPECT_FALSE(Valide(2, LDouble));
+  Liste.Courante = 0;
+  Liste.SetDoubleClicBloque(true);
+  EXPECT_FALSE(Valide(2, LDouble));
+  Liste.SetDoubleClicBloque(false);
+  EXPECT_TRUE(Valide(2, LDouble));
 }
 
 }  // namespace

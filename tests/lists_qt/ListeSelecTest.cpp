@@ -361,6 +361,32 @@ TEST_F(ListeSelecFenetre, Bulles) {
   EXPECT_EQ(l.HintTitre(1, 0), String());
 }
 
+// What the grid asks of its panel reaches the list: type-ahead, hints, column moves and automatic widths.
+TEST_F(ListeSelecFenetre, LaGrilleInterrogeLaListe) {
+  TListeSelec& l = Liste();
+  l.DefinirColonnes({0, 1}, {-60, -60});
+  l.DefinirLignesTitre({1.0});
+  ASSERT_TRUE(l.SetContenu(FContenu.Get(), olsColonnesRedimensionnables));
+  TOrvikListe& g = *l.Grille();
+  // Type-ahead: "ga" selects the line of "Gamma".
+  for (char16_t c : std::u16string(u"ga")) {
+    char16_t k = c;
+    g.KeyPress(k, {});
+  }
+  EXPECT_EQ(l.GetLignesCochees(), (std::vector<int32_t>{2}));
+  // Hints of a cell and of a title.
+  const TRect r = g.CellRect(0, l.LigneVersLigneGrille(3));
+  EXPECT_EQ(g.HintCelluleSous(TPoint{r.Left + 2, r.Top + 2}), u"Delta");
+  const TRect t = g.CellRect(1, 0);
+  EXPECT_EQ(g.HintCelluleSous(TPoint{t.Left + 2, t.Top + 2}), u"Valeur");
+  // Content coordinates: past the last row is the line after the last one.
+  EXPECT_EQ(l.CoordonneesContenu({-1, -1}), (TypeCoordListeSelec{0, 5}));
+  EXPECT_EQ(l.CoordonneesContenu({1, l.LigneVersLigneGrille(4)}), (TypeCoordListeSelec{1, 4}));
+  // A column moved in the grid: the list's model follows.
+  g.ColumnMoved(1, 0);
+  EXPECT_EQ(l.ColonnesAffichees(), (std::vector<int32_t>{1, 0}));
+}
+
 TEST_F(ListeSelecFenetre, Libelles) {
   FContenu->Nombre = 1500;
   FContenu->Initiaux = {{0, cEtatCoche}, {1, cEtatPseudoCoche}};

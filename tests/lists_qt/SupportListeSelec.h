@@ -104,8 +104,13 @@ class TNoyauEssai : public TNoyauListeSelec {
   std::set<int32_t> Cachees;
   int32_t BarreVerticale = 0, MinCadre = 0, PPI = 96;
   std::map<int32_t, int32_t> LargeursPanneau;
+  // The double-click time (negative: every double click comes too late).
+  int64_t Delai = 500;
+  int32_t Courante = -1;
 
  protected:
+  int64_t DelaiDoubleClic() override { return Delai; }
+  int32_t ColonneCourante() override { return Courante; }
   void Repeindre() override { ++Repeints; }
   void MajAffichage() override { ++Dispositions; }
   std::vector<int32_t> RangsSelectionnesPanneau() override { return RangsPanneau; }
