@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -21,6 +22,7 @@
 #include "base/SortieDePortee.h"
 #include "base/TexteLocale.h"
 #include "controls/Fiche.h"
+#include "controls/OuvreurLiens.h"
 #include "controls/RoutinesFiches.h"
 #include "drawing/CouleursControles.h"
 #include "drawing/GlypheTessFont.h"
@@ -45,7 +47,24 @@ std::function<void(TComponent*)>& EditionDictionnaires() {
 
 bool EstBlancOuControle(char16_t c) { return c <= u' '; }
 
-// Hands the mouse buttons pressed and released in the text area to a function (the viewport's events).
+// The web and mail addresses written in full in a text that a control may open, with their positions.
+std::vector<TKVSpellRichEdit::TypeLien> LiensDansTexte(const QString& ATexte) {
+  static const QRegularExpression LAdresse(QStringLiteral(R"((?:https?://|mailto:)[^\s<>"]+)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+  std::vector<TKVSpellRichEdit::TypeLien> r;
+  for (auto it = LAdresse.globalMatch(ATexte); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    QString a = m.captured();
+    // Closing punctuation belongs to the sentence.
+    while (!a.isEmpty() && QStringLiteral(".,;:!?)]}'").contains(a.back())) a.chop(1);
+    const String LAdresse = QStringVersChaine(a);
+    if (!LienAutorise(LAdresse)) continue;
+    r.push_back({static_cast<int32_t>(m.capturedStart()), static_cast<int32_t>(a.size()), LAdresse});
+  }
+  return r;
+}
+
+// Hands the mouse moves, presses and releases of the text area to a function (the viewport's events).
 class TFiltreSourisTexte : public QObject {
  public:
   TFiltreSourisTexte(QObject* AParent, std::function<void(QMouseEvent*)> ATraiter)
@@ -54,7 +73,8 @@ class TFiltreSourisTexte : public QObject {
  protected:
   bool eventFilter(QObject* ACible, QEvent* E) override {
     const QEvent::Type t = E->type();
-    if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick || t == QEvent::MouseButtonRelease)
+    if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick || t == QEvent::MouseButtonRelease ||
+        t == QEvent::MouseMove)
       FTraiter(static_cast<QMouseEvent*>(E));
     return QObject::eventFilter(ACible, E);
   }
@@ -114,6 +134,7 @@ TKVSpellRichEdit::TKVSpellRichEdit(TComponent* AOwner)
   QObject::connect(FMinuterieVerification, &QTimer::timeout, this, [this] { VerifierOrthographe(); });
   QObject::connect(e, &QTextEdit::cursorPositionChanged, this, [this] { update(); });
   e->viewport()->installEventFilter(new TFiltreSourisTexte(this, [this](QMouseEvent* E) { SourisDansTexte(E); }));
+  e->viewport()->setMouseTracking(true);
   ConstruireMenus();
   AppliquerCouleurFond();
 }
@@ -449,7 +470,8 @@ bool TKVSpellRichEdit::ToucheEnfoncee(QKeyEvent* E) {
   const bool LMaj = E->modifiers().testFlag(Qt::ShiftModifier);
   if (LEntree && !GetWantReturns() && !LMaj) return true;
   const QString t = E->text();
-  const bool LCaractere = LEntree || (!t.isEmpty() && t.at(0).unicode() >= 32 && t.at(0).unicode() != 127);
+  const bool LTab = FWantTabs && E->key() == Qt::Key_Tab && E->modifiers() == Qt::NoModifier;
+  const bool LCaractere = LEntree || LTab || (!t.isEmpty() && t.at(0).unicode() >= 32 && t.at(0).unicode() != 127);
   if (LCaractere && GetMaxLength() > 0 && !e->textCursor().hasSelection() && NombreCaracteres() >= GetMaxLength() &&
       (!e->overwriteMode() || e->textCursor().atBlockEnd())) {
     AfficherBulleLimite();
@@ -473,6 +495,15 @@ void TKVSpellRichEdit::ToucheRelachee(QKeyEvent* E) {
 }
 
 void TKVSpellRichEdit::SourisDansTexte(QMouseEvent* E) {
+  const QPoint p = Editeur()->viewport()->mapTo(this, E->position().toPoint());
+  const String LLien = LienA(TPoint{p.x(), p.y()});
+  if (E->type() == QEvent::MouseMove) {
+    if (LLien.empty())
+      Editeur()->viewport()->setCursor(Qt::IBeamCursor);
+    else
+      Editeur()->viewport()->setCursor(Qt::PointingHandCursor);
+    return;
+  }
   TMouseButton LBouton = mbLeft;
   if (E->button() == Qt::RightButton)
     LBouton = mbRight;
@@ -482,13 +513,78 @@ void TKVSpellRichEdit::SourisDansTexte(QMouseEvent* E) {
     return;
   TShiftState LEtat = EtatShiftDepuisQt(E->modifiers());
   if (E->type() == QEvent::MouseButtonDblClick) LEtat.Include(TShiftStateItem::ssDouble);
-  const QPoint p = Editeur()->viewport()->mapTo(this, E->position().toPoint());
   if (E->type() == QEvent::MouseButtonRelease) {
     update();
+    // A click on a link, without selecting, opens it.
+    const String LPresse = std::exchange(FLienPresse, String());
+    if (LBouton == mbLeft && !LPresse.empty() && LPresse == LLien && !Editeur()->textCursor().hasSelection())
+      OuvrirLien(LLien);
     if (OnMouseUp) OnMouseUp(this, LBouton, LEtat, p.x(), p.y());
-  } else if (OnMouseDown) {
-    OnMouseDown(this, LBouton, LEtat, p.x(), p.y());
+    return;
   }
+  FLienPresse = LBouton == mbLeft && E->type() == QEvent::MouseButtonPress ? LLien : String();
+  if (OnMouseDown) OnMouseDown(this, LBouton, LEtat, p.x(), p.y());
+}
+
+// --- Links ------------------------------------------------------------------
+
+void TKVSpellRichEdit::SetEnableURLs(bool AValeur) {
+  FEnableURLs = AValeur;
+  ChercherLiens();
+}
+
+void TKVSpellRichEdit::SetWantTabs(bool AValeur) {
+  FWantTabs = AValeur;
+  Editeur()->setTabChangesFocus(!AValeur);
+}
+
+void TKVSpellRichEdit::ChercherLiens() {
+  FLiens = FEnableURLs ? LiensDansTexte(Editeur()->toPlainText()) : std::vector<TypeLien>{};
+  // The spelling marks stay where the text moved them; the links are drawn again.
+  QList<QTextEdit::ExtraSelection> LSelections;
+  for (const QTextEdit::ExtraSelection& x : Editeur()->extraSelections())
+    if (!x.format.isAnchor()) LSelections.push_back(x);
+  for (const TypeLien& l : FLiens) {
+    QTextEdit::ExtraSelection x;
+    x.cursor = QTextCursor(Editeur()->document());
+    x.cursor.setPosition(l.Debut);
+    x.cursor.setPosition(l.Debut + l.Longueur, QTextCursor::KeepAnchor);
+    x.format.setAnchor(true);
+    x.format.setForeground(CouleurVersQColor(CouleurLien()));
+    x.format.setFontUnderline(true);
+    LSelections.push_back(x);
+  }
+  Editeur()->setExtraSelections(LSelections);
+}
+
+String TKVSpellRichEdit::LienA(TPoint APosition) const {
+  if (FLiens.empty()) return {};
+  QTextEdit* e = Editeur();
+  const QPoint v = e->viewport()->mapFrom(this, QPoint(APosition.X, APosition.Y));
+  if (!e->viewport()->rect().contains(v)) return {};
+  // The character under the point: its box must hold the point (not only the nearest caret position).
+  const QTextCursor c = e->cursorForPosition(v);
+  for (const int32_t LPosition : {c.position(), c.position() - 1}) {
+    QTextCursor LCaractere(e->document());
+    LCaractere.setPosition(std::max(0, LPosition));
+    const QRect LAvant = e->cursorRect(LCaractere);
+    LCaractere.movePosition(QTextCursor::NextCharacter);
+    const QRect LApres = e->cursorRect(LCaractere);
+    if (LApres.top() != LAvant.top() || v.x() < LAvant.left() || v.x() > LApres.left() || v.y() < LAvant.top() ||
+        v.y() > LAvant.bottom())
+      continue;
+    for (const TypeLien& l : FLiens)
+      if (LPosition >= l.Debut && LPosition < l.Debut + l.Longueur) return l.Adresse;
+  }
+  return {};
+}
+
+bool TKVSpellRichEdit::DonnerBulle(TPoint APosition, String& ABulle, TypeParametresBulle& AParametres) {
+  if (FShowURLHint) {
+    ABulle = LienA(APosition);
+    if (!ABulle.empty()) return true;
+  }
+  return TKVCustomMemoTexte::DonnerBulle(APosition, ABulle, AParametres);
 }
 
 bool TKVSpellRichEdit::InsererDonnees(const QMimeData* ADonnees) {
@@ -535,6 +631,7 @@ void TKVSpellRichEdit::TexteModifie() {
   if (FVerificationEnCours) return;
   if (!FParProgramme) FEtatModification = 1;
   CouperALaLongueurMax();
+  ChercherLiens();
   RelancerVerification();
   DemarrerHauteur();
   update();
@@ -666,6 +763,11 @@ bool TKVSpellRichEdit::VerifierOrthographe() {
   FVerificationEnCours = true;
   const auto LFin = SurSortie([this] { FVerificationEnCours = false; });
   FErreurs = VerificationComplete(*FCorrecteur, TexteBrut());
+  // Words inside links are not marked.
+  std::erase_if(FErreurs, [this](const TSpellingErrorRec& e) {
+    return std::ranges::any_of(
+        FLiens, [&e](const TypeLien& l) { return e.Start < l.Debut + l.Longueur && l.Debut < e.Start + e.Length; });
+  });
   AppliquerMarques();
   return true;
 }
@@ -683,14 +785,17 @@ void TKVSpellRichEdit::AppliquerMarques() {
     s.format.setUnderlineColor(LDoublon ? QColor(Qt::magenta) : QColor(Qt::red));
     LMarques.push_back(s);
   }
+  for (const QTextEdit::ExtraSelection& x : Editeur()->extraSelections())
+    if (x.format.isAnchor()) LMarques.push_back(x);
   Editeur()->setExtraSelections(LMarques);
 }
 
 std::vector<TKVSpellRichEdit::TypeMarque> TKVSpellRichEdit::Marques() const {
   std::vector<TypeMarque> r;
   for (const QTextEdit::ExtraSelection& s : Editeur()->extraSelections())
-    r.push_back({s.cursor.selectionStart(), s.cursor.selectionEnd() - s.cursor.selectionStart(),
-                 s.format.underlineStyle() == QTextCharFormat::DotLine});
+    if (!s.format.isAnchor())
+      r.push_back({s.cursor.selectionStart(), s.cursor.selectionEnd() - s.cursor.selectionStart(),
+                   s.format.underlineStyle() == QTextCharFormat::DotLine});
   return r;
 }
 

@@ -150,6 +150,15 @@ class TKVSpellRichEdit : public TKVCustomMemoTexte {
   void SetSpellCheckingOrvik(bool AValeur);
   int32_t GetLongueurConseillee() const { return FLongueurConseillee; }
   void SetLongueurConseillee(int32_t AValeur);
+  // Web and mail addresses written in full are shown as links (underlined, the address as hint when
+  // ShowURLHint) and a click opens them (OuvrirLien); words inside them are not checked.
+  bool GetEnableURLs() const { return FEnableURLs; }
+  void SetEnableURLs(bool AValeur);
+  bool GetShowURLHint() const { return FShowURLHint; }
+  void SetShowURLHint(bool AValeur) { FShowURLHint = AValeur; }
+  // Tab is typed in the text (and counts against MaxLength) instead of moving the focus.
+  bool GetWantTabs() const { return FWantTabs; }
+  void SetWantTabs(bool AValeur);
   bool GetAvecCorrecteurAvance() const { return FAvecCorrecteurAvance; }
   void SetAvecCorrecteurAvance(bool AValeur) { FAvecCorrecteurAvance = AValeur; }
   void SetReadOnly(bool AValeur) override;
@@ -207,6 +216,15 @@ class TKVSpellRichEdit : public TKVCustomMemoTexte {
   void OuvrirParametresLangues();
   void AfficherCorrecteurAvance();
 
+  // The links of the text, and the address of the link at a point of the control ("" when none).
+  struct TypeLien {
+    int32_t Debut;
+    int32_t Longueur;
+    String Adresse;
+  };
+  const std::vector<TypeLien>& Liens() const { return FLiens; }
+  String LienA(TPoint APosition) const;
+
   ICorrecteurOrthographe* Correcteur() const { return FCorrecteur.Get(); }
   const std::vector<TSpellingErrorRec>& Erreurs() const { return FErreurs; }
   const String& NomDictionnaire() const { return FNomDictionnaire; }
@@ -255,6 +273,7 @@ class TKVSpellRichEdit : public TKVCustomMemoTexte {
   void MouseMove(TShiftState AShift, int32_t X, int32_t Y) override;
   void VisibiliteChangee() override;
   void ApparenceChangee() override;
+  bool DonnerBulle(TPoint APosition, String& ABulle, TypeParametresBulle& AParametres) override;
   void moveEvent(QMoveEvent* AEvenement) override;
 
  private:
@@ -270,6 +289,7 @@ class TKVSpellRichEdit : public TKVCustomMemoTexte {
   void AfficherBulleInfo(const String& ATexte);
   void AfficherBulleLimite();
   void AppliquerMarques();
+  void ChercherLiens();
   void AppliquerCouleurFond();
   void CouperALaLongueurMax();
   void MiseEnPage();
@@ -286,6 +306,11 @@ class TKVSpellRichEdit : public TKVCustomMemoTexte {
   bool FAutoSize = false;
   bool FSpellCheckingOrvik = true;
   bool FAvecCorrecteurAvance = true;
+  bool FEnableURLs = true;
+  bool FShowURLHint = true;
+  bool FWantTabs = false;
+  std::vector<TypeLien> FLiens;
+  String FLienPresse;
   int32_t FLongueurConseillee = 0;
   int32_t FEtatModification = 0;
   bool FParProgramme = false;

@@ -38,12 +38,12 @@ TEST_P(CapturesOrthographe, EditAvecMarques) {
   e->SetBounds(10, 10, 400, 130);
   e->SetMaxLength(200);
   e->SetWantReturns(false);
-  e->SetTexte(u"le le chat dort dans la maison\nun chien mnage");
+  e->SetTexte(u"le le chat dort dans la maison\nun chien mnage, voir https://exemple.fr/aide");
   f->Show();
   QCoreApplication::processEvents();
   e->InitialiserCorrecteur();
   ASSERT_TRUE(e->VerifierOrthographe());
-  EXPECT_EQ(e->Marques().size(), 3u);  // le (repeated), dans, mnage
+  EXPECT_EQ(e->Marques().size(), 4u);  // le (repeated), dans, mnage, voir; none in the link
   e->SetSelStart(14);
   QCoreApplication::processEvents();
   VerifierEtGarderCaptureTheme(f->grab().toImage(), GetParam(), "edit-orthographe");

@@ -1,12 +1,15 @@
 #include "spelling_qt/SpellRichEdit.h"
 
 #include <QClipboard>
+#include <QMouseEvent>
 #include <QTextBlock>
 #include <filesystem>
 #include <memory>
 
 #include "SupportOrthographe.h"
+#include "controls/OuvreurLiens.h"
 #include "controls/SkinForm.h"
+#include "drawing/CouleursControles.h"
 #include "drawing/PontQt.h"
 
 namespace {
@@ -309,6 +312,105 @@ TEST_F(FixtureEdit, TexteRogneEtTronqueALaLimiteConseillee) {
   e->SetAutoTrim(false);
   e->SetTexte(u" a ");
   EXPECT_EQ(e->GetTexte(), u" a ");
+}
+
+}  // namespace
+
+namespace {
+
+class TOuvreurEspion : public IOuvreurLiens {
+ public:
+  bool Ouvrir(StringView AAdresse) override {
+    Ouverts.emplace_back(AAdresse);
+    return true;
+  }
+  std::vector<String> Ouverts;
+};
+
+// The point of the control over a character of the text.
+QPoint PointSurCaractere(TKVSpellRichEdit* e, int32_t APosition) {
+  QTextCursor c(e->Editeur()->document());
+  c.setPosition(APosition);
+  const QRect r = e->Editeur()->cursorRect(c);
+  return QPoint(r.left() + 2, r.center().y());
+}
+
+void CliquerTexte(TKVSpellRichEdit* e, QPoint AViewport) {
+  QWidget* v = e->Editeur()->viewport();
+  for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent m(t, QPointF(AViewport), QPointF(v->mapToGlobal(AViewport)), Qt::LeftButton,
+                  t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(v, &m);
+  }
+}
+
+TEST_F(FixtureEdit, LiensSoulignesOuvertsAuClicEtSansMarque) {
+  TOuvreurEspion LEspion;
+  TOuvreurLiensTemporaire LOuvreur(LEspion);
+  std::unique_ptr<TKVSkinForm> F(Creer<TKVSkinForm>(nullptr));
+  F->SetBounds(0, 0, 600, 200);
+  auto* e = Creer<TKVSpellRichEdit>(F.get());
+  e->SetParent(F.get());
+  e->SetBounds(10, 10, 560, 120);
+  F->Show();
+  e->SetTexte(u"le chat https://exemple.fr/zorglub, mailto:a@b.fr www.x.fr file:///etc/passwd");
+  e->InitialiserCorrecteur();
+  e->VerifierOrthographe();
+  // Only addresses written in full that a control may open are links; closing punctuation stays out.
+  ASSERT_EQ(e->Liens().size(), 2u);
+  EXPECT_EQ(e->Liens()[0].Debut, 8);
+  EXPECT_EQ(e->Liens()[0].Adresse, u"https://exemple.fr/zorglub");
+  EXPECT_EQ(e->Liens()[1].Debut, 36);
+  EXPECT_EQ(e->Liens()[1].Adresse, u"mailto:a@b.fr");
+  int LSoulignes = 0;
+  for (const QTextEdit::ExtraSelection& s : e->Editeur()->extraSelections())
+    if (s.format.isAnchor()) {
+      ++LSoulignes;
+      EXPECT_TRUE(s.format.fontUnderline());
+      EXPECT_EQ(s.format.foreground().color(), CouleurVersQColor(CouleurLien()));
+    }
+  EXPECT_EQ(LSoulignes, 2);
+  // Words inside links are not marked; those after them are.
+  ASSERT_FALSE(e->Marques().empty());
+  for (const auto& m : e->Marques()) EXPECT_TRUE(m.Debut >= 49) << m.Debut;
+  // The address is the hint over the link; a click opens it, a click elsewhere does not.
+  const QPoint LSurLien = PointSurCaractere(e, 12);
+  const QPoint c = e->Editeur()->viewport()->mapTo(e, LSurLien);
+  EXPECT_EQ(e->LienA(TPoint{c.x(), c.y()}), u"https://exemple.fr/zorglub");
+  const QPoint LSurChat = e->Editeur()->viewport()->mapTo(e, PointSurCaractere(e, 4));
+  EXPECT_EQ(e->LienA(TPoint{LSurChat.x(), LSurChat.y()}), u"");
+  CliquerTexte(e, PointSurCaractere(e, 4));
+  EXPECT_TRUE(LEspion.Ouverts.empty());
+  CliquerTexte(e, LSurLien);
+  EXPECT_EQ(LEspion.Ouverts, std::vector<String>{u"https://exemple.fr/zorglub"});
+  // Without EnableURLs: plain text, checked like the rest.
+  e->SetEnableURLs(false);
+  EXPECT_TRUE(e->Liens().empty());
+  e->VerifierOrthographe();
+  EXPECT_TRUE(std::ranges::any_of(e->Marques(), [](const auto& m) { return m.Debut < 49 && m.Debut >= 8; }));
+}
+
+TEST_F(FixtureEdit, TabulationSelonWantTabs) {
+  std::unique_ptr<TKVSkinForm> F(Creer<TKVSkinForm>(nullptr));
+  F->SetBounds(0, 0, 400, 200);
+  auto* e = Creer<TKVSpellRichEdit>(F.get());
+  e->SetParent(F.get());
+  e->SetBounds(10, 10, 300, 100);
+  F->Show();
+  EXPECT_FALSE(e->GetWantTabs());
+  EXPECT_TRUE(e->Editeur()->tabChangesFocus());
+  e->SetWantTabs(true);
+  EXPECT_FALSE(e->Editeur()->tabChangesFocus());
+  e->SetMaxLength(4);
+  e->SetTexte(u"abc");
+  e->SetSelStart(3);
+  Taper(e, Qt::Key_Tab, QStringLiteral("\t"));
+  EXPECT_EQ(e->GetTexteBrut(), u"abc\t");
+  EXPECT_FALSE(e->BulleInfoVisible());
+  // The text is full: Tab is refused like a character.
+  Taper(e, Qt::Key_Tab, QStringLiteral("\t"));
+  EXPECT_EQ(e->GetTexteBrut(), u"abc\t");
+  EXPECT_TRUE(e->BulleInfoVisible());
 }
 
 }  // namespace
