@@ -7,7 +7,9 @@
 #include <array>
 #include <cstdio>
 
+#include "ClientSvcMajGraphique.h"
 #include "application/MessagesInterProcessus.h"
+#include "application/PersistanceParametresApplicatif.h"
 #include "application_qt/ApplicationPlateformeQt.h"
 #include "base/BoucleApplication.h"
 #include "base/DictionnaireExtensions.h"
@@ -153,6 +155,17 @@ void TApplicationConfigAdminWindows::Initialiser() {
     FParam.Affichages.Bits = 3;
     FParam.Titre = TPath::NomFichier(TPath::CheminExecutable());
   }
+  // The copy reports to the update service as the console that started it does.
+  if (FParam.SignalementSvcMiseAJour) {
+    TParametresClientBasNiveauSvcMaj p;
+    p.InformationApplication = LInformation;
+    TryGetExtension(p.Attente);
+    p.Persistance =
+        TPersistanceParametresApplicatif::CreateDansDossierSpecial(LDossiers.Get(), NDS_AppliVersionnee, u"", nullptr);
+    TRef<TClientBasNiveauSvcMajGraphique> LBas = CreerClientBasNiveauSvcMajGraphique(std::move(p));
+    TRef<IClientSvcMaj> LClient = NouveauRef<TClientSvcMajGraphique>(LBas.Get());
+    AjouterExtension(IClientSvcMaj::IID, LClient.Get());
+  }
 }
 
 void TApplicationConfigAdminWindows::CreerFiches() {
@@ -171,7 +184,8 @@ void TApplicationConfigAdminWindows::ApresBouclePrincipale() {
 }
 
 void TApplicationConfigAdminWindows::Finaliser() {
-  for (const TGUID& g : {ISessionsClientsHttp::IID, IGestionCacheImages::IID, IGestionSkin::IID}) SupprimerExtension(g);
+  for (const TGUID& g : {IClientSvcMaj::IID, ISessionsClientsHttp::IID, IGestionCacheImages::IID, IGestionSkin::IID})
+    SupprimerExtension(g);
   FGestionSkin = nullptr;
   TApplicationOrvikVcl::Finaliser();
   RetirerServiceMessageSimple();

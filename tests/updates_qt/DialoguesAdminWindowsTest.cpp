@@ -3,7 +3,7 @@
 // column), the reservation typed in the creation row, the certificate dialogs
 // over openssl-made certificates and PKCS #12 files (reading, import wizard,
 // choice when binding, display of a binding's certificate), and the services'
-// context menu with its selection by mouse.
+// context menu with its selection by mouse; the elevated copy's own update-service client.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,6 +16,7 @@
 
 #include "ApplicationQtTest.h"
 #include "DossierEssai.h"
+#include "InformationApplicationEssai.h"
 #include "ModeSombreTemporaire.h"
 #include "OutilsTestControles.h"
 #include "ServicesSystemeEssai.h"
@@ -30,6 +31,8 @@
 #include "drawing/GlypheTessFont.h"
 #include "drawing/Theme.h"
 #include "grid_qt/EditeursListe.h"
+#include "updates/ClientSvcMaj.h"
+#include "updates_qt/ApplicationConfigAdminWindows.h"
 #include "updates_qt/DialoguesCertificats.h"
 #include "updates_qt/EditeurSddl.h"
 #include "updates_qt/FrameConfigAdminWindows.h"
@@ -600,5 +603,45 @@ TEST_P(CapturesDialoguesAdminWindows, TheDialogs) {
 
 INSTANTIATE_TEST_SUITE_P(Themes, CapturesDialoguesAdminWindows, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Sombre" : "Clair"; });
+
+}  // namespace
+
+// --- The elevated copy's own update-service client
+
+namespace {
+
+class TApplicationConfigAdminWindowsEssai : public TApplicationConfigAdminWindows {
+ public:
+  using TApplicationConfigAdminWindows::Finaliser;
+  using TApplicationConfigAdminWindows::Initialiser;
+  using TApplicationConfigAdminWindows::TApplicationConfigAdminWindows;
+};
+
+// Asked to report to the update service, the copy registers an update-service client of its own (not
+// started), and removes it at its end; otherwise it has none.
+TEST(ApplicationConfigAdminWindows, ItsOwnUpdateClientWhenAskedFor) {
+  const std::string LRacine = CreerDossierTemporaireEssai("configadminapp");
+  const char* LAncien = getenv("ORVIK_RACINE_DOSSIERS");
+  const std::optional<std::string> LSauve = LAncien ? std::optional<std::string>(LAncien) : std::nullopt;
+  setenv("ORVIK_RACINE_DOSSIERS", LRacine.c_str(), 1);
+  for (bool LSignalement : {false, true}) {
+    TypeParamConfigAdminWindows p;
+    p.Affichages.Bits = 2;
+    p.SignalementSvcMiseAJour = LSignalement;
+    TRef<TInformationApplicationEssai> LInformation = NouveauRef<TInformationApplicationEssai>();
+    auto a = std::make_unique<TApplicationConfigAdminWindowsEssai>(LInformation.Get(), p.VersChaine());
+    a->Initialiser();
+    EXPECT_EQ(a->Param().SignalementSvcMiseAJour, LSignalement);
+    TRef<IClientSvcMaj> LClient;
+    EXPECT_EQ(TryGetExtension(LClient), LSignalement);
+    LClient = nullptr;
+    a->Finaliser();
+    EXPECT_FALSE(TryGetExtension(LClient));
+  }
+  if (LSauve)
+    setenv("ORVIK_RACINE_DOSSIERS", LSauve->c_str(), 1);
+  else
+    unsetenv("ORVIK_RACINE_DOSSIERS");
+}
 
 }  // namespace
