@@ -14,6 +14,7 @@
 #include "console_qt/AfficheurMessagesServeur.h"
 #include "console_qt/BarreServeurs.h"
 #include "console_qt/CrochetsAssistance.h"
+#include "console_qt/MenuOrvikConsole.h"
 #include "controls/FlatBoutonImage.h"
 #include "controls/Label.h"
 #include "controls/ScrollBox.h"
@@ -293,8 +294,7 @@ void TFormePrincipaleAdminServeur::CreerControles() {
   // The internal-use menu: its own entry, then what TMenuOrvik adds; shown only where TMenuOrvik allows it.
   TMenuItem* LMenuOrvik = FMenuPrincipal->AjouterMenu(u"MenuOrvik");
   LMenuOrvik->SetName(u"MenuOrvik1");
-  AjouterElementMenu(LMenuOrvik, u"Déclencher une exception",
-                     [](TComponent*) { throw Exception(u"Exception de test du rapport d'erreur (MenuOrvik)"); });
+  AjouterEntreesMenuOrvik(LMenuOrvik, {[this] { return FEntiteActive; }, FServices.GestionServeurs});
   LMenuOrvik->SetVisible(TMenuOrvik::Configurer(LMenuOrvik, nullptr, {}));
 }
 
@@ -309,6 +309,8 @@ void TFormePrincipaleAdminServeur::Initialiser(const TypeParametresFormePrincipa
     FOptionsConfigAdminWindows = AParametres.OptionsAdminConfigSuppl;
     FOptionsConfigAdminWindows.Inclure(cawServices);
   }
+  if (TMenuItem* m = FMenuPrincipal->Items()->Find(u"MenuOrvik"))
+    AfficherEntreesServeurLocalMenuOrvik(m, !AParametres.Distance);
   FPanelPilotageServeur->SetColor(AParametres.CouleurFond);
   FImageVerrouillage->Charger(AParametres.NomImageVerrouillage, AParametres.EtirerImageVerrouillage);
   FControleOnglets->JeuxCouleurs = AParametres.JeuxCouleurs;

@@ -140,6 +140,10 @@ class TKVPopupMenu : public TComponent {
   void SetImages(TCustomImageList* AImages) { FImages = AImages; }
   bool GetOwnerDraw() const { return FOwnerDraw; }
   void SetOwnerDraw(bool AValeur) { FOwnerDraw = AValeur; }
+  // Whether a control carrying the menu opens it by itself on a right click or
+  // the menu key (true by default); off, only its owner's code opens it.
+  bool GetAutoPopup() const { return FAutoPopup; }
+  void SetAutoPopup(bool AValeur) { FAutoPopup = AValeur; }
   // The component the menu was last opened for (set by its opener).
   TComponent* PopupComponent = nullptr;
 
@@ -167,5 +171,6 @@ class TKVPopupMenu : public TComponent {
   std::unique_ptr<TMenuItem> FRacine;
   TCustomImageList* FImages = nullptr;
   bool FOwnerDraw = true;
+  bool FAutoPopup = true;
   QPointer<QMenu> FMenuQt;
 };

@@ -342,6 +342,11 @@ void TKVCustomHTMLViewer::SourisDeplacee(TShiftState AShift, int32_t X, int32_t 
       LProposition = crIBeam;
     }
     DefinirCurseur(LProposition, P);
+    // The block-tree window open: outline the node, and select it there with "Navigation automatique".
+    if (IHtmlTVDebugger* LDebugger = DebuggerOuvert(this)) {
+      EncadrerNoeudDebugger(LNoeud);
+      if (FNavigationAutomatique) LDebugger->SelectionnerContenu(LNoeud);
+    }
     THtmlContent* LCible = LTexte && LNoeud->GetParent() != nullptr ? LNoeud->GetParent() : LNoeud;
     if (LCible != FDernierNoeud) {
       FDernierNoeud = LCible;
@@ -674,19 +679,28 @@ void TKVCustomHTMLViewer::ConstruireMenu() {
   // disabled and no developer command offers it. The source editor comes from the memo-debugger factory.
   QAction* LDebugger =
       LAjouter(u"Voir debugger", true, [this] { BasculerDebuggerVisionneuse(this, DebuggerOuvert(this) == nullptr); });
-  const auto LEtatDebugger = [this, LDebugger] {
-    LDebugger->setEnabled(static_cast<bool>(InstanciateurTVDebugger()));
-    LDebugger->setChecked(DebuggerOuvert(this) != nullptr);
-  };
-  LEtatDebugger();
-  QObject::connect(FMenu, &QMenu::aboutToShow, LEtatDebugger);
   LAjouter(u"Voir le source", false, [this] { VoirSource(); });
   LAjouter(u"SaveToFile", false, [this] { EnregistrerDansFichier(); });
   LAjouter(u"Extraire le texte", false, [this] { ExtraireTexte(); });
-  LAjouter(u"Navigation automatique", true, nullptr);
+  QAction* LNavigation =
+      LAjouter(u"Navigation automatique", true, [this] { FNavigationAutomatique = !FNavigationAutomatique; });
+  const auto LEtatDebugger = [this, LDebugger, LNavigation] {
+    LDebugger->setEnabled(static_cast<bool>(InstanciateurTVDebugger()));
+    LDebugger->setChecked(DebuggerOuvert(this) != nullptr);
+    LNavigation->setEnabled(DebuggerOuvert(this) != nullptr);
+    LNavigation->setChecked(FNavigationAutomatique);
+  };
+  LEtatDebugger();
+  QObject::connect(FMenu, &QMenu::aboutToShow, LEtatDebugger);
   LAjouter(u"Recharger", false, [this] { ReloadDocument(); });
   FMenu->addSeparator();
   LAjouter(u"Copier la sélection", false, [this] { CopierSelection(); });
+}
+
+void TKVCustomHTMLViewer::EncadrerNoeudDebugger(THtmlContent* ANoeud) {
+  if (ANoeud == FNoeudDebugger) return;
+  FNoeudDebugger = ANoeud;
+  RefreshView();
 }
 
 void TKVCustomHTMLViewer::VoirSource() {

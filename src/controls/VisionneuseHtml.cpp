@@ -10,6 +10,7 @@
 
 #include "base/Format.h"
 #include "base/OptionsLibrairies.h"
+#include "controls/HtmlDebug.h"
 #include "drawing/CouleursControles.h"
 #include "drawing/EnvironnementGraphique.h"
 #include "drawing/MoteurTexte.h"
@@ -176,6 +177,7 @@ void TKVCustomHTMLViewer::LayoutDocument(TypeDefilementMiseEnPage ADefilement) {
   ArreterMinuterie(1);
   EndInlineEdit();
   FParents.clear();
+  FNoeudDebugger = nullptr;
   FDispose = false;
   int32_t w = GetWidth();
   int32_t h = GetHeight();
@@ -314,6 +316,17 @@ void TKVCustomHTMLViewer::PeindreSurcouche(TCanvas& ACanvas) {
     }
   }
   if (FContoursBlocs || FContoursEnLignes) FDocument->ShowDebugBorders(&ACanvas, FContoursBlocs, FContoursEnLignes);
+  // The block-tree window's node: its rectangles (or its zone) in red for a block, lime for an inline.
+  if (FNoeudDebugger != nullptr && DebuggerOuvert(this) != nullptr) {
+    ACanvas.Brush().SetStyle(bsClear);
+    ACanvas.Pen().SetWidth(2);
+    ACanvas.Pen().SetColor(FNoeudDebugger->CommeBloc() != nullptr ? clRed : clLime);
+    if (FNoeudDebugger->FRects.empty())
+      ACanvas.Rectangle(FNoeudDebugger->GetZoneRect());
+    else
+      for (const TRect& r : FNoeudDebugger->FRects) ACanvas.Rectangle(r);
+    ACanvas.Pen().SetWidth(1);
+  }
   // "Afficher les parents": each frame with its depth (and id), placed in turn left, top, right.
   for (size_t i = 0; i < FParents.size(); ++i) {
     const TRect R = FParents[i]->GetZoneRect();

@@ -194,6 +194,14 @@ class TKVCustomHTMLViewer : public TControleSkinnable<TScrollingWinControl> {
   QMenu* PreparerMenuContextuel(TPoint APoint);
   bool AfficheContoursBlocs() const { return FContoursBlocs; }
   bool AfficheContoursEnLignes() const { return FContoursEnLignes; }
+  // The node the block-tree window points at, outlined on the zone while that window is
+  // open (pen 2 px: red for a block, lime for an inline); nil for none. Forgotten on layout.
+  void EncadrerNoeudDebugger(THtmlContent* ANoeud);
+  THtmlContent* NoeudEncadreDebugger() const { return FNoeudDebugger; }
+  // "Navigation automatique" (enabled while the block-tree window is open): moving the
+  // mouse selects the node under it in that window.
+  bool GetNavigationAutomatique() const { return FNavigationAutomatique; }
+  void SetNavigationAutomatique(bool AValeur) { FNavigationAutomatique = AValeur; }
   // The developer "save to file": a private temporary file (0600), in developer mode
   // only; its path ("" when refused or failed). The desktop opens it unless told not to.
   String EnregistrerDansFichier(bool AOuvrir = true);
@@ -350,6 +358,8 @@ class TKVCustomHTMLViewer : public TControleSkinnable<TScrollingWinControl> {
   TPoint FPointMenu;
   // The node and ancestors "Afficher les parents" frames.
   std::vector<THtmlContent*> FParents;
+  THtmlContent* FNoeudDebugger = nullptr;
+  bool FNavigationAutomatique = false;
   class TDebug;
   TPossede<TDebug> FDebug;
 };

@@ -36,8 +36,11 @@
 #include "drawing/CouleursControles.h"
 #include "drawing/Frames.h"
 #include "drawing/Graphiques.h"
+#include "drawing/MoteurTexte.h"
 #include "drawing/PontQt.h"
 #include "grid_qt/OrvikListe.h"
+#include "html/HtmlDocument.h"
+#include "html/HtmlInLine.h"
 #include "tree_qt/KVTreeviewListe.h"
 #include "tree_qt/TableImagesDessinees.h"
 
@@ -529,26 +532,29 @@ void TFicheEspionStructureF11::CreerComposants() {
   PanelRight = Panneau(this, alRight, 330, u"PanelRight");
   PanelBottom = Panneau(this, alBottom, 300, u"PanelBottom");
   PanelFiltres = Panneau(this, alRight, 360, u"PanelFiltres");
-  PanelTitreInfosDebug = Panneau(PanelFiltres, alTop, 48, u"PanelTitreInfosDebug");
+  FHauteurTitreInfosDebug = 24;
+  PanelTitreInfosDebug = Panneau(PanelFiltres, alTop, FHauteurTitreInfosDebug, u"PanelTitreInfosDebug");
   PanelTitreInfosDebug->SetColor(CouleurFondPanneau());
   HTMLViewer = Creer<TKVHTMLViewer>(PanelFiltres);
   HTMLViewer->SetName(u"HTMLViewer");
   HTMLViewer->SetParent(PanelFiltres);
   HTMLViewer->SetAlign(alClient);
-  CBPictures = Case(PanelTitreInfosDebug, 4, 2, 70, u"CBPictures", u"Images");
-  CBEfficiency = Case(PanelTitreInfosDebug, 78, 2, 90, u"CBEfficiency", u"Efficience");
+  HTMLViewer->OnAfterDraw = [this](TKVCustomHTMLViewer*) { HTMLViewerAfterDraw(); };
+  CBPictures = Case(PanelTitreInfosDebug, 0, 2, 70, u"CBPictures", u"Images");
+  CBEfficiency = Case(PanelTitreInfosDebug, 0, 2, 90, u"CBEfficiency", u"Efficience");
   CBPictures->SetCheckedSansClick(FParametres.ShowPictures);
   CBEfficiency->SetCheckedSansClick(FParametres.ShowEfficiency);
-  constexpr std::array<TPoint, 5> CPlaces{{{172, 2}, {4, 24}, {120, 24}, {226, 24}, {282, 2}}};
   for (size_t i = 0; i < CBInfosDebug.size(); ++i) {
-    auto* c = Case(PanelTitreInfosDebug, CPlaces[i].X, CPlaces[i].Y, i == 1 ? 114 : 100,
-                   Format(u"CBInfosDebug%d", static_cast<int32_t>(i)), CLibellesDebug[i]);
+    auto* c = Case(PanelTitreInfosDebug, 0, 2, i == 1 ? 114 : 100, Format(u"CBInfosDebug%d", static_cast<int32_t>(i)),
+                   CLibellesDebug[i]);
     c->SetCheckedSansClick(FParametres.CheckBoxDebugState[i]);
     c->OnClick = [this, c](TComponent*) { CBInfosDebugClick(c); };
     CBInfosDebug[i] = c;
   }
   CBPictures->OnClick = [this](TComponent*) { CBInfosDebugClick(nullptr); };
   CBEfficiency->OnClick = [this](TComponent*) { CBInfosDebugClick(nullptr); };
+  PanelFiltres->OnPostResize = [this](TComponent*) { PanelFiltresPostResize(); };
+  PanelFiltresPostResize();
 
   TVControls = Creer<TKVTreeviewListe>(this);
   TVControls->SetName(u"TVControls");
@@ -619,30 +625,44 @@ void TFicheEspionStructureF11::CreerComposants() {
   };
   // The popup menu.
   PopupArbre = Creer<TKVPopupMenu>(this);
-  AjouterElementMenu(PopupArbre->Items(), u"BringToFront", [this](TComponent*) {
-    if (TControl* c = GetControleSelectionne(); c != nullptr && c->GetParent() != nullptr) c->raise();
-  });
-  AjouterElementMenu(PopupArbre->Items(), u"SendToBack", [this](TComponent*) {
-    if (TControl* c = GetControleSelectionne(); c != nullptr && c->GetParent() != nullptr) c->lower();
-  });
-  AjouterElementMenu(PopupArbre->Items(), u"Remove size constraints", [this](TComponent*) {
-    for (TControl* c : GetControlesSelectionnes())
-      if (dynamic_cast<TWinControl*>(c) != nullptr) {
-        c->setMinimumSize(0, 0);
-        c->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-      }
-  });
+  MnuBringToFront =
+      AjouterElementMenu(PopupArbre->Items(), u"BringToFront", [this](TComponent*) { MnuBringToFrontClick(); });
+  MnuSendToBack = AjouterElementMenu(PopupArbre->Items(), u"SendToBack", [this](TComponent*) { MnuSendToBackClick(); });
+  MnuRemoveSizeConstraints = AjouterElementMenu(PopupArbre->Items(), u"Remove size constraints",
+                                                [this](TComponent*) { MnuRemoveSizeConstraintsClick(); });
   AjouterElementMenu(PopupArbre->Items(), u"-");
-  AjouterElementMenu(PopupArbre->Items(), u"Expand Childs", [this](TComponent*) {
-    if (uint32_t n = TVControls->GetNoeudSelectionne(); n != 0) TVControls->DeployerNoeud(n, true);
-  });
-  AjouterElementMenu(PopupArbre->Items(), u"Export Childs", [this](TComponent*) {
-    const String LFichier = FichierExportDemande ? FichierExportDemande() : String();
-    if (!LFichier.empty()) ExporterFils(LFichier);
-  });
+  MnuExpandChilds =
+      AjouterElementMenu(PopupArbre->Items(), u"Expand Childs", [this](TComponent*) { MnuExpandChildsClick(); });
+  MnuExportChilds =
+      AjouterElementMenu(PopupArbre->Items(), u"Export Childs", [this](TComponent*) { MnuExportChildsClick(); });
   AjouterElementMenu(PopupArbre->Items(), u"-");
   CmdDebug = AjouterElementMenu(PopupArbre->Items(), u"Commandes debug");
   TVControls->Grille()->SetPopupMenu(PopupArbre);
+}
+
+void TFicheEspionStructureF11::MnuBringToFrontClick() {
+  if (TControl* c = GetControleSelectionne(); c != nullptr && c->GetParent() != nullptr) c->raise();
+}
+
+void TFicheEspionStructureF11::MnuSendToBackClick() {
+  if (TControl* c = GetControleSelectionne(); c != nullptr && c->GetParent() != nullptr) c->lower();
+}
+
+void TFicheEspionStructureF11::MnuRemoveSizeConstraintsClick() {
+  for (TControl* c : GetControlesSelectionnes())
+    if (dynamic_cast<TWinControl*>(c) != nullptr) {
+      c->setMinimumSize(0, 0);
+      c->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+}
+
+void TFicheEspionStructureF11::MnuExpandChildsClick() {
+  if (uint32_t n = TVControls->GetNoeudSelectionne(); n != 0) TVControls->DeployerNoeud(n, true);
+}
+
+void TFicheEspionStructureF11::MnuExportChildsClick() {
+  const String LFichier = FichierExportDemande ? FichierExportDemande() : String();
+  if (!LFichier.empty()) ExporterFils(LFichier);
 }
 
 void TFicheEspionStructureF11::ReconstruireDiffere() {
@@ -974,6 +994,41 @@ void TFicheEspionStructureF11::RefreshInfosDebug() {
     if (!d->TryGetValue(dgInfosMenu, LTexteMenu)) LMenu();
   }
   HTMLViewer->SetHTMLString(LHtml);
+}
+
+void TFicheEspionStructureF11::HTMLViewerAfterDraw() {
+  TCanvas& C = HTMLViewer->Zone().Canvas();
+  const int32_t LPosition = HTMLViewer->GetPosition();
+  for (THtmlContent* n : HTMLViewer->Document().FlatChildNodes()) {
+    const THtmlInLine* e = n->CommeEnLigne();
+    if (e == nullptr || e->FInLineType != hiImg || !e->FRects.empty() || e->GetParent() == nullptr) continue;
+    TRect R = e->GetParent()->GetZoneRect();
+    R.Offset(0, -LPosition);
+    C.Brush().SetStyle(bsClear);
+    C.Font().SetColor(CouleurRougeErreur(false));
+    C.DrawText(u"Agrandir pour voir l'image", R, DT_WORDBREAK | DT_NOPREFIX);
+  }
+}
+
+void TFicheEspionStructureF11::PanelFiltresPostResize() {
+  std::vector<TControl*> LCases{CBPictures, CBEfficiency};
+  LCases.insert(LCases.end(), CBInfosDebug.begin(), CBInfosDebug.end());
+  constexpr int32_t CEcart = 4;
+  const int32_t LLargeur = PanelTitreInfosDebug->GetClientWidth();
+  int32_t LBesoin = CEcart;
+  for (TControl* c : LCases) LBesoin += c->GetWidth() + CEcart;
+  PanelTitreInfosDebug->SetHeight(LBesoin > LLargeur ? 2 * FHauteurTitreInfosDebug : FHauteurTitreInfosDebug);
+  // Left to right, wrapped at the panel's width.
+  int32_t x = CEcart;
+  int32_t y = 2;
+  for (TControl* c : LCases) {
+    if (x > CEcart && x + c->GetWidth() > LLargeur) {
+      x = CEcart;
+      y += FHauteurTitreInfosDebug;
+    }
+    c->SetBounds(x, y, c->GetWidth(), c->GetHeight());
+    x += c->GetWidth() + CEcart;
+  }
 }
 
 // --- The launcher

@@ -101,6 +101,8 @@ class TFicheEspionStructureF11 : public TKVSkinForm {
   // The components.
   TKVTreeviewListe* TVControls = nullptr;
   TKVPopupMenu* PopupArbre = nullptr;
+  TMenuItem *MnuBringToFront = nullptr, *MnuSendToBack = nullptr, *MnuRemoveSizeConstraints = nullptr;
+  TMenuItem *MnuExpandChilds = nullptr, *MnuExportChilds = nullptr;
   TMenuItem* CmdDebug = nullptr;
   TKVSkinPanel* PanelBottom = nullptr;
   TKVSkinPanel* PanelRight = nullptr;
@@ -140,10 +142,23 @@ class TFicheEspionStructureF11 : public TKVSkinForm {
   bool SelectionnerAnomalies();
   // Button 3: the deepest node.
   void AllerAuPlusProfond();
-  // The popup menu's actions.
+  // The popup menu's actions (on the selected controls; nothing without a selection).
+  void MnuBringToFrontClick();
+  void MnuSendToBackClick();
+  void MnuRemoveSizeConstraintsClick();
+  void MnuExpandChildsClick();
+  // Asks for a file (FichierExportDemande) and writes the selected node's subtree there.
+  void MnuExportChildsClick();
   void ExporterFils(StringView AFichier);
   // The box-model edits applied to every selected control.
   void EdBoundsChanged(TKVEdit* AEdit);
+
+  // Over each image of the debug viewer left undrawn for lack of room, "Agrandir pour voir
+  // l'image" in the error red inside its parent's zone (the viewer's OnAfterDraw).
+  void HTMLViewerAfterDraw();
+  // The debug-kind boxes flow left to right in PanelTitreInfosDebug, which takes two rows when
+  // one is not wide enough (PanelFiltres' post-resize).
+  void PanelFiltresPostResize();
 
   // The file "Export Childs" writes (the save dialog by default).
   std::function<String()> FichierExportDemande;
@@ -180,6 +195,8 @@ class TFicheEspionStructureF11 : public TKVSkinForm {
   std::vector<TLigneJournal> FJournal;
   bool FRemplissage = false;
   bool FPremierAffichage = true;
+  // The debug-kind panel's height on one row.
+  int32_t FHauteurTitreInfosDebug = 0;
 };
 
 class TInstanciateurF11 {

@@ -80,12 +80,9 @@ TKVHtmlDebugger::TKVHtmlDebugger(TComponent* AOwner, TKVCustomHTMLViewer* AVisio
     if (!FSansEvenement) TVDebugChange();
   };
   TVDebug->OnNodeChecking = [](TKVTreeviewListe*, uint32_t, const TypeTreeNode&, bool& AAccepter) {
-    AAccepter = false;
+    TVDebugNodeChecking(AAccepter);
   };
-  TVDebug->OnNodeAccederHint = [](TKVTreeviewListe*, uint32_t, const TypeTreeNode& n, String& h) {
-    auto* c = static_cast<THtmlContent*>(n.Data);
-    if (c != nullptr && !c->GetTitle().empty()) h += Format(u"<div>Title: %s<div>", c->GetTitle());
-  };
+  TVDebug->OnNodeAccederHint = [](TKVTreeviewListe*, uint32_t, const TypeTreeNode& n, String& h) { TVDebugHint(n, h); };
   // The memo: a plain multi-line edit below the tree.
   Memo = new QPlainTextEdit(this);  // lint-permis(creation-brute): a Qt child, freed by its parent
   Memo->setReadOnly(true);
@@ -155,6 +152,13 @@ int32_t TKVHtmlDebugger::Marquer() {
   return static_cast<int32_t>(LMarques.size());
 }
 
+void TKVHtmlDebugger::TVDebugNodeChecking(bool& AAccepter) { AAccepter = false; }
+
+void TKVHtmlDebugger::TVDebugHint(const TypeTreeNode& ANoeud, String& AHint) {
+  auto* c = static_cast<THtmlContent*>(ANoeud.Data);
+  if (c != nullptr && !c->GetTitle().empty()) AHint += Format(u"<div>Title: %s<div>", c->GetTitle());
+}
+
 void TKVHtmlDebugger::SelectionnerContenu(THtmlContent* AContenu) {
   const uint32_t n = TVDebug->ChercherNoeudParData(AContenu);
   if (n == 0) return;
@@ -181,5 +185,5 @@ void TKVHtmlDebugger::TVDebugChange() {
   const int32_t p = FVisionneuse->GetPosition();
   if (LHaut != INT32_MIN && (LHaut < p || LHaut > p + FVisionneuse->GetClientHeight()))
     FVisionneuse->SetPosition(LHaut - 20);
-  FVisionneuse->Invalidate();
+  FVisionneuse->EncadrerNoeudDebugger(c);
 }

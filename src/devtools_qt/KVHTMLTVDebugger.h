@@ -14,6 +14,7 @@
 
 class THtmlContent;
 class TKVTreeviewListe;
+struct TypeTreeNode;
 class QPlainTextEdit;
 class TKVCustomHTMLViewer;
 
@@ -38,6 +39,10 @@ class TKVHtmlDebugger : public TKVSkinForm, public IHtmlTVDebugger {
 
   // Marks the nodes whose drawn rectangles depart from the calculated ones; how many.
   int32_t Marquer();
+  // The marks are the tool's alone: every check by the user is refused.
+  static void TVDebugNodeChecking(bool& AAccepter);
+  // A node whose HTML node has a title gets "<div>Title: %s<div>" appended to its hint.
+  static void TVDebugHint(const TypeTreeNode& ANoeud, String& AHint);
 
   TKVTreeviewListe* TVDebug = nullptr;
   QPlainTextEdit* Memo = nullptr;

@@ -769,7 +769,7 @@ bool TOrvikListe::AfficherMenuContextuel(TPoint APoint, TKVPopupMenu* AMenu) {
   }
   bool LTraite = false;
   FListe->SurContextPopup(LPoint, LTraite);
-  if (LTraite) return true;
+  if (LTraite || !AMenu->GetAutoPopup()) return true;
   AMenu->PopupComponent = this;
   AMenu->Popup(LPoint.X, LPoint.Y);
   return true;

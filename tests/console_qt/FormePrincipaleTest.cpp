@@ -36,6 +36,7 @@
 #include "console_qt/BandeauRelais.h"
 #include "console_qt/BarreServeurs.h"
 #include "console_qt/FormePrincipaleAdminServeur.h"
+#include "console_qt/MenuOrvikConsole.h"
 #include "controls/Edition.h"
 #include "controls/FlatBoutonImage.h"
 #include "controls/GaugeInfinie.h"
@@ -47,9 +48,11 @@
 #include "controls/SkinPanel.h"
 #include "controls/VisionneuseHtml.h"
 #include "devtools_qt/FicheEspionStructureF11.h"
+#include "dialogs_qt/FicheParametrageOrvik.h"
 #include "servers/GestionServeurAdministreRelais.h"
 #include "servers/ImplVerrouillageAdminAS.h"
 #include "servers/OngletsAS.h"
+#include "system/SurchargeRepertoiresWindows.h"
 #include "tree_qt/KVTreeviewListe.h"
 #include "users/Authentification.h"
 
@@ -282,6 +285,70 @@ TEST_F(FormePrincipaleAS, TuileBandeauOngletsVerrouEtMessages) {
   }));
   EXPECT_EQ(FFenetre->FrameAffichage(), nullptr);
   EXPECT_EQ(FFenetre->VisionneuseHtml()->GetHTMLString(), FServeur->GetMessageInaccessible());
+}
+
+// The internal-use menu's own entries: the console's options in the editor, the relay's dynamic
+// options, the local server's debug folder and the test exception.
+TEST_F(FormePrincipaleAS, MenuOrvikEntreesDuDeveloppeur) {
+  OuvrirFenetre();
+  TMenuItem* m = FFenetre->MenuPrincipal()->Items()->Find(u"MenuOrvik");
+  ASSERT_NE(m, nullptr);
+  std::vector<String> LTitres;
+  for (TMenuItem* i : m->Elements()) LTitres.push_back(i->GetCaption());
+  EXPECT_EQ(LTitres, (std::vector<String>{u"Options debug AdminServeur", u"Options debug Serveur",
+                                          u"Explorer Options debug Serveur", u"-", u"Déclencher une exception"}));
+  const auto LEntree = [m](StringView ATitre) { return m->Find(ATitre); };
+  // A local console shows the two entries about the local server; a remote one does not.
+  EXPECT_TRUE(LEntree(u"Options debug Serveur")->GetVisible());
+  AfficherEntreesServeurLocalMenuOrvik(m, false);
+  EXPECT_FALSE(LEntree(u"Options debug Serveur")->GetVisible());
+  EXPECT_FALSE(LEntree(u"Explorer Options debug Serveur")->GetVisible());
+  EXPECT_TRUE(LEntree(u"Options debug AdminServeur")->GetVisible());
+  AfficherEntreesServeurLocalMenuOrvik(m, true);
+
+  // The console's three option sets, modeless, applied at once.
+  QPointer<TKVFicheParametrageOrvik> LEditeur;
+  TKVFicheParametrageOrvik::SurPreparation = [&](TKVFicheParametrageOrvik* F) { LEditeur = F; };
+  const auto LSansPreparation = SurSortie([] { TKVFicheParametrageOrvik::SurPreparation = nullptr; });
+  LEntree(u"Options debug AdminServeur")->Click();
+  ASSERT_TRUE(LEditeur);
+  EXPECT_EQ(LEditeur->GetCaption(), u"Options dynamiques");
+  EXPECT_TRUE(LEditeur->ModeDirect());
+  EXPECT_GT(LEditeur->NombreOptionsAffichees(), 0u);
+  LEditeur->Close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(LEditeur) << "freed once closed";
+
+  // The relay's dynamic options: its unlock first, then its text in the server options editor.
+  FServeur->Deverrouiller();
+  Pilotage()->DefinirEtatConnexion(true, true, false, true, true);
+  ASSERT_TRUE(Actualiser([&] { return FServeur->EstAccessible(); }));
+  const int LDeverrouillages = FServeur->Deverrouillages;
+  FServeur->Refuser = true;
+  LEntree(u"Options debug Serveur")->Click();
+  EXPECT_EQ(FServeur->Deverrouillages, LDeverrouillages + 1);
+  EXPECT_TRUE(FDialogues->TitresEditeur.empty()) << "refused unlock, no editor";
+  FServeur->Refuser = false;
+  LEntree(u"Options debug Serveur")->Click();
+  ASSERT_EQ(FDialogues->TitresEditeur.size(), 1u);
+  EXPECT_EQ(FDialogues->TitresEditeur[0], u"Options dynamique du serveur");
+
+  // The internal folder of the compatible local server program; nothing without one.
+  std::vector<String> LDossiers;
+  OuvrirDossierMenuOrvik = [&](const String& d) { LDossiers.push_back(d); };
+  const auto LSansDossier = SurSortie([] { OuvrirDossierMenuOrvik = nullptr; });
+  LEntree(u"Explorer Options debug Serveur")->Click();
+  EXPECT_TRUE(LDossiers.empty());
+  FGestionServeurs->ExecutableCompatible = u"/opt/velarin/bin/serveur-velarin";
+  LEntree(u"Explorer Options debug Serveur")->Click();
+  EXPECT_EQ(LDossiers, std::vector<String>{DossierInterneApplication(u"/opt/velarin/bin/serveur-velarin")});
+
+  try {
+    LEntree(u"Déclencher une exception")->Click();
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"Exception de test du rapport d'erreur (MenuOrvik)");
+  }
 }
 
 TEST_F(FormePrincipaleAS, UnMessageDUnServeurNonAfficheResteEnFile) {

@@ -15,11 +15,13 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QWheelEvent>
+#include <algorithm>
 
 #include "ApplicationQtTest.h"
 #include "MinuteriesVirtuelles.h"
 #include "ModeSombreTemporaire.h"
 #include "OuvreurLiensEspion.h"
+#include "base/Format.h"
 #include "base/OptionsLibrairies.h"
 #include "controls/OuvreurLiens.h"
 #include "controls/VisionneuseHtml.h"
@@ -432,6 +434,99 @@ TEST_F(Visionneuse, BulleDuTitreEnTexteSimpleEtEvenementsDeSurvol) {
   ASSERT_EQ(LEvenements.size(), 2u);
   EXPECT_EQ(LEvenements[0], u"survol");
   EXPECT_EQ(LEvenements[1], u"sortie");
+}
+
+// The events of script nodes and of hit tests: the over effect painted and kept until the mouse
+// leaves (then the out event), one over event per node entered, the click of the nearest script
+// node, the cursor and hint handlers, and the hit-test events with the nodes under the point.
+TEST_F(Visionneuse, EvenementsDesNoeudsEffetCurseurBulleEtHitTest) {
+  ASSERT_TRUE(V->SetHTMLString(
+      u"<div style=\"padding: 20px\"><div id=\"zone\" onmouseover=\"survol\" onmouseout=\"sortie\" "
+      u"onclick=\"clic\" style=\"padding: 10px\"><span>dedans et encore</span></div><p>dehors</p></div>"));
+  THtmlContent* LZone = nullptr;
+  for (THtmlContent* n : V->Document().FlatChildNodes())
+    if (n->GetId() == u"zone") LZone = n;
+  ASSERT_NE(LZone, nullptr);
+  std::vector<String> LEvenements;
+  TypeNodeOverEffect LEffet{noeSelection, noeEncadre};
+  V->NodeOnMouseOver = [&](TKVCustomHTMLViewer*, TShiftState, StringView AProc, THtmlContent* n,
+                           TypeNodeOverEffect& AEffet) {
+    EXPECT_EQ(n, LZone);
+    LEvenements.push_back(String(AProc));
+    AEffet = LEffet;
+  };
+  V->NodeOnMouseOut = [&](TKVCustomHTMLViewer*, TShiftState, StringView AProc, THtmlContent*) {
+    LEvenements.push_back(String(AProc));
+  };
+  V->NodeOnMouseClick = [&](TKVCustomHTMLViewer*, TShiftState, StringView AProc, THtmlContent* n) {
+    EXPECT_EQ(n, LZone);
+    LEvenements.push_back(String(AProc));
+  };
+  std::vector<TCursor> LPropositions;
+  V->NodeOnCustomCursor = [&](TKVCustomHTMLViewer*, TCursor AProposition, const TListeBlocsHtml&,
+                              const TListeEnLignesHtml&) {
+    LPropositions.push_back(AProposition);
+    return crHelp;
+  };
+  std::vector<String> LHitTests;
+  const auto LHitTest = [&](StringView ANom) {
+    return [&LHitTests, LNom = String(ANom)](TKVCustomHTMLViewer*, TShiftState, const TListeBlocsHtml& b,
+                                             const TListeEnLignesHtml& e) {
+      LHitTests.push_back(Format(u"%s %d/%d", LNom, static_cast<int32_t>(b.size()), static_cast<int32_t>(e.size())));
+    };
+  };
+  V->OnHitTestMove = LHitTest(u"deplacement");
+  V->OnHitTestMouseDown = LHitTest(u"enfoncee");
+  V->OnHitTestMouseUp = LHitTest(u"relachee");
+  V->OnHitTestClick = LHitTest(u"clic");
+  const QImage LAvant = V->Zone().grab().toImage();
+
+  // Entering the zone: one over event, the effect painted (a tinted and framed zone), the watch on.
+  const TRect LDedans = Morceau(u"dedans ");
+  Souris(QEvent::MouseMove, Centre(LDedans), Qt::NoButton, Qt::NoButton);
+  Souris(QEvent::MouseMove, Centre(Morceau(u"encore")), Qt::NoButton, Qt::NoButton);
+  EXPECT_EQ(LEvenements, std::vector<String>{u"survol"}) << "one over event per node entered";
+  EXPECT_TRUE(V->MinuterieActive(5));
+  EXPECT_EQ(V->CurseurZone(), crHelp);
+  ASSERT_FALSE(LPropositions.empty());
+  EXPECT_EQ(LPropositions.back(), crIBeam) << "the proposal over text";
+  const QImage LSurvol = V->Zone().grab().toImage();
+  EXPECT_NE(LSurvol, LAvant);
+  // The frame grows 3 pixels left and top: a pixel just outside the zone's box is tinted.
+  const TRect R = LZone->GetZoneRect();
+  ASSERT_GE(R.Left, 10);
+  EXPECT_NE(LSurvol.pixel(R.Left - 2, R.Top + 5), LAvant.pixel(R.Left - 2, R.Top + 5));
+  EXPECT_EQ(LSurvol.pixel(R.Left - 6, R.Top + 5), LAvant.pixel(R.Left - 6, R.Top + 5));
+  ASSERT_FALSE(LHitTests.empty());
+  EXPECT_EQ(LHitTests.back().rfind(u"deplacement ", 0), 0u);
+
+  // The hint: the handler sees the nodes under the point, the zone among them, and has the last word.
+  V->OnHint = [&](TKVCustomHTMLViewer*, const std::vector<THtmlContent*>& ANoeuds, String& AHint) {
+    EXPECT_NE(std::find(ANoeuds.begin(), ANoeuds.end(), LZone), ANoeuds.end());
+    AHint = u"bulle " + AHint;
+  };
+  EXPECT_EQ(V->BulleAuPoint(Centre(LDedans).x(), Centre(LDedans).y()), u"bulle ");
+
+  // A click inside: the nearest click-script node is the zone; the hit tests of down, click and up.
+  LHitTests.clear();
+  Cliquer(Centre(LDedans));
+  EXPECT_EQ(LEvenements.back(), u"clic");
+  ASSERT_EQ(LHitTests.size(), 3u);
+  EXPECT_EQ(LHitTests[0].rfind(u"enfoncee ", 0), 0u);
+  EXPECT_EQ(LHitTests[1].rfind(u"clic ", 0), 0u);
+  EXPECT_EQ(LHitTests[2].rfind(u"relachee ", 0), 0u);
+  EXPECT_NE(LHitTests[1], u"clic 0/0") << "nodes under the point";
+
+  // The mouse leaves the viewer: the watch fires the out event and clears the effect.
+  QCursor::setPos(V->mapToGlobal(QPoint(-200, -200)));
+  FTemps.Avancer(200);
+  EXPECT_EQ(LEvenements.back(), u"sortie");
+  EXPECT_FALSE(V->MinuterieActive(5));
+  EXPECT_EQ(V->Zone().grab().toImage(), LAvant);
+  // Moving onto text outside any script node fires nothing more.
+  const size_t LNombre = LEvenements.size();
+  Souris(QEvent::MouseMove, Centre(Morceau(u"dehors")), Qt::NoButton, Qt::NoButton);
+  EXPECT_EQ(LEvenements.size(), LNombre);
 }
 
 TEST_F(Visionneuse, MenuContextuelEtEnregistrementDeDeveloppeur) {

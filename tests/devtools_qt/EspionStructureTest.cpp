@@ -11,14 +11,17 @@
 #include "OutilsTestControles.h"
 #include "base/OptionsLibrairies.h"
 #include "base/SortieDePortee.h"
+#include "controls/CasesHtml.h"
 #include "controls/ComboBox.h"
 #include "controls/ControlesStandard.h"
 #include "controls/Edition.h"
 #include "controls/Label.h"
 #include "controls/SkinForm.h"
 #include "controls/SkinPanel.h"
+#include "controls/VisionneuseHtml.h"
 #include "devtools_qt/FicheEspionStructureF11.h"
 #include "drawing/Graphiques.h"
+#include "html/HtmlDocument.h"
 #include "tree_qt/KVTreeviewListe.h"
 
 namespace {
@@ -200,6 +203,46 @@ TEST_F(EspionStructure, SurimpressionCasLimites) {
   o.AfficherPourControle(FPanneau, TWCtrlFrameRect::dtMargins);
   EXPECT_EQ(o.Image().Canvas().GetPixel(4, 50), clGreen);
   EXPECT_NE(o.Image().Canvas().GetPixel(3, 50), clGreen);
+}
+
+TEST_F(EspionStructure, CasesSurDeuxRangsEtImagesNonDessinees) {
+  TFicheEspionStructureF11* f = Ouvrir(FLabel);
+  // The debug-kind boxes take one row when it is wide enough, two otherwise.
+  f->PanelFiltres->SetWidth(900);
+  f->PanelFiltresPostResize();
+  const int32_t LUnRang = f->PanelTitreInfosDebug->GetHeight();
+  EXPECT_EQ(f->CBInfosDebug[4]->GetTop(), f->CBPictures->GetTop());
+  EXPECT_GT(f->CBInfosDebug[0]->GetLeft(), f->CBEfficiency->GetLeft());
+  f->PanelFiltres->SetWidth(300);
+  f->PanelFiltresPostResize();
+  EXPECT_EQ(f->PanelTitreInfosDebug->GetHeight(), 2 * LUnRang);
+  EXPECT_GT(f->CBInfosDebug[4]->GetTop(), f->CBPictures->GetTop());
+  for (TControl* c : f->CBInfosDebug) EXPECT_LE(c->GetLeft() + c->GetWidth(), 300) << ChaineVersUtf8(c->GetName());
+
+  // An image left undrawn for lack of room: the red notice inside its parent's zone.
+  f->HTMLViewer->SetHTMLString(u"<div id=\"cadre\" style=\"height: 60px\"><img src=\"png:absente\"></div>");
+  QApplication::processEvents();
+  const auto LRouges = [f] {
+    const QImage I = f->HTMLViewer->Zone().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = 0; y < I.height(); ++y)
+      for (int x = 0; x < I.width(); ++x) {
+        const QRgb p = I.pixel(x, y);
+        n += qRed(p) > 150 && qGreen(p) < 90 && qBlue(p) < 90 ? 1 : 0;
+      }
+    return n;
+  };
+  THtmlContent* LImage = nullptr;
+  for (THtmlContent* n : f->HTMLViewer->Document().FlatChildNodes())
+    if (n->TypeToString() == u"img") LImage = n;
+  ASSERT_NE(LImage, nullptr);
+  if (LImage->FRects.empty()) {
+    EXPECT_GT(LRouges(), 0);
+  } else {
+    EXPECT_EQ(LRouges(), 0) << "drawn: no notice";
+    LImage->FRects.clear();
+    EXPECT_GT(LRouges(), 0);
+  }
 }
 
 TEST_F(EspionStructure, F11SeulementAvecLOption) {

@@ -316,6 +316,14 @@ TEST_F(GrilleSouris, MenuContextuelSurLaSelection) {
   FPanneau.ContextePris = true;
   EXPECT_TRUE(FGrille->AfficherMenuContextuel(TPoint{s.x(), s.y()}, &LMenu));
   EXPECT_EQ(LMenu.Ouvertures.size(), 2U) << "le panneau a montre le sien";
+  // With the menu's automatic popup off, the grid leaves the menu to its owner.
+  FPanneau.ContextePris = false;
+  LMenu.SetAutoPopup(false);
+  EXPECT_TRUE(FGrille->AfficherMenuContextuel(TPoint{s.x(), s.y()}, &LMenu));
+  EXPECT_EQ(LMenu.Ouvertures.size(), 2U) << "menu automatique coupe";
+  LMenu.SetAutoPopup(true);
+  EXPECT_TRUE(FGrille->AfficherMenuContextuel(TPoint{s.x(), s.y()}, &LMenu));
+  EXPECT_EQ(LMenu.Ouvertures.size(), 3U);
 }
 
 TEST_F(GrilleSouris, BullesDesCellulesEtDesPictos) {

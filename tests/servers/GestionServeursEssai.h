@@ -19,7 +19,7 @@ class TGestionEssai : public TImplemente<TObjetInterfacable, IGestionServeursAdm
   void SupprimerServeur(TGestionServeurAdministre*, bool) override {}
   void LancerServeurLocal(const String&) override {}
   String GetTitreMenuAjoutServeur() override { return {}; }
-  String ChercherExecutableCompatible() override { return {}; }
+  String ChercherExecutableCompatible() override { return ExecutableCompatible; }
   uint8_t GetEtatServeur(const String&) override { return 0; }
   TEntiteAdministrable* GetEntiteInstanciateur() override { return Entite; }
   void Activer(TEntiteAdministrable* AAncienne, TEntiteAdministrable* ANouvelle) {
@@ -29,6 +29,7 @@ class TGestionEssai : public TImplemente<TObjetInterfacable, IGestionServeursAdm
 
   std::vector<TEntiteAdministrable*> Serveurs;
   TEntiteAdministrable* Entite = nullptr;
+  String ExecutableCompatible;
 
  private:
   TAbonnesGestionServeursAdministres FAbonnes{geiAbandonner};
