@@ -5,6 +5,7 @@
 
 #include "application/OptionsWrapper.h"
 #include "base/Exceptions.h"
+#include "controls/ListeActions.h"
 #include "controls/PopupMenu.h"
 #include "dialogs_qt/FicheParametrageOrvik.h"
 #include "servers/ExtensionsServeurAdministre.h"
@@ -54,6 +55,26 @@ void AjouterEntreesMenuOrvik(TMenuItem* AMenu, const TypeCommandesMenuOrvik& ACo
   AjouterElementMenu(AMenu, u"Déclencher une exception", [](TComponent*) {
     throw Exception(u"Exception de test du rapport d'erreur (MenuOrvik)");
   })->SetName(u"CmdDeclencherException");
+  // The active server raises its own test exception; whatever the call raises is swallowed.
+  auto* LAction = Creer<TCustomAction>(AMenu);
+  LAction->SetName(u"CmdDeclenchementExceptionServeur");
+  LAction->SetCaption(u"Déclencher une exception sur le service");
+  LAction->OnUpdate = [LAction, e = ACommandes.EntiteActive](TComponent*) { LAction->SetEnabled(e && e() != nullptr); };
+  LAction->OnExecute = [e = ACommandes.EntiteActive](TComponent*) {
+    TEntiteAdministrable* LEntite = e ? e() : nullptr;
+    if (LEntite == nullptr || !LEntite->Deverrouiller()) return;
+    auto* s = dynamic_cast<TGestionServeurAdministre*>(LEntite);
+    if (s == nullptr) return;
+    try {
+      s->GetServiceAdministrationApplicatifServeur()->GenererException();
+    } catch (const Exception& x) {
+      // The server's test exception is the expected answer.
+      if (EstGraveNePasIgnorer(x)) throw;
+    }
+  };
+  TMenuItem* LElement = AjouterElementMenu(AMenu, {});
+  LElement->SetName(u"CmdDeclencherExceptionServeur");
+  LElement->SetAction(LAction);
 }
 
 void AfficherEntreesServeurLocalMenuOrvik(TMenuItem* AMenu, bool AVisibles) {

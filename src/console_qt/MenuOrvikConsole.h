@@ -2,7 +2,8 @@
 // only where devtools_qt/MenuOrvik.h allows it): the console's options in the
 // options editor ("Options dynamiques", modeless, applied at once), the active
 // server's dynamic options, the folder of the local server's debug options,
-// then a separator and the test exception that tries the error report.
+// then a separator, the test exception that tries the error report and the
+// active server's own test exception.
 // GUI thread only.
 #pragma once
 
@@ -26,7 +27,8 @@ struct TypeCommandesMenuOrvik {
 inline std::function<void(const String& ADossier)> OuvrirDossierMenuOrvik;
 
 // Appends the entries to the menu item: "Options debug AdminServeur", "Options debug Serveur",
-// "Explorer Options debug Serveur", a separator, "Déclencher une exception".
+// "Explorer Options debug Serveur", a separator, "Déclencher une exception", "Déclencher une exception
+// sur le service" (enabled while an entity is active).
 void AjouterEntreesMenuOrvik(TMenuItem* AMenu, const TypeCommandesMenuOrvik& ACommandes);
 // The two entries about a local server show only when the console administers local servers.
 void AfficherEntreesServeurLocalMenuOrvik(TMenuItem* AMenu, bool AVisibles);

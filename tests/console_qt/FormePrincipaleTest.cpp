@@ -42,6 +42,7 @@
 #include "controls/GaugeInfinie.h"
 #include "controls/GestionMessageSimpleSkin.h"
 #include "controls/Label.h"
+#include "controls/ListeActions.h"
 #include "controls/MerePatience.h"
 #include "controls/Messages.h"
 #include "controls/MessagesNCheckBox.h"
@@ -296,7 +297,8 @@ TEST_F(FormePrincipaleAS, MenuOrvikEntreesDuDeveloppeur) {
   std::vector<String> LTitres;
   for (TMenuItem* i : m->Elements()) LTitres.push_back(i->GetCaption());
   EXPECT_EQ(LTitres, (std::vector<String>{u"Options debug AdminServeur", u"Options debug Serveur",
-                                          u"Explorer Options debug Serveur", u"-", u"Déclencher une exception"}));
+                                          u"Explorer Options debug Serveur", u"-", u"Déclencher une exception",
+                                          u"Déclencher une exception sur le service"}));
   const auto LEntree = [m](StringView ATitre) { return m->Find(ATitre); };
   // A local console shows the two entries about the local server; a remote one does not.
   EXPECT_TRUE(LEntree(u"Options debug Serveur")->GetVisible());
@@ -342,6 +344,18 @@ TEST_F(FormePrincipaleAS, MenuOrvikEntreesDuDeveloppeur) {
   FGestionServeurs->ExecutableCompatible = u"/opt/velarin/bin/serveur-velarin";
   LEntree(u"Explorer Options debug Serveur")->Click();
   EXPECT_EQ(LDossiers, std::vector<String>{DossierInterneApplication(u"/opt/velarin/bin/serveur-velarin")});
+
+  // The relay raises its own test exception; the answer is swallowed. Enabled while an entity is active.
+  TCustomAction* LExceptionServeur = LEntree(u"Déclencher une exception sur le service")->GetAction();
+  ASSERT_NE(LExceptionServeur, nullptr);
+  LExceptionServeur->Update();
+  EXPECT_TRUE(LExceptionServeur->GetEnabled());
+  TRef<IServiceAdministrationApplicatifServeur> LAdministration;
+  ASSERT_TRUE(FServeur->TryGetServiceType(LAdministration)) << "the relay offers the service";
+  EXPECT_THROW(LAdministration->GenererException(), Exception) << "and raises its test exception";
+  const int LAvantException = FServeur->Deverrouillages;
+  EXPECT_NO_THROW(LEntree(u"Déclencher une exception sur le service")->Click());
+  EXPECT_EQ(FServeur->Deverrouillages, LAvantException + 1);
 
   try {
     LEntree(u"Déclencher une exception")->Click();
