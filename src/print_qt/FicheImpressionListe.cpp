@@ -17,6 +17,7 @@
 #include "grid_qt/ImpressionListe.h"
 #include "grid_qt/SkinListe.h"
 #include "print/CibleRapportImprimante.h"
+#include "print/CibleRapportPDF.h"
 #include "print/DessinImp.h"
 #include "print/ExceptionsImpression.h"
 #include "print/Rapport.h"
@@ -131,10 +132,13 @@ TFicheImpressionListe::TFicheImpressionListe(TComponent* AOwner, StringView ATit
   Panneau->SetParent(this);
   Panneau->SetBounds(0, 0, 640, 500);
   Panneau->SetAlign(alTop);
-  // The console prints lists on the printer only.
+  // The console prints lists on the printer or into PDF files (there is no e-mail output of reports).
   Panneau->RBSortieEmail->SetVisible(false);
-  Panneau->RBSortiePDF->SetVisible(false);
   Panneau->RBSortieImprimante->SetChecked(true);
+  Panneau->PDFCBPDFImprimable->SetChecked(true);
+  Panneau->RBSortieImprimante->OnClick = [this](TComponent*) { MontrerSortie(); };
+  Panneau->RBSortiePDF->OnClick = [this](TComponent*) { MontrerSortie(); };
+  // The selection, when the list has one; the console's lists have no extraction.
   Panneau->RBSelection->SetEnabled(AAvecSelection);
   Panneau->RBExtraction->SetEnabled(false);
   Panneau->RBTout->SetChecked(true);
@@ -154,6 +158,12 @@ TFicheImpressionListe::TFicheImpressionListe(TComponent* AOwner, StringView ATit
   Panneau->BoutonQuitter->OnClick = [this](TComponent*) { SetModalResult(mrCancel); };
 }
 
+void TFicheImpressionListe::MontrerSortie() {
+  const bool LPdf = Panneau->RBSortiePDF->GetChecked();
+  Panneau->PanelPDF->SetVisible(LPdf);
+  Panneau->PanelImprimante->SetVisible(!LPdf);
+}
+
 void TFicheImpressionListe::DoShow() {
   TKVSkinFormImpression::DoShow();
   if (SurAffichage) SurAffichage(this);
@@ -167,13 +177,22 @@ std::vector<TypeColonneImprimee> TFicheImpressionListe::ColonnesChoisies() const
 
 // --- Printing a list
 
-std::vector<std::vector<String>> LignesDeListe(TKVCustomSkinListe* AListe) {
+std::vector<std::vector<String>> LignesDeListe(TKVCustomSkinListe* AListe, bool ASelection) {
   std::vector<std::vector<String>> r;
   const std::vector<String> LLignes = AListe->Grille()->ExporterTexte(u'\t', AListe, nullptr);
-  // The title rows: the last one gives the titles.
-  const size_t LTitres = static_cast<size_t>(std::max(0, AListe->GetFixedRows()));
+  // The rows the export walked (those shown), in its order.
+  std::vector<int32_t> LRangees;
+  for (int32_t i = 0; i < AListe->GetRowCount(); ++i)
+    if (AListe->GetRowHeights(i) > 0) LRangees.push_back(i);
+  const int32_t LTitres = std::max(0, AListe->GetFixedRows());
   for (size_t i = 0; i < LLignes.size(); ++i) {
-    if (i + 1 < LTitres) continue;
+    const int32_t LRangee = i < LRangees.size() ? LRangees[i] : -1;
+    // The title rows: the last one gives the titles.
+    if (LRangee >= 0 && LRangee + 1 < LTitres) continue;
+    // From the selection: its rows only (numbered from 1 under the titles).
+    if (ASelection && LRangee >= LTitres &&
+        !AListe->Grille()->EstLigneSelectionnee(static_cast<uint32_t>(LRangee - LTitres + 1)))
+      continue;
     r.push_back(ChampsLigne(LLignes[i]));
   }
   return r;
@@ -201,28 +220,42 @@ void ImprimerListeConsole(TKVCustomSkinListe* AListe) {
     AfficherInformation(ChargerRessource(SListeSansLigne), ChargerRessource(SImpressionDeLaListe));
     return;
   }
-  std::unique_ptr<TFicheImpressionListe> F(Creer<TFicheImpressionListe>(
-      FicheActiveUtilisable(nullptr), ChargerRessource(SImpressionDeLaListe), ColonnesDeListe(AListe), false));
+  std::unique_ptr<TFicheImpressionListe> F(
+      Creer<TFicheImpressionListe>(FicheActiveUtilisable(nullptr), ChargerRessource(SImpressionDeLaListe),
+                                   ColonnesDeListe(AListe), AListe->GetNombreLignesSelectionnees() > 0));
   const TModalResult LResultat = F->ShowModal();
   if (LResultat != mrOk && LResultat != mrYes) return;
-  if (!TUtilitaireGestionImprimante::ImprimanteDisponible()) return;
+  TKVSkinImprimanteListeDesign* P = F->Panneau;
+  if (P->RBSelection->GetChecked()) LLignes = LignesDeListe(AListe, true);
+  const bool LPdf = P->RBSortiePDF->GetChecked();
+  if (!LPdf && !TUtilitaireGestionImprimante::ImprimanteDisponible()) return;
+  const TypeCibleRapport LType = LPdf ? impCiblePDF : impCibleImprimante;
   TRapport R;
-  R.ListeCibles().AjouterCible(NouveauPossede<TCibleRapportImprimante>(R), impCibleImprimante);
-  R.SetCibleRapport(R.ListeCibles().GetCibleRapport(impCibleImprimante));
-  R.Options().Orientation = F->Panneau->Paysage->GetChecked() ? poLandscape : poPortrait;
+  if (LPdf) {
+    auto LCible = NouveauPossede<TCibleRapportPDF>(R);
+    TOptionsCiblePDF& O = LCible->OptionsPDF();
+    O.PDFModifiable = !P->PDFCBProtegerPDF->GetChecked();
+    O.PDFImprimable = P->PDFCBPDFImprimable->GetChecked();
+    O.OuvertureDossier = P->PDFCBOuvertureDossier->GetChecked();
+    R.ListeCibles().AjouterCible(std::move(LCible), impCiblePDF);
+  } else {
+    R.ListeCibles().AjouterCible(NouveauPossede<TCibleRapportImprimante>(R), impCibleImprimante);
+  }
+  R.SetCibleRapport(R.ListeCibles().GetCibleRapport(LType));
+  R.Options().Orientation = P->Paysage->GetChecked() ? poLandscape : poPortrait;
   R.Options().NomDuJob = ChargerRessource(SImpressionDeLaListe);
-  auto& P = R.AjouterImprimable<TImprimableListe>(F->ColonnesChoisies(), std::move(LLignes));
-  P.Options().Police.Nom = F->Panneau->EFont->GetText().empty() ? u"Arial"_s : F->Panneau->EFont->GetText();
+  auto& LImprimable = R.AjouterImprimable<TImprimableListe>(F->ColonnesChoisies(), std::move(LLignes));
+  LImprimable.Options().Police.Nom = P->EFont->GetText().empty() ? u"Arial"_s : P->EFont->GetText();
   int64_t LTaille = 0;
-  if (TryTexteEnEntier64(F->Panneau->ETailleFont->GetText(), LTaille) && LTaille > 0 && LTaille < 100)
-    P.Options().Police.TailleSouhaitee = static_cast<TypePica>(LTaille);
+  if (TryTexteEnEntier64(P->ETailleFont->GetText(), LTaille) && LTaille > 0 && LTaille < 100)
+    LImprimable.Options().Police.TailleSouhaitee = static_cast<TypePica>(LTaille);
   F.reset();
   try {
     if (LResultat == mrYes) {
       R.LancerApercu();
       std::unique_ptr<TFicheApercuImp> A(Creer<TFicheApercuImp>(FicheActiveUtilisable(nullptr)));
       A->AffecterRapport(&R);
-      A->AffecterTypeCible(impCibleImprimante);
+      A->AffecterTypeCible(LType);
       A->Afficher();
     } else {
       R.Lancer();

@@ -2,7 +2,8 @@
 // opens the list's print dialog: the set-up panel and, under it, the column
 // organisation panel with the list's columns at their printed widths. "Aperçu"
 // generates the pages on the current printer and shows the preview, from which
-// they are printed; "Imprimer" prints at once. The rows are the list's rows as
+// they are printed; "Imprimer" prints at once. The output may also be PDF
+// files (the save dialog asks where). The rows are the list's rows as
 // its text export gives them (all, or the selected ones), one line each, under
 // the column titles repeated at the top of every page; columns past the page
 // width are cut.
@@ -68,12 +69,15 @@ class TFicheImpressionListe : public TKVSkinFormImpression {
   void DoShow() override;
 
  private:
+  // The printer's settings or the PDF's, after the output chosen.
+  void MontrerSortie();
   std::vector<TypeColonneImprimee> FColonnes;
 };
 
-// The texts of a list as printed rows: its text export split into fields (the first line: the titles).
-std::vector<std::vector<String>> LignesDeListe(TKVCustomSkinListe* AListe);
-// Ctrl+P on a list: its dialog, then the preview or the printer.
+// The texts of a list as printed rows: its text export split into fields (the first line: the titles);
+// with ASelection, its selected rows only.
+std::vector<std::vector<String>> LignesDeListe(TKVCustomSkinListe* AListe, bool ASelection = false);
+// Ctrl+P on a list: its dialog, then the preview, the printer or PDF files.
 void ImprimerListeConsole(TKVCustomSkinListe* AListe);
 // Makes Ctrl+P on the console's lists print them (start-up).
 void InstallerImpressionListes();

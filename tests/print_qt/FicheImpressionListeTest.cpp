@@ -7,11 +7,14 @@
 
 #include <QPushButton>
 
+#include "DossierEssai.h"
 #include "SupportApercu.h"
+#include "base/ChaineUtf8.h"
 #include "controls/CasesHtml.h"
 #include "controls/ControlesStandard.h"
 #include "grid_qt/ImpressionListe.h"
 #include "grid_qt/SkinListe.h"
+#include "print/CibleRapportPDF.h"
 #include "print_qt/SkinListeParametrable.h"
 
 namespace {
@@ -33,6 +36,17 @@ class ImpressionListe : public TestApercu {
     DefinirImpressionListe({});
     TFicheImpressionListe::SurAffichage = nullptr;
     TestApercu::TearDown();
+  }
+  // A list of test columns and rows in the window.
+  TKVSkinListe* Liste(const std::vector<String>& AColonnes, int32_t ALignes) {
+    auto* L = Creer<TKVSkinListe>(FFenetre);
+    L->SetParent(FFenetre);
+    L->SetBounds(0, 0, 300, 200);
+    for (const String& c : AColonnes) L->AjouterColonne(std::make_unique<TColonneEssaiImpression>(c, 80));
+    L->Grille()->SetFixedCols(0);
+    L->Grille()->SetColCount(static_cast<int32_t>(AColonnes.size()));
+    L->SetNombreLignes(ALignes, 0, 0);
+    return L;
   }
   static std::vector<TypeColonneImprimee> Colonnes() {
     return {{u"Nom", u"Nom", 500}, {u"Prenom", u"Prénom", 400}, {u"Profil", u"Profil", 600}};
@@ -70,24 +84,64 @@ TEST_F(ImpressionListe, DialogueEtColonnes) {
   ASSERT_EQ(C.size(), 3u);
   EXPECT_EQ(C[0].Nom, u"Profil");
   EXPECT_EQ(C[0].LargeurDixiemesMm, 600);
-  EXPECT_FALSE(F->Panneau->RBSortiePDF->GetVisible()) << "lists print on the printer";
+  EXPECT_TRUE(F->Panneau->RBSortiePDF->GetVisible());
+  EXPECT_FALSE(F->Panneau->RBSortieEmail->GetVisible()) << "no e-mail output of reports";
+  EXPECT_FALSE(F->Panneau->RBSelection->GetEnabled()) << "the list had no selection";
+  EXPECT_FALSE(F->Panneau->RBExtraction->GetEnabled());
   delete F;
 }
 
 TEST_F(ImpressionListe, TextesDUneListe) {
-  auto* L = Creer<TKVSkinListe>(FFenetre);
-  L->SetParent(FFenetre);
-  L->SetBounds(0, 0, 300, 200);
-  L->AjouterColonne(std::make_unique<TColonneEssaiImpression>(u"A"_s, 80));
-  L->AjouterColonne(std::make_unique<TColonneEssaiImpression>(u"B"_s, 80));
-  L->Grille()->SetFixedCols(0);
-  L->Grille()->SetColCount(2);
-  L->SetNombreLignes(3, 0, 0);
+  TKVSkinListe* L = Liste({u"A", u"B"}, 3);
   const std::vector<std::vector<String>> T = LignesDeListe(L);
   ASSERT_EQ(T.size(), 4u) << "the titles, then the rows";
   EXPECT_EQ(T[0], (std::vector<String>{u"Titre A", u"Titre B"}));
   EXPECT_EQ(T[1], (std::vector<String>{u"L1 C0", u"L1 C1"}));
   EXPECT_EQ(T[3], (std::vector<String>{u"L3 C0", u"L3 C1"}));
+  // From the selection: the titles and the selected rows.
+  L->SelectionnerLigne(1);
+  L->SelectionnerLigne(3);
+  const std::vector<std::vector<String>> S = LignesDeListe(L, true);
+  ASSERT_EQ(S.size(), 3u);
+  EXPECT_EQ(S[0][0], u"Titre A");
+  EXPECT_EQ(S[1][0], u"L1 C0");
+  EXPECT_EQ(S[2][0], u"L3 C0");
+  delete L;
+}
+
+TEST_F(ImpressionListe, SelectionEnPdf) {
+  TKVSkinListe* L = Liste({u"A"}, 4);
+  L->SelectionnerLigne(2);
+  L->SelectionnerLigne(4);
+  const String LDossier = Utf8VersChaine(CreerDossierTemporaireEssai("listepdf"));
+  int LDialogues = 0;
+  TCibleRapportPDF::DialogueEnregistrement = [&](String& ARepertoire, String& ANom, bool) {
+    ++LDialogues;
+    ARepertoire = LDossier;
+    ANom = u"liste";
+    return true;
+  };
+  TFicheImpressionListe::SurAffichage = [](TFicheImpressionListe* A) {
+    DansLaBoucle([A] {
+      TKVSkinImprimanteListeDesign* P = A->Panneau;
+      EXPECT_TRUE(P->RBSelection->GetEnabled());
+      Cliquer(P->RBSelection, QPoint(4, 4));
+      Cliquer(P->RBSortiePDF, QPoint(4, 4));
+      EXPECT_TRUE(P->PanelPDF->GetVisible());
+      EXPECT_FALSE(P->PanelImprimante->GetVisible());
+      Cliquer(P->BoutonPrint->BoutonQt(), QPoint(4, 4));
+    });
+  };
+  ImprimerListeConsole(L);
+  TCibleRapportPDF::DialogueEnregistrement = {};
+  EXPECT_EQ(LDialogues, 1) << "the save dialog asks where";
+  const std::string LFichier = ChaineVersUtf8(LDossier) + "/liste.pdf";
+  const std::string LTexte = SortieCommande("pdftotext -q '" + LFichier + "' -");
+  EXPECT_NE(LTexte.find("Titre A"), std::string::npos) << LTexte;
+  EXPECT_NE(LTexte.find("L2 C0"), std::string::npos);
+  EXPECT_NE(LTexte.find("L4 C0"), std::string::npos);
+  EXPECT_EQ(LTexte.find("L1 C0"), std::string::npos) << "only the selection";
+  EXPECT_EQ(LTexte.find("L3 C0"), std::string::npos);
   delete L;
 }
 
