@@ -364,7 +364,10 @@ TFicheEnvoiCourrierAssistance::TFicheEnvoiCourrierAssistance(TComponent* AOwner)
   LabelObligatoire->Font().SetColor(CouleurRougeErreur(false));
   LabelObligatoire->PoliceModifiee();
   BtnValider = CreerBoutonFiche(PanelBas, "BtnValider", ChargerRessource(SEnvoyer));
-  BtnValider->OnClick = [this](TComponent*) { SetModalResult(mrOk); };
+  // The modal loop ends on the result alone: "Envoyer" checks first.
+  BtnValider->OnClick = [this](TComponent*) {
+    if (FormCloseQuery(mrOk)) SetModalResult(mrOk);
+  };
   BtnAnnuler = CreerBoutonFiche(PanelBas, "BtnAnnuler", ChargerRessource(SAnnulerCourrier));
   BtnAnnuler->OnClick = [this](TComponent*) { SetModalResult(mrCancel); };
   BtnListeToken = CreerBoutonFiche(PanelBas, "BtnListeToken", ChargerRessource(SRevoquerAccesTemporaires));
@@ -586,10 +589,12 @@ void TFicheEnvoiCourrierAssistance::ErreurEtFocus(const TChaineRessource& AMessa
   if (AFocus) AFocus->setFocus();
 }
 
-bool TFicheEnvoiCourrierAssistance::CloseQuery() { return FormCloseQuery() && TKVSkinForm::CloseQuery(); }
+bool TFicheEnvoiCourrierAssistance::CloseQuery() {
+  return FormCloseQuery(GetModalResult()) && TKVSkinForm::CloseQuery();
+}
 
-bool TFicheEnvoiCourrierAssistance::FormCloseQuery() {
-  if (GetModalResult() != mrOk || !FCourrier) return true;
+bool TFicheEnvoiCourrierAssistance::FormCloseQuery(TModalResult AResultat) {
+  if (AResultat != mrOk || !FCourrier) return true;
   // What is typed but not yet left goes into the mail first.
   for (TKVEdit* e : {EditNom, EditEmail, EditEtablissement, EditNomContact, EditObjet})
     if (e->OnExit) e->OnExit(e);
@@ -718,9 +723,14 @@ TFicheChangementAdresseContact::TFicheChangementAdresseContact(TComponent* AOwne
   LBoutons->SetAlign(alBottom);
   LBoutons->SetHeight(EchelleDPICanevas(40));
   btnCancel = CreerBoutonFiche(LBoutons, "btnCancel", ChargerRessource(SAnnulerCourrier));
-  btnCancel->OnClick = [this](TComponent*) { SetModalResult(mrCancel); };
+  // Either button closes only when every address is well formed (the modal loop ends on the result alone).
+  btnCancel->OnClick = [this](TComponent*) {
+    if (CloseQuery()) SetModalResult(mrCancel);
+  };
   btnOk = CreerBoutonFiche(LBoutons, "btnOk", ChargerRessource(SValiderCourrier));
-  btnOk->OnClick = [this](TComponent*) { SetModalResult(mrOk); };
+  btnOk->OnClick = [this](TComponent*) {
+    if (CloseQuery()) SetModalResult(mrOk);
+  };
   LBoutons->OnResize = [this](TComponent*) { AlignerBoutons({btnOk, btnCancel}, true); };
   SetClientHeight(BasDesControles(this) + EchelleDPICanevas(48));
 }

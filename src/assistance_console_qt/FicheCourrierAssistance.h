@@ -83,8 +83,9 @@ class TFicheEnvoiCourrierAssistance : public TKVSkinForm {
   int32_t NombreJoursAcces() const;
   TypeErreurConformiteInfos VerifierSaisie();
   bool CloseQuery() override;
-  // The checks of "Envoyer" (any other result closes); true when the form may close.
-  bool FormCloseQuery();
+  // The checks of "Envoyer" before the form closes with AResultat (any other result closes); true when the
+  // form may close.
+  bool FormCloseQuery(TModalResult AResultat);
 
   TKVSkinPanel* PanelExpediteur = nullptr;
   TKVLabel* LabelReference = nullptr;

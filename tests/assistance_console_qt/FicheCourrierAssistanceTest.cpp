@@ -196,6 +196,33 @@ class TAccesBaseEssai : public TImplemente<TObjetInterfacable, IPieceJointeInfos
 
 }  // namespace
 
+TEST_F(FicheCourrierAssistance, EnvoyerIncompletRefuseDansLaBoucle) {
+  bool LResteOuverte = false;
+  GPreparationFicheCourrierAssistance = [&](TFicheEnvoiCourrierAssistance* f) {
+    DansLaBoucle([&, f] {
+      Saisir(f->EditNom, u"Anne Martin");
+      Saisir(f->EditEmail, u"anne.martin@college.example");
+      f->BtnValider->OnClick(f->BtnValider);
+      LResteOuverte = f->GetModalResult() == mrNone;
+      f->BtnAnnuler->OnClick(f->BtnAnnuler);
+    });
+  };
+  const bool LEnvoye = TCourrierAssistanceUtile::Lancer(FInfo, SessionEssai(), NouveauRef<TAttenteBloquante>(false),
+                                                        nullptr, nullptr, {}, objSansBaseJointe);
+  EXPECT_TRUE(LResteOuverte) << "\"Envoyer\" without a description keeps the form";
+  EXPECT_TRUE(Message(u"Un des champs obligatoires n'est pas rempli."));
+  EXPECT_FALSE(LEnvoye);
+  // The recipient form closes, whatever the button, only on well-formed addresses.
+  auto* d = Creer<TFicheChangementAdresseContact>(nullptr);
+  d->vazEmailContact->SetText(u"pas une adresse");
+  d->btnCancel->OnClick(d->btnCancel);
+  EXPECT_EQ(d->GetModalResult(), mrNone);
+  d->vazEmailContact->SetText(u"autre@siege.example");
+  d->btnOk->OnClick(d->btnOk);
+  EXPECT_EQ(d->GetModalResult(), mrOk);
+  delete d;
+}
+
 TEST_F(FicheCourrierAssistance, AccesTemporaireALaBase) {
   TRef<TAccesBaseEssai> a = NouveauRef<TAccesBaseEssai>();
   auto c = Courrier({TRef<IPieceJointeCourrierAssistance>(a.Get())});
@@ -267,7 +294,7 @@ TEST_F(FicheCourrierAssistance, CopieDeLaBaseChoisie) {
   Saisir(f->EditEmail, u"anne.martin@college.example");
   c->SetNomBase(Utf8VersChaine(LDossier + "/absente.base"));
   f->SetModalResult(mrOk);
-  EXPECT_FALSE(f->FormCloseQuery());
+  EXPECT_FALSE(f->FormCloseQuery(mrOk));
   EXPECT_TRUE(Message(u"La base de données n'existe pas ou le chemin d'accès n'est pas correct."));
   delete f;
 }
