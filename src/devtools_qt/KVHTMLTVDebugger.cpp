@@ -1,10 +1,12 @@
 #include "KVHTMLTVDebugger.h"
 
 #include <QPlainTextEdit>
+#include <QVBoxLayout>
 
 #include "SourceUnite.h"
 #include "base/Format.h"
 #include "controls/FlatBoutonImage.h"
+#include "controls/SkinPanel.h"
 #include "controls/VisionneuseHtml.h"
 #include "drawing/CouleursControles.h"
 #include "drawing/PontQt.h"
@@ -83,13 +85,17 @@ TKVHtmlDebugger::TKVHtmlDebugger(TComponent* AOwner, TKVCustomHTMLViewer* AVisio
     TVDebugNodeChecking(AAccepter);
   };
   TVDebug->OnNodeAccederHint = [](TKVTreeviewListe*, uint32_t, const TypeTreeNode& n, String& h) { TVDebugHint(n, h); };
-  // The memo: a plain multi-line edit below the tree.
-  Memo = new QPlainTextEdit(this);  // lint-permis(creation-brute): a Qt child, freed by its parent
+  // The memo: a plain multi-line edit in a panel below the tree.
+  auto* LBas = Creer<TKVSkinPanel>(this);
+  LBas->SetName(u"PanelMemo");
+  LBas->SetParent(this);
+  LBas->SetAlign(alBottom);
+  LBas->SetHeight(160);
+  Memo = new QPlainTextEdit(LBas);  // lint-permis(creation-brute): a Qt child, freed by its parent
   Memo->setReadOnly(true);
-  Memo->setGeometry(0, GetClientHeight() - 160, GetClientWidth(), 160);
-  TVDebug->SetAlign(alNone);
-  TVDebug->SetBounds(0, 0, GetClientWidth(), GetClientHeight() - 164);
-  TVDebug->SetAnchors(TAnchors{akLeft, akTop, akRight, akBottom});
+  auto* LDisposition = new QVBoxLayout(LBas);  // lint-permis(creation-brute): a Qt child, freed by its parent
+  LDisposition->setContentsMargins(0, 4, 0, 0);
+  LDisposition->addWidget(Memo);
 }
 
 TKVHtmlDebugger::~TKVHtmlDebugger() = default;
@@ -113,7 +119,8 @@ bool TKVHtmlDebugger::ChercherInterface(const TGUID& AIID, void** AObjet) {
 void TKVHtmlDebugger::AjouterNoeuds(uint32_t APere, THtmlContent* ANoeud) {
   for (const auto& e : ANoeud->ChildNodes()) {
     THtmlContent* c = e.get();
-    const TColor LFond = c->GetColorFrame() == clNone ? CouleurFondSkin() : c->GetColorFrame();
+    // A node without a frame colour of its own shows the skin's background.
+    const TColor LFond = c->FColors[static_cast<size_t>(fcsFrame)] == clNone ? CouleurFondSkin() : c->GetColorFrame();
     const String LHtml = Format(
         u"<span style=\"font-weight: bold; color: red; font-family: Courier New;\">%s&nbsp;</span><span "
         u"style=\"color: %s; background-color: %s;\">&nbsp;F&nbsp;</span>%s",
