@@ -2,6 +2,9 @@
 // (the screen's handlers) with the answers a panel without handlers gives.
 #include "SkinListe.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "controls/PopupMenu.h"
 
 // --- Scrolling and sizes
@@ -305,7 +308,112 @@ void TKVCustomSkinListe::ViderSelection() {
   MettreAJourBoutons();
 }
 
-void TKVCustomSkinListe::ViderColonnes() { FGrille->ViderColonnes(); }
+void TKVCustomSkinListe::ViderColonnes() {
+  FColonnesDroite.clear();
+  FProprietesDroite.clear();
+  FCelluleDroiteSurvolee = TListCoord{-1, -1};
+  FGrille->ViderColonnes();
+}
+
+// --- Columns by rank and position
+
+int32_t TKVCustomSkinListe::GetPositionAffichee(int32_t ANumero) const noexcept {
+  const int32_t p = FGrille->GetRangAffichage(ANumero);
+  return p > 0 ? p : -1;
+}
+
+int32_t TKVCustomSkinListe::GetRangNumero(int32_t ANumero) const noexcept { return FGrille->GetRangOrdonne(ANumero); }
+
+int32_t TKVCustomSkinListe::GetRangColonne(const String& ANom) const noexcept {
+  return FGrille->GetRangColonneParNom(ANom);
+}
+
+void TKVCustomSkinListe::SetRangColonne(const String& ANom, int32_t ARang) {
+  if (ARang <= 0 || FGrille->ColonneParNom(ANom) == nullptr) return;
+  FGrille->DeplacerColonneParNom(ANom, std::min(ARang, FGrille->NombreColonnes()));
+  RecalculerDisposition();
+}
+
+int32_t TKVCustomSkinListe::GetLargeurNumero(int32_t ANumero) const { return FGrille->GetLargeurColonne(ANumero); }
+
+void TKVCustomSkinListe::SetLargeurNumero(int32_t ANumero, int32_t ALargeur) {
+  FGrille->SetLargeurColonne(ANumero, ALargeur);
+}
+
+int32_t TKVCustomSkinListe::PositionColonne(const String& ANom) {
+  if (FGrille->ColonneAfficheeParNom(ANom) == nullptr) return -1;
+  return FGrille->GetXColonne(ANom);
+}
+
+String TKVCustomSkinListe::NomColonneAPosition(int32_t X) { return FGrille->GetNomColonneEnX(X); }
+
+int32_t TKVCustomSkinListe::PositionXAbsolue(int32_t X) {
+  TDrawInfoListe D;
+  FGrille->CalcDrawInfo(D);
+  const int32_t F = FGrille->GetFixedCols();
+  if (X < D.HorzFixedBoundary || F >= FGrille->GetColCount()) return X;
+  auto Gauche = [this](int32_t ACol) {
+    TAbstractInfoColonne* c = FGrille->ColonneAffichee(ACol);
+    return c != nullptr ? FGrille->GetXColonne(c->Nom) : 0;
+  };
+  return X + Gauche(FGrille->GetLeftCol()) - Gauche(F);
+}
+
+// --- Layout measures
+
+int32_t TKVCustomSkinListe::GetHauteurLignes() const {
+  return (FGrille->GetRowCount() - 1) * FGrille->GetListLineWidth() + (FAscH->GetVisible() ? FHauteurH + 1 : 2);
+}
+
+int32_t TKVCustomSkinListe::GetHauteurMinimale() const {
+  const int32_t M = (FAscV->GetVisible() ? FAscV->HauteurMinimale() : 0) + (FAscH->GetVisible() ? FHauteurH : 0);
+  int64_t s = GetHauteurLignes();
+  for (int32_t r = 0; r < FGrille->GetRowCount(); ++r) {
+    s += FGrille->GetRowHeights(r);
+    if (s > M) return M;
+  }
+  return static_cast<int32_t>(std::max<int64_t>(s + GetHauteurLignesBas(), M));
+}
+
+int32_t TKVCustomSkinListe::GetHauteurTotale() const {
+  int64_t s = GetHauteurLignes() + GetHauteurLignesBas();
+  for (int32_t r = 0; r < FGrille->GetRowCount(); ++r) s += FGrille->GetRowHeights(r);
+  return static_cast<int32_t>(std::clamp<int64_t>(std::max<int64_t>(s, GetHauteurMinimale()), 0, INT32_MAX));
+}
+
+int32_t TKVCustomSkinListe::GetLargeurTotale() const {
+  int64_t s = GetLargeurBordures() + GetLargeurColonnesDroite();
+  for (int32_t c = 0; c < FGrille->GetColCount(); ++c) s += FGrille->GetColWidths(c);
+  return static_cast<int32_t>(std::clamp<int64_t>(s, 0, INT32_MAX));
+}
+
+int32_t TKVCustomSkinListe::GetLargeurPourRemplir(int32_t ACol) const {
+  return GetWidth() + FGrille->GetColWidths(ACol) - GetLargeurTotale();
+}
+
+int32_t TKVCustomSkinListe::GetLargeurPourRemplir(const String& ANom) const {
+  const int32_t p = FGrille->GetRangAffichage(FGrille->GetNumeroColonne(ANom));
+  return p > 0 ? GetLargeurPourRemplir(p - 1) : 0;
+}
+
+bool TKVCustomSkinListe::AscenseurVVisible() const { return FAscV->GetVisible(); }
+
+// --- Menus
+
+TKVPopupMenu* TKVCustomSkinListe::GetPopupMenuListe() {
+  if (FMenuListe == nullptr) SetPopupMenuListe(Creer<TKVPopupMenu>(this));
+  return FMenuListe;
+}
+
+void TKVCustomSkinListe::SetPopupMenuListe(TKVPopupMenu* AMenu) {
+  FMenuListe = AMenu;
+  FGrille->SetPopupMenu(AMenu);
+}
+
+TMenuContextuel* TKVCustomSkinListe::GetMenuContextuel() {
+  if (!FMenuContextuel) FMenuContextuel = NouveauRef<TMenuContextuel>(true, GetPopupMenuListe());
+  return FMenuContextuel.Get();
+}
 
 void TKVCustomSkinListe::SetColonneVisible(const String& ANom, bool AVisible) {
   FGrille->SetColonneAffichee(ANom, AVisible);

@@ -96,6 +96,10 @@ void TOrvikListe::CalcDrawInfoXY(TDrawInfoListe& ADrawInfo, int32_t AWidth, int3
 TListCoord TOrvikListe::MouseCoord(int32_t X, int32_t Y) {
   TDrawInfoListe LInfo;
   CalcDrawInfo(LInfo);
+  return CelluleAuPoint(X, Y, LInfo);
+}
+
+TListCoord TOrvikListe::CelluleAuPoint(int32_t X, int32_t Y, const TDrawInfoListe& LInfo) {
   if (X < 0 || Y < 0 || X > LInfo.HorzExtent || Y > LInfo.VertExtent) return {-1, -1};
   TListCoord r{-1, -1};
   {

@@ -1,5 +1,14 @@
 #include "InfoColonneClientGraphique.h"
 
+#include <algorithm>
+#include <array>
+
+#include "drawing/CouleursTSL.h"
+#include "drawing/GlypheTessFont.h"
+#include "drawing/Graphiques.h"
+#include "drawing/MoteurTexte.h"
+#include "drawing/OutilsCanevas.h"
+#include "drawing/UtilitairesControles.h"
 #include "grid/UtilitaireAffichageColonne.h"
 #include "grid_qt/OrvikListe.h"
 #include "grid_qt/SkinListe.h"
@@ -93,4 +102,206 @@ void TKVInfoColonneClientGraphique::RestituerParametresEdition(TypeToucheDeValid
                                                                const TypeInfosEdition& AInfosEdition) {
   AToucheFinale = AInfosEdition.ToucheFinale;
   AContinuerEdition = AInfosEdition.ContinuerEdition;
+}
+
+// ---------------------------------------------------------------------------
+// Drawing shared by the screens' columns
+
+namespace {
+
+constexpr TypeCodeChar CGlypheCoche = 0xF00C;
+constexpr TypeCodeChar CGlypheCroix = 0xF00D;
+constexpr TypeCodeChar CGlypheMobile = 0xF10B;
+constexpr TypeCodeChar CGlypheDeployer = 0xF196;
+constexpr TypeCodeChar CGlypheReduire = 0xF147;
+// The side of the expand picture at 96 DPI.
+constexpr int32_t CTailleImageDeploiement = 11;
+
+}  // namespace
+
+void TKVInfoColonneClientGraphique::AfficherCocheVerte(const TRect& ARect, TListRQTDrawState AEtat, bool AAfficher,
+                                                       TAlignment AAlign, TVerticalAlignment AVAlign) {
+  TOrvikListe& G = *GetGrille();
+  G.FillStdCell(ARect, AEtat);
+  if (AAfficher)
+    G.DrawTessFontType(ARect, TypeInfoChar::CreateBasic(CGlypheCoche, CouleurVerte(false), efsNormal, rNormal), AEtat,
+                       AAlign, AVAlign, clNone);
+}
+
+void TKVInfoColonneClientGraphique::AfficherMobile(const TRect& ARect, TListRQTDrawState AEtat, bool AAfficher,
+                                                   TAlignment AAlign, TVerticalAlignment AVAlign) {
+  TOrvikListe& G = *GetGrille();
+  G.FillStdCell(ARect, AEtat);
+  if (AAfficher)
+    G.DrawTessFontType(ARect, TypeInfoChar::CreateBasic(CGlypheMobile, clNone, efsNormal, rNormal), AEtat, AAlign,
+                       AVAlign, clNone);
+}
+
+void TKVInfoColonneClientGraphique::AfficherCocheGrise(const TRect& ARect, TListRQTDrawState AEtat, bool AAfficher,
+                                                       TAlignment AAlign) {
+  TOrvikListe& G = *GetGrille();
+  G.FillStdCell(ARect, AEtat);
+  if (AAfficher)
+    G.DrawTessFontType(ARect, TypeInfoChar::CreateBasic(CGlypheCoche, CouleurGrisee(false), efsNormal, rNormal), AEtat,
+                       AAlign, taVerticalCenter, clNone);
+}
+
+void TKVInfoColonneClientGraphique::AfficherCroixRouge(const TRect& ARect, TListRQTDrawState AEtat) {
+  TOrvikListe& G = *GetGrille();
+  G.FillStdCell(ARect, AEtat);
+  G.DrawTessFontType(ARect, TypeInfoChar::CreateBasic(CGlypheCroix, CouleurRougeErreur(false), efsNormal, rNormal),
+                     AEtat, taCenter, taVerticalCenter, clNone);
+}
+
+void TKVInfoColonneClientGraphique::AfficherCouleur(const TRect& ARect, TColor ACouleur) {
+  TOrvikListe& G = *GetGrille();
+  if (ACouleur == clNone || G.EstEnExport()) return;
+  TRect R = ARect;
+  const int32_t m = EchelleDPI(2);
+  R.Inflate(-m, -m);
+  if (R.IsEmpty()) return;
+  TCanvas& C = *G.GetCanvasDessin();
+  C.Brush().SetStyle(bsSolid);
+  C.Brush().SetColor(ACouleur);
+  C.FillRect(R);
+}
+
+void TKVInfoColonneClientGraphique::AfficherCouleurEncadree(const TRect& ARect, TListRQTDrawState AEtat,
+                                                            TColor ACouleur) {
+  TOrvikListe& G = *GetGrille();
+  G.FillStdCell(ARect, AEtat);
+  if (ACouleur == clNone || G.EstEnExport()) return;
+  AfficherCouleur(ARect, ACouleur);
+  TRect R = ARect;
+  const int32_t m = EchelleDPI(2);
+  R.Inflate(-m, -m);
+  if (R.IsEmpty()) return;
+  TCanvas& C = *G.GetCanvasDessin();
+  C.Brush().SetColor(G.CouleurTexteEtat(AEtat, clNone));
+  C.FrameRect(R);
+}
+
+void TKVInfoColonneClientGraphique::DessinerCadreSelection(const TRect& ARect, TypeGenreCadreSelection AGenreCadre) {
+  TOrvikListe& G = *GetGrille();
+  if (G.EstEnExport()) return;
+  TRect R = ARect;
+  if (AGenreCadre == gcs_ligne) {
+    TDrawInfoListe D;
+    G.CalcDrawInfo(D);
+    R.Left = 0;
+    R.Right = std::max(ARect.Right, D.HorzGridBoundary);
+  }
+  TCanvas& C = *G.GetCanvasDessin();
+  C.Brush().SetStyle(bsSolid);
+  C.Brush().SetColor(G.CouleurFondSelection());
+  C.FrameRect(R);
+  R.Inflate(-1, -1);
+  if (!R.IsEmpty()) C.FrameRect(R);
+}
+
+TGraphic* TKVInfoColonneClientGraphique::ImageDeploiement(bool AEstDeploye) {
+  static std::array<std::unique_ptr<TBitmap>, 2> LImages;
+  std::unique_ptr<TBitmap>& b = LImages[AEstDeploye ? 1 : 0];
+  if (!b) {
+    const int32_t t = EchelleDPI(CTailleImageDeploiement);
+    b = BitmapInfoChar(
+        TypeInfoChar::CreateBasic(AEstDeploye ? CGlypheReduire : CGlypheDeployer, clNone, efsNormal, rNormal),
+        TSize{t, t}, CouleurTexteFenetre());
+  }
+  return b.get();
+}
+
+void TKVInfoColonneClientGraphique::CPAfficherImageDeploiement(TRect& ARect, TListRQTDrawState AEtat, bool AEstDeploye,
+                                                               TypeSurFond ASurFondCumul, int32_t ANiveau,
+                                                               int32_t ANiveauMax) {
+  TOrvikListe& G = *GetGrille();
+  TypeInfoCumul LCumul;
+  LCumul.CreateLevel(AEstDeploye, ANiveau, ANiveauMax, dcCellule);
+  const int32_t LIndentation = G.GetIndentationCumul(LCumul, true);
+  const int32_t t = EchelleDPI(CTailleImageDeploiement);
+  TRect LZone(ARect.Left, ARect.Top, std::min(ARect.Right, ARect.Left + LIndentation + t + EchelleDPI(4)),
+              ARect.Bottom);
+  if (ASurFondCumul == tsfCumul)
+    G.DrawStdCumul(LZone, String(), AEtat, LCumul.GetLevel(), LCumul.GetLevelMax(), taLeftJustify, {});
+  else
+    G.FillStdCell(LZone, AEtat);
+  if (!G.EstEnExport()) {
+    const TRect P = RectAligne(t, t, TRect(LZone.Left + LIndentation, LZone.Top, LZone.Right, LZone.Bottom),
+                               taLeftJustify, taVerticalCenter);
+    G.GetCanvasDessin()->StretchDraw(P, *ImageDeploiement(AEstDeploye));
+  }
+  ARect.Left = LZone.Right;
+}
+
+void TKVInfoColonneClientGraphique::AfficherImageEtCumul(const TRect& ARect, TListRQTDrawState AEtat, TGraphic* AImage,
+                                                         const String& ATexte, int32_t ALevel, int32_t ALevelMax,
+                                                         bool ASurligneEntiere) {
+  TOrvikListe& G = *GetGrille();
+  TRect R = ARect;
+  if (AImage != nullptr && !AImage->GetEmpty()) {
+    const int32_t w = AImage->GetWidth() + EchelleDPI(4);
+    const TRect LImage(R.Left, R.Top, std::min(R.Right, R.Left + w), R.Bottom);
+    if (ASurligneEntiere)
+      G.DrawStdCumul(LImage, String(), AEtat, ALevel, ALevelMax, taLeftJustify, {});
+    else
+      G.FillStdCell(LImage, AEtat);
+    if (!G.EstEnExport())
+      G.GetCanvasDessin()->Draw(LImage.Left + EchelleDPI(2),
+                                LImage.Top + std::max(0, (LImage.Height() - AImage->GetHeight()) / 2), *AImage);
+    R.Left = LImage.Right;
+  }
+  G.DrawStdCumul(R, ATexte, AEtat, ALevel, ALevelMax, taLeftJustify, {TFontStyle::fsBold});
+}
+
+TColor TKVInfoColonneClientGraphique::CouleurRectangle(TypeRectangleCouleur ACouleur) {
+  switch (ACouleur) {
+    case trcGris:
+      return CouleurGrisee(false);
+    case trcBleu:
+      return CouleurBleue(false);
+    case trcBleuClair:
+      return CouleurBleue(true);
+    case trcVertFonce:
+      return TColor(0x1E6B1E);
+    case trcVert:
+      return CouleurVerte(false);
+    case trcVertClair:
+      return CouleurVerte(true);
+    case trcOrange:
+      return CouleurOrange(false);
+    case trcOrangeClair:
+      return CouleurOrange(true);
+    case trcRouge:
+      return CouleurRougeErreur(false);
+    case trcRougeClair:
+      return CouleurRougeErreur(true);
+  }
+  return CouleurGrisee(false);
+}
+
+void TKVInfoColonneClientGraphique::EcrireTexteDansRectangleDeCouleur(const TRect& ARect, TListRQTDrawState AEtat,
+                                                                      const String& ATexte,
+                                                                      TypeRectangleCouleur ACouleurRectangle,
+                                                                      bool AInerte) {
+  TOrvikListe& G = *GetGrille();
+  G.FillStdCell(ARect, AEtat);
+  if (G.EstEnExport()) {
+    G.CaptureTexte(ARect, 0, ATexte, {}, clNone, clNone);
+    return;
+  }
+  TCanvas& C = *G.GetCanvasDessin();
+  const TColor LFond = AInerte ? CouleurGrisee(true) : CouleurRectangle(ACouleurRectangle);
+  const int32_t m = EchelleDPI(2);
+  const int32_t LLargeur = std::min(ARect.Width() - 2 * m, C.TextWidth(ATexte) + 4 * m);
+  TRect R = RectAligne(std::max(0, LLargeur), std::max(0, std::min(ARect.Height() - 2 * m, C.TextHeight(u"0") + m)),
+                       ARect, taCenter, taVerticalCenter);
+  if (R.IsEmpty()) return;
+  C.Brush().SetStyle(bsSolid);
+  C.Brush().SetColor(LFond);
+  C.Pen().SetColor(LFond);
+  C.RoundRect(R.Left, R.Top, R.Right, R.Bottom, 2 * m, 2 * m);
+  C.Brush().SetStyle(bsClear);
+  C.Font().SetColor(AInerte ? CouleurTexteSecondaire() : CouleurTexteContrastee(LFond));
+  C.DrawText(ATexte, R, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+  C.Brush().SetStyle(bsSolid);
 }

@@ -67,6 +67,39 @@ class TKVInfoColonneClientGraphique : public TAbstractInfoColonne {
   // override it (calling this one first) to pick up their own objects.
   virtual void RecupererObjets(const TDictionnaireObjetParClasse& AObjets);
 
+  // --- Drawing shared by the screens' columns, in a cell's rectangle on the grid's drawing canvas; each first
+  // fills the cell's background for its state (except AfficherCouleur and DessinerCadreSelection, drawn over).
+  // A green check mark, a mobile phone, a grey check mark, when AAfficher.
+  void AfficherCocheVerte(const TRect& ARect, TListRQTDrawState AEtat, bool AAfficher, TAlignment AAlign = taCenter,
+                          TVerticalAlignment AVAlign = taVerticalCenter);
+  void AfficherMobile(const TRect& ARect, TListRQTDrawState AEtat, bool AAfficher, TAlignment AAlign = taCenter,
+                      TVerticalAlignment AVAlign = taVerticalCenter);
+  void AfficherCocheGrise(const TRect& ARect, TListRQTDrawState AEtat, bool AAfficher, TAlignment AAlign = taCenter);
+  // A red cross, centred.
+  void AfficherCroixRouge(const TRect& ARect, TListRQTDrawState AEtat);
+  // A colour swatch over the cell, inset by 2 pixels at 96 DPI (clNone: nothing).
+  void AfficherCouleur(const TRect& ARect, TColor ACouleur);
+  // The cell's background, then the swatch framed in the text colour of the state.
+  void AfficherCouleurEncadree(const TRect& ARect, TListRQTDrawState AEtat, TColor ACouleur);
+  // A frame in the selection colour around the cell, or around the whole row (from the grid's left edge to the
+  // right edge of its columns) at the cell's height.
+  void DessinerCadreSelection(const TRect& ARect, TypeGenreCadreSelection AGenreCadre);
+  // The expand (+) or collapse (-) picture of a total line (kept by the program, not owned by the caller).
+  static TGraphic* ImageDeploiement(bool AEstDeploye);
+  // A total line's expand picture at the indentation of level ANiveau of ANiveauMax, on the line's background
+  // (tsfCumul) or the ordinary one; ARect then starts after the picture.
+  void CPAfficherImageDeploiement(TRect& ARect, TListRQTDrawState AEtat, bool AEstDeploye, TypeSurFond ASurFondCumul,
+                                  int32_t ANiveau, int32_t ANiveauMax);
+  // A total line's cell: its level's background (over the whole cell with ASurligneEntiere, else behind the text
+  // only), the picture at the left (nil: none) and the text.
+  void AfficherImageEtCumul(const TRect& ARect, TListRQTDrawState AEtat, TGraphic* AImage, const String& ATexte,
+                            int32_t ALevel, int32_t ALevelMax, bool ASurligneEntiere);
+  // The text in a rounded box of the colour, its text in the box's contrasting colour; AInerte greys the box.
+  void EcrireTexteDansRectangleDeCouleur(const TRect& ARect, TListRQTDrawState AEtat, const String& ATexte,
+                                         TypeRectangleCouleur ACouleurRectangle, bool AInerte);
+  // The colour of a box.
+  static TColor CouleurRectangle(TypeRectangleCouleur ACouleur);
+
   static void InitialiserParametresEdition(TypeInfosEdition& AInfosEdition, int32_t ACol, int32_t ARow,
                                            TypeToucheDeValidation AToucheFinale, bool AContinuerEdition, bool ATrier);
   static void RestituerParametresEdition(TypeToucheDeValidation& AToucheFinale, bool& AContinuerEdition,

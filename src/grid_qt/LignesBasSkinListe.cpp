@@ -5,7 +5,10 @@
 #include "SkinListe.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numeric>
 
+#include "base/Format.h"
 #include "base/TexteHtml.h"
 #include "controls/Curseurs.h"
 #include "drawing/Bulle.h"
@@ -18,6 +21,10 @@ namespace {
 
 // The system's scroll thumb at 96 DPI.
 constexpr int32_t CEpaisseurPouce = 17;
+
+int32_t EchelleFixe(int32_t v, int32_t M, int32_t D) {
+  return static_cast<int32_t>(std::llround(static_cast<double>(int64_t(v) * M) / D));
+}
 
 }  // namespace
 
@@ -55,7 +62,12 @@ void TKVCustomSkinListe::RendreLignesBas() {
   C.Brush().SetColor(FGrille->GetCouleurFond());
   C.FillRect(TRect(0, 0, FImageBas->GetWidth(), FImageBas->GetHeight()));
   const TRect LTitreGrille = FGrille->CellRect(std::max(0, T - 1), 0, false);
-  const auto LFin = SurSortie([this] { FGrille->SetCanvasPersonnalise(nullptr); });
+  const size_t LPremierHint = FHintsPanneau.size();
+  FGrille->SetCollecteHints(&FHintsPanneau);
+  const auto LFin = SurSortie([this] {
+    FGrille->SetCanvasPersonnalise(nullptr);
+    FGrille->SetCollecteHints(nullptr);
+  });
   int32_t y = 0;
   for (int32_t i = 0; i < static_cast<int32_t>(FLignesBas.size()); ++i) {
     std::vector<TCelluleFixe>& LCellules = FLignesBas[size_t(i)].Cells;
@@ -115,13 +127,16 @@ void TKVCustomSkinListe::RendreLignesBas() {
     y += h;
   }
   // Where the bitmap stands on the panel.
-  const int32_t LHaut = FGrille->GetHeight() + 1;
+  const TPoint O = OrigineLignesBas();
   for (TLigneBas& l : FLignesBas)
     for (TCelluleFixe& c : l.Cells) {
-      if (!c.Rect.IsEmpty()) c.Rect.Offset(0, LHaut);
-      if (!c.TitleRect.IsEmpty()) c.TitleRect.Offset(0, LHaut);
+      if (!c.Rect.IsEmpty()) c.Rect.Offset(O.X, O.Y);
+      if (!c.TitleRect.IsEmpty()) c.TitleRect.Offset(O.X, O.Y);
     }
+  for (size_t i = LPremierHint; i < FHintsPanneau.size(); ++i) FHintsPanneau[i].FRect.Offset(O.X, O.Y);
 }
+
+TPoint TKVCustomSkinListe::OrigineLignesBas() const { return TPoint{0, FGrille->GetHeight() + 1}; }
 
 void TKVCustomSkinListe::ApresPeinture() {
   if (FLignesBas.empty() || !Construit()) return;
@@ -150,10 +165,26 @@ TAbstractInfoColonne* TKVCustomSkinListe::CelluleBasSousPoint(TPoint APoint, TLi
 void TKVCustomSkinListe::MouseDown(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) {
   const bool LDouble = AShift.Contains(TShiftStateItem::ssDouble);
   if (!LDouble && FGrille->isVisible()) FGrille->setFocus(Qt::MouseFocusReason);
+  // The primitives drawn in the fixed parts learn where their picture stands.
+  for (int32_t i = 0; i < FGrille->NombreControlesDessin(); ++i) {
+    TDrawControl* p = FGrille->ControleDessin(i);
+    if (const uint8_t t = FGrille->CibleControle(p); t == 2 || t == 3)
+      p->SetDecalage(t == 2 ? OrigineLignesBas() : OrigineColonnesDroite());
+  }
+  if (AButton == mbLeft) {
+    TPoint L;
+    if (TDrawControl* p = ControlePanneauEn(TPoint{X, Y}, false, L); p != nullptr) {
+      p->MouseDown(L.X, L.Y);
+      return;
+    }
+  }
   if (LDouble) {
     TListCoord c;
     if (TAbstractInfoColonne* d = CelluleBasSousPoint(TPoint{X, Y}, c); d != nullptr) {
       d->DoubleClickFixedBottomRow(c.X, c.Y);
+      if (FGrille->isVisible()) FGrille->setFocus(Qt::MouseFocusReason);
+    } else if (TAbstractInfoColonne* r = CelluleDroiteSousPoint(TPoint{X, Y}, c); r != nullptr) {
+      r->DoubleClickFixedRightCol(c.X, c.Y);
       if (FGrille->isVisible()) FGrille->setFocus(Qt::MouseFocusReason);
     }
   }
@@ -161,6 +192,26 @@ void TKVCustomSkinListe::MouseDown(TMouseButton AButton, TShiftState AShift, int
 }
 
 void TKVCustomSkinListe::MouseMove(TShiftState AShift, int32_t X, int32_t Y) {
+  TPoint L;
+  if (TDrawControl* p = ControlePanneauEn(TPoint{X, Y}, true, L); p != nullptr) {
+    if (p != FControlePanneauSurvole) {
+      if (FControlePanneauSurvole != nullptr) FControlePanneauSurvole->SetSurvole(false, TPoint{-1, -1});
+      FControlePanneauSurvole = p;
+      p->SetSurvole(true, L);
+      RafraichirPanneau();
+    }
+    p->MouseMove(L.X, L.Y);
+    AppliquerCurseur(this, p->GetCursorEn(L.X, L.Y));
+    FCelluleBasSurvolee = TListCoord{-1, -1};
+    FCelluleDroiteSurvolee = TListCoord{-1, -1};
+    return;
+  }
+  if (FControlePanneauSurvole != nullptr) {
+    FControlePanneauSurvole->SetSurvole(false, TPoint{-1, -1});
+    FControlePanneauSurvole = nullptr;
+    unsetCursor();
+    RafraichirPanneau();
+  }
   TListCoord c;
   TAbstractInfoColonne* d = CelluleBasSousPoint(TPoint{X, Y}, c);
   if (d == nullptr) {
@@ -171,15 +222,45 @@ void TKVCustomSkinListe::MouseMove(TShiftState AShift, int32_t X, int32_t Y) {
     FCelluleBasSurvolee = c;
     AppliquerCurseur(this, d->GetFixedBottomCursor(X, Y, c.X, c.Y));
   }
+  TListCoord r;
+  TAbstractInfoColonne* e = d == nullptr ? CelluleDroiteSousPoint(TPoint{X, Y}, r) : nullptr;
+  if (e == nullptr) {
+    if (FCelluleDroiteSurvolee.X >= 0 && d == nullptr) unsetCursor();
+    FCelluleDroiteSurvolee = TListCoord{-1, -1};
+  } else if (!(r == FCelluleDroiteSurvolee)) {
+    FCelluleDroiteSurvolee = r;
+    AppliquerCurseur(this, e->GetFixedRightCursor(X, Y, r.X, r.Y));
+  }
   TKVCustomSkinPanel::MouseMove(AShift, X, Y);
+}
+
+void TKVCustomSkinListe::MouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) {
+  if (AButton == mbLeft) {
+    TPoint L;
+    if (TDrawControl* p = ControlePanneauEn(TPoint{X, Y}, false, L); p != nullptr) {
+      if (p->EstPresse())
+        p->Click();
+      else
+        p->MouseUp(L.X, L.Y);
+    }
+  }
+  TKVCustomSkinPanel::MouseUp(AButton, AShift, X, Y);
 }
 
 bool TKVCustomSkinListe::DonnerBulle(TPoint APosition, String& ABulle, TypeParametresBulle& AParametres) {
   TKVCustomSkinPanel::DonnerBulle(APosition, ABulle, AParametres);
+  TPoint L;
+  if (TDrawControl* p = ControlePanneauEn(APosition, true, L); p != nullptr) {
+    if (const String h = p->GetHintEn(L.X, L.Y); !h.empty()) ABulle = FGrille->EnvelopperHint(h, TCtrlColors(), {});
+  }
+  // What the painters recorded while drawing the fixed parts.
+  if (ABulle.empty()) ABulle = TOrvikListe::HintDansListe(FHintsPanneau, APosition);
   if (ABulle.empty()) {
     TListCoord c;
     if (TAbstractInfoColonne* d = CelluleBasSousPoint(APosition, c); d != nullptr)
       ABulle = FGrille->EnvelopperHint(d->HintFixedBottomRow(c.Y), TCtrlColors(), {});
+    else if (TAbstractInfoColonne* r = CelluleDroiteSousPoint(APosition, c); r != nullptr)
+      ABulle = FGrille->EnvelopperHint(r->HintFixedRightCol(c.Y), TCtrlColors(), {});
   }
   AParametres.DelaiReaffichage = ABulle.empty() ? 0 : 400;
   return !ABulle.empty();
@@ -348,3 +429,266 @@ void TKVCustomSkinListe::AppliquerRatiosLargeurs() {
   }
   if (LExterieur) FinMiseAJour();
 }
+
+// --- Fixed right columns
+
+int32_t TKVCustomSkinListe::AjouterColonneFixeDroite(std::unique_ptr<TAbstractInfoColonne> AColonne, int32_t ALargeur,
+                                                     int32_t ANombreCellulesPied) {
+  if (AColonne == nullptr) return -1;
+  AColonne->SetGrille(FGrille);
+  TColonneFixeDroite c;
+  c.InfoColonne = AColonne.get();
+  c.FooterCellCnt = std::max(0, ANombreCellulesPied);
+  FColonnesDroite.push_back(std::move(c));
+  FProprietesDroite.push_back(TColonneDroite{std::move(AColonne), std::max(0, ALargeur), ALargeur <= 0});
+  RecalculerDisposition();
+  return static_cast<int32_t>(FColonnesDroite.size()) - 1;
+}
+
+TAbstractInfoColonne* TKVCustomSkinListe::ColonneFixeDroite(int32_t AIndex) const noexcept {
+  return AIndex >= 0 && AIndex < NombreColonnesFixesDroite() ? FProprietesDroite[size_t(AIndex)].Info.get() : nullptr;
+}
+
+void TKVCustomSkinListe::SetLargeurColonneFixeDroite(int32_t AIndex, int32_t ALargeur) {
+  if (AIndex < 0 || AIndex >= NombreColonnesFixesDroite()) return;
+  TColonneDroite& c = FProprietesDroite[size_t(AIndex)];
+  c.ParDefaut = ALargeur <= 0;
+  c.Largeur = std::max(0, ALargeur);
+  RecalculerDisposition();
+}
+
+int32_t TKVCustomSkinListe::GetLargeurColonneFixeDroite(int32_t AIndex) const {
+  if (AIndex < 0 || AIndex >= NombreColonnesFixesDroite()) return 0;
+  const TColonneDroite& c = FProprietesDroite[size_t(AIndex)];
+  const double LZoom = FGrille->GetFacteurZoom();
+  // Like the bottom rows: the default follows the grid's, a width of its own is scaled.
+  if (c.ParDefaut) return static_cast<int32_t>(std::lround(FGrille->GetDefaultColWidth() * LZoom));
+  return EchelleDPI(static_cast<int32_t>(std::lround(c.Largeur * LZoom)));
+}
+
+int32_t TKVCustomSkinListe::GetLargeurColonnesDroite() const {
+  int32_t w = 0;
+  for (int32_t k = 0; k < NombreColonnesFixesDroite(); ++k)
+    if (FProprietesDroite[size_t(k)].Info) w += GetLargeurColonneFixeDroite(k) + FGrille->GetListLineWidth();
+  return w;
+}
+
+TPoint TKVCustomSkinListe::OrigineColonnesDroite() const {
+  const TRect G = FGrille->GetBoundsRect();
+  // The picture's first row is the panel's frame line above the grid.
+  return TPoint{G.Right, G.Top - 1};
+}
+
+const std::vector<TProprietaireListe::TColonneFixeDroite>* TKVCustomSkinListe::ColonnesFixesDroite() {
+  if (FColonnesDroite.empty()) return nullptr;
+  // One cell per grid row, and the footer cells after them.
+  for (TColonneFixeDroite& c : FColonnesDroite)
+    c.Cells.resize(size_t(std::max(0, FGrille->GetRowCount()) + c.FooterCellCnt));
+  return &FColonnesDroite;
+}
+
+bool TKVCustomSkinListe::EstColonneFixeDroite(int32_t ANumero) {
+  return ANumero > 0 && std::ranges::any_of(FColonnesDroite, [ANumero](const TColonneFixeDroite& c) {
+           return c.InfoColonne != nullptr && c.InfoColonne->Numero == ANumero;
+         });
+}
+
+void TKVCustomSkinListe::RendreColonnesDroite() {
+  const int32_t LLargeur = GetLargeurColonnesDroite();
+  if (FColonnesDroite.empty() || LLargeur <= 0) {
+    if (FImageDroite) FImageDroite->SetSize(0, 0);
+    return;
+  }
+  if (!FImageDroite) FImageDroite = std::make_unique<TBitmap>();
+  ColonnesFixesDroite();
+  TOrvikListe& G = *FGrille;
+  TDrawInfoListe D;
+  G.CalcDrawInfo(D);
+  const int32_t LLigneV = D.HorzLineWidth, LLigneH = D.VertLineWidth;
+  const int32_t LHautGrille = G.GetHeight();
+  const int32_t LHauteur = LHautGrille + 2 + GetHauteurLignesBas();
+  const double LRatio = G.devicePixelRatioF();
+  if (FImageDroite->GetRatioPixels() != LRatio) FImageDroite->SetRatioPixels(LRatio);
+  FImageDroite->SetSize(std::clamp(LLargeur + LLigneV, 0, 65535), std::clamp(LHauteur, 0, 65535));
+  TCanvas& C = FImageDroite->Canvas();
+  C.Brush().SetStyle(bsSolid);
+  C.Brush().SetColor(G.GetCouleurFond());
+  C.FillRect(TRect(0, 0, FImageDroite->GetWidth(), FImageDroite->GetHeight()));
+  const int32_t F = G.GetFixedRows();
+  const bool LCreation = G.GetRQTOptions().Contient(AvecCreation) && F > 0;
+  // The grid rows in view: the fixed ones, then the scrolled ones down to the grid's bottom.
+  std::vector<int32_t> LLignes(size_t(std::max(0, F)));
+  std::iota(LLignes.begin(), LLignes.end(), 0);
+  for (int32_t r = G.GetTopRow(); r < G.GetRowCount(); ++r) {
+    if (G.GetRowHeights(r) <= 0) continue;
+    if (G.CellRect(0, r, false).Top >= LHautGrille) break;
+    LLignes.push_back(r);
+  }
+  const size_t LPremierHint = FHintsPanneau.size();
+  G.SetCollecteHints(&FHintsPanneau);
+  bool LPremier = true;
+  const auto LFin = SurSortie([&] {
+    G.SetCanvasPersonnalise(nullptr);
+    G.SetCollecteHints(nullptr);
+    if (!LPremier) SurRestaurerPointeurs();
+  });
+  int32_t x = 0;
+  for (int32_t k = 0; k < NombreColonnesFixesDroite(); ++k) {
+    TColonneFixeDroite& c = FColonnesDroite[size_t(k)];
+    for (TCelluleFixe& p : c.Cells) p = TCelluleFixe();
+    TAbstractInfoColonne* d = c.InfoColonne;
+    if (d == nullptr) continue;
+    const int32_t w = GetLargeurColonneFixeDroite(k);
+    auto Cellule = [&](int32_t ALigne, int32_t AHaut, int32_t ABas, TListRQTDrawState AEtat, bool ATitre) {
+      const TRect R(x, AHaut, x + w + 2 * LLigneV, ABas + LLigneH);
+      C.Pen().SetColor(G.GetLineColor());
+      C.Font().Assign(G.Font());
+      C.Brush().SetStyle(bsSolid);
+      C.Brush().SetColor(G.CouleurFondEtat(AEtat));
+      C.Rectangle(R);
+      TCelluleFixe& p = c.Cells[size_t(ALigne)];
+      p.Rect = TRect(R.Left + LLigneV, R.Top + LLigneH, R.Right - LLigneV, R.Bottom - LLigneH);
+      G.SetCanvasPersonnalise(&C);
+      C.Brush().SetStyle(bsClear);
+      if (ATitre) {
+        p.TitleRect = p.Rect;
+        d->DessinerFixedRightColTitre(k, ALigne, p.TitleRect, AEtat);
+      } else {
+        d->DessinerFixedRightCol(k, ALigne, p.Rect, AEtat);
+      }
+      C.Brush().SetStyle(bsSolid);
+      G.SetCanvasPersonnalise(nullptr);
+    };
+    // A grid row's cell, in the picture one pixel lower than in the grid, between the lines around it.
+    for (const int32_t r : LLignes) {
+      const TRect L = G.CellRect(G.GetLeftCol(), r, false);
+      const int32_t b = std::min(L.Bottom, LHautGrille) + 1;
+      if (r < F && !(LCreation && r == F - 1)) {
+        Cellule(r, L.Top, b, {TRQTDrawState::gdFixed, TRQTDrawState::gdNotEditable}, true);
+      } else if (r >= F) {
+        G.PositionnerPointeurs(0, r, LPremier);
+        TListRQTDrawState e;
+        if (G.EstLigneSelectionnee(static_cast<uint32_t>(r - F + 1))) e = {TRQTDrawState::gdSelected};
+        Cellule(r, L.Top, b, e, false);
+      }
+    }
+    // The footer cells beside the bottom rows.
+    int32_t y = LHautGrille + 1;
+    const int32_t LPied = std::min(c.FooterCellCnt, static_cast<int32_t>(FLignesBas.size()));
+    for (int32_t i = 0; i < LPied; ++i) {
+      const int32_t h = GetHauteurLigneFixeBas(i);
+      Cellule(G.GetRowCount() + i, y, y + h, TListRQTDrawState(), false);
+      y += h;
+    }
+    x += w + LLigneV;
+  }
+  const TPoint O = OrigineColonnesDroite();
+  for (TColonneFixeDroite& c : FColonnesDroite)
+    for (TCelluleFixe& p : c.Cells) {
+      if (!p.Rect.IsEmpty()) p.Rect.Offset(O.X, O.Y);
+      if (!p.TitleRect.IsEmpty()) p.TitleRect.Offset(O.X, O.Y);
+    }
+  for (size_t i = LPremierHint; i < FHintsPanneau.size(); ++i) FHintsPanneau[i].FRect.Offset(O.X, O.Y);
+}
+
+TAbstractInfoColonne* TKVCustomSkinListe::CelluleDroiteSousPoint(TPoint APoint, TListCoord& ACoord) {
+  ACoord = TListCoord{-1, -1};
+  if (FColonnesDroite.empty() || APoint.X < OrigineColonnesDroite().X) return nullptr;
+  for (int32_t k = 0; k < static_cast<int32_t>(FColonnesDroite.size()); ++k) {
+    const TColonneFixeDroite& c = FColonnesDroite[size_t(k)];
+    for (int32_t j = 0; j < static_cast<int32_t>(c.Cells.size()); ++j)
+      if (c.Cells[size_t(j)].Rect.Contains(APoint)) {
+        ACoord = TListCoord{k, j};
+        return c.InfoColonne;
+      }
+  }
+  return nullptr;
+}
+
+// --- In-cell primitives of the fixed parts
+
+TCanvas* TKVCustomSkinListe::CanvasImagePanneau(int32_t AImage) {
+  std::unique_ptr<TBitmap>& b = AImage == 1 ? FImageBas : FImageDroite;
+  if (AImage != 1 && AImage != 2) return nullptr;
+  if (!b) b = std::make_unique<TBitmap>();
+  return &b->Canvas();
+}
+
+void TKVCustomSkinListe::RafraichirPanneau() {
+  // A primitive that drew itself during the panel's own paint is already on the picture.
+  if (!FEnPeinturePanneau) update();
+}
+
+TDrawControl* TKVCustomSkinListe::ControlePanneauEn(TPoint APoint, bool AInclureDesactives, TPoint& ALocal) {
+  for (int32_t i = 0; i < FGrille->NombreControlesDessin(); ++i) {
+    TDrawControl* p = FGrille->ControleDessin(i);
+    const uint8_t t = FGrille->CibleControle(p);
+    if ((t != 2 && t != 3) || !p->GetVisible() || (!p->GetEnabled() && !AInclureDesactives)) continue;
+    const TPoint O = t == 2 ? OrigineLignesBas() : OrigineColonnesDroite();
+    const TPoint L{APoint.X - O.X, APoint.Y - O.Y};
+    if (p->ContientPoint(L)) {
+      ALocal = L;
+      return p;
+    }
+  }
+  return nullptr;
+}
+
+void TKVCustomSkinListe::DessinerControlesPanneau() {
+  for (int32_t i = 0; i < FGrille->NombreControlesDessin(); ++i) {
+    TDrawControl* p = FGrille->ControleDessin(i);
+    const uint8_t t = FGrille->CibleControle(p);
+    if ((t != 2 && t != 3) || !p->GetVisible()) continue;
+    if (!GetEnabled()) p->SetEnabled(false);
+    p->DessinerDansHote();
+  }
+}
+
+// --- Scale
+
+void TKVCustomSkinListe::ChangeScale(int32_t M, int32_t D) {
+  TKVCustomSkinPanel::ChangeScale(M, D);
+  if (M == D || D == 0) return;
+  for (TLigneBas& l : FLignesBas)
+    if (!l.ParDefaut) l.Hauteur = EchelleFixe(l.Hauteur, M, D);
+  for (TColonneDroite& c : FProprietesDroite)
+    if (!c.ParDefaut) c.Largeur = EchelleFixe(c.Largeur, M, D);
+  FAscV->Disposer();
+  FAscH->Disposer();
+  RecalculerDisposition();
+}
+
+// --- The developer tools
+
+class TKVCustomSkinListe::TDebugListe : public TImplemente<TObjetInterfacable, ICommandesDebug, IInfoDebug> {
+ public:
+  explicit TDebugListe(TKVCustomSkinListe& APanneau) : TImplemente(false), FPanneau(APanneau) {}
+  std::unique_ptr<TDbgCommandList> GetCommandesDebug() override { return FPanneau.GetCommandesDebug(); }
+  std::unique_ptr<TypeDicoDebug> GetInfoDebug() override { return FPanneau.GetInfosDebug(); }
+
+ private:
+  TKVCustomSkinListe& FPanneau;
+};
+
+bool TKVCustomSkinListe::ChercherInterface(const TGUID& AIID, void** AObjet) {
+  if (AIID == ICommandesDebug::IID || AIID == IInfoDebug::IID) {
+    if (!FDebugListe) FDebugListe = TPossede<TObjetInterfacable>(NouveauPossede<TDebugListe>(*this));
+    return FDebugListe->QueryInterface(AIID, AObjet) == S_OK;
+  }
+  return TKVCustomSkinPanel::ChercherInterface(AIID, AObjet);
+}
+
+std::unique_ptr<TypeDicoDebug> TKVCustomSkinListe::GetInfosDebug() {
+  std::unique_ptr<TypeDicoDebug> r = InfoDebug();
+  std::unique_ptr<TypeDicoDebug> g = FGrille->GetInfosDebug();
+  r->MergeAndFreeDico(g);
+  if (!FLignesBas.empty())
+    r->AppendOrSetValueDbg(dgInfos, Format(u"<div>%d FixedBottomRows</div>", static_cast<int32_t>(FLignesBas.size())));
+  if (TKVPopupMenu* m = FMenuListe; m != nullptr) {
+    if (m->OnInitBeforePopup) m->OnInitBeforePopup(m);
+    r->AppendOrSetValueDbg(dgInfosMenu, TKVPopupMenu::MenuEnHtml(m));
+  }
+  return r;
+}
+
+std::unique_ptr<TDbgCommandList> TKVCustomSkinListe::GetCommandesDebug() { return FGrille->GetCommandesDebug(); }

@@ -211,6 +211,8 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
   void CalcFixedInfo(TDrawInfoListe& ADrawInfo, int32_t AWidth);
   // The cell under a client point; (-1, -1) outside every cell.
   TListCoord MouseCoord(int32_t X, int32_t Y);
+  // The same for given draw information.
+  TListCoord CelluleAuPoint(int32_t X, int32_t Y, const TDrawInfoListe& AInfo);
   TRect BoxRect(int32_t ALeft, int32_t ATop, int32_t ARight, int32_t ABottom, bool AClip = true);
   TRect CellRect(int32_t ACol, int32_t ARow, bool AClip = true) { return BoxRect(ACol, ARow, ACol, ARow, AClip); }
   TRect CellRectEcran(int32_t ACol, int32_t ARow, bool AClip = true);
@@ -405,6 +407,8 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
   void SetSuiviPositionDepot(bool AValue) noexcept { FSuiviPositionDepot = AValue; }
   // --- Hover (SurvolListe.cpp)
   void SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y);
+  // The cell diagnostic table over the column under X (the developer's Alt hover).
+  void AfficherDiagnostic(TAbstractInfoColonne& AColonne, const TDrawInfoListe& D, int32_t X, int32_t Y);
   // The picture is painted again at the next paint (hides TControl's: a paint that only
   // shows overlays presents the picture as it is).
   void Invalidate();
@@ -416,6 +420,9 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
   void DebutPeinture();
   uint8_t DrapeauxSurvol() const noexcept { return FDrapeauxSurvol; }
   const TListCoord& CelluleSurvolee() const noexcept { return FCelluleSurvolee; }
+  void OublierCelluleSurvolee() noexcept { FCelluleSurvolee = TListCoord{-1, -1}; }
+  // The hot state of the direct primitives (target 1) follows a client point.
+  void SurvolerControlesDirects(TPoint APoint);
   // Paints of the picture and paint events (presentations included) since creation.
   int32_t NombrePeintures() const noexcept { return FNombrePeintures; }
   int32_t NombrePresentations() const noexcept { return FNombrePresentations; }
@@ -619,6 +626,13 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
   void DrawCellError(const TRect& ARect, const String& AMessage);
   void AjouterDrawHint(const String& ATexte, const TRect& ARect, bool APicto);
   const std::vector<TypeDrawHint>& HintsDessin() const noexcept { return FHintsDessin; }
+  // While set, the painters' hints go to this list instead (the panel's pictures record theirs apart).
+  void SetCollecteHints(std::vector<TypeDrawHint>* AListe) noexcept { FCollecteHints = AListe; }
+  // The hint of a list under a point: the last picture's hint over it, else the last text's.
+  static String HintDansListe(const std::vector<TypeDrawHint>& AHints, TPoint P);
+  // The owner's row pointer set on the row: on the first call (APremier true) saved and set on the first
+  // row, then advanced; the caller restores it (SurRestaurerPointeurs) when APremier was cleared.
+  void PositionnerPointeurs(int32_t ACol, int32_t ARow, bool& APremier);
   const std::vector<THtmlDocument*>& DocumentsHtml() const noexcept { return FDocumentsHtml; }
   // The words the painters highlight (upper-cased, without diacritics).
   const std::vector<String>& MotsRecherche() const noexcept { return FMotsRecherche; }
@@ -787,6 +801,7 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
   int32_t FColonneLibelleCreation = 0;
   std::vector<String> FMotsRecherche;
   std::vector<TypeDrawHint> FHintsDessin;
+  std::vector<TypeDrawHint>* FCollecteHints = nullptr;
   std::vector<THtmlDocument*> FDocumentsHtml;
   std::unique_ptr<THtmlDocument> FDocumentHtml;
   bool FErreurTracee = false;
@@ -887,6 +902,8 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
                      const TRect& ARect, TListRQTDrawState AEtat, TypeInfoCumul& ACumul, TypeInfosCell& AInfos);
   TRect DrawBoutonDeploiement(const TRect& ARect, const TypeInfoCumul& AInfos, TListRQTDrawState AEtat, bool ASurligne);
   TRect DrawBoutonsCumul(const TRect& ARect, const TypeInfoCumul& AInfos, TListRQTDrawState AEtat);
+  // One total-line button's glyph in its rectangle (the hover draws it highlighted).
+  void DrawBoutonCumul(TCanvas& C, const TRect& R, TListRQTDrawState AEtat, bool ASurligne);
   void DessinerCompteEspion(const TRect& ARect);
   void TracerErreurPeinture(const String& AMessage);
   TResultatPicTexte DrawPicTexte(const TRect& ARect, const TGraphic* AImage, const TypeInfoChar* AChar,
@@ -900,7 +917,6 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
   TRect DessinerTexteSurligne(TCanvas& ACanvas, const TRect& ARect, const String& ATexte, uint32_t AFlags,
                               TListRQTDrawState AEtat);
   void DessinerImageCellule(const TRect& ARect, const TPictureInfo& AImage, TListRQTDrawState AEtat, bool ADroite);
-  void PositionnerPointeurs(int32_t ACol, int32_t ARow, bool& APremier);
 
   void RedimensionnerTailles(int32_t AColCount, int32_t ARowCount);
   // The panel's search after a size change (step 1 of ChangeSize).

@@ -112,7 +112,8 @@ TRect TOrvikListe::CaptureTexte(const TRect& ARect, int32_t AMarge, const String
 
 void TOrvikListe::AjouterDrawHint(const String& ATexte, const TRect& ARect, bool APicto) {
   if (EstEnExport() || ATexte.empty()) return;
-  FHintsDessin.push_back(TypeDrawHint::CreateHint(ATexte, ARect, APicto));
+  (FCollecteHints != nullptr ? *FCollecteHints : FHintsDessin)
+      .push_back(TypeDrawHint::CreateHint(ATexte, ARect, APicto));
 }
 
 // ---------------------------------------------------------------------------

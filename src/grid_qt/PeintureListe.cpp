@@ -464,6 +464,27 @@ TRect TOrvikListe::DrawBoutonDeploiement(const TRect& ARect, const TypeInfoCumul
   return LCouvert;
 }
 
+void TOrvikListe::DrawBoutonCumul(TCanvas& C, const TRect& R, TListRQTDrawState AEtat, bool ASurligne) {
+  if (EstEnExport()) return;
+  const TFont LAncienne = [&] {
+    TFont f;
+    f.Assign(C.Font());
+    return f;
+  }();
+  C.Font().SetName(u"Tess-Font");
+  C.Font().SetHeight(R.Width());
+  C.Font().SetStyle({});
+  C.Font().SetColor(ASurligne ? FCouleurs.BoutonCumulSurligne : FCouleurs.BoutonCumul);
+  const String LGlyphe(1, char16_t(0xF067));
+  C.Brush().SetStyle(bsClear);
+  DessinerTexteAligne(
+      C, RectPicto(R, 2), LGlyphe, taCenter,
+      ASurligne || AEtat.Contient(TRQTDrawState::gdSelected) ? TypeOptionsTexte{otHalo} : TypeOptionsTexte{}, clNone);
+  C.Brush().SetStyle(bsSolid);
+  TDebuggerListeImage::TraceTessFontChar(LGlyphe);
+  C.Font().Assign(LAncienne);
+}
+
 TRect TOrvikListe::DrawBoutonsCumul(const TRect& ARect, const TypeInfoCumul& AInfos, TListRQTDrawState AEtat) {
   const int32_t w = LargeurBoutonCumul();
   TRect R(ARect.Left + PositionBoutonCumul(AInfos, 0), ARect.Top, ARect.Left + PositionBoutonCumul(AInfos, 0) + w,
@@ -471,26 +492,7 @@ TRect TOrvikListe::DrawBoutonsCumul(const TRect& ARect, const TypeInfoCumul& AIn
   if (AInfos.BoutonsCumul.empty()) return TRect(R.Left, R.Top, R.Left, R.Bottom);
   const TRect LDebut = R;
   for (size_t i = 0; i < AInfos.BoutonsCumul.size(); ++i) {
-    if (!EstEnExport()) {
-      TCanvas& C = *GetCanvasDessin();
-      const TFont LAncienne = [&] {
-        TFont f;
-        f.Assign(C.Font());
-        return f;
-      }();
-      C.Font().SetName(u"Tess-Font");
-      C.Font().SetHeight(R.Width());
-      C.Font().SetStyle({});
-      C.Font().SetColor(FCouleurs.BoutonCumul);
-      const String LGlyphe(1, char16_t(0xF067));
-      C.Brush().SetStyle(bsClear);
-      DessinerTexteAligne(C, RectPicto(R, 2), LGlyphe, taCenter,
-                          AEtat.Contient(TRQTDrawState::gdSelected) ? TypeOptionsTexte{otHalo} : TypeOptionsTexte{},
-                          clNone);
-      C.Brush().SetStyle(bsSolid);
-      TDebuggerListeImage::TraceTessFontChar(LGlyphe);
-      C.Font().Assign(LAncienne);
-    }
+    DrawBoutonCumul(*GetCanvasDessin(), R, AEtat, false);
     R.Offset(w + EcartImages(), 0);
   }
   return TRect(LDebut.Left, LDebut.Top, R.Left - EcartImages(), LDebut.Bottom);

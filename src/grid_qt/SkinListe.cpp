@@ -394,6 +394,7 @@ TKVCustomSkinListe::~TKVCustomSkinListe() {
   if (FGrille != nullptr) FGrille->DetacherInterfaceur();
   delete FGrille;
   FGrille = nullptr;
+  FMenuContextuel = nullptr;
 }
 
 TOrvikListe* TKVCustomSkinListe::CreerListe() { return Creer<TOrvikListe>(this, nullptr); }
@@ -444,12 +445,14 @@ void TKVCustomSkinListe::RecalculerDisposition() {
     return;
   }
   const int32_t LBas = GetHauteurLignesBas();
+  const int32_t LDroite = GetLargeurColonnesDroite();
   const bool v = FAscV->GetVisible(), h = FAscH->GetVisible();
-  int32_t LLargeur = GetWidth() - 1 - (v ? FLargeurV : 1);
+  int32_t LLargeur = GetWidth() - LDroite - 1 - (v ? FLargeurV : 1);
   int32_t LHauteur = GetHeight() - LBas - 1 - (h ? FHauteurH : 1);
   TDrawInfoListe D;
   FGrille->CalcDrawInfoXY(D, std::max(0, LLargeur), std::max(0, LHauteur));
-  const bool LAjuste = !(LBas == 0 && h && FAscH->Barre()->GetVisible() && FAscH->Barre()->GetEnabled());
+  const bool LAjuste =
+      !(LBas == 0 && LDroite == 0 && h && FAscH->Barre()->GetVisible() && FAscH->Barre()->GetEnabled());
   // The vertical bar stands right after the last column when the columns do not fill the width.
   if (v && LAjuste && D.HorzGridBoundary < LLargeur) {
     LLargeur = D.HorzGridBoundary;
@@ -468,7 +471,7 @@ void TKVCustomSkinListe::RecalculerDisposition() {
   }
   LLargeur = std::max(0, LLargeur);
   LHauteur = std::max(0, LHauteur);
-  const int32_t LGaucheV = LAjuste ? LLargeur + 1 : GetWidth() - FLargeurV;
+  const int32_t LGaucheV = LAjuste ? LLargeur + LDroite + 1 : GetWidth() - FLargeurV;
   FAscV->SetBounds(LGaucheV, 0, FLargeurV, LHautAscV);
   if (h) {
     FAscH->MargeGauche = FGrille->GetFixedCols() == 0 ? 0 : D.HorzFixedBoundary + 1;
@@ -508,10 +511,23 @@ void TKVCustomSkinListe::Paint() {
     C.DrawText(FZoneLibre->GetCaption(), R,
                DT_WORDBREAK | DT_NOPREFIX | (LUneLigne ? DT_VCENTER | DT_SINGLELINE : DT_TOP));
   }
-  if (!FLignesBas.empty()) {
+  if (!FLignesBas.empty() || !FColonnesDroite.empty()) {
+    // The fixed parts drawn again, their primitives shown by their painters, then drawn over them.
+    FEnPeinturePanneau = true;
+    const auto LFin = SurSortie([this] { FEnPeinturePanneau = false; });
+    for (int32_t i = 0; i < FGrille->NombreControlesDessin(); ++i)
+      if (const uint8_t t = FGrille->CibleControle(FGrille->ControleDessin(i)); t == 2 || t == 3)
+        FGrille->ControleDessin(i)->SetVisible(false);
+    FHintsPanneau.clear();
     RendreLignesBas();
+    RendreColonnesDroite();
+    DessinerControlesPanneau();
     const bool LLignes = FGrille->GetOptions().Contient(goFixedHorzLine) || FGrille->GetOptions().Contient(goHorzLine);
-    if (FImageBas && !FImageBas->GetEmpty()) C.Draw(LLignes ? 0 : 1, G.Bottom, *FImageBas);
+    if (FImageDroite && !FImageDroite->GetEmpty()) {
+      const TPoint O = OrigineColonnesDroite();
+      C.Draw(O.X, O.Y, *FImageDroite);
+    }
+    if (FImageBas && !FImageBas->GetEmpty() && !FLignesBas.empty()) C.Draw(LLignes ? 0 : 1, G.Bottom, *FImageBas);
   }
   if (FCadre) {
     C.Brush().SetStyle(bsClear);

@@ -27,6 +27,7 @@
 #include "base/Ensemble.h"
 #include "controls/ControlesStandard.h"
 #include "controls/FlatBoutonImage.h"
+#include "controls/MenuContextuel.h"
 #include "controls/SkinPanel.h"
 #include "grid_qt/CurseurTri.h"
 #include "grid_qt/DefilementListe.h"
@@ -60,6 +61,11 @@ inline constexpr TChaineRessource STriSimple{u"Tri %d"};
 // The moments of the column personalisation the panel tells its owner of.
 enum class TypeActionPersoColonne : uint8_t { pcAvantModale, pcParDefaut, pcApresModale };
 using enum TypeActionPersoColonne;
+using TActionPersoColonne = TypeActionPersoColonne;
+class TKVCustomSkinListe;
+// Told before and after the column choice dialog; pcParDefaut: the default widths asked, false to let the grid
+// set them.
+using TPersoColonneEvt = std::function<bool(TKVCustomSkinListe* APanneau, TActionPersoColonne AAction)>;
 
 // What the column personalisation offers: the columns that stay fixed, those left out of the choice,
 // those with a colour palette, those that may carry totals, how many total levels may be chosen (-1:
@@ -329,6 +335,25 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe 
   static constexpr int32_t GetLargeurBord() noexcept { return 1; }
   // The height that shows N rows of the default height.
   int32_t GetHauteurPourLignes(int32_t N) const;
+  // Layout measures: the lines and bars around the rows, the height of everything, the least height that
+  // keeps the bars whole, the width of everything, the width column ACol must take to fill the panel.
+  int32_t GetHauteurLignes() const;
+  int32_t GetHauteurTotale() const;
+  int32_t GetHauteurMinimale() const;
+  int32_t GetLargeurTotale() const;
+  int32_t GetLargeurPourRemplir(int32_t ACol) const;
+  int32_t GetLargeurPourRemplir(const String& ANom) const;
+  bool AscenseurVVisible() const;
+  // The grid cell under a grid point for given draw information; (-1, -1) outside.
+  TListCoord CelluleAuPoint(int32_t X, int32_t Y, const TDrawInfoListe& AInfo) {
+    return FGrille->CelluleAuPoint(X, Y, AInfo);
+  }
+  TDrawInfoListe CalcDrawInfo() {
+    TDrawInfoListe D;
+    FGrille->CalcDrawInfo(D);
+    return D;
+  }
+  TCanvas* GetCanvasDessin() { return FGrille->GetCanvasDessin(); }
 
   // --- Selection (data rows from 1)
   void ViderSelection();
@@ -354,6 +379,26 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe 
   void SetColonneVisible(const String& ANom, bool AVisible);
   int32_t GetLargeurColonne(const String& ANom) const { return FGrille->GetLargeurColonne(ANom); }
   void SetLargeurColonne(const String& ANom, int32_t ALargeur) { FGrille->SetLargeurColonne(ANom, ALargeur); }
+  // Ranks are positions (from 1) in the ordered table of every column; -1 when unknown or out of range.
+  int32_t GetNumeroColonneAuRang(int32_t ARang) const noexcept { return FGrille->GetNumeroColonneOrdonnee(ARang); }
+  // The display position of a column number, -1 when hidden or unknown.
+  int32_t GetPositionAffichee(int32_t ANumero) const noexcept;
+  int32_t GetRangNumero(int32_t ANumero) const noexcept;
+  int32_t GetRangColonne(const String& ANom) const noexcept;
+  // Moves a column to a rank (clamped to the column count); nothing for a rank <= 0 or an unknown name.
+  void SetRangColonne(const String& ANom, int32_t ARang);
+  // A column's width by number; an unknown number reads the grid width of column ANumero - 1, writes nothing.
+  int32_t GetLargeurNumero(int32_t ANumero) const;
+  void SetLargeurNumero(int32_t ANumero, int32_t ALargeur);
+  // The number of locked leading columns (kept with the column settings).
+  int32_t GetNombreColonnesVerrouillees() const noexcept { return FColonnesVerrouillees; }
+  void SetNombreColonnesVerrouillees(int32_t AValeur) noexcept { FColonnesVerrouillees = AValeur; }
+  // The x of a shown column's left edge in the unscrolled list (-1: not shown).
+  int32_t PositionColonne(const String& ANom);
+  // The shown column at x of the unscrolled list (the last one beyond the end; empty for x < 0).
+  String NomColonneAPosition(int32_t X);
+  // A client x turned into an x of the unscrolled list.
+  int32_t PositionXAbsolue(int32_t X);
   // The column of sort cursor 1 or 2 (empty: none or another index).
   String GetNomColonneTri(int32_t AIndex);
   void SetNomColonneTri(int32_t AIndex, const String& ANom);
@@ -372,11 +417,40 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe 
                                    int32_t& ANombreCumuls)>
       Personnalisation;
   // Told before and after the dialog; pcParDefaut: the default widths asked, false to let the grid set them.
-  std::function<bool(TKVCustomSkinListe* APanneau, TypeActionPersoColonne AAction)> OnActionPersoColonne;
+  TPersoColonneEvt OnActionPersoColonne;
+
+  // --- Menus: the list's pop-up menu (made on first use, the grid's context menu) and the context menu over it.
+  TKVPopupMenu* GetPopupMenuListe();
+  // Another menu in its place (not freed; nil: none).
+  void SetPopupMenuListe(TKVPopupMenu* AMenu);
+  TMenuContextuel* GetMenuContextuel();
 
   // --- Tool buttons
   bool GetAvecBouton(TypeBoutonInterne ABouton) const;
   void SetAvecBouton(TypeBoutonInterne ABouton, bool AValeur);
+  // The buttons as the forms set them.
+  bool GetAvecBoutonRecherche() const { return GetAvecBouton(bRecherche); }
+  void SetAvecBoutonRecherche(bool AValeur) { SetAvecBouton(bRecherche, AValeur); }
+  bool GetAvecBoutonCle() const { return GetAvecBouton(bCle); }
+  void SetAvecBoutonCle(bool AValeur) { SetAvecBouton(bCle, AValeur); }
+  bool GetAvecBoutonCrayon() const { return GetAvecBouton(bCrayon); }
+  void SetAvecBoutonCrayon(bool AValeur) { SetAvecBouton(bCrayon, AValeur); }
+  bool GetAvecBoutonPlus() const { return GetAvecBouton(bPlus); }
+  void SetAvecBoutonPlus(bool AValeur) { SetAvecBouton(bPlus, AValeur); }
+  bool GetAvecBoutonPoubelle() const { return GetAvecBouton(bPoubelle); }
+  void SetAvecBoutonPoubelle(bool AValeur) { SetAvecBouton(bPoubelle, AValeur); }
+  bool GetAvecBoutonDeploiement() const { return GetAvecBouton(bDeploiement); }
+  void SetAvecBoutonDeploiement(bool AValeur) { SetAvecBouton(bDeploiement, AValeur); }
+  bool GetAvecBoutonStat() const { return GetAvecBouton(bStat); }
+  void SetAvecBoutonStat(bool AValeur) { SetAvecBouton(bStat, AValeur); }
+  bool GetAvecBoutonFamilles() const { return GetAvecBouton(bCumulEnListe); }
+  void SetAvecBoutonFamilles(bool AValeur) { SetAvecBouton(bCumulEnListe, AValeur); }
+  bool GetAvecBoutonExportCSV() const { return GetAvecBouton(bExport); }
+  void SetAvecBoutonExportCSV(bool AValeur) { SetAvecBouton(bExport, AValeur); }
+  bool GetAvecBoutonImportCSV() const { return GetAvecBouton(bImport); }
+  void SetAvecBoutonImportCSV(bool AValeur) { SetAvecBouton(bImport, AValeur); }
+  bool GetAvecBoutonsFleches() const { return GetAvecBouton(bFlecheHaut); }
+  void SetAvecBoutonsFleches(bool AValeur) { SetAvecBouton(bFlecheHaut, AValeur); }
   TKVFlatBoutonImage* GetBoutonInterne(TypeBoutonInterne ABouton);
   TKVFlatBoutonImage* AjouterBouton(bool AVertical, int32_t APosition);
   void MettreAJourVisibiliteBarres();
@@ -423,9 +497,52 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe 
   // cells' rectangles are then in panel coordinates.
   void RendreLignesBas();
   TBitmap* ImageLignesBas() const noexcept { return FImageBas.get(); }
+  // Where the bottom rows' picture stands on the panel.
+  TPoint OrigineLignesBas() const;
   // The descriptor of the bottom cell under a panel point, with its (index, row): the merged title
   // answers for shown column T - 1 as (T - 1, row); nil and (-1, -1) when none.
   TAbstractInfoColonne* CelluleBasSousPoint(TPoint APoint, TListCoord& ACoord);
+
+  // --- Fixed right columns: columns drawn by the panel right of the grid, row for row with it (they scroll
+  // vertically with the grid), their descriptor drawing each cell (DessinerFixedRightColTitre in the title rows,
+  // DessinerFixedRightCol in the others), ANombreCellulesPied more cells beside the bottom rows. A width of 0
+  // follows the grid's default column width. The panel owns the descriptors; the index of the new column.
+  int32_t AjouterColonneFixeDroite(std::unique_ptr<TAbstractInfoColonne> AColonne, int32_t ALargeur = 0,
+                                   int32_t ANombreCellulesPied = 0);
+  int32_t NombreColonnesFixesDroite() const noexcept { return static_cast<int32_t>(FColonnesDroite.size()); }
+  TAbstractInfoColonne* ColonneFixeDroite(int32_t AIndex) const noexcept;
+  void SetLargeurColonneFixeDroite(int32_t AIndex, int32_t ALargeur);
+  int32_t GetLargeurColonneFixeDroite(int32_t AIndex) const;
+  // The width they take right of the grid, lines included.
+  int32_t GetLargeurColonnesDroite() const;
+  // Renders them into their picture (a paint does it); their cells' rectangles are then in panel coordinates.
+  void RendreColonnesDroite();
+  TBitmap* ImageColonnesDroite() const noexcept { return FImageDroite.get(); }
+  TPoint OrigineColonnesDroite() const;
+  // The descriptor of the right cell under a panel point, with its (index, grid row); nil and (-1, -1) when none.
+  TAbstractInfoColonne* CelluleDroiteSousPoint(TPoint APoint, TListCoord& ACoord);
+  const std::vector<TColonneFixeDroite>* ColonnesFixesDroite() override;
+  bool EstColonneFixeDroite(int32_t ANumero) override;
+
+  // --- In-cell primitives drawn in the bottom rows (target 2) and the right columns (target 3): the painters
+  // place them in the pictures' coordinates; the panel draws them and passes them the mouse.
+  TWinControl* HotePanneau() override { return this; }
+  TCanvas* CanvasImagePanneau(int32_t AImage) override;
+  TCanvas* CanvasEcranPanneau() override { return &Canvas(); }
+  bool MiseEnPageEnAttente() override { return FMiseAJour && (FEnAttente & 1) != 0; }
+  void RafraichirPanneau() override;
+  // The panel-hosted primitive under a panel point (disabled ones with AInclureDesactives), with the point in
+  // its picture's coordinates.
+  TDrawControl* ControlePanneauEn(TPoint APoint, bool AInclureDesactives, TPoint& ALocal);
+  // The hints the painters recorded in the fixed parts at the last paint (panel coordinates).
+  const std::vector<TypeDrawHint>& HintsPanneau() const noexcept { return FHintsPanneau; }
+
+  // --- The developer tools: the panel's dictionary merged with the grid's, and the grid's commands.
+  std::unique_ptr<TypeDicoDebug> GetInfosDebug();
+  std::unique_ptr<TDbgCommandList> GetCommandesDebug();
+  bool ChercherInterface(const TGUID& AIID, void** AObjet) override;
+  // Fixed bottom rows and right columns that do not follow the defaults scale with the panel.
+  void ChangeScale(int32_t M, int32_t D) override;
 
   // --- Hints of the grid's cells: styled HTML, or nothing when the cell shows all of its text
   // (unless the screen forces it); titles answer only with ShowHintTitre, or over a column edge.
@@ -515,6 +632,11 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe 
   TSurForcerHintEvent SurForcerHint;
   TListeHitTestEvent OnHtmlNodeMouseUp, OnHtmlNodeMouseMove;
   TListeBeforeBrowse OnHtmlBeforeBrowse;
+  // Before the list's context menu shows at a screen point (AGere true: the screen showed its own).
+  std::function<void(TComponent* ASender, TPoint APoint, bool& AGere)> OnContextPopup;
+  void SurContextPopup(TPoint APoint, bool& AGere) override {
+    if (OnContextPopup) OnContextPopup(this, APoint, AGere);
+  }
   TOnIndexationLigne OnIndexationLigne;
   // Title cells ask OnHintTitre for their hint.
   bool GetShowHintTitre() const noexcept { return FShowHintTitre; }
@@ -617,6 +739,7 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe 
   // Over the fixed bottom rows: a double click runs their column's, the cursor follows their column.
   void MouseDown(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) override;
   void MouseMove(TShiftState AShift, int32_t X, int32_t Y) override;
+  void MouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) override;
   void dragEnterEvent(QDragEnterEvent* AEvenement) override;
   void dragMoveEvent(QDragMoveEvent* AEvenement) override;
   void dragLeaveEvent(QDragLeaveEvent* AEvenement) override;
@@ -671,6 +794,26 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe 
   int32_t FTitresBas = 0;
   std::unique_ptr<TBitmap> FImageBas;
   TListCoord FCelluleBasSurvolee{-1, -1};
+  // Fixed right columns: the grid's view of them, and what the panel keeps beside it.
+  struct TColonneDroite {
+    std::unique_ptr<TAbstractInfoColonne> Info;
+    int32_t Largeur = 0;
+    bool ParDefaut = true;
+  };
+  std::vector<TColonneDroite> FProprietesDroite;
+  std::vector<TColonneFixeDroite> FColonnesDroite;
+  std::unique_ptr<TBitmap> FImageDroite;
+  TListCoord FCelluleDroiteSurvolee{-1, -1};
+  // The hints the painters recorded while drawing the panel's pictures (panel coordinates).
+  std::vector<TypeDrawHint> FHintsPanneau;
+  TDrawControl* FControlePanneauSurvole = nullptr;
+  bool FEnPeinturePanneau = false;
+  int32_t FColonnesVerrouillees = 0;
+  TKVPopupMenu* FMenuListe = nullptr;
+  TRef<TMenuContextuel> FMenuContextuel;
+  class TDebugListe;
+  TPossede<TObjetInterfacable> FDebugListe;  // a TDebugListe, made when first asked for
+  void DessinerControlesPanneau();
   std::vector<int32_t> FLargeursNaturelles;
   TRect FRectDepot;
   bool FShowHintTitre = false;

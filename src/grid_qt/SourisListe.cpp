@@ -485,7 +485,11 @@ void TOrvikListe::MouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, i
   bool LClicTitre = LClic && !LGeste && !LPlusDeDrag;
   if (LClic)
     if (TDrawControl* P = ControleDessinEnXY(X, Y, 3, false); P != nullptr) {
-      P->MouseUp(X, Y);
+      // Released over the primitive it pressed: its click (which releases it).
+      if (P->EstPresse())
+        P->Click();
+      else
+        P->MouseUp(X, Y);
       LClicTitre = false;
     }
   if (LClicTitre && FListe->NombreTris() > 0 && FEtatGrille == 0) {
@@ -703,9 +707,11 @@ bool TOrvikListe::DonnerBulle(TPoint APosition, String& ABulle, TypeParametresBu
   return !ABulle.empty();
 }
 
-String TOrvikListe::HintSousPoint(TPoint P) {
+String TOrvikListe::HintSousPoint(TPoint P) { return HintDansListe(FHintsDessin, P); }
+
+String TOrvikListe::HintDansListe(const std::vector<TypeDrawHint>& AHints, TPoint P) {
   String LTexte;
-  for (auto it = FHintsDessin.rbegin(); it != FHintsDessin.rend(); ++it) {
+  for (auto it = AHints.rbegin(); it != AHints.rend(); ++it) {
     if (!it->FRect.Contains(P)) continue;
     if (it->FPicto) return it->FTexte;
     if (LTexte.empty()) LTexte = it->FTexte;

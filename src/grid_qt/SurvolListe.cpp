@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 
 #include "base/OptionsLibrairies.h"
+#include "drawing/EnvironnementGraphique.h"
 #include "drawing/OutilsCanevas.h"
 #include "grid_qt/CurseurTri.h"
 #include "grid_qt/OrvikListe.h"
@@ -70,7 +71,7 @@ void TOrvikListe::MarquerSurcouches() {
 void TOrvikListe::DebutPeinture() {
   FDrapeauxSurvol = 0;
   FRectSurvol = TRect();
-  FCelluleSurvolee = TListCoord{-1, -1};
+  OublierCelluleSurvolee();
   ArreterMinuterie(CMinuterieSurvol);
 }
 
@@ -179,12 +180,18 @@ void TOrvikListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
       FControleSurvole = P;
       P->SetSurvole(true, TPoint{X, Y});
       MarquerSurcouches();
-      FCelluleSurvolee = TListCoord{-1, -1};
+      OublierCelluleSurvolee();
     }
     P->MouseMove(X, Y);
     return;
   }
   if (FControleSurvole != nullptr) RafraichirSurcouches();
+  // The developer's cell diagnostic table, while Alt is held.
+  if (OptionsLibrairies().EspionStructureOrvik && AShift.Contains(TShiftStateItem::ssAlt)) {
+    if (TAbstractInfoColonne* LColonne = ColonneALaPosition(X); LColonne != nullptr)
+      AfficherDiagnostic(*LColonne, D, X, Y);
+    return;
+  }
   // Total-line buttons.
   TypeInfoCumul T;
   TypeInfosCell LInfos;
@@ -212,8 +219,7 @@ void TOrvikListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
       if (!(B == FRectSurvol)) {
         EffacerSurcouches();
         FRectSurvol = B;
-        const TColor LCouleur = FCouleurs.BoutonCumulSurligne;
-        AjouterSurcouche(B, [=](TCanvas& Cv) { RemplirRectAlpha(Cv, 80, B, LCouleur, LCouleur); });
+        AjouterSurcouche(B, [=, this](TCanvas& Cv) { DrawBoutonCumul(Cv, B, TListRQTDrawState(), true); });
         setCursor(Qt::PointingHandCursor);
         FDrapeauxSurvol |= 32;
       }
@@ -334,10 +340,7 @@ void TOrvikListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
         }
       }
     }
-    if ((F & 1) != 0)
-      for (const TRef<TDrawControl>& p : FControlesDessin)
-        if (p->GetVisible() && p->GetEnabled() && CibleControle(p.Get()) == 1)
-          p->SetSurvole(p->ContientPoint(TPoint{X, Y}), TPoint{X, Y});
+    if ((F & 1) != 0) SurvolerControlesDirects(TPoint{X, Y});
     FDrapeauxSurvol = F;
     MarquerSurcouches();
     return;
@@ -365,7 +368,7 @@ void TOrvikListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
     const TColor LSel = CouleurFondSelection();
     AjouterSurcouche(W, [=](TCanvas& Cv) { RemplirRectAlpha(Cv, 30, W, LSel, LSel); });
   } else if (!H) {
-    FCelluleSurvolee = TListCoord{-1, -1};
+    OublierCelluleSurvolee();
     return;
   } else {
     AjouterSurcouche(W, [this, W](TCanvas& Cv) { TeinterRect(Cv, W); });
@@ -382,4 +385,34 @@ void TOrvikListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
     }
   }
   MarquerSurcouches();
+}
+
+void TOrvikListe::SurvolerControlesDirects(TPoint APoint) {
+  for (const TRef<TDrawControl>& p : FControlesDessin)
+    if (p->GetVisible() && p->GetEnabled() && CibleControle(p.Get()) == 1 && GetBoundsRect().Contains(p->GetPosition()))
+      p->SetSurvole(p->ContientPoint(APoint), APoint);
+}
+
+void TOrvikListe::AfficherDiagnostic(TAbstractInfoColonne& AColonne, const TDrawInfoListe& D, int32_t X, int32_t Y) {
+  const auto& LMoteur = EnvironnementGraphique().DessinerHtml;
+  if (!LMoteur) return;
+  TRect A = AColonne.GetDisplayRect();
+  A.Right = A.Left + D.HorzExtent;
+  A.Top = HauteurEnTete();
+  String LHtml;
+  InfosDiagnosticCellule(LHtml, X, Y);
+  RafraichirSurcouches();
+  // Measured first: the table is as tall as it needs, no wider than the list, and stays inside it.
+  const TSize M = LMoteur(FBitmap->Canvas(), A, LHtml, true);
+  A.Bottom = A.Top + M.cy;
+  A.Right = A.Left + std::min(A.Width(), M.cx);
+  if (A.Right > D.HorzExtent) A.Offset(D.HorzExtent - A.Right, 0);
+  if (A.Left < 0) A.Offset(-A.Left, 0);
+  const TColor LFond = FCouleurFond;
+  AjouterSurcouche(A, [A, LHtml, LFond](TCanvas& Cv) {
+    Cv.Brush().SetStyle(bsSolid);
+    Cv.Brush().SetColor(LFond);
+    Cv.FillRect(A);
+    EnvironnementGraphique().DessinerHtml(Cv, A, LHtml, false);
+  });
 }

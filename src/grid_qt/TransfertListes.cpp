@@ -96,6 +96,26 @@ TListeTransfert* TKVSkinTransfert::CreerListe(TypeListeSelection AZone, const St
   L->SetAvecBouton(bRecherche, true);
   L->SetScrollBars(ssVertical);
   L->SetNombreLignes(0, 0, 0);
+  // The row pointer and deletion notifications of the list, raised with the control as sender.
+  const bool o2 = AZone == TypeListeSelection::Origine;
+  L->SurAvancer = [this, o2](TObjetControle*, const TListCoord& c) {
+    const TRequeteEvent& E = o2 ? SurAvancerOrigine : SurAvancerDestination;
+    return E ? E(this, c) : true;
+  };
+  L->SurAccederAuPremier = [this, o2](TObjetControle*, const TListCoord& c) {
+    const TRequeteEvent& E = o2 ? SurAccederAuPremierOrigine : SurAccederAuPremierDestination;
+    return E ? E(this, c) : true;
+  };
+  auto Notifier = [this, o2](TNotifyEvent TKVSkinTransfert::*AOrigine, TNotifyEvent TKVSkinTransfert::*ADestination) {
+    return [this, o2, AOrigine, ADestination](TComponent*) {
+      const TNotifyEvent& E = this->*(o2 ? AOrigine : ADestination);
+      if (E) E(this);
+    };
+  };
+  L->SurSauverPointeurs = Notifier(&TKVSkinTransfert::SurSauverOrigine, &TKVSkinTransfert::SurSauverDestination);
+  L->SurRestaurerPointeurs =
+      Notifier(&TKVSkinTransfert::SurRestaurerOrigine, &TKVSkinTransfert::SurRestaurerDestination);
+  L->SurSuppression = Notifier(&TKVSkinTransfert::SurSuppressionOrigine, &TKVSkinTransfert::SurSuppressionDestination);
   return L;
 }
 

@@ -214,6 +214,11 @@ class TKVSkinTransfert : public TKVSkinPanel, public ITransfertOrigineDestinatio
   TRequetePassage SurRequetePassage;
   TRequeteTransfert SurRequeteTransfert;
   TNotifyEvent SurSelectionOrigine, SurSelectionDestination;
+  // The lists' row pointer and deletion notifications, raised with the control as sender: the owner whose
+  // columns read its current element positions it here (as for a list of its own).
+  TRequeteEvent SurAvancerOrigine, SurAvancerDestination, SurAccederAuPremierOrigine, SurAccederAuPremierDestination;
+  TNotifyEvent SurSauverOrigine, SurRestaurerOrigine, SurSauverDestination, SurRestaurerDestination;
+  TNotifyEvent SurSuppressionOrigine, SurSuppressionDestination;
   TInfoDragEvent SurInfoDragOrigine, SurInfoDragDestination;
   TPassageEvent SurPassageVersOrigine, SurPassageVersDestination;
   TRequeteAutoriser SurAutoriserBoutonHaut, SurAutoriserBoutonBas;

@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "OutilsTestControles.h"
 #include "SupportGrille.h"
+#include "drawing/CouleursControles.h"
+#include "drawing/GlypheTessFont.h"
+#include "drawing/PontQt.h"
 #include "grid/UtilitaireAffichageColonne.h"
 #include "grid_qt/SkinListe.h"
 
@@ -69,6 +74,70 @@ TEST_F(ColonneClientGraphique, ConstructeursEtObjets) {
   EXPECT_EQ(E.Row, 5);
   delete L;
   delete M;
+}
+
+// The drawing shared by the screens' columns, each drawn alone into a picture: the colour it must show.
+TEST_F(ColonneClientGraphique, DessinsPartages) {
+  ChargerPoliceTessFont();
+  auto* L = Creer<TKVSkinListe>(FFenetre);
+  TDictionnaireObjetParClasse LVide(true);
+  auto* K = TKVInfoColonneClientGraphique::CreateNom(*L, LVide, u"A"_s, 50, String());
+  TOrvikListe& G = *L->Grille();
+  const TListRQTDrawState e;
+  const TRect R(0, 0, 48, 22);
+  struct TCas {
+    const char* Nom;
+    std::function<void()> Dessin;
+    TColor Couleur;
+  };
+  const std::vector<TCas> LCas = {
+      {"coche verte", [&] { K->AfficherCocheVerte(R, e, true); }, CouleurVerte(false)},
+      {"coche grise", [&] { K->AfficherCocheGrise(R, e, true); }, CouleurGrisee(false)},
+      {"croix rouge", [&] { K->AfficherCroixRouge(R, e); }, CouleurRougeErreur(false)},
+      {"couleur", [&] { K->AfficherCouleur(R, TColor(0x3050C0)); }, TColor(0x3050C0)},
+      {"couleur encadree", [&] { K->AfficherCouleurEncadree(R, e, TColor(0x20A0F0)); }, TColor(0x20A0F0)},
+      {"cadre de selection", [&] { K->DessinerCadreSelection(R, gcs_cellule); }, G.CouleurFondSelection()},
+      {"rectangle orange", [&] { K->EcrireTexteDansRectangleDeCouleur(R, e, u"12"_s, trcOrange, false); },
+       CouleurOrange(false)},
+      {"rectangle inerte", [&] { K->EcrireTexteDansRectangleDeCouleur(R, e, u"12"_s, trcOrange, true); },
+       CouleurGrisee(true)},
+  };
+  for (const TCas& c : LCas) {
+    SCOPED_TRACE(c.Nom);
+    TBitmap LImage(R.Width(), R.Height());
+    LImage.Canvas().Brush().SetColor(clWhite);
+    LImage.Canvas().FillRect(R);
+    G.SetCanvasPersonnalise(&LImage.Canvas());
+    c.Dessin();
+    G.SetCanvasPersonnalise(nullptr);
+    // Some pixel close to the colour (glyphs are smoothed).
+    const QColor v(CouleurVersQColor(c.Couleur));
+    int32_t LProches = 0;
+    for (int32_t y = 0; y < R.Height(); ++y)
+      for (int32_t x = 0; x < R.Width(); ++x) {
+        const QColor p(CouleurVersQColor(LImage.Canvas().GetPixel(x, y)));
+        LProches += std::abs(p.red() - v.red()) + std::abs(p.green() - v.green()) + std::abs(p.blue() - v.blue()) < 60;
+      }
+    EXPECT_GT(LProches, 0);
+  }
+  // Nothing shows where nothing is asked: a hidden check leaves the cell's background.
+  TBitmap LVide2(R.Width(), R.Height());
+  G.SetCanvasPersonnalise(&LVide2.Canvas());
+  K->AfficherCocheVerte(R, e, false);
+  G.SetCanvasPersonnalise(nullptr);
+  EXPECT_EQ(LVide2.Canvas().GetPixel(R.Width() / 2, R.Height() / 2), G.CouleurFondEtat(e));
+  // The expand pictures: two, kept; the picture of a total line moves the rest of the cell right.
+  TGraphic* p = TKVInfoColonneClientGraphique::ImageDeploiement(true);
+  ASSERT_NE(p, nullptr);
+  EXPECT_NE(p, TKVInfoColonneClientGraphique::ImageDeploiement(false));
+  EXPECT_EQ(p, TKVInfoColonneClientGraphique::ImageDeploiement(true));
+  TBitmap LCumul(120, 22);
+  G.SetCanvasPersonnalise(&LCumul.Canvas());
+  TRect LReste(0, 0, 120, 22);
+  K->CPAfficherImageDeploiement(LReste, e, false, tsfCumul, 2, 3);
+  EXPECT_GT(LReste.Left, p->GetWidth());
+  K->AfficherImageEtCumul(LReste, e, p, u"Total"_s, 1, 2, true);
+  G.SetCanvasPersonnalise(nullptr);
 }
 
 }  // namespace

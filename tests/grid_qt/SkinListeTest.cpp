@@ -19,6 +19,8 @@
 #include "controls/ListeActions.h"
 #include "controls/PopupMenu.h"
 #include "drawing/Bulle.h"
+#include "drawing/GlypheTessFont.h"
+#include "grid_qt/InfoColonneClientGraphique.h"
 
 using namespace grille_essai;
 
@@ -504,6 +506,220 @@ TEST_F(PanneauListe, LignesFixesBas) {
   G->DetacherInterfaceur();
 }
 
+// A column also drawn as a fixed right column ("r<row>", titles "Droite") with a round button
+// (a primitive of the panel) in its first bottom row, recording clicks, double clicks and a
+// painter's hint.
+class TColonneDroitePanneau : public TColonneBasPanneau {
+ public:
+  using TColonneBasPanneau::TColonneBasPanneau;
+  int32_t Clics = 0;
+  void DessinerFixedRightColTitre(int32_t, int32_t, const TRect& R, TListRQTDrawState AEtat) override {
+    GetGrille()->DrawStdCell(R, u"Droite", AEtat);
+  }
+  void DessinerFixedRightCol(int32_t, int32_t j, const TRect& R, TListRQTDrawState AEtat) override {
+    GetGrille()->DrawStdCell(R, Utf8VersChaine("r" + std::to_string(j)), AEtat);
+  }
+  void DessinerFixedBottomRow(int32_t c, int32_t j, const TRect& R, TListRQTDrawState AEtat) override {
+    TColonneBasPanneau::DessinerFixedBottomRow(c, j, R, AEtat);
+    TOrvikListe& G = *GetGrille();
+    if (j != 0 || c != 0 || G.EstEnExport()) return;
+    TDrawControl* b = G.TrouverBouton(u"Ajout");
+    if (b == nullptr)
+      b = G.CreerBoutonAjout(
+          u"Ajout", u"Ajouter un total", [this](TDrawControl*) { ++Clics; }, 0, 2);
+    ASSERT_NE(b, nullptr);
+    const int32_t t = R.Height() - 2;
+    b->SetBoundsRect(TRect(R.Right - t - 1, R.Top + 1, R.Right - 1, R.Top + 1 + t));
+    b->SetVisible(true);
+    // A painter's own hint zone over the left half of the cell.
+    G.AjouterDrawHint(u"Zone peinte", TRect(R.Left, R.Top, R.Left + R.Width() / 2, R.Bottom), true);
+  }
+  void DoubleClickFixedRightCol(int32_t c, int32_t j) override {
+    Journal->push_back(ChaineVersUtf8(Nom) + " droite " + std::to_string(c) + "/" + std::to_string(j));
+  }
+  String HintFixedRightCol(int32_t j) override { return u"droite " + Utf8VersChaine(std::to_string(j)); }
+  TCursor GetFixedRightCursor(int32_t, int32_t, int32_t, int32_t) override { return crHandPoint; }
+};
+
+// Fixed right columns: the grid gives them its room and the vertical bar stands after them; their cells
+// follow the grid's rows, answer the mouse and hints, go with the copied text and the scale, and go away
+// with the columns. A primitive drawn in a bottom row takes its clicks and gives its hint there.
+TEST_F(PanneauListe, ColonnesFixesDroiteEtPrimitivesDesLignesBas) {
+  std::vector<std::string> LJournal;
+  for (int i = 1; i <= 3; ++i) FTable->Ajouter(Ligne(Utf8VersChaine("l" + std::to_string(i)).c_str(), i));
+  FTable->MettreAJour();
+  auto A = std::make_unique<TColonneDroitePanneau>(u"A", 80, FTable.Get());
+  TColonneDroitePanneau* LA = A.get();
+  A->Journal = &LJournal;
+  L->AjouterColonne(std::move(A));
+  TOrvikListe* G = L->Grille();
+  G->SetFixedCols(0);
+  G->SetColCount(1);
+  L->SetInterfaceur(FTable->GetInterfaceurListe().Get());
+  L->SetNombreLignes(3, 0, 0);
+  L->SetNombreLignesFixesBas(1);
+  L->RecalculerDisposition();
+  const int32_t LLargeurSeule = G->GetWidth();
+  auto D = std::make_unique<TColonneDroitePanneau>(u"D", 70, FTable.Get());
+  D->Journal = &LJournal;
+  EXPECT_EQ(L->AjouterColonneFixeDroite(std::move(D), 70, 1), 0);
+  L->RecalculerDisposition();
+  const int32_t W = L->GetLargeurColonneFixeDroite(0);
+  EXPECT_EQ(W, 70);
+  EXPECT_EQ(L->GetLargeurColonnesDroite(), 70 + G->GetListLineWidth());
+  EXPECT_LE(G->GetWidth(), LLargeurSeule);
+  EXPECT_EQ(L->AscenseurV()->GetLeft(), G->GetBoundsRect().Right + L->GetLargeurColonnesDroite());
+  EXPECT_EQ(L->GetLargeurTotale(), L->GetLargeurBordures() + 80 + 70 + G->GetListLineWidth());
+  const QImage LImage = L->grab().toImage();
+  ASSERT_NE(L->ImageColonnesDroite(), nullptr);
+  // Title row, the three data rows, the footer cell beside the bottom row.
+  struct TCas {
+    const char* Nom;
+    int32_t Ligne;
+    bool Titre;
+  };
+  const TRect LGrille = G->GetBoundsRect();
+  const int32_t x = LGrille.Right + W / 2;
+  for (const TCas& c : {TCas{"titre", 0, true}, TCas{"l1", 1, false}, TCas{"l3", 3, false}, TCas{"pied", 4, false}}) {
+    SCOPED_TRACE(c.Nom);
+    const int32_t y = c.Ligne < G->GetRowCount()
+                          ? LGrille.Top + (G->CellRect(0, c.Ligne).Top + G->CellRect(0, c.Ligne).Bottom) / 2
+                          : LGrille.Bottom + 1 + G->GetDefaultRowHeight() / 2;
+    TListCoord k;
+    TAbstractInfoColonne* d = L->CelluleDroiteSousPoint(TPoint{x, y}, k);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->Nom, u"D");
+    EXPECT_EQ(k, (TListCoord{0, c.Ligne}));
+    bool LEncre = false;
+    for (int32_t i = x - 30; i < x + 30; ++i) LEncre |= QColor(LImage.pixel(i, y)).lightness() < 100;
+    EXPECT_TRUE(LEncre);
+    if (c.Titre) continue;
+    String LBulle;
+    TypeParametresBulle LParametres;
+    ASSERT_TRUE(L->DonnerBulle(TPoint{x, y}, LBulle, LParametres));
+    EXPECT_NE(LBulle.find(Utf8VersChaine("droite " + std::to_string(c.Ligne))), String::npos);
+    SourisGrille(L, QEvent::MouseMove, QPoint(x, y), Qt::NoButton);
+    EXPECT_EQ(L->cursor().shape(), Qt::PointingHandCursor);
+    SourisGrille(L, QEvent::MouseButtonDblClick, QPoint(x, y));
+    SourisGrille(L, QEvent::MouseButtonRelease, QPoint(x, y));
+    ASSERT_FALSE(LJournal.empty());
+    EXPECT_EQ(LJournal.back(), "D droite 0/" + std::to_string(c.Ligne));
+  }
+  // The copied text: each line gains the right column's text, the bottom row its footer cell.
+  const String LTexte = G->TexteCopieListe();
+  for (const char16_t* t : {u"A\tDroite\r\n", u"l1\tr1\r\n", u"l3\tr3\r\n", u"\tr4\r\n"})
+    EXPECT_NE(LTexte.find(t), String::npos) << ChaineVersUtf8(t) << " in " << ChaineVersUtf8(LTexte);
+  // The button of the bottom row: its hint, then a click; the painter's hint zone beside it.
+  TDrawControl* B = G->TrouverBouton(u"Ajout");
+  ASSERT_NE(B, nullptr);
+  EXPECT_EQ(G->CibleControle(B), 2);
+  const TRect LBouton = B->GetBoundsRect();
+  const TPoint O = L->OrigineLignesBas();
+  const QPoint PB(O.X + (LBouton.Left + LBouton.Right) / 2, O.Y + (LBouton.Top + LBouton.Bottom) / 2);
+  TPoint LLocal;
+  EXPECT_EQ(L->ControlePanneauEn(TPoint{PB.x(), PB.y()}, false, LLocal), B);
+  String LBulle;
+  TypeParametresBulle LParametres;
+  ASSERT_TRUE(L->DonnerBulle(TPoint{PB.x(), PB.y()}, LBulle, LParametres));
+  EXPECT_NE(LBulle.find(u"Ajouter un total"), String::npos);
+  SourisGrille(L, QEvent::MouseMove, PB, Qt::NoButton);
+  EXPECT_TRUE(B->EstSurvole());
+  SourisGrille(L, QEvent::MouseButtonPress, PB);
+  SourisGrille(L, QEvent::MouseButtonRelease, PB);
+  EXPECT_EQ(LA->Clics, 1);
+  const QPoint PZ(O.X + 4, PB.y());
+  ASSERT_FALSE(L->HintsPanneau().empty());
+  EXPECT_TRUE(L->HintsPanneau().back().FRect.Contains(TPoint{PZ.x(), PZ.y()}));
+  ASSERT_TRUE(L->DonnerBulle(TPoint{PZ.x(), PZ.y()}, LBulle, LParametres));
+  EXPECT_NE(LBulle.find(u"Zone peinte"), String::npos);
+  // A scale change doubles a width of its own, not the default one.
+  L->SetLargeurColonneFixeDroite(0, 70);
+  auto E = std::make_unique<TColonneDroitePanneau>(u"E", 70, FTable.Get());
+  E->Journal = &LJournal;
+  L->AjouterColonneFixeDroite(std::move(E));
+  L->ChangeScale(2, 1);
+  EXPECT_EQ(L->GetLargeurColonneFixeDroite(0), 140);
+  EXPECT_EQ(L->GetLargeurColonneFixeDroite(1), G->GetDefaultColWidth());
+  L->ViderColonnes();
+  EXPECT_EQ(L->NombreColonnesFixesDroite(), 0);
+  EXPECT_EQ(L->ColonnesFixesDroite(), nullptr);
+  G->DetacherInterfaceur();
+}
+
+// The developer tools reach the panel: its dictionary holds the grid's column tables and its bottom rows,
+// its commands are the grid's.
+TEST_F(PanneauListe, DiagnosticsDuPanneau) {
+  Lier({u"a", u"b"});
+  L->SetNombreLignesFixesBas(2);
+  TRef<IInfoDebug> I = InterfaceDe<IInfoDebug>(L);
+  ASSERT_TRUE(I);
+  std::unique_ptr<TypeDicoDebug> d = I->GetInfoDebug();
+  String t;
+  ASSERT_TRUE(d->TryGetValue(dgInfosColonnes, t));
+  EXPECT_NE(t.find(u"Triées visibles"), String::npos);
+  ASSERT_TRUE(d->TryGetValue(dgInfos, t));
+  EXPECT_NE(t.find(u"<div>2 FixedBottomRows</div>"), String::npos);
+  EXPECT_FALSE(d->TryGetValue(dgInfosMenu, t));
+  AjouterElementMenu(L->GetPopupMenuListe()->Items(), u"Imprimer");
+  d = I->GetInfoDebug();
+  ASSERT_TRUE(d->TryGetValue(dgInfosMenu, t));
+  EXPECT_NE(t.find(u"Imprimer"), String::npos);
+  TRef<ICommandesDebug> C = InterfaceDe<ICommandesDebug>(L);
+  ASSERT_TRUE(C);
+  EXPECT_EQ(C->GetCommandesDebug()->Count(), 3);
+  EXPECT_NE(L->GetMenuContextuel(), nullptr);
+  L->Grille()->DetacherInterfaceur();
+}
+
+// Columns by rank, number and position, as the screens ask for them.
+TEST_F(PanneauListe, ColonnesParRangEtPosition) {
+  Lier({u"a"}, 100, 3);
+  L->SetColonneVisible(u"B", false);
+  const int32_t l = L->Grille()->GetListLineWidth();
+  struct TCas {
+    const char* Nom;
+    int32_t Obtenu, Attendu;
+  };
+  const TCas LCas[] = {
+      {"numero au rang 2", L->GetNumeroColonneAuRang(2), 2},
+      {"numero au rang 9", L->GetNumeroColonneAuRang(9), -1},
+      {"position de C", L->GetPositionAffichee(3), 2},
+      {"position de B cachee", L->GetPositionAffichee(2), -1},
+      {"position inconnue", L->GetPositionAffichee(42), -1},
+      {"rang du numero 3", L->GetRangNumero(3), 3},
+      {"rang de C", L->GetRangColonne(u"C"), 3},
+      {"rang inconnu", L->GetRangColonne(u"Z"), -1},
+      {"largeur numero 1", L->GetLargeurNumero(1), 100},
+      {"x de C", L->PositionColonne(u"C"), l + 100 + l},
+      {"x de B cachee", L->PositionColonne(u"B"), -1},
+  };
+  for (const TCas& c : LCas) EXPECT_EQ(c.Obtenu, c.Attendu) << c.Nom;
+  EXPECT_EQ(L->NomColonneAPosition(5), u"A");
+  EXPECT_EQ(L->NomColonneAPosition(150), u"C");
+  EXPECT_EQ(L->NomColonneAPosition(5000), u"C");
+  EXPECT_EQ(L->NomColonneAPosition(-1), u"");
+  // Moving: a rank <= 0 or an unknown name does nothing, a rank past the end is the last.
+  L->SetRangColonne(u"A", 0);
+  L->SetRangColonne(u"Z", 1);
+  EXPECT_EQ(L->GetRangColonne(u"A"), 1);
+  L->SetRangColonne(u"A", 99);
+  EXPECT_EQ(L->GetRangColonne(u"A"), 3);
+  L->SetLargeurNumero(3, 120);
+  EXPECT_EQ(L->GetLargeurColonne(u"C"), 120);
+  L->SetNombreColonnesVerrouillees(2);
+  EXPECT_EQ(L->GetNombreColonnesVerrouillees(), 2);
+  // The measures: the width column 0 must take to fill the panel.
+  const int32_t w = L->GetLargeurPourRemplir(0);
+  L->SetColWidths(0, w);
+  EXPECT_EQ(L->GetLargeurTotale(), L->GetWidth());
+  EXPECT_EQ(L->GetLargeurPourRemplir(u"Z"), 0);
+  EXPECT_GE(L->GetHauteurTotale(), L->GetHauteurMinimale());
+  EXPECT_EQ(L->GetAvecBoutonExportCSV(), true);
+  L->SetAvecBoutonsFleches(true);
+  EXPECT_TRUE(L->GetAvecBouton(bFlecheBas));
+  L->Grille()->DetacherInterfaceur();
+}
+
 // The hint of a cell is its text only when the cell does not show it all, unless the screen
 // forces it; titles answer only with ShowHintTitre.
 TEST_F(PanneauListe, HintsDesCellules) {
@@ -773,6 +989,84 @@ TEST(PanneauListeCapture, LignesFixesBas) {
     EXPECT_TRUE(LEncre) << LSombre;
     const QByteArray LFacteur = qgetenv("QT_SCALE_FACTOR");
     GarderImageTest(LImage, std::string("liste-lignes-bas-") + (LSombre ? "sombre" : "clair") + "-x" +
+                                (LFacteur.isEmpty() ? std::string("1") : LFacteur.toStdString()));
+    L->Grille()->DetacherInterfaceur();
+    delete W;
+  }
+}
+
+// A column of the client screens that shows one shared drawing per row (check marks, cross, colour
+// swatch, coloured boxes, a total line's expand picture).
+class TColonneDessinsPartages : public TKVInfoColonneClientGraphique {
+ public:
+  TColonneDessinsPartages(TOrvikListe* G)
+      : TKVInfoColonneClientGraphique(G, u"Etat"_s, u"État"_s, u"État"_s, 110, u""_s, false, nullptr) {}
+  void DessinerCellule(int32_t, int32_t ARow, TRect& R, TListRQTDrawState e) override {
+    switch (ARow - GetGrille()->GetFixedRows()) {
+      case 0:
+        AfficherCocheVerte(R, e, true);
+        break;
+      case 1:
+        AfficherCroixRouge(R, e);
+        break;
+      case 2:
+        AfficherCouleurEncadree(R, e, TColor(0x2080E0));
+        break;
+      case 3:
+        EcrireTexteDansRectangleDeCouleur(R, e, u"Validé"_s, trcVert, false);
+        break;
+      case 4:
+        EcrireTexteDansRectangleDeCouleur(R, e, u"Refusé"_s, trcRouge, false);
+        break;
+      default: {
+        TRect LReste = R;
+        CPAfficherImageDeploiement(LReste, e, false, tsfCumul, 1, 2);
+        GetGrille()->DrawStdCumul(LReste, u"Total"_s, e, 1, 2, taLeftJustify, {});
+      }
+    }
+  }
+};
+
+// The fixed parts with real fonts, light and dark: bottom rows with a button, a fixed right column, and the
+// client screens' shared drawings; kept for a human with ORVIK_IMAGES_TEST as
+// "liste-parties-fixes-clair|sombre-x<QT_SCALE_FACTOR>".
+TEST(PanneauListeCapture, PartiesFixesEtDessinsPartages) {
+  ChargerPoliceTessFont();
+  for (const bool LSombre : {false, true}) {
+    TEnvironnementGraphiqueTemporaire LEnv;
+    TModeSombreTemporaire LMode{LSombre};
+    TPossede<TTableGrille> LTable = NouveauPossede<TTableGrille>();
+    LTable->DefinirChamps(u"", u"", u"", u"ValeurTri", u"");
+    for (int i = 0; i < 6; ++i) LTable->Ajouter(Ligne(Format(u"Élève %d", i + 1).c_str(), i + 1));
+    LTable->MettreAJour();
+    auto* W = Creer<TWinControl>(nullptr);
+    W->SetBounds(0, 0, 440, 230);
+    auto* L = Creer<TKVSkinListe>(W);
+    L->SetParent(W);
+    L->SetBounds(0, 0, 440, 230);
+    L->AjouterColonne(std::make_unique<TColonneDroitePanneau>(u"Nom", 110, LTable.Get()));
+    L->AjouterColonne(std::make_unique<TColonneDessinsPartages>(L->Grille()));
+    L->AjouterColonneFixeDroite(std::make_unique<TColonneDroitePanneau>(u"Moyenne", 70, LTable.Get()), 70, 1);
+    L->Grille()->SetFixedCols(0);
+    L->Grille()->SetColCount(2);
+    L->SetInterfaceur(LTable->GetInterfaceurListe().Get());
+    L->SetNombreLignes(6, 0, 0);
+    L->SetNombreLignesFixesBas(1);
+    L->Grille()->SetLignesSelectionnees(TypeEnsemble<uint32_t>{2});
+    W->show();
+    L->RecalculerDisposition();
+    const QImage LImage = W->grab().toImage();
+    // The right column stands right of the grid, inked.
+    const TRect G = L->Grille()->GetBoundsRect();
+    const double r = LImage.devicePixelRatio();
+    const QColor LFond(LImage.pixel(static_cast<int>((G.Right + 60) * r), static_cast<int>((G.Top + 30) * r)));
+    bool LEncre = false;
+    for (int x = G.Right + 4; x < G.Right + 60; ++x)
+      LEncre |= std::abs(QColor(LImage.pixel(static_cast<int>(x * r), static_cast<int>((G.Top + 30) * r))).lightness() -
+                         LFond.lightness()) > 80;
+    EXPECT_TRUE(LEncre) << LSombre;
+    const QByteArray LFacteur = qgetenv("QT_SCALE_FACTOR");
+    GarderImageTest(LImage, std::string("liste-parties-fixes-") + (LSombre ? "sombre" : "clair") + "-x" +
                                 (LFacteur.isEmpty() ? std::string("1") : LFacteur.toStdString()));
     L->Grille()->DetacherInterfaceur();
     delete W;

@@ -8,6 +8,8 @@
 
 #include "EvenementsGrille.h"
 #include "SupportGrille.h"
+#include "base/OptionsLibrairies.h"
+#include "base/SortieDePortee.h"
 #include "grid_qt/CurseurTri.h"
 #include "grid_qt/OrvikListe.h"
 
@@ -127,6 +129,39 @@ TEST_F(GrilleSurvol, TitresIndicationDeTri) {
   QCoreApplication::sendEvent(FGrille, &LSortie);
   Traiter();
   EXPECT_EQ(FGrille->NombreSurcouches(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// With the developer's structure spy on, Alt over a cell shows the cell's diagnostic table over the
+// column, as tall as the table and inside the list; without the option, Alt changes nothing.
+TEST_F(GrilleSurvol, AltMontreLeDiagnosticDeLaCellule) {
+  std::vector<String> LTables;
+  std::vector<TRect> LZones;
+  EnvironnementGraphique().DessinerHtml = [&](TCanvas&, const TRect& R, StringView h, bool AMesure) {
+    if (!AMesure) {
+      LTables.emplace_back(h);
+      LZones.push_back(R);
+    }
+    return TSize{120, 90};
+  };
+  Survoler(Centre(FGrille, 1, 2), Qt::AltModifier);
+  EXPECT_TRUE(LTables.empty());
+  auto& o = OptionsLibrairies().EspionStructureOrvik;
+  const bool LAvant = o;
+  o = true;
+  const auto LFin = SurSortie([&] { o = LAvant; });
+  FGrille->DebutPeinture();
+  Survoler(Centre(FGrille, 1, 2), Qt::AltModifier);
+  ASSERT_EQ(LTables.size(), 1U);
+  EXPECT_NE(LTables[0].find(u"Info colonne"), String::npos);
+  EXPECT_NE(LTables[0].find(u"<td>Nom</td><td>B</td>"), String::npos);
+  EXPECT_EQ(LZones[0].Height(), 90);
+  EXPECT_EQ(LZones[0].Top, FGrille->HauteurEnTete());
+  EXPECT_EQ(LZones[0].Left, FGrille->CellRect(1, 2).Left);
+  EXPECT_LE(LZones[0].Width(), 120);
 }
 
 }  // namespace

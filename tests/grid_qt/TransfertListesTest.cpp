@@ -353,4 +353,48 @@ TEST_F(Transfert, DispositionEtColonnes) {
   EXPECT_EQ(T->SkinListeOrigine()->GetName(), u"SkinListeOrigine");
 }
 
+// The lists' row pointer and deletion notifications reach the owner with the control as sender: a
+// paint of each list saves, sets on the first row, advances and restores its side's pointer.
+TEST_F(Transfert, NotificationsDesListesTransmises) {
+  Elements({1, 2, 3}, {4, 5});
+  std::vector<std::string> LJournal;
+  auto Requete = [&](const char* ANom) {
+    return [&, ANom](TObjetControle* s, const TListCoord& c) {
+      EXPECT_EQ(s, T);
+      LJournal.push_back(std::string(ANom) + " " + std::to_string(c.Y));
+      return true;
+    };
+  };
+  auto Notification = [&](const char* ANom) {
+    return [&, ANom](TComponent* s) {
+      EXPECT_EQ(s, T);
+      LJournal.push_back(ANom);
+    };
+  };
+  T->SurAccederAuPremierOrigine = Requete("premier origine");
+  T->SurAvancerOrigine = Requete("avancer origine");
+  T->SurAccederAuPremierDestination = Requete("premier destination");
+  T->SurAvancerDestination = Requete("avancer destination");
+  T->SurSauverOrigine = Notification("sauver origine");
+  T->SurRestaurerOrigine = Notification("restaurer origine");
+  T->SurSauverDestination = Notification("sauver destination");
+  T->SurRestaurerDestination = Notification("restaurer destination");
+  T->SurSuppressionOrigine = Notification("suppression origine");
+  T->SurSuppressionDestination = Notification("suppression destination");
+  FFenetre->show();
+  (void)T->SkinListeOrigine()->Grille()->grab();
+  const std::vector<std::string> LOrigine = {"sauver origine", "premier origine 1", "avancer origine 2",
+                                             "avancer origine 3", "restaurer origine"};
+  EXPECT_EQ(LJournal, LOrigine);
+  LJournal.clear();
+  (void)T->SkinListeDestination()->Grille()->grab();
+  const std::vector<std::string> LDestination = {"sauver destination", "premier destination 1", "avancer destination 2",
+                                                 "restaurer destination"};
+  EXPECT_EQ(LJournal, LDestination);
+  LJournal.clear();
+  static_cast<TProprietaireListe*>(T->SkinListeDestination())->SurSuppression();
+  static_cast<TProprietaireListe*>(T->SkinListeOrigine())->SurSuppression();
+  EXPECT_EQ(LJournal, (std::vector<std::string>{"suppression destination", "suppression origine"}));
+}
+
 }  // namespace
