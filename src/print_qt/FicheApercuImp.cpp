@@ -785,7 +785,7 @@ void TFicheApercuImp::OutilImpressionClick() {
   if (AvecDialogueImprimante) {
     LCible->DebutGeneration();
     bool LTriees = LCible->OptionsImprimante().CopiesTriees;
-    if (!(DialogueImprimante ? DialogueImprimante(LTriees) : DialogueImprimanteSysteme(LTriees))) return;
+    if (!(PopupConfigImprimante ? PopupConfigImprimante(LTriees) : DialogueImprimanteSysteme(LTriees))) return;
     LCible->SetCopiesTriees(LTriees);
     DefinirConvertisseurCourant(nullptr);
     bool LChangement = false;

@@ -133,8 +133,9 @@ class TFicheApercuImp : public TKVSkinForm {
 
   // Whether the SMTP settings allow a mail output (none installed: they do not).
   static inline std::function<bool()> VerificationParametresSmtp;
-  // Replaces the system print dialog on the current printer (tests): true when confirmed, with the collation chosen.
-  static inline std::function<bool(bool& ACopiesTriees)> DialogueImprimante;
+  // The printer-dialog mode's printer set-up: the system print dialog on the current printer, one copy
+  // (nil); tests replace it. True when confirmed, with the collation chosen.
+  static inline std::function<bool(bool& ACopiesTriees)> PopupConfigImprimante;
   // Called with the window once it shows (tests drive it from there).
   static inline std::function<void(TFicheApercuImp*)> SurAffichage;
 

@@ -42,7 +42,7 @@ class Apercu : public TestApercu {
   void TearDown() override {
     TFicheApercuImp::SurAffichage = nullptr;
     TFicheApercuImp::VerificationParametresSmtp = nullptr;
-    TFicheApercuImp::DialogueImprimante = nullptr;
+    TFicheApercuImp::PopupConfigImprimante = nullptr;
     TFicheApercuImpConfiguration::SurAffichage = nullptr;
     delete F;
     TestApercu::TearDown();
@@ -387,7 +387,7 @@ TEST_F(Apercu, DialogueImprimante) {
   TRapport R;
   TCibleImprimanteEssai& C = Preparer(R, 2);
   bool LDemande = false;
-  TFicheApercuImp::DialogueImprimante = [&LDemande](bool& ATriees) {
+  TFicheApercuImp::PopupConfigImprimante = [&LDemande](bool& ATriees) {
     LDemande = true;
     ATriees = true;
     return true;
