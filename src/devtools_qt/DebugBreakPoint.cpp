@@ -48,7 +48,7 @@ String SansBlancs(StringView ATexte) {
 
 // The message boxes: the question, with the confirmation of "Tjs ignorer" and
 // the refusal of "Arrêter (INT3)" without a debugger, each asking again.
-TypeReponseAssertion QuestionBoites(StringView ATitre, StringView ACorps, StringView AConfirmation) {
+TypeReponseAssertion DemanderActionAssertion(StringView ATitre, StringView ACorps, StringView AConfirmation) {
   if (QApplication::instance() == nullptr || !ThreadPrincipal()) return TypeReponseAssertion::raContinuer;
   for (;;) {
     QMessageBox b(QMessageBox::Critical, ChaineVersQString(ATitre), ChaineVersQString(ACorps));
@@ -151,8 +151,8 @@ void GestionAssertion(StringView AMessage, const char* AFichier, int32_t ALigne,
     const String LFichier = Utf8VersChaine(AFichier != nullptr ? AFichier : "");
     if (DebuggerPresent()) OutputDebugString(Format(u"Assertion non valide %s(%d) :%s", LFichier, ALigne, AMessage));
     const TypeTextesAssertion t = TextesAssertion(AMessage, LFichier, ALigne);
-    const TypeReponseAssertion r =
-        LQuestion ? LQuestion(t.Titre, t.Corps, t.Confirmation) : QuestionBoites(t.Titre, t.Corps, t.Confirmation);
+    const TypeReponseAssertion r = LQuestion ? LQuestion(t.Titre, t.Corps, t.Confirmation)
+                                             : DemanderActionAssertion(t.Titre, t.Corps, t.Confirmation);
     if (r == TypeReponseAssertion::raToujoursIgnorer) {
       std::lock_guard LVerrou(e.Verrou);
       e.Ignorees.insert(AAdresse);

@@ -693,11 +693,15 @@ void TFicheEspionStructureF11::TraiterMessagePrive(int32_t AMessage) {
 }
 
 void TFicheEspionStructureF11::keyPressEvent(QKeyEvent* AEvenement) {
-  if (AEvenement->key() == Qt::Key_Escape) {
-    SetModalResult(mrCancel);
-    return;
-  }
+  if (FormKeyDown(AEvenement->key())) return;
   TKVSkinForm::keyPressEvent(AEvenement);
+}
+
+bool TFicheEspionStructureF11::FormKeyDown(int ATouche) {
+  // Escape closes the spy.
+  if (ATouche != Qt::Key_Escape) return false;
+  SetModalResult(mrCancel);
+  return true;
 }
 
 void TFicheEspionStructureF11::AjouterNoeuds(uint32_t APere, TControl* AControle) {

@@ -152,6 +152,16 @@ class TFicheEspionStructureF11 : public TKVSkinForm {
   void ExporterFils(StringView AFichier);
   // The box-model edits applied to every selected control.
   void EdBoundsChanged(TKVEdit* AEdit);
+  // The inspector's editors, each on every selected control.
+  void EdFontSizeChange();
+  // EdCaption written into the caption, hint or name chosen in CBChangeString.
+  void BtnApplyStringClick();
+  // The colour dialog for the colour (double click on EdColor) or the font colour (on EdFtClr).
+  void BtnColorClick();
+  void PFtClrDblClick();
+  // The source file of the unit shown in EdUnit or EdClassUnit, opened (else the resolver's message).
+  void BtnOpenUnitClick();
+  void BtnOpenClassUnitClick();
 
   // Over each image of the debug viewer left undrawn for lack of room, "Agrandir pour voir
   // l'image" in the error red inside its parent's zone (the viewer's OnAfterDraw).
@@ -170,6 +180,8 @@ class TFicheEspionStructureF11 : public TKVSkinForm {
  protected:
   void TraiterMessagePrive(int32_t AMessage) override;
   void keyPressEvent(QKeyEvent* AEvenement) override;
+  // Whether the key (Qt's code) was the spy's: Escape closes it.
+  bool FormKeyDown(int ATouche);
 
  private:
   void CreerComposants();
@@ -185,6 +197,7 @@ class TFicheEspionStructureF11 : public TKVSkinForm {
   void AjouterJournal(StringView ATexte, bool AAvertissement = false);
   void AjouterPropriete(StringView ALibelle, StringView AValeur);
   void AppliquerStyleElements();
+  void ChoisirCouleur(bool APolice);
 
   TypeParametresF11& FParametres;
   TControl* FCtrlCurseur;

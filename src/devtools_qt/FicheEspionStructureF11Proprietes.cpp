@@ -194,12 +194,7 @@ void TFicheEspionStructureF11::BrancherInspecteur() {
   CBShowHint->OnClick = [this](TComponent*) {
     PourChaqueSelectionne([this](TControl* c) { c->SetShowHint(CBShowHint->GetChecked()); });
   };
-  EdFontSize->OnChange = [this](TComponent*) {
-    PourChaqueSelectionne([this](TControl* c) {
-      c->Font().SetSize(Entier(EdFontSize));
-      c->PoliceModifiee();
-    });
-  };
+  EdFontSize->OnChange = [this](TComponent*) { EdFontSizeChange(); };
   CBAlign->OnChange = [this](TComponent*) {
     if (CBAlign->GetItemIndex() < 0) return;
     PourChaqueSelectionne([this](TControl* c) { c->SetAlign(static_cast<TAlign>(CBAlign->GetItemIndex())); });
@@ -247,59 +242,84 @@ void TFicheEspionStructureF11::BrancherInspecteur() {
     RafraichirInfosControle();
   };
   CBChangeString->OnChange = [this](TComponent*) { RafraichirInfosControle(); };
-  BtnApplyString->OnClick = [this](TComponent*) {
-    TControl* c = GetControleSelectionne();
-    if (c == nullptr) return;
-    switch (CBChangeString->GetItemIndex()) {
-      case 0:
-        EcrireCaption(c, EdCaption->GetText());
-        break;
-      case 1:
-        c->SetHint(EdCaption->GetText());
-        break;
-      case 2:
-        c->SetName(EdCaption->GetText());
-        break;
-      default:
-        break;
-    }
-    RafraichirInfosControle();
-  };
-  // Double click on a colour: the colour dialog, then every selected control takes the colour chosen.
-  const auto LCouleur = [this](bool APolice) {
-    TControl* c = GetControleSelectionne();
-    if (c == nullptr) return;
-    if (!KVColorDialog) KVColorDialog = std::make_unique<TKVColorDialog>();
-    KVColorDialog->SetColor(APolice ? c->Font().GetColor() : c->GetColor());
-    if (!KVColorDialog->Execute()) return;
-    const TColor LChoix = KVColorDialog->GetColor();
-    PourChaqueSelectionne([APolice, LChoix](TControl* x) {
-      if (APolice) {
-        x->Font().SetColor(LChoix);
-        x->PoliceModifiee();
-        return;
-      }
-      if (auto* l = dynamic_cast<TCustomLabel*>(x)) l->SetTransparent(false);
-      if (auto* w = dynamic_cast<TWinControl*>(x)) {
-        TStyleElements e = w->GetStyleElements();
-        e.Exclude(seClient);
-        w->SetStyleElements(e);
-      }
-      x->SetColor(LChoix);
-    });
-  };
-  EdColor->OnDblClick = [LCouleur](TComponent*) { LCouleur(false); };
-  EdFtClr->OnDblClick = [LCouleur](TComponent*) { LCouleur(true); };
-  const auto LOuvrir = [](TKVEdit* AEdit) {
-    String LChemin;
-    if (TrouverSourceUnite(AEdit->GetText(), LChemin))
-      QDesktopServices::openUrl(QUrl::fromLocalFile(ChaineVersQString(LChemin)));
-    else
-      AfficherInformation(LChemin);
-  };
-  BtnOpenUnit->OnClick = [this, LOuvrir](TComponent*) { LOuvrir(EdUnit); };
-  BtnOpenClassUnit->OnClick = [this, LOuvrir](TComponent*) { LOuvrir(EdClassUnit); };
+  BtnApplyString->OnClick = [this](TComponent*) { BtnApplyStringClick(); };
+  EdColor->OnDblClick = [this](TComponent*) { BtnColorClick(); };
+  EdFtClr->OnDblClick = [this](TComponent*) { PFtClrDblClick(); };
+  BtnOpenUnit->OnClick = [this](TComponent*) { BtnOpenUnitClick(); };
+  BtnOpenClassUnit->OnClick = [this](TComponent*) { BtnOpenClassUnitClick(); };
 }
+
+void TFicheEspionStructureF11::EdFontSizeChange() {
+  PourChaqueSelectionne([this](TControl* c) {
+    c->Font().SetSize(Entier(EdFontSize));
+    c->PoliceModifiee();
+  });
+}
+
+void TFicheEspionStructureF11::BtnApplyStringClick() {
+  TControl* c = GetControleSelectionne();
+  if (c == nullptr) return;
+  switch (CBChangeString->GetItemIndex()) {
+    case 0:
+      EcrireCaption(c, EdCaption->GetText());
+      break;
+    case 1:
+      c->SetHint(EdCaption->GetText());
+      break;
+    case 2:
+      c->SetName(EdCaption->GetText());
+      break;
+    default:
+      break;
+  }
+  RafraichirInfosControle();
+}
+
+// The colour dialog on the selected control's colour (or font colour); every selected control
+// takes the colour chosen.
+void TFicheEspionStructureF11::ChoisirCouleur(bool APolice) {
+  TControl* c = GetControleSelectionne();
+  if (c == nullptr) return;
+  if (!KVColorDialog) KVColorDialog = std::make_unique<TKVColorDialog>();
+  KVColorDialog->SetColor(APolice ? c->Font().GetColor() : c->GetColor());
+  if (!KVColorDialog->Execute()) return;
+  const TColor LChoix = KVColorDialog->GetColor();
+  PourChaqueSelectionne([APolice, LChoix](TControl* x) {
+    if (APolice) {
+      x->Font().SetColor(LChoix);
+      x->PoliceModifiee();
+      return;
+    }
+    if (auto* l = dynamic_cast<TCustomLabel*>(x)) l->SetTransparent(false);
+    if (auto* w = dynamic_cast<TWinControl*>(x)) {
+      TStyleElements e = w->GetStyleElements();
+      e.Exclude(seClient);
+      w->SetStyleElements(e);
+    }
+    x->SetColor(LChoix);
+  });
+}
+
+void TFicheEspionStructureF11::BtnColorClick() { ChoisirCouleur(false); }
+
+void TFicheEspionStructureF11::PFtClrDblClick() { ChoisirCouleur(true); }
+
+namespace {
+
+// The source file of the unit named in the edit, opened; the resolver's message when not found.
+void OuvrirSourceUnite(const TKVEdit* AEdit) {
+  String LChemin;
+  if (TrouverSourceUnite(AEdit->GetText(), LChemin))
+    QDesktopServices::openUrl(QUrl::fromLocalFile(ChaineVersQString(LChemin)));
+  else
+    AfficherInformation(LChemin);
+}
+
+}  // namespace
+
+void TFicheEspionStructureF11::BtnOpenUnitClick() { OuvrirSourceUnite(EdUnit); }
+
+void TFicheEspionStructureF11::BtnOpenClassUnitClick() { OuvrirSourceUnite(EdClassUnit); }
 
 void TFicheEspionStructureF11::AppliquerStyleElements() {
   std::vector<TControl*> LControles = GetControlesSelectionnes();
