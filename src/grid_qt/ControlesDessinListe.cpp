@@ -12,6 +12,8 @@
 namespace {
 // The glyph of the add button.
 constexpr TypeCodeChar CGlyphePlus = 61761;
+// A plus in a disc.
+constexpr TypeCodeChar CGlyphePlusRond = 0xF055;
 }  // namespace
 
 bool TOrvikListe::CiblesDessin(uint8_t ACible, TCanvas*& ACanvasDessin, TCanvas*& ACanvasEcran, TWinControl*& AHote,
@@ -131,8 +133,11 @@ TDrawControl* TOrvikListe::CreerBoutonAjout(const String& ANom, const String& AH
                                             uint8_t ACible) {
   auto* b = static_cast<TCellButton*>(CreerBoutonGlyphe(ANom, CGlyphePlus, AHint, std::move(AOnClick), 0, 0, ACible));
   if (b == nullptr) return nullptr;
+  // The round plus-sign look: a plus in a disc.
   b->AspectPlusRond = true;
   b->FondPlein = true;
+  b->AffecterInfosCaracteres(TypeInfoChar::CreateBasic(CGlyphePlusRond, clNone, efsNormal, rNormal),
+                             TypeInfoChar::Empty());
   return b;
 }
 

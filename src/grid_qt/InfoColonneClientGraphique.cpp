@@ -114,6 +114,7 @@ constexpr TypeCodeChar CGlypheCroix = 0xF00D;
 constexpr TypeCodeChar CGlypheMobile = 0xF10B;
 constexpr TypeCodeChar CGlypheDeployer = 0xF196;
 constexpr TypeCodeChar CGlypheReduire = 0xF147;
+constexpr TColor CGrisImage = 0x808080;
 // The side of the expand picture at 96 DPI.
 constexpr int32_t CTailleImageDeploiement = 11;
 
@@ -204,9 +205,10 @@ TGraphic* TKVInfoColonneClientGraphique::ImageDeploiement(bool AEstDeploye) {
   std::unique_ptr<TBitmap>& b = LImages[AEstDeploye ? 1 : 0];
   if (!b) {
     const int32_t t = EchelleDPI(CTailleImageDeploiement);
+    // A mid grey that reads on light and dark lines; the white around it is transparent.
     b = BitmapInfoChar(
-        TypeInfoChar::CreateBasic(AEstDeploye ? CGlypheReduire : CGlypheDeployer, clNone, efsNormal, rNormal),
-        TSize{t, t}, CouleurTexteFenetre());
+        TypeInfoChar::CreateBasic(AEstDeploye ? CGlypheReduire : CGlypheDeployer, CGrisImage, efsNormal, rNormal),
+        TSize{t, t}, clWhite);
   }
   return b.get();
 }
@@ -225,11 +227,12 @@ void TKVInfoColonneClientGraphique::CPAfficherImageDeploiement(TRect& ARect, TLi
     G.DrawStdCumul(LZone, String(), AEtat, LCumul.GetLevel(), LCumul.GetLevelMax(), taLeftJustify, {});
   else
     G.FillStdCell(LZone, AEtat);
-  if (!G.EstEnExport()) {
-    const TRect P = RectAligne(t, t, TRect(LZone.Left + LIndentation, LZone.Top, LZone.Right, LZone.Bottom),
-                               taLeftJustify, taVerticalCenter);
-    G.GetCanvasDessin()->StretchDraw(P, *ImageDeploiement(AEstDeploye));
-  }
+  // The glyph drawn in the state's text colour, sharp at any scale.
+  const TRect P = RectAligne(t, t, TRect(LZone.Left + LIndentation, LZone.Top, LZone.Right, LZone.Bottom),
+                             taLeftJustify, taVerticalCenter);
+  G.DrawTessFontType(
+      P, TypeInfoChar::CreateBasic(AEstDeploye ? CGlypheReduire : CGlypheDeployer, clNone, efsNormal, rNormal), AEtat,
+      taCenter, taVerticalCenter, clNone);
   ARect.Left = LZone.Right;
 }
 

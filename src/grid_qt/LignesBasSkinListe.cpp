@@ -139,9 +139,13 @@ void TKVCustomSkinListe::RendreLignesBas() {
 TPoint TKVCustomSkinListe::OrigineLignesBas() const { return TPoint{0, FGrille->GetHeight() + 1}; }
 
 void TKVCustomSkinListe::ApresPeinture() {
-  if (FLignesBas.empty() || !Construit()) return;
+  if ((FLignesBas.empty() && FColonnesDroite.empty()) || !Construit()) return;
   const TRect G = FGrille->GetBoundsRect();
-  update(0, G.Bottom, GetWidth(), GetHauteurLignesBas() + 1);
+  if (!FLignesBas.empty()) update(0, G.Bottom, GetWidth(), GetHauteurLignesBas() + 1);
+  // The right columns follow the grid's rows, and its colours of the paint it just made (the selection's
+  // follows the focus).
+  if (!FColonnesDroite.empty())
+    update(G.Right, 0, GetLargeurColonnesDroite() + 1, G.Bottom + 1 + GetHauteurLignesBas() + 1);
 }
 
 TAbstractInfoColonne* TKVCustomSkinListe::CelluleBasSousPoint(TPoint APoint, TListCoord& ACoord) {

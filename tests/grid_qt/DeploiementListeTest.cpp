@@ -120,6 +120,7 @@ TEST_F(GrillePrimitives, FabriqueEtRegistre) {
   EXPECT_EQ(LDirect->GetWidth(), LDirect->GetHeight());
   auto* LAjout = static_cast<TCellButton*>(FGrille->CreerBoutonAjout(u"Plus", u"", nullptr, false, 0));
   EXPECT_TRUE(LAjout->AspectPlusRond && LAjout->FondPlein);
+  EXPECT_EQ(LAjout->InfoNormal().GetCodeChar(), 0xF055) << "un plus dans un disque";
   // A paint hides the target-0 primitives only.
   for (int32_t i = 0; i < FGrille->NombreControlesDessin(); ++i) FGrille->ControleDessin(i)->SetVisible(true);
   FGrille->MasquerControlesDessin();

@@ -1055,6 +1055,9 @@ TEST(PanneauListeCapture, PartiesFixesEtDessinsPartages) {
     L->Grille()->SetLignesSelectionnees(TypeEnsemble<uint32_t>{2});
     W->show();
     L->RecalculerDisposition();
+    // Once the grid has painted, the right column follows its colours.
+    (void)W->grab();
+    QCoreApplication::processEvents();
     const QImage LImage = W->grab().toImage();
     // The right column stands right of the grid, inked.
     const TRect G = L->Grille()->GetBoundsRect();
