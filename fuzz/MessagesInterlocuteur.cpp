@@ -18,21 +18,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ATaille) {
   try {
     TGUID g;
     int32_t i;
-    TBytes p, a;
+    TVueOctets p, a;
     LireRequete(LOctets, g, i, p, a);
     Verifier(EcrireRequete(g, i, p, a) == LOctets);
   } catch (const EExceptionSerialisable&) {
   }
   try {
     bool e;
-    TBytes r;
+    TVueOctets r;
     LireReponse(LOctets, e, r);
     Verifier(EcrireReponse(e, r).substr(1) == LOctets.substr(1));
   } catch (const EExceptionSerialisable&) {
   }
   try {
     TGUID g;
-    TBytes r;
+    TVueOctets r;
     LireParametreIntermediaire(LOctets, g, r);
     Verifier(EcrireParametreIntermediaire(g, r) == LOctets);
   } catch (const EExceptionSerialisable&) {

@@ -77,6 +77,9 @@ def requete(indice, params, annexes):
 graine("MessagesInterlocuteur", "requete", requete(3, i32(2) + i32(40), b"\x01\x02"))
 graine("MessagesInterlocuteur", "requete-longueurs-menteuses", guid(SERVICE) + i32(1) + i32(0x7FFFFFFF) + i32(-1) + b"x")
 graine("MessagesInterlocuteur", "reponse", b"\x00" + octets(b"resultat"))
+# Read as views of the message: parts that end exactly at its end, and empty ones.
+graine("MessagesInterlocuteur", "requete-sans-annexes", requete(-1, chaine("texte"), b""))
+graine("MessagesInterlocuteur", "reponse-vide", b"\x01" + octets(b""))
 graine("MessagesInterlocuteur", "reponse-negative", b"\x01" + i32(-5) + b"abc")
 graine("MessagesInterlocuteur", "parametre-intermediaire", guid(SERVICE) + octets(b"donnees"))
 # A route: four GUIDs, functions, document, isolation, then its steps (name, "is an interlocutor", GUID).

@@ -47,7 +47,7 @@ class TInvocateurVersAppelant : public TImplemente<TObjetInterfacable, IInvocate
   TRef<IContexteSerialisation> GetContexteSerialisation() override {
     return FInterlocuteur->GetContexteSerialisation();
   }
-  TBytes Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TBytes& AParametres, int32_t AAutorisations,
+  TBytes Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres, int32_t AAutorisations,
                   bool) override {
     const int32_t LFlags = AAutorisations | AutorisationRoutageSilencieux | AutorisationNotificationCS;
     if (FInterlocuteur->AutoriserEnvoiNotification(FAppelant, LFlags))

@@ -81,10 +81,11 @@ TBytes CopierGrandBloc(const uint8_t* ADonnees, size_t ATaille) {
 }
 
 void AgrandirSansRemplir(TBytes& AOctets, size_t ATaille) {
-  // This file is compiled as C++23 for the standard string's resize_and_overwrite.
-  AOctets.resize_and_overwrite(ATaille, [](uint8_t*, size_t n) { return n; });
+  // This file is compiled as C++23 for the standard string's resize_and_overwrite. The size kept is the one
+  // asked for, not the one handed to the operation: some libraries hand it the grown capacity instead.
+  AOctets.resize_and_overwrite(ATaille, [ATaille](uint8_t*, size_t) { return ATaille; });
 }
 
 void AgrandirSansRemplir(String& ATexte, size_t ATaille) {
-  ATexte.resize_and_overwrite(ATaille, [](char16_t*, size_t n) { return n; });
+  ATexte.resize_and_overwrite(ATaille, [ATaille](char16_t*, size_t) { return ATaille; });
 }

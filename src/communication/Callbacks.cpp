@@ -1,7 +1,7 @@
 #include "communication/Callbacks.h"
 
 void TAbonneReponseCallback::TraiterReponse(int32_t AIndiceMethode, IContexteSerialisation* AContexteSerialisation,
-                                            const TBytes& AParametres, int32_t AAutorisations) {
+                                            TVueOctets AParametres, int32_t AAutorisations) {
   if (!FProxy) return;
   std::shared_ptr<TProxyServeur> LProxy = FProxy;
   LProxy->InvoquerMethode(AIndiceMethode, AParametres, AAutorisations, AContexteSerialisation);

@@ -29,7 +29,7 @@ class TAbonneReponseCallback final : public TImplemente<TObjetInterfacable, IAbo
   explicit TAbonneReponseCallback(std::shared_ptr<TProxyServeur> AProxy)
       : TImplemente(true), FProxy(std::move(AProxy)) {}
   // The call's result is dropped: callbacks never answer.
-  void TraiterReponse(int32_t AIndiceMethode, IContexteSerialisation* AContexteSerialisation, const TBytes& AParametres,
+  void TraiterReponse(int32_t AIndiceMethode, IContexteSerialisation* AContexteSerialisation, TVueOctets AParametres,
                       int32_t AAutorisations) override;
   void TraiterException(std::exception_ptr) override {}
   void Terminer(bool AErreur, const String& AMessage) override;

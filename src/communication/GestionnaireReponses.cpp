@@ -15,7 +15,7 @@ int32_t TGestionnaireReponsesServicesInvocables::Enregistrer(IAbonneReponseServi
 
 void TGestionnaireReponsesServicesInvocables::TraiterReponse(int32_t AId, int32_t AIndiceMethode,
                                                              IContexteSerialisation* AContexteSerialisation,
-                                                             const TBytes& AParametres, int32_t AAutorisations) {
+                                                             TVueOctets AParametres, int32_t AAutorisations) {
   TRef<IAbonneReponseServiceInvocable> LAbonne;
   if (!FAbonnes.TryGetValue(AId, LAbonne)) return;
   if (AIndiceMethode != -1) {

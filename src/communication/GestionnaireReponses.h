@@ -14,6 +14,7 @@
 
 #include "base/HashMap.h"
 #include "base/ObjetInterfacable.h"
+#include "communication/VueOctets.h"
 #include "serialization/Formateur.h"
 
 // Exchange ids: 0 asks for no answer; each response manager hands out 1, 2, ...
@@ -27,7 +28,7 @@ constexpr int32_t IdEchangeSuivant(int32_t ADernier) noexcept {
 struct IAbonneReponseServiceInvocable : IInterface {
   ORVIK_INTERFACE(IAbonneReponseServiceInvocable, IInterface, "{0F66AA33-B5A6-48C8-8564-EF2C9076DC5E}")
   virtual void TraiterReponse(int32_t AIndiceMethode, IContexteSerialisation* AContexteSerialisation,
-                              const TBytes& AParametres, int32_t AAutorisations) = 0;
+                              TVueOctets AParametres, int32_t AAutorisations) = 0;
   // The peer's exception (or an interruption), to be raised in the caller's thread.
   virtual void TraiterException(std::exception_ptr AException) = 0;
   virtual void Terminer(bool AErreur, const String& AMessage) = 0;
@@ -38,7 +39,7 @@ struct IGestionnaireReponsesServicesInvocables : IInterface {
   virtual int32_t Enregistrer(IAbonneReponseServiceInvocable* AAbonne) = 0;
   // Index -1: the final answer (ends the exchange); any other index: a callback (keeps it).
   virtual void TraiterReponse(int32_t AId, int32_t AIndiceMethode, IContexteSerialisation* AContexteSerialisation,
-                              const TBytes& AParametres, int32_t AAutorisations) = 0;
+                              TVueOctets AParametres, int32_t AAutorisations) = 0;
   virtual void TraiterException(int32_t AId, std::exception_ptr AException) = 0;
   // AId 0: every pending exchange.
   virtual void Annuler(int32_t AId, bool AErreur, const String& AMessage) = 0;
@@ -51,7 +52,7 @@ class TGestionnaireReponsesServicesInvocables
   TGestionnaireReponsesServicesInvocables() : TImplemente(true) {}
   int32_t Enregistrer(IAbonneReponseServiceInvocable* AAbonne) override;
   void TraiterReponse(int32_t AId, int32_t AIndiceMethode, IContexteSerialisation* AContexteSerialisation,
-                      const TBytes& AParametres, int32_t AAutorisations) override;
+                      TVueOctets AParametres, int32_t AAutorisations) override;
   void TraiterException(int32_t AId, std::exception_ptr AException) override;
   void Annuler(int32_t AId, bool AErreur, const String& AMessage) override;
   bool EstVide() override { return FAbonnes.Count() == 0; }

@@ -245,16 +245,19 @@ TRef<IInterlocuteur> TInterlocuteur::CibleStockee(IInterlocuteur* ACible) {
 // Incoming messages.
 
 void TInterlocuteur::Transmettre(IIntermediaire* AIntermediaire, const TGUID& AIdSource, const TGUID& AIdCible,
-                                 int32_t AIdEchange, int32_t AAutorisations, const TBytes& ADonnees) {
+                                 int32_t AIdEchange, int32_t AAutorisations, const TChargeMessage& ACharge) {
   TRef<IInterlocuteur> LGarde(this);
-  if (AAutorisations & AutorisationDeclaration) return TraiterDeclaration(AIntermediaire, ADonnees);
-  if (AAutorisations & AutorisationRetrait) return TraiterRetrait(AIntermediaire, ADonnees);
+  // What arrives from a channel is one run of bytes, read where it lies.
+  TBytes LTampon;
+  const TVueOctets LDonnees = ACharge.Contigue(LTampon);
+  if (AAutorisations & AutorisationDeclaration) return TraiterDeclaration(AIntermediaire, LDonnees);
+  if (AAutorisations & AutorisationRetrait) return TraiterRetrait(AIntermediaire, LDonnees);
   if (AAutorisations & AutorisationSonde) return TraiterSonde(AIntermediaire, AIdSource, AIdCible, AAutorisations);
   if (AAutorisations & AutorisationRequete) {
     TGUID LGuid;
     int32_t LIndice;
-    TBytes LParametres, LAnnexes;
-    LireRequete(ADonnees, LGuid, LIndice, LParametres, LAnnexes);
+    TVueOctets LParametres, LAnnexes;
+    LireRequete(LDonnees, LGuid, LIndice, LParametres, LAnnexes);
     const bool LAttendue = AIdEchange != 0 && (AAutorisations & AutorisationSansReponse) == 0;
     try {
       VerifierSourceRouteeParIntermediaire(AIntermediaire, AIdSource);
@@ -267,14 +270,14 @@ void TInterlocuteur::Transmettre(IIntermediaire* AIntermediaire, const TGUID& AI
       // Answered at once, on the way the request came.
       AIntermediaire->Transmettre(this, AIdCible, AIdSource, AIdEchange,
                                   (AAutorisations & ~AutorisationRequete) | AutorisationReponse,
-                                  EcrireReponse(true, SerialiserException(e)));
+                                  ChargeReponse(true, SerialiserException(e)));
     }
     return;
   }
   if (AAutorisations & AutorisationReponse) {
     bool LErreur;
-    TBytes LResultat;
-    LireReponse(ADonnees, LErreur, LResultat);
+    TVueOctets LResultat;
+    LireReponse(LDonnees, LErreur, LResultat);
     // An answer may come from a destination unknown here (its routing error),
     // never from an interlocutor routed another way.
     if (Route(AIdSource) && !SourceRouteeParIntermediaire(AIntermediaire, AIdSource)) return;
@@ -282,8 +285,8 @@ void TInterlocuteur::Transmettre(IIntermediaire* AIntermediaire, const TGUID& AI
   }
   if (AAutorisations & AutorisationParametreIntermediaire) {
     TGUID LAdjacent;
-    TBytes LResultat;
-    LireParametreIntermediaire(ADonnees, LAdjacent, LResultat);
+    TVueOctets LResultat;
+    LireParametreIntermediaire(LDonnees, LAdjacent, LResultat);
     // A channel key is always handed over inside the process, from the
     // interlocutor at the near end of its channel: one that arrives from a
     // channel is a peer trying to set the key of one of our channels.
@@ -292,9 +295,9 @@ void TInterlocuteur::Transmettre(IIntermediaire* AIntermediaire, const TGUID& AI
     return EnvoyerParametreIntermediaire(AIdSource, AIdCible, LAdjacent, LResultat);
   }
   if (AAutorisations & AutorisationSignalIntermediaire) {
-    if (ADonnees.size() != 16) ErreurReponse();
+    if (LDonnees.size() != 16) ErreurReponse();
     if (!SourceRouteeParIntermediaire(AIntermediaire, AIdSource)) return;
-    return SignalerIntermediaire(AIdSource, AIdCible, LireGuidLE(ADonnees.data()));
+    return SignalerIntermediaire(AIdSource, AIdCible, LireGuidLE(LDonnees.data()));
   }
   ErreurRequete();
 }
@@ -316,13 +319,15 @@ void TInterlocuteur::VerifierSourceRouteeParIntermediaire(IIntermediaire* AInter
 
 void TInterlocuteur::EnvoyerRequete(const TGUID& AIdSource, const TGUID& AIdCible, int32_t AIdEchange,
                                     int32_t AAutorisations, const TGUID& AGuidService, int32_t AIndiceMethode,
-                                    const TBytes& AParametres, const TBytes& ADonneesAnnexes) {
+                                    TVueOctets AParametres, TVueOctets ADonneesAnnexes) {
   if (FRoutes.Count() == 0) throw Exception(ChargerRessource(SCanalCommunicationFerme));
   TRef<IInterlocuteur> LGarde(this);
   const bool LAttendue = AIdEchange != 0 && (AAutorisations & AutorisationSansReponse) == 0;
   const bool LSilencieux = (AAutorisations & AutorisationRoutageSilencieux) != 0;
   if (LAttendue && !Route(AIdSource)) ErreurRoutage(SRoutageImpossibleDepuis, AIdSource, LSilencieux);
-  TBytes LReponse;
+  // The answer leaves from the stream it was written to; an error, from its own bytes.
+  TOctetsEcrits LReponse;
+  TBytes LException;
   bool LErreur = false, LAvecReponse = false;
   try {
     const TRouteTrouvee r = Route(AIdCible);
@@ -334,7 +339,7 @@ void TInterlocuteur::EnvoyerRequete(const TGUID& AIdSource, const TGUID& AIdCibl
                                AParametres, ADonneesAnnexes);
       } else {
         LIntermediaire->Transmettre(this, AIdSource, AIdCible, AIdEchange, AAutorisations | AutorisationRequete,
-                                    EcrireRequete(AGuidService, AIndiceMethode, AParametres, ADonneesAnnexes));
+                                    ChargeRequete(AGuidService, AIndiceMethode, AParametres, ADonneesAnnexes));
       }
       return;
     }
@@ -346,8 +351,8 @@ void TInterlocuteur::EnvoyerRequete(const TGUID& AIdSource, const TGUID& AIdCibl
         FInvocateursMultiples->InvoquerService(AGuidService, AIndiceMethode, AParametres, ADonneesAnnexes,
                                                FGestionDonneesAnnexes.Get(), AAutorisations);
       else
-        FNotificationsEnAttente.push_back(
-            TypeNotificationCSEnAttente{AGuidService, AIndiceMethode, AParametres, ADonneesAnnexes, AAutorisations});
+        FNotificationsEnAttente.push_back(TypeNotificationCSEnAttente{
+            AGuidService, AIndiceMethode, CopieOctets(AParametres), CopieOctets(ADonneesAnnexes), AAutorisations});
     } else if (AAutorisations & AutorisationCallback) {
       if (AIndiceMethode == -1)
         FGestionnaireReponses->Annuler(AIdEchange, false, String());
@@ -367,15 +372,17 @@ void TInterlocuteur::EnvoyerRequete(const TGUID& AIdSource, const TGUID& AIdCibl
       if (EstGraveNePasIgnorer(e) && !LSilencieux) throw;
       return;
     }
-    LReponse = SerialiserException(e);
+    LException = SerialiserException(e);
     LErreur = true;
     LAvecReponse = true;
   }
-  if (LAvecReponse) EnvoyerReponse(AIdCible, AIdSource, AIdEchange, AAutorisations, LErreur, LReponse);
+  if (LAvecReponse)
+    EnvoyerReponse(AIdCible, AIdSource, AIdEchange, AAutorisations, LErreur,
+                   LErreur ? TVueOctets(LException) : LReponse.Vue());
 }
 
 void TInterlocuteur::EnvoyerReponse(const TGUID& AIdSource, const TGUID& AIdCible, int32_t AIdEchange,
-                                    int32_t AAutorisations, bool AErreur, const TBytes& ADonnees) {
+                                    int32_t AAutorisations, bool AErreur, TVueOctets ADonnees) {
   if (FRoutes.Count() == 0) throw Exception(ChargerRessource(SCanalCommunicationFerme));
   TRef<IInterlocuteur> LGarde(this);
   try {
@@ -387,7 +394,7 @@ void TInterlocuteur::EnvoyerReponse(const TGUID& AIdSource, const TGUID& AIdCibl
         LLocal->EnvoyerReponse(AIdSource, AIdCible, AIdEchange, AAutorisations, AErreur, ADonnees);
       else
         LIntermediaire->Transmettre(this, AIdSource, AIdCible, AIdEchange, AAutorisations | AutorisationReponse,
-                                    EcrireReponse(AErreur, ADonnees));
+                                    ChargeReponse(AErreur, ADonnees));
       return;
     }
     if (AIdCible != FIdentifiant) return;
@@ -414,7 +421,7 @@ void TInterlocuteur::EnvoyerReponse(const TGUID& AIdSource, const TGUID& AIdCibl
 }
 
 void TInterlocuteur::EnvoyerParametreIntermediaire(const TGUID& AIdSource, const TGUID& AIdCible,
-                                                   const TGUID& AIdAdjacent, const TBytes& ADonnees) {
+                                                   const TGUID& AIdAdjacent, TVueOctets ADonnees) {
   if (FRoutes.Count() == 0) throw Exception(ChargerRessource(SCanalCommunicationFerme));
   TRef<IInterlocuteur> LGarde(this);
   try {
@@ -424,7 +431,7 @@ void TInterlocuteur::EnvoyerParametreIntermediaire(const TGUID& AIdSource, const
     if (TRef<IInterlocuteur> LLocal = Supports<IInterlocuteur>(LIntermediaire))
       LLocal->EnvoyerParametreIntermediaire(AIdSource, AIdCible, AIdAdjacent, ADonnees);
     else if (AIdAdjacent == FIdentifiant)
-      Comme<IIntermediaireCommunication>(LIntermediaire)->DefinirCleChiffrement(ADonnees);
+      Comme<IIntermediaireCommunication>(LIntermediaire)->DefinirCleChiffrement(CopieOctets(ADonnees));
     else
       LIntermediaire->Transmettre(this, AIdSource, AIdCible, 0, AutorisationParametreIntermediaire,
                                   EcrireParametreIntermediaire(AIdAdjacent, ADonnees));
@@ -461,7 +468,7 @@ TBytes TInterlocuteur::SerialiserException(const Exception& AException) {
   return f.Octets();
 }
 
-std::exception_ptr TInterlocuteur::DeserialiserException(const TBytes& ADonnees) {
+std::exception_ptr TInterlocuteur::DeserialiserException(TVueOctets ADonnees) {
   TFormateurOctets f(ADonnees);
   f->SetContexte(FContexteParent.Get());
   std::unique_ptr<EExceptionSerialisable> e(LireException(f.Get(), &TFSTout));
@@ -833,7 +840,7 @@ void TInterlocuteur::RetirerInterlocuteursConnectes(const TypeInfoInterlocuteurs
   Notifier();
 }
 
-void TInterlocuteur::TraiterDeclaration(IIntermediaire* AIntermediaire, const TBytes& ADonnees) {
+void TInterlocuteur::TraiterDeclaration(IIntermediaire* AIntermediaire, TVueOctets ADonnees) {
   TypeInfoInterlocuteursConnectesPortableEtDeclarant LInfos = LireInfoRoutage(ADonnees);
   TRef<IInterlocuteur> LGarde(this);
   TypeInfoInterlocuteursConnectes LEntrees;
@@ -899,7 +906,7 @@ void TInterlocuteur::TraiterDeclaration(IIntermediaire* AIntermediaire, const TB
   }
 }
 
-void TInterlocuteur::TraiterRetrait(IIntermediaire* AIntermediaire, const TBytes& ADonnees) {
+void TInterlocuteur::TraiterRetrait(IIntermediaire* AIntermediaire, TVueOctets ADonnees) {
   TypeInfoInterlocuteursConnectesPortableEtDeclarant LInfos = LireInfoRoutage(ADonnees);
   TRef<IInterlocuteur> LGarde(this);
   TypeInfoInterlocuteursConnectes LListe;

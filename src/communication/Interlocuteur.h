@@ -133,7 +133,7 @@ struct IIntermediaire : IInterface {
   virtual String GetDescription() = 0;
   // A message handed over by AIntermediaire (where it came from).
   virtual void Transmettre(IIntermediaire* AIntermediaire, const TGUID& AIdSource, const TGUID& AIdCible,
-                           int32_t AIdEchange, int32_t AAutorisations, const TBytes& ADonnees) = 0;
+                           int32_t AIdEchange, int32_t AAutorisations, const TChargeMessage& ADonnees) = 0;
 };
 
 // The intermediary of one channel: the key of the channel and its signal.
@@ -150,9 +150,9 @@ struct IInvocateurService : IInterface {
   virtual uint32_t GetTypeClient() = 0;
   virtual bool SansReponse() = 0;
   virtual TRef<IContexteSerialisation> GetContexteSerialisation() = 0;
-  // Sends one call; the answer bytes (empty when nothing is awaited). AParametres
-  // may be emptied once a synchronous request is sent.
-  virtual TBytes Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TBytes& AParametres,
+  // Sends one call; the answer bytes (empty when nothing is awaited). AParametres are
+  // read where they lie, while the request is sent.
+  virtual TBytes Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres,
                           int32_t AAutorisations, bool AAsynchrone) = 0;
 };
 
@@ -210,17 +210,17 @@ struct IInterlocuteur : IIntermediaire {
                                               IIntermediaire* AIntermediaire) = 0;
   virtual TypeInfoItineraire GetItineraire(const TGUID& AId) = 0;
   virtual void EnvoyerRequete(const TGUID& AIdSource, const TGUID& AIdCible, int32_t AIdEchange, int32_t AAutorisations,
-                              const TGUID& AGuidService, int32_t AIndiceMethode, const TBytes& AParametres,
-                              const TBytes& ADonneesAnnexes) = 0;
+                              const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres,
+                              TVueOctets ADonneesAnnexes) = 0;
   virtual void EnvoyerReponse(const TGUID& AIdSource, const TGUID& AIdCible, int32_t AIdEchange, int32_t AAutorisations,
-                              bool AErreur, const TBytes& ADonnees) = 0;
+                              bool AErreur, TVueOctets ADonnees) = 0;
   virtual void EnvoyerParametreIntermediaire(const TGUID& AIdSource, const TGUID& AIdCible, const TGUID& AIdAdjacent,
-                                             const TBytes& ADonnees) = 0;
+                                             TVueOctets ADonnees) = 0;
   virtual void SignalerIntermediaire(const TGUID& AIdSource, const TGUID& AIdCible, const TGUID& AIdAdjacent) = 0;
   virtual bool AutoriserEnvoiNotification(const TGUID& AIdCible, int32_t AAutorisations) = 0;
   virtual TBytes SerialiserException(const Exception& AException) = 0;
   // The exception read from the bytes, ready to be raised with its own class.
-  virtual std::exception_ptr DeserialiserException(const TBytes& ADonnees) = 0;
+  virtual std::exception_ptr DeserialiserException(TVueOctets ADonnees) = 0;
   virtual void InterrompreAttenteReponse(const TGUID& AIdSource, const TGUID& AIdCible, int32_t AIdEchange,
                                          int32_t AAutorisations, const String& AMessage) = 0;
   virtual void BloquerSource(const TGUID& AIdSource, int32_t ADureeEnMinutes, const String& ARaison) = 0;
@@ -340,7 +340,7 @@ class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, IA
   // IIntermediaire
   String GetDescription() override { return FDescription; }
   void Transmettre(IIntermediaire* AIntermediaire, const TGUID& AIdSource, const TGUID& AIdCible, int32_t AIdEchange,
-                   int32_t AAutorisations, const TBytes& ADonnees) override;
+                   int32_t AAutorisations, const TChargeMessage& ADonnees) override;
 
   // IInterlocuteur
   int32_t GetFonctions() override { return FFonctions; }
@@ -381,16 +381,16 @@ class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, IA
                                       IIntermediaire* AIntermediaire) override;
   TypeInfoItineraire GetItineraire(const TGUID& AId) override;
   void EnvoyerRequete(const TGUID& AIdSource, const TGUID& AIdCible, int32_t AIdEchange, int32_t AAutorisations,
-                      const TGUID& AGuidService, int32_t AIndiceMethode, const TBytes& AParametres,
-                      const TBytes& ADonneesAnnexes) override;
+                      const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres,
+                      TVueOctets ADonneesAnnexes) override;
   void EnvoyerReponse(const TGUID& AIdSource, const TGUID& AIdCible, int32_t AIdEchange, int32_t AAutorisations,
-                      bool AErreur, const TBytes& ADonnees) override;
+                      bool AErreur, TVueOctets ADonnees) override;
   void EnvoyerParametreIntermediaire(const TGUID& AIdSource, const TGUID& AIdCible, const TGUID& AIdAdjacent,
-                                     const TBytes& ADonnees) override;
+                                     TVueOctets ADonnees) override;
   void SignalerIntermediaire(const TGUID& AIdSource, const TGUID& AIdCible, const TGUID& AIdAdjacent) override;
   bool AutoriserEnvoiNotification(const TGUID& AIdCible, int32_t AAutorisations) override;
   TBytes SerialiserException(const Exception& AException) override;
-  std::exception_ptr DeserialiserException(const TBytes& ADonnees) override;
+  std::exception_ptr DeserialiserException(TVueOctets ADonnees) override;
   void InterrompreAttenteReponse(const TGUID& AIdSource, const TGUID& AIdCible, int32_t AIdEchange,
                                  int32_t AAutorisations, const String& AMessage) override;
   void BloquerSource(const TGUID& AIdSource, int32_t ADureeEnMinutes, const String& ARaison) override;
@@ -460,8 +460,8 @@ class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, IA
   void ConnecterImage(TInterlocuteur* AImage);
   TRef<IInterlocuteur> CibleStockee(IInterlocuteur* ACible);
   std::vector<TRef<IIntermediaire>> GroupesIntermediaires(IIntermediaire* AExclu);
-  void TraiterDeclaration(IIntermediaire* AIntermediaire, const TBytes& ADonnees);
-  void TraiterRetrait(IIntermediaire* AIntermediaire, const TBytes& ADonnees);
+  void TraiterDeclaration(IIntermediaire* AIntermediaire, TVueOctets ADonnees);
+  void TraiterRetrait(IIntermediaire* AIntermediaire, TVueOctets ADonnees);
   void TraiterSonde(IIntermediaire* AIntermediaire, const TGUID& AIdSource, const TGUID& AIdCible,
                     int32_t AAutorisations);
   void EnvoyerInfoRoutage(IIntermediaire* AIntermediaire, int32_t AAutorisations,

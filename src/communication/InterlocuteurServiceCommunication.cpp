@@ -4,6 +4,7 @@
 
 #include "base/GrandsBlocs.h"
 #include "base/OrdreOctets.h"
+#include "base/SortieDePortee.h"
 #include "communication/ChiffreurCommunication.h"
 #include "communication/DiffuseurAbonnes.h"
 
@@ -163,24 +164,26 @@ TBytes TIntermediaireServiceCommunication::DechiffrerMessage(const TBytes& AOcte
 }
 
 void TIntermediaireServiceCommunication::Envoyer(const TGUID& AIdSource, const TGUID& AIdCible, int32_t AIdEchange,
-                                                 int32_t AAutorisations, const TBytes& ADonnees) {
+                                                 int32_t AAutorisations, const TChargeMessage& ADonnees) {
   if (FCanal == CCanalAucun || !FConnecteur) throw Exception(ChargerRessource(SCanalCommunicationFerme));
   if (!FChiffreurCle && (AAutorisations & AutorisationNotificationCS) &&
       (AAutorisations & (AutorisationSansAuthentification | AutorisationParametreIntermediaire)))
     return;
   TBytes LMessage;
   if (FGenre == CFormatEchange14) {
-    // The body and the two identifiers after the header, enciphered where they lie: a large body is copied once,
-    // into the block that is written.
+    // The payload's pieces and the two identifiers after the header, enciphered where they lie: a large body
+    // is copied once, into the block that is written.
     IChiffreur* LChiffreur = ChiffreurPour(AAutorisations, false);
-    ReserverGrandBloc(LMessage, CTailleEntete14 + ADonnees.size() + 2 * CTailleGuid + CTailleBlocMax);
-    AjouterLE<int32_t>(LMessage, CFormatEchange14);
-    AjouterLE<int32_t>(LMessage, AAutorisations);
-    AjouterLE<int32_t>(LMessage, AIdEchange);
-    AjouterLE<int32_t>(LMessage, 0);  // the enciphered length, once known
-    LMessage += ADonnees;
-    AjouterGuidLE(LMessage, AIdSource);
-    AjouterGuidLE(LMessage, AIdCible);
+    const size_t LTaille = CTailleEntete14 + ADonnees.size() + 2 * CTailleGuid;
+    ReserverGrandBloc(LMessage, LTaille + CTailleBlocMax);
+    AgrandirSansRemplir(LMessage, LTaille);
+    uint8_t* p = LMessage.data();
+    EcrireLE<int32_t>(p, CFormatEchange14);
+    EcrireLE<int32_t>(p + 4, AAutorisations);
+    EcrireLE<int32_t>(p + 8, AIdEchange);
+    p = ADonnees.Copier(p + CTailleEntete14);
+    EcrireGuidLE(p, AIdSource);
+    EcrireGuidLE(p + CTailleGuid, AIdCible);
     ChiffrerEnPlace(LChiffreur, LMessage, CTailleEntete14);
     EcrireLE<int32_t>(LMessage.data() + 12, static_cast<int32_t>(LMessage.size() - CTailleEntete14));
   } else if (FGenre == CFormatEchange3) {
@@ -192,17 +195,20 @@ void TIntermediaireServiceCommunication::Envoyer(const TGUID& AIdSource, const T
     } else if (AAutorisations & AutorisationRequete) {
       LGenre = 0;
       ReserverGrandBloc(LCharge, CTailleGuid + ADonnees.size());
-      AjouterGuidLE(LCharge, IdDemandeFormat3);
-      LCharge += ADonnees;
+      AgrandirSansRemplir(LCharge, CTailleGuid + ADonnees.size());
+      EcrireGuidLE(LCharge.data(), IdDemandeFormat3);
+      ADonnees.Copier(LCharge.data() + CTailleGuid);
       FIdDerniereSource = AIdSource;
     } else if (AAutorisations & AutorisationReponse) {
-      if (ADonnees.size() < 5) throw Exception(ChargerRessource(SErreurInterneEchange));
+      TBytes LTampon;
+      const TVueOctets LReponse = ADonnees.Contigue(LTampon);
+      if (LReponse.size() < 5) throw Exception(ChargerRessource(SErreurInterneEchange));
       LGenre = 1;
-      ReserverGrandBloc(LCharge, ADonnees.size() + 3);
-      LCharge.append(ADonnees, 1, 4);  // length
-      LCharge.push_back(ADonnees[0]);  // status
+      ReserverGrandBloc(LCharge, LReponse.size() + 3);
+      LCharge.append(LReponse, 1, 4);  // length
+      LCharge.push_back(LReponse[0]);  // status
       LCharge.append(3, 0);
-      LCharge.append(ADonnees, 5);
+      LCharge.append(LReponse.substr(5));
     } else if (AAutorisations & AutorisationRetrait) {
       return;
     } else {
@@ -239,10 +245,10 @@ void TIntermediaireServiceCommunication::DeclarerPairFormat3(int32_t AIdEchange,
 }
 
 void TIntermediaireServiceCommunication::Refleter(const TGUID& AIdSource, const TGUID& AIdCible, int32_t AIdEchange,
-                                                  int32_t AAutorisations, const TBytes& ADonnees) {
+                                                  int32_t AAutorisations, const TChargeMessage& ADonnees) {
   if (FCanal == CCanalAucun || !FConnecteur) throw Exception(ChargerRessource(SCanalCommunicationFerme));
   TRef<IPrmDiffusionServiceCommunication> LParametre =
-      NouveauRef<TPrmDiffusionServiceCommunication>(AIdSource, AIdCible, AIdEchange, AAutorisations, ADonnees);
+      NouveauRef<TPrmDiffusionServiceCommunication>(AIdSource, AIdCible, AIdEchange, AAutorisations, ADonnees.Octets());
   FConnecteur->DemanderDiffusionParametre(FCanal, LParametre.Get());
 }
 
@@ -251,7 +257,7 @@ void TIntermediaireServiceCommunication::DemanderFermeture(const String& ARaison
 }
 
 bool TIntermediaireServiceCommunication::Lire(TBytes& AMessage, TGUID& AIdSource, TGUID& AIdCible, int32_t& AIdEchange,
-                                              int32_t& AAutorisations, TBytes& ADonnees) {
+                                              int32_t& AAutorisations, TVueOctets& ADonnees) {
   if (AMessage.size() < 4 || LireLE<int32_t>(AMessage.data()) != FGenre) ErreurFormat();
   const size_t LEntete = FGenre == CFormatEchange14 ? CTailleEntete14 : CTailleEntete3;
   if (AMessage.size() < LEntete || AMessage.size() - LEntete != uint64_t{LireLE<uint32_t>(AMessage.data() + 12)})
@@ -259,7 +265,7 @@ bool TIntermediaireServiceCommunication::Lire(TBytes& AMessage, TGUID& AIdSource
   AAutorisations = LireLE<int32_t>(AMessage.data() + 4);
   AIdEchange = LireLE<int32_t>(AMessage.data() + 8);
   if (FGenre == CFormatEchange14) {
-    // Deciphered where it arrived; the body then moves to the head of the block, which becomes the data.
+    // Deciphered where it arrived; the payload is read there, between the header and the identifiers.
     IChiffreur* LChiffreur = ChiffreurPour(AAutorisations, true);
     if (!LChiffreur) return false;  // a notification that needs the channel key, before one
     if (!EssayerDechiffrerEnPlace(LChiffreur, AMessage, LEntete))
@@ -269,9 +275,7 @@ bool TIntermediaireServiceCommunication::Lire(TBytes& AMessage, TGUID& AIdSource
     if (n < 32) ErreurFormat();
     AIdSource = LireGuidLE(AMessage.data() + AMessage.size() - 32);
     AIdCible = LireGuidLE(AMessage.data() + AMessage.size() - 16);
-    AMessage.resize(AMessage.size() - 32);
-    AMessage.erase(0, LEntete);
-    ADonnees = std::move(AMessage);
+    ADonnees = TVueOctets(AMessage.data() + LEntete, n - 32);
     return true;
   }
   // Format 3: always the control cipher.
@@ -284,17 +288,19 @@ bool TIntermediaireServiceCommunication::Lire(TBytes& AMessage, TGUID& AIdSource
       AAutorisations |= AutorisationReponse;
       AIdSource = FIdPair;
       AIdCible = FIdDerniereSource;
-      ADonnees.clear();
-      ADonnees.push_back(LClair[4]);
-      ADonnees.append(LClair, 0, 4);
-      ADonnees.append(LClair, 8);
+      AMessage.clear();
+      AMessage.push_back(LClair[4]);
+      AMessage.append(LClair, 0, 4);
+      AMessage.append(LClair, 8);
+      ADonnees = AMessage;
       return true;
     case 0:
       if (LClair.size() < 16) ErreurFormat();
       AAutorisations |= AutorisationRequete;
       AIdSource = FIdPair;
       AIdCible = FIdInterlocuteurLocal;
-      ADonnees = LClair.substr(16);
+      AMessage.assign(LClair, 16);
+      ADonnees = AMessage;
       return true;
     default:
       ErreurFormat();
@@ -308,14 +314,14 @@ void TIntermediaireServiceCommunication::TraiterReceptionDonnees(TBytes& ADonnee
     FAttenteDonnees = false;
     FGardeVie = nullptr;
   }
-  TBytes LMessage = std::move(ADonnees);
-  ADonnees.clear();
+  // Whatever happens, the message is used up; its array stays the service's (a channel reuses it).
+  const auto LVider = SurSortie([&] { ADonnees.clear(); });
   TGUID LSource, LCible;
   int32_t LIdEchange = 0, LAutorisations = 0;
-  TBytes LDonnees;
+  TVueOctets LDonnees;
   bool LLivrer = false;
   try {
-    LLivrer = Lire(LMessage, LSource, LCible, LIdEchange, LAutorisations, LDonnees);
+    LLivrer = Lire(ADonnees, LSource, LCible, LIdEchange, LAutorisations, LDonnees);
   } catch (const Exception& e) {
     if (EstGraveNePasIgnorer(e)) throw;
     if (FCanal != CCanalAucun) {

@@ -123,7 +123,8 @@ class TIntermediaireServiceCommunication : public TIntermediaireCanal {
 
   void DefinirCleChiffrement(const TBytes& ACle) override;
 
-  // Notifications of the service for this intermediary's channel.
+  // Notifications of the service for this intermediary's channel. A message received is deciphered and
+  // delivered where it lies, then emptied: the service keeps its array for the next one.
   void TraiterReceptionDonnees(TBytes& ADonnees);
   void TraiterEnvoiDonnees(int32_t AIdEchange);
   void TraiterDiffusionParametre(IInterface* AParametre);
@@ -139,9 +140,9 @@ class TIntermediaireServiceCommunication : public TIntermediaireCanal {
  protected:
   ~TIntermediaireServiceCommunication() override;
   void Envoyer(const TGUID& AIdSource, const TGUID& AIdCible, int32_t AIdEchange, int32_t AAutorisations,
-               const TBytes& ADonnees) override;
+               const TChargeMessage& ADonnees) override;
   void Refleter(const TGUID& AIdSource, const TGUID& AIdCible, int32_t AIdEchange, int32_t AAutorisations,
-                const TBytes& ADonnees) override;
+                const TChargeMessage& ADonnees) override;
   void DemanderFermeture(const String& ARaison) override;
 
  private:
@@ -151,9 +152,10 @@ class TIntermediaireServiceCommunication : public TIntermediaireCanal {
   TBytes ChiffrerMessage(const TBytes& AOctets, int32_t AAutorisations);
   TBytes DechiffrerMessage(const TBytes& AOctets, int32_t AAutorisations);
   void DeclarerPairFormat3(int32_t AIdEchange, int32_t AAutorisations);
-  // Checks and deciphers one message, taking AMessage's bytes; false when nothing is to be delivered.
+  // Checks and deciphers one message where it lies in AMessage; ADonnees: the payload, a view of AMessage.
+  // False when nothing is to be delivered.
   bool Lire(TBytes& AMessage, TGUID& AIdSource, TGUID& AIdCible, int32_t& AIdEchange, int32_t& AAutorisations,
-            TBytes& ADonnees);
+            TVueOctets& ADonnees);
   void FinirFermeture();
   // Tells the service once that the peer is vouched for.
   void Confirmer();

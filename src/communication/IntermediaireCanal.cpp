@@ -4,7 +4,7 @@ TIntermediaireCanal::TIntermediaireCanal(IInterlocuteur* AInterlocuteur, String 
     : TImplemente(true), FInterlocuteur(AInterlocuteur), FNomCanal(std::move(ANomCanal)) {}
 
 void TIntermediaireCanal::Transmettre(IIntermediaire*, const TGUID& AIdSource, const TGUID& AIdCible,
-                                      int32_t AIdEchange, int32_t AAutorisations, const TBytes& ADonnees) {
+                                      int32_t AIdEchange, int32_t AAutorisations, const TChargeMessage& ADonnees) {
   if (FFerme) {
     if (AAutorisations & AutorisationRetrait) return;
     throw Exception(ChargerRessource(SCanalCommunicationFerme));
@@ -23,7 +23,7 @@ void TIntermediaireCanal::Declarer() {
 }
 
 void TIntermediaireCanal::Recevoir(const TGUID& AIdSource, const TGUID& AIdCible, int32_t AIdEchange,
-                                   int32_t AAutorisations, const TBytes& ADonnees) {
+                                   int32_t AAutorisations, TVueOctets ADonnees) {
   if (FFerme || !FInterlocuteur) return;
   TRef<IIntermediaire> LGarde(this);
   try {
@@ -104,20 +104,22 @@ void TCanalEnMemoire::InjecterVersB(const TGUID& AIdSource, const TGUID& AIdCibl
 }
 
 void TIntermediaireEnMemoire::Envoyer(const TGUID& AIdSource, const TGUID& AIdCible, int32_t AIdEchange,
-                                      int32_t AAutorisations, const TBytes& ADonnees) {
+                                      int32_t AAutorisations, const TChargeMessage& ACharge) {
   if (!FCanal || !FAutre) throw Exception(ChargerRessource(SCanalCommunicationFerme));
-  if (FCanal->Espion) FCanal->Espion(*this, AAutorisations, ADonnees);
+  // Delivered later: the channel keeps a copy of its own.
+  TBytes LDonnees = ACharge.Octets();
+  if (FCanal->Espion) FCanal->Espion(*this, AAutorisations, LDonnees);
   TRef<TIntermediaireEnMemoire> LAutre(FAutre);
-  FCanal->Poster([LAutre, AIdSource, AIdCible, AIdEchange, AAutorisations, ADonnees] {
+  FCanal->Poster([LAutre, AIdSource, AIdCible, AIdEchange, AAutorisations, ADonnees = std::move(LDonnees)] {
     LAutre->Recevoir(AIdSource, AIdCible, AIdEchange, AAutorisations, ADonnees);
   });
 }
 
 void TIntermediaireEnMemoire::Refleter(const TGUID& AIdSource, const TGUID& AIdCible, int32_t AIdEchange,
-                                       int32_t AAutorisations, const TBytes& ADonnees) {
+                                       int32_t AAutorisations, const TChargeMessage& ACharge) {
   if (!FCanal) throw Exception(ChargerRessource(SCanalCommunicationFerme));
   TRef<TIntermediaireEnMemoire> LMoi(this);
-  FCanal->Poster([LMoi, AIdSource, AIdCible, AIdEchange, AAutorisations, ADonnees] {
+  FCanal->Poster([LMoi, AIdSource, AIdCible, AIdEchange, AAutorisations, ADonnees = ACharge.Octets()] {
     LMoi->Recevoir(AIdSource, AIdCible, AIdEchange, AAutorisations, ADonnees);
   });
 }

@@ -30,7 +30,7 @@ class TIntermediaireCanal : public TImplemente<TObjetInterfacable, IIntermediair
   String GetDescription() override { return FNomCanal; }
   // A message routed to this channel by the interlocutor.
   void Transmettre(IIntermediaire* AIntermediaire, const TGUID& AIdSource, const TGUID& AIdCible, int32_t AIdEchange,
-                   int32_t AAutorisations, const TBytes& ADonnees) override;
+                   int32_t AAutorisations, const TChargeMessage& ADonnees) override;
   void DefinirCleChiffrement(const TBytes& ACle) override { FCle = ACle; }
   void TraiterSignal() override {}
 
@@ -38,7 +38,7 @@ class TIntermediaireCanal : public TImplemente<TObjetInterfacable, IIntermediair
   void Declarer();
   // A message that came from the other side; a failure closes the channel with its message.
   void Recevoir(const TGUID& AIdSource, const TGUID& AIdCible, int32_t AIdEchange, int32_t AAutorisations,
-                const TBytes& ADonnees);
+                TVueOctets ADonnees);
   // Removes the routes that went through the channel and lets the interlocutor go.
   void Fermer();
   bool EstFerme() const { return FFerme; }
@@ -48,10 +48,10 @@ class TIntermediaireCanal : public TImplemente<TObjetInterfacable, IIntermediair
  protected:
   // Sends one message on the channel.
   virtual void Envoyer(const TGUID& AIdSource, const TGUID& AIdCible, int32_t AIdEchange, int32_t AAutorisations,
-                       const TBytes& ADonnees) = 0;
+                       const TChargeMessage& ADonnees) = 0;
   // Hands a message back to this side after the messages already queued on the channel.
   virtual void Refleter(const TGUID& AIdSource, const TGUID& AIdCible, int32_t AIdEchange, int32_t AAutorisations,
-                        const TBytes& ADonnees) = 0;
+                        const TChargeMessage& ADonnees) = 0;
   // Asks the channel to close (the other side then closes too).
   virtual void DemanderFermeture(const String& ARaison) = 0;
 
@@ -107,9 +107,9 @@ class TIntermediaireEnMemoire : public TIntermediaireCanal {
 
  protected:
   void Envoyer(const TGUID& AIdSource, const TGUID& AIdCible, int32_t AIdEchange, int32_t AAutorisations,
-               const TBytes& ADonnees) override;
+               const TChargeMessage& ADonnees) override;
   void Refleter(const TGUID& AIdSource, const TGUID& AIdCible, int32_t AIdEchange, int32_t AAutorisations,
-                const TBytes& ADonnees) override;
+                const TChargeMessage& ADonnees) override;
   void DemanderFermeture(const String& ARaison) override;
 
  private:

@@ -1,5 +1,6 @@
 #include "communication/Invocateurs.h"
 
+#include "base/GrandsBlocs.h"
 #include "base/SortieDePortee.h"
 #include "communication/DiffuseurAbonnes.h"
 
@@ -9,9 +10,10 @@ constexpr int32_t CBitsCallback = AutorisationSansReponse | AutorisationRoutageS
 constexpr int32_t CBitsNotification = AutorisationRoutageSilencieux | AutorisationNotificationCS;
 }  // namespace
 
-void TAbonneReponseServiceInvocableSynchrone::TraiterReponse(int32_t, IContexteSerialisation*,
-                                                             const TBytes& AParametres, int32_t) {
-  FReponse = AParametres;
+void TAbonneReponseServiceInvocableSynchrone::TraiterReponse(int32_t, IContexteSerialisation*, TVueOctets AParametres,
+                                                             int32_t) {
+  // The answer is read where it arrived: this is its one copy on the way in.
+  FReponse = CopierGrandBloc(AParametres.data(), AParametres.size());
 }
 
 void TAbonneReponseServiceInvocableSynchrone::TraiterException(std::exception_ptr AException) {
@@ -40,8 +42,8 @@ TBytes TAbonneReponseServiceInvocableSynchrone::Attendre(IAttente* AAttente, int
   return std::move(FReponse);
 }
 
-TBytes TInvocateurServiceInterlocuteur::Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TBytes& AParametres,
-                                                 int32_t AAutorisations, bool AAsynchrone) {
+TBytes TInvocateurServiceInterlocuteur::Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode,
+                                                 TVueOctets AParametres, int32_t AAutorisations, bool AAsynchrone) {
   const TGUID LSource = FInterlocuteur->GetIdentifiant();
   const TBytes LAnnexe = FInterlocuteur->GetDonneesAnnexes(AAutorisations);
   if (AAsynchrone) {
@@ -59,7 +61,6 @@ TBytes TInvocateurServiceInterlocuteur::Invoquer(const TGUID& AGuidService, int3
     FInterlocuteur->EnvoyerRequete(LSource, FDestination, LId, AAutorisations, AGuidService, AIndiceMethode,
                                    AParametres, LAnnexe);
   }
-  AParametres.clear();
   if (!FSuperviseur) return LAbonne->Attendre(FAttente.Get(), 0);
   // The supervisor may interrupt the exchange: the wait asks again at least every 500 ms.
   FSuperviseur->EnregistrerEchange(FInterlocuteur.Get(), LSource, FDestination, LId, AAutorisations);
@@ -95,7 +96,7 @@ TInvocateurCallbackInterlocuteur::~TInvocateurCallbackInterlocuteur() {
 }
 
 TBytes TInvocateurCallbackInterlocuteur::Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode,
-                                                  TBytes& AParametres, int32_t AAutorisations, bool) {
+                                                  TVueOctets AParametres, int32_t AAutorisations, bool) {
   if (FFerme) throw Exception(ChargerRessource(SCanalCommunicationFerme));
   const int32_t LFlags = AAutorisations | FAutorisations;
   FInterlocuteur->EnvoyerRequete(FInterlocuteur->GetIdentifiant(), FDestination, FIdCallback, LFlags, AGuidService,
@@ -104,7 +105,7 @@ TBytes TInvocateurCallbackInterlocuteur::Invoquer(const TGUID& AGuidService, int
 }
 
 TBytes TInvocateurNotificationInterlocuteur::Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode,
-                                                      TBytes& AParametres, int32_t AAutorisations, bool) {
+                                                      TVueOctets AParametres, int32_t AAutorisations, bool) {
   const int32_t LFlags = AAutorisations | CBitsNotification;
   const TBytes LAnnexe = FInterlocuteur->GetDonneesAnnexes(LFlags);
   const TGUID LSource = FInterlocuteur->GetIdentifiant();
@@ -137,8 +138,7 @@ TRef<IInvocateurService> TFabriqueInvocateursInterlocuteurs::CreerInvocateurNoti
   return NouveauRef<TInvocateurNotificationInterlocuteur>(AInterlocuteur, ATypeClient);
 }
 
-TBytes TInvocateurPourService::Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, const TBytes& AParametres,
+TBytes TInvocateurPourService::Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres,
                                         int32_t AAutorisations) {
-  TBytes LParametres = AParametres;
-  return FInvocateur->Invoquer(AGuidService, AIndiceMethode, LParametres, AAutorisations, FAsynchrone);
+  return FInvocateur->Invoquer(AGuidService, AIndiceMethode, AParametres, AAutorisations, FAsynchrone);
 }

@@ -43,7 +43,7 @@ class TAbonneReponseServiceInvocableSynchrone
  public:
   explicit TAbonneReponseServiceInvocableSynchrone(bool AInterruptible)
       : TImplemente(true), FInterruptible(AInterruptible) {}
-  void TraiterReponse(int32_t AIndiceMethode, IContexteSerialisation* AContexteSerialisation, const TBytes& AParametres,
+  void TraiterReponse(int32_t AIndiceMethode, IContexteSerialisation* AContexteSerialisation, TVueOctets AParametres,
                       int32_t AAutorisations) override;
   void TraiterException(std::exception_ptr AException) override;
   // Acts the first time only.
@@ -89,7 +89,7 @@ class TInvocateurServiceInterlocuteur final : public TInvocateurInterlocuteur {
         FDestination(ADestination),
         FAttente(AAttente),
         FSuperviseur(ASuperviseur) {}
-  TBytes Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TBytes& AParametres, int32_t AAutorisations,
+  TBytes Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres, int32_t AAutorisations,
                   bool AAsynchrone) override;
   const TGUID& Destination() const { return FDestination; }
 
@@ -120,7 +120,7 @@ class TInvocateurCallbackInterlocuteur final : public TInvocateurInterlocuteur {
   TInvocateurCallbackInterlocuteur(IInterlocuteur* AInterlocuteur, uint32_t ATypeClient, const TGUID& ADestination,
                                    int32_t AIdCallback, int32_t AAutorisations);
   // Raises "Le canal de communication a été fermé." once the client has gone.
-  TBytes Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TBytes& AParametres, int32_t AAutorisations,
+  TBytes Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres, int32_t AAutorisations,
                   bool AAsynchrone) override;
   bool Ferme() const { return FFerme; }
   void Fermer() { FFerme = true; }
@@ -143,7 +143,7 @@ class TInvocateurNotificationInterlocuteur final : public TInvocateurInterlocute
  public:
   TInvocateurNotificationInterlocuteur(IInterlocuteur* AInterlocuteur, uint32_t ATypeClient)
       : TInvocateurInterlocuteur(AInterlocuteur, ATypeClient, true) {}
-  TBytes Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TBytes& AParametres, int32_t AAutorisations,
+  TBytes Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres, int32_t AAutorisations,
                   bool AAsynchrone) override;
 };
 
@@ -170,7 +170,7 @@ class TInvocateurPourService final : public TInvocateur {
  public:
   TInvocateurPourService(TRef<IInvocateurService> AInvocateur, bool AAsynchrone)
       : FInvocateur(std::move(AInvocateur)), FAsynchrone(AAsynchrone) {}
-  TBytes Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, const TBytes& AParametres,
+  TBytes Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres,
                   int32_t AAutorisations) override;
   TRef<IContexteSerialisation> GetContexteSerialisation() override { return FInvocateur->GetContexteSerialisation(); }
   IInvocateurService* Invocateur() const { return FInvocateur.Get(); }

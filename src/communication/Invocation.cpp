@@ -7,19 +7,35 @@
 #include "serialization/ExceptionSerialisable.h"
 #include "serialization/FormateurBinaire.h"
 
+TOctetsEcrits::TOctetsEcrits() noexcept = default;
+TOctetsEcrits::TOctetsEcrits(std::unique_ptr<TMemoryStream> AFlux) noexcept : FFlux(std::move(AFlux)) {}
+TOctetsEcrits::TOctetsEcrits(TOctetsEcrits&&) noexcept = default;
+TOctetsEcrits& TOctetsEcrits::operator=(TOctetsEcrits&&) noexcept = default;
+TOctetsEcrits::~TOctetsEcrits() = default;
+
+TVueOctets TOctetsEcrits::Vue() const noexcept {
+  if (!FFlux || FFlux->GetSize() == 0) return {};
+  return {FFlux->Memory(), static_cast<size_t>(FFlux->GetSize())};
+}
+
 namespace {
-// A binary formatter over a stream, freed with the scope.
+// A binary formatter over a stream, freed with the scope; without a stream, it
+// writes into a memory stream of its own, which Ecrits hands over.
 struct Formateur {
+  std::unique_ptr<TMemoryStream> Flux;
   TPossede<TBinaryFormatter> F;
   explicit Formateur(TStream* AFlux = nullptr, IContexteSerialisation* AContexte = nullptr)
-      : F(NouveauPossede<TBinaryFormatter>(AFlux, false)) {
+      : Flux(AFlux == nullptr ? std::make_unique<TMemoryStream>() : nullptr),
+        F(NouveauPossede<TBinaryFormatter>(AFlux == nullptr ? Flux.get() : AFlux, false)) {
     if (AContexte != nullptr) F->SetContexte(AContexte);
   }
-  // The bytes written (an empty stream has no buffer at all).
-  TBytes Octets() {
-    auto* m = static_cast<TMemoryStream*>(F->GetFlux());
-    return m->GetSize() == 0 ? TBytes() : m->Octets();
+  // The bytes written, where they lie.
+  TVueOctets Vue() const {
+    if (!Flux || Flux->GetSize() == 0) return {};
+    return {Flux->Memory(), static_cast<size_t>(Flux->GetSize())};
   }
+  // The bytes written, handed over with their stream: nothing is written after.
+  TOctetsEcrits Ecrits() { return TOctetsEcrits(std::move(Flux)); }
 };
 
 // One value per parameter, released with the scope (last to first). While LibererObjets
@@ -71,17 +87,17 @@ void VerifierOptionsSecurite(int32_t AAutorisations, int32_t AAttendu) {
 void TProxyClient::InvoquerDistant(int32_t AIndiceMethode, TypeCadreAppel ACadre) const {
   const auto& m = MethodeOuRefus(FInfo, AIndiceMethode);
   TRef<IContexteSerialisation> LContexte = FInvocateur->GetContexteSerialisation();
-  TBytes LRequete;
+  TBytes LReponse;
   {
+    // The request goes out from where it was written.
     Formateur f(nullptr, LContexte.Get());
     for (size_t i = 0; i < m.Parametres.size(); ++i) {
       const auto& p = m.Parametres[i];
       if (AMode(p.Modes, mpEntrant)) p.Serialisateur->EcrireValeur(ACadre[i], f.F.Get());
     }
-    LRequete = f.Octets();
+    LReponse = FInvocateur->Invoquer(FInfo.GuidService, AIndiceMethode, f.Vue(),
+                                     FInfo.AutorisationsSpeciales | m.AutorisationsSpeciales);
   }
-  TBytes LReponse = FInvocateur->Invoquer(FInfo.GuidService, AIndiceMethode, LRequete,
-                                          FInfo.AutorisationsSpeciales | m.AutorisationsSpeciales);
   TFluxLectureMemoire LFlux(LReponse.data(), static_cast<int64_t>(LReponse.size()));
   Formateur f(&LFlux, LContexte.Get());
   // Read into containers first: the caller's variables change only once every output arrived.
@@ -120,17 +136,17 @@ const TInfoMethodeServiceInvocable& TProxyServeur::VerifierAppel(int32_t AIndice
   return m;
 }
 
-TBytes TProxyServeur::InvoquerMethode(int32_t AIndiceMethode, const TBytes& AParametres, int32_t AAutorisations,
-                                      IContexteSerialisation* AContexteSerialisation,
-                                      IJournalInvocationsServices* AJournal) const {
+TOctetsEcrits TProxyServeur::InvoquerMethode(int32_t AIndiceMethode, TVueOctets AParametres, int32_t AAutorisations,
+                                             IContexteSerialisation* AContexteSerialisation,
+                                             IJournalInvocationsServices* AJournal) const {
   const auto& m = Methode(AIndiceMethode);
   if (AJournal != nullptr) AJournal->NoterInvocation(FDispatcheur.InfoService().NomService, m.Nom);
   VerifierOptionsSecurite(AAutorisations, FDispatcheur.InfoService().AutorisationsSpeciales | m.AutorisationsSpeciales);
   return Executer(m, AIndiceMethode, AParametres, AContexteSerialisation);
 }
 
-TBytes TProxyServeur::Executer(const TInfoMethodeServiceInvocable& m, int32_t AIndiceMethode, const TBytes& AParametres,
-                               IContexteSerialisation* AContexteSerialisation) const {
+TOctetsEcrits TProxyServeur::Executer(const TInfoMethodeServiceInvocable& m, int32_t AIndiceMethode,
+                                      TVueOctets AParametres, IContexteSerialisation* AContexteSerialisation) const {
   TFluxLectureMemoire LFlux(AParametres.data(), static_cast<int64_t>(AParametres.size()));
   Conteneurs c(m);
   {
@@ -150,7 +166,7 @@ TBytes TProxyServeur::Executer(const TInfoMethodeServiceInvocable& m, int32_t AI
     else
       p.Serialisateur->EcrireValeur(c.Valeurs[i], f.F.Get());
   }
-  return f.Octets();
+  return f.Ecrits();
 }
 
 void TListeProxiesServicesInvocables::AjouterProxy(std::shared_ptr<TProxyServeur> AProxy) {
@@ -218,10 +234,10 @@ const TProxyServeur& TListeProxiesServicesInvocables::GetProxy(const TGUID& AGui
   return *it->second;
 }
 
-TBytes TListeProxiesServicesInvocables::InvoquerService(const TGUID& AGuidService, int32_t AIndiceMethode,
-                                                        const TBytes& AParametres, const TBytes& ADonneesAnnexes,
-                                                        IGestionDonneesAnnexes* AGestion, int32_t AAutorisations,
-                                                        IContexteSerialisation* AContexteSerialisation) const {
+TOctetsEcrits TListeProxiesServicesInvocables::InvoquerService(const TGUID& AGuidService, int32_t AIndiceMethode,
+                                                               TVueOctets AParametres, TVueOctets ADonneesAnnexes,
+                                                               IGestionDonneesAnnexes* AGestion, int32_t AAutorisations,
+                                                               IContexteSerialisation* AContexteSerialisation) const {
   const TProxyServeur& LProxy = GetProxy(AGuidService);
   IJournalInvocationsServices* LJournal = FJournalInvocations.Get();
   TRef<ITransactionBackendServices> LTransaction;
@@ -244,7 +260,7 @@ TBytes TListeProxiesServicesInvocables::InvoquerService(const TGUID& AGuidServic
       LTransaction->Debuter(LJournal);
       LDebutee = true;
     }
-    TBytes r = LProxy.Executer(m, AIndiceMethode, AParametres, AContexteSerialisation);
+    TOctetsEcrits r = LProxy.Executer(m, AIndiceMethode, AParametres, AContexteSerialisation);
     LDebutee = false;
     if (LTransaction) LTransaction->Terminer(true);
     return r;
@@ -254,16 +270,17 @@ TBytes TListeProxiesServicesInvocables::InvoquerService(const TGUID& AGuidServic
   }
 }
 
-TBytes TInvocateurLocal::Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, const TBytes& AParametres,
+TBytes TInvocateurLocal::Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres,
                                   int32_t AAutorisations) {
   TBytes LErreur;
   try {
-    return FListe.InvoquerService(AGuidService, AIndiceMethode, AParametres, {}, nullptr,
-                                  AAutorisations | AutorisationsAjoutees);
+    return FListe
+        .InvoquerService(AGuidService, AIndiceMethode, AParametres, {}, nullptr, AAutorisations | AutorisationsAjoutees)
+        .Octets();
   } catch (const Exception& e) {
     Formateur f;
     EcrireException(f.F.Get(), e);
-    LErreur = f.Octets();
+    LErreur = CopieOctets(f.Vue());
   }
   TFluxLectureMemoire LFlux(LErreur.data(), static_cast<int64_t>(LErreur.size()));
   Formateur f(&LFlux);

@@ -19,6 +19,9 @@
 #include "base/ObjetInterfacable.h"
 #include "communication/GestionDonneesAnnexes.h"
 #include "communication/InfoServiceInvocable.h"
+#include "communication/VueOctets.h"
+
+class TMemoryStream;
 
 ORVIK_EXCEPTION(EProxyNonRecense_GraveNePasIgnorer, Exception)
 ORVIK_EXCEPTION(EInvocationRefusee, Exception)
@@ -38,7 +41,7 @@ void VerifierOptionsSecurite(int32_t AAutorisations, int32_t AAttendu);
 class TInvocateur {
  public:
   virtual ~TInvocateur() = default;
-  virtual TBytes Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, const TBytes& AParametres,
+  virtual TBytes Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres,
                           int32_t AAutorisations) = 0;
   // The context the call's values are written and read in (an interlocutor's names itself there).
   virtual TRef<IContexteSerialisation> GetContexteSerialisation() { return nullptr; }
@@ -97,6 +100,22 @@ class TProxyClient {
   std::shared_ptr<TInvocateur> FPossede;
 };
 
+// The bytes a call's values were written to, left in the memory stream that
+// received them: handed on as they lie, not copied into an array first.
+class TOctetsEcrits {
+ public:
+  TOctetsEcrits() noexcept;
+  explicit TOctetsEcrits(std::unique_ptr<TMemoryStream> AFlux) noexcept;
+  TOctetsEcrits(TOctetsEcrits&&) noexcept;
+  TOctetsEcrits& operator=(TOctetsEcrits&&) noexcept;
+  ~TOctetsEcrits();
+  TVueOctets Vue() const noexcept;
+  TBytes Octets() const { return CopieOctets(Vue()); }
+
+ private:
+  std::unique_ptr<TMemoryStream> FFlux;
+};
+
 // Server side of one service: the implementation and its interface's dispatcher.
 class TProxyServeur {
  public:
@@ -108,12 +127,12 @@ class TProxyServeur {
   // The method to run, after the interface, the index and the security options are checked.
   const TInfoMethodeServiceInvocable& VerifierAppel(int32_t AIndiceMethode, int32_t AAutorisations) const;
   // Runs one request: AJournal (may be nil) notes the invocation before the security check.
-  TBytes InvoquerMethode(int32_t AIndiceMethode, const TBytes& AParametres, int32_t AAutorisations,
-                         IContexteSerialisation* AContexteSerialisation = nullptr,
-                         IJournalInvocationsServices* AJournal = nullptr) const;
+  TOctetsEcrits InvoquerMethode(int32_t AIndiceMethode, TVueOctets AParametres, int32_t AAutorisations,
+                                IContexteSerialisation* AContexteSerialisation = nullptr,
+                                IJournalInvocationsServices* AJournal = nullptr) const;
   // Reads the inputs of AMethode (already checked), runs it and writes its outputs.
-  TBytes Executer(const TInfoMethodeServiceInvocable& AMethode, int32_t AIndiceMethode, const TBytes& AParametres,
-                  IContexteSerialisation* AContexteSerialisation) const;
+  TOctetsEcrits Executer(const TInfoMethodeServiceInvocable& AMethode, int32_t AIndiceMethode, TVueOctets AParametres,
+                         IContexteSerialisation* AContexteSerialisation) const;
   // The implementation calls are dispatched to (a server's), or the client proxy (a client's).
   IInterface* Service() const { return FService.Get(); }
   void SetService(TRef<IInterface> AService) { FService = std::move(AService); }
@@ -171,9 +190,9 @@ class TListeProxiesServicesInvocables {
   // AGestion (unless bit $8000 is set) reads the annex data into a transaction that brackets
   // the method, and a failure is noted in the journal before it goes on.
   // AContexteSerialisation: the receiving interlocutor's (callbacks find it there).
-  TBytes InvoquerService(const TGUID& AGuidService, int32_t AIndiceMethode, const TBytes& AParametres,
-                         const TBytes& ADonneesAnnexes, IGestionDonneesAnnexes* AGestion, int32_t AAutorisations,
-                         IContexteSerialisation* AContexteSerialisation = nullptr) const;
+  TOctetsEcrits InvoquerService(const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres,
+                                TVueOctets ADonneesAnnexes, IGestionDonneesAnnexes* AGestion, int32_t AAutorisations,
+                                IContexteSerialisation* AContexteSerialisation = nullptr) const;
 
  private:
   std::map<TGUID, std::shared_ptr<TProxyServeur>> FProxies;
@@ -240,7 +259,7 @@ struct TProxyGeneriqueServiceInvocable {
 class TInvocateurLocal : public TInvocateur {
  public:
   explicit TInvocateurLocal(const TListeProxiesServicesInvocables& AListe) : FListe(AListe) {}
-  TBytes Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, const TBytes& AParametres,
+  TBytes Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres,
                   int32_t AAutorisations) override;
   // Bits the route adds to every request (among the ignored ones).
   int32_t AutorisationsAjoutees = 0;

@@ -361,9 +361,9 @@ class TGestionnaireInvocateursMultiplesCS : public TGestionnaireInvocateursMulti
   // apiInvocateurDelencheProxy: a client proxy over AInvocateur, subscribed at the end of the fan-out.
   void AjouterProxyDiffusion(const TDispatcheurServiceInvocable& ADispatcheur,
                              std::shared_ptr<TInvocateur> AInvocateur);
-  TBytes InvoquerService(const TGUID& AGuidService, int32_t AIndiceMethode, const TBytes& AParametres,
-                         const TBytes& ADonneesAnnexes, IGestionDonneesAnnexes* AGestion, int32_t AAutorisations,
-                         IContexteSerialisation* AContexteSerialisation = nullptr) {
+  TOctetsEcrits InvoquerService(const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres,
+                                TVueOctets ADonneesAnnexes, IGestionDonneesAnnexes* AGestion, int32_t AAutorisations,
+                                IContexteSerialisation* AContexteSerialisation = nullptr) {
     return FListeProxies.InvoquerService(AGuidService, AIndiceMethode, AParametres, ADonneesAnnexes, AGestion,
                                          AAutorisations, AContexteSerialisation);
   }

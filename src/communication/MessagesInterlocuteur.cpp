@@ -1,13 +1,16 @@
 #include "communication/MessagesInterlocuteur.h"
 
+#include <algorithm>
+
 #include "base/Flux.h"
+#include "base/GrandsBlocs.h"
 #include "base/OrdreOctets.h"
 #include "communication/Interlocuteur.h"
 #include "serialization/FormateurBinaire.h"
 
 TFormateurOctets::TFormateurOctets() : FFormateur(NouveauPossede<TBinaryFormatter>(nullptr, false)) {}
 
-TFormateurOctets::TFormateurOctets(const TBytes& AOctets)
+TFormateurOctets::TFormateurOctets(TVueOctets AOctets)
     : FLecture(std::make_unique<TFluxLectureMemoire>(AOctets.data(), static_cast<int64_t>(AOctets.size()))),
       FFormateur(NouveauPossede<TBinaryFormatter>(FLecture.get(), false)) {}
 
@@ -28,21 +31,55 @@ TypeInfoEtapeItineraire::~TypeInfoEtapeItineraire() = default;
 void ErreurRequete() { throw EExceptionSerialisable(ChargerRessource(SRequeteFormatIncorrect)); }
 void ErreurReponse() { throw EExceptionSerialisable(ChargerRessource(SReponseFormatIncorrect)); }
 
-TBytes EcrireRequete(const TGUID& AGuidService, int32_t AIndiceMethode, const TBytes& AParametres,
-                     const TBytes& ADonneesAnnexes) {
+uint8_t* TChargeMessage::Copier(uint8_t* ADest) const noexcept {
+  if (FTailleTete != 0) ADest = std::copy_n(FTete, FTailleTete, ADest);
+  for (const TVueOctets& p : FParties)
+    if (!p.empty()) ADest = std::copy(p.begin(), p.end(), ADest);
+  return ADest;
+}
+
+TVueOctets TChargeMessage::Contigue(TBytes& ATampon) const {
+  if (FTailleTete == 0 && FParties[1].empty()) return FParties[0];
+  ATampon = Octets();
+  return ATampon;
+}
+
+TBytes TChargeMessage::Octets() const {
   TBytes r;
-  r.reserve(28 + AParametres.size() + ADonneesAnnexes.size());
-  AjouterGuidLE(r, AGuidService);
-  AjouterLE<int32_t>(r, AIndiceMethode);
-  AjouterLE<int32_t>(r, static_cast<int32_t>(AParametres.size()));
-  AjouterLE<int32_t>(r, static_cast<int32_t>(ADonneesAnnexes.size()));
-  r += AParametres;
-  r += ADonneesAnnexes;
+  AgrandirSansRemplir(r, size());
+  Copier(r.data());
   return r;
 }
 
-void LireRequete(const TBytes& ADonnees, TGUID& AGuidService, int32_t& AIndiceMethode, TBytes& AParametres,
-                 TBytes& ADonneesAnnexes) {
+TChargeMessage ChargeRequete(const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres,
+                             TVueOctets ADonneesAnnexes) {
+  TChargeMessage r;
+  EcrireGuidLE(r.FTete, AGuidService);
+  EcrireLE<int32_t>(r.FTete + 16, AIndiceMethode);
+  EcrireLE<int32_t>(r.FTete + 20, static_cast<int32_t>(AParametres.size()));
+  EcrireLE<int32_t>(r.FTete + 24, static_cast<int32_t>(ADonneesAnnexes.size()));
+  r.FTailleTete = 28;
+  r.FParties[0] = AParametres;
+  r.FParties[1] = ADonneesAnnexes;
+  return r;
+}
+
+TChargeMessage ChargeReponse(bool AErreur, TVueOctets ADonnees) {
+  TChargeMessage r;
+  r.FTete[0] = AErreur ? 1 : 0;
+  EcrireLE<int32_t>(r.FTete + 1, static_cast<int32_t>(ADonnees.size()));
+  r.FTailleTete = 5;
+  r.FParties[0] = ADonnees;
+  return r;
+}
+
+TBytes EcrireRequete(const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres,
+                     TVueOctets ADonneesAnnexes) {
+  return ChargeRequete(AGuidService, AIndiceMethode, AParametres, ADonneesAnnexes).Octets();
+}
+
+void LireRequete(TVueOctets ADonnees, TGUID& AGuidService, int32_t& AIndiceMethode, TVueOctets& AParametres,
+                 TVueOctets& ADonneesAnnexes) {
   if (ADonnees.size() < 28) ErreurRequete();
   int64_t p = LireLE<int32_t>(ADonnees.data() + 20), a = LireLE<int32_t>(ADonnees.data() + 24);
   if (p < 0 || a < 0 || static_cast<int64_t>(ADonnees.size()) != 28 + p + a) ErreurRequete();
@@ -52,16 +89,9 @@ void LireRequete(const TBytes& ADonnees, TGUID& AGuidService, int32_t& AIndiceMe
   ADonneesAnnexes = ADonnees.substr(static_cast<size_t>(28 + p));
 }
 
-TBytes EcrireReponse(bool AErreur, const TBytes& ADonnees) {
-  TBytes r;
-  r.reserve(5 + ADonnees.size());
-  r.push_back(AErreur ? 1 : 0);
-  AjouterLE<int32_t>(r, static_cast<int32_t>(ADonnees.size()));
-  r += ADonnees;
-  return r;
-}
+TBytes EcrireReponse(bool AErreur, TVueOctets ADonnees) { return ChargeReponse(AErreur, ADonnees).Octets(); }
 
-void LireReponse(const TBytes& ADonnees, bool& AErreur, TBytes& AResultat) {
+void LireReponse(TVueOctets ADonnees, bool& AErreur, TVueOctets& AResultat) {
   if (ADonnees.size() < 5) ErreurReponse();
   int64_t n = LireLE<int32_t>(ADonnees.data() + 1);
   if (n < 0 || static_cast<int64_t>(ADonnees.size()) != 5 + n) ErreurReponse();
@@ -69,7 +99,7 @@ void LireReponse(const TBytes& ADonnees, bool& AErreur, TBytes& AResultat) {
   AResultat = ADonnees.substr(5);
 }
 
-TBytes EcrireParametreIntermediaire(const TGUID& AIdAdjacent, const TBytes& ADonnees) {
+TBytes EcrireParametreIntermediaire(const TGUID& AIdAdjacent, TVueOctets ADonnees) {
   TBytes r;
   r.reserve(20 + ADonnees.size());
   AjouterGuidLE(r, AIdAdjacent);
@@ -78,7 +108,7 @@ TBytes EcrireParametreIntermediaire(const TGUID& AIdAdjacent, const TBytes& ADon
   return r;
 }
 
-void LireParametreIntermediaire(const TBytes& ADonnees, TGUID& AIdAdjacent, TBytes& AResultat) {
+void LireParametreIntermediaire(TVueOctets ADonnees, TGUID& AIdAdjacent, TVueOctets& AResultat) {
   if (ADonnees.size() < 20) ErreurReponse();
   int64_t n = LireLE<int32_t>(ADonnees.data() + 16);
   if (n < 0 || static_cast<int64_t>(ADonnees.size()) != 20 + n) ErreurReponse();
@@ -139,7 +169,7 @@ TBytes EcrireEtapes(const TypeInfoEtapeItineraire* AEtapes, size_t ANombre) {
   return f.Octets();
 }
 
-TypeInfoInterlocuteursConnectesPortableEtDeclarant LireInfoRoutage(const TBytes& ADonnees) {
+TypeInfoInterlocuteursConnectesPortableEtDeclarant LireInfoRoutage(TVueOctets ADonnees) {
   auto LErreur = [] { return EExceptionMauvaisFormatInfoRoutage(ChargerRessource(SInfoRoutageFormatIncorrect)); };
   TFormateurOctets f(ADonnees);
   TypeInfoInterlocuteursConnectesPortableEtDeclarant r;

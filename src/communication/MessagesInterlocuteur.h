@@ -11,6 +11,7 @@
 
 #include "base/ChaineRessource.h"
 #include "base/ObjetInterfacable.h"
+#include "communication/VueOctets.h"
 #include "serialization/ExceptionSerialisable.h"
 
 struct IInterlocuteur;
@@ -72,7 +73,7 @@ struct TypeInfoInterlocuteursConnectesPortableEtDeclarant {
 // raises EExceptionMauvaisFormatInfoRoutage for another version or a count of
 // routes beyond the bytes of the message; references stay nil.
 TBytes EcrireInfoRoutage(const TypeInfoInterlocuteursConnectesPortableEtDeclarant& AInfos);
-TypeInfoInterlocuteursConnectesPortableEtDeclarant LireInfoRoutage(const TBytes& ADonnees);
+TypeInfoInterlocuteursConnectesPortableEtDeclarant LireInfoRoutage(TVueOctets ADonnees);
 // The same message in pieces, for who copies them into many messages: its
 // head (version, declarant, number of routes), a route's fields before its
 // number of steps (its InfoItineraire is not written), and steps.
@@ -80,16 +81,49 @@ TBytes EcrireEnTeteInfoRoutage(const TGUID& AIdInterlocuteurDeclarant, int32_t A
 TBytes EcrireChampsRoute(const TypeInfoInterlocuteurConnectePortable& ARoute);
 TBytes EcrireEtapes(const TypeInfoEtapeItineraire* AEtapes, size_t ANombre);
 
+// A payload on its way to a channel: a short head written here (a request's or
+// a response's fixed fields), then up to two runs of bytes that stay where
+// their owner keeps them (a request's parameters and annex data, a response's
+// bytes); made from bytes, it is those bytes alone. The channel gathers it
+// into the block it enciphers, the one copy of a large body on the way out.
+// It refers to its runs: made for one call, never kept.
+class TChargeMessage {
+ public:
+  TChargeMessage() = default;
+  TChargeMessage(TVueOctets AOctets) noexcept : FParties{AOctets, {}} {}     // NOLINT(google-explicit-constructor)
+  TChargeMessage(const TBytes& AOctets) noexcept : FParties{AOctets, {}} {}  // NOLINT(google-explicit-constructor)
+  size_t size() const noexcept { return FTailleTete + FParties[0].size() + FParties[1].size(); }
+  bool empty() const noexcept { return size() == 0; }
+  // Copies the payload to ADest (size() bytes); returns the end of the copy.
+  uint8_t* Copier(uint8_t* ADest) const noexcept;
+  // The payload in one run: where it lies when it is one, else gathered into ATampon.
+  TVueOctets Contigue(TBytes& ATampon) const;
+  // The payload gathered into an array of its own.
+  TBytes Octets() const;
+
+ private:
+  friend TChargeMessage ChargeRequete(const TGUID&, int32_t, TVueOctets, TVueOctets);
+  friend TChargeMessage ChargeReponse(bool, TVueOctets);
+  static constexpr size_t CTailleTeteMax = 28;
+  uint8_t FTete[CTailleTeteMax] = {};
+  size_t FTailleTete = 0;
+  TVueOctets FParties[2];
+};
+
 // Payloads of the messages (integers little-endian); reading checks the layout
-// and raises EExceptionSerialisable with the message of the kind.
-TBytes EcrireRequete(const TGUID& AGuidService, int32_t AIndiceMethode, const TBytes& AParametres,
-                     const TBytes& ADonneesAnnexes);
-void LireRequete(const TBytes& ADonnees, TGUID& AGuidService, int32_t& AIndiceMethode, TBytes& AParametres,
-                 TBytes& ADonneesAnnexes);
-TBytes EcrireReponse(bool AErreur, const TBytes& ADonnees);
-void LireReponse(const TBytes& ADonnees, bool& AErreur, TBytes& AResultat);
-TBytes EcrireParametreIntermediaire(const TGUID& AIdAdjacent, const TBytes& ADonnees);
-void LireParametreIntermediaire(const TBytes& ADonnees, TGUID& AIdAdjacent, TBytes& AResultat);
+// and raises EExceptionSerialisable with the message of the kind. The parts
+// read are views of ADonnees.
+TChargeMessage ChargeRequete(const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres,
+                             TVueOctets ADonneesAnnexes);
+TChargeMessage ChargeReponse(bool AErreur, TVueOctets ADonnees);
+TBytes EcrireRequete(const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres,
+                     TVueOctets ADonneesAnnexes);
+void LireRequete(TVueOctets ADonnees, TGUID& AGuidService, int32_t& AIndiceMethode, TVueOctets& AParametres,
+                 TVueOctets& ADonneesAnnexes);
+TBytes EcrireReponse(bool AErreur, TVueOctets ADonnees);
+void LireReponse(TVueOctets ADonnees, bool& AErreur, TVueOctets& AResultat);
+TBytes EcrireParametreIntermediaire(const TGUID& AIdAdjacent, TVueOctets ADonnees);
+void LireParametreIntermediaire(TVueOctets ADonnees, TGUID& AIdAdjacent, TVueOctets& AResultat);
 // The errors of a malformed request or response (EExceptionSerialisable).
 [[noreturn]] void ErreurRequete();
 [[noreturn]] void ErreurReponse();
@@ -99,7 +133,7 @@ void LireParametreIntermediaire(const TBytes& ADonnees, TGUID& AIdAdjacent, TByt
 class TFormateurOctets {
  public:
   TFormateurOctets();
-  explicit TFormateurOctets(const TBytes& AOctets);
+  explicit TFormateurOctets(TVueOctets AOctets);
   ~TFormateurOctets();
   TFormateurOctets(const TFormateurOctets&) = delete;
   TFormateurOctets& operator=(const TFormateurOctets&) = delete;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -83,4 +84,22 @@ TEST(GrandsBlocs, ALargeBlockIsAdvisedAsHugePages) {
   EXPECT_EQ(LGrand, Motif(3 * CTailleGrandePage));
   EXPECT_NE(DrapeauxZone(LGrand.data()).find(" hg"), std::string::npos) << DrapeauxZone(LGrand.data());
   EXPECT_NE(DrapeauxZone(LGrand.data() + LGrand.capacity()).find(" hg"), std::string::npos);
+}
+
+// Made as long as asked, whatever room it had: growing past its room (a short
+// text, one just below twice its room) keeps the bytes it had and no more.
+TEST(GrandsBlocs, GrowingWithoutFillKeepsTheLengthAsked) {
+  const size_t LTailles[][2] = {{0, 28}, {0, 16}, {5, 20}, {20, 31}, {100, 150}, {1000, 5000}, {40, 10}};
+  for (const auto& t : LTailles) {
+    SCOPED_TRACE(std::to_string(t[0]) + " -> " + std::to_string(t[1]));
+    TBytes o = Motif(t[0]);
+    o.shrink_to_fit();
+    AgrandirSansRemplir(o, t[1]);
+    EXPECT_EQ(o.size(), t[1]);
+    EXPECT_EQ(o.substr(0, std::min(t[0], t[1])), Motif(std::min(t[0], t[1])));
+    String s(t[0], u'x');
+    s.shrink_to_fit();
+    AgrandirSansRemplir(s, t[1]);
+    EXPECT_EQ(s.size(), t[1]);
+  }
 }

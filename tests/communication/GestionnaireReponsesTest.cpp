@@ -11,7 +11,7 @@ namespace {
 class TAbonneEssai : public TImplemente<TObjetInterfacable, IAbonneReponseServiceInvocable> {
  public:
   TAbonneEssai() : TImplemente(true) {}
-  void TraiterReponse(int32_t AIndice, IContexteSerialisation*, const TBytes& AParametres, int32_t) override {
+  void TraiterReponse(int32_t AIndice, IContexteSerialisation*, TVueOctets AParametres, int32_t) override {
     Indices.push_back(AIndice);
     Reponse = AParametres;
   }

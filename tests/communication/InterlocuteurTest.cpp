@@ -75,7 +75,7 @@ TEST(Interlocuteur, PayloadChecks) {
   // The layouts themselves.
   TGUID g;
   int32_t LIndice;
-  TBytes p, a;
+  TVueOctets p, a;
   LireRequete(LRequete, g, LIndice, p, a);
   EXPECT_EQ(LRequete.size(), 31u);
   EXPECT_EQ(g, IEssaiEtendu::IID);
@@ -83,8 +83,9 @@ TEST(Interlocuteur, PayloadChecks) {
   EXPECT_EQ(p, (TBytes{1, 2}));
   EXPECT_EQ(a, TBytes{3});
   bool LErreur = true;
-  TBytes r;
-  LireReponse(EcrireReponse(false, {}), LErreur, r);  // exactly five bytes: an empty result
+  TVueOctets r;
+  const TBytes LVide = EcrireReponse(false, {});
+  LireReponse(LVide, LErreur, r);  // exactly five bytes: an empty result
   EXPECT_FALSE(LErreur);
   EXPECT_TRUE(r.empty());
   EXPECT_EQ(EcrireReponse(true, TBytes{9}), (TBytes{1, 1, 0, 0, 0, 9}));
@@ -416,7 +417,7 @@ TEST(Interlocuteur, RequestFromASourceNotRoutedThroughTheChannelIsAnsweredWithAR
     ASSERT_EQ(LEnvois.size(), 1u);
     EXPECT_EQ(LEnvois[0].first, AutorisationReponse);
     bool LErreur = false;
-    TBytes LOctets;
+    TVueOctets LOctets;
     LireReponse(LEnvois[0].second, LErreur, LOctets);
     EXPECT_TRUE(LErreur);
     EXPECT_EQ(MessageDe([&] { std::rethrow_exception(p.S->DeserialiserException(LOctets)); }),
@@ -728,7 +729,7 @@ namespace {
 class TInvocateurNotificationEssai : public TInvocateur {
  public:
   explicit TInvocateurNotificationEssai(IInterlocuteur* AInterlocuteur) : FInterlocuteur(AInterlocuteur) {}
-  TBytes Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, const TBytes& AParametres,
+  TBytes Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres,
                   int32_t AAutorisations) override {
     for (const auto& id : FInterlocuteur->GetIdentifiantsImage())
       FInterlocuteur->EnvoyerRequete(FInterlocuteur->GetIdentifiant(), id, 0, AAutorisations | 0x81010, AGuidService,

@@ -14,10 +14,11 @@ TEST(MessagesInterlocuteur, PayloadBytesAreLittleEndian) {
   EXPECT_EQ(EcrireParametreIntermediaire(g, TBytes{7}), (LGuid + TBytes{1, 0, 0, 0, 7}));
 
   TGUID lu;
-  TBytes r;
-  LireParametreIntermediaire(LGuid + TBytes{1, 0, 0, 0, 7}, lu, r);
+  TVueOctets r;
+  const TBytes LParametre = LGuid + TBytes{1, 0, 0, 0, 7};
+  LireParametreIntermediaire(LParametre, lu, r);
   EXPECT_EQ(lu, g);
-  EXPECT_EQ(r, TBytes{7});
+  EXPECT_EQ(CopieOctets(r), TBytes{7});
 }
 
 }  // namespace

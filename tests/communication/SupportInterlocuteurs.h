@@ -59,7 +59,7 @@ inline TServiceEssaiInterlocuteur* PublierServiceEssai(IInterlocuteur* AInterloc
 class TAbonneReponseEssai : public TImplemente<TObjetInterfacable, IAbonneReponseServiceInvocable> {
  public:
   TAbonneReponseEssai() : TImplemente(true) {}
-  void TraiterReponse(int32_t AIndice, IContexteSerialisation*, const TBytes& AParametres, int32_t) override {
+  void TraiterReponse(int32_t AIndice, IContexteSerialisation*, TVueOctets AParametres, int32_t) override {
     if (AIndice == -1) Reponse = AParametres;
   }
   void TraiterException(std::exception_ptr AException) override { Erreur = AException; }
@@ -78,7 +78,7 @@ class TInvocateurEssai : public TInvocateur {
  public:
   TInvocateurEssai(IInterlocuteur* AInterlocuteur, const TGUID& ADestination, TCanalEnMemoire* ACanal = nullptr)
       : FInterlocuteur(AInterlocuteur), FDestination(ADestination), FCanal(ACanal) {}
-  TBytes Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, const TBytes& AParametres,
+  TBytes Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres,
                   int32_t AAutorisations) override {
     TRef<TAbonneReponseEssai> a = NouveauRef<TAbonneReponseEssai>();
     int32_t LId = FInterlocuteur->GetGestionnaireReponses()->Enregistrer(a.Get());

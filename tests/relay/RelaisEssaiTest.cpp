@@ -72,7 +72,7 @@ class TAbonneDeconnexions : public TAbonneInterlocuteurVide {
 class TFinEchange : public TImplemente<TObjetInterfacable, IAbonneReponseServiceInvocable> {
  public:
   TFinEchange() : TImplemente(true) {}
-  void TraiterReponse(int32_t, IContexteSerialisation*, const TBytes&, int32_t) override {}
+  void TraiterReponse(int32_t, IContexteSerialisation*, TVueOctets, int32_t) override {}
   void TraiterException(std::exception_ptr AException) override { Recue = AException; }
   void Terminer(bool AErreur, const String& AMessage) override {
     ++Fins;
