@@ -13,7 +13,7 @@ namespace {
 class TAbonneFuzz : public TImplemente<TObjetInterfacable, IAbonneReponseServiceInvocable> {
  public:
   TAbonneFuzz() : TImplemente(true) {}
-  void TraiterReponse(int32_t, IContexteSerialisation*, const TBytes&, int32_t) override {}
+  void TraiterReponse(int32_t, IContexteSerialisation*, TVueOctets, int32_t) override {}
   void TraiterException(std::exception_ptr) override {}
   void Terminer(bool, const String&) override { ++Fins; }
   int Fins = 0;
