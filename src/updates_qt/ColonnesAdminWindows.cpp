@@ -1,5 +1,7 @@
 #include "ColonnesAdminWindows.h"
 
+#include <algorithm>
+
 #include "controls/CasesHtml.h"
 #include "controls/Label.h"
 
@@ -7,6 +9,7 @@ TKVLabel* LibelleAdminWindows(TWinControl* AParent, StringView ANom, TAlign AAli
   auto* L = Creer<TKVLabel>(AParent);
   L->SetName(ANom);
   L->SetParent(AParent);
+  L->SetAutoSize(false);
   L->SetWordWrap(true);
   L->SetHeight(AHauteur);
   L->SetAlign(AAlign);
@@ -37,13 +40,34 @@ TGrilleDecouverte* GrilleAdminWindows(TWinControl* AParent, StringView ANom) {
 }
 
 void DessinerLigneAdminWindows(TGrilleDecouverte* AGrille, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat,
-                               const String& ATexte, TColor ACouleur) {
+                               const String& ATexte, TColor ACouleur, TAlignment AAlignement, TColor AFond) {
   const int32_t LLigne = ARow - AGrille->GetFixedRows() + 1;
-  if (LLigne < 1 || LLigne > AGrille->NombreLignes()) {
-    AGrille->FillStdCell(ARect, AEtat);
-    return;
+  AGrille->FillStdCell(ARect, AEtat);
+  if (LLigne < 1 || LLigne > AGrille->NombreLignes()) return;
+  if (AFond != clNone && !AEtat.Contient(TRQTDrawState::gdSelected)) {
+    if (TCanvas* c = AGrille->GetCanvasDessin()) {
+      c->Brush().SetColor(AFond);
+      c->FillRect(ARect);
+    }
+    // A light background of its own keeps dark text in either theme (a near black: 0 reads as the default).
+    if (ACouleur == clNone) ACouleur = 0x202020;
   }
-  DessinerTexteCellule(AGrille, ARect, ATexte, AEtat, {}, ACouleur);
+  // One line of the cell per line of the text.
+  const int32_t LMarge = AGrille->ZoomerAuDPI(5) - AGrille->MargeTexte();
+  const int32_t LHauteur = std::max(1, AGrille->GetDefaultRowHeight());
+  TRect R = ARect;
+  R.Left += LMarge;
+  R.Right -= AAlignement == taCenter ? LMarge : 0;
+  R.Top += AGrille->ZoomerAuDPI(2);
+  for (size_t p = 0; p <= ATexte.size() && R.Top < ARect.Bottom;) {
+    size_t q = ATexte.find(u"\r\n", p);
+    if (q == String::npos) q = ATexte.size();
+    TRect L = R;
+    L.Bottom = std::min(R.Top + LHauteur, ARect.Bottom);
+    AGrille->DrawStdCell(L, ATexte.substr(p, q - p), AEtat, AAlignement, {}, ACouleur, bsClear);
+    R.Top += LHauteur;
+    p = q + 2;
+  }
 }
 
 void AjouterColonneTexte(TGrilleDecouverte* AGrille, StringView ANom, const String& ATitre, int32_t ALargeur,

@@ -18,6 +18,10 @@ class TInfoColonneAdminWindows : public TInfoColonne {
   void DessinerCellule(int32_t, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) override {
     FDessin(ARow, ARect, AEtat);
   }
+  // The creation row is drawn by the same function (its row is the one below the title).
+  void DessinerCelluleCreation(int32_t, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) override {
+    FDessin(ARow, ARect, AEtat);
+  }
   void DessinerCelluleTitre(int32_t, int32_t, TRect& ARect, TListRQTDrawState AEtat) override {
     DessinerTexteCellule(GetGrille(), ARect, TitreLong, AEtat, {TFontStyle::fsBold});
   }
@@ -38,9 +42,11 @@ void AvecMargesDialogue(TControl* AControle);
 // A read-only list grid filling AParent (alClient).
 TGrilleDecouverte* GrilleAdminWindows(TWinControl* AParent, StringView ANom);
 
-// A data row's text (the cell of a row past the data is only filled).
+// A data row's text, one line of the row's height per line of the text, on AFond unless selected (the
+// cell of a row past the data is only filled).
 void DessinerLigneAdminWindows(TGrilleDecouverte* AGrille, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat,
-                               const String& ATexte, TColor ACouleur = clNone);
+                               const String& ATexte, TColor ACouleur = clNone, TAlignment AAlignement = taLeftJustify,
+                               TColor AFond = clNone);
 // A column of plain texts: ATexte(data row from 1) for each data row, the fixed rows' other cells empty.
 void AjouterColonneTexte(TGrilleDecouverte* AGrille, StringView ANom, const String& ATitre, int32_t ALargeur,
                          std::function<String(int32_t ALigne)> ATexte);

@@ -245,7 +245,10 @@ TFrameConfigAdminWindows::TFrameConfigAdminWindows(TComponent* AOwner, TypeOutil
     BtnAssistantImportCertificats->SetEnabled(false);
     EdPortTcp->SetEnabled(false);
   }
+  // The grid keeps its fixed rows only while it has more rows than them.
+  ListeReservations->SetRowCount(3);
   ListeReservations->SetFixedRows(FEstAdministrateur ? 2 : 1);
+  ListeReservations->SetRowCount(ListeReservations->GetFixedRows());
   if (FEstAdministrateur) {
     TRQTOptions o = ListeReservations->GetRQTOptions();
     ListeReservations->SetRQTOptions(o.Inclure(AvecCreation));
@@ -263,20 +266,8 @@ TFrameConfigAdminWindows::TFrameConfigAdminWindows(TComponent* AOwner, TypeOutil
       const bool LFiltree =
           LLigne >= 1 && size_t(LLigne) <= FReservations.size() && !FParam.FiltreReservations.empty() &&
           FReservations[size_t(LLigne) - 1].PrefixeUrlDecompose.ParamUrl.rfind(FParam.FiltreReservations, 0) == 0;
-      if (LFiltree && !AEtat.Contient(TRQTDrawState::gdSelected)) {
-        ListeReservations->FillStdCell(ARect, AEtat);
-        if (TCanvas* c = ListeReservations->GetCanvasDessin()) {
-          c->Brush().SetColor(CCouleurVertArgent);
-          c->FillRect(ARect);
-        }
-        TRect R = ARect;
-        R.Left += 5;
-        R.Top += 2;
-        ListeReservations->DrawStdCell(R, TexteReservation(LLigne, AColonne), AEtat, taLeftJustify, {}, clNone,
-                                       bsClear);
-        return;
-      }
-      DessinerLigneAdminWindows(ListeReservations, ARow, ARect, AEtat, TexteReservation(LLigne, AColonne));
+      DessinerLigneAdminWindows(ListeReservations, ARow, ARect, AEtat, TexteReservation(LLigne, AColonne), clNone,
+                                taLeftJustify, LFiltree ? CCouleurVertArgent : clNone);
     };
   };
   ListeReservations->AjouterColonne(
@@ -296,8 +287,10 @@ TFrameConfigAdminWindows::TFrameConfigAdminWindows(TComponent* AOwner, TypeOutil
   const auto LService = [this](int32_t AColonne) {
     return [this, AColonne](int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) {
       const int32_t LLigne = ARow - ListeServices->GetFixedRows() + 1;
+      // The state and the start mode are centred.
       DessinerLigneAdminWindows(ListeServices, ARow, ARect, AEtat, TexteService(LLigne, AColonne),
-                                AColonne == 2 ? CouleurEtatService(LLigne) : clNone);
+                                AColonne == 2 ? CouleurEtatService(LLigne) : clNone,
+                                AColonne >= 2 ? taCenter : taLeftJustify);
     };
   };
   ListeServices->AjouterColonne(std::make_unique<TInfoColonneAdminWindows>(u"Titre", u"Nom"_s, 380, LService(0)));
@@ -504,6 +497,15 @@ void TFrameConfigAdminWindows::Actualiser() {
     FLiaisons.clear();
   }
   ListeReservations->SetNombreLignes(static_cast<int32_t>(FReservations.size()));
+  // A reservation's row holds every line of its rights.
+  for (size_t i = 0; i < FDroitsReservations.size(); ++i) {
+    int32_t LLignes = 1;
+    for (size_t p = FDroitsReservations[i].find(u"\r\n"); p != String::npos;
+         p = FDroitsReservations[i].find(u"\r\n", p + 2))
+      ++LLignes;
+    ListeReservations->SetRowHeights(ListeReservations->GetFixedRows() + static_cast<int32_t>(i),
+                                     ListeReservations->GetDefaultRowHeight() * LLignes);
+  }
   ListeLiaisons->SetNombreLignes(static_cast<int32_t>(FLiaisons.size()));
   ActualiserServices();
   for (TGrilleDecouverte* g : {ListeReservations, ListeLiaisons, ListeServices}) g->update();

@@ -266,6 +266,15 @@ TEST_F(DialoguesAdminWindows, ReservationRightsEditedInTheEditor) {
     EXPECT_EQ(F->Reservations()[0].Sddl, LAttendu);
   }
   EXPECT_TRUE(m.Vus.empty());
+  // A row holds every line of its rights.
+  a.CreerReservation(TypeReservationUrl::Create(u"http://+:8081/autre/", u"D:(A;;GX;;;BU)(D;;GW;;;S-1-22-1-0)"));
+  F->Actualiser();
+  ASSERT_EQ(F->DroitsReservations().size(), 2u);
+  const int32_t LDeux = F->DroitsReservations()[0].find(u"\r\n") != String::npos ? 0 : 1;
+  EXPECT_EQ(F->ListeReservations->GetRowHeights(F->ListeReservations->GetFixedRows() + LDeux),
+            2 * F->ListeReservations->GetDefaultRowHeight());
+  EXPECT_EQ(F->ListeReservations->GetRowHeights(F->ListeReservations->GetFixedRows() + 1 - LDeux),
+            F->ListeReservations->GetDefaultRowHeight());
   // Without rights nothing opens.
   delete FFrame;
   FFrame = nullptr;
@@ -510,6 +519,10 @@ TEST_F(DialoguesAdminWindows, TheServicesContextMenuAndMouseSelection) {
     QCoreApplication::sendEvent(g, &LRelache);
   };
   ASSERT_EQ(F->Services().size(), 3u);
+  // The hints give the texts drawn.
+  EXPECT_EQ(g->HintCellule(0, g->GetFixedRows()), F->TexteService(1, 0));
+  EXPECT_EQ(g->HintCellule(2, g->GetFixedRows() + 1), F->TexteService(2, 2));
+  EXPECT_FALSE(F->TexteService(2, 2).empty());
   Clic(1, Qt::NoModifier);
   Clic(3, Qt::ControlModifier);
   EXPECT_EQ(F->ServicesSelectionnes().size(), 2u);

@@ -394,6 +394,29 @@ TEST_P(CapturesAdminWindows, ServicesTab) {
   VerifierEtGarderCaptureTheme(F->grab().toImage(), GetParam(), "admin-windows");
 }
 
+// The reservations: the creation row, rights on several lines, the prefixes of the filter on green.
+TEST_P(CapturesAdminWindows, ReservationsTab) {
+  TModeSombreTemporaire LMode(GetParam());
+  TMessagesAdmin m;
+  {
+    TAdminConfigHttp a(FDossier + "/ConfigurationServeurHttp.xml");
+    a.CreerReservation(TypeReservationUrl::Create(u"http://+:8080/velarin/", u"D:(A;;GX;;;BU)(D;;GW;;;SY)"));
+    a.CreerReservation(TypeReservationUrl::Create(u"https://+:8443/autre/", u"D:(A;;GA;;;BU)"));
+  }
+  TFrameConfigAdminWindows* F = Creer(true);
+  TypeParamConfigAdminWindows p = Param(3);
+  p.FiltreReservations = u"/velarin/";
+  F->Preparer(p, nullptr, nullptr);
+  ASSERT_EQ(F->Reservations().size(), 2u);
+  // The title, the creation row, then every reservation from the first.
+  EXPECT_EQ(F->ListeReservations->GetFixedRows(), 2);
+  EXPECT_EQ(F->ListeReservations->GetTopRow(), 2);
+  F->resize(760, 480);
+  F->show();
+  Boucle();
+  VerifierEtGarderCaptureTheme(F->grab().toImage(), GetParam(), "admin-windows-reservations");
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, CapturesAdminWindows, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Sombre" : "Clair"; });
 
