@@ -572,20 +572,11 @@ void TFicheEspionStructureF11::CreerComposants() {
   // Dragging a node onto another re-parents its control (never the main form; only into a window control).
   TVControls->SetActiverDragDrop(true);
   TVControls->OnDragCreate = [this](TKVTreeviewListe*, const TypeNodeInfo& AOrigine, TDragControlOrvik* ADrag) {
-    auto* c = static_cast<TControl*>(AOrigine.Node.Data);
-    if (c == nullptr || c == static_cast<TControl*>(FichePrincipale())) return false;
-    ADrag->Title = u"Modifier le parent du contrôle "_s + EdName->GetText();
-    return true;
+    return TVControlsDragCreate(AOrigine, ADrag);
   };
   TVControls->OnDropInfos = [](TKVTreeviewListe*, TDragControlOrvik*, TDropTargetInfo, const TypeNodeInfo& AOrigine,
-                               TypeNodeInfo& ADestination, TypeDropKind& AGenre, bool& AAccepter) {
-    auto* c = static_cast<TControl*>(AOrigine.Node.Data);
-    auto* LParent = dynamic_cast<TWinControl*>(static_cast<TControl*>(ADestination.Node.Data));
-    AAccepter = c != nullptr && LParent != nullptr && LParent != c;
-    if (!AAccepter) return;
-    AGenre = dkInside;
-    if (c->GetParent() != nullptr) c->SetParent(LParent);
-  };
+                               TypeNodeInfo& ADestination, TypeDropKind& AGenre,
+                               bool& AAccepter) { TVControlsDropInfos(AOrigine, ADestination, AGenre, AAccepter); };
   // The tree's button bar.
   struct TBouton {
     TypeCodeChar Code;
@@ -638,6 +629,23 @@ void TFicheEspionStructureF11::CreerComposants() {
   AjouterElementMenu(PopupArbre->Items(), u"-");
   CmdDebug = AjouterElementMenu(PopupArbre->Items(), u"Commandes debug");
   TVControls->Grille()->SetPopupMenu(PopupArbre);
+}
+
+bool TFicheEspionStructureF11::TVControlsDragCreate(const TypeNodeInfo& AOrigine, TDragControlOrvik* ADrag) {
+  auto* c = static_cast<TControl*>(AOrigine.Node.Data);
+  if (c == nullptr || c == static_cast<TControl*>(FichePrincipale())) return false;
+  ADrag->Title = u"Modifier le parent du contrôle "_s + EdName->GetText();
+  return true;
+}
+
+void TFicheEspionStructureF11::TVControlsDropInfos(const TypeNodeInfo& AOrigine, TypeNodeInfo& ADestination,
+                                                   TypeDropKind& AGenre, bool& AAccepter) {
+  auto* c = static_cast<TControl*>(AOrigine.Node.Data);
+  auto* LParent = dynamic_cast<TWinControl*>(static_cast<TControl*>(ADestination.Node.Data));
+  AAccepter = c != nullptr && LParent != nullptr && LParent != c;
+  if (!AAccepter) return;
+  AGenre = dkInside;
+  if (c->GetParent() != nullptr) c->SetParent(LParent);
 }
 
 void TFicheEspionStructureF11::MnuBringToFrontClick() {

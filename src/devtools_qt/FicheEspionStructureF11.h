@@ -28,6 +28,7 @@
 #include "base/Chaine.h"
 #include "controls/SkinForm.h"
 #include "drawing/OutilsDebug.h"
+#include "grid/TypeTreeNode.h"
 
 class TBitmap;
 class TControl;
@@ -43,6 +44,8 @@ class TKVPopupMenu;
 class TKVSkinPanel;
 class TKVTreeviewListe;
 class TMenuItem;
+class TDragControlOrvik;
+struct TypeNodeInfo;
 class TWinControl;
 
 // The overlay laid over the control selected in the spy.
@@ -142,6 +145,11 @@ class TFicheEspionStructureF11 : public TKVSkinForm {
   bool SelectionnerAnomalies();
   // Button 3: the deepest node.
   void AllerAuPlusProfond();
+  // Dragging a node re-parents its control: any node but the main form's starts a drag; a drop
+  // is accepted on a window control, which becomes the dragged control's parent.
+  bool TVControlsDragCreate(const TypeNodeInfo& AOrigine, TDragControlOrvik* ADrag);
+  static void TVControlsDropInfos(const TypeNodeInfo& AOrigine, TypeNodeInfo& ADestination, TypeDropKind& AGenre,
+                                  bool& AAccepter);
   // The popup menu's actions (on the selected controls; nothing without a selection).
   void MnuBringToFrontClick();
   void MnuSendToBackClick();
