@@ -428,7 +428,9 @@ void TFicheApercuImp::AfficherPage(int32_t ANumPage, bool AMajMiniatures) {
   if (FRapport == nullptr || ANumPage < 1 || ANumPage > FRapport->NumeroDernierePage()) return;
   TPageImpression* P = FRapport->GetPageApercu(ANumPage);
   if (P == nullptr) return;
-  const int32_t M = EchelleDPI(10);
+  // Painted lengths are in the controls' coordinates, which Qt multiplies by the device pixel ratio:
+  // scaled by the DPI that ratio leaves, not by the device's.
+  const int32_t M = EchelleDPICanevas(10);
   const TSize LTaille = P->TailleCentiemesMm();
   const int32_t W = MillimetresEnEcranX(LTaille.cx / 10000.0 * FZoom);
   const int32_t H = MillimetresEnEcranY(LTaille.cy / 10000.0 * FZoom);
@@ -639,7 +641,7 @@ void TFicheApercuImp::DessinerMiniature(int32_t ARow, const TRect& ARect) {
   Q.restore();
   const bool LCourante = ARow + 1 == FPageCourante;
   if (LCourante) {
-    const int32_t e = EchelleDPI(4);
+    const int32_t e = EchelleDPICanevas(4);
     QPen LPen(VersQColor(CouleurSelection()));
     LPen.setWidth(e);
     LPen.setJoinStyle(Qt::MiterJoin);

@@ -328,7 +328,9 @@ void TKVSkinListeParametrable::PeindreRegle() {
   DessinerFlecheTriangle(C, LFin - H / 2, 0, H, dfDroite, LCouleur, LCouleur);
   C.Pen().SetColor(LCouleur);
   C.Brush().SetColor(LCouleur);
-  C.FillRect(TRect(LDebut + H / 2, H / 2 - EchelleDPI(2) / 2, LFin - H / 2, H / 2 - EchelleDPI(2) / 2 + EchelleDPI(2)));
+  // The rule's line, in canvas coordinates (Qt multiplies them by the device pixel ratio).
+  const int32_t LEpaisseur = EchelleDPICanevas(2);
+  C.FillRect(TRect(LDebut + H / 2, H / 2 - LEpaisseur / 2, LFin - H / 2, H / 2 - LEpaisseur / 2 + LEpaisseur));
   C.Brush().SetColor(FPanelZoneImprimee->GetColor());
   DessinerTexteAligne(C, TRect(LDebut, 0, LFin, H), Format(u" %s ", TexteRegle()), taCenter, TypeOptionsTexte{},
                       clNone);

@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QWheelEvent>
+#include <cmath>
 
 #include "SupportApercu.h"
 #include "controls/CasesHtml.h"
@@ -220,18 +222,35 @@ TEST_F(Apercu, MoletteToucheEtGlisser) {
   EXPECT_EQ(F->Image1->GetLeft(), (F->SBApercu->GetWidth() - F->Image1->GetWidth()) / 2);
 }
 
+// At the screen's device pixel ratio r (QT_SCALE_FACTOR 1, 1.5, 2), with the DPI that ratio gives: the page
+// keeps its size in the controls' coordinates, its bitmap has r times as many pixels and the paper's edge
+// falls on a device pixel, in the bitmap and on screen.
 TEST_F(Apercu, PageDessineeALEchelle) {
+  const double r = qApp->primaryScreen()->devicePixelRatio();
+  FEnv->PPIEcran = [r] { return static_cast<int32_t>(std::lround(96 * r)); };
+  FEnv->RatioPixels = [r] { return r; };
   TRapport R;
   Preparer(R, 1);
   Montrer(R);
   F->EditZoom->SetValue(50);
   // 210.01 mm at 50 % and 96 DPI: 397 pixels; the page from (10, 10).
   EXPECT_EQ(F->RectPage(), TRect(10, 10, 397, 561));
-  EXPECT_EQ(F->ImagePage().width(), F->RectPapier().Right + 10);
-  // The paper is white, the background the skin's.
   const QImage& I = F->ImagePage();
-  EXPECT_EQ(QColor(I.pixel(200, 550)), QColor(Qt::white));
-  EXPECT_NE(QColor(I.pixel(2, 300)), QColor(Qt::white));
+  EXPECT_DOUBLE_EQ(I.devicePixelRatio(), r);
+  EXPECT_EQ(I.width(), static_cast<int>(std::ceil((F->RectPapier().Right + 10) * r)));
+  EXPECT_EQ(I.height(), static_cast<int>(std::ceil((F->RectPapier().Bottom + 10) * r)));
+  auto Pixel = [r](const QImage& A, double X, double Y) { return QColor(A.pixel(qRound(X * r), qRound(Y * r))); };
+  // The paper is white, the background the skin's.
+  EXPECT_EQ(Pixel(I, 200, 550), QColor(Qt::white));
+  const QColor LFond = Pixel(I, 2, 300);
+  EXPECT_NE(LFond, QColor(Qt::white));
+  const QImage LEcran = F->Image1->grab().toImage();
+  for (const QImage* A : {&I, &LEcran}) {
+    SCOPED_TRACE(A == &I ? "bitmap" : "screen");
+    const int x = qRound(10 * r), y = qRound(300 * r);
+    EXPECT_EQ(QColor(A->pixel(x, y)), QColor(Qt::white));
+    EXPECT_EQ(QColor(A->pixel(x - 1, y)), LFond);
+  }
 }
 
 TEST_F(Apercu, LibellesSelonLaSortie) {

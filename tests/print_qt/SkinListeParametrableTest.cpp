@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+
 #include "SupportApercu.h"
 #include "controls/SkinPanel.h"
 #include "drawing/CouleursControles.h"
@@ -155,9 +157,12 @@ TEST_F(ListeParametrable, RetourDeLargeurPendantLeRedimensionnement) {
   EXPECT_GT(G->NombreSurcouches(), 0);
   // (A part of the grid: the picture presented with its overlays.)
   const QImage LImage = G->grab(QRect(0, 0, G->width(), G->CellRect(0, 0).Bottom)).toImage();
-  const int LEchelle = qRound(LImage.devicePixelRatio());
-  EXPECT_EQ(PixelVersCouleur(LImage.pixel((r.FinZone + 1) * LEchelle, y * LEchelle)), CouleurRougeErreur(false));
-  GarderImageTest(LImage, "impression-largeur-colonne-clair-x" + std::to_string(LEchelle));
+  // The device pixel at the middle of the logical one, at any ratio (1, 1.5, 2).
+  const double LEchelle = LImage.devicePixelRatio();
+  EXPECT_EQ(PixelVersCouleur(
+                LImage.pixel(static_cast<int>((r.FinZone + 1.5) * LEchelle), static_cast<int>((y + 0.5) * LEchelle))),
+            CouleurRougeErreur(false));
+  GarderImageTest(LImage, "impression-largeur-colonne-clair-x" + QString::number(LEchelle).toStdString());
   Relacher(G, QPoint(LBord - 40, y));
   EXPECT_EQ(G->GetEtatGrille(), 0);
   EXPECT_EQ(L->ColonnesAffichees()[0]->LargeurMM, 300);
