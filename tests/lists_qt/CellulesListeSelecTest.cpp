@@ -53,6 +53,12 @@ class TContenuCellules : public TContenuEssai {
     }
   }
   void ApresLiberationControles(TNoyauListeSelec&) override { ++Liberations; }
+  // The line every article number stands for (total lines' tests).
+  int32_t LigneNumero = -1;
+  bool NumeroEnLigne(uint32_t, int32_t& l) override {
+    l = LigneNumero;
+    return LigneNumero >= 0;
+  }
   std::vector<std::string> Html;
   std::map<int32_t, TypeCellSelectKind> Genres;
   std::vector<std::pair<int32_t, int32_t>> GenresDemandes;
@@ -392,6 +398,41 @@ TEST_F(CellulesSelec, BoutonTroisPointsSansLibelle) {
   for (int32_t x = r.Left; x < r.Right; ++x)
     if (qGray(LImage.pixel(x * LImage.width() / g.width(), y * LImage.height() / g.height())) < 128) ++LSombres;
   EXPECT_GE(LSombres, 3);
+}
+
+// A total the grid draws itself takes the cell as the list would draw it: its aligned text, its
+// glyph or its HTML; a total the list draws (custom) keeps its own text.
+TEST_F(CellulesSelec, TotalsCompletesCommeDesCellules) {
+  FContenu->Options[{0, 2}] = [](TypeOptionsAffichageCellule& o) { o.HAlign = taRightJustify; };
+  FContenu->Options[{0, 3}] = [](TypeOptionsAffichageCellule& o) { o.AfficherHtml(false); };
+  FContenu->TextesCellules[{0, 3}] = u"<b>gras</b>"_s;
+  TListeSelec& l = Liste(0);
+  struct Cas {
+    int32_t Colonne, Ligne;
+    TypeDessinCumul Dessin;
+    TypeDrawCell Attendu;
+    const char16_t* Texte;
+  };
+  const Cas LCas[] = {
+      {0, 2, dcLigne, dwTexte, u"c0 l2"},
+      {1, 0, dcLigne, dwTessFont, u"c1 l0"},  // the content's glyph
+      {0, 3, dcCellule, dwHtml, u"<b>gras</b>"},
+      {0, 1, dcLigneCustom, dwDefault, u"personnel"},
+  };
+  for (const Cas& c : LCas) {
+    SCOPED_TRACE(c.Ligne);
+    TypeInfoCumul t;
+    t.CreateLevel(true, 1, 2, c.Dessin);
+    t.Texte = u"personnel"_s;
+    TypeInfosCell i;
+    FContenu->LigneNumero = c.Ligne;
+    ASSERT_TRUE(l.CompleterInfosCumul(c.Colonne, 7, t, i));
+    EXPECT_EQ(i.GetDrawCell(), c.Attendu);
+    EXPECT_EQ(t.Texte, c.Texte);
+    if (c.Attendu == dwTexte) {
+      EXPECT_EQ(i.GetTxtHAlign(), taRightJustify);
+    }
+  }
 }
 
 }  // namespace
