@@ -1,8 +1,7 @@
 #include "FicheListeConfigHttp.h"
 
-#include <QEventLoop>
-#include <QListWidget>
 #include <algorithm>
+#include <memory>
 
 #include "base/Format.h"
 #include "base/SortieDePortee.h"
@@ -15,277 +14,172 @@
 #include "controls/RoutinesFiches.h"
 #include "controls/SkinPanel.h"
 #include "drawing/CouleursControles.h"
-#include "html/HtmlDocument.h"
+#include "grid_qt/EditeursListe.h"
+#include "grid_qt/OrvikListe.h"
 
 namespace {
-constexpr int32_t CHauteurLigneListeConfigHttp = 20;
-constexpr int32_t CHauteurBoutonsListeConfigHttp = 40;
-constexpr int32_t CHauteurTitresListeConfigHttp = 20;
-constexpr int32_t CMargeListeConfigHttp = 8;
 
-int32_t LargeurColonnes(const TContenuListeConfigHttp& AContenu) {
-  int32_t r = 0;
-  for (int32_t c = 0; c < AContenu.NombreColonnes(); ++c) r += AContenu.LargeurColonne(c);
-  return r;
+// The size of a test state's mark at 96 DPI, and its gap to the caption.
+constexpr int32_t CTailleMarqueEtatConfigHttp = 10;
+constexpr int32_t CEcartMarqueEtatConfigHttp = 4;
+
+bool EtatDeLigne(const TContenuListeConfigHttp& AContenu, int32_t AColonne, int32_t ALigne,
+                 TypeEtatTestConfigClientsHttp& AEtat) {
+  const auto* r = dynamic_cast<const TContenuSelecResultat*>(&AContenu);
+  return AColonne == 1 && r != nullptr && r->TryGetEtat(ALigne, AEtat);
 }
+
 }  // namespace
 
-TFicheListeConfigHttp::TFicheListeConfigHttp(TComponent* AOwner, TContenuListeConfigHttp& AContenu,
-                                             TypeOptionsListeConfigHttp AOptions)
-    : TKVSkinForm(AOwner, AOptions.Titre, 1), FContenu(AContenu), FOptions(std::move(AOptions)) {
-  SetName(u"FicheListeConfigHttp");
+TKVSelecAvecMeilleureConfiguration::TKVSelecAvecMeilleureConfiguration(const String& ATitre)
+    : TKVSelec(ATitre, static_cast<TControl*>(nullptr)) {
+  SetName(u"KVSelec");
   SetPosition(poOwnerFormCenter);
-  SetResizeable(true);
-  SetCouleurDynamique(CouleurFondSkin);
-  SetClientWidth(std::max(360, LargeurColonnes(FContenu) + 2 * CMargeListeConfigHttp + 24));
-  SetClientHeight(320);
-
-  PanelTitres = CreerPanneauFiche(this);
-  PanelTitres->SetName(u"PanelTitres");
-  PanelTitres->SetParent(this);
-  for (int32_t c = 0; c < FContenu.NombreColonnes(); ++c) {
-    TKVLabel* L = CreerLibelleFiche(PanelTitres, FContenu.GetTitreColonne(c));
-    L->SetName(Format(u"Titre%d", c));
-    L->Font().SetStyle(TFontStyles{fsBold});
-    L->PoliceModifiee();
-    Titres.push_back(L);
-  }
-
-  Liste = Creer<TKVListBox>(this);
-  Liste->SetName(u"Liste");
-  Liste->SetParent(this);
-  Liste->SetStyle(TListBoxStyle::lbOwnerDrawFixed);
-  Liste->SetItemHeight(FContenu.CelluleHtml() ? 4 * CHauteurLigneListeConfigHttp : CHauteurLigneListeConfigHttp);
-  Liste->ListeQt()->setSelectionMode(FContenu.MultiSelection() ? QAbstractItemView::ExtendedSelection
-                                                               : QAbstractItemView::SingleSelection);
-  Liste->OnDrawItem = [this](TComponent*, TCanvas& C, int32_t i, const TRect& R, TOwnerDrawState E) {
-    DessinerLigne(C, i, R, E.Contains(TOwnerDrawStateItem::odSelected));
-  };
-  QObject::connect(Liste->ListeQt(), &QListWidget::itemSelectionChanged, Liste->ListeQt(), [this] { MajBoutons(); });
-  QObject::connect(Liste->ListeQt(), &QListWidget::itemDoubleClicked, Liste->ListeQt(),
-                   [this](QListWidgetItem* AItem) { ModifierLigne(Liste->ListeQt()->row(AItem)); });
-
-  EditSaisie = Creer<TKVEdit>(this);
-  EditSaisie->SetName(u"EditSaisie");
-  EditSaisie->SetParent(Liste);
-  EditSaisie->SetMaxLength(CLongueurMaxSaisieConfigHttp);
-  EditSaisie->SetVisible(false);
-  EditSaisie->OnKeyDown = [this](TComponent*, uint16_t& AKey, TShiftState) {
-    if (AKey == VK_RETURN || AKey == VK_ESCAPE) {
-      TerminerSaisie(AKey == VK_RETURN);
-      AKey = 0;
-    }
-  };
-  EditSaisie->OnExit = [this](TComponent*) { TerminerSaisie(false); };
-  FContenu.SetSaisieEnPlace([this](String& ATexte) { return SaisirEnPlace(ATexte, FLigneSaisie); });
-
-  auto* LBoutons = CreerPanneauFiche(this);
-  LBoutons->SetName(u"PanelBoutons");
-  LBoutons->SetParent(this);
-  LBoutons->SetHeight(CHauteurBoutonsListeConfigHttp);
-  LBoutons->SetAlign(alBottom);
-  BtnAjouter =
-      CreerBoutonFiche(LBoutons, "BtnAjouter",
-                       FOptions.CaptionAjout.empty() ? ChargerRessource(SBoutonAjouterLigne) : FOptions.CaptionAjout);
-  BtnAjouter->OnClick = [this](TComponent*) { AjouterLigne(); };
-  BtnSupprimer = CreerBoutonFiche(LBoutons, "BtnSupprimer", ChargerRessource(SBoutonSupprimerLignes));
-  BtnSupprimer->OnClick = [this](TComponent*) { SupprimerSelection(); };
-  BtnAjouter->SetVisible(FContenu.Editable());
-  BtnSupprimer->SetVisible(FContenu.Editable());
-  BtnPerso = CreerBoutonFiche(LBoutons, "BtnPerso", FOptions.CaptionBoutonPerso);
-  BtnPerso->SetVisible(!FOptions.CaptionBoutonPerso.empty());
-  BtnPerso->OnClick = [this](TComponent*) {
-    if (FOptions.SurBoutonPerso) FOptions.SurBoutonPerso(this);
-  };
-  BtnValider = CreerBoutonFiche(LBoutons, "BtnValider",
-                                ChargerRessource(FOptions.AvecValidation ? SBoutonValiderListe : SBoutonFermerListe));
-  BtnValider->OnClick = [this](TComponent*) { Valider(); };
-  BtnAnnuler = CreerBoutonFiche(LBoutons, "BtnAnnuler", ChargerRessource(SBoutonAnnulerListe));
-  BtnAnnuler->SetVisible(FOptions.AvecValidation);
-  BtnAnnuler->OnClick = [this](TComponent*) { SetModalResult(mrCancel); };
-  LBoutons->OnResize = [this](TComponent*) {
-    AlignerBoutons({BtnAjouter, BtnSupprimer, BtnPerso}, false);
-    AlignerBoutons({BtnValider, BtnAnnuler}, true);
-  };
-  Recharger();
-  Disposer();
 }
 
-TFicheListeConfigHttp::~TFicheListeConfigHttp() {
-  FContenu.SetSaisieEnPlace({});
-  if (FBoucleSaisie != nullptr) FBoucleSaisie->quit();
+// --- The content as the selection list sees it
+
+uint32_t TContenuSelecConfigHttp::OptionsListe() const {
+  uint32_t o = 0;
+  if (FContenu.Editable()) o |= olsLigneNouveau | olsColonnesModifiables | olsToucheSuppr | olsSuppression;
+  if (FContenu.MultiSelection()) o |= olsMultiSelec;
+  if (FContenu.CelluleHtml()) o |= olsHauteursAjustees;
+  return o;
 }
 
-void TFicheListeConfigHttp::Resize() {
-  TKVSkinForm::Resize();
-  Disposer();
+bool TContenuSelecConfigHttp::Valider(TNoyauListeSelec& AListe, const std::vector<int32_t>&,
+                                      const std::vector<int32_t>&) {
+  FContenu.ValiderSelection(AListe.GetLignesCochees());
+  return true;
 }
 
-void TFicheListeConfigHttp::Disposer() {
-  if (Liste == nullptr) return;
-  const int32_t LLargeur = GetClientWidth() - 2 * CMargeListeConfigHttp;
-  PanelTitres->SetBounds(CMargeListeConfigHttp, CMargeListeConfigHttp, LLargeur, CHauteurTitresListeConfigHttp);
-  int32_t X = 4;
-  for (size_t c = 0; c < Titres.size(); ++c) {
-    const int32_t w = FContenu.LargeurColonne(static_cast<int32_t>(c));
-    Titres[c]->SetAutoSize(false);
-    Titres[c]->SetBounds(X, 2, w - 4, CHauteurTitresListeConfigHttp - 4);
-    X += w;
-  }
-  const int32_t LHaut = CMargeListeConfigHttp + CHauteurTitresListeConfigHttp + 2;
-  Liste->SetBounds(CMargeListeConfigHttp, LHaut, LLargeur,
-                   std::max(40, GetClientHeight() - LHaut - CHauteurBoutonsListeConfigHttp - 4));
-}
-
-void TFicheListeConfigHttp::Recharger() {
+bool TContenuSelecConfigHttp::Charger(TNoyauListeSelec&, std::vector<int32_t>& ACochees,
+                                      std::vector<int32_t>& ADecochees, int32_t& ANombre, bool AConserver) {
+  // Several lines may be chosen: those chosen before stay chosen, by their text.
   std::vector<String> LAvant;
-  if (FContenu.MultiSelection())
-    for (int32_t l : LignesSelectionnees()) LAvant.push_back(FContenu.Lignes()[size_t(l)]);
-  const bool LGarder = !LAvant.empty();
+  if (AConserver && FContenu.MultiSelection())
+    for (int32_t l : ACochees)
+      if (l >= 0 && l < FContenu.NombreLignes()) LAvant.push_back(FContenu.Lignes()[size_t(l)]);
   FContenu.ChargerContenu();
-  std::vector<String> LTextes;
-  LTextes.reserve(size_t(FContenu.NombreLignes()));
-  for (int32_t l = 0; l < FContenu.NombreLignes(); ++l) LTextes.push_back(FContenu.GetTexteCellule(0, l));
-  Liste->SetItems(LTextes);
-  if (!LGarder) {
-    Selectionner(FContenu.SelectionInitiale());
+  ANombre = FContenu.NombreLignes();
+  ADecochees.clear();
+  ACochees.clear();
+  if (LAvant.empty()) {
+    for (int32_t l : FContenu.SelectionInitiale())
+      if (l >= 0 && l < ANombre) ACochees.push_back(l);
   } else {
-    std::vector<int32_t> LLignes;
-    for (int32_t l = 0; l < FContenu.NombreLignes(); ++l)
-      if (std::find(LAvant.begin(), LAvant.end(), FContenu.Lignes()[size_t(l)]) != LAvant.end()) LLignes.push_back(l);
-    Selectionner(LLignes);
+    for (int32_t l = 0; l < ANombre; ++l)
+      if (std::find(LAvant.begin(), LAvant.end(), FContenu.Lignes()[size_t(l)]) != LAvant.end()) ACochees.push_back(l);
   }
-  MajBoutons();
+  return false;
 }
 
-std::vector<int32_t> TFicheListeConfigHttp::LignesSelectionnees() const {
-  std::vector<int32_t> r;
-  QListWidget* L = Liste->ListeQt();
-  for (int i = 0; i < L->count(); ++i)
-    if (L->item(i)->isSelected()) r.push_back(i);
-  return r;
+void TContenuSelecConfigHttp::GetTexteCellule(String& ATexte, TNoyauListeSelec&, int32_t AColonne, int32_t ALigne) {
+  if (ALigne < 0)
+    ATexte = AColonne == 0 ? (FCaptionAjout.empty() ? ChargerRessource(SBoutonAjouterLigne) : FCaptionAjout) : String();
+  else
+    ATexte = FContenu.GetTexteCellule(AColonne, ALigne);
 }
 
-void TFicheListeConfigHttp::Selectionner(const std::vector<int32_t>& ALignes) {
-  QListWidget* L = Liste->ListeQt();
-  L->clearSelection();
-  for (int32_t l : ALignes)
-    if (l >= 0 && l < L->count()) {
-      L->item(l)->setSelected(true);
-      L->setCurrentRow(l, QItemSelectionModel::Current);
-    }
-  MajBoutons();
+void TContenuSelecConfigHttp::GetTitre(String& ATexte, TNoyauListeSelec&, int32_t AColonne, int32_t) {
+  ATexte = FContenu.GetTitreColonne(AColonne);
 }
 
-void TFicheListeConfigHttp::MajBoutons() {
-  if (BtnSupprimer == nullptr) return;
-  bool LSupprimable = false;
-  for (int32_t l : LignesSelectionnees()) LSupprimable = LSupprimable || !FContenu.LigneFigee(l);
-  BtnSupprimer->SetEnabled(LSupprimable);
+bool TContenuSelecConfigHttp::GetOptionsCellule(TNoyauListeSelec& AListe, int32_t AColonne, int32_t ALigne,
+                                                TypeOptionsAffichageCellule& AOptions) {
+  if (FContenu.CelluleHtml()) AOptions.AfficherHtml(false);
+  // A test state's mark stands before its caption.
+  TypeEtatTestConfigClientsHttp e;
+  if (EtatDeLigne(FContenu, AColonne, ALigne, e))
+    AOptions.MargeGauche = LargeurAuPPI(CTailleMarqueEtatConfigHttp + 2 * CEcartMarqueEtatConfigHttp,
+                                        AListe.GetListe() != nullptr ? AListe.GetListe()->GetCurrentPPI() : 96);
+  return true;
 }
 
-void TFicheListeConfigHttp::AjouterLigne() {
-  if (!FContenu.Editable() || EnSaisie()) return;
-  FLigneSaisie = -1;
-  if (FContenu.SaisirLigne(cEditSelecNouveau, -1)) Recharger();
+void TContenuSelecConfigHttp::ApresDessinCellule(TNoyauListeSelec& AListe, int32_t AColonne, int32_t ALigne,
+                                                 const TypeOptionsAffichageCellule& AOptions, TCanvas* ACanvas,
+                                                 const TRect& ARect) {
+  TypeEtatTestConfigClientsHttp e;
+  if (ACanvas == nullptr || !EtatDeLigne(FContenu, AColonne, ALigne, e)) return;
+  const int32_t LPPI = AListe.GetListe() != nullptr ? AListe.GetListe()->GetCurrentPPI() : 96;
+  const int32_t d = std::min(LargeurAuPPI(CTailleMarqueEtatConfigHttp, LPPI), std::max(1, ARect.Height() - 2));
+  // The text's rectangle starts after the margin the mark stands in.
+  const int32_t x = ARect.Left - AOptions.MargeGauche + LargeurAuPPI(CEcartMarqueEtatConfigHttp, LPPI);
+  const int32_t y = ARect.Top + (ARect.Height() - d) / 2;
+  ACanvas->Brush().SetStyle(bsSolid);
+  ACanvas->Brush().SetColor(CouleurEtatTestConfigHttp(e));
+  ACanvas->Pen().SetColor(CouleurEtatTestConfigHttp(e));
+  ACanvas->Ellipse(x, y, x + d, y + d);
 }
 
-void TFicheListeConfigHttp::ModifierLigne(int32_t ALigne) {
-  if (!FContenu.Editable() || EnSaisie() || ALigne < 0 || ALigne >= FContenu.NombreLignes()) return;
-  if (!FContenu.AutoriserModification() || FContenu.LigneFigee(ALigne)) return;
-  FLigneSaisie = ALigne;
-  if (FContenu.SaisirLigne(cEditSelecLigne, ALigne)) Recharger();
+int32_t TContenuSelecConfigHttp::GetHauteurLigne(TNoyauListeSelec& AListe, int32_t ALigne) {
+  const int32_t h = TContenuSelec::GetHauteurLigne(AListe, ALigne);
+  return FContenu.CelluleHtml() ? 4 * h : h;
 }
 
-void TFicheListeConfigHttp::SupprimerSelection() {
+bool TContenuSelecConfigHttp::CelluleEnLectureSeule(TNoyauListeSelec&, int32_t, int32_t ALigne) {
+  return !FContenu.Editable() || (ALigne >= 0 && (FContenu.LigneFigee(ALigne) || !FContenu.AutoriserModification()));
+}
+
+bool TContenuSelecConfigHttp::EditerCelluleContenu(TNoyauListeSelec& AListe, TypeModeEditionSelec AMode, int32_t,
+                                                   int32_t& ALigne) {
+  TListeSelec* l = AListe.GetListe();
+  if (l == nullptr || !FContenu.Editable()) return false;
+  const bool LNouveau = AMode == cEditSelecNouveau;
+  if (!LNouveau && (ALigne < 0 || ALigne >= FContenu.NombreLignes() || !FContenu.AutoriserModification() ||
+                    FContenu.LigneFigee(ALigne)))
+    return false;
+  // The grid's cell editor over the line's first cell (the new-item row for a new line).
+  const int32_t LRow = l->LigneVersLigneGrille(LNouveau ? -1 : ALigne);
+  const int32_t LCol = l->ColonneContenuVersColonneGrille(0);
+  FContenu.SetSaisieEnPlace([l, LRow, LCol](String& ATexte) {
+    TypeToucheDeValidation LTouche = tvAucune;
+    return SaisirTexteDansCellule(l->Grille(), std::max(0, LCol), LRow, CLongueurMaxSaisieConfigHttp, true, false,
+                                  nullptr, LTouche, ATexte);
+  });
+  const auto LFin = SurSortie([this] { FContenu.SetSaisieEnPlace(nullptr); });
+  return FContenu.SaisirLigne(LNouveau ? cEditSelecNouveau : cEditSelecLigne, LNouveau ? -1 : ALigne);
+}
+
+bool TContenuSelecConfigHttp::AutoriserSuppression(TNoyauListeSelec&, const std::vector<int32_t>& ALignes, String&) {
+  if (!FContenu.Editable()) return false;
+  return std::any_of(ALignes.begin(), ALignes.end(), [this](int32_t l) { return !FContenu.LigneFigee(l); });
+}
+
+bool TContenuSelecConfigHttp::Supprimer(TNoyauListeSelec&, const std::vector<int32_t>& ALignes) {
   std::vector<int32_t> LLignes;
-  for (int32_t l : LignesSelectionnees())
+  for (int32_t l : ALignes)
     if (!FContenu.LigneFigee(l)) LLignes.push_back(l);
-  if (!LLignes.empty() && FContenu.SupprimerLignes(LLignes)) Recharger();
-}
-
-void TFicheListeConfigHttp::Valider() {
-  if (FOptions.AvecValidation) FContenu.ValiderSelection(LignesSelectionnees());
-  SetModalResult(mrOk);
-}
-
-bool TFicheListeConfigHttp::SaisirEnPlace(String& ATexte, int32_t ALigne) {
-  if (EnSaisie()) return false;
-  const int32_t h = Liste->GetItemHeight();
-  TRect R = ALigne >= 0 ? Liste->ItemRect(ALigne) : TRect();
-  if (ALigne < 0) {
-    const int32_t n = Liste->ItemCount();
-    const int32_t LBas = n > 0 ? Liste->ItemRect(n - 1).Bottom : 0;
-    R = TRect(0, std::min(LBas, Liste->GetClientHeight() - h), Liste->GetClientWidth(), 0);
-    R.Bottom = R.Top + h;
-  }
-  EditSaisie->SetBounds(R.Left, R.Top, std::min(Liste->GetClientWidth(), FContenu.LargeurColonne(0)), h);
-  EditSaisie->SetText(ATexte);
-  EditSaisie->SetVisible(true);
-  EditSaisie->SetFocus();
-  EditSaisie->SelectAll();
-  QEventLoop LBoucle;
-  FBoucleSaisie = &LBoucle;
-  FSaisieValidee = false;
-  const auto LFin = SurSortie([&] { FBoucleSaisie = nullptr; });
-  LBoucle.exec();
-  FBoucleSaisie = nullptr;
-  if (FSaisieValidee) ATexte = EditSaisie->GetText();
-  EditSaisie->SetVisible(false);
-  return FSaisieValidee;
-}
-
-void TFicheListeConfigHttp::TerminerSaisie(bool AValider) {
-  if (FBoucleSaisie == nullptr) return;
-  FSaisieValidee = AValider;
-  FBoucleSaisie->quit();
-}
-
-void TFicheListeConfigHttp::DessinerLigne(TCanvas& C, int32_t AIndex, const TRect& R, bool ASelectionnee) {
-  const bool LFigee = FContenu.LigneFigee(AIndex);
-  C.Brush().SetColor(ASelectionnee ? CouleurSelection() : CouleurFondFenetre());
-  C.FillRect(R);
-  const TColor LTexte =
-      ASelectionnee ? CouleurTexteSelection() : (LFigee ? CouleurTexteSecondaire() : CouleurTexteFenetre());
-  if (FContenu.CelluleHtml()) {
-    THtmlDocument LDocument;
-    LDocument.SetHTMLString(FContenu.GetTexteCellule(0, AIndex));
-    TypeDrawErrors LErreurs;
-    TRect LRect(R.Left + 4, R.Top + 2, R.Right - 4, R.Bottom - 2);
-    C.Font().SetColor(LTexte);
-    LDocument.Draw(&C, LRect, TypeDrawOptions{doDoNotEraseBkg}, LErreurs);
-    return;
-  }
-  C.Font().SetColor(LTexte);
-  C.Brush().SetStyle(bsClear);
-  int32_t X = R.Left;
-  auto* LResultats = dynamic_cast<TContenuSelecResultat*>(&FContenu);
-  for (int32_t c = 0; c < FContenu.NombreColonnes(); ++c) {
-    const int32_t w = FContenu.LargeurColonne(c);
-    TRect LCellule(X + 4, R.Top, std::min<int32_t>(X + w, R.Right) - 2, R.Bottom);
-    TypeEtatTestConfigClientsHttp LEtat;
-    if (c == 1 && LResultats != nullptr && LResultats->TryGetEtat(AIndex, LEtat)) {
-      // The state's mark, a disc of its colour, before its caption.
-      const int32_t d = std::max(8, (R.Bottom - R.Top) / 2);
-      const int32_t y = R.Top + (R.Bottom - R.Top - d) / 2;
-      C.Brush().SetStyle(bsSolid);
-      C.Brush().SetColor(CouleurEtatTestConfigHttp(LEtat));
-      C.Pen().SetColor(CouleurEtatTestConfigHttp(LEtat));
-      C.Ellipse(LCellule.Left, y, LCellule.Left + d, y + d);
-      C.Brush().SetStyle(bsClear);
-      LCellule.Left += d + 4;
-    }
-    const String LTexteCellule = FContenu.GetTexteCellule(c, AIndex);
-    const int32_t y = R.Top + (R.Bottom - R.Top - C.TextHeight(u"Xg")) / 2;
-    C.TextRect(LCellule, LCellule.Left, y, LTexteCellule);
-    X += w;
-  }
+  return !LLignes.empty() && FContenu.SupprimerLignes(LLignes);
 }
 
 TModalResult AfficherListeConfigHttp(TContenuListeConfigHttp& AContenu, TypeOptionsListeConfigHttp AOptions) {
-  auto* F = Creer<TFicheListeConfigHttp>(FicheActiveUtilisable(nullptr), AContenu, std::move(AOptions));
-  const auto LLiberer = SurSortie([&] { delete F; });
-  return F->ShowModal();
+  TRef<TContenuSelecConfigHttp> LContenu = NouveauRef<TContenuSelecConfigHttp>(AContenu, AOptions.CaptionAjout);
+  std::unique_ptr<TKVSelecAvecMeilleureConfiguration> F(new TKVSelecAvecMeilleureConfiguration(AOptions.Titre));
+  F->ContenuConfig = &AContenu;
+  std::vector<int32_t> LColonnes, LLargeurs;
+  for (int32_t c = 0; c < AContenu.NombreColonnes(); ++c) {
+    LColonnes.push_back(c);
+    LLargeurs.push_back(AContenu.LargeurColonne(c));
+  }
+  TListeSelec* L = F->ListeSelec;
+  L->DefinirColonnes(LColonnes, LLargeurs);
+  if (!AContenu.GetTitreColonne(0).empty()) L->DefinirLignesTitre({1.0});
+  if (AContenu.Editable()) L->DefinirColonnesEditables({0}, {0});
+  const String LAjout = AOptions.CaptionAjout.empty() ? ChargerRessource(SBoutonAjouterLigne) : AOptions.CaptionAjout;
+  L->LibelleNouveauCourt = LAjout;
+  L->LibelleNouveauLong = LAjout;
+  L->SetNombreLignesVisibles(AContenu.CelluleHtml() ? 4 : 12);
+  if (!AOptions.CaptionBoutonPerso.empty() && AOptions.SurBoutonPerso) {
+    TKVSelecAvecMeilleureConfiguration* f = F.get();
+    auto LAction = AOptions.SurBoutonPerso;
+    F->DefinirActionCustom(AOptions.CaptionBoutonPerso, [f, LAction](const TRect&) {
+      LAction(f);
+      return cActionNeutre;
+    });
+  }
+  const uint8_t LOptions = osVraiModal | osRedimensionnable | (AOptions.AvecValidation ? 0 : osSansValider);
+  return F->Executer(LContenu.Get(), LOptions, LContenu->OptionsListe());
 }
 
 // ---- The lists of the configuration form ----
@@ -301,9 +195,10 @@ bool TContenuSelecResultat::AfficherResultats(IConfigClientsHttp* AConfigHttp, c
   bool LMeilleure = false;
   if ((AOptions & CResultatsAvecRecherche) != 0) {
     LOptions.CaptionBoutonPerso = ChargerRessource(SChercherMeilleureConfig);
-    LOptions.SurBoutonPerso = [&LMeilleure](TFicheListeConfigHttp* F) {
+    LOptions.SurBoutonPerso = [&LMeilleure](TKVSelecAvecMeilleureConfiguration* F) {
       LMeilleure = true;
-      F->SetModalResult(mrOk);
+      F->MeilleureConfiguration = true;
+      F->TerminerAvec(mrOk);
     };
   }
   AfficherListeConfigHttp(LContenu, std::move(LOptions));
@@ -323,7 +218,7 @@ void ChoisirProxyConfigHttp(IConfigClientsHttp* AConfigHttp, IAttente* AAttente,
   TypeOptionsListeConfigHttp LOptions;
   LOptions.Titre = ChargerRessource(STitreServeursProxy);
   LOptions.CaptionBoutonPerso = ChargerRessource(SBoutonTester);
-  LOptions.SurBoutonPerso = [&](TFicheListeConfigHttp* F) {
+  LOptions.SurBoutonPerso = [&](TKVSelecAvecMeilleureConfiguration* F) {
     TTesteurProxy(AConfigHttp, AAttente, F, &LContenu).Tester();
   };
   AfficherListeConfigHttp(LContenu, std::move(LOptions));
@@ -341,18 +236,18 @@ void ChoisirUrlConfigHttp(IConfigClientsHttp* AConfigHttp, IAttente* AAttente) {
   TypeOptionsListeConfigHttp LOptions;
   LOptions.Titre = ChargerRessource(STitreAdressesConfig);
   LOptions.CaptionBoutonPerso = ChargerRessource(SBoutonTester);
-  LOptions.SurBoutonPerso = [&](TFicheListeConfigHttp* F) {
+  LOptions.SurBoutonPerso = [&](TKVSelecAvecMeilleureConfiguration* F) {
     TTesteurUrlConfig(AConfigHttp, AAttente, F, &LContenu).Tester();
   };
   AfficherListeConfigHttp(LContenu, std::move(LOptions));
 }
 
-TTesteurProxy::TTesteurProxy(IConfigClientsHttp* AConfigHttp, IAttente* AAttente, TFicheListeConfigHttp* ASelec,
+TTesteurProxy::TTesteurProxy(IConfigClientsHttp* AConfigHttp, IAttente* AAttente, TKVSelec* ASelec,
                              TContenuSelecProxy* AContenuSelec)
     : FConfigHttp(AConfigHttp), FAttente(AAttente), FSelec(ASelec), FContenuSelec(AContenuSelec) {}
 
 void TTesteurProxy::Tester() {
-  const std::vector<int32_t> LLignes = FSelec->LignesSelectionnees();
+  const std::vector<int32_t> LLignes = FSelec->ListeSelec->GetLignesSelectionnees();
   if (LLignes.size() != 1) return;
   const String LProxy = FContenuSelec->GetProxyDeLigne(LLignes[0]);
   TypeTabResultatsTestsConfigClientsHttp LResultats;
@@ -363,12 +258,12 @@ void TTesteurProxy::Tester() {
   TContenuSelecResultat::AfficherResultats(FConfigHttp.Get(), LTitre, LResultats, 0);
 }
 
-TTesteurUrlConfig::TTesteurUrlConfig(IConfigClientsHttp* AConfigHttp, IAttente* AAttente, TFicheListeConfigHttp* ASelec,
+TTesteurUrlConfig::TTesteurUrlConfig(IConfigClientsHttp* AConfigHttp, IAttente* AAttente, TKVSelec* ASelec,
                                      TContenuSelecUrlConfig* AContenuSelec)
     : FConfigHttp(AConfigHttp), FAttente(AAttente), FSelec(ASelec), FContenuSelec(AContenuSelec) {}
 
 void TTesteurUrlConfig::Tester() {
-  const std::vector<int32_t> LLignes = FSelec->LignesSelectionnees();
+  const std::vector<int32_t> LLignes = FSelec->ListeSelec->GetLignesSelectionnees();
   if (LLignes.size() != 1) return;
   const String LUrl = FContenuSelec->GetUrlDeLigne(LLignes[0]);
   TypeTabResultatsTestsConfigClientsHttp LResultats;

@@ -1,100 +1,88 @@
-// The list dialog of the HTTP configuration form: it shows one content
-// (ContenusListesConfigHttp.h) in columns under their titles, lets the user
-// add a line, give a line a new text (double-click or F2) and delete lines
-// when the content allows it, runs the dialog's own button ("Tester",
-// "Chercher une meilleure configuration"), and applies the chosen lines when
-// validated. Input in place is a borderless edit over the line (a new line at
-// the list's bottom): Enter takes the text, Escape or a click elsewhere drops it.
-//
-// The rows are an owner-drawn list box: the grid's selection, keyboard and
-// in-cell editors and the selection list (lists_qt) were built beside this
-// dialog; the contents keep the selection list's operations so that they can
-// move onto it.
-// Main thread only; the dialog is modal.
+// The lists of the HTTP configuration form in the selection form (lists_qt/Selec.h):
+// one content (ContenusListesConfigHttp.h) in columns under their titles, seen
+// by the selection list through TContenuSelecConfigHttp. The list's new-item
+// row adds a line, a double click (or F2) gives a line a new text in place,
+// Delete removes the selected lines the content lets go, the form's own button
+// runs "Tester" or "Chercher une meilleure configuration", and "Valider"
+// applies the chosen lines. Input in place is the grid's cell editor (Enter
+// takes the text, Escape or a click elsewhere drops it).
+// Main thread only; the form is modal.
 #pragma once
 
-#include <QPointer>
 #include <functional>
 #include <vector>
 
 #include "ContenusListesConfigHttp.h"
-#include "controls/SkinForm.h"
+#include "lists_qt/Selec.h"
 
-class QEventLoop;
-class TKVListBox;
-class TKVEdit;
-class TKVButton;
-class TKVLabel;
-class TKVSkinPanel;
+class TKVSelecAvecMeilleureConfiguration;
 
 inline constexpr TChaineRessource SBoutonAjouterLigne{u"Ajouter"};
 inline constexpr TChaineRessource SBoutonSupprimerLignes{u"Supprimer"};
-inline constexpr TChaineRessource SBoutonValiderListe{u"Valider"};
-inline constexpr TChaineRessource SBoutonAnnulerListe{u"Annuler"};
-inline constexpr TChaineRessource SBoutonFermerListe{u"Fermer"};
-
-class TFicheListeConfigHttp;
 
 struct TypeOptionsListeConfigHttp {
   String Titre;
-  // The new-line button's caption ("Ajouter" when empty).
+  // The new-line row's caption ("Ajouter" when empty).
   String CaptionAjout;
-  // The dialog's own button, hidden without a caption.
+  // The form's own button, hidden without a caption.
   String CaptionBoutonPerso;
-  std::function<void(TFicheListeConfigHttp*)> SurBoutonPerso;
+  std::function<void(TKVSelecAvecMeilleureConfiguration*)> SurBoutonPerso;
   // "Valider" and "Annuler" (the chosen lines applied on "Valider"), else one "Fermer".
   bool AvecValidation = true;
 };
 
-class TFicheListeConfigHttp : public TKVSkinForm {
+// The selection form of these lists: its own button may ask for a better configuration.
+class TKVSelecAvecMeilleureConfiguration : public TKVSelec {
  public:
-  // The content is the caller's and outlives the dialog.
-  TFicheListeConfigHttp(TComponent* AOwner, TContenuListeConfigHttp& AContenu, TypeOptionsListeConfigHttp AOptions);
-  ~TFicheListeConfigHttp() override;
-
-  TContenuListeConfigHttp& Contenu() const { return FContenu; }
-  // Loads the content again; the selection becomes the content's initial one (or, when several lines
-  // may be chosen, the lines chosen before that are still there).
-  void Recharger();
-  std::vector<int32_t> LignesSelectionnees() const;
-  void Selectionner(const std::vector<int32_t>& ALignes);
-
-  // What the buttons and keys do.
-  void AjouterLigne();
-  void ModifierLigne(int32_t ALigne);
-  void SupprimerSelection();
-  void Valider();
-  // The input in place now running: its end (Enter or Escape).
-  bool EnSaisie() const { return FBoucleSaisie != nullptr; }
-  void TerminerSaisie(bool AValider);
-
-  TKVSkinPanel* PanelTitres = nullptr;
-  std::vector<TKVLabel*> Titres;
-  TKVListBox* Liste = nullptr;
-  TKVEdit* EditSaisie = nullptr;
-  TKVButton* BtnAjouter = nullptr;
-  TKVButton* BtnSupprimer = nullptr;
-  TKVButton* BtnPerso = nullptr;
-  TKVButton* BtnValider = nullptr;
-  TKVButton* BtnAnnuler = nullptr;
-
- protected:
-  void Resize() override;
-
- private:
-  bool SaisirEnPlace(String& ATexte, int32_t ALigne);
-  void DessinerLigne(TCanvas& ACanvas, int32_t AIndex, const TRect& R, bool ASelectionnee);
-  void Disposer();
-  void MajBoutons();
-
-  TContenuListeConfigHttp& FContenu;
-  TypeOptionsListeConfigHttp FOptions;
-  QEventLoop* FBoucleSaisie = nullptr;
-  bool FSaisieValidee = false;
-  int32_t FLigneSaisie = -1;
+  explicit TKVSelecAvecMeilleureConfiguration(const String& ATitre);
+  // Set by the button that asks for a better configuration.
+  bool MeilleureConfiguration = false;
+  // The content shown (set by AfficherListeConfigHttp).
+  TContenuListeConfigHttp* ContenuConfig = nullptr;
 };
 
-// Shows a content in a list dialog modally (resizable, centred on the active form); its modal result.
+// A list content of the configuration form as the selection list sees it: lines,
+// titles, texts (HTML for the proposals, four rows high), the test states'
+// marks, in-place input through the grid's cell editor, deletion, and the
+// chosen lines applied on validation. The selection follows the content's
+// initial one at each load (the lines chosen before, by text, when several may be).
+class TContenuSelecConfigHttp : public TContenuSelec {
+ public:
+  explicit TContenuSelecConfigHttp(TContenuListeConfigHttp& AContenu, String ACaptionAjout = {})
+      : FContenu(AContenu), FCaptionAjout(std::move(ACaptionAjout)) {}
+  TContenuListeConfigHttp& Contenu() const noexcept { return FContenu; }
+  // The selection list's options for this content.
+  uint32_t OptionsListe() const;
+
+  bool Valider(TNoyauListeSelec& AListe, const std::vector<int32_t>& ACochees,
+               const std::vector<int32_t>& ADecochees) override;
+  bool Charger(TNoyauListeSelec& AListe, std::vector<int32_t>& ACochees, std::vector<int32_t>& ADecochees,
+               int32_t& ANombre, bool AConserver) override;
+  void GetTexteCellule(String& ATexte, TNoyauListeSelec& AListe, int32_t AColonne, int32_t ALigne) override;
+  void GetTitre(String& ATexte, TNoyauListeSelec& AListe, int32_t AColonne, int32_t ALigneTitre) override;
+  bool GetOptionsCellule(TNoyauListeSelec& AListe, int32_t AColonne, int32_t ALigne,
+                         TypeOptionsAffichageCellule& AOptions) override;
+  void ApresDessinCellule(TNoyauListeSelec& AListe, int32_t AColonne, int32_t ALigne,
+                          const TypeOptionsAffichageCellule& AOptions, TCanvas* ACanvas, const TRect& ARect) override;
+  int32_t GetHauteurLigne(TNoyauListeSelec& AListe, int32_t ALigne) override;
+  bool EditerCelluleContenu(TNoyauListeSelec& AListe, TypeModeEditionSelec AMode, int32_t AColonne,
+                            int32_t& ALigne) override;
+  bool CelluleEnLectureSeule(TNoyauListeSelec& AListe, int32_t AColonne, int32_t ALigne) override;
+  bool AutoriserCreation(TNoyauListeSelec&) override { return FContenu.Editable(); }
+  bool AutoriserSuppression(TNoyauListeSelec& AListe, const std::vector<int32_t>& ALignes, String& AMessage) override;
+  bool Supprimer(TNoyauListeSelec& AListe, const std::vector<int32_t>& ALignes) override;
+  void SuppressionRefusee(TNoyauListeSelec&, const std::vector<int32_t>&) override {}
+  // The chosen lines apply as they are, even none.
+  bool PeutValiderContenu(TNoyauListeSelec&, const std::vector<int32_t>&, const std::vector<int32_t>&) override {
+    return true;
+  }
+
+ private:
+  TContenuListeConfigHttp& FContenu;
+  String FCaptionAjout;
+};
+
+// Shows a content in the selection form modally (resizable, centred on the active form); its modal result.
 TModalResult AfficherListeConfigHttp(TContenuListeConfigHttp& AContenu, TypeOptionsListeConfigHttp AOptions);
 
 inline constexpr TChaineRessource STitreResultats{u"Test de la configuration courante"};
@@ -118,26 +106,26 @@ void ChoisirUrlConfigHttp(IConfigClientsHttp* AConfigHttp, IAttente* AAttente);
 // "Tester" of the proxy list and of the address list: nothing unless exactly one line is selected.
 class TTesteurProxy {
  public:
-  TTesteurProxy(IConfigClientsHttp* AConfigHttp, IAttente* AAttente, TFicheListeConfigHttp* ASelec,
+  TTesteurProxy(IConfigClientsHttp* AConfigHttp, IAttente* AAttente, TKVSelec* ASelec,
                 TContenuSelecProxy* AContenuSelec);
   void Tester();
 
  private:
   TRef<IConfigClientsHttp> FConfigHttp;
   TRef<IAttente> FAttente;
-  TFicheListeConfigHttp* FSelec;
+  TKVSelec* FSelec;
   TContenuSelecProxy* FContenuSelec;
 };
 
 class TTesteurUrlConfig {
  public:
-  TTesteurUrlConfig(IConfigClientsHttp* AConfigHttp, IAttente* AAttente, TFicheListeConfigHttp* ASelec,
+  TTesteurUrlConfig(IConfigClientsHttp* AConfigHttp, IAttente* AAttente, TKVSelec* ASelec,
                     TContenuSelecUrlConfig* AContenuSelec);
   void Tester();
 
  private:
   TRef<IConfigClientsHttp> FConfigHttp;
   TRef<IAttente> FAttente;
-  TFicheListeConfigHttp* FSelec;
+  TKVSelec* FSelec;
   TContenuSelecUrlConfig* FContenuSelec;
 };

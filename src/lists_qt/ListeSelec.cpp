@@ -688,6 +688,8 @@ void TListeSelec::MajDisposition(int32_t AHauteur) {
   const auto LFin = SurSortie([this] { FEnDisposition = false; });
   if (AvecOption(olsLigneNouveau)) FGrille->SetLibellesCreation(LibelleNouveauCourt, LibelleNouveauLong, 0);
   FGrille->SetRowCount(FGrille->GetFixedRows() + GetNombreLignes());
+  // Fitted row heights (option 0x1000000) after each layout with lines.
+  if (GetNombreLignes() > 0) AjusterHauteursLignes();
   if (!AvecColonneCheck()) FGrille->SetLignesSelectionnees({});
   for (int32_t i = 0; i < NombreLignesTitre() && i < FGrille->GetFixedRows(); ++i) {
     const double r = FHauteursTitres[size_t(i)];
@@ -723,6 +725,7 @@ void TListeSelec::MajDisposition(int32_t AHauteur) {
 
 void TListeSelec::Resize() {
   TKVSkinFrame::Resize();
+  if (!FEnDisposition && Options().Definies) AjusterHauteursLignes();
   if (AvecRegroupements())
     FComboBoxTri->SetWidth(
         std::max(0, std::min(FPanelTri->GetWidth() - FComboBoxTri->GetLeft(), FComboBoxTri->LargeurListe())));

@@ -9,6 +9,7 @@
 #include "controls/ControlesStandard.h"
 #include "controls/RoutinesFiches.h"
 #include "controls/SkinPanel.h"
+#include "drawing/CouleursControles.h"
 #include "grid_qt/OrvikListe.h"
 
 namespace {
@@ -32,6 +33,8 @@ TKVSelec::TKVSelec(TComponent* AOwner, const String& ATitre, int32_t ANumeroSkin
 void TKVSelec::Initialiser(const String& ATitre, const TRect& AOrigine) {
   SetCaption(ChargerRessource(SSelecChoix));
   TKVSkinForm::SetKeyPreview(false);
+  // The form's background follows the theme (the buttons' bar shows it).
+  SetCouleurDynamique(CouleurFondSkin);
   PanelBoutons = Creer<TKVSkinPanel>(this);
   PanelBoutons->SetParent(this);
   PanelBoutons->SetAlign(alBottom);

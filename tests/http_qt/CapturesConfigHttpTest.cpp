@@ -11,6 +11,7 @@
 
 #include "OutilsTestControles.h"
 #include "PairsHttp.h"
+#include "SupportHttpQt.h"
 #include "base/Format.h"
 #include "controls/Fiche.h"
 #include "drawing/GlypheTessFont.h"
@@ -60,6 +61,28 @@ class CapturesConfigHttp : public TestCapturesTheme {
     }
     delete F;
   }
+  // Shows a list of the form (modal), keeps its capture, closes it.
+  void CapturerListe(TContenuListeConfigHttp& AContenu, TypeOptionsListeConfigHttp AOptions, const std::string& ANom) {
+    if (!AOptions.CaptionBoutonPerso.empty()) AOptions.SurBoutonPerso = [](TKVSelecAvecMeilleureConfiguration*) {};
+    TAutomateDialogues A;
+    A.Puis(u"KVSelec", [&](TKVCustomForm* f) {
+      QCoreApplication::processEvents();
+      // The background left of the buttons' bar (a button stands in the bottom-right corner).
+      const QImage LImage = f->grab().toImage();
+      const int LRecul = qRound(3 * LImage.devicePixelRatio());
+      const int LClarte = QColor(LImage.pixel(LRecul, LImage.height() - LRecul)).lightness();
+      if (GetParam())
+        EXPECT_LT(LClarte, 100);
+      else
+        EXPECT_GT(LClarte, 180);
+      const QByteArray LFacteur = qgetenv("QT_SCALE_FACTOR");
+      GarderImageTest(LImage, ANom + (GetParam() ? "-sombre-" : "-clair-") +
+                                  (LFacteur.isEmpty() ? "x1" : "x" + LFacteur.toStdString()));
+      static_cast<TKVSelec*>(f)->TerminerAvec(2);
+    });
+    AfficherListeConfigHttp(AContenu, std::move(AOptions));
+    EXPECT_TRUE(A.Termine());
+  }
   pairs_http::TDossier FDossier;
   TReserveThreads FReserve{2};
   TRef<TSessionsClientsHttpAppGraphique> S;
@@ -87,7 +110,7 @@ TEST_P(CapturesConfigHttp, Resultats) {
   o.CaptionAjout = u"Ajouter une adresse de test";
   o.CaptionBoutonPerso = u"Chercher une meilleure configuration";
   o.AvecValidation = false;
-  Capturer(Creer<TFicheListeConfigHttp>(nullptr, LContenu, o), "config-http-resultats");
+  CapturerListe(LContenu, o, "config-http-resultats");
 }
 
 TEST_P(CapturesConfigHttp, Propositions) {
@@ -100,7 +123,7 @@ TEST_P(CapturesConfigHttp, Propositions) {
   TContenuSelecProposition LContenu(S.Get(), p);
   TypeOptionsListeConfigHttp o;
   o.Titre = u"Modifications suggérées";
-  Capturer(Creer<TFicheListeConfigHttp>(nullptr, LContenu, o), "config-http-propositions");
+  CapturerListe(LContenu, o, "config-http-propositions");
 }
 
 TEST_P(CapturesConfigHttp, ListeProxies) {
@@ -110,7 +133,7 @@ TEST_P(CapturesConfigHttp, ListeProxies) {
   TypeOptionsListeConfigHttp o;
   o.Titre = u"Serveurs proxy";
   o.CaptionBoutonPerso = u"Tester";
-  Capturer(Creer<TFicheListeConfigHttp>(nullptr, LContenu, o), "config-http-proxies");
+  CapturerListe(LContenu, o, "config-http-proxies");
 }
 
 TEST_P(CapturesConfigHttp, ProblemeInternet) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "controls/CasesHtml.h"
 #include "controls/ControlesStandard.h"
 #include "controls/Edition.h"
+#include "controls/GestionSaisies.h"
 #include "controls/Label.h"
 #include "controls/ListBox.h"
 #include "controls/OutilsFiches.h"
@@ -42,15 +44,33 @@ class FicheConfigClientsHttp : public TestFichesHttp {
                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(reinterpret_cast<QWidget*>(E->LigneQt()), &LEvenement);
   }
-  // Types a line in the list dialog's editor in place, then Enter.
-  static void Taper(TFicheListeConfigHttp* L, StringView ATexte) {
-    L->EditSaisie->SetText(ATexte);
-    Touche(reinterpret_cast<QWidget*>(L->EditSaisie->LigneQt()), Qt::Key_Return);
+  using TSelec = TKVSelecAvecMeilleureConfiguration;
+  // Types a line in the grid's editor in place (once its input runs), then the key (Enter: taken).
+  static void Taper(StringView ATexte, int ATouche = Qt::Key_Return) {
+    IControleDynamiqueSaisie* c = TSingletonGestionSaisies::ControleDynamiqueSaisie();
+    ASSERT_NE(c, nullptr);
+    QWidget* w = c->HandleSaisie();
+    auto* e = qobject_cast<QLineEdit*>(w);
+    if (e == nullptr) e = w->findChild<QLineEdit*>();
+    ASSERT_NE(e, nullptr);
+    e->setText(QString::fromStdU16String(std::u16string(ATexte)));
+    Touche(e, ATouche);
   }
-  static std::vector<String> Textes(TFicheListeConfigHttp* L, int32_t ACol) {
+  // The new-item row: the input of a new line.
+  static void Ajouter(TSelec* L) { L->ListeSelec->CreerNouveau(); }
+  static std::vector<int32_t> Choix(TSelec* L) { return L->ListeSelec->GetLignesSelectionnees(); }
+  // Selects the rows of these lines as the user would.
+  static void Choisir(TSelec* L, const std::vector<int32_t>& ALignes) {
+    TypeEnsemble<uint32_t> r;
+    for (int32_t l : ALignes) r.Add(static_cast<uint32_t>(l + 1));
+    L->ListeSelec->Grille()->SetLignesSelectionnees(r);
+    L->ListeSelec->SurSelectionPanneau();
+  }
+  static std::vector<String> Textes(TSelec* L, int32_t ACol) {
     std::vector<String> r;
-    r.reserve(size_t(L->Contenu().NombreLignes()));
-    for (int32_t i = 0; i < L->Contenu().NombreLignes(); ++i) r.push_back(L->Contenu().GetTexteCellule(ACol, i));
+    TContenuListeConfigHttp& c = *L->ContenuConfig;
+    r.reserve(size_t(c.NombreLignes()));
+    for (int32_t i = 0; i < c.NombreLignes(); ++i) r.push_back(c.GetTexteCellule(ACol, i));
     return r;
   }
 };
@@ -71,7 +91,7 @@ TEST_F(FicheConfigClientsHttp, ChoixParBoutonsRadioEtListesParPoints) {
   DoubleCliquer(F->edProxyHttpOrvik);
   F->btnProxyHttpsOrvikClick();
   F->btnUrlConfigProxiesClick();
-  for (TKVCustomForm* f : ListeFiches()) EXPECT_NE(f->GetName(), u"FicheListeConfigHttp");
+  for (TKVCustomForm* f : ListeFiches()) EXPECT_NE(f->GetName(), u"KVSelec");
 
   CliquerCase(F->rbConfigOrvik);
   EXPECT_EQ(Sessions->GetGenreConfigProxy(), gcpConfigOrvik);
@@ -82,14 +102,14 @@ TEST_F(FicheConfigClientsHttp, ChoixParBoutonsRadioEtListesParPoints) {
   // The HTTP proxy: a double-click opens the proxy list; a proxy typed in place becomes the current
   // line and "Valider" chooses it.
   TAutomateDialogues A;
-  A.Puis(u"FicheListeConfigHttp", [&](TKVCustomForm* f) {
-    auto* L = static_cast<TFicheListeConfigHttp*>(f);
+  A.Puis(u"KVSelec", [&](TKVCustomForm* f) {
+    auto* L = static_cast<TSelec*>(f);
     EXPECT_EQ(L->GetCaption(), u"Serveurs proxy");
     EXPECT_EQ(Textes(L, 0), std::vector<String>{u"(pas de serveur proxy)"});
-    DansLaBoucle([L] { Taper(L, u"  proxy.ecole.fr:3128 "); });
-    CliquerBouton(L->BtnAjouter);
-    EXPECT_EQ(L->LignesSelectionnees(), std::vector<int32_t>{1});
-    CliquerBouton(L->BtnValider);
+    DansLaBoucle([] { Taper(u"  proxy.ecole.fr:3128 "); });
+    Ajouter(L);
+    EXPECT_EQ(Choix(L), std::vector<int32_t>{1});
+    CliquerBouton(L->BoutonValider);
   });
   DoubleCliquer(F->edProxyHttpOrvik);
   EXPECT_TRUE(A.Termine());
@@ -97,23 +117,20 @@ TEST_F(FicheConfigClientsHttp, ChoixParBoutonsRadioEtListesParPoints) {
   EXPECT_EQ(F->edProxyHttpOrvik->GetText(), u"proxy.ecole.fr:3128");
 
   // The direct-access list: several lines chosen at once; Escape drops a line being typed.
-  A.Puis(u"FicheListeConfigHttp", [&](TKVCustomForm* f) {
-    auto* L = static_cast<TFicheListeConfigHttp*>(f);
+  A.Puis(u"KVSelec", [&](TKVCustomForm* f) {
+    auto* L = static_cast<TSelec*>(f);
     EXPECT_EQ(L->GetCaption(), u"Serveurs en accès direct");
-    DansLaBoucle([L] {
-      L->EditSaisie->SetText(u"abandonné");
-      Touche(reinterpret_cast<QWidget*>(L->EditSaisie->LigneQt()), Qt::Key_Escape);
-    });
-    CliquerBouton(L->BtnAjouter);
-    DansLaBoucle([L] { Taper(L, u"intranet.ecole.fr"); });
-    CliquerBouton(L->BtnAjouter);
+    DansLaBoucle([] { Taper(u"abandonné", Qt::Key_Escape); });
+    Ajouter(L);
+    DansLaBoucle([] { Taper(u"intranet.ecole.fr"); });
+    Ajouter(L);
     const std::vector<String> t = Textes(L, 0);
     EXPECT_EQ(std::count(t.begin(), t.end(), u"abandonné"), 0);
     std::vector<int32_t> LChoix;
     for (size_t i = 0; i < t.size(); ++i)
       if (t[i] == u"intranet.ecole.fr" || t[i] == u"localhost") LChoix.push_back(static_cast<int32_t>(i));
-    L->Selectionner(LChoix);
-    CliquerBouton(L->BtnValider);
+    Choisir(L, LChoix);
+    CliquerBouton(L->BoutonValider);
   });
   CliquerBouton(F->btnTabExceptionsProxiesOrvik);
   EXPECT_EQ(Sessions->GetTabExceptionsProxiesOrvik(), (TStringDynArray{u"intranet.ecole.fr", u"localhost"}));
@@ -122,14 +139,14 @@ TEST_F(FicheConfigClientsHttp, ChoixParBoutonsRadioEtListesParPoints) {
   // An automatic-configuration address, refused until it decomposes.
   CliquerCase(F->rbUrlConfigProxies);
   EXPECT_FALSE(F->btnProxyHttpOrvik->GetEnabled());
-  A.Puis(u"FicheListeConfigHttp", [&](TKVCustomForm* f) {
-    auto* L = static_cast<TFicheListeConfigHttp*>(f);
-    DansLaBoucle([L] { Taper(L, u"wpad sans schéma"); });
-    CliquerBouton(L->BtnAjouter);
-    EXPECT_EQ(L->Contenu().NombreLignes(), 0);
-    DansLaBoucle([L] { Taper(L, u"http://127.0.0.1:9/proxy.pac"); });
-    CliquerBouton(L->BtnAjouter);
-    CliquerBouton(L->BtnValider);
+  A.Puis(u"KVSelec", [&](TKVCustomForm* f) {
+    auto* L = static_cast<TSelec*>(f);
+    DansLaBoucle([] { Taper(u"wpad sans schéma"); });
+    Ajouter(L);
+    EXPECT_EQ(L->ContenuConfig->NombreLignes(), 0);
+    DansLaBoucle([] { Taper(u"http://127.0.0.1:9/proxy.pac"); });
+    Ajouter(L);
+    CliquerBouton(L->BoutonValider);
   });
   CliquerBouton(F->btnUrlConfigProxies);
   EXPECT_EQ(Messages.back(), u"\"wpad sans schéma\" n'est pas une adresse bien formée.");
@@ -160,11 +177,11 @@ TEST_F(FicheConfigClientsHttp, TestParTinyproxyAvecAuthentifiantsPuisSuppression
   TFicheConfigClientsHttp* F = Ouvrir();
   const auto LLiberer = SurSortie([F] { delete F; });
   TAutomateDialogues A;
-  A.Puis(u"FicheListeConfigHttp", [&](TKVCustomForm* f) {
-    auto* L = static_cast<TFicheListeConfigHttp*>(f);
+  A.Puis(u"KVSelec", [&](TKVCustomForm* f) {
+    auto* L = static_cast<TSelec*>(f);
     EXPECT_EQ(L->GetCaption(), u"Test de la configuration courante");
-    EXPECT_EQ(L->BtnAjouter->GetCaption(), u"Ajouter une adresse de test");
-    auto& r = static_cast<TContenuSelecResultat&>(L->Contenu());
+    EXPECT_EQ(L->ListeSelec->LibelleNouveauCourt, u"Ajouter une adresse de test");
+    auto& r = static_cast<TContenuSelecResultat&>(*L->ContenuConfig);
     ASSERT_EQ(r.NombreLignes(), 2);
     EXPECT_EQ(r.NombreColonnes(), 4);
     TypeEtatTestConfigClientsHttp e;
@@ -173,10 +190,12 @@ TEST_F(FicheConfigClientsHttp, TestParTinyproxyAvecAuthentifiantsPuisSuppression
     EXPECT_EQ(r.GetTexteCellule(3, 1), LProxyTexte);
     ASSERT_TRUE(r.TryGetEtat(0, e));  // the public page: not reached
     EXPECT_NE(e, etcSucces);
-    EXPECT_TRUE(L->BtnPerso->GetVisible());
-    EXPECT_EQ(L->BtnPerso->GetCaption(), u"Chercher une meilleure configuration");
+    EXPECT_TRUE(L->BoutonCustom->GetVisible());
+    EXPECT_EQ(L->BoutonCustom->GetCaption(), u"Chercher une meilleure configuration");
+    EXPECT_FALSE(L->BoutonValider->GetVisible());
+    EXPECT_EQ(L->BoutonFermer->GetCaption(), u"Fermer");
     GarderImageTest(L->grab().toImage(), "config-http-resultats");
-    CliquerBouton(L->BtnValider);  // "Fermer": no search
+    CliquerBouton(L->BoutonFermer);  // no search
   });
   CliquerBouton(F->btnTester);
   EXPECT_TRUE(A.Termine());
@@ -208,12 +227,12 @@ TEST_F(FicheConfigClientsHttp, TestParTinyproxyAvecAuthentifiantsPuisSuppression
   EXPECT_TRUE(F->lbAucunAuthentifiant->GetVisible());
 
   // Cancelled credentials leave nothing stored: the address through the proxy then needs them.
-  A.Puis(u"FicheListeConfigHttp", [&](TKVCustomForm* f) {
-    auto* L = static_cast<TFicheListeConfigHttp*>(f);
+  A.Puis(u"KVSelec", [&](TKVCustomForm* f) {
+    auto* L = static_cast<TSelec*>(f);
     TypeEtatTestConfigClientsHttp e;
-    ASSERT_TRUE(static_cast<TContenuSelecResultat&>(L->Contenu()).TryGetEtat(1, e));
+    ASSERT_TRUE(static_cast<TContenuSelecResultat&>(*L->ContenuConfig).TryGetEtat(1, e));
     EXPECT_EQ(e, etcAuthProxyNecessaire);
-    CliquerBouton(L->BtnValider);
+    CliquerBouton(L->BoutonFermer);
   });
   CliquerBouton(F->btnTester);
   EXPECT_TRUE(A.Termine());
@@ -232,14 +251,15 @@ TEST_F(FicheConfigClientsHttp, RechercheDUneMeilleureConfiguration) {
   TFicheConfigClientsHttp* F = Ouvrir();
   const auto LLiberer = SurSortie([F] { delete F; });
   TAutomateDialogues A;
-  A.Puis(u"FicheListeConfigHttp", [&](TKVCustomForm* f) {
-    auto* L = static_cast<TFicheListeConfigHttp*>(f);
-    auto& r = static_cast<TContenuSelecResultat&>(L->Contenu());
+  A.Puis(u"KVSelec", [&](TKVCustomForm* f) {
+    auto* L = static_cast<TSelec*>(f);
+    auto& r = static_cast<TContenuSelecResultat&>(*L->ContenuConfig);
     TypeEtatTestConfigClientsHttp e;
     ASSERT_TRUE(r.TryGetEtat(1, e));
     EXPECT_EQ(e, etcErreurComm);
-    ASSERT_TRUE(L->BtnPerso->GetVisible());
-    CliquerBouton(L->BtnPerso);
+    ASSERT_TRUE(L->BoutonCustom->GetVisible());
+    CliquerBouton(L->BoutonCustom);
+    EXPECT_TRUE(L->MeilleureConfiguration);
   });
   CliquerBouton(F->btnTester);
   EXPECT_TRUE(A.Termine());
@@ -264,16 +284,17 @@ TEST_F(FicheConfigClientsHttp, PropositionChoisieAppliquee) {
   p[1].ProxyHttpOrvik = u"proxy.ecole.fr:3128";
   p[1].ProxyHttpsOrvik = u"proxy.ecole.fr:3128";
   TAutomateDialogues A;
-  A.Puis(u"FicheListeConfigHttp", [&](TKVCustomForm* f) {
-    auto* L = static_cast<TFicheListeConfigHttp*>(f);
+  A.Puis(u"KVSelec", [&](TKVCustomForm* f) {
+    auto* L = static_cast<TSelec*>(f);
     EXPECT_EQ(L->GetCaption(), u"Modifications suggérées");
-    EXPECT_EQ(L->LignesSelectionnees(), std::vector<int32_t>{0});
-    EXPECT_FALSE(L->BtnAjouter->GetVisible());
+    EXPECT_EQ(Choix(L), std::vector<int32_t>{0});
+    EXPECT_FALSE(L->ListeSelec->AvecOption(olsLigneNouveau));
     GarderImageTest(L->grab().toImage(), "config-http-propositions");
-    const QRect R = L->Liste->ListeQt()->visualItemRect(L->Liste->ListeQt()->item(1));
-    Cliquer(L->Liste->ListeQt()->viewport(), R.center());
-    EXPECT_EQ(L->LignesSelectionnees(), std::vector<int32_t>{1});
-    CliquerBouton(L->BtnValider);
+    TOrvikListe* g = L->ListeSelec->Grille();
+    const TRect R = g->CellRect(0, L->ListeSelec->LigneVersLigneGrille(1));
+    Cliquer(g, QPoint(R.Left + 5, R.Top + 5));
+    EXPECT_EQ(Choix(L), std::vector<int32_t>{1});
+    CliquerBouton(L->BoutonValider);
   });
   TContenuSelecProposition::AfficherPropositions(Sessions.Get(), p);
   EXPECT_TRUE(A.Termine());
