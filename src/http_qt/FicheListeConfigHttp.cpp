@@ -153,7 +153,7 @@ bool TContenuSelecConfigHttp::Supprimer(TNoyauListeSelec&, const std::vector<int
   return !LLignes.empty() && FContenu.SupprimerLignes(LLignes);
 }
 
-TModalResult AfficherListeConfigHttp(TContenuListeConfigHttp& AContenu, TypeOptionsListeConfigHttp AOptions) {
+TModalResult AfficherListeConfigHttp(TContenuListeConfigHttp& AContenu, const TypeOptionsListeConfigHttp& AOptions) {
   TRef<TContenuSelecConfigHttp> LContenu = NouveauRef<TContenuSelecConfigHttp>(AContenu, AOptions.CaptionAjout);
   std::unique_ptr<TKVSelecAvecMeilleureConfiguration> F(new TKVSelecAvecMeilleureConfiguration(AOptions.Titre));
   F->ContenuConfig = &AContenu;
@@ -201,7 +201,7 @@ bool TContenuSelecResultat::AfficherResultats(IConfigClientsHttp* AConfigHttp, c
       F->TerminerAvec(mrOk);
     };
   }
-  AfficherListeConfigHttp(LContenu, std::move(LOptions));
+  AfficherListeConfigHttp(LContenu, LOptions);
   return LMeilleure;
 }
 
@@ -210,7 +210,7 @@ void TContenuSelecProposition::AfficherPropositions(IConfigClientsHttp* AConfigH
   TContenuSelecProposition LContenu(AConfigHttp, APropositions);
   TypeOptionsListeConfigHttp LOptions;
   LOptions.Titre = ChargerRessource(STitrePropositions);
-  AfficherListeConfigHttp(LContenu, std::move(LOptions));
+  AfficherListeConfigHttp(LContenu, LOptions);
 }
 
 void ChoisirProxyConfigHttp(IConfigClientsHttp* AConfigHttp, IAttente* AAttente, bool AHttps) {
@@ -221,14 +221,14 @@ void ChoisirProxyConfigHttp(IConfigClientsHttp* AConfigHttp, IAttente* AAttente,
   LOptions.SurBoutonPerso = [&](TKVSelecAvecMeilleureConfiguration* F) {
     TTesteurProxy(AConfigHttp, AAttente, F, &LContenu).Tester();
   };
-  AfficherListeConfigHttp(LContenu, std::move(LOptions));
+  AfficherListeConfigHttp(LContenu, LOptions);
 }
 
 void ChoisirExceptionsConfigHttp(IConfigClientsHttp* AConfigHttp) {
   TContenuSelecException LContenu(AConfigHttp);
   TypeOptionsListeConfigHttp LOptions;
   LOptions.Titre = ChargerRessource(SServeursAccesDirect);
-  AfficherListeConfigHttp(LContenu, std::move(LOptions));
+  AfficherListeConfigHttp(LContenu, LOptions);
 }
 
 void ChoisirUrlConfigHttp(IConfigClientsHttp* AConfigHttp, IAttente* AAttente) {
@@ -239,7 +239,7 @@ void ChoisirUrlConfigHttp(IConfigClientsHttp* AConfigHttp, IAttente* AAttente) {
   LOptions.SurBoutonPerso = [&](TKVSelecAvecMeilleureConfiguration* F) {
     TTesteurUrlConfig(AConfigHttp, AAttente, F, &LContenu).Tester();
   };
-  AfficherListeConfigHttp(LContenu, std::move(LOptions));
+  AfficherListeConfigHttp(LContenu, LOptions);
 }
 
 TTesteurProxy::TTesteurProxy(IConfigClientsHttp* AConfigHttp, IAttente* AAttente, TKVSelec* ASelec,

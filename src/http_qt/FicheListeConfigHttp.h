@@ -83,7 +83,7 @@ class TContenuSelecConfigHttp : public TContenuSelec {
 };
 
 // Shows a content in the selection form modally (resizable, centred on the active form); its modal result.
-TModalResult AfficherListeConfigHttp(TContenuListeConfigHttp& AContenu, TypeOptionsListeConfigHttp AOptions);
+TModalResult AfficherListeConfigHttp(TContenuListeConfigHttp& AContenu, const TypeOptionsListeConfigHttp& AOptions);
 
 inline constexpr TChaineRessource STitreResultats{u"Test de la configuration courante"};
 inline constexpr TChaineRessource SAjouterAdresseTest{u"Ajouter une adresse de test"};

@@ -80,7 +80,7 @@ class CapturesConfigHttp : public TestCapturesTheme {
                                   (LFacteur.isEmpty() ? "x1" : "x" + LFacteur.toStdString()));
       static_cast<TKVSelec*>(f)->TerminerAvec(2);
     });
-    AfficherListeConfigHttp(AContenu, std::move(AOptions));
+    AfficherListeConfigHttp(AContenu, AOptions);
     EXPECT_TRUE(A.Termine());
   }
   pairs_http::TDossier FDossier;
