@@ -18,9 +18,9 @@
 #include "base/BoucleApplication.h"
 #include "base/LectureEntier.h"
 #include "base/MessageSimple.h"
-#include "base/SortieDePortee.h"
 #include "base/Progression.h"
 #include "base/ServiceDossiers.h"
+#include "base/SortieDePortee.h"
 #include "console_qt/AProposDe.h"
 #include "console_qt/BandeauRelais.h"
 #include "controls/DialoguesFichiers.h"
@@ -248,6 +248,8 @@ void TApplicationAdminServeur::CreerFiches() {
   s.Verrouillage = GetExtension<IVerrouillageAdministrationAuthentification>();
   s.GestionServeurs = GetExtension<IGestionServeursAdministres>();
   s.InformationApplication = LInformation;
+  TryGetExtension(s.ListeServeursADistance);
+  TryGetExtension(s.MonsieurFiche);
   s.CreerBarreServeurs = [](TComponent* AOwner) { return Creer<TBarreTuilesServeurs>(AOwner); };
   FFormePrincipale = Creer<TFormePrincipaleAdminServeur>(nullptr, s);
   DefinirFichePrincipale(FFormePrincipale);
@@ -284,6 +286,8 @@ void TApplicationAdminServeur::CreerFiches() {
   p.NomImageVerrouillage = FPersonnalisationAffichage.NomImageVerrouillage;
   p.LogoEnteteFicheAssistance = FPersonnalisationAffichage.LogoEnteteFicheAssistance;
   p.EtirerImageVerrouillage = FPersonnalisationAffichage.StrechImageVerrouillage;
+  p.NomImageBoutonDemarrer = FPersonnalisationAffichage.NomImageBoutonDemarrer;
+  p.IdentifiantMFicheDemarrer = FPersonnalisationAffichage.IdentifiantMFicheDemarrer;
   p.JeuxCouleurs = FPersonnalisationAffichage.JeuxCouleursAffichage;
   p.CouleurFond = FPersonnalisationAffichage.CouleurFond;
   p.OcculterModificationLibelles = FPersonnalisationAffichage.OcculterModificationLibelles;

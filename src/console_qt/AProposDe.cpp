@@ -2,13 +2,19 @@
 
 #include <algorithm>
 
+#include "application/InformationApplication.h"
 #include "assistance/InfosOrvikTessaline.h"
 #include "base/Format.h"
 #include "base/SortieDePortee.h"
 #include "base/TexteLocale.h"
+#include "console_qt/BarreServeurs.h"
+#include "console_qt/ImagesConsole.h"
 #include "controls/ControlesStandard.h"
 #include "controls/Label.h"
 #include "controls/OuvreurLiens.h"
+#include "dialogs_qt/FicheMentionsLegales.h"
+#include "drawing/ImagePng.h"
+#include "drawing/RessourcesGraphiques.h"
 #include "drawing/UtilitairesControles.h"
 
 String NomImageBandeauAPropos(IInformationApplication* AInformation) {
@@ -55,11 +61,30 @@ String NomIconeAPropos(IInformationApplication* AInformation) {
 TFicheAProposDe::TFicheAProposDe(TComponent* AOwner) : TKVSkinForm(AOwner, ChargerRessource(SAPropos), 1) {}
 
 void TFicheAProposDe::Executer(IInformationApplication* AInformation) {
+  FInformation = AInformation;
   SetCaption(ChargerRessource(SAPropos));
   const int32_t m = EchelleDPICanevas(10);
   const int32_t s = EchelleDPICanevas(5);
   int32_t W = EchelleDPICanevas(391);
   int32_t y = m;
+  // The banner picture (its JPEG resource), at the top; hidden without one.
+  const String LBandeau = GetNomImageBandeau(AInformation);
+  if (!LBandeau.empty() && ExisteRessourceGraphique(LBandeau, CTypeRessourceJpeg)) {
+    Image1 = Creer<TControleImageVerrouillage>(this);
+    Image1->SetName(u"Image1");
+    Image1->SetParent(this);
+    Image1->Charger(LBandeau, false);
+    const int32_t h = ChargerJpegRessource(LBandeau)->GetHeight();
+    Image1->SetBounds(0, 0, W + 2 * m, h);
+    y = h + m;
+  }
+  // The flag of a country of distribution other than France, over the banner's top-right corner.
+  if (AInformation != nullptr && AInformation->GetPaysDistribution() != FRANCE) {
+    ImageFlagPays = Creer<TControleImageConsole>(this);
+    ImageFlagPays->SetName(u"ImageFlagPays");
+    ImageFlagPays->SetParent(this);
+    ImageFlagPays->SetVisible(ImageFlagPays->SetDrapeau(CodePaysDistribution(AInformation->GetPaysDistribution())));
+  }
   const auto Etiquette = [&](const String& ATexte, bool AGras, int32_t x) {
     TKVLabel* l = Creer<TKVLabel>(this);
     l->SetParent(this);
@@ -74,8 +99,18 @@ void TFicheAProposDe::Executer(IInformationApplication* AInformation) {
     W = std::max(W, x + l->GetWidth() - m);
     return l;
   };
-  // The name block.
+  // The name block: the application's icon left of its name.
   LabelNomApplication = Etiquette(AInformation != nullptr ? AInformation->GetNomApplication() : String(), true, m);
+  if (const String LIcone = GetNomIcone(AInformation); !LIcone.empty()) {
+    ImageIconeProduit = Creer<TControleImageConsole>(this);
+    ImageIconeProduit->SetName(u"ImageIconeProduit");
+    ImageIconeProduit->SetParent(this);
+    ImageIconeProduit->SetImageProduit(LIcone, AInformation->GetNomProduit(), clHighlight);
+    const int32_t c = EchelleDPICanevas(32);
+    ImageIconeProduit->SetBounds(m, y, c, c);
+    LabelNomApplication->SetTop(y + (c - LabelNomApplication->GetHeight()) / 2);
+    y += c - LabelNomApplication->GetHeight();
+  }
   y += LabelNomApplication->GetHeight() + s;
   Copyright = Etiquette(AInformation != nullptr ? AInformation->GetLibelle(4, 0) : String(), false, m);
   y += Copyright->GetHeight() + 2 * s;
@@ -135,11 +170,16 @@ void TFicheAProposDe::Executer(IInformationApplication* AInformation) {
       v->SetLblStyle(lHyperText);
       const bool LMail = r.Cible == &LabelEMail;
       const String LAdresse = r.Cible == &LabelWebML ? LInfos.SiteWEBML : r.Valeur;
-      v->OnClick = [LMail, LAdresse](TComponent*) {
-        if (LAdresse.empty()) return;
-        OuvrirLien(LMail ? u"mailto:"_s + LAdresse
-                         : (LAdresse.starts_with(u"http") ? LAdresse : u"https://"_s + LAdresse));
-      };
+      if (r.Cible == &LabelWebML) {
+        // The credits: the legal notices of the components the product uses.
+        v->OnClick = [this](TComponent*) { LabelWebMLClick(FInformation.Get()); };
+      } else {
+        v->OnClick = [LMail, LAdresse](TComponent*) {
+          if (LAdresse.empty()) return;
+          OuvrirLien(LMail ? u"mailto:"_s + LAdresse
+                           : (LAdresse.starts_with(u"http") ? LAdresse : u"https://"_s + LAdresse));
+        };
+      }
     }
     y += v->GetHeight();
   }
@@ -152,6 +192,24 @@ void TFicheAProposDe::Executer(IInformationApplication* AInformation) {
   SetClientWidth(W + 2 * m);
   BtnFermer->SetLeft(GetClientWidth() - BtnFermer->GetWidth() - m);
   SetClientHeight(y + BtnFermer->GetHeight() + s);
+  // The name centred, the icon 5 pixels left of it; the banner across, the flag in its top-right corner.
+  LabelNomApplication->SetLeft((GetClientWidth() - LabelNomApplication->GetWidth()) / 2);
+  if (ImageIconeProduit != nullptr)
+    ImageIconeProduit->SetLeft(std::max(0, LabelNomApplication->GetLeft() - s - ImageIconeProduit->GetWidth()));
+  if (Image1 != nullptr) Image1->SetWidth(GetClientWidth());
+  if (ImageFlagPays != nullptr) {
+    const int32_t d = EchelleDPICanevas(2);
+    ImageFlagPays->SetBounds(GetClientWidth() - d - EchelleDPICanevas(24), d, EchelleDPICanevas(24),
+                             EchelleDPICanevas(16));
+    ImageFlagPays->SetAnchors(TAnchors{akTop, akRight});
+    ImageFlagPays->raise();
+  }
+}
+
+void TFicheAProposDe::LabelWebMLClick(IInformationApplication* AInformation) {
+  if (AInformation == nullptr) return;
+  TFicheMentionsLegales::AfficherMentionsLegales(AInformation->GetProduit() == PKV_RQT ? 1 : 3,
+                                                 AInformation->GetLibelle(1, 0));
 }
 
 void AfficherAProposDe(IInformationApplication* AInformation) {

@@ -15,6 +15,8 @@
 #include "base/InformationApplication.h"
 #include "controls/SkinForm.h"
 
+class TControleImageConsole;
+class TControleImageVerrouillage;
 class TKVButton;
 class TKVLabel;
 
@@ -36,6 +38,13 @@ class TFicheAProposDe : public TKVSkinForm {
   explicit TFicheAProposDe(TComponent* AOwner);
   // Fills the window for that application.
   void Executer(IInformationApplication* AInformation);
+  // The credits' link: the legal notices (components of selection 1 for PKV_RQT, 3 otherwise).
+  static void LabelWebMLClick(IInformationApplication* AInformation);
+
+  // The banner, the flag and the icon; nil when not shown.
+  TControleImageVerrouillage* Image1 = nullptr;
+  TControleImageConsole* ImageFlagPays = nullptr;
+  TControleImageConsole* ImageIconeProduit = nullptr;
 
   TKVLabel* LabelNomApplication = nullptr;
   TKVLabel* Copyright = nullptr;
@@ -50,6 +59,8 @@ class TFicheAProposDe : public TKVSkinForm {
   TKVButton* BtnFermer = nullptr;
 
  protected:
+  // The application described.
+  TRef<IInformationApplication> FInformation;
   virtual String GetNomImageBandeau(IInformationApplication*) { return {}; }
   virtual String GetNomIcone(IInformationApplication*) { return {}; }
 };

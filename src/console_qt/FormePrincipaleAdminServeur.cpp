@@ -1,10 +1,14 @@
 #include "console_qt/FormePrincipaleAdminServeur.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QIcon>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QWindow>
 
+#include "application/InformationApplication.h"
 #include "application/ServiceOrvikActualisation.h"
 #include "base/Format.h"
 #include "base/OptionsLibrairies.h"
@@ -14,15 +18,20 @@
 #include "console_qt/AfficheurMessagesServeur.h"
 #include "console_qt/BarreServeurs.h"
 #include "console_qt/CrochetsAssistance.h"
+#include "console_qt/ImagesConsole.h"
 #include "console_qt/MenuOrvikConsole.h"
+#include "controls/Fiche.h"
 #include "controls/FlatBoutonImage.h"
 #include "controls/Label.h"
+#include "controls/PopupMenu.h"
 #include "controls/ScrollBox.h"
 #include "controls/SkinPanel.h"
 #include "controls/VisionneuseHtml.h"
 #include "devtools_qt/MenuOrvik.h"
+#include "discovery_qt/FicheSaisieConnexionClient.h"
 #include "drawing/PontQt.h"
 #include "drawing/UtilitairesControles.h"
+#include "html/HtmlDocument.h"
 #include "servers/GestionServeurAdministre.h"
 #include "servers/GestionServeurAdministreSignale.h"
 #include "servers/LoginServeurAdministre.h"
@@ -41,8 +50,8 @@ class TFormePrincipaleAdminServeur::TAbonnements
   void BasculerVers(const String& AIdentifiant) override {
     if (Fenetre) Fenetre->BasculerVers(AIdentifiant);
   }
-  void Actualiser(const String&) override {
-    if (Fenetre && Fenetre->FBarreServeurs) Fenetre->FBarreServeurs->Invalidate();
+  void Actualiser(const String& AIdentifiant) override {
+    if (Fenetre) Fenetre->ActualiserTuile(AIdentifiant);
   }
   void SurSignalement(TGestionServeurAdministre*) override {}
   void SurChangementEtat(TGestionServeurAdministre* AServeur) override {
@@ -134,6 +143,88 @@ class TFormePrincipaleAdminServeur::TTraitementDiffereChangementServeurAdministr
   QPointer<TFormePrincipaleAdminServeur> FFenetre;
 };
 
+// A server switched off or unreachable: its state is shown once the input in progress has ended and the
+// windows over the main window have closed.
+class TFormePrincipaleAdminServeur::TTraitementDifferePassageALEtatEteint
+    : public TTraitementDiffereApresSortieSaisieEtFermetureFiches {
+ public:
+  TTraitementDifferePassageALEtatEteint(TFormePrincipaleAdminServeur* AFenetre, TGestionServeurAdministre* AServeur)
+      : TTraitementDiffereApresSortieSaisieEtFermetureFiches(AFenetre), FFenetre(AFenetre), FServeur(AServeur) {}
+  void Executer() override {
+    if (!FFenetre || FFenetre->FEnDestruction) return;
+    // The server may have gone meanwhile: only the active one is shown.
+    if (FFenetre->FEntiteActive != nullptr && FFenetre->FEntiteActive == FServeur)
+      FFenetre->RafraichirEtatEntite(FFenetre->FEntiteActive);
+  }
+
+ private:
+  QPointer<TFormePrincipaleAdminServeur> FFenetre;
+  const void* FServeur;  // compared only
+};
+
+// A tile to refresh; one at a time in the queue.
+class TFormePrincipaleAdminServeur::TTraitementDiffereActualisationBarre : public TTraitementDiffere {
+ public:
+  explicit TTraitementDiffereActualisationBarre(TFormePrincipaleAdminServeur* AFenetre)
+      : TTraitementDiffere(CIdTraitementActualisationBarre), FFenetre(AFenetre) {}
+  void Executer() override {
+    if (FFenetre && FFenetre->FBarreServeurs != nullptr) FFenetre->FBarreServeurs->Actualiser();
+  }
+
+ private:
+  QPointer<TFormePrincipaleAdminServeur> FFenetre;
+};
+
+// The lock button as the console lock drives it: its look, its down state and its delay menu.
+class TFormePrincipaleAdminServeur::TBoutonVerrouillage : public TImplemente<TObjetInterfacable, IBoutonVerrouillage> {
+ public:
+  explicit TBoutonVerrouillage(TFormePrincipaleAdminServeur* AFenetre) : TImplemente(true), FFenetre(AFenetre) {}
+  void Configurer(const TypeApparenceBoutonVerrouillage& AApparence,
+                  std::function<void(bool ABoutonDroit)> ASurEnfonce) override {
+    if (!FFenetre) return;
+    TKVFlatBoutonImage* b = FFenetre->FBtnVerrou;
+    const auto Couleur = [](uint32_t c) { return c == CCouleurAucune ? clNone : static_cast<TColor>(c); };
+    b->SetCaracteresGlyphe(TypeCodeChar(AApparence.Glyphe), TypeCodeChar(AApparence.GlypheAlterne),
+                           Couleur(AApparence.CouleurGlyphe), Couleur(AApparence.CouleurGlypheAlterne));
+    b->HintEnfonce = AApparence.BulleEnfonce;
+    b->HintRelache = AApparence.BulleRelache;
+    b->SetShowHint(AApparence.BulleAffichee);
+    b->SetGroupIndex(AApparence.Groupe);
+    b->SetAllowAllUp(AApparence.TousRelevesPermis);
+    b->SetDrawButtonFace(AApparence.FaceDessinee);
+    b->SetTabStop(AApparence.ArretTabulation);
+    b->OnMouseDown = [ASurEnfonce](TComponent*, TMouseButton AButton, TShiftState, int32_t, int32_t) {
+      if (ASurEnfonce) ASurEnfonce(AButton == mbRight);
+    };
+  }
+  void Enfoncer(bool AEnfonce) override {
+    if (FFenetre) FFenetre->FBtnVerrou->EnfoncerSansClic(AEnfonce);
+  }
+  void AfficherMenuDelais(const std::vector<TypeElementMenuDelai>& AElements,
+                          std::function<void(int32_t ASecondes)> AChoix) override {
+    if (!FFenetre) return;
+    TKVFlatBoutonImage* b = FFenetre->FBtnVerrou;
+    auto* LMenu = Creer<TKVPopupMenu>(FFenetre.data());
+    const QPointer<TFormePrincipaleAdminServeur> LFenetre(FFenetre);
+    const auto LLiberer = SurSortie([LFenetre, LMenu] {
+      if (LFenetre) LFenetre->FMenuDelais = nullptr;
+      delete LMenu;
+    });
+    for (const TypeElementMenuDelai& e : AElements) {
+      TMenuItem* i = AjouterElementMenu(LMenu->Items(), e.Libelle, [AChoix, s = e.Secondes](TComponent*) {
+        if (AChoix) AChoix(s);
+      });
+      i->SetChecked(e.Coche);
+    }
+    FFenetre->FMenuDelais = LMenu;
+    const QPoint p = b->mapToGlobal(QPoint(0, b->GetHeight()));
+    LMenu->Popup(p.x(), p.y());
+  }
+
+ private:
+  QPointer<TFormePrincipaleAdminServeur> FFenetre;
+};
+
 // ---------------------------------------------------------------------------
 
 TFormePrincipaleAdminServeur::TFormePrincipaleAdminServeur(TComponent* AOwner, const TypeServices& AServices)
@@ -160,6 +251,9 @@ void TFormePrincipaleAdminServeur::AfterConstruction() {
   FGestionMenuConfiguration = Creer<TGestionMenuConfigurationAdminServeur>(this, nullptr, CommandesConfiguration);
   FGestionMenuConfiguration->AttacherMenu(FCmdConfiguration);
   FBarreMenu->SetMenu(FMenuPrincipal);
+  // The lock button, driven by the console lock (look, down state, delay menu on the right button).
+  FBoutonVerrouillage = NouveauRef<TBoutonVerrouillage>(this);
+  if (FServices.Verrouillage) FServices.Verrouillage->AttacherBouton(FBoutonVerrouillage.Get());
   if (QSystemTrayIcon::isSystemTrayAvailable()) {
     FTrayIcon = new QSystemTrayIcon(this);
     QObject::connect(FTrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
@@ -192,6 +286,7 @@ TFormePrincipaleAdminServeur::~TFormePrincipaleAdminServeur() {
   });
   if (a) a->Fenetre = nullptr;
   SansLever("~TFormePrincipaleAdminServeur service", [&] { RetirerService(); });
+  if (FBtnVerrou != nullptr) FBtnVerrou->OnMouseDown = nullptr;
 }
 
 void TFormePrincipaleAdminServeur::CreerControles() {
@@ -209,22 +304,36 @@ void TFormePrincipaleAdminServeur::CreerControles() {
   FPanelHaut = Panneau(this, alTop);
   FPanelHaut->SetHeight(EchelleDPICanevas(24));
   FBarreMenu = Creer<TBarreMenuPrincipal>(this);
+  FBarreMenu->SetName(u"MainToolBar");
   FBarreMenu->SetParent(FPanelHaut);
   FBarreMenu->SetAlign(alClient);
   FPanelBoutons = Panneau(FPanelHaut, alRight);
+  FPanelBoutons->SetName(u"PanelBoutons");
   FPanelBoutons->SetWidth(EchelleDPICanevas(40));
   FPanelBoutons->OnMouseDown = [this](TComponent* s, TMouseButton b, TShiftState st, int32_t x, int32_t y) {
     DeplacerFenetre(s, b, st, x, y);
   };
   FBtnVerrou = Creer<TKVFlatBoutonImage>(this);
+  FBtnVerrou->SetName(u"BtnVerrou");
   FBtnVerrou->SetParent(FPanelBoutons);
   FBtnVerrou->SetBounds(EchelleDPICanevas(8), 0, EchelleDPICanevas(24), EchelleDPICanevas(24));
   FBtnVerrou->SetCaractereGlyphe(TypeCodeChar(CGlypheBoutonVerrouillage), clNone);
   FBtnVerrou->OnClick = [this](TComponent*) { BtnVerrouClick(); };
   FBtnVerrou->SetVisible(false);
+  // The flag of the country of distribution, right of the lock button; hidden without a picture.
+  FImageDrapeau = Creer<TControleImageConsole>(this);
+  FImageDrapeau->SetName(u"ImageDrapeau");
+  FImageDrapeau->SetParent(FPanelBoutons);
+  FImageDrapeau->SetBounds(EchelleDPICanevas(36), EchelleDPICanevas(4), EchelleDPICanevas(24), EchelleDPICanevas(16));
+  const String LCodePays = FServices.InformationApplication
+                               ? CodePaysDistribution(FServices.InformationApplication->GetPaysDistribution())
+                               : String();
+  FImageDrapeau->SetVisible(!LCodePays.empty() && FImageDrapeau->SetDrapeau(LCodePays));
+  if (FImageDrapeau->GetVisible()) FPanelBoutons->SetWidth(EchelleDPICanevas(68));
 
   // The server tiles.
   FPanelListeServeurs = Panneau(this, alLeft);
+  FPanelListeServeurs->SetName(u"PanelListeServeurs");
   FPanelListeServeurs->SetWidth(EchelleDPICanevas(170));
   FPanelListeServeurs->SetColor(clGrayText);
   FBarreServeurs =
@@ -235,11 +344,25 @@ void TFormePrincipaleAdminServeur::CreerControles() {
 
   // The active server: banner, tabs and screen area.
   FPanelServeurActif = Panneau(this, alClient);
+  FPanelServeurActif->SetName(u"PanelServeurActif");
   FPanelBandeauServeur = Panneau(FPanelServeurActif, alTop);
+  FPanelBandeauServeur->SetName(u"PanelBandeauServeur");
   FPanelBandeauServeur->SetHeight(0);
   FPanelPilotageServeur = Panneau(FPanelServeurActif, alClient);
+  FPanelPilotageServeur->SetName(u"PanelPilotageServeur");
+  FPanelPilotageServeur->OnPaint = [this](TComponent*) { PanelPilotageServeurPaint(); };
   FPanelBarreNavigation = Panneau(FPanelPilotageServeur, alLeft);
+  FPanelBarreNavigation->SetName(u"PanelBarreNavigation");
   FPanelBarreNavigation->SetWidth(EchelleDPICanevas(210));
+  // The product picture at the top of the navigation strip (hidden until Initialiser gives it).
+  FImageProduit = Creer<TControleImageConsole>(this);
+  FImageProduit->SetName(u"ImageProduit");
+  FImageProduit->SetParent(FPanelBarreNavigation);
+  FImageProduit->SetAlign(alTop);
+  FImageProduit->SetMargins(TMargins{EchelleDPICanevas(12), EchelleDPICanevas(8), 0, EchelleDPICanevas(4)});
+  FImageProduit->SetAlignWithMargins(true);
+  FImageProduit->SetHeight(0);
+  FImageProduit->SetVisible(false);
   FControleOnglets = Creer<TKVControleCollectionAffichageAS>(this);
   FControleOnglets->SetParent(FPanelBarreNavigation);
   FControleOnglets->SetAlign(alClient);
@@ -247,10 +370,17 @@ void TFormePrincipaleAdminServeur::CreerControles() {
   FControleOnglets->SetAlignWithMargins(true);
   FControleOnglets->OnChangementAffichageAS = [this](TComponent*, TObjetAffichage* o) { SurChangementAffichage(o); };
   FScrollBoxContainer = Creer<TKVScrollBox>(this);
+  FScrollBoxContainer->SetName(u"ScrollBoxContainer");
   FScrollBoxContainer->SetParent(FPanelPilotageServeur);
   FScrollBoxContainer->SetAlign(alClient);
+  // The margins leave room for the frames painted around the screen area.
+  const int32_t LCadre = NombreCadresEcran();
+  FScrollBoxContainer->SetMargins(TMargins{LCadre, LCadre, LCadre, LCadre});
+  FScrollBoxContainer->SetAlignWithMargins(true);
   FSkinPanelArrondi = Panneau(FScrollBoxContainer, alClient);
+  FSkinPanelArrondi->SetName(u"SkinPanelArrondi");
   FLabelErreur = Creer<TKVLabel>(this);
+  FLabelErreur->SetName(u"LabelErreur");
   FLabelErreur->SetParent(FSkinPanelArrondi);
   FLabelErreur->SetBounds(EchelleDPICanevas(20), EchelleDPICanevas(20), EchelleDPICanevas(600), EchelleDPICanevas(40));
   FLabelErreur->Font().SetStyle({fsBold});
@@ -260,15 +390,37 @@ void TFormePrincipaleAdminServeur::CreerControles() {
              {FServices.InformationApplication ? FServices.InformationApplication->GetNomProduit() : String()}));
   FLabelErreur->SetVisible(false);
   FKVHtmlViewer = Creer<TKVHTMLViewer>(this);
+  FKVHtmlViewer->SetName(u"KVHtmlViewer");
   FKVHtmlViewer->SetParent(FSkinPanelArrondi);
   FKVHtmlViewer->SetAlign(alClient);
   FKVHtmlViewer->SetVisible(false);
-  // The explanation page never follows a link itself.
-  FKVHtmlViewer->OnBeforeBrowse = [](TKVCustomHTMLViewer*, THtmlContent*, bool& AExecute) { AExecute = false; };
+  // The explanation page never follows a link itself: a link is a remote server's key.
+  FKVHtmlViewer->OnBeforeBrowse = [this](TKVCustomHTMLViewer*, THtmlContent* AHC, bool& AExecute) {
+    AExecute = false;
+    if (AHC != nullptr && !AHC->GetURL().empty()) {
+      const String LCle(AHC->GetURL());
+      // After the click has ended: the dialog is modal.
+      QPointer<TFormePrincipaleAdminServeur> LFenetre(this);
+      QTimer::singleShot(0, this, [LFenetre, LCle] {
+        if (LFenetre) LFenetre->SuivreLienPageExplication(LCle);
+      });
+    }
+  };
+  FKVHtmlViewer->OnHint = [this](TKVCustomHTMLViewer*, const std::vector<THtmlContent*>& AHCs, String& AHint) {
+    if (String b = BullePageExplication(AHCs); !b.empty()) AHint = b;
+  };
   FImageVerrouillage = Creer<TControleImageVerrouillage>(this);
+  FImageVerrouillage->SetName(u"ImageVerrouillage");
   FImageVerrouillage->SetParent(FSkinPanelArrondi);
   FImageVerrouillage->SetAlign(alClient);
   FImageVerrouillage->SetVisible(false);
+  // The start button over the lock picture, 20 pixels from the screen area's right and bottom edges.
+  FBoutonDemarrer = Creer<TKVFlatBoutonImage>(this);
+  FBoutonDemarrer->SetName(u"BoutonDemarrer");
+  FBoutonDemarrer->SetParent(FSkinPanelArrondi);
+  FBoutonDemarrer->SetDrawButtonFace(false);
+  FBoutonDemarrer->SetVisible(false);
+  FBoutonDemarrer->OnClick = [this](TComponent*) { BoutonDemarrerClick(); };
 
   // The menu: "Fichier" (add a server, quit) and "Configuration".
   FMenuPrincipal = Creer<TMenuPrincipal>(this);
@@ -313,6 +465,24 @@ void TFormePrincipaleAdminServeur::Initialiser(const TypeParametresFormePrincipa
     AfficherEntreesServeurLocalMenuOrvik(m, !AParametres.Distance);
   FPanelPilotageServeur->SetColor(AParametres.CouleurFond);
   FImageVerrouillage->Charger(AParametres.NomImageVerrouillage, AParametres.EtirerImageVerrouillage);
+  // The start button, with both its picture and its sheet.
+  if (!AParametres.NomImageBoutonDemarrer.empty() && !AParametres.IdentifiantMFicheDemarrer.empty()) {
+    FBoutonDemarrer->SetNomImageRessource(AParametres.NomImageBoutonDemarrer);
+    FBoutonDemarrer->AdjustSize();
+    PlacerBoutonDemarrer();
+  } else {
+    FParametres.IdentifiantMFicheDemarrer.clear();
+    FBoutonDemarrer->SetVisible(false);
+  }
+  // The product picture: its resource, else the product's badge in the colour set.
+  if (!AParametres.NomImageProduit.empty()) {
+    FImageProduit->SetImageProduit(
+        AParametres.NomImageProduit,
+        FServices.InformationApplication ? FServices.InformationApplication->GetNomProduit() : String(),
+        AParametres.JeuxCouleurs.CouleurFoncee);
+    FImageProduit->SetHeight(EchelleDPICanevas(40));
+    FImageProduit->SetVisible(FImageProduit->APicture());
+  }
   FControleOnglets->JeuxCouleurs = AParametres.JeuxCouleurs;
   FBarreMenu->JeuxCouleurs = AParametres.JeuxCouleurs;
   FBarreMenu->Reconstruire();
@@ -546,8 +716,88 @@ void TFormePrincipaleAdminServeur::SurSuppressionServeur(TEntiteAdministrable* A
 
 void TFormePrincipaleAdminServeur::SurChangementEtat(TGestionServeurAdministre* AServeur) {
   FBarreServeurs->Invalidate();
-  RafraichirEtatEntite(AServeur);
   if (AServeur == FEntiteActive) MettreAJourTitre();
+  // Switched off or unreachable: after the input and the windows over the main window.
+  if (AServeur != nullptr && AServeur->EstInaccessible() && FServices.GestionTraitementDiffere) {
+    TRef<ITraitementDiffere> t = NouveauRef<TTraitementDifferePassageALEtatEteint>(this, AServeur);
+    FServices.GestionTraitementDiffere->Ajouter(t.Get(), false);
+    return;
+  }
+  RafraichirEtatEntite(AServeur);
+}
+
+void TFormePrincipaleAdminServeur::ActualiserTuile(const String& AIdentifiant) {
+  IGestionServeursAdministres* g = FServices.GestionServeurs.Get();
+  if (g == nullptr) return;
+  for (TEntiteAdministrable* e : g->GetServeurs())
+    if (ComparerTexteLocale(e->GetCle(), AIdentifiant, true, false) == 0) {
+      if (!FServices.GestionTraitementDiffere) {
+        FBarreServeurs->Actualiser();
+      } else if (!FServices.GestionTraitementDiffere->TraitementEnAttente(CIdTraitementActualisationBarre)) {
+        TRef<ITraitementDiffere> t = NouveauRef<TTraitementDiffereActualisationBarre>(this);
+        FServices.GestionTraitementDiffere->Ajouter(t.Get(), true);
+      }
+      return;
+    }
+}
+
+// --- The explanation page
+
+void TFormePrincipaleAdminServeur::SuivreLienPageExplication(const String& ACle) {
+  IListeServeursAdministresADistance* l = FServices.ListeServeursADistance.Get();
+  if (l == nullptr) return;
+  TypeServeurAdministreADistance LServeur;
+  try {
+    LServeur = l->GetServeur(ACle);
+  } catch (const Exception& e) {
+    if (EstGraveNePasIgnorer(e)) throw;
+    return;  // not a remote server's key
+  }
+  TypeSaisieConnexionClient v{LServeur.AdresseServeur, LServeur.PortServeur, LServeur.Nom};
+  TypeParametresRechercheUDP LUDP{};
+  TypeParametresRechercheUDP LUDPCourants{};
+  if (!TFicheSaisieConnexionClient::Saisir(FServices.InformationApplication.Get(), LUDP, LUDPCourants, false, 0, 0, 0,
+                                           l->GetPortsInterdits(), v, [this](TFicheSaisieConnexionClient* f) {
+                                             if (AvantDialogueConnexion) AvantDialogueConnexion(f);
+                                           }))
+    return;
+  LServeur.AdresseServeur = v.Adresse;
+  LServeur.PortServeur = v.Port;
+  LServeur.Nom = v.Description;
+  l->ModifierServeur(ACle, LServeur);
+}
+
+String TFormePrincipaleAdminServeur::BullePageExplication(const std::vector<THtmlContent*>& ANoeuds) {
+  IGestionServeursAdministres* g = FServices.GestionServeurs.Get();
+  for (THtmlContent* n : ANoeuds) {
+    if (n == nullptr || n->CommeBloc() == nullptr || n->GetId() != StringView(CIdBlocErreurConnexion)) continue;
+    const String LCle = n->GetTitle();
+    String LErreur;
+    if (g != nullptr)
+      for (TEntiteAdministrable* e : g->GetServeurs())
+        if (auto* s = dynamic_cast<TGestionServeurAdministre*>(e);
+            s != nullptr && ComparerTexteLocale(s->GetCle(), LCle, true, false) == 0)
+          LErreur = s->GetDerniereErreur();
+    return LErreur.empty() ? String(ChargerRessource(SAucunMessageErreurConnexion)) : LErreur;
+  }
+  return {};
+}
+
+// --- The screen area's frames
+
+int32_t TFormePrincipaleAdminServeur::NombreCadresEcran() { return 1 + EchelleDPICanevas(2); }
+
+void TFormePrincipaleAdminServeur::PanelPilotageServeurPaint() {
+  TCanvas& C = FPanelPilotageServeur->Canvas();
+  TRect R = FPanelPilotageServeur->GetClientRect();
+  R.Left =
+      FPanelBarreNavigation->GetVisible() ? FPanelBarreNavigation->GetLeft() + FPanelBarreNavigation->GetWidth() : 0;
+  C.Brush().SetStyle(bsSolid);
+  C.Brush().SetColor(FParametres.JeuxCouleurs.CouleurFoncee);
+  for (int32_t i = 0; i < NombreCadresEcran() && R.Width() > 0 && R.Height() > 0; ++i) {
+    C.FrameRect(R);
+    R.Inflate(-1, -1);
+  }
 }
 
 void TFormePrincipaleAdminServeur::SurModificationLibelles(TEntiteAdministrable* AEntite) {
@@ -561,10 +811,28 @@ void TFormePrincipaleAdminServeur::AfficherImageVerrouillage(bool ASansImage) {
   const bool LVisible = FServices.Verrouillage && FServices.Verrouillage->EstVerrouille() && !ASansImage;
   if (LVisible == FImageVerrouillage->GetVisible()) return;
   FImageVerrouillage->SetVisible(LVisible);
+  FBoutonDemarrer->SetVisible(LVisible && !FParametres.IdentifiantMFicheDemarrer.empty());
+  // The scroll box keeps its margins (the frames) only around screens.
+  FScrollBoxContainer->SetAlignWithMargins(!LVisible);
+  FPanelPilotageServeur->Invalidate();
   if (LVisible) {
     FKVHtmlViewer->SetVisible(false);
     FImageVerrouillage->raise();
+    PlacerBoutonDemarrer();
+    FBoutonDemarrer->raise();
   }
+}
+
+void TFormePrincipaleAdminServeur::PlacerBoutonDemarrer() {
+  const int32_t m = EchelleDPICanevas(20);
+  FBoutonDemarrer->SetLeft(std::max(0, FSkinPanelArrondi->GetClientWidth() - FBoutonDemarrer->GetWidth() - m));
+  FBoutonDemarrer->SetTop(std::max(0, FSkinPanelArrondi->GetClientHeight() - FBoutonDemarrer->GetHeight() - m));
+  FBoutonDemarrer->SetAnchors(TAnchors{akRight, akBottom});
+}
+
+void TFormePrincipaleAdminServeur::BoutonDemarrerClick() {
+  if (FServices.MonsieurFiche && !FParametres.IdentifiantMFicheDemarrer.empty())
+    FServices.MonsieurFiche->AfficherFiche(FParametres.IdentifiantMFicheDemarrer);
 }
 
 void TFormePrincipaleAdminServeur::SurChangementVerrouillage(bool AVerrou) {
@@ -587,6 +855,7 @@ void TFormePrincipaleAdminServeur::SurChangementVerrouillage(bool AVerrou) {
 }
 
 void TFormePrincipaleAdminServeur::AppliquerVerrouillage(bool AVerrou) {
+  if (FEnDestruction) return;
   AfficherImageVerrouillage(!FBtnVerrou->GetVisible());
   if (AVerrou) {
     LibererFrameAffichage();
@@ -594,12 +863,14 @@ void TFormePrincipaleAdminServeur::AppliquerVerrouillage(bool AVerrou) {
   } else if (FControleOnglets->GetCollection() != nullptr) {
     FControleOnglets->SetCollection(FControleOnglets->GetCollection());
   }
+  if (FServices.Verrouillage) FServices.Verrouillage->MettreAJourBouton(FBoutonVerrouillage.Get());
 }
 
 void TFormePrincipaleAdminServeur::BtnVerrouClick() {
   if (!FServices.Verrouillage) return;
   if (FServices.Verrouillage->EstVerrouille()) {
     if (FEntiteActive != nullptr) FEntiteActive->Deverrouiller();
+    FServices.Verrouillage->MettreAJourBouton(FBoutonVerrouillage.Get());
   } else {
     FServices.Verrouillage->ChangerVerrouillage(true);
   }

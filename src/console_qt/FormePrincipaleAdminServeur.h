@@ -42,10 +42,15 @@
 #include "controls/FenetrePrincipaleCommune.h"
 #include "servers/ConfigAdminWindows.h"
 #include "servers/GestionServeursAdministres.h"
+#include "servers/ListeServeursAdministresADistance.h"
 #include "users/ImplVerrouillageAdmin.h"
 
 class QSystemTrayIcon;
 class TBarreServeursAdministrables;
+class THtmlContent;
+class TKVPopupMenu;
+class TControleImageConsole;
+struct IMonsieurFiche;
 class TControleImageVerrouillage;
 class TKVCustomSkinPanel;
 class TKVFlatBoutonImage;
@@ -67,6 +72,10 @@ inline constexpr TChaineRessource STexteBulleRestaurer{
     u"Double-cliquez l'icône dans la zone de notification pour restaurer la fenêtre"};
 inline constexpr TChaineRessource SEcranNonDisponible{
     u"Cet écran n'est pas disponible dans cette version de la console."};
+inline constexpr TChaineRessource SAucunMessageErreurConnexion{u"Aucun message n'est actuellement disponible"};
+inline constexpr char16_t CIdTraitementActualisationBarre[] = u"IdTraitementDiffActualisationBarre";
+// The explanation page's block whose title is the key of the server of the last connection error.
+inline constexpr char16_t CIdBlocErreurConnexion[] = u"IDErreurConnexion";
 
 // The presentation settings the application object gives the window.
 struct TypeParametresFormePrincipale {
@@ -76,6 +85,9 @@ struct TypeParametresFormePrincipale {
   String NomImageVerrouillage;
   String LogoEnteteFicheAssistance;
   bool EtirerImageVerrouillage = true;
+  // The start button over the lock picture: its picture and the help sheet it opens (either empty: no button).
+  String NomImageBoutonDemarrer;
+  String IdentifiantMFicheDemarrer;
   TJeuxCouleurs JeuxCouleurs;
   TColor CouleurFond = clBtnFace;
   bool OcculterModificationLibelles = false;
@@ -94,6 +106,10 @@ class TFormePrincipaleAdminServeur : public TKVFenetrePrincipaleCommune {
     TRef<IVerrouillageAdministrationAuthentification> Verrouillage;
     TRef<IGestionServeursAdministres> GestionServeurs;
     TRef<IInformationApplication> InformationApplication;
+    // The remote servers edited from the explanation page's links (nil: links do nothing).
+    TRef<IListeServeursAdministresADistance> ListeServeursADistance;
+    // The help sheets the start button opens.
+    TRef<IMonsieurFiche> MonsieurFiche;
     // The servers bar (nil: the window's own TBarreServeursAdministrables).
     std::function<TBarreServeursAdministrables*(TComponent* AOwner)> CreerBarreServeurs;
   };
@@ -123,6 +139,13 @@ class TFormePrincipaleAdminServeur : public TKVFenetrePrincipaleCommune {
   TKVHTMLViewer* VisionneuseHtml() const { return FKVHtmlViewer; }
   TControleImageVerrouillage* ImageVerrouillage() const { return FImageVerrouillage; }
   TKVFlatBoutonImage* BtnVerrou() const { return FBtnVerrou; }
+  TKVFlatBoutonImage* BoutonDemarrer() const { return FBoutonDemarrer; }
+  TControleImageConsole* ImageDrapeau() const { return FImageDrapeau; }
+  TControleImageConsole* ImageProduit() const { return FImageProduit; }
+  TKVSkinPanel* PanelPilotageServeur() const { return FPanelPilotageServeur; }
+  TKVScrollBox* ScrollBoxContainer() const { return FScrollBoxContainer; }
+  // The lock button's delay menu while it shows (tests), else nil.
+  TKVPopupMenu* MenuDelais() const { return FMenuDelais; }
   // The "Assistance" button of the active entity; nil when it has no assistance provider.
   TControl* BoutonAssistance() const { return FBoutonAssistance; }
   TKVLabel* LabelErreur() const { return FLabelErreur; }
@@ -151,11 +174,22 @@ class TFormePrincipaleAdminServeur : public TKVFenetrePrincipaleCommune {
   void Actualiser();
   // At most every 500 ms, on idle.
   void ActualiserAffichages();
+  // A server's tile to refresh (key, case ignored): queued once.
+  void ActualiserTuile(const String& AIdentifiant);
   void AfficherBarreServeurs(int32_t ANombreEnMoins);
   void SurChangementVerrouillage(bool AVerrou);
   void AppliquerVerrouillage(bool AVerrou);
   void AfficherImageVerrouillage(bool ASansImage);
   void BtnVerrouClick();
+  void BoutonDemarrerClick();
+  // A link of the explanation page (a remote server's key): its connection dialog, and the entry written
+  // back when validated. AAvantAffichage (tests) runs before the dialog shows.
+  void SuivreLienPageExplication(const String& ACle);
+  std::function<void(TComponent* AFiche)> AvantDialogueConnexion;
+  // The hint of the explanation page's hovered nodes (empty: none).
+  String BullePageExplication(const std::vector<THtmlContent*>& ANoeuds);
+  // The frames around the screen area (PanelPilotageServeur's paint).
+  void PanelPilotageServeurPaint();
   void AppliquerTailleMinimale();
   // Minimising: behind the tray icon when there is one; restoring from it.
   void ReduireDansZoneNotification();
@@ -173,7 +207,12 @@ class TFormePrincipaleAdminServeur : public TKVFenetrePrincipaleCommune {
   class TAdaptateurControle;
   class TTraitementDiffereChangementAffichage;
   class TTraitementDiffereChangementServeurAdministre;
+  class TTraitementDifferePassageALEtatEteint;
+  class TTraitementDiffereActualisationBarre;
+  class TBoutonVerrouillage;
   void CreerControles();
+  void PlacerBoutonDemarrer();
+  static int32_t NombreCadresEcran();
   void LibererFrameAffichage();
   void MettreAJourTitre();
 
@@ -196,7 +235,12 @@ class TFormePrincipaleAdminServeur : public TKVFenetrePrincipaleCommune {
   TBarreMenuPrincipal* FBarreMenu = nullptr;
   TKVSkinPanel* FPanelBoutons = nullptr;
   TKVFlatBoutonImage* FBtnVerrou = nullptr;
+  TRef<TBoutonVerrouillage> FBoutonVerrouillage;
+  TKVPopupMenu* FMenuDelais = nullptr;
   TControl* FBoutonAssistance = nullptr;
+  TControleImageConsole* FImageDrapeau = nullptr;
+  TControleImageConsole* FImageProduit = nullptr;
+  TKVFlatBoutonImage* FBoutonDemarrer = nullptr;
   TKVSkinPanel* FPanelListeServeurs = nullptr;
   TBarreServeursAdministrables* FBarreServeurs = nullptr;
   TKVSkinPanel* FPanelServeurActif = nullptr;

@@ -136,6 +136,8 @@ TFrameAdministrationADistance::TFrameAdministrationADistance(TComponent* AOwner,
   KVSkinListe1->SetColCount(1);
   KVSkinListe1->SurValidation = [this](int32_t ARow) { EditerAdresse(ARow); };
   KVSkinListe1->SurSuppression = [this] { SupprimerSelection(); };
+  // A dragged line is captioned with its block.
+  KVSkinListe1->TexteGlisse = [this](int32_t ARow) { return TexteLigne(ARow - KVSkinListe1->GetFixedRows() + 1); };
   LabelAucuneAdresseDefinie = CreerLibelleDecouverte(PanelPrincipal, u"LabelAucuneAdresseDefinie",
                                                      ChargerRessource(SAucuneAdresseDefinie), 258, 110);
   LabelAucuneAdresseDefinie->SetWordWrap(true);

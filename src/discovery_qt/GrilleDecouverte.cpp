@@ -3,7 +3,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-TGrilleDecouverte::TGrilleDecouverte(TComponent* AOwner, int32_t ALignesFixes) : TOrvikListe(nullptr, AOwner) {
+TGrilleDecouverte::TGrilleDecouverte(TComponent* AOwner, int32_t ALignesFixes)
+    // The grid's owner is this object's first base, already made (a base initialised, nothing thrown).
+    // NOLINTNEXTLINE(bugprone-throw-keyword-missing)
+    : TOrvikListe(static_cast<TProprietaireGrilleDecouverte*>(this), AOwner) {
   SetRowCount(ALignesFixes + 1);
   SetFixedRows(ALignesFixes);
   SetFixedCols(0);

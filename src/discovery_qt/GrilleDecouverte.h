@@ -3,7 +3,8 @@
 // list, a title row (and a creation row), and the gestures the screens need: a click selects
 // the data row under the mouse, the arrows move the selection, a double
 // click or Enter validates the row (the creation row included), Delete asks
-// for the removal of the selected row.
+// for the removal of the selected row. A row dragged is captioned by
+// TexteGlisse (empty: the grid's own caption).
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,16 @@
 
 #include "grid_qt/OrvikListe.h"
 
-class TGrilleDecouverte : public TOrvikListe {
+// The grid's owner as the grid calls it: the caption of a dragged row. A base of the grid listed
+// before TOrvikListe, so it lives as long as the grid does.
+class TProprietaireGrilleDecouverte : public TProprietaireListe {
+ public:
+  // The caption of a dragged row (grid coordinates), empty: the grid's own.
+  std::function<String(int32_t ARow)> TexteGlisse;
+  String SurDragTitle(const TListCoord& ACellule) override { return TexteGlisse ? TexteGlisse(ACellule.Y) : String(); }
+};
+
+class TGrilleDecouverte : private TProprietaireGrilleDecouverte, public TOrvikListe {
  public:
   // ALignesFixes: the title row, and the creation row below it when there is one.
   explicit TGrilleDecouverte(TComponent* AOwner, int32_t ALignesFixes = 1);
@@ -31,6 +41,9 @@ class TGrilleDecouverte : public TOrvikListe {
   std::function<void()> SurSelection;
   std::function<void(int32_t ARow)> SurValidation;
   std::function<void()> SurSuppression;
+  using TProprietaireGrilleDecouverte::TexteGlisse;
+  // The caption of a row dragged from that cell (what the grid's drag start asks).
+  String TexteGlissement(const TListCoord& ACellule) { return SurDragTitle(ACellule); }
 
  protected:
   void mousePressEvent(QMouseEvent* AEvenement) override;

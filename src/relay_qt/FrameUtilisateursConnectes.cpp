@@ -8,6 +8,7 @@
 #include "controls/PanelTitre.h"
 #include "controls/PopupMenu.h"
 #include "drawing/CouleursControles.h"
+#include "drawing/RessourcesGraphiques.h"
 #include "grid_qt/InfoColonne.h"
 #include "servers/GestionServeurAdministre.h"
 #include "users/Droits.h"
@@ -68,11 +69,27 @@ class TInfoColUtilisateurConnecte : public TInfoColonne {
       const TypeInfoChar LGlyphe = TypeInfoChar::CreateBasic(
           L.ModeExclusifVerrouille ? 0xF09C : 0xF023, L.ModeExclusifVerrouille ? clGray : clRed, efsNormal, rNormal);
       c = TypeInfosCell::CreateTessFontInfos(LGlyphe, taLeftJustify, taVerticalCenter, t, taLeftJustify);
+    } else if (FColonne == TCUC_Appli && FFrame->GetGestionColonneApplication() != nullptr) {
+      c = CelluleApplication(L, t, h);
     } else {
       c = TypeInfosCell::CreateStd(t, taLeftJustify, h);
     }
     if (!L.ConnexionDirecte && L.GenreCumul == gcuc_aucun) c.SetFontStyle({TFontStyle::fsItalic});
     return c;
+  }
+
+  // The connected application's picture: its PNG resource when the program carries it, else a glyph of
+  // its kind (a workstation, a relay, a web server); none for an application the manager does not know.
+  TypeInfosCell CelluleApplication(const TypeAffUtilisateurConnecte& L, const String& t, const String& h) const {
+    const String LImage = FFrame->GetGestionColonneApplication()->ImageApplication(
+        static_cast<TypeProduitOrvikTessaline>(L.Produit), static_cast<TypeGenreApplicationOrvik>(L.GenreClient));
+    if (LImage.empty()) return TypeInfosCell::CreateStd(t, taLeftJustify, h);
+    if (ExisteRessourceGraphique(LImage, CTypeRessourcePng))
+      return TypeInfosCell::CreateImage(LImage, taLeftJustify, h, taVerticalCenter, t, taLeftJustify);
+    const auto g = static_cast<TypeGenreApplicationOrvik>(L.GenreClient);
+    const TypeCodeChar LCode = g == GAO_Relais ? 0xF233 : g == GAO_ServeurHttp ? 0xF0AC : 0xF108;
+    return TypeInfosCell::CreateTessFontInfos(TypeInfoChar::CreateBasic(LCode, clNone, efsNormal, rNormal),
+                                              taLeftJustify, taVerticalCenter, t, taLeftJustify);
   }
 
   TypeColonneUtilisateurConnecte FColonne;
@@ -156,6 +173,12 @@ void TFrameUtilisateurConnecte::SetAvecColonneApplication(bool AAvec, bool AAvec
   FTable->AvecVersion = AAvec && AAvecVersion;
   ConfigurerColonnes();
   Actualiser();
+}
+
+void TFrameUtilisateurConnecte::SetGestionColonneApplication(IGestionColonneApplication* AGestion) {
+  FGestionColonneApplication = AGestion;
+  if (AGestion != nullptr) AGestion->InitialiserImagesApplications();
+  SetAvecColonneApplication(AGestion != nullptr, AGestion != nullptr && AGestion->ColonneApplicationActive());
 }
 
 void TFrameUtilisateurConnecte::Actualiser() {
@@ -391,7 +414,9 @@ TFrameUtilisateursConnectesAS::TFrameUtilisateursConnectesAS(TComponent* AOwner,
   FrameListe->SetParent(this);
   FrameListe->SetAlign(alClient);
   FrameListe->SetActions(NouveauRef<TActionUtilisateursConnectesAS>(FServeur).Get());
-  FrameListe->SetAvecColonneApplication(AColonneApplication, AColonneApplication);
+  // The applications' column with the pictures of the connected applications.
+  FrameListe->SetGestionColonneApplication(AColonneApplication ? NouveauRef<TGestionColonneApplicationMBX>(true).Get()
+                                                               : nullptr);
   FAbonnement = NouveauRef<TAbonnementFrame<TFrameUtilisateursConnectesAS>>(this);
   if (FServeur != nullptr) FServeur->AbonnerActualisation(FAbonnement.Get(), false);
 }

@@ -24,6 +24,7 @@
 #include "base/PetitsUtilitaires.h"
 #include "console_qt/MoteurAffichage.h"
 #include "drawing/Frames.h"
+#include "grid/UtilitaireAffichageColonne.h"
 #include "grid_qt/SkinListe.h"
 #include "relay_qt/TableUtilisateursConnectes.h"
 
@@ -87,6 +88,10 @@ class TFrameUtilisateurConnecte : public TKVSkinFrame {
   void SetActions(IActionAffichageUtilisateurConnecte* AActions);
   // With a manager, the application column shows (its versions when the manager says so).
   void SetAvecColonneApplication(bool AAvec, bool AAvecVersion);
+  // The application column's manager (nil: no column): initialised, its answer gives the versions; its
+  // pictures name the connected applications'.
+  void SetGestionColonneApplication(IGestionColonneApplication* AGestion);
+  IGestionColonneApplication* GetGestionColonneApplication() const { return FGestionColonneApplication.Get(); }
   // Refills the table from the service and shows its lines.
   void Actualiser();
   void ConfigurerColonnes();
@@ -126,6 +131,7 @@ class TFrameUtilisateurConnecte : public TKVSkinFrame {
   TRef<IActualisable> FAbonnement;
   TGUID FIdSessionPropre{};
   bool FAvecColonneApplication = false;
+  TRef<IGestionColonneApplication> FGestionColonneApplication;
 };
 
 // The actions through the information service of the entity's server (nothing when it cannot be had).

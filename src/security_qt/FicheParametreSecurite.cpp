@@ -235,6 +235,8 @@ void TFicheParametreSecuriteClientServeur::CreerListe(int32_t AIndice, TWinContr
   g->SetColCount(2);
   g->SurValidation = [this, AIndice](int32_t ARow) { EditerEntree(AIndice, ARow); };
   g->SurSuppression = [this, AIndice] { SupprimerSelection(AIndice); };
+  // A dragged row is captioned with its entry.
+  g->TexteGlisse = [this, AIndice, g](int32_t ARow) { return TexteFantome(AIndice, ARow - g->GetFixedRows() + 1); };
   FListes[size_t(AIndice)] = {g, AGenre};
 }
 
@@ -254,17 +256,14 @@ void TFicheParametreSecuriteClientServeur::CreerPremierePage() {
   for (TKVRadioButton* r : {RadioButtonInterdireParDefaut, RadioButtonControlerParDefaut}) {
     r->Font().SetStyle({TFontStyle::fsBold});
     r->PoliceModifiee();
-    r->OnClick = [this](TComponent*) { SignalerModification(); };
+    r->OnClick = [this](TComponent*) { SurModificationCheckBox(); };
   }
   RadioButtonInterdireParDefaut->SetCheckedSansClick(true);
   CheckBoxAdresseApplication =
       CreerCase(KVSkinPanelChoixMode, u"CheckBoxAdresseApplication", ChargerRessource(SFiltrageApplications));
   CheckBoxAdresseApplication->Font().SetStyle({TFontStyle::fsBold});
   CheckBoxAdresseApplication->PoliceModifiee();
-  CheckBoxAdresseApplication->OnClick = [this](TComponent*) {
-    MettreAJourMode();
-    SignalerModification();
-  };
+  CheckBoxAdresseApplication->OnClick = [this](TComponent*) { SurCheckBoxClick(); };
 
   GroupBoxAdresseApplications = Creer<TKVGroupBox>(p);
   GroupBoxAdresseApplications->SetName(u"GroupBoxAdresseApplications");
@@ -299,7 +298,7 @@ void TFicheParametreSecuriteClientServeur::CreerPremierePage() {
     const auto& c = LCases[i];
     TKVCheckBox* b = CreerCase(PanneauxApplications[size_t(c.Panneau)], c.Nom,
                                c.Caption ? String(c.Caption) : ChargerRessource(SInterdirePourClient));
-    b->OnClick = [this](TComponent*) { SignalerModification(); };
+    b->OnClick = [this](TComponent*) { SurModificationCheckBox(); };
     FCasesInterdiction[i] = {b, c.Client, CGenresApplications[c.Panneau]};
   }
 
@@ -538,6 +537,13 @@ String TFicheParametreSecuriteClientServeur::TexteCellule(int32_t AListe, int32_
     e = &FEntreeEnEdition;
   return ACol == 0 ? TexteDebutEntree(*e) : TexteFinEntree(*e);
 }
+
+void TFicheParametreSecuriteClientServeur::SurCheckBoxClick() {
+  MettreAJourMode();
+  SignalerModification();
+}
+
+void TFicheParametreSecuriteClientServeur::SurModificationCheckBox() { SignalerModification(); }
 
 String TFicheParametreSecuriteClientServeur::TexteFantome(int32_t AListe, int32_t ALigne) const {
   const TypeIPBlackListage* e = EntreeLigne(AListe, ALigne);

@@ -114,6 +114,10 @@ class TFicheParametreSecuriteClientServeur : public TKVSkinFrame {
   void MettreAJourNombreLignes();
   // Runs OnModification, except while the screen loads.
   void SignalerModification();
+  // The application filter's check box clicked: the mode's lists, then the change.
+  void SurCheckBoxClick();
+  // An interdiction check box or a mode radio button changed (released over it, or the keyboard).
+  void SurModificationCheckBox();
 
   // The lists: the kind of the second list follows the mode.
   TListeAdresses& Liste(int32_t AIndice) { return FListes[size_t(AIndice)]; }

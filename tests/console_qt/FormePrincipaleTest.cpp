@@ -10,9 +10,12 @@
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <csignal>
 #include <vector>
 
@@ -30,12 +33,14 @@
 #include "base/Format.h"
 #include "base/OptionsLibrairies.h"
 #include "base/Progression.h"
+#include "base/Ressources.h"
 #include "base/SortieDePortee.h"
 #include "communication/UtilitaireInterlocuteursDistants.h"
 #include "console_qt/AfficheurMessagesServeur.h"
 #include "console_qt/BandeauRelais.h"
 #include "console_qt/BarreServeurs.h"
 #include "console_qt/FormePrincipaleAdminServeur.h"
+#include "console_qt/ImagesConsole.h"
 #include "console_qt/MenuOrvikConsole.h"
 #include "controls/Edition.h"
 #include "controls/FlatBoutonImage.h"
@@ -46,10 +51,17 @@
 #include "controls/MerePatience.h"
 #include "controls/Messages.h"
 #include "controls/MessagesNCheckBox.h"
+#include "controls/PopupMenu.h"
+#include "controls/ScrollBox.h"
 #include "controls/SkinPanel.h"
 #include "controls/VisionneuseHtml.h"
 #include "devtools_qt/FicheEspionStructureF11.h"
 #include "dialogs_qt/FicheParametrageOrvik.h"
+#include "discovery_qt/FicheSaisieConnexionClient.h"
+#include "drawing/ImagePng.h"
+#include "drawing/PontQt.h"
+#include "drawing/RessourcesGraphiques.h"
+#include "html/HtmlDocument.h"
 #include "servers/GestionServeurAdministreRelais.h"
 #include "servers/ImplVerrouillageAdminAS.h"
 #include "servers/OngletsAS.h"
@@ -93,6 +105,46 @@ class TEcranEssai : public TInstanciateurFrameAS {
 
  private:
   int* FCompteur;
+};
+
+// The remote servers the explanation page's links edit: one entry, the writes recorded.
+class TListeDistanteEssai : public TImplemente<TObjetInterfacable, IListeServeursAdministresADistance> {
+ public:
+  TListeDistanteEssai() : TImplemente(true) {}
+  TypeServeursAdministresADistance GetServeurs() override { return {Entree}; }
+  TypeServeurAdministreADistance GetServeur(const String& AIdentifiant) override {
+    if (AIdentifiant != Entree.Identifiant) throw Exception(ChargerRessource(SServeurADistanceIntrouvable));
+    return Entree;
+  }
+  String AjouterServeur(const TypeServeurAdministreADistance&) override { return {}; }
+  void ModifierServeur(const String& AIdentifiant, const TypeServeurAdministreADistance& AServeur) override {
+    Ecritures.emplace_back(AIdentifiant, AServeur);
+  }
+  void SupprimerServeur(const String&) override {}
+  bool GetActive() override { return true; }
+  void SetActive(bool) override {}
+  std::vector<uint16_t> GetPortsInterdits() override { return {8080}; }
+  TAbonnesListeServeursADistance& GetAbonnes() override { return FAbonnes; }
+
+  TypeServeurAdministreADistance Entree{u"RELAIS-1", u"relais.college.fr", 8093, u"Relais du collège", {}, {}};
+  std::vector<std::pair<String, TypeServeurAdministreADistance>> Ecritures;
+
+ private:
+  TAbonnesListeServeursADistance FAbonnes;
+};
+
+// The help sheets the start button opens, recorded.
+class TMonsieurFicheEssai : public TImplemente<TObjetInterfacable, IMonsieurFiche> {
+ public:
+  TMonsieurFicheEssai() : TImplemente(true) {}
+  int32_t Afficher(StringView ACle) override { return AfficherFiche(ACle); }
+  String Titre(StringView) override { return {}; }
+  int32_t AfficherFiche(StringView ACle) override {
+    Fiches.emplace_back(ACle);
+    return 0;
+  }
+  String TitreFiche(StringView) override { return {}; }
+  std::vector<String> Fiches;
 };
 
 class FormePrincipaleAS : public ConsoleEssai {
@@ -147,6 +199,8 @@ class FormePrincipaleAS : public ConsoleEssai {
     s.Verrouillage = FVerrou;
     s.GestionServeurs = FGestionServeurs;
     s.InformationApplication = FConsole;
+    s.ListeServeursADistance = FListeDistante;
+    s.MonsieurFiche = FMonsieurFiche;
     FFenetre = Creer<TFormePrincipaleAdminServeur>(nullptr, s);
     FFenetre->FabriquesEcrans.Enregistrer(COngletUtilisateursConnectes, [this](TEntiteAdministrable* e) {
       return TRef<IInstanciateurFrameAS>(NouveauRef<TEcranEssai>(e, &FEcransFaits));
@@ -155,6 +209,9 @@ class FormePrincipaleAS : public ConsoleEssai {
     p.JeuxCouleurs = JeuxCouleursStandard()[2];
     p.CouleurFond = CouleurFondSkin();
     p.InstanciateurBandeauServeur = NouveauRef<TInstanciateurFrameBandeauRelaisVelarin>();
+    p.NomImageProduit = u"ImageProduitEssai";
+    p.NomImageBoutonDemarrer = FNomImageBoutonDemarrer;
+    p.IdentifiantMFicheDemarrer = FNomImageBoutonDemarrer.empty() ? String() : String(u"FicheDemarrage");
     FFenetre->Initialiser(p);
     FFenetre->Show();
     FGestionServeurs->Activer(nullptr, FServeur);
@@ -190,7 +247,24 @@ class FormePrincipaleAS : public ConsoleEssai {
   QPointer<TKVCustomBoiteDeDialogue> FBoite;
   int FBoitesCreees = 0;
   std::function<void(TKVCustomBoiteDeDialogue*)> FSurBoite;
+  TRef<TListeDistanteEssai> FListeDistante = NouveauRef<TListeDistanteEssai>();
+  TRef<TMonsieurFicheEssai> FMonsieurFiche = NouveauRef<TMonsieurFicheEssai>();
+  String FNomImageBoutonDemarrer;
 };
+
+// A mouse button pressed on a control, at its centre.
+void Presser(QWidget* AControle, Qt::MouseButton ABouton) {
+  const QPointF p(AControle->width() / 2.0, AControle->height() / 2.0);
+  QMouseEvent e(QEvent::MouseButtonPress, p, AControle->mapToGlobal(p), ABouton, ABouton, Qt::NoModifier);
+  QCoreApplication::sendEvent(AControle, &e);
+}
+
+// The first node of the document for which APredicat holds.
+THtmlContent* Noeud(TKVHTMLViewer* AVisionneuse, const std::function<bool(THtmlContent*)>& APredicat) {
+  for (THtmlContent* n : AVisionneuse->Document().FlatChildNodes())
+    if (APredicat(n)) return n;
+  return nullptr;
+}
 
 TEST_F(FormePrincipaleAS, TuileBandeauOngletsVerrouEtMessages) {
   OuvrirFenetre();
@@ -384,6 +458,118 @@ TEST_F(FormePrincipaleAS, UnMessageDUnServeurNonAfficheResteEnFile) {
   EXPECT_TRUE(FServeur->GetExtension<TGestionASMessagesServeur>()->GetMessages().empty());
 }
 
+// The lock button's right button offers the delays, the current one checked; the one chosen becomes the
+// console's. Locked, the start button shows over the lock picture and opens its help sheet.
+TEST_F(FormePrincipaleAS, MenuDesDelaisEtBoutonDemarrer) {
+  QImage LImage(24, 24, QImage::Format_ARGB32);
+  LImage.fill(Qt::darkGreen);
+  TKVPngImage LPng;
+  LPng.DepuisQImage(LImage);
+  EnregistrerRessource(u"BoutonDemarrerEssai", CTypeRessourcePng, LPng.SaveToBytes());
+  FNomImageBoutonDemarrer = u"BoutonDemarrerEssai";
+  OuvrirFenetre();
+  ASSERT_TRUE(Actualiser([&] { return FServeur->EstVerrouille() && FFenetre->ImageVerrouillage()->GetVisible(); }));
+  // Locked: the start button over the picture, its sheet on click; the lock button up.
+  EXPECT_TRUE(FFenetre->BoutonDemarrer()->GetVisible());
+  EXPECT_FALSE(FFenetre->BtnVerrou()->EstEnfonce());
+  FFenetre->BoutonDemarrer()->Click();
+  EXPECT_EQ(FMonsieurFiche->Fiches, std::vector<String>{u"FicheDemarrage"});
+  // Locked, the right button offers nothing.
+  Presser(FFenetre->BtnVerrou(), Qt::RightButton);
+  EXPECT_EQ(FFenetre->MenuDelais(), nullptr);
+
+  FFenetre->BtnVerrouClick();
+  ASSERT_FALSE(FServeur->EstVerrouille());
+  EXPECT_FALSE(FFenetre->BoutonDemarrer()->GetVisible());
+  EXPECT_TRUE(FFenetre->BtnVerrou()->EstEnfonce()) << "down while the console is open";
+  const int32_t LAvant = FVerrou->GetDelaiVerrouillage();
+  std::vector<std::pair<String, bool>> LVus;
+  DansLaBoucle([&] {
+    ASSERT_NE(FFenetre->MenuDelais(), nullptr);
+    QMenu* m = FFenetre->MenuDelais()->MenuOuvert();
+    ASSERT_NE(m, nullptr);
+    QAction* LChoix = nullptr;
+    for (QAction* a : m->actions()) {
+      LVus.emplace_back(QStringVersChaine(a->text()), a->isChecked());
+      if (QStringVersChaine(a->text()) == u"10 min" && LAvant != 600) LChoix = a;
+      if (QStringVersChaine(a->text()) == u"20 min" && LAvant == 600) LChoix = a;
+    }
+    ASSERT_NE(LChoix, nullptr);
+    m->setActiveAction(LChoix);
+    QKeyEvent e(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(m, &e);
+  });
+  Presser(FFenetre->BtnVerrou(), Qt::RightButton);
+  ASSERT_EQ(LVus.size(), 6u);
+  EXPECT_EQ(LVus.front().first, u"3 min");
+  EXPECT_EQ(std::count_if(LVus.begin(), LVus.end(), [](const auto& v) { return v.second; }), LAvant > 0 ? 1 : 0);
+  EXPECT_EQ(FVerrou->GetDelaiVerrouillage(), LAvant != 600 ? 600 : 1200);
+  EXPECT_EQ(FFenetre->MenuDelais(), nullptr) << "freed once closed";
+}
+
+// The explanation page of a relay that went away: its link opens the remote server's connection dialog
+// and writes the entry back when validated; its error block's hint is the server's last connection error.
+TEST_F(FormePrincipaleAS, PageDExplicationLiensEtBulles) {
+  FServeur->SetCle(FListeDistante->Entree.Identifiant);
+  OuvrirFenetre();
+  FRelais.Arreter();
+  ASSERT_TRUE(Actualiser([&] {
+    return !FServeur->EstConnecte() && !FFenetre->ControleOnglets()->GetEnabled() &&
+           FFenetre->VisionneuseHtml()->GetVisible();
+  }));
+  TKVHTMLViewer* V = FFenetre->VisionneuseHtml();
+  THtmlContent* LLien = Noeud(V, [](THtmlContent* n) { return n->GetURL() == u"RELAIS-1"; });
+  ASSERT_NE(LLien, nullptr);
+  // A dialog cancelled writes nothing.
+  bool LExecuter = true;
+  FFenetre->AvantDialogueConnexion = [](TComponent* f) {
+    DansLaBoucle([f] { static_cast<TFicheSaisieConnexionClient*>(f)->BtnAnnuler->BoutonQt()->click(); });
+  };
+  V->OnBeforeBrowse(V, LLien, LExecuter);
+  EXPECT_FALSE(LExecuter) << "the viewer never follows the link";
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(FListeDistante->Ecritures.empty());
+  // Validated: the three values written back under the same key.
+  String LAdresseVue;
+  FFenetre->AvantDialogueConnexion = [&](TComponent* f) {
+    DansLaBoucle([&, f] {
+      auto* F = static_cast<TFicheSaisieConnexionClient*>(f);
+      LAdresseVue = F->EditNomDHote->GetText();
+      EXPECT_FALSE(F->PanelRechercheUDP->GetVisible()) << "no search";
+      F->EditNomDHote->SetText(u"relais2.college.fr");
+      F->EditPort->SetText(u"8094");
+      F->EditDescription->SetText(u"Relais de l'annexe");
+      F->BtnValider->BoutonQt()->click();
+    });
+  };
+  V->OnBeforeBrowse(V, LLien, LExecuter);
+  ASSERT_TRUE(Attendre([&] {
+    QCoreApplication::processEvents();
+    return !FListeDistante->Ecritures.empty();
+  }));
+  EXPECT_EQ(LAdresseVue, u"relais.college.fr");
+  ASSERT_EQ(FListeDistante->Ecritures.size(), 1u);
+  EXPECT_EQ(FListeDistante->Ecritures[0].first, u"RELAIS-1");
+  EXPECT_EQ(FListeDistante->Ecritures[0].second.AdresseServeur, u"relais2.college.fr");
+  EXPECT_EQ(FListeDistante->Ecritures[0].second.PortServeur, 8094);
+  EXPECT_EQ(FListeDistante->Ecritures[0].second.Nom, u"Relais de l'annexe");
+  // An unknown key: nothing opens.
+  FFenetre->AvantDialogueConnexion = [](TComponent*) { ADD_FAILURE() << "no dialog for an unknown key"; };
+  FFenetre->SuivreLienPageExplication(u"INCONNU");
+
+  // The hint of the error block: the server's last connection error, else the standard text.
+  THtmlContent* LBloc = Noeud(V, [](THtmlContent* n) { return n->GetId() == CIdBlocErreurConnexion; });
+  ASSERT_NE(LBloc, nullptr);
+  String LBulle;
+  V->OnHint(V, {LBloc}, LBulle);
+  EXPECT_EQ(LBulle, FServeur->GetDerniereErreur().empty() ? String(u"Aucun message n'est actuellement disponible")
+                                                          : FServeur->GetDerniereErreur());
+  EXPECT_FALSE(LBulle.empty());
+  String LAutre = u"inchangée";
+  V->OnHint(V, {LLien}, LAutre);
+  EXPECT_EQ(LAutre, u"inchangée") << "other nodes give no hint";
+}
+
 // The relay's wait windows are real ones on the console: made, shown and
 // updated by the relay (title, text, infinite gauge), and gone with the
 // connection when the relay drops it.
@@ -446,7 +632,34 @@ TEST_P(CapturesFormePrincipaleAS, RelaisEnService) {
   ASSERT_TRUE(Actualiser([&] { return FFenetre->FrameAffichage() != nullptr && !FFenetre->AffichageEnCours(); }));
   QCoreApplication::processEvents();
   QCoreApplication::processEvents();
-  VerifierEtGarderCaptureTheme(FFenetre->grab().toImage(), GetParam(), "console-principale");
+  const QImage LCapture = FFenetre->grab().toImage();
+  // The flag of the console's country (France), the product picture, and the frames around the screen
+  // area in the colour set's dark colour.
+  EXPECT_TRUE(FFenetre->ImageDrapeau()->GetVisible());
+  EXPECT_TRUE(FFenetre->ImageProduit()->GetVisible());
+  EXPECT_FALSE(FFenetre->ImageProduit()->ImageRessource()) << "drawn: the program carries no such picture";
+  const qreal r = LCapture.devicePixelRatio();
+  const auto Pixel = [&](QWidget* AControle, QPoint APoint) {
+    const QPoint p = AControle->mapTo(FFenetre, APoint);
+    return LCapture.pixelColor(static_cast<int>(p.x() * r), static_cast<int>(p.y() * r));
+  };
+  EXPECT_EQ(Pixel(FFenetre->ScrollBoxContainer(), QPoint(-1, 20)),
+            CouleurVersQColor(JeuxCouleursStandard()[2].CouleurFoncee))
+      << "the frame left of the screen area";
+  const QColor LBleu = Pixel(FFenetre->ImageDrapeau(),
+                             QPoint(FFenetre->ImageDrapeau()->width() / 2 - 6, FFenetre->ImageDrapeau()->height() / 2));
+  EXPECT_GT(LBleu.blue(), 120) << "the blue band of the French flag";
+  EXPECT_LT(LBleu.red(), 60);
+  // The theme's background inside the screen area (the window's edges are the frames).
+  const QColor LFond = Pixel(FFenetre->ScrollBoxContainer(), QPoint(FFenetre->ScrollBoxContainer()->width() - 4,
+                                                                    FFenetre->ScrollBoxContainer()->height() - 4));
+  if (GetParam())
+    EXPECT_LT(LFond.lightness(), 100);
+  else
+    EXPECT_GT(LFond.lightness(), 180);
+  const QByteArray LFacteur = qgetenv("QT_SCALE_FACTOR");
+  GarderImageTest(LCapture, std::string("console-principale-") + (GetParam() ? "sombre-x" : "clair-x") +
+                                (LFacteur.isEmpty() ? std::string("1") : LFacteur.toStdString()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, CapturesFormePrincipaleAS, ::testing::Values(false, true));

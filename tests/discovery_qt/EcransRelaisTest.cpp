@@ -160,6 +160,9 @@ TEST_F(EcransRelais, AdministrationADistanceChargeeModifieeEtEnregistree) {
   EXPECT_EQ(f->HintLigne(1), u"De 192.168.1.0 à 192.168.1.255");
   EXPECT_EQ(f->KVSkinListe1->HintCellule(0, f->KVSkinListe1->GetFixedRows()), u"De 192.168.1.0 à 192.168.1.255")
       << "the grid's hint of the line";
+  EXPECT_EQ(f->KVSkinListe1->TexteGlissement({0, f->KVSkinListe1->GetFixedRows()}), u"192.168.1.0/24")
+      << "a dragged line is captioned with its block";
+  EXPECT_EQ(f->KVSkinListe1->TexteGlissement({0, f->KVSkinListe1->GetFixedRows() + 1}), u"") << "no block there";
 
   // That line edited into a range through the dialog: the first block replaces it, the others follow,
   // in address order.

@@ -184,6 +184,25 @@ TEST_F(EcransRelais, UtilisateursConnectesGroupesDeconnectesEtInterroges) {
   EXPECT_EQ(F->Table()->LigneDuRang(1)->StrAffiche[IndiceColonne(TCUC_EtatCnx)], u"En consultation temporaire");
   EXPECT_EQ(m->StrAffiche[IndiceColonne(TCUC_Appli)], u"LARIN-2024.0.1.2");
   EXPECT_EQ(F->HintCellule(TCUC_EtatCnx, *m), u"Ce client est en mode usage exclusif");
+  {
+    // The applications' column: each connected application's picture (the product's resource is not
+    // carried here: a glyph of its kind), with its version.
+    TAbstractInfoColonne* a = F->ListeConnections->Grille()->ColonneParNom(u"TCUC_Appli");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(F->GetGestionColonneApplication(), nullptr);
+    const auto Cellule = [&](const char16_t* APoste) {
+      TListRQTDrawState e;
+      TypeInfosCell c;
+      EXPECT_TRUE(a->GetInfosCell(F->Table()->NumeroDuRang(RangDe(F, APoste)), e, c));
+      return c;
+    };
+    for (auto [p, g] : {std::pair{u"POSTE-2", 0xF108u}, {u"SRV-WEB", 0xF0ACu}}) {
+      const TypeInfosCell c = Cellule(p);
+      EXPECT_EQ(c.GetDrawCell(), dwTessFont) << ChaineVersUtf8(p);
+      EXPECT_EQ(c.GetSinglePictureInfo().GetInfoChar().GetCodeChar(), g) << ChaineVersUtf8(p);
+    }
+    EXPECT_EQ(Cellule(u"POSTE-2").GetTexte(), u"LARIN-2024.0.1.2");
+  }
   EXPECT_EQ(F->ListeConnections->Grille()->GetRowCount(), 9);
   // Without sort columns saved, by workstation then by user, also after the columns were rebuilt.
   EXPECT_EQ(F->ListeConnections->GetCurseurTri(1)->GetNomColonne(), u"TCUC_Poste");

@@ -112,6 +112,12 @@ TEST_F(EcranSecurite, ChargementSansEnvoiPuisQuatreAppelsDansLOrdre) {
   EXPECT_EQ(e->TexteCellule(0, 0, 1), u"10.0.0.0");
   EXPECT_EQ(e->TexteCellule(0, 1, 1), u"10.255.255.255");
   EXPECT_EQ(e->TexteFantome(0, 2), u"192.168.1.10 - 192.168.1.20");
+  {
+    auto* g = e->Liste(0).Grille;
+    EXPECT_EQ(g->TexteGlissement({1, g->GetFixedRows() + 1}), u"192.168.1.10 - 192.168.1.20")
+        << "a dragged row is captioned with its entry";
+    EXPECT_EQ(g->TexteGlissement({0, g->GetFixedRows() + 2}), u"") << "no entry there";
+  }
   // Toggling the mode swaps the second list and keeps both kinds.
   FSaisies = {u"10.0.0.5", u"10.0.0.5"};
   e->EditerEntree(1, 1);
