@@ -15,6 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
 #include <cstdlib>
 #include <memory>
 
@@ -44,6 +48,7 @@
 #include "discovery_qt/FramesChoixServeur.h"
 #include "drawing/PontQt.h"
 #include "drawing/Theme.h"
+#include "grid_qt/EditeursListe.h"
 #include "grid_qt/OrvikListe.h"
 #include "print/CibleRapportPDF.h"
 #include "relay_qt/FrameUtilisateursConnectes.h"
@@ -52,6 +57,17 @@
 #include "servers/ListeServeursAdministresADistance.h"
 
 namespace {
+
+// Keys and characters into an in-cell editor.
+void ToucheDansEditeur(QWidget* AEditeur, int AKey, const QString& ATexte = {}) {
+  QKeyEvent LAppui(QEvent::KeyPress, AKey, Qt::NoModifier, ATexte);
+  QCoreApplication::sendEvent(AEditeur, &LAppui);
+  QKeyEvent LRelache(QEvent::KeyRelease, AKey, Qt::NoModifier, ATexte);
+  QCoreApplication::sendEvent(AEditeur, &LRelache);
+}
+void TaperDansEditeur(QWidget* AEditeur, const char16_t* ATexte) {
+  for (QChar c : QString::fromUtf16(ATexte)) ToucheDansEditeur(AEditeur, c.toUpper().unicode(), QString(c));
+}
 
 class ConsoleAssemblee : public ::testing::TestWithParam<bool> {
  protected:
@@ -251,6 +267,55 @@ TEST_P(ConsoleAssemblee, TuilesListeDistanteLoginEtEcransDuRelais) {
     LMenu->Items()->Items(1)->Click();
     EXPECT_EQ(LEcran->Noms(), (std::vector<String>{u"Alpha", u"Relais d'essai"}));
     EXPECT_EQ(GetExtension<IListeServeursAdministresADistance>()->GetServeurs().size(), 2U);
+    {
+      // A new server typed into the creation line: a click there opens the in-cell editors of its name, its
+      // address and its port in turn; Return validates each, and the line is added to the list.
+      const std::vector<const char16_t*> LTextes{u"Gamma", u"gamma.lycee.fr", u"8094"};
+      size_t LEtape = 0;
+      QPointer<QWidget> LEditeur;
+      QTimer LPilote;
+      LPilote.setInterval(20);
+      QObject::connect(&LPilote, &QTimer::timeout, [&] {
+        TCustomEdit* e = EditeurCelluleEnCours();
+        if (e == nullptr || LEtape >= LTextes.size() || (LEditeur && LEditeur == e->LigneQt())) return;
+        LEditeur = e->LigneQt();
+        TaperDansEditeur(LEditeur, LTextes[LEtape++]);
+        ToucheDansEditeur(LEditeur, Qt::Key_Return);
+        LEditeur = nullptr;
+      });
+      LPilote.start();
+      const TRect c = LGrille->CellRect(LEcran->Liste()->ColonneContenuVersColonneGrille(CColonneNomServeur),
+                                        LGrille->GetFixedRows() - 1);
+      Cliquer(LGrille, QPoint(c.Left + 4, (c.Top + c.Bottom) / 2));
+      ASSERT_TRUE(Attendre([&] { return LEtape == LTextes.size() && EditeurCelluleEnCours() == nullptr; }));
+      LPilote.stop();
+      // The new server is added to the manager and becomes the active one; back to the list's entity.
+      ASSERT_TRUE(
+          Attendre([&] { return F->GetEntiteActive() != nullptr && F->GetEntiteActive()->GetNom() == u"Gamma"; }));
+      b->CliquerTuile(0);
+      ASSERT_TRUE(Attendre([&] {
+        if (F->ImageVerrouillage()->GetVisible()) F->BtnVerrouClick();
+        return !F->AffichageEnCours() && dynamic_cast<TFrameASListeServeursADistance*>(F->FrameAffichage());
+      }));
+      LEcran = dynamic_cast<TFrameASListeServeursADistance*>(F->FrameAffichage());
+      LGrille = LEcran->Liste()->Grille();
+      EXPECT_EQ(LEcran->Noms(), (std::vector<String>{u"Alpha", u"Gamma", u"Relais d'essai"}));
+      bool LTrouve = false;
+      for (const TypeServeurAdministreADistance& s : GetExtension<IListeServeursAdministresADistance>()->GetServeurs())
+        if (s.Nom == u"Gamma") {
+          LTrouve = true;
+          EXPECT_EQ(s.AdresseServeur, u"gamma.lycee.fr");
+          EXPECT_EQ(s.PortServeur, 8094);
+        }
+      EXPECT_TRUE(LTrouve);
+      // Removed again, so the tiles stay those of the rest of the test.
+      LEcran->Contenu()->Confirmer = [](const String&) { return true; };
+      CliquerLigne(1);
+      ASSERT_EQ(LEcran->Liste()->GetLignesSelectionnees(), std::vector<int32_t>{1});
+      ASSERT_EQ(Menu().size(), 2U);
+      LMenu->Items()->Items(1)->Click();
+      EXPECT_EQ(LEcran->Noms(), (std::vector<String>{u"Alpha", u"Relais d'essai"}));
+    }
     // "Administrer" from the menu on the relay's line.
     if (LEcran->Liste()->GetLignesSelectionnees() != std::vector<int32_t>{1}) CliquerLigne(1);
     ASSERT_EQ(LEcran->Liste()->GetLignesSelectionnees(), std::vector<int32_t>{1});
