@@ -30,11 +30,11 @@ class TCanalMuet : public TIntermediaireCanal {
   static inline int64_t Octets = 0;
 
  protected:
-  void Envoyer(const TGUID&, const TGUID&, int32_t, int32_t, const TBytes& ADonnees) override {
+  void Envoyer(const TGUID&, const TGUID&, int32_t, int32_t, const TChargeMessage& ADonnees) override {
     ++Messages;
     Octets += static_cast<int64_t>(ADonnees.size());
   }
-  void Refleter(const TGUID&, const TGUID&, int32_t, int32_t, const TBytes&) override {}
+  void Refleter(const TGUID&, const TGUID&, int32_t, int32_t, const TChargeMessage&) override {}
   void DemanderFermeture(const String&) override {}
 };
 
