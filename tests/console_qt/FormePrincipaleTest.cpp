@@ -621,16 +621,20 @@ class CapturesFormePrincipaleAS : public FormePrincipaleAS, public ::testing::Wi
     FormePrincipaleAS::TearDown();
     AppliquerThemeRessource(CThemeClair, false);
   }
+  // The main window in the parameter's theme over the unlocked relay in service, its screen shown.
+  void OuvrirRelaisEnService() {
+    AppliquerThemeRessource(GetParam() ? CThemeSombre : CThemeClair, GetParam());
+    OuvrirFenetre();
+    FServeur->Deverrouiller();
+    Pilotage()->DefinirEtatConnexion(true, true, false, true, true);
+    ASSERT_TRUE(Actualiser([&] { return FFenetre->FrameAffichage() != nullptr && !FFenetre->AffichageEnCours(); }));
+    QCoreApplication::processEvents();
+  }
 };
 
 TEST_P(CapturesFormePrincipaleAS, RelaisEnService) {
   TModeSombreTemporaire LMode(GetParam());
-  AppliquerThemeRessource(GetParam() ? CThemeSombre : CThemeClair, GetParam());
-  OuvrirFenetre();
-  FServeur->Deverrouiller();
-  Pilotage()->DefinirEtatConnexion(true, true, false, true, true);
-  ASSERT_TRUE(Actualiser([&] { return FFenetre->FrameAffichage() != nullptr && !FFenetre->AffichageEnCours(); }));
-  QCoreApplication::processEvents();
+  ASSERT_NO_FATAL_FAILURE(OuvrirRelaisEnService());
   QCoreApplication::processEvents();
   const QImage LCapture = FFenetre->grab().toImage();
   // The flag of the console's country (France), the product picture, and the frames around the screen
@@ -694,12 +698,7 @@ QImage SousSurimpression(QWidget* AFenetre, TWCtrlFrameRect* ASurimpression) {
 
 TEST_P(EspionFenetrePrincipaleAS, F11SelectionneEncadreEtRedimensionne) {
   TModeSombreTemporaire LMode(GetParam());
-  AppliquerThemeRessource(GetParam() ? CThemeSombre : CThemeClair, GetParam());
-  OuvrirFenetre();
-  FServeur->Deverrouiller();
-  Pilotage()->DefinirEtatConnexion(true, true, false, true, true);
-  ASSERT_TRUE(Actualiser([&] { return FFenetre->FrameAffichage() != nullptr && !FFenetre->AffichageEnCours(); }));
-  QCoreApplication::processEvents();
+  ASSERT_NO_FATAL_FAILURE(OuvrirRelaisEnService());
   // The internal-use menu is hidden: the machine's store of the test does not allow it.
   TMenuItem* LMenuOrvik = FFenetre->MenuPrincipal()->Items()->Find(u"MenuOrvik");
   ASSERT_NE(LMenuOrvik, nullptr);

@@ -950,16 +950,22 @@ TEST(PanneauListeCapture, CentMilleLignes) {
   delete W;
 }
 
+// The six pupils of the capture tests, sorted by their rank.
+TPossede<TTableGrille> TableSixEleves() {
+  TPossede<TTableGrille> LTable = NouveauPossede<TTableGrille>();
+  LTable->DefinirChamps(u"", u"", u"", u"ValeurTri", u"");
+  for (int i = 0; i < 6; ++i) LTable->Ajouter(Ligne(Format(u"Élève %d", i + 1).c_str(), i + 1));
+  LTable->MettreAJour();
+  return LTable;
+}
+
 // Fixed bottom rows under a list with real fonts, light and dark, kept for a human with
 // ORVIK_IMAGES_TEST as "liste-lignes-bas-clair|sombre-x<QT_SCALE_FACTOR>".
 TEST(PanneauListeCapture, LignesFixesBas) {
   for (const bool LSombre : {false, true}) {
     TEnvironnementGraphiqueTemporaire LEnv;
     TModeSombreTemporaire LMode{LSombre};
-    TPossede<TTableGrille> LTable = NouveauPossede<TTableGrille>();
-    LTable->DefinirChamps(u"", u"", u"", u"ValeurTri", u"");
-    for (int i = 0; i < 6; ++i) LTable->Ajouter(Ligne(Format(u"Élève %d", i + 1).c_str(), i + 1));
-    LTable->MettreAJour();
+    TPossede<TTableGrille> LTable = TableSixEleves();
     auto* W = Creer<TWinControl>(nullptr);
     W->SetBounds(0, 0, 360, 220);
     auto* L = Creer<TKVSkinListe>(W);
@@ -1035,10 +1041,7 @@ TEST(PanneauListeCapture, PartiesFixesEtDessinsPartages) {
   for (const bool LSombre : {false, true}) {
     TEnvironnementGraphiqueTemporaire LEnv;
     TModeSombreTemporaire LMode{LSombre};
-    TPossede<TTableGrille> LTable = NouveauPossede<TTableGrille>();
-    LTable->DefinirChamps(u"", u"", u"", u"ValeurTri", u"");
-    for (int i = 0; i < 6; ++i) LTable->Ajouter(Ligne(Format(u"Élève %d", i + 1).c_str(), i + 1));
-    LTable->MettreAJour();
+    TPossede<TTableGrille> LTable = TableSixEleves();
     auto* W = Creer<TWinControl>(nullptr);
     W->SetBounds(0, 0, 440, 230);
     auto* L = Creer<TKVSkinListe>(W);
