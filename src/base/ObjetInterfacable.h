@@ -167,7 +167,9 @@ template <class T, class... A>
 TRef<T> NouveauRef(A&&... AArgs) {
   T* LObjet = Nouveau<T>(std::forward<A>(AArgs)...);
   TRef<T> LRef(LObjet);
-  if constexpr (std::is_base_of_v<TObjetInterfacable, T>) LObjet->Liberer();
+  // The base's Liberer: a class may declare a Liberer of its own (a generated proxy's
+  // interface method) that hides it.
+  if constexpr (std::is_base_of_v<TObjetInterfacable, T>) static_cast<TObjetInterfacable*>(LObjet)->Liberer();
   return LRef;
 }
 

@@ -185,7 +185,5 @@ class TInvocateurPourService final : public TInvocateur {
 template <class I>
 TRef<I> CreerProxyClient(TRef<IInvocateurService> AInvocateur, bool AAsynchrone = false) {
   using TProxy = typename TDescriptionInterface<I>::TypeProxy;
-  // lint-permis(creation-brute): a proxy may have its interface's own Liberer, which hides the one NouveauRef
-  // calls; the constructor makes it self-freeing and the reference returned counts it at once
-  return TRef<I>(Nouveau<TProxy>(true, std::make_shared<TInvocateurPourService>(std::move(AInvocateur), AAsynchrone)));
+  return NouveauRef<TProxy>(true, std::make_shared<TInvocateurPourService>(std::move(AInvocateur), AAsynchrone));
 }
