@@ -468,10 +468,14 @@ TEST_F(FormePrincipaleAS, MenuDesDelaisEtBoutonDemarrer) {
   EnregistrerRessource(u"BoutonDemarrerEssai", CTypeRessourcePng, LPng.SaveToBytes());
   FNomImageBoutonDemarrer = u"BoutonDemarrerEssai";
   OuvrirFenetre();
-  ASSERT_TRUE(Actualiser([&] { return FServeur->EstVerrouille() && FFenetre->ImageVerrouillage()->GetVisible(); }));
-  // Locked: the start button over the picture, its sheet on click; the lock button up.
+  // The window applies the lock in a queued treatment, which may come after the picture shows: wait for the
+  // lock button to be up as well.
+  ASSERT_TRUE(Actualiser([&] {
+    return FServeur->EstVerrouille() && FFenetre->ImageVerrouillage()->GetVisible() &&
+           !FFenetre->BtnVerrou()->EstEnfonce();
+  }));
+  // Locked: the start button over the picture, its sheet on click.
   EXPECT_TRUE(FFenetre->BoutonDemarrer()->GetVisible());
-  EXPECT_FALSE(FFenetre->BtnVerrou()->EstEnfonce());
   FFenetre->BoutonDemarrer()->Click();
   EXPECT_EQ(FMonsieurFiche->Fiches, std::vector<String>{u"FicheDemarrage"});
   // Locked, the right button offers nothing.
