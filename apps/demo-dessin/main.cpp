@@ -12,8 +12,8 @@
 #include <string>
 
 #include "base/OptionsLibrairies.h"
-#include "controls/AjustementGridPanel.h"
 #include "controls/SkinPanel.h"
+#include "controls/UtilitaireCP_Affichage.h"
 #include "drawing/CaptureFenetre.h"
 #include "drawing/Frames.h"
 #include "drawing/GestionSkin.h"

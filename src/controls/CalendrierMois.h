@@ -9,6 +9,14 @@
 // Day and month names come from FormatSettings() (the user's locale, French by
 // default); the first day of the week is a property (Monday at creation).
 //
+// Properties (Get/Set pairs): Date; TodayDefault (the date becomes now when set
+// and at the first display); FirstDayOfWeek; BoldDays (kept, the grid does not
+// depend on it); JoursInterdits; DateMin and DateMax (0: no bound);
+// ModeAffichageMois (the months of the date's year, or every month between the
+// bounds with its year and no year field); PersonnalisationCalendrier (attached
+// at once, then asked for its display settings and, at each date, for the
+// marks of the visible days).
+//
 // TKVPopupMonthCalendar is the same calendar in a borderless tool window: the
 // drop-down of the date edit (EditionDateCalendrier.h), which it tells when
 // Enter or Escape is typed in it, when a key reaches it or when it loses the

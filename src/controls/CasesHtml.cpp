@@ -32,7 +32,7 @@ bool ProcheDuPointAppui(TPoint A, TPoint B) {
 
 }  // namespace
 
-String CaptionCaseVersHtml(StringView ACaption, bool AHtml) {
+String CaptionVersHtml(StringView ACaption, bool AHtml) {
   if (AHtml) return String(ACaption);
   // The accelerators: a final "&" dropped, "&&" an ampersand, the first single "&" marks the
   // letter after it, later single ones dropped.
@@ -87,7 +87,7 @@ TKVCaseHtml::TKVCaseHtml(TComponent* AOwner)
 TKVCaseHtml::~TKVCaseHtml() { InclureEtat(csDestroying); }
 
 void TKVCaseHtml::DefinirCaptionHtml() {
-  FDocument->SetHTMLString(CaptionCaseVersHtml(FCaption, FHTMLCaption));
+  FDocument->SetHTMLString(CaptionVersHtml(FCaption, FHTMLCaption));
   FDocument->SetDocMargin(0);
   FDocument->SetLineSpacing(lsMemo);
   FDocument->PrepareDocument();
@@ -166,7 +166,7 @@ void TKVCaseHtml::AjusterTaille() {
   if (GetComponentState().Contains(csDestroying) || FEnDisposition) return;
   FEnDisposition = true;
   FTampon->SetSize(std::max(1, GetWidth()), std::max(1, GetHeight()));
-  Disposer(FTampon->Canvas(), FAutoSize, false);
+  PeindreHtmlCaseOuRadio(FTampon->Canvas(), FAutoSize, false);
   FEnDisposition = false;
 }
 
@@ -180,7 +180,7 @@ void TKVCaseHtml::ParentChange() {
   AjusterTaille();
 }
 
-void TKVCaseHtml::Disposer(TCanvas& C, bool AAutoSize, bool APeindre) {
+void TKVCaseHtml::PeindreHtmlCaseOuRadio(TCanvas& C, bool AAutoSize, bool APeindre) {
   const TComponentState E = GetComponentState();
   if (E.Contains(csReading) || E.Contains(csDestroying) || GetParent() == nullptr) return;
   const bool LRadio = EstRadio();
@@ -281,10 +281,12 @@ void TKVCaseHtml::Disposer(TCanvas& C, bool AAutoSize, bool APeindre) {
   }
 }
 
-void TKVCaseHtml::Paint() {
+void TKVCaseHtml::Paint() { PeintureAutonome(); }
+
+void TKVCaseHtml::PeintureAutonome() {
   FTampon->SetRatioPixels(devicePixelRatioF());
   FTampon->SetSize(std::max(1, GetWidth()), std::max(1, GetHeight()));
-  Disposer(FTampon->Canvas(), false, true);
+  PeindreHtmlCaseOuRadio(FTampon->Canvas(), false, true);
   Canvas().Draw(0, 0, *FTampon);
 }
 
@@ -308,9 +310,12 @@ void TKVCaseHtml::MouseDown(TMouseButton AButton, TShiftState AShift, int32_t X,
 
 void TKVCaseHtml::MouseMove(TShiftState AShift, int32_t X, int32_t Y) {
   TWinControl::MouseMove(AShift, X, Y);
-  const TPoint P{X, Y};
+  SurvolLien(AShift, TPoint{X, Y});
+}
+
+void TKVCaseHtml::SurvolLien(TShiftState AShift, TPoint APoint) {
   THtmlContent* LNoeud = nullptr;
-  if (FRectTexte.Contains(P) && FDocument->HitTest(X, Y, LNoeud) && LNoeud != nullptr) {
+  if (FRectTexte.Contains(APoint) && FDocument->HitTest(APoint.X, APoint.Y, LNoeud) && LNoeud != nullptr) {
     THtmlInLine* LEnLigne = LNoeud->CommeEnLigne();
     if (!LNoeud->GetURL().empty() || (LEnLigne != nullptr && LEnLigne->FInLineType == hiInput)) {
       if (!LNoeud->GetURL().empty()) {
@@ -325,7 +330,7 @@ void TKVCaseHtml::MouseMove(TShiftState AShift, int32_t X, int32_t Y) {
   FLienSurvole = nullptr;
   FCurseur = crDefault;
   AppliquerCurseur(this, crDefault);
-  AppelerHitNode(AShift, P, HitNodeMouseMove);
+  AppelerHitNode(AShift, APoint, HitNodeMouseMove);
 }
 
 void TKVCaseHtml::MouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) {

@@ -37,7 +37,7 @@ using THitNodeEvent =
 using TOnBeforeBrowse = std::function<void(TComponent* ASender, THtmlContent* ALien, bool& AExecute, bool& ACheck)>;
 
 // The caption as our HTML: the caption itself with AHtml, else the text with its accelerator.
-String CaptionCaseVersHtml(StringView ACaption, bool AHtml);
+String CaptionVersHtml(StringView ACaption, bool AHtml);
 
 // What check boxes and radio buttons share: the caption document, its layout
 // and painting, the mouse over its nodes, the hint and the keyboard.
@@ -108,7 +108,14 @@ class TKVCaseHtml : public TWinControl {
 
  private:
   void DefinirCaptionHtml();
-  void Disposer(TCanvas& ACanvas, bool AAutoSize, bool APeindre);
+  // Lays the caption out on ACanvas (sizing the control with AAutoSize) and, with APeindre, paints
+  // the background, the glyph, the caption and the focus frame there.
+  void PeindreHtmlCaseOuRadio(TCanvas& ACanvas, bool AAutoSize, bool APeindre);
+  // The control paints itself: the layout drawn into its buffer at its size, the buffer copied.
+  void PeintureAutonome();
+  // The mouse over the caption: a link or an input shows the click cursor, anything else goes to
+  // HitNodeMouseMove.
+  void SurvolLien(TShiftState AShift, TPoint APoint);
   bool ClicSurLien(TShiftState AShift, TPoint APoint);
   bool AppelerHitNode(TShiftState AShift, TPoint APoint, const THitNodeEvent& AEvenement);
   TColor CouleurFond() const;

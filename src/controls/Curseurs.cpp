@@ -132,22 +132,38 @@ const std::array<int32_t, CNombreCurseursApplication>& OrdreChargementCurseurs()
   return LOrdre;
 }
 
+namespace {
+
+// The cursor of a resource of type "CURSOR" (a PNG picture, hot spot at its
+// top-left corner); nil when the resource is absent or does not decode.
+std::unique_ptr<QCursor> LoadCursor(StringView ANomRessource) {
+  if (!ExisteRessourceGraphique(ANomRessource, CTypeRessourceCurseur)) return nullptr;
+  const std::shared_ptr<const TBytes> LOctets = OctetsRessourceGraphique(ANomRessource, CTypeRessourceCurseur);
+  QImage LImage;
+  if (!LImage.loadFromData(reinterpret_cast<const uchar*>(LOctets->data()), static_cast<int>(LOctets->size()), "PNG") ||
+      LImage.isNull() || LImage.width() > 256 || LImage.height() > 256)
+    return nullptr;
+  return std::make_unique<QCursor>(QPixmap::fromImage(LImage), 0, 0);
+}
+
+// Loads AGraphique from the clipboard's image; false when it holds none.
+bool LoadFromClipboardFormat(TGraphic& AGraphique, const QClipboard& APressePapiers) {
+  const QImage LImage = APressePapiers.image();
+  if (LImage.isNull()) return false;
+  AGraphique.DepuisQImage(LImage);
+  return true;
+}
+
+}  // namespace
+
 int32_t ChargerCurseursApplication() {
   int32_t LCharges = 0;
   for (int32_t n : OrdreChargementCurseurs()) {
     std::unique_ptr<QCursor>& LSlot = SlotsCurseurs()[static_cast<size_t>(n)];
     LSlot.reset();
     try {
-      if (!ExisteRessourceGraphique(NomRessourceCurseur(n), CTypeRessourceCurseur)) continue;
-      const std::shared_ptr<const TBytes> LOctets =
-          OctetsRessourceGraphique(NomRessourceCurseur(n), CTypeRessourceCurseur);
-      QImage LImage;
-      if (!LImage.loadFromData(reinterpret_cast<const uchar*>(LOctets->data()), static_cast<int>(LOctets->size()),
-                               "PNG") ||
-          LImage.isNull() || LImage.width() > 256 || LImage.height() > 256)
-        continue;
-      LSlot = std::make_unique<QCursor>(QPixmap::fromImage(LImage), 0, 0);
-      ++LCharges;
+      LSlot = LoadCursor(NomRessourceCurseur(n));
+      if (LSlot) ++LCharges;
     } catch (const Exception&) {
       LSlot.reset();
     }
@@ -177,13 +193,11 @@ std::unique_ptr<TGraphic> TKVClipboard::CreateGraphicFromClipboard(TypeGraphique
   if (LPressePapiers == nullptr) return nullptr;
   const QMimeData* LDonnees = LPressePapiers->mimeData();
   if (LDonnees == nullptr || !LDonnees->hasImage()) return nullptr;
-  const QImage LImage = LPressePapiers->image();
-  if (LImage.isNull()) return nullptr;
   std::unique_ptr<TGraphic> LGraphique;
   if (AClasse == TypeGraphique::tgPng)
     LGraphique = std::make_unique<TKVPngImage>();
   else
     LGraphique = std::make_unique<TBitmap>();
-  LGraphique->DepuisQImage(LImage);
+  if (!LoadFromClipboardFormat(*LGraphique, *LPressePapiers)) return nullptr;
   return LGraphique;
 }

@@ -32,6 +32,13 @@ namespace {
 
 constexpr int32_t CLargeurAlveoles = 234, CHauteurAlveoles = 196, CTailleMire = 240;
 constexpr TColor CCadreBande = 0x00C5C5C5;
+// The names of the custom colours' panels, in order.
+constexpr std::array<const char16_t*, 16> CNomsPnlClr = {
+    u"PnlClr1", u"PnlClr2",  u"PnlClr3",  u"PnlClr4",  u"PnlClr5",  u"PnlClr6",  u"PnlClr7",  u"PnlClr8",
+    u"PnlClr9", u"PnlClr10", u"PnlClr11", u"PnlClr12", u"PnlClr13", u"PnlClr14", u"PnlClr15", u"PnlClr16"};
+// The names of the six fields and their labels: hue, saturation, lightness, red, green, blue.
+constexpr std::array<const char16_t*, 6> CNomsChamps = {u"EdH", u"EdS", u"EdL", u"EdR", u"EdG", u"EdB"};
+constexpr std::array<const char16_t*, 6> CNomsLibelles = {u"LblH", u"LblS", u"LblL", u"LblR", u"LblG", u"LblB"};
 
 QColor QCouleur(TColor ACouleur) { return CouleurVersQColor(ACouleur); }
 TColor DepuisQColor(const QColor& C) { return C.red() | (C.green() << 8) | (C.blue() << 16); }
@@ -154,21 +161,26 @@ TKVPickColorDialog::~TKVPickColorDialog() { LibererComposantsPossedes(); }
 void TKVPickColorDialog::CreerControles() {
   SetClientWidth(528);
   SetClientHeight(343);
-  auto LPlacer = [this](TControl* C, int32_t X, int32_t Y, int32_t W, int32_t H) {
-    C->SetParent(this);
+  // Each control takes its name, its parent and its bounds.
+  auto LPlacer = [](TControl* C, TWinControl* AParent, StringView ANom, int32_t X, int32_t Y, int32_t W, int32_t H) {
+    C->SetName(ANom);
+    C->SetParent(AParent);
     C->SetBounds(X, Y, W, H);
   };
+  auto LPlacerIci = [this, &LPlacer](TControl* C, StringView ANom, int32_t X, int32_t Y, int32_t W, int32_t H) {
+    LPlacer(C, this, ANom, X, Y, W, H);
+  };
   FImgPolygon = Creer<TImageCouleur>(this);
-  LPlacer(FImgPolygon, 6, 6, CLargeurAlveoles, CHauteurAlveoles);
+  LPlacerIci(FImgPolygon, u"ImgPolygon", 6, 6, CLargeurAlveoles, CHauteurAlveoles);
   FImgPolygon->OnChoix = [this](TPoint P) { ChoisirDansAlveoles(P); };
   FImgPolygon->OnDoubleClic = [this] { FBtnOK->OnClick(FBtnOK); };
   FImgMireHSL = Creer<TImageCouleur>(this);
-  LPlacer(FImgMireHSL, 248, 6, CTailleMire, CTailleMire);
+  LPlacerIci(FImgMireHSL, u"ImgMireHSL", 248, 6, CTailleMire, CTailleMire);
   FImgMireHSL->OnChoix = [this](TPoint P) { ChoisirDansMire(P); };
   FPanelDegradeL = Creer<TImageCouleur>(this);
-  LPlacer(FPanelDegradeL, 499, 6, 9, CTailleMire);
+  LPlacerIci(FPanelDegradeL, u"PanelDegradeL", 499, 6, 9, CTailleMire);
   FPanelArrow = Creer<TImageCouleur>(this);
-  LPlacer(FPanelArrow, 510, 0, 15, 252);
+  LPlacerIci(FPanelArrow, u"PanelArrow", 510, 0, 15, 252);
   FPanelArrow->OnChoix = [this](TPoint P) { ChoisirLuminosite(P.Y); };
   FPanelArrow->OnDessin = [this](TCanvas& C) {
     const int32_t LTaille = EchelleDPIPour(11, GetCurrentPPI());
@@ -180,11 +192,15 @@ void TKVPickColorDialog::CreerControles() {
   };
   for (TImageCouleur* I : {FPanelDegradeL, FPanelArrow})
     I->OnMolette = [this](int ASens) { FChamps[2]->SetValue(FChamps[2]->GetValue() + ASens); };
+  // The old colour above the new one, in a lowered panel.
+  FPanelColor = Creer<TKVSkinPanel>(this);
+  LPlacerIci(FPanelColor, u"PanelColor", 248, 252, 77, 62);
+  FPanelColor->SetBevelOuter(bvLowered);
   FLblOldClr = Creer<TPastilleCouleur>(this);
-  LPlacer(FLblOldClr, 248, 252, 77, 31);
+  LPlacer(FLblOldClr, FPanelColor, u"LblOldClr", 1, 1, 75, 30);
   FLblOldClr->Legende = ChargerRessource(SCouleurAncienne);
   FLblNewClr = Creer<TPastilleCouleur>(this);
-  LPlacer(FLblNewClr, 248, 283, 77, 31);
+  LPlacer(FLblNewClr, FPanelColor, u"LblNewClr", 1, 31, 75, 30);
   FLblNewClr->Legende = ChargerRessource(SCouleurNouvelle);
   const TChaineRessource* LNoms[6] = {&SCouleurTeinte, &SCouleurSaturation, &SCouleurLuminance,
                                       &SCouleurRouge,  &SCouleurVert,       &SCouleurBleu};
@@ -192,10 +208,10 @@ void TKVPickColorDialog::CreerControles() {
   for (size_t i = 0; i < 6; ++i) {
     const auto x = static_cast<int32_t>(i < 3 ? 330 : 428), y = static_cast<int32_t>(252 + 22 * (i % 3));
     auto* L = Creer<TKVLabel>(this);
-    LPlacer(L, x, y + 3, 55, 16);
+    LPlacerIci(L, CNomsLibelles[i], x, y + 3, 55, 16);
     L->SetCaption(ChargerRessource(*LNoms[i]));
     auto* E = Creer<TKVNumericEdit>(this);
-    LPlacer(E, x + 56, y, 38, 20);
+    LPlacerIci(E, CNomsChamps[i], x + 56, y, 38, 20);
     E->SetMinValue(0);
     E->SetMaxValue(LMax[i]);
     E->SetIncrement(1);
@@ -210,33 +226,31 @@ void TKVPickColorDialog::CreerControles() {
     FChamps[i] = E;
   }
   FPanelPerso = Creer<TKVSkinPanel>(this);
-  LPlacer(FPanelPerso, 6, 208, 234, 70);
-  auto* LPerso = Creer<TKVLabel>(this);
-  LPerso->SetParent(FPanelPerso);
-  LPerso->SetBounds(0, 0, 234, 16);
-  LPerso->SetCaption(ChargerRessource(SCouleursPersonnalisees));
+  LPlacerIci(FPanelPerso, u"PanelPerso", 6, 208, 234, 70);
+  FLblPerso = Creer<TKVLabel>(this);
+  LPlacer(FLblPerso, FPanelPerso, u"LblPerso", 0, 0, 234, 16);
+  FLblPerso->SetCaption(ChargerRessource(SCouleursPersonnalisees));
   for (size_t i = 0; i < 16; ++i) {
     auto* P = Creer<TPastilleCouleur>(this);
-    P->SetParent(FPanelPerso);
-    P->SetBounds(static_cast<int32_t>(i % 8) * 29, i < 8 ? 20 : 44, 29, 20);
+    LPlacer(P, FPanelPerso, CNomsPnlClr[i], static_cast<int32_t>(i % 8) * 29, i < 8 ? 20 : 44, 29, 20);
     P->OnClick = [this, i](TComponent*) { ClicPerso(i); };
     P->OnDoubleClic = [this] { FBtnOK->OnClick(FBtnOK); };
-    FPersos[i] = P;
+    FPnlClr[i] = P;
   }
-  auto LBouton = [&](const TChaineRessource& ACaption, int32_t X, int32_t Y, int32_t W) {
+  auto LBouton = [&](StringView ANom, const TChaineRessource& ACaption, int32_t X, int32_t Y, int32_t W) {
     auto* B = Creer<TKVButton>(this);
-    LPlacer(B, X, Y, W, 22);
+    LPlacerIci(B, ANom, X, Y, W, 22);
     B->SetCaption(ChargerRessource(ACaption));
     return B;
   };
-  FBtnOpenPerso = LBouton(SDefinirCouleursPerso, 6, 286, 234);
+  FBtnOpenPerso = LBouton(u"BtnOpenPerso", SDefinirCouleursPerso, 6, 286, 234);
   FBtnOpenPerso->OnClick = [this](TComponent*) { OuvrirPerso(); };
-  FBtnOK = LBouton(SCouleurOK, 6, 316, 75);
+  FBtnOK = LBouton(u"BtnOK", SCouleurOK, 6, 316, 75);
   FBtnOK->OnClick = [this](TComponent*) { SetModalResult(mrOk); };
-  FBtnCancel = LBouton(SCouleurAnnuler, 87, 316, 75);
+  FBtnCancel = LBouton(u"BtnCancel", SCouleurAnnuler, 87, 316, 75);
   FBtnCancel->OnClick = [this](TComponent*) { SetModalResult(mrCancel); };
-  FBtnHelp = LBouton(SCouleurAide, 168, 316, 72);
-  FBtnAddPerso = LBouton(SAjouterCouleursPerso, 248, 316, 277);
+  FBtnHelp = LBouton(u"BtnHelp", SCouleurAide, 168, 316, 72);
+  FBtnAddPerso = LBouton(u"BtnAddPerso", SAjouterCouleursPerso, 248, 316, 277);
   FBtnAddPerso->OnClick = [this](TComponent*) { AjouterPerso(); };
 }
 
@@ -262,11 +276,12 @@ void TKVPickColorDialog::DessinerAlveoles() {
                                      {x + 25, y + 20}, {x + 13, y + 27}, {x + 12, y + 27}, {x, y + 20}};
       QPolygon LPolygone;
       for (const TPoint& p : LPoints) LPolygone << QPoint(p.X, p.Y);
-      const QColor c = QCouleur(CCouleursAlveoles[LCouleur++]);
+      const TColor LCouleurCellule = CCouleursAlveoles[LCouleur++];
+      const QColor c = QCouleur(LCouleurCellule);
       P.setPen(c);
       P.setBrush(c);
       P.drawPolygon(LPolygone);
-      FAlveoles.push_back(std::move(LPoints));
+      FAlveoles.push_back(TPolygon{std::move(LPoints), LCouleurCellule});
     }
   }
 }
@@ -276,24 +291,27 @@ void TKVPickColorDialog::DessinerAlveoles() {
 
 TControl* TKVPickColorDialog::ImgPolygon() const { return FImgPolygon; }
 TControl* TKVPickColorDialog::ImgMireHSL() const { return FImgMireHSL; }
+TControl* TKVPickColorDialog::PanelDegradeL() const { return FPanelDegradeL; }
 TControl* TKVPickColorDialog::PanelArrow() const { return FPanelArrow; }
-TControl* TKVPickColorDialog::PnlClr(size_t AIndice) const { return FPersos.at(AIndice); }
+TControl* TKVPickColorDialog::LblOldClr() const { return FLblOldClr; }
+TControl* TKVPickColorDialog::LblNewClr() const { return FLblNewClr; }
+TControl* TKVPickColorDialog::PnlClr(size_t AIndice) const { return FPnlClr.at(AIndice); }
 TColor TKVPickColorDialog::NouvelleCouleur() const { return FLblNewClr->Couleur; }
 TColor TKVPickColorDialog::AncienneCouleur() const { return FLblOldClr->Couleur; }
 const TypeCouleurTSL& TKVPickColorDialog::TSL() const { return FTSL; }
-TColor TKVPickColorDialog::CouleurPerso(size_t AIndice) const { return FPersos.at(AIndice)->Couleur; }
-bool TKVPickColorDialog::PersoMarquee(size_t AIndice) const { return FPersos.at(AIndice)->Marquee; }
+TColor TKVPickColorDialog::CouleurPerso(size_t AIndice) const { return FPnlClr.at(AIndice)->Couleur; }
+bool TKVPickColorDialog::PersoMarquee(size_t AIndice) const { return FPnlClr.at(AIndice)->Marquee; }
 
 void TKVPickColorDialog::SetCouleurPerso(size_t AIndice, TColor ACouleur) {
-  FPersos.at(AIndice)->Couleur = ACouleur;
-  FPersos[AIndice]->Marquee = ACouleur == NouvelleCouleur();
-  FPersos[AIndice]->Invalidate();
+  FPnlClr.at(AIndice)->Couleur = ACouleur;
+  FPnlClr[AIndice]->Marquee = ACouleur == NouvelleCouleur();
+  FPnlClr[AIndice]->Invalidate();
 }
 
 void TKVPickColorDialog::SetNouvelleCouleur(TColor ACouleur) {
   FLblNewClr->Couleur = ACouleur;
   FLblNewClr->Invalidate();
-  for (TPastilleCouleur* P : FPersos) {
+  for (TPastilleCouleur* P : FPnlClr) {
     P->Marquee = P->Couleur == ACouleur;
     P->Invalidate();
   }
@@ -317,7 +335,8 @@ void TKVPickColorDialog::SetCouleurDepart(TColor ACouleur) {
   FLblOldClr->Invalidate();
   SetNouvelleCouleur(c);
   FTSL = CouleurVersTSL(c);
-  const bool LAlveole = std::find(CCouleursAlveoles.begin(), CCouleursAlveoles.end(), c) != CCouleursAlveoles.end();
+  const bool LAlveole =
+      std::any_of(FAlveoles.begin(), FAlveoles.end(), [c](const TPolygon& APolygone) { return APolygone.FColor == c; });
   RemplirChamps(LAlveole, c);
   Redessiner();
 }
@@ -326,8 +345,9 @@ int32_t TKVPickColorDialog::AlveoleMarquee() const {
   const auto c = static_cast<TColor>(static_cast<int32_t>(FChamps[3]->GetValue()) |
                                      (static_cast<int32_t>(FChamps[4]->GetValue()) << 8) |
                                      (static_cast<int32_t>(FChamps[5]->GetValue()) << 16));
-  const auto i = std::find(CCouleursAlveoles.begin(), CCouleursAlveoles.end(), c);
-  return i == CCouleursAlveoles.end() ? -1 : static_cast<int32_t>(i - CCouleursAlveoles.begin());
+  const auto i = std::find_if(FAlveoles.begin(), FAlveoles.end(),
+                              [c](const TPolygon& APolygone) { return APolygone.FColor == c; });
+  return i == FAlveoles.end() ? -1 : static_cast<int32_t>(i - FAlveoles.begin());
 }
 
 void TKVPickColorDialog::Redessiner() {
@@ -367,10 +387,11 @@ void TKVPickColorDialog::Redessiner() {
     P.setRenderHint(QPainter::Antialiasing);
     P.scale(static_cast<qreal>(LAlveoles.width()) / CLargeurAlveoles,
             static_cast<qreal>(LAlveoles.height()) / CHauteurAlveoles);
-    P.setPen(QPen(CCouleursAlveoles[static_cast<size_t>(i)] == clWhite ? Qt::black : Qt::white, 2));
+    const TPolygon& LCellule = FAlveoles[static_cast<size_t>(i)];
+    P.setPen(QPen(LCellule.FColor == clWhite ? Qt::black : Qt::white, 2));
     P.setBrush(Qt::NoBrush);
     QPolygon LPolygone;
-    for (const TPoint& p : FAlveoles[static_cast<size_t>(i)]) LPolygone << QPoint(p.X, p.Y);
+    for (const TPoint& p : LCellule.FPoints) LPolygone << QPoint(p.X, p.Y);
     P.drawPolygon(LPolygone);
   }
   FImgPolygon->Image = LAlveoles;
@@ -407,9 +428,9 @@ void TKVPickColorDialog::ChampRVBModifie() {
 }
 
 void TKVPickColorDialog::ChoisirDansAlveoles(TPoint APoint) {
-  for (size_t i = 0; i < FAlveoles.size(); ++i) {
-    if (!PointDansPolygone(APoint.X, APoint.Y, FAlveoles[i])) continue;
-    const TColor c = CCouleursAlveoles[i];
+  for (const TPolygon& LCellule : FAlveoles) {
+    if (!PointDansPolygone(APoint.X, APoint.Y, LCellule.FPoints)) continue;
+    const TColor c = LCellule.FColor;
     SetNouvelleCouleur(c);
     FTSL = CouleurVersTSL(c);
     RemplirChamps(true, c);
@@ -437,7 +458,7 @@ void TKVPickColorDialog::ChoisirLuminosite(int32_t Y) {
 }
 
 void TKVPickColorDialog::ClicPerso(size_t AIndice) {
-  const TColor c = FPersos.at(AIndice)->Couleur;
+  const TColor c = FPnlClr.at(AIndice)->Couleur;
   if (c == clWhite) return;
   SetNouvelleCouleur(c);
   FTSL = CouleurVersTSL(c);
@@ -447,7 +468,7 @@ void TKVPickColorDialog::ClicPerso(size_t AIndice) {
 
 void TKVPickColorDialog::AjouterPerso() {
   const TColor c = NouvelleCouleur();
-  for (TPastilleCouleur* P : FPersos) {
+  for (TPastilleCouleur* P : FPnlClr) {
     if (P->Couleur == c) return;
     if (P->Couleur == clWhite) {
       P->Couleur = c;
@@ -455,7 +476,7 @@ void TKVPickColorDialog::AjouterPerso() {
       return;
     }
   }
-  FPersos[15]->Couleur = c;
+  FPnlClr[15]->Couleur = c;
   SetNouvelleCouleur(c);
 }
 

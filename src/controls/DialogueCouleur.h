@@ -50,6 +50,12 @@ using TColorDialogOptions = TypeSetOf<TColorDialogOption>;
 // The 61 colours of the honeycomb, row by row from the top (rows of 5 to 9 cells).
 extern const std::array<TColor, 61> CCouleursAlveoles;
 
+// A honeycomb cell: its octagon in the honeycomb's bitmap coordinates and its colour.
+struct TPolygon {
+  std::vector<TPoint> FPoints;
+  TColor FColor = clNone;
+};
+
 class TKVPickColorDialog : public TKVSkinForm {
  public:
   explicit TKVPickColorDialog(TComponent* AOwner);
@@ -58,8 +64,8 @@ class TKVPickColorDialog : public TKVSkinForm {
   void SetCouleurDepart(TColor ACouleur);
   TColor NouvelleCouleur() const;
   TColor AncienneCouleur() const;
-  // A honeycomb cell's octagon in the honeycomb's bitmap coordinates.
-  const std::vector<TPoint>& Alveole(size_t AIndice) const { return FAlveoles[AIndice]; }
+  // A honeycomb cell, in table order.
+  const TPolygon& Alveole(size_t AIndice) const { return FAlveoles.at(AIndice); }
   // The first cell of the colour of the red, green and blue fields (-1 for none).
   int32_t AlveoleMarquee() const;
   // The custom colours' panels, in order.
@@ -68,11 +74,19 @@ class TKVPickColorDialog : public TKVSkinForm {
   bool PersoMarquee(size_t AIndice) const;
   const TypeCouleurTSL& TSL() const;
 
+  // The form's controls, each named as here (the developer tools show the names).
   TControl* ImgPolygon() const;
   TControl* ImgMireHSL() const;
+  TControl* PanelDegradeL() const;
   TControl* PanelArrow() const;
+  // The old and new colours' swatches in their lowered panel.
+  TKVCustomSkinPanel* PanelColor() const { return FPanelColor; }
+  TControl* LblOldClr() const;
+  TControl* LblNewClr() const;
   TKVNumericEdit* Champ(size_t AIndice) const { return FChamps[AIndice]; }  // H, S, L, R, G, B
+  // PnlClr1 … PnlClr16 for 0 … 15.
   TControl* PnlClr(size_t AIndice) const;
+  TKVLabel* LblPerso() const { return FLblPerso; }
   TKVButton* BtnOK() const { return FBtnOK; }
   TKVButton* BtnCancel() const { return FBtnCancel; }
   TKVButton* BtnOpenPerso() const { return FBtnOpenPerso; }
@@ -100,7 +114,7 @@ class TKVPickColorDialog : public TKVSkinForm {
   void ChampTSLModifie();
   void ChampRVBModifie();
 
-  std::vector<std::vector<TPoint>> FAlveoles;
+  std::vector<TPolygon> FAlveoles;
   QImage FAlveolesPropres;
   QImage FMirePropre;
   QImage FBandeL;
@@ -109,11 +123,13 @@ class TKVPickColorDialog : public TKVSkinForm {
   TImageCouleur* FImgMireHSL;
   TImageCouleur* FPanelDegradeL;
   TImageCouleur* FPanelArrow;
+  TKVCustomSkinPanel* FPanelColor;
   TPastilleCouleur* FLblOldClr;
   TPastilleCouleur* FLblNewClr;
   std::array<TKVNumericEdit*, 6> FChamps{};
-  std::array<TPastilleCouleur*, 16> FPersos{};
+  std::array<TPastilleCouleur*, 16> FPnlClr{};
   TKVCustomSkinPanel* FPanelPerso;
+  TKVLabel* FLblPerso;
   TKVButton* FBtnOK;
   TKVButton* FBtnCancel;
   TKVButton* FBtnOpenPerso;

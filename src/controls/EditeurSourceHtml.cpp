@@ -97,30 +97,35 @@ TRef<IInstanciateurMemoDebugger> InstanciateurMemoDebugger() {
 // ---------------------------------------------------------------------------
 // Text functions
 
+void FillSuggestions(std::vector<String>& AListe) {
+  using namespace vocabulaire_html;
+  auto LAjouter = [&AListe](const auto& ATable) {
+    for (StringView s : ATable) AListe.emplace_back(s);
+  };
+  LAjouter(CBalisesBloc);
+  LAjouter(CBalisesEnLigne);
+  LAjouter(CProprietesCss);
+  LAjouter(CAttributs);
+  LAjouter(CSourcesImage);
+  LAjouter(CDecorationsTexte);
+  LAjouter(CStylesPolice);
+  LAjouter(CTaillesPolice);
+  LAjouter(CGraisses);
+  LAjouter(CTypesOl);
+  LAjouter(CTypesUl);
+  LAjouter(CTypesInput);
+  LAjouter(CAlignementsH);
+  LAjouter(CAlignementsV);
+  LAjouter(CDebordements);
+  LAjouter(CDebordementsTexte);
+  LAjouter(CEspacesBlancs);
+}
+
 const std::vector<String>& SuggestionsHtml() {
+  // Filled on first need.
   static const std::vector<String> CListe = [] {
-    using namespace vocabulaire_html;
     std::vector<String> r;
-    auto LAjouter = [&r](const auto& ATable) {
-      for (StringView s : ATable) r.emplace_back(s);
-    };
-    LAjouter(CBalisesBloc);
-    LAjouter(CBalisesEnLigne);
-    LAjouter(CProprietesCss);
-    LAjouter(CAttributs);
-    LAjouter(CSourcesImage);
-    LAjouter(CDecorationsTexte);
-    LAjouter(CStylesPolice);
-    LAjouter(CTaillesPolice);
-    LAjouter(CGraisses);
-    LAjouter(CTypesOl);
-    LAjouter(CTypesUl);
-    LAjouter(CTypesInput);
-    LAjouter(CAlignementsH);
-    LAjouter(CAlignementsV);
-    LAjouter(CDebordements);
-    LAjouter(CDebordementsTexte);
-    LAjouter(CEspacesBlancs);
+    FillSuggestions(r);
     return r;
   }();
   return CListe;
@@ -156,7 +161,7 @@ String FormaterSourceHtml(StringView ATexte) {
   return r;
 }
 
-bool MotCourant(StringView ALigne, int32_t AX, int32_t& ADebut, int32_t& AFin) {
+bool GetCurrentWord(StringView ALigne, int32_t AX, int32_t& ADebut, int32_t& AFin) {
   ADebut = AFin = 0;
   if (ALigne.empty() || static_cast<int32_t>(ALigne.size()) < AX) return false;
   int32_t d = AX;
@@ -361,7 +366,7 @@ void TKVHTMLMemoDebug::MettreAJourSuggestions() {
   const String L = QStringVersChaine(c.block().text());
   const int32_t x = c.positionInBlock();
   int32_t d = 0, f = 0;
-  if (!MotCourant(L, x, d, f)) {
+  if (!GetCurrentWord(L, x, d, f)) {
     FListe->MasquerFenetreControle();
     return;
   }

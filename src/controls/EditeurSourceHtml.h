@@ -52,10 +52,12 @@ TRef<IInstanciateurMemoDebugger> InstanciateurMemoDebugger();
 String FormaterSourceHtml(StringView ATexte);
 // The word at the caret (column AX of the line, from 0): its bounds [ADebut, AFin)
 // in the line; false when there is none.
-bool MotCourant(StringView ALigne, int32_t AX, int32_t& ADebut, int32_t& AFin);
+bool GetCurrentWord(StringView ALigne, int32_t AX, int32_t& ADebut, int32_t& AFin);
 // The lines as a string constant of program code.
 String TexteEnConstante(const std::vector<String>& ALignes);
-// Every name of our HTML vocabulary, in the order of its tables.
+// Adds every name of our HTML vocabulary to AListe, in the order of its tables.
+void FillSuggestions(std::vector<String>& AListe);
+// Those names, filled on first need.
 const std::vector<String>& SuggestionsHtml();
 
 class TSuggestListBoxHTMLMemoDebug : public TSuggestListBox {

@@ -4,6 +4,8 @@
 // check box "SMS" (whether the person accepts text messages). The kinds shown
 // are a set. Numbers are kept as digits (base/Telephone.h): a number keeps its
 // last 12 digits. The editor sizes itself to its visible rows at its next paint.
+// Properties (Get/Set pairs): GenreTelephones (the kinds shown: home, mobile and
+// office at creation) and GestionSMS (whether the mobile row has its SMS box).
 #pragma once
 
 #include <array>

@@ -459,7 +459,7 @@ void TKVFlatBoutonImage::SetCmdOnClick(TEvenementCmd AEvenement) {
 
 void TKVFlatBoutonImage::DebutExecutionCmd() {
   FCommandeEnCours = true;
-  if (TFenetreBulle* B = BulleCourante(); B != nullptr && B->Proprietaire() == this) MasquerBulle();
+  if (TKVHintCommun* B = BulleCourante(); B != nullptr && B->Proprietaire() == this) MasquerBulle();
   Repaint();
 }
 

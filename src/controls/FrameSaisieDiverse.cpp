@@ -1,6 +1,7 @@
 #include "FrameSaisieDiverse.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "base/EncodageSetOf.h"
 #include "base/Format.h"
@@ -13,6 +14,7 @@
 #include "controls/EditionDateCalendrier.h"
 #include "controls/EditionNumerique.h"
 #include "controls/ScrollBox.h"
+#include "controls/SkinPanel.h"
 #include "serialization/Proprietes.h"
 
 namespace {
@@ -55,13 +57,17 @@ bool LireEnsembleSaisi(StringView ATexte, TypeSetOfByte& AEnsemble) {
 
 TFrameDeSaisieDiverse::TFrameDeSaisieDiverse(TComponent* AOwner)
     : TKVSkinFrame(AOwner),
+      FPanelScrollBox(Creer<TKVSkinPanel>(this)),
       FScrollBox(Creer<TKVScrollBox>(this)),
       FCombo(Creer<TKVComboBox>(this)),
       FEditChaine(Creer<TKVEdit>(this)),
       FEditNumerique(Creer<TKVNumericEdit>(this)),
       FEditDate(Creer<TKVEditDateCalendar>(this)) {
   SetBounds(0, 0, 396, 96);
-  FScrollBox->SetParent(this);
+  FPanelScrollBox->SetParent(this);
+  FPanelScrollBox->SetAlign(alClient);
+  FPanelScrollBox->SetBevelOuter(bvNone);
+  FScrollBox->SetParent(FPanelScrollBox);
   FScrollBox->SetAlign(alClient);
   for (TControl* C : std::initializer_list<TControl*>{FCombo, FEditChaine, FEditNumerique, FEditDate}) {
     C->SetParent(FScrollBox);
@@ -76,8 +82,13 @@ TFrameDeSaisieDiverse::TFrameDeSaisieDiverse(TComponent* AOwner)
   FEditNumerique->SetLargeIncrement(10);
   FEditDate->SetHeight(22);
   FEditDate->SetTodayDefault(false);
-  FEditChaine->OnKeyUp = [this](TComponent*, uint16_t& AKey, TShiftState) { EditKeyUp(AKey); };
-  FEditNumerique->OnKeyUp = [this](TComponent*, uint16_t& AKey, TShiftState) { EditKeyUp(AKey); };
+  FEditChaine->OnKeyUp = std::bind_front(&TFrameDeSaisieDiverse::EditKeyDown, this);
+  FEditNumerique->OnKeyUp = std::bind_front(&TFrameDeSaisieDiverse::EditKeyDown, this);
+  // The names of the frame's controls (the developer tools show them).
+  const std::pair<TControl*, StringView> LNoms[] = {
+      {FPanelScrollBox, u"PanelScrollBox"}, {FScrollBox, u"ScrollBoxSaisie"},   {FCombo, u"ComboSaisie"},
+      {FEditChaine, u"EditChaine"},         {FEditNumerique, u"EditNumerique"}, {FEditDate, u"EditDate"}};
+  for (const auto& [C, LNom] : LNoms) C->SetName(LNom);
 }
 
 void TFrameDeSaisieDiverse::PreparerSaisie(const TypeValeurSaisie& AValeur, const std::vector<String>& AElements,
@@ -233,7 +244,7 @@ bool TFrameDeSaisieDiverse::LireSaisie(TypeValeurSaisie& AValeur, String& AMessa
   return false;
 }
 
-void TFrameDeSaisieDiverse::EditKeyUp(uint16_t AKey) {
+void TFrameDeSaisieDiverse::EditKeyDown(TComponent*, uint16_t& AKey, TShiftState) {
   if (AKey != VK_RETURN) return;
   if (TKVCustomBoiteDeDialogue* B = TKVCustomBoiteDeDialogue::BoiteDeDialogueDe(this)) B->DonnerFocusBouton(KVBOK);
 }

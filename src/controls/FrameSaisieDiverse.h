@@ -26,6 +26,7 @@ class TKVNumericEdit;
 class TKVEditDateCalendar;
 class TKVCheckBox;
 class TKVScrollBox;
+class TKVSkinPanel;
 struct TypeValeurProp;
 
 inline constexpr TChaineRessource SSaisieEntierInvalide{u"Ce texte n'est pas un nombre entier"};
@@ -70,14 +71,17 @@ class TFrameDeSaisieDiverse : public TKVSkinFrame {
   TKVNumericEdit* EditNumerique() const { return FEditNumerique; }
   TKVEditDateCalendar* EditDate() const { return FEditDate; }
   const std::vector<TKVCheckBox*>& CasesACocher() const { return FCasesACocher; }
+  TKVSkinPanel* PanelScrollBox() const { return FPanelScrollBox; }
   TKVScrollBox* ScrollBoxSaisie() const { return FScrollBox; }
+  // The key-up of the text and number fields: Enter gives the focus to the
+  // enclosing dialog box's "&Valider" button (a second Enter validates).
+  void EditKeyDown(TComponent* ASender, uint16_t& AKey, TShiftState AShift);
 
  protected:
   void DoShowingChanged() override;
 
  private:
-  void EditKeyUp(uint16_t AKey);
-
+  TKVSkinPanel* FPanelScrollBox;
   TKVScrollBox* FScrollBox;
   TKVComboBox* FCombo;
   TKVEdit* FEditChaine;

@@ -1,11 +1,20 @@
 #include "GestionnaireBulles.h"
 
 #include "drawing/Bulle.h"
+#include "drawing/Controles.h"
 #include "html/EnregistrementMoteurHtml.h"
 
 THintManager::THintManager() : FCouleurPrecedente(CouleurBullesApplication()) {
   DefinirCouleurBullesApplication(clWhite);
   EnregistrerMoteurHtml();
+  DefinirOnShowHintApplication(&THintManager::OnShowHint);
 }
 
-THintManager::~THintManager() { DefinirCouleurBullesApplication(FCouleurPrecedente); }
+THintManager::~THintManager() {
+  DefinirOnShowHintApplication(nullptr);
+  DefinirCouleurBullesApplication(FCouleurPrecedente);
+}
+
+void THintManager::OnShowHint(String& AHintStr, bool&, THintInfo& AHintInfo) {
+  if (!AHintStr.empty()) AHintInfo.HintWindowClass = &TKVHintCommun::Creer;
+}

@@ -45,7 +45,7 @@ std::vector<TypeInfosFenetre> ListerFenetres(TControl* AExclue) {
   const QWidget* LFenetreExclue = AExclue != nullptr ? AExclue->window() : nullptr;
   for (QWidget* W : QApplication::topLevelWidgets()) {
     if (W == LPrincipale || W == LFenetreExclue || !W->isVisible() || Deja(W)) continue;
-    if (W->windowType() == Qt::ToolTip || dynamic_cast<TFenetreBulle*>(W) != nullptr) continue;
+    if (W->windowType() == Qt::ToolTip || dynamic_cast<TKVHintCommun*>(W) != nullptr) continue;
     if (dynamic_cast<TKVCustomForm*>(W) != nullptr) continue;  // embedded or excluded forms stay
     const String LClasse = ClasseDe(W);
     if (!FenetreAcceptable(LClasse)) continue;

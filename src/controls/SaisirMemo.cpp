@@ -1,6 +1,7 @@
 #include "SaisirMemo.h"
 
 #include <QKeyEvent>
+#include <functional>
 
 #include "controls/ControlesStandard.h"
 #include "controls/Fiche.h"
@@ -15,6 +16,7 @@ TFicheMemo::TFicheMemo(TComponent* AOwner)
       FLabelRetour(Creer<TKVLabel>(this)),
       FBtnAnnule(Creer<TKVButton>(this)),
       FBtnValider(Creer<TKVButton>(this)),
+      FPanelTitreEtMemo(Creer<TKVSkinPanel>(this)),
       FPanelTitre(Creer<TKVSkinPanel>(this)),
       FLabelMemo(Creer<TKVLabel>(this)) {
   SetCaption(u"Mémo");
@@ -49,12 +51,11 @@ TFicheMemo::TFicheMemo(TComponent* AOwner)
   FBtnValider->SetCaption(ChargerRessource(SMemoValider));
   FBtnAnnule->OnClick = [this](TComponent*) { SetModalResult(mrCancel); };
   FBtnValider->OnClick = [this](TComponent*) { SetModalResult(mrOk); };
-  auto* LTitreEtMemo = Creer<TKVSkinPanel>(this);
-  LTitreEtMemo->SetParent(this);
-  LTitreEtMemo->SetAlign(alClient);
-  LTitreEtMemo->SetBorderWidth(8);
-  LTitreEtMemo->SetPadding(TMargins{8, 8, 8, 8});
-  FPanelTitre->SetParent(LTitreEtMemo);
+  FPanelTitreEtMemo->SetParent(this);
+  FPanelTitreEtMemo->SetAlign(alClient);
+  FPanelTitreEtMemo->SetBorderWidth(8);
+  FPanelTitreEtMemo->SetPadding(TMargins{8, 8, 8, 8});
+  FPanelTitre->SetParent(FPanelTitreEtMemo);
   FPanelTitre->SetAlign(alTop);
   FPanelTitre->SetHeight(17);
   FLabelMemo->SetParent(FPanelTitre);
@@ -62,29 +63,47 @@ TFicheMemo::TFicheMemo(TComponent* AOwner)
   FLabelMemo->SetCaption(u"Mémo :");
   // The program's multi-line input (the spell-checking edit once the application installed it).
   FMemoTexte = CreerMemoTexte(this);
-  FMemoTexte->SetParent(LTitreEtMemo);
+  FMemoTexte->SetParent(FPanelTitreEtMemo);
   FMemoTexte->SetAlign(alClient);
   FMemoTexte->SetShowCharCount(false);
   FMemo = FMemoTexte->Editeur();
   FMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  // Enter validates unless the caller wants new lines; Shift + Enter always makes one.
-  FMemoTexte->OnKeyDown = [this](TComponent*, QKeyEvent* E, bool& ATraite) {
-    const bool LEntree = E->key() == Qt::Key_Return || E->key() == Qt::Key_Enter;
-    if (LEntree && !EntreeRetourLigne && !E->modifiers().testFlag(Qt::ShiftModifier)) {
-      ATraite = true;
-      FBtnValider->OnClick(FBtnValider);
-    }
-  };
+  FMemoTexte->OnKeyDown = std::bind_front(&TFicheMemo::MemoTexteKeyDown, this);
   FLabelRetour->SetCaption(ChargerRessource(SMemoRetourLigne));
+  // The names of the form's controls (the developer tools show them).
+  const std::pair<TControl*, StringView> LNoms[] = {
+      {FPanelBas, u"PanelBas"},     {FLabelRetour, u"LabelRetourALaLigne"},
+      {LBoutons, u"PanelBoutons"},  {FBtnAnnule, u"BtnAnnule"},
+      {FBtnValider, u"BtnValider"}, {FPanelTitre, u"PanelTitre"},
+      {FLabelMemo, u"LabelMemo"},   {FPanelTitreEtMemo, u"PanelTitreEtMemo"},
+      {FMemoTexte, u"MemoTexte"}};
+  for (const auto& [C, LNom] : LNoms) C->SetName(LNom);
+}
+
+void TFicheMemo::MemoTexteKeyDown(TComponent*, QKeyEvent* AEvenement, bool& ATraite) {
+  const bool LEntree = AEvenement->key() == Qt::Key_Return || AEvenement->key() == Qt::Key_Enter;
+  if (LEntree && !EntreeRetourLigne && !AEvenement->modifiers().testFlag(Qt::ShiftModifier)) {
+    ATraite = true;
+    FBtnValider->OnClick(FBtnValider);
+  }
 }
 
 void TFicheMemo::SetLongueurMax(int32_t AValeur) { FMemoTexte->SetMaxLength(AValeur); }
 
-void TFicheMemo::AjusterTailleMinimale() {
+bool TFicheMemo::FormCanResize(int32_t& ANewWidth, int32_t& ANewHeight) {
   FPanelTitre->SetVisible(!FLabelMemo->GetCaption().empty());
-  SetMinHeight(std::max(100, GetHeight() - FMemo->height() + 60));
-  SetMinWidth(std::max(100, FLabelRetour->GetLeft() + FLabelRetour->GetWidth() + (GetWidth() - FPanelBas->GetWidth()) +
-                                2 * FPanelBas->GetBorderWidth()));
+  ANewHeight = std::max(ANewHeight, GetHeight() - FMemo->height() + 60);
+  ANewWidth = std::max(ANewWidth, FLabelRetour->GetLeft() + FLabelRetour->GetWidth() +
+                                      (GetWidth() - FPanelBas->GetWidth()) + 2 * FPanelBas->GetBorderWidth());
+  return true;
+}
+
+void TFicheMemo::AjusterTailleMinimale() {
+  // Qt asks no permission before a resize: the form's smallest size carries the rule.
+  int32_t LLargeur = 100, LHauteur = 100;
+  FormCanResize(LLargeur, LHauteur);
+  SetMinHeight(LHauteur);
+  SetMinWidth(LLargeur);
 }
 
 void TFicheMemo::AvantAffichage() {

@@ -8,6 +8,8 @@
 
 #include <QTextEdit>
 
+class QKeyEvent;
+
 #include "base/ChaineRessource.h"
 #include "controls/SkinForm.h"
 
@@ -28,6 +30,7 @@ class TFicheMemo : public TKVSkinForm {
   TKVCustomMemoTexte* Memo() const { return FMemoTexte; }
   TKVLabel* LabelMemo() const { return FLabelMemo; }
   TKVLabel* LabelRetourALaLigne() const { return FLabelRetour; }
+  TKVSkinPanel* PanelTitreEtMemo() const { return FPanelTitreEtMemo; }
   TKVSkinPanel* PanelTitre() const { return FPanelTitre; }
   TKVSkinPanel* PanelBas() const { return FPanelBas; }
   TKVButton* BtnValider() const { return FBtnValider; }
@@ -35,8 +38,14 @@ class TFicheMemo : public TKVSkinForm {
   bool EntreeRetourLigne = false;
   // The text's maximum length (0: none).
   void SetLongueurMax(int32_t AValeur);
-  // The smallest size: the memo keeps 60 pixels and the help line shows whole.
+  // A resize request: allowed, the asked size raised so that the memo keeps 60
+  // pixels and the help line shows whole; the title row shows with a label.
+  bool FormCanResize(int32_t& ANewWidth, int32_t& ANewHeight);
+  // The form's smallest size, from FormCanResize.
   void AjusterTailleMinimale();
+  // The memo's key-down: Enter validates unless the caller wants new lines;
+  // Shift + Enter always makes one.
+  void MemoTexteKeyDown(TComponent* ASender, QKeyEvent* AEvenement, bool& ATraite);
 
  protected:
   void AvantAffichage() override;
@@ -46,6 +55,7 @@ class TFicheMemo : public TKVSkinForm {
   TKVLabel* FLabelRetour;
   TKVButton* FBtnAnnule;
   TKVButton* FBtnValider;
+  TKVSkinPanel* FPanelTitreEtMemo;
   TKVSkinPanel* FPanelTitre;
   TKVLabel* FLabelMemo;
   TKVCustomMemoTexte* FMemoTexte;

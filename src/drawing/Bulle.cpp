@@ -5,14 +5,19 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QTextDocument>
+#include <QThread>
 #include <QTimer>
+#include <QToolTip>
 #include <algorithm>
 
+#include "Controles.h"
 #include "CouleursControles.h"
 #include "EnvironnementGraphique.h"
 #include "Graphiques.h"
 #include "MoteurTexte.h"
 #include "OutilsCanevas.h"
+#include "PontQt.h"
 #include "base/TexteHtml.h"
 
 namespace {
@@ -39,7 +44,7 @@ int32_t EchelleBulle(int32_t AValeur) { return AValeur * PPILogique() / 96; }
 TColor CouleurBullesApplication() { return CouleurBulles(); }
 void DefinirCouleurBullesApplication(TColor ACouleur) { CouleurBulles() = ACouleur; }
 
-TFenetreBulle::TFenetreBulle()
+TKVHintCommun::TKVHintCommun()
     : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint), FAttente(new QTimer(this)), FFin(new QTimer(this)) {
   setAttribute(Qt::WA_ShowWithoutActivating);
   FAttente->setSingleShot(true);
@@ -47,14 +52,17 @@ TFenetreBulle::TFenetreBulle()
   QObject::connect(FAttente, &QTimer::timeout, [this] { Montrer(); });
   // At the end of its display time the window goes (later: its timer is calling).
   QObject::connect(FFin, &QTimer::timeout, [this] {
+    if (!ShouldHideHint()) return;
     Masquer();
     deleteLater();
   });
 }
 
-TFenetreBulle::~TFenetreBulle() = default;
+TKVHintCommun::~TKVHintCommun() = default;
 
-void TFenetreBulle::Afficher(QWidget* AProprietaire, QPoint APosition, StringView ATexte,
+TKVHintCommun* TKVHintCommun::Creer() { return new TKVHintCommun(); }
+
+void TKVHintCommun::Afficher(QWidget* AProprietaire, QPoint APosition, StringView ATexte,
                              const TypeParametresBulle& AParametres) {
   const bool LDejaAffichee = isVisible() && (AProprietaire != FProprietaire || ATexte != FTexte);
   FProprietaire = AProprietaire;
@@ -62,7 +70,6 @@ void TFenetreBulle::Afficher(QWidget* AProprietaire, QPoint APosition, StringVie
   FTexte = ATexte;
   FParametres = AParametres;
   FHtml = EstTexteHtml(FTexte);
-  FContenu = FTexte;
   FFin->stop();
   if (LDejaAffichee && FParametres.DelaiReaffichage > 0) {
     FAttente->start(FParametres.DelaiReaffichage);
@@ -72,32 +79,43 @@ void TFenetreBulle::Afficher(QWidget* AProprietaire, QPoint APosition, StringVie
   Montrer();
 }
 
-void TFenetreBulle::Masquer() {
+void TKVHintCommun::Masquer() {
   FAttente->stop();
   FFin->stop();
   hide();
   FProprietaire = nullptr;
 }
 
-bool TFenetreBulle::EnAttente() const { return FAttente->isActive(); }
-int32_t TFenetreBulle::DelaiAttente() const { return FAttente->interval(); }
-int32_t TFenetreBulle::DureeAffichage() const { return FFin->interval(); }
+bool TKVHintCommun::EnAttente() const { return FAttente->isActive(); }
+int32_t TKVHintCommun::DelaiAttente() const { return FAttente->interval(); }
+int32_t TKVHintCommun::DureeAffichage() const { return FFin->interval(); }
 
-void TFenetreBulle::Rendre() {
+bool TKVHintCommun::ShouldHideHint() const {
+  return QCoreApplication::instance() != nullptr && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+QRect TKVHintCommun::CalcHintRect(int32_t AMaxWidth, StringView AHint) {
+  // Without an active window of the application, no hint.
+  if (AHint.empty() || QApplication::activeWindow() == nullptr) return {};
   const uint64_t LApparence = EtatApparence();
-  const bool LMoteur = FHtml && EnvironnementGraphique().DessinerHtml;
-  if (FRendu && FTexteRendu == FContenu && FApparenceRendu == LApparence && FMoteurRendu == LMoteur) return;
+  const bool LHtml = EstTexteHtml(AHint);
+  const bool LMoteur = LHtml && EnvironnementGraphique().DessinerHtml;
+  String LTexte(AHint);
+  int32_t LLargeur = CLargeurMax;
+  if (LHtml) {
+    LTexte = RetirerMarqueurHtml(AHint, LLargeur, CLargeurMax);
+    // Without an HTML engine, the text of the HTML (never its markup).
+    if (!LMoteur) LTexte = HtmlVersTexte(LTexte);
+    LLargeur = EchelleBulle(LLargeur);
+  } else {
+    LLargeur = std::min(AMaxWidth, EchelleBulle(CLargeurMax));
+  }
+  if (FRendu && FTexteRendu == AHint && FApparenceRendu == LApparence && FMoteurRendu == LMoteur &&
+      FLargeurRendu == LLargeur)
+    return {0, 0, FRendu->GetWidth(), FRendu->GetHeight()};
   ++FRendus;
   const int32_t LMargeH = EchelleBulle(CMarge);
   const int32_t LMargeV = EchelleBulle(CMargeVerticale);
-  String LTexte = FContenu;
-  int32_t LLargeur = CLargeurMax;
-  if (FHtml) {
-    LTexte = RetirerMarqueurHtml(FContenu, LLargeur, CLargeurMax);
-    // Without an HTML engine, the text of the HTML (never its markup).
-    if (!LMoteur) LTexte = HtmlVersTexte(LTexte);
-  }
-  LLargeur = EchelleBulle(LLargeur);
   TCanvas LMesure;
   PreparerPolice(LMesure);
   TSize LTaille;
@@ -124,12 +142,14 @@ void TFenetreBulle::Rendre() {
     TRect LTexteR = R;
     C.DrawText(LTexte, LTexteR, CFormatTexte);
   }
-  FTexteRendu = FContenu;
+  FTexteRendu = AHint;
   FApparenceRendu = LApparence;
   FMoteurRendu = LMoteur;
+  FLargeurRendu = LLargeur;
+  return {0, 0, FRendu->GetWidth(), FRendu->GetHeight()};
 }
 
-QRect TFenetreBulle::PlacementDansZone(QPoint ASouris, QSize ATaille, const QRect& AZone) {
+QRect TKVHintCommun::PlacementDansZone(QPoint ASouris, QSize ATaille, const QRect& AZone) {
   // The usual place: below the mouse.
   const QRect LPlateforme(ASouris + QPoint(0, 16), ATaille);
   QRect R(ASouris, ATaille);
@@ -163,25 +183,33 @@ QRect TFenetreBulle::PlacementDansZone(QPoint ASouris, QSize ATaille, const QRec
   return AZone.contains(LPlateforme) ? LPlateforme : R;
 }
 
-void TFenetreBulle::Montrer() {
-  // Without an active window of the application, no hint.
-  if (FContenu.empty() || QApplication::activeWindow() == nullptr) {
+void TKVHintCommun::Montrer() {
+  QScreen* LEcran = QGuiApplication::screenAt(FPosition);
+  const QRect LZone = LEcran != nullptr ? LEcran->availableGeometry() : QRect();
+  const QRect LRect = CalcHintRect(LZone.isValid() ? LZone.width() : EchelleBulle(CLargeurMax), FTexte);
+  if (LRect.isEmpty()) {
     Masquer();
     return;
   }
-  Rendre();
-  const QSize LTaille(FRendu->GetWidth(), FRendu->GetHeight());
-  QRect LRect(FPosition + QPoint(0, 16), LTaille);
+  ActivateHintData(LRect, FTexte);
+}
+
+void TKVHintCommun::ActivateHintData(const QRect& ARect, StringView AHint) {
+  QRect LRect(FPosition + QPoint(0, 16), ARect.size());
   if (QScreen* LEcran = QGuiApplication::screenAt(FPosition))
-    LRect = PlacementDansZone(FPosition, LTaille, LEcran->availableGeometry());
-  setGeometry(LRect);
+    LRect = PlacementDansZone(FPosition, ARect.size(), LEcran->availableGeometry());
+  ActivateHint(LRect, AHint);
+}
+
+void TKVHintCommun::ActivateHint(const QRect& ARect, StringView) {
+  setGeometry(ARect);
   show();
   raise();
   update();
   FFin->start(FParametres.DureeAffichage > 0 ? FParametres.DureeAffichage : CDureeParDefaut);
 }
 
-void TFenetreBulle::paintEvent(QPaintEvent*) {
+void TKVHintCommun::paintEvent(QPaintEvent*) {
   QPainter LPeintre(this);
   TCanvas LCanvas(&LPeintre);
   const TRect LTout(0, 0, width(), height());
@@ -199,23 +227,55 @@ void TFenetreBulle::paintEvent(QPaintEvent*) {
 }
 
 namespace {
-QPointer<TFenetreBulle>& Courante() {
-  static QPointer<TFenetreBulle> LFenetre;
+
+QPointer<TKVHintCommun>& Courante() {
+  static QPointer<TKVHintCommun> LFenetre;
   return LFenetre;
 }
+
+TShowHintEvent& OnShowHintApplication() {
+  static TShowHintEvent LGestionnaire;
+  return LGestionnaire;
+}
+
 }  // namespace
+
+void DefinirOnShowHintApplication(TShowHintEvent AGestionnaire) { OnShowHintApplication() = std::move(AGestionnaire); }
 
 void AfficherBulle(QWidget* AProprietaire, QPoint APosition, StringView ATexte,
                    const TypeParametresBulle& AParametres) {
-  QPointer<TFenetreBulle>& LFenetre = Courante();
-  if (LFenetre.isNull()) LFenetre = new TFenetreBulle();
-  LFenetre->Afficher(AProprietaire, APosition, ATexte, AParametres);
+  const QPoint LLocale = AProprietaire != nullptr ? AProprietaire->mapFromGlobal(APosition) : APosition;
+  THintInfo LInfo{String(ATexte), TPoint{LLocale.x(), LLocale.y()}, AParametres};
+  bool LMontrer = true;
+  if (const TShowHintEvent& LGestionnaire = OnShowHintApplication()) LGestionnaire(LInfo.HintStr, LMontrer, LInfo);
+  if (!LMontrer || LInfo.HintStr.empty()) {
+    QToolTip::hideText();
+    if (TKVHintCommun* B = BulleCourante()) B->Masquer();
+    return;
+  }
+  if (LInfo.HintWindowClass == nullptr) {
+    // Qt's own tool tip, as plain text (an HTML hint: the text of its HTML).
+    MasquerBulle();
+    String LTexte = LInfo.HintStr;
+    if (EstTexteHtml(LTexte)) {
+      int32_t LLargeur = 0;
+      LTexte = HtmlVersTexte(RetirerMarqueurHtml(LTexte, LLargeur, TKVHintCommun::CLargeurMax));
+    }
+    const int32_t LDuree = LInfo.Parametres.DureeAffichage > 0 ? LInfo.Parametres.DureeAffichage : CDureeParDefaut;
+    QToolTip::showText(APosition, Qt::convertFromPlainText(ChaineVersQString(LTexte), Qt::WhiteSpaceNormal),
+                       AProprietaire, QRect(), LDuree);
+    return;
+  }
+  QPointer<TKVHintCommun>& LFenetre = Courante();
+  if (LFenetre.isNull()) LFenetre = LInfo.HintWindowClass();
+  LFenetre->Afficher(AProprietaire, APosition, LInfo.HintStr, LInfo.Parametres);
 }
 
 void MasquerBulle() {
-  QPointer<TFenetreBulle>& LFenetre = Courante();
+  QToolTip::hideText();
+  QPointer<TKVHintCommun>& LFenetre = Courante();
   delete LFenetre.data();
   LFenetre = nullptr;
 }
 
-TFenetreBulle* BulleCourante() { return Courante().data(); }
+TKVHintCommun* BulleCourante() { return Courante().data(); }

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 
@@ -90,7 +91,7 @@ TControl::TControl(TComponent* AOwner) : QWidget(nullptr), TComponent(AOwner), F
 
 TControl::~TControl() {
   InclureEtat(csDestroying);
-  if (TFenetreBulle* B = BulleCourante(); B != nullptr && B->Proprietaire() == this) MasquerBulle();
+  if (TKVHintCommun* B = BulleCourante(); B != nullptr && B->Proprietaire() == this) MasquerBulle();
   if (FMinuteriePostResize != nullptr) FMinuteriePostResize->stop();
 }
 
@@ -379,8 +380,10 @@ bool TControl::event(QEvent* E) {
     TypeParametresBulle LParametres;
     if (FMontrerBulle && DonnerBulle(TPoint{LAide->pos().x(), LAide->pos().y()}, LBulle, LParametres))
       AfficherBulle(this, LAide->globalPos(), LBulle, LParametres);
-    else if (TFenetreBulle* B = BulleCourante(); B != nullptr && B->isVisible())
+    else if (TKVHintCommun* B = BulleCourante(); B != nullptr && B->isVisible())
       B->Masquer();
+    else
+      QToolTip::hideText();
     return true;
   }
   return QWidget::event(E);

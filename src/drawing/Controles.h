@@ -58,14 +58,16 @@ using TComponentState = TypeSetOf<TComponentStateItem>;
 
 using TNotifyEvent = std::function<void(TComponent* ASender)>;
 
-// The hint record a control hands its OnHint before its hint shows (the VCL's
-// THintInfo): the text, which the handler may change (empty: no hint), the
-// mouse position in the control and the hint window's parameters. Controls
-// fill it in DonnerBulle, which the hint window asks.
+// The hint record a control hands its OnHint, and the application's hint
+// handler (OnShowHint), before its hint shows: the text, which the handler may
+// change (empty: no hint), the mouse position in the control, the hint
+// window's parameters and the window class that shows it (nil: Qt's tool tip).
+// Controls fill it in DonnerBulle, which the hint window asks.
 struct THintInfo {
   String HintStr;
   TPoint CursorPos;
   TypeParametresBulle Parametres;
+  THintWindowClass HintWindowClass = nullptr;
 };
 using TOnHint = std::function<void(THintInfo& AMsg)>;
 

@@ -1,12 +1,16 @@
-// The hint path: a drawing zone's hint (its OnHint) is shown in our hint window
-// as plain text, markup and all, in white, with the 300 ms re-show delay and
-// the 5 s display time; a hint our code marked HTML goes through the HTML
-// engine the application registered (here the real one), or without one shows
-// the text of its HTML.
+// The hint path: a drawing zone's hint (its OnHint) goes through the
+// application's hint handler (the hint manager's OnShowHint) and is shown in
+// our hint window as plain text, markup and all, in white, with the 300 ms
+// re-show delay and the 5 s display time; a hint our code marked HTML goes
+// through the HTML engine the application registered (here the real one), or
+// without one shows the text of its HTML. Without the manager's handler the
+// hint goes to Qt's tool tip, as plain text.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QToolTip>
+#include <thread>
 
 #include "ApplicationQtTest.h"
 #include "FenetreActiveTest.h"
@@ -53,12 +57,14 @@ class Bulles : public ::testing::Test {
   int32_t LargeurTexte(StringView ATexte) {
     TCanvas C;
     InitialiserPoliceParDefaut(&C.Font());
-    TRect R(0, 0, TFenetreBulle::CLargeurMax, 0);
+    TRect R(0, 0, TKVHintCommun::CLargeurMax, 0);
     C.DrawText(ATexte, R, DT_NOPREFIX | DT_WORDBREAK | DT_EXPANDTABS | DT_CALCRECT);
     return R.Width();
   }
 
   TEnvironnementGraphiqueTemporaire FEnv;
+  // As the application does at start-up.
+  THintManager FGestionnaire;
   TWinControl* FFenetre = nullptr;
   TKVDrawingZone* FZone = nullptr;
 };
@@ -71,7 +77,7 @@ TEST_F(Bulles, TexteDeLaZoneEnClairEnBlancAvecSesDelais) {
     ABulle = LTexte;
   };
   DemanderBulle(FZone);
-  TFenetreBulle* B = BulleCourante();
+  TKVHintCommun* B = BulleCourante();
   ASSERT_NE(B, nullptr);
   ASSERT_TRUE(B->isVisible());
   EXPECT_EQ(LPosition.X, 5);
@@ -83,7 +89,7 @@ TEST_F(Bulles, TexteDeLaZoneEnClairEnBlancAvecSesDelais) {
   EXPECT_EQ(FZone->DelaiReaffichageBulle(), 300);
   EXPECT_EQ(FZone->DureeAffichageBulle(), 5000);
   // The whole text is drawn, tags included, on white.
-  EXPECT_EQ(B->width(), LargeurTexte(LTexte) + 2 * TFenetreBulle::CMarge);
+  EXPECT_EQ(B->width(), LargeurTexte(LTexte) + 2 * TKVHintCommun::CMarge);
   const QImage LImage = B->grab().toImage();
   EXPECT_EQ(PixelVersCouleur(LImage.pixel(2, 2)), 0xFFFFFF);
 
@@ -93,7 +99,7 @@ TEST_F(Bulles, TexteDeLaZoneEnClairEnBlancAvecSesDelais) {
   EXPECT_TRUE(B->EnAttente());
   EXPECT_EQ(B->DelaiAttente(), 300);
   ASSERT_TRUE(AttendreQue([&] { return !B->EnAttente(); }));
-  EXPECT_EQ(B->width(), LargeurTexte(u"Deuxième") + 2 * TFenetreBulle::CMarge);
+  EXPECT_EQ(B->width(), LargeurTexte(u"Deuxième") + 2 * TKVHintCommun::CMarge);
 
   // An OnHint that empties the text gives no hint and leaves the delays alone.
   FZone->OnHint = [](TComponent*, int32_t, int32_t, String& ABulle) { ABulle.clear(); };
@@ -104,9 +110,9 @@ TEST_F(Bulles, TexteDeLaZoneEnClairEnBlancAvecSesDelais) {
 TEST_F(Bulles, SansOnHintCouleurDesBullesEtTexteDuControle) {
   FZone->SetHint(u"a < b");
   DemanderBulle(FZone);
-  TFenetreBulle* B = BulleCourante();
+  TKVHintCommun* B = BulleCourante();
   ASSERT_NE(B, nullptr);
-  EXPECT_EQ(B->Parametres().Couleur, clInfoBk);
+  EXPECT_EQ(B->Parametres().Couleur, CouleurBullesApplication());
   EXPECT_EQ(B->Texte(), u"a < b");
   // A control without ShowHint gives none.
   auto* LAutre = Creer<TKVDrawingZone>(FFenetre);
@@ -120,10 +126,11 @@ TEST_F(Bulles, TexteMarqueHtmlParNotreMoteur) {
   const String LHtml = AjouterMarqueurHtml(u"<b>Gras</b> et <i>penché</i>", 200);
   FZone->OnHint = [&](TComponent*, int32_t, int32_t, String& ABulle) { ABulle = LHtml; };
   // Without an engine: the text of the HTML.
+  FEnv->DessinerHtml = nullptr;
   DemanderBulle(FZone);
   ASSERT_NE(BulleCourante(), nullptr);
   EXPECT_TRUE(BulleCourante()->EstHtml());
-  EXPECT_EQ(BulleCourante()->width(), LargeurTexte(u"Gras et penché") + 2 * TFenetreBulle::CMarge);
+  EXPECT_EQ(BulleCourante()->width(), LargeurTexte(u"Gras et penché") + 2 * TKVHintCommun::CMarge);
   MasquerBulle();
 
   // With the HTML engine registered as the application does.
@@ -140,7 +147,7 @@ TEST_F(Bulles, TexteMarqueHtmlParNotreMoteur) {
     return TSize{LPris.Width(), LPris.Height()};
   };
   DemanderBulle(FZone);
-  TFenetreBulle* B = BulleCourante();
+  TKVHintCommun* B = BulleCourante();
   ASSERT_NE(B, nullptr);
   EXPECT_TRUE(B->EstHtml());
   const QImage LImage = B->grab().toImage();
@@ -154,13 +161,12 @@ TEST_F(Bulles, TexteMarqueHtmlParNotreMoteur) {
 }
 
 TEST_F(Bulles, UneBulleHtmlEstMiseEnPageUneSeuleFoisParLeMoteurEnregistre) {
-  THintManager LGestionnaire;
   EXPECT_EQ(CouleurBullesApplication(), clWhite);
   const String LHtml = AjouterMarqueurHtml(u"<b>Gras</b> et <i>penché</i>", 0);
   FZone->OnHint = [&](TComponent*, int32_t, int32_t, String& ABulle) { ABulle = LHtml; };
   const int64_t LAnalyses = NombreAnalysesMoteurHtml();
   DemanderBulle(FZone);
-  TFenetreBulle* B = BulleCourante();
+  TKVHintCommun* B = BulleCourante();
   ASSERT_NE(B, nullptr);
   ASSERT_TRUE(B->isVisible());
   const QSize LTaille = B->size();
@@ -189,10 +195,10 @@ TEST_F(Bulles, UneLongueBulleSimpleSeReplieA450Pixels) {
   for (int i = 0; i < 60; ++i) LTexte += u"mot ";
   FZone->OnHint = [&](TComponent*, int32_t, int32_t, String& ABulle) { ABulle = LTexte; };
   DemanderBulle(FZone);
-  TFenetreBulle* B = BulleCourante();
+  TKVHintCommun* B = BulleCourante();
   ASSERT_NE(B, nullptr);
-  EXPECT_LE(B->width(), TFenetreBulle::CLargeurMax + 2 * TFenetreBulle::CMarge);
-  EXPECT_GT(B->width(), TFenetreBulle::CLargeurMax - 40);
+  EXPECT_LE(B->width(), TKVHintCommun::CLargeurMax + 2 * TKVHintCommun::CMarge);
+  EXPECT_GT(B->width(), TKVHintCommun::CLargeurMax - 40);
   TCanvas C;
   InitialiserPoliceParDefaut(&C.Font());
   EXPECT_GE(B->height(), 3 * C.TextHeight(u"0"));
@@ -204,6 +210,80 @@ TEST_F(Bulles, SansFenetreActiveAucuneBulle) {
   AfficherBulle(FZone, QPoint(5, 5), u"texte", TypeParametresBulle{});
   ASSERT_NE(BulleCourante(), nullptr);
   EXPECT_FALSE(BulleCourante()->isVisible());
+}
+
+TEST_F(Bulles, OnShowHintDeLApplicationChangeOuRefuseLaBulleAvantQuElleSAffiche) {
+  FZone->OnHint = [](TComponent*, int32_t, int32_t, String& ABulle) { ABulle = u"Texte"; };
+  int LAppels = 0;
+  TPoint LSouris;
+  DefinirOnShowHintApplication([&](String& AHintStr, bool& ACanShow, THintInfo& AHintInfo) {
+    ++LAppels;
+    LSouris = AHintInfo.CursorPos;
+    THintManager::OnShowHint(AHintStr, ACanShow, AHintInfo);
+    AHintStr += u" changé";
+    AHintInfo.Parametres.DureeAffichage = 1234;
+  });
+  DemanderBulle(FZone);
+  TKVHintCommun* B = BulleCourante();
+  ASSERT_NE(B, nullptr);
+  ASSERT_TRUE(B->isVisible());
+  EXPECT_EQ(LAppels, 1);
+  EXPECT_EQ(LSouris.X, 5);
+  EXPECT_EQ(LSouris.Y, 6);
+  EXPECT_EQ(B->Texte(), u"Texte changé");
+  EXPECT_EQ(B->DureeAffichage(), 1234);
+  // A handler that refuses: no hint.
+  DefinirOnShowHintApplication([](String&, bool& ACanShow, THintInfo& AHintInfo) {
+    ACanShow = false;
+    AHintInfo.HintWindowClass = &TKVHintCommun::Creer;
+  });
+  DemanderBulle(FZone);
+  EXPECT_FALSE(B->isVisible());
+  DefinirOnShowHintApplication(&THintManager::OnShowHint);
+}
+
+TEST_F(Bulles, LeGestionnaireChoisitNotreFenetreSeulementPourUnTexte) {
+  // An empty hint text keeps the window class (Qt's tool tip); a text takes ours.
+  for (const StringView LTexte : {StringView(u""), StringView(u"a")}) {
+    String LHint(LTexte);
+    bool LMontrer = true;
+    THintInfo LInfo;
+    THintManager::OnShowHint(LHint, LMontrer, LInfo);
+    EXPECT_EQ(LInfo.HintWindowClass != nullptr, !LTexte.empty());
+    EXPECT_TRUE(LMontrer);
+  }
+  // Without the manager's handler the hint goes to Qt's tool tip, as plain text.
+  DefinirOnShowHintApplication(nullptr);
+  FZone->OnHint = [](TComponent*, int32_t, int32_t, String& ABulle) { ABulle = u"<b>a</b> & b"; };
+  DemanderBulle(FZone);
+  EXPECT_EQ(BulleCourante(), nullptr);
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_TRUE(QToolTip::text().contains(u"&lt;b&gt;a&lt;/b&gt; &amp; b"_qs)) << QToolTip::text().toStdString();
+  MasquerBulle();
+  EXPECT_TRUE(AttendreQue([] { return !QToolTip::isVisible(); }));
+  DefinirOnShowHintApplication(&THintManager::OnShowHint);
+}
+
+TEST_F(Bulles, CalcHintRectEtShouldHideHint) {
+  TKVHintCommun LFenetre;
+  // A plain hint within the width asked, rendered once for the same text and width.
+  const QRect R = LFenetre.CalcHintRect(100, u"un deux trois quatre cinq six sept huit neuf dix");
+  EXPECT_LE(R.width(), 100 + 2 * TKVHintCommun::CMarge);
+  TCanvas C;
+  InitialiserPoliceParDefaut(&C.Font());
+  EXPECT_GE(R.height(), 2 * C.TextHeight(u"0"));
+  EXPECT_EQ(LFenetre.CalcHintRect(100, u"un deux trois quatre cinq six sept huit neuf dix"), R);
+  EXPECT_EQ(LFenetre.NombreRendus(), 1);
+  // The window may hide on the GUI thread only.
+  EXPECT_TRUE(LFenetre.ShouldHideHint());
+  bool LAilleurs = true;
+  std::thread LThread([&] { LAilleurs = LFenetre.ShouldHideHint(); });
+  LThread.join();
+  EXPECT_FALSE(LAilleurs);
+  // Without an active window, an empty rectangle: no hint.
+  FFenetre->hide();
+  ASSERT_TRUE(AttendreQue([&] { return QApplication::activeWindow() == nullptr; }));
+  EXPECT_TRUE(LFenetre.CalcHintRect(100, u"texte").isEmpty());
 }
 
 TEST(PlacementBulles, DansLaZoneDeTravailPresDeLaSouris) {
@@ -225,7 +305,7 @@ TEST(PlacementBulles, DansLaZoneDeTravailPresDeLaSouris) {
       {{10, 10}, {1200, 50}, {0, 10, 1000, 50}},
   };
   for (const auto& c : LCas)
-    EXPECT_EQ(TFenetreBulle::PlacementDansZone(c.Souris, c.Taille, LZone), c.Attendu)
+    EXPECT_EQ(TKVHintCommun::PlacementDansZone(c.Souris, c.Taille, LZone), c.Attendu)
         << c.Souris.x() << "," << c.Souris.y();
 }
 

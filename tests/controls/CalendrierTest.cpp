@@ -18,9 +18,11 @@
 #include "ReglagesTest.h"
 #include "base/DatesCiviles.h"
 #include "base/FormatSettings.h"
+#include "base/ObjetInterfacable.h"
 #include "controls/CalendrierMois.h"
 #include "controls/EditionDateCalendrier.h"
 #include "drawing/ZoneDessin.h"
+#include "html/CouleursCss.h"
 #include "html/HtmlDocument.h"
 
 namespace {
@@ -191,6 +193,70 @@ TEST_F(Calendrier, ClicSurUnJour) {
   EXPECT_EQ(LClics, 1);
   EXPECT_EQ(C->GetDate(), LCible);
   EXPECT_EQ(DecoderDate(C->GetDate()).Mois, 4);
+}
+
+// A personalisation: forbids the 20th through the calendar it is attached to,
+// marks the 12th in bold red with a 2-pixel border, frames every day and widens
+// the calendar.
+class TPersonnalisationEssai : public TImplemente<TObjetInterfacable, IPersonnalisationCalendrier> {
+ public:
+  using TImplemente::TImplemente;
+  void Attacher(IGestionCalendrier* ACalendrier) override {
+    Attache = ACalendrier;
+    ACalendrier->InterdireDate(EncoderDate(2024, 3, 20));
+  }
+  void MarquerDates(TDateTime APremier, TDateTime ADernier, TDicoDatesMarquees& ADates,
+                    const TypeStyleDateMarquees& AStyleDefaut) override {
+    Premier = APremier;
+    Dernier = ADernier;
+    Defaut = AStyleDefaut;
+    TypeStyleDateMarquees LStyle = AStyleDefaut;
+    LStyle.FontStyles = TFontStyles{fsBold};
+    LStyle.FontCouleur = clRed;
+    LStyle.LargeurBordure = 2;
+    ADates[static_cast<int64_t>(EncoderDate(2024, 3, 12))] = LStyle;
+  }
+  void ParametrerAffichage(double& ARatioLargeur, bool& ACadrerJours, bool&) override {
+    ARatioLargeur = 2.0;
+    ACadrerJours = true;
+  }
+  IGestionCalendrier* Attache = nullptr;
+  TDateTime Premier = 0, Dernier = 0;
+  TypeStyleDateMarquees Defaut;
+};
+
+TEST_F(Calendrier, PersonnalisationCalendrierEtBoldDays) {
+  auto* C = NouveauCalendrier();
+  C->SetDate(EncoderDate(2024, 3, 15));
+  TRef<TPersonnalisationEssai> P = NouveauRef<TPersonnalisationEssai>(false);
+  C->SetPersonnalisationCalendrier(P.Get());
+  EXPECT_EQ(C->GetPersonnalisationCalendrier().Get(), P.Get());
+  // Attached: it forbade its day through the calendar.
+  EXPECT_EQ(P->Attache, static_cast<IGestionCalendrier*>(C));
+  EXPECT_TRUE(C->JourDesactive(EncoderDate(2024, 3, 20)));
+  // Setting the date asks for the marks of the 42 visible days, with the default style.
+  C->SetDate(EncoderDate(2024, 3, 16));
+  EXPECT_EQ(P->Premier, C->JourPosition(0));
+  EXPECT_EQ(P->Dernier, C->JourPosition(41));
+  EXPECT_EQ(P->Defaut.FontCouleur, static_cast<TColor>(0x00776E6B));
+  EXPECT_EQ(P->Defaut.CouleurBordure, static_cast<TColor>(0x00C5C5C5));
+  EXPECT_EQ(P->Defaut.LargeurBordure, 1);
+  // The marked day in its style; the settings it changed (every day framed) show in the grid.
+  const String LMois = C->EcrireMois();
+  const String LCellule = Format(u"<td id=\"%d\" border=\"2\"", static_cast<int64_t>(EncoderDate(2024, 3, 12)));
+  const size_t i = LMois.find(LCellule);
+  ASSERT_NE(i, String::npos) << ChaineVersUtf8(LMois);
+  const String LSuite = LMois.substr(i, LMois.find(u"</td>", i) - i);
+  EXPECT_NE(LSuite.find(u"bold"), String::npos) << ChaineVersUtf8(LSuite);
+  const String LCinq = Format(u"<td id=\"%d\" border=\"0\" style=\"border: 1px %s solid;",
+                              static_cast<int64_t>(EncoderDate(2024, 3, 5)), CouleurVersHtml(0x00E2E2E2));
+  EXPECT_NE(LMois.find(LCinq), String::npos) << ChaineVersUtf8(LMois);
+  // BoldDays is kept; the grid does not depend on it.
+  EXPECT_FALSE(C->GetBoldDays());
+  C->SetBoldDays(true);
+  EXPECT_TRUE(C->GetBoldDays());
+  EXPECT_EQ(C->EcrireMois(), LMois);
+  C->SetPersonnalisationCalendrier(nullptr);
 }
 
 // ---------------------------------------------------------------------------

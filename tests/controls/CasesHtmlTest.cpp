@@ -14,6 +14,7 @@
 #include "FenetreActiveTest.h"
 #include "OuvreurLiensEspion.h"
 #include "controls/CasesHtml.h"
+#include "controls/GestionnaireBulles.h"
 #include "controls/Curseurs.h"
 #include "drawing/EnvironnementGraphique.h"
 #include "drawing/MetriquesPolice.h"
@@ -42,11 +43,11 @@ TEST(CaptionsCases, TexteEtAccelerateurEnHtml) {
       {u"<b>n</b>", false, u"&lt;b&gt;n&lt;/b&gt;"},
   };
   for (const auto& c : LCas)
-    EXPECT_EQ(ChaineVersUtf8(CaptionCaseVersHtml(c.Caption, c.Html)),
+    EXPECT_EQ(ChaineVersUtf8(CaptionVersHtml(c.Caption, c.Html)),
               ChaineVersUtf8(u"<pre style=\"font-family: Arial;\">" + c.Attendu + u"</pre>"))
         << ChaineVersUtf8(c.Caption);
   // An HTML caption is the document as it is.
-  EXPECT_EQ(CaptionCaseVersHtml(u"<b>gras</b> &amp;", true), u"<b>gras</b> &amp;");
+  EXPECT_EQ(CaptionVersHtml(u"<b>gras</b> &amp;", true), u"<b>gras</b> &amp;");
 }
 
 class Cases : public ::testing::Test {
@@ -282,6 +283,8 @@ TEST_F(Cases, LiensDeLaCaptionParLOuvreur) {
 }
 
 TEST_F(Cases, BulleDuTitreEnTexteSimple) {
+  // Hints show in our hint window, as in the application.
+  THintManager LGestionnaire;
   auto* C = Nouvelle<TKVCheckBox>(u"");
   C->SetHTMLCaption(true);
   C->SetCaption(u"<span title=\"&lt;b&gt;Aide&lt;/b&gt;\">aide</span>");

@@ -3,9 +3,9 @@
 
 #include "ApplicationQtTest.h"
 #include "base/OptionsLibrairies.h"
-#include "controls/AjustementGridPanel.h"
 #include "controls/SkinPanel.h"
 #include "controls/TransmetteurActivation.h"
+#include "controls/UtilitaireCP_Affichage.h"
 #include "drawing/EnvironnementGraphique.h"
 #include "drawing/MetriquesPolice.h"
 

@@ -10,6 +10,7 @@
 
 #include "OutilsTestControles.h"
 #include "controls/FlatBoutonImage.h"
+#include "controls/GestionnaireBulles.h"
 #include "drawing/Bulle.h"
 
 namespace {
@@ -22,6 +23,8 @@ class FlatBouton : public TestControles {
     B->SetGroupIndex(AGroupe);
     return B;
   }
+  // Hints show in our hint window, as in the application.
+  THintManager FGestionnaireBulles;
 };
 
 // One row: buttons 0..2 in group 1 of the window, button 3 without group,
@@ -226,7 +229,7 @@ TEST_F(FlatBouton, BulleSelonLEtat) {
   auto Bulle = [&] {
     QHelpEvent E(QEvent::ToolTip, QPoint(5, 5), B->mapToGlobal(QPoint(5, 5)));
     QCoreApplication::sendEvent(B, &E);
-    TFenetreBulle* F = BulleCourante();
+    TKVHintCommun* F = BulleCourante();
     return F != nullptr && F->isVisible() ? F->Texte() : String(u"-");
   };
   EXPECT_EQ(Bulle(), u"Général");

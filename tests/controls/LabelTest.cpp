@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "OutilsTestControles.h"
+#include "controls/GestionnaireBulles.h"
 #include "controls/Label.h"
 #include "drawing/Bulle.h"
 #include "drawing/CouleursControles.h"
@@ -24,11 +25,13 @@ class Libelle : public TestControles {
   static String Bulle(TControl* L) {
     QHelpEvent E(QEvent::ToolTip, QPoint(2, 2), L->mapToGlobal(QPoint(2, 2)));
     QCoreApplication::sendEvent(L, &E);
-    TFenetreBulle* F = BulleCourante();
+    TKVHintCommun* F = BulleCourante();
     String LTexte = F != nullptr && F->isVisible() ? F->Texte() : String(u"-");
     MasquerBulle();
     return LTexte;
   }
+  // Hints show in our hint window, as in the application.
+  THintManager FGestionnaireBulles;
 };
 
 TEST_F(Libelle, StylesPolicesCouleursEtOpacite) {

@@ -30,6 +30,8 @@
 #include "controls/Label.h"
 #include "controls/SaisiePort.h"
 #include "controls/SaisirMemo.h"
+#include "controls/ScrollBox.h"
+#include "controls/SkinPanel.h"
 #include "controls/VisionneuseHtml.h"
 #include "drawing/PontQt.h"
 #include "serialization/Proprietes.h"
@@ -298,6 +300,10 @@ TEST_F(SaisiesUnAppel, QuaranteCasesDefilent) {
   for (int i = 0; i < 40; ++i) LElements.push_back(Format(u"Élément %d", i));
   F->PreparerSaisie(TEnsembleSaisi{}, LElements, 0);
   EXPECT_EQ(F->GetHeight(), 800);
+  // The boxes scroll in the scroll box, inside its client-aligned panel.
+  EXPECT_EQ(F->CasesACocher().front()->GetParent(), F->ScrollBoxSaisie());
+  EXPECT_EQ(F->ScrollBoxSaisie()->GetParent(), F->PanelScrollBox());
+  EXPECT_EQ(F->PanelScrollBox()->GetAlign(), alClient);
   // A second preparation hides what the first showed.
   F->PreparerSaisie(String(u"texte"), {}, 0);
   EXPECT_TRUE(F->CasesACocher().empty());
@@ -340,6 +346,15 @@ TEST_F(SaisiesUnAppel, MemoEntreeValideEtAide) {
     EXPECT_EQ(F->GetLeft(), 10);
     DansLaBoucle([F] {
       EXPECT_FALSE(F->PanelTitre()->GetVisible());
+      // A resize request too small is raised: the memo keeps 60 pixels; the title row stays hidden.
+      int32_t LLargeur = 10, LHauteur = 10;
+      EXPECT_TRUE(F->FormCanResize(LLargeur, LHauteur));
+      EXPECT_EQ(LHauteur, F->GetHeight() - F->MemoTexte()->height() + 60);
+      EXPECT_GT(LLargeur, 10);
+      EXPECT_EQ(F->GetMinHeight(), std::max(100, LHauteur));
+      EXPECT_FALSE(F->PanelTitre()->GetVisible());
+      EXPECT_EQ(F->PanelTitre()->GetParent(), F->PanelTitreEtMemo());
+      EXPECT_EQ(F->PanelTitreEtMemo()->GetName(), u"PanelTitreEtMemo");
       QKeyEvent LEntree(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
       QCoreApplication::sendEvent(F->MemoTexte(), &LEntree);
       Cliquer(F->BtnValider(), QPoint(5, 5));
@@ -447,12 +462,12 @@ TEST_F(Fichiers, SuppressionEtExplorateur) {
 TEST(SourceHtml, MiseEnFormeEtConstante) {
   EXPECT_EQ(FormaterSourceHtml(u"<div><p>a</p><br/></div>"), u"<div>\r\n  <p>\r\n    a\r\n  </p>\r\n  <br/>\r\n</div>");
   int32_t d = 0, f = 0;
-  EXPECT_TRUE(MotCourant(u"  <span style", 7, d, f));
-  EXPECT_FALSE(MotCourant(u"  <span style", 8, d, f));  // right after a space: no word
-  EXPECT_TRUE(MotCourant(u"  <span style", 7, d, f));
+  EXPECT_TRUE(GetCurrentWord(u"  <span style", 7, d, f));
+  EXPECT_FALSE(GetCurrentWord(u"  <span style", 8, d, f));  // right after a space: no word
+  EXPECT_TRUE(GetCurrentWord(u"  <span style", 7, d, f));
   EXPECT_EQ(d, 3);
   EXPECT_EQ(f, 7);
-  EXPECT_FALSE(MotCourant(u"ab", 5, d, f));
+  EXPECT_FALSE(GetCurrentWord(u"ab", 5, d, f));
   EXPECT_EQ(TexteEnConstante({u"<div>", u"  x ", u"</div>"}), u"  '<div>'\r\n+ 'x'\r\n+ '</div>';");
   const auto& s = SuggestionsHtml();
   EXPECT_EQ(s.size(), 23u + 28 + 41 + 33 + 7 + 4 + 5 + 12 + 6 + 5 + 6 + 9 + 5 + 4 + 3 + 3 + 3);

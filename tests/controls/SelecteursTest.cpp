@@ -96,7 +96,7 @@ TEST_F(Couleurs, CouleursPersonnaliseesAllerRetour) {
     EXPECT_EQ(F->CouleurPerso(2), clWhite);
     DansLaBoucle([F] {
       // A honeycomb colour, added to the custom colours, then OK.
-      F->ChoisirDansAlveoles(TPoint{F->Alveole(12).front().X + 12, F->Alveole(12).front().Y + 6});
+      F->ChoisirDansAlveoles(TPoint{F->Alveole(12).FPoints.front().X + 12, F->Alveole(12).FPoints.front().Y + 6});
       EXPECT_EQ(F->NouvelleCouleur(), CCouleursAlveoles[12]);
       EXPECT_EQ(F->AlveoleMarquee(), 12);
       F->AjouterPerso();
@@ -155,6 +155,42 @@ TEST_F(Couleurs, MarqueurPersoEtMire) {
   // A field change recomputes the colour and the other fields.
   F->Champ(3)->SetValue(255);
   EXPECT_EQ(F->NouvelleCouleur() & 0xFF, 255);
+}
+
+TEST_F(Couleurs, ControlesNommesEtAlveoles) {
+  auto* F = Creer<TKVPickColorDialog>(nullptr);
+  std::unique_ptr<TKVPickColorDialog> LFiche(F);
+  // The old and new colours in their lowered panel, the old one above.
+  EXPECT_EQ(F->PanelColor()->GetName(), u"PanelColor");
+  EXPECT_EQ(F->PanelColor()->GetBevelOuter(), bvLowered);
+  EXPECT_EQ(F->PanelColor()->GetWidth(), 77);
+  EXPECT_EQ(F->PanelColor()->GetHeight(), 62);
+  for (TControl* C : {F->LblOldClr(), F->LblNewClr()}) EXPECT_EQ(C->GetParent(), F->PanelColor());
+  EXPECT_LT(F->LblOldClr()->GetTop(), F->LblNewClr()->GetTop());
+  // Every control carries its name.
+  const std::pair<TControl*, StringView> LNoms[] = {{F->ImgPolygon(), u"ImgPolygon"},
+                                                    {F->ImgMireHSL(), u"ImgMireHSL"},
+                                                    {F->PanelDegradeL(), u"PanelDegradeL"},
+                                                    {F->PanelArrow(), u"PanelArrow"},
+                                                    {F->LblOldClr(), u"LblOldClr"},
+                                                    {F->LblNewClr(), u"LblNewClr"},
+                                                    {F->PanelPerso(), u"PanelPerso"},
+                                                    {F->LblPerso(), u"LblPerso"},
+                                                    {F->PnlClr(0), u"PnlClr1"},
+                                                    {F->PnlClr(15), u"PnlClr16"},
+                                                    {F->Champ(0), u"EdH"},
+                                                    {F->Champ(5), u"EdB"},
+                                                    {F->BtnOK(), u"BtnOK"},
+                                                    {F->BtnOpenPerso(), u"BtnOpenPerso"},
+                                                    {F->BtnAddPerso(), u"BtnAddPerso"}};
+  for (const auto& [C, LNom] : LNoms) EXPECT_EQ(C->GetName(), LNom);
+  EXPECT_EQ(F->LblPerso()->GetCaption(), u"Couleurs personnalisées");
+  EXPECT_EQ(F->PnlClr(15)->GetParent(), F->PanelPerso());
+  // The honeycomb's cells carry the table's colours in order.
+  for (size_t i = 0; i < CCouleursAlveoles.size(); ++i) {
+    EXPECT_EQ(F->Alveole(i).FColor, CCouleursAlveoles[i]);
+    EXPECT_EQ(F->Alveole(i).FPoints.size(), 8U);
+  }
 }
 
 }  // namespace

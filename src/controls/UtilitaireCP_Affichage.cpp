@@ -1,4 +1,4 @@
-#include "AjustementGridPanel.h"
+#include "UtilitaireCP_Affichage.h"
 
 #include <algorithm>
 #include <cmath>
