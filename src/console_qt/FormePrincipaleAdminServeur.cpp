@@ -605,6 +605,9 @@ void TFormePrincipaleAdminServeur::RafraichirEtatEntite(TEntiteAdministrable* AE
   FControleOnglets->SetEnabled(AEntite->EstAccessible());
   FBtnVerrou->SetVisible(AEntite->GetVerrouillage() != nullptr);
   AfficherImageVerrouillage(!FBtnVerrou->GetVisible());
+  // The console's lock is the active server's: a server that was locked before it became the active one
+  // announces no change, so the lock button follows here too.
+  if (FServices.Verrouillage) FServices.Verrouillage->MettreAJourBouton(FBoutonVerrouillage.Get());
   TCollectionAffichage* c = FControleOnglets->GetCollection();
   if (!FControleOnglets->GetEnabled() && c != nullptr)
     AfficherObjet(c->ObjetAffichageCourant());
