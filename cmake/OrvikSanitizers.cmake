@@ -6,6 +6,12 @@ if(ORVIK_SANITIZE)
   set(_orvik_san -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_compile_options(${_orvik_san})
   add_link_options(${_orvik_san})
+  # Linked position-independent, each start of a test program or of the test relay
+  # applies over a million relative relocations (mostly the sanitizers' metadata),
+  # a third of a second each time; at fixed addresses they start in half the time.
+  # The objects stay position-independent (Qt asks for it), and programs built
+  # without the sanitizers stay PIE.
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
 # ThreadSanitizer (scripts/tsan): the base and communication suites.
 if(ORVIK_TSAN)
