@@ -24,6 +24,7 @@
 #include "controls/SkinPanel.h"
 #include "drawing/CouleursControles.h"
 #include "drawing/EnvironnementGraphique.h"
+#include "drawing/PontQt.h"
 #include "drawing/UtilitairesControles.h"
 #include "grid_qt/SkinListe.h"
 #include "print/CibleRapportImprimante.h"
@@ -72,8 +73,6 @@ double EcranEnMillimetres(double APixels) { return APixels * 25.4 / PPILogique()
 int32_t PixelsImprimanteEnEcran(int32_t APixels, int32_t APPIImprimante) {
   return APPIImprimante > 0 ? ArrondiImp(double(APixels) * PPILogique() / APPIImprimante) : 0;
 }
-
-QColor VersQColor(TColor ACouleur) { return QColor(ACouleur & 0xFF, (ACouleur >> 8) & 0xFF, (ACouleur >> 16) & 0xFF); }
 
 }  // namespace
 
@@ -463,7 +462,7 @@ void TFicheApercuImp::AfficherPage(int32_t ANumPage, bool AMajMiniatures) {
   PlacerImage();
   {
     QPainter LPeintre(&LImage);
-    LPeintre.fillRect(QRect(0, 0, LLargeur, LHauteur), VersQColor(CouleurFondSkin()));
+    LPeintre.fillRect(QRect(0, 0, LLargeur, LHauteur), CouleurVersQColor(CouleurFondSkin()));
     // The page is printed in black on white paper, whatever the theme.
     LPeintre.fillRect(QRect(FRectPapier.Left, FRectPapier.Top, FRectPapier.Width(), FRectPapier.Height()), Qt::white);
     const TSize LPixels = P->TaillePixels();
@@ -493,7 +492,7 @@ void TFicheApercuImp::AfficherPage(int32_t ANumPage, bool AMajMiniatures) {
       LPeintre.drawRect(FRectPapier.Left, FRectPapier.Top, FRectPapier.Width() - 1, FRectPapier.Height() - 1);
     }
     // Clean bands around the paper.
-    const QColor LFond = VersQColor(CouleurFondSkin());
+    const QColor LFond = CouleurVersQColor(CouleurFondSkin());
     LPeintre.fillRect(QRect(0, 0, FRectPage.Right, 10), LFond);
     LPeintre.fillRect(QRect(FRectPapier.Right + 1, 0, 10, LHauteur - 1), LFond);
     LPeintre.fillRect(QRect(0, FRectPapier.Bottom + 1, LLargeur - 1, 10), LFond);
@@ -631,7 +630,7 @@ void TFicheApercuImp::DessinerMiniature(int32_t ARow, const TRect& ARect) {
   const int32_t mx = static_cast<int32_t>(LMarges.X * k), my = static_cast<int32_t>(LMarges.Y * k);
   const TRect LImprimable(LPapier.Left + mx, LPapier.Top + my, LPapier.Right - mx, LPapier.Bottom - my);
   Q.save();
-  Q.fillRect(QRect(ARect.Left, ARect.Top, ARect.Width(), ARect.Height()), VersQColor(CouleurFondSkin()));
+  Q.fillRect(QRect(ARect.Left, ARect.Top, ARect.Width(), ARect.Height()), CouleurVersQColor(CouleurFondSkin()));
   Q.fillRect(QRect(LPapier.Left, LPapier.Top, LPapier.Width(), LPapier.Height()), Qt::white);
   Q.setRenderHint(QPainter::Antialiasing);
   Q.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -642,7 +641,7 @@ void TFicheApercuImp::DessinerMiniature(int32_t ARow, const TRect& ARect) {
   const bool LCourante = ARow + 1 == FPageCourante;
   if (LCourante) {
     const int32_t e = EchelleDPICanevas(4);
-    QPen LPen(VersQColor(CouleurSelection()));
+    QPen LPen(CouleurVersQColor(CouleurSelection()));
     LPen.setWidth(e);
     LPen.setJoinStyle(Qt::MiterJoin);
     Q.setPen(LPen);
@@ -653,7 +652,7 @@ void TFicheApercuImp::DessinerMiniature(int32_t ARow, const TRect& ARect) {
   const String LNumero = Format(u"%d", ARow + 1);
   if (LCourante) {
     const TSize LTexte = LCanvas->TextExtent(LNumero);
-    Q.fillRect(QRect(ARect.Left, ARect.Top, LTexte.cx + 4, LTexte.cy + 4), VersQColor(CouleurSelection()));
+    Q.fillRect(QRect(ARect.Left, ARect.Top, LTexte.cx + 4, LTexte.cy + 4), CouleurVersQColor(CouleurSelection()));
   }
   LCanvas->Brush().SetStyle(bsClear);
   LCanvas->Font().SetColor(LCourante ? CouleurTexteSelection() : CouleurTexteSelonEtat(true));

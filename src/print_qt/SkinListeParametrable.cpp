@@ -13,6 +13,7 @@
 #include "controls/SkinPanel.h"
 #include "drawing/CouleursControles.h"
 #include "drawing/OutilsCanevas.h"
+#include "drawing/PontQt.h"
 #include "drawing/UtilitairesControles.h"
 #include "grid_qt/SkinListe.h"
 #include "print/ConvertisseurUnitesImp.h"
@@ -30,11 +31,7 @@ class TZoneHorsImpression : public QWidget {
   }
 };
 
-namespace {
-
-QColor CouleurQt(TColor ACouleur) { return QColor(ACouleur & 0xFF, (ACouleur >> 8) & 0xFF, (ACouleur >> 16) & 0xFF); }
-
-}  // namespace
+namespace {}  // namespace
 
 TKVSkinListeParametrable::TKVSkinListeParametrable(TComponent* AOwner) : TKVCustomGroupBox(AOwner) {
   SetName(u"ListeParametrable");
@@ -297,7 +294,7 @@ void TKVSkinListeParametrable::PlacerSeparateur() {
   const int32_t x = LGauche + 2 - FListe->GetLeft() - FListe->Grille()->GetLeft();
   QWidget* G = FListe->Grille();
   if (x < G->width()) {
-    FHachures->Couleur = CouleurQt(CouleurTexteSecondaire());
+    FHachures->Couleur = CouleurVersQColor(CouleurTexteSecondaire());
     FHachures->setGeometry(std::max(0, x), 0, G->width() - std::max(0, x), G->height());
     FHachures->show();
     FHachures->raise();

@@ -20,6 +20,8 @@
 #include "controls/EditionNumerique.h"
 #include "controls/FlatBoutonImage.h"
 #include "controls/ScrollBox.h"
+#include "drawing/CouleursControles.h"
+#include "drawing/PontQt.h"
 #include "grid_qt/SkinListe.h"
 #include "print_qt/FicheApercuImpConfiguration.h"
 
@@ -177,7 +179,13 @@ TEST_F(Apercu, PagesBoutonsEtMiniatures) {
   EXPECT_EQ(F->PageCourante(), 3) << "a page that does not exist leaves the display";
   // Thumbnails are drawn: the current one framed in the selection colour.
   const QImage LMiniatures = F->ListeMiniatures->Grille()->grab().toImage();
-  EXPECT_FALSE(LMiniatures.isNull());
+  ASSERT_FALSE(LMiniatures.isNull());
+  // The page number's box at the cell's corner is filled with the selection colour (a system colour, resolved).
+  const TRect LCellule = F->ListeMiniatures->Grille()->CellRect(0, 2);
+  ASSERT_FALSE(LCellule.IsEmpty());
+  const qreal r = LMiniatures.devicePixelRatio();
+  EXPECT_EQ(LMiniatures.pixelColor(int((LCellule.Left + 1) * r), int((LCellule.Top + 1) * r)),
+            CouleurVersQColor(CouleurSelection()));
 }
 
 TEST_F(Apercu, UnePageSeule) {
