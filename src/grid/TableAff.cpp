@@ -22,6 +22,17 @@ void TypeOptionsAffichageCumul::InitCumulLigne(bool AEstDeploye, bool APersonnal
   FEstUnCumul = true;
 }
 
+void TypeOptionsAffichageCumul::InitCumulCellule(int32_t ANiveau, int32_t ANiveauMax, bool AEstDeploye,
+                                                 bool APersonnaliser) {
+  InitCumulLigne(AEstDeploye, false, ANiveau, ANiveauMax);
+  FGenreCumul = APersonnaliser ? dcCustom : dcCellule;
+}
+
+void TypeOptionsAffichageCumul::PersonnaliserAffichage() {
+  if (FGenreCumul == dcLigne) FGenreCumul = dcLigneCustom;
+  if (FGenreCumul == dcCellule) FGenreCumul = dcCustom;
+}
+
 // --- TXiTableAffListeSelec_
 
 void TXiTableAffListeSelec_::Attacher(TTableAff_* ACompagnon) noexcept {

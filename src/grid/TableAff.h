@@ -42,6 +42,10 @@ struct TypeOptionsAffichageCumul {
   static TypeOptionsAffichageCumul Initialiser();
   // A selectable total line (custom drawn when APersonnaliser) of level ANiveau out of ANiveauMax.
   void InitCumulLigne(bool AEstDeploye, bool APersonnaliser, int32_t ANiveau, int32_t ANiveauMax);
+  // The same drawn cell by cell (custom cells when APersonnaliser).
+  void InitCumulCellule(int32_t ANiveau, int32_t ANiveauMax, bool AEstDeploye, bool APersonnaliser);
+  // The content draws the total itself: a line total becomes a custom line, a cell total a custom total.
+  void PersonnaliserAffichage();
 };
 
 // The display table of a selection list: its display decisions are the companion's.

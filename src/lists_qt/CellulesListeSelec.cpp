@@ -523,8 +523,13 @@ void TListeSelec::DessinerTitre(int32_t AColContenu, int32_t ACol, int32_t ARow,
                            o.BrushStyle);
   }
   ARect = R;
-  c->ApresDessinTitre(*this, T, AColContenu, FGrille->GetCanvasDessin(), R);
+  ApresDessinCelluleTitre(T, AColContenu, R);
   (void)ACol;
+}
+
+void TListeSelec::ApresDessinCelluleTitre(int32_t ALigneTitre, int32_t AColContenu, const TRect& ARect) {
+  if (TContenuSelec* c = GetContenu())
+    c->ApresDessinTitre(*this, ALigneTitre, AColContenu, FGrille->GetCanvasDessin(), ARect);
 }
 
 // --- Total lines

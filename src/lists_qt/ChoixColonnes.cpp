@@ -8,9 +8,11 @@
 #include "base/SortieDePortee.h"
 #include "controls/ComboBox.h"
 #include "controls/ControlesStandard.h"
+#include "controls/FlatBoutonImage.h"
 #include "controls/GroupBox.h"
 #include "controls/Label.h"
 #include "controls/Messages.h"
+#include "controls/RoutinesFiches.h"
 #include "controls/SkinPanel.h"
 #include "grid_qt/OrvikListe.h"
 
@@ -28,6 +30,14 @@ const String CSigma = u"Σ"_s;
 TInfoColonneChoixColonne::TInfoColonneChoixColonne(TFicheCPChoixColonne* AFiche, TypeListeSelection AZone,
                                                    const String& ANom, const String& ATitre, int32_t ALargeur)
     : TInfoColonne(ANom, ATitre, ATitre, ALargeur, String(), false, nullptr), FFiche(AFiche), FZone(AZone) {}
+
+std::unique_ptr<TInfoColonneChoixColonne> TInfoColonneChoixColonne::CreateChxCol(TFicheCPChoixColonne* AFiche,
+                                                                                 TypeListeSelection AZone,
+                                                                                 const String& ANom,
+                                                                                 const String& ATitre,
+                                                                                 int32_t ALargeur) {
+  return std::make_unique<TInfoColonneChoixColonne>(AFiche, AZone, ANom, ATitre, ALargeur);
+}
 
 void TInfoColonneChoixColonne::DessinerCellule(int32_t, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) {
   TOrvikListe& G = *GetGrille();
@@ -98,6 +108,9 @@ TFicheCPChoixColonne::TFicheCPChoixColonne(TComponent* AOwner)
   FBtnAnnuler = Bouton(SChoixColonnesAnnuler, mrCancel);
   FBtnLargeursParDefaut = Bouton(SChoixColonnesLargeurs, mrNone);
   FBtnLargeursParDefaut->SetVisible(false);
+  FBtnLargeursParDefaut->OnClick = [this](TComponent* ASender) { LargeursParDefautClick(ASender); };
+  FBtnFicheAide = Creer<TKVFlatBoutonImage>(FPiedDePage);
+  FBtnFicheAide->SetParent(FPiedDePage);
   FPanneauHaut = Creer<TKVSkinPanel>(this);
   FPanneauHaut->SetParent(this);
   FPanneauHaut->SetAlign(alTop);
@@ -107,15 +120,17 @@ TFicheCPChoixColonne::TFicheCPChoixColonne(TComponent* AOwner)
   FGBDefinitionCumul->SetCaption(ChargerRessource(SChoixColonnesCumuls));
   FGBDefinitionCumul->SetAlign(alTop);
   FGBDefinitionCumul->SetHeight(74);
-  FLabelNombreCumuls = Creer<TKVLabel>(FGBDefinitionCumul);
-  FLabelNombreCumuls->SetParent(FGBDefinitionCumul);
+  FPanelDefinitionCumuls = Creer<TKVSkinPanel>(FGBDefinitionCumul);
+  FPanelDefinitionCumuls->SetParent(FGBDefinitionCumul);
+  FLabelNombreCumuls = Creer<TKVLabel>(FPanelDefinitionCumuls);
+  FLabelNombreCumuls->SetParent(FPanelDefinitionCumuls);
   FLabelNombreCumuls->SetCaption(ChargerRessource(SChoixColonnesNombreCumuls));
-  FCBNombresCumuls = Creer<TKVComboBox>(FGBDefinitionCumul);
-  FCBNombresCumuls->SetParent(FGBDefinitionCumul);
+  FCBNombresCumuls = Creer<TKVComboBox>(FPanelDefinitionCumuls);
+  FCBNombresCumuls->SetParent(FPanelDefinitionCumuls);
   FCBNombresCumuls->SetStyle(TComboBoxStyle::csDropDownList);
   FCBNombresCumuls->OnChange = [this](TComponent*) { CBNombresCumulsChange(); };
-  FLegende = Creer<TKVLabel>(FGBDefinitionCumul);
-  FLegende->SetParent(FGBDefinitionCumul);
+  FLegende = Creer<TKVLabel>(FPanelDefinitionCumuls);
+  FLegende->SetParent(FPanelDefinitionCumuls);
   FLegende->SetCaption(Format(u"%s %s", CSigma, ChargerRessource(SChoixColonnesLegende)));
   FActionChangement = [] {};
   PlacerControles();
@@ -140,17 +155,21 @@ void TFicheCPChoixColonne::PlacerControles() {
     b->SetBounds(x, 8, b->GetWidth(), b->GetHeight());
     x -= 8;
   }
-  FBtnLargeursParDefaut->SetBounds(8, 8, FBtnLargeursParDefaut->GetWidth(), FBtnLargeursParDefaut->GetHeight());
-  FLabelNombreCumuls->SetBounds(12, 22, FLabelNombreCumuls->GetWidth(), FLabelNombreCumuls->GetHeight());
-  FCBNombresCumuls->SetBounds(FLabelNombreCumuls->GetLeft() + FLabelNombreCumuls->GetWidth() + 8, 18, 60,
+  // Then, from the left, the help button and the default widths.
+  const int32_t LAide = FPiedDePage->GetHeight() - 16;
+  FBtnFicheAide->SetBounds(8, 8, LAide, LAide);
+  FBtnLargeursParDefaut->SetBounds(16 + LAide, 8, FBtnLargeursParDefaut->GetWidth(),
+                                   FBtnLargeursParDefaut->GetHeight());
+  // The totals' panel fills the group box under its caption.
+  FPanelDefinitionCumuls->SetBounds(2, 16, std::max(0, FGBDefinitionCumul->GetWidth() - 4),
+                                    std::max(0, FGBDefinitionCumul->GetHeight() - 18));
+  FLabelNombreCumuls->SetBounds(10, 6, FLabelNombreCumuls->GetWidth(), FLabelNombreCumuls->GetHeight());
+  FCBNombresCumuls->SetBounds(FLabelNombreCumuls->GetLeft() + FLabelNombreCumuls->GetWidth() + 8, 2, 60,
                               FCBNombresCumuls->GetHeight());
-  FLegende->SetBounds(12, 48, FLegende->GetWidth(), FLegende->GetHeight());
-  if (FTransfert != nullptr) {
-    const int32_t LHaut = (FPanneauHaut->GetVisible() ? FPanneauHaut->GetHeight() : 0) +
-                          (FGBDefinitionCumul->GetVisible() ? FGBDefinitionCumul->GetHeight() : 0) + 6;
-    FTransfert->SetBounds(6, LHaut, GetClientWidth() - 12, GetClientHeight() - LHaut - FPiedDePage->GetHeight() - 6);
-    FTransfert->DisposerControles();
-  }
+  FLegende->SetBounds(10, 32, FLegende->GetWidth(), FLegende->GetHeight());
+  // The lists take what the stacked parts (top panel, totals, footer, a decorator) leave.
+  Realign();
+  if (FTransfert != nullptr) FTransfert->DisposerControles();
 }
 
 void TFicheCPChoixColonne::InitialiserChoix(const std::vector<TypeDescriptifColonne>& ADescriptifs,
@@ -166,7 +185,8 @@ void TFicheCPChoixColonne::InitialiserChoix(const std::vector<TypeDescriptifColo
   FActionChangement();
   AfficherNombreCumuls();
   SetCaption(ATitre);
-  FSujetAide = FModele.ToutesFixes ? u"MFichePersoListeSaufOrdre"_s : u"MFichePersonnaliserLaListe"_s;
+  LierBoutonAideTitre(FModele.ToutesFixes ? u"MFichePersoListeSaufOrdre" : u"MFichePersonnaliserLaListe",
+                      FBtnFicheAide);
   PlacerControles();
 }
 
@@ -178,6 +198,9 @@ void TFicheCPChoixColonne::AfficherNombreCumuls() {
 void TFicheCPChoixColonne::ConstruireListes() {
   if (FTransfert == nullptr) {
     FTransfert = Creer<TKVSkinTransfert>(this);
+    FTransfert->SetMargins(TMargins{6, 6, 6, 6});
+    FTransfert->SetAlignWithMargins(true);
+    FTransfert->SetAlign(alClient);
     FTransfert->SetParent(this);
   } else {
     FTransfert->Vider();
@@ -187,13 +210,12 @@ void TFicheCPChoixColonne::ConstruireListes() {
     const TypeListeSelection LZone = LDestination ? TypeListeSelection::Destination : TypeListeSelection::Origine;
     const String LTitre = ChargerRessource(LDestination ? SChoixColonnesAffichees : SChoixColonnesCachees);
     if (FDeuxColonnes) {
+      T.AjouterColonne(LDestination, TInfoColonneChoixColonne::CreateChxCol(this, LZone, u"1"_s, LTitre, 50).release());
       T.AjouterColonne(LDestination,
-                       std::make_unique<TInfoColonneChoixColonne>(this, LZone, u"1"_s, LTitre, 50).release());
-      T.AjouterColonne(LDestination,
-                       std::make_unique<TInfoColonneChoixColonne>(this, LZone, u"2"_s, LTitre, 130).release());
+                       TInfoColonneChoixColonne::CreateChxCol(this, LZone, u"2"_s, LTitre, 130).release());
     } else {
       T.AjouterColonne(LDestination,
-                       std::make_unique<TInfoColonneChoixColonne>(this, LZone, u"2"_s, LTitre, 180).release());
+                       TInfoColonneChoixColonne::CreateChxCol(this, LZone, u"2"_s, LTitre, 180).release());
     }
   }
   T.RegrouperTitresColonnes();
@@ -326,14 +348,26 @@ void TFicheCPChoixColonne::GetColonnesAffichees(std::vector<String>& ANoms) {
 }
 
 void TFicheCPChoixColonne::SetActionLargeursParDefaut(TNotifyEvent AAction) {
-  FBtnLargeursParDefaut->OnClick = std::move(AAction);
+  FActionLargeursParDefaut = std::move(AAction);
   FBtnLargeursParDefaut->SetVisible(true);
+}
+
+void TFicheCPChoixColonne::LargeursParDefautClick(TComponent* ASender) {
+  if (FActionLargeursParDefaut) FActionLargeursParDefaut(ASender);
 }
 
 void TFicheCPChoixColonne::SetDecorateur(IDecorateurChoixColonne* ADecorateur) {
   FDecorateur = ADecorateur;
   if (FDecorateur == nullptr) return;
-  if (TControl* c = FDecorateur->GetControleDecorateur()) c->SetParent(this);
+  if (TControl* c = FDecorateur->GetControleDecorateur()) {
+    c->SetParent(this);
+    // Stacked after the footer when at the bottom, after the totals when at the top.
+    if (c->GetAlign() == alBottom)
+      AlignerControlesSelonOrdre({FPiedDePage, c}, 1);
+    else if (c->GetAlign() == alTop)
+      AlignerControlesSelonOrdre({FPanneauHaut, FGBDefinitionCumul, c}, 2);
+    PlacerControles();
+  }
   if (FDecorateur->AvecNotification())
     FActionChangement = [this] {
       std::vector<String> LNoms;
@@ -347,6 +381,7 @@ void TFicheCPChoixColonne::LibererDecorateur() {
     if (TControl* c = FDecorateur->GetControleDecorateur()) c->SetParent(nullptr);
   FDecorateur = nullptr;
   FActionChangement = [] {};
+  PlacerControles();
 }
 
 void TFicheCPChoixColonne::ViderChoix() {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,7 @@
 
 class TKVButton;
 class TKVComboBox;
+class TKVFlatBoutonImage;
 class TKVGroupBox;
 class TKVLabel;
 class TKVSkinPanel;
@@ -94,6 +96,10 @@ class TInfoColonneChoixColonne : public TInfoColonne {
  public:
   TInfoColonneChoixColonne(TFicheCPChoixColonne* AFiche, TypeListeSelection AZone, const String& ANom,
                            const String& ATitre, int32_t ALargeur);
+  // A column of the dialog's list of that zone with both titles ATitre and the width ALargeur.
+  static std::unique_ptr<TInfoColonneChoixColonne> CreateChxCol(TFicheCPChoixColonne* AFiche, TypeListeSelection AZone,
+                                                                const String& ANom, const String& ATitre,
+                                                                int32_t ALargeur);
   void DessinerCellule(int32_t ACol, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) override;
 
  private:
@@ -136,12 +142,18 @@ class TFicheCPChoixColonne : public TKVSkinForm, public IFicheCPChoixColonne {
   TKVSkinTransfert* Transfert() const noexcept { return FTransfert; }
   TKVComboBox* ComboNombresCumuls() const noexcept { return FCBNombresCumuls; }
   TKVGroupBox* GroupeCumuls() const noexcept { return FGBDefinitionCumul; }
+  // The panel of the totals' group: the level chooser, its label, the Σ legend.
+  TKVSkinPanel* PanelDefinitionCumuls() const noexcept { return FPanelDefinitionCumuls; }
+  TKVLabel* LabelNombreCumuls() const noexcept { return FLabelNombreCumuls; }
+  TKVSkinPanel* PiedDePage() const noexcept { return FPiedDePage; }
   TKVButton* BoutonValider() const noexcept { return FBtnFermer; }
   TKVButton* BoutonAnnuler() const noexcept { return FBtnAnnuler; }
-  TKVButton* BoutonLargeursParDefaut() const noexcept { return FBtnLargeursParDefaut; }
+  // Shown once the owner gives its action (SetActionLargeursParDefaut); its click is LargeursParDefautClick.
+  TKVButton* BtnLargeursParDefaut() const noexcept { return FBtnLargeursParDefaut; }
+  void LargeursParDefautClick(TComponent* ASender);
+  // The help button: its topic (the form's help key) tells whether the columns can be moved.
+  TKVFlatBoutonImage* BtnFicheAide() const noexcept { return FBtnFicheAide; }
   const TModeleChoixColonnes& Modele() const noexcept { return FModele; }
-  // The help topic of the form's help button.
-  const String& SujetAide() const noexcept { return FSujetAide; }
   // The chooser's change (the number chosen is its item's).
   void CBNombresCumulsChange();
   // Shows an information (text, title); by default a message box.
@@ -166,7 +178,10 @@ class TFicheCPChoixColonne : public TKVSkinForm, public IFicheCPChoixColonne {
   TKVButton* FBtnFermer = nullptr;
   TKVButton* FBtnAnnuler = nullptr;
   TKVButton* FBtnLargeursParDefaut = nullptr;
+  TNotifyEvent FActionLargeursParDefaut;
+  TKVFlatBoutonImage* FBtnFicheAide = nullptr;
   TKVGroupBox* FGBDefinitionCumul = nullptr;
+  TKVSkinPanel* FPanelDefinitionCumuls = nullptr;
   TKVLabel* FLabelNombreCumuls = nullptr;
   TKVLabel* FLegende = nullptr;
   TKVComboBox* FCBNombresCumuls = nullptr;
@@ -175,7 +190,6 @@ class TFicheCPChoixColonne : public TKVSkinForm, public IFicheCPChoixColonne {
   std::function<void()> FActionChangement;
   bool FDeuxColonnes = false;
   std::vector<int32_t> FChoixNombres;
-  String FSujetAide;
 
   void AfficherNombreCumuls();
   std::vector<int32_t> LignesSelectionnees();

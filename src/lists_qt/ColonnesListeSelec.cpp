@@ -116,7 +116,7 @@ int32_t TNoyauListeSelec::ColonneTriDeRang(int32_t ARangGrille, int32_t APrecede
   return i >= 0 && i < static_cast<int32_t>(FColonnes.size()) ? FColonnes[size_t(i)] : APrecedente;
 }
 
-bool TNoyauListeSelec::AutoriserDeplacementColonne(int32_t ADe, int32_t AVers) const {
+bool TNoyauListeSelec::ListeChoixSurAutoriserDeplacementColonne(int32_t ADe, int32_t AVers) const {
   if (ColonnesVerrouillees.empty()) return !AvecColonneCheck() || (ADe != 0 && AVers != 0);
   if (AvecColonneCheck() && (ADe == 0 || AVers == 0)) return false;
   const int32_t LVerrouillees = static_cast<int32_t>(ColonnesVerrouillees.size());

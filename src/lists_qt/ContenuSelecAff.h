@@ -209,6 +209,13 @@ class TContenuSelecAff : public TContenuSelec, public IEditableSelecXi<T> {
     if (OptionsLibrairies().BoutonTableAffListesSelec) VisualiseurTableAff = [this](TWinControl*) { AfficherXi(Xi()); };
   }
 
+  // The generic content over ATable, for a list that needs no article-level operation of its own; its
+  // new items come from ASaisieCustom (nil: typed in the cells of the new-item line).
+  static TRef<TContenuSelecAff> CreateAvecSaisieCustom(std::unique_ptr<TTableAff<T>> ATable,
+                                                       TMethodeSaisieCustom<T> ASaisieCustom) {
+    return NouveauRef<TContenuSelecAff>(std::move(ATable), std::move(ASaisieCustom));
+  }
+
   TTableAff<T>& Table() const noexcept { return *FTable; }
   TXiTableAffListeSelec<T>* Xi() const noexcept { return FTable->XiAff(); }
   TEditeurSelecXi<T>& Editeur() noexcept { return FEditeur; }

@@ -203,7 +203,7 @@ void TNoyauListeSelec::EtatBoutonsFleches(bool& ASuivante, bool& APrecedente) {
   APrecedente = !LBarre && l > 0 && LPrecedente != -1 && FContenu->AccepterDrop(*this, l, LPrecedente, false);
 }
 
-void TNoyauListeSelec::ToucheEnfoncee(uint16_t& ATouche, TShiftState AShift) {
+void TNoyauListeSelec::ListeChoixKeyDown(uint16_t& ATouche, TShiftState AShift) {
   if (ATouche == CToucheSuppr && AvecOption(olsToucheSuppr) && !AvecOption(olsLectureSeule))
     SupprimerSelection();
   else if (ATouche == CToucheF2 && AvecOption(olsBoutonCrayon))
@@ -221,8 +221,7 @@ void TNoyauListeSelec::ClicCellule(TMouseButton ABouton, TShiftState AShift, int
   const bool LShift = AShift.Contains(TShiftStateItem::ssShift);
   const bool LDouble = AShift.Contains(TShiftStateItem::ssDouble);
   // Without the check column a double click on a line may validate (the panel's double click).
-  if (LDouble && !AvecColonneCheck() && ATitre == 0 && ALigne >= 0 && ValiderParDoubleClicSansCoche(ALigne, AShift))
-    return;
+  if (LDouble && !AvecColonneCheck() && ATitre == 0 && ALigne >= 0 && ListeChoixDblClick(ALigne, AShift)) return;
   if (!LShift || FAncre < 0) FAncre = ATitre == 0 ? ALigne : FAncre;
   if (ATitre < 0)
     FContenu->SurClicTitre(*this, ATitre, AColonne, APoint);
@@ -306,7 +305,7 @@ bool TNoyauListeSelec::ValiderParDoubleClicCoche() {
   return true;
 }
 
-bool TNoyauListeSelec::ValiderParDoubleClicSansCoche(int32_t ALigne, TShiftState AShift) {
+bool TNoyauListeSelec::ListeChoixDblClick(int32_t ALigne, TShiftState AShift) {
   if (AvecColonneCheck()) return false;
   // An edit started by the first click of this double click takes the double click.
   if (FDebutEdition != 0) {
@@ -322,20 +321,20 @@ bool TNoyauListeSelec::ValiderParDoubleClicSansCoche(int32_t ALigne, TShiftState
   return true;
 }
 
-bool TNoyauListeSelec::RequeteSuppression() {
+bool TNoyauListeSelec::ListeChoixSurRequeteSuppression() {
   if (AvecOption(olsLectureSeule) || FContenu == nullptr) return false;
   return FContenu->AutoriserSuppression(*this, GetLignesSelectionnees(), FMessageSuppression);
 }
 
-bool TNoyauListeSelec::RequeteCreation() {
+bool TNoyauListeSelec::ListeChoixSurRequeteCreation() {
   return !AvecOption(olsLectureSeule) && FContenu != nullptr && FContenu->AutoriserCreation(*this);
 }
 
-bool TNoyauListeSelec::RequeteModification(int32_t AColonne, int32_t ALigne) {
+bool TNoyauListeSelec::ListeChoixSurRequeteModification(int32_t AColonne, int32_t ALigne) {
   return AColonne == -1 || EstCelluleEditable(AColonne, ALigne);
 }
 
-bool TNoyauListeSelec::RequeteSelection(int32_t ALigne, int32_t AColonne, bool AShift) {
+bool TNoyauListeSelec::ListeChoixSurRequeteSelection(int32_t ALigne, int32_t AColonne, bool AShift) {
   if (AvecOption(olsSansSelection)) return true;
   if (FContenu == nullptr || AColonne < -1) return false;
   bool r = FContenu->AutoriserSelection(*this, ALigne, AColonne);
@@ -344,19 +343,20 @@ bool TNoyauListeSelec::RequeteSelection(int32_t ALigne, int32_t AColonne, bool A
   return r;
 }
 
-void TNoyauListeSelec::TerminerEdition() { NotifierEdition(false); }
+void TNoyauListeSelec::ListeChoixSurTerminerEdition() { NotifierEdition(false); }
 
-bool TNoyauListeSelec::AutoriserDragLigne(TShiftState AShift, int32_t ALigne) {
+bool TNoyauListeSelec::ListeChoixDragCreate(TShiftState AShift, int32_t ALigne) {
   if (FContenu == nullptr) return false;
   if (ReordonnancementParDrag()) {
+    FDragEnCours = true;
     NotifierEdition(true);
     return true;
   }
   return FContenu->AutoriserDrag(*this, AShift, ALigne);
 }
 
-bool TNoyauListeSelec::InfosDrag(TDragControlOrvik* AInfos, TDragState AEtat, int32_t AOrigine, int32_t ADestination,
-                                 int32_t& ALook, int32_t& AOverlay) {
+bool TNoyauListeSelec::ListeChoixDragInfos(TDragControlOrvik* AInfos, TDragState AEtat, int32_t AOrigine,
+                                           int32_t ADestination, int32_t& ALook, int32_t& AOverlay) {
   ALook = AOverlay = 0;
   if (FContenu == nullptr) return false;
   const bool r = FContenu->AccepterDrop(*this, AOrigine, ADestination, true);
@@ -368,8 +368,8 @@ bool TNoyauListeSelec::InfosDrag(TDragControlOrvik* AInfos, TDragState AEtat, in
   return r;
 }
 
-void TNoyauListeSelec::DropLigne(TDragControlOrvik* AInfos, TDropTargetInfo ACible, int32_t AOrigine,
-                                 int32_t ADestination) {
+void TNoyauListeSelec::ListeChoixOnDropInfos(TDragControlOrvik* AInfos, TDropTargetInfo ACible, int32_t AOrigine,
+                                             int32_t ADestination) {
   if (FContenu == nullptr) return;
   if (ACible == dtiExchangePos && FContenu->AccepterDrop(*this, AOrigine, ADestination, true)) {
     const int32_t N = FContenu->DeplacerLigne(*this, AOrigine, ADestination);
@@ -377,6 +377,7 @@ void TNoyauListeSelec::DropLigne(TDragControlOrvik* AInfos, TDropTargetInfo ACib
       EchangerCoches(AOrigine, N);
       SelectionnerLigne(N);
     }
+    FDragEnCours = false;
     NotifierEdition(false);
     Actualiser(true);
     NotifierModification(cModifDeplacement, CLigneModificationGlobale);
@@ -384,7 +385,13 @@ void TNoyauListeSelec::DropLigne(TDragControlOrvik* AInfos, TDropTargetInfo ACib
   FContenu->SurDropInfos(*this, AInfos, ACible, AOrigine, ADestination);
 }
 
-String TNoyauListeSelec::TitreDrag(int32_t ALigne) {
+void TNoyauListeSelec::ListeChoixMouseUp() {
+  if (!FDragEnCours) return;
+  FDragEnCours = false;
+  NotifierEdition(false);
+}
+
+String TNoyauListeSelec::ListeChoixDragTitle(int32_t ALigne) {
   String r;
   if (FContenu != nullptr) FContenu->GetTitreDrag(r, *this, ALigne);
   if (r.empty()) r = FMessageSuppression;
@@ -393,10 +400,10 @@ String TNoyauListeSelec::TitreDrag(int32_t ALigne) {
 }
 
 void TNoyauListeSelec::MenuContextuel(TKVPopupMenu* AMenu) {
-  if (FProcMenuContextuel) FProcMenuContextuel(AMenu, *this, GetLignesSelectionnees());
+  if (ProcMenuContextuel) ProcMenuContextuel(AMenu, *this, GetLignesSelectionnees());
 }
 
-void TNoyauListeSelec::SurSelectionPanneau() {
+void TNoyauListeSelec::ListeChoixSurSelection() {
   if (FContenu == nullptr) return;
   FContenu->AvantSelection(*this);
   if (AvecOption(olsSansSelection)) {

@@ -11,6 +11,7 @@
 #include "base/OptionsLibrairies.h"
 #include "base/PetitsUtilitaires.h"
 #include "base/SortieDePortee.h"
+#include "base/TexteHtml.h"
 #include "controls/ComboBox.h"
 #include "controls/DragControlOrvik.h"
 #include "controls/FlatBoutonImage.h"
@@ -24,6 +25,8 @@
 
 inline constexpr TChaineRessource SRegrouperPar{u"Regrouper par :"};
 inline constexpr TChaineRessource SHintTableAffSelec{u"[DEBUG] Visualiser le contenu de la table d'affichage"};
+inline constexpr TChaineRessource SHintFlecheHautSelec{u"Intervertir cet élément avec le précédent"};
+inline constexpr TChaineRessource SHintFlecheBasSelec{u"Intervertir cet élément avec le suivant"};
 
 namespace {
 
@@ -51,48 +54,51 @@ TypeCocheSelec GenreCocheSelec(TypeEtatCoche AEtat, bool AEditable) {
   }
 }
 
-// --- The panel the grid talks to
+// --- ListeChoix, the list of the frame: the grid's questions and events go to the frame's handlers
 
-class TListeSelec::TPanneau : public TProprietaireListe {
+class TListeSelec::TListeChoix : public TProprietaireListe {
  public:
-  explicit TPanneau(TListeSelec& AListe) : FListe(AListe) {}
+  explicit TListeChoix(TListeSelec& AListe) : FListe(AListe) {}
   int32_t NombreTris() override {
     if (!FListe.EstTrie()) return 0;
     return FListe.GetTriSecondaire() >= 0 ? 2 : 1;
   }
   TCurseurTri* CurseurTri(int32_t k) override { return k == 1 || k == 2 ? &FListe.CurseurTri(k) : nullptr; }
   bool AvecSurAutoriserTri() override { return true; }
-  bool SurAutoriserTri(const String& ANom) override { return FListe.SurAutoriserTri(ANom, TPoint()); }
+  bool SurAutoriserTri(const String& ANom) override { return FListe.ListeChoixSurAutoriserTri(ANom, TPoint()); }
   void AppliquerCurseurTri(TCurseurTri* c, int32_t n) override {
     c->Affecter(n, 1);
     if (!FListe.FTriSilencieux) FListe.SurTrierColonnes(c->GetNumeroTri() == 1 ? 2 : 4);
   }
-  // Selection, edition and deletion requests.
+  // Selection, edition and deletion requests; a cell past the shown columns is column -2 (refused).
   bool SurRequeteSelection(const TListCoord& ACellule) override {
-    const int32_t c = FListe.AvecColonneCheck() && ACellule.X == 0 ? -1 : FListe.ColonneContenuDeRang(ACellule.X);
-    if (c == -1 && !(FListe.AvecColonneCheck() && ACellule.X == 0) && !FListe.AvecOption(olsSansSelection))
-      return false;
-    return FListe.RequeteSelection(FListe.LigneGrilleVersLigne(ACellule.Y), c, false);
+    const bool LCoche = FListe.AvecColonneCheck() && ACellule.X == 0;
+    const int32_t c = FListe.ColonneContenuDeRang(ACellule.X);
+    return FListe.ListeChoixSurRequeteSelection(FListe.LigneGrilleVersLigne(ACellule.Y),
+                                                LCoche ? -1 : (c >= 0 ? c : -2), false);
   }
-  void SelectionChangee() override { FListe.SurSelectionPanneau(); }
-  bool SurRequeteCreation(const TListCoord&) override { return FListe.RequeteCreation(); }
-  bool SurRequeteSuppression(const TListCoord&) override { return FListe.RequeteSuppression(); }
+  void SelectionChangee() override { FListe.ListeChoixSurSelection(); }
+  bool SurRequeteCreation(const TListCoord&) override { return FListe.ListeChoixSurRequeteCreation(); }
+  bool SurRequeteSuppression(const TListCoord&) override { return FListe.ListeChoixSurRequeteSuppression(); }
   bool SurRequeteModification(const TListCoord& ACellule) override {
-    return FListe.RequeteModification(FListe.ColonneContenuDeRang(ACellule.X), FListe.LigneGrilleVersLigne(ACellule.Y));
+    return FListe.ListeChoixSurRequeteModification(FListe.ColonneContenuDeRang(ACellule.X),
+                                                   FListe.LigneGrilleVersLigne(ACellule.Y));
   }
-  void SurSuppression() override { FListe.SupprimerSelection(); }
-  void SurTerminerEdition() override { FListe.TerminerEdition(); }
-  void KeyDown(uint16_t& AKey, TShiftState AShift) override { FListe.ToucheEnfoncee(AKey, AShift); }
+  void SurSuppression() override { FListe.ListeChoixSurSuppression(); }
+  void SurTerminerEdition() override { FListe.ListeChoixSurTerminerEdition(); }
+  void KeyDown(uint16_t& AKey, TShiftState AShift) override { FListe.ListeChoixKeyDown(AKey, AShift); }
+  void SurMouseUp(TMouseButton, TShiftState, int32_t, int32_t) override { FListe.ListeChoixMouseUp(); }
   void SurContextPopup(TPoint, bool&) override { FListe.MenuContextuel(FListe.FMenuContextuel); }
-  // Drag and drop of lines.
+  void RafraichirLibelles() override { FListe.ListeChoixSurAfficherInfos(); }
+  // Drag and drop of lines, in content coordinates.
   bool SurDragCreate(const TListCoord& ACellule, TDragControlOrvik*) override {
-    return FListe.AutoriserDragLigne({}, FListe.CoordonneesContenu(ACellule).Rang);
+    return FListe.ListeChoixDragCreate({}, FListe.CoordonneesContenu(ACellule).Rang);
   }
   void SurDragInfos(TDragControlOrvik* AInfos, TDragState AEtat, const TListCoord& AOrigine,
                     const TListCoord& ADestination) override {
     int32_t LLook = 0, LOverlay = 0;
-    const bool r = FListe.InfosDrag(AInfos, AEtat, FListe.CoordonneesContenu(AOrigine).Rang,
-                                    FListe.CoordonneesContenu(ADestination).Rang, LLook, LOverlay);
+    const bool r = FListe.ListeChoixDragInfos(AInfos, AEtat, FListe.CoordonneesContenu(AOrigine).Rang,
+                                              FListe.CoordonneesContenu(ADestination).Rang, LLook, LOverlay);
     if (AInfos == nullptr) return;
     AInfos->SetAcceptDrag(r);
     if (LLook != 0) {
@@ -102,54 +108,48 @@ class TListeSelec::TPanneau : public TProprietaireListe {
   }
   void SurDropInfos(TDragControlOrvik* AInfos, TDropTargetInfo ACible, const TListCoord& AOrigine,
                     const TListCoord& ADestination) override {
-    FListe.DropLigne(AInfos, ACible, FListe.CoordonneesContenu(AOrigine).Rang,
-                     FListe.CoordonneesContenu(ADestination).Rang);
+    FListe.ListeChoixOnDropInfos(AInfos, ACible, FListe.CoordonneesContenu(AOrigine).Rang,
+                                 FListe.CoordonneesContenu(ADestination).Rang);
   }
   String SurDragTitle(const TListCoord& ACellule) override {
-    return FListe.TitreDrag(FListe.CoordonneesContenu(ACellule).Rang);
+    return FListe.ListeChoixDragTitle(FListe.CoordonneesContenu(ACellule).Rang);
   }
+  // Buttons of total lines and their expansion.
+  bool AvecSurBoutonCumulClick() override { return true; }
+  void SurBoutonCumulClick(uint32_t ANumero, TypeBoutonCumul ABouton, const TRect& ARect) override {
+    FListe.ListeChoixBoutonCumulClick(ANumero, ABouton, ARect);
+  }
+  bool AvecSurBoutonCumulHint() override { return true; }
+  String SurBoutonCumulHint(uint32_t ANumero, TypeBoutonCumul ABouton) override {
+    return FListe.ListeChoixBoutonCumulHint(ANumero, ABouton);
+  }
+  void SurDeploiement(bool ADeployer, uint32_t) override { FListe.ListeChoixSurDeploiement(ADeployer); }
   // Scrolls and row heights free the lazy controls.
   void PreTopLeftChanged(const TListCoord&, const TListCoord&) override { FListe.DebutDefilement(50); }
   void RowHeightsChanged() override {
     if (FListe.NombreControlesParesseux() > 0) FListe.LibererControlesParesseux();
   }
-  // The type-ahead: the list's search (ChercherTexte) gives the data row from 1; on a check list it
-  // answers the line from 0, which the panel takes one row further down.
   bool AvecSurParseur() override { return !FListe.AvecOption(olsSansRechercheFrappe); }
-  int32_t SurParseur(const String& ATexte) override {
-    const int32_t r = FListe.ChercherTexte(ATexte);
-    return r >= 0 && FListe.AvecColonneCheck() ? r + 1 : r;
-  }
+  int32_t SurParseur(const String& ATexte) override { return FListe.ListeChoixSurParseur(ATexte); }
   // Columns: the user's moves and sizes, and the automatic width the content allows.
   bool SurAutoriserDeplacementColonne(int32_t AOrigine, int32_t ACible) override {
-    return FListe.AutoriserDeplacementColonne(AOrigine, ACible);
+    return FListe.ListeChoixSurAutoriserDeplacementColonne(AOrigine, ACible);
   }
   void SurColumnMoved(int32_t ADe, int32_t AVers) override { FListe.SurColonneDeplacee(ADe, AVers); }
   bool SurAutoriserChangerTailleColonne(int32_t ACol, bool ADefaut) override {
     return ADefaut && FListe.AutoriserChangerTailleColonne(ACol);
   }
   void SurCalculLargeurColonne(int32_t ACol, int32_t&, bool& AAccepte) override {
-    const int32_t c = FListe.ColonneContenuDeRang(ACol);
-    if (c >= 0 && FListe.GetContenu() != nullptr) AAccepte = FListe.GetContenu()->AutoriserLargeurAuto(c);
+    if (FListe.ColonneContenuDeRang(ACol) >= 0) AAccepte = FListe.ListeChoixCalcColWidth(ACol);
   }
-  // Hints of titles and cells, asked of the content.
+  // The list answers for every cell: an empty hint shows none (the grid's own would repeat the text).
   bool HintCelluleListe(int32_t ACol, int32_t ARow, String& AHint) override {
-    const int32_t l = FListe.LigneGrilleVersLigne(ARow);
-    bool LForcer = false;
-    // A title's own hint first; else, as for a cell, the content's (by default the title or the text).
-    if (l < -1 || (l == -1 && !FListe.AvecOption(olsLigneNouveau)))
-      AHint = FListe.HintTitre(ACol, l + (FListe.AvecOption(olsLigneNouveau) ? 1 : 0));
-    if (AHint.empty()) AHint = FListe.HintCellule(ACol, ARow, LForcer);
-    return !AHint.empty();
+    AHint = FListe.ListeChoixHint(ACol, ARow);
+    return true;
   }
-  // A range of rows or a block of cells is selected: the active HTML content is forgotten.
-  void SurRequeteSelectionBloc() override { FListe.OublierContenuHtmlActif(); }
-  // The kind of selection the hover shows, as the content says for a shown column and a data row.
+  void SurRequeteSelectionBloc() override { FListe.ListeChoixSurRequeteSelectionBloc(); }
   void SurSelectKind(int32_t ACol, int32_t ARow, TypeCellSelectKind& AKind) override {
-    const int32_t c = FListe.ColonneContenuDeRang(ACol);
-    const int32_t l = FListe.LigneGrilleVersLigne(ARow);
-    if (c >= 0 && l >= 0 && l < FListe.GetNombreLignes() && FListe.GetContenu() != nullptr)
-      FListe.GetContenu()->GetGenreSelection(FListe, c, l, AKind);
+    FListe.ListeChoixSelectKind(ACol, ARow, AKind);
   }
   // HTML cells with links (option 0x4000000): the mouse released over a cell's HTML, a link about to open.
   void SurHtmlNodeMouse(bool ARelache, const TListCoord& ACellule, const std::vector<THtmlBlock*>& ABlocs,
@@ -170,6 +170,8 @@ class TListeSelec::TPanneau : public TProprietaireListe {
   TListeSelec& FListe;
 };
 
+TProprietaireListe& TListeSelec::ListeChoix() const noexcept { return *FListeChoix; }
+
 // The strip of the fixed bottom rows under the grid.
 class TBandeLignesBasSelec : public TWinControl {
  public:
@@ -183,7 +185,7 @@ class TBandeLignesBasSelec : public TWinControl {
 // --- Construction
 
 TListeSelec::TListeSelec(TComponent* AOwner, IContainerListeSelec* AConteneur)
-    : TKVSkinFrame(AOwner), TNoyauListeSelec(AConteneur), FPanneau(std::make_unique<TPanneau>(*this)) {
+    : TKVSkinFrame(AOwner), TNoyauListeSelec(AConteneur), FListeChoix(std::make_unique<TListeChoix>(*this)) {
   FPanelTri = Creer<TKVSkinPanel>(this);
   FPanelTri->SetParent(this);
   FPanelTri->SetAlign(alTop);
@@ -203,9 +205,10 @@ TListeSelec::TListeSelec(TComponent* AOwner, IContainerListeSelec* AConteneur)
   FBandeBas->SetParent(this);
   FBandeBas->SetAlign(alBottom);
   FBandeBas->SetVisible(false);
-  FGrille = Creer<TOrvikListe>(FPanneau.get(), this);
+  FGrille = Creer<TOrvikListe>(FListeChoix.get(), this);
   FGrille->SetParent(this);
   FGrille->SetAlign(alClient);
+  FGrille->OnResize = [this](TComponent*) { ListeChoixResize(); };
   FMinuterie = new QTimer(this);  // owned by the frame
   FMinuterie->setSingleShot(true);
   QObject::connect(FMinuterie, &QTimer::timeout, this, [this] { OnTimeoutScroll(); });
@@ -216,8 +219,8 @@ TListeSelec::TListeSelec(TComponent* AOwner, IContainerListeSelec* AConteneur)
       FMinuterie->stop();
   };
   FGrille->installEventFilter(this);
-  FCurseurs[0].Init(1, FPanneau.get(), FGrille);
-  FCurseurs[1].Init(2, FPanneau.get(), FGrille);
+  FCurseurs[0].Init(1, FListeChoix.get(), FGrille);
+  FCurseurs[1].Init(2, FListeChoix.get(), FGrille);
   // The default column: content column 0, as wide as the client width.
   DefinirColonnes({0}, {CLargeurMinColonneSelec});
   SetLargeurCourante(0, std::max(0, GetClientWidth() - GetLargeurFixe()));
@@ -279,7 +282,7 @@ void TListeSelec::AvantRechargement(bool AConserver) {
   const std::vector<int32_t> LRangs = RangsSelectionnesPanneau();
   FGrille->SetLignesSelectionnees({});
   FGrille->CellulesSelectionnees().clear();
-  if (EstModeMixte() && !LRangs.empty()) SetLignesSelectionnees(LRangs);
+  if (EstModeMixte() && !LRangs.empty()) SelectionnerLignes(LRangs);
 }
 
 void TListeSelec::InitialiserAffichage() {
@@ -312,6 +315,7 @@ void TListeSelec::InitialiserAffichage() {
     FGrille->SetFixedRows(LTitres);
   }
   FGrille->SetColonneCoche(AvecColonneCheck());
+  AfficherBoutonsListe();
   MajDisposition(0);
   if (!ChargerColonnes() && AvecOption(olsLargeursFixes))
     for (int32_t c : ColonnesAffichees())
@@ -333,22 +337,64 @@ void TListeSelec::CreerBoutonTableAff() {
   if (FBoutonTableAff != nullptr || !OptionsLibrairies().BoutonTableAffListesSelec ||
       !GetContenu()->VisualiseurTableAff)
     return;
-  FBoutonTableAff = Creer<TKVFlatBoutonImage>(FPanelTri);
-  FBoutonTableAff->SetName(u"BoutonTableAff");
-  FBoutonTableAff->SetAutosize(false);
-  FBoutonTableAff->SetCaractereGlyphe(CGlypheTableAffSelec, clNone);
-  FBoutonTableAff->SetHint(ChargerRessource(SHintTableAffSelec));
-  FBoutonTableAff->SetShowHint(true);
-  FBoutonTableAff->SetWidth(CHauteurPanelTriSelec);
-  FBoutonTableAff->SetAlign(alRight);
-  FBoutonTableAff->SetParent(FPanelTri);
+  FBoutonTableAff = CreerBoutonBande(CGlypheTableAffSelec, u"BoutonTableAff"_s, ChargerRessource(SHintTableAffSelec));
   FBoutonTableAff->OnClick = CreerForwardNotifyEvent(this, [this](TComponent*) {
     if (GetContenu() != nullptr && GetContenu()->VisualiseurTableAff) GetContenu()->VisualiseurTableAff(this);
   });
   FPanelTri->SetVisible(true);
 }
 
-bool TListeSelec::AvecBandeTri() const { return AvecRegroupements() || FBoutonTableAff != nullptr; }
+bool TListeSelec::AvecBandeTri() const {
+  if (AvecRegroupements() || FBoutonTableAff != nullptr) return true;
+  for (const TKVFlatBoutonImage* b : {FBoutonCrayon, FBoutonPoubelle, FBoutonFlecheHaut, FBoutonFlecheBas})
+    if (b != nullptr && b->GetVisible()) return true;
+  return false;
+}
+
+TKVFlatBoutonImage* TListeSelec::CreerBoutonBande(TypeCodeChar AGlyphe, const String& ANom, const String& AHint) {
+  auto* B = Creer<TKVFlatBoutonImage>(FPanelTri);
+  B->SetName(ANom);
+  B->SetAutosize(false);
+  B->SetCaractereGlyphe(AGlyphe, clNone);
+  B->SetHint(AHint);
+  B->SetShowHint(!AHint.empty());
+  B->SetWidth(CHauteurPanelTriSelec);
+  B->SetAlign(alRight);
+  B->SetParent(FPanelTri);
+  return B;
+}
+
+void TListeSelec::AfficherBoutonsListe() {
+  const auto Bouton = [this](TKVFlatBoutonImage*& B, bool AVisible, TypeCodeChar AGlyphe, const String& ANom,
+                             const String& AHint, std::function<void()> AClic) {
+    if (B == nullptr && !AVisible) return;
+    if (B == nullptr) {
+      B = CreerBoutonBande(AGlyphe, ANom, AHint);
+      B->OnClick = [AClic = std::move(AClic)](TComponent*) { AClic(); };
+    }
+    B->SetVisible(AVisible);
+  };
+  Bouton(FBoutonFlecheBas, AvecOption(olsBoutonsFleches), 0xF078, u"BoutonFlecheBas"_s,
+         ChargerRessource(SHintFlecheBasSelec), [this] { BoutonFlecheClick(1); });
+  Bouton(FBoutonFlecheHaut, AvecOption(olsBoutonsFleches), 0xF077, u"BoutonFlecheHaut"_s,
+         ChargerRessource(SHintFlecheHautSelec), [this] { BoutonFlecheClick(-1); });
+  Bouton(FBoutonPoubelle, AvecOption(olsBoutonPoubelle), 0xF014, u"BoutonPoubelle"_s, String(),
+         [this] { BoutonPoubelleClick(); });
+  Bouton(FBoutonCrayon, AvecOption(olsBoutonCrayon), 0xF040, u"BoutonCrayon"_s, String(),
+         [this] { BoutonCrayonClick(); });
+}
+
+void TListeSelec::MajBoutons() {
+  TNoyauListeSelec::MajBoutons();
+  if (FBoutonCrayon != nullptr) FBoutonCrayon->SetEnabled(CrayonActif());
+  if (FBoutonPoubelle != nullptr) FBoutonPoubelle->SetEnabled(PoubelleActive());
+  if (FBoutonFlecheHaut != nullptr) {
+    bool LSuivante = false, LPrecedente = false;
+    EtatBoutonsFleches(LSuivante, LPrecedente);
+    FBoutonFlecheHaut->SetEnabled(LPrecedente);
+    FBoutonFlecheBas->SetEnabled(LSuivante);
+  }
+}
 
 // --- Columns
 
@@ -504,7 +550,7 @@ void TListeSelec::SurTrierColonnes(int32_t ADrapeaux) {
   Actualiser(true);
 }
 
-bool TListeSelec::SurAutoriserTri(const String& ANomColonne, TPoint APoint) {
+bool TListeSelec::ListeChoixSurAutoriserTri(const String& ANomColonne, TPoint APoint) {
   if (AvecColonneCheck() && ANomColonne == u"Check") return false;
   const int32_t n = NumeroColonneDeNom(ANomColonne);
   if (n >= 0 && ColonnesTriVersPremiere.Contains(n)) return false;
@@ -557,7 +603,7 @@ void TListeSelec::SurLargeursColonnesUtilisateur() {
   if (SurColonnesModifiees) SurColonnesModifiees(*this);
 }
 
-int32_t TListeSelec::ActionPersoColonne(bool AReinitialiser) {
+int32_t TListeSelec::ListeChoixActionPersoColonne(bool AReinitialiser) {
   if (!AvecOption(olsColonnesRedimensionnables) || AReinitialiser) return 1;
   for (int32_t c : ColonnesDefinies()) {
     const int32_t l = LargeurAuPPI(LargeurDeclaree(c), GetCurrentPPI());
@@ -569,7 +615,7 @@ int32_t TListeSelec::ActionPersoColonne(bool AReinitialiser) {
 
 // --- Captions
 
-void TListeSelec::RafraichirLibelles() {
+void TListeSelec::ListeChoixSurAfficherInfos() {
   TContenuSelec* LContenu = GetContenu();
   if (FLibelles.ExtractionAutomatique && LContenu != nullptr && LContenu->LibelleExtraction) {
     FournisseurLibelleExtraction = LContenu->LibelleExtraction;
@@ -597,21 +643,55 @@ void TListeSelec::AfficherNombreCoches(int32_t ANombre) {
 
 // --- Hints
 
-String TListeSelec::HintTitre(int32_t AColonneGrille, int32_t ALigneTitre) {
+String TListeSelec::ListeChoixHintTitre(int32_t AColonneGrille, int32_t ALigneTitre) {
   String r;
   const int32_t c = ColonneContenuDeRang(AColonneGrille);
   if (c >= 0 && GetContenu() != nullptr) GetContenu()->GetHintTitre(r, *this, c, ALigneTitre);
   return r;
 }
 
-String TListeSelec::HintCellule(int32_t AColonneGrille, int32_t ARow, bool& AForcer) {
-  AForcer = false;
+String TListeSelec::ListeChoixSurAccederHint(int32_t AColonneGrille, int32_t ARow) {
   String r;
-  if (GetContenu() == nullptr || (AvecColonneCheck() && AColonneGrille < 0)) return r;
+  TContenuSelec* LContenu = GetContenu();
+  if (LContenu == nullptr || (AvecColonneCheck() && AColonneGrille < 0)) return r;
   const int32_t c = AvecColonneCheck() && AColonneGrille == 0 ? -1 : ColonneContenuDeRang(AColonneGrille);
   if (c < 0 && !(AvecColonneCheck() && AColonneGrille == 0)) return r;
-  GetContenu()->GetHintCellule(r, *this, c, LigneGrilleVersLigne(ARow), AForcer);
+  const int32_t L = LigneGrilleVersLigne(ARow);
+  bool LForcer = false;
+  LContenu->GetHintCellule(r, *this, c, L, LForcer);
+  if (r.empty() || c < 0 || L < 0) return r;
+  TypeOptionsAffichageCellule o = TypeOptionsAffichageCellule::Create(FGrille, L, false);
+  if (LContenu->GetOptionsCellule(*this, c, L, o) && o.FAfficherEnHtml) r = AjouterMarqueurHtml(r, 0);
   return r;
+}
+
+bool TListeSelec::ListeChoixSurForcerHint(int32_t ARow, const String& ANomColonne) {
+  TContenuSelec* LContenu = GetContenu();
+  if (LContenu == nullptr) return false;
+  const int32_t c = ANomColonne == u"Check" ? -1 : NumeroColonneDeNom(ANomColonne);
+  if (c < 0 && ANomColonne != u"Check") return false;
+  String LHint;
+  bool LForcer = false;
+  LContenu->GetHintCellule(LHint, *this, c, LigneGrilleVersLigne(ARow), LForcer);
+  return LForcer;
+}
+
+String TListeSelec::ListeChoixHint(int32_t AColonneGrille, int32_t ARow) {
+  const int32_t L = LigneGrilleVersLigne(ARow);
+  const bool LNouveau = AvecOption(olsLigneNouveau);
+  String r;
+  if (L < -1 || (L == -1 && !LNouveau)) r = ListeChoixHintTitre(AColonneGrille, L + (LNouveau ? 1 : 0));
+  if (!r.empty()) return r;
+  r = ListeChoixSurAccederHint(AColonneGrille, ARow);
+  const int32_t c = ColonneContenuDeRang(AColonneGrille);
+  if (r.empty() || L < 0 || c < 0 || ListeChoixSurForcerHint(ARow, GetNomColonne(c))) return r;
+  // The content's hint only repeats the cell's text: shown when the cell cuts it.
+  String LTexte;
+  GetContenu()->GetTexteCellule(LTexte, *this, c, L);
+  if (r != LTexte) return r;
+  int32_t LLargeur = 0;
+  FGrille->HintCellule(AColonneGrille, ARow, LLargeur);
+  return LLargeur > FGrille->CellRect(AColonneGrille, ARow, false).Width() - FGrille->MargeTexte() ? r : String();
 }
 
 // --- Grouping
@@ -620,7 +700,7 @@ bool TListeSelec::AvecRegroupements() const { return FComboBoxTri->ItemCount() >
 
 void TListeSelec::DefinirRegroupements(const std::vector<String>& AChoix, int32_t AIndex,
                                        TypeSurRegroupement ASurRegroupement) {
-  FSurRegroupement = std::move(ASurRegroupement);
+  SurRegroupement = std::move(ASurRegroupement);
   FComboBoxTri->ClearItems();
   for (const String& c : AChoix) FComboBoxTri->AddItem(c);
   FComboBoxTri->SetItemIndex(AIndex >= 0 && AIndex < static_cast<int32_t>(AChoix.size()) ? AIndex : 0);
@@ -634,7 +714,7 @@ void TListeSelec::SetLibelleRegroupement(const String& ATexte) {
 
 void TListeSelec::ComboBoxTriChange() {
   if (GetContenu() != nullptr) GetContenu()->AvantRegroupement(*this);
-  if (FSurRegroupement) FSurRegroupement(*this, FComboBoxTri->GetItemIndex());
+  if (SurRegroupement) SurRegroupement(*this, FComboBoxTri->GetItemIndex());
   MajDisposition(0);
 }
 
@@ -726,9 +806,6 @@ void TListeSelec::MajDisposition(int32_t AHauteur) {
 void TListeSelec::Resize() {
   TKVSkinFrame::Resize();
   if (!FEnDisposition && Options().Definies) AjusterHauteursLignes();
-  if (AvecRegroupements())
-    FComboBoxTri->SetWidth(
-        std::max(0, std::min(FPanelTri->GetWidth() - FComboBoxTri->GetLeft(), FComboBoxTri->LargeurListe())));
   if (!FEnDisposition && GetShowing() && Options().Definies && !AvecOption(olsLargeursFixes))
     RepartirLargeurs(GetWidth(), false, 0);
 }
@@ -768,8 +845,12 @@ int32_t TListeSelec::ColonneCourante() { return ColonneContenuDeRang(FGrille->Ge
 
 int32_t TListeSelec::EpaisseurLigneGrille() { return FGrille->GetListLineWidth(); }
 
+TInfoColonneListeSelec* TListeSelec::ColonneCheck() const {
+  return AvecColonneCheck() ? dynamic_cast<TInfoColonneListeSelec*>(FGrille->ColonneParNom(u"Check"_s)) : nullptr;
+}
+
 int32_t TListeSelec::LargeurColonneCheck() {
-  const TAbstractInfoColonne* c = FGrille->ColonneParNom(u"Check"_s);
+  const TAbstractInfoColonne* c = ColonneCheck();
   return c != nullptr ? c->Largeur : CLargeurColonneCheckSelec;
 }
 
@@ -794,12 +875,12 @@ bool TListeSelec::eventFilter(QObject* AObjet, QEvent* AEvenement) {
       if (t == QEvent::MouseButtonDblClick) s.Include(TShiftStateItem::ssDouble);
       const TMouseButton b = e->button() == Qt::RightButton ? mbRight : mbLeft;
       const QPoint p = e->position().toPoint();
-      SourisEnfoncee(b, s, p.x(), p.y());
+      ListeChoixMouseDown(b, s, p.x(), p.y());
     } else if (t == QEvent::MouseMove) {
       const QPoint p = static_cast<QMouseEvent*>(AEvenement)->position().toPoint();
-      SourisDeplacee(p.x(), p.y());
-    } else if (t == QEvent::Leave && FiltreQuitteListe) {
-      FiltreQuitteListe(*this, *this);
+      ListeChoixMouseMove(p.x(), p.y());
+    } else if (t == QEvent::Leave) {
+      ListeChoixMouseLeave();
     } else if (t == QEvent::MouseButtonRelease && AvecOption(olsColonnesRedimensionnables)) {
       // A column edge dragged by the user: once the grid took the release, the model reads the widths back.
       QTimer::singleShot(0, this, [this] {
@@ -825,14 +906,14 @@ bool TListeSelec::CelluleSous(int32_t X, int32_t Y, int32_t& ALigne, int32_t& AC
   return true;
 }
 
-void TListeSelec::SourisEnfoncee(TMouseButton ABouton, TShiftState AShift, int32_t X, int32_t Y) {
+void TListeSelec::ListeChoixMouseDown(TMouseButton ABouton, TShiftState AShift, int32_t X, int32_t Y) {
   int32_t L = 0, C = 0, T = 0;
   if (GetContenu() == nullptr || !CelluleSous(X, Y, L, C, T)) return;
   if (T == 0 && L >= GetNombreLignes()) return;
   ClicCellule(ABouton, AShift, L, C, T, TPoint{X, Y});
 }
 
-void TListeSelec::SourisDeplacee(int32_t X, int32_t Y) {
+void TListeSelec::ListeChoixMouseMove(int32_t X, int32_t Y) {
   if (!FiltreSurvolCellule) return;
   int32_t L = -1, C = -1, T = 0;
   const bool LDehors = !CelluleSous(X, Y, L, C, T) || C < 0 || L < 0;
@@ -840,6 +921,60 @@ void TListeSelec::SourisDeplacee(int32_t X, int32_t Y) {
   FiltreSurvolCellule(*this, L, C, LDehors, FCurseurSurvol);
   // The frame carries the cursor: the grid shows it wherever it sets none of its own (sizing edges, links).
   if (FCurseurSurvol != LAvant) AppliquerCurseur(this, FCurseurSurvol);
+}
+
+void TListeSelec::ListeChoixMouseLeave() {
+  if (FiltreQuitteListe) FiltreQuitteListe(*this, *this);
+}
+
+void TListeSelec::ListeChoixSelectKind(int32_t AColonneGrille, int32_t ARow, TypeCellSelectKind& AKind) {
+  const int32_t c = ColonneContenuDeRang(AColonneGrille);
+  const int32_t l = LigneGrilleVersLigne(ARow);
+  if (c >= 0 && l >= 0 && l < GetNombreLignes() && GetContenu() != nullptr)
+    GetContenu()->GetGenreSelection(*this, c, l, AKind);
+}
+
+// --- Type-ahead, automatic widths, total lines
+
+int32_t TListeSelec::ListeChoixSurParseur(const String& ATexte) {
+  const int32_t r = ChercherTexte(ATexte);
+  return r >= 0 && AvecColonneCheck() ? r + 1 : r;
+}
+
+bool TListeSelec::ListeChoixCalcColWidth(int32_t AColonneGrille) {
+  const int32_t c = ColonneContenuDeRang(AColonneGrille);
+  return c >= 0 && (GetContenu() == nullptr || GetContenu()->AutoriserLargeurAuto(c));
+}
+
+void TListeSelec::ListeChoixBoutonCumulClick(uint32_t ANumero, TypeBoutonCumul ABouton, const TRect& ARect) {
+  TContenuSelec* c = GetContenu();
+  int32_t L = -1;
+  if (c == nullptr || !c->NumeroEnLigne(ANumero, L)) return;
+  c->SurBoutonCumul(*this, L, ABouton, ARect);
+  SauverColonnes();
+}
+
+String TListeSelec::ListeChoixBoutonCumulHint(uint32_t ANumero, TypeBoutonCumul ABouton) {
+  String r;
+  TContenuSelec* c = GetContenu();
+  if (int32_t L = -1; c != nullptr && c->NumeroEnLigne(ANumero, L)) c->GetHintBoutonCumul(r, *this, L, ABouton);
+  return r;
+}
+
+void TListeSelec::ListeChoixSurDeploiement(bool ADeployer) {
+  if (GetContenu() == nullptr) return;
+  GetContenu()->SurDeploiement(*this, ADeployer);
+  const int32_t LHaut = FGrille->GetTopRow();
+  AjusterHauteursLignes();
+  Actualiser(true);
+  if (LHaut < FGrille->GetRowCount()) FGrille->SetTopRow(LHaut);
+}
+
+void TListeSelec::ListeChoixResize() {
+  for (auto& LControle : FControlesParesseux) LControle.second->DoReplacer(FEnDefilement);
+  if (AvecRegroupements())
+    FComboBoxTri->SetWidth(
+        std::max(0, std::min(FPanelTri->GetWidth() - FComboBoxTri->GetLeft(), FComboBoxTri->LargeurListe())));
 }
 
 int64_t TListeSelec::DelaiDoubleClic() { return QGuiApplication::styleHints()->mouseDoubleClickInterval(); }
@@ -875,7 +1010,7 @@ void TListeSelec::SurHtmlAvantNavigation(const TListCoord& ACellule, const Strin
   AExecuter = !LAnnuler;
 }
 
-void TListeSelec::OublierContenuHtmlActif() {
+void TListeSelec::ListeChoixSurRequeteSelectionBloc() {
   if (FContenuHtmlActif.X < 0) return;
   FContenuHtmlActif = TListCoord{-1, -1};
   Repeindre();

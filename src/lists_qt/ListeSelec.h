@@ -4,8 +4,10 @@
 // declared by content column numbers with relative or fixed widths, title
 // lines of chosen heights, column persistence and two sort columns. Its rules
 // (options, check states, column model, search) are those of its core
-// (NoyauListeSelec.h); this class adds the window: the grid and what stands for
-// its list panel, the layout and the refresh cycle, the columns' descriptors.
+// (NoyauListeSelec.h); this class adds the window: the grid, ListeChoix (the list
+// whose events go to the frame's handlers ListeChoixDragInfos, ListeChoixSurParseur,
+// ListeChoixMouseDown...), the bar above the list with its grouping selector and
+// buttons, the layout and the refresh cycle, the columns' descriptors.
 //
 // The order a screen follows:
 //   auto* l = Creer<TListeSelec>(this, conteneur);
@@ -121,7 +123,13 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
   bool ChercherInterface(const TGUID& AIID, void** AObjet) override;
   String ClassName() const override { return u"TListeSelec"_s; }
   TListeSelec* GetListe() override { return this; }
+  // The grid the frame shows its lines in (geometry, painting).
   TOrvikListe* Grille() const noexcept { return FGrille; }
+  // ListeChoix, the frame's list: the grid raises its questions and events to it, and it hands
+  // each to the frame's handler of that name (ListeChoixDragInfos, ListeChoixSurParseur...).
+  TProprietaireListe& ListeChoix() const noexcept;
+  // The check column (grid column 0 with option 0x2, named "Check"); nil without it.
+  TInfoColonneListeSelec* ColonneCheck() const;
   TKVSkinPanel* PanelTri() const noexcept { return FPanelTri; }
   TKVLabel* LabelPar() const noexcept { return FLabelPar; }
   TKVComboBox* ComboBoxTri() const noexcept { return FComboBoxTri; }
@@ -162,14 +170,14 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
   void SurLargeursColonnesUtilisateur();
   // The panel's custom action on columns: with 0x800000 and no reset, the widths
   // go back to the declared ones; 0 when handled, else 1.
-  int32_t ActionPersoColonne(bool AReinitialiser);
+  int32_t ListeChoixActionPersoColonne(bool AReinitialiser);
   // The content columns of the locked leading columns, after a move by the user.
   std::function<void(TListeSelec& AListe, const std::vector<int32_t>& AVerrouillees)> SurColonnesDeplacees;
   // After a move or a size change by the user.
   std::function<void(TListeSelec& AListe)> SurColonnesModifiees;
 
   // --- Captions of the panel: their texts as the list computes them at each
-  // refresh (RafraichirLibelles); a caption is automatic until a supplier
+  // refresh (ListeChoixSurAfficherInfos); a caption is automatic until a supplier
   // (the content's, the screen's, or the check count) takes it over.
   struct TLibelles {
     String Selection, Extraction, HintExtraction, ZoneLibre;
@@ -178,31 +186,44 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
     bool SelectionGrisee = false;
   };
   const TLibelles& Libelles() const noexcept { return FLibelles; }
-  void RafraichirLibelles();
+  void ListeChoixSurAfficherInfos();
   // Suppliers the screens set; the extraction and selection ones are copied from the content.
   TypeFournisseurLibelle FournisseurLibelleExtraction, FournisseurLibelleSelection;
   TypeFournisseurLibelle FournisseurHintExtraction, FournisseurZoneLibre;
 
-  // --- Hints the panel shows, asked of the content
-  String HintTitre(int32_t AColonneGrille, int32_t ALigneTitre);
-  // The hint of a cell (content column -1 for the check column); AForcer:
-  // show it even when the text fits.
-  String HintCellule(int32_t AColonneGrille, int32_t ARow, bool& AForcer);
+  // --- Hints the list shows, asked of the content
+  // Of a title: the content's title hint for a shown column.
+  String ListeChoixHintTitre(int32_t AColonneGrille, int32_t ALigneTitre);
+  // The content's hint of a cell (content column -1 for the check column), as HTML when the cell is.
+  String ListeChoixSurAccederHint(int32_t AColonneGrille, int32_t ARow);
+  // Whether the content asks to show the cell's hint even when its text fits.
+  bool ListeChoixSurForcerHint(int32_t ARow, const String& ANomColonne);
+  // The hint shown over a grid cell: a title's own hint first, else the cell's; a data cell's hint
+  // that only repeats the text it shows whole is left out unless the content forces it.
+  String ListeChoixHint(int32_t AColonneGrille, int32_t ARow);
 
   // --- Grouping
   using TypeSurRegroupement = std::function<void(TListeSelec& AListe, int32_t AIndex)>;
+  // Called with the chosen index after the content heard of the change (set by DefinirRegroupements).
+  TypeSurRegroupement SurRegroupement;
   void DefinirRegroupements(const std::vector<String>& AChoix, int32_t AIndex, TypeSurRegroupement ASurRegroupement);
   void SetLibelleRegroupement(const String& ATexte);
   bool AvecRegroupements() const;
-  // The bar above the list shows: groupings, or the developers' display-table button.
+  // The bar above the list shows: groupings, the list's buttons, or the developers' display-table button.
   bool AvecBandeTri() const;
   TKVFlatBoutonImage* BoutonTableAff() const noexcept { return FBoutonTableAff; }
+  // The list's buttons in that bar, per option: the pencil (0x80), the trash (0x200), the arrows
+  // (0x200000); nil until an option asks for them. MajBoutons enables them from the selection.
+  TKVFlatBoutonImage* BoutonCrayon() const noexcept { return FBoutonCrayon; }
+  TKVFlatBoutonImage* BoutonPoubelle() const noexcept { return FBoutonPoubelle; }
+  TKVFlatBoutonImage* BoutonFlecheHaut() const noexcept { return FBoutonFlecheHaut; }
+  TKVFlatBoutonImage* BoutonFlecheBas() const noexcept { return FBoutonFlecheBas; }
 
   // --- Sorting: the panel's two cursors stand for the primary and secondary sort columns
   TCurseurTri& CurseurTri(int32_t AIndex) { return AIndex == 1 ? FCurseurs[0] : FCurseurs[1]; }
   // The cursors (flags 2: first, 4: second) moved: the content sorts, the settings are saved, the list reloads.
   void SurTrierColonnes(int32_t ADrapeaux);
-  bool SurAutoriserTri(const String& ANomColonne, TPoint APoint);
+  bool ListeChoixSurAutoriserTri(const String& ANomColonne, TPoint APoint);
   void AppliquerColonnesTri();
 
   // --- Layout
@@ -229,6 +250,8 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
   // A data cell from the content's options; the width a picture asked for (0 without).
   int32_t DessinerCelluleContenu(int32_t ACol, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat);
   void DessinerTitre(int32_t AColContenu, int32_t ACol, int32_t ARow, TRect& ARect);
+  // After a title cell is drawn (title line, content column, its rectangle): the content's ApresDessinTitre.
+  virtual void ApresDessinCelluleTitre(int32_t ALigneTitre, int32_t AColContenu, const TRect& ARect);
   bool CompleterInfosCumul(int32_t AColContenu, uint32_t ANumero, TypeInfoCumul& AInfosCumul,
                            TypeInfosCell& ASpecialiserCell);
   void DessinerCumulPersonnalise(TInfoColonneListeSelec& AColonne, uint32_t ANumero, const TRect& ACellRect,
@@ -282,9 +305,27 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
   // The pointer's shape over the cells, as the filter answered.
   TCursor CurseurSurvol() const noexcept { return FCurseurSurvol; }
   TypeFiltreQuitteListe FiltreQuitteListe;
-  // The grid's mouse, as the panel reports it (grid coordinates).
-  void SourisEnfoncee(TMouseButton ABouton, TShiftState AShift, int32_t X, int32_t Y);
-  void SourisDeplacee(int32_t X, int32_t Y);
+  // The grid's mouse (grid coordinates): a press, a move (the hover filter), leaving the list.
+  void ListeChoixMouseDown(TMouseButton ABouton, TShiftState AShift, int32_t X, int32_t Y);
+  void ListeChoixMouseMove(int32_t X, int32_t Y);
+  void ListeChoixMouseLeave();
+  // The kind of selection the hover shows, as the content says for a shown column and a data row.
+  void ListeChoixSelectKind(int32_t AColonneGrille, int32_t ARow, TypeCellSelectKind& AKind);
+
+  // --- Type-ahead, automatic widths, total lines, as the grid asks them
+  // The row the typed text selects (-1: none): the search's row from 1, or on a check list the
+  // line it found, one row further down.
+  int32_t ListeChoixSurParseur(const String& ATexte);
+  // May the grid fit a shown column to its content (the content decides).
+  bool ListeChoixCalcColWidth(int32_t AColonneGrille);
+  // A button of a total line (its article number): the content hears it on its line, then the settings are saved.
+  void ListeChoixBoutonCumulClick(uint32_t ANumero, TypeBoutonCumul ABouton, const TRect& ARect);
+  String ListeChoixBoutonCumulHint(uint32_t ANumero, TypeBoutonCumul ABouton);
+  // A total line was expanded or collapsed: the content hears it, the rows are fitted, the list
+  // reloads keeping its changes and its top row.
+  void ListeChoixSurDeploiement(bool ADeployer);
+  // The grid was resized: the lazy controls are placed again, the grouping selector fits.
+  void ListeChoixResize();
 
   // --- HTML cells with links (option 0x4000000), as the grid reports them (grid coordinates)
   // The mouse released over a cell's HTML: the content hears it (with the link under the
@@ -295,12 +336,13 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
   void SurHtmlAvantNavigation(const TListCoord& ACellule, const String& AUrl, bool& AExecuter);
   // The grid cell of the active HTML content ({-1, -1}: none); a block selection forgets it.
   TListCoord ContenuHtmlActif() const noexcept { return FContenuHtmlActif; }
-  void OublierContenuHtmlActif();
+  void ListeChoixSurRequeteSelectionBloc();
 
  protected:
   void Repeindre() override;
   void AfficherNombreCoches(int32_t ANombre) override;
   void MajAffichage() override { MajDisposition(0); }
+  void MajBoutons() override;
   void AvantRechargement(bool AConserver) override;
   std::vector<int32_t> RangsSelectionnesPanneau() override;
   void SelectionnerRangsPanneau(const std::vector<int32_t>& ARangs) override;
@@ -325,14 +367,13 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
   void ViderSelectionPanneau() override;
 
  private:
-  class TPanneau;
-  friend class TPanneau;
-  std::unique_ptr<TPanneau> FPanneau;
+  class TListeChoix;
+  friend class TListeChoix;
+  std::unique_ptr<TListeChoix> FListeChoix;
   TOrvikListe* FGrille = nullptr;
   TKVSkinPanel* FPanelTri = nullptr;
   TKVLabel* FLabelPar = nullptr;
   TKVComboBox* FComboBoxTri = nullptr;
-  TypeSurRegroupement FSurRegroupement;
   std::vector<double> FHauteursTitres;
   TPersistanceColonnesSelec* FPersistance = nullptr;
   TCurseurTri FCurseurs[2];
@@ -379,6 +420,14 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
   // The developers' button that shows the content's display table (library option BoutonTableAffListesSelec).
   void CreerBoutonTableAff();
   TKVFlatBoutonImage* FBoutonTableAff = nullptr;
+  // The pencil, trash and arrow buttons the options ask for (created on first use).
+  void AfficherBoutonsListe();
+  // A glyph button at the right of the bar above the list.
+  TKVFlatBoutonImage* CreerBoutonBande(TypeCodeChar AGlyphe, const String& ANom, const String& AHint);
+  TKVFlatBoutonImage* FBoutonCrayon = nullptr;
+  TKVFlatBoutonImage* FBoutonPoubelle = nullptr;
+  TKVFlatBoutonImage* FBoutonFlecheHaut = nullptr;
+  TKVFlatBoutonImage* FBoutonFlecheBas = nullptr;
   TKVPopupMenu* FMenuContextuel = nullptr;
   TCursor FCurseurSurvol = crDefault;
   void SurProcMenuContextuel() override;

@@ -144,6 +144,13 @@ void TNoyauListeSelec::SetLignesSelectionnees(const std::vector<int32_t>& ARangs
   if (EstModeMixte()) SelectionnerRangsPanneau(ARangs);
 }
 
+void TNoyauListeSelec::SelectionnerLignes(const std::vector<int32_t>& ARangs) {
+  if (!EstModeMixte()) return;
+  SelectionnerRangsPanneau(ARangs);
+  MajBoutons();
+  if (FConteneur != nullptr) FConteneur->SurChangementSelection(this);
+}
+
 void TNoyauListeSelec::ChangerEtatCoche(int32_t ALigne, TypeEtatCoche AEtat, int32_t AMode, bool APropager) {
   if (FContenu == nullptr) return;
   const TypeEtatCoche I = FContenu->EtatCocheInitial(*this, ALigne);

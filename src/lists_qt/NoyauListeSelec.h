@@ -168,7 +168,7 @@ class TNoyauListeSelec : public IListeSelec {
   // A move the panel may make: with locked columns, a column outside them goes
   // at or past the locked block, and a locked one leaves the block only when
   // the first column past it is locked too; without, only the check column stays.
-  bool AutoriserDeplacementColonne(int32_t ADe, int32_t AVers) const;
+  bool ListeChoixSurAutoriserDeplacementColonne(int32_t ADe, int32_t AVers) const;
   // A shown column whose declared width is not negative.
   bool AutoriserChangerTailleColonne(int32_t AColonneGrille) const;
 
@@ -213,6 +213,8 @@ class TNoyauListeSelec : public IListeSelec {
   bool CreerNouveau();
   // The pencil button and F2: the selected lines in turn.
   void BoutonCrayonClick();
+  // The trash button: deletes the selection.
+  void BoutonPoubelleClick() { SupprimerSelection(); }
   // The trash button, the Delete key, the panel's deletion.
   void SupprimerSelection();
   // The arrows: ATag <= 0 up (previous line), else down.
@@ -223,47 +225,55 @@ class TNoyauListeSelec : public IListeSelec {
   bool CrayonActif() const noexcept { return FCrayonActif; }
   bool PoubelleActive() const noexcept { return FPoubelleActive; }
   // A key on the grid: Delete, F2, then the content.
-  void ToucheEnfoncee(uint16_t& ATouche, TShiftState AShift);
+  void ListeChoixKeyDown(uint16_t& ATouche, TShiftState AShift);
   // A mouse button pressed on a cell of the list: ALigne, the content column
   // (-1: the check column), ATitre a negative title index on a title row (else 0).
   void ClicCellule(TMouseButton ABouton, TShiftState AShift, int32_t ALigne, int32_t AColonne, int32_t ATitre,
                    TPoint APoint);
-  // The panel's requests.
-  bool RequeteSuppression();
-  bool RequeteCreation();
+  // The list's requests and events (ListeChoix, ListeSelec.h), in content coordinates.
+  bool ListeChoixSurRequeteSuppression();
+  bool ListeChoixSurRequeteCreation();
   // AColonne -1 outside the shown columns (the check column): allowed.
-  bool RequeteModification(int32_t AColonne, int32_t ALigne);
-  // May the panel select this cell (ALigne, content column or -1); AShift: a Shift extension.
-  bool RequeteSelection(int32_t ALigne, int32_t AColonne, bool AShift);
-  void TerminerEdition();
-  // Drag and drop of lines (content coordinates).
-  bool AutoriserDragLigne(TShiftState AShift, int32_t ALigne);
+  bool ListeChoixSurRequeteModification(int32_t AColonne, int32_t ALigne);
+  // May the list select this cell (ALigne, content column, -1 for the check column, -2 past the
+  // shown columns); AShift: a Shift extension.
+  bool ListeChoixSurRequeteSelection(int32_t ALigne, int32_t AColonne, bool AShift);
+  void ListeChoixSurTerminerEdition();
+  // The list deletes its selection (SupprimerSelection).
+  void ListeChoixSurSuppression() { SupprimerSelection(); }
+  // Drag and drop of lines (content coordinates). In reordering mode the drag is an edit of the
+  // container's from its start to its drop, or to the mouse's release when nothing was dropped.
+  bool ListeChoixDragCreate(TShiftState AShift, int32_t ALigne);
   // Whether the drop is accepted; in reordering mode the insertion look (1) and line (1 below, 2 above).
-  bool InfosDrag(TDragControlOrvik* AInfos, TDragState AEtat, int32_t AOrigine, int32_t ADestination, int32_t& ALook,
-                 int32_t& AOverlay);
-  void DropLigne(TDragControlOrvik* AInfos, TDropTargetInfo ACible, int32_t AOrigine, int32_t ADestination);
-  String TitreDrag(int32_t ALigne);
+  bool ListeChoixDragInfos(TDragControlOrvik* AInfos, TDragState AEtat, int32_t AOrigine, int32_t ADestination,
+                           int32_t& ALook, int32_t& AOverlay);
+  void ListeChoixOnDropInfos(TDragControlOrvik* AInfos, TDropTargetInfo ACible, int32_t AOrigine, int32_t ADestination);
+  String ListeChoixDragTitle(int32_t ALigne);
+  // The mouse released over the list: a reordering drag that no drop ended ends its edit.
+  void ListeChoixMouseUp();
   bool ReordonnancementParDrag() const noexcept { return AvecOption(olsDragDrop) && AvecOption(olsBoutonsFleches); }
   // The context menu: the screen's procedure fills the panel's menu before it shows.
   using TPopupMenuProc =
       std::function<void(TKVPopupMenu* AMenu, TNoyauListeSelec& AListe, const std::vector<int32_t>& ALignes)>;
   void SetPopupMenuProc(TPopupMenuProc AProc) {
-    FProcMenuContextuel = std::move(AProc);
+    ProcMenuContextuel = std::move(AProc);
     SurProcMenuContextuel();
   }
-  bool AvecMenuContextuel() const noexcept { return static_cast<bool>(FProcMenuContextuel); }
+  bool AvecMenuContextuel() const noexcept { return static_cast<bool>(ProcMenuContextuel); }
   void MenuContextuel(TKVPopupMenu* AMenu);
   // A right click on a data or new-item cell (never a check toggle).
   std::function<void(TNoyauListeSelec& AListe, int32_t ALigne, int32_t AColonne)> SurClicDroitCellule;
   // The panel's selection changed: the checked lines follow it (without the check column).
-  void SurSelectionPanneau();
+  void ListeChoixSurSelection();
+  // Mixed mode: selects these data rows (from 1) and tells the container, whatever option 0x100 says.
+  void SelectionnerLignes(const std::vector<int32_t>& ARangs);
   // --- Double click that validates: true when it validated the list (ValiderListe).
   // On a check list: the first click checked the first line of an unchanged list,
   // only that line changed, within the double-click time, and the list may validate.
   bool ValiderParDoubleClicCoche();
   // Without the check column: the line under the mouse is the selected one, no
   // edit started with the first click, Shift and Ctrl are up.
-  bool ValiderParDoubleClicSansCoche(int32_t ALigne, TShiftState AShift);
+  bool ListeChoixDblClick(int32_t ALigne, TShiftState AShift);
   // The last in-cell edit moved on to the next line (or the list selects nothing): no double-click validation.
   void SetDoubleClicBloque(bool AValeur) noexcept { FDoubleClicBloque = AValeur; }
   int64_t TempsDernierClic() const noexcept { return FTempsDernierClic; }
@@ -357,7 +367,9 @@ class TNoyauListeSelec : public IListeSelec {
   int64_t FDebutEdition = 0;
   bool FDoubleClicBloque = false;
   String FMessageSuppression;
-  TPopupMenuProc FProcMenuContextuel;
+  TPopupMenuProc ProcMenuContextuel;
+  // A reordering drag started and no drop ended it yet.
+  bool FDragEnCours = false;
 
   void NotifierChangementSelection();
   // ALigne and AAutre exchange their membership of Coches and Decoches.

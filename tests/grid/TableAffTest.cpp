@@ -170,6 +170,22 @@ TEST(TableAff, LignesDeTotal) {
   EXPECT_EQ(o.FGenreCumul, dcLigneCustom);
   EXPECT_TRUE(o.FEstSelectionnable && o.FEstUnCumul && o.FEstDeploye);
   EXPECT_EQ(o.FNiveau, 2);
+  // Drawn cell by cell, then handed to the content's own drawing.
+  struct TCas {
+    bool Personnaliser;
+    TypeDessinCumul Genre, GenrePersonnalise;
+  };
+  for (const TCas& c : {TCas{false, dcCellule, dcCustom}, TCas{true, dcCustom, dcCustom}}) {
+    o.InitCumulCellule(3, 4, false, c.Personnaliser);
+    EXPECT_EQ(o.FGenreCumul, c.Genre) << c.Personnaliser;
+    EXPECT_TRUE(o.FEstSelectionnable && o.FEstUnCumul && !o.FEstDeploye && o.FAvecCouleurs);
+    EXPECT_EQ(o.FNiveau * 10 + o.FNiveauMax, 34);
+    o.PersonnaliserAffichage();
+    EXPECT_EQ(o.FGenreCumul, c.GenrePersonnalise) << c.Personnaliser;
+  }
+  o.InitCumulLigne(false, false, 1, 2);
+  o.PersonnaliserAffichage();
+  EXPECT_EQ(o.FGenreCumul, dcLigneCustom);
 }
 
 // A filter rejecting a record: its total line is selectable only when its options say so.

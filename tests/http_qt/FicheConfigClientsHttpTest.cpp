@@ -64,7 +64,7 @@ class FicheConfigClientsHttp : public TestFichesHttp {
     TypeEnsemble<uint32_t> r;
     for (int32_t l : ALignes) r.Add(static_cast<uint32_t>(l + 1));
     L->ListeSelec->Grille()->SetLignesSelectionnees(r);
-    L->ListeSelec->SurSelectionPanneau();
+    L->ListeSelec->ListeChoixSurSelection();
   }
   static std::vector<String> Textes(TSelec* L, int32_t ACol) {
     std::vector<String> r;

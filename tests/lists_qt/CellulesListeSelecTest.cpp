@@ -73,6 +73,21 @@ class TContenuCellules : public TContenuEssai {
     Html.push_back("lien " + ChaineVersUtf8(u));
     a = true;
   }
+  // Buttons and expansion of total lines, title cells drawn.
+  void SurBoutonCumul(TNoyauListeSelec&, int32_t l, TypeBoutonCumul b, const TRect& r) override {
+    Journal.push_back("bouton " + std::to_string(l) + " " + std::to_string(int(b)) + " " + std::to_string(r.Width()));
+  }
+  void GetHintBoutonCumul(String& t, TNoyauListeSelec&, int32_t l, TypeBoutonCumul) override {
+    t = Format(u"plus %d", l);
+  }
+  void SurDeploiement(TNoyauListeSelec& l, bool d) override {
+    TContenuEssai::SurDeploiement(l, d);
+    Journal.push_back(d ? "deploiement" : "repli");
+  }
+  std::set<std::string> Titres;
+  void ApresDessinTitre(TNoyauListeSelec&, int32_t t, int32_t c, TCanvas* a, const TRect& r) override {
+    if (a != nullptr && !r.IsEmpty()) Titres.insert(std::to_string(t) + " " + std::to_string(c));
+  }
 };
 
 class CellulesSelec : public ::testing::Test {
@@ -285,6 +300,10 @@ TEST_F(CellulesSelec, ControlesParesseux) {
   l.PosterReplacementControle(id);
   QCoreApplication::processEvents();
   EXPECT_EQ(j, (std::vector<std::string>{"creer 7", "replacer"}));
+  // A resize of the list places the queued controls again.
+  j.clear();
+  l.SetBounds(0, 0, 300, 200);
+  EXPECT_EQ(j, std::vector<std::string>{"replacer"});
   // A scroll: the controls that refuse stay queued across scrolls.
   l.DebutDefilement(50);
   EXPECT_TRUE(l.EnDefilement());
@@ -305,6 +324,31 @@ TEST_F(CellulesSelec, ControlesParesseux) {
   EXPECT_EQ(j, std::vector<std::string>{"detruit"});
   QCoreApplication::processEvents();
   EXPECT_EQ(j, std::vector<std::string>{"detruit"});
+}
+
+// The list's events of total lines and titles reach the content: a total's button on the line of its
+// article (the settings saved after), its hint, an expansion (then a reload that keeps the changes),
+// and each title cell once drawn.
+TEST_F(CellulesSelec, EvenementsDesTotauxEtDesTitres) {
+  FContenu->LigneNumero = 2;
+  TListeSelec& l = Liste(olsColonneCoche);
+  ASSERT_NE(l.ColonneCheck(), nullptr);
+  EXPECT_EQ(l.ColonneCheck()->GetColContenu(), -1);
+  FContenu->Journal.clear();
+  l.ListeChoix().SurBoutonCumulClick(7, bcPlus, TRect(1, 2, 11, 12));
+  EXPECT_EQ(l.ListeChoix().SurBoutonCumulHint(7, bcPlus), u"plus 2");
+  l.ListeChoix().SurDeploiement(false, 7);
+  EXPECT_EQ(FContenu->Journal, (std::vector<std::string>{"bouton 2 0 10", "repli", "charger conserver"}));
+  FContenu->LigneNumero = -1;
+  l.ListeChoix().SurBoutonCumulClick(7, bcPlus, TRect());  // an article without a line: nothing
+  EXPECT_EQ(l.ListeChoix().SurBoutonCumulHint(7, bcPlus), String());
+  EXPECT_EQ(FContenu->Journal.size(), 3u);
+  // Without option 0x2 the list has no check column.
+  delete FListe;
+  TListeSelec& m = Liste(0);
+  EXPECT_EQ(m.ColonneCheck(), nullptr);
+  m.Grille()->PeindreGrille();
+  EXPECT_EQ(FContenu->Titres, (std::set<std::string>{"-1 0", "-1 1", "-1 2"}));
 }
 
 // The hover: the kind of selection the content gives a shown column, and the cursor the
@@ -328,7 +372,7 @@ TEST_F(CellulesSelec, SurvolGenreDeSelectionEtCurseur) {
   EXPECT_EQ(l.CurseurSurvol(), crHandPoint);
   EXPECT_EQ(l.cursor().shape(), Qt::PointingHandCursor);
   // Over the check-less header: outside, the default cursor again.
-  l.SourisDeplacee(r.Left + 3, 1);
+  l.ListeChoixMouseMove(r.Left + 3, 1);
   EXPECT_EQ(l.CurseurSurvol(), crDefault);
   EXPECT_EQ(l.cursor().shape(), Qt::ArrowCursor);
 }

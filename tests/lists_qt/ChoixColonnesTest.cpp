@@ -10,10 +10,14 @@
 #include <QTimer>
 
 #include "OutilsTestControles.h"
+#include "base/Format.h"
 #include "base/SortieDePortee.h"
 #include "controls/ComboBox.h"
 #include "controls/ControlesStandard.h"
+#include "controls/FlatBoutonImage.h"
 #include "controls/GroupBox.h"
+#include "controls/Label.h"
+#include "controls/SkinPanel.h"
 #include "grid_qt/OrvikListe.h"
 
 namespace {
@@ -72,7 +76,7 @@ TEST_F(ChoixColonnes, ColonnesAfficheesEtCachees) {
   EXPECT_EQ(Lignes(TSel::Destination), (std::vector<String>{u"Classe", u"Groupe", u"Nom", u"Id"}));
   EXPECT_EQ(Lignes(TSel::Origine), (std::vector<String>{u"Age"}));
   EXPECT_EQ(F->GetColonnesCumulees(), (std::vector<String>{u"Classe", u"Groupe"}));
-  EXPECT_EQ(F->SujetAide(), u"MFichePersonnaliserLaListe");
+  EXPECT_EQ(F->CleAide(), u"MFichePersonnaliserLaListe");
   EXPECT_EQ(F->ComboNombresCumuls()->GetItemIndex(), 2);
   EXPECT_TRUE(F->GroupeCumuls()->GetVisible());
   EXPECT_EQ(F->Transfert()->SkinListeDestination()->Grille()->NombreColonnes(), 2) << "deux colonnes";
@@ -99,6 +103,73 @@ TEST_F(ChoixColonnes, ColonnesAfficheesEtCachees) {
   EXPECT_FALSE(F->GroupeCumuls()->GetVisible());
   EXPECT_EQ(F->GetNombreCumuls(), 0);
   EXPECT_EQ(F->Transfert()->SkinListeDestination()->Grille()->NombreColonnes(), 1);
+}
+
+// The owner's extra control: stacked above the footer when aligned to the bottom, under the totals
+// when aligned to the top, the lists taking the rest; told of every change when it asks; removed on release.
+class TDecorateurEssai : public IDecorateurChoixColonne {
+ public:
+  explicit TDecorateurEssai(TAlign AAlign, bool ANotifier) : FNotifier(ANotifier) {
+    Controle->SetAlign(AAlign);
+    Controle->SetHeight(30);
+  }
+  ~TDecorateurEssai() { delete Controle; }
+  TControl* GetControleDecorateur() override { return Controle; }
+  bool AvecNotification() override { return FNotifier; }
+  void SurChangementColonnes(const std::vector<String>& ANoms, int32_t ANombreCumuls) override {
+    Changements.push_back(Format(u"%d %d", static_cast<int32_t>(ANoms.size()), ANombreCumuls));
+  }
+  TKVSkinPanel* Controle = Creer<TKVSkinPanel>(nullptr);
+  std::vector<String> Changements;
+
+ private:
+  bool FNotifier;
+};
+
+TEST_F(ChoixColonnes, DecorateurEmpileEtPrevenu) {
+  F->InitialiserChoix(Ecole(), 8, u"Décor"_s, true, 2, 3, true);
+  const TRect LListes = F->Transfert()->GetBoundsRect();
+  {
+    TDecorateurEssai d(alBottom, true);
+    F->SetDecorateur(&d);
+    EXPECT_EQ(d.Controle->GetParent(), F);
+    EXPECT_EQ(d.Controle->GetTop() + d.Controle->GetHeight(), F->PiedDePage()->GetTop());
+    EXPECT_LE(F->Transfert()->GetTop() + F->Transfert()->GetHeight(), d.Controle->GetTop());
+    EXPECT_EQ(F->Transfert()->GetTop(), LListes.Top);
+    // A change of the lists reaches the decorator: the shown columns and the number of levels.
+    Selectionner(TSel::Destination, {4});
+    F->Transfert()->TransfererSelectionVersOrigine();
+    EXPECT_EQ(d.Changements.back(), u"3 2");
+    F->LibererDecorateur();
+    EXPECT_EQ(d.Controle->GetParent(), nullptr);
+    EXPECT_EQ(F->Transfert()->GetBoundsRect(), LListes);
+  }
+  TDecorateurEssai d(alTop, false);
+  F->SetDecorateur(&d);
+  EXPECT_EQ(d.Controle->GetTop(), F->GroupeCumuls()->GetTop() + F->GroupeCumuls()->GetHeight());
+  EXPECT_GE(F->Transfert()->GetTop(), d.Controle->GetTop() + d.Controle->GetHeight());
+  EXPECT_EQ(F->Transfert()->GetTop() + F->Transfert()->GetHeight(), LListes.Bottom);
+  Selectionner(TSel::Origine, {1});
+  F->Transfert()->TransfererSelectionVersDestination();
+  EXPECT_TRUE(d.Changements.empty());
+  F->LibererDecorateur();
+}
+
+// The footer's help button carries the topic, the default widths button runs the owner's action;
+// the totals' parts sit in their panel.
+TEST_F(ChoixColonnes, PiedDePageEtPanneauDesCumuls) {
+  F->InitialiserChoix(Ecole(), 8, u"Pied"_s, true, 2, 3, true);
+  EXPECT_EQ(F->BtnFicheAide()->GetParent(), F->PiedDePage());
+  EXPECT_FALSE(F->BtnLargeursParDefaut()->GetVisible());
+  int n = 0;
+  F->SetActionLargeursParDefaut([&n](TComponent*) { ++n; });
+  EXPECT_TRUE(F->BtnLargeursParDefaut()->GetVisible());
+  F->BtnLargeursParDefaut()->BoutonQt()->click();
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(F->LabelNombreCumuls()->GetParent(), F->PanelDefinitionCumuls());
+  EXPECT_EQ(F->ComboNombresCumuls()->GetParent(), F->PanelDefinitionCumuls());
+  EXPECT_EQ(F->LabelNombreCumuls()->GetCaption(), u"Nombre de rubriques à cumuler :");
+  EXPECT_EQ(F->PanelDefinitionCumuls()->GetParent(), F->GroupeCumuls());
 }
 
 TEST_F(ChoixColonnes, NiveauxEtReglesSigma) {
@@ -155,7 +226,7 @@ TEST_F(ChoixColonnes, ZeroRefuseEtToutesFixes) {
   F->InitialiserChoix({Colonne(u"A", u"A", true, false, false, true), Colonne(u"B", u"B", true, false, false, true)}, 8,
                       u"Essai"_s, true, 0, 0, false);
   EXPECT_TRUE(F->GetToutesFixes());
-  EXPECT_EQ(F->SujetAide(), u"MFichePersoListeSaufOrdre");
+  EXPECT_EQ(F->CleAide(), u"MFichePersoListeSaufOrdre");
   EXPECT_FALSE(F->Transfert()->OnMoveItem);
 }
 

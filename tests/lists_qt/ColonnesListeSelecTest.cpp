@@ -191,7 +191,7 @@ TEST_F(ColonnesSelec, DeplacementsEtTaillesPermis) {
   for (const TCas& c : LCas) {
     Charger(1, c.Options);
     FListe.ColonnesVerrouillees = c.Verrouillees;
-    EXPECT_EQ(FListe.AutoriserDeplacementColonne(c.De, c.Vers), c.Permis) << c.Nom;
+    EXPECT_EQ(FListe.ListeChoixSurAutoriserDeplacementColonne(c.De, c.Vers), c.Permis) << c.Nom;
   }
   FListe.ColonnesVerrouillees.clear();
   Charger(1, 0);

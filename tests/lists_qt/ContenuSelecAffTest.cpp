@@ -303,6 +303,33 @@ TEST_F(ContenuSelecAffEssai, SaisieCustomEtRechercheParTri) {
   EXPECT_EQ(c.ChercherLigne(l2, u"c"), -2);
 }
 
+// The generic content over a display table: its lines are the table's, its new items the custom input's.
+TEST_F(ContenuSelecAffEssai, ContenuGeneriqueAvecSaisieCustom) {
+  TRef<TContenuSelecAff<L>> c =
+      TContenuSelecAff<L>::CreateAvecSaisieCustom(std::make_unique<TTableEssai>(), [](TNoyauListeSelec&, const TRect&) {
+        std::vector<L> r(2);
+        r[0].Nom = u"m";
+        r[0].Ref = 7;
+        r[1].Nom = u"b";
+        r[1].Ref = 8;
+        return r;
+      });
+  ASSERT_TRUE(Liste.ChargerContenu(c.Get(), olsLigneNouveau));
+  EXPECT_EQ(Liste.GetNombreLignes(), 0);
+  c->ValiderCreation(Liste, cValidationDebut);
+  int32_t n = -1;
+  EXPECT_FALSE(c->EditerCelluleContenu(Liste, cEditSelecNouveau, 0, n));
+  ASSERT_TRUE(Liste.Actualiser(true));
+  ASSERT_EQ(Liste.GetNombreLignes(), 2);
+  std::set<String> LTextes;
+  for (int32_t l = 0; l < 2; ++l) {
+    String t;
+    c->GetTexteCellule(t, Liste, 0, l);
+    LTextes.insert(t);
+  }
+  EXPECT_EQ(LTextes, (std::set<String>{u"m", u"b"}));
+}
+
 TEST_F(ContenuSelecAffEssai, FiltreEtIncompatibles) {
   TContenuAff c([](const L& a) { return a.Age >= 18; });
   const uint32_t a = c.Ajouter(u"a", 20, 1, false, 0, false);

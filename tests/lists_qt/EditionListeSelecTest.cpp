@@ -154,9 +154,9 @@ TEST_F(EditionSelec, ExceptionsEtLectureSeule) {
   EXPECT_FALSE(Liste.EstCelluleEditable(1, 0));
   Charger(olsColonnesModifiables | olsLectureSeule);
   EXPECT_FALSE(Liste.EstCelluleEditable(2, 0));
-  EXPECT_FALSE(Liste.RequeteCreation());
-  EXPECT_FALSE(Liste.RequeteSuppression());
-  EXPECT_TRUE(Liste.RequeteModification(-1, 0));
+  EXPECT_FALSE(Liste.ListeChoixSurRequeteCreation());
+  EXPECT_FALSE(Liste.ListeChoixSurRequeteSuppression());
+  EXPECT_TRUE(Liste.ListeChoixSurRequeteModification(-1, 0));
 }
 
 TEST_F(EditionSelec, Suppression) {
@@ -175,18 +175,18 @@ TEST_F(EditionSelec, Suppression) {
   Liste.SupprimerSelection();
   EXPECT_EQ(Journal, (std::vector<std::string>{"autoriser suppression 2", "suppression refusee"}));
   EXPECT_EQ(Conteneur.Journal, (std::vector<std::string>{"fin edition"}));
-  EXPECT_EQ(Liste.TitreDrag(0), u"Sélection");
+  EXPECT_EQ(Liste.ListeChoixDragTitle(0), u"Sélection");
   // The panel's deletion request keeps the content's message as the drag title.
-  EXPECT_FALSE(Liste.RequeteSuppression());
-  EXPECT_EQ(Liste.TitreDrag(0), u"deux lignes");
+  EXPECT_FALSE(Liste.ListeChoixSurRequeteSuppression());
+  EXPECT_EQ(Liste.ListeChoixDragTitle(0), u"deux lignes");
   // The Delete key needs option 0x800; F2 needs 0x80; both still reach the content.
   uint16_t t = 0x2E;
   Journal.clear();
-  Liste.ToucheEnfoncee(t, {});
+  Liste.ListeChoixKeyDown(t, {});
   EXPECT_TRUE(Journal.empty());
   EXPECT_EQ(Contenu.DerniereTouche, 0x2E);
   t = 0x71;
-  Liste.ToucheEnfoncee(t, {});
+  Liste.ListeChoixKeyDown(t, {});
   EXPECT_TRUE(Journal.empty());
   EXPECT_EQ(Contenu.DerniereTouche, 0x71);
 }
@@ -210,19 +210,45 @@ TEST_F(EditionSelec, DeplacementsParFlechesEtParDrop) {
   EXPECT_EQ(Journal, (std::vector<std::string>{"deplacer 2 1", "charger conserver"}));
   EXPECT_EQ(Conteneur.Journal.back(), "modification 3 *");
   // Reordering by drag: every drag allowed, the insertion line above or below.
-  EXPECT_TRUE(Liste.AutoriserDragLigne({}, 0));
+  EXPECT_TRUE(Liste.ListeChoixDragCreate({}, 0));
   int32_t LLook = 0, LLigne = 0;
-  EXPECT_TRUE(Liste.InfosDrag(nullptr, dsDragMove, 4, 1, LLook, LLigne));
+  EXPECT_TRUE(Liste.ListeChoixDragInfos(nullptr, dsDragMove, 4, 1, LLook, LLigne));
   EXPECT_EQ(LLook, 1);
   EXPECT_EQ(LLigne, 2);
-  EXPECT_FALSE(Liste.InfosDrag(nullptr, dsDragMove, 1, 3, LLook, LLigne));
+  EXPECT_FALSE(Liste.ListeChoixDragInfos(nullptr, dsDragMove, 1, 3, LLook, LLigne));
   EXPECT_EQ(LLigne, 1);
   Journal.clear();
   Conteneur.Journal.clear();
-  Liste.DropLigne(nullptr, dtiExchangePos, 1, 4);
+  Liste.ListeChoixOnDropInfos(nullptr, dtiExchangePos, 1, 4);
   EXPECT_EQ(Vecteur(Liste.Decoches()), std::vector<int32_t>{4});
   EXPECT_EQ(Journal, (std::vector<std::string>{"deplacer 1 4", "charger conserver"}));
   EXPECT_EQ(Conteneur.Journal, (std::vector<std::string>{"fin edition", "selection", "modification 3 *"}));
+  // The release after a drop has nothing left to end; a drag dropped outside ends its edit on the release.
+  Conteneur.Journal.clear();
+  Liste.ListeChoixMouseUp();
+  EXPECT_TRUE(Conteneur.Journal.empty());
+  EXPECT_TRUE(Liste.ListeChoixDragCreate({}, 0));
+  Liste.ListeChoixOnDropInfos(nullptr, dtiOuterDrop, 0, 4);
+  EXPECT_EQ(Conteneur.Journal, std::vector<std::string>{"edition"});
+  Liste.ListeChoixMouseUp();
+  Liste.ListeChoixMouseUp();
+  EXPECT_EQ(Conteneur.Journal, (std::vector<std::string>{"edition", "fin edition"}));
+}
+
+// Selecting lines by program in mixed mode tells the container even when check changes are not told.
+TEST_F(EditionSelec, SelectionnerLignesPrevientLeConteneur) {
+  Charger(olsColonneCoche | olsBoutonCrayon | olsSansNotificationCoches);
+  ASSERT_TRUE(Liste.EstModeMixte());
+  Liste.SelectionnerLignes({2, 4});
+  EXPECT_EQ(Liste.RangsPanneau, (std::vector<int32_t>{2, 4}));
+  EXPECT_EQ(Conteneur.Journal, std::vector<std::string>{"selection"});
+  EXPECT_TRUE(Liste.CrayonActif());
+  // Outside mixed mode the panel's rows are the checks: nothing is selected this way.
+  Charger(olsColonneCoche);
+  Liste.RangsPanneau.clear();
+  Liste.SelectionnerLignes({2});
+  EXPECT_TRUE(Liste.RangsPanneau.empty());
+  EXPECT_TRUE(Conteneur.Journal.empty());
 }
 
 TEST_F(EditionSelec, SourisEtMenuContextuel) {
@@ -305,7 +331,7 @@ TEST_F(EditionSelec, DoubleClicQuiValideUneListeSansCoche) {
   };
   Charger(olsColonnesModifiables);
   Liste.RangsPanneau = {3};
-  Liste.SurSelectionPanneau();
+  Liste.ListeChoixSurSelection();
   ASSERT_EQ(Vecteur(Liste.Coches()), std::vector<int32_t>{2});
   EXPECT_FALSE(Valide(1, LDouble));  // not the selected line
   EXPECT_FALSE(Valide(2, TShiftState{TShiftStateItem::ssDouble, TShiftStateItem::ssCtrl}));

@@ -16,6 +16,7 @@
 #include "base/PetitsUtilitaires.h"
 #include "base/Ressources.h"
 #include "base/SortieDePortee.h"
+#include "base/TexteHtml.h"
 #include "controls/ComboBox.h"
 #include "controls/Label.h"
 #include "controls/SkinPanel.h"
@@ -45,6 +46,20 @@ class TContenuNomme : public TContenuEssai {
   void ApresInitialiserAffichage(TNoyauListeSelec&) override { Journal.push_back("apres"); }
   void AvantRegroupement(TNoyauListeSelec&) override { Journal.push_back("regroupement"); }
   void GetTitre(String& t, TNoyauListeSelec&, int32_t c, int32_t) override { t = c == 0 ? u"Nom"_s : u"Valeur"_s; }
+  bool Supprimer(TNoyauListeSelec&, const std::vector<int32_t>& s) override {
+    Journal.push_back("supprimer " + std::to_string(s.size()));
+    return false;
+  }
+  // The line whose hint is forced, the line whose cells are HTML (-1: none).
+  int32_t LigneHintForce = -1, LigneHtml = -1;
+  void GetHintCellule(String& t, TNoyauListeSelec& l, int32_t c, int32_t n, bool& f) override {
+    TContenuEssai::GetHintCellule(t, l, c, n, f);
+    f = n == LigneHintForce;
+  }
+  bool GetOptionsCellule(TNoyauListeSelec&, int32_t, int32_t n, TypeOptionsAffichageCellule& o) override {
+    if (n == LigneHtml) o.AfficherHtml(false);
+    return true;
+  }
 };
 
 class TConteneurTaille : public TConteneurEssai {
@@ -250,10 +265,10 @@ TEST_F(ListeSelecFenetre, TriParLesCurseurs) {
   EXPECT_EQ(l.GetTriSecondaire(), 1);
   EXPECT_EQ(FContenu->Journal, (std::vector<std::string>{"trier 2 1", "charger conserver"}));
   // No sort on the check column nor on a column sent back to the first one.
-  EXPECT_FALSE(l.SurAutoriserTri(u"Check"_s, TPoint()));
+  EXPECT_FALSE(l.ListeChoixSurAutoriserTri(u"Check"_s, TPoint()));
   l.ColonnesTriVersPremiere.Add(1);
-  EXPECT_FALSE(l.SurAutoriserTri(u"TListeSelec_1"_s, TPoint()));
-  EXPECT_TRUE(l.SurAutoriserTri(u"TListeSelec_2"_s, TPoint()));
+  EXPECT_FALSE(l.ListeChoixSurAutoriserTri(u"TListeSelec_1"_s, TPoint()));
+  EXPECT_TRUE(l.ListeChoixSurAutoriserTri(u"TListeSelec_2"_s, TPoint()));
 }
 
 TEST_F(ListeSelecFenetre, PersistanceDesColonnes) {
@@ -308,8 +323,8 @@ TEST_F(ListeSelecFenetre, ColonnesDeplaceesEtRedimensionneesParLUtilisateur) {
   EXPECT_EQ(l.LargeurCourante(1), -50);
   EXPECT_EQ(l.LargeurCourante(2), 400);
   // Widths back to the declared ones.
-  EXPECT_EQ(l.ActionPersoColonne(true), 1);
-  EXPECT_EQ(l.ActionPersoColonne(false), 0);
+  EXPECT_EQ(l.ListeChoixActionPersoColonne(true), 1);
+  EXPECT_EQ(l.ListeChoixActionPersoColonne(false), 0);
   EXPECT_EQ(l.LargeurCourante(2), 30);
   EXPECT_EQ(l.Grille()->GetLargeurColonne(u"TListeSelec_1"_s), 50);
 }
@@ -352,13 +367,25 @@ TEST_F(ListeSelecFenetre, Bulles) {
   l.DefinirColonnes({0, 1}, {10, 10});
   l.DefinirLignesTitre({1.0});
   ASSERT_TRUE(l.SetContenu(FContenu.Get(), olsColonneCoche));
-  bool LForcer = true;
-  EXPECT_EQ(l.HintCellule(1, 3, LForcer), u"Gamma");  // grid row 3 is line 2
-  EXPECT_FALSE(LForcer);
-  EXPECT_EQ(l.HintCellule(2, 0, LForcer), u"Valeur");  // a title row: the title
-  EXPECT_EQ(l.HintCellule(0, 3, LForcer), String());   // the check column
-  EXPECT_EQ(l.HintCellule(5, 3, LForcer), String());   // past the columns
-  EXPECT_EQ(l.HintTitre(1, 0), String());
+  EXPECT_EQ(l.ListeChoixSurAccederHint(1, 3), u"Gamma");  // grid row 3 is line 2
+  EXPECT_FALSE(l.ListeChoixSurForcerHint(3, l.GetNomColonne(0)));
+  EXPECT_EQ(l.ListeChoixSurAccederHint(2, 0), u"Valeur");  // a title row: the title
+  EXPECT_EQ(l.ListeChoixSurAccederHint(0, 3), String());   // the check column
+  EXPECT_EQ(l.ListeChoixSurAccederHint(5, 3), String());   // past the columns
+  EXPECT_EQ(l.ListeChoixHintTitre(1, 0), String());
+  // Over the grid, a hint that repeats a text shown whole is left out, unless the content forces it.
+  TOrvikListe& g = *l.Grille();
+  g.SetLargeurColonne(l.GetNomColonne(0), 200);
+  EXPECT_EQ(l.ListeChoixHint(1, 3), String());
+  FContenu->LigneHintForce = 2;
+  EXPECT_TRUE(l.ListeChoixSurForcerHint(3, l.GetNomColonne(0)));
+  EXPECT_EQ(l.ListeChoixHint(1, 3), u"Gamma");
+  FContenu->LigneHintForce = -1;
+  // A cut text shows in the hint; the hint of an HTML cell is HTML.
+  g.SetLargeurColonne(l.GetNomColonne(0), 12);
+  EXPECT_EQ(l.ListeChoixHint(1, 3), u"Gamma");
+  FContenu->LigneHtml = 2;
+  EXPECT_TRUE(EstTexteHtml(l.ListeChoixSurAccederHint(1, 3)));
 }
 
 // What the grid asks of its panel reaches the list: type-ahead, hints, column moves and automatic widths.
@@ -374,7 +401,8 @@ TEST_F(ListeSelecFenetre, LaGrilleInterrogeLaListe) {
     g.KeyPress(k, {});
   }
   EXPECT_EQ(l.GetLignesCochees(), (std::vector<int32_t>{2}));
-  // Hints of a cell and of a title.
+  // Hints of a cell (the content forces it) and of a title.
+  FContenu->LigneHintForce = 3;
   const TRect r = g.CellRect(0, l.LigneVersLigneGrille(3));
   EXPECT_EQ(g.HintCelluleSous(TPoint{r.Left + 2, r.Top + 2}), u"Delta");
   const TRect t = g.CellRect(1, 0);
@@ -387,13 +415,43 @@ TEST_F(ListeSelecFenetre, LaGrilleInterrogeLaListe) {
   EXPECT_EQ(l.ColonnesAffichees(), (std::vector<int32_t>{1, 0}));
 }
 
+// The pencil, trash and arrow buttons the options ask for sit in the bar above the list; the
+// selection enables them, and the trash deletes it through the content.
+TEST_F(ListeSelecFenetre, BoutonsDeLaListe) {
+  TListeSelec& l = Liste();
+  l.DefinirColonnes({0, 1}, {10, 10});
+  l.DefinirColonnesEditables({1}, {});
+  ASSERT_TRUE(l.SetContenu(FContenu.Get(), olsColonneCoche | olsBoutonCrayon | olsBoutonPoubelle));
+  ASSERT_NE(l.BoutonPoubelle(), nullptr);
+  ASSERT_NE(l.BoutonCrayon(), nullptr);
+  EXPECT_EQ(l.BoutonFlecheHaut(), nullptr);
+  EXPECT_TRUE(l.PanelTri()->GetVisible());
+  EXPECT_EQ(l.BoutonPoubelle()->GetParent(), l.PanelTri());
+  EXPECT_FALSE(l.BoutonPoubelle()->GetEnabled());
+  EXPECT_FALSE(l.BoutonCrayon()->GetEnabled());
+  l.SelectionnerLignes({2});
+  EXPECT_TRUE(l.BoutonPoubelle()->GetEnabled());
+  EXPECT_TRUE(l.BoutonCrayon()->GetEnabled());
+  FContenu->Journal.clear();
+  l.BoutonPoubelle()->Click();
+  EXPECT_EQ(FContenu->Journal, std::vector<std::string>{"supprimer 1"});
+  // The arrows with their option; without the options the buttons and their bar hide.
+  ASSERT_TRUE(l.SetContenu(FContenu.Get(), olsColonneCoche | olsBoutonsFleches));
+  ASSERT_NE(l.BoutonFlecheHaut(), nullptr);
+  EXPECT_TRUE(l.BoutonFlecheBas()->GetVisible());
+  EXPECT_FALSE(l.BoutonPoubelle()->GetVisible());
+  ASSERT_TRUE(l.SetContenu(FContenu.Get(), olsColonneCoche));
+  EXPECT_FALSE(l.BoutonFlecheBas()->GetVisible());
+  EXPECT_FALSE(l.PanelTri()->GetVisible());
+}
+
 TEST_F(ListeSelecFenetre, Libelles) {
   FContenu->Nombre = 1500;
   FContenu->Initiaux = {{0, cEtatCoche}, {1, cEtatPseudoCoche}};
   TListeSelec& l = Liste();
   ASSERT_TRUE(l.SetContenu(FContenu.Get(), olsColonneCoche));
   l.FournisseurZoneLibre = [] { return u"libre"_s; };
-  l.RafraichirLibelles();
+  l.ListeChoixSurAfficherInfos();
   // The check list's own caption: lines that show as checked, pseudo ones included.
   EXPECT_FALSE(l.Libelles().SelectionAutomatique);
   EXPECT_EQ(l.Libelles().Selection, u"2");
@@ -409,7 +467,7 @@ TEST_F(ListeSelecFenetre, Libelles) {
   l.SetLignesCochees({});
   FContenu->Initiaux.clear();
   l.Actualiser(false);
-  l.RafraichirLibelles();
+  l.ListeChoixSurAfficherInfos();
   EXPECT_TRUE(l.Libelles().SelectionGrisee);
   // The content's suppliers win; another content makes the captions automatic again.
   TRef<TContenuNomme> LAutre = NouveauRef<TContenuNomme>();
@@ -418,7 +476,7 @@ TEST_F(ListeSelecFenetre, Libelles) {
   LAutre->LibelleExtraction = [] { return u"extraits"_s; };
   ASSERT_TRUE(l.SetContenu(LAutre.Get(), olsColonneCoche));
   EXPECT_TRUE(l.Libelles().SelectionAutomatique);
-  l.RafraichirLibelles();
+  l.ListeChoixSurAfficherInfos();
   EXPECT_EQ(l.Libelles().Selection, u"deux");
   EXPECT_EQ(l.Libelles().Extraction, u"extraits");
   l.LibererContenu();
