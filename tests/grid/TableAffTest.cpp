@@ -48,6 +48,7 @@ class TAffEssai : public TTableAff<T> {
   }
   std::vector<uint32_t> Refs() {
     std::vector<uint32_t> v;
+    v.reserve(size_t(XiAff()->GetNombreTri()));
     for (int32_t l = 0; l < XiAff()->GetNombreTri(); ++l) v.push_back(XiAff()->Contenu(LigneEnNumero(l))->Ref);
     return v;
   }

@@ -18,6 +18,7 @@
 #include "base/SortieDePortee.h"
 #include "base/TexteHtml.h"
 #include "controls/ComboBox.h"
+#include "controls/FlatBoutonImage.h"
 #include "controls/Label.h"
 #include "controls/SkinPanel.h"
 #include "drawing/CacheImages.h"
