@@ -276,15 +276,20 @@ TEST_F(ContenuSelecAffEssai, CreationEtEditions) {
   }
 }
 
-TEST_F(ContenuSelecAffEssai, SaisieCustomEtRechercheParTri) {
-  TContenuAff c(nullptr, [](TNoyauListeSelec&, const TRect&) {
+// A custom input that gives two new articles: "m" (reference 7) and ASecond (reference 8).
+TMethodeSaisieCustom<L> SaisieDeDeux(const char16_t* ASecond) {
+  return [ASecond](TNoyauListeSelec&, const TRect&) {
     std::vector<L> r(2);
     r[0].Nom = u"m";
     r[0].Ref = 7;
-    r[1].Nom = u"z";
+    r[1].Nom = ASecond;
     r[1].Ref = 8;
     return r;
-  });
+  };
+}
+
+TEST_F(ContenuSelecAffEssai, SaisieCustomEtRechercheParTri) {
+  TContenuAff c(nullptr, SaisieDeDeux(u"z"));
   c.Ajouter(u"b", 1, 1);
   c.Ajouter(u"k", 1, 2);
   ASSERT_TRUE(Liste.ChargerContenu(&c, olsLigneNouveau | olsRechercheParTri));
@@ -306,14 +311,7 @@ TEST_F(ContenuSelecAffEssai, SaisieCustomEtRechercheParTri) {
 // The generic content over a display table: its lines are the table's, its new items the custom input's.
 TEST_F(ContenuSelecAffEssai, ContenuGeneriqueAvecSaisieCustom) {
   TRef<TContenuSelecAff<L>> c =
-      TContenuSelecAff<L>::CreateAvecSaisieCustom(std::make_unique<TTableEssai>(), [](TNoyauListeSelec&, const TRect&) {
-        std::vector<L> r(2);
-        r[0].Nom = u"m";
-        r[0].Ref = 7;
-        r[1].Nom = u"b";
-        r[1].Ref = 8;
-        return r;
-      });
+      TContenuSelecAff<L>::CreateAvecSaisieCustom(std::make_unique<TTableEssai>(), SaisieDeDeux(u"b"));
   ASSERT_TRUE(Liste.ChargerContenu(c.Get(), olsLigneNouveau));
   EXPECT_EQ(Liste.GetNombreLignes(), 0);
   c->ValiderCreation(Liste, cValidationDebut);
