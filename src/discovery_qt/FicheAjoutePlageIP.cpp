@@ -145,8 +145,8 @@ TFicheAjoutePlageIP::TFicheAjoutePlageIP(TComponent* AOwner) : TKVSkinForm(AOwne
   irdbtnConfigPlage->SetCaption(ChargerRessource(SParPlage));
   irdbtnConfigPlage->SetBounds(0, 6, 90, 20);
   PlacerADroiteDe(irdbtnConfigPlage, irdbtnConfigMasque, 5);
-  irdbtnConfigMasque->OnClick = [this](TComponent*) { ChoisirMode(false); };
-  irdbtnConfigPlage->OnClick = [this](TComponent*) { ChoisirMode(true); };
+  irdbtnConfigMasque->OnClick = [this](TComponent* ASender) { RadioConfigClick(ASender); };
+  irdbtnConfigPlage->OnClick = [this](TComponent* ASender) { RadioConfigClick(ASender); };
 
   KVGroupBox1 = Creer<TKVGroupBox>(this);
   KVGroupBox1->SetName(u"KVGroupBox1");
@@ -250,11 +250,12 @@ void TFicheAjoutePlageIP::InitialiserAvecBloc(const TypeAdresseIP& ABloc) {
   KVPanelEditPlageFin->SetCaption(TexteAdresseSeule(ABloc.Dernier()));
 }
 
-void TFicheAjoutePlageIP::ChoisirMode(bool APlage) {
+void TFicheAjoutePlageIP::RadioConfigClick(TComponent* ASender) {
+  const bool LPlage = ASender == irdbtnConfigPlage;
   btnOk->SetEnabled(false);
-  pnlConfigMasque->SetVisible(!APlage);
-  pnlConfigPlage->SetVisible(APlage);
-  if (!APlage) {
+  pnlConfigMasque->SetVisible(!LPlage);
+  pnlConfigPlage->SetVisible(LPlage);
+  if (!LPlage) {
     const int32_t i = icmbxMasque->GetItemIndex();
     if (!KVPanelEditIPDebut->GetCaption().empty() && i >= 0)
       RemplirMasques(KVPanelEditIPDebut->GetCaption(), FPrefixes[size_t(i)]);

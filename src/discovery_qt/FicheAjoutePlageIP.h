@@ -75,7 +75,8 @@ class TFicheAjoutePlageIP : public TKVSkinForm {
   // The inputs, as the in-place edits end them (an invalid address: "Adresse invalide", nothing changes).
   void SaisirAdresseBloc(StringView ATexte);
   void SaisirPlage(bool AFin, StringView ATexte);
-  void ChoisirMode(bool APlage);
+  // "Par bloc" or "Par plage" clicked (ASender): that page shows and the OK button waits for its data.
+  void RadioConfigClick(TComponent* ASender);
   void SelectionnerPrefixe(int32_t APrefixe);
   void RemplirMasques(StringView AAdresse, int32_t APrefixe);
   void CalculerBlocs();

@@ -10,6 +10,7 @@
 #include "base/FormatSettings.h"
 #include "base/MessageSimple.h"
 #include "base/SortieDePortee.h"
+#include "base/TexteHtml.h"
 #include "controls/BoiteDeDialogue.h"
 #include "controls/CasesHtml.h"
 #include "controls/ControlesStandard.h"
@@ -150,13 +151,6 @@ String DateEvenementAffichee(StringView ADate) {
   return FormaterDate(FormatSettings().ShortDateFormat, d) + u" " + FormaterHeure(FormatSettings().LongTimeFormat, d);
 }
 
-bool TListeEvenements::HintCelluleListe(int32_t ACol, int32_t ARow, String& AHint) {
-  TAbstractInfoColonne* c = Grille()->ColonneAffichee(ACol);
-  if (c == nullptr || ARow < Grille()->GetFixedRows()) return false;
-  AHint = FFrame->HintCellule(ColonneJournal(c->Nom), ARow - Grille()->GetFixedRows());
-  return true;
-}
-
 // --- The frame
 
 TFrameJournalDesEvenements::TFrameJournalDesEvenements(TComponent* AOwner) : TKVSkinFrame(AOwner) {
@@ -201,11 +195,9 @@ TFrameJournalDesEvenements::TFrameJournalDesEvenements(TComponent* AOwner) : TKV
   BtnAssistance->SetWidth(28);
   BtnAssistance->SetAlign(alRight);
   BtnAssistance->SetVisible(false);
-  BtnAssistance->OnClick = [this](TComponent*) {
-    if (EnvoyerAssistance && FSource) EnvoyerAssistance(FSource.Get());
-  };
+  BtnAssistance->OnClick = [this](TComponent*) { BtnAssistanceClick(); };
 
-  ListeEvenements = Creer<TListeEvenements>(this, this);
+  ListeEvenements = Creer<TKVSkinListe>(this);
   ListeEvenements->SetName(u"ListeEvenements");
   ListeEvenements->SetParent(this);
   ListeEvenements->SetAlign(alClient);
@@ -213,6 +205,14 @@ TFrameJournalDesEvenements::TFrameJournalDesEvenements(TComponent* AOwner) : TKV
   g->SetRQTOptions({});
   ListeEvenements->SetScrollBars(ssVertical);
   ListeEvenements->SetAvecBouton(TypeBoutonInterne::bRecherche, true);
+  ListeEvenements->SetShowHintTitre(true);
+  ListeEvenements->SurAccederHint = [this](TObjetControle* ASender, int32_t ACol, int32_t ALigne, const String& ANomCol,
+                                           int32_t& ALargeurSup) {
+    return ListeEvenementsSurAccederHint(ASender, ACol, ALigne, ANomCol, ALargeurSup);
+  };
+  ListeEvenements->SurForcerHint = [this](TObjetControle* ASender, int32_t ANumLigne, const String& ANomCol) {
+    return ListeEvenementsSurForcerHint(ASender, ANumLigne, ANomCol);
+  };
   g->ViderColonnes();
   g->SetFixedRows(1);
   for (TypeColListeEvenements c : {TypeColListeEvenements::colDate, TypeColListeEvenements::colNiveau,
@@ -379,6 +379,24 @@ String TFrameJournalDesEvenements::HintCellule(TypeColListeEvenements AColonne, 
     if (s == u"2") return ChargerRessource(SJournalErreur);
   }
   return String();
+}
+
+String TFrameJournalDesEvenements::ListeEvenementsSurAccederHint(TObjetControle*, int32_t, int32_t ALigne,
+                                                                 const String& ANomCol, int32_t&) {
+  const TypeColListeEvenements c = ColonneJournal(ANomCol);
+  const String h = HintCellule(c, ALigne - 1);
+  // A message that is an HTML page shows as one.
+  if (c == TypeColListeEvenements::colMessage && h.find(u"<!DOCTYPE HTML") != String::npos)
+    return AjouterMarqueurHtml(h, 700);
+  return h;
+}
+
+bool TFrameJournalDesEvenements::ListeEvenementsSurForcerHint(TObjetControle*, int32_t, const String& ANomCol) {
+  return ANomCol == u"Niveau" || ANomCol == u"Message";
+}
+
+void TFrameJournalDesEvenements::BtnAssistanceClick() {
+  if (EnvoyerAssistance && FSource) EnvoyerAssistance(FSource.Get());
 }
 
 void TFrameJournalDesEvenements::PlacerNavigation() {

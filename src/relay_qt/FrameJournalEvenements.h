@@ -62,16 +62,6 @@ enum class TypeColListeEvenements : uint8_t { colDate, colNiveau, colCategorie, 
 // "???" when it is no date-time, empty for an empty text.
 String DateEvenementAffichee(StringView ADate);
 
-// The list: hints by column.
-class TListeEvenements : public TKVSkinListe {
- public:
-  TListeEvenements(TComponent* AOwner, TFrameJournalDesEvenements* AFrame) : TKVSkinListe(AOwner), FFrame(AFrame) {}
-  bool HintCelluleListe(int32_t ACol, int32_t ARow, String& AHint) override;
-
- private:
-  TFrameJournalDesEvenements* FFrame;
-};
-
 class TFrameJournalDesEvenements : public TKVSkinFrame {
  public:
   explicit TFrameJournalDesEvenements(TComponent* AOwner);
@@ -86,6 +76,13 @@ class TFrameJournalDesEvenements : public TKVSkinFrame {
   void BtnPrecedentClick();
   void BtnSuivantClick();
   void BtnRafraichirClick();
+  // Sends the journal to the assistance (once a sender is given).
+  void BtnAssistanceClick();
+  // The hint of a data line's cell (ALigne from 1), by column name: the level's name, the whole message
+  // (an HTML page as an HTML hint). Both are always shown (ListeEvenementsSurForcerHint).
+  String ListeEvenementsSurAccederHint(TObjetControle* ASender, int32_t AColonne, int32_t ALigne, const String& ANomCol,
+                                       int32_t& ALargeurSup);
+  bool ListeEvenementsSurForcerHint(TObjetControle* ASender, int32_t ANumLigne, const String& ANomCol);
 
   int32_t PageCourante() const { return FPage; }
   const std::vector<int32_t>& PagesDebut() const { return FPagesDebut; }
@@ -99,7 +96,7 @@ class TFrameJournalDesEvenements : public TKVSkinFrame {
   const std::vector<String>& Categories() const { return FCategories; }
   void PlacerNavigation();
 
-  TListeEvenements* ListeEvenements = nullptr;
+  TKVSkinListe* ListeEvenements = nullptr;
   TKVSkinPanel* PanelBoutons = nullptr;
   TKVButton* BtnRafraichir = nullptr;
   TKVSkinPanel* PanelNavigation = nullptr;

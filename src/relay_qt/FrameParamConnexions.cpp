@@ -50,9 +50,6 @@ TKVPanelEdit* CreerSaisiePublication(TWinControl* AParent, StringView ANom, int3
   P->SetName(ANom);
   P->SetParent(AParent);
   P->SetBounds(X, Y, ALargeur, 20);
-  P->OnMouseDown = [](TComponent*, TMouseButton, TShiftState, int32_t, int32_t) {
-    TSingletonGestionSaisies::SortirSiEnSaisie(true);
-  };
   return P;
 }
 
@@ -87,6 +84,7 @@ TFrameParamConnexions::TFrameParamConnexions(TComponent* AOwner, TGestionServeur
   SetCouleurDynamique(CouleurFondSkin);
   SetBounds(0, 0, 560, 400);
   PanelPrincipal = CreerPanneauDecouverte(this, u"PanelPrincipal", alClient, 0);
+  PanelPrincipal->OnResize = [this](TComponent*) { PanelPrincipalResize(); };
 
   PanelTitreConnexions = Creer<TKVPanelTitre>(PanelPrincipal);
   PanelTitreConnexions->SetName(u"PanelTitreConnexions");
@@ -116,6 +114,9 @@ TFrameParamConnexions::TFrameParamConnexions(TComponent* AOwner, TGestionServeur
   LabelPortDEcouteTCP = CreerLibelleAuto(GroupBoxPortTCP, u"LabelPortDEcouteTCP", ChargerRessource(SPortTCP), 12, 74);
   PanelSaisiePortDEcouteTCP = CreerSaisiePublication(GroupBoxPortTCP, u"PanelSaisiePortDEcouteTCP", 200, 72, 70);
   PanelSaisiePortDEcouteTCP->OnClick = [this](TComponent*) { PanelSaisiePortClick(1); };
+  PanelSaisiePortDEcouteTCP->OnMouseDown = [this](TComponent*, TMouseButton, TShiftState, int32_t, int32_t) {
+    SortieSiEnSaisie();
+  };
   LabelCommentaireTCP =
       CreerLibelleAuto(GroupBoxPortTCP, u"LabelCommentaireTCP", ChargerRessource(SCommentaireTCP), 12, 102);
 
@@ -128,6 +129,9 @@ TFrameParamConnexions::TFrameParamConnexions(TComponent* AOwner, TGestionServeur
   LabelPortDEcouteUDP = CreerLibelleAuto(GroupBoxPortUDP, u"LabelPortDEcouteUDP", ChargerRessource(SPortUDP), 12, 26);
   PanelSaisiePortDEcouteUDP = CreerSaisiePublication(GroupBoxPortUDP, u"PanelSaisiePortDEcouteUDP", 200, 24, 70);
   PanelSaisiePortDEcouteUDP->OnClick = [this](TComponent*) { PanelSaisiePortClick(0); };
+  PanelSaisiePortDEcouteUDP->OnMouseDown = [this](TComponent*, TMouseButton, TShiftState, int32_t, int32_t) {
+    SortieSiEnSaisie();
+  };
   LabelGroupeMulticastIPV4 =
       CreerLibelleAuto(GroupBoxPortUDP, u"LabelGroupeMulticastIPV4", ChargerRessource(SGroupeMulticast), 12, 54);
   EditAdresseMulticastIPV4 = CreerSaisiePublication(GroupBoxPortUDP, u"EditAdresseMulticastIPV4", 200, 52, 120);
@@ -135,6 +139,8 @@ TFrameParamConnexions::TFrameParamConnexions(TComponent* AOwner, TGestionServeur
   EditAdresseMulticastIPV4->OnClick = [this](TComponent*) { EditAdresseMulticastIPV4Click(); };
   LabelCommentaireUDP =
       CreerLibelleAuto(GroupBoxPortUDP, u"LabelCommentaireUDP", ChargerRessource(SCommentaireUDP), 12, 82);
+
+  PanelPrincipalResize();
 
   FAbonnement = NouveauRef<TAbonnementPublication>(this);
   if (FServeur != nullptr) FServeur->AbonnerActualisation(FAbonnement.Get(), false);
@@ -232,9 +238,10 @@ void TFrameParamConnexions::BtnDefautClick() {
   Envoyer([](const TRef<IServiceASPublicationRelais>& s) { s->InitialiserParametres(); });
 }
 
-void TFrameParamConnexions::Resize() {
-  TKVSkinFrame::Resize();
-  if (PanelPrincipal == nullptr || BtnDefaut == nullptr) return;
+void TFrameParamConnexions::SortieSiEnSaisie() { TSingletonGestionSaisies::SortirSiEnSaisie(true); }
+
+void TFrameParamConnexions::PanelPrincipalResize() {
+  if (PanelPrincipal == nullptr || BtnDefaut == nullptr || GroupBoxPortUDP == nullptr) return;
   const int32_t w = PanelPrincipal->GetWidth();
   PanelTitreConnexions->SetWidth(w);
   BtnDefaut->SetLeft(w - BtnDefaut->GetWidth() - 8);

@@ -62,6 +62,10 @@ class TFrameParamConnexions : public TKVSkinFrame {
   void EnvoyerPort(int32_t ATag, uint16_t APort);
   void GroupBoxPortUDPCBClick();
   void BtnDefautClick();
+  // A press on a port panel: any in-place entry in progress ends first.
+  void SortieSiEnSaisie();
+  // The title as wide as the panel, the default button on its right, the group boxes across it.
+  void PanelPrincipalResize();
 
   TKVSkinPanel* PanelPrincipal = nullptr;
   TKVPanelTitre* PanelTitreConnexions = nullptr;
@@ -79,9 +83,6 @@ class TFrameParamConnexions : public TKVSkinFrame {
   TKVLabel* LabelGroupeMulticastIPV4 = nullptr;
   TKVPanelEdit* EditAdresseMulticastIPV4 = nullptr;
   TKVLabel* LabelCommentaireUDP = nullptr;
-
- protected:
-  void Resize() override;
 
  private:
   // Runs a change on the publication service, re-reads and shows; an exception shows its message

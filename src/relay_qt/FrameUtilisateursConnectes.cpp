@@ -105,20 +105,6 @@ String NomPosteSession(const String& APoste) {
   return p != String::npos && p >= 2 ? APoste.substr(0, p - 1) : APoste;
 }
 
-// --- The list
-
-void TListeConnexions::SurSuppression() { FFrame->DeconnecterSelection(); }
-
-bool TListeConnexions::HintCelluleListe(int32_t ACol, int32_t ARow, String& AHint) {
-  const TypeAffUtilisateurConnecte* L = FFrame->LigneDuRangGrille(ARow);
-  TAbstractInfoColonne* c = Grille()->ColonneAffichee(ACol);
-  if (L == nullptr || c == nullptr || ARow < Grille()->GetFixedRows()) return false;
-  AHint = FFrame->HintCellule(ColonneUtilisateurConnecte(c->Nom), *L);
-  return true;
-}
-
-String TListeConnexions::SurDragTitle(const TListCoord&) { return FFrame->TexteFantome(); }
-
 // --- The list frame
 
 TFrameUtilisateurConnecte::TFrameUtilisateurConnecte(TComponent* AOwner, IServiceInfosServeur* AService)
@@ -126,7 +112,7 @@ TFrameUtilisateurConnecte::TFrameUtilisateurConnecte(TComponent* AOwner, IServic
   SetName(u"FrameUtilisateurConnecte");
   SetCouleurDynamique(CouleurFondSkin);
   SetBounds(0, 0, 640, 400);
-  ListeConnections = Creer<TListeConnexions>(this, this);
+  ListeConnections = Creer<TKVSkinListe>(this);
   ListeConnections->SetName(u"ListeConnections");
   ListeConnections->SetParent(this);
   ListeConnections->SetAlign(alClient);
@@ -138,11 +124,22 @@ TFrameUtilisateurConnecte::TFrameUtilisateurConnecte(TComponent* AOwner, IServic
   ListeConnections->SetAvecBouton(TypeBoutonInterne::bExport, false);
   if (TKVFlatBoutonImage* b = ListeConnections->GetBoutonInterne(TypeBoutonInterne::bCumulEnListe))
     b->SetHint(ChargerRessource(SOrdonnerParMode));
-  ListeConnections->OnBoutonFamillesClick = [this](TComponent*) {
-    TKVFlatBoutonImage* b = ListeConnections->GetBoutonInterne(TypeBoutonInterne::bCumulEnListe);
-    SetParMode(b != nullptr && b->EstEnfonce());
+  ListeConnections->SetShowHintTitre(true);
+  ListeConnections->OnBoutonFamillesClick = [this](TComponent*) { ListeConnectionsBoutonFamillesClick(); };
+  ListeConnections->SurTrierColonnes = [this](TComponent*, const std::vector<int32_t>&) {
+    ListeConnectionsSurTrierColonnes();
   };
-  ListeConnections->SurTrierColonnes = [this](TComponent*, const std::vector<int32_t>&) { TrierColonnes(); };
+  ListeConnections->SurSuppression = [this](TComponent*) { ListeConnectionsSurSuppression(); };
+  ListeConnections->SurAccederHint = [this](TObjetControle* ASender, int32_t ACol, int32_t ALigne,
+                                            const String& ANomCol, int32_t& ALargeurSup) {
+    return ListeConnectionsSurAccederHint(ASender, ACol, ALigne, ANomCol, ALargeurSup);
+  };
+  ListeConnections->SurForcerHint = [this](TObjetControle* ASender, int32_t ANumLigne, const String& ANomCol) {
+    return ListeConnectionsSurForcerHint(ASender, ANumLigne, ANomCol);
+  };
+  ListeConnections->OnDragTitle = [this](TObjetControle* ASender, int32_t ACol, int32_t ARow) {
+    return ListeConnectionsSurAccederInfoFantome(ASender, ACol, ARow);
+  };
   MenuListe = Creer<TKVPopupMenu>(this);
   MenuListe->OnInitBeforePopup = [this](TComponent*) { ConstruireMenu(); };
   ConfigurerColonnes();
@@ -212,16 +209,21 @@ void TFrameUtilisateurConnecte::ConfigurerColonnes() {
   if (LNoms[1].empty()) LNoms[1] = NomColonneUtilisateurConnecte(TCUC_NomUtil);
   for (int32_t i = 1; i <= 2; ++i)
     if (TCurseurTri* c = ListeConnections->GetCurseurTri(i)) c->SetNomColonne(LNoms[i - 1]);
-  TrierColonnes();
+  ListeConnectionsSurTrierColonnes();
 }
 
-void TFrameUtilisateurConnecte::TrierColonnes() {
+void TFrameUtilisateurConnecte::ListeConnectionsSurTrierColonnes() {
   std::vector<TypeColonneUtilisateurConnecte> LTri;
   for (int32_t i = 1; i <= 2; ++i)
     if (TCurseurTri* c = ListeConnections->GetCurseurTri(i))
       LTri.push_back(ColonneUtilisateurConnecte(c->GetNomColonne()));
   FTable->SetColonnesTri(LTri);
   ListeConnections->Grille()->Invalidate();
+}
+
+void TFrameUtilisateurConnecte::ListeConnectionsBoutonFamillesClick() {
+  TKVFlatBoutonImage* b = ListeConnections->GetBoutonInterne(TypeBoutonInterne::bCumulEnListe);
+  SetParMode(b != nullptr && b->EstEnfonce());
 }
 
 void TFrameUtilisateurConnecte::SetParMode(bool AParMode) {
@@ -263,17 +265,17 @@ void TFrameUtilisateurConnecte::ConstruireMenu() {
                                                                   : SDeconnecterUtilisateur;
     m = AjouterElementMenu(MenuListe->Items(),
                            Format(ChargerRessource(LModele), {L->StrAffiche[IndiceColonne(TCUC_NomUtil)]}),
-                           [this](TComponent*) { DeconnecterSelection(); });
+                           [this](TComponent*) { ListeConnectionsSurSuppression(); });
     m->SetEnabled(PeutDeconnecter(*L));
   } else {
     AjouterElementMenu(MenuListe->Items(), ChargerRessource(SDeconnecterSelection),
-                       [this](TComponent*) { DeconnecterSelection(); });
+                       [this](TComponent*) { ListeConnectionsSurSuppression(); });
   }
   AjouterElementMenu(MenuListe->Items(), ChargerRessource(SDemanderInfosClients),
-                     [this](TComponent*) { DemanderInfosSelection(); });
+                     [this](TComponent*) { ListeConnectionsSurDemanderInfosClients(); });
 }
 
-void TFrameUtilisateurConnecte::DeconnecterSelection() {
+void TFrameUtilisateurConnecte::ListeConnectionsSurSuppression() {
   const std::vector<uint32_t> LRangs = RangsSelectionnes();
   if (LRangs.empty() || !FActions) return;
   String LQuestion;
@@ -311,7 +313,7 @@ void TFrameUtilisateurConnecte::DeconnecterSelection() {
   for (const TGUID& s : LSessions) FActions->Deconnecter(s, MDA_DeconnexionParAdministrateur);
 }
 
-void TFrameUtilisateurConnecte::DemanderInfosSelection() {
+void TFrameUtilisateurConnecte::ListeConnectionsSurDemanderInfosClients() {
   std::vector<TypeSessionClient> LSessions;
   for (uint32_t r : RangsSelectionnes())
     if (const TypeAffUtilisateurConnecte* L = FTable->LigneDuRang(static_cast<int32_t>(r)))
@@ -339,7 +341,27 @@ String TFrameUtilisateurConnecte::HintCellule(TypeColonneUtilisateurConnecte ACo
   }
 }
 
-String TFrameUtilisateurConnecte::TexteFantome() {
+String TFrameUtilisateurConnecte::ListeConnectionsSurAccederHint(TObjetControle*, int32_t, int32_t ALigne,
+                                                                 const String& ANomCol, int32_t&) {
+  const TypeAffUtilisateurConnecte* L = FTable->LigneDuRang(ALigne);
+  return L == nullptr ? String() : HintCellule(ColonneUtilisateurConnecte(ANomCol), *L);
+}
+
+bool TFrameUtilisateurConnecte::ListeConnectionsSurForcerHint(TObjetControle*, int32_t ANumLigne,
+                                                              const String& ANomCol) {
+  const TypeAffUtilisateurConnecte* L = FTable->LigneDuRang(ANumLigne);
+  if (L == nullptr) return false;
+  switch (ColonneUtilisateurConnecte(ANomCol)) {
+    case TCUC_EtatCnx:
+      return L->ModeExclusif || L->ModeExclusifVerrouille;
+    case TCUC_Appli:
+      return true;
+    default:
+      return false;
+  }
+}
+
+String TFrameUtilisateurConnecte::ListeConnectionsSurAccederInfoFantome(TObjetControle*, int32_t, int32_t) {
   const std::vector<uint32_t> LRangs = RangsSelectionnes();
   const TypeAffUtilisateurConnecte* L =
       LRangs.empty() ? nullptr : FTable->LigneDuRang(static_cast<int32_t>(LRangs.front()));

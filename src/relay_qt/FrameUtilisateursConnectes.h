@@ -67,18 +67,6 @@ struct IActionAffichageUtilisateurConnecte : IInterface {
 // position 3 or later (from 1), else the whole text.
 String NomPosteSession(const String& APoste);
 
-// The list: its deletion request and its context menu go to the frame.
-class TListeConnexions : public TKVSkinListe {
- public:
-  TListeConnexions(TComponent* AOwner, TFrameUtilisateurConnecte* AFrame) : TKVSkinListe(AOwner), FFrame(AFrame) {}
-  void SurSuppression() override;
-  bool HintCelluleListe(int32_t ACol, int32_t ARow, String& AHint) override;
-  String SurDragTitle(const TListCoord& ACellule) override;
-
- private:
-  TFrameUtilisateurConnecte* FFrame;
-};
-
 class TFrameUtilisateurConnecte : public TKVSkinFrame {
  public:
   // AService: the server's information service, nil when the server is not connected.
@@ -96,18 +84,25 @@ class TFrameUtilisateurConnecte : public TKVSkinFrame {
   void Actualiser();
   void ConfigurerColonnes();
   // The sort cursors changed: the table reads them again.
-  void TrierColonnes();
-  // The families button: grouped by mode or not.
+  void ListeConnectionsSurTrierColonnes();
+  // The families button: grouped by mode while it is down.
+  void ListeConnectionsBoutonFamillesClick();
   void SetParMode(bool AParMode);
   // Rebuilds the context menu for the selection.
   void ConstruireMenu();
-  // Disconnects the selected lines after the confirmation.
-  void DeconnecterSelection();
+  // Disconnects the selected lines after the confirmation (also the list's deletion request).
+  void ListeConnectionsSurSuppression();
   // Asks the server about the selected clients.
-  void DemanderInfosSelection();
+  void ListeConnectionsSurDemanderInfosClients();
   bool PeutDeconnecter(const TypeAffUtilisateurConnecte& ALigne) const;
   String HintCellule(TypeColonneUtilisateurConnecte AColonne, const TypeAffUtilisateurConnecte& ALigne) const;
-  String TexteFantome();
+  // The hint of a data line's cell (ALigne from 1), by column name; shown when the text does not fit
+  // unless ListeConnectionsSurForcerHint forces it (the exclusive-use state, the application).
+  String ListeConnectionsSurAccederHint(TObjetControle* ASender, int32_t AColonne, int32_t ALigne,
+                                        const String& ANomCol, int32_t& ALargeurSup);
+  bool ListeConnectionsSurForcerHint(TObjetControle* ASender, int32_t ANumLigne, const String& ANomCol);
+  // The text of a dragged title: the user of the first selected line, "???" without one.
+  String ListeConnectionsSurAccederInfoFantome(TObjetControle* ASender, int32_t ACol, int32_t ARow);
   // The widths of the sharing columns after a resize.
   void RepartirLargeurs();
 
@@ -118,7 +113,7 @@ class TFrameUtilisateurConnecte : public TKVSkinFrame {
   const TGUID& GetIdSessionPropre() const { return FIdSessionPropre; }
   bool GetAvecColonneApplication() const { return FAvecColonneApplication; }
 
-  TListeConnexions* ListeConnections = nullptr;
+  TKVSkinListe* ListeConnections = nullptr;
   TKVPopupMenu* MenuListe = nullptr;
 
  protected:

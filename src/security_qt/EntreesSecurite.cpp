@@ -92,64 +92,64 @@ int32_t LongueurMaxEntree(const TypeIPBlackListage& AEntree) {
 
 // --- The table
 
-void TTableEntreesSecurite::Inserer(TArticle AArticle) {
+void TXiAffichageParametreSecurite::Inserer(TArticle AArticle) {
   auto p = std::upper_bound(
       FArticles.begin(), FArticles.end(), AArticle.Entree,
       [](const TypeIPBlackListage& e, const TArticle& a) { return ComparerEntreesSecurite(e, a.Entree) < 0; });
   FArticles.insert(p, std::move(AArticle));
 }
 
-int32_t TTableEntreesSecurite::Ajouter(const TypeIPBlackListage& AEntree) {
+int32_t TXiAffichageParametreSecurite::Ajouter(const TypeIPBlackListage& AEntree) {
   Inserer({++FDernierNumero, AEntree});
   return FDernierNumero;
 }
 
-void TTableEntreesSecurite::Remplacer(int32_t ANumero, const TypeIPBlackListage& AEntree) {
+void TXiAffichageParametreSecurite::Remplacer(int32_t ANumero, const TypeIPBlackListage& AEntree) {
   const int32_t p = PositionDe(ANumero);
   if (p < 0) return;
   FArticles.erase(FArticles.begin() + p);
   Inserer({ANumero, AEntree});
 }
 
-void TTableEntreesSecurite::Supprimer(int32_t ANumero) {
+void TXiAffichageParametreSecurite::Supprimer(int32_t ANumero) {
   const int32_t p = PositionDe(ANumero);
   if (p >= 0) FArticles.erase(FArticles.begin() + p);
 }
 
-int32_t TTableEntreesSecurite::NombreAdresses(TypeParametreSecuriteClientServeur AGenre) const {
+int32_t TXiAffichageParametreSecurite::NombreAdresses(TypeParametreSecuriteClientServeur AGenre) const {
   return static_cast<int32_t>(
       std::count_if(FArticles.begin(), FArticles.end(), [&](const TArticle& a) { return a.Entree.Genre == AGenre; }));
 }
 
-int32_t TTableEntreesSecurite::PremierePosition(TypeParametreSecuriteClientServeur AGenre) const {
+int32_t TXiAffichageParametreSecurite::PremierePosition(TypeParametreSecuriteClientServeur AGenre) const {
   const auto p = std::find_if(FArticles.begin(), FArticles.end(), [&](const TArticle& a) {
     return static_cast<uint8_t>(a.Entree.Genre) >= static_cast<uint8_t>(AGenre);
   });
   return static_cast<int32_t>(p - FArticles.begin());
 }
 
-int32_t TTableEntreesSecurite::NumeroEn(int32_t APosition) const {
+int32_t TXiAffichageParametreSecurite::NumeroEn(int32_t APosition) const {
   return APosition >= 0 && APosition < Nombre() ? FArticles[size_t(APosition)].Numero : 0;
 }
 
-int32_t TTableEntreesSecurite::PositionDe(int32_t ANumero) const {
+int32_t TXiAffichageParametreSecurite::PositionDe(int32_t ANumero) const {
   for (size_t i = 0; i < FArticles.size(); ++i)
     if (FArticles[i].Numero == ANumero) return static_cast<int32_t>(i);
   return -1;
 }
 
-const TypeIPBlackListage* TTableEntreesSecurite::Entree(int32_t ANumero) const {
+const TypeIPBlackListage* TXiAffichageParametreSecurite::Entree(int32_t ANumero) const {
   const int32_t p = PositionDe(ANumero);
   return p < 0 ? nullptr : &FArticles[size_t(p)].Entree;
 }
 
-int32_t TTableEntreesSecurite::Chercher(const TypeIPBlackListage& AEntree) const {
+int32_t TXiAffichageParametreSecurite::Chercher(const TypeIPBlackListage& AEntree) const {
   for (const TArticle& a : FArticles)
     if (ComparerEntreesSecurite(a.Entree, AEntree) == 0) return a.Numero;
   return 0;
 }
 
-int32_t TTableEntreesSecurite::Stocker(int32_t ANumeroEnEdition, const TypeIPBlackListage& AEntree) {
+int32_t TXiAffichageParametreSecurite::Stocker(int32_t ANumeroEnEdition, const TypeIPBlackListage& AEntree) {
   const int32_t LDouble = Chercher(AEntree);
   if (LDouble != 0 && LDouble != ANumeroEnEdition) Supprimer(LDouble);
   if (ANumeroEnEdition == 0 || PositionDe(ANumeroEnEdition) < 0) return Ajouter(AEntree);
@@ -157,7 +157,7 @@ int32_t TTableEntreesSecurite::Stocker(int32_t ANumeroEnEdition, const TypeIPBla
   return ANumeroEnEdition;
 }
 
-std::vector<TypeIPBlackListage> TTableEntreesSecurite::EnOrdre() const {
+std::vector<TypeIPBlackListage> TXiAffichageParametreSecurite::EnOrdre() const {
   std::vector<TypeIPBlackListage> r;
   r.reserve(FArticles.size());
   for (const TArticle& a : FArticles) r.push_back(a.Entree);

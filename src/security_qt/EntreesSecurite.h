@@ -42,7 +42,7 @@ int32_t LongueurMaxEntree(const TypeIPBlackListage& AEntree);
 
 // The entries of every kind in their one order. Articles are numbered from 1 and keep their number while
 // they live; positions count from 0 in the order.
-class TTableEntreesSecurite {
+class TXiAffichageParametreSecurite {
  public:
   void Vider() { FArticles.clear(); }
   int32_t Ajouter(const TypeIPBlackListage& AEntree);

@@ -61,16 +61,18 @@ class TSourceJournalSecurite : public TImplemente<TObjetInterfacable, ISourceJou
   TFicheParametreSecuriteClientServeur* FFiche;
 };
 
-// The two columns of a list: "ColIP1" (the start) and "ColIP2" (the end).
+constexpr const char16_t* CNomsColonnesListeCommune[3] = {u"ColIP1", u"ColPrefixe", u"ColIP2"};
+
+// A column of a list, named by its kind: "ColIP1" (the start) or "ColIP2" (the end).
 class TInfoColonneListeCommune : public TInfoColonne {
  public:
-  TInfoColonneListeCommune(TFicheParametreSecuriteClientServeur* AFiche, int32_t AListe, int32_t AColonne)
-      : TInfoColonne(AColonne == 0 ? u"ColIP1"_s : u"ColIP2"_s, AColonne == 0 ? u"De"_s : u"A"_s,
-                     AColonne == 0 ? u"De"_s : u"A"_s, 100,
-                     ChargerRessource(AColonne == 0 ? SHintDebutPlage : SHintFinPlage), false, nullptr),
+  TInfoColonneListeCommune(TFicheParametreSecuriteClientServeur* AFiche, int32_t AListe, TypeColListeCommune AKind)
+      : TInfoColonne(CNomsColonnesListeCommune[AKind], AKind == colIP1 ? u"De"_s : u"A"_s,
+                     AKind == colIP1 ? u"De"_s : u"A"_s, 100,
+                     ChargerRessource(AKind == colIP1 ? SHintDebutPlage : SHintFinPlage), false, nullptr),
         FFiche(AFiche),
         FListe(AListe),
-        FColonne(AColonne) {}
+        FColonne(AKind == colIP1 ? 0 : 1) {}
   void DessinerCellule(int32_t, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) override {
     FFiche->DessinerCellule(FListe, FColonne, ARow, ARect, AEtat);
   }
@@ -167,7 +169,9 @@ TFicheParametreSecuriteClientServeur::TFicheParametreSecuriteClientServeur(TComp
   RqTPanelTitre->SetCaption(u" " + ChargerRessource(STitreParametresSecurite));
   RqTPanelTitre->SetBoutonAide(true);
 
-  auto* LConteneur = CreerPanneauDecouverte(this, u"RqTPanelConteneur", alClient, 0);
+  RqTPanelConteneur = CreerPanneauDecouverte(this, u"RqTPanelConteneur", alClient, 0);
+  RqTPanelConteneur->OnPostInitSkinData = [this](TComponent* ASender) { PanelPrincipalPostInitSkinData(ASender); };
+  TKVSkinPanel* LConteneur = RqTPanelConteneur;
   GroupBoxNiveauSecurite = Creer<TKVGroupBox>(LConteneur);
   GroupBoxNiveauSecurite->SetName(u"GroupBoxNiveauSecurite");
   GroupBoxNiveauSecurite->SetParent(LConteneur);
@@ -192,16 +196,17 @@ TFicheParametreSecuriteClientServeur::TFicheParametreSecuriteClientServeur(TComp
     LabelsNiveau[size_t(n)]->SetBounds(12 + n * 80 - 10, 54, 80, 16);
   }
   FCouleurLibellesNiveau = LabelsNiveau[0]->Font().GetColor();
-  LabelTitreTexteNiveauSecurite = CreerLibelleDecouverte(GroupBoxNiveauSecurite, u"LabelTitreTexteNiveauSecurite",
-                                                         TextesNiveauSecurite(3).Titre, 330, 16);
-  LabelTitreTexteNiveauSecurite->Font().SetStyle({TFontStyle::fsBold});
-  LabelTitreTexteNiveauSecurite->PoliceModifiee();
-  LabelProtectionDesIdentifiants =
-      CreerLibelleDecouverte(GroupBoxNiveauSecurite, u"LabelProtectionDesIdentifiants", u"", 330, 34);
-  LabeljournalisationSaturation =
-      CreerLibelleDecouverte(GroupBoxNiveauSecurite, u"LabeljournalisationSaturation", u"", 330, 50);
+  // The level's title and its three consequences, right of the bar.
+  PanelConteneurTexteNiveauSecurite =
+      CreerPanneauDecouverte(GroupBoxNiveauSecurite, u"PanelConteneurTexteNiveauSecurite", alNone, 0);
+  PanelConteneurTexteNiveauSecurite->SetBounds(326, 14, 420, 72);
+  TKVSkinPanel* LTextes = PanelConteneurTexteNiveauSecurite;
+  LabelTitreTexteNiveauSecurite =
+      CreerLibelleDecouverte(LTextes, u"LabelTitreTexteNiveauSecurite", TextesNiveauSecurite(3).Titre, 4, 2);
+  LabelProtectionDesIdentifiants = CreerLibelleDecouverte(LTextes, u"LabelProtectionDesIdentifiants", u"", 4, 20);
+  LabeljournalisationSaturation = CreerLibelleDecouverte(LTextes, u"LabeljournalisationSaturation", u"", 4, 36);
   LabelLimitationDuNombreDeTentative =
-      CreerLibelleDecouverte(GroupBoxNiveauSecurite, u"LabelLimitationDuNombreDeTentative", u"", 330, 66);
+      CreerLibelleDecouverte(LTextes, u"LabelLimitationDuNombreDeTentative", u"", 4, 52);
 
   PageControlSecurite = Creer<TKVPageControl>(LConteneur);
   PageControlSecurite->SetName(u"PageControlSecurite");
@@ -210,7 +215,11 @@ TFicheParametreSecuriteClientServeur::TFicheParametreSecuriteClientServeur(TComp
   TabSheetTouteConnexion = PageControlSecurite->AjouterPage(ChargerRessource(SGestionDesAdresses));
   TabSheetVoirLesConnexions = PageControlSecurite->AjouterPage(ChargerRessource(SVoirLesConnexions));
   TabSheetJournalEvenements = PageControlSecurite->AjouterPage(ChargerRessource(SJournalSecurite));
+  PanelVoirLesConnexions = CreerPanneauDecouverte(TabSheetVoirLesConnexions, u"PanelVoirLesConnexions", alClient, 0);
+  PanelJournalEvenements = CreerPanneauDecouverte(TabSheetJournalEvenements, u"PanelJournalEvenements", alClient, 0);
   CreerPremierePage();
+  // The styles hold before any skin arrives too.
+  PanelPrincipalPostInitSkinData(RqTPanelConteneur);
   PageControlSecurite->OnChange = [this](TComponent*) { PageControlSecuriteChange(); };
 }
 
@@ -230,13 +239,13 @@ void TFicheParametreSecuriteClientServeur::CreerListe(int32_t AIndice, TWinContr
   g->SetParent(AParent);
   g->SetRQTOptions({AvecCreation, AvecSuppression, AvecModification});
   g->ViderColonnes();
-  g->AjouterColonne(std::make_unique<TInfoColonneListeCommune>(this, AIndice, 0));
-  g->AjouterColonne(std::make_unique<TInfoColonneListeCommune>(this, AIndice, 1));
+  g->AjouterColonne(std::make_unique<TInfoColonneListeCommune>(this, AIndice, colIP1));
+  g->AjouterColonne(std::make_unique<TInfoColonneListeCommune>(this, AIndice, colIP2));
   g->SetColCount(2);
   g->SurValidation = [this, AIndice](int32_t ARow) { EditerEntree(AIndice, ARow); };
-  g->SurSuppression = [this, AIndice] { SupprimerSelection(AIndice); };
-  // A dragged row is captioned with its entry.
-  g->TexteGlisse = [this, AIndice, g](int32_t ARow) { return TexteFantome(AIndice, ARow - g->GetFixedRows() + 1); };
+  g->SurSuppression = [this, g] { ListesSurSuppression(g); };
+  g->TexteGlisse = [this, g](int32_t ARow) { return ListesSurAccederInfoFantome(g, ARow); };
+  g->OnResize = [this, g](TComponent*) { ListeResize(g); };
   FListes[size_t(AIndice)] = {g, AGenre};
 }
 
@@ -253,16 +262,11 @@ void TFicheParametreSecuriteClientServeur::CreerPremierePage() {
   RadioButtonControlerParDefaut->SetParent(KVSkinPanelChoixMode);
   RadioButtonControlerParDefaut->SetCaption(ChargerRessource(SControlerToutes));
   RadioButtonControlerParDefaut->SetBounds(250, 5, 230, 20);
-  for (TKVRadioButton* r : {RadioButtonInterdireParDefaut, RadioButtonControlerParDefaut}) {
-    r->Font().SetStyle({TFontStyle::fsBold});
-    r->PoliceModifiee();
+  for (TKVRadioButton* r : {RadioButtonInterdireParDefaut, RadioButtonControlerParDefaut})
     r->OnClick = [this](TComponent*) { SurModificationCheckBox(); };
-  }
   RadioButtonInterdireParDefaut->SetCheckedSansClick(true);
   CheckBoxAdresseApplication =
       CreerCase(KVSkinPanelChoixMode, u"CheckBoxAdresseApplication", ChargerRessource(SFiltrageApplications));
-  CheckBoxAdresseApplication->Font().SetStyle({TFontStyle::fsBold});
-  CheckBoxAdresseApplication->PoliceModifiee();
   CheckBoxAdresseApplication->OnClick = [this](TComponent*) { SurCheckBoxClick(); };
 
   GroupBoxAdresseApplications = Creer<TKVGroupBox>(p);
@@ -271,13 +275,23 @@ void TFicheParametreSecuriteClientServeur::CreerPremierePage() {
   GroupBoxAdresseApplications->SetCaption(u" ");
   GroupBoxAdresseApplications->SetAlign(alRight);
   GroupBoxAdresseApplications->SetWidth(240);
+  GroupBoxAdresseApplications->OnResize = [this](TComponent*) { GroupBoxAdresseApplicationsResize(); };
+  // The margin between the box's title and the first application panel.
+  PanelTopMargeGroupeApplications =
+      CreerPanneauDecouverte(GroupBoxAdresseApplications, u"PanelTopMargeGroupeApplications", alTop, 2);
+  TKVLabel** LLibelles[5] = {&LabelAutoriserServeur, &LabelAutoriserPointNet, &LabelAutoriserRelais,
+                             &LabelAutoriserServiceWeb, &LabelAutoriserEchangeData};
+  static constexpr const char16_t* CNomsLibelles[5] = {u"LabelAutoriserServeur", u"LabelAutoriserPointNet",
+                                                       u"LabelAutoriserRelais", u"LabelAutoriserServiceWeb",
+                                                       u"LabelAutoriserEchangeData"};
   for (int32_t i = 0; i < 5; ++i) {
     auto* a = CreerPanneauDecouverte(GroupBoxAdresseApplications, CNomsPanneauxApplications[i], alNone, 0);
     PanneauxApplications[size_t(i)] = a;
-    LabelsApplications[size_t(i)] = CreerLibelleDecouverte(a, u"LabelAutoriser", u"", 4, 2);
+    *LLibelles[i] = CreerLibelleDecouverte(a, CNomsLibelles[i], u"", 4, 2);
     CreerListe(CPremiereListeApplication + i, a, CGenresApplications[i]);
   }
-  LabelInterdireCesAdressesPour = CreerLibelleDecouverte(PanneauxApplications[0], u"LabelInterdireCesAdressesPour",
+  PanelServeurInterdirePour = CreerPanneauDecouverte(PanneauxApplications[0], u"PanelServeurInterdirePour", alNone, 0);
+  LabelInterdireCesAdressesPour = CreerLibelleDecouverte(PanelServeurInterdirePour, u"LabelInterdireCesAdressesPour",
                                                          ChargerRessource(SInterdireCesAdressesPour) + u" :", 4, 0);
   const struct {
     int32_t Panneau;
@@ -296,8 +310,8 @@ void TFicheParametreSecuriteClientServeur::CreerPremierePage() {
   };
   for (size_t i = 0; i < 8; ++i) {
     const auto& c = LCases[i];
-    TKVCheckBox* b = CreerCase(PanneauxApplications[size_t(c.Panneau)], c.Nom,
-                               c.Caption ? String(c.Caption) : ChargerRessource(SInterdirePourClient));
+    TWinControl* LParent = c.Panneau == 0 ? PanelServeurInterdirePour : PanneauxApplications[size_t(c.Panneau)];
+    TKVCheckBox* b = CreerCase(LParent, c.Nom, c.Caption ? String(c.Caption) : ChargerRessource(SInterdirePourClient));
     b->OnClick = [this](TComponent*) { SurModificationCheckBox(); };
     FCasesInterdiction[i] = {b, c.Client, CGenresApplications[c.Panneau]};
   }
@@ -342,13 +356,13 @@ void TFicheParametreSecuriteClientServeur::Initialiser(TGestionCacheParametresSe
   FCache = ACache;
   FInformationApplication = AInformationApplication;
   PanneauConnexions = Creer<TFrameCP_PanneauControleSecuriteClientServeur>(this);
-  PanneauConnexions->SetParent(TabSheetVoirLesConnexions);
+  PanneauConnexions->SetParent(PanelVoirLesConnexions);
   PanneauConnexions->SetAlign(alClient);
   PanneauConnexions->OnRafraichir = [this] { SurRafraichirConnexions(); };
   PanneauConnexions->OnViderListeIPSuspendues = [this] { SurViderListeIPSuspendues(); };
   FSourceJournal = NouveauRef<TSourceJournalSecurite>(this);
   FrameJournal = Creer<TFrameJournalDesEvenements>(this);
-  FrameJournal->SetParent(TabSheetJournalEvenements);
+  FrameJournal->SetParent(PanelJournalEvenements);
   FrameJournal->SetAlign(alClient);
   FrameJournal->Initialiser(FSourceJournal.Get(), std::vector<String>{u"SECURITE"_s});
 
@@ -363,12 +377,12 @@ void TFicheParametreSecuriteClientServeur::Initialiser(TGestionCacheParametresSe
   CheckBoxAdresseApplication->SetVisible(LAvecApplication);
   const bool LZW = AInformationApplication != nullptr && AInformationApplication->GetProduit() == PKV_ZW;
   const String LNom = AInformationApplication != nullptr ? AInformationApplication->GetNomApplication() : String();
-  LabelsApplications[0]->SetCaption(u"Connecter Serveur ZELTORAMINQUE uniquement depuis :"_s);
-  LabelsApplications[1]->SetCaption(LZW ? u"Connecter ZELTORAMINQUE.net uniquement depuis :"_s
-                                        : u"Connecter VELARIN.net uniquement depuis :"_s);
-  LabelsApplications[2]->SetCaption(Format(u"Connecter le relais %s uniquement :", LNom));
-  LabelsApplications[3]->SetCaption(u"Connecter Service web ZELTORAMINQUE uniquement depuis :"_s);
-  LabelsApplications[4]->SetCaption(u"Connecter ZELTORAMINQUE.data uniquement depuis :"_s);
+  LabelAutoriserServeur->SetCaption(u"Connecter Serveur ZELTORAMINQUE uniquement depuis :"_s);
+  LabelAutoriserPointNet->SetCaption(LZW ? u"Connecter ZELTORAMINQUE.net uniquement depuis :"_s
+                                         : u"Connecter VELARIN.net uniquement depuis :"_s);
+  LabelAutoriserRelais->SetCaption(Format(u"Connecter le relais %s uniquement :", LNom));
+  LabelAutoriserServiceWeb->SetCaption(u"Connecter Service web ZELTORAMINQUE uniquement depuis :"_s);
+  LabelAutoriserEchangeData->SetCaption(u"Connecter ZELTORAMINQUE.data uniquement depuis :"_s);
   ChangerLeNiveauDeSecurite();
   PlacerControles();
   Charger();
@@ -416,9 +430,10 @@ void TFicheParametreSecuriteClientServeur::Charger() {
 
 void TFicheParametreSecuriteClientServeur::MettreAJourMode() {
   const bool LFiltrage = CheckBoxAdresseApplication->GetChecked();
+  const std::array<TKVLabel*, 5> LLibelles = LabelsApplications();
   for (int32_t i = 0; i < 5; ++i) {
     FListes[size_t(CPremiereListeApplication + i)].Grille->SetEnabled(LFiltrage);
-    LabelsApplications[size_t(i)]->SetEnabled(LFiltrage);
+    LLibelles[size_t(i)]->SetEnabled(LFiltrage);
   }
   for (const TCaseInterdiction& c : FCasesInterdiction) c.Case->SetEnabled(LFiltrage);
   LabelInterdireCesAdressesPour->SetEnabled(LFiltrage);
@@ -545,8 +560,19 @@ void TFicheParametreSecuriteClientServeur::SurCheckBoxClick() {
 
 void TFicheParametreSecuriteClientServeur::SurModificationCheckBox() { SignalerModification(); }
 
-String TFicheParametreSecuriteClientServeur::TexteFantome(int32_t AListe, int32_t ALigne) const {
-  const TypeIPBlackListage* e = EntreeLigne(AListe, ALigne);
+void TFicheParametreSecuriteClientServeur::PanelPrincipalPostInitSkinData(TComponent*) {
+  for (TControl* c : std::initializer_list<TControl*>{LabelTitreTexteNiveauSecurite, RadioButtonInterdireParDefaut,
+                                                      RadioButtonControlerParDefaut, CheckBoxAdresseApplication}) {
+    if (c == nullptr) continue;
+    c->Font().SetStyle({TFontStyle::fsBold});
+    c->PoliceModifiee();
+  }
+}
+
+String TFicheParametreSecuriteClientServeur::ListesSurAccederInfoFantome(TGrilleDecouverte* ASender,
+                                                                         int32_t ARow) const {
+  const int32_t i = IndiceListe(ASender);
+  const TypeIPBlackListage* e = i < 0 ? nullptr : EntreeLigne(i, ARow - ASender->GetFixedRows() + 1);
   return e == nullptr ? String() : TexteEntreeSecurite(*e);
 }
 
@@ -621,30 +647,59 @@ bool TFicheParametreSecuriteClientServeur::ValiderCellule(int32_t AListe, int32_
     l.Grille->Invalidate();
     return !e.IPDebut.EstVide();
   }
+  const bool LNouvelle = FNumeroArticleEnEdition == 0;
   const int32_t n = FTable.Stocker(FNumeroArticleEnEdition, e);
   FEntreeEnEdition = TypeIPBlackListage();
   MettreAJourNombreLignes();
   l.Grille->SelectionnerLigne(FTable.PositionDe(n) - FTable.PremierePosition(l.Genre) + 1);
-  SignalerModification();
+  if (LNouvelle)
+    ListesSurCreation(l.Grille);
+  else
+    SignalerModification();
   return false;
 }
 
 void TFicheParametreSecuriteClientServeur::EditerEntree(int32_t AListe, int32_t ARow) {
   TGrilleDecouverte* g = FListes[size_t(AListe)].Grille;
   CommencerEdition(AListe, ARow);
-  for (int32_t LCol = 0; LCol < 2; ++LCol) {
+  const int32_t LLigne = ARow < g->GetFixedRows() ? g->GetFixedRows() - 1 : ARow;
+  int32_t LCol = 0;
+  while (LCol >= 0 && LCol < 2) {
     String t = LCol == 0 ? TexteDebutEntree(FEntreeEnEdition) : TexteFinEntree(FEntreeEnEdition);
-    const int32_t LLigne = ARow < g->GetFixedRows() ? g->GetFixedRows() - 1 : ARow;
-    if (!SaisirCellule || !SaisirCellule(g, LCol, LLigne, LongueurMaxEntree(FEntreeEnEdition), t)) {
+    TypeToucheDeValidation LTouche = tvAucune;
+    if (!SaisirCellule || !SaisirCellule(g, LCol, LLigne, LongueurMaxEntree(FEntreeEnEdition), t, LTouche)) {
       AbandonnerEdition();
       return;
     }
     if (!ValiderCellule(AListe, LCol, t)) return;
+    const int32_t LPas = ListeSurContinuerEdition(g, LTouche).X;
+    // No next cell: the entry, stored only with its end, is dropped.
+    if (LPas == 0) break;
+    LCol += LPas;
+  }
+  AbandonnerEdition();
+}
+
+TListCoord TFicheParametreSecuriteClientServeur::ListeSurContinuerEdition(TGrilleDecouverte*,
+                                                                          TypeToucheDeValidation AToucheFinale) const {
+  if (FNumeroArticleEnEdition == 0) return {AToucheFinale == tvRetour || AToucheFinale == tvTabulationAvant ? 1 : 0, 0};
+  switch (AToucheFinale) {
+    case tvRetour:
+    case tvFlecheDroite:
+      return {1, 0};
+    case tvFlecheGauche:
+      return {-1, 0};
+    default:
+      return {0, 0};
   }
 }
 
-void TFicheParametreSecuriteClientServeur::SupprimerSelection(int32_t AListe) {
-  const TListeAdresses& l = FListes[size_t(AListe)];
+void TFicheParametreSecuriteClientServeur::ListesSurCreation(TGrilleDecouverte*) { SignalerModification(); }
+
+void TFicheParametreSecuriteClientServeur::ListesSurSuppression(TGrilleDecouverte* ASender) {
+  const int32_t i = IndiceListe(ASender);
+  if (i < 0) return;
+  const TListeAdresses& l = FListes[size_t(i)];
   const int32_t s = l.Grille->LigneSelectionnee();
   if (s < 1 || s > FTable.NombreAdresses(l.Genre)) return;
   FTable.Supprimer(FTable.NumeroEn(FTable.PremierePosition(l.Genre) + s - 1));
@@ -680,9 +735,18 @@ void TFicheParametreSecuriteClientServeur::PlacerControles() {
   for (TKVSkinPanel* p : {KVSkinPanelPriviligies, KVSkinPanelControles}) {
     const int32_t i = p == KVSkinPanelPriviligies ? CListePrivilegiees : CListeControlees;
     FListes[size_t(i)].Grille->SetBounds(0, 36, p->GetWidth(), std::max(0, p->GetHeight() - 36));
-    for (int32_t c = 0; c < 2; ++c) FListes[size_t(i)].Grille->SetColWidths(c, std::max(40, p->GetWidth() / 2 - 2));
   }
-  // The shown application panels share the box's height.
+  GroupBoxAdresseApplicationsResize();
+}
+
+void TFicheParametreSecuriteClientServeur::ListeResize(TGrilleDecouverte* ASender) {
+  if (ASender == nullptr || ASender->GetColCount() < 2) return;
+  const int32_t LLargeur = std::max(40, (ASender->GetClientWidth() - 2 * ASender->GetListLineWidth()) / 2);
+  for (int32_t c = 0; c < 2; ++c) ASender->SetColWidths(c, LLargeur);
+}
+
+void TFicheParametreSecuriteClientServeur::GroupBoxAdresseApplicationsResize() {
+  if (PanelTopMargeGroupeApplications == nullptr || PanelServeurInterdirePour == nullptr) return;
   int32_t n = 0;
   for (int32_t i = 0; i < 5; ++i) n += ApplicationMontree(i) ? 1 : 0;
   if (n == 0) return;
@@ -691,7 +755,7 @@ void TFicheParametreSecuriteClientServeur::PlacerControles() {
   const int32_t LHauteurApplication =
       std::max(0, (GroupBoxAdresseApplications->GetClientHeight() - 20 - LSupplement) / n);
   const int32_t LLargeurApplication = std::max(0, GroupBoxAdresseApplications->GetClientWidth() - 12);
-  int32_t y = 16;
+  int32_t y = PanelTopMargeGroupeApplications->GetTop() + PanelTopMargeGroupeApplications->GetHeight();
   for (int32_t i = 0; i < 5; ++i) {
     if (!ApplicationMontree(i)) continue;
     TKVSkinPanel* p = PanneauxApplications[size_t(i)];
@@ -702,11 +766,11 @@ void TFicheParametreSecuriteClientServeur::PlacerControles() {
     const int32_t LListe = std::max(30, LHauteurPanneau - 18 - LCases * 18 - (i == 0 ? 18 : 0));
     TGrilleDecouverte* g = FListes[size_t(CPremiereListeApplication + i)].Grille;
     g->SetBounds(4, 18, std::max(0, LLargeurApplication - 8), LListe);
-    for (int32_t c = 0; c < 2; ++c) g->SetColWidths(c, std::max(40, (LLargeurApplication - 8) / 2 - 2));
     int32_t yc = 18 + LListe + 2;
     if (i == 0) {
-      LabelInterdireCesAdressesPour->SetTop(yc);
-      yc += 18;
+      // The label and the four boxes, one under the other.
+      PanelServeurInterdirePour->SetBounds(0, yc, LLargeurApplication, 5 * 18);
+      yc = 18;
     }
     for (const TCaseInterdiction& c : FCasesInterdiction)
       if (c.Serveur == CGenresApplications[i]) {
@@ -723,9 +787,9 @@ TFicheParametreSecuriteClientServeurAS::TFicheParametreSecuriteClientServeurAS(T
                                                                                uint32_t AApplications,
                                                                                const String& AIdentifiantAide)
     : TFicheParametreSecuriteClientServeur(AOwner), FEntite(AEntite) {
-  SaisirCellule = [](TGrilleDecouverte* g, int32_t ACol, int32_t ARow, int32_t ALongueur, String& ATexte) {
-    TypeToucheDeValidation LTouche;
-    return SaisirTexte(g, g->CellRect(ACol, ARow, true), ALongueur, true, false, FiltreRetourTabulation, LTouche,
+  SaisirCellule = [](TGrilleDecouverte* g, int32_t ACol, int32_t ARow, int32_t ALongueur, String& ATexte,
+                     TypeToucheDeValidation& ATouche) {
+    return SaisirTexte(g, g->CellRect(ACol, ARow, true), ALongueur, true, false, FiltreRetourTabulation, ATouche,
                        ATexte, nullptr, false);
   };
   LireJournal = [this](const std::vector<String>& ACategories, int32_t AIndice) {

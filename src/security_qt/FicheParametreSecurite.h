@@ -20,6 +20,7 @@
 
 #include "base/ChaineRessource.h"
 #include "base/InformationApplication.h"
+#include "controls/ToucheValidation.h"
 #include "drawing/Frames.h"
 #include "grid/TypesListe.h"
 #include "security_qt/EntreesSecurite.h"
@@ -76,6 +77,10 @@ struct TypeTextesNiveauSecurite {
 };
 TypeTextesNiveauSecurite TextesNiveauSecurite(int32_t ANiveau);
 
+// The column kinds of the address lists ("ColIP1", "ColPrefixe", "ColIP2"); the lists show the start and
+// the end.
+enum TypeColListeCommune : uint8_t { colIP1, colPrefixe, colIP2 };
+
 // The bit of an application kind in the application set.
 constexpr uint32_t BitApplication(TypeGenreApplicationOrvik AGenre) { return 1u << static_cast<uint8_t>(AGenre); }
 
@@ -118,6 +123,10 @@ class TFicheParametreSecuriteClientServeur : public TKVSkinFrame {
   void SurCheckBoxClick();
   // An interdiction check box or a mode radio button changed (released over it, or the keyboard).
   void SurModificationCheckBox();
+  // The skin applied to the pages' container: the level's title, the mode buttons and the filter box in bold.
+  void PanelPrincipalPostInitSkinData(TComponent* ASender);
+  // The shown application panels share the box's height.
+  void GroupBoxAdresseApplicationsResize();
 
   // The lists: the kind of the second list follows the mode.
   TListeAdresses& Liste(int32_t AIndice) { return FListes[size_t(AIndice)]; }
@@ -130,33 +139,50 @@ class TFicheParametreSecuriteClientServeur : public TKVSkinFrame {
   void CommencerEdition(int32_t AListe, int32_t ARow);
   bool ValiderCellule(int32_t AListe, int32_t ACol, const String& ATexte);
   void AbandonnerEdition();
-  void SupprimerSelection(int32_t AListe);
+  // The list's deletion request: the entry on its first selected row goes, then the save.
+  void ListesSurSuppression(TGrilleDecouverte* ASender);
+  // A new entry stored from a list's creation row: the save.
+  void ListesSurCreation(TGrilleDecouverte* ASender);
+  // The next cell after one validated with AToucheFinale, as (column step, row step): a new entry goes
+  // on by Enter or Tab; an existing one by Enter or the right arrow, back by the left arrow.
+  TListCoord ListeSurContinuerEdition(TGrilleDecouverte* ASender, TypeToucheDeValidation AToucheFinale) const;
+  // The text of a dragged row (grid row): the entry, empty for none.
+  String ListesSurAccederInfoFantome(TGrilleDecouverte* ASender, int32_t ARow) const;
+  // The two columns share the list's width.
+  void ListeResize(TGrilleDecouverte* ASender);
   // The entry on a data row (from 1) of a list; nil when none.
   const TypeIPBlackListage* EntreeLigne(int32_t AListe, int32_t ALigne) const;
   // The texts of a list's cells as drawn (the working copy for the entry being edited).
   String TexteCellule(int32_t AListe, int32_t ACol, int32_t ALigne) const;
-  String TexteFantome(int32_t AListe, int32_t ALigne) const;
   void DessinerCellule(int32_t AListe, int32_t ACol, int32_t ARow, const TRect& ARect, TListRQTDrawState AEtat);
   void DessinerCelluleCreation(int32_t AListe, int32_t ACol, const TRect& ARect, TListRQTDrawState AEtat);
-  const TTableEntreesSecurite& Table() const { return FTable; }
+  const TXiAffichageParametreSecurite& Table() const { return FTable; }
   const std::array<TCaseInterdiction, 8>& CasesInterdiction() const { return FCasesInterdiction; }
   int32_t NumeroArticleEnEdition() const { return FNumeroArticleEnEdition; }
+  // The working copy of the entry being typed (empty when none).
+  const TypeIPBlackListage& EntreeEnEdition() const { return FEntreeEnEdition; }
 
-  // The in-place input of a cell (SaisirTexte over the cell unless a test replaces it): false when abandoned.
-  std::function<bool(TGrilleDecouverte* AGrille, int32_t ACol, int32_t ARow, int32_t ALongueur, String& ATexte)>
+  // The in-place input of a cell (SaisirTexte over the cell unless a test replaces it): false when abandoned;
+  // ATouche receives the key that validated it.
+  std::function<bool(TGrilleDecouverte* AGrille, int32_t ACol, int32_t ARow, int32_t ALongueur, String& ATexte,
+                     TypeToucheDeValidation& ATouche)>
       SaisirCellule;
   // The journal's pages (the server's journal service unless a test replaces it): XML text, empty for none.
   std::function<String(const std::vector<String>& ACategories, int32_t AIndice)> LireJournal;
   std::function<void()> OnModification;
 
   TKVPanelTitre* RqTPanelTitre = nullptr;
+  TKVSkinPanel* RqTPanelConteneur = nullptr;
   TKVPageControl* PageControlSecurite = nullptr;
   TKVTabSheet* TabSheetTouteConnexion = nullptr;
   TKVTabSheet* TabSheetVoirLesConnexions = nullptr;
   TKVTabSheet* TabSheetJournalEvenements = nullptr;
+  TKVSkinPanel* PanelVoirLesConnexions = nullptr;
+  TKVSkinPanel* PanelJournalEvenements = nullptr;
   TKVGroupBox* GroupBoxNiveauSecurite = nullptr;
   std::array<TKVLabel*, 4> LabelsNiveau{};
   TKVTrackBar* TrackBarNiveauSecurite = nullptr;
+  TKVSkinPanel* PanelConteneurTexteNiveauSecurite = nullptr;
   TKVLabel* LabelTitreTexteNiveauSecurite = nullptr;
   TKVLabel* LabelProtectionDesIdentifiants = nullptr;
   TKVLabel* LabeljournalisationSaturation = nullptr;
@@ -174,9 +200,16 @@ class TFicheParametreSecuriteClientServeur : public TKVSkinFrame {
   TKVLabel* LabelAdressesControlees = nullptr;
   TKVLabel* LabelInfoControlees = nullptr;
   TKVGroupBox* GroupBoxAdresseApplications = nullptr;
+  TKVSkinPanel* PanelTopMargeGroupeApplications = nullptr;
   // Data server, HTTP server, relay, web service, data exchange.
   std::array<TKVSkinPanel*, 5> PanneauxApplications{};
-  std::array<TKVLabel*, 5> LabelsApplications{};
+  TKVLabel* LabelAutoriserServeur = nullptr;
+  TKVLabel* LabelAutoriserPointNet = nullptr;
+  TKVLabel* LabelAutoriserRelais = nullptr;
+  TKVLabel* LabelAutoriserServiceWeb = nullptr;
+  TKVLabel* LabelAutoriserEchangeData = nullptr;
+  // Under the data server's list: the label and the four boxes that forbid its addresses to applications.
+  TKVSkinPanel* PanelServeurInterdirePour = nullptr;
   TKVLabel* LabelInterdireCesAdressesPour = nullptr;
   TFrameCP_PanneauControleSecuriteClientServeur* PanneauConnexions = nullptr;
   TFrameJournalDesEvenements* FrameJournal = nullptr;
@@ -189,6 +222,11 @@ class TFicheParametreSecuriteClientServeur : public TKVSkinFrame {
   void CreerListe(int32_t AIndice, TWinControl* AParent, TypeParametreSecuriteClientServeur AGenre);
   void PlacerControles();
   bool ApplicationMontree(int32_t AIndice) const;
+  // The caption labels of the application lists, in the order of PanneauxApplications.
+  std::array<TKVLabel*, 5> LabelsApplications() const {
+    return {LabelAutoriserServeur, LabelAutoriserPointNet, LabelAutoriserRelais, LabelAutoriserServiceWeb,
+            LabelAutoriserEchangeData};
+  }
   TypeParametreInterdictionApplication InterdictionsCochees() const;
 
   TGestionCacheParametresSecurite* FCache = nullptr;  // not owned
@@ -196,7 +234,7 @@ class TFicheParametreSecuriteClientServeur : public TKVSkinFrame {
   TRef<ISourceJournalEvenements> FSourceJournal;
   uint32_t FApplications = 0;
   bool FConnexionsSeulement = false;
-  TTableEntreesSecurite FTable;
+  TXiAffichageParametreSecurite FTable;
   int32_t FNumeroArticleEnEdition = 0;
   TypeIPBlackListage FEntreeEnEdition;
   // Privileged, controlled or forbidden, then the five applications' lists (as PanneauxApplications).

@@ -52,26 +52,6 @@ bool AvantSelon(int32_t ACritere, const TypeIPPosteConnecte& A, const TypeIPPost
   return ComparerIPMachine(A, B) < 0;
 }
 
-class TInfoColonnePostesConnectes : public TInfoColonne {
- public:
-  TInfoColonnePostesConnectes(TFrameCP_PanneauControleSecuriteClientServeur* AFiche, int32_t AColonne,
-                              const String& AHint)
-      : TInfoColonne(CNomsColonnesPostes[AColonne], CTitresColonnesPostes[AColonne], CTitresColonnesPostes[AColonne],
-                     CLargeursColonnesPostes[AColonne], AHint, false, nullptr),
-        FFiche(AFiche),
-        FColonne(AColonne) {}
-  void DessinerCellule(int32_t, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) override {
-    FFiche->DessinerCellule(FColonne, ARow, ARect, AEtat);
-  }
-  void DessinerCelluleTitre(int32_t, int32_t, TRect& ARect, TListRQTDrawState AEtat) override {
-    DessinerTexteCellule(GetGrille(), ARect, CTitresColonnesPostes[FColonne], AEtat, {TFontStyle::fsBold});
-  }
-
- private:
-  TFrameCP_PanneauControleSecuriteClientServeur* FFiche;
-  int32_t FColonne;
-};
-
 String DeuxChiffresHeure(int64_t A) { return (A < 10 ? u"0"_s : String()) + Format(u"%d", A); }
 
 // The list of the stations: a click on a title sorts by that column.
@@ -102,13 +82,43 @@ String TexteHeureLongue(TDateTime ADate) {
   return DeuxChiffresHeure(s / 3600) + u":" + DeuxChiffresHeure(s / 60 % 60) + u":" + DeuxChiffresHeure(s % 60);
 }
 
+// --- The columns
+
+TInfoColonneRqTSortedStringListIPPosteConnecte::TInfoColonneRqTSortedStringListIPPosteConnecte(
+    TFrameCP_PanneauControleSecuriteClientServeur* AFiche, TypeColListIPPosteConnecte AColonne, int32_t ALargeur,
+    const String& ADefaultHintCelluleTitre)
+    : TInfoColonne(CNomsColonnesPostes[AColonne], CTitresColonnesPostes[AColonne], CTitresColonnesPostes[AColonne],
+                   ALargeur, ADefaultHintCelluleTitre, false, nullptr),
+      FFiche(AFiche),
+      FColonne(AColonne) {}
+
+TInfoColonneRqTSortedStringListIPPosteConnecte* TInfoColonneRqTSortedStringListIPPosteConnecte::CreateCol(
+    TFrameCP_PanneauControleSecuriteClientServeur* AFiche, TGrilleDecouverte* AListe,
+    TypeColListIPPosteConnecte AColonne, int32_t ALargeur, const String& ADefaultHintCelluleTitre) {
+  auto c = std::make_unique<TInfoColonneRqTSortedStringListIPPosteConnecte>(AFiche, AColonne, ALargeur,
+                                                                            ADefaultHintCelluleTitre);
+  TInfoColonneRqTSortedStringListIPPosteConnecte* r = c.get();
+  AListe->AjouterColonne(std::move(c));
+  return r;
+}
+
+void TInfoColonneRqTSortedStringListIPPosteConnecte::DessinerCellule(int32_t, int32_t ARow, TRect& ARect,
+                                                                     TListRQTDrawState AEtat) {
+  FFiche->DessinerCellule(FColonne, ARow, ARect, AEtat);
+}
+
+void TInfoColonneRqTSortedStringListIPPosteConnecte::DessinerCelluleTitre(int32_t, int32_t, TRect& ARect,
+                                                                          TListRQTDrawState AEtat) {
+  DessinerTexteCellule(GetGrille(), ARect, CTitresColonnesPostes[FColonne], AEtat, {TFontStyle::fsBold});
+}
+
 // --- The table
 
-void TTablePostesConnectes::Charger(const std::vector<TypeIPPosteConnecte>& AListe) {
+void TXiIPPosteConnecte::Charger(const std::vector<TypeIPPosteConnecte>& AListe) {
   FPostes = AListe;
   // An address row goes when exactly one machine row shares its address.
   for (size_t i = 0; i < FPostes.size();) {
-    if (FPostes[i].IdentifiantMachine.empty() && NombreEnregistrementsIP(FPostes[i]) == 2)
+    if (FPostes[i].IdentifiantMachine.empty() && NombreEnregistremenIPDansListeIPPosteConnecte(FPostes[i]) == 2)
       FPostes.erase(FPostes.begin() + std::ptrdiff_t(i));
     else
       ++i;
@@ -122,21 +132,27 @@ void TTablePostesConnectes::Charger(const std::vector<TypeIPPosteConnecte>& ALis
   }
 }
 
-const TypeIPPosteConnecte* TTablePostesConnectes::Poste(int32_t ACritere, int32_t APosition) const {
-  if (ACritere < 1 || ACritere > 4 || APosition < 0 || APosition >= Nombre()) return nullptr;
-  return &FPostes[size_t(FOrdres[ACritere - 1][size_t(APosition)])];
+const std::vector<int32_t>* TXiIPPosteConnecte::GetTri(int32_t ACritere) const {
+  return ACritere >= 1 && ACritere <= 4 ? &FOrdres[ACritere - 1] : nullptr;
 }
 
-int32_t TTablePostesConnectes::NombreEnregistrementsIP(const TypeIPPosteConnecte& APoste) const {
+const TypeIPPosteConnecte* TXiIPPosteConnecte::Poste(int32_t ACritere, int32_t APosition) const {
+  const std::vector<int32_t>* o = GetTri(ACritere);
+  if (o == nullptr || APosition < 0 || APosition >= Nombre()) return nullptr;
+  return &FPostes[size_t((*o)[size_t(APosition)])];
+}
+
+int32_t TXiIPPosteConnecte::NombreEnregistremenIPDansListeIPPosteConnecte(const TypeIPPosteConnecte& APoste) const {
   return static_cast<int32_t>(
       std::count_if(FPostes.begin(), FPostes.end(), [&](const TypeIPPosteConnecte& p) { return p.IP == APoste.IP; }));
 }
 
-String TexteIPPosteConnecte(const TTablePostesConnectes& ATable, const TypeIPPosteConnecte& APoste, int32_t ACritere) {
+String TexteIPPosteConnecte(const TXiIPPosteConnecte& ATable, const TypeIPPosteConnecte& APoste, int32_t ACritere) {
   String LAdresse = APoste.IP.EnChaine();
   if (ACritere == 2) {
     if (APoste.IdentifiantMachine.empty()) return LAdresse;
-    if (ATable.NombreEnregistrementsIP(APoste) == 1) return LAdresse + u" - " + APoste.IdentifiantMachine;
+    if (ATable.NombreEnregistremenIPDansListeIPPosteConnecte(APoste) == 1)
+      return LAdresse + u" - " + APoste.IdentifiantMachine;
     return u"   " + APoste.IdentifiantMachine + u" (" + LAdresse + u")";
   }
   return APoste.IdentifiantMachine.empty() ? LAdresse : LAdresse + u" - " + APoste.IdentifiantMachine;
@@ -170,7 +186,9 @@ TFrameCP_PanneauControleSecuriteClientServeur::TFrameCP_PanneauControleSecuriteC
   SetName(u"FrameCP_PanneauControleSecuriteClientServeur");
   SetCouleurDynamique(CouleurFondSkin);
   SetBounds(0, 0, 520, 300);
-  Panel1 = CreerPanneauDecouverte(this, u"Panel1", alTop, 26);
+  CreerTable();
+  PanelDerniereConnexion = CreerPanneauDecouverte(this, u"PanelDerniereConnexion", alClient, 0);
+  Panel1 = CreerPanneauDecouverte(PanelDerniereConnexion, u"Panel1", alTop, 26);
   LabelDerniereConnexion = CreerLibelleDecouverte(Panel1, u"LabelDerniereConnexion", u"", 8, 6);
   LabelDerniereConnexion->SetAutoSize(true);
   LabelDerniereConnexion->Font().SetStyle({TFontStyle::fsBold});
@@ -179,7 +197,7 @@ TFrameCP_PanneauControleSecuriteClientServeur::TFrameCP_PanneauControleSecuriteC
   RqTSpeedButtonRafraichir->OnClick = [this](TComponent*) { RqTSpeedButtonRafraichirClick(); };
   Panel1->OnResize = [this](TComponent*) { AlignerBoutonsADroite({RqTSpeedButtonRafraichir}); };
 
-  auto* LBas = CreerPanneauDecouverte(this, u"KVSkinPanel1", alBottom, 36);
+  auto* LBas = CreerPanneauDecouverte(PanelDerniereConnexion, u"KVSkinPanel1", alBottom, 36);
   KVbsSkinButtonViderListeIPSuspendues1 =
       CreerBoutonDecouverte(LBas, u"KVbsSkinButtonViderListeIPSuspendues1", ChargerRessource(SDebloquerIPSuspendues));
   KVbsSkinButtonViderListeIPSuspendues1->SetWidth(190);
@@ -189,19 +207,22 @@ TFrameCP_PanneauControleSecuriteClientServeur::TFrameCP_PanneauControleSecuriteC
     KVbsSkinButtonViderListeIPSuspendues1Click();
   };
 
-  auto* LMilieu = CreerPanneauDecouverte(this, u"RqTPanelIPPosteConnecte", alClient, 0);
+  auto* LMilieu = CreerPanneauDecouverte(PanelDerniereConnexion, u"RqTPanelIPPosteConnecte", alClient, 0);
   LabelIPPosteConnecte =
       CreerLibelleDecouverte(LMilieu, u"LabelIPPosteConnecte", ChargerRessource(SAdressesIPConnectees), 8, 4);
   RqTSortedStringListIPPosteConnecte = Creer<TGrillePostesConnectes>(LMilieu, this);
   RqTSortedStringListIPPosteConnecte->SetName(u"RqTSortedStringListIPPosteConnecte");
   RqTSortedStringListIPPosteConnecte->SetParent(LMilieu);
   RqTSortedStringListIPPosteConnecte->SetBounds(8, 22, 500, 200);
+  RqTSortedStringListIPPosteConnecte->OnResize = [this](TComponent*) { RqTSortedStringListIPPosteConnecteResize(); };
   LMilieu->OnResize = [this, LMilieu](TComponent*) {
     RqTSortedStringListIPPosteConnecte->SetBounds(8, 22, std::max(0, LMilieu->GetWidth() - 16),
                                                   std::max(0, LMilieu->GetHeight() - 26));
   };
   Afficher();
 }
+
+void TFrameCP_PanneauControleSecuriteClientServeur::CreerTable() { FTable = std::make_unique<TXiIPPosteConnecte>(); }
 
 void TFrameCP_PanneauControleSecuriteClientServeur::ChargerDepuisCache(TGestionCacheParametresSecurite* ACache) {
   if (ACache == nullptr) return;
@@ -220,18 +241,19 @@ void TFrameCP_PanneauControleSecuriteClientServeur::Afficher() {
   if (!LTitre.empty()) LabelDerniereConnexion->SetCaption(LTitre);
   TGrilleDecouverte* g = RqTSortedStringListIPPosteConnecte;
   g->ViderColonnes();
-  g->AjouterColonne(std::make_unique<TInfoColonnePostesConnectes>(this, 0, String()));
-  g->AjouterColonne(std::make_unique<TInfoColonnePostesConnectes>(this, 1, u"Adresse IP"_s));
-  g->AjouterColonne(std::make_unique<TInfoColonnePostesConnectes>(this, 2, ChargerRessource(SHintEtatSuspendu)));
-  g->AjouterColonne(std::make_unique<TInfoColonnePostesConnectes>(this, 3, ChargerRessource(SHintNombreSuspensions)));
+  using TCol = TInfoColonneRqTSortedStringListIPPosteConnecte;
+  TCol::CreateCol(this, g, colPosteconnecteHeure, CLargeursColonnesPostes[0], String());
+  TCol::CreateCol(this, g, colPosteconnecteIP, CLargeursColonnesPostes[1], u"Adresse IP"_s);
+  TCol::CreateCol(this, g, colPosteconnecteEtat, CLargeursColonnesPostes[2], ChargerRessource(SHintEtatSuspendu));
+  TCol::CreateCol(this, g, colPosteconnecteNbSusp, CLargeursColonnesPostes[3],
+                  ChargerRessource(SHintNombreSuspensions));
   g->SetColCount(4);
-  g->SetNombreLignes(FTable.Nombre());
-  Resize();
+  g->SetNombreLignes(FTable->Nombre());
+  RqTSortedStringListIPPosteConnecteResize();
   g->Invalidate();
 }
 
-void TFrameCP_PanneauControleSecuriteClientServeur::Resize() {
-  TKVSkinFrame::Resize();
+void TFrameCP_PanneauControleSecuriteClientServeur::RqTSortedStringListIPPosteConnecteResize() {
   TGrilleDecouverte* g = RqTSortedStringListIPPosteConnecte;
   if (g == nullptr || g->GetColCount() < 4) return;
   // The address column takes the width the three others leave.
@@ -241,35 +263,36 @@ void TFrameCP_PanneauControleSecuriteClientServeur::Resize() {
 }
 
 std::vector<String> TFrameCP_PanneauControleSecuriteClientServeur::TextesLigne(int32_t ALigne) const {
-  const TypeIPPosteConnecte* p = FTable.Poste(FCritereTri, ALigne - 1);
+  const TypeIPPosteConnecte* p = FTable->Poste(FCritereTri, ALigne - 1);
   if (p == nullptr) return {};
   const int64_t LMaintenant = TickCount ? TickCount() : TickCountCourant();
   const TDateTime LDate =
       DateHeureDepuisTickCount(p->TickcountDernierEvenement - LMaintenant + TickCountCourant(), false);
-  return {TexteHeureLongue(LDate), TexteIPPosteConnecte(FTable, *p, FCritereTri), p->EnBlackListe ? u"S"_s : String(),
+  return {TexteHeureLongue(LDate), TexteIPPosteConnecte(*FTable, *p, FCritereTri), p->EnBlackListe ? u"S"_s : String(),
           TexteSuspensions(*p, OptionsLibrairies().debug)};
 }
 
-void TFrameCP_PanneauControleSecuriteClientServeur::DessinerCellule(int32_t ACol, int32_t ARow, const TRect& ARect,
-                                                                    TListRQTDrawState AEtat) {
+void TFrameCP_PanneauControleSecuriteClientServeur::DessinerCellule(TypeColListIPPosteConnecte AColonne, int32_t ARow,
+                                                                    const TRect& ARect, TListRQTDrawState AEtat) {
   TGrilleDecouverte* g = RqTSortedStringListIPPosteConnecte;
   const int32_t LLigne = ARow - g->GetFixedRows() + 1;
-  const TypeIPPosteConnecte* p = FTable.Poste(FCritereTri, LLigne - 1);
-  if (p == nullptr || ACol < 0 || ACol > 3) {
+  const TypeIPPosteConnecte* p = FTable->Poste(FCritereTri, LLigne - 1);
+  if (p == nullptr) {
     g->FillStdCell(ARect, AEtat);
     return;
   }
   const std::vector<String> t = TextesLigne(LLigne);
-  switch (ACol) {
-    case 1: {
+  switch (AColonne) {
+    case colPosteconnecteIP: {
       TFontStyles LStyle;
       if (FCritereTri == 2 && p->IdentifiantMachine.empty()) LStyle = {TFontStyle::fsBold};
-      if (FCritereTri == 2 && !p->IdentifiantMachine.empty() && FTable.NombreEnregistrementsIP(*p) > 1)
+      if (FCritereTri == 2 && !p->IdentifiantMachine.empty() &&
+          FTable->NombreEnregistremenIPDansListeIPPosteConnecte(*p) > 1)
         LStyle = {TFontStyle::fsItalic};
       DessinerTexteCellule(g, ARect, t[1], AEtat, LStyle);
       break;
     }
-    case 2:
+    case colPosteconnecteEtat:
       if (p->EnBlackListe) {
         TCanvas* c = g->GetCanvasDessin();
         c->Brush().SetColor(clRed);
@@ -281,14 +304,14 @@ void TFrameCP_PanneauControleSecuriteClientServeur::DessinerCellule(int32_t ACol
         g->FillStdCell(ARect, AEtat);
       }
       break;
-    case 3: {
+    case colPosteconnecteNbSusp: {
       g->FillStdCell(ARect, AEtat);
       TRect R = ARect;
       R.Top += g->ZoomerAuDPI(2);
       g->DrawStdCell(R, t[3], AEtat, taCenter, {TFontStyle::fsBold}, p->NombreSuspension > 0 ? clRed : clNone, bsClear);
       break;
     }
-    default:
+    case colPosteconnecteHeure:
       DessinerTexteCellule(g, ARect, t[0], AEtat, {});
   }
 }

@@ -9,11 +9,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "base/ChaineRessource.h"
 #include "drawing/Frames.h"
 #include "grid/TypesListe.h"
+#include "grid_qt/InfoColonne.h"
 #include "servers/ServicesSecurite.gen.h"
 
 class TGestionCacheParametresSecurite;
@@ -32,16 +34,26 @@ inline constexpr TChaineRessource SHintEtatSuspendu{
     u"S : Machine dont l'adresse IP est suspendue, elle n'a momentanément pas accès au serveur"};
 inline constexpr TChaineRessource SHintNombreSuspensions{u"Nombre de suspensions"};
 
+// The panel's columns: time, address, state, suspensions.
+enum TypeColListIPPosteConnecte : uint8_t {
+  colPosteconnecteHeure,
+  colPosteconnecteIP,
+  colPosteconnecteEtat,
+  colPosteconnecteNbSusp
+};
+
 // The stations kept as the panel shows them: the single-machine addresses folded, and the four orders
 // (1 time, 2 address, 3 state, 4 suspensions), each then by address and machine.
-class TTablePostesConnectes {
+class TXiIPPosteConnecte {
  public:
   void Charger(const std::vector<TypeIPPosteConnecte>& AListe);
   int32_t Nombre() const { return static_cast<int32_t>(FPostes.size()); }
+  // The order of a criterion (1 to 4): the records' positions in creation order; nil for any other.
+  const std::vector<int32_t>* GetTri(int32_t ACritere) const;
   // The record at a position (from 0) of an order; nil outside, or for an unknown criterion.
   const TypeIPPosteConnecte* Poste(int32_t ACritere, int32_t APosition) const;
   // The records with the same address.
-  int32_t NombreEnregistrementsIP(const TypeIPPosteConnecte& APoste) const;
+  int32_t NombreEnregistremenIPDansListeIPPosteConnecte(const TypeIPPosteConnecte& APoste) const;
 
  private:
   std::vector<TypeIPPosteConnecte> FPostes;  // in creation order
@@ -49,12 +61,32 @@ class TTablePostesConnectes {
 };
 
 // The texts of a station's cells.
-String TexteIPPosteConnecte(const TTablePostesConnectes& ATable, const TypeIPPosteConnecte& APoste, int32_t ACritere);
+String TexteIPPosteConnecte(const TXiIPPosteConnecte& ATable, const TypeIPPosteConnecte& APoste, int32_t ACritere);
 String TexteSuspensions(const TypeIPPosteConnecte& APoste, bool ADebug);
 // The time of day of a date-time, hours, minutes and seconds ("08:05:09").
 String TexteHeureLongue(TDateTime ADate);
 // The page title for a security level (empty for an unknown one: the title stays).
 String TitreDernieresConnexions(int32_t ANiveau);
+
+class TFrameCP_PanneauControleSecuriteClientServeur;
+
+// A column of the list: its kind names it; its cells are drawn by the panel.
+class TInfoColonneRqTSortedStringListIPPosteConnecte : public TInfoColonne {
+ public:
+  TInfoColonneRqTSortedStringListIPPosteConnecte(TFrameCP_PanneauControleSecuriteClientServeur* AFiche,
+                                                 TypeColListIPPosteConnecte AColonne, int32_t ALargeur,
+                                                 const String& ADefaultHintCelluleTitre);
+  // Creates the column in the list, named by its kind.
+  static TInfoColonneRqTSortedStringListIPPosteConnecte* CreateCol(
+      TFrameCP_PanneauControleSecuriteClientServeur* AFiche, TGrilleDecouverte* AListe,
+      TypeColListIPPosteConnecte AColonne, int32_t ALargeur, const String& ADefaultHintCelluleTitre);
+  void DessinerCellule(int32_t ACol, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) override;
+  void DessinerCelluleTitre(int32_t ACol, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) override;
+
+ private:
+  TFrameCP_PanneauControleSecuriteClientServeur* FFiche;
+  TypeColListIPPosteConnecte FColonne;
+};
 
 class TFrameCP_PanneauControleSecuriteClientServeur : public TKVSkinFrame {
  public:
@@ -62,17 +94,21 @@ class TFrameCP_PanneauControleSecuriteClientServeur : public TKVSkinFrame {
 
   // The level and the stations of the cache's copy, then the list rebuilt.
   void ChargerDepuisCache(TGestionCacheParametresSecurite* ACache);
-  void Charger(const std::vector<TypeIPPosteConnecte>& AListe) { FTable.Charger(AListe); }
+  void Charger(const std::vector<TypeIPPosteConnecte>& AListe) { FTable->Charger(AListe); }
   void Afficher();
-  const TTablePostesConnectes& Table() const { return FTable; }
+  // An empty table in place of any previous one.
+  void CreerTable();
+  const TXiIPPosteConnecte& Table() const { return *FTable; }
   // The order of the rows (1 time, 2 address, 3 state, 4 suspensions).
-  int32_t GetCritereTri() const { return FCritereTri; }
+  int32_t CritereTri() const { return FCritereTri; }
   void SetCritereTri(int32_t ACritere);
   // The texts of a data row (from 1): time, address, state ("S" or empty), suspensions.
   std::vector<String> TextesLigne(int32_t ALigne) const;
   void RqTSpeedButtonRafraichirClick();
   void KVbsSkinButtonViderListeIPSuspendues1Click();
-  void DessinerCellule(int32_t ACol, int32_t ARow, const TRect& ARect, TListRQTDrawState AEtat);
+  void DessinerCellule(TypeColListIPPosteConnecte AColonne, int32_t ARow, const TRect& ARect, TListRQTDrawState AEtat);
+  // The address column takes the width the other shown columns leave.
+  void RqTSortedStringListIPPosteConnecteResize();
 
   int32_t NiveauSecurite = 0;
   std::function<void()> OnRafraichir;
@@ -80,6 +116,7 @@ class TFrameCP_PanneauControleSecuriteClientServeur : public TKVSkinFrame {
   // The console's clock, for the time column (tests give theirs).
   std::function<int64_t()> TickCount;
 
+  TKVSkinPanel* PanelDerniereConnexion = nullptr;
   TKVSkinPanel* Panel1 = nullptr;
   TKVLabel* LabelDerniereConnexion = nullptr;
   TKVButton* RqTSpeedButtonRafraichir = nullptr;
@@ -87,10 +124,7 @@ class TFrameCP_PanneauControleSecuriteClientServeur : public TKVSkinFrame {
   TGrilleDecouverte* RqTSortedStringListIPPosteConnecte = nullptr;
   TKVButton* KVbsSkinButtonViderListeIPSuspendues1 = nullptr;
 
- protected:
-  void Resize() override;
-
  private:
-  TTablePostesConnectes FTable;
+  std::unique_ptr<TXiIPPosteConnecte> FTable;
   int32_t FCritereTri = 1;
 };

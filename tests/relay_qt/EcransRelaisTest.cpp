@@ -24,6 +24,7 @@
 #include "base/MessageSimple.h"
 #include "base/ProduitOrvikTessaline.h"
 #include "base/SortieDePortee.h"
+#include "base/TexteHtml.h"
 #include "controls/CasesHtml.h"
 #include "controls/ControlesStandard.h"
 #include "controls/Edition.h"
@@ -185,6 +186,33 @@ TEST_F(EcransRelais, UtilisateursConnectesGroupesDeconnectesEtInterroges) {
   EXPECT_EQ(m->StrAffiche[IndiceColonne(TCUC_Appli)], u"LARIN-2024.0.1.2");
   EXPECT_EQ(F->HintCellule(TCUC_EtatCnx, *m), u"Ce client est en mode usage exclusif");
   {
+    // The list asks the frame for its cells' hints by column name; the exclusive-use state and the
+    // application are always shown, the other texts only when they do not fit.
+    const int32_t r = RangDe(F, u"POSTE-2"), p = RangDe(F, u"POSTE-1 : 10.0.0.1");
+    int32_t LSup = 0;
+    EXPECT_EQ(F->ListeConnectionsSurAccederHint(nullptr, 1, r, u"TCUC_Appli", LSup), u"VELARIN-2024.0.1.2");
+    EXPECT_EQ(F->ListeConnectionsSurAccederHint(nullptr, 1, p, u"TCUC_Poste", LSup), u"POSTE-1 : 10.0.0.1");
+    EXPECT_TRUE(F->ListeConnectionsSurForcerHint(nullptr, r, u"TCUC_EtatCnx"));
+    EXPECT_FALSE(F->ListeConnectionsSurForcerHint(nullptr, p, u"TCUC_EtatCnx"));
+    EXPECT_TRUE(F->ListeConnectionsSurForcerHint(nullptr, p, u"TCUC_Appli"));
+    EXPECT_FALSE(F->ListeConnectionsSurForcerHint(nullptr, p, u"TCUC_Poste"));
+    TOrvikListe* g = F->ListeConnections->Grille();
+    int32_t LEtat = -1;
+    for (int32_t i = 0; i < g->ColonnesAffichees().Count(); ++i)
+      if (g->ColonneAffichee(i)->Nom == u"TCUC_EtatCnx") LEtat = i;
+    ASSERT_GE(LEtat, 0);
+    F->ListeConnections->SetBounds(0, 0, 900, 300);
+    EXPECT_NE(F->ListeConnections->TexteHintCellule(LEtat, g->GetFixedRows() + r - 1).find(u"usage exclusif"),
+              String::npos);
+    EXPECT_EQ(F->ListeConnections->TexteHintCellule(LEtat, g->GetFixedRows() + p - 1), String())
+        << "a text that fits has no hint";
+    // A dragged title carries the first selected line's user.
+    Selectionner(F, {u"POSTE-2"});
+    EXPECT_EQ(F->ListeConnections->OnDragTitle(F->ListeConnections, 0, 0), u"Martin Noé");
+    F->ListeConnections->Grille()->ViderSelection();
+    EXPECT_EQ(F->ListeConnections->OnDragTitle(F->ListeConnections, 0, 0), u"???");
+  }
+  {
     // The applications' column: each connected application's picture (the product's resource is not
     // carried here: a glyph of its kind), with its version.
     TAbstractInfoColonne* a = F->ListeConnections->Grille()->ColonneParNom(u"TCUC_Appli");
@@ -209,14 +237,18 @@ TEST_F(EcransRelais, UtilisateursConnectesGroupesDeconnectesEtInterroges) {
   EXPECT_EQ(F->ListeConnections->GetCurseurTri(2)->GetNomColonne(), u"TCUC_NomUtil");
 
   // By mode: a total line per mode present, the relay's line under each mode it serves.
-  F->SetParMode(true);
+  TKVFlatBoutonImage* LFamilles = F->ListeConnections->GetBoutonInterne(TypeBoutonInterne::bCumulEnListe);
+  ASSERT_NE(LFamilles, nullptr);
+  EXPECT_EQ(LFamilles->GetHint(), u"Ordonner par mode de connexion");
+  LFamilles->Click();  // down: by mode
   EXPECT_EQ(Lignes(F),
             (std::vector<String>{u"[Administratif]", u"  CONSOLE | Administrateur",
                                  u"  POSTE-1 : 10.0.0.1 | Dupont Léa", u"  SRV-WEB | VELARIN.net", u"[Enseignant]",
                                  u"  POSTE-2 | Martin Noé", u"  SRV-ANNEXE : 10.0.0.9 | Relais (3 connexions)",
                                  u"    ANNEXE-1 | Bernard Lou", u"    ANNEXE-3 | Petit Noa", u"[Vie scolaire]",
                                  u"  SRV-ANNEXE : 10.0.0.9 | Relais (3 connexions)", u"    ANNEXE-2 | Colin Eva"}));
-  F->SetParMode(false);
+  LFamilles->Click();
+  EXPECT_FALSE(F->Table()->ParMode);
 
   // The menu by the selection; the console's own line cannot be disconnected.
   Selectionner(F, {u"CONSOLE"});
@@ -229,10 +261,10 @@ TEST_F(EcransRelais, UtilisateursConnectesGroupesDeconnectesEtInterroges) {
   TReponsesMessages LReponses;
   Selectionner(F, {u"POSTE-2"});
   LReponses.Reponse = CResultatMessageNon;
-  F->DeconnecterSelection();
+  F->ListeConnectionsSurSuppression();
   EXPECT_TRUE(Pilote()->Demandes().empty());
   LReponses.Reponse = CResultatMessageOui;
-  F->ListeConnections->SurSuppression();
+  static_cast<TKVCustomSkinListe*>(F->ListeConnections)->SurSuppression();  // the list's deletion request
   EXPECT_EQ(LReponses.Messages,
             (std::vector<String>{u"Voulez-vous vraiment déconnecter l'utilisateur 'Martin Noé' ?",
                                  u"Voulez-vous vraiment déconnecter l'utilisateur 'Martin Noé' ?"}));
@@ -243,7 +275,7 @@ TEST_F(EcransRelais, UtilisateursConnectesGroupesDeconnectesEtInterroges) {
   LReponses.Messages.clear();
   Selectionner(F, {u"ANNEXE-1", u"CONSOLE", u"ANNEXE-3", u"POSTE-1 : 10.0.0.1"});
   EXPECT_EQ(Menu(F).front(), u"Déconnecter les utilisateurs sélectionnés");
-  F->DeconnecterSelection();
+  F->ListeConnectionsSurSuppression();
   EXPECT_EQ(LReponses.Messages,
             (std::vector<String>{u"Voulez-vous vraiment déconnecter les utilisateurs sélectionnés ?"}));
   EXPECT_EQ(Pilote()->Demandes(),
@@ -257,10 +289,10 @@ TEST_F(EcransRelais, UtilisateursConnectesGroupesDeconnectesEtInterroges) {
   Selectionner(F, {u"SRV-ANNEXE : 10.0.0.9"});
   EXPECT_EQ(Menu(F).front(), u"Déconnecter le Relais (1 connexion)");
   LReponses.Messages.clear();
-  F->DeconnecterSelection();
+  F->ListeConnectionsSurSuppression();
   EXPECT_EQ(LReponses.Messages, (std::vector<String>{u"Voulez-vous vraiment déconnecter le Relais ?"}));
   Selectionner(F, {u"CONSOLE", u"ANNEXE-2"});
-  F->DemanderInfosSelection();
+  F->ListeConnectionsSurDemanderInfosClients();
   const std::vector<String> d = Pilote()->Demandes();
   EXPECT_EQ(std::vector<String>(d.end() - 3, d.end()),
             (std::vector<String>{u"SRV-ANNEXE : 10.0.0.9/2", u"infos:ANNEXE-2", u"infos:CONSOLE"}));
@@ -324,6 +356,31 @@ class JournalEvenements : public ::testing::Test {
   TEnvironnementGraphiqueTemporaire FEnv;
 };
 
+// One journal file of one event whose message is an HTML page.
+class TSourceJournalHtml : public TImplemente<TObjetInterfacable, ISourceJournalEvenements> {
+ public:
+  TSourceJournalHtml() : TImplemente(true) {}
+  TDocumentXml GetDocumentJournal(const std::vector<String>&, int32_t ANumeroJournal) override {
+    if (ANumeroJournal != 0) return TDocumentXml();
+    return TDocumentXml::Charger(
+        u"<ROOT><EVENTS><EVENT><DATE>2026-01-31T10:20:30</DATE><STATUT>1</STATUT><CATEGORIE>HIST</CATEGORIE>"
+        u"<MESSAGE>&lt;!DOCTYPE HTML&gt;&lt;p&gt;Rapport&lt;/p&gt;</MESSAGE></EVENT></EVENTS></ROOT>"_s);
+  }
+  TDocumentXml GetDocumentExtrait(const std::vector<String>&) override { return TDocumentXml(); }
+};
+
+TEST_F(JournalEvenements, MessageEnPageHtmlEnBulleHtml) {
+  std::unique_ptr<TFrameJournalDesEvenements> F(Creer<TFrameJournalDesEvenements>(nullptr));
+  F->Initialiser(NouveauRef<TSourceJournalHtml>().Get(), {});
+  ASSERT_EQ(F->NombreEvenements(), 1);
+  int32_t LSup = 0, LLargeur = 0;
+  const String h = F->ListeEvenementsSurAccederHint(nullptr, 4, 1, u"Message", LSup);
+  ASSERT_TRUE(EstTexteHtml(h));
+  EXPECT_EQ(RetirerMarqueurHtml(h, LLargeur, 0), u"<!DOCTYPE HTML><p>Rapport</p>");
+  EXPECT_EQ(LLargeur, 700);
+  EXPECT_EQ(F->ListeEvenementsSurAccederHint(nullptr, 2, 1, u"Niveau", LSup), u"Avertissement");
+}
+
 TEST_F(JournalEvenements, PagesDeCinqCentsEvenementsAuPlusLesPlusRecentsDAbord) {
   // Three files of 300: one file a page; forward, back and forward again read the same pages.
   auto s = NouveauRef<TSourceJournalFactice>(std::vector<int32_t>{300, 300, 300});
@@ -335,6 +392,15 @@ TEST_F(JournalEvenements, PagesDeCinqCentsEvenementsAuPlusLesPlusRecentsDAbord) 
   EXPECT_FALSE(F->ListeEvenements->GetZoneLibre().GetVisible());
   EXPECT_EQ(F->TexteCellule(TypeColListeEvenements::colMessage, 0), u"Fichier 0, événement 299 sur deux lignes");
   EXPECT_EQ(F->HintCellule(TypeColListeEvenements::colMessage, 0), u"Fichier 0, événement 299\r\nsur deux lignes");
+  {
+    // The list asks the frame for the hints of the level and the message, always shown.
+    int32_t LSup = 0;
+    EXPECT_EQ(F->ListeEvenementsSurAccederHint(nullptr, 4, 1, u"Message", LSup),
+              u"Fichier 0, événement 299\r\nsur deux lignes");
+    EXPECT_TRUE(F->ListeEvenementsSurForcerHint(nullptr, 1, u"Niveau"));
+    EXPECT_TRUE(F->ListeEvenementsSurForcerHint(nullptr, 1, u"Message"));
+    EXPECT_FALSE(F->ListeEvenementsSurForcerHint(nullptr, 1, u"Date"));
+  }
   EXPECT_EQ(F->TexteCellule(TypeColListeEvenements::colMessage, 299), u"Fichier 0, événement 0");
   EXPECT_EQ(F->TexteCellule(TypeColListeEvenements::colMessage, 300), u"");
   EXPECT_EQ(F->ListeEvenements->Grille()->ColonnesAffichees().GetByNom(u"Categorie"), nullptr)
@@ -443,6 +509,13 @@ TEST_F(EcransRelais, PublicationPortsEtGroupeModifiesEtRelus) {
   EXPECT_EQ(f->EditAdresseMulticastIPV4->GetCaption(), u"239.192.0.48");
   EXPECT_EQ(f->LabelPourInformations->GetCaption(), u"Adresse IP :");
   EXPECT_EQ(f->ListAdressesIp->ItemCount(), 1);
+  // The main panel's layout follows its width.
+  f->SetBounds(0, 0, 700, 420);
+  EXPECT_EQ(f->PanelPrincipal->GetWidth(), 700);
+  EXPECT_EQ(f->PanelTitreConnexions->GetWidth(), 700);
+  EXPECT_EQ(f->BtnDefaut->GetLeft() + f->BtnDefaut->GetWidth(), 700 - 8);
+  EXPECT_EQ(f->GroupBoxPortTCP->GetWidth(), 700 - 16);
+  EXPECT_EQ(f->GroupBoxPortUDP->GetWidth(), 700 - 16);
 
   // The TCP port typed in place reaches the relay; an invalid one never does; a reserved one is sent
   // after its warning.

@@ -43,9 +43,11 @@ class EcranSecurite : public RelaisSecurite {
     EXPECT_TRUE(i);
     std::unique_ptr<TFicheParametreSecuriteClientServeur> e(
         dynamic_cast<TFicheParametreSecuriteClientServeur*>(i->InstancierFrame(nullptr)));
-    e->SaisirCellule = [this](TGrilleDecouverte*, int32_t, int32_t, int32_t, String& ATexte) {
+    e->SaisirCellule = [this](TGrilleDecouverte*, int32_t, int32_t, int32_t, String& ATexte,
+                              TypeToucheDeValidation& ATouche) {
       if (FSaisies.empty()) return false;
       FPreRemplis.push_back(ATexte);
+      ATouche = FTouche;
       ATexte = FSaisies.front();
       FSaisies.erase(FSaisies.begin());
       return !ATexte.empty();  // an empty text: Escape
@@ -66,6 +68,7 @@ class EcranSecurite : public RelaisSecurite {
   }
   std::vector<String> FSaisies;
   std::vector<String> FPreRemplis;
+  TypeToucheDeValidation FTouche = tvRetour;  // the key that ends each input
 };
 
 TEST_F(EcranSecurite, ChargementSansEnvoiPuisQuatreAppelsDansLOrdre) {
@@ -83,6 +86,15 @@ TEST_F(EcranSecurite, ChargementSansEnvoiPuisQuatreAppelsDansLOrdre) {
   EXPECT_FALSE(e->CheckBoxAdresseApplication->GetVisible());
   EXPECT_FALSE(e->GroupBoxAdresseApplications->GetVisible());
   EXPECT_EQ(e->Liste(1).Genre, ParametreSecurite_AdresseControlee);
+  // The pages' own panels; the level's texts in theirs; the styles the skin step sets.
+  EXPECT_EQ(e->PanneauConnexions->GetParent(), e->PanelVoirLesConnexions);
+  EXPECT_EQ(e->FrameJournal->GetParent(), e->PanelJournalEvenements);
+  EXPECT_EQ(e->LabelTitreTexteNiveauSecurite->GetParent(), e->PanelConteneurTexteNiveauSecurite);
+  EXPECT_EQ(e->LabelLimitationDuNombreDeTentative->GetParent(), e->PanelConteneurTexteNiveauSecurite);
+  for (TControl* c :
+       std::initializer_list<TControl*>{e->LabelTitreTexteNiveauSecurite, e->RadioButtonInterdireParDefaut,
+                                        e->RadioButtonControlerParDefaut, e->CheckBoxAdresseApplication})
+    EXPECT_TRUE(c->Font().GetStyle().Contains(TFontStyle::fsBold)) << ChaineVersUtf8(c->GetName());
   e->Actualiser();
   EXPECT_EQ(AppelsRecus(), std::vector<String>{u"GetParametres"}) << "a refresh reads and sends nothing";
 
@@ -111,7 +123,8 @@ TEST_F(EcranSecurite, ChargementSansEnvoiPuisQuatreAppelsDansLOrdre) {
   EXPECT_EQ(Entrees(), (std::vector<String>{u"3:10.0.0.0/8", u"3:192.168.1.10 - 192.168.1.20"}));
   EXPECT_EQ(e->TexteCellule(0, 0, 1), u"10.0.0.0");
   EXPECT_EQ(e->TexteCellule(0, 1, 1), u"10.255.255.255");
-  EXPECT_EQ(e->TexteFantome(0, 2), u"192.168.1.10 - 192.168.1.20");
+  EXPECT_EQ(e->ListesSurAccederInfoFantome(e->Liste(0).Grille, e->Liste(0).Grille->GetFixedRows() + 1),
+            u"192.168.1.10 - 192.168.1.20");
   {
     auto* g = e->Liste(0).Grille;
     EXPECT_EQ(g->TexteGlissement({1, g->GetFixedRows() + 1}), u"192.168.1.10 - 192.168.1.20")
@@ -139,8 +152,29 @@ TEST_F(EcranSecurite, ChargementSansEnvoiPuisQuatreAppelsDansLOrdre) {
   EXPECT_EQ(AppelsRecus(), std::vector<String>{});
   // Deleting the selected entry saves.
   e->Liste(0).Grille->SelectionnerLigne(2);
-  e->SupprimerSelection(0);
+  e->ListesSurSuppression(e->Liste(0).Grille);
   EXPECT_EQ(Entrees(), (std::vector<String>{u"2:10.0.0.5", u"3:10.0.0.0/8", u"4:10.0.0.6"}));
+  AppelsRecus();
+  // An existing entry: Tab after its start ends the input and drops it; Enter goes on to its end.
+  TGrilleDecouverte* g = e->Liste(0).Grille;
+  FTouche = tvTabulationAvant;
+  FSaisies = {u"10.0.0.0", u"10.0.255.255"};
+  e->EditerEntree(0, g->GetFixedRows());
+  EXPECT_EQ(FSaisies.size(), 1u) << "no input of the end";
+  EXPECT_EQ(AppelsRecus(), std::vector<String>{});
+  EXPECT_TRUE(e->EntreeEnEdition().IPDebut.EstVide());
+  EXPECT_EQ(e->NumeroArticleEnEdition(), 0);
+  FTouche = tvRetour;
+  FSaisies = {u"10.0.0.0", u"10.0.255.255"};
+  e->EditerEntree(0, g->GetFixedRows());
+  EXPECT_EQ(Entrees(), (std::vector<String>{u"2:10.0.0.5", u"3:10.0.0.0/16", u"4:10.0.0.6"}));
+  // The next cell after a validation, for a new entry (none being modified).
+  struct {
+    TypeToucheDeValidation Touche;
+    int32_t Pas;
+  } const LCas[] = {{tvRetour, 1}, {tvTabulationAvant, 1}, {tvFlecheDroite, 0}, {tvFlecheGauche, 0}, {tvAucune, 0}};
+  for (const auto& c : LCas)
+    EXPECT_EQ(e->ListeSurContinuerEdition(g, c.Touche), (TListCoord{c.Pas, 0})) << static_cast<int>(c.Touche);
 }
 
 TEST_F(EcranSecurite, EnregistrementRefuseAMiChemin) {
@@ -196,7 +230,7 @@ TEST_F(EcranSecurite, SuspensionsMontreesPuisDebloquees) {
   QCoreApplication::processEvents();
   const TRect LTitre = p->RqTSortedStringListIPPosteConnecte->CellRect(2, 0, false);
   Cliquer(p->RqTSortedStringListIPPosteConnecte, QPoint(LTitre.Left + 4, LTitre.Top + 4));
-  EXPECT_EQ(p->GetCritereTri(), 3);
+  EXPECT_EQ(p->CritereTri(), 3);
   EXPECT_EQ(p->TextesLigne(4)[1], u"10.0.0.5 - PC-A");
   EXPECT_EQ(p->TextesLigne(1)[2], u"");
   AppelsRecus();
@@ -277,7 +311,24 @@ TEST_F(EcranSecurite, ApplicationsEtInterdictions) {
       Creer<TFicheParametreSecuriteClientServeurAS>(nullptr, FServeur, LToutes, u"Aide"_s));
   EXPECT_EQ(AppelsRecus(), std::vector<String>{u"GetParametres"});
   EXPECT_TRUE(a->GroupBoxAdresseApplications->GetVisible());
-  EXPECT_EQ(a->LabelsApplications[1]->GetCaption(), u"Connecter VELARIN.net uniquement depuis :");
+  EXPECT_EQ(a->LabelAutoriserPointNet->GetCaption(), u"Connecter VELARIN.net uniquement depuis :");
+  EXPECT_EQ(a->LabelAutoriserServeur->GetCaption(), u"Connecter Serveur ZELTORAMINQUE uniquement depuis :");
+  // The data server's four boxes under their label in their own panel; the shown application panels
+  // follow one another below the box's top margin; a list's two columns share its width.
+  EXPECT_EQ(a->LabelInterdireCesAdressesPour->GetParent(), a->PanelServeurInterdirePour);
+  for (size_t i = 0; i < 4; ++i)
+    EXPECT_EQ(a->CasesInterdiction()[i].Case->GetParent(), a->PanelServeurInterdirePour) << i;
+  a->SetBounds(0, 0, 1000, 760);
+  EXPECT_EQ(a->PanneauxApplications[0]->GetTop(),
+            a->PanelTopMargeGroupeApplications->GetTop() + a->PanelTopMargeGroupeApplications->GetHeight());
+  for (size_t i = 1; i < 5; ++i)
+    EXPECT_EQ(a->PanneauxApplications[i]->GetTop(),
+              a->PanneauxApplications[i - 1]->GetTop() + a->PanneauxApplications[i - 1]->GetHeight())
+        << i;
+  EXPECT_EQ(a->PanneauxApplications[1]->GetHeight(), a->PanneauxApplications[4]->GetHeight());
+  TGrilleDecouverte* LListeRelais = a->Liste(4).Grille;
+  EXPECT_EQ(LListeRelais->GetColWidths(0), LListeRelais->GetColWidths(1));
+  EXPECT_NEAR(2 * LListeRelais->GetColWidths(0), LListeRelais->GetClientWidth(), 4);
   // The boxes show the server's set; the set sent is built from the eight boxes alone.
   for (const auto& c : a->CasesInterdiction())
     EXPECT_EQ(c.Case->GetChecked(),
@@ -292,8 +343,10 @@ TEST_F(EcranSecurite, ApplicationsEtInterdictions) {
   EXPECT_EQ(LAppels[3], Format(u"SetInterdictionApplication(%d)", static_cast<int64_t>(LServeur.FValeur)));
   // An entry of the relay's list is of the relay's kind.
   FSaisies = {u"10.1.0.0", u"10.1.255.255"};
-  a->SaisirCellule = [this](TGrilleDecouverte*, int32_t, int32_t, int32_t, String& ATexte) {
+  a->SaisirCellule = [this](TGrilleDecouverte*, int32_t, int32_t, int32_t, String& ATexte,
+                            TypeToucheDeValidation& ATouche) {
     if (FSaisies.empty()) return false;
+    ATouche = tvTabulationAvant;  // a new entry goes on by Tab too
     ATexte = FSaisies.front();
     FSaisies.erase(FSaisies.begin());
     return true;

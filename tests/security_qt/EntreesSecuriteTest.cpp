@@ -107,7 +107,7 @@ std::vector<std::string> Textes(const std::vector<TypeIPBlackListage>& AEntrees)
 }
 
 TEST(EntreesSecurite, TableEnOrdreSansDoublon) {
-  TTableEntreesSecurite t;
+  TXiAffichageParametreSecurite t;
   t.Ajouter(Entree(ParametreSecurite_AdresseInterdite, u"10.0.0.5"));
   t.Ajouter(Entree(ParametreSecurite_AdressePrivilegiee, u"2001:db8::1"));
   const int32_t n = t.Ajouter(Entree(ParametreSecurite_AdressePrivilegiee, u"192.168.1.10", u"192.168.1.20"));
