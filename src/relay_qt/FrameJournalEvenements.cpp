@@ -20,6 +20,7 @@
 #include "controls/SkinPanel.h"
 #include "discovery_qt/OutilsDecouverte.h"
 #include "drawing/CouleursControles.h"
+#include "drawing/RessourcesGraphiques.h"
 #include "grid_qt/InfoColonne.h"
 #include "http/SessionsClientsHttp.h"
 #include "relay_qt/TableUtilisateursConnectes.h"
@@ -35,6 +36,7 @@ constexpr TypeCodeChar CGlypheSuivant = 0xE9D5;
 constexpr TypeCodeChar CGlypheInformation = 0xF05A;
 constexpr TypeCodeChar CGlypheAvertissement = 0xF071;
 constexpr TypeCodeChar CGlypheErreur = 0xF06A;
+constexpr TypeCodeChar CGlypheEnvoyerJournal = 0xF0E0;
 constexpr TColor CCouleurInformation = RGB(41, 121, 204);
 constexpr TColor CCouleurAvertissement = RGB(230, 145, 20);
 
@@ -189,7 +191,11 @@ TFrameJournalDesEvenements::TFrameJournalDesEvenements(TComponent* AOwner) : TKV
   BtnAssistance = Creer<TKVFlatBoutonImage>(PanelBoutons);
   BtnAssistance->SetName(u"BtnAssistance");
   BtnAssistance->SetParent(PanelBoutons);
-  BtnAssistance->SetNomImageRessource(u"EnvoyerJournalSav");
+  // The sending picture when the program carries it, else an envelope glyph.
+  if (ExisteRessourceGraphique(u"EnvoyerJournalSav", CTypeRessourcePng))
+    BtnAssistance->SetNomImageRessource(u"EnvoyerJournalSav");
+  else
+    BtnAssistance->SetCaractereGlyphe(CGlypheEnvoyerJournal, clNone);
   BtnAssistance->SetHint(ChargerRessource(SJournalAssistance));
   BtnAssistance->SetShowHint(true);
   BtnAssistance->SetWidth(28);
@@ -384,7 +390,7 @@ String TFrameJournalDesEvenements::HintCellule(TypeColListeEvenements AColonne, 
 String TFrameJournalDesEvenements::ListeEvenementsSurAccederHint(TObjetControle*, int32_t, int32_t ALigne,
                                                                  const String& ANomCol, int32_t&) {
   const TypeColListeEvenements c = ColonneJournal(ANomCol);
-  const String h = HintCellule(c, ALigne - 1);
+  String h = HintCellule(c, ALigne - 1);
   // A message that is an HTML page shows as one.
   if (c == TypeColListeEvenements::colMessage && h.find(u"<!DOCTYPE HTML") != String::npos)
     return AjouterMarqueurHtml(h, 700);

@@ -717,6 +717,9 @@ void TFicheParametreSecuriteClientServeur::Resize() {
 
 void TFicheParametreSecuriteClientServeur::PlacerControles() {
   if (KVSkinGroupBoxAdressesIP == nullptr) return;
+  // The level's texts take the box's width right of the bar.
+  PanelConteneurTexteNiveauSecurite->SetWidth(
+      std::max(0, GroupBoxNiveauSecurite->GetWidth() - PanelConteneurTexteNiveauSecurite->GetLeft() - 6));
   // The application box takes 8/25 of the two boxes.
   if (GroupBoxAdresseApplications->GetVisible()) {
     const int32_t LTotal = KVSkinGroupBoxAdressesIP->GetWidth() + GroupBoxAdresseApplications->GetWidth();
