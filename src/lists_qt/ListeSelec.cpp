@@ -25,6 +25,7 @@
 
 inline constexpr TChaineRessource SRegrouperPar{u"Regrouper par :"};
 inline constexpr TChaineRessource SHintTableAffSelec{u"[DEBUG] Visualiser le contenu de la table d'affichage"};
+inline constexpr TChaineRessource SHintExportSelec{u"Copier la liste (format CSV)"};
 inline constexpr TChaineRessource SHintFlecheHautSelec{u"Intervertir cet élément avec le précédent"};
 inline constexpr TChaineRessource SHintFlecheBasSelec{u"Intervertir cet élément avec le suivant"};
 
@@ -346,7 +347,8 @@ void TListeSelec::CreerBoutonTableAff() {
 
 bool TListeSelec::AvecBandeTri() const {
   if (AvecRegroupements() || FBoutonTableAff != nullptr) return true;
-  for (const TKVFlatBoutonImage* b : {FBoutonCrayon, FBoutonPoubelle, FBoutonFlecheHaut, FBoutonFlecheBas})
+  for (const TKVFlatBoutonImage* b :
+       {FBoutonCrayon, FBoutonPoubelle, FBoutonFlecheHaut, FBoutonFlecheBas, FBoutonExport})
     if (b != nullptr && b->GetVisible()) return true;
   return false;
 }
@@ -374,6 +376,8 @@ void TListeSelec::AfficherBoutonsListe() {
     }
     B->SetVisible(AVisible);
   };
+  Bouton(FBoutonExport, FAvecExport, 0xE946, u"BoutonExportCSV"_s, ChargerRessource(SHintExportSelec),
+         [this] { FGrille->CopierListe(); });
   Bouton(FBoutonFlecheBas, AvecOption(olsBoutonsFleches), 0xF078, u"BoutonFlecheBas"_s,
          ChargerRessource(SHintFlecheBasSelec), [this] { BoutonFlecheClick(1); });
   Bouton(FBoutonFlecheHaut, AvecOption(olsBoutonsFleches), 0xF077, u"BoutonFlecheHaut"_s,

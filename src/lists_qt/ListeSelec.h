@@ -218,6 +218,8 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
   TKVFlatBoutonImage* BoutonPoubelle() const noexcept { return FBoutonPoubelle; }
   TKVFlatBoutonImage* BoutonFlecheHaut() const noexcept { return FBoutonFlecheHaut; }
   TKVFlatBoutonImage* BoutonFlecheBas() const noexcept { return FBoutonFlecheBas; }
+  // With SetAvecExportCSV: copies the list to the clipboard (CSV).
+  TKVFlatBoutonImage* BoutonExportCSV() const noexcept { return FBoutonExport; }
 
   // --- Sorting: the panel's two cursors stand for the primary and secondary sort columns
   TCurseurTri& CurseurTri(int32_t AIndex) { return AIndex == 1 ? FCurseurs[0] : FCurseurs[1]; }
@@ -420,7 +422,7 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
   // The developers' button that shows the content's display table (library option BoutonTableAffListesSelec).
   void CreerBoutonTableAff();
   TKVFlatBoutonImage* FBoutonTableAff = nullptr;
-  // The pencil, trash and arrow buttons the options ask for (created on first use).
+  // The pencil, trash, arrow and export buttons the options ask for (created on first use).
   void AfficherBoutonsListe();
   // A glyph button at the right of the bar above the list.
   TKVFlatBoutonImage* CreerBoutonBande(TypeCodeChar AGlyphe, const String& ANom, const String& AHint);
@@ -428,6 +430,7 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
   TKVFlatBoutonImage* FBoutonPoubelle = nullptr;
   TKVFlatBoutonImage* FBoutonFlecheHaut = nullptr;
   TKVFlatBoutonImage* FBoutonFlecheBas = nullptr;
+  TKVFlatBoutonImage* FBoutonExport = nullptr;
   TKVPopupMenu* FMenuContextuel = nullptr;
   TCursor FCurseurSurvol = crDefault;
   void SurProcMenuContextuel() override;

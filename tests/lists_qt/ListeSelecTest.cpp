@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -416,36 +418,6 @@ TEST_F(ListeSelecFenetre, LaGrilleInterrogeLaListe) {
   EXPECT_EQ(l.ColonnesAffichees(), (std::vector<int32_t>{1, 0}));
 }
 
-// The pencil, trash and arrow buttons the options ask for sit in the bar above the list; the
-// selection enables them, and the trash deletes it through the content.
-TEST_F(ListeSelecFenetre, BoutonsDeLaListe) {
-  TListeSelec& l = Liste();
-  l.DefinirColonnes({0, 1}, {10, 10});
-  l.DefinirColonnesEditables({1}, {});
-  ASSERT_TRUE(l.SetContenu(FContenu.Get(), olsColonneCoche | olsBoutonCrayon | olsBoutonPoubelle));
-  ASSERT_NE(l.BoutonPoubelle(), nullptr);
-  ASSERT_NE(l.BoutonCrayon(), nullptr);
-  EXPECT_EQ(l.BoutonFlecheHaut(), nullptr);
-  EXPECT_TRUE(l.PanelTri()->GetVisible());
-  EXPECT_EQ(l.BoutonPoubelle()->GetParent(), l.PanelTri());
-  EXPECT_FALSE(l.BoutonPoubelle()->GetEnabled());
-  EXPECT_FALSE(l.BoutonCrayon()->GetEnabled());
-  l.SelectionnerLignes({2});
-  EXPECT_TRUE(l.BoutonPoubelle()->GetEnabled());
-  EXPECT_TRUE(l.BoutonCrayon()->GetEnabled());
-  FContenu->Journal.clear();
-  l.BoutonPoubelle()->Click();
-  EXPECT_EQ(FContenu->Journal, std::vector<std::string>{"supprimer 1"});
-  // The arrows with their option; without the options the buttons and their bar hide.
-  ASSERT_TRUE(l.SetContenu(FContenu.Get(), olsColonneCoche | olsBoutonsFleches));
-  ASSERT_NE(l.BoutonFlecheHaut(), nullptr);
-  EXPECT_TRUE(l.BoutonFlecheBas()->GetVisible());
-  EXPECT_FALSE(l.BoutonPoubelle()->GetVisible());
-  ASSERT_TRUE(l.SetContenu(FContenu.Get(), olsColonneCoche));
-  EXPECT_FALSE(l.BoutonFlecheBas()->GetVisible());
-  EXPECT_FALSE(l.PanelTri()->GetVisible());
-}
-
 TEST_F(ListeSelecFenetre, Libelles) {
   FContenu->Nombre = 1500;
   FContenu->Initiaux = {{0, cEtatCoche}, {1, cEtatPseudoCoche}};
@@ -515,6 +487,45 @@ class ListeSelecPeinte : public ListeSelecFenetre {
   }
   TRef<IGestionCacheImages> FCache;
 };
+
+// The pencil, trash, arrow and export buttons the options ask for sit in the bar above the list; the
+// selection enables them, and the trash deletes it through the content.
+TEST_F(ListeSelecPeinte, BoutonsDeLaListe) {
+  TListeSelec& l = Liste();
+  l.DefinirColonnes({0, 1}, {10, 10});
+  l.DefinirColonnesEditables({1}, {});
+  ASSERT_TRUE(l.SetContenu(FContenu.Get(), olsColonneCoche | olsBoutonCrayon | olsBoutonPoubelle));
+  ASSERT_NE(l.BoutonPoubelle(), nullptr);
+  ASSERT_NE(l.BoutonCrayon(), nullptr);
+  EXPECT_EQ(l.BoutonFlecheHaut(), nullptr);
+  EXPECT_TRUE(l.PanelTri()->GetVisible());
+  EXPECT_EQ(l.BoutonPoubelle()->GetParent(), l.PanelTri());
+  EXPECT_FALSE(l.BoutonPoubelle()->GetEnabled());
+  EXPECT_FALSE(l.BoutonCrayon()->GetEnabled());
+  l.SelectionnerLignes({2});
+  EXPECT_TRUE(l.BoutonPoubelle()->GetEnabled());
+  EXPECT_TRUE(l.BoutonCrayon()->GetEnabled());
+  FContenu->Journal.clear();
+  l.BoutonPoubelle()->Click();
+  EXPECT_EQ(FContenu->Journal, std::vector<std::string>{"supprimer 1"});
+  // The arrows with their option; without the options the buttons and their bar hide.
+  ASSERT_TRUE(l.SetContenu(FContenu.Get(), olsColonneCoche | olsBoutonsFleches));
+  ASSERT_NE(l.BoutonFlecheHaut(), nullptr);
+  EXPECT_TRUE(l.BoutonFlecheBas()->GetVisible());
+  EXPECT_FALSE(l.BoutonPoubelle()->GetVisible());
+  ASSERT_TRUE(l.SetContenu(FContenu.Get(), olsColonneCoche));
+  EXPECT_FALSE(l.BoutonFlecheBas()->GetVisible());
+  EXPECT_FALSE(l.PanelTri()->GetVisible());
+  // The export button copies the list to the clipboard.
+  EXPECT_EQ(l.BoutonExportCSV(), nullptr);
+  l.SetAvecExportCSV(true);
+  ASSERT_TRUE(l.SetContenu(FContenu.Get(), 0));
+  ASSERT_NE(l.BoutonExportCSV(), nullptr);
+  EXPECT_TRUE(l.PanelTri()->GetVisible());
+  QGuiApplication::clipboard()->clear();
+  l.BoutonExportCSV()->Click();
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("Gamma")));
+}
 
 TEST_F(ListeSelecPeinte, CochesEtTextesDesCellules) {
   FEnv->Metriques = CreerFabriqueMetriquesQt();
