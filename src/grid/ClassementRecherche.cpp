@@ -82,19 +82,19 @@ std::vector<std::pair<int32_t, int32_t>> PlagesOccurrences(StringView ATexte, St
 void TElementsRecherche::Effacer() {
   FTextes.clear();
   FObjets.clear();
-  FNormalises.clear();
+  FElementsNormalises.clear();
 }
 
 void TElementsRecherche::Ajouter(StringView ATexte, TObjetRecherche AObjet) {
   FTextes.emplace_back(ATexte);
   FObjets.push_back(AObjet);
-  FNormalises.clear();
+  FElementsNormalises.clear();
 }
 
 void TElementsRecherche::Normaliser() {
-  FNormalises.clear();
-  FNormalises.reserve(FTextes.size());
-  for (const String& t : FTextes) FNormalises.push_back(NormaliserRecherche(t));
+  FElementsNormalises.clear();
+  FElementsNormalises.reserve(FTextes.size());
+  for (const String& t : FTextes) FElementsNormalises.push_back(NormaliserRecherche(t));
 }
 
 namespace {
@@ -115,7 +115,7 @@ void Marquer(std::vector<int32_t>& AMasque, size_t p, size_t n) {
 TSearchResults TElementsRecherche::Classer(StringView ARecherche, TypeSearchDepth AProfondeur, int32_t AMaxResults) {
   TSearchResults r;
   if (AProfondeur == sdCustom) return r;
-  if (FNormalises.size() != FTextes.size()) Normaliser();
+  if (FElementsNormalises.size() != FTextes.size()) Normaliser();
   const String Q = NormaliserRecherche(ARecherche);
   const std::vector<String> LMots = MotsRecherche(Q);
   if (LMots.empty()) return r;
@@ -125,7 +125,7 @@ TSearchResults TElementsRecherche::Classer(StringView ARecherche, TypeSearchDept
   // First pass: equal, then contains the words joined by single blanks.
   std::vector<bool> LTrouve(FTextes.size(), false);
   for (size_t i = 0; i < FTextes.size(); ++i) {
-    const String& I = FNormalises[i];
+    const String& I = FElementsNormalises[i];
     TResultInfo LRes;
     if (I == Q) {
       LRes.FMatchType = mtPerfect;
@@ -151,7 +151,7 @@ TSearchResults TElementsRecherche::Classer(StringView ARecherche, TypeSearchDept
     std::vector<int32_t> LMasque;
     for (size_t i = 0; i < FTextes.size(); ++i) {
       if (LTrouve[i]) continue;
-      const String& I = FNormalises[i];
+      const String& I = FElementsNormalises[i];
       LMasque.assign(I.size(), 0);
       int64_t LSomme = 0;
       bool LDesordre = false, LCorrespond = true;

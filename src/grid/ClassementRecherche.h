@@ -68,12 +68,12 @@ class TElementsRecherche {
   void Effacer();
   void Ajouter(StringView ATexte, TObjetRecherche AObjet);
   // Forgets the normalized texts (the owner changed the items in place).
-  void Invalider() noexcept { FNormalises.clear(); }
+  void Invalider() noexcept { FElementsNormalises.clear(); }
   int32_t Nombre() const noexcept { return static_cast<int32_t>(FTextes.size()); }
   const String& Texte(int32_t AIndex) const { return FTextes.at(static_cast<size_t>(AIndex)); }
   TObjetRecherche Objet(int32_t AIndex) const { return FObjets.at(static_cast<size_t>(AIndex)); }
-  // The normalized texts, rebuilt at the next search after any change of the items.
-  int32_t NombreNormalises() const noexcept { return static_cast<int32_t>(FNormalises.size()); }
+  // The normalized texts (upper-cased, without diacritics), rebuilt at the next search after any change of the items.
+  const std::vector<String>& ElementsNormalises() const noexcept { return FElementsNormalises; }
 
   // Ranks the items for a search text already trimmed (sdCustom is the box's
   // own: every item unranked; it is not handled here and answers nothing).
@@ -83,5 +83,5 @@ class TElementsRecherche {
   void Normaliser();
   std::vector<String> FTextes;
   std::vector<TObjetRecherche> FObjets;
-  std::vector<String> FNormalises;
+  std::vector<String> FElementsNormalises;
 };

@@ -88,3 +88,8 @@ void TCanvasExportCSV::AjouterHtml(StringView AHtml) {
   PasserEnHtml();
   FTextes = FTextes + u" " + String(AHtml);
 }
+
+String TCanvasExportCSV::TexteCapture() const {
+  if (FModeExport == meHint && FEncodeHtml) return AjouterMarqueurHtml(FTextes, FRect.Width());
+  return FTextes;
+}

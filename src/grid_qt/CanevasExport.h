@@ -45,6 +45,8 @@ class TCanvasExportCSV : public TCanvas {
   TSize Mesurer(StringView ATexte) { return FMesure ? FMesure(ATexte, Font()) : TSize{}; }
   int32_t LargeurNecessaire() const { return FRect.Width() + FMinOffset - FCellRect.Left; }
   const String& Textes() const noexcept { return FTextes; }
+  // What the cell gave: in hint mode with HTML, the texts marked as HTML at the width drawn; else the texts.
+  String TexteCapture() const;
   const TGraphic* Image() const noexcept { return FGraphic; }
   const TRect& Zone() const noexcept { return FRect; }
   TModeExport Mode() const noexcept { return FModeExport; }

@@ -169,7 +169,7 @@ void TOrvikListe::SetColonneAffichee(int32_t ANumero, bool AVisible) {
       RafraichirColonnes();
     }
   }
-  if (!AVisible) FListe->ReappliquerCurseursTri();
+  if (!AVisible) FListe->RevaliderCurseursTri();
 }
 
 void TOrvikListe::SetColonneAffichee(const String& ANom, bool AVisible) {
@@ -345,7 +345,7 @@ void TOrvikListe::ApresDeploiement(bool ADeployer, uint32_t ANumero, const std::
   } else {
     SelectionnerNumeros(ANumeros);
   }
-  FListe->SurDeploiement(ADeployer, ANumero);
+  FListe->DoDeploiement(ADeployer, ANumero);
 }
 
 std::vector<uint32_t> TOrvikListe::NumerosSelectionnes() {

@@ -3,18 +3,33 @@
 
 #include <algorithm>
 
+#include "base/ChaineRessource.h"
 #include "controls/ListeAutoFermante.h"
+#include "controls/PopupMenu.h"
 #include "drawing/CouleursControles.h"
 #include "drawing/Graphiques.h"
 #include "drawing/UtilitairesControles.h"
 #include "grid_qt/OrvikListe.h"
+#include "html/HtmlDocument.h"
 
 namespace {
 // The glyph of the add button.
 constexpr TypeCodeChar CGlyphePlus = 61761;
 // A plus in a disc.
 constexpr TypeCodeChar CGlyphePlusRond = 0xF055;
+// The HTML source button's glyph.
+constexpr TypeCodeChar CGlypheDebugHtml = 61832;
 }  // namespace
+
+inline constexpr TChaineRessource SHintDebugHtml{u"Voir le source HTML de la cellule"};
+
+void TCellButton::AfficherMenu(int32_t X, int32_t Y) {
+  auto* LMenu = dynamic_cast<TKVPopupMenu*>(PopupMenu);
+  if (LMenu == nullptr || Hote() == nullptr) return;
+  const QPoint P = Hote()->mapToGlobal(QPoint(X, Y));
+  LMenu->PopupComponent = Hote();
+  LMenu->Popup(P.x(), P.y());
+}
 
 bool TOrvikListe::CiblesDessin(uint8_t ACible, TCanvas*& ACanvasDessin, TCanvas*& ACanvasEcran, TWinControl*& AHote,
                                bool& ADirect) {
@@ -78,8 +93,7 @@ void TOrvikListe::AjouterControleDessin(TDrawControl* AControle) {
   };
   AControle->OnFacteurZoom = [this](TDrawControl*) { return FFacteurZoom; };
   AControle->OnPolice = [this, LSurGrille](TDrawControl* c, TCanvas& ACanvas) {
-    const bool LTitre =
-        LSurGrille && dynamic_cast<TCellComboBox*>(c) == nullptr && c->GetPosition().Y < HauteurEnTete();
+    const bool LTitre = LSurGrille && !Supports<IRejetterLookTitre>(c) && c->GetPosition().Y < HauteurEnTete();
     ACanvas.Font().Assign(Font());
     ACanvas.Font().SetSize(TaillePoliceZoom());
     ACanvas.Font().SetStyle(LTitre ? TFontStyles{TFontStyle::fsBold} : TFontStyles());
@@ -239,6 +253,24 @@ TDrawControl* TOrvikListe::CreerZoneClic(const String& ANom, const String& AHint
   if (z == nullptr) return nullptr;
   z->OnClick = std::move(AOnClick);
   return z;
+}
+
+void TOrvikListe::CreerBoutonsDebugHtml() {
+  // The list changes while the buttons are made (a document may go): walk a copy.
+  const std::vector<THtmlDocument*> LDocuments = FDocumentsHtml;
+  for (THtmlDocument* d : LDocuments) {
+    auto* b = CreerPrimitive<THtmlDebugButton>(0, u"DebugHtml"_s, ChargerRessource(SHintDebugHtml));
+    if (b == nullptr) return;
+    b->Document = d;
+    b->AffecterInfosCaracteres(TypeInfoChar::CreateBasic(CGlypheDebugHtml, clNone, efsNormal, rNormal),
+                               TypeInfoChar::Empty());
+    b->SetTailleImage(FDefaultRowHeight, FDefaultRowHeight);
+    b->SetCouleurs(TCtrlColors::CreateMulti(clRed, clWhite, clNone));
+    b->OnClick = [this](TDrawControl* c) { OuvrirSourceHtml(static_cast<THtmlDebugButton*>(c)); };
+    const TRect LZone = d->FRects.empty() ? d->GetZoneRect() : d->FRects.front();
+    b->SetPosition(TPoint{LZone.Left, LZone.Top});
+    b->SetVisible(true);
+  }
 }
 
 void TOrvikListe::ViderControlesDessin() {

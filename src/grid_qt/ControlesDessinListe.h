@@ -16,16 +16,34 @@
 #include <cstdint>
 
 #include "base/InfoChar.h"
+#include "base/RefFaible.h"
 #include "controls/PrimitivesChoix.h"
 #include "controls/PrimitivesDessin.h"
 #include "grid/XiTableAffListe.h"
 
-// The in-cell button, with the two looks of the add button.
-class TCellButton : public TDrawButton {
+class THtmlDocument;
+
+// A primitive that keeps the regular font in the title rows (the title look is refused).
+struct IRejetterLookTitre : IInterface {
+  ORVIK_INTERFACE(IRejetterLookTitre, IInterface, "{467CA40D-AAA5-49A7-8070-338AB56E2497}")
+};
+
+// The in-cell button, with the two looks of the add button. Its pop-up menu, when
+// it is one of ours, opens on the screen at the right of the button.
+class TCellButton : public TDrawButton, public TCibleRefFaible {
  public:
   using TDrawButton::TDrawButton;
+  void AfficherMenu(int32_t X, int32_t Y) override;
   bool FondPlein = false;       // filled background
   bool AspectPlusRond = false;  // round plus-sign look
+};
+
+// The button over an HTML cell that opens the document's source (debug mode);
+// the grid makes them at each paint and frees them at the next.
+class THtmlDebugButton : public TCellButton {
+ public:
+  using TCellButton::TCellButton;
+  THtmlDocument* Document = nullptr;  // not owned; the grid checks it still lives before use
 };
 
 // A button of a group of buttons sharing one cell.
@@ -35,9 +53,9 @@ class TCellGroupedButton : public TDrawGroupButtons {
 };
 
 // A combo refuses the title look: it keeps the regular font in title rows.
-class TCellComboBox : public TDrawCombobox {
+class TCellComboBox : public TImplemente<TDrawCombobox, IRejetterLookTitre> {
  public:
-  using TDrawCombobox::TDrawCombobox;
+  using TImplemente::TImplemente;
 };
 
 // An invisible click area.

@@ -12,9 +12,11 @@
 #include "base/Format.h"
 #include "base/TexteHtml.h"
 #include "base/TexteLocale.h"
+#include "controls/EditeurSourceHtml.h"
 #include "grid_qt/CanevasExport.h"
 #include "grid_qt/OrvikListe.h"
 #include "html/CouleursCss.h"
+#include "html/HtmlDocument.h"
 
 namespace {
 // The descriptor's class name as the program spells it.
@@ -225,4 +227,23 @@ void TOrvikListe::InfosDiagnosticCellule(String& AHtml, int32_t X, int32_t Y) {
     }
   }
   AHtml += u"</table>";
+}
+
+// ---------------------------------------------------------------------------
+// HTML source buttons (debug mode)
+
+void TOrvikListe::OuvrirSourceHtml(THtmlDebugButton* ABouton) {
+  THtmlDocument* d = ABouton != nullptr ? ABouton->Document : nullptr;
+  // A document that went since the paint (or was never followed) is left alone.
+  if (d == nullptr || !FDocumentsSuivis.contains(d)) return;
+  const std::shared_ptr<TOrvikListe*> LGrille = FGrilleVivante;
+  TRect LRect;
+  InstanciateurMemoDebugger()->InstancierMemoDebugger()->ShowSource(
+      d->GetHTMLString(), LRect, [LGrille, d](StringView ATexte) {
+        TOrvikListe* g = *LGrille;
+        // The editor's loop may have outlived the grid or the document.
+        if (g == nullptr || !g->FDocumentsSuivis.contains(d)) return;
+        d->SetHTMLString(ATexte);
+        g->Invalidate();
+      });
 }

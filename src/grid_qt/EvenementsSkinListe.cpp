@@ -31,7 +31,7 @@ void TKVCustomSkinListe::SurRowMoved(int32_t AFrom, int32_t ATo) {
   if (OnRowMoved) OnRowMoved(this, AFrom, ATo);
 }
 
-void TKVCustomSkinListe::SurDeploiement(bool ADeployer, uint32_t) {
+void TKVCustomSkinListe::DoDeploiement(bool ADeployer, uint32_t) {
   if (EvtSurDeploiement) EvtSurDeploiement(this, ADeployer);
   MettreAJourBoutons();
 }
@@ -112,7 +112,7 @@ int32_t TKVCustomSkinListe::SurParseur(const String& AChaine) {
 
 // --- Mouse
 
-void TKVCustomSkinListe::SurAvantMouseDown(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) {
+void TKVCustomSkinListe::DoBeforeMouseDown(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) {
   if (OnSelectKind) {
     const TListCoord c = FGrille->MouseCoord(X, Y);
     TListOptions o = FGrille->GetOptions();
@@ -125,15 +125,15 @@ void TKVCustomSkinListe::SurAvantMouseDown(TMouseButton AButton, TShiftState ASh
   if (OnBeforeMouseDown) OnBeforeMouseDown(this, AButton, AShift, X, Y);
 }
 
-void TKVCustomSkinListe::SurMouseDown(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) {
+void TKVCustomSkinListe::DoMouseDown(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) {
   if (OnMouseDown) OnMouseDown(this, AButton, AShift, X, Y);
 }
 
-void TKVCustomSkinListe::SurMouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) {
+void TKVCustomSkinListe::DoMouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) {
   if (OnMouseUp) OnMouseUp(this, AButton, AShift, X, Y);
 }
 
-void TKVCustomSkinListe::SurMouseMove(TShiftState AShift, int32_t X, int32_t Y) {
+void TKVCustomSkinListe::DoMouseMove(TShiftState AShift, int32_t X, int32_t Y) {
   if (OnMouseMove) OnMouseMove(this, AShift, X, Y);
 }
 
@@ -200,17 +200,23 @@ String TKVCustomSkinListe::SurDragTitle(const TListCoord& ACellule) {
   return OnDragTitle ? OnDragTitle(this, ACellule.X, ACellule.Y) : String();
 }
 
-bool TKVCustomSkinListe::SurDragCreate(const TListCoord& AOrigine, TDragControlOrvik* ADrag) {
+bool TKVCustomSkinListe::TexteExportMultiListes(String& AText, char16_t ASeparator) {
+  if (!FGestionExport) return false;
+  FGestionExport->TexteExportMultiListes(AText, ASeparator);
+  return true;
+}
+
+bool TKVCustomSkinListe::DoDragCreate(const TListCoord& AOrigine, TDragControlOrvik* ADrag) {
   return !OnDragCreate || OnDragCreate(this, AOrigine, ADrag);
 }
 
-void TKVCustomSkinListe::SurDragInfos(TDragControlOrvik* ADrag, TDragState AEtat, const TListCoord& AOrigine,
-                                      const TListCoord& ADestination) {
+void TKVCustomSkinListe::DoDragInfos(TDragControlOrvik* ADrag, TDragState AEtat, const TListCoord& AOrigine,
+                                     const TListCoord& ADestination) {
   if (OnDragInfos) OnDragInfos(this, ADrag, AEtat, AOrigine, ADestination);
 }
 
-void TKVCustomSkinListe::SurDropInfos(TDragControlOrvik* ADrag, TDropTargetInfo ACible, const TListCoord& AOrigine,
-                                      const TListCoord& ADestination) {
+void TKVCustomSkinListe::DoDropInfos(TDragControlOrvik* ADrag, TDropTargetInfo ACible, const TListCoord& AOrigine,
+                                     const TListCoord& ADestination) {
   if (OnDropInfos) OnDropInfos(this, ADrag, ACible, AOrigine, ADestination);
   MettreAJourBoutons();
 }
@@ -417,7 +423,7 @@ TMenuContextuel* TKVCustomSkinListe::GetMenuContextuel() {
 
 void TKVCustomSkinListe::SetColonneVisible(const String& ANom, bool AVisible) {
   FGrille->SetColonneAffichee(ANom, AVisible);
-  if (!AVisible) ReappliquerCurseursTri();
+  if (!AVisible) RevaliderCurseursTri();
   RecalculerDisposition();
 }
 

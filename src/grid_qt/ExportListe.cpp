@@ -70,12 +70,11 @@ void TOrvikListe::DebuterCelluleExport(const TRect& ARect) {
   FCapture->SetCellRect(ARect);
 }
 
-String TOrvikListe::TexteExport() const {
-  if (!FCapture) return String();
-  if (FCapture->Mode() == meHint && FCapture->EncodeHtml())
-    return AjouterMarqueurHtml(FCapture->Textes(), FCapture->Zone().Width());
-  return FCapture->Textes();
+void TOrvikListe::AjouterZoneExport(const TRect& ARect) {
+  if (FCapture) FCapture->AjouterZone(ARect);
 }
+
+String TOrvikListe::TexteExport() const { return FCapture ? FCapture->TexteCapture() : String(); }
 
 int32_t TOrvikListe::LargeurNecessaireExport() const { return FCapture ? FCapture->LargeurNecessaire() : 0; }
 
@@ -145,10 +144,11 @@ std::vector<String> TOrvikListe::ExporterTexte(char16_t ASeparateur, TObjetContr
     BeginExportCSV(meCSV);
     const int32_t T = FListe->NombreCellulesTitreBas(), C = FColCount;
     for (int32_t j = 0; j < LBas; ++j) {
-      const std::vector<TProprietaireListe::TCelluleFixe>* LCellules = FListe->CellulesLigneFixeBas(j);
+      const std::vector<TProprietaireListe::TypeFixedCell>* LCellules = FListe->CellulesLigneFixeBas(j);
       auto Cellule = [&](int32_t k) {
-        return LCellules != nullptr && k < static_cast<int32_t>(LCellules->size()) ? (*LCellules)[size_t(k)]
-                                                                                   : TProprietaireListe::TCelluleFixe();
+        return LCellules != nullptr && k < static_cast<int32_t>(LCellules->size())
+                   ? (*LCellules)[size_t(k)]
+                   : TProprietaireListe::TypeFixedCell();
       };
       // The fields of the line: a TAB starts a new one, a text without separator joins the last.
       std::vector<String> LLigne{String()};
@@ -196,7 +196,7 @@ std::vector<String> TOrvikListe::ExporterTexte(char16_t ASeparateur, TObjetContr
       const TProprietaireListe::TColonneFixeDroite& c = (*LDroite)[size_t(k)];
       if (c.InfoColonne == nullptr) continue;
       auto Cellule = [&](int32_t j) {
-        return j < static_cast<int32_t>(c.Cells.size()) ? c.Cells[size_t(j)] : TProprietaireListe::TCelluleFixe();
+        return j < static_cast<int32_t>(c.Cells.size()) ? c.Cells[size_t(j)] : TProprietaireListe::TypeFixedCell();
       };
       for (int32_t j = 0; j < FFixedRows && !(LCreation && j == FFixedRows - 1); ++j) {
         DebuterCelluleExport(Cellule(j).TitleRect);
@@ -300,6 +300,22 @@ String TOrvikListe::HintCellule(int32_t ACol, int32_t ARow, int32_t& ALargeur) {
 // ---------------------------------------------------------------------------
 // Optimal width
 
+void TOrvikListe::MesurerLignesFixesBas(int32_t ACol, int32_t& ALargeur, int32_t& AUtile) {
+  AUtile = FListe->LargeurUtileColonnes();
+  if (AUtile < 0) AUtile = GetWidth();
+  TAbstractInfoColonne* d = FColonnesAffichees.Items(ACol);
+  if (d == nullptr) return;
+  for (int32_t j = 0; j < FListe->NombreLignesFixesBas(); ++j) {
+    const auto* LCellules = FListe->CellulesLigneFixeBas(j);
+    const TRect R = LCellules != nullptr && ACol < static_cast<int32_t>(LCellules->size())
+                        ? (*LCellules)[size_t(ACol)].Rect
+                        : TRect();
+    DebuterCelluleExport(R);
+    d->DessinerFixedBottomRow(ACol - FListe->NombreCellulesTitreBas(), j, R, TListRQTDrawState());
+    ALargeur = std::max(ALargeur, LargeurNecessaireExport());
+  }
+}
+
 int32_t TOrvikListe::CalculerLargeurOptimale(int32_t ACol, bool AAppliquer) {
   if (ACol < 0 || ACol >= FColCount) return 0;
   int32_t W = 0;
@@ -327,17 +343,7 @@ int32_t TOrvikListe::CalculerLargeurOptimale(int32_t ACol, bool AAppliquer) {
       DrawCell(D, ACol, r, R, TListRQTDrawState(), LInfos);
       W = std::max(W, LargeurNecessaireExport());
     }
-    if (d != nullptr) {
-      for (int32_t j = 0; j < FListe->NombreLignesFixesBas(); ++j) {
-        const auto* LCellules = FListe->CellulesLigneFixeBas(j);
-        const TRect R = LCellules != nullptr && ACol < static_cast<int32_t>(LCellules->size())
-                            ? (*LCellules)[size_t(ACol)].Rect
-                            : TRect();
-        DebuterCelluleExport(R);
-        d->DessinerFixedBottomRow(ACol - FListe->NombreCellulesTitreBas(), j, R, TListRQTDrawState());
-        W = std::max(W, LargeurNecessaireExport());
-      }
-    }
+    MesurerLignesFixesBas(ACol, W, U);
   }
   if (W > 0) {
     const int32_t LCar = std::max(FTailleCaractere.cx, 1);

@@ -333,13 +333,13 @@ void TOrvikListe::wheelEvent(QWheelEvent* AEvenement) {
   // One notch (120) is one row; a fraction of a notch waits for the rest.
   FResteMolette += AEvenement->angleDelta().y();
   bool LTraite = true;
-  for (; FResteMolette >= 120 && LTraite; FResteMolette -= 120) LTraite = MoletteHaut(LShift);
-  for (; FResteMolette <= -120 && LTraite; FResteMolette += 120) LTraite = MoletteBas(LShift);
+  for (; FResteMolette >= 120 && LTraite; FResteMolette -= 120) LTraite = DoMouseWheelUp(LShift);
+  for (; FResteMolette <= -120 && LTraite; FResteMolette += 120) LTraite = DoMouseWheelDown(LShift);
   if (!LTraite) FResteMolette = 0;
   AEvenement->setAccepted(LTraite);
 }
 
-bool TOrvikListe::MoletteBas(TShiftState AShift) {
+bool TOrvikListe::DoMouseWheelDown(TShiftState AShift) {
   if (FermerListeDeroulante()) return false;
   if (AShift.Contains(TShiftStateItem::ssCtrl)) {
     ChangerZoom(-1);
@@ -354,7 +354,7 @@ bool TOrvikListe::MoletteBas(TShiftState AShift) {
   return true;
 }
 
-bool TOrvikListe::MoletteHaut(TShiftState AShift) {
+bool TOrvikListe::DoMouseWheelUp(TShiftState AShift) {
   if (FermerListeDeroulante()) return false;
   if (AShift.Contains(TShiftStateItem::ssCtrl)) {
     ChangerZoom(1);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "controls/PopupMenu.h"
 #include "drawing/Graphiques.h"
 #include "drawing/OutilsCanevas.h"
 #include "drawing/UtilitairesControles.h"
+#include "grid/UtilitaireAffichageColonne.h"
 #include "grid_qt/OrvikListe.h"
 
 // --- TAbstractInfoColonneBase
@@ -170,6 +172,39 @@ void TAbstractInfoColonne::DessinerTitreColonne(const TRect& ARect) {
     RQTStringList->DrawTitleGlyphe(ARect, GetTessFont(), GetTitrePicTxtPosition(), TitreLong, TitreCourt);
   else if (!TitreLong.empty() || !TitreCourt.empty())
     RQTStringList->DrawTitle(ARect, TitreLong, TitreCourt);
+}
+
+namespace {
+// The glyph of a title's menu button (a caret pointing down).
+constexpr TypeCodeChar CGlypheMenuTitre = 0xF0D7;
+}  // namespace
+
+void TAbstractInfoColonne::DeclarerTitrePopupBtn(const TRect& ARect, TKVPopupMenu* APopupMenu) {
+  TCellButton* b = FPopupMenuTitleBtn.Get();
+  if (APopupMenu == nullptr || RQTStringList == nullptr) {
+    if (b != nullptr) b->SetVisible(false);
+    return;
+  }
+  if (b == nullptr) {
+    b = dynamic_cast<TCellButton*>(
+        RQTStringList->CreerBoutonGlyphe(u"MenuTitre_" + Nom, CGlypheMenuTitre, String(), nullptr, 0, 0, 0));
+    if (b == nullptr) return;
+    FPopupMenuTitleBtn = TRefFaible<TCellButton>(b);
+  }
+  b->PopupMenu = APopupMenu;
+  b->SetPosition(TPoint{ARect.Right - b->GetWidth() - 1, ARect.Top + (ARect.Height() - b->GetHeight()) / 2});
+  b->SetVisible(true);
+}
+
+std::unique_ptr<TInfoColonne> TInfoColonne::CreateUtil(TOrvikListe& AListe, const String& ANom,
+                                                       IUtilitaireAffichageColonneStr& AUtilitaireColonne) {
+  IUtilitaireAffichageColonneStr& U = AUtilitaireColonne;
+  auto c =
+      std::make_unique<TInfoColonne>(ANom, U.LireLibelleCourt(ANom), U.LireLibelleLong(ANom), U.LargeurColonne(ANom),
+                                     U.HintTitre(ANom), U.EstToujoursVisible(ANom), U.ImageTitre(ANom));
+  c->ChaineLargeurInitialeUC = U.ChaineLargeurInitiale(ANom);
+  c->SetGrille(&AListe);
+  return c;
 }
 
 namespace {

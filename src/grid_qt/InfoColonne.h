@@ -23,6 +23,7 @@
 #include "base/Chaine.h"
 #include "base/EnsembleOptions.h"
 #include "base/InfoChar.h"
+#include "base/RefFaible.h"
 #include "base/TypesGraphiques.h"
 #include "controls/Curseurs.h"
 #include "controls/ToucheValidation.h"
@@ -30,8 +31,11 @@
 #include "grid/TypesListe.h"
 
 class TCanvas;
+class TCellButton;
 class TGraphic;
+class TKVPopupMenu;
 class TOrvikListe;
+struct IUtilitaireAffichageColonneStr;
 
 enum class TColonneBorder : uint8_t { cbLeft, cbRight };
 using enum TColonneBorder;
@@ -170,11 +174,18 @@ class TAbstractInfoColonne : public TAbstractInfoColonneBase {
   }
   // The picture title, else the glyph title, else the text title when there is a title.
   void DessinerTitreColonne(const TRect& ARect);
+  // A title painter's button that opens APopupMenu: made on the grid at the first call, then
+  // placed at the right of ARect, vertically centred, and shown for this paint (hidden without a menu).
+  void DeclarerTitrePopupBtn(const TRect& ARect, TKVPopupMenu* APopupMenu);
+  TCellButton* BoutonMenuTitre() const noexcept { return FPopupMenuTitleBtn.Get(); }
 
   // False and 0 without a typed sample; else its text's width on the drawing canvas in its style.
   bool LargeurTexteChaineTypeCol(int32_t& AWidth);
   TOrvikListe* GetGrille() const noexcept { return RQTStringList; }
   void SetGrille(TOrvikListe* AGrille) noexcept { RQTStringList = AGrille; }
+
+ private:
+  TRefFaible<TCellButton> FPopupMenuTitleBtn;  // owned by the grid; null once it freed it
 
  protected:
   TOrvikListe* RQTStringList = nullptr;  // the grid, not owned
@@ -191,6 +202,10 @@ class TInfoColonne : public TAbstractInfoColonne {
                                                  const String& ADefaultHintCelluleTitre) {
     return std::make_unique<TInfoColonne>(ANom, ALargeur, ADefaultHintCelluleTitre);
   }
+  // Titles, width, hint, always-visible flag, title picture and sample text from the utility;
+  // bound to AListe, which adds it.
+  static std::unique_ptr<TInfoColonne> CreateUtil(TOrvikListe& AListe, const String& ANom,
+                                                  IUtilitaireAffichageColonneStr& AUtilitaireColonne);
 };
 
 // A table of descriptors, owning them or not.

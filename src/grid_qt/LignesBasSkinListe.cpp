@@ -34,8 +34,8 @@ inline constexpr TChaineRessource SHintRedimensionnerColonne{
 // --- Fixed bottom rows
 
 void TKVCustomSkinListe::AppliquerHauteursParDefaut() {
-  for (TLigneBas& l : FLignesBas)
-    if (l.ParDefaut) l.Hauteur = FGrille->GetDefaultRowHeight();
+  for (TypeFixedBottomRow& l : FLignesBas)
+    if (l.DefaultRowHeight) l.RowHeight = FGrille->GetDefaultRowHeight();
   Invalidate();
 }
 
@@ -70,13 +70,13 @@ void TKVCustomSkinListe::RendreLignesBas() {
   });
   int32_t y = 0;
   for (int32_t i = 0; i < static_cast<int32_t>(FLignesBas.size()); ++i) {
-    std::vector<TCelluleFixe>& LCellules = FLignesBas[size_t(i)].Cells;
+    std::vector<TypeFixedCell>& LCellules = FLignesBas[size_t(i)].Cells;
     const int32_t h = GetHauteurLigneFixeBas(i);
     bool LTitre = T > 0;
     int32_t x = 0;
     const int32_t LDerniere = std::min(D.LastVisibleCol, static_cast<int32_t>(LCellules.size()) - 1);
     for (int32_t j = 0; j <= LDerniere; ++j) {
-      TCelluleFixe& LCellule = LCellules[size_t(j)];
+      TypeFixedCell& LCellule = LCellules[size_t(j)];
       LCellule.Rect = TRect();
       LCellule.TitleRect = TRect();
       // Columns scrolled out of view are not drawn by the grid.
@@ -128,8 +128,8 @@ void TKVCustomSkinListe::RendreLignesBas() {
   }
   // Where the bitmap stands on the panel.
   const TPoint O = OrigineLignesBas();
-  for (TLigneBas& l : FLignesBas)
-    for (TCelluleFixe& c : l.Cells) {
+  for (TypeFixedBottomRow& l : FLignesBas)
+    for (TypeFixedCell& c : l.Cells) {
       if (!c.Rect.IsEmpty()) c.Rect.Offset(O.X, O.Y);
       if (!c.TitleRect.IsEmpty()) c.TitleRect.Offset(O.X, O.Y);
     }
@@ -151,7 +151,7 @@ void TKVCustomSkinListe::ApresPeinture() {
 TAbstractInfoColonne* TKVCustomSkinListe::CelluleBasSousPoint(TPoint APoint, TListCoord& ACoord) {
   const int32_t T = FTitresBas;
   for (int32_t i = 0; i < static_cast<int32_t>(FLignesBas.size()); ++i) {
-    const std::vector<TCelluleFixe>& LCellules = FLignesBas[size_t(i)].Cells;
+    const std::vector<TypeFixedCell>& LCellules = FLignesBas[size_t(i)].Cells;
     if (T > 0 && T < static_cast<int32_t>(LCellules.size()) && LCellules[size_t(T)].TitleRect.Contains(APoint)) {
       ACoord = TListCoord{T - 1, i};
       return FGrille->ColonneAffichee(T - 1);
@@ -213,13 +213,13 @@ void TKVCustomSkinListe::MouseMove(TShiftState AShift, int32_t X, int32_t Y) {
   if (FControlePanneauSurvole != nullptr) {
     FControlePanneauSurvole->SetSurvole(false, TPoint{-1, -1});
     FControlePanneauSurvole = nullptr;
-    unsetCursor();
+    AppliquerCurseur(this, GetNormalCursor());
     RafraichirPanneau();
   }
   TListCoord c;
   TAbstractInfoColonne* d = CelluleBasSousPoint(TPoint{X, Y}, c);
   if (d == nullptr) {
-    if (FCelluleBasSurvolee.X >= 0) unsetCursor();
+    if (FCelluleBasSurvolee.X >= 0) AppliquerCurseur(this, GetNormalCursor());
     FCelluleBasSurvolee = TListCoord{-1, -1};
   } else if (!(c == FCelluleBasSurvolee)) {
     // The descriptor's cursor as the mouse enters its cell; it stays while the mouse is in the cell.
@@ -229,7 +229,7 @@ void TKVCustomSkinListe::MouseMove(TShiftState AShift, int32_t X, int32_t Y) {
   TListCoord r;
   TAbstractInfoColonne* e = d == nullptr ? CelluleDroiteSousPoint(TPoint{X, Y}, r) : nullptr;
   if (e == nullptr) {
-    if (FCelluleDroiteSurvolee.X >= 0 && d == nullptr) unsetCursor();
+    if (FCelluleDroiteSurvolee.X >= 0 && d == nullptr) AppliquerCurseur(this, GetNormalCursor());
     FCelluleDroiteSurvolee = TListCoord{-1, -1};
   } else if (!(r == FCelluleDroiteSurvolee)) {
     FCelluleDroiteSurvolee = r;
@@ -242,6 +242,7 @@ void TKVCustomSkinListe::MouseUp(TMouseButton AButton, TShiftState AShift, int32
   if (AButton == mbLeft) {
     TPoint L;
     if (TDrawControl* p = ControlePanneauEn(TPoint{X, Y}, false, L); p != nullptr) {
+      const TRef<TDrawControl> LGarde(p);  // the click may free the primitives
       if (p->EstPresse())
         p->Click();
       else
@@ -444,36 +445,37 @@ int32_t TKVCustomSkinListe::AjouterColonneFixeDroite(std::unique_ptr<TAbstractIn
   c.InfoColonne = AColonne.get();
   c.FooterCellCnt = std::max(0, ANombreCellulesPied);
   FColonnesDroite.push_back(std::move(c));
-  FProprietesDroite.push_back(TColonneDroite{std::move(AColonne), std::max(0, ALargeur), ALargeur <= 0});
+  FProprietesDroite.push_back(TypeFixedRightCol{std::move(AColonne), std::max(0, ALargeur), ALargeur <= 0});
   RecalculerDisposition();
   return static_cast<int32_t>(FColonnesDroite.size()) - 1;
 }
 
 TAbstractInfoColonne* TKVCustomSkinListe::ColonneFixeDroite(int32_t AIndex) const noexcept {
-  return AIndex >= 0 && AIndex < NombreColonnesFixesDroite() ? FProprietesDroite[size_t(AIndex)].Info.get() : nullptr;
+  return AIndex >= 0 && AIndex < NombreColonnesFixesDroite() ? FProprietesDroite[size_t(AIndex)].InfoColonne.get()
+                                                             : nullptr;
 }
 
 void TKVCustomSkinListe::SetLargeurColonneFixeDroite(int32_t AIndex, int32_t ALargeur) {
   if (AIndex < 0 || AIndex >= NombreColonnesFixesDroite()) return;
-  TColonneDroite& c = FProprietesDroite[size_t(AIndex)];
-  c.ParDefaut = ALargeur <= 0;
-  c.Largeur = std::max(0, ALargeur);
+  TypeFixedRightCol& c = FProprietesDroite[size_t(AIndex)];
+  c.DefaultColWidth = ALargeur <= 0;
+  c.ColWidth = std::max(0, ALargeur);
   RecalculerDisposition();
 }
 
 int32_t TKVCustomSkinListe::GetLargeurColonneFixeDroite(int32_t AIndex) const {
   if (AIndex < 0 || AIndex >= NombreColonnesFixesDroite()) return 0;
-  const TColonneDroite& c = FProprietesDroite[size_t(AIndex)];
+  const TypeFixedRightCol& c = FProprietesDroite[size_t(AIndex)];
   const double LZoom = FGrille->GetFacteurZoom();
   // Like the bottom rows: the default follows the grid's, a width of its own is scaled.
-  if (c.ParDefaut) return static_cast<int32_t>(std::lround(FGrille->GetDefaultColWidth() * LZoom));
-  return EchelleDPI(static_cast<int32_t>(std::lround(c.Largeur * LZoom)));
+  if (c.DefaultColWidth) return static_cast<int32_t>(std::lround(FGrille->GetDefaultColWidth() * LZoom));
+  return EchelleDPI(static_cast<int32_t>(std::lround(c.ColWidth * LZoom)));
 }
 
 int32_t TKVCustomSkinListe::GetLargeurColonnesDroite() const {
   int32_t w = 0;
   for (int32_t k = 0; k < NombreColonnesFixesDroite(); ++k)
-    if (FProprietesDroite[size_t(k)].Info) w += GetLargeurColonneFixeDroite(k) + FGrille->GetListLineWidth();
+    if (FProprietesDroite[size_t(k)].InfoColonne) w += GetLargeurColonneFixeDroite(k) + FGrille->GetListLineWidth();
   return w;
 }
 
@@ -539,7 +541,7 @@ void TKVCustomSkinListe::RendreColonnesDroite() {
   int32_t x = 0;
   for (int32_t k = 0; k < NombreColonnesFixesDroite(); ++k) {
     TColonneFixeDroite& c = FColonnesDroite[size_t(k)];
-    for (TCelluleFixe& p : c.Cells) p = TCelluleFixe();
+    for (TypeFixedCell& p : c.Cells) p = TypeFixedCell();
     TAbstractInfoColonne* d = c.InfoColonne;
     if (d == nullptr) continue;
     const int32_t w = GetLargeurColonneFixeDroite(k);
@@ -550,7 +552,7 @@ void TKVCustomSkinListe::RendreColonnesDroite() {
       C.Brush().SetStyle(bsSolid);
       C.Brush().SetColor(G.CouleurFondEtat(AEtat));
       C.Rectangle(R);
-      TCelluleFixe& p = c.Cells[size_t(ALigne)];
+      TypeFixedCell& p = c.Cells[size_t(ALigne)];
       p.Rect = TRect(R.Left + LLigneV, R.Top + LLigneH, R.Right - LLigneV, R.Bottom - LLigneH);
       G.SetCanvasPersonnalise(&C);
       C.Brush().SetStyle(bsClear);
@@ -588,7 +590,7 @@ void TKVCustomSkinListe::RendreColonnesDroite() {
   }
   const TPoint O = OrigineColonnesDroite();
   for (TColonneFixeDroite& c : FColonnesDroite)
-    for (TCelluleFixe& p : c.Cells) {
+    for (TypeFixedCell& p : c.Cells) {
       if (!p.Rect.IsEmpty()) p.Rect.Offset(O.X, O.Y);
       if (!p.TitleRect.IsEmpty()) p.TitleRect.Offset(O.X, O.Y);
     }
@@ -653,10 +655,10 @@ void TKVCustomSkinListe::DessinerControlesPanneau() {
 void TKVCustomSkinListe::ChangeScale(int32_t M, int32_t D) {
   TKVCustomSkinPanel::ChangeScale(M, D);
   if (M == D || D == 0) return;
-  for (TLigneBas& l : FLignesBas)
-    if (!l.ParDefaut) l.Hauteur = EchelleFixe(l.Hauteur, M, D);
-  for (TColonneDroite& c : FProprietesDroite)
-    if (!c.ParDefaut) c.Largeur = EchelleFixe(c.Largeur, M, D);
+  for (TypeFixedBottomRow& l : FLignesBas)
+    if (!l.DefaultRowHeight) l.RowHeight = EchelleFixe(l.RowHeight, M, D);
+  for (TypeFixedRightCol& c : FProprietesDroite)
+    if (!c.DefaultColWidth) c.ColWidth = EchelleFixe(c.ColWidth, M, D);
   FAscV->Disposer();
   FAscH->Disposer();
   RecalculerDisposition();

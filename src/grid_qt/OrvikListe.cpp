@@ -72,6 +72,7 @@ TOrvikListe::TOrvikListe(TProprietaireListe* AListe, TComponent* AOwner)
 
 TOrvikListe::~TOrvikListe() {
   FEnDestruction = true;
+  *FGrilleVivante = nullptr;
   SansLever("~TOrvikListe", [&] { DetacherInterfaceur(); });
   SansLever("~TOrvikListe", [&] { FMinuteries.clear(); });
   SansLever("~TOrvikListe", [&] { ViderControlesDessin(); });
@@ -116,7 +117,7 @@ void TOrvikListe::SetInterfaceur(IInterfaceurListe* AInterfaceur) {
   if (!FInterfaceur) return;
   FInterfaceur->SetSurModification(
       [this](std::span<const uint32_t>, int32_t AGenre) { SurInterfaceurModifie(AGenre); });
-  FInterfaceur->SetSurDestruction([this](TCustomXi*) { DetacherInterfaceur(); });
+  FInterfaceur->SetSurDestruction([this](TCustomXi*) { SurInterfaceurDetruit(); });
   FInterfaceur->SetDrawControlManager(this);
   FListe->RafraichirLibellesEtBoutons();
 }
@@ -130,6 +131,8 @@ void TOrvikListe::DetacherInterfaceur() {
   LSource->SetSurModification(nullptr);
   LSource->SetSurDestruction(nullptr);
 }
+
+void TOrvikListe::SurInterfaceurDetruit() { DetacherInterfaceur(); }
 
 void TOrvikListe::SurInterfaceurModifie(int32_t AGenre) {
   if (!FListe->BarreRechercheVisible()) return;

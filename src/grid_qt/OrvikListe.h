@@ -22,6 +22,7 @@
 #include <memory>
 #include <span>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -117,6 +118,8 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
   const TRef<IInterfaceurListe>& GetInterfaceur() const noexcept { return FInterfaceur; }
   void DetacherInterfaceur();
   void SurInterfaceurModifie(int32_t AGenre);
+  // The bound source is going: the grid lets it go.
+  void SurInterfaceurDetruit();
 
   // --- Reading rows and cells
   // The article of a grid row: false (ANumero 0) for a fixed row, without a
@@ -235,8 +238,8 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
   void Initialize();
   // --- Wheel: one notch scrolls one row; with Ctrl, zooms. True when handled;
   // false when it only closed the in-cell combos' open drop-down list.
-  bool MoletteBas(TShiftState AShift);
-  bool MoletteHaut(TShiftState AShift);
+  bool DoMouseWheelDown(TShiftState AShift);
+  bool DoMouseWheelUp(TShiftState AShift);
   void wheelEvent(QWheelEvent* AEvenement) override;
   // --- Zoom (1 to 5) and scale
   int32_t GetNiveauZoom() const noexcept { return FNiveauZoom; }
@@ -387,6 +390,8 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
   virtual void ColumnMoved(int32_t AFrom, int32_t ATo);
   virtual void RowMoved(int32_t AFrom, int32_t ATo);
   virtual void NotifierDragDrop(TDragControlOrvik* ADrag, TDropTargetInfo AKind);
+  // The owner sets the drag's acceptance, action, overlay and drop line over the target cell.
+  void NotifierDragOver(TDragControlOrvik* ADrag, TDragState AEtat);
   // A drag of rows in progress (nil: none); the scroll of a tick of its timer.
   TDragControlOrvik* DragEnCours() const noexcept { return FDragObject.get(); }
   void DefilerPendantDrag();
@@ -658,6 +663,11 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
   void SetRatioImage(double ARatio) noexcept { FRatioImage = ARatio; }
   // A disabled grid is veiled in grey when this is set.
   void SetVoileDesactive(bool AValue) noexcept { FVoileDesactive = AValue; }
+  // The cursor at rest, and the one over the hint areas of the last paint (crDefault: the cursor at rest).
+  TCursor GetNormalCursor() const noexcept { return FNormalCursor; }
+  void SetNormalCursor(TCursor AValue) noexcept { FNormalCursor = AValue; }
+  TCursor GetHintCursor() const noexcept { return FHintCursor; }
+  void SetHintCursor(TCursor AValue) noexcept { FHintCursor = AValue; }
   void SetLibellesCreation(const String& ACourt, const String& ALong, int32_t AColonne) {
     FLibelleCreationCourt = ACourt;
     FLibelleCreationLong = ALong;
@@ -681,6 +691,8 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
   void BeginExportCSV(TModeExport AMode);
   void EndExportCSV();
   void DebuterCelluleExport(const TRect& ARect);
+  // A rectangle drawn by other means than the canvas (an HTML document laid out elsewhere) counts in the capture.
+  void AjouterZoneExport(const TRect& ARect);
   String TexteExport() const;
   int32_t LargeurNecessaireExport() const;
   TCanvasExportCSV* CanvasExport() const noexcept { return FCapture.get(); }
@@ -690,6 +702,9 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
   bool CopierListe(const TSurAccederHintEvent& AHint = nullptr);
   String TexteCopieListe(const TSurAccederHintEvent& AHint = nullptr);
   int32_t CalculerLargeurOptimale(int32_t ACol, bool AAppliquer);
+  // The optimal width's share of the panel's fixed bottom rows (ALargeur grows to fit them);
+  // AUtile receives the width the columns may use.
+  void MesurerLignesFixesBas(int32_t ACol, int32_t& ALargeur, int32_t& AUtile);
   // The type-ahead's typed description of every row of a column (empty for fixed rows) and
   // the kind most of them have (dwDefault when none).
   void AnalyserColonneTri(int32_t ACol);
@@ -715,6 +730,10 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
   TListCoord PireCellule() const noexcept { return FPireCellule; }
   int32_t PireCompte() const noexcept { return FPireCompte; }
   void InfosDiagnosticCellule(String& AHtml, int32_t X, int32_t Y);
+  // Debug mode: a source button over each HTML document of the paint (the paint frees the previous ones).
+  void CreerBoutonsDebugHtml();
+  // A source button's click: the document's HTML in the source editor; an applied text replaces it.
+  void OuvrirSourceHtml(THtmlDebugButton* ABouton);
   void TableInfosColonnes(String& AHtml, bool AAvecRect, const std::vector<TAbstractInfoColonne*>& AColonnes,
                           int32_t& ARang);
 
@@ -794,6 +813,8 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
   uint8_t FPhaseAlternance = 3;
   TRQTDrawState FBitAlternance = TRQTDrawState::gdAlternate2;
   bool FVoileDesactive = false;
+  TCursor FNormalCursor = crDefault;
+  TCursor FHintCursor = crDefault;
   double FRatioImage = 0;
   int32_t FReentreePeinture = 0;
   bool FSurcouchesDessinees = false;
@@ -803,6 +824,10 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
   std::vector<TypeDrawHint> FHintsDessin;
   std::vector<TypeDrawHint>* FCollecteHints = nullptr;
   std::vector<THtmlDocument*> FDocumentsHtml;
+  // The documents whose destruction the grid follows (once each), and the grid as those hooks see it
+  // (nil once the grid is gone: a document may outlive it).
+  std::unordered_set<THtmlDocument*> FDocumentsSuivis;
+  std::shared_ptr<TOrvikListe*> FGrilleVivante = std::make_shared<TOrvikListe*>(this);
   std::unique_ptr<THtmlDocument> FDocumentHtml;
   bool FErreurTracee = false;
   String FTexteRecherche;
@@ -843,9 +868,9 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
   bool NotifierNoeudsHtml(int32_t X, int32_t Y, const TListCoord& C);
   void AppliquerCurseurSizing(int32_t X, int32_t Y);
   void TerminerDeplacement();
-  void DemarrerDragLignes(int32_t X, int32_t Y);
-  void SuivreDrag(int32_t X, int32_t Y);
-  void TerminerDrag(int32_t X, int32_t Y);
+  void DoStartDrag(int32_t X, int32_t Y);
+  void DragOver(int32_t X, int32_t Y);
+  void DoEndDrag(int32_t X, int32_t Y);
   // Overlays and hover (SurvolListe.cpp).
   std::vector<std::function<void(TCanvas&)>> FSurcouches;
   TRect FZoneSurcouches;

@@ -692,7 +692,7 @@ TRect TOrvikListe::DrawHtmlDoc(const TRect& ARect, THtmlDocument& ADocument, TLi
       const TRect M =
           ADocument.Draw(&FBitmap->Canvas(), TRect(ARect.Left, ARect.Top, ARect.Left + 65535, ARect.Top + 65535),
                          TypeDrawOptions{doCalcSize, doForceFontSize, doCompactMode}, e);
-      FCapture->AjouterZone(TRect(ARect.Left, ARect.Top, ARect.Left + M.Width(), ARect.Top + M.Height()));
+      AjouterZoneExport(TRect(ARect.Left, ARect.Top, ARect.Left + M.Width(), ARect.Top + M.Height()));
     } else if (EstModeHint()) {
       FCapture->AjouterHtml(ADocument.GetHTMLString());
     } else {
@@ -753,12 +753,18 @@ TRect TOrvikListe::DrawStdHTMLCache(const TRect& ARect, THtmlDocument* ADocument
   if (!EstEnExport() && r.Height() > 0 &&
       std::find(FDocumentsHtml.begin(), FDocumentsHtml.end(), ADocument) == FDocumentsHtml.end()) {
     FDocumentsHtml.push_back(ADocument);
-    // The document leaves the list when it goes.
-    auto LSuivant = ADocument->OnDestroy;
-    ADocument->OnDestroy = [this, LSuivant](THtmlDocument* d) {
-      std::erase(FDocumentsHtml, d);
-      if (LSuivant) LSuivant(d);
-    };
+    // The document leaves the list when it goes: hooked once (every paint draws it again), and
+    // harmless once the grid is gone.
+    if (FDocumentsSuivis.insert(ADocument).second) {
+      auto LSuivant = ADocument->OnDestroy;
+      ADocument->OnDestroy = [LGrille = FGrilleVivante, LSuivant](THtmlDocument* d) {
+        if (TOrvikListe* g = *LGrille) {
+          std::erase(g->FDocumentsHtml, d);
+          g->FDocumentsSuivis.erase(d);
+        }
+        if (LSuivant) LSuivant(d);
+      };
+    }
   }
   return r;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "base/Chaine.h"
+#include "base/OptionsLibrairies.h"
 #include "base/TexteLocale.h"
 #include "drawing/CouleursTSL.h"
 #include "drawing/DebuggerListeImage.h"
@@ -84,6 +85,7 @@ void TOrvikListe::PeindreGrille() {
   FCouleurSelection = CouleurFondSelection();
   PreparerMotsRecherche();
   MasquerControlesDessin();
+  if (OptionsLibrairies().debug) SupprimerControlesDeClasse<THtmlDebugButton>();
   FCanvasPersonnalise = nullptr;
   FDocumentsHtml.clear();
   FHintsDessin.clear();
@@ -141,6 +143,7 @@ void TOrvikListe::PeindreGrille() {
     if (LCreation) DessinerLigneCreation(D);
     if (FFixedRows > 0 && !(FFixedRows == 1 && LCreation)) DessinerDecorationsTitres();
   }
+  if (OptionsLibrairies().debug) CreerBoutonsDebugHtml();
   DessinerControlesDessin();
   DessinerMarquesSelection();
   C.Brush().SetColor(FCouleurFond);

@@ -113,7 +113,9 @@ void EcrireColonnes(TOrvikListe& AGrille, IPersistanceColonnes& APersistance, ui
       APersistance.EcrireTri(c->Nom, k > 0, k, LSource, LSource && k > 0 ? SensSource(AGrille, k) : int8_t{1});
     }
   }
-  if ((AFlags & fpcVerrouillees) != 0) APersistance.EcrireNombreColonnesVerrouillees(AGrille.GetFixedCols());
+  // The locked columns are the panel's (the grid's fixed columns are another matter).
+  if ((AFlags & fpcVerrouillees) != 0 && APanneau != nullptr)
+    APersistance.EcrireNombreColonnesVerrouillees(APanneau->GetNombreColonnesVerrouillees());
   if ((AFlags & fpcNiveaux) != 0)
     APersistance.EcrireNiveaux(AGrille.GetNombreNiveaux(), APanneau != nullptr ? APanneau->GetNiveauCourant() : 0);
 }
@@ -166,8 +168,8 @@ bool ChargerColonnes(TOrvikListe& AGrille, IPersistanceColonnes& APersistance, u
   }
   if (LTrouve) {
     int32_t n = 0, LCourant = 0;
-    if ((AFlags & fpcVerrouillees) != 0 && APersistance.LireNombreColonnesVerrouillees(n))
-      AGrille.SetFixedCols(std::clamp(n, 0, std::max(0, AGrille.GetColCount() - 1)));
+    if ((AFlags & fpcVerrouillees) != 0 && APanneau != nullptr && APersistance.LireNombreColonnesVerrouillees(n))
+      APanneau->SetNombreColonnesVerrouillees(std::clamp(n, 0, AGrille.GetColCount()));
     if ((AFlags & fpcNiveaux) == 0 || !APersistance.LireNiveaux(n, LCourant)) n = LCourant = 0;
     n = std::clamp(n, 0, CNiveauxMaxPersistes);
     LCourant = std::clamp(LCourant, 0, n);

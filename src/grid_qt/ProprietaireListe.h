@@ -43,7 +43,7 @@ class TProprietaireListe {
   virtual void TailleChangee() {}
   virtual void Click() {}
   // A total line (ANumero: its article, 0 for all) was expanded or collapsed.
-  virtual void SurDeploiement(bool, uint32_t) {}
+  virtual void DoDeploiement(bool, uint32_t) {}
   // A data source was bound: captions and buttons follow.
   virtual void RafraichirLibellesEtBoutons() {}
   // A column update bracket, and a column moved by the user's settings.
@@ -76,10 +76,10 @@ class TProprietaireListe {
   virtual int32_t SurParseur(const String&) { return -1; }
 
   // --- Mouse (the panel's mouse events and the screen's questions)
-  virtual void SurAvantMouseDown(TMouseButton, TShiftState, int32_t, int32_t) {}
-  virtual void SurMouseDown(TMouseButton, TShiftState, int32_t, int32_t) {}
-  virtual void SurMouseUp(TMouseButton, TShiftState, int32_t, int32_t) {}
-  virtual void SurMouseMove(TShiftState, int32_t, int32_t) {}
+  virtual void DoBeforeMouseDown(TMouseButton, TShiftState, int32_t, int32_t) {}
+  virtual void DoMouseDown(TMouseButton, TShiftState, int32_t, int32_t) {}
+  virtual void DoMouseUp(TMouseButton, TShiftState, int32_t, int32_t) {}
+  virtual void DoMouseMove(TShiftState, int32_t, int32_t) {}
   // Whether the column at display index AOrigine may move to ACible.
   virtual bool SurAutoriserDeplacementColonne(int32_t /*AOrigine*/, int32_t /*ACible*/) { return true; }
   virtual void SurColumnMoved(int32_t, int32_t) {}
@@ -106,9 +106,9 @@ class TProprietaireListe {
   virtual void SurContextPopup(TPoint, bool& /*AGere*/) {}
   // Drags of rows: the caption, the veto, the feedback and the drop.
   virtual String SurDragTitle(const TListCoord&) { return String(); }
-  virtual bool SurDragCreate(const TListCoord&, TDragControlOrvik*) { return true; }
-  virtual void SurDragInfos(TDragControlOrvik*, TDragState, const TListCoord&, const TListCoord&) {}
-  virtual void SurDropInfos(TDragControlOrvik*, TDropTargetInfo, const TListCoord&, const TListCoord&) {}
+  virtual bool DoDragCreate(const TListCoord&, TDragControlOrvik*) { return true; }
+  virtual void DoDragInfos(TDragControlOrvik*, TDragState, const TListCoord&, const TListCoord&) {}
+  virtual void DoDropInfos(TDragControlOrvik*, TDropTargetInfo, const TListCoord&, const TListCoord&) {}
 
   // --- Editing walks
   // May change the rectangle of the edited cell.
@@ -137,7 +137,7 @@ class TProprietaireListe {
   virtual int32_t NombreTris() { return 0; }
   virtual TCurseurTri* CurseurTri(int32_t) { return nullptr; }
   // After a column was hidden, each cursor re-applies its column.
-  virtual void ReappliquerCurseursTri() {}
+  virtual void RevaliderCurseursTri() {}
   virtual bool EstColonneFixeDroite(int32_t) { return false; }
   // The screen's veto on a sort column; false when the panel has no handler.
   virtual bool AvecSurAutoriserTri() { return false; }
@@ -196,17 +196,17 @@ class TProprietaireListe {
   virtual int32_t LargeurUtileColonnes() { return -1; }
 
   // Fixed bottom rows and fixed right columns of the panel, cells by grid column or row.
-  struct TCelluleFixe {
+  struct TypeFixedCell {
     TRect Rect;
     TRect TitleRect;
   };
   struct TColonneFixeDroite {
     TAbstractInfoColonne* InfoColonne = nullptr;
     int32_t FooterCellCnt = 0;
-    std::vector<TCelluleFixe> Cells;
+    std::vector<TypeFixedCell> Cells;
   };
   virtual int32_t NombreLignesFixesBas() { return 0; }
-  virtual const std::vector<TCelluleFixe>* CellulesLigneFixeBas(int32_t) { return nullptr; }
+  virtual const std::vector<TypeFixedCell>* CellulesLigneFixeBas(int32_t) { return nullptr; }
   virtual int32_t NombreCellulesTitreBas() { return 0; }
   virtual const std::vector<TColonneFixeDroite>* ColonnesFixesDroite() { return nullptr; }
 };

@@ -420,8 +420,8 @@ bool TKVCustomSkinListe::DebutMiseAJour() {
 
 void TKVCustomSkinListe::FinMiseAJour() {
   FGrille->FinMiseAJour();
-  for (TLigneBas& l : FLignesBas)
-    if (l.ParDefaut) l.Hauteur = FGrille->GetDefaultRowHeight();
+  for (TypeFixedBottomRow& l : FLignesBas)
+    if (l.DefaultRowHeight) l.RowHeight = FGrille->GetDefaultRowHeight();
   FMiseAJour = false;
   if ((FEnAttente & 2) != 0) MettreAJourVisibiliteBarres();
   if ((FEnAttente & 1) != 0) RecalculerDisposition();
@@ -808,7 +808,7 @@ TCurseurTri* TKVCustomSkinListe::CurseurTri(int32_t AIndex) {
   return AIndex >= 1 && AIndex <= FNombreTris ? GetCurseurTri(AIndex) : nullptr;
 }
 
-void TKVCustomSkinListe::ReappliquerCurseursTri() {
+void TKVCustomSkinListe::RevaliderCurseursTri() {
   for (int32_t k = 1; k <= FNombreTris; ++k)
     if (TCurseurTri* c = FCurseurs[size_t(k - 1)].get()) c->SetNumeroColonne(c->GetNumeroColonne());
 }
@@ -1119,8 +1119,8 @@ bool TKVCustomSkinListe::TraiterRaccourci(uint16_t AKey, TShiftState AShift) {
 void TKVCustomSkinListe::SetNombreLignesFixesBas(int32_t N) {
   N = std::max(0, N);
   FLignesBas.resize(size_t(N));
-  for (TLigneBas& l : FLignesBas) {
-    if (l.ParDefaut) l.Hauteur = FGrille->GetDefaultRowHeight();
+  for (TypeFixedBottomRow& l : FLignesBas) {
+    if (l.DefaultRowHeight) l.RowHeight = FGrille->GetDefaultRowHeight();
     l.Cells.resize(size_t(std::max(0, FGrille->GetColCount())));
   }
   RecalculerDisposition();
@@ -1128,18 +1128,18 @@ void TKVCustomSkinListe::SetNombreLignesFixesBas(int32_t N) {
 
 void TKVCustomSkinListe::SetHauteurLigneFixeBas(int32_t ALigne, int32_t AHauteur) {
   if (ALigne < 0 || ALigne >= static_cast<int32_t>(FLignesBas.size())) return;
-  FLignesBas[size_t(ALigne)].ParDefaut = false;
-  FLignesBas[size_t(ALigne)].Hauteur = AHauteur;
+  FLignesBas[size_t(ALigne)].DefaultRowHeight = false;
+  FLignesBas[size_t(ALigne)].RowHeight = AHauteur;
   RecalculerDisposition();
 }
 
 int32_t TKVCustomSkinListe::GetHauteurLigneFixeBas(int32_t ALigne) const {
   if (ALigne < 0 || ALigne >= static_cast<int32_t>(FLignesBas.size())) return 0;
-  const TLigneBas& l = FLignesBas[size_t(ALigne)];
+  const TypeFixedBottomRow& l = FLignesBas[size_t(ALigne)];
   const double LZoom = FGrille->GetFacteurZoom();
-  if (l.ParDefaut) return static_cast<int32_t>(std::lround(FGrille->GetDefaultRowHeight() * LZoom));
-  const double f = l.Hauteur >= FGrille->GetSeuilZoom() ? FGrille->GetFacteurZoomGrand() : LZoom;
-  return EchelleDPI(static_cast<int32_t>(std::lround(l.Hauteur * f)));
+  if (l.DefaultRowHeight) return static_cast<int32_t>(std::lround(FGrille->GetDefaultRowHeight() * LZoom));
+  const double f = l.RowHeight >= FGrille->GetSeuilZoom() ? FGrille->GetFacteurZoomGrand() : LZoom;
+  return EchelleDPI(static_cast<int32_t>(std::lround(l.RowHeight * f)));
 }
 
 int32_t TKVCustomSkinListe::GetHauteurLignesBas() const {
@@ -1153,7 +1153,7 @@ void TKVCustomSkinListe::SetNombreCellulesTitreBas(int32_t T) {
   RecalculerDisposition();
 }
 
-const std::vector<TProprietaireListe::TCelluleFixe>* TKVCustomSkinListe::CellulesLigneFixeBas(int32_t ALigne) {
+const std::vector<TProprietaireListe::TypeFixedCell>* TKVCustomSkinListe::CellulesLigneFixeBas(int32_t ALigne) {
   return ALigne >= 0 && ALigne < static_cast<int32_t>(FLignesBas.size()) ? &FLignesBas[size_t(ALigne)].Cells : nullptr;
 }
 
@@ -1270,8 +1270,8 @@ void TKVCustomSkinListe::RowCountChanged() {
 
 void TKVCustomSkinListe::RowHeightsChanged() {
   if (!Construit()) return;
-  for (TLigneBas& l : FLignesBas)
-    if (l.ParDefaut) l.Hauteur = FGrille->GetDefaultRowHeight();
+  for (TypeFixedBottomRow& l : FLignesBas)
+    if (l.DefaultRowHeight) l.RowHeight = FGrille->GetDefaultRowHeight();
   RecalculerDisposition();
   FAscV->MettreAJourPlage();
   if (OnRowHeightsChanged) OnRowHeightsChanged(this);

@@ -58,6 +58,16 @@ inline constexpr TChaineRessource STriCroissant{u"Tri %d croissant"};
 inline constexpr TChaineRessource STriDecroissant{u"Tri %d décroissant"};
 inline constexpr TChaineRessource STriSimple{u"Tri %d"};
 
+// A manager that turns several lists into one text: a list it is given to copies that text
+// (Ctrl+C, the export button) instead of its own.
+struct IGestionExportCSVMultiListes : IInterface {
+  ORVIK_INTERFACE(IGestionExportCSVMultiListes, IInterface, "{319927A3-9A49-45B0-83EF-A3C4A8AD8A54}")
+  // The text of every list it manages, ASeparator between fields.
+  virtual void TexteExportMultiListes(String& AText, char16_t ASeparator) = 0;
+  // The number of lists it manages.
+  virtual int32_t NombreListesExport() = 0;
+};
+
 // The moments of the column personalisation the panel tells its owner of.
 enum class TypeActionPersoColonne : uint8_t { pcAvantModale, pcParDefaut, pcApresModale };
 using enum TypeActionPersoColonne;
@@ -404,6 +414,12 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe 
   void SetNomColonneTri(int32_t AIndex, const String& ANom);
   // The list as text on the clipboard (what the export button and Ctrl+C do).
   bool CopierListe() { return FGrille->CopierListe(); }
+  // The manager whose text the list copies instead of its own (nil: none); while one is set, zoom steps
+  // leave the list as it is.
+  IGestionExportCSVMultiListes* GetGestionExportCSVMultiListes() const noexcept { return FGestionExport.Get(); }
+  void SetGestionExportCSVMultiListes(IGestionExportCSVMultiListes* AGestion) { FGestionExport = AGestion; }
+  bool AvecCoordinateurExport() override { return static_cast<bool>(FGestionExport); }
+  bool TexteExportMultiListes(String& AText, char16_t ASeparator) override;
   // The column settings from and to a store (grid_qt/PersistanceColonnesListe.h); loading answers whether
   // the store knew a column of the list.
   bool ChargerColonnes(IPersistanceColonnes& APersistance, uint8_t AFlags);
@@ -639,6 +655,11 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe 
   }
   TOnIndexationLigne OnIndexationLigne;
   // Title cells ask OnHintTitre for their hint.
+  // The grid's cursor at rest and over the hint areas of its cells.
+  TCursor GetNormalCursor() const noexcept { return FGrille->GetNormalCursor(); }
+  void SetNormalCursor(TCursor AValeur) noexcept { FGrille->SetNormalCursor(AValeur); }
+  TCursor GetHintCursor() const noexcept { return FGrille->GetHintCursor(); }
+  void SetHintCursor(TCursor AValeur) noexcept { FGrille->SetHintCursor(AValeur); }
   bool GetShowHintTitre() const noexcept { return FShowHintTitre; }
   void SetShowHintTitre(bool AValeur) noexcept { FShowHintTitre = AValeur; }
 
@@ -655,13 +676,13 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe 
   void RelancerRecherche() override { RelancerFiltre(); }
   int32_t NombreTris() override { return FNombreTris; }
   TCurseurTri* CurseurTri(int32_t AIndex) override;
-  void ReappliquerCurseursTri() override;
+  void RevaliderCurseursTri() override;
   void AppliquerCurseurTri(TCurseurTri* ACurseur, int32_t ANumero) override { SetCurseurTri(ACurseur, ANumero, 1); }
   String TexteBarreRecherche() override;
   void PreTopLeftChanged(const TListCoord& AOld, const TListCoord& ANew) override;
   void RowCountChanging() override;
   void SurTailleColonneChangee(int32_t ANumero) override;
-  void SurDeploiement(bool ADeployer, uint32_t ANumero) override;
+  void DoDeploiement(bool ADeployer, uint32_t ANumero) override;
   void SurCreation() override;
   void SurModification() override;
   void SurSuppression() override;
@@ -677,10 +698,10 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe 
   bool AvecSurParseur() override { return static_cast<bool>(EvtSurParseur); }
   int32_t SurParseur(const String& AChaine) override;
   // Before the grid handles a press: the selection kind of the cell (OnSelectKind), then OnBeforeMouseDown.
-  void SurAvantMouseDown(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) override;
-  void SurMouseDown(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) override;
-  void SurMouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) override;
-  void SurMouseMove(TShiftState AShift, int32_t X, int32_t Y) override;
+  void DoBeforeMouseDown(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) override;
+  void DoMouseDown(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) override;
+  void DoMouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) override;
+  void DoMouseMove(TShiftState AShift, int32_t X, int32_t Y) override;
   bool SurAutoriserDeplacementColonne(int32_t AOrigine, int32_t ACible) override;
   void SurColumnMoved(int32_t AFrom, int32_t ATo) override;
   void SurRowMoved(int32_t AFrom, int32_t ATo) override;
@@ -695,11 +716,11 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe 
   void InverserCurseurTri(TCurseurTri* ACurseur) override;
   void OuvrirMenuTri(TPoint APoint) override;
   String SurDragTitle(const TListCoord& ACellule) override;
-  bool SurDragCreate(const TListCoord& AOrigine, TDragControlOrvik* ADrag) override;
-  void SurDragInfos(TDragControlOrvik* ADrag, TDragState AEtat, const TListCoord& AOrigine,
-                    const TListCoord& ADestination) override;
-  void SurDropInfos(TDragControlOrvik* ADrag, TDropTargetInfo ACible, const TListCoord& AOrigine,
-                    const TListCoord& ADestination) override;
+  bool DoDragCreate(const TListCoord& AOrigine, TDragControlOrvik* ADrag) override;
+  void DoDragInfos(TDragControlOrvik* ADrag, TDragState AEtat, const TListCoord& AOrigine,
+                   const TListCoord& ADestination) override;
+  void DoDropInfos(TDragControlOrvik* ADrag, TDropTargetInfo ACible, const TListCoord& AOrigine,
+                   const TListCoord& ADestination) override;
   void SurEditCustomRect(int32_t ACol, int32_t ARow, TRect& ARect) override;
   // The screen's next cell, else the grid's own rule; then the relaunch of the search bar.
   bool AvecSurContinuerEdition() override { return true; }
@@ -723,7 +744,7 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe 
   bool SurAutoriserTri(const String& ANom) override { return SurAutoriserTriEn(ANom, 0, 0); }
   bool SurAutoriserTriEn(const String& ANom, int32_t X, int32_t Y) override;
   int32_t NombreLignesFixesBas() override { return static_cast<int32_t>(FLignesBas.size()); }
-  const std::vector<TCelluleFixe>* CellulesLigneFixeBas(int32_t ALigne) override;
+  const std::vector<TypeFixedCell>* CellulesLigneFixeBas(int32_t ALigne) override;
   int32_t NombreCellulesTitreBas() override { return FTitresBas; }
   int32_t LargeurUtileColonnes() override;
   // The bottom rows follow what the grid painted.
@@ -785,22 +806,22 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe 
   std::vector<uint32_t> FSelectionGardee;
   int32_t FHauteurCreation = -1;
   // Fixed bottom rows.
-  struct TLigneBas {
-    int32_t Hauteur = 0;
-    bool ParDefaut = true;
-    std::vector<TCelluleFixe> Cells;
+  struct TypeFixedBottomRow {
+    int32_t RowHeight = 0;
+    bool DefaultRowHeight = true;  // follows the grid's default row height
+    std::vector<TypeFixedCell> Cells;
   };
-  std::vector<TLigneBas> FLignesBas;
+  std::vector<TypeFixedBottomRow> FLignesBas;
   int32_t FTitresBas = 0;
   std::unique_ptr<TBitmap> FImageBas;
   TListCoord FCelluleBasSurvolee{-1, -1};
   // Fixed right columns: the grid's view of them, and what the panel keeps beside it.
-  struct TColonneDroite {
-    std::unique_ptr<TAbstractInfoColonne> Info;
-    int32_t Largeur = 0;
-    bool ParDefaut = true;
+  struct TypeFixedRightCol {
+    std::unique_ptr<TAbstractInfoColonne> InfoColonne;
+    int32_t ColWidth = 0;
+    bool DefaultColWidth = true;  // follows the grid's default column width
   };
-  std::vector<TColonneDroite> FProprietesDroite;
+  std::vector<TypeFixedRightCol> FProprietesDroite;
   std::vector<TColonneFixeDroite> FColonnesDroite;
   std::unique_ptr<TBitmap> FImageDroite;
   TListCoord FCelluleDroiteSurvolee{-1, -1};
@@ -809,6 +830,7 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe 
   TDrawControl* FControlePanneauSurvole = nullptr;
   bool FEnPeinturePanneau = false;
   int32_t FColonnesVerrouillees = 0;
+  TRef<IGestionExportCSVMultiListes> FGestionExport;
   TKVPopupMenu* FMenuListe = nullptr;
   TRef<TMenuContextuel> FMenuContextuel;
   class TDebugListe;

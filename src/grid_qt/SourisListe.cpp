@@ -132,14 +132,14 @@ void TOrvikListe::MouseDown(TMouseButton AButton, TShiftState AShift, int32_t X,
     FListe->FermerBarreRecherche(true);
     return;
   }
-  FListe->SurAvantMouseDown(AButton, AShift, X, Y);
+  FListe->DoBeforeMouseDown(AButton, AShift, X, Y);
   if (!FinAppui(X, Y)) return;
   FEtatSouris = 0;
   const auto LFin = [&] {
     DonnerFocusSiPossible(this);
     SansLever("OnMouseDown", [&] {
       TWinControl::MouseDown(AButton, AShift, X, Y);
-      FListe->SurMouseDown(AButton, AShift, X, Y);
+      FListe->DoMouseDown(AButton, AShift, X, Y);
     });
     FCelluleSurvolee = TListCoord{-1, -1};
   };
@@ -292,7 +292,7 @@ bool TOrvikListe::PeutDeplacerColonne(int32_t AOrigine, int32_t ACible) {
 void TOrvikListe::MouseMove(TShiftState AShift, int32_t X, int32_t Y) {
   const bool LGauche = AShift.Contains(TShiftStateItem::ssLeft);
   if (FDragObject) {
-    SuivreDrag(X, Y);
+    DragOver(X, Y);
     return;
   }
   if (LGauche && FOptions.Contient(goRangeSelect) && FRQTOptions.Contient(AvecMultiSelec) && !FEnEdition &&
@@ -331,11 +331,11 @@ void TOrvikListe::MouseMove(TShiftState AShift, int32_t X, int32_t Y) {
     }
   } else if (LGauche && PointAppuiDefini() && !DansBoiteClic(X, Y) && !FOptions.Contient(goRangeSelect) &&
              FEtatGrille == 0) {
-    DemarrerDragLignes(X, Y);
+    DoStartDrag(X, Y);
   }
   SurvolLiens(X, Y);
   TWinControl::MouseMove(AShift, X, Y);
-  FListe->SurMouseMove(AShift, X, Y);
+  FListe->DoMouseMove(AShift, X, Y);
   SuivreSurvol(AShift, X, Y);
 }
 
@@ -397,8 +397,10 @@ void TOrvikListe::AppliquerCurseurSizing(int32_t X, int32_t Y) {
     setCursor(Qt::SplitVCursor);
   else if (LEtat == 2)
     setCursor(Qt::SplitHCursor);
+  else if (FHintCursor != crDefault && !HintDansListe(FHintsDessin, TPoint{X, Y}).empty())
+    AppliquerCurseur(this, FHintCursor);
   else
-    unsetCursor();
+    AppliquerCurseur(this, FNormalCursor);
 }
 
 // ---------------------------------------------------------------------------
@@ -475,17 +477,19 @@ void TOrvikListe::MouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, i
       }
     }
   }
-  if (LPlusDeDrag) TerminerDrag(X, Y);
+  if (LPlusDeDrag) DoEndDrag(X, Y);
   if (!FIgnorerMouseUp) {
     TWinControl::MouseUp(AButton, AShift, X, Y);
-    FListe->SurMouseUp(AButton, AShift, X, Y);
+    FListe->DoMouseUp(AButton, AShift, X, Y);
   }
   FDragEnAttente = false;
   if (AButton != mbLeft) return;
   bool LClicTitre = LClic && !LGeste && !LPlusDeDrag;
   if (LClic)
     if (TDrawControl* P = ControleDessinEnXY(X, Y, 3, false); P != nullptr) {
-      // Released over the primitive it pressed: its click (which releases it).
+      // Released over the primitive it pressed: its click (which releases it). The click may free
+      // the primitives (a paint of a nested loop does): this one stays until it is done.
+      const TRef<TDrawControl> LGarde(P);
       if (P->EstPresse())
         P->Click();
       else
@@ -583,7 +587,7 @@ void TOrvikListe::ClicTitre(const String& ANomColonne, int32_t X, int32_t Y) {
 // ---------------------------------------------------------------------------
 // Drag of rows: the grid follows the mouse it holds from the press to the release
 
-void TOrvikListe::DemarrerDragLignes(int32_t X, int32_t Y) {
+void TOrvikListe::DoStartDrag(int32_t X, int32_t Y) {
   (void)X;
   (void)Y;
   const TListCoord LOrigine = MouseCoord(FPointAppui.X, FPointAppui.Y);
@@ -605,7 +609,7 @@ void TOrvikListe::DemarrerDragLignes(int32_t X, int32_t Y) {
   if (LDrag->Title.empty() && InfosCellule(LOrigine.X, LOrigine.Y, CellRect(LOrigine.X, LOrigine.Y), LInfos))
     LDrag->Title = LInfos.ToHint();
   if (LDrag->Title.empty()) LDrag->Title = HintCellule(LOrigine.X, LOrigine.Y);
-  if (!FListe->SurDragCreate(LOrigine, LDrag.get()) || LDrag->Title.empty()) {
+  if (!FListe->DoDragCreate(LOrigine, LDrag.get()) || LDrag->Title.empty()) {
     FDragDemarre = false;
     return;
   }
@@ -615,7 +619,7 @@ void TOrvikListe::DemarrerDragLignes(int32_t X, int32_t Y) {
   FPointDrag = TPoint{X, Y};
 }
 
-void TOrvikListe::SuivreDrag(int32_t X, int32_t Y) {
+void TOrvikListe::DragOver(int32_t X, int32_t Y) {
   FPointDrag = TPoint{X, Y};
   const bool LDedans = GetClientRect().Contains(TPoint{X, Y});
   TListCoord LCible{-1, -1};
@@ -635,11 +639,11 @@ void TOrvikListe::SuivreDrag(int32_t X, int32_t Y) {
   d.OverlayRect = TRect();
   d.OverlayLine = TDragControlOrvik::dlpNone;
   d.SetAcceptDrag(false);
-  FListe->SurDragInfos(&d, LQuitte ? dsDragLeave : dsDragMove, FCelluleOrigine, FCelluleCible);
+  NotifierDragOver(&d, LQuitte ? dsDragLeave : dsDragMove);
   d.RecreateImgDrag(this);
 }
 
-void TOrvikListe::TerminerDrag(int32_t X, int32_t Y) {
+void TOrvikListe::DoEndDrag(int32_t X, int32_t Y) {
   const auto LFin = SurSortie([this] {
     ArreterMinuterie(CMinuterieDefilementDrag);
     FCelluleOrigine = FCelluleCible = TListCoord{-1, -1};
@@ -663,8 +667,12 @@ void TOrvikListe::TerminerDrag(int32_t X, int32_t Y) {
   }
 }
 
+void TOrvikListe::NotifierDragOver(TDragControlOrvik* ADrag, TDragState AEtat) {
+  FListe->DoDragInfos(ADrag, AEtat, FCelluleOrigine, FCelluleCible);
+}
+
 void TOrvikListe::NotifierDragDrop(TDragControlOrvik* ADrag, TDropTargetInfo AKind) {
-  FListe->SurDropInfos(ADrag, AKind, FCelluleOrigine, FCelluleCible);
+  FListe->DoDropInfos(ADrag, AKind, FCelluleOrigine, FCelluleCible);
 }
 
 void TOrvikListe::DefilerPendantDrag() {

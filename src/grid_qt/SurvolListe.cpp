@@ -228,7 +228,7 @@ void TOrvikListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
   }
   if ((FDrapeauxSurvol & 32) != 0) {
     DebutPeinture();
-    unsetCursor();
+    AppliquerCurseur(this, FNormalCursor);
     EffacerSurcouches();
     return;
   }

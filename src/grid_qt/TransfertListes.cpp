@@ -18,13 +18,13 @@ void TListeTransfert::SelectionChangee() {
   FTransfert->SurSelectionListe(this);
 }
 
-void TListeTransfert::SurMouseDown(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) {
-  TKVSkinListe::SurMouseDown(AButton, AShift, X, Y);
+void TListeTransfert::DoMouseDown(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) {
+  TKVSkinListe::DoMouseDown(AButton, AShift, X, Y);
   FTransfert->SurAppuiListe(this, AShift);
 }
 
-void TListeTransfert::SurMouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) {
-  TKVSkinListe::SurMouseUp(AButton, AShift, X, Y);
+void TListeTransfert::DoMouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) {
+  TKVSkinListe::DoMouseUp(AButton, AShift, X, Y);
   FTransfert->SurRelachementListe(this);
 }
 
@@ -34,15 +34,15 @@ String TListeTransfert::SurDragTitle(const TListCoord& ACellule) {
   return E ? E(this, ACellule.Y - Grille()->GetFixedRows()) : TKVSkinListe::SurDragTitle(ACellule);
 }
 
-bool TListeTransfert::SurDragCreate(const TListCoord&, TDragControlOrvik*) { return true; }
+bool TListeTransfert::DoDragCreate(const TListCoord&, TDragControlOrvik*) { return true; }
 
-void TListeTransfert::SurDragInfos(TDragControlOrvik* ADrag, TDragState, const TListCoord& AOrigine,
-                                   const TListCoord& ACible) {
+void TListeTransfert::DoDragInfos(TDragControlOrvik* ADrag, TDragState, const TListCoord& AOrigine,
+                                  const TListCoord& ACible) {
   FTransfert->SurDragInfosListe(this, ADrag, AOrigine, ACible);
 }
 
-void TListeTransfert::SurDropInfos(TDragControlOrvik*, TDropTargetInfo AGenre, const TListCoord& AOrigine,
-                                   const TListCoord& ACible) {
+void TListeTransfert::DoDropInfos(TDragControlOrvik*, TDropTargetInfo AGenre, const TListCoord& AOrigine,
+                                  const TListCoord& ACible) {
   FTransfert->SurDropListe(this, AGenre, AOrigine, ACible);
 }
 

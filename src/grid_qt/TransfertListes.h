@@ -105,14 +105,14 @@ class TListeTransfert : public TKVSkinListe {
   TypeListeSelection Zone() const noexcept { return FZone; }
   // The grid's notifications.
   void SelectionChangee() override;
-  void SurMouseDown(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) override;
-  void SurMouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) override;
+  void DoMouseDown(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) override;
+  void DoMouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) override;
   String SurDragTitle(const TListCoord& ACellule) override;
-  bool SurDragCreate(const TListCoord& ACellule, TDragControlOrvik* ADrag) override;
-  void SurDragInfos(TDragControlOrvik* ADrag, TDragState AEtat, const TListCoord& AOrigine,
-                    const TListCoord& ACible) override;
-  void SurDropInfos(TDragControlOrvik* ADrag, TDropTargetInfo AGenre, const TListCoord& AOrigine,
-                    const TListCoord& ACible) override;
+  bool DoDragCreate(const TListCoord& ACellule, TDragControlOrvik* ADrag) override;
+  void DoDragInfos(TDragControlOrvik* ADrag, TDragState AEtat, const TListCoord& AOrigine,
+                   const TListCoord& ACible) override;
+  void DoDropInfos(TDragControlOrvik* ADrag, TDropTargetInfo AGenre, const TListCoord& AOrigine,
+                   const TListCoord& ACible) override;
   bool HintCelluleListe(int32_t ACol, int32_t ARow, String& AHint) override;
 
  protected:

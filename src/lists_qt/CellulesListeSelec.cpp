@@ -694,7 +694,7 @@ int32_t TListeSelec::GetNombreCellulesTitreBas() {
   return AvecColonneCheck() ? 1 : 0;
 }
 
-const std::vector<TProprietaireListe::TCelluleFixe>* TListeSelec::CellulesLigneBas(int32_t ALigne) {
+const std::vector<TProprietaireListe::TypeFixedCell>* TListeSelec::CellulesLigneBas(int32_t ALigne) {
   if (ALigne < 0 || ALigne >= FNombreLignesBas) return nullptr;
   FCellulesBas.assign(size_t(FGrille->GetColCount()), {});
   const int32_t h = FGrille->GetDefaultRowHeight();
@@ -749,9 +749,9 @@ void TListeSelec::PeindreLignesBas(TCanvas& ACanvas) {
   const auto LFin = SurSortie([this] { FGrille->SetCanvasPersonnalise(nullptr); });
   const int32_t T = GetNombreCellulesTitreBas();
   for (int32_t j = 0; j < FNombreLignesBas; ++j) {
-    const std::vector<TProprietaireListe::TCelluleFixe>* LCellules = CellulesLigneBas(j);
+    const std::vector<TProprietaireListe::TypeFixedCell>* LCellules = CellulesLigneBas(j);
     if (LCellules == nullptr) continue;
-    const std::vector<TProprietaireListe::TCelluleFixe> LCopie = *LCellules;
+    const std::vector<TProprietaireListe::TypeFixedCell> LCopie = *LCellules;
     for (int32_t k = 0; k < static_cast<int32_t>(LCopie.size()); ++k) {
       auto* d = dynamic_cast<TInfoColonneListeSelec*>(FGrille->ColonnesOrdonnees().Items(k));
       if (d == nullptr || !FGrille->EstColonneAffichee(d->Numero)) continue;

@@ -88,15 +88,15 @@ class TListeSelec::TListeChoix : public TProprietaireListe {
   void SurSuppression() override { FListe.ListeChoixSurSuppression(); }
   void SurTerminerEdition() override { FListe.ListeChoixSurTerminerEdition(); }
   void KeyDown(uint16_t& AKey, TShiftState AShift) override { FListe.ListeChoixKeyDown(AKey, AShift); }
-  void SurMouseUp(TMouseButton, TShiftState, int32_t, int32_t) override { FListe.ListeChoixMouseUp(); }
+  void DoMouseUp(TMouseButton, TShiftState, int32_t, int32_t) override { FListe.ListeChoixMouseUp(); }
   void SurContextPopup(TPoint, bool&) override { FListe.MenuContextuel(FListe.FMenuContextuel); }
   void RafraichirLibelles() override { FListe.ListeChoixSurAfficherInfos(); }
   // Drag and drop of lines, in content coordinates.
-  bool SurDragCreate(const TListCoord& ACellule, TDragControlOrvik*) override {
+  bool DoDragCreate(const TListCoord& ACellule, TDragControlOrvik*) override {
     return FListe.ListeChoixDragCreate({}, FListe.CoordonneesContenu(ACellule).Rang);
   }
-  void SurDragInfos(TDragControlOrvik* AInfos, TDragState AEtat, const TListCoord& AOrigine,
-                    const TListCoord& ADestination) override {
+  void DoDragInfos(TDragControlOrvik* AInfos, TDragState AEtat, const TListCoord& AOrigine,
+                   const TListCoord& ADestination) override {
     int32_t LLook = 0, LOverlay = 0;
     const bool r = FListe.ListeChoixDragInfos(AInfos, AEtat, FListe.CoordonneesContenu(AOrigine).Rang,
                                               FListe.CoordonneesContenu(ADestination).Rang, LLook, LOverlay);
@@ -107,7 +107,7 @@ class TListeSelec::TListeChoix : public TProprietaireListe {
       AInfos->OverlayLine = LOverlay == 2 ? TDragControlOrvik::dlpTop : TDragControlOrvik::dlpBottom;
     }
   }
-  void SurDropInfos(TDragControlOrvik* AInfos, TDropTargetInfo ACible, const TListCoord& AOrigine,
+  void DoDropInfos(TDragControlOrvik* AInfos, TDropTargetInfo ACible, const TListCoord& AOrigine,
                     const TListCoord& ADestination) override {
     FListe.ListeChoixOnDropInfos(AInfos, ACible, FListe.CoordonneesContenu(AOrigine).Rang,
                                  FListe.CoordonneesContenu(ADestination).Rang);
@@ -124,7 +124,7 @@ class TListeSelec::TListeChoix : public TProprietaireListe {
   String SurBoutonCumulHint(uint32_t ANumero, TypeBoutonCumul ABouton) override {
     return FListe.ListeChoixBoutonCumulHint(ANumero, ABouton);
   }
-  void SurDeploiement(bool ADeployer, uint32_t) override { FListe.ListeChoixSurDeploiement(ADeployer); }
+  void DoDeploiement(bool ADeployer, uint32_t) override { FListe.ListeChoixSurDeploiement(ADeployer); }
   // Scrolls and row heights free the lazy controls.
   void PreTopLeftChanged(const TListCoord&, const TListCoord&) override { FListe.DebutDefilement(50); }
   void RowHeightsChanged() override {
@@ -162,7 +162,7 @@ class TListeSelec::TListeChoix : public TProprietaireListe {
   }
   // Fixed bottom rows.
   int32_t NombreLignesFixesBas() override { return FListe.GetNombreLignesBas(); }
-  const std::vector<TCelluleFixe>* CellulesLigneFixeBas(int32_t ALigne) override {
+  const std::vector<TypeFixedCell>* CellulesLigneFixeBas(int32_t ALigne) override {
     return FListe.CellulesLigneBas(ALigne);
   }
   int32_t NombreCellulesTitreBas() override { return FListe.GetNombreCellulesTitreBas(); }

@@ -276,7 +276,7 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
   // The content columns whose cells hold the bottom rows' titles.
   TypeEnsemble<int32_t> ColonnesTitreBas;
   int32_t GetNombreCellulesTitreBas();
-  const std::vector<TProprietaireListe::TCelluleFixe>* CellulesLigneBas(int32_t ALigne);
+  const std::vector<TProprietaireListe::TypeFixedCell>* CellulesLigneBas(int32_t ALigne);
   void DessinerLigneBas(int32_t ACol, int32_t ARow, const TRect& ARect, bool ATitre);
   void PeindreLignesBas(TCanvas& ACanvas);
   TWinControl* BandeLignesBas() const noexcept { return FBandeBas; }
@@ -394,7 +394,7 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
   std::map<String, TDrawControl*> FZonesClic;
   int32_t FNombreLignesBas = 0;
   TWinControl* FBandeBas = nullptr;
-  std::vector<TProprietaireListe::TCelluleFixe> FCellulesBas;
+  std::vector<TProprietaireListe::TypeFixedCell> FCellulesBas;
   // Lazy controls: those whose creation is posted, then the queue of the created ones.
   uint64_t FDernierControle = 0;
   std::map<uint64_t, std::unique_ptr<TControleParesseuxBase>> FControlesEnAttente;

@@ -480,8 +480,8 @@ void TKVTreeviewListe::SurSuppression() {
   SetNoeudSelectionne(GetNoeudSelectionne());
 }
 
-void TKVTreeviewListe::SurDeploiement(bool ADeploye, uint32_t ANumero) {
-  TKVCustomSkinListe::SurDeploiement(ADeploye, ANumero);
+void TKVTreeviewListe::DoDeploiement(bool ADeploye, uint32_t ANumero) {
+  TKVCustomSkinListe::DoDeploiement(ADeploye, ANumero);
   TypeTreeNode r;
   FTable->LireNoeud(ANumero, r);
   const TTVNodeEvent& E = ADeploye ? OnNodeExpanded : OnNodeCollapsed;

@@ -261,21 +261,21 @@ class TKVTreeviewListe : public TKVCustomSkinListe {
   TTVEtatFlecheEvent OnNodeAcceptUpDown;
 
   // --- What the grid tells the panel, the tree's answers
-  void SurAvantMouseDown(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) override;
-  void SurMouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) override;
+  void DoBeforeMouseDown(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) override;
+  void DoMouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) override;
   void SelectionChangee() override;
   void KeyDown(uint16_t& AKey, TShiftState AShift) override;
   void SurSuppression() override;
-  void SurDeploiement(bool ADeploye, uint32_t ANumero) override;
+  void DoDeploiement(bool ADeploye, uint32_t ANumero) override;
   bool HintCelluleListe(int32_t ACol, int32_t ARow, String& AHint) override;
   // Every row takes the look's plain background (no alternate, fixed or read-only shades).
   void AvantPeinture() override;
   String SurDragTitle(const TListCoord& ACellule) override;
-  bool SurDragCreate(const TListCoord& ACellule, TDragControlOrvik* ADrag) override;
-  void SurDragInfos(TDragControlOrvik* ADrag, TDragState AState, const TListCoord& AOrigine,
-                    const TListCoord& ACible) override;
-  void SurDropInfos(TDragControlOrvik* ADrag, TDropTargetInfo AKind, const TListCoord& AOrigine,
-                    const TListCoord& ACible) override;
+  bool DoDragCreate(const TListCoord& ACellule, TDragControlOrvik* ADrag) override;
+  void DoDragInfos(TDragControlOrvik* ADrag, TDragState AState, const TListCoord& AOrigine,
+                   const TListCoord& ACible) override;
+  void DoDropInfos(TDragControlOrvik* ADrag, TDropTargetInfo AKind, const TListCoord& AOrigine,
+                   const TListCoord& ACible) override;
 
   // The last key that ended a caption edit (tvAucune when none opened).
   TypeToucheDeValidation DerniereToucheEdition() const noexcept { return FDerniereTouche; }

@@ -338,8 +338,8 @@ void TKVTreeviewListe::DoPaint(TObjetControle*, int32_t AEtape) {
 // ---------------------------------------------------------------------------
 // Mouse
 
-void TKVTreeviewListe::SurAvantMouseDown(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) {
-  TKVCustomSkinListe::SurAvantMouseDown(AButton, AShift, X, Y);
+void TKVTreeviewListe::DoBeforeMouseDown(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) {
+  TKVCustomSkinListe::DoBeforeMouseDown(AButton, AShift, X, Y);
   FClicSurNoeudSelectionne = false;
   if (AButton != mbLeft || AShift.Contains(TShiftStateItem::ssDouble)) return;
   const TListCoord C = Grille()->MouseCoord(X, Y);
@@ -348,8 +348,8 @@ void TKVTreeviewListe::SurAvantMouseDown(TMouseButton AButton, TShiftState AShif
     FClicSurNoeudSelectionne = true;
 }
 
-void TKVTreeviewListe::SurMouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) {
-  TKVCustomSkinListe::SurMouseUp(AButton, AShift, X, Y);
+void TKVTreeviewListe::DoMouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) {
+  TKVCustomSkinListe::DoMouseUp(AButton, AShift, X, Y);
   if (AButton != mbLeft) return;
   TOrvikListe& G = *Grille();
   const TListCoord C = G.MouseCoord(X, Y);
@@ -433,7 +433,7 @@ String TKVTreeviewListe::SurDragTitle(const TListCoord& ACellule) {
   return GetInfosNoeudRangee(ACellule.Y, i) ? i.Node.Caption : TKVCustomSkinListe::SurDragTitle(ACellule);
 }
 
-bool TKVTreeviewListe::SurDragCreate(const TListCoord& ACellule, TDragControlOrvik* ADrag) {
+bool TKVTreeviewListe::DoDragCreate(const TListCoord& ACellule, TDragControlOrvik* ADrag) {
   TypeNodeInfo i;
   if (!GetInfosNoeudRangee(ACellule.Y, i)) return false;
   const TRef<ITreeviewDragInfo> LInfo = NouveauRef<TTreeViewDragInfo>(i);
@@ -443,8 +443,8 @@ bool TKVTreeviewListe::SurDragCreate(const TListCoord& ACellule, TDragControlOrv
   return true;
 }
 
-void TKVTreeviewListe::SurDragInfos(TDragControlOrvik* ADrag, TDragState AState, const TListCoord& AOrigine,
-                                    const TListCoord& ACible) {
+void TKVTreeviewListe::DoDragInfos(TDragControlOrvik* ADrag, TDragState AState, const TListCoord& AOrigine,
+                                   const TListCoord& ACible) {
   TypeNodeInfo S, T;
   const bool LOrigine = AOrigine.Y >= 0 && GetInfosNoeudRangee(AOrigine.Y, S);
   const bool LCible = ACible.Y >= 0 && GetInfosNoeudRangee(ACible.Y, T);
@@ -498,8 +498,8 @@ void TKVTreeviewListe::SurDragInfos(TDragControlOrvik* ADrag, TDragState AState,
   if (!LOrigine && OnDragInfos) OnDragInfos(this, ADrag, AState, S, T);
 }
 
-void TKVTreeviewListe::SurDropInfos(TDragControlOrvik* ADrag, TDropTargetInfo AKind, const TListCoord& AOrigine,
-                                    const TListCoord& ACible) {
+void TKVTreeviewListe::DoDropInfos(TDragControlOrvik* ADrag, TDropTargetInfo AKind, const TListCoord& AOrigine,
+                                   const TListCoord& ACible) {
   TypeNodeInfo S, T;
   const bool LOrigine = AOrigine.Y >= 0 && GetInfosNoeudRangee(AOrigine.Y, S);
   if (AKind == dtiExchangePos && ACible.Y >= 0 && ACible.Y != AOrigine.Y && LOrigine &&

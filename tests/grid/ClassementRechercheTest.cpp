@@ -101,9 +101,9 @@ TEST(ClassementRecherche, MasquesObjetsEtNormalisation) {
   e.Ajouter(u"Élodie Martin", 10);
   e.Ajouter(u"Martin Dupont", 20);
   e.Ajouter(u"Dumartin", 30);
-  EXPECT_EQ(e.NombreNormalises(), 0);
+  EXPECT_EQ(e.ElementsNormalises().size(), 0U);
   TSearchResults r = e.Classer(u"martin", sdPosIndependant, 8);
-  EXPECT_EQ(e.NombreNormalises(), 3);
+  EXPECT_EQ(e.ElementsNormalises().size(), 3U);
   EXPECT_EQ(r.ToObjects(), (std::vector<TObjetRecherche>{20, 30, 10}));
   EXPECT_EQ(r.ToStrings(), (std::vector<String>{u"Martin Dupont", u"Dumartin", u"Élodie Martin"}));
   EXPECT_EQ(r[1].FWordMask, (std::vector<int32_t>{0, 0, 1, 1, 1, 1, 1, 1}));
@@ -114,7 +114,7 @@ TEST(ClassementRecherche, MasquesObjetsEtNormalisation) {
   EXPECT_EQ(PlagesMasque(r[0].FWordMask), (std::vector<std::pair<int32_t, int32_t>>{{0, 6}, {7, 13}}));
   // Any change of the items forgets the normalized texts.
   e.Ajouter(u"Martine", 40);
-  EXPECT_EQ(e.NombreNormalises(), 0);
+  EXPECT_EQ(e.ElementsNormalises().size(), 0U);
   EXPECT_EQ(e.Classer(u"martin", sdPosIndependant, 8).size(), 4U);
   e.Effacer();
   EXPECT_TRUE(e.Classer(u"martin", sdPosIndependant, 8).empty());

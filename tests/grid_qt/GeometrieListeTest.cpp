@@ -132,18 +132,18 @@ TEST_F(GrilleGeometrie, PositionMaximaleEtDefilementVersUneCellule) {
 TEST_F(GrilleGeometrie, MoletteEtZoom) {
   const TShiftState LSans;
   const TShiftState LCtrl{TShiftStateItem::ssCtrl};
-  FGrille->MoletteBas(LSans);
+  FGrille->DoMouseWheelDown(LSans);
   EXPECT_EQ(FGrille->GetTopRow(), 2) << "un cran, une ligne";
-  FGrille->MoletteHaut(LSans);
-  FGrille->MoletteHaut(LSans);
+  FGrille->DoMouseWheelUp(LSans);
+  FGrille->DoMouseWheelUp(LSans);
   EXPECT_EQ(FGrille->GetTopRow(), 1) << "pas au-dessus des lignes fixes";
-  for (int k = 0; k < 30; ++k) FGrille->MoletteBas(LSans);
+  for (int k = 0; k < 30; ++k) FGrille->DoMouseWheelDown(LSans);
   EXPECT_EQ(FGrille->GetTopRow(), 12) << "pas au-dela de la derniere position";
   FPanneau.Verticale = false;
-  FGrille->MoletteHaut(LSans);
+  FGrille->DoMouseWheelUp(LSans);
   EXPECT_EQ(FGrille->GetTopRow(), 12) << "barre verticale inactive";
   // Ctrl zooms: level 5 at most, then back to the heights before the zoom.
-  FGrille->MoletteHaut(LCtrl);
+  FGrille->DoMouseWheelUp(LCtrl);
   EXPECT_EQ(FGrille->GetTopRow(), 12);
   EXPECT_EQ(FGrille->GetNiveauZoom(), 2);
   EXPECT_GT(FGrille->GetDefaultRowHeight(), 10);

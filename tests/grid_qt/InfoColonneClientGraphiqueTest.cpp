@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 #include "OutilsTestControles.h"
 #include "SupportGrille.h"
@@ -63,6 +64,14 @@ TEST_F(ColonneClientGraphique, ConstructeursEtObjets) {
   EXPECT_TRUE(D->ToujoursVisible);
   EXPECT_EQ(D->HintCelluleTitre(), u"Astuce");
   EXPECT_EQ(L->Grille()->AjouterColonne(std::move(D)), 4);
+  // The plain column takes the same facts from the utility, bound to the grid and not added either.
+  auto P = TInfoColonne::CreateUtil(*L->Grille(), u"P"_s, *U);
+  EXPECT_EQ(L->Grille()->NombreColonnes(), 4);
+  EXPECT_EQ(P->GetGrille(), L->Grille());
+  EXPECT_EQ(std::make_tuple(P->TitreCourt, P->TitreLong, P->Largeur, P->GetLargeurDefautDPI96(),
+                            P->ChaineLargeurInitialeUC, P->ToujoursVisible, P->HintCelluleTitre()),
+            std::make_tuple(u"Court P"_s, u"Long P"_s, 77, 77, u"0000"_s, true, u"Astuce"_s));
+  EXPECT_EQ(L->Grille()->AjouterColonne(std::move(P)), 5);
 
   TypeInfosEdition E;
   TKVInfoColonneClientGraphique::InitialiserParametresEdition(E, 2, 5, tvTabulationAvant, true, true);

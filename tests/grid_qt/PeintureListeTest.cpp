@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QMenu>
 #include <QPainter>
 #include <cstdio>
 #include <fstream>
@@ -13,17 +14,23 @@
 #include <vector>
 
 #include "DossierEssai.h"
+#include "EvenementsGrille.h"
 #include "ModeSombreTemporaire.h"
+#include "OutilsTestControles.h"
 #include "SupportGrille.h"
 #include "base/DictionnaireExtensions.h"
+#include "base/OptionsLibrairies.h"
 #include "base/Ressources.h"
 #include "base/TexteHtml.h"
+#include "controls/EditeurSourceHtml.h"
+#include "controls/PopupMenu.h"
 #include "drawing/CacheImages.h"
 #include "drawing/CouleursControles.h"
 #include "drawing/RessourcesGraphiques.h"
 #include "grid_qt/CanevasExport.h"
 #include "grid_qt/CurseurTri.h"
 #include "grid_qt/OrvikListe.h"
+#include "html/HtmlDocument.h"
 
 using namespace grille_essai;
 
@@ -51,14 +58,14 @@ class TPanneauPeinture : public TPanneauEssai {
   String TexteBarre;
   std::function<void(int32_t, int32_t, TypeIndexation&, String&)> Indexation;
   int32_t TitreBas = 0;
-  std::vector<std::vector<TCelluleFixe>> Bas;
+  std::vector<std::vector<TypeFixedCell>> Bas;
   std::vector<TColonneFixeDroite> Droite;
   String TexteBarreRecherche() override { return TexteBarre; }
   void SurIndexationLigne(int32_t c, int32_t r, TypeIndexation& t, String& s) override {
     if (Indexation) Indexation(c, r, t, s);
   }
   int32_t NombreLignesFixesBas() override { return static_cast<int32_t>(Bas.size()); }
-  const std::vector<TCelluleFixe>* CellulesLigneFixeBas(int32_t j) override { return &Bas[size_t(j)]; }
+  const std::vector<TypeFixedCell>* CellulesLigneFixeBas(int32_t j) override { return &Bas[size_t(j)]; }
   int32_t NombreCellulesTitreBas() override { return TitreBas; }
   const std::vector<TColonneFixeDroite>* ColonnesFixesDroite() override { return &Droite; }
 };
@@ -476,7 +483,7 @@ TEST_F(GrillePeinte, ExportLignesBasEtColonnesDroiteQuotees) {
     FGrille->AjouterColonne(std::make_unique<TColonneFixes>(n, 40, FTable.Get(), Texte));
   Lier({u"a b", u"c"});
   FPeinture.TitreBas = 2;
-  FPeinture.Bas.assign(1, std::vector<TProprietaireListe::TCelluleFixe>(3));
+  FPeinture.Bas.assign(1, std::vector<TProprietaireListe::TypeFixedCell>(3));
   TProprietaireListe::TColonneFixeDroite d;
   d.InfoColonne = FGrille->ColonneParNom(u"C0");
   d.Cells.resize(3);
@@ -594,6 +601,135 @@ TEST_F(GrillePeinte, AnalyseDeColonneEtHints) {
   EXPECT_EQ(FGrille->HintCellule(2, 1), u"Étude");
   EXPECT_TRUE(EstTexteHtml(FGrille->HintCellule(3, 1)));
   EXPECT_EQ(FGrille->EnvelopperHint(u"a<b", TCtrlColors::CreateOne(clNone), {}).find(u"a&lt;b") != String::npos, true);
+}
+
+// A source editor that records what it is shown and applies a new text.
+class TEditeurSourceEssai : public TImplemente<TObjetInterfacable, IInstanciateurMemoDebugger, IHTMLMemoDebug> {
+ public:
+  TEditeurSourceEssai() : TImplemente(true) {}
+  TRef<IHTMLMemoDebug> InstancierMemoDebugger() override { return static_cast<IHTMLMemoDebug*>(this); }
+  void ApplySuggestion(StringView) override {}
+  bool ShowSource(StringView AHtml, TRect&, TApplyProc AApply) override {
+    Montres.emplace_back(AHtml);
+    if (AApply) AApply(u"<i>modifié</i>");
+    return true;
+  }
+  std::vector<String> Montres;
+};
+
+// In debug mode each HTML document of the paint gets a source button at its top-left corner;
+// the next paint replaces them; a click shows the source and an applied text replaces the document's.
+TEST_F(GrillePeinte, BoutonsSourceHtmlEnModeDebug) {
+  std::vector<std::unique_ptr<THtmlDocument>> LDocs;
+  for (const char16_t* h : {u"<b>un</b>", u"<p>deux</p>"}) {
+    LDocs.push_back(std::make_unique<THtmlDocument>());
+    LDocs.back()->SetHTMLString(h);
+  }
+  Colonne(u"Html", 100,
+          [&](const TypeLigneGrille& r) { return TypeInfosCell::CreateHtmlCache(LDocs[size_t(r.Valeur - 1)].get()); });
+  Lier({u"a", u"b"});
+  auto Boutons = [this] {
+    std::vector<THtmlDebugButton*> r;
+    for (int32_t i = 0; i < FGrille->NombreControlesDessin(); ++i)
+      if (auto* b = dynamic_cast<THtmlDebugButton*>(FGrille->ControleDessin(i))) r.push_back(b);
+    return r;
+  };
+  Peindre();
+  EXPECT_TRUE(Boutons().empty()) << "none outside debug mode";
+  const bool LDebug = std::exchange(OptionsLibrairies().debug, true);
+  const auto LRetablir = SurSortie([LDebug] { OptionsLibrairies().debug = LDebug; });
+  Peindre();
+  Peindre();
+  const std::vector<THtmlDebugButton*> B = Boutons();
+  ASSERT_EQ(B.size(), 2u) << "the previous paint's buttons are freed";
+  for (size_t k = 0; k < B.size(); ++k) {
+    EXPECT_EQ(B[k]->Document, LDocs[k].get());
+    EXPECT_EQ(B[k]->GetIdentifiant(), u"DebugHtml");
+    EXPECT_EQ(B[k]->GetHint(), u"Voir le source HTML de la cellule");
+    EXPECT_TRUE(B[k]->GetVisible());
+    const TRect Z = LDocs[k]->FRects.empty() ? LDocs[k]->GetZoneRect() : LDocs[k]->FRects.front();
+    EXPECT_EQ(B[k]->GetPosition().X, Z.Left);
+    EXPECT_EQ(B[k]->GetPosition().Y, Z.Top);
+    EXPECT_TRUE(FGrille->CellRect(0, int32_t(k) + 1).Contains(B[k]->GetPosition()));
+  }
+  // Red glyph on white: the button's pixels hold both.
+  const QImage i = FGrille->Image().Image().copy();
+  const TRect r = B[0]->GetBoundsRect();
+  bool LRouge = false, LBlanc = false;
+  for (int32_t y = r.Top; y < r.Bottom; ++y)
+    for (int32_t x = r.Left; x < r.Right; ++x) {
+      const QRgb p = i.pixel(x, y);
+      LRouge |= qRed(p) > 200 && qGreen(p) < 90 && qBlue(p) < 90;
+      LBlanc |= Pixel(i, x, y) == clWhite;
+    }
+  EXPECT_TRUE(LRouge && LBlanc);
+  TRef<TEditeurSourceEssai> LEditeur = NouveauRef<TEditeurSourceEssai>();
+  EnregistrerInstanciateurMemoDebugger(LEditeur.Get());
+  const auto LDesenregistrer = SurSortie([] { EnregistrerInstanciateurMemoDebugger(nullptr); });
+  const auto Cliquer = [this](TDrawControl* b) {
+    const TRect r = b->GetBoundsRect();
+    ClicGrille(FGrille, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+  };
+  Cliquer(B[1]);
+  EXPECT_EQ(LEditeur->Montres, (std::vector<String>{u"<p>deux</p>"}));
+  EXPECT_EQ(LDocs[1]->GetHTMLString(), u"<i>modifié</i>");
+  // A document that went is left alone: its button does nothing.
+  Peindre();
+  THtmlDebugButton* LPremier = Boutons().front();
+  LDocs[0].reset();
+  Cliquer(LPremier);
+  EXPECT_EQ(LEditeur->Montres.size(), 1u);
+}
+
+// A column whose title carries a menu button.
+class TColonneMenuTitre : public TInfoColonne {
+ public:
+  TColonneMenuTitre() : TInfoColonne(u"M", u"M", u"Menu", 120, u"", false, nullptr) {}
+  TKVPopupMenu* Menu = nullptr;
+  TRect RectTitre;
+  void DessinerCelluleTitre(int32_t ACol, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) override {
+    TInfoColonne::DessinerCelluleTitre(ACol, ARow, ARect, AEtat);
+    RectTitre = ARect;
+    DeclarerTitrePopupBtn(ARect, Menu);
+  }
+};
+
+// The title's menu button: made once at the right of the title, shown while the painter declares it,
+// hidden without a menu; its click opens the menu on the screen at its right; gone with the grid's primitives.
+TEST_F(GrillePeinte, BoutonMenuDuTitre) {
+  auto LColonne = std::make_unique<TColonneMenuTitre>();
+  TColonneMenuTitre* c = LColonne.get();
+  FGrille->AjouterColonne(std::move(LColonne));
+  Lier({u"a"});
+  TKVPopupMenu* LMenu = Creer<TKVPopupMenu>(FGrille);
+  AjouterElementMenu(LMenu->Items(), u"Un", [](TComponent*) {});
+  c->Menu = LMenu;
+  Peindre();
+  TCellButton* b = c->BoutonMenuTitre();
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->PopupMenu, LMenu);
+  EXPECT_TRUE(b->GetVisible());
+  const TRect B = b->GetBoundsRect();
+  EXPECT_EQ(B.Right, c->RectTitre.Right - 1);
+  EXPECT_EQ(B.Top - c->RectTitre.Top, c->RectTitre.Bottom - B.Bottom);
+  Peindre();
+  EXPECT_EQ(c->BoutonMenuTitre(), b) << "made once";
+  // Its click opens the menu on the screen, at its right edge.
+  QPoint LOuvert(-1, -1);
+  DansLaBoucle([&] {
+    if (QMenu* m = LMenu->MenuOuvert()) LOuvert = m->pos();
+    LMenu->Close();
+  });
+  ClicGrille(FGrille, QPoint((B.Left + B.Right) / 2, (B.Top + B.Bottom) / 2));
+  EXPECT_EQ(LMenu->PopupComponent, FGrille);
+  const QPoint LAttendu = FGrille->mapToGlobal(QPoint(B.Right, B.Top));
+  EXPECT_LE((LOuvert - LAttendu).manhattanLength(), 2) << LOuvert.x() << "," << LOuvert.y();
+  // Without a menu the button is hidden; when the grid frees its primitives the column forgets it.
+  c->Menu = nullptr;
+  Peindre();
+  EXPECT_FALSE(b->GetVisible());
+  FGrille->ViderControlesDessin();
+  EXPECT_EQ(c->BoutonMenuTitre(), nullptr);
 }
 
 // A panel that records the owner's row pointer protocol.

@@ -1,6 +1,8 @@
 // Loading and saving the column settings of a list panel: its sort cursors and its levels.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "OutilsTestControles.h"
 #include "SupportGrille.h"
 #include "grid_qt/PersistanceColonnesListe.h"
@@ -80,6 +82,29 @@ TEST_F(PersistancePanneau, Niveaux) {
   EXPECT_TRUE(ChargerColonnes(*L->Grille(), *FStore, fpcOrdre, L));
   EXPECT_EQ(L->GetNombreNiveaux(), 0);
   EXPECT_EQ(L->GetNiveauCourant(), 0);
+}
+
+// The locked columns travel with the panel's count, bounded by the columns; the grid's fixed columns stay.
+TEST_F(PersistancePanneau, ColonnesVerrouillees) {
+  const int32_t LFixes = L->Grille()->GetFixedCols();
+  struct TCas {
+    int32_t Lu, Attendu;
+  };
+  for (const TCas c : {TCas{1, 1}, TCas{3, 3}, TCas{-2, 0}, TCas{99, 3}, TCas{INT_MIN, 0}}) {
+    FStore->EcrireRang(u"A"_s, 1);
+    FStore->EcrireNombreColonnesVerrouillees(c.Lu);
+    EXPECT_TRUE(ChargerColonnes(*L->Grille(), *FStore, fpcVerrouillees, L));
+    EXPECT_EQ(L->GetNombreColonnesVerrouillees(), c.Attendu) << c.Lu;
+    EXPECT_EQ(L->Grille()->GetFixedCols(), LFixes) << c.Lu;
+  }
+  L->SetNombreColonnesVerrouillees(2);
+  auto LEcrit = NouveauRef<TPersistanceColonnesMemoire>();
+  EcrireColonnes(*L->Grille(), *LEcrit, fpcVerrouillees, L);
+  EXPECT_EQ(LEcrit->Verrouillees(), 2);
+  // Without the bit, nothing is written.
+  auto LSans = NouveauRef<TPersistanceColonnesMemoire>();
+  EcrireColonnes(*L->Grille(), *LSans, fpcOrdre, L);
+  EXPECT_FALSE(LSans->Verrouillees().has_value());
 }
 
 }  // namespace

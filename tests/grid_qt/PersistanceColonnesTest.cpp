@@ -182,7 +182,8 @@ TEST_F(PersistanceColonnes, BitsDesDrapeaux) {
       {fpcAutorisation, true, {"autorisee A 1", "autorisee B 1"}, {"lire-autorisee A", "lire-autorisee B"}},
       {fpcEditabilite, true, {"editable A 0", "editable B 1"}, {"lire-editable A", "lire-editable B"}},
       {fpcTri, true, {"tri A 0 -1 0 1", "tri B 0 -1 0 1"}, {}},
-      {fpcVerrouillees, true, {"verrouillees 0"}, {"lire-verrouillees"}},
+      // The locked columns are a panel's: a grid alone neither writes nor reads them.
+      {fpcVerrouillees, true, {}, {}},
       {fpcNiveaux, true, {"niveaux 0 0"}, {"lire-niveaux"}},
       {0, true, {}, {}},
   };
@@ -221,15 +222,16 @@ TEST_F(PersistanceColonnes, ValeursLuesBornees) {
   struct TCas {
     const char* Quoi;
     int32_t Largeur, LargeurMM, Niveaux, Courant, Verrouillees;
-    int32_t LargeurAttendue, MMAttendu, NiveauxAttendus, VerrouilleesAttendues;
+    int32_t LargeurAttendue, MMAttendu, NiveauxAttendus;
   };
   const TCas LCas[] = {
-      {"ordinaires", 120, 30, 3, 1, 1, 120, 30, 3, 1},
-      {"negatives", -5, -1, -3, -1, -2, LMin, 0, 0, 0},
-      {"nulles", 0, 0, 0, 0, 0, LMin, 0, 0, 0},
-      {"enormes", INT_MAX, INT_MAX, 42, 42, 99, CLargeurMaxPersistee, CLargeurMaxPersistee, 9, 2},
-      {"minimales", INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, LMin, 0, 0, 0},
+      {"ordinaires", 120, 30, 3, 1, 1, 120, 30, 3},
+      {"negatives", -5, -1, -3, -1, -2, LMin, 0, 0},
+      {"nulles", 0, 0, 0, 0, 0, LMin, 0, 0},
+      {"enormes", INT_MAX, INT_MAX, 42, 42, 99, CLargeurMaxPersistee, CLargeurMaxPersistee, 9},
+      {"minimales", INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, LMin, 0, 0},
   };
+  const int32_t LFixes = FGrille->GetFixedCols();
   for (const TCas& c : LCas) {
     FStore->Vider();
     FStore->Colonnes()[u"A"].Largeur = c.Largeur;
@@ -240,8 +242,8 @@ TEST_F(PersistanceColonnes, ValeursLuesBornees) {
     EXPECT_EQ(FGrille->GetLargeurColonne(u"A"_s), c.LargeurAttendue) << c.Quoi;
     EXPECT_EQ(FGrille->ColonneParNom(u"A"_s)->LargeurMM, c.MMAttendu) << c.Quoi;
     EXPECT_EQ(FGrille->GetNombreNiveaux(), c.NiveauxAttendus) << c.Quoi;
-    EXPECT_EQ(FGrille->GetFixedCols(), c.VerrouilleesAttendues) << c.Quoi;
-    FGrille->SetFixedCols(0);
+    // The stored locked columns never become fixed columns of the grid.
+    EXPECT_EQ(FGrille->GetFixedCols(), LFixes) << c.Quoi;
   }
 }
 

@@ -315,7 +315,7 @@ TEST_F(PanneauListe, EvenementsDeLaGrille) {
   EXPECT_TRUE(P.SurRequeteDeplacement(TListCoord{0, 1}));
   EXPECT_TRUE(P.SurRequeteSuppression(TListCoord{0, 1}));
   EXPECT_TRUE(P.SurTerminerCreation());
-  EXPECT_TRUE(P.SurDragCreate(TListCoord{0, 1}, nullptr));
+  EXPECT_TRUE(P.DoDragCreate(TListCoord{0, 1}, nullptr));
   EXPECT_TRUE(P.SurAutoriserDeplacementColonne(0, 1));
   EXPECT_FALSE(P.SurAutoriserChangerTailleColonne(0, false));
   EXPECT_EQ(P.SurParseur(u"x"), -1);
@@ -717,6 +717,39 @@ TEST_F(PanneauListe, ColonnesParRangEtPosition) {
   EXPECT_EQ(L->GetAvecBoutonExportCSV(), true);
   L->SetAvecBoutonsFleches(true);
   EXPECT_TRUE(L->GetAvecBouton(bFlecheBas));
+  L->Grille()->DetacherInterfaceur();
+}
+
+// A manager of several lists: the text it makes, and the separators it was asked for.
+class TExportMultiListesEssai : public TImplemente<TObjetInterfacable, IGestionExportCSVMultiListes> {
+ public:
+  TExportMultiListesEssai() : TImplemente(true) {}
+  void TexteExportMultiListes(String& AText, char16_t ASeparator) override {
+    Separateurs.push_back(ASeparator);
+    AText = u"l1\tl2\r\n"_s;
+  }
+  int32_t NombreListesExport() override { return 2; }
+  std::vector<char16_t> Separateurs;
+};
+
+// With a multi-list manager the list copies the manager's text (separator TAB) and zoom steps leave it as
+// it is; without, its own lines again.
+TEST_F(PanneauListe, GestionExportMultiListes) {
+  Lier({u"a", u"b"});
+  const String LPropre = L->Grille()->TexteCopieListe();
+  EXPECT_NE(LPropre.find(u"b\tb"), String::npos);
+  auto G = NouveauRef<TExportMultiListesEssai>();
+  L->SetGestionExportCSVMultiListes(G.Get());
+  EXPECT_EQ(L->GetGestionExportCSVMultiListes(), G.Get());
+  EXPECT_EQ(L->Grille()->TexteCopieListe(), u"l1\tl2\r\n");
+  EXPECT_EQ(G->Separateurs, (std::vector<char16_t>{u'\t'}));
+  const int32_t LNiveau = L->Grille()->GetNiveauZoom();
+  L->Grille()->ChangerZoom(1);
+  EXPECT_EQ(L->Grille()->GetNiveauZoom(), LNiveau) << "no zoom while a manager is set";
+  L->SetGestionExportCSVMultiListes(nullptr);
+  EXPECT_EQ(L->Grille()->TexteCopieListe(), LPropre);
+  L->Grille()->ChangerZoom(1);
+  EXPECT_EQ(L->Grille()->GetNiveauZoom(), LNiveau + 1);
   L->Grille()->DetacherInterfaceur();
 }
 

@@ -13,6 +13,7 @@
 #include "controls/PopupMenu.h"
 #include "grid_qt/CurseurTri.h"
 #include "grid_qt/OrvikListe.h"
+#include "html/HtmlDocument.h"
 
 using namespace grille_essai;
 
@@ -44,15 +45,26 @@ class TPanneauSouris : public TPanneauEssai {
   }
   void SetColonneCliquee(int32_t n) override { Evenements.push_back("clic titre " + std::to_string(n)); }
   void SurSuppression() override { ++Suppressions; }
-  void SurDragInfos(TDragControlOrvik* d, TDragState, const TListCoord&, const TListCoord&) override {
+  void DoDragInfos(TDragControlOrvik* d, TDragState, const TListCoord&, const TListCoord&) override {
     d->SetAcceptDrag(AccepterDepot);
     d->SetLookDragAction(ActionDepot);
   }
-  void SurDropInfos(TDragControlOrvik*, TDropTargetInfo k, const TListCoord& o, const TListCoord& c) override {
+  void DoDropInfos(TDragControlOrvik*, TDropTargetInfo k, const TListCoord& o, const TListCoord& c) override {
     Evenements.push_back("depot " + std::to_string(static_cast<int>(k)) + " " + std::to_string(o.Y) + ">" +
                          std::to_string(c.Y));
   }
   void SurContextPopup(TPoint, bool& AGere) override { AGere = ContextePris; }
+  std::vector<std::string> Html;
+  bool SuivreLien = true;
+  void SurHtmlNodeMouse(bool ARelache, const TListCoord& c, const std::vector<THtmlBlock*>& b,
+                        const std::vector<THtmlInLine*>& i) override {
+    Html.push_back(std::string(ARelache ? "relache " : "survol ") + std::to_string(c.X) + "," + std::to_string(c.Y) +
+                   (b.empty() && i.empty() ? " vide" : ""));
+  }
+  void SurHtmlBeforeBrowse(const TListCoord& c, const String& AUrl, bool& AExecuter) override {
+    Html.push_back("lien " + std::to_string(c.Y) + " " + ChaineVersUtf8(AUrl));
+    AExecuter = SuivreLien;
+  }
 };
 
 class TMenuEssai : public TKVPopupMenu {
@@ -248,6 +260,68 @@ TEST_F(GrilleSouris, LiensMailEtAdressesOuvertsParLOuvreur) {
   EXPECT_NE(FGrille->cursor().shape(), Qt::PointingHandCursor);
   EXPECT_EQ(TOrvikListe::LienMail(u"é@x.fr"), u"mailto:%C3%A9@x.fr");
   EXPECT_TRUE(TOrvikListe::LienMail(u"a b@x.fr").empty());
+}
+
+// HTML cells: the content under the mouse goes to the panel as it moves and when a button is released over
+// it; a hovered link is announced before it opens and stays shut when the panel says so; a right click
+// over it opens nothing.
+TEST_F(GrilleSouris, EvenementsDesNoeudsHtml) {
+  THtmlDocument LLien, LTexte;
+  LLien.SetHTMLString(u"<a href=\"https://exemple.fr/h\">lien</a>");
+  LTexte.SetHTMLString(u"<b>gras</b>");
+  FGrille->AjouterColonne(std::make_unique<TColonneLigneEssai>(u"H", FTable.Get(), [&](const TypeLigneGrille& l) {
+    if (l.Valeur == 10) return TypeInfosCell::CreateHtmlCache(&LLien);
+    if (l.Valeur == 20) return TypeInfosCell::CreateHtmlCache(&LTexte);
+    return CelluleNom(l);
+  }));
+  Lier();
+  FGrille->PeindreGrille();
+  ASSERT_EQ(FGrille->DocumentsHtml().size(), 2u);
+  QPoint PLien(-1, -1);
+  for (THtmlContent* n : LLien.FlatChildNodes())
+    if (!n->GetURL().empty() && !n->FRects.empty()) PLien = QPoint(n->FRects[0].Left + 2, n->FRects[0].Top + 2);
+  ASSERT_GE(PLien.x(), 0);
+  const TRect Z = LTexte.GetZoneRect();
+  const QPoint PTexte(Z.Left + 2, Z.Top + 2);
+  TOuvreurEssai LOuvreur;
+  TOuvreurLiensTemporaire LTemporaire(LOuvreur);
+
+  SourisGrille(FGrille, QEvent::MouseMove, PTexte, Qt::NoButton);
+  EXPECT_EQ(FPanneau.Html, (std::vector<std::string>{"survol 4,2"}));
+  ClicGrille(FGrille, PTexte);
+  EXPECT_EQ(FPanneau.Html.back(), "relache 4,2") << "text without a link: the release goes to the panel";
+  FPanneau.Html.clear();
+  SourisGrille(FGrille, QEvent::MouseMove, PLien, Qt::NoButton);
+  EXPECT_EQ(FGrille->cursor().shape(), Qt::PointingHandCursor);
+  FPanneau.SuivreLien = false;
+  ClicGrille(FGrille, PLien);
+  EXPECT_TRUE(LOuvreur.Ouverts.empty()) << "the panel kept it shut";
+  FPanneau.SuivreLien = true;
+  ClicGrille(FGrille, PLien);
+  EXPECT_EQ(LOuvreur.Ouverts, (std::vector<String>{u"https://exemple.fr/h"}));
+  ClicGrille(FGrille, PLien, Qt::NoModifier, Qt::RightButton);
+  EXPECT_EQ(LOuvreur.Ouverts.size(), 1u) << "a right click opens nothing";
+  EXPECT_EQ(FPanneau.Html,
+            (std::vector<std::string>{"lien 1 https://exemple.fr/h", "lien 1 https://exemple.fr/h", "relache 4,1"}));
+  // The documents go before the grid: the grid forgets them.
+  FGrille->DetacherInterfaceur();
+}
+
+// The cursor at rest, and over the cells whose painters recorded a hint.
+TEST_F(GrilleSouris, CurseursAuReposEtSurLesBulles) {
+  Lier();
+  FGrille->PeindreGrille();
+  SourisGrille(FGrille, QEvent::MouseMove, Ligne_(2), Qt::NoButton);
+  EXPECT_FALSE(FGrille->testAttribute(Qt::WA_SetCursor)) << "by default the parent's cursor";
+  FGrille->SetNormalCursor(crCross);
+  FGrille->SetHintCursor(crHelp);
+  SourisGrille(FGrille, QEvent::MouseMove, Ligne_(3), Qt::NoButton);
+  EXPECT_EQ(FGrille->cursor().shape(), CurseurQt(crHelp).shape()) << "a cell with a hint";
+  SourisGrille(FGrille, QEvent::MouseMove, Centre(FGrille, 1, 0), Qt::NoButton);
+  EXPECT_EQ(FGrille->cursor().shape(), CurseurQt(crCross).shape()) << "a title without hint";
+  FGrille->SetHintCursor(crDefault);
+  SourisGrille(FGrille, QEvent::MouseMove, Ligne_(4), Qt::NoButton);
+  EXPECT_EQ(FGrille->cursor().shape(), CurseurQt(crCross).shape()) << "no hint cursor: the one at rest";
 }
 
 TEST_F(GrilleSouris, GlisserDesLignesHorsDeLaListeLesSupprime) {

@@ -63,7 +63,7 @@ class TPanneauEssai : public TProprietaireListe {
   void SurTailleColonneChangee(int32_t n) override { TaillesColonnes.push_back(n); }
   void RafraichirLibellesEtBoutons() override { Journal.push_back("libelles"); }
   void RafraichirLibelles() override { ++RafraichissementsLibelles; }
-  void SurDeploiement(bool d, uint32_t n) override {
+  void DoDeploiement(bool d, uint32_t n) override {
     Journal.push_back(std::string(d ? "deploye " : "replie ") + std::to_string(n));
   }
   void ColonneDeplacee(int32_t a, int32_t b) override {
@@ -86,7 +86,7 @@ class TPanneauEssai : public TProprietaireListe {
     return std::find(Refuses.begin(), Refuses.end(), ANom) == Refuses.end();
   }
   void AppliquerCurseurTri(TCurseurTri* c, int32_t n) override { c->Affecter(n, 1); }
-  void ReappliquerCurseursTri() override {
+  void RevaliderCurseursTri() override {
     for (TCurseurTri* c : Curseurs) c->SetNumeroColonne(c->GetNumeroColonne());
   }
 };

@@ -337,7 +337,7 @@ TEST_F(CellulesSelec, EvenementsDesTotauxEtDesTitres) {
   FContenu->Journal.clear();
   l.ListeChoix().SurBoutonCumulClick(7, bcPlus, TRect(1, 2, 11, 12));
   EXPECT_EQ(l.ListeChoix().SurBoutonCumulHint(7, bcPlus), u"plus 2");
-  l.ListeChoix().SurDeploiement(false, 7);
+  l.ListeChoix().DoDeploiement(false, 7);
   EXPECT_EQ(FContenu->Journal, (std::vector<std::string>{"bouton 2 0 10", "repli", "charger conserver"}));
   FContenu->LigneNumero = -1;
   l.ListeChoix().SurBoutonCumulClick(7, bcPlus, TRect());  // an article without a line: nothing

@@ -178,7 +178,7 @@ TEST_F(GlisserArbre, UnDepotSurUnDescendantOuSurLuiMemeEstRefuse) {
   };
   TDragControlOrvik LDrag(T->Grille(), dlaChangerPosition);
   LDrag.SetLookDragAction(dlaInsererDedans);
-  T->SurDropInfos(&LDrag, dtiExchangePos, {0, 0}, {0, 1});
+  T->DoDropInfos(&LDrag, dtiExchangePos, {0, 0}, {0, 1});
   EXPECT_EQ(Lignes(), (std::vector<String>{u"A", u"A1", u"A2", u"A21", u"B", u"C"}));
   EXPECT_EQ(T->GetPere(N[u"A"]), 0U);
 }
