@@ -17,8 +17,9 @@ namespace {
 constexpr TypeCodeChar CGlyphePlus = 61761;
 // A plus in a disc.
 constexpr TypeCodeChar CGlyphePlusRond = 0xF055;
-// The HTML source button's glyph.
+// The HTML source button: its glyph, red on white without a frame.
 constexpr TypeCodeChar CGlypheDebugHtml = 61832;
+constexpr TColor CEncreDebugHtml = clRed, CFondDebugHtml = clWhite;
 }  // namespace
 
 inline constexpr TChaineRessource SHintDebugHtml{u"Voir le source HTML de la cellule"};
@@ -265,7 +266,7 @@ void TOrvikListe::CreerBoutonsDebugHtml() {
     b->AffecterInfosCaracteres(TypeInfoChar::CreateBasic(CGlypheDebugHtml, clNone, efsNormal, rNormal),
                                TypeInfoChar::Empty());
     b->SetTailleImage(FDefaultRowHeight, FDefaultRowHeight);
-    b->SetCouleurs(TCtrlColors::CreateMulti(clRed, clWhite, clNone));
+    b->SetCouleurs(TCtrlColors::CreateMulti(CEncreDebugHtml, CFondDebugHtml, clNone));
     b->OnClick = [this](TDrawControl* c) { OuvrirSourceHtml(static_cast<THtmlDebugButton*>(c)); };
     const TRect LZone = d->FRects.empty() ? d->GetZoneRect() : d->FRects.front();
     b->SetPosition(TPoint{LZone.Left, LZone.Top});
@@ -310,6 +311,13 @@ void TOrvikListe::DessinerControlesDessin() {
   for (const TRef<TDrawControl>& c : FControlesDessin) {
     if (CibleControle(c.Get()) != 0 || !c->GetVisible()) continue;
     if (!GetEnabled()) c->SetEnabled(false);
+    // A flat button draws no background of its own: the source buttons stand on white over the text.
+    if (dynamic_cast<THtmlDebugButton*>(c.Get()) != nullptr) {
+      TCanvas& C = FBitmap->Canvas();
+      C.Brush().SetStyle(bsSolid);
+      C.Brush().SetColor(CFondDebugHtml);
+      C.FillRect(c->GetBoundsRect());
+    }
     // The paint pass draws its controls straight into its picture, in their hover state: their own
     // drawing path waits for the end of the paint and would ask for another one afterwards.
     c->DessinerA(c->GetPosition(), c->EstSurvole());

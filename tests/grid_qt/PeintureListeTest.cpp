@@ -655,9 +655,10 @@ TEST_F(GrillePeinte, BoutonsSourceHtmlEnModeDebug) {
   // Red glyph on white: the button's pixels hold both.
   const QImage i = FGrille->Image().Image().copy();
   const TRect r = B[0]->GetBoundsRect();
+  const double k = i.devicePixelRatio();
   bool LRouge = false, LBlanc = false;
-  for (int32_t y = r.Top; y < r.Bottom; ++y)
-    for (int32_t x = r.Left; x < r.Right; ++x) {
+  for (auto y = int32_t(r.Top * k); y < int32_t(r.Bottom * k); ++y)
+    for (auto x = int32_t(r.Left * k); x < int32_t(r.Right * k); ++x) {
       const QRgb p = i.pixel(x, y);
       LRouge |= qRed(p) > 200 && qGreen(p) < 90 && qBlue(p) < 90;
       LBlanc |= Pixel(i, x, y) == clWhite;

@@ -12,6 +12,7 @@
 #include "EvenementsGrille.h"
 #include "OutilsTestControles.h"
 #include "SupportGrille.h"
+#include "base/OptionsLibrairies.h"
 #include "base/PetitsUtilitaires.h"
 #include "base/TexteHtml.h"
 #include "controls/Curseurs.h"
@@ -21,6 +22,7 @@
 #include "drawing/Bulle.h"
 #include "drawing/GlypheTessFont.h"
 #include "grid_qt/InfoColonneClientGraphique.h"
+#include "html/HtmlDocument.h"
 
 using namespace grille_essai;
 
@@ -1106,6 +1108,82 @@ TEST(PanneauListeCapture, PartiesFixesEtDessinsPartages) {
     EXPECT_TRUE(LEncre) << LSombre;
     const QByteArray LFacteur = qgetenv("QT_SCALE_FACTOR");
     GarderImageTest(LImage, std::string("liste-parties-fixes-") + (LSombre ? "sombre" : "clair") + "-x" +
+                                (LFacteur.isEmpty() ? std::string("1") : LFacteur.toStdString()));
+    L->Grille()->DetacherInterfaceur();
+    delete W;
+  }
+}
+
+// HTML cells with their source buttons (debug mode) and a title with its menu button.
+class TColonneHtmlMenu : public TInfoColonne {
+ public:
+  TColonneHtmlMenu(std::vector<std::unique_ptr<THtmlDocument>>* ADocs, TTableGrille* ATable)
+      : TInfoColonne(u"Fiche", u"Fiche", u"Fiche", 240, u"", false, nullptr), FDocs(ADocs), FTable(ATable) {}
+  TKVPopupMenu* Menu = nullptr;
+  bool GetInfosCell(uint32_t ANumero, TListRQTDrawState&, TypeInfosCell& AInfos) override {
+    const size_t k = size_t(FTable->Contenu(ANumero)->Valeur - 1) % FDocs->size();
+    AInfos = TypeInfosCell::CreateHtmlCache((*FDocs)[k].get());
+    return true;
+  }
+  void DessinerCelluleTitre(int32_t ACol, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) override {
+    TInfoColonne::DessinerCelluleTitre(ACol, ARow, ARect, AEtat);
+    DeclarerTitrePopupBtn(ARect, Menu);
+  }
+
+ private:
+  std::vector<std::unique_ptr<THtmlDocument>>* FDocs;
+  TTableGrille* FTable;
+};
+
+// Kept for a human with ORVIK_IMAGES_TEST as "liste-sources-html-clair|sombre-x<QT_SCALE_FACTOR>".
+TEST(PanneauListeCapture, SourcesHtmlEtMenuDeTitre) {
+  ChargerPoliceTessFont();
+  const bool LDebug = std::exchange(OptionsLibrairies().debug, true);
+  const auto LRetablir = SurSortie([LDebug] { OptionsLibrairies().debug = LDebug; });
+  for (const bool LSombre : {false, true}) {
+    TEnvironnementGraphiqueTemporaire LEnv;
+    TModeSombreTemporaire LMode{LSombre};
+    TPossede<TTableGrille> LTable = TableSixEleves();
+    std::vector<std::unique_ptr<THtmlDocument>> LDocs;
+    for (const char16_t* h :
+         {u"<b>Martin</b> <i>3e B</i>", u"Absent <font color=\"red\">2 j</font>", u"<u>Dupont</u> &mdash; délégué",
+          u"<b>Durand</b>", u"Retard <i>10 min</i>", u"<i>Girard</i>"}) {
+      LDocs.push_back(std::make_unique<THtmlDocument>());
+      LDocs.back()->SetHTMLString(h);
+    }
+    auto* W = Creer<TWinControl>(nullptr);
+    W->SetBounds(0, 0, 380, 200);
+    auto* L = Creer<TKVSkinListe>(W);
+    L->SetParent(W);
+    L->SetBounds(0, 0, 380, 200);
+    auto LColonne = std::make_unique<TColonneHtmlMenu>(&LDocs, LTable.Get());
+    TColonneHtmlMenu* c = LColonne.get();
+    L->AjouterColonne(std::make_unique<TColonneNomPanneau>(u"Nom", 100, LTable.Get()));
+    L->AjouterColonne(std::move(LColonne));
+    TKVPopupMenu* LMenu = Creer<TKVPopupMenu>(L);
+    AjouterElementMenu(LMenu->Items(), u"Trier", [](TComponent*) {});
+    c->Menu = LMenu;
+    L->Grille()->SetFixedCols(0);
+    L->Grille()->SetColCount(2);
+    L->SetInterfaceur(LTable->GetInterfaceurListe().Get());
+    L->SetNombreLignes(6, 0, 0);
+    W->show();
+    L->RecalculerDisposition();
+    const QImage LImage = W->grab().toImage();
+    // The source buttons show a red glyph; the title's menu button stands in the title.
+    const TRect G = L->Grille()->GetBoundsRect();
+    const double r = LImage.devicePixelRatio();
+    bool LRouge = false;
+    for (int y = G.Top; y < G.Bottom && !LRouge; ++y)
+      for (int x = G.Left + 100; x < G.Right; ++x) {
+        const QColor p(LImage.pixel(static_cast<int>(x * r), static_cast<int>(y * r)));
+        LRouge |= p.red() > 200 && p.green() < 80 && p.blue() < 80;
+      }
+    EXPECT_TRUE(LRouge) << LSombre;
+    ASSERT_NE(c->BoutonMenuTitre(), nullptr);
+    EXPECT_TRUE(c->BoutonMenuTitre()->GetVisible());
+    const QByteArray LFacteur = qgetenv("QT_SCALE_FACTOR");
+    GarderImageTest(LImage, std::string("liste-sources-html-") + (LSombre ? "sombre" : "clair") + "-x" +
                                 (LFacteur.isEmpty() ? std::string("1") : LFacteur.toStdString()));
     L->Grille()->DetacherInterfaceur();
     delete W;
