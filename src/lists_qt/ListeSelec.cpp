@@ -108,7 +108,7 @@ class TListeSelec::TListeChoix : public TProprietaireListe {
     }
   }
   void DoDropInfos(TDragControlOrvik* AInfos, TDropTargetInfo ACible, const TListCoord& AOrigine,
-                    const TListCoord& ADestination) override {
+                   const TListCoord& ADestination) override {
     FListe.ListeChoixOnDropInfos(AInfos, ACible, FListe.CoordonneesContenu(AOrigine).Rang,
                                  FListe.CoordonneesContenu(ADestination).Rang);
   }
