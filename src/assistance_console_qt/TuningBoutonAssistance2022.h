@@ -7,7 +7,7 @@
 
 #include "ActionAssistance.h"
 #include "base/ChaineRessource.h"
-#include "controls/EcranPrincipal2022.h"
+#include "controls/TuningEcranPrincipaux2022.h"
 
 inline constexpr TChaineRessource SBoutonAssistance{u"Assistance"};
 

@@ -12,6 +12,7 @@
 
 #include "base/Chaine.h"
 #include "base/ChaineRessource.h"
+#include "base/Exceptions.h"
 #include "base/Format.h"
 #include "base/SortieDePortee.h"
 #include "base/TexteLocale.h"
@@ -35,40 +36,56 @@ constexpr int32_t CMargeTexteOnglet = 6;
 }  // namespace
 
 // The hover timer all the tabs share: made when the first strip is, freed with
-// the last one. It counts what it has waited since the mouse entered its tab.
-struct TMinuterieOnglets {
-  std::unique_ptr<TMinuterieControle> Minuterie;
-  QPointer<TGraphicTab> Onglet;
-  int64_t FermetureMenu = INT64_MIN / 2;  // when the last tab menu closed
-  int32_t Attendu = 0;
-  int32_t Controles = 0;
-
+// the last one. Bound to the tab the mouse rests on, it counts what it has
+// waited since the mouse entered it, and keeps when the last tab menu closed.
+class TUTabTimer {
+ public:
+  TGraphicTab* Onglet() const { return FOnglet.data(); }
   void Lier(TGraphicTab* AOnglet) {
-    if (!Minuterie) Minuterie = EnvironnementGraphique().CreerMinuterie([this] { Top(); });
-    Onglet = AOnglet;
-    Attendu = 0;
-    Minuterie->Demarrer(TKVControleCollectionAffichage::CIntervalleMinuterie);
+    if (!FMinuterie) FMinuterie = EnvironnementGraphique().CreerMinuterie([this] { Top(); });
+    FOnglet = AOnglet;
+    FAttendu = 0;
+    FMinuterie->Demarrer(FIntervalle);
   }
   void Arreter() {
-    if (Minuterie) Minuterie->Arreter();
+    if (FMinuterie) FMinuterie->Arreter();
   }
   void Delier() {
     Arreter();
-    Onglet = nullptr;
+    FOnglet = nullptr;
   }
+  void MenuFerme() { FFermetureMenu = HorlogeGraphique(); }
+  void ControleCree() { ++FControles; }
+  // The last strip is gone: the timer goes with it.
+  void ControleDetruit() {
+    if (--FControles > 0) return;
+    Delier();
+    FMinuterie.reset();
+    FFermetureMenu = INT64_MIN / 2;
+  }
+
+ private:
   void Top();
+
+  std::unique_ptr<TMinuterieControle> FMinuterie;
+  QPointer<TGraphicTab> FOnglet;
+  int64_t FFermetureMenu = INT64_MIN / 2;
+  const int32_t FDelai = TKVControleCollectionAffichage::CDelaiMenu;
+  const int32_t FIntervalle = TKVControleCollectionAffichage::CIntervalleMinuterie;
+  int32_t FAttendu = 0;
+  int32_t FControles = 0;
 };
 
 namespace {
-TMinuterieOnglets GMinuterie;
+TUTabTimer GMinuterie;
 
 bool CurseurSur(TGraphicTab* AOnglet) {
   return AOnglet->RectEcran().Contains(TPoint{QCursor::pos().x(), QCursor::pos().y()});
 }
 }  // namespace
 
-void TMinuterieOnglets::Top() {
-  TGraphicTab* LOnglet = Onglet.data();
+void TUTabTimer::Top() {
+  TGraphicTab* LOnglet = FOnglet.data();
   if (LOnglet == nullptr || QApplication::activeWindow() == nullptr) {
     Arreter();
     return;
@@ -85,13 +102,13 @@ void TMinuterieOnglets::Top() {
     LOnglet->SourisSortie();
     return;
   }
-  const bool LFermeRecemment = HorlogeGraphique() - FermetureMenu < TKVControleCollectionAffichage::CDelaiMenu;
-  if (LFermeRecemment || Attendu == TKVControleCollectionAffichage::CDelaiMenu) {
+  const bool LFermeRecemment = HorlogeGraphique() - FFermetureMenu < FDelai;
+  if (LFermeRecemment || FAttendu == FDelai) {
     const QPoint p = LOnglet->mapFromGlobal(LCurseur);
     LOnglet->OuvrirMenu(TPoint{p.x(), p.y()});
     return;
   }
-  Attendu += TKVControleCollectionAffichage::CIntervalleMinuterie;
+  FAttendu += FIntervalle;
 }
 
 // ---------------------------------------------------------------------------
@@ -111,10 +128,11 @@ TGraphicTab::TGraphicTab(TKVControleCollectionAffichage* AControle, TObjetAffich
   Font().SetSize(10);
   PoliceModifiee();
   DefinirTexte(AControle->ModeLibelle());
+  OnContextPopup = [this](TComponent*, TPoint APoint, bool& AGere) { AGere = OuvrirMenu(APoint); };
 }
 
 TGraphicTab::~TGraphicTab() {
-  if (GMinuterie.Onglet == this) GMinuterie.Delier();
+  if (GMinuterie.Onglet() == this) GMinuterie.Delier();
 }
 
 int32_t TGraphicTab::LargeurTexte(StringView ATexte) const {
@@ -247,7 +265,9 @@ void TGraphicTab::Click() {
 }
 
 void TGraphicTab::contextMenuEvent(QContextMenuEvent* AEvenement) {
-  if (OuvrirMenu(TPoint{AEvenement->pos().x(), AEvenement->pos().y()})) AEvenement->accept();
+  bool LGere = false;
+  if (OnContextPopup) OnContextPopup(this, TPoint{AEvenement->pos().x(), AEvenement->pos().y()}, LGere);
+  if (LGere) AEvenement->accept();
 }
 
 void TGraphicTab::SourisEntree() {
@@ -264,7 +284,7 @@ void TGraphicTab::SourisSortie() {
   if (!GetEnabled()) return;
   // The menu's own window takes the mouse: the tab stays hovered while it shows.
   if (qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr) return;
-  if (GMinuterie.Onglet == this) GMinuterie.Delier();
+  if (GMinuterie.Onglet() == this) GMinuterie.Delier();
   FSurvol = false;
   if (FControle->OnPageLeave) FControle->OnPageLeave(FControle, FObjet);
   if (!FObjet->EstCourant()) Invalidate();
@@ -320,7 +340,7 @@ bool TGraphicTab::OuvrirMenu(TPoint APoint) {
   // The tab owns the menu: gone with it, else freed once this message is done.
   if (!LOnglet) return true;
   QTimer::singleShot(0, this, [LMenu] { SansLever("TGraphicTab::OuvrirMenu", [&] { delete LMenu; }); });
-  GMinuterie.FermetureMenu = HorlogeGraphique();
+  GMinuterie.MenuFerme();
   if (!CurseurSur(this)) SourisSortie();
   GMinuterie.Arreter();
   return true;
@@ -335,16 +355,12 @@ TKVControleCollectionAffichage::TKVControleCollectionAffichage(TComponent* AOwne
   SetHeight(30);
   SetBevelOuter(bvNone);
   SetShowCaption(false);
-  ++GMinuterie.Controles;
+  GMinuterie.ControleCree();
 }
 
 TKVControleCollectionAffichage::~TKVControleCollectionAffichage() {
   SansLever("~TKVControleCollectionAffichage", [&] { LibererOnglets(); });
-  if (--GMinuterie.Controles == 0) {
-    GMinuterie.Delier();
-    GMinuterie.Minuterie.reset();
-    GMinuterie.FermetureMenu = INT64_MIN / 2;
-  }
+  GMinuterie.ControleDetruit();
 }
 
 TGraphicTab* TKVControleCollectionAffichage::CreerOnglet(TObjetAffichage* AObjet) {
@@ -388,7 +404,12 @@ void TKVControleCollectionAffichage::SetLook(TypeLook ALook) {
   Invalidate();
 }
 
-void TKVControleCollectionAffichage::SetAlignmentOnglets(TAlignment AAlignement) {
+TLeftRight::TLeftRight(TAlignment AAlignement) : FAlignement(AAlignement) {
+  if (AAlignement != taLeftJustify && AAlignement != taRightJustify)
+    throw ERangeError(u"Les onglets se rangent à gauche ou à droite.");
+}
+
+void TKVControleCollectionAffichage::SetAlignmentOnglets(TLeftRight AAlignement) {
   FAlignement = AAlignement;
   DisposerOnglets();
 }
@@ -430,7 +451,7 @@ void TKVControleCollectionAffichage::DisposerOnglets() {
       for (TGraphicTab* t : FOnglets)
         if (t != LCourant) t->SetWidth(static_cast<int32_t>(std::trunc(t->GetWidth() * f)));
     }
-    if (FAlignement == taRightJustify) {
+    if (static_cast<TAlignment>(FAlignement) == taRightJustify) {
       // From the right edge leftwards, in list order: the collection's last object at the far right.
       int32_t x = GetWidth();
       for (TGraphicTab* t : FOnglets) {

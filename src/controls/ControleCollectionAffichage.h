@@ -7,8 +7,8 @@
 // activates a page and its owners.
 //
 // Timing: the hover delay counts ticks of one control timer shared by the
-// tabs (MinuterieControle.h: tests move it by hand); "a menu closed less than
-// 1.5 s ago" reads the graphic environment's clock. A hover menu is closed
+// tabs (TUTabTimer, on MinuterieControle.h: tests move it by hand); "a menu
+// closed less than 1.5 s ago" reads the graphic environment's clock. A hover menu is closed
 // with QMenu::close when the mouse leaves it for another window.
 //
 // GUI thread only. The control owns its tabs; the collection stays its owner's
@@ -26,9 +26,27 @@
 class TKVPopupMenu;
 class TMenuItem;
 class TKVControleCollectionAffichage;
+class TUTabTimer;
 
 enum class TOrientationGraphicTab : uint8_t { OGT_Horizontal, OGT_Vertical };
 using enum TOrientationGraphicTab;
+
+// The side a strip packs its tabs to: taLeftJustify or taRightJustify, the
+// two sides of TAlignment (taCenter is refused with ERangeError).
+class TLeftRight {
+ public:
+  // NOLINTNEXTLINE(google-explicit-constructor): a TAlignment stands for it where it is one.
+  TLeftRight(TAlignment AAlignement);
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  operator TAlignment() const { return FAlignement; }
+
+ private:
+  TAlignment FAlignement;
+};
+
+// Asked whether the tab handles a context menu at APoint (client coordinates):
+// AGere set to true takes the request.
+using TContextPopupEvent = std::function<void(TComponent* ASender, TPoint APoint, bool& AGere)>;
 
 using TNotifyQueryActionObjetAffichage =
     std::function<void(TComponent* ASender, TObjetAffichage* AObjetAffichage, bool& AActiver)>;
@@ -62,6 +80,10 @@ class TGraphicTab : public TGraphicControl {
   void SourisEntree() override;
   void SourisSortie() override;
 
+  // A context-menu request (right click, menu key): the tab sets it at its
+  // creation to open its drop-down menu; its owner may put another rule.
+  TContextPopupEvent OnContextPopup;
+
  protected:
   virtual void DessinerTexte();
   virtual void PeindreSeparateur();
@@ -79,7 +101,7 @@ class TGraphicTab : public TGraphicControl {
 
  private:
   friend class TKVControleCollectionAffichage;
-  friend struct TMinuterieOnglets;
+  friend class TUTabTimer;
   int32_t LargeurTexte(StringView ATexte) const;
   void Remplir(TColor ACouleur);
   void AjouterElements(TKVPopupMenu* AMenu, TMenuItem* AParent, TCollectionAffichage* ACollection);
@@ -104,9 +126,8 @@ class TKVControleCollectionAffichage : public TCustomPanel {
   void SetCollection(TCollectionAffichage* ACollection);
   TypeLook GetLook() const { return FLook; }
   void SetLook(TypeLook ALook);
-  TAlignment GetAlignmentOnglets() const { return FAlignement; }
-  // taLeftJustify or taRightJustify.
-  void SetAlignmentOnglets(TAlignment AAlignement);
+  TLeftRight GetAlignmentOnglets() const { return FAlignement; }
+  void SetAlignmentOnglets(TLeftRight AAlignement);
   TOrientationGraphicTab GetOrientation() const { return FOrientation; }
   void SetOrientation(TOrientationGraphicTab AOrientation);
   // 0: captions, 1: short captions.
@@ -143,10 +164,10 @@ class TKVControleCollectionAffichage : public TCustomPanel {
 
  private:
   friend class TGraphicTab;
-  friend struct TMinuterieOnglets;
+  friend class TUTabTimer;
   TCollectionAffichage* FCollection = nullptr;
   TypeLook FLook = lookMainForm;
-  TAlignment FAlignement = taLeftJustify;
+  TLeftRight FAlignement = taLeftJustify;
   TOrientationGraphicTab FOrientation = OGT_Horizontal;
   int32_t FModeLibelle = 0;
   std::vector<TGraphicTab*> FOnglets;

@@ -1,11 +1,14 @@
 #include "DragControlOrvik.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
 #include <algorithm>
 
 #include "base/ChaineRessource.h"
 #include "base/DictionnaireExtensions.h"
 #include "base/TexteHtml.h"
-#include "controls/ListeActions.h"
 #include "drawing/CouleursControles.h"
 #include "drawing/CouleursTSL.h"
 #include "drawing/EnvironnementGraphique.h"
@@ -88,8 +91,131 @@ void DessinerTexteBloc(TCanvas& C, const TRect& R, StringView ATexte) {
 
 }  // namespace
 
+// ---------------------------------------------------------------------------
+
+bool ImageList_SetDragCursorImage(TDragImageList* AListe, int32_t AIndex, int32_t dxHotspot, int32_t dyHotspot) {
+  if (AListe == nullptr || AListe->Image(AIndex) == nullptr) return false;
+  AListe->FIndexDrag = AIndex;
+  AListe->FPointChaud = TPoint{dxHotspot, dyHotspot};
+  if (AListe->OnDragImageChange) AListe->OnDragImageChange();
+  return true;
+}
+
+// The window of the drag picture: no frame, no focus, no input, transparent
+// where the picture is.
+class TFenetreImageDrag : public QWidget {
+ public:
+  TFenetreImageDrag()
+      : QWidget(nullptr,
+                Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  void DefinirImage(const QImage& AImage, TPoint APointChaud) {
+    FImage = AImage;
+    FPointChaud = APointChaud;
+    const qreal r = FImage.devicePixelRatio();
+    resize(static_cast<int>(FImage.width() / r), static_cast<int>(FImage.height() / r));
+    update();
+  }
+  // The cursor's point stays on the picture's point.
+  void Placer(QPoint APointEcran) { move(APointEcran.x() - FPointChaud.X, APointEcran.y() - FPointChaud.Y); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter P(this);
+    P.setCompositionMode(QPainter::CompositionMode_Source);
+    P.drawImage(QPointF(0, 0), FImage);
+  }
+
+ private:
+  QImage FImage;
+  TPoint FPointChaud;
+};
+
+// Follows the mouse over the dragged control (which holds the mouse while its button is down).
+class TSuiviSourisDrag : public QObject {
+ public:
+  explicit TSuiviSourisDrag(TDragControlObjectEx* ADrag) : FDrag(ADrag) {}
+
+ protected:
+  bool eventFilter(QObject* AObjet, QEvent* AEvenement) override {
+    if (AEvenement->type() == QEvent::MouseMove)
+      FDrag->SuivreSouris(static_cast<QMouseEvent*>(AEvenement)->globalPosition().toPoint());
+    return QObject::eventFilter(AObjet, AEvenement);
+  }
+
+ private:
+  TDragControlObjectEx* FDrag;
+};
+
+TDragControlObjectEx::TDragControlObjectEx(QWidget* AControle) : FControle(AControle) {}
+
+TDragControlObjectEx::~TDragControlObjectEx() {
+  SansLever("~TDragControlObjectEx", [&] { HideDragImage(); });
+}
+
+TCursor TDragControlObjectEx::GetDragCursor(bool AAccepte, int32_t, int32_t) { return AAccepte ? crDrag : crNoDrop; }
+
+QWidget* TDragControlObjectEx::FenetreImage() const {
+  return FFenetre != nullptr && FFenetre->isVisible() ? FFenetre.get() : nullptr;
+}
+
+void TDragControlObjectEx::ShowDragImage(bool AAccepte) {
+  FAccepte = AAccepte;
+  if (!FSuivi) {
+    FSuivi = std::make_unique<TSuiviSourisDrag>(this);
+    if (FControle) FControle->installEventFilter(FSuivi.get());
+    FPointSouris = QCursor::pos();
+  }
+  SuivreSouris(FPointSouris);
+}
+
+void TDragControlObjectEx::HideDragImage() {
+  if (FSuivi && FControle) FControle->removeEventFilter(FSuivi.get());
+  FSuivi.reset();
+  FFenetre.reset();
+  PoserCurseur(crDefault);
+}
+
+void TDragControlObjectEx::SuivreSouris(QPoint APointEcran) {
+  FPointSouris = APointEcran;
+  PoserCurseur(GetDragCursor(FAccepte, APointEcran.x(), APointEcran.y()));
+  TDragImageList* LListe = RestrictionsApiWindows().SansSupportDragImageList ? nullptr : GetDragImages();
+  const TBitmap* LImage = LListe != nullptr ? LListe->DragImage() : nullptr;
+  bool LMontrer = LImage != nullptr;
+  if (LMontrer && !AlwaysShowDragImages) {
+    // Only over the dragged control.
+    LMontrer = FControle && FControle->rect().contains(FControle->mapFromGlobal(APointEcran));
+  }
+  if (!LMontrer) {
+    if (FFenetre) FFenetre->hide();
+    return;
+  }
+  if (!FFenetre) FFenetre = std::make_unique<TFenetreImageDrag>();
+  FFenetre->DefinirImage(LImage->VersQImage(), LListe->DragHotspot());
+  FFenetre->Placer(APointEcran);
+  FFenetre->show();
+}
+
+void TDragControlObjectEx::PoserCurseur(TCursor ACurseur) {
+  if (ACurseur == crDefault) {
+    if (FCurseurPose) QGuiApplication::restoreOverrideCursor();
+    FCurseurPose = false;
+    return;
+  }
+  if (FCurseurPose)
+    QGuiApplication::changeOverrideCursor(CurseurQt(ACurseur));
+  else
+    QGuiApplication::setOverrideCursor(CurseurQt(ACurseur));
+  FCurseurPose = true;
+}
+
+// ---------------------------------------------------------------------------
+
 TDragControlOrvik::TDragControlOrvik(QWidget* AControle, TDragAction AActionParDefaut)
-    : FControle(AControle),
+    : TDragControlObjectEx(AControle),
       FCible(AControle),
       FDefaultAction(AActionParDefaut),
       FDicoExtensions(std::make_unique<TDictionnaireExtensions>()) {
@@ -97,7 +223,17 @@ TDragControlOrvik::TDragControlOrvik(QWidget* AControle, TDragAction AActionParD
 }
 
 TDragControlOrvik::~TDragControlOrvik() {
-  SansLever("~TDragControlOrvik", [&] { FDicoExtensions->Vider(); });
+  SansLever("~TDragControlOrvik", [&] {
+    HideDragImage();
+    FDicoExtensions->Vider();
+  });
+}
+
+std::unique_ptr<TDragControlOrvik> TDragControlOrvik::CreateDrag(QWidget* AControl, TDragAction ADefaultAction) {
+  std::unique_ptr<TDragControlOrvik> LDrag(new TDragControlOrvik(AControl, ADefaultAction));
+  LDrag->AlwaysShowDragImages = true;
+  LDrag->ShowDragImage(false);
+  return LDrag;
 }
 
 void TDragControlOrvik::SetIconePerso(const TypeInfoChar& AIcone) {
@@ -132,7 +268,7 @@ void TDragControlOrvik::Restore() {
 
 TDragControlOrvik::TypePositionCible TDragControlOrvik::Position() const {
   if (FCibleNulle || FCible.isNull()) return TypePositionCible::pcNullePart;
-  return FCible.data() == FControle.data() ? TypePositionCible::pcSurOrigine : TypePositionCible::pcAilleurs;
+  return FCible.data() == Control() ? TypePositionCible::pcSurOrigine : TypePositionCible::pcAilleurs;
 }
 
 int32_t TDragControlOrvik::CodeRetourPour(TDragAction AAction, TypePositionCible APosition, bool AAccepte) {
@@ -217,7 +353,7 @@ TCursor TDragControlOrvik::CurseurPour(int32_t ACode) {
   return CRetours[ACode].Curseur;
 }
 
-TCursor TDragControlOrvik::Curseur() const {
+TCursor TDragControlOrvik::GetDragCursor(bool, int32_t, int32_t) {
   if (RestrictionsApiWindows().SansSupportDragImageList) return CurseurPour(CodeRetour());
   return crDefault;
 }
@@ -225,7 +361,7 @@ TCursor TDragControlOrvik::Curseur() const {
 void TDragControlOrvik::ChangerCible(QWidget* ACible) {
   const bool LNulle = ACible == nullptr;
   if (ACible == FCible.data() && LNulle == FCibleNulle) return;
-  if (ACible != nullptr && ACible == FControle.data())
+  if (ACible != nullptr && ACible == Control())
     Backup();
   else
     Restore();
@@ -318,16 +454,22 @@ void TDragControlOrvik::RecreateImgDrag(QWidget* ASender) {
     }
     DessinerTexteBloc(C, RI, LRetour);
   }
-  FImage = std::move(LImage);
-  FPointChaud = TPoint{-m, -m};
+  if (!FOpaqueDragImgList) FOpaqueDragImgList = std::make_unique<TDragImageList>(nullptr);
+  FOpaqueDragImgList->Clear();
+  FOpaqueDragImgList->SetSize(LLargeur, LHauteur);
+  FOpaqueDragImgList->Add(*LImage);
+  ImageList_SetDragCursorImage(FOpaqueDragImgList.get(), 0, -m, -m);
+  // The picture shown follows (when the drag shows one).
+  if (DragImageShown()) ShowDragImage(FAcceptDrag);
 }
 
-TCustomImageList* CreerListeImagesDragVide(TComponent* AProprietaire) {
-  auto* LListe = Creer<TCustomImageList>(AProprietaire);
+TDragImageList* CreerListeImagesDragVide(TComponent* AProprietaire) {
+  auto* LListe = Creer<TDragImageList>(AProprietaire);
   LListe->SetSize(1, 1);
   TBitmap LBlanc(1, 1);
   LBlanc.Canvas().Brush().SetColor(clWhite);
   LBlanc.Canvas().FillRect(TRect(0, 0, 1, 1));
   LListe->Add(LBlanc);
+  ImageList_SetDragCursorImage(LListe, 0, 0, -1);
   return LListe;
 }

@@ -3,7 +3,10 @@
 #include <QIcon>
 #include <QKeySequence>
 #include <QMenu>
+#include <QPainter>
 #include <QPixmap>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 #include <algorithm>
 #include <utility>
 
@@ -11,6 +14,7 @@
 #include "base/SortieDePortee.h"
 #include "base/TexteHtml.h"
 #include "base/TexteLocale.h"
+#include "drawing/CouleursControles.h"
 #include "drawing/EnvironnementGraphique.h"
 #include "drawing/GlypheTessFont.h"
 #include "drawing/Graphiques.h"
@@ -68,9 +72,103 @@ QIcon IconeElement(const TMenuItem* AElement) {
   return QIcon(LPixmap);
 }
 
+// The menus we draw ourselves (OwnerDraw): the panel in the theme's light
+// background framed in neutral grey 5, each item in the window's text colour (the selection's
+// while it is the active one), its picture or a check glyph in a column of its
+// own, its shortcut on the right and a chevron for a sub-menu; a separator is
+// a thin line. Sizes stay the application style's.
+class TStyleMenuDessine : public QProxyStyle {
+ public:
+  void drawPrimitive(PrimitiveElement AElement, const QStyleOption* AOption, QPainter* APeintre,
+                     const QWidget* AWidget) const override {
+    if (AElement == PE_PanelMenu || AElement == PE_FrameMenu) {
+      const QRect R = AOption->rect;
+      if (AElement == PE_PanelMenu) APeintre->fillRect(R, CouleurVersQColor(CouleurFondClair()));
+      APeintre->setPen(CouleurVersQColor(CouleursNeutres[5]));
+      APeintre->setBrush(Qt::NoBrush);
+      APeintre->drawRect(R.adjusted(0, 0, -1, -1));
+      return;
+    }
+    QProxyStyle::drawPrimitive(AElement, AOption, APeintre, AWidget);
+  }
+
+  void drawControl(ControlElement AElement, const QStyleOption* AOption, QPainter* APeintre,
+                   const QWidget* AWidget) const override {
+    const auto* o = qstyleoption_cast<const QStyleOptionMenuItem*>(AOption);
+    if (AElement != CE_MenuItem || o == nullptr) {
+      if (AElement == CE_MenuEmptyArea) {
+        APeintre->fillRect(AOption->rect, CouleurVersQColor(CouleurFondClair()));
+        return;
+      }
+      QProxyStyle::drawControl(AElement, AOption, APeintre, AWidget);
+      return;
+    }
+    DessinerElement(*o, APeintre);
+  }
+
+  QSize sizeFromContents(ContentsType AType, const QStyleOption* AOption, const QSize& ATaille,
+                         const QWidget* AWidget) const override {
+    QSize r = QProxyStyle::sizeFromContents(AType, AOption, ATaille, AWidget);
+    if (AType == CT_MenuItem) {
+      const auto* o = qstyleoption_cast<const QStyleOptionMenuItem*>(AOption);
+      if (o != nullptr && o->menuItemType != QStyleOptionMenuItem::Separator)
+        r = QSize(r.width() + EchelleDPICanevas(2 * CMargeMenu), std::max(r.height(), EchelleDPICanevas(22)));
+    }
+    return r;
+  }
+
+ private:
+  static constexpr int32_t CMargeMenu = 4;
+
+  static void DessinerElement(const QStyleOptionMenuItem& o, QPainter* APeintre) {
+    const QRect R = o.rect;
+    const int32_t m = EchelleDPICanevas(CMargeMenu);
+    APeintre->fillRect(R, CouleurVersQColor(CouleurFondClair()));
+    if (o.menuItemType == QStyleOptionMenuItem::Separator) {
+      APeintre->setPen(CouleurVersQColor(CouleursNeutres[5]));
+      const int y = R.center().y();
+      APeintre->drawLine(R.left() + m, y, R.right() - m, y);
+      return;
+    }
+    const bool LActif = o.state.testFlag(QStyle::State_Enabled);
+    const bool LSelection = LActif && o.state.testFlag(QStyle::State_Selected);
+    if (LSelection) APeintre->fillRect(R.adjusted(1, 0, -1, 0), CouleurVersQColor(CouleurSelection()));
+    const TColor LTexte =
+        !LActif ? CouleurTexteSelonEtat(false) : (LSelection ? CouleurTexteSelection() : CouleurTexteFenetre());
+    TCanvas C;
+    C.LierPeintre(APeintre);
+    // The picture's column: the picture, else a check glyph for a checked item.
+    const int32_t LCote = std::max(o.maxIconWidth, EchelleDPICanevas(CTailleCocheMenu));
+    const TRect RI(R.left() + m, R.top(), R.left() + m + LCote, R.bottom() + 1);
+    if (!o.icon.isNull()) {
+      const int32_t t = EchelleDPICanevas(16);
+      o.icon.paint(APeintre, QRect(RI.Left + (RI.Width() - t) / 2, RI.Top + (RI.Height() - t) / 2, t, t));
+    } else if (o.checked) {
+      TypeInfoChar LCoche = TypeInfoChar::CreateBasic(0xF00C, LTexte, efsNormal, rNormal);
+      DessinerInfoCharAvecOptions(C, RI, LCoche, taCenter, taVerticalCenter, clNone);
+    }
+    const int32_t LFleche = EchelleDPICanevas(12);
+    QRect RT(RI.Right + 2 * m, R.top(), R.right() - RI.Right - 3 * m - LFleche, R.height());
+    APeintre->setFont(o.font);
+    APeintre->setPen(CouleurVersQColor(LTexte));
+    const QString LLibelle = o.text.section(u'\t', 0, 0);
+    const QString LRaccourci = o.text.section(u'\t', 1);
+    APeintre->drawText(RT, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic | Qt::TextSingleLine, LLibelle);
+    if (!LRaccourci.isEmpty())
+      APeintre->drawText(RT, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, LRaccourci);
+    if (o.menuItemType == QStyleOptionMenuItem::SubMenu) {
+      const TRect RF(R.right() - m - LFleche, R.top(), R.right() - m, R.bottom() + 1);
+      TypeInfoChar LChevron = TypeInfoChar::CreateBasic(0xF054, LTexte, efsNormal, rNormal);
+      DessinerInfoCharAvecOptions(C, RF, LChevron, taCenter, taVerticalCenter, clNone);
+    }
+    C.LierPeintre(nullptr);
+  }
+};
+
 using TCorrespondances = std::vector<std::pair<QAction*, TMenuItem*>>;
 
-void RemplirMenuQt(QMenu* AMenu, const TMenuItem* AParent, TCorrespondances& ACorrespondances) {
+void RemplirMenuQt(QMenu* AMenu, const TMenuItem* AParent, TCorrespondances& ACorrespondances, QStyle* AStyle) {
+  if (AStyle != nullptr) AMenu->setStyle(AStyle);
   for (TMenuItem* e : AParent->Elements()) {
     if (!e->GetVisible()) continue;
     if (e->IsLine()) {
@@ -81,7 +179,7 @@ void RemplirMenuQt(QMenu* AMenu, const TMenuItem* AParent, TCorrespondances& ACo
     if (e->Count() > 0) {
       QMenu* LSousMenu = AMenu->addMenu(IconeElement(e), LTexte);
       LSousMenu->setEnabled(e->GetEnabled());
-      RemplirMenuQt(LSousMenu, e, ACorrespondances);
+      RemplirMenuQt(LSousMenu, e, ACorrespondances, AStyle);
       continue;
     }
     // The shortcut is shown after a tab: it is the window's, not the open menu's.
@@ -216,9 +314,12 @@ void TKVPopupMenu::Popup(int32_t X, int32_t Y) {
   {
     const auto LFermeture = SurSortie([this] { DoPopupClosed(); });
     if (OnInitBeforePopup) OnInitBeforePopup(this);
+    // The style outlives the menu and its sub-menus.
+    std::unique_ptr<QStyle> LStyle;
+    if (FOwnerDraw) LStyle = std::make_unique<TStyleMenuDessine>();
     QMenu LMenu;
     TCorrespondances LCorrespondances;
-    RemplirMenuQt(&LMenu, FRacine.get(), LCorrespondances);
+    RemplirMenuQt(&LMenu, FRacine.get(), LCorrespondances, LStyle.get());
     if (LMenu.actions().isEmpty()) return;
     FMenuQt = &LMenu;
     const auto LOubli = SurSortie([this] { FMenuQt = nullptr; });

@@ -138,6 +138,9 @@ class TKVPopupMenu : public TComponent {
   TMenuItem* Items() const { return FRacine.get(); }
   TCustomImageList* GetImages() const { return FImages; }
   void SetImages(TCustomImageList* AImages) { FImages = AImages; }
+  // On (at creation), the menu is drawn by us in the skin's colours (light or
+  // dark), pictures and check glyphs at the screen's pixel ratio; off, by the
+  // application style.
   bool GetOwnerDraw() const { return FOwnerDraw; }
   void SetOwnerDraw(bool AValeur) { FOwnerDraw = AValeur; }
   // Whether a control carrying the menu opens it by itself on a right click or

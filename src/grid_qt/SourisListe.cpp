@@ -603,7 +603,7 @@ void TOrvikListe::DoStartDrag(int32_t X, int32_t Y) {
   FDragDemarre = true;
   FCelluleCible = TListCoord{-1, -1};
   FCelluleOrigine = LOrigine;
-  auto LDrag = std::make_unique<TDragControlOrvik>(this, LSuppression ? dlaSuppression : dlaAucun);
+  auto LDrag = TDragControlOrvik::CreateDrag(this, LSuppression ? dlaSuppression : dlaAucun);
   LDrag->Title = FListe->SurDragTitle(LOrigine);
   if (LDrag->Title.empty() && LCumulOrigine && LCumul.OptionsCumul.Contient(ocDraggable)) LDrag->Title = LCumul.Texte;
   if (LDrag->Title.empty() && InfosCellule(LOrigine.X, LOrigine.Y, CellRect(LOrigine.X, LOrigine.Y), LInfos))

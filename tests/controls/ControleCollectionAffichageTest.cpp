@@ -9,6 +9,7 @@
 #include <QMenu>
 
 #include "OutilsTestControles.h"
+#include "base/Exceptions.h"
 #include "controls/ControleCollectionAffichage.h"
 #include "controls/PopupMenu.h"
 #include "drawing/CouleursControles.h"
@@ -118,6 +119,9 @@ TEST_F(Onglets, LesLibellesCourtsPuisLeRetrecissementProportionnelGardentLOnglet
   FControle->SetAlignmentOnglets(taRightJustify);
   EXPECT_EQ(Onglet(u"Journal")->GetBoundsRect().Right, FControle->GetWidth());
   EXPECT_EQ(Onglet(u"Serveur")->GetBoundsRect().Right, Onglet(u"Journal")->GetLeft());
+  // Only the two sides: a centred strip is refused and the tabs stay where they were.
+  EXPECT_THROW(FControle->SetAlignmentOnglets(taCenter), ERangeError);
+  EXPECT_EQ(static_cast<TAlignment>(FControle->GetAlignmentOnglets()), taRightJustify);
   // A glyph tab is square.
   TObjetAffichage* g = FCollection.Creer(u"Outils");
   g->Glyphe = TypeInfoChar::CreateBasic(0xF013, clNone, efsNormal, rNormal);
@@ -297,6 +301,19 @@ TEST_F(Onglets, UnChoixDuMenuActiveLaPageEtSesProprietaires) {
   // A page without children opens no menu; a glyph tab neither.
   QContextMenuEvent J(QContextMenuEvent::Mouse, QPoint(5, 5), Onglet(u"Journal")->mapToGlobal(QPoint(5, 5)));
   QCoreApplication::sendEvent(Onglet(u"Journal"), &J);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  // The owner may put its own rule in the tab's place: it gets the point and takes the request.
+  TPoint LDemande{-1, -1};
+  s->OnContextPopup = [&](TComponent* ASender, TPoint APoint, bool& AGere) {
+    EXPECT_EQ(ASender, s);
+    LDemande = APoint;
+    AGere = true;
+  };
+  QContextMenuEvent K(QContextMenuEvent::Mouse, QPoint(7, 6), s->mapToGlobal(QPoint(7, 6)));
+  QCoreApplication::sendEvent(s, &K);
+  EXPECT_TRUE(K.isAccepted());
+  EXPECT_EQ(LDemande.X, 7);
+  EXPECT_EQ(LDemande.Y, 6);
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 

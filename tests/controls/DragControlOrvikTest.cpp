@@ -1,7 +1,12 @@
 // Drag images: the feedback code of every action, place and verdict with its
 // text, icon and cursor; the backup and restore when the mouse comes back over
-// the dragged control; the picture's blocks.
+// the dragged control; the picture's blocks; the picture's window beside the
+// cursor while a drag lives.
 #include <gtest/gtest.h>
+
+#include <QCursor>
+#include <QMouseEvent>
+#include <QPointer>
 
 #include "OutilsTestControles.h"
 #include "controls/DragControlOrvik.h"
@@ -17,7 +22,9 @@ class Glisser : public TestControles {
   void SetUp() override {
     TestControles::SetUp();
     FSource = Dans<TWinControl>(10, 10);
+    FSource->SetBounds(10, 10, 120, 60);
     FAutre = Dans<TWinControl>(200, 10);
+    FAutre->SetBounds(200, 10, 120, 60);
   }
   TWinControl* FSource = nullptr;
   TWinControl* FAutre = nullptr;
@@ -104,20 +111,21 @@ TEST_F(Glisser, LaCibleSuitLaSourisEtLeRetourSurLOrigineRestaureLaPremiereSauveg
   EXPECT_TRUE(d.NoWhere());
   EXPECT_EQ(d.Title, u"Trois élèves");
   EXPECT_EQ(LNotifications, 5);
-  EXPECT_EQ(d.Curseur(), crDefault) << "the picture carries the feedback";
+  EXPECT_EQ(d.GetDragCursor(false, 0, 0), crDefault) << "the picture carries the feedback";
 }
 
 TEST_F(Glisser, LImageDeuxBlocsTitreEtRetour) {
   TDragControlOrvik d(FSource, dlaDeplacement);
   d.RecreateImgDrag(FAutre);
-  EXPECT_EQ(d.Image(), nullptr) << "no title, no picture";
+  EXPECT_EQ(d.GetDragImages(), nullptr) << "no title, no picture";
   d.Title = u"Dupont";
   EXPECT_EQ(d.GetLookDragAction(), dlaAucun) << "until the host says";
   d.SetLookDragAction(dlaDeplacement);
   d.SetAcceptDrag(true);
   d.RecreateImgDrag(FAutre);
-  ASSERT_NE(d.Image(), nullptr);
-  const QImage LAvec = d.Image()->VersQImage();
+  ASSERT_NE(d.GetDragImages(), nullptr);
+  ASSERT_NE(d.GetDragImages()->DragImage(), nullptr);
+  const QImage LAvec = d.GetDragImages()->DragImage()->VersQImage();
   GarderImageTest(LAvec, "glisser-deplacement");
   // The cursor's half on the left stays transparent; the title block is white.
   EXPECT_EQ(qAlpha(LAvec.pixel(2, 2)), 0);
@@ -126,21 +134,83 @@ TEST_F(Glisser, LImageDeuxBlocsTitreEtRetour) {
   // No action: the title block alone, lower.
   d.SetLookDragAction(dlaAucun);
   d.RecreateImgDrag(FAutre);
-  const QImage LSans = d.Image()->VersQImage();
+  const QImage LSans = d.GetDragImages()->DragImage()->VersQImage();
   EXPECT_LT(LSans.height(), LAvec.height());
   // A text of the host replaces the default one (wider here).
   d.SetLookDragAction(dlaDeplacement);
   d.Hint = u"Déplacer les trois élèves vers la classe de 5e B";
   d.RecreateImgDrag(FAutre);
-  EXPECT_GT(d.Image()->GetWidth(), LAvec.width());
-  EXPECT_EQ(d.PointChaud().X, -5);
-  EXPECT_EQ(d.PointChaud().Y, -5);
+  EXPECT_GT(d.GetDragImages()->DragImage()->GetWidth(), LAvec.width());
+  EXPECT_EQ(d.GetDragImages()->Count(), 1) << "the list holds the last picture only";
+  EXPECT_EQ(d.GetDragImages()->DragHotspot().X, -5);
+  EXPECT_EQ(d.GetDragImages()->DragHotspot().Y, -5);
+  EXPECT_EQ(d.FenetreImage(), nullptr) << "made by the constructor: nothing shows";
+}
+
+TEST_F(Glisser, LImageDuGlisserSuitLaSourisAcoteDuCurseurPuisDisparait) {
+  QCursor::setPos(FSource->mapToGlobal(QPoint(5, 5)));
+  auto d = TDragControlOrvik::CreateDrag(FSource, dlaDeplacement);
+  EXPECT_TRUE(d->AlwaysShowDragImages);
+  EXPECT_TRUE(d->DragImageShown());
+  EXPECT_EQ(d->FenetreImage(), nullptr) << "no title yet";
+  d->Title = u"Dupont";
+  d->SetLookDragAction(dlaDeplacement);
+  d->SetAcceptDrag(true);
+  d->ChangerCible(FAutre);
+  d->RecreateImgDrag(FAutre);
+  QWidget* w = d->FenetreImage();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_TRUE(w->testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_FALSE(w->isActiveWindow());
+  const TBitmap* LImage = d->GetDragImages()->DragImage();
+  EXPECT_EQ(w->width(), LImage->GetWidth());
+  // The cursor's point is (−5, −5) of the picture: the picture starts 5 pixels right of and below it.
+  const QPoint LDepart = FSource->mapToGlobal(QPoint(5, 5));
+  EXPECT_EQ(w->pos(), LDepart + QPoint(5, 5));
+  // It follows the mouse the dragged control holds.
+  const QPoint LIci = FSource->mapToGlobal(QPoint(40, 30));
+  QMouseEvent m(QEvent::MouseMove, QPointF(40, 30), QPointF(LIci), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(FSource, &m);
+  EXPECT_EQ(w->pos(), LIci + QPoint(5, 5));
+  // Gone with the drag.
+  QPointer<QWidget> LFenetre(w);
+  d.reset();
+  EXPECT_TRUE(LFenetre.isNull());
+}
+
+TEST_F(Glisser, SansAffichageToujoursLImageNeSeMontreQueSurLeControleGlisse) {
+  TDragControlOrvik d(FSource, dlaDeplacement);
+  d.Title = u"Dupont";
+  d.RecreateImgDrag(FSource);
+  ASSERT_FALSE(d.AlwaysShowDragImages);
+  struct TCas {
+    QWidget* Sous;
+    bool Visible;
+  };
+  for (const TCas& c : {TCas{FSource, true}, TCas{FAutre, false}, TCas{FSource, true}}) {
+    const QPoint p = c.Sous->mapToGlobal(QPoint(5, 5));
+    QCursor::setPos(p);
+    QMouseEvent m(QEvent::MouseMove, QPointF(FSource->mapFromGlobal(p)), QPointF(p), Qt::NoButton, Qt::LeftButton,
+                  Qt::NoModifier);
+    d.ShowDragImage(false);
+    QCoreApplication::sendEvent(FSource, &m);
+    EXPECT_EQ(d.FenetreImage() != nullptr, c.Visible);
+  }
+  d.HideDragImage();
+  EXPECT_FALSE(d.DragImageShown());
+  EXPECT_EQ(d.FenetreImage(), nullptr);
 }
 
 TEST_F(Glisser, LaListeDImagesVide) {
   TComponent LProprietaire(nullptr);
-  TCustomImageList* l = CreerListeImagesDragVide(&LProprietaire);
+  TDragImageList* l = CreerListeImagesDragVide(&LProprietaire);
   ASSERT_EQ(l->Count(), 1);
+  EXPECT_EQ(l->DragImage(), l->Image(0));
+  EXPECT_EQ(l->DragHotspot().X, 0);
+  EXPECT_EQ(l->DragHotspot().Y, -1);
+  EXPECT_FALSE(ImageList_SetDragCursorImage(l, 1, 0, 0)) << "no such picture";
+  EXPECT_EQ(l->DragImage(), l->Image(0));
   EXPECT_EQ(l->Image(0)->GetWidth(), 1);
   EXPECT_EQ(PixelVersCouleur(l->Image(0)->VersQImage().pixel(0, 0)), clWhite);
 }

@@ -6,11 +6,15 @@
 #include <QAction>
 #include <QMenu>
 
+#include "ModeSombreTemporaire.h"
 #include "OutilsTestControles.h"
+#include "base/CouleursPlateforme.h"
 #include "base/InfoChar.h"
 #include "base/SortieDePortee.h"
 #include "controls/MenuContextuel.h"
 #include "controls/PopupMenu.h"
+#include "controls/UtilAffichageListeActions.h"
+#include "drawing/CouleursControles.h"
 #include "drawing/Graphiques.h"
 
 namespace {
@@ -96,6 +100,51 @@ TEST_F(Menus, LeMenuSAfficheParQtEtLElementChoisiAuClavierSExecuteUneFoisLeMenuF
   EXPECT_EQ(LJournal, u"avant;fermé;copier;");
   EXPECT_EQ(LMenu->MenuOuvert(), nullptr);
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+TEST_F(Menus, UnMenuDessineParNousPrendLesCouleursDuThemeEtSesSousMenusAussi) {
+  struct TCas {
+    bool OwnerDraw;
+    bool Sombre;
+  };
+  TColor LFonds[2] = {clNone, clNone};
+  for (const TCas& c : {TCas{true, false}, TCas{true, true}, TCas{false, false}}) {
+    TModeSombreTemporaire LMode(c.Sombre);
+    TKVPopupMenu* LMenu = NouveauMenu();
+    EXPECT_TRUE(LMenu->GetOwnerDraw()) << "on at creation";
+    LMenu->SetOwnerDraw(c.OwnerDraw);
+    TMenuItem* LCopier = AjouterElementMenu(LMenu->Items(), u"Copier", [](TComponent*) {});
+    LCopier->SetShortCut((Qt::CTRL | Qt::Key_C).toCombined());
+    LCopier->SetChecked(true);
+    AjouterElementMenu(LMenu->Items(), u"-");
+    TMenuItem* LExporter = AjouterElementMenu(LMenu->Items(), u"Exporter");
+    AjouterElementMenu(LExporter, u"Vers un tableur", [](TComponent*) {});
+    DansLaBoucle([&] {
+      QMenu* m = LMenu->MenuOuvert();
+      ASSERT_NE(m, nullptr);
+      QAction* LPremier = m->actions().at(0);
+      QAction* LSous = m->actions().at(2);
+      ASSERT_NE(LSous->menu(), nullptr);
+      if (!c.OwnerDraw) {
+        EXPECT_EQ(m->style(), QApplication::style());
+      } else {
+        EXPECT_NE(m->style(), QApplication::style());
+        EXPECT_NE(LSous->menu()->style(), QApplication::style()) << "the sub-menus are drawn by us too";
+        m->setActiveAction(LPremier);
+        const QImage I = m->grab().toImage();
+        const auto Pixel = [&](QAction* a) {
+          const QRect R = m->actionGeometry(a);
+          return PixelVersCouleur(I.pixel(R.right() - 20, R.center().y()));
+        };
+        EXPECT_EQ(Pixel(LPremier), ColorToRGB(CouleurSelection())) << "the active item";
+        EXPECT_EQ(Pixel(LSous), CouleurFondClair());
+        LFonds[c.Sombre ? 1 : 0] = Pixel(LSous);
+      }
+      LMenu->Close();
+    });
+    LMenu->Popup(20, 20);
+  }
+  EXPECT_NE(LFonds[0], LFonds[1]) << "light and dark";
 }
 
 TEST_F(Menus, CloseFermeLeMenuSansRienExecuterEtUnMenuVideNeSOuvrePas) {

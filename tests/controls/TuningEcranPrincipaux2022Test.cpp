@@ -15,10 +15,10 @@
 #include "base/FormatSettings.h"
 #include "controls/ControleCollectionAffichage.h"
 #include "controls/DragControlOrvik.h"
-#include "controls/EcranPrincipal2022.h"
 #include "controls/FenetrePrincipaleCommune.h"
 #include "controls/PopupMenu.h"
 #include "controls/SkinPanel.h"
+#include "controls/TuningEcranPrincipaux2022.h"
 #include "drawing/CouleursControles.h"
 #include "drawing/GlypheTessFont.h"
 #include "drawing/Graphiques.h"
@@ -27,6 +27,27 @@
 namespace {
 
 class EcranPrincipal2022 : public TestControles {};
+
+// A main window with the 2022 banner: its toolbar's colours follow its active
+// state, and its Paint runs the banner colour into its side borders.
+class TFenetreDemo : public TKVFenetrePrincipaleCommune {
+ public:
+  using TKVFenetrePrincipaleCommune::TKVFenetrePrincipaleCommune;
+  TKVToolBar* Barre = nullptr;
+
+ protected:
+  void Traiter() override {}
+  void Paint() override {
+    TKVFenetrePrincipaleCommune::Paint();
+    if (Barre != nullptr) PeindreBordsBarre2022(this, Barre);
+  }
+  void changeEvent(QEvent* E) override {
+    TKVFenetrePrincipaleCommune::changeEvent(E);
+    if (E->type() != QEvent::ActivationChange || Barre == nullptr) return;
+    AppliquerLookBarre2022(Barre, isActiveWindow());
+    Invalidate();
+  }
+};
 
 TEST_F(EcranPrincipal2022, LaBarreSuitLEtatActifDeLaFenetre) {
   auto* B = Dans<TKVToolBar>();
@@ -85,15 +106,36 @@ TEST_F(EcranPrincipal2022, LePanneauDeBordureEstEnHautEtPeintSaCouleur) {
   EXPECT_EQ(PixelPeint(LPanneau, 5, 5), 0x4B4B4B);
 }
 
+TEST_F(EcranPrincipal2022, LaCouleurDuBandeauGagneLesBordsDeLaFenetreQuiEnAUn) {
+  struct TCas {
+    bool SansBordure;
+    TColor Bord;  // the side borders beside the toolbar
+  };
+  for (const TCas& c : {TCas{false, 0x4B4B4B}, TCas{true, 0xF0F0F0}}) {
+    auto* F = Creer<TFenetreDemo>(nullptr);
+    F->SetCouleurDynamique([] { return TColor{0xF0F0F0}; });
+    F->SetSansBordure(c.SansBordure);
+    F->SetBounds(0, 0, 300, 120);
+    auto* LBandeau = Creer<TBorderPanel>(F);
+    LBandeau->SetHeight(30);
+    LBandeau->Couleur = 0x4B4B4B;
+    F->Barre = Creer<TKVToolBar>(LBandeau);
+    F->Barre->SetParent(LBandeau);
+    F->Barre->SetBounds(0, 0, 150, 30);
+    F->Barre->SetCouleur(0x4B4B4B);
+    F->Barre->HandleNeeded();
+    ASSERT_EQ(F->GetBorderWidth(), 1);
+    const QImage I = F->grab().toImage();
+    const auto Pixel = [&](int32_t x, int32_t y) { return PixelVersCouleur(I.pixel(x, y)); };
+    EXPECT_EQ(Pixel(0, 15), c.Bord) << "left of the toolbar";
+    EXPECT_EQ(Pixel(299, 15), c.Bord) << "the window's right side";
+    EXPECT_EQ(Pixel(0, 60), 0xF0F0F0) << "below the toolbar: the window's colour";
+    EXPECT_EQ(Pixel(299, 60), 0xF0F0F0);
+    delete F;
+  }
+}
+
 // --- The sheet of a main window
-
-class TFenetreDemo : public TKVFenetrePrincipaleCommune {
- public:
-  using TKVFenetrePrincipaleCommune::TKVFenetrePrincipaleCommune;
-
- protected:
-  void Traiter() override {}
-};
 
 class CapturesEcranPrincipal : public TestCapturesTheme {
  protected:
@@ -118,6 +160,7 @@ TEST_P(CapturesEcranPrincipal, FenetrePrincipaleAvecBandeauOngletsEtMenu) {
   for (const char16_t* b : {u"Serveurs", u"Configuration", u"Assistance", u"Langue"}) LBarre->AjouterBouton(b);
   LBarre->SetCouleur(CouleursNeutres[8]);
   AppliquerLookBarre2022(LBarre, true);
+  F->Barre = LBarre;
   int32_t x = 760;
   for (const char16_t* t : {u"Aide", u"Verrouiller"}) {
     auto* b = Creer<TBoutonSansImageEcranPrincipaux>(LBandeau, t, CouleursNeutres[8], 0x0078D7, 0x4B4B4B);
@@ -188,9 +231,9 @@ TEST_P(CapturesEcranPrincipal, FenetrePrincipaleAvecBandeauOngletsEtMenu) {
   LGlisser.SetLookDragAction(dlaDeplacement);
   LGlisser.SetAcceptDrag(true);
   LGlisser.RecreateImgDrag(LOnglets);
-  ASSERT_NE(LGlisser.Image(), nullptr);
+  ASSERT_NE(LGlisser.GetDragImages(), nullptr);
   {
-    const QImage LImage = LGlisser.Image()->VersQImage();
+    const QImage LImage = LGlisser.GetDragImages()->DragImage()->VersQImage();
     QPainter P(&I);
     P.drawImage(QRectF(QPointF(470, 150),
                        QSizeF(LImage.width() / LImage.devicePixelRatio(), LImage.height() / LImage.devicePixelRatio())),

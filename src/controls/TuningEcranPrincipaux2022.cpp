@@ -1,4 +1,4 @@
-#include "EcranPrincipal2022.h"
+#include "TuningEcranPrincipaux2022.h"
 
 #include "controls/Fiche.h"
 #include "drawing/CouleursControles.h"
@@ -10,6 +10,23 @@
 void AppliquerLookBarre2022(TKVToolBar* ABarre, bool AActive) {
   ABarre->SetCouleurFondBoutons(CouleursNeutres[8]);
   ABarre->SetCouleurTexteBoutons(AActive ? clWhite : CCouleurTexteBarreInactive2022);
+}
+
+void PeindreBordsBarre2022(TKVCustomForm* AFenetre, TKVToolBar* ABarre) {
+  if (AFenetre->GetBorderStyle() == TFormBorderStyle::bsNone || !ABarre->HandleAllocated() ||
+      !AFenetre->isAncestorOf(ABarre))
+    return;
+  constexpr int32_t CLargeurBande = 2;
+  const QPoint LOrigine = ABarre->mapTo(AFenetre, QPoint(0, 0));
+  const int32_t x = LOrigine.x();
+  const int32_t LHaut = LOrigine.y();
+  const int32_t LBas = LHaut + ABarre->GetHeight();
+  const int32_t w = AFenetre->GetWidth();
+  TCanvas& C = AFenetre->Canvas();
+  C.Brush().SetStyle(bsSolid);
+  C.Brush().SetColor(ABarre->GetColor());
+  C.FillRect(TRect(x - CLargeurBande, LHaut, x, LBas));
+  C.FillRect(TRect(w - CLargeurBande, LHaut, w, LBas));
 }
 
 // ---------------------------------------------------------------------------
