@@ -81,12 +81,14 @@ class TStyleMenuDessine : public QProxyStyle {
  public:
   void drawPrimitive(PrimitiveElement AElement, const QStyleOption* AOption, QPainter* APeintre,
                      const QWidget* AWidget) const override {
-    if (AElement == PE_PanelMenu || AElement == PE_FrameMenu) {
-      const QRect R = AOption->rect;
-      if (AElement == PE_PanelMenu) APeintre->fillRect(R, CouleurVersQColor(CouleurFondClair()));
+    if (AElement == PE_PanelMenu) {
+      APeintre->fillRect(AOption->rect, CouleurVersQColor(CouleurFondClair()));
+      return;
+    }
+    if (AElement == PE_FrameMenu) {
       APeintre->setPen(CouleurVersQColor(CouleursNeutres[5]));
       APeintre->setBrush(Qt::NoBrush);
-      APeintre->drawRect(R.adjusted(0, 0, -1, -1));
+      APeintre->drawRect(QRectF(AOption->rect).adjusted(0.5, 0.5, -0.5, -0.5));
       return;
     }
     QProxyStyle::drawPrimitive(AElement, AOption, APeintre, AWidget);
@@ -96,14 +98,18 @@ class TStyleMenuDessine : public QProxyStyle {
                    const QWidget* AWidget) const override {
     const auto* o = qstyleoption_cast<const QStyleOptionMenuItem*>(AOption);
     if (AElement != CE_MenuItem || o == nullptr) {
-      if (AElement == CE_MenuEmptyArea) {
-        APeintre->fillRect(AOption->rect, CouleurVersQColor(CouleurFondClair()));
-        return;
-      }
+      // The panel filled it already.
+      if (AElement == CE_MenuEmptyArea) return;
       QProxyStyle::drawControl(AElement, AOption, APeintre, AWidget);
       return;
     }
     DessinerElement(*o, APeintre);
+  }
+
+  // A one-pixel frame, drawn after the items.
+  int pixelMetric(PixelMetric AMetrique, const QStyleOption* AOption, const QWidget* AWidget) const override {
+    if (AMetrique == PM_MenuPanelWidth) return 1;
+    return QProxyStyle::pixelMetric(AMetrique, AOption, AWidget);
   }
 
   QSize sizeFromContents(ContentsType AType, const QStyleOption* AOption, const QSize& ATaille,

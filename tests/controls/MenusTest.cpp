@@ -134,7 +134,9 @@ TEST_F(Menus, UnMenuDessineParNousPrendLesCouleursDuThemeEtSesSousMenusAussi) {
         const QImage I = m->grab().toImage();
         const auto Pixel = [&](QAction* a) {
           const QRect R = m->actionGeometry(a);
-          return PixelVersCouleur(I.pixel(R.right() - 20, R.center().y()));
+          const qreal r = I.devicePixelRatio();
+          return PixelVersCouleur(
+              I.pixel(static_cast<int>((R.right() - 20) * r), static_cast<int>(R.center().y() * r)));
         };
         EXPECT_EQ(Pixel(LPremier), ColorToRGB(CouleurSelection())) << "the active item";
         EXPECT_EQ(Pixel(LSous), CouleurFondClair());
