@@ -175,7 +175,7 @@ bool TCibleRapportGenerationPDF::Lancer() { throw EExceptionImpression(ChargerRe
 // 3. Not modifiable: the user password when the options ask for one.
 // Qt's writer always embeds the fonts it uses (as subsets), so InclurePolices changes nothing.
 void TCibleRapportGenerationPDF::PreparerPDF(bool) {
-  FPDF = std::make_unique<TExportPdf>();
+  FPDF = std::make_unique<TPDFOrvik>();
   FPDF->SetModeFichier(false);
   const TOptionsCiblePDF& O = OptionsPDF();
   FPDF->Imprimable = O.PDFImprimable && O.AutorisePDFImprimable;

@@ -7,7 +7,7 @@
 // - TCibleRapportImage: pages on the printer's resolution when a printer is
 //   installed, else at 600 dots per inch over a screen-sized rendering; its
 //   Lancer outputs nothing (the preview and the tests read its pages).
-// - TCibleRapportGenerationPDF: writes documents as PDF (ExportPdf.h) for the
+// - TCibleRapportGenerationPDF: writes documents as PDF (PDFOrvik.h) for the
 //   other targets and the report's GenererStreamPDFDocument.
 #pragma once
 
@@ -16,8 +16,8 @@
 #include "base/ObjetInterfacable.h"
 #include "print/ConvertisseurUnitesImp.h"
 #include "print/DocumentsImpression.h"
-#include "print/ExportPdf.h"
 #include "print/OptionsImpression.h"
+#include "print/PDFOrvik.h"
 #include "print/PageImpression.h"
 
 class TRapport;
@@ -109,7 +109,7 @@ class TCibleRapportGenerationPDF : public TCibleRapportImage {
   virtual TOptionsCiblePDF& OptionsPDF() const;
 
   void LibererPDF() { FPDF.reset(); }
-  TExportPdf* PDF() const { return FPDF.get(); }
+  TPDFOrvik* PDF() const { return FPDF.get(); }
   // Writes one document (into AFlux, else the export object's file); false for
   // no document or one without pages.
   bool GenererDocumentPDF(const TDocument* ADocument, TStream* AFlux, uint32_t AOptions);
@@ -118,5 +118,5 @@ class TCibleRapportGenerationPDF : public TCibleRapportImage {
   TCibleRapportGenerationPDF(TRapport& ARapport, std::unique_ptr<TOptionsCible> AOptions);
 
  private:
-  std::unique_ptr<TExportPdf> FPDF;
+  std::unique_ptr<TPDFOrvik> FPDF;
 };

@@ -129,8 +129,8 @@ void TCibleRapportImprimante::DebutGeneration() {
   if (QPrinter* p = ImprimanteSiDisponible()) {
     TypeReglagesImprimante R;
     TUtilitaireGestionImprimante::GetDevMode(p, R);
-    FDevModeSauvegarde = R;
-    FOrientationSauvegardee = R.Orientation;
+    DevModeSauvegarde = R;
+    OrientationSauvegardee = R.Orientation;
     const TOptionsCibleImprimante& O = OptionsImprimante();
     if (O.NbCopies > 0) R.Copies = static_cast<int16_t>(O.NbCopies);
     if (O.Qualite != 0) R.Qualite = O.Qualite;
@@ -163,14 +163,14 @@ void TCibleRapportImprimante::ChangerOrientation(TPrinterOrientation AOrientatio
 
 // The saved settings go back, unless the user chose another printer meanwhile.
 void TCibleRapportImprimante::ApresGeneration() {
-  if (FDevModeSauvegarde.NomPeripherique.empty()) return;
-  const auto LOublier = SurSortie([&] { FDevModeSauvegarde = TypeReglagesImprimante(); });
+  if (DevModeSauvegarde.NomPeripherique.empty()) return;
+  const auto LOublier = SurSortie([&] { DevModeSauvegarde = TypeReglagesImprimante(); });
   QPrinter* p = ImprimanteSiDisponible();
   TypeReglagesImprimante R;
   if (p == nullptr || !TImprimanteCourante::LireReglages(R)) return;
-  if (R.NomPeripherique != FDevModeSauvegarde.NomPeripherique) return;
-  TypeReglagesImprimante LSauvegarde = FDevModeSauvegarde;
-  LSauvegarde.Orientation = FOrientationSauvegardee;
+  if (R.NomPeripherique != DevModeSauvegarde.NomPeripherique) return;
+  TypeReglagesImprimante LSauvegarde = DevModeSauvegarde;
+  LSauvegarde.Orientation = OrientationSauvegardee;
   TImprimanteCourante::EcrireReglages(LSauvegarde);
 }
 

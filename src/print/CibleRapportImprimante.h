@@ -52,6 +52,8 @@ class TCibleRapportImprimante : public TCibleRapport {
  private:
   bool ImprimerDocument(const TDocument& ADocument, int32_t APremiere, int32_t ADerniere);
 
-  TypeReglagesImprimante FDevModeSauvegarde;
-  TPrinterOrientation FOrientationSauvegardee = poPortrait;
+  // The printer's settings and orientation at DebutGeneration, put back by
+  // ApresGeneration; an empty device name: nothing saved.
+  TypeReglagesImprimante DevModeSauvegarde;
+  TPrinterOrientation OrientationSauvegardee = poPortrait;
 };

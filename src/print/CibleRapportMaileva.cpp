@@ -44,7 +44,6 @@ String HorodatageEnvoi(TDateTime ADate) {
                 static_cast<int32_t>(LMs / 1000 % 60), static_cast<int32_t>(LMs % 1000));
 }
 
-String Booleen(bool AValeur) { return AValeur ? u"true" : u"false"; }
 }  // namespace
 
 TCibleRapportMailEva::TCibleRapportMailEva(TRapport& ARapport)
@@ -279,38 +278,7 @@ void TCibleRapportMailEva::EcrireObjetMaileva(const TypeDestinataireMaileva& ACh
   TXMLUtils::AffecterAttribut(LRacine, u"NomLettre", ANomLettre);
   TXMLUtils::AffecterAttribut(LRacine, u"DateTimeEnvoi", HorodatageEnvoi(Rapport().Horloge()));
   TXMLUtils::AffecterAttribut(LRacine, u"Utilisateur", AUtilisateur);
-  const TNoeudXml D = TXMLUtils::AjouterNoeudFils(LRacine, u"Destinataire");
-  const std::pair<StringView, const String*> LTextes[] = {
-      {u"Civ", &AChamps.Civ},
-      {u"Nom", &AChamps.Nom},
-      {u"Prenom", &AChamps.Prenom},
-      {u"Civ2", &AChamps.Civ2},
-      {u"Nom2", &AChamps.Nom2},
-      {u"Prenom2", &AChamps.Prenom2},
-      {u"NomEntite", &AChamps.NomEntite},
-      {u"AdrLigne1", &AChamps.AdresseLigne1},
-      {u"AdrLigne2", &AChamps.AdresseLigne2},
-      {u"AdrLigne3", &AChamps.AdresseLigne3},
-      {u"AdrLigne4", &AChamps.AdresseLigne4},
-      {u"CP", &AChamps.CodePostal},
-      {u"Ville", &AChamps.Ville},
-  };
-  for (const auto& [LNom, LValeur] : LTextes) TXMLUtils::AjouterNoeudTexte(D, LNom, *LValeur);
-  if (!AChamps.Pays.empty()) TXMLUtils::AjouterNoeudTexte(D, u"Pays", AChamps.Pays);
-  const std::pair<StringView, String> LValeurs[] = {
-      {u"Coul", Booleen(AChamps.EnCouleur)},
-      {u"Reduc", Booleen(AChamps.AvecReduction)},
-      {u"FPaysage", Booleen(AChamps.FormatPaysage)},
-      {u"RV", Booleen(AChamps.RectoVerso)},
-      {u"PND", Booleen(AChamps.PND)},
-      {u"Affranchissement", Format(u"%d", CodeAffranchissement(AChamps.Affranchissement))},
-      {u"AjusterAffranchissement", Booleen(AChamps.AjusterAffranchissement)},
-      {u"AjoutPageGarde", Booleen(AChamps.AjoutPageDeGarde)},
-      {u"NPages", Format(u"%d", static_cast<int32_t>(AChamps.NombrePages))},
-      {u"Email", AChamps.Email},
-      {u"Destinataire2AAfficherEnPremier", Booleen(AChamps.Destinataire2AAfficherEnPremier)},
-  };
-  for (const auto& [LNom, LValeur] : LValeurs) TXMLUtils::AjouterNoeudTexte(D, LNom, LValeur);
+  AChamps.EcrireNoeudXML(TXMLUtils::AjouterNoeudFils(LRacine, u"Destinataire"));
   TXMLUtils::AjouterNoeudTexte(LRacine, u"PDF", APDF);
   const std::string LOctets = TXMLUtils::DocumentEnOctets(LDocument, false);
   AFlux.WriteBuffer(LOctets.data(), static_cast<int64_t>(LOctets.size()));

@@ -147,13 +147,13 @@ class TCibleRapportMailEva : public TImplemente<TCibleRapportPDF, ICibleMaileva>
                           const String& ANomLettre, const String& AUtilisateur, TStream& AFlux,
                           const String& APDF) const;
 
-  // The letters of the last confirmed send, in document order.
+  // The letters of the last confirmed send (each retained recipient with its PDF), in document order.
   struct TypeLettre {
     TypeDestinataireImpressionCourrier Destinataire;
     // The PDF in Base64, no line break.
     String PDF;
   };
-  const std::vector<TypeLettre>& Lettres() const { return FLettres; }
+  const std::vector<TypeLettre>& DestinatairesRetenus() const { return FLettres; }
 
   bool EnCouleur = false;
   bool RectoVerso = false;

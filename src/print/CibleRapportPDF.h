@@ -1,5 +1,5 @@
 // The PDF file target: writes a report as PDF files through the export object
-// (ExportPdf.h), one file per document or one for all, in the folder of its
+// (PDFOrvik.h), one file per document or one for all, in the folder of its
 // options (asked of the user first when ConfirmationRepertoire is set), and
 // opens the file or its folder when asked. A file that cannot be written is
 // reported to the user and in the operations journal; the other documents are

@@ -1,8 +1,11 @@
 #include "DocumentsImpression.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/ErreursConteneurs.h"
+#include "base/Format.h"
+#include "serialization/Xml.h"
 
 namespace {
 inline constexpr TChaineRessource SAffranchissementEnvoiCourant{u"Envoi Courant J+3"};
@@ -75,6 +78,44 @@ String LibelleAffranchissement(TypeAffranchissementMailevaOrvikTessaline AValeur
 }
 
 int32_t CodeAffranchissement(TypeAffranchissementMailevaOrvikTessaline AValeur) { return uint8_t(AValeur); }
+
+// The postal fields as children of ANoeudPere, in the document's order: texts
+// as they are (the country only when known), Booleans "true"/"false", numbers
+// in decimal.
+void TypeDestinataireMaileva::EcrireNoeudXML(const TNoeudXml& ANoeudPere) const {
+  const auto Booleen = [](bool AValeur) { return String(AValeur ? u"true" : u"false"); };
+  const std::pair<StringView, const String*> LTextes[] = {
+      {u"Civ", &Civ},
+      {u"Nom", &Nom},
+      {u"Prenom", &Prenom},
+      {u"Civ2", &Civ2},
+      {u"Nom2", &Nom2},
+      {u"Prenom2", &Prenom2},
+      {u"NomEntite", &NomEntite},
+      {u"AdrLigne1", &AdresseLigne1},
+      {u"AdrLigne2", &AdresseLigne2},
+      {u"AdrLigne3", &AdresseLigne3},
+      {u"AdrLigne4", &AdresseLigne4},
+      {u"CP", &CodePostal},
+      {u"Ville", &Ville},
+  };
+  for (const auto& [LNom, LValeur] : LTextes) TXMLUtils::AjouterNoeudTexte(ANoeudPere, LNom, *LValeur);
+  if (!Pays.empty()) TXMLUtils::AjouterNoeudTexte(ANoeudPere, u"Pays", Pays);
+  const std::pair<StringView, String> LValeurs[] = {
+      {u"Coul", Booleen(EnCouleur)},
+      {u"Reduc", Booleen(AvecReduction)},
+      {u"FPaysage", Booleen(FormatPaysage)},
+      {u"RV", Booleen(RectoVerso)},
+      {u"PND", Booleen(PND)},
+      {u"Affranchissement", Format(u"%d", CodeAffranchissement(Affranchissement))},
+      {u"AjusterAffranchissement", Booleen(AjusterAffranchissement)},
+      {u"AjoutPageGarde", Booleen(AjoutPageDeGarde)},
+      {u"NPages", Format(u"%d", static_cast<int32_t>(NombrePages))},
+      {u"Email", Email},
+      {u"Destinataire2AAfficherEnPremier", Booleen(Destinataire2AAfficherEnPremier)},
+  };
+  for (const auto& [LNom, LValeur] : LValeurs) TXMLUtils::AjouterNoeudTexte(ANoeudPere, LNom, LValeur);
+}
 
 // ---------------------------------------------------------------- documents
 

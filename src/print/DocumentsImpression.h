@@ -16,6 +16,8 @@
 #include "base/Liste.h"
 #include "print/OptionsImpression.h"
 
+class TNoeudXml;
+
 inline constexpr TChaineRessource SDocumentSansNom{u"DocumentSansNom"};
 
 struct TPage {
@@ -82,6 +84,9 @@ struct TypeDestinataireMaileva {
   String Email;
   bool AjusterAffranchissement = false;
   bool AjoutPageDeGarde = false;
+
+  // Writes the fields as children of ANoeudPere (the letter's "Destinataire").
+  void EcrireNoeudXML(const TNoeudXml& ANoeudPere) const;
 };
 
 // Who a printed page or letter is for. Two recipients are equal when all but

@@ -246,10 +246,10 @@ TEST_F(CibleRapportMaileva, EnvoiCompletEtLettresADestinatairesEgaux) {
                 u"destinataire ne sera pas envoyé :</strong><br />Pays hors affranchissements disponibles :<br />- M. "
                 u" Peeters  Jan (Belgique)<br /><br /><br /><strong>Attention un des courriers a déjà été envoyé "
                 u"récemment à Maileva :</strong><br />- M.  Zola  Émile<br /><br /> <br />Confirmez-vous l'envoi ?");
-  ASSERT_EQ(LCible.Lettres().size(), 3u);
+  ASSERT_EQ(LCible.DestinatairesRetenus().size(), 3u);
   EXPECT_EQ(LCible.NombreDestinatairesRetenus(), 3);
   EXPECT_EQ(LCible.NumeroRessource(1), 2u);
-  const TypeDestinataireMaileva& B = LCible.Lettres()[1].Destinataire.ChampsMaileva;
+  const TypeDestinataireMaileva& B = LCible.DestinatairesRetenus()[1].Destinataire.ChampsMaileva;
   EXPECT_EQ(B.NombrePages, 4u) << "3 pages and the address page";
   EXPECT_TRUE(B.AjoutPageDeGarde);
   EXPECT_TRUE(B.EnCouleur && B.PND && !B.RectoVerso && !B.AvecReduction && !B.FormatPaysage);
@@ -376,7 +376,7 @@ TEST_F(CibleRapportMaileva, TextesDeConfirmationEtDeRefus) {
     EXPECT_EQ(Messages[0].Titre, c.Titre);
     EXPECT_TRUE(Messages[0].Texte.starts_with(c.Debut)) << ChaineVersUtf8(Messages[0].Texte);
     EXPECT_EQ(LCible.Envois, c.Resultat ? 1 : 0);
-    EXPECT_EQ(LCible.Lettres().empty(), !c.Resultat);
+    EXPECT_EQ(LCible.DestinatairesRetenus().empty(), !c.Resultat);
   }
   // Recently sent letters, sorted by name then first name; one or several.
   TypeListeDestinataires L;

@@ -41,13 +41,13 @@ class CibleRapportPdf : public TestImpression {
       Messages.push_back({m, t, g});
       return CResultatSansService;
     });
-    TExportPdf::SurMotDePasseProprietaire = [this](const TTexteSecret& p) { MotsDePasse.emplace_back(p.Vue()); };
+    TPDFOrvik::SurMotDePasseProprietaire = [this](const TTexteSecret& p) { MotsDePasse.emplace_back(p.Vue()); };
     TCibleRapportPDF::OuvrirFichier = [this](const String& f) { Ouverts.push_back(f); };
     TCibleRapportPDF::OuvrirDossier = [this](const String& d) { Ouverts.push_back(u"dossier:" + d); };
   }
   void TearDown() override {
     DefinirServiceMessageSimple({});
-    TExportPdf::SurMotDePasseProprietaire = {};
+    TPDFOrvik::SurMotDePasseProprietaire = {};
     TCibleRapportPDF::OuvrirFichier = {};
     TCibleRapportPDF::OuvrirDossier = {};
     TCibleRapportPDF::DialogueEnregistrement = {};

@@ -1,4 +1,4 @@
-#include "ExportPdf.h"
+#include "PDFOrvik.h"
 
 #include <qpdf/qpdf-c.h>
 
@@ -88,18 +88,18 @@ void EncoderFluxEnHexadecimal(qpdf_data q) {
 }
 }  // namespace
 
-TExportPdf::TExportPdf() = default;
+TPDFOrvik::TPDFOrvik() = default;
 
-TExportPdf::~TExportPdf() {
+TPDFOrvik::~TPDFOrvik() {
   if (FPeintre && FPeintre->isActive()) FPeintre->end();
 }
 
-void TExportPdf::SetModeFichier(bool AFichier) {
+void TPDFOrvik::SetModeFichier(bool AFichier) {
   FModeFichier = AFichier;
   if (!AFichier) Filename.clear();
 }
 
-void TExportPdf::SetFlux(TStream* AFlux) {
+void TPDFOrvik::SetFlux(TStream* AFlux) {
   Filename.clear();
   FFlux = AFlux;
 }
@@ -107,13 +107,13 @@ void TExportPdf::SetFlux(TStream* AFlux) {
 // 1. The file name is made safe: its folder part, then its name's part as an ASCII file name.
 // 2. Protected: an owner password of 10 characters drawn for this document.
 // 3. Qt's writer draws the document in memory; FinDocument rewrites it.
-void TExportPdf::DebutDocument() {
+void TPDFOrvik::DebutDocument() {
   if (!Filename.empty()) Filename = NomFichierSur(Filename);
-  FMotDePasseProprietaire.Effacer();
+  OwnerPassword.Effacer();
   if (!Modifiable) {
-    FMotDePasseProprietaire =
+    OwnerPassword =
         TTexteSecret(TCustomCodage::GetRandomString(CLongueurMotDePasseProprietaire, false, {tcNum, tcMaj}, {}));
-    if (SurMotDePasseProprietaire) SurMotDePasseProprietaire(FMotDePasseProprietaire);
+    if (SurMotDePasseProprietaire) SurMotDePasseProprietaire(OwnerPassword);
   }
   FNombrePages = 0;
   FBrut.clear();
@@ -127,7 +127,7 @@ void TExportPdf::DebutDocument() {
   FEnCours = true;
 }
 
-void TExportPdf::AjouterPage(TPageImpression& APage, TSize ATailleCentiemesMm, int32_t AResolution) {
+void TPDFOrvik::AjouterPage(TPageImpression& APage, TSize ATailleCentiemesMm, int32_t AResolution) {
   if (!FEnCours) DebutDocument();
   FEcrivain->setResolution(AResolution);
   FEcrivain->setPageSize(TaillePageQt(ATailleCentiemesMm));
@@ -147,7 +147,7 @@ void TExportPdf::AjouterPage(TPageImpression& APage, TSize ATailleCentiemesMm, i
 
 // The document information, the hexadecimal encoding and the protection, by
 // libqpdf (through its C interface).
-QByteArray TExportPdf::Reecrire(const QByteArray& APdf) const {
+QByteArray TPDFOrvik::Reecrire(const QByteArray& APdf) const {
   const TQpdf LSession(qpdf_init());
   qpdf_data q = LSession.get();
   qpdf_silence_errors(q);
@@ -167,7 +167,7 @@ QByteArray TExportPdf::Reecrire(const QByteArray& APdf) const {
   }
   if (!Modifiable) {
     const TOctetsSecrets LUtilisateur = UserPassword.Utf8();
-    const TOctetsSecrets LProprietaire = FMotDePasseProprietaire.Utf8();
+    const TOctetsSecrets LProprietaire = OwnerPassword.Utf8();
     std::string LMotUtilisateur(reinterpret_cast<const char*>(LUtilisateur.data()), LUtilisateur.size());
     std::string LMotProprietaire(reinterpret_cast<const char*>(LProprietaire.data()), LProprietaire.size());
     const auto LEffacer = SurSortie([&] {
@@ -184,11 +184,11 @@ QByteArray TExportPdf::Reecrire(const QByteArray& APdf) const {
                     static_cast<qsizetype>(qpdf_get_buffer_length(q)));
 }
 
-void TExportPdf::AbandonnerDocument() noexcept {
+void TPDFOrvik::AbandonnerDocument() noexcept {
   FEnCours = false;
   FFlux = nullptr;
-  FMotDePasseProprietaire.Effacer();
-  SansLever("TExportPdf::AbandonnerDocument", [&] {
+  OwnerPassword.Effacer();
+  SansLever("TPDFOrvik::AbandonnerDocument", [&] {
     if (FPeintre && FPeintre->isActive()) FPeintre->end();
     FPeintre.reset();
     FEcrivain.reset();
@@ -198,7 +198,7 @@ void TExportPdf::AbandonnerDocument() noexcept {
 }
 
 // Ends Qt's document, rewrites it, then writes it into the stream, the file or memory.
-void TExportPdf::FinDocument() {
+void TPDFOrvik::FinDocument() {
   if (!FEnCours) return;
   FEnCours = false;
   if (FPeintre && FPeintre->isActive()) FPeintre->end();
@@ -209,7 +209,7 @@ void TExportPdf::FinDocument() {
   QByteArray LBrut = std::move(FBrut);
   FBrut = QByteArray();
   TStream* LFlux = std::exchange(FFlux, nullptr);
-  const auto LOublier = SurSortie([&] { FMotDePasseProprietaire.Effacer(); });
+  const auto LOublier = SurSortie([&] { OwnerPassword.Effacer(); });
   if (LBrut.isEmpty()) return;  // no page was drawn
   FContenu = Reecrire(LBrut);
   if (LFlux != nullptr) {

@@ -36,17 +36,17 @@ inline constexpr TChaineRessource SProductionPdfImpossible{u"Impossible de produ
 // that cannot be rewritten): the PDF file target reports them and goes on.
 ORVIK_EXCEPTION(EExceptionPdf, EExceptionImpression)
 
-class TExportPdf {
+class TPDFOrvik {
  public:
   // The producer and author of every document.
   static constexpr StringView CProducteur = u"Orvik-Tessaline";
   // The owner password: its length and alphabet (digits 2 to 9, upper-case letters but I, L and O).
   static constexpr int32_t CLongueurMotDePasseProprietaire = 10;
 
-  TExportPdf();
-  ~TExportPdf();
-  TExportPdf(const TExportPdf&) = delete;
-  TExportPdf& operator=(const TExportPdf&) = delete;
+  TPDFOrvik();
+  ~TPDFOrvik();
+  TPDFOrvik(const TPDFOrvik&) = delete;
+  TPDFOrvik& operator=(const TPDFOrvik&) = delete;
 
   // True: the document is written into Filename; false: in memory (Contenu),
   // and Filename is emptied.
@@ -91,7 +91,8 @@ class TExportPdf {
   TStream* FFlux = nullptr;
   int32_t FNombrePages = 0;
   bool FEnCours = false;
-  TTexteSecret FMotDePasseProprietaire;
+  // Drawn for each protected document, wiped once it is written.
+  TTexteSecret OwnerPassword;
   QByteArray FBrut;
   QByteArray FContenu;
   std::unique_ptr<QBuffer> FTampon;
