@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "assistance/GestionContactAssistance.h"
-#include "assistance/RapportErreur.h"
 #include "assistance/ServiceAccesSiteClient.h"
+#include "assistance/ServiceRapportErreur.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ATaille) {
   const TBytes LCorps(AData, ATaille);
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ATaille) {
       LUpload.Identifiant.size() > CTailleMaxTexteReponseAssistance)
     __builtin_trap();
   try {
-    VerifierReponseMailAssistance(LCorps);
+    TraiterReponseEnvoiMail(LCorps);
   } catch (const Exception&) {
   }
   const String LTexte = Utf8VersChaine(std::string_view(reinterpret_cast<const char*>(AData), ATaille));

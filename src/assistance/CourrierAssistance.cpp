@@ -487,7 +487,7 @@ String TCourrierAssistance::CorpsHtml() {
   return r;
 }
 
-TResultatContactAssistance TCourrierAssistance::EnvoyerParServiceWeb(TMailAssistance& AMail) {
+TRef<TResultatContactAssistance> TCourrierAssistance::EnvoyerParServiceWeb(TMailAssistance& AMail) {
   FGestionContact->SetProgression(FProgression);
   return FGestionContact->EnvoyerAttente(AMail);
 }
@@ -548,10 +548,10 @@ bool TCourrierAssistance::EnvoyerMailAssistance() {
   bool LSucces = true;
   String LMessage;
   if (LMethode == me_Http) {
-    const TResultatContactAssistance r = EnvoyerParServiceWeb(LMail);
+    const TRef<TResultatContactAssistance> r = EnvoyerParServiceWeb(LMail);
     LAvecResultat = true;
-    LSucces = !r.EstErreur();
-    LMessage = r.GetMessage();
+    LSucces = !r->EstErreur();
+    LMessage = r->GetMessage();
   } else {
     TRef<IResultat> r;
     try {

@@ -224,7 +224,7 @@ class TCourrierAssistance {
   void PreparerRepertoireTempAssistance();
   bool VerifierConnexionSmtp();
   // The web route: the wait window handed to the contact manager, the prepared request sent and waited for.
-  TResultatContactAssistance EnvoyerParServiceWeb(TMailAssistance& AMail);
+  TRef<TResultatContactAssistance> EnvoyerParServiceWeb(TMailAssistance& AMail);
   void AjouterLigneTableau(std::vector<String>& ALignes, StringView ALibelle, StringView AValeur);
   String TexteTelephone(const TypeTelephone& ATelephone) const;
 

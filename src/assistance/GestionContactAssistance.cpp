@@ -50,7 +50,7 @@ TypeReponseUploadAssistance AnalyserReponseUploadAssistance(const TBytes& ACorps
   return LReponse;
 }
 
-void VerifierReponseMailAssistance(const TBytes& ACorps) {
+void TraiterReponseEnvoiMail(const TBytes& ACorps) {
   const std::unique_ptr<TJSONObject> LObjet = ParserCorps(ACorps);
   int32_t LStatut = 0;
   if (!LObjet || !TJSONUtilitaire::GetInteger(LObjet.get(), u"Statut", LStatut)) return;
@@ -82,7 +82,7 @@ void TResultatContactAssistance::AjouterPieceJointeNonEnvoyee(StringView ANom, S
   FNonEnvoyees.insert(Format(u"%0:s%1:s : %2:s", u"\t", ANom, ARaison));
 }
 
-String TResultatContactAssistance::GetMessage() const {
+String TResultatContactAssistance::GetMessage() {
   String LTexte = FTexte;
   if (FEchec || FNonEnvoyees.empty()) return LTexte;
   LTexte += CFinLigne;
@@ -105,27 +105,39 @@ TGestionContactAssistance::TGestionContactAssistance(TRef<ISessionsClientsHttp> 
 
 TGestionContactAssistance::~TGestionContactAssistance() = default;
 
-TResultatContactAssistance TGestionContactAssistance::EnvoyerAttente(TMailAssistance& AMail) {
+TRef<TResultatContactAssistance> TGestionContactAssistance::EnvoyerAttente(TMailAssistance& AMail) {
   if (FProgression && AMail.TailleTotale() > 0) {
     FProgression->SetTitre(ChargerRessource(SEnvoiDemandeEnCours));
     FProgression->SetValeurMin(0);
     FProgression->SetValeurMax(AMail.TailleTotale());
     FProgression->SetValeur(0);
   }
-  FResultat = TResultatContactAssistance();
+  FResultat = NouveauRef<TResultatContactAssistance>(true);
   try {
-    if (FUrl.empty()) throw Exception(ChargerRessource(SServiceAssistanceNonConfigure));
-    for (const auto& p : AMail.ListePJ()) {
-      EnvoyerFichier(*p);
-      p->LibererFlux();
-    }
-    EnvoyerMail(AMail);
-    FResultat.MarquerSucces(ChargerRessource(SDemandeEnvoyee));
+    EnvoyerPiecesJointesEtMail(AMail);
+    FResultat->MarquerSucces(ChargerRessource(SDemandeEnvoyee));
   } catch (const Exception& E) {
     if (EstGraveNePasIgnorer(E)) throw;
-    FResultat.MarquerEchec(Format(u"%0:s%1:s%2:s", ChargerRessource(SDemandeNonEnvoyee), CFinLigne, E.Message()));
+    FResultat->MarquerEchec(Format(u"%0:s%1:s%2:s", ChargerRessource(SDemandeNonEnvoyee), CFinLigne, E.Message()));
   }
-  return FResultat;
+  return std::move(FResultat);
+}
+
+void TGestionContactAssistance::EnvoyerPiecesJointesEtMail(TMailAssistance& AMail) {
+  if (FUrl.empty()) throw Exception(ChargerRessource(SServiceAssistanceNonConfigure));
+  for (const auto& p : AMail.ListePJ()) {
+    EnvoyerFichier(*p);
+    p->LibererFlux();
+  }
+  EnvoyerMail(AMail);
+}
+
+void TGestionContactAssistance::SignalerProgressionEnvoi(const TPieceJointeAssistance& APieceJointe, int64_t APosition,
+                                                         int64_t ATaille) {
+  if (!FProgression) return;
+  FProgression->SetTexteInfo(APieceJointe.NomFichier);
+  FProgression->SetValeur(static_cast<int32_t>(APosition));
+  FProgression->SetValeurMax(static_cast<int32_t>(ATaille));
 }
 
 void TGestionContactAssistance::EnvoyerFichier(TPieceJointeAssistance& APieceJointe) {
@@ -134,11 +146,7 @@ void TGestionContactAssistance::EnvoyerFichier(TPieceJointeAssistance& APieceJoi
   int64_t LPosition = 0;
   TBytes LMorceau;
   while (LPosition < LTaille) {
-    if (FProgression) {
-      FProgression->SetTexteInfo(APieceJointe.NomFichier);
-      FProgression->SetValeur(static_cast<int32_t>(LPosition));
-      FProgression->SetValeurMax(static_cast<int32_t>(LTaille));
-    }
+    SignalerProgressionEnvoi(APieceJointe, LPosition, LTaille);
     LMorceau.resize(static_cast<size_t>(std::min(CTailleMorceauAssistance, LTaille - LPosition)));
     const int64_t LLus = LFlux.Read(LMorceau.data(), static_cast<int64_t>(LMorceau.size()));
     // A file that shrank while it was sent ends its upload with what was read.
@@ -174,9 +182,13 @@ void TGestionContactAssistance::EnvoyerMorceau(TPieceJointeAssistance& APieceJoi
     FCookie = LReponse.SetCookie;
     return;
   }
-  const TypeReponseUploadAssistance LUpload = AnalyserReponseUploadAssistance(LReponse.Corps);
+  TraiterReponseUpload(APieceJointe, LReponse.Corps);
+}
+
+void TGestionContactAssistance::TraiterReponseUpload(TPieceJointeAssistance& APieceJointe, const TBytes& ACorps) {
+  const TypeReponseUploadAssistance LUpload = AnalyserReponseUploadAssistance(ACorps);
   if (!LUpload.Envoyee) {
-    FResultat.AjouterPieceJointeNonEnvoyee(APieceJointe.NomFichier, LUpload.Raison);
+    FResultat->AjouterPieceJointeNonEnvoyee(APieceJointe.NomFichier, LUpload.Raison);
   } else if (!LUpload.NomFichier.empty() && !LUpload.Identifiant.empty()) {
     APieceJointe.NomFichier = LUpload.NomFichier;
     APieceJointe.Identifiant = LUpload.Identifiant;
@@ -193,7 +205,7 @@ void TGestionContactAssistance::EnvoyerMail(TMailAssistance& AMail) {
   }
   const std::string LTexte = ChaineVersUtf8(TJSONUtilitaire::ToStr(AMail.JSONValue().get()));
   const TypeReponse LReponse = EnvoyerRequete(u"POST", FUrl + u"Mail", TBytes(LTexte.begin(), LTexte.end()), LEntetes);
-  VerifierReponseMailAssistance(LReponse.Corps);
+  TraiterReponseEnvoiMail(LReponse.Corps);
 }
 
 TGestionContactAssistance::TypeReponse TGestionContactAssistance::EnvoyerRequete(StringView AMethode,
@@ -201,11 +213,15 @@ TGestionContactAssistance::TypeReponse TGestionContactAssistance::EnvoyerRequete
                                                                                  const TBytes& ACorps,
                                                                                  const String& AEntetes) {
   const TypeUrlDecomposee LUrl = TypeUrlDecomposee::Create(AAdresse);
-  if (!FClient) FClient = std::make_unique<TClientHttp>(FSessions->GetSession(), LUrl.NomServeur, LUrl.PortTcp);
-  TRequeteHttp LRequete(FClient.get(), FAttente.Get(), AMethode, LUrl.ParamUrl + LUrl.ExtraInfo, LUrl.Https, false,
-                        u"HTTP/1.1");
+  TRequeteHttp LRequete(&ClientHttpContact(LUrl), FAttente.Get(), AMethode, LUrl.ParamUrl + LUrl.ExtraInfo, LUrl.Https,
+                        false, u"HTTP/1.1");
   LRequete.AffecterTimeOuts(0, 60000, 30000, 30000);
   LRequete.AffecterLimites(CTailleMaxReponseServiceAssistance, 0);
   LRequete.Executer(ACorps, AEntetes, true, 0, nullptr);
   return {LRequete.Reponse(), LRequete.StatutReponse(), LRequete.SetCookie()};
+}
+
+TClientHttp& TGestionContactAssistance::ClientHttpContact(const TypeUrlDecomposee& AUrl) {
+  if (!FClient) FClient = std::make_unique<TClientHttp>(FSessions->GetSession(), AUrl.NomServeur, AUrl.PortTcp);
+  return *FClient;
 }

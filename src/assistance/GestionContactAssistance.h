@@ -29,8 +29,10 @@
 #include "base/Attente.h"
 #include "base/ChaineRessource.h"
 #include "base/Progression.h"
+#include "serialization/Resultat.h"
 
 class TClientHttp;
+struct TypeUrlDecomposee;
 #include "http/SessionsClientsHttp.h"
 class TMailAssistance;
 class TPieceJointeAssistance;
@@ -60,17 +62,18 @@ struct TypeReponseUploadAssistance {
 TypeReponseUploadAssistance AnalyserReponseUploadAssistance(const TBytes& ACorps);
 // Raises the refusal that the message's answer carries; returns for an acceptance (any other
 // "Statut", or a body that is not a JSON object).
-void VerifierReponseMailAssistance(const TBytes& ACorps);
+void TraiterReponseEnvoiMail(const TBytes& ACorps);
 
-class TResultatContactAssistance {
+class TResultatContactAssistance : public TResultat {
  public:
+  explicit TResultatContactAssistance(bool AAutoLiberation = false) : TResultat(AAutoLiberation) {}
   void MarquerSucces(String ATexte);
   void MarquerEchec(String ATexte);
   // "<TAB><name> : <reason>" in the set of attachments not sent.
   void AjouterPieceJointeNonEnvoyee(StringView ANom, StringView ARaison);
-  bool EstErreur() const { return FEchec; }
+  bool EstErreur() override { return FEchec; }
   // The outcome, followed on success by the attachments not sent.
-  String GetMessage() const;
+  String GetMessage() override;
   const std::set<String>& PiecesJointesNonEnvoyees() const { return FNonEnvoyees; }
 
  private:
@@ -90,8 +93,9 @@ class TGestionContactAssistance {
 
   const String& URL() const { return FUrl; }
   void SetProgression(TRef<IProgression> AProgression) { FProgression = std::move(AProgression); }
-  // Sends the attachments, then the message; never raises.
-  TResultatContactAssistance EnvoyerAttente(TMailAssistance& AMail);
+  // Sends the attachments, then the message; never raises but for an exception that must not be
+  // ignored. The result says whether the request went through and which attachments were refused.
+  TRef<TResultatContactAssistance> EnvoyerAttente(TMailAssistance& AMail);
 
  private:
   struct TypeReponse {
@@ -99,15 +103,21 @@ class TGestionContactAssistance {
     String Statut;
     String SetCookie;
   };
+  void EnvoyerPiecesJointesEtMail(TMailAssistance& AMail);
   void EnvoyerFichier(TPieceJointeAssistance& APieceJointe);
+  void SignalerProgressionEnvoi(const TPieceJointeAssistance& APieceJointe, int64_t APosition, int64_t ATaille);
   void EnvoyerMorceau(TPieceJointeAssistance& APieceJointe, const TBytes& AMorceau, int64_t ADebut, int64_t ATotal);
+  // The last answer of an attachment's upload: its name and identifier at the service, or its refusal.
+  void TraiterReponseUpload(TPieceJointeAssistance& APieceJointe, const TBytes& ACorps);
   void EnvoyerMail(TMailAssistance& AMail);
   TypeReponse EnvoyerRequete(StringView AMethode, StringView AAdresse, const TBytes& ACorps, const String& AEntetes);
+  // The connection, made on first use for the host and port of AUrl, then kept.
+  TClientHttp& ClientHttpContact(const TypeUrlDecomposee& AUrl);
   String EnteteCle() const;
 
   String FUrl;
   String FCookie;
-  TResultatContactAssistance FResultat;
+  TRef<TResultatContactAssistance> FResultat;
   TRef<IProgression> FProgression;
   TRef<ISessionsClientsHttp> FSessions;
   TRef<IAttente> FAttente;

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <ctime>
 
-#include "RapportErreur.h"
+#include "ServiceRapportErreur.h"
 #include "application/InformationApplication.h"
 #include "base/Format.h"
 #include "base/FormatSettings.h"

@@ -4,8 +4,15 @@
 #include "http/ClientHttp.h"
 #include "http/UrlHttp.h"
 
-TThreadRequeteHttp::TThreadRequeteHttp(TRef<ISessionsClientsHttp> ASession, TypeRequeteHttpThread ARequete)
-    : FSession(std::move(ASession)), FRequete(std::move(ARequete)) {}
+TThreadRequeteHttp::TThreadRequeteHttp(TRef<ISessionsClientsHttp> ASession, TypeRequeteHttpThread ARequete,
+                                       int32_t AnResolveTimeout, int32_t AnConnectTimeout, int32_t AnSendTimeout,
+                                       int32_t AnReceiveTimeout)
+    : FSession(std::move(ASession)),
+      FRequete(std::move(ARequete)),
+      FnResolveTimeout(AnResolveTimeout),
+      FnConnectTimeout(AnConnectTimeout),
+      FnSendTimeout(AnSendTimeout),
+      FnReceiveTimeout(AnReceiveTimeout) {}
 
 TThreadRequeteHttp::~TThreadRequeteHttp() {
   Interrompre();
@@ -29,8 +36,7 @@ void TThreadRequeteHttp::Execute() {
   TRef<IAttente> LAttente = NouveauRef<TAttenteBloquante>(false);
   TRequeteHttp LRequete(&LClient, LAttente.Get(), FRequete.Methode, LUrl.ParamUrl + LUrl.ExtraInfo, LUrl.Https, false,
                         u"HTTP/1.1");
-  LRequete.AffecterTimeOuts(FRequete.DelaiResolution, FRequete.DelaiConnexion, FRequete.DelaiEnvoi,
-                            FRequete.DelaiReception);
+  LRequete.AffecterTimeOuts(FnResolveTimeout, FnConnectTimeout, FnSendTimeout, FnReceiveTimeout);
   LRequete.AffecterLimites(FRequete.TailleMaxReponse, 0);
   ModifierEtat([&] { FEnCours.store(&LRequete); });
   struct TRetrait {
@@ -41,11 +47,11 @@ void TThreadRequeteHttp::Execute() {
   } LRetrait{this};
   if (FInterrompu.load()) throw EAbort(u"Requête interrompue.");
   LRequete.Executer(FRequete.Corps, FRequete.Entetes, true, 0, nullptr);
-  FReponse.Corps = LRequete.Reponse();
-  FReponse.TypeContenu = LRequete.TypeMimeReponse();
-  FReponse.Statut = LRequete.StatutReponse();
-  FReponse.TexteStatut = LRequete.StrStatutReponse();
-  FReponse.SetCookie = LRequete.SetCookie();
+  FReponse.Reponse = LRequete.Reponse();
+  FReponse.TypeMimeReponse = LRequete.TypeMimeReponse();
+  FReponse.StatutReponse = LRequete.StatutReponse();
+  FReponse.StrStatutReponse = LRequete.StrStatutReponse();
+  FReponse.SetCookieReponse = LRequete.SetCookie();
 }
 
 TServiceRequeteHttpThreadSecondaire::~TServiceRequeteHttpThreadSecondaire() {
@@ -60,24 +66,31 @@ void TServiceRequeteHttpThreadSecondaire::PosterRequete(TRef<ISessionsClientsHtt
   Demarrer();
 }
 
+// The worker's failure, if any, goes with its answer to SurFinRequete.
 void TServiceRequeteHttpThreadSecondaire::TraiterFinThread() {
   auto* LThread = static_cast<TThreadRequeteHttp*>(FThread.get());
-  const TypeReponseHttpThread& LReponse = LThread->Reponse();
+  const TypeReponseHttpThread& R = LThread->Reponse();
   if (std::exception_ptr LException = LThread->ExceptionFinale(true)) {
     try {
       std::rethrow_exception(LException);
     } catch (const Exception& E) {
-      TraiterReponse(LReponse.Corps, LReponse.TypeContenu, &E);
+      SurFinRequete(R.Reponse, R.StatutReponse, R.StrStatutReponse, R.TypeMimeReponse, &E);
     } catch (const std::exception& E) {
       const Exception LEchec(Utf8VersChaine(E.what()));
-      TraiterReponse(LReponse.Corps, LReponse.TypeContenu, &LEchec);
+      SurFinRequete(R.Reponse, R.StatutReponse, R.StrStatutReponse, R.TypeMimeReponse, &LEchec);
     }
     return;
   }
-  if (LReponse.Statut.size() != 3 || LReponse.Statut[0] != u'2') {
-    const Exception LEchec(LReponse.TexteStatut.empty() ? LReponse.Statut : LReponse.TexteStatut);
-    TraiterReponse(LReponse.Corps, LReponse.TypeContenu, &LEchec);
+  SurFinRequete(R.Reponse, R.StatutReponse, R.StrStatutReponse, R.TypeMimeReponse, nullptr);
+}
+
+void TServiceRequeteHttpThreadSecondaire::SurFinRequete(const TBytes& AReponse, const String& AStatut,
+                                                        const String& AStrStatut, const String& ATypeMime,
+                                                        const Exception* AException) {
+  if (AException == nullptr && (AStatut.size() != 3 || AStatut[0] != u'2')) {
+    const Exception LEchec(AStrStatut.empty() ? AStatut : AStrStatut);
+    SurReponse(AReponse, ATypeMime, &LEchec);
     return;
   }
-  TraiterReponse(LReponse.Corps, LReponse.TypeContenu, nullptr);
+  SurReponse(AReponse, ATypeMime, AException);
 }

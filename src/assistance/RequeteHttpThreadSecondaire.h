@@ -7,14 +7,14 @@
 // connection on their session, runs the request through a blocking wait and
 // keeps the answer (body, content type, status, Set-Cookie). When the worker
 // ends, it wakes the main thread; the service, registered on idle, then calls
-// TraiterReponse once on the main thread with the body, the content type and
-// the failure: the worker's exception, or, for a status that is not three
-// characters beginning with "2", an Exception whose message is the status
-// text; nil otherwise. The service leaves the application services after that
+// SurFinRequete once on the main thread, which calls SurReponse with the body,
+// the content type and the failure: the worker's exception, or, for a status
+// that is not three characters beginning with "2", an Exception whose message
+// is the status text; nil otherwise. The service leaves the application services after that
 // call and goes with its last reference. Freeing it while the worker runs
 // interrupts the request and waits for the worker.
 //
-//   class TMonService : public TServiceRequeteHttpThreadSecondaire { … TraiterReponse(…) override; };
+//   class TMonService : public TServiceRequeteHttpThreadSecondaire { … SurReponse(…) override; };
 //   TRef<TMonService> s = NouveauRef<TMonService>();
 //   s->PosterRequete(LSession, {u"https://h.example/p", u"POST", u"Content-Type: …", LCorps});
 #pragma once
@@ -36,26 +36,23 @@ struct TypeRequeteHttpThread {
   String Methode;
   String Entetes;  // extra header lines, separated by CR LF
   TBytes Corps;
-  // Milliseconds: name resolution, connection, sending, receiving.
-  int32_t DelaiResolution = 0;
-  int32_t DelaiConnexion = 60000;
-  int32_t DelaiEnvoi = 30000;
-  int32_t DelaiReception = 30000;
   // The answer's cap: these services answer a few kilobytes.
   uint64_t TailleMaxReponse = CTailleMaxReponseServiceAssistance;
 };
 
 struct TypeReponseHttpThread {
-  TBytes Corps;
-  String TypeContenu;
-  String Statut;
-  String TexteStatut;
-  String SetCookie;
+  TBytes Reponse;
+  String TypeMimeReponse;
+  String StatutReponse;
+  String StrStatutReponse;
+  String SetCookieReponse;
 };
 
 class TThreadRequeteHttp : public TThread {
  public:
-  TThreadRequeteHttp(TRef<ISessionsClientsHttp> ASession, TypeRequeteHttpThread ARequete);
+  // The time-outs in milliseconds: name resolution, connection, sending, receiving.
+  TThreadRequeteHttp(TRef<ISessionsClientsHttp> ASession, TypeRequeteHttpThread ARequete, int32_t AnResolveTimeout = 0,
+                     int32_t AnConnectTimeout = 60000, int32_t AnSendTimeout = 30000, int32_t AnReceiveTimeout = 30000);
   ~TThreadRequeteHttp() override;
   // Any thread: the running request stops at its next wake-up.
   void Interrompre();
@@ -68,6 +65,7 @@ class TThreadRequeteHttp : public TThread {
  private:
   TRef<ISessionsClientsHttp> FSession;
   TypeRequeteHttpThread FRequete;
+  int32_t FnResolveTimeout, FnConnectTimeout, FnSendTimeout, FnReceiveTimeout;
   TypeReponseHttpThread FReponse;
   std::atomic<TRequeteHttp*> FEnCours{nullptr};
   std::atomic<bool> FInterrompu{false};
@@ -79,7 +77,11 @@ class TServiceRequeteHttpThreadSecondaire : public TServiceTraitementLongBloquan
   // Main thread: starts the worker and registers the service (idle) until its answer is handled.
   void PosterRequete(TRef<ISessionsClientsHttp> ASession, TypeRequeteHttpThread ARequete);
   // Main thread, once: the answer's body and content type, and the failure or nil.
-  virtual void TraiterReponse(const TBytes& ACorps, const String& ATypeContenu, const Exception* AEchec) = 0;
+  virtual void SurReponse(const TBytes& AReponse, const String& ATypeMime, const Exception* AException) = 0;
+  // Main thread, once the worker has ended: a status that is not a success becomes the failure (its
+  // text, else the status); then SurReponse.
+  virtual void SurFinRequete(const TBytes& AReponse, const String& AStatut, const String& AStrStatut,
+                             const String& ATypeMime, const Exception* AException);
 
  private:
   void TraiterFinThread() final;

@@ -90,7 +90,7 @@ void TServiceAccesSiteClient_Base::Afficher(const String& ATexte) {
   FExploitant->AfficherMessageService(TitreService(), ATexte);
 }
 
-void TServiceAccesSiteClient_Base::TraiterReponse(const TBytes& ACorps, const String&, const Exception* AEchec) {
+void TServiceAccesSiteClient_Base::SurReponse(const TBytes& ACorps, const String&, const Exception* AEchec) {
   const String LIndisponible = ChargerRessource(SServiceIndisponible);
   if (AEchec) {
     Afficher(LIndisponible + u"\r\n\r\n" + AEchec->Message());

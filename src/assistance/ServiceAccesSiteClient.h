@@ -68,7 +68,7 @@ class TServiceAccesSiteClient_Base : public TServiceRequeteHttpThreadSecondaire 
 
  protected:
   virtual String TitreService() const = 0;
-  void TraiterReponse(const TBytes& ACorps, const String& ATypeContenu, const Exception* AEchec) override;
+  void SurReponse(const TBytes& ACorps, const String& ATypeContenu, const Exception* AEchec) override;
 
  private:
   void Afficher(const String& ATexte);

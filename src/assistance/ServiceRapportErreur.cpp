@@ -1,4 +1,4 @@
-#include "RapportErreur.h"
+#include "ServiceRapportErreur.h"
 
 #include <ctime>
 
@@ -157,6 +157,6 @@ void TServiceRapportErreur::Envoyer(const TypeDonneesRapportErreur& ADonnees) {
   PosterRequete(FSessions, std::move(LRequete));
 }
 
-void TServiceRapportErreur::TraiterReponse(const TBytes&, const String&, const Exception*) {
+void TServiceRapportErreur::SurReponse(const TBytes&, const String&, const Exception*) {
   // The outcome of a report is never shown: the answer, a failure included, is dropped.
 }

@@ -70,7 +70,7 @@ class TServiceRapportErreur : public TServiceRequeteHttpThreadSecondaire {
   static String AdressePage();
 
  protected:
-  void TraiterReponse(const TBytes& ACorps, const String& ATypeContenu, const Exception* AEchec) override;
+  void SurReponse(const TBytes& ACorps, const String& ATypeContenu, const Exception* AEchec) override;
 
  private:
   TRef<ISessionsClientsHttp> FSessions;

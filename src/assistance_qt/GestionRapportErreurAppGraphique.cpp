@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "assistance/RapportErreur.h"
+#include "assistance/ServiceRapportErreur.h"
 #include "base/BoucleApplication.h"
 #include "base/MessageSimple.h"
 

@@ -4,7 +4,7 @@
 // erreur est survenue" with the buttons "&Fermer" and "&Envoyer le rapport".
 // Sending asks for the circumstances in a second box that also shows, read
 // only, the document that will be sent; the report then leaves in the
-// background (assistance/RapportErreur.h) and its outcome is never shown.
+// background (assistance/ServiceRapportErreur.h) and its outcome is never shown.
 //
 // Main thread. The manager binds TBoucleApplication::SurException while it
 // lives. The boxes are modal; the exception's class, message and address and

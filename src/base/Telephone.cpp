@@ -80,7 +80,7 @@ void TypeTelephone::SetNumero(StringView ATexte) {
   if (FNumero.size() > CChiffresMaxNumeroTelephone) FNumero.erase(0, FNumero.size() - CChiffresMaxNumeroTelephone);
 }
 
-String TypeTelephone::NumeroFormate() const { return Trim(FormaterSelonMasque(CMasqueNumeroTelephone, FNumero)); }
+String TypeTelephone::NumeroFormate() const { return Trim(FormaterSelonMasque(MasqueNumeroTelephone, FNumero)); }
 
 String TypeTelephone::IndicatifFormate() const {
   return Format(u"(%s)", FormaterSelonMasque(CMasqueIndicatifTelephone, FIndicatif));

@@ -15,7 +15,7 @@
 #include "Chaine.h"
 
 // The number's mask: six optional pairs of digits separated by spaces, blanks leading.
-inline constexpr char16_t CMasqueNumeroTelephone[] = u"!99 99 99 99 99 99;0;\u2013";
+inline constexpr char16_t MasqueNumeroTelephone[] = u"!99 99 99 99 99 99;0;\u2013";
 // The dialling code's mask: a literal "+", a literal space and up to three digits.
 inline constexpr char16_t CMasqueIndicatifTelephone[] = u"!\\+\\ 999;0; ";
 inline constexpr size_t CChiffresMaxNumeroTelephone = 12;

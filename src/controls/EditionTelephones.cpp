@@ -36,7 +36,7 @@ TPanelTelephoneEdition::TPanelTelephoneEdition(TComponent* AOwner, TypeGenreTele
     FIndicatif = FEditionIndicatif->GetTexteMasque();
     if (OnIndicatifChange) OnIndicatifChange(this);
   };
-  FEditionNumero->SetEditMask(CMasqueNumeroTelephone);
+  FEditionNumero->SetEditMask(MasqueNumeroTelephone);
   FEditionNumero->SetAlignWithMargins(true);
   FEditionNumero->SetMargins(TMargins{3, 0, 0, 0});
   FEditionNumero->OnChange = [this](TComponent*) {

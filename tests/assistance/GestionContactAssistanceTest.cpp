@@ -44,7 +44,7 @@ class GestionContactAssistance : public TestAvecReglagesAssistance {
     LMail.Description = u"<p>Bonjour</p>";
     return LMail;
   }
-  static TResultatContactAssistance Envoyer(const String& ABase, TMailAssistance& AMail) {
+  static TRef<TResultatContactAssistance> Envoyer(const String& ABase, TMailAssistance& AMail) {
     TGestionContactAssistance LGestion(SessionEssai(), NouveauRef<TAttenteBloquante>(false), ABase);
     return LGestion.EnvoyerAttente(AMail);
   }
@@ -70,9 +70,9 @@ TEST_F(GestionContactAssistance, MorceauxEtCookie) {
     TMailAssistance LMail = Mail();
     LMail.AjouterFichier(Fichier(std::string(c.Nom) + ".bin", c.Taille));
     EXPECT_EQ(LMail.TailleTotale(), static_cast<int32_t>(c.Taille));
-    const TResultatContactAssistance r = Envoyer(LPair.Adresse("/u0/assistance/v1/"), LMail);
-    EXPECT_FALSE(r.EstErreur()) << ChaineVersUtf8(r.GetMessage());
-    EXPECT_EQ(r.GetMessage(), u"Votre demande a été envoyée avec succès.");
+    const TRef<TResultatContactAssistance> r = Envoyer(LPair.Adresse("/u0/assistance/v1/"), LMail);
+    EXPECT_FALSE(r->EstErreur()) << ChaineVersUtf8(r->GetMessage());
+    EXPECT_EQ(r->GetMessage(), u"Votre demande a été envoyée avec succès.");
     const auto LRecues = LPair.Requetes();
     ASSERT_EQ(LRecues.size() - LAvant, c.Plages.size() + 1);
     std::string LCorps;
@@ -119,17 +119,17 @@ TEST_F(GestionContactAssistance, ReponsesDUpload) {
     SCOPED_TRACE(c.Scenario);
     TMailAssistance LMail = Mail();
     LMail.AjouterFichier(Fichier("journal.txt", 1000));
-    const TResultatContactAssistance r =
+    const TRef<TResultatContactAssistance> r =
         Envoyer(LPair.Adresse(std::string("/") + c.Scenario + "/assistance/v1/"), LMail);
-    EXPECT_FALSE(r.EstErreur());
-    EXPECT_EQ(r.GetMessage(), c.Message);
+    EXPECT_FALSE(r->EstErreur());
+    EXPECT_EQ(r->GetMessage(), c.Message);
     EXPECT_EQ(LPair.Requetes().back().Corps.find("PiecesJointes") != std::string::npos, c.AvecPiecesJointes);
   }
   // Two refused attachments: the plural heading, entries in order.
   TMailAssistance LMail = Mail();
   LMail.AjouterFichier(Fichier("b.txt", 10));
   LMail.AjouterFichier(Fichier("a.txt", 10));
-  EXPECT_EQ(Envoyer(LPair.Adresse("/u1/assistance/v1/"), LMail).GetMessage(),
+  EXPECT_EQ(Envoyer(LPair.Adresse("/u1/assistance/v1/"), LMail)->GetMessage(),
             LSucces +
                 u"\r\nLes pièces jointes suivantes n'ont pas été envoyées :\r\n\ta.txt : EICAR-Test\r\n\tb.txt : "
                 u"EICAR-Test");
@@ -155,10 +155,10 @@ TEST_F(GestionContactAssistance, ReponsesDuMessage) {
   for (const auto& c : LCas) {
     SCOPED_TRACE(c.Scenario);
     TMailAssistance LMail = Mail();
-    const TResultatContactAssistance r =
+    const TRef<TResultatContactAssistance> r =
         Envoyer(LPair.Adresse(std::string("/") + c.Scenario + "/assistance/v1/"), LMail);
-    EXPECT_EQ(r.EstErreur(), c.Erreur);
-    EXPECT_EQ(r.GetMessage(), c.Message);
+    EXPECT_EQ(r->EstErreur(), c.Erreur);
+    EXPECT_EQ(r->GetMessage(), c.Message);
   }
   EXPECT_EQ(LPair.Requetes().back().Corps,
             "{\"AdresseExpediteur\":\"moi@ecole.example\",\"AdresseDestinataire\":\"sav@siege.example\","
@@ -201,7 +201,7 @@ TEST_F(GestionContactAssistance, Progression) {
   TGestionContactAssistance LGestion(SessionEssai(), NouveauRef<TAttenteBloquante>(false),
                                      LPair.Adresse("/u0/assistance/v1/"));
   LGestion.SetProgression(LEspion);
-  EXPECT_FALSE(LGestion.EnvoyerAttente(LMail).EstErreur());
+  EXPECT_FALSE(LGestion.EnvoyerAttente(LMail)->EstErreur());
   EXPECT_EQ(LEspion->Titre, u"Envoi de votre demande en cours");
   EXPECT_EQ(LEspion->Min, 0);
   EXPECT_EQ(LEspion->Max, 10) << "the last attachment's size";
@@ -225,31 +225,31 @@ TEST_F(GestionContactAssistance, PiecesJointesEnDouble) {
 TEST_F(GestionContactAssistance, Echecs) {
   TMailAssistance LMail = Mail();
   // Nobody listens.
-  const TResultatContactAssistance r =
+  const TRef<TResultatContactAssistance> r =
       Envoyer(Utf8VersChaine("http://127.0.0.1:" + std::to_string(pairs_http::PortLibre()) + "/assistance/v1/"), LMail);
-  EXPECT_TRUE(r.EstErreur());
-  EXPECT_TRUE(r.GetMessage().starts_with(u"Votre demande n'a pas pu être envoyée.\r\n"));
+  EXPECT_TRUE(r->EstErreur());
+  EXPECT_TRUE(r->GetMessage().starts_with(u"Votre demande n'a pas pu être envoyée.\r\n"));
   // An answer over the cap.
   {
     TPairAssistance LEnorme;
-    EXPECT_TRUE(Envoyer(LEnorme.Adresse("/enorme/assistance/v1/"), LMail).EstErreur());
+    EXPECT_TRUE(Envoyer(LEnorme.Adresse("/enorme/assistance/v1/"), LMail)->EstErreur());
   }
   // No address at all.
-  const TResultatContactAssistance s = Envoyer(u"", LMail);
-  EXPECT_TRUE(s.EstErreur());
-  EXPECT_EQ(s.GetMessage(),
+  const TRef<TResultatContactAssistance> s = Envoyer(u"", LMail);
+  EXPECT_TRUE(s->EstErreur());
+  EXPECT_EQ(s->GetMessage(),
             u"Votre demande n'a pas pu être envoyée.\r\nL'adresse du service d'assistance n'est pas "
             u"configurée.");
   // The test address of the options replaces the given one.
   TPairAssistance LPair;
   OptionsCommunProduits().CourrierAssistance = {true, LPair.Adresse("/m0/assistance/v1/"), {}};
-  EXPECT_FALSE(Envoyer(u"http://127.0.0.1:1/assistance/v1/", LMail).EstErreur());
+  EXPECT_FALSE(Envoyer(u"http://127.0.0.1:1/assistance/v1/", LMail)->EstErreur());
   // A name that would end the header line.
   TMailAssistance LAutre = Mail();
   TMemoryStream LFlux;
   LFlux.WriteBuffer("xyz", 3);
   LAutre.AjouterFlux(u"a\r\nX-Injecte: 1", LFlux);
-  EXPECT_FALSE(Envoyer(LPair.Adresse("/u0/assistance/v1/"), LAutre).EstErreur());
+  EXPECT_FALSE(Envoyer(LPair.Adresse("/u0/assistance/v1/"), LAutre)->EstErreur());
   EXPECT_FALSE(LPair.Requetes()[1].AEntete("X-Injecte"));
   EXPECT_EQ(LPair.Requetes()[1].Entete("X-Upload-Content-Name"), "a__X-Injecte: 1");
 }

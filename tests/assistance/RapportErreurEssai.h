@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "DossierEssai.h"
-#include "assistance/RapportErreur.h"
+#include "assistance/ServiceRapportErreur.h"
 #include "http/SessionsClientsHttp.h"
 
 // Sessions on a configuration of their own that reaches every server directly.
@@ -60,8 +60,8 @@ class TRapportErreurEssai : public TServiceRapportErreur {
   ~TRapportErreurEssai() override { FIssue->Libere = true; }
 
  protected:
-  void TraiterReponse(const TBytes& ACorps, const String& ATypeContenu, const Exception* AEchec) override {
-    TServiceRapportErreur::TraiterReponse(ACorps, ATypeContenu, AEchec);
+  void SurReponse(const TBytes& ACorps, const String& ATypeContenu, const Exception* AEchec) override {
+    TServiceRapportErreur::SurReponse(ACorps, ATypeContenu, AEchec);
     FIssue->Traite = true;
     FIssue->ThreadTraitement = std::this_thread::get_id();
     FIssue->Echec = AEchec != nullptr;

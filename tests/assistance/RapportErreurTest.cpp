@@ -1,7 +1,7 @@
 // The error report: the "RapportErreur" document byte for byte, its date in
 // three time zones, the comment's cleaning, the masking of secrets, and its
 // posting to the loopback page over TLS, whatever the page answers.
-#include "assistance/RapportErreur.h"
+#include "assistance/ServiceRapportErreur.h"
 
 #include <gtest/gtest.h>
 
