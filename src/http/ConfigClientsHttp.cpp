@@ -323,7 +323,8 @@ bool TypeConfigClientsHttp::UrlTestModifiable(StringView AUrl) const { return Co
 void TypeConfigClientsHttp::SupprimerUrlTest(StringView AUrl) { TListes{*this}.Supprimer(FTabUrlTest, AUrl); }
 
 TStringDynArray TypeConfigClientsHttp::GetTabUrlTestPlusBuiltIn() const {
-  TStringDynArray r{String(ConstantesProtocole::CAdresseTestHttpIntegree)};
+  TStringDynArray r{AdresseTestIntegreeEssai.empty() ? String(ConstantesProtocole::CAdresseTestHttpIntegree)
+                                                     : AdresseTestIntegreeEssai};
   r.insert(r.end(), FTabUrlTest.begin(), FTabUrlTest.end());
   return r;
 }

@@ -154,6 +154,8 @@ struct TypeConfigClientsHttp {
   void SupprimerUrlTest(StringView AUrl);
   // The built-in test address first, then FTabUrlTest.
   TStringDynArray GetTabUrlTestPlusBuiltIn() const;
+  // Tests only: when not empty, the address that stands for the built-in one (a server on loopback).
+  static inline String AdresseTestIntegreeEssai;
   // Sorted insertion into a given list when absent (not trimmed); counts a change.
   void InsererDansTabExceptions(StringView AException, TStringDynArray& ATabExceptions);
 

@@ -28,7 +28,60 @@ void AjouterHoteEtPort(StringView ATexte, size_t& APosition, StringView ACleHote
   if (!LPort.empty()) AConfig.AjouterProxyConnu(LHote + u":" + LPort);
 }
 
+// "http://host port", "host:port" or "host port" as "host:port"; empty for an empty value.
+String ProxyKde(StringView AValeur) {
+  String v = Trim(AValeur);
+  for (StringView LSchema : {StringView(u"http://"), StringView(u"https://")})
+    if (v.starts_with(LSchema)) v.erase(0, LSchema.size());
+  if (const size_t b = v.find(u' '); b != String::npos)
+    v = Trim(StringView(v).substr(0, b)) + u":" + Trim(StringView(v).substr(b + 1));
+  while (!v.empty() && v.back() == u'/') v.pop_back();
+  return v;
+}
+
+// The whole of a small text file; false when it is missing, larger than AMax or unreadable.
+bool LireFichierBorne(const std::filesystem::path& AFichier, size_t AMax, std::string& AOctets) {
+  std::error_code e;
+  if (!std::filesystem::is_regular_file(AFichier, e)) return false;
+  const auto LTaille = std::filesystem::file_size(AFichier, e);
+  if (e || LTaille > AMax) return false;
+  std::ifstream f(AFichier, std::ios::binary);
+  AOctets.assign(static_cast<size_t>(LTaille), '\0');
+  return static_cast<bool>(f.read(AOctets.data(), static_cast<std::streamsize>(AOctets.size())));
+}
+
 }  // namespace
+
+void AjouterConfigProxyKde(StringView ATexte, TypeConfigClientsHttp& AConfig) {
+  bool LGroupe = false;
+  String LType, LScript, LHttp, LHttps, LSans;
+  for (const String& LBrute : DecouperChaine(ATexte, u"\n")) {
+    const String l = Trim(LBrute);
+    if (l.starts_with(u"[")) {
+      LGroupe = l == u"[Proxy Settings]";
+      continue;
+    }
+    const size_t e = l.find(u'=');
+    if (!LGroupe || e == String::npos) continue;
+    const String LCle = Trim(StringView(l).substr(0, e));
+    const String LValeur = Trim(StringView(l).substr(e + 1));
+    if (LCle == u"ProxyType")
+      LType = LValeur;
+    else if (LCle == u"Proxy Config Script")
+      LScript = LValeur;
+    else if (LCle == u"httpProxy")
+      LHttp = ProxyKde(LValeur);
+    else if (LCle == u"httpsProxy")
+      LHttps = ProxyKde(LValeur);
+    else if (LCle == u"NoProxyFor")
+      LSans = LValeur;
+  }
+  if (!LScript.empty()) AConfig.AjouterUrlConfigProxiesConnue(LScript);
+  for (const String& p : {LHttp, LHttps})
+    if (!p.empty()) AConfig.AjouterProxyConnu(p);
+  if (LType == u"1")
+    for (const String& n : DecouperChaine(LSans, u",")) AConfig.AjouterExceptionProxiesConnue(n);
+}
 
 void AjouterPreferencesProxyNavigateur(StringView ATexte, TypeConfigClientsHttp& AConfig) {
   size_t p = 0;
@@ -52,10 +105,21 @@ void TTraitementRechercheParamProxyNavigateurs::Executer(TypeConfigClientsHttp& 
     for (const String& e : DecouperChaine(LEnvironnement.PasDeProxyPour, u";"))
       AConfig.AjouterExceptionProxiesConnue(e);
   }
-  // Firefox profiles.
   const char* LMaison = std::getenv("HOME");
-  if (!LMaison || !*LMaison) return;
   namespace fs = std::filesystem;
+  // The desktop's settings.
+  const char* LConfigXdg = std::getenv("XDG_CONFIG_HOME");
+  fs::path LDossierConfig;
+  if (LConfigXdg != nullptr && *LConfigXdg == '/')
+    LDossierConfig = LConfigXdg;
+  else if (LMaison != nullptr && *LMaison != 0)
+    LDossierConfig = fs::path(LMaison) / ".config";
+  if (std::string LKde;
+      !LDossierConfig.empty() && LireFichierBorne(LDossierConfig / "kioslaverc", CTailleMaxPreferencesNavigateur, LKde))
+    AjouterConfigProxyKde(Utf8VersChaine(LKde), AConfig);
+  AjouterConfigProxyGnome(AConfig);
+  // Firefox profiles.
+  if (!LMaison || !*LMaison) return;
   std::error_code LErreur;
   fs::directory_iterator i(fs::path(LMaison) / ".mozilla" / "firefox", LErreur);
   size_t LProfils = 0;
@@ -64,11 +128,8 @@ void TTraitementRechercheParamProxyNavigateurs::Executer(TypeConfigClientsHttp& 
     std::error_code e;
     if (!fs::is_regular_file(LFichier, e)) continue;
     ++LProfils;
-    const auto LTaille = fs::file_size(LFichier, e);
-    if (e || LTaille > CTailleMaxPreferencesNavigateur) continue;
-    std::ifstream f(LFichier, std::ios::binary);
-    std::string LOctets(static_cast<size_t>(LTaille), '\0');
-    if (!f.read(LOctets.data(), static_cast<std::streamsize>(LOctets.size()))) continue;
-    AjouterPreferencesProxyNavigateur(Utf8VersChaine(LOctets), AConfig);
+    std::string LOctets;
+    if (LireFichierBorne(LFichier, CTailleMaxPreferencesNavigateur, LOctets))
+      AjouterPreferencesProxyNavigateur(Utf8VersChaine(LOctets), AConfig);
   }
 }

@@ -84,9 +84,11 @@ TSessionsClientsHttp::~TSessionsClientsHttp() {
   }
 }
 
-TRef<ISessionsClientsHttp> TSessionsClientsHttp::CreerPourAutreThread() {
-  return NouveauRef<TSessionsClientsHttp>(FThreadConfig);
+TRef<TSessionsClientsHttp> TSessionsClientsHttp::CreateSurThread(TThreadConfigClientsHttp* AThreadConfig) {
+  return NouveauRef<TSessionsClientsHttp>(AThreadConfig);
 }
+
+TRef<ISessionsClientsHttp> TSessionsClientsHttp::CreerPourAutreThread() { return CreateSurThread(FThreadConfig); }
 
 void TSessionsClientsHttp::RechercherParametresProxy() {
   FThreadConfig->AjouterTraitement(NouveauRef<TTraitementRechercheParamProxyNavigateurs>(nullptr).Get());
@@ -265,7 +267,7 @@ bool TSessionsClientsHttp::Desabonner(IAbonneChangementConfigClientsHttp* AAbonn
 TypeTabResultatsTestsConfigClientsHttp TSessionsClientsHttp::ExecuterTestConfig(const TypeConfigClientsHttp& AConfig,
                                                                                 IAttente* AAttente) {
   for (;;) {
-    const TRef<TTraitementTestConfigClientsHttp> LTest =
+    const TRef<ITraitementTestConfigClientsHttp> LTest =
         NouveauRef<TTraitementTestConfigClientsHttp>(AAttente, FThreadConfig, AConfig);
     ExecuterTraitementConfigClientsHttp(*FThreadConfig, LTest.Get(), AAttente);
     if (!DemanderInfosAuthProxies(LTest->GetTabDemandesAuthProxy())) return LTest->GetTabResultats();
@@ -304,7 +306,7 @@ TypeTabResultatsTestsConfigClientsHttp TSessionsClientsHttp::TesterConfig(IAtten
 TypeTabPropositionsModifConfigClientsHttp TSessionsClientsHttp::RechercherAutresConfigs(IAttente* AAttente) {
   GetSession();
   for (;;) {
-    const TRef<TTraitementRechercheAutresConfigClientsHttp> LRecherche =
+    const TRef<ITraitementRechercheAutresConfigClientsHttp> LRecherche =
         NouveauRef<TTraitementRechercheAutresConfigClientsHttp>(AAttente, FThreadConfig, FConfig.Dupliquer());
     ExecuterTraitementConfigClientsHttp(*FThreadConfig, LRecherche.Get(), AAttente);
     if (!DemanderInfosAuthProxies(LRecherche->GetTabDemandesAuthProxy())) return LRecherche->GetTabPropositions();

@@ -114,8 +114,9 @@ class TSessionsClientsHttp : public TImplemente<TObjetInterfacable, ISessionsCli
  public:
   // Owns a new keeper on ADossier (started here: a failure of its start raises).
   TSessionsClientsHttp(StringView ADossier, StringView AUserAgent, TReserveThreads* AReserve = nullptr);
-  // On a keeper it does not own.
+  // On a keeper it does not own (the instances CreerPourAutreThread makes).
   explicit TSessionsClientsHttp(TThreadConfigClientsHttp* AThreadConfig);
+  static TRef<TSessionsClientsHttp> CreateSurThread(TThreadConfigClientsHttp* AThreadConfig);
   // The file in the common folder "Commun", the user agent of AInformation.
   static TRef<TSessionsClientsHttp> Creer(IInformationApplication* AInformation, IDossierSpecial* ADossierSpecial,
                                           bool AAvecNomPoste);

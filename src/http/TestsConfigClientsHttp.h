@@ -21,19 +21,31 @@
 
 #include "AutoProxy.h"
 
-// One test address under one configuration.
-class TTraitementTestElemConfigClientsHttp : public TTraitementConfigClientsHttp {
+// One test address under one configuration; what it found, read once it is finished (copies).
+struct ITraitementTestElemConfigClientsHttp : ITraitementConfigClientsHttp {
+  ORVIK_INTERFACE(ITraitementTestElemConfigClientsHttp, ITraitementConfigClientsHttp,
+                  "{1458CBCE-F65D-49B6-9606-67FCF6EA3CA2}")
+  virtual String GetUrlTest() = 0;
+  virtual TypeResultatTestConfigClientsHttp GetResultat() = 0;
+  virtual TypeTabDemandesAuthProxy GetTabDemandesAuthProxy() = 0;
+};
+
+class TTraitementTestElemConfigClientsHttp
+    : public TImplemente<TTraitementConfigClientsHttp, ITraitementTestElemConfigClientsHttp> {
  public:
   TTraitementTestElemConfigClientsHttp(IReveilThread* AReveilThread, String AUrlTest)
-      : TTraitementConfigClientsHttp(AReveilThread), FUrlTest(std::move(AUrlTest)) {}
+      : TImplemente(AReveilThread), FUrlTest(std::move(AUrlTest)) {}
   // Starts the request at once on a copy of AConfig (without credentials).
   static TRef<TTraitementTestElemConfigClientsHttp> Creer(IReveilThread* AReveilThread,
                                                           TThreadConfigClientsHttp* AThreadConfig,
                                                           const TypeConfigClientsHttp& AConfig, StringView AUrlTest);
   void Executer(TypeConfigClientsHttp& AConfig) override;
-  const String& GetUrlTest() const { return FUrlTest; }
-  TypeResultatTestConfigClientsHttp GetResultat() const { return FResultat.Dupliquer(); }
-  TypeTabDemandesAuthProxy GetTabDemandesAuthProxy() const { return FTabDemandesAuthProxy; }
+  bool Acheve() override { return TTraitementConfigClientsHttp::Acheve(); }
+  void Echouer(std::exception_ptr AEchec) override { TTraitementConfigClientsHttp::Echouer(std::move(AEchec)); }
+  std::exception_ptr Echec() override { return TTraitementConfigClientsHttp::Echec(); }
+  String GetUrlTest() override { return FUrlTest; }
+  TypeResultatTestConfigClientsHttp GetResultat() override { return FResultat.Dupliquer(); }
+  TypeTabDemandesAuthProxy GetTabDemandesAuthProxy() override { return FTabDemandesAuthProxy; }
 
  private:
   String FUrlTest;
@@ -63,7 +75,7 @@ class TTraitementsTestsElemConfigClientsHttp {
  private:
   TThreadConfigClientsHttp* FThreadConfig;
   TypeConfigClientsHttp FConfig;
-  std::vector<TRef<TTraitementTestElemConfigClientsHttp>> FTraitements;
+  std::vector<TRef<ITraitementTestElemConfigClientsHttp>> FTraitements;
 };
 
 // The same for a configuration that sends everything through one proxy (empty: direct access).
@@ -125,15 +137,27 @@ class TTraitementsAutoProxyTabUrlConfigClientsHttp {
   std::vector<std::unique_ptr<TTraitementsAutoProxyUrlConfigClientsHttp>> FTraitements;
 };
 
-// The test of one configuration against every test address.
-class TTraitementTestConfigClientsHttp : public TTraitementConfigClientsHttp {
+// The test of one configuration against every test address: the results, one per address, and the
+// proxies that asked for credentials (copies, read once it is finished).
+struct ITraitementTestConfigClientsHttp : ITraitementConfigClientsHttp {
+  ORVIK_INTERFACE(ITraitementTestConfigClientsHttp, ITraitementConfigClientsHttp,
+                  "{5A8777BF-6B94-48BE-B57E-3D647C8B4DE6}")
+  virtual TypeTabResultatsTestsConfigClientsHttp GetTabResultats() = 0;
+  virtual TypeTabDemandesAuthProxy GetTabDemandesAuthProxy() = 0;
+};
+
+class TTraitementTestConfigClientsHttp
+    : public TImplemente<TTraitementConfigClientsHttp, ITraitementTestConfigClientsHttp> {
  public:
   TTraitementTestConfigClientsHttp(IReveilThread* AReveilThread, TThreadConfigClientsHttp* AThreadConfig,
                                    const TypeConfigClientsHttp& AConfig)
-      : TTraitementConfigClientsHttp(AReveilThread), FTraitements(AThreadConfig, AConfig) {}
+      : TImplemente(AReveilThread), FTraitements(AThreadConfig, AConfig) {}
   void Executer(TypeConfigClientsHttp& AConfig) override;
-  TypeTabResultatsTestsConfigClientsHttp GetTabResultats() const { return FTabResultats; }
-  TypeTabDemandesAuthProxy GetTabDemandesAuthProxy() const { return FTabDemandesAuthProxy; }
+  bool Acheve() override { return TTraitementConfigClientsHttp::Acheve(); }
+  void Echouer(std::exception_ptr AEchec) override { TTraitementConfigClientsHttp::Echouer(std::move(AEchec)); }
+  std::exception_ptr Echec() override { return TTraitementConfigClientsHttp::Echec(); }
+  TypeTabResultatsTestsConfigClientsHttp GetTabResultats() override { return FTabResultats; }
+  TypeTabDemandesAuthProxy GetTabDemandesAuthProxy() override { return FTabDemandesAuthProxy; }
 
  private:
   TTraitementsTestsElemConfigClientsHttp FTraitements;
@@ -158,17 +182,29 @@ struct TypeDonneesRechercheConfigs {
 TypeTabPropositionsModifConfigClientsHttp CalculerPropositionsConfigClientsHttp(
     const TypeConfigClientsHttp& AConfig, const TypeDonneesRechercheConfigs& ADonnees);
 
-// Tests every known proxy and script address, then proposes the configurations that reach the servers.
-class TTraitementRechercheAutresConfigClientsHttp : public TTraitementConfigClientsHttp {
+// Tests every known proxy and script address, then proposes the configurations that reach the servers;
+// the proposals and the proxies that asked for credentials (copies, read once it is finished).
+struct ITraitementRechercheAutresConfigClientsHttp : ITraitementConfigClientsHttp {
+  ORVIK_INTERFACE(ITraitementRechercheAutresConfigClientsHttp, ITraitementConfigClientsHttp,
+                  "{4CB89181-A2C1-4B2A-A87E-E9E221CEF13F}")
+  virtual TypeTabPropositionsModifConfigClientsHttp GetTabPropositions() = 0;
+  virtual TypeTabDemandesAuthProxy GetTabDemandesAuthProxy() = 0;
+};
+
+class TTraitementRechercheAutresConfigClientsHttp
+    : public TImplemente<TTraitementConfigClientsHttp, ITraitementRechercheAutresConfigClientsHttp> {
  public:
   TTraitementRechercheAutresConfigClientsHttp(IReveilThread* AReveilThread, TThreadConfigClientsHttp* AThreadConfig,
                                               const TypeConfigClientsHttp& AConfigInit)
-      : TTraitementConfigClientsHttp(AReveilThread),
+      : TImplemente(AReveilThread),
         FTraitementsAutoProxy(AThreadConfig),
         FTraitementsTest(AThreadConfig, AConfigInit) {}
   void Executer(TypeConfigClientsHttp& AConfig) override;
-  TypeTabPropositionsModifConfigClientsHttp GetTabPropositions() const { return FTabPropositions; }
-  TypeTabDemandesAuthProxy GetTabDemandesAuthProxy() const { return FTabDemandesAuthProxy; }
+  bool Acheve() override { return TTraitementConfigClientsHttp::Acheve(); }
+  void Echouer(std::exception_ptr AEchec) override { TTraitementConfigClientsHttp::Echouer(std::move(AEchec)); }
+  std::exception_ptr Echec() override { return TTraitementConfigClientsHttp::Echec(); }
+  TypeTabPropositionsModifConfigClientsHttp GetTabPropositions() override { return FTabPropositions; }
+  TypeTabDemandesAuthProxy GetTabDemandesAuthProxy() override { return FTabDemandesAuthProxy; }
 
  private:
   TTraitementsAutoProxyTabUrlConfigClientsHttp FTraitementsAutoProxy;

@@ -21,7 +21,7 @@ void VerifierNomServeur(StringView ANom) {
 // ---- The keeper ----
 
 // Told by the persisted file that another process changed it (found by a look or by a refused write).
-class TModifExterneConfigClientsHttp final
+class TTraitementModifExterneConfigClientsHttp final
     : public TImplemente<TObjetInterfacableAtomique, ITraitementModifExternePersistanceApplicatif> {
  public:
   void SurModificationExterne(IPersistanceParametresApplicatif*, bool) override { FVue = true; }
@@ -58,7 +58,7 @@ void TThreadConfigClientsHttp::Demarrer() {
   CreerDossiersAvecMode(ChaineVersUtf8(FDossier), 0700);
   std::lock_guard LVerrouFichier(FVerrouFichier);
   FFichier = TPersistanceParametresApplicatif::CreateFichierVersion(FNomFichier, nullptr, u"1");
-  FModifExterne = NouveauRef<TModifExterneConfigClientsHttp>();
+  FModifExterne = NouveauRef<TTraitementModifExterneConfigClientsHttp>();
   FFichier->SetTraitementModifExterne(FModifExterne.Get());
   std::lock_guard LVerrou(FVerrou);
   FConfig.LireXml(FFichier->GetNodeRoot());

@@ -48,7 +48,7 @@
 
 class TReserveThreads;
 class TPersistanceParametresApplicatif;
-class TModifExterneConfigClientsHttp;
+class TTraitementModifExterneConfigClientsHttp;
 
 inline constexpr TChaineRessource SNomServeurAvecBarre{u"Un nom de serveur ne doit pas contenir le caractère \"/\""};
 inline constexpr TChaineRessource SEcritureConfigSystemeNonGeree{
@@ -166,7 +166,7 @@ class TThreadConfigClientsHttp {
 
   std::mutex FVerrouFichier;  // the file, taken before FVerrou
   TRef<TPersistanceParametresApplicatif> FFichier;
-  TRef<TModifExterneConfigClientsHttp> FModifExterne;
+  TRef<TTraitementModifExterneConfigClientsHttp> FModifExterne;
 };
 
 // The base of the treatments: finished once, then wakes its waiter. Its slow part (LancerTravail)

@@ -6,6 +6,9 @@
 #include <sstream>
 
 #include "PairsHttp.h"
+#include "base/SortieDePortee.h"
+#include "http/AutoProxy.h"
+#include "http/TestsConfigClientsHttp.h"
 #include "platform/ReserveThreads.h"
 
 namespace {
@@ -87,6 +90,68 @@ TEST(SessionsClientsHttp, RequeteParScriptEtProxyAuthentifiant) {
   EXPECT_EQ(LContenu.str().find("Mot-De-Passe-9"), std::string::npos);
   EXPECT_TRUE(LSessions->Desabonner(LAbonne.Get()));
   EXPECT_FALSE(LSessions->Desabonner(LAbonne.Get()));
+}
+
+// The test of the configuration and the search of other configurations, end to end on loopback: the
+// built-in test address stands for a server of the test, discovery asks a DNS server of the test (which
+// knows no name), the known proxy is tinyproxy, and the known script addresses are a script that sends
+// everything through it and one that nobody serves. The proxy asks for credentials once, during the search; with them the
+// search proposes the script that reaches the server, not the dead one.
+TEST(SessionsClientsHttp, TestDeLaConfigurationEtRechercheDAutresConfigurations) {
+  TDossier LDossier;
+  TProxy LProxy(LDossier, "essai", "Mot-De-Passe-9");
+  TServeurHttp LServeur;
+  TServeurDns LDns({});
+  const std::string LProxyTexte = "127.0.0.1:" + std::to_string(LProxy.Port);
+  TServeurHttp LPac(
+      "", "",
+      FichierReponseHttp(LDossier, "proxy.pac", "application/x-ns-proxy-autoconfig",
+                         "function FindProxyForURL(url, host) { return 'PROXY " + LProxyTexte + "'; }\n"));
+  const String LUrlPac = Utf8VersChaine("http://127.0.0.1:" + std::to_string(LPac.Port) + "/proxy.pac");
+  const String LUrlMorte = Utf8VersChaine("http://127.0.0.1:" + std::to_string(PortLibre()) + "/mort.pac");
+  const String LTest = Utf8VersChaine("http://127.0.0.1:" + std::to_string(LServeur.Port) + "/texte");
+  TypeConfigClientsHttp::AdresseTestIntegreeEssai = LTest;
+  DefinirRechercheWpad({u"ecole.test", u"127.0.0.1", LDns.Port});
+  const auto LRetablir = SurSortie([] {
+    TypeConfigClientsHttp::AdresseTestIntegreeEssai.clear();
+    DefinirRechercheWpad({});
+  });
+  TReserveThreads LReserve(4);
+  TRef<TSessionsAvecUtilisateur> LSessions =
+      NouveauRef<TSessionsAvecUtilisateur>(Utf8VersChaine(LDossier.Chemin + "/config"), &LReserve);
+  LSessions->SupprimerTabUrlTest(LSessions->GetTabUrlTestPlusBuiltIn());
+  ASSERT_EQ(LSessions->GetTabUrlTestPlusBuiltIn(), TStringDynArray{LTest});
+  EXPECT_TRUE(LSessions->AjouterUrlConfigProxiesConnue(LUrlPac));
+  EXPECT_TRUE(LSessions->AjouterUrlConfigProxiesConnue(LUrlMorte));
+  EXPECT_TRUE(LSessions->AjouterProxyConnu(Utf8VersChaine(LProxyTexte)));
+  TRef<IAttente> LAttente = NouveauRef<TAttenteBloquante>(false);
+
+  // Direct access: the server answers; nobody is asked anything.
+  EXPECT_TRUE(LSessions->SetGenreConfigProxy(gcpConfigOrvik));
+  TypeTabResultatsTestsConfigClientsHttp r = LSessions->TesterConfig(LAttente.Get());
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].UrlTest, LTest);
+  EXPECT_EQ(r[0].Etat, etcSucces);
+  EXPECT_EQ(LSessions->Demandes, 0);
+
+  const TypeTabPropositionsModifConfigClientsHttp p = LSessions->RechercherAutresConfigs(LAttente.Get());
+  EXPECT_EQ(LSessions->Demandes, 1) << "the proxy's credentials asked once";
+  EXPECT_EQ(LSessions->GetTabProxiesAvecInfoAuth(), TStringDynArray{Utf8VersChaine(LProxyTexte)});
+  bool LScriptPropose = false;
+  for (const TypePropositionModifConfigClientsHttp& q : p) {
+    EXPECT_NE(q.UrlConfigProxies, LUrlMorte);
+    EXPECT_NE(q.GenreConfigProxy, gcpWpad) << "discovery found nothing";
+    LScriptPropose = LScriptPropose || (q.GenreConfigProxy == gcpUrlConfig && q.UrlConfigProxies == LUrlPac);
+  }
+  EXPECT_TRUE(LScriptPropose) << p.size();
+
+  // The proposal applied: the test goes through the script and the proxy, with the credentials kept.
+  EXPECT_TRUE(LSessions->SetUrlConfigProxies(LUrlPac));
+  EXPECT_TRUE(LSessions->SetGenreConfigProxy(gcpUrlConfig));
+  r = LSessions->TesterConfig(LAttente.Get());
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].Etat, etcSucces);
+  EXPECT_EQ(LSessions->Demandes, 1);
 }
 
 TEST(SessionsClientsHttp, OperationsSurLaConfiguration) {
