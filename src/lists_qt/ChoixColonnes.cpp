@@ -489,6 +489,19 @@ TFicheCPChoixColonneDynamique* TInstanciateurFicheCPColonne::CreerFicheChoixColo
   return f;
 }
 
+namespace {
+IInstanciateurFicheChoixColonne* GInstanciateurFicheChoixColonne = nullptr;
+}  // namespace
+
+IInstanciateurFicheChoixColonne& InstanciateurFicheChoixColonne() {
+  static TInstanciateurFicheCPColonne LNotre;
+  return GInstanciateurFicheChoixColonne != nullptr ? *GInstanciateurFicheChoixColonne : LNotre;
+}
+
+void DefinirInstanciateurFicheChoixColonne(IInstanciateurFicheChoixColonne* AInstanciateur) {
+  GInstanciateurFicheChoixColonne = AInstanciateur;
+}
+
 // ---------------------------------------------------------------------------
 // The list panel's personalisation
 
@@ -506,9 +519,9 @@ String SansBlancsNiControles(const String& ATexte) {
 }
 }  // namespace
 
-std::vector<TypeDescriptifColonne> DescriptifsColonnesListe(TKVCustomSkinListe& APanneau,
-                                                            const TypePersonnalisationColonnes& AParametres,
-                                                            bool& AAvecTitreCourt) {
+std::vector<TypeDescriptifColonne> ConstruireDescriptifs(TKVCustomSkinListe& APanneau,
+                                                         const TypePersonnalisationColonnes& AParametres,
+                                                         bool& AAvecTitreCourt) {
   TOrvikListe& G = *APanneau.Grille();
   std::vector<TypeDescriptifColonne> r;
   AAvecTitreCourt = false;
@@ -545,10 +558,9 @@ bool PersonnaliserColonnesListe(TKVCustomSkinListe& APanneau, const TypePersonna
     return APanneau.OnActionPersoColonne && APanneau.OnActionPersoColonne(&APanneau, AAction);
   };
   Signaler(pcAvantModale);
-  std::unique_ptr<TFicheCPChoixColonne> F(TInstanciateurFicheCPColonne().CreerFicheChoixColonne(nullptr));
+  std::unique_ptr<TFicheCPChoixColonne> F(InstanciateurFicheChoixColonne().CreerFicheChoixColonne(nullptr));
   bool LAvecTitreCourt = false;
-  const std::vector<TypeDescriptifColonne> LDescriptifs =
-      DescriptifsColonnesListe(APanneau, AParametres, LAvecTitreCourt);
+  const std::vector<TypeDescriptifColonne> LDescriptifs = ConstruireDescriptifs(APanneau, AParametres, LAvecTitreCourt);
   F->InitialiserChoix(LDescriptifs, AParametres.NombreCumulsOffert + 1, u"Personnalisation de la liste"_s, false,
                       ANombreCumuls, AParametres.Option, LAvecTitreCourt);
   if (AParametres.AvecLargeursParDefaut)

@@ -216,13 +216,30 @@ class TFicheCPChoixColonneDynamique : public TFicheCPChoixColonne {
   std::vector<int32_t> FNombresCourants;
 };
 
-// Makes the dialogs with their skin.
-class TInstanciateurFicheCPColonne {
+// Makes the column choice dialogs. List panels take theirs from the registered maker
+// (InstanciateurFicheChoixColonne), ours unless a program registers another.
+class IInstanciateurFicheChoixColonne {
  public:
-  TFicheCPChoixColonne* CreerFicheChoixColonne(TComponent* AOwner);
-  TFicheCPChoixColonneDynamique* CreerFicheChoixColonneDynamique(
-      TComponent* AOwner, std::vector<TRef<IUtilitaireAffichageColonneDynamique>> AUtilitaires);
+  virtual TFicheCPChoixColonne* CreerFicheChoixColonne(TComponent* AOwner) = 0;
+  virtual TFicheCPChoixColonneDynamique* CreerFicheChoixColonneDynamique(
+      TComponent* AOwner, std::vector<TRef<IUtilitaireAffichageColonneDynamique>> AUtilitaires) = 0;
+
+ protected:
+  ~IInstanciateurFicheChoixColonne() = default;
 };
+
+// Makes the dialogs with their skin.
+class TInstanciateurFicheCPColonne : public IInstanciateurFicheChoixColonne {
+ public:
+  TFicheCPChoixColonne* CreerFicheChoixColonne(TComponent* AOwner) override;
+  TFicheCPChoixColonneDynamique* CreerFicheChoixColonneDynamique(
+      TComponent* AOwner, std::vector<TRef<IUtilitaireAffichageColonneDynamique>> AUtilitaires) override;
+};
+
+// The registered maker; DefinirInstanciateurFicheChoixColonne(nullptr) puts ours back. The maker
+// registered must outlive its registration.
+IInstanciateurFicheChoixColonne& InstanciateurFicheChoixColonne();
+void DefinirInstanciateurFicheChoixColonne(IInstanciateurFicheChoixColonne* AInstanciateur);
 
 // The list panel's column personalisation (its key button): the descriptions of the list's columns,
 // the dialog over them, what the user accepted applied to the grid.
@@ -230,9 +247,9 @@ class TInstanciateurFicheCPColonne {
 // The descriptions, sorted: the long label behind the captions of the merged titles above the column
 // ("Group > Title"); fixed when before the fixed columns or named in AParametres.Fixes; AAvecTitreCourt
 // tells whether a column has a short title.
-std::vector<TypeDescriptifColonne> DescriptifsColonnesListe(TKVCustomSkinListe& APanneau,
-                                                            const TypePersonnalisationColonnes& AParametres,
-                                                            bool& AAvecTitreCourt);
+std::vector<TypeDescriptifColonne> ConstruireDescriptifs(TKVCustomSkinListe& APanneau,
+                                                         const TypePersonnalisationColonnes& AParametres,
+                                                         bool& AAvecTitreCourt);
 // True when accepted; ANombreCumuls takes the number of total levels chosen.
 bool PersonnaliserColonnesListe(TKVCustomSkinListe& APanneau, const TypePersonnalisationColonnes& AParametres,
                                 int32_t& ANombreCumuls);

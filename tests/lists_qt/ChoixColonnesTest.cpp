@@ -326,7 +326,7 @@ TEST_F(ChoixColonnes, CleDuPanneauOuvreLeChoixEtAppliqueLeResultat) {
 
   bool LCourt = false;
   std::vector<String> LLibelles, LFixes;
-  for (const TypeDescriptifColonne& d : DescriptifsColonnesListe(*P, {}, LCourt)) {
+  for (const TypeDescriptifColonne& d : ConstruireDescriptifs(*P, {}, LCourt)) {
     LLibelles.push_back(d.LibelleLong);
     if (d.Fixe) LFixes.push_back(d.Nom);
   }
@@ -360,12 +360,31 @@ TEST_F(ChoixColonnes, CleDuPanneauOuvreLeChoixEtAppliqueLeResultat) {
   EXPECT_TRUE(G.EstColonneAffichee(u"T2"_s));
   EXPECT_EQ(LActions, (std::vector<TypeActionPersoColonne>{pcAvantModale, pcApresModale}));
 
+  // A registered maker makes the dialog the panel shows.
+  struct TInstanciateurCompte : TInstanciateurFicheCPColonne {
+    int Fiches = 0;
+    TFicheCPChoixColonne* CreerFicheChoixColonne(TComponent* AOwner) override {
+      ++Fiches;
+      return TInstanciateurFicheCPColonne::CreerFicheChoixColonne(AOwner);
+    }
+  } LInstanciateur;
+  DefinirInstanciateurFicheChoixColonne(&LInstanciateur);
+  const auto LRetablir = SurSortie([] { DefinirInstanciateurFicheChoixColonne(nullptr); });
+  QTimer::singleShot(0, [] {
+    auto* D = dynamic_cast<TFicheCPChoixColonne*>(QApplication::activeModalWidget());
+    ASSERT_NE(D, nullptr);
+    D->BoutonValider()->BoutonQt()->click();
+  });
+  P->GetBoutonInterne(bCle)->Click();
+  EXPECT_EQ(LInstanciateur.Fiches, 1);
+  EXPECT_TRUE(G.EstColonneAffichee(u"T2"_s));
+
   // An owner's own key handler replaces the dialog.
   int LClics = 0;
   P->OnBoutonCleClick = [&](TComponent*) { ++LClics; };
   P->GetBoutonInterne(bCle)->Click();
   EXPECT_EQ(LClics, 1);
-  EXPECT_EQ(LActions.size(), 2u);
+  EXPECT_EQ(LActions.size(), 4u);
 }
 
 // The dialog's picture, light and dark (kept with ORVIK_IMAGES_TEST=<folder>; under xvfb-run with
