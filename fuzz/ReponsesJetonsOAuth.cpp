@@ -7,7 +7,7 @@
 
 #include "mail/ActualisationJetonsOAuthSmtp.h"
 #include "mail/FormatXmlParametresSmtp.h"
-#include "mail/RecuperateurJetonsOAuth2.h"
+#include "mail/RecuperateurJetonsOAuth2ClientGraphique.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ATaille) {
   TReponseHttpOAuth LReponse;
@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ATaille) {
   LReponse.Corps = TOctetsSecrets(std::basic_string_view<uint8_t>(AData, ATaille));
   TypeConfigOAuthSmtp LConfig;
   LireReponseActualisationJetons(LReponse, LConfig, 0);
-  TRecuperateurJetonsOAuth2 LRecuperateur(nullptr, nullptr, u"", TTexteSecret(), TypeConfigOAuthSmtp{}, u"", u"");
+  TRecuperateurJetonsOAuth2ClientGraphique LRecuperateur(nullptr, nullptr, u"", TTexteSecret(), TypeConfigOAuthSmtp{},
+                                                         u"", u"");
   for (bool LObligatoire : {true, false}) {
     TypeConfigOAuthSmtp LJetons;
     try {

@@ -18,8 +18,8 @@
 // An upload answered 206 waits for more; any other answer ends the file's upload with its JSON.
 //
 //   TGestionContactAssistance LGestion(LSession, LAttente, u"");
-//   TResultatContactAssistance r = LGestion.EnvoyerAttente(LMail);
-//   AfficherInformation(r.GetMessage());
+//   TRef<TResultatContactAssistance> r = LGestion.EnvoyerAttente(LMail);
+//   AfficherInformation(r->GetMessage());
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "RecuperateurJetonsOAuth2.h"
+#include "RecuperateurJetonsOAuth2ClientGraphique.h"
 
 #include "base/Aleatoire.h"
 #include "base/Base64.h"
@@ -49,10 +49,9 @@ String EncoderBase64Url(const uint8_t* AOctets, size_t ANombre) {
   return r;
 }
 
-TRecuperateurJetonsOAuth2::TRecuperateurJetonsOAuth2(IAttente* AAttente, TSessionClientsHttp* ASessionHttp,
-                                                     String AUrlPasserelle, TTexteSecret ACleControle,
-                                                     const TypeConfigOAuthSmtp& AConfig, String ALoginHint,
-                                                     String AHtmlExplications)
+TRecuperateurJetonsOAuth2ClientGraphique::TRecuperateurJetonsOAuth2ClientGraphique(
+    IAttente* AAttente, TSessionClientsHttp* ASessionHttp, String AUrlPasserelle, TTexteSecret ACleControle,
+    const TypeConfigOAuthSmtp& AConfig, String ALoginHint, String AHtmlExplications)
     : FAttente(AAttente),
       FSessionHttp(ASessionHttp),
       FUrlPasserelle(std::move(AUrlPasserelle)),
@@ -69,31 +68,33 @@ TRecuperateurJetonsOAuth2::TRecuperateurJetonsOAuth2(IAttente* AAttente, TSessio
   while (!FUrlPasserelle.empty() && FUrlPasserelle.back() == u'/') FUrlPasserelle.pop_back();
 }
 
-TReponseHttpOAuth TRecuperateurJetonsOAuth2::Envoyer(StringView AUrl, StringView AEntete,
-                                                     const TOctetsSecrets& ACorps) {
+TReponseHttpOAuth TRecuperateurJetonsOAuth2ClientGraphique::Envoyer(StringView AUrl, StringView AEntete,
+                                                                    const TOctetsSecrets& ACorps) {
   return EnvoyerRequeteOAuth(FSessionHttp, FAttente.Get(), AUrl, AEntete, ACorps, {});
 }
 
-void TRecuperateurJetonsOAuth2::LeverRejet(const TReponseHttpOAuth& AReponse) const {
+void TRecuperateurJetonsOAuth2ClientGraphique::LeverRejet(const TReponseHttpOAuth& AReponse) const {
   throw Exception(Format(ChargerRessource(SRejetDemandeJeton),
                          {AReponse.Statut, AReponse.TexteStatut, MasquerJetonsOAuth(AReponse.CorpsTexte())}));
 }
 
-void TRecuperateurJetonsOAuth2::VerifierTypeJson(const TReponseHttpOAuth& AReponse) const {
+void TRecuperateurJetonsOAuth2ClientGraphique::VerifierTypeJson(const TReponseHttpOAuth& AReponse) const {
   if (!AReponse.TypeMediaJson())
     throw Exception(Format(ChargerRessource(STypeMediaInattendu), {AReponse.TypeMedia, String(CTypeMediaJsonOAuth)}));
 }
 
-String TRecuperateurJetonsOAuth2::ValeurRequise(const TJSONObject* AObjet, const TReponseHttpOAuth& AReponse,
-                                                StringView ANom, StringView AAutreNom) const {
+String TRecuperateurJetonsOAuth2ClientGraphique::ValeurRequise(const TJSONObject* AObjet,
+                                                               const TReponseHttpOAuth& AReponse, StringView ANom,
+                                                               StringView AAutreNom) const {
   String r;
   if (ValeurJsonOAuth(AObjet, ANom, r) || (!AAutreNom.empty() && ValeurJsonOAuth(AObjet, AAutreNom, r))) return r;
   throw Exception(
       Format(ChargerRessource(SParametreAbsentReponse), {String(ANom), MasquerJetonsOAuth(AReponse.CorpsTexte())}));
 }
 
-bool TRecuperateurJetonsOAuth2::DemanderJetonsCodeGrant(IInteractionAutorisationOAuth* AInteraction,
-                                                        TCustomTraceur* ATraceur, TypeConfigOAuthSmtp& AJetons) {
+bool TRecuperateurJetonsOAuth2ClientGraphique::DemanderJetonsCodeGrant(IInteractionAutorisationOAuth* AInteraction,
+                                                                       TCustomTraceur* ATraceur,
+                                                                       TypeConfigOAuthSmtp& AJetons) {
   VerifierAdresseOAuth(FUrlPasserelle);
   const String LIdClient = ClairOAuth(FIdClient);
   const String LRedirection = FUrlPasserelle + u"/callback";
@@ -162,8 +163,9 @@ bool TRecuperateurJetonsOAuth2::DemanderJetonsCodeGrant(IInteractionAutorisation
   return true;
 }
 
-bool TRecuperateurJetonsOAuth2::DemanderJetonsDeviceGrant(IInteractionAutorisationOAuth* AInteraction,
-                                                          TCustomTraceur* ATraceur, TypeConfigOAuthSmtp& AJetons) {
+bool TRecuperateurJetonsOAuth2ClientGraphique::DemanderJetonsDeviceGrant(IInteractionAutorisationOAuth* AInteraction,
+                                                                         TCustomTraceur* ATraceur,
+                                                                         TypeConfigOAuthSmtp& AJetons) {
   const String LIdClient = ClairOAuth(FIdClient);
   // 1-2. The device request (the secret is not sent there).
   TTexteSecret LDemande(u"client_id=" + EncoderPourFormulaireUrl(LIdClient));
@@ -206,7 +208,7 @@ bool TRecuperateurJetonsOAuth2::DemanderJetonsDeviceGrant(IInteractionAutorisati
   return true;
 }
 
-bool TRecuperateurJetonsOAuth2::ActualiserJetons(TypeConfigOAuthSmtp& AJetons) {
+bool TRecuperateurJetonsOAuth2ClientGraphique::ActualiserJetons(TypeConfigOAuthSmtp& AJetons) {
   TTexteSecret LCorps(std::u16string_view(u"grant_type=refresh_token"));
   AjouterParametreFormulaireOAuth(LCorps, u"&client_id=", ClairOAuth(FIdClient));
   AjouterParametreFormulaireOAuth(LCorps, u"&client_secret=", SecretOAuth(FSecretClient).Vue());
@@ -215,8 +217,9 @@ bool TRecuperateurJetonsOAuth2::ActualiserJetons(TypeConfigOAuthSmtp& AJetons) {
   return true;
 }
 
-void TRecuperateurJetonsOAuth2::InterpreterReponse(const TReponseHttpOAuth& AReponse, bool ARefreshObligatoire,
-                                                   TypeConfigOAuthSmtp& AJetons) {
+void TRecuperateurJetonsOAuth2ClientGraphique::InterpreterReponse(const TReponseHttpOAuth& AReponse,
+                                                                  bool ARefreshObligatoire,
+                                                                  TypeConfigOAuthSmtp& AJetons) {
   if (AReponse.Statut != u"200") LeverRejet(AReponse);
   VerifierTypeJson(AReponse);
   const auto LObjet = ObjetJsonOAuth(AReponse);

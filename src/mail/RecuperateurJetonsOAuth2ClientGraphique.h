@@ -10,7 +10,8 @@
 // opened or called is https (http only on the loopback). Failures raise with the
 // messages below; a cancelled authorisation returns false and changes nothing.
 //
-//   TRecuperateurJetonsOAuth2 r(LAttente, &LSession, soaDeviceGrant, {}, {}, LConfig.ConfigOAuth, u"moi@exemple.fr",
+//   TRecuperateurJetonsOAuth2ClientGraphique r(LAttente, &LSession, soaDeviceGrant, {}, {}, LConfig.ConfigOAuth,
+//   u"moi@exemple.fr",
 //   {}); if (r.DemanderJetonsDeviceGrant(LDialogue, nullptr, LConfig.ConfigOAuth)) …
 #pragma once
 
@@ -43,13 +44,13 @@ inline constexpr int64_t CPeriodeScrutationOAuthMs = 5000;
 // Base64url without padding (RFC 4648 §5).
 String EncoderBase64Url(const uint8_t* AOctets, size_t ANombre);
 
-class TRecuperateurJetonsOAuth2 {
+class TRecuperateurJetonsOAuth2ClientGraphique {
  public:
   // AUrlPasserelle: the relay's base address (a trailing "/" dropped); ACleControle: its control key
   // (both only for the authorisation-code grant). AConfig gives the end points, the client and the scope.
-  TRecuperateurJetonsOAuth2(IAttente* AAttente, TSessionClientsHttp* ASessionHttp, String AUrlPasserelle,
-                            TTexteSecret ACleControle, const TypeConfigOAuthSmtp& AConfig, String ALoginHint,
-                            String AHtmlExplications);
+  TRecuperateurJetonsOAuth2ClientGraphique(IAttente* AAttente, TSessionClientsHttp* ASessionHttp, String AUrlPasserelle,
+                                           TTexteSecret ACleControle, const TypeConfigOAuthSmtp& AConfig,
+                                           String ALoginHint, String AHtmlExplications);
 
   // Each answers true once tokens were read into AJetons (AvecJetons, JetonAcces, JetonActualisation,
   // ExpirationJetonAcces), false when the user gave up.

@@ -16,17 +16,17 @@ bool ColorerPolice(bool ABonne, TFont& AFont, bool AEstPourEdition) {
 }
 }  // namespace
 
-bool TUtilitaireAdresseEmail::SetFontPourAdresseMail(StringView AAdresseMail, TFont& AFont, bool AEstPourEdition) {
-  return ColorerPolice(TOutilsAdresseMail::EstCorrectementFormee(AAdresseMail), AFont, AEstPourEdition);
+bool TUtilitaireAdresseEmail::SetFontPourAdresseMail(StringView AdresseMail, TFont& AFont, bool AEstPourEdition) {
+  return ColorerPolice(TOutilsAdresseMail::EstCorrectementFormee(AdresseMail), AFont, AEstPourEdition);
 }
 
-bool TUtilitaireAdresseEmail::SetFontPourMultiAdressesMail(StringView AAdressesMail, TFont& AFont,
+bool TUtilitaireAdresseEmail::SetFontPourMultiAdressesMail(StringView AdressesMail, TFont& AFont,
                                                            bool AEstPourEdition) {
-  return ColorerPolice(TOutilsAdresseMail::SontCorrectementFormees(AAdressesMail), AFont, AEstPourEdition);
+  return ColorerPolice(TOutilsAdresseMail::SontCorrectementFormees(AdressesMail), AFont, AEstPourEdition);
 }
 
-TColor TUtilitaireAdresseEmail::CouleurPourMultiAdressesMail(StringView AAdressesMail, TColor AFontColor) {
-  return TOutilsAdresseMail::SontCorrectementFormees(AAdressesMail) ? AFontColor : CCouleurErreurMessagerie;
+TColor TUtilitaireAdresseEmail::SetFontPourMultiAdressesMail(StringView AdressesMail, TColor AFontColor) {
+  return TOutilsAdresseMail::SontCorrectementFormees(AdressesMail) ? AFontColor : CCouleurErreurMessagerie;
 }
 
 void TUtilitaireAdresseEmail::Marquer(StringView ATexte, TKVCustomEdit* AEdit, bool ABonne) {
@@ -41,16 +41,16 @@ void TUtilitaireAdresseEmail::Marquer(StringView ATexte, TKVCustomEdit* AEdit, b
   AEdit->update();
 }
 
-void TUtilitaireAdresseEmail::EditerDesAdresses(StringView AAdresseMail, TKVCustomEdit* AEdit) {
+void TUtilitaireAdresseEmail::EditerDesAdresses(StringView AdresseMail, TKVCustomEdit* AEdit) {
   AEdit->SetShowHint(false);
   AEdit->SetHint(u"");
-  AEdit->SetText(AAdresseMail);
-  Marquer(AAdresseMail, AEdit, SetFontPourMultiAdressesMail(AAdresseMail, AEdit->Font(), true));
+  AEdit->SetText(AdresseMail);
+  Marquer(AdresseMail, AEdit, SetFontPourMultiAdressesMail(AdresseMail, AEdit->Font(), true));
 }
 
-void TUtilitaireAdresseEmail::EditerUneAdresse(StringView AAdresseMail, TKVCustomEdit* AEdit) {
+void TUtilitaireAdresseEmail::EditerUneAdresse(StringView AdresseMail, TKVCustomEdit* AEdit) {
   AEdit->SetShowHint(false);
   AEdit->SetHint(u"");
-  AEdit->SetText(AAdresseMail);
-  Marquer(AAdresseMail, AEdit, SetFontPourAdresseMail(AAdresseMail, AEdit->Font(), true));
+  AEdit->SetText(AdresseMail);
+  Marquer(AdresseMail, AEdit, SetFontPourAdresseMail(AdresseMail, AEdit->Font(), true));
 }

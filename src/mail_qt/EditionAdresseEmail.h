@@ -19,15 +19,15 @@ class TUtilitaireAdresseEmail {
   TUtilitaireAdresseEmail() = delete;
   // Checks one address: a wrong one turns AFont red; a right one gets the window-text colour when
   // AEstPourEdition (else the font is left as it is). The check's answer.
-  static bool SetFontPourAdresseMail(StringView AAdresseMail, TFont& AFont, bool AEstPourEdition);
+  static bool SetFontPourAdresseMail(StringView AdresseMail, TFont& AFont, bool AEstPourEdition);
   // The same for a ";"-separated list (every address must be well formed).
-  static bool SetFontPourMultiAdressesMail(StringView AAdressesMail, TFont& AFont, bool AEstPourEdition);
+  static bool SetFontPourMultiAdressesMail(StringView AdressesMail, TFont& AFont, bool AEstPourEdition);
   // The colour a ";"-separated list is written in: red when wrong, else AFontColor.
-  static TColor CouleurPourMultiAdressesMail(StringView AAdressesMail, TColor AFontColor);
+  static TColor SetFontPourMultiAdressesMail(StringView AdressesMail, TColor AFontColor);
   // Puts a list of addresses into the edit and marks it (colour and hint).
-  static void EditerDesAdresses(StringView AAdresseMail, TKVCustomEdit* AEdit);
+  static void EditerDesAdresses(StringView AdresseMail, TKVCustomEdit* AEdit);
   // The same for a single address.
-  static void EditerUneAdresse(StringView AAdresseMail, TKVCustomEdit* AEdit);
+  static void EditerUneAdresse(StringView AdresseMail, TKVCustomEdit* AEdit);
 
  private:
   static void Marquer(StringView ATexte, TKVCustomEdit* AEdit, bool ABonne);

@@ -25,7 +25,7 @@
 #include "mail/MethodeSmtpAsync.h"
 #include "mail/PasserelleOAuth.h"
 #include "mail/ProtectionEnvoi.h"
-#include "mail/RecuperateurJetonsOAuth2.h"
+#include "mail/RecuperateurJetonsOAuth2ClientGraphique.h"
 #include "mail/TestParametresSmtp.h"
 #include "platform/MagasinReglages.h"
 #include "serialization/Resultat.h"
@@ -361,8 +361,8 @@ void TFicheConfigOAuthSmtp::DemanderJetons() {
     const String LExplications = ChargerRessource(SExplicationsJetonOAuth);
     TTexteSecret LCle;
     if (FScenario == soaCodeGrant) LCle = CleControlePasserelleOAuthReglee();
-    TRecuperateurJetonsOAuth2 LRecuperateur(FAttente.Get(), FSession, FUrlPasserelle, std::move(LCle), c, FLoginHint,
-                                            LExplications);
+    TRecuperateurJetonsOAuth2ClientGraphique LRecuperateur(FAttente.Get(), FSession, FUrlPasserelle, std::move(LCle), c,
+                                                           FLoginHint, LExplications);
     LRecuperateur.AttentePeriode = AttentePeriode;
     TRef<TInteractionAuthNavigateur> LDialogue = NouveauRef<TInteractionAuthNavigateur>(this, LExplications);
     LDialogue->SurPresentation = SurPresentationAuth;
@@ -380,8 +380,8 @@ void TFicheConfigOAuthSmtp::ActualiserJetons() {
     Enregistrer();
     TypeConfigOAuthSmtp& c = FParametres.ConfigSmtp.ConfigOAuth;
     if (c.ParametresIncomplets(true)) throw Exception(ChargerRessource(SConfigurationOAuthIncomplete));
-    TRecuperateurJetonsOAuth2 LRecuperateur(FAttente.Get(), FSession, FUrlPasserelle, TTexteSecret(), c, FLoginHint,
-                                            String());
+    TRecuperateurJetonsOAuth2ClientGraphique LRecuperateur(FAttente.Get(), FSession, FUrlPasserelle, TTexteSecret(), c,
+                                                           FLoginHint, String());
     if (!LRecuperateur.ActualiserJetons(c)) return;
     MajInfoJetons();
     AfficherInformation(ChargerRessource(SJetonsActualises));

@@ -1,6 +1,5 @@
 #include "FicheGestionProfilsMessagerie.h"
 
-#include <QListWidget>
 #include <algorithm>
 
 #include "FicheConfigOAuthSmtp.h"
@@ -11,11 +10,11 @@
 #include "base/SortieDePortee.h"
 #include "base/TexteLocale.h"
 #include "controls/ControlesStandard.h"
-#include "controls/Edition.h"
-#include "controls/Label.h"
-#include "controls/ListBox.h"
 #include "controls/SkinPanel.h"
 #include "drawing/CouleursControles.h"
+#include "grid_qt/EditeursListe.h"
+#include "grid_qt/OrvikListe.h"
+#include "grid_qt/SkinListe.h"
 
 bool TAffichageProfilMessagerie::NomPris(StringView ANom, size_t ASauf) const {
   for (size_t i = 0; i < FLignes.size(); ++i)
@@ -107,47 +106,63 @@ TFicheGestionProfilsMessagerie::TFicheGestionProfilsMessagerie(TComponent* AOwne
   SetName(u"FicheGestionProfilsMessagerie");
   SetPosition(poOwnerFormCenter);
   SetCouleurDynamique(CouleurFondSkin);
-  auto* LBoutons = CreerPanneauFiche(this);
-  LBoutons->SetName(u"PanelBoutons");
-  LBoutons->SetParent(this);
-  LBoutons->SetHeight(40);
-  LBoutons->SetAlign(alBottom);
-  BtnAnnuler = CreerBoutonFiche(LBoutons, "BtnAnnuler", ChargerRessource(SBoutonAnnulerMessagerie));
+  PanelBoutons = CreerPanneauFiche(this);
+  PanelBoutons->SetName(u"PanelBoutons");
+  PanelBoutons->SetParent(this);
+  PanelBoutons->SetHeight(40);
+  PanelBoutons->SetAlign(alBottom);
+  BtnAnnuler = CreerBoutonFiche(PanelBoutons, "BtnAnnuler", ChargerRessource(SBoutonAnnulerMessagerie));
   BtnAnnuler->OnClick = [this](TComponent*) { SetModalResult(mrCancel); };
-  BtnValider = CreerBoutonFiche(LBoutons, "BtnValider", ChargerRessource(SBoutonValiderMessagerie));
+  BtnValider = CreerBoutonFiche(PanelBoutons, "BtnValider", ChargerRessource(SBoutonValiderMessagerie));
   BtnValider->OnClick = [this](TComponent*) {
     ValiderFrame();
     SetModalResult(mrOk);
   };
-  LBoutons->OnResize = [this](TComponent*) { AlignerBoutons({BtnValider, BtnAnnuler}, true); };
+  PanelBoutons->OnResize = [this](TComponent*) { AlignerBoutons({BtnValider, BtnAnnuler}, true); };
 
   PanelListe = CreerPanneauFiche(this);
   PanelListe->SetName(u"PanelListe");
   PanelListe->SetParent(this);
   PanelListe->SetWidth(220);
   PanelListe->SetAlign(alLeft);
+  ListeProfils = Creer<TKVSkinListe>(PanelListe);
+  ListeProfils->SetName(u"ListeProfils");
+  ListeProfils->SetParent(PanelListe);
+  ListeProfils->SetAlign(alClient);
+  ListeProfils->SetLibellesCreation(ChargerRessource(SNouveauProfilEnvoi), ChargerRessource(SNouveauProfilEnvoi));
+  ListeProfils->ViderColonnes();
   {
-    TEmpileurControles LListe(PanelListe, TMargins{6, 4, 6, 2});
-    auto* LTitre = LListe.Ajouter<TKVLabel>("LabelNom", 18);
-    LTitre->SetCaption(ChargerRessource(SNomProfil));
-    EditNom = LListe.Ajouter<TKVEdit>("EditNom", 22);
-    EditNom->SetMaxLength(CLongueurMaxNomProfil);
-    EditNom->OnExit = [this](TComponent*) { ValiderNom(EditNom->GetText()); };
-    auto* P = CreerPanneauFiche(PanelListe);
-    LListe.Placer(P, "pnSupprimer", 30);
-    BtnSupprimer = CreerBoutonFiche(P, "BtnSupprimer", ChargerRessource(SBoutonSupprimerProfil));
-    BtnSupprimer->OnClick = [this](TComponent*) { SupprimerSelection(); };
-    ListeProfils = Creer<TKVListBox>(PanelListe);
-    ListeProfils->SetName(u"ListeProfils");
-    ListeProfils->SetParent(PanelListe);
-    ListeProfils->SetAlign(alClient);
-    QObject::connect(ListeProfils->ListeQt(), &QListWidget::currentRowChanged, [this](int ALigne) {
-      if (FRafraichissement) return;
-      const int32_t LDecalage = FEditionAutorisee ? 1 : 0;
-      FCreation = FEditionAutorisee && ALigne == 0;
-      Selectionner(FCreation ? -1 : ALigne - LDecalage);
-    });
+    auto LColonne = std::make_unique<TInfoColProfilMessagerie>(this, ListeProfils->Grille(), 200);
+    ColProfil = LColonne.get();
+    ListeProfils->AjouterColonne(std::move(LColonne));
   }
+  ListeProfils->SetScrollBars(ssVertical);
+  // What the frame holds goes into its row before another row or the creation row is taken.
+  // (The list's own refresh selects the row the frame is about to show: nothing to write then.)
+  ListeProfils->SurRequeteCreation = [this](TObjetControle*, const TListCoord&) {
+    if (!FRafraichissement) ValiderFrame();
+    return true;
+  };
+  ListeProfils->SurRequeteSelection = [this](TObjetControle*, const TListCoord&) {
+    if (!FRafraichissement) ValiderFrame();
+    return true;
+  };
+  // One profile at a time: no second creation row follows; once the grid has put its current cell
+  // back, the new profile becomes the selected row.
+  ListeProfils->SurTerminerCreation = [](TOrvikListe*) { return false; };
+  ListeProfils->SurTerminerEdition = [this](TOrvikListe*) {
+    const int32_t i = FSelectionApresEdition;
+    FSelectionApresEdition = -1;
+    if (i >= 0) Selectionner(i);
+  };
+  ListeProfils->SurSelection = [this](TComponent*) { SurSelection(); };
+  ListeProfils->SurSuppression = [this](TComponent*) { SupprimerSelection(); };
+  // A dragged row is captioned with its name.
+  ListeProfils->OnDragTitle = [this](TObjetControle*, int32_t, int32_t ARow) {
+    const int32_t i = ColProfil->IndiceDeLigne(ARow);
+    return i >= 0 ? FTable.Ligne(static_cast<size_t>(i)).Profil.Nom : String();
+  };
+
   PanelParametres = CreerPanneauFiche(this);
   PanelParametres->SetName(u"PanelParametres");
   PanelParametres->SetParent(this);
@@ -158,42 +173,58 @@ TFicheGestionProfilsMessagerie::TFicheGestionProfilsMessagerie(TComponent* AOwne
   Frame->SetParent(PanelParametres);
   Frame->SetVisible(false);
   SetClientWidth(PanelListe->GetWidth() + Frame->GetWidth());
-  SetClientHeight(Frame->GetHeight() + LBoutons->GetHeight());
+  SetClientHeight(Frame->GetHeight() + PanelBoutons->GetHeight());
   PanelParametres->SetAlign(alClient);
   Frame->SetAlign(alClient);
+  SetEditionAutorisee(false);
 }
 
+// With editing, the title and creation rows and the edit options; without, the title row only.
 void TFicheGestionProfilsMessagerie::SetEditionAutorisee(bool AValeur) {
   FEditionAutorisee = AValeur;
-  EditNom->SetEnabled(AValeur);
-  BtnSupprimer->SetEnabled(AValeur);
+  if (AValeur)
+    ListeProfils->SetRQTOptions({AvecCreation, AvecSuppression, AvecModification});
+  else
+    ListeProfils->SetRQTOptions({});
+  ListeProfils->SetFixedRows(AValeur ? 2 : 1);
+  if (AValeur) ListeProfils->Grille()->SetOrdreEditionCreation(ColProfil->Numero, 0);
   PanelParametres->SetEnabled(AValeur);
   Rafraichir();
 }
 
-int32_t TFicheGestionProfilsMessagerie::LigneListe(int32_t AIndiceTable) const {
-  return AIndiceTable < 0 ? (FCreation ? 0 : -1) : AIndiceTable + (FEditionAutorisee ? 1 : 0);
+void TFicheGestionProfilsMessagerie::DoShow() {
+  TKVSkinForm::DoShow();
+  Rafraichir();
 }
 
 void TFicheGestionProfilsMessagerie::Rafraichir() {
   FRafraichissement = true;
   const auto LFin = SurSortie([this] { FRafraichissement = false; });
-  std::vector<String> LNoms;
-  if (FEditionAutorisee) LNoms.push_back(ChargerRessource(SNouveauProfilEnvoi));
-  for (size_t i = 0; i < FTable.Nombre(); ++i) LNoms.push_back(FTable.Ligne(i).Profil.Nom);
-  ListeProfils->SetItems(LNoms);
-  ListeProfils->SetItemIndex(LigneListe(FSelection));
+  if (FSelection >= static_cast<int32_t>(FTable.Nombre())) FSelection = -1;
+  ListeProfils->ViderSelection();
+  ListeProfils->SetNombreLignes(static_cast<int32_t>(FTable.Nombre()), 0, 0);
+  if (FSelection >= 0) {
+    const uint32_t LLigne = static_cast<uint32_t>(FSelection) + 1;
+    ListeProfils->Grille()->AppliquerLignesSelectionnees({&LLigne, 1});
+  }
+  ListeProfils->Invalidate();
+}
+
+void TFicheGestionProfilsMessagerie::SurSelection() {
+  if (FRafraichissement) return;
+  const TypeEnsemble<uint32_t>& s = ListeProfils->Grille()->LignesSelectionnees();
+  const int32_t i = s.Count() == 1 ? static_cast<int32_t>(s.GetValue(0)) - 1 : -1;
+  FSelection = i >= 0 && static_cast<size_t>(i) < FTable.Nombre() ? i : -1;
+  Frame->SetVisible(FSelection >= 0);
+  if (FSelection >= 0) Frame->SetConfigSmtp(FTable.Ligne(static_cast<size_t>(FSelection)).Profil.ConfigSmtp);
 }
 
 void TFicheGestionProfilsMessagerie::Selectionner(int32_t AIndice) {
-  // What the frame holds goes into the row it shows before another row is shown.
   ValiderFrame();
   FSelection = AIndice >= 0 && static_cast<size_t>(AIndice) < FTable.Nombre() ? AIndice : -1;
-  if (FSelection >= 0) FCreation = false;
+  Rafraichir();
   Frame->SetVisible(FSelection >= 0);
   if (FSelection >= 0) Frame->SetConfigSmtp(FTable.Ligne(static_cast<size_t>(FSelection)).Profil.ConfigSmtp);
-  EditNom->SetText(FSelection >= 0 ? FTable.Ligne(static_cast<size_t>(FSelection)).Profil.Nom : String());
-  Rafraichir();
 }
 
 void TFicheGestionProfilsMessagerie::ValiderFrame() {
@@ -201,11 +232,13 @@ void TFicheGestionProfilsMessagerie::ValiderFrame() {
   FTable.ModifierConfig(static_cast<size_t>(FSelection), Frame->GetConfigSmtp());
 }
 
-void TFicheGestionProfilsMessagerie::ValiderNom(StringView ANom) {
+void TFicheGestionProfilsMessagerie::ValiderNom(bool ACreation, int32_t AIndice, StringView ANom) {
   const String LNom = Trim(ANom);
-  if (!FEditionAutorisee || LNom.empty()) return;
-  if (FSelection < 0) {
-    if (!FCreation) return;
+  if (!FEditionAutorisee || LNom.empty()) {
+    Rafraichir();
+    return;
+  }
+  if (ACreation) {
     TypeAffProfilMessagerie l;
     l.Profil.Nom = LNom;
     l.Profil.ConfigSmtp = ParametresDefautProfils().ConfigSmtp;
@@ -218,30 +251,71 @@ void TFicheGestionProfilsMessagerie::ValiderNom(StringView ANom) {
     Selectionner(FTable.Indice(LNom));
     return;
   }
-  const String LAncien = FTable.Ligne(static_cast<size_t>(FSelection)).Profil.Nom;
-  if (LAncien == LNom) return;
+  if (AIndice < 0 || static_cast<size_t>(AIndice) >= FTable.Nombre()) return;
+  if (FTable.Ligne(static_cast<size_t>(AIndice)).Profil.Nom == LNom) return;
   ValiderFrame();
-  if (!FTable.Renommer(static_cast<size_t>(FSelection), LNom)) {
-    AfficherErreur(ChargerRessource(SProfilExisteDeja));
-    EditNom->SetText(LAncien);
-    Rafraichir();
-    return;
-  }
-  FSelection = FTable.Indice(LNom);
+  // The rows are kept in name order: the selection follows its profile by name.
+  const String LSelection = FSelection >= 0 ? FTable.Ligne(static_cast<size_t>(FSelection)).Profil.Nom : String();
+  const bool LRenommee = FTable.Renommer(static_cast<size_t>(AIndice), LNom);
+  if (!LRenommee) AfficherErreur(ChargerRessource(SProfilExisteDeja));
+  if (FSelection >= 0) FSelection = FTable.Indice(FSelection == AIndice && LRenommee ? LNom : LSelection);
   Rafraichir();
 }
 
 void TFicheGestionProfilsMessagerie::SupprimerSelection() {
-  if (FSelection < 0) {
-    Frame->SetVisible(false);
-    return;
-  }
-  FTable.Supprimer(static_cast<size_t>(FSelection));
+  if (FSelection >= 0) FTable.Supprimer(static_cast<size_t>(FSelection));
   FSelection = -1;
-  FCreation = false;
   Frame->SetVisible(false);
-  EditNom->SetText(u"");
   Rafraichir();
+}
+
+// --- The list's column
+
+TInfoColProfilMessagerie::TInfoColProfilMessagerie(TFicheGestionProfilsMessagerie* AFiche, TOrvikListe* AGrille,
+                                                   int32_t ALargeur)
+    : TKVInfoColonneClientGraphique(AGrille, u"Nom", ChargerRessource(SNomProfil), ChargerRessource(SNomProfil),
+                                    ALargeur, String(), true, nullptr),
+      FFiche(AFiche) {
+  SetEditable(true);
+}
+
+int32_t TInfoColProfilMessagerie::IndiceDeLigne(int32_t ARow) const {
+  TOrvikListe* g = GetGrille();
+  const int32_t i = ARow - (g != nullptr ? g->GetFixedRows() : 0);
+  return i >= 0 && static_cast<size_t>(i) < FFiche->Table().Nombre() ? i : -1;
+}
+
+void TInfoColProfilMessagerie::DessinerCelluleTitre(int32_t, int32_t, TRect& ARect, TListRQTDrawState AEtat) {
+  TOrvikListe* g = GetGrille();
+  if (g == nullptr) return;
+  g->FillStdCell(ARect, AEtat);
+  g->DrawStdCell(ARect, TitreLong, AEtat, taLeftJustify, {TFontStyle::fsBold}, clNone, bsClear);
+}
+
+void TInfoColProfilMessagerie::DessinerCellule(int32_t, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) {
+  TOrvikListe* g = GetGrille();
+  if (g == nullptr) return;
+  const int32_t i = IndiceDeLigne(ARow);
+  g->FillStdCell(ARect, AEtat);
+  g->DrawStdCell(ARect, i >= 0 ? FFiche->Table().Ligne(static_cast<size_t>(i)).Profil.Nom : String(), AEtat,
+                 taLeftJustify, {}, clNone, bsClear);
+}
+
+// The name typed in place: empty on the creation row, the row's name on a row.
+void TInfoColProfilMessagerie::AppliquerProcedureEdition(int32_t ACol, int32_t ARow,
+                                                         TypeToucheDeValidation& AToucheFinale,
+                                                         bool& AContinuerEdition) {
+  AContinuerEdition = false;
+  TOrvikListe* g = GetGrille();
+  if (g == nullptr || !FFiche->EditionAutorisee()) return;
+  const bool LCreation = g->GetRQTOptions().Contient(AvecCreation) && ARow == g->GetFixedRows() - 1;
+  const int32_t i = IndiceDeLigne(ARow);
+  if (!LCreation && i < 0) return;
+  String LTexte = LCreation ? String() : FFiche->Table().Ligne(static_cast<size_t>(i)).Profil.Nom;
+  if (!SaisirTexteDansCellule(g, ACol, ARow, CLongueurMaxNomProfil, true, false, nullptr, AToucheFinale, LTexte))
+    return;
+  FFiche->ValiderNom(LCreation, i, LTexte);
+  FFiche->ReselectionnerApresEdition();
 }
 
 void TFicheGestionProfilsMessagerie::Gerer(

@@ -3,9 +3,9 @@
 // reach the server only when it ends with OK (deletions first, then creations
 // and changes; failures gathered into one message).
 //
-// The list is the least the dialog needs until the grid control is painted: a
-// list box of the names (the creation row first when editing is allowed) and a
-// name edit for the creation and the renaming.
+// The list is a skinned list of one column (the profile's name), typed in
+// place on the creation row or on a row; the frame beside it edits the
+// selected profile's settings.
 #pragma once
 
 #include <functional>
@@ -15,14 +15,15 @@
 #include "base/ChaineRessource.h"
 #include "base/InformationApplication.h"
 #include "controls/SkinForm.h"
+#include "grid_qt/InfoColonneClientGraphique.h"
 #include "mail/ServicesMessagerie.gen.h"
 
 class TSessionClientsHttp;
-class TKVListBox;
-class TKVEdit;
+class TKVSkinListe;
 class TKVButton;
 class TKVSkinPanel;
 class TFrameParametresMessagerie;
+class TFicheGestionProfilsMessagerie;
 
 inline constexpr TChaineRessource STitreGestionProfils{u"Gestion des profils d'envoi d'e-mails"};
 inline constexpr TChaineRessource SNouveauProfilEnvoi{u"Nouveau profil d'envoi d'e-mails"};
@@ -30,7 +31,6 @@ inline constexpr TChaineRessource SNomProfil{u"Nom"};
 inline constexpr TChaineRessource SSelectionnerProfil{u"Sélectionner un profil d'envoi d'e-mails dans la liste"};
 inline constexpr TChaineRessource SProfilExisteDeja{u"Un profil d'envoi d'e-mails existe déjà avec ce nom"};
 inline constexpr TChaineRessource SEchecsProfils{u"%d échec(s)"};
-inline constexpr TChaineRessource SBoutonSupprimerProfil{u"Supprimer"};
 inline constexpr int32_t CLongueurMaxNomProfil = 100;
 
 enum class TypeStatutModificationProfil : uint8_t { SMP_NonModifie, SMP_Cree, SMP_Modifie };
@@ -66,6 +66,22 @@ class TAffichageProfilMessagerie {
   std::vector<String> FSupprimes;
 };
 
+// The list's one column: the title "Nom", each row's profile name; a name typed in place (at most
+// 100 characters) on the creation row makes a profile, on a row renames it.
+class TInfoColProfilMessagerie : public TKVInfoColonneClientGraphique {
+ public:
+  TInfoColProfilMessagerie(TFicheGestionProfilsMessagerie* AFiche, TOrvikListe* AGrille, int32_t ALargeur);
+  void DessinerCelluleTitre(int32_t ACol, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) override;
+  void DessinerCellule(int32_t ACol, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) override;
+  void AppliquerProcedureEdition(int32_t ACol, int32_t ARow, TypeToucheDeValidation& AToucheFinale,
+                                 bool& AContinuerEdition) override;
+  // The table's row of a grid row (-1 outside the profiles).
+  int32_t IndiceDeLigne(int32_t ARow) const;
+
+ private:
+  TFicheGestionProfilsMessagerie* FFiche;
+};
+
 class TFicheGestionProfilsMessagerie : public TKVSkinForm {
  public:
   TFicheGestionProfilsMessagerie(TComponent* AOwner, IInformationApplication* AInformation,
@@ -78,30 +94,42 @@ class TFicheGestionProfilsMessagerie : public TKVSkinForm {
 
   void SetEditionAutorisee(bool AValeur);
   TAffichageProfilMessagerie& Table() { return FTable; }
-  // The selected row (-1: none, or the creation row).
+  bool EditionAutorisee() const { return FEditionAutorisee; }
+  // The selected row of the table (-1: none).
   int32_t Selection() const { return FSelection; }
+  // Selects the table's row (-1: none) in the list, which shows its settings.
   void Selectionner(int32_t AIndice);
-  // The name edit's end: a new row on the creation row, else the selected row renamed.
-  void ValiderNom(StringView ANom);
+  // The end of a name typed in place: on the creation row (ACreation) a new row, made current;
+  // else the row AIndice renamed. A duplicate name is refused with a message.
+  void ValiderNom(bool ACreation, int32_t AIndice, StringView ANom);
+  // The grid's in-place edit puts its current cell back when it ends: the row selected now is selected
+  // again then.
+  void ReselectionnerApresEdition() { FSelectionApresEdition = FSelection; }
+  // The selected row deleted (a stored profile remembered for the server), the frame hidden.
   void SupprimerSelection();
   // The frame's configuration written into the selected row when it changed.
   void ValiderFrame();
+  // The list's rows follow the table.
   void Rafraichir();
 
   TKVSkinPanel* PanelListe = nullptr;
-  TKVListBox* ListeProfils = nullptr;
-  TKVEdit* EditNom = nullptr;
-  TKVButton* BtnSupprimer = nullptr;
+  TKVSkinListe* ListeProfils = nullptr;
+  TInfoColProfilMessagerie* ColProfil = nullptr;
   TKVSkinPanel* PanelParametres = nullptr;
   TFrameParametresMessagerie* Frame = nullptr;
+  TKVSkinPanel* PanelBoutons = nullptr;
   TKVButton* BtnValider = nullptr;
   TKVButton* BtnAnnuler = nullptr;
 
+ protected:
+  void DoShow() override;
+
  private:
-  int32_t LigneListe(int32_t AIndiceTable) const;
+  void SurSelection();
   TAffichageProfilMessagerie FTable;
   bool FEditionAutorisee = false;
   int32_t FSelection = -1;
-  bool FCreation = false;
+  // The row selected again once the grid's in-place edit has ended (-1: none).
+  int32_t FSelectionApresEdition = -1;
   bool FRafraichissement = false;
 };

@@ -3,7 +3,7 @@
 // address as a QR code and as text (with a copy button), the code to type when
 // the address does not carry it, and a waiting line with the cancel button.
 //
-// The polls and their pace are the token fetcher's (mail/RecuperateurJetonsOAuth2.h,
+// The polls and their pace are the token fetcher's (mail/RecuperateurJetonsOAuth2ClientGraphique.h,
 // mail/ScrutationAutorisationOAuth.h); the dialog plays the user's side of it
 // (IInteractionAutorisationOAuth): TInteractionAuthNavigateur shows it when
 // the authorisation starts and answers whether the user still waits. The wait

@@ -87,7 +87,7 @@ TFicheParametresInternet::TFicheParametresInternet(TComponent* AOwner, TSessionC
   Puce(LBoite, "PuceParametresUtilisateurs", SPersonnalisationIdentite);
   rbUtiliserIdenteConnectee = LBoite.Ajouter<TKVRadioButton>("rbUtiliserIdenteConnectee", 20);
   rbUtiliserIdenteConnectee->SetCaption(ChargerRessource(SUtiliserIdentiteConnectee));
-  rbUtiliserIdenteConnectee->OnClick = [this](TComponent*) { ChoixIdentite(); };
+  rbUtiliserIdenteConnectee->OnClick = [this](TComponent*) { OnChoixIdentite(); };
   lblIdentiteConnectee = LBoite.Ajouter<TKVLabel>("lblIdentiteConnectee", 18);
   lblIdentiteConnectee->SetMargins(TMargins{28, 0, 8, 2});
   lblIdentiteConnectee->Font().SetStyle(TFontStyles{fsBold});
@@ -95,7 +95,7 @@ TFicheParametresInternet::TFicheParametresInternet(TComponent* AOwner, TSessionC
   rbIdentitePersonnalisee = LBoite.Ajouter<TKVRadioButton>("rbIdentitePersonnalisee", 20);
   rbIdentitePersonnalisee->SetCaption(ChargerRessource(SUtiliserInformationsSuivantes));
   rbIdentitePersonnalisee->SetChecked(true);
-  rbIdentitePersonnalisee->OnClick = [this](TComponent*) { ChoixIdentite(); };
+  rbIdentitePersonnalisee->OnClick = [this](TComponent*) { OnChoixIdentite(); };
   pnlInformationsExpediteur = CreerPanneauFiche(GroupBoxSmtp);
   LBoite.Placer(pnlInformationsExpediteur, "pnlInformationsExpediteur", 90);
   pnlInformationsExpediteur->SetMargins(TMargins{28, 0, 8, 2});
@@ -202,11 +202,11 @@ void TFicheParametresInternet::Charger(const TypeParametresSmtp& AParametres) {
   const bool LPersonnelle = !LExpediteur.UtiliserIdentiteConnecte || !FRadiosIdentite;
   rbIdentitePersonnalisee->SetCheckedSansClick(LPersonnelle);
   if (LPersonnelle) rbUtiliserIdenteConnectee->SetCheckedSansClick(false);
-  ChoixIdentite();
+  OnChoixIdentite();
   MajApercuSmtp();
 }
 
-void TFicheParametresInternet::ChoixIdentite() {
+void TFicheParametresInternet::OnChoixIdentite() {
   const bool LConnectee = FRadiosIdentite && rbUtiliserIdenteConnectee->GetChecked();
   lblIdentiteConnectee->SetEnabled(LConnectee);
   pnlInformationsExpediteur->SetEnabled(!LConnectee);

@@ -131,7 +131,7 @@ class TFicheParametresInternet : public TKVSkinForm {
  private:
   void MajApercuSmtp();
   void AjusterHauteur();
-  void ChoixIdentite();
+  void OnChoixIdentite();
   void ChoixEnvoi();
 
   TSessionClientsHttp* FSessions;

@@ -14,7 +14,7 @@
 #include "base/KVTickCount.h"
 #include "mail/ActualisationJetonsOAuthSmtp.h"
 #include "mail/PasserelleOAuth.h"
-#include "mail/RecuperateurJetonsOAuth2.h"
+#include "mail/RecuperateurJetonsOAuth2ClientGraphique.h"
 #include "platform/DossiersProgramme.h"
 #include "platform/MagasinReglages.h"
 #include "system/Hachage.h"
@@ -71,12 +71,12 @@ class RecuperateurJetonsOAuth2 : public ::testing::Test {
     c.InitialiserValeursChiffrees();
     return c;
   }
-  std::unique_ptr<TRecuperateurJetonsOAuth2> Recuperateur(const TypeConfigOAuthSmtp& AConfig,
-                                                          StringView ACle = essai_oauth::CCleRelaisEssai,
-                                                          StringView ALoginHint = u"moi@exemple.fr") {
-    auto r = std::make_unique<TRecuperateurJetonsOAuth2>(FAttente.Get(), FPair.Session(), FPair.Url(u"/relais/"),
-                                                         TTexteSecret(ACle), AConfig, String(ALoginHint),
-                                                         u"<p>Explications</p>");
+  std::unique_ptr<TRecuperateurJetonsOAuth2ClientGraphique> Recuperateur(const TypeConfigOAuthSmtp& AConfig,
+                                                                         StringView ACle = essai_oauth::CCleRelaisEssai,
+                                                                         StringView ALoginHint = u"moi@exemple.fr") {
+    auto r = std::make_unique<TRecuperateurJetonsOAuth2ClientGraphique>(
+        FAttente.Get(), FPair.Session(), FPair.Url(u"/relais/"), TTexteSecret(ACle), AConfig, String(ALoginHint),
+        u"<p>Explications</p>");
     r->AttentePeriode = FPeriodes;
     r->Horloge = [] { return int64_t{1'000'000}; };
     return r;

@@ -18,7 +18,7 @@
 #include "controls/OuvreurLiens.h"
 #include "controls/SkinPanel.h"
 #include "drawing/PontQt.h"
-#include "mail/RecuperateurJetonsOAuth2.h"
+#include "mail/RecuperateurJetonsOAuth2ClientGraphique.h"
 #include "mail_qt/CodeQR.h"
 #include "mail_qt/EditionAdresseEmail.h"
 #include "mail_qt/FicheLancementAuthNavigateur.h"
@@ -71,8 +71,8 @@ TEST_F(AdressesEmail, CouleurEtBulleSelonLesAdresses) {
   EXPECT_EQ(LPolice.GetColor(), clBlue);
   EXPECT_FALSE(TUtilitaireAdresseEmail::SetFontPourAdresseMail(u"a@b", LPolice, false));
   EXPECT_EQ(LPolice.GetColor(), CCouleurErreurMessagerie);
-  EXPECT_EQ(TUtilitaireAdresseEmail::CouleurPourMultiAdressesMail(u"a@b.fr;c@d.fr", clGreen), clGreen);
-  EXPECT_EQ(TUtilitaireAdresseEmail::CouleurPourMultiAdressesMail(u"a@b.fr;c", clGreen), CCouleurErreurMessagerie);
+  EXPECT_EQ(TUtilitaireAdresseEmail::SetFontPourMultiAdressesMail(u"a@b.fr;c@d.fr", clGreen), clGreen);
+  EXPECT_EQ(TUtilitaireAdresseEmail::SetFontPourMultiAdressesMail(u"a@b.fr;c", clGreen), CCouleurErreurMessagerie);
 }
 
 TEST(CodeQR, UnDecodeurRelitLAdresse) {
@@ -107,7 +107,7 @@ class OuvreurEspionAuth : public IOuvreurLiens {
 
 class AuthNavigateur : public TestFichesMessagerie {
  protected:
-  std::unique_ptr<TRecuperateurJetonsOAuth2> Recuperateur() {
+  std::unique_ptr<TRecuperateurJetonsOAuth2ClientGraphique> Recuperateur() {
     TypeConfigOAuthSmtp c;
     c.Scenario = soaDeviceGrant;
     c.IdClient = TypeLoginChiffre::Create(u"client-essai");
@@ -115,8 +115,8 @@ class AuthNavigateur : public TestFichesMessagerie {
     c.PointTermPeripherique = FPair.Url(u"/devicecode");
     c.Etendue = u"smtp.send offline_access";
     c.InitialiserValeursChiffrees();
-    auto r = std::make_unique<TRecuperateurJetonsOAuth2>(FAttente.Get(), FPair.Session(), String(), TTexteSecret(), c,
-                                                         u"moi@exemple.fr", u"<p>Explications</p>");
+    auto r = std::make_unique<TRecuperateurJetonsOAuth2ClientGraphique>(
+        FAttente.Get(), FPair.Session(), String(), TTexteSecret(), c, u"moi@exemple.fr", u"<p>Explications</p>");
     r->AttentePeriode = FPeriodes;
     return r;
   }
