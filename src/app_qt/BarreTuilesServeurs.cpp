@@ -442,9 +442,13 @@ void TBarreTuilesServeurs::InitialiserTuiles(const TJeuxCouleurs& AJeuxCouleurs,
   if (FGestionServeurs->GetEntiteInstanciateur() != nullptr) AjouterTuileInstanciateur(LServeurs.empty());
   FAbonnement = NouveauRef<TAbonnement>(this);
   FGestionServeurs->GetAbonnes().Abonner(FAbonnement.Get());
-  for (TEntiteAdministrable* e : LServeurs)
-    if (auto* s = dynamic_cast<TGestionServeurAdministreSignale*>(e)) AjouterTuile(s, false);
+  AjouterTuiles(LServeurs);
   Disposer();
+}
+
+void TBarreTuilesServeurs::AjouterTuiles(const std::vector<TEntiteAdministrable*>& AServeurs) {
+  for (TEntiteAdministrable* e : AServeurs)
+    if (auto* s = dynamic_cast<TGestionServeurAdministreSignale*>(e)) AjouterTuile(s, false);
 }
 
 void TBarreTuilesServeurs::Initialiser(const TJeuxCouleurs& AJeuxCouleurs, IGestionServeursAdministres* AGestion) {
@@ -547,9 +551,14 @@ std::vector<TControleServeurAdministrable*> TBarreTuilesServeurs::TuilesTriees()
   r.reserve(FTuiles.size());
   for (const auto& [c, t] : FTuiles) r.push_back(t);
   std::stable_sort(r.begin(), r.end(), [](TControleServeurAdministrable* a, TControleServeurAdministrable* b) {
-    return ComparerTexteLocale(a->LabelNom()->GetCaption(), b->LabelNom()->GetCaption(), true, false) < 0;
+    return TComparateurControleServeurAdministrable::Compare(a, b) < 0;
   });
   return r;
+}
+
+int32_t TComparateurControleServeurAdministrable::Compare(const TControleServeurAdministrable* A,
+                                                          const TControleServeurAdministrable* B) {
+  return ComparerTexteLocale(A->LabelNom()->GetCaption(), B->LabelNom()->GetCaption(), true, false);
 }
 
 void TBarreTuilesServeurs::SelectionnerTuile(TCustomControleServeurAdministrable* ATuile, bool ANotifier) {

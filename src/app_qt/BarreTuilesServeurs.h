@@ -125,6 +125,13 @@ class TControleServeurAdministrable : public TCustomControleServeurAdministrable
   TRef<TAbonnement> FAbonnement;
 };
 
+// The order of the server tiles: their names, ignoring case, in the user's locale.
+class TComparateurControleServeurAdministrable {
+ public:
+  // Negative, zero or positive.
+  static int32_t Compare(const TControleServeurAdministrable* A, const TControleServeurAdministrable* B);
+};
+
 class TBarreTuilesServeurs : public TBarreServeursAdministrables {
  public:
   explicit TBarreTuilesServeurs(TComponent* AOwner);
@@ -146,6 +153,8 @@ class TBarreTuilesServeurs : public TBarreServeursAdministrables {
   void CliquerTuile(int32_t AIndex) override;
 
   void AjouterTuile(TGestionServeurAdministreSignale* AServeur, bool ASelectionner);
+  // A tile for each server, in the order given, none selected.
+  void AjouterTuiles(const std::vector<TEntiteAdministrable*>& AServeurs);
   void AjouterTuileInstanciateur(bool ASelectionner);
   void ActualiserTuile(const String& ACle);
   void SelectionnerTuile(TCustomControleServeurAdministrable* ATuile, bool ANotifier);

@@ -12,6 +12,7 @@
 #include "controls/ControlesStandard.h"
 #include "controls/Label.h"
 #include "controls/OuvreurLiens.h"
+#include "controls/SkinPanel.h"
 #include "dialogs_qt/FicheMentionsLegales.h"
 #include "drawing/ImagePng.h"
 #include "drawing/RessourcesGraphiques.h"
@@ -67,8 +68,10 @@ void TFicheAProposDe::Executer(IInformationApplication* AInformation) {
   const int32_t s = EchelleDPICanevas(5);
   int32_t W = EchelleDPICanevas(391);
   int32_t y = m;
+  IAProposDe* LImages = nullptr;
+  if (!ChercherInterface(IAProposDe::IID, reinterpret_cast<void**>(&LImages))) LImages = nullptr;
   // The banner picture (its JPEG resource), at the top; hidden without one.
-  const String LBandeau = GetNomImageBandeau(AInformation);
+  const String LBandeau = LImages != nullptr ? LImages->GetNomImageBandeau(AInformation) : String();
   if (!LBandeau.empty() && ExisteRessourceGraphique(LBandeau, CTypeRessourceJpeg)) {
     Image1 = Creer<TControleImageVerrouillage>(this);
     Image1->SetName(u"Image1");
@@ -85,9 +88,19 @@ void TFicheAProposDe::Executer(IInformationApplication* AInformation) {
     ImageFlagPays->SetParent(this);
     ImageFlagPays->SetVisible(ImageFlagPays->SetDrapeau(CodePaysDistribution(AInformation->GetPaysDistribution())));
   }
-  const auto Etiquette = [&](const String& ATexte, bool AGras, int32_t x) {
+  const auto Panneau = [this](TWinControl* AParent, StringView ANom) {
+    TKVSkinPanel* p = Creer<TKVSkinPanel>(this);
+    p->SetName(ANom);
+    p->SetParent(AParent);
+    p->SetBevelOuter(bvNone);
+    p->SetShowCaption(false);
+    return p;
+  };
+  // A label at (x, yy) of its panel; ALargeur receives the widest right edge.
+  const auto Etiquette = [this](TWinControl* AParent, const String& ATexte, bool AGras, int32_t x, int32_t yy,
+                                int32_t& ALargeur) {
     TKVLabel* l = Creer<TKVLabel>(this);
-    l->SetParent(this);
+    l->SetParent(AParent);
     l->SetCaption(ATexte);
     if (AGras) {
       l->Font().SetStyle({fsBold});
@@ -95,107 +108,123 @@ void TFicheAProposDe::Executer(IInformationApplication* AInformation) {
     }
     l->SetAutoSize(true);
     l->SetLeft(x);
-    l->SetTop(y);
-    W = std::max(W, x + l->GetWidth() - m);
+    l->SetTop(yy);
+    ALargeur = std::max(ALargeur, x + l->GetWidth());
     return l;
   };
-  // The name block: the application's icon left of its name.
-  LabelNomApplication = Etiquette(AInformation != nullptr ? AInformation->GetNomApplication() : String(), true, m);
-  if (const String LIcone = GetNomIcone(AInformation); !LIcone.empty()) {
+
+  // The name block: the application's icon left of its name, the copyright line under them.
+  PanelCopyRight = Panneau(this, u"PanelCopyRight");
+  int32_t LLargeurNom = 0;
+  int32_t yn = 0;
+  LabelNomApplication = Etiquette(
+      PanelCopyRight, AInformation != nullptr ? AInformation->GetNomApplication() : String(), true, 0, yn, LLargeurNom);
+  if (const String LIcone = LImages != nullptr ? LImages->GetNomIcone(AInformation) : String(); !LIcone.empty()) {
     ImageIconeProduit = Creer<TControleImageConsole>(this);
     ImageIconeProduit->SetName(u"ImageIconeProduit");
-    ImageIconeProduit->SetParent(this);
+    ImageIconeProduit->SetParent(PanelCopyRight);
     ImageIconeProduit->SetImageProduit(LIcone, AInformation->GetNomProduit(), clHighlight);
     const int32_t c = EchelleDPICanevas(32);
-    ImageIconeProduit->SetBounds(m, y, c, c);
-    LabelNomApplication->SetTop(y + (c - LabelNomApplication->GetHeight()) / 2);
-    y += c - LabelNomApplication->GetHeight();
+    ImageIconeProduit->SetBounds(0, 0, c, c);
+    LabelNomApplication->SetTop((c - LabelNomApplication->GetHeight()) / 2);
+    yn = c - LabelNomApplication->GetHeight();
   }
-  y += LabelNomApplication->GetHeight() + s;
-  Copyright = Etiquette(AInformation != nullptr ? AInformation->GetLibelle(4, 0) : String(), false, m);
-  y += Copyright->GetHeight() + 2 * s;
+  yn += LabelNomApplication->GetHeight() + s;
+  Copyright = Etiquette(PanelCopyRight, AInformation != nullptr ? AInformation->GetLibelle(4, 0) : String(), false, 0,
+                        yn, LLargeurNom);
+  yn += Copyright->GetHeight();
+  W = std::max(W, LLargeurNom);
+  PanelCopyRight->SetBounds(m - 3, y, W, yn);
+  y += yn + s;
+
   // The contact block; an empty line is hidden and the rows below move up.
+  PanelPropos = Panneau(this, u"PanelPropos");
+  PanelInformationsOrvik = Panneau(PanelPropos, u"PanelInformationsOrvik");
+  PanelInformationsOrvik->SetAlign(alClient);
+  PanelInformationsOrvik->SetMargins(TMargins{m, m, m, s});
+  PanelInformationsOrvik->SetAlignWithMargins(true);
+  PanelInfosOrvik = Panneau(PanelInformationsOrvik, u"PanelInfosOrvik");
+  PanelInfosOrvik->SetAlign(alClient);
   const TypeInfosOrvikTessaline LInfos = LireInfosOrvikTessaline(AInformation);
-  TKVLabel* LIntro = Etiquette(ChargerRessource(SContacterAPropos), false, m);
-  y += LIntro->GetHeight() + s;
+  int32_t LLargeurContact = 0;
+  int32_t yc = 0;
+  Commentaires = Etiquette(PanelInfosOrvik, ChargerRessource(SContacterAPropos), false, 0, yc, LLargeurContact);
+  Commentaires->SetName(u"Commentaires");
+  yc += Commentaires->GetHeight() + s;
   const auto Ligne = [&](const String& ATexte, bool AGras) -> TKVLabel* {
-    TKVLabel* l = Etiquette(ATexte, AGras, m);
+    TKVLabel* l = Etiquette(PanelInfosOrvik, ATexte, AGras, 0, yc, LLargeurContact);
     if (Trim(ATexte).empty()) {
       l->SetVisible(false);
       return l;
     }
-    y += l->GetHeight();
+    yc += l->GetHeight();
     return l;
   };
   Societe = Ligne(LInfos.Nom, true);
   LabelAdresse1 = Ligne(LInfos.Adresse1, false);
   LabelAdresse2 = Ligne(LInfos.Adresse2, false);
-  y += s;
+  yc += s;
   const size_t LProduit = AInformation != nullptr ? static_cast<size_t>(AInformation->GetProduit()) : 0;
   String LWeb = LInfos.SiteWEB;
   for (size_t p = 0; (p = MajusculesLocale(LWeb).find(u"HTTP://WWW.", p)) != String::npos;)
     LWeb.replace(p, 11, u"www.");
   struct TRangee {
-    const TChaineRessource* Libelle;
+    String Libelle;
     String Valeur;
     bool Gras;
-    bool Lien;
+    TKVLabel** CibleLibelle;
     TKVLabel** Cible;
   };
   const TRangee LRangees[] = {
-      {&STelephoneAPropos, LInfos.Telephone, true, false, &LabelNoTelephone},
-      {&SFaxAPropos, LInfos.Fax, true, false, &LabelNoFax},
-      {&SMailAPropos, LProduit < LInfos.AdresseMailSAV.size() ? LInfos.AdresseMailSAV[LProduit] : String(), false, true,
+      {ChargerRessource(STelephoneAPropos), LInfos.Telephone, true, &LabelTelephone, &LabelNoTelephone},
+      {ChargerRessource(SFaxAPropos), LInfos.Fax, true, &LabelFax, &LabelNoFax},
+      {ChargerRessource(SMailAPropos),
+       LProduit < LInfos.AdresseMailSAV.size() ? LInfos.AdresseMailSAV[LProduit] : String(), false, &LabelMail,
        &LabelEMail},
-      {&SSiteWebAPropos, LWeb, false, true, &LabelWeb},
-      {nullptr, ChargerRessource(SCreditsAPropos), false, true, &LabelWebML},
+      {ChargerRessource(SSiteWebAPropos), LWeb, false, &LabelSiteWeb, &LabelWeb},
+      {String(), ChargerRessource(SCreditsAPropos), false, &LabelSiteWebML, &LabelWebML},
   };
   int32_t LColonne = 0;
-  for (const TRangee& r : LRangees)
-    if (r.Libelle != nullptr) {
-      TCanvas C;
-      C.Font().Assign(Font());
-      LColonne = std::max(LColonne, C.TextWidth(ChargerRessource(*r.Libelle)));
-    }
   for (const TRangee& r : LRangees) {
-    if (r.Libelle != nullptr) {
-      TKVLabel* l = Etiquette(ChargerRessource(*r.Libelle), false, m);
-      l->SetAlignment(taRightJustify);
-      l->SetAutoSize(false);
-      l->SetWidth(LColonne);
-    }
-    TKVLabel* v = Etiquette(r.Valeur, r.Gras, m + LColonne + s);
-    *r.Cible = v;
-    if (r.Lien) {
-      v->SetLblStyle(lHyperText);
-      const bool LMail = r.Cible == &LabelEMail;
-      const String LAdresse = r.Cible == &LabelWebML ? LInfos.SiteWEBML : r.Valeur;
-      if (r.Cible == &LabelWebML) {
-        // The credits: the legal notices of the components the product uses.
-        v->OnClick = [this](TComponent*) { LabelWebMLClick(FInformation.Get()); };
-      } else {
-        v->OnClick = [LMail, LAdresse](TComponent*) {
-          if (LAdresse.empty()) return;
-          OuvrirLien(LMail ? u"mailto:"_s + LAdresse
-                           : (LAdresse.starts_with(u"http") ? LAdresse : u"https://"_s + LAdresse));
-        };
-      }
-    }
-    y += v->GetHeight();
+    TCanvas C;
+    C.Font().Assign(Font());
+    LColonne = std::max(LColonne, C.TextWidth(r.Libelle));
   }
-  y += s;
+  for (const TRangee& r : LRangees) {
+    int32_t LInutile = 0;
+    TKVLabel* l = Etiquette(PanelInfosOrvik, r.Libelle, false, 0, yc, LInutile);
+    l->SetAlignment(taRightJustify);
+    l->SetAutoSize(false);
+    l->SetWidth(LColonne);
+    *r.CibleLibelle = l;
+    TKVLabel* v = Etiquette(PanelInfosOrvik, r.Valeur, r.Gras, LColonne + s, yc, LLargeurContact);
+    *r.Cible = v;
+    yc += v->GetHeight();
+  }
+  // The links.
+  for (TKVLabel* l : {LabelEMail, LabelWeb, LabelWebML}) l->SetLblStyle(lHyperText);
+  LabelEMail->OnClick = [this](TComponent*) { LabelMailClick(LabelEMail); };
+  LabelWeb->OnClick = [this](TComponent*) { LabelWebClick(LabelWeb); };
+  LabelWebML->OnClick = [this](TComponent*) { LabelWebMLClick(FInformation.Get()); };
+  W = std::max(W, LLargeurContact + s + 2 * m);
+  PanelPropos->SetBounds(m, y, W, yc + m + s);
+  y += PanelPropos->GetHeight() + s;
+
+  // The close button, m from the right edge.
+  SetClientWidth(W + 2 * m);
+  PanelFermer = Panneau(this, u"PanelFermer");
   BtnFermer = Creer<TKVButton>(this);
-  BtnFermer->SetParent(this);
+  BtnFermer->SetName(u"BtnFermer");
+  BtnFermer->SetParent(PanelFermer);
   BtnFermer->SetCaption(ChargerRessource(SFermerAPropos));
   BtnFermer->OnClick = [this](TComponent*) { SetModalResult(mrOk); };
-  BtnFermer->SetTop(y);
-  SetClientWidth(W + 2 * m);
+  PanelFermer->SetBounds(0, y, GetClientWidth(), BtnFermer->GetHeight());
   BtnFermer->SetLeft(GetClientWidth() - BtnFermer->GetWidth() - m);
-  SetClientHeight(y + BtnFermer->GetHeight() + s);
-  // The name centred, the icon 5 pixels left of it; the banner across, the flag in its top-right corner.
-  LabelNomApplication->SetLeft((GetClientWidth() - LabelNomApplication->GetWidth()) / 2);
-  if (ImageIconeProduit != nullptr)
-    ImageIconeProduit->SetLeft(std::max(0, LabelNomApplication->GetLeft() - s - ImageIconeProduit->GetWidth()));
+  BtnFermer->SetTop(0);
+  SetClientHeight(y + PanelFermer->GetHeight() + s);
+  PanelCopyRight->OnResize = [this](TComponent*) { PanelCopyRightPostResize(); };
+  PanelCopyRightPostResize();
+  // The banner across, the flag in its top-right corner.
   if (Image1 != nullptr) Image1->SetWidth(GetClientWidth());
   if (ImageFlagPays != nullptr) {
     const int32_t d = EchelleDPICanevas(2);
@@ -206,10 +235,41 @@ void TFicheAProposDe::Executer(IInformationApplication* AInformation) {
   }
 }
 
+void TFicheAProposDe::PanelCopyRightPostResize() {
+  if (LabelNomApplication == nullptr) return;
+  const int32_t s = EchelleDPICanevas(5);
+  LabelNomApplication->SetLeft((GetClientWidth() - LabelNomApplication->GetWidth()) / 2 - PanelCopyRight->GetLeft());
+  if (ImageIconeProduit != nullptr)
+    ImageIconeProduit->SetLeft(std::max(0, LabelNomApplication->GetLeft() - s - ImageIconeProduit->GetWidth()));
+}
+
+void TFicheAProposDe::LabelWebClick(TKVLabel* ALabel) {
+  const String& LAdresse = ALabel->GetCaption();
+  if (LAdresse.empty()) return;
+  OuvrirLien(LAdresse.starts_with(u"http") ? LAdresse : u"https://"_s + LAdresse);
+}
+
+void TFicheAProposDe::LabelMailClick(TKVLabel* ALabel) {
+  if (!ALabel->GetCaption().empty()) OuvrirLien(u"mailto:"_s + ALabel->GetCaption());
+}
+
 void TFicheAProposDe::LabelWebMLClick(IInformationApplication* AInformation) {
   if (AInformation == nullptr) return;
   TFicheMentionsLegales::AfficherMentionsLegales(AInformation->GetProduit() == PKV_RQT ? 1 : 3,
                                                  AInformation->GetLibelle(1, 0));
+}
+
+HRESULT TFicheAProposDeMarbex::QueryInterface(const TGUID& AIID, void** AObjet) {
+  if (AIID == IAProposDe::IID) {
+    *AObjet = static_cast<IAProposDe*>(this);
+    return S_OK;
+  }
+  return TFicheAProposDe::QueryInterface(AIID, AObjet);
+}
+
+bool TFicheAProposDeMarbex::ChercherInterface(const TGUID& AIID, void** AObjet) {
+  if (AIID == IAProposDe::IID) return QueryInterface(AIID, AObjet) == S_OK;
+  return TFicheAProposDe::ChercherInterface(AIID, AObjet);
 }
 
 void AfficherAProposDe(IInformationApplication* AInformation) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QCursor>
 #include <QEvent>
 #include <QIcon>
 #include <QSystemTrayIcon>
@@ -22,6 +23,7 @@
 #include "console_qt/MenuOrvikConsole.h"
 #include "controls/Fiche.h"
 #include "controls/FlatBoutonImage.h"
+#include "controls/GestionSaisies.h"
 #include "controls/Label.h"
 #include "controls/PopupMenu.h"
 #include "controls/ScrollBox.h"
@@ -257,7 +259,12 @@ void TFormePrincipaleAdminServeur::AfterConstruction() {
   if (QSystemTrayIcon::isSystemTrayAvailable()) {
     FTrayIcon = new QSystemTrayIcon(this);
     QObject::connect(FTrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
-      if (r == QSystemTrayIcon::DoubleClick || r == QSystemTrayIcon::Trigger) RestaurerDepuisZoneNotification();
+      if (r == QSystemTrayIcon::DoubleClick || r == QSystemTrayIcon::Trigger) {
+        TrayIconDblClick();
+      } else if (r == QSystemTrayIcon::Context) {
+        const QPoint p = QCursor::pos();
+        FPopupMenuTrayIcon->Popup(p.x(), p.y());
+      }
     });
   } else {
     TTraceSimple::Tracer(u"Console", u"Pas de zone de notification : la fenêtre se réduit sans icône.", 0);
@@ -265,10 +272,16 @@ void TFormePrincipaleAdminServeur::AfterConstruction() {
   AfficherBarreServeurs(0);
 }
 
-TFormePrincipaleAdminServeur::~TFormePrincipaleAdminServeur() {
+TFormePrincipaleAdminServeur::~TFormePrincipaleAdminServeur() { FormDestroy(); }
+
+void TFormePrincipaleAdminServeur::FormDestroy() {
   TAbonnements* a = FAbonnements.Get();
   FEnDestruction = true;
-  SansLever("~TFormePrincipaleAdminServeur actualisation", [&] {
+  SansLever("FormDestroy demandes d'action", [&] {
+    if (FAbonnesDemandeAction != nullptr) FAbonnesDemandeAction->Desabonner(a);
+    FAbonnesDemandeAction = nullptr;
+  });
+  SansLever("FormDestroy actualisation", [&] {
     if (FServiceActualisation) {
       FServiceActualisation->Desabonner(a, false);
       FServiceActualisation->Arreter();
@@ -276,16 +289,16 @@ TFormePrincipaleAdminServeur::~TFormePrincipaleAdminServeur() {
       FServiceActualisation = nullptr;
     }
   });
-  SansLever("~TFormePrincipaleAdminServeur verrouillage", [&] {
+  SansLever("FormDestroy verrouillage", [&] {
     if (FServices.Verrouillage && FIdentifiantVerrouillage >= 0)
       FServices.Verrouillage->GetAbonnes().Retirer(FIdentifiantVerrouillage);
   });
-  SansLever("~TFormePrincipaleAdminServeur entite", [&] { SurChangementServeurActif(FEntiteActive, nullptr, false); });
-  SansLever("~TFormePrincipaleAdminServeur gestion", [&] {
+  SansLever("FormDestroy entite", [&] { SurChangementServeurActif(FEntiteActive, nullptr, false); });
+  SansLever("FormDestroy gestion", [&] {
     if (FServices.GestionServeurs) FServices.GestionServeurs->GetAbonnes().Desabonner(a);
   });
   if (a) a->Fenetre = nullptr;
-  SansLever("~TFormePrincipaleAdminServeur service", [&] { RetirerService(); });
+  SansLever("FormDestroy service", [&] { RetirerService(); });
   if (FBtnVerrou != nullptr) FBtnVerrou->OnMouseDown = nullptr;
 }
 
@@ -301,17 +314,17 @@ void TFormePrincipaleAdminServeur::CreerControles() {
     return p;
   };
   // The menu bar and the buttons, in a border panel at the top.
-  FPanelHaut = Panneau(this, alTop);
-  FPanelHaut->SetHeight(EchelleDPICanevas(24));
+  FPanelBarreOutils = Panneau(this, alTop);
+  FPanelBarreOutils->SetHeight(EchelleDPICanevas(24));
   FBarreMenu = Creer<TBarreMenuPrincipal>(this);
   FBarreMenu->SetName(u"MainToolBar");
-  FBarreMenu->SetParent(FPanelHaut);
+  FBarreMenu->SetParent(FPanelBarreOutils);
   FBarreMenu->SetAlign(alClient);
-  FPanelBoutons = Panneau(FPanelHaut, alRight);
+  FPanelBoutons = Panneau(FPanelBarreOutils, alRight);
   FPanelBoutons->SetName(u"PanelBoutons");
   FPanelBoutons->SetWidth(EchelleDPICanevas(40));
-  FPanelBoutons->OnMouseDown = [this](TComponent* s, TMouseButton b, TShiftState st, int32_t x, int32_t y) {
-    DeplacerFenetre(s, b, st, x, y);
+  FPanelBoutons->OnMouseDown = [this](TComponent*, TMouseButton b, TShiftState st, int32_t x, int32_t y) {
+    PanelBoutonsMouseDown(b, st, x, y);
   };
   FBtnVerrou = Creer<TKVFlatBoutonImage>(this);
   FBtnVerrou->SetName(u"BtnVerrou");
@@ -348,6 +361,11 @@ void TFormePrincipaleAdminServeur::CreerControles() {
   FPanelBandeauServeur = Panneau(FPanelServeurActif, alTop);
   FPanelBandeauServeur->SetName(u"PanelBandeauServeur");
   FPanelBandeauServeur->SetHeight(0);
+  // The active server's picture, behind its banner.
+  FImageBandeau = Creer<TControleImageConsole>(this);
+  FImageBandeau->SetName(u"ImageBandeau");
+  FImageBandeau->SetParent(FPanelBandeauServeur);
+  FImageBandeau->SetAlign(alClient);
   FPanelPilotageServeur = Panneau(FPanelServeurActif, alClient);
   FPanelPilotageServeur->SetName(u"PanelPilotageServeur");
   FPanelPilotageServeur->OnPaint = [this](TComponent*) { PanelPilotageServeurPaint(); };
@@ -377,6 +395,9 @@ void TFormePrincipaleAdminServeur::CreerControles() {
   const int32_t LCadre = NombreCadresEcran();
   FScrollBoxContainer->SetMargins(TMargins{LCadre, LCadre, LCadre, LCadre});
   FScrollBoxContainer->SetAlignWithMargins(true);
+  FScrollBoxContainer->OnResize = [this](TComponent*) {
+    ScrollBoxContainerCanResize(FScrollBoxContainer->GetClientWidth(), FScrollBoxContainer->GetClientHeight());
+  };
   FSkinPanelArrondi = Panneau(FScrollBoxContainer, alClient);
   FSkinPanelArrondi->SetName(u"SkinPanelArrondi");
   FLabelErreur = Creer<TKVLabel>(this);
@@ -424,25 +445,40 @@ void TFormePrincipaleAdminServeur::CreerControles() {
 
   // The menu: "Fichier" (add a server, quit) and "Configuration".
   FMenuPrincipal = Creer<TMenuPrincipal>(this);
+  FMenuPrincipal->SetName(u"MainMenu");
   FCmdFichier = FMenuPrincipal->AjouterMenu(ChargerRessource(SMenuFichier));
+  FCmdFichier->SetName(u"CmdFichier");
   FCmdConfiguration = FMenuPrincipal->AjouterMenu(ChargerRessource(SMenuConfiguration));
+  FCmdConfiguration->SetName(u"CmdConfiguration");
+  FActionsMainMenu = Creer<TActionList>(this);
+  FActionsMainMenu->SetName(u"ActionsMainMenu");
   FActionAjoutServeur = Creer<TCustomAction>(this);
+  FActionAjoutServeur->SetName(u"ActionAjoutServeur");
+  FActionAjoutServeur->SetActionList(FActionsMainMenu);
   FActionAjoutServeur->SetCaption(ChargerRessource(SActionAjoutServeur));
-  FActionAjoutServeur->OnExecute = [this](TComponent*) {
-    if (FServices.GestionServeurs) FServices.GestionServeurs->LancerServeurLocal(String());
-  };
-  FActionAjoutServeur->OnUpdate = [this](TComponent*) {
-    if (FServices.GestionServeurs)
-      FActionAjoutServeur->SetCaption(FServices.GestionServeurs->GetTitreMenuAjoutServeur());
-  };
+  FActionAjoutServeur->OnExecute = [this](TComponent*) { ActionAjoutServeurExecute(); };
+  FActionAjoutServeur->OnUpdate = [this](TComponent*) { ActionAjoutServeurUpdate(); };
   FActionQuitter = Creer<TCustomAction>(this);
+  FActionQuitter->SetName(u"ActionQuitter");
+  FActionQuitter->SetActionList(FActionsMainMenu);
   FActionQuitter->SetCaption(ChargerRessource(SActionQuitter));
-  FActionQuitter->OnExecute = [this](TComponent*) { Close(); };
+  FActionQuitter->OnExecute = [this](TComponent*) { CmdQuitterClick(); };
   // A separator, "Ajouter un serveur ...", a separator, "Quitter"; the banners' commands go among them.
-  for (TCustomAction* a : {FActionAjoutServeur, FActionQuitter}) {
-    AjouterElementMenu(FCmdFichier, u"-");
-    AjouterElementMenu(FCmdFichier, {})->SetAction(a);
-  }
+  AjouterElementMenu(FCmdFichier, u"-");
+  AjouterElementMenu(FCmdFichier, {})->SetAction(FActionAjoutServeur);
+  FCmdFichier->Items(1)->SetName(u"Ajouterunserveur");
+  AjouterElementMenu(FCmdFichier, u"-")->SetName(u"N3");
+  TMenuItem* LQuitter = AjouterElementMenu(FCmdFichier, {});
+  LQuitter->SetAction(FActionQuitter);
+  LQuitter->SetName(u"CmdQuitter");
+  LQuitter->SetCaption(ChargerRessource(SMenuQuitter));
+  // The tray icon's menu.
+  FPopupMenuTrayIcon = Creer<TKVPopupMenu>(this);
+  FPopupMenuTrayIcon->SetName(u"PopupMenuTrayIcon");
+  AjouterElementMenu(FPopupMenuTrayIcon->Items(), ChargerRessource(SMenuOuvrir), [this](TComponent*) {
+    TrayIconDblClick();
+  })->SetName(u"CmdOuvrir");
+  OnCloseQuery = [this](TComponent*, bool& ACanClose) { FormCloseQuery(ACanClose); };
   // The internal-use menu: its own entry, then what TMenuOrvik adds; shown only where TMenuOrvik allows it.
   TMenuItem* LMenuOrvik = FMenuPrincipal->AjouterMenu(u"MenuOrvik");
   LMenuOrvik->SetName(u"MenuOrvik1");
@@ -453,9 +489,13 @@ void TFormePrincipaleAdminServeur::CreerControles() {
 void TFormePrincipaleAdminServeur::Initialiser(const TypeParametresFormePrincipale& AParametres) {
   FParametres = AParametres;
   TAbonnements* a = FAbonnements.Get();
+  FTailleMinimale = TSize{AParametres.MinWidth, AParametres.MinHeight};
   if (FServices.GestionServeurs)
-    if (TEntiteAdministrable* e = FServices.GestionServeurs->GetEntiteInstanciateur())
-      e->GetAbonnesDemandeAction().Abonner(a);
+    if (TEntiteAdministrable* e = FServices.GestionServeurs->GetEntiteInstanciateur()) {
+      if (FAbonnesDemandeAction != nullptr) FAbonnesDemandeAction->Desabonner(a);
+      FAbonnesDemandeAction = &e->GetAbonnesDemandeAction();
+      FAbonnesDemandeAction->Abonner(a);
+    }
   FOptionsConfigAdminWindows = {};
   if (!AParametres.Distance) {
     FOptionsConfigAdminWindows = AParametres.OptionsAdminConfigSuppl;
@@ -515,6 +555,7 @@ void TFormePrincipaleAdminServeur::SurChangementServeurActif(TEntiteAdministrabl
     AAncienne->SetActualisationActive(false);
     if (auto* s = dynamic_cast<TGestionServeurAdministre*>(AAncienne)) s->GetAbonnes().Desabonner(a);
     AAncienne->SetControleAffichage(nullptr);
+    FImageBandeau->SetHint({});
   }
   FControleOnglets->SetCollection(nullptr);
   RetirerMenus(GSA_Bandeau);
@@ -533,12 +574,15 @@ void TFormePrincipaleAdminServeur::SurChangementServeurActif(TEntiteAdministrabl
   FGestionMenuConfiguration->AttacherMenu(FCmdConfiguration);
   FGestionMenuConfiguration->AppliquerVisibilites();
   if (ANouvelle == nullptr) {
+    FImageBandeau->SetImage({});
     FPanelBandeauServeur->SetHeight(0);
     FBtnVerrou->SetVisible(false);
     MettreAJourTitre();
     FBarreMenu->Reconstruire();
     return;
   }
+  // The entity's picture behind its banner, its caption as hint.
+  FImageBandeau->SetImage(ANouvelle->GetImage());
   const bool LSpeciale = FServices.GestionServeurs && ANouvelle == FServices.GestionServeurs->GetEntiteInstanciateur();
   IInstanciateurFrameAdminServeur* LFabrique =
       LSpeciale ? FParametres.InstanciateurBandeauEntiteServeurs.Get() : FParametres.InstanciateurBandeauServeur.Get();
@@ -551,7 +595,7 @@ void TFormePrincipaleAdminServeur::SurChangementServeurActif(TEntiteAdministrabl
     AjouterMenus(GSA_Bandeau, LInfosMenus);
     // The "Assistance" button of the entity's provider, in the top bar.
     if (LAssistance && CrochetsAssistanceConsole().CreerBouton)
-      FBoutonAssistance = CrochetsAssistanceConsole().CreerBouton(FPanelHaut, LAssistance.Get(),
+      FBoutonAssistance = CrochetsAssistanceConsole().CreerBouton(FPanelBarreOutils, LAssistance.Get(),
                                                                   FParametres.JeuxCouleurs.CouleurFoncee);
   }
   if (auto* s = dynamic_cast<TGestionServeurAdministre*>(ANouvelle)) {
@@ -559,6 +603,8 @@ void TFormePrincipaleAdminServeur::SurChangementServeurActif(TEntiteAdministrabl
     TAfficheurMessagesServeurAS::Pour(ANouvelle);
   }
   ANouvelle->SetControleAffichage(FAdaptateurControle.get());
+  FImageBandeau->SetHint(ANouvelle->GetLibelle());
+  FImageBandeau->SetShowHint(true);
   if (FFrameBandeau != nullptr) {
     FFrameBandeau->SetVisible(false);
     FFrameBandeau->SetParent(FPanelBandeauServeur);
@@ -630,6 +676,7 @@ void TFormePrincipaleAdminServeur::AfficherObjet(TObjetAffichage* AObjet) {
   if (FServices.Verrouillage && FServices.Verrouillage->EstVerrouille() && FImageVerrouillage->GetVisible()) return;
   if (FControleOnglets->GetEnabled()) {
     FKVHtmlViewer->SetVisible(false);
+    FSkinPanelArrondi->SetAlign(alClient);
     if (AObjet == nullptr) return;
     auto* LAffichage = dynamic_cast<TAffichageAS*>(AObjet);
     if (LAffichage != nullptr) FabriquesEcrans.Completer(LAffichage);
@@ -645,11 +692,16 @@ void TFormePrincipaleAdminServeur::AfficherObjet(TObjetAffichage* AObjet) {
       FKVHtmlViewer->SetVisible(true);
       return;
     }
+    FSkinPanelArrondi->SetVisible(false);
+    const auto LMontrer = SurSortie([this] { FSkinPanelArrondi->SetVisible(true); });
     try {
       FFrameAffichage = LAffichage->Instanciateur->InstancierFrame(this);
       if (FFrameAffichage != nullptr) {
         FLargeurFrame = FFrameAffichage->GetWidth();
         FHauteurFrame = FFrameAffichage->GetHeight();
+        // The screen area keeps at least the frame's size: the scroll box scrolls when the window is smaller.
+        FSkinPanelArrondi->SetAlign(alNone);
+        ScrollBoxContainerCanResize(FScrollBoxContainer->GetClientWidth(), FScrollBoxContainer->GetClientHeight());
         FFrameAffichage->SetParent(FSkinPanelArrondi);
         FFrameAffichage->SetAlign(alClient);
         FFrameAffichage->SetVisible(true);
@@ -658,10 +710,12 @@ void TFormePrincipaleAdminServeur::AfficherObjet(TObjetAffichage* AObjet) {
       if (EstGraveNePasIgnorer(ex)) throw;
       // The screen area stays empty; the frame, if made, goes.
       LibererFrameAffichage();
+      FSkinPanelArrondi->SetAlign(alClient);
     }
     return;
   }
   // The entity cannot be reached: its explanation page.
+  FSkinPanelArrondi->SetAlign(alClient);
   if (FEntiteActive == nullptr) return;
   FKVHtmlViewer->SetHTMLString(FEntiteActive->GetMessageInaccessible());
   FKVHtmlViewer->SetVisible(true);
@@ -701,7 +755,7 @@ void TFormePrincipaleAdminServeur::AfficherBarreServeurs(int32_t ANombreEnMoins)
   const int32_t LLargeur = FPanelListeServeurs->GetWidth();
   FPanelListeServeurs->SetVisible(LVisible);
   // The server area keeps its size.
-  if (FParametres.MinWidth <= 0) SetClientWidth(GetClientWidth() + (LVisible ? LLargeur : -LLargeur));
+  if (FTailleMinimale.cx <= 0) SetClientWidth(GetClientWidth() + (LVisible ? LLargeur : -LLargeur));
 }
 
 void TFormePrincipaleAdminServeur::SurAjoutServeur() {
@@ -805,7 +859,10 @@ void TFormePrincipaleAdminServeur::PanelPilotageServeurPaint() {
 
 void TFormePrincipaleAdminServeur::SurModificationLibelles(TEntiteAdministrable* AEntite) {
   FBarreServeurs->Invalidate();
-  if (AEntite == FEntiteActive) MettreAJourTitre();
+  if (AEntite == FEntiteActive && AEntite != nullptr) {
+    FImageBandeau->SetHint(AEntite->GetLibelle());
+    MettreAJourTitre();
+  }
 }
 
 // --- The lock
@@ -820,6 +877,7 @@ void TFormePrincipaleAdminServeur::AfficherImageVerrouillage(bool ASansImage) {
   FPanelPilotageServeur->Invalidate();
   if (LVisible) {
     FKVHtmlViewer->SetVisible(false);
+    FSkinPanelArrondi->SetAlign(alClient);
     FImageVerrouillage->raise();
     PlacerBoutonDemarrer();
     FBoutonDemarrer->raise();
@@ -882,17 +940,50 @@ void TFormePrincipaleAdminServeur::BtnVerrouClick() {
 // --- Size and tray
 
 void TFormePrincipaleAdminServeur::AppliquerTailleMinimale() {
-  if (FParametres.MinHeight > 0) {
-    SetHeight(FParametres.MinHeight);
+  if (FTailleMinimale.cy > 0) {
+    setMinimumHeight(0);
+    SetHeight(FTailleMinimale.cy);
     setMinimumHeight(GetHeight());
   }
-  if (FParametres.MinWidth > 0) {
-    SetWidth(FParametres.MinWidth);
+  if (FTailleMinimale.cx > 0) {
+    setMinimumWidth(0);
+    SetWidth(FTailleMinimale.cx);
     setMinimumWidth(GetWidth());
   }
 }
 
-void TFormePrincipaleAdminServeur::ReduireDansZoneNotification() {
+void TFormePrincipaleAdminServeur::ScrollBoxContainerCanResize(int32_t ANouvelleLargeur, int32_t ANouvelleHauteur) {
+  if (FFrameAffichage == nullptr) return;
+  FSkinPanelArrondi->SetBounds(0, 0, std::max(FLargeurFrame, ANouvelleLargeur),
+                               std::max(FHauteurFrame, ANouvelleHauteur));
+}
+
+// --- Commands
+
+void TFormePrincipaleAdminServeur::ActionAjoutServeurExecute() {
+  if (FServices.GestionServeurs) FServices.GestionServeurs->LancerServeurLocal(String());
+}
+
+void TFormePrincipaleAdminServeur::ActionAjoutServeurUpdate() {
+  if (FServices.GestionServeurs) FActionAjoutServeur->SetCaption(FServices.GestionServeurs->GetTitreMenuAjoutServeur());
+  FActionAjoutServeur->SetVisible(true);
+  for (TMenuItem* i : FCmdFichier->Elements())
+    if (i->GetName() == u"N3") i->SetVisible(FActionAjoutServeur->GetVisible());
+}
+
+void TFormePrincipaleAdminServeur::CmdQuitterClick() { Close(); }
+
+void TFormePrincipaleAdminServeur::PanelBoutonsMouseDown(TMouseButton AButton, TShiftState AShift, int32_t X,
+                                                         int32_t Y) {
+  DeplacerFenetre(FPanelBoutons, AButton, AShift, X, Y);
+}
+
+void TFormePrincipaleAdminServeur::FormCloseQuery(bool& ACanClose) {
+  // A pending in-place input ends, validated; the window stays for this request.
+  if (TSingletonGestionSaisies::SortirSiEnSaisie(false)) ACanClose = false;
+}
+
+void TFormePrincipaleAdminServeur::ApplicationEventsMinimize() {
   if (FTrayIcon == nullptr) return;
   hide();
   FTrayIcon->setIcon(windowIcon());
@@ -901,7 +992,7 @@ void TFormePrincipaleAdminServeur::ReduireDansZoneNotification() {
                          ChaineVersQString(ChargerRessource(STexteBulleRestaurer)), QSystemTrayIcon::Information);
 }
 
-void TFormePrincipaleAdminServeur::RestaurerDepuisZoneNotification() {
+void TFormePrincipaleAdminServeur::TrayIconDblClick() {
   if (FTrayIcon != nullptr) FTrayIcon->hide();
   AppliquerTailleMinimale();
   showNormal();
@@ -912,5 +1003,5 @@ void TFormePrincipaleAdminServeur::RestaurerDepuisZoneNotification() {
 void TFormePrincipaleAdminServeur::changeEvent(QEvent* AEvenement) {
   TKVFenetrePrincipaleCommune::changeEvent(AEvenement);
   if (AEvenement->type() == QEvent::WindowStateChange && isMinimized() && FTrayIcon != nullptr)
-    ReduireDansZoneNotification();
+    ApplicationEventsMinimize();
 }

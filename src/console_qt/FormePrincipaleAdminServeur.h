@@ -41,6 +41,7 @@
 #include "console_qt/MoteurAffichage.h"
 #include "controls/FenetrePrincipaleCommune.h"
 #include "servers/ConfigAdminWindows.h"
+#include "servers/EntiteAdministrable.h"
 #include "servers/GestionServeursAdministres.h"
 #include "servers/ListeServeursAdministresADistance.h"
 #include "users/ImplVerrouillageAdmin.h"
@@ -127,7 +128,21 @@ class TFormePrincipaleAdminServeur : public TKVFenetrePrincipaleCommune {
 
   // --- The parts, for the application object and the tests.
   TEntiteAdministrable* GetEntiteActive() const { return FEntiteActive; }
+  // The main menu ("MainMenu").
   TMenuPrincipal* MenuPrincipal() const { return FMenuPrincipal; }
+  TActionList* ActionsMainMenu() const { return FActionsMainMenu; }
+  TCustomAction* ActionQuitter() const { return FActionQuitter; }
+  TCustomAction* ActionAjoutServeur() const { return FActionAjoutServeur; }
+  // The tray icon's menu ("Ouvrir ...").
+  TKVPopupMenu* PopupMenuTrayIcon() const { return FPopupMenuTrayIcon; }
+  // The picture of the active server behind its banner, its caption as hint.
+  TControleImageConsole* ImageBandeau() const { return FImageBandeau; }
+  // The minimum width and height of the presentation settings (0: none).
+  TSize TailleMinimale() const { return FTailleMinimale; }
+  // The size the frame shown had when made.
+  int32_t LargeurFrame() const { return FLargeurFrame; }
+  int32_t HauteurFrame() const { return FHauteurFrame; }
+  TKVSkinPanel* SkinPanelArrondi() const { return FSkinPanelArrondi; }
   TBarreMenuPrincipal* BarreMenu() const { return FBarreMenu; }
   TMenuItem* CmdFichier() const { return FCmdFichier; }
   TMenuItem* CmdConfiguration() const { return FCmdConfiguration; }
@@ -191,9 +206,20 @@ class TFormePrincipaleAdminServeur : public TKVFenetrePrincipaleCommune {
   // The frames around the screen area (PanelPilotageServeur's paint).
   void PanelPilotageServeurPaint();
   void AppliquerTailleMinimale();
-  // Minimising: behind the tray icon when there is one; restoring from it.
-  void ReduireDansZoneNotification();
-  void RestaurerDepuisZoneNotification();
+  // The scroll box resized: the screen area keeps at least the frame's own size, so the box scrolls.
+  void ScrollBoxContainerCanResize(int32_t ANouvelleLargeur, int32_t ANouvelleHauteur);
+  // Minimising: behind the tray icon when there is one; restoring from it (double click or "Ouvrir ...").
+  void ApplicationEventsMinimize();
+  void TrayIconDblClick();
+  // "Ajouter un serveur ...": a new local server; its caption the manager's, the separator above it with it.
+  void ActionAjoutServeurExecute();
+  void ActionAjoutServeurUpdate();
+  // "Quitter": the window closes.
+  void CmdQuitterClick();
+  // A press of the left button on the title panel moves the window.
+  void PanelBoutonsMouseDown(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y);
+  // Closing asks the in-place input in progress to end, validated; a first request is refused when there was one.
+  void FormCloseQuery(bool& ACanClose);
 
   void AjouterMenus(TypeGenreSousAffichage AGenre, const std::vector<TypeInfosMenus>& AInfosMenus);
   void RetirerMenus(TypeGenreSousAffichage AGenre);
@@ -211,6 +237,8 @@ class TFormePrincipaleAdminServeur : public TKVFenetrePrincipaleCommune {
   class TTraitementDiffereActualisationBarre;
   class TBoutonVerrouillage;
   void CreerControles();
+  // The window's own clean-up, in order: subscriptions, lock, entity, manager, application services.
+  void FormDestroy();
   void PlacerBoutonDemarrer();
   static int32_t NombreCadresEcran();
   void LibererFrameAffichage();
@@ -219,6 +247,9 @@ class TFormePrincipaleAdminServeur : public TKVFenetrePrincipaleCommune {
   TypeServices FServices;
   TypeParametresFormePrincipale FParametres;
   TRef<TAbonnements> FAbonnements;
+  // The special entity's fan-out of action requests the window subscribed to; nil when none.
+  TDiffuseurAbonnes<IAbonneDemandeActionSurEntiteAdministrable>* FAbonnesDemandeAction = nullptr;
+  TSize FTailleMinimale;
   std::unique_ptr<TAdaptateurControle> FAdaptateurControle;
   TServiceOrvikActualisation* FServiceActualisation = nullptr;  // owned
   int32_t FIdentifiantVerrouillage = -1;
@@ -227,11 +258,14 @@ class TFormePrincipaleAdminServeur : public TKVFenetrePrincipaleCommune {
   TypeAffichagesConfigAdminWindows FOptionsConfigAdminWindows;
 
   TMenuPrincipal* FMenuPrincipal = nullptr;
+  TActionList* FActionsMainMenu = nullptr;
+  TKVPopupMenu* FPopupMenuTrayIcon = nullptr;
+  TControleImageConsole* FImageBandeau = nullptr;
   TMenuItem* FCmdFichier = nullptr;
   TMenuItem* FCmdConfiguration = nullptr;
   TCustomAction* FActionQuitter = nullptr;
   TCustomAction* FActionAjoutServeur = nullptr;
-  TKVSkinPanel* FPanelHaut = nullptr;
+  TKVSkinPanel* FPanelBarreOutils = nullptr;
   TBarreMenuPrincipal* FBarreMenu = nullptr;
   TKVSkinPanel* FPanelBoutons = nullptr;
   TKVFlatBoutonImage* FBtnVerrou = nullptr;

@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "drawing/CouleursControles.h"
+#include "drawing/EnvironnementGraphique.h"
 #include "drawing/ImagePng.h"
 #include "drawing/PontQt.h"
 #include "drawing/RessourcesGraphiques.h"
@@ -187,9 +188,156 @@ void DessinerImageProduit(QPainter& APeintre, const QRectF& R, StringView ANom, 
   P.restore();
 }
 
+// --- The tabs' pictures: line drawings on a 24-unit grid.
+
+namespace {
+
+using TypeDessinOnglet = void (*)(QPainter& P, const QRectF& R);
+
+// A point of the 24-unit grid mapped into R.
+QPointF G(const QRectF& R, double x, double y) {
+  return {R.left() + x * R.width() / 24.0, R.top() + y * R.height() / 24.0};
+}
+QRectF GR(const QRectF& R, double x, double y, double w, double h) { return {G(R, x, y), G(R, x + w, y + h)}; }
+
+void OngletChoixServeur(QPainter& P, const QRectF& R) {
+  // A database: a cylinder of three layers.
+  const QRectF LHaut = GR(R, 4, 2, 16, 6);
+  P.drawEllipse(LHaut);
+  for (double y : {9.0, 15.0}) P.drawArc(GR(R, 4, y - 3, 16, 6), 180 * 16, 180 * 16);
+  P.drawArc(GR(R, 4, 18, 16, 4), 180 * 16, 180 * 16);
+  P.drawLine(G(R, 4, 5), G(R, 4, 20));
+  P.drawLine(G(R, 20, 5), G(R, 20, 20));
+}
+
+void OngletUtilisateurs(QPainter& P, const QRectF& R) {
+  // Two people.
+  P.drawEllipse(GR(R, 3, 4, 7, 7));
+  P.drawArc(GR(R, 0.5, 13, 12, 14), 0, 180 * 16);
+  P.drawEllipse(GR(R, 13, 2, 7, 7));
+  P.drawArc(GR(R, 10.5, 11, 12, 14), 0, 180 * 16);
+}
+
+void OngletParametresConnexion(QPainter& P, const QRectF& R) {
+  // A globe.
+  P.drawEllipse(GR(R, 2, 2, 20, 20));
+  P.drawEllipse(GR(R, 7.5, 2, 9, 20));
+  P.drawLine(G(R, 2, 12), G(R, 22, 12));
+  P.drawLine(G(R, 4, 7), G(R, 20, 7));
+  P.drawLine(G(R, 4, 17), G(R, 20, 17));
+}
+
+void OngletSecurite(QPainter& P, const QRectF& R) {
+  // A shield with a tick.
+  QPainterPath c;
+  c.moveTo(G(R, 12, 1.5));
+  c.lineTo(G(R, 21, 5));
+  c.cubicTo(G(R, 21, 14), G(R, 17, 19.5), G(R, 12, 22.5));
+  c.cubicTo(G(R, 7, 19.5), G(R, 3, 14), G(R, 3, 5));
+  c.closeSubpath();
+  P.drawPath(c);
+  P.drawPolyline(QPolygonF({G(R, 8, 12), G(R, 11, 15), G(R, 16.5, 9)}));
+}
+
+void OngletMiseAJour(QPainter& P, const QRectF& R) {
+  // Two arrows turning round.
+  const QRectF c = GR(R, 3, 3, 18, 18);
+  P.drawArc(c, 30 * 16, 150 * 16);
+  P.drawArc(c, 210 * 16, 150 * 16);
+  P.drawPolyline(QPolygonF({G(R, 16, 5), G(R, 20.2, 7.5), G(R, 21, 3)}));
+  P.drawPolyline(QPolygonF({G(R, 8, 19), G(R, 3.8, 16.5), G(R, 3, 21)}));
+}
+
+void OngletJournal(QPainter& P, const QRectF& R) {
+  // A page of lines.
+  P.drawRoundedRect(GR(R, 4, 2, 16, 20), R.width() / 16, R.width() / 16);
+  for (double y : {7.0, 11.0, 15.0}) P.drawLine(G(R, 8, y), G(R, 16, y));
+  P.drawLine(G(R, 8, 19), G(R, 12, 19));
+}
+
+void OngletServeurDistant(QPainter& P, const QRectF& R) {
+  // A screen and an arrow going out to it.
+  P.drawRoundedRect(GR(R, 7, 3, 15, 11), R.width() / 20, R.width() / 20);
+  P.drawLine(G(R, 14.5, 14), G(R, 14.5, 18));
+  P.drawLine(G(R, 10, 18.5), G(R, 19, 18.5));
+  P.drawLine(G(R, 1.5, 21), G(R, 9, 13.5));
+  P.drawPolyline(QPolygonF({G(R, 4.5, 13.5), G(R, 9, 13.5), G(R, 9, 18)}));
+}
+
+void OngletListeServeurs(QPainter& P, const QRectF& R) {
+  // Three servers stacked, a light on each.
+  for (double y : {2.5, 9.5, 16.5}) {
+    P.drawRoundedRect(GR(R, 3, y, 18, 5), R.width() / 24, R.width() / 24);
+    P.drawPoint(G(R, 6.5, y + 2.5));
+  }
+}
+
+struct TypeImageOnglet {
+  StringView Nom;
+  TypeDessinOnglet Dessin;
+};
+constexpr TypeImageOnglet CImagesOnglets[] = {
+    {u"ConsoleChoixServeur", OngletChoixServeur},
+    {u"ConsoleUtilisateurConnecte", OngletUtilisateurs},
+    {u"ConsoleParametreConnexion", OngletParametresConnexion},
+    {u"ConsoleParametreSecurite", OngletSecurite},
+    {u"ConsoleMiseAJour", OngletMiseAJour},
+    {u"ConsoleJournal", OngletJournal},
+    {u"ConsoleServeurDistant", OngletServeurDistant},
+    {u"ConsoleListeServeur", OngletListeServeurs},
+};
+
+TypeDessinOnglet DessinOnglet(StringView ANom) {
+  for (const TypeImageOnglet& i : CImagesOnglets)
+    if (i.Nom == ANom) return i.Dessin;
+  return nullptr;
+}
+
+}  // namespace
+
+bool ImageOngletConnue(StringView ANomRessource) { return DessinOnglet(ANomRessource) != nullptr; }
+
+bool DessinerImageOnglet(QPainter& APeintre, const QRectF& R, StringView ANomRessource, TColor ACouleur) {
+  const TypeDessinOnglet d = DessinOnglet(ANomRessource);
+  if (d == nullptr) return false;
+  APeintre.save();
+  APeintre.setRenderHint(QPainter::Antialiasing);
+  QPen LStylo(CouleurVersQColor(ACouleur), std::max(1.0, R.width() / 14.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  APeintre.setPen(LStylo);
+  APeintre.setBrush(Qt::NoBrush);
+  d(APeintre, R);
+  APeintre.restore();
+  return true;
+}
+
+std::unique_ptr<TKVPngImage> ImageOngletDessinee(StringView ANomRessource, int32_t ALargeur, TColor ACouleur) {
+  if (!ImageOngletConnue(ANomRessource) || ALargeur <= 0) return nullptr;
+  const double r = std::max(1.0, RatioPixelsEcran());
+  const int LPixels = static_cast<int>(std::lround(ALargeur * r));
+  QImage LImage(LPixels, LPixels, QImage::Format_ARGB32_Premultiplied);
+  LImage.fill(Qt::transparent);
+  {
+    QPainter P(&LImage);
+    const double m = LPixels / 12.0;  // a margin around the drawing
+    DessinerImageOnglet(P, QRectF(m, m, LPixels - 2 * m, LPixels - 2 * m), ANomRessource, ACouleur);
+  }
+  auto LResultat = std::make_unique<TKVPngImage>();
+  LResultat->DepuisQImage(LImage.convertToFormat(QImage::Format_ARGB32));
+  LResultat->SetTypeCouleur(tcpCouleurAlpha);
+  LResultat->SetRatioAffichage(r);
+  return LResultat;
+}
+
 TControleImageConsole::TControleImageConsole(TComponent* AOwner) : TGraphicControl(AOwner) {}
 
 TControleImageConsole::~TControleImageConsole() = default;
+
+bool TControleImageConsole::SetImage(StringView ANomRessource) {
+  FDessin = nullptr;
+  const bool r = ChargerRessource(ANomRessource);
+  Invalidate();
+  return r;
+}
 
 bool TControleImageConsole::ChargerRessource(StringView ANom) {
   FImage.reset();

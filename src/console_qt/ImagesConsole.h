@@ -1,10 +1,11 @@
-// Pictures of the console's frame: the flag of the country of distribution and
-// the product's picture. A PNG resource of the expected name is shown when the
+// Pictures of the console's frame: the flag of the country of distribution,
+// the product's picture and the pictures of the tabs. A PNG resource of the expected name is shown when the
 // program carries one ("flagFR", the product picture's name); otherwise the
 // console draws its own picture with vectors, so it stays crisp at any device
 // pixel ratio: the ten flags of the countries of distribution, and the
 // product's badge (its initial in a rounded square of the colour set's dark
-// colour, the product's name beside it).
+// colour, the product's name beside it), and a line drawing for each tab of
+// the console's screens, in the colour of the tab's state.
 //
 //   auto* LDrapeau = Creer<TControleImageConsole>(AOwner);
 //   LDrapeau->SetDrapeau(u"IT");        // false: no picture for that code
@@ -30,6 +31,12 @@ bool DessinerDrapeau(QPainter& APeintre, const QRectF& R, StringView ACodePays);
 bool DrapeauConnu(StringView ACodePays);
 // The product's badge in R: the initial of ANom in a rounded square of ACouleur, ANom beside it when R is wide.
 void DessinerImageProduit(QPainter& APeintre, const QRectF& R, StringView ANom, TColor ACouleur);
+// The picture of a console tab by its resource name ("ConsoleJournal", …) in R, drawn in ACouleur; false (nothing
+// drawn) for a name the console has no drawing of.
+bool DessinerImageOnglet(QPainter& APeintre, const QRectF& R, StringView ANomRessource, TColor ACouleur);
+bool ImageOngletConnue(StringView ANomRessource);
+// That drawing as an image of ALargeur × ALargeur canvas pixels, at the screen's pixel ratio (nil: unknown name).
+std::unique_ptr<TKVPngImage> ImageOngletDessinee(StringView ANomRessource, int32_t ALargeur, TColor ACouleur);
 
 // A picture control: the named PNG resource when it exists, else its drawing, centred, never stretched.
 class TControleImageConsole : public TGraphicControl {
@@ -41,6 +48,8 @@ class TControleImageConsole : public TGraphicControl {
   bool SetDrapeau(StringView ACodePays);
   // The product picture: the resource ANomRessource when there is one, else the badge of ANomProduit.
   void SetImageProduit(StringView ANomRessource, StringView ANomProduit, TColor ACouleur);
+  // The picture of that PNG resource, nothing else (false, and nothing shown, without one).
+  bool SetImage(StringView ANomRessource);
   // Whether the resource (not the drawing) is shown.
   bool ImageRessource() const { return FImage != nullptr; }
   bool APicture() const { return FImage != nullptr || static_cast<bool>(FDessin); }

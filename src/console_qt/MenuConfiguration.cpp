@@ -15,9 +15,12 @@ TGestionMenuConfiguration::TGestionMenuConfiguration(TComponent* AOwner, TComman
       FAvecAProposDeLaBase(AAvecAProposDeLaBase),
       FAvecProfilsMessagerie(AAvecProfilsMessagerie) {
   if (!FCommandes.OuvrirDossier) FCommandes.OuvrirDossier = [](const String& d) { OuvrirDansExplorateur(d); };
+  ActionsMenuConfiguration = Creer<TActionList>(this);
+  ActionsMenuConfiguration->SetName(u"ActionsMenuConfiguration");
   const auto Action = [this](const TChaineRessource& ACaption) {
     TCustomAction* a = Creer<TCustomAction>(this);
     a->SetCaption(ChargerRessource(ACaption));
+    a->SetActionList(ActionsMenuConfiguration);
     return a;
   };
   Action_GestionProfilMessagerie = Action(SActionGestionProfilMessagerie);
@@ -138,16 +141,13 @@ void TGestionMenuConfiguration::MettreAJour() {
 
 void TGestionMenuConfiguration::AjouterAction(StringView AConteneur, TCustomAction* AAction,
                                               TypePositionDansSecteur APosition) {
+  if (AAction != nullptr && AAction->GetActionList() == nullptr) AAction->SetActionList(ActionsMenuConfiguration);
   FStructure->AjouterActionMenu(AConteneur, AAction, APosition);
   MettreAJour();
 }
 
 void TGestionMenuConfiguration::MettreAJourActions() {
-  for (TCustomAction* a :
-       {Action_GestionProfilMessagerie, Action_ConfigClientsHttp, Action_TesterPerformancesConnexion,
-        Action_MettreAJourFichierVacances, Action_AdministrerParametresWindows, Action_AccederFichiersConfiguration,
-        Action_APropos, Action_AProposDeLaBase, Action_ChoixLangues})
-    a->Update();
+  for (int32_t i = 0; i < ActionsMenuConfiguration->ActionCount(); ++i) ActionsMenuConfiguration->Actions(i)->Update();
 }
 
 // ---------------------------------------------------------------------------

@@ -75,6 +75,8 @@ class TGestionMenuConfiguration : public TComponent {
                             bool AAvecAProposDeLaBase);
   ~TGestionMenuConfiguration() override;
 
+  // The menu's actions, those the banners add included.
+  TActionList* ActionsMenuConfiguration;
   TCustomAction* Action_GestionProfilMessagerie;
   TCustomAction* Action_ConfigClientsHttp;
   TCustomAction* Action_TesterPerformancesConnexion;

@@ -87,7 +87,7 @@ void TMenuPrincipal::AjouterInfosMenus(TypeGenreSousAffichage AGenre, const Type
     }
     LNiveau = LItem;
   }
-  for (const TypeActionMenu& a : AInfos.Actions) {
+  for (const TypeAction& a : AInfos.Actions) {
     const int32_t LGroupe = a.Action != nullptr ? static_cast<int32_t>(a.Action->GetTag()) : 0;
     if (a.Options.Contains(OFM_Break)) AjouterSeparateur(AGenre, LNiveau, LGroupe);
     TMenuItem* LItem = Creer<TMenuItem>(this);

@@ -31,6 +31,9 @@ inline constexpr TChaineRessource SMenuConfiguration{u"Configuration"};
 // The two origins of items added to the main menu.
 enum class TypeGenreSousAffichage : uint8_t { GSA_Bandeau, GSA_FrameAffichage };
 using enum TypeGenreSousAffichage;
+class TMenuItem;
+// For each origin, the items added to the main menu on its behalf, in the order added.
+using TypeMemorisationMenus = std::array<std::vector<TMenuItem*>, 2>;
 
 // The action of a parent item made for a banner: visible while one of its commands is.
 class TActionVerifierFilsVisible : public TCustomAction {
@@ -70,7 +73,7 @@ class TMenuPrincipal : public TComponent {
   TMenuItem* AjouterSeparateur(TypeGenreSousAffichage AGenre, TMenuItem* AParent, int32_t AGroupIndex);
 
   std::unique_ptr<TKVPopupMenu> FRacine;
-  std::array<std::vector<TMenuItem*>, 2> FMenusMemorises;
+  TypeMemorisationMenus FMenusMemorises;
   std::map<const TMenuItem*, int32_t> FGroupes;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/TexteLocale.h"
+#include "console_qt/ImagesConsole.h"
 #include "drawing/ImagePng.h"
 #include "drawing/OutilsCanevas.h"
 #include "drawing/PrimitivesLissees.h"
@@ -45,7 +46,8 @@ TypeInfosMenus CreerInfosMenus(const std::vector<String>& ALibelles, const std::
 // --- The tab
 
 namespace {
-constexpr int32_t CDiametreCoinOngletAS = 8;  // pixels at 96 DPI
+constexpr int32_t CDiametreCoinOngletAS = 8;   // pixels at 96 DPI
+constexpr int32_t CLargeurImageOngletAS = 28;  // the drawn pictures, pixels at 96 DPI
 }  // namespace
 
 TGraphicOngletAS::TGraphicOngletAS(TKVControleCollectionAffichageAS* AControle, TObjetAffichage* AObjet)
@@ -58,24 +60,35 @@ TGraphicOngletAS::~TGraphicOngletAS() = default;
 
 void TGraphicOngletAS::ChargerImages() {
   const auto* o = dynamic_cast<const TOngletAS*>(Objet());
-  if (o == nullptr || o->GetNomImage().empty() || !ExisteRessourceGraphique(o->GetNomImage(), u"png")) return;
-  TKVPngImage LComplete;
-  LComplete.LoadFromResourceNameNoDPI(o->GetNomImage());
-  for (int32_t i = 0; i < 3; ++i) {
-    FImages[static_cast<size_t>(i)] = std::make_unique<TKVPngImage>();
-    TGestionPngImage::CopierGraphicEtatDepuisGraphicComplet(*FImages[static_cast<size_t>(i)], LComplete, i, 3);
+  if (o == nullptr || o->GetNomImage().empty()) return;
+  const String& LNom = o->GetNomImage();
+  if (ExisteRessourceGraphique(LNom, u"png")) {
+    // The resource's strip: normal, disabled, active.
+    TKVPngImage LComplete;
+    LComplete.LoadFromResourceNameNoDPI(LNom);
+    int32_t i = 0;
+    for (std::unique_ptr<TKVPngImage>* LImage : {&FImageNormale, &FImageInactive, &FImageActive}) {
+      *LImage = std::make_unique<TKVPngImage>();
+      TGestionPngImage::CopierGraphicEtatDepuisGraphicComplet(**LImage, LComplete, i++, 3);
+    }
+    return;
   }
+  // The console's own drawing of that name.
+  const int32_t LLargeur = EchelleDPICanevas(CLargeurImageOngletAS);
+  FImageNormale = ImageOngletDessinee(LNom, LLargeur, CouleurTexteFenetre());
+  FImageInactive = ImageOngletDessinee(LNom, LLargeur, clGrayText);
+  FImageActive = ImageOngletDessinee(LNom, LLargeur, clWhite);
 }
 
 const TKVPngImage* TGraphicOngletAS::ImageCourante() const {
   const bool LActif = GetEnabled() && Controle()->GetEnabled();
-  const size_t i = !LActif ? 1 : (Objet()->EstCourant() || Survole()) ? 2 : 0;
-  return FImages[i].get();
+  if (!LActif) return ImageInactive();
+  return Objet()->EstCourant() || Survole() ? ImageActive() : ImageNormale();
 }
 
 int32_t TGraphicOngletAS::LargeurSelon(int32_t) {
   // The height of the tab, the strip being vertical.
-  const TKVPngImage* LImage = FImages[0].get();
+  const TKVPngImage* LImage = ImageNormale();
   const int32_t LHauteurImage = LImage != nullptr ? LImage->TailleAffichee().cy * 11 / 10 : 0;
   return std::max(LHauteurImage, RectTexte().Height());
 }
@@ -126,7 +139,7 @@ TRect TGraphicOngletAS::RectTexte() {
   TCanvas C;
   C.Font().Assign(Font());
   C.Font().SetSize(10);
-  const TKVPngImage* LImage = FImages[0].get();
+  const TKVPngImage* LImage = ImageNormale();
   const int32_t x = LImage != nullptr ? LImage->TailleAffichee().cx * 11 / 10 : EchelleDPICanevas(8);
   return TRect(x, 0, std::max(x, GetWidth()), 3 * C.TextHeight(u"0"));
 }

@@ -72,14 +72,14 @@ enum class TypeOptionFabricationMenus : uint8_t { OFM_Break, OFM_Elevation };
 using enum TypeOptionFabricationMenus;
 ORVIK_BORNES_ENSEMBLE(TypeOptionFabricationMenus, OFM_Break, OFM_Elevation)
 using TypeOptionsFabricationMenus = TypeSetOf<TypeOptionFabricationMenus>;
-struct TypeActionMenu {
+struct TypeAction {
   TCustomAction* Action = nullptr;  // not owned
   TypeOptionsFabricationMenus Options;
 };
 // A path from the top menu down, and the commands to place at its end.
 struct TypeInfosMenus {
   std::vector<TypeInfosMenuPere> MenusPeres;
-  std::vector<TypeActionMenu> Actions;
+  std::vector<TypeAction> Actions;
 };
 // One command per action with the option of the same position; one level per caption with the
 // break and group index of the same position.
@@ -104,7 +104,7 @@ struct IInstanciateurFrameAdminServeur : IInterface {
 class TKVControleCollectionAffichageAS;
 
 // A tab of the console: the tab's picture at its left (normal, disabled, or active when current
-// or hovered), its caption beside on up to three lines, a rounded background when current or hovered.
+// or hovered; see ImageNormale), its caption beside on up to three lines, a rounded background when current or hovered.
 class TGraphicOngletAS : public TGraphicTab {
  public:
   TGraphicOngletAS(TKVControleCollectionAffichageAS* AControle, TObjetAffichage* AObjet);
@@ -114,6 +114,12 @@ class TGraphicOngletAS : public TGraphicTab {
   bool ReactivableSiCourant() override { return true; }
   // The picture drawn now; nil when the tab has none.
   const TKVPngImage* ImageCourante() const;
+  // The tab's three pictures (nil when it has none): enabled, disabled, and current or hovered. They come from
+  // the tab's PNG resource (a strip of the three, side by side) or, without one, from the console's drawing of
+  // that name in the text colour, grey and white.
+  const TKVPngImage* ImageNormale() const { return FImageNormale.get(); }
+  const TKVPngImage* ImageInactive() const { return FImageInactive.get(); }
+  const TKVPngImage* ImageActive() const { return FImageActive.get(); }
 
  protected:
   void PeindreFondCourant() override;
@@ -129,8 +135,9 @@ class TGraphicOngletAS : public TGraphicTab {
   void PeindreFondArrondi(TColor ACouleur);
   void DessinerImage();
   TKVControleCollectionAffichageAS* FControleAS;
-  // Normal, disabled, active; nil when the resource does not exist.
-  std::array<std::unique_ptr<TKVPngImage>, 3> FImages;
+  std::unique_ptr<TKVPngImage> FImageNormale;
+  std::unique_ptr<TKVPngImage> FImageInactive;
+  std::unique_ptr<TKVPngImage> FImageActive;
 };
 
 // The console's vertical tab strip; the display object to show is reported after each change.

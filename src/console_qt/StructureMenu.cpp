@@ -172,6 +172,7 @@ size_t TStructureMenu::ConstruireMenu(TMenuItem* ATopMenu, int32_t ASecteur, siz
     }
   }
   while (ATopMenu->Count() > i) Supprimer(ATopMenu->Count() - 1);
+  TAction_RethinkLines::Attacher(ATopMenu);
   return p;
 }
 
@@ -180,4 +181,23 @@ void MettreAJourActionsMenu(TMenuItem* AMenu) {
     if (TCustomAction* a = e->GetAction()) a->Update();
     MettreAJourActionsMenu(e);
   }
+}
+
+TAction_RethinkLines::TAction_RethinkLines(TMenuItem* AMenuItem) : TCustomAction(AMenuItem), FMenuItem(AMenuItem) {
+  SetCaption(AMenuItem->GetCaption());
+  SetVisible(AMenuItem->GetVisible());
+  SetEnabled(AMenuItem->GetEnabled());
+  OnExecute = [](TComponent*) {};
+}
+
+bool TAction_RethinkLines::Update() {
+  MettreAJourActionsMenu(FMenuItem);
+  return true;
+}
+
+void TAction_RethinkLines::Attacher(TMenuItem* AMenuItem) {
+  auto* LAncienne = dynamic_cast<TAction_RethinkLines*>(AMenuItem->GetAction());
+  if (LAncienne == nullptr && AMenuItem->GetAction() != nullptr) return;  // an item with a command of its own
+  AMenuItem->SetAction(Creer<TAction_RethinkLines>(AMenuItem));
+  delete LAncienne;
 }

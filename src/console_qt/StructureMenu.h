@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "base/Chaine.h"
+#include "controls/ListeActions.h"
 
-class TCustomAction;
 class TMenuItem;
 
 enum class TypePositionDansSecteur : uint8_t { auDebut, aLaSuite, aLaFin };
@@ -90,3 +90,17 @@ class TStructureMenu {
 
 // Lets every item of the menu update its action, down the tree (before a menu shows).
 void MettreAJourActionsMenu(TMenuItem* AMenu);
+
+// The action of a menu the structure built (owned by that item, with its caption): when the menu updates, its
+// items update their actions; the separators left first, last or doubled by hidden items fold when the menu
+// shows (the popup collapses them).
+class TAction_RethinkLines : public TCustomAction {
+ public:
+  explicit TAction_RethinkLines(TMenuItem* AMenuItem);
+  bool Update() override;
+  // Gives AMenuItem a new one (freeing the one it had).
+  static void Attacher(TMenuItem* AMenuItem);
+
+ private:
+  TMenuItem* FMenuItem;
+};

@@ -34,6 +34,11 @@ class TInfoColonneListeServeursUDP : public TInfoColonne {
       : TInfoColonne(String(CNomsColonnesUDP[size_t(AColonne)]), ATitre, ATitre, ALargeur, String(), false, nullptr),
         FFiche(AFiche),
         FColonne(AColonne) {}
+  static std::unique_ptr<TInfoColonneListeServeursUDP> CreateCol(TFicheRechercheServeurParUDP* AFiche,
+                                                                 TypeColListeServeursUDP AColonne, const String& ATitre,
+                                                                 int32_t ALargeur) {
+    return std::make_unique<TInfoColonneListeServeursUDP>(AFiche, AColonne, ATitre, ALargeur);
+  }
   void DessinerCellule(int32_t, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) override {
     FFiche->DessinerCellule(FColonne, ARow, ARect, AEtat);
   }
@@ -97,9 +102,9 @@ TFicheRechercheServeurParUDP::TFicheRechercheServeurParUDP(TComponent* AOwner)
   ListeServeursUDP->SetParent(this);
   ListeServeursUDP->SetAlign(alClient);
   ListeServeursUDP->SetEditable(false);
-  ListeServeursUDP->SurSelection = [this] { SurSelection(); };
+  ListeServeursUDP->SurSelection = [this] { ListeServeursUDPSurSelection(); };
   ListeServeursUDP->SurValidation = [this](int32_t) { ValiderLigne(); };
-  ListeServeursUDP->OnResize = [this](TComponent*) { AjusterColonnes(); };
+  ListeServeursUDP->OnResize = [this](TComponent*) { ListeServeursUDPPostResize(); };
 }
 
 TFicheRechercheServeurParUDP::~TFicheRechercheServeurParUDP() { FRecherche.reset(); }
@@ -148,14 +153,14 @@ bool TFicheRechercheServeurParUDP::Initialiser(const TypeParametresRechercheUDP&
 
   ListeServeursUDP->ViderColonnes();
   ListeServeursUDP->AjouterColonne(
-      std::make_unique<TInfoColonneListeServeursUDP>(this, colNomPoste, ChargerRessource(SColonnePoste), 162));
+      TInfoColonneListeServeursUDP::CreateCol(this, colNomPoste, ChargerRessource(SColonnePoste), 162));
   if (AAvecNomBase)
     ListeServeursUDP->AjouterColonne(
-        std::make_unique<TInfoColonneListeServeursUDP>(this, colNomBase, ChargerRessource(SColonneNomBase), 390));
+        TInfoColonneListeServeursUDP::CreateCol(this, colNomBase, ChargerRessource(SColonneNomBase), 390));
   ListeServeursUDP->AjouterColonne(
-      std::make_unique<TInfoColonneListeServeursUDP>(this, colVersion, ChargerRessource(SColonneVersion), 230));
+      TInfoColonneListeServeursUDP::CreateCol(this, colVersion, ChargerRessource(SColonneVersion), 230));
   ListeServeursUDP->SetColCount(ListeServeursUDP->ColonnesAffichees().Count());
-  AjusterColonnes();
+  ListeServeursUDPPostResize();
 
   EditPortUDP->SetText(PortEnChaine(FParametres.PortUDP));
   BoutonCreer->SetCaption(ACaptionBouton);
@@ -170,7 +175,7 @@ bool TFicheRechercheServeurParUDP::Initialiser(const TypeParametresRechercheUDP&
   return true;
 }
 
-void TFicheRechercheServeurParUDP::AjusterColonnes() {
+void TFicheRechercheServeurParUDP::ListeServeursUDPPostResize() {
   if (ListeServeursUDP->NombreColonnes() == 0) return;
   const String LPoste(CNomsColonnesUDP[0]);
   const int32_t LDisponible = ListeServeursUDP->GetClientWidth() - 4;
@@ -204,7 +209,7 @@ void TFicheRechercheServeurParUDP::Rafraichir() {
   if (LAvecSelection)
     SelectionnerServeur(LAdresse);
   else
-    SurSelection();
+    ListeServeursUDPSurSelection();
 }
 
 const TypeAffichageServeurUDP* TFicheRechercheServeurParUDP::ServeurSelectionne() const {
@@ -223,7 +228,7 @@ void TFicheRechercheServeurParUDP::SelectionnerServeur(const TypeAdresseWinsock&
   ListeServeursUDP->SelectionnerLigne(0);
 }
 
-void TFicheRechercheServeurParUDP::SurSelection() {
+void TFicheRechercheServeurParUDP::ListeServeursUDPSurSelection() {
   const TypeAffichageServeurUDP* s = ServeurSelectionne();
   BoutonCreer->SetEnabled(s != nullptr && ServeurUDPChoisissable(*s));
 }

@@ -97,8 +97,8 @@ class TFicheRechercheServeurParUDP : public TKVSkinForm {
   TGrilleDecouverte* ListeServeursUDP = nullptr;
 
  private:
-  void SurSelection();
-  void AjusterColonnes();
+  void ListeServeursUDPSurSelection();
+  void ListeServeursUDPPostResize();
   void AfficherErreur(const Exception& E);
 
   TypeParametresRechercheUDP FParametres;

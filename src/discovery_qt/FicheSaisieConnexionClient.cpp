@@ -54,8 +54,7 @@ TFicheSaisieConnexionClient::TFicheSaisieConnexionClient(TComponent* AOwner)
   EditNomDHote = CreerEditionConnexion(PanelSaisieManuelle, u"EditNomDHote", 34, 220);
   EditPort = CreerEditionConnexion(PanelSaisieManuelle, u"EditPort", 62, 80);
   EditDescription = CreerEditionConnexion(PanelSaisieManuelle, u"EditDescription", 90, 220);
-  for (TKVEdit* E : {EditNomDHote, EditPort, EditDescription})
-    E->OnChange = [this](TComponent*) { MettreAJourBoutonValider(); };
+  for (TKVEdit* E : {EditNomDHote, EditPort, EditDescription}) E->OnChange = [this](TComponent*) { OnEditChange(); };
   EditPort->OnExit = [this](TComponent*) { EditPortExit(); };
   EditNomDHote->OnExit = [this](TComponent*) { EditNomDHoteExit(); };
 
@@ -127,7 +126,7 @@ void TFicheSaisieConnexionClient::Initialiser(IInformationApplication* AInformat
   EditPort->SetText(PortEnChaine(AValeurs.Port));
   EditDescription->SetText(AValeurs.Description);
   AlignerBoutonsADroite({BtnValider, BtnAnnuler});
-  MettreAJourBoutonValider();
+  OnEditChange();
 }
 
 bool TFicheSaisieConnexionClient::VerifierPort(bool AAfficher) {
@@ -141,7 +140,7 @@ bool TFicheSaisieConnexionClient::VerifierPort(bool AAfficher) {
   return r;
 }
 
-void TFicheSaisieConnexionClient::MettreAJourBoutonValider() {
+void TFicheSaisieConnexionClient::OnEditChange() {
   BtnValider->SetEnabled(!Trim(EditNomDHote->GetText()).empty() && !Trim(EditPort->GetText()).empty() &&
                          !EditDescription->GetText().empty() && VerifierPort(false));
 }
@@ -167,7 +166,7 @@ void TFicheSaisieConnexionClient::RechercherServeurUDP() {
   EditPort->SetText(PortEnChaine(s.PortTCP));
   FServeurUDP = s;
   FServeurUDPChoisi = true;
-  MettreAJourBoutonValider();
+  OnEditChange();
   // A server that answers with a port that cannot be used is not taken: its message, the dialog stays.
   if (VerifierPort(true)) SetModalResult(mrOk);
 }

@@ -60,7 +60,7 @@ class TFicheSaisieConnexionClient : public TKVSkinForm {
   // The port typed: valid (a number of the range, not forbidden); AAfficher shows why not, and the
   // reserved ports' warning.
   bool VerifierPort(bool AAfficher);
-  void MettreAJourBoutonValider();
+  void OnEditChange();
   void EditPortExit();
   void EditNomDHoteExit();
   void RechercherServeurUDP();

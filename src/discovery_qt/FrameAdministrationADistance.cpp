@@ -38,12 +38,17 @@ class TActualisationFrame : public TImplemente<TObjetInterfacable, IActualisable
 // The grid's one column: "MasqueIp".
 class TInfoColonneKVSkinListe1 : public TInfoColonne {
  public:
-  TInfoColonneKVSkinListe1(TFrameAdministrationADistance* AFiche, int32_t ALargeur)
+  TInfoColonneKVSkinListe1(TFrameAdministrationADistance* AFiche, TypeColKVSkinListe1 AColonne, int32_t ALargeur)
       : TInfoColonne(u"MasqueIp", ChargerRessource(SBlocAdressesIP), ChargerRessource(SBlocAdressesIP), ALargeur,
                      ChargerRessource(SBlocAdressesIP), false, nullptr),
-        FFiche(AFiche) {}
+        FFiche(AFiche),
+        FColonne(AColonne) {}
+  static std::unique_ptr<TInfoColonneKVSkinListe1> CreateCol(TFrameAdministrationADistance* AFiche,
+                                                             TypeColKVSkinListe1 AColonne, int32_t ALargeur) {
+    return std::make_unique<TInfoColonneKVSkinListe1>(AFiche, AColonne, ALargeur);
+  }
   void DessinerCellule(int32_t, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) override {
-    FFiche->DessinerCellule(ARow, ARect, AEtat);
+    if (FColonne == colMasqueIp) FFiche->DessinerAdresse(ARow, ARect, AEtat);
   }
   void DessinerCelluleTitre(int32_t, int32_t, TRect& ARect, TListRQTDrawState AEtat) override {
     DessinerTexteCellule(GetGrille(), ARect, TitreLong, AEtat, {TFontStyle::fsBold});
@@ -52,20 +57,50 @@ class TInfoColonneKVSkinListe1 : public TInfoColonne {
 
  private:
   TFrameAdministrationADistance* FFiche;
+  TypeColKVSkinListe1 FColonne;
 };
 
-bool AvantBloc(const TypeAdresseIP& A, const TypeAdresseIP& B) {
-  int r;
+// Three-way order of two blocks (ComparaisonAdresseIP).
+int32_t ComparerBlocs(const TypeAdresseIP& A, const TypeAdresseIP& B) {
+  int r = 0;
   TypeAdresseIP::ComparaisonAdresseIP(A, B, r);
-  return r < 0;
-}
-
-bool MemeBloc(const TypeAdresseIP& A, const TypeAdresseIP& B) {
-  int r;
-  return !TypeAdresseIP::ComparaisonAdresseIP(A, B, r);
+  return r < 0 ? -1 : r > 0 ? 1 : 0;
 }
 
 }  // namespace
+
+// --- The table of blocks
+
+void TFrameAdministrationADistance::TXiAffichageAdministrationDistance::AfterConstruction() {
+  TXi<TypeAdresseIP>::AfterConstruction();
+  TParametresIndex p;
+  p.Comparateur = [](const void* A, const void* B, int32_t) {
+    return ComparerBlocs(*static_cast<const TypeAdresseIP*>(A), *static_cast<const TypeAdresseIP*>(B));
+  };
+  p.ProcMode = ProcModeIndexStd(false);
+  // lint-permis(creation-brute): a hook of the table, which frees it
+  FIndex = Nouveau<TIndexComparaison<TypeAdresseIP>>(this, std::move(p));
+}
+
+uint32_t TFrameAdministrationADistance::TXiAffichageAdministrationDistance::NumeroAuRang(int32_t ARang) const {
+  return ARang >= 1 ? FIndex->GetNumero(ARang) : 0;
+}
+
+const TypeAdresseIP* TFrameAdministrationADistance::TXiAffichageAdministrationDistance::BlocAuRang(
+    int32_t ARang) const {
+  const uint32_t n = NumeroAuRang(ARang);
+  return n != 0 ? Contenu(n) : nullptr;
+}
+
+uint32_t TFrameAdministrationADistance::TXiAffichageAdministrationDistance::Chercher(const TypeAdresseIP& ABloc) const {
+  return FIndex->ChercherPremier(ABloc);
+}
+
+std::vector<TypeAdresseIP> TFrameAdministrationADistance::TXiAffichageAdministrationDistance::BlocsTries() const {
+  std::vector<TypeAdresseIP> r;
+  for (uint32_t n : FIndex->GetNumeros()) r.push_back(*Contenu(n));
+  return r;
+}
 
 String HintBlocIP(const TypeAdresseIP& ABloc) {
   const String F = TexteAdresseSeule(ABloc.Premier());
@@ -105,9 +140,7 @@ TFrameAdministrationADistance::TFrameAdministrationADistance(TComponent* AOwner,
   KVPanelEditPort->SetBounds(180, 12, 59, 20);
   KVPanelEditPort->SetHint(ChargerRessource(SHintCocherAdministration));
   KVPanelEditPort->OnClick = [this](TComponent*) { KVPanelEditPortClick(); };
-  KVPanelEditPort->OnMouseDown = [](TComponent*, TMouseButton, TShiftState, int32_t, int32_t) {
-    TSingletonGestionSaisies::SortirSiEnSaisie(true);
-  };
+  KVPanelEditPort->OnMouseDown = [](TComponent*, TMouseButton, TShiftState, int32_t, int32_t) { SortieSiEnSaisie(); };
   btnDefaut = CreerBoutonDecouverte(PanelPrincipal, u"btnDefaut", ChargerRessource(SValeursParDefaut));
   btnDefaut->SetLeft(250);
   btnDefaut->SetTop(9);
@@ -132,10 +165,11 @@ TFrameAdministrationADistance::TFrameAdministrationADistance(TComponent* AOwner,
   KVSkinListe1->SetRQTOptions({AvecCreation, AvecSuppression, AvecModification});
   KVSkinListe1->SetLibellesCreation(ChargerRessource(SAjouterBlocIP), ChargerRessource(SAjouterBlocIP), 0);
   KVSkinListe1->ViderColonnes();
-  KVSkinListe1->AjouterColonne(std::make_unique<TInfoColonneKVSkinListe1>(this, 236));
+  FAdresses = NouveauPossede<TXiAffichageAdministrationDistance>();
+  KVSkinListe1->AjouterColonne(TInfoColonneKVSkinListe1::CreateCol(this, colMasqueIp, 236));
   KVSkinListe1->SetColCount(1);
   KVSkinListe1->SurValidation = [this](int32_t ARow) { EditerAdresse(ARow); };
-  KVSkinListe1->SurSuppression = [this] { SupprimerSelection(); };
+  KVSkinListe1->SurSuppression = [this] { ListesSurSuppression(); };
   // A dragged line is captioned with its block.
   KVSkinListe1->TexteGlisse = [this](int32_t ARow) { return TexteLigne(ARow - KVSkinListe1->GetFixedRows() + 1); };
   LabelAucuneAdresseDefinie = CreerLibelleDecouverte(PanelPrincipal, u"LabelAucuneAdresseDefinie",
@@ -174,16 +208,15 @@ void TFrameAdministrationADistance::Actualiser() {
   KVSkinListe1->SetEnabled(p.Activer);
   btnDefaut->SetEnabled(p.Activer);
   KVPanelEditPort->SetShowHint(!p.Activer);
-  FAdresses = FGestionAdministrationADistance->GetAdressesAutorisees();
-  std::sort(FAdresses.begin(), FAdresses.end(), AvantBloc);
-  FAdresses.erase(std::unique(FAdresses.begin(), FAdresses.end(), MemeBloc), FAdresses.end());
+  FAdresses->Vider();
+  for (const TypeAdresseIP& b : FGestionAdministrationADistance->GetAdressesAutorisees()) FAdresses->Ajouter(b);
   AfficherAdresses();
 }
 
 void TFrameAdministrationADistance::AfficherAdresses() {
-  KVSkinListe1->SetNombreLignes(static_cast<int32_t>(FAdresses.size()));
+  KVSkinListe1->SetNombreLignes(FAdresses->GetNombreArticles());
   KVSkinListe1->Invalidate();
-  LabelAucuneAdresseDefinie->SetVisible(FAdresses.empty() && chkAutoriser->GetChecked());
+  LabelAucuneAdresseDefinie->SetVisible(FAdresses->GetNombreArticles() == 0 && chkAutoriser->GetChecked());
 }
 
 void TFrameAdministrationADistance::EnregistrerParametres(bool AActiver, const String& AAdresseEcoute,
@@ -200,7 +233,7 @@ void TFrameAdministrationADistance::EnregistrerParametres(bool AActiver, const S
 }
 
 void TFrameAdministrationADistance::EnvoyerAdresses() {
-  FServeur->GetServiceType<IServiceASAdministrationDistance>()->SetListeMasquesIpAutorisees(FAdresses);
+  FServeur->GetServiceType<IServiceASAdministrationDistance>()->SetListeMasquesIpAutorisees(FAdresses->BlocsTries());
 }
 
 void TFrameAdministrationADistance::chkActiverClick() {
@@ -219,6 +252,8 @@ void TFrameAdministrationADistance::KVPanelEditPortClick() {
   Actualiser();
 }
 
+void TFrameAdministrationADistance::SortieSiEnSaisie() { TSingletonGestionSaisies::SortirSiEnSaisie(true); }
+
 void TFrameAdministrationADistance::btnDefautClick() {
   try {
     FServeur->GetServiceType<IServiceASAdministrationDistance>()->InitialiserParametres();
@@ -231,62 +266,51 @@ void TFrameAdministrationADistance::btnDefautClick() {
 }
 
 void TFrameAdministrationADistance::EditerAdresse(int32_t ARow) {
-  const int32_t LIndice = ARow - KVSkinListe1->GetFixedRows();  // -1: the creation row
-  const TypeAdresseIP LBloc =
-      LIndice >= 0 && size_t(LIndice) < FAdresses.size() ? FAdresses[size_t(LIndice)] : TypeAdresseIP{};
-  const std::vector<TypeAdresseIP> LBlocs = SaisirBlocs(LBloc);
+  // The creation line is the row above the first block's.
+  const uint32_t LEdite = FAdresses->NumeroAuRang(ARow - KVSkinListe1->GetFixedRows() + 1);
+  const std::vector<TypeAdresseIP> LBlocs = SaisirBlocs(LEdite != 0 ? *FAdresses->Contenu(LEdite) : TypeAdresseIP{});
   if (LBlocs.empty()) return;
-  AppliquerBlocs(LIndice >= 0 && size_t(LIndice) < FAdresses.size() ? LIndice : -1, LBlocs);
+  AppliquerBlocs(LEdite, LBlocs);
   EnvoyerAdresses();
   AfficherAdresses();
 }
 
-void TFrameAdministrationADistance::AppliquerBlocs(int32_t AIndice, const std::vector<TypeAdresseIP>& ABlocs) {
-  std::optional<size_t> LEdite;
-  if (AIndice >= 0) LEdite = size_t(AIndice);
+void TFrameAdministrationADistance::AppliquerBlocs(uint32_t AEdite, const std::vector<TypeAdresseIP>& ABlocs) {
   for (const TypeAdresseIP& b : ABlocs) {
     // A block is never listed twice: another line holding it goes.
-    for (size_t j = 0; j < FAdresses.size(); ++j)
-      if (MemeBloc(FAdresses[j], b) && (!LEdite || j != *LEdite)) {
-        FAdresses.erase(FAdresses.begin() + std::ptrdiff_t(j));
-        if (LEdite && j < *LEdite) --*LEdite;
-        break;
-      }
-    if (LEdite) {
-      FAdresses[*LEdite] = b;
-      LEdite.reset();
+    if (const uint32_t n = FAdresses->Chercher(b); n != 0 && n != AEdite) FAdresses->SupprimerArticle(n);
+    if (AEdite != 0) {
+      FAdresses->Modifier(AEdite, b);
+      AEdite = 0;
     } else {
-      FAdresses.push_back(b);
+      FAdresses->Ajouter(b);
     }
   }
-  std::sort(FAdresses.begin(), FAdresses.end(), AvantBloc);
-  FAdresses.erase(std::unique(FAdresses.begin(), FAdresses.end(), MemeBloc), FAdresses.end());
 }
 
-void TFrameAdministrationADistance::SupprimerSelection() {
-  const int32_t s = KVSkinListe1->LigneSelectionnee();
-  if (s < 1 || size_t(s) > FAdresses.size()) return;
-  FAdresses.erase(FAdresses.begin() + (s - 1));
+void TFrameAdministrationADistance::ListesSurSuppression() {
+  const uint32_t n = FAdresses->NumeroAuRang(KVSkinListe1->LigneSelectionnee());
+  if (n == 0) return;
+  FAdresses->SupprimerArticle(n);
   KVSkinListe1->SetLignesSelectionnees({});
   EnvoyerAdresses();
   AfficherAdresses();
 }
 
 String TFrameAdministrationADistance::TexteLigne(int32_t ALigne) const {
-  return ALigne >= 1 && size_t(ALigne) <= FAdresses.size() ? FAdresses[size_t(ALigne) - 1].EnChaine() : String();
+  const TypeAdresseIP* b = FAdresses->BlocAuRang(ALigne);
+  return b != nullptr ? b->EnChaine() : String();
 }
 
 String TFrameAdministrationADistance::HintLigne(int32_t ALigne) const {
-  return ALigne >= 1 && size_t(ALigne) <= FAdresses.size() ? HintBlocIP(FAdresses[size_t(ALigne) - 1]) : String();
+  const TypeAdresseIP* b = FAdresses->BlocAuRang(ALigne);
+  return b != nullptr ? HintBlocIP(*b) : String();
 }
 
-void TFrameAdministrationADistance::DessinerCellule(int32_t ARow, const TRect& ARect, TListRQTDrawState AEtat) {
+void TFrameAdministrationADistance::DessinerAdresse(int32_t ARow, const TRect& ARect, TListRQTDrawState AEtat) {
   const int32_t LLigne = ARow - KVSkinListe1->GetFixedRows() + 1;
-  if (LLigne < 1 || size_t(LLigne) > FAdresses.size()) {
-    KVSkinListe1->FillStdCell(ARect, AEtat);
-    return;
-  }
   KVSkinListe1->FillStdCell(ARect, AEtat);
+  if (FAdresses->BlocAuRang(LLigne) == nullptr) return;
   TRect R = ARect;
   R.Left += KVSkinListe1->ZoomerAuDPI(2) - KVSkinListe1->MargeTexte();
   // The hint of a line says the block's first and last addresses.

@@ -15,7 +15,9 @@
 #include "base/ChaineRessource.h"
 #include "communication/AdresseIP.h"
 #include "drawing/Frames.h"
+#include "grid/IndexXi.h"
 #include "grid/TypesListe.h"
+#include "grid/Xi.h"
 
 class TGestionServeurAdministre;
 class TGestionASAdministrationADistance;
@@ -47,11 +49,31 @@ inline constexpr TChaineRessource SDeAAdresses{u"De %s à %s"};
 // The hint of a block's line: its one address, or "De first à last".
 String HintBlocIP(const TypeAdresseIP& ABloc);
 
+// The columns of the grid of blocks: the one block column ("MasqueIp").
+enum class TypeColKVSkinListe1 : uint8_t { colMasqueIp };
+using enum TypeColKVSkinListe1;
+
 class TFrameAdministrationADistance : public TKVSkinFrame {
  public:
   // The screen of AServeur, subscribed to its refresher while it lives.
   TFrameAdministrationADistance(TComponent* AOwner, TGestionServeurAdministre* AServeur);
   ~TFrameAdministrationADistance() override;
+
+  // The allowed blocks the grid shows, one article each, and their index in address order (rank n from 1: the
+  // n-th block). The index is a hook of the table, freed with it.
+  class TXiAffichageAdministrationDistance : public TXi<TypeAdresseIP> {
+   public:
+    void AfterConstruction() override;
+    // The article at that rank of the index; 0 when none.
+    uint32_t NumeroAuRang(int32_t ARang) const;
+    // The block at that rank; nil when none.
+    const TypeAdresseIP* BlocAuRang(int32_t ARang) const;
+    // The article holding that block; 0 when none.
+    uint32_t Chercher(const TypeAdresseIP& ABloc) const;
+    // Every block, in address order.
+    std::vector<TypeAdresseIP> BlocsTries() const;
+    TIndexComparaison<TypeAdresseIP>* FIndex = nullptr;
+  };
 
   // Reloads from the server's extension.
   void Actualiser();
@@ -63,16 +85,21 @@ class TFrameAdministrationADistance : public TKVSkinFrame {
   void btnDefautClick();
   // A grid row validated: the creation row adds a block, a data row edits its block.
   void EditerAdresse(int32_t ARow);
-  // The selected line's block removed.
-  void SupprimerSelection();
-  // What EditerAdresse does with the blocks the dialog answered (AIndice: the edited block's position, -1
-  // for a new one).
-  void AppliquerBlocs(int32_t AIndice, const std::vector<TypeAdresseIP>& ABlocs);
+  // The grid's deletion: the first selected line's block removed.
+  void ListesSurSuppression();
+  // A mouse press on the port: the in-place input in progress is abandoned first.
+  static void SortieSiEnSaisie();
+  // What EditerAdresse does with the blocks the dialog answered (AEdite: the edited block's article, 0 for
+  // a new one).
+  void AppliquerBlocs(uint32_t AEdite, const std::vector<TypeAdresseIP>& ABlocs);
 
-  const std::vector<TypeAdresseIP>& Adresses() const { return FAdresses; }
+  // The blocks shown, in address order.
+  std::vector<TypeAdresseIP> Adresses() const { return FAdresses->BlocsTries(); }
+  const TXiAffichageAdministrationDistance& TableAdresses() const { return *FAdresses; }
   String TexteLigne(int32_t ALigne) const;
   String HintLigne(int32_t ALigne) const;
-  void DessinerCellule(int32_t ARow, const TRect& ARect, TListRQTDrawState AEtat);
+  // A data cell: its line's block in bold, left-aligned (the hint mode shows its first and last addresses).
+  void DessinerAdresse(int32_t ARow, const TRect& ARect, TListRQTDrawState AEtat);
 
   // The IP range dialog (TFicheAjoutePlageIP::Saisir unless a test replaces it): the blocks, empty when
   // cancelled.
@@ -95,5 +122,5 @@ class TFrameAdministrationADistance : public TKVSkinFrame {
   TGestionServeurAdministre* FServeur;  // not counted
   TGestionASAdministrationADistance* FGestionAdministrationADistance;
   TRef<IActualisable> FAbonnement;
-  std::vector<TypeAdresseIP> FAdresses;
+  TPossede<TXiAffichageAdministrationDistance> FAdresses;
 };

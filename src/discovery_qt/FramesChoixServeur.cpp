@@ -38,7 +38,7 @@ TKVPanelEdit* CreerPanneauSaisie(TWinControl* AParent, StringView ANom, int32_t 
   P->SetParent(AParent);
   P->SetBounds(X, Y, ALargeur, 20);
   P->OnMouseDown = [](TComponent*, TMouseButton, TShiftState, int32_t, int32_t) {
-    TSingletonGestionSaisies::SortirSiEnSaisie(false);
+    TFrame_ConnexionServeurAvecDecouverte::SortieSiEnSaisie();
   };
   return P;
 }
@@ -120,6 +120,8 @@ void TFrame_ConnexionServeurAvecDecouverte::EditPortTCPClick() {
   if (OnFinSaisie) OnFinSaisie();
 }
 
+void TFrame_ConnexionServeurAvecDecouverte::SortieSiEnSaisie() { TSingletonGestionSaisies::SortirSiEnSaisie(false); }
+
 void TFrame_ConnexionServeurAvecDecouverte::BtnRechercheUDPClick() {
   // Nothing of the search reaches further: its own form told what went wrong.
   try {
@@ -196,6 +198,12 @@ TFrameASChoixServeur::TFrameASChoixServeur(TComponent* AOwner, TGestionServeurAd
 
   FAbonnement = NouveauRef<TActualisationChoixServeur>(this);
   FServeur->AbonnerActualisation(FAbonnement.Get(), false);
+  OnPostInitSkinData = [this](TComponent*) { PanelParametreConnexionServeurPostInitSkinData(); };
+}
+
+void TFrameASChoixServeur::PanelParametreConnexionServeurPostInitSkinData() {
+  PlacerADroiteDe(FFrameConnexion->BtnRechercheUDP, FFrameConnexion->LabelRechercheUDP, 6);
+  Actualiser();
 }
 
 TFrameASChoixServeur::~TFrameASChoixServeur() {
@@ -212,8 +220,7 @@ TFrameASChoixServeurDonnees::TFrameASChoixServeurDonnees(TComponent* AOwner, TGe
       FRelais(AServeur) {
   FGestionConnexion = AServeur->GetGestionASConnexionServeurSecondaire();
   AppliquerTextes();
-  PlacerADroiteDe(FrameConnexion()->BtnRechercheUDP, FrameConnexion()->LabelRechercheUDP, 6);
-  Actualiser();
+  PanelParametreConnexionServeurPostInitSkinData();
 }
 
 void TFrameASChoixServeurDonnees::AppliquerTextes() {

@@ -50,6 +50,8 @@ class TFrame_ConnexionServeurAvecDecouverte : public TKVSkinFrame {
   void EditAdresseIPClick();
   void EditPortTCPClick();
   void BtnRechercheUDPClick();
+  // A mouse press on either edit panel ends the in-place input in progress.
+  static void SortieSiEnSaisie();
   // What the inputs and the search report.
   void SignalerAdresse(const String& AAdresse);
   void SignalerPort(uint16_t AAncien, uint16_t ANouveau);
@@ -92,6 +94,8 @@ class TFrameASChoixServeur : public TKVSkinFrame {
   virtual void SurChangementAdresse(const String& AAdresse) = 0;
   virtual void SurChangementPort(uint16_t APort) = 0;
   virtual void Actualiser() = 0;
+  // Once the skin data is set (and at creation): the search button right after its label, then a refresh.
+  void PanelParametreConnexionServeurPostInitSkinData();
 
   TFrame_ConnexionServeurAvecDecouverte* FrameConnexion() const { return FFrameConnexion; }
 

@@ -86,7 +86,8 @@ void TKVPngImage::DepuisQImage(const QImage& AImage) {
 
 void TKVPngImage::Draw(TCanvas& ACanvas, const TRect& R) const {
   FBitmap.Draw(ACanvas, R);
-  TDebuggerListeImage::TraceImgRessource(FNomRessource);
+  // A picture drawn by the program has no resource to report.
+  if (!FNomRessource.empty()) TDebuggerListeImage::TraceImgRessource(FNomRessource);
 }
 
 void TKVPngImage::LoadFromBytes(const TBytes& AOctets) {

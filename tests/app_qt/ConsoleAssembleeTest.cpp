@@ -38,6 +38,8 @@
 #include "application/InformationApplication.h"
 #include "application/LigneDeCommande.h"
 #include "application_qt/ApplicationPlateformeQt.h"
+#include "assistance/GestionRapportErreur.h"
+#include "assistance_qt/GestionRapportErreurAppGraphique.h"
 #include "base/BoucleApplication.h"
 #include "base/DictionnaireExtensions.h"
 #include "base/VersionProgramme.h"
@@ -50,6 +52,9 @@
 #include "drawing/Theme.h"
 #include "grid_qt/EditeursListe.h"
 #include "grid_qt/OrvikListe.h"
+#include "http/SessionsClientsHttp.h"
+#include "mail/MethodeEnvoiEMail.h"
+#include "mail/StockageParametresInternet.h"
 #include "print/CibleRapportPDF.h"
 #include "relay_qt/FrameUtilisateursConnectes.h"
 #include "relay_qt/TableUtilisateursConnectes.h"
@@ -171,6 +176,12 @@ TEST_P(ConsoleAssemblee, TuilesListeDistanteLoginEtEcransDuRelais) {
   Executer([&](TApplicationAdminServeur& A, TFormePrincipaleAdminServeur* F) {
     EXPECT_TRUE(A.GetADistance());
     EXPECT_TRUE(TCibleRapportPDF::DialogueEnregistrement) << "reports written to PDF ask where";
+    // The start-up registrations the lower libraries find: the HTTP sessions, the graphical error reports,
+    // the e-mail settings and their sending chain.
+    EXPECT_TRUE(TSingletonDictionnaireExtensions::Connait(ISessionsClientsHttp::IID));
+    EXPECT_NE(dynamic_cast<TGestionRapportErreurAppGraphique*>(GetExtension<IGestionRapportErreur>().Get()), nullptr);
+    EXPECT_TRUE(TSingletonDictionnaireExtensions::Connait(IStockageParametresInternet::IID));
+    EXPECT_TRUE(TSingletonDictionnaireExtensions::Connait(IGestionnaireMethodeEnvoiEMail::IID));
     auto* b = dynamic_cast<TBarreTuilesServeurs*>(F->BarreServeurs());
     ASSERT_NE(b, nullptr);
     // The entity's tile, then the servers sorted by name; the first server selected.

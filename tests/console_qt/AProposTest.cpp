@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "InformationApplicationEssai.h"
 #include "OutilsTestControles.h"
@@ -15,6 +17,7 @@
 #include "console_qt/ImagesConsole.h"
 #include "controls/ControlesStandard.h"
 #include "controls/Label.h"
+#include "controls/SkinPanel.h"
 #include "dialogs_qt/FicheMentionsLegales.h"
 #include "drawing/PontQt.h"
 #include "drawing/UtilitairesControles.h"
@@ -66,8 +69,8 @@ TEST_F(APropos, ImagesNomCentreEtDrapeau) {
     EXPECT_EQ(f->GetCaption(), u"A propos");
     EXPECT_EQ(f->Image1, nullptr) << "no banner picture carried";
     const int32_t w = f->GetClientWidth();
-    EXPECT_LE(std::abs(2 * f->LabelNomApplication->GetLeft() + f->LabelNomApplication->GetWidth() - w), 1)
-        << "the name centred";
+    const int32_t LGaucheNom = f->PanelCopyRight->GetLeft() + f->LabelNomApplication->GetLeft();
+    EXPECT_LE(std::abs(2 * LGaucheNom + f->LabelNomApplication->GetWidth() - w), 1) << "the name centred";
     ASSERT_EQ(f->ImageIconeProduit != nullptr, c.Icone);
     if (c.Icone) {
       EXPECT_FALSE(f->ImageIconeProduit->ImageRessource()) << "drawn";
@@ -80,6 +83,26 @@ TEST_F(APropos, ImagesNomCentreEtDrapeau) {
       EXPECT_EQ(f->ImageFlagPays->GetTop(), EchelleDPICanevas(2));
     }
     EXPECT_EQ(f->LabelWebML->GetCaption(), u"Crédits aux composants Open Source");
+    // The contact block's rows: a right-aligned caption, the value beside it on its line.
+    EXPECT_EQ(f->Commentaires->GetCaption(), u"Pour toute information, veuillez contacter :");
+    const std::pair<TKVLabel*, TKVLabel*> LRangees[] = {{f->LabelTelephone, f->LabelNoTelephone},
+                                                        {f->LabelFax, f->LabelNoFax},
+                                                        {f->LabelMail, f->LabelEMail},
+                                                        {f->LabelSiteWeb, f->LabelWeb},
+                                                        {f->LabelSiteWebML, f->LabelWebML}};
+    const std::vector<String> LLibelles{u"Tél :", u"Fax :", u"E-mail :", u"Site web :", u""};
+    for (size_t i = 0; i < std::size(LRangees); ++i) {
+      EXPECT_EQ(LRangees[i].first->GetCaption(), LLibelles[i]);
+      EXPECT_EQ(LRangees[i].first->GetTop(), LRangees[i].second->GetTop());
+      EXPECT_EQ(LRangees[i].second->GetLeft(),
+                LRangees[i].first->GetLeft() + LRangees[i].first->GetWidth() + EchelleDPICanevas(5));
+      EXPECT_EQ(LRangees[i].first->parentWidget(), f->PanelInfosOrvik);
+    }
+    EXPECT_EQ(f->PanelInfosOrvik->parentWidget(), f->PanelInformationsOrvik);
+    EXPECT_EQ(f->PanelInformationsOrvik->parentWidget(), f->PanelPropos);
+    EXPECT_EQ(f->PanelCopyRight->GetTop() + f->PanelCopyRight->GetHeight() + EchelleDPICanevas(5),
+              f->PanelPropos->GetTop());
+    EXPECT_EQ(f->BtnFermer->GetLeft() + f->BtnFermer->GetWidth(), w - EchelleDPICanevas(10));
   }
   // Every country's flag is drawn; another code is not.
   for (const char16_t* k : {u"FR", u"IT", u"BE", u"CH", u"NL", u"DE", u"GB", u"MA", u"CA", u"US"})

@@ -46,6 +46,7 @@
 #include "controls/FlatBoutonImage.h"
 #include "controls/GaugeInfinie.h"
 #include "controls/GestionMessageSimpleSkin.h"
+#include "controls/GestionSaisies.h"
 #include "controls/Label.h"
 #include "controls/ListeActions.h"
 #include "controls/MerePatience.h"
@@ -318,6 +319,13 @@ TEST_F(FormePrincipaleAS, TuileBandeauOngletsVerrouEtMessages) {
     EXPECT_EQ(Bandeau()->LabelCnxEnCours->GetVisible(), c.Jauge);
     if (c.Ecran) {
       EXPECT_EQ(FFenetre->FrameAffichage()->GetName(), u"EcranUtilisateursConnectes");
+      // The screen area keeps at least the frame's size: smaller, the scroll box scrolls.
+      FFenetre->ScrollBoxContainerCanResize(1, 1);
+      EXPECT_EQ(FFenetre->SkinPanelArrondi()->GetWidth(), FFenetre->LargeurFrame());
+      EXPECT_EQ(FFenetre->SkinPanelArrondi()->GetHeight(), FFenetre->HauteurFrame());
+      FFenetre->ScrollBoxContainerCanResize(FFenetre->LargeurFrame() + 50, FFenetre->HauteurFrame() + 40);
+      EXPECT_EQ(FFenetre->SkinPanelArrondi()->GetWidth(), FFenetre->LargeurFrame() + 50);
+      EXPECT_EQ(FFenetre->SkinPanelArrondi()->GetHeight(), FFenetre->HauteurFrame() + 40);
       EXPECT_FALSE(FFenetre->VisionneuseHtml()->GetVisible());
     } else {
       EXPECT_TRUE(FFenetre->VisionneuseHtml()->GetVisible());
@@ -509,6 +517,75 @@ TEST_F(FormePrincipaleAS, MenuDesDelaisEtBoutonDemarrer) {
   EXPECT_EQ(std::count_if(LVus.begin(), LVus.end(), [](const auto& v) { return v.second; }), LAvant > 0 ? 1 : 0);
   EXPECT_EQ(FVerrou->GetDelaiVerrouillage(), LAvant != 600 ? 600 : 1200);
   EXPECT_EQ(FFenetre->MenuDelais(), nullptr) << "freed once closed";
+}
+
+// The tabs' three pictures (the console's drawings: no PNG strip is carried) and the one each state shows;
+// the window's named menus and actions; the server's picture behind its banner; the screen area keeping the
+// frame's size; closing refused once while an in-place input ends.
+TEST_F(FormePrincipaleAS, ImagesDesOngletsMenusEtFermeture) {
+  OuvrirFenetre();
+  TKVControleCollectionAffichageAS* LBarre = FFenetre->ControleOnglets();
+  ASSERT_FALSE(LBarre->Onglets().empty());
+  for (TGraphicTab* t : LBarre->Onglets()) {
+    auto* o = dynamic_cast<TGraphicOngletAS*>(t);
+    ASSERT_NE(o, nullptr);
+    SCOPED_TRACE(ChaineVersUtf8(o->Objet()->Identifiant()));
+    ASSERT_NE(o->ImageNormale(), nullptr);
+    ASSERT_NE(o->ImageInactive(), nullptr);
+    ASSERT_NE(o->ImageActive(), nullptr);
+    EXPECT_EQ(o->ImageNormale()->TailleAffichee().cx, EchelleDPICanevas(28));
+    // A state's picture: disabled, the grey one; else the current tab's is the active one, the others the normal one.
+    EXPECT_EQ(o->ImageCourante(), !LBarre->GetEnabled() || !o->GetEnabled() ? o->ImageInactive()
+                                  : o->Objet()->EstCourant()                ? o->ImageActive()
+                                                                            : o->ImageNormale());
+    // The active picture is white, the disabled one grey: their most opaque pixels say so.
+    const auto Encre = [](const TKVPngImage* i) {
+      const QImage q = i->VersQImage();
+      QRgb r = 0;
+      for (int y = 0; y < q.height(); ++y)
+        for (int x = 0; x < q.width(); ++x)
+          if (qAlpha(q.pixel(x, y)) > qAlpha(r)) r = q.pixel(x, y);
+      return r;
+    };
+    EXPECT_EQ(qRed(Encre(o->ImageActive())), 255);
+    EXPECT_LT(qRed(Encre(o->ImageInactive())), 255);
+  }
+  LBarre->SetEnabled(false);
+  EXPECT_EQ(dynamic_cast<TGraphicOngletAS*>(LBarre->Onglets().front())->ImageCourante(),
+            dynamic_cast<TGraphicOngletAS*>(LBarre->Onglets().front())->ImageInactive());
+  LBarre->SetEnabled(true);
+
+  // The menus and actions by their names.
+  EXPECT_EQ(FFenetre->MenuPrincipal()->GetName(), u"MainMenu");
+  EXPECT_EQ(FFenetre->ActionsMainMenu()->ActionCount(), 2);
+  EXPECT_EQ(FFenetre->ActionQuitter()->GetActionList(), FFenetre->ActionsMainMenu());
+  std::vector<String> LFichier;
+  for (TMenuItem* i : FFenetre->CmdFichier()->Elements()) LFichier.push_back(i->GetName());
+  const auto Place = [&](StringView ANom) {
+    return std::find(LFichier.begin(), LFichier.end(), ANom) - LFichier.begin();
+  };
+  EXPECT_LT(Place(u"Ajouterunserveur"), Place(u"N3"));
+  EXPECT_LT(Place(u"N3"), Place(u"CmdQuitter"));
+  EXPECT_LT(Place(u"CmdQuitter"), std::ssize(LFichier));
+  FFenetre->ActionAjoutServeurUpdate();
+  EXPECT_EQ(FFenetre->ActionAjoutServeur()->GetCaption(), FGestionServeurs->GetTitreMenuAjoutServeur());
+  ASSERT_EQ(FFenetre->PopupMenuTrayIcon()->Items()->Count(), 1);
+  EXPECT_EQ(FFenetre->PopupMenuTrayIcon()->Items()->Items(0)->GetName(), u"CmdOuvrir");
+  EXPECT_EQ(FFenetre->PopupMenuTrayIcon()->Items()->Items(0)->GetCaption(), u"Ouvrir ...");
+  EXPECT_EQ(FFenetre->ImageBandeau()->GetHint(), FServeur->GetLibelle());
+
+  // An in-place input in progress: the first request to close ends it and the window stays.
+  const TEtatSaisie LEtat = TSingletonGestionSaisies::GetEtatSaisie();
+  TSingletonGestionSaisies::SetFonctionTestEnSaisie([] { return true; });
+  bool LPeutFermer = true;
+  FFenetre->FormCloseQuery(LPeutFermer);
+  EXPECT_FALSE(LPeutFermer);
+  EXPECT_EQ(TSingletonGestionSaisies::GetEtatSaisie(), esValidationParSortirSiEnSaisie);
+  TSingletonGestionSaisies::SetFonctionTestEnSaisie(nullptr);
+  TSingletonGestionSaisies::SetEtatSaisie(LEtat);
+  LPeutFermer = true;
+  FFenetre->FormCloseQuery(LPeutFermer);
+  EXPECT_TRUE(LPeutFermer);
 }
 
 // The explanation page of a relay that went away: its link opens the remote server's connection dialog

@@ -196,7 +196,7 @@ TEST_F(EcransRelais, AdministrationADistanceChargeeModifieeEtEnregistree) {
 
   // The selected line removed.
   f->KVSkinListe1->SelectionnerLigne(2);
-  f->SupprimerSelection();
+  f->ListesSurSuppression();
   EXPECT_EQ(BlocsDuRelais(), (std::vector<String>{u"10.0.0.2/31", u"10.0.0.6"}));
   Actualiser();  // the periodic reading shows the relay's list
   EXPECT_EQ(f->Adresses().size(), 2u);
