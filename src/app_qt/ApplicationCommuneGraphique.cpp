@@ -11,7 +11,7 @@
 void TApplicationCommuneOrvik::Initialiser() {
   TApplicationOrvikVcl::Initialiser();
   // The system version is not checked: every supported Linux runs the program.
-  VerifierBibliothequeXml();
+  VerifierMsxml();
   TRef<IGestionnaireInterlocuteurs> LInterlocuteurs = NouveauRef<TGestionnaireInterlocuteurs>();
   AjouterExtension(IGestionnaireInterlocuteurs::IID, LInterlocuteurs.Get());
   TRef<IDossierSpecial> LDossiers = GetExtension<IDossierSpecial>();

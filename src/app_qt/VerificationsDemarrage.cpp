@@ -23,7 +23,7 @@ constexpr char16_t CEspaceTestXml[] = u"urn:orvik:verification-xml";
 
 }  // namespace
 
-void VerifierBibliothequeXml() {
+void VerifierMsxml() {
   int32_t LCode = 0;
   try {
     TDocumentXml LDocument = TXMLUtils::NouveauDocumentAvecRacine(u"racine");

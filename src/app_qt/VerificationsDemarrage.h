@@ -29,7 +29,7 @@ inline constexpr TChaineRessource SDroitsInsuffisants{u"Droits insuffisants"};
 // The XML library's self-test; raises the message above followed by "Code = n" (1: no
 // declaration written, 2: the prefixed selection failed, 3: the selection by name failed,
 // 4: the attributes could not be read, 0: the document could not be built).
-void VerifierBibliothequeXml();
+void VerifierMsxml();
 
 // What the write-rights check uses of the system (tests give their own).
 struct TypeOutilsDroitsEcriture {

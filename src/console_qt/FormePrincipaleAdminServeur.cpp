@@ -315,6 +315,7 @@ void TFormePrincipaleAdminServeur::CreerControles() {
   };
   // The menu bar and the buttons, in a border panel at the top.
   FPanelBarreOutils = Panneau(this, alTop);
+  FPanelBarreOutils->SetName(u"PanelBarreOutils");
   FPanelBarreOutils->SetHeight(EchelleDPICanevas(24));
   FBarreMenu = Creer<TBarreMenuPrincipal>(this);
   FBarreMenu->SetName(u"MainToolBar");

@@ -12,7 +12,7 @@
 namespace {
 
 TEST(VerificationsDemarrage, LaBibliothequeXmlRepondCommeLeProgrammeLAttend) {
-  EXPECT_NO_THROW(VerifierBibliothequeXml());
+  EXPECT_NO_THROW(VerifierMsxml());
 }
 
 TEST(VerificationsDemarrage, DroitsEcritureDemandeCorrigeEtVerifieDeNouveau) {
