@@ -273,6 +273,13 @@ void TApplicationAdminServeur::CreerFiches() {
     p.Titre = ATitre;
     AfficherConfigAdminWindows(p);
   };
+  // "Configuration HTTP...": the form over the console's HTTP sessions, owned by the main window.
+  FFormePrincipale->CommandesConfiguration.ConfigClientsHttp = [this] {
+    TRef<ISessionsClientsHttp> LSessions;
+    TRef<ISessionsClientsHttpAppGraphique> LConfig;
+    if (TryGetExtension(LSessions) && Supports(LSessions, LConfig))
+      LConfig->AfficherConfigClientsHttp(FFormePrincipale, GetExtension<IAttente>().Get(), 0);
+  };
 
   TRef<ISessionsClientsHttp> LSessions = GetExtension<ISessionsClientsHttp>();
   TRef<IListeServeursAdministresADistance> LListe = GetExtension<IListeServeursAdministresADistance>();

@@ -182,6 +182,17 @@ TEST_P(ConsoleAssemblee, TuilesListeDistanteLoginEtEcransDuRelais) {
     EXPECT_NE(dynamic_cast<TGestionRapportErreurAppGraphique*>(GetExtension<IGestionRapportErreur>().Get()), nullptr);
     EXPECT_TRUE(TSingletonDictionnaireExtensions::Connait(IStockageParametresInternet::IID));
     EXPECT_TRUE(TSingletonDictionnaireExtensions::Connait(IGestionnaireMethodeEnvoiEMail::IID));
+    // "Configuration HTTP..." opens its form, modal.
+    ASSERT_TRUE(static_cast<bool>(F->CommandesConfiguration.ConfigClientsHttp));
+    String LTitreHttp;
+    QTimer::singleShot(0, [&] {
+      if (QWidget* w = QApplication::activeModalWidget()) {
+        LTitreHttp = QStringVersChaine(w->windowTitle());
+        w->close();
+      }
+    });
+    F->CommandesConfiguration.ConfigClientsHttp();
+    EXPECT_EQ(LTitreHttp, u"Configuration HTTP");
     auto* b = dynamic_cast<TBarreTuilesServeurs*>(F->BarreServeurs());
     ASSERT_NE(b, nullptr);
     // The entity's tile, then the servers sorted by name; the first server selected.
