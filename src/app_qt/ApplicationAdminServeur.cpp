@@ -38,6 +38,7 @@
 #include "mail/DemandeParametresInternet.h"
 #include "mail/EnregistrementStockageMessagerie.h"
 #include "mail/MethodeSmtpAsync.h"
+#include "mail_qt/FicheParametresInternet.h"
 #include "print/CibleRapportPDF.h"
 #include "print/UtilitaireGestionImprimante.h"
 #include "print_qt/FicheApercuImp.h"
@@ -308,15 +309,23 @@ void TApplicationAdminServeur::CreerFiches() {
 
   // The e-mail sending chain, handed to the settings store.
   FChaineEnvoiEMail = EnregistrerChaineEnvoiEMail(s.Attente.Get());
-  if (TRef<IStockageParametresInternet> LStockage; TryGetExtension(LStockage))
+  // The store opens the workstation's e-mail settings form when settings are missing or asked for.
+  if (TRef<IStockageParametresInternet> LStockage; TryGetExtension(LStockage)) {
     LStockage->SetGestionnaireMethodeEnvoiEMail(FChaineEnvoiEMail.Get());
+    LStockage->SetEditeurParametresEMails(NouveauRef<TAncienEditeurParametresEmails>(LSessions->GetSession(),
+                                                                                     LInformation.Get(), nullptr,
+                                                                                     s.Attente.Get(), false, nullptr)
+                                              .Get());
+  }
   if (SurFormePrincipaleAffichee) SurFormePrincipaleAffichee(FFormePrincipale);
 }
 
 void TApplicationAdminServeur::ApresBouclePrincipale() {
   SansLever("ApresBouclePrincipale messagerie", [&] {
-    if (TRef<IStockageParametresInternet> LStockage; TryGetExtension(LStockage))
+    if (TRef<IStockageParametresInternet> LStockage; TryGetExtension(LStockage)) {
       LStockage->SetGestionnaireMethodeEnvoiEMail(nullptr);
+      LStockage->SetEditeurParametresEMails(nullptr);
+    }
     if (FChaineEnvoiEMail) SupprimerExtension(IGestionnaireMethodeEnvoiEMail::IID);
     FChaineEnvoiEMail = nullptr;
   });

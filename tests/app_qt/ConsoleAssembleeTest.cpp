@@ -182,6 +182,8 @@ TEST_P(ConsoleAssemblee, TuilesListeDistanteLoginEtEcransDuRelais) {
     EXPECT_NE(dynamic_cast<TGestionRapportErreurAppGraphique*>(GetExtension<IGestionRapportErreur>().Get()), nullptr);
     EXPECT_TRUE(TSingletonDictionnaireExtensions::Connait(IStockageParametresInternet::IID));
     EXPECT_TRUE(TSingletonDictionnaireExtensions::Connait(IGestionnaireMethodeEnvoiEMail::IID));
+    EXPECT_TRUE(GetExtension<IStockageParametresInternet>()->GetEditeurParametresEMails())
+        << "the workstation's e-mail settings form, which sending opens when settings are missing";
     // "Configuration HTTP..." opens its form, modal.
     ASSERT_TRUE(static_cast<bool>(F->CommandesConfiguration.ConfigClientsHttp));
     String LTitreHttp;
