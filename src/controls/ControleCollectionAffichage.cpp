@@ -348,7 +348,16 @@ bool TGraphicTab::OuvrirMenu(TPoint APoint) {
 
 // ---------------------------------------------------------------------------
 
-TKVControleCollectionAffichage::TKVControleCollectionAffichage(TComponent* AOwner) : TCustomPanel(AOwner) {
+// The strip's answer to IInfoDebug: what the object set gives, nothing without one.
+class TKVControleCollectionAffichage::TInfoDebugTransmis : public TImplemente<TObjetInterfacable, IInfoDebug> {
+ public:
+  TInfoDebugTransmis() : TImplemente(true) {}
+  std::unique_ptr<TypeDicoDebug> GetInfoDebug() override { return Objet ? Objet->GetInfoDebug() : nullptr; }
+  TRef<IInfoDebug> Objet;
+};
+
+TKVControleCollectionAffichage::TKVControleCollectionAffichage(TComponent* AOwner)
+    : TCustomPanel(AOwner), FInfoDebug(NouveauRef<TInfoDebugTransmis>()) {
   SetStyleElements({});
   SetParentBackground(false);
   SetCouleurDynamique(&CouleurFondPanneau);
@@ -361,6 +370,13 @@ TKVControleCollectionAffichage::TKVControleCollectionAffichage(TComponent* AOwne
 TKVControleCollectionAffichage::~TKVControleCollectionAffichage() {
   SansLever("~TKVControleCollectionAffichage", [&] { LibererOnglets(); });
   GMinuterie.ControleDetruit();
+}
+
+void TKVControleCollectionAffichage::SetInfoDebug(IInfoDebug* AInfoDebug) { FInfoDebug->Objet = AInfoDebug; }
+
+bool TKVControleCollectionAffichage::ChercherInterface(const TGUID& AIID, void** AObjet) {
+  if (AIID == IInfoDebug::IID) return FInfoDebug->QueryInterface(AIID, AObjet) == S_OK;
+  return TCustomPanel::ChercherInterface(AIID, AObjet);
 }
 
 TGraphicTab* TKVControleCollectionAffichage::CreerOnglet(TObjetAffichage* AObjet) {

@@ -21,6 +21,7 @@
 
 #include "controls/ObjetsAffichage.h"
 #include "drawing/Controles.h"
+#include "drawing/OutilsDebug.h"
 #include "drawing/Panneaux.h"
 
 class TKVPopupMenu;
@@ -142,6 +143,9 @@ class TKVControleCollectionAffichage : public TCustomPanel {
   virtual void MettreAJour(bool ACaptionsSeules);
   void SetEnabled(bool AActif) override;
 
+  // The object whose debug information the strip gives the developer tools (IInfoDebug); nil: none.
+  void SetInfoDebug(IInfoDebug* AInfoDebug);
+
   TNotifyQueryActionObjetAffichage OnQueryPageActivate;
   TNotifyActionObjetAffichage OnPageActivate;
   TNotifyActionObjetAffichage OnPageEnter;
@@ -161,10 +165,13 @@ class TKVControleCollectionAffichage : public TCustomPanel {
 
   void Paint() override;
   void Resize() override;
+  bool ChercherInterface(const TGUID& AIID, void** AObjet) override;
 
  private:
   friend class TGraphicTab;
   friend class TUTabTimer;
+  class TInfoDebugTransmis;
+  TRef<TInfoDebugTransmis> FInfoDebug;
   TCollectionAffichage* FCollection = nullptr;
   TypeLook FLook = lookMainForm;
   TLeftRight FAlignement = taLeftJustify;

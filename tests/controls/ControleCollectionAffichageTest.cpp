@@ -71,6 +71,29 @@ TEST_F(Onglets, LaCollectionDonneUnOngletParObjetVisibleEtUnObjetCourant) {
   EXPECT_TRUE(FControle->Onglets().empty());
 }
 
+// The developer tools read the strip's debug information from the object set on it, nothing without one.
+TEST_F(Onglets, LInfoDebugVientDeLObjetDonne) {
+  TRef<IInfoDebug> LInfo = InterfaceDe<IInfoDebug>(FControle);
+  ASSERT_TRUE(LInfo);
+  EXPECT_EQ(LInfo->GetInfoDebug(), nullptr);
+  struct TInfoEssai : TImplemente<TObjetInterfacable, IInfoDebug> {
+    TInfoEssai() : TImplemente(true) {}
+    std::unique_ptr<TypeDicoDebug> GetInfoDebug() override {
+      auto d = std::make_unique<TypeDicoDebug>();
+      d->AppendOrSetValueDbg(dgInfos, u"Onglets du relais");
+      return d;
+    }
+  };
+  FControle->SetInfoDebug(NouveauRef<TInfoEssai>().Get());
+  const std::unique_ptr<TypeDicoDebug> d = LInfo->GetInfoDebug();
+  ASSERT_NE(d, nullptr);
+  String LTexte;
+  EXPECT_TRUE(d->TryGetValue(dgInfos, LTexte));
+  EXPECT_EQ(LTexte, u"Onglets du relais");
+  FControle->SetInfoDebug(nullptr);
+  EXPECT_EQ(LInfo->GetInfoDebug(), nullptr);
+}
+
 TEST_F(Onglets, LesLibellesCourtsPuisLeRetrecissementProportionnelGardentLOngletCourant) {
   Remplir();
   FCollection.SetObjetAffichageCourant(FCollection.GetItemFromID(u"Serveur"));
