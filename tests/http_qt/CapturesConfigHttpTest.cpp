@@ -39,6 +39,18 @@ class CapturesConfigHttp : public TestCapturesTheme {
     S = nullptr;
     TestCapturesTheme::TearDown();
   }
+  // The background at APixel (device pixels) is dark in the dark theme and light in the light one; the capture
+  // is kept under ANom with its theme and scale.
+  void FondEtGarder(const QImage& AImage, QPoint APixel, const std::string& ANom) {
+    const int LClarte = QColor(AImage.pixel(APixel)).lightness();
+    if (GetParam())
+      EXPECT_LT(LClarte, 100);
+    else
+      EXPECT_GT(LClarte, 180);
+    const QByteArray LFacteur = qgetenv("QT_SCALE_FACTOR");
+    GarderImageTest(AImage, ANom + (GetParam() ? "-sombre-" : "-clair-") +
+                                (LFacteur.isEmpty() ? "x1" : "x" + LFacteur.toStdString()));
+  }
   // Shows the form, lets it settle, checks and keeps its capture, frees it.
   // AFond: where the background is checked (a message box's frame and button bar keep their colours),
   // else near the bottom-right corner.
@@ -50,14 +62,7 @@ class CapturesConfigHttp : public TestCapturesTheme {
     if (!AFond) {
       VerifierEtGarderCaptureTheme(LImage, GetParam(), ANom);
     } else {
-      const int LClarte = QColor(LImage.pixel(*AFond * LImage.devicePixelRatio())).lightness();
-      if (GetParam())
-        EXPECT_LT(LClarte, 100);
-      else
-        EXPECT_GT(LClarte, 180);
-      const QByteArray LFacteur = qgetenv("QT_SCALE_FACTOR");
-      GarderImageTest(LImage, ANom + (GetParam() ? "-sombre-" : "-clair-") +
-                                  (LFacteur.isEmpty() ? "x1" : "x" + LFacteur.toStdString()));
+      FondEtGarder(LImage, *AFond * LImage.devicePixelRatio(), ANom);
     }
     delete F;
   }
@@ -70,14 +75,7 @@ class CapturesConfigHttp : public TestCapturesTheme {
       // The background left of the buttons' bar (a button stands in the bottom-right corner).
       const QImage LImage = f->grab().toImage();
       const int LRecul = qRound(3 * LImage.devicePixelRatio());
-      const int LClarte = QColor(LImage.pixel(LRecul, LImage.height() - LRecul)).lightness();
-      if (GetParam())
-        EXPECT_LT(LClarte, 100);
-      else
-        EXPECT_GT(LClarte, 180);
-      const QByteArray LFacteur = qgetenv("QT_SCALE_FACTOR");
-      GarderImageTest(LImage, ANom + (GetParam() ? "-sombre-" : "-clair-") +
-                                  (LFacteur.isEmpty() ? "x1" : "x" + LFacteur.toStdString()));
+      FondEtGarder(LImage, QPoint(LRecul, LImage.height() - LRecul), ANom);
       static_cast<TKVSelec*>(f)->TerminerAvec(2);
     });
     AfficherListeConfigHttp(AContenu, AOptions);
