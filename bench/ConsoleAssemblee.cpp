@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "app_qt/ApplicationAdminServeur.h"
+#include "app_qt/ApplicationAdminRelaisVelarin.h"
 #include "application/InformationApplication.h"
 #include "application_qt/ApplicationPlateformeQt.h"
 #include "base/BoucleApplication.h"

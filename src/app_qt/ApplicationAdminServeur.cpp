@@ -252,7 +252,11 @@ void TApplicationAdminServeur::CreerFiches() {
   TryGetExtension(s.ListeServeursADistance);
   TryGetExtension(s.MonsieurFiche);
   s.CreerBarreServeurs = [](TComponent* AOwner) { return Creer<TBarreTuilesServeurs>(AOwner); };
-  FFormePrincipale = Creer<TFormePrincipaleAdminServeur>(nullptr, s);
+  TFormePrincipaleAdminServeur::TransmettreServices(s);
+  {
+    const auto LFinTransmission = SurSortie([] { TFormePrincipaleAdminServeur::TransmettreServices({}); });
+    FFormePrincipale = Creer<TFormePrincipaleAdminServeur>(nullptr);
+  }
   DefinirFichePrincipale(FFormePrincipale);
   FFiltreFermeture = std::make_unique<TFiltreFermetureConsole>();
   FFormePrincipale->installEventFilter(FFiltreFermeture.get());
@@ -374,69 +378,4 @@ void TApplicationAdminServeur::Finaliser() {
   TCibleRapportPDF::DialogueEnregistrement = nullptr;
   TKVCustomSkinListe::Personnalisation = nullptr;
   TApplicationCommuneGraphique::Finaliser();
-}
-
-// --- The relay console
-
-TJeuxCouleurs JeuxCouleursIdentiteRelais() {
-  TJeuxCouleurs j;
-  j.CouleurClaire = 0x00D6E3C2;
-  j.CouleurMoyen = 0x00A8CB73;
-  j.CouleurFoncee = 0x00709933;
-  j.CouleurSombre = 0x0051771E;
-  j.Nom = u"Jeu couleur identité VLX";
-  return j;
-}
-
-void TApplicationAdminRelaisVelarin::Initialiser() {
-  TApplicationAdminServeur::Initialiser();
-  TRef<IPersistanceParametresApplicatif> LPersistance =
-      GetExtension<IListePersistanceParametresApplicatif>()->GetPersistance(NDS_Application);
-  TRef<IOutilDuree> LOutil = NouveauRef<TOutilDuree>(true);
-  AjouterExtension(IOutilDuree::IID, LOutil.Get());
-  TRef<IParametresRechercheUDP> LRecherche =
-      NouveauRef<TParametresRechercheUDP>(LPersistance.Get(), ParametresRechercheUDPRelais());
-  AjouterExtension(IParametresRechercheUDP::IID, LRecherche.Get());
-  FGestionSkin->SetJeuCouleursFenetre(JeuxCouleursIdentiteRelais());
-}
-
-void TApplicationAdminRelaisVelarin::Finaliser() {
-  SupprimerExtension(IParametresRechercheUDP::IID);
-  SupprimerExtension(IOutilDuree::IID);
-  TApplicationAdminServeur::Finaliser();
-}
-
-void TApplicationAdminRelaisVelarin::PersonnaliserAffichage(
-    ISessionsClientsHttp* ASessionsClientsHttp, IAttente* AAttente, bool, TypePersonnalisationAffichage& AAffichage,
-    TypePersonnalisationInstanciationServeursAdministres& AInstanciation) {
-  AAffichage.NomImageProduit = u"IconeLogoVN";
-  AAffichage.NomImageVerrouillage = u"AccueilReseau";
-  AAffichage.LogoEnteteFicheAssistance = u"IconeLogoVnViewerGeogebra";
-  AAffichage.StrechImageVerrouillage = false;
-  AAffichage.JeuxCouleursAffichage = JeuxCouleursIdentiteRelais();
-  AAffichage.CouleurFond = CouleurFondSkin();
-  AAffichage.TitreMenuAjoutServeur = ChargerRessource(STitreMenuAjoutRelais);
-  TRef<IClientSvcMajSecondaire> LClientSvcMaj;
-  TryGetExtension(LClientSvcMaj);
-  AInstanciation.Instanciateur = NouveauRef<TInstanciateurGestionServeurAdministreRelaisVelarin>(
-      ASessionsClientsHttp, AAttente, nullptr, GetExtension<IGestionTraitementDiffere>().Get(),
-      GetExtension<IInformationApplication>().Get(), LClientSvcMaj.Get());
-  AInstanciation.InstanciateurFrameBandeau = NouveauRef<TInstanciateurFrameBandeauRelaisVelarin>(
-      [](IInformationApplication* AInformation) { AfficherAProposDe(AInformation); });
-  AInstanciation.NombreMaximumServeurs = 2147483647;
-}
-
-TypePersonnalisationInstanciateurServeurs TApplicationAdminRelaisVelarin::InstanciateurServeurs(
-    ISessionsClientsHttp* ASessionsClientsHttp, IAttente* AAttente, bool AListeADistanceActive) {
-  TypePersonnalisationInstanciateurServeurs r =
-      TApplicationAdminServeur::InstanciateurServeurs(ASessionsClientsHttp, AAttente, AListeADistanceActive);
-  if (!AListeADistanceActive) return r;
-  r.EntiteInstanciateurServeurs = CreerEntiteListeServeursADistance(
-      GetExtension<IVerrouillageAdministrationAuthentification>().Get(),
-      GetExtension<IGestionTraitementDiffere>().Get(), ChargerRessource(SNomEntiteListeServeursDistants),
-      GetExtension<IListeServeursAdministresADistance>().Get(), CPortParDefautServeurADistance);
-  TRef<IInformationApplication> LInformation = GetExtension<IInformationApplication>();
-  r.InstanciateurFrameBandeau = NouveauRef<TInstanciateurFrameBandeauListeServeursADistance>(
-      [LInformation] { AfficherAProposDe(LInformation.Get()); }, String());
-  return r;
 }

@@ -10,10 +10,7 @@
 //   personalises the display, makes the main window, loads the servers and
 //   builds the e-mail sending chain; after the loop it takes all this down
 //   again, in reverse.
-// - TApplicationAdminRelaisVelarin, the relay console's: the duration tool and
-//   the UDP search settings, the relay's identity colours, its server factory
-//   and banner, and, when the console works from its remote-server list, the
-//   list's entity ("Gestion des serveurs distants") at the top of the tiles.
+// - the relay console's own object derives from it (ApplicationAdminRelaisVelarin.h).
 //
 // The screens of every library are registered in one place (EcransConsole.h).
 //
@@ -120,21 +117,3 @@ class TApplicationAdminServeur : public TApplicationCommuneGraphique {
   std::unique_ptr<TFiltreFermetureConsole> FFiltreFermeture;
   TRef<IGestionnaireMethodeEnvoiEMail> FChaineEnvoiEMail;
 };
-
-class TApplicationAdminRelaisVelarin : public TApplicationAdminServeur {
- public:
-  using TApplicationAdminServeur::TApplicationAdminServeur;
-
- protected:
-  void Initialiser() override;
-  void Finaliser() override;
-  void PersonnaliserAffichage(ISessionsClientsHttp* ASessionsClientsHttp, IAttente* AAttente,
-                              bool AListeADistanceActive, TypePersonnalisationAffichage& AAffichage,
-                              TypePersonnalisationInstanciationServeursAdministres& AInstanciation) override;
-  TypePersonnalisationInstanciateurServeurs InstanciateurServeurs(ISessionsClientsHttp* ASessionsClientsHttp,
-                                                                  IAttente* AAttente,
-                                                                  bool AListeADistanceActive) override;
-};
-
-// The relay's identity colours ("Jeu couleur identité VLX").
-TJeuxCouleurs JeuxCouleursIdentiteRelais();

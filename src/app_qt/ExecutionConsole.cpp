@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app_qt/ApplicationAdminServeur.h"
+#include "app_qt/ApplicationAdminRelaisVelarin.h"
 #include "application/SignalArret.h"
 #include "application_qt/ApplicationPlateformeQt.h"
 #include "base/SortieDePortee.h"

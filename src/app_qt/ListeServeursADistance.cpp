@@ -313,25 +313,26 @@ TFrameASListeServeursADistance::TFrameASListeServeursADistance(TComponent* AOwne
     p->SetShowCaption(false);
     return p;
   };
-  FPanelPrincipal = Panneau(this, alClient);
-  FPanelPrincipal->SetBorderWidth(2);
+  PanelPrincipal = Panneau(this, alClient);
+  PanelPrincipal->SetBorderWidth(2);
+  PanelPrincipal->OnResize = [this](TComponent*) { PanelPrincipalResize(); };
   PanelTitreListe = Creer<TKVPanelTitre>(this);
-  PanelTitreListe->SetParent(FPanelPrincipal);
+  PanelTitreListe->SetParent(PanelPrincipal);
   PanelTitreListe->SetAlign(alTop);
   PanelTitreListe->SetCaption(ATitreListe.empty() ? ChargerRessource(STitreListeServeursAdministresADistance)
                                                   : ATitreListe);
-  FPanelBouton = Panneau(FPanelPrincipal, alBottom);
-  FPanelBouton->SetHeight(EchelleDPICanevas(27));
+  PanelBouton = Panneau(PanelPrincipal, alBottom);
+  PanelBouton->SetHeight(EchelleDPICanevas(27));
   BtnAdministrer = Creer<TKVButton>(this);
-  BtnAdministrer->SetParent(FPanelBouton);
+  BtnAdministrer->SetParent(PanelBouton);
   BtnAdministrer->SetAlign(alRight);
   BtnAdministrer->SetWidth(EchelleDPICanevas(85));
   BtnAdministrer->SetCaption(ChargerRessource(SBoutonAdministrer));
   BtnAdministrer->OnClick = [this](TComponent*) { BtnAdministrerClick(); };
   BtnAdministrer->SetEnabled(false);
-  FPanelListe = Panneau(FPanelPrincipal, alClient);
+  PanelListe = Panneau(PanelPrincipal, alClient);
   FListeSelec = Creer<TListeSelec>(this, FConteneur.Get());
-  FListeSelec->SetParent(FPanelListe);
+  FListeSelec->SetParent(PanelListe);
   FListeSelec->SetAlign(alClient);
   FListeSelec->DefinirColonnes(
       {CColonneNomServeur, CColonneNomDomaine, CColonnePortServeur, CColonneDescriptionServeur}, {200, 150, 50, 250});
@@ -348,6 +349,15 @@ TFrameASListeServeursADistance::TFrameASListeServeursADistance(TComponent* AOwne
       [this](TKVPopupMenu* AMenu, TNoyauListeSelec& AListe, const std::vector<int32_t>& ASelection) {
         InitialiserPopupMenuListeServeurs(AMenu, AListe, ASelection);
       });
+}
+
+void TFrameASListeServeursADistance::PanelPrincipalResize() {
+  if (FListeSelec == nullptr || PanelListe == nullptr) return;
+  // The room the panel gives the list: the list's own layout never asks for more or less.
+  const int32_t LHauteur = PanelListe->GetClientHeight();
+  FListeSelec->SetHauteurMin(LHauteur);
+  FListeSelec->SetHauteurMax(LHauteur);
+  FListeSelec->SetLargeurMax(PanelListe->GetClientWidth());
 }
 
 TFrameASListeServeursADistance::~TFrameASListeServeursADistance() {

@@ -139,16 +139,18 @@ class TFrameASListeServeursADistance : public TKVSkinFrame {
   std::vector<String> Noms() const;
   TListeSelec* Liste() const { return FListeSelec; }
   TContenuServeursADistance* Contenu() const { return FContenu.Get(); }
+  // The list's height bounds follow the room its panel gives it (the list fills the panel by alignment).
+  void PanelPrincipalResize();
+  TKVSkinPanel* PanelPrincipal = nullptr;
   TKVPanelTitre* PanelTitreListe = nullptr;
+  TKVSkinPanel* PanelBouton = nullptr;
   TKVButton* BtnAdministrer = nullptr;
+  TKVSkinPanel* PanelListe = nullptr;
 
  private:
   class TConteneur;
   TEntiteAdministrableListeServeursADistance* FEntite;
   TRef<TConteneur> FConteneur;
-  TKVSkinPanel* FPanelPrincipal = nullptr;
-  TKVSkinPanel* FPanelListe = nullptr;
-  TKVSkinPanel* FPanelBouton = nullptr;
   TListeSelec* FListeSelec = nullptr;
   std::unique_ptr<TTableAffServeurADistance> FTable;
   TRef<TContenuServeursADistance> FContenu;

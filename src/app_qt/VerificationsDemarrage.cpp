@@ -1,6 +1,7 @@
 #include "app_qt/VerificationsDemarrage.h"
 
 #include <grp.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <vector>
@@ -22,6 +23,30 @@ constexpr char16_t CEspaceTestXml[] = u"urn:orvik:verification-xml";
 }
 
 }  // namespace
+
+bool VersionNoyauSuffisante(StringView AVersionNoyau) {
+  // "major.minor[.patch][-suffix]": only the first two numbers count.
+  int64_t LNombres[2] = {0, 0};
+  size_t i = 0;
+  for (int64_t& n : LNombres) {
+    const size_t LDebut = i;
+    while (i < AVersionNoyau.size() && AVersionNoyau[i] >= u'0' && AVersionNoyau[i] <= u'9' && n < 100000)
+      n = n * 10 + (AVersionNoyau[i++] - u'0');
+    if (i == LDebut) return true;  // not a number: not judged
+    if (&n == &LNombres[0]) {
+      if (i >= AVersionNoyau.size() || AVersionNoyau[i] != u'.') return true;
+      ++i;
+    }
+  }
+  return LNombres[0] > 3 || (LNombres[0] == 3 && LNombres[1] >= 17);
+}
+
+void VerifierVersionWindows(TypeGenreApplicationOrvik AGenre) {
+  if (AGenre == GAO_Indefini) return;
+  utsname LSysteme{};
+  if (uname(&LSysteme) != 0) return;
+  if (!VersionNoyauSuffisante(Utf8VersChaine(LSysteme.release))) throw Exception(ChargerRessource(SNoyauTropAncien));
+}
 
 void VerifierMsxml() {
   int32_t LCode = 0;

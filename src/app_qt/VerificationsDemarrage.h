@@ -1,4 +1,6 @@
-// The checks the console runs once at start, before its first window: the XML
+// The checks the console runs once at start, before its first window: the
+// system is one the program runs on (a Linux kernel from 3.17, the first with
+// getrandom, where every random byte of the program comes from), the XML
 // library answers as the program needs it (a document built, written with its
 // declaration, and read back through XPath with and without a namespace
 // prefix), and the user can write in the maker's data folder (else the
@@ -16,7 +18,9 @@
 
 #include "base/Chaine.h"
 #include "base/ChaineRessource.h"
+#include "base/InformationApplication.h"
 
+inline constexpr TChaineRessource SNoyauTropAncien{u"Ce programme nécessite au minimum un noyau Linux 3.17"};
 inline constexpr TChaineRessource SBibliothequeXmlIntrouvable{
     u"La bibliothèque XML (libxml2) est introuvable ou trop ancienne.\r\nVeuillez mettre à jour les paquets du "
     u"système, dont libxml2, depuis les dépôts de votre distribution."};
@@ -25,6 +29,12 @@ inline constexpr TChaineRessource SQuestionDroitsEcriture{
     u"droits sur ce dossier en tant qu'administrateur ?"};
 inline constexpr TChaineRessource STitreAttributionDroits{u"Attribution des droits"};
 inline constexpr TChaineRessource SDroitsInsuffisants{u"Droits insuffisants"};
+
+// Whether a kernel release ("6.8.0-45-generic") is 3.17 or later; a release that cannot be read passes.
+bool VersionNoyauSuffisante(StringView AVersionNoyau);
+// The system's version check: nothing for an application of kind GAO_Indefini; otherwise raises
+// SNoyauTropAncien when the running kernel (uname) is older than 3.17.
+void VerifierVersionWindows(TypeGenreApplicationOrvik AGenre);
 
 // The XML library's self-test; raises the message above followed by "Code = n" (1: no
 // declaration written, 2: the prefixed selection failed, 3: the selection by name failed,

@@ -59,14 +59,14 @@ class TFrameBandeauRelais::TAbonnement
 TFrameBandeauRelais::TFrameBandeauRelais(TComponent* AOwner, TColor ACouleur) : TKVSkinFrame(AOwner) {
   SetColor(ACouleur);
   SetHeight(EchelleDPICanevas(96));
-  FPanelEtat = Creer<TKVSkinPanel>(this);
-  FPanelEtat->SetParent(this);
-  FPanelEtat->SetAlign(alClient);
-  FPanelEtat->SetBevelOuter(bvNone);
-  FPanelEtat->SetColor(ACouleur);
-  FPanelEtat->OnResize = [this](TComponent*) { PlacerBouton(); };
+  PanelEtat = Creer<TKVSkinPanel>(this);
+  PanelEtat->SetParent(this);
+  PanelEtat->SetAlign(alClient);
+  PanelEtat->SetBevelOuter(bvNone);
+  PanelEtat->SetColor(ACouleur);
+  PanelEtat->OnResize = [this](TComponent*) { PlacerBouton(); };
   LabelEtat = Creer<TKVLabel>(this);
-  LabelEtat->SetParent(FPanelEtat);
+  LabelEtat->SetParent(PanelEtat);
   LabelEtat->SetBounds(EchelleDPICanevas(12), EchelleDPICanevas(6), EchelleDPICanevas(400), EchelleDPICanevas(40));
   LabelEtat->SetCaption(ChargerRessource(SRelaisEnService));
   LabelEtat->Font().SetSize(24);
@@ -74,29 +74,29 @@ TFrameBandeauRelais::TFrameBandeauRelais(TComponent* AOwner, TColor ACouleur) : 
   LabelEtat->Font().SetColor(JeuCouleursSkin().CouleurFoncee);
   LabelEtat->PoliceModifiee();
   LabelCnxEnCours = Creer<TKVLabel>(this);
-  LabelCnxEnCours->SetParent(FPanelEtat);
+  LabelCnxEnCours->SetParent(PanelEtat);
   LabelCnxEnCours->SetBounds(EchelleDPICanevas(14), EchelleDPICanevas(48), EchelleDPICanevas(260),
                              EchelleDPICanevas(16));
   LabelCnxEnCours->SetCaption(ChargerRessource(SConnexionEnCours));
   KVGaugeInfinie = Creer<TKVGaugeInfinie>(this);
-  KVGaugeInfinie->SetParent(FPanelEtat);
+  KVGaugeInfinie->SetParent(PanelEtat);
   KVGaugeInfinie->SetBounds(EchelleDPICanevas(280), EchelleDPICanevas(50), EchelleDPICanevas(120),
                             EchelleDPICanevas(12));
   BtnAction = Creer<TKVButton>(this);
-  BtnAction->SetParent(FPanelEtat);
+  BtnAction->SetParent(PanelEtat);
   BtnAction->SetAutoSize(true);
   BtnAction->OnClick = [this](TComponent*) {
     if (FActionBouton != nullptr) FActionBouton->Execute();
   };
-  FPanelBase = Creer<TKVSkinPanel>(this);
-  FPanelBase->SetParent(this);
-  FPanelBase->SetAlign(alBottom);
-  FPanelBase->SetHeight(EchelleDPICanevas(26));
-  FPanelBase->SetBevelOuter(bvNone);
+  PanelBase = Creer<TKVSkinPanel>(this);
+  PanelBase->SetParent(this);
+  PanelBase->SetAlign(alBottom);
+  PanelBase->SetHeight(EchelleDPICanevas(26));
+  PanelBase->SetBevelOuter(bvNone);
   // White in the light theme, the window's background in the dark one.
-  FPanelBase->SetCouleurDynamique([] { return CouleurFondFenetre(); });
+  PanelBase->SetCouleurDynamique([] { return CouleurFondFenetre(); });
   LabelNomBase = Creer<TKVLabel>(this);
-  LabelNomBase->SetParent(FPanelBase);
+  LabelNomBase->SetParent(PanelBase);
   LabelNomBase->SetBounds(EchelleDPICanevas(12), EchelleDPICanevas(4), EchelleDPICanevas(500), EchelleDPICanevas(18));
   LabelNomBase->Font().SetSize(12);
   LabelNomBase->Font().SetStyle({fsBold});
@@ -116,7 +116,7 @@ TFrameBandeauRelais::~TFrameBandeauRelais() {
 }
 
 void TFrameBandeauRelais::PlacerBouton() {
-  BtnAction->SetLeft(FPanelEtat->GetWidth() - BtnAction->GetWidth() - EchelleDPICanevas(5));
+  BtnAction->SetLeft(PanelEtat->GetWidth() - BtnAction->GetWidth() - EchelleDPICanevas(5));
   BtnAction->SetTop(EchelleDPICanevas(10));
 }
 
@@ -177,7 +177,7 @@ void TFrameBandeauRelais::ActualiserTextes() {
   else
     KVGaugeInfinie->Arreter();
   LabelNomBase->SetCaption(e.NomBase ? LInfos.NomBaseOuverte : String());
-  FPanelBase->SetVisible(!LabelNomBase->GetCaption().empty());
+  PanelBase->SetVisible(!LabelNomBase->GetCaption().empty());
 }
 
 void TFrameBandeauRelais::SurChangementEtat() {
@@ -246,8 +246,14 @@ TFrameBandeauListeServeursADistance::TFrameBandeauListeServeursADistance(TCompon
     : TKVSkinFrame(AOwner) {
   SetColor(ACouleur);
   SetHeight(EchelleDPICanevas(60));
+  PanelEtat = Creer<TKVSkinPanel>(this);
+  PanelEtat->SetParent(this);
+  PanelEtat->SetAlign(alClient);
+  PanelEtat->SetBevelOuter(bvNone);
+  PanelEtat->SetShowCaption(false);
+  PanelEtat->SetColor(ACouleur);
   LabelGestionDesPlannings = Creer<TKVLabel>(this);
-  LabelGestionDesPlannings->SetParent(this);
+  LabelGestionDesPlannings->SetParent(PanelEtat);
   LabelGestionDesPlannings->SetBounds(EchelleDPICanevas(12), EchelleDPICanevas(14), EchelleDPICanevas(600),
                                       EchelleDPICanevas(32));
   LabelGestionDesPlannings->SetCaption(ALibelle.empty() ? ChargerRessource(STitreListeServeursADistance) : ALibelle);

@@ -61,6 +61,9 @@ class TFrameBandeauRelais : public TKVSkinFrame {
   void SurChangementEtat();
 
   TGestionServeurAdministreRelais* GetServeur() const { return FServeur; }
+  // The state, the connection in progress and the button; below it the database's name.
+  TKVSkinPanel* PanelEtat;
+  TKVSkinPanel* PanelBase;
   TKVLabel* LabelEtat;
   TKVLabel* LabelCnxEnCours;
   TKVLabel* LabelNomBase;
@@ -75,8 +78,6 @@ class TFrameBandeauRelais : public TKVSkinFrame {
  private:
   class TAbonnement;
   void PlacerBouton();
-  TKVSkinPanel* FPanelEtat;
-  TKVSkinPanel* FPanelBase;
   TActionServeurAS* FActionArret = nullptr;
   TActionServeurAS* FActionServiceWindows = nullptr;
   TActionServeurAS* FActionConnexion = nullptr;
@@ -118,6 +119,7 @@ class TInstanciateurFrameBandeauRelaisVelarin
 class TFrameBandeauListeServeursADistance : public TKVSkinFrame {
  public:
   TFrameBandeauListeServeursADistance(TComponent* AOwner, TColor ACouleur, const String& ALibelle);
+  TKVSkinPanel* PanelEtat;
   TKVLabel* LabelGestionDesPlannings;
   TEntiteAdministrable* Entite = nullptr;
   TMenuPrincipal* MenuPrincipal = nullptr;

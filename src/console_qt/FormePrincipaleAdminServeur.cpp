@@ -21,6 +21,7 @@
 #include "console_qt/CrochetsAssistance.h"
 #include "console_qt/ImagesConsole.h"
 #include "console_qt/MenuOrvikConsole.h"
+#include "controls/EvenementsApplication.h"
 #include "controls/Fiche.h"
 #include "controls/FlatBoutonImage.h"
 #include "controls/GestionSaisies.h"
@@ -28,6 +29,7 @@
 #include "controls/PopupMenu.h"
 #include "controls/ScrollBox.h"
 #include "controls/SkinPanel.h"
+#include "controls/TuningEcranPrincipaux2022.h"
 #include "controls/VisionneuseHtml.h"
 #include "devtools_qt/MenuOrvik.h"
 #include "discovery_qt/FicheSaisieConnexionClient.h"
@@ -229,8 +231,15 @@ class TFormePrincipaleAdminServeur::TBoutonVerrouillage : public TImplemente<TOb
 
 // ---------------------------------------------------------------------------
 
-TFormePrincipaleAdminServeur::TFormePrincipaleAdminServeur(TComponent* AOwner, const TypeServices& AServices)
-    : TKVFenetrePrincipaleCommune(AOwner), FServices(AServices) {}
+namespace {
+// The services handed over for the next window made on this thread.
+thread_local TFormePrincipaleAdminServeur::TypeServices GServicesTransmis;
+}  // namespace
+
+void TFormePrincipaleAdminServeur::TransmettreServices(const TypeServices& AServices) { GServicesTransmis = AServices; }
+
+TFormePrincipaleAdminServeur::TFormePrincipaleAdminServeur(TComponent* AOwner)
+    : TKVFenetrePrincipaleCommune(AOwner), FServices(GServicesTransmis) {}
 
 void TFormePrincipaleAdminServeur::AfterConstruction() {
   TKVFenetrePrincipaleCommune::AfterConstruction();
@@ -269,6 +278,9 @@ void TFormePrincipaleAdminServeur::AfterConstruction() {
   } else {
     TTraceSimple::Tracer(u"Console", u"Pas de zone de notification : la fenêtre se réduit sans icône.", 0);
   }
+  FApplicationEvents = Creer<TEvenementsApplication>(this);
+  FApplicationEvents->SetName(u"ApplicationEvents");
+  FApplicationEvents->OnMinimize = [this](TComponent*) { ApplicationEventsMinimize(); };
   AfficherBarreServeurs(0);
 }
 
@@ -313,15 +325,21 @@ void TFormePrincipaleAdminServeur::CreerControles() {
     p->SetShowCaption(false);
     return p;
   };
-  // The menu bar and the buttons, in a border panel at the top.
-  FPanelBarreOutils = Panneau(this, alTop);
+  // The 2022 banner: the menu bar and the buttons in a border panel at the top, in the bar's colour; a press
+  // on it moves the window.
+  FPanelBarreOutils = Creer<TBorderPanel>(this);
   FPanelBarreOutils->SetName(u"PanelBarreOutils");
+  FPanelBarreOutils->SetBevelOuter(bvNone);
+  FPanelBarreOutils->SetShowCaption(false);
   FPanelBarreOutils->SetHeight(EchelleDPICanevas(24));
   FBarreMenu = Creer<TBarreMenuPrincipal>(this);
   FBarreMenu->SetName(u"MainToolBar");
   FBarreMenu->SetParent(FPanelBarreOutils);
   FBarreMenu->SetAlign(alClient);
+  FBarreMenu->AppliquerLook2022(false);
+  FPanelBarreOutils->Couleur = CouleursNeutres[8];
   FPanelBoutons = Panneau(FPanelBarreOutils, alRight);
+  FPanelBoutons->SetColor(CouleursNeutres[8]);
   FPanelBoutons->SetName(u"PanelBoutons");
   FPanelBoutons->SetWidth(EchelleDPICanevas(40));
   FPanelBoutons->OnMouseDown = [this](TComponent*, TMouseButton b, TShiftState st, int32_t x, int32_t y) {
@@ -396,8 +414,8 @@ void TFormePrincipaleAdminServeur::CreerControles() {
   const int32_t LCadre = NombreCadresEcran();
   FScrollBoxContainer->SetMargins(TMargins{LCadre, LCadre, LCadre, LCadre});
   FScrollBoxContainer->SetAlignWithMargins(true);
-  FScrollBoxContainer->OnResize = [this](TComponent*) {
-    ScrollBoxContainerCanResize(FScrollBoxContainer->GetClientWidth(), FScrollBoxContainer->GetClientHeight());
+  FScrollBoxContainer->OnCanResize = [this](TComponent* s, int32_t& w, int32_t& h, bool& r) {
+    ScrollBoxContainerCanResize(s, w, h, r);
   };
   FSkinPanelArrondi = Panneau(FScrollBoxContainer, alClient);
   FSkinPanelArrondi->SetName(u"SkinPanelArrondi");
@@ -702,7 +720,10 @@ void TFormePrincipaleAdminServeur::AfficherObjet(TObjetAffichage* AObjet) {
         FHauteurFrame = FFrameAffichage->GetHeight();
         // The screen area keeps at least the frame's size: the scroll box scrolls when the window is smaller.
         FSkinPanelArrondi->SetAlign(alNone);
-        ScrollBoxContainerCanResize(FScrollBoxContainer->GetClientWidth(), FScrollBoxContainer->GetClientHeight());
+        int32_t LLargeur = FScrollBoxContainer->GetWidth();
+        int32_t LHauteur = FScrollBoxContainer->GetHeight();
+        bool LAccepte = true;
+        ScrollBoxContainerCanResize(FScrollBoxContainer, LLargeur, LHauteur, LAccepte);
         FFrameAffichage->SetParent(FSkinPanelArrondi);
         FFrameAffichage->SetAlign(alClient);
         FFrameAffichage->SetVisible(true);
@@ -953,10 +974,17 @@ void TFormePrincipaleAdminServeur::AppliquerTailleMinimale() {
   }
 }
 
-void TFormePrincipaleAdminServeur::ScrollBoxContainerCanResize(int32_t ANouvelleLargeur, int32_t ANouvelleHauteur) {
+void TFormePrincipaleAdminServeur::ScrollBoxContainerCanResize(TComponent*, int32_t& ANewWidth, int32_t& ANewHeight,
+                                                               bool& AResize) {
+  AResize = true;
   if (FFrameAffichage == nullptr) return;
-  FSkinPanelArrondi->SetBounds(0, 0, std::max(FLargeurFrame, ANouvelleLargeur),
-                               std::max(FHauteurFrame, ANouvelleHauteur));
+  int32_t LLargeur = std::max(FLargeurFrame, ANewWidth);
+  int32_t LHauteur = std::max(FHauteurFrame, ANewHeight);
+  // A bar shown along one side takes its thickness from the other: no second bar for it alone.
+  const int32_t LBarre = TScrollingWinControl::EpaisseurBarre();
+  if (LLargeur > ANewWidth) LHauteur = std::max(FHauteurFrame, ANewHeight - LBarre);
+  if (LHauteur > ANewHeight) LLargeur = std::max(FLargeurFrame, ANewWidth - LBarre);
+  FSkinPanelArrondi->SetBounds(0, 0, LLargeur, LHauteur);
 }
 
 // --- Commands
@@ -1001,8 +1029,25 @@ void TFormePrincipaleAdminServeur::TrayIconDblClick() {
   activateWindow();
 }
 
+// --- The banner's look with the window's activation
+
+void TFormePrincipaleAdminServeur::Paint() {
+  TKVFenetrePrincipaleCommune::Paint();
+  if (FBarreMenu != nullptr && FBarreMenu->Barre() != nullptr) PeindreBordsBarre2022(this, FBarreMenu->Barre());
+}
+
 void TFormePrincipaleAdminServeur::changeEvent(QEvent* AEvenement) {
   TKVFenetrePrincipaleCommune::changeEvent(AEvenement);
-  if (AEvenement->type() == QEvent::WindowStateChange && isMinimized() && FTrayIcon != nullptr)
-    ApplicationEventsMinimize();
+  if (AEvenement->type() == QEvent::ActivationChange && FBarreMenu != nullptr) AppliquerLookBandeau();
+}
+
+void TFormePrincipaleAdminServeur::AppliquerLookBandeau() {
+  FBarreMenu->AppliquerLook2022(isActiveWindow());
+  // The banner and the title panel take the bar's colour.
+  const TColor LCouleur = FBarreMenu->Barre() != nullptr ? FBarreMenu->Barre()->GetColor() : CouleursNeutres[8];
+  FPanelBarreOutils->Couleur = LCouleur;
+  FPanelBoutons->SetColor(LCouleur);
+  FPanelBarreOutils->Invalidate();
+  FPanelBoutons->Invalidate();
+  Invalidate();
 }

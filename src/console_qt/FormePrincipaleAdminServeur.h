@@ -18,12 +18,16 @@
 // Minimising hides the window behind a tray icon where the desktop has a tray
 // (QSystemTrayIcon); elsewhere the window minimises as usual (traced).
 //
-// The console's application object makes the window with its services, calls
+// The console's application object hands the window its services
+// (TransmettreServices: slots of the creating thread, copied by the window's
+// creation, cleared once it is made, even on failure), makes it, calls
 // Initialiser with the presentation settings, shows it and runs the loop.
 // GUI thread only.
 //
 //   TFormePrincipaleAdminServeur::TypeServices s{...};
-//   auto* F = Creer<TFormePrincipaleAdminServeur>(nullptr, s);
+//   TFormePrincipaleAdminServeur::TransmettreServices(s);
+//   const auto LFin = SurSortie([] { TFormePrincipaleAdminServeur::TransmettreServices({}); });
+//   auto* F = Creer<TFormePrincipaleAdminServeur>(nullptr);
 //   F->Initialiser(LParametres);
 //   F->Show();
 #pragma once
@@ -47,12 +51,14 @@
 #include "users/ImplVerrouillageAdmin.h"
 
 class QSystemTrayIcon;
+class TBorderPanel;
 class TBarreServeursAdministrables;
 class THtmlContent;
 class TKVPopupMenu;
 class TControleImageConsole;
 struct IMonsieurFiche;
 class TControleImageVerrouillage;
+class TEvenementsApplication;
 class TKVCustomSkinPanel;
 class TKVFlatBoutonImage;
 class TKVHTMLViewer;
@@ -115,7 +121,11 @@ class TFormePrincipaleAdminServeur : public TKVFenetrePrincipaleCommune {
     std::function<TBarreServeursAdministrables*(TComponent* AOwner)> CreerBarreServeurs;
   };
 
-  TFormePrincipaleAdminServeur(TComponent* AOwner, const TypeServices& AServices);
+  // Keeps AServices for the next window made on this thread; empty services clear them.
+  static void TransmettreServices(const TypeServices& AServices);
+
+  // The services are those TransmettreServices handed over on this thread.
+  explicit TFormePrincipaleAdminServeur(TComponent* AOwner);
   ~TFormePrincipaleAdminServeur() override;
   void AfterConstruction() override;
 
@@ -130,6 +140,14 @@ class TFormePrincipaleAdminServeur : public TKVFenetrePrincipaleCommune {
   TEntiteAdministrable* GetEntiteActive() const { return FEntiteActive; }
   // The main menu ("MainMenu").
   TMenuPrincipal* MenuPrincipal() const { return FMenuPrincipal; }
+  // The border panel at the top: the menu bar on its left, the title panel on its right.
+  TBorderPanel* PanelBarreOutils() const { return FPanelBarreOutils; }
+  // The application's events (its minimising).
+  TEvenementsApplication* ApplicationEvents() const { return FApplicationEvents; }
+  // The special entity's fan-out of action requests the window subscribed to; nil when none.
+  TDiffuseurAbonnes<IAbonneDemandeActionSurEntiteAdministrable>* AbonnesDemandeAction() const {
+    return FAbonnesDemandeAction;
+  }
   TActionList* ActionsMainMenu() const { return FActionsMainMenu; }
   TCustomAction* ActionQuitter() const { return FActionQuitter; }
   TCustomAction* ActionAjoutServeur() const { return FActionAjoutServeur; }
@@ -206,8 +224,9 @@ class TFormePrincipaleAdminServeur : public TKVFenetrePrincipaleCommune {
   // The frames around the screen area (PanelPilotageServeur's paint).
   void PanelPilotageServeurPaint();
   void AppliquerTailleMinimale();
-  // The scroll box resized: the screen area keeps at least the frame's own size, so the box scrolls.
-  void ScrollBoxContainerCanResize(int32_t ANouvelleLargeur, int32_t ANouvelleHauteur);
+  // The scroll box about to take a new size (always allowed): the screen area keeps at least the frame's own
+  // size, so the box scrolls.
+  void ScrollBoxContainerCanResize(TComponent* ASender, int32_t& ANewWidth, int32_t& ANewHeight, bool& AResize);
   // Minimising: behind the tray icon when there is one; restoring from it (double click or "Ouvrir ...").
   void ApplicationEventsMinimize();
   void TrayIconDblClick();
@@ -226,6 +245,9 @@ class TFormePrincipaleAdminServeur : public TKVFenetrePrincipaleCommune {
 
  protected:
   void Traiter() override { ActualiserAffichages(); }
+  // The banner's colour runs into the window's side borders beside the bar.
+  void Paint() override;
+  // The activation changed: the bar's text white while active, grey otherwise.
   void changeEvent(QEvent* AEvenement) override;
 
  private:
@@ -237,6 +259,7 @@ class TFormePrincipaleAdminServeur : public TKVFenetrePrincipaleCommune {
   class TTraitementDiffereActualisationBarre;
   class TBoutonVerrouillage;
   void CreerControles();
+  void AppliquerLookBandeau();
   // The window's own clean-up, in order: subscriptions, lock, entity, manager, application services.
   void FormDestroy();
   void PlacerBoutonDemarrer();
@@ -247,7 +270,6 @@ class TFormePrincipaleAdminServeur : public TKVFenetrePrincipaleCommune {
   TypeServices FServices;
   TypeParametresFormePrincipale FParametres;
   TRef<TAbonnements> FAbonnements;
-  // The special entity's fan-out of action requests the window subscribed to; nil when none.
   TDiffuseurAbonnes<IAbonneDemandeActionSurEntiteAdministrable>* FAbonnesDemandeAction = nullptr;
   TSize FTailleMinimale;
   std::unique_ptr<TAdaptateurControle> FAdaptateurControle;
@@ -265,7 +287,7 @@ class TFormePrincipaleAdminServeur : public TKVFenetrePrincipaleCommune {
   TMenuItem* FCmdConfiguration = nullptr;
   TCustomAction* FActionQuitter = nullptr;
   TCustomAction* FActionAjoutServeur = nullptr;
-  TKVSkinPanel* FPanelBarreOutils = nullptr;
+  TBorderPanel* FPanelBarreOutils = nullptr;
   TBarreMenuPrincipal* FBarreMenu = nullptr;
   TKVSkinPanel* FPanelBoutons = nullptr;
   TKVFlatBoutonImage* FBtnVerrou = nullptr;
@@ -288,6 +310,7 @@ class TFormePrincipaleAdminServeur : public TKVFenetrePrincipaleCommune {
   TKVHTMLViewer* FKVHtmlViewer = nullptr;
   TControleImageVerrouillage* FImageVerrouillage = nullptr;
   QSystemTrayIcon* FTrayIcon = nullptr;
+  TEvenementsApplication* FApplicationEvents = nullptr;
 
   TControl* FFrameBandeau = nullptr;
   TControl* FFrameAffichage = nullptr;

@@ -5,15 +5,24 @@
 #include "base/ServiceDossiers.h"
 #include "controls/PopupMenu.h"
 #include "servers/EntiteAdministrable.h"
+#include "servers/GestionServeurAdministre.h"
 #include "system/ProcessusExterne.h"
 
 TGestionMenuConfiguration::TGestionMenuConfiguration(TComponent* AOwner, TCommandesMenuConfiguration ACommandes,
-                                                     bool AAvecProfilsMessagerie, bool AAvecAProposDeLaBase)
+                                                     bool AAvecProfilsMessagerie, bool AAvecAProposDeLaBase,
+                                                     TRef<IFichierVacances> AFichierVacances,
+                                                     TRef<IDossierSpecial> ACheminsApplication,
+                                                     TRef<IDiagnosticConnexion> ADiagnosticConnexion,
+                                                     TGestionServeurAdministre* AGestionServeur)
     : TComponent(AOwner),
       FCommandes(std::move(ACommandes)),
       FStructure(std::make_unique<TStructureMenu>()),
-      FAvecAProposDeLaBase(AAvecAProposDeLaBase),
-      FAvecProfilsMessagerie(AAvecProfilsMessagerie) {
+      AvecAProposDeLaBase(AAvecAProposDeLaBase),
+      AvecProfilsMessagerie(AAvecProfilsMessagerie),
+      FichierVacances(std::move(AFichierVacances)),
+      CheminsApplication(std::move(ACheminsApplication)),
+      DiagnosticConnexion(std::move(ADiagnosticConnexion)),
+      GestionServeur(AGestionServeur) {
   if (!FCommandes.OuvrirDossier) FCommandes.OuvrirDossier = [](const String& d) { OuvrirDansExplorateur(d); };
   ActionsMenuConfiguration = Creer<TActionList>(this);
   ActionsMenuConfiguration->SetName(u"ActionsMenuConfiguration");
@@ -44,13 +53,13 @@ TGestionMenuConfiguration::TGestionMenuConfiguration(TComponent* AOwner, TComman
                                               ChargerRessource(STitreAdministrationParametresWindows));
   };
   Action_AccederFichiersConfiguration->OnExecute = [this](TComponent*) {
-    if (!DossierConfiguration.empty()) FCommandes.OuvrirDossier(DossierConfiguration);
+    if (CheminsApplication) FCommandes.OuvrirDossier(CheminsApplication->GetDossierDonnees());
   };
   Action_TesterPerformancesConnexion->OnExecute = [this](TComponent*) {
-    if (FCommandes.TesterPerformancesConnexion) FCommandes.TesterPerformancesConnexion();
+    if (DiagnosticConnexion) DiagnosticConnexion->Executer();
   };
   Action_MettreAJourFichierVacances->OnExecute = [this](TComponent*) {
-    if (FCommandes.MettreAJourFichierVacances) FCommandes.MettreAJourFichierVacances();
+    if (FichierVacances) FichierVacances->MettreAJour();
   };
   Action_ChoixLangues->OnExecute = [this](TComponent*) {
     if (FCommandes.ChoixLangues) FCommandes.ChoixLangues();
@@ -73,17 +82,18 @@ TGestionMenuConfiguration::TGestionMenuConfiguration(TComponent* AOwner, TComman
   Action_AProposDeLaBase->OnExecute = [](TComponent*) {};
 
   // Update handlers.
-  Action_AProposDeLaBase->OnUpdate = [this](TComponent*) { Action_AProposDeLaBase->SetVisible(FAvecAProposDeLaBase); };
+  Action_AProposDeLaBase->OnUpdate = [this](TComponent*) { Action_AProposDeLaBase->SetVisible(AvecAProposDeLaBase); };
   Action_TesterPerformancesConnexion->OnUpdate = [this](TComponent*) {
-    const bool LPresent = static_cast<bool>(FCommandes.TesterPerformancesConnexion);
-    Action_TesterPerformancesConnexion->SetEnabled(LPresent);
-    Action_TesterPerformancesConnexion->SetVisible(LPresent);
+    if (DiagnosticConnexion) {
+      DiagnosticConnexion->MettreAJourAction(Action_TesterPerformancesConnexion);
+      return;
+    }
+    Action_TesterPerformancesConnexion->SetEnabled(false);
+    Action_TesterPerformancesConnexion->SetVisible(false);
   };
   Action_GestionProfilMessagerie->OnUpdate = [this](TComponent*) { Action_GestionProfilMessagerieUpdate(); };
   Action_MettreAJourFichierVacances->OnUpdate = [this](TComponent*) {
-    Action_MettreAJourFichierVacances->SetVisible(
-        FCommandes.MettreAJourFichierVacances &&
-        (!FCommandes.FichierVacancesModifiable || FCommandes.FichierVacancesModifiable()));
+    Action_MettreAJourFichierVacances->SetVisible(FichierVacances && FichierVacances->MiseAJourPermise());
   };
   Action_ChoixLangues->OnUpdate = [this](TComponent*) {
     Action_ChoixLangues->SetVisible(FCommandes.ChoixLangues && FCommandes.NombreLangues &&
@@ -111,7 +121,7 @@ TGestionMenuConfiguration::TGestionMenuConfiguration(TComponent* AOwner, TComman
 TGestionMenuConfiguration::~TGestionMenuConfiguration() {
   // The items the structure built leave the menu with it.
   SansLever("~TGestionMenuConfiguration", [&] {
-    if (FMenuRacine != nullptr) FMenuRacine->Clear();
+    if (MenuRacine != nullptr) MenuRacine->Clear();
   });
 }
 
@@ -121,22 +131,22 @@ void TGestionMenuConfiguration::Action_AdministrerParametresWindowsUpdate() {
 }
 
 void TGestionMenuConfiguration::Action_AccederFichiersConfigurationUpdate() {
-  Action_AccederFichiersConfiguration->SetVisible(!DossierConfiguration.empty());
+  Action_AccederFichiersConfiguration->SetVisible(static_cast<bool>(CheminsApplication));
 }
 
 void TGestionMenuConfiguration::Action_GestionProfilMessagerieUpdate() {
-  Action_GestionProfilMessagerie->SetVisible(FAvecProfilsMessagerie && FCommandes.GestionProfilMessagerie &&
+  Action_GestionProfilMessagerie->SetVisible(AvecProfilsMessagerie && FCommandes.GestionProfilMessagerie &&
                                              FCommandes.ProfilsMessagerieGerables &&
                                              FCommandes.ProfilsMessagerieGerables());
 }
 
 void TGestionMenuConfiguration::AttacherMenu(TMenuItem* AMenuRacine) {
-  FMenuRacine = AMenuRacine;
+  MenuRacine = AMenuRacine;
   MettreAJour();
 }
 
 void TGestionMenuConfiguration::MettreAJour() {
-  if (FMenuRacine != nullptr) FStructure->MettreAJourMenu(FMenuRacine, nullptr);
+  if (MenuRacine != nullptr) FStructure->MettreAJourMenu(MenuRacine, nullptr);
 }
 
 void TGestionMenuConfiguration::AjouterAction(StringView AConteneur, TCustomAction* AAction,
@@ -155,23 +165,23 @@ void TGestionMenuConfiguration::MettreAJourActions() {
 TGestionMenuConfigurationAdminServeur::TGestionMenuConfigurationAdminServeur(TComponent* AOwner,
                                                                              TEntiteAdministrable* AEntite,
                                                                              TCommandesMenuConfiguration ACommandes)
-    : TGestionMenuConfiguration(AOwner, std::move(ACommandes), false, false), FEntite(AEntite) {
-  if (FEntite != nullptr && FEntite->EstLocal())
-    if (TRef<IDossierSpecial> d = FEntite->GetDossierSpecial()) DossierConfiguration = d->GetDossierDonnees();
+    : TGestionMenuConfiguration(AOwner, std::move(ACommandes), false, false, nullptr,
+                                AEntite != nullptr ? AEntite->GetDossierSpecial() : nullptr, nullptr,
+                                dynamic_cast<TGestionServeurAdministre*>(AEntite)),
+      FEntite(AEntite) {
   FStructure->AjouterSecteurs(CSecteurConfigurationOrvik1, {CSecteurConfigurationComplement});
   FStructure->SetSeparateur(CSecteurConfigurationComplement, false);
   AppliquerVisibilites();
 }
 
 void TGestionMenuConfigurationAdminServeur::AppliquerVisibilites() {
-  Action_ConfigClientsHttp->SetVisible(FEntite != nullptr && FEntite->EstLocal() &&
-                                       static_cast<bool>(FCommandes.ConfigClientsHttp));
+  Action_ConfigClientsHttp->SetVisible(ServeurLocal() && static_cast<bool>(FCommandes.ConfigClientsHttp));
   Action_TesterPerformancesConnexion->SetVisible(false);
   Action_MettreAJourFichierVacances->SetVisible(false);
   Action_AdministrerParametresWindows->SetVisible(true);
   Action_AccederFichiersConfiguration->SetVisible(true);
   Action_APropos->SetVisible(true);
-  Action_AProposDeLaBase->SetVisible(FAvecAProposDeLaBase);
+  Action_AProposDeLaBase->SetVisible(AvecAProposDeLaBase);
   FStructure->ViderContenu(CSecteurConfigurationComplement);
   // The rules that depend on the entity (the update handlers run again before the menu shows).
   Action_AdministrerParametresWindowsUpdate();
@@ -184,8 +194,7 @@ void TGestionMenuConfigurationAdminServeur::AppliquerVisibilites() {
     Action_MettreAJourFichierVacances->SetVisible(false);
   };
   Action_ConfigClientsHttp->OnUpdate = [this](TComponent*) {
-    Action_ConfigClientsHttp->SetVisible(FEntite != nullptr && FEntite->EstLocal() &&
-                                         static_cast<bool>(FCommandes.ConfigClientsHttp));
+    Action_ConfigClientsHttp->SetVisible(ServeurLocal() && static_cast<bool>(FCommandes.ConfigClientsHttp));
   };
 }
 
@@ -198,10 +207,13 @@ void TGestionMenuConfigurationAdminServeur::Action_AdministrerParametresWindowsU
 }
 
 void TGestionMenuConfigurationAdminServeur::Action_AccederFichiersConfigurationUpdate() {
-  Action_AccederFichiersConfiguration->SetVisible(FEntite != nullptr && FEntite->EstLocal() &&
-                                                  !DossierConfiguration.empty());
+  Action_AccederFichiersConfiguration->SetVisible(ServeurLocal() && static_cast<bool>(CheminsApplication));
 }
 
 void TGestionMenuConfigurationAdminServeur::Action_GestionProfilMessagerieUpdate() {
   Action_GestionProfilMessagerie->SetVisible(false);
+}
+
+bool TGestionMenuConfigurationAdminServeur::ServeurLocal() const {
+  return GestionServeur != nullptr && GestionServeur->EstLocal();
 }

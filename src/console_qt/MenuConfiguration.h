@@ -6,8 +6,11 @@
 // TGestionMenuConfiguration holds the actions and their rules;
 // TGestionMenuConfigurationAdminServeur is the console's variant bound to the
 // active entity (nil: none), made again at each change of active entity. The
-// forms the commands open belong to other screens: they come as the hooks of
-// TCommandesMenuConfiguration, and a command whose hook is missing stays hidden.
+// services a command delegates to are given at creation (the holiday file, the
+// network diagnosis, the application paths, the server access; each may be
+// nil, its command then hidden); the forms of other screens the commands open
+// come as the hooks of TCommandesMenuConfiguration, and a command whose hook is
+// missing stays hidden.
 //
 // Resulting menu for a local relay: "Configuration HTTP..."; a separator;
 // "Administration des paramètres Windows ...", "Accéder aux fichiers de
@@ -20,11 +23,14 @@
 #include <functional>
 #include <memory>
 
+#include "base/ObjetInterfacable.h"
+#include "base/ServiceDossiers.h"
 #include "console_qt/StructureMenu.h"
 #include "controls/ListeActions.h"
 #include "servers/ConfigAdminWindows.h"
 
 class TEntiteAdministrable;
+class TGestionServeurAdministre;
 class TMenuItem;
 
 inline constexpr TChaineRessource SActionGestionProfilMessagerie{u"Gérer les profils d'envoi d'e-mails"};
@@ -51,7 +57,21 @@ inline constexpr StringView CSecteurConfigurationAdmin = u"SecteurConfigurationA
 inline constexpr StringView CSecteurAPropos = u"SecteurAPropos";
 inline constexpr StringView CSecteurConfigurationComplement = u"SecteurConfigurationComplement";
 
-// The forms and services the commands reach (nil: the command is hidden).
+// The holiday-file service a product gives its menu: whether the file may be updated now, and the update.
+struct IFichierVacances : IInterface {
+  ORVIK_INTERFACE(IFichierVacances, IInterface, "{6F3A9C21-4B7E-4D85-9A12-C3E8B5D70F46}")
+  virtual bool MiseAJourPermise() = 0;
+  virtual void MettreAJour() = 0;
+};
+
+// The network-diagnosis service: it rules its command (enabled, visible) before the menu shows, and runs it.
+struct IDiagnosticConnexion : IInterface {
+  ORVIK_INTERFACE(IDiagnosticConnexion, IInterface, "{A41D7E58-2C93-4B06-8F7A-95E0C2B3D1A8}")
+  virtual void MettreAJourAction(TCustomAction* AAction) = 0;
+  virtual void Executer() = 0;
+};
+
+// The forms of other screens the commands open (nil: the command is hidden).
 struct TCommandesMenuConfiguration {
   std::function<void()> ConfigClientsHttp;
   std::function<void(TypeAffichagesConfigAdminWindows AOptions, const String& ATitre)> AdministrerParametresWindows;
@@ -62,17 +82,18 @@ struct TCommandesMenuConfiguration {
   std::function<int32_t()> NombreLangues;
   std::function<void()> GestionProfilMessagerie;
   std::function<bool()> ProfilsMessagerieGerables;
-  std::function<void()> TesterPerformancesConnexion;
-  std::function<void()> MettreAJourFichierVacances;
-  std::function<bool()> FichierVacancesModifiable;
   // Opens a folder in the file manager (OuvrirDansExplorateur by default).
   std::function<void(const String& ADossier)> OuvrirDossier;
 };
 
 class TGestionMenuConfiguration : public TComponent {
  public:
+  // The services may be nil: FichierVacances, CheminsApplication (the configuration folder),
+  // DiagnosticConnexion, GestionServeur (the server the menu serves, not owned).
   TGestionMenuConfiguration(TComponent* AOwner, TCommandesMenuConfiguration ACommandes, bool AAvecProfilsMessagerie,
-                            bool AAvecAProposDeLaBase);
+                            bool AAvecAProposDeLaBase, TRef<IFichierVacances> AFichierVacances,
+                            TRef<IDossierSpecial> ACheminsApplication, TRef<IDiagnosticConnexion> ADiagnosticConnexion,
+                            TGestionServeurAdministre* AGestionServeur);
   ~TGestionMenuConfiguration() override;
 
   // The menu's actions, those the banners add included.
@@ -98,8 +119,6 @@ class TGestionMenuConfiguration : public TComponent {
 
   TStructureMenu& Structure() { return *FStructure; }
   TypeAffichagesConfigAdminWindows OptionsConfigAdminWindows;
-  // The configuration folder opened by "Accéder aux fichiers ..." (empty: hidden).
-  String DossierConfiguration;
 
  protected:
   virtual void Action_AdministrerParametresWindowsUpdate();
@@ -108,9 +127,15 @@ class TGestionMenuConfiguration : public TComponent {
 
   TCommandesMenuConfiguration FCommandes;
   std::unique_ptr<TStructureMenu> FStructure;
-  TMenuItem* FMenuRacine = nullptr;
-  bool FAvecAProposDeLaBase;
-  bool FAvecProfilsMessagerie;
+  // The menu item the structure fills; not owned.
+  TMenuItem* MenuRacine = nullptr;
+  bool AvecAProposDeLaBase;
+  bool AvecProfilsMessagerie;
+  TRef<IFichierVacances> FichierVacances;
+  // The application paths: "Accéder aux fichiers ..." opens their data folder.
+  TRef<IDossierSpecial> CheminsApplication;
+  TRef<IDiagnosticConnexion> DiagnosticConnexion;
+  TGestionServeurAdministre* GestionServeur;
 };
 
 class TGestionMenuConfigurationAdminServeur : public TGestionMenuConfiguration {
@@ -119,6 +144,8 @@ class TGestionMenuConfigurationAdminServeur : public TGestionMenuConfiguration {
                                         TCommandesMenuConfiguration ACommandes);
   void AppliquerVisibilites();
   TEntiteAdministrable* GetEntite() const { return FEntite; }
+  // The menu serves a server of this machine.
+  bool ServeurLocal() const;
 
  protected:
   void Action_AdministrerParametresWindowsUpdate() override;

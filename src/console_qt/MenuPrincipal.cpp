@@ -5,6 +5,7 @@
 #include "base/SortieDePortee.h"
 #include "base/TexteLocale.h"
 #include "console_qt/StructureMenu.h"
+#include "controls/TuningEcranPrincipaux2022.h"
 
 // --- TActionVerifierFilsVisible
 
@@ -149,6 +150,7 @@ void TBarreMenuPrincipal::Reconstruire() {
   FBarre->SetParent(this);
   FBarre->SetAlign(alClient);
   FBarre->SetJeuCouleurs(JeuxCouleurs);
+  AppliquerLook();
   FMenusBoutons = LVisibles;
   for (TMenuItem* m : LVisibles)
     FBarre->AjouterBouton(m->GetCaption(), [this, m](TComponent*) {
@@ -157,6 +159,20 @@ void TBarreMenuPrincipal::Reconstruire() {
       const QPoint P = FBarre->mapToGlobal(QPoint(b.Rect.Left, b.Rect.Bottom));
       OuvrirMenu(m, TPoint{P.x(), P.y()});
     });
+}
+
+void TBarreMenuPrincipal::AppliquerLook2022(bool AActive) {
+  FLook2022 = true;
+  FActive = AActive;
+  SetColor(CouleursNeutres[8]);
+  AppliquerLook();
+}
+
+void TBarreMenuPrincipal::AppliquerLook() {
+  if (!FLook2022 || FBarre == nullptr) return;
+  FBarre->SetCouleur(CouleursNeutres[8]);
+  AppliquerLookBarre2022(FBarre, FActive);
+  FBarre->Invalidate();
 }
 
 void TBarreMenuPrincipal::OuvrirMenu(TMenuItem* AMenu, TPoint APoint) {

@@ -91,8 +91,14 @@ class TBarreMenuPrincipal : public TCustomPanel {
   void OuvrirMenu(TMenuItem* AMenu, TPoint APoint);
   // The menu open now, nil when none.
   TKVPopupMenu* MenuOuvert() const { return FOuvert; }
+  // The 2022 banner's look, kept through rebuilds: the bar in the banner's colour, its text white while the
+  // window is active, grey otherwise.
+  void AppliquerLook2022(bool AActive);
 
  private:
+  void AppliquerLook();
+  bool FLook2022 = false;
+  bool FActive = false;
   TMenuPrincipal* FMenu = nullptr;
   TKVToolBar* FBarre = nullptr;
   std::vector<TMenuItem*> FMenusBoutons;

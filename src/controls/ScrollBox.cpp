@@ -24,6 +24,19 @@ void TKVScrollBox::CreateWnd() {
   PoliceModifiee();
 }
 
+void TKVScrollBox::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) {
+  if (OnCanResize && (AWidth != GetWidth() || AHeight != GetHeight())) {
+    bool LAccepte = true;
+    OnCanResize(this, AWidth, AHeight, LAccepte);
+    if (!LAccepte) {
+      // The size stays; the position may still change.
+      AWidth = GetWidth();
+      AHeight = GetHeight();
+    }
+  }
+  TKVCustomFrame::SetBounds(ALeft, ATop, AWidth, AHeight);
+}
+
 void TKVScrollBox::SetAutoScroll(bool AValeur) {
   FAutoScroll = AValeur;
   AjusterPortees();

@@ -30,7 +30,7 @@
 #include "PiloteDialogues.h"
 #include "ProcessusRelais.h"
 #include "RelaisEssai.h"
-#include "app_qt/ApplicationAdminServeur.h"
+#include "app_qt/ApplicationAdminRelaisVelarin.h"
 #include "app_qt/BarreTuilesServeurs.h"
 #include "app_qt/EntiteListeServeursADistance.h"
 #include "app_qt/ListeServeursADistance.h"
@@ -251,6 +251,11 @@ TEST_P(ConsoleAssemblee, TuilesListeDistanteLoginEtEcransDuRelais) {
     auto* LEcran = dynamic_cast<TFrameASListeServeursADistance*>(F->FrameAffichage());
     EXPECT_EQ(LEcran->Noms(), (std::vector<String>{u"Alpha", u"beta", u"Relais d'essai"}));
     EXPECT_FALSE(LEcran->BtnAdministrer->GetEnabled());
+    // The window follows the list entity's requests to administer a server.
+    EXPECT_NE(F->AbonnesDemandeAction(), nullptr);
+    // The list's height bounds follow the room its panel gives it.
+    EXPECT_EQ(LEcran->Liste()->GetHauteurMin(), LEcran->PanelListe->GetClientHeight());
+    EXPECT_EQ(LEcran->Liste()->GetHeight(), LEcran->PanelListe->GetClientHeight());
     Garder(F, "console-liste-serveurs");
     {
       // The creation line takes the list's background in both themes (no light bar in the dark one).

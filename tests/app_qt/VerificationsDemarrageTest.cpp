@@ -1,4 +1,6 @@
-// The start-up checks: the XML library's self-test passes with the installed
+// The start-up checks: the kernel's version (3.17 and later run the program;
+// an unreadable release is not judged; an application of undefined kind is
+// never refused); the XML library's self-test passes with the installed
 // libxml2; the write-rights check asks only when the folder cannot be written,
 // corrects on Yes and checks again, and stops with "Droits insuffisants"
 // otherwise (a table of cases over scripted system answers).
@@ -11,9 +13,22 @@
 
 namespace {
 
-TEST(VerificationsDemarrage, LaBibliothequeXmlRepondCommeLeProgrammeLAttend) {
-  EXPECT_NO_THROW(VerifierMsxml());
+TEST(VerificationsDemarrage, VersionDuNoyau) {
+  const struct {
+    const char16_t* Version;
+    bool Suffisante;
+  } LCas[] = {
+      {u"6.8.0-45-generic", true}, {u"3.17.0", true}, {u"3.17", true}, {u"4.4.302", true}, {u"3.16.85", false},
+      {u"2.6.32-754", false},      {u"3.9", false},   {u"", true},     {u"x.y", true},     {u"5", true},
+      {u"99999999999.1", true},
+  };
+  for (const auto& c : LCas) EXPECT_EQ(VersionNoyauSuffisante(c.Version), c.Suffisante) << ChaineVersUtf8(c.Version);
+  // This machine runs the program; an application of undefined kind is not checked.
+  EXPECT_NO_THROW(VerifierVersionWindows(GAO_AdminRelais));
+  EXPECT_NO_THROW(VerifierVersionWindows(GAO_Indefini));
 }
+
+TEST(VerificationsDemarrage, LaBibliothequeXmlRepondCommeLeProgrammeLAttend) { EXPECT_NO_THROW(VerifierMsxml()); }
 
 TEST(VerificationsDemarrage, DroitsEcritureDemandeCorrigeEtVerifieDeNouveau) {
   const struct {

@@ -23,6 +23,7 @@
 #include "../servers/AideDialogues.h"
 #include "../servers/GestionServeursEssai.h"
 #include "ConsoleEssai.h"
+#include "FenetreActiveTest.h"
 #include "LoginRelaisEssai.h"
 #include "OutilsTestControles.h"
 #include "ProcessusRelais.h"
@@ -43,6 +44,7 @@
 #include "console_qt/ImagesConsole.h"
 #include "console_qt/MenuOrvikConsole.h"
 #include "controls/Edition.h"
+#include "controls/EvenementsApplication.h"
 #include "controls/FlatBoutonImage.h"
 #include "controls/GaugeInfinie.h"
 #include "controls/GestionMessageSimpleSkin.h"
@@ -55,6 +57,7 @@
 #include "controls/PopupMenu.h"
 #include "controls/ScrollBox.h"
 #include "controls/SkinPanel.h"
+#include "controls/TuningEcranPrincipaux2022.h"
 #include "controls/VisionneuseHtml.h"
 #include "devtools_qt/FicheEspionStructureF11.h"
 #include "dialogs_qt/FicheParametrageOrvik.h"
@@ -62,6 +65,7 @@
 #include "drawing/ImagePng.h"
 #include "drawing/PontQt.h"
 #include "drawing/RessourcesGraphiques.h"
+#include "drawing/UtilitairesControles.h"
 #include "html/HtmlDocument.h"
 #include "servers/GestionServeurAdministreRelais.h"
 #include "servers/ImplVerrouillageAdminAS.h"
@@ -202,7 +206,9 @@ class FormePrincipaleAS : public ConsoleEssai {
     s.InformationApplication = FConsole;
     s.ListeServeursADistance = FListeDistante;
     s.MonsieurFiche = FMonsieurFiche;
-    FFenetre = Creer<TFormePrincipaleAdminServeur>(nullptr, s);
+    TFormePrincipaleAdminServeur::TransmettreServices(s);
+    FFenetre = Creer<TFormePrincipaleAdminServeur>(nullptr);
+    TFormePrincipaleAdminServeur::TransmettreServices({});
     FFenetre->FabriquesEcrans.Enregistrer(COngletUtilisateursConnectes, [this](TEntiteAdministrable* e) {
       return TRef<IInstanciateurFrameAS>(NouveauRef<TEcranEssai>(e, &FEcransFaits));
     });
@@ -319,13 +325,24 @@ TEST_F(FormePrincipaleAS, TuileBandeauOngletsVerrouEtMessages) {
     EXPECT_EQ(Bandeau()->LabelCnxEnCours->GetVisible(), c.Jauge);
     if (c.Ecran) {
       EXPECT_EQ(FFenetre->FrameAffichage()->GetName(), u"EcranUtilisateursConnectes");
-      // The screen area keeps at least the frame's size: smaller, the scroll box scrolls.
-      FFenetre->ScrollBoxContainerCanResize(1, 1);
-      EXPECT_EQ(FFenetre->SkinPanelArrondi()->GetWidth(), FFenetre->LargeurFrame());
-      EXPECT_EQ(FFenetre->SkinPanelArrondi()->GetHeight(), FFenetre->HauteurFrame());
-      FFenetre->ScrollBoxContainerCanResize(FFenetre->LargeurFrame() + 50, FFenetre->HauteurFrame() + 40);
-      EXPECT_EQ(FFenetre->SkinPanelArrondi()->GetWidth(), FFenetre->LargeurFrame() + 50);
-      EXPECT_EQ(FFenetre->SkinPanelArrondi()->GetHeight(), FFenetre->HauteurFrame() + 40);
+      // The screen area keeps at least the frame's size: smaller, the scroll box scrolls; a bar along one side
+      // takes its thickness from the other.
+      const int32_t LF = FFenetre->LargeurFrame();
+      const int32_t HF = FFenetre->HauteurFrame();
+      const int32_t B = TScrollingWinControl::EpaisseurBarre();
+      struct TTaille {
+        int32_t L, H, LEcran, HEcran;
+      };
+      for (const TTaille& t :
+           {TTaille{1, 1, LF, HF}, TTaille{LF + 50, HF + 40, LF + 50, HF + 40}, TTaille{1, HF + 40, LF, HF + 40 - B}}) {
+        int32_t l = t.L;
+        int32_t h = t.H;
+        bool LAccepte = false;
+        FFenetre->ScrollBoxContainer()->OnCanResize(FFenetre->ScrollBoxContainer(), l, h, LAccepte);
+        EXPECT_TRUE(LAccepte);
+        EXPECT_EQ(FFenetre->SkinPanelArrondi()->GetWidth(), t.LEcran) << t.L << "x" << t.H;
+        EXPECT_EQ(FFenetre->SkinPanelArrondi()->GetHeight(), t.HEcran) << t.L << "x" << t.H;
+      }
       EXPECT_FALSE(FFenetre->VisionneuseHtml()->GetVisible());
     } else {
       EXPECT_TRUE(FFenetre->VisionneuseHtml()->GetVisible());
@@ -574,6 +591,39 @@ TEST_F(FormePrincipaleAS, ImagesDesOngletsMenusEtFermeture) {
   EXPECT_EQ(FFenetre->PopupMenuTrayIcon()->Items()->Items(0)->GetCaption(), u"Ouvrir ...");
   EXPECT_EQ(FFenetre->ImageBandeau()->GetHint(), FServeur->GetLibelle());
 
+  // The 2022 banner: the bar and the panels around it in the banner's colour, the bar's text white only
+  // while the window is active.
+  EXPECT_EQ(FFenetre->PanelBarreOutils()->GetName(), u"PanelBarreOutils");
+  EXPECT_EQ(FFenetre->PanelBarreOutils()->Couleur, CouleursNeutres[8]);
+  EXPECT_EQ(FFenetre->BarreMenu()->Barre()->GetColor(), CouleursNeutres[8]);
+  {
+    QEvent LActivation(QEvent::ActivationChange);
+    QApplication::sendEvent(FFenetre, &LActivation);
+    EXPECT_EQ(FFenetre->BarreMenu()->Barre()->GetCouleurTexteBoutons(),
+              FFenetre->isActiveWindow() ? clWhite : CCouleurTexteBarreInactive2022);
+    EXPECT_EQ(FFenetre->BarreMenu()->Barre()->GetCouleurFondBoutons(), CouleursNeutres[8]);
+  }
+
+  // Minimising the window is the application's minimising, told once per change to the window's handler.
+  ASSERT_NE(FFenetre->ApplicationEvents(), nullptr);
+  EXPECT_EQ(FFenetre->ApplicationEvents()->GetName(), u"ApplicationEvents");
+  {
+    int LReductions = 0;
+    const TNotifyEvent LHandler = FFenetre->ApplicationEvents()->OnMinimize;
+    ASSERT_TRUE(static_cast<bool>(LHandler));
+    FFenetre->ApplicationEvents()->OnMinimize = [&](TComponent* ASender) {
+      ++LReductions;
+      LHandler(ASender);
+    };
+    FFenetre->setWindowState(Qt::WindowMinimized);
+    FFenetre->setWindowState(Qt::WindowMinimized | Qt::WindowMaximized);
+    FFenetre->setWindowState(Qt::WindowNoState);
+    FFenetre->setWindowState(Qt::WindowMinimized);
+    FFenetre->setWindowState(Qt::WindowNoState);
+    EXPECT_EQ(LReductions, 2);
+    FFenetre->ApplicationEvents()->OnMinimize = LHandler;
+  }
+
   // An in-place input in progress: the first request to close ends it and the window stays.
   const TEtatSaisie LEtat = TSingletonGestionSaisies::GetEtatSaisie();
   TSingletonGestionSaisies::SetFonctionTestEnSaisie([] { return true; });
@@ -716,7 +766,10 @@ class CapturesFormePrincipaleAS : public FormePrincipaleAS, public ::testing::Wi
 TEST_P(CapturesFormePrincipaleAS, RelaisEnService) {
   TModeSombreTemporaire LMode(GetParam());
   ASSERT_NO_FATAL_FAILURE(OuvrirRelaisEnService());
+  // Active, as the user sees it: the menu bar's text white on the banner.
+  ASSERT_TRUE(ActiverFenetreTest(FFenetre));
   QCoreApplication::processEvents();
+  EXPECT_EQ(FFenetre->BarreMenu()->Barre()->GetCouleurTexteBoutons(), clWhite);
   const QImage LCapture = FFenetre->grab().toImage();
   // The flag of the console's country (France), the product picture, and the frames around the screen
   // area in the colour set's dark colour.
@@ -735,6 +788,10 @@ TEST_P(CapturesFormePrincipaleAS, RelaisEnService) {
                              QPoint(FFenetre->ImageDrapeau()->width() / 2 - 6, FFenetre->ImageDrapeau()->height() / 2));
   EXPECT_GT(LBleu.blue(), 120) << "the blue band of the French flag";
   EXPECT_LT(LBleu.red(), 60);
+  // The 2022 banner, dark grey in both themes, around the menu bar's buttons and behind the title panel.
+  const QColor LBandeau = CouleurVersQColor(CouleursNeutres[8]);
+  EXPECT_EQ(Pixel(FFenetre->BarreMenu(), QPoint(FFenetre->BarreMenu()->width() - 3, 2)), LBandeau);
+  EXPECT_EQ(Pixel(FFenetre->ImageDrapeau()->parentWidget(), QPoint(1, 1)), LBandeau);
   // The theme's background inside the screen area (the window's edges are the frames).
   const QColor LFond = Pixel(FFenetre->ScrollBoxContainer(), QPoint(FFenetre->ScrollBoxContainer()->width() - 4,
                                                                     FFenetre->ScrollBoxContainer()->height() - 4));

@@ -1,5 +1,6 @@
 // The menu structure: sectors in their containers, the position rules, the
-// separators between sectors, rebuilding in place, emptying a sector.
+// separators between sectors, rebuilding in place, emptying a sector; and the
+// configuration menu's commands delegated to the services given at creation.
 #include "console_qt/StructureMenu.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "console_qt/MenuConfiguration.h"
 #include "controls/ListeActions.h"
 #include "controls/PopupMenu.h"
 
@@ -145,6 +147,84 @@ TEST_F(StructureMenu, ReconstructionEnPlace) {
   const String LTrois = u"Trois";
   S.MettreAJourMenu(LAutre.Items(), &LTrois);
   EXPECT_EQ(Legende(LAutre.Items()), "c");
+}
+
+// --- The configuration menu's services
+
+class TFichierVacancesEssai : public TImplemente<TObjetInterfacable, IFichierVacances> {
+ public:
+  TFichierVacancesEssai() : TImplemente(true) {}
+  bool MiseAJourPermise() override { return Permise; }
+  void MettreAJour() override { ++MisesAJour; }
+  bool Permise = false;
+  int MisesAJour = 0;
+};
+
+class TDiagnosticConnexionEssai : public TImplemente<TObjetInterfacable, IDiagnosticConnexion> {
+ public:
+  TDiagnosticConnexionEssai() : TImplemente(true) {}
+  void MettreAJourAction(TCustomAction* AAction) override {
+    AAction->SetVisible(true);
+    AAction->SetEnabled(Disponible);
+  }
+  void Executer() override { ++Executions; }
+  bool Disponible = false;
+  int Executions = 0;
+};
+
+class TCheminsEssai : public TImplemente<TObjetInterfacable, IDossierSpecial> {
+ public:
+  TCheminsEssai() : TImplemente(true) {}
+  String DossierSpecial(uint8_t, TypeNiveauDossierSpecial, uint32_t, StringView) override { return {}; }
+  String DossierSpecialNomme(StringView, uint8_t, TypeNiveauDossierSpecial, uint32_t, StringView) override {
+    return {};
+  }
+  String DossierDonnees(IContexteExecution*) override { return {}; }
+  String GetDossierDonnees() override { return u"/var/lib/relais/"; }
+  bool SetDossierDonnees(StringView) override { return false; }
+};
+
+TEST(MenuConfiguration, CommandesDelegueesAuxServicesDonnesALaCreation) {
+  struct TCas {
+    const char* Nom;
+    bool Vacances, VacancesPermises, Diagnostic, DiagnosticDisponible, Chemins;
+    bool VoirVacances, VoirDiagnostic, DiagnosticActif, VoirFichiers;
+  };
+  const TCas LCas[] = {
+      {"aucun service", false, false, false, false, false, false, false, false, false},
+      {"vacances refusées", true, false, false, false, false, false, false, false, false},
+      {"vacances permises", true, true, false, false, false, true, false, false, false},
+      {"diagnostic indisponible", false, false, true, false, false, false, true, false, false},
+      {"diagnostic disponible", false, false, true, true, false, false, true, true, false},
+      {"chemins de l'application", false, false, false, false, true, false, false, false, true},
+  };
+  for (const TCas& c : LCas) {
+    SCOPED_TRACE(c.Nom);
+    TRef<TFichierVacancesEssai> LVacances = c.Vacances ? NouveauRef<TFichierVacancesEssai>() : nullptr;
+    if (LVacances) LVacances->Permise = c.VacancesPermises;
+    TRef<TDiagnosticConnexionEssai> LDiagnostic = c.Diagnostic ? NouveauRef<TDiagnosticConnexionEssai>() : nullptr;
+    if (LDiagnostic) LDiagnostic->Disponible = c.DiagnosticDisponible;
+    std::vector<String> LOuverts;
+    TCommandesMenuConfiguration LCommandes;
+    LCommandes.OuvrirDossier = [&](const String& d) { LOuverts.push_back(d); };
+    TGestionMenuConfiguration G(nullptr, LCommandes, false, false, LVacances.Get(),
+                                c.Chemins ? NouveauRef<TCheminsEssai>() : nullptr, LDiagnostic.Get(), nullptr);
+    G.MettreAJourActions();
+    EXPECT_EQ(G.Action_MettreAJourFichierVacances->GetVisible(), c.VoirVacances);
+    EXPECT_EQ(G.Action_TesterPerformancesConnexion->GetVisible(), c.VoirDiagnostic);
+    EXPECT_EQ(G.Action_TesterPerformancesConnexion->GetEnabled(), c.DiagnosticActif);
+    EXPECT_EQ(G.Action_AccederFichiersConfiguration->GetVisible(), c.VoirFichiers);
+    G.Action_MettreAJourFichierVacances->Execute();
+    G.Action_TesterPerformancesConnexion->Execute();
+    G.Action_AccederFichiersConfiguration->Execute();
+    if (LVacances) {
+      EXPECT_EQ(LVacances->MisesAJour, 1) << "the command runs the service's update";
+    }
+    if (LDiagnostic) {
+      EXPECT_EQ(LDiagnostic->Executions, 1);
+    }
+    EXPECT_EQ(LOuverts, c.Chemins ? std::vector<String>{u"/var/lib/relais/"} : std::vector<String>{});
+  }
 }
 
 }  // namespace

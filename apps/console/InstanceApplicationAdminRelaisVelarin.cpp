@@ -1,4 +1,4 @@
-// The executable: builds the application's description, selects the start-up
+// The executable's entry: builds the application's description, selects the start-up
 // mode from the command line, runs that mode's application object and ends with
 // its exit code.
 #include <cstdio>
