@@ -55,11 +55,12 @@ TypeCocheSelec GenreCocheSelec(TypeEtatCoche AEtat, bool AEditable) {
   }
 }
 
-// --- ListeChoix, the list of the frame: the grid's questions and events go to the frame's handlers
+// --- ListeChoix, the frame's list panel: the grid's questions and events go to the frame's handlers,
+// after (or before) the panel's own work on its bars, captions, buttons and search bar
 
-class TListeSelec::TListeChoix : public TProprietaireListe {
+class TListeSelec::TListeChoix : public TKVSkinListe {
  public:
-  explicit TListeChoix(TListeSelec& AListe) : FListe(AListe) {}
+  TListeChoix(TComponent* AOwner, TListeSelec& AListe) : TKVSkinListe(AOwner), FListe(AListe) {}
   int32_t NombreTris() override {
     if (!FListe.EstTrie()) return 0;
     return FListe.GetTriSecondaire() >= 0 ? 2 : 1;
@@ -67,6 +68,9 @@ class TListeSelec::TListeChoix : public TProprietaireListe {
   TCurseurTri* CurseurTri(int32_t k) override { return k == 1 || k == 2 ? &FListe.CurseurTri(k) : nullptr; }
   bool AvecSurAutoriserTri() override { return true; }
   bool SurAutoriserTri(const String& ANom) override { return FListe.ListeChoixSurAutoriserTri(ANom, TPoint()); }
+  bool SurAutoriserTriEn(const String& ANom, int32_t X, int32_t Y) override {
+    return FListe.ListeChoixSurAutoriserTri(ANom, TPoint{X, Y});
+  }
   void AppliquerCurseurTri(TCurseurTri* c, int32_t n) override {
     c->Affecter(n, 1);
     if (!FListe.FTriSilencieux) FListe.SurTrierColonnes(c->GetNumeroTri() == 1 ? 2 : 4);
@@ -78,19 +82,40 @@ class TListeSelec::TListeChoix : public TProprietaireListe {
     return FListe.ListeChoixSurRequeteSelection(FListe.LigneGrilleVersLigne(ACellule.Y),
                                                 LCoche ? -1 : (c >= 0 ? c : -2), false);
   }
-  void SelectionChangee() override { FListe.ListeChoixSurSelection(); }
-  bool SurRequeteCreation(const TListCoord&) override { return FListe.ListeChoixSurRequeteCreation(); }
-  bool SurRequeteSuppression(const TListCoord&) override { return FListe.ListeChoixSurRequeteSuppression(); }
+  // The list takes the new selection, then the panel's captions and buttons follow it.
+  void SelectionChangee() override {
+    FListe.ListeChoixSurSelection();
+    TKVCustomSkinListe::SelectionChangee();
+  }
+  // Nothing is created under the search bar's filter.
+  bool SurRequeteCreation(const TListCoord& ACellule) override {
+    return TKVCustomSkinListe::SurRequeteCreation(ACellule) && FListe.ListeChoixSurRequeteCreation();
+  }
+  bool SurRequeteSuppression(const TListCoord& ACellule) override {
+    return TKVCustomSkinListe::SurRequeteSuppression(ACellule) && FListe.ListeChoixSurRequeteSuppression();
+  }
   bool SurRequeteModification(const TListCoord& ACellule) override {
     return FListe.ListeChoixSurRequeteModification(FListe.ColonneContenuDeRang(ACellule.X),
                                                    FListe.LigneGrilleVersLigne(ACellule.Y));
   }
-  void SurSuppression() override { FListe.ListeChoixSurSuppression(); }
-  void SurTerminerEdition() override { FListe.ListeChoixSurTerminerEdition(); }
-  void KeyDown(uint16_t& AKey, TShiftState AShift) override { FListe.ListeChoixKeyDown(AKey, AShift); }
-  void DoMouseUp(TMouseButton, TShiftState, int32_t, int32_t) override { FListe.ListeChoixMouseUp(); }
+  void SurSuppression() override {
+    FListe.ListeChoixSurSuppression();
+    TKVCustomSkinListe::SurSuppression();
+  }
+  void SurTerminerEdition() override {
+    FListe.ListeChoixSurTerminerEdition();
+    TKVCustomSkinListe::SurTerminerEdition();
+  }
+  // The list's keys first; then the panel's (Escape closes the search bar).
+  void KeyDown(uint16_t& AKey, TShiftState AShift) override {
+    FListe.ListeChoixKeyDown(AKey, AShift);
+    if (AKey != 0) TKVCustomSkinListe::KeyDown(AKey, AShift);
+  }
+  void DoMouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) override {
+    TKVCustomSkinListe::DoMouseUp(AButton, AShift, X, Y);
+    FListe.ListeChoixMouseUp();
+  }
   void SurContextPopup(TPoint, bool&) override { FListe.MenuContextuel(FListe.FMenuContextuel); }
-  void RafraichirLibelles() override { FListe.ListeChoixSurAfficherInfos(); }
   // Drag and drop of lines, in content coordinates.
   bool DoDragCreate(const TListCoord& ACellule, TDragControlOrvik*) override {
     return FListe.ListeChoixDragCreate({}, FListe.CoordonneesContenu(ACellule).Rang);
@@ -111,6 +136,7 @@ class TListeSelec::TListeChoix : public TProprietaireListe {
                    const TListCoord& ADestination) override {
     FListe.ListeChoixOnDropInfos(AInfos, ACible, FListe.CoordonneesContenu(AOrigine).Rang,
                                  FListe.CoordonneesContenu(ADestination).Rang);
+    TKVCustomSkinListe::DoDropInfos(AInfos, ACible, AOrigine, ADestination);
   }
   String SurDragTitle(const TListCoord& ACellule) override {
     return FListe.ListeChoixDragTitle(FListe.CoordonneesContenu(ACellule).Rang);
@@ -124,10 +150,17 @@ class TListeSelec::TListeChoix : public TProprietaireListe {
   String SurBoutonCumulHint(uint32_t ANumero, TypeBoutonCumul ABouton) override {
     return FListe.ListeChoixBoutonCumulHint(ANumero, ABouton);
   }
-  void DoDeploiement(bool ADeployer, uint32_t) override { FListe.ListeChoixSurDeploiement(ADeployer); }
+  void DoDeploiement(bool ADeployer, uint32_t ANumero) override {
+    FListe.ListeChoixSurDeploiement(ADeployer);
+    TKVCustomSkinListe::DoDeploiement(ADeployer, ANumero);
+  }
   // Scrolls and row heights free the lazy controls.
-  void PreTopLeftChanged(const TListCoord&, const TListCoord&) override { FListe.DebutDefilement(50); }
+  void PreTopLeftChanged(const TListCoord& AOld, const TListCoord& ANew) override {
+    FListe.DebutDefilement(50);
+    TKVCustomSkinListe::PreTopLeftChanged(AOld, ANew);
+  }
   void RowHeightsChanged() override {
+    TKVCustomSkinListe::RowHeightsChanged();
     if (FListe.NombreControlesParesseux() > 0) FListe.LibererControlesParesseux();
   }
   bool AvecSurParseur() override { return !FListe.AvecOption(olsSansRechercheFrappe); }
@@ -136,7 +169,10 @@ class TListeSelec::TListeChoix : public TProprietaireListe {
   bool SurAutoriserDeplacementColonne(int32_t AOrigine, int32_t ACible) override {
     return FListe.ListeChoixSurAutoriserDeplacementColonne(AOrigine, ACible);
   }
-  void SurColumnMoved(int32_t ADe, int32_t AVers) override { FListe.SurColonneDeplacee(ADe, AVers); }
+  void SurColumnMoved(int32_t ADe, int32_t AVers) override {
+    TKVCustomSkinListe::SurColumnMoved(ADe, AVers);
+    FListe.SurColonneDeplacee(ADe, AVers);
+  }
   bool SurAutoriserChangerTailleColonne(int32_t ACol, bool ADefaut) override {
     return ADefaut && FListe.AutoriserChangerTailleColonne(ACol);
   }
@@ -171,7 +207,7 @@ class TListeSelec::TListeChoix : public TProprietaireListe {
   TListeSelec& FListe;
 };
 
-TProprietaireListe& TListeSelec::ListeChoix() const noexcept { return *FListeChoix; }
+TKVSkinListe& TListeSelec::ListeChoix() const noexcept { return *FListeChoix; }
 
 // The strip of the fixed bottom rows under the grid.
 class TBandeLignesBasSelec : public TWinControl {
@@ -186,7 +222,7 @@ class TBandeLignesBasSelec : public TWinControl {
 // --- Construction
 
 TListeSelec::TListeSelec(TComponent* AOwner, IContainerListeSelec* AConteneur)
-    : TKVSkinFrame(AOwner), TNoyauListeSelec(AConteneur), FListeChoix(std::make_unique<TListeChoix>(*this)) {
+    : TKVSkinFrame(AOwner), TNoyauListeSelec(AConteneur) {
   FPanelTri = Creer<TKVSkinPanel>(this);
   FPanelTri->SetParent(this);
   FPanelTri->SetAlign(alTop);
@@ -206,10 +242,18 @@ TListeSelec::TListeSelec(TComponent* AOwner, IContainerListeSelec* AConteneur)
   FBandeBas->SetParent(this);
   FBandeBas->SetAlign(alBottom);
   FBandeBas->SetVisible(false);
-  FGrille = Creer<TOrvikListe>(FListeChoix.get(), this);
-  FGrille->SetParent(this);
-  FGrille->SetAlign(alClient);
-  FGrille->OnResize = [this](TComponent*) { ListeChoixResize(); };
+  FListeChoix = Creer<TListeChoix>(this, *this);
+  FListeChoix->SetName(u"ListeChoix"_s);
+  FListeChoix->SetParent(this);
+  FListeChoix->SetAlign(alClient);
+  FListeChoix->SetAvecBoutonExportCSV(false);
+  FListeChoix->SetScrollBars(FBarresParDefaut);
+  FListeChoix->OnResize = [this](TComponent*) { ListeChoixResize(); };
+  FListeChoix->SurAfficherInfos = [this](TComponent*) { ListeChoixSurAfficherInfos(); };
+  FListeChoix->OnBoutonDeploiementClick = [this](TComponent*) { ListeChoixBoutonDeploiementClick(); };
+  // A line made on the new-item line ends the creation: the list itself starts the next one (option 0x20000).
+  FListeChoix->SurTerminerCreation = [](TOrvikListe*) { return false; };
+  FGrille = FListeChoix->Grille();
   FMinuterie = new QTimer(this);  // owned by the frame
   FMinuterie->setSingleShot(true);
   QObject::connect(FMinuterie, &QTimer::timeout, this, [this] { OnTimeoutScroll(); });
@@ -220,8 +264,8 @@ TListeSelec::TListeSelec(TComponent* AOwner, IContainerListeSelec* AConteneur)
       FMinuterie->stop();
   };
   FGrille->installEventFilter(this);
-  FCurseurs[0].Init(1, FListeChoix.get(), FGrille);
-  FCurseurs[1].Init(2, FListeChoix.get(), FGrille);
+  FCurseurs[0].Init(1, FListeChoix, FGrille);
+  FCurseurs[1].Init(2, FListeChoix, FGrille);
   // The default column: content column 0, as wide as the client width.
   DefinirColonnes({0}, {CLargeurMinColonneSelec});
   SetLargeurCourante(0, std::max(0, GetClientWidth() - GetLargeurFixe()));
@@ -231,7 +275,9 @@ TListeSelec* TListeSelec::CreateIntegree(TComponent* AOwner, IContainerListeSele
   auto* l = Creer<TListeSelec>(AOwner, AConteneur);
   l->FLignesVisees = INT32_MAX;
   l->FContrainteLargeurMin = 0;
-  l->FAvecExport = true;
+  l->SetAvecExportCSV(true);
+  l->FBarresParDefaut = ssVertical;
+  l->FListeChoix->SetScrollBars(ssVertical);
   return l;
 }
 
@@ -254,6 +300,8 @@ bool TListeSelec::SetContenu(TContenuSelec* AContenu, uint32_t AOptions) {
     FLibelles = TLibelles();
     FournisseurLibelleExtraction = nullptr;
     FournisseurLibelleSelection = nullptr;
+    FListeChoix->LibelleExtraction().SetAutomatique(true);
+    FListeChoix->LibelleSelection().SetAutomatique(true);
   }
   SetAffichageInitialise(false);
   if (AContenu != nullptr) {
@@ -317,6 +365,11 @@ void TListeSelec::InitialiserAffichage() {
   }
   FGrille->SetColonneCoche(AvecColonneCheck());
   AfficherBoutonsListe();
+  if (AvecOption(olsSansBarres))
+    FListeChoix->SetScrollBars(ssNone);
+  else
+    FListeChoix->SetScrollBars(AvecOption(olsLargeursFixes) ? ssBoth : FBarresParDefaut);
+  FListeChoix->SetShowHintTitre(true);
   MajDisposition(0);
   if (!ChargerColonnes() && AvecOption(olsLargeursFixes))
     for (int32_t c : ColonnesAffichees())
@@ -338,66 +391,65 @@ void TListeSelec::CreerBoutonTableAff() {
   if (FBoutonTableAff != nullptr || !OptionsLibrairies().BoutonTableAffListesSelec ||
       !GetContenu()->VisualiseurTableAff)
     return;
-  FBoutonTableAff = CreerBoutonBande(CGlypheTableAffSelec, u"BoutonTableAff"_s, ChargerRessource(SHintTableAffSelec));
+  FBoutonTableAff = FListeChoix->AjouterBouton(true, -1);
+  FBoutonTableAff->SetName(u"BoutonTableAff"_s);
+  FBoutonTableAff->SetCaractereGlyphe(CGlypheTableAffSelec, clNone);
+  FBoutonTableAff->SetHint(ChargerRessource(SHintTableAffSelec));
+  FBoutonTableAff->SetShowHint(true);
   FBoutonTableAff->OnClick = CreerForwardNotifyEvent(this, [this](TComponent*) {
     if (GetContenu() != nullptr && GetContenu()->VisualiseurTableAff) GetContenu()->VisualiseurTableAff(this);
   });
-  FPanelTri->SetVisible(true);
 }
 
-bool TListeSelec::AvecBandeTri() const {
-  if (AvecRegroupements() || FBoutonTableAff != nullptr) return true;
-  for (const TKVFlatBoutonImage* b :
-       {FBoutonCrayon, FBoutonPoubelle, FBoutonFlecheHaut, FBoutonFlecheBas, FBoutonExport})
-    if (b != nullptr && b->GetVisible()) return true;
-  return false;
-}
-
-TKVFlatBoutonImage* TListeSelec::CreerBoutonBande(TypeCodeChar AGlyphe, const String& ANom, const String& AHint) {
-  auto* B = Creer<TKVFlatBoutonImage>(FPanelTri);
-  B->SetName(ANom);
-  B->SetAutosize(false);
-  B->SetCaractereGlyphe(AGlyphe, clNone);
-  B->SetHint(AHint);
-  B->SetShowHint(!AHint.empty());
-  B->SetWidth(CHauteurPanelTriSelec);
-  B->SetAlign(alRight);
-  B->SetParent(FPanelTri);
-  return B;
+TKVFlatBoutonImage* TListeSelec::BoutonPanneau(TypeBoutonInterne ABouton) const noexcept {
+  return FListeChoix->AscenseurV()->BoutonInterneSiCree(ABouton);
 }
 
 void TListeSelec::AfficherBoutonsListe() {
-  const auto Bouton = [this](TKVFlatBoutonImage*& B, bool AVisible, TypeCodeChar AGlyphe, const String& ANom,
-                             const String& AHint, std::function<void()> AClic) {
-    if (B == nullptr && !AVisible) return;
-    if (B == nullptr) {
-      B = CreerBoutonBande(AGlyphe, ANom, AHint);
-      B->OnClick = [AClic = std::move(AClic)](TComponent*) { AClic(); };
-    }
-    B->SetVisible(AVisible);
+  TKVSkinListe& P = *FListeChoix;
+  const auto Afficher = [this, &P](TypeBoutonInterne B, bool AVisible) {
+    if (AVisible || BoutonPanneau(B) != nullptr) P.SetAvecBouton(B, AVisible);
   };
-  Bouton(FBoutonExport, FAvecExport, 0xE946, u"BoutonExportCSV"_s, ChargerRessource(SHintExportSelec),
-         [this] { FGrille->CopierListe(); });
-  Bouton(FBoutonFlecheBas, AvecOption(olsBoutonsFleches), 0xF078, u"BoutonFlecheBas"_s,
-         ChargerRessource(SHintFlecheBasSelec), [this] { BoutonFlecheClick(1); });
-  Bouton(FBoutonFlecheHaut, AvecOption(olsBoutonsFleches), 0xF077, u"BoutonFlecheHaut"_s,
-         ChargerRessource(SHintFlecheHautSelec), [this] { BoutonFlecheClick(-1); });
-  Bouton(FBoutonPoubelle, AvecOption(olsBoutonPoubelle), 0xF014, u"BoutonPoubelle"_s, String(),
-         [this] { BoutonPoubelleClick(); });
-  Bouton(FBoutonCrayon, AvecOption(olsBoutonCrayon), 0xF040, u"BoutonCrayon"_s, String(),
-         [this] { BoutonCrayonClick(); });
+  const bool LFleches = AvecOption(olsBoutonsFleches);
+  Afficher(bFlecheHaut, LFleches);
+  P.OnBoutonFlecheClick = nullptr;
+  P.SurUpdateEtatBoutonsFleches = nullptr;
+  if (LFleches) {
+    P.OnBoutonFlecheClick = [this](TComponent*, int32_t ATag) { BoutonFlecheClick(ATag); };
+    P.SurUpdateEtatBoutonsFleches = [this](TComponent*, bool& ABas, bool& AHaut) { EtatBoutonsFleches(ABas, AHaut); };
+  }
+  Afficher(bRecherche, !AvecOption(olsSansBoutonRecherche));
+  Afficher(bCrayon, AvecOption(olsBoutonCrayon));
+  P.OnBoutonCrayonClick = nullptr;
+  if (AvecOption(olsBoutonCrayon)) P.OnBoutonCrayonClick = [this](TComponent*) { BoutonCrayonClick(); };
+  Afficher(bPoubelle, AvecOption(olsBoutonPoubelle));
+  P.OnBoutonPoubelleClick = nullptr;
+  if (AvecOption(olsBoutonPoubelle)) P.OnBoutonPoubelleClick = [this](TComponent*) { BoutonPoubelleClick(); };
 }
 
 void TListeSelec::MajBoutons() {
   TNoyauListeSelec::MajBoutons();
-  if (FBoutonCrayon != nullptr) FBoutonCrayon->SetEnabled(CrayonActif());
-  if (FBoutonPoubelle != nullptr) FBoutonPoubelle->SetEnabled(PoubelleActive());
-  if (FBoutonFlecheHaut != nullptr) {
-    bool LSuivante = false, LPrecedente = false;
-    EtatBoutonsFleches(LSuivante, LPrecedente);
-    FBoutonFlecheHaut->SetEnabled(LPrecedente);
-    FBoutonFlecheBas->SetEnabled(LSuivante);
-  }
+  if (TKVFlatBoutonImage* B = BoutonCrayon()) B->SetEnabled(CrayonActif());
+  if (TKVFlatBoutonImage* B = BoutonPoubelle()) B->SetEnabled(PoubelleActive());
+  // The arrows and the search button follow through the panel.
+  FListeChoix->MettreAJourBoutons();
+}
+
+void TListeSelec::ListeChoixBoutonDeploiementClick() {
+  TKVFlatBoutonImage* B = BoutonDeploiement();
+  if (GetContenu() != nullptr && B != nullptr) GetContenu()->SurBoutonDeploiement(*this, B->EstEnfonce());
+  Repeindre();
+}
+
+bool TListeSelec::BarreRechercheVisible() { return FListeChoix->BarreRechercheVisible(); }
+
+int32_t TListeSelec::LargeurBarreVerticale() {
+  return FListeChoix->AscenseurVVisible() ? FListeChoix->GetLargeurAscenseurV() : 0;
+}
+
+int32_t TListeSelec::HauteurCadrePanneau() const {
+  const bool h = FListeChoix->AscenseurH()->GetVisible();
+  return 1 + (h ? FListeChoix->GetHauteurAscenseurH() : 1) + FListeChoix->HauteurZoneLibre();
 }
 
 // --- Columns
@@ -634,15 +686,49 @@ void TListeSelec::ListeChoixSurAfficherInfos() {
       FLibelles.SelectionAutomatique = false;
     }
   }
-  if (FournisseurLibelleExtraction) FLibelles.Extraction = FournisseurLibelleExtraction();
+  if (FournisseurLibelleExtraction) {
+    FLibelles.Extraction = FournisseurLibelleExtraction();
+    FLibelles.ExtractionAutomatique = false;
+  }
   if (FournisseurHintExtraction) FLibelles.HintExtraction = FournisseurHintExtraction();
   if (FournisseurZoneLibre) FLibelles.ZoneLibre = FournisseurZoneLibre();
-  if (FournisseurLibelleSelection) FLibelles.Selection = FournisseurLibelleSelection();
+  if (FournisseurLibelleSelection) {
+    FLibelles.Selection = FournisseurLibelleSelection();
+    FLibelles.SelectionAutomatique = false;
+  }
   FLibelles.SelectionGrisee = AvecColonneCheck() && GetLignesDEtatsCoches(CEtatsCochesVisibles).empty();
+  AfficherLibelles();
+}
+
+void TListeSelec::AfficherLibelles() {
+  TInfosLibelle& E = FListeChoix->LibelleExtraction();
+  TInfosLibelle& S = FListeChoix->LibelleSelection();
+  if (!FLibelles.ExtractionAutomatique) {
+    E.SetAutomatique(false);
+    E.SetCaption(FLibelles.Extraction);
+  }
+  if (FournisseurHintExtraction) E.SetHint(FLibelles.HintExtraction);
+  if (FournisseurZoneLibre) {
+    FListeChoix->GetZoneLibre().SetCaption(FLibelles.ZoneLibre);
+    FListeChoix->GetZoneLibre().SetVisible(!FLibelles.ZoneLibre.empty());
+  }
+  if (!FLibelles.SelectionAutomatique) {
+    S.SetAutomatique(false);
+    S.SetCaption(FLibelles.Selection);
+  }
+  // With the check column the strip shows whether some line is checked.
+  if (AvecColonneCheck() && S.GetCustomColor() == clNone) {
+    TKVLabel* L = S.Label();
+    L->SetColor(FLibelles.SelectionGrisee ? clGray : FGrille->GetCouleurSelection());
+    L->Font().SetColor(FLibelles.SelectionGrisee ? clBlack : CouleurTexteSelection());
+  }
 }
 
 void TListeSelec::AfficherNombreCoches(int32_t ANombre) {
-  if (!FLibelles.SelectionAutomatique) FLibelles.Selection = EntierAvecSeparateurMilliers(ANombre);
+  if (FLibelles.SelectionAutomatique) return;
+  FLibelles.Selection = EntierAvecSeparateurMilliers(ANombre);
+  FLibelles.SelectionGrisee = AvecColonneCheck() && GetLignesDEtatsCoches(CEtatsCochesVisibles).empty();
+  AfficherLibelles();
 }
 
 // --- Hints
@@ -739,7 +825,7 @@ void TListeSelec::SetHauteurMin(int32_t AHauteur) {
 
 int32_t TListeSelec::GetHauteurOptimale() {
   const int32_t LLigne = FGrille->GetListLineWidth();
-  const int32_t LTri = AvecBandeTri() ? FPanelTri->GetHeight() : 0;
+  const int32_t LTri = (AvecBandeTri() ? FPanelTri->GetHeight() : 0) + HauteurCadrePanneau();
   int32_t LFixes = 0;
   for (int32_t r = 0; r < FGrille->GetFixedRows(); ++r) LFixes += FGrille->GetRowHeights(r) + LLigne;
   // Only the rows up to the aimed number count: no walk over every row.

@@ -1,13 +1,14 @@
-// TListeSelec, the selection list: a skinned frame around the list grid that
-// shows the lines of a selection content (ContenuSelec.h) with a check column,
+// TListeSelec, the selection list: a skinned frame around a list panel
+// (ListeChoix, a TKVSkinListe with its bars, captions, tool buttons and search
+// bar) that shows the lines of a selection content (ContenuSelec.h) with a check column,
 // a leading new-item line, a grouping selector above the list, columns
 // declared by content column numbers with relative or fixed widths, title
 // lines of chosen heights, column persistence and two sort columns. Its rules
 // (options, check states, column model, search) are those of its core
-// (NoyauListeSelec.h); this class adds the window: the grid, ListeChoix (the list
-// whose events go to the frame's handlers ListeChoixDragInfos, ListeChoixSurParseur,
-// ListeChoixMouseDown...), the bar above the list with its grouping selector and
-// buttons, the layout and the refresh cycle, the columns' descriptors.
+// (NoyauListeSelec.h); this class adds the window: ListeChoix (the panel whose
+// events go to the frame's handlers ListeChoixDragInfos, ListeChoixSurParseur,
+// ListeChoixMouseDown...), the bar above it with the grouping selector, the
+// layout and the refresh cycle, the columns' descriptors.
 //
 // The order a screen follows:
 //   auto* l = Creer<TListeSelec>(this, conteneur);
@@ -37,6 +38,7 @@
 #include "grid_qt/CurseurTri.h"
 #include "grid_qt/InfoColonne.h"
 #include "grid_qt/ProprietaireListe.h"
+#include "grid_qt/SkinListe.h"
 #include "lists_qt/NoyauListeSelec.h"
 #include "lists_qt/OptionsAffichageSelec.h"
 
@@ -125,9 +127,10 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
   TListeSelec* GetListe() override { return this; }
   // The grid the frame shows its lines in (geometry, painting).
   TOrvikListe* Grille() const noexcept { return FGrille; }
-  // ListeChoix, the frame's list: the grid raises its questions and events to it, and it hands
-  // each to the frame's handler of that name (ListeChoixDragInfos, ListeChoixSurParseur...).
-  TProprietaireListe& ListeChoix() const noexcept;
+  // ListeChoix, the frame's list panel around the grid: the grid raises its questions and events to
+  // it, and it hands each to the frame's handler of that name (ListeChoixDragInfos...) besides its own
+  // work on its bars, captions, tool buttons and search bar.
+  TKVSkinListe& ListeChoix() const noexcept;
   // The check column (grid column 0 with option 0x2, named "Check"); nil without it.
   TInfoColonneListeSelec* ColonneCheck() const;
   TKVSkinPanel* PanelTri() const noexcept { return FPanelTri; }
@@ -187,6 +190,8 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
   };
   const TLibelles& Libelles() const noexcept { return FLibelles; }
   void ListeChoixSurAfficherInfos();
+  // Shows the computed captions in the panel's strip (the automatic ones stay the panel's).
+  void AfficherLibelles();
   // Suppliers the screens set; the extraction and selection ones are copied from the content.
   TypeFournisseurLibelle FournisseurLibelleExtraction, FournisseurLibelleSelection;
   TypeFournisseurLibelle FournisseurHintExtraction, FournisseurZoneLibre;
@@ -209,17 +214,23 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
   void DefinirRegroupements(const std::vector<String>& AChoix, int32_t AIndex, TypeSurRegroupement ASurRegroupement);
   void SetLibelleRegroupement(const String& ATexte);
   bool AvecRegroupements() const;
-  // The bar above the list shows: groupings, the list's buttons, or the developers' display-table button.
-  bool AvecBandeTri() const;
+  // The bar above the list shows with grouping choices.
+  bool AvecBandeTri() const { return AvecRegroupements(); }
+  // The developers' display-table button, appended to the panel's vertical bar.
   TKVFlatBoutonImage* BoutonTableAff() const noexcept { return FBoutonTableAff; }
-  // The list's buttons in that bar, per option: the pencil (0x80), the trash (0x200), the arrows
-  // (0x200000); nil until an option asks for them. MajBoutons enables them from the selection.
-  TKVFlatBoutonImage* BoutonCrayon() const noexcept { return FBoutonCrayon; }
-  TKVFlatBoutonImage* BoutonPoubelle() const noexcept { return FBoutonPoubelle; }
-  TKVFlatBoutonImage* BoutonFlecheHaut() const noexcept { return FBoutonFlecheHaut; }
-  TKVFlatBoutonImage* BoutonFlecheBas() const noexcept { return FBoutonFlecheBas; }
-  // With SetAvecExportCSV: copies the list to the clipboard (CSV).
-  TKVFlatBoutonImage* BoutonExportCSV() const noexcept { return FBoutonExport; }
+  // The panel's tool buttons the options show: the pencil (0x80), the trash (0x200), the arrows
+  // (0x200000), the search (without 0x400000), the CSV export (SetAvecExportCSV); nil until shown
+  // once. MajBoutons enables them from the selection.
+  TKVFlatBoutonImage* BoutonCrayon() const noexcept { return BoutonPanneau(bCrayon); }
+  TKVFlatBoutonImage* BoutonPoubelle() const noexcept { return BoutonPanneau(bPoubelle); }
+  TKVFlatBoutonImage* BoutonFlecheHaut() const noexcept { return BoutonPanneau(bFlecheHaut); }
+  TKVFlatBoutonImage* BoutonFlecheBas() const noexcept { return BoutonPanneau(bFlecheBas); }
+  TKVFlatBoutonImage* BoutonRecherche() const noexcept { return BoutonPanneau(bRecherche); }
+  TKVFlatBoutonImage* BoutonExportCSV() const noexcept { return BoutonPanneau(bExport); }
+  // The panel's expand-all button (shown by the screens that want it): the content hears it
+  // (SurBoutonDeploiement) and the list is drawn again.
+  TKVFlatBoutonImage* BoutonDeploiement() const noexcept { return BoutonPanneau(bDeploiement); }
+  void ListeChoixBoutonDeploiementClick();
 
   // --- Sorting: the panel's two cursors stand for the primary and secondary sort columns
   TCurseurTri& CurseurTri(int32_t AIndex) { return AIndex == 1 ? FCurseurs[0] : FCurseurs[1]; }
@@ -240,8 +251,8 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
   int32_t GetHauteurOptimale();
   void MajDisposition(int32_t AHauteur);
   void CalculerNombreLignesVisibles();
-  bool AvecExportCSV() const noexcept { return FAvecExport; }
-  void SetAvecExportCSV(bool AValeur) noexcept { FAvecExport = AValeur; }
+  bool AvecExportCSV() const { return ListeChoix().GetAvecBoutonExportCSV(); }
+  void SetAvecExportCSV(bool AValeur) { ListeChoix().SetAvecBoutonExportCSV(AValeur); }
 
   // Counts of the refresh cycle, for the tests and the benchmark.
   int64_t NombreRepeints() const noexcept { return FNombreRepeints; }
@@ -351,6 +362,8 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
   bool LigneVisible(int32_t ALigne) override;
   int32_t ColonneCourante() override;
   int32_t EpaisseurLigneGrille() override;
+  int32_t LargeurBarreVerticale() override;
+  bool BarreRechercheVisible() override;
   int32_t LargeurColonneCheck() override;
   int32_t LargeurMinCadre() override { return FContrainteLargeurMin; }
   int32_t PPIEcran() override { return GetCurrentPPI(); }
@@ -371,7 +384,9 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
  private:
   class TListeChoix;
   friend class TListeChoix;
-  std::unique_ptr<TListeChoix> FListeChoix;
+  TListeChoix* FListeChoix = nullptr;  // owned as a component
+  // The scroll bars the list shows when its options ask for none in particular.
+  TScrollStyle FBarresParDefaut = ssBoth;
   TOrvikListe* FGrille = nullptr;
   TKVSkinPanel* FPanelTri = nullptr;
   TKVLabel* FLabelPar = nullptr;
@@ -388,7 +403,6 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
   int32_t FLignesVisees = 25;
   int32_t FLignesVisiblesMin = CNombreMinLignesVisiblesSelec;
   int32_t FContrainteLargeurMin = 0;
-  bool FAvecExport = false;
   int64_t FNombreRepeints = 0;
   TLibelles FLibelles;
   std::map<String, TDrawControl*> FZonesClic;
@@ -422,15 +436,11 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
   // The developers' button that shows the content's display table (library option BoutonTableAffListesSelec).
   void CreerBoutonTableAff();
   TKVFlatBoutonImage* FBoutonTableAff = nullptr;
-  // The pencil, trash, arrow and export buttons the options ask for (created on first use).
+  // The panel's tool buttons as the options ask for them (a button never shown is not made).
   void AfficherBoutonsListe();
-  // A glyph button at the right of the bar above the list.
-  TKVFlatBoutonImage* CreerBoutonBande(TypeCodeChar AGlyphe, const String& ANom, const String& AHint);
-  TKVFlatBoutonImage* FBoutonCrayon = nullptr;
-  TKVFlatBoutonImage* FBoutonPoubelle = nullptr;
-  TKVFlatBoutonImage* FBoutonFlecheHaut = nullptr;
-  TKVFlatBoutonImage* FBoutonFlecheBas = nullptr;
-  TKVFlatBoutonImage* FBoutonExport = nullptr;
+  TKVFlatBoutonImage* BoutonPanneau(TypeBoutonInterne ABouton) const noexcept;
+  // The panel's height around its rows: the frame line, the horizontal bar, the free zone.
+  int32_t HauteurCadrePanneau() const;
   TKVPopupMenu* FMenuContextuel = nullptr;
   TCursor FCurseurSurvol = crDefault;
   void SurProcMenuContextuel() override;

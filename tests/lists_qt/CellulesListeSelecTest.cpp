@@ -402,7 +402,7 @@ TEST_F(CellulesSelec, ContenuHtmlActifOublieSurSelectionDeBloc) {
   EXPECT_EQ(m.ContenuHtmlActif(), (TListCoord{-1, -1}));
 }
 
-// The developers' option shows a button above the list that opens the Xi table's viewer.
+// The developers' option adds a button to the panel's vertical bar that opens the Xi table's viewer.
 TEST_F(CellulesSelec, BoutonTableAffichageSelonOption) {
   int LOuvertures = 0;
   FContenu->VisualiseurTableAff = [&](TWinControl*) { ++LOuvertures; };
@@ -416,7 +416,7 @@ TEST_F(CellulesSelec, BoutonTableAffichageSelonOption) {
   const auto LFin = SurSortie([] { OptionsLibrairies().BoutonTableAffListesSelec = false; });
   TListeSelec& l = Liste(0);
   ASSERT_NE(l.BoutonTableAff(), nullptr);
-  EXPECT_TRUE(l.AvecBandeTri());
+  EXPECT_EQ(l.BoutonTableAff()->GetParent(), l.ListeChoix().AscenseurV());
   EXPECT_EQ(l.BoutonTableAff()->GetHint(), u"[DEBUG] Visualiser le contenu de la table d'affichage");
   l.BoutonTableAff()->OnClick(l.BoutonTableAff());
   EXPECT_EQ(LOuvertures, 1);

@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -27,7 +28,9 @@
 #include "drawing/EnvironnementGraphique.h"
 #include "drawing/MetriquesPolice.h"
 #include "drawing/RessourcesGraphiques.h"
+#include "grid_qt/InfosLibelle.h"
 #include "grid_qt/OrvikListe.h"
+#include "grid_qt/SkinListe.h"
 
 ORVIK_APPLICATION_QT_TEST(QApplication)
 
@@ -48,6 +51,9 @@ class TContenuNomme : public TContenuEssai {
   }
   void ApresInitialiserAffichage(TNoyauListeSelec&) override { Journal.push_back("apres"); }
   void AvantRegroupement(TNoyauListeSelec&) override { Journal.push_back("regroupement"); }
+  void SurBoutonDeploiement(TNoyauListeSelec&, bool e) override {
+    Journal.push_back(std::string("deploiement ") + (e ? "1" : "0"));
+  }
   void GetTitre(String& t, TNoyauListeSelec&, int32_t c, int32_t) override { t = c == 0 ? u"Nom"_s : u"Valeur"_s; }
   bool Supprimer(TNoyauListeSelec&, const std::vector<int32_t>& s) override {
     Journal.push_back("supprimer " + std::to_string(s.size()));
@@ -183,6 +189,8 @@ TEST_F(ListeSelecFenetre, LigneNouveauEtLignesTitre) {
   const int32_t h = l.Grille()->GetDefaultRowHeight();
   EXPECT_EQ(l.Grille()->GetRowHeights(0), 2 * h);
   EXPECT_EQ(l.Grille()->GetRowHeights(1), h);
+  // The grid's walk over the new-item line makes one line; the list starts the next one itself (0x20000).
+  EXPECT_FALSE(static_cast<TProprietaireListe&>(l.ListeChoix()).SurTerminerCreation());
 }
 
 TEST_F(ListeSelecFenetre, Disposition) {
@@ -192,10 +200,11 @@ TEST_F(ListeSelecFenetre, Disposition) {
     l.DefinirColonnes({0}, {-100});
     l.DefinirLignesTitre({1.0});
     ASSERT_TRUE(l.SetContenu(FContenu.Get(), 0));
-    // The container receives the sizes: the fixed width and one title and five rows.
+    // The container receives the sizes: the fixed width and one title and five rows, in the panel's
+    // frame line and horizontal bar.
     const int32_t LLigne = l.Grille()->GetDefaultRowHeight() + l.Grille()->GetListLineWidth();
     EXPECT_EQ(LConteneur.Largeur, l.GetLargeurOptimale());
-    EXPECT_EQ(LConteneur.Hauteur, 6 * LLigne);
+    EXPECT_EQ(LConteneur.Hauteur, 6 * LLigne + 1 + l.ListeChoix().GetHauteurAscenseurH());
   }
   delete FListe;
   FListe = nullptr;
@@ -239,15 +248,17 @@ TEST_F(ListeSelecFenetre, LargeursRepartiesAuRedimensionnement) {
   TListeSelec& l = Liste();
   l.DefinirColonnes({0, 1, 2}, {10, -50, 30});
   ASSERT_TRUE(l.SetContenu(FContenu.Get(), 0));
-  l.SetBounds(0, 0, 455, 200);
+  // The fixed part: 3 lines, the panel's vertical bar and 3.
+  const int32_t LBarre = l.ListeChoix().GetLargeurAscenseurV();
+  l.SetBounds(0, 0, 450 + LBarre + 3 + 3, 200);
   l.show();
   l.RepartirLargeurs(l.GetWidth(), false, 0);
   TOrvikListe& g = *l.Grille();
-  // 455 - fixed part (3 lines + 2) - 50 = 400 for the weights 1 and 3.
+  // The width - fixed part - 50 = 400 for the weights 1 and 3.
   EXPECT_EQ(g.GetLargeurColonne(u"TListeSelec_0"_s), 100);
   EXPECT_EQ(g.GetLargeurColonne(u"TListeSelec_1"_s), 50);
   EXPECT_EQ(g.GetLargeurColonne(u"TListeSelec_2"_s), 300);
-  l.SetBounds(0, 0, 855, 200);
+  l.SetBounds(0, 0, 850 + LBarre + 3 + 3, 200);
   QApplication::processEvents();
   EXPECT_EQ(g.GetLargeurColonne(u"TListeSelec_0"_s), 200);
   EXPECT_EQ(g.GetLargeurColonne(u"TListeSelec_1"_s), 50);
@@ -448,11 +459,61 @@ TEST_F(ListeSelecFenetre, Libelles) {
   LAutre->LibelleSelection = [] { return u"deux"_s; };
   LAutre->LibelleExtraction = [] { return u"extraits"_s; };
   ASSERT_TRUE(l.SetContenu(LAutre.Get(), olsColonneCoche));
-  EXPECT_TRUE(l.Libelles().SelectionAutomatique);
   l.ListeChoixSurAfficherInfos();
   EXPECT_EQ(l.Libelles().Selection, u"deux");
   EXPECT_EQ(l.Libelles().Extraction, u"extraits");
+  EXPECT_EQ(l.ListeChoix().LibelleSelection().GetCaption(), u"deux");
+  EXPECT_EQ(l.ListeChoix().LibelleExtraction().GetCaption(), u"extraits");
   l.LibererContenu();
+}
+
+// The panel's caption strip shows the list's captions and follows the checks and the screen's suppliers.
+TEST_F(ListeSelecFenetre, BandeauDesLibelles) {
+  TListeSelec& l = Liste();
+  l.SetBounds(0, 0, 300, 200);
+  ASSERT_TRUE(l.SetContenu(FContenu.Get(), olsColonneCoche));
+  l.show();
+  TInfosLibelle& E = l.ListeChoix().LibelleExtraction();
+  TInfosLibelle& S = l.ListeChoix().LibelleSelection();
+  EXPECT_TRUE(E.Label()->GetVisible());
+  EXPECT_TRUE(S.Label()->GetVisible());
+  EXPECT_EQ(l.ListeChoix().AscenseurH()->GetParent(), &l.ListeChoix());
+  EXPECT_EQ(E.GetCaption(), u"5");
+  EXPECT_EQ(S.GetCaption(), u"0");
+  EXPECT_EQ(S.Label()->GetColor(), clGray);
+  Cliquer(0, 2);  // line 2 checked: the count follows, the strip takes the selection colour
+  EXPECT_EQ(l.GetLignesCochees(), (std::vector<int32_t>{2}));
+  EXPECT_EQ(S.GetCaption(), u"1");
+  EXPECT_EQ(S.Label()->GetColor(), l.Grille()->GetCouleurSelection());
+  // The screen's suppliers: the extraction caption and its hint, the free zone.
+  l.FournisseurLibelleExtraction = [] { return u"5 élèves"_s; };
+  l.FournisseurHintExtraction = [] { return u"Élèves inscrits"_s; };
+  l.FournisseurZoneLibre = [] { return u"Cochez les élèves à inviter"_s; };
+  l.ListeChoix().MettreAJourLibelles();
+  EXPECT_EQ(E.GetCaption(), u"5 élèves");
+  EXPECT_EQ(E.GetHint(), u"Élèves inscrits");
+  EXPECT_TRUE(l.ListeChoix().GetZoneLibre().GetVisible());
+  EXPECT_EQ(l.ListeChoix().GetZoneLibre().GetCaption(), u"Cochez les élèves à inviter");
+  // A reload keeps the screen's caption; the row count no longer writes over it.
+  FContenu->Nombre = 3;
+  l.Actualiser(true);
+  EXPECT_EQ(E.GetCaption(), u"5 élèves");
+}
+
+// The panel's expand-all button tells the content whether it is pressed, and the list is drawn again.
+TEST_F(ListeSelecFenetre, BoutonToutDeployer) {
+  TListeSelec& l = Liste();
+  ASSERT_TRUE(l.SetContenu(FContenu.Get(), 0));
+  EXPECT_EQ(l.BoutonDeploiement(), nullptr);
+  l.ListeChoix().SetAvecBoutonDeploiement(true);
+  ASSERT_NE(l.BoutonDeploiement(), nullptr);
+  FContenu->Journal.clear();
+  const int64_t LRepeints = l.NombreRepeints();
+  l.BoutonDeploiement()->Click();
+  EXPECT_EQ(FContenu->Journal, std::vector<std::string>{"deploiement 1"});
+  EXPECT_GT(l.NombreRepeints(), LRepeints);
+  l.BoutonDeploiement()->Click();
+  EXPECT_EQ(FContenu->Journal, (std::vector<std::string>{"deploiement 1", "deploiement 0"}));
 }
 
 // A check box picture: a framed square, filled (checked), half filled (mixed) or empty.
@@ -488,7 +549,7 @@ class ListeSelecPeinte : public ListeSelecFenetre {
   TRef<IGestionCacheImages> FCache;
 };
 
-// The pencil, trash, arrow and export buttons the options ask for sit in the bar above the list; the
+// The pencil, trash, arrow and export buttons the options ask for are the panel's tool buttons; the
 // selection enables them, and the trash deletes it through the content.
 TEST_F(ListeSelecPeinte, BoutonsDeLaListe) {
   TListeSelec& l = Liste();
@@ -498,8 +559,9 @@ TEST_F(ListeSelecPeinte, BoutonsDeLaListe) {
   ASSERT_NE(l.BoutonPoubelle(), nullptr);
   ASSERT_NE(l.BoutonCrayon(), nullptr);
   EXPECT_EQ(l.BoutonFlecheHaut(), nullptr);
-  EXPECT_TRUE(l.PanelTri()->GetVisible());
-  EXPECT_EQ(l.BoutonPoubelle()->GetParent(), l.PanelTri());
+  EXPECT_FALSE(l.PanelTri()->GetVisible());
+  EXPECT_EQ(l.BoutonPoubelle()->GetParent(), l.ListeChoix().AscenseurV());
+  EXPECT_TRUE(l.BoutonPoubelle()->GetVisible());
   EXPECT_FALSE(l.BoutonPoubelle()->GetEnabled());
   EXPECT_FALSE(l.BoutonCrayon()->GetEnabled());
   l.SelectionnerLignes({2});
@@ -508,23 +570,75 @@ TEST_F(ListeSelecPeinte, BoutonsDeLaListe) {
   FContenu->Journal.clear();
   l.BoutonPoubelle()->Click();
   EXPECT_EQ(FContenu->Journal, std::vector<std::string>{"supprimer 1"});
-  // The arrows with their option; without the options the buttons and their bar hide.
+  // The arrows with their option, enabled as the content allows the move; without the options the buttons hide.
   ASSERT_TRUE(l.SetContenu(FContenu.Get(), olsColonneCoche | olsBoutonsFleches));
   ASSERT_NE(l.BoutonFlecheHaut(), nullptr);
   EXPECT_TRUE(l.BoutonFlecheBas()->GetVisible());
   EXPECT_FALSE(l.BoutonPoubelle()->GetVisible());
+  l.SelectionnerLignes({2});
+  EXPECT_TRUE(l.BoutonFlecheHaut()->GetEnabled());
+  EXPECT_TRUE(l.BoutonFlecheBas()->GetEnabled());
   ASSERT_TRUE(l.SetContenu(FContenu.Get(), olsColonneCoche));
   EXPECT_FALSE(l.BoutonFlecheBas()->GetVisible());
-  EXPECT_FALSE(l.PanelTri()->GetVisible());
   // The export button copies the list to the clipboard.
-  EXPECT_EQ(l.BoutonExportCSV(), nullptr);
+  EXPECT_FALSE(l.AvecExportCSV());
   l.SetAvecExportCSV(true);
   ASSERT_TRUE(l.SetContenu(FContenu.Get(), 0));
   ASSERT_NE(l.BoutonExportCSV(), nullptr);
-  EXPECT_TRUE(l.PanelTri()->GetVisible());
+  EXPECT_TRUE(l.BoutonExportCSV()->GetVisible());
   QGuiApplication::clipboard()->clear();
   l.BoutonExportCSV()->Click();
   EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("Gamma")));
+}
+
+// The search button and Ctrl+F open the panel's search bar; it filters the lines the checks act on,
+// and closing it restores them. Without the search button, neither opens it.
+TEST_F(ListeSelecPeinte, BarreDeRecherche) {
+  TListeSelec& l = Liste();
+  l.DefinirColonnes({0}, {100});
+  l.DefinirLignesTitre({1.0});
+  l.SetBounds(0, 0, 300, 200);
+  ASSERT_TRUE(l.SetContenu(FContenu.Get(), olsColonneCoche));
+  l.show();
+  TOrvikListe& g = *l.Grille();
+  const auto Hauteurs = [&g] {
+    std::vector<int32_t> r;
+    for (int32_t i = g.GetFixedRows(); i < g.GetRowCount(); ++i) r.push_back(g.GetRowHeights(i));
+    return r;
+  };
+  const std::vector<int32_t> LAvant = Hauteurs();
+  TKVFlatBoutonImage* B = l.BoutonRecherche();
+  ASSERT_NE(B, nullptr);
+  EXPECT_TRUE(B->GetVisible());
+  EXPECT_TRUE(B->GetEnabled());
+  B->Click();
+  ASSERT_TRUE(l.ListeChoix().BarreRechercheVisible());
+  EXPECT_TRUE(l.FiltreRechercheActif());
+  l.ListeChoix().BoiteRecherche()->SetText(u"ta");
+  QApplication::processEvents();
+  QApplication::processEvents();
+  const int32_t h = g.GetDefaultRowHeight();
+  EXPECT_EQ(Hauteurs(), (std::vector<int32_t>{0, h, 0, h, 0}));  // Beta and Delta
+  // The header check acts on the lines shown.
+  Cliquer(0, 0);
+  EXPECT_EQ(l.GetLignesCochees(), (std::vector<int32_t>{1, 3}));
+  // Escape in the grid closes the bar: every line shows again, the checks stay.
+  QKeyEvent LEchap(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(&g, &LEchap);
+  EXPECT_FALSE(l.ListeChoix().BarreRechercheVisible());
+  EXPECT_EQ(Hauteurs(), LAvant);
+  EXPECT_EQ(l.GetLignesCochees(), (std::vector<int32_t>{1, 3}));
+  // Ctrl+F opens it again.
+  QKeyEvent LCtrlF(QEvent::KeyRelease, Qt::Key_F, Qt::ControlModifier);
+  QApplication::sendEvent(&g, &LCtrlF);
+  EXPECT_TRUE(l.ListeChoix().BarreRechercheVisible());
+  l.ListeChoix().FermerBarreRecherche(true);
+  // Option 0x400000: no search button, and Ctrl+F opens nothing.
+  ASSERT_TRUE(l.SetContenu(FContenu.Get(), olsColonneCoche | olsSansBoutonRecherche));
+  ASSERT_NE(l.BoutonRecherche(), nullptr);
+  EXPECT_FALSE(l.BoutonRecherche()->GetVisible());
+  QApplication::sendEvent(&g, &LCtrlF);
+  EXPECT_FALSE(l.ListeChoix().BarreRechercheVisible());
 }
 
 TEST_F(ListeSelecPeinte, CochesEtTextesDesCellules) {
