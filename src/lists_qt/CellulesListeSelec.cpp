@@ -680,11 +680,11 @@ void TListeSelec::AjusterHauteursLignes() {
 // --- Fixed bottom rows
 
 void TListeSelec::SetNombreLignesBas(int32_t ANombre) {
-  FNombreLignesBas = std::max(0, ANombre);
-  FBandeBas->SetVisible(FNombreLignesBas > 0);
-  FBandeBas->SetHeight(FNombreLignesBas * (FGrille->GetDefaultRowHeight() + FGrille->GetListLineWidth()));
-  FBandeBas->Invalidate();
+  ListeChoix().SetNombreLignesFixesBas(ANombre);
+  ListeChoix().SetNombreCellulesTitreBas(GetNombreCellulesTitreBas());
 }
+
+int32_t TListeSelec::GetNombreLignesBas() const { return ListeChoix().NombreLignesFixesBas(); }
 
 int32_t TListeSelec::GetNombreCellulesTitreBas() {
   if (ColonnesTitreBas.Count() == 0) return 0;
@@ -692,20 +692,6 @@ int32_t TListeSelec::GetNombreCellulesTitreBas() {
     if (ColonnesTitreBas.Contains(ColonnesAffichees()[i]))
       return static_cast<int32_t>(i) + (AvecColonneCheck() ? 1 : 0);
   return AvecColonneCheck() ? 1 : 0;
-}
-
-const std::vector<TProprietaireListe::TypeFixedCell>* TListeSelec::CellulesLigneBas(int32_t ALigne) {
-  if (ALigne < 0 || ALigne >= FNombreLignesBas) return nullptr;
-  FCellulesBas.assign(size_t(FGrille->GetColCount()), {});
-  const int32_t h = FGrille->GetDefaultRowHeight();
-  const int32_t T = GetNombreCellulesTitreBas();
-  const TRect LTitre = T > 0 ? FGrille->BoxRect(0, 0, T - 1, 0, false) : TRect();
-  for (int32_t k = 0; k < FGrille->GetColCount(); ++k) {
-    const TRect c = FGrille->BoxRect(k, 0, k, 0, false);
-    FCellulesBas[size_t(k)].Rect = TRect(c.Left, ALigne * h, c.Right, (ALigne + 1) * h);
-    FCellulesBas[size_t(k)].TitleRect = TRect(LTitre.Left, ALigne * h, LTitre.Right, (ALigne + 1) * h);
-  }
-  return &FCellulesBas;
 }
 
 void TListeSelec::DessinerLigneBas(int32_t ACol, int32_t ARow, const TRect& ARect, bool ATitre) {
@@ -741,26 +727,6 @@ void TListeSelec::DessinerLigneBas(int32_t ACol, int32_t ARow, const TRect& ARec
   }
   PeindreCellule(LGrille, -1 - ARow, T, P, TypeInfoChar(), nullptr, R, o, po, go);
   c->ApresDessinCelluleBas(*this, C, ARow, o, FGrille->GetCanvasDessin(), R);
-}
-
-void TListeSelec::PeindreLignesBas(TCanvas& ACanvas) {
-  if (FNombreLignesBas == 0 || GetContenu() == nullptr) return;
-  FGrille->SetCanvasPersonnalise(&ACanvas);
-  const auto LFin = SurSortie([this] { FGrille->SetCanvasPersonnalise(nullptr); });
-  const int32_t T = GetNombreCellulesTitreBas();
-  for (int32_t j = 0; j < FNombreLignesBas; ++j) {
-    const std::vector<TProprietaireListe::TypeFixedCell>* LCellules = CellulesLigneBas(j);
-    if (LCellules == nullptr) continue;
-    const std::vector<TProprietaireListe::TypeFixedCell> LCopie = *LCellules;
-    for (int32_t k = 0; k < static_cast<int32_t>(LCopie.size()); ++k) {
-      auto* d = dynamic_cast<TInfoColonneListeSelec*>(FGrille->ColonnesOrdonnees().Items(k));
-      if (d == nullptr || !FGrille->EstColonneAffichee(d->Numero)) continue;
-      if (T > 0 && k == T - 1)
-        d->DessinerFixedBottomRowTitre(k, j, LCopie[size_t(k)].TitleRect, TListRQTDrawState());
-      else if (k >= T)
-        d->DessinerFixedBottomRow(k - T, j, LCopie[size_t(k)].Rect, TListRQTDrawState());
-    }
-  }
 }
 
 // --- Lazy controls

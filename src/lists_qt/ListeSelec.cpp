@@ -196,28 +196,12 @@ class TListeSelec::TListeChoix : public TKVSkinListe {
   void SurHtmlBeforeBrowse(const TListCoord& ACellule, const String& AUrl, bool& AExecuter) override {
     FListe.SurHtmlAvantNavigation(ACellule, AUrl, AExecuter);
   }
-  // Fixed bottom rows.
-  int32_t NombreLignesFixesBas() override { return FListe.GetNombreLignesBas(); }
-  const std::vector<TypeFixedCell>* CellulesLigneFixeBas(int32_t ALigne) override {
-    return FListe.CellulesLigneBas(ALigne);
-  }
-  int32_t NombreCellulesTitreBas() override { return FListe.GetNombreCellulesTitreBas(); }
 
  private:
   TListeSelec& FListe;
 };
 
 TKVSkinListe& TListeSelec::ListeChoix() const noexcept { return *FListeChoix; }
-
-// The strip of the fixed bottom rows under the grid.
-class TBandeLignesBasSelec : public TWinControl {
- public:
-  TBandeLignesBasSelec(TComponent* AOwner, TListeSelec& AListe) : TWinControl(AOwner), FListe(AListe) {}
-  void Paint() override { FListe.PeindreLignesBas(Canvas()); }
-
- private:
-  TListeSelec& FListe;
-};
 
 // --- Construction
 
@@ -238,10 +222,6 @@ TListeSelec::TListeSelec(TComponent* AOwner, IContainerListeSelec* AConteneur)
   FComboBoxTri->SetTop(0);
   FComboBoxTri->OnChange = [this](TComponent*) { ComboBoxTriChange(); };
   SetLibelleRegroupement(ChargerRessource(SRegrouperPar));
-  FBandeBas = Creer<TBandeLignesBasSelec>(this, *this);
-  FBandeBas->SetParent(this);
-  FBandeBas->SetAlign(alBottom);
-  FBandeBas->SetVisible(false);
   FListeChoix = Creer<TListeChoix>(this, *this);
   FListeChoix->SetName(u"ListeChoix"_s);
   FListeChoix->SetParent(this);
@@ -251,6 +231,9 @@ TListeSelec::TListeSelec(TComponent* AOwner, IContainerListeSelec* AConteneur)
   FListeChoix->OnResize = [this](TComponent*) { ListeChoixResize(); };
   FListeChoix->SurAfficherInfos = [this](TComponent*) { ListeChoixSurAfficherInfos(); };
   FListeChoix->OnBoutonDeploiementClick = [this](TComponent*) { ListeChoixBoutonDeploiementClick(); };
+  // A scroll bar moving frees the lazy controls that agree; its release ends the scroll.
+  FListeChoix->OnBeginScroll = [this](TComponent*) { DebutDefilement(500); };
+  FListeChoix->OnEndScroll = [this](TComponent*) { OnTimeoutScroll(); };
   // A line made on the new-item line ends the creation: the list itself starts the next one (option 0x20000).
   FListeChoix->SurTerminerCreation = [](TOrvikListe*) { return false; };
   FGrille = FListeChoix->Grille();
@@ -340,6 +323,7 @@ void TListeSelec::InitialiserAffichage() {
     MemoriserEtatsInitiaux();
   }
   if (!EstTrie()) RetirerOptions(olsRechercheParTri);
+  FListeChoix->SetNombreCellulesTitreBas(GetNombreCellulesTitreBas());
   TRQTOptions LRqt;
   if (FGrille->GetRQTOptions().Contient(AvecSelectionFixedCol)) LRqt.Inclure(AvecSelectionFixedCol);
   if (AvecOption(olsMultiSelec)) LRqt.Inclure(AvecMultiSelec);
@@ -449,7 +433,8 @@ int32_t TListeSelec::LargeurBarreVerticale() {
 
 int32_t TListeSelec::HauteurCadrePanneau() const {
   const bool h = FListeChoix->AscenseurH()->GetVisible();
-  return 1 + (h ? FListeChoix->GetHauteurAscenseurH() : 1) + FListeChoix->HauteurZoneLibre();
+  return 1 + (h ? FListeChoix->GetHauteurAscenseurH() : 1) + FListeChoix->HauteurZoneLibre() +
+         FListeChoix->GetHauteurLignesBas();
 }
 
 // --- Columns
@@ -560,6 +545,7 @@ void TListeSelec::RelireColonnes(bool ALireLargeurs) {
     if (ALireLargeurs) SetLargeurCourante(n, i->Largeur);
   }
   RemplacerColonnes(std::move(LToutes), std::move(LAffichees));
+  FListeChoix->SetNombreCellulesTitreBas(GetNombreCellulesTitreBas());
   const int32_t LMaxFixes = std::max(0, static_cast<int32_t>(ColonnesAffichees().size()) - 1);
   if (FGrille->GetFixedCols() > LMaxFixes + (AvecColonneCheck() ? 1 : 0))
     FGrille->SetFixedCols(LMaxFixes + (AvecColonneCheck() ? 1 : 0));
@@ -719,7 +705,7 @@ void TListeSelec::AfficherLibelles() {
   // With the check column the strip shows whether some line is checked.
   if (AvecColonneCheck() && S.GetCustomColor() == clNone) {
     TKVLabel* L = S.Label();
-    L->SetColor(FLibelles.SelectionGrisee ? clGray : FGrille->GetCouleurSelection());
+    L->SetColor(FLibelles.SelectionGrisee ? clGray : FGrille->CouleurFondSelection());
     L->Font().SetColor(FLibelles.SelectionGrisee ? clBlack : CouleurTexteSelection());
   }
 }

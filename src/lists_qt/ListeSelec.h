@@ -281,16 +281,13 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
   // Fitted row heights (option 0x1000000): one line, every line.
   void AjusterHauteurLigne(int32_t ALigne, bool AMasquer);
   void AjusterHauteursLignes();
-  // Fixed bottom rows under the data, drawn from the content's bottom cells.
+  // The panel's fixed bottom rows under the data, drawn from the content's bottom cells.
   void SetNombreLignesBas(int32_t ANombre);
-  int32_t GetNombreLignesBas() const noexcept { return FNombreLignesBas; }
+  int32_t GetNombreLignesBas() const;
   // The content columns whose cells hold the bottom rows' titles.
   TypeEnsemble<int32_t> ColonnesTitreBas;
   int32_t GetNombreCellulesTitreBas();
-  const std::vector<TProprietaireListe::TypeFixedCell>* CellulesLigneBas(int32_t ALigne);
   void DessinerLigneBas(int32_t ACol, int32_t ARow, const TRect& ARect, bool ATitre);
-  void PeindreLignesBas(TCanvas& ACanvas);
-  TWinControl* BandeLignesBas() const noexcept { return FBandeBas; }
 
   // --- Lazy in-cell controls
   // Posts the creation of a control (its identifier back); the list owns it from now on.
@@ -406,9 +403,6 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
   int64_t FNombreRepeints = 0;
   TLibelles FLibelles;
   std::map<String, TDrawControl*> FZonesClic;
-  int32_t FNombreLignesBas = 0;
-  TWinControl* FBandeBas = nullptr;
-  std::vector<TProprietaireListe::TypeFixedCell> FCellulesBas;
   // Lazy controls: those whose creation is posted, then the queue of the created ones.
   uint64_t FDernierControle = 0;
   std::map<uint64_t, std::unique_ptr<TControleParesseuxBase>> FControlesEnAttente;

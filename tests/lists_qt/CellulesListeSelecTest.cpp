@@ -17,6 +17,7 @@
 #include "drawing/Graphiques.h"
 #include "drawing/MetriquesPolice.h"
 #include "grid_qt/OrvikListe.h"
+#include "grid_qt/SkinListe.h"
 #include "html/HtmlDocument.h"
 #include "lists_qt/ListeSelec.h"
 
@@ -239,11 +240,14 @@ TEST_F(CellulesSelec, HauteursAjustees) {
   EXPECT_EQ(g.GetRowHeights(l.LigneVersLigneGrille(0)), d);
 }
 
+// The panel's fixed bottom rows, drawn from the content's bottom cells.
 TEST_F(CellulesSelec, LignesFixesDuBas) {
   TListeSelec& l = Liste(olsColonneCoche);
+  const int32_t LAvant = l.GetHauteurOptimale();
   l.SetNombreLignesBas(2);
   EXPECT_EQ(l.GetNombreLignesBas(), 2);
-  EXPECT_TRUE(l.BandeLignesBas()->GetVisible());
+  EXPECT_EQ(l.ListeChoix().GetHauteurLignesBas(), 2 * l.Grille()->GetDefaultRowHeight());
+  EXPECT_EQ(l.GetHauteurOptimale(), LAvant + l.ListeChoix().GetHauteurLignesBas());
   EXPECT_EQ(l.GetNombreCellulesTitreBas(), 0);
   l.ColonnesTitreBas.Clear();
   l.ColonnesTitreBas.Add(1);
@@ -252,19 +256,22 @@ TEST_F(CellulesSelec, LignesFixesDuBas) {
   l.ColonnesTitreBas.Add(99);
   EXPECT_EQ(l.GetNombreCellulesTitreBas(), 1);
   l.ColonnesTitreBas.Clear();
-  // Painted into the strip's canvas: every shown column of each bottom row asks the content.
-  QImage LImage(260, 60, QImage::Format_ARGB32);
-  QPainter LPeintre(&LImage);
-  TCanvas c(&LPeintre);
-  l.PeindreLignesBas(c);
-  LPeintre.end();
+  // Rendered by the panel under the grid: every shown column of each bottom row asks the content.
+  l.ListeChoix().RendreLignesBas();
   // The check cell of a bottom row is a data cell of content column -1 while no title cell is asked for.
   EXPECT_EQ(FContenu->Bas, (std::vector<std::string>{"bas -1 0", "bas 0 0", "bas 1 0", "bas 2 0", "bas -1 1", "bas 0 1",
                                                      "bas 1 1", "bas 2 1"}));
-  const auto* LCellules = l.CellulesLigneBas(1);
+  // A point of the second row's cell of column 0 finds that column's descriptor.
+  const std::vector<TProprietaireListe::TypeFixedCell>* LCellules = l.ListeChoix().CellulesLigneFixeBas(1);
   ASSERT_NE(LCellules, nullptr);
-  EXPECT_EQ((*LCellules)[1].Rect.Top, l.Grille()->GetDefaultRowHeight());
-  EXPECT_EQ(l.CellulesLigneBas(2), nullptr);
+  const TRect r = (*LCellules)[1].Rect;
+  TListCoord c;
+  auto* d = dynamic_cast<TInfoColonneListeSelec*>(
+      l.ListeChoix().CelluleBasSousPoint(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}, c));
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->GetColContenu(), 0);
+  EXPECT_EQ(c.Y, 1);
+  EXPECT_EQ(l.ListeChoix().CellulesLigneFixeBas(2), nullptr);
 }
 
 // A lazy control that counts its life and agrees to go when told.

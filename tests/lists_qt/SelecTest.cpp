@@ -23,6 +23,8 @@
 #include "drawing/CacheImages.h"
 #include "drawing/RessourcesGraphiques.h"
 #include "grid_qt/OrvikListe.h"
+#include "grid_qt/RechercheIntelligente.h"
+#include "grid_qt/SkinListe.h"
 
 using namespace liste_selec_essai;
 
@@ -304,8 +306,17 @@ TEST_P(CapturesSelec, FormeAvecCellules) {
   const QImage LImage = f->grab().toImage();
   EXPECT_GT(LImage.width(), 300);
   const QByteArray LFacteur = qgetenv("QT_SCALE_FACTOR");
-  GarderImageTest(LImage, std::string("selec-") + (GetParam() ? "sombre" : "clair") + "-x" +
-                              (LFacteur.isEmpty() ? std::string("1") : LFacteur.toStdString()));
+  const std::string LSuffixe = std::string(GetParam() ? "sombre" : "clair") + "-x" +
+                               (LFacteur.isEmpty() ? std::string("1") : LFacteur.toStdString());
+  GarderImageTest(LImage, "selec-" + LSuffixe);
+  // The list's search bar open over its lines, filtering them.
+  TKVSkinListe& p = f->ListeSelec->ListeChoix();
+  ASSERT_TRUE(p.AfficherBarreRecherche());
+  p.BoiteRecherche()->SetText(u"relais-2"_s);
+  ASSERT_TRUE(AttendreQue([&] { return !p.BoiteRecherche()->RechercheEnAttente(); }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f->ListeSelec->Grille()->GetRowHeights(f->ListeSelec->LigneVersLigneGrille(1)), 0);
+  GarderImageTest(f->grab().toImage(), "liste-selec-recherche-" + LSuffixe);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, CapturesSelec, ::testing::Bool());
