@@ -489,21 +489,37 @@ void TInterlocuteur::InterrompreAttenteReponse(const TGUID& AIdSource, const TGU
 // ---------------------------------------------------------------------------
 // Connection and the routing table.
 
-std::vector<TRef<IIntermediaire>> TInterlocuteur::GroupesIntermediaires(IIntermediaire* AExclu) {
-  std::vector<TRef<IIntermediaire>> r;
-  r.reserve(FRoutesParIntermediaire.size());
-  for (const auto& [i, g] : FRoutesParIntermediaire)
-    if (i != AExclu && !g.Vue) r.push_back(TRef<IIntermediaire>(i));
+std::vector<TInterlocuteur::TGroupeTenu> TInterlocuteur::GroupesIntermediaires(IIntermediaire* AExclu) {
+  std::vector<TGroupeTenu> r;
+  r.reserve(FGroupes.size() + 1);
+  for (const TGroupe& g : FGroupes)
+    if (g.Intermediaire != AExclu && !g.Vue) r.push_back({TRef<IIntermediaire>(g.Intermediaire), g.Local, g.Etape});
   // The parent of a view holds its routes: it is the way to all of them.
-  if (FMere && FMere->CommeIntermediaire() != AExclu && !FRoutesParIntermediaire.count(FMere->CommeIntermediaire()))
-    r.push_back(TRef<IIntermediaire>(FMere->CommeIntermediaire()));
+  if (FMere && FMere->CommeIntermediaire() != AExclu && !Groupe(FMere->CommeIntermediaire()))
+    r.push_back({TRef<IIntermediaire>(FMere->CommeIntermediaire()), true, nullptr});
   return r;
+}
+
+TInterlocuteur::TGroupe* TInterlocuteur::Groupe(IIntermediaire* AIntermediaire) {
+  auto i = FIndicesGroupes.find(AIntermediaire);
+  return i == FIndicesGroupes.end() ? nullptr : &FGroupes[i->second];
 }
 
 void TInterlocuteur::AjouterRoute(const TGUID& ACle, const TypeInfoRoutageInterlocuteur& ARoute) {
   FRoutes.Add(ACle, ARoute);
   FListesAJour = false;
-  if (IIntermediaire* i = ARoute.Intermediaire.Get()) ++FRoutesParIntermediaire[i].Routes;
+  if (IIntermediaire* i = ARoute.Intermediaire.Get()) {
+    auto [LIndice, LNouveau] = FIndicesGroupes.try_emplace(i, static_cast<uint32_t>(FGroupes.size()));
+    if (LNouveau) {
+      TGroupe g{i, {}, EstVue(i), static_cast<bool>(Supports<IInterlocuteur>(i)), nullptr};
+      if (!g.Local) {
+        const TypeInfoEtapeItineraire LEtape = TypeInfoEtapeItineraire::CreerPourIntermediaire(i);
+        g.Etape = std::make_shared<const TBytes>(EcrireEtapes(&LEtape, 1));
+      }
+      FGroupes.push_back(std::move(g));
+    }
+    FGroupes[LIndice->second].Cles.Add(ACle);
+  }
   if (IInterlocuteur* c = ARoute.Cible.Get()) {
     NoterCleDeVue(ACle, ARoute, true);
     std::vector<TGUID>& LCles = FClesParCible[c];
@@ -528,11 +544,20 @@ void TInterlocuteur::RetirerRoute(const TGUID& ACle) {
   TRef<IIntermediaire> LIntermediaire = r->Intermediaire;
   TRef<IInterlocuteur> LCible = r->Cible;
   FRoutes.Remove(ACle);
-  FRoutesEcrites.Remove(ACle);
+  OublierRouteEcrite(ACle);
   FListesAJour = false;
   if (LIntermediaire) {
-    auto i = FRoutesParIntermediaire.find(LIntermediaire.Get());
-    if (i != FRoutesParIntermediaire.end() && --i->second.Routes == 0) FRoutesParIntermediaire.erase(i);
+    auto i = FIndicesGroupes.find(LIntermediaire.Get());
+    if (i != FIndicesGroupes.end() && FGroupes[i->second].Cles.Remove(ACle) && FGroupes[i->second].Cles.Count() == 0) {
+      // The last group takes the place of the one that goes.
+      const uint32_t n = i->second;
+      FIndicesGroupes.erase(i);
+      if (n + 1 != FGroupes.size()) {
+        FGroupes[n] = std::move(FGroupes.back());
+        FIndicesGroupes[FGroupes[n].Intermediaire] = n;
+      }
+      FGroupes.pop_back();
+    }
   }
   if (LCible) {
     auto c = FClesParCible.find(LCible.Get());
@@ -558,8 +583,10 @@ void TInterlocuteur::ViderRoutes() {
   for (const auto& [LCible, LCles] : FClesParCible)
     if (auto* t = dynamic_cast<TInterlocuteur*>(LCible)) t->FTablesCiblant.erase(this);
   FClesParCible.clear();
-  FRoutesParIntermediaire.clear();
+  FGroupes.clear();
+  FIndicesGroupes.clear();
   FRoutesEcrites.Clear();
+  FTailleRoutesEcrites = 0;
   FCiblesDeconnectees.clear();
   FCiblesModifiees.clear();
   for (const auto& [LCle, LRoute] : LRoutes)
@@ -595,8 +622,7 @@ void TInterlocuteur::NoterCleDeVue(const TGUID& ACle, const TypeInfoRoutageInter
 void TInterlocuteur::AttacherVue(TInterlocuteur* AImage) {
   AImage->FMere = this;
   FVues.emplace(AImage->CommeIntermediaire(), AImage);
-  if (auto g = FRoutesParIntermediaire.find(AImage->CommeIntermediaire()); g != FRoutesParIntermediaire.end())
-    g->second.Vue = true;
+  if (TGroupe* g = Groupe(AImage->CommeIntermediaire())) g->Vue = true;
   AImage->FListesAJour = false;
   IInterlocuteur* LImage = AImage;
   if (auto it = FClesParCible.find(LImage); it != FClesParCible.end())
@@ -614,8 +640,7 @@ void TInterlocuteur::DetacherVue() {
   TRef<TInterlocuteur> LMere = std::move(FMere);
   FMere = nullptr;
   LMere->FVues.erase(CommeIntermediaire());
-  if (auto g = LMere->FRoutesParIntermediaire.find(CommeIntermediaire()); g != LMere->FRoutesParIntermediaire.end())
-    g->second.Vue = false;
+  if (TGroupe* g = LMere->Groupe(CommeIntermediaire())) g->Vue = false;
   FListesAJour = false;
   IInterlocuteur* LMoi = this;
   if (auto it = LMere->FClesParCible.find(LMoi); it != LMere->FClesParCible.end())
@@ -637,11 +662,13 @@ void TInterlocuteur::ConnecterImage(TInterlocuteur* AImage) {
 
 TypeInfoInterlocuteursConnectes TInterlocuteur::ListerRoutesPar(IIntermediaire* AIntermediaire) {
   TypeInfoInterlocuteursConnectes r;
-  if (!FRoutesParIntermediaire.count(AIntermediaire)) return r;
-  for (const auto& [LCle, LRoute] : FRoutes)
-    if (LRoute.Intermediaire.Get() == AIntermediaire)
+  const TGroupe* g = Groupe(AIntermediaire);
+  if (!g) return r;
+  r.reserve(static_cast<size_t>(g->Cles.Count()));
+  for (const TGUID& LCle : g->Cles)
+    if (const TypeInfoRoutageInterlocuteur* LRoute = FRoutes.Chercher(LCle))
       r.push_back(
-          TypeInfoInterlocuteurConnecte{LCle, CibleDe(LRoute), LRoute.IdIsolation, LRoute.InfoItineraire, false});
+          TypeInfoInterlocuteurConnecte{LCle, CibleDe(*LRoute), LRoute->IdIsolation, LRoute->InfoItineraire, false});
   return r;
 }
 
@@ -719,7 +746,7 @@ void TInterlocuteur::AjouterInterlocuteursConnectes(const TypeInfoInterlocuteurs
                                                     IIntermediaire* AIntermediaire, bool AVerifier) {
   if (!EstConnecte()) return;
   TRef<IInterlocuteur> LGarde(this);
-  std::vector<TRef<IIntermediaire>> LGroupes = GroupesIntermediaires(AIntermediaire);
+  const std::vector<TGroupeTenu> LGroupes = GroupesIntermediaires(AIntermediaire);
   TypeInfoInterlocuteursConnectes LNouveaux;
   for (const auto& e : AInfos) {
     const TRouteTrouvee r = Route(e.Identifiant);
@@ -733,7 +760,7 @@ void TInterlocuteur::AjouterInterlocuteursConnectes(const TypeInfoInterlocuteurs
       LRoute.InfoItineraire = e.InfoItineraire;
       LRoute.InfoItineraireProvisoire = e.InfoItineraireProvisoire;
       FRoutes.AddOrSetValue(e.Identifiant, LRoute);
-      FRoutesEcrites.Remove(e.Identifiant);
+      OublierRouteEcrite(e.Identifiant);
     } else if (AVerifier && r.Intermediaire() && r.Intermediaire() != AIntermediaire) {
       // Known through another intermediary: probe the old way, refuse the new one.
       TRef<IIntermediaire> LAncien(r.Intermediaire());
@@ -746,34 +773,39 @@ void TInterlocuteur::AjouterInterlocuteursConnectes(const TypeInfoInterlocuteurs
     // The new entries with the own step, made once for every group.
     TypeInfoInterlocuteursConnectes LEntrees = LNouveaux;
     for (auto& e : LEntrees) e.InfoItineraire.push_back(TypeInfoEtapeItineraire::CreerPourInterlocuteur(this));
-    std::vector<TRouteEcrite> LEcrites;
-    for (const auto& G : LGroupes) {
-      if (EstVue(G.Get())) continue;  // it sees this table
-      if (TRef<IInterlocuteur> LLocal = Supports<IInterlocuteur>(G)) {
-        LLocal->AjouterInterlocuteursConnectes(LEntrees, this, false);
-      } else {
-        // Written once for every channel; each message adds the channel's step.
-        if (LEcrites.empty())
-          for (const auto& e : LEntrees)
-            LEcrites.push_back(TRouteEcrite{EcrireChampsRoute(Portable(e)),
-                                            EcrireEtapes(e.InfoItineraire.data(), e.InfoItineraire.size()),
-                                            static_cast<int32_t>(e.InfoItineraire.size())});
-        TBytes LMessage = EcrireEnTeteInfoRoutage(FIdentifiant, static_cast<int32_t>(LEntrees.size()));
-        const TBytes LEtape = EtapeEcrite(G.Get());
-        for (size_t i = 0; i < LEntrees.size(); ++i) {
-          LMessage += LEcrites[i].Champs;
-          // A provisional itinerary travels empty, as it is.
-          if (LEntrees[i].InfoItineraireProvisoire) {
-            AjouterLE<int32_t>(LMessage, 0);
-            continue;
-          }
-          AjouterLE<int32_t>(LMessage, LEcrites[i].NombreEtapes + 1);
-          LMessage += LEcrites[i].Etapes;
-          LMessage += LEtape;
-        }
-        G->Transmettre(this, FIdentifiant, IdCibleInfoRoutage, 0, AutorisationControle | AutorisationDeclaration,
-                       LMessage);
+    // Written once for every channel: the header, then each entry up to the
+    // channel's step, which each message adds; one array holds each message in turn.
+    TBytes LEnTete;
+    std::vector<TBytes> LAvantEtape;
+    TBytes LMessage;
+    for (const TGroupeTenu& G : LGroupes) {
+      if (G.Local) {
+        if (EstVue(G.Intermediaire.Get())) continue;  // it sees this table
+        if (TRef<IInterlocuteur> LLocal = Supports<IInterlocuteur>(G.Intermediaire))
+          LLocal->AjouterInterlocuteursConnectes(LEntrees, this, false);
+        continue;
       }
+      if (LEnTete.empty()) {
+        LEnTete = EcrireEnTeteInfoRoutage(FIdentifiant, static_cast<int32_t>(LEntrees.size()));
+        for (const auto& e : LEntrees) {
+          TBytes LAvant = EcrireChampsRoute(Portable(e));
+          // A provisional itinerary travels empty, as it is.
+          if (e.InfoItineraireProvisoire) {
+            AjouterLE<int32_t>(LAvant, 0);
+          } else {
+            AjouterLE<int32_t>(LAvant, static_cast<int32_t>(e.InfoItineraire.size()) + 1);
+            LAvant += EcrireEtapes(e.InfoItineraire.data(), e.InfoItineraire.size());
+          }
+          LAvantEtape.push_back(std::move(LAvant));
+        }
+      }
+      LMessage.assign(LEnTete);
+      for (size_t i = 0; i < LEntrees.size(); ++i) {
+        LMessage += LAvantEtape[i];
+        if (!LEntrees[i].InfoItineraireProvisoire) LMessage += *G.Etape;
+      }
+      G.Intermediaire->Transmettre(this, FIdentifiant, IdCibleInfoRoutage, 0,
+                                   AutorisationControle | AutorisationDeclaration, LMessage);
     }
     Notifier();
   } catch (const Exception&) {
@@ -785,7 +817,7 @@ void TInterlocuteur::AjouterInterlocuteursConnectes(const TypeInfoInterlocuteurs
 void TInterlocuteur::RetirerInterlocuteursConnectes(const TypeInfoInterlocuteursConnectes& AInfos,
                                                     IIntermediaire* AIntermediaire) {
   TRef<IInterlocuteur> LGarde(this);
-  std::vector<TRef<IIntermediaire>> LGroupes = GroupesIntermediaires(AIntermediaire);
+  const std::vector<TGroupeTenu> LGroupes = GroupesIntermediaires(AIntermediaire);
   TypeInfoInterlocuteursConnectes LRetires;
   // The routes of the targets that have disconnected (they told this table so).
   std::vector<TRef<IInterlocuteur>> LDeconnectees;
@@ -813,10 +845,11 @@ void TInterlocuteur::RetirerInterlocuteursConnectes(const TypeInfoInterlocuteurs
   if (LRetires.empty()) return;
   // The removal message is the same for every channel: written once.
   TBytes LRetrait;
-  for (const auto& G : LGroupes) {
-    if (EstVue(G.Get())) continue;  // it sees this table; told below when it loses its remote
-    if (TRef<IInterlocuteur> LLocal = Supports<IInterlocuteur>(G)) {
-      LLocal->RetirerInterlocuteursConnectes(LRetires, this);
+  for (const TGroupeTenu& G : LGroupes) {
+    if (G.Local) {
+      if (EstVue(G.Intermediaire.Get())) continue;  // it sees this table; told below when it loses its remote
+      if (TRef<IInterlocuteur> LLocal = Supports<IInterlocuteur>(G.Intermediaire))
+        LLocal->RetirerInterlocuteursConnectes(LRetires, this);
     } else if (AIntermediaire) {
       try {
         if (LRetrait.empty()) {
@@ -824,7 +857,8 @@ void TInterlocuteur::RetirerInterlocuteursConnectes(const TypeInfoInterlocuteurs
           for (const auto& e : LRetires) LMessage.InfoConnectes.push_back(Portable(e));
           LRetrait = EcrireInfoRoutage(LMessage);
         }
-        G->Transmettre(this, FIdentifiant, IdCibleInfoRoutage, 0, AutorisationControle | AutorisationRetrait, LRetrait);
+        G.Intermediaire->Transmettre(this, FIdentifiant, IdCibleInfoRoutage, 0,
+                                     AutorisationControle | AutorisationRetrait, LRetrait);
       } catch (const Exception& e) {
         if (EstGraveNePasIgnorer(e)) throw;
       }
@@ -886,7 +920,7 @@ void TInterlocuteur::TraiterDeclaration(IIntermediaire* AIntermediaire, TVueOcte
   try {
     if (!LRefus.empty()) EnvoyerInfoRoutage(AIntermediaire, AutorisationControle | AutorisationRetrait, LRefus);
     if (!LEntrees.empty()) {
-      const bool LVerifier = FRoutesParIntermediaire.count(AIntermediaire) == 0;
+      const bool LVerifier = !Groupe(AIntermediaire);
       for (auto& e : LEntrees)
         e.InfoItineraire.push_back(TypeInfoEtapeItineraire::CreerPourIntermediaire(AIntermediaire));
       AjouterInterlocuteursConnectes(LEntrees, AIntermediaire, LVerifier);
@@ -1048,19 +1082,20 @@ void TInterlocuteur::Notifier() {
 const TInterlocuteur::TRouteEcrite& TInterlocuteur::RouteEcrite(const TGUID& ACle,
                                                                 const TypeInfoRoutageInterlocuteur& ARoute) {
   if (const TRouteEcrite* e = FRoutesEcrites.Chercher(ACle)) return *e;
-  FRoutesEcrites.Add(ACle, TRouteEcrite{EcrireChampsRoute(Portable(TypeInfoInterlocuteurConnecte{
-                                            ACle, CibleDe(ARoute), ARoute.IdIsolation, {}, false})),
-                                        EcrireEtapes(ARoute.InfoItineraire.data(), ARoute.InfoItineraire.size()),
-                                        static_cast<int32_t>(ARoute.InfoItineraire.size())});
+  TRouteEcrite e{
+      EcrireChampsRoute(Portable(TypeInfoInterlocuteurConnecte{ACle, CibleDe(ARoute), ARoute.IdIsolation, {}, false})),
+      EcrireEtapes(ARoute.InfoItineraire.data(), ARoute.InfoItineraire.size()),
+      static_cast<int32_t>(ARoute.InfoItineraire.size())};
+  FTailleRoutesEcrites += e.Champs.size() + e.Etapes.size();
+  FRoutesEcrites.Add(ACle, e);
   return *FRoutesEcrites.Chercher(ACle);
 }
 
-TBytes TInterlocuteur::EtapeEcrite(IIntermediaire* AIntermediaire) {
-  const TypeInfoEtapeItineraire LEtape = TypeInfoEtapeItineraire::CreerPourIntermediaire(AIntermediaire);
-  auto g = FRoutesParIntermediaire.find(AIntermediaire);
-  if (g == FRoutesParIntermediaire.end()) return EcrireEtapes(&LEtape, 1);
-  if (g->second.Etape.empty()) g->second.Etape = EcrireEtapes(&LEtape, 1);
-  return g->second.Etape;
+void TInterlocuteur::OublierRouteEcrite(const TGUID& ACle) {
+  if (const TRouteEcrite* e = FRoutesEcrites.Chercher(ACle)) {
+    FTailleRoutesEcrites -= e->Champs.size() + e->Etapes.size();
+    FRoutesEcrites.Remove(ACle);
+  }
 }
 
 TBytes TInterlocuteur::DeclarationPour(IIntermediaire* AIntermediaire) {
@@ -1069,6 +1104,13 @@ TBytes TInterlocuteur::DeclarationPour(IIntermediaire* AIntermediaire) {
                                              TypeInfoEtapeItineraire::CreerPourIntermediaire(AIntermediaire)};
   const TBytes LFin = EcrireEtapes(LEtapes, 2);
   TBytes r = EcrireEnTeteInfoRoutage(FIdentifiant, static_cast<int32_t>(FRoutes.Count()));
+  // One array for the whole table (a relay's is large): the routes not written
+  // yet are counted at the others' average size, with room to spare.
+  const size_t LRoutes = static_cast<size_t>(FRoutes.Count());
+  const size_t LEcrites = static_cast<size_t>(FRoutesEcrites.Count());
+  const size_t LMoyenne = LEcrites != 0 ? FTailleRoutesEcrites / LEcrites : 0;
+  r.reserve(r.size() + FTailleRoutesEcrites + (LRoutes - std::min(LRoutes, LEcrites)) * (2 * LMoyenne + 256) +
+            LRoutes * (sizeof(int32_t) + LFin.size()));
   for (const auto& [LCle, LRoute] : FRoutes) {
     const TRouteEcrite& e = RouteEcrite(LCle, LRoute);
     r += e.Champs;

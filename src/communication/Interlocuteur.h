@@ -416,11 +416,22 @@ class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, IA
   virtual int64_t Maintenant();
 
  private:
-  // An intermediary of this table's routes (a group).
+  // An intermediary of this table's routes (a group). The groups lie in one
+  // array: a declaration or a removal walks every one of them, and a relay has
+  // one a channel and one an image.
   struct TGroupe {
-    uint32_t Routes = 0;
-    bool Vue = false;  // an image that looks its routes up in this table
-    TBytes Etape;      // the intermediary's step as written in a routing-information message, once asked
+    IIntermediaire* Intermediaire = nullptr;
+    THashSet<TGUID> Cles;  // of its routes
+    bool Vue = false;      // an image that looks its routes up in this table
+    bool Local = false;    // an interlocutor of this process
+    // A channel's step as written in a routing-information message.
+    std::shared_ptr<const TBytes> Etape;
+  };
+  // A group held while a declaration or a removal is handed to it (the handing may re-enter this table).
+  struct TGroupeTenu {
+    TRef<IIntermediaire> Intermediaire;
+    bool Local = false;
+    std::shared_ptr<const TBytes> Etape;
   };
   // A route as written in a routing-information message: its fields, then its steps and their number.
   struct TRouteEcrite {
@@ -459,7 +470,8 @@ class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, IA
   // ConnecterInterlocuteurs of this table and an image its declaration has just made.
   void ConnecterImage(TInterlocuteur* AImage);
   TRef<IInterlocuteur> CibleStockee(IInterlocuteur* ACible);
-  std::vector<TRef<IIntermediaire>> GroupesIntermediaires(IIntermediaire* AExclu);
+  std::vector<TGroupeTenu> GroupesIntermediaires(IIntermediaire* AExclu);
+  TGroupe* Groupe(IIntermediaire* AIntermediaire);
   void TraiterDeclaration(IIntermediaire* AIntermediaire, TVueOctets ADonnees);
   void TraiterRetrait(IIntermediaire* AIntermediaire, TVueOctets ADonnees);
   void TraiterSonde(IIntermediaire* AIntermediaire, const TGUID& AIdSource, const TGUID& AIdCible,
@@ -469,8 +481,7 @@ class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, IA
   // The declaration of the whole table to a channel that has just opened.
   TBytes DeclarationPour(IIntermediaire* AIntermediaire);
   const TRouteEcrite& RouteEcrite(const TGUID& ACle, const TypeInfoRoutageInterlocuteur& ARoute);
-  // The step of a group (an intermediary of this table) as written.
-  TBytes EtapeEcrite(IIntermediaire* AIntermediaire);
+  void OublierRouteEcrite(const TGUID& ACle);
   friend void DeclarerAIntermediaire(IInterlocuteur* AInterlocuteur, IIntermediaire* AIntermediaire);
   // A message handed over by AIntermediaire must come from a source routed through it.
   bool SourceRouteeParIntermediaire(IIntermediaire* AIntermediaire, const TGUID& AIdSource);
@@ -509,16 +520,18 @@ class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, IA
   TRef<TContexteInterlocuteur> FContexte;
   THashMap<TGUID, TypeInfoRoutageInterlocuteur> FRoutes;
   // Kept with the table, so that a declaration or a removal costs what it
-  // changes, not the size of the table: the number of routes of each
+  // changes, not the size of the table: the keys of the routes of each
   // intermediary (the groups), the keys of each target other than the holder,
   // the keys whose target is the holder (image identifiers), the tables that
   // hold a route to this interlocutor, the targets of this table that have
   // disconnected since it last looked, and what changed since the last
   // notification. The two lists are rebuilt, in table order, when asked for.
-  std::unordered_map<IIntermediaire*, TGroupe> FRoutesParIntermediaire;
+  std::vector<TGroupe> FGroupes;
+  std::unordered_map<IIntermediaire*, uint32_t> FIndicesGroupes;
   // Each route as written in a routing-information message, made once: declaring
   // the table to a new channel copies them.
   THashMap<TGUID, TRouteEcrite> FRoutesEcrites;
+  size_t FTailleRoutesEcrites = 0;  // their bytes
   std::unordered_map<IInterlocuteur*, std::vector<TGUID>> FClesParCible;
   THashSet<TGUID> FIdsImage;
   std::unordered_set<TInterlocuteur*> FTablesCiblant;
