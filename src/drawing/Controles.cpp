@@ -5,6 +5,7 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolTip>
@@ -67,13 +68,30 @@ TComponent::~TComponent() {
   }
 }
 
+// One tree deletes a control: its Qt parent. The owner's list only names the
+// components it owns; it deletes those that sit in no Qt tree (components that
+// are not widgets, windows without a parent) and lets go of the others, which
+// their Qt parent deletes. Called from the destructor of a control that needs
+// its own parts meanwhile, the control's own child components go first (the Qt
+// tree's deletion, brought forward while the whole object still lives); from
+// ~TComponent, what the control is has already gone, and its Qt children go
+// when QWidget's destructor deletes them, without telling the half-destroyed
+// parent.
 void TComponent::LibererComposantsPossedes() {
   FEtat.Include(csDestroying);
+  if (auto* LWidget = dynamic_cast<QWidget*>(this)) {
+    // Guarded: a child's destructor may delete a sibling.
+    std::vector<QPointer<QWidget>> LEnfants;
+    for (QWidget* LEnfant : LWidget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (dynamic_cast<TComponent*>(LEnfant) != nullptr) LEnfants.emplace_back(LEnfant);
+    for (const QPointer<QWidget>& LEnfant : LEnfants) delete LEnfant.data();
+  }
   while (!FComposants.empty()) {
     TComponent* LComposant = FComposants.back();
     FComposants.pop_back();
     LComposant->FOwner = nullptr;
-    delete LComposant;
+    auto* LWidget = dynamic_cast<QWidget*>(LComposant);
+    if (LWidget == nullptr || LWidget->parentWidget() == nullptr) delete LComposant;
   }
 }
 

@@ -96,17 +96,68 @@ TEST_F(Fenetre, AncresCouleurPoliceEtActivation) {
   EXPECT_TRUE(A->isEnabled());
 }
 
-TEST_F(Fenetre, ProprietaireEtParentLiberent) {
+// One tree deletes a control, its Qt parent; the owner only lists it and
+// deletes what sits in no Qt tree. Both orders of deletion, under ASan.
+TEST_F(Fenetre, UnSeulArbreLibereUnControle) {
   GLiberes = 0;
   auto* P = Enfant<TSonde>(alNone, TRect(0, 0, 50, 50));
   auto* C = Creer<TSonde>(P);  // owned by P, parented to the window
   C->SetParent(FFenetre);
   auto* D = Creer<TSonde>(FFenetre);  // parented to P, owned by the window
   D->SetParent(P);
-  EXPECT_EQ(P->ComponentCount(), 1);
+  auto* H = Creer<TSonde>(P);  // owned by P, in no Qt tree
+  EXPECT_EQ(P->ComponentCount(), 2);
+  // The owner first: P goes with its Qt child D and the parentless H; C stays
+  // in the window, which deletes it, and is nobody's component any more.
   delete P;
   EXPECT_EQ(GLiberes, 3);
-  EXPECT_EQ(FFenetre->ControlCount(), 0);
+  EXPECT_EQ(C->GetOwner(), nullptr);
+  EXPECT_EQ(C->GetParent(), FFenetre);
+  EXPECT_EQ(FFenetre->ComponentCount(), 0);
+  (void)H;
+  // The Qt parent first: Q's deletion takes E, which leaves its owner's list.
+  auto* Q = Enfant<TSonde>(alNone, TRect(0, 0, 50, 50));
+  auto* E = Creer<TSonde>(FFenetre);
+  E->SetParent(Q);
+  EXPECT_EQ(FFenetre->ComponentCount(), 2);
+  delete Q;
+  EXPECT_EQ(GLiberes, 5);
+  EXPECT_EQ(FFenetre->ComponentCount(), 0);
+  // Owner and Qt parent at once: the window deletes C and F once each.
+  auto* F = Enfant<TSonde>(alNone, TRect(0, 0, 10, 10));
+  (void)F;
+  delete FFenetre;
+  FFenetre = nullptr;
+  EXPECT_EQ(GLiberes, 7);
+}
+
+// A control that needs its own parts while its children go frees them first,
+// from its destructor: they go then, while it is whole.
+TEST_F(Fenetre, UnControleLibereSesEnfantsAvantSesPropresParties) {
+  struct TParent : TWinControl {
+    using TWinControl::TWinControl;
+    ~TParent() override { LibererComposantsPossedes(); }
+    String Nom = u"parent";
+  };
+  struct TEnfant : TWinControl {
+    using TWinControl::TWinControl;
+    ~TEnfant() override {
+      auto* p = dynamic_cast<TParent*>(parentWidget());
+      *Vu = p != nullptr ? p->Nom : u"";
+    }
+    String* Vu = nullptr;
+  };
+  String LVuParA, LVuParB;
+  auto* P = Enfant<TParent>(alNone, TRect(0, 0, 50, 50));
+  auto* A = Creer<TEnfant>(P);  // owned by P and in P
+  A->Vu = &LVuParA;
+  A->SetParent(P);
+  auto* B = Creer<TEnfant>(FFenetre);  // in P, owned by the window
+  B->Vu = &LVuParB;
+  B->SetParent(P);
+  delete P;
+  EXPECT_EQ(LVuParA, u"parent");
+  EXPECT_EQ(LVuParB, u"parent");
   EXPECT_EQ(FFenetre->ComponentCount(), 0);
 }
 
