@@ -9,8 +9,8 @@
 // own too. The calls that carry data (…Charge/N, default configuration): a text
 // of N bytes goes to the relay and comes back in the answer (IRelaisEssai.Renvoyer),
 // beside gRPC's unary call that sends a string and gets it back. Each iteration
-// is one call and its answer: the time per iteration is the round trip, items per
-// second the calls per second. Per call, beside: context switches of both
+// is one call and its answer (after three untimed ones): the time per iteration
+// is the round trip, items per second the calls per second. Per call, beside: context switches of both
 // processes (/proc/<pid>/task/*/status), and system calls of both, counted by
 // strace over more calls after the timed ones (500, fewer for large texts).
 // The end prints each round trip over gRPC's of the same size, with the
@@ -18,8 +18,8 @@
 // --benchmark_enable_random_interleaving, so that ours and gRPC's alternate),
 // the medians of the repetitions. Page faults per call of both processes too
 // (/proc/<pid>/stat). ORVIK_BANC_ENVELOPPE_RELAIS runs the relay under a command
-// (valgrind --tool=callgrind … for a profile), ORVIK_BANC_SANS_STRACE=1 counts no
-// system calls.
+// (valgrind --tool=callgrind … for a profile), ORVIK_BANC_RELAIS runs another
+// build of the relay, ORVIK_BANC_SANS_STRACE=1 counts no system calls.
 #include <benchmark/benchmark.h>
 #include <grpcpp/grpcpp.h>
 #include <signal.h>
@@ -54,6 +54,7 @@ extern char** environ;
 namespace {
 const String CTexte = u"bonjour";
 constexpr int CAppelsComptes = 500;
+constexpr int CAppelsChauffe = 3;
 
 // Context switches of every thread of a process so far.
 int64_t CommutationsDe(pid_t APid) {
@@ -186,6 +187,9 @@ void Mesurer(benchmark::State& AEtat, const std::string& ANom, pid_t APair, cons
              int ACompter = CAppelsComptes) {
   int32_t i = 0;
   bool LJuste = true;
+  // A few calls first, untimed: both processes are fresh at every run (the library starts several), and
+  // the first large calls fault in the pages their buffers then keep.
+  for (int k = 0; k < CAppelsChauffe; ++k) LJuste &= AAppel(-1 - k);
   const int64_t LAvant = CommutationsDe(getpid()) + CommutationsDe(APair);
   const int64_t LFautesAvant = FautesDe(getpid()), LFautesPairAvant = FautesDe(APair);
   const auto LDebut = std::chrono::steady_clock::now();
@@ -235,7 +239,8 @@ void AppelsAuRelais(benchmark::State& AEtat, bool ATcp, bool AClientEnLigne, boo
   if (!ARelaisEnLigne) setenv("ORVIK_RELAIS_BOUCLE_EN_LIGNE", "0", 1);
   // ORVIK_BANC_ENVELOPPE_RELAIS="/usr/bin/valgrind --tool=callgrind …": the relay runs under that command (its
   // full path first), a profiler.
-  std::string LProgramme = ORVIK_RELAIS_ESSAI;
+  // ORVIK_BANC_RELAIS: another build of the relay (a before/after of one change in one run).
+  std::string LProgramme = std::getenv("ORVIK_BANC_RELAIS") ? std::getenv("ORVIK_BANC_RELAIS") : ORVIK_RELAIS_ESSAI;
   if (const char* e = std::getenv("ORVIK_BANC_ENVELOPPE_RELAIS")) {
     std::istringstream c(e);
     std::vector<std::string> LEnveloppe;

@@ -47,8 +47,8 @@ class TInvocateurVersAppelant : public TImplemente<TObjetInterfacable, IInvocate
   TRef<IContexteSerialisation> GetContexteSerialisation() override {
     return FInterlocuteur->GetContexteSerialisation();
   }
-  TBytes Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres, int32_t AAutorisations,
-                  bool) override {
+  TOctetsRecus Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres,
+                        int32_t AAutorisations, bool) override {
     const int32_t LFlags = AAutorisations | AutorisationRoutageSilencieux | AutorisationNotificationCS;
     if (FInterlocuteur->AutoriserEnvoiNotification(FAppelant, LFlags))
       FInterlocuteur->EnvoyerRequete(FInterlocuteur->GetIdentifiant(), FAppelant, 0, LFlags, AGuidService,

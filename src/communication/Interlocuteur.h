@@ -150,10 +150,11 @@ struct IInvocateurService : IInterface {
   virtual uint32_t GetTypeClient() = 0;
   virtual bool SansReponse() = 0;
   virtual TRef<IContexteSerialisation> GetContexteSerialisation() = 0;
-  // Sends one call; the answer bytes (empty when nothing is awaited). AParametres are
-  // read where they lie, while the request is sent.
-  virtual TBytes Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres,
-                          int32_t AAutorisations, bool AAsynchrone) = 0;
+  // Sends one call; the answer bytes (empty when nothing is awaited), in the array they
+  // arrived in when they came from a channel. AParametres are read where they lie, while
+  // the request is sent.
+  virtual TOctetsRecus Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres,
+                                int32_t AAutorisations, bool AAsynchrone) = 0;
 };
 
 struct IFabriqueInvocateursInterlocuteurs : IInterface {

@@ -314,7 +314,7 @@ void TIntermediaireServiceCommunication::TraiterReceptionDonnees(TBytes& ADonnee
     FAttenteDonnees = false;
     FGardeVie = nullptr;
   }
-  // Whatever happens, the message is used up; its array stays the service's (a channel reuses it).
+  // Whatever happens, the message is used up (its array may have gone with the payload, below).
   const auto LVider = SurSortie([&] { ADonnees.clear(); });
   TGUID LSource, LCible;
   int32_t LIdEchange = 0, LAutorisations = 0;
@@ -335,7 +335,11 @@ void TIntermediaireServiceCommunication::TraiterReceptionDonnees(TBytes& ADonnee
     if (FGenre == CFormatEchange3 || FChiffreurCle) Confirmer();
   }
   // Any failure of the interlocutor closes the channel with its message.
-  if (LLivrer) Recevoir(LSource, LCible, LIdEchange, LAutorisations, LDonnees);
+  if (LLivrer) {
+    // Whoever keeps the payload may take the array: it is dropped once delivered.
+    TTrameEnLivraison LLivraison(ADonnees);
+    Recevoir(LSource, LCible, LIdEchange, LAutorisations, LDonnees);
+  }
   if (EstFerme()) FermerCanal();
 }
 

@@ -1,6 +1,5 @@
 #include "communication/Invocateurs.h"
 
-#include "base/GrandsBlocs.h"
 #include "base/SortieDePortee.h"
 #include "communication/DiffuseurAbonnes.h"
 
@@ -12,8 +11,8 @@ constexpr int32_t CBitsNotification = AutorisationRoutageSilencieux | Autorisati
 
 void TAbonneReponseServiceInvocableSynchrone::TraiterReponse(int32_t, IContexteSerialisation*, TVueOctets AParametres,
                                                              int32_t) {
-  // The answer is read where it arrived: this is its one copy on the way in.
-  FReponse = CopierGrandBloc(AParametres.data(), AParametres.size());
+  // The answer is read from the array it arrived in, taken over (a copy only when it lies elsewhere).
+  FReponse = TTrameEnLivraison::Garder(AParametres);
 }
 
 void TAbonneReponseServiceInvocableSynchrone::TraiterException(std::exception_ptr AException) {
@@ -34,7 +33,7 @@ bool TAbonneReponseServiceInvocableSynchrone::EstAtteinte(bool AArretDemande, bo
   return FTermine;
 }
 
-TBytes TAbonneReponseServiceInvocableSynchrone::Attendre(IAttente* AAttente, int32_t ADelai) {
+TOctetsRecus TAbonneReponseServiceInvocableSynchrone::Attendre(IAttente* AAttente, int32_t ADelai) {
   AAttente->Attendre(this, ADelai);
   if (FExceptionRecue) std::rethrow_exception(FExceptionRecue);
   if (FInterrompu) throw EAbort(ChargerRessource(SAttenteInterrompue));
@@ -42,8 +41,9 @@ TBytes TAbonneReponseServiceInvocableSynchrone::Attendre(IAttente* AAttente, int
   return std::move(FReponse);
 }
 
-TBytes TInvocateurServiceInterlocuteur::Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode,
-                                                 TVueOctets AParametres, int32_t AAutorisations, bool AAsynchrone) {
+TOctetsRecus TInvocateurServiceInterlocuteur::Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode,
+                                                       TVueOctets AParametres, int32_t AAutorisations,
+                                                       bool AAsynchrone) {
   const TGUID LSource = FInterlocuteur->GetIdentifiant();
   const TBytes LAnnexe = FInterlocuteur->GetDonneesAnnexes(AAutorisations);
   if (AAsynchrone) {
@@ -95,8 +95,8 @@ TInvocateurCallbackInterlocuteur::~TInvocateurCallbackInterlocuteur() {
   }
 }
 
-TBytes TInvocateurCallbackInterlocuteur::Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode,
-                                                  TVueOctets AParametres, int32_t AAutorisations, bool) {
+TOctetsRecus TInvocateurCallbackInterlocuteur::Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode,
+                                                        TVueOctets AParametres, int32_t AAutorisations, bool) {
   if (FFerme) throw Exception(ChargerRessource(SCanalCommunicationFerme));
   const int32_t LFlags = AAutorisations | FAutorisations;
   FInterlocuteur->EnvoyerRequete(FInterlocuteur->GetIdentifiant(), FDestination, FIdCallback, LFlags, AGuidService,
@@ -104,8 +104,8 @@ TBytes TInvocateurCallbackInterlocuteur::Invoquer(const TGUID& AGuidService, int
   return {};
 }
 
-TBytes TInvocateurNotificationInterlocuteur::Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode,
-                                                      TVueOctets AParametres, int32_t AAutorisations, bool) {
+TOctetsRecus TInvocateurNotificationInterlocuteur::Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode,
+                                                            TVueOctets AParametres, int32_t AAutorisations, bool) {
   const int32_t LFlags = AAutorisations | CBitsNotification;
   const TBytes LAnnexe = FInterlocuteur->GetDonneesAnnexes(LFlags);
   const TGUID LSource = FInterlocuteur->GetIdentifiant();
@@ -138,7 +138,7 @@ TRef<IInvocateurService> TFabriqueInvocateursInterlocuteurs::CreerInvocateurNoti
   return NouveauRef<TInvocateurNotificationInterlocuteur>(AInterlocuteur, ATypeClient);
 }
 
-TBytes TInvocateurPourService::Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres,
-                                        int32_t AAutorisations) {
+TOctetsRecus TInvocateurPourService::Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres,
+                                              int32_t AAutorisations) {
   return FInvocateur->Invoquer(AGuidService, AIndiceMethode, AParametres, AAutorisations, FAsynchrone);
 }

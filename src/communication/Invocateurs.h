@@ -35,7 +35,7 @@ struct IAbonneReponseServiceInvocableSynchrone : IAbonneReponseServiceInvocable 
                   "{909BE5E6-03B4-4C0C-BE28-87D1EF647399}")
   // Waits on AAttente (ADelai bounds each sleep); then raises the peer's exception, or EAbort
   // when an application stop interrupted the wait, or returns the answer.
-  virtual TBytes Attendre(IAttente* AAttente, int32_t ADelai) = 0;
+  virtual TOctetsRecus Attendre(IAttente* AAttente, int32_t ADelai) = 0;
 };
 
 class TAbonneReponseServiceInvocableSynchrone
@@ -49,14 +49,14 @@ class TAbonneReponseServiceInvocableSynchrone
   // Acts the first time only.
   void Terminer(bool AErreur, const String& AMessage) override;
   bool EstAtteinte(bool AArretDemande, bool ABouclePrincipale) override;
-  TBytes Attendre(IAttente* AAttente, int32_t ADelai) override;
+  TOctetsRecus Attendre(IAttente* AAttente, int32_t ADelai) override;
   bool Termine() const { return FTermine; }
 
  private:
   bool FInterruptible;
   bool FInterrompu = false;
   bool FTermine = false;
-  TBytes FReponse;
+  TOctetsRecus FReponse;
   std::exception_ptr FExceptionRecue;
 };
 
@@ -89,8 +89,8 @@ class TInvocateurServiceInterlocuteur final : public TInvocateurInterlocuteur {
         FDestination(ADestination),
         FAttente(AAttente),
         FSuperviseur(ASuperviseur) {}
-  TBytes Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres, int32_t AAutorisations,
-                  bool AAsynchrone) override;
+  TOctetsRecus Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres,
+                        int32_t AAutorisations, bool AAsynchrone) override;
   const TGUID& Destination() const { return FDestination; }
 
  private:
@@ -120,8 +120,8 @@ class TInvocateurCallbackInterlocuteur final : public TInvocateurInterlocuteur {
   TInvocateurCallbackInterlocuteur(IInterlocuteur* AInterlocuteur, uint32_t ATypeClient, const TGUID& ADestination,
                                    int32_t AIdCallback, int32_t AAutorisations);
   // Raises "Le canal de communication a été fermé." once the client has gone.
-  TBytes Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres, int32_t AAutorisations,
-                  bool AAsynchrone) override;
+  TOctetsRecus Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres,
+                        int32_t AAutorisations, bool AAsynchrone) override;
   bool Ferme() const { return FFerme; }
   void Fermer() { FFerme = true; }
   const TGUID& Destination() const { return FDestination; }
@@ -143,8 +143,8 @@ class TInvocateurNotificationInterlocuteur final : public TInvocateurInterlocute
  public:
   TInvocateurNotificationInterlocuteur(IInterlocuteur* AInterlocuteur, uint32_t ATypeClient)
       : TInvocateurInterlocuteur(AInterlocuteur, ATypeClient, true) {}
-  TBytes Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres, int32_t AAutorisations,
-                  bool AAsynchrone) override;
+  TOctetsRecus Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres,
+                        int32_t AAutorisations, bool AAsynchrone) override;
 };
 
 class TFabriqueInvocateursInterlocuteurs final
@@ -170,8 +170,8 @@ class TInvocateurPourService final : public TInvocateur {
  public:
   TInvocateurPourService(TRef<IInvocateurService> AInvocateur, bool AAsynchrone)
       : FInvocateur(std::move(AInvocateur)), FAsynchrone(AAsynchrone) {}
-  TBytes Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres,
-                  int32_t AAutorisations) override;
+  TOctetsRecus Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres,
+                        int32_t AAutorisations) override;
   TRef<IContexteSerialisation> GetContexteSerialisation() override { return FInvocateur->GetContexteSerialisation(); }
   IInvocateurService* Invocateur() const { return FInvocateur.Get(); }
 

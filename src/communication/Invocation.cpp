@@ -87,7 +87,7 @@ void VerifierOptionsSecurite(int32_t AAutorisations, int32_t AAttendu) {
 void TProxyClient::InvoquerDistant(int32_t AIndiceMethode, TypeCadreAppel ACadre) const {
   const auto& m = MethodeOuRefus(FInfo, AIndiceMethode);
   TRef<IContexteSerialisation> LContexte = FInvocateur->GetContexteSerialisation();
-  TBytes LReponse;
+  TOctetsRecus LReponse;
   {
     // The request goes out from where it was written.
     Formateur f(nullptr, LContexte.Get());
@@ -98,7 +98,8 @@ void TProxyClient::InvoquerDistant(int32_t AIndiceMethode, TypeCadreAppel ACadre
     LReponse = FInvocateur->Invoquer(FInfo.GuidService, AIndiceMethode, f.Vue(),
                                      FInfo.AutorisationsSpeciales | m.AutorisationsSpeciales);
   }
-  TFluxLectureMemoire LFlux(LReponse.data(), static_cast<int64_t>(LReponse.size()));
+  const TVueOctets LOctets = LReponse.Vue();
+  TFluxLectureMemoire LFlux(LOctets.data(), static_cast<int64_t>(LOctets.size()));
   Formateur f(&LFlux, LContexte.Get());
   // Read into containers first: the caller's variables change only once every output arrived.
   // (An in-out value by value comes back in place: the caller's object gets its content.)
@@ -270,8 +271,8 @@ TOctetsEcrits TListeProxiesServicesInvocables::InvoquerService(const TGUID& AGui
   }
 }
 
-TBytes TInvocateurLocal::Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres,
-                                  int32_t AAutorisations) {
+TOctetsRecus TInvocateurLocal::Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres,
+                                        int32_t AAutorisations) {
   TBytes LErreur;
   try {
     return FListe

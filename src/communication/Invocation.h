@@ -41,8 +41,8 @@ void VerifierOptionsSecurite(int32_t AAutorisations, int32_t AAttendu);
 class TInvocateur {
  public:
   virtual ~TInvocateur() = default;
-  virtual TBytes Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres,
-                          int32_t AAutorisations) = 0;
+  virtual TOctetsRecus Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres,
+                                int32_t AAutorisations) = 0;
   // The context the call's values are written and read in (an interlocutor's names itself there).
   virtual TRef<IContexteSerialisation> GetContexteSerialisation() { return nullptr; }
 };
@@ -259,8 +259,8 @@ struct TProxyGeneriqueServiceInvocable {
 class TInvocateurLocal : public TInvocateur {
  public:
   explicit TInvocateurLocal(const TListeProxiesServicesInvocables& AListe) : FListe(AListe) {}
-  TBytes Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres,
-                  int32_t AAutorisations) override;
+  TOctetsRecus Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres,
+                        int32_t AAutorisations) override;
   // Bits the route adds to every request (among the ignored ones).
   int32_t AutorisationsAjoutees = 0;
 

@@ -134,8 +134,8 @@ class TInvocateurLiaison : public TInvocateur {
   TInvocateurLiaison(IInterlocuteur* AInterlocuteur, const TGUID& ADestination, TLiaisonEssai& ALiaison,
                      int32_t ABits = 0)
       : FInterlocuteur(AInterlocuteur), FDestination(ADestination), FLiaison(ALiaison), FBits(ABits) {}
-  TBytes Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres,
-                  int32_t AAutorisations) override {
+  TOctetsRecus Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres,
+                        int32_t AAutorisations) override {
     TRef<TAbonneReponseEssai> a = NouveauRef<TAbonneReponseEssai>();
     const int32_t LId = FInterlocuteur->GetGestionnaireReponses()->Enregistrer(a.Get());
     FInterlocuteur->EnvoyerRequete(FInterlocuteur->GetIdentifiant(), FDestination, LId, AAutorisations | FBits,

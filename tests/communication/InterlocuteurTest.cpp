@@ -729,8 +729,8 @@ namespace {
 class TInvocateurNotificationEssai : public TInvocateur {
  public:
   explicit TInvocateurNotificationEssai(IInterlocuteur* AInterlocuteur) : FInterlocuteur(AInterlocuteur) {}
-  TBytes Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres,
-                  int32_t AAutorisations) override {
+  TOctetsRecus Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres,
+                        int32_t AAutorisations) override {
     for (const auto& id : FInterlocuteur->GetIdentifiantsImage())
       FInterlocuteur->EnvoyerRequete(FInterlocuteur->GetIdentifiant(), id, 0, AAutorisations | 0x81010, AGuidService,
                                      AIndiceMethode, AParametres, {});

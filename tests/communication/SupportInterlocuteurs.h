@@ -78,8 +78,8 @@ class TInvocateurEssai : public TInvocateur {
  public:
   TInvocateurEssai(IInterlocuteur* AInterlocuteur, const TGUID& ADestination, TCanalEnMemoire* ACanal = nullptr)
       : FInterlocuteur(AInterlocuteur), FDestination(ADestination), FCanal(ACanal) {}
-  TBytes Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres,
-                  int32_t AAutorisations) override {
+  TOctetsRecus Invoquer(const TGUID& AGuidService, int32_t AIndiceMethode, TVueOctets AParametres,
+                        int32_t AAutorisations) override {
     TRef<TAbonneReponseEssai> a = NouveauRef<TAbonneReponseEssai>();
     int32_t LId = FInterlocuteur->GetGestionnaireReponses()->Enregistrer(a.Get());
     DernierId = LId;
