@@ -842,6 +842,24 @@ void TInterlocuteur::RetirerInterlocuteursConnectes(const TypeInfoInterlocuteurs
       RetirerRoute(e.Identifiant);
     }
   }
+  // A channel's removal that takes the remote of a view takes the view's own
+  // routes here with it, in the same message to the other channels, rather
+  // than in a second one when the view disconnects below.
+  TypeInfoInterlocuteursConnectes LRetiresVues;
+  if (AIntermediaire && !LRetires.empty() && !Supports<IInterlocuteur>(AIntermediaire)) {
+    for (const TRef<IInterlocuteur>& v : std::vector<TRef<IInterlocuteur>>(FVuesModifiees)) {
+      auto* t = static_cast<TInterlocuteur*>(v.Get());
+      const TGroupe* g = t->FMere.Get() == this ? Groupe(t->CommeIntermediaire()) : nullptr;
+      if (!g || t->Route(t->FIdInterlocuteurOrig)) continue;
+      for (const TGUID& k : g->Cles.ToArray()) {
+        const TypeInfoRoutageInterlocuteur* r = FRoutes.Chercher(k);
+        if (!r) continue;
+        LRetiresVues.push_back(TypeInfoInterlocuteurConnecte{k, CibleDe(*r), r->IdIsolation, {}, false});
+        LRetires.push_back(LRetiresVues.back());
+        RetirerRoute(k);
+      }
+    }
+  }
   if (LRetires.empty()) return;
   // The removal message is the same for every channel: written once.
   TBytes LRetrait;
@@ -862,6 +880,18 @@ void TInterlocuteur::RetirerInterlocuteursConnectes(const TypeInfoInterlocuteurs
       } catch (const Exception& e) {
         if (EstGraveNePasIgnorer(e)) throw;
       }
+    }
+  }
+  // The channel the removal came from still hears of the views' routes, when it holds routes still.
+  if (!LRetiresVues.empty() && Groupe(AIntermediaire)) {
+    try {
+      TypeInfoInterlocuteursConnectesPortableEtDeclarant LMessage{FIdentifiant, {}};
+      for (const auto& e : LRetiresVues) LMessage.InfoConnectes.push_back(Portable(e));
+      TRef<IIntermediaire> LIntermediaire(AIntermediaire);
+      LIntermediaire->Transmettre(this, FIdentifiant, IdCibleInfoRoutage, 0, AutorisationControle | AutorisationRetrait,
+                                  EcrireInfoRoutage(LMessage));
+    } catch (const Exception& e) {
+      if (EstGraveNePasIgnorer(e)) throw;
     }
   }
   // A view whose remote's route went here disconnects, as its own table would have made it.
