@@ -456,7 +456,9 @@ void TBarreTuilesServeurs::Initialiser(const TJeuxCouleurs& AJeuxCouleurs, IGest
   FCouleurSelection = AJeuxCouleurs.CouleurClaire;
   if (!FGestionServeurs) {
     FGestionAttendue = AGestion;
-    if (!isVisible()) return;
+    // The tiles are made once the window shows (its FormShow calls again); the bar itself may stay hidden,
+    // with one server, whose tile is then selected all the same.
+    if (!window()->isVisible()) return;
   }
   TRef<IGestionTraitementDiffere> LTraitements;
   TryGetExtension(LTraitements);

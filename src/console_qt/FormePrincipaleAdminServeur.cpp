@@ -351,6 +351,7 @@ void TFormePrincipaleAdminServeur::CreerControles() {
   FBtnVerrou->SetBounds(EchelleDPICanevas(8), 0, EchelleDPICanevas(24), EchelleDPICanevas(24));
   FBtnVerrou->SetCaractereGlyphe(TypeCodeChar(CGlypheBoutonVerrouillage), clNone);
   FBtnVerrou->OnClick = [this](TComponent*) { BtnVerrouClick(); };
+  FBtnVerrou->GlyphesBlancs = true;  // on the dark banner
   FBtnVerrou->SetVisible(false);
   // The flag of the country of distribution, right of the lock button; hidden without a picture.
   FImageDrapeau = Creer<TControleImageConsole>(this);
@@ -1050,4 +1051,15 @@ void TFormePrincipaleAdminServeur::AppliquerLookBandeau() {
   FPanelBarreOutils->Invalidate();
   FPanelBoutons->Invalidate();
   Invalidate();
+}
+
+void TFormePrincipaleAdminServeur::showEvent(QShowEvent* AEvenement) {
+  TKVFenetrePrincipaleCommune::showEvent(AEvenement);
+  FormShow();
+}
+
+void TFormePrincipaleAdminServeur::FormShow() {
+  if (FEnDestruction || FBarreServeurs == nullptr) return;
+  FBarreServeurs->Initialiser(FParametres.JeuxCouleurs, FServices.GestionServeurs.Get());
+  AfficherBarreServeurs(0);
 }

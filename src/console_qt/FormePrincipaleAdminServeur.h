@@ -50,6 +50,7 @@
 #include "servers/ListeServeursAdministresADistance.h"
 #include "users/ImplVerrouillageAdmin.h"
 
+class QShowEvent;
 class QSystemTrayIcon;
 class TBorderPanel;
 class TBarreServeursAdministrables;
@@ -249,6 +250,8 @@ class TFormePrincipaleAdminServeur : public TKVFenetrePrincipaleCommune {
   void Paint() override;
   // The activation changed: the bar's text white while active, grey otherwise.
   void changeEvent(QEvent* AEvenement) override;
+  // Shown: FormShow.
+  void showEvent(QShowEvent* AEvenement) override;
 
  private:
   class TAbonnements;
@@ -260,6 +263,9 @@ class TFormePrincipaleAdminServeur : public TKVFenetrePrincipaleCommune {
   class TBoutonVerrouillage;
   void CreerControles();
   void AppliquerLookBandeau();
+  // The servers bar initialised (its tiles made, one selected, even while the bar stays hidden) and shown
+  // by its rule.
+  void FormShow();
   // The window's own clean-up, in order: subscriptions, lock, entity, manager, application services.
   void FormDestroy();
   void PlacerBoutonDemarrer();

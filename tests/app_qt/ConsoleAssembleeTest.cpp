@@ -42,6 +42,7 @@
 #include "assistance_qt/GestionRapportErreurAppGraphique.h"
 #include "base/BoucleApplication.h"
 #include "base/DictionnaireExtensions.h"
+#include "base/Format.h"
 #include "base/VersionProgramme.h"
 #include "console_qt/BarreServeurs.h"
 #include "controls/ControlesStandard.h"
@@ -385,6 +386,23 @@ TEST_P(ConsoleAssemblee, TuilesListeDistanteLoginEtEcransDuRelais) {
       return u != nullptr && u->FrameListe->Table()->GetNombreTri() > 0;
     })) << ChaineVersUtf8(F->LibelleEcranSansFrame());
     Garder(F, "console-relais-utilisateurs");
+  });
+}
+
+// "-AdminDistance -AdresseServeur HOST -PortServeur PORT": the one server is the active entity as soon as the
+// window shows (its tile made and selected though the bar stays hidden: one server, no list entity), with
+// its banner, its tabs and the console lock over the screen area with the lock button.
+TEST_P(ConsoleAssemblee, AdministrationDirecteDUnServeur) {
+  TLigneDeCommande::DefinirParametres({u"-AdminDistance", u"-AdresseServeur", u"127.0.0.1", u"-PortServeur",
+                                       Format(u"%d", static_cast<int32_t>(FRelais.PortTcp()))});
+  Executer([&](TApplicationAdminServeur& A, TFormePrincipaleAdminServeur* F) {
+    EXPECT_TRUE(A.GetADistance());
+    ASSERT_TRUE(Attendre([&] { return F->GetEntiteActive() != nullptr && F->FrameBandeau() != nullptr; }));
+    EXPECT_FALSE(F->BarreServeurs()->isVisible()) << "one server, no list entity";
+    EXPECT_NE(dynamic_cast<TGestionServeurAdministreRelais*>(F->GetEntiteActive()), nullptr);
+    EXPECT_FALSE(F->ControleOnglets()->Onglets().empty());
+    ASSERT_TRUE(Attendre([&] { return F->BtnVerrou()->GetVisible() && F->ImageVerrouillage()->GetVisible(); }));
+    Garder(F, "console-administration-directe");
   });
 }
 
