@@ -9,6 +9,7 @@
 #include "base/ChaineRessource.h"
 #include "base/DictionnaireExtensions.h"
 #include "base/TexteHtml.h"
+#include "controls/DragDrop.h"
 #include "drawing/CouleursControles.h"
 #include "drawing/CouleursTSL.h"
 #include "drawing/EnvironnementGraphique.h"
@@ -156,7 +157,11 @@ TDragControlObjectEx::~TDragControlObjectEx() {
   SansLever("~TDragControlObjectEx", [&] { HideDragImage(); });
 }
 
-TCursor TDragControlObjectEx::GetDragCursor(bool AAccepte, int32_t, int32_t) { return AAccepte ? crDrag : crNoDrop; }
+TCursor TDragControlObjectEx::GetDragCursor(bool AAccepte, int32_t, int32_t) {
+  if (!AAccepte) return crNoDrop;
+  const auto* c = dynamic_cast<const TControleDrag*>(Control());
+  return c != nullptr ? c->DragCursor : crDrag;
+}
 
 QWidget* TDragControlObjectEx::FenetreImage() const {
   return FFenetre != nullptr && FFenetre->isVisible() ? FFenetre.get() : nullptr;

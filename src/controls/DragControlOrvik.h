@@ -88,7 +88,7 @@ class TDragControlObjectEx {
   // The list of the drag picture (nil: none).
   virtual TDragImageList* GetDragImages() { return nullptr; }
   // The cursor for the host's verdict with the mouse at a point of the screen
-  // (ours: crDrag accepted, crNoDrop refused).
+  // (ours: the dragged control's DragCursor accepted, crNoDrop refused).
   virtual TCursor GetDragCursor(bool AAccepte, int32_t X, int32_t Y);
   // Shows the picture at the mouse (again: after a change) and sets the cursor for the verdict.
   void ShowDragImage(bool AAccepte);

@@ -14,6 +14,7 @@
 #include "base/Chaine.h"
 #include "base/ChaineRessource.h"
 #include "base/EnsembleOptions.h"
+#include "base/EtatDrag.h"
 #include "base/Exceptions.h"
 #include "base/TypesGraphiques.h"
 
@@ -203,10 +204,8 @@ struct TypeDrawHint {
 
 // --- Event signatures of the grid and list panel (Sender: the control that raises the event)
 
-// The state of a drag over a control. (The key-down event, which carries the
-// keys held, is the grid control's: it takes the controls' shift state.)
-enum class TDragState : uint8_t { dsDragEnter, dsDragLeave, dsDragMove };
-using enum TDragState;
+// (The key-down event, which carries the keys held, is the grid control's: it
+// takes the controls' shift state.)
 using TObjetControle = void;
 using TMovedEvent = std::function<void(TObjetControle* Sender, int32_t FromIndex, int32_t ToIndex)>;
 using TCountEvent = std::function<void(TObjetControle* Sender)>;

@@ -32,6 +32,18 @@ void TCellButton::AfficherMenu(int32_t X, int32_t Y) {
   LMenu->Popup(P.x(), P.y());
 }
 
+void TCellButton::Paint() {
+  // Drawn straight into the grid's picture a button has no background of its own: the filled look
+  // gives it one at rest, as its other states have (its imposed colour, else the face of a button).
+  if (FondPlein && Etat() == FBITI_Normal)
+    if (TCanvas* C = CanvasPourPeindre(); C != nullptr) {
+      C->Brush().SetStyle(bsSolid);
+      C->Brush().SetColor(PinceauImpose() ? CouleurPinceau() : CouleurFondSkin());
+      C->FillRect(GetBoundsRect());
+    }
+  TDrawButton::Paint();
+}
+
 bool TOrvikListe::CiblesDessin(uint8_t ACible, TCanvas*& ACanvasDessin, TCanvas*& ACanvasEcran, TWinControl*& AHote,
                                bool& ADirect) {
   ACanvasDessin = nullptr;
@@ -266,7 +278,9 @@ void TOrvikListe::CreerBoutonsDebugHtml() {
     b->AffecterInfosCaracteres(TypeInfoChar::CreateBasic(CGlypheDebugHtml, clNone, efsNormal, rNormal),
                                TypeInfoChar::Empty());
     b->SetTailleImage(FDefaultRowHeight, FDefaultRowHeight);
+    // Standing on white over the text.
     b->SetCouleurs(TCtrlColors::CreateMulti(CEncreDebugHtml, CFondDebugHtml, clNone));
+    b->FondPlein = true;
     b->OnClick = [this](TDrawControl* c) { OuvrirSourceHtml(static_cast<THtmlDebugButton*>(c)); };
     const TRect LZone = d->FRects.empty() ? d->GetZoneRect() : d->FRects.front();
     b->SetPosition(TPoint{LZone.Left, LZone.Top});
@@ -311,13 +325,6 @@ void TOrvikListe::DessinerControlesDessin() {
   for (const TRef<TDrawControl>& c : FControlesDessin) {
     if (CibleControle(c.Get()) != 0 || !c->GetVisible()) continue;
     if (!GetEnabled()) c->SetEnabled(false);
-    // A flat button draws no background of its own: the source buttons stand on white over the text.
-    if (dynamic_cast<THtmlDebugButton*>(c.Get()) != nullptr) {
-      TCanvas& C = FBitmap->Canvas();
-      C.Brush().SetStyle(bsSolid);
-      C.Brush().SetColor(CFondDebugHtml);
-      C.FillRect(c->GetBoundsRect());
-    }
     // The paint pass draws its controls straight into its picture, in their hover state: their own
     // drawing path waits for the end of the paint and would ask for another one afterwards.
     c->DessinerA(c->GetPosition(), c->EstSurvole());

@@ -34,6 +34,8 @@ class TCellButton : public TDrawButton, public TCibleRefFaible {
  public:
   using TDrawButton::TDrawButton;
   void AfficherMenu(int32_t X, int32_t Y) override;
+  // With FondPlein, the button's state background is filled under its picture in every state.
+  void Paint() override;
   bool FondPlein = false;       // filled background
   bool AspectPlusRond = false;  // round plus-sign look
 };

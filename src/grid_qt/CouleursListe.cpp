@@ -58,6 +58,11 @@ void TOrvikListe::AppliquerJeuCouleurs(const TJeuxCouleurs& AJeu) {
   c.BoutonCumulSurligne = AJeu.CouleurFoncee;
   c.BoutonCumul = LSombre ? Gris(4) : Gris(9);
   c.Etats = LSombre ? CCouleursEtatsSombre : CCouleursEtatsClair;
+  if (FSombreApplique != -1) {
+    // Once the owner is complete (after the first paint's application), it adjusts every set applied.
+    FListe->AjusterCouleurs(FJeuCouleurs, c.Etats);
+    FSombreApplique = LSombre ? 1 : 0;
+  }
   Invalidate();
 }
 

@@ -33,9 +33,22 @@ inline constexpr TChaineRessource SHintRedimensionnerColonne{
 
 // --- Fixed bottom rows
 
+TKVCustomSkinListe::TypeFixedBottomRow TKVCustomSkinListe::TypeFixedBottomRow::CreateRow(
+    TKVCustomSkinListe* ASkinListe) {
+  TypeFixedBottomRow r;
+  r.SkinListe = ASkinListe;
+  r.Liste = ASkinListe != nullptr ? ASkinListe->Grille() : nullptr;
+  r.DefaultRowHeight = true;
+  r.SuivreHauteurParDefaut();
+  return r;
+}
+
+void TKVCustomSkinListe::TypeFixedBottomRow::SuivreHauteurParDefaut() {
+  if (DefaultRowHeight && Liste != nullptr) RowHeight = Liste->GetDefaultRowHeight();
+}
+
 void TKVCustomSkinListe::AppliquerHauteursParDefaut() {
-  for (TypeFixedBottomRow& l : FLignesBas)
-    if (l.DefaultRowHeight) l.RowHeight = FGrille->GetDefaultRowHeight();
+  for (TypeFixedBottomRow& l : FLignesBas) l.SuivreHauteurParDefaut();
   Invalidate();
 }
 

@@ -29,6 +29,7 @@
 #include "base/Ensemble.h"
 #include "base/Liste.h"
 #include "base/ObjetInterfacable.h"
+#include "controls/DragDrop.h"
 #include "controls/ToucheValidation.h"
 #include "drawing/Controles.h"
 #include "drawing/CouleursControles.h"
@@ -94,7 +95,7 @@ struct TResultatPicTexte {
 // cleared, 2 after the body; AContinuer false vetoes what follows.
 using TOnEtapeDessin = std::function<void(TObjetControle* Sender, int32_t AEtape, bool& AContinuer)>;
 
-class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
+class TOrvikListe : public TWinControl, public IDrawControlManagerListe, public TControleDrag {
  public:
   // The grid of a panel (nil: a grid without panel, every question answered by default).
   explicit TOrvikListe(TProprietaireListe* AListe, TComponent* AOwner = nullptr);
@@ -394,6 +395,12 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
   void NotifierDragOver(TDragControlOrvik* ADrag, TDragState AEtat);
   // A drag of rows in progress (nil: none); the scroll of a tick of its timer.
   TDragControlOrvik* DragEnCours() const noexcept { return FDragObject.get(); }
+  // Drag steps (rows of this grid dragged, or anything dragged over it).
+  TDragControlObjectEx* DoStartDrag() override;
+  void DragOver(QWidget* Source, int32_t X, int32_t Y, TDragState State, bool& Accept) override;
+  void DragDrop(QWidget* Source, int32_t X, int32_t Y) override;
+  void DoEndDrag(QWidget* Target, int32_t X, int32_t Y) override;
+  void DragCanceled() override;
   void DefilerPendantDrag();
   const TListCoord& CelluleOrigine() const noexcept { return FCelluleOrigine; }
   const TListCoord& CelluleCible() const noexcept { return FCelluleCible; }
@@ -536,6 +543,7 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
   void DessinerControlesDessin();
 
   // --- Colours (CouleursListe.cpp)
+  // Applies the set (with the theme's light or dark shades), then the owner adjusts the result.
   void AppliquerJeuCouleurs(const TJeuxCouleurs& AJeu);
   const TJeuxCouleurs& GetJeuCouleurs() const noexcept { return FJeuCouleurs; }
   const TCouleursListe& Couleurs() const noexcept { return FCouleurs; }
@@ -805,6 +813,7 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
   // Painting.
   TJeuxCouleurs FJeuCouleurs;
   TCouleursListe FCouleurs;
+  int8_t FSombreApplique = -1;  // the theme the colours were last applied for (-1: never, by the owner)
   TColor FCouleurFond = 0;
   TColor FLineColor = 0;
   TColor FFixedLineColor = 0;
@@ -852,7 +861,8 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
   bool FDeplacementAmorce = false, FDimensionnementAmorce = false;
   TPoint FPointAppui{-1, -1};
   bool FIgnorerMouseUp = false;
-  bool FDragDemarre = false, FDragEnAttente = false, FSuiviPositionDepot = false;
+  bool FDragDemarre = false, FDragTermine = false, FSuiviPositionDepot = false, FDragMessagePoste = false;
+  bool FDragAnnule = false;
   std::unique_ptr<TDragControlOrvik> FDragObject;
   TListCoord FCelluleOrigine{-1, -1}, FCelluleCible{-1, -1};
   TPoint FPointDrag{-1, -1};
@@ -868,9 +878,12 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe {
   bool NotifierNoeudsHtml(int32_t X, int32_t Y, const TListCoord& C);
   void AppliquerCurseurSizing(int32_t X, int32_t Y);
   void TerminerDeplacement();
-  void DoStartDrag(int32_t X, int32_t Y);
-  void DragOver(int32_t X, int32_t Y);
-  void DoEndDrag(int32_t X, int32_t Y);
+  // Mouse move step 4: the drag object of the rows under the press point, then the drag starts.
+  void CommencerDragLignes(int32_t X, int32_t Y);
+  // The drag started with the mouse outside the grid: a drag-leave refreshes the feedback.
+  void MessageDragQuitte();
+  // The drop feedback over the target: the overlay rectangle, its marker or drop line (SurvolListe.cpp).
+  void DessinerRetourDepot(const TDragControlOrvik& ADrag);
   // Overlays and hover (SurvolListe.cpp).
   std::vector<std::function<void(TCanvas&)>> FSurcouches;
   TRect FZoneSurcouches;

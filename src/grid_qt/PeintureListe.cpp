@@ -89,6 +89,11 @@ void TOrvikListe::PeindreGrille() {
   FCanvasPersonnalise = nullptr;
   FDocumentsHtml.clear();
   FHintsDessin.clear();
+  // The first paint (the owner is complete) and a change of theme apply the colour set again.
+  if (const int8_t LSombre = EstModeSombre() ? 1 : 0; FSombreApplique != LSombre) {
+    FSombreApplique = LSombre;
+    AppliquerJeuCouleurs(TJeuxCouleurs(FJeuCouleurs));
+  }
   FListe->AvantPeinture();
 
   TDrawInfoListe D;

@@ -11,6 +11,7 @@
 #include "base/Chaine.h"
 #include "controls/ToucheValidation.h"
 #include "drawing/Controles.h"
+#include "drawing/CouleursControles.h"
 #include "grid/TypesListe.h"
 
 class TAbstractInfoColonne;
@@ -178,6 +179,9 @@ class TProprietaireListe {
   // Before a paint the panel refreshes its own parts; after it, it is told.
   virtual void AvantPeinture() {}
   virtual void ApresPeinture() {}
+  // After the grid applied a colour set (at its first paint, again when the theme changes): the
+  // panel may change the set and the state-colour table the grid keeps (nothing here).
+  virtual void AjusterCouleurs(TJeuxCouleurs&, TypeCouleursEtatDessin&) {}
   // The selection marks of a row in the fixed column; an empty rectangle back stops every mark.
   virtual void SurSelectCustomRect(int32_t, int32_t, TypeCellSelectKind, TypeSelectRectDrawing, TRect&) {}
   // Whether the panel has a handler for the selection marks (the hover asks it only then).

@@ -385,6 +385,7 @@ TKVCustomSkinListe::TKVCustomSkinListe(TComponent* AOwner) : TKVCustomSkinPanel(
   setAcceptDrops(true);
   SetAvecBouton(bExport, true);
   FGrille->SetCouleurFond(EstModeSombre() ? 0 : 0xFFFFFF);
+  RelierDragDrop(this);
   SetBounds(GetLeft(), GetTop(), FGrille->GetWidth(), FGrille->GetHeight());
   FMiseAJour = false;
 }
@@ -1118,11 +1119,9 @@ bool TKVCustomSkinListe::TraiterRaccourci(uint16_t AKey, TShiftState AShift) {
 
 void TKVCustomSkinListe::SetNombreLignesFixesBas(int32_t N) {
   N = std::max(0, N);
+  while (static_cast<int32_t>(FLignesBas.size()) < N) FLignesBas.push_back(TypeFixedBottomRow::CreateRow(this));
   FLignesBas.resize(size_t(N));
-  for (TypeFixedBottomRow& l : FLignesBas) {
-    if (l.DefaultRowHeight) l.RowHeight = FGrille->GetDefaultRowHeight();
-    l.Cells.resize(size_t(std::max(0, FGrille->GetColCount())));
-  }
+  for (TypeFixedBottomRow& l : FLignesBas) l.Cells.resize(size_t(std::max(0, FGrille->GetColCount())));
   RecalculerDisposition();
 }
 

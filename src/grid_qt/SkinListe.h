@@ -276,7 +276,7 @@ using TListeHitTestEvent =
 using TOnIndexationLigne = std::function<void(TObjetControle* ASender, int32_t ACol, int32_t ARow,
                                               TypeIndexation& ATypeIndexation, String& AText)>;
 
-class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe {
+class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe, public TControleDrag {
  public:
   explicit TKVCustomSkinListe(TComponent* AOwner);
   ~TKVCustomSkinListe() override;
@@ -640,6 +640,10 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe 
   TDragInfosEvent OnDragInfos;
   TDropInfosEvent OnDropInfos;
   TChaineEvent OnDragTitle;
+  // Drags between controls: OnDragOver, OnDragDrop and OnEndDrag (TControleDrag) are the screen's
+  // handlers for the whole panel; RelierDragDrop (run at creation with the panel) routes the grid's
+  // and each taking part child's drag steps to them, the source and point seen from the panel.
+  void RelierDragDrop(TComponent* AComposant);
   TProcBoutonClick OnBoutonCumulClick;
   TFuncBoutonHint OnBoutonCumulHint;
   // Hints: of a title cell (with ShowHintTitre), the text of a data cell, a cell's hint forced.
@@ -660,6 +664,12 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe 
   void SetNormalCursor(TCursor AValeur) noexcept { FGrille->SetNormalCursor(AValeur); }
   TCursor GetHintCursor() const noexcept { return FGrille->GetHintCursor(); }
   void SetHintCursor(TCursor AValeur) noexcept { FGrille->SetHintCursor(AValeur); }
+  // The cursor of drags over accepting targets, of the grid and of the panel.
+  TCursor GetDragCursor() const noexcept { return FGrille->DragCursor; }
+  void SetDragCursor(TCursor AValeur) noexcept {
+    FGrille->DragCursor = AValeur;
+    DragCursor = AValeur;
+  }
   bool GetShowHintTitre() const noexcept { return FShowHintTitre; }
   void SetShowHintTitre(bool AValeur) noexcept { FShowHintTitre = AValeur; }
 
@@ -768,6 +778,12 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe 
 
  private:
   friend class TKVAscenseurListe;
+  // The drag steps of the grid and of the children RelierDragDrop wired: the source, when inside
+  // the panel, becomes the panel; the panel's handlers run.
+  void ListeDragOver(QWidget* Sender, QWidget* Source, int32_t X, int32_t Y, TDragState State, bool& Accept);
+  void ListeDragDrop(QWidget* Sender, QWidget* Source, int32_t X, int32_t Y);
+  void ListeEndDrag(QWidget* Sender, QWidget* Target, int32_t X, int32_t Y);
+  QWidget* VuDuPanneau(QWidget* AControle);
   friend class TKVAscenseurVListe;
   void ClicBoutonInterne(TypeBoutonInterne ABouton);
   bool PreparerBarreRecherche();
@@ -807,6 +823,12 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe 
   int32_t FHauteurCreation = -1;
   // Fixed bottom rows.
   struct TypeFixedBottomRow {
+    // A row of the panel: the grid's default height, no cell yet.
+    static TypeFixedBottomRow CreateRow(TKVCustomSkinListe* ASkinListe);
+    // Takes the grid's default height again when it follows it.
+    void SuivreHauteurParDefaut();
+    TKVCustomSkinListe* SkinListe = nullptr;
+    TOrvikListe* Liste = nullptr;
     int32_t RowHeight = 0;
     bool DefaultRowHeight = true;  // follows the grid's default row height
     std::vector<TypeFixedCell> Cells;

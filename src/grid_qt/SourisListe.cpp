@@ -120,6 +120,7 @@ void TOrvikListe::CalcSizingState(int32_t X, int32_t Y, uint8_t& AState, int32_t
 // Mouse press
 
 void TOrvikListe::MouseDown(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) {
+  FDragTermine = false;
   const bool LDouble = AShift.Contains(TShiftStateItem::ssDouble);
   if (FEtatCurseur < 1 || FEtatCurseur > 4) {
     if (TDrawControl* P = ControleDessinEnXY(X, Y, 3, false); P != nullptr) {
@@ -291,10 +292,8 @@ bool TOrvikListe::PeutDeplacerColonne(int32_t AOrigine, int32_t ACible) {
 
 void TOrvikListe::MouseMove(TShiftState AShift, int32_t X, int32_t Y) {
   const bool LGauche = AShift.Contains(TShiftStateItem::ssLeft);
-  if (FDragObject) {
-    DragOver(X, Y);
-    return;
-  }
+  // The drag leads while it runs.
+  if (FDragObject) return;
   if (LGauche && FOptions.Contient(goRangeSelect) && FRQTOptions.Contient(AvecMultiSelec) && !FEnEdition &&
       FEtatGrille == 0 && PointAppuiDefini() && !DansBoiteClic(X, Y)) {
     const TListCoord C = MouseCoord(X, Y);
@@ -331,7 +330,8 @@ void TOrvikListe::MouseMove(TShiftState AShift, int32_t X, int32_t Y) {
     }
   } else if (LGauche && PointAppuiDefini() && !DansBoiteClic(X, Y) && !FOptions.Contient(goRangeSelect) &&
              FEtatGrille == 0) {
-    DoStartDrag(X, Y);
+    CommencerDragLignes(X, Y);
+    if (FDragObject) return;
   }
   SurvolLiens(X, Y);
   TWinControl::MouseMove(AShift, X, Y);
@@ -416,7 +416,8 @@ void TOrvikListe::MouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, i
     EffacerPointAppui();
     FCelluleSurvolee = TListCoord{-1, -1};
   });
-  const bool LPlusDeDrag = FDragObject != nullptr;
+  // The release that ended a drag is no click.
+  const bool LPlusDeDrag = FDragObject != nullptr || FDragTermine;
   if ((FEtatGrille == 1 || FEtatGrille == 2) && PointAppuiDefini() && FDimensionnementAmorce) {
     TDrawInfoListe D;
     CalcDrawInfo(D);
@@ -477,12 +478,12 @@ void TOrvikListe::MouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, i
       }
     }
   }
-  if (LPlusDeDrag) DoEndDrag(X, Y);
+  if (FDragObject) GestionDrag::DragDone(true);
   if (!FIgnorerMouseUp) {
     TWinControl::MouseUp(AButton, AShift, X, Y);
     FListe->DoMouseUp(AButton, AShift, X, Y);
   }
-  FDragEnAttente = false;
+  FDragTermine = false;
   if (AButton != mbLeft) return;
   bool LClicTitre = LClic && !LGeste && !LPlusDeDrag;
   if (LClic)
@@ -585,13 +586,13 @@ void TOrvikListe::ClicTitre(const String& ANomColonne, int32_t X, int32_t Y) {
 }
 
 // ---------------------------------------------------------------------------
-// Drag of rows: the grid follows the mouse it holds from the press to the release
+// Drags: rows of this grid dragged (to move them, to drop them on another
+// control, to delete them by dragging them out), and anything dragged over it
 
-void TOrvikListe::DoStartDrag(int32_t X, int32_t Y) {
-  (void)X;
-  (void)Y;
+void TOrvikListe::CommencerDragLignes(int32_t X, int32_t Y) {
   const TListCoord LOrigine = MouseCoord(FPointAppui.X, FPointAppui.Y);
-  if (LOrigine.X < 0 || LOrigine.Y < FFixedRows) return;
+  // One drag per press (a cancelled one does not start again).
+  if (LOrigine.X < 0 || LOrigine.Y < FFixedRows || FDragTermine || GestionDrag::DragObject() != nullptr) return;
   TypeInfoCumul LCumul;
   TypeInfosCell LInfos;
   const bool LCumulOrigine = InfosCumul(LOrigine.X, LOrigine.Y, LCumul, LInfos);
@@ -611,17 +612,52 @@ void TOrvikListe::DoStartDrag(int32_t X, int32_t Y) {
   if (LDrag->Title.empty()) LDrag->Title = HintCellule(LOrigine.X, LOrigine.Y);
   if (!FListe->DoDragCreate(LOrigine, LDrag.get()) || LDrag->Title.empty()) {
     FDragDemarre = false;
+    FCelluleOrigine = TListCoord{-1, -1};
     return;
   }
+  // At once, without a threshold: the mouse already left the press's box.
   FDragObject = std::move(LDrag);
-  DemarrerMinuterie(CMinuterieDefilementDrag, CDelaiDefilementDrag);
-  FDragDemarre = false;
   FPointDrag = TPoint{X, Y};
+  if (!BeginDrag(mapToGlobal(QPoint(X, Y)))) {
+    FDragObject.reset();
+    FDragDemarre = false;
+    FCelluleOrigine = TListCoord{-1, -1};
+  }
 }
 
-void TOrvikListe::DragOver(int32_t X, int32_t Y) {
-  FPointDrag = TPoint{X, Y};
-  const bool LDedans = GetClientRect().Contains(TPoint{X, Y});
+TDragControlObjectEx* TOrvikListe::DoStartDrag() {
+  if (FCelluleOrigine.X == -1 || !FDragObject) return nullptr;
+  DemarrerMinuterie(CMinuterieDefilementDrag, CDelaiDefilementDrag);
+  FDragDemarre = false;
+  FDragAnnule = false;
+  if (!GetClientRect().Contains(FPointDrag)) QTimer::singleShot(0, this, [this] { MessageDragQuitte(); });
+  return FDragObject.get();
+}
+
+void TOrvikListe::MessageDragQuitte() {
+  if (!FDragObject) return;
+  FDragMessagePoste = true;
+  const auto LFin = SurSortie([this] { FDragMessagePoste = false; });
+  bool LAccepte = false;
+  DragOver(this, FPointDrag.X, FPointDrag.Y, dsDragLeave, LAccepte);
+}
+
+void TOrvikListe::DragOver(QWidget* Source, int32_t X, int32_t Y, TDragState State, bool& Accept) {
+  TControleDrag::DragOver(Source, X, Y, State, Accept);
+  auto* LDrag = dynamic_cast<TDragControlOrvik*>(GestionDrag::DragObject());
+  if (LDrag == nullptr && Source == this) LDrag = FDragObject.get();
+  if (LDrag == nullptr) return;
+  if (Source != this) {
+    // Rows of another grid: only between grids that both drag and drop.
+    if (!FRQTOptions.Contient(AvecDragDrop)) return;
+    if (auto* g = dynamic_cast<TOrvikListe*>(Source); g != nullptr && !g->GetRQTOptions().Contient(AvecDragDrop))
+      return;
+  } else {
+    FPointDrag = TPoint{X, Y};
+  }
+  const bool LQuitte = State == dsDragLeave;
+  if (LQuitte && FDragAnnule) return;
+  const bool LDedans = !LQuitte && GetClientRect().Contains(TPoint{X, Y});
   TListCoord LCible{-1, -1};
   if (LDedans) {
     TDrawInfoListe D;
@@ -630,36 +666,57 @@ void TOrvikListe::DragOver(int32_t X, int32_t Y) {
     LCible.X = X >= D.HorzGridBoundary ? D.LastVisibleCol : (X < D.HorzFixedBoundary || C.X < 0 ? FFixedCols : C.X);
     LCible.Y = Y >= D.VertGridBoundary ? D.LastFullVisibleRow : (Y < D.VertFixedBoundary || C.Y < 0 ? FFixedRows : C.Y);
   }
-  if (LCible == FCelluleCible && !FSuiviPositionDepot) return;
-  const bool LQuitte = !LDedans && FCelluleCible.X >= 0;
+  if (State == dsDragMove && LCible == FCelluleCible && !FDragMessagePoste && !FSuiviPositionDepot) {
+    Accept = LDrag->GetAcceptDrag();
+    return;
+  }
   FCelluleCible = LCible;
-  TDragControlOrvik& d = *FDragObject;
-  if (QWidget* LWidget = LDedans ? this : nullptr; d.Cible() != LWidget) d.ChangerCible(LWidget);
-  d.SetLookDragAction(LCible == FCelluleOrigine ? dlaAucun : d.DefaultAction());
+  TDragControlOrvik& d = *LDrag;
+  d.SetLookDragAction(Source == this && LCible == FCelluleOrigine ? dlaAucun : d.DefaultAction());
   d.OverlayRect = TRect();
   d.OverlayLine = TDragControlOrvik::dlpNone;
   d.SetAcceptDrag(false);
-  NotifierDragOver(&d, LQuitte ? dsDragLeave : dsDragMove);
-  d.RecreateImgDrag(this);
+  NotifierDragOver(&d, State);
+  Accept = d.GetAcceptDrag();
+  RafraichirSurcouches();
+  if (!LQuitte) DessinerRetourDepot(d);
+  d.RecreateImgDrag(LQuitte ? nullptr : this);
 }
 
-void TOrvikListe::DoEndDrag(int32_t X, int32_t Y) {
+void TOrvikListe::DragDrop(QWidget* Source, int32_t X, int32_t Y) {
+  TControleDrag::DragDrop(Source, X, Y);
+  auto* d = dynamic_cast<TDragControlOrvik*>(GestionDrag::DragObject());
+  if (d == nullptr || Source == this || !d->GetAcceptDrag() || d->GetLookDragAction() == dlaSuppression) return;
+  NotifierDragDrop(d, dtiReceiveDrop);
+  FCelluleCible = TListCoord{-1, -1};
+  RafraichirSurcouches();
+}
+
+void TOrvikListe::DragCanceled() { FDragAnnule = true; }
+
+void TOrvikListe::DoEndDrag(QWidget* Target, int32_t X, int32_t Y) {
+  TControleDrag::DoEndDrag(Target, X, Y);
   const auto LFin = SurSortie([this] {
     ArreterMinuterie(CMinuterieDefilementDrag);
     FCelluleOrigine = FCelluleCible = TListCoord{-1, -1};
     for (const TRef<TDrawControl>& c : FControlesDessin) c->SetSurvole(false, TPoint{-1, -1});
     FDragObject.reset();
     FEtatSouris = 0;
+    FDragAnnule = false;
+    FDragTermine = true;
+    RafraichirSurcouches();
     Invalidate();
   });
+  if (Target != nullptr && Target != this) Target->update();
+  if (!FDragObject) return;
   TDragControlOrvik& d = *FDragObject;
-  const bool LDedans = GetClientRect().Contains(TPoint{X, Y});
+  const bool LDedans = Target == this || (Target == nullptr && GetClientRect().Contains(TPoint{X, Y}));
   if (d.DefaultAction() == dlaSuppression && !LDedans) {
     DemanderSuppression();
     return;
   }
-  if (!d.GetAcceptDrag()) return;
-  if (LDedans) {
+  if (Target == nullptr || !d.GetAcceptDrag()) return;
+  if (Target == this) {
     const TDragAction a = d.GetLookDragAction();
     if (a == dlaChangerPosition || a == dlaInsererDedans) NotifierDragDrop(&d, dtiExchangePos);
   } else {
@@ -672,7 +729,10 @@ void TOrvikListe::NotifierDragOver(TDragControlOrvik* ADrag, TDragState AEtat) {
 }
 
 void TOrvikListe::NotifierDragDrop(TDragControlOrvik* ADrag, TDropTargetInfo AKind) {
-  FListe->DoDropInfos(ADrag, AKind, FCelluleOrigine, FCelluleCible);
+  // Rows of another grid: that grid's origin cell.
+  TListCoord LOrigine = FCelluleOrigine;
+  if (auto* g = dynamic_cast<TOrvikListe*>(ADrag->Control()); g != nullptr && g != this) LOrigine = g->FCelluleOrigine;
+  FListe->DoDropInfos(ADrag, AKind, LOrigine, FCelluleCible);
 }
 
 void TOrvikListe::DefilerPendantDrag() {
@@ -684,7 +744,10 @@ void TOrvikListe::DefilerPendantDrag() {
   const int32_t LBarre = TScrollingWinControl::EpaisseurBarre();
   const TRect LInterieur(D.HorzFixedBoundary, D.VertFixedBoundary, D.HorzGridBoundary, D.VertGridBoundary);
   const TRect LExterieur(0, 0, D.HorzGridBoundary + LBarre, D.VertGridBoundary + LBarre);
-  const TPoint P = FPointDrag;
+  // The mouse, wherever it is now (over the grid or beside it).
+  const QPoint LSouris =
+      GestionDrag::Source() == this ? mapFromGlobal(GestionDrag::PointEcran()) : QPoint(FPointDrag.X, FPointDrag.Y);
+  const TPoint P{LSouris.x(), LSouris.y()};
   if (!LExterieur.Contains(P) || LInterieur.Contains(P)) return;
   TListCoord L = FTopLeft;
   const bool LColonnesDefilables = FTopLeft.X > FFixedCols || D.LastFullVisibleCol < FColCount - 1;

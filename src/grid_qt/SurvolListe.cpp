@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 
 #include "base/OptionsLibrairies.h"
+#include "controls/DragControlOrvik.h"
 #include "drawing/EnvironnementGraphique.h"
 #include "drawing/OutilsCanevas.h"
 #include "grid_qt/CurseurTri.h"
@@ -152,6 +153,45 @@ void TOrvikListe::DessinerRetourDeplacement() {
     C.Draw(LDestination.Left - LSource.Left, LDestination.Top - LSource.Top, *FBitmap);
     C.RestoreDC(-1);
     RemplirRectAlpha(C, 30, LDestination, clNone, LAccent);
+  });
+}
+
+void TOrvikListe::DessinerRetourDepot(const TDragControlOrvik& ADrag) {
+  const TDragAction a = ADrag.GetLookDragAction();
+  const bool LAccepte = ADrag.GetAcceptDrag();
+  if (!(a == dlaChangerPosition || (LAccepte && (a == dlaDeplacement || a == dlaInsererDedans)))) return;
+  TRect R = ADrag.OverlayRect;
+  if (R.IsEmpty()) {
+    if (a == dlaDeplacement) {
+      R = GetClientRect();
+    } else {
+      if (FCelluleCible.X < 0 || FCelluleCible.Y < 0) return;
+      R = FOptions.Contient(goCellSelect) ? CellRect(FCelluleCible.X, FCelluleCible.Y)
+                                          : BoxRect(0, FCelluleCible.Y, FColCount - 1, FCelluleCible.Y, true);
+    }
+  }
+  if (R.IsEmpty()) return;
+  const TDragControlOrvik::TDropLinePosition LLigne = ADrag.OverlayLine;
+  // An odd size near 7 pixels at 96 DPI.
+  const int32_t LFleche = ZoomerAuDPI(7) | 1;
+  const int32_t LEpaisseur = std::max(2, ZoomerAuDPI(2));
+  TRect LZone = R;
+  LZone.Inflate(0, LFleche);
+  AjouterSurcouche(LZone, [=](TCanvas& C) {
+    RemplirTransparent(C, R, LAccepte);
+    const TColor LCouleur = LAccepte ? CouleurVerte(false) : CouleurRougeErreur(false);
+    if (LLigne == TDragControlOrvik::dlpInside) {
+      // A marker inside: the arrow pointing in, at the left.
+      DessinerFlecheTriangle(C, R.Left + LFleche / 2, R.Top + (R.Height() - LFleche) / 2, LFleche, dfDroite, LCouleur,
+                             LCouleur);
+    } else if (LLigne == TDragControlOrvik::dlpTop || LLigne == TDragControlOrvik::dlpBottom) {
+      const int32_t y = LLigne == TDragControlOrvik::dlpTop ? R.Top : R.Bottom - LEpaisseur;
+      C.Brush().SetStyle(bsSolid);
+      C.Brush().SetColor(LCouleur);
+      C.FillRect(TRect(R.Left, y, R.Right, y + LEpaisseur));
+      DessinerFlecheTriangle(C, R.Right - LFleche, y + LEpaisseur / 2 - LFleche / 2, LFleche, dfGauche, LCouleur,
+                             LCouleur);
+    }
   });
 }
 

@@ -36,9 +36,9 @@ String TListeTransfert::SurDragTitle(const TListCoord& ACellule) {
 
 bool TListeTransfert::DoDragCreate(const TListCoord&, TDragControlOrvik*) { return true; }
 
-void TListeTransfert::DoDragInfos(TDragControlOrvik* ADrag, TDragState, const TListCoord& AOrigine,
+void TListeTransfert::DoDragInfos(TDragControlOrvik* ADrag, TDragState AEtat, const TListCoord& AOrigine,
                                   const TListCoord& ACible) {
-  FTransfert->SurDragInfosListe(this, ADrag, AOrigine, ACible);
+  FTransfert->SurDragInfosListe(this, ADrag, AEtat, AOrigine, ACible);
 }
 
 void TListeTransfert::DoDropInfos(TDragControlOrvik*, TDropTargetInfo AGenre, const TListCoord& AOrigine,
@@ -538,14 +538,20 @@ TKVSkinTransfert::TypeRetourDrag TKVSkinTransfert::DragDansDestination(int32_t A
   return r;
 }
 
-void TKVSkinTransfert::SurDragInfosListe(TListeTransfert* AListe, TDragControlOrvik* ADrag, const TListCoord& AOrigine,
-                                         const TListCoord& ACible) {
+void TKVSkinTransfert::SurDragInfosListe(TListeTransfert* AListe, TDragControlOrvik* ADrag, TDragState AEtat,
+                                         const TListCoord& AOrigine, const TListCoord& ACible) {
+  // The rows of one list over the other go there; the destination's rows move inside it; nothing else is taken.
+  const QWidget* LSource = ADrag->Control();
+  const bool LDeOrigine = LSource == FListeOrigine->Grille(), LDeDestination = LSource == FListeDestination->Grille();
   TypeRetourDrag r;
-  // Outside its own grid, a list's rows go to the other list.
-  if (ACible.X < 0 || ACible.Y < 0)
-    r = DragVersAutreListe(AListe == FListeOrigine ? TypeListeSelection::Destination : TypeListeSelection::Origine);
-  else if (AListe == FListeDestination)
+  if (AListe == FListeDestination && LDeOrigine) {
+    r = DragVersAutreListe(TypeListeSelection::Destination);
+  } else if (AListe == FListeDestination && LDeDestination) {
+    if (AEtat == dsDragLeave) return;
     r = DragDansDestination(AOrigine.Y, ACible.Y);
+  } else if (AListe == FListeOrigine && LDeDestination) {
+    r = DragVersAutreListe(TypeListeSelection::Origine);
+  }
   ADrag->SetAcceptDrag(r.Accepte);
   ADrag->SetLookDragAction(r.Aspect);
   ADrag->Hint = r.Hint;
@@ -560,6 +566,4 @@ void TKVSkinTransfert::SurDropListe(TListeTransfert* AListe, TDropTargetInfo AGe
     return;
   }
   if (AGenre == dtiExchangePos && ACible.Y > 0 && ACible.Y != AOrigine.Y) DeplacerSelection(ACible.Y - AOrigine.Y);
-  // Dropped outside: the rows go back to the origin.
-  if (AGenre == dtiOuterDrop) TransfererSelectionVersOrigine();
 }

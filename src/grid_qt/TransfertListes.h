@@ -192,8 +192,8 @@ class TKVSkinTransfert : public TKVSkinPanel, public ITransfertOrigineDestinatio
   void SurSelectionListe(TListeTransfert* AListe);
   void SurAppuiListe(TListeTransfert* AListe, TShiftState AShift);
   void SurRelachementListe(TListeTransfert* AListe);
-  void SurDragInfosListe(TListeTransfert* AListe, TDragControlOrvik* ADrag, const TListCoord& AOrigine,
-                         const TListCoord& ACible);
+  void SurDragInfosListe(TListeTransfert* AListe, TDragControlOrvik* ADrag, TDragState AEtat,
+                         const TListCoord& AOrigine, const TListCoord& ACible);
   void SurDropListe(TListeTransfert* AListe, TDropTargetInfo AGenre, const TListCoord& AOrigine,
                     const TListCoord& ACible);
   // What a drag over the destination from the origin, over the origin from the

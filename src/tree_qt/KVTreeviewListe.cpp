@@ -146,12 +146,10 @@ void TKVTreeviewListe::AjusterHauteursLignes() {
   Rafraichir();
 }
 
-void TKVTreeviewListe::AvantPeinture() {
-  TKVCustomSkinListe::AvantPeinture();
+void TKVTreeviewListe::AjusterCouleurs(TJeuxCouleurs& AJeu, TypeCouleursEtatDessin& AEtats) {
+  TKVCustomSkinListe::AjusterCouleurs(AJeu, AEtats);
   const TColor LFond = (EstModeSombre() ? CCouleursEtatsSombre : CCouleursEtatsClair)[7];
-  TypeCouleursEtatDessin LEtats;
-  LEtats.fill(LFond);
-  Grille()->SetCouleursEtats(LEtats);
+  AEtats.fill(LFond);
   Grille()->SetCouleurFond(LFond);
 }
 

@@ -269,7 +269,7 @@ class TKVTreeviewListe : public TKVCustomSkinListe {
   void DoDeploiement(bool ADeploye, uint32_t ANumero) override;
   bool HintCelluleListe(int32_t ACol, int32_t ARow, String& AHint) override;
   // Every row takes the look's plain background (no alternate, fixed or read-only shades).
-  void AvantPeinture() override;
+  void AjusterCouleurs(TJeuxCouleurs& AJeu, TypeCouleursEtatDessin& AEtats) override;
   String SurDragTitle(const TListCoord& ACellule) override;
   bool DoDragCreate(const TListCoord& ACellule, TDragControlOrvik* ADrag) override;
   void DoDragInfos(TDragControlOrvik* ADrag, TDragState AState, const TListCoord& AOrigine,

@@ -682,6 +682,29 @@ TEST_F(GrillePeinte, BoutonsSourceHtmlEnModeDebug) {
   EXPECT_EQ(LEditeur->Montres.size(), 1u);
 }
 
+// The add button drawn into the grid's picture: at rest it stands on the face of a button (its filled
+// look), where a plain button lets the cell show.
+TEST_F(GrillePeinte, BoutonAjoutAFondPlein) {
+  Colonne(u"Nom", 100, [](const TypeLigneGrille& r) { return TypeInfosCell::CreateStd(r.Nom, taLeftJustify, u""); });
+  Lier({u"a", u"b"});
+  auto* b = static_cast<TCellButton*>(FGrille->CreerBoutonAjout(u"Plus", u"", nullptr, false, 0));
+  ASSERT_NE(b, nullptr);
+  for (const bool LPlein : {true, false}) {
+    b->FondPlein = LPlein;
+    Peindre();
+    const TRect R = FGrille->CellRect(0, 1);
+    b->SetBoundsRect(TRect(R.Right - 16, R.Top + 1, R.Right - 1, R.Top + 16));
+    b->SetVisible(true);
+    FGrille->DessinerControlesDessin();
+    const QImage i = FGrille->Image().Image().copy();
+    const double k = i.devicePixelRatio();
+    // The button's top-left pixel lies outside its disc.
+    const TRect r = b->GetBoundsRect();
+    EXPECT_EQ(Pixel(i, int32_t(r.Left * k), int32_t(r.Top * k)), LPlein ? CouleurFondSkin() : TColor(clWhite))
+        << LPlein;
+  }
+}
+
 // A column whose title carries a menu button.
 class TColonneMenuTitre : public TInfoColonne {
  public:

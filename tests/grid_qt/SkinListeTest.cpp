@@ -16,6 +16,8 @@
 #include "base/PetitsUtilitaires.h"
 #include "base/TexteHtml.h"
 #include "controls/Curseurs.h"
+#include "controls/DragControlOrvik.h"
+#include "controls/DragDrop.h"
 #include "controls/Label.h"
 #include "controls/ListeActions.h"
 #include "controls/PopupMenu.h"
@@ -894,6 +896,94 @@ TEST_F(PanneauListe, BarreDeRechercheGardeLesParentsDansUnArbre) {
   L->FermerBarreRecherche(false);
   EXPECT_EQ(Hauteurs(), (std::vector<int32_t>{18, 18, 18, 18, 18}));
   L->Grille()->DetacherInterfaceur();
+}
+
+// Rows of one panel's grid dropped on another panel's grid: the screens' drag handlers of both panels run
+// with the panel as source (the dragged grid lies inside it), the point in the panel's coordinates; the
+// receiving panel's drop event tells a received drop with the origin row; OnDragTitle gives the dragged text.
+TEST_F(PanneauListe, GlisserDeposerEntrePanneaux) {
+  Lier({u"un", u"deux", u"trois"});
+  L->SetBounds(0, 0, 300, 300);
+  TKVSkinListe* L2 = Creer<TKVSkinListe>(FFenetre);
+  L2->SetParent(FFenetre);
+  L2->SetBounds(300, 0, 300, 300);
+  L2->AjouterColonne(std::make_unique<TColonneNomPanneau>(u"A"_s, 100, FTable.Get()));
+  L2->Grille()->SetFixedCols(0);
+  L2->RecalculerDisposition();
+  for (TKVSkinListe* p : {L, L2}) {
+    TRQTOptions o = p->Grille()->GetRQTOptions();
+    p->Grille()->SetRQTOptions(o.Inclure(AvecDragDrop));
+  }
+  L->OnDragTitle = [](TObjetControle*, int32_t, int32_t ARow) { return Format(u"<b>Ligne %d</b>", ARow); };
+  std::vector<std::string> e;
+  const auto Nom = [&](QWidget* w) {
+    return w == L ? "L" : w == L2 ? "L2" : w == L2->Grille() ? "G2" : w == L->Grille() ? "G" : "?";
+  };
+  L2->OnDragOver = [&](QWidget* S, QWidget* Src, int32_t X, int32_t Y, TDragState St, bool&) {
+    e.push_back(std::string("over ") + Nom(S) + " " + Nom(Src) + " " + std::to_string(static_cast<int>(St)) + " " +
+                std::to_string(X) + "," + std::to_string(Y));
+  };
+  L2->OnDragInfos = [&](TObjetControle*, TDragControlOrvik* d, TDragState, const TListCoord&, TListCoord) {
+    d->SetAcceptDrag(true);
+    d->SetLookDragAction(dlaDeplacement);
+    e.push_back("infos " + ChaineVersUtf8(d->Title));
+  };
+  L2->OnDragDrop = [&](QWidget* S, QWidget* Src, int32_t, int32_t) {
+    e.push_back(std::string("drop ") + Nom(S) + " " + Nom(Src));
+  };
+  L2->OnDropInfos = [&](TObjetControle*, TDragControlOrvik*, TDropTargetInfo k, const TListCoord& o, TListCoord) {
+    e.push_back("recu " + std::to_string(static_cast<int>(k)) + " " + std::to_string(o.Y));
+  };
+  L->OnEndDrag = [&](QWidget* S, QWidget* T, int32_t, int32_t) {
+    e.push_back(std::string("fin ") + Nom(S) + " " + Nom(T));
+  };
+  TOrvikListe* G = L->Grille();
+  TOrvikListe* G2 = L2->Grille();
+  EnvoyerSouris(G, QEvent::MouseButtonPress, Centre(G, 0, 2), Qt::LeftButton, Qt::LeftButton);
+  EnvoyerSouris(G, QEvent::MouseMove, Centre(G, 0, 2) + QPoint(0, 8), Qt::NoButton, Qt::LeftButton);
+  ASSERT_NE(G->DragEnCours(), nullptr);
+  EXPECT_EQ(G->DragEnCours()->Title, u"<b>Ligne 2</b>");
+  const QPoint P2(40, 10);  // in G2
+  const QPoint P = G->mapFromGlobal(G2->mapToGlobal(P2));
+  EnvoyerSouris(G, QEvent::MouseMove, P, Qt::NoButton, Qt::LeftButton);
+  EnvoyerSouris(G, QEvent::MouseButtonRelease, P, Qt::LeftButton, Qt::NoButton);
+  const QPoint PP = G2->mapTo(L2, P2);
+  const std::string LPoint = std::to_string(PP.x()) + "," + std::to_string(PP.y());
+  // Entering, then moving (the release's point again): the grid asks the screen again only on another cell.
+  // The dragged grid lies outside L2: it is the source L2's screen sees.
+  EXPECT_EQ(e, (std::vector<std::string>{"over L2 G 0 " + LPoint, "infos <b>Ligne 2</b>", "over L2 G 2 " + LPoint,
+                                         "over L2 G 2 " + LPoint, "drop L2 G", "recu 1 2", "fin L G2"}));
+  // Inside one panel the panel is the source, the point in its coordinates.
+  e.clear();
+  L->OnDragOver = [&](QWidget* S, QWidget* Src, int32_t X, int32_t Y, TDragState St, bool&) {
+    e.push_back(std::string("over ") + Nom(S) + " " + Nom(Src) + " " + std::to_string(static_cast<int>(St)) + " " +
+                std::to_string(X) + "," + std::to_string(Y));
+  };
+  L->OnDragDrop = [&](QWidget* S, QWidget* Src, int32_t, int32_t) {
+    e.push_back(std::string("drop ") + Nom(S) + " " + Nom(Src));
+  };
+  L->OnDragInfos = [&](TObjetControle*, TDragControlOrvik* d, TDragState, const TListCoord&, TListCoord) {
+    d->SetAcceptDrag(true);
+    d->SetLookDragAction(dlaChangerPosition);
+  };
+  L->OnDropInfos = [&](TObjetControle*, TDragControlOrvik*, TDropTargetInfo k, const TListCoord& o, TListCoord c) {
+    e.push_back("depot " + std::to_string(static_cast<int>(k)) + " " + std::to_string(o.Y) + ">" + std::to_string(c.Y));
+  };
+  EnvoyerSouris(G, QEvent::MouseButtonPress, Centre(G, 0, 1), Qt::LeftButton, Qt::LeftButton);
+  EnvoyerSouris(G, QEvent::MouseMove, Centre(G, 0, 3), Qt::NoButton, Qt::LeftButton);
+  EnvoyerSouris(G, QEvent::MouseButtonRelease, Centre(G, 0, 3), Qt::LeftButton, Qt::NoButton);
+  const QPoint P3 = G->mapTo(L, Centre(G, 0, 3));
+  const std::string LPoint3 = std::to_string(P3.x()) + "," + std::to_string(P3.y());
+  EXPECT_EQ(e, (std::vector<std::string>{"over L L 0 " + LPoint3, "over L L 2 " + LPoint3, "over L L 2 " + LPoint3,
+                                         "drop L L", "fin L L", "depot 0 1>3"}));
+  // The drag cursor over an accepting target: the panel sets it on itself and on its grid.
+  EXPECT_EQ(L->GetDragCursor(), crDrag);
+  L->SetDragCursor(crHandPoint);
+  EXPECT_EQ(L->DragCursor, crHandPoint);
+  TDragControlObjectEx LDrag(G);
+  EXPECT_EQ(LDrag.GetDragCursor(true, 0, 0), crHandPoint);
+  EXPECT_EQ(LDrag.GetDragCursor(false, 0, 0), crNoDrop);
+  delete L2;
 }
 
 TEST_F(PanneauListe, FichiersDeposesDuDehors) {

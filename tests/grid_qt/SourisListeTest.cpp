@@ -8,7 +8,9 @@
 
 #include "EvenementsGrille.h"
 #include "SupportGrille.h"
+#include "base/SortieDePortee.h"
 #include "controls/DragControlOrvik.h"
+#include "controls/DragDrop.h"
 #include "controls/OuvreurLiens.h"
 #include "controls/PopupMenu.h"
 #include "grid_qt/CurseurTri.h"
@@ -114,6 +116,7 @@ class GrilleSouris : public ::testing::Test {
   TPanneauSouris FPanneau;
   TOrvikListe* FGrille = nullptr;
   TPossede<TTableGrille> FTable = NouveauPossede<TTableGrille>();
+  TPossede<TTableGrille> FTable2 = NouveauPossede<TTableGrille>();
 };
 
 // Shift and Ctrl click sequences: the selection after each click.
@@ -509,3 +512,84 @@ TEST(GrilleCumulsSouris, DoubleClicEtBoutonDeCumul) {
 }
 
 }  // namespace
+
+namespace {
+
+// A panel that writes down what a drag over its grid tells it.
+class TPanneauDepot : public TPanneauSouris {
+ public:
+  std::vector<std::string> Survols;
+  void DoDragInfos(TDragControlOrvik* d, TDragState s, const TListCoord& o, const TListCoord& c) override {
+    TPanneauSouris::DoDragInfos(d, s, o, c);
+    Survols.push_back(std::to_string(static_cast<int>(s)) + " " + std::to_string(o.Y) + ">" + std::to_string(c.Y) +
+                      " " + ChaineVersUtf8(d->Title));
+  }
+};
+
+}  // namespace
+
+// Rows of one grid dropped on another: the grid under the mouse follows the drag and receives the drop
+// with the origin cell of the grid the rows come from; that grid is told its rows went elsewhere.
+TEST_F(GrilleSouris, GlisserUneLigneVersUneAutreGrille) {
+  for (int i = 1; i <= 6; ++i) FTable2->Ajouter(Ligne(Utf8VersChaine("autre" + std::to_string(i)).c_str(), i * 10));
+  Lier();
+  TWinControl* LFenetre = Creer<TWinControl>(nullptr);
+  LFenetre->SetBounds(0, 0, 800, 200);
+  FGrille->SetParent(LFenetre);
+  TPanneauDepot LPanneau2;
+  TOrvikListe* G2 = CreerGrilleEssai(FEnv, LPanneau2, 400, 200);
+  G2->AjouterColonne(std::make_unique<TColonneLigneEssai>(u"A", FTable2.Get(), CelluleNom));
+  FTable2->DefinirChamps(u"", u"", u"", u"ValeurTri", u"Visible");
+  FTable2->MettreAJour();
+  G2->SetInterfaceur(FTable2->GetInterfaceurListe().Get());
+  G2->SetRowCount(FTable2->GetNombreTri() + G2->GetFixedRows());
+  G2->SetParent(LFenetre);
+  G2->SetLeft(400);
+  LFenetre->show();
+  const auto LFin = SurSortie([&] {
+    FGrille->SetParent(nullptr);
+    DetruireGrille(G2);
+    delete LFenetre;
+  });
+  struct TCas {
+    bool AvecDragDrop2;  // the other grid takes drags too
+    bool Annuler;        // Escape before the release
+    std::vector<std::string> Depots, Depots2;
+  };
+  const TCas LCas[] = {
+      {true, false, {"depot 2 2>-1"}, {"depot 1 2>3"}},
+      {false, false, {}, {}},
+      {true, true, {}, {}},
+  };
+  for (const TCas& c : LCas) {
+    FPanneau.Evenements.clear();
+    LPanneau2.Evenements.clear();
+    LPanneau2.Survols.clear();
+    SetRQT({AvecMultiSelec, AvecDragDrop});
+    G2->SetRQTOptions(c.AvecDragDrop2 ? OptionsRQT({AvecDragDrop}) : OptionsRQT({}));
+    SourisGrille(FGrille, QEvent::MouseButtonPress, Ligne_(2));
+    SourisGrille(FGrille, QEvent::MouseMove, Ligne_(3), Qt::LeftButton);
+    EXPECT_NE(FGrille->DragEnCours(), nullptr);
+    EXPECT_TRUE(FGrille->Dragging());
+    // The grid keeps the mouse: the moves reach it, over the other grid.
+    const QPoint LAutre = Centre(G2, 0, 3) + QPoint(400, 0);
+    SourisGrille(FGrille, QEvent::MouseMove, LAutre, Qt::LeftButton);
+    EXPECT_EQ(GestionDrag::Cible(), G2) << "the grid under the mouse";
+    if (c.AvecDragDrop2) {
+      // Entering on row 3 (the move onto the same cell asks nothing more), with the dragged row's text.
+      EXPECT_EQ(LPanneau2.Survols, (std::vector<std::string>{"0 -1>3 ligne2"}));
+      EXPECT_EQ(FGrille->DragEnCours()->Cible(), G2);
+      EXPECT_TRUE(FGrille->DragEnCours()->SomeWhereElse());
+    } else {
+      EXPECT_TRUE(LPanneau2.Survols.empty()) << "a grid without drags takes none";
+      EXPECT_FALSE(GestionDrag::Accepte());
+    }
+    if (c.Annuler) ToucheGrille(FGrille, Qt::Key_Escape);
+    SourisGrille(FGrille, QEvent::MouseButtonRelease, LAutre);
+    EXPECT_EQ(FPanneau.Evenements, c.Depots);
+    EXPECT_EQ(LPanneau2.Evenements, c.Depots2);
+    EXPECT_EQ(FGrille->DragEnCours(), nullptr);
+    EXPECT_EQ(GestionDrag::DragObject(), nullptr);
+    EXPECT_FALSE(FGrille->Dragging());
+  }
+}

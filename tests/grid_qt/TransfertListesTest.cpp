@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "EvenementsGrille.h"
 #include "OutilsTestControles.h"
 #include "SupportGrille.h"
 #include "controls/ControlesStandard.h"
+#include "controls/DragControlOrvik.h"
+#include "controls/DragDrop.h"
 #include "grid_qt/OrvikListe.h"
 
 using namespace grille_essai;
@@ -162,7 +165,7 @@ TEST_F(Transfert, VetosEtReselection) {
     EXPECT_EQ(LRequetes.front(), c.Action) << c.Quoi;
   }
   T->SurRequetePassage = nullptr;
-  T->SurRequeteTransfert = nullptr;
+  T->SurRequetePassage = nullptr;
   T->SurPassageVersDestination = T->SurPassageVersOrigine = nullptr;
 }
 
@@ -324,6 +327,54 @@ TEST_F(Transfert, DoubleClicEtGlisser) {
   EXPECT_EQ(Selection(TSel::Destination), (std::vector<uint32_t>{3}));
   T->SurDropListe(T->SkinListeDestination(), dtiExchangePos, {0, 3}, {0, 3});
   EXPECT_EQ(LDemandes.size(), 1u) << "sur elle-meme : rien";
+  T->SetOnMoveItem(nullptr);
+}
+
+// Rows dragged with the mouse from one list and dropped on the other move there; the destination takes the
+// origin's rows only while ">>" is enabled; the destination's rows moved inside it are reordered.
+TEST_F(Transfert, GlisserDUneListeALAutre) {
+  Elements({1, 2, 3}, {10, 20});
+  TOrvikListe* O = T->Liste(TSel::Origine)->Grille();
+  TOrvikListe* D = T->Liste(TSel::Destination)->Grille();
+  // The text a drag shows (none: no drag).
+  T->SurInfoDragOrigine = [](TComponent*, int32_t r) { return Format(u"origine %d", r); };
+  T->SurInfoDragDestination = [](TComponent*, int32_t r) { return Format(u"destination %d", r); };
+  const auto Glisser = [&](TOrvikListe* ADe, int32_t ALigne, TOrvikListe* AVers, int32_t ALigneCible) {
+    EnvoyerSouris(ADe, QEvent::MouseButtonPress, Centre(ADe, 0, ALigne), Qt::LeftButton, Qt::LeftButton);
+    EnvoyerSouris(ADe, QEvent::MouseMove, Centre(ADe, 0, ALigne) + QPoint(0, 8), Qt::NoButton, Qt::LeftButton);
+    EXPECT_NE(ADe->DragEnCours(), nullptr);
+    const QPoint P = ADe->mapFromGlobal(AVers->mapToGlobal(Centre(AVers, 0, ALigneCible)));
+    EnvoyerSouris(ADe, QEvent::MouseMove, P, Qt::NoButton, Qt::LeftButton);
+    const bool LAccepte = GestionDrag::Accepte();
+    const String LHint = ADe->DragEnCours() != nullptr ? ADe->DragEnCours()->Hint : String();
+    EnvoyerSouris(ADe, QEvent::MouseButtonRelease, P, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(ADe->DragEnCours(), nullptr);
+    return std::make_pair(LAccepte, LHint);
+  };
+  // The origin's second row onto the destination.
+  auto r = Glisser(O, 2, D, 1);
+  EXPECT_TRUE(r.first);
+  EXPECT_EQ(r.second, ChargerRessource(STransfertAjouter));
+  EXPECT_EQ(Origine(), (std::vector<uint32_t>{1, 3}));
+  EXPECT_EQ(Destination(), (std::vector<uint32_t>{10, 20, 2}));
+  // Refused while ">>" is disabled (the origin's rows may not go).
+  T->SurRequetePassage = [](TComponent*, uint32_t, TypeRequete) { return false; };
+  r = Glisser(O, 1, D, 1);
+  EXPECT_FALSE(r.first);
+  EXPECT_EQ(r.second, ChargerRessource(STransfertNonAjoutables));
+  EXPECT_EQ(Destination(), (std::vector<uint32_t>{10, 20, 2}));
+  T->SurRequetePassage = nullptr;
+  // The destination's first row back onto the origin.
+  r = Glisser(D, 1, O, 1);
+  EXPECT_TRUE(r.first);
+  EXPECT_EQ(Destination(), (std::vector<uint32_t>{20, 2}));
+  EXPECT_EQ(Origine(), (std::vector<uint32_t>{1, 3, 10}));
+  // Inside the destination: a move request.
+  std::vector<std::pair<uint32_t, uint32_t>> LDemandes;
+  T->SetOnMoveItem([&](TComponent*, uint32_t a, uint32_t b) { LDemandes.emplace_back(a, b); });
+  r = Glisser(D, 1, D, 2);
+  EXPECT_TRUE(r.first);
+  EXPECT_EQ(LDemandes, (std::vector<std::pair<uint32_t, uint32_t>>{{20, 2}}));
   T->SetOnMoveItem(nullptr);
 }
 
