@@ -17,9 +17,9 @@ TAfficheurMessagesServeurAS::TAfficheurMessagesServeurAS(TEntiteAdministrable* A
 
 TAfficheurMessagesServeurAS* TAfficheurMessagesServeurAS::Pour(TEntiteAdministrable* AEntite) {
   if (auto* a = AEntite->GetExtension<TAfficheurMessagesServeurAS>()) return a;
-  auto* a = Nouveau<TAfficheurMessagesServeurAS>(AEntite);  // lint-permis(creation-brute): the entity owns it
-  AEntite->EnregistrerExtension<TAfficheurMessagesServeurAS>(a, true, false, true);
-  return a;
+  TRef<TAfficheurMessagesServeurAS> a = NouveauRef<TAfficheurMessagesServeurAS>(AEntite);
+  AEntite->EnregistrerExtension<TAfficheurMessagesServeurAS>(a, true, false);
+  return a.Get();  // the entity keeps it
 }
 
 void TAfficheurMessagesServeurAS::Actualiser() {

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -102,19 +103,25 @@ class TEntiteAdministrable : public TObjetInterfacable, public TCibleRefFaible {
   virtual bool Deverrouiller() = 0;
   virtual bool EstDisponible() { return EstAccessible(); }
 
-  // Registers AObjet as the extension of class TClasse (owned when APosseder); when AAbonner
-  // and it answers IActualisable, subscribes it to the refresher (AForcee: the periodic list).
+  // Registers AObjet as the extension of class TClasse, owned by the entity:
+  // the entity keeps its reference and lets it go at its end. When AAbonner and
+  // it answers IActualisable, subscribes it to the refresher (AForcee: the
+  // periodic list).
   template <class TClasse, class TObjet>
-  void EnregistrerExtension(TObjet* AObjet, bool AAbonner, bool AForcee, bool APosseder) {
-    FExtensions.EnregistrerObjet<TClasse>(AObjet, APosseder);
-    if constexpr (std::is_base_of_v<TObjetInterfacable, TObjet>) {
-      // An owned counted extension is also counted here, so leaving the refresher never ends it.
-      if (APosseder && AObjet) FReferencesExtensions.push_back(TRef<IInterface>(AObjet->AsIInterface()));
-      if (AAbonner && AObjet) {
-        TRef<IActualisable> a = Supports<IActualisable>(AObjet->AsIInterface());
-        if (a) AbonnerActualisation(a.Get(), AForcee);
-      }
+  void EnregistrerExtension(TRef<TObjet> AObjet, bool AAbonner, bool AForcee) {
+    if (!AObjet) return;
+    FExtensions.EnregistrerObjet<TClasse>(AObjet.Get(), false);
+    FReferencesExtensions.push_back(TRef<IInterface>(AObjet->AsIInterface()));
+    if (AAbonner) {
+      TRef<IActualisable> a = Supports<IActualisable>(AObjet->AsIInterface());
+      if (a) AbonnerActualisation(a.Get(), AForcee);
     }
+  }
+  // The same for an object that is not counted: freed with the entity.
+  template <class TClasse, class TObjet>
+  void EnregistrerExtension(std::unique_ptr<TObjet> AObjet) {
+    FExtensions.EnregistrerObjet<TClasse>(AObjet.get(), true);
+    static_cast<void>(AObjet.release());  // the dictionary holds it now
   }
   // The extension of that class; nil when none.
   template <class TClasse>

@@ -103,7 +103,7 @@ TGestionServeurAdministre::TGestionServeurAdministre(IVerrouillageAdministration
 void TGestionServeurAdministre::AfterConstruction() {
   TImplemente::AfterConstruction();
   InitialiserSessions();
-  EnregistrerExtension<TGestionActualisationMoteurAffichage>(Nouveau<TGestionActualisationMoteurAffichage>(this), true,
+  EnregistrerExtension<TGestionActualisationMoteurAffichage>(NouveauRef<TGestionActualisationMoteurAffichage>(this),
                                                              true, true);
   FActionConnexion.IndexGroupe = 42;
   FActionConnexion.SurMiseAJour = [this] { ActualiserActionConnexion(); };

@@ -81,13 +81,13 @@ TGestionServeurAdministreRelais::TGestionServeurAdministreRelais(
   DeclarerServicesRelais();
   DeclarerServiceSecurite();
   DeclarerErreursMiseEnService();
-  EnregistrerExtension<TGestionASPublicationRelais>(Nouveau<TGestionASPublicationRelais>(this), true, false, true);
-  EnregistrerExtension<TGestionASConnexionServeurSecondaire>(Nouveau<TGestionASConnexionServeurSecondaire>(this), true,
-                                                             false, true);
+  EnregistrerExtension<TGestionASPublicationRelais>(NouveauRef<TGestionASPublicationRelais>(this), true, false);
+  EnregistrerExtension<TGestionASConnexionServeurSecondaire>(NouveauRef<TGestionASConnexionServeurSecondaire>(this),
+                                                             true, false);
   EnregistrerExtension<TGestionASCacheParametresSecurite>(
-      Nouveau<TGestionASCacheParametresSecurite>(this, CRolesCacheParametresSecuriteRelais), true, false, true);
-  EnregistrerExtension<TGestionASAdministrationADistance>(Nouveau<TGestionASAdministrationADistance>(this), true, false,
-                                                          true);
+      NouveauRef<TGestionASCacheParametresSecurite>(this, CRolesCacheParametresSecuriteRelais), true, false);
+  EnregistrerExtension<TGestionASAdministrationADistance>(NouveauRef<TGestionASAdministrationADistance>(this), true,
+                                                          false);
   TVerrouMetaInfo LVerrou;
   DeclarerMetaInfoClasse(CLS_EErreurArretMiseEnServiceClientsConnectesMbx);
 }

@@ -264,7 +264,7 @@ TGestionServeurAdministreSignale::TGestionServeurAdministreSignale(
     FLocal = AInstanciateurPointDAttache->EstLocal();
     LPointDAttache = AInstanciateurPointDAttache->CreerPointDAttache();
   }
-  if (!FLocal) FClientSvcMaj = AClientSvcMaj;
+  if (!FLocal) FClientSvcMaj = TRef(AClientSvcMaj);
   FConnecteur = NouveauRef<TConnecteurServiceCommunication>(true, LPointDAttache.Get(), AAttente, FFabrique.Get(),
                                                             CGenreConnecteurServeurAdministre);
   FInterlocuteur = CreerInterlocuteurServiceCommunication(CFonctionsConsoleServeurAdministre, FConnecteur.Get());
@@ -275,12 +275,12 @@ TGestionServeurAdministreSignale::TGestionServeurAdministreSignale(
   FDossierSpecial = NouveauRef<TDossierSpecial>(FInformationApplication.Get(), FContexteExecution.Get(), nullptr);
   FDossiersPrets = true;
   FAbonneSvcMaj = NouveauRef<TAbonneClientSvcMajServeurAdministre>(this);
-  FAbonneProgression = Nouveau<TAbonneNotificationsProgression>(this);
+  FAbonneProgression = NouveauRef<TAbonneNotificationsProgression>(this);
   FAbonneAdministrationApplicatif = NouveauRef<TAbonneAdministrationApplicatifServeur>(this);
   AbonnerNotifications(FInterlocuteur->GetGestionnaireInvocateursMultiples(), true,
                        FAbonneAdministrationApplicatif.Get(), FAbonneSvcMaj.Get(), FAbonneProgression.Get());
-  EnregistrerExtension<TGestionASMessagesServeur>(Nouveau<TGestionASMessagesServeur>(this, FInterlocuteur.Get()), false,
-                                                  false, true);
+  EnregistrerExtension<TGestionASMessagesServeur>(NouveauRef<TGestionASMessagesServeur>(this, FInterlocuteur.Get()),
+                                                  false, false);
   FActionArretApplication.IndexGroupe = 40;
   FActionArretApplication.SurMiseAJour = [this] { ActionArretApplicationMiseAJour(); };
   FActionArretApplication.SurExecution = [this] { ActionArretApplicationExecuter(); };
@@ -469,7 +469,7 @@ void TGestionServeurAdministreSignale::SurConnexion(IInterlocuteur* AInterlocute
     TRef<IInformationApplication> LInfo = LireDocumentHoteApplication(AInterlocuteur->GetDocumentInterlocuteur());
     if (!VerifierCompatibilite(LInfo.Get())) {
       // Refused: the connection ends, from the main loop (not inside the stack's delivery).
-      FImageRefusee = AInterlocuteur;
+      FImageRefusee = TRef(AInterlocuteur);
       TRef<IConnecteurServiceCommunication> c = FConnecteur;
       if (FGestionTraitementDiffere) FGestionTraitementDiffere->AjouterCallback([c] { c->SetActif(false); }, false);
       throw EAbort(ChargerRessource(SServeurIncompatible));

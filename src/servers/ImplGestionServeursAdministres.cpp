@@ -61,7 +61,7 @@ class TPointDAttacheClientSocketResolu : public TImplemente<TObjetInterfacable, 
   // thread only; the communication thread calls the one of its cycle through a plain pointer.
   void SetAdresse(const TypeAdresseWinsock* AAdresse) {
     TRef<TPointDAttacheClientSocket> LNouveau;
-    if (AAdresse) LNouveau = Nouveau<TPointDAttacheClientSocket>(true, *AAdresse);
+    if (AAdresse) LNouveau = NouveauRef<TPointDAttacheClientSocket>(true, *AAdresse);
     TRef<TPointDAttacheClientSocket> LLiberes[2];  // released once the lock is left
     std::lock_guard<std::mutex> l(FVerrou);
     // The end point of the cycle running now stays alive until another cycle starts.

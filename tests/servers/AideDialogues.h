@@ -63,7 +63,7 @@ class TDialoguesScriptes : public TDialoguesServeurAdministreSilencieux {
 
 // Registers scripted dialogs for its own life.
 struct TDialoguesEnregistres {
-  TDialoguesEnregistres() : D(Nouveau<TDialoguesScriptes>()) {
+  TDialoguesEnregistres() : D(NouveauRef<TDialoguesScriptes>()) {
     TSingletonDictionnaireExtensions::AjouterExtension(IDialoguesServeurAdministre::IID,
                                                        static_cast<IDialoguesServeurAdministre*>(D.Get()));
   }

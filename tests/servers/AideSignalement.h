@@ -32,11 +32,11 @@ class TChargementCompte : public TImplemente<TObjetInterfacable, IChargementServ
 // One console: the deferred treatments, the wait object and the discovery on the base name.
 struct TConsoleSignalement {
   explicit TConsoleSignalement(const String& ANomBase)
-      : Differes(Nouveau<TGestionTraitementDiffere>()),
-        Attente(Nouveau<TAttenteBloquante>(true)),
-        Chargement(Nouveau<TChargementCompte>()),
-        Signalement(Nouveau<TGestionSignalementServeursAdministrables>(Chargement.Get(), Differes.Get(), ANomBase,
-                                                                       Attente.Get())) {}
+      : Differes(NouveauRef<TGestionTraitementDiffere>()),
+        Attente(NouveauRef<TAttenteBloquante>(true)),
+        Chargement(NouveauRef<TChargementCompte>()),
+        Signalement(NouveauRef<TGestionSignalementServeursAdministrables>(Chargement.Get(), Differes.Get(), ANomBase,
+                                                                          Attente.Get())) {}
   ~TConsoleSignalement() {
     Signalement->Arreter();
     Differes->Vider();
@@ -81,7 +81,7 @@ class TServeurQuiSAnnonce {
         FFabrique(NouveauRef<TFabriqueInvocateursInterlocuteurs>(CTypesClientServiceSignalement, AAttente)) {
     using namespace ModesTubes;
     TRef<IPointDAttacheCanauxCommunication> p(
-        Nouveau<TPointDAttacheClientTubeNomme>(true, ANomDeclaration, GENERIC_READ | GENERIC_WRITE, 0));
+        NouveauRef<TPointDAttacheClientTubeNomme>(true, ANomDeclaration, GENERIC_READ | GENERIC_WRITE, 0));
     FConnecteur = TRef<IConnecteurServiceCommunication>(
         Nouveau<TConnecteurServiceCommunication>(true, p.Get(), AAttente, FFabrique.Get(), CFormatEchange14));
     FInterlocuteur = CreerInterlocuteurServiceCommunication(4096, FConnecteur.Get());

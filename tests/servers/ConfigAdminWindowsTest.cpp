@@ -197,8 +197,8 @@ namespace {
 
 // The relay's service is named after its version and execution context: one service per relay.
 TEST(ParametresServiceRelais, NomTitreEtParametresParContexte) {
-  TRef<IInformationApplication> i(
-      Nouveau<TInformationApplication>(u"VELARIN", PKV_VELARIN, GAO_Relais, TypeVersion{2024, 0, 1, 2}, 1, FRANCE, 0));
+  TRef<IInformationApplication> i(NouveauRef<TInformationApplication>(u"VELARIN", PKV_VELARIN, GAO_Relais,
+                                                                      TypeVersion{2024, 0, 1, 2}, 1, FRANCE, 0));
   TRef<IContexteExecution> c(NouveauRef<TContexteExecution>(0, u"abc"));
   TRef<IParametresServicesNT> p = CreerParametresServiceRelais(i.Get(), nullptr, c.Get(), u"/opt/velarin/relais",
                                                                TypeLoginChiffre(), TypeMotDePasseChiffre());

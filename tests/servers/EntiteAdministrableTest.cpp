@@ -71,7 +71,7 @@ struct Entite : ::testing::Test {
   int64_t Maintenant = 1000000;
 
   void SetUp() override {
-    Gestion = Nouveau<TGestionTraitementDiffere>();
+    Gestion = NouveauRef<TGestionTraitementDiffere>();
     E = Nouveau<TEntiteEssai>(Gestion.Get(), &Journal);
     E->Horloge = [this] { return Maintenant; };
   }
@@ -105,17 +105,18 @@ TEST_F(Entite, Libelles) {
 }
 
 TEST_F(Entite, ExtensionsEtListesDActualisation) {
-  auto* p = Nouveau<TActualisableEssai>(&Journal, u"periodique");
-  E->EnregistrerExtension<TActualisableEssai>(p, true, true, true);
+  TRef<TActualisableEssai> p = NouveauRef<TActualisableEssai>(&Journal, u"periodique");
+  E->EnregistrerExtension<TActualisableEssai>(p, true, true);
   struct TAutreActualisable : TActualisableEssai {
     using TActualisableEssai::TActualisableEssai;
   };
-  auto* t2 = Nouveau<TAutreActualisable>(&Journal, u"toujours");
-  E->EnregistrerExtension<TAutreActualisable>(t2, true, false, true);
-  auto* s = new TExtensionSimple;
-  E->EnregistrerExtension<TExtensionSimple>(s, true, false, true);  // no IActualisable: registered only
+  TRef<TAutreActualisable> t2 = NouveauRef<TAutreActualisable>(&Journal, u"toujours");
+  E->EnregistrerExtension<TAutreActualisable>(t2, true, false);
+  auto LSimple = std::make_unique<TExtensionSimple>();
+  TExtensionSimple* s = LSimple.get();
+  E->EnregistrerExtension<TExtensionSimple>(std::move(LSimple));  // not counted: registered only
   EXPECT_EQ(E->GetExtension<TExtensionSimple>(), s);
-  EXPECT_EQ(E->GetExtension<TActualisableEssai>(), p);
+  EXPECT_EQ(E->GetExtension<TActualisableEssai>(), p.Get());
   struct TAbsente {};
   EXPECT_EQ(E->GetExtension<TAbsente>(), nullptr) << "permissive look-up";
 
@@ -128,14 +129,13 @@ TEST_F(Entite, ExtensionsEtListesDActualisation) {
   E->GetActualisation()->Actualiser(true);
   EXPECT_EQ(Journal, (std::vector<String>{u"periodique", u"toujours"}));
   Journal.clear();
-  E->DesabonnerActualisation(t2, false);
+  E->DesabonnerActualisation(t2.Get(), false);
   E->GetActualisation()->Actualiser(true);
   EXPECT_EQ(Journal, std::vector<String>{u"periodique"});
 }
 
 TEST_F(Entite, ActualisationForceeRepeteeJusquALaFin) {
-  auto* a = Nouveau<TActualisableEssai>(&Journal, u"a");
-  E->EnregistrerExtension<TActualisableEssai>(a, true, true, true);
+  E->EnregistrerExtension<TActualisableEssai>(NouveauRef<TActualisableEssai>(&Journal, u"a"), true, true);
   E->SetActualisationActive(true);
   Journal.clear();
   E->ForcerActualisation(true, Maintenant + 4000, 400);
@@ -162,8 +162,7 @@ TEST_F(Entite, ActualisationForceeRepeteeJusquALaFin) {
 }
 
 TEST_F(Entite, ActualisationForceeAbandonnee) {
-  auto* a = Nouveau<TActualisableEssai>(&Journal, u"a");
-  E->EnregistrerExtension<TActualisableEssai>(a, true, false, true);
+  E->EnregistrerExtension<TActualisableEssai>(NouveauRef<TActualisableEssai>(&Journal, u"a"), true, false);
   Journal.clear();
   // Refresher off (server disconnected): dropped, not delayed.
   E->SetActualisationActive(false);
@@ -193,8 +192,7 @@ TEST_F(Entite, AvisAvantDestruction) {
   E->Nommer(u"Relais", u"");
   E->GetAbonnesAvantDestruction().Abonner(
       TRef<IAbonneAvantDestructionEntiteAdministrable>(NouveauRef<TAbonneDestruction>(&Journal, E)).Get());
-  auto* a = Nouveau<TActualisableEssai>(&Journal, u"ext");
-  E->EnregistrerExtension<TActualisableEssai>(a, false, false, true);
+  E->EnregistrerExtension<TActualisableEssai>(NouveauRef<TActualisableEssai>(&Journal, u"ext"), false, false);
   E->Liberer();
   E = nullptr;
   // Collection first, then the subscribers, then the owned extensions.

@@ -44,7 +44,7 @@ struct VerrouillageAS : ::testing::Test {
     Liste = Nouveau<TEntiteVerrouillage>(Differes.Get(), u"Liste");
     TRef<TPersistanceParametresApplicatif> p = TPersistanceParametresApplicatif::CreateFichierVersion(
         Utf8VersChaine(Dossier / "console.xcfg"), nullptr, u"2024.0.1.1");
-    V = Nouveau<TVerrouillageAdminAS>(Gestion.Get(), p.Get());
+    V = NouveauRef<TVerrouillageAdminAS>(Gestion.Get(), p.Get());
     V->GetAbonnes().Ajouter([this](bool b) { Notifications.push_back(b); });
   }
   void TearDown() override {

@@ -46,7 +46,7 @@ struct ListeServeurs : ::testing::Test {
   void SetUp() override {
     if (const char* a = std::getenv(CVariableRacineDossiers)) AncienneRacine = a;
     setenv(CVariableRacineDossiers, Racine.Chemin().c_str(), 1);
-    Dossiers = Nouveau<TDossierSpecial>(Information.Get(), nullptr, nullptr);
+    Dossiers = NouveauRef<TDossierSpecial>(Information.Get(), nullptr, nullptr);
     Liste = std::make_unique<TPersistanceInfosServeursAdministres>(Information.Get(), Dossiers.Get(), u"ADMINRELAIS");
     Present = Racine / "serveur-present";
     EcrireFichier(Present, std::string("#!"));

@@ -90,8 +90,8 @@ TEST_F(Fragments, SamlValideAvecIndicesEtCle) {
   TRef<IFournisseurUrlSecondaires> LSecondaires =
       NouveauRef<TUrlsSecondaires>(std::vector<String>{u"https://sp.essai/b"});
   TRef<TParametresDelegationSaml> p =
-      Nouveau<TParametresDelegationSaml>(GId, u"s", TGUID{}, nullptr, nullptr, nullptr, LSecondaires.Get());
-  TRef<IInterface> LPrincipale = NouveauRef<TUrlPrincipale>(u"https://sp.essai/a")->AsIInterface();
+      NouveauRef<TParametresDelegationSaml>(GId, u"s", TGUID{}, nullptr, nullptr, nullptr, LSecondaires.Get());
+  TRef<IInterface> LPrincipale(NouveauRef<TUrlPrincipale>(u"https://sp.essai/a")->AsIInterface());
   p->AjouterDecoration(IExtensionUrlPrincipale::IID, LPrincipale.Get());
   TNoeudXml LRole;
   std::string LTexte = Entite(p.Get(), Certificat.Get(), &LRole);
@@ -129,9 +129,9 @@ TEST_F(Fragments, SamlValideAvecIndicesEtCle) {
 TEST_F(Fragments, SamlSecondairesSeulesSansCertificatNiAdresse) {
   if (access(CSchemaMetadata, R_OK) != 0) GTEST_SKIP() << "opensaml-schemas missing (scripts/install-deps)";
   TRef<IFournisseurUrlSecondaires> LSecondaires =
-      Nouveau<TUrlsSecondaires>(std::vector<String>{u"https://sp.essai/x", u"https://sp.essai/y"});
+      NouveauRef<TUrlsSecondaires>(std::vector<String>{u"https://sp.essai/x", u"https://sp.essai/y"});
   TRef<TParametresDelegationSaml> p =
-      Nouveau<TParametresDelegationSaml>(GId, u"s", TGUID{}, nullptr, nullptr, nullptr, LSecondaires.Get());
+      NouveauRef<TParametresDelegationSaml>(GId, u"s", TGUID{}, nullptr, nullptr, nullptr, LSecondaires.Get());
   TNoeudXml LRole;
   std::string LTexte = Entite(p.Get(), nullptr, &LRole);
   EXPECT_EQ(Valider(LTexte).Statut, 0) << LTexte;
@@ -149,8 +149,8 @@ TEST_F(Fragments, WsFedPointsAccesCleEtTypesDeClaims) {
   TRef<IFournisseurUrlSecondaires> LSecondaires =
       NouveauRef<TUrlsSecondaires>(std::vector<String>{u"https://sp.essai/b"});
   TRef<TParametresDelegationWsFed> p =
-      Nouveau<TParametresDelegationWsFed>(GId, u"w", TGUID{}, nullptr, nullptr, nullptr, LSecondaires.Get());
-  TRef<IInterface> LPrincipale = NouveauRef<TUrlPrincipale>(u"https://sp.essai/a")->AsIInterface();
+      NouveauRef<TParametresDelegationWsFed>(GId, u"w", TGUID{}, nullptr, nullptr, nullptr, LSecondaires.Get());
+  TRef<IInterface> LPrincipale(NouveauRef<TUrlPrincipale>(u"https://sp.essai/a")->AsIInterface());
   p->AjouterDecoration(IExtensionUrlPrincipale::IID, LPrincipale.Get());
   TypeParamAuthWsFed r;
   r.NamespacesAttributs[auwfNom] = u"urn:nom";

@@ -259,17 +259,17 @@ std::vector<TCasCanal> CasCanal() {
          EcrireCommunDelegationAS(
              F, daSAML,
              {[](IFormatter* G) {
-                TRef<IInterface> p =
-                    Nouveau<TObjetManuel>(CLS_TParametresASDelegationAuthentification, [](IFormatter* H) {
+                TRef<IInterface> p(
+                    NouveauRef<TObjetManuel>(CLS_TParametresASDelegationAuthentification, [](IFormatter* H) {
                       EcrireCommunAS(H, GId, u"Premier");
-                    })->AsIInterface();
+                    })->AsIInterface());
                 G->EcrireInterface(p.Get(), &TFSTout);
               },
               [](IFormatter* G) {
-                TRef<IInterface> p = Nouveau<TObjetManuel>(CLS_TParametresASDelegationEduConnect, [](IFormatter* H) {
-                                       EcrireCommunAS(H, GId2, u"Second");
-                                       H->EcrireInteger(0);
-                                     })->AsIInterface();
+                TRef<IInterface> p(NouveauRef<TObjetManuel>(CLS_TParametresASDelegationEduConnect, [](IFormatter* H) {
+                                     EcrireCommunAS(H, GId2, u"Second");
+                                     H->EcrireInteger(0);
+                                   })->AsIInterface());
                 G->EcrireInterface(p.Get(), &TFSTout);
               }});
          F->EcrireString(u"texte de délégation");
@@ -343,14 +343,14 @@ INSTANTIATE_TEST_SUITE_P(Classes, CanalDelegation, ::testing::ValuesIn(CasCanal(
 TEST(CanalDelegationErreurs, UnObjetQuiNEstPasUnParametreServeurEstRefuseDansLaListe) {
   DeclarerClassesDelegationAuthentification();
   TBytes LOctets = OctetsManuels(CLS_TDelegationAuthentificationAS, [](IFormatter* F) {
-    EcrireCommunDelegationAS(F, daCAS, {[](IFormatter* G) {
-                               TRef<IInterface> p =
-                                   Nouveau<TObjetManuel>(CLS_TParametresDelegationCas, [](IFormatter* H) {
-                                     EcrireCommun(H, daCAS, GId, u"x");
-                                     H->EcrireString(u"<Cas/>");
-                                   })->AsIInterface();
-                               G->EcrireInterface(p.Get(), &TFSTout);
-                             }});
+    EcrireCommunDelegationAS(
+        F, daCAS, {[](IFormatter* G) {
+          TRef<IInterface> p(NouveauRef<TObjetManuel>(CLS_TParametresDelegationCas, [](IFormatter* H) {
+                               EcrireCommun(H, daCAS, GId, u"x");
+                               H->EcrireString(u"<Cas/>");
+                             })->AsIInterface());
+          G->EcrireInterface(p.Get(), &TFSTout);
+        }});
   });
   TFormateurMemoire f;
   f.Charger(LOctets);

@@ -187,7 +187,7 @@ class TDecorationEcrivante
 TEST(Decorations, RepondentALeurGuidEcriventEtLisentAvecDetailsSeulement) {
   TRef<TParametresDelegationSaml> p = NouveauSaml(u"x");
   TDecorationEcrivante* LDecoration = Nouveau<TDecorationEcrivante>();
-  TRef<IInterface> LGarde = LDecoration->AsIInterface();
+  TRef<IInterface> LGarde(LDecoration->AsIInterface());
   p->AjouterDecoration(IFournisseurUrlSecondaires::IID, LGarde.Get());
   p->AjouterDecoration(IFournisseurUrlSecondaires::IID, LGarde.Get());  // listed twice, attached once
   EXPECT_EQ(p->GetDecorations().size(), 2u);
@@ -233,14 +233,14 @@ TEST(Fabrique, SansCreateurRienEtAvecUnDoubleLesGenresSontNommes) {
   TFabriqueDelegationAuthentification::Nettoyer();
   EXPECT_FALSE(TFabriqueDelegationAuthentification::InstancierParametres(daCAS, GId, u"x", GSource));
   TRef<TParametresDelegationEduConnect> LSansCas =
-      Nouveau<TParametresDelegationEduConnect>(GId, u"e", GSource, nullptr);
+      NouveauRef<TParametresDelegationEduConnect>(GId, u"e", GSource, nullptr);
   EXPECT_FALSE(LSansCas->GetParametresCas());
   LSansCas->Initialiser(GId, u"e", GSource);  // copes with the missing inner set
 
   // A registry double: the factory filled with each kind's instantiator.
   DeclarerClassesDelegationAuthentification();
   std::vector<TRef<IInstanciateurParametresDelegationAuthentification>> LInstanciateurs{
-      Nouveau<TInstanciateurParametresDelegationCas>(&CLS_TParametresDelegationCas),
+      NouveauRef<TInstanciateurParametresDelegationCas>(&CLS_TParametresDelegationCas),
       Nouveau<TInstanciateurParametresDelegationWsFed>(&CLS_TParametresDelegationWsFed),
       Nouveau<TInstanciateurParametresDelegationSaml>(&CLS_TParametresDelegationSaml),
       Nouveau<TInstanciateurParametresDelegationEduConnect>(&CLS_TParametresDelegationEduConnect)};

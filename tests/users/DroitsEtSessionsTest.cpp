@@ -61,7 +61,7 @@ struct Banc {
   TRef<TAbonneSessions> Abonne = NouveauRef<TAbonneSessions>();
   TRef<TGestionSessionsUtilisateurs> G;
   explicit Banc(bool AApplicatif = false) {
-    G = Nouveau<TGestionSessionsUtilisateurs>(
+    G = NouveauRef<TGestionSessionsUtilisateurs>(
         TRef<IInformationApplication>(NouveauRef<TInformationApplicationEssai>()).Get(), Courante.Get(),
         Notifieur.Get(), Impact.Get());
     G->AjouterInstanciateurQui(TRef<IInstanciateurQui>(NouveauRef<TInstanciateurQuiAdministratifAS>()).Get());

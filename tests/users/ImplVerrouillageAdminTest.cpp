@@ -78,7 +78,7 @@ struct Verrouillage : ::testing::Test {
   std::vector<bool> Notifications;
 
   void SetUp() override {
-    V = Nouveau<TVerrouillageEssai>(Persistance().Get(), nullptr);
+    V = NouveauRef<TVerrouillageEssai>(Persistance().Get(), nullptr);
     V->GetAbonnes().Ajouter([this](bool b) { Notifications.push_back(b); });
   }
   void TearDown() override {

@@ -34,7 +34,7 @@ class TServiceNotant : public TImplemente<TObjetInterfacable, IServiceASAuthenti
 struct Liste {
   TListeProxiesServicesInvocables L;
   TRef<TServiceNotant> S;
-  explicit Liste(std::function<void()> APendant) : S(Nouveau<TServiceNotant>(std::move(APendant))) {
+  explicit Liste(std::function<void()> APendant) : S(NouveauRef<TServiceNotant>(std::move(APendant))) {
     L.AjouterProxy(
         std::make_shared<TProxyServeur>(Dispatcheur_IServiceASAuthentificationAsync(),
                                         TRef<IInterface>(static_cast<IServiceASAuthentificationAsync*>(S.Get()))));

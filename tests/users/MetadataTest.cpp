@@ -282,7 +282,7 @@ struct CacheMetadata : ::testing::Test {
 TEST_F(CacheMetadata, SamlInscritSaCopieSuitLesReponsesEtSeDesabonne) {
   {
     TRef<TParametresDelegationSaml> p =
-        Nouveau<TParametresDelegationSaml>(GId, u"s", TGUID{}, nullptr, Special.Get(), Gestionnaire.Get(), nullptr);
+        NouveauRef<TParametresDelegationSaml>(GId, u"s", TGUID{}, nullptr, Special.Get(), Gestionnaire.Get(), nullptr);
     ASSERT_EQ(Gestionnaire->Appels.size(), 1u);
     String LAttendu = u"saml_{0A1B2C3D-4E5F-4061-8273-94A5B6C7D8E9}.xml";
     EXPECT_EQ(LAttendu.size(), 47u);
@@ -320,11 +320,11 @@ TEST_F(CacheMetadata, SamlInscritSaCopieSuitLesReponsesEtSeDesabonne) {
 }
 
 TEST_F(CacheMetadata, IdentifiantNulNInscritRienEtLectureDeclareLAdresse) {
-  TRef<TParametresDelegationSaml> p =
-      Nouveau<TParametresDelegationSaml>(TGUID{}, u"s", TGUID{}, nullptr, Special.Get(), Gestionnaire.Get(), nullptr);
+  TRef<TParametresDelegationSaml> p = NouveauRef<TParametresDelegationSaml>(TGUID{}, u"s", TGUID{}, nullptr,
+                                                                            Special.Get(), Gestionnaire.Get(), nullptr);
   EXPECT_TRUE(Gestionnaire->Appels.empty());
   TRef<TParametresDelegationSaml> q =
-      Nouveau<TParametresDelegationSaml>(GId, u"q", TGUID{}, nullptr, nullptr, Gestionnaire.Get(), nullptr);
+      NouveauRef<TParametresDelegationSaml>(GId, u"q", TGUID{}, nullptr, nullptr, Gestionnaire.Get(), nullptr);
   Gestionnaire->Chemins[GId] = Utf8VersChaine(Copie());
   q->LireXml(TDocumentXml::Charger(u"<P Protocole=\"daSAML\" Id=\"{0A1B2C3D-4E5F-4061-8273-94A5B6C7D8E9}\">"
                                    u"<URLMetadataServeur>https://idp.essai/md</URLMetadataServeur></P>")
@@ -334,7 +334,7 @@ TEST_F(CacheMetadata, IdentifiantNulNInscritRienEtLectureDeclareLAdresse) {
   EXPECT_EQ(q->GetStatutContactServeur(), scs_Contacte);
   // Assigner: the other's address fetched again and read, without scs_EnCours.
   TRef<TParametresDelegationSaml> r =
-      Nouveau<TParametresDelegationSaml>(GId, u"r", TGUID{}, nullptr, nullptr, Gestionnaire.Get(), nullptr);
+      NouveauRef<TParametresDelegationSaml>(GId, u"r", TGUID{}, nullptr, nullptr, Gestionnaire.Get(), nullptr);
   Gestionnaire->Appels.clear();
   r->Assigner(Comme<IParametresDelegationAuthentification>(q->AsIInterface()).Get());
   EXPECT_EQ(Gestionnaire->Appels, (std::vector<String>{u"AffecterUrls https://idp.essai/md", u"MettreAJour"}));
@@ -344,7 +344,7 @@ TEST_F(CacheMetadata, IdentifiantNulNInscritRienEtLectureDeclareLAdresse) {
 
 TEST_F(CacheMetadata, WsFedNommeSaCopieEtSupprimeSesDonneesLocales) {
   TRef<TParametresDelegationWsFed> p =
-      Nouveau<TParametresDelegationWsFed>(GId, u"w", TGUID{}, nullptr, Special.Get(), Gestionnaire.Get(), nullptr);
+      NouveauRef<TParametresDelegationWsFed>(GId, u"w", TGUID{}, nullptr, Special.Get(), Gestionnaire.Get(), nullptr);
   String LAttendu = u"federationmetadata_{0A1B2C3D-4E5F-4061-8273-94A5B6C7D8E9}.xml";
   EXPECT_EQ(LAttendu.size(), 61u);
   EXPECT_EQ(Gestionnaire->Appels[0].find(LAttendu), 55u);

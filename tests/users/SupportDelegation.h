@@ -120,7 +120,7 @@ inline TBytes OctetsObjet(IInterface* AObjet) {
 
 // The bytes of a hand-written object of class AClasse.
 inline TBytes OctetsManuels(const TClasse& AClasse, std::function<void(IFormatter*)> ACorps) {
-  TRef<IInterface> LObjet = Nouveau<TObjetManuel>(AClasse, std::move(ACorps))->AsIInterface();
+  TRef<IInterface> LObjet(NouveauRef<TObjetManuel>(AClasse, std::move(ACorps))->AsIInterface());
   return OctetsObjet(LObjet.Get());
 }
 
