@@ -282,6 +282,7 @@ bool THtmlDocument::PrepareDocument() {
   // Most texts hold no declaration: they are not copied.
   if (FHTMLString.find(u"<!") != String::npos) FHTMLString = SansDeclarations(FHTMLString);
   FState = TypeBlockState::opened;
+  FEspaceEnAttente = nullptr;
   FPileConteneurs.clear();
   FPileBlocs.clear();
   for (auto& p : FOuvertsParType) p.clear();
@@ -297,6 +298,7 @@ bool THtmlDocument::PrepareDocument() {
   // Most documents have no stray node in a table: their nodes are not walked again.
   if (std::exchange(FEgaresDansTables, false)) ReparerTables();
   FTamponTexte = String();
+  FEspaceEnAttente = nullptr;
   Fermer();
   FPrepareTime = MaintenantEnJours() - LDebut;
   return !FFlatChildNodes.empty();
@@ -383,6 +385,7 @@ THtmlContent* THtmlDocument::OuvrirBalise(StringView ANom) {
   TypeHtmlBlock LBloc;
   TypeHtmlInLine LEnLigne;
   if (BlockTypeFromName(LNom.Vue(), LBloc)) {
+    FEspaceEnAttente = nullptr;
     THtmlBlock* LParent = DernierBlocOuvert();
     if (Profondeur(LParent) >= CMaxProfondeurHtml) return nullptr;
     THtmlBlock* LNoeud = LParent->AddBlockChild(LBloc);
@@ -393,6 +396,7 @@ THtmlContent* THtmlDocument::OuvrirBalise(StringView ANom) {
   if (InLineTypeFromName(LNom.Vue(), LEnLigne)) {
     THtmlContent* LConteneur = ConteneurCourant();
     if (Profondeur(LConteneur) >= CMaxProfondeurHtml) return nullptr;
+    PlacerEspaceEnAttente(LConteneur, LEnLigne != hiBr && LEnLigne != hiHr);
     THtmlInLine* LNoeud = LConteneur->AddInlineChild(LEnLigne);
     if (LNoeud) {
       NoterEgare(LConteneur, LNoeud);
@@ -431,7 +435,14 @@ void THtmlDocument::AjouterTexte(StringView ATexte) {
   THtmlInLine* LEnLigne = LConteneur->CommeEnLigne();
   const TypeHtmlInLine LType = LEnLigne ? LEnLigne->FInLineType : hiSpan;
   if (!LEnLigne || (LType != hiInput && LType != hiTextArea && LType != hiPre)) {
-    if (std::all_of(ATexte.begin(), ATexte.end(), [](char16_t c) { return c <= u' '; })) return;
+    if (std::all_of(ATexte.begin(), ATexte.end(), [](char16_t c) { return c <= u' '; })) {
+      // Blanks after inline content separate it from what may follow; elsewhere they are nothing.
+      const TListeNoeudsHtml& LFreres = LConteneur->ChildNodes();
+      const THtmlInLine* LAvant = LFreres.empty() ? nullptr : LFreres.back()->CommeEnLigne();
+      FEspaceEnAttente = LAvant && LAvant->FInLineType != hiBr && LAvant->FInLineType != hiHr ? LConteneur : nullptr;
+      return;
+    }
+    PlacerEspaceEnAttente(LConteneur, true);
   }
   // One buffer for every text of the parse: cleaning a text allocates nothing.
   String& LTexte = FTamponTexte;
@@ -460,6 +471,15 @@ void THtmlDocument::AjouterTexte(StringView ATexte) {
   if (THtmlInLine* LNoeud = LConteneur->AddInlineChild(hiText)) {
     LNoeud->FClearText = LClair;
     NoterEgare(LConteneur, LNoeud);
+  }
+}
+
+void THtmlDocument::PlacerEspaceEnAttente(THtmlContent* AConteneur, bool AAjouter) {
+  const bool LIci = std::exchange(FEspaceEnAttente, nullptr) == AConteneur;
+  if (!LIci || !AAjouter || FFlatChildNodes.size() >= Limites.Noeuds) return;
+  if (THtmlInLine* LNoeud = AConteneur->AddInlineChild(hiText)) {
+    LNoeud->FClearText = TChaineHtml(String(u" "));
+    NoterEgare(AConteneur, LNoeud);
   }
 }
 

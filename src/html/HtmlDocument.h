@@ -356,6 +356,8 @@ class THtmlDocument : public THtmlBlock {
   // The scan of the text into the (empty) tree.
   void Analyser();
   void AjouterTexte(StringView ATexte);
+  // The space waiting in AConteneur, added before inline content (AAjouter) or dropped.
+  void PlacerEspaceEnAttente(THtmlContent* AConteneur, bool AAjouter);
   THtmlContent* OuvrirBalise(StringView ANom);
   void FermerBalise(StringView ANom);
   // The last node of the flat list that takes children, else the document.
@@ -433,6 +435,9 @@ class THtmlDocument : public THtmlBlock {
   bool FEgaresDansTables = false;
   // The text being cleaned (one buffer for the whole parse).
   String FTamponTexte;
+  // The container where blanks followed inline content: they become one space if more inline content
+  // follows there ("<b>a</b> <i>b</i>"), nothing otherwise.
+  THtmlContent* FEspaceEnAttente = nullptr;
 };
 
 // Tag, attribute and CSS property names lower-cased letter by letter (A to Z only), whatever

@@ -130,6 +130,52 @@ TEST_F(MiseEnPage, ParagraphesEtLignesBlanches) {
   }
 }
 
+// The blanks between two inline elements are one space wide, in a document and in a grid's cell (compact
+// mode, no margin, tight lines, the font forced); blanks after a line break or before a block are nothing.
+TEST_F(MiseEnPage, LEspaceEntreDeuxElementsEnLigneEstGarde) {
+  struct Cas {
+    const char* Nom;
+    TypeDrawOptions Options;
+    bool CommeUneCellule;
+  };
+  for (const Cas& c : {Cas{"document", {}, false}, Cas{"compact", {doCompactMode}, false},
+                       Cas{"cellule", {doForceFontSize, doCompactMode, doDoNotEraseBkg}, true}}) {
+    FDoc = std::make_unique<THtmlDocument>();
+    FDoc->SetHTMLString(u"<b>Martin</b> <i>3e B</i>");
+    if (c.CommeUneCellule) {
+      FDoc->SetDocMargin(0);
+      FDoc->SetDefaultFont(u"Arial", 8, {});
+      FDoc->SetLineSpacing(lsTiny);
+    }
+    TBitmap LBitmap(200, 40);
+    TypeDrawOptions LMesure = c.Options;
+    LMesure.Include(doCalcSize);
+    for (const TypeDrawOptions& o : {LMesure, c.Options}) {
+      FDoc->Draw(&LBitmap.Canvas(), TRect(0, 0, 200, 40), o, FErreurs);
+      const THtmlInLine* a = Texte(u"Martin");
+      const THtmlInLine* b = Texte(u"3e B");
+      ASSERT_EQ(a->FRects.size(), 1u) << c.Nom;
+      ASSERT_FALSE(b->FRects.empty()) << c.Nom;
+      EXPECT_EQ(b->FRects[0].Left - a->FRects[0].Right, 5) << c.Nom << (o.Contains(doCalcSize) ? " mesure" : "");
+      EXPECT_EQ(b->FRects[0].Top, a->FRects[0].Top) << c.Nom;
+    }
+  }
+  // Where the blanks become a space node.
+  struct CasNoeud {
+    const char16_t* Html;
+    size_t Espaces;
+  };
+  for (const CasNoeud& c : {CasNoeud{u"<b>a</b>\n<i>b</i>", 1}, CasNoeud{u"<b>a</b> <img src=\"x\">", 1},
+                            CasNoeud{u"<b>a</b><br> <i>b</i>", 0}, CasNoeud{u"<b>a</b> <div>b</div>", 0},
+                            CasNoeud{u"<div> <b>a</b> </div> <i>b</i>", 0}, CasNoeud{u"<b>a</b> ", 0}}) {
+    Rendre(c.Html, 200);
+    size_t n = 0;
+    for (THtmlContent* e : FDoc->FlatChildNodes())
+      if (THtmlInLine* t = e->CommeEnLigne(); t && t->FInLineType == hiText && t->FClearText == u" ") ++n;
+    EXPECT_EQ(n, c.Espaces) << ChaineVersUtf8(c.Html);
+  }
+}
+
 TEST_F(MiseEnPage, PointDEntree) {
   // An empty document measures to nothing at the rectangle's top.
   THtmlDocument LVide;
