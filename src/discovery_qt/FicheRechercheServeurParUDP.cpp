@@ -202,10 +202,10 @@ void TFicheRechercheServeurParUDP::ListeServeursUDPPostResize() {
 
 void TFicheRechercheServeurParUDP::Rafraichir() {
   const TypeAffichageServeurUDP* LAvant = ServeurSelectionne();
-  const TypeAdresseWinsock LAdresse = LAvant != nullptr ? LAvant->Adresse : TypeAdresseWinsock{};
+  const TypeAdresseWinsock LAdresse = LAvant != nullptr ? LAvant->AdresseWinsock() : TypeAdresseWinsock{};
   const bool LAvecSelection = LAvant != nullptr;
   ListeServeursUDP->SetLignesSelectionnees({});
-  ListeServeursUDP->SetNombreLignes(static_cast<int32_t>(FRecherche->Serveurs().size()));
+  ListeServeursUDP->SetNombreLignes(FRecherche->Serveurs().Nombre());
   if (LAvecSelection)
     SelectionnerServeur(LAdresse);
   else
@@ -214,18 +214,11 @@ void TFicheRechercheServeurParUDP::Rafraichir() {
 
 const TypeAffichageServeurUDP* TFicheRechercheServeurParUDP::ServeurSelectionne() const {
   const int32_t r = ListeServeursUDP->LigneSelectionnee();
-  if (!FRecherche || r < 1 || size_t(r) > FRecherche->Serveurs().size()) return nullptr;
-  return &FRecherche->Serveurs()[size_t(r) - 1];
+  return FRecherche ? FRecherche->Serveurs().AuRang(r) : nullptr;
 }
 
 void TFicheRechercheServeurParUDP::SelectionnerServeur(const TypeAdresseWinsock& AAdresse) {
-  const auto& s = FRecherche->Serveurs();
-  for (size_t i = 0; i < s.size(); ++i)
-    if (MemeAdresseWinsock(s[i].Adresse, AAdresse)) {
-      ListeServeursUDP->SelectionnerLigne(static_cast<int32_t>(i) + 1);
-      return;
-    }
-  ListeServeursUDP->SelectionnerLigne(0);
+  ListeServeursUDP->SelectionnerLigne(FRecherche->Serveurs().RangAdresse(AAdresse));
 }
 
 void TFicheRechercheServeurParUDP::ListeServeursUDPSurSelection() {
@@ -276,13 +269,14 @@ void TFicheRechercheServeurParUDP::BoutonParametrageClick() {
 }
 
 String TFicheRechercheServeurParUDP::TexteCellule(TypeColListeServeursUDP AColonne, int32_t ALigne) const {
-  if (!FRecherche || ALigne < 1 || size_t(ALigne) > FRecherche->Serveurs().size()) return String();
-  const TypeAffichageServeurUDP& s = FRecherche->Serveurs()[size_t(ALigne) - 1];
+  const TypeAffichageServeurUDP* p = FRecherche ? FRecherche->Serveurs().AuRang(ALigne) : nullptr;
+  if (p == nullptr) return String();
+  const TypeAffichageServeurUDP& s = *p;
   if (s.GenreProduit == PKV_Aucun)
-    return AColonne == colNomPoste ? TexteAdresse(s.Adresse) : ChargerRessource(SServeurIndetermine);
+    return AColonne == colNomPoste ? TexteAdresse(s.AdresseWinsock()) : ChargerRessource(SServeurIndetermine);
   switch (AColonne) {
     case colNomPoste:
-      return Format(u"%s : %d", s.Hote.empty() ? TexteAdresse(s.Adresse) : s.Hote, int32_t(s.PortTCP));
+      return Format(u"%s : %d", s.Hote.empty() ? TexteAdresse(s.AdresseWinsock()) : s.Hote, int32_t(s.PortTCP));
     case colNomBase:
       return s.NomBase;
     case colVersion:
@@ -292,8 +286,9 @@ String TFicheRechercheServeurParUDP::TexteCellule(TypeColListeServeursUDP AColon
 }
 
 TColor TFicheRechercheServeurParUDP::CouleurVersion(int32_t ALigne) const {
-  if (!FRecherche || ALigne < 1 || size_t(ALigne) > FRecherche->Serveurs().size()) return clNone;
-  switch (FRecherche->Serveurs()[size_t(ALigne) - 1].VersionCompatible) {
+  const TypeAffichageServeurUDP* s = FRecherche ? FRecherche->Serveurs().AuRang(ALigne) : nullptr;
+  if (s == nullptr) return clNone;
+  switch (s->VersionCompatible) {
     case CA_MiseAJourObligatoire:
       return CCouleurMiseAJourObligatoire;
     case CA_VersionsIncompatibles:
@@ -308,11 +303,12 @@ void TFicheRechercheServeurParUDP::DessinerCellule(TypeColListeServeursUDP AColo
                                                    TListRQTDrawState AEtat) {
   const int32_t LLigne = ARow - ListeServeursUDP->GetFixedRows() + 1;
   TOrvikListe* g = ListeServeursUDP;
-  if (LLigne < 1 || !FRecherche || size_t(LLigne) > FRecherche->Serveurs().size()) {
+  const TypeAffichageServeurUDP* p = FRecherche ? FRecherche->Serveurs().AuRang(LLigne) : nullptr;
+  if (p == nullptr) {
     g->FillStdCell(ARect, AEtat);
     return;
   }
-  const TypeAffichageServeurUDP& s = FRecherche->Serveurs()[size_t(LLigne) - 1];
+  const TypeAffichageServeurUDP& s = *p;
   if (s.GenreProduit != PKV_Aucun) {
     DessinerTexteCellule(g, ARect, TexteCellule(AColonne, LLigne), AEtat, {},
                          AColonne == colVersion ? CouleurVersion(LLigne) : clNone);

@@ -3,8 +3,8 @@
 // RechercheServeursUDP.h), and the small dialog of the search's settings (UDP
 // port and multicast group).
 //
-// The list shows the servers in the search's display order, read straight
-// from its list; versions the console must update for are orange, those it
+// The list shows the servers in the display order of the search's table of
+// answering servers; versions the console must update for are orange, those it
 // cannot use red, and only a usable server can be chosen. Changing the port
 // or the settings restarts the search. Whatever the ending, the caller gets
 // the settings back as the form left them.

@@ -170,8 +170,10 @@ TFrameAdministrationADistance::TFrameAdministrationADistance(TComponent* AOwner,
   KVSkinListe1->SetColCount(1);
   KVSkinListe1->SurValidation = [this](int32_t ARow) { EditerAdresse(ARow); };
   KVSkinListe1->SurSuppression = [this] { ListesSurSuppression(); };
-  // A dragged line is captioned with its block.
-  KVSkinListe1->TexteGlisse = [this](int32_t ARow) { return TexteLigne(ARow - KVSkinListe1->GetFixedRows() + 1); };
+  // A line's hint says its block's first and last addresses (always shown); a dragged line is captioned with
+  // its block.
+  KVSkinListe1->TexteBulle = [this](int32_t, int32_t ARow) { return KVSkinListe1SurAccederHint(ARow); };
+  KVSkinListe1->TexteGlisse = [this](int32_t ARow) { return KVSkinListe1SurAccederInfoFantome(ARow); };
   LabelAucuneAdresseDefinie = CreerLibelleDecouverte(PanelPrincipal, u"LabelAucuneAdresseDefinie",
                                                      ChargerRessource(SAucuneAdresseDefinie), 258, 110);
   LabelAucuneAdresseDefinie->SetWordWrap(true);
@@ -302,9 +304,13 @@ String TFrameAdministrationADistance::TexteLigne(int32_t ALigne) const {
   return b != nullptr ? b->EnChaine() : String();
 }
 
-String TFrameAdministrationADistance::HintLigne(int32_t ALigne) const {
-  const TypeAdresseIP* b = FAdresses->BlocAuRang(ALigne);
+String TFrameAdministrationADistance::KVSkinListe1SurAccederHint(int32_t ARow) const {
+  const TypeAdresseIP* b = FAdresses->BlocAuRang(ARow - KVSkinListe1->GetFixedRows() + 1);
   return b != nullptr ? HintBlocIP(*b) : String();
+}
+
+String TFrameAdministrationADistance::KVSkinListe1SurAccederInfoFantome(int32_t ARow) const {
+  return TexteLigne(ARow - KVSkinListe1->GetFixedRows() + 1);
 }
 
 void TFrameAdministrationADistance::DessinerAdresse(int32_t ARow, const TRect& ARect, TListRQTDrawState AEtat) {
@@ -313,7 +319,6 @@ void TFrameAdministrationADistance::DessinerAdresse(int32_t ARow, const TRect& A
   if (FAdresses->BlocAuRang(LLigne) == nullptr) return;
   TRect R = ARect;
   R.Left += KVSkinListe1->ZoomerAuDPI(2) - KVSkinListe1->MargeTexte();
-  // The hint of a line says the block's first and last addresses.
-  KVSkinListe1->DrawStdCell(R, KVSkinListe1->EstModeHint() ? HintLigne(LLigne) : TexteLigne(LLigne), AEtat,
-                            taLeftJustify, {TFontStyle::fsBold}, clNone, bsClear, taVerticalCenter);
+  KVSkinListe1->DrawStdCell(R, TexteLigne(LLigne), AEtat, taLeftJustify, {TFontStyle::fsBold}, clNone, bsClear,
+                            taVerticalCenter);
 }

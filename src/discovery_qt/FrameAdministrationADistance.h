@@ -96,9 +96,14 @@ class TFrameAdministrationADistance : public TKVSkinFrame {
   // The blocks shown, in address order.
   std::vector<TypeAdresseIP> Adresses() const { return FAdresses->BlocsTries(); }
   const TXiAffichageAdministrationDistance& TableAdresses() const { return *FAdresses; }
+  // The text of a data line (from 1), empty when there is none.
   String TexteLigne(int32_t ALigne) const;
-  String HintLigne(int32_t ALigne) const;
-  // A data cell: its line's block in bold, left-aligned (the hint mode shows its first and last addresses).
+  // The grid's hint of a line (ARow: grid row): its block's first address, or "De first à last"; empty
+  // where there is no block.
+  String KVSkinListe1SurAccederHint(int32_t ARow) const;
+  // The caption of a dragged line (ARow: grid row): its block's text; empty where there is none.
+  String KVSkinListe1SurAccederInfoFantome(int32_t ARow) const;
+  // A data cell: its line's block in bold, left-aligned.
   void DessinerAdresse(int32_t ARow, const TRect& ARect, TListRQTDrawState AEtat);
 
   // The IP range dialog (TFicheAjoutePlageIP::Saisir unless a test replaces it): the blocks, empty when

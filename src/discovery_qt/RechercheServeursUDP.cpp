@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <QSocketNotifier>
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -34,11 +33,70 @@ bool MemeAdresseWinsock(const TypeAdresseWinsock& A, const TypeAdresseWinsock& B
   return std::memcmp(&A, &B, sizeof A) == 0;
 }
 
-bool AvantDansAffichageUDP(const TypeAffichageServeurUDP& A, const TypeAffichageServeurUDP& B) {
-  if (A.AdresseLocale != B.AdresseLocale) return A.AdresseLocale;
-  const int c = std::memcmp(&A.Adresse, &B.Adresse, sizeof A.Adresse);
-  if (c != 0) return c < 0;
-  return A.NomBase < B.NomBase;
+namespace {
+
+int32_t ComparerAdresses(const TypeAffichageServeurUDP& A, const TypeAffichageServeurUDP& B) {
+  const int c = std::memcmp(A.Adresse.data(), B.Adresse.data(), A.Adresse.size());
+  return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+const TypeAffichageServeurUDP& Serveur(const void* AContenu) {
+  return *static_cast<const TypeAffichageServeurUDP*>(AContenu);
+}
+
+}  // namespace
+
+int32_t ComparerAffichageUDP(const TypeAffichageServeurUDP& A, const TypeAffichageServeurUDP& B) {
+  if (A.AdresseLocale != B.AdresseLocale) return A.AdresseLocale ? -1 : 1;
+  if (const int32_t c = ComparerAdresses(A, B); c != 0) return c;
+  return A.NomBase < B.NomBase ? -1 : B.NomBase < A.NomBase ? 1 : 0;
+}
+
+// --- The table of the servers that answered
+
+void TXiServeurSignaleUDP::AfterConstruction() {
+  TXi<TypeAffichageServeurUDP>::AfterConstruction();
+  TParametresIndex LAdresse;
+  LAdresse.Comparateur = [](const void* A, const void* B, int32_t) { return ComparerAdresses(Serveur(A), Serveur(B)); };
+  LAdresse.ProcMode = ProcModeIndexStd(true);
+  // lint-permis(creation-brute): a hook of the table, which frees it
+  FIndexAdresse = Nouveau<TIndexComparaison<TypeAffichageServeurUDP>>(this, std::move(LAdresse));
+  TParametresIndex LAffichage;
+  LAffichage.Comparateur = [](const void* A, const void* B, int32_t) {
+    return ComparerAffichageUDP(Serveur(A), Serveur(B));
+  };
+  LAffichage.ProcMode = ProcModeIndexStd(false);
+  // lint-permis(creation-brute): a hook of the table, which frees it
+  FIndexAffichage = Nouveau<TIndexComparaison<TypeAffichageServeurUDP>>(this, std::move(LAffichage));
+}
+
+const TypeAffichageServeurUDP* TXiServeurSignaleUDP::AuRang(int32_t ARang) const {
+  if (ARang < 1 || ARang > Nombre()) return nullptr;
+  const uint32_t n = FIndexAffichage->GetNumero(ARang);
+  return n != 0 ? Contenu(n) : nullptr;
+}
+
+uint32_t TXiServeurSignaleUDP::ChercherAdresse(const TypeAdresseWinsock& AAdresse) const {
+  TypeAffichageServeurUDP LCle;
+  LCle.SetAdresseWinsock(AAdresse);
+  return FIndexAdresse->ChercherPremier(LCle);
+}
+
+int32_t TXiServeurSignaleUDP::RangAdresse(const TypeAdresseWinsock& AAdresse) const {
+  const uint32_t n = ChercherAdresse(AAdresse);
+  return n != 0 ? FIndexAffichage->GetRang(n) : 0;
+}
+
+bool TXiServeurSignaleUDP::Enregistrer(const TypeAffichageServeurUDP& AServeur) {
+  if (const uint32_t n = ChercherAdresse(AServeur.AdresseWinsock()); n != 0) return Modifier(n, AServeur);
+  return Ajouter(AServeur) != 0;
+}
+
+bool TXiServeurSignaleUDP::Expirer(int64_t AMaintenant) {
+  std::vector<uint32_t> LExpires;
+  for (uint32_t n : Numeros())
+    if (Contenu(n)->TickcountMax < AMaintenant) LExpires.push_back(n);
+  return !LExpires.empty() && SupprimerArticles(LExpires);
 }
 
 TypeDestinationsRechercheUDP DestinationsRechercheUDP(const TypeParametresRechercheUDP& AParametres) {
@@ -61,7 +119,8 @@ TRechercheServeursUDP::TRechercheServeursUDP(TBytes ARequete, int32_t APrecision
       FRequete(std::move(ARequete)),
       FPrecisionVersion(APrecisionVersion),
       FGenresProduits(AGenresProduits),
-      FGenresApplications(AGenresApplications) {}
+      FGenresApplications(AGenresApplications),
+      FServeurs(NouveauPossede<TXiServeurSignaleUDP>()) {}
 
 TRechercheServeursUDP::~TRechercheServeursUDP() {
   SansLever("~TRechercheServeursUDP", [&] {
@@ -100,7 +159,7 @@ void TRechercheServeursUDP::Demarrer(const TypeDestinationsRechercheUDP& ADestin
 
 void TRechercheServeursUDP::Relancer(const TypeDestinationsRechercheUDP& ADestinations) {
   FDestinations = ADestinations;
-  FServeurs.clear();
+  FServeurs->Vider();
   Signaler();
   Envoyer(0);
 }
@@ -149,7 +208,7 @@ bool TRechercheServeursUDP::TraiterDatagramme(const TBytes& ADatagramme, const T
     TEnvoiHostServeur LHote;
     if (LHote.Deserialiser(LPayload)) {
       TypeAffichageServeurUDP s;
-      s.Adresse = ASource;
+      s.SetAdresseWinsock(ASource);
       TypeAdresseWinsock LSansPort = ASource;
       if (LSansPort.ss_family == AF_INET) SetPortIPv4(LSansPort, 0);
       if (LSansPort.ss_family == AF_INET6) SetPortIPv6(LSansPort, 0);
@@ -166,17 +225,10 @@ bool TRechercheServeursUDP::TraiterDatagramme(const TBytes& ADatagramme, const T
       s.VersionCompatible =
           TesterCompatibiliteServeur(LHote, FPrecisionVersion, 0, 0, FGenresProduits, FGenresApplications, LRaison);
       s.TickcountMax = Maintenant() + CDureeVieServeurUDP;
-      auto i = std::find_if(FServeurs.begin(), FServeurs.end(),
-                            [&](const TypeAffichageServeurUDP& x) { return MemeAdresseWinsock(x.Adresse, ASource); });
-      if (i != FServeurs.end()) {
-        FServeurs.erase(i);
-        LRetenu = true;
-      } else {
-        // Answers from ever new addresses (a flood) fill the list only up to its bound.
-        Expirer();
-        LRetenu = FServeurs.size() < CNombreMaxServeursUDP;
-      }
-      if (LRetenu) FServeurs.insert(std::upper_bound(FServeurs.begin(), FServeurs.end(), s, AvantDansAffichageUDP), s);
+      // Answers from ever new addresses (a flood) fill the table only up to its bound.
+      const bool LConnu = FServeurs->ChercherAdresse(ASource) != 0;
+      if (!LConnu) Expirer();
+      if (LConnu || size_t(FServeurs->Nombre()) < CNombreMaxServeursUDP) LRetenu = FServeurs->Enregistrer(s);
     }
   } catch (const Exception& E) {
     // An answer that does not read is ignored; the search goes on.
@@ -187,17 +239,11 @@ bool TRechercheServeursUDP::TraiterDatagramme(const TBytes& ADatagramme, const T
   return LRetenu;
 }
 
-bool TRechercheServeursUDP::Expirer() {
-  const int64_t LMaintenant = Maintenant();
-  const size_t n = FServeurs.size();
-  std::erase_if(FServeurs, [&](const TypeAffichageServeurUDP& s) { return s.TickcountMax < LMaintenant; });
-  return FServeurs.size() != n;
-}
+bool TRechercheServeursUDP::Expirer() { return FServeurs->Expirer(Maintenant()); }
 
 const TypeAffichageServeurUDP* TRechercheServeursUDP::Serveur(const TypeAdresseWinsock& AAdresse) const {
-  for (const TypeAffichageServeurUDP& s : FServeurs)
-    if (MemeAdresseWinsock(s.Adresse, AAdresse)) return &s;
-  return nullptr;
+  const uint32_t n = FServeurs->ChercherAdresse(AAdresse);
+  return n != 0 ? FServeurs->Contenu(n) : nullptr;
 }
 
 void TRechercheServeursUDP::Signaler() {

@@ -2,7 +2,8 @@
 // socket of our own that sends the discovery request (servers/
 // DatagrammesRechercheUDP.h) every 5 s, to the multicast group and, until a
 // multicast request is answered, alternately to the broadcast address, and
-// keeps the servers that answer, each for 7 s after its last answer.
+// keeps the servers that answer, each for 7 s after its last answer, in a
+// table of its own (TXiServeurSignaleUDP).
 //
 // The socket is non-blocking; a Qt socket notifier tells the GUI thread when a
 // datagram is there (one is read per notification), and a control timer
@@ -21,6 +22,10 @@
 #include "base/Version.h"
 #include "communication/EnvoiHost.h"
 #include "communication/PointDAttacheSocket.h"
+#include "discovery_qt/AffichageServeurUDP.h"
+#include "discovery_qt/ServeurSignaleUDP.gen.h"
+#include "grid/IndexXi.h"
+#include "grid/Xi.h"
 #include "servers/ParametresRechercheUDP.h"
 
 class QSocketNotifier;
@@ -35,25 +40,33 @@ inline constexpr int64_t CDureeVieServeurUDP = 7000;       // ms a server stays 
 inline constexpr size_t CTailleMaxDatagrammeUDP = 100000;  // larger answers are dropped
 inline constexpr size_t CNombreMaxServeursUDP = 1000;      // answers from more addresses wait for expiries
 
-// One server that answered.
-struct TypeAffichageServeurUDP {
-  TypeAdresseWinsock Adresse{};  // where the answer came from, with its port
-  uint16_t PortTCP = 0;
-  bool AdresseLocale = false;  // the sender is one of this machine's addresses (loopback not counted)
-  String Hote;
-  TypeProduitOrvikTessaline GenreProduit = PKV_Aucun;
-  String NomBase;
-  TypeVersion Version;
-  String StrVersion;
-  TypeCompatibiliteApplications VersionCompatible = CA_ApplicationsIncompatibles;
-  int64_t TickcountMax = 0;  // the entry expires after this time
-};
-
 // Whether the server may be chosen: its version is one the console can use.
 bool ServeurUDPChoisissable(const TypeAffichageServeurUDP& AServeur);
-// The display order: local addresses first, then the raw bytes of the address, then the base's name.
-bool AvantDansAffichageUDP(const TypeAffichageServeurUDP& A, const TypeAffichageServeurUDP& B);
+// The display order, three-way: local addresses first, then the raw bytes of the address, then the base's name.
+int32_t ComparerAffichageUDP(const TypeAffichageServeurUDP& A, const TypeAffichageServeurUDP& B);
 bool MemeAdresseWinsock(const TypeAdresseWinsock& A, const TypeAdresseWinsock& B);
+
+// The servers that answered, one article each, with two indexes: by address (the unique key, the raw bytes
+// of the socket address) and in display order (ComparerAffichageUDP), which the list shows. The indexes are
+// hooks of the table, freed with it.
+class TXiServeurSignaleUDP : public TXi<TypeAffichageServeurUDP> {
+ public:
+  void AfterConstruction() override;
+  int32_t Nombre() const { return GetNombreArticles(); }
+  // The server at that rank of the display order (from 1); nil when none.
+  const TypeAffichageServeurUDP* AuRang(int32_t ARang) const;
+  // The article of the server that answered from that address; 0 when none.
+  uint32_t ChercherAdresse(const TypeAdresseWinsock& AAdresse) const;
+  // The rank in display order (from 1) of the server of that address; 0 when none.
+  int32_t RangAdresse(const TypeAdresseWinsock& AAdresse) const;
+  // Adds the server, or replaces the one of the same address; false when it could not be stored.
+  bool Enregistrer(const TypeAffichageServeurUDP& AServeur);
+  // Drops the servers whose time is over at AMaintenant; true when one went.
+  bool Expirer(int64_t AMaintenant);
+
+  TIndexComparaison<TypeAffichageServeurUDP>* FIndexAdresse = nullptr;
+  TIndexComparaison<TypeAffichageServeurUDP>* FIndexAffichage = nullptr;
+};
 
 struct TypeDestinationsRechercheUDP {
   TypeAdresseWinsock Multicast{};  // the group with the search's port
@@ -93,8 +106,8 @@ class TRechercheServeursUDP {
   // Drops the servers whose time is over; true when one went.
   bool Expirer();
 
-  // In display order, one per sender address.
-  const std::vector<TypeAffichageServeurUDP>& Serveurs() const { return FServeurs; }
+  // One per sender address, in display order through the table's index.
+  const TXiServeurSignaleUDP& Serveurs() const { return *FServeurs; }
   const TypeAffichageServeurUDP* Serveur(const TypeAdresseWinsock& AAdresse) const;
   bool Alterner() const { return FAlterner; }
   uint8_t DerniereDestination() const { return FDerniereDestination; }
@@ -124,5 +137,5 @@ class TRechercheServeursUDP {
   TypeDestinationsRechercheUDP FDestinations;
   bool FAlterner = true;
   uint8_t FDerniereDestination = 0;
-  std::vector<TypeAffichageServeurUDP> FServeurs;
+  TPossede<TXiServeurSignaleUDP> FServeurs;
 };

@@ -50,7 +50,7 @@ TEST_P(CapturesRecherche, DeuxServeurs) {
   FMulticast.Repondre(ReponseServeur(HoteServeur(u"srv-college", 8093, u"College Jean Moulin.bdd")));
   FAutre.EnvoyerA(FMulticast.Demandeur(), ReponseServeur(HoteServeur(u"srv-lycee", 8093, u"Lycee Victor Hugo.bdd",
                                                                      CVersionConsoleEssai, PKV_VELARIN, GAO_Relais)));
-  ASSERT_TRUE(AttendreQue([&] { return F->Recherche()->Serveurs().size() == 2; }, 20000));
+  ASSERT_TRUE(AttendreQue([&] { return F->Recherche()->Serveurs().Nombre() == 2; }, 20000));
   F->Show();
   const int32_t c = F->TexteCellule(colNomPoste, 1) == u"srv-college : 8093" ? 1 : 2;
   F->ListeServeursUDP->SelectionnerLigne(c);

@@ -55,7 +55,7 @@ class FichesRecherche : public TestFichesDecouverte {
     FMulticast.Repondre(ReponseServeur(HoteServeur(u"srv-college", 8093, u"College.bdd")));
     FAutre.EnvoyerA(FMulticast.Demandeur(),
                     ReponseServeur(HoteServeur(u"srv-ancien", 8093, u"Ancien.bdd", TypeVersion{2023, 0, 4, 1})));
-    ASSERT_TRUE(AttendreQue([F] { return F->Recherche()->Serveurs().size() == 2; }, 20000));
+    ASSERT_TRUE(AttendreQue([F] { return F->Recherche()->Serveurs().Nombre() == 2; }, 20000));
   }
 
   TRepondeurUDP FMulticast{"127.0.0.1"};

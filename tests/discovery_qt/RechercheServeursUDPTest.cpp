@@ -28,7 +28,7 @@ class RechercheUDP : public ::testing::Test {
   }
   // Waits until the search has handled what it received.
   bool AttendreServeurs(size_t ANombre) {
-    return AttendreQue([&] { return FRecherche.Serveurs().size() == ANombre; }, 20000);
+    return AttendreQue([&] { return size_t(FRecherche.Serveurs().Nombre()) == ANombre; }, 20000);
   }
 
   TEnvironnementGraphiqueTemporaire FEnv;
@@ -50,7 +50,7 @@ TEST_F(RechercheUDP, UneReponseListeePuisExpireeSeptSecondesApres) {
 
   FMulticast.Repondre(ReponseServeur(HoteServeur(u"srv-donnees", 8093, u"College.bdd")));
   ASSERT_TRUE(AttendreServeurs(1));
-  const TypeAffichageServeurUDP& s = FRecherche.Serveurs()[0];
+  const TypeAffichageServeurUDP& s = *FRecherche.Serveurs().AuRang(1);
   EXPECT_EQ(s.Hote, u"srv-donnees");
   EXPECT_EQ(s.PortTCP, 8093);
   EXPECT_EQ(s.NomBase, u"College.bdd");
@@ -58,7 +58,7 @@ TEST_F(RechercheUDP, UneReponseListeePuisExpireeSeptSecondesApres) {
   EXPECT_EQ(s.GenreProduit, PKV_VELARIN);
   EXPECT_EQ(s.VersionCompatible, CA_MiseAJourInutile);
   EXPECT_FALSE(s.AdresseLocale) << "loopback is not counted as a local address";
-  EXPECT_EQ(GetPortIPv4(s.Adresse), FMulticast.Port());
+  EXPECT_EQ(GetPortIPv4(s.AdresseWinsock()), FMulticast.Port());
   EXPECT_EQ(s.TickcountMax, 7000);
   EXPECT_TRUE(ServeurUDPChoisissable(s));
   EXPECT_FALSE(FRecherche.Alterner()) << "a multicast request was answered: no more broadcast";
@@ -67,10 +67,10 @@ TEST_F(RechercheUDP, UneReponseListeePuisExpireeSeptSecondesApres) {
   FTemps.Avancer(5000);
   EXPECT_FALSE(FMulticast.RecevoirDemande().empty());
   EXPECT_FALSE(FBroadcast.DemandeEnAttente());
-  EXPECT_EQ(FRecherche.Serveurs().size(), 1u);
+  EXPECT_EQ(FRecherche.Serveurs().Nombre(), 1);
   FTemps.Avancer(5000);
   EXPECT_FALSE(FMulticast.RecevoirDemande().empty());
-  EXPECT_TRUE(FRecherche.Serveurs().empty());
+  EXPECT_EQ(FRecherche.Serveurs().Nombre(), 0);
   EXPECT_TRUE(FErreurs.empty());
 }
 
@@ -92,13 +92,13 @@ TEST_F(RechercheUDP, AlternanceEtServeurQuiNeRepondQuAuBroadcast) {
   FBroadcast.Repondre(ReponseServeur(HoteServeur(u"srv-b", 8093, u"Lycee.bdd")));
   ASSERT_TRUE(AttendreServeurs(1));
   EXPECT_TRUE(FRecherche.Alterner()) << "an answer to a broadcast request keeps the alternation";
-  EXPECT_EQ(FRecherche.Serveurs()[0].TickcountMax, 22000);
+  EXPECT_EQ(FRecherche.Serveurs().AuRang(1)->TickcountMax, 22000);
   FTemps.Avancer(5000);
   EXPECT_FALSE(FMulticast.RecevoirDemande().empty());
-  EXPECT_EQ(FRecherche.Serveurs().size(), 1u);
+  EXPECT_EQ(FRecherche.Serveurs().Nombre(), 1);
   FTemps.Avancer(5000);
   EXPECT_FALSE(FBroadcast.RecevoirDemande().empty());
-  EXPECT_TRUE(FRecherche.Serveurs().empty());
+  EXPECT_EQ(FRecherche.Serveurs().Nombre(), 0);
   FBroadcast.Repondre(ReponseServeur(HoteServeur(u"srv-b", 8093, u"Lycee.bdd")));
   ASSERT_TRUE(AttendreServeurs(1));
 }
@@ -117,11 +117,11 @@ TEST_F(RechercheUDP, UneAvalancheDAdressesNeRemplitLaListeQueJusquASaBorne) {
     EXPECT_TRUE(FRecherche.TraiterDatagramme(LBonne, k == 0 ? a : s));
   }
   EXPECT_FALSE(FRecherche.TraiterDatagramme(LBonne, LDeTrop));
-  EXPECT_EQ(FRecherche.Serveurs().size(), CNombreMaxServeursUDP);
+  EXPECT_EQ(size_t(FRecherche.Serveurs().Nombre()), CNombreMaxServeursUDP);
   EXPECT_TRUE(FRecherche.TraiterDatagramme(LBonne, a));
   FTemps.Avancer(CDureeVieServeurUDP + 1);
   EXPECT_TRUE(FRecherche.TraiterDatagramme(LBonne, LDeTrop)) << "the flood expired";
-  EXPECT_EQ(FRecherche.Serveurs().size(), 1u);
+  EXPECT_EQ(FRecherche.Serveurs().Nombre(), 1);
 }
 
 TEST_F(RechercheUDP, ReponsesIgnoreesOuListeesSelonLeurContenu) {
@@ -148,7 +148,7 @@ TEST_F(RechercheUDP, ReponsesIgnoreesOuListeesSelonLeurContenu) {
        {TCas{"vide", TBytes()}, TCas{"en-tete seul", LBonne.substr(0, 12)}, TCas{"controle faux", LMauvaisControle},
         TCas{"etiquette fausse", LMauvaiseEtiquette}, TCas{"pas une description", LNonXml}}) {
     EXPECT_FALSE(FRecherche.TraiterDatagramme(k.Datagramme, a)) << k.Nom;
-    EXPECT_TRUE(FRecherche.Serveurs().empty()) << k.Nom;
+    EXPECT_EQ(FRecherche.Serveurs().Nombre(), 0) << k.Nom;
   }
 
   // Two answers from one address update one row; another address is another row, shown first
@@ -156,12 +156,12 @@ TEST_F(RechercheUDP, ReponsesIgnoreesOuListeesSelonLeurContenu) {
   EXPECT_TRUE(FRecherche.TraiterDatagramme(LBonne, a));
   FTemps.Avancer(1000);
   EXPECT_TRUE(FRecherche.TraiterDatagramme(ReponseServeur(HoteServeur(u"srv", 8093, u"Autre.bdd")), a));
-  ASSERT_EQ(FRecherche.Serveurs().size(), 1u);
-  EXPECT_EQ(FRecherche.Serveurs()[0].NomBase, u"Autre.bdd");
-  EXPECT_EQ(FRecherche.Serveurs()[0].TickcountMax, 8000);
+  ASSERT_EQ(FRecherche.Serveurs().Nombre(), 1);
+  EXPECT_EQ(FRecherche.Serveurs().AuRang(1)->NomBase, u"Autre.bdd");
+  EXPECT_EQ(FRecherche.Serveurs().AuRang(1)->TickcountMax, 8000);
   EXPECT_TRUE(FRecherche.TraiterDatagramme(LBonne, b));
-  ASSERT_EQ(FRecherche.Serveurs().size(), 2u);
-  EXPECT_TRUE(MemeAdresseWinsock(FRecherche.Serveurs()[0].Adresse, b));
+  ASSERT_EQ(FRecherche.Serveurs().Nombre(), 2);
+  EXPECT_TRUE(MemeAdresseWinsock(FRecherche.Serveurs().AuRang(1)->AdresseWinsock(), b));
 
   // Another product, another kind of application, an older vintage: listed, never chosen.
   struct TCasCompatibilite {
@@ -215,6 +215,54 @@ TEST_F(RechercheUDP, EchecsDeLEnvoi) {
   EXPECT_EQ(FErreurs[0].rfind(u"La recherche UDP a échoué (sendto, ", 0), 0u);
   FTemps.Avancer(5000);
   EXPECT_FALSE(FBroadcast.RecevoirDemande().empty());
+}
+
+// The table of the answering servers on its own: one article per address (the unique key), the display
+// order (local addresses first, then the address's bytes, then the base's name), expiry, and the record's
+// description that the table reads its fields by.
+TEST(TableServeursSignales, CleParAdresseOrdreDAffichageEtExpiration) {
+  TPossede<TXiServeurSignaleUDP> t = NouveauPossede<TXiServeurSignaleUDP>();
+  const auto Serveur = [](const char16_t* AAdresse, bool ALocale, const char16_t* ABase, int64_t AFin) {
+    TypeAffichageServeurUDP s;
+    TypeAdresseWinsock a{};
+    ChaineVersAdresseWinsock(a, AF_INET, AAdresse);
+    s.SetAdresseWinsock(a);
+    s.AdresseLocale = ALocale;
+    s.NomBase = ABase;
+    s.TickcountMax = AFin;
+    return s;
+  };
+  const auto Bases = [&] {
+    std::vector<String> r;
+    for (int32_t k = 1; k <= t->Nombre(); ++k) r.push_back(t->AuRang(k)->NomBase);
+    return r;
+  };
+  EXPECT_TRUE(t->Enregistrer(Serveur(u"10.0.0.9:5000", false, u"C", 9000)));
+  EXPECT_TRUE(t->Enregistrer(Serveur(u"10.0.0.2:5000", false, u"B", 7000)));
+  EXPECT_TRUE(t->Enregistrer(Serveur(u"10.0.0.7:5000", true, u"A", 8000)));
+  EXPECT_EQ(Bases(), (std::vector<String>{u"A", u"B", u"C"}));
+  // The same address replaces its row, and the row moves with its new place in the order.
+  EXPECT_TRUE(t->Enregistrer(Serveur(u"10.0.0.9:5000", true, u"Z", 9000)));
+  EXPECT_EQ(t->Nombre(), 3);
+  EXPECT_EQ(Bases(), (std::vector<String>{u"A", u"Z", u"B"}));
+  TypeAdresseWinsock a{};
+  ChaineVersAdresseWinsock(a, AF_INET, u"10.0.0.9:5000");
+  EXPECT_EQ(t->RangAdresse(a), 2);
+  ChaineVersAdresseWinsock(a, AF_INET, u"10.0.0.9:5001");
+  EXPECT_EQ(t->ChercherAdresse(a), 0u) << "another port is another sender";
+  EXPECT_EQ(t->AuRang(4), nullptr);
+  // The table refuses a second article of one address, whatever adds it.
+  EXPECT_EQ(t->Ajouter(Serveur(u"10.0.0.2:5000", false, u"Doublon", 0)), 0u);
+  // Expiry: what ends before the time given goes.
+  EXPECT_FALSE(t->Expirer(7000));
+  EXPECT_TRUE(t->Expirer(8500));
+  EXPECT_EQ(Bases(), (std::vector<String>{u"Z"}));
+  // The record is described field by field.
+  const TTypeInfo* d = TypeInfoDe<TypeAffichageServeurUDP>();
+  ASSERT_EQ(d->NombreChamps, 10);
+  EXPECT_EQ(String(d->Champs[0].Nom), u"Adresse");
+  EXPECT_EQ(d->Champs[0].Type->Taille, 128);
+  EXPECT_EQ(String(d->Champs[8].Nom), u"VersionCompatible");
 }
 
 }  // namespace
