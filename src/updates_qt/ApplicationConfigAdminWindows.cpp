@@ -62,6 +62,8 @@ TFicheConfigAdminWindows::TFicheConfigAdminWindows(TComponent* AOwner, TypeOutil
                                                       [](uint32_t, uint32_t) { TBoucleApplication::Terminer(); });
   FFrame = CreerFrameDans(this, std::move(AOutils));
   FFrame->FermerFenetre = [this] { Close(); };
+  OnCloseQuery = [this](TComponent*, bool& APeutFermer) { APeutFermer = FFrame->SurFermeture(); };
+  OnClose = [this](TComponent*, TCloseAction&) { FormClose(); };
 }
 
 TFicheConfigAdminWindows::~TFicheConfigAdminWindows() {
@@ -74,14 +76,7 @@ void TFicheConfigAdminWindows::keyPressEvent(QKeyEvent* AEvenement) {
   TKVCustomForm::keyPressEvent(AEvenement);
 }
 
-void TFicheConfigAdminWindows::closeEvent(QCloseEvent* AEvenement) {
-  if (!FFrame->SurFermeture()) {
-    AEvenement->ignore();
-    return;
-  }
-  TKVCustomForm::closeEvent(AEvenement);
-  TBoucleApplication::Terminer();
-}
+void TFicheConfigAdminWindows::FormClose() { TBoucleApplication::Terminer(); }
 
 // --- The modal window of the console's process
 

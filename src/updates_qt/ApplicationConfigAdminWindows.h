@@ -32,10 +32,11 @@ class TFicheConfigAdminWindows : public TKVCustomForm {
   ~TFicheConfigAdminWindows() override;
   TFrameConfigAdminWindows* Frame() const { return FFrame; }
   uint32_t MessageArret() const { return FMessageArret; }
+  // The window closed (its close query, the frame's, agreed): the program ends.
+  void FormClose();
 
  protected:
   void keyPressEvent(QKeyEvent* AEvenement) override;
-  void closeEvent(QCloseEvent* AEvenement) override;
 
  private:
   TFrameConfigAdminWindows* FFrame = nullptr;

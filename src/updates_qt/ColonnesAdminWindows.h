@@ -15,12 +15,13 @@ class TInfoColonneAdminWindows : public TInfoColonne {
   using TDessin = std::function<void(int32_t ARow, TRect& ARect, TListRQTDrawState AEtat)>;
   TInfoColonneAdminWindows(StringView ANom, const String& ATitre, int32_t ALargeur, TDessin ADessin)
       : TInfoColonne(String(ANom), ATitre, ATitre, ALargeur, String(), false, nullptr), FDessin(std::move(ADessin)) {}
+  // ADessin may be empty for a column that draws its cells itself.
   void DessinerCellule(int32_t, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) override {
-    FDessin(ARow, ARect, AEtat);
+    if (FDessin) FDessin(ARow, ARect, AEtat);
   }
   // The creation row is drawn by the same function (its row is the one below the title).
   void DessinerCelluleCreation(int32_t, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) override {
-    FDessin(ARow, ARect, AEtat);
+    if (FDessin) FDessin(ARow, ARect, AEtat);
   }
   void DessinerCelluleTitre(int32_t, int32_t, TRect& ARect, TListRQTDrawState AEtat) override {
     DessinerTexteCellule(GetGrille(), ARect, TitreLong, AEtat, {TFontStyle::fsBold});

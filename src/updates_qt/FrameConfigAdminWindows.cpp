@@ -77,7 +77,93 @@ String Remplacer(String ATexte, StringView ACherche, StringView ARemplace) {
 
 bool EstEtatAttente(uint32_t AEtat) { return AEtat == 2 || AEtat == 3 || AEtat == 5 || AEtat == 6; }
 
+// A validated row (double click, Enter): the edition of the column of the current cell.
+void EditerCelluleCourante(TGrilleDecouverte* AListe, int32_t ARow) {
+  const int32_t LCol = AListe->GetCurrent().X;
+  TAbstractInfoColonne* c = AListe->ColonneAffichee(LCol);
+  if (c == nullptr) return;
+  TypeToucheDeValidation LTouche = tvRetour;
+  bool LContinuer = false;
+  AListe->AppliquerEdition(c, LCol, ARow, LTouche, LContinuer);
+}
+
 }  // namespace
+
+// --- The columns of the three lists: each draws its cells through the frame; those of the reservations
+// edit a reservation, those of the bindings show a binding's certificate.
+
+class TInfoColonneReservation : public TInfoColonneAdminWindows {
+ public:
+  TInfoColonneReservation(TFrameConfigAdminWindows* AFrame, TypeColonneReservation AType, StringView ANom,
+                          const String& ATitre, int32_t ALargeur)
+      : TInfoColonneAdminWindows(ANom, ATitre, ALargeur, {}), FType(AType), FFrame(AFrame) {}
+  void DessinerCellule(int32_t, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) override {
+    FFrame->DessinerReservation(FType, ARow, ARect, AEtat);
+  }
+  void DessinerCelluleCreation(int32_t, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) override {
+    FFrame->DessinerReservation(FType, ARow, ARect, AEtat);
+  }
+  static void CreateCol(TGrilleDecouverte* AListe, TFrameConfigAdminWindows* AFrame, TypeColonneReservation AType) {
+    const bool p = AType == crPrefixeUrl;
+    AListe->AjouterColonne(std::make_unique<TInfoColonneReservation>(
+        AFrame, AType, p ? u"PrefixeUrl" : u"Sddl", p ? u"Préfixe d'URL"_s : u"Autorisations"_s, p ? 320 : 380));
+  }
+  void AppliquerProcedureEdition(int32_t, int32_t ARow, TypeToucheDeValidation&, bool&) override {
+    FFrame->EditerReservation(static_cast<int32_t>(FType), ARow - GetGrille()->GetFixedRows() + 1);
+  }
+
+ private:
+  TypeColonneReservation FType;
+  TFrameConfigAdminWindows* FFrame;
+};
+
+class TInfoColonneLiaison : public TInfoColonneAdminWindows {
+ public:
+  TInfoColonneLiaison(TFrameConfigAdminWindows* AFrame, TypeColonneLiaison AType, StringView ANom, const String& ATitre,
+                      int32_t ALargeur)
+      : TInfoColonneAdminWindows(ANom, ATitre, ALargeur, {}), FType(AType), FFrame(AFrame) {}
+  void DessinerCellule(int32_t, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) override {
+    FFrame->DessinerLiaison(FType, ARow, ARect, AEtat);
+  }
+  static void CreateCol(TGrilleDecouverte* AListe, TFrameConfigAdminWindows* AFrame, TypeColonneLiaison AType) {
+    static constexpr StringView CNoms[] = {u"Hote", u"PortTcp", u"Certificat"};
+    static constexpr StringView CTitres[] = {u"Hôte", u"Port TCP", u"Certificat"};
+    static constexpr int32_t CLargeurs[] = {200, 80, 420};
+    const auto k = static_cast<size_t>(AType);
+    AListe->AjouterColonne(
+        std::make_unique<TInfoColonneLiaison>(AFrame, AType, CNoms[k], String(CTitres[k]), CLargeurs[k]));
+  }
+  // Any cell of a binding shows its certificate.
+  void AppliquerProcedureEdition(int32_t, int32_t ARow, TypeToucheDeValidation&, bool&) override {
+    FFrame->AfficherCertificatLiaison(ARow - GetGrille()->GetFixedRows() + 1);
+  }
+
+ private:
+  TypeColonneLiaison FType;
+  TFrameConfigAdminWindows* FFrame;
+};
+
+class TInfoColonneService : public TInfoColonneAdminWindows {
+ public:
+  TInfoColonneService(TFrameConfigAdminWindows* AFrame, TypeColonneService AType, StringView ANom, const String& ATitre,
+                      int32_t ALargeur)
+      : TInfoColonneAdminWindows(ANom, ATitre, ALargeur, {}), FType(AType), FFrame(AFrame) {}
+  void DessinerCellule(int32_t, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) override {
+    FFrame->DessinerService(FType, ARow, ARect, AEtat);
+  }
+  static void CreateCol(TGrilleDecouverte* AListe, TFrameConfigAdminWindows* AFrame, TypeColonneService AType) {
+    static constexpr StringView CNoms[] = {u"Titre", u"Version", u"Etat", u"ModeDeDemarrage"};
+    static constexpr StringView CTitres[] = {u"Nom", u"Version", u"État", u"Démarrage"};
+    static constexpr int32_t CLargeurs[] = {380, 100, 110, 110};
+    const auto k = static_cast<size_t>(AType);
+    AListe->AjouterColonne(
+        std::make_unique<TInfoColonneService>(AFrame, AType, CNoms[k], String(CTitres[k]), CLargeurs[k]));
+  }
+
+ private:
+  TypeColonneService FType;
+  TFrameConfigAdminWindows* FFrame;
+};
 
 TypeOutilsConfigAdminWindows OutilsConfigAdminWindowsSysteme() {
   TypeOutilsConfigAdminWindows o;
@@ -128,10 +214,11 @@ TFrameConfigAdminWindows::TFrameConfigAdminWindows(TComponent* AOwner, TypeOutil
   // Reservations.
   LabelExplicationReservations = LibelleAdminWindows(OngletReservations, u"LabelExplicationReservations", alTop, 64);
   ListeReservations = GrilleAdminWindows(OngletReservations, u"ListeReservations");
-  ListeReservations->SurSuppression = [this] { SupprimerReservation(ListeReservations->LigneSelectionnee()); };
-  ListeReservations->SurValidation = [this](int32_t ARow) {
-    EditerReservation(ListeReservations->GetCurrent().X, ARow - ListeReservations->GetFixedRows() + 1);
+  ListeReservations->SurSuppression = [this] {
+    ListeReservationsSurSuppression(ListeReservations->LigneSelectionnee());
   };
+  ListeReservations->TexteGlisse = [this](int32_t ARow) { return ListeReservationsSurAccederInfoFantome(ARow); };
+  ListeReservations->SurValidation = [this](int32_t ARow) { EditerCelluleCourante(ListeReservations, ARow); };
 
   // Bindings.
   LabelExplicationLiaisons = LibelleAdminWindows(OngletLiaisons, u"LabelExplicationLiaisons", alTop, 80);
@@ -166,16 +253,18 @@ TFrameConfigAdminWindows::TFrameConfigAdminWindows(TComponent* AOwner, TypeOutil
   GroupBoxImport->SetParent(PanelCommandesLiaisons);
   GroupBoxImport->SetCaption(u"Import de certificats");
   GroupBoxImport->SetBounds(490, 2, 250, 104);
+  LabelImportCertificats = CreerLibelleDecouverte(GroupBoxImport, u"LabelImportCertificats",
+                                                  u"Dans le magasin Personnel de l'ordinateur local :", 12, 24);
+  LabelImportCertificats->SetWidth(226);
   BtnAssistantImportCertificats =
       CreerBoutonDecouverte(GroupBoxImport, u"BtnAssistantImportCertificats", u"Importer des certificats ...");
-  BtnAssistantImportCertificats->SetBounds(12, 40, 220, 24);
+  BtnAssistantImportCertificats->SetBounds(12, 48, 220, 24);
   ListeLiaisons = GrilleAdminWindows(OngletLiaisons, u"ListeLiaisons");
-  ListeLiaisons->SurSuppression = [this] { SupprimerLiaison(ListeLiaisons->LigneSelectionnee()); };
-  ListeLiaisons->SurValidation = [this](int32_t ARow) {
-    AfficherCertificatLiaison(ARow - ListeLiaisons->GetFixedRows() + 1);
-  };
-  BtnCreerLiaisons->OnClick = [this](TComponent*) { CreerLiaisons(); };
-  BtnAssistantImportCertificats->OnClick = [this](TComponent*) { ImporterCertificats(); };
+  ListeLiaisons->SurSuppression = [this] { ListeLiaisonsSurSuppression(ListeLiaisons->LigneSelectionnee()); };
+  ListeLiaisons->TexteGlisse = [this](int32_t ARow) { return ListeLiaisonsSurAccederInfoFantome(ARow); };
+  ListeLiaisons->SurValidation = [this](int32_t ARow) { EditerCelluleCourante(ListeLiaisons, ARow); };
+  BtnCreerLiaisons->OnClick = [this](TComponent*) { BtnCreerLiaisonsClick(); };
+  BtnAssistantImportCertificats->OnClick = [this](TComponent*) { BtnAssistantImportCertificatsClick(); };
 
   // Services.
   auto* LEnteteServices = CreerPanneauDecouverte(OngletServices, u"PanelEnteteServices", alTop, 30);
@@ -214,6 +303,7 @@ TFrameConfigAdminWindows::TFrameConfigAdminWindows(TComponent* AOwner, TypeOutil
   ListeServices->SetEditable(false);
   TRQTOptions LOptionsServices = ListeServices->GetRQTOptions();
   ListeServices->SetRQTOptions(LOptionsServices.Inclure(AvecMultiSelec));
+  ListeServices->TexteBulle = [this](int32_t ACol, int32_t ARow) { return ListeServicesSurAccederHint(ACol, ARow); };
   ListeServices->SurSelection = [this] {
     ListeServicesSurSelection();
     MettreAJourActionsServices();
@@ -225,9 +315,12 @@ TFrameConfigAdminWindows::TFrameConfigAdminWindows(TComponent* AOwner, TypeOutil
   ActionSupprimerService = Creer<TAction>(ActionListServices);
   for (TAction* a : {ActionLancerService, ActionArreterService, ActionSupprimerService})
     a->SetActionList(ActionListServices);
-  ActionLancerService->OnExecute = [this](TComponent*) { ExecuterActionServices(CEtatServiceEnCours); };
-  ActionArreterService->OnExecute = [this](TComponent*) { ExecuterActionServices(CEtatServiceArrete); };
-  ActionSupprimerService->OnExecute = [this](TComponent*) { ExecuterActionServices(0); };
+  ActionLancerService->OnUpdate = [this](TComponent*) { ActionLancerServiceUpdate(); };
+  ActionArreterService->OnUpdate = [this](TComponent*) { ActionArreterServiceUpdate(); };
+  ActionSupprimerService->OnUpdate = [this](TComponent*) { ActionSupprimerServiceUpdate(); };
+  ActionLancerService->OnExecute = [this](TComponent*) { ActionLancerServiceExecute(); };
+  ActionArreterService->OnExecute = [this](TComponent*) { ActionArreterServiceExecute(); };
+  ActionSupprimerService->OnExecute = [this](TComponent*) { ActionSupprimerServiceExecute(); };
 
   FAdminConfigHttp = std::make_unique<TAdminConfigHttp>(FOutils.FichierConfigHttp);
   if (!FAdminConfigHttp->IpV4Actif() && !FAdminConfigHttp->IpV6Actif())
@@ -250,54 +343,18 @@ TFrameConfigAdminWindows::TFrameConfigAdminWindows(TComponent* AOwner, TypeOutil
   ListeReservations->SetFixedRows(FEstAdministrateur ? 2 : 1);
   ListeReservations->SetRowCount(ListeReservations->GetFixedRows());
   if (FEstAdministrateur) {
+    // An administrator removes a reservation or a binding with Delete or by dragging its row out of the list.
     TRQTOptions o = ListeReservations->GetRQTOptions();
-    ListeReservations->SetRQTOptions(o.Inclure(AvecCreation));
+    ListeReservations->SetRQTOptions(o.Inclure(AvecCreation).Inclure(AvecSuppression));
+    TRQTOptions l = ListeLiaisons->GetRQTOptions();
+    ListeLiaisons->SetRQTOptions(l.Inclure(AvecSuppression));
   }
 
-  const auto LReservation = [this](int32_t AColonne) {
-    return [this, AColonne](int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) {
-      const int32_t LLigne = ARow - ListeReservations->GetFixedRows() + 1;
-      if (ARow == 1 && ListeReservations->GetFixedRows() == 2) {
-        DessinerTexteCellule(ListeReservations, ARect,
-                             AColonne == 0 ? ChargerRessource(SReserverNouveauPrefixe) : String(), AEtat,
-                             {TFontStyle::fsItalic});
-        return;
-      }
-      const bool LFiltree =
-          LLigne >= 1 && size_t(LLigne) <= FReservations.size() && !FParam.FiltreReservations.empty() &&
-          FReservations[size_t(LLigne) - 1].PrefixeUrlDecompose.ParamUrl.rfind(FParam.FiltreReservations, 0) == 0;
-      DessinerLigneAdminWindows(ListeReservations, ARow, ARect, AEtat, TexteReservation(LLigne, AColonne), clNone,
-                                taLeftJustify, LFiltree ? CCouleurVertArgent : clNone);
-    };
-  };
-  ListeReservations->AjouterColonne(
-      std::make_unique<TInfoColonneAdminWindows>(u"PrefixeUrl", u"Préfixe d'URL"_s, 320, LReservation(0)));
-  ListeReservations->AjouterColonne(
-      std::make_unique<TInfoColonneAdminWindows>(u"Sddl", u"Autorisations"_s, 380, LReservation(1)));
-  const auto LLiaison = [this](int32_t AColonne) {
-    return [this, AColonne](int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) {
-      DessinerLigneAdminWindows(ListeLiaisons, ARow, ARect, AEtat,
-                                TexteLiaison(ARow - ListeLiaisons->GetFixedRows() + 1, AColonne));
-    };
-  };
-  ListeLiaisons->AjouterColonne(std::make_unique<TInfoColonneAdminWindows>(u"Hote", u"Hôte"_s, 200, LLiaison(0)));
-  ListeLiaisons->AjouterColonne(std::make_unique<TInfoColonneAdminWindows>(u"PortTcp", u"Port TCP"_s, 80, LLiaison(1)));
-  ListeLiaisons->AjouterColonne(
-      std::make_unique<TInfoColonneAdminWindows>(u"Certificat", u"Certificat"_s, 420, LLiaison(2)));
-  const auto LService = [this](int32_t AColonne) {
-    return [this, AColonne](int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) {
-      const int32_t LLigne = ARow - ListeServices->GetFixedRows() + 1;
-      // The state and the start mode are centred.
-      DessinerLigneAdminWindows(ListeServices, ARow, ARect, AEtat, TexteService(LLigne, AColonne),
-                                AColonne == 2 ? CouleurEtatService(LLigne) : clNone,
-                                AColonne >= 2 ? taCenter : taLeftJustify);
-    };
-  };
-  ListeServices->AjouterColonne(std::make_unique<TInfoColonneAdminWindows>(u"Titre", u"Nom"_s, 380, LService(0)));
-  ListeServices->AjouterColonne(std::make_unique<TInfoColonneAdminWindows>(u"Version", u"Version"_s, 100, LService(1)));
-  ListeServices->AjouterColonne(std::make_unique<TInfoColonneAdminWindows>(u"Etat", u"État"_s, 110, LService(2)));
-  ListeServices->AjouterColonne(
-      std::make_unique<TInfoColonneAdminWindows>(u"ModeDeDemarrage", u"Démarrage"_s, 110, LService(3)));
+  for (TypeColonneReservation t : {crPrefixeUrl, crSddl})
+    TInfoColonneReservation::CreateCol(ListeReservations, this, t);
+  for (TypeColonneLiaison t : {crHote, crPortTcp, crCertificat}) TInfoColonneLiaison::CreateCol(ListeLiaisons, this, t);
+  for (TypeColonneService t : {crTitre, crVersion, crEtat, crModeDeDemarrage})
+    TInfoColonneService::CreateCol(ListeServices, this, t);
   SurChangementTypesLiaisons();
   MettreAJourActionsServices();
 }
@@ -317,6 +374,49 @@ String TFrameConfigAdminWindows::TexteLiaison(int32_t ALigne, int32_t AColonne) 
   return AColonne == 0 ? l.StrHote : AColonne == 1 ? l.StrPortTcp : l.ObjetCertificat;
 }
 
+void TFrameConfigAdminWindows::DessinerReservation(TypeColonneReservation AType, int32_t ARow, TRect& ARect,
+                                                   TListRQTDrawState AEtat) {
+  const int32_t LLigne = ARow - ListeReservations->GetFixedRows() + 1;
+  if (ARow == 1 && ListeReservations->GetFixedRows() == 2) {
+    DessinerTexteCellule(ListeReservations, ARect,
+                         AType == crPrefixeUrl ? ChargerRessource(SReserverNouveauPrefixe) : String(), AEtat,
+                         {TFontStyle::fsItalic});
+    return;
+  }
+  const bool LFiltree =
+      LLigne >= 1 && size_t(LLigne) <= FReservations.size() && !FParam.FiltreReservations.empty() &&
+      FReservations[size_t(LLigne) - 1].PrefixeUrlDecompose.ParamUrl.rfind(FParam.FiltreReservations, 0) == 0;
+  DessinerLigneAdminWindows(ListeReservations, ARow, ARect, AEtat,
+                            TexteReservation(LLigne, static_cast<int32_t>(AType)), clNone, taLeftJustify,
+                            LFiltree ? CCouleurVertArgent : clNone);
+}
+
+void TFrameConfigAdminWindows::DessinerLiaison(TypeColonneLiaison AType, int32_t ARow, TRect& ARect,
+                                               TListRQTDrawState AEtat) {
+  DessinerLigneAdminWindows(ListeLiaisons, ARow, ARect, AEtat,
+                            TexteLiaison(ARow - ListeLiaisons->GetFixedRows() + 1, static_cast<int32_t>(AType)));
+}
+
+void TFrameConfigAdminWindows::DessinerService(TypeColonneService AType, int32_t ARow, TRect& ARect,
+                                               TListRQTDrawState AEtat) {
+  const int32_t LLigne = ARow - ListeServices->GetFixedRows() + 1;
+  // The state and the start mode are centred.
+  DessinerLigneAdminWindows(ListeServices, ARow, ARect, AEtat, TexteService(LLigne, static_cast<int32_t>(AType)),
+                            AType == crEtat ? CouleurEtatService(LLigne) : clNone,
+                            AType == crEtat || AType == crModeDeDemarrage ? taCenter : taLeftJustify);
+}
+
+String TFrameConfigAdminWindows::ListeReservationsSurAccederInfoFantome(int32_t ARow) const {
+  return TexteReservation(ARow - ListeReservations->GetFixedRows() + 1, 0);
+}
+
+String TFrameConfigAdminWindows::ListeLiaisonsSurAccederInfoFantome(int32_t ARow) const {
+  const int32_t LLigne = ARow - ListeLiaisons->GetFixedRows() + 1;
+  if (LLigne < 1 || size_t(LLigne) > FLiaisons.size()) return {};
+  const TypeLiaisonCertificat& l = FLiaisons[size_t(LLigne) - 1];
+  return l.StrHote + u":" + l.StrPortTcp + u" ↔ " + l.ObjetCertificat;
+}
+
 String TFrameConfigAdminWindows::TexteService(int32_t ALigne, int32_t AColonne) const {
   if (ALigne < 1 || size_t(ALigne) > FServices.size()) return {};
   const TypeInfosServiceNT& s = FServices[size_t(ALigne) - 1];
@@ -330,6 +430,10 @@ String TFrameConfigAdminWindows::TexteService(int32_t ALigne, int32_t AColonne) 
     default:
       return s.LibelleModeDemarrage();
   }
+}
+
+String TFrameConfigAdminWindows::ListeServicesSurAccederHint(int32_t ACol, int32_t ARow) const {
+  return ARow < ListeServices->GetFixedRows() ? String() : TexteService(ARow - ListeServices->GetFixedRows() + 1, ACol);
 }
 
 TColor TFrameConfigAdminWindows::CouleurEtatService(int32_t ALigne) const {
@@ -566,19 +670,47 @@ void TFrameConfigAdminWindows::ListeServicesSurSelection() {
   }
 }
 
-void TFrameConfigAdminWindows::MettreAJourActionsServices() {
+namespace {
+
+// How many selected services are stopped (or paused), how many run.
+std::pair<size_t, size_t> CompterServices(const std::vector<const TypeInfosServiceNT*>& AServices) {
   size_t LArretes = 0, LEnCours = 0;
-  for (const TypeInfosServiceNT* s : ServicesSelectionnes()) {
+  for (const TypeInfosServiceNT* s : AServices) {
     if (s->Etat == CEtatServiceArrete || s->Etat == CEtatServiceSuspendu) ++LArretes;
     if (s->Etat == CEtatServiceEnCours) ++LEnCours;
   }
+  return {LArretes, LEnCours};
+}
+
+}  // namespace
+
+void TFrameConfigAdminWindows::MettreAJourActionsServices() {
+  for (TAction* a : {ActionLancerService, ActionArreterService, ActionSupprimerService}) a->Update();
+}
+
+void TFrameConfigAdminWindows::ActionLancerServiceUpdate() {
+  const size_t LArretes = CompterServices(ServicesSelectionnes()).first;
   ActionLancerService->SetEnabled(LArretes > 0 && FEstAdministrateur);
   ActionLancerService->SetCaption(ChargerRessource(LArretes > 1 ? SLancerServices : SLancerService));
-  ActionSupprimerService->SetEnabled(LArretes > 0 && FEstAdministrateur);
-  ActionSupprimerService->SetCaption(ChargerRessource(LArretes > 1 ? SSupprimerServices : SSupprimerService));
+}
+
+void TFrameConfigAdminWindows::ActionArreterServiceUpdate() {
+  const size_t LEnCours = CompterServices(ServicesSelectionnes()).second;
   ActionArreterService->SetEnabled(LEnCours > 0 && FEstAdministrateur);
   ActionArreterService->SetCaption(ChargerRessource(LEnCours > 1 ? SArreterServices : SArreterService));
 }
+
+void TFrameConfigAdminWindows::ActionSupprimerServiceUpdate() {
+  const size_t LArretes = CompterServices(ServicesSelectionnes()).first;
+  ActionSupprimerService->SetEnabled(LArretes > 0 && FEstAdministrateur);
+  ActionSupprimerService->SetCaption(ChargerRessource(LArretes > 1 ? SSupprimerServices : SSupprimerService));
+}
+
+void TFrameConfigAdminWindows::ActionLancerServiceExecute() { ExecuterActionServices(CEtatServiceEnCours); }
+
+void TFrameConfigAdminWindows::ActionArreterServiceExecute() { ExecuterActionServices(CEtatServiceArrete); }
+
+void TFrameConfigAdminWindows::ActionSupprimerServiceExecute() { ExecuterActionServices(0); }
 
 void TFrameConfigAdminWindows::ExecuterActionServices(uint32_t AEtat) {
   std::vector<TypeInfosServiceNT> LEligibles;
@@ -693,7 +825,7 @@ void TFrameConfigAdminWindows::SupprimerApresConfirmation(const String& AQuestio
   }
 }
 
-void TFrameConfigAdminWindows::SupprimerReservation(int32_t ALigne) {
+void TFrameConfigAdminWindows::ListeReservationsSurSuppression(int32_t ALigne) {
   if (!FEstAdministrateur || ALigne < 1 || size_t(ALigne) > FReservations.size()) return;
   const TypeReservationUrl r = FReservations[size_t(ALigne) - 1];
   SupprimerApresConfirmation(Format(ChargerRessource(SConfirmationSuppressionReservation), {r.PrefixeUrl}),
@@ -701,7 +833,7 @@ void TFrameConfigAdminWindows::SupprimerReservation(int32_t ALigne) {
                              [&] { FAdminConfigHttp->SupprimerReservation(r); });
 }
 
-void TFrameConfigAdminWindows::SupprimerLiaison(int32_t ALigne) {
+void TFrameConfigAdminWindows::ListeLiaisonsSurSuppression(int32_t ALigne) {
   if (!FEstAdministrateur || ALigne < 1 || size_t(ALigne) > FLiaisons.size()) return;
   const TypeLiaisonCertificat l = FLiaisons[size_t(ALigne) - 1];
   SupprimerApresConfirmation(Format(ChargerRessource(SConfirmationSuppressionLiaison), {l.ObjetCertificat}),
@@ -825,7 +957,7 @@ void TFrameConfigAdminWindows::AfficherCertificatLiaison(int32_t ALigne) {
   }
 }
 
-void TFrameConfigAdminWindows::CreerLiaisons() {
+void TFrameConfigAdminWindows::BtnCreerLiaisonsClick() {
   int32_t LCreees = 0;
   try {
     int64_t LPort = 0;
@@ -878,6 +1010,6 @@ void TFrameConfigAdminWindows::CreerLiaisons() {
   }
 }
 
-void TFrameConfigAdminWindows::ImporterCertificats() {
+void TFrameConfigAdminWindows::BtnAssistantImportCertificatsClick() {
   AssistantImportCertificat(this, ChargerRessource(STitreImportCertificats), u"MY", true);
 }

@@ -25,6 +25,7 @@
 #include "configadmin/AdminConfigHttp.h"
 #include "controls/ListeActions.h"
 #include "drawing/Frames.h"
+#include "grid/TypesListe.h"
 #include "http/SessionsClientsHttp.h"
 #include "servers/ConfigAdminWindows.h"
 #include "servers/ControleServicesSysteme.h"
@@ -136,6 +137,14 @@ inline constexpr StringView CSddlReservationUtilisateurs = u"D:(A;;GX;;;BU)";
 inline constexpr uint8_t CGenreMessageDiffereInformation = 0;
 inline constexpr uint8_t CGenreMessageDiffereErreur = 3;
 
+// The columns of the three lists, in their order.
+enum class TypeColonneReservation : uint8_t { crPrefixeUrl, crSddl };
+using enum TypeColonneReservation;
+enum class TypeColonneLiaison : uint8_t { crHote, crPortTcp, crCertificat };
+using enum TypeColonneLiaison;
+enum class TypeColonneService : uint8_t { crTitre, crVersion, crEtat, crModeDeDemarrage };
+using enum TypeColonneService;
+
 // What the frame acts through (the machine's by default; tests give their own).
 struct TypeOutilsConfigAdminWindows {
   // Whether the user has administrator rights.
@@ -179,21 +188,38 @@ class TFrameConfigAdminWindows : public TKVSkinFrame {
   // The close query: false keeps the window open.
   bool SurFermeture();
 
-  // The services' actions (their captions and enabled states follow the selection).
+  // The services' actions: each one's caption and enabled state follow the selection (its Update
+  // handler; MettreAJourActionsServices runs the three), each one acts on the selected services it
+  // applies to, after a confirmation (its Execute handler).
   void MettreAJourActionsServices();
+  void ActionLancerServiceUpdate();
+  void ActionArreterServiceUpdate();
+  void ActionSupprimerServiceUpdate();
+  void ActionLancerServiceExecute();
+  void ActionArreterServiceExecute();
+  void ActionSupprimerServiceExecute();
+  // Starts (CEtatServiceEnCours), stops (CEtatServiceArrete) or removes (0) the selected services.
   void ExecuterActionServices(uint32_t AEtat);
   void ListeServicesSurSelection();
-  void SupprimerReservation(int32_t ALigne);
-  void SupprimerLiaison(int32_t ALigne);
+  // The hint of a cell of the services (grid coordinates): its text, as drawn.
+  String ListeServicesSurAccederHint(int32_t ACol, int32_t ARow) const;
+  // The removal of a reservation or of a binding (ALigne: data row from 1), asked by Delete or by a row
+  // dragged out of its list: confirmed, done, the lists reloaded, the outcome said.
+  void ListeReservationsSurSuppression(int32_t ALigne);
+  void ListeLiaisonsSurSuppression(int32_t ALigne);
+  // The caption of a row dragged (ARow: grid row): a reservation's prefix; a binding's host, port and
+  // certificate ("host:port ↔ certificate"); empty where there is no row.
+  String ListeReservationsSurAccederInfoFantome(int32_t ARow) const;
+  String ListeLiaisonsSurAccederInfoFantome(int32_t ARow) const;
   // The in-place edition of a cell of the reservations (ALigne: data row, 0 for the creation row):
   // a new prefix typed in the creation row, the rights of a reservation in the rights editor.
   void EditerReservation(int32_t AColonne, int32_t ALigne);
   // A binding's certificate shown from its store.
   void AfficherCertificatLiaison(int32_t ALigne);
-  // BtnCreerLiaisons: a certificate of the machine's personal store chosen, checked, and bound.
-  void CreerLiaisons();
-  // BtnAssistantImportCertificats.
-  void ImporterCertificats();
+  // A certificate of the machine's personal store chosen, checked, and bound.
+  void BtnCreerLiaisonsClick();
+  // The import wizard into the machine's personal store.
+  void BtnAssistantImportCertificatsClick();
 
   bool EstAdministrateur() const { return FEstAdministrateur; }
   const TypeParamConfigAdminWindows& Param() const { return FParam; }
@@ -209,6 +235,11 @@ class TFrameConfigAdminWindows : public TKVSkinFrame {
   String TexteLiaison(int32_t ALigne, int32_t AColonne) const;
   String TexteService(int32_t ALigne, int32_t AColonne) const;
   TColor CouleurEtatService(int32_t ALigne) const;
+  // A cell of each list as its column draws it (ARow: grid row; the creation row of the reservations
+  // included).
+  void DessinerReservation(TypeColonneReservation AType, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat);
+  void DessinerLiaison(TypeColonneLiaison AType, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat);
+  void DessinerService(TypeColonneService AType, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat);
 
   TKVPageControl* Onglets = nullptr;
   TKVTabSheet* OngletReservations = nullptr;
@@ -227,6 +258,7 @@ class TFrameConfigAdminWindows : public TKVSkinFrame {
   TKVCheckBox* cbDefautIpV6 = nullptr;
   TKVButton* BtnCreerLiaisons = nullptr;
   TKVGroupBox* GroupBoxImport = nullptr;
+  TKVLabel* LabelImportCertificats = nullptr;
   TKVButton* BtnAssistantImportCertificats = nullptr;
   TGrilleDecouverte* ListeLiaisons = nullptr;
   TKVLabel* LabelTitreListeServices = nullptr;

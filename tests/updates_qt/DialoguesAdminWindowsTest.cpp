@@ -23,9 +23,11 @@
 #include "base/MessageSimple.h"
 #include "controls/CasesHtml.h"
 #include "controls/ControlesStandard.h"
+#include "controls/DragControlOrvik.h"
 #include "controls/Edition.h"
 #include "controls/EditionMotDePasse.h"
 #include "controls/Label.h"
+#include "controls/PageControl.h"
 #include "controls/PopupMenu.h"
 #include "discovery_qt/GrilleDecouverte.h"
 #include "drawing/GlypheTessFont.h"
@@ -493,6 +495,57 @@ TEST_F(DialoguesAdminWindows, ABindingsCertificateShown) {
             u"MY de l'ordinateur local");
 }
 
+// A reservation or a binding dragged out of its list: captioned by its prefix, or by its host, port and
+// certificate; released outside, its removal is asked and done. Without rights no row is dragged.
+TEST_F(DialoguesAdminWindows, ARowDraggedOutOfItsListIsCaptionedAndRemoved) {
+  TMessagesVus m;
+  TAdminConfigHttp a(FDossier + "/ConfigurationServeurHttp.xml");
+  a.CreerReservation(TypeReservationUrl::Create(u"http://+:8080/velarin/", u"D:(A;;GX;;;BU)"));
+  TypeEmpreinteSha1 e{};
+  e.Valeur[0] = 0xAB;
+  a.CreerLiaisonCertificat(TypeLiaisonCertificat::Create(AF_INET, u"0.0.0.0", 8443, e));
+  TFrameConfigAdminWindows* F = Preparer(1);
+  F->show();
+  ASSERT_EQ(F->Reservations().size(), 1u);
+  ASSERT_EQ(F->Liaisons().size(), 1u);
+  const TypeLiaisonCertificat l = F->Liaisons()[0];
+  const String LTexteLiaison = l.StrHote + u":8443 ↔ " + l.ObjetCertificat;
+  EXPECT_EQ(F->ListeLiaisonsSurAccederInfoFantome(F->ListeLiaisons->GetFixedRows()), LTexteLiaison);
+  EXPECT_EQ(F->ListeLiaisonsSurAccederInfoFantome(F->ListeLiaisons->GetFixedRows() + 1), u"") << "no row there";
+  EXPECT_EQ(F->ListeReservationsSurAccederInfoFantome(F->ListeReservations->GetFixedRows() - 1), u"")
+      << "the creation row";
+  const auto Souris = [](TGrilleDecouverte* g, QEvent::Type AType, QPoint p) {
+    const Qt::MouseButton b = AType == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent LEvenement(AType, QPointF(p), QPointF(g->mapToGlobal(p)), b,
+                           AType == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(g, &LEvenement);
+  };
+  // The first row pressed, dragged down then out of the grid and released there.
+  const auto Glisser = [&](TGrilleDecouverte* g, const String& ATexte) {
+    F->Onglets->SetActivePageIndex(g == F->ListeReservations ? 0 : 1);
+    QCoreApplication::processEvents();
+    const TRect r = g->CellRect(0, g->GetFixedRows());
+    const QPoint p((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    Souris(g, QEvent::MouseButtonPress, p);
+    Souris(g, QEvent::MouseMove, p + QPoint(0, 40));
+    ASSERT_NE(g->DragEnCours(), nullptr);
+    EXPECT_EQ(g->DragEnCours()->Title, ATexte);
+    Souris(g, QEvent::MouseMove, QPoint(g->width() + 50, p.y()));
+    Souris(g, QEvent::MouseButtonRelease, QPoint(g->width() + 50, p.y()));
+    EXPECT_EQ(g->DragEnCours(), nullptr);
+  };
+  Glisser(F->ListeReservations, u"http://+:8080/velarin/");
+  EXPECT_TRUE(F->Reservations().empty());
+  Glisser(F->ListeLiaisons, LTexteLiaison);
+  EXPECT_TRUE(F->Liaisons().empty());
+  EXPECT_EQ(m.Vus,
+            (std::vector<String>{
+                u"Confirmez-vous la suppression de la réservation du préfixe d'URL http://+:8080/velarin/ ?",
+                u"La réservation du préfixe d'URL http://+:8080/velarin/ a été supprimée.",
+                u"Confirmez-vous la suppression de cette liaison avec le certificat " + l.ObjetCertificat + u" ?",
+                u"La liaison avec le certificat " + l.ObjetCertificat + u" a été supprimée."}));
+}
+
 TEST_F(DialoguesAdminWindows, TheServicesContextMenuAndMouseSelection) {
   for (const char16_t* n : {u"OrvikA", u"OrvikB", u"OrvikC"})
     FServices->Services[n] = {u"Orvik - " + String(n), u"\"/opt/orvik/x\" -svc", CEtatServiceEnCours};
@@ -520,8 +573,13 @@ TEST_F(DialoguesAdminWindows, TheServicesContextMenuAndMouseSelection) {
   };
   ASSERT_EQ(F->Services().size(), 3u);
   // The hints give the texts drawn.
-  EXPECT_EQ(g->HintCellule(0, g->GetFixedRows()), F->TexteService(1, 0));
-  EXPECT_EQ(g->HintCellule(2, g->GetFixedRows() + 1), F->TexteService(2, 2));
+  const auto Bulle = [&](int32_t ACol, int32_t ARow) {
+    const TRect r = g->CellRect(ACol, ARow);
+    return g->HintCelluleSous(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  };
+  EXPECT_EQ(Bulle(0, g->GetFixedRows()), F->TexteService(1, 0));
+  EXPECT_EQ(Bulle(2, g->GetFixedRows() + 1), F->TexteService(2, 2));
+  EXPECT_EQ(F->ListeServicesSurAccederHint(2, g->GetFixedRows() + 1), F->TexteService(2, 2));
   EXPECT_FALSE(F->TexteService(2, 2).empty());
   Clic(1, Qt::NoModifier);
   Clic(3, Qt::ControlModifier);

@@ -174,11 +174,11 @@ TEST_F(FrameConfigAdminWindows, AReservationRemovedAfterConfirmation) {
   ASSERT_EQ(F->Reservations().size(), 1u);
   {
     TMessagesAdmin m({CResultatMessageNon});
-    F->SupprimerReservation(1);
+    F->ListeReservationsSurSuppression(1);
     EXPECT_EQ(F->Reservations().size(), 1u);
   }
   TMessagesAdmin m;
-  F->SupprimerReservation(1);
+  F->ListeReservationsSurSuppression(1);
   EXPECT_TRUE(F->Reservations().empty());
   ASSERT_EQ(m.Vus.size(), 2u);
   EXPECT_EQ(m.Vus[0].first,
