@@ -31,7 +31,7 @@ inline constexpr uint32_t CTypeClientConsole = 32;
 bool RolesContiennent(int32_t ARoles, int32_t ABits) { return (ARoles & ABits) != 0; }
 
 // An information box of the platform application; without one, the caller hears it as an error.
-void AfficherInformation(const String& AMessage) {
+void InformerOuLever(const String& AMessage) {
   if (TApplicationPlateforme* p = ApplicationPlateforme())
     p->AfficherInformation(AMessage);
   else
@@ -557,7 +557,7 @@ void TGestionServeurAdministreSignale::ActionArretApplicationExecuter() {
   if (d && d->PeutArreterServeur())
     ArreterApplication();
   else
-    AfficherInformation(ChargerRessource(SDroitsInsuffisants));
+    InformerOuLever(ChargerRessource(SDroitsInsuffisants));
 }
 
 void TGestionServeurAdministreSignale::ActionServiceWindowsMiseAJour() {
@@ -582,7 +582,7 @@ void TGestionServeurAdministreSignale::ActionServiceWindowsExecuter() {
     if (!Deverrouiller()) return;
     TRef<IDroitAdministrationServeur> d = GetDroitAdministrationServeur();
     if (!d || !d->PeutArreterServeur()) {
-      AfficherInformation(ChargerRessource(SDroitsInsuffisants));
+      InformerOuLever(ChargerRessource(SDroitsInsuffisants));
       return;
     }
     SetActualisationActive(false);
