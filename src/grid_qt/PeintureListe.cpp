@@ -93,6 +93,9 @@ void TOrvikListe::PeindreGrille() {
   if (const int8_t LSombre = EstModeSombre() ? 1 : 0; FSombreApplique != LSombre) {
     FSombreApplique = LSombre;
     AppliquerJeuCouleurs(TJeuxCouleurs(FJeuCouleurs));
+    // This paint already uses the colours applied: the picture is not left to redo (a full paint
+    // would drop the overlays a gesture adds before the next one).
+    FImageSale = false;
   }
   FListe->AvantPeinture();
 
