@@ -55,9 +55,10 @@
 #include "spelling_qt/InstallationOrthographe.h"
 #include "updates/ClientBasNiveauSvcMaj.h"
 #include "updates/ImplClientSvcMaj.h"
+#include "updates_qt/ActionMiseAJour.h"
 #include "updates_qt/ApplicationConfigAdminWindows.h"
-#include "updates_qt/ClientSvcMajGraphique.h"
 #include "updates_qt/FrameConfigMaj.h"
+#include "updates_qt/ImplClientSvcMajGraphique.h"
 #include "users/Utilisateurs.h"
 
 // The main window's closing ends the main loop.

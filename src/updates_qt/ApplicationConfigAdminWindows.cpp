@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdio>
 
-#include "ClientSvcMajGraphique.h"
+#include "ImplClientSvcMajGraphique.h"
 #include "application/MessagesInterProcessus.h"
 #include "application/PersistanceParametresApplicatif.h"
 #include "application_qt/ApplicationPlateformeQt.h"

@@ -301,19 +301,3 @@ void TFrameConfigMaj::Disposer() {
   LabelMeilleureVersion->SetBounds(CMarge, Y, LabelMeilleureVersion->GetWidth(), LabelMeilleureVersion->GetHeight());
   SetHeight(LabelMeilleureVersion->GetTop() + LabelMeilleureVersion->GetHeight() + CMarge);
 }
-
-TAction_MiseAJour::TAction_MiseAJour(TComponent* AOwner) : TAction(AOwner) {
-  SetCaption(ChargerRessource(SCmdMiseAJour));
-  OnExecute = [this](TComponent*) { Executer(); };
-}
-
-void TAction_MiseAJour::Executer() {
-  TRef<IClientSvcMaj> LClient = GetExtension<IClientSvcMaj>();
-  auto* LFrame = Creer<TFrameConfigMaj>(nullptr);
-  auto* LBoite = Creer<TKVBoiteDeDialogueGenerale>(FicheActiveUtilisable(nullptr), TKVBDBoutons{KVBFermer},
-                                                   ChargerRessource(STitreFicheConfigMaj), LFrame);
-  const auto LLiberer = SurSortie([&] { delete LBoite; });
-  LFrame->Initialiser(LClient.Get());
-  LBoite->AjusterTaille(false);
-  LBoite->ShowModal();
-}

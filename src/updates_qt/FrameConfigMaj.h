@@ -9,8 +9,8 @@
 // advanced one (Shift and Ctrl held when the screen is made) shows the group
 // with its two radio buttons and the update-at-start box.
 //
-// It works on any IClientSvcMaj: the console's own client (TAction_MiseAJour,
-// "Mise à jour ...") or an administered server's (FrameConfigMajAS.h).
+// It works on any IClientSvcMaj: the console's own client (TAction_MiseAJour in
+// ActionMiseAJour.h, "Mise à jour ...") or an administered server's (FrameConfigMajAS.h).
 // GUI thread only; Initialiser waits at most 3 s for the service.
 #pragma once
 
@@ -45,7 +45,6 @@ inline constexpr TChaineRessource SRbMajHeureFixe{u"Mettre à jour silencieuseme
 inline constexpr TChaineRessource SRbMajDesQuePossible{u"Mettre à jour silencieusement dès que possible"};
 inline constexpr TChaineRessource SBtnRechercherMaj{u"Rechercher les mises à jour maintenant"};
 inline constexpr TChaineRessource SBtnJournalSvcMaj{u"Voir le journal du service de mise à jour"};
-inline constexpr TChaineRessource SCmdMiseAJour{u"Mise à jour ..."};
 inline constexpr TChaineRessource STitreFicheConfigMaj{u"Mise à jour"};
 
 // The update service's system service.
@@ -110,11 +109,4 @@ class TFrameConfigMaj : public TKVSkinFrame {
   int32_t FHeureMaj = 0;
   bool FDispositionAvancee = false;
   bool FRechercheMasquee = false;
-};
-
-// "Mise à jour ...": the screen over the console's own client, in a dialog with one close button.
-class TAction_MiseAJour : public TAction {
- public:
-  explicit TAction_MiseAJour(TComponent* AOwner);
-  void Executer();
 };

@@ -3,7 +3,7 @@
 #include "base/Exceptions.h"
 #include "servers/GestionServeurAdministre.h"
 #include "servers/GestionServeurAdministreRelais.h"
-#include "updates_qt/ClientSvcMajGraphique.h"
+#include "updates_qt/ImplClientSvcMajGraphique.h"
 
 TClientBasNiveauSvcMajAS::TClientBasNiveauSvcMajAS(TGestionServeurAdministre* AServeur)
     : TImplemente(true), FServeur(AServeur) {}

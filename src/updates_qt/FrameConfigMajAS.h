@@ -4,7 +4,7 @@
 // TClientBasNiveauSvcMajAS, a low-level client whose operations go to the
 // server (its settings, the connection flag and the best version are read at
 // each periodic refresh of the server), wrapped in the asking facade
-// (ClientSvcMajGraphique.h). A search or an update asked here runs on the
+// (ImplClientSvcMajGraphique.h). A search or an update asked here runs on the
 // server; the system-service line and link concern this machine.
 // GUI thread only.
 #pragma once

@@ -1,4 +1,4 @@
-#include "ClientSvcMajGraphique.h"
+#include "ImplClientSvcMajGraphique.h"
 
 #include "base/BoucleApplication.h"
 #include "base/Format.h"
@@ -26,29 +26,6 @@ String NomAffichage(IClientBasNiveauSvcMaj* AClient) {
 }
 
 }  // namespace
-
-bool TClientBasNiveauSvcMajGraphique::ArretPossible(bool AAvecConfirmation, String& ARaisonRefus) {
-  if (TSingletonGestionSaisies::EstEnSaisie()) {
-    ARaisonRefus = ChargerRessource(SEnSaisieSvcMaj);
-    return false;
-  }
-  if (AAvecConfirmation) {
-    // OK, or the box closed by its delay: the stop goes on.
-    const int32_t LReponse =
-        AfficherMessageSimpleAvecDelai(ChargerRessource(SArretPourMajSvcMaj), String(), DelaiQuestionArret,
-                                       CGenreMessageConfirmation, CBoutonsOkAnnuler, true, CEmpilementImmediat, false);
-    if (LReponse == CResultatMessageAnnuler) {
-      ARaisonRefus = ChargerRessource(SAnnulationUtilisateurSvcMaj);
-      return false;
-    }
-  }
-  return TClientBasNiveauSvcMaj::ArretPossible(AAvecConfirmation, ARaisonRefus);
-}
-
-TRef<TClientBasNiveauSvcMajGraphique> CreerClientBasNiveauSvcMajGraphique(
-    TParametresClientBasNiveauSvcMaj AParametres) {
-  return NouveauRef<TClientBasNiveauSvcMajGraphique>(std::move(AParametres));
-}
 
 void LancerExecutableSvcMaj(const String& AExecutable) {
   LancerShellExecute(AExecutable, {}, TPath::Dossier(AExecutable), CVerbeOuvrir, false, true, nullptr);

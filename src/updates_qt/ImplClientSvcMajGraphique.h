@@ -13,12 +13,8 @@
 
 #include "base/ChaineRessource.h"
 #include "updates/ImplClientSvcMaj.h"
+#include "updates_qt/ImplClientBasNiveauSvcMajGraphique.h"
 
-inline constexpr TChaineRessource SEnSaisieSvcMaj{u"Une saisie est en cours."};
-inline constexpr TChaineRessource SArretPourMajSvcMaj{
-    u"Le service de mise à jour demande l'arrêt de l'application pour installer une version plus récente. "
-    u"Cliquez sur \"Annuler\" si vous souhaitez annuler cette installation."};
-inline constexpr TChaineRessource SAnnulationUtilisateurSvcMaj{u"L'installation a été annulée par l'utilisateur."};
 inline constexpr TChaineRessource SPasDeMiseAJour{u"Vous disposez déjà de la dernière version."};
 inline constexpr TChaineRessource SConfirmationMiseAJour{
     u"Une version plus récente est disponible. Voulez-vous l'installer ?"};
@@ -34,25 +30,6 @@ inline constexpr TChaineRessource SVersionCompatibleDetectee{
     u"La version compatible étant déjà installée, elle va être lancée."};
 inline constexpr TChaineRessource SPropositionInstallationVersionMajeure{
     u"Voulez-vous installer la version compatible %s ?"};
-
-inline constexpr int32_t CResultatMessageAnnuler = 2;  // the Cancel button
-// How long the stop question waits for an answer before it closes and the stop goes on (ms).
-inline constexpr int32_t CDelaiQuestionArretPourMaj = 20'000;
-
-// The low-level client whose stop, when the service asks, is put to the user.
-class TClientBasNiveauSvcMajGraphique : public TClientBasNiveauSvcMaj {
- public:
-  using TClientBasNiveauSvcMaj::TClientBasNiveauSvcMaj;
-  // The delay of the stop question (tests shorten it).
-  int32_t DelaiQuestionArret = CDelaiQuestionArretPourMaj;
-
- protected:
-  // Refused while an in-place input runs; when the service asks, the user may cancel within the delay.
-  bool ArretPossible(bool AAvecConfirmation, String& ARaisonRefus) override;
-};
-
-// Creates that client (not started unless its parameters say so).
-TRef<TClientBasNiveauSvcMajGraphique> CreerClientBasNiveauSvcMajGraphique(TParametresClientBasNiveauSvcMaj AParametres);
 
 // Starts an executable in its own folder ("open"); raises "Impossible de lancer …" when it cannot.
 using TLanceurExecutableSvcMaj = std::function<void(const String& AExecutable)>;

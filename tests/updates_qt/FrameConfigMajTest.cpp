@@ -26,7 +26,7 @@
 #include "drawing/GlypheTessFont.h"
 #include "drawing/Theme.h"
 #include "grid_qt/EditeursListe.h"
-#include "updates_qt/ClientSvcMajGraphique.h"
+#include "updates_qt/ImplClientSvcMajGraphique.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The asking update-service client: what it asks and tells, and what it does on the service, for the
 // search of the latest version, the update to a given version and the switch to another major version,
 // as tables over a scripted low-level client; and the stop question of the low-level client.
-#include "updates_qt/ClientSvcMajGraphique.h"
+#include "updates_qt/ImplClientSvcMajGraphique.h"
 
 #include <gtest/gtest.h>
 
