@@ -399,10 +399,20 @@ TEST_P(ConsoleAssemblee, AdministrationDirecteDUnServeur) {
     EXPECT_TRUE(A.GetADistance());
     ASSERT_TRUE(Attendre([&] { return F->GetEntiteActive() != nullptr && F->FrameBandeau() != nullptr; }));
     EXPECT_FALSE(F->BarreServeurs()->isVisible()) << "one server, no list entity";
-    EXPECT_NE(dynamic_cast<TGestionServeurAdministreRelais*>(F->GetEntiteActive()), nullptr);
+    auto* r = dynamic_cast<TGestionServeurAdministreRelais*>(F->GetEntiteActive());
+    ASSERT_NE(r, nullptr);
     EXPECT_FALSE(F->ControleOnglets()->Onglets().empty());
     ASSERT_TRUE(Attendre([&] { return F->BtnVerrou()->GetVisible() && F->ImageVerrouillage()->GetVisible(); }));
     Garder(F, "console-administration-directe");
+    // The padlock opens the identification dialog; essai logs in and the relay's first screen shows.
+    ASSERT_TRUE(Attendre([&] { return r->EstConnecte(); })) << ChaineVersUtf8(r->GetDerniereErreur());
+    FSaisies.push_back({u"essai", u"Relais-Essai-1", nullptr});
+    F->BtnVerrouClick();
+    ASSERT_TRUE(Attendre([&] { return !FVus.empty(); }));
+    EXPECT_EQ(FVus[0].Titre, u"Identification");
+    ASSERT_TRUE(Attendre([&] { return !r->EstVerrouille(); })) << ChaineVersUtf8(r->GetDerniereErreur());
+    ASSERT_TRUE(Attendre([&] { return dynamic_cast<TFrameASChoixServeurDonnees*>(F->FrameAffichage()) != nullptr; }))
+        << ChaineVersUtf8(F->LibelleEcranSansFrame());
   });
 }
 
