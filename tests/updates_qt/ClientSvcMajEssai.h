@@ -10,7 +10,7 @@
 
 class TClientBasNiveauSvcMajEssai : public TImplemente<TObjetInterfacable, IClientBasNiveauSvcMaj> {
  public:
-  explicit TClientBasNiveauSvcMajEssai(TypeVersion AVersion = TypeVersion{2024, 0, 2, 0})
+  explicit TClientBasNiveauSvcMajEssai(const TypeVersion& AVersion = TypeVersion{2024, 0, 2, 0})
       : TImplemente(true),
         Information(
             NouveauRef<TInformationApplication>(u"VELARIN", PKV_VELARIN, GAO_AdminRelais, AVersion, 1, FRANCE, 0)) {}
