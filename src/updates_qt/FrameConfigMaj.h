@@ -18,7 +18,6 @@
 #include <functional>
 
 #include "base/ChaineRessource.h"
-#include "controls/ListeActions.h"
 #include "drawing/Frames.h"
 #include "updates/ClientSvcMaj.h"
 

@@ -1,8 +1,9 @@
-// The update-service client that asks the user: before the console is
-// stopped for an installation, before a newer version is downloaded and
-// installed, before the other instances of the program are stopped and before
-// the console switches to another major version; and that tells why an update
-// failed (a page of its own when a proxy answered instead of the update file).
+// The update-service facade that asks the user: before a newer version is
+// downloaded and installed, before the other instances of the program are
+// stopped and before the console switches to another major version; and that
+// tells why an update failed (a page of its own when a proxy answered instead
+// of the update file). The question before the console is stopped for an
+// installation is the low-level client's (ImplClientBasNiveauSvcMajGraphique.h).
 //
 // Questions go through DemanderConfirmation (Yes answers true), messages
 // through AfficherErreur; none is shown while the console is being stopped for
