@@ -27,7 +27,7 @@ struct IConnecteurServiceCommunication : IConnecteurInterlocuteur {
   // Kept for every service the connector makes (ServiceCommunication.h).
   virtual void DefinirLimitesCanaux(const TypeLimitesCanaux& ALimites) = 0;
   virtual void DefinirBoucleSurThreadService(bool AValeur) = 0;
-  virtual void DemanderConfirmationCanal(TypeCanal ACanal) = 0;
+  virtual void DemanderConfirmationCanal(TypeCanal ACanal, TypeConfirmationCanal AConfirmation) = 0;
 };
 
 class TConnecteurServiceCommunication : public TImplemente<TObjetInterfacable, IConnecteurServiceCommunication> {
@@ -62,8 +62,8 @@ class TConnecteurServiceCommunication : public TImplemente<TObjetInterfacable, I
     FLimites = ALimites;
     if (FService) FService->DefinirLimitesCanaux(ALimites);
   }
-  void DemanderConfirmationCanal(TypeCanal ACanal) override {
-    if (FService) FService->DemanderConfirmationCanal(ACanal);
+  void DemanderConfirmationCanal(TypeCanal ACanal, TypeConfirmationCanal AConfirmation) override {
+    if (FService) FService->DemanderConfirmationCanal(ACanal, AConfirmation);
   }
   void DefinirBoucleSurThreadService(bool AValeur) override {
     FBoucleSurThreadService = AValeur;

@@ -138,13 +138,13 @@ TIntermediaireServiceCommunication::~TIntermediaireServiceCommunication() {
 
 void TIntermediaireServiceCommunication::DefinirCleChiffrement(const TBytes& ACle) {
   FChiffreurCle = CreerChiffreurCommunication(ACle);
-  if (FDeclarationRecue && FChiffreurCle) Confirmer();
+  if (FDeclarationRecue && FChiffreurCle) Confirmer(TypeConfirmationCanal::tctConfirme);
 }
 
-void TIntermediaireServiceCommunication::Confirmer() {
+void TIntermediaireServiceCommunication::Confirmer(TypeConfirmationCanal AConfirmation) {
   if (FConfirme || FCanal == CCanalAucun || !FConnecteur) return;
-  FConfirme = true;
-  FConnecteur->DemanderConfirmationCanal(FCanal);
+  if (AConfirmation == TypeConfirmationCanal::tctConfirme) FConfirme = true;
+  FConnecteur->DemanderConfirmationCanal(FCanal, AConfirmation);
 }
 
 IChiffreur* TIntermediaireServiceCommunication::ChiffreurPour(int32_t AAutorisations, bool AReception) {
@@ -331,8 +331,13 @@ void TIntermediaireServiceCommunication::TraiterReceptionDonnees(TBytes& ADonnee
     return;
   }
   if (LLivrer && (FGenre == CFormatEchange3 || (LAutorisations & AutorisationDeclaration))) {
+    // The peer's declaration ends the wait for it; its key (set at login) vouches for it.
+    const bool LPremiere = !FDeclarationRecue;
     FDeclarationRecue = true;
-    if (FGenre == CFormatEchange3 || FChiffreurCle) Confirmer();
+    if (FGenre == CFormatEchange3 || FChiffreurCle)
+      Confirmer(TypeConfirmationCanal::tctConfirme);
+    else if (LPremiere)
+      Confirmer(TypeConfirmationCanal::tctDeclare);
   }
   // Any failure of the interlocutor closes the channel with its message.
   if (LLivrer) {

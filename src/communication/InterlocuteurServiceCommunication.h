@@ -157,8 +157,8 @@ class TIntermediaireServiceCommunication : public TIntermediaireCanal {
   bool Lire(TBytes& AMessage, TGUID& AIdSource, TGUID& AIdCible, int32_t& AIdEchange, int32_t& AAutorisations,
             TVueOctets& ADonnees);
   void FinirFermeture();
-  // Tells the service once that the peer is vouched for.
-  void Confirmer();
+  // Tells the service that the peer has declared itself, or (once) that it is vouched for.
+  void Confirmer(TypeConfirmationCanal AConfirmation);
 
   bool FAttenteDonnees = true;
   TRef<IInterlocuteur> FInterlocuteur;

@@ -359,9 +359,11 @@ size_t TSequenceurCommunication::OctetsEnReception() const {
   return n;
 }
 
-void TSequenceurCommunication::ConfirmerCanal(TypeCanal ACanal) {
+void TSequenceurCommunication::ConfirmerCanal(TypeCanal ACanal, TypeConfirmationCanal AConfirmation) {
   auto it = FEtats.find(ACanal);
   if (it == FEtats.end() || it->second.Confirme) return;
+  it->second.Declare = true;
+  if (AConfirmation == TypeConfirmationCanal::tctDeclare) return;
   TEtatPair& LPair = FPairs[it->second.Pair];
   if (FLimites.NbMaxCanauxParPair && LPair.Confirmes >= FLimites.NbMaxCanauxParPair) {
     FermerCanalSurErreur(ACanal, Format(ChargerRessource(STropDeCanauxPair), {static_cast<int64_t>(LPair.Confirmes)}));
@@ -443,7 +445,7 @@ void TSequenceurCommunication::TraiterEcheances(int64_t AMaintenant) {
     auto it = FEtats.find(LCanal);
     if (it == FEtats.end()) continue;
     const TEtatCanal& LEtat = it->second;
-    const bool LDeclaration = FLimites.DelaiDeclaration && !LEtat.Confirme;
+    const bool LDeclaration = FLimites.DelaiDeclaration && !LEtat.Confirme && !LEtat.Declare;
     const bool LMessage = FLimites.DelaiTrameBloquee && LEtat.DernierProgres;
     const bool LDuree = FLimites.DelaiMessage && LEtat.DebutMessage;
     // A message earns a second for each DebitMinMessage bytes it has brought, beyond DelaiMessage.

@@ -11,7 +11,9 @@
 // stays "unconfirmed" until the service confirms it (ConfirmerCanal: its peer
 // has declared itself and a channel key is set). Until then a message and the
 // bytes buffered for it may not exceed TailleMaxAvantConfirmation, the channel
-// is closed when it is not confirmed within DelaiDeclaration, and no more than
+// is closed when its peer has not declared itself within DelaiDeclaration (a
+// client declares itself as its channel opens, and gets its key only at login,
+// which may come much later: tctDeclare ends that wait alone), and no more than
 // NbMaxCanauxNonConfirmes such channels stay open, nor more than
 // NbMaxCanauxNonConfirmesParPair from one peer (its remote address, or its
 // account on a local pipe): a newer one from a peer at its cap is closed at
@@ -81,6 +83,10 @@ inline constexpr TChaineRessource STropEnvoisEnAttente{
 inline constexpr uint64_t CSurcoutEnvoiEnAttente = 256;
 
 // ---- limits of the channels whose peer is not vouched for yet
+
+// How far the peer of a channel is vouched for: declared (the declaration delay
+// no longer runs), or confirmed (declared and keyed: no limit before confirmation).
+enum class TypeConfirmationCanal : uint8_t { tctDeclare, tctConfirme };
 
 struct TypeLimitesCanaux {
   int64_t DelaiDeclaration = 0;                 // ms until confirmation; 0: none
@@ -283,8 +289,9 @@ class TSequenceurCommunication : public TSequenceurOperationsOverlapped {
   void DemanderDiffusionParametre(TypeCanal ACanal, IInterface* AParametre);
   void DemanderFermetureCanal(TypeCanal ACanal, const String& ARaison);
   void DemanderArret(bool AForcerFermeture);
-  // The peer of the channel is vouched for: the limits before confirmation no longer apply to it.
-  void ConfirmerCanal(TypeCanal ACanal);
+  // The peer of the channel is vouched for: the limits before confirmation no longer apply to it
+  // (tctDeclare: only the declaration delay).
+  void ConfirmerCanal(TypeCanal ACanal, TypeConfirmationCanal AConfirmation = TypeConfirmationCanal::tctConfirme);
   // Bytes written as they are (the rest of a framed message begun elsewhere), in order with the other writes.
   void DemanderEcritureBrute(TypeCanal ACanal, TBytes&& ADonnees, int32_t AIdEchange);
   // Before Initialiser; nil: none.
@@ -316,6 +323,7 @@ class TSequenceurCommunication : public TSequenceurOperationsOverlapped {
 
   struct TEtatCanal {
     bool Confirme = false;
+    bool Declare = false;          // its peer has declared itself (confirmed or not)
     bool Silencieux = true;        // nothing received yet
     int64_t Ouverture = 0;         // when it opened (Maintenant)
     int64_t DernierProgres = 0;    // when an incomplete message last grew; 0: none

@@ -58,8 +58,8 @@ class TServiceCommunication : public TImplemente<TObjetInterfacable, IServiceCom
     return FDernierIdEchange;
   }
   void DefinirLimitesCanaux(const TypeLimitesCanaux& ALimites) override { FLimites = ALimites; }
-  void DemanderConfirmationCanal(TypeCanal ACanal) override {
-    if (FThread) FThread->DemanderConfirmationCanal(ACanal);
+  void DemanderConfirmationCanal(TypeCanal ACanal, TypeConfirmationCanal AConfirmation) override {
+    if (FThread) FThread->DemanderConfirmationCanal(ACanal, AConfirmation);
   }
   void DefinirBoucleSurThreadService(bool AValeur) override { FBoucleSurThreadService = AValeur; }
 

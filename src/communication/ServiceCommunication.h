@@ -53,8 +53,8 @@ struct IServiceCommunication : IServiceOrvik {
   // The limits of channels whose peer is not vouched for yet, for the next
   // activation (none unless set; SequenceurCommunication.h).
   virtual void DefinirLimitesCanaux(const TypeLimitesCanaux& ALimites) = 0;
-  // The peer of the channel is vouched for (ignored without a thread).
-  virtual void DemanderConfirmationCanal(TypeCanal ACanal) = 0;
+  // The peer of the channel has declared itself, or is vouched for (ignored without a thread).
+  virtual void DemanderConfirmationCanal(TypeCanal ACanal, TypeConfirmationCanal AConfirmation) = 0;
   // From the next activation, the loop runs on the service's own thread, in
   // its waits, instead of a thread of its own, when the wait given at creation
   // can watch descriptors (IAttenteDescripteurs): no thread hop between a

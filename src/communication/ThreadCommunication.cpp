@@ -299,8 +299,8 @@ void TThreadCommunication::DemanderDiffusionParametre(TypeCanal ACanal, IInterfa
 void TThreadCommunication::DemanderFermetureCanal(TypeCanal ACanal, const String& ARaison) {
   EmpilerParamDeService(new TParamDemanderFermetureCanal(ACanal, ARaison));
 }
-void TThreadCommunication::DemanderConfirmationCanal(TypeCanal ACanal) {
-  EmpilerParamDeService(new TParamDemanderConfirmationCanal(ACanal));
+void TThreadCommunication::DemanderConfirmationCanal(TypeCanal ACanal, TypeConfirmationCanal AConfirmation) {
+  EmpilerParamDeService(new TParamDemanderConfirmationCanal(ACanal, AConfirmation));
 }
 void TThreadCommunication::DemanderArret(bool AForcerFermeture) {
   EmpilerParamDeService(new TParamDemanderArret(AForcerFermeture));

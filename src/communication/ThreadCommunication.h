@@ -194,11 +194,15 @@ class TParamDemanderFermetureCanal : public TParamDeServiceCommunication {
 
 class TParamDemanderConfirmationCanal : public TParamDeServiceCommunication {
  public:
-  explicit TParamDemanderConfirmationCanal(TypeCanal ACanal) : FCanal(ACanal) {}
-  void InvoquerSequenceur(TSequenceurCommunication* ASequenceur) override { ASequenceur->ConfirmerCanal(FCanal); }
+  TParamDemanderConfirmationCanal(TypeCanal ACanal, TypeConfirmationCanal AConfirmation)
+      : FCanal(ACanal), FConfirmation(AConfirmation) {}
+  void InvoquerSequenceur(TSequenceurCommunication* ASequenceur) override {
+    ASequenceur->ConfirmerCanal(FCanal, FConfirmation);
+  }
 
  private:
   TypeCanal FCanal;
+  TypeConfirmationCanal FConfirmation;
 };
 
 class TParamDemanderArret : public TParamDeServiceCommunication {
@@ -264,7 +268,7 @@ class TThreadCommunication : public TKVThread, private ISurveillantCanaux {
   void DemanderEnvoiDonnees(TypeCanal ACanal, TBytes&& ADonnees, int32_t AIdEchange);
   void DemanderDiffusionParametre(TypeCanal ACanal, IInterface* AParametre);
   void DemanderFermetureCanal(TypeCanal ACanal, const String& ARaison);
-  void DemanderConfirmationCanal(TypeCanal ACanal);
+  void DemanderConfirmationCanal(TypeCanal ACanal, TypeConfirmationCanal AConfirmation);
   void DemanderArret(bool AForcerFermeture);
 
   TSequenceurCommunication& Sequenceur() noexcept { return *FSequenceur; }

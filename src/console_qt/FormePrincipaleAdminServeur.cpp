@@ -36,6 +36,7 @@
 #include "drawing/PontQt.h"
 #include "drawing/UtilitairesControles.h"
 #include "html/HtmlDocument.h"
+#include "servers/ExtensionsServeurAdministre.h"
 #include "servers/GestionServeurAdministre.h"
 #include "servers/GestionServeurAdministreSignale.h"
 #include "servers/LoginServeurAdministre.h"
@@ -944,8 +945,14 @@ void TFormePrincipaleAdminServeur::AppliquerVerrouillage(bool AVerrou) {
   if (AVerrou) {
     LibererFrameAffichage();
     FKVHtmlViewer->SetVisible(false);
-  } else if (FControleOnglets->GetCollection() != nullptr) {
-    FControleOnglets->SetCollection(FControleOnglets->GetCollection());
+  } else {
+    if (FControleOnglets->GetCollection() != nullptr)
+      FControleOnglets->SetCollection(FControleOnglets->GetCollection());
+    // What the entity shows was read while it was locked, and its session opens now: read again for the
+    // next seconds, as after a change of connection, not at the next period.
+    if (FEntiteActive != nullptr)
+      FEntiteActive->ForcerActualisation(true, FEntiteActive->Horloge() + CDureeActualisationConnexion,
+                                         CIntervalleActualisationConnexion);
   }
   if (FServices.Verrouillage) FServices.Verrouillage->MettreAJourBouton(FBoutonVerrouillage.Get());
 }

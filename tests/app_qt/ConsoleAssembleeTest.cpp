@@ -8,8 +8,10 @@
 // tile selected) and opens the identification dialog, where the test user
 // essai logs in; the relay's screens follow: the choice of its data server,
 // where "Se connecter" asks the data server's login, then its connected users.
-// Each run ends cleanly: every service it registered is gone from the
-// extension dictionary afterwards. Run in the light and the dark theme;
+// Both sides wait for a peer's declaration 2 s only: the relay's tile, and
+// the relay administered alone (-AdminDistance), are left idle past that
+// before the login, and the channel stays. Each run ends cleanly: every
+// service it registered is gone from the extension dictionary afterwards. Run in the light and the dark theme;
 // ORVIK_IMAGES_TEST=DIR keeps the captures console-liste-serveurs-*,
 // console-relais-* (docs/screenshots/, at scales 1 and 2 with QT_SCALE_FACTOR).
 #include <gtest/gtest.h>
@@ -41,6 +43,7 @@
 #include "assistance/GestionRapportErreur.h"
 #include "assistance_qt/GestionRapportErreurAppGraphique.h"
 #include "base/BoucleApplication.h"
+#include "base/ConstantesProtocole.h"
 #include "base/DictionnaireExtensions.h"
 #include "base/Format.h"
 #include "base/VersionProgramme.h"
@@ -56,6 +59,7 @@
 #include "http/SessionsClientsHttp.h"
 #include "mail/MethodeEnvoiEMail.h"
 #include "mail/StockageParametresInternet.h"
+#include "platform/MagasinReglages.h"
 #include "print/CibleRapportPDF.h"
 #include "relay_qt/FrameUtilisateursConnectes.h"
 #include "relay_qt/TableUtilisateursConnectes.h"
@@ -84,6 +88,12 @@ class ConsoleAssemblee : public ::testing::TestWithParam<bool> {
     TLigneDeCommande::DefinirParametres({});
     FInformation = CreerInformationApplicationConsole();
     PiloterDialoguesIdentification(&FSaisies, &FVus);
+    // Channels not vouched for yet wait for their peer's declaration CDelaiDeclaration seconds, on both sides.
+    bool LEchec = false;
+    ASSERT_EQ(TMagasinReglages(TypePorteeReglages::prMachine)
+                  .Ecrire(ConstantesProtocole::CCleReglagesCommunication, ConstantesProtocole::CValeurDelaiDeclaration,
+                          std::to_string(CDelaiDeclaration), LEchec),
+              0);
     ASSERT_TRUE(FRelais.Lancer(ORVIK_RELAIS_ESSAI, {"--tcp", "127.0.0.1:0", "--administre",
                                                     ChaineVersUtf8(FInformation->GetVersion().EnChaine(u"."))}));
   }
@@ -120,6 +130,20 @@ class ConsoleAssemblee : public ::testing::TestWithParam<bool> {
          {IGestionServeursAdministres::IID, IListeServeursAdministresADistance::IID, IGestionTraitementDiffere::IID,
           IVerrouillageAdministrationAuthentification::IID, IAttente::IID, IDossierSpecial::IID})
       EXPECT_FALSE(TSingletonDictionnaireExtensions::Connait(g));
+  }
+
+  static constexpr int CDelaiDeclaration = 2;
+  // The server stays connected, through one channel, past the declaration delay: the loop runs for twice
+  // the delay and a second more, and the connection never drops meanwhile.
+  static bool ResteConnecte(TEntiteAdministrable* AServeur) {
+    bool LPerdu = false;
+    Attendre(
+        [&] {
+          LPerdu = LPerdu || !AServeur->EstConnecte();
+          return false;
+        },
+        (2 * CDelaiDeclaration + 1) * 1000);
+    return !LPerdu && AServeur->EstConnecte();
   }
 
   // Runs the loop's turns (deferred treatments and idle services included) until ACondition.
@@ -234,6 +258,12 @@ TEST_P(ConsoleAssemblee, TuilesListeDistanteLoginEtEcransDuRelais) {
     auto* r = dynamic_cast<TGestionServeurAdministreRelais*>(LTuile->GetEntite());
     ASSERT_NE(r, nullptr);
     ASSERT_TRUE(Attendre([&] { return r->EstConnecte(); })) << ChaineVersUtf8(r->GetDerniereErreur());
+    // Its tile selected and left idle past the declaration delay: the relay keeps the channel of a console
+    // not logged in yet (the login comes below), and the lock asks for nothing until it is clicked.
+    b->CliquerTuile(static_cast<int32_t>(b->TuilesTriees().size()));
+    EXPECT_EQ(F->GetEntiteActive(), r);
+    ASSERT_TRUE(ResteConnecte(r)) << ChaineVersUtf8(r->GetDerniereErreur());
+    EXPECT_TRUE(FVus.empty());
 
     // The remote list's entity: its screen lists the three servers, by name.
     b->CliquerTuile(0);
@@ -404,14 +434,18 @@ TEST_P(ConsoleAssemblee, AdministrationDirecteDUnServeur) {
     EXPECT_FALSE(F->ControleOnglets()->Onglets().empty());
     ASSERT_TRUE(Attendre([&] { return F->BtnVerrou()->GetVisible() && F->ImageVerrouillage()->GetVisible(); }));
     Garder(F, "console-administration-directe");
-    // The padlock opens the identification dialog; essai logs in and the relay's first screen shows.
+    // Left on the lock past the declaration delay, the console keeps its channel to the relay; then the padlock
+    // opens the identification dialog, essai logs in and the relay's first screen shows.
     ASSERT_TRUE(Attendre([&] { return r->EstConnecte(); })) << ChaineVersUtf8(r->GetDerniereErreur());
+    ASSERT_TRUE(ResteConnecte(r)) << ChaineVersUtf8(r->GetDerniereErreur());
     FSaisies.push_back({u"essai", u"Relais-Essai-1", nullptr});
     F->BtnVerrouClick();
     ASSERT_TRUE(Attendre([&] { return !FVus.empty(); }));
     EXPECT_EQ(FVus[0].Titre, u"Identification");
     ASSERT_TRUE(Attendre([&] { return !r->EstVerrouille(); })) << ChaineVersUtf8(r->GetDerniereErreur());
-    ASSERT_TRUE(Attendre([&] { return dynamic_cast<TFrameASChoixServeurDonnees*>(F->FrameAffichage()) != nullptr; }))
+    // Read again once unlocked, not at the entity's next period.
+    ASSERT_TRUE(Attendre([&] { return dynamic_cast<TFrameASChoixServeurDonnees*>(F->FrameAffichage()) != nullptr; },
+                         CPeriodeActualisationEntite * 1000 - 1000))
         << ChaineVersUtf8(F->LibelleEcranSansFrame());
   });
 }

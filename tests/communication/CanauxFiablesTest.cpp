@@ -303,6 +303,33 @@ TEST_F(CanauxFiables, AConfirmedChannelHasNoDeclarationDeadlineAndNoLowerCap) {
                                                            "fermeture-autre", "fermeture"}));
 }
 
+// A client declares itself as its channel opens and gets its key only at login: declared, its channel has
+// no deadline (here 90 s pass), while the lower cap still holds until it is confirmed.
+TEST_F(CanauxFiables, ADeclaredChannelHasNoDeadlineButKeepsTheLowerCap) {
+  TSequenceurCommunication seq(ServeurFiable().Get(), FAbonne.Get(), true);
+  seq.SetLimites({30000, 0, 1000, 0});
+  THorlogeFiabilite h(seq);
+  int fd = -1;
+  FAbonne->Action = [&](const std::string& e) {
+    if (e == "ouverture") seq.ConfirmerCanal(FAbonne->Canal, TypeConfirmationCanal::tctDeclare);
+    if (e == "fermeture") seq.DemanderArret(true);
+  };
+  seq.SetParamCommandes(new TCommandeEssai([&] {
+    EXPECT_TRUE(Traces().empty()) << "still open after 90 s";
+    const TBytes t = Trame(TBytes(5000, 1));
+    ASSERT_EQ(write(fd, t.data(), t.size()), ssize_t(t.size()));
+  }));
+  seq.Initialiser();
+  fd = Pair();
+  h.Demarrer(h.Maintenant + 90000);
+  seq.Boucler();
+  h.Arreter();
+  seq.Finaliser();
+  seq.DetruireParamCommandes();
+  ASSERT_EQ(Traces().size(), 1U);
+  EXPECT_TRUE(Traces()[0].starts_with("Canal fermé (" + PairLocal() + ") : message de 5000 octets")) << Traces()[0];
+}
+
 TEST_F(CanauxFiables, BeforeConfirmationAMessageAboveTheCapClosesTheChannel) {
   TSequenceurCommunication seq(ServeurFiable().Get(), FAbonne.Get(), true);
   seq.SetLimites({0, 0, 1000, 0});

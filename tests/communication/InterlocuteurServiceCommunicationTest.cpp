@@ -79,9 +79,9 @@ class TConnecteurServiceEssai : public TImplemente<TObjetInterfacable, IConnecte
 
   void DefinirLimitesCanaux(const TypeLimitesCanaux& ALimites) override { Limites = ALimites; }
   void DefinirBoucleSurThreadService(bool) override {}
-  void DemanderConfirmationCanal(TypeCanal ACanal) override {
+  void DemanderConfirmationCanal(TypeCanal ACanal, TypeConfirmationCanal AConfirmation) override {
     EXPECT_EQ(ACanal, FCanal);
-    ++Confirmations;
+    ++(AConfirmation == TypeConfirmationCanal::tctDeclare ? Declarations : Confirmations);
   }
 
   // The channel opens on this side.
@@ -110,6 +110,7 @@ class TConnecteurServiceEssai : public TImplemente<TObjetInterfacable, IConnecte
   std::vector<int32_t> IdsEnvoi;  // the exchange id of each send (its acknowledgement asked for when not 0)
   std::vector<std::string> Fermetures;
   TypeLimitesCanaux Limites;
+  int Declarations = 0;
   int Confirmations = 0;
 
  private:
@@ -260,7 +261,9 @@ TEST(InterlocuteurServiceCommunication, ThePeerIsVouchedForOnceDeclaredAndKeyed)
   TDeuxCotes d;
   EXPECT_EQ(d.CA->Limites.DelaiDeclaration, CLimitesCanauxParDefaut.DelaiDeclaration);
   EXPECT_EQ(d.CA->Limites.NbMaxCanauxNonConfirmes, CLimitesCanauxParDefaut.NbMaxCanauxNonConfirmes);
-  ASSERT_TRUE(d.ImageDeB());  // declared both ways
+  ASSERT_TRUE(d.ImageDeB());  // declared both ways: the declaration delay ends, once
+  EXPECT_EQ(d.CA->Declarations, 1);
+  EXPECT_EQ(d.CB->Declarations, 1);
   EXPECT_EQ(d.CA->Confirmations, 0);
   d.DefinirCle(TBytes(32, 5));
   d.Liaison.Pomper();
@@ -270,11 +273,13 @@ TEST(InterlocuteurServiceCommunication, ThePeerIsVouchedForOnceDeclaredAndKeyed)
   d.DefinirCle(TBytes(32, 6));
   d.Liaison.Pomper();
   EXPECT_EQ(d.CA->Confirmations, 1);
+  EXPECT_EQ(d.CA->Declarations, 1);
 }
 
 TEST(InterlocuteurServiceCommunication, AFormat3PeerIsVouchedForAtItsFirstMessage) {
   TDeuxCotes d(CFormatEchange3, CFormatEchange3);
   EXPECT_EQ(d.CA->Confirmations, 0);  // format 3 sends no declaration
+  EXPECT_EQ(d.CA->Declarations, 0);
   ASSERT_EQ(d.A->GetInterlocuteursConnectes().size(), 1u);
   TRef<IInterlocuteur> I = d.A->GetInterlocuteursConnectes()[0];
   TInvocateurLiaison inv(I.Get(), I->GetIdInterlocuteurOrig(), d.Liaison);
