@@ -31,16 +31,15 @@ void TApplicationAdminRelaisVelarin::Initialiser() {
   TRef<IPersistanceParametresApplicatif> LPersistance =
       GetExtension<IListePersistanceParametresApplicatif>()->GetPersistance(NDS_Application);
   TRef<IOutilDuree> LOutil = NouveauRef<TOutilDuree>(true);
-  AjouterExtension(IOutilDuree::IID, LOutil.Get());
+  InscrireService({IOutilDuree::IID}, LOutil.Get());
   TRef<IParametresRechercheUDP> LRecherche =
       NouveauRef<TParametresRechercheUDP>(LPersistance.Get(), ParametresRechercheUDPRelais());
-  AjouterExtension(IParametresRechercheUDP::IID, LRecherche.Get());
+  InscrireService({IParametresRechercheUDP::IID}, LRecherche.Get());
   FGestionSkin->SetJeuCouleursFenetre(JeuxCouleursIdentiteRelais());
 }
 
 void TApplicationAdminRelaisVelarin::Finaliser() {
-  SupprimerExtension(IParametresRechercheUDP::IID);
-  SupprimerExtension(IOutilDuree::IID);
+  RetirerServicesJusqua(IOutilDuree::IID);
   TApplicationAdminServeur::Finaliser();
 }
 

@@ -134,23 +134,24 @@ void TApplicationAdminServeur::Initialiser() {
 
   // 1. Deferred treatments; they close our own windows and inputs before a display.
   TRef<IGestionTraitementDiffere> LGestionTraitementDiffere = NouveauRef<TGestionTraitementDiffere>();
-  AjouterExtension(IGestionTraitementDiffere::IID, LGestionTraitementDiffere.Get());
+  InscrireService({IGestionTraitementDiffere::IID}, LGestionTraitementDiffere.Get());
   DefinirFermerFenetresEtSaisies(
       [](void* AControle) { return FermerFenetresEtSaisiesFiches(static_cast<TControl*>(AControle)); });
   // 2. Image cache.
   TRef<IGestionCacheImages> LCache = NouveauRef<TGestionCacheImages>(true, false, false);
-  AjouterExtension(IGestionCacheImages::IID, LCache.Get());
+  InscrireService({IGestionCacheImages::IID}, LCache.Get());
   // 3. HTTP sessions.
   TRef<TSessionsClientsHttpAppGraphique> LSessions =
       TSessionsClientsHttpAppGraphique::Creer(LInformation.Get(), LDossiers.Get(), false);
-  AjouterExtension(ISessionsClientsHttp::IID, static_cast<ISessionsClientsHttp*>(LSessions.Get()));
+  InscrireService({ISessionsClientsHttp::IID}, static_cast<ISessionsClientsHttp*>(LSessions.Get()));
   // 4. E-mail settings store.
   EnregistrerStockageParametresInternet(LDossiers.Get(), LSessions->GetSession(), LAttente.Get(),
                                         LListePersistance.Get());
+  FServicesInscrits.push_back(IStockageParametresInternet::IID);
   // 5. Remote-server list.
   TRef<IListeServeursAdministresADistance> LListe = NouveauRef<TListeServeursAdministresADistance>(
       LPersistance.Get(), LGestionTraitementDiffere.Get(), FPortInterdits);
-  AjouterExtension(IListeServeursAdministresADistance::IID, LListe.Get());
+  InscrireService({IListeServeursAdministresADistance::IID}, LListe.Get());
 
   // Direct remote administration of one server from the command line.
   FInfosAdministrationADistance = {};
@@ -177,7 +178,7 @@ void TApplicationAdminServeur::Initialiser() {
     p.LancePourMaj = TLigneDeCommande::ParametrePresent(u"maj");
     TRef<TClientBasNiveauSvcMajGraphique> LBas = CreerClientBasNiveauSvcMajGraphique(std::move(p));
     TRef<IClientSvcMajSecondaire> LClient = NouveauRef<TClientSvcMajGraphiqueSecondaire>(LBas.Get());
-    AjouterExtensions({IClientSvcMaj::IID, IClientSvcMajSecondaire::IID}, LClient.Get());
+    InscrireService({IClientSvcMaj::IID, IClientSvcMajSecondaire::IID}, LClient.Get());
   }
 
   FPersonnalisationAffichage = {};
@@ -201,20 +202,20 @@ void TApplicationAdminServeur::Initialiser() {
       FPersonnalisationAffichage.MessageConfirmationSuppressionServeurAvecSWin, FInfosAdministrationADistance,
       LListe.Get(), LGestionTraitementDiffere.Get(), LInformation.Get(), LAttente.Get(), LDossiers.Get());
   LGestion->DefinirInteractions(NouveauRef<TInteractionsGestionServeursConsole>().Get());
-  AjouterExtension(IGestionServeursAdministres::IID, static_cast<IGestionServeursAdministres*>(LGestion.Get()));
+  InscrireService({IGestionServeursAdministres::IID}, static_cast<IGestionServeursAdministres*>(LGestion.Get()));
   // 9. Single-instance control: one console per version and mode on the workstation.
   TRef<IGestionInstancesApplication> LInstances = NouveauRef<TGestionInstancesApplication>(
       LInformation.Get(), false, 4, LListe->GetActive() ? u"DISTANT" : u"LOCAL");
-  AjouterExtension(IGestionInstancesApplication::IID, LInstances.Get());
+  InscrireService({IGestionInstancesApplication::IID}, LInstances.Get());
   // 10. Console lock, with the activity watch of the GUI thread.
   InstallerSurveillanceActiviteUtilisateur();
   TRef<IVerrouillageAdministrationAuthentification> LVerrou =
       NouveauRef<TVerrouillageAdminAS>(static_cast<IGestionServeursAdministres*>(LGestion.Get()), LPersistance.Get());
-  AjouterExtension(IVerrouillageAdministrationAuthentification::IID, LVerrou.Get());
+  InscrireService({IVerrouillageAdministrationAuthentification::IID}, LVerrou.Get());
   // 11. Error reports.
   TRef<IGestionRapportErreur> LRapports = NouveauRef<TGestionRapportErreurAppGraphique>(
       LInformation.Get(), TRef<ISessionsClientsHttp>(LSessions.Get()), TypeClassesException{}, TypeClassesException{});
-  AjouterExtension(IGestionRapportErreur::IID, LRapports.Get());
+  InscrireService({IGestionRapportErreur::IID}, LRapports.Get());
 
   // The services and classes an administered server calls and sends.
   DemarrerUtilisateurs();
@@ -358,22 +359,36 @@ void TApplicationAdminServeur::ApresBouclePrincipale() {
   TApplicationCommuneGraphique::ApresBouclePrincipale();
 }
 
+void TApplicationAdminServeur::InscrireService(std::initializer_list<TGUID> AGuids, IInterface* AService) {
+  if (AService == nullptr || AGuids.size() == 0) return;
+  AjouterExtensions(AGuids, AService);
+  FServicesInscrits.push_back(*AGuids.begin());
+}
+
+void TApplicationAdminServeur::RetirerServicesJusqua(const TGUID& AGuid) {
+  while (!FServicesInscrits.empty()) {
+    const TGUID LGuid = FServicesInscrits.back();
+    FServicesInscrits.pop_back();
+    RetirerService(LGuid);
+    if (LGuid == AGuid) return;
+  }
+}
+
+void TApplicationAdminServeur::RetirerService(const TGUID& AGuid) {
+  if (AGuid == IStockageParametresInternet::IID)
+    RetirerStockageParametresInternet();  // the library that registered it takes it down
+  else
+    SupprimerExtension(AGuid);
+}
+
 void TApplicationAdminServeur::Finaliser() {
   FHintManager.reset();
   RetirerOrthographe();
   TConfigAdminWindows::DefinirAffichageLocal(nullptr, nullptr);
   DefinirServicesProgression({});  // the headless waits again
-  SupprimerExtension(IGestionRapportErreur::IID);
-  SupprimerExtension(IVerrouillageAdministrationAuthentification::IID);
-  SupprimerExtension(IGestionInstancesApplication::IID);
-  SupprimerExtension(IGestionServeursAdministres::IID);
-  SupprimerExtension(IClientSvcMaj::IID);
-  SupprimerExtension(IListeServeursAdministresADistance::IID);
-  RetirerStockageParametresInternet();
-  SupprimerExtension(ISessionsClientsHttp::IID);
-  SupprimerExtension(IGestionCacheImages::IID);
+  RetirerServicesJusqua(IGestionCacheImages::IID);
   DefinirFermerFenetresEtSaisies(nullptr);
-  SupprimerExtension(IGestionTraitementDiffere::IID);
+  RetirerServicesJusqua(IGestionTraitementDiffere::IID);
   InstallerMagasinPlacements(nullptr, u"");
   DesinstallerOutilsDeveloppeur();
   TCibleRapportPDF::DialogueEnregistrement = nullptr;

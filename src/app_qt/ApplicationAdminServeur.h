@@ -9,7 +9,10 @@
 //   command line ("-AdminDistance -AdresseServeur HOST -PortServeur PORT"),
 //   personalises the display, makes the main window, loads the servers and
 //   builds the e-mail sending chain; after the loop it takes all this down
-//   again, in reverse.
+//   again, in reverse: each service is noted as it is registered
+//   (InscrireService, ServicesInscrits) and the noted ones are removed last
+//   first (RetirerServicesJusqua), so a start that failed half-way removes
+//   exactly what it registered.
 // - the relay console's own object derives from it (ApplicationAdminRelaisVelarin.h).
 //
 // The screens of every library are registered in one place (EcransConsole.h).
@@ -22,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -88,6 +92,8 @@ class TApplicationAdminServeur : public TApplicationCommuneGraphique {
   const TypeInfosAdministrationADistance& GetInfosAdministrationADistance() const {
     return FInfosAdministrationADistance;
   }
+  // The console's services as registered, first first (each by its first GUID); empty again once removed.
+  const std::vector<TGUID>& ServicesInscrits() const { return FServicesInscrits; }
   // Called once the main window is shown (tests, the start-up benchmark).
   std::function<void(TFormePrincipaleAdminServeur* AFenetre)> SurFormePrincipaleAffichee;
 
@@ -100,6 +106,12 @@ class TApplicationAdminServeur : public TApplicationCommuneGraphique {
   virtual void PersonnaliserAffichage(ISessionsClientsHttp* ASessionsClientsHttp, IAttente* AAttente,
                                       bool AListeADistanceActive, TypePersonnalisationAffichage& AAffichage,
                                       TypePersonnalisationInstanciationServeursAdministres& AInstanciation) = 0;
+  // Registers a service of the console under its GUIDs and notes it.
+  void InscrireService(std::initializer_list<TGUID> AGuids, IInterface* AService);
+  // Removes the noted services, last registered first, down to AGuid included (all when it is not noted).
+  void RetirerServicesJusqua(const TGUID& AGuid);
+  // Removes one noted service, under every GUID it was registered with.
+  virtual void RetirerService(const TGUID& AGuid);
   virtual TypePersonnalisationInstanciateurServeurs InstanciateurServeurs(ISessionsClientsHttp* ASessionsClientsHttp,
                                                                           IAttente* AAttente,
                                                                           bool AListeADistanceActive);
@@ -116,4 +128,5 @@ class TApplicationAdminServeur : public TApplicationCommuneGraphique {
   std::unique_ptr<TEnregistrementDialoguesConsole> FDialogues;
   std::unique_ptr<TFiltreFermetureConsole> FFiltreFermeture;
   TRef<IGestionnaireMethodeEnvoiEMail> FChaineEnvoiEMail;
+  std::vector<TGUID> FServicesInscrits;
 };

@@ -36,6 +36,7 @@
 #include "app_qt/BarreTuilesServeurs.h"
 #include "app_qt/EntiteListeServeursADistance.h"
 #include "app_qt/ListeServeursADistance.h"
+#include "application/GestionInstancesApplication.h"
 #include "application/GestionTraitementDiffere.h"
 #include "application/InformationApplication.h"
 #include "application/LigneDeCommande.h"
@@ -52,6 +53,7 @@
 #include "controls/FlatBoutonImage.h"
 #include "controls/PopupMenu.h"
 #include "discovery_qt/FramesChoixServeur.h"
+#include "drawing/CacheImages.h"
 #include "drawing/PontQt.h"
 #include "drawing/Theme.h"
 #include "grid_qt/EditeursListe.h"
@@ -63,8 +65,11 @@
 #include "print/CibleRapportPDF.h"
 #include "relay_qt/FrameUtilisateursConnectes.h"
 #include "relay_qt/TableUtilisateursConnectes.h"
+#include "serialization/OutilDuree.h"
 #include "servers/GestionServeurAdministreRelais.h"
 #include "servers/ListeServeursAdministresADistance.h"
+#include "servers/ParametresRechercheUDP.h"
+#include "updates/ClientSvcMaj.h"
 
 namespace {
 
@@ -78,6 +83,19 @@ void ToucheDansEditeur(QWidget* AEditeur, int AKey, const QString& ATexte = {}) 
 void TaperDansEditeur(QWidget* AEditeur, const char16_t* ATexte) {
   for (QChar c : QString::fromUtf16(ATexte)) ToucheDansEditeur(AEditeur, c.toUpper().unicode(), QString(c));
 }
+
+// The relay console's object, noting the order in which its services are removed.
+class TApplicationObservee : public TApplicationAdminRelaisVelarin {
+ public:
+  using TApplicationAdminRelaisVelarin::TApplicationAdminRelaisVelarin;
+  std::vector<TGUID> Retires;
+
+ protected:
+  void RetirerService(const TGUID& AGuid) override {
+    Retires.push_back(AGuid);
+    TApplicationAdminRelaisVelarin::RetirerService(AGuid);
+  }
+};
 
 class ConsoleAssemblee : public ::testing::TestWithParam<bool> {
  protected:
@@ -113,22 +131,41 @@ class ConsoleAssemblee : public ::testing::TestWithParam<bool> {
     char* argv[] = {nom, nullptr};
     TApplicationPlateformeQt LPlateforme(argc, argv);
     auto LApplication =
-        std::make_unique<TApplicationAdminRelaisVelarin>(FInformation.Get(), nullptr, PortsInterditsServeursRelais());
+        std::make_unique<TApplicationObservee>(FInformation.Get(), nullptr, PortsInterditsServeursRelais());
     TApplicationAdminServeur* a = LApplication.get();
     bool LJoue = false;
+    std::vector<TGUID> LInscrits;
     a->SurFormePrincipaleAffichee = [&](TFormePrincipaleAdminServeur* F) {
       LJoue = true;
+      LInscrits = a->ServicesInscrits();
       AScenario(*a, F);
       TBoucleApplication::Terminer();
     };
     LApplication->Execute();
     EXPECT_TRUE(LJoue) << "the main window showed";
     EXPECT_EQ(LApplication->GetCodeSortie(), 0);
+    // The console's services were registered in this order (the update client for remote administration
+    // only), and removed in the reverse one.
+    std::vector<TGUID> LAttendus{IGestionTraitementDiffere::IID,
+                                 IGestionCacheImages::IID,
+                                 ISessionsClientsHttp::IID,
+                                 IStockageParametresInternet::IID,
+                                 IListeServeursAdministresADistance::IID,
+                                 IClientSvcMaj::IID,
+                                 IGestionServeursAdministres::IID,
+                                 IGestionInstancesApplication::IID,
+                                 IVerrouillageAdministrationAuthentification::IID,
+                                 IGestionRapportErreur::IID,
+                                 IOutilDuree::IID,
+                                 IParametresRechercheUDP::IID};
+    if (!a->GetADistance()) std::erase(LAttendus, IClientSvcMaj::IID);
+    EXPECT_EQ(LInscrits, LAttendus);
+    EXPECT_EQ(LApplication->Retires, std::vector<TGUID>(LInscrits.rbegin(), LInscrits.rend()));
+    EXPECT_TRUE(a->ServicesInscrits().empty());
     LApplication.reset();
     // Every service of the run is gone.
-    for (const TGUID& g :
-         {IGestionServeursAdministres::IID, IListeServeursAdministresADistance::IID, IGestionTraitementDiffere::IID,
-          IVerrouillageAdministrationAuthentification::IID, IAttente::IID, IDossierSpecial::IID})
+    for (const TGUID& g : LAttendus) EXPECT_FALSE(TSingletonDictionnaireExtensions::Connait(g));
+    for (const TGUID& g : {IClientSvcMajSecondaire::IID, IAttente::IID, IDossierSpecial::IID})
       EXPECT_FALSE(TSingletonDictionnaireExtensions::Connait(g));
   }
 
