@@ -124,8 +124,8 @@ void TKVAscenseurListe::Defiler(TScrollCode ACode, int32_t& APosition) {
 }
 
 void TKVAscenseurListe::MettreAJourPlage() {
-  // No empty space after the last row and column.
-  const TListCoord LMax = FGrille->CalcMaxTopLeft(FGrille->GetTopLeft(), [&] {
+  // No empty space after the last row and column: the top-left that still shows the last cell.
+  const TListCoord LMax = FGrille->CalcMaxTopLeft({FGrille->GetColCount() - 1, FGrille->GetRowCount() - 1}, [&] {
     TDrawInfoListe D;
     FGrille->CalcDrawInfo(D);
     return D;

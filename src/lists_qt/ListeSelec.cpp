@@ -61,19 +61,10 @@ TypeCocheSelec GenreCocheSelec(TypeEtatCoche AEtat, bool AEditable) {
 class TListeSelec::TListeChoix : public TKVSkinListe {
  public:
   TListeChoix(TComponent* AOwner, TListeSelec& AListe) : TKVSkinListe(AOwner), FListe(AListe) {}
-  int32_t NombreTris() override {
-    if (!FListe.EstTrie()) return 0;
-    return FListe.GetTriSecondaire() >= 0 ? 2 : 1;
-  }
-  TCurseurTri* CurseurTri(int32_t k) override { return k == 1 || k == 2 ? &FListe.CurseurTri(k) : nullptr; }
   bool AvecSurAutoriserTri() override { return true; }
   bool SurAutoriserTri(const String& ANom) override { return FListe.ListeChoixSurAutoriserTri(ANom, TPoint()); }
   bool SurAutoriserTriEn(const String& ANom, int32_t X, int32_t Y) override {
     return FListe.ListeChoixSurAutoriserTri(ANom, TPoint{X, Y});
-  }
-  void AppliquerCurseurTri(TCurseurTri* c, int32_t n) override {
-    c->Affecter(n, 1);
-    if (!FListe.FTriSilencieux) FListe.SurTrierColonnes(c->GetNumeroTri() == 1 ? 2 : 4);
   }
   // Selection, edition and deletion requests; a cell past the shown columns is column -2 (refused).
   bool SurRequeteSelection(const TListCoord& ACellule) override {
@@ -247,8 +238,13 @@ TListeSelec::TListeSelec(TComponent* AOwner, IContainerListeSelec* AConteneur)
       FMinuterie->stop();
   };
   FGrille->installEventFilter(this);
-  FCurseurs[0].Init(1, FListeChoix, FGrille);
-  FCurseurs[1].Init(2, FListeChoix, FGrille);
+  // The panel's sort cursors moved (1: the first, 2: the second).
+  FListeChoix->SurTrierColonnes = [this](TComponent*, const std::vector<int32_t>& AChanges) {
+    if (FTriSilencieux) return;
+    int32_t LDrapeaux = 0;
+    for (int32_t k : AChanges) LDrapeaux |= k == 1 ? 2 : (k == 2 ? 4 : 0);
+    if (LDrapeaux != 0) SurTrierColonnes(LDrapeaux);
+  };
   // The default column: content column 0, as wide as the client width.
   DefinirColonnes({0}, {CLargeurMinColonneSelec});
   SetLargeurCourante(0, std::max(0, GetClientWidth() - GetLargeurFixe()));
@@ -359,7 +355,7 @@ void TListeSelec::InitialiserAffichage() {
     for (int32_t c : ColonnesAffichees())
       FGrille->SetLargeurColonne(GetNomColonne(c), LargeurAuPPI(std::abs(LargeurDeclaree(c)), GetCurrentPPI()));
   if (EstTrie()) GetContenu()->Trier(*this, GetTriPrimaire(), GetTriSecondaire());
-  if (FPersistance != nullptr) MajDisposition(0);
+  if (FPersistance) MajDisposition(0);
   int32_t LPosition = 1;
   for (int32_t c : ColonnesCreation())
     if (TAbstractInfoColonne* i = FGrille->ColonneParNom(GetNomColonne(c)))
@@ -463,7 +459,9 @@ void TListeSelec::DefinirColonnesEditables(const std::vector<int32_t>& AModifiab
 }
 
 void TListeSelec::CreerColonnes() {
-  const String LTri1 = FCurseurs[0].GetNomColonne(), LTri2 = FCurseurs[1].GetNomColonne();
+  TCurseurTri* LCurseur1 = FListeChoix->GetCurseurTri(1);
+  TCurseurTri* LCurseur2 = FListeChoix->GetCurseurTri(2);
+  const String LTri1 = LCurseur1->GetNomColonne(), LTri2 = LCurseur2->GetNomColonne();
   FGrille->ViderColonnes();
   for (int32_t c : ColonnesDefinies()) {
     const bool LModifiable =
@@ -474,8 +472,8 @@ void TListeSelec::CreerColonnes() {
   }
   FTriSilencieux = true;
   const auto LFin = SurSortie([this] { FTriSilencieux = false; });
-  if (!LTri1.empty()) FCurseurs[0].SetNomColonne(LTri1);
-  if (!LTri2.empty()) FCurseurs[1].SetNomColonne(LTri2);
+  if (!LTri1.empty()) LCurseur1->SetNomColonne(LTri1);
+  if (!LTri2.empty()) LCurseur2->SetNomColonne(LTri2);
 }
 
 void TListeSelec::AjouterColonneCoche() {
@@ -506,31 +504,52 @@ void TListeSelec::DefinirLignesTitre(const std::vector<double>& AHauteurs) {
 }
 
 bool TListeSelec::ChargerColonnes() {
-  if (FPersistance == nullptr) return false;
-  const bool LApplique = FPersistance->Charger(*FGrille, GetDrapeauxPersistance());
-  if (!ColonnesVerrouillees.empty() && FGrille->GetNombreNiveaux() != NombreNiveaux)
-    FGrille->SetNombreNiveaux(NombreNiveaux);
+  if (!FPersistance) return false;
+  TKVSkinListe& P = *FListeChoix;
+  // The cursors stand on the list's sort columns before the store moves them.
+  AppliquerColonnesTri();
+  const int32_t LTris = P.GetNombreTris();
+  const bool LApplique = P.ChargerColonnes(*FPersistance, static_cast<uint8_t>(GetDrapeauxPersistance()));
+  if (!ColonnesVerrouillees.empty() && P.GetNombreNiveaux() != NombreNiveaux) {
+    P.SetNombreNiveaux(NombreNiveaux);
+    if (P.GetNiveauCourant() > NombreNiveaux) P.SetNiveauCourant(NombreNiveaux);
+  }
   if (LApplique) RelireColonnes(AvecOption(olsColonnesRedimensionnables));
   if (EstTrie()) {
-    const int32_t LPrimaire =
-        ColonneTriDeRang(FGrille->GetRangColonneParNom(FCurseurs[0].GetNomColonne()), GetTriPrimaire());
-    const int32_t LSecondaire =
-        GetTriSecondaire() < 0
-            ? -1
-            : ColonneTriDeRang(FGrille->GetRangColonneParNom(FCurseurs[1].GetNomColonne()), GetTriSecondaire());
-    SetColonnesTri(LPrimaire, LSecondaire);
-    if (GetContenu() != nullptr) GetContenu()->Trier(*this, LPrimaire, LSecondaire);
+    if (P.GetNombreTris() == LTris) {
+      const auto Colonne = [this, &P](int32_t k, int32_t APrecedente) {
+        const TCurseurTri* c = P.CurseurTri(k);
+        return c == nullptr ? APrecedente
+                            : ColonneTriDeRang(FGrille->GetRangColonneParNom(c->GetNomColonne()), APrecedente);
+      };
+      SetColonnesTri(Colonne(1, GetTriPrimaire()), GetTriSecondaire() < 0 ? -1 : Colonne(2, GetTriSecondaire()));
+    } else {
+      P.SetNombreTris(LTris);
+    }
+    if (GetContenu() != nullptr) GetContenu()->Trier(*this, GetTriPrimaire(), GetTriSecondaire());
     AppliquerColonnesTri();
   }
   return LApplique;
 }
 
 void TListeSelec::SauverColonnes() {
-  if (FPersistance != nullptr) FPersistance->Sauver(*FGrille, GetDrapeauxPersistance());
+  if (!FPersistance) return;
+  // Columns hidden only because the list forces them are stored as the settings show them.
+  std::vector<String> LMontrees;
+  for (int32_t i = 0; i < FMasqueesForceesAffichees.Count(); ++i) {
+    const String n = GetNomColonne(FMasqueesForceesAffichees.GetValue(i));
+    if (FGrille->ColonneParNom(n) != nullptr && !FGrille->EstColonneAffichee(FGrille->GetNumeroColonne(n))) {
+      FGrille->SetColonneAffichee(n, true);
+      LMontrees.push_back(n);
+    }
+  }
+  FListeChoix->EcrireColonnes(*FPersistance, static_cast<uint8_t>(GetDrapeauxPersistance()));
+  for (const String& n : LMontrees) FGrille->SetColonneAffichee(n, false);
 }
 
 void TListeSelec::RelireColonnes(bool ALireLargeurs) {
   std::vector<int32_t> LToutes, LAffichees;
+  FMasqueesForceesAffichees = ColonnesMasqueesForcees;
   for (TAbstractInfoColonne* i : FGrille->ColonnesOrdonnees().Elements()) {
     auto* c = dynamic_cast<TInfoColonneListeSelec*>(i);
     if (c == nullptr || c->GetColContenu() == -1) continue;
@@ -541,6 +560,8 @@ void TListeSelec::RelireColonnes(bool ALireLargeurs) {
         FGrille->SetColonneAffichee(i->Numero, false);
       else
         LAffichees.push_back(n);
+    } else {
+      FMasqueesForceesAffichees.Remove(n);
     }
     if (ALireLargeurs) SetLargeurCourante(n, i->Largeur);
   }
@@ -556,17 +577,25 @@ void TListeSelec::RelireColonnes(bool ALireLargeurs) {
 void TListeSelec::AppliquerColonnesTri() {
   FTriSilencieux = true;
   const auto LFin = SurSortie([this] { FTriSilencieux = false; });
-  if (GetTriPrimaire() >= 0 && RangColonneAffichee(GetTriPrimaire()) >= 0)
-    FCurseurs[0].SetNomColonne(GetNomColonne(GetTriPrimaire()));
+  FListeChoix->SetNombreTris(!EstTrie() ? 0 : (GetTriSecondaire() >= 0 ? 2 : 1));
+  TCurseurTri* LCurseur1 = FListeChoix->GetCurseurTri(1);
+  TCurseurTri* LCurseur2 = FListeChoix->GetCurseurTri(2);
+  if (GetTriPrimaire() >= 0 && RangColonneAffichee(GetTriPrimaire()) >= 0) {
+    const String LNom = GetNomColonne(GetTriPrimaire());
+    // Two sort columns swapped: the second cursor leaves the first one's new column first.
+    if (LCurseur2->GetNumeroColonne() == FGrille->GetNumeroColonne(LNom))
+      LCurseur2->Affecter(0, LCurseur2->GetSensTri());
+    LCurseur1->SetNomColonne(LNom);
+  }
   if (GetTriSecondaire() >= 0 && RangColonneAffichee(GetTriSecondaire()) >= 0)
-    FCurseurs[1].SetNomColonne(GetNomColonne(GetTriSecondaire()));
+    LCurseur2->SetNomColonne(GetNomColonne(GetTriSecondaire()));
 }
 
 void TListeSelec::SurTrierColonnes(int32_t ADrapeaux) {
   int32_t LPrimaire = GetTriPrimaire(), LSecondaire = GetTriSecondaire();
   for (int32_t k = 1; k <= 2; ++k) {
     if ((ADrapeaux & (k == 1 ? 2 : 4)) == 0) continue;
-    TCurseurTri& c = CurseurTri(k);
+    TCurseurTri& c = *FListeChoix->GetCurseurTri(k);
     int32_t& LColonne = k == 1 ? LPrimaire : LSecondaire;
     const int32_t n = NumeroColonneDeNom(c.GetNomColonne());
     if (n >= 0 && ColonnesTriVersPremiere.Contains(n) && !ColonnesAffichees().empty()) {
@@ -877,6 +906,12 @@ void TListeSelec::MajDisposition(int32_t AHauteur) {
     SetBounds(GetLeft(), GetTop(), w, h);
   }
   if (!AvecOption(olsLargeursFixes)) RepartirLargeurs(GetWidth(), false, 0);
+  FEnDisposition = false;
+  AfficherSelection();
+}
+
+void TListeSelec::AfficherSelection() {
+  if (!AvecOption(olsSansSelection)) FListeChoix->AfficherSelection();
 }
 
 void TListeSelec::Resize() {

@@ -35,6 +35,7 @@
 #include "controls/Curseurs.h"
 #include "controls/ToucheValidation.h"
 #include "drawing/Frames.h"
+#include "grid/PersistanceColonnes.h"
 #include "grid_qt/CurseurTri.h"
 #include "grid_qt/InfoColonne.h"
 #include "grid_qt/ProprietaireListe.h"
@@ -54,16 +55,6 @@ class TKVPopupMenu;
 class TKVSkinPanel;
 class TListeSelec;
 class TOrvikListe;
-
-// The column settings store of the list's panel: applies what it stored for
-// the grid's columns under the flags (true when it applied something), and
-// stores the grid's columns.
-class TPersistanceColonnesSelec {
- public:
-  virtual ~TPersistanceColonnesSelec() = default;
-  virtual bool Charger(TOrvikListe& AGrille, int32_t ADrapeaux) = 0;
-  virtual void Sauver(TOrvikListe& AGrille, int32_t ADrapeaux) = 0;
-};
 
 // The column descriptor of a selection list: its cells, titles, check boxes,
 // total lines and fixed bottom rows are asked of the content (CellulesListeSelec.cpp).
@@ -160,11 +151,18 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
   int32_t LigneGrilleVersLigne(int32_t ARow) const;
   String LibelleNouveauCourt = u"Nouveau"_s;
   String LibelleNouveauLong = u"Nouveau"_s;
-  void SetPersistance(TPersistanceColonnesSelec* APersistance) noexcept { FPersistance = APersistance; }
+  // The store of the column settings (nil: none): the panel loads and stores its columns there
+  // (order, visibility, widths, the sort cursors, levels) under GetDrapeauxPersistance.
+  void SetPersistance(TRef<IPersistanceColonnes> APersistance) noexcept { FPersistance = std::move(APersistance); }
+  // The panel applies the stored settings; the model follows, the sort columns are read back
+  // from the panel's cursors. True when settings were applied.
   bool ChargerColonnes();
+  // The panel stores its columns; forced-hidden columns the settings show stay shown there.
   void SauverColonnes();
   // Rebuilds the defined and shown columns from the grid's display order.
   void RelireColonnes(bool ALireLargeurs);
+  // The forced-hidden columns that the settings show (RelireColonnes).
+  const TypeEnsemble<int32_t>& MasqueesForceesAffichees() const noexcept { return FMasqueesForceesAffichees; }
 
   // --- The user's moves and sizes of columns, which the panel reports
   // A column moved (old and new grid index): the model follows the panel's order, the settings are saved.
@@ -233,10 +231,11 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
   void ListeChoixBoutonDeploiementClick();
 
   // --- Sorting: the panel's two cursors stand for the primary and secondary sort columns
-  TCurseurTri& CurseurTri(int32_t AIndex) { return AIndex == 1 ? FCurseurs[0] : FCurseurs[1]; }
-  // The cursors (flags 2: first, 4: second) moved: the content sorts, the settings are saved, the list reloads.
+  // The panel's cursors (flags 2: first, 4: second) moved: the content sorts, the settings are saved, the list
+  // reloads.
   void SurTrierColonnes(int32_t ADrapeaux);
   bool ListeChoixSurAutoriserTri(const String& ANomColonne, TPoint APoint);
+  // The panel gets one cursor per sort column, on the shown sort columns (its sort event silenced).
   void AppliquerColonnesTri();
 
   // --- Layout
@@ -250,6 +249,8 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
   void SetContrainteLargeurMin(int32_t ALargeur) noexcept { FContrainteLargeurMin = ALargeur; }
   int32_t GetHauteurOptimale();
   void MajDisposition(int32_t AHauteur);
+  // The panel's selected line scrolled into view (not with option 0x2000, which keeps no selection).
+  void AfficherSelection();
   void CalculerNombreLignesVisibles();
   bool AvecExportCSV() const { return ListeChoix().GetAvecBoutonExportCSV(); }
   void SetAvecExportCSV(bool AValeur) { ListeChoix().SetAvecBoutonExportCSV(AValeur); }
@@ -389,8 +390,8 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
   TKVLabel* FLabelPar = nullptr;
   TKVComboBox* FComboBoxTri = nullptr;
   std::vector<double> FHauteursTitres;
-  TPersistanceColonnesSelec* FPersistance = nullptr;
-  TCurseurTri FCurseurs[2];
+  TRef<IPersistanceColonnes> FPersistance;
+  TypeEnsemble<int32_t> FMasqueesForceesAffichees;
   bool FTriSilencieux = false;
   bool FEnDisposition = false;
   int32_t FHauteurMin = 0;

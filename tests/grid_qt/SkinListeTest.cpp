@@ -139,6 +139,27 @@ TEST_F(PanneauListe, TableDeDisposition) {
   EXPECT_EQ(L->AscenseurV()->GetLeft(), L->Grille()->GetWidth() + 1);
 }
 
+TEST_F(PanneauListe, DefilementGardeSaPositionJusquALaDerniereLigne) {
+  std::vector<String> LNoms;
+  LNoms.reserve(100);
+  for (int i = 0; i < 100; ++i) LNoms.push_back(Utf8VersChaine("ligne " + std::to_string(i)));
+  Lier(LNoms, 150, 4);
+  TOrvikListe& g = *L->Grille();
+  ASSERT_TRUE(L->AscenseurV()->GetVisible());
+  // A row in the middle stays the top row while the bars follow it.
+  g.SetTopRow(g.GetFixedRows() + 40);
+  EXPECT_EQ(g.GetTopRow(), g.GetFixedRows() + 40);
+  g.ClampInView({0, g.GetFixedRows() + 42});
+  EXPECT_EQ(g.GetTopRow(), g.GetFixedRows() + 40) << "deja visible";
+  // Past the last position: brought back so that the last row ends the view.
+  TDrawInfoListe D;
+  g.CalcDrawInfo(D);
+  const int32_t LMax = g.CalcMaxTopLeft({g.GetColCount() - 1, g.GetRowCount() - 1}, D).Y;
+  g.SetTopRow(g.GetRowCount() - 1);
+  EXPECT_EQ(g.GetTopRow(), LMax);
+  EXPECT_GT(LMax, g.GetFixedRows() + 40);
+}
+
 TEST_F(PanneauListe, LibellesEtBoutons) {
   std::vector<String> LNoms(3, u"x");
   Lier(LNoms);

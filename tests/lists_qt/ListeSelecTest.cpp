@@ -16,6 +16,7 @@
 #include "ApplicationQtTest.h"
 #include "SupportListeSelec.h"
 #include "base/DictionnaireExtensions.h"
+#include "base/Format.h"
 #include "base/PetitsUtilitaires.h"
 #include "base/Ressources.h"
 #include "base/SortieDePortee.h"
@@ -77,29 +78,6 @@ class TConteneurTaille : public TConteneurEssai {
   void AjusterTaille(IListeSelec*, int32_t w, int32_t h) override {
     Largeur = w;
     Hauteur = h;
-  }
-};
-
-// Stores each column's name, visibility and width, and applies them back.
-class TMagasinColonnes : public TPersistanceColonnesSelec {
- public:
-  std::vector<std::pair<String, bool>> Colonnes;
-  std::map<String, int32_t> Largeurs;
-  std::vector<int32_t> Drapeaux;
-  bool Charger(TOrvikListe& g, int32_t d) override {
-    Drapeaux.push_back(d);
-    if (Colonnes.empty()) return false;
-    g.AppliquerColonnes(Colonnes);
-    for (const auto& [n, l] : Largeurs) g.SetLargeurColonne(n, l);
-    return true;
-  }
-  void Sauver(TOrvikListe& g, int32_t d) override {
-    Drapeaux.push_back(d);
-    Colonnes.clear();
-    for (TAbstractInfoColonne* c : g.ColonnesOrdonnees().Elements()) {
-      Colonnes.emplace_back(c->Nom, g.EstColonneAffichee(c->Numero));
-      Largeurs[c->Nom] = c->Largeur;
-    }
   }
 };
 
@@ -270,11 +248,14 @@ TEST_F(ListeSelecFenetre, TriParLesCurseurs) {
   l.DefinirColonnes({0, 1, 2}, {10, 10, 10});
   l.SetColonnesTri(0, 1);
   ASSERT_TRUE(l.SetContenu(FContenu.Get(), olsColonneCoche));
-  EXPECT_EQ(l.CurseurTri(1).GetNomColonne(), u"TListeSelec_0");
-  EXPECT_EQ(l.CurseurTri(2).GetNomColonne(), u"TListeSelec_1");
+  // The panel's two cursors stand on the sort columns.
+  TKVSkinListe& P = l.ListeChoix();
+  EXPECT_EQ(P.GetNombreTris(), 2);
+  EXPECT_EQ(P.GetCurseurTri(1)->GetNomColonne(), u"TListeSelec_0");
+  EXPECT_EQ(P.GetCurseurTri(2)->GetNomColonne(), u"TListeSelec_1");
   FContenu->Journal.clear();
   // The user puts the first cursor on the third column.
-  l.CurseurTri(1).SetNomColonne(u"TListeSelec_2"_s);
+  P.GetCurseurTri(1)->SetNomColonne(u"TListeSelec_2"_s);
   EXPECT_EQ(l.GetTriPrimaire(), 2);
   EXPECT_EQ(l.GetTriSecondaire(), 1);
   EXPECT_EQ(FContenu->Journal, (std::vector<std::string>{"trier 2 1", "charger conserver"}));
@@ -283,36 +264,131 @@ TEST_F(ListeSelecFenetre, TriParLesCurseurs) {
   l.ColonnesTriVersPremiere.Add(1);
   EXPECT_FALSE(l.ListeChoixSurAutoriserTri(u"TListeSelec_1"_s, TPoint()));
   EXPECT_TRUE(l.ListeChoixSurAutoriserTri(u"TListeSelec_2"_s, TPoint()));
+  // The screen swaps the two sort columns: the cursors follow.
+  l.SetColonnesTri(1, 2);
+  l.AppliquerColonnesTri();
+  EXPECT_EQ(P.GetCurseurTri(1)->GetNomColonne(), u"TListeSelec_1");
+  EXPECT_EQ(P.GetCurseurTri(2)->GetNomColonne(), u"TListeSelec_2");
+  l.SetColonnesTri(2, 1);
+  l.AppliquerColonnesTri();
+  EXPECT_EQ(P.GetCurseurTri(1)->GetNomColonne(), u"TListeSelec_2");
+  EXPECT_EQ(P.GetCurseurTri(2)->GetNomColonne(), u"TListeSelec_1");
+  // One sort column, one cursor; none without sort.
+  l.SetColonnesTri(0, -1);
+  l.AppliquerColonnesTri();
+  EXPECT_EQ(P.GetNombreTris(), 1);
+  l.SetColonnesTri(-1, -1);
+  l.AppliquerColonnesTri();
+  EXPECT_EQ(P.GetNombreTris(), 0);
 }
 
 TEST_F(ListeSelecFenetre, PersistanceDesColonnes) {
-  TMagasinColonnes LMagasin;
-  {
+  // A round trip through the panel's store: order, hidden columns, widths and the two sorts.
+  TRef<TPersistanceColonnesMemoire> LMagasin = NouveauRef<TPersistanceColonnesMemoire>();
+  const uint32_t LOptions = olsLargeursFixes | olsColonnesRedimensionnables;
+  const auto Nouvelle = [&](const TypeEnsemble<int32_t>& AMasquees) -> TListeSelec& {
+    delete FListe;
+    FListe = nullptr;
     TListeSelec& l = Liste();
-    l.SetPersistance(&LMagasin);
-    l.DefinirColonnes({0, 1, 2}, {10, 10, 10});
-    ASSERT_TRUE(l.SetContenu(FContenu.Get(), olsColonnesRedimensionnables));
-    l.Grille()->SetColonneAffichee(u"TListeSelec_1"_s, false);
-    l.Grille()->DeplacerColonneParNom(u"TListeSelec_2"_s, 1);
+    l.AvecBoutonCle = true;
+    l.SetPersistance(LMagasin);
+    l.ColonnesMasqueesForcees = AMasquees;
+    l.DefinirColonnes({0, 1, 2, 3}, {60, 60, 60, 60});
+    l.SetColonnesTri(0, 1);
+    return l;
+  };
+  {
+    TListeSelec& l = Nouvelle({});
+    l.SetColonnesTri(2, 0);
+    ASSERT_TRUE(l.SetContenu(FContenu.Get(), LOptions));
+    EXPECT_EQ(l.GetDrapeauxPersistance(), fpcOrdre | fpcLargeurs | fpcVisibilite | fpcTri);
+    TOrvikListe& g = *l.Grille();
+    EXPECT_EQ(g.GetLargeurColonne(u"TListeSelec_2"_s), 60);
+    // The user moves column 3 first, sorts first on it, hides column 1 and widens column 2.
+    g.DeplacerColonneParNom(u"TListeSelec_3"_s, 1);
+    l.SurColonneDeplacee(3, 0);
+    l.ListeChoix().GetCurseurTri(1)->SetNomColonne(u"TListeSelec_3"_s);
+    EXPECT_EQ(l.GetTriPrimaire(), 3);
+    EXPECT_EQ(l.GetTriSecondaire(), 0);
+    g.SetColonneAffichee(u"TListeSelec_1"_s, false);
+    g.SetLargeurColonne(u"TListeSelec_2"_s, 150);
     l.SauverColonnes();
   }
-  EXPECT_EQ(LMagasin.Drapeaux.back(), 2);
-  delete FListe;
-  FListe = nullptr;
-  TListeSelec& l = Liste();
-  l.SetPersistance(&LMagasin);
-  l.ColonnesMasqueesForcees.Add(0);
-  l.DefinirColonnes({0, 1, 2}, {10, 10, 10});
-  ASSERT_TRUE(l.SetContenu(FContenu.Get(), olsColonnesRedimensionnables));
-  // The stored order and visibility are read back; a forced-hidden column stays hidden.
-  EXPECT_EQ(l.ColonnesDefinies(), (std::vector<int32_t>{2, 0, 1}));
-  EXPECT_EQ(l.ColonnesAffichees(), (std::vector<int32_t>{2}));
+  std::map<String, TypeReglagesColonne>& LReglages = LMagasin->Colonnes();
+  EXPECT_EQ(LReglages[u"TListeSelec_3"_s].Rang, 1);
+  EXPECT_EQ(LReglages[u"TListeSelec_1"_s].Visible, false);
+  EXPECT_EQ(LReglages[u"TListeSelec_3"_s].NumeroTri, 1);
+  EXPECT_EQ(LReglages[u"TListeSelec_0"_s].NumeroTri, 2);
+  {
+    // A column the list forces hidden stays hidden, and stays shown in the store.
+    TListeSelec& l = Nouvelle(TypeEnsemble<int32_t>{2});
+    FContenu->Journal.clear();
+    ASSERT_TRUE(l.SetContenu(FContenu.Get(), LOptions));
+    EXPECT_EQ(l.ColonnesDefinies(), (std::vector<int32_t>{3, 0, 1, 2}));
+    EXPECT_EQ(l.ColonnesAffichees(), (std::vector<int32_t>{3, 0}));
+    EXPECT_EQ(Vecteur(l.MasqueesForceesAffichees()), (std::vector<int32_t>{2}));
+    l.SauverColonnes();
+    EXPECT_EQ(LReglages[u"TListeSelec_2"_s].Visible, true);
+    EXPECT_FALSE(l.Grille()->EstColonneAffichee(l.Grille()->GetNumeroColonne(u"TListeSelec_2"_s)));
+  }
+  TListeSelec& l = Nouvelle({});
+  FContenu->Journal.clear();
+  ASSERT_TRUE(l.SetContenu(FContenu.Get(), LOptions));
+  EXPECT_EQ(l.ColonnesDefinies(), (std::vector<int32_t>{3, 0, 1, 2}));
+  EXPECT_EQ(l.ColonnesAffichees(), (std::vector<int32_t>{3, 0, 2}));
+  EXPECT_EQ(l.Grille()->GetLargeurColonne(u"TListeSelec_2"_s), 150);
+  EXPECT_EQ(l.LargeurCourante(2), 150);
+  // The two sorts come back through the panel's cursors, and the content sorts on them.
+  EXPECT_EQ(l.GetTriPrimaire(), 3);
+  EXPECT_EQ(l.GetTriSecondaire(), 0);
+  EXPECT_EQ(l.ListeChoix().GetNombreTris(), 2);
+  EXPECT_EQ(l.ListeChoix().GetCurseurTri(1)->GetNomColonne(), u"TListeSelec_3");
+  EXPECT_NE(std::find(FContenu->Journal.begin(), FContenu->Journal.end(), "trier 3 0"), FContenu->Journal.end());
+}
+
+TEST_F(ListeSelecFenetre, DrapeauxDePersistanceDuPanneau) {
+  // What the panel stores follows the flags the list's options and buttons give.
+  struct TCas {
+    const char* Nom;
+    bool Cle;
+    uint32_t Options;
+    bool Trie, Verrouillees;
+    int32_t Drapeaux;
+    bool Rang, Largeur, Visible, Tri, Niveaux;
+  };
+  const TCas LCas[] = {
+      {"rien", false, 0, false, false, 0, false, false, false, false, false},
+      {"tailles", false, olsColonnesRedimensionnables, false, false, 2, false, true, false, false, false},
+      {"bouton cle", true, olsColonnesRedimensionnables, false, false, 7, true, true, true, false, false},
+      {"trie", false, 0, true, false, 0x20, false, false, false, true, false},
+      {"colonnes verrouillees", false, 0, false, true, 0xC0, false, false, false, false, true},
+  };
+  for (const TCas& c : LCas) {
+    TRef<TPersistanceColonnesMemoire> LMagasin = NouveauRef<TPersistanceColonnesMemoire>();
+    TListeSelec* l = Creer<TListeSelec>(nullptr, nullptr);
+    const auto LFin = SurSortie([l] { delete l; });
+    l->AvecBoutonCle = c.Cle;
+    if (c.Verrouillees) l->ColonnesVerrouillees = {0};
+    l->SetPersistance(LMagasin);
+    l->DefinirColonnes({0, 1}, {10, 10});
+    if (c.Trie) l->SetColonnesTri(0, -1);
+    ASSERT_TRUE(l->SetContenu(FContenu.Get(), c.Options)) << c.Nom;
+    EXPECT_EQ(l->GetDrapeauxPersistance(), c.Drapeaux) << c.Nom;
+    l->SauverColonnes();
+    const TypeReglagesColonne r = LMagasin->Colonnes()[u"TListeSelec_0"_s];
+    EXPECT_EQ(r.Rang.has_value(), c.Rang) << c.Nom;
+    EXPECT_EQ(r.Largeur.has_value(), c.Largeur) << c.Nom;
+    EXPECT_EQ(r.Visible.has_value(), c.Visible) << c.Nom;
+    EXPECT_EQ(r.NumeroTri.has_value(), c.Tri) << c.Nom;
+    EXPECT_EQ(LMagasin->Niveaux().has_value(), c.Niveaux) << c.Nom;
+  }
 }
 
 TEST_F(ListeSelecFenetre, ColonnesDeplaceesEtRedimensionneesParLUtilisateur) {
-  TMagasinColonnes LMagasin;
+  TRef<TPersistanceColonnesMemoire> LMagasin = NouveauRef<TPersistanceColonnesMemoire>();
   TListeSelec& l = Liste();
-  l.SetPersistance(&LMagasin);
+  l.AvecBoutonCle = true;
+  l.SetPersistance(LMagasin);
   l.DefinirColonnes({0, 1, 2}, {10, -50, 30});
   ASSERT_TRUE(l.SetContenu(FContenu.Get(), olsColonnesRedimensionnables));
   int LModifiees = 0;
@@ -322,7 +398,7 @@ TEST_F(ListeSelecFenetre, ColonnesDeplaceesEtRedimensionneesParLUtilisateur) {
   l.SurColonneDeplacee(2, 0);
   EXPECT_EQ(l.ColonnesAffichees(), (std::vector<int32_t>{2, 0, 1}));
   EXPECT_EQ(LModifiees, 1);
-  EXPECT_EQ(LMagasin.Colonnes.front().first, u"TListeSelec_2");
+  EXPECT_EQ(LMagasin->Colonnes()[u"TListeSelec_2"_s].Rang, 1);
   // The user sized the first shown column: the last one takes the rest of the width.
   l.SetBounds(0, 0, 405, 100);
   l.Grille()->SetLargeurColonne(u"TListeSelec_2"_s, 150);
@@ -675,3 +751,45 @@ TEST_F(ListeSelecPeinte, CochesEtTextesDesCellules) {
 }
 
 }  // namespace
+
+TEST_F(ListeSelecFenetre, SelectionMontreeApresLaDisposition) {
+  // A list of 100 lines in a frame of 25: the selected line 60 starts out of view.
+  FContenu->Textes.clear();
+  for (int i = 0; i < 100; ++i) FContenu->Textes.push_back(Format(u"Ligne %d", i));
+  FContenu->Nombre = 100;
+  FContenu->AvecRetour = true;
+  FContenu->RetourCochees = {60};
+  struct TCas {
+    const char* Nom;
+    uint32_t Options;
+    bool Montree;
+  };
+  const TCas LCas[] = {
+      {"selection gardee", 0, true},
+      {"sans selection gardee (0x2000)", olsSansSelection, false},
+  };
+  for (const TCas& c : LCas) {
+    TListeSelec* l = Creer<TListeSelec>(nullptr, nullptr);
+    const auto LFin = SurSortie([l] { delete l; });
+    l->DefinirColonnes({0}, {-100});
+    l->DefinirLignesTitre({1.0});
+    ASSERT_TRUE(l->SetContenu(FContenu.Get(), c.Options)) << c.Nom;
+    TOrvikListe& g = *l->Grille();
+    ASSERT_EQ(g.LignesSelectionnees().Count(), 1) << c.Nom;
+    const int32_t LRang = l->LigneVersLigneGrille(60);
+    const auto Visible = [&g, LRang] {
+      TDrawInfoListe D;
+      g.CalcDrawInfo(D);
+      return LRang >= g.GetTopRow() && LRang <= D.LastFullVisibleRow;
+    };
+    EXPECT_EQ(Visible(), c.Montree) << c.Nom;
+    // The user scrolls back to the top; the next layout shows the selection again, or leaves the scroll.
+    g.SetTopRow(g.GetFixedRows() + 5);
+    EXPECT_EQ(g.GetTopRow(), g.GetFixedRows() + 5) << c.Nom;
+    l->Actualiser(true);
+    EXPECT_EQ(Visible(), c.Montree) << c.Nom;
+    if (!c.Montree) {
+      EXPECT_EQ(g.GetTopRow(), g.GetFixedRows() + 5) << c.Nom;
+    }
+  }
+}

@@ -17,6 +17,7 @@
 #include "base/DictionnaireExtensions.h"
 #include "base/Format.h"
 #include "base/Ressources.h"
+#include "base/SortieDePortee.h"
 #include "controls/ControlesStandard.h"
 #include "controls/Fiche.h"
 #include "controls/SkinPanel.h"
@@ -290,6 +291,12 @@ class CapturesSelec : public TestCapturesTheme {
  protected:
   TModeSombreTemporaire FSombre{GetParam()};
   TCochesEnCache FCoches;
+  // "clair-x1", "sombre-x2"...: the theme and the scale the capture is taken at.
+  std::string Suffixe() const {
+    const QByteArray LFacteur = qgetenv("QT_SCALE_FACTOR");
+    return std::string(GetParam() ? "sombre" : "clair") + "-x" +
+           (LFacteur.isEmpty() ? std::string("1") : LFacteur.toStdString());
+  }
 };
 
 TEST_P(CapturesSelec, FormeAvecCellules) {
@@ -305,9 +312,7 @@ TEST_P(CapturesSelec, FormeAvecCellules) {
   QCoreApplication::processEvents();
   const QImage LImage = f->grab().toImage();
   EXPECT_GT(LImage.width(), 300);
-  const QByteArray LFacteur = qgetenv("QT_SCALE_FACTOR");
-  const std::string LSuffixe = std::string(GetParam() ? "sombre" : "clair") + "-x" +
-                               (LFacteur.isEmpty() ? std::string("1") : LFacteur.toStdString());
+  const std::string LSuffixe = Suffixe();
   GarderImageTest(LImage, "selec-" + LSuffixe);
   // The list's search bar open over its lines, filtering them.
   TKVSkinListe& p = f->ListeSelec->ListeChoix();
@@ -317,6 +322,38 @@ TEST_P(CapturesSelec, FormeAvecCellules) {
   QCoreApplication::processEvents();
   EXPECT_EQ(f->ListeSelec->Grille()->GetRowHeights(f->ListeSelec->LigneVersLigneGrille(1)), 0);
   GarderImageTest(f->grab().toImage(), "liste-selec-recherche-" + LSuffixe);
+}
+
+// Servers and their connection counts, sorted on both columns.
+class TContenuServeurs : public TContenuEssai {
+ public:
+  void GetTexteCellule(String& t, TNoyauListeSelec&, int32_t c, int32_t l) override {
+    t = c == 0 ? Format(u"relais-%02d.lyon.example", l) : Format(u"%d connexions", (l * 37) % 100);
+  }
+  void GetTitre(String& t, TNoyauListeSelec&, int32_t c, int32_t) override {
+    t = c == 0 ? u"Serveur"_s : u"Connexions"_s;
+  }
+};
+
+TEST_P(CapturesSelec, ListeMontreSaSelection) {
+  // Forty lines in a view of ten: the selected line 30 is scrolled into view after the layout.
+  TRef<TContenuServeurs> c = NouveauRef<TContenuServeurs>();
+  c->Nombre = 40;
+  c->AvecRetour = true;
+  c->RetourCochees = {30};
+  TListeSelec* l = Creer<TListeSelec>(nullptr, nullptr);
+  const auto LFin = SurSortie([l] { delete l; });
+  l->DefinirColonnes({0, 1}, {200, 120});
+  l->DefinirLignesTitre({1.0});
+  l->SetNombreLignesVisibles(10);
+  l->SetColonnesTri(0, 1);
+  ASSERT_TRUE(l->SetContenu(c.Get(), 0));
+  l->show();
+  QCoreApplication::processEvents();
+  TOrvikListe& g = *l->Grille();
+  EXPECT_GT(g.GetTopRow(), g.GetFixedRows());
+  EXPECT_EQ(l->ListeChoix().GetNombreTris(), 2);
+  GarderImageTest(l->grab().toImage(), "liste-selec-selection-" + Suffixe());
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, CapturesSelec, ::testing::Bool());
