@@ -511,8 +511,10 @@ bool TListeSelec::ChargerColonnes() {
   const int32_t LTris = P.GetNombreTris();
   const bool LApplique = P.ChargerColonnes(*FPersistance, static_cast<uint8_t>(GetDrapeauxPersistance()));
   if (!ColonnesVerrouillees.empty() && P.GetNombreNiveaux() != NombreNiveaux) {
+    // The panel starts its new levels at the first one: the stored current level comes back, capped.
+    const int32_t LCourant = P.GetNiveauCourant();
     P.SetNombreNiveaux(NombreNiveaux);
-    if (P.GetNiveauCourant() > NombreNiveaux) P.SetNiveauCourant(NombreNiveaux);
+    P.SetNiveauCourant(std::min(LCourant, NombreNiveaux));
   }
   if (LApplique) RelireColonnes(AvecOption(olsColonnesRedimensionnables));
   if (EstTrie()) {

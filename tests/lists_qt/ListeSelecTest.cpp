@@ -381,6 +381,13 @@ TEST_F(ListeSelecFenetre, DrapeauxDePersistanceDuPanneau) {
     EXPECT_EQ(r.Visible.has_value(), c.Visible) << c.Nom;
     EXPECT_EQ(r.NumeroTri.has_value(), c.Tri) << c.Nom;
     EXPECT_EQ(LMagasin->Niveaux().has_value(), c.Niveaux) << c.Nom;
+    if (c.Verrouillees) {
+      // Stored levels that differ: the panel takes the list's number, its current level capped to it.
+      LMagasin->Niveaux() = std::pair<int32_t, int32_t>{5, 4};
+      l->ChargerColonnes();
+      EXPECT_EQ(l->ListeChoix().GetNombreNiveaux(), CNombreNiveauxSelec);
+      EXPECT_EQ(l->ListeChoix().GetNiveauCourant(), CNombreNiveauxSelec);
+    }
   }
 }
 
