@@ -24,6 +24,7 @@
 #include "console_qt/AProposDe.h"
 #include "console_qt/BandeauRelais.h"
 #include "controls/DialoguesFichiers.h"
+#include "controls/Fiche.h"
 #include "controls/GestionnaireBulles.h"
 #include "controls/ListeFenetres.h"
 #include "controls/MerePatience.h"
@@ -168,7 +169,12 @@ void TApplicationAdminServeur::Initialiser() {
   }
   FADistance = FInfosAdministrationADistance.Active_MonoServeur || LListe->GetActive();
 
-  // 6. The help messages are registered with the message boxes (EnregistrerServiceMessageSimple).
+  // 6. The help of the message boxes: made with them (EnregistrerServiceMessageSimple) so that the start-up
+  // checks' errors already have it, it takes its place among the console's services here.
+  if (TRef<IMonsieurFiche> LAide; TryGetExtension(LAide)) {
+    SupprimerExtension(IMonsieurFiche::IID);
+    InscrireService({IMonsieurFiche::IID}, LAide.Get());
+  }
   // 7. Update-service client, for remote administration only.
   if (FADistance) {
     TParametresClientBasNiveauSvcMaj p;

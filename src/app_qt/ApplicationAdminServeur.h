@@ -3,9 +3,9 @@
 // - TApplicationAdminServeur, the administration consoles' common object: it
 //   registers, in this order, the deferred treatments, the image cache, the
 //   HTTP sessions, the e-mail settings store, the remote-server list, the
-//   update-service client (only for remote administration), the manager of
-//   administered servers, the single-instance control, the console lock and
-//   the error-report manager; it reads the direct remote administration of the
+//   message boxes' help, the update-service client (only for remote
+//   administration), the manager of administered servers, the single-instance
+//   control, the console lock and the error-report manager; it reads the direct remote administration of the
 //   command line ("-AdminDistance -AdresseServeur HOST -PortServeur PORT"),
 //   personalises the display, makes the main window, loads the servers and
 //   builds the e-mail sending chain; after the loop it takes all this down

@@ -50,6 +50,7 @@
 #include "base/VersionProgramme.h"
 #include "console_qt/BarreServeurs.h"
 #include "controls/ControlesStandard.h"
+#include "controls/Fiche.h"
 #include "controls/FlatBoutonImage.h"
 #include "controls/PopupMenu.h"
 #include "discovery_qt/FramesChoixServeur.h"
@@ -151,6 +152,7 @@ class ConsoleAssemblee : public ::testing::TestWithParam<bool> {
                                  ISessionsClientsHttp::IID,
                                  IStockageParametresInternet::IID,
                                  IListeServeursAdministresADistance::IID,
+                                 IMonsieurFiche::IID,
                                  IClientSvcMaj::IID,
                                  IGestionServeursAdministres::IID,
                                  IGestionInstancesApplication::IID,
