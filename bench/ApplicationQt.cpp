@@ -104,7 +104,7 @@ void BM_InactiviteBoucleOrvik(benchmark::State& state) {
       LActualisations.push_back(Nouveau<TServiceOrvikActualisation>(10));
       LActualisations.back()->Abonner(LAbonne.Get(), true);
       LActualisations.back()->SetActif(true);
-      LReconnexions.emplace_back(Nouveau<TServiceReconnexion>());
+      LReconnexions.push_back(NouveauRef<TServiceReconnexion>());
       TServicesApplication::Ajouter(LReconnexions.back().Get(), dsiIdle, psiIndifferent, true);
     }
     LMesure.Armer([] { TBoucleApplication::Terminer(); });
@@ -212,7 +212,7 @@ void BM_VidangeTraitementsDifferes(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     TRef<TGestionTraitementDiffere> g = NouveauRef<TGestionTraitementDiffere>();
-    for (int i = 0; i < LPasPrets; ++i) g->Ajouter(TRef<ITraitementDiffere>(NouveauRef<TPasPret>()).Get(), true);
+    for (int i = 0; i < LPasPrets; ++i) g->Ajouter(NouveauRef<TPasPret>(), true);
     for (int i = 0; i < 10000; ++i) g->AjouterCallback([&] { ++LExecutes; }, true);
     state.ResumeTiming();
     while (!g->ExecuterFile(true)) {

@@ -53,10 +53,10 @@ struct TEcoute {
       sockaddr_in a{};
       a.sin_family = AF_INET;
       a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      bind(Fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-      listen(Fd, 4);
       socklen_t l = sizeof a;
-      getsockname(Fd, reinterpret_cast<sockaddr*>(&a), &l);
+      if (bind(Fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(Fd, 4) != 0 ||
+          getsockname(Fd, reinterpret_cast<sockaddr*>(&a), &l) != 0)
+        std::abort();
       Port = ntohs(a.sin_port);
     } else {
       int32_t c;
@@ -78,7 +78,7 @@ struct TEcoute {
       a.sin_family = AF_INET;
       a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
       a.sin_port = htons(static_cast<uint16_t>(Port));
-      connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+      if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) std::abort();
       int un = 1;
       setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &un, sizeof un);
       return s;
@@ -87,7 +87,7 @@ struct TEcoute {
     sockaddr_un a{};
     a.sun_family = AF_UNIX;
     std::memcpy(a.sun_path, Chemin.data(), Chemin.size());
-    connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) std::abort();
     return s;
   }
   // The peer of a connection, blocking.
@@ -107,9 +107,9 @@ struct TEcoute {
     if (Tcp) {
       TypeAdresseWinsock a;
       ChaineVersAdresseWinsock(a, AF_INET, Utf8VersChaine("127.0.0.1:" + std::to_string(Port)));
-      return Nouveau<TPointDAttacheClientSocket>(true, a);
+      return NouveauRef<TPointDAttacheClientSocket>(true, a);
     }
-    return Nouveau<TPointDAttacheClientTubeNomme>(true, CNomTube, 0xC0000000u, 0u);
+    return NouveauRef<TPointDAttacheClientTubeNomme>(true, CNomTube, 0xC0000000u, 0u);
   }
 };
 
@@ -356,7 +356,7 @@ constexpr int64_t CMessagesParLot = 100000;
 void ChainesThread(benchmark::State& AEtat, bool ADiffusion) {
   PreparerRepertoire();
   TEcoute e(false);
-  TRef<IAttente> LAttente = Nouveau<TAttenteBloquante>(false);
+  TRef<IAttente> LAttente = NouveauRef<TAttenteBloquante>(false);
   auto LService = TRef<TServiceMesure>(Nouveau<TServiceMesure>());
   auto LPointDAttache = e.PointDAttache();
   TThreadCommunication t(LAttente.Get(), LPointDAttache.Get(), true);

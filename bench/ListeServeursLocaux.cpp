@@ -37,8 +37,8 @@ struct TEnvironnement {
     std::filesystem::remove_all(Racine);
     std::filesystem::create_directories(Racine);
     setenv(CVariableRacineDossiers, Racine.c_str(), 1);
-    Information = Nouveau<TInformationApplicationEssai>(TypeVersion{2024, 0, 3, 1});
-    Dossiers = Nouveau<TDossierSpecial>(Information.Get(), nullptr, nullptr);
+    Information = NouveauRef<TInformationApplicationEssai>(TypeVersion{2024, 0, 3, 1});
+    Dossiers = NouveauRef<TDossierSpecial>(Information.Get(), nullptr, nullptr);
     Liste = std::make_unique<TPersistanceInfosServeursAdministres>(Information.Get(), Dossiers.Get(), u"ADMINRELAIS");
     const std::string LExe = Racine + "/serveur";
     std::ofstream(LExe) << "#!";

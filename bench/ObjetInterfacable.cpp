@@ -18,7 +18,7 @@ class TValeur : public TImplemente<TObjetInterfacable, IValeur> {
 };
 
 void BM_TRefCopie(benchmark::State& state) {
-  TRef<IValeur> source = Nouveau<TValeur>(true);
+  TRef<IValeur> source = NouveauRef<TValeur>(true);
   for (auto _ : state) {
     TRef<IValeur> copie = source;
     benchmark::DoNotOptimize(copie);
@@ -35,7 +35,7 @@ class TValeurFinale final : public TImplemente<TObjetInterfacable, IValeur> {
 };
 
 void BM_TRefClasseFinale(benchmark::State& state) {
-  TRef<TValeurFinale> source = Nouveau<TValeurFinale>(true);
+  TRef<TValeurFinale> source = NouveauRef<TValeurFinale>(true);
   for (auto _ : state) {
     TRef<TValeurFinale> copie = source;
     benchmark::DoNotOptimize(copie);

@@ -69,7 +69,7 @@ void Canaux<TNotre>(benchmark::State& AEtat) {
     std::vector<TRef<TCanalMuet>> LCanaux;
     LCanaux.reserve(N);
     for (int i = 0; i < N; ++i) {
-      LCanaux.push_back(Nouveau<TCanalMuet>(LRelais.Get(), u"canal"_s));
+      LCanaux.push_back(NouveauRef<TCanalMuet>(LRelais.Get(), u"canal"_s));
       LCanaux.back()->Declarer();
       LCanaux.back()->Recevoir(LIds[i], IdCibleInfoRoutage, 0, AutorisationControle | AutorisationDeclaration,
                                LDeclarations[i]);

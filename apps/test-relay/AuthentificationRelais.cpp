@@ -171,7 +171,7 @@ void TServiceAuthentificationRelais::Publier(IInterlocuteur* AInterlocuteur, con
                                              const TParametresAuthentificationRelais& AParametres) {
   if (!AParametres.Publiee) return;
   TRef<TServiceAuthentificationRelais> s =
-      Nouveau<TServiceAuthentificationRelais>(AInterlocuteur, ABase, ASessions, AParametres);
+      NouveauRef<TServiceAuthentificationRelais>(AInterlocuteur, ABase, ASessions, AParametres);
   TListeProxiesServicesInvocables* l = AInterlocuteur->GetListeProxies();
   if (AParametres.PremierSuperAdministrateur)
     l->AjouterProxy(

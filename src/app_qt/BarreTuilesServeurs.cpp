@@ -434,8 +434,8 @@ void TBarreTuilesServeurs::InitialiserTuiles(const TJeuxCouleurs& AJeuxCouleurs,
     return;
   }
   if (AGestionServeurs == nullptr) return;
-  FGestionServeurs = AGestionServeurs;
-  FGestionTraitementDiffere = AGestionTraitementDiffere;
+  FGestionServeurs = TRef(AGestionServeurs);
+  FGestionTraitementDiffere = TRef(AGestionTraitementDiffere);
   FMasquerModificationLibelles = AMasquerModificationLibelles;
   FHautInstanciateur = AHautInstanciateur;
   const std::vector<TEntiteAdministrable*> LServeurs = FGestionServeurs->GetServeurs();
@@ -455,7 +455,7 @@ void TBarreTuilesServeurs::Initialiser(const TJeuxCouleurs& AJeuxCouleurs, IGest
   FJeuxCouleurs = AJeuxCouleurs;
   FCouleurSelection = AJeuxCouleurs.CouleurClaire;
   if (!FGestionServeurs) {
-    FGestionAttendue = AGestion;
+    FGestionAttendue = TRef(AGestion);
     // The tiles are made once the window shows (its FormShow calls again); the bar itself may stay hidden,
     // with one server, whose tile is then selected all the same.
     if (!window()->isVisible()) return;
@@ -648,7 +648,7 @@ void TBarreTuilesServeurs::Disposer() {
 void TBarreTuilesServeurs::DemanderSuppression(TGestionServeurAdministre* AServeur) {
   if (!FGestionTraitementDiffere || !FGestionServeurs) return;
   TRef<ITraitementDiffere> t = NouveauRef<TTraitementDiffereSupprimerServeur>(FGestionServeurs.Get(), AServeur, true);
-  FGestionTraitementDiffere->Ajouter(t.Get(), true);
+  FGestionTraitementDiffere->Ajouter(t, true);
 }
 
 void TBarreTuilesServeurs::SurClicFleche(bool AHaut) {

@@ -92,7 +92,7 @@ void TApplicationOrvik::Initialiser() {
     TRef<ISurchargeRepertoiresWindows> LSurcharges = GetExtension<ISurchargeRepertoiresWindows>();
     if (!FDictionnaireExtensions->Connait(IDossierSpecial::IID)) {
       TRef<IDossierSpecial> LDossiers =
-          Nouveau<TDossierSpecial>(LInformation.Get(), LContexte.Get(), LSurcharges.Get());
+          NouveauRef<TDossierSpecial>(LInformation.Get(), LContexte.Get(), LSurcharges.Get());
       AjouterExtension(IDossierSpecial::IID, LDossiers.Get());
     }
   }

@@ -29,5 +29,5 @@ void CreerContexteExecution(TRef<IContexteExecution>& AContexte, StringView ACom
       throw Exception(ChargerRessource(SContexteExecutionManquant));
     }
   }
-  AContexte = Nouveau<TContexteExecution>(AGenre, std::move(LIdentifiant));
+  AContexte = NouveauRef<TContexteExecution>(AGenre, std::move(LIdentifiant));
 }

@@ -163,8 +163,8 @@ void TGestionTraitementDiffere::EnregistrerElementMenu(IElementMenu* AElement) {
 void TGestionTraitementDiffere::AjouterNotifyEvent(TNotifyEventDiffere AEvenement, void* AEmetteur,
                                                    std::function<void()> ALibererEmetteur, bool ABouclePrincipale) {
   TRef<ITraitementDiffere> t =
-      Nouveau<TTraitementDiffereNotifyEvent>(std::move(AEvenement), AEmetteur, std::move(ALibererEmetteur));
-  Ajouter(t.Get(), ABouclePrincipale);
+      NouveauRef<TTraitementDiffereNotifyEvent>(std::move(AEvenement), AEmetteur, std::move(ALibererEmetteur));
+  Ajouter(t, ABouclePrincipale);
 }
 
 bool TGestionTraitementDiffere::ExecuterMenu(StringView ANom, void* AEmetteur, bool AImmediat, bool ABouclePrincipale) {
@@ -183,11 +183,11 @@ bool TGestionTraitementDiffere::ExecuterMenu(StringView ANom, void* AEmetteur, b
     }
   }
   TRef<ITraitementDiffere> t = NouveauRef<TTraitementDiffereMenu>(e, LEmetteur);
-  return Ajouter(t.Get(), ABouclePrincipale);
+  return Ajouter(t, ABouclePrincipale);
 }
 
-bool TGestionTraitementDiffere::Ajouter(ITraitementDiffere* ATraitement, bool ABouclePrincipale) {
-  File(ABouclePrincipale).push_back({FProchainOrdre++, TRef<ITraitementDiffere>(ATraitement)});
+bool TGestionTraitementDiffere::Ajouter(TRef<ITraitementDiffere> ATraitement, bool ABouclePrincipale) {
+  File(ABouclePrincipale).push_back({FProchainOrdre++, std::move(ATraitement)});
   ++FGeneration;
   MettreAJourMinuterie();
   return true;
@@ -195,7 +195,7 @@ bool TGestionTraitementDiffere::Ajouter(ITraitementDiffere* ATraitement, bool AB
 
 bool TGestionTraitementDiffere::AjouterCallback(TMethodeSansArgument ACallback, bool ABouclePrincipale) {
   TRef<ITraitementDiffere> t = NouveauRef<TTraitementDiffereCallback>(std::move(ACallback));
-  return Ajouter(t.Get(), ABouclePrincipale);
+  return Ajouter(t, ABouclePrincipale);
 }
 
 bool TGestionTraitementDiffere::TraitementsEnAttente() { return !FFileIdle.empty() || !FFileBouclePrincipale.empty(); }

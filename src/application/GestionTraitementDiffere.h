@@ -93,11 +93,12 @@ struct IGestionTraitementDiffere : IInterface {
   // Registers every item of a menu by name, depth first.
   virtual void EnregistrerMenu(IElementMenu* AMenu) = 0;
   virtual void EnregistrerElementMenu(IElementMenu* AElement) = 0;
-  virtual void AjouterNotifyEvent(TNotifyEventDiffere AEvenement, void* AEmetteur, std::function<void()> ALibererEmetteur,
-                                  bool ABouclePrincipale) = 0;
+  virtual void AjouterNotifyEvent(TNotifyEventDiffere AEvenement, void* AEmetteur,
+                                  std::function<void()> ALibererEmetteur, bool ABouclePrincipale) = 0;
   // False when no enabled item with a click handler has that name.
   virtual bool ExecuterMenu(StringView ANom, void* AEmetteur, bool AImmediat, bool ABouclePrincipale) = 0;
-  virtual bool Ajouter(ITraitementDiffere* ATraitement, bool ABouclePrincipale) = 0;
+  // The queue keeps the treatment until it has run or is dropped.
+  virtual bool Ajouter(TRef<ITraitementDiffere> ATraitement, bool ABouclePrincipale) = 0;
   virtual bool AjouterCallback(TMethodeSansArgument ACallback, bool ABouclePrincipale) = 0;
   virtual bool TraitementsEnAttente() = 0;
   virtual bool TraitementEnAttente(StringView AIdentifiant) = 0;
@@ -114,7 +115,7 @@ class TGestionTraitementDiffere : public TImplemente<TObjetInterfacable, IGestio
   void AjouterNotifyEvent(TNotifyEventDiffere AEvenement, void* AEmetteur, std::function<void()> ALibererEmetteur,
                           bool ABouclePrincipale) override;
   bool ExecuterMenu(StringView ANom, void* AEmetteur, bool AImmediat, bool ABouclePrincipale) override;
-  bool Ajouter(ITraitementDiffere* ATraitement, bool ABouclePrincipale) override;
+  bool Ajouter(TRef<ITraitementDiffere> ATraitement, bool ABouclePrincipale) override;
   bool AjouterCallback(TMethodeSansArgument ACallback, bool ABouclePrincipale) override;
   bool TraitementsEnAttente() override;
   bool TraitementEnAttente(StringView AIdentifiant) override;

@@ -158,7 +158,7 @@ class TOptionsWrapper {
   // A Boolean is toggled; any other value goes to the in-place editor. Always true.
   bool EditerOptionNumero(int32_t ANumero, void* AParent);
   bool AffecterValeurParDefautAOptionNumero(int32_t ANumero);
-  void SetOptionSaisiesDiverses(IOptionSaisiesDiverses* AEditeur) { FOptionSaisiesDiverses = AEditeur; }
+  void SetOptionSaisiesDiverses(IOptionSaisiesDiverses* AEditeur) { FOptionSaisiesDiverses = TRef(AEditeur); }
 
   // The options file of the user; the system one (root's) when the user has none.
   String FichierSauvegarde() const;

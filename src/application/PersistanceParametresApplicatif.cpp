@@ -151,7 +151,7 @@ String FichierDepuisNom(StringView AFichier) {
 TRef<TPersistanceParametresApplicatif> CreerEtLire(String AFichier, TypeNiveauDossierSpecial ANiveau,
                                                    IRecuperateurConfiguration* ARecuperateur, String AVersion) {
   TRef<TPersistanceParametresApplicatif> r =
-      Nouveau<TPersistanceParametresApplicatif>(std::move(AFichier), ANiveau, ARecuperateur, std::move(AVersion));
+      NouveauRef<TPersistanceParametresApplicatif>(std::move(AFichier), ANiveau, ARecuperateur, std::move(AVersion));
   r->LireFichier();  // an exception releases the object
   return r;
 }
@@ -408,8 +408,8 @@ void TPersistanceParametresApplicatif::SetAvecServiceOrvikSurveillance(bool AVal
   if (AValeur) {
     TRef<ITraitementSurModificationFichier> LAdaptateur =
         NouveauRef<TTraitementModifExternePersistanceApplicatif>(this);
-    TRef<IServiceOrvikSurveillantModificationFichier> LSurveillant =
-        Nouveau<TSurveillantModificationFichier>(true, FNomFichier, LAdaptateur.Get(), FILE_NOTIFY_CHANGE_LAST_WRITE);
+    TRef<IServiceOrvikSurveillantModificationFichier> LSurveillant = NouveauRef<TSurveillantModificationFichier>(
+        true, FNomFichier, LAdaptateur.Get(), FILE_NOTIFY_CHANGE_LAST_WRITE);
     FServiceSurveillance = LSurveillant;
     TServicesApplication::Ajouter(FServiceSurveillance.Get(), dsiIdle, psiIndifferent, true);
   } else {
@@ -438,5 +438,5 @@ void TListePersistanceParametresApplicatif::Ajouter(IPersistanceParametresApplic
   const auto i = static_cast<size_t>(APersistance->GetNiveauDossierSpecial());
   if (i >= std::size(FFichiers)) throw ERangeError(u"Erreur de vérification d'étendue"_s);
   if (FFichiers[i]) throw EListError(String(SGenericDuplicateItem));
-  FFichiers[i] = APersistance;
+  FFichiers[i] = TRef(APersistance);
 }

@@ -138,7 +138,7 @@ class TPersistanceParametresApplicatif
     return FTraitementModifExterne;
   }
   void SetTraitementModifExterne(ITraitementModifExternePersistanceApplicatif* ATraitement) override {
-    FTraitementModifExterne = ATraitement;
+    FTraitementModifExterne = TRef(ATraitement);
   }
   bool GetAvecServiceOrvikSurveillance() override { return static_cast<bool>(FServiceSurveillance); }
   void SetAvecServiceOrvikSurveillance(bool AValeur) override;

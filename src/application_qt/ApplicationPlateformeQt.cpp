@@ -87,7 +87,7 @@ class TElementMenuQt : public TImplemente<TObjetInterfacable, IElementMenu> {
     else if (FAction && FAction->menu())
       LActions = FAction->menu()->actions();
     for (QAction* a : LActions)
-      if (!a->isSeparator()) r.emplace_back(Nouveau<TElementMenuQt>(a));
+      if (!a->isSeparator()) r.push_back(NouveauRef<TElementMenuQt>(a));
     return r;
   }
 
@@ -98,8 +98,8 @@ class TElementMenuQt : public TImplemente<TObjetInterfacable, IElementMenu> {
 
 }  // namespace
 
-TRef<IElementMenu> ElementMenuQt(QAction* AAction) { return Nouveau<TElementMenuQt>(AAction); }
-TRef<IElementMenu> ElementMenuQt(QWidget* AMenu) { return Nouveau<TElementMenuQt>(AMenu); }
+TRef<IElementMenu> ElementMenuQt(QAction* AAction) { return NouveauRef<TElementMenuQt>(AAction); }
+TRef<IElementMenu> ElementMenuQt(QWidget* AMenu) { return NouveauRef<TElementMenuQt>(AMenu); }
 
 TApplicationPlateformeQt::TApplicationPlateformeQt(int& argc, char** argv) {
   if (!QApplication::instance()) FApplication = std::make_unique<TApplicationQt>(argc, argv);

@@ -43,7 +43,7 @@ class TCalculateurDeclare : public TClasseFinalisable {
       EnregistrerFinalisation(&Finaliser, cfFinalisationPrecoce);
       LEnregistre = true;
     }
-    Calculateur() = ACalculateur;
+    Calculateur() = TRef(ACalculateur);
   }
   static void Finaliser() { Calculateur() = nullptr; }
 };
@@ -371,7 +371,7 @@ bool TCourrierAssistance::TestConnectionInternet(const TypeParametresEmail& APar
     } catch (const Exception& e) {
       if (EstGraveNePasIgnorer(e)) throw;
       TRef<TErreur> LErreur = NouveauRef<TErreur>(true, e.Message());
-      r = static_cast<IErreur*>(LErreur.Get());
+      r = TRef(static_cast<IErreur*>(LErreur.Get()));
     }
     if (TRef<IResultat> LErreur = ErreurDuResultatCourrier(r.Get())) {
       String LCause = LErreur->GetMessage();
@@ -562,7 +562,7 @@ bool TCourrierAssistance::EnvoyerMailAssistance() {
     } catch (const Exception& e) {
       if (EstGraveNePasIgnorer(e)) throw;
       TRef<TErreur> LErreur = NouveauRef<TErreur>(true, e.Message());
-      r = static_cast<IErreur*>(LErreur.Get());
+      r = TRef(static_cast<IErreur*>(LErreur.Get()));
     }
     if (r) {
       const TRef<IResultat> LErreur = ErreurDuResultatCourrier(r.Get());

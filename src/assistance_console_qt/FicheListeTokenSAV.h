@@ -49,7 +49,7 @@ class TFicheListeTokenSAV : public TKVSkinForm {
  public:
   explicit TFicheListeTokenSAV(TComponent* AOwner);
   ~TFicheListeTokenSAV() override;
-  void SetGestionnaire(IGestionnaireListeTokenSAV* AGestionnaire) { FGestionnaire = AGestionnaire; }
+  void SetGestionnaire(IGestionnaireListeTokenSAV* AGestionnaire) { FGestionnaire = TRef(AGestionnaire); }
   // Hands the table (revoked lines marked) to the manager.
   void Appliquer();
   // Marks the selected lines revoked; they leave the list.

@@ -21,7 +21,7 @@ namespace {
 
 // The customer number the client-site requests carry: the one stored with the sender's details.
 String NumeroClientAssistance(IInformationApplication* AInformation) {
-  TCourrierAssistance LCourrier(AInformation, nullptr, nullptr, SME_ForcerEnvoiHttp);
+  TCourrierAssistance LCourrier(TRef<IInformationApplication>(AInformation), nullptr, nullptr, SME_ForcerEnvoiHttp);
   LCourrier.Init();
   return LCourrier.NumeroClient();
 }

@@ -8,7 +8,7 @@
 // what the value designates). The colour utilities map colours to colours
 // with it. One thread.
 //
-//   TRef<IInterface> LRef = TAssociationCardinalCardinal::CreateAvecDefaut(0, false)->AsIInterface();
+//   TRef<IInterface> LRef(TAssociationCardinalCardinal::CreateAvecDefaut(0, false)->AsIInterface());
 #pragma once
 
 #include <cstdint>

@@ -25,7 +25,7 @@ IHorlogeAttente* HorlogeTickCount() {
 
 TRef<IHorlogeAttente> HorlogeDe(IInterface* AAttente) {
   if (TRef<IHorlogeAttente> LHorloge = AAttente ? Supports<IHorlogeAttente>(AAttente) : nullptr) return LHorloge;
-  return HorlogeTickCount();
+  return TRef(HorlogeTickCount());
 }
 
 TConditionAttenteDelai::TConditionAttenteDelai(int64_t ADelai, IHorlogeAttente* AHorloge)

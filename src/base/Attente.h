@@ -21,7 +21,7 @@
 // so its count is atomic (TObjetInterfacableAtomique). Conditions live on one
 // thread and die with their wait.
 //
-//   TRef<IAttente> LAttente = Nouveau<TAttenteBloquante>(false);
+//   TRef<IAttente> LAttente = NouveauRef<TAttenteBloquante>(false);
 //   LProducteur->DonnerReveil(LAttente);               // another thread: LAttente->Reveiller(nullptr)
 //   LAttente->Attendre(LConditionDonneesArrivees, 1000);  // asks again at least every second
 #pragma once

@@ -120,7 +120,7 @@ template <class T>
 class TComparer final : public TImplemente<TObjetInterfacable, IComparer<T>> {
  public:
   using TFonction = std::function<int32_t(const T&, const T&)>;
-  static TRef<IComparer<T>> Construct(TFonction AFonction) { return Nouveau<TComparer>(std::move(AFonction)); }
+  static TRef<IComparer<T>> Construct(TFonction AFonction) { return NouveauRef<TComparer>(std::move(AFonction)); }
   explicit TComparer(TFonction AFonction)
       : TImplemente<TObjetInterfacable, IComparer<T>>(true), FFonction(std::move(AFonction)) {}
   int32_t Compare(const T& a, const T& b) override { return FFonction(a, b); }
@@ -133,7 +133,7 @@ template <class T>
 struct TComparerObjetsParRefs : TClasseNonInstanciable {
   // One shared instance per type; it lives until the process ends.
   static TRef<IComparer<T>> Default() {
-    static TRef<IComparer<T>> LDefaut = Nouveau<comparateurs_detail::TComparateurParDefaut<T>>();
+    static TRef<IComparer<T>> LDefaut = NouveauRef<comparateurs_detail::TComparateurParDefaut<T>>();
     return LDefaut;
   }
 };
@@ -141,7 +141,7 @@ struct TComparerObjetsParRefs : TClasseNonInstanciable {
 template <class T>
 struct TEqualityComparerDefaut : TClasseNonInstanciable {
   static TRef<IEqualityComparer<T>> Default() {
-    static TRef<IEqualityComparer<T>> LDefaut = Nouveau<comparateurs_detail::TEgaliteParDefaut<T>>();
+    static TRef<IEqualityComparer<T>> LDefaut = NouveauRef<comparateurs_detail::TEgaliteParDefaut<T>>();
     return LDefaut;
   }
 };

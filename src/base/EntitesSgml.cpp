@@ -110,7 +110,7 @@ const TEntiteSgml* TEntitesSgml::EntiteParCaractere(uint32_t ACaractere) const {
 }
 
 TRef<IEntiteSgml> TEntitesSgml::ChercherEntiteParCaractere(uint32_t ACaractere) const {
-  if (const TEntiteSgml* e = EntiteParCaractere(ACaractere)) return const_cast<TEntiteSgml*>(e);
+  if (const TEntiteSgml* e = EntiteParCaractere(ACaractere)) return TRef<IEntiteSgml>(const_cast<TEntiteSgml*>(e));
   return NouveauRef<TEntiteSgml>(ACaractere, u"");
 }
 
@@ -133,7 +133,7 @@ bool TEntitesSgml::TryChercherEntiteParNom(StringView ANom, TRef<IEntiteSgml>& A
     return true;
   }
   if (ANom.starts_with(u'#')) return false;
-  if (const TEntiteSgml* e = EntiteParNom(ANom)) AEntite = const_cast<TEntiteSgml*>(e);
+  if (const TEntiteSgml* e = EntiteParNom(ANom)) AEntite = TRef<IEntiteSgml>(const_cast<TEntiteSgml*>(e));
   return static_cast<bool>(AEntite);
 }
 

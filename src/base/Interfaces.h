@@ -25,9 +25,11 @@ using HRESULT = int32_t;
 inline constexpr HRESULT S_OK = 0;
 inline constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002u);
 
-#define ORVIK_INTERFACE(Nom, Parent, Guid)                  \
-  static constexpr TGUID IID = Guid##_guid;                 \
-  static constexpr const char16_t* NomInterface = u"" #Nom; \
+// NomInterface may go unread: an interface declared in a .cpp's anonymous namespace
+// (a test's) would otherwise leave an unused internal constant.
+#define ORVIK_INTERFACE(Nom, Parent, Guid)                                   \
+  static constexpr TGUID IID = Guid##_guid;                                  \
+  [[maybe_unused]] static constexpr const char16_t* NomInterface = u"" #Nom; \
   using TypeParent = Parent;
 
 struct IInterface {
@@ -49,7 +51,10 @@ class TRef {
  public:
   TRef() noexcept = default;
   TRef(std::nullptr_t) noexcept {}
-  TRef(I* APtr) : FPtr(APtr) {
+  // Shares the object behind a raw pointer: counts one more reference. Never
+  // implicit, so that a raw pointer becomes counted only where the code says so
+  // (an object just made is taken with NouveauRef instead).
+  explicit TRef(I* APtr) : FPtr(APtr) {
     if (FPtr) FPtr->_AddRef();
   }
   TRef(const TRef& AAutre) : TRef(AAutre.FPtr) {}

@@ -16,4 +16,4 @@ uint64_t CleDeTri(TypeNote ANote) {
 
 int32_t TCompareTypeNote::ComparerNotes(TypeNote A, TypeNote B) { return ComparerBitsReels(CleDeTri(A), CleDeTri(B)); }
 
-void InstallerComparateurNotes() { TypeEnsemble<TypeNote>::ReassignComparator(Nouveau<TCompareTypeNote>(true)); }
+void InstallerComparateurNotes() { TypeEnsemble<TypeNote>::ReassignComparator(NouveauRef<TCompareTypeNote>()); }

@@ -9,4 +9,4 @@ void TObjHandle::SetHandle(intptr_t AHandle) {
   FHandle = AHandle;
 }
 
-TRef<IHandle> CreerHandle(intptr_t AHandle) { return Nouveau<TObjHandle>(AHandle); }
+TRef<IHandle> CreerHandle(intptr_t AHandle) { return NouveauRef<TObjHandle>(AHandle); }

@@ -35,7 +35,7 @@
 //     explicit TFoo(bool AAutoLiberation) : TImplemente(AAutoLiberation) {}
 //     ...
 //   };
-//   TRef<IFoo> LFoo = Nouveau<TFoo>(true);
+//   TRef<IFoo> LFoo = NouveauRef<TFoo>(true);
 //
 // The list is the class's interface table: a query answers the listed
 // interfaces and their ancestors, then whatever the base class answers.

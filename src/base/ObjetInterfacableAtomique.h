@@ -9,7 +9,7 @@
 // constructed (Nouveau<T> marks that), and it never joins a container.
 //
 //   class TFoo : public TImplemente<TObjetInterfacableAtomique, IFoo> { ... };
-//   TRef<IFoo> LFoo = Nouveau<TFoo>();   // hand copies of LFoo to other threads
+//   TRef<IFoo> LFoo = NouveauRef<TFoo>();   // hand copies of LFoo to other threads
 #pragma once
 
 #include <atomic>

@@ -14,7 +14,7 @@ TConnecteurServiceCommunication::~TConnecteurServiceCommunication() {
 }
 
 void TConnecteurServiceCommunication::SetPointDAttache(IPointDAttacheCanauxCommunication* APointDAttache) {
-  FPointDAttache = APointDAttache;
+  FPointDAttache = TRef(APointDAttache);
   if (FService) {
     TRef<IServiceCommunication> LAncien = FService;
     LAncien->SetActif(false);

@@ -91,7 +91,7 @@ TypeInfoEtapeItineraire TypeInfoEtapeItineraire::CreerPourInterlocuteur(IInterlo
   e.Nom = AInterlocuteur->GetDescription();
   e.EstInterlocuteur = true;
   e.IDInterlocuteur = AInterlocuteur->GetIdentifiant();
-  e.Interlocuteur = AInterlocuteur;
+  e.Interlocuteur = TRef(AInterlocuteur);
   return e;
 }
 
@@ -191,7 +191,7 @@ TBytes TInterlocuteur::GetDocumentInterlocuteurSerialise() {
 }
 
 void TInterlocuteur::SetContexteSerialisationParent(IContexteSerialisation* AContexte) {
-  FContexteParent = AContexte;
+  FContexteParent = TRef(AContexte);
   if (FContexte) FContexte->Detacher();
   FContexte = nullptr;
 }
@@ -620,7 +620,7 @@ void TInterlocuteur::NoterCleDeVue(const TGUID& ACle, const TypeInfoRoutageInter
 }
 
 void TInterlocuteur::AttacherVue(TInterlocuteur* AImage) {
-  AImage->FMere = this;
+  AImage->FMere = TRef(this);
   FVues.emplace(AImage->CommeIntermediaire(), AImage);
   if (TGroupe* g = Groupe(AImage->CommeIntermediaire())) g->Vue = true;
   AImage->FListesAJour = false;
@@ -914,7 +914,7 @@ void TInterlocuteur::TraiterDeclaration(IIntermediaire* AIntermediaire, TVueOcte
     TRef<IInterlocuteur> LCible;
     TRouteTrouvee r;
     if (e.IdInterlocuteurOrig == FIdInterlocuteurOrig) {
-      LCible = this;
+      LCible = TRef(this);
     } else if ((r = Route(e.IdCible)) || (r = Route(e.IdInterlocuteurOrig))) {
       LCible = CibleDe(r);
     } else {

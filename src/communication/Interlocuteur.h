@@ -352,7 +352,7 @@ class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, IA
     return FInvocateursMultiples.get();
   }
   TRef<IGestionDonneesAnnexes> GetGestionDonneesAnnexes() override { return FGestionDonneesAnnexes; }
-  void SetGestionDonneesAnnexes(IGestionDonneesAnnexes* AGestion) override { FGestionDonneesAnnexes = AGestion; }
+  void SetGestionDonneesAnnexes(IGestionDonneesAnnexes* AGestion) override { FGestionDonneesAnnexes = TRef(AGestion); }
   TRef<IContexteSerialisation> GetContexteSerialisationParent() override { return FContexteParent; }
   void SetContexteSerialisationParent(IContexteSerialisation* AContexte) override;
   TRef<IContexteSerialisation> GetContexteSerialisation() override;

@@ -113,7 +113,7 @@ TIntermediaireServiceCommunication::TIntermediaireServiceCommunication(IInterloc
 
 void TIntermediaireServiceCommunication::AfterConstruction() {
   TIntermediaireCanal::AfterConstruction();
-  FGardeVie = this;
+  FGardeVie = TRef(this);
   FReference = NouveauRef<TReferenceIndirecte<TIntermediaireServiceCommunication>>(this);
   FAbonne = NouveauRef<TAbonneServiceCommunicationPourIntermediaire>(FReference.Get());
   if (TRef<IInvocateurAbonnesServiceCommunication> LAbonnes = FConnecteur->GetAbonnes())

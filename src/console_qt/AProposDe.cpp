@@ -62,7 +62,7 @@ String NomIconeAPropos(IInformationApplication* AInformation) {
 TFicheAProposDe::TFicheAProposDe(TComponent* AOwner) : TKVSkinForm(AOwner, ChargerRessource(SAPropos), 1) {}
 
 void TFicheAProposDe::Executer(IInformationApplication* AInformation) {
-  FInformation = AInformation;
+  FInformation = TRef(AInformation);
   SetCaption(ChargerRessource(SAPropos));
   const int32_t m = EchelleDPICanevas(10);
   const int32_t s = EchelleDPICanevas(5);

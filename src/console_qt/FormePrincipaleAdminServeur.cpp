@@ -141,7 +141,7 @@ class TFormePrincipaleAdminServeur::TTraitementDiffereChangementServeurAdministr
         [&](IAbonneGestionServeursAdministres& a) { a.SurChangementServeurActif(LAncienne, e, false); });
     if (!FFenetre) return;
     TRef<ITraitementDiffere> t = NouveauRef<TTraitementDiffereDeverrouillerGestionServeurAdministre>(e);
-    FFenetre->FServices.GestionTraitementDiffere->Ajouter(t.Get(), true);
+    FFenetre->FServices.GestionTraitementDiffere->Ajouter(t, true);
   }
 
  private:
@@ -655,7 +655,7 @@ void TFormePrincipaleAdminServeur::BasculerVers(const String& AIdentifiant) {
   for (TEntiteAdministrable* e : g->GetServeurs())
     if (ComparerTexteLocale(e->GetCle(), AIdentifiant, true, false) == 0) {
       TRef<ITraitementDiffere> t = NouveauRef<TTraitementDiffereChangementServeurAdministre>(this, e);
-      FServices.GestionTraitementDiffere->Ajouter(t.Get(), true);
+      FServices.GestionTraitementDiffere->Ajouter(t, true);
       return;
     }
 }
@@ -753,7 +753,7 @@ void TFormePrincipaleAdminServeur::SurChangementAffichage(TObjetAffichage* AObje
     return;
   }
   TRef<ITraitementDiffere> t = NouveauRef<TTraitementDiffereChangementAffichage>(this, FEntiteActive, AObjet);
-  g->Ajouter(t.Get(), true);
+  g->Ajouter(t, true);
 }
 
 void TFormePrincipaleAdminServeur::ActualiserAffichages() {
@@ -801,7 +801,7 @@ void TFormePrincipaleAdminServeur::SurChangementEtat(TGestionServeurAdministre* 
   // Switched off or unreachable: after the input and the windows over the main window.
   if (AServeur != nullptr && AServeur->EstInaccessible() && FServices.GestionTraitementDiffere) {
     TRef<ITraitementDiffere> t = NouveauRef<TTraitementDifferePassageALEtatEteint>(this, AServeur);
-    FServices.GestionTraitementDiffere->Ajouter(t.Get(), false);
+    FServices.GestionTraitementDiffere->Ajouter(t, false);
     return;
   }
   RafraichirEtatEntite(AServeur);
@@ -816,7 +816,7 @@ void TFormePrincipaleAdminServeur::ActualiserTuile(const String& AIdentifiant) {
         FBarreServeurs->Actualiser();
       } else if (!FServices.GestionTraitementDiffere->TraitementEnAttente(CIdTraitementActualisationBarre)) {
         TRef<ITraitementDiffere> t = NouveauRef<TTraitementDiffereActualisationBarre>(this);
-        FServices.GestionTraitementDiffere->Ajouter(t.Get(), true);
+        FServices.GestionTraitementDiffere->Ajouter(t, true);
       }
       return;
     }

@@ -245,7 +245,7 @@ void TKVCustomMonthCalendar::SetBoldDays(bool AValeur) {
 }
 
 void TKVCustomMonthCalendar::SetPersonnalisationCalendrier(IPersonnalisationCalendrier* APersonnalisation) {
-  FPersonnalisation = APersonnalisation;
+  FPersonnalisation = TRef(APersonnalisation);
   if (!FPersonnalisation) return;
   FPersonnalisation->Attacher(this);
   FPersonnalisation->ParametrerAffichage(FRatioLargeur, FCadrerJours, FGriserPasses);

@@ -372,7 +372,7 @@ TKVControleCollectionAffichage::~TKVControleCollectionAffichage() {
   GMinuterie.ControleDetruit();
 }
 
-void TKVControleCollectionAffichage::SetInfoDebug(IInfoDebug* AInfoDebug) { FInfoDebug->Objet = AInfoDebug; }
+void TKVControleCollectionAffichage::SetInfoDebug(IInfoDebug* AInfoDebug) { FInfoDebug->Objet = TRef(AInfoDebug); }
 
 bool TKVControleCollectionAffichage::ChercherInterface(const TGUID& AIID, void** AObjet) {
   if (AIID == IInfoDebug::IID) return FInfoDebug->QueryInterface(AIID, AObjet) == S_OK;

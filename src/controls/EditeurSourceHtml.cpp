@@ -85,7 +85,7 @@ class TInstanciateurStandard : public TImplemente<TObjetInterfacable, IInstancia
 }  // namespace
 
 void EnregistrerInstanciateurMemoDebugger(IInstanciateurMemoDebugger* AInstanciateur) {
-  InstanciateurEnregistre() = AInstanciateur;
+  InstanciateurEnregistre() = TRef(AInstanciateur);
 }
 
 TRef<IInstanciateurMemoDebugger> InstanciateurMemoDebugger() {

@@ -83,7 +83,7 @@ bool TFiltreClicsSaisie::eventFilter(QObject* AObjet, QEvent* E) {
 void TSingletonGestionSaisies::AffecterControleDynamiqueSaisie(IControleDynamiqueSaisie* AControle) {
   TEtatGestionSaisies& S = GEtat();
   if (AControle != nullptr) {
-    S.Controle = AControle;
+    S.Controle = TRef(AControle);
     S.Etat = esInit;
     if (S.Filtre == nullptr && QCoreApplication::instance() != nullptr) {
       S.Filtre = new TFiltreClicsSaisie();

@@ -20,7 +20,9 @@ std::unordered_map<const TKVCustomHTMLViewer*, QPointer<TKVCustomForm>>& Fenetre
 
 }  // namespace
 
-void EnregistrerInstanciateurTVDebugger(IInstanciateurTVDebugger* AInstanciateur) { Instanciateur() = AInstanciateur; }
+void EnregistrerInstanciateurTVDebugger(IInstanciateurTVDebugger* AInstanciateur) {
+  Instanciateur() = TRef(AInstanciateur);
+}
 
 TRef<IInstanciateurTVDebugger> InstanciateurTVDebugger() { return Instanciateur(); }
 

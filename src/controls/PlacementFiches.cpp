@@ -137,7 +137,7 @@ TRect ZoneParMode(int32_t AMode) {
 }  // namespace
 
 void InstallerMagasinPlacements(IPersistanceParametresApplicatif* APersistance, StringView ABase) {
-  GMagasin().Persistance = APersistance;
+  GMagasin().Persistance = TRef(APersistance);
   GMagasin().Base.clear();
   if (APersistance == nullptr) return;
   for (String& P : Decouper(ABase, u'\\'))

@@ -35,7 +35,7 @@ class TDialoguesConsole
 
 TEnregistrementDialoguesConsole::TEnregistrementDialoguesConsole() {
   TRef<TDialoguesConsole> d = NouveauRef<TDialoguesConsole>();
-  FDialogues = static_cast<IDialoguesIdentification*>(d.Get());
+  FDialogues = TRef(static_cast<IDialoguesIdentification*>(d.Get()));
   TSingletonDictionnaireExtensions::AjouterExtension(IDialoguesIdentification::IID,
                                                      static_cast<IDialoguesIdentification*>(d.Get()));
   TSingletonDictionnaireExtensions::AjouterExtension(IDialoguesServeurAdministre::IID,

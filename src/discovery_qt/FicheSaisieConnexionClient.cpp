@@ -109,7 +109,7 @@ void TFicheSaisieConnexionClient::Initialiser(IInformationApplication* AInformat
                                               uint32_t AGenresApplications,
                                               const std::vector<uint16_t>& APortsInterdits,
                                               const TypeSaisieConnexionClient& AValeurs) {
-  FInformationApplication = AInformationApplication;
+  FInformationApplication = TRef(AInformationApplication);
   FParametresUDPParDefaut = ADefautsUDP;
   FParametresUDP = ACourantsUDP;
   FAvecRechercheUDP = AAvecRechercheUDP;

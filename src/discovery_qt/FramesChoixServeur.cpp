@@ -218,7 +218,7 @@ TFrameASChoixServeurDonnees::TFrameASChoixServeurDonnees(TComponent* AOwner, TGe
                                                          uint32_t AGenresApplications)
     : TFrameASChoixServeur(AOwner, AServeur, APrecisionVersion, AGenresProduits, AGenresApplications, true, {}, {}),
       FRelais(AServeur) {
-  FGestionConnexion = AServeur->GetGestionASConnexionServeurSecondaire();
+  FGestionConnexion = TRef(AServeur->GetGestionASConnexionServeurSecondaire());
   AppliquerTextes();
   PanelParametreConnexionServeurPostInitSkinData();
 }

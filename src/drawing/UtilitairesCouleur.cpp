@@ -108,7 +108,7 @@ TColor TUtilitairesCouleur::CouleurDominante(TBitmap& ABitmap) {
   PasserEn32Bits(ABitmap);
   TRef<IInterface> LRef;
   TAssociationCardinalCardinal_BASE* LComptes = TAssociationCardinalCardinal_BASE::CreateAvecDefaut(0, false);
-  LRef = LComptes->AsIInterface();
+  LRef = TRef(LComptes->AsIInterface());
   uint32_t LMeilleurCompte = 0;
   TColor LResultat = 0;
   ParcourirPixels(ABitmap, [&](const TypeCouleurRGB& APixel) {
@@ -170,7 +170,7 @@ void TBitmapChangeColor::Clear() {
   FTeinte = 0;
   FNombreConversions = 0;
   FAssociationCouleurs = TAssociationCardinalCardinal_BASE::CreateAvecDefaut(CAbsent, false);
-  FRefAssociation = FAssociationCouleurs->AsIInterface();
+  FRefAssociation = TRef(FAssociationCouleurs->AsIInterface());
 }
 
 TColor TBitmapChangeColor::GetTransparentColor() const { return TUtilitairesCouleur::SetRGB(FColorTransparent); }

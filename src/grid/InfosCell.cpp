@@ -206,7 +206,7 @@ TypeInfosCell TypeInfosCell::CreateDuree(double ADuree, IOutilDureeCP* AIOutilDu
   TypeInfosCell c;
   c.FDrawCell = dwDuree;
   c.FValue = ADuree;
-  c.FIOutilDuree = AIOutilDuree;
+  c.FIOutilDuree = TRef(AIOutilDuree);
   c.FAvecFormatDuree = false;
   return c;
 }

@@ -90,7 +90,7 @@ void THookXiModification::SurVidage() { Signaler({}, CModificationVidage); }
 
 TXiTableAffListe_::TXiTableAffListe_(const TDescriptionArticle& ADescription) : TCustomXi(ADescription) {
   FObjetInterfaceur = Nouveau<TInterfaceurListe>(this);
-  FInterfaceur = FObjetInterfaceur;
+  FInterfaceur = TRef(FObjetInterfaceur);
   FInterfaceur->SetSurOrdreColonnes([this](const std::vector<String>& ANoms) { SurChangementOrdreColonnes(ANoms); });
   FHookModification = Nouveau<THookXiModification>(this, FInterfaceur.Get());
   AjouterHook(FHookModification);

@@ -107,7 +107,7 @@ class TInterfaceurListe : public TImplemente<TObjetInterfacable, IInterfaceurLis
   TSurOrdreColonnes GetSurOrdreColonnes() override { return FSurOrdreColonnes; }
   void SetSurOrdreColonnes(TSurOrdreColonnes AEvenement) override { FSurOrdreColonnes = std::move(AEvenement); }
   TRef<IDrawControlManager> GetDrawControlManager() override { return FDrawControlManager; }
-  void SetDrawControlManager(IDrawControlManager* AManager) override { FDrawControlManager = AManager; }
+  void SetDrawControlManager(IDrawControlManager* AManager) override { FDrawControlManager = TRef(AManager); }
 
   // The table is going: nothing refers to it any more.
   void DetacherTable() noexcept;

@@ -113,7 +113,7 @@ TCanvas* TOrvikListe::GetCanvasDessin() {
 
 void TOrvikListe::SetInterfaceur(IInterfaceurListe* AInterfaceur) {
   DetacherInterfaceur();
-  FInterfaceur = AInterfaceur;
+  FInterfaceur = TRef(AInterfaceur);
   if (!FInterfaceur) return;
   FInterfaceur->SetSurModification(
       [this](std::span<const uint32_t>, int32_t AGenre) { SurInterfaceurModifie(AGenre); });

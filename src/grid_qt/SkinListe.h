@@ -417,7 +417,7 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe,
   // The manager whose text the list copies instead of its own (nil: none); while one is set, zoom steps
   // leave the list as it is.
   IGestionExportCSVMultiListes* GetGestionExportCSVMultiListes() const noexcept { return FGestionExport.Get(); }
-  void SetGestionExportCSVMultiListes(IGestionExportCSVMultiListes* AGestion) { FGestionExport = AGestion; }
+  void SetGestionExportCSVMultiListes(IGestionExportCSVMultiListes* AGestion) { FGestionExport = TRef(AGestion); }
   bool AvecCoordinateurExport() override { return static_cast<bool>(FGestionExport); }
   bool TexteExportMultiListes(String& AText, char16_t ASeparator) override;
   // The column settings from and to a store (grid_qt/PersistanceColonnesListe.h); loading answers whether

@@ -22,7 +22,7 @@
 //
 //   TSessionClientsHttp LSession({u"Agent/1.0", {CAccesSansProxy, {}, {}}});
 //   TClientHttp LClient(&LSession, u"127.0.0.1", 8080);
-//   TRef<IAttente> LAttente = Nouveau<TAttenteBloquante>(false);
+//   TRef<IAttente> LAttente = NouveauRef<TAttenteBloquante>(false);
 //   TRequeteHttp LRequete(&LClient, LAttente, u"GET", u"/index.html", false, false, u"HTTP/1.1");
 //   LRequete.Executer({}, u"Accept: text/html", true, 0, nullptr);
 //   LRequete.StatutReponse();  // "200"; LRequete.Reponse() holds the body

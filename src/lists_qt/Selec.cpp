@@ -146,7 +146,7 @@ TRect TKVSelec::ZoneTravailSelec() {
 int32_t TKVSelec::Executer(TContenuSelec* AContenu, uint8_t AOptions, uint32_t AOptionsListe) {
   FContenuCharge = false;
   FOptions = AOptions;
-  if ((FOptions & osLibererContenu) != 0) FContenuGarde = AContenu;
+  if ((FOptions & osLibererContenu) != 0) FContenuGarde = TRef(AContenu);
   if ((FOptions & osRedimensionnable) != 0) SetResizeable(true);
   if (!ListeSelec->SetContenu(AContenu, AOptionsListe)) {
     Close();

@@ -93,7 +93,7 @@ TypeEtatJetonsOAuth TServiceOrvikActualisationJetonsOAuthSmtp::VerifierJetons(IS
         HachageEgalActualisation(LEmpreinte, FEmpreinte)) {
       r = ejoActualisationImpossible;
     } else {
-      FStockage = AStockage;
+      FStockage = TRef(AStockage);
       FSessions = ASessions;
       FPointTermJeton = LConfig.ConfigOAuth.PointTermJeton;
       FEmpreinte = LEmpreinte;

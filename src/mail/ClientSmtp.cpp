@@ -750,7 +750,7 @@ TClientSmtp::TClientSmtp(const TypeConfigSmtp& AConfigSmtp, ICallBackClientSmtp*
   ResoudreNomDNS(LAdresses, FConfigSmtp.NomServeur, Format(u"%d", static_cast<int>(FConfigSmtp.PortTcpServeur)), 0,
                  AF_UNSPEC, SOCK_STREAM, IPPROTO_TCP);
   TRef<IPointDAttacheCanauxCommunication> LPoint =
-      Nouveau<TPointDAttacheClientSocket>(true, PremiereAdresseIPv4(LAdresses));
+      NouveauRef<TPointDAttacheClientSocket>(true, PremiereAdresseIPv4(LAdresses));
   FSequenceur = std::make_unique<TSequenceurCommunication>(LPoint.Get(), FAbonne.Get(), false);
   FSequenceur->SetParamCommandes(new TParamCommandeClientSmtp(this));
   FSequenceur->SetAttenteMax(CPeriodeVerificationDelaiSmtp);

@@ -28,7 +28,7 @@ String EnAscii(StringView ATexte) {
   return r;
 }
 
-TRef<IResultat> Erreur(const String& AMessage) { return static_cast<IErreur*>(Nouveau<TErreur>(true, AMessage)); }
+TRef<IResultat> Erreur(const String& AMessage) { return TRef<IErreur>(NouveauRef<TErreur>(true, AMessage)); }
 
 std::unique_ptr<TCourrierHtml> CreerCourrierHtml(StringView ASeparateur) {
   return std::make_unique<TCourrierHtml>(ASeparateur);
@@ -68,7 +68,7 @@ TCourrierHtml* TEnvoiCourriersHtml::GetCourriersHtml(int32_t AIndice) const {
 
 TRef<IProgression> TEnvoiCourriersHtml::GetProgression() const { return FProgression; }
 
-void TEnvoiCourriersHtml::SetProgression(IProgression* AProgression) { FProgression = AProgression; }
+void TEnvoiCourriersHtml::SetProgression(IProgression* AProgression) { FProgression = TRef(AProgression); }
 
 TRef<IResultat> TEnvoiCourriersHtml::EnvoyerTout(const TypeParametresEmail& AParametres, bool APourTest,
                                                  TCustomTraceur* ATraceur, bool APrioritaire,

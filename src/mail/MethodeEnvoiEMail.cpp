@@ -21,7 +21,7 @@ TMethodeSmtp::~TMethodeSmtp() = default;
 
 void TMethodeSmtp::DemanderInterruption(const String&) {}
 
-void TMethodeSmtp::SetProgression(IProgression* AProgression) { FProgression = AProgression; }
+void TMethodeSmtp::SetProgression(IProgression* AProgression) { FProgression = TRef(AProgression); }
 
 TRef<IResultat> TMethodeSmtp::EnvoyerCourriers(const TypeCourriersSmtp& ACourriers, ICallbackEMail* ACallback,
                                                bool /*APrioritaire*/) {
@@ -30,7 +30,7 @@ TRef<IResultat> TMethodeSmtp::EnvoyerCourriers(const TypeCourriersSmtp& ACourrie
   TRef<ICallBackClientSmtp> LCallBack =
       NouveauRef<TCallBackClientSmtpEnvoiCourriersHtml>(ACourriers, LResultat.Get(), FProgression.Get(), FTraceur);
   Envoyer(LCallBack.Get());
-  TRef<IResultat> r = static_cast<IResultat*>(LResultat.Get());
+  TRef<IResultat> r = TRef(static_cast<IResultat*>(LResultat.Get()));
   if (ACallback) ACallback->SurFinEnvoi(r.Get(), String());
   return r;
 }

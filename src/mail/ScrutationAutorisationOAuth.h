@@ -44,7 +44,7 @@ class TScrutationAutorisationOAuth {
   bool Attendre(IInteractionAutorisationOAuth* AInteraction);
 
   // The wait between polls (the requests' wait unless set; a test gives one on its own clock).
-  void SetAttentePeriode(IAttente* AAttente) { FAttentePeriode = AAttente; }
+  void SetAttentePeriode(IAttente* AAttente) { FAttentePeriode = TRef<IAttente>(AAttente); }
 
   const TReponseHttpOAuth& DerniereReponse() const { return FReponse; }
   int64_t PeriodeMs() const { return FPeriodeMs; }

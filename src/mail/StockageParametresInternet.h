@@ -117,15 +117,15 @@ class TStockageParametresInternet : public TImplemente<TObjetInterfacable, IStoc
   void SetStrategieComptesExpediteur(IStrategieComptesExpediteur* AStrategie) override;
   void SetStrategieConfigSmtp(IStrategieConfigSmtp* AStrategie) override;
   uint8_t GetOptions() override { return FOptions; }
-  void SetNotifieurChangement(INotifieurChangementPU* ANotifieur) override { FNotifieur = ANotifieur; }
+  void SetNotifieurChangement(INotifieurChangementPU* ANotifieur) override { FNotifieur = TRef(ANotifieur); }
   TRef<IGestionnaireMethodeEnvoiEMail> GetGestionnaireMethodeEnvoiEMail() override { return FGestionnaire; }
   void SetGestionnaireMethodeEnvoiEMail(IGestionnaireMethodeEnvoiEMail* AGestionnaire) override {
-    FGestionnaire = AGestionnaire;
+    FGestionnaire = TRef(AGestionnaire);
   }
   TRef<IEditeurParametresEMails> GetEditeurParametresEMails() override { return FEditeur; }
-  void SetEditeurParametresEMails(IEditeurParametresEMails* AEditeur) override { FEditeur = AEditeur; }
+  void SetEditeurParametresEMails(IEditeurParametresEMails* AEditeur) override { FEditeur = TRef(AEditeur); }
   TRef<IInfoCreationComptePartage> GetInfoCreationComptePartage() override { return FInfoComptePartage; }
-  void SetInfoCreationComptePartage(IInfoCreationComptePartage* AInfo) override { FInfoComptePartage = AInfo; }
+  void SetInfoCreationComptePartage(IInfoCreationComptePartage* AInfo) override { FInfoComptePartage = TRef(AInfo); }
   TypeEtatJetonsOAuth VerifierJetonsOAuth(bool AAttendre) override;
 
   IServiceOrvikActualisationJetonsOAuthSmtp* ServiceActualisation() const { return FServiceActualisation.Get(); }

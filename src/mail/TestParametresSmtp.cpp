@@ -35,7 +35,7 @@ IGestionnaireMethodeEnvoiEMail* TTestParametresSMTP::GetGestionnaireMethodeEnvoi
 }
 
 void TTestParametresSMTP::SetGestionnaireMethodeEnvoiEMail(IGestionnaireMethodeEnvoiEMail* AValeur) {
-  FGestionnaireMethodeEnvoiEMail = AValeur;
+  FGestionnaireMethodeEnvoiEMail = TRef(AValeur);
 }
 
 TRef<IResultat> TTestParametresSMTP::Tester(ICallbackEMail* ACallback) {

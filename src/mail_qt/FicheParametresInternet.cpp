@@ -361,7 +361,7 @@ void TFicheParametresInternet::Tester() {
     } catch (const Exception& E) {
       if (EstGraveNePasIgnorer(E)) throw;
       TRef<TErreur> LErreur = NouveauRef<TErreur>(true, E.Message());
-      LResultat = static_cast<IErreur*>(LErreur.Get());
+      LResultat = TRef(static_cast<IErreur*>(LErreur.Get()));
     }
   });
   if (LResultat) {

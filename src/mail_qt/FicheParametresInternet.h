@@ -89,7 +89,9 @@ class TFicheParametresInternet : public TKVSkinForm {
                            bool AApplicationServeur);
 
   void Charger(const TypeParametresSmtp& AParametres);
-  void SetGestionnaireMethodeEnvoi(IGestionnaireMethodeEnvoiEMail* AGestionnaire) { FGestionnaire = AGestionnaire; }
+  void SetGestionnaireMethodeEnvoi(IGestionnaireMethodeEnvoiEMail* AGestionnaire) {
+    FGestionnaire = TRef(AGestionnaire);
+  }
   TypeParametresSmtp GetParametres() const;
   // Only emptiness: a message and the focus on the first empty field.
   bool Valider();

@@ -233,7 +233,7 @@ TFrameJournalDesEvenements::~TFrameJournalDesEvenements() = default;
 
 void TFrameJournalDesEvenements::Initialiser(ISourceJournalEvenements* ASource, std::vector<String> ACategories,
                                              std::vector<String> ADescripteurs) {
-  FSource = ASource;
+  FSource = TRef(ASource);
   FCategories = std::move(ACategories);
   FDescripteurs = std::move(ADescripteurs);
   FPagesDebut = {0};

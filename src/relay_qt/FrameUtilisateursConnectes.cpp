@@ -156,7 +156,7 @@ TFrameUtilisateurConnecte::~TFrameUtilisateurConnecte() {
 
 void TFrameUtilisateurConnecte::SetActions(IActionAffichageUtilisateurConnecte* AActions) {
   if (FActions) FActions->SetAbonne(nullptr);
-  FActions = AActions;
+  FActions = TRef(AActions);
   if (FActions) {
     if (!FAbonnement) FAbonnement = NouveauRef<TAbonnementFrame<TFrameUtilisateurConnecte>>(this);
     FActions->SetAbonne(FAbonnement.Get());
@@ -173,7 +173,7 @@ void TFrameUtilisateurConnecte::SetAvecColonneApplication(bool AAvec, bool AAvec
 }
 
 void TFrameUtilisateurConnecte::SetGestionColonneApplication(IGestionColonneApplication* AGestion) {
-  FGestionColonneApplication = AGestion;
+  FGestionColonneApplication = TRef(AGestion);
   if (AGestion != nullptr) AGestion->InitialiserImagesApplications();
   SetAvecColonneApplication(AGestion != nullptr, AGestion != nullptr && AGestion->ColonneApplicationActive());
 }

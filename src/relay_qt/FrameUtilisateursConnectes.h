@@ -135,7 +135,7 @@ class TActionUtilisateursConnectesAS : public TImplemente<TObjetInterfacable, IA
   explicit TActionUtilisateursConnectesAS(TGestionServeurAdministre* AServeur)
       : TImplemente(true), FServeur(AServeur) {}
   void Deconnecter(const TGUID& AIdSession, TypeModeDeconnexionApplicatif AMode) override;
-  void SetAbonne(IActualisable* AAbonne) override { FAbonne = AAbonne; }
+  void SetAbonne(IActualisable* AAbonne) override { FAbonne = TRef(AAbonne); }
   TGUID GetIdSessionPropre() override;
   void DemanderInfos(const std::vector<TypeSessionClient>& ASessions) override;
 

@@ -354,7 +354,7 @@ void TFicheParametreSecuriteClientServeur::Initialiser(TGestionCacheParametresSe
   FConnexionsSeulement = AConnexionsSeulement;
   FApplications = AApplications;
   FCache = ACache;
-  FInformationApplication = AInformationApplication;
+  FInformationApplication = TRef(AInformationApplication);
   PanneauConnexions = Creer<TFrameCP_PanneauControleSecuriteClientServeur>(this);
   PanneauConnexions->SetParent(PanelVoirLesConnexions);
   PanneauConnexions->SetAlign(alClient);

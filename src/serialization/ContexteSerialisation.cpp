@@ -27,7 +27,7 @@ TRef<IInterface> TContexteSerialisation::GetInterface(const String& ANom) {
 
 void TContexteSerialisation::SetInterface(const String& ANom, IInterface* AInterface) {
   if (AInterface)
-    FInterfaces[ANom] = AInterface;
+    FInterfaces[ANom] = TRef(AInterface);
   else
     FInterfaces.erase(ANom);
 }

@@ -32,7 +32,7 @@ TRef<IMetaInfoClasse> EExceptionSerialisable::GetMetaInfoClasse() { return Decla
 
 void EExceptionSerialisable::DeclarerMetaInfo(const TClasse& AClasse, IMetaInfoClasse* AMetaInfo) {
   TRef<IAvecConteneur> LInstanciateur =
-      Nouveau<TInstanciateurExceptionSerialisable>(static_cast<const TClasseExceptionSerialisable*>(&AClasse));
+      NouveauRef<TInstanciateurExceptionSerialisable>(static_cast<const TClasseExceptionSerialisable*>(&AClasse));
   AMetaInfo->AjouterExtension(IInstanciateur::IID, LInstanciateur.Get());
 }
 

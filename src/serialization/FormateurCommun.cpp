@@ -261,7 +261,7 @@ TRef<IInterface> TCustomFormateurDe<I>::LireInterface(TypeClasseFormatSerialisat
   TObjet* LObjet = LireObjetCommun(AProfil, nullptr, &AIIDAttendu);
   if (!LObjet) return nullptr;
   // The object was made without self-destruction: from now on its last reference frees it.
-  TRef<IInterface> LInterface = LObjet->GetIInterface();
+  TRef<IInterface> LInterface = TRef(LObjet->GetIInterface());
   LObjet->LibererObjet();
   return LInterface;
 }

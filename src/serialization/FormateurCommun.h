@@ -24,7 +24,7 @@ class TCustomFormateurDe : public TImplemente<TObjetInterfacable, IFormateur> {
   const TEncodage* GetEncodage() override { return FEncodage; }
   void SetEncodage(const TEncodage* AEncodage) override { FEncodage = AEncodage; }
   TRef<IContexteSerialisation> GetContexte() override { return FContexte; }
-  void SetContexte(IContexteSerialisation* AContexte) override { FContexte = AContexte; }
+  void SetContexte(IContexteSerialisation* AContexte) override { FContexte = TRef(AContexte); }
 
   void EcrireInteger(int32_t AValeur) final { EcrireLongInt(AValeur); }
   int32_t LireInteger() final { return LireLongInt(); }

@@ -30,7 +30,7 @@ inline constexpr TChaineRessource SFormatDeuxDecimales{u"0.00"};
 constexpr double CLimiteDecompositionDebogage = 104249991.37431702;
 
 TypeErreurDuree Erreur(StringView AChaine, StringView ADetail = {}) {
-  return static_cast<IErreur*>(Nouveau<TErreurChaineEnDuree>(true, AChaine, ADetail));
+  return NouveauRef<TErreurChaineEnDuree>(true, AChaine, ADetail);
 }
 
 icu::UnicodeString VersIcu(StringView ATexte) {
@@ -73,7 +73,8 @@ String TexteNonFini(double AValeur) {
 }
 
 String Negatif(bool ANegatif, String ATexte) {
-  return ANegatif ? Format(ChargerRessource(SDureeNegative), {ATexte}) : ATexte;
+  if (!ANegatif) return ATexte;
+  return Format(ChargerRessource(SDureeNegative), {ATexte});
 }
 
 // One group of a typed duration: a number, its unit, what closes it.

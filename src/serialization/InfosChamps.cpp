@@ -205,7 +205,7 @@ void TInfosChamps::AjouterChampsType(TInfoChamp* AParent, const TTypeInfo* AType
     if (t->Kind == tkRecord) AjouterChampsType(e, t, e->FNomChamp + u".", e->FOffset, true);
     if (t->Kind == tkDynArray && t->TypeBase && t->TypeBase->Kind == tkInteger && t->TypeBase->Taille == 1 &&
         !e->FComparateur)
-      e->FComparateur = Nouveau<TComparateurNonTypeFoncComparaison>(&TBaseComparer::ComparerBlob);
+      e->FComparateur = NouveauRef<TComparateurNonTypeFoncComparaison>(&TBaseComparer::ComparerBlob);
     if (LTableauUneDimension) {
       const TTypeInfo* ti = t->TypeIndex;
       for (int64_t v = ti->MinValue; v <= ti->MaxValue; ++v)
@@ -278,7 +278,7 @@ TComparateurChamps TComparateurChamps::CreerDepuisChamps(const std::vector<Strin
     if (!c) throw EExceptionErreurCreationIndex(SChampInexistant, LNom);
     TRef<IComparateurNonType> LComparateur = c->FComparateur;
     if (LSansAccents && (c->FTypeKind == tkUString || c->FTypeKind == tkString))
-      LComparateur = Nouveau<TComparateurNonTypeFoncComparaison>(&TBaseComparer::ComparerTexteSansAccents);
+      LComparateur = NouveauRef<TComparateurNonTypeFoncComparaison>(&TBaseComparer::ComparerTexteSansAccents);
     if (!LComparateur) throw EExceptionErreurCreationIndex(SPasDeComparateur, LNom);
     r.FComparateurs.push_back({c, c->FOffset, LComparateur, LDescendant});
   }

@@ -77,7 +77,7 @@ class TAdminServeurJournalEvenement
   void AjouterEvenementObjet(const std::vector<String>& ACategories, int32_t AStatut,
                              IEvenementJournal* AEvenement) override;
   void SetCompleteurEvenement(TCompleteurEvenement ACompleteur) override { FCompleteur = std::move(ACompleteur); }
-  void SetExtracteur(IExtracteurJournalEvenement* AExtracteur) override { FExtracteur = AExtracteur; }
+  void SetExtracteur(IExtracteurJournalEvenement* AExtracteur) override { FExtracteur = TRef(AExtracteur); }
   String GetCheminJournal() override { return FChemin; }
   String GetXmlFiltre(const std::vector<String>& ACategories, int32_t ANumeroJournal) override;
   String ExtraireTexte(const std::vector<String>& ATextes) override;

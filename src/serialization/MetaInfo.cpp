@@ -127,7 +127,7 @@ TRef<IInterface> TCustomInstanciateur::CreerInterface() {
     return nullptr;
   }
   // The object was made without self-destruction: from now on its last reference frees it.
-  TRef<IInterface> LReference = LInterface;
+  TRef<IInterface> LReference(LInterface);
   LObjet->LibererObjet();
   return LReference;
 }

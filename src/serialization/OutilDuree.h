@@ -5,7 +5,7 @@
 // lengths of a sequence and of a place, and offers the duration arithmetic that
 // screens need. The application creates one at start-up. Used from one thread.
 //
-//   TRef<IOutilDuree> LOutil = Nouveau<TOutilDuree>(true);
+//   TRef<IOutilDuree> LOutil = NouveauRef<TOutilDuree>(true);
 //   LOutil->MinutesEnChaine(75)                       -> "1h15"
 //   LOutil->SetFormatDureeEnChaine(fdcHeuresCentiemes);
 //   LOutil->MinutesEnChaine(75)                       -> "1,25"

@@ -61,7 +61,7 @@ void TResultat::Deserialiser(IFormatter* AFormateur, TypeClasseFormatSerialisati
 // --- Errors
 
 void TErreur_::AjouterDansErreur(TRef<IErreur>& AErreur, const String& AMessage) {
-  if (!AErreur) AErreur = Nouveau<TErreur>(true, AMessage);
+  if (!AErreur) AErreur = NouveauRef<TErreur>(true, AMessage);
   AErreur->AjouterSousResultat(static_cast<IErreur*>(this));
 }
 
@@ -134,6 +134,6 @@ String TexteResultatEtSousResultats(IResultat* AResultat, bool AAvecTitres, Stri
 
 void AjouterResultatAErreur(IInterface* AResultat, TRef<IErreur>& AErreur, const String& AMessage) {
   if (!AResultat) return;
-  if (!AErreur) AErreur = Nouveau<TErreur>(true, AMessage);
+  if (!AErreur) AErreur = NouveauRef<TErreur>(true, AMessage);
   AErreur->AjouterSousResultat(Supports<IResultat>(AResultat).Get());
 }

@@ -245,7 +245,7 @@ TRef<ILanceurEleve> CreerLanceurElevePkexec(IAttente* AAttente) {
   return TRef<ILanceurEleve>(NouveauRef<TLanceurElevePkexec>(AAttente));
 }
 
-void TConfigAdminWindows::DefinirLanceur(ILanceurEleve* ALanceur) { LanceurInstalle() = ALanceur; }
+void TConfigAdminWindows::DefinirLanceur(ILanceurEleve* ALanceur) { LanceurInstalle() = TRef(ALanceur); }
 void TConfigAdminWindows::DefinirExecutable(const String& AExecutable) { ExecutableInstalle() = AExecutable; }
 void TConfigAdminWindows::DefinirSignalementSvcMiseAJour(bool ASignalement) { GSignalementSvcMiseAJour = ASignalement; }
 void TConfigAdminWindows::DefinirAffichageLocal(std::function<void(const TypeParamConfigAdminWindows&)> AAfficher,

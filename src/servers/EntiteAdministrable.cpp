@@ -71,7 +71,7 @@ void TEntiteAdministrable::ForcerActualisation(bool AForcer, int64_t AFin, int64
   if (!FGestionTraitementDiffere) return;
   TRef<ITraitementDiffere> t(
       Nouveau<TTraitementDiffereForcerActualisation>(this, FActualisation, AForcer, AFin, AIntervalle));
-  FGestionTraitementDiffere->Ajouter(t.Get(), true);
+  FGestionTraitementDiffere->Ajouter(t, true);
 }
 
 // --- Treatments bound to an entity
@@ -147,6 +147,6 @@ void TTraitementDiffereForcerActualisation::ExecuterSurEntite() {
   if (FFin != 0 && FHorloge() < FFin) {
     TRef<ITraitementDiffere> t(
         Nouveau<TTraitementDiffereForcerActualisation>(e, FActualisation, FForcer, FFin, FIntervalle));
-    if (e->GetGestionTraitementDiffere()) e->GetGestionTraitementDiffere()->Ajouter(t.Get(), true);
+    if (e->GetGestionTraitementDiffere()) e->GetGestionTraitementDiffere()->Ajouter(t, true);
   }
 }

@@ -155,7 +155,7 @@ class TEntiteAdministrable : public TObjetInterfacable, public TCibleRefFaible {
   void SetCle(const String& ACle) { FCle = ACle; }
   bool GetAdministrateurWindows() const { return FAdministrateurWindows; }
   TRef<IDossierSpecial> GetDossierSpecial() const { return FDossierSpecial; }
-  void SetDossierSpecial(IDossierSpecial* ADossier) { FDossierSpecial = ADossier; }
+  void SetDossierSpecial(IDossierSpecial* ADossier) { FDossierSpecial = TRef(ADossier); }
   IGestionTraitementDiffere* GetGestionTraitementDiffere() const { return FGestionTraitementDiffere.Get(); }
   bool EstLocal() const { return FLocal; }
   TRef<IInformationApplication> GetInformationApplication() const { return FInformationApplication; }

@@ -55,7 +55,7 @@ void TGestionCreationSessionUtilisateur::SurReussiteLogin(const TypeLoginChiffre
 void TGestionCreationSessionUtilisateur::SurServeurBaseUtilisateursPret() {
   if (FServeur->EstInaccessible() || FServeur->EstVerrouille() || !FGestionTraitementDiffere) return;
   TRef<ITraitementDiffere> t(NouveauRef<TTraitementDiffereCreerSessionComplete>(FServeur));
-  FGestionTraitementDiffere->Ajouter(t.Get(), true);
+  FGestionTraitementDiffere->Ajouter(t, true);
 }
 
 void TGestionCreationSessionUtilisateur::SurDeLogin(bool ASurVerrouillage) {

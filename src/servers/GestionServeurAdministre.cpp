@@ -87,13 +87,13 @@ TGestionServeurAdministre::TGestionServeurAdministre(IVerrouillageAdministration
   FGestionSessionCourante = NouveauRef<TGestionSessionCourante>();
   FNotifieurChangementSession = NouveauRef<TNotifieurChangementSession>();
   FNotifieurEventImpactantSession = NouveauRef<TNotifieurEventImpactantSession>();
-  FGestionSessions =
-      Nouveau<TGestionSessionsUtilisateurs>(AInformationConsole, FGestionSessionCourante.Get(),
-                                            FNotifieurChangementSession.Get(), FNotifieurEventImpactantSession.Get());
-  FInformationAttendue =
-      Nouveau<TInformationApplication>(AInformationConsole->GetCodeProduit(), AInformationConsole->GetProduit(), AGenre,
-                                       AInformationConsole->GetVersion(), AInformationConsole->GetPlateforme(),
-                                       AInformationConsole->GetPaysDistribution(), 0);
+  FGestionSessions = NouveauRef<TGestionSessionsUtilisateurs>(AInformationConsole, FGestionSessionCourante.Get(),
+                                                              FNotifieurChangementSession.Get(),
+                                                              FNotifieurEventImpactantSession.Get());
+  FInformationAttendue = NouveauRef<TInformationApplication>(
+      AInformationConsole->GetCodeProduit(), AInformationConsole->GetProduit(), AGenre,
+      AInformationConsole->GetVersion(), AInformationConsole->GetPlateforme(),
+      AInformationConsole->GetPaysDistribution(), 0);
   FInformationApplication = FInformationAttendue;
   FVerrouille = true;
   FLocal = false;
@@ -178,7 +178,7 @@ void TGestionServeurAdministre::ForcerActualisationPendant(int64_t ADuree, int64
   TEntiteAdministrable::ForcerActualisation(true, Horloge() + ADuree, AIntervalle);
 }
 
-void DefinirSaisieLibellesServeur(ISaisieLibellesServeur* ASaisie) { SaisieLibellesServeur() = ASaisie; }
+void DefinirSaisieLibellesServeur(ISaisieLibellesServeur* ASaisie) { SaisieLibellesServeur() = TRef(ASaisie); }
 
 void TGestionServeurAdministre::ModifierLibelles() {
   if (!Deverrouiller()) return;
@@ -221,7 +221,7 @@ bool TGestionServeurAdministre::ExtraireIdentifiants(String& ALogin, TTexteSecre
 }
 
 void TGestionServeurAdministre::AjouterProgression(const TGUID& AId, IProgression* AProgression) {
-  FProgressions[AId] = AProgression;
+  FProgressions[AId] = TRef(AProgression);
 }
 
 void TGestionServeurAdministre::RetirerProgression(const TGUID& AId) { FProgressions.erase(AId); }
@@ -276,7 +276,7 @@ void TGestionServeurAdministre::ArreterApplication() {
     }
     if (FAttente && FGestionTraitementDiffere) {
       TRef<TConditionAttenteTraitementDiffere> c =
-          Nouveau<TConditionAttenteTraitementDiffere>(FGestionTraitementDiffere.Get(), Horloge());
+          NouveauRef<TConditionAttenteTraitementDiffere>(FGestionTraitementDiffere.Get(), Horloge());
       c->Horloge = Horloge;
       FAttente->Attendre(c.Get(), CDelaiAttenteTraitementsArret);
     }

@@ -449,14 +449,14 @@ bool TGestionServeurAdministreSignale::VerifierCompatibilite(IInformationApplica
     FClientSvcMaj->SetMeilleureVersion(LVersionServeur);
     if (FGestionTraitementDiffere) {
       TRef<ITraitementDiffere> t(NouveauRef<TTraitementDiffereMiseAJour>(LVersionServeur, FClientSvcMaj.Get(), r));
-      FGestionTraitementDiffere->Ajouter(t.Get(), true);
+      FGestionTraitementDiffere->Ajouter(t, true);
     }
   }
   return r;
 }
 
 void TGestionServeurAdministreSignale::AffecterInformationServeur(IInformationApplication* AInformation) {
-  FInformationApplication = AInformation;
+  FInformationApplication = TRef(AInformation);
   FActionArretApplication.Libelle = Format(ChargerRessource(SArreterApplication), {AInformation->GetNomApplication()});
 }
 
@@ -492,13 +492,13 @@ void TGestionServeurAdministreSignale::SurConnexion(IInterlocuteur* AInterlocute
       LVerrouillage->ChangerVerrouillageEntite(this, true);
     else
       Verrouiller(true);
-    FInterlocuteurConnecte = AInterlocuteur;
+    FInterlocuteurConnecte = TRef(AInterlocuteur);
     SetActualisationActive(true);
     ForcerActualisation();
     NotifierChangementEtat();
     if (FGestionTraitementDiffere) {
       TRef<ITraitementDiffere> t(NouveauRef<TTraitementDiffereGestionAuthentificationSpecialHebergement>(this));
-      FGestionTraitementDiffere->Ajouter(t.Get(), true);
+      FGestionTraitementDiffere->Ajouter(t, true);
     }
   } else if (RolesContiennent(LRoles, CRoleBaseUtilisateursPrete)) {
     try {

@@ -574,7 +574,7 @@ void TGestionServeursAdministres::TraiterResolutions() {
 void TGestionServeursAdministres::SurAjoutServeurListe(const String& AIdentifiant) {
   if (!FGestionTraitementDiffere) return;
   TRef<ITraitementDiffere> t(NouveauRef<TTraitementDiffereAjoutServeurADistance>(this, AIdentifiant));
-  FGestionTraitementDiffere->Ajouter(t.Get(), true);
+  FGestionTraitementDiffere->Ajouter(t, true);
 }
 
 void TGestionServeursAdministres::AjouterServeurListe(const String& AIdentifiant) {

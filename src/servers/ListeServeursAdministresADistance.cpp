@@ -142,8 +142,8 @@ void TListeServeursAdministresADistance::ModifierServeur(const String& AIdentifi
   if (it == FServeurs.end()) return;
   if (AServeur.AdresseServeur != it->AdresseServeur || AServeur.PortServeur != it->PortServeur) {
     // Another server now: removed, then added under a new identifier at the end of the list.
-    FGestionTraitementDiffere->Ajouter(Nouveau<TTraitementDiffereSuppressionServeur>(this, AIdentifiant), true);
-    FGestionTraitementDiffere->Ajouter(Nouveau<TTraitementDiffereAjoutServeur>(this, AServeur), true);
+    FGestionTraitementDiffere->Ajouter(NouveauRef<TTraitementDiffereSuppressionServeur>(this, AIdentifiant), true);
+    FGestionTraitementDiffere->Ajouter(NouveauRef<TTraitementDiffereAjoutServeur>(this, AServeur), true);
     return;
   }
   it->Nom = AServeur.Nom;

@@ -64,7 +64,7 @@ class TServiceSignalerServeurAdministrable
     if (FGestion->EstArrete()) return;
     TRef<ITraitementDiffere> t(NouveauRef<TTraitementDiffereSignalementDemarrageServeur>(FGestion));
     if (FGestionTraitementDiffere->TraitementEnAttente(t->GetIdentifiant())) return;
-    FGestionTraitementDiffere->Ajouter(t.Get(), true);
+    FGestionTraitementDiffere->Ajouter(t, true);
   }
 
  protected:
@@ -155,8 +155,7 @@ void TGestionSignalementServeursAdministrables::EchecRole(bool ARoleServeurSuiva
                  FNomTubeDeclaration, AMessage, LDelai));
   }
   FGestionTraitementDiffere->Ajouter(NouveauRef<TTraitementDiffereGestionSignalementServeur>(
-                                         this, ARoleServeurSuivant, LDelai > 0 ? Horloge() + LDelai : 0)
-                                         .Get(),
+                                         this, ARoleServeurSuivant, LDelai > 0 ? Horloge() + LDelai : 0),
                                      false);
 }
 
@@ -190,7 +189,8 @@ TypeRoleSignalement TGestionSignalementServeursAdministrables::GetRole() const {
 
 void TGestionSignalementServeursAdministrables::AjouterTraitementRole(bool ARoleServeur) {
   if (FArrete) return;
-  FGestionTraitementDiffere->Ajouter(Nouveau<TTraitementDiffereGestionSignalementServeur>(this, ARoleServeur), false);
+  FGestionTraitementDiffere->Ajouter(NouveauRef<TTraitementDiffereGestionSignalementServeur>(this, ARoleServeur),
+                                     false);
 }
 
 namespace {

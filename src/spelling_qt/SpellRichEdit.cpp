@@ -98,7 +98,7 @@ int32_t CalculerHauteurAutomatique(const TypeParametresHauteurAuto& P) {
 }
 
 void DefinirInstanciateurSpellRichEditDialog(IInstanciateurSpellRichEditDialog* AInstanciateur) {
-  InstanciateurGlobal() = AInstanciateur;
+  InstanciateurGlobal() = TRef(AInstanciateur);
 }
 TRef<IInstanciateurSpellRichEditDialog> InstanciateurSpellRichEditDialog() { return InstanciateurGlobal(); }
 

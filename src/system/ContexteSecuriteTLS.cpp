@@ -238,7 +238,7 @@ TRef<IInfoIdentificationTLS> TInfoIdentificationTLSClient::IdentificationAvecCer
   const STACK_OF(X509_NAME)* LEmetteurs = SSL_get_client_CA_list(AContexte);
   TRef<ICertificat> LTrouve;
   if (sk_X509_NAME_num(LEmetteurs) > 0) LTrouve = ChercherCertificatClient(LEmetteurs);
-  if (LTrouve) return Nouveau<TInfoIdentificationTLSClient>(FNomServeur, LTrouve.Get(), FFlags, FProtocoles);
+  if (LTrouve) return NouveauRef<TInfoIdentificationTLSClient>(FNomServeur, LTrouve.Get(), FFlags, FProtocoles);
   return NouveauRef<TInfoIdentificationTLSClient>(FNomServeur, nullptr, FFlags | CFlagIdentificationFournieSeule,
                                                   FProtocoles);
 }

@@ -224,9 +224,9 @@ bool LancerEtAttendreFinProcessus(StringView AFichier, const std::vector<String>
   TRef<TDetenteurProcessus> LDetenteur = NouveauRef<TDetenteurProcessus>(true);
   if (!LancerShellExecute(AFichier, AParametres, ADossier, AVerbe, AAvecParametres, ALeverException, LDetenteur.Get()))
     return false;
-  TConditionAttenteFinProcessus* LCondition = Nouveau<TConditionAttenteFinProcessus>(true, LDetenteur.Get(), ADelaiMs);
-  TRef<IConditionFinDAttente> LRef = LCondition;
-  AAttente->Attendre(LCondition, 1000);
+  TRef<TConditionAttenteFinProcessus> LCondition =
+      NouveauRef<TConditionAttenteFinProcessus>(true, LDetenteur.Get(), ADelaiMs);
+  AAttente->Attendre(LCondition.Get(), 1000);
   TypeIssueProcessus LIssue = LCondition->GetIssueProcessus();
   if (LIssue.Annule) throw CreerExceptionArretApplication();
   ACodeSortie = LIssue.CodeSortie;

@@ -177,7 +177,7 @@ bool NumerosClesTraductionDemandes() {
 void InstallerDictionnaireTraductions(IDictionnaireTraductions* ADictionnaire) {
   {
     std::lock_guard<std::mutex> LVerrou(GVerrouDictionnaire);
-    GDictionnaire = ADictionnaire;
+    GDictionnaire = TRef(ADictionnaire);
   }
   DefinirChargeurRessources(ADictionnaire != nullptr ? &ChargeurTraduit : nullptr);
 }

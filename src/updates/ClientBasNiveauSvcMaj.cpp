@@ -514,7 +514,7 @@ void TClientBasNiveauSvcMaj::SurveillerConnexion() {
 }
 
 void TClientBasNiveauSvcMaj::SurConnexion(IInterlocuteur* AImage) {
-  FImage = AImage;
+  FImage = TRef(AImage);
   try {
     AImage->ChargerProxies(nullptr);
     TListeProxiesServicesInvocables* l = AImage->GetListeProxies();

@@ -144,7 +144,7 @@ void TGestionConnexionServeurAdministre::Signaler(const TypeVersion& AVersion) {
   if (FSignale) return;
   FSignale = true;
   TRef<ITraitementDiffere> t = NouveauRef<TTraitementDiffereSignalementVersion>(FRecherche, AVersion, this);
-  FRecherche->GestionTraitementDiffere()->Ajouter(t.Get(), true);
+  FRecherche->GestionTraitementDiffere()->Ajouter(t, true);
 }
 
 // --- The run's connections

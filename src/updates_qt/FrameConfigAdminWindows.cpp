@@ -459,8 +459,8 @@ TColor TFrameConfigAdminWindows::CouleurEtatService(int32_t ALigne) const {
 bool TFrameConfigAdminWindows::Preparer(const TypeParamConfigAdminWindows& AParam,
                                         ISessionsClientsHttp* ASessionsClientsHttp, IAttente* AAttente) {
   FParam = AParam;
-  FSessionsClientsHttp = ASessionsClientsHttp;
-  if (AAttente != nullptr) FAttente = AAttente;
+  FSessionsClientsHttp = TRef(ASessionsClientsHttp);
+  if (AAttente != nullptr) FAttente = TRef(AAttente);
   try {
     PreparerEtapes();
   } catch (const Exception& e) {

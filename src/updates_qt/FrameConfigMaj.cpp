@@ -123,7 +123,7 @@ TFrameConfigMaj::TFrameConfigMaj(TComponent* AOwner) : TKVSkinFrame(AOwner) {
 }
 
 void TFrameConfigMaj::Initialiser(IClientSvcMaj* AClient) {
-  FClient = AClient;
+  FClient = TRef(AClient);
   TRef<IInformationApplication> i = FClient->GetInformationApplication();
   FNomAffichage = i ? i->GetNomApplication() : String();
   try {

@@ -54,7 +54,7 @@ void TControleurActiviteUtilisateur::Demarrer(IInterface* AAbonne) {
   } else {
     FMinuterie->SetIntervalle(0);
   }
-  if (FAbonne.Get() != AAbonne) FAbonne = AAbonne;
+  if (FAbonne.Get() != AAbonne) FAbonne = TRef(AAbonne);
 }
 
 void TControleurActiviteUtilisateur::SetDelai(int32_t ADelai) {

@@ -5,14 +5,14 @@
 TRef<IGestionDonneesAnnexes> TGestionDonneesAnnexesJetonsLogin::CreerPourMemorisation(
     IMemorisationJetonLogin* AMemorisation) {
   TRef<TGestionDonneesAnnexesJetonsLogin> g = NouveauRef<TGestionDonneesAnnexesJetonsLogin>(true);
-  g->FMemorisationJeton = AMemorisation;
+  g->FMemorisationJeton = TRef(AMemorisation);
   return TRef<IGestionDonneesAnnexes>(g.Get());
 }
 
 TRef<IGestionDonneesAnnexes> TGestionDonneesAnnexesJetonsLogin::CreerPourSessions(
     IGestionSessionsUtilisateurs* AGestionSessions, bool AVerifierSessions) {
   TRef<TGestionDonneesAnnexesJetonsLogin> g = NouveauRef<TGestionDonneesAnnexesJetonsLogin>(true);
-  g->FGestionSessions = AGestionSessions;
+  g->FGestionSessions = TRef(AGestionSessions);
   g->FVerifierSessions = AVerifierSessions;
   return TRef<IGestionDonneesAnnexes>(g.Get());
 }

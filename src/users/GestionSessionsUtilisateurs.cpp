@@ -220,7 +220,7 @@ void TGestionSessionsUtilisateurs::AjouterSession(ISessionUtilisateur* ASession)
   // A session held under the same GUID is closed first. When it is the current one its closing
   // waits for the next change of current session; the new one takes its place in the table.
   if (it != FSessions.end()) FermerSession(TRef<ISessionUtilisateur>(it->second).Get());
-  FSessions[LId] = ASession;
+  FSessions[LId] = TRef(ASession);
   Tracer(Format(u"Nouvelle session %s (genre %d)", ResumeIdSession(LId),
                 static_cast<int32_t>(ASession->GetGenreSession())));
 }
@@ -228,7 +228,7 @@ void TGestionSessionsUtilisateurs::AjouterSession(ISessionUtilisateur* ASession)
 void TGestionSessionsUtilisateurs::FermerSession(ISessionUtilisateur* ASession) {
   TRef<ISessionUtilisateur> LGarde(ASession);
   if (FAccesseur && FAccesseur->GetSessionCourante().Get() == ASession) {
-    FSessionEnAttenteFermeture = ASession;
+    FSessionEnAttenteFermeture = TRef(ASession);
     return;
   }
   if (auto* s = dynamic_cast<TSessionUtilisateur*>(ASession); s && s->EstInvalide()) return;

@@ -53,7 +53,7 @@ class TGestionSessionCourante : public TImplemente<TObjetInterfacable, IAccesseu
  public:
   TGestionSessionCourante() : TImplemente(true) {}
   TRef<ISessionUtilisateur> GetSessionCourante() override { return FSession; }
-  void SetSessionCourante(ISessionUtilisateur* ASession) override { FSession = ASession; }
+  void SetSessionCourante(ISessionUtilisateur* ASession) override { FSession = TRef(ASession); }
 
  private:
   TRef<ISessionUtilisateur> FSession;

@@ -58,7 +58,7 @@ TCustomVerrouillageAdmin::TCustomVerrouillageAdmin(IPersistanceParametresApplica
                                                    IControleurActiviteUtilisateur* AControleur)
     : TImplemente(true) {
   if (AControleur)
-    FControleurActivite = AControleur;
+    FControleurActivite = TRef(AControleur);
   else
     FControleurActivite = NouveauRef<TControleurActiviteUtilisateurVerrouillageIU>(this, APersistance, 0);
 }
@@ -147,7 +147,7 @@ void TControleurActiviteUtilisateurVerrouillageIU::SurDelaiEcoule() {
   if (!TryGetExtension(LGestion)) return;
   TRef<ITraitementDiffere> LTraitement(
       Nouveau<TTraitementVerrouillageDiffere>(FVerrouillage->GetFichePrincipale(), FVerrouillage));
-  LGestion->Ajouter(LTraitement.Get(), false);
+  LGestion->Ajouter(LTraitement, false);
 }
 
 // --- The deferred lock

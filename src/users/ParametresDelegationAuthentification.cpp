@@ -204,13 +204,13 @@ void TParametresDelegationAuthentification::DeclarerMetaInfo(const TClasse&, IMe
 void TFabriqueDelegationAuthentification::AjouterInstanciateurDelegation(
     TypeDelegationAuthentification ADelegation, IInstanciateurDelegationAuthentification* ACreateur) {
   size_t i;
-  if (IndiceDelegation(ADelegation, i)) TSingletonTablesFabrique::Get().Delegations[i] = ACreateur;
+  if (IndiceDelegation(ADelegation, i)) TSingletonTablesFabrique::Get().Delegations[i] = TRef(ACreateur);
 }
 
 void TFabriqueDelegationAuthentification::AjouterInstanciateurParametres(
     TypeDelegationAuthentification ADelegation, IInstanciateurParametresDelegationAuthentification* ACreateur) {
   size_t i;
-  if (IndiceDelegation(ADelegation, i)) TSingletonTablesFabrique::Get().Parametres[i] = ACreateur;
+  if (IndiceDelegation(ADelegation, i)) TSingletonTablesFabrique::Get().Parametres[i] = TRef(ACreateur);
 }
 
 void TFabriqueDelegationAuthentification::AjouterInstanciateurClient(TypeDelegationAuthentification ADelegation,
@@ -218,13 +218,14 @@ void TFabriqueDelegationAuthentification::AjouterInstanciateurClient(TypeDelegat
                                                                      IInstanciateurClientAuthentification* ACreateur) {
   size_t i, c = static_cast<size_t>(ADelegationClient);
   if (IndiceDelegation(ADelegation, i) && c < CNombreDelegationsClient)
-    TSingletonTablesFabrique::Get().Clients[c][i] = ACreateur;
+    TSingletonTablesFabrique::Get().Clients[c][i] = TRef(ACreateur);
 }
 
 void TFabriqueDelegationAuthentification::AjouterEspacesModesDeLoginSupportes(
     TypeDelegationAuthentification ADelegation, IAccesseurEspacesModesDeLogin* AAccesseurEspacesModesDeLogin) {
   size_t i;
-  if (IndiceDelegation(ADelegation, i)) TSingletonTablesFabrique::Get().EspacesModes[i] = AAccesseurEspacesModesDeLogin;
+  if (IndiceDelegation(ADelegation, i))
+    TSingletonTablesFabrique::Get().EspacesModes[i] = TRef(AAccesseurEspacesModesDeLogin);
 }
 
 TRef<IParametresDelegationAuthentification> TFabriqueDelegationAuthentification::LireParametres(

@@ -97,7 +97,7 @@ bool TParametresDelegationWsFed::LireXml(const TNoeudXml& ANoeud, int32_t AVersi
   if (AVersion == 2) FActif = TXMLUtils::ValeurBool(ANoeud, u"Actif", false);
   if (!FParamAuthWsFed.FEntityId.empty()) {
     TRef<IInterface> LDecoration =
-        NouveauRef<TDecorationParametresAvecEntityId>(FParamAuthWsFed.FEntityId)->AsIInterface();
+        TRef(NouveauRef<TDecorationParametresAvecEntityId>(FParamAuthWsFed.FEntityId)->AsIInterface());
     AjouterDecoration(IDecorationParametresAvecEntityId::IID, LDecoration.Get());
   }
   DeclarerUrlLue();

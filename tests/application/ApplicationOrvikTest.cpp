@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "AideTestsApplication.h"
 #include "application/ApplicationOrvikVcl.h"
 #include "application/DossiersApplication.h"
@@ -58,14 +60,14 @@ class TestApplicationOrvik : public TestAvecRacineTemporaire {
   void SetUp() override {
     TestAvecRacineTemporaire::SetUp();
     GJournal.clear();
-    FInfo = Nouveau<TInformationApplication>(u"VELARIN", PKV_VELARIN, GAO_AdminRelais, TypeVersion{2024, 0, 1, 2}, 1,
-                                             FRANCE, 0);
+    FInfo = NouveauRef<TInformationApplication>(u"VELARIN", PKV_VELARIN, GAO_AdminRelais, TypeVersion{2024, 0, 1, 2}, 1,
+                                                FRANCE, 0);
   }
   TRef<IInformationApplication> FInfo;
 };
 
 TEST_F(TestApplicationOrvik, ServicesEnregistresEtRetiresEtape_par_etape) {
-  TRef<IContexteExecution> LContexte = Nouveau<TContexteExecution>(3, u"C");
+  TRef<IContexteExecution> LContexte = NouveauRef<TContexteExecution>(3, u"C");
   auto a = std::make_unique<TApplicationEssai>(FInfo.Get(), LContexte.Get());
   TDictionnaireExtensions& d = TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
   EXPECT_TRUE(d.Connait(IInformationApplication::IID));
@@ -102,7 +104,7 @@ TEST_F(TestApplicationOrvik, ServicesEnregistresEtRetiresEtape_par_etape) {
 }
 
 TEST_F(TestApplicationOrvik, UnContexteSansInformationNEstPasEnregistre) {
-  TRef<IContexteExecution> LContexte = Nouveau<TContexteExecution>(0, u"C");
+  TRef<IContexteExecution> LContexte = NouveauRef<TContexteExecution>(0, u"C");
   auto a = std::make_unique<TApplicationEssai>(nullptr, LContexte.Get());
   TDictionnaireExtensions& d = TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
   EXPECT_FALSE(d.Connait(IContexteExecution::IID));
@@ -212,7 +214,7 @@ TEST_F(TestApplicationOrvik, BouclePrincipaleSansFenetre) {
   TPlateformeEssai LPlateforme;
   DefinirApplicationPlateforme(&LPlateforme);
   auto a = std::make_unique<TApplicationVclEssai>(FInfo.Get());
-  TRef<TServiceCompteur> LService = Nouveau<TServiceCompteur>();
+  TRef<TServiceCompteur> LService = NouveauRef<TServiceCompteur>();
   a->Fiches = [&] {
     EXPECT_TRUE(TSingletonDictionnaireExtensions::Connait(IAttente::IID));
     TServicesApplication::Ajouter(LService.Get(), dsiBouclePrincApp, psiIndifferent, true);
@@ -251,7 +253,7 @@ TEST_F(TestApplicationOrvik, FichesImpossiblesACreer) {
   LPlateforme.Messages.clear();
   {
     auto a = std::make_unique<TApplicationVclEssai>(nullptr);
-    TRef<IAttente> LAutre = Nouveau<TAttenteBloquante>(false);
+    TRef<IAttente> LAutre = NouveauRef<TAttenteBloquante>(false);
     TSingletonDictionnaireExtensions::AjouterExtension(IAttente::IID, LAutre.Get());  // makes Initialiser fail
     a->Execute();
     EXPECT_NE(std::find_if(LPlateforme.Messages.begin(), LPlateforme.Messages.end(),
@@ -317,10 +319,17 @@ TEST(FormatsDate, OrdreDeLaLocaleCommeLaBibliothequeC) {
     const std::string LOrdre = OrdreGlibc((std::string(LLocale) + ".UTF-8").c_str());
     const TFormatSettings f = FormatSettingsDeLaLocale(LLocale);
     const String LNormalise = FormatDateCourtNormalise(f.ShortDateFormat, f.DateSeparator);
-    const String s(1, f.DateSeparator);
-    const String LAttendu = LOrdre == "YMD"   ? u"yyyy" + s + u"mm" + s + u"dd"
-                            : LOrdre == "DMY" ? u"dd" + s + u"mm" + s + u"yyyy"
-                                              : u"mm" + s + u"dd" + s + u"yyyy";
+    const auto Joindre = [&f](std::initializer_list<const char16_t*> AParties) {
+      String r;
+      for (const char16_t* p : AParties) {
+        if (!r.empty()) r += f.DateSeparator;
+        r += p;
+      }
+      return r;
+    };
+    const String LAttendu = LOrdre == "YMD"   ? Joindre({u"yyyy", u"mm", u"dd"})
+                            : LOrdre == "DMY" ? Joindre({u"dd", u"mm", u"yyyy"})
+                                              : Joindre({u"mm", u"dd", u"yyyy"});
     EXPECT_EQ(LNormalise, LAttendu) << LLocale << " " << LOrdre;
   }
 }

@@ -109,7 +109,7 @@ TEST_F(TestDossierSpecial, DossierDeDonneesDeLaConsoleEtDesContextes) {
   EXPECT_FALSE(d->SetDossierDonnees(Utf8VersChaine(FRacine) + u"/fichier/sous"));
 
   TRef<TInformationApplication> LOutil =
-      Nouveau<TInformationApplication>(u"OUTIL", PKV_OUTIL, GAO_Client, TypeVersion{3, 1}, 1, FRANCE, 0);
+      NouveauRef<TInformationApplication>(u"OUTIL", PKV_OUTIL, GAO_Client, TypeVersion{3, 1}, 1, FRANCE, 0);
   EXPECT_EQ(TRef<TDossierSpecial>(NouveauRef<TDossierSpecial>(LOutil.Get(), nullptr, nullptr))->GetDossierDonnees(),
             Commun(u"/OrvikTessaline/OUTIL/CLIENT/"));
 }
@@ -119,7 +119,7 @@ TEST_F(TestDossierSpecial, SurchargesDesDossiers) {
   s->AjouterSurcharge(String(CSurchargeDonneesCommunes), Utf8VersChaine(FRacine) + u"/surcharge");
   s->AjouterSurcharge(String(CSurchargeDocuments), Utf8VersChaine(FRacine) + u"/docs");
   FInfo =
-      Nouveau<TInformationApplication>(u"VELARIN", PKV_VELARIN, GAO_AdminRelais, TypeVersion{2024, 0}, 1, FRANCE, 0);
+      NouveauRef<TInformationApplication>(u"VELARIN", PKV_VELARIN, GAO_AdminRelais, TypeVersion{2024, 0}, 1, FRANCE, 0);
   TRef<TDossierSpecial> d = NouveauRef<TDossierSpecial>(FInfo.Get(), nullptr, s.Get());
   EXPECT_EQ(d->DossierSpecial(CBaseDossierCommun, NDS_Societe, 0, u""),
             Utf8VersChaine(FRacine) + u"/surcharge/OrvikTessaline/");

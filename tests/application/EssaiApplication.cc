@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     TRef<IInformationApplication> LInfo = NouveauRef<TInformationApplication>(u"VELARIN", PKV_VELARIN, GAO_AdminRelais,
                                                                               TypeVersion{2024, 0, 1, 2}, 1, FRANCE, 0);
     TRef<TGestionInstancesApplication> g =
-        Nouveau<TGestionInstancesApplication>(LInfo.Get(), false, 4, Utf8VersChaine(argv[2]));
+        NouveauRef<TGestionInstancesApplication>(LInfo.Get(), false, 4, Utf8VersChaine(argv[2]));
     if (!g->Reserver(std::atoi(argv[3]))) {
       Dire("occupe");
       return 0;

@@ -44,7 +44,7 @@ class TestTraitementsDifferes : public ::testing::Test {
   }
   TRef<TTraitementEssai> Ajouter(StringView ANom, bool ABoucle = true, uint8_t AEtat = CTraitementPret) {
     TRef<TTraitementEssai> t = NouveauRef<TTraitementEssai>(String(ANom), AEtat);
-    EXPECT_TRUE(FGestion->Ajouter(t.Get(), ABoucle));
+    EXPECT_TRUE(FGestion->Ajouter(t, ABoucle));
     return t;
   }
   TRef<TGestionTraitementDiffere> FGestion;
@@ -148,9 +148,9 @@ TEST_F(TestTraitementsDifferes, UnTraitementQuiChangeLaFilePendantSaQuestion) {
       if (!FFait) {
         FFait = true;
         TRef<ITraitementDiffere> z = NouveauRef<TTraitementEssai>(u"z");
-        FG->Ajouter(z.Get(), true);
+        FG->Ajouter(z, true);
         FG->Vider();
-        FG->Ajouter(z.Get(), true);
+        FG->Ajouter(z, true);
       }
       return CTraitementPasPret;
     }
@@ -160,8 +160,8 @@ TEST_F(TestTraitementsDifferes, UnTraitementQuiChangeLaFilePendantSaQuestion) {
   };
   TRef<TTraitementEssai> b = NouveauRef<TTraitementEssai>(u"b");
   TRef<ITraitementDiffere> p = NouveauRef<TPerturbateur>(FGestion.Get(), b.Get());
-  FGestion->Ajouter(p.Get(), true);
-  FGestion->Ajouter(b.Get(), true);
+  FGestion->Ajouter(p, true);
+  FGestion->Ajouter(b, true);
   EXPECT_TRUE(FGestion->ExecuterFile(true)) << "p took itself out with Vider; z was queued after the pass began";
   EXPECT_TRUE(GExecutes.empty());
   EXPECT_TRUE(FGestion->ExecuterFile(true));
@@ -190,9 +190,8 @@ class TElementEssai : public TImplemente<TObjetInterfacable, IElementMenu> {
 TEST_F(TestTraitementsDifferes, ActionsDeMenu) {
   TRef<TElementEssai> LOuvrir = NouveauRef<TElementEssai>(u"Ouvrir");
   TRef<TElementEssai> LFermer = NouveauRef<TElementEssai>(u"Fermer");
-  TRef<TElementEssai> LSous = NouveauRef<TElementEssai>(u"Sous", std::vector<TRef<IElementMenu>>{LFermer.Get()});
-  TRef<TElementEssai> LMenu =
-      Nouveau<TElementEssai>(u"Menu", std::vector<TRef<IElementMenu>>{LOuvrir.Get(), LSous.Get()});
+  TRef<TElementEssai> LSous = NouveauRef<TElementEssai>(u"Sous", std::vector<TRef<IElementMenu>>{LFermer});
+  TRef<TElementEssai> LMenu = NouveauRef<TElementEssai>(u"Menu", std::vector<TRef<IElementMenu>>{LOuvrir, LSous});
   FGestion->EnregistrerMenu(LMenu.Get());
   EXPECT_FALSE(FGestion->ExecuterMenu(u"Inconnu", nullptr, false, true));
   LFermer->Actif = false;
@@ -246,7 +245,7 @@ TEST_F(TestTraitementsDifferes, AttenteDeLaSortieDeSaisie) {
   };
   int LControle = 0;
   TRef<ITraitementDiffere> t = NouveauRef<TApres>(&LControle);  // closes once at creation
-  FGestion->Ajouter(t.Get(), true);
+  FGestion->Ajouter(t, true);
   EXPECT_TRUE(FGestion->ExecuterFile(true));
   EXPECT_TRUE(GExecutes.empty()) << "still something open";
   EXPECT_TRUE(FGestion->ExecuterFile(true));

@@ -371,7 +371,7 @@ TEST_F(TestPersistance, SurveillanceDuFichierEnTacheDeFond) {
   DefinirReveilThreadPrincipal(nullptr);
   GAttentePrincipale = nullptr;
   EXPECT_EQ(LAbonne->Appels, std::vector<bool>{false});
-  TRef<IServiceOrvik> LService = p->GetServiceSurveillance();
+  TRef<IServiceOrvik> LService = TRef(p->GetServiceSurveillance());
   p->SetAvecServiceOrvikSurveillance(false);
   EXPECT_FALSE(p->GetAvecServiceOrvikSurveillance());
   EXPECT_FALSE(TServicesApplication::Enlever(LService.Get())) << "the watcher left the application services";

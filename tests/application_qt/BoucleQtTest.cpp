@@ -164,7 +164,7 @@ TEST_F(TestBoucleQt, UneBoucleQtPropreFaitTournerLesServicesInactifs) {
   TChienDeGarde LGarde("a modal dialog's own loop");
   QDialog LDialogue;
   int LTours = 0;
-  TRef<IServiceOrvik> s = Nouveau<TServiceFonction>([&] {
+  TRef<IServiceOrvik> s = NouveauRef<TServiceFonction>([&] {
     if (++LTours == 3) LDialogue.done(0);
     return LTours >= 3;  // work left twice: the dialog's loop does not sleep
   });
@@ -182,7 +182,7 @@ TEST_F(TestBoucleQt, UnDescripteurSurveilleReveilleLaBoucleEtSonEtapeInactiveLeL
   ASSERT_GE(fd, 0);
   std::atomic<int> LLus{0};
   QEventLoop LBouclePropre;
-  TRef<IServiceOrvik> s = Nouveau<TServiceFonction>([&] {
+  TRef<IServiceOrvik> s = NouveauRef<TServiceFonction>([&] {
     uint64_t n = 0;
     if (read(fd, &n, sizeof n) == sizeof n && LLus.fetch_add(1) + 1 == 4) LBouclePropre.quit();
     return true;

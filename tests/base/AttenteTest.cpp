@@ -115,7 +115,7 @@ TEST_F(Attente, WakeUpGivenBeforeTheWaitIsKept) {
   LAttente->Reveiller(nullptr);  // collapses into the same one
   int LTours = 0;
   auto LDeuxTours = Nouveau<TCondition>([&](bool, bool) { return ++LTours == 2; });
-  TRef<IConditionFinDAttente> g = LDeuxTours;
+  TRef<IConditionFinDAttente> g(LDeuxTours);
   {
     TChienDeGarde LGarde("the kept wake-up");
     LAttente->Attendre(LDeuxTours, 0);
@@ -131,13 +131,13 @@ TEST_F(Attente, InProgressCountsNestedWaits) {
     LVus.push_back(LAttente->EnAttente());
     return true;
   });
-  TRef<IConditionFinDAttente> gi = LInterne;
+  TRef<IConditionFinDAttente> gi(LInterne);
   auto LExterne = Nouveau<TCondition>([&](bool, bool) {
     LAttente->Attendre(LInterne, 10);
     LVus.push_back(LAttente->EnAttente());
     return true;
   });
-  TRef<IConditionFinDAttente> ge = LExterne;
+  TRef<IConditionFinDAttente> ge(LExterne);
   LAttente->Attendre(LExterne, 10);
   EXPECT_EQ(LVus, (std::vector<bool>{true, true}));
   EXPECT_FALSE(LAttente->EnAttente());
@@ -146,7 +146,7 @@ TEST_F(Attente, InProgressCountsNestedWaits) {
 TEST_F(Attente, ARaisingConditionEndsTheWaitAndRestoresTheCount) {
   TRef<IAttente> LAttente = NouveauRef<TAttenteBloquante>(false);
   auto LCondition = Nouveau<TCondition>([](bool, bool) -> bool { throw EConvertError(u"pas de réponse"); });
-  TRef<IConditionFinDAttente> g = LCondition;
+  TRef<IConditionFinDAttente> g(LCondition);
   try {
     LAttente->Attendre(LCondition, 10);
     ADD_FAILURE() << "no exception";
@@ -162,7 +162,7 @@ TEST_F(Attente, ServicesThatWantMoreKeepTheWaitAwake) {
   TServicesApplication::Ajouter(s.Get(), dsiIdle, psiIndifferent, true);
   TRef<IAttente> LAttente = NouveauRef<TAttenteBloquante>(true);
   auto LCondition = Nouveau<TCondition>([&](bool, bool) { return LTours >= 5; });
-  TRef<IConditionFinDAttente> g = LCondition;
+  TRef<IConditionFinDAttente> g(LCondition);
   {
     TChienDeGarde LGarde("a wait driven by its services");
     LAttente->Attendre(LCondition, 0);  // a sleep here would never end

@@ -128,7 +128,7 @@ TEST_F(BoucleApplication, NestedWaitsKeepTheShortestInterval) {
     LFini = true;
   });
   auto LExterne = Nouveau<TCondition>([&](bool, bool) { return LFini; });
-  TRef<IConditionFinDAttente> g = LExterne;
+  TRef<IConditionFinDAttente> g(LExterne);
   {
     TChienDeGarde LGarde("the nested waits");
     LAttente->Attendre(LExterne, 500);
@@ -142,7 +142,7 @@ TEST_F(BoucleApplication, EachSleepIsBoundedByTheDelayWithoutSpinning) {
   TRef<IAttente> LAttente = NouveauRef<TAttenteApplicationVcl>();
   TRef<IConditionFinDAttente> LDelai = NouveauRef<TConditionAttenteDelai>(200);
   auto LCondition = Nouveau<TCondition>([&](bool a, bool b) { return LDelai->EstAtteinte(a, b); });
-  TRef<IConditionFinDAttente> g = LCondition;
+  TRef<IConditionFinDAttente> g(LCondition);
   {
     TChienDeGarde LGarde("the end of a 200 ms wait");
     LAttente->Attendre(LCondition, 20);

@@ -26,7 +26,7 @@ class TService : public TImplemente<TObjetInterfacable, IService, IAutre> {
 
 TEST(DictionnaireExtensions, RemovingOneGuidRemovesAllOfTheSameReference) {
   TDictionnaireExtensions d;
-  TRef<IService> s = Nouveau<TService>();
+  TRef<IService> s = NouveauRef<TService>();
   d.AjouterExtensions({G1, G2}, s.Get());
   EXPECT_TRUE(d.Connait(G2));
   d.SupprimerExtension(G1);
@@ -47,12 +47,12 @@ TEST(DictionnaireExtensions, DifferentInterfacePointersAreDifferentValues) {
 
 TEST(DictionnaireExtensions, LookUpsAndTheirFailures) {
   TDictionnaireExtensions d;
-  TRef<IService> s = Nouveau<TService>();
+  TRef<IService> s = NouveauRef<TService>();
   d.AjouterExtension(G1, s.Get());  // registered under a GUID it does not implement
   d.AjouterExtension(IService::IID, s.Get());
   d.AjouterExtension(G2, nullptr);  // ignored
   EXPECT_FALSE(d.Connait(G2));
-  TRef<IInterface> trouve = s.Get();
+  TRef<IInterface> trouve(s.Get());
   EXPECT_FALSE(d.TryGetNonType(G1, trouve));
   EXPECT_FALSE(trouve);
   try {
@@ -68,7 +68,7 @@ TEST(DictionnaireExtensions, LookUpsAndTheirFailures) {
 
 TEST(DictionnaireExtensions, ProcessWideDictionaryBelongsToOneThread) {
   {
-    TRef<IService> s = Nouveau<TService>();
+    TRef<IService> s = NouveauRef<TService>();
     TSingletonDictionnaireExtensions::AjouterExtension(IService::IID, s.Get());
   }
   EXPECT_EQ(GetExtension<IService>()->Numero(), 3);

@@ -107,6 +107,7 @@ TEST(MappingCardinalString, RandomOperationsAgreeWithStdMap) {
   for (auto& [k, v] : LOracle) LCles.push_back(k);
   EXPECT_EQ(Tout(M.Keys()), LCles);
   std::vector<std::pair<String, uint32_t>> LParValeur;
+  LParValeur.reserve(LOracle.size());
   for (auto& [k, v] : LOracle) LParValeur.push_back({v, k});
   std::sort(LParValeur.begin(), LParValeur.end());
   VC LAttendu;
@@ -154,7 +155,7 @@ class TAssociationJournal : public TAssociationCardinalCardinal {
 
 TEST(AssociationCardinalCardinal, DefaultValueMeansAbsent) {
   TAssociationCardinalCardinal_BASE* A = TAssociationCardinalCardinal::CreateAvecDefaut(0xFF, false);
-  TRef<IInterface> LRef = A->AsIInterface();
+  TRef<IInterface> LRef(A->AsIInterface());
   EXPECT_EQ(A->GetValeur(1), 0xFFu);
   A->SetValeur(1, 10);
   A->SetValeur(2, 20);
@@ -169,7 +170,7 @@ TEST(AssociationCardinalCardinal, DefaultValueMeansAbsent) {
 
 TEST(AssociationCardinalCardinal, WalkInKeyOrder) {
   TAssociationCardinalCardinal_BASE* A = TAssociationCardinalCardinal::CreateAvecDefaut(0, true);
-  TRef<IInterface> LRef = A->AsIInterface();
+  TRef<IInterface> LRef(A->AsIInterface());
   uint32_t k = 99;
   EXPECT_FALSE(A->PremiereClef(k));
   for (uint32_t c : {30u, 10u, 0xFFFFFFFFu, 20u}) A->SetValeur(c, 100 - c / 10);

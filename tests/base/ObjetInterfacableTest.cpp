@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "base/Exceptions.h"
@@ -28,6 +29,15 @@ class TFoo : public TImplemente<TObjetInterfacable, IFooDerive> {
   int Valeur() override { return 7; }
   ~TFoo() override { ++GDetruits; }
 };
+
+// A raw pointer becomes counted only where the code says so: TRef<I>(p) shares,
+// TRef<I>::Attacher(p) adopts, NouveauRef<T>(…) creates; never by conversion.
+static_assert(!std::is_convertible_v<IFoo*, TRef<IFoo>>);
+static_assert(!std::is_convertible_v<TFoo*, TRef<IFoo>>);
+static_assert(!std::is_convertible_v<IFooDerive*, TRef<IFoo>>);
+static_assert(std::is_constructible_v<TRef<IFoo>, IFoo*>);
+static_assert(std::is_convertible_v<TRef<IFooDerive>, TRef<IFoo>>);
+static_assert(std::is_convertible_v<std::nullptr_t, TRef<IFoo>>);
 
 class THote : public TImplemente<TObjetInterfacableExtensible, IHote> {
  public:
@@ -55,9 +65,9 @@ class ObjetInterfacable : public ::testing::Test {
 
 TEST_F(ObjetInterfacable, SelfFreeingObjectDiesWithItsLastReference) {
   {
-    TRef<IFoo> r = Nouveau<TFoo>(true);
+    TRef<IFoo> r = NouveauRef<TFoo>(true);
     EXPECT_EQ(r->Valeur(), 7);
-    TRef<IFoo> copie = r;
+    TRef<IFoo> copie = r;  // NOLINT(performance-unnecessary-copy-initialization): the count of a copy is what is tested
     EXPECT_EQ(GDetruits, 0);
   }
   EXPECT_EQ(GDetruits, 1);
@@ -78,7 +88,7 @@ TEST_F(ObjetInterfacable, OwnedObjectSurvivesAndLibererWaitsForTheLastRelease) {
 }
 
 TEST_F(ObjetInterfacable, QueriesAnswerTheTableAndItsAncestors) {
-  TRef<IFooDerive> r = Nouveau<TFoo>(true);
+  TRef<IFooDerive> r = NouveauRef<TFoo>(true);
   EXPECT_TRUE(Supports<IFoo>(r));
   EXPECT_TRUE(Supports<IAvecConteneur>(r));
   TRef<IInterface> i1 = Supports<IInterface>(r), i2 = Supports<IInterface>(Supports<IFoo>(r));
@@ -117,7 +127,7 @@ TEST_F(ObjetInterfacable, CountsMoveToTheContainer) {
   EXPECT_TRUE(o->SetConteneur(hote->AsIInterface(), false));
   EXPECT_EQ(hote->CompteurReferences(), 3);
   EXPECT_EQ(o->CompteurReferences(), 0);
-  TRef<IFoo> autre = Nouveau<TFoo>(true);
+  TRef<IFoo> autre = NouveauRef<TFoo>(true);
   EXPECT_FALSE(o->SetConteneur(Comme<IInterface>(autre).Get(), true));  // bound once
   EXPECT_EQ(o->GetConteneur().Get(), hote->AsIInterface());
   EXPECT_EQ(hote->CompteurReferences(), 3);
@@ -216,7 +226,7 @@ TEST_F(ObjetInterfacable, ScopedOwnerFreesWithTheScopeAndWaitsForReferencesLeftB
   {
     TPossede<TFoo> p = NouveauPossede<TFoo>(false);
     TPossede<TFoo> q = std::move(p);
-    EXPECT_FALSE(p);
+    EXPECT_FALSE(p);  // NOLINT(bugprone-use-after-move): the moved-from owner is what is tested
     EXPECT_EQ(q->Valeur(), 7);
   }
   EXPECT_EQ(GDetruits, 1);
@@ -225,7 +235,7 @@ TEST_F(ObjetInterfacable, ScopedOwnerFreesWithTheScopeAndWaitsForReferencesLeftB
   TRef<IFoo> reste;
   {
     TPossede<TFoo> p = NouveauPossede<TFoo>(false);
-    reste = p.Get();
+    reste = TRef<IFoo>(p.Get());
   }
   EXPECT_EQ(GDetruits, 1);
   ASSERT_EQ(LRapports.Recus.size(), 1u);
@@ -247,7 +257,7 @@ TEST_F(ObjetInterfacable, ErrorOfAReleaseThatDestroysIsReportedAndTheDestruction
     ~TRefuse() override { ++GDetruits; }
   };
   RapportsDestructeur LRapports;
-  { TRef<IFoo> r = Nouveau<TRefuse>(); }
+  { TRef<IFoo> r = NouveauRef<TRefuse>(); }
   EXPECT_EQ(GDetruits, 1);
   EXPECT_EQ(LRapports.Recus, std::vector<std::string>{"BeforeDestruction|EInvalidOperation|refus"});
 }
@@ -257,7 +267,7 @@ TEST_F(ObjetInterfacable, ObjectReleasedDuringConstructionSurvives) {
     TAutoReference() : TImplemente(true) { TRef<IFoo> moiMeme(this); }
     int Valeur() override { return 1; }
   };
-  TRef<IFoo> r = Nouveau<TAutoReference>();
+  TRef<IFoo> r = NouveauRef<TAutoReference>();
   EXPECT_EQ(r->Valeur(), 1);
 }
 

@@ -40,6 +40,7 @@ class ThreadProprietaire : public ::testing::Test {
 
 TEST_F(ThreadProprietaire, ACountFromAnotherThreadStopsTheProgramNamingTheClass) {
   TRef<IPieceEssai> LPiece = NouveauRef<TPieceEssai>();
+  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): counting the copy is what is tested
   EXPECT_DEATH(SurUnAutreThread([&] { TRef<IPieceEssai> LCopie = LPiece; }),
                "TPieceEssai.*compté par le thread [0-9]+.*appartient au thread [0-9]+");
   // The owner counts it as it likes.
@@ -57,8 +58,10 @@ TEST_F(ThreadProprietaire, AnObjectHandedOverBelongsToTheThreadThatCountsItNext)
 
   TRef<IPieceEssai> LAutre = NouveauRef<TPieceEssai>();
   static_cast<TPieceEssai*>(LAutre.Get())->CederThread();
+  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): counting the copy is what is tested
   SurUnAutreThread([&] { TRef<IPieceEssai> LCopie = LAutre; });
   // Adopted by the worker: the main thread may not count it any more.
+  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): counting the copy is what is tested
   EXPECT_DEATH({ TRef<IPieceEssai> LCopie = LAutre; }, "appartient au thread");
   // Handed back explicitly, it is the main thread's again.
   static_cast<TPieceEssai*>(LAutre.Get())->CederThread();
@@ -67,9 +70,9 @@ TEST_F(ThreadProprietaire, AnObjectHandedOverBelongsToTheThreadThatCountsItNext)
 }
 
 TEST_F(ThreadProprietaire, AtomicObjectsCrossThreadsFreely) {
-  TRef<IPieceEssai> LPiece = Nouveau<TPieceAtomique>();
+  TRef<IPieceEssai> LPiece = NouveauRef<TPieceAtomique>();
   SurUnAutreThread([&] {
-    TRef<IPieceEssai> LCopie = LPiece;
+    TRef<IPieceEssai> LCopie = LPiece;  // NOLINT(performance-unnecessary-copy-initialization): counted here
     EXPECT_EQ(LCopie.Get(), LPiece.Get());
   });
 }

@@ -86,7 +86,7 @@ class TServiceProgression : public TImplemente<TObjetInterfacable, IEssaiAvecPro
     }
     EXPECT_FALSE(p->InterruptionDemandee());
   }
-  void Garder(IFabriqueProgression* AFabrique) override { Garde = AFabrique; }
+  void Garder(IFabriqueProgression* AFabrique) override { Garde = TRef(AFabrique); }
   void Relacher() override { Garde = nullptr; }
   TRef<IFabriqueProgression> Garde;
   int Nils = 0;

@@ -34,7 +34,7 @@ class TServiceAvecRappel : public TImplemente<TObjetInterfacable, IEssaiAvecRapp
     }
     for (int32_t i = 0; i < AFois; ++i) ARappel->Appeler(Format(u"appel %d", i));
   }
-  void Garder(IEssaiRappel* ARappel) override { Garde = ARappel; }
+  void Garder(IEssaiRappel* ARappel) override { Garde = TRef(ARappel); }
   void AppelerGarde(const String& ATexte) override { Garde->Appeler(ATexte); }
   void Relacher() override { Garde = nullptr; }
   TRef<IEssaiRappel> Garde;

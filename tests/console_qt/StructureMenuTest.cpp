@@ -207,8 +207,8 @@ TEST(MenuConfiguration, CommandesDelegueesAuxServicesDonnesALaCreation) {
     std::vector<String> LOuverts;
     TCommandesMenuConfiguration LCommandes;
     LCommandes.OuvrirDossier = [&](const String& d) { LOuverts.push_back(d); };
-    TGestionMenuConfiguration G(nullptr, LCommandes, false, false, LVacances.Get(),
-                                c.Chemins ? NouveauRef<TCheminsEssai>() : nullptr, LDiagnostic.Get(), nullptr);
+    TGestionMenuConfiguration G(nullptr, LCommandes, false, false, LVacances,
+                                c.Chemins ? NouveauRef<TCheminsEssai>() : nullptr, LDiagnostic, nullptr);
     G.MettreAJourActions();
     EXPECT_EQ(G.Action_MettreAJourFichierVacances->GetVisible(), c.VoirVacances);
     EXPECT_EQ(G.Action_TesterPerformancesConnexion->GetVisible(), c.VoirDiagnostic);

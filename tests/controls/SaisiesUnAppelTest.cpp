@@ -297,6 +297,7 @@ TEST_F(SaisiesUnAppel, QuaranteCasesDefilent) {
   auto* F = Creer<TFrameDeSaisieDiverse>(nullptr);
   std::unique_ptr<TFrameDeSaisieDiverse> LFrame(F);
   std::vector<String> LElements;
+  LElements.reserve(40);
   for (int i = 0; i < 40; ++i) LElements.push_back(Format(u"Élément %d", i));
   F->PreparerSaisie(TEnsembleSaisi{}, LElements, 0);
   EXPECT_EQ(F->GetHeight(), 800);
@@ -546,7 +547,7 @@ TEST_F(EditeurSource, CouleursEtRetraits) {
 class TEspionSource : public TImplemente<TObjetInterfacable, IInstanciateurMemoDebugger, IHTMLMemoDebug> {
  public:
   TEspionSource() : TImplemente(true) {}
-  TRef<IHTMLMemoDebug> InstancierMemoDebugger() override { return static_cast<IHTMLMemoDebug*>(this); }
+  TRef<IHTMLMemoDebug> InstancierMemoDebugger() override { return TRef(static_cast<IHTMLMemoDebug*>(this)); }
   void ApplySuggestion(StringView) override {}
   bool ShowSource(StringView AHtml, TRect&, TApplyProc AApply) override {
     Montres.emplace_back(AHtml);

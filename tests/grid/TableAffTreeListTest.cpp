@@ -269,7 +269,7 @@ TEST(TableAffTreeList, AjoutsNumerotationEtVisibilite) {
   EXPECT_TRUE(t->ToutDeployer(true, LImposer, LSelection));
   EXPECT_TRUE(t->EstToutDeploye());
   // Through the interface.
-  TRef<ITreeTabAffList> i = t.get();
+  TRef<ITreeTabAffList> i = TRef(t.get());
   EXPECT_EQ(i->GetNombreLignes(), 5);
   EXPECT_EQ(i->GetIndexTri(), t->GetIndexAffiche());
   EXPECT_EQ(i->GetArborescent(), 1);

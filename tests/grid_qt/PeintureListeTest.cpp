@@ -607,7 +607,7 @@ TEST_F(GrillePeinte, AnalyseDeColonneEtHints) {
 class TEditeurSourceEssai : public TImplemente<TObjetInterfacable, IInstanciateurMemoDebugger, IHTMLMemoDebug> {
  public:
   TEditeurSourceEssai() : TImplemente(true) {}
-  TRef<IHTMLMemoDebug> InstancierMemoDebugger() override { return static_cast<IHTMLMemoDebug*>(this); }
+  TRef<IHTMLMemoDebug> InstancierMemoDebugger() override { return TRef(static_cast<IHTMLMemoDebug*>(this)); }
   void ApplySuggestion(StringView) override {}
   bool ShowSource(StringView AHtml, TRect&, TApplyProc AApply) override {
     Montres.emplace_back(AHtml);

@@ -33,7 +33,7 @@ TypeParametresSmtp ParametresMethode(bool ACopies) {
 struct TFinEnvoi : TImplemente<TObjetInterfacable, ICallbackEMail> {
   TFinEnvoi() : TImplemente(true) {}
   void SurFinEnvoi(IResultat* AResultat, const String& ATrace) override {
-    Resultat = AResultat;
+    Resultat = TRef(AResultat);
     Trace = ATrace;
     ++Appels;
   }

@@ -51,7 +51,7 @@ class ConsoleEssai : public ::testing::Test {
     DemarrerServeursAdministres();
     FGestion = NouveauRef<TGestionTraitementDiffere>();
     FConsole =
-        Nouveau<TInformationApplication>(u"VELARIN", PKV_VELARIN, GAO_AdminRelais, CVersionConsole, 1, FRANCE, 0);
+        NouveauRef<TInformationApplication>(u"VELARIN", PKV_VELARIN, GAO_AdminRelais, CVersionConsole, 1, FRANCE, 0);
   }
   // The last step of a test's tear-down, once its servers are released.
   void LibererConsole() {

@@ -432,8 +432,8 @@ TEST_F(GestionServeurs, ListeADistanceSuivie) {
   EXPECT_EQ(FListe->GetServeurs().size(), 1u);
   FInteractions->Reponse = true;
   TRef<ITraitementDiffere> t(
-      Nouveau<TTraitementDiffereSupprimerServeur>(FManager.Get(), FManager->GetServeur(LNouvelle), true));
-  FGestion->Ajouter(t.Get(), true);
+      NouveauRef<TTraitementDiffereSupprimerServeur>(FManager.Get(), FManager->GetServeur(LNouvelle), true));
+  FGestion->Ajouter(t, true);
   ASSERT_TRUE(Attendre([&] { return !FManager->Contient(LNouvelle); }));
   EXPECT_TRUE(FListe->GetServeurs().empty());
   EXPECT_EQ(FInteractions->Questions,
@@ -448,8 +448,8 @@ TEST_F(GestionServeurs, TraitementDeSuppressionDUnServeurDejaParti) {
   Creer();
   FManager->Demarrer(nullptr);
   TRef<ITraitementDiffere> t(
-      Nouveau<TTraitementDiffereSupprimerServeur>(FManager.Get(), FManager->GetServeur(LCle), true));
-  FGestion->Ajouter(t.Get(), true);
+      NouveauRef<TTraitementDiffereSupprimerServeur>(FManager.Get(), FManager->GetServeur(LCle), true));
+  FGestion->Ajouter(t, true);
   FListe->SupprimerServeur(LCle);  // the server is freed before the treatment runs
   EXPECT_FALSE(FManager->Contient(LCle));
   ASSERT_TRUE(Attendre([&] { return !FGestion->TraitementsEnAttente(); }));

@@ -597,7 +597,7 @@ TEST_F(LoginServeurAdministre, DeverrouillageDiffereSeulementServeurAfficheEtFen
   DefinirApplicationPlateforme(&LPlateforme);
   auto Deverrouillage = [&] {
     TRef<ITraitementDiffere> t(NouveauRef<TTraitementDiffereDeverrouillerGestionServeurAdministre>(FServeur));
-    FGestion->Ajouter(t.Get(), true);
+    FGestion->Ajouter(t, true);
     EXPECT_TRUE(Attendre([&] { return !FGestion->TraitementsEnAttente(); }));
   };
   FDialogues->Saisies = {Saisie(CMotDePasseEssaiRelais)};
@@ -619,7 +619,7 @@ TEST_F(LoginServeurAdministre, DeverrouillageDiffereSeulementServeurAfficheEtFen
   EXPECT_EQ(FDialogues->Titres.size(), 1u);
   // A server freed before the treatment runs: the treatment does nothing.
   TRef<ITraitementDiffere> t(NouveauRef<TTraitementDiffereDeverrouillerGestionServeurAdministre>(FServeur));
-  FGestion->Ajouter(t.Get(), true);
+  FGestion->Ajouter(t, true);
   FServeur->SetControleAffichage(nullptr);
   FServeur->Liberer();
   FServeur = nullptr;

@@ -99,7 +99,7 @@ class TestRelais : public ::testing::TestWithParam<const char*> {
     ASSERT_TRUE(LLance);
     ASSERT_NE(FRelais.PortTcp(), 0);
     FTube = Utf8VersChaine(LTube);
-    if (BouclePrincipale()) FAttente = Nouveau<TAttenteApplicationVcl>();
+    if (BouclePrincipale()) FAttente = NouveauRef<TAttenteApplicationVcl>();
     FClient =
         std::make_unique<TClientRelaisEssai>(FAttente.Get(), PointDAttache().Get(), EnLigne() || BouclePrincipale());
     ASSERT_TRUE(FClient->Connecter());
@@ -267,7 +267,7 @@ TEST_P(TestRelais, ManyCallsInFlightEndOnceWhenTheChannelDrops) {
   std::vector<TRef<TFinEchange>> LFins;
   const int32_t LIndices[] = {10, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4};
   for (int32_t LIndice : LIndices) {
-    LFins.push_back(Nouveau<TFinEchange>());
+    LFins.push_back(NouveauRef<TFinEchange>());
     const int32_t id = I->GetGestionnaireReponses()->Enregistrer(LFins.back().Get());
     const TBytes LParametres(8, 1);
     I->EnvoyerRequete(I->GetIdentifiant(), LRelais, id, 0, IRelaisEssai::IID, LIndice,

@@ -710,7 +710,7 @@ TEST_F(ServeurAdministre, ActionsDuServiceSystemeDUnServeurLocal) {
   FServeur = Nouveau<TServeurSignale>(i.Get(), 0, String(), nullptr, FGestion.Get(), FConsole.Get(), false, u"", u"",
                                       GAO_Relais, FAttente.Get(), nullptr);
   FServeur->SetIdentifiantServiceWindows(u"velarin-relais"_s);
-  FServeur->ParametresService = Nouveau<TParametresServiceNTStd>(
+  FServeur->ParametresService = NouveauRef<TParametresServiceNTStd>(
       nullptr, u"velarin-relais", u"Relais Velarin", u"Le relais", u"/opt/velarin/relais", u"", std::vector<String>{},
       TypeLoginChiffre(), TypeMotDePasseChiffre());
   // The executable passes the trust check (a real one is checked in the tests of the manager).

@@ -34,7 +34,7 @@ int Compter(const std::string& AFichier, const std::string& AXPath) {
 }
 
 TRef<IAdminJournalEvenement> Journal(const std::string& ADossier) {
-  return TAdminServeurJournalEvenement::CreerPourApplication(Utf8VersChaine(ADossier));
+  return TRef(TAdminServeurJournalEvenement::CreerPourApplication(Utf8VersChaine(ADossier)));
 }
 
 TEST(JournalEvenement, FirstEventCreatesTheFolderAndTheFile) {

@@ -45,7 +45,7 @@ TEST(FiltreActiviteUtilisateur, EvenementsDeSaisieRelancentLeCompteARebours) {
   EXPECT_EQ(LFiltre->parent(), &a);
   QWidget w;
   w.show();
-  TRef<TControleurEssai> c = Nouveau<TControleurEssai>();
+  TRef<TControleurEssai> c = NouveauRef<TControleurEssai>();
   TDateTime LMaintenant = 46000.0;
   c->Horloge = [&] { return LMaintenant; };
   c->Demarrer(nullptr);

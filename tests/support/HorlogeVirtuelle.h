@@ -2,8 +2,8 @@
 // the bound at once, so a wait of seconds ends as soon as its condition sees
 // the deadline passed; an unbounded sleep still waits for a real wake-up.
 //
-//   TRef<THorlogeVirtuelle> LHorloge = Nouveau<THorlogeVirtuelle>();
-//   TRef<IAttente> LAttente = Nouveau<TAttenteBloquante>(false, LHorloge.Get());
+//   TRef<THorlogeVirtuelle> LHorloge = NouveauRef<THorlogeVirtuelle>();
+//   TRef<IAttente> LAttente = NouveauRef<TAttenteBloquante>(false, LHorloge.Get());
 //   AttendreDelai(LAttente.Get(), 3000);  // no real time spent
 #pragma once
 

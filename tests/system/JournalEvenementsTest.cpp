@@ -94,7 +94,7 @@ TEST_F(TestJournal, LesPrioritesDonnentLesNiveaux) {
 TEST_F(TestJournal, SourceApplicationDonneLIdentifiant10) {
   Ecouter();
   TJournalEvenementsWindows* LObjet = Nouveau<TJournalEvenementsWindows>(true, u"Admin", u"M");
-  TRef<IJournalEvenements> LJournal = LObjet;
+  TRef<IJournalEvenements> LJournal(LObjet);
   EXPECT_FALSE(LObjet->Logger().EstEnregistre());
   LJournal->EcrireEvenement(u"Application", u"Informations", u"Début é", u"Fin");
   EXPECT_TRUE(LObjet->Logger().EstEnregistre());

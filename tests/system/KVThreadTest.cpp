@@ -81,7 +81,7 @@ class TReveilEssai : public TImplemente<TObjetInterfacableAtomique, IReveilThrea
 
 TEST(TKVThread, LeReveilVaALObjetDuCreateur) {
   TReveilEssai* LReveil = Nouveau<TReveilEssai>();
-  TRef<IReveilThread> LRef = LReveil;
+  TRef<IReveilThread> LRef(LReveil);
   std::future<const void*> LDemandeur = LReveil->FDemandeur.get_future();
   TThreadEssai t(LReveil, false, [](TThreadEssai&) {});
   t.Start();

@@ -159,7 +159,7 @@ class TAttenteArret : public TImplemente<TObjetInterfacable, IAttente> {
 
 TEST(ProcessusExterneAvecAttente, LArretDeLApplicationTueEtLeveLArretSilencieux) {
   TAttenteArret* LAttente = Nouveau<TAttenteArret>(true);
-  TRef<IAttente> LRef = LAttente;
+  TRef<IAttente> LRef(LAttente);
   uint32_t LCode = 99;
   try {
     LancerEtAttendreFinProcessus(u"sleep", {u"30"}, u"", u"", true, true, LCode, LAttente, 0);
@@ -177,7 +177,7 @@ TEST(ProcessusExterneAvecAttente, LaConditionResteAtteinte) {
   ASSERT_TRUE(LancerShellExecute(u"sleep", {u"30"}, u"", u"", true, true, LDetenteur.Get()));
   const pid_t LPid = LDetenteur->Pid();
   TConditionAttenteFinProcessus* c = Nouveau<TConditionAttenteFinProcessus>(true, LDetenteur.Get(), 0);
-  TRef<IConditionFinDAttente> LRef = c;
+  TRef<IConditionFinDAttente> LRef(c);
   EXPECT_FALSE(c->EstAtteinte(false, false));
   EXPECT_TRUE(c->EstAtteinte(true, false));
   EXPECT_TRUE(c->GetIssueProcessus().Annule);

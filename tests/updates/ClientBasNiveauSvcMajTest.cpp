@@ -201,7 +201,7 @@ TEST_F(ClientSvcMajTube, ServiceErrorArrivesWithOurText) {
   ASSERT_TRUE(Attendre([&] { return FClient->EstPret(); }));
   TRef<TSvcMajErreurVersionInexistante> e = NouveauRef<TSvcMajErreurVersionInexistante>(true);
   e->SetChaine(0, u"2025.1"_s);
-  FService->Impl().ErreurTelechargement = static_cast<IErreur*>(e.Get());
+  FService->Impl().ErreurTelechargement = TRef(static_cast<IErreur*>(e.Get()));
   try {
     FClient->TelechargerVersion(TypeVersion{2025, 1});
     ADD_FAILURE();

@@ -241,9 +241,9 @@ TEST(Fabrique, SansCreateurRienEtAvecUnDoubleLesGenresSontNommes) {
   DeclarerClassesDelegationAuthentification();
   std::vector<TRef<IInstanciateurParametresDelegationAuthentification>> LInstanciateurs{
       NouveauRef<TInstanciateurParametresDelegationCas>(&CLS_TParametresDelegationCas),
-      Nouveau<TInstanciateurParametresDelegationWsFed>(&CLS_TParametresDelegationWsFed),
-      Nouveau<TInstanciateurParametresDelegationSaml>(&CLS_TParametresDelegationSaml),
-      Nouveau<TInstanciateurParametresDelegationEduConnect>(&CLS_TParametresDelegationEduConnect)};
+      NouveauRef<TInstanciateurParametresDelegationWsFed>(&CLS_TParametresDelegationWsFed),
+      NouveauRef<TInstanciateurParametresDelegationSaml>(&CLS_TParametresDelegationSaml),
+      NouveauRef<TInstanciateurParametresDelegationEduConnect>(&CLS_TParametresDelegationEduConnect)};
   const TypeDelegationAuthentification LGenres[] = {daCAS, daWsFed, daSAML, daEduConnect};
   for (size_t i = 0; i < 4; ++i)
     TFabriqueDelegationAuthentification::AjouterInstanciateurParametres(LGenres[i], LInstanciateurs[i].Get());
@@ -412,7 +412,7 @@ TEST(ParamAuthCas, AncienFiltresPersonnelsLuPourLesAdministratifs) {
 }
 
 TEST(ParametresCas, EgaliteEtMemeServeur) {
-  auto LNouveau = [] { return Nouveau<TParametresDelegationCas>(GId, u"c", GSource, nullptr); };
+  auto LNouveau = [] { return NouveauRef<TParametresDelegationCas>(GId, u"c", GSource, nullptr); };
   TRef<TParametresDelegationCas> a = LNouveau(), b = LNouveau();
   auto I = [](const TRef<TParametresDelegationCas>& p) {
     return Comme<IParametresDelegationAuthentificationCAS>(p->AsIInterface());

@@ -94,9 +94,9 @@ TEST(Droits, TableDesDroitsEtStatuts) {
     bool Attendus[5];
   };
   const TCas cas[] = {
-      {"super-administrateur", Nouveau<TDroitAdministrationServeurSuperAdministrateur>(), {1, 1, 1, 1, 0}},
-      {"anonyme", Nouveau<TDroitAdministrationServeur>(CDroitsAdminServeurAnonyme), {0, 0, 0, 1, 0}},
-      {"cinquième seul", Nouveau<TDroitAdministrationServeur>(uint8_t{16}), {0, 0, 0, 0, 1}},
+      {"super-administrateur", NouveauRef<TDroitAdministrationServeurSuperAdministrateur>(), {1, 1, 1, 1, 0}},
+      {"anonyme", NouveauRef<TDroitAdministrationServeur>(CDroitsAdminServeurAnonyme), {0, 0, 0, 1, 0}},
+      {"cinquième seul", NouveauRef<TDroitAdministrationServeur>(uint8_t{16}), {0, 0, 0, 0, 1}},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.Nom);

@@ -172,7 +172,7 @@ TEST(JetonsLogin, CoteServeurLaSessionDuJetonEstCouranteLeTempsDeLAppel) {
   TRef<ISessionUtilisateur> vue;
   Liste l([&] { vue = courante->GetSessionCourante(); });
   TRef<TJournalNote> journal = NouveauRef<TJournalNote>();
-  l.L.SetJournalInvocations(journal.Get());
+  l.L.SetJournalInvocations(journal);
   const TBytes annexes(reinterpret_cast<const uint8_t*>(&CJetonB), 16);
   l.Appeler(g.Get(), annexes);
   EXPECT_EQ(vue.Get(), s.Get());
