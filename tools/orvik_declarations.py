@@ -888,7 +888,12 @@ def emit_description(p, d, c):
     c.append("")
     c.append(f"const TInfoServiceInvocable& InfoService_{n}() {{")
     c.append("  static const TInfoServiceInvocable LInfo = [] {")
-    c.append("    using namespace serialiseurs_generes;")
+    # Declarations, not a using-directive: they hide a file-level helper of the
+    # same name that a unity batch may put beside this file.
+    c.append("    using serialiseurs_generes::Raw, serialiseurs_generes::Flottant, serialiseurs_generes::Chaine,")
+    c.append("        serialiseurs_generes::Octets, serialiseurs_generes::Dynamique, serialiseurs_generes::Ouvert,")
+    c.append("        serialiseurs_generes::Fixe, serialiseurs_generes::Interface, serialiseurs_generes::Objet,")
+    c.append("        serialiseurs_generes::Record;")
     c.append("    TInfoServiceInvocable i;")
     c.append(f'    i.GuidService = "{d.guid}"_guid;')
     c.append(f'    i.NomService = u"{n}";')

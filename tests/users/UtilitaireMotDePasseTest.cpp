@@ -8,7 +8,6 @@
 namespace {
 
 using TOptions = TypeOptionsGenerationMotDePasse;
-using enum TLigneAAfficher;
 
 struct TCasVerification {
   const char* Nom;
@@ -88,6 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& AInfo) { return std::string(AInfo.param.Nom); });
 
 TEST(LignesContraintes, SansCochesSelonLesRegles) {
+  using enum TLigneAAfficher;
   EXPECT_EQ(TUtilitaireMotDePasse::LignesSansCoches(
                 8,
                 TOptions{OGMDP_AvecAuMoinsUnChiffre, OGMDP_AvecAuMoinsUneLettre, OGMDP_AvecAuMoinsUnCaractereSpecial,
@@ -108,6 +108,7 @@ TEST(LignesContraintes, SansCochesSelonLesRegles) {
 }
 
 TEST(LignesContraintes, ApresVerificationCochesEtCroix) {
+  using enum TLigneAAfficher;
   TLignesAAfficher LLignes;
   EXPECT_FALSE(TUtilitaireMotDePasse::VerifierLignes(
       8, TOptions{OGMDP_AvecAuMoinsUnChiffre, OGMDP_AvecMelangeMinusculeMajuscule}, u"abcdefgh1", {u"alice"}, true,
@@ -117,6 +118,7 @@ TEST(LignesContraintes, ApresVerificationCochesEtCroix) {
 }
 
 TEST(HtmlContraintes, SansCochesOctetPourOctet) {
+  using enum TLigneAAfficher;
   EXPECT_EQ(TUtilitaireMotDePasse::HtmlContraintes(8, {{Taille, false}, {Special, false}, {Login, false}}, false),
             u"<div>Le mot de passe doit :</div><table>"
             u"<tr><td style=\"width: 22px;\"></td><td>contenir au moins 8 caractères</td></tr>"
@@ -127,6 +129,7 @@ TEST(HtmlContraintes, SansCochesOctetPourOctet) {
 }
 
 TEST(HtmlContraintes, AvecCochesOctetPourOctet) {
+  using enum TLigneAAfficher;
   EXPECT_EQ(TUtilitaireMotDePasse::HtmlContraintes(
                 12, {{Chiffre, true}, {Lettre, false}, {MajMin, true}, {NouveauMDP, true}, {Taille, false}}, true),
             u"<div>Le mot de passe doit :</div><table>"
