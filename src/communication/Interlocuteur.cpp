@@ -507,6 +507,7 @@ TInterlocuteur::TGroupe* TInterlocuteur::Groupe(IIntermediaire* AIntermediaire) 
 
 void TInterlocuteur::AjouterRoute(const TGUID& ACle, const TypeInfoRoutageInterlocuteur& ARoute) {
   FRoutes.Add(ACle, ARoute);
+  OublierRouteEcrite(ACle, true);
   FListesAJour = false;
   if (IIntermediaire* i = ARoute.Intermediaire.Get()) {
     auto [LIndice, LNouveau] = FIndicesGroupes.try_emplace(i, static_cast<uint32_t>(FGroupes.size()));
@@ -544,7 +545,7 @@ void TInterlocuteur::RetirerRoute(const TGUID& ACle) {
   TRef<IIntermediaire> LIntermediaire = r->Intermediaire;
   TRef<IInterlocuteur> LCible = r->Cible;
   FRoutes.Remove(ACle);
-  OublierRouteEcrite(ACle);
+  OublierRouteEcrite(ACle, false);
   FListesAJour = false;
   if (LIntermediaire) {
     auto i = FIndicesGroupes.find(LIntermediaire.Get());
@@ -585,8 +586,12 @@ void TInterlocuteur::ViderRoutes() {
   FClesParCible.clear();
   FGroupes.clear();
   FIndicesGroupes.clear();
-  FRoutesEcrites.Clear();
-  FTailleRoutesEcrites = 0;
+  FTableEcrite.clear();
+  FRoutesEcrites.clear();
+  FIndicesRoutesEcrites.Clear();
+  FRoutesAEcrire.clear();
+  FTailleRoutesMortes = 0;
+  FNombreRoutesMortes = 0;
   FCiblesDeconnectees.clear();
   FCiblesModifiees.clear();
   for (const auto& [LCle, LRoute] : LRoutes)
@@ -760,7 +765,7 @@ void TInterlocuteur::AjouterInterlocuteursConnectes(const TypeInfoInterlocuteurs
       LRoute.InfoItineraire = e.InfoItineraire;
       LRoute.InfoItineraireProvisoire = e.InfoItineraireProvisoire;
       FRoutes.AddOrSetValue(e.Identifiant, LRoute);
-      OublierRouteEcrite(e.Identifiant);
+      OublierRouteEcrite(e.Identifiant, true);
     } else if (AVerifier && r.Intermediaire() && r.Intermediaire() != AIntermediaire) {
       // Known through another intermediary: probe the old way, refuse the new one.
       TRef<IIntermediaire> LAncien(r.Intermediaire());
@@ -1109,43 +1114,72 @@ void TInterlocuteur::Notifier() {
     if (auto* t = static_cast<TInterlocuteur*>(v.Get()); t->FMere.Get() == this) t->Notifier();
 }
 
-const TInterlocuteur::TRouteEcrite& TInterlocuteur::RouteEcrite(const TGUID& ACle,
-                                                                const TypeInfoRoutageInterlocuteur& ARoute) {
-  if (const TRouteEcrite* e = FRoutesEcrites.Chercher(ACle)) return *e;
-  TRouteEcrite e{
-      EcrireChampsRoute(Portable(TypeInfoInterlocuteurConnecte{ACle, CibleDe(ARoute), ARoute.IdIsolation, {}, false})),
-      EcrireEtapes(ARoute.InfoItineraire.data(), ARoute.InfoItineraire.size()),
-      static_cast<int32_t>(ARoute.InfoItineraire.size())};
-  FTailleRoutesEcrites += e.Champs.size() + e.Etapes.size();
-  FRoutesEcrites.Add(ACle, e);
-  return *FRoutesEcrites.Chercher(ACle);
+void TInterlocuteur::EcrireRoutesNouvelles() {
+  if (FRoutesAEcrire.empty()) return;
+  // All but the channel's step: the fields, the number of steps with the own step and the channel's, the steps,
+  // the own step.
+  const TypeInfoEtapeItineraire LPropre = TypeInfoEtapeItineraire::CreerPourInterlocuteur(this);
+  const TBytes LEtapePropre = EcrireEtapes(&LPropre, 1);
+  const std::vector<TGUID> LCles = std::move(FRoutesAEcrire);
+  FRoutesAEcrire.clear();
+  for (const TGUID& k : LCles) {
+    const TypeInfoRoutageInterlocuteur* r = FRoutes.Chercher(k);
+    if (!r || FIndicesRoutesEcrites.Chercher(k)) continue;
+    const size_t LDebut = FTableEcrite.size();
+    FTableEcrite +=
+        EcrireChampsRoute(Portable(TypeInfoInterlocuteurConnecte{k, CibleDe(*r), r->IdIsolation, {}, false}));
+    AjouterLE<int32_t>(FTableEcrite, static_cast<int32_t>(r->InfoItineraire.size()) + 2);
+    FTableEcrite += EcrireEtapes(r->InfoItineraire.data(), r->InfoItineraire.size());
+    FTableEcrite += LEtapePropre;
+    FIndicesRoutesEcrites.Add(k, static_cast<uint32_t>(FRoutesEcrites.size()));
+    FRoutesEcrites.push_back(
+        TRouteEcrite{k, static_cast<uint32_t>(LDebut), static_cast<uint32_t>(FTableEcrite.size() - LDebut), true});
+  }
 }
 
-void TInterlocuteur::OublierRouteEcrite(const TGUID& ACle) {
-  if (const TRouteEcrite* e = FRoutesEcrites.Chercher(ACle)) {
-    FTailleRoutesEcrites -= e->Champs.size() + e->Etapes.size();
-    FRoutesEcrites.Remove(ACle);
+void TInterlocuteur::OublierRouteEcrite(const TGUID& ACle, bool AAEcrire) {
+  if (AAEcrire) {
+    FRoutesAEcrire.push_back(ACle);
+    // Keys added and gone again before any writing do not pile up.
+    if (FRoutesAEcrire.size() > 2 * static_cast<size_t>(FRoutes.Count()) + 64)
+      std::erase_if(FRoutesAEcrire, [this](const TGUID& k) { return !FRoutes.Chercher(k); });
   }
+  const uint32_t* i = FIndicesRoutesEcrites.Chercher(ACle);
+  if (!i) return;
+  TRouteEcrite& e = FRoutesEcrites[*i];
+  e.Vivante = false;
+  FTailleRoutesMortes += e.Taille;
+  ++FNombreRoutesMortes;
+  FIndicesRoutesEcrites.Remove(ACle);
+  if (FTailleRoutesMortes * 2 <= FTableEcrite.size()) return;
+  // The holes outweigh the routes: packed again, in the same order.
+  TBytes LTable;
+  LTable.reserve(FTableEcrite.size() - FTailleRoutesMortes);
+  std::vector<TRouteEcrite> LRoutes;
+  LRoutes.reserve(FRoutesEcrites.size() - FNombreRoutesMortes);
+  for (const TRouteEcrite& x : FRoutesEcrites) {
+    if (!x.Vivante) continue;
+    FIndicesRoutesEcrites.AddOrSetValue(x.Cle, static_cast<uint32_t>(LRoutes.size()));
+    LRoutes.push_back(TRouteEcrite{x.Cle, static_cast<uint32_t>(LTable.size()), x.Taille, true});
+    LTable.append(FTableEcrite, x.Debut, x.Taille);
+  }
+  FTableEcrite = std::move(LTable);
+  FRoutesEcrites = std::move(LRoutes);
+  FTailleRoutesMortes = 0;
+  FNombreRoutesMortes = 0;
 }
 
 TBytes TInterlocuteur::DeclarationPour(IIntermediaire* AIntermediaire) {
   // As ListerInterlocuteursConnectes with the own step, then the channel's, would give them.
-  const TypeInfoEtapeItineraire LEtapes[] = {TypeInfoEtapeItineraire::CreerPourInterlocuteur(this),
-                                             TypeInfoEtapeItineraire::CreerPourIntermediaire(AIntermediaire)};
-  const TBytes LFin = EcrireEtapes(LEtapes, 2);
-  TBytes r = EcrireEnTeteInfoRoutage(FIdentifiant, static_cast<int32_t>(FRoutes.Count()));
-  // One array for the whole table (a relay's is large): the routes not written
-  // yet are counted at the others' average size, with room to spare.
-  const size_t LRoutes = static_cast<size_t>(FRoutes.Count());
-  const size_t LEcrites = static_cast<size_t>(FRoutesEcrites.Count());
-  const size_t LMoyenne = LEcrites != 0 ? FTailleRoutesEcrites / LEcrites : 0;
-  r.reserve(r.size() + FTailleRoutesEcrites + (LRoutes - std::min(LRoutes, LEcrites)) * (2 * LMoyenne + 256) +
-            LRoutes * (sizeof(int32_t) + LFin.size()));
-  for (const auto& [LCle, LRoute] : FRoutes) {
-    const TRouteEcrite& e = RouteEcrite(LCle, LRoute);
-    r += e.Champs;
-    AjouterLE<int32_t>(r, e.NombreEtapes + 2);
-    r += e.Etapes;
+  EcrireRoutesNouvelles();
+  const TypeInfoEtapeItineraire LEtape = TypeInfoEtapeItineraire::CreerPourIntermediaire(AIntermediaire);
+  const TBytes LFin = EcrireEtapes(&LEtape, 1);
+  const size_t LRoutes = FRoutesEcrites.size() - FNombreRoutesMortes;
+  TBytes r = EcrireEnTeteInfoRoutage(FIdentifiant, static_cast<int32_t>(LRoutes));
+  r.reserve(r.size() + FTableEcrite.size() - FTailleRoutesMortes + LRoutes * LFin.size());
+  for (const TRouteEcrite& e : FRoutesEcrites) {
+    if (!e.Vivante) continue;
+    r.append(FTableEcrite, e.Debut, e.Taille);
     r += LFin;
   }
   return r;

@@ -434,11 +434,13 @@ class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, IA
     bool Local = false;
     std::shared_ptr<const TBytes> Etape;
   };
-  // A route as written in a routing-information message: its fields, then its steps and their number.
+  // Where a route lies, as written in the declaration of the table to a new
+  // channel (all but the channel's step), in FTableEcrite.
   struct TRouteEcrite {
-    TBytes Champs;
-    TBytes Etapes;
-    int32_t NombreEtapes = 0;
+    TGUID Cle;
+    uint32_t Debut = 0;
+    uint32_t Taille = 0;
+    bool Vivante = true;  // false once the route is gone or has changed
   };
   // A route as found: in this table, or, for an image that looks its routes up
   // in its parent's table, in the parent's (Mere set). Seen from the image, a
@@ -481,8 +483,10 @@ class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, IA
                           const std::vector<TypeInfoInterlocuteurConnectePortable>& AInfos);
   // The declaration of the whole table to a channel that has just opened.
   TBytes DeclarationPour(IIntermediaire* AIntermediaire);
-  const TRouteEcrite& RouteEcrite(const TGUID& ACle, const TypeInfoRoutageInterlocuteur& ARoute);
-  void OublierRouteEcrite(const TGUID& ACle);
+  // Writes the routes added or changed since the last writing at the end of FTableEcrite.
+  void EcrireRoutesNouvelles();
+  // A route added or changed: to be written again; a route gone: forgotten.
+  void OublierRouteEcrite(const TGUID& ACle, bool AAEcrire);
   friend void DeclarerAIntermediaire(IInterlocuteur* AInterlocuteur, IIntermediaire* AIntermediaire);
   // A message handed over by AIntermediaire must come from a source routed through it.
   bool SourceRouteeParIntermediaire(IIntermediaire* AIntermediaire, const TGUID& AIdSource);
@@ -529,10 +533,17 @@ class TInterlocuteur : public TImplemente<TObjetInterfacable, IInterlocuteur, IA
   // notification. The two lists are rebuilt, in table order, when asked for.
   std::vector<TGroupe> FGroupes;
   std::unordered_map<IIntermediaire*, uint32_t> FIndicesGroupes;
-  // Each route as written in a routing-information message, made once: declaring
-  // the table to a new channel copies them.
-  THashMap<TGUID, TRouteEcrite> FRoutesEcrites;
-  size_t FTailleRoutesEcrites = 0;  // their bytes
+  // Each route as written in the declaration of the table to a new channel,
+  // made once, one after another in one array (a relay's table is large:
+  // declaring it copies them in one pass, in the order written, then the
+  // channel's step after each). A route that goes or changes leaves a hole,
+  // and the array is packed again when the holes outweigh the routes.
+  TBytes FTableEcrite;
+  std::vector<TRouteEcrite> FRoutesEcrites;  // in the order of FTableEcrite
+  THashMap<TGUID, uint32_t> FIndicesRoutesEcrites;
+  std::vector<TGUID> FRoutesAEcrire;  // added or changed since the last writing
+  size_t FTailleRoutesMortes = 0;     // the bytes of the holes
+  size_t FNombreRoutesMortes = 0;
   std::unordered_map<IInterlocuteur*, std::vector<TGUID>> FClesParCible;
   THashSet<TGUID> FIdsImage;
   std::unordered_set<TInterlocuteur*> FTablesCiblant;

@@ -144,6 +144,8 @@ class TIntermediaireServiceCommunication : public TIntermediaireCanal {
   void Refleter(const TGUID& AIdSource, const TGUID& AIdCible, int32_t AIdEchange, int32_t AAutorisations,
                 const TChargeMessage& ADonnees) override;
   void DemanderFermeture(const String& ARaison) override;
+  // Format 14 carries the routing messages of a batch as one; format 3 does not send them.
+  bool GrouperRoutage() const override { return FGenre == CFormatEchange14; }
 
  private:
   // The cipher of a message: the control cipher for a control message, else the channel key's; nil on receipt of

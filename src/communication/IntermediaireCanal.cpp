@@ -1,5 +1,44 @@
 #include "communication/IntermediaireCanal.h"
 
+#include <vector>
+
+#include "base/OrdreOctets.h"
+#include "base/SortieDePortee.h"
+
+namespace {
+// The batches of routing messages: how many scopes are open, and the channels
+// with a message waiting, each listed once. Channels live on the thread of their
+// interlocutor (the main thread); a service run elsewhere has batches of its own.
+thread_local int GProfondeurLots = 0;
+thread_local std::vector<TRef<TIntermediaireCanal>> GCanauxEnAttente;
+// A routing-information message begins with its version, its declarant and its number of routes.
+constexpr size_t CTailleEnTeteRoutage = 4 + 16 + 4;
+constexpr size_t CPositionNombreRoutes = 20;
+// A channel keeps the array of its last routing message up to this size, for the next batch.
+constexpr size_t CTailleTamponRoutageGarde = 4096;
+}  // namespace
+
+TLotRoutage::TLotRoutage() noexcept { ++GProfondeurLots; }
+
+TLotRoutage::~TLotRoutage() {
+  --GProfondeurLots;
+  SansLever("TLotRoutage", [] { EnvoyerTout(); });
+}
+
+void TLotRoutage::EnvoyerTout() {
+  // Closing a channel whose sending failed may hand routing messages to others: they go too.
+  while (!GCanauxEnAttente.empty()) {
+    std::vector<TRef<TIntermediaireCanal>> LCanaux = std::move(GCanauxEnAttente);
+    GCanauxEnAttente.clear();
+    size_t i = 0;
+    // Those not reached when a sending raises stay listed.
+    const auto LReste = SurEchec([&] {
+      GCanauxEnAttente.insert(GCanauxEnAttente.end(), LCanaux.begin() + static_cast<ptrdiff_t>(i) + 1, LCanaux.end());
+    });
+    for (; i < LCanaux.size(); ++i) LCanaux[i]->FinirLot();
+  }
+}
+
 TIntermediaireCanal::TIntermediaireCanal(IInterlocuteur* AInterlocuteur, String ANomCanal)
     : TImplemente(true), FInterlocuteur(AInterlocuteur), FNomCanal(std::move(ANomCanal)) {}
 
@@ -14,7 +53,74 @@ void TIntermediaireCanal::Transmettre(IIntermediaire*, const TGUID& AIdSource, c
     Refleter(AIdCible, AIdSource, AIdEchange, AAutorisations & ~AutorisationInterruption, ADonnees);
     return;
   }
+  if (MettreEnAttenteRoutage(AIdSource, AIdCible, AIdEchange, AAutorisations, ADonnees)) return;
+  // Whatever waits goes first.
+  EnvoyerRoutageEnAttente();
+  if (AAutorisations == (AutorisationControle | AutorisationDeclaration)) FPremiereDeclarationEnvoyee = true;
   Envoyer(AIdSource, AIdCible, AIdEchange, AAutorisations, ADonnees);
+}
+
+bool TIntermediaireCanal::MettreEnAttenteRoutage(const TGUID& AIdSource, const TGUID& AIdCible, int32_t AIdEchange,
+                                                 int32_t AAutorisations, const TChargeMessage& ADonnees) {
+  const bool LDeclaration = AAutorisations == (AutorisationControle | AutorisationDeclaration);
+  if (GProfondeurLots == 0 || AIdCible != IdCibleInfoRoutage || AIdEchange != 0 ||
+      !(LDeclaration || AAutorisations == (AutorisationControle | AutorisationRetrait)) || !GrouperRoutage())
+    return false;
+  // The whole table, when the channel opens, goes alone.
+  if (LDeclaration && !FPremiereDeclarationEnvoyee) return false;
+  TBytes LTampon;
+  const TVueOctets LMessage = ADonnees.Contigue(LTampon);
+  if (LMessage.size() < CTailleEnTeteRoutage || LireLE<int32_t>(LMessage.data()) != VersionInfoRoutage ||
+      LireGuidLE(LMessage.data() + 4) != AIdSource)
+    return false;
+  if (!FRoutageEnAttente.empty() &&
+      (FAutorisationsEnAttente != AAutorisations || FSourceEnAttente != AIdSource ||
+       FRoutageEnAttente.size() + LMessage.size() - CTailleEnTeteRoutage > CTailleLotRoutageMax))
+    EnvoyerRoutageEnAttente();
+  if (FRoutageEnAttente.empty()) {
+    // Room for the next ones of the batch (an opening brings the peer's routes, then its image's).
+    if (FRoutageEnAttente.capacity() < 2 * LMessage.size()) FRoutageEnAttente.reserve(2 * LMessage.size());
+    FRoutageEnAttente.assign(LMessage);
+    FAutorisationsEnAttente = AAutorisations;
+    FSourceEnAttente = AIdSource;
+    if (!FDansLot) {
+      FDansLot = true;
+      GCanauxEnAttente.push_back(TRef<TIntermediaireCanal>(this));
+    }
+    return true;
+  }
+  // The routes follow those waiting; the count adds theirs.
+  FRoutageEnAttente.append(LMessage.substr(CTailleEnTeteRoutage));
+  uint8_t* n = FRoutageEnAttente.data() + CPositionNombreRoutes;
+  EcrireLE<int32_t>(n, LireLE<int32_t>(n) + LireLE<int32_t>(LMessage.data() + CPositionNombreRoutes));
+  return true;
+}
+
+void TIntermediaireCanal::EnvoyerRoutageEnAttente() {
+  if (FRoutageEnAttente.empty()) return;
+  // Taken out while it is sent (the sending may re-enter and make another), then its array serves again when small.
+  TBytes LMessage;
+  LMessage.swap(FRoutageEnAttente);
+  if (!FFerme) Envoyer(FSourceEnAttente, IdCibleInfoRoutage, 0, FAutorisationsEnAttente, LMessage);
+  if (FRoutageEnAttente.empty() && LMessage.capacity() <= CTailleTamponRoutageGarde) {
+    LMessage.clear();
+    FRoutageEnAttente.swap(LMessage);
+  }
+}
+
+void TIntermediaireCanal::FinirLot() {
+  FDansLot = false;
+  TRef<IIntermediaire> LGarde(this);
+  try {
+    EnvoyerRoutageEnAttente();
+  } catch (const Exception& e) {
+    if (EstGraveNePasIgnorer(e)) throw;
+    if (!FFerme) {
+      FRaisonFermeture = e.Message();
+      DemanderFermeture(e.Message());
+      Fermer();
+    }
+  }
 }
 
 void TIntermediaireCanal::Declarer() {
@@ -42,6 +148,7 @@ void TIntermediaireCanal::Recevoir(const TGUID& AIdSource, const TGUID& AIdCible
 void TIntermediaireCanal::Fermer() {
   if (FFerme) return;
   FFerme = true;
+  FRoutageEnAttente = TBytes();
   TRef<IIntermediaire> LGarde(this);
   TRef<IInterlocuteur> LInterlocuteur = std::move(FInterlocuteur);
   if (!LInterlocuteur || !LInterlocuteur->EstConnecte()) return;

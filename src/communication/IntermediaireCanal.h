@@ -10,6 +10,21 @@
 // every route that went through the channel. A channel kind implements
 // `Envoyer`, `Refleter` and `DemanderFermeture`.
 //
+// Routing information in batches. While a batch is open (TLotRoutage: the
+// communication service opens one around each run that delivers what came
+// from its channels), a channel kind that asks for it (`GrouperRoutage`) holds
+// the declarations and removals routed to it and sends them as one message:
+// the routes of each new declaration (removal) from the same declarant are
+// appended to the one waiting, whose count of routes grows. The waiting
+// message leaves before any other message on the channel, when the kind or the
+// declarant changes, when it would pass CTailleLotRoutageMax bytes, and at the
+// end of the batch; a channel that closes first drops it (a removal to a closed
+// channel is dropped anyway). The first declaration to a channel (the whole
+// table, when it opens) always leaves alone and at once: the other side checks
+// the routes of a first declaration more strictly than the later ones. A burst
+// of N arrivals or departures in one batch thus costs each channel one message
+// instead of N; the routes carried are the same.
+//
 // TCanalEnMemoire joins two interlocutors of one process through two such
 // intermediaries, as a channel would join two processes: messages go through
 // the routing-information, request and response payloads, and are delivered at
@@ -22,6 +37,22 @@
 #include <functional>
 
 #include "communication/Interlocuteur.h"
+
+// A waiting routing message grows up to this size; beyond, it leaves and another begins.
+inline constexpr size_t CTailleLotRoutageMax = 256 * 1024;
+
+// The scope of a batch of routing messages (main thread only; scopes nest). The
+// end of every scope, nested or not, sends every waiting routing message: a
+// wait run from inside a batch never holds back what another peer needs.
+class TLotRoutage {
+ public:
+  TLotRoutage() noexcept;
+  ~TLotRoutage();
+  TLotRoutage(const TLotRoutage&) = delete;
+  TLotRoutage& operator=(const TLotRoutage&) = delete;
+  // Sends every waiting routing message now (a channel whose sending fails is closed with its message).
+  static void EnvoyerTout();
+};
 
 class TIntermediaireCanal : public TImplemente<TObjetInterfacable, IIntermediaireCommunication> {
  public:
@@ -44,8 +75,12 @@ class TIntermediaireCanal : public TImplemente<TObjetInterfacable, IIntermediair
   bool EstFerme() const { return FFerme; }
   const TBytes& Cle() const { return FCle; }
   const String& RaisonFermeture() const { return FRaisonFermeture; }
+  // Sends the routing message waiting for this channel, if any.
+  void EnvoyerRoutageEnAttente();
 
  protected:
+  // Routing messages sent during a batch wait to be sent as one (see above); none by default.
+  virtual bool GrouperRoutage() const { return false; }
   // Sends one message on the channel.
   virtual void Envoyer(const TGUID& AIdSource, const TGUID& AIdCible, int32_t AIdEchange, int32_t AAutorisations,
                        const TChargeMessage& ADonnees) = 0;
@@ -61,6 +96,19 @@ class TIntermediaireCanal : public TImplemente<TObjetInterfacable, IIntermediair
   TBytes FCle;
   bool FFerme = false;
   String FRaisonFermeture;
+  // The routing message waiting for the end of the batch (empty: none), its word and declarant.
+  TBytes FRoutageEnAttente;
+  int32_t FAutorisationsEnAttente = 0;
+  TGUID FSourceEnAttente;
+  bool FDansLot = false;                     // listed among the channels to send at the end of the batch
+  bool FPremiereDeclarationEnvoyee = false;  // the whole table has gone
+
+  // True when the message waits in the batch (appended to the one waiting, or the first).
+  bool MettreEnAttenteRoutage(const TGUID& AIdSource, const TGUID& AIdCible, int32_t AIdEchange, int32_t AAutorisations,
+                              const TChargeMessage& ADonnees);
+  // End of the batch: sends what waits; a failure closes the channel with its message.
+  void FinirLot();
+  friend class TLotRoutage;
 };
 
 class TIntermediaireEnMemoire;
@@ -88,6 +136,8 @@ class TCanalEnMemoire {
   TIntermediaireEnMemoire* CoteB() const { return FB.Get(); }
   // Every message as it is sent, for the tests' eyes.
   std::function<void(const TIntermediaireEnMemoire& AEmetteur, int32_t AAutorisations, const TBytes& ADonnees)> Espion;
+  // Both ends hold the routing messages of a batch and send them as one (as a service's channel does).
+  bool AvecLotsRoutage = false;
 
  private:
   friend class TIntermediaireEnMemoire;
@@ -111,6 +161,7 @@ class TIntermediaireEnMemoire : public TIntermediaireCanal {
   void Refleter(const TGUID& AIdSource, const TGUID& AIdCible, int32_t AIdEchange, int32_t AAutorisations,
                 const TChargeMessage& ADonnees) override;
   void DemanderFermeture(const String& ARaison) override;
+  bool GrouperRoutage() const override { return FCanal && FCanal->AvecLotsRoutage; }
 
  private:
   TCanalEnMemoire* FCanal;

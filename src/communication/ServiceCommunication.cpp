@@ -6,6 +6,7 @@
 #include "base/GrandsBlocs.h"
 #include "base/KVTickCount.h"
 #include "communication/GestionnaireReponses.h"
+#include "communication/IntermediaireCanal.h"
 #include "communication/ThreadCommunication.h"
 #include "system/KVThread.h"
 
@@ -149,6 +150,8 @@ void TServiceCommunication::SetActif(bool AValeur) {
 }
 
 bool TServiceCommunication::Executer() {
+  // The routing messages that what is delivered here makes go as one per channel, at the end of the run.
+  const TLotRoutage LLot;
   FPile.Traiter();
   TThreadCommunication* LThread = FThread.get();
   if (!LThread) return true;
@@ -167,6 +170,7 @@ bool TServiceCommunication::Executer() {
     LParam->InvoquerAbonne(LAbonnes.Get());
     if (!FRecus.EstVide() && TickCountCourant() >= LFinTranche) break;
   }
+  TLotRoutage::EnvoyerTout();
   if (FThread.get() != LThread) {
     // A nested run, started from a subscriber's wait, has ended the thread.
     LAbonnes->TraiterArret(FCompteurReentrance);

@@ -316,6 +316,163 @@ TEST(Interlocuteur, ImagesOfARelayLookTheirRoutesUpInItsTable) {
   }
 }
 
+// A relay's routing messages in batches. A turn delivers what waits on every
+// channel inside one batch, as a run of the communication service does: each
+// channel hears, per turn, one declaration for the peers that came and one
+// removal for those that went; the peers learn the same as without batches, in
+// fewer messages, and no other message overtakes what waits.
+TEST(Interlocuteur, RoutingMessagesOfABatchGoAsOnePerChannel) {
+  struct TPair {
+    TRef<IInterlocuteur> P;
+    std::unique_ptr<TCanalEnMemoire> Canal;
+    std::vector<int32_t> Mots;  // of the messages the relay sent it, this turn
+    std::vector<TypeInfoInterlocuteursConnectesPortableEtDeclarant> Routage;
+  };
+  // Peers 0 and 1, then 2 to 5 in one turn, then 2 to 5 close in one turn; the messages
+  // the relay sent in all.
+  auto Scenario = [](bool ALots) {
+    TRef<IInterlocuteur> R = NouvelInterlocuteur(1);
+    std::vector<TPair> LPairs(6);
+    size_t LMessages = 0;
+    auto Ouvrir = [&](TPair& p) {
+      p.P = NouvelInterlocuteur(2048);
+      PublierServiceEssai(p.P.Get());
+      p.Canal = std::make_unique<TCanalEnMemoire>(R.Get(), p.P.Get(), false);
+      p.Canal->AvecLotsRoutage = ALots;
+      p.Canal->Espion = [&p, &LMessages](const TIntermediaireEnMemoire& e, int32_t a, const TBytes& d) {
+        if (&e != p.Canal->CoteA()) return;
+        ++LMessages;
+        p.Mots.push_back(a);
+        if (a & (AutorisationDeclaration | AutorisationRetrait)) p.Routage.push_back(LireInfoRoutage(d));
+      };
+      p.Canal->Ouvrir();
+    };
+    // One turn: what waits on every channel, then what that brought, in one batch.
+    auto Tour = [&] {
+      for (auto& p : LPairs) {
+        p.Mots.clear();
+        p.Routage.clear();
+      }
+      const TLotRoutage LLot;
+      for (bool LEncore = true; LEncore;) {
+        LEncore = false;
+        for (auto& p : LPairs)
+          if (p.Canal && p.Canal->Pomper() != 0) LEncore = true;
+      }
+    };
+    auto Calme = [&] {
+      for (auto& p : LPairs)
+        if (p.Canal && p.Canal->EnAttente() != 0) return false;
+      return true;
+    };
+    Ouvrir(LPairs[0]);
+    Tour();
+    Ouvrir(LPairs[1]);
+    Tour();
+    for (size_t k = 2; k < LPairs.size(); ++k) Ouvrir(LPairs[k]);  // each new channel hears of the table at once
+    Tour();
+    if (ALots) {
+      // In that turn, one declaration each for the four, with each peer and its image at least.
+      for (size_t k = 0; k < LPairs.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(LPairs[k].Mots, std::vector<int32_t>{0x101});
+        if (LPairs[k].Routage.size() != 1) continue;
+        EXPECT_EQ(LPairs[k].Routage[0].IdInterlocuteurDeclarant, R->GetIdentifiant());
+        if (k < 2) {
+          EXPECT_GE(LPairs[k].Routage[0].InfoConnectes.size(), 8u);
+        }
+      }
+    }
+    // The peers' answers (the identifiers of their new images), over the next turns.
+    while (!Calme()) Tour();
+    // Every peer knows every other.
+    for (auto& p : LPairs) {
+      for (auto& q : LPairs) {
+        if (&p != &q) {
+          EXPECT_TRUE(ImageDe(p.P.Get(), q.P->GetIdentifiant()));
+        }
+      }
+    }
+    // Four close in one turn: the two left hear of it once; those that closed hear nothing more.
+    for (auto& p : LPairs) {
+      p.Mots.clear();
+      p.Routage.clear();
+    }
+    {
+      const TLotRoutage LLot;
+      for (size_t k = 2; k < LPairs.size(); ++k) LPairs[k].Canal->Fermer();
+    }
+    for (size_t k = 0; k < LPairs.size(); ++k) {
+      SCOPED_TRACE(k);
+      if (ALots) {
+        EXPECT_EQ(LPairs[k].Mots, k < 2 ? std::vector<int32_t>{0x102} : std::vector<int32_t>{});
+      }
+    }
+    while (!Calme()) Tour();
+    for (size_t k = 0; k < 2; ++k)
+      for (size_t x = 2; x < LPairs.size(); ++x)
+        EXPECT_FALSE(ImageDe(LPairs[k].P.Get(), LPairs[x].P->GetIdentifiant()));
+    for (auto& p : LPairs) {
+      if (p.Canal) p.Canal->Fermer();
+      p.Canal.reset();
+      p.P->SetConnecte(false);
+    }
+    R->SetConnecte(false);
+    return LMessages;
+  };
+  const size_t LSansLots = Scenario(false);
+  const size_t LAvecLots = Scenario(true);
+  EXPECT_LT(LAvecLots * 2, LSansLots) << LAvecLots << " / " << LSansLots;
+}
+
+// What waits for the end of a batch goes before any other message on its
+// channel, and the first declaration to a channel never waits.
+TEST(Interlocuteur, AMessageInABatchGoesAfterTheRoutingThatWaits) {
+  TRef<IInterlocuteur> R = NouvelInterlocuteur(1);
+  std::vector<std::pair<const TIntermediaireEnMemoire*, int32_t>> LMots;
+  std::vector<std::unique_ptr<TCanalEnMemoire>> LCanaux;
+  std::vector<TRef<IInterlocuteur>> LPairs;
+  auto Ouvrir = [&] {
+    LPairs.push_back(NouvelInterlocuteur(2048));
+    PublierServiceEssai(LPairs.back().Get());
+    LCanaux.push_back(std::make_unique<TCanalEnMemoire>(R.Get(), LPairs.back().Get()));
+    LCanaux.back()->AvecLotsRoutage = true;
+    LCanaux.back()->Espion = [&](const TIntermediaireEnMemoire& e, int32_t a, const TBytes&) {
+      LMots.emplace_back(&e, a);
+    };
+    LCanaux.back()->Ouvrir();
+  };
+  Ouvrir();
+  Ouvrir();
+  LMots.clear();
+  {
+    const TLotRoutage LLot;
+    Ouvrir();  // its table goes at once; its peer's routes wait for channels 0 and 1
+    const auto* LCanal2 = LCanaux[2]->CoteA();
+    EXPECT_NE(std::find(LMots.begin(), LMots.end(), std::make_pair(LCanal2, 0x101)), LMots.end());
+    for (size_t k : {0u, 1u}) {
+      const auto* c = LCanaux[k]->CoteA();
+      EXPECT_EQ(std::count_if(LMots.begin(), LMots.end(), [c](const auto& m) { return m.first == c; }), 0);
+    }
+    // Peer 0 calls peer 1 through the relay: the declaration waiting for each channel goes first.
+    TInvocateurEssai inv(ImageDe(LPairs[0].Get(), LPairs[1]->GetIdentifiant()).Get(), LPairs[1]->GetIdentifiant());
+    TRef<IEssaiEtendu> client = NouveauRef<TProxy_IEssaiEtendu>(true, inv);
+    EXPECT_EQ(client->Additionner(1, 2), 3);
+    for (size_t k : {0u, 1u}) {
+      SCOPED_TRACE(k);
+      std::vector<int32_t> m;
+      for (const auto& [c, a] : LMots)
+        if (c == LCanaux[k]->CoteA()) m.push_back(a);
+      ASSERT_GE(m.size(), 2u);
+      EXPECT_EQ(m[0], 0x101);
+      EXPECT_NE(m[1] & (k == 0 ? AutorisationReponse : AutorisationRequete), 0);
+    }
+  }
+  for (auto& c : LCanaux) c->Fermer();
+  for (auto& p : LPairs) p->SetConnecte(false);
+  R->SetConnecte(false);
+}
+
 TEST(Interlocuteur, ClosingTheChannelEndsEveryCallInFlightOnce) {
   DeuxProcessus p(false);
   p.Canal->Pomper();
