@@ -321,6 +321,13 @@ TEST_P(ConsoleAssemblee, TuilesListeDistanteLoginEtEcransDuRelais) {
     auto* LEcran = dynamic_cast<TFrameASListeServeursADistance*>(F->FrameAffichage());
     EXPECT_EQ(LEcran->Noms(), (std::vector<String>{u"Alpha", u"beta", u"Relais d'essai"}));
     EXPECT_FALSE(LEcran->BtnAdministrer->GetEnabled());
+    // The entity's one tab, and its title.
+    TEntiteAdministrable* LEntiteListe = b->TuileInstanciateur()->GetEntite();
+    ASSERT_NE(LEntiteListe->GetCollectionAffichage(), nullptr);
+    ASSERT_EQ(LEntiteListe->GetCollectionAffichage()->Nombre(), 1);
+    EXPECT_EQ(LEntiteListe->GetCollectionAffichage()->Items(0)->Libelle, u"Liste des serveurs");
+    EXPECT_TRUE(LEntiteListe->GetTitre().ends_with(u" - Administration à distance"))
+        << ChaineVersUtf8(LEntiteListe->GetTitre());
     // The window follows the list entity's requests to administer a server.
     EXPECT_NE(F->AbonnesDemandeAction(), nullptr);
     // The list's height bounds follow the room its panel gives it.
