@@ -393,7 +393,7 @@ void TServiceAuthentificationRelais::SeDeloguer() {
 
 TRef<TGestionSessionsUtilisateurs> CreerGestionSessionsRelais() {
   TRef<IInformationApplication> LInformation(
-      Nouveau<TInformationApplicationCommuneOrvik>(PKV_VELARIN, GAO_Relais, false, FRANCE, 0));
+      NouveauRef<TInformationApplicationCommuneOrvik>(PKV_VELARIN, GAO_Relais, false, FRANCE, 0));
   TRef<TGestionSessionsUtilisateurs> g = NouveauRef<TGestionSessionsUtilisateurs>(
       LInformation.Get(), TRef<IAccesseurLectureEcritureSessionCourante>(NouveauRef<TGestionSessionCourante>()).Get(),
       nullptr);

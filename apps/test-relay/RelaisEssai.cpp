@@ -45,7 +45,7 @@ TRef<IConnecteurServiceCommunication> NouveauConnecteur(IPointDAttacheCanauxComm
                                                         IAttente* AAttente,
                                                         IFabriqueInvocateursInterlocuteurs* AFabrique) {
   return TRef<IConnecteurServiceCommunication>(
-      Nouveau<TConnecteurServiceCommunication>(true, APointDAttache, AAttente, AFabrique, CFormatEchange14));
+      NouveauRef<TConnecteurServiceCommunication>(true, APointDAttache, AAttente, AFabrique, CFormatEchange14));
 }
 
 // The stack's traces (why a peer was dropped, rate-limited) go to the standard error.
@@ -231,7 +231,7 @@ TRef<IPointDAttacheCanauxCommunication> TClientRelaisEssai::PointDAttacheTcp(con
 TRef<IPointDAttacheCanauxCommunication> TClientRelaisEssai::PointDAttacheTube(const String& ANom) {
   using namespace ModesTubes;
   return TRef<IPointDAttacheCanauxCommunication>(
-      Nouveau<TPointDAttacheClientTubeNomme>(true, ANom, GENERIC_READ | GENERIC_WRITE, 0));
+      NouveauRef<TPointDAttacheClientTubeNomme>(true, ANom, GENERIC_READ | GENERIC_WRITE, 0));
 }
 
 bool TClientRelaisEssai::Connecter(int64_t ADelai, bool AChargerProxies) {

@@ -67,8 +67,8 @@ TRef<IResultat> TTestParametresSMTP::Tester(ICallbackEMail* ACallback) {
     LCourrier->SetContenuHtml(ModeleCourrierTestSmtp(LObjet, ChargerRessource(SCeciEstUnTest)));
     return LLot.EnvoyerTout(LServices, false, FTraceur, true, ACallback);
   } catch (const Exception& e) {
-    return TRef<IResultat>(static_cast<IErreur*>(Nouveau<TErreur>(true, e.Message())));
+    return TRef<IErreur>(NouveauRef<TErreur>(true, e.Message()));
   } catch (const std::exception& e) {
-    return TRef<IResultat>(static_cast<IErreur*>(Nouveau<TErreur>(true, Utf8VersChaine(e.what()))));
+    return TRef<IErreur>(NouveauRef<TErreur>(true, Utf8VersChaine(e.what())));
   }
 }

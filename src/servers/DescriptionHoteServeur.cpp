@@ -34,7 +34,7 @@ TRef<IInformationApplication> LireDocumentHoteApplication(const TDocumentXml& AD
   const uint32_t LPlateforme = TXMLUtils::ValeurCardinal(LRacine, u"Plateforme", 0);
   const uint32_t LPays = TXMLUtils::ValeurCardinal(LRacine, u"PaysDistribution", 0xFFFFFFFFu);
   if (LPlateforme > 255 || LPays > static_cast<uint32_t>(USA)) return nullptr;
-  return TRef<IInformationApplication>(
-      Nouveau<TInformationApplication>(LCode, h.GetGenreProduit(), h.GetGenreApplication(), h.GetVersion(),
-                                       static_cast<uint8_t>(LPlateforme), static_cast<TypePaysDistribution>(LPays), 0));
+  return TRef<IInformationApplication>(NouveauRef<TInformationApplication>(
+      LCode, h.GetGenreProduit(), h.GetGenreApplication(), h.GetVersion(), static_cast<uint8_t>(LPlateforme),
+      static_cast<TypePaysDistribution>(LPays), 0));
 }

@@ -70,7 +70,7 @@ void TEntiteAdministrable::SetActualisationActive(bool AActive) { FActualisation
 void TEntiteAdministrable::ForcerActualisation(bool AForcer, int64_t AFin, int64_t AIntervalle) {
   if (!FGestionTraitementDiffere) return;
   TRef<ITraitementDiffere> t(
-      Nouveau<TTraitementDiffereForcerActualisation>(this, FActualisation, AForcer, AFin, AIntervalle));
+      NouveauRef<TTraitementDiffereForcerActualisation>(this, FActualisation, AForcer, AFin, AIntervalle));
   FGestionTraitementDiffere->Ajouter(t, true);
 }
 
@@ -146,7 +146,7 @@ void TTraitementDiffereForcerActualisation::ExecuterSurEntite() {
   if (!EntiteExiste()) return;
   if (FFin != 0 && FHorloge() < FFin) {
     TRef<ITraitementDiffere> t(
-        Nouveau<TTraitementDiffereForcerActualisation>(e, FActualisation, FForcer, FFin, FIntervalle));
+        NouveauRef<TTraitementDiffereForcerActualisation>(e, FActualisation, FForcer, FFin, FIntervalle));
     if (e->GetGestionTraitementDiffere()) e->GetGestionTraitementDiffere()->Ajouter(t, true);
   }
 }

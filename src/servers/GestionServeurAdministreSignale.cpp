@@ -219,7 +219,7 @@ bool TPatienceInterlocuteurAS::PeutAfficher() { return !FServeur || !FServeur->P
 TRef<IPointDAttacheCanauxCommunication> TInstanciateurPointDAttacheTubeNomme::CreerPointDAttache() {
   using namespace ModesTubes;
   return TRef<IPointDAttacheCanauxCommunication>(
-      Nouveau<TPointDAttacheClientTubeNomme>(true, FNomTube, GENERIC_READ | GENERIC_WRITE, 0));
+      NouveauRef<TPointDAttacheClientTubeNomme>(true, FNomTube, GENERIC_READ | GENERIC_WRITE, 0));
 }
 
 TRef<IPointDAttacheCanauxCommunication> TInstanciateurPointDAttacheSocket::CreerPointDAttache() {

@@ -416,7 +416,7 @@ bool TGestionServeursAdministres::AjouterServeurADistance(const String& AAdresse
     LEtat->PointDAttache->SetAdresse(&LEtat->Adresses.front());
   }
   TRef<IInstanciateurPointDAttache> LInstanciateur(
-      Nouveau<TInstanciateurPointDAttacheResolu>(LEtat->PointDAttache.Get()));
+      NouveauRef<TInstanciateurPointDAttacheResolu>(LEtat->PointDAttache.Get()));
   // A key is held once: a server already under it goes first.
   RetirerServeur(ACle, false);
   TGestionServeurAdministreSignale* s = FInstanciateur->Instancier(LInstanciateur.Get(), String());

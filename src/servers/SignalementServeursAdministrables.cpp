@@ -94,7 +94,7 @@ constexpr char16_t CIdentifiantSignalementDemarrage[] = u"SignalementDemarrageSe
 TRef<IFabriqueInvocateursInterlocuteurs> NouvelleFabrique(uint32_t ATypeClient, IAttente* AAttente) {
   TRef<IGestionAttenteMaxInterlocuteur> LTimeout(NouveauRef<TTimeoutInterlocuteur>());
   return TRef<IFabriqueInvocateursInterlocuteurs>(
-      Nouveau<TFabriqueInvocateursInterlocuteurs>(ATypeClient, AAttente, LTimeout.Get()));
+      NouveauRef<TFabriqueInvocateursInterlocuteurs>(ATypeClient, AAttente, LTimeout.Get()));
 }
 
 // Stops a connector and its interlocutor and lets both go.
@@ -203,7 +203,7 @@ TRef<IInterlocuteur> ServirTube(const String& ANom, IAttente* AAttente, IFabriqu
       PIPE_UNLIMITED_INSTANCES, 65536, 65536, 50, String(CSddlTubesSignalement));
   if (const int32_t LCode = p->PrendreNom()) throw Exception(TexteErreurCommunication(LCode));
   AConnecteur = TRef<IConnecteurServiceCommunication>(
-      Nouveau<TConnecteurServiceCommunication>(true, p.Get(), AAttente, AFabrique, CFormatEchange14));
+      NouveauRef<TConnecteurServiceCommunication>(true, p.Get(), AAttente, AFabrique, CFormatEchange14));
   return CreerInterlocuteurServiceCommunication(CFonctionsRoleServeurSignalement, AConnecteur.Get());
 }
 
@@ -248,9 +248,9 @@ void TGestionSignalementServeursAdministrables::DemarrerRoleClient() {
   TRef<IFabriqueInvocateursInterlocuteurs> LFabrique =
       NouvelleFabrique(CTypeClientRoleClientSignalement, FAttente.Get());
   TRef<IPointDAttacheCanauxCommunication> p(
-      Nouveau<TPointDAttacheClientTubeNomme>(true, FNomTubeDiffusion, GENERIC_READ | GENERIC_WRITE, 0));
+      NouveauRef<TPointDAttacheClientTubeNomme>(true, FNomTubeDiffusion, GENERIC_READ | GENERIC_WRITE, 0));
   FConnecteurClient = TRef<IConnecteurServiceCommunication>(
-      Nouveau<TConnecteurServiceCommunication>(true, p.Get(), FAttente.Get(), LFabrique.Get(), CFormatEchange14));
+      NouveauRef<TConnecteurServiceCommunication>(true, p.Get(), FAttente.Get(), LFabrique.Get(), CFormatEchange14));
   FInterlocuteurClient =
       CreerInterlocuteurServiceCommunication(CFonctionsRoleClientSignalement, FConnecteurClient.Get());
   FClientConnecte = false;

@@ -138,7 +138,7 @@ TGestionSessionsUtilisateurs::TGestionSessionsUtilisateurs(IInformationApplicati
     FSourceDeconnexions->GetInvocateurDeconnexions()->Abonner(FAbonneDeconnexions.Get(), false);
   }
   if (FNotifieurImpact) {
-    FAbonneImpact = TRef<INotifImpactSessionsUtilisateur>(Nouveau<TAbonneEventImpactantSession>(this));
+    FAbonneImpact = TRef<INotifImpactSessionsUtilisateur>(NouveauRef<TAbonneEventImpactantSession>(this));
     FNotifieurImpact->GetInvocateur()->Abonner(FAbonneImpact.Get(), false);
   }
   FGestionCaches = Nouveau<TGestionCachesSessionsUtilisateurs>(this, std::move(AAbonnesCaches));
@@ -324,10 +324,10 @@ TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::CopierSession(ISessionUt
       if (auto i = Information<IInformationsSessionClientExecutable>(ASession))
         s->AjouterExtension(
             IInformationsSessionClientExecutable::IID,
-            TRef<IInformationsSessionClientExecutable>(
-                Nouveau<TInformationsSessionClientExecutable>(i->GetGenreProduit(), i->GetGenreApplication(),
-                                                              i->GetVersion(), i->GetModeDeLogin(), i->GetNomPoste(),
-                                                              i->GetConnexionDirecte(), i->GetIdentifiantPasserelle()))
+            TRef<IInformationsSessionClientExecutable>(NouveauRef<TInformationsSessionClientExecutable>(
+                                                           i->GetGenreProduit(), i->GetGenreApplication(),
+                                                           i->GetVersion(), i->GetModeDeLogin(), i->GetNomPoste(),
+                                                           i->GetConnexionDirecte(), i->GetIdentifiantPasserelle()))
                 .Get());
       break;
     case GS_ClientHttp:

@@ -146,7 +146,7 @@ void TControleurActiviteUtilisateurVerrouillageIU::SurDelaiEcoule() {
   TRef<IGestionTraitementDiffere> LGestion;
   if (!TryGetExtension(LGestion)) return;
   TRef<ITraitementDiffere> LTraitement(
-      Nouveau<TTraitementVerrouillageDiffere>(FVerrouillage->GetFichePrincipale(), FVerrouillage));
+      NouveauRef<TTraitementVerrouillageDiffere>(FVerrouillage->GetFichePrincipale(), FVerrouillage));
   LGestion->Ajouter(LTraitement, false);
 }
 

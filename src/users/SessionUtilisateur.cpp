@@ -182,7 +182,7 @@ bool TRemplisseurSessionAdministratifAS::Concerne(ISessionUtilisateur* ASession)
 }
 
 void TRemplisseurSessionAdministratifAS::Remplir(ISessionUtilisateur* ASession) {
-  TRef<IDroitAdministrationServeur> d(Nouveau<TDroitAdministrationServeurSuperAdministrateur>());
+  TRef<IDroitAdministrationServeur> d(NouveauRef<TDroitAdministrationServeurSuperAdministrateur>());
   ASession->AjouterExtension(IDroitAdministrationServeur::IID, d.Get());
 }
 
