@@ -183,7 +183,7 @@ void Reception(benchmark::State& AEtat, bool ATcp) {
   for (size_t i = 0; i < std::min<size_t>(LNombre, 64); ++i) LFlux += LTrame;
   auto LRecevoir = [&] {
     TEcoute e(ATcp);
-    auto ab = TRef<TAbonneMesure>(Nouveau<TAbonneMesure>());
+    auto ab = NouveauRef<TAbonneMesure>();
     ab->Attendus = LTaille * LNombre;
     TSequenceurCommunication seq(e.PointDAttache().Get(), ab.Get(), true);
     ab->Sequenceur = &seq;
@@ -237,7 +237,7 @@ void Emission(benchmark::State& AEtat, bool ATcp, TCorps ACorps) {
       AEtat.ResumeTiming();
     }
     TEcoute e(ATcp);
-    auto ab = TRef<TAbonneMesure>(Nouveau<TAbonneMesure>());
+    auto ab = NouveauRef<TAbonneMesure>();
     TSequenceurCommunication seq(e.PointDAttache().Get(), ab.Get(), true);
     ab->Sequenceur = &seq;
     ab->DernierId = static_cast<int32_t>(LNombre);
@@ -357,7 +357,7 @@ void ChainesThread(benchmark::State& AEtat, bool ADiffusion) {
   PreparerRepertoire();
   TEcoute e(false);
   TRef<IAttente> LAttente = NouveauRef<TAttenteBloquante>(false);
-  auto LService = TRef<TServiceMesure>(Nouveau<TServiceMesure>());
+  auto LService = NouveauRef<TServiceMesure>();
   auto LPointDAttache = e.PointDAttache();
   TThreadCommunication t(LAttente.Get(), LPointDAttache.Get(), true);
   LService->Thread = &t;

@@ -114,11 +114,10 @@ TEST_F(Attente, WakeUpGivenBeforeTheWaitIsKept) {
   LAttente->Reveiller(nullptr);
   LAttente->Reveiller(nullptr);  // collapses into the same one
   int LTours = 0;
-  auto LDeuxTours = Nouveau<TCondition>([&](bool, bool) { return ++LTours == 2; });
-  TRef<IConditionFinDAttente> g(LDeuxTours);
+  TRef<TCondition> LDeuxTours = NouveauRef<TCondition>([&](bool, bool) { return ++LTours == 2; });
   {
     TChienDeGarde LGarde("the kept wake-up");
-    LAttente->Attendre(LDeuxTours, 0);
+    LAttente->Attendre(LDeuxTours.Get(), 0);
   }
   EXPECT_EQ(LTours, 2);
 }
@@ -127,28 +126,26 @@ TEST_F(Attente, InProgressCountsNestedWaits) {
   TRef<IAttente> LAttente = NouveauRef<TAttenteBloquante>(false);
   EXPECT_FALSE(LAttente->EnAttente());
   std::vector<bool> LVus;
-  auto LInterne = Nouveau<TCondition>([&](bool, bool) {
+  TRef<TCondition> LInterne = NouveauRef<TCondition>([&](bool, bool) {
     LVus.push_back(LAttente->EnAttente());
     return true;
   });
-  TRef<IConditionFinDAttente> gi(LInterne);
-  auto LExterne = Nouveau<TCondition>([&](bool, bool) {
-    LAttente->Attendre(LInterne, 10);
+  TRef<TCondition> LExterne = NouveauRef<TCondition>([&](bool, bool) {
+    LAttente->Attendre(LInterne.Get(), 10);
     LVus.push_back(LAttente->EnAttente());
     return true;
   });
-  TRef<IConditionFinDAttente> ge(LExterne);
-  LAttente->Attendre(LExterne, 10);
+  LAttente->Attendre(LExterne.Get(), 10);
   EXPECT_EQ(LVus, (std::vector<bool>{true, true}));
   EXPECT_FALSE(LAttente->EnAttente());
 }
 
 TEST_F(Attente, ARaisingConditionEndsTheWaitAndRestoresTheCount) {
   TRef<IAttente> LAttente = NouveauRef<TAttenteBloquante>(false);
-  auto LCondition = Nouveau<TCondition>([](bool, bool) -> bool { throw EConvertError(u"pas de réponse"); });
-  TRef<IConditionFinDAttente> g(LCondition);
+  TRef<TCondition> LCondition =
+      NouveauRef<TCondition>([](bool, bool) -> bool { throw EConvertError(u"pas de réponse"); });
   try {
-    LAttente->Attendre(LCondition, 10);
+    LAttente->Attendre(LCondition.Get(), 10);
     ADD_FAILURE() << "no exception";
   } catch (const EConvertError& E) {
     EXPECT_EQ(E.Message(), u"pas de réponse");
@@ -161,11 +158,10 @@ TEST_F(Attente, ServicesThatWantMoreKeepTheWaitAwake) {
   TRef<TServiceJournal> s = NouveauRef<TServiceJournal>("s", nullptr, [&] { return ++LTours >= 5; });
   TServicesApplication::Ajouter(s.Get(), dsiIdle, psiIndifferent, true);
   TRef<IAttente> LAttente = NouveauRef<TAttenteBloquante>(true);
-  auto LCondition = Nouveau<TCondition>([&](bool, bool) { return LTours >= 5; });
-  TRef<IConditionFinDAttente> g(LCondition);
+  TRef<TCondition> LCondition = NouveauRef<TCondition>([&](bool, bool) { return LTours >= 5; });
   {
     TChienDeGarde LGarde("a wait driven by its services");
-    LAttente->Attendre(LCondition, 0);  // a sleep here would never end
+    LAttente->Attendre(LCondition.Get(), 0);  // a sleep here would never end
   }
   EXPECT_EQ(s->Executions, 5);
   EXPECT_EQ(LCondition->Questions, 6);  // before each run, and once more after the service said done
@@ -224,7 +220,7 @@ TEST_F(Attente, EventRefusedBySystemGivesTheCreationMessage) {
   {
     TPlusDeDescripteur LLimite;
     try {
-      Nouveau<TAttenteBloquante>(false);
+      NouveauRef<TAttenteBloquante>(false);
     } catch (const Exception& E) {
       LMessage = E.Message();
     }

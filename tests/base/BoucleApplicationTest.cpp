@@ -127,11 +127,10 @@ TEST_F(BoucleApplication, NestedWaitsKeepTheShortestInterval) {
     Lire();
     LFini = true;
   });
-  auto LExterne = Nouveau<TCondition>([&](bool, bool) { return LFini; });
-  TRef<IConditionFinDAttente> g(LExterne);
+  TRef<TCondition> LExterne = NouveauRef<TCondition>([&](bool, bool) { return LFini; });
   {
     TChienDeGarde LGarde("the nested waits");
-    LAttente->Attendre(LExterne, 500);
+    LAttente->Attendre(LExterne.Get(), 500);
   }
   EXPECT_EQ(LIntervalles, (std::vector<uint32_t>{500, 50, 500, 500, 500}));
   EXPECT_EQ(LAttente->GetIntervalleReveil(), 0u);
@@ -141,11 +140,10 @@ TEST_F(BoucleApplication, NestedWaitsKeepTheShortestInterval) {
 TEST_F(BoucleApplication, EachSleepIsBoundedByTheDelayWithoutSpinning) {
   TRef<IAttente> LAttente = NouveauRef<TAttenteApplicationVcl>();
   TRef<IConditionFinDAttente> LDelai = NouveauRef<TConditionAttenteDelai>(200);
-  auto LCondition = Nouveau<TCondition>([&](bool a, bool b) { return LDelai->EstAtteinte(a, b); });
-  TRef<IConditionFinDAttente> g(LCondition);
+  TRef<TCondition> LCondition = NouveauRef<TCondition>([&](bool a, bool b) { return LDelai->EstAtteinte(a, b); });
   {
     TChienDeGarde LGarde("the end of a 200 ms wait");
-    LAttente->Attendre(LCondition, 20);
+    LAttente->Attendre(LCondition.Get(), 20);
   }
   // Woken by the 20 ms timer some ten times, each wake costing a few questions;
   // a spinning loop would ask thousands of times.

@@ -31,7 +31,7 @@ class Restylage : public ::testing::Test {
     FEnv->PPIEcran = [] { return 96; };
     FEnv->RatioPixels = [] { return 1.0; };
     OptionsLibrairies().GestionThemesVCL = TypeOptionsGestionThemesVCL();
-    FGestion = TRef<IGestionSkin>(Nouveau<TGestionSkin>(true, nullptr));
+    FGestion = TRef<IGestionSkin>(NouveauRef<TGestionSkin>(true, nullptr));
     FFenetre = Creer<TWinControl>(nullptr);
     FFenetre->SetBounds(0, 0, 300, 200);
     FCadre = Creer<TKVSkinFrame>(FFenetre);

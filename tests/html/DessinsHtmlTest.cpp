@@ -81,7 +81,7 @@ TEST_F(DessinsHtml, BoutonsEtPucesDessinentLeurGlypheEtLeurImage) {
   LTampon.open(QIODevice::WriteOnly);
   ASSERT_TRUE(LVert.save(&LTampon, "PNG"));
   EnregistrerRessource(u"PictoEssaiHtml", CTypeRessourcePng, TBytes(LPng.begin(), LPng.end()));
-  TRef<IGestionCacheImages> LCache(Nouveau<TGestionCacheImages>(true, false, false));
+  TRef<IGestionCacheImages> LCache(NouveauRef<TGestionCacheImages>(true, false, false));
   TSingletonDictionnaireExtensions::AjouterExtension(IGestionCacheImages::IID, LCache.Get());
   struct Cas {
     const char* Nom;

@@ -232,7 +232,7 @@ class GestionServeurs : public ConsoleEssai {
   void Creer(const TypeInfosAdministrationADistance& AInfos = {}) {
     FManager = NouveauRef<TGestionServeursAdministres>(
         TRef<IInstanciateurGestionServeurAdministre>(
-            Nouveau<TFabriqueEssai>(FGestion.Get(), FConsole.Get(), FAttente.Get(), [this] { return FMaintenant; }))
+            NouveauRef<TFabriqueEssai>(FGestion.Get(), FConsole.Get(), FAttente.Get(), [this] { return FMaintenant; }))
             .Get(),
         u"EssaiGestion" + Utf8VersChaine(std::to_string(getpid())), u"Ajouter un relais ..."_s, FQuestionAjout,
         String(CMessageConfirmationSuppressionServeurSansSWin), String(CMessageConfirmationSuppressionServeurAvecSWin),

@@ -58,7 +58,7 @@ class RelaisAdministre : public RelaisConnecte {
     if (!TSingletonDictionnaireExtensions::Connait(IInformationApplication::IID)) {
       // The process's application information names the kinds of application in the messages.
       TRef<IInformationApplication> i(
-          Nouveau<TInformationApplication>(u"VELARIN", PKV_VELARIN, GAO_AdminRelais, CVersionConsole, 1, FRANCE, 0));
+          NouveauRef<TInformationApplication>(u"VELARIN", PKV_VELARIN, GAO_AdminRelais, CVersionConsole, 1, FRANCE, 0));
       TSingletonDictionnaireExtensions::AjouterExtension(IInformationApplication::IID, i.Get());
       FInformationAjoutee = true;
     }

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "../base/ChienDeGarde.h"
 #include "DossierEssai.h"
@@ -73,7 +74,7 @@ class TFinEchange : public TImplemente<TObjetInterfacable, IAbonneReponseService
  public:
   TFinEchange() : TImplemente(true) {}
   void TraiterReponse(int32_t, IContexteSerialisation*, TVueOctets, int32_t) override {}
-  void TraiterException(std::exception_ptr AException) override { Recue = AException; }
+  void TraiterException(std::exception_ptr AException) override { Recue = std::move(AException); }
   void Terminer(bool AErreur, const String& AMessage) override {
     ++Fins;
     Erreur = AErreur;

@@ -83,7 +83,7 @@ class TServeurQuiSAnnonce {
     TRef<IPointDAttacheCanauxCommunication> p(
         NouveauRef<TPointDAttacheClientTubeNomme>(true, ANomDeclaration, GENERIC_READ | GENERIC_WRITE, 0));
     FConnecteur = TRef<IConnecteurServiceCommunication>(
-        Nouveau<TConnecteurServiceCommunication>(true, p.Get(), AAttente, FFabrique.Get(), CFormatEchange14));
+        NouveauRef<TConnecteurServiceCommunication>(true, p.Get(), AAttente, FFabrique.Get(), CFormatEchange14));
     FInterlocuteur = CreerInterlocuteurServiceCommunication(4096, FConnecteur.Get());
   }
   ~TServeurQuiSAnnonce() {

@@ -93,17 +93,16 @@ TEST_F(TestJournal, LesPrioritesDonnentLesNiveaux) {
 
 TEST_F(TestJournal, SourceApplicationDonneLIdentifiant10) {
   Ecouter();
-  TJournalEvenementsWindows* LObjet = Nouveau<TJournalEvenementsWindows>(true, u"Admin", u"M");
-  TRef<IJournalEvenements> LJournal(LObjet);
+  TRef<TJournalEvenementsWindows> LObjet = NouveauRef<TJournalEvenementsWindows>(true, u"Admin", u"M");
   EXPECT_FALSE(LObjet->Logger().EstEnregistre());
-  LJournal->EcrireEvenement(u"Application", u"Informations", u"Début é", u"Fin");
+  LObjet->EcrireEvenement(u"Application", u"Informations", u"Début é", u"Fin");
   EXPECT_TRUE(LObjet->Logger().EstEnregistre());
   int LPriorite = 0;
   std::string LIdent, LMessage;
   Decouper(Recevoir(), LPriorite, LIdent, LMessage);
   EXPECT_EQ(LMessage, "[10] Application\r\nDébut é\r\nFin\r\n");
   // The second message goes through the same connection.
-  LJournal->EcrireEvenement(u"Application", u"Informations", u"2", u"");
+  LObjet->EcrireEvenement(u"Application", u"Informations", u"2", u"");
   EXPECT_TRUE(LObjet->Logger().EstEnregistre());
   Decouper(Recevoir(), LPriorite, LIdent, LMessage);
   EXPECT_EQ(LMessage, "[10] Application\r\n2\r\n\r\n");

@@ -80,10 +80,9 @@ class TReveilEssai : public TImplemente<TObjetInterfacableAtomique, IReveilThrea
 };
 
 TEST(TKVThread, LeReveilVaALObjetDuCreateur) {
-  TReveilEssai* LReveil = Nouveau<TReveilEssai>();
-  TRef<IReveilThread> LRef(LReveil);
+  TRef<TReveilEssai> LReveil = NouveauRef<TReveilEssai>();
   std::future<const void*> LDemandeur = LReveil->FDemandeur.get_future();
-  TThreadEssai t(LReveil, false, [](TThreadEssai&) {});
+  TThreadEssai t(LReveil.Get(), false, [](TThreadEssai&) {});
   t.Start();
   ASSERT_EQ(LDemandeur.wait_for(20s), std::future_status::ready);
   EXPECT_EQ(LDemandeur.get(), static_cast<const void*>(&t));

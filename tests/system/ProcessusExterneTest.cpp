@@ -158,11 +158,10 @@ class TAttenteArret : public TImplemente<TObjetInterfacable, IAttente> {
 };
 
 TEST(ProcessusExterneAvecAttente, LArretDeLApplicationTueEtLeveLArretSilencieux) {
-  TAttenteArret* LAttente = Nouveau<TAttenteArret>(true);
-  TRef<IAttente> LRef(LAttente);
+  TRef<TAttenteArret> LAttente = NouveauRef<TAttenteArret>(true);
   uint32_t LCode = 99;
   try {
-    LancerEtAttendreFinProcessus(u"sleep", {u"30"}, u"", u"", true, true, LCode, LAttente, 0);
+    LancerEtAttendreFinProcessus(u"sleep", {u"30"}, u"", u"", true, true, LCode, LAttente.Get(), 0);
     ADD_FAILURE();
   } catch (const EAbort& e) {
     EXPECT_EQ(e.Message(), u"Arrêt de l'application en cours...");
@@ -176,8 +175,7 @@ TEST(ProcessusExterneAvecAttente, LaConditionResteAtteinte) {
   TRef<TDetenteurProcessus> LDetenteur = NouveauRef<TDetenteurProcessus>(true);
   ASSERT_TRUE(LancerShellExecute(u"sleep", {u"30"}, u"", u"", true, true, LDetenteur.Get()));
   const pid_t LPid = LDetenteur->Pid();
-  TConditionAttenteFinProcessus* c = Nouveau<TConditionAttenteFinProcessus>(true, LDetenteur.Get(), 0);
-  TRef<IConditionFinDAttente> LRef(c);
+  TRef<TConditionAttenteFinProcessus> c = NouveauRef<TConditionAttenteFinProcessus>(true, LDetenteur.Get(), 0);
   EXPECT_FALSE(c->EstAtteinte(false, false));
   EXPECT_TRUE(c->EstAtteinte(true, false));
   EXPECT_TRUE(c->GetIssueProcessus().Annule);

@@ -199,7 +199,7 @@ class TRemplisseurLent : public TImplemente<TObjetInterfacable, IRemplisseurSess
     ++Remplies;
     s->GetExtensions().SupprimerExtension(IDroitAdministrationServeur::IID);
     s->AjouterExtension(IDroitAdministrationServeur::IID,
-                        TRef<IInterface>(Nouveau<TDroitAdministrationServeur>(uint8_t{4})->AsIInterface()).Get());
+                        TRef<IInterface>(NouveauRef<TDroitAdministrationServeur>(uint8_t{4})->AsIInterface()).Get());
   }
   bool Pret = false;
   int Remplies = 0;
