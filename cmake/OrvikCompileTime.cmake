@@ -18,7 +18,9 @@
 # scripts/lint rule nom-unique).
 option(ORVIK_UNITY "Compile the libraries and test programs in unity batches" ON)
 option(ORVIK_PCH "Precompiled headers for the libraries and test programs" ON)
-set(ORVIK_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+# 16 rather than 8: a cold build of the whole tree took 8 % less processor time
+# (docs/architecture.md, "Build time").
+set(ORVIK_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
 if(ORVIK_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # In a batch every .cpp is an included file, so GCC takes a test fixture of a
   # file's anonymous namespace for one declared in a header.
