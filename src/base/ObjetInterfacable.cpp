@@ -72,12 +72,20 @@ void TObjetInterfacable::DetruireALaDerniereReference() noexcept {
   delete this;
 }
 
+void LibererObjetPartage(TObjetInterfacable* AObjet) noexcept {
+  try {
+    AObjet->Liberer();
+  } catch (...) {
+    SignalerErreurDestructeur("TPossedePartage");
+  }
+}
+
 void LibererObjetPossede(TObjetInterfacable* AObjet) noexcept {
   try {
     AObjet->Free();
   } catch (...) {
     SignalerErreurDestructeur("TPossede");
-    AObjet->Liberer();  // never raises; frees at the last release
+    LibererObjetPartage(AObjet);  // frees at the last release
   }
 }
 

@@ -22,7 +22,8 @@
 // reference and the object is freed at its last release, whatever its
 // constructor chose; NouveauPossede<T>(...) gives a scoped owner (TPossede<T>,
 // like unique_ptr) of an object made without self-destruction, freed with
-// Free() when the owner goes.
+// Free() when the owner goes; NouveauPossedePartage<T>(...) gives one that
+// ends it with Liberer(), for an object others may still count then.
 //
 // Extensions. An extension bound to a host (TObjetInterfacableExtensible::
 // AjouterExtension) counts on the host and is destroyed with it, never apart
@@ -177,31 +178,50 @@ TRef<T> NouveauRef(A&&... AArgs) {
 // refusal is reported as a destructor's error and the object goes at its last
 // release instead. Never raises.
 void LibererObjetPossede(TObjetInterfacable* AObjet) noexcept;
+// Lets an object go with Liberer(): now when nothing else counts it, else at
+// its last release. Never raises.
+void LibererObjetPartage(TObjetInterfacable* AObjet) noexcept;
+
+namespace possede_detail {
+// How an owner ends its object: the sole owner frees it (a reference left is a
+// fault); the owner of an object that others may still count (a service
+// registered with the application, an entity whose subscribers hold it) lets
+// it go, and the last release frees it.
+struct TFinSeul {
+  static void Finir(TObjetInterfacable* AObjet) noexcept { LibererObjetPossede(AObjet); }
+};
+struct TFinPartage {
+  static void Finir(TObjetInterfacable* AObjet) noexcept { LibererObjetPartage(AObjet); }
+};
+}  // namespace possede_detail
 
 // The scoped owner of an object made without self-destruction: frees it with
 // Free() when the owner goes or is given another object. Moves, never copies.
 //
 //   TPossede<TBinaryFormatter> LFormateur = NouveauPossede<TBinaryFormatter>(AFlux, false);
 //   LFormateur->EcrireEntier(...);
-template <class T>
+//
+// TPossedePartage<T> (NouveauPossedePartage<T>(...)) ends its object with
+// Liberer() instead, for objects that others may still count at that moment.
+template <class T, class TFin = possede_detail::TFinSeul>
 class TPossede {
  public:
   TPossede() noexcept = default;
   explicit TPossede(T* AObjet) noexcept : FObjet(AObjet) {}
   TPossede(TPossede&& AAutre) noexcept : FObjet(AAutre.Abandonner()) {}
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-  TPossede(TPossede<U>&& AAutre) noexcept : FObjet(AAutre.Abandonner()) {}
+  TPossede(TPossede<U, TFin>&& AAutre) noexcept : FObjet(AAutre.Abandonner()) {}
   TPossede& operator=(TPossede&& AAutre) noexcept {
     Reset(AAutre.Abandonner());
     return *this;
   }
   ~TPossede() { Reset(); }
 
-  // Frees the object held (if any) and holds AObjet instead.
+  // Ends the object held (if any) and holds AObjet instead.
   void Reset(T* AObjet = nullptr) noexcept {
-    if (T* LAncien = std::exchange(FObjet, AObjet)) LibererObjetPossede(LAncien);
+    if (T* LAncien = std::exchange(FObjet, AObjet)) TFin::Finir(LAncien);
   }
-  // Gives the object up without freeing it.
+  // Gives the object up without ending it.
   T* Abandonner() noexcept { return std::exchange(FObjet, nullptr); }
 
   T* Get() const noexcept { return FObjet; }
@@ -213,11 +233,21 @@ class TPossede {
   T* FObjet = nullptr;
 };
 
+template <class T>
+using TPossedePartage = TPossede<T, possede_detail::TFinPartage>;
+
 // Creates an object owned by the returned scoped owner (its constructor must
 // not make it self-freeing).
 template <class T, class... A>
 TPossede<T> NouveauPossede(A&&... AArgs) {
   return TPossede<T>(Nouveau<T>(std::forward<A>(AArgs)...));
+}
+
+// Creates an object owned by the returned scoped owner, which ends it with
+// Liberer() (its constructor must not make it self-freeing).
+template <class T, class... A>
+TPossedePartage<T> NouveauPossedePartage(A&&... AArgs) {
+  return TPossedePartage<T>(Nouveau<T>(std::forward<A>(AArgs)...));
 }
 
 namespace interfaces_detail {

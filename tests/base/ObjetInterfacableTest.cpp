@@ -246,6 +246,26 @@ TEST_F(ObjetInterfacable, ScopedOwnerFreesWithTheScopeAndWaitsForReferencesLeftB
   EXPECT_EQ(GDetruits, 2);
 }
 
+TEST_F(ObjetInterfacable, SharedOwnerLetsGoAndTheLastReleaseFrees) {
+  RapportsDestructeur LRapports;
+  { TPossedePartage<TFoo> p = NouveauPossedePartage<TFoo>(false); }
+  EXPECT_EQ(GDetruits, 1);
+  // Others still count the object when its owner goes: no error, and the
+  // object goes with their last reference.
+  TRef<IFoo> reste;
+  {
+    TPossedePartage<TFoo> p = NouveauPossedePartage<TFoo>(false);
+    reste = TRef<IFoo>(p.Get());
+    TPossedePartage<TFoo> q = std::move(p);
+    q.Reset();
+    EXPECT_EQ(GDetruits, 1);
+  }
+  EXPECT_EQ(GDetruits, 1);
+  reste = nullptr;
+  EXPECT_EQ(GDetruits, 2);
+  EXPECT_TRUE(LRapports.Recus.empty());
+}
+
 TEST_F(ObjetInterfacable, ErrorOfAReleaseThatDestroysIsReportedAndTheDestructionGoesOn) {
   struct TRefuse : TImplemente<TObjetInterfacable, IFoo> {
     TRefuse() : TImplemente(true) {}
