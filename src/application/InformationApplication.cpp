@@ -187,13 +187,13 @@ TInformationApplication::TInformationApplication(StringView ACodeProduit, TypePr
   LireEnvironnement();
 }
 
-TInformationApplication* TInformationApplication::CreateExecutable(StringView ACodeProduit,
-                                                                   TypeProduitOrvikTessaline AProduit,
-                                                                   TypeGenreApplicationOrvik AGenre,
-                                                                   TypePaysDistribution APaysDistribution,
-                                                                   uint8_t ASourceEnvironnement) {
-  return Nouveau<TInformationApplication>(ACodeProduit, AProduit, AGenre, VersionExecutable(), PlateformeExecutable(),
-                                          APaysDistribution, ASourceEnvironnement);
+TRef<TInformationApplication> TInformationApplication::CreateExecutable(StringView ACodeProduit,
+                                                                        TypeProduitOrvikTessaline AProduit,
+                                                                        TypeGenreApplicationOrvik AGenre,
+                                                                        TypePaysDistribution APaysDistribution,
+                                                                        uint8_t ASourceEnvironnement) {
+  return NouveauRef<TInformationApplication>(ACodeProduit, AProduit, AGenre, VersionExecutable(),
+                                             PlateformeExecutable(), APaysDistribution, ASourceEnvironnement);
 }
 
 void TInformationApplication::LireEnvironnement() {

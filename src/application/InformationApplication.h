@@ -53,11 +53,12 @@ class TInformationApplication : public TImplemente<TObjetInterfacable, IInformat
   TInformationApplication(StringView ACodeProduit, TypeProduitOrvikTessaline AProduit, TypeGenreApplicationOrvik AGenre,
                           const TypeVersion& AVersion, uint8_t APlateforme, TypePaysDistribution APaysDistribution,
                           uint8_t ASourceEnvironnement);
-  // The same with the running executable's version and platform.
-  static TInformationApplication* CreateExecutable(StringView ACodeProduit, TypeProduitOrvikTessaline AProduit,
-                                                   TypeGenreApplicationOrvik AGenre,
-                                                   TypePaysDistribution APaysDistribution,
-                                                   uint8_t ASourceEnvironnement);
+  // The same with the running executable's version and platform; the object
+  // goes at its last release.
+  static TRef<TInformationApplication> CreateExecutable(StringView ACodeProduit, TypeProduitOrvikTessaline AProduit,
+                                                        TypeGenreApplicationOrvik AGenre,
+                                                        TypePaysDistribution APaysDistribution,
+                                                        uint8_t ASourceEnvironnement);
 
   TypeVersion GetVersion() override { return FVersion; }
   String GetNomProduit() override { return FNomProduit; }

@@ -201,6 +201,16 @@ TEST_F(TestInformationFichiers, DescriptionDeLaConsole) {
   EXPECT_EQ(LInfo->GetVersion(), VersionExecutable());
   EXPECT_EQ(LInfo->GetPlateforme(), 1);
   EXPECT_FALSE(LInfo->GetAvecEnvironnement());
+
+  // Made with the executable's version and platform, held by its only reference.
+  TRef<TInformationApplication> LExecutable =
+      TInformationApplication::CreateExecutable(u"OUTIL", PKV_OUTIL, GAO_Client, ITALIE, CSourceEnvironnementAucune);
+  EXPECT_EQ(LExecutable->CompteurReferences(), 1);
+  EXPECT_TRUE(LExecutable->AutoLiberation());
+  EXPECT_EQ(LExecutable->GetVersion(), VersionExecutable());
+  EXPECT_EQ(LExecutable->GetPlateforme(), PlateformeExecutable());
+  EXPECT_EQ(LExecutable->GetPaysDistribution(), ITALIE);
+  EXPECT_EQ(LExecutable->GetCodeProduit(), u"OUTIL");
 }
 
 // --- Interdiction bits (one implementation under both families of names)
