@@ -47,7 +47,7 @@ void BM_AppelVirtuel(benchmark::State& AEtat) {
 void BM_ProxyInvocateurDispatcheur(benchmark::State& AEtat) {
   TListeProxiesServicesInvocables liste;
   liste.AjouterProxy(std::make_shared<TProxyServeur>(
-      Dispatcheur_IBancAppel(), TRef<IInterface>(static_cast<IBancAppel*>(Nouveau<TServiceBanc>(true)))));
+      Dispatcheur_IBancAppel(), TRef<IInterface>(TRef<IBancAppel>(NouveauRef<TServiceBanc>(true)))));
   TInvocateurLocal invocateur(liste);
   TRef<IBancAppel> client(NouveauRef<TProxy_IBancAppel>(true, invocateur));
   int32_t i = 0, somme = 0;

@@ -44,13 +44,12 @@ void BM_TRefClasseFinale(benchmark::State& state) {
 BENCHMARK(BM_TRefClasseFinale);
 
 void BM_AddRefReleaseDirects(benchmark::State& state) {
-  TValeur* v = Nouveau<TValeur>(false);
+  const TPossede<TValeur> v = NouveauPossede<TValeur>(false);
   for (auto _ : state) {
     v->_AddRef();
     benchmark::ClobberMemory();
     v->_Release();
   }
-  v->Free();
 }
 BENCHMARK(BM_AddRefReleaseDirects);
 

@@ -88,36 +88,34 @@ void Compter(benchmark::State& AEtat, int64_t AOctets, int64_t AAllocations) {
 void BM_FormateurBinaire_Encoder(benchmark::State& AEtat) {
   auto articles = Donnees();
   TMemoryStream flux;
-  TBinaryFormatter* f = Nouveau<TBinaryFormatter>(&flux, false);
+  const TPossede<TBinaryFormatter> f = NouveauPossede<TBinaryFormatter>(&flux, false);
   int64_t avant = 0, total = 0;
   for (auto _ : AEtat) {
     flux.SetSize(0);
     avant = GAllocations.load();
-    Encoder(f, articles);
+    Encoder(f.Get(), articles);
     total += GAllocations.load() - avant;
     benchmark::DoNotOptimize(flux.Memory());
   }
   Compter(AEtat, flux.GetSize(), total);
-  f->Free();
 }
 
 void BM_FormateurBinaire_Decoder(benchmark::State& AEtat) {
   auto articles = Donnees();
   TMemoryStream flux;
-  TBinaryFormatter* f = Nouveau<TBinaryFormatter>(&flux, false);
-  Encoder(f, articles);
+  const TPossede<TBinaryFormatter> f = NouveauPossede<TBinaryFormatter>(&flux, false);
+  Encoder(f.Get(), articles);
   std::vector<Article> lus;
   int64_t total = 0;
   for (auto _ : AEtat) {
     flux.SetPosition(0);
     int64_t avant = GAllocations.load();
-    Decoder(f, lus);
+    Decoder(f.Get(), lus);
     total += GAllocations.load() - avant;
     benchmark::DoNotOptimize(lus.data());
   }
   Compter(AEtat, flux.GetSize(), total);
   if (lus.size() != articles.size() || lus.back().Texte != articles.back().Texte) AEtat.SkipWithError("différence");
-  f->Free();
 }
 
 void BM_Protobuf_Encoder(benchmark::State& AEtat) {
@@ -175,7 +173,7 @@ void BM_FormateurBinaire_EncoderGrand(benchmark::State& AEtat) {
   int64_t octets = 0;
   for (auto _ : AEtat) {
     TMemoryStream flux;
-    TBinaryFormatter* f = Nouveau<TBinaryFormatter>(&flux, false);
+    TPossede<TBinaryFormatter> f = NouveauPossede<TBinaryFormatter>(&flux, false);
     f->EcrireInteger(static_cast<int32_t>(articles.size()));
     for (const GrandArticle& x : articles) {
       f->EcrireInteger(x.Entier);
@@ -183,7 +181,7 @@ void BM_FormateurBinaire_EncoderGrand(benchmark::State& AEtat) {
       f->EcrireOctets(x.Bloc);
       f->EcrireDouble(x.Valeur);
     }
-    f->Free();
+    f.Reset();
     octets = flux.GetSize();
     benchmark::DoNotOptimize(flux.Memory());
   }

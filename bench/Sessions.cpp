@@ -156,15 +156,15 @@ void BM_DonneesAnnexesParAppel(benchmark::State& AEtat) {
       {TGestionDonneesAnnexesJetonsLogin::CreerPourSessions(sessions.Get(), false),
        TRef<IGestionDonneesAnnexes>(NouveauRef<TGestionDonneesAnnexesPreferencesLinguistiques>(true))});
   for (auto _ : AEtat) {
-    TBinaryFormatter* f = Nouveau<TBinaryFormatter>();
-    client->EcrireDonnees(f, 0);
-    TBytes octets = static_cast<TMemoryStream*>(f->GetFlux())->Octets();
-    f->Free();
+    TBytes octets;
+    {
+      const TPossede<TBinaryFormatter> f = NouveauPossede<TBinaryFormatter>();
+      client->EcrireDonnees(f.Get(), 0);
+      octets = static_cast<TMemoryStream*>(f->GetFlux())->Octets();
+    }
     TFluxLectureMemoire flux(octets.data(), static_cast<int64_t>(octets.size()));
-    TBinaryFormatter* l = Nouveau<TBinaryFormatter>(&flux, false);
     TRef<ITransactionBackendServices> t;
-    serveur->LireDonnees(t, l, 0);
-    l->Free();
+    serveur->LireDonnees(t, NouveauPossede<TBinaryFormatter>(&flux, false).Get(), 0);
     t->Debuter(nullptr);
     t->Terminer(true);
   }

@@ -44,11 +44,10 @@ TypeBenchXi Enregistrement(int32_t ACle) {
 // --- Ours
 
 struct TNotre {
-  TXiBench* Xi = Nouveau<TXiBench>();
+  const TPossede<TXiBench> Xi = NouveauPossede<TXiBench>();
   TIndexComparaison<TypeBenchXi>* Index;
   explicit TNotre(bool AUnique = true)
-      : Index(CreerIndexChamps<TIndexComparaison<TypeBenchXi>>(Xi, {u"Cle"}, AUnique)) {}
-  ~TNotre() { Xi->Free(); }
+      : Index(CreerIndexChamps<TIndexComparaison<TypeBenchXi>>(Xi.Get(), {u"Cle"}, AUnique)) {}
   void Remplir(const std::vector<int32_t>& ACles) {
     for (int32_t c : ACles) Xi->Ajouter(Enregistrement(c));
   }
@@ -380,24 +379,20 @@ BENCHMARK(BM_Retri_SQLite)->Apply(Tailles);
 // A list's display order by a sort field: the order reversed, the sort field
 // renumbers every article, and the index on it follows.
 struct TOrdreAffichage {
-  TXiBench* Xi = Nouveau<TXiBench>();
+  const TPossede<TXiBench> Xi = NouveauPossede<TXiBench>();
   TIndexComparaison_* Index = nullptr;
   int32_t Sens = 1;
   TRef<IChampTri> Tri;
   explicit TOrdreAffichage(const std::vector<int32_t>& ACles) {
     for (int32_t c : ACles) Xi->Ajouter(Enregistrement(c));
-    Index = CreerIndexChamps(Xi, {u"Rang"}, false);
-    Tri = CreerChampTri(Xi, u"Rang", [this](const void* a, const void* b) {
+    Index = CreerIndexChamps(Xi.Get(), {u"Rang"}, false);
+    Tri = CreerChampTri(Xi.Get(), u"Rang", [this](const void* a, const void* b) {
       int32_t p = static_cast<const TypeBenchXi*>(a)->Cle, q = static_cast<const TypeBenchXi*>(b)->Cle;
       return Sens * (p < q ? -1 : p > q ? 1 : 0);
     });
     Tri->MettreAJour();
     Index->GetNombre();
     Sens = -1;
-  }
-  ~TOrdreAffichage() {
-    Tri = nullptr;
-    Xi->Free();
   }
 };
 

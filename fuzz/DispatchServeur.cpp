@@ -48,10 +48,13 @@ class TServiceObjets : public TImplemente<TObjetInterfacable, IEssaiObjets> {
   TRef<IErreur> Erreur(const String& AMessage) override { return TRef<IErreur>(NouveauRef<TErreur>(true, AMessage)); }
   String Message(IResultat* AResultat) override { return AResultat ? AResultat->GetMessage() : String(); }
   void Prolonger(TRef<IErreur>& AErreur) override { AErreur = nullptr; }
+  // The objects returned by value go to the dispatcher, which frees them.
   TErreur* Copier(TErreur* AErreur) override {
-    return AErreur ? Nouveau<TErreur>(false, AErreur->GetMessage()) : nullptr;
+    return AErreur ? NouveauPossede<TErreur>(false, AErreur->GetMessage()).Abandonner() : nullptr;
   }
-  void Extraire(const String& AMessage, TErreur*& AErreur) override { AErreur = Nouveau<TErreur>(false, AMessage); }
+  void Extraire(const String& AMessage, TErreur*& AErreur) override {
+    AErreur = NouveauPossede<TErreur>(false, AMessage).Abandonner();
+  }
   std::array<String, 3> Retourner(const std::array<String, 3>& ATableau) override { return ATableau; }
 };
 
@@ -65,21 +68,20 @@ struct Banc {
        TRef<IGestionDonneesAnnexes>(NouveauRef<TGestionDonneesAnnexesPreferencesLinguistiques>(true))});
   Banc() {
     Liste.AjouterProxy(std::make_shared<TProxyServeur>(
-        Dispatcheur_IEssaiEtendu(), TRef<IInterface>(static_cast<IEssaiEtendu*>(Nouveau<TServiceCalcul>(true)))));
+        Dispatcheur_IEssaiEtendu(), TRef<IInterface>(TRef<IEssaiEtendu>(NouveauRef<TServiceCalcul>(true)))));
     Liste.AjouterProxy(std::make_shared<TProxyServeur>(
-        Dispatcheur_IEssaiObjets(), TRef<IInterface>(static_cast<IEssaiObjets*>(Nouveau<TServiceObjets>(true)))));
+        Dispatcheur_IEssaiObjets(), TRef<IInterface>(TRef<IEssaiObjets>(NouveauRef<TServiceObjets>(true)))));
   }
 };
 
 void LireDescription(const uint8_t* ADonnees, size_t ATaille, TypeClasseFormatSerialisation AProfil) {
   TFluxLectureMemoire LFlux(ADonnees, static_cast<int64_t>(ATaille));
-  TBinaryFormatter* f = Nouveau<TBinaryFormatter>(&LFlux, false);
+  const TPossede<TBinaryFormatter> f = NouveauPossede<TBinaryFormatter>(&LFlux, false);
   try {
-    auto d = LireInfoService(f, AProfil);
+    auto d = LireInfoService(f.Get(), AProfil);
     VerifierDescriptionPair(InfoService_IEssaiEtendu(), *d);
   } catch (const Exception&) {  // refused: what a peer's bad bytes must give
   }
-  f->Free();
 }
 
 }  // namespace

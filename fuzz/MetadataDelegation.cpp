@@ -76,13 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ATaille) {
     }
     default: {
       TFluxLectureMemoire LFlux(AData + 1, static_cast<int64_t>(ATaille - 1));
-      TBinaryFormatter* f = Nouveau<TBinaryFormatter>(&LFlux, false);
+      const TPossede<TBinaryFormatter> f = NouveauPossede<TBinaryFormatter>(&LFlux, false);
       try {
         TRef<IInterface> o = f->LireInterface(&TFSTout, (LChoix >> 2) % 2 ? IParametresDelegationAuthentification::IID
                                                                           : IDelegationAuthentificationAS::IID);
       } catch (const Exception&) {
       }
-      f->Free();
     }
   }
   return 0;

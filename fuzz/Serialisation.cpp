@@ -10,18 +10,11 @@
 #include "serialization/Resultat.h"
 #include "serialization/Serialisation.gen.h"
 
-namespace {
-struct Garde {
-  TBinaryFormatter* F;
-  ~Garde() { F->Free(); }
-};
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ATaille) {
   if (ATaille == 0) return 0;
   TFluxLectureMemoire LFlux(AData + 1, static_cast<int64_t>(ATaille - 1));
-  Garde g{Nouveau<TBinaryFormatter>(&LFlux, false)};
-  TBinaryFormatter* f = g.F;
+  const TPossede<TBinaryFormatter> LFormateur = NouveauPossede<TBinaryFormatter>(&LFlux, false);
+  TBinaryFormatter* f = LFormateur.Get();
   try {
     switch (AData[0] % 8) {
       case 0:
