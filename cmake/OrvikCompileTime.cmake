@@ -1,4 +1,4 @@
-# Build time (docs/architecture.md, "Build time"): each library and test
+# Build time (docs/build.md): each library and test
 # program is compiled in unity batches (several .cpp in one compilation) over a
 # precompiled header of the standard library (and GoogleTest for the tests, Qt
 # for the GUI), so the headers are parsed once per batch instead of once per
@@ -14,12 +14,12 @@
 #
 # On by default; the plain build (quicker to rebuild one file) is
 #   cmake … -DORVIK_UNITY=OFF -DORVIK_PCH=OFF
-# File-level names stay unique within a library or test folder (docs/architecture.md,
+# File-level names stay unique within a library or test folder (docs/build.md,
 # scripts/lint rule nom-unique).
 option(ORVIK_UNITY "Compile the libraries and test programs in unity batches" ON)
 option(ORVIK_PCH "Precompiled headers for the libraries and test programs" ON)
 # 16 rather than 8: a cold build of the whole tree took 8 % less processor time
-# (docs/architecture.md, "Build time").
+# (docs/build.md).
 set(ORVIK_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
 if(ORVIK_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # In a batch every .cpp is an included file, so GCC takes a test fixture of a
@@ -54,7 +54,7 @@ function(orvik_pch_owner owner)
 endfunction()
 
 # Unity batches for target, and the precompiled header of owner (none when
-# owner is empty). A file that cannot share a batch (see docs/architecture.md)
+# owner is empty). A file that cannot share a batch (see docs/build.md)
 # is set apart with:
 #   set_source_files_properties(X.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 function(orvik_compile_time target owner)
