@@ -13,14 +13,14 @@ TAssociationCardinalCardinal_BASE::TAssociationCardinalCardinal_BASE(bool AAutoL
       FIndexValeur(AIndexValeur),
       FDefaut(ADefaut) {}
 
-TAssociationCardinalCardinal_BASE* TAssociationCardinalCardinal_BASE::Create(uint32_t ADefaut, bool AClesUniques,
-                                                                             bool AValeursPossedees,
-                                                                             bool AIndexValeur) {
-  return Nouveau<TAssociationCardinalCardinal>(true, ADefaut, AClesUniques, AValeursPossedees, AIndexValeur);
+TRef<TAssociationCardinalCardinal_BASE> TAssociationCardinalCardinal_BASE::Create(uint32_t ADefaut, bool AClesUniques,
+                                                                                  bool AValeursPossedees,
+                                                                                  bool AIndexValeur) {
+  return NouveauRef<TAssociationCardinalCardinal>(true, ADefaut, AClesUniques, AValeursPossedees, AIndexValeur);
 }
 
-TAssociationCardinalCardinal_BASE* TAssociationCardinalCardinal_BASE::CreateAvecDefaut(uint32_t ADefaut,
-                                                                                       bool AIndexValeur) {
+TRef<TAssociationCardinalCardinal_BASE> TAssociationCardinalCardinal_BASE::CreateAvecDefaut(uint32_t ADefaut,
+                                                                                            bool AIndexValeur) {
   return Create(ADefaut, true, false, AIndexValeur);
 }
 

@@ -8,7 +8,7 @@
 // what the value designates). The colour utilities map colours to colours
 // with it. One thread.
 //
-//   TRef<IInterface> LRef(TAssociationCardinalCardinal::CreateAvecDefaut(0, false)->AsIInterface());
+//   TRef<TAssociationCardinalCardinal_BASE> LComptes = TAssociationCardinalCardinal::CreateAvecDefaut(0, false);
 #pragma once
 
 #include <cstdint>
@@ -20,10 +20,10 @@ class TAssociationCardinalCardinal_BASE : public TObjetInterfacable {
  public:
   TAssociationCardinalCardinal_BASE(bool AAutoLiberation, uint32_t ADefaut, bool AClesUniques, bool AValeursPossedees,
                                     bool AIndexValeur);
-  // Our constructors (self-freeing objects).
-  static TAssociationCardinalCardinal_BASE* Create(uint32_t ADefaut, bool AClesUniques, bool AValeursPossedees,
-                                                   bool AIndexValeur);
-  static TAssociationCardinalCardinal_BASE* CreateAvecDefaut(uint32_t ADefaut, bool AIndexValeur);
+  // Our constructors: the object goes at the last release of the reference returned.
+  static TRef<TAssociationCardinalCardinal_BASE> Create(uint32_t ADefaut, bool AClesUniques, bool AValeursPossedees,
+                                                        bool AIndexValeur);
+  static TRef<TAssociationCardinalCardinal_BASE> CreateAvecDefaut(uint32_t ADefaut, bool AIndexValeur);
 
   void SetValeur(uint32_t ACle, uint32_t AValeur);
   uint32_t GetValeur(uint32_t ACle) const;

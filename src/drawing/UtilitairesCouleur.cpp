@@ -106,9 +106,8 @@ bool TUtilitairesCouleur::CouleursIdentique(const TypeCouleurRGB& AC1, const Typ
 TColor TUtilitairesCouleur::CouleurDominante(TBitmap& ABitmap) {
   if (ABitmap.GetEmpty()) return 0;
   PasserEn32Bits(ABitmap);
-  TRef<IInterface> LRef;
-  TAssociationCardinalCardinal_BASE* LComptes = TAssociationCardinalCardinal_BASE::CreateAvecDefaut(0, false);
-  LRef = TRef(LComptes->AsIInterface());
+  const TRef<TAssociationCardinalCardinal_BASE> LComptes =
+      TAssociationCardinalCardinal_BASE::CreateAvecDefaut(0, false);
   uint32_t LMeilleurCompte = 0;
   TColor LResultat = 0;
   ParcourirPixels(ABitmap, [&](const TypeCouleurRGB& APixel) {
@@ -170,7 +169,6 @@ void TBitmapChangeColor::Clear() {
   FTeinte = 0;
   FNombreConversions = 0;
   FAssociationCouleurs = TAssociationCardinalCardinal_BASE::CreateAvecDefaut(CAbsent, false);
-  FRefAssociation = TRef(FAssociationCouleurs->AsIInterface());
 }
 
 TColor TBitmapChangeColor::GetTransparentColor() const { return TUtilitairesCouleur::SetRGB(FColorTransparent); }

@@ -96,7 +96,6 @@ class TBitmapChangeColor {
   double FTeinte = 0;
   TDroitesParMorceaux FCourbeValeur;
   TDroitesParMorceaux FCourbeSaturation;
-  TRef<IInterface> FRefAssociation;
-  TAssociationCardinalCardinal_BASE* FAssociationCouleurs = nullptr;
+  TRef<TAssociationCardinalCardinal_BASE> FAssociationCouleurs;
   int32_t FNombreConversions = 0;
 };

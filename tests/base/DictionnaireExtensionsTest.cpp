@@ -36,8 +36,7 @@ TEST(DictionnaireExtensions, RemovingOneGuidRemovesAllOfTheSameReference) {
 
 TEST(DictionnaireExtensions, DifferentInterfacePointersAreDifferentValues) {
   TDictionnaireExtensions d;
-  TService* s = Nouveau<TService>();
-  TRef<IService> rs(s);
+  TRef<IService> rs = NouveauRef<TService>();
   TRef<IAutre> ra = Supports<IAutre>(rs);
   d.AjouterExtension(IService::IID, rs.Get());
   d.AjouterExtension(IAutre::IID, ra.Get());

@@ -154,8 +154,7 @@ class TAssociationJournal : public TAssociationCardinalCardinal {
 };
 
 TEST(AssociationCardinalCardinal, DefaultValueMeansAbsent) {
-  TAssociationCardinalCardinal_BASE* A = TAssociationCardinalCardinal::CreateAvecDefaut(0xFF, false);
-  TRef<IInterface> LRef(A->AsIInterface());
+  const TRef<TAssociationCardinalCardinal_BASE> A = TAssociationCardinalCardinal::CreateAvecDefaut(0xFF, false);
   EXPECT_EQ(A->GetValeur(1), 0xFFu);
   A->SetValeur(1, 10);
   A->SetValeur(2, 20);
@@ -169,8 +168,7 @@ TEST(AssociationCardinalCardinal, DefaultValueMeansAbsent) {
 }
 
 TEST(AssociationCardinalCardinal, WalkInKeyOrder) {
-  TAssociationCardinalCardinal_BASE* A = TAssociationCardinalCardinal::CreateAvecDefaut(0, true);
-  TRef<IInterface> LRef(A->AsIInterface());
+  const TRef<TAssociationCardinalCardinal_BASE> A = TAssociationCardinalCardinal::CreateAvecDefaut(0, true);
   uint32_t k = 99;
   EXPECT_FALSE(A->PremiereClef(k));
   for (uint32_t c : {30u, 10u, 0xFFFFFFFFu, 20u}) A->SetValeur(c, 100 - c / 10);
