@@ -14,7 +14,7 @@ void TApplicationCommuneOrvik::Initialiser() {
   AjouterExtension(IGestionnaireInterlocuteurs::IID, LInterlocuteurs.Get());
   TRef<IDossierSpecial> LDossiers = GetExtension<IDossierSpecial>();
   TRef<IAdminJournalEvenement> LJournal =
-      TRef(TAdminServeurJournalEvenement::CreerPourApplication(LDossiers->GetDossierDonnees()));
+      TAdminServeurJournalEvenement::CreerPourApplication(LDossiers->GetDossierDonnees());
   AjouterExtension(IAdminJournalEvenement::IID, LJournal.Get());
   TRef<IJournalEvenements> LJournalSysteme =
       NouveauRef<TJournalEvenementsWindows>(true, GetExtension<IInformationApplication>().Get());

@@ -68,10 +68,10 @@ String DateHeureLocaleIso8601Maintenant() {
 
 String LibelleAvecDeuxPoints(StringView ALibelle) { return Format(u"%s :", ALibelle); }
 
-TAdminServeurJournalEvenement* TAdminServeurJournalEvenement::CreerPourApplication(StringView ADossierDonnees) {
-  return Nouveau<TAdminServeurJournalEvenement>(ADossierDonnees, u"", u"Journaux/JournalOperations",
-                                                u"JournalOperations_%d.xml", u"JournalOperations.xml",
-                                                CEvenementsParJournal, CTailleChaine, CSeuilTaille);
+TRef<TAdminServeurJournalEvenement> TAdminServeurJournalEvenement::CreerPourApplication(StringView ADossierDonnees) {
+  return NouveauRef<TAdminServeurJournalEvenement>(ADossierDonnees, u"", u"Journaux/JournalOperations",
+                                                   u"JournalOperations_%d.xml", u"JournalOperations.xml",
+                                                   CEvenementsParJournal, CTailleChaine, CSeuilTaille);
 }
 
 TAdminServeurJournalEvenement::TAdminServeurJournalEvenement(StringView ADossierParent, StringView APremierMessage,

@@ -66,8 +66,9 @@ class TAdminServeurJournalEvenement
   static constexpr int32_t CTailleChaine = 50;
   static constexpr int64_t CSeuilTaille = 512000;
 
-  // The application's journal: "<data folder>/Journaux/JournalOperations".
-  static TAdminServeurJournalEvenement* CreerPourApplication(StringView ADossierDonnees);
+  // The application's journal: "<data folder>/Journaux/JournalOperations"; it
+  // goes at the last release of the reference returned.
+  static TRef<TAdminServeurJournalEvenement> CreerPourApplication(StringView ADossierDonnees);
 
   TAdminServeurJournalEvenement(StringView ADossierParent, StringView APremierMessage, StringView ASousDossier,
                                 StringView AModeleAncien, StringView ANomFichier, int32_t AEvenementsParJournal,

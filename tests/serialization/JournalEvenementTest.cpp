@@ -34,7 +34,7 @@ int Compter(const std::string& AFichier, const std::string& AXPath) {
 }
 
 TRef<IAdminJournalEvenement> Journal(const std::string& ADossier) {
-  return TRef(TAdminServeurJournalEvenement::CreerPourApplication(Utf8VersChaine(ADossier)));
+  return TAdminServeurJournalEvenement::CreerPourApplication(Utf8VersChaine(ADossier));
 }
 
 TEST(JournalEvenement, FirstEventCreatesTheFolderAndTheFile) {
@@ -202,10 +202,9 @@ namespace {
 
 TEST(JournalEvenement, AttachmentWritesTheWholeCurrentPart) {
   const std::string d = Dossier("piece");
-  TAdminServeurJournalEvenement* j = TAdminServeurJournalEvenement::CreerPourApplication(Utf8VersChaine(d));
-  TRef<IAdminJournalEvenement> garde(j);
+  const TRef<TAdminServeurJournalEvenement> j = TAdminServeurJournalEvenement::CreerPourApplication(Utf8VersChaine(d));
   j->AjouterEvenement({u"HIST"}, 0, u"a & b");
-  TRef<IPieceJointeCourrierAssistance> p = NouveauRef<TPieceJointeJournalEvenement>(j);
+  TRef<IPieceJointeCourrierAssistance> p = NouveauRef<TPieceJointeJournalEvenement>(j.Get());
   EXPECT_TRUE(p->GetSelectionne());
   EXPECT_EQ(p->NomFichier(), u"JournalEvenements.xml");
   EXPECT_EQ(p->Description(), u"le journal d'évènements");

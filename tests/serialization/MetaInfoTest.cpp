@@ -225,6 +225,7 @@ class TObjetQuiEchoue : public TObjetEssai {
 };
 constinit const TClasseObjetSerialisable CLS_TObjetQuiEchoue{
     {u"TObjetQuiEchoue", &CLS_TObjetEssai, &TObjetSerialisable::DeclarerMetaInfo, nullptr},
+    // lint-permis(creation-brute): a class's virtual constructor as the generator writes it; the formatter frees
     [](bool a) -> TObjetSerialisable* { return Nouveau<TObjetQuiEchoue>(a); }};
 const TClasse& TObjetQuiEchoue::ClassType() const { return CLS_TObjetQuiEchoue; }
 
