@@ -141,7 +141,7 @@ TGestionSessionsUtilisateurs::TGestionSessionsUtilisateurs(IInformationApplicati
     FAbonneImpact = TRef<INotifImpactSessionsUtilisateur>(NouveauRef<TAbonneEventImpactantSession>(this));
     FNotifieurImpact->GetInvocateur()->Abonner(FAbonneImpact.Get(), false);
   }
-  FGestionCaches = Nouveau<TGestionCachesSessionsUtilisateurs>(this, std::move(AAbonnesCaches));
+  FGestionCaches = NouveauPossedePartage<TGestionCachesSessionsUtilisateurs>(this, std::move(AAbonnesCaches));
 }
 
 TGestionSessionsUtilisateurs::~TGestionSessionsUtilisateurs() {
@@ -154,10 +154,8 @@ TGestionSessionsUtilisateurs::~TGestionSessionsUtilisateurs() {
   FSessions.clear();
   if (FSourceDeconnexions && FAbonneDeconnexions)
     FSourceDeconnexions->GetInvocateurDeconnexions()->Desabonner(FAbonneDeconnexions.Get());
-  if (FGestionCaches) {
-    FGestionCaches->Terminer();
-    FGestionCaches->Liberer();
-  }
+  // Its owner lets it go with the fields.
+  if (FGestionCaches) FGestionCaches->Terminer();
 }
 
 String TGestionSessionsUtilisateurs::ResumeIdSession(const TGUID& AIdSession) {
@@ -201,7 +199,7 @@ TRef<TSessionUtilisateur> TGestionSessionsUtilisateurs::CreerSession(TypeGenreSe
                                                                      const TGUID& AIdInterlocuteur,
                                                                      const TypeDescriptionConnexionSession& AD,
                                                                      TypeInterfaces AInterfaces) {
-  TQui* LQui = nullptr;
+  TRef<TQui> LQui;
   for (const auto& i : FInstanciateurs)
     if (i->PeutInstancier(AGenre, AIdSession, 0, AD.IndicateurQui, AD.IdentUtilisateur)) {
       LQui = i->Instancier(AGenre, AIdSession, 0, AD.IndicateurQui, AD.IdentUtilisateur);
@@ -209,7 +207,7 @@ TRef<TSessionUtilisateur> TGestionSessionsUtilisateurs::CreerSession(TypeGenreSe
     }
   if (!LQui) throw Exception(ChargerRessource(SAucunQuiTrouve));
   TRef<TSessionUtilisateur> s = NouveauRef<TSessionUtilisateur>(AGenre, AIdSession, std::move(AInterfaces),
-                                                                AIdInterlocuteur, LQui, AD, FRemplisseurs);
+                                                                AIdInterlocuteur, std::move(LQui), AD, FRemplisseurs);
   Notifier()->NouvelleSession(s.Get());
   return s;
 }

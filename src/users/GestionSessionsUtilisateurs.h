@@ -190,12 +190,12 @@ struct IGestionSessionsUtilisateurs : IInterface {
 
 class TGestionSessionsUtilisateurs;
 
-// Owned by its sessions manager (not self-freeing).
+// Owned by its sessions manager (TPossedePartage: a subscriber may still count it when the manager goes).
 class TGestionCachesSessionsUtilisateurs : public TImplemente<TObjetInterfacable, IGestionCachesSessionsUtilisateurs> {
  public:
   // Tells each subscriber SetActif(true), then SetGestionCaches(this).
   TGestionCachesSessionsUtilisateurs(TGestionSessionsUtilisateurs* AGestion, TypeAbonnesGestionCachesSessions AAbonnes);
-  // SetActif(false), then SetGestionCaches(nil), to each subscriber; the manager then frees it.
+  // SetActif(false), then SetGestionCaches(nil), to each subscriber; the manager then lets it go.
   void Terminer();
   void ViderCaches() override;
 
@@ -302,7 +302,7 @@ class TGestionSessionsUtilisateurs : public TImplemente<TObjetInterfacable, IGes
   TRef<ISourceDeconnexions> FSourceDeconnexions;
   TRef<IAccesseurLectureEcritureSessionCourante> FAccesseur;
   TGUID FIdSessionClientPropre;
-  TGestionCachesSessionsUtilisateurs* FGestionCaches = nullptr;
+  TPossedePartage<TGestionCachesSessionsUtilisateurs> FGestionCaches;
   TRef<ISessionUtilisateur> FSessionEnAttenteFermeture;
   String FNomDnsCompletPoste;
   std::unique_ptr<TTraceSimple> FTrace;

@@ -18,7 +18,7 @@ TRef<I> InformationsSession(TDictionnaireExtensions& AExtensions) {
 }  // namespace
 
 TSessionUtilisateur::TSessionUtilisateur(TypeGenreSession AGenre, const TGUID& AIdSession, TypeInterfaces AInterfaces,
-                                         const TGUID& AIdInterlocuteur, TQui* AQui,
+                                         const TGUID& AIdInterlocuteur, TRef<TQui> AQui,
                                          const TypeDescriptionConnexionSession& ADescription,
                                          TypeRemplisseursSession ARemplisseurs)
     : TImplemente(true),
@@ -26,7 +26,7 @@ TSessionUtilisateur::TSessionUtilisateur(TypeGenreSession AGenre, const TGUID& A
       FIdSession(AIdSession),
       FInterfaces(std::move(AInterfaces)),
       FIdInterlocuteur(AIdInterlocuteur),
-      FQui(AQui),
+      FQui(std::move(AQui)),
       FDescription(ADescription),
       FRemplisseursACreation(std::move(ARemplisseurs)) {}
 
@@ -49,9 +49,7 @@ void TSessionUtilisateur::AfterConstruction() {
 TSessionUtilisateur::~TSessionUtilisateur() {
   SansLever("~TSessionUtilisateur", [&] { FExtensionsCourantes.Vider(); });
   SansLever("~TSessionUtilisateur", [&] { FExtensions.Vider(); });
-  SansLever("~TSessionUtilisateur", [&] {
-    if (FQui) FQui->Liberer();
-  });
+  // The identity (FQui) goes with the fields, after the extensions are emptied.
 }
 
 void TSessionUtilisateur::VerifierValide() const {
@@ -159,9 +157,9 @@ bool TInstanciateurQuiAdministratifAS::PeutInstancier(TypeGenreSession AGenre, c
          AIdentUtilisateur != CIdentUtilisateurAnonyme;
 }
 
-TQui* TInstanciateurQuiAdministratifAS::Instancier(TypeGenreSession, const TGUID&, int32_t, uint8_t,
-                                                   uint32_t AIdentUtilisateur) {
-  return Nouveau<TQuiAdminServeur>(AIdentUtilisateur);
+TRef<TQui> TInstanciateurQuiAdministratifAS::Instancier(TypeGenreSession, const TGUID&, int32_t, uint8_t,
+                                                        uint32_t AIdentUtilisateur) {
+  return NouveauRef<TQuiAdminServeur>(AIdentUtilisateur);
 }
 
 bool TInstanciateurQuiAdminServeurAnonyme::PeutInstancier(TypeGenreSession AGenre, const TGUID&, int32_t,
@@ -169,9 +167,9 @@ bool TInstanciateurQuiAdminServeurAnonyme::PeutInstancier(TypeGenreSession AGenr
   return GenreClient(AGenre) && AIndicateurQui == 0 && AIdentUtilisateur == CIdentUtilisateurAnonyme;
 }
 
-TQui* TInstanciateurQuiAdminServeurAnonyme::Instancier(TypeGenreSession, const TGUID&, int32_t, uint8_t,
-                                                       uint32_t AIdentUtilisateur) {
-  return Nouveau<TQuiAdminServeur>(AIdentUtilisateur);
+TRef<TQui> TInstanciateurQuiAdminServeurAnonyme::Instancier(TypeGenreSession, const TGUID&, int32_t, uint8_t,
+                                                            uint32_t AIdentUtilisateur) {
+  return NouveauRef<TQuiAdminServeur>(AIdentUtilisateur);
 }
 
 bool TRemplisseurSessionAdministratifAS::Concerne(ISessionUtilisateur* ASession) {

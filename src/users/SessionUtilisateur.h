@@ -86,9 +86,9 @@ struct IInstanciateurQui : IInterface {
   ORVIK_INTERFACE(IInstanciateurQui, IInterface, "{0727C338-B8C5-47A7-9479-DD38626040C3}")
   virtual bool PeutInstancier(TypeGenreSession AGenre, const TGUID& AIdSession, int32_t AReserve,
                               uint8_t AIndicateurQui, uint32_t AIdentUtilisateur) = 0;
-  // A new identity, owned by the caller.
-  virtual TQui* Instancier(TypeGenreSession AGenre, const TGUID& AIdSession, int32_t AReserve, uint8_t AIndicateurQui,
-                           uint32_t AIdentUtilisateur) = 0;
+  // A new identity; it goes at the last release of the reference returned.
+  virtual TRef<TQui> Instancier(TypeGenreSession AGenre, const TGUID& AIdSession, int32_t AReserve,
+                                uint8_t AIndicateurQui, uint32_t AIdentUtilisateur) = 0;
 };
 
 struct IRemplisseurSessionUtilisateur : IInterface {
@@ -133,11 +133,11 @@ struct ISessionUtilisateur : IInterface {
 
 class TSessionUtilisateur : public TImplemente<TObjetInterfacable, ISessionUtilisateur> {
  public:
-  // Takes AQui. The fillers that concern the session fill it once it is made (Nouveau), or wait
+  // Holds AQui. The fillers that concern the session fill it once it is made (Nouveau), or wait
   // when they are not ready.
   TSessionUtilisateur(TypeGenreSession AGenre, const TGUID& AIdSession, TypeInterfaces AInterfaces,
-                      const TGUID& AIdInterlocuteur, TQui* AQui, const TypeDescriptionConnexionSession& ADescription,
-                      TypeRemplisseursSession ARemplisseurs);
+                      const TGUID& AIdInterlocuteur, TRef<TQui> AQui,
+                      const TypeDescriptionConnexionSession& ADescription, TypeRemplisseursSession ARemplisseurs);
   void AfterConstruction() override;
 
   void ViderCaches() override;
@@ -148,7 +148,7 @@ class TSessionUtilisateur : public TImplemente<TObjetInterfacable, ISessionUtili
   TGUID GetIdInterlocuteur() override;
   void SetIdInterlocuteur(const TGUID& AIdInterlocuteur) override;
   TDateTime GetHeureCreation() override;
-  TQui* GetQui() override { return FQui; }
+  TQui* GetQui() override { return FQui.Get(); }
   void AjouterExtension(const TGUID& AGuid, IInterface* AExtension) override;
   void AjouterExtensionCourante(const TGUID& AGuid, IInterface* AExtension) override;
   void SupprimerExtensionCourante(const TGUID& AGuid) override;
@@ -178,7 +178,7 @@ class TSessionUtilisateur : public TImplemente<TObjetInterfacable, ISessionUtili
   bool FInvalide = false;
   TDictionnaireExtensions FExtensions;
   TDictionnaireExtensions FExtensionsCourantes;
-  TQui* FQui;
+  TRef<TQui> FQui;
   TypeDescriptionConnexionSession FDescription;
   TypeRemplisseursSession FRemplisseursEnAttente;
   TypeRemplisseursSession FRemplisseursACreation;
@@ -192,7 +192,7 @@ class TInstanciateurQuiAdministratifAS : public TImplemente<TObjetInterfacable, 
   // Client executable or HTTP client, indicator 0, neither reserved identifier (0 accepted).
   bool PeutInstancier(TypeGenreSession AGenre, const TGUID&, int32_t, uint8_t AIndicateurQui,
                       uint32_t AIdentUtilisateur) override;
-  TQui* Instancier(TypeGenreSession, const TGUID&, int32_t, uint8_t, uint32_t AIdentUtilisateur) override;
+  TRef<TQui> Instancier(TypeGenreSession, const TGUID&, int32_t, uint8_t, uint32_t AIdentUtilisateur) override;
 };
 class TInstanciateurQuiAdminServeurAnonyme : public TImplemente<TObjetInterfacable, IInstanciateurQui> {
  public:
@@ -200,7 +200,7 @@ class TInstanciateurQuiAdminServeurAnonyme : public TImplemente<TObjetInterfacab
   // Client executable or HTTP client, indicator 0, the anonymous identifier.
   bool PeutInstancier(TypeGenreSession AGenre, const TGUID&, int32_t, uint8_t AIndicateurQui,
                       uint32_t AIdentUtilisateur) override;
-  TQui* Instancier(TypeGenreSession, const TGUID&, int32_t, uint8_t, uint32_t AIdentUtilisateur) override;
+  TRef<TQui> Instancier(TypeGenreSession, const TGUID&, int32_t, uint8_t, uint32_t AIdentUtilisateur) override;
 };
 // The super-administrator's rights for an identified user (not 0, not reserved).
 class TRemplisseurSessionAdministratifAS : public TImplemente<TObjetInterfacable, IRemplisseurSessionUtilisateur> {

@@ -159,7 +159,7 @@ TEST(ElementCommunRegles, EspacesSansAdaptateurNiEcritsNiLusEtNomsRefusesIgnores
 
 TEST(ElementCommunRegles, ProtocoleIncorrectEntreDeuxGenres) {
   TRef<IParametresDelegationAuthentification> LCas = Comme<IParametresDelegationAuthentification>(
-      Nouveau<TParametresDelegationCas>(GId, u"c", GSource, nullptr)->AsIInterface());
+      NouveauRef<TParametresDelegationCas>(GId, u"c", GSource, nullptr)->AsIInterface());
   TRef<TParametresDelegationSaml> LSaml = NouveauSaml(u"s");
   try {
     LCas->EstEgal(Comme<IParametresDelegationAuthentification>(LSaml->AsIInterface()).Get());
@@ -186,8 +186,8 @@ class TDecorationEcrivante
 
 TEST(Decorations, RepondentALeurGuidEcriventEtLisentAvecDetailsSeulement) {
   TRef<TParametresDelegationSaml> p = NouveauSaml(u"x");
-  TDecorationEcrivante* LDecoration = Nouveau<TDecorationEcrivante>();
-  TRef<IInterface> LGarde(LDecoration->AsIInterface());
+  const TRef<TDecorationEcrivante> LDecoration = NouveauRef<TDecorationEcrivante>();
+  const TRef<IInterface> LGarde(LDecoration->AsIInterface());
   p->AjouterDecoration(IFournisseurUrlSecondaires::IID, LGarde.Get());
   p->AjouterDecoration(IFournisseurUrlSecondaires::IID, LGarde.Get());  // listed twice, attached once
   EXPECT_EQ(p->GetDecorations().size(), 2u);

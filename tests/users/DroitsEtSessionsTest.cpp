@@ -49,8 +49,8 @@ class TInstanciateurApplicatif : public TImplemente<TObjetInterfacable, IInstanc
   bool PeutInstancier(TypeGenreSession g, const TGUID&, int32_t, uint8_t, uint32_t) override {
     return g == GS_Applicative || g == GS_Api;
   }
-  TQui* Instancier(TypeGenreSession, const TGUID&, int32_t, uint8_t, uint32_t i) override {
-    return Nouveau<TQuiAdminServeur>(i);
+  TRef<TQui> Instancier(TypeGenreSession, const TGUID&, int32_t, uint8_t, uint32_t i) override {
+    return NouveauRef<TQuiAdminServeur>(i);
   }
 };
 
@@ -391,8 +391,8 @@ class TInstanciateurCache : public TImplemente<TObjetInterfacable, IInstanciateu
  public:
   TInstanciateurCache() : TImplemente(true) {}
   bool PeutInstancier(TypeGenreSession, const TGUID&, int32_t, uint8_t, uint32_t) override { return true; }
-  TQui* Instancier(TypeGenreSession, const TGUID&, int32_t, uint8_t, uint32_t i) override {
-    return Nouveau<TQuiCache>(i);
+  TRef<TQui> Instancier(TypeGenreSession, const TGUID&, int32_t, uint8_t, uint32_t i) override {
+    return NouveauRef<TQuiCache>(i);
   }
 };
 
