@@ -61,7 +61,8 @@ void TCallBackClientSmtpEnvoiCourriersHtml::TraiterTrace(const String& ATrace) {
 
 void TCallBackClientSmtpEnvoiCourriersHtml::TraiterErreur(const String& AErreur) {
   TraiterTrace(AErreur);
-  FResultat->AjouterSousResultat(static_cast<IErreur*>(Nouveau<TErreur>(true, AErreur)));
+  // The result takes its own count of the error.
+  FResultat->AjouterSousResultat(TRef<IErreur>(NouveauRef<TErreur>(true, AErreur)).Get());
 }
 
 void TCallBackClientSmtpEnvoiCourriersHtml::TraiterEchecCourrierEnvoye(const String& AErreur,

@@ -14,7 +14,7 @@ constexpr TChaineRessource SEnvoiReussi{u"L'envoi s'est bien déroulé."};
 
 void TResultatEnvoiCourriersHtml::CompterEchec(const String& AErreur, const std::vector<String>& ADestinataires) {
   ++FNombreEchecs;
-  if (!AErreur.empty()) AjouterSousResultat(static_cast<IErreur*>(Nouveau<TErreur>(true, AErreur)));
+  if (!AErreur.empty()) AjouterSousResultat(TRef<IErreur>(NouveauRef<TErreur>(true, AErreur)).Get());
   FAdressesEnEchec.insert(FAdressesEnEchec.end(), ADestinataires.begin(), ADestinataires.end());
 }
 

@@ -185,7 +185,7 @@ void TResultatEnvoiCourrier::LireDepuisXml(const TNoeudXml& AElement) {
         if (e.NomNoeud() != u"Erreur") continue;
         try {
           const String m = TexteDuPremierFils(e);
-          if (!m.empty()) AjouterSousResultat(static_cast<IErreur*>(Nouveau<TErreur>(true, m)));
+          if (!m.empty()) AjouterSousResultat(TRef<IErreur>(NouveauRef<TErreur>(true, m)).Get());
         } catch (const Exception&) {
           // an unreadable error is skipped
         }

@@ -15,6 +15,8 @@ namespace {
 
 IResultat* EnResultat(TResultatEnvoiMailServeur* r) { return r; }
 IResultat* EnResultat(TResultatEnvoiCourrier* r) { return static_cast<IResultatEnvoiCourrierServeur*>(r); }
+// An error for a result's sub-results (the result takes its own count).
+TRef<IErreur> NouvelleErreur(const String& AMessage) { return NouveauRef<TErreur>(true, AMessage); }
 
 template <class T>
 TRef<T> Resultat(int32_t S, int32_t F, std::initializer_list<const char16_t*> ADestinataires) {
@@ -106,7 +108,7 @@ TEST(ResultatsEnvoiMailServeur, EntreeDuJournal) {
   }
   // As a plain journal event: the result formatted with its errors.
   auto r = Resultat<TResultatEnvoiCourrier>(0, 1, {u"a@x.fr"});
-  r->AjouterSousResultat(static_cast<IErreur*>(Nouveau<TErreur>(true, u"550 inconnu")));
+  r->AjouterSousResultat(NouvelleErreur(u"550 inconnu").Get());
   TRef<IEvenementJournal> j = Supports<IEvenementJournal>(EnResultat(r.Get()));
   ASSERT_TRUE(j);
   EXPECT_EQ(
@@ -127,7 +129,7 @@ TRef<T> AllerRetourBinaire(T* AResultat) {
 
 TEST(ResultatsEnvoiMailServeur, FormeBinaire) {
   auto a = Resultat<TResultatEnvoiMailServeur>(3, 2, {u"zoé@x.fr", u"a@x.fr"});
-  a->AjouterSousResultat(static_cast<IErreur*>(Nouveau<TErreur>(true, u"refus")));
+  a->AjouterSousResultat(NouvelleErreur(u"refus").Get());
   TRef<TResultatEnvoiMailServeur> b = AllerRetourBinaire(a.Get());
   ASSERT_TRUE(b);
   EXPECT_EQ(b->FNombreSucces, 3);
@@ -150,8 +152,8 @@ TEST(ResultatsEnvoiMailServeur, FormeXml) {
   auto a = Resultat<TResultatEnvoiCourrier>(3, 2, {u"zoé@x.fr", u"alice@x.fr"});
   a->FGenreUtilisateur = 2;
   a->FIdentUtilisateur = 4021;
-  a->AjouterSousResultat(static_cast<IErreur*>(Nouveau<TErreur>(true, u"550 5.1.1 inconnu")));
-  a->AjouterSousResultat(static_cast<IErreur*>(Nouveau<TErreur>(true, u"")));
+  a->AjouterSousResultat(NouvelleErreur(u"550 5.1.1 inconnu").Get());
+  a->AjouterSousResultat(NouvelleErreur(u"").Get());
   TDocumentXml LDoc = TXMLUtils::NouveauDocumentAvecRacine(u"Journal");
   TNoeudXml n = TXMLUtils::AjouterNoeudFils(LDoc.Racine(), u"EVENT");
   TFSSerialisationXml::SerialiserDansXml(n, EnResultat(a.Get()));

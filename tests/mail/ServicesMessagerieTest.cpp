@@ -66,16 +66,17 @@ TypeProfilMessagerie Profil(StringView AId, StringView AServeur) {
 }
 
 struct TBanc {
-  TServiceProfils* Service = Nouveau<TServiceProfils>(true);
-  TRef<IInterface> Ref{static_cast<IServiceProfilsMessagerie*>(Service)};
+  TRef<TServiceProfils> Service = NouveauRef<TServiceProfils>(true);
+  TRef<IInterface> Ref{static_cast<IServiceProfilsMessagerie*>(Service.Get())};
   TListeProxiesServicesInvocables Liste;
   TInvocateurLocal Invocateur{Liste};
   TRef<IServiceProfilsMessagerie> Profils{NouveauRef<TProxy_IServiceProfilsMessagerie>(true, Invocateur)};
   TRef<IServiceEnvoiMailServeur> Envoi{NouveauRef<TProxy_IServiceEnvoiMailServeur>(true, Invocateur)};
   TBanc() {
     Liste.AjouterProxy(std::make_shared<TProxyServeur>(Dispatcheur_IServiceProfilsMessagerie(), Ref));
-    Liste.AjouterProxy(std::make_shared<TProxyServeur>(
-        Dispatcheur_IServiceEnvoiMailServeur(), TRef<IInterface>(static_cast<IServiceEnvoiMailServeur*>(Service))));
+    Liste.AjouterProxy(
+        std::make_shared<TProxyServeur>(Dispatcheur_IServiceEnvoiMailServeur(),
+                                        TRef<IInterface>(static_cast<IServiceEnvoiMailServeur*>(Service.Get()))));
   }
 };
 
