@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "PublicationEssai.h"
 #include "base/Format.h"
 #include "communication/ServiceProxies.h"
 #include "serialization/Xml.h"
@@ -77,7 +78,5 @@ class TServiceConfigMajEssai : public TImplemente<TObjetInterfacable, IServiceAS
 
 void PublierConfigMajEssai(IInterlocuteur* AInterlocuteur) {
   EnregistrerInterfaceInvocable(Dispatcheur_IServiceASConfigMaj());
-  TRef<TServiceConfigMajEssai> LService = NouveauRef<TServiceConfigMajEssai>();
-  AInterlocuteur->GetListeProxies()->AjouterProxy(std::make_shared<TProxyServeur>(
-      Dispatcheur_IServiceASConfigMaj(), TRef<IInterface>(static_cast<IServiceASConfigMaj*>(LService.Get()))));
+  PublierServiceEssai<IServiceASConfigMaj>(AInterlocuteur, NouveauRef<TServiceConfigMajEssai>());
 }

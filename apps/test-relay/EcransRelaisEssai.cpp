@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "MessagerieEssai.h"
+#include "PublicationEssai.h"
 #include "RelaisAdministreEssai.h"
 #include "ServeurAdministreEssai.h"
 #include "base/EchappementSgml.h"
@@ -89,12 +90,6 @@ class TPilotageEcransRelaisEssai : public TImplemente<TObjetInterfacable, IPilot
   std::shared_ptr<std::vector<int32_t>> FTailles;
 };
 
-template <class I, class T>
-void PublierEcran(IInterlocuteur* AInterlocuteur, T* AService) {
-  TRef<IInterface> LService(static_cast<I*>(AService));
-  AInterlocuteur->GetListeProxies()->AjouterProxy(std::make_shared<TProxyServeur>(DispatcheurDe<I>(), LService));
-}
-
 }  // namespace
 
 String JournalEssai(int32_t AIndice, int32_t ANombre, bool ASuivant, const std::vector<String>& AFiltre) {
@@ -115,8 +110,8 @@ void PublierEcransRelaisEssai(IInterlocuteur* AInterlocuteur, TServiceInfosServe
     std::lock_guard g(AEtat->Verrou);
     AEtat->Publication.ListeAdressesEcoutes = {u"127.0.0.1"_s};
   }
-  PublierEcran<IServiceFournisseurJournalEvenements>(AInterlocuteur,
-                                                     NouveauRef<TFournisseurJournalEssai>(LTailles).Get());
-  PublierEcran<IPilotageEcransRelaisEssai>(
-      AInterlocuteur, NouveauRef<TPilotageEcransRelaisEssai>(AInfos, std::move(AEtat), LTailles).Get());
+  PublierServiceEssai<IServiceFournisseurJournalEvenements>(AInterlocuteur,
+                                                            NouveauRef<TFournisseurJournalEssai>(LTailles));
+  PublierServiceEssai<IPilotageEcransRelaisEssai>(
+      AInterlocuteur, NouveauRef<TPilotageEcransRelaisEssai>(AInfos, std::move(AEtat), LTailles));
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "PublicationEssai.h"
 #include "base/Format.h"
 #include "communication/ServiceProxies.h"
 #include "mail/EnregistrementStockageMessagerie.h"
@@ -98,10 +99,6 @@ String JournalEnvoiEssai(const std::vector<String>& ACategories, int32_t AIndice
 void PublierMessagerieEssai(IInterlocuteur* AInterlocuteur) {
   DeclarerServicesMessagerie();
   TRef<TServiceMessagerieEssai> LService = NouveauRef<TServiceMessagerieEssai>();
-  AInterlocuteur->GetListeProxies()->AjouterProxy(
-      std::make_shared<TProxyServeur>(Dispatcheur_IServiceProfilsMessagerie(),
-                                      TRef<IInterface>(static_cast<IServiceProfilsMessagerie*>(LService.Get()))));
-  AInterlocuteur->GetListeProxies()->AjouterProxy(
-      std::make_shared<TProxyServeur>(Dispatcheur_IServiceEnvoiMailServeur(),
-                                      TRef<IInterface>(static_cast<IServiceEnvoiMailServeur*>(LService.Get()))));
+  PublierServiceEssai<IServiceProfilsMessagerie>(AInterlocuteur, LService);
+  PublierServiceEssai<IServiceEnvoiMailServeur>(AInterlocuteur, LService);
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "MessagerieEssai.h"
+#include "PublicationEssai.h"
 #include "RelaisEssai.h"
 #include "SecuriteEssai.h"
 #include "base/Format.h"
@@ -263,12 +264,6 @@ class TDeclNotificationsRelaisAdministre : public TDeclProxyNotification {
   void DefinirProxies() override { DeclarerProxy(Dispatcheur_INotificationMessagesServeur()); }
 };
 
-template <class I>
-void AjouterService(IInterlocuteur* AInterlocuteur, const TDispatcheurServiceInvocable& ADispatcheur, I* AService) {
-  TRef<IInterface> LService(static_cast<I*>(AService));
-  AInterlocuteur->GetListeProxies()->AjouterProxy(std::make_shared<TProxyServeur>(ADispatcheur, LService));
-}
-
 }  // namespace
 
 void TEtatRelaisEssai::Noter(String ALigne) { Journal.push_back(std::move(ALigne)); }
@@ -279,16 +274,12 @@ std::shared_ptr<TEtatRelaisEssai> PublierRelaisAdministreEssai(IInterlocuteur* A
   EnregistrerInterfaceInvocable(Dispatcheur_IPilotageRelaisEssai());
   auto LEtat = std::make_shared<TEtatRelaisEssai>();
   LEtat->Parametres = {u"127.0.0.1"_s, 0};
-  AjouterService<IServiceASPublicationRelais>(AInterlocuteur, Dispatcheur_IServiceASPublicationRelais(),
-                                              Nouveau<TPublicationEssai>(LEtat));
-  AjouterService<IServiceASConnexionServeurSecondaire>(
-      AInterlocuteur, Dispatcheur_IServiceASConnexionServeurSecondaire(), Nouveau<TConnexionEssai>(LEtat));
-  AjouterService<IServiceASAdministrationDistance>(AInterlocuteur, Dispatcheur_IServiceASAdministrationDistance(),
-                                                   Nouveau<TAdministrationDistanceEssai>(LEtat));
-  AjouterService<IServiceASOptionsDynamiquesServeur>(AInterlocuteur, Dispatcheur_IServiceASOptionsDynamiquesServeur(),
-                                                     Nouveau<TOptionsDynamiquesEssai>(LEtat));
-  AjouterService<IPilotageRelaisEssai>(AInterlocuteur, Dispatcheur_IPilotageRelaisEssai(),
-                                       Nouveau<TPilotageEssai>(LEtat, AInterlocuteur));
+  PublierServiceEssai<IServiceASPublicationRelais>(AInterlocuteur, NouveauRef<TPublicationEssai>(LEtat));
+  PublierServiceEssai<IServiceASConnexionServeurSecondaire>(AInterlocuteur, NouveauRef<TConnexionEssai>(LEtat));
+  PublierServiceEssai<IServiceASAdministrationDistance>(AInterlocuteur,
+                                                        NouveauRef<TAdministrationDistanceEssai>(LEtat));
+  PublierServiceEssai<IServiceASOptionsDynamiquesServeur>(AInterlocuteur, NouveauRef<TOptionsDynamiquesEssai>(LEtat));
+  PublierServiceEssai<IPilotageRelaisEssai>(AInterlocuteur, NouveauRef<TPilotageEssai>(LEtat, AInterlocuteur));
   PublierMessagerieEssai(AInterlocuteur);
   PublierSecuriteEssai(AInterlocuteur);
   TDeclProxyNotification::Declarer<TDeclNotificationsRelaisAdministre>(

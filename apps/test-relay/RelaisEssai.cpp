@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "PointDAttacheServeurSocket.h"
+#include "PublicationEssai.h"
 #include "base/KVTickCount.h"
 #include "communication/DiffuseurAbonnes.h"
 #include "communication/DonneesAnnexes.h"
@@ -181,9 +182,7 @@ void TRelaisEssai::Publier(IPointDAttacheCanauxCommunication* APointDAttache) {
   // The main thread only waits: requests are read and dispatched there, unless asked otherwise.
   const char* LEnLigne = std::getenv("ORVIK_RELAIS_BOUCLE_EN_LIGNE");
   p.Connecteur->DefinirBoucleSurThreadService(!LEnLigne || std::strcmp(LEnLigne, "0") != 0);
-  TRef<IInterface> LService(static_cast<IRelaisEssai*>(Nouveau<TServiceRelaisEssai>(p.Interlocuteur.Get())));
-  p.Interlocuteur->GetListeProxies()->AjouterProxy(
-      std::make_shared<TProxyServeur>(Dispatcheur_IRelaisEssai(), LService));
+  PublierServiceEssai<IRelaisEssai>(p.Interlocuteur.Get(), NouveauRef<TServiceRelaisEssai>(p.Interlocuteur.Get()));
   TServiceAuthentificationRelais::Publier(p.Interlocuteur.Get(), FBase, FSessions.Get(), FAuthentification);
   SurveillerDeconnexionsRelais(p.Interlocuteur.Get(), FSessions.Get());
   p.Interlocuteur->SetGestionDonneesAnnexes(CreerGestionDonneesAnnexesRelais(FSessions.Get()).Get());

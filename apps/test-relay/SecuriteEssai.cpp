@@ -4,7 +4,9 @@
 #include <memory>
 #include <mutex>
 
+#include "PublicationEssai.h"
 #include "SecuriteEssai.gen.h"
+
 #include "base/Format.h"
 #include "communication/ServiceProxies.h"
 #include "servers/CacheParametresSecurite.h"
@@ -131,9 +133,6 @@ void PublierSecuriteEssai(IInterlocuteur* AInterlocuteur) {
   DeclarerServiceSecurite();
   EnregistrerInterfaceInvocable(Dispatcheur_IPilotageSecuriteEssai());
   TRef<TSecuriteEssai> LService = NouveauRef<TSecuriteEssai>();
-  AInterlocuteur->GetListeProxies()->AjouterProxy(
-      std::make_shared<TProxyServeur>(Dispatcheur_IServiceSecuriteServeurTCP(),
-                                      TRef<IInterface>(static_cast<IServiceSecuriteServeurTCP*>(LService.Get()))));
-  AInterlocuteur->GetListeProxies()->AjouterProxy(std::make_shared<TProxyServeur>(
-      Dispatcheur_IPilotageSecuriteEssai(), TRef<IInterface>(static_cast<IPilotageSecuriteEssai*>(LService.Get()))));
+  PublierServiceEssai<IServiceSecuriteServeurTCP>(AInterlocuteur, LService);
+  PublierServiceEssai<IPilotageSecuriteEssai>(AInterlocuteur, LService);
 }

@@ -6,6 +6,7 @@
 
 #include "ConfigMajEssai.h"
 #include "EcransRelaisEssai.h"
+#include "PublicationEssai.h"
 #include "RelaisAdministreEssai.h"
 #include "RelaisEssai.h"
 #include "application/InformationApplication.h"
@@ -97,12 +98,6 @@ class TServiceEssaiNotificationsServeur : public TImplemente<TObjetInterfacable,
   IInterlocuteur* FInterlocuteur;  // not counted: it holds the service
 };
 
-template <class I, class T>
-void Publier(IInterlocuteur* AInterlocuteur, T* AService) {
-  TRef<IInterface> LService(static_cast<I*>(AService));
-  AInterlocuteur->GetListeProxies()->AjouterProxy(std::make_shared<TProxyServeur>(DispatcheurDe<I>(), LService));
-}
-
 }  // namespace
 
 TDocumentXml DocumentServeurAdministreEssai(const TParametresServeurAdministreEssai& AParametres) {
@@ -117,12 +112,12 @@ void PublierServeurAdministreEssai(IInterlocuteur* AInterlocuteur) {
   EnregistrerInterfaceInvocable(Dispatcheur_INotifieurCSAdministrationApplicatifServeur());
   EnregistrerInterfaceInvocable(Dispatcheur_IFabriqueProgressionAsync());
   EnregistrerInterfaceInvocable(Dispatcheur_IAbonneClientSvcMaj());
-  Publier<IServiceAdministrationApplicatifServeur>(AInterlocuteur,
-                                                   Nouveau<TServiceAdministrationApplicatifEssai>(AInterlocuteur));
+  PublierServiceEssai<IServiceAdministrationApplicatifServeur>(
+      AInterlocuteur, NouveauRef<TServiceAdministrationApplicatifEssai>(AInterlocuteur));
   TRef<TServiceInfosServeurEssai> LInfos = NouveauRef<TServiceInfosServeurEssai>();
-  Publier<IServiceInfosServeur>(AInterlocuteur, LInfos.Get());
-  Publier<IServiceEssaiNotificationsServeur>(AInterlocuteur,
-                                             Nouveau<TServiceEssaiNotificationsServeur>(AInterlocuteur));
+  PublierServiceEssai<IServiceInfosServeur>(AInterlocuteur, LInfos);
+  PublierServiceEssai<IServiceEssaiNotificationsServeur>(AInterlocuteur,
+                                                         NouveauRef<TServiceEssaiNotificationsServeur>(AInterlocuteur));
   TDeclProxyNotification::Declarer<TDeclNotificationsServeurAdministre>(
       *AInterlocuteur->GetGestionnaireInvocateursMultiples(),
       TFabriqueInvocateursInterlocuteurs::CreerInvocateurNotification(AInterlocuteur, CTypeClientRelaisEssai));
