@@ -17,8 +17,8 @@ class TKVCustomSkinPanel::TDebug : public TImplemente<TObjetInterfacable, IComma
 
 TKVCustomSkinPanel::TKVCustomSkinPanel(TComponent* AOwner)
     : TControleSkinnable<TCustomPanel>(AOwner),
-      FTransmetteur(Nouveau<TKVTransmetteurActivation>(this)),
-      FDebug(Nouveau<TDebug>(*this)) {
+      FDebug(NouveauPossedePartage<TDebug>(*this)),
+      FTransmetteur(NouveauPossedePartage<TKVTransmetteurActivation>(this)) {
   SetParentBackground(false);
   SetDoubleBuffered(false);
   SetParentDoubleBuffered(false);
@@ -40,8 +40,7 @@ TKVCustomSkinPanel::TKVCustomSkinPanel(TComponent* AOwner)
 TKVCustomSkinPanel::~TKVCustomSkinPanel() {
   InclureEtat(csDestroying);
   FTransmetteur->OublierParent();
-  FTransmetteur->Liberer();
-  FDebug->Liberer();
+  // The transmitter, then the developer tools' object, go with their owners.
 }
 
 void TKVCustomSkinPanel::SetCaption(StringView ACaption) {

@@ -56,8 +56,10 @@ class TKVCustomSkinPanel : public TControleSkinnable<TCustomPanel> {
   String FCaption;
   TypePCaptionFormat FCaptionFormat = pcfDefault;
   TRect FRectLibelle;
-  TKVTransmetteurActivation* FTransmetteur;
-  TDebug* FDebug;
+  // Let go (Liberer) when the panel goes, the transmitter first: a reference
+  // obtained through the panel's interfaces may keep either a little longer.
+  TPossedePartage<TDebug> FDebug;
+  TPossedePartage<TKVTransmetteurActivation> FTransmetteur;
   bool FFenetreInitialisee = false;
 };
 

@@ -78,8 +78,7 @@ void TFrameAdministrationADistance::TXiAffichageAdministrationDistance::AfterCon
     return ComparerBlocs(*static_cast<const TypeAdresseIP*>(A), *static_cast<const TypeAdresseIP*>(B));
   };
   p.ProcMode = ProcModeIndexStd(false);
-  // lint-permis(creation-brute): a hook of the table, which frees it
-  FIndex = Nouveau<TIndexComparaison<TypeAdresseIP>>(this, std::move(p));
+  FIndex = CreerHook<TIndexComparaison<TypeAdresseIP>>(std::move(p));
 }
 
 uint32_t TFrameAdministrationADistance::TXiAffichageAdministrationDistance::NumeroAuRang(int32_t ARang) const {

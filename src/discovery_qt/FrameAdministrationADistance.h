@@ -60,7 +60,7 @@ class TFrameAdministrationADistance : public TKVSkinFrame {
   ~TFrameAdministrationADistance() override;
 
   // The allowed blocks the grid shows, one article each, and their index in address order (rank n from 1: the
-  // n-th block). The index is a hook of the table, freed with it.
+  // n-th block). The table makes the index (CreerHook) and frees it.
   class TXiAffichageAdministrationDistance : public TXi<TypeAdresseIP> {
    public:
     void AfterConstruction() override;

@@ -59,15 +59,13 @@ void TXiServeurSignaleUDP::AfterConstruction() {
   TParametresIndex LAdresse;
   LAdresse.Comparateur = [](const void* A, const void* B, int32_t) { return ComparerAdresses(Serveur(A), Serveur(B)); };
   LAdresse.ProcMode = ProcModeIndexStd(true);
-  // lint-permis(creation-brute): a hook of the table, which frees it
-  FIndexAdresse = Nouveau<TIndexComparaison<TypeAffichageServeurUDP>>(this, std::move(LAdresse));
+  FIndexAdresse = CreerHook<TIndexComparaison<TypeAffichageServeurUDP>>(std::move(LAdresse));
   TParametresIndex LAffichage;
   LAffichage.Comparateur = [](const void* A, const void* B, int32_t) {
     return ComparerAffichageUDP(Serveur(A), Serveur(B));
   };
   LAffichage.ProcMode = ProcModeIndexStd(false);
-  // lint-permis(creation-brute): a hook of the table, which frees it
-  FIndexAffichage = Nouveau<TIndexComparaison<TypeAffichageServeurUDP>>(this, std::move(LAffichage));
+  FIndexAffichage = CreerHook<TIndexComparaison<TypeAffichageServeurUDP>>(std::move(LAffichage));
 }
 
 const TypeAffichageServeurUDP* TXiServeurSignaleUDP::AuRang(int32_t ARang) const {

@@ -47,8 +47,8 @@ int32_t ComparerAffichageUDP(const TypeAffichageServeurUDP& A, const TypeAfficha
 bool MemeAdresseWinsock(const TypeAdresseWinsock& A, const TypeAdresseWinsock& B);
 
 // The servers that answered, one article each, with two indexes: by address (the unique key, the raw bytes
-// of the socket address) and in display order (ComparerAffichageUDP), which the list shows. The indexes are
-// hooks of the table, freed with it.
+// of the socket address) and in display order (ComparerAffichageUDP), which the list shows. The table makes
+// its indexes (CreerHook) and frees them.
 class TXiServeurSignaleUDP : public TXi<TypeAffichageServeurUDP> {
  public:
   void AfterConstruction() override;

@@ -71,18 +71,19 @@ class TOutilSkinnable : public TClasseNonInstanciable {
 
 // The binding pattern every skinned control class follows: the binding object
 // made at creation with the class's InitSkinData as its handler, initialised at
-// the first background erase and when parented, answered as ISkinnable, freed
-// with the control.
+// the first background erase and when parented, answered as ISkinnable, let go
+// with the control (Liberer: a reference obtained through ISkinnable may keep it
+// a little longer).
 template <class TBase>
 class TControleSkinnable : public TBase {
  public:
-  explicit TControleSkinnable(TComponent* AOwner) : TBase(AOwner), FSkinnable(Nouveau<TKVCustomSkinnable>(this)) {
+  explicit TControleSkinnable(TComponent* AOwner)
+      : TBase(AOwner), FSkinnable(NouveauPossedePartage<TKVCustomSkinnable>(this)) {
     FSkinnable->SetOnInitialiseSkinData([this](TKVSkinData* D) { InitSkinData(D); });
   }
   ~TControleSkinnable() override {
     this->InclureEtat(csDestroying);
     FSkinnable->SetOnInitialiseSkinData(nullptr);
-    FSkinnable->Liberer();
   }
   TKVCustomSkinnable& KVSkinInformations() { return *FSkinnable; }
   TKVSkinData* SkinData() const { return FSkinnable->GetKVSkinData(); }
@@ -117,5 +118,5 @@ class TControleSkinnable : public TBase {
   }
 
  private:
-  TKVCustomSkinnable* FSkinnable;
+  TPossedePartage<TKVCustomSkinnable> FSkinnable;
 };

@@ -170,7 +170,7 @@ TIndexComparaison_* TIndexComparaison_::CreateChamps(TCustomXi* AXi, const TComp
   };
   p.ProcMode = std::move(AProcMode);
   p.ObjetMode = std::move(AObjetMode);
-  return Nouveau<TIndexComparaison_>(AXi, std::move(p));
+  return AXi->CreerHook<TIndexComparaison_>(std::move(p));
 }
 
 TIndexComparaison_* TIndexComparaison_::CreateComparateur(TCustomXi* AXi, std::vector<TInfoChamp*> AChampsTri,
@@ -181,12 +181,11 @@ TIndexComparaison_* TIndexComparaison_::CreateComparateur(TCustomXi* AXi, std::v
   p.Comparateur = std::move(AComparateur);
   p.ProcMode = std::move(AProcMode);
   p.ObjetMode = std::move(AObjetMode);
-  return Nouveau<TIndexComparaison_>(AXi, std::move(p));
+  return AXi->CreerHook<TIndexComparaison_>(std::move(p));
 }
 
-void TIndexComparaison_::AfterConstruction() {
-  TIndexXi::AfterConstruction();
-  FXi->AjouterHook(this);
+void TIndexComparaison_::SurEnregistrement() {
+  TIndexXi::SurEnregistrement();
   // Every live article goes through the pending set, as if just added.
   for (uint32_t n : FXi->Numeros()) FEnAttente->Add(n);
   Rattraper();

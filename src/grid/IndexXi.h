@@ -12,7 +12,7 @@
 // record whether it enters and whether its key must be unique (filtered
 // indexes on a Boolean field). Ranks count from 1; 0 means absent.
 //
-//   auto* LIndex = LXi->CreerIndex({u"Nom", u"!Date"}, true);   // unique on (Nom, Date descending)
+//   auto* LIndex = LXi->CreerIndex({u"Nom", u"!Date"}, true);   // unique on (Nom, Date descending), the table's
 //   LIndex->GetNumero(1);                                       // the first article in that order
 #pragma once
 
@@ -112,15 +112,17 @@ class TIndexComparaison_ : public TIndexXi {
  public:
   class TListeTrieeParNumeros;
 
-  // Use Nouveau<…>; construction registers the index with its table and loads every live article.
+  // Made by its table (TCustomXi::CreerHook, or the makers below), which owns
+  // it; once registered it loads every live article.
   TIndexComparaison_(TCustomXi* AXi, TParametresIndex&& AParametres);
-  // The comparator becomes the index's; its fields are the sort fields.
+  // The comparator becomes the index's; its fields are the sort fields. The
+  // makers answer an index that the table owns.
   static TIndexComparaison_* CreateChamps(TCustomXi* AXi, const TComparateurChamps& AComparateur,
                                           TProcModeIndex_ AProcMode, std::unique_ptr<TFiltreChampBool> AObjetMode);
   static TIndexComparaison_* CreateComparateur(TCustomXi* AXi, std::vector<TInfoChamp*> AChampsTri,
                                                TComparateurContenu_ AComparateur, TProcModeIndex_ AProcMode,
                                                std::unique_ptr<TFiltreChampBool> AObjetMode);
-  void AfterConstruction() override;
+  void SurEnregistrement() override;
 
   // Searches by a key record on its first ANiveau fields (all when ANiveau <= 0).
   uint32_t ChercherPremier(const void* ACle, int32_t ANiveau);
@@ -246,10 +248,11 @@ TParametresIndex PreparerIndexChamps(TCustomXi* AXi, const std::vector<String>& 
 // Creates a sorted index of a table from field names ("!" before a name: descending;
 // "^" after a text field's name: ignoring case and accents), unique or not,
 // filtered on a Boolean field when a name is given ("!Nom": the false ones).
+// The table owns the index.
 template <class TIndex = TIndexComparaison_>
 TIndex* CreerIndexChamps(TCustomXi* AXi, const std::vector<String>& AChamps, bool AUnique,
                          const String& AChampFiltre = String()) {
-  return Nouveau<TIndex>(AXi, PreparerIndexChamps(AXi, AChamps, AUnique, AChampFiltre));
+  return AXi->CreerHook<TIndex>(PreparerIndexChamps(AXi, AChamps, AUnique, AChampFiltre));
 }
 
 // Sorted indexes and enumerations of a typed table.

@@ -147,7 +147,7 @@ class TTableAff : public TTableAff_ {
   TTableAff(const String& AChampValeurTri, const String& AChampVisibilite, const String& AChampParente,
             const String& AChampDeployable, const String& AChampDeploiement, const std::vector<String>& AChampsRef,
             TypeFiltre AProcEstSelectionnable)
-      : FXiAff(Nouveau<TXiTableAffListeSelec<T>>()), FProcEstSelectionnable(std::move(AProcEstSelectionnable)) {
+      : FXiAff(NouveauPossede<TXiTableAffListeSelec<T>>()), FProcEstSelectionnable(std::move(AProcEstSelectionnable)) {
     FXiAff->Attacher(this);
     FXi = FXiAff.Get();
     FIndexRef = FXiAff->CreerIndex(AChampsRef, false);

@@ -10,7 +10,7 @@
 // the top-level nodes. Every modifying operation recomputes what it changed,
 // unless an update bracket is open. One thread.
 //
-//   TTableAffTreeList* t = Nouveau<TTableAffTreeList>();
+//   TPossede<TTableAffTreeList> t = NouveauPossede<TTableAffTreeList>();
 //   uint32_t LRacine = t->AjouterNoeud(0, 3, TypeTreeNode::DefaultTreeNode(u"Serveurs", nullptr));
 //   t->AjouterNoeud(LRacine, 3, TypeTreeNode::DefaultTreeNode(u"Relais", nullptr));
 //   t->DeployerNoeud(LRacine, false);   // its child is shown

@@ -77,6 +77,7 @@ void ReinitialiserCompteurBasesXi() noexcept { GCompteurBasesXi = 0; }
 
 // --- THookXi
 
+void THookXi::SurEnregistrement() {}
 bool THookXi::AvantAjout(uint32_t, const void*) { return true; }
 void THookXi::ApresAjout(uint32_t) {}
 bool THookXi::AvantModification(uint32_t, const void*, const void*) { return true; }
@@ -163,7 +164,7 @@ TCustomXi::TCustomXi(const TDescriptionArticle& ADescription) : FDescription(ADe
   FAllocateurBackups = std::make_unique<TAllocateurBackups>(FDescription, 5);
   FAllocateurTampons = std::make_unique<TAllocateurBufferTmp>(FDescription.TailleContenu, 1);
   FLibres = std::make_unique<BTreeSet>(32);
-  FIndexCreation = Nouveau<TIndexCreation_>(this);
+  FIndexCreation = NouveauPossedePartage<TIndexCreation_>(this);
   void* p = ::operator new(size_t(FDescription.TailleArticle), std::align_val_t(8));
   FArticleVide = ::new (p) TArticleXi_();
   FDescription.ConstruireContenu(ContenuArticle(FArticleVide));
@@ -175,12 +176,9 @@ TCustomXi::~TCustomXi() {
     Rollback();
   }
   FInitTransEnAttente = 0;
-  FIndexCreation->Liberer();
-  while (!FHooks.empty()) {
-    THookXi* h = FHooks.back();
-    FHooks.pop_back();
-    h->Liberer();
-  }
+  FIndexCreation.Reset();
+  FHooks.clear();
+  while (!FHooksCrees.empty()) FHooksCrees.pop_back();  // last made first
   FLibres.reset();
   FListe.Clear();
   FAllocateurTampons.reset();
@@ -207,6 +205,13 @@ void TCustomXi::LibererTampon(void* ATampon, bool) {
   if (!ATampon) return;
   FDescription.DetruireContenu(ATampon);
   FAllocateurTampons->Liberer(ATampon);
+}
+
+void TCustomXi::GarderHook(TPossedePartage<THookXi> AHook) {
+  THookXi* LHook = AHook.Get();
+  FHooksCrees.push_back(std::move(AHook));
+  FHooks.push_back(LHook);
+  LHook->SurEnregistrement();
 }
 
 void TCustomXi::AjouterHook(THookXi* AHook) { FHooks.push_back(AHook); }

@@ -5,7 +5,8 @@
 // number, a 32-bit value, for as long as it lives; number 0 means "no article".
 // The table adds, modifies, deletes and clears, reads by number, opens nested
 // transactions that are committed or rolled back, and tells its hooks
-// (observers that may veto) of every change. Indexes (IndexXi.h) are hooks.
+// (observers that may veto) of every change. Indexes (IndexXi.h) are hooks; the
+// table makes them (CreerHook), owns them and frees them when it goes.
 // Operations report through their result and the last status; only reading in
 // the raising mode throws. One thread (the main one); nothing is locked.
 //
@@ -20,6 +21,7 @@
 #include <new>
 #include <span>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "base/ChaineRessource.h"
@@ -117,11 +119,14 @@ class TEtatTransactionHook {
 };
 using TEtatHook = std::unique_ptr<TEtatTransactionHook>;
 
-// An observer of a table. The table owns its registered hooks and frees them,
-// last registered first, when it is destroyed.
+// An observer of a table, made by its table (TCustomXi::CreerHook), which owns
+// it and frees it when the table goes.
 class THookXi : public TObjetInterfacable {
  public:
   explicit THookXi(TCustomXi* AXi) : FXi(AXi) {}
+
+  // The table has made and registered the hook (an index loads the live articles then).
+  virtual void SurEnregistrement();
 
   // False vetoes the addition.
   virtual bool AvantAjout(uint32_t ANumero, const void* AContenu);
@@ -223,8 +228,20 @@ class TCustomXi : public TObjetInterfacable {
   // A temporary record (always a blank record here); LibererTampon destroys it (nil is ignored).
   void* AllouerTampon(bool AZero = true);
   void LibererTampon(void* ATampon, bool AFinaliser = true);
+  // Makes a hook of the table (its constructor takes the table, then AArgs),
+  // registers it and keeps it: the table frees the hooks it made, last made
+  // first, when it goes. Answers the hook, which stays the table's.
+  template <class THook, class... A>
+  THook* CreerHook(A&&... AArgs) {
+    TPossedePartage<THook> LHook = NouveauPossedePartage<THook>(this, std::forward<A>(AArgs)...);
+    THook* LResultat = LHook.Get();
+    GarderHook(std::move(LHook));
+    return LResultat;
+  }
+  // Registers a hook once more; registering does not own (CreerHook does).
   void AjouterHook(THookXi* AHook);
-  // Removes the last occurrence; the others keep their order.
+  // Removes the last occurrence; the others keep their order. The hook stays
+  // its table's, heard no more, until the table goes.
   void RetirerHook(THookXi* AHook);
   using THooks = std::vector<THookXi*>;
   const THooks& GetHooks() const noexcept { return FHooks; }
@@ -232,7 +249,7 @@ class TCustomXi : public TObjetInterfacable {
   int32_t GetDernierStatut() const noexcept { return FDernierStatut; }
   THookXi* GetHookVeto() const noexcept { return FHookVeto; }
   uint32_t GetBase() const noexcept { return FBase; }
-  TIndexCreation_* GetIndexCreation() const noexcept { return FIndexCreation; }
+  TIndexCreation_* GetIndexCreation() const noexcept { return FIndexCreation.Get(); }
   const TDescriptionArticle& GetDescription() const noexcept { return FDescription; }
   const TArticleXi_* GetArticleVide() const noexcept { return FArticleVide; }
   // The free positions (number minus base), ascending.
@@ -297,15 +314,18 @@ class TCustomXi : public TObjetInterfacable {
   const TDescriptionArticle& FDescription;
   int32_t FNombre = 0;
   THooks FHooks;
+  std::vector<TPossedePartage<THookXi>> FHooksCrees;  // the hooks the table made, in order
   TListeArticlesXi FListe;
   TArticleXi_* FArticleVide = nullptr;
   std::unique_ptr<BTreeSet> FLibres;
   mutable std::unique_ptr<TInfosChamps> FInfosChamps;
-  TIndexCreation_* FIndexCreation = nullptr;
+  TPossedePartage<TIndexCreation_> FIndexCreation;
   THookXi* FHookVeto = nullptr;
   int32_t FInitTransEnAttente = 0;
   int32_t FDernierStatut = 0;
 
+  // Keeps a hook just made, registers it and tells it so.
+  void GarderHook(TPossedePartage<THookXi> AHook);
   TArticleXi_* NouvelArticle(uint32_t ANumero, const void* AContenu);
   // Releases a deleted article through a level: at once outside levels or when
   // the level created it, else kept in the level's deleted list.

@@ -89,20 +89,20 @@ void THookXiModification::SurVidage() { Signaler({}, CModificationVidage); }
 // --- TXiTableAffListe_
 
 TXiTableAffListe_::TXiTableAffListe_(const TDescriptionArticle& ADescription) : TCustomXi(ADescription) {
-  FObjetInterfaceur = Nouveau<TInterfaceurListe>(this);
-  FInterfaceur = TRef(FObjetInterfaceur);
+  TRef<TInterfaceurListe> LInterfaceur = NouveauRef<TInterfaceurListe>(this);
+  FObjetInterfaceur = LInterfaceur.Get();
+  FInterfaceur = LInterfaceur;
   FInterfaceur->SetSurOrdreColonnes([this](const std::vector<String>& ANoms) { SurChangementOrdreColonnes(ANoms); });
-  FHookModification = Nouveau<THookXiModification>(this, FInterfaceur.Get());
-  AjouterHook(FHookModification);
+  FHookModification = CreerHook<THookXiModification>(FInterfaceur.Get());
 }
 
 TXiTableAffListe_::~TXiTableAffListe_() {
   SansLever("~TXiTableAffListe_", [&] {
     if (TSurDestructionXi LEvenement = FInterfaceur->GetSurDestruction()) LEvenement(this);
   });
+  // The hook, heard no more, goes with the table's others.
   SansLever("~TXiTableAffListe_", [&] { RetirerHook(FHookModification); });
   FHookModification->DetacherInterfaceur();
-  SansLever("~TXiTableAffListe_", [&] { FHookModification->Liberer(); });
   FInterfaceur->SetSurOrdreColonnes(nullptr);
   // A list that kept the data source gets neutral answers from now on.
   FObjetInterfaceur->DetacherTable();

@@ -193,8 +193,8 @@ class TXiTableAffListe_ : public TCustomXi {
   ~TXiTableAffListe_() override;
 
   TRef<IInterfaceurListe> FInterfaceur;
-  TInterfaceurListe* FObjetInterfaceur;
-  THookXiModification* FHookModification;
+  TInterfaceurListe* FObjetInterfaceur;    // the object FInterfaceur holds
+  THookXiModification* FHookModification;  // made by the table (CreerHook), which frees it
   TRef<IMajChampBool> FCalculVisible;
   TRef<IChampTri> FChampTri;
   TRef<IChampTri> FChampTriParente;

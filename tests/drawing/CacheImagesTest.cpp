@@ -78,9 +78,8 @@ TEST_F(CacheImages, UneInstanceParNomEtRessourceLueUneFois) {
 }
 
 TEST_F(CacheImages, TraitementsEnregistresParCle) {
-  auto* LPremier = Nouveau<TTraitementRouge>(u"Fond"_s);
-  TRef<ITraitementImage> LRefPremier(LPremier);
-  FCache->AjouterTraitementImage(FCache->GetCleImage(u"Pastille"), LRefPremier);
+  TRef<TTraitementRouge> LPremier = NouveauRef<TTraitementRouge>(u"Fond"_s);
+  FCache->AjouterTraitementImage(FCache->GetCleImage(u"Pastille"), LPremier);
   FCache->AjouterTraitementImage(FCache->GetCleImage(u"Pastille"),
                                  TRef<ITraitementImage>(NouveauRef<TTraitementRouge>(u"CocheGrise"_s)));
   TKVPngImage* I = FCache->GetImage(u"Pastille");

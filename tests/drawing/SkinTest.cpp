@@ -202,7 +202,7 @@ TEST_F(GestionSkin, ThemesALaCreation) {
   // From a file: dark mode is ignored; a missing file raises out of the creation.
   OptionsLibrairies().GestionThemesVCL.chargementdepuisfichier = true;
   OptionsLibrairies().GestionThemesVCL.fichier = u"/nonexistent/theme.qss";
-  EXPECT_THROW(Nouveau<TGestionSkin>(true, nullptr), EFOpenError);
+  EXPECT_THROW(NouveauRef<TGestionSkin>(true, nullptr), EFOpenError);
   // A readable file gives its style sheet over the light palette, dark mode on or not.
   QTemporaryDir LDossier;
   ASSERT_TRUE(LDossier.isValid());

@@ -17,8 +17,7 @@ int32_t ParNom(const void* a, const void* b) { return R(a).Nom.compare(R(b).Nom)
 
 struct TFixtureChampTri : ::testing::Test {
   TTable<TXiEssai> x;
-  THookEssai* FHook = Nouveau<THookEssai>(x.get());
-  TFixtureChampTri() { x->AjouterHook(FHook); }
+  THookEssai* FHook = x->CreerHook<THookEssai>();
   int Ecritures() {
     int n = 0;
     for (auto& e : FHook->FJournal) n += e.rfind("modif ", 0) == 0;

@@ -417,7 +417,7 @@ TEST_F(TFixtureIndex, MessagesDeVerification) {
          p.ProcMode = [](const void* c) {
            return static_cast<const TypeEssaiXi*>(c)->Actif ? modeUnique : modeNonUnique;
          };
-         return Nouveau<TIndexComparaison_>(x.get(), std::move(p));
+         return x->CreerHook<TIndexComparaison_>(std::move(p));
        },
        [&] {
          x->Modifier(1, Rec(1, u"", true));
@@ -434,8 +434,7 @@ TEST_F(TFixtureIndex, MessagesDeVerification) {
     x->Vider();
     Ajouter(1);
     Ajouter(2);
-    const TPossede<TIndexComparaison_> LIndex(c.Creer());
-    TIndexComparaison_* i = LCourant = LIndex.Get();
+    TIndexComparaison_* i = LCourant = c.Creer();
     EXPECT_EQ(i->GetNombre(), 2);
     c.Preparer();
     OptionsLibrairies().xi.verifindexes = true;

@@ -101,8 +101,7 @@ TEST(XiTableAffListe, UnVetoPendantLeDeploiementNEstPasUnChangement) {
   uint32_t s = t->Ajouter(Ligne(u"s", 0, true, true));
   t->Ajouter(Ligne(u"c", r));
   t->MettreAJour();
-  THookEssai* h = NouveauPossede<THookEssai>(t.get()).Abandonner();  // the table frees its hooks
-  t->AjouterHook(h);
+  THookEssai* h = t->CreerHook<THookEssai>();
   h->FRefuserModification = true;
   LListe.FModifications.clear();
   t->FAppelsVisibilite = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "SupportGrid.h"
@@ -108,8 +109,7 @@ TEST(XiNumerotation, IndexCreationAvecBeaucoupDeLibres) {
 
 TEST(XiStatuts, AjoutModificationSuppressionEtVetos) {
   TTable<TXiDeBase> x;
-  auto* h = Nouveau<THookEssai>(x.get());
-  x->AjouterHook(h);
+  auto* h = x->CreerHook<THookEssai>();
   EXPECT_EQ(x->Ajouter(Rec(1, u"a")), 1u);
   EXPECT_EQ(x->GetDernierStatut(), 1);
   EXPECT_EQ(x->Ajouter(Rec(2, u"b")), 2u);
@@ -215,15 +215,41 @@ TEST(XiTampons, TamponsEtContenuVide) {
 
 TEST(XiHooks, RetirerHookGardeLOrdre) {
   TTable<TXiDeBase> x;
-  auto* a = Nouveau<THookEssai>(x.get());
-  auto* b = Nouveau<THookEssai>(x.get());
-  x->AjouterHook(a);
-  x->AjouterHook(b);
+  auto* a = x->CreerHook<THookEssai>();
+  auto* b = x->CreerHook<THookEssai>();
   x->AjouterHook(a);
   x->RetirerHook(a);  // the last occurrence
   ASSERT_EQ(x->GetHooks().size(), 2u);
   EXPECT_EQ(x->GetHooks()[0], a);
   EXPECT_EQ(x->GetHooks()[1], b);
+}
+
+// The table frees the hooks it made, last made first, those it no longer hears too;
+// a hook is told once it is registered.
+TEST(XiHooks, LaTableLibereLesHooksQuElleAFaits) {
+  struct THookNomme : THookEssai {
+    std::vector<std::string>* FJournalExterne;
+    std::string FNom;
+    THookNomme(TCustomXi* AXi, std::vector<std::string>* AJournal, std::string ANom)
+        : THookEssai(AXi), FJournalExterne(AJournal), FNom(std::move(ANom)) {}
+    void SurEnregistrement() override {
+      const auto& h = FXi->GetHooks();
+      FJournalExterne->push_back(FNom + (std::find(h.begin(), h.end(), this) != h.end() ? " enregistré" : " seul"));
+    }
+    ~THookNomme() override { FJournalExterne->push_back(FNom + " libéré"); }
+  };
+  std::vector<std::string> LJournal;
+  {
+    TTable<TXiDeBase> x;
+    x->CreerHook<THookNomme>(&LJournal, "a");
+    auto* b = x->CreerHook<THookNomme>(&LJournal, "b");
+    x->CreerHook<THookNomme>(&LJournal, "c");
+    x->RetirerHook(b);
+    EXPECT_EQ(x->GetHooks().size(), 2u);
+  }
+  const std::vector<std::string> LAttendu = {"a enregistré", "b enregistré", "c enregistré",
+                                             "c libéré",     "b libéré",     "a libéré"};
+  EXPECT_EQ(LJournal, LAttendu);
 }
 
 // --- Transactions: sequences of begin (b), commit (c), rollback (r), add (a),
@@ -332,7 +358,7 @@ TEST(XiTransactions, DestructionAnnuleLesNiveauxOuverts) {
   std::vector<std::string> LJournal;
   {
     TTable<TXiDeBase> x;
-    x->AjouterHook(Nouveau<THookCompteur>(x.get(), &LJournal));
+    x->CreerHook<THookCompteur>(&LJournal);
     x->InitTrans();
     x->Ajouter(Rec(1));
     x->InitTrans();
