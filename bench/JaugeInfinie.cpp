@@ -69,8 +69,8 @@ void BM_BarresOccupeesQt(benchmark::State& AEtat) {
   for (int i = 0; i < N; ++i) {
     auto F = std::make_unique<QWidget>();
     F->setGeometry(20 + 30 * i, 20 + 30 * i, 360, 40);
-    auto* L = new QVBoxLayout(F.get());   // lint-permis(creation-brute): Qt's parent owns it
-    auto* B = new QProgressBar(F.get());  // lint-permis(creation-brute): Qt's parent owns it
+    auto* L = new QVBoxLayout(F.get());   // Qt's parent owns it
+    auto* B = new QProgressBar(F.get());  // Qt's parent owns it
     B->setRange(0, 0);
     L->addWidget(B);
     F->show();

@@ -47,7 +47,7 @@ TFiltreFenetresDesactivees* GFiltre = nullptr;
 
 TFiltreFenetresDesactivees& Filtre() {
   if (GFiltre == nullptr) {
-    GFiltre = new TFiltreFenetresDesactivees();  // lint-permis(creation-brute): a QObject owned by the application
+    GFiltre = new TFiltreFenetresDesactivees();  // a QObject owned by the application
     GFiltre->setParent(QCoreApplication::instance());
     QObject::connect(GFiltre, &QObject::destroyed, [] { GFiltre = nullptr; });
     QCoreApplication::instance()->installEventFilter(GFiltre);

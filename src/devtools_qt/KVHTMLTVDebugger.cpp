@@ -91,9 +91,9 @@ TKVHtmlDebugger::TKVHtmlDebugger(TComponent* AOwner, TKVCustomHTMLViewer* AVisio
   LBas->SetParent(this);
   LBas->SetAlign(alBottom);
   LBas->SetHeight(160);
-  Memo = new QPlainTextEdit(LBas);  // lint-permis(creation-brute): a Qt child, freed by its parent
+  Memo = new QPlainTextEdit(LBas);  // a Qt child, freed by its parent
   Memo->setReadOnly(true);
-  auto* LDisposition = new QVBoxLayout(LBas);  // lint-permis(creation-brute): a Qt child, freed by its parent
+  auto* LDisposition = new QVBoxLayout(LBas);  // a Qt child, freed by its parent
   LDisposition->setContentsMargins(0, 4, 0, 0);
   LDisposition->addWidget(Memo);
 }

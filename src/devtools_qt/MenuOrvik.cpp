@@ -14,9 +14,9 @@ constexpr std::array<StringView, 3> CLibellesEnvironnement{u"Environnement Produ
 TMenuItem* NouvelElement(TMenuItem* AMenu, int32_t AIndex, TCustomAction* AAction) {
   TMenuItem* LElement = nullptr;
   if (AAction != nullptr) {
-    LElement = new TMenuItemOrvik(AMenu->GetOwner(), AAction);  // lint-permis(creation-brute): the menu tree frees it
+    LElement = new TMenuItemOrvik(AMenu->GetOwner(), AAction);  // the menu tree frees it
   } else {
-    LElement = new TMenuItem(AMenu->GetOwner());  // lint-permis(creation-brute): the menu tree frees it
+    LElement = new TMenuItem(AMenu->GetOwner());  // the menu tree frees it
     LElement->SetCaption(u"-");
   }
   AMenu->Insert(AIndex, LElement);
@@ -75,7 +75,7 @@ void TMenuOrvik::Remplir(TMenuItem* AMenu, IInformationApplication* AInformation
   if (AInformation != nullptr && AInformation->GetAvecEnvironnement())
     for (size_t e = 0; e < CLibellesEnvironnement.size(); ++e)
       NouvelElement(AMenu, 0,
-                    new TActionMenuOrvikEnvironnement(  // lint-permis(creation-brute): its item owns and frees it
+                    new TActionMenuOrvikEnvironnement(  // its item owns and frees it
                         nullptr, static_cast<uint8_t>(e), AInformation));
 }
 

@@ -47,8 +47,8 @@ TEST(MenuOrvik, ConfigurerInsereEnTete) {
   const auto LRetablir = SurSortie([] { OptionsCommunProduits().VerifRegistreMenuOrvik = true; });
   OptionsCommunProduits().VerifRegistreMenuOrvik = false;
   TKVPopupMenu LMenu(nullptr);
-  auto* a = new TActionMenuOrvik(nullptr, u"Première");  // lint-permis(creation-brute): the item owns its action
-  auto* b = new TActionMenuOrvik(nullptr, u"Seconde");   // lint-permis(creation-brute): the item owns its action
+  auto* a = new TActionMenuOrvik(nullptr, u"Première");  // the item owns its action
+  auto* b = new TActionMenuOrvik(nullptr, u"Seconde");   // the item owns its action
   std::vector<TCustomAction*> LActions{a, b};
   ASSERT_TRUE(TMenuOrvik::Configurer(LMenu.Items(), nullptr, LActions));
   ASSERT_EQ(LMenu.Items()->Count(), 3);
