@@ -97,11 +97,11 @@ void BM_InactiviteBoucleOrvik(benchmark::State& state) {
     auto LPlateforme = std::make_unique<TApplicationPlateformeQt>(argc, argv);
     QWidget LFenetre;
     LFenetre.show();
-    std::vector<TServiceOrvikActualisation*> LActualisations;
+    std::vector<TPossedeActualisation> LActualisations;
     std::vector<TRef<IServiceOrvik>> LReconnexions;
     TRef<IActualisable> LAbonne = NouveauRef<TActualisableVide>();
     for (int i = 0; i < 50; ++i) {
-      LActualisations.push_back(Nouveau<TServiceOrvikActualisation>(10));
+      LActualisations.push_back(NouvelleActualisation(10));
       LActualisations.back()->Abonner(LAbonne.Get(), true);
       LActualisations.back()->SetActif(true);
       LReconnexions.push_back(NouveauRef<TServiceReconnexion>());
@@ -110,7 +110,7 @@ void BM_InactiviteBoucleOrvik(benchmark::State& state) {
     LMesure.Armer([] { TBoucleApplication::Terminer(); });
     TRef<IConditionFinDAttente> LCondition = CreerConditionAttenteBouclePrincipale();
     TBoucleApplication::Executer(LCondition.Get());
-    for (auto* a : LActualisations) a->Liberer();
+    LActualisations.clear();
     TServicesApplication::Arreter();
     TClasseFinalisable::FinaliserTout(cfFinalisationPrecoce);
     LPlateforme.reset();

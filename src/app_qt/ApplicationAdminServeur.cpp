@@ -296,9 +296,9 @@ void TApplicationAdminServeur::CreerFiches() {
 
   TRef<ISessionsClientsHttp> LSessions = GetExtension<ISessionsClientsHttp>();
   TRef<IListeServeursAdministresADistance> LListe = GetExtension<IListeServeursAdministresADistance>();
-  const TypePersonnalisationInstanciateurServeurs LEntite =
+  TypePersonnalisationInstanciateurServeurs LEntite =
       InstanciateurServeurs(LSessions.Get(), s.Attente.Get(), LListe->GetActive());
-  s.GestionServeurs->Demarrer(LEntite.EntiteInstanciateurServeurs);
+  s.GestionServeurs->Demarrer(std::move(LEntite.EntiteInstanciateurServeurs));
 
   TypeParametresFormePrincipale p;
   p.Distance = FADistance;

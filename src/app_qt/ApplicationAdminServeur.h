@@ -75,8 +75,8 @@ struct TypePersonnalisationInstanciationServeursAdministres {
 };
 
 struct TypePersonnalisationInstanciateurServeurs {
-  // Placed in the servers bar (owned by the manager once started); nil: none.
-  TEntiteAdministrable* EntiteInstanciateurServeurs = nullptr;
+  // Placed in the servers bar (handed to the manager when it starts); nil: none.
+  TPossedePartage<TEntiteAdministrable> EntiteInstanciateurServeurs;
   TRef<IInstanciateurFrameAdminServeur> InstanciateurFrameBandeau;
 };
 

@@ -49,11 +49,10 @@ String TEntiteAdministrableListeServeursADistance::GetLibelleCreation() const {
   return FLibelleCreation.empty() ? ChargerRessource(SLibelleCreationServeurADistance) : FLibelleCreation;
 }
 
-TEntiteAdministrableListeServeursADistance* CreerEntiteListeServeursADistance(
+TPossedePartage<TEntiteAdministrableListeServeursADistance> CreerEntiteListeServeursADistance(
     IVerrouillageAdministrationAuthentification* AVerrouillage, IGestionTraitementDiffere* AGestionTraitementDiffere,
     const String& ANom, IListeServeursAdministresADistance* AListeServeurs, uint16_t APortParDefaut) {
-  // lint-permis(creation-brute): an administered entity is owned by the manager, freed with Liberer()
-  return Nouveau<TEntiteAdministrableListeServeursADistance>(AVerrouillage, AGestionTraitementDiffere, ANom, String(),
-                                                             u"IconeAjouterServeur", u"IconeRelais64", AListeServeurs,
-                                                             APortParDefaut, String(), String());
+  return NouveauPossedePartage<TEntiteAdministrableListeServeursADistance>(
+      AVerrouillage, AGestionTraitementDiffere, ANom, String(), u"IconeAjouterServeur", u"IconeRelais64",
+      AListeServeurs, APortParDefaut, String(), String());
 }

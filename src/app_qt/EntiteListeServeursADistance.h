@@ -7,8 +7,8 @@
 // them and chooses the one to administer.
 //
 // The application object makes it at start-up, only while the remote list is
-// active, and hands it to the manager of administered servers, which owns it
-// (made without self-destruction, freed with Liberer()). Main thread only.
+// active, and hands its owner (TPossedePartage) to the manager of administered
+// servers, which keeps it until it stops. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -58,6 +58,6 @@ class TEntiteAdministrableListeServeursADistance : public TEntiteAdministrable {
 };
 
 // The console's entity: images "IconeAjouterServeur" and "IconeRelais64", the default captions.
-TEntiteAdministrableListeServeursADistance* CreerEntiteListeServeursADistance(
+TPossedePartage<TEntiteAdministrableListeServeursADistance> CreerEntiteListeServeursADistance(
     IVerrouillageAdministrationAuthentification* AVerrouillage, IGestionTraitementDiffere* AGestionTraitementDiffere,
     const String& ANom, IListeServeursAdministresADistance* AListeServeurs, uint16_t APortParDefaut);

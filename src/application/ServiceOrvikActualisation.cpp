@@ -138,9 +138,14 @@ void TServiceOrvikActualisation::Arreter() {
   TServicesApplication::Enlever(this);
 }
 
-void TServiceOrvikActualisation::Liberer() {
-  Arreter();
-  TObjetInterfacable::Liberer();
+void TServiceOrvikActualisation::TFin::Finir(TObjetInterfacable* AObjet) noexcept {
+  SansLever("TPossedeActualisation", [&] { static_cast<TServiceOrvikActualisation*>(AObjet)->Arreter(); });
+  LibererObjetPartage(AObjet);
+}
+
+TPossedeActualisation NouvelleActualisation(int32_t APeriodeSecondes) {
+  // lint-permis(creation-brute): the one creation point of refreshers, handed to their owner at once
+  return TPossedeActualisation(Nouveau<TServiceOrvikActualisation>(APeriodeSecondes));
 }
 
 // --- Secondary-thread service

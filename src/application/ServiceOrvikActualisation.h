@@ -6,6 +6,10 @@
 // those refreshed at every refresh. Nothing is refreshed while a drop-down list
 // is open (the graphical layer says when). While active, a loop timer of the
 // period wakes the loop, so the refresh comes even when nothing else happens.
+// A refresher is made with NouvelleActualisation, which gives its owner
+// (TPossedeActualisation): when the owner goes, the refresher stops at once
+// (its subscribers forgotten, out of the application services) and is freed
+// then, or at the end of a refresh under way.
 //
 // TServiceTraitementLongBloquantThreadSecondaire runs a long blocking treatment
 // on a worker thread (made by its subclass) and finishes it on the main thread
@@ -36,7 +40,7 @@ void DefinirListeDeroulanteOuverte(std::function<bool()> AFonction);
 
 class TServiceOrvikActualisation : public TImplemente<TObjetInterfacable, IServiceOrvik> {
  public:
-  // Registered (idle, indifferent priority), inactive. Its owner ends it with Liberer.
+  // Registered (idle, indifferent priority), inactive. Made by NouvelleActualisation.
   explicit TServiceOrvikActualisation(int32_t APeriodeSecondes);
 
   bool GetActif() override { return FActif; }
@@ -53,8 +57,10 @@ class TServiceOrvikActualisation : public TImplemente<TObjetInterfacable, IServi
   void Actualiser(bool ATout);
   // Forgets the subscribers, deactivates, leaves the application services.
   void Arreter();
-  // Arreter, then frees the object (now, or at its last release).
-  void Liberer();
+  // How its owner ends it: Arreter, then the object is freed now, or at its last release.
+  struct TFin {
+    static void Finir(TObjetInterfacable* AObjet) noexcept;
+  };
 
   int32_t GetPeriode() const { return FPeriode; }
   int64_t GetProchaineActualisation() const { return FProchaineActualisation; }
@@ -72,6 +78,15 @@ class TServiceOrvikActualisation : public TImplemente<TObjetInterfacable, IServi
   std::vector<TRef<IActualisable>> FAbonnes;
   std::unique_ptr<TMinuterieBoucle> FReveil;
 };
+
+// The owner of a refresher: ends it with Arreter, then lets it go.
+using TPossedeActualisation = TPossede<TServiceOrvikActualisation, TServiceOrvikActualisation::TFin>;
+// An owner that only lets it go would leave it registered and refreshing: refused.
+template <>
+class TPossede<TServiceOrvikActualisation, possede_detail::TFinPartage>;
+
+// A refresher of that period (seconds), registered and inactive, and its owner.
+TPossedeActualisation NouvelleActualisation(int32_t APeriodeSecondes);
 
 class TServiceTraitementLongBloquantThreadSecondaire : public TImplemente<TObjetInterfacable, IServiceOrvik> {
  public:

@@ -254,7 +254,7 @@ void TFormePrincipaleAdminServeur::AfterConstruction() {
   if (FServices.Verrouillage)
     FIdentifiantVerrouillage =
         FServices.Verrouillage->GetAbonnes().Ajouter([this](bool AVerrou) { SurChangementVerrouillage(AVerrou); });
-  FServiceActualisation = Nouveau<TServiceOrvikActualisation>(10);  // lint-permis(creation-brute): freed here
+  FServiceActualisation = NouvelleActualisation(10);
   FServiceActualisation->SetActif(true);
   FServiceActualisation->Abonner(a, false);
   if (FServices.GestionServeurs) FServices.GestionServeurs->GetAbonnes().Abonner(a);
@@ -294,14 +294,8 @@ void TFormePrincipaleAdminServeur::FormDestroy() {
     if (FAbonnesDemandeAction != nullptr) FAbonnesDemandeAction->Desabonner(a);
     FAbonnesDemandeAction = nullptr;
   });
-  SansLever("FormDestroy actualisation", [&] {
-    if (FServiceActualisation) {
-      FServiceActualisation->Desabonner(a, false);
-      FServiceActualisation->Arreter();
-      FServiceActualisation->Liberer();
-      FServiceActualisation = nullptr;
-    }
-  });
+  // The refresher stops (its subscribers forgotten) and goes.
+  FServiceActualisation.Reset();
   SansLever("FormDestroy verrouillage", [&] {
     if (FServices.Verrouillage && FIdentifiantVerrouillage >= 0)
       FServices.Verrouillage->GetAbonnes().Retirer(FIdentifiantVerrouillage);

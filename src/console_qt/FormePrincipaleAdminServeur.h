@@ -66,7 +66,6 @@ class TKVHTMLViewer;
 class TKVLabel;
 class TKVScrollBox;
 class TKVSkinPanel;
-class TServiceOrvikActualisation;
 
 inline constexpr TChaineRessource SMenuQuitter{u"Quitter"};
 inline constexpr TChaineRessource SMenuOuvrir{u"Ouvrir ..."};
@@ -279,7 +278,7 @@ class TFormePrincipaleAdminServeur : public TKVFenetrePrincipaleCommune {
   TDiffuseurAbonnes<IAbonneDemandeActionSurEntiteAdministrable>* FAbonnesDemandeAction = nullptr;
   TSize FTailleMinimale;
   std::unique_ptr<TAdaptateurControle> FAdaptateurControle;
-  TServiceOrvikActualisation* FServiceActualisation = nullptr;  // owned
+  TPossedeActualisation FServiceActualisation;  // ended in FormDestroy
   int32_t FIdentifiantVerrouillage = -1;
   TEntiteAdministrable* FEntiteActive = nullptr;
   TGestionMenuConfigurationAdminServeur* FGestionMenuConfiguration = nullptr;

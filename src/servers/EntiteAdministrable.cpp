@@ -10,9 +10,9 @@ TEntiteAdministrable::TEntiteAdministrable(IVerrouillageAdministrationAuthentifi
       FGestionTraitementDiffere(AGestionTraitementDiffere),
       FImage(std::move(AImage)),
       FImage64(std::move(AImage64)),
+      FActualisation(NouvelleActualisation(CPeriodeActualisationEntite)),
       FVerrouillage(AVerrouillage) {
   Horloge = [] { return TickCountCourant(); };
-  FActualisation = Nouveau<TServiceOrvikActualisation>(CPeriodeActualisationEntite);
 }
 
 void TEntiteAdministrable::AfterConstruction() {
@@ -36,10 +36,8 @@ void TEntiteAdministrable::BeforeDestruction() {
 }
 
 TEntiteAdministrable::~TEntiteAdministrable() {
-  SansLever("~TEntiteAdministrable actualisation", [&] {
-    if (FActualisation) FActualisation->Liberer();
-    FActualisation = nullptr;
-  });
+  // The refresher stops before the extensions it refreshes go.
+  FActualisation.Reset();
   SansLever("~TEntiteAdministrable extensions", [&] { FExtensions.Vider(); });
   SansLever("~TEntiteAdministrable references", [&] { FReferencesExtensions.clear(); });
   SansLever("~TEntiteAdministrable abonnes", [&] {
@@ -70,7 +68,7 @@ void TEntiteAdministrable::SetActualisationActive(bool AActive) { FActualisation
 void TEntiteAdministrable::ForcerActualisation(bool AForcer, int64_t AFin, int64_t AIntervalle) {
   if (!FGestionTraitementDiffere) return;
   TRef<ITraitementDiffere> t(
-      NouveauRef<TTraitementDiffereForcerActualisation>(this, FActualisation, AForcer, AFin, AIntervalle));
+      NouveauRef<TTraitementDiffereForcerActualisation>(this, FActualisation.Get(), AForcer, AFin, AIntervalle));
   FGestionTraitementDiffere->Ajouter(t, true);
 }
 

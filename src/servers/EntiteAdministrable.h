@@ -9,8 +9,9 @@
 // subscribe to with a deferred forced refresh, and two subscriber fan-outs
 // (requests for actions on the entity; a notice just before the entity goes).
 //
-// The manager owns the entities: they are made without self-destruction
-// (Nouveau<TConcrete>(…)) and freed with Liberer(). The subscribers of the
+// The manager owns the entities, each through a shared owner
+// (NouveauPossedePartage<TConcrete>(…)): an entity goes with its owner, or at
+// the last release of what still counts it then. The subscribers of the
 // before-destruction notice are told before any part of the entity is
 // destroyed.
 //
@@ -166,7 +167,7 @@ class TEntiteAdministrable : public TObjetInterfacable, public TCibleRefFaible {
   TCollectionAffichage* GetCollectionAffichage() const { return FCollectionAffichage; }
   TControleAffichageEntite* GetControleAffichage() const { return FControleAffichage; }
   void SetControleAffichage(TControleAffichageEntite* AControle) { FControleAffichage = AControle; }
-  TServiceOrvikActualisation* GetActualisation() const { return FActualisation; }
+  TServiceOrvikActualisation* GetActualisation() const { return FActualisation.Get(); }
 
   // The clock of the forced refreshes (ms); TickCountCourant unless a test gives its own.
   std::function<int64_t()> Horloge;
@@ -184,7 +185,7 @@ class TEntiteAdministrable : public TObjetInterfacable, public TCibleRefFaible {
   String FImage64;
   TDictionnaireObjetParClasse FExtensions{true};
   std::vector<TRef<IInterface>> FReferencesExtensions;
-  TServiceOrvikActualisation* FActualisation = nullptr;  // owned
+  TPossedeActualisation FActualisation;                  // stopped first when the entity goes
   TCollectionAffichage* FCollectionAffichage = nullptr;  // owned
   TControleAffichageEntite* FControleAffichage = nullptr;
   TRef<IVerrouillageAdministrationAuthentification> FVerrouillage;

@@ -220,11 +220,11 @@ void TGestionServeurAdministreRelais::ExecuterActionMiseEnService() {
 
 // --- The factory
 
-TGestionServeurAdministreSignale* TInstanciateurGestionServeurAdministreRelaisVelarin::Instancier(
+TPossedePartage<TGestionServeurAdministreSignale> TInstanciateurGestionServeurAdministreRelaisVelarin::Instancier(
     IInstanciateurPointDAttache* APointDAttache, const String& AIdentifiant) {
   TRef<IVerrouillageAdministrationAuthentification> LVerrouillage;
   TryGetExtension(LVerrouillage);
-  return Nouveau<TGestionServeurAdministreRelaisVelarin>(
+  return NouveauPossedePartage<TGestionServeurAdministreRelaisVelarin>(
       APointDAttache, AIdentifiant, LVerrouillage.Get(), FGestionTraitementDiffere.Get(), FInformationConsole.Get(),
       FClientSvcMaj.Get(), FSessionsClientsHttp.Get(), FAttente.Get(), FParamInterlocuteur.Get());
 }

@@ -141,8 +141,8 @@ class TInstanciateurGestionServeurAdministreRelaisVelarin
         FInformationConsole(AInformationConsole),
         FClientSvcMaj(AClientSvcMaj) {}
   // A relay with the console lock of the process-wide dictionary (none when not registered).
-  TGestionServeurAdministreSignale* Instancier(IInstanciateurPointDAttache* APointDAttache,
-                                               const String& AIdentifiant) override;
+  TPossedePartage<TGestionServeurAdministreSignale> Instancier(IInstanciateurPointDAttache* APointDAttache,
+                                                               const String& AIdentifiant) override;
 
  private:
   TRef<IInterface> FSessionsClientsHttp;

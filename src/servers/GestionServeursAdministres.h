@@ -35,10 +35,10 @@ inline constexpr char16_t CCleServeurLigneDeCommande[] = u"tcp";
 struct IInstanciateurGestionServeurAdministre : IInterface {
   ORVIK_INTERFACE(IInstanciateurGestionServeurAdministre, IInterface, "{1F3ED235-3ED8-41CC-9C7D-CE2D9B8D71C6}")
   // A new server reached through APointDAttache (AIdentifiant: the server's identifier, empty
-  // for none). It is made without self-destruction (Nouveau) and ready; the caller owns it and
-  // frees it with Liberer().
-  virtual TGestionServeurAdministreSignale* Instancier(IInstanciateurPointDAttache* APointDAttache,
-                                                       const String& AIdentifiant) = 0;
+  // for none), ready, and its owner (NouveauPossedePartage): the server goes with its owner, or
+  // at the last release of what still counts it then.
+  virtual TPossedePartage<TGestionServeurAdministreSignale> Instancier(IInstanciateurPointDAttache* APointDAttache,
+                                                                       const String& AIdentifiant) = 0;
 };
 
 struct IAbonneGestionServeursAdministres : IInterface {
@@ -62,8 +62,8 @@ struct IGestionServeursAdministres : IInterface {
   // Nil when no server has that key.
   virtual TGestionServeurAdministreSignale* GetServeur(const String& ACle) = 0;
   // Takes AEntite (may be nil) and loads the servers from their source.
-  virtual void Demarrer(TEntiteAdministrable* AEntite) = 0;
-  // Frees the entity taken and every server.
+  virtual void Demarrer(TPossedePartage<TEntiteAdministrable> AEntite) = 0;
+  // Lets the entity taken and every server go.
   virtual void Arreter() = 0;
   virtual void SupprimerServeur(TGestionServeurAdministre* AServeur, bool AConfirmer) = 0;
   // Starts a compatible local server application (AIdentifiant empty: a new GUID) and waits for it.

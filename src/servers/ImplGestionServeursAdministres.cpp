@@ -336,7 +336,7 @@ void TGestionServeursAdministres::DefinirResolution(TypeResolutionNomServeur ARe
 std::vector<TEntiteAdministrable*> TGestionServeursAdministres::GetServeurs() {
   std::vector<TEntiteAdministrable*> r;
   r.reserve(FServeurs.size());
-  for (const auto& [c, s] : FServeurs) r.push_back(s);
+  for (const auto& [c, s] : FServeurs) r.push_back(s.Get());
   return r;
 }
 
@@ -344,7 +344,7 @@ bool TGestionServeursAdministres::Contient(const String& ACle) { return GetServe
 
 TGestionServeurAdministreSignale* TGestionServeursAdministres::GetServeur(const String& ACle) {
   for (const auto& [c, s] : FServeurs)
-    if (c == ACle) return s;
+    if (c == ACle) return s.Get();
   return nullptr;
 }
 
@@ -353,9 +353,9 @@ uint8_t TGestionServeursAdministres::GetEtatServeur(const String& ACle) {
   return s ? s->GetEtat() : 0;
 }
 
-void TGestionServeursAdministres::AjouterAuDictionnaire(const String& ACle,
-                                                        TGestionServeurAdministreSignale* AServeur) {
-  FServeurs.emplace_back(ACle, AServeur);
+TGestionServeurAdministreSignale* TGestionServeursAdministres::AjouterAuDictionnaire(
+    const String& ACle, TPossedePartage<TGestionServeurAdministreSignale> AServeur) {
+  return FServeurs.emplace_back(ACle, std::move(AServeur)).second.Get();
 }
 
 void TGestionServeursAdministres::RetirerServeur(const String& ACle, bool ASilencieux) {
@@ -363,17 +363,18 @@ void TGestionServeursAdministres::RetirerServeur(const String& ACle, bool ASilen
   if (!s) return;
   if (!ASilencieux) FAbonnes.Diffuser([s](IAbonneGestionServeursAdministres& a) { a.SurSuppressionServeur(s); });
   // The subscribers may have changed the dictionary: the server is looked for again.
+  TPossedePartage<TGestionServeurAdministreSignale> LServeur;
   for (auto i = FServeurs.begin(); i != FServeurs.end(); ++i)
-    if (i->second == s) {
+    if (i->second.Get() == s) {
+      LServeur = std::move(i->second);
       FServeurs.erase(i);
       break;
     }
   std::erase_if(FResolutionsServeurs, [s](const auto& e) { return e->Serveur == s; });
-  s->Liberer();
 }
 
-void TGestionServeursAdministres::Demarrer(TEntiteAdministrable* AEntite) {
-  FEntiteInstanciateur = AEntite;
+void TGestionServeursAdministres::Demarrer(TPossedePartage<TEntiteAdministrable> AEntite) {
+  FEntiteInstanciateur = std::move(AEntite);
   if (FInfosAdministrationADistance.Active_MonoServeur) {
     if (!AjouterServeurADistance(FInfosAdministrationADistance.AdresseServeur,
                                  FInfosAdministrationADistance.PortServeur, CCleServeurLigneDeCommande, String(),
@@ -388,12 +389,12 @@ void TGestionServeursAdministres::Demarrer(TEntiteAdministrable* AEntite) {
 }
 
 void TGestionServeursAdministres::Arreter() {
-  if (TEntiteAdministrable* e = std::exchange(FEntiteInstanciateur, nullptr)) e->Liberer();
+  FEntiteInstanciateur.Reset();
   FResolutionsServeurs.clear();
+  // Each server leaves the dictionary before it goes, the last first.
   while (!FServeurs.empty()) {
-    TGestionServeurAdministreSignale* s = FServeurs.back().second;
+    TPossedePartage<TGestionServeurAdministreSignale> s = std::move(FServeurs.back().second);
     FServeurs.pop_back();
-    SansLever("TGestionServeursAdministres::Arreter", [&] { s->Liberer(); });
   }
 }
 
@@ -419,8 +420,8 @@ bool TGestionServeursAdministres::AjouterServeurADistance(const String& AAdresse
       NouveauRef<TInstanciateurPointDAttacheResolu>(LEtat->PointDAttache.Get()));
   // A key is held once: a server already under it goes first.
   RetirerServeur(ACle, false);
-  TGestionServeurAdministreSignale* s = FInstanciateur->Instancier(LInstanciateur.Get(), String());
-  AjouterAuDictionnaire(ACle, s);
+  TGestionServeurAdministreSignale* s =
+      AjouterAuDictionnaire(ACle, FInstanciateur->Instancier(LInstanciateur.Get(), String()));
   s->SetAdresse(AAdresse);
   s->SetCle(ACle);
   s->AffecterLibelles(ANom, ADescription);
@@ -636,14 +637,15 @@ void TGestionServeursAdministres::ChargerServeursLocaux(bool ASilencieux) {
       }
     } else if (e.Version == V) {
       TRef<IInstanciateurPointDAttache> i(NouveauRef<TInstanciateurPointDAttacheTubeNomme>(e.NomTubeNomme));
-      s = FInstanciateur->Instancier(i.Get(), e.GUID);
+      TPossedePartage<TGestionServeurAdministreSignale> LNouveau = FInstanciateur->Instancier(i.Get(), e.GUID);
+      s = LNouveau.Get();
       s->SetVerificationExecutable(VerificationExecutable());
       s->SetCle(e.IdentifiantServiceWindows);
       s->SetIdentifiantServiceWindows(e.IdentifiantServiceWindows);
       s->SetNomDescriptif(e.Nom, e.Descriptif);
       s->SetCheminExecutable(e.CheminCompletExe);
       s->AffecterInformationServeur(InformationServeurLocal(s, e).Get());
-      AjouterAuDictionnaire(e.IdentifiantServiceWindows, s);
+      AjouterAuDictionnaire(e.IdentifiantServiceWindows, std::move(LNouveau));
       if (!ASilencieux) FAbonnes.Diffuser([s](IAbonneGestionServeursAdministres& a) { a.SurAjoutServeur(s); });
     }
   }
@@ -696,15 +698,13 @@ void TGestionServeursAdministres::LancerServeurLocal(const String& AIdentifiant)
   const String LIdentifiant = AIdentifiant.empty() ? TGUID::Nouveau().ToString() : AIdentifiant;
   // The temporary server only carries the service's parameters: it dials nothing.
   TRef<IInstanciateurPointDAttache> i(NouveauRef<TInstanciateurPointDAttacheSansCanal>());
-  TGestionServeurAdministreSignale* LTemporaire = FInstanciateur->Instancier(i.Get(), LIdentifiant);
+  const TPossedePartage<TGestionServeurAdministreSignale> LTemporaire =
+      FInstanciateur->Instancier(i.Get(), LIdentifiant);
   LTemporaire->SetVerificationExecutable(VerificationExecutable());
   {
-    const auto LAbandonner = SurEchec([&] {
-      LPatience->Masquer();
-      LTemporaire->Liberer();
-    });
+    const auto LAbandonner = SurEchec([&] { LPatience->Masquer(); });
     LTemporaire->SetCheminExecutable(LChemin);
-    if (Demander([&] { FInteractions->InstallerServiceSysteme(LTemporaire); })) {
+    if (Demander([&] { FInteractions->InstallerServiceSysteme(LTemporaire.Get()); })) {
       // The new server arrives through the local discovery while the wait pumps the loop.
       const int64_t LEcheance = Maintenant() + CDelaiDemarrageServeurLocal;
       while (Maintenant() <= LEcheance) {
@@ -714,7 +714,7 @@ void TGestionServeursAdministres::LancerServeurLocal(const String& AIdentifiant)
         TGestionServeurAdministreSignale* LTrouve = nullptr;
         for (const auto& [c, s] : FServeurs)
           if (MemesIdentifiants(s->GetIdentifiant(), LTemporaire->GetIdentifiant()) && !s->EstInaccessible()) {
-            LTrouve = s;
+            LTrouve = s.Get();
             break;
           }
         if (LTrouve) {
@@ -726,7 +726,6 @@ void TGestionServeursAdministres::LancerServeurLocal(const String& AIdentifiant)
     }
   }
   LPatience->Masquer();
-  LTemporaire->Liberer();
 }
 
 // ---- Removal

@@ -169,14 +169,14 @@ class TGestionServeursAdministres
   std::vector<TEntiteAdministrable*> GetServeurs() override;
   bool Contient(const String& ACle) override;
   TGestionServeurAdministreSignale* GetServeur(const String& ACle) override;
-  void Demarrer(TEntiteAdministrable* AEntite) override;
+  void Demarrer(TPossedePartage<TEntiteAdministrable> AEntite) override;
   void Arreter() override;
   void SupprimerServeur(TGestionServeurAdministre* AServeur, bool AConfirmer) override;
   void LancerServeurLocal(const String& AIdentifiant) override;
   String GetTitreMenuAjoutServeur() override { return FTitreMenuAjoutServeur; }
   String ChercherExecutableCompatible() override;
   uint8_t GetEtatServeur(const String& ACle) override;
-  TEntiteAdministrable* GetEntiteInstanciateur() override { return FEntiteInstanciateur; }
+  TEntiteAdministrable* GetEntiteInstanciateur() override { return FEntiteInstanciateur.Get(); }
 
   // Reads the local-server list file and brings the local servers up to date
   // (ASilencieux: without telling the subscribers).
@@ -223,8 +223,10 @@ class TGestionServeursAdministres
  private:
   struct TEtatResolution;
   int64_t Maintenant() const;
-  void AjouterAuDictionnaire(const String& ACle, TGestionServeurAdministreSignale* AServeur);
-  // Tells the subscribers (unless ASilencieux), then frees the server.
+  // Keeps the server under ACle; answers it.
+  TGestionServeurAdministreSignale* AjouterAuDictionnaire(const String& ACle,
+                                                          TPossedePartage<TGestionServeurAdministreSignale> AServeur);
+  // Tells the subscribers (unless ASilencieux), then lets the server go.
   void RetirerServeur(const String& ACle, bool ASilencieux);
   void SupprimerServeurADistance(TGestionServeurAdministre* AServeur, bool AConfirmer);
   void SupprimerServeurLocal(TGestionServeurAdministreSignale* AServeur, bool AConfirmer);
@@ -250,9 +252,9 @@ class TGestionServeursAdministres
   String FMessageConfirmationAjoutServeur;
   String FMessageConfirmationSuppressionServeurSansSWin;
   String FMessageConfirmationSuppressionServeurAvecSWin;
-  // In insertion order; the servers are owned (freed with Liberer).
-  std::vector<std::pair<String, TGestionServeurAdministreSignale*>> FServeurs;
-  TEntiteAdministrable* FEntiteInstanciateur = nullptr;  // owned
+  // In insertion order, each with its owner.
+  std::vector<std::pair<String, TPossedePartage<TGestionServeurAdministreSignale>>> FServeurs;
+  TPossedePartage<TEntiteAdministrable> FEntiteInstanciateur;
   TAbonnesGestionServeursAdministres FAbonnes{geiPoursuivre};
   TRef<TGestionSignalementServeursAdministrables> FSignalement;
   TRef<TAbonneListeServeursAdministresADistance> FAbonneListeADistance;

@@ -216,8 +216,9 @@ void TGestionSignalementServeursAdministrables::DemarrerRoleServeur() {
         NouvelleFabrique(CTypeClientRoleServeurSignalement, FAttente.Get());
     FInterlocuteurDeclaration =
         ServirTube(FNomTubeDeclaration, FAttente.Get(), LFabrique.Get(), FConnecteurDeclaration);
-    Nouveau<TServiceSignalerServeurAdministrable>(*FInterlocuteurDeclaration->GetListeProxies(), this,
-                                                  FGestionTraitementDiffere.Get());
+    // Published in the pipe's proxy list, which keeps it.
+    NouveauRef<TServiceSignalerServeurAdministrable>(*FInterlocuteurDeclaration->GetListeProxies(), this,
+                                                     FGestionTraitementDiffere.Get());
     // The requests of the server applications are journalled (the "Invocations" trace, when active).
     FInterlocuteurDeclaration->GetListeProxies()->SetJournalInvocations(
         NouveauRef<TJournalInvocationsServicesTrace>(String(CNomTraceInvocations)));

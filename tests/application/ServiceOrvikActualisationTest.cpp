@@ -31,11 +31,11 @@ class TestActualisation : public ::testing::Test {
  protected:
   void SetUp() override {
     GActualises.clear();
-    FService = Nouveau<TServiceOrvikActualisation>(10);
+    FService = NouvelleActualisation(10);
     FService->Horloge = [this] { return FMaintenant; };
   }
   void TearDown() override {
-    FService->Liberer();
+    FService.Reset();
     DefinirListeDeroulanteOuverte(nullptr);
     TClasseFinalisable::FinaliserTout(cfFinalisationPrecoce);
   }
@@ -44,7 +44,7 @@ class TestActualisation : public ::testing::Test {
     FService->Abonner(a.Get(), APeriodique);
     return a;
   }
-  TServiceOrvikActualisation* FService = nullptr;
+  TPossedeActualisation FService;
   int64_t FMaintenant = 1000000;
 };
 
@@ -119,6 +119,23 @@ TEST_F(TestActualisation, ErreursDesAbonnes) {
   EXPECT_EQ(GActualises, (std::vector<String>{u"a", u"b"})) << "deactivated by a subscriber: the rest skipped";
 }
 
+TEST_F(TestActualisation, SonProprietaireLArreteMemePendantUneActualisation) {
+  TRef<TActualisableEssai> p = Abonne(u"p", true);
+  TRef<TActualisableEssai> t = Abonne(u"t", false);
+  FService->SetActif(true);
+  // The first subscriber refreshed ends the refresher's owner (as an entity that goes during a refresh).
+  p->Action = [this] { FService.Reset(); };
+  TServicesApplication::Invoquer(dsiIdle);
+  EXPECT_EQ(GActualises, std::vector<String>{u"p"}) << "stopped at once: the rest of the walk skipped";
+  EXPECT_FALSE(FService);
+  EXPECT_EQ(p->CompteurReferences(), 1) << "its subscribers forgotten";
+  EXPECT_EQ(t->CompteurReferences(), 1);
+  GActualises.clear();
+  FMaintenant += 100000;
+  TServicesApplication::Invoquer(dsiIdle);
+  EXPECT_TRUE(GActualises.empty()) << "out of the application services (and freed: ASan)";
+}
+
 class TConditionNombre : public TImplemente<TObjetInterfacable, IConditionFinDAttente> {
  public:
   explicit TConditionNombre(size_t ANombre) : TImplemente(true), FNombre(ANombre) {}
@@ -130,7 +147,7 @@ class TConditionNombre : public TImplemente<TObjetInterfacable, IConditionFinDAt
 
 TEST(ActualisationSurLaBoucle, LaMinuterieReveilleLaBoucleSansAutreEvenement) {
   GActualises.clear();
-  TServiceOrvikActualisation* s = Nouveau<TServiceOrvikActualisation>(1);
+  TPossedeActualisation s = NouvelleActualisation(1);
   TRef<IActualisable> a = NouveauRef<TActualisableEssai>(u"a");
   s->Abonner(a.Get(), true);
   s->SetActif(true);
@@ -141,7 +158,7 @@ TEST(ActualisationSurLaBoucle, LaMinuterieReveilleLaBoucleSansAutreEvenement) {
     LAttente->Attendre(LCondition.Get(), 0);  // no wake-up timer of the wait: only the refresher's
   }
   EXPECT_EQ(GActualises.size(), 2u);
-  s->Liberer();
+  s.Reset();
   TClasseFinalisable::FinaliserTout(cfFinalisationPrecoce);
 }
 

@@ -269,7 +269,7 @@ TEST_F(TestBoucleQt, TraitementsDifferesDansLaBoucleQt) {
 
 TEST_F(TestBoucleQt, ActualisationPeriodique) {
   TChienDeGarde LGarde("the refresher over Qt");
-  TServiceOrvikActualisation* s = Nouveau<TServiceOrvikActualisation>(1);
+  TPossedeActualisation s = NouvelleActualisation(1);
   class TCompteur : public TImplemente<TObjetInterfacable, IActualisable> {
    public:
     TCompteur() : TImplemente(true) {}
@@ -281,7 +281,6 @@ TEST_F(TestBoucleQt, ActualisationPeriodique) {
   s->SetActif(true);
   AttendreQue([&] { return a->N >= 2; }, 0);
   EXPECT_EQ(a->N, 2);
-  s->Liberer();
 }
 
 TEST_F(TestBoucleQt, PlateformeQt) {

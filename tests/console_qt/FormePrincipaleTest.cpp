@@ -175,19 +175,18 @@ class FormePrincipaleAS : public ConsoleEssai {
     TRef<TPersistanceParametresApplicatif> p = TPersistanceParametresApplicatif::CreateFichierVersion(
         Utf8VersChaine(FRacine + "/console.xcfg"), nullptr, u"2024.0.1.2");
     FVerrou = NouveauRef<TVerrouillageAdminAS>(FGestionServeurs.Get(), p.Get());
-    // lint-permis(creation-brute): an administered entity is made without self-destruction, freed with Liberer()
-    FServeur = Nouveau<TRelaisFenetre>(PointDAttacheLocal(FRelais.PortTcp()).Get(), String(), FVerrou.Get(),
-                                       FGestion.Get(), FConsole.Get(), nullptr, nullptr, FAttente.Get(), nullptr);
+    FServeur = NouveauPossedePartage<TRelaisFenetre>(PointDAttacheLocal(FRelais.PortTcp()).Get(), String(),
+                                                     FVerrou.Get(), FGestion.Get(), FConsole.Get(), nullptr, nullptr,
+                                                     FAttente.Get(), nullptr);
     FServeur->SetNomDescriptif(u"Relais d'essai"_s, u"Salle serveurs"_s);
-    FGestionServeurs->Serveurs = {FServeur};
+    FGestionServeurs->Serveurs = {FServeur.Get()};
   }
   void TearDown() override {
     delete FFenetre;
     FFenetre = nullptr;
     TGestionMessageSimpleSkin::SurBoiteCreee = nullptr;
     RetirerServiceMessageSimple();
-    if (FServeur) FServeur->Liberer();
-    FServeur = nullptr;
+    FServeur.Reset();
     FVerrou = nullptr;
     if (FRelais.Pid() >= 0) FRelais.Arreter();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -221,7 +220,7 @@ class FormePrincipaleAS : public ConsoleEssai {
     p.IdentifiantMFicheDemarrer = FNomImageBoutonDemarrer.empty() ? String() : String(u"FicheDemarrage");
     FFenetre->Initialiser(p);
     FFenetre->Show();
-    FGestionServeurs->Activer(nullptr, FServeur);
+    FGestionServeurs->Activer(nullptr, FServeur.Get());
     ASSERT_TRUE(Attendre([&] { return FServeur->EstConnecte(); })) << ChaineVersUtf8(FServeur->GetDerniereErreur());
   }
   TFrameBandeauRelais* Bandeau() { return dynamic_cast<TFrameBandeauRelais*>(FFenetre->FrameBandeau()); }
@@ -247,7 +246,7 @@ class FormePrincipaleAS : public ConsoleEssai {
   TDialoguesEnregistres FDialogues;
   TRef<TGestionEssai> FGestionServeurs = NouveauRef<TGestionEssai>();
   TRef<TVerrouillageAdminAS> FVerrou;
-  TRelaisFenetre* FServeur = nullptr;
+  TPossedePartage<TRelaisFenetre> FServeur;
   TFormePrincipaleAdminServeur* FFenetre = nullptr;
   int FEcransFaits = 0;
   bool FInformationAjoutee = false;
@@ -276,9 +275,9 @@ THtmlContent* Noeud(TKVHTMLViewer* AVisionneuse, const std::function<bool(THtmlC
 TEST_F(FormePrincipaleAS, TuileBandeauOngletsVerrouEtMessages) {
   OuvrirFenetre();
   // The tile of the relay, the active one; the relay's banner and its commands in "Fichier".
-  ASSERT_EQ(FFenetre->BarreServeurs()->Entites(), std::vector<TEntiteAdministrable*>{FServeur});
+  ASSERT_EQ(FFenetre->BarreServeurs()->Entites(), std::vector<TEntiteAdministrable*>{FServeur.Get()});
   ASSERT_NE(Bandeau(), nullptr);
-  EXPECT_EQ(FFenetre->GetEntiteActive(), FServeur);
+  EXPECT_EQ(FFenetre->GetEntiteActive(), FServeur.Get());
   EXPECT_EQ(FFenetre->MenuPrincipal()->MenusMemorises(GSA_Bandeau).size(), 5u) << "four commands and a separator";
   EXPECT_NE(FFenetre->CmdConfiguration()->Count(), 0) << "the configuration menu is attached";
 
@@ -372,7 +371,7 @@ TEST_F(FormePrincipaleAS, TuileBandeauOngletsVerrouEtMessages) {
   };
   Pilotage()->EnvoyerMessage(u"Maintenance <b>ce soir</b>"_s, u"Relais"_s, false);
   ASSERT_TRUE(Attendre([&] { return FServeur->GetExtension<TGestionASMessagesServeur>()->GetMessages().size() == 1; }));
-  TAfficheurMessagesServeurAS::Pour(FServeur)->Actualiser();
+  TAfficheurMessagesServeurAS::Pour(FServeur.Get())->Actualiser();
   ASSERT_TRUE(Attendre([&] { return FBoitesCreees == 1 && FBoite.isNull(); }));
   EXPECT_EQ(LDelai, CDelaiMessagesServeur);
   EXPECT_TRUE(FServeur->GetExtension<TGestionASMessagesServeur>()->GetMessages().empty());
@@ -470,13 +469,13 @@ TEST_F(FormePrincipaleAS, UnMessageDUnServeurNonAfficheResteEnFile) {
   Pilotage()->EnvoyerMessage(u"Attente"_s, u""_s, false);
   ASSERT_TRUE(Attendre([&] { return FServeur->GetExtension<TGestionASMessagesServeur>()->GetMessages().size() == 1; }));
   // No longer the shown entity: the message waits.
-  FGestionServeurs->Activer(FServeur, nullptr);
-  TAfficheurMessagesServeurAS::Pour(FServeur)->Actualiser();
+  FGestionServeurs->Activer(FServeur.Get(), nullptr);
+  TAfficheurMessagesServeurAS::Pour(FServeur.Get())->Actualiser();
   EXPECT_EQ(FBoitesCreees, 0);
   EXPECT_EQ(FServeur->GetExtension<TGestionASMessagesServeur>()->GetMessages().size(), 1u);
   // Minimised: read and dropped.
-  FGestionServeurs->Activer(nullptr, FServeur);
-  auto* a = TAfficheurMessagesServeurAS::Pour(FServeur);
+  FGestionServeurs->Activer(nullptr, FServeur.Get());
+  auto* a = TAfficheurMessagesServeurAS::Pour(FServeur.Get());
   a->FenetreReduite = [] { return true; };
   a->Actualiser();
   EXPECT_EQ(FBoitesCreees, 0);

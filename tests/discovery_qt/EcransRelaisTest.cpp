@@ -75,7 +75,7 @@ class EcransRelais : public RelaisConnecte {
   // The relay, connected and logged in.
   void Demarrer(bool ALocal) {
     RelaisConnecte::Demarrer(ALocal, "EcransRelais", u"{6F1C8D32-0B54-4E7A-9F23-4C5D6E7F8091}"_s);
-    ASSERT_NE(FServeur, nullptr);
+    ASSERT_TRUE(FServeur);
     ASSERT_TRUE(FServeur->Deverrouiller());
     Actualiser();
   }
@@ -117,7 +117,7 @@ class EcransRelais : public RelaisConnecte {
 
 TEST_F(EcransRelais, AdministrationADistanceChargeeModifieeEtEnregistree) {
   Demarrer(true);
-  std::unique_ptr<TFrameAdministrationADistance> f(Creer<TFrameAdministrationADistance>(nullptr, FServeur));
+  std::unique_ptr<TFrameAdministrationADistance> f(Creer<TFrameAdministrationADistance>(nullptr, FServeur.Get()));
   f->show();  // in-place inputs run over shown controls only
   // Not allowed: nothing to edit, no warning.
   EXPECT_FALSE(f->chkAutoriser->GetChecked());
@@ -220,7 +220,7 @@ TEST_F(EcransRelais, ChoixDuServeurDeDonneesPuisConnexion) {
   Demarrer(false);
   ASSERT_EQ(FServeur->GetEtatServeurSecondaire(), 1);
   std::unique_ptr<TFrameASChoixServeurDonnees> f(
-      Creer<TFrameASChoixServeurDonnees>(nullptr, FServeur, 4, 1u << 3, 1u << 2));
+      Creer<TFrameASChoixServeurDonnees>(nullptr, FServeur.Get(), 4, 1u << 3, 1u << 2));
   f->show();
   TFrame_ConnexionServeurAvecDecouverte* c = f->FrameConnexion();
   EXPECT_EQ(c->LabelAdresseIP->GetCaption(), u"Adresse IP ou nom de domaine");
@@ -295,7 +295,7 @@ TEST_F(CapturesEcransRelais, AdministrationADistance) {
                                           TypeAdresseIP::FromString(u"10.0.0.6"),
                                           TypeAdresseIP::FromString(u"10.0.0.2/31")});
   Actualiser();
-  std::unique_ptr<TFrameAdministrationADistance> f(Creer<TFrameAdministrationADistance>(nullptr, FServeur));
+  std::unique_ptr<TFrameAdministrationADistance> f(Creer<TFrameAdministrationADistance>(nullptr, FServeur.Get()));
   f->show();
   f->KVSkinListe1->SelectionnerLigne(1);
   QCoreApplication::processEvents();

@@ -62,10 +62,11 @@ class TFabriqueEssai : public TImplemente<TObjetInterfacable, IInstanciateurGest
   TFabriqueEssai(IGestionTraitementDiffere* AGestion, IInformationApplication* AConsole, IAttente* AAttente,
                  std::function<int64_t()> AHorloge)
       : TImplemente(true), FGestion(AGestion), FConsole(AConsole), FAttente(AAttente), FHorloge(std::move(AHorloge)) {}
-  TGestionServeurAdministreSignale* Instancier(IInstanciateurPointDAttache* APointDAttache,
-                                               const String& AIdentifiant) override {
-    auto* s = Nouveau<TServeurEssai>(APointDAttache, 0, AIdentifiant, nullptr, FGestion.Get(), FConsole.Get(), false,
-                                     u"IconeRelais", u"IconeRelais64", GAO_Relais, FAttente.Get(), nullptr);
+  TPossedePartage<TGestionServeurAdministreSignale> Instancier(IInstanciateurPointDAttache* APointDAttache,
+                                                               const String& AIdentifiant) override {
+    TPossedePartage<TServeurEssai> s = NouveauPossedePartage<TServeurEssai>(
+        APointDAttache, 0, AIdentifiant, nullptr, FGestion.Get(), FConsole.Get(), false, u"IconeRelais",
+        u"IconeRelais64", GAO_Relais, FAttente.Get(), nullptr);
     s->Horloge = FHorloge;
     return s;
   }
@@ -306,7 +307,7 @@ TEST_F(GestionServeurs, ServeurDeLaLigneDeCommande) {
   EXPECT_EQ(FManager->GetSignalement(), nullptr);
   EXPECT_EQ(FManager->GetTitreMenuAjoutServeur(), u"Ajouter un relais ...");
   TRef<IGestionServeursAdministres> LInterface(FManager.Get());
-  FManager->Demarrer(nullptr);
+  FManager->Demarrer({});
   EXPECT_EQ(FInteractions->Fins, 0);
   ASSERT_EQ(FManager->GetServeurs().size(), 1u);
   TGestionServeurAdministreSignale* s = FManager->GetServeur(u"tcp"_s);
@@ -331,7 +332,7 @@ TEST_F(GestionServeurs, ServeurDeLaLigneDeCommande) {
 TEST_F(GestionServeurs, ServeurDeLaLigneDeCommandeIntrouvableFermeLaConsole) {
   FResolveur->Reponses[u"relais.essai"] = {{{}, u"Échec de la résolution DNS du nom \"relais.essai\""}};
   Creer({true, u"relais.essai"_s, 49200});
-  FManager->Demarrer(nullptr);
+  FManager->Demarrer({});
   EXPECT_EQ(FInteractions->Informations, std::vector<String>{u"Échec de la résolution DNS du nom \"relais.essai\""});
   EXPECT_EQ(FInteractions->Fins, 1);
   EXPECT_TRUE(FManager->GetServeurs().empty());
@@ -350,7 +351,7 @@ TEST_F(GestionServeurs, ListeADistanceResolutionHorsDuThreadPrincipalPuisReessay
   Creer();
   EXPECT_EQ(FManager->GetPersistanceServeursLocaux(), nullptr);
   EXPECT_EQ(FManager->GetSignalement(), nullptr);
-  FManager->Demarrer(nullptr);
+  FManager->Demarrer({});
   // Both servers are there while their names are still being resolved: nothing is dialled.
   EXPECT_EQ(FAbonne->Recus, (std::vector<String>{u"+" + LDirect, u"+" + LNomme}));
   TGestionServeurAdministreSignale* d = FManager->GetServeur(LDirect);
@@ -382,7 +383,7 @@ TEST_F(GestionServeurs, PlusieursAdressesEssayeesTourATour) {
   const String LCle = AjouterALaListe(u"relais.essai", LPort, u"Nommé");
   FListe->SetActive(true);
   Creer();
-  FManager->Demarrer(nullptr);
+  FManager->Demarrer({});
   TGestionServeurAdministreSignale* s = FManager->GetServeur(LCle);
   ASSERT_NE(s, nullptr);
   ASSERT_TRUE(Attendre([&] { return FManager->GetAdressesResolues(LCle).size() == 2; }));
@@ -400,7 +401,7 @@ TEST_F(GestionServeurs, ListeADistanceSuivie) {
   const uint16_t LPort2 = LancerRelais();
   FListe->SetActive(true);
   Creer();
-  FManager->Demarrer(nullptr);
+  FManager->Demarrer({});
   EXPECT_TRUE(FManager->GetServeurs().empty());
   // An addition reaches the manager through a main-loop treatment.
   const String LCle = AjouterALaListe(u"127.0.0.1", LPort1, u"Premier");
@@ -446,7 +447,7 @@ TEST_F(GestionServeurs, TraitementDeSuppressionDUnServeurDejaParti) {
   const uint16_t LPort = LancerRelais();
   const String LCle = AjouterALaListe(u"127.0.0.1", LPort, u"Premier");
   Creer();
-  FManager->Demarrer(nullptr);
+  FManager->Demarrer({});
   TRef<ITraitementDiffere> t(
       NouveauRef<TTraitementDiffereSupprimerServeur>(FManager.Get(), FManager->GetServeur(LCle), true));
   FGestion->Ajouter(t, true);
@@ -466,7 +467,7 @@ TEST_F(GestionServeurs, ServeursLocauxFiltresParVersionEtRecharges) {
   StockerListeLocale(Serveur("Relais1", "Premier", LTube, CVersionConsole) +
                      Serveur("Relais2", "Ancien", LTube, LAutre) +
                      Serveur("Relais3", "Troisième", LTube, CVersionConsole));
-  FManager->Demarrer(nullptr);
+  FManager->Demarrer({});
   EXPECT_TRUE(FAbonne->Recus.empty()) << "the start is silent";
   ASSERT_EQ(FManager->GetServeurs().size(), 2u);
   TGestionServeurAdministreSignale* s = FManager->GetServeur(u"Relais1"_s);
@@ -507,7 +508,7 @@ TEST_F(GestionServeurs, UneAnnonceDeLaDecouverteLocaleRecharge) {
   LancerRelais(LTube);
   Creer();
   StockerListeLocale(Serveur("Relais1", "Premier", LTube, CVersionConsole));
-  FManager->Demarrer(nullptr);
+  FManager->Demarrer({});
   // The discovery takes the server role from the idle queue.
   ASSERT_TRUE(Attendre([&] { return FManager->GetSignalement()->GetRole() == TypeRoleSignalement::rsServeur; }));
   // A server application writes its entry, then announces its start: the manager reloads.
@@ -526,7 +527,7 @@ TEST_F(GestionServeurs, SuppressionLocaleApresCelleDuService) {
   Creer();
   StockerListeLocale(Serveur("Relais1", "Premier", LTube, CVersionConsole) +
                      Serveur("Relais2", "Second", LTube, CVersionConsole));
-  FManager->Demarrer(nullptr);
+  FManager->Demarrer({});
   FServicesSysteme->Installes = {u"Relais2"_s};
   TServiceControlManager::NouveauCycle();
   struct {
@@ -609,7 +610,7 @@ TEST_F(LancementServeurLocal, ExecutableChoisiPuisServeurAttenduEtLibellesDemand
   CreerLocal();
   StockerListeLocale(
       "", Executable(FPrefixe + "/../" + "ailleurs", CVersionConsole) + Executable(FExecutable, CVersionConsole));
-  FManager->Demarrer(nullptr);
+  FManager->Demarrer({});
   ASSERT_EQ(ChaineVersUtf8(FManager->ChercherExecutableCompatible()), FExecutable);
   // The "service" starts the server application: its entry is written and it announces itself.
   FInteractions->SurInstallation = [&](const String& AIdentifiant) {
@@ -636,7 +637,7 @@ TEST_F(LancementServeurLocal, ExecutableChoisiPuisServeurAttenduEtLibellesDemand
 TEST_F(LancementServeurLocal, CasSansServeurDemarre) {
   FQuestionAjout = u"Ajouter ?";
   CreerLocal();
-  FManager->Demarrer(nullptr);
+  FManager->Demarrer({});
   int64_t LAppels = 0;
   FHorloge = [&] { return FMaintenant + 5000 * LAppels++; };
   struct {
@@ -701,7 +702,7 @@ TEST_F(LancementServeurLocal, UnExecutableDeLaListeNeVaAuModeEleveQueDeConfiance
       {"modifiable par les autres", FExecutable, 0757, false},
   };
   StockerListeLocale("");
-  FManager->Demarrer(nullptr);
+  FManager->Demarrer({});
   for (const auto& c : LCas) {
     SCOPED_TRACE(c.Nom);
     chmod(FExecutable.c_str(), c.Mode);

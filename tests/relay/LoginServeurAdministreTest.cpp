@@ -176,8 +176,7 @@ class LoginServeurAdministre : public ConsoleEssai {
     });
   }
   void TearDown() override {
-    if (FServeur) FServeur->Liberer();
-    FServeur = nullptr;
+    FServeur.Reset();
     if (FRelais.Pid() >= 0) FRelais.Arreter();
     DefinirServiceMessageSimple(nullptr);
     TSingletonDictionnaireExtensions::SupprimerExtension(IDialoguesIdentification::IID);
@@ -192,9 +191,9 @@ class LoginServeurAdministre : public ConsoleEssai {
   // Creates the server and waits for its connection (ASeConnecter false: a port nobody listens on).
   void CreerServeur(bool ACreationSuperAdministrateur = false, bool ASeConnecter = true) {
     TRef<IInstanciateurPointDAttache> i = PointDAttacheLocal(FPort);
-    FServeur = Nouveau<TServeurLogin>(i.Get(), 0, String(), nullptr, FGestion.Get(), FConsole.Get(),
-                                      ACreationSuperAdministrateur, u"IconeRelais", u"IconeRelais64", GAO_Relais,
-                                      FAttente.Get(), nullptr);
+    FServeur = NouveauPossedePartage<TServeurLogin>(i.Get(), 0, String(), nullptr, FGestion.Get(), FConsole.Get(),
+                                                    ACreationSuperAdministrateur, u"IconeRelais", u"IconeRelais64",
+                                                    GAO_Relais, FAttente.Get(), nullptr);
     FServeur->SetAdresse(u"127.0.0.1");
     FServeur->GetAbonnesLogin().Abonner(FAbonne.Get());
     if (!ASeConnecter) return;
@@ -235,7 +234,7 @@ class LoginServeurAdministre : public ConsoleEssai {
   std::vector<TMessage> FMessages;
   int32_t FReponseConfirmation = 7;
   TProcessusRelais FRelais;
-  TServeurLogin* FServeur = nullptr;
+  TPossedePartage<TServeurLogin> FServeur;
 };
 
 const String CIncorrectServeur = u"Identifiant ou mot de passe incorrect"_s;
@@ -538,8 +537,8 @@ TEST_F(LoginServeurAdministre, BaseNonConnecteeOuServeurVerrouilleRienNeSeFait) 
 TEST_F(LoginServeurAdministre, SessionSelonLIdentifiant) {
   FPort = 9;
   CreerServeur(false, false);
-  TPossede<TGestionCreationSessionUtilisateur> c =
-      NouveauPossede<TGestionCreationSessionUtilisateur>(FServeur, FServeur->GetGestionSessions(), FGestion.Get());
+  TPossede<TGestionCreationSessionUtilisateur> c = NouveauPossede<TGestionCreationSessionUtilisateur>(
+      FServeur.Get(), FServeur->GetGestionSessions(), FGestion.Get());
   struct TCas {
     const char* Nom;
     uint32_t Ident;
@@ -596,7 +595,7 @@ TEST_F(LoginServeurAdministre, DeverrouillageDiffereSeulementServeurAfficheEtFen
   TPlateformeEssai LPlateforme;
   DefinirApplicationPlateforme(&LPlateforme);
   auto Deverrouillage = [&] {
-    TRef<ITraitementDiffere> t(NouveauRef<TTraitementDiffereDeverrouillerGestionServeurAdministre>(FServeur));
+    TRef<ITraitementDiffere> t(NouveauRef<TTraitementDiffereDeverrouillerGestionServeurAdministre>(FServeur.Get()));
     FGestion->Ajouter(t, true);
     EXPECT_TRUE(Attendre([&] { return !FGestion->TraitementsEnAttente(); }));
   };
@@ -618,11 +617,10 @@ TEST_F(LoginServeurAdministre, DeverrouillageDiffereSeulementServeurAfficheEtFen
   Deverrouillage();
   EXPECT_EQ(FDialogues->Titres.size(), 1u);
   // A server freed before the treatment runs: the treatment does nothing.
-  TRef<ITraitementDiffere> t(NouveauRef<TTraitementDiffereDeverrouillerGestionServeurAdministre>(FServeur));
+  TRef<ITraitementDiffere> t(NouveauRef<TTraitementDiffereDeverrouillerGestionServeurAdministre>(FServeur.Get()));
   FGestion->Ajouter(t, true);
   FServeur->SetControleAffichage(nullptr);
-  FServeur->Liberer();
-  FServeur = nullptr;
+  FServeur.Reset();
   EXPECT_TRUE(Attendre([&] { return !FGestion->TraitementsEnAttente(); }));
   DefinirApplicationPlateforme(nullptr);
 }

@@ -429,12 +429,12 @@ TEST_F(RelaisAdministre, OptionsDynamiques) {
 TEST_F(RelaisAdministre, FabriqueDesRelais) {
   TRef<IInstanciateurGestionServeurAdministre> f(NouveauRef<TInstanciateurGestionServeurAdministreRelaisVelarin>(
       nullptr, FAttente.Get(), nullptr, FGestion.Get(), FConsole.Get(), nullptr));
-  TGestionServeurAdministreSignale* s = f->Instancier(nullptr, String());
-  ASSERT_NE(dynamic_cast<TGestionServeurAdministreRelaisVelarin*>(s), nullptr);
+  const TPossedePartage<TGestionServeurAdministreSignale> s = f->Instancier(nullptr, String());
+  ASSERT_NE(dynamic_cast<TGestionServeurAdministreRelaisVelarin*>(s.Get()), nullptr);
   EXPECT_EQ(s->GetImage(), u"IconeRelais");
   EXPECT_EQ(s->GetImage64(), u"IconeRelais64");
   EXPECT_FALSE(s->EstConnecte());
-  EXPECT_EQ(dynamic_cast<TGestionServeurAdministreRelais*>(s)->GetEtatServeurSecondaire(), 0);
+  EXPECT_EQ(dynamic_cast<TGestionServeurAdministreRelais*>(s.Get())->GetEtatServeurSecondaire(), 0);
   EXPECT_FALSE(s->Deverrouiller()) << "a disconnected relay is never unlocked";
   EXPECT_EQ(s->GetAbonnesLogin().NombreAbonnes(), 1) << "the console's session on the relay follows its logins";
   // Not connected: the try-forms answer false, the getters raise.
@@ -442,7 +442,6 @@ TEST_F(RelaisAdministre, FabriqueDesRelais) {
   EXPECT_FALSE(s->TryGetServiceASPublicationRelais(p));
   EXPECT_EQ(p, nullptr);
   EXPECT_THROW(s->GetServiceASPublicationRelais(), Exception);
-  s->Liberer();
 }
 
 }  // namespace

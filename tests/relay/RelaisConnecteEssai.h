@@ -43,22 +43,22 @@ class RelaisConnecte : public ConsoleEssai {
       ASSERT_TRUE(FRelais.Lancer(ORVIK_RELAIS_ESSAI, {"--tcp", "127.0.0.1:0", "--administre", "2024.0.1.2"}));
       i = PointDAttacheLocal(FRelais.PortTcp());
     }
-    // lint-permis(creation-brute): the server is released with Liberer, as the manager of servers does
-    FServeur = Nouveau<TRelaisTest>(i.Get(), ALocal ? AIdentifiantLocal : String(), nullptr, FGestion.Get(),
-                                    FConsole.Get(), nullptr, nullptr, FAttente.Get(), nullptr);
+    // Owned as the manager of servers owns its servers.
+    FServeur =
+        NouveauPossedePartage<TRelaisTest>(i.Get(), ALocal ? AIdentifiantLocal : String(), nullptr, FGestion.Get(),
+                                           FConsole.Get(), nullptr, nullptr, FAttente.Get(), nullptr);
     ApresCreationServeur();
     ASSERT_TRUE(Attendre([&] { return FServeur->EstConnecte(); })) << ChaineVersUtf8(FServeur->GetDerniereErreur());
   }
   virtual void ApresCreationServeur() {}
-  // The server released, the relay stopped.
+  // The server let go, the relay stopped.
   void LibererRelais() {
-    if (FServeur) FServeur->Liberer();
-    FServeur = nullptr;
+    FServeur.Reset();
     if (FRelais.Pid() >= 0) FRelais.Arreter();
   }
   // Reads the relay's extensions now (what a forced refresh does).
   void Actualiser() { FServeur->GetActualisation()->Actualiser(true); }
 
   TProcessusRelais FRelais;
-  TRelaisTest* FServeur = nullptr;
+  TPossedePartage<TRelaisTest> FServeur;
 };

@@ -95,10 +95,8 @@ class ServeurAdministre : public ConsoleEssai {
     DefinirSaisieLibellesServeur(nullptr);
     TConfigAdminWindows::DefinirLanceur(nullptr);
     TServiceControlManager::DefinirGestionnaire(nullptr);
-    if (FServeur) FServeur->Liberer();
-    FServeur = nullptr;
-    if (FServeur2) FServeur2->Liberer();
-    FServeur2 = nullptr;
+    if (FServeur) FServeur.Reset();
+    FServeur2.Reset();
     if (FRelais.Pid() >= 0) FRelais.Arreter();
     LibererConsole();
   }
@@ -108,11 +106,11 @@ class ServeurAdministre : public ConsoleEssai {
     ASSERT_TRUE(FRelais.Lancer(ORVIK_RELAIS_ESSAI, AArguments));
     FPort = FRelais.PortTcp();
   }
-  TServeurSignale* NouveauServeur() {
+  TPossedePartage<TServeurSignale> NouveauServeur() {
     TRef<IInstanciateurPointDAttache> i = PointDAttacheLocal(FPort);
-    auto* s =
-        Nouveau<TServeurSignale>(i.Get(), 0, String(), nullptr, FGestion.Get(), FConsole.Get(), false, u"IconeRelais",
-                                 u"IconeRelais64", GAO_Relais, FAttente.Get(), nullptr, FClientSvcMaj);
+    TPossedePartage<TServeurSignale> s = NouveauPossedePartage<TServeurSignale>(
+        i.Get(), 0, String(), nullptr, FGestion.Get(), FConsole.Get(), false, u"IconeRelais", u"IconeRelais64",
+        GAO_Relais, FAttente.Get(), nullptr, FClientSvcMaj);
     s->Horloge = [this] { return FMaintenant; };
     s->SetAdresse(u"127.0.0.1");
     return s;
@@ -124,7 +122,7 @@ class ServeurAdministre : public ConsoleEssai {
 
   // A login as the next step makes it: the channel key, then the token every call carries.
   void Identifier(TServeurSignale* AServeur = nullptr) {
-    TServeurSignale* s = AServeur ? AServeur : FServeur;
+    TServeurSignale* s = AServeur ? AServeur : FServeur.Get();
     TRef<IInterlocuteur> LImage = s->GetInterlocuteurConnecte();
     const TypeResultatEchangeLogin r =
         ExecuterEchangeLogin(s->GetServiceASAuthentification().Get(), TypeLoginChiffre::Create(CLoginEssaiRelais),
@@ -139,8 +137,8 @@ class ServeurAdministre : public ConsoleEssai {
   int64_t FMaintenant = 1000000;
   TRef<TAbonneServeur> FAbonne{NouveauRef<TAbonneServeur>()};
   TProcessusRelais FRelais;
-  TServeurSignale* FServeur = nullptr;
-  TServeurSignale* FServeur2 = nullptr;
+  TPossedePartage<TServeurSignale> FServeur;
+  TPossedePartage<TServeurSignale> FServeur2;
   IClientSvcMajSecondaire* FClientSvcMaj = nullptr;
 };
 
@@ -281,8 +279,7 @@ TEST_F(ServeurAdministre, CompatibiliteParVersionEtApplication) {
       EXPECT_EQ(FServeur->GetEtat(), CEtatServeurEteint);
     }
     EXPECT_EQ(FServeur->GetServiceReconnexion()->GetActif(), c.Reessaye);
-    FServeur->Liberer();
-    FServeur = nullptr;
+    FServeur.Reset();
     FRelais.Arreter();
   }
 }
@@ -293,9 +290,9 @@ TEST_F(ServeurAdministre, ServeurLocalControleCommeUnDistant) {
   const std::string LTube = "ServeurLocal" + std::to_string(getpid());
   const auto Creer = [&] {
     TRef<IInstanciateurPointDAttache> i = NouveauRef<TInstanciateurPointDAttacheTubeNomme>(Utf8VersChaine(LTube));
-    FServeur = Nouveau<TServeurSignale>(i.Get(), 0, u"{0D9F1C2B-3A4E-4F50-8B6C-7D8E9F0A1B2C}"_s, nullptr,
-                                        FGestion.Get(), FConsole.Get(), false, u"IconeRelais", u"IconeRelais64",
-                                        GAO_Relais, FAttente.Get(), nullptr);
+    FServeur = NouveauPossedePartage<TServeurSignale>(i.Get(), 0, u"{0D9F1C2B-3A4E-4F50-8B6C-7D8E9F0A1B2C}"_s, nullptr,
+                                                      FGestion.Get(), FConsole.Get(), false, u"IconeRelais",
+                                                      u"IconeRelais64", GAO_Relais, FAttente.Get(), nullptr);
   };
   const struct {
     const char* Nom;
@@ -313,8 +310,7 @@ TEST_F(ServeurAdministre, ServeurLocalControleCommeUnDistant) {
     EXPECT_NE(FServeur->GetDerniereErreur().find(u"\r\nLes deux applications sont incompatibles."), String::npos)
         << ChaineVersUtf8(FServeur->GetDerniereErreur());
     EXPECT_EQ(FServeur->GetServiceReconnexion()->GetActif(), c.Reessaye);
-    FServeur->Liberer();
-    FServeur = nullptr;
+    FServeur.Reset();
     FRelais.Arreter();
   }
   ASSERT_TRUE(FRelais.Lancer(ORVIK_RELAIS_ESSAI, {"--pipe", LTube, "--administre", "2024.0.1.7"}));
@@ -374,8 +370,9 @@ class TAbonneLoginServeur : public TImplemente<TObjetInterfacable, IAbonneEvenem
 };
 
 TEST_F(ServeurAdministre, SansPointDAttacheIdentifiantsEtVerrouillage) {
-  FServeur = Nouveau<TServeurSignale>(nullptr, 0, String(), nullptr, FGestion.Get(), FConsole.Get(), false,
-                                      u"IconeRelais", u"IconeRelais64", GAO_Relais, FAttente.Get(), nullptr);
+  FServeur =
+      NouveauPossedePartage<TServeurSignale>(nullptr, 0, String(), nullptr, FGestion.Get(), FConsole.Get(), false,
+                                             u"IconeRelais", u"IconeRelais64", GAO_Relais, FAttente.Get(), nullptr);
   EXPECT_TRUE(FServeur->EstVerrouille()) << "created locked";
   EXPECT_FALSE(FServeur->EstConnecte());
   EXPECT_EQ(FServeur->GetEtat(), CEtatServeurEteint);
@@ -482,8 +479,8 @@ TEST_F(ServeurAdministre, FenetresDeProgressionParConnexion) {
   LancerRelais({"--administre", "2024.0.1.2"});
   CreerServeur();
   FServeur2 = NouveauServeur();
-  TServeurSignale* A = FServeur;
-  TServeurSignale* B = FServeur2;
+  TServeurSignale* A = FServeur.Get();
+  TServeurSignale* B = FServeur2.Get();
   ASSERT_TRUE(Attendre([&] { return A->EstConnecte() && B->EstConnecte(); }));
   Identifier(A);
   Identifier(B);
@@ -675,15 +672,15 @@ TEST_F(ServeurAdministre, ServeurPlusRecentPointeLeClientDeMiseAJour) {
     if (!c.MisesAJour.empty()) {
       EXPECT_EQ(ChaineVersUtf8(LClient->Meilleure.EnChaine()), c.VersionServeur);
     }
-    FServeur->Liberer();
-    FServeur = nullptr;
+    FServeur.Reset();
     FRelais.Arreter();
   }
   // A local server never points the update client.
   TRef<TClientSvcMajEssai> LClient = NouveauRef<TClientSvcMajEssai>();
   TRef<IInstanciateurPointDAttache> i(NouveauRef<TInstanciateurPointDAttacheTubeNomme>(u"AucunTube"_s));
-  FServeur = Nouveau<TServeurSignale>(i.Get(), 0, String(), nullptr, FGestion.Get(), FConsole.Get(), false, u"", u"",
-                                      GAO_Relais, FAttente.Get(), nullptr, LClient.Get());
+  FServeur =
+      NouveauPossedePartage<TServeurSignale>(i.Get(), 0, String(), nullptr, FGestion.Get(), FConsole.Get(), false, u"",
+                                             u"", GAO_Relais, FAttente.Get(), nullptr, LClient.Get());
   EXPECT_EQ(FServeur->GetClientSvcMaj(), nullptr);
 }
 
@@ -707,8 +704,8 @@ TEST_F(ServeurAdministre, ActionsDuServiceSystemeDUnServeurLocal) {
   TConfigAdminWindows::DefinirLanceur(l.Get());
   DefinirApplicationPlateforme(&LPlateforme);
   TRef<IInstanciateurPointDAttache> i(NouveauRef<TInstanciateurPointDAttacheTubeNomme>(u"AucunTube"_s));
-  FServeur = Nouveau<TServeurSignale>(i.Get(), 0, String(), nullptr, FGestion.Get(), FConsole.Get(), false, u"", u"",
-                                      GAO_Relais, FAttente.Get(), nullptr);
+  FServeur = NouveauPossedePartage<TServeurSignale>(i.Get(), 0, String(), nullptr, FGestion.Get(), FConsole.Get(),
+                                                    false, u"", u"", GAO_Relais, FAttente.Get(), nullptr);
   FServeur->SetIdentifiantServiceWindows(u"velarin-relais"_s);
   FServeur->ParametresService = NouveauRef<TParametresServiceNTStd>(
       nullptr, u"velarin-relais", u"Relais Velarin", u"Le relais", u"/opt/velarin/relais", u"", std::vector<String>{},
@@ -782,8 +779,8 @@ TEST_F(ServeurAdministre, LEtatDuServiceSystemeEstReluAChaqueActualisation) {
   TRef<TGestionnaireServicesEssai> g = NouveauRef<TGestionnaireServicesEssai>();
   TServiceControlManager::DefinirGestionnaire(g.Get());
   TRef<IInstanciateurPointDAttache> i = NouveauRef<TInstanciateurPointDAttacheTubeNomme>(u"AucunTube"_s);
-  FServeur = Nouveau<TServeurSignale>(i.Get(), 0, String(), nullptr, FGestion.Get(), FConsole.Get(), false, u"", u"",
-                                      GAO_Relais, FAttente.Get(), nullptr);
+  FServeur = NouveauPossedePartage<TServeurSignale>(i.Get(), 0, String(), nullptr, FGestion.Get(), FConsole.Get(),
+                                                    false, u"", u"", GAO_Relais, FAttente.Get(), nullptr);
   FServeur->Horloge = [this] { return FMaintenant; };
   FServeur->SetIdentifiantServiceWindows(u"velarin-relais"_s);
   EXPECT_EQ(FServeur->GetEtat(), CEtatServeurEteint);

@@ -118,7 +118,7 @@ class EcransRelais : public RelaisConnecte {
   }
   void Demarrer() {
     RelaisConnecte::Demarrer(false, "EcransRelaisQt", String());
-    ASSERT_NE(FServeur, nullptr);
+    ASSERT_TRUE(FServeur);
     ASSERT_TRUE(FServeur->Deverrouiller());
     Actualiser();
   }
@@ -172,7 +172,7 @@ class EcransRelais : public RelaisConnecte {
 TEST_F(EcransRelais, UtilisateursConnectesGroupesDeconnectesEtInterroges) {
   Demarrer();
   Pilote()->DefinirClients(true, ClientsEssai());
-  std::unique_ptr<TFrameUtilisateursConnectesAS> s(Creer<TFrameUtilisateursConnectesAS>(nullptr, FServeur, true));
+  std::unique_ptr<TFrameUtilisateursConnectesAS> s(Creer<TFrameUtilisateursConnectesAS>(nullptr, FServeur.Get(), true));
   TFrameUtilisateurConnecte* F = s->FrameListe;
   EXPECT_EQ(s->PanelTitreConnections->GetCaption(), u"Liste des utilisateurs connectés");
   // By relay: the relay's connections under its total line; sorted by workstation, then user.
@@ -459,7 +459,7 @@ TEST_F(EcransRelais, JournalDuRelaisParPagesEtOptionDesRapports) {
   Demarrer();
   Pilote()->DefinirJournal({300, 300, 300});
   std::unique_ptr<TFrameJournalDesEvenementsAS> F(
-      Creer<TFrameJournalDesEvenementsAS>(nullptr, FServeur, std::vector<String>{u"HIST"}));
+      Creer<TFrameJournalDesEvenementsAS>(nullptr, FServeur.Get(), std::vector<String>{u"HIST"}));
   EXPECT_EQ(Etat(F.get()), (TypeEtatJournal{300, u"1", false, true, {0, 1}}));
   F->BtnSuivantClick();
   EXPECT_EQ(Etat(F.get()), (TypeEtatJournal{300, u"2", true, true, {0, 1, 2}}));
@@ -500,7 +500,7 @@ TEST_F(EcransRelais, PublicationPortsEtGroupeModifiesEtRelus) {
   Publication()->SetPortTCP(49300);
   Actualiser();
   TReponsesMessages LReponses;
-  std::unique_ptr<TFrameParamConnexions> f(Creer<TFrameParamConnexions>(nullptr, FServeur));
+  std::unique_ptr<TFrameParamConnexions> f(Creer<TFrameParamConnexions>(nullptr, FServeur.Get()));
   f->show();  // in-place inputs run over shown controls only
   EXPECT_EQ(f->PanelTitreConnexions->GetCaption(), u" Paramètres de publication");
   EXPECT_FALSE(f->LabelMessage->GetVisible());
@@ -602,7 +602,7 @@ TEST_F(EcransRelais, LesFabriquesDesTroisEcrans) {
   TFabriquesEcrans f;
   EnregistrerEcransRelais(f);
   for (StringView LOnglet : {u"UTILISATEURSCONNECTES", u"PARAMETRESCONNEXION", u"JOURNALADMIN"}) {
-    TRef<IInstanciateurFrameAS> i = f.Instancier(LOnglet, FServeur);
+    TRef<IInstanciateurFrameAS> i = f.Instancier(LOnglet, FServeur.Get());
     ASSERT_TRUE(i) << ChaineVersUtf8(LOnglet);
     std::unique_ptr<TControl> c(i->InstancierFrame(nullptr));
     EXPECT_NE(c, nullptr);
@@ -649,17 +649,18 @@ TEST_P(CapturesEcransRelais, TroisEcrans) {
   Publication()->SetPortTCP(49300);
   Actualiser();
   {
-    std::unique_ptr<TFrameUtilisateursConnectesAS> s(Creer<TFrameUtilisateursConnectesAS>(nullptr, FServeur, true));
+    std::unique_ptr<TFrameUtilisateursConnectesAS> s(
+        Creer<TFrameUtilisateursConnectesAS>(nullptr, FServeur.Get(), true));
     Selectionner(s->FrameListe, {u"POSTE-2"});
     Capturer(s.get(), "relais-utilisateurs");
   }
   {
     std::unique_ptr<TFrameJournalDesEvenementsAS> j(
-        Creer<TFrameJournalDesEvenementsAS>(nullptr, FServeur, std::vector<String>{}));
+        Creer<TFrameJournalDesEvenementsAS>(nullptr, FServeur.Get(), std::vector<String>{}));
     Capturer(j.get(), "relais-journal");
   }
   {
-    std::unique_ptr<TFrameParamConnexions> p(Creer<TFrameParamConnexions>(nullptr, FServeur));
+    std::unique_ptr<TFrameParamConnexions> p(Creer<TFrameParamConnexions>(nullptr, FServeur.Get()));
     Capturer(p.get(), "relais-publication");
   }
 }

@@ -39,7 +39,7 @@ class EcranSecurite : public RelaisSecurite {
   std::unique_ptr<TFicheParametreSecuriteClientServeur> Ecran() {
     TFabriquesEcrans f;
     EnregistrerEcransSecurite(f);
-    TRef<IInstanciateurFrameAS> i = f.Instancier(COngletParametresSecurite, FServeur);
+    TRef<IInstanciateurFrameAS> i = f.Instancier(COngletParametresSecurite, FServeur.Get());
     EXPECT_TRUE(i);
     std::unique_ptr<TFicheParametreSecuriteClientServeur> e(
         dynamic_cast<TFicheParametreSecuriteClientServeur*>(i->InstancierFrame(nullptr)));
@@ -264,7 +264,7 @@ TEST_F(EcranSecurite, SaisieEnPlaceSansRechargement) {
   TFabriquesEcrans f;
   EnregistrerEcransSecurite(f);
   std::unique_ptr<TFicheParametreSecuriteClientServeur> r(dynamic_cast<TFicheParametreSecuriteClientServeur*>(
-      f.Instancier(COngletParametresSecurite, FServeur)->InstancierFrame(nullptr)));
+      f.Instancier(COngletParametresSecurite, FServeur.Get())->InstancierFrame(nullptr)));
   r->SetBounds(0, 0, 900, 520);
   r->show();
   QCoreApplication::processEvents();
@@ -308,7 +308,7 @@ TEST_F(EcranSecurite, ApplicationsEtInterdictions) {
                            BitApplication(GAO_ClientEchangeData);
   AppelsRecus();
   std::unique_ptr<TFicheParametreSecuriteClientServeurAS> a(
-      Creer<TFicheParametreSecuriteClientServeurAS>(nullptr, FServeur, LToutes, u"Aide"_s));
+      Creer<TFicheParametreSecuriteClientServeurAS>(nullptr, FServeur.Get(), LToutes, u"Aide"_s));
   EXPECT_EQ(AppelsRecus(), std::vector<String>{u"GetParametres"});
   EXPECT_TRUE(a->GroupBoxAdresseApplications->GetVisible());
   EXPECT_EQ(a->LabelAutoriserPointNet->GetCaption(), u"Connecter VELARIN.net uniquement depuis :");
@@ -413,7 +413,7 @@ TEST_P(CapturesSecurite, TroisPages) {
                            BitApplication(GAO_Relais) | BitApplication(GAO_ServiceWeb) |
                            BitApplication(GAO_ClientEchangeData);
   std::unique_ptr<TFicheParametreSecuriteClientServeurAS> a(
-      Creer<TFicheParametreSecuriteClientServeurAS>(nullptr, FServeur, LToutes, u"Aide"_s));
+      Creer<TFicheParametreSecuriteClientServeurAS>(nullptr, FServeur.Get(), LToutes, u"Aide"_s));
   EXPECT_TRUE(a->GroupBoxAdresseApplications->GetVisible());
   EXPECT_TRUE(a->CheckBoxAdresseApplication->GetChecked());
   EXPECT_EQ(a->Liste(1).Genre, ParametreSecurite_AdresseInterdite);

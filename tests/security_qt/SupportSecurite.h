@@ -36,7 +36,7 @@ class RelaisSecurite : public RelaisConnecte {
   // The relay, connected and logged in, its extensions read once.
   void Demarrer() {
     RelaisConnecte::Demarrer(false, "Securite", String());
-    ASSERT_NE(FServeur, nullptr);
+    ASSERT_TRUE(FServeur);
     ASSERT_TRUE(FServeur->Deverrouiller());
     Actualiser();
   }

@@ -67,16 +67,16 @@ class TAbonneDestruction : public TImplemente<TObjetInterfacable, IAbonneAvantDe
 struct Entite : ::testing::Test {
   std::vector<String> Journal;
   TRef<TGestionTraitementDiffere> Gestion;
-  TEntiteEssai* E = nullptr;
+  TPossedePartage<TEntiteEssai> E;
   int64_t Maintenant = 1000000;
 
   void SetUp() override {
     Gestion = NouveauRef<TGestionTraitementDiffere>();
-    E = Nouveau<TEntiteEssai>(Gestion.Get(), &Journal);
+    E = NouveauPossedePartage<TEntiteEssai>(Gestion.Get(), &Journal);
     E->Horloge = [this] { return Maintenant; };
   }
   void TearDown() override {
-    if (E) E->Liberer();
+    E.Reset();
     Gestion = nullptr;
     TClasseFinalisable::FinaliserTout(cfFinalisationPrecoce);
   }
@@ -177,10 +177,9 @@ TEST_F(Entite, ActualisationForceeAbandonnee) {
   E->SetActualisationActive(true);
   E->ForcerActualisation(true, 0, 400);
   EXPECT_EQ(E->GetAbonnesAvantDestruction().NombreAbonnes(), 1);
-  const TRefFaible<TEntiteAdministrable> LFaible(E);
-  ASSERT_EQ(LFaible.Get(), E);
-  E->Liberer();
-  E = nullptr;
+  const TRefFaible<TEntiteAdministrable> LFaible(E.Get());
+  ASSERT_EQ(LFaible.Get(), E.Get());
+  E.Reset();
   EXPECT_EQ(LFaible.Get(), nullptr) << "the entity's destruction made its weak references null";
   EXPECT_EQ(Journal, (std::vector<String>{u"collection", u"~a"}));
   Maintenant += 1000;
@@ -191,10 +190,9 @@ TEST_F(Entite, ActualisationForceeAbandonnee) {
 TEST_F(Entite, AvisAvantDestruction) {
   E->Nommer(u"Relais", u"");
   E->GetAbonnesAvantDestruction().Abonner(
-      TRef<IAbonneAvantDestructionEntiteAdministrable>(NouveauRef<TAbonneDestruction>(&Journal, E)).Get());
+      TRef<IAbonneAvantDestructionEntiteAdministrable>(NouveauRef<TAbonneDestruction>(&Journal, E.Get())).Get());
   E->EnregistrerExtension<TActualisableEssai>(NouveauRef<TActualisableEssai>(&Journal, u"ext"), false, false);
-  E->Liberer();
-  E = nullptr;
+  E.Reset();
   // Collection first, then the subscribers, then the owned extensions.
   EXPECT_EQ(Journal, (std::vector<String>{u"collection", u"avant:Relais", u"~ext"}));
 }

@@ -14,7 +14,7 @@ class TGestionEssai : public TImplemente<TObjetInterfacable, IGestionServeursAdm
   std::vector<TEntiteAdministrable*> GetServeurs() override { return Serveurs; }
   bool Contient(const String&) override { return false; }
   TGestionServeurAdministreSignale* GetServeur(const String&) override { return nullptr; }
-  void Demarrer(TEntiteAdministrable*) override {}
+  void Demarrer(TPossedePartage<TEntiteAdministrable>) override {}
   void Arreter() override {}
   void SupprimerServeur(TGestionServeurAdministre*, bool) override {}
   void LancerServeurLocal(const String&) override {}

@@ -34,14 +34,11 @@ struct VerrouillageAS : ::testing::Test {
   TRef<TGestionEssai> Gestion = NouveauRef<TGestionEssai>();
   TRef<TVerrouillageAdminAS> V;
   std::vector<bool> Notifications;
-  TEntiteVerrouillage* A = nullptr;
-  TEntiteVerrouillage* B = nullptr;
-  TEntiteVerrouillage* Liste = nullptr;
+  TPossedePartage<TEntiteVerrouillage> A = NouveauPossedePartage<TEntiteVerrouillage>(Differes.Get(), u"A");
+  TPossedePartage<TEntiteVerrouillage> B = NouveauPossedePartage<TEntiteVerrouillage>(Differes.Get(), u"B");
+  TPossedePartage<TEntiteVerrouillage> Liste = NouveauPossedePartage<TEntiteVerrouillage>(Differes.Get(), u"Liste");
 
   void SetUp() override {
-    A = Nouveau<TEntiteVerrouillage>(Differes.Get(), u"A");
-    B = Nouveau<TEntiteVerrouillage>(Differes.Get(), u"B");
-    Liste = Nouveau<TEntiteVerrouillage>(Differes.Get(), u"Liste");
     TRef<TPersistanceParametresApplicatif> p = TPersistanceParametresApplicatif::CreateFichierVersion(
         Utf8VersChaine(Dossier / "console.xcfg"), nullptr, u"2024.0.1.1");
     V = NouveauRef<TVerrouillageAdminAS>(Gestion.Get(), p.Get());
@@ -49,8 +46,9 @@ struct VerrouillageAS : ::testing::Test {
   }
   void TearDown() override {
     V = nullptr;
-    for (TEntiteVerrouillage* e : {A, B, Liste})
-      if (e) e->Liberer();
+    A.Reset();
+    B.Reset();
+    Liste.Reset();
     Differes->Vider();
     TClasseFinalisable::FinaliserTout(cfFinalisationPrecoce);
   }
@@ -77,10 +75,10 @@ TEST_F(VerrouillageAS, SansEntiteActiveNiServeur) {
 }
 
 TEST_F(VerrouillageAS, ToutEtLEntiteActive) {
-  Gestion->Serveurs = {A, B};
-  Gestion->Entite = Liste;
-  Gestion->Activer(nullptr, A);
-  EXPECT_EQ(V->GetEntiteActive(), A);
+  Gestion->Serveurs = {A.Get(), B.Get()};
+  Gestion->Entite = Liste.Get();
+  Gestion->Activer(nullptr, A.Get());
+  EXPECT_EQ(V->GetEntiteActive(), A.Get());
   V->VerrouillerTout();
   EXPECT_TRUE(A->EstVerrouille() && B->EstVerrouille() && Liste->EstVerrouille());
   EXPECT_TRUE(V->EstVerrouille());
@@ -90,7 +88,7 @@ TEST_F(VerrouillageAS, ToutEtLEntiteActive) {
   EXPECT_TRUE(B->EstVerrouille());
   EXPECT_TRUE(Veille());
   // The selection moves to B: the lock answers for B.
-  Gestion->Activer(A, B);
+  Gestion->Activer(A.Get(), B.Get());
   EXPECT_TRUE(V->EstVerrouille());
   // Every server unlocked but the list entity still locked: not all locked.
   V->ChangerVerrouillage(false);
@@ -105,31 +103,30 @@ TEST_F(VerrouillageAS, ToutEtLEntiteActive) {
 }
 
 TEST_F(VerrouillageAS, UneEntiteQuiNEstPasActive) {
-  Gestion->Serveurs = {A, B};
-  Gestion->Activer(nullptr, A);
+  Gestion->Serveurs = {A.Get(), B.Get()};
+  Gestion->Activer(nullptr, A.Get());
   Notifications.clear();
   // B's connection opens: B locks, the subscribers hear it, the button still shows A's state.
-  V->ChangerVerrouillageEntite(B, true);
+  V->ChangerVerrouillageEntite(B.Get(), true);
   EXPECT_TRUE(B->EstVerrouille());
   EXPECT_EQ(Notifications, std::vector<bool>{true});
   EXPECT_FALSE(V->EstVerrouille());
-  V->ChangerVerrouillageEntite(B, false);
+  V->ChangerVerrouillageEntite(B.Get(), false);
   EXPECT_FALSE(B->EstVerrouille());
   EXPECT_EQ(Notifications, (std::vector<bool>{true, false}));
 }
 
 TEST_F(VerrouillageAS, LEntiteActiveQuiDisparaitEstOubliee) {
-  Gestion->Serveurs = {A, B};
-  Gestion->Activer(nullptr, A);
+  Gestion->Serveurs = {A.Get(), B.Get()};
+  Gestion->Activer(nullptr, A.Get());
   A->Verrouiller(true);
   EXPECT_TRUE(V->EstVerrouille());
-  Gestion->Serveurs = {B};
-  A->Liberer();
-  A = nullptr;
+  Gestion->Serveurs = {B.Get()};
+  A.Reset();
   EXPECT_EQ(V->GetEntiteActive(), nullptr);
   EXPECT_FALSE(V->EstVerrouille());
   V->SetVerrouille(true);  // nothing to lock, no freed entity read
-  Gestion->Activer(nullptr, B);
+  Gestion->Activer(nullptr, B.Get());
   V->SetVerrouille(true);
   EXPECT_TRUE(B->EstVerrouille());
 }

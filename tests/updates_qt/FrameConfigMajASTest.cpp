@@ -24,7 +24,7 @@ class ConfigMajRelais : public RelaisConnecte {
     PreparerConsole("configmajrelais");
     TServiceControlManager::DefinirAdministration(FServices.Get());
     RelaisConnecte::Demarrer(false, "ConfigMajRelais", String());
-    ASSERT_NE(FServeur, nullptr);
+    ASSERT_TRUE(FServeur);
     ASSERT_TRUE(FServeur->Deverrouiller());
   }
   void TearDown() override {
@@ -51,7 +51,7 @@ class ConfigMajRelais : public RelaisConnecte {
 };
 
 TEST_F(ConfigMajRelais, SettingsEditedOnTheRelay) {
-  FFrame = Creer<TFrameConfigMajAS>(nullptr, FServeur);
+  FFrame = Creer<TFrameConfigMajAS>(nullptr, FServeur.Get());
   // The relay's settings: automatic update at a fixed time, 00:00, update at each start.
   EXPECT_TRUE(FFrame->PanelMajHeureFixe->GetVisible());
   EXPECT_TRUE(FFrame->cbMajHeureFixe->GetChecked());
@@ -81,7 +81,7 @@ TEST_F(ConfigMajRelais, SearchAndInstallationRunOnTheRelay) {
     LVus.push_back(AMessage);
     return CResultatMessageOui;
   });
-  FFrame = Creer<TFrameConfigMajAS>(nullptr, FServeur);
+  FFrame = Creer<TFrameConfigMajAS>(nullptr, FServeur.Get());
   FFrame->btnRechercherMajClick();
   EXPECT_EQ(LVus, std::vector<String>{u"Vous disposez déjà de la dernière version."});
   // A newer version of the relay becomes the best one: asked, downloaded and installed by the relay.
@@ -99,7 +99,7 @@ TEST_F(ConfigMajRelais, SearchAndInstallationRunOnTheRelay) {
 TEST_F(ConfigMajRelais, TheTabsFactory) {
   TFabriquesEcrans f;
   EnregistrerEcransMiseAJour(f);
-  TRef<IInstanciateurFrameAS> i = f.Instancier(COngletMiseAJour, FServeur);
+  TRef<IInstanciateurFrameAS> i = f.Instancier(COngletMiseAJour, FServeur.Get());
   ASSERT_TRUE(i);
   std::unique_ptr<TControl> c(i->InstancierFrame(nullptr));
   EXPECT_NE(dynamic_cast<TFrameConfigMajAS*>(c.get()), nullptr);
