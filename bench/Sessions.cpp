@@ -67,9 +67,8 @@ const TIdentifiants& Identifiants() {
 TRef<TGestionSessionsUtilisateurs> NouveauGestionnaire(IAccesseurLectureEcritureSessionCourante* ACourante) {
   TRef<TGestionSessionsUtilisateurs> g = NouveauRef<TGestionSessionsUtilisateurs>(
       TRef<IInformationApplication>(NouveauRef<TInformationBanc>()).Get(), ACourante, nullptr);
-  g->AjouterInstanciateurQui(TRef<IInstanciateurQui>(NouveauRef<TInstanciateurQuiAdministratifAS>()).Get());
-  g->AjouterRemplisseurSession(
-      TRef<IRemplisseurSessionUtilisateur>(NouveauRef<TRemplisseurSessionAdministratifAS>()).Get());
+  g->AjouterInstanciateurQui(NouveauRef<TInstanciateurQuiAdministratifAS>());
+  g->AjouterRemplisseurSession(NouveauRef<TRemplisseurSessionAdministratifAS>());
   return g;
 }
 

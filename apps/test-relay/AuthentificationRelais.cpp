@@ -397,12 +397,10 @@ TRef<TGestionSessionsUtilisateurs> CreerGestionSessionsRelais() {
   TRef<TGestionSessionsUtilisateurs> g = NouveauRef<TGestionSessionsUtilisateurs>(
       LInformation.Get(), TRef<IAccesseurLectureEcritureSessionCourante>(NouveauRef<TGestionSessionCourante>()).Get(),
       nullptr);
-  g->AjouterInstanciateurQui(TRef<IInstanciateurQui>(NouveauRef<TInstanciateurQuiAdministratifAS>()).Get());
-  g->AjouterInstanciateurQui(TRef<IInstanciateurQui>(NouveauRef<TInstanciateurQuiAdminServeurAnonyme>()).Get());
-  g->AjouterRemplisseurSession(
-      TRef<IRemplisseurSessionUtilisateur>(NouveauRef<TRemplisseurSessionAdministratifAS>()).Get());
-  g->AjouterRemplisseurSession(
-      TRef<IRemplisseurSessionUtilisateur>(NouveauRef<TRemplisseurSessionAdminServeurAnonyme>()).Get());
+  g->AjouterInstanciateurQui(NouveauRef<TInstanciateurQuiAdministratifAS>());
+  g->AjouterInstanciateurQui(NouveauRef<TInstanciateurQuiAdminServeurAnonyme>());
+  g->AjouterRemplisseurSession(NouveauRef<TRemplisseurSessionAdministratifAS>());
+  g->AjouterRemplisseurSession(NouveauRef<TRemplisseurSessionAdminServeurAnonyme>());
   return g;
 }
 

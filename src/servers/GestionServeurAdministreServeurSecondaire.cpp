@@ -30,10 +30,8 @@ void TGestionServeurAdministreServeurSecondaire::BeforeDestruction() {
 
 void TGestionServeurAdministreServeurSecondaire::InitialiserSessions() {
   IGestionSessionsUtilisateurs* g = GetGestionSessions();
-  g->AjouterInstanciateurQui(TRef<IInstanciateurQui>(NouveauRef<TInstanciateurQuiAdministratifAS>()).Get());
-  g->AjouterRemplisseurSession(
-      TRef<IRemplisseurSessionUtilisateur>(NouveauRef<TRemplisseurSessionAdministratifAS>()).Get());
-  g->AjouterInstanciateurQui(TRef<IInstanciateurQui>(NouveauRef<TInstanciateurQuiAdminServeurAnonyme>()).Get());
-  g->AjouterRemplisseurSession(
-      TRef<IRemplisseurSessionUtilisateur>(NouveauRef<TRemplisseurSessionAdminServeurAnonyme>()).Get());
+  g->AjouterInstanciateurQui(NouveauRef<TInstanciateurQuiAdministratifAS>());
+  g->AjouterRemplisseurSession(NouveauRef<TRemplisseurSessionAdministratifAS>());
+  g->AjouterInstanciateurQui(NouveauRef<TInstanciateurQuiAdminServeurAnonyme>());
+  g->AjouterRemplisseurSession(NouveauRef<TRemplisseurSessionAdminServeurAnonyme>());
 }

@@ -181,12 +181,12 @@ TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::GetSession(const TGUID& 
   return it == FSessions.end() ? nullptr : it->second;
 }
 
-void TGestionSessionsUtilisateurs::AjouterInstanciateurQui(IInstanciateurQui* AInstanciateur) {
-  FInstanciateurs.emplace_back(AInstanciateur);
+void TGestionSessionsUtilisateurs::AjouterInstanciateurQui(TRef<IInstanciateurQui> AInstanciateur) {
+  FInstanciateurs.push_back(std::move(AInstanciateur));
 }
 
-void TGestionSessionsUtilisateurs::AjouterRemplisseurSession(IRemplisseurSessionUtilisateur* ARemplisseur) {
-  FRemplisseurs.emplace_back(ARemplisseur);
+void TGestionSessionsUtilisateurs::AjouterRemplisseurSession(TRef<IRemplisseurSessionUtilisateur> ARemplisseur) {
+  FRemplisseurs.push_back(std::move(ARemplisseur));
 }
 
 void TGestionSessionsUtilisateurs::Vider() {

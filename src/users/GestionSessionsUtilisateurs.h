@@ -142,8 +142,8 @@ struct IGestionSessionsUtilisateurs : IInterface {
   virtual TRef<IAccesseurLectureEcritureSessionCourante> GetAccesseurSessionCourante() = 0;
   // Nil when unknown; the applicative session's GUID raises "Erreur interne ! Session applicative usurpée ?".
   virtual TRef<ISessionUtilisateur> GetSession(const TGUID& AIdSession) = 0;
-  virtual void AjouterInstanciateurQui(IInstanciateurQui* AInstanciateur) = 0;
-  virtual void AjouterRemplisseurSession(IRemplisseurSessionUtilisateur* ARemplisseur) = 0;
+  virtual void AjouterInstanciateurQui(TRef<IInstanciateurQui> AInstanciateur) = 0;
+  virtual void AjouterRemplisseurSession(TRef<IRemplisseurSessionUtilisateur> ARemplisseur) = 0;
   // Empties sessions, factories and fillers, without notifications.
   virtual void Vider() = 0;
   virtual TRef<ISessionUtilisateur> CreerSessionApplicative() = 0;
@@ -219,8 +219,8 @@ class TGestionSessionsUtilisateurs : public TImplemente<TObjetInterfacable, IGes
 
   TRef<IAccesseurLectureEcritureSessionCourante> GetAccesseurSessionCourante() override { return FAccesseur; }
   TRef<ISessionUtilisateur> GetSession(const TGUID& AIdSession) override;
-  void AjouterInstanciateurQui(IInstanciateurQui* AInstanciateur) override;
-  void AjouterRemplisseurSession(IRemplisseurSessionUtilisateur* ARemplisseur) override;
+  void AjouterInstanciateurQui(TRef<IInstanciateurQui> AInstanciateur) override;
+  void AjouterRemplisseurSession(TRef<IRemplisseurSessionUtilisateur> ARemplisseur) override;
   void Vider() override;
   TRef<ISessionUtilisateur> CreerSessionApplicative() override;
   TRef<ISessionUtilisateur> CreerSessionClientExecutable(

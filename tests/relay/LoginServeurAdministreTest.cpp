@@ -51,14 +51,10 @@ class TServeurLogin : public TGestionServeurAdministreSignale {
   TCollectionAffichage* CreerCollectionAffichage() override { return nullptr; }
   TGestionOptionsDynamiques* CreerGestionOptionsDynamiques() override { return nullptr; }
   void InitialiserSessions() override {
-    FGestionSessions->AjouterInstanciateurQui(
-        TRef<IInstanciateurQui>(NouveauRef<TInstanciateurQuiAdministratifAS>()).Get());
-    FGestionSessions->AjouterRemplisseurSession(
-        TRef<IRemplisseurSessionUtilisateur>(NouveauRef<TRemplisseurSessionAdministratifAS>()).Get());
-    FGestionSessions->AjouterInstanciateurQui(
-        TRef<IInstanciateurQui>(NouveauRef<TInstanciateurQuiAdminServeurAnonyme>()).Get());
-    FGestionSessions->AjouterRemplisseurSession(
-        TRef<IRemplisseurSessionUtilisateur>(NouveauRef<TRemplisseurSessionAdminServeurAnonyme>()).Get());
+    FGestionSessions->AjouterInstanciateurQui(NouveauRef<TInstanciateurQuiAdministratifAS>());
+    FGestionSessions->AjouterRemplisseurSession(NouveauRef<TRemplisseurSessionAdministratifAS>());
+    FGestionSessions->AjouterInstanciateurQui(NouveauRef<TInstanciateurQuiAdminServeurAnonyme>());
+    FGestionSessions->AjouterRemplisseurSession(NouveauRef<TRemplisseurSessionAdminServeurAnonyme>());
   }
   void AfterConstruction() override {
     TGestionServeurAdministreSignale::AfterConstruction();

@@ -64,13 +64,11 @@ struct Banc {
     G = NouveauRef<TGestionSessionsUtilisateurs>(
         TRef<IInformationApplication>(NouveauRef<TInformationApplicationEssai>()).Get(), Courante.Get(),
         Notifieur.Get(), Impact.Get());
-    G->AjouterInstanciateurQui(TRef<IInstanciateurQui>(NouveauRef<TInstanciateurQuiAdministratifAS>()).Get());
-    G->AjouterInstanciateurQui(TRef<IInstanciateurQui>(NouveauRef<TInstanciateurQuiAdminServeurAnonyme>()).Get());
-    if (AApplicatif) G->AjouterInstanciateurQui(TRef<IInstanciateurQui>(NouveauRef<TInstanciateurApplicatif>()).Get());
-    G->AjouterRemplisseurSession(
-        TRef<IRemplisseurSessionUtilisateur>(NouveauRef<TRemplisseurSessionAdministratifAS>()).Get());
-    G->AjouterRemplisseurSession(
-        TRef<IRemplisseurSessionUtilisateur>(NouveauRef<TRemplisseurSessionAdminServeurAnonyme>()).Get());
+    G->AjouterInstanciateurQui(NouveauRef<TInstanciateurQuiAdministratifAS>());
+    G->AjouterInstanciateurQui(NouveauRef<TInstanciateurQuiAdminServeurAnonyme>());
+    if (AApplicatif) G->AjouterInstanciateurQui(NouveauRef<TInstanciateurApplicatif>());
+    G->AjouterRemplisseurSession(NouveauRef<TRemplisseurSessionAdministratifAS>());
+    G->AjouterRemplisseurSession(NouveauRef<TRemplisseurSessionAdminServeurAnonyme>());
     Notifieur->GetInvocateur()->Abonner(Abonne.Get(), false);
   }
   ~Banc() { Notifieur->GetInvocateur()->Vider(); }
@@ -209,7 +207,7 @@ class TRemplisseurLent : public TImplemente<TObjetInterfacable, IRemplisseurSess
 TEST(Sessions, RemplisseursEnAttenteJusquauChargementDeLaBase) {
   Banc b;
   TRef<TRemplisseurLent> r = NouveauRef<TRemplisseurLent>();
-  b.G->AjouterRemplisseurSession(r.Get());
+  b.G->AjouterRemplisseurSession(r);
   TRef<ISessionUtilisateur> s = b.Client(A, 7);
   EXPECT_EQ(r->Remplies, 0);
   EXPECT_EQ(MessageDe([&] { s->AppliquerRemplisseursEnAttente(); }), u"Pas prêt encore ?");
@@ -419,7 +417,7 @@ TEST(Sessions, AbonnesDesCachesEtSourceDeDeconnexions) {
         nullptr, TypeAbonnesGestionCachesSessions{TRef<IAbonneGestionCachesSessions>(caches.Get())}, source.Get());
     EXPECT_EQ(caches->J, (std::vector<std::string>{"actif", "gestion"}));
     EXPECT_EQ(source->GetInvocateurDeconnexions()->NombreAbonnes(), 1);
-    g->AjouterInstanciateurQui(TRef<IInstanciateurQui>(NouveauRef<TInstanciateurCache>()).Get());
+    g->AjouterInstanciateurQui(NouveauRef<TInstanciateurCache>());
     // A notice needs the session's interlocutor.
     TRef<IInterlocuteur> interlocuteur = CreerInterlocuteur(TypeCreationInterlocuteur{});
     auto Creer = [&](const TGUID& id, const TGUID& i) {

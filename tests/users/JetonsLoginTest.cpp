@@ -164,7 +164,7 @@ TEST(JetonsLogin, CoteServeurLaSessionDuJetonEstCouranteLeTempsDeLAppel) {
   TRef<TGestionSessionCourante> courante = NouveauRef<TGestionSessionCourante>();
   TRef<TGestionSessionsUtilisateurs> sessions = NouveauRef<TGestionSessionsUtilisateurs>(
       TRef<IInformationApplication>(NouveauRef<TInformationApplicationEssai>()).Get(), courante.Get(), nullptr);
-  sessions->AjouterInstanciateurQui(TRef<IInstanciateurQui>(NouveauRef<TInstanciateurQuiAdministratifAS>()).Get());
+  sessions->AjouterInstanciateurQui(NouveauRef<TInstanciateurQuiAdministratifAS>());
   TRef<ISessionUtilisateur> s = sessions->CreerSessionClientExecutable(
       PKV_VELARIN, GAO_AdminRelais, TypeVersion{1}, u"p", false, TGUID(), false, CJetonB, CJetonA, nullptr, 3,
       AutoriseModif, 0, 7, 0, ML_ModeAdministratif, false);
