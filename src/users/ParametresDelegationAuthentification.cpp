@@ -261,7 +261,7 @@ TRef<IParametresDelegationAuthentification> TFabriqueDelegationAuthentification:
   return LTables->Parametres[i]->Instancier(AIdParametres, ANom, AIdSourceIdentifiant);
 }
 
-TClientAuthentification* TFabriqueDelegationAuthentification::InstancierClient(
+TRef<TClientAuthentification> TFabriqueDelegationAuthentification::InstancierClient(
     TypeDelegationClient ADelegationClient, IParametresDelegationAuthentification* AParametres,
     ICustomJournal* ACustomJournal) {
   TTablesFabrique* LTables = TSingletonTablesFabrique::Existantes();

@@ -130,9 +130,9 @@ struct IInstanciateurDelegationAuthentification : IInterface {
 };
 struct IInstanciateurClientAuthentification : IInterface {
   ORVIK_INTERFACE(IInstanciateurClientAuthentification, IInterface, "{C9510DF8-C67C-4343-A043-9D0BC20204F8}")
-  // A new client, owned by the caller.
-  virtual TClientAuthentification* Instancier(IParametresDelegationAuthentification* AParametres,
-                                              ICustomJournal* ACustomJournal) = 0;
+  // A new client; it goes at the last release of the reference returned.
+  virtual TRef<TClientAuthentification> Instancier(IParametresDelegationAuthentification* AParametres,
+                                                   ICustomJournal* ACustomJournal) = 0;
 };
 
 // The client of a delegation that the factory's client creators produce; it has
@@ -293,10 +293,10 @@ class TFabriqueDelegationAuthentification : public TClasseNonInstanciable {
                                                                           const TGUID& AIdParametres,
                                                                           const String& ANom,
                                                                           const TGUID& AIdSourceIdentifiant);
-  // Nil when there is no creator; otherwise a new client owned by the caller.
-  static TClientAuthentification* InstancierClient(TypeDelegationClient ADelegationClient,
-                                                   IParametresDelegationAuthentification* AParametres,
-                                                   ICustomJournal* ACustomJournal);
+  // Nil when there is no creator; otherwise a new client, held by the reference returned.
+  static TRef<TClientAuthentification> InstancierClient(TypeDelegationClient ADelegationClient,
+                                                        IParametresDelegationAuthentification* AParametres,
+                                                        ICustomJournal* ACustomJournal);
   // Empty when the kind has no accessor.
   static TypeModesDeLogin GetModesDeLoginSupportes(TypeDelegationAuthentification ADelegation);
   static TypeOrdinauxEspaces GetEspacesSupportes(TypeDelegationAuthentification ADelegation);

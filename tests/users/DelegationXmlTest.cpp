@@ -291,6 +291,32 @@ TEST(Fabrique, SansCreateurRienEtAvecUnDoubleLesGenresSontNommes) {
   EXPECT_TRUE(TFabriqueDelegationAuthentification::GetModesDeLoginSupportes(daCAS).EstVide());
 }
 
+// A client creator that counts what it makes.
+class TInstanciateurClientEssai : public TImplemente<TObjetInterfacable, IInstanciateurClientAuthentification> {
+ public:
+  TInstanciateurClientEssai() : TImplemente(true) {}
+  TRef<TClientAuthentification> Instancier(IParametresDelegationAuthentification*, ICustomJournal*) override {
+    ++Crees;
+    return NouveauRef<TClientAuthentification>(false);
+  }
+  int Crees = 0;
+};
+
+TEST(Fabrique, UnClientEstRenduParSaReference) {
+  TFabriqueDelegationAuthentification::Nettoyer();
+  TRef<TParametresDelegationSaml> LSaml = NouveauSaml(u"s");
+  EXPECT_FALSE(TFabriqueDelegationAuthentification::InstancierClient(dcLeger, LSaml.Get(), nullptr));
+  TRef<TInstanciateurClientEssai> LCreateur = NouveauRef<TInstanciateurClientEssai>();
+  TFabriqueDelegationAuthentification::AjouterInstanciateurClient(daSAML, dcLeger, LCreateur.Get());
+  EXPECT_FALSE(TFabriqueDelegationAuthentification::InstancierClient(dcLourd, LSaml.Get(), nullptr));
+  TRef<TClientAuthentification> LClient =
+      TFabriqueDelegationAuthentification::InstancierClient(dcLeger, LSaml.Get(), nullptr);
+  ASSERT_TRUE(LClient);
+  EXPECT_EQ(LClient->CompteurReferences(), 1);  // the caller's reference only; it frees the client
+  EXPECT_EQ(LCreateur->Crees, 1);
+  TFabriqueDelegationAuthentification::Nettoyer();
+}
+
 // --- CAS
 
 TEST(ParamAuthCas, ValeursParDefaut) {
