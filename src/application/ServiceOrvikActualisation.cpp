@@ -144,8 +144,7 @@ void TServiceOrvikActualisation::TFin::Finir(TObjetInterfacable* AObjet) noexcep
 }
 
 TPossedeActualisation NouvelleActualisation(int32_t APeriodeSecondes) {
-  // lint-permis(creation-brute): the one creation point of refreshers, handed to their owner at once
-  return TPossedeActualisation(Nouveau<TServiceOrvikActualisation>(APeriodeSecondes));
+  return NouveauPossede<TServiceOrvikActualisation, TServiceOrvikActualisation::TFin>(APeriodeSecondes);
 }
 
 // --- Secondary-thread service

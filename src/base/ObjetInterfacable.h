@@ -237,17 +237,18 @@ template <class T>
 using TPossedePartage = TPossede<T, possede_detail::TFinPartage>;
 
 // Creates an object owned by the returned scoped owner (its constructor must
-// not make it self-freeing).
-template <class T, class... A>
-TPossede<T> NouveauPossede(A&&... AArgs) {
-  return TPossede<T>(Nouveau<T>(std::forward<A>(AArgs)...));
+// not make it self-freeing); TFin, when given, is how the owner ends it (a
+// class whose end has a step of its own names it here).
+template <class T, class TFin = possede_detail::TFinSeul, class... A>
+TPossede<T, TFin> NouveauPossede(A&&... AArgs) {
+  return TPossede<T, TFin>(Nouveau<T>(std::forward<A>(AArgs)...));
 }
 
 // Creates an object owned by the returned scoped owner, which ends it with
 // Liberer() (its constructor must not make it self-freeing).
 template <class T, class... A>
 TPossedePartage<T> NouveauPossedePartage(A&&... AArgs) {
-  return TPossedePartage<T>(Nouveau<T>(std::forward<A>(AArgs)...));
+  return NouveauPossede<T, possede_detail::TFinPartage>(std::forward<A>(AArgs)...);
 }
 
 namespace interfaces_detail {
