@@ -39,13 +39,16 @@ class TTraitementsAbandonnes : public TClasseFinalisable {
     std::lock_guard l(FVerrou);
     return FThreads ? FThreads->size() : 0;
   }
-  // Each worker is destroyed, which waits for the end of its run.
+  // Each worker is joined, then destroyed: the thread class's destructor joins
+  // too, but only once the worker's own parts are gone, which its run may still use.
   static void Finaliser() {
     std::unique_ptr<std::vector<std::unique_ptr<TThread>>> LThreads;
     {
       std::lock_guard l(FVerrou);
       LThreads = std::move(FThreads);
     }
+    if (LThreads)
+      for (const std::unique_ptr<TThread>& t : *LThreads) t->WaitFor();
   }
 
  private:
