@@ -370,7 +370,11 @@ TEST_F(FormePrincipaleAS, TuileBandeauOngletsVerrouEtMessages) {
     DansLaBoucle([this] { FTemps.Avancer(CDelaiMessagesServeur); });
   };
   Pilotage()->EnvoyerMessage(u"Maintenance <b>ce soir</b>"_s, u"Relais"_s, false);
-  ASSERT_TRUE(Attendre([&] { return FServeur->GetExtension<TGestionASMessagesServeur>()->GetMessages().size() == 1; }));
+  // The message asks for a refresh, which the display answers: on a slow machine that refresh can
+  // run, and take the message, before the test looks at the queue.
+  ASSERT_TRUE(Attendre([&] {
+    return FServeur->GetExtension<TGestionASMessagesServeur>()->GetMessages().size() == 1 || FBoitesCreees == 1;
+  }));
   TAfficheurMessagesServeurAS::Pour(FServeur.Get())->Actualiser();
   ASSERT_TRUE(Attendre([&] { return FBoitesCreees == 1 && FBoite.isNull(); }));
   EXPECT_EQ(LDelai, CDelaiMessagesServeur);
