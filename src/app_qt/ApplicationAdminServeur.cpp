@@ -263,9 +263,9 @@ void TApplicationAdminServeur::CreerFiches() {
   TFormePrincipaleAdminServeur::TransmettreServices(s);
   {
     const auto LFinTransmission = SurSortie([] { TFormePrincipaleAdminServeur::TransmettreServices({}); });
-    FFormePrincipale = Creer<TFormePrincipaleAdminServeur>(nullptr);
+    FFormePrincipale.reset(Creer<TFormePrincipaleAdminServeur>(nullptr));
   }
-  DefinirFichePrincipale(FFormePrincipale);
+  DefinirFichePrincipale(FFormePrincipale.get());
   FFiltreFermeture = std::make_unique<TFiltreFermetureConsole>();
   FFormePrincipale->installEventFilter(FFiltreFermeture.get());
   EnregistrerEcransConsole(FFormePrincipale->FabriquesEcrans);
@@ -291,7 +291,7 @@ void TApplicationAdminServeur::CreerFiches() {
     TRef<ISessionsClientsHttp> LSessions;
     TRef<ISessionsClientsHttpAppGraphique> LConfig;
     if (TryGetExtension(LSessions) && Supports(LSessions, LConfig))
-      LConfig->AfficherConfigClientsHttp(FFormePrincipale, GetExtension<IAttente>().Get(), 0);
+      LConfig->AfficherConfigClientsHttp(FFormePrincipale.get(), GetExtension<IAttente>().Get(), 0);
   };
 
   TRef<ISessionsClientsHttp> LSessions = GetExtension<ISessionsClientsHttp>();
@@ -329,7 +329,7 @@ void TApplicationAdminServeur::CreerFiches() {
                                                                                      s.Attente.Get(), false, nullptr)
                                               .Get());
   }
-  if (SurFormePrincipaleAffichee) SurFormePrincipaleAffichee(FFormePrincipale);
+  if (SurFormePrincipaleAffichee) SurFormePrincipaleAffichee(FFormePrincipale.get());
 }
 
 void TApplicationAdminServeur::ApresBouclePrincipale() {
@@ -344,8 +344,7 @@ void TApplicationAdminServeur::ApresBouclePrincipale() {
   SansLever("ApresBouclePrincipale fenetre", [&] {
     DefinirFichePrincipale(nullptr);
     FFiltreFermeture.reset();
-    delete FFormePrincipale;
-    FFormePrincipale = nullptr;
+    FFormePrincipale.reset();
   });
   SansLever("ApresBouclePrincipale serveurs", [&] {
     TRef<IGestionServeursAdministres> g;

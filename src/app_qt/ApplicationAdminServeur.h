@@ -87,7 +87,7 @@ class TApplicationAdminServeur : public TApplicationCommuneGraphique {
   ~TApplicationAdminServeur() override;
 
   // The main window while the loop runs (nil before and after).
-  TFormePrincipaleAdminServeur* GetFormePrincipale() const { return FFormePrincipale; }
+  TFormePrincipaleAdminServeur* GetFormePrincipale() const { return FFormePrincipale.get(); }
   bool GetADistance() const { return FADistance; }
   const TypeInfosAdministrationADistance& GetInfosAdministrationADistance() const {
     return FInfosAdministrationADistance;
@@ -119,7 +119,7 @@ class TApplicationAdminServeur : public TApplicationCommuneGraphique {
   TypePersonnalisationAffichage FPersonnalisationAffichage;
   TypePersonnalisationInstanciationServeursAdministres FPersonnalisationInstanciationServeursAdministres;
   std::vector<uint16_t> FPortInterdits;
-  TFormePrincipaleAdminServeur* FFormePrincipale = nullptr;  // owned from CreerFiches to ApresBouclePrincipale
+  std::unique_ptr<TFormePrincipaleAdminServeur> FFormePrincipale;  // from CreerFiches to ApresBouclePrincipale
   bool FADistance = false;
   TypeInfosAdministrationADistance FInfosAdministrationADistance;
 

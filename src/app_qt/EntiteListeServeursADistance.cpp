@@ -24,12 +24,12 @@ TEntiteAdministrableListeServeursADistance::TEntiteAdministrableListeServeursADi
   FLocal = true;
 }
 
-TCollectionAffichage* TEntiteAdministrableListeServeursADistance::CreerCollectionAffichage() {
+std::unique_ptr<TCollectionAffichage> TEntiteAdministrableListeServeursADistance::CreerCollectionAffichage() {
   auto c = std::make_unique<TCollectionOngletsAS>();
   c->AjouterOnglet(this, COngletListeServeursADistance,
                    FLibelleOnglet.empty() ? ChargerRessource(SOngletListeServeurs) : FLibelleOnglet,
                    u"ConsoleListeServeur");
-  return c.release();
+  return c;
 }
 
 String TEntiteAdministrableListeServeursADistance::GetTitre() {

@@ -34,7 +34,7 @@ class TEntiteAdministrableListeServeursADistance : public TEntiteAdministrable {
                                              IListeServeursAdministresADistance* AListeServeurs,
                                              uint16_t APortParDefaut, String ATitreListe, String ALibelleCreation);
 
-  TCollectionAffichage* CreerCollectionAffichage() override;
+  std::unique_ptr<TCollectionAffichage> CreerCollectionAffichage() override;
   void Verrouiller(bool AVerrouiller) override { FVerrouille = AVerrouiller; }
   bool EstConnecte() override { return true; }
   uint8_t GetGenreEntite() override { return CGenreEntiteListeServeursDistants; }

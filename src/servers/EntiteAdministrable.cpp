@@ -25,9 +25,8 @@ void TEntiteAdministrable::BeforeDestruction() {
   // Before any part of the entity goes: what holds it weakly finds it gone.
   InvaliderRefsFaibles();
   SansLever("TEntiteAdministrable collection", [&] {
-    TCollectionAffichage* c = FCollectionAffichage;
-    FCollectionAffichage = nullptr;
-    delete c;
+    // The field is empty before the collection goes: what its destruction reaches finds none.
+    FCollectionAffichage.reset();
   });
   // Its bound treatments and screens are told (they leave the fan-out at its destruction).
   SansLever("TEntiteAdministrable AvantDestruction", [&] {

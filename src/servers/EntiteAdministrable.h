@@ -89,7 +89,7 @@ class TEntiteAdministrable : public TObjetInterfacable, public TCibleRefFaible {
   // Frees the collection and tells the before-destruction subscribers.
   void BeforeDestruction() override;
 
-  virtual TCollectionAffichage* CreerCollectionAffichage() = 0;
+  virtual std::unique_ptr<TCollectionAffichage> CreerCollectionAffichage() = 0;
   virtual void Verrouiller(bool AVerrouiller) = 0;
   virtual bool EstConnecte() { return false; }
   virtual uint8_t GetGenreEntite() = 0;
@@ -164,7 +164,7 @@ class TEntiteAdministrable : public TObjetInterfacable, public TCibleRefFaible {
   const String& GetImage64() const { return FImage64; }
   IVerrouillageAdministrationAuthentification* GetVerrouillage() const { return FVerrouillage.Get(); }
   bool EstVerrouille() const { return FVerrouille; }
-  TCollectionAffichage* GetCollectionAffichage() const { return FCollectionAffichage; }
+  TCollectionAffichage* GetCollectionAffichage() const { return FCollectionAffichage.get(); }
   TControleAffichageEntite* GetControleAffichage() const { return FControleAffichage; }
   void SetControleAffichage(TControleAffichageEntite* AControle) { FControleAffichage = AControle; }
   TServiceOrvikActualisation* GetActualisation() const { return FActualisation.Get(); }
@@ -185,8 +185,8 @@ class TEntiteAdministrable : public TObjetInterfacable, public TCibleRefFaible {
   String FImage64;
   TDictionnaireObjetParClasse FExtensions{true};
   std::vector<TRef<IInterface>> FReferencesExtensions;
-  TPossedeActualisation FActualisation;                  // stopped first when the entity goes
-  TCollectionAffichage* FCollectionAffichage = nullptr;  // owned
+  TPossedeActualisation FActualisation;  // stopped first when the entity goes
+  std::unique_ptr<TCollectionAffichage> FCollectionAffichage;
   TControleAffichageEntite* FControleAffichage = nullptr;
   TRef<IVerrouillageAdministrationAuthentification> FVerrouillage;
   bool FVerrouille = false;

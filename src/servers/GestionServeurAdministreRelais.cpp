@@ -92,7 +92,7 @@ TGestionServeurAdministreRelais::TGestionServeurAdministreRelais(
   DeclarerMetaInfoClasse(CLS_EErreurArretMiseEnServiceClientsConnectesMbx);
 }
 
-TCollectionAffichage* TGestionServeurAdministreRelais::CreerCollectionAffichage() {
+std::unique_ptr<TCollectionAffichage> TGestionServeurAdministreRelais::CreerCollectionAffichage() {
   auto c = std::make_unique<TCollectionOngletsAS>();
   // Enabled unless the relay is away from its data server or trying to reach it.
   auto LGarde = [this] {
@@ -109,7 +109,7 @@ TCollectionAffichage* TGestionServeurAdministreRelais::CreerCollectionAffichage(
   c->AjouterOnglet(this, COngletJournalAdmin, u"Journal des opérations", u"ConsoleJournal");
   if (FLocal)
     c->AjouterOnglet(this, COngletAdministrationDistance, u"Administration à distance", u"ConsoleServeurDistant");
-  return c.release();
+  return c;
 }
 
 TGestionOptionsDynamiques* TGestionServeurAdministreRelais::CreerGestionOptionsDynamiques() {

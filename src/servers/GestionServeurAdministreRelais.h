@@ -89,7 +89,7 @@ class TGestionServeurAdministreRelais : public TGestionServeurAdministreServeurS
                                   IInterface* ASessionsClientsHttp, IAttente* AAttente,
                                   IInterface* AParamInterlocuteur);
 
-  TCollectionAffichage* CreerCollectionAffichage() override;
+  std::unique_ptr<TCollectionAffichage> CreerCollectionAffichage() override;
   TGestionOptionsDynamiques* CreerGestionOptionsDynamiques() override;
   String GetLibelleActionServiceWindows(uint8_t AEtape) override;
   // Computed from the extensions; the subscribers are told when it changes.

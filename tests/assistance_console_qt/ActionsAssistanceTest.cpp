@@ -35,7 +35,7 @@ class TEntiteEssai : public TEntiteAdministrable {
   explicit TEntiteEssai(TRef<IInformationApplication> AInformation) : TEntiteAdministrable(nullptr, nullptr, u"", u"") {
     FInformationApplication = std::move(AInformation);
   }
-  TCollectionAffichage* CreerCollectionAffichage() override { return nullptr; }
+  std::unique_ptr<TCollectionAffichage> CreerCollectionAffichage() override { return nullptr; }
   void Verrouiller(bool) override {}
   uint8_t GetGenreEntite() override { return Genre; }
   uint8_t Genre = 0;

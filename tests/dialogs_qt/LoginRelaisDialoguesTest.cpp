@@ -26,7 +26,7 @@ namespace {
 class TServeurDialogues : public TGestionServeurAdministreSignale {
  public:
   using TGestionServeurAdministreSignale::TGestionServeurAdministreSignale;
-  TCollectionAffichage* CreerCollectionAffichage() override { return nullptr; }
+  std::unique_ptr<TCollectionAffichage> CreerCollectionAffichage() override { return nullptr; }
   TGestionOptionsDynamiques* CreerGestionOptionsDynamiques() override { return nullptr; }
   void InitialiserSessions() override {}
   void ActualiserActionConnexion() override {}

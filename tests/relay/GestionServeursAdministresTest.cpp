@@ -43,7 +43,7 @@ namespace {
 class TServeurEssai : public TGestionServeurAdministreSignale {
  public:
   using TGestionServeurAdministreSignale::TGestionServeurAdministreSignale;
-  TCollectionAffichage* CreerCollectionAffichage() override { return nullptr; }
+  std::unique_ptr<TCollectionAffichage> CreerCollectionAffichage() override { return nullptr; }
   bool Deverrouiller() override { return false; }
   TGestionOptionsDynamiques* CreerGestionOptionsDynamiques() override { return nullptr; }
   void InitialiserSessions() override {}

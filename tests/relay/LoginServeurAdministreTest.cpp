@@ -48,7 +48,7 @@ String Clair(const TypeLoginChiffre& ALogin) {
 class TServeurLogin : public TGestionServeurAdministreSignale {
  public:
   using TGestionServeurAdministreSignale::TGestionServeurAdministreSignale;
-  TCollectionAffichage* CreerCollectionAffichage() override { return nullptr; }
+  std::unique_ptr<TCollectionAffichage> CreerCollectionAffichage() override { return nullptr; }
   TGestionOptionsDynamiques* CreerGestionOptionsDynamiques() override { return nullptr; }
   void InitialiserSessions() override {
     FGestionSessions->AjouterInstanciateurQui(NouveauRef<TInstanciateurQuiAdministratifAS>());

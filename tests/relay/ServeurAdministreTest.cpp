@@ -37,7 +37,7 @@ namespace {
 class TServeurSignale : public TGestionServeurAdministreSignale {
  public:
   using TGestionServeurAdministreSignale::TGestionServeurAdministreSignale;
-  TCollectionAffichage* CreerCollectionAffichage() override { return nullptr; }
+  std::unique_ptr<TCollectionAffichage> CreerCollectionAffichage() override { return nullptr; }
   bool Deverrouiller() override {
     ++Deverrouillages;
     return ReponseDeverrouiller;

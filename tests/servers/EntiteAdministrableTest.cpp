@@ -22,7 +22,9 @@ class TEntiteEssai : public TEntiteAdministrable {
  public:
   TEntiteEssai(IGestionTraitementDiffere* AGestion, std::vector<String>* AJournal)
       : TEntiteAdministrable(nullptr, AGestion, u"IconeRelais", u"IconeRelais64"), FJournal(AJournal) {}
-  TCollectionAffichage* CreerCollectionAffichage() override { return new TCollectionEssai(FJournal); }
+  std::unique_ptr<TCollectionAffichage> CreerCollectionAffichage() override {
+    return std::make_unique<TCollectionEssai>(FJournal);
+  }
   void Verrouiller(bool AVerrouiller) override { FVerrouille = AVerrouiller; }
   uint8_t GetGenreEntite() override { return CGenreEntiteListeServeursDistants; }
   bool EstAccessible() override { return true; }

@@ -20,7 +20,9 @@ class TEntiteVerrouillage : public TEntiteAdministrable {
       : TEntiteAdministrable(nullptr, AGestion, {}, {}) {
     SetNomDescriptif(ANom, {});
   }
-  TCollectionAffichage* CreerCollectionAffichage() override { return new TCollectionAffichage; }
+  std::unique_ptr<TCollectionAffichage> CreerCollectionAffichage() override {
+    return std::make_unique<TCollectionAffichage>();
+  }
   void Verrouiller(bool AVerrouiller) override { FVerrouille = AVerrouiller; }
   uint8_t GetGenreEntite() override { return CGenreEntiteServeurDistant; }
   bool EstAccessible() override { return true; }
