@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "PublicationEssai.h"
 #include "application/InformationApplication.h"
 #include "base/ConstantesProtocole.h"
 #include "base/Hexa.h"
@@ -172,19 +173,10 @@ void TServiceAuthentificationRelais::Publier(IInterlocuteur* AInterlocuteur, con
   if (!AParametres.Publiee) return;
   TRef<TServiceAuthentificationRelais> s =
       NouveauRef<TServiceAuthentificationRelais>(AInterlocuteur, ABase, ASessions, AParametres);
-  TListeProxiesServicesInvocables* l = AInterlocuteur->GetListeProxies();
-  if (AParametres.PremierSuperAdministrateur)
-    l->AjouterProxy(
-        std::make_shared<TProxyServeur>(Dispatcheur_IServiceASGestionUtilisateurs(),
-                                        TRef<IInterface>(static_cast<IServiceASGestionUtilisateurs*>(s.Get()))));
-  l->AjouterProxy(std::make_shared<TProxyServeur>(Dispatcheur_IServiceASAuthentification(),
-                                                  TRef<IInterface>(static_cast<IServiceASAuthentification*>(s.Get()))));
-  l->AjouterProxy(
-      std::make_shared<TProxyServeur>(Dispatcheur_IServiceASAuthentificationAsync(),
-                                      TRef<IInterface>(static_cast<IServiceASAuthentificationAsync*>(s.Get()))));
-  l->AjouterProxy(
-      std::make_shared<TProxyServeur>(Dispatcheur_IEssaiAuthentificationRelais(),
-                                      TRef<IInterface>(static_cast<IEssaiAuthentificationRelais*>(s.Get()))));
+  if (AParametres.PremierSuperAdministrateur) PublierServiceEssai<IServiceASGestionUtilisateurs>(AInterlocuteur, s);
+  PublierServiceEssai<IServiceASAuthentification>(AInterlocuteur, s);
+  PublierServiceEssai<IServiceASAuthentificationAsync>(AInterlocuteur, s);
+  PublierServiceEssai<IEssaiAuthentificationRelais>(AInterlocuteur, s);
 }
 
 TBytes TServiceAuthentificationRelais::AuthentificationNecessaire(bool, TBytes& ADonneesOpaques) {
