@@ -3,7 +3,10 @@ if(ORVIK_SANITIZE AND ORVIK_TSAN)
   message(FATAL_ERROR "ORVIK_SANITIZE and ORVIK_TSAN exclude each other: use one build folder for each.")
 endif()
 if(ORVIK_SANITIZE)
-  set(_orvik_san -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  # float-cast-overflow is not part of GCC's "undefined" group: a double too large for
+  # its integer (a hostile CSS length, a duration) is undefined behaviour all the same.
+  set(_orvik_san -fsanitize=address,undefined,float-cast-overflow
+                 -fno-sanitize-recover=undefined,float-cast-overflow -fno-omit-frame-pointer)
   add_compile_options(${_orvik_san})
   add_link_options(${_orvik_san})
   # Linked position-independent, each start of a test program or of the test relay
