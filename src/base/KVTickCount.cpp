@@ -66,8 +66,8 @@ int64_t SystemTimeVersHeureUtcMs(const SYSTEMTIME& ASystemTime) {
 
 String HeureUtcMsEnChaineIso8601(int64_t AHeureUtcMs) {
   SYSTEMTIME st = HeureUtcMsVersSystemTime(AHeureUtcMs);
-  return Format(u"%.4d-%.2d-%.2dT%.2d:%.2d:%.2d.%.3dZ", int(st.wYear), int(st.wMonth), int(st.wDay), int(st.wHour), int(st.wMinute), int(st.wSecond),
-                 int(st.wMilliseconds));
+  return Format(u"%.4d-%.2d-%.2dT%.2d:%.2d:%.2d.%.3dZ", int(st.wYear), int(st.wMonth), int(st.wDay), int(st.wHour),
+                int(st.wMinute), int(st.wSecond), int(st.wMilliseconds));
 }
 
 int64_t HeureUtcMsDepuisChaineIso8601(StringView t) {

@@ -107,7 +107,8 @@ int32_t TPointDAttacheServeurTubesNommes::OuvrirCanal(TPortCompletion* APortTerm
 }
 
 bool TPointDAttacheServeurTubesNommes::DecrireCanal(TypeCanal ACanal, String& ADescription) {
-  ADescription = Format(u"{\"type\":\"namedpipe\",\"role\":\"server\",\"name\":\"%0:s\",\"handle\":\"0x%1:x\"}", DoublerBarresObliques(FNom), static_cast<unsigned long long>(ACanal));
+  ADescription = Format(u"{\"type\":\"namedpipe\",\"role\":\"server\",\"name\":\"%0:s\",\"handle\":\"0x%1:x\"}",
+                        DoublerBarresObliques(FNom), static_cast<unsigned long long>(ACanal));
   return true;
 }
 
@@ -145,7 +146,8 @@ int32_t TPointDAttacheClientTubeNomme::OuvrirCanal(TPortCompletion* APortTermina
 }
 
 bool TPointDAttacheClientTubeNomme::DecrireCanal(TypeCanal ACanal, String& ADescription) {
-  ADescription = Format(u"{\"type\":\"namedpipe\",\"role\":\"client\",\"name\":\"%0:s\",\"handle\":\"0x%1:x\"}", DoublerBarresObliques(FNom), static_cast<unsigned long long>(ACanal));
+  ADescription = Format(u"{\"type\":\"namedpipe\",\"role\":\"client\",\"name\":\"%0:s\",\"handle\":\"0x%1:x\"}",
+                        DoublerBarresObliques(FNom), static_cast<unsigned long long>(ACanal));
   return true;
 }
 

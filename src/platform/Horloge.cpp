@@ -70,8 +70,8 @@ bool FileTimeToSystemTime(const FILETIME& AFileTime, SYSTEMTIME& ASystemTime) no
 
 bool SystemTimeToFileTime(const SYSTEMTIME& s, FILETIME& AFileTime) noexcept {
   static constexpr unsigned joursMois[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  bool valide = s.wYear >= 1601 && s.wYear <= 30827 && s.wMonth >= 1 && s.wMonth <= 12 && s.wDay >= 1 &&
-                s.wHour < 24 && s.wMinute < 60 && s.wSecond < 60 && s.wMilliseconds < 1000;
+  bool valide = s.wYear >= 1601 && s.wYear <= 30827 && s.wMonth >= 1 && s.wMonth <= 12 && s.wDay >= 1 && s.wHour < 24 &&
+                s.wMinute < 60 && s.wSecond < 60 && s.wMilliseconds < 1000;
   if (valide) {
     unsigned max = joursMois[s.wMonth - 1] + (s.wMonth == 2 && Bissextile(s.wYear) ? 1 : 0);
     valide = s.wDay <= max;

@@ -14,9 +14,9 @@ void SignalerEchecDiagnosticUneFois(const char* AGenre, const char* ADetail) noe
     if (!LSignales.insert(AGenre).second) return;
     TClientJournalSysteme LJournal;
     if (LJournal.Ouvrir())
-      LJournal.Envoyer(CFaciliteUtilisateur | CNiveauAvertissement, "velarin-console",
-                       std::string(AGenre) + " : écriture impossible (" + ADetail +
-                           ") ; les échecs suivants ne sont plus signalés");
+      LJournal.Envoyer(
+          CFaciliteUtilisateur | CNiveauAvertissement, "velarin-console",
+          std::string(AGenre) + " : écriture impossible (" + ADetail + ") ; les échecs suivants ne sont plus signalés");
   } catch (...) {  // diagnostics never raise
   }
 }

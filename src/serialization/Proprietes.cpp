@@ -196,7 +196,8 @@ void TProprietes::SetValeur(StringView APathProp, std::unique_ptr<TValeurProp> A
   if (i >= 0) {
     const TypeValeurProp& v = FProps[i].Valeur->Valeur();
     if (v.TypeProp != tvProprietes)
-      throw EExceptionProprietePathInvalide(u"Path invalide : sous-propriete de type %d et non %d (tvProprietes)", int(v.TypeProp), int(tvProprietes));
+      throw EExceptionProprietePathInvalide(u"Path invalide : sous-propriete de type %d et non %d (tvProprietes)",
+                                            int(v.TypeProp), int(tvProprietes));
     LFils = v.VProprietes;
   } else {
     LFils = new TProprietes;
@@ -228,7 +229,8 @@ bool TProprietes::Chercher(StringView APathProp, TypeValeurProp& AValeur) const 
     return true;
   }
   if (v.TypeProp != tvProprietes)
-    throw EExceptionProprietePathInvalide(u"Path invalide : sous-propriété de type %d et non %d (tvProprietes)", int(v.TypeProp), int(tvProprietes));
+    throw EExceptionProprietePathInvalide(u"Path invalide : sous-propriété de type %d et non %d (tvProprietes)",
+                                          int(v.TypeProp), int(tvProprietes));
   return v.VProprietes->Chercher(LReste, AValeur);
 }
 

@@ -143,7 +143,8 @@ void LireArbre(TProprietes& AProps, const TNoeudXml& ANoeud) {
     } else if (LType == u"Boolean") {
       v = std::make_unique<TValeurProp>(TypeValeurProp::DepuisBoolean(BooleenTexte(LVal)));
     } else if (LType == u"String") {
-      v = std::make_unique<TValeurProp>(TypeValeurProp::DepuisString(AjusterFinsDeLigneParDefaut(TXMLUtils::ValeurTexte(e, u""))));
+      v = std::make_unique<TValeurProp>(
+          TypeValeurProp::DepuisString(AjusterFinsDeLigneParDefaut(TXMLUtils::ValeurTexte(e, u""))));
     } else if (LType == u"Set") {
       auto o = LireHexa(TXMLUtils::ValeurTexte(e, u""), 32);
       v = TValeurProp::CreateSet(static_cast<uint32_t>(o.size()), o.data());

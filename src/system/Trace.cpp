@@ -63,10 +63,11 @@ String HorodatageTrace(bool ACourt) {
   localtime_r(&ts.tv_sec, &t);
   const TFormatSettings& r = FormatSettings();
   if (ACourt)
-    return Format(u"%.2d%s%.2d%s%.2d %.2d%s%.2d%s%.2d", t.tm_mday, r.DateSeparator, t.tm_mon + 1, r.DateSeparator, t.tm_year % 100, t.tm_hour,
-                   r.TimeSeparator, t.tm_min, r.TimeSeparator, t.tm_sec);
-  return Format(u"%.2d%s%.2d%s%.4d %.2d%s%.2d%s%.2d%s%.3d", t.tm_mday, r.DateSeparator, t.tm_mon + 1, r.DateSeparator, t.tm_year + 1900, t.tm_hour, r.TimeSeparator,
-       t.tm_min, r.TimeSeparator, t.tm_sec, r.TimeSeparator, static_cast<int>(ts.tv_nsec / 1000000));
+    return Format(u"%.2d%s%.2d%s%.2d %.2d%s%.2d%s%.2d", t.tm_mday, r.DateSeparator, t.tm_mon + 1, r.DateSeparator,
+                  t.tm_year % 100, t.tm_hour, r.TimeSeparator, t.tm_min, r.TimeSeparator, t.tm_sec);
+  return Format(u"%.2d%s%.2d%s%.4d %.2d%s%.2d%s%.2d%s%.3d", t.tm_mday, r.DateSeparator, t.tm_mon + 1, r.DateSeparator,
+                t.tm_year + 1900, t.tm_hour, r.TimeSeparator, t.tm_min, r.TimeSeparator, t.tm_sec, r.TimeSeparator,
+                static_cast<int>(ts.tv_nsec / 1000000));
 }
 
 TCustomTraceur::TCustomTraceur(StringView ANomFichier) : FStream(OuvrirFichierTrace(ANomFichier)) {}

@@ -22,7 +22,9 @@ TEST(Format, PlaceholdersOfTheSystem) {
       {"negative d", u"%d", {-42}, u"-42"},
       {"indexed", u"%1:s-%0:s", {u"a", u"b"}, u"b-a"},
       {"index then sequence", u"%1:s %s %0:s", {u"a", u"b", u"c"}, u"b c a"},
-      {"shared error pattern", u"Erreur interne (%2:s, 0x%0:.8x) : %1:s", {5, texte, u"CryptAcquireContext"},
+      {"shared error pattern",
+       u"Erreur interne (%2:s, 0x%0:.8x) : %1:s",
+       {5, texte, u"CryptAcquireContext"},
        u"Erreur interne (CryptAcquireContext, 0x00000005) : Accès refusé"},
       {"negative status as unsigned", u"0x%0:.8x", {int(0xC0000005u)}, u"0xC0000005"},
       {"minus one in hex", u"%x", {-1}, u"FFFFFFFF"},
@@ -58,12 +60,8 @@ TEST(Format, RefusesWhatDoesNotFit) {
     const char16_t* Modele;
     std::initializer_list<TVarRec> Args;
   } cas[] = {
-      {"s of integer", u"%s", {1}},
-      {"d of text", u"%d", {u"x"}},
-      {"missing argument", u"%s %s", {u"x"}},
-      {"unknown type", u"%k", {1}},
-      {"dangling percent", u"abc%", {}},
-      {"d of double", u"%d", {1.5}},
+      {"s of integer", u"%s", {1}}, {"d of text", u"%d", {u"x"}},      {"missing argument", u"%s %s", {u"x"}},
+      {"unknown type", u"%k", {1}}, {"dangling percent", u"abc%", {}}, {"d of double", u"%d", {1.5}},
   };
   for (const auto& c : cas) EXPECT_THROW(Format(c.Modele, c.Args), EConvertError) << c.Nom;
 }
@@ -79,14 +77,14 @@ static_assert(Valide(u"Erreur interne (%2:s, 0x%0:.8x) : %1:s", {Integer, Texte,
 static_assert(Valide(u"[%*d] %.*s %s", {Integer, Int64, Integer, Texte, Caractere}));
 static_assert(Valide(u"%g %n %m %f %e", {Extended, Integer, Int64, UInt64, Extended}));
 static_assert(Valide(u"100%% %p", {Pointeur}));
-static_assert(!Valide(u"%d", {Texte}));             // type
-static_assert(!Valide(u"%s %s", {Texte}));          // missing argument
-static_assert(!Valide(u"%1:s", {Texte}));           // index past the list
-static_assert(!Valide(u"%*d", {Extended, Integer})); // "*" takes an integer
+static_assert(!Valide(u"%d", {Texte}));               // type
+static_assert(!Valide(u"%s %s", {Texte}));            // missing argument
+static_assert(!Valide(u"%1:s", {Texte}));             // index past the list
+static_assert(!Valide(u"%*d", {Extended, Integer}));  // "*" takes an integer
 static_assert(!Valide(u"%*:d", {Integer, Integer}));  // an index from an argument cannot be followed
-static_assert(!Valide(u"%k", {Integer}));            // unknown type
-static_assert(!Valide(u"abc%", {}));                 // dangling percent
-static_assert(!Valide(u"%s", {Booleen}));            // a Boolean has no placeholder
+static_assert(!Valide(u"%k", {Integer}));             // unknown type
+static_assert(!Valide(u"abc%", {}));                  // dangling percent
+static_assert(!Valide(u"%s", {Booleen}));             // a Boolean has no placeholder
 // A longer list than the placeholders use is accepted, as at run time.
 static_assert(Valide(u"%s", {Texte, Integer}));
 

@@ -62,7 +62,8 @@ TEST(KVTickCount, TickCountAndUtcFollowEachOther) {
   int64_t utc = TickCountVersHeureUtcMs(t);
   EXPECT_NEAR(static_cast<double>(utc), static_cast<double>(HeureUtcMs()), 50.0);
   EXPECT_NEAR(static_cast<double>(HeureUtcMsVersTickCount(utc)), static_cast<double>(t), 2.0);
-  EXPECT_NEAR(static_cast<double>(TickCountDepuisChaineIso8601(TickCountEnChaineIso8601(t))), static_cast<double>(t), 2.0);
+  EXPECT_NEAR(static_cast<double>(TickCountDepuisChaineIso8601(TickCountEnChaineIso8601(t))), static_cast<double>(t),
+              2.0);
 }
 
 TEST(KVTickCount, DelayToWaitTimeOut) {

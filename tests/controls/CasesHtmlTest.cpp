@@ -14,8 +14,8 @@
 #include "FenetreActiveTest.h"
 #include "OuvreurLiensEspion.h"
 #include "controls/CasesHtml.h"
-#include "controls/GestionnaireBulles.h"
 #include "controls/Curseurs.h"
+#include "controls/GestionnaireBulles.h"
 #include "drawing/EnvironnementGraphique.h"
 #include "drawing/MetriquesPolice.h"
 

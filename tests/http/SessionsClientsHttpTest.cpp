@@ -95,8 +95,8 @@ TEST(SessionsClientsHttp, RequeteParScriptEtProxyAuthentifiant) {
 // The test of the configuration and the search of other configurations, end to end on loopback: the
 // built-in test address stands for a server of the test, discovery asks a DNS server of the test (which
 // knows no name), the known proxy is tinyproxy, and the known script addresses are a script that sends
-// everything through it and one that nobody serves. The proxy asks for credentials once, during the search; with them the
-// search proposes the script that reaches the server, not the dead one.
+// everything through it and one that nobody serves. The proxy asks for credentials once, during the search; with them
+// the search proposes the script that reaches the server, not the dead one.
 TEST(SessionsClientsHttp, TestDeLaConfigurationEtRechercheDAutresConfigurations) {
   TDossier LDossier;
   TProxy LProxy(LDossier, "essai", "Mot-De-Passe-9");
