@@ -53,7 +53,28 @@ TRef<IDroitsWindows> CreerDroitsWindows(StringView ASddl, bool AHeritable);
 // never to "other", and executables keep their modes. Returns 0 or an errno:
 // EINVAL when the dedicated group does not exist, ELOOP for a symbolic link.
 // Unless AForcer, a grant already in place is left untouched.
+//
+// The walk holds descriptors, never paths: each entry is opened from its
+// folder's descriptor without following a link (O_PATH | O_NOFOLLOW) and
+// changed through that descriptor, so an entry swapped for a link while the
+// walk runs is met as the link and left alone. Links, sockets, pipes and
+// devices keep their rights, so do files with other names (hard links) and
+// what another file system mounted inside holds; at most 64 levels (ELOOP)
+// and a million entries (EFBIG).
 int32_t AccorderAccesUtilisateursWindows(StringView APath, bool AForcer);
+// The same grant from a descriptor of the file or folder (O_PATH or open).
+int32_t AccorderAccesUtilisateursDescripteur(int AFd, bool AForcer);
+
+// Opens an installed folder for the work of an administrator (an absolute path
+// written without "." or ".." parts, empty parts or final "/"): each part is
+// opened from the previous one's descriptor without following a link, every
+// folder on the way is root's and writable by no one else (or sticky), and the
+// folder itself is root's, of root's group or the program's users', and not
+// writable by others. With ACreer, a missing last part is made (mode 02770,
+// root and the program's users). A descriptor (O_RDONLY | O_DIRECTORY), or -1
+// with errno: EINVAL for such a path, ELOOP or ENOTDIR for a link, EPERM for a
+// folder owned otherwise.
+int OuvrirDossierInstalle(const std::string& AChemin, bool ACreer);
 
 // The caller runs with administrator rights (effective uid 0); a member of
 // the administrators' group without elevation is not one.

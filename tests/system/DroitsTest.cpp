@@ -1,8 +1,16 @@
+#include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <functional>
+
 #include "AideTestsSysteme.h"
+#include "ProcessusEssai.h"
 #include "system/I_DroitsWindows.h"
 
 namespace {
@@ -175,6 +183,159 @@ TEST_F(TestDroitsFichiers, AccorderSansGroupeOuSurUnLien) {
   EXPECT_EQ(AccorderAccesUtilisateursWindows(Utf8VersChaine(FRacine + "/absent"), false), ENOENT);
   DefinirGroupeUtilisateursDedie("orvik-groupe-qui-n-existe-pas");
   EXPECT_EQ(AccorderAccesUtilisateursWindows(Utf8VersChaine(FRacine + "/f"), false), EINVAL);
+}
+
+// A member of the program's users' group, able to write the shared folder after a first grant, swaps a
+// subfolder for a link to a folder of root's again and again while the administrator grants again: the
+// walk never reaches what lies outside the tree.
+TEST(AccordParcours, UnLienEchangePendantLeParcoursNeMeneNullePartAilleurs) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: the racer runs under another account";
+  const passwd* LCompte = getpwnam("nobody");
+  const group* LGroupe = getgrnam("nogroup");
+  if (!LCompte || !LGroupe) GTEST_SKIP() << "no account nobody or group nogroup";
+  const uid_t LUid = LCompte->pw_uid;
+  const gid_t LGid = LGroupe->gr_gid;
+  DefinirGroupeUtilisateursDedie(LGroupe->gr_name);
+  const std::string r = CreerDossierTemporaireEssai("course");
+  const std::string LPartage = r + "/partage", LDehors = r + "/dehors";
+  std::filesystem::create_directories(LPartage + "/sous");
+  std::filesystem::create_directories(LDehors);
+  EcrireFichierTest(LPartage + "/sous/f", "x");
+  EcrireFichierTest(LDehors + "/secret", "x");
+  chmod(LDehors.c_str(), 0700);
+  chmod((LDehors + "/secret").c_str(), 0600);
+  ASSERT_EQ(AccorderAccesUtilisateursWindows(Utf8VersChaine(LPartage), true), 0);
+
+  int LTube[2];
+  ASSERT_EQ(pipe2(LTube, O_CLOEXEC), 0);
+  const pid_t LPid = fork();
+  ASSERT_GE(LPid, 0);
+  if (LPid == 0) {
+    // The racer: in the shared folder, under the other account and the group alone.
+    close(LTube[1]);
+    if (chdir(LPartage.c_str()) != 0 || setgroups(1, &LGid) != 0 || setresgid(LGid, LGid, LGid) != 0 ||
+        setresuid(LUid, LUid, LUid) != 0 || symlink(LDehors.c_str(), "lien") != 0)
+      _exit(2);
+    fcntl(LTube[0], F_SETFL, O_NONBLOCK);
+    char c;
+    for (long i = 0; i < 50'000'000; ++i) {
+      renameat2(AT_FDCWD, "sous", AT_FDCWD, "lien", RENAME_EXCHANGE);
+      if (i % 256 == 0 && read(LTube[0], &c, 1) == 0) break;  // the administrator is done
+    }
+    _exit(0);
+  }
+  close(LTube[0]);
+  for (int i = 0; i < 300; ++i) (void)AccorderAccesUtilisateursWindows(Utf8VersChaine(LPartage), true);
+  close(LTube[1]);
+  const int LStatut = ArreterProcessusEssai(LPid, 0);
+  DefinirGroupeUtilisateursDedie("");
+  EXPECT_TRUE(WIFEXITED(LStatut) && WEXITSTATUS(LStatut) == 0) << LStatut;
+  for (const std::string& c : {LDehors, LDehors + "/secret"}) {
+    struct stat st {};
+    ASSERT_EQ(lstat(c.c_str(), &st), 0);
+    EXPECT_EQ(st.st_gid, 0u) << c;
+    EXPECT_EQ(st.st_mode & 07777, c == LDehors ? 0700u : 0600u) << c;
+  }
+  std::filesystem::remove_all(r);
+}
+
+// Beside links, what the walk leaves alone: a file with a second name (it may be someone else's), a pipe.
+TEST_F(TestDroitsFichiers, AccordLaisseLesFichiersAPlusieursNomsEtLesTubes) {
+  const std::string LDossier = FRacine + "/partage";
+  std::filesystem::create_directories(LDossier);
+  chmod(LDossier.c_str(), 0700);
+  EcrireFichierTest(FRacine + "/ailleurs", "x");
+  chmod((FRacine + "/ailleurs").c_str(), 0600);
+  ASSERT_EQ(link((FRacine + "/ailleurs").c_str(), (LDossier + "/second-nom").c_str()), 0);
+  ASSERT_EQ(mkfifo((LDossier + "/tube").c_str(), 0600), 0);
+  EXPECT_EQ(AccorderAccesUtilisateursWindows(Utf8VersChaine(LDossier), true), 0);
+  EXPECT_EQ(Mode(FRacine + "/ailleurs"), 0600u);
+  EXPECT_EQ(Mode(LDossier + "/tube"), 0600u);
+  EXPECT_EQ(Mode(LDossier), 02770u);
+}
+
+struct CasDossierInstalle {
+  const char* Nom;
+  // Prepares the tree under the test's root and gives the path to open.
+  std::function<std::string(const std::string& ARacine)> Preparer;
+  int Erreur;  // 0: opened
+};
+
+// An installed folder is opened only through folders of root's, never through a link.
+TEST(DossierInstalle, SeulementSansLienEtARacine) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: the folders must be root's";
+  const CasDossierInstalle LCas[] = {
+      {"installe", [](const std::string& r) { return r + "/a/produit"; }, 0},
+      {"chemin_relatif", [](const std::string&) { return std::string("a/produit"); }, EINVAL},
+      {"point_point", [](const std::string& r) { return r + "/a/../a/produit"; }, EINVAL},
+      {"separateur_final", [](const std::string& r) { return r + "/a/produit/"; }, EINVAL},
+      {"lien_final",
+       [](const std::string& r) {
+         symlink((r + "/a/produit").c_str(), (r + "/a/lien").c_str());
+         return r + "/a/lien";
+       },
+       ENOTDIR},
+      {"lien_en_chemin",
+       [](const std::string& r) {
+         symlink((r + "/a").c_str(), (r + "/b").c_str());
+         return r + "/b/produit";
+       },
+       ENOTDIR},
+      {"dossier_d_un_autre",
+       [](const std::string& r) {
+         chown((r + "/a/produit").c_str(), 65534, 0);
+         return r + "/a/produit";
+       },
+       EPERM},
+      {"ouvert_aux_autres",
+       [](const std::string& r) {
+         chmod((r + "/a/produit").c_str(), 0777);
+         return r + "/a/produit";
+       },
+       EPERM},
+      {"parent_inscriptible_par_le_groupe",
+       [](const std::string& r) {
+         chmod((r + "/a").c_str(), 0775);
+         return r + "/a/produit";
+       },
+       EPERM},
+      {"parent_colle",
+       [](const std::string& r) {
+         chmod((r + "/a").c_str(), 01777);
+         return r + "/a/produit";
+       },
+       0},
+      {"absent", [](const std::string& r) { return r + "/a/absent"; }, ENOENT},
+  };
+  for (const CasDossierInstalle& c : LCas) {
+    const std::string r = CreerDossierTemporaireEssai("installe");
+    std::filesystem::create_directories(r + "/a/produit");
+    chmod((r + "/a").c_str(), 0755);
+    chmod((r + "/a/produit").c_str(), 0750);
+    errno = 0;
+    const int f = OuvrirDossierInstalle(c.Preparer(r), false);
+    EXPECT_EQ(f >= 0 ? 0 : errno, c.Erreur) << c.Nom;
+    if (f >= 0) close(f);
+    std::filesystem::remove_all(r);
+  }
+}
+
+TEST(DossierInstalle, CreeLeDernierDossierPourLeGroupe) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: the folders must be root's";
+  const group* g = getgrgid(getegid());
+  ASSERT_TRUE(g);
+  DefinirGroupeUtilisateursDedie(g->gr_name);
+  const std::string r = CreerDossierTemporaireEssai("installe");
+  const int f = OuvrirDossierInstalle(r + "/produit", true);
+  DefinirGroupeUtilisateursDedie("");
+  ASSERT_GE(f, 0) << errno;
+  struct stat st {};
+  ASSERT_EQ(fstat(f, &st), 0);
+  close(f);
+  EXPECT_EQ(st.st_mode & 07777, 02770u);
+  EXPECT_EQ(st.st_gid, getegid());
+  EXPECT_EQ(OuvrirDossierInstalle(r + "/a/b", true), -1);  // only the last part is made
+  std::filesystem::remove_all(r);
 }
 
 TEST(Droits, AdministrateurSeulementEleve) { EXPECT_EQ(EstMembreAdministrateurs(), geteuid() == 0); }
