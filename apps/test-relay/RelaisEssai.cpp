@@ -151,7 +151,6 @@ TRelaisEssai::TRelaisEssai(IAttente* AAttente, TBaseUtilisateursRelais ABase)
       FBase(std::move(ABase)) {
   InstallerServiceProxies();
   DemarrerUtilisateurs();
-  FSessions = CreerGestionSessionsRelais();
 }
 
 TRelaisEssai::~TRelaisEssai() { Arreter(); }
@@ -171,6 +170,9 @@ void TRelaisEssai::EcouterTube(const String& ANom) {
 }
 
 void TRelaisEssai::Publier(IPointDAttacheCanauxCommunication* APointDAttache) {
+  // The sessions of the end points published together, with their identity factories and fillers: made
+  // anew after a stop, whose emptying lets the factories go with the sessions.
+  if (!FSessions) FSessions = CreerGestionSessionsRelais();
   TPublication p;
   p.Connecteur = NouveauConnecteur(APointDAttache, FAttente.Get(), FFabrique.Get());
   p.Interlocuteur = FServeurAdministre.Actif
@@ -200,6 +202,7 @@ void TRelaisEssai::Arreter() {
   }
   FPublications.clear();
   if (FSessions) FSessions->Vider();
+  FSessions = nullptr;
 }
 
 // ---------------------------------------------------------------------------

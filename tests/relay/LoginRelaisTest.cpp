@@ -2,6 +2,7 @@
 // and on a local pipe: success, refusals, authenticity, the channel secret and
 // the token carried by every call; and the relay's user file.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -99,6 +100,24 @@ TEST_P(LoginRelais, TheExchangeGivesATokenThatEveryCallCarries) {
   // Logins are compared without case or accents.
   FClient->Loguer(u"ÉSSAI"_s, CMotDePasseEssaiRelais);
   EXPECT_EQ(s->Additionner(2, 2), 4);
+}
+
+// The relay drops every connection (SIGUSR1) and listens again: a new connection logs in as before, its
+// session made by the same kinds of identities.
+TEST_P(LoginRelais, LoginAgainAfterTheRelayDroppedItsConnections) {
+  ASSERT_TRUE(Demarrer());
+  FClient->Loguer(CLoginEssaiRelais, CMotDePasseEssaiRelais);
+  EXPECT_EQ(FClient->Service()->Additionner(1, 2), 3);
+  for (int i = 1; i <= 2; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(kill(FRelais.Pid(), SIGUSR1), 0);
+    ASSERT_TRUE(FRelais.AttendreLigne("coupure", 30000));
+    FClient->Deconnecter();
+    FClient = std::make_unique<TClientRelaisEssai>(FAttente.Get(), PointDAttache().Get());
+    ASSERT_TRUE(FClient->Connecter());
+    EXPECT_EQ(MessageDe([&] { FClient->Loguer(CLoginEssaiRelais, CMotDePasseEssaiRelais); }), u"(rien)");
+    EXPECT_EQ(FClient->Service()->Additionner(20, 22), 42);
+  }
 }
 
 TEST_P(LoginRelais, RefusalsAndAuthenticity) {
