@@ -10,23 +10,6 @@
 
 namespace {
 
-char16_t MinusculeAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
-
-bool CommencePar(StringView ATexte, size_t APosition, StringView AMot) {
-  if (APosition + AMot.size() > ATexte.size()) return false;
-  for (size_t i = 0; i < AMot.size(); ++i)
-    if (MinusculeAscii(ATexte[APosition + i]) != AMot[i]) return false;
-  return true;
-}
-
-bool FinDeValeur(char16_t c) {
-  return c <= u' ' || c == u';' || c == u'&' || c == u',' || c == u'"' || c == u')' || c == u']' || c == u'<';
-}
-
-constexpr StringView CNomsSecrets[] = {u"mot de passe", u"motdepasse", u"password", u"passwd", u"pwd",
-                                       u"token",        u"jeton",      u"session",  u"cookie", u"authorization",
-                                       u"api-key",      u"apikey",     u"secret"};
-
 String Booleen(bool A) { return A ? u"True" : u"False"; }
 
 }  // namespace
@@ -53,40 +36,6 @@ String DateMachineEnChaine(int64_t AMomentMs) {
   struct tm t {};
   localtime_r(&LSecondes, &t);
   return DateIso8601AvecDecalage(AMomentMs, static_cast<int32_t>(t.tm_gmtoff));
-}
-
-String MasquerSecrets(StringView ATexte) {
-  String LResultat;
-  LResultat.reserve(ATexte.size());
-  size_t i = 0;
-  while (i < ATexte.size()) {
-    size_t LFinNom = String::npos;
-    for (StringView LNom : CNomsSecrets)
-      if (CommencePar(ATexte, i, LNom)) {
-        LFinNom = i + LNom.size();
-        break;
-      }
-    if (LFinNom == String::npos) {
-      LResultat += ATexte[i++];
-      continue;
-    }
-    // The name, what separates it from its value, then the value masked.
-    size_t j = LFinNom;
-    while (j < ATexte.size() && ATexte[j] == u' ') ++j;
-    if (j >= ATexte.size() || (ATexte[j] != u'=' && ATexte[j] != u':')) {
-      LResultat.append(ATexte.substr(i, LFinNom - i));
-      i = LFinNom;
-      continue;
-    }
-    ++j;
-    while (j < ATexte.size() && ATexte[j] == u' ') ++j;
-    LResultat.append(ATexte.substr(i, j - i));
-    size_t k = j;
-    while (k < ATexte.size() && !FinDeValeur(ATexte[k])) ++k;
-    if (k > j) LResultat += u"***";
-    i = k;
-  }
-  return LResultat;
 }
 
 TServiceRapportErreur::TServiceRapportErreur(TRef<ISessionsClientsHttp> ASessions, String ANomProduit,

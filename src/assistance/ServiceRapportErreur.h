@@ -26,6 +26,7 @@
 #include <memory>
 
 #include "RequeteHttpThreadSecondaire.h"
+#include "base/MasquageSecrets.h"
 #include "base/Version.h"
 
 #include "http/SessionsClientsHttp.h"
@@ -49,9 +50,6 @@ struct TypeDonneesRapportErreur {
 String DateMachineEnChaine(int64_t AMomentMs);
 // The same for a given offset from UTC, in seconds.
 String DateIso8601AvecDecalage(int64_t AMomentMs, int32_t ADecalageSecondes);
-// Masks what follows a secret's name ("mot de passe", "password", "token", "jeton", "session", "cookie",
-// "authorization", "api-key", "secret") and "=" or ":" up to the next blank, ";", "&", ",", ")", "]" or "<".
-String MasquerSecrets(StringView ATexte);
 
 class TServiceRapportErreur : public TServiceRequeteHttpThreadSecondaire {
  public:

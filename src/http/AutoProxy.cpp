@@ -10,6 +10,7 @@
 #include "ClientHttp.h"
 #include "UrlHttp.h"
 #include "base/Format.h"
+#include "base/MasquageSecrets.h"
 #include "base/SortieDePortee.h"
 
 namespace {
@@ -78,7 +79,7 @@ String DetecterParDns() {
 }
 
 void Tracer(String& ATraces, StringView ALigne) {
-  ATraces += ALigne;
+  ATraces += MasquerSecrets(ALigne);  // addresses may carry a user's password
   ATraces += u"\r\n";
 }
 

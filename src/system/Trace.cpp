@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "base/FormatSettings.h"
+#include "base/MasquageSecrets.h"
 #include "platform/ModesFichiers.h"
 #include "platform/SignalementDiagnostic.h"
 
@@ -90,18 +91,20 @@ String TCustomTraceur::TracerAttribut(StringView ANomAttribut, StringView AValeu
 
 String TCustomTraceur::TracerChaine(StringView AChaine) {
   if (!FActif || AChaine.empty()) return {};
+  // A trace may carry a URL, a header or a form: their secrets never reach the file nor the listener.
+  const String LChaine = MasquerSecrets(AChaine);
   ++FLigneCourante;
   String LLigne;
   if (FAvecNumerosDeLigne) LLigne += Format(u"[ %5d ] ", FLigneCourante);
   if (FAvecDateEtHeure) LLigne += HorodatageTrace(true) + u" | ";
   if (FIndentation != 0) {
     const String LIndent(static_cast<size_t>(FIndentation) * static_cast<size_t>(FTailleIndent), u' ');
-    String LTexte(AChaine);
+    String LTexte(LChaine);
     for (size_t p = LTexte.find(u"\r\n"); p != String::npos; p = LTexte.find(u"\r\n", p + 2 + LIndent.size()))
       LTexte.insert(p + 2, LIndent);
     LLigne += LIndent + LTexte + u"\r\n";
   } else {
-    LLigne += String(AChaine) + u"\r\n";
+    LLigne += String(LChaine) + u"\r\n";
   }
   if (FStream) {
     std::string LOctets = ChaineVersUtf8(LLigne);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Trace.h"
+#include "base/MasquageSecrets.h"
 #include "platform/ModesFichiers.h"
 #include "platform/SignalementDiagnostic.h"
 
@@ -105,8 +106,10 @@ void TTraceSimple::EcrireLigne(StringView ATrace) {
     const std::string LDossier = std::filesystem::path(LChemin).parent_path().string();
     if (!CreerDossiersAvecMode(LDossier, CModeDossierTrace)) return;
     const String LIndent(static_cast<size_t>(std::max(FNiveauIndentation, 0)), u' ');
-    const String LLigne = FTraceDatee ? Format(u"%s : %s%s\r\n", HorodatageTrace(false), LIndent, ATrace)
-                                      : Format(u"%s%s\r\n", LIndent, ATrace);
+    // A trace may carry a URL, a header or a form: their secrets never reach the file.
+    const String LTrace = MasquerSecrets(ATrace);
+    const String LLigne = FTraceDatee ? Format(u"%s : %s%s\r\n", HorodatageTrace(false), LIndent, LTrace)
+                                      : Format(u"%s%s\r\n", LIndent, LTrace);
     const std::string LOctets = ChaineVersUtf8(LLigne);
     int fd = OuvrirEnAjout(LChemin, CModeFichierTrace);
     if (fd < 0) {

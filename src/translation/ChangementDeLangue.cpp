@@ -15,6 +15,7 @@
 #include "base/Exceptions.h"
 #include "base/Format.h"
 #include "base/LanguesUI.h"
+#include "base/MasquageSecrets.h"
 #include "base/TexteLocale.h"
 #include "base/Version.h"
 #include "http/ClientHttp.h"
@@ -164,7 +165,8 @@ TPaquetDeLangues::TPaquetDeLangues(String ANomFichier, TypeTraceurLangues ATrace
     : FNomFichier(std::move(ANomFichier)), FTraceur(std::move(ATraceur)) {}
 
 void TPaquetDeLangues::Tracer(const String& ALigne) const {
-  if (FTraceur) FTraceur(ALigne);
+  // The folder's URL may carry a user and password: they never reach the trace.
+  if (FTraceur) FTraceur(MasquerSecrets(ALigne));
 }
 
 bool TPaquetDeLangues::MettreAJourDepuis(StringView ADossierWeb) {

@@ -126,7 +126,9 @@ TEST(RapportErreur, SecretsMasques) {
   } LCas[] = {
       {u"Connexion refusée (mot de passe=Hx81!z)", u"Connexion refusée (mot de passe=***)"},
       {u"https://h/p?token=abc&x=1", u"https://h/p?token=***&x=1"},
-      {u"Cookie: sid=42; Password : s3cr3t", u"Cookie: ***; Password : ***"},
+      {u"Cookie: sid=42; Password : s3cr3t", u"Cookie: ***"},
+      {u"{\"password\":\"x\"} Authorization: Bearer eyJhbGciOi.x-y_z",
+       u"{\"password\":\"***\"} Authorization: Bearer ***"},
       {u"la session 12 est close", u"la session 12 est close"},
       {u"Jeton:", u"Jeton:"},
       {u"rien à cacher", u"rien à cacher"},

@@ -248,4 +248,13 @@ TEST_F(ChangementDeLangueTest, MiseAJourDepuisUnDossierWeb) {
     EXPECT_EQ(LTraces.front(),
               u"Mise à jour de " + Utf8VersChaine(LLocal) + u" depuis " + LDossierWeb + u"local.paquet");
   }
+  // A folder given with a user and password: the traces name the folder, never the password.
+  std::vector<String> LTraces;
+  TPaquetDeLangues LPaquet(Utf8VersChaine(LLocal), [&](const String& t) { LTraces.push_back(t); });
+  LPaquet.MettreAJourDepuis(Utf8VersChaine("http://utilisateur:Secret-42@127.0.0.1:" + LPort + "/"));
+  ASSERT_FALSE(LTraces.empty());
+  EXPECT_EQ(LTraces.front(), u"Mise à jour de " + Utf8VersChaine(LLocal) +
+                                 u" depuis http://utilisateur:***@127.0.0.1:" + Utf8VersChaine(LPort) +
+                                 u"/local.paquet");
+  for (const String& t : LTraces) EXPECT_EQ(t.find(u"Secret-42"), String::npos) << ChaineVersUtf8(t);
 }
