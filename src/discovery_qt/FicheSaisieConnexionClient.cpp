@@ -66,7 +66,7 @@ TFicheSaisieConnexionClient::TFicheSaisieConnexionClient(TComponent* AOwner)
   BtnRechercherServeurUDP->SetName(u"BtnRechercherServeurUDP");
   BtnRechercherServeurUDP->SetParent(PanelRechercheUDP);
   BtnRechercherServeurUDP->SetBounds(0, 6, 28, 28);
-  BtnRechercherServeurUDP->SetNomImageRessource(u"SystemeRechercher");
+  AppliquerImageRecherche(BtnRechercherServeurUDP);
   PlacerADroiteDe(BtnRechercherServeurUDP, LabelRechercherServeurUDP, 10);
   BtnRechercherServeurUDP->OnClick = [this](TComponent*) { RechercherServeurUDP(); };
 

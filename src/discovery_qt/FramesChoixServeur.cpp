@@ -63,7 +63,7 @@ TFrame_ConnexionServeurAvecDecouverte::TFrame_ConnexionServeurAvecDecouverte(TCo
   BtnRechercheUDP->SetName(u"BtnRechercheUDP");
   BtnRechercheUDP->SetParent(this);
   BtnRechercheUDP->SetBounds(0, 58, 26, 26);
-  BtnRechercheUDP->SetNomImageRessource(u"SystemeRechercher");
+  AppliquerImageRecherche(BtnRechercheUDP);
   BtnRechercheUDP->SetVisible(false);
   BtnRechercheUDP->OnClick = [this](TComponent*) { BtnRechercheUDPClick(); };
   Rechercher = [this](TypeParametresRechercheUDP& ACourants, const TypeParametresRechercheUDP& ADefaut,
@@ -176,8 +176,11 @@ TFrameASChoixServeur::TFrameASChoixServeur(TComponent* AOwner, TGestionServeurAd
   LabelAccesDirect->Font().SetStyle({TFontStyle::fsBold});
   LabelAccesDirect->PoliceModifiee();
   LabelAccesDirect->SetAutoSize(true);
+  // The fields right under their heading (the rest of the screen stays free below them).
   pnlConfigurationControleur =
-      CreerPanneauDecouverte(PanelParametreConnexionServeur, u"pnlConfigurationControleur", alBottom, 100);
+      CreerPanneauDecouverte(PanelParametreConnexionServeur, u"pnlConfigurationControleur", alTop, 100);
+  pnlConfigurationControleur->SetAlignWithMargins(true);
+  pnlConfigurationControleur->SetMargins(TMargins{0, 28, 0, 0});
 
   FFrameConnexion = Creer<TFrame_ConnexionServeurAvecDecouverte>(AOwner);
   FFrameConnexion->ActiverRechercheUDP(APrecisionVersion, AGenresProduits, AGenresApplications, AAvecNomBase, ATitre,

@@ -30,6 +30,7 @@
 #include "controls/Label.h"
 #include "controls/ListBox.h"
 #include "controls/SaisiePort.h"
+#include "controls/SkinPanel.h"
 #include "discovery_qt/FicheAjoutePlageIP.h"
 #include "discovery_qt/FrameAdministrationADistance.h"
 #include "discovery_qt/FramesChoixServeur.h"
@@ -38,6 +39,7 @@
 #include "drawing/EnvironnementGraphique.h"
 #include "drawing/GlypheTessFont.h"
 #include "drawing/MetriquesPolice.h"
+#include "drawing/RessourcesGraphiques.h"
 #include "drawing/Theme.h"
 
 namespace {
@@ -227,6 +229,15 @@ TEST_F(EcransRelais, ChoixDuServeurDeDonneesPuisConnexion) {
   EXPECT_EQ(c->LabelRechercheUDP->GetCaption(), u"Recherche du serveur sur le réseau de l'établissement");
   EXPECT_TRUE(c->BtnRechercheUDP->GetVisible());
   EXPECT_TRUE(c->EditAdresseIP->GetEnabled()) << "state 1: the relay's connection is not active";
+  // The search button shows the picture the library ships (not the error strip of a missing one).
+  EXPECT_TRUE(ExisteRessourceGraphique(u"SystemeRechercher", CTypeRessourcePng));
+  EXPECT_FALSE(c->BtnRechercheUDP->EstGlyphe());
+  // On a screen larger than its design, the fields stay right under their heading, not at the bottom.
+  f->SetBounds(0, 0, 700, 520);
+  f->PanelParametreConnexionServeur->Realign();
+  const int32_t LSousTitre = f->LabelAccesDirect->GetTop() + f->LabelAccesDirect->GetHeight();
+  EXPECT_GE(f->pnlConfigurationControleur->GetTop(), LSousTitre);
+  EXPECT_LE(f->pnlConfigurationControleur->GetTop(), LSousTitre + 24);
 
   // The address typed (trimmed; a name loses its inner spaces) then the port, each sent at once.
   auto LFrappe = TaperDansEditeurs({u"  srv donnees  ", u"4123"});
