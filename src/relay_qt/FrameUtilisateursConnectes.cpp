@@ -371,23 +371,29 @@ String TFrameUtilisateurConnecte::ListeConnectionsSurAccederInfoFantome(TObjetCo
 void TFrameUtilisateurConnecte::RepartirLargeurs() {
   TOrvikListe* g = ListeConnections->Grille();
   int32_t LFixes = 0, LSomme = 0;
-  std::vector<TAbstractInfoColonne*> LPartagees;
+  std::vector<int32_t> LPartagees;
   for (int32_t i = 0; i < g->ColonnesAffichees().Count(); ++i) {
-    TAbstractInfoColonne* c = g->ColonneAffichee(i);
-    const TypeColonneUtilisateurConnecte k = ColonneUtilisateurConnecte(c->Nom);
+    const TypeColonneUtilisateurConnecte k = ColonneUtilisateurConnecte(g->ColonneAffichee(i)->Nom);
     if (std::find(std::begin(CColonnesPartagees), std::end(CColonnesPartagees), k) != std::end(CColonnesPartagees)) {
-      LPartagees.push_back(c);
+      LPartagees.push_back(i);
       LSomme += g->GetColWidths(i);
     } else {
       LFixes += g->GetColWidths(i);
     }
   }
-  const int32_t R = GetWidth() - LFixes - ListeConnections->GetLargeurAscenseurV() - 4;
+  // The rest of the list's width, its grid lines and its vertical bar or frame taken off: the sharing columns fill
+  // it exactly (the last one takes what the divisions leave), so no horizontal bar shows.
+  const int32_t R = ListeConnections->GetWidth() - LFixes - ListeConnections->GetLargeurBordures();
   // With nothing to share from (all widths 0), the sharing columns keep their widths.
   if (LSomme <= 0 || R <= 0) return;
-  for (int32_t i = 0; i < g->ColonnesAffichees().Count(); ++i)
-    if (std::find(LPartagees.begin(), LPartagees.end(), g->ColonneAffichee(i)) != LPartagees.end())
-      g->SetColWidths(i, static_cast<int32_t>(int64_t(g->GetColWidths(i)) * R / LSomme));
+  int32_t LReste = R;
+  for (size_t n = 0; n < LPartagees.size(); ++n) {
+    const int32_t i = LPartagees[n];
+    const int32_t w =
+        n + 1 == LPartagees.size() ? LReste : static_cast<int32_t>(int64_t(g->GetColWidths(i)) * R / LSomme);
+    g->SetColWidths(i, w);
+    LReste -= w;
+  }
 }
 
 void TFrameUtilisateurConnecte::Resize() {

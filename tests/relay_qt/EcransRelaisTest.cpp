@@ -175,6 +175,16 @@ TEST_F(EcransRelais, UtilisateursConnectesGroupesDeconnectesEtInterroges) {
   std::unique_ptr<TFrameUtilisateursConnectesAS> s(Creer<TFrameUtilisateursConnectesAS>(nullptr, FServeur.Get(), true));
   TFrameUtilisateurConnecte* F = s->FrameListe;
   EXPECT_EQ(s->PanelTitreConnections->GetCaption(), u"Liste des utilisateurs connectés");
+  // At any width the sharing columns fill what the fixed ones leave: the columns end at the list's edge, and
+  // no horizontal bar is needed for the last one ("Durée").
+  for (const int32_t LLargeur : {420, 587, 640, 901}) {
+    SCOPED_TRACE(LLargeur);
+    s->SetBounds(0, 0, LLargeur, 400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(F->ListeConnections->GetLargeurTotale(), F->ListeConnections->GetWidth());
+    EXPECT_FALSE(F->ListeConnections->AscenseurH()->Barre()->GetVisible() &&
+                 F->ListeConnections->AscenseurH()->Barre()->GetEnabled());
+  }
   // By relay: the relay's connections under its total line; sorted by workstation, then user.
   EXPECT_EQ(Lignes(F), (std::vector<String>{u"CONSOLE | Administrateur", u"POSTE-1 : 10.0.0.1 | Dupont Léa",
                                             u"POSTE-2 | Martin Noé", u"SRV-ANNEXE : 10.0.0.9 | Relais (3 connexions)",
