@@ -159,6 +159,8 @@ TKVControleCollectionAffichageAS::TKVControleCollectionAffichageAS(TComponent* A
   SetOrientation(OGT_Vertical);
 }
 
+TColor TKVControleCollectionAffichageAS::CouleurFondBande() const { return CouleurFondSkin(); }
+
 TGraphicTab* TKVControleCollectionAffichageAS::CreerOnglet(TObjetAffichage* AObjet) {
   return Creer<TGraphicOngletAS>(this, AObjet);
 }

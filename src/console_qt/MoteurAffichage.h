@@ -151,4 +151,6 @@ class TKVControleCollectionAffichageAS : public TKVControleCollectionAffichage {
  protected:
   TGraphicTab* CreerOnglet(TObjetAffichage* AObjet) override;
   void PageActivee(TGraphicTab* AOnglet) override;
+  // The tabs at rest take the window's background: so does the strip below them.
+  TColor CouleurFondBande() const override;
 };

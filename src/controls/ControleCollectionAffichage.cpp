@@ -19,6 +19,7 @@
 #include "base/Utilitaires.h"
 #include "controls/PopupMenu.h"
 #include "drawing/CouleursControles.h"
+#include "drawing/CouleursTSL.h"
 #include "drawing/EnvironnementGraphique.h"
 #include "drawing/GlypheTessFont.h"
 #include "drawing/Graphiques.h"
@@ -29,6 +30,9 @@
 inline constexpr TChaineRessource SOubliDescription{u" Oubli de la description !"};
 
 namespace {
+
+// The tabs at rest: a light grey strip, a dark grey one in the dark theme.
+TColor CouleurOngletsRepos() { return EstModeSombre() ? CouleursNeutres[8] : CouleursNeutres[4]; }
 
 constexpr int32_t CLargeurMinOnglet = 40;
 constexpr int32_t CMargeTexteOnglet = 6;
@@ -124,7 +128,8 @@ TGraphicTab::TGraphicTab(TKVControleCollectionAffichage* AControle, TObjetAffich
     SetHeight(AControle->GetHeight());
   else
     SetWidth(AControle->GetWidth());
-  Font().SetName(u"Tahoma");
+  // The face of the menu bar and the other controls, larger.
+  InitialiserPoliceParDefaut(&Font());
   Font().SetSize(10);
   PoliceModifiee();
   DefinirTexte(AControle->ModeLibelle());
@@ -190,6 +195,7 @@ void TGraphicTab::Remplir(TColor ACouleur) {
   Canvas().Brush().SetStyle(bsSolid);
   Canvas().Brush().SetColor(ACouleur);
   Canvas().FillRect(GetClientRect());
+  FFond = ACouleur;
 }
 
 void TGraphicTab::PeindreFondCourant() { Remplir(FObjet->GetCouleurSelection()); }
@@ -201,7 +207,7 @@ void TGraphicTab::PeindreFondSurvole() {
   Remplir(c);
 }
 
-void TGraphicTab::PeindreFondNormal() { Remplir(CouleursNeutres[4]); }
+void TGraphicTab::PeindreFondNormal() { Remplir(CouleurOngletsRepos()); }
 
 void TGraphicTab::PeindreSeparateur() {
   TCollectionAffichage* LCollection = FObjet->Collection();
@@ -224,7 +230,7 @@ void TGraphicTab::PreparerPolice() {
     F.SetColor(clWhite);
     F.SetStyle({fsBold});
   } else {
-    F.SetColor(clBlack);
+    F.SetColor(CouleurTexteContrastee(FFond == clNone ? CouleurOngletsRepos() : FFond));
   }
 }
 
@@ -560,9 +566,11 @@ void TKVControleCollectionAffichage::SetEnabled(bool AActif) {
   DisposerOnglets();
 }
 
+TColor TKVControleCollectionAffichage::CouleurFondBande() const { return CouleurOngletsRepos(); }
+
 void TKVControleCollectionAffichage::Paint() {
   Canvas().Brush().SetStyle(bsSolid);
-  Canvas().Brush().SetColor(CouleurFondSkin());
+  Canvas().Brush().SetColor(CouleurFondBande());
   Canvas().FillRect(GetClientRect());
 }
 

@@ -113,6 +113,8 @@ class TGraphicTab : public TGraphicControl {
   bool FEstTexte;
   bool FGaucheEnfonce = false;
   bool FSurvol = false;
+  // The colour the last paint filled the tab with, under its text.
+  TColor FFond = clNone;
 };
 
 class TKVControleCollectionAffichage : public TCustomPanel {
@@ -166,6 +168,10 @@ class TKVControleCollectionAffichage : public TCustomPanel {
   void Paint() override;
   void Resize() override;
   bool ChercherInterface(const TGUID& AIID, void** AObjet) override;
+
+ protected:
+  // The colour of the strip where no tab is: that of the tabs at rest, so that the strip runs the control's width.
+  virtual TColor CouleurFondBande() const;
 
  private:
   friend class TGraphicTab;

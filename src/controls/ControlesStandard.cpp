@@ -351,6 +351,8 @@ void TKVProgressBar::Paint() {
   if (P == nullptr) return;
   QStyleOptionProgressBar O;
   O.initFrom(this);
+  // Without the horizontal state the style fills the bar from the bottom up.
+  O.state |= QStyle::State_Horizontal;
   O.rect = rect();
   O.minimum = FMin;
   O.maximum = FMax;

@@ -116,9 +116,11 @@ class TKVCustomEdit::TBouton : public QWidget {
     TCanvas C;
     C.LierPeintre(&P);
     const TRect R(0, 0, width(), height());
-    C.Brush().SetColor(CouleurFondSelonEtat(true));
+    // An inactive zone takes the edit's own background: a blank square would look like a dead button.
+    const bool LActive = FEdition->AvecZone() && FEdition->ZoneActive();
+    C.Brush().SetColor(LActive ? CouleurFondSelonEtat(true) : FEdition->GetColor());
     C.FillRect(R);
-    if (FEdition->AvecZone() && FEdition->ZoneActive()) {
+    if (LActive) {
       if (TGraphic* G = FEdition->GetZoneGraphique()) {
         DessinerGraphicDansRect(C, R, G, taCenter, taVerticalCenter);
       } else {

@@ -340,20 +340,21 @@ void DessinerTroisPoints(TCanvas& ACanvas, const TRect& R, int32_t s, TColor ACo
 // Glyphs
 
 TCouleursEtatGlyphe CouleursEtatGlyphe(const TypeEtatGlyphe& AEtat) {
+  // The box takes the colours of an edit's inside (white and black, black and white in the dark theme): a
+  // white box on a dark window would read as the checked one.
   TCouleursEtatGlyphe C;
+  const bool LSombre = EstModeSombre();
   if (AEtat.Actif) {
-    C.Marque = AEtat.Indetermine ? 0x999999 : 0x000000;
-    if (AEtat.Enfonce) {
-      C.Cadre = 0x000000;
-      C.Fond = 0xFFFFFF;
-    } else {
-      C.Fond = 0xFFFFFF;
+    C.Marque = AEtat.Indetermine ? 0x999999 : CouleurTexteFenetre();
+    C.Fond = CouleurFondFenetre();
+    if (AEtat.Enfonce)
+      C.Cadre = CouleurTexteFenetre();
+    else
       C.Cadre = AEtat.Survole ? clHighlight : (AEtat.Radio ? CouleursNeutres[7] : 0xB0B0B0);
-    }
   } else {
-    C.Marque = AEtat.Indetermine ? CouleursNeutres[5] : CouleursNeutres[7];
-    C.Cadre = CouleursNeutres[5];
-    C.Fond = CouleursNeutres[2];
+    C.Marque = AEtat.Indetermine || LSombre ? CouleursNeutres[5] : CouleursNeutres[7];
+    C.Cadre = LSombre ? CouleursNeutres[6] : CouleursNeutres[5];
+    C.Fond = LSombre ? CouleursNeutres[8] : CouleursNeutres[2];
   }
   return C;
 }
@@ -387,7 +388,8 @@ void DessinerCaseACocher(TGraphicsGdiPlus& AGraphics, TCanvas& ACanvas, const TR
       LMarque.setJoinStyle(Qt::MiterJoin);
       P->setPen(LMarque);
       P->setBrush(Qt::NoBrush);
-      const QPointF LPoints[] = {QPointF(B.Left + i, B.Bottom - B.Height() / 2),
+      const int32_t LDemi = B.Height() / 2;
+      const QPointF LPoints[] = {QPointF(B.Left + i, B.Bottom - LDemi),
                                  QPointF(B.Left + std::trunc(2.0 * w / 5), B.Bottom - i - 1),
                                  QPointF(B.Right - i, B.Top + i)};
       P->drawPolyline(LPoints, 3);
@@ -465,6 +467,8 @@ TRect DessinerEtiquette(TGraphicsGdiPlus& AGraphics, TCanvas& ACanvas, const TRe
   const TSize LTaille = ACanvas.TextExtent(ATexte);
   const int32_t H = RendreImpair(static_cast<int32_t>(std::trunc(LTaille.cy * 1.2)), true);
   const int32_t D = H - 1;
+  // The half of the arc's diameter, in whole pixels.
+  const int32_t D2 = D / 2;
   int32_t W = 2 * H + LTaille.cx - 2;
   if (m > 0) W = std::min(W, m);
   const int32_t LGauche = ACote == 0 ? A.Left : A.Left - W;
@@ -472,13 +476,13 @@ TRect DessinerEtiquette(TGraphicsGdiPlus& AGraphics, TCanvas& ACanvas, const TRe
   const TRectGdiPlus T = RectGdiPlusInterieur(ACanvas, LBoite);
   QPainterPath LChemin;
   if (ACote == 0) {
-    AjouterLigne(LChemin, T.X + D / 2, T.Y - 1, T.X, T.Y + D / 2);
-    LChemin.lineTo(T.X + D / 2, T.Y + T.Height);
+    AjouterLigne(LChemin, T.X + D2, T.Y - 1, T.X, T.Y + D2);
+    LChemin.lineTo(T.X + D2, T.Y + T.Height);
     AjouterArc(LChemin, T.X + T.Width - D, T.Y - 1, D, D, 90, -180);
   } else {
     AjouterArc(LChemin, T.X, T.Y - 1, D, D, -90, -180);
-    AjouterLigne(LChemin, T.X + T.Width - D / 2, T.Y + T.Height, T.X + T.Width, T.Y + D / 2);
-    LChemin.lineTo(T.X + T.Width - D / 2, T.Y - 1);
+    AjouterLigne(LChemin, T.X + T.Width - D2, T.Y + T.Height, T.X + T.Width, T.Y + D2);
+    LChemin.lineTo(T.X + T.Width - D2, T.Y - 1);
   }
   LChemin.closeSubpath();
   if (QPainter* P = AGraphics.Peintre()) {
