@@ -201,11 +201,11 @@ void THtmlBlock::ApplyAttribute(StringView APropriete, int32_t AAttribut, String
       }
       break;
     case attRowSpan:
-      FRowSpan = ParseAbsInteger(AValeur);
+      FRowSpan = std::min(ParseAbsInteger(AValeur), CRowSpanHtmlMax);
       if (FRowSpan <= 1) FRowSpan = 0;
       break;
     case attColSpan:
-      FColSpan = ParseAbsInteger(AValeur);
+      FColSpan = std::min(ParseAbsInteger(AValeur), CColSpanHtmlMax);
       if (FColSpan <= 1) FColSpan = 0;
       break;
     case attCellPadding:

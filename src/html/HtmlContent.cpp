@@ -307,14 +307,20 @@ THtmlInLine* THtmlContent::AddInlineChild(TypeHtmlInLine AType) {
 
 // --- CSS value readers ---
 
+int32_t LongueurHtml(double AValeur) {
+  constexpr double CMax = 1 << 26;
+  if (std::isnan(AValeur)) return 0;
+  return static_cast<int32_t>(std::trunc(std::clamp(AValeur, -CMax, CMax)));
+}
+
 int32_t THtmlContent::ParseInteger(StringView ATexte, int32_t APourcentBase) const {
   int64_t LValeur = 0;
   const int32_t LArret = LireEntierPlateforme(ATexte, LValeur);
-  int32_t LResultat = static_cast<int32_t>(std::clamp<int64_t>(LValeur, INT32_MIN, INT32_MAX));
+  int32_t LResultat = static_cast<int32_t>(std::clamp<int64_t>(LValeur, -CValeurHtmlMax, CValeurHtmlMax));
   if (LArret == 0) return LResultat;
   if (LArret == 1) return 0;
   if (static_cast<size_t>(LArret) <= ATexte.size() && ATexte[static_cast<size_t>(LArret) - 1] == u'%')
-    LResultat = MulDiv(LResultat, APourcentBase, 100);
+    LResultat = std::clamp(MulDiv(LResultat, APourcentBase, 100), -CValeurHtmlMax, CValeurHtmlMax);
   if (ATexte.starts_with(u'-')) LResultat = -std::abs(LResultat);
   return LResultat;
 }
@@ -341,10 +347,10 @@ TypeParamUnit THtmlContent::ParseLength(StringView ATexte, int32_t& APixels, int
   const double LRatio = FDocument ? static_cast<double>(FDocument->GetCanvasFontRatio()) : 1.0;
   switch (LUnite) {
     case puPt:
-      APixels = static_cast<int32_t>(std::trunc(LNombre * LRatio * 96.0 / 72.0));
+      APixels = LongueurHtml(LNombre * LRatio * 96.0 / 72.0);
       break;
     case puPx:
-      APixels = static_cast<int32_t>(std::trunc(LNombre * LRatio));
+      APixels = LongueurHtml(LNombre * LRatio);
       break;
     case puPerCent:
       APourcent = LNombre;
@@ -366,7 +372,7 @@ double THtmlContent::ParseFactor(StringView ATexte) {
   double LValeur = 0;
   auto [p, e] = std::from_chars(LTexte.data(), LTexte.data() + LTexte.size(), LValeur);
   if (e != std::errc() || p != LTexte.data() + LTexte.size() || LTexte.empty() || !std::isfinite(LValeur)) return 0;
-  return LValeur;
+  return std::clamp(LValeur, -CFacteurHtmlMax, CFacteurHtmlMax);
 }
 
 bool THtmlContent::ParseBorderStyle(StringView ATexte, TPenStyle& AStyle) {
@@ -696,7 +702,7 @@ void THtmlContent::ApplyAttribute(StringView, int32_t AAttribut, StringView AVal
       const int32_t n = ParseAbsInteger(AValeur);
       if (n > 0) {
         const double LRatio = FDocument ? static_cast<double>(FDocument->GetCanvasFontRatio()) : 1.0;
-        SetBordersPixels(static_cast<int32_t>(std::trunc(n * LRatio)));
+        SetBordersPixels(LongueurHtml(n * LRatio));
         SetBordersStyles(psSolid);
         SetBordersColors(CouleurCadreSkin());
       }
@@ -794,14 +800,14 @@ void THtmlContent::InheritStyles() {
 
 int32_t THtmlContent::RealSize(int32_t APixels) const {
   if (!FDocument) return APixels;
-  return static_cast<int32_t>(std::trunc(FDocument->GetZoomFactor() * static_cast<float>(APixels)));
+  return LongueurHtml(static_cast<double>(FDocument->GetZoomFactor() * static_cast<float>(APixels)));
 }
 
 int32_t THtmlContent::RealDPISize(int32_t APixels) const {
   if (!FDocument) return APixels;
   const float LRatio = FDocument->GetCanvasFontRatio();
   if (LRatio != 1.0f)
-    return static_cast<int32_t>(std::trunc(static_cast<float>(APixels) * FDocument->GetZoomFactor() * LRatio));
+    return LongueurHtml(static_cast<double>(static_cast<float>(APixels) * FDocument->GetZoomFactor() * LRatio));
   return RealSize(APixels);
 }
 
@@ -852,7 +858,7 @@ TSize THtmlContent::GetStyleSize(const TRect& ARect, bool ARemplir) {
   if (FWidth > 0)
     LTaille.cx = std::min(RealSize(FWidth), ARect.Width());
   else if (FWidthPerCent > 0)
-    LTaille.cx = static_cast<int32_t>(std::trunc(FWidthPerCent / 100.0 * ARect.Width()));
+    LTaille.cx = LongueurHtml(FWidthPerCent / 100.0 * ARect.Width());
   if (LTaille.cx < 0)
     LTaille.cx = 0;
   else if (LTaille.cx == 0 && ARemplir)
@@ -860,7 +866,7 @@ TSize THtmlContent::GetStyleSize(const TRect& ARect, bool ARemplir) {
   if (FHeight > 0)
     LTaille.cy = std::min(RealSize(FHeight), ARect.Height());
   else if (Rare().FRelativeHCHeight)
-    LTaille.cy = static_cast<int32_t>(std::trunc(FHeightPerCent / 100.0 * RealSize(Rare().FRelativeHCHeight->FHeight)));
+    LTaille.cy = LongueurHtml(FHeightPerCent / 100.0 * RealSize(Rare().FRelativeHCHeight->FHeight));
   else if (ARemplir)
     LTaille.cy = ARect.Height();
   return LTaille;
@@ -873,8 +879,7 @@ int32_t THtmlContent::GetLineHeight(int32_t AHauteurTexte, int32_t AExtra) {
   if (LBloc->Rare().FLineHeight != 0) return RealSize(LBloc->Rare().FLineHeight);
   if (LBloc->Rare().FLineHPerCent != 0)
     return static_cast<int32_t>(static_cast<int64_t>(AHauteurTexte) * LBloc->Rare().FLineHPerCent / 100);
-  if (LBloc->Rare().FLineHFactor != 0)
-    return static_cast<int32_t>(std::trunc(LBloc->Rare().FLineHFactor * (AHauteurTexte + AExtra)));
+  if (LBloc->Rare().FLineHFactor != 0) return LongueurHtml(LBloc->Rare().FLineHFactor * (AHauteurTexte + AExtra));
   return AHauteurTexte + AExtra;
 }
 

@@ -112,6 +112,17 @@ struct TDessinNoeudHtml {
 inline const TRaresHtml CRaresVides{};
 inline const TDessinNoeudHtml CDessinVide{};
 
+// The numbers of a style or an attribute are outside input: every integer read stays within
+// ±CValeurHtmlMax, a factor within ±CFacteurHtmlMax, a span within its own bound, and every length
+// computed from a double goes through LongueurHtml. No conversion then leaves the range of int32_t,
+// and the sums of lengths that the layout makes stay far from it.
+inline constexpr int32_t CValeurHtmlMax = 1'000'000;
+inline constexpr double CFacteurHtmlMax = 1'000;
+inline constexpr int32_t CColSpanHtmlMax = 1'000;
+inline constexpr int32_t CRowSpanHtmlMax = 65'534;
+// Truncated towards zero and held within ±(1 << 26); NaN gives 0.
+int32_t LongueurHtml(double AValeur);
+
 class THtmlContent {
  public:
   THtmlContent(THtmlDocument* ADocument, THtmlContent* AParent);
@@ -221,7 +232,7 @@ class THtmlContent {
   void Fermer();
 
   // --- CSS value readers ---
-  // The VCL's integer reading; the number read before a "%" is scaled by
+  // The VCL's integer reading, held within ±CValeurHtmlMax; the number read before a "%" is scaled by
   // MulDiv(number, APourcentBase, 100); a leading "-" makes the result negative.
   int32_t ParseInteger(StringView ATexte, int32_t APourcentBase) const;
   int32_t ParseAbsInteger(StringView ATexte) const;

@@ -178,7 +178,7 @@ void THtmlDocument::ApplyNodeFont(THtmlContent* ANode) {
   }
   LTaille += ANode->FDeltaFtSize;
   if (LTaille == 0) LTaille = FftSize;
-  LTaille = static_cast<int32_t>(std::lround(std::max(1, LTaille) * static_cast<double>(FZoomFactor)));
+  LTaille = LongueurHtml(std::round(std::max(1, LTaille) * static_cast<double>(FZoomFactor)));
   const StringView LNom = ANode->FftName.empty() ? FftName.Vue() : ANode->FftName.Vue();
   if (LTaille != FPoliceTaille || ANode->FftStyles != FPoliceStyles || LNom != FPoliceNom || FCurrTxtSize.cy == 0) {
     LPolice.SetName(LNom);
@@ -414,8 +414,7 @@ void THtmlDocument::FinishBlock(THtmlBlock* ABloc, const TRect& ARect, const TRe
     if (ABloc->FHeight > 0)
       LFixe = ABloc->RealSize(ABloc->FHeight);
     else if (ABloc->Rare().FRelativeHCHeight && ABloc->FHeightPerCent > 0)
-      LFixe = static_cast<int32_t>(ABloc->FHeightPerCent / 100.0 *
-                                   ABloc->RealSize(ABloc->Rare().FRelativeHCHeight->FHeight));
+      LFixe = LongueurHtml(ABloc->FHeightPerCent / 100.0 * ABloc->RealSize(ABloc->Rare().FRelativeHCHeight->FHeight));
     LExterieur.Bottom = std::max(APos.Y, AContenu.Top + LFixe);
     if (FSizeOverflow && LExterieur.Height() <= 0) LExterieur.Bottom = AContenu.Bottom;
   }
@@ -592,8 +591,8 @@ bool THtmlDocument::DessinerTexteTourne(THtmlInLine* ANode, const TRect& ARect, 
   const int32_t h = LTaille.cy;
   const int32_t a = ((ANode->FTextAngle % 360) + 360) % 360;
   const double LRadians = a * M_PI / 180.0;
-  int32_t bw = static_cast<int32_t>(std::lround(std::fabs(std::cos(LRadians)) * w + h));
-  int32_t bh = static_cast<int32_t>(std::lround(std::fabs(std::sin(LRadians)) * w + h));
+  int32_t bw = LongueurHtml(std::round(std::fabs(std::cos(LRadians)) * w + h));
+  int32_t bh = LongueurHtml(std::round(std::fabs(std::sin(LRadians)) * w + h));
   if (APos.X + bw > ARect.Right && APos.X > ARect.Left && !NewLine(ARect, APos, AMaxX)) return false;
   int32_t x = APos.X;
   int32_t y = APos.Y;

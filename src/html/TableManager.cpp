@@ -320,8 +320,7 @@ void TTableManager::ShrinkColumns(int32_t APlace) {
     std::vector<int32_t> LNouvelles = LNaturelles;
     const int32_t LDiviseur = WidthOrigine - LEtroites;
     for (int32_t& w : LNouvelles)
-      if (w > LMoyenne && LDiviseur > 0)
-        w = static_cast<int32_t>(static_cast<double>(APlace - LEtroites) / LDiviseur * w);
+      if (w > LMoyenne && LDiviseur > 0) w = LongueurHtml(static_cast<double>(APlace - LEtroites) / LDiviseur * w);
     for (auto& LLigne : Cells)
       for (size_t c = 0; c < LLigne.size(); ++c)
         if (LLigne[c].Block && LLigne[c].Block->FColSpan == 0) LLigne[c].FinalSize.cx = LNouvelles[c];
@@ -330,7 +329,7 @@ void TTableManager::ShrinkColumns(int32_t APlace) {
   for (auto& LLigne : Cells)
     for (size_t c = 0; c < LLigne.size(); ++c)
       if (LLigne[c].Block && LLigne[c].Block->FColSpan == 0 && LLigne[c].FinalSize.cx > 0 && WidthOrigine > 0)
-        LLigne[c].FinalSize.cx = static_cast<int32_t>(static_cast<double>(APlace) / WidthOrigine * LNaturelles[c]);
+        LLigne[c].FinalSize.cx = LongueurHtml(static_cast<double>(APlace) / WidthOrigine * LNaturelles[c]);
 }
 
 void TTableManager::ExpandColumns(int32_t APlace) {

@@ -6,6 +6,7 @@
 #include "drawing/CouleursControles.h"
 #include "drawing/Graphiques.h"
 #include "html/CouleursCss.h"
+#include "html/HtmlBlock.h"
 #include "html/HtmlDocument.h"
 #include "html/HtmlInLine.h"
 
@@ -542,6 +543,53 @@ TEST_F(NoeudsHtml, LecteursDeValeurs) {
   EXPECT_TRUE(THtmlContent::ParseBorderStyle(u"groove", LStyle));
   EXPECT_EQ(LStyle, psSolid);
   EXPECT_FALSE(THtmlContent::ParseBorderStyle(u"wavy", LStyle));
+}
+
+TEST_F(NoeudsHtml, LongueursHorsBornesTenuesAvantToutCalcul) {
+  // Lengths, spans, sizes and factors far beyond any page: each is held within its bound when read,
+  // and the document is laid out (narrow and wide) without a conversion leaving the integers.
+  struct Cas {
+    const char* Nom;
+    const char16_t* Html;
+    const char16_t* Balise;
+    int Rang;
+    std::function<void(THtmlContent&)> Verifier;
+  };
+  const Cas LCas[] = {
+      {"largeur_pourcent", u"<div style=\"width:99999999999%\">x</div>", u"div", 0,
+       [](THtmlContent& n) { EXPECT_EQ(n.FWidthPerCent, CValeurHtmlMax); }},
+      {"hauteur_pourcent", u"<div style=\"height:2000000px\"><div style=\"height:99999999999%\">x</div></div>", u"div",
+       1, [](THtmlContent& n) { EXPECT_EQ(n.FHeightPerCent, CValeurHtmlMax); }},
+      {"largeur_points", u"<div style=\"width:99999999999pt\">x</div>", u"div", 0,
+       [](THtmlContent& n) { EXPECT_EQ(n.FWidth, CValeurHtmlMax * 4 / 3); }},
+      {"marge_negative", u"<div style=\"margin-left:-99999999999px\">x</div>", u"div", 0,
+       [](THtmlContent& n) { EXPECT_EQ(n.Rare().FMarginPixels[3], -CValeurHtmlMax); }},
+      {"plus_petit_entier", u"<div style=\"width:-2147483648px\">x</div>", u"div", 0,
+       [](THtmlContent& n) { EXPECT_EQ(n.FWidth, CValeurHtmlMax); }},
+      {"taille_police", u"<span style=\"font-size:99999999999pt\">x</span>", u"span", 0,
+       [](THtmlContent& n) { EXPECT_EQ(n.FftSize, CValeurHtmlMax); }},
+      {"interligne_facteur", u"<div style=\"line-height:1e300\">x</div>", u"div", 0,
+       [](THtmlContent& n) { EXPECT_DOUBLE_EQ(n.Rare().FLineHFactor, CFacteurHtmlMax); }},
+      {"bordure", u"<table border=\"99999999999\"><tr><td>x</td></tr></table>", u"table", 0,
+       [](THtmlContent& n) { EXPECT_EQ(n.Rare().FBorderPixels[0], CValeurHtmlMax); }},
+      {"colspan", u"<table><tr><td colspan=\"99999999999\">x</td></tr></table>", u"td", 0,
+       [](THtmlContent& n) { EXPECT_LE(n.CommeBloc()->FColSpan, CColSpanHtmlMax); }},
+      {"rowspan", u"<table><tr><td rowspan=\"-99999999999\">x</td></tr></table>", u"td", 0,
+       [](THtmlContent& n) { EXPECT_LE(n.CommeBloc()->FRowSpan, CRowSpanHtmlMax); }},
+  };
+  for (const Cas& c : LCas) {
+    SCOPED_TRACE(c.Nom);
+    c.Verifier(*Noeud(c.Html, c.Balise, c.Rang));
+    TBitmap LBitmap(1, 1);
+    for (int32_t LLargeur : {7, 300, 1 << 30}) {
+      TypeDrawErrors LErreurs;
+      FDoc->Draw(&LBitmap.Canvas(), TRect(0, 0, LLargeur, 0), {doCalcSize}, LErreurs);
+    }
+  }
+  EXPECT_EQ(LongueurHtml(6.3e9), 1 << 26);
+  EXPECT_EQ(LongueurHtml(-1e300), -(1 << 26));
+  EXPECT_EQ(LongueurHtml(std::nan("")), 0);
+  EXPECT_EQ(LongueurHtml(-12.9), -12);
 }
 
 TEST_F(NoeudsHtml, TextesDeDebogage) {
