@@ -1,5 +1,7 @@
 #include "Processus.h"
 
+#include <fcntl.h>
+
 #include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -80,8 +82,11 @@ std::string ChercherProgramme(const std::string& ANom) {
   return std::string();
 }
 
-int LancerProcessus(const std::string& AProgramme, const std::vector<std::string>& AArguments,
-                    const std::string& ADossier, pid_t& APid) {
+namespace {
+
+// ASortie >= 0: the descriptor the child gets as its standard output.
+int Lancer(const std::string& AProgramme, const std::vector<std::string>& AArguments, const std::string& ADossier,
+           int ASortie, pid_t& APid) {
   APid = -1;
   {
     std::lock_guard LVerrou(GVerrouAbandonnes);
@@ -96,6 +101,7 @@ int LancerProcessus(const std::string& AProgramme, const std::vector<std::string
   posix_spawn_file_actions_t LActions;
   posix_spawn_file_actions_init(&LActions);
   if (!ADossier.empty()) posix_spawn_file_actions_addchdir_np(&LActions, ADossier.c_str());
+  if (ASortie >= 0) posix_spawn_file_actions_adddup2(&LActions, ASortie, STDOUT_FILENO);
   posix_spawnattr_t LAttributs;
   posix_spawnattr_init(&LAttributs);
   // The child starts with the default signal dispositions and an empty mask.
@@ -110,6 +116,29 @@ int LancerProcessus(const std::string& AProgramme, const std::vector<std::string
   posix_spawn_file_actions_destroy(&LActions);
   if (LErreur != 0) APid = -1;
   return LErreur;
+}
+
+}  // namespace
+
+int LancerProcessus(const std::string& AProgramme, const std::vector<std::string>& AArguments,
+                    const std::string& ADossier, pid_t& APid) {
+  return Lancer(AProgramme, AArguments, ADossier, -1, APid);
+}
+
+int LancerProcessusAvecSortie(const std::string& AProgramme, const std::vector<std::string>& AArguments, pid_t& APid,
+                              int& ASortie) {
+  ASortie = -1;
+  int LTube[2];
+  if (pipe2(LTube, O_CLOEXEC) != 0) return errno;
+  const int LErreur = Lancer(AProgramme, AArguments, std::string(), LTube[1], APid);
+  close(LTube[1]);
+  if (LErreur != 0) {
+    close(LTube[0]);
+    return LErreur;
+  }
+  fcntl(LTube[0], F_SETFL, O_NONBLOCK);
+  ASortie = LTube[0];
+  return 0;
 }
 
 TypeFinAttenteProcessus AttendreProcessus(pid_t APid, int64_t ADelaiMs, uint32_t& ACode) {

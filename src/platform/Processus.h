@@ -16,6 +16,11 @@
 int LancerProcessus(const std::string& AProgramme, const std::vector<std::string>& AArguments,
                     const std::string& ADossier, pid_t& APid);
 
+// The same start (in the current folder) with the child's standard output on a pipe whose reading
+// end (non-blocking, closed on exec) goes to ASortie; 0 or the errno.
+int LancerProcessusAvecSortie(const std::string& AProgramme, const std::vector<std::string>& AArguments, pid_t& APid,
+                              int& ASortie);
+
 // The program PATH gives for a name without "/" (empty when none); the name itself otherwise.
 std::string ChercherProgramme(const std::string& ANom);
 

@@ -1,5 +1,6 @@
 #include "ConfigAdminWindows.h"
 
+#include <algorithm>
 #include <array>
 
 #include "base/ChaineRessource.h"
@@ -8,6 +9,7 @@
 #include "base/Format.h"
 #include "base/LectureEntier.h"
 #include "base/Mathematique.h"
+#include "base/MessageSimple.h"
 #include "base/TexteLocale.h"
 #include "system/I_DroitsWindows.h"
 #include "system/KVPath.h"
@@ -88,28 +90,104 @@ std::function<void(TypeParamConfigAdminWindows&)>& AjustementLocal() {
   static std::function<void(TypeParamConfigAdminWindows&)> GAjustement;
   return GAjustement;
 }
+inline constexpr StringView CReussiteIssue = u"OK";
+inline constexpr StringView CEchecIssue = u"ECHEC";
 // pkexec's statuses when nothing was run: the authentication was dismissed or refused.
 constexpr uint32_t CStatutElevationRefusee = 126;
 constexpr uint32_t CStatutElevationInterdite = 127;
 
+// The helper's report: a few lines; more is not read.
+constexpr size_t CTailleMaxSortieAssistant = 64 * 1024;
+
 class TLanceurElevePkexec : public TImplemente<TObjetInterfacable, ILanceurEleve> {
  public:
   explicit TLanceurElevePkexec(IAttente* AAttente) : TImplemente(true), FAttente(AAttente) {}
-  uint32_t LancerEtAttendre(const String& AProgramme, const std::vector<String>& AArguments) override {
-    uint32_t LCode = 0;
-    // "runas": pkexec with the program and its arguments as a vector; no shell sees them.
-    if (FAttente)
-      LancerEtAttendreFinProcessus(AProgramme, AArguments, u"", CVerbeAdministrateur, true, true, LCode, FAttente.Get(),
-                                   0);
-    else
-      LancerEtAttendreFinProcessus(AProgramme, AArguments, u"", CVerbeAdministrateur, true, true, LCode, 0);
+  uint32_t LancerEtAttendre(const String& AProgramme, const std::vector<String>& AArguments, String& ASortie) override {
+    // pkexec with the program and its arguments as a vector; no shell sees them.
+    std::string LSortie;
+    const uint32_t LCode =
+        LancerEleveEtLireSortie(AProgramme, AArguments, FAttente.Get(), CTailleMaxSortieAssistant, LSortie);
+    ASortie = Utf8VersChaine(LSortie);
     return LCode;
   }
 
  private:
   TRef<IAttente> FAttente;
 };
+void Echapper(String& ASortie, StringView ATexte) {
+  for (char16_t c : ATexte) {
+    switch (c) {
+      case u'\\':
+        ASortie += u"\\\\";
+        break;
+      case u'\t':
+        ASortie += u"\\t";
+        break;
+      case u'\r':
+        ASortie += u"\\r";
+        break;
+      case u'\n':
+        ASortie += u"\\n";
+        break;
+      default:
+        ASortie += c;
+    }
+  }
+}
+
+bool Desechapper(StringView ATexte, String& ASortie) {
+  ASortie.clear();
+  for (size_t i = 0; i < ATexte.size(); ++i) {
+    if (ATexte[i] != u'\\') {
+      ASortie += ATexte[i];
+      continue;
+    }
+    if (++i == ATexte.size()) return false;
+    switch (ATexte[i]) {
+      case u'\\':
+        ASortie += u'\\';
+        break;
+      case u't':
+        ASortie += u'\t';
+        break;
+      case u'r':
+        ASortie += u'\r';
+        break;
+      case u'n':
+        ASortie += u'\n';
+        break;
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
+
+String IssueEnLigne(const TypeIssueConfigAdmin& AIssue) {
+  String r(AIssue.Reussi ? CReussiteIssue : CEchecIssue);
+  r += u'\t';
+  Echapper(r, AIssue.Action);
+  r += u'\t';
+  Echapper(r, AIssue.Message);
+  return r;
+}
+
+bool LigneEnIssue(StringView ALigne, TypeIssueConfigAdmin& AIssue) {
+  const size_t p = ALigne.find(u'\t');
+  if (p == StringView::npos) return false;
+  const size_t q = ALigne.find(u'\t', p + 1);
+  if (q == StringView::npos) return false;
+  const StringView LEtat = ALigne.substr(0, p);
+  if (LEtat != CReussiteIssue && LEtat != CEchecIssue) return false;
+  TypeIssueConfigAdmin r;
+  r.Reussi = LEtat == CReussiteIssue;
+  if (!Desechapper(ALigne.substr(p + 1, q - p - 1), r.Action) || !Desechapper(ALigne.substr(q + 1), r.Message))
+    return false;
+  AIssue = std::move(r);
+  return true;
+}
 
 String NomGenreActionServiceWindows(TypeGenreActionServiceWindows AAction) {
   const size_t i = size_t(AAction);
@@ -254,6 +332,26 @@ void TConfigAdminWindows::DefinirAffichageLocal(std::function<void(const TypePar
   AjustementLocal() = std::move(AAjuster);
 }
 
+std::vector<TypeIssueConfigAdmin> IssuesAssistantConfigAdmin(const String& ASortie, uint32_t AStatut) {
+  std::vector<TypeIssueConfigAdmin> r;
+  bool LEchec = false;
+  for (size_t i = 0; i < ASortie.size();) {
+    const size_t j = std::min(ASortie.find(u'\n', i), ASortie.size());
+    TypeIssueConfigAdmin LIssue;
+    if (LigneEnIssue(StringView(ASortie).substr(i, j - i), LIssue)) {
+      LEchec |= !LIssue.Reussi;
+      r.push_back(std::move(LIssue));
+    }
+    i = j + 1;
+  }
+  if (AStatut == CStatutElevationRefusee || AStatut == CStatutElevationInterdite)
+    r.push_back({String(CActionParametres), false, ChargerRessource(SElevationRefusee)});
+  else if (AStatut != 0 && !LEchec)
+    r.push_back({String(CActionParametres), false,
+                 Format(ChargerRessource(SAssistantEnEchec), {static_cast<int32_t>(AStatut)})});
+  return r;
+}
+
 void AfficherConfigAdminWindows(const TypeParamConfigAdminWindows& AParametres) {
   TypeParamConfigAdminWindows LParametres = AParametres;
   LParametres.SignalementSvcMiseAJour = GSignalementSvcMiseAJour;
@@ -265,23 +363,49 @@ void AfficherConfigAdminWindows(const TypeParamConfigAdminWindows& AParametres) 
   }
   if (AjustementLocal()) AjustementLocal()(LParametres);
   const auto LAfficheur = AfficheurLocal();
-  // Already elevated: nothing to start.
+  // Already elevated: nothing to start, the frame does the work.
   if (LAfficheur && EstMembreAdministrateurs()) {
     LAfficheur(LParametres);
     return;
   }
-  const String LExecutable = ExecutableInstalle().empty() ? TPath::CheminExecutable() : ExecutableInstalle();
-  uint32_t LStatut = 0;
-  try {
-    // The settings travel as one argument: no quoting is needed without a shell.
-    LStatut = LLanceur->LancerEtAttendre(LExecutable, {String(CParametreConfigAdminWindows), LParametres.VersChaine()});
-  } catch (const Exception& e) {
-    if (EstGraveNePasIgnorer(e) || !LAfficheur) throw;
-    LStatut = CStatutElevationInterdite;
+  // The work alone goes to the helper; the tabs show here afterwards, without it.
+  TypeParamConfigAdminWindows LTravail = LParametres;
+  LTravail.Affichages = {};
+  TypeParamConfigAdminWindows LAffichage;
+  LAffichage.Affichages = LParametres.Affichages;
+  LAffichage.Titre = LParametres.Titre;
+  LAffichage.FiltreReservations = LParametres.FiltreReservations;
+  LAffichage.HotePourLiaisonSni = LParametres.HotePourLiaisonSni;
+  LAffichage.SignalementSvcMiseAJour = LParametres.SignalementSvcMiseAJour;
+  const bool LAFaire = !LTravail.DossierConfig.empty() || LTravail.ChangerConfigHttpSysteme ||
+                       !LTravail.UrlAReserver.empty() || LTravail.ServiceWindows.Action != GASW_Aucune;
+  if (LAFaire) {
+    const String LExecutable = ExecutableInstalle().empty()
+                                   ? TPath::Dossier(TPath::CheminExecutable()) + String(CNomAssistantConfigAdmin)
+                                   : ExecutableInstalle();
+    String LSortie;
+    std::vector<TypeIssueConfigAdmin> LIssues;
+    try {
+      // The settings travel as one argument: no quoting is needed without a shell.
+      const uint32_t LStatut = LLanceur->LancerEtAttendre(
+          LExecutable, {String(CParametreConfigAdminWindows), LTravail.VersChaine()}, LSortie);
+      LIssues = IssuesAssistantConfigAdmin(LSortie, LStatut);
+    } catch (const Exception& e) {
+      // Not started (no pkexec): the caller says so, or the display of this process.
+      if (EstGraveNePasIgnorer(e) || !LAfficheur) throw;
+      LIssues.push_back({String(CActionParametres), false, e.Message()});
+    }
+    String LReussites;
+    for (const TypeIssueConfigAdmin& i : LIssues) {
+      if (!i.Reussi)
+        AfficherErreur(i.Message);
+      else if (!i.Message.empty())
+        LReussites += (LReussites.empty() ? u"" : u"\r\n") + i.Message;
+    }
+    if (!LReussites.empty() && !LParametres.ModeSilencieux && !LParametres.SansMessageReussite)
+      AfficherInformation(LReussites);
   }
-  // The elevated copy did not run: the administration goes on here, read-only without rights.
-  if (LAfficheur && (LStatut == CStatutElevationRefusee || LStatut == CStatutElevationInterdite))
-    LAfficheur(LParametres);
+  if (LAfficheur && LAffichage.Affichages.Bits != 0) LAfficheur(LAffichage);
 }
 
 void DemanderActionServiceWindows(TypeGenreActionServiceWindows AAction, IParametresServicesNT* AParametres,

@@ -1,13 +1,13 @@
-// What the console asks of the elevated copy of itself that administers the
-// machine's settings: the settings record, its text form (beginning "CAW3"),
-// the parameters of a system service, and the requests that install, delete,
-// start or stop a service.
+// What the console asks of the elevated side that administers the machine's
+// settings: the settings record, its text form (beginning "CAW3"), the
+// parameters of a system service, the requests that install, delete, start or
+// stop a service, and the outcome lines the elevated helper reports.
 //
 // The work needs administrator rights, so it is never done in the console's
-// own process: the console starts its own executable, elevated, in its
-// configuration mode with the settings text as one argument, and waits for it
-// to end (ILanceurEleve; by default through pkexec, never a shell). Errors of
-// the requested actions are reported by that copy.
+// own process (unless it runs as root): the console starts the elevated helper
+// (velarin-config-admin, through pkexec, never a shell) with the settings text
+// as one argument, waits for it to end, reads back one outcome per line and
+// shows them (ILanceurEleve).
 #pragma once
 
 #include <cstdint>
@@ -184,37 +184,69 @@ TRef<IParametresServicesNT> CreerParametresServiceRelais(IInformationApplication
                                                          const TypeLoginChiffre& ALogin,
                                                          const TypeMotDePasseChiffre& AMotDePasse);
 
+// One action's outcome, as the elevated helper reports it.
+struct TypeIssueConfigAdmin {
+  String Action;  // "DossierConfig", "ConfigHttpSysteme", "UrlAReserver" or the service action's name
+  bool Reussi = false;
+  String Message;
+  friend bool operator==(const TypeIssueConfigAdmin&, const TypeIssueConfigAdmin&) = default;
+};
+inline constexpr StringView CActionDossierConfig = u"DossierConfig";
+inline constexpr StringView CActionConfigHttpSysteme = u"ConfigHttpSysteme";
+inline constexpr StringView CActionUrlAReserver = u"UrlAReserver";
+inline constexpr StringView CActionParametres = u"CAW3";
+// One line: "OK" or "ECHEC", a tab, the action, a tab, the message; "\", tab, CR and LF are written
+// "\\", "\t", "\r", "\n" so that one outcome is one line.
+String IssueEnLigne(const TypeIssueConfigAdmin& AIssue);
+// False for any other line.
+bool LigneEnIssue(StringView ALigne, TypeIssueConfigAdmin& AIssue);
+
 // Starts a program with administrator rights and waits for its end.
 struct ILanceurEleve : IInterface {
   ORVIK_INTERFACE(ILanceurEleve, IInterface, "{B2A97E43-5D1C-4E08-A6F3-81C4D9E02B57}")
-  // AProgramme: an absolute path; AArguments reach it one by one, as they are. The exit code;
-  // raises when the program could not be started (no elevation tool, refused).
-  virtual uint32_t LancerEtAttendre(const String& AProgramme, const std::vector<String>& AArguments) = 0;
+  // AProgramme: an absolute path; AArguments reach it one by one, as they are. The exit code, and
+  // what it wrote on its standard output (bounded); raises when the program could not be started
+  // (no elevation tool).
+  virtual uint32_t LancerEtAttendre(const String& AProgramme, const std::vector<String>& AArguments,
+                                    String& ASortie) = 0;
 };
 
 // Through pkexec (polkit), waiting with AAttente (the application's wait, which keeps it alive).
 TRef<ILanceurEleve> CreerLanceurElevePkexec(IAttente* AAttente);
 
-// The first argument of the console's configuration mode.
+// The first argument of the console's configuration mode, and of the elevated helper.
 inline constexpr StringView CParametreConfigAdminWindows = u"CONFIG_ADMIN_WINDOWS";
+// The elevated helper, installed beside the console.
+inline constexpr StringView CNomAssistantConfigAdmin = u"velarin-config-admin";
+inline constexpr TChaineRessource SElevationRefusee{
+    u"Les droits d'administrateur n'ont pas été accordés : les paramètres de la machine ne sont pas modifiés."};
+inline constexpr TChaineRessource SAssistantEnEchec{
+    u"L'administration des paramètres de la machine a échoué (code de sortie %d) sans dire pourquoi."};
 
 class TConfigAdminWindows : public TClasseNonInstanciable {
  public:
   // The launcher used (pkexec on the application's wait unless a test installs its own; nil goes
-  // back to pkexec) and the executable started (our own unless given).
+  // back to pkexec) and the executable started (the elevated helper beside our own unless given).
   static void DefinirLanceur(ILanceurEleve* ALanceur);
   static void DefinirExecutable(const String& AExecutable);
   // Whether the console has the update-service client (the elevated copy then connects to it).
   static void DefinirSignalementSvcMiseAJour(bool ASignalement);
-  // The display of the settings in this process (the windowing layer's): used when the process already
-  // has administrator rights, or when the elevated copy could not be started (pkexec missing or the
-  // user refused: status 126 or 127). AAjuster adapts the settings first (the keys held). Nil: none.
+  // The display of the settings in this process (the windowing layer's): the tabs asked, shown here
+  // (read-only without administrator rights) once the helper did the work; all of it when the process
+  // already has administrator rights. AAjuster adapts the settings first (the keys held). Nil: none.
   static void DefinirAffichageLocal(std::function<void(const TypeParamConfigAdminWindows&)> AAfficher,
                                     std::function<void(TypeParamConfigAdminWindows&)> AAjuster);
 };
 
-// Runs our executable elevated in its configuration mode with these settings and waits for it.
+// The work these settings ask (the folder, the HTTP settings, the reservation, the service action)
+// goes to the elevated helper (CONFIG_ADMIN_WINDOWS and the settings text as two arguments), which
+// reports each outcome on a line; a failure shows whatever the exit status (a refused elevation, a
+// helper that ended without saying why), successes unless silent. The tabs asked then show in this
+// process. With administrator rights, everything is done and shown here.
 void AfficherConfigAdminWindows(const TypeParamConfigAdminWindows& AParametres);
+// The outcomes a helper's output and exit status give: its lines, and one failure of its own when
+// it said nothing of a failure while its status is not 0.
+std::vector<TypeIssueConfigAdmin> IssuesAssistantConfigAdmin(const String& ASortie, uint32_t AStatut);
 // Fills the settings "Gestion des services Windows" with the action and the parameters' values
 // (not their login and password) and runs them. Creating without an executable raises.
 void DemanderActionServiceWindows(TypeGenreActionServiceWindows AAction, IParametresServicesNT* AParametres,

@@ -1,5 +1,6 @@
 #include "ProcessusExterne.h"
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,7 +14,7 @@
 namespace {
 
 constexpr const char* COuvreur = "xdg-open";
-constexpr const char* CElevation = "pkexec";
+constexpr const char* CElevation = COutilElevation;
 
 std::string Resoudre(const std::string& AChemin, const std::string& ADossier) {
   if (AChemin.empty() || AChemin.front() == '/' || ADossier.empty()) return AChemin;
@@ -236,4 +237,68 @@ bool LancerEtAttendreFinProcessus(StringView AFichier, const std::vector<String>
 void OuvrirDansExplorateur(StringView APath) {
   String LDossier = (!APath.empty() && APath.back() == CSeparateurChemin) ? String(APath) : TPath::Dossier(APath);
   LancerShellExecute(LDossier, {}, u"", CVerbeExplorer, false, true, nullptr);
+}
+
+namespace {
+
+// The end of the process awaited while its output is read (the pipe never fills up).
+class TConditionFinEtSortie : public TImplemente<TObjetInterfacable, IConditionFinDAttente> {
+ public:
+  TConditionFinEtSortie(TDetenteurProcessus* ADetenteur, int ASortie, size_t ATailleMax, std::string& ATexte)
+      : TImplemente(true),
+        FFin(NouveauRef<TConditionAttenteFinProcessus>(true, ADetenteur, 0)),
+        FSortie(ASortie),
+        FTailleMax(ATailleMax),
+        FTexte(ATexte) {}
+  bool EstAtteinte(bool AArretDemande, bool ABouclePrincipale) override {
+    Lire();
+    if (!FFin->EstAtteinte(AArretDemande, ABouclePrincipale)) return false;
+    Lire();
+    return true;
+  }
+  void Lire() {
+    char LTampon[4096];
+    for (;;) {
+      const ssize_t n = read(FSortie, LTampon, sizeof LTampon);
+      if (n <= 0) return;
+      FTexte.append(LTampon, std::min(static_cast<size_t>(n), FTailleMax - std::min(FTailleMax, FTexte.size())));
+    }
+  }
+  TypeIssueProcessus Issue() const { return FFin->GetIssueProcessus(); }
+
+ private:
+  TRef<TConditionAttenteFinProcessus> FFin;
+  int FSortie;
+  size_t FTailleMax;
+  std::string& FTexte;
+};
+
+}  // namespace
+
+uint32_t LancerEleveEtLireSortie(const String& AProgramme, const std::vector<String>& AArguments, IAttente* AAttente,
+                                 size_t ATailleMax, std::string& ASortie) {
+  ASortie.clear();
+  if (ChercherProgramme(CElevation).empty()) throw Exception(ChargerRessource(SOutilElevationAbsent));
+  std::vector<std::string> LArguments{ChaineVersUtf8(AProgramme)};
+  for (const String& a : AArguments) LArguments.push_back(ChaineVersUtf8(a));
+  pid_t LPid = -1;
+  int LSortie = -1;
+  if (const int e = LancerProcessusAvecSortie(CElevation, LArguments, LPid, LSortie); e != 0)
+    throw CreerExceptionErreurWindowsRes(SImpossibleDeLancer, e, Utf8VersChaine(CElevation));
+  TRef<TDetenteurProcessus> LDetenteur = NouveauRef<TDetenteurProcessus>(true);
+  LDetenteur->Prendre(LPid);
+  TRef<TConditionFinEtSortie> LCondition =
+      NouveauRef<TConditionFinEtSortie>(LDetenteur.Get(), LSortie, ATailleMax, ASortie);
+  if (AAttente) {
+    AAttente->Attendre(LCondition.Get(), 1000);
+  } else {
+    while (!LCondition->EstAtteinte(false, false)) {
+      pollfd p{LSortie, POLLIN, 0};
+      poll(&p, 1, 100);
+    }
+  }
+  close(LSortie);
+  const TypeIssueProcessus LIssue = LCondition->Issue();
+  if (LIssue.Annule) throw CreerExceptionArretApplication();
+  return LIssue.CodeSortie;
 }

@@ -99,5 +99,19 @@ bool LancerEtAttendreFinProcessus(StringView AFichier, const std::vector<String>
                                   StringView AVerbe, bool AAvecParametres, bool ALeverException, uint32_t& ACodeSortie,
                                   IAttente* AAttente, int64_t ADelaiMs);
 
+inline constexpr TChaineRessource SOutilElevationAbsent{
+    u"Le programme pkexec (polkit) est introuvable : installez le paquet pkexec pour donner les droits "
+    u"d'administrateur à cette opération."};
+// The elevation tool, searched in PATH.
+inline constexpr const char* COutilElevation = "pkexec";
+
+// Runs AProgramme (an absolute path) with administrator rights through pkexec, its arguments as
+// they are, and waits for its end through AAttente (blocking without one); its standard output is
+// read meanwhile, at most ATailleMax bytes kept. The exit code (126 or 127 when pkexec ran nothing:
+// the authentication was dismissed or refused). Raises SOutilElevationAbsent without pkexec, and
+// the launch error when it cannot be started; an application stop kills it and raises the silent stop.
+uint32_t LancerEleveEtLireSortie(const String& AProgramme, const std::vector<String>& AArguments, IAttente* AAttente,
+                                 size_t ATailleMax, std::string& ASortie);
+
 // Opens the file manager on a folder (path ending with "/") or on the folder of a file; raises on failure.
 void OuvrirDansExplorateur(StringView APath);

@@ -1,5 +1,7 @@
 #include "ClientBasNiveauSvcMaj.h"
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -136,6 +138,11 @@ bool EstSurPourRacineSvcMaj(const struct stat& AEtat) {
 
 // --- Paths the service names
 
+bool EstNomExecutableProduit(StringView ANomFichier) {
+  return std::find(std::begin(CNomsExecutablesProduit), std::end(CNomsExecutablesProduit), ANomFichier) !=
+         std::end(CNomsExecutablesProduit);
+}
+
 bool EstExecutableInstalleSvcMaj(const String& AChemin, const String& ADossierInstallation) {
   if (AChemin.empty() || ADossierInstallation.empty()) return false;
   char LReel[PATH_MAX], LDossier[PATH_MAX];
@@ -143,6 +150,8 @@ bool EstExecutableInstalleSvcMaj(const String& AChemin, const String& ADossierIn
       !realpath(ChaineVersUtf8(ADossierInstallation).c_str(), LDossier))
     return false;
   const std::string LFichier(LReel), LRacine(LDossier);
+  // The name the file really has, not a link's: only the product's programs.
+  if (!EstNomExecutableProduit(Utf8VersChaine(LFichier.substr(LFichier.rfind('/') + 1)))) return false;
   if (LRacine == "/" || LFichier.size() <= LRacine.size() + 1 || LFichier.compare(0, LRacine.size(), LRacine) != 0 ||
       LFichier[LRacine.size()] != '/')
     return false;

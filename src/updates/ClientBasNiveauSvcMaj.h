@@ -131,9 +131,14 @@ struct TParametresClientBasNiveauSvcMaj {
 // executable, its command line and whether its folder may be written.
 TParametresClientBasNiveauSvcMaj ParametresClientSvcMajProcessus();
 
-// Whether APath is a trusted installed executable: a regular file whose real path lies inside
-// ADossierInstallation, owned by root and writable by no one else, as is every folder from it
-// up to ADossierInstallation. Never raises.
+// The product's own executables, by file name: the only programs an installed version names, a
+// service runs or the elevated helper hands to the service manager.
+inline constexpr StringView CNomsExecutablesProduit[] = {u"velarin-console", u"velarin-relais"};
+bool EstNomExecutableProduit(StringView ANomFichier);
+
+// Whether APath is a trusted installed executable: one of the product's executables by name, a
+// regular file whose real path lies inside ADossierInstallation, owned by root and writable by no
+// one else, as is every folder from it up to ADossierInstallation. Never raises.
 bool EstExecutableInstalleSvcMaj(const String& AChemin, const String& ADossierInstallation);
 
 class TClientBasNiveauSvcMaj;

@@ -1,16 +1,16 @@
-// The elevated configuration mode (`CONFIG_ADMIN_WINDOWS "CAW3;…"`): the copy of
-// the program the console starts through pkexec decodes the settings, shows
-// the administration frame in its main window (TFicheConfigAdminWindows), or,
-// when there is nothing to show, only the frame's deferred message, and ends.
-// It also ends when another process broadcasts the stop request of its
-// executable's path.
+// The configuration mode (`CONFIG_ADMIN_WINDOWS "CAW3;…"`): the console run in
+// it decodes the settings, shows the administration frame in its main window
+// (TFicheConfigAdminWindows), or, when there is nothing to show, only the
+// frame's deferred message, and ends. It also ends when another process
+// broadcasts the stop request of its executable's path. pkexec never starts
+// it: the work that needs administrator rights goes to the elevated helper
+// (apps/config-admin), which has no GUI.
 //
 // In the console's own process the same frame shows in a modal window
-// (TFicheConfigAdminWindowsSkinnee): when the console already has
-// administrator rights, or when the elevated start did not happen (the user
-// refused the prompt, no pkexec) — then read-only for a user without rights.
-// InstallerConfigAdminWindowsLocale installs that display at start-up.
-// GUI thread only.
+// (TFicheConfigAdminWindowsSkinnee): the tabs asked, once the helper has done
+// the work, read-only for a user without rights; everything when the console
+// already has administrator rights. InstallerConfigAdminWindowsLocale installs
+// that display at start-up. GUI thread only.
 #pragma once
 
 #include <memory>

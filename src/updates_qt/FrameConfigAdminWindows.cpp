@@ -168,9 +168,12 @@ class TInfoColonneService : public TInfoColonneAdminWindows {
 TypeOutilsConfigAdminWindows OutilsConfigAdminWindowsSysteme() {
   TypeOutilsConfigAdminWindows o;
   o.EstAdministrateur = [] { return EstMembreAdministrateurs(); };
-  o.AccorderAccesUtilisateurs = [](const String& ADossier) { return AccorderAccesUtilisateursWindows(ADossier, true); };
+  // Only the product's data folder, and only the product's own executables (ExecutionConfigAdmin.h).
+  o.AccorderAccesUtilisateurs = [](const String& ADossier) {
+    return AccorderAccesDossierProduit(ADossier, DossierDonneesProduit());
+  };
   o.ExecutableDeConfiance = [](const String& AExecutable) {
-    return EstExecutableInstalleSvcMaj(AExecutable, ParametresClientSvcMajProcessus().DossierInstallation);
+    return ExecutableProduitDeConfiance(AExecutable, DossiersProgrammesProduit());
   };
   return o;
 }
@@ -505,7 +508,7 @@ void TFrameConfigAdminWindows::PreparerEtapes() {
   LabelExplicationReservations->SetCaption(LExplication + u"\r\n" + ChargerRessource(SAttentionAutresProgrammes));
 
   if (FEstAdministrateur && !FParam.DossierConfig.empty()) {
-    TDirectory::CreateDirectory(FParam.DossierConfig);
+    // No folder is made here: the grant makes the product's own data folder, and only it.
     const int32_t LCode =
         FOutils.AccorderAccesUtilisateurs ? FOutils.AccorderAccesUtilisateurs(FParam.DossierConfig) : 0;
     if (LCode != 0)

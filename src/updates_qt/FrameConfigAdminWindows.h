@@ -10,10 +10,12 @@
 // deferred message, shown once the window's loop runs (the first message of a
 // preparation wins).
 //
-// The elevated copy acts only on the maker's services (display name beginning
-// "Orvik - "), and installs a service only for an executable that lies in the
-// installation folder, owned by root and writable by no one else (as the
-// update service's paths are checked). GUI thread only.
+// With the machine's tools it acts only on the maker's services (display name
+// beginning "Orvik - "), grants rights only on the product's own data folder,
+// and installs a service only for one of the product's executables in its
+// installed program folder (configadmin/ExecutionConfigAdmin.h). It acts at all
+// only with administrator rights: a console without them has its work done by
+// the elevated helper and shows this frame read-only. GUI thread only.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +25,7 @@
 
 #include "base/ChaineRessource.h"
 #include "configadmin/AdminConfigHttp.h"
+#include "configadmin/ExecutionConfigAdmin.h"
 #include "controls/ListeActions.h"
 #include "drawing/Frames.h"
 #include "grid/TypesListe.h"
@@ -58,19 +61,13 @@ inline constexpr TChaineRessource SExplicationReservations{
     u"des utilisateurs, des groupes d'utilisateurs ou des services."};
 inline constexpr TChaineRessource SFiltreReservations{
     u"Les préfixes d'URL sur fond vert sont ceux dont le chemin commence par \"%s\"."};
-inline constexpr TChaineRessource SEchecDroitsDossier{
-    u"Échec de la modification des droits sur le dossier \"%0:s\" (0x%1:.8x) : %2:s"};
-inline constexpr TChaineRessource SDroitsDossierModifies{
-    u"Les droits sur le dossier \"%0:s\" ont été modifiés avec succès"};
 inline constexpr TChaineRessource SSansSupportHttpApi{
     u"Le service de configuration du serveur HTTP n'est pas disponible sur ce système, vous devez utiliser un poste "
     u"sous Microsoft Windows."};
 inline constexpr TChaineRessource SAdministrateurRequis{
     u"Il faut être administrateur Windows pour modifier ces paramètres."};
-inline constexpr TChaineRessource SPrefixeDejaReserve{u"Le préfixe d'URL %s est déjà réservé."};
 inline constexpr TChaineRessource SConsultationSeule{
     u"Il faut être administrateur Windows pour modifier ces paramètres, vous ne pourrez que les consulter."};
-inline constexpr TChaineRessource SPrefixeReserve{u"Le préfixe d'URL %s est maintenant réservé"};
 inline constexpr TChaineRessource SAdministrateurReservations{
     u"Il faut être administrateur Windows pour modifier les réservations d'URL."};
 inline constexpr TChaineRessource SOperationTarde{
@@ -82,14 +79,7 @@ inline constexpr TChaineRessource SMaximumInstances{
     u"Le nombre maximum d'instances de cette application est atteint sur ce poste"};
 inline constexpr TChaineRessource SMemeLigneDeCommande{
     u"Impossible de lancer 2 serveurs avec la même ligne de commande."};
-inline constexpr TChaineRessource SOperationImpossible{u"L'opération sur le service %s n'a pas pu être effectuée !"};
-inline constexpr TChaineRessource SServiceInstalle{
-    u"Le service Windows %s a bien été installé. Vous pouvez le démarrer."};
-inline constexpr TChaineRessource SServiceDesinstalle{u"Le service Windows %s a bien été désinstallé."};
 inline constexpr TChaineRessource SRenouvelerPlusTard{u"Veuillez renouveler l'opération plus tard."};
-inline constexpr TChaineRessource SServiceNonOrvik{u"Le service %s n'est pas un service ORVIK TESSALINE."};
-inline constexpr TChaineRessource SExecutableNonInstalle{
-    u"L'exécutable %s n'est pas un exécutable installé de confiance : le service n'est pas installé."};
 inline constexpr TChaineRessource SLancerService{u"Lancer le service"};
 inline constexpr TChaineRessource SLancerServices{u"Lancer les services"};
 inline constexpr TChaineRessource SArreterService{u"Arrêter le service"};

@@ -33,7 +33,7 @@ inline const TypeVersion CVersionConsole{2024, 0, 1, 2};
 class TLanceurEssai : public TImplemente<TObjetInterfacable, ILanceurEleve> {
  public:
   TLanceurEssai() : TImplemente(true) {}
-  uint32_t LancerEtAttendre(const String&, const std::vector<String>& AArguments) override {
+  uint32_t LancerEtAttendre(const String&, const std::vector<String>& AArguments, String&) override {
     Demandes.push_back(TypeParamConfigAdminWindows::DepuisChaine(AArguments.at(1)));
     return 0;
   }

@@ -86,7 +86,7 @@ TEST(ParamConfigAdminWindows, TextesRefusesEtLecturesPermissives) {
 class TLanceurEssai : public TImplemente<TObjetInterfacable, ILanceurEleve> {
  public:
   TLanceurEssai() : TImplemente(true) {}
-  uint32_t LancerEtAttendre(const String& AProgramme, const std::vector<String>& AArguments) override {
+  uint32_t LancerEtAttendre(const String& AProgramme, const std::vector<String>& AArguments, String&) override {
     Programmes.push_back(AProgramme);
     Arguments.push_back(AArguments);
     return 0;
@@ -157,8 +157,8 @@ TEST_F(DemandesServiceWindows, CreationArretEtExecutableManquant) {
   EXPECT_EQ(FLanceur->Programmes.size(), 2u) << "nothing started";
 }
 
-// The default launcher: pkexec found in PATH gets our executable and the settings as separate
-// arguments (no shell reads them); without pkexec the request raises.
+// The default launcher: pkexec found in PATH gets the helper and the settings as separate arguments
+// (no shell reads them); without pkexec the request raises, naming pkexec.
 TEST(LanceurElevePkexec, ArgumentsTelsQuelsEtPkexecAbsent) {
   const std::string LDossier = CreerDossierTemporaireEssai("pkexec");
   const std::string LSortie = LDossier + "/arguments";
@@ -174,7 +174,8 @@ TEST(LanceurElevePkexec, ArgumentsTelsQuelsEtPkexecAbsent) {
   TypeParamConfigAdminWindows p;
   p.Titre = u"x\"; $(touch pris) `id` 'y'";
   TRef<ILanceurEleve> l = CreerLanceurElevePkexec(nullptr);
-  EXPECT_EQ(l->LancerEtAttendre(u"/bin/true", {u"CONFIG_ADMIN_WINDOWS"_s, p.VersChaine()}), 3u);
+  String LSortieAssistant;
+  EXPECT_EQ(l->LancerEtAttendre(u"/bin/true", {u"CONFIG_ADMIN_WINDOWS"_s, p.VersChaine()}, LSortieAssistant), 3u);
   std::ifstream f(LSortie, std::ios::binary);
   std::stringstream ss;
   ss << f.rdbuf();
@@ -183,10 +184,9 @@ TEST(LanceurElevePkexec, ArgumentsTelsQuelsEtPkexecAbsent) {
   EXPECT_FALSE(std::filesystem::exists("pris"));
 
   setenv("PATH", (LDossier + "/vide").c_str(), 1);
-  EXPECT_EQ(MessageDe([&] {
-              l->LancerEtAttendre(u"/bin/true", {u"CONFIG_ADMIN_WINDOWS"_s});
-            }).find(u"Impossible de lancer /bin/true"),
-            0u);
+  EXPECT_EQ(MessageDe([&] { l->LancerEtAttendre(u"/bin/true", {u"CONFIG_ADMIN_WINDOWS"_s}, LSortieAssistant); }),
+            u"Le programme pkexec (polkit) est introuvable : installez le paquet pkexec pour donner les droits "
+            u"d'administrateur à cette opération.");
   setenv("PATH", LPathAncien.c_str(), 1);
   std::filesystem::remove_all(LDossier);
 }

@@ -12,7 +12,7 @@ namespace {
 class TLanceurInteractions : public TImplemente<TObjetInterfacable, ILanceurEleve> {
  public:
   TLanceurInteractions() : TImplemente(true) {}
-  uint32_t LancerEtAttendre(const String& AProgramme, const std::vector<String>& AArguments) override {
+  uint32_t LancerEtAttendre(const String& AProgramme, const std::vector<String>& AArguments, String&) override {
     Programmes.push_back(AProgramme);
     Arguments.push_back(AArguments);
     if (!Refus.empty()) throw Exception(Refus);

@@ -215,8 +215,9 @@ TEST_F(ClientSvcMajTube, MajorVersionOperationsAndTheInstalledPathCheck) {
   CreerClient();
   ASSERT_TRUE(Attendre([&] { return FClient->EstPret(); }));
   EXPECT_EQ(FClient->LaVersionEstInstallee(TypeVersion{2025, 0, 0, 1}), u"");
+  // A program of the installation folder that is not one of the product's is never handed on.
   FService->Impl().CheminMajeur = u"/usr/bin/env"_s;
-  EXPECT_EQ(FClient->InstallerVersionMajeure(TypeVersion{2025, 0, 0, 1}), u"/usr/bin/env");
+  EXPECT_THROW(FClient->InstallerVersionMajeure(TypeVersion{2025, 0, 0, 1}), Exception);
   // A path outside the installation folder is never handed on.
   const std::string LFaux = FDossier + "/velarin";
   std::ofstream(LFaux) << "#!/bin/sh\n";
@@ -403,19 +404,31 @@ TEST_P(CheminInstalleSvcMaj, TrustedOnlyInsideAndOwnedByRoot) {
   std::filesystem::remove_all(d);
 }
 
-std::string FichierEssaiSvcMaj(const std::string& ADossier, mode_t AMode) {
-  std::string f = ADossier + "/velarin";
+std::string FichierEssaiSvcMaj(const std::string& ADossier, mode_t AMode, const char* ANom = "velarin-console") {
+  std::string f = ADossier + "/" + ANom;
   std::ofstream(f) << "#!/bin/sh\n";
   chmod(f.c_str(), AMode);
   return f;
 }
 
+// A file of root's (the tests run as root in CI): accepted there only.
+const bool CRacine = geteuid() == 0;
+
 const CasCheminSvcMaj CCasCheminsSvcMaj[] = {
-    {"ExecutableDuSysteme", [](const std::string&) { return std::string("/usr/bin/env"); }, "/usr", true},
-    {"CheminNonCanonique", [](const std::string&) { return std::string("/usr/bin/../bin/env"); }, "/usr", true},
-    {"HorsDuDossier", [](const std::string&) { return std::string("/usr/bin/env"); }, "/usr/lib", false},
+    {"ExecutableDuProduit", [](const std::string& d) { return FichierEssaiSvcMaj(d, 0755); }, "", CRacine},
+    {"CheminNonCanonique",
+     [](const std::string& d) {
+       FichierEssaiSvcMaj(d, 0755, "velarin-relais");
+       return d + "/../" + d.substr(d.rfind('/') + 1) + "/velarin-relais";
+     },
+     "", CRacine},
+    // Any other program of the folder, however well kept, is not the product's.
+    {"ExecutableDuSysteme", [](const std::string&) { return std::string("/usr/bin/env"); }, "/usr", false},
+    {"InterpreteDeCommandes", [](const std::string&) { return std::string("/usr/bin/bash"); }, "/usr", false},
+    {"AutreNomDansLeDossier", [](const std::string& d) { return FichierEssaiSvcMaj(d, 0755, "velarin"); }, "", false},
+    {"HorsDuDossier", [](const std::string& d) { return FichierEssaiSvcMaj(d, 0755); }, "/usr/lib", false},
     {"LeDossierLuiMeme", [](const std::string&) { return std::string("/usr"); }, "/usr", false},
-    {"Absent", [](const std::string&) { return std::string("/usr/bin/absent-svcmaj"); }, "/usr", false},
+    {"Absent", [](const std::string&) { return std::string("/usr/bin/velarin-relais-absent"); }, "/usr", false},
     {"Vide", [](const std::string&) { return std::string(); }, "/usr", false},
     {"InscriptiblePourLesAutres", [](const std::string& d) { return FichierEssaiSvcMaj(d, 0777); }, "", false},
     {"DossierInscriptible",
@@ -424,10 +437,11 @@ const CasCheminSvcMaj CCasCheminsSvcMaj[] = {
        return FichierEssaiSvcMaj(d, 0755);
      },
      "", false},
+    // A link named like the product's program leads to another program: its real name counts.
     {"LienVersLExterieur",
      [](const std::string& d) {
-       std::filesystem::create_symlink("/usr/bin/env", d + "/lien");
-       return d + "/lien";
+       std::filesystem::create_symlink("/usr/bin/env", d + "/velarin-console");
+       return d + "/velarin-console";
      },
      "", false},
 };

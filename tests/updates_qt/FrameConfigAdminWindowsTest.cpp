@@ -6,9 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QTabBar>
+
 #include <filesystem>
+#include <fstream>
 
 #include "ApplicationQtTest.h"
 #include "DossierEssai.h"
@@ -23,6 +28,7 @@
 #include "discovery_qt/GrilleDecouverte.h"
 #include "drawing/GlypheTessFont.h"
 #include "drawing/Theme.h"
+#include "platform/GroupeProduit.h"
 #include "system/I_DroitsWindows.h"
 
 namespace {
@@ -104,12 +110,61 @@ TEST_F(FrameConfigAdminWindows, FolderRightsWithoutTabs) {
   TFrameConfigAdminWindows* F = Creer(true);
   EXPECT_FALSE(F->Preparer(p, nullptr, nullptr));
   EXPECT_EQ(FDroits, std::vector<String>{p.DossierConfig});
-  EXPECT_TRUE(std::filesystem::is_directory(FDossier + "/donnees/config"));
+  EXPECT_FALSE(std::filesystem::exists(FDossier + "/donnees/config")) << "the frame makes no folder";
   EXPECT_TRUE(m.Vus.empty());  // not before the loop runs
   Boucle();
   ASSERT_EQ(m.Vus.size(), 1u);
   EXPECT_EQ(m.Vus[0].first, u"Les droits sur le dossier \"" + p.DossierConfig + u"\" ont été modifiés avec succès");
   EXPECT_EQ(m.Vus[0].second, CGenreMessageDiffereErreur);
+}
+
+// With the machine's tools, a settings text naming a folder of the system's, or a program of the
+// system's, changes nothing: only the product's data folder is granted, only the product's
+// executables become services.
+TEST_F(FrameConfigAdminWindows, TheMachineToolsRefuseASystemFolderAndAShell) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: the folders must be root's";
+  const group* g = getgrgid(0);
+  ASSERT_TRUE(g);
+  DefinirGroupeUtilisateursDedie(g->gr_name);
+  const std::string LEtc = FDossier + "/etc";
+  std::filesystem::create_directories(LEtc);
+  { std::ofstream(LEtc + "/shadow") << "root:x\n"; }
+  chmod((LEtc + "/shadow").c_str(), 0600);
+  const auto Preparer = [&](const TypeParamConfigAdminWindows& p) {
+    TMessagesAdmin m;
+    TypeOutilsConfigAdminWindows o = OutilsConfigAdminWindowsSysteme();
+    o.EstAdministrateur = [] { return true; };
+    o.FichierConfigHttp = FDossier + "/ConfigurationServeurHttp.xml";
+    FFrame = ::Creer<TFrameConfigAdminWindows>(nullptr, std::move(o));
+    EXPECT_FALSE(FFrame->Preparer(p, nullptr, nullptr));
+    Boucle();
+    delete FFrame;
+    FFrame = nullptr;
+    return m.Vus.empty() ? String() : m.Vus[0].first;
+  };
+  for (const std::string& d :
+       {LEtc, LEtc + "/", FDossier + "/../" + FDossier.substr(FDossier.rfind('/') + 1) + "/etc"}) {
+    TypeParamConfigAdminWindows p = Param(0);
+    p.DossierConfig = Utf8VersChaine(d);
+    EXPECT_EQ(Preparer(p), Format(u"Le dossier \"%s\" n'est pas le dossier de données du produit : ses droits ne "
+                                  u"sont pas modifiés.",
+                                  p.DossierConfig));
+  }
+  for (const String& e : {u"/usr/bin/bash"_s, u"/usr/bin/../bin/bash"_s, u"/usr/bin/env"_s}) {
+    TypeParamConfigAdminWindows p = Param(0);
+    p.ServiceWindows.Action = GASW_Creation;
+    p.ServiceWindows.Identifiant = u"coquille";
+    p.ServiceWindows.Executable = e;
+    p.ServiceWindows.LigneDeCommande = u"-c 'id'";
+    EXPECT_EQ(
+        Preparer(p),
+        Format(u"L'exécutable %s n'est pas un exécutable installé de confiance : le service n'est pas installé.", e));
+    EXPECT_FALSE(FServices->Services.contains(u"coquille"));
+  }
+  DefinirGroupeUtilisateursDedie("");
+  struct stat st {};
+  ASSERT_EQ(stat((LEtc + "/shadow").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 TEST_F(FrameConfigAdminWindows, TheFirstDeferredMessageWins) {
@@ -331,7 +386,7 @@ TEST_F(FrameConfigAdminWindows, AStartThatEndsWithAnInstanceLimit) {
 class TLanceurStatut : public TImplemente<TObjetInterfacable, ILanceurEleve> {
  public:
   explicit TLanceurStatut(uint32_t AStatut) : TImplemente(true), FStatut(AStatut) {}
-  uint32_t LancerEtAttendre(const String&, const std::vector<String>&) override {
+  uint32_t LancerEtAttendre(const String&, const std::vector<String>&, String&) override {
     ++Lancements;
     return FStatut;
   }
@@ -341,9 +396,9 @@ class TLanceurStatut : public TImplemente<TObjetInterfacable, ILanceurEleve> {
   uint32_t FStatut;
 };
 
-// Without rights, the elevated copy is asked; when it did not run (pkexec refused: 126, 127), the
-// administration shows here. With rights, it shows here at once.
-TEST(AffichageLocalConfigAdminWindows, WhenTheElevatedCopyDidNotRun) {
+// Without rights, the work goes to the helper (whatever its status, the tabs then show here, without
+// the work); with rights, everything shows here at once.
+TEST(AffichageLocalConfigAdminWindows, TheTabsShowHereTheWorkGoesToTheHelper) {
   const bool LRoot = EstMembreAdministrateurs();
   for (uint32_t LStatut : {0u, 1u, 126u, 127u}) {
     TRef<TLanceurStatut> l = NouveauRef<TLanceurStatut>(LStatut);
@@ -351,16 +406,21 @@ TEST(AffichageLocalConfigAdminWindows, WhenTheElevatedCopyDidNotRun) {
     std::vector<TypeParamConfigAdminWindows> LLocales;
     TConfigAdminWindows::DefinirAffichageLocal([&](const TypeParamConfigAdminWindows& p) { LLocales.push_back(p); },
                                                [](TypeParamConfigAdminWindows& p) { p.Affichages.Bits = 3; });
+    TMessagesAdmin m;
     TypeParamConfigAdminWindows p;
     p.Affichages.Bits = 2;
+    p.ServiceWindows.Action = GASW_Demarrage;
+    p.ServiceWindows.Identifiant = CServiceRelais;
     AfficherConfigAdminWindows(p);
     TConfigAdminWindows::DefinirAffichageLocal(nullptr, nullptr);
     TConfigAdminWindows::DefinirLanceur(nullptr);
-    const bool LLocale = LRoot || LStatut == 126 || LStatut == 127;
     EXPECT_EQ(l->Lancements, LRoot ? 0 : 1) << LStatut;
-    ASSERT_EQ(LLocales.size(), LLocale ? 1u : 0u) << LStatut;
-    if (LLocale) {
-      EXPECT_EQ(LLocales[0].Affichages.Bits, 3) << LStatut;
+    ASSERT_EQ(LLocales.size(), 1u) << LStatut;
+    EXPECT_EQ(LLocales[0].Affichages.Bits, 3) << LStatut;
+    EXPECT_EQ(LLocales[0].ServiceWindows.Action, LRoot ? GASW_Demarrage : GASW_Aucune) << LStatut;
+    // A helper that failed without a word, or did not run, is said so.
+    if (!LRoot) {
+      EXPECT_EQ(m.Vus.size(), LStatut == 0 ? 0u : 1u) << LStatut;
     }
   }
 }

@@ -1,0 +1,206 @@
+// The elevated helper and the work of a settings text: the outcome lines, the helper run directly on
+// hostile texts (a folder of the system's, a shell as a service), the console's launcher through a
+// stand-in of pkexec (what the user is shown, whatever the exit status), and the grant of the
+// product's own data folder.
+#include "configadmin/ExecutionConfigAdmin.h"
+
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "DossierEssai.h"
+#include "ProcessusEssai.h"
+#include "base/Exceptions.h"
+#include "base/Format.h"
+#include "base/MessageSimple.h"
+#include "platform/GroupeProduit.h"
+#include "system/ProcessusExterne.h"
+
+namespace {
+
+TEST(IssuesConfigAdmin, UneLigneParIssue) {
+  const TypeIssueConfigAdmin LCas[] = {
+      {u"DossierConfig"_s, true, u"Les droits sur le dossier \"/x\" ont été modifiés"_s},
+      {u"GASW_Creation"_s, false, u"a\tb\r\nc\\n"_s},
+      {u"CAW3"_s, false, String()},
+  };
+  for (const TypeIssueConfigAdmin& c : LCas) {
+    const String l = IssueEnLigne(c);
+    EXPECT_EQ(l.find(u'\n'), String::npos);
+    TypeIssueConfigAdmin r;
+    ASSERT_TRUE(LigneEnIssue(l, r)) << ChaineVersUtf8(l);
+    EXPECT_EQ(r, c);
+  }
+  TypeIssueConfigAdmin r;
+  for (StringView l : {u"", u"OK", u"OK\tx", u"PEUTETRE\tx\ty", u"OK\tx\ty\\", u"OK\tx\t\\q"})
+    EXPECT_FALSE(LigneEnIssue(l, r)) << ChaineVersUtf8(String(l));
+}
+
+// Runs the helper with the arguments; its exit status and output.
+int LancerAssistant(const std::vector<std::string>& AArguments, std::string& ASortie) {
+  std::vector<std::string> a{ORVIK_ASSISTANT_CONFIG_ADMIN};
+  a.insert(a.end(), AArguments.begin(), AArguments.end());
+  int LSortie = -1;
+  const pid_t p = LancerSousCompte(geteuid(), getegid(), a, EnvironnementSans({}), LSortie);
+  if (p < 0) return -1;
+  ASortie.clear();
+  char b[4096];
+  for (ssize_t n; (n = read(LSortie, b, sizeof b)) > 0;) ASortie.append(b, size_t(n));
+  close(LSortie);
+  const int s = ArreterProcessusEssai(p, 0);
+  return WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+}
+
+mode_t Mode(const std::string& AChemin) {
+  struct stat st {};
+  lstat(AChemin.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+// A folder laid out like /etc, with a file only root may read.
+std::string DossierSysteme(const std::string& ARacine) {
+  const std::string d = ARacine + "/etc";
+  std::filesystem::create_directories(d);
+  std::ofstream(d + "/shadow") << "root:x\n";
+  chmod((d + "/shadow").c_str(), 0600);
+  return d;
+}
+
+TEST(AssistantConfigAdmin, RefuseUnDossierDuSystemeEtUnInterpreteur) {
+  const std::string r = CreerDossierTemporaireEssai("assistant");
+  const std::string LEtc = DossierSysteme(r);
+  TypeParamConfigAdminWindows p;
+  p.DossierConfig = Utf8VersChaine(LEtc);
+  p.ServiceWindows.Action = GASW_CreationDemarrage;
+  p.ServiceWindows.Identifiant = u"coquille";
+  p.ServiceWindows.Executable = u"/usr/bin/bash";
+  p.ServiceWindows.LigneDeCommande = u"-c 'id > /tmp/pris'";
+  std::string LSortie;
+  EXPECT_EQ(LancerAssistant({"CONFIG_ADMIN_WINDOWS", ChaineVersUtf8(p.VersChaine())}, LSortie), 1);
+  EXPECT_EQ(LSortie, "ECHEC\tDossierConfig\tLe dossier \"" + LEtc +
+                         "\" n'est pas le dossier de données du produit : ses droits ne sont pas modifiés.\n"
+                         "ECHEC\tGASW_CreationDemarrage\tL'exécutable /usr/bin/bash n'est pas un exécutable installé "
+                         "de confiance : le service n'est pas installé.\n");
+  EXPECT_EQ(Mode(LEtc + "/shadow"), 0600u);
+  EXPECT_EQ(LancerAssistant({"CONFIG_ADMIN_WINDOWS", "CAW2;0;0;00;;0;;0;;;;GASW_Aucune;;;;;;;;;"}, LSortie), 1);
+  EXPECT_EQ(LSortie, "ECHEC\tCAW3\tParamètre incorrect\n");
+  EXPECT_EQ(LancerAssistant({"CAW3;0;0;00;;0;;0;;;;GASW_Aucune;;;;;;;;;"}, LSortie), 2);
+  EXPECT_EQ(LSortie, "");
+  std::filesystem::remove_all(r);
+}
+
+// The console's side: the helper started through a stand-in of pkexec found in PATH (it runs its
+// arguments as they are, or ends with the status of a refused authentication), what it reports shown.
+class LanceurAssistant : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FDossier = CreerDossierTemporaireEssai("lanceur");
+    const char* p = std::getenv("PATH");
+    FPath = p ? p : "";
+    DefinirServiceMessageSimple([this](const String& AMessage, const String&, int32_t, uint32_t) {
+      Messages.push_back(AMessage);
+      return CResultatOk;
+    });
+    TConfigAdminWindows::DefinirExecutable(Utf8VersChaine(ORVIK_ASSISTANT_CONFIG_ADMIN));
+  }
+  void TearDown() override {
+    TConfigAdminWindows::DefinirExecutable(String());
+    DefinirServiceMessageSimple({});
+    setenv("PATH", FPath.c_str(), 1);
+    std::filesystem::remove_all(FDossier);
+  }
+  // A stand-in of pkexec with this body, first in PATH.
+  void Pkexec(const std::string& ACorps) {
+    std::filesystem::create_directories(FDossier + "/bin");
+    std::ofstream(FDossier + "/bin/pkexec") << "#!/bin/sh\n" << ACorps << "\n";
+    chmod((FDossier + "/bin/pkexec").c_str(), 0700);
+    setenv("PATH", (FDossier + "/bin:" + FPath).c_str(), 1);
+  }
+  std::string FDossier, FPath;
+  std::vector<String> Messages;
+};
+
+TEST_F(LanceurAssistant, CeQueLAssistantRapporteSAfficheQuelQueSoitSonStatut) {
+  const std::string LEtc = DossierSysteme(FDossier);
+  TypeParamConfigAdminWindows p;
+  p.DossierConfig = Utf8VersChaine(LEtc);
+  const String LRefus =
+      Format(u"Le dossier \"%s\" n'est pas le dossier de données du produit : ses droits ne sont pas modifiés.",
+             p.DossierConfig);
+  struct Cas {
+    const char* Pkexec;  // nullptr: none in PATH
+    std::vector<String> Attendus;
+  };
+  const Cas LCas[] = {
+      {"exec \"$@\"", {LRefus}},
+      {"exit 126",
+       {u"Les droits d'administrateur n'ont pas été accordés : les paramètres de la machine ne sont pas modifiés."_s}},
+      {"exit 3", {u"L'administration des paramètres de la machine a échoué (code de sortie 3) sans dire pourquoi."_s}},
+      {"echo 'OK\tDossierConfig\tfait'; exit 4",
+       {u"L'administration des paramètres de la machine a échoué (code de sortie 4) sans dire pourquoi."_s,
+        u"fait"_s}},  // failures first, each in its box; the successes together
+      {nullptr,
+       {u"Le programme pkexec (polkit) est introuvable : installez le paquet pkexec pour donner les droits "
+        u"d'administrateur à cette opération."_s}},
+  };
+  for (const Cas& c : LCas) {
+    Messages.clear();
+    if (c.Pkexec)
+      Pkexec(c.Pkexec);
+    else
+      setenv("PATH", (FDossier + "/vide").c_str(), 1);
+    // Without a display of its own, a helper that cannot be started raises to the caller.
+    try {
+      AfficherConfigAdminWindows(p);
+    } catch (const Exception& e) {
+      Messages.push_back(e.Message());
+    }
+    std::vector<String> LAttendus = c.Attendus;
+    EXPECT_EQ(Messages, LAttendus) << (c.Pkexec ? c.Pkexec : "sans pkexec");
+  }
+  EXPECT_EQ(Mode(LEtc + "/shadow"), 0600u);
+}
+
+// The product's own data folder is granted (made when missing); the same folder reached through a
+// link, or of another owner, is not.
+TEST(ExecutionConfigAdmin, SeulLeDossierDuProduitEstAccorde) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: the folders must be root's";
+  const group* g = getgrgid(0);
+  ASSERT_TRUE(g);
+  DefinirGroupeUtilisateursDedie(g->gr_name);
+  const std::string r = CreerDossierTemporaireEssai("produit");
+  TypeOutilsExecutionConfigAdmin o;
+  o.DossierProduit = Utf8VersChaine(r + "/OrvikTessaline");
+  o.FichierConfigHttp = r + "/ConfigurationServeurHttp.xml";
+  TypeParamConfigAdminWindows p;
+  p.DossierConfig = o.DossierProduit + u"/";
+  std::vector<TypeIssueConfigAdmin> i = ExecuterConfigAdmin(p, o);
+  ASSERT_EQ(i.size(), 1u);
+  EXPECT_TRUE(i[0].Reussi) << ChaineVersUtf8(i[0].Message);
+  EXPECT_EQ(Mode(r + "/OrvikTessaline"), 02770u);
+  std::ofstream(r + "/OrvikTessaline/donnees") << "x";
+  chmod((r + "/OrvikTessaline/donnees").c_str(), 0600);
+  i = ExecuterConfigAdmin(p, o);
+  EXPECT_TRUE(i.at(0).Reussi);
+  EXPECT_EQ(Mode(r + "/OrvikTessaline/donnees"), 0660u);
+  // Swapped for a link to a folder of the system's: refused, nothing changed there.
+  const std::string LEtc = DossierSysteme(r);
+  std::filesystem::rename(r + "/OrvikTessaline", r + "/ancien");
+  std::filesystem::create_directory_symlink(LEtc, r + "/OrvikTessaline");
+  i = ExecuterConfigAdmin(p, o);
+  EXPECT_FALSE(i.at(0).Reussi);
+  EXPECT_NE(i[0].Message.find(u"n'est pas tel que l'installation l'a fait"), String::npos)
+      << ChaineVersUtf8(i[0].Message);
+  EXPECT_EQ(Mode(LEtc + "/shadow"), 0600u);
+  DefinirGroupeUtilisateursDedie("");
+  std::filesystem::remove_all(r);
+}
+
+}  // namespace
