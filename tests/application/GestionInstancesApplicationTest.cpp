@@ -183,6 +183,10 @@ TEST_F(TestInstances, UnCompteNeBloquePasUnAutre) {
   if (geteuid() != 0) GTEST_SKIP() << "a second account needs root";
   const passwd* LAutre = getpwnam("nobody");
   if (LAutre == nullptr) GTEST_SKIP() << "no account nobody";
+  // The helper is run from a copy when the build folder is closed to that account.
+  std::string LRaison;
+  if (ExecutablePourCompte(ORVIK_ESSAI_APPLICATION, LAutre->pw_uid, LAutre->pw_gid, LRaison).empty())
+    GTEST_SKIP() << LRaison;
   TVariableEnvironnement LSession("XDG_RUNTIME_DIR", nullptr), LRacine(CVariableRacineDossiers, nullptr);
   // A suffix of this process: a run of the suite beside this one has slots of its own.
   const std::string LSuffixe = "COMPTES" + std::to_string(getpid());

@@ -88,6 +88,9 @@ class ServeurCompteSysteme : public ::testing::Test {
     if (p == nullptr) GTEST_SKIP() << "no account nobody";
     FUid = p->pw_uid;
     FGid = p->pw_gid;
+    // The relay is run from a copy when the build folder is closed to that account.
+    std::string LRaison;
+    if (ExecutablePourCompte(ORVIK_RELAIS_ESSAI, FUid, FGid, LRaison).empty()) GTEST_SKIP() << LRaison;
     if (const char* e = std::getenv("ORVIK_DOSSIER_SERVICES")) FAncien = e;
   }
   void TearDown() override {

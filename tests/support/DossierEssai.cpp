@@ -26,6 +26,7 @@ std::string BaseRacine() {
 struct TRacine {
   pid_t Processus = 0;
   std::string Chemin;
+  std::string AutresComptes;
 };
 
 // Never destroyed: it is read after the static objects' destructors have run.
@@ -58,8 +59,23 @@ __attribute__((destructor(101))) void SupprimerRacine() {
   if (r.Chemin.empty() || ::getpid() != r.Processus) return;
   std::error_code e;
   std::filesystem::remove_all(r.Chemin, e);
+  if (!r.AutresComptes.empty()) std::filesystem::remove_all(r.AutresComptes, e);
 }
 
 }  // namespace
 
 const std::string& RacineTemporaireEssais() { return Racine().Chemin; }
+
+const std::string& DossierEssaisAutresComptes() {
+  TRacine& r = Racine();
+  if (r.AutresComptes.empty()) {
+    std::string LModele = "/tmp/orvik-essais-comptes-XXXXXX";
+    if (mkdtemp(LModele.data()) != nullptr) {
+      if (chmod(LModele.c_str(), 0755) == 0)
+        r.AutresComptes = LModele;
+      else
+        rmdir(LModele.c_str());
+    }
+  }
+  return r.AutresComptes;
+}

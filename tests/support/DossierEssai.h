@@ -22,6 +22,11 @@
 // The root of this process's temporary files, also its runtime folder.
 const std::string& RacineTemporaireEssais();
 
+// A folder of this process under /tmp that other accounts may enter and read but not write (0755), for
+// the programs a test runs under another account (the root and the build folder may be closed to
+// them: a clone under a 0700 home). Made on first use, removed with the root; empty when it cannot be made.
+const std::string& DossierEssaisAutresComptes();
+
 // A new folder APrefixe-XXXXXX under the root; raises when it cannot be made.
 inline std::string CreerDossierTemporaireEssai(const char* APrefixe) {
   std::string LModele = RacineTemporaireEssais() + "/" + APrefixe + "-XXXXXX";

@@ -7,6 +7,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,9 +15,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "DossierEssai.h"
 
 extern char** environ;
 
@@ -52,10 +57,50 @@ inline std::vector<std::string> EnvironnementSans(std::initializer_list<const ch
   return r;
 }
 
-// Starts AArguments[0] under the account AUid and its group AGid alone (root only), with AEnvironnement
-// ("NAME=value" each) and its standard output on a pipe whose reading end goes to ASortie. Its id, or -1.
-inline pid_t LancerSousCompte(uid_t AUid, gid_t AGid, const std::vector<std::string>& AArguments,
-                              const std::vector<std::string>& AEnvironnement, int& ASortie) {
+// Whether the account AUid (its group AGid alone) may run the file: every folder of its path open to it
+// and the file executable by it. Root only.
+inline bool CompteAtteintExecutable(const std::string& AChemin, uid_t AUid, gid_t AGid) {
+  const pid_t LPid = fork();
+  if (LPid == 0) {
+    if (setgroups(0, nullptr) != 0 || setgid(AGid) != 0 || setuid(AUid) != 0) _exit(126);
+    _exit(access(AChemin.c_str(), X_OK) == 0 ? 0 : 1);
+  }
+  if (LPid < 0) return false;
+  const int LStatut = ArreterProcessusEssai(LPid, 0);
+  return WIFEXITED(LStatut) && WEXITSTATUS(LStatut) == 0;
+}
+
+// The program AChemin as the account may run it: itself when the account reaches it, else a copy (same
+// name, 0755) in the folder of this process open to other accounts, made once. The test programs link
+// our libraries statically, so the copy runs alone. Empty, with the reason in ARaison, when neither.
+inline std::string ExecutablePourCompte(const std::string& AChemin, uid_t AUid, gid_t AGid, std::string& ARaison) {
+  if (CompteAtteintExecutable(AChemin, AUid, AGid)) return AChemin;
+  const std::string& LDossier = DossierEssaisAutresComptes();
+  if (LDossier.empty()) {
+    ARaison = AChemin + " is closed to the second account and no folder of /tmp could hold a copy";
+    return {};
+  }
+  std::string LCopie = LDossier + "/" + std::filesystem::path(AChemin).filename().string();
+  std::error_code e;
+  if (!std::filesystem::exists(LCopie, e) &&
+      (!std::filesystem::copy_file(AChemin, LCopie, e) || chmod(LCopie.c_str(), 0755) != 0)) {
+    ARaison = AChemin + " is closed to the second account and could not be copied to " + LDossier;
+    return {};
+  }
+  if (!CompteAtteintExecutable(LCopie, AUid, AGid)) {
+    ARaison = "neither " + AChemin + " nor its copy " + LCopie + " can be run by the second account";
+    return {};
+  }
+  return LCopie;
+}
+
+// Starts AArguments[0] with AEnvironnement ("NAME=value" each) and its standard output on a pipe whose
+// reading end goes to ASortie; under the account ACompte (uid, gid: root only) when one is given, its
+// group alone, in the folder "/" (the test's may be closed to it). Its id, or -1.
+inline pid_t LancerProcessusEssai(const std::vector<std::string>& AArguments,
+                                  const std::vector<std::string>& AEnvironnement, int& ASortie,
+                                  const std::pair<uid_t, gid_t>* ACompte = nullptr) {
+  if (AArguments.empty()) return -1;
   std::vector<std::string> LArguments = AArguments, LEnvironnement = AEnvironnement;
   std::vector<char*> LArgv, LEnvp;
   for (auto& a : LArguments) LArgv.push_back(a.data());
@@ -66,7 +111,10 @@ inline pid_t LancerSousCompte(uid_t AUid, gid_t AGid, const std::vector<std::str
   if (pipe2(t, O_CLOEXEC) != 0) return -1;
   const pid_t LPid = fork();
   if (LPid == 0) {
-    if (setgroups(0, nullptr) != 0 || setgid(AGid) != 0 || setuid(AUid) != 0 || dup2(t[1], 1) < 0) _exit(126);
+    if (ACompte &&
+        (setgroups(0, nullptr) != 0 || setgid(ACompte->second) != 0 || setuid(ACompte->first) != 0 || chdir("/") != 0))
+      _exit(126);
+    if (dup2(t[1], 1) < 0) _exit(126);
     execve(LArgv[0], LArgv.data(), LEnvp.data());
     _exit(127);
   }
@@ -77,6 +125,20 @@ inline pid_t LancerSousCompte(uid_t AUid, gid_t AGid, const std::vector<std::str
   }
   ASortie = t[0];
   return LPid;
+}
+
+// LancerProcessusEssai under the account AUid and its group AGid alone (root only). A program the
+// account cannot reach where it is (a build folder under a 0700 home) runs from its copy
+// (ExecutablePourCompte). Its id, or -1.
+inline pid_t LancerSousCompte(uid_t AUid, gid_t AGid, const std::vector<std::string>& AArguments,
+                              const std::vector<std::string>& AEnvironnement, int& ASortie) {
+  if (AArguments.empty()) return -1;
+  std::vector<std::string> LArguments = AArguments;
+  std::string LRaison;
+  LArguments[0] = ExecutablePourCompte(LArguments[0], AUid, AGid, LRaison);
+  if (LArguments[0].empty()) return -1;
+  const std::pair<uid_t, gid_t> LCompte{AUid, AGid};
+  return LancerProcessusEssai(LArguments, AEnvironnement, ASortie, &LCompte);
 }
 
 // The next line read from AFd (without its end), waiting at most ADelaiMs for each byte; what came
