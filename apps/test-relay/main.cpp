@@ -32,7 +32,7 @@ int Usage() {
                "usage: orvik-test-relay [--tcp 127.0.0.1:PORT] [--pipe NAME] [--utilisateurs FILE]\n"
                "       [--administre VERSION [--genre N]]\n"
                "       [--sans-authentification] [--authentification-automatique LOGIN]\n"
-               "       [--premier-super-administrateur]\n");
+               "       [--premier-super-administrateur] [-svc]\n");
   return 2;
 }
 }  // namespace
@@ -70,6 +70,8 @@ int main(int argc, char** argv) {
       LAuthentification.LoginAutomatique = Utf8VersChaine(argv[++i]);
     else if (std::strcmp(argv[i], "--premier-super-administrateur") == 0)
       LAuthentification.PremierSuperAdministrateur = true;
+    else if (std::strcmp(argv[i], "-svc") == 0)
+      continue;  // run as a service installed by the console, whose command lines end with it
     else
       return Usage();
   }

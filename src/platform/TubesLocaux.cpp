@@ -144,7 +144,7 @@ int PrendreVerrou(const std::string& AChemin) {
 
 std::string RepertoireTubesServices() {
   const char* e = std::getenv("ORVIK_DOSSIER_SERVICES");
-  return e && *e == '/' ? std::string(e) : std::string("/run/orvik-services");
+  return e && *e == '/' ? std::string(e) : std::string(CDossierTubesServices);
 }
 
 bool ClientAdmisTubeLocal(int AEcoute, int AClient) {

@@ -44,7 +44,9 @@
 // folder when this process's account owns it. Empty when it cannot be used;
 // ACode then tells why (a code of PortCompletion.h).
 std::string RepertoireTubesLocaux(int32_t& ACode);
-// The services' folder (whether or not it exists).
+// The services' folder of the machine: the units of our services make it (RuntimeDirectory=).
+inline constexpr std::string_view CDossierTubesServices = "/run/orvik-services";
+// The services' folder (whether or not it exists): $ORVIK_DOSSIER_SERVICES, else CDossierTubesServices.
 std::string RepertoireTubesServices();
 // Whether the client on AClient may use the server listening on AEcoute (its
 // own account, or, for a socket of the services' folder, a member of its group).

@@ -15,6 +15,8 @@
 #include "base/KVWinError.h"
 #include "base/TexteLocale.h"
 #include "platform/FichierAtomique.h"
+#include "platform/GroupeProduit.h"
+#include "platform/TubesLocaux.h"
 
 namespace {
 
@@ -52,6 +54,10 @@ std::string MotExecStart(StringView AMot) {
 void ExigerNomUnite(const String& ANom) {
   if (!NomServiceValide(ANom)) throw EArgumentException(u"Nom de service invalide : « %s »", ANom);
 }
+
+// The manager's runtime folders are named from here.
+constexpr std::string_view CRun = "/run/";
+static_assert(CDossierTubesServices.starts_with(CRun));
 
 // The marker that tells our unit files from the administrator's.
 constexpr std::string_view CMarqueur = "X-OrvikTessaline=1";
@@ -97,18 +103,30 @@ class TAdministrationServicesSystemd : public TImplemente<TObjetInterfacable, IA
   bool Installer(const TypeDefinitionServiceSysteme& ADefinition) override {
     std::string LTexte;
     try {
-      LTexte = TexteUniteSystemd(ADefinition);
+      LTexte = TexteUniteSystemd(ADefinition, FUtilisateur);
     } catch (const Exception&) {
       return false;
     }
+    // The manager answers first: a file written for a manager that cannot take it would stay behind.
+    TBus LBus = Ouvrir();
+    std::string LCharge;
+    if (!LBus ||
+        !LirePropriete(LBus.get(), ADefinition.Identifiant, "org.freedesktop.systemd1.Unit", "LoadState", LCharge))
+      return false;
+    // A unit the manager knows is taken; a file of the administrator's is never replaced. A file of ours
+    // that the manager does not know is what a failed installation left: it is written again.
     const std::string LFichier = CheminUnite(ADefinition.Identifiant);
     std::error_code e;
-    if (std::filesystem::exists(LFichier, e) || LireEtat(ADefinition.Identifiant).Etat != 0) return false;
+    if (LCharge == "loaded" || (std::filesystem::exists(LFichier, e) && !EstUneDesNotres(ADefinition.Identifiant)))
+      return false;
     if (!EcrireFichierAtomique(LFichier, LTexte, 0644, true, false)) return false;
-    TBus LBus = Ouvrir();
-    if (!LBus) return false;
-    if (!Appeler(LBus.get(), "Reload", nullptr)) return false;
-    return ChangerActivation(LBus.get(), "EnableUnitFiles", ADefinition.Identifiant);
+    if (Appeler(LBus.get(), "Reload", nullptr) &&
+        ChangerActivation(LBus.get(), "EnableUnitFiles", ADefinition.Identifiant))
+      return true;
+    // Refused: nothing of the attempt stays, and the next one starts afresh.
+    ::unlink(LFichier.c_str());
+    Appeler(LBus.get(), "Reload", nullptr);
+    return false;
   }
 
   bool Supprimer(const String& AIdentifiant) override {
@@ -481,11 +499,14 @@ String LigneDeCommandeDeMots(const std::vector<String>& AMots) {
   return r;
 }
 
-std::string TexteUniteSystemd(const TypeDefinitionServiceSysteme& ADefinition) {
+std::string TexteUniteSystemd(const TypeDefinitionServiceSysteme& ADefinition, bool AGestionnaireUtilisateur) {
   ExigerNomUnite(ADefinition.Identifiant);
   for (const String& d : ADefinition.Dependances) ExigerNomUnite(d);
   if (!ADefinition.Compte.empty() && !NomServiceValide(ADefinition.Compte))
     throw EArgumentException(u"Nom de compte invalide : « %s »", ADefinition.Compte);
+  const std::string LGroupe = GroupeUtilisateursDedie();
+  if (!NomServiceValide(Utf8VersChaine(LGroupe)))
+    throw EArgumentException(u"Nom de groupe invalide : « %s »", Utf8VersChaine(LGroupe));
   std::string LDependances;
   for (const String& d : ADefinition.Dependances) LDependances += " " + ChaineVersUtf8(d) + ".service";
 
@@ -503,7 +524,19 @@ std::string TexteUniteSystemd(const TypeDefinitionServiceSysteme& ADefinition) {
   else if (!LDependances.empty())
     t += "After=" + LDependances.substr(1) + "\n";
   t += "StartLimitIntervalSec=0\n\n[Service]\nType=simple\nExecStart=" + LExec + "\n";
-  if (!ADefinition.Compte.empty()) t += "User=" + ChaineVersUtf8(ADefinition.Compte) + "\n";
+  if (!AGestionnaireUtilisateur) {
+    // The service's own account (never root), of the group of those who administer it; the services'
+    // folder where the consoles of that group meet it, made again at each start (/run is emptied at
+    // boot) and kept when one of our services stops while another still serves there.
+    t += "User=" +
+         (ADefinition.Compte.empty() ? std::string(CCompteServicesOrvik) : ChaineVersUtf8(ADefinition.Compte)) +
+         "\nGroup=" + LGroupe + "\n";
+    t += "RuntimeDirectory=" + std::string(CDossierTubesServices.substr(CRun.size())) +
+         "\nRuntimeDirectoryMode=2750\nRuntimeDirectoryPreserve=yes\n";
+    // What the service may touch: its data folder; nothing of the users' homes or of other programs' temporary files.
+    t += "NoNewPrivileges=yes\nProtectSystem=strict\nReadWritePaths=-" + std::string(CDossierDonneesServices) +
+         "\nProtectHome=yes\nPrivateTmp=yes\n";
+  }
   t += "Restart=on-failure\nRestartSec=60\nRestartPreventExitStatus=";
   for (int i = 0; i < 3; ++i) t += (i ? " " : "") + std::to_string(CStatutSortiePremiereRaison + i);
   t += "\n\n[Install]\nWantedBy=multi-user.target\n";

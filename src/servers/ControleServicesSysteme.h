@@ -8,14 +8,23 @@
 //
 // On systemd a service of ours is a unit file "<name>.service" in the
 // administrator's unit folder (/etc/systemd/system), written whole and
-// atomically, enabled for multi-user.target:
+// atomically once the manager answered, then loaded and enabled for
+// multi-user.target; when the manager refuses either, the file goes again:
 //   [Unit]  Description = the display name ("Orvik - …"), X-OrvikDescription =
 //           the long description, Requires/After = the dependencies;
 //   [Service] ExecStart = the executable and its parameters as separate
 //           quoted words (no shell; "%" and "$" escaped), then "-svc";
-//           User = the account (none: root); Restart on failure after 60 s.
-// Only names that are valid unit names reach the bus or the file system, and
-// a unit file is removed only when it is one of ours (it carries our marker).
+//           User = the account (none: the services' own account
+//           "orvik-services", never root), Group = the product's group;
+//           RuntimeDirectory = the services' folder (/run/orvik-services,
+//           2750, kept between runs; TubesLocaux.h), where the consoles of
+//           that group reach the service's pipes; NoNewPrivileges,
+//           ProtectSystem=strict with the data folder writable, ProtectHome,
+//           PrivateTmp; Restart on failure after 60 s.
+// The install rules make the account and the folder at boot (sysusers.d,
+// tmpfiles.d). Only names that are valid unit names reach the bus or the file
+// system, and a unit file is removed only when it is one of ours (it carries
+// our marker).
 //
 // The reasons a service of ours stops are exit codes: 1000 (update), 1001
 // (too many instances) and 1002 (same command line). A Linux exit status has
@@ -118,9 +127,16 @@ struct IAdministrationServicesSysteme : IInterface {
 TRef<IAdministrationServicesSysteme> CreerAdministrationServicesSystemd(const std::string& AUnites = {},
                                                                         bool AUtilisateur = false);
 
+// The account our services run under when the installation names none (the install rules make it).
+inline constexpr std::string_view CCompteServicesOrvik = "orvik-services";
+// The data folder our services may write in; the rest of the system is read-only to them.
+inline constexpr std::string_view CDossierDonneesServices = "/var/lib/OrvikTessaline";
+
 // The unit file of a definition; raises EArgumentException on a name that is not a unit name or a
-// value holding a control character.
-std::string TexteUniteSystemd(const TypeDefinitionServiceSysteme& ADefinition);
+// value holding a control character. For the system's manager the service runs under its account
+// (CCompteServicesOrvik when none is named) and the product's group, with its services' folder and
+// the usual confinement; a user's manager (AGestionnaireUtilisateur) runs it as that user, as is.
+std::string TexteUniteSystemd(const TypeDefinitionServiceSysteme& ADefinition, bool AGestionnaireUtilisateur = false);
 // The words of a command-line text: blanks separate words, double quotes group them, a quote
 // doubled or preceded by a backslash inside quotes is a quote.
 std::vector<String> MotsLigneDeCommande(StringView ATexte);

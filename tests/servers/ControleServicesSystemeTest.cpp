@@ -1,8 +1,10 @@
 // The maker's system services: the operations of the service-control manager over a scripted
 // service manager (installation, listing and its order, deletion report, state changes and their
-// waits on a virtual clock), the unit files written for systemd (checked by systemd-analyze when
-// the machine has it), command-line words, captions and the service switch.
+// waits on a virtual clock), the unit files written for systemd (their account, group, folder and
+// confinement; checked by systemd-analyze when the machine has it), the install rules that make the
+// account and the folder, command-line words, captions and the service switch.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include "DossierEssai.h"
 #include "application/LigneDeCommande.h"
 #include "base/KVTickCount.h"
+#include "platform/TubesLocaux.h"
 #include "servers/GestionnaireServicesSysteme.h"
 
 namespace {
@@ -389,21 +392,49 @@ TEST(ServicesSysteme, FichierDUniteSystemd) {
   }
 }
 
+TEST(ServicesSysteme, UniteConfineeSousLeCompteDesServices) {
+  // No account named: the services' own account, never root, of the product's group, with the
+  // services' folder the consoles of that group look in and the usual confinement.
+  const std::string t = TexteUniteSystemd(DefinitionEssai());
+  for (const char* l :
+       {"User=orvik-services\n", "Group=orvik-tessaline\n", "RuntimeDirectory=orvik-services\n",
+        "RuntimeDirectoryMode=2750\n", "RuntimeDirectoryPreserve=yes\n", "NoNewPrivileges=yes\n",
+        "ProtectSystem=strict\n", "ReadWritePaths=-/var/lib/OrvikTessaline\n", "ProtectHome=yes\n", "PrivateTmp=yes\n"})
+    EXPECT_NE(t.find(l), std::string::npos) << l << "\n" << t;
+  // A user's own manager runs the service as that user: no account, group or confinement to ask for.
+  const std::string u = TexteUniteSystemd(DefinitionEssai(), true);
+  for (const char* l : {"User=", "Group=", "RuntimeDirectory", "Protect", "NoNewPrivileges"})
+    EXPECT_EQ(u.find(l), std::string::npos) << l << "\n" << u;
+  EXPECT_NE(u.find("ExecStart="), std::string::npos);
+}
+
 TEST(ServicesSysteme, SystemdAcceptLUnite) {
-  // systemd's own checker reads the unit as the manager would: no warning, the arguments as written.
-  if (::access("/usr/bin/systemd-analyze", X_OK) != 0) GTEST_SKIP() << "systemd-analyze absent";
-  TypeDefinitionServiceSysteme d = DefinitionEssai();
-  d.DebutDiffere = true;
+  // systemd's own checker reads every kind of unit the console writes as the manager would: no
+  // warning, the arguments as written.
+  if (::access("/usr/bin/systemd-analyze", X_OK) != 0)
+    GTEST_SKIP() << "systemd-analyze absent (the package systemd, which scripts/install-deps installs)";
+  const std::vector<std::pair<const char*, std::function<void(TypeDefinitionServiceSysteme&)>>> LCas = {
+      {"le compte des services", [](auto&) {}},
+      {"un compte nommé", [](auto& x) { x.Compte = u"velarin"; }},
+      {"début différé", [](auto& x) { x.DebutDiffere = true; }},
+      {"sans paramètres", [](auto& x) { x.ParametresLigneDeCommande.clear(); }},
+  };
   const std::filesystem::path LDossier = CreerDossierTemporaireEssai("unites");
-  const std::filesystem::path LFichier = LDossier / "orvik-essai-unite.service";
-  std::ofstream(LFichier) << TexteUniteSystemd(d);
-  const std::filesystem::path LSortie = LDossier / "sortie.txt";
-  const std::string LCommande =
-      "/usr/bin/systemd-analyze verify --man=no '" + LFichier.string() + "' > '" + LSortie.string() + "' 2>&1";
-  EXPECT_EQ(std::system(LCommande.c_str()), 0);
-  std::ifstream f(LSortie);
-  std::string LMessages((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(LMessages, "");
+  for (bool LUtilisateur : {false, true})
+    for (const auto& [LNom, LModifier] : LCas) {
+      SCOPED_TRACE(std::string(LNom) + (LUtilisateur ? ", gestionnaire de l'utilisateur" : ""));
+      TypeDefinitionServiceSysteme d = DefinitionEssai();
+      LModifier(d);
+      const std::filesystem::path LFichier = LDossier / "orvik-essai-unite.service";
+      std::ofstream(LFichier, std::ios::trunc) << TexteUniteSystemd(d, LUtilisateur);
+      const std::filesystem::path LSortie = LDossier / "sortie.txt";
+      const std::string LCommande =
+          "/usr/bin/systemd-analyze verify --man=no '" + LFichier.string() + "' > '" + LSortie.string() + "' 2>&1";
+      EXPECT_EQ(std::system(LCommande.c_str()), 0);
+      std::ifstream f(LSortie);
+      std::string LMessages((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+      EXPECT_EQ(LMessages, "");
+    }
 }
 
 TEST(ServicesSysteme, ListeDeServicesParPosition) {
@@ -454,6 +485,57 @@ TEST(ServicesSysteme, CycleCompletAvecLeSystemdDeLUtilisateur) {
   EXPECT_TRUE(TServiceControlManager::DesinstallerServiceNT(n));
   EXPECT_EQ(a->LireEtat(n).Etat, 0u);
   TServiceControlManager::DefinirAdministration(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The id of a name in a passwd or group file (its third field); -1 when absent.
+long IdDansFichier(const std::string& AFichier, const std::string& ANom) {
+  std::ifstream f(AFichier);
+  std::string l;
+  while (std::getline(f, l))
+    if (l.rfind(ANom + ":", 0) == 0) {
+      const size_t a = l.find(':', ANom.size() + 1);
+      return a == std::string::npos ? -1 : std::strtol(l.c_str() + a + 1, nullptr, 10);
+    }
+  return -1;
+}
+
+TEST(ServicesSysteme, LesReglesDInstallationFontLeCompteEtLeDossierDesServices) {
+  // The files the install rules ship, applied to a root of their own as systemd-sysusers and
+  // systemd-tmpfiles apply them at boot: the account the units name, and the services' folder of
+  // that account and the product's group, that no one else may write in.
+  if (geteuid() != 0) GTEST_SKIP() << "systemd-tmpfiles gives a folder to an account as root only";
+  if (::access("/usr/bin/systemd-sysusers", X_OK) != 0 || ::access("/usr/bin/systemd-tmpfiles", X_OK) != 0)
+    GTEST_SKIP() << "systemd-sysusers or systemd-tmpfiles absent (the package systemd)";
+  const std::string LRacine = CreerDossierTemporaireEssai("racine");
+  for (const char* d : {"/etc", "/run", "/var/lib"}) std::filesystem::create_directories(LRacine + d);
+  const std::string LRegles = std::string(ORVIK_SOURCE_DIR) + "/apps/console/installation/orvik-tessaline.";
+  ASSERT_EQ(
+      std::system(("/usr/bin/systemd-sysusers --root='" + LRacine + "' '" + LRegles + "sysusers.conf' > /dev/null 2>&1")
+                      .c_str()),
+      0);
+  ASSERT_EQ(std::system(("/usr/bin/systemd-tmpfiles --create --root='" + LRacine + "' '" + LRegles +
+                         "tmpfiles.conf' > /dev/null 2>&1")
+                            .c_str()),
+            0);
+  const std::string LCompte(CCompteServicesOrvik);
+  const long LUid = IdDansFichier(LRacine + "/etc/passwd", LCompte);
+  const long LGid = IdDansFichier(LRacine + "/etc/group", "orvik-tessaline");
+  ASSERT_GE(LUid, 0) << "the services' account";
+  ASSERT_GE(LGid, 0) << "the product's group";
+  struct stat s {};
+  ASSERT_EQ(lstat((LRacine + std::string(CDossierTubesServices)).c_str(), &s), 0);
+  EXPECT_TRUE(S_ISDIR(s.st_mode));
+  EXPECT_EQ(static_cast<long>(s.st_uid), LUid);
+  EXPECT_EQ(static_cast<long>(s.st_gid), LGid);
+  EXPECT_EQ(s.st_mode & 07777, 02750u);
+  // The units name that account and that group.
+  const std::string t = TexteUniteSystemd(DefinitionEssai());
+  EXPECT_NE(t.find("User=" + LCompte + "\n"), std::string::npos);
+  EXPECT_NE(t.find("Group=orvik-tessaline\n"), std::string::npos);
 }
 
 }  // namespace
