@@ -168,7 +168,10 @@ void TFrameBandeauRelais::ActualiserTextes() {
   if (FServeur->GetGestionASPublicationRelais() == nullptr || c == nullptr) return;
   const TypeInfosEtatConnexionServeur& LInfos = c->GetInfosEtatConnexion();
   const TypeEtatBandeauRelais& e = EtatBandeauRelais(FServeur->GetEtatRelais());
-  LabelEtat->SetCaption(ChargerRessource(*e.LibelleEtat));
+  // Locked before the relay's state was read: the lock's state, no command (the padlock comes first).
+  const bool LVerrouille = FServeur->EstVerrouilleSansEtat();
+  LabelEtat->SetCaption(ChargerRessource(LVerrouille ? SConsoleVerrouillee : *e.LibelleEtat));
+  BtnAction->SetVisible(FActionBouton != nullptr && FActionBouton->GetVisible() && !LVerrouille);
   LabelCnxEnCours->SetVisible(e.Jauge);
   if (e.Jauge) LabelCnxEnCours->SetCaption(LibelleConnexionBandeauRelais(LInfos.Actif));
   KVGaugeInfinie->SetVisible(e.Jauge);

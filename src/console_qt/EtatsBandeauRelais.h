@@ -16,6 +16,8 @@ inline constexpr TChaineRessource SRelaisArrete{u"Relais arrêté"};
 inline constexpr TChaineRessource SRelaisEnService{u"Relais en service"};
 inline constexpr TChaineRessource SConnexionEnCours{u"Connexion en cours ..."};
 inline constexpr TChaineRessource SServeurInaccessible{u"Serveur inaccessible"};
+// Connected while the console is locked: the relay's state is read only once logged in.
+inline constexpr TChaineRessource SConsoleVerrouillee{u"Console verrouillée"};
 
 // The relay's commands, by role.
 enum class TypeActionBandeauRelais : uint8_t { abrServiceWindows, abrConnexion, abrMiseEnService };

@@ -32,6 +32,7 @@ void EnvoyerAvecReprises(TContexte& AContexte, String& AEcran, const std::functi
     }
   }
 }
+inline constexpr TChaineRessource SEtatVerrouille{u"Verrouillé"};
 }  // namespace
 
 // --- Publication
@@ -169,6 +170,15 @@ uint8_t TGestionServeurAdministreRelais::GetEtatConnecte() {
       return !GetIdentifiantServiceWindows().empty() && EstServiceWindowsInstalle() ? CEtatServeurServiceInstalle
                                                                                     : CEtatServeurEteint;
   }
+}
+
+void TGestionServeurAdministreRelais::GetLibelleEtat(String& AImage, String& ALibelle) {
+  if (!EstVerrouilleSansEtat()) {
+    TGestionServeurAdministre::GetLibelleEtat(AImage, ALibelle);
+    return;
+  }
+  AImage.clear();
+  ALibelle = ChargerRessource(SEtatVerrouille);
 }
 
 void TGestionServeurAdministreRelais::ActualiserActionConnexion() {

@@ -107,6 +107,11 @@ class TGestionServeurAdministreRelais : public TGestionServeurAdministreServeurS
     return GetExtension<TGestionASConnexionServeurSecondaire>();
   }
   uint8_t GetEtatRelais() const { return FEtatRelais; }
+  // Connected while the console is locked, before anything of the relay's state could be read (its
+  // services answer only once logged in): the state is the lock's, not "switched off".
+  bool EstVerrouilleSansEtat() { return FEtatRelais == 0 && EstConnecte() && EstVerrouille(); }
+  // "Verrouillé" while locked without a state; else the states' captions.
+  void GetLibelleEtat(String& AImage, String& ALibelle) override;
   IInterface* GetSessionsClientsHttp() const { return FSessionsClientsHttp.Get(); }
   IAttente* GetAttenteEcrans() const { return FAttenteEcrans.Get(); }
 
