@@ -12,6 +12,7 @@
 #include "application/InformationApplication.h"
 #include "application/ServiceOrvikActualisation.h"
 #include "base/Format.h"
+#include "base/MessageSimple.h"
 #include "base/OptionsLibrairies.h"
 #include "base/SortieDePortee.h"
 #include "base/TexteHtml.h"
@@ -826,7 +827,15 @@ void TFormePrincipaleAdminServeur::SuivreLienPageExplication(const String& ACle)
     LServeur = l->GetServeur(ACle);
   } catch (const Exception& e) {
     if (EstGraveNePasIgnorer(e)) throw;
-    return;  // not a remote server's key
+    // Not a remote server's key: the server named on the command line says where its parameters come from.
+    if (IGestionServeursAdministres* g = FServices.GestionServeurs.Get())
+      for (TEntiteAdministrable* x : g->GetServeurs())
+        if (auto* s = dynamic_cast<TGestionServeurAdministreSignale*>(x);
+            s != nullptr && ComparerTexteLocale(s->GetCle(), ACle, true, false) == 0) {
+          AfficherInformation(Format(ChargerRessource(SParametresConnexionLigneDeCommande), {s->GetAdresse()}));
+          return;
+        }
+    return;
   }
   TypeSaisieConnexionClient v{LServeur.AdresseServeur, LServeur.PortServeur, LServeur.Nom};
   TypeParametresRechercheUDP LUDP{};
@@ -844,8 +853,12 @@ void TFormePrincipaleAdminServeur::SuivreLienPageExplication(const String& ACle)
 
 String TFormePrincipaleAdminServeur::BullePageExplication(const std::vector<THtmlContent*>& ANoeuds) {
   IGestionServeursAdministres* g = FServices.GestionServeurs.Get();
-  for (THtmlContent* n : ANoeuds) {
-    if (n == nullptr || n->CommeBloc() == nullptr || n->GetId() != StringView(CIdBlocErreurConnexion)) continue;
+  for (THtmlContent* LSurvole : ANoeuds) {
+    // The block itself, or the text in it (what the pointer finds in the document).
+    THtmlContent* n = LSurvole;
+    while (n != nullptr && (n->CommeBloc() == nullptr || n->GetId() != StringView(CIdBlocErreurConnexion)))
+      n = n->GetParent();
+    if (n == nullptr) continue;
     const String LCle = n->GetTitle();
     String LErreur;
     if (g != nullptr)

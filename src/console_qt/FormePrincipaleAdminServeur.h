@@ -80,6 +80,10 @@ inline constexpr TChaineRessource STexteBulleRestaurer{
 inline constexpr TChaineRessource SEcranNonDisponible{
     u"Cet écran n'est pas disponible dans cette version de la console."};
 inline constexpr TChaineRessource SAucunMessageErreurConnexion{u"Aucun message n'est actuellement disponible"};
+// The explanation page's link on the server named on the command line, which is no entry of the remote list.
+inline constexpr TChaineRessource SParametresConnexionLigneDeCommande{
+    u"Ce serveur (%s) est administré avec les paramètres de connexion de la ligne de commande de la console "
+    u"(-AdresseServeur, -PortServeur) : relancez la console avec d'autres valeurs pour les changer."};
 inline constexpr char16_t CIdTraitementActualisationBarre[] = u"IdTraitementDiffActualisationBarre";
 // The explanation page's block whose title is the key of the server of the last connection error.
 inline constexpr char16_t CIdBlocErreurConnexion[] = u"IDErreurConnexion";

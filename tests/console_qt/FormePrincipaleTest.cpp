@@ -286,12 +286,23 @@ TEST_F(FormePrincipaleAS, TuileBandeauOngletsVerrouEtMessages) {
   EXPECT_TRUE(FFenetre->BtnVerrou()->GetVisible());
   EXPECT_TRUE(FFenetre->ImageVerrouillage()->GetVisible());
   EXPECT_EQ(FFenetre->FrameAffichage(), nullptr);
+  // The relay's state is read only once logged in: the banner and the tile say the console is locked, not
+  // that the relay is off or unreachable, and offer no command.
+  EXPECT_EQ(Bandeau()->LabelEtat->GetCaption(), u"Console verrouillée");
+  EXPECT_FALSE(Bandeau()->BtnAction->GetVisible());
+  {
+    String LImage, LLibelle;
+    FServeur->GetLibelleEtat(LImage, LLibelle);
+    EXPECT_EQ(LLibelle, u"Verrouillé");
+  }
 
   // The lock button runs the login; the lock picture goes.
   FFenetre->BtnVerrouClick();
   EXPECT_EQ(FServeur->Deverrouillages, 1);
   EXPECT_FALSE(FServeur->EstVerrouille());
   EXPECT_FALSE(FFenetre->ImageVerrouillage()->GetVisible());
+  ASSERT_TRUE(Actualiser([&] { return Bandeau()->LabelEtat->GetCaption() != u"Console verrouillée"; }));
+  EXPECT_TRUE(Bandeau()->BtnAction->GetVisible());
 
   // The banner follows the relay's state, and a change of state selects its tab, whose screen
   // shows: a factory's frame, or the tab's explanation page.
@@ -689,7 +700,30 @@ TEST_F(FormePrincipaleAS, PageDExplicationLiensEtBulles) {
   EXPECT_EQ(FListeDistante->Ecritures[0].second.Nom, u"Relais de l'annexe");
   // An unknown key: nothing opens.
   FFenetre->AvantDialogueConnexion = [](TComponent*) { ADD_FAILURE() << "no dialog for an unknown key"; };
+  const int LBoites = FBoitesCreees;
   FFenetre->SuivreLienPageExplication(u"INCONNU");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(FBoitesCreees, LBoites) << "nor a message";
+  // The server named on the command line (key "tcp", no entry of the list): its link says where its connection
+  // parameters come from.
+  FServeur->SetCle(u"tcp");
+  String LMessage;
+  FSurBoite = [&](TKVCustomBoiteDeDialogue* B) {
+    QPointer<TKVCustomBoiteDeDialogue> P(B);
+    DansLaBoucle([&LMessage, P] {
+      if (!P) return;
+      if (auto* f = dynamic_cast<TFrameNCheckBox*>(P->Controle())) LMessage = f->TexteHtml();
+      P->Close();
+    });
+  };
+  FFenetre->SuivreLienPageExplication(u"tcp");
+  ASSERT_TRUE(Attendre([&] {
+    QCoreApplication::processEvents();
+    return FBoitesCreees == LBoites + 1 && !LMessage.empty();
+  }));
+  EXPECT_NE(LMessage.find(u"ligne de commande"), String::npos) << ChaineVersUtf8(LMessage);
+  FSurBoite = nullptr;
+  FServeur->SetCle(FListeDistante->Entree.Identifiant);
 
   // The hint of the error block: the server's last connection error, else the standard text.
   THtmlContent* LBloc = Noeud(V, [](THtmlContent* n) { return n->GetId() == CIdBlocErreurConnexion; });
@@ -699,6 +733,14 @@ TEST_F(FormePrincipaleAS, PageDExplicationLiensEtBulles) {
   EXPECT_EQ(LBulle, FServeur->GetDerniereErreur().empty() ? String(u"Aucun message n'est actuellement disponible")
                                                           : FServeur->GetDerniereErreur());
   EXPECT_FALSE(LBulle.empty());
+  // The same over the text of the block, which is what the pointer finds there.
+  THtmlContent* LTexteBloc = Noeud(V, [](THtmlContent* n) {
+    return n->GetParent() != nullptr && n->GetParent()->GetId() == CIdBlocErreurConnexion;
+  });
+  ASSERT_NE(LTexteBloc, nullptr);
+  String LBulleTexte;
+  V->OnHint(V, {LTexteBloc}, LBulleTexte);
+  EXPECT_EQ(LBulleTexte, LBulle);
   String LAutre = u"inchangée";
   V->OnHint(V, {LLien}, LAutre);
   EXPECT_EQ(LAutre, u"inchangée") << "other nodes give no hint";
