@@ -120,7 +120,11 @@ TKVCustomForm::~TKVCustomForm() {
 }
 
 void TKVCustomForm::AfterConstruction() {
+  // The constructors have run: what they set is the form's design, which the defaults do not override. The
+  // position is kept (a dialog centred on the main form by design stays so); poDesigned unless one was chosen.
+  const TPosition LPositionDessinee = FPosition;
   InitialiserValeurs();
+  SetPosition(LPositionDessinee);
   // The creation: minimum size, placement flags, OnCreate, then ApresCreation.
   FMinHauteur = EchelleDPIPour(100, GetCurrentPPI());
   FMinLargeur = FMinHauteur;

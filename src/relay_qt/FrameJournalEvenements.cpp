@@ -158,7 +158,7 @@ String DateEvenementAffichee(StringView ADate) {
 TFrameJournalDesEvenements::TFrameJournalDesEvenements(TComponent* AOwner) : TKVSkinFrame(AOwner) {
   SetName(u"FrameJournalDesEvenements");
   SetCouleurDynamique(CouleurFondSkin);
-  SetBounds(0, 0, 720, 400);
+  SetBounds(0, 0, 560, 400);
   PanelBoutons = CreerPanneauDecouverte(this, u"PanelBoutons", alNone, 0);
   PanelBoutons->SetHeight(28);
   PanelBoutons->SetAlign(alBottom);

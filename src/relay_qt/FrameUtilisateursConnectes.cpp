@@ -111,7 +111,7 @@ TFrameUtilisateurConnecte::TFrameUtilisateurConnecte(TComponent* AOwner, IServic
     : TKVSkinFrame(AOwner), FTable(NouveauPossede<TAffichageListeUtilisateurConnecte>()), FService(AService) {
   SetName(u"FrameUtilisateurConnecte");
   SetCouleurDynamique(CouleurFondSkin);
-  SetBounds(0, 0, 640, 400);
+  SetBounds(0, 0, 560, 400);
   ListeConnections = Creer<TKVSkinListe>(this);
   ListeConnections->SetName(u"ListeConnections");
   ListeConnections->SetParent(this);
@@ -429,7 +429,7 @@ TFrameUtilisateursConnectesAS::TFrameUtilisateursConnectesAS(TComponent* AOwner,
     : TKVSkinFrame(AOwner), FServeur(AServeur) {
   SetName(u"FrameUtilisateursConnectesAS");
   SetCouleurDynamique(CouleurFondSkin);
-  SetBounds(0, 0, 640, 420);
+  SetBounds(0, 0, 560, 420);
   TRef<IServiceInfosServeur> LService;
   if (FServeur != nullptr) FServeur->TryGetServiceType(LService);
   PanelTitreConnections = Creer<TKVPanelTitre>(this);

@@ -160,7 +160,8 @@ TypeTextesNiveauSecurite TextesNiveauSecurite(int32_t ANiveau) {
 TFicheParametreSecuriteClientServeur::TFicheParametreSecuriteClientServeur(TComponent* AOwner) : TKVSkinFrame(AOwner) {
   SetName(u"FicheParametreSecuriteClientServeur");
   SetCouleurDynamique(CouleurFondSkin);
-  SetBounds(0, 0, 760, 520);
+  // Its smallest size: the screen area of the console's window (the level's texts wrap under the bar there).
+  SetBounds(0, 0, 560, 440);
   RqTPanelTitre = Creer<TKVPanelTitre>(this);
   RqTPanelTitre->SetName(u"RqTPanelTitre");
   RqTPanelTitre->SetParent(this);
@@ -458,6 +459,7 @@ void TFicheParametreSecuriteClientServeur::ChangerLeNiveauDeSecurite() {
   LabelProtectionDesIdentifiants->SetCaption(u"- " + t.Lignes[0]);
   LabeljournalisationSaturation->SetCaption(u"- " + t.Lignes[1]);
   LabelLimitationDuNombreDeTentative->SetCaption(u"- " + t.Lignes[2]);
+  PlacerTextesNiveau();
   SignalerModification();
 }
 
@@ -715,11 +717,43 @@ void TFicheParametreSecuriteClientServeur::Resize() {
   PlacerControles();
 }
 
+void TFicheParametreSecuriteClientServeur::PlacerTextesNiveau() {
+  // The level's title and its three consequences right of the bar when each fits there on one line; else under the
+  // bar across the box, wrapped, the box growing to hold them (a narrow window).
+  constexpr int32_t CGaucheADroite = 326, CHautDessous = 74, CMarge = 6;
+  TKVLabel* const LLignes[] = {LabelProtectionDesIdentifiants, LabeljournalisationSaturation,
+                               LabelLimitationDuNombreDeTentative};
+  const int32_t LLargeurADroite = GroupBoxNiveauSecurite->GetWidth() - CGaucheADroite - CMarge;
+  int32_t LPlusLongue = LabelTitreTexteNiveauSecurite->GetWidth();
+  for (TKVLabel* l : LLignes) {
+    l->SetWordWrap(false);
+    l->AdjustBounds();
+    LPlusLongue = std::max(LPlusLongue, l->GetWidth());
+  }
+  int32_t y = 20;
+  if (LPlusLongue + 8 <= LLargeurADroite) {
+    for (TKVLabel* l : LLignes) {
+      l->SetTop(y);
+      y += 16;
+    }
+    PanelConteneurTexteNiveauSecurite->SetBounds(CGaucheADroite, 14, LLargeurADroite, 72);
+    GroupBoxNiveauSecurite->SetHeight(92);
+    return;
+  }
+  const int32_t LLargeur = std::max(0, GroupBoxNiveauSecurite->GetWidth() - 2 * CMarge);
+  for (TKVLabel* l : LLignes) {
+    l->SetWordWrap(true);
+    l->SetTop(y);
+    l->AjusterPourLargeur(std::max(0, LLargeur - 8), false);
+    y += l->GetHeight();
+  }
+  PanelConteneurTexteNiveauSecurite->SetBounds(CMarge, CHautDessous, LLargeur, y + 4);
+  GroupBoxNiveauSecurite->SetHeight(CHautDessous + y + 4 + CMarge);
+}
+
 void TFicheParametreSecuriteClientServeur::PlacerControles() {
   if (KVSkinGroupBoxAdressesIP == nullptr) return;
-  // The level's texts take the box's width right of the bar.
-  PanelConteneurTexteNiveauSecurite->SetWidth(
-      std::max(0, GroupBoxNiveauSecurite->GetWidth() - PanelConteneurTexteNiveauSecurite->GetLeft() - 6));
+  PlacerTextesNiveau();
   // The application box takes 8/25 of the two boxes.
   if (GroupBoxAdresseApplications->GetVisible()) {
     const int32_t LTotal = KVSkinGroupBoxAdressesIP->GetWidth() + GroupBoxAdresseApplications->GetWidth();

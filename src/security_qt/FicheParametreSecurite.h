@@ -221,6 +221,7 @@ class TFicheParametreSecuriteClientServeur : public TKVSkinFrame {
   void CreerPremierePage();
   void CreerListe(int32_t AIndice, TWinControl* AParent, TypeParametreSecuriteClientServeur AGenre);
   void PlacerControles();
+  void PlacerTextesNiveau();
   bool ApplicationMontree(int32_t AIndice) const;
   // The caption labels of the application lists, in the order of PanneauxApplications.
   std::array<TKVLabel*, 5> LabelsApplications() const {

@@ -1,5 +1,6 @@
 #include "FrameConfigMaj.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/DictionnaireExtensions.h"
@@ -289,11 +290,12 @@ void TFrameConfigMaj::Disposer() {
   LPlacer(PanelMajHeureFixe, CMarge, CHauteurLigne + 4);
   LPlacer(cbMajDesQuePossible, CMarge, CHauteurLigne + 4);
   LPlacer(cbMajDemarrage, CMarge, CHauteurLigne + 4);
-  // The time editor sits 5 pixels right of the fixed-time control in use, centred on it.
+  // The time editor sits 5 pixels right of the fixed-time control in use, centred on it, inside their parent.
   TControl* LReference = FDispositionAvancee ? static_cast<TControl*>(rbMajHeureFixe) : cbMajHeureFixe;
   edHeureMaj->SetParent(LReference->GetParent());
-  edHeureMaj->SetBounds(LReference->GetLeft() + LReference->GetWidth() + 5,
-                        LReference->GetTop() + (LReference->GetHeight() - 20) / 2, 60, 20);
+  const int32_t LHautEdition = std::clamp(LReference->GetTop() + (LReference->GetHeight() - 20) / 2, 0,
+                                          std::max(0, LReference->GetParent()->GetClientHeight() - 20));
+  edHeureMaj->SetBounds(LReference->GetLeft() + LReference->GetWidth() + 5, LHautEdition, 60, 20);
   edHeureMaj->SetVisible(FDispositionAvancee || FModeHeureFixe);
   // Without a search button, the journal button takes its place.
   btnJournal->SetLeft(FRechercheMasquee ? 0 : btnRechercherMaj->GetLeft() + btnRechercherMaj->GetWidth() + 8);

@@ -30,6 +30,7 @@
 #include "../base/ChienDeGarde.h"
 #include "ApplicationQtTest.h"
 #include "DossierEssai.h"
+#include "EcransEntiers.h"
 #include "ModeSombreTemporaire.h"
 #include "OutilsTestControles.h"
 #include "PiloteDialogues.h"
@@ -55,7 +56,9 @@
 #include "controls/ControlesStandard.h"
 #include "controls/Fiche.h"
 #include "controls/FlatBoutonImage.h"
+#include "controls/PageControl.h"
 #include "controls/PopupMenu.h"
+#include "controls/ScrollBox.h"
 #include "discovery_qt/FramesChoixServeur.h"
 #include "drawing/CacheImages.h"
 #include "drawing/PontQt.h"
@@ -69,6 +72,7 @@
 #include "print/CibleRapportPDF.h"
 #include "relay_qt/FrameUtilisateursConnectes.h"
 #include "relay_qt/TableUtilisateursConnectes.h"
+#include "security_qt/FicheParametreSecurite.h"
 #include "serialization/OutilDuree.h"
 #include "servers/GestionServeurAdministreRelais.h"
 #include "servers/ListeServeursAdministresADistance.h"
@@ -496,6 +500,106 @@ TEST_P(ConsoleAssemblee, AdministrationDirecteDUnServeur) {
     ASSERT_TRUE(Attendre([&] { return dynamic_cast<TFrameASChoixServeurDonnees*>(F->FrameAffichage()) != nullptr; },
                          CPeriodeActualisationEntite * 1000 - 1000))
         << ChaineVersUtf8(F->LibelleEcranSansFrame());
+  });
+}
+
+// Every screen of the relay fits the window the console opens to administer one server (-AdminDistance: its
+// client area 810 x 640, no tiles bar): the screen area needs no scroll bar, and no control of a screen is cut,
+// lies over another or has its caption cut (EcransEntiers.h); each page of the security screen likewise. The
+// identification dialog opens centred on the main window, inside it. Run at Qt's scale factor 1, and 2 by ctest
+// ("x2." tests). ORVIK_IMAGES_TEST=DIR keeps the lock and each screen: console-ecran-<name>-clair|sombre-x<scale>.
+TEST_P(ConsoleAssemblee, EcransEntiersDansLaFenetre) {
+  TZoneTravailTemporaire LZone{[](TPoint) { return TRect(0, 0, 3200, 2400); }};
+  TLigneDeCommande::DefinirParametres({u"-AdminDistance", u"-AdresseServeur", u"127.0.0.1", u"-PortServeur",
+                                       Format(u"%d", static_cast<int32_t>(FRelais.PortTcp()))});
+  Executer([&](TApplicationAdminServeur&, TFormePrincipaleAdminServeur* F) {
+    ASSERT_TRUE(Attendre([&] { return F->GetEntiteActive() != nullptr && F->FrameBandeau() != nullptr; }));
+    auto* r = dynamic_cast<TGestionServeurAdministreRelais*>(F->GetEntiteActive());
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(F->GetClientWidth(), 810);
+    EXPECT_EQ(F->GetClientHeight(), 640);
+    // A few turns of the loop: the layout's posted steps (post-resize notifications) run.
+    const auto Poser = [&] {
+      int n = 0;
+      Attendre([&] { return ++n > 5; });
+    };
+    // AEcran: the screen as shown then (a refresh may show it again, in a new frame).
+    const auto Verifier = [&](const std::function<TWinControl*()>& AEcran, const std::string& ANom) {
+      SCOPED_TRACE(ANom);
+      Poser();
+      TKVScrollBox* b = F->ScrollBoxContainer();
+      EXPECT_LE(F->LargeurFrame(), b->GetClientWidth());
+      EXPECT_LE(F->HauteurFrame(), b->GetClientHeight());
+      EXPECT_FALSE(b->HorzScrollBar().GetVisible());
+      EXPECT_FALSE(b->VertScrollBar().GetVisible());
+      EXPECT_EQ(DefautsMiseEnPage(AEcran()), std::vector<std::string>{});
+      Garder(F, "console-ecran-" + ANom);
+    };
+    ASSERT_TRUE(Attendre([&] { return r->EstConnecte() && F->ImageVerrouillage()->GetVisible(); }));
+    Verifier([&] { return F->SkinPanelArrondi(); }, "verrou");
+    FSaisies.push_back({u"essai", u"Relais-Essai-1", nullptr});
+    F->BtnVerrouClick();
+    ASSERT_TRUE(Attendre([&] { return !r->EstVerrouille(); })) << ChaineVersUtf8(r->GetDerniereErreur());
+    ASSERT_EQ(FVus.size(), 1U);
+    {
+      // Centred on the main window (a pixel of rounding), inside it.
+      const TRect d = FVus[0].Cadre;
+      const TRect m = F->GetBoundsRect();
+      EXPECT_NEAR(d.Left + d.Width() / 2, m.Left + m.Width() / 2, 1) << d.Left << "," << d.Top;
+      EXPECT_NEAR(d.Top + d.Height() / 2, m.Top + m.Height() / 2, 1) << d.Left << "," << d.Top;
+      EXPECT_TRUE(d.Left >= m.Left && d.Top >= m.Top && d.Right <= m.Right && d.Bottom <= m.Bottom);
+    }
+    // The relay connected to its data server (the test relay plays it), so that every tab opens.
+    TFrameASChoixServeurDonnees* LChoix = nullptr;
+    ASSERT_TRUE(Attendre([&] { return (LChoix = dynamic_cast<TFrameASChoixServeurDonnees*>(F->FrameAffichage())); }));
+    LChoix->SurChangementAdresse(u"127.0.0.1");
+    LChoix->SurChangementPort(8090);
+    TGestionASConnexionServeurSecondaire* LConnexion = r->GetGestionASConnexionServeurSecondaire();
+    ASSERT_TRUE(Attendre([&] { return LConnexion->GetPortTcp() == 8090 && !LConnexion->GetAdresseIp().empty(); }));
+    ASSERT_TRUE(Attendre([&] { return (LChoix = dynamic_cast<TFrameASChoixServeurDonnees*>(F->FrameAffichage())); }));
+    FSaisies.push_back({u"administrateur", u"Base-Essai-1", nullptr});
+    LChoix->BtnDeconnecter->OnClick(LChoix->BtnDeconnecter);
+    ASSERT_TRUE(Attendre([&] { return r->GetEtatServeurSecondaire() == 4; })) << int(r->GetEtatServeurSecondaire());
+
+    struct TEcran {
+      StringView Onglet;
+      const char* Nom;
+    };
+    for (const TEcran& e :
+         {TEcran{COngletChoixServeur, "choix-serveur"}, TEcran{COngletUtilisateursConnectes, "utilisateurs"},
+          TEcran{COngletParametresConnexion, "publication"}, TEcran{COngletParametresSecurite, "securite"},
+          TEcran{COngletMiseAJour, "mise-a-jour"}, TEcran{COngletJournalAdmin, "journal"}}) {
+      SCOPED_TRACE(e.Nom);
+      const QPointer<QWidget> LAvant(F->FrameAffichage());
+      ASSERT_TRUE(r->GetControleAffichage()->ActiverOnglet(String(e.Onglet)));
+      ASSERT_TRUE(Attendre([&] {
+        TCollectionAffichage* c = r->GetCollectionAffichage();
+        const bool LMeme = c != nullptr && c->ObjetAffichageCourant() != nullptr &&
+                           c->ObjetAffichageCourant()->Identifiant() == e.Onglet;
+        return LMeme && !F->AffichageEnCours() && F->FrameAffichage() != nullptr &&
+               (LAvant.isNull() || LAvant.data() != F->FrameAffichage() || e.Onglet == COngletChoixServeur);
+      })) << ChaineVersUtf8(F->LibelleEcranSansFrame());
+      const auto LEcran = [&] { return dynamic_cast<TWinControl*>(F->FrameAffichage()); };
+      ASSERT_NE(LEcran(), nullptr);
+      if (dynamic_cast<TFicheParametreSecuriteClientServeur*>(LEcran()) != nullptr) {
+        const char* LPages[] = {"adresses", "connexions", "journal"};
+        for (int32_t i = 0; i < 3; ++i) {
+          // The page chosen again on the screen shown at the time.
+          const auto LPage = [&] {
+            auto* s = dynamic_cast<TFicheParametreSecuriteClientServeur*>(LEcran());
+            if (s != nullptr && s->PageControlSecurite->GetActivePageIndex() != i) {
+              s->PageControlSecurite->SetActivePageIndex(i);
+              s->PageControlSecuriteChange();
+            }
+            return s;
+          };
+          LPage();
+          Verifier([&]() -> TWinControl* { return LPage(); }, std::string(e.Nom) + "-" + LPages[i]);
+        }
+      } else {
+        Verifier(LEcran, e.Nom);
+      }
+    }
   });
 }
 

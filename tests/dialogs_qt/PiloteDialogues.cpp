@@ -9,7 +9,8 @@
 void PiloterDialoguesIdentification(std::deque<TSaisieDialogue>* AScript, std::vector<TDialogueVu>* AVus) {
   TDlgVerificationMDP::SurPreparation = [AScript, AVus](TDlgVerificationMDP* F) {
     DansLaBoucle([F, AScript, AVus] {
-      AVus->push_back({F->GetCaption(), F->PUserName->GetText(), F->focusWidget() == F->EditMotDePasse->LigneQt()});
+      AVus->push_back({F->GetCaption(), F->PUserName->GetText(), F->focusWidget() == F->EditMotDePasse->LigneQt(),
+                       F->GetBoundsRect()});
       if (AScript->empty()) {
         Cliquer(F->BtnCancel->BoutonQt(), QPoint(5, 5));
         return;

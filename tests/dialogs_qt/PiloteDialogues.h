@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/Chaine.h"
+#include "base/TypesGraphiques.h"
 
 struct TSaisieDialogue {
   String Login;  // typed over what the dialog shows; empty: left as shown
@@ -21,6 +22,7 @@ struct TDialogueVu {
   String Titre;
   String Login;
   bool FocusMotDePasse = false;
+  TRect Cadre;  // the window's bounds on the screen, as it showed
 };
 
 struct TSaisieCreation {
