@@ -7,6 +7,7 @@
 // dialog's blocks and ranges.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -232,6 +233,13 @@ TEST_F(EcransRelais, ChoixDuServeurDeDonneesPuisConnexion) {
   // The search button shows the picture the library ships (not the error strip of a missing one).
   EXPECT_TRUE(ExisteRessourceGraphique(u"SystemeRechercher", CTypeRessourcePng));
   EXPECT_FALSE(c->BtnRechercheUDP->EstGlyphe());
+  {
+    // A flat button's strip: its six states side by side, each as wide as high.
+    const auto LOctets = OctetsRessourceGraphique(u"SystemeRechercher", CTypeRessourcePng);
+    QImage LBande;
+    ASSERT_TRUE(LBande.loadFromData(LOctets->data(), static_cast<int>(LOctets->size())));
+    EXPECT_EQ(LBande.width(), 6 * LBande.height());
+  }
   // On a screen larger than its design, the fields stay right under their heading, not at the bottom.
   f->SetBounds(0, 0, 700, 520);
   f->PanelParametreConnexionServeur->Realign();
