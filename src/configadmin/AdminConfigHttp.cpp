@@ -174,9 +174,12 @@ int32_t TComparateurReservationsUrl::Comparer(const TypeReservationUrl& A, const
   return ComparerTexteLocale(a.ExtraInfo, b.ExtraInfo, false, false);
 }
 
+std::string TAdminConfigHttp::FichierParDefaut() {
+  return DossierProduit(TypeDossierSpecial::dsConfigMachine) + "/" + std::string(CNomFichier);
+}
+
 TAdminConfigHttp::TAdminConfigHttp(std::string AFichier)
-    : FFichier(AFichier.empty() ? DossierProduit(TypeDossierSpecial::dsConfigMachine) + "/" + std::string(CNomFichier)
-                                : std::move(AFichier)) {
+    : FFichier(AFichier.empty() ? FichierParDefaut() : std::move(AFichier)) {
   const TypeRestrictionsApiWindows& r = RestrictionsApiWindows();
   FSupporteSni = !r.SansSupportSni;
   for (int f : {AF_INET, AF_INET6}) {

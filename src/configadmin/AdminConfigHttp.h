@@ -5,7 +5,9 @@
 // and the check that a port's bindings hold usable certificates.
 //
 // Linux has no kernel HTTP server to keep these tables, so they are a store of
-// ours that the product's HTTP servers read: one XML file of the machine's
+// ours meant for the product's HTTP servers (no program of this repository
+// reads it: it reserves no address or port of the system, installs no
+// certificate and changes nothing for other programs): one XML file of the machine's
 // configuration folder ("ConfigurationServeurHttp.xml"), owned by root,
 // readable by all (it holds no secret: prefixes, rights and thumbprints),
 // written atomically by the elevated configuration mode. Where the file cannot
@@ -71,6 +73,8 @@ class TAdminConfigHttp {
  public:
   // AFichier: the store (default: the machine configuration folder's file).
   explicit TAdminConfigHttp(std::string AFichier = {});
+  // The store of the machine: the machine configuration folder's file.
+  static std::string FichierParDefaut();
   TAdminConfigHttp(const TAdminConfigHttp&) = delete;
   TAdminConfigHttp& operator=(const TAdminConfigHttp&) = delete;
 

@@ -225,8 +225,7 @@ TFrameConfigAdminWindows::TFrameConfigAdminWindows(TComponent* AOwner, TypeOutil
 
   // Bindings.
   LabelExplicationLiaisons = LibelleAdminWindows(OngletLiaisons, u"LabelExplicationLiaisons", alTop, 80);
-  LabelExplicationLiaisons->SetCaption(ChargerRessource(SExplicationLiaisons) + u"\r\n" +
-                                       ChargerRessource(SAttentionAutresProgrammes));
+  LabelExplicationLiaisons->SetCaption(ChargerRessource(SExplicationLiaisons) + u"\r\n" + PorteeConfigHttp());
   PanelCommandesLiaisons = CreerPanneauDecouverte(OngletLiaisons, u"PanelCommandesLiaisons", alTop, 110);
   GroupBoxCreation = Creer<TKVGroupBox>(PanelCommandesLiaisons);
   GroupBoxCreation->SetName(u"GroupBoxCreation");
@@ -494,6 +493,12 @@ void TFrameConfigAdminWindows::AppliquerAffichages() {
   }
 }
 
+String TFrameConfigAdminWindows::PorteeConfigHttp() const {
+  const std::string LFichier =
+      FOutils.FichierConfigHttp.empty() ? TAdminConfigHttp::FichierParDefaut() : FOutils.FichierConfigHttp;
+  return Format(ChargerRessource(SPorteeConfigHttp), {Utf8VersChaine(LFichier)});
+}
+
 void TFrameConfigAdminWindows::PreparerEtapes() {
   AppliquerAffichages();
   Actualiser();
@@ -505,7 +510,7 @@ void TFrameConfigAdminWindows::PreparerEtapes() {
   String LExplication = ChargerRessource(SExplicationReservations);
   if (!FParam.FiltreReservations.empty())
     LExplication += u" " + Format(ChargerRessource(SFiltreReservations), {FParam.FiltreReservations});
-  LabelExplicationReservations->SetCaption(LExplication + u"\r\n" + ChargerRessource(SAttentionAutresProgrammes));
+  LabelExplicationReservations->SetCaption(LExplication + u"\r\n" + PorteeConfigHttp());
 
   if (FEstAdministrateur && !FParam.DossierConfig.empty()) {
     // No folder is made here: the grant makes the product's own data folder, and only it.

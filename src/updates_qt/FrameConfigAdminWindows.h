@@ -50,6 +50,11 @@ inline constexpr TChaineRessource SExplicationLiaisons{
     u"des services Windows) et doivent avoir pour rôle de garantir l'identité d'un ordinateur distant."};
 inline constexpr TChaineRessource SAttentionAutresProgrammes{
     u"Attention ! Les modifications effectuées ici affectent d'autres programmes sur cet ordinateur."};
+// What the reservations and bindings change here: a file of ours, nothing of the system's.
+inline constexpr TChaineRessource SPorteeConfigHttp{
+    u"Ces réglages sont enregistrés dans le fichier %s, destiné aux serveurs HTTP ORVIK TESSALINE de cet ordinateur : "
+    u"ils ne réservent aucune adresse ni aucun port auprès du système, n'installent aucun certificat et ne changent "
+    u"rien pour les autres programmes."};
 inline constexpr TChaineRessource STitreListeServices{u"Liste des services Windows ORVIK TESSALINE :"};
 inline constexpr TChaineRessource SProprietesService{u"  Propriétés du service sélectionné  "};
 inline constexpr TChaineRessource SActualiserServices{u"Actualiser la liste des services"};
@@ -271,6 +276,8 @@ class TFrameConfigAdminWindows : public TKVSkinFrame {
 
  private:
   void PreparerEtapes();
+  // What a change of the reservations or bindings does and does not change on this machine.
+  String PorteeConfigHttp() const;
   void AppliquerAffichages();
   void SurChangementTypesLiaisons();
   void ReserverUrl();

@@ -24,6 +24,7 @@
 #include "base/MessageSimple.h"
 #include "controls/ControlesStandard.h"
 #include "controls/Edition.h"
+#include "controls/Label.h"
 #include "controls/PageControl.h"
 #include "discovery_qt/GrilleDecouverte.h"
 #include "drawing/GlypheTessFont.h"
@@ -165,6 +166,19 @@ TEST_F(FrameConfigAdminWindows, TheMachineToolsRefuseASystemFolderAndAShell) {
   struct stat st {};
   ASSERT_EQ(stat((LEtc + "/shadow").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+TEST_F(FrameConfigAdminWindows, TheHttpTabsSayWhatTheStoreChanges) {
+  // The reservations and bindings are a file of ours: the tabs name it and say that nothing of the
+  // system or of other programs changes, never that other programs are affected.
+  TFrameConfigAdminWindows* F = Creer(true);
+  F->Preparer(Param(0xFF), nullptr, nullptr);
+  for (TKVLabel* l : {F->LabelExplicationReservations, F->LabelExplicationLiaisons}) {
+    const String t = l->GetCaption();
+    EXPECT_NE(t.find(Utf8VersChaine(FDossier + "/ConfigurationServeurHttp.xml")), String::npos) << ChaineVersUtf8(t);
+    EXPECT_NE(t.find(u"ne changent rien pour les autres programmes"), String::npos) << ChaineVersUtf8(t);
+    EXPECT_EQ(t.find(u"affectent d'autres programmes"), String::npos) << ChaineVersUtf8(t);
+  }
 }
 
 TEST_F(FrameConfigAdminWindows, TheFirstDeferredMessageWins) {
