@@ -7,6 +7,7 @@
 #include "base/DictionnaireExtensions.h"
 #include "base/Exceptions.h"
 #include "base/Format.h"
+#include "base/NomFichierSaisi.h"
 #include "base/ServiceDossiers.h"
 #include "controls/Fiche.h"
 #include "controls/RoutinesFiches.h"
@@ -91,7 +92,8 @@ bool TKVDialogueFichiers::EnregistrerLeFichierSous(String& ANomRepertoire, Strin
                                                    bool AConfirmationEcrasement, StringView ATypeFichier,
                                                    StringView AExtension) {
   try {
-    ANomFichier = ChaineEnNomAscii(ANomFichier);
+    // The name as the user typed it: the overwrite question names the file that will be written.
+    ANomFichier = NomFichierSaisi(ANomFichier);
     bool LCree = false;
     std::error_code e;
     if (!fs::is_directory(CheminFichier(ANomRepertoire), e)) {

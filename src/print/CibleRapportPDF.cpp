@@ -4,6 +4,7 @@
 
 #include "base/DictionnaireExtensions.h"
 #include "base/MessageSimple.h"
+#include "base/NomFichierSaisi.h"
 #include "base/SortieDePortee.h"
 #include "print/Rapport.h"
 #include "serialization/JournalEvenement.h"
@@ -59,8 +60,8 @@ bool TCibleRapportPDF::TraiterErreurGeneration(const std::exception& E) {
 }
 
 String TCibleRapportPDF::NomFichierDocument(const String& ANom, const String& ANomDuJob, const TDocument& ADocument) {
-  const String LDocument = ADocument.NomEnAscii();
-  const String LJob = ChaineEnNomAscii(ANomDuJob);
+  const String LDocument = ADocument.GetNom().empty() ? String() : NomFichierSaisi(ADocument.GetNom());
+  const String LJob = ANomDuJob.empty() ? String() : NomFichierSaisi(ANomDuJob);
   const size_t p = MinusculesAscii(LDocument).find(MinusculesAscii(LJob));
   if (p == String::npos) return ANom + u"_" + LDocument;
   return ANom + Trim(LDocument.substr(0, p) + LDocument.substr(p + LJob.size()));
@@ -96,7 +97,8 @@ bool TCibleRapportPDF::Lancer() {
   const auto LLiberer = SurSortie([&] { LibererPDF(); });
   Rapport().InitProgression(Documents().NombrePagesTotal());
   Rapport().TitreInfoProgression(ChargerRessource(SCreationFichiersPdf) + u" ...");
-  const String LBase = LRepertoire.empty() ? ChaineEnNomAscii(LNom) : LRepertoire + u"/" + ChaineEnNomAscii(LNom);
+  // The name as typed (the save dialog asked about that very file).
+  const String LBase = LRepertoire.empty() ? NomFichierSaisi(LNom) : LRepertoire + u"/" + NomFichierSaisi(LNom);
   if (O.UnDocumentParRessource) {
     for (int32_t i = 0; i < Documents().Count(); ++i) {
       const TDocument& LDocument = Documents().Items(i);

@@ -35,8 +35,9 @@ class TCibleRapportPDF : public TCibleRapportGenerationPDF {
   bool Lancer() override;
 
   // The file name of a document written one per document: the job name's file
-  // name, then the document's ASCII name with the job name's removed (case
-  // ignored) and trimmed when it holds it, else "_" and the document's ASCII name.
+  // name, then the document's name with the job name's removed (ASCII case
+  // ignored) and trimmed when it holds it, else "_" and the document's name
+  // (names as typed, NomFichierSaisi).
   static String NomFichierDocument(const String& ANom, const String& ANomDuJob, const TDocument& ADocument);
 
   // The save dialog: the folder and the name (without extension) in and out;

@@ -11,6 +11,7 @@
 #include "base/ChaineUtf8.h"
 #include "base/Codage.h"
 #include "base/Flux.h"
+#include "base/NomFichierSaisi.h"
 #include "base/SortieDePortee.h"
 #include "drawing/PontQt.h"
 #include "print/PageImpression.h"
@@ -21,11 +22,11 @@ QPageSize TaillePageQt(TSize ACentiemesMm) {
                    QPageSize::ExactMatch);
 }
 
-// The folder part kept, the name's part made a safe ASCII file name.
+// The folder part kept, the name's part kept as typed but for control characters (NomFichierSaisi).
 String NomFichierSur(const String& ANom) {
   const size_t LSeparateur = ANom.rfind(u'/');
-  if (LSeparateur == String::npos) return ChaineEnNomAscii(ANom);
-  return ANom.substr(0, LSeparateur + 1) + ChaineEnNomAscii(StringView(ANom).substr(LSeparateur + 1));
+  if (LSeparateur == String::npos) return NomFichierSaisi(ANom);
+  return ANom.substr(0, LSeparateur + 1) + NomFichierSaisi(StringView(ANom).substr(LSeparateur + 1));
 }
 
 // A libqpdf session (its C interface), cleaned up at the end.
@@ -104,7 +105,7 @@ void TPDFOrvik::SetFlux(TStream* AFlux) {
   FFlux = AFlux;
 }
 
-// 1. The file name is made safe: its folder part, then its name's part as an ASCII file name.
+// 1. The file name is made safe: its folder part, then its name's part without control characters.
 // 2. Protected: an owner password of 10 characters drawn for this document.
 // 3. Qt's writer draws the document in memory; FinDocument rewrites it.
 void TPDFOrvik::DebutDocument() {

@@ -66,8 +66,8 @@ class TPDFOrvik {
   // The streams are also encoded in hexadecimal (ASCIIHexDecode).
   bool EncodageHexadecimal = false;
 
-  // Makes the file name safe (the folder part kept, the name's part made an
-  // ASCII file name) and, for a protected document, draws its owner password.
+  // Makes the file name safe (the folder part kept, the name's part as typed
+  // but for control characters) and, for a protected document, draws its owner password.
   void DebutDocument();
   // A page of that physical size (hundredths of a millimetre) at that
   // resolution (dots per inch), the report page scaled to fill it.

@@ -442,6 +442,28 @@ TEST_F(Fichiers, DossierCreePuisRetire) {
   EXPECT_TRUE(std::filesystem::exists(FDossier / "nouveau" / "garde.txt"));
 }
 
+// The name offered is the one the caller gave, in any script (its overwrite question is about the file that will
+// be written); only the folder separator and control characters are replaced.
+TEST_F(Fichiers, NomProposeCommeSaisi) {
+  const std::pair<String, std::string> LCas[] = {
+      {u"Liste des élèves", "Liste des élèves.pdf"}, {u"Список", "Список.pdf"}, {u"3/A\t", "3_A_.pdf"}};
+  for (const auto& [LNomDonne, LAttendu] : LCas) {
+    SCOPED_TRACE(LAttendu);
+    String LRep = Dossier(), LNom = LNomDonne;
+    QStringList LPropose;
+    TKVDialogueFichiers::OnPreparation = [&](QFileDialog* D) {
+      DansLaBoucle([D, &LPropose] {
+        LPropose = D->selectedFiles();
+        static_cast<QDialog*>(D)->accept();
+      });
+    };
+    ASSERT_TRUE(TKVDialogueFichiers::EnregistrerLeFichierSous(LRep, LNom, true, u"pdf", u"pdf"));
+    ASSERT_EQ(LPropose.size(), 1);
+    EXPECT_EQ(LPropose[0].toStdString(), (FDossier / LAttendu).string());
+    EXPECT_EQ(ChaineVersUtf8(LNom) + ".pdf", (FDossier / LAttendu).string()) << "the name written";
+  }
+}
+
 TEST_F(Fichiers, SuppressionEtExplorateur) {
   const auto LFichier = FDossier / "a.txt";
   std::ofstream(LFichier) << "a";

@@ -73,6 +73,7 @@ class CibleRapportPdf : public TestImpression {
     return L;
   }
   std::string Fichier(const char* ANom) const { return ChaineVersUtf8(FDossier) + "/" + ANom; }
+  std::string Fichier(const String& ANom) const { return ChaineVersUtf8(FDossier + u"/" + ANom); }
 
   String FDossier;
   std::vector<TMessagePdf> Messages;
@@ -190,19 +191,51 @@ TEST_F(CibleRapportPdf, EncodageHexadecimalDesFlux) {
   R.LibererApercu();
 }
 
-// The export object makes the name's part of the file name safe and keeps its folder.
-TEST_F(CibleRapportPdf, NomDeFichierRenduSur) {
+// The export object keeps the folder and the name as typed (any Unicode character), replacing only control
+// characters; two names in another script are two files.
+TEST_F(CibleRapportPdf, NomDeFichierCommeSaisi) {
+  struct Cas {
+    String Nom, Fichier;
+  } LCas[] = {
+      {u"Liste des élèves", u"Liste des élèves.pdf"},
+      {u"Список", u"Список.pdf"},
+      {u"Список учеников", u"Список учеников.pdf"},
+      {u"a?b*c,d\"e~f\\g<h>i:j|k", u"a?b*c,d\"e~f\\g<h>i:j|k.pdf"},
+      {u"x\ty\u0085z\n", u"x_y_z_.pdf"},
+  };
   TRapport R;
   TCibleRapportPDF& LCible = Preparer(R, Lignes(2), false);
   LCible.OptionsPDF().PDFModifiable = true;
   R.LancerApercu();
-  LCible.PreparerPDF(true);
-  LCible.PDF()->Filename = FDossier + u"/a?b*c,d\"e~f\\g<h>i:j|k";
-  ASSERT_TRUE(LCible.GenererDocumentPDF(&LCible.Documents().DocumentUnique(), nullptr, 0));
-  EXPECT_EQ(LCible.PDF()->Filename, FDossier + u"/abcdefghijk.pdf");
-  EXPECT_TRUE(std::filesystem::exists(Fichier("abcdefghijk.pdf")));
-  LCible.LibererPDF();
+  for (const Cas& c : LCas) {
+    SCOPED_TRACE(ChaineVersUtf8(c.Fichier));
+    LCible.PreparerPDF(true);
+    LCible.PDF()->Filename = FDossier + u"/" + c.Nom;
+    ASSERT_TRUE(LCible.GenererDocumentPDF(&LCible.Documents().DocumentUnique(), nullptr, 0));
+    EXPECT_EQ(LCible.PDF()->Filename, FDossier + u"/" + c.Fichier);
+    EXPECT_TRUE(std::filesystem::exists(Fichier(c.Fichier)));
+    LCible.LibererPDF();
+  }
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(ChaineVersUtf8(FDossier))) ++n;
+  EXPECT_EQ(n, std::size(LCas)) << "one file per name";
   R.LibererApercu();
+}
+
+// The file target writes the name the save dialog gave, as typed: the file the dialog asked about.
+TEST_F(CibleRapportPdf, LeFichierEcritEstCeluiDuDialogue) {
+  for (const String& LNom : {u"Liste des élèves"_s, u"Список"_s}) {
+    TRapport R;
+    TCibleRapportPDF& LCible = Preparer(R, Lignes(2), false);
+    LCible.OptionsPDF().ConfirmationRepertoire = true;
+    TCibleRapportPDF::DialogueEnregistrement = [&](String&, String& ANom, bool) {
+      ANom = LNom;
+      return true;
+    };
+    ASSERT_TRUE(R.Lancer());
+    EXPECT_TRUE(std::filesystem::exists(Fichier(LNom + u".pdf"))) << ChaineVersUtf8(LNom);
+  }
+  EXPECT_FALSE(std::filesystem::exists(Fichier(u".pdf"_s)));
 }
 
 // One file per document: the job name B and documents "B 3A" and "L" give B3A.pdf and B_L.pdf;
@@ -261,7 +294,7 @@ TEST_F(CibleRapportPdf, DialogueEnregistrementEtOuverture) {
       EXPECT_TRUE(Ouverts.empty());
       EXPECT_EQ(LCible.OptionsPDF().Repertoire, FDossier);
     } else {
-      const String LPdf = LChoisi + u"/Eleves 3A.pdf";
+      const String LPdf = LChoisi + u"/Eleves 3_A.pdf";
       EXPECT_EQ(LCible.OptionsPDF().Repertoire, LChoisi);
       ASSERT_EQ(Ouverts.size(), 1u);
       EXPECT_EQ(Ouverts[0], LPdf);
