@@ -4,6 +4,11 @@
 // it, QTextDocument::print of the same rows (one line each) to a PDF in memory.
 // Time per run and the process's peak resident memory (run each alone, with
 // --benchmark_filter, for a meaningful peak).
+//
+// Then the layout of 10^4 rows on the printer target (a private CUPS queue,
+// tests/print/ImprimanteVirtuelle.h; every page measured on the printer) beside
+// the same layout on the PDF target: the printer's should take at most 1.2
+// times the PDF's.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -14,7 +19,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "ImprimanteVirtuelle.h"
 #include "base/Chaine.h"
+#include "print/CibleRapportImprimante.h"
 #include "print/Rapport.h"
 
 namespace {
@@ -37,7 +44,7 @@ String TexteLigne(int i) {
 
 class TImprimableListe : public TImprimable {
  public:
-  explicit TImprimableListe(TRapport& ARapport) : TImprimable(ARapport) {
+  explicit TImprimableListe(TRapport& ARapport, int ALignes = CLignes) : TImprimable(ARapport), FLignes(ALignes) {
     Options().GouttieresBlocs = TGouttieres(0, 0);
   }
   TSize TailleBloc(bool, bool, TypeOptionsBloc& AOptions) override {
@@ -52,13 +59,14 @@ class TImprimableListe : public TImprimable {
     return true;
   }
   void Suivant() override { ++FLigne; }
-  bool EstTermine() override { return FLigne >= CLignes; }
+  bool EstTermine() override { return FLigne >= FLignes; }
   void InitialiserGeneration() override {
     TImprimable::InitialiserGeneration();
     FLigne = 0;
   }
 
  private:
+  int FLignes;
   int FLigne = 0;
 };
 
@@ -126,5 +134,41 @@ void BM_QTextDocumentPrintVersPdf(benchmark::State& state) {
   CompterMemoire(state);
 }
 BENCHMARK(BM_QTextDocumentPrintVersPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The layout alone (the pages as the preview holds them) of 10^4 rows on a target: the PDF target, or the
+// printer target on the private CUPS queue.
+template <class TCible>
+void MettreEnPage(benchmark::State& state, TypeCibleRapport AType) {
+  Application();
+  int32_t LPages = 0;
+  for (auto _ : state) {
+    TRapport R;
+    R.ListeCibles().AjouterCible(NouveauPossede<TCible>(R), AType);
+    R.SetCibleRapport(R.ListeCibles().GetCibleRapport(AType));
+    R.Options().Orientation = poPortrait;
+    R.AjouterImprimable<TImprimableListe>(10'000);
+    R.LancerApercu();
+    LPages = R.NombrePagesApercu();
+    R.LibererApercu();
+  }
+  state.counters["pages"] = LPages;
+}
+
+void BM_MiseEnPage10000LignesPdf(benchmark::State& state) {
+  MettreEnPage<TCibleRapportGenerationPDF>(state, impCiblePDF);
+}
+BENCHMARK(BM_MiseEnPage10000LignesPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_MiseEnPage10000LignesImprimante(benchmark::State& state) {
+  std::string LRaison;
+  TImprimanteVirtuelle* v = TImprimanteVirtuelle::Obtenir(LRaison);
+  if (v == nullptr) {
+    state.SkipWithError(LRaison.c_str());
+    return;
+  }
+  v->Activer();
+  MettreEnPage<TCibleRapportImprimante>(state, impCibleImprimante);
+}
+BENCHMARK(BM_MiseEnPage10000LignesImprimante)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -8,15 +8,19 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/AttenteApplicationVcl.h"
 #include "base/Format.h"
 #include "base/MessageSimple.h"
 #include "base/SortieDePortee.h"
 #include "drawing/PontQt.h"
 #include "platform/DossiersProgramme.h"
+#include "platform/ReserveThreads.h"
 #include "print/DessinImp.h"
 #include "print/Rapport.h"
 
@@ -235,6 +239,51 @@ bool TCibleRapportImprimante::Lancer() {
   return LResultat;
 }
 
+namespace {
+// A file sent to a CUPS queue by a job of the pool: what it sends, and CUPS's answer. The pool's job and the
+// waiting main thread share it.
+struct TEnvoiCups {
+  std::string Serveur, File, Fichier, Titre;
+  std::vector<std::pair<std::string, std::string>> Options;
+  TRef<IReveilThread> Reveil;
+  std::mutex Verrou;
+  bool Fini = false;
+  int Travail = 0;
+  ipp_status_t Statut = IPP_STATUS_OK;
+
+  // On the pool's thread (CUPS's server and last error belong to the calling thread).
+  void Envoyer() {
+    cupsSetServer(Serveur.c_str());
+    cups_option_t* LCups = nullptr;
+    int LNombre = 0;
+    for (const auto& [LNom, LValeur] : Options) LNombre = cupsAddOption(LNom.c_str(), LValeur.c_str(), LNombre, &LCups);
+    const int LTravail = cupsPrintFile(File.c_str(), Fichier.c_str(), Titre.c_str(), LNombre, LCups);
+    cupsFreeOptions(LNombre, LCups);
+    const ipp_status_t LStatut = LTravail > 0 ? IPP_STATUS_OK : cupsLastError();
+    {
+      const std::lock_guard l(Verrou);
+      Travail = LTravail;
+      Statut = LStatut;
+      Fini = true;
+    }
+    Reveil->Reveiller(this);
+  }
+};
+
+class TConditionEnvoiCups : public TImplemente<TObjetInterfacable, IConditionFinDAttente> {
+ public:
+  explicit TConditionEnvoiCups(std::shared_ptr<TEnvoiCups> AEnvoi) : FEnvoi(std::move(AEnvoi)) {}
+  // Met once CUPS answered, or when the program stops (the job still ends on the pool, which the stop joins).
+  bool EstAtteinte(bool AArretDemande, bool) override {
+    const std::lock_guard l(FEnvoi->Verrou);
+    return FEnvoi->Fini || AArretDemande;
+  }
+
+ private:
+  std::shared_ptr<TEnvoiCups> FEnvoi;
+};
+}  // namespace
+
 // One job of the printer target. Qt's CUPS engine hands its job to CUPS only
 // when painting ends and cannot abort it (QPrinter::abort does nothing there):
 // a job that failed half-way would still print, and a queue refusing it would
@@ -284,16 +333,28 @@ class TTravailImpression {
       LFaces = "two-sided-short-edge";
     LOptions.emplace_back("sides", LFaces);
     LOptions.emplace_back("fit-to-page", "false");
-    cups_option_t* LCups = nullptr;
-    int LNombre = 0;
-    for (const auto& [LNom, LValeur] : LOptions)
-      LNombre = cupsAddOption(LNom.c_str(), LValeur.c_str(), LNombre, &LCups);
-    const QByteArray LFile = FImprimante.printerName().toUtf8();
-    const QByteArray LTitre = FImprimante.docName().toUtf8();
-    const int LTravail = cupsPrintFile(LFile.constData(), FFichier.c_str(), LTitre.constData(), LNombre, LCups);
-    cupsFreeOptions(LNombre, LCups);
+    // CUPS reads the whole file and waits for the scheduler: that runs on the process's pool while the main
+    // loop keeps turning (the windows repaint); the answer is read here once the pool's job is over.
+    auto LEnvoi = std::make_shared<TEnvoiCups>();
+    LEnvoi->Serveur = cupsServer();
+    LEnvoi->File = FImprimante.printerName().toStdString();
+    LEnvoi->Fichier = FFichier;
+    LEnvoi->Titre = FImprimante.docName().toStdString();
+    LEnvoi->Options = std::move(LOptions);
+    TRef<IAttente> LAttente = NouveauRef<TAttenteApplicationVcl>();
+    LEnvoi->Reveil = LAttente;
+    if (!TReserveThreads::Commune().Poster([LEnvoi] { LEnvoi->Envoyer(); })) LEnvoi->Envoyer();
+    TRef<IConditionFinDAttente> LFin = NouveauRef<TConditionEnvoiCups>(LEnvoi);
+    LAttente->Attendre(LFin.Get(), 100);
+    int LTravail = 0;
+    ipp_status_t LStatut = IPP_STATUS_OK;
+    {
+      const std::lock_guard l(LEnvoi->Verrou);
+      if (!LEnvoi->Fini) throw CreerExceptionArretApplication();
+      LTravail = LEnvoi->Travail;
+      LStatut = LEnvoi->Statut;
+    }
     if (LTravail > 0) return;
-    const ipp_status_t LStatut = cupsLastError();
     if (LStatut == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS || LStatut == IPP_STATUS_ERROR_NOT_POSSIBLE)
       throw EExceptionImpressionInterruption(ChargerRessource(SImprimanteNImprimePas));
     throw EExceptionImpression(ChargerRessource(SImpressionEchouee), {QStringVersChaine(FImprimante.printerName())});

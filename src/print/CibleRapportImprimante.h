@@ -6,7 +6,8 @@
 // user switched printer meanwhile. A large job is confirmed first; the pages of
 // the chosen range are printed document by document, a page whose orientation
 // differs from the printer's turned onto the paper; a job cancelled outside the
-// program becomes a user interruption.
+// program becomes a user interruption. The finished job goes to CUPS on the
+// process's pool while the main loop keeps turning.
 #pragma once
 
 #include "base/ChaineRessource.h"

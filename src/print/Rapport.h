@@ -16,7 +16,8 @@
 // - reports progress to a wait window and stops when the user interrupts;
 // - reads and writes its options and its printables' in a property tree.
 //
-// Everything runs on the GUI thread, inside the user's action. Positions and
+// Everything runs on the GUI thread, inside the user's action (the printer
+// target hands its finished file to CUPS on the process's pool). Positions and
 // sizes on the page are pixels of the reference device; fonts are points.
 #pragma once
 
@@ -37,6 +38,7 @@
 #include "print/Imprimable.h"
 #include "print/OptionsImpression.h"
 #include "print/PageImpression.h"
+#include "print/UtilitaireGestionImprimante.h"
 
 class TProprietes;
 
@@ -183,6 +185,9 @@ class TRapport {
   virtual void CreerArchives();
 
  private:
+  // A report is one job: every page measures the printer, and the print system is asked which printers
+  // there are once, for the report's life (declared before the targets and pages: it ends after them).
+  TImprimanteCourante::TListeFigee FImprimantesFigees;
   struct TypeEtatGeneration;
   bool GenererSource(TSourceImprimable* ASource, TypeEtatGeneration& AEtat);
   void MiseEnPage();

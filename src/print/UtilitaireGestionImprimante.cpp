@@ -6,6 +6,7 @@
 #include <QPrinterInfo>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "base/MessageSimple.h"
 #include "drawing/PontQt.h"
@@ -33,17 +34,40 @@ void SignalerErreurDriver(const String& ADetail) {
 }
 
 int16_t Dixiemes(double AMillimetres) { return static_cast<int16_t>(std::lround(AMillimetres * 10)); }
+
+// The answers kept while a list is frozen.
+struct TypeListeFigee {
+  int32_t Profondeur = 0;
+  std::optional<std::vector<String>> Noms;
+  std::optional<String> Defaut;
+};
+TypeListeFigee GListeFigee;
+
+String ImprimanteParDefaut() {
+  if (GListeFigee.Profondeur > 0 && GListeFigee.Defaut) return *GListeFigee.Defaut;
+  String LDefaut = QStringVersChaine(QPrinterInfo::defaultPrinterName());
+  if (GListeFigee.Profondeur > 0) GListeFigee.Defaut = LDefaut;
+  return LDefaut;
+}
 }  // namespace
 
+TImprimanteCourante::TListeFigee::TListeFigee() { ++GListeFigee.Profondeur; }
+
+TImprimanteCourante::TListeFigee::~TListeFigee() {
+  if (--GListeFigee.Profondeur == 0) GListeFigee = TypeListeFigee();
+}
+
 std::vector<String> TImprimanteCourante::Imprimantes() {
+  if (GListeFigee.Profondeur > 0 && GListeFigee.Noms) return *GListeFigee.Noms;
   std::vector<String> LNoms;
   for (const QString& n : QPrinterInfo::availablePrinterNames()) LNoms.push_back(QStringVersChaine(n));
+  if (GListeFigee.Profondeur > 0) GListeFigee.Noms = LNoms;
   return LNoms;
 }
 
 int32_t TImprimanteCourante::GetPrinterIndex() {
   if (GIndexImprimante >= 0) return GIndexImprimante;
-  const String LDefaut = QStringVersChaine(QPrinterInfo::defaultPrinterName());
+  const String LDefaut = ImprimanteParDefaut();
   if (LDefaut.empty()) return -1;
   const std::vector<String> LNoms = Imprimantes();
   const auto i = std::find(LNoms.begin(), LNoms.end(), LDefaut);
@@ -134,6 +158,8 @@ void TImprimanteCourante::InstallerCommeReference() {
 
 void TImprimanteCourante::Finaliser() {
   ObjetImprimante().reset();
+  GListeFigee.Noms.reset();
+  GListeFigee.Defaut.reset();
   GIndexImprimante = -1;
 }
 

@@ -59,6 +59,17 @@ struct TypeFormatPapier {
 
 class TImprimanteCourante : public TClasseFinalisable {
  public:
+  // For the time of a job: the printers' names and the default printer are
+  // asked of the print system once (each question reads every destination of
+  // CUPS, and a job asks on every page). Nested freezes share the first one's
+  // answers; main thread.
+  class TListeFigee {
+   public:
+    TListeFigee();
+    ~TListeFigee();
+    TListeFigee(const TListeFigee&) = delete;
+    TListeFigee& operator=(const TListeFigee&) = delete;
+  };
   // The installed printers' names.
   static std::vector<String> Imprimantes();
   // The selected printer's position among them; -1 selects the default one.

@@ -197,6 +197,22 @@ TEST_F(CibleRapportImprimante, CopiesTrieesEtPagesPaysage) {
   }
 }
 
+// A job asks the print system for its printers once, not on every page: the scheduler answers a handful of
+// destination queries for a job of five pages, previewed then printed.
+TEST_F(CibleRapportImprimante, ImprimantesDemandeesUneFoisParTravail) {
+  TImprimanteVirtuelle* v = Virtuelle();
+  if (v == nullptr) GTEST_SKIP() << RaisonSansCups();
+  const int LAvant = v->Requetes("CUPS-Get-");
+  TRapport R;
+  Preparer(R, 5, poPortrait);
+  R.LancerApercu();
+  ASSERT_EQ(R.NombrePagesApercu(), 5);
+  ASSERT_TRUE(R.Lancer());
+  R.LibererPages();
+  ASSERT_TRUE(v->AttendreFileVide());
+  EXPECT_LE(v->Requetes("CUPS-Get-") - LAvant, 12) << "destinations asked per job, not per page";
+}
+
 // The range of a single document, and the confirmation above the alert limit
 // (singular and plural counts are numbers in the one sentence).
 TEST_F(CibleRapportImprimante, PlageEtConfirmation) {

@@ -71,6 +71,13 @@ class TImprimanteVirtuelle {
     }
     return false;
   }
+  // How many requests the scheduler answered whose operation name holds AOperation (its access log).
+  int Requetes(const std::string& AOperation) const {
+    std::ifstream f(FDossier + "/log/access_log");
+    int n = 0;
+    for (std::string l; std::getline(f, l);) n += l.find(AOperation) != std::string::npos;
+    return n;
+  }
   // How many jobs the queue completed.
   int TravauxTermines() const {
     const std::string s = Commande("lpstat -h '" + FSocket + "' -W completed -o Virtuel");
@@ -122,7 +129,8 @@ class TImprimanteVirtuelle {
         << "/log/error_log\nPageLog " << FDossier << "/log/page_log\nFileDevice Yes\nSandboxing Relaxed\n";
     std::ofstream(FDossier + "/etc/cupsd.conf")
         << "Listen " << FSocket
-        << "\nLogLevel warn\nBrowsing No\nWebInterface No\nDefaultAuthType None\nPreserveJobFiles No\n"
+        << "\nLogLevel warn\nAccessLogLevel all\nBrowsing No\nWebInterface No\nDefaultAuthType None\nPreserveJobFiles "
+           "No\n"
            "MaxJobs 0\n<Location />\n  Order allow,deny\n  Allow all\n</Location>\n<Policy default>\n  <Limit All>\n"
            "    Order deny,allow\n  </Limit>\n</Policy>\n";
     std::ofstream(FDossier + "/etc/printers.conf")
