@@ -291,6 +291,8 @@ class TOptionsRapport {
   int32_t _CategorieImpression = 0;
   bool AvecDate = true;
   bool AvecPage = true;
+  // The page number with the total ("Page i/n"), written once every page is laid out (memory only).
+  bool AvecPageTotale = false;
   bool AvecBase = false;
   bool AvecPhoto = false;
   uint32_t NumeroPhoto = 0;

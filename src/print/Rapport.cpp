@@ -595,7 +595,9 @@ void TRapport::DessinerEntete(TCanvas& ACanvas) {
   if (O.PoliceEntete.TailleSouhaitee > 0) ACanvas.Font().SetHeight(-O.PoliceEntete.TailleSouhaiteeEnPixels(0));
   std::vector<String> LDroite;
   if (O.AvecDate) LDroite.push_back(DateHeureEnTete(Horloge()));
-  if (O.AvecPage) {
+  // "Page i/n": a block kept at the right end of the header, written once the total is known.
+  const bool LPageSurTotal = O.AvecPage && O.AvecPageTotale;
+  if (O.AvecPage && !LPageSurTotal) {
     const TListeDocuments& D = FCibleCourante->Documents();
     const int32_t LNumero = FCibleCourante->Options().UnDocumentParRessource ? D.NombrePagesDocumentCourant()
                                                                              : D.DocumentUnique().GetPages().Count();
@@ -609,7 +611,21 @@ void TRapport::DessinerEntete(TCanvas& ACanvas) {
   }
   const String LTexteGauche = O.AvecNomEtab ? O.EnteteGauche : String();
   const int32_t LHauteur = O.TaillesEnteteEtPied.GetHautEnPixels();
-  const TRect R(FOriginePage.X, FOriginePage.Y - LHauteur, FOriginePage.X + FTaillePage.cx, FOriginePage.Y);
+  TRect R(FOriginePage.X, FOriginePage.Y - LHauteur, FOriginePage.X + FTaillePage.cx, FOriginePage.Y);
+  if (LPageSurTotal) {
+    TReservationRectsNumeroPage& LReservations = *FReservationRectsNumeroPage;
+    LReservations.Police = O.PoliceEntete;
+    LReservations.Style = ACanvas.Font().GetStyle();
+    LReservations.Alignement = taRightJustify;
+    LReservations.LibellePage = true;
+    LReservations.AvecPageTotale = true;
+    LReservations.AvecPageDeDocumentUnique = true;
+    const int32_t LLargeur = std::min(R.Width(), ACanvas.TextWidth(ChargerRessource(SPage) + u" 0000/0000"));
+    LReservations.Ajouter(NumeroDernierePage(),
+                          TRect(R.Right - LLargeur, R.Top, R.Right, R.Top + ACanvas.TextHeight(u"0")));
+    R.Right -= LLargeur;
+    if (!LTexteDroite.empty()) LTexteDroite += u" - ";
+  }
   if (O.DebugTrace) TTraceDebug::TraceZone(ACanvas, R, clBlue, u"debug entete");
   TDessinImp::EcrireTextesDroiteEtGaucheAjustes(ACanvas, R, LTexteDroite, LTexteGauche,
                                                 O.PoliceEntete.TailleMinEnPixels(), CAlignHaut);

@@ -1,6 +1,7 @@
 #include "FicheImpressionListe.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "FicheApercuImp.h"
@@ -12,8 +13,10 @@
 #include "controls/ComboBox.h"
 #include "controls/ControlesStandard.h"
 #include "controls/Edition.h"
+#include "controls/EditionNumerique.h"
 #include "controls/RoutinesFiches.h"
 #include "drawing/EnvironnementGraphique.h"
+#include "drawing/FamillesPolices.h"
 #include "grid_qt/ImpressionListe.h"
 #include "grid_qt/SkinListe.h"
 #include "print/CibleRapportImprimante.h"
@@ -25,8 +28,10 @@
 
 namespace {
 
-// The printable width of A4 with margins of 1 cm, by orientation.
-constexpr double CZonePortraitMm = 190, CZonePaysageMm = 277;
+// The width of A4 by orientation, millimetres.
+constexpr double CLargeurPortraitMm = 210, CLargeurPaysageMm = 297;
+// The PDF's paper formats in the order of their choices.
+constexpr TypeFormatDocument CFormatsPdf[] = {impA5, impA4, impA3, impPersonnalise};
 
 // A field of the text export: quoted when it held the separator or a quote.
 String ChampExporte(StringView AChamp) {
@@ -61,6 +66,8 @@ TImprimableListe::TImprimableListe(TRapport& ARapport, std::vector<TypeColonneIm
                                    std::vector<std::vector<String>> ALignes)
     : TImprimable(ARapport), FColonnes(std::move(AColonnes)), FLignes(std::move(ALignes)) {
   Options().GouttieresBlocs = TGouttieres(0, 0);
+  // No page title until the user writes one.
+  Options().Titre.clear();
 }
 
 void TImprimableListe::InitialiserGeneration() {
@@ -71,6 +78,12 @@ void TImprimableListe::InitialiserGeneration() {
 }
 
 int32_t TImprimableListe::HauteurLigne() { return Options().Police.TailleSouhaiteeEnPixels(0) * 8 / 5; }
+
+int32_t TImprimableListe::HauteurTitre() {
+  if (Trim(Options().Titre).empty()) return 0;
+  const TRenduTitre& T = Options().RenduTitre;
+  return T.Police.TailleSouhaiteeEnPixels(0) * 3 / 2 + T.MargeTitre.GetVerticalEnPixels();
+}
 
 TSize TImprimableListe::TailleBloc(bool, bool, TypeOptionsBloc& AOptions) {
   AOptions = TypeOptionsBloc{obDebutLigne, obNonAdaptatif};
@@ -103,12 +116,31 @@ void TImprimableListe::DessinerLigne(TCanvas& ACanvas, const TRect& ARect, const
 
 void TImprimableListe::DebutPage(TBlocImpression& ABloc, TPoint& AOrigine, TSize& ATaille) {
   if (FLignes.empty()) return;
-  // The titles open every page; the rows start under them.
-  const int32_t LH = HauteurLigne();
   const TRect& R = ABloc.Rect();
-  DessinerLigne(ABloc.Canvas(), TRect(R.Left, R.Top, R.Right, R.Top + LH), FLignes[0], true);
-  AOrigine.Y += LH;
-  ATaille.cy -= LH;
+  TCanvas& LCanevas = ABloc.Canvas();
+  // The page title, then the column titles, open every page; the rows start under them.
+  int32_t y = R.Top;
+  if (const int32_t LHT = HauteurTitre(); LHT > 0) {
+    const TRenduTitre& T = Options().RenduTitre;
+    TFontSauvegarde LPolice(LCanevas.Font());
+    LCanevas.Font().SetName(T.Police.Nom);
+    LCanevas.Font().SetHeight(-T.Police.TailleSouhaiteeEnPixels(0));
+    LCanevas.Font().SetStyle(T.StylePolice);
+    LCanevas.Font().SetColor(clBlack);
+    LCanevas.Brush().SetStyle(bsClear);
+    const int32_t LAlignement = T.Alignement == taCenter         ? CAlignCentre
+                                : T.Alignement == taRightJustify ? CAlignDroite
+                                                                 : CAlignGauche;
+    TDessinImp::EcrireTexteAjuste(LCanevas, TRect(R.Left, y, R.Right, y + LHT - T.MargeTitre.GetVerticalEnPixels()),
+                                  Options().Titre, T.Police.TailleMinEnPixels(), LAlignement, CAlignMilieu, true,
+                                  u"...");
+    y += LHT;
+  }
+  const int32_t LH = HauteurLigne();
+  DessinerLigne(LCanevas, TRect(R.Left, y, R.Right, y + LH), FLignes[0], true);
+  y += LH;
+  AOrigine.Y += y - R.Top;
+  ATaille.cy -= y - R.Top;
 }
 
 bool TImprimableListe::ImprimerBloc(TBlocImpression& ABloc, bool) {
@@ -144,15 +176,28 @@ TFicheImpressionListe::TFicheImpressionListe(TComponent* AOwner, StringView ATit
   Panneau->RBTout->SetChecked(true);
   Panneau->Portrait->SetChecked(true);
   Colonnes = Creer<TKVSkinListeParametrable>(Panneau);
-  Colonnes->SetLargeurZoneImprimee(CZonePortraitMm);
+  Colonnes->SetLargeurZoneImprimee(CLargeurPortraitMm - 20);
   Colonnes->SurDefinirColonne = [this](TComponent*) {
     for (const TypeColonneImprimee& c : FColonnes) Colonnes->AjouterColonne(c.Nom, c.Titre, c.LargeurDixiemesMm);
   };
   Panneau->SetListeParametrable(Colonnes);
   Colonnes->Loaded();
   Panneau->Loaded();
-  Panneau->Portrait->OnClick = [this](TComponent*) { Colonnes->SetLargeurZoneImprimee(CZonePortraitMm); };
-  Panneau->Paysage->OnClick = [this](TComponent*) { Colonnes->SetLargeurZoneImprimee(CZonePaysageMm); };
+  Panneau->Portrait->OnClick = [this](TComponent*) { AjusterZoneImprimee(); };
+  Panneau->Paysage->OnClick = [this](TComponent*) { AjusterZoneImprimee(); };
+  for (TKVNumericEdit* e : {Panneau->EGauche, Panneau->EDroite})
+    e->OnPerteFocus = [this](TComponent*) { AjusterZoneImprimee(); };
+  Panneau->ELabelCopies->OnChange = [this](TComponent*) {
+    Panneau->CopiesTriees->SetEnabled(Panneau->ELabelCopies->GetItemIndex() > 0);
+  };
+  Panneau->ImpressionNoirEtBlanc->OnClick = [this](TComponent*) {
+    Panneau->AdapterLisibiliteNoirEtBlanc->SetEnabled(Panneau->AdapterLisibiliteNoirEtBlanc->GetVisible() &&
+                                                      Panneau->ImpressionNoirEtBlanc->GetChecked());
+  };
+  // Until the host shows its report: what a report prints by default, in portrait.
+  AfficherOptionsRapport(TOptionsRapport());
+  Panneau->Portrait->SetChecked(true);
+  AjusterZoneImprimee();
   Panneau->BoutonPrint->OnClick = [this](TComponent*) { SetModalResult(mrOk); };
   Panneau->BoutonPreview->OnClick = [this](TComponent*) { SetModalResult(mrYes); };
   Panneau->BoutonQuitter->OnClick = [this](TComponent*) { SetModalResult(mrCancel); };
@@ -162,6 +207,154 @@ void TFicheImpressionListe::MontrerSortie() {
   const bool LPdf = Panneau->RBSortiePDF->GetChecked();
   Panneau->PanelPDF->SetVisible(LPdf);
   Panneau->PanelImprimante->SetVisible(!LPdf);
+}
+
+void TFicheImpressionListe::AjusterZoneImprimee() {
+  const double LPapier = Panneau->Paysage->GetChecked() ? CLargeurPaysageMm : CLargeurPortraitMm;
+  const double LMarges = (Panneau->EGauche->GetValue() + Panneau->EDroite->GetValue()) * 10;
+  Colonnes->SetLargeurZoneImprimee(std::max(0.0, LPapier - LMarges));
+}
+
+void TFicheImpressionListe::AfficherOptionsRapport(const TOptionsRapport& O) {
+  TKVSkinImprimanteListeDesign* P = Panneau;
+  // The page: orientation, margins.
+  (O.Orientation == poLandscape ? P->Paysage : P->Portrait)->SetChecked(true);
+  const TMarges& M = O.MargesPage;
+  const auto Centimetres = [&M](double AValeur, bool AHorizontale) {
+    return M.Unite == impCentimetre ? AValeur : M.EnMillimetres(AValeur, AHorizontale) / 10;
+  };
+  P->EHaut->SetValueSansChange(Centimetres(M.GetHaut(), false));
+  P->EBas->SetValueSansChange(Centimetres(M.GetBas(), false));
+  P->EGauche->SetValueSansChange(Centimetres(M.GetGauche(), true));
+  P->EDroite->SetValueSansChange(Centimetres(M.GetDroite(), true));
+  // The header and the footer.
+  P->ImpressionDateEtHeure->SetChecked(O.AvecDate);
+  P->ImpressionNumeroPage->SetChecked(O.AvecPage);
+  P->AvecNomBase->SetChecked(O.AvecBase);
+  P->ImpressionNomEtablissement->SetChecked(O.AvecNomEtab);
+  String LPied;
+  for (const String& l : O.Pied) LPied += (LPied.empty() ? u""_s : u" "_s) + l;
+  P->ChkPied->SetChecked(O.AvecPied && !Trim(LPied).empty());
+  P->EPied->SetText(LPied);
+  AjusterZoneImprimee();
+}
+
+void TFicheImpressionListe::AfficherOptions(const TRapport& ARapport, const TImprimableListe& AImprimable) {
+  AfficherOptionsRapport(ARapport.Options());
+  TKVSkinImprimanteListeDesign* P = Panneau;
+  const TOptionsImprimable& OI = AImprimable.Options();
+  // The font named, else the installed family that stands for it.
+  int32_t LPolice = P->EFont->IndexOf(OI.Police.Nom);
+  if (LPolice < 0) LPolice = P->EFont->IndexOf(FamillePoliceInstallee(OI.Police.Nom));
+  if (LPolice >= 0) P->EFont->SetItemIndex(LPolice);
+  if (const int32_t i = P->ETailleFont->IndexOf(Format(u"%d", int32_t(OI.Police.TailleSouhaitee))); i >= 0)
+    P->ETailleFont->SetItemIndex(i);
+  P->ChkTitre->SetChecked(!Trim(OI.Titre).empty());
+  P->ETitre->SetText(OI.Titre);
+  // The printer: its papers, copies, collation, colour.
+  if (const auto* C =
+          dynamic_cast<const TCibleRapportImprimante*>(ARapport.ListeCibles().GetCibleRapport(impCibleImprimante))) {
+    const TOptionsCibleImprimante& OC = C->OptionsImprimante();
+    FCodesFormats.clear();
+    P->ELabelFormat->ClearItems();
+    TypeReglagesImprimante LReglages;
+    const bool LAvecImprimante = TImprimanteCourante::LireReglages(LReglages);
+    for (const TypeFormatPapier& f :
+         LAvecImprimante ? TImprimanteCourante::FormatsPapier() : std::vector<TypeFormatPapier>{}) {
+      FCodesFormats.push_back(f.Code);
+      P->ELabelFormat->AddItem(f.Nom);
+    }
+    const int16_t LFormat = OC.FormatPapier != 0 ? OC.FormatPapier : LReglages.FormatPapier;
+    const auto i = std::find(FCodesFormats.begin(), FCodesFormats.end(), LFormat);
+    P->ELabelFormat->SetItemIndex(i == FCodesFormats.end() ? -1 : static_cast<int32_t>(i - FCodesFormats.begin()));
+    P->ELabelCopies->SetItemIndex(std::clamp(OC.NbCopies, 1, P->ELabelCopies->ItemCount()) - 1);
+    P->CopiesTriees->SetChecked(OC.CopiesTriees);
+    P->CopiesTriees->SetEnabled(OC.NbCopies > 1);
+    P->ImpressionNoirEtBlanc->SetChecked(OC.NoirEtBlanc);
+    P->AdapterLisibiliteNoirEtBlanc->SetChecked(OC.LisibiliteNoirEtBlanc);
+  }
+  // The PDF: its protection and its page format.
+  if (const auto* C = dynamic_cast<const TCibleRapportPDF*>(ARapport.ListeCibles().GetCibleRapport(impCiblePDF))) {
+    const TOptionsCiblePDF& OP = C->OptionsPDF();
+    P->PDFCBProtegerPDF->SetChecked(!OP.PDFModifiable);
+    P->PDFCBPDFImprimable->SetChecked(OP.PDFImprimable);
+    P->PDFCBOuvertureDossier->SetChecked(OP.OuvertureDossier);
+    const TRenduImage& R = OP.RenduImage;
+    TKVRadioButton* LFormats[] = {P->PDFRBA5, P->PDFRBA4, P->PDFRBA3, P->PDFRBPersonnalise};
+    for (size_t i = 0; i < std::size(CFormatsPdf); ++i) LFormats[i]->SetChecked(CFormatsPdf[i] == R.FormatDocument);
+    const bool LMm = R.UniteDocumentPersonnalise == imgMillimetre;
+    const TSize LMillimetres = R.TailleDocumentPersonnaliseMM();
+    P->PDFEditL->SetText(Format(u"%d", LMm ? (LMillimetres.cx + 5) / 10 : R.GetTailleDocumentPersonnaliseX()));
+    P->PDFEditH->SetText(Format(u"%d", LMm ? (LMillimetres.cy + 5) / 10 : R.GetTailleDocumentPersonnaliseY()));
+    P->PDFComboL->SetItemIndex(LMm ? 0 : 1);
+    P->PDFComboH->SetItemIndex(LMm ? 0 : 1);
+  }
+  (ARapport.GetTypeCibleRapport() == impCiblePDF ? P->RBSortiePDF : P->RBSortieImprimante)->SetChecked(true);
+  MontrerSortie();
+  AjusterZoneImprimee();
+}
+
+void TFicheImpressionListe::AppliquerOptions(TRapport& ARapport, TImprimableListe& AImprimable) const {
+  const TKVSkinImprimanteListeDesign* P = Panneau;
+  TOptionsRapport& O = ARapport.Options();
+  O.Orientation = P->Paysage->GetChecked() ? poLandscape : poPortrait;
+  TMarges& M = O.MargesPage;
+  M.Unite = impCentimetre;
+  M.SetHaut(P->EHaut->GetValue());
+  M.SetBas(P->EBas->GetValue());
+  M.SetGauche(P->EGauche->GetValue());
+  M.SetDroite(P->EDroite->GetValue());
+  O.AvecDate = P->ImpressionDateEtHeure->GetChecked();
+  O.AvecPage = P->ImpressionNumeroPage->GetChecked();
+  O.AvecBase = P->AvecNomBase->GetChecked();
+  O.AvecNomEtab = P->ImpressionNomEtablissement->GetChecked();
+  const String LPied = Trim(P->EPied->GetText());
+  O.AvecPied = P->ChkPied->GetChecked() && !LPied.empty();
+  O.Pied = O.AvecPied ? std::vector<String>{LPied} : std::vector<String>{};
+  TOptionsImprimable& OI = AImprimable.Options();
+  OI.Titre = P->ChkTitre->GetChecked() ? Trim(P->ETitre->GetText()) : String();
+  if (!P->EFont->GetText().empty()) OI.Police.Nom = P->EFont->GetText();
+  int64_t LTaille = 0;
+  if (TryTexteEnEntier64(P->ETailleFont->GetText(), LTaille) && LTaille > 0 && LTaille < 100)
+    OI.Police.TailleSouhaitee = static_cast<TypePica>(LTaille);
+  if (auto* C = dynamic_cast<TCibleRapportImprimante*>(ARapport.ListeCibles().GetCibleRapport(impCibleImprimante))) {
+    TOptionsCibleImprimante& OC = C->OptionsImprimante();
+    OC.NbCopies = std::max(1, P->ELabelCopies->GetItemIndex() + 1);
+    OC.CopiesTriees = OC.NbCopies > 1 && P->CopiesTriees->GetChecked();
+    OC.NoirEtBlanc = P->ImpressionNoirEtBlanc->GetChecked();
+    OC.LisibiliteNoirEtBlanc = OC.NoirEtBlanc && P->AdapterLisibiliteNoirEtBlanc->GetChecked();
+    const int32_t LFormat = P->ELabelFormat->GetItemIndex();
+    if (LFormat >= 0 && static_cast<size_t>(LFormat) < FCodesFormats.size())
+      OC.FormatPapier = FCodesFormats[static_cast<size_t>(LFormat)];
+  }
+  if (auto* C = dynamic_cast<TCibleRapportPDF*>(ARapport.ListeCibles().GetCibleRapport(impCiblePDF))) {
+    TOptionsCiblePDF& OP = C->OptionsPDF();
+    OP.PDFModifiable = !P->PDFCBProtegerPDF->GetChecked();
+    OP.PDFImprimable = P->PDFCBPDFImprimable->GetChecked();
+    OP.OuvertureDossier = P->PDFCBOuvertureDossier->GetChecked();
+    TRenduImage& R = OP.RenduImage;
+    const TKVRadioButton* LFormats[] = {P->PDFRBA5, P->PDFRBA4, P->PDFRBA3, P->PDFRBPersonnalise};
+    for (size_t i = 0; i < std::size(CFormatsPdf); ++i)
+      if (LFormats[i]->GetChecked()) R.FormatDocument = CFormatsPdf[i];
+    if (R.FormatDocument == impPersonnalise) {
+      // Millimetres or screen pixels, each side in its own unit.
+      const TConvertisseurUnitesImp C(ghcImprimante);
+      const auto Pixels = [](const TKVEdit* AEdit, const TKVComboBox* AUnite, auto AConvertir) {
+        int64_t v = 0;
+        if (!TryTexteEnEntier64(Trim(AEdit->GetText()), v) || v <= 0 || v > 100'000) return int32_t(-1);
+        return AUnite->GetItemIndex() == 1 ? static_cast<int32_t>(v) : AConvertir(static_cast<double>(v));
+      };
+      const int32_t LLargeur =
+          Pixels(P->PDFEditL, P->PDFComboL, [&C](double v) { return C.MillimetresEnPixelsEcranX(v); });
+      const int32_t LHauteur =
+          Pixels(P->PDFEditH, P->PDFComboH, [&C](double v) { return C.MillimetresEnPixelsEcranY(v); });
+      if (LLargeur > 0) R.SetTailleDocumentPersonnaliseX(LLargeur);
+      if (LHauteur > 0) R.SetTailleDocumentPersonnaliseY(LHauteur);
+      R.UniteDocumentPersonnalise = P->PDFComboL->GetItemIndex() == 1 ? imgPixel : imgMillimetre;
+    }
+  }
+  const TypeCibleRapport LType = P->RBSortiePDF->GetChecked() ? impCiblePDF : impCibleImprimante;
+  ARapport.SetCibleRapport(ARapport.ListeCibles().GetCibleRapport(LType));
 }
 
 void TFicheImpressionListe::DoShow() {
@@ -220,36 +413,30 @@ void ImprimerListeConsole(TKVCustomSkinListe* AListe) {
     AfficherInformation(ChargerRessource(SListeSansLigne), ChargerRessource(SImpressionDeLaListe));
     return;
   }
+  // The report as it would print, which the dialog shows and the user changes.
+  TRapport R;
+  R.ListeCibles().AjouterCible(NouveauPossede<TCibleRapportImprimante>(R), impCibleImprimante);
+  R.ListeCibles().AjouterCible(NouveauPossede<TCibleRapportPDF>(R), impCiblePDF);
+  R.SetCibleRapport(R.ListeCibles().GetCibleRapport(impCibleImprimante));
+  R.Options().Orientation = poPortrait;
+  R.Options().NomDuJob = ChargerRessource(SImpressionDeLaListe);
+  // A list numbers its pages with their total.
+  R.Options().AvecPageTotale = true;
+  std::vector<TypeColonneImprimee> LColonnes = ColonnesDeListe(AListe);
+  auto& LImprimable = R.AjouterImprimable<TImprimableListe>(LColonnes, std::vector<std::vector<String>>{});
   std::unique_ptr<TFicheImpressionListe> F(
       Creer<TFicheImpressionListe>(FicheActiveUtilisable(nullptr), ChargerRessource(SImpressionDeLaListe),
-                                   ColonnesDeListe(AListe), AListe->GetNombreLignesSelectionnees() > 0));
+                                   std::move(LColonnes), AListe->GetNombreLignesSelectionnees() > 0));
+  F->AfficherOptions(R, LImprimable);
   const TModalResult LResultat = F->ShowModal();
   if (LResultat != mrOk && LResultat != mrYes) return;
-  TKVSkinImprimanteListeDesign* P = F->Panneau;
-  if (P->RBSelection->GetChecked()) LLignes = LignesDeListe(AListe, true);
-  const bool LPdf = P->RBSortiePDF->GetChecked();
-  if (!LPdf && !TUtilitaireGestionImprimante::ImprimanteDisponible()) return;
-  const TypeCibleRapport LType = LPdf ? impCiblePDF : impCibleImprimante;
-  TRapport R;
-  if (LPdf) {
-    auto LCible = NouveauPossede<TCibleRapportPDF>(R);
-    TOptionsCiblePDF& O = LCible->OptionsPDF();
-    O.PDFModifiable = !P->PDFCBProtegerPDF->GetChecked();
-    O.PDFImprimable = P->PDFCBPDFImprimable->GetChecked();
-    O.OuvertureDossier = P->PDFCBOuvertureDossier->GetChecked();
-    R.ListeCibles().AjouterCible(std::move(LCible), impCiblePDF);
-  } else {
-    R.ListeCibles().AjouterCible(NouveauPossede<TCibleRapportImprimante>(R), impCibleImprimante);
-  }
-  R.SetCibleRapport(R.ListeCibles().GetCibleRapport(LType));
-  R.Options().Orientation = P->Paysage->GetChecked() ? poLandscape : poPortrait;
-  R.Options().NomDuJob = ChargerRessource(SImpressionDeLaListe);
-  auto& LImprimable = R.AjouterImprimable<TImprimableListe>(F->ColonnesChoisies(), std::move(LLignes));
-  LImprimable.Options().Police.Nom = P->EFont->GetText().empty() ? u"Arial"_s : P->EFont->GetText();
-  int64_t LTaille = 0;
-  if (TryTexteEnEntier64(P->ETailleFont->GetText(), LTaille) && LTaille > 0 && LTaille < 100)
-    LImprimable.Options().Police.TailleSouhaitee = static_cast<TypePica>(LTaille);
+  F->AppliquerOptions(R, LImprimable);
+  if (F->Panneau->RBSelection->GetChecked()) LLignes = LignesDeListe(AListe, true);
+  LImprimable.DefinirColonnes(F->ColonnesChoisies());
+  LImprimable.DefinirLignes(std::move(LLignes));
   F.reset();
+  const TypeCibleRapport LType = R.GetTypeCibleRapport();
+  if (LType == impCibleImprimante && !TUtilitaireGestionImprimante::ImprimanteDisponible()) return;
   try {
     if (LResultat == mrYes) {
       R.LancerApercu();

@@ -35,6 +35,10 @@ class TImprimableListe : public TImprimable {
   TImprimableListe(TRapport& ARapport, std::vector<TypeColonneImprimee> AColonnes,
                    std::vector<std::vector<String>> ALignes);
 
+  // The rows to print (the first: the titles) and the columns, as the dialog left them.
+  void DefinirLignes(std::vector<std::vector<String>> ALignes) { FLignes = std::move(ALignes); }
+  void DefinirColonnes(std::vector<TypeColonneImprimee> AColonnes) { FColonnes = std::move(AColonnes); }
+
   TSize TailleBloc(bool AEstNouvellePage, bool AModeRenvois, TypeOptionsBloc& AOptions) override;
   bool ImprimerBloc(TBlocImpression& ABloc, bool AEstNouvellePage) override;
   void DebutPage(TBlocImpression& ABloc, TPoint& AOrigine, TSize& ATaille) override;
@@ -43,6 +47,8 @@ class TImprimableListe : public TImprimable {
   bool EstTermine() override { return FCourante >= FLignes.size(); }
   // The height of one printed line, printer pixels.
   int32_t HauteurLigne();
+  // The height of the page title (its font and its margin), printer pixels; 0 without a title.
+  int32_t HauteurTitre();
 
  private:
   void DessinerLigne(TCanvas& ACanvas, const TRect& ARect, const std::vector<String>& ATextes, bool ATitre);
@@ -62,6 +68,10 @@ class TFicheImpressionListe : public TKVSkinFormImpression {
   TKVSkinListeParametrable* Colonnes = nullptr;
   // The columns in the order and at the widths the user left.
   std::vector<TypeColonneImprimee> ColonnesChoisies() const;
+  // The controls show what will print: the report's options, the printable's, the printer's and the PDF's.
+  void AfficherOptions(const TRapport& ARapport, const TImprimableListe& AImprimable);
+  // The user's choices into the same options; the report's target becomes the output chosen.
+  void AppliquerOptions(TRapport& ARapport, TImprimableListe& AImprimable) const;
   // Called with the dialog once it shows (tests drive it from there).
   static inline std::function<void(TFicheImpressionListe*)> SurAffichage;
 
@@ -71,7 +81,13 @@ class TFicheImpressionListe : public TKVSkinFormImpression {
  private:
   // The printer's settings or the PDF's, after the output chosen.
   void MontrerSortie();
+  // The printed zone's width for the orientation and margins shown.
+  void AjusterZoneImprimee();
+  // The report's own options: orientation, margins, header and footer.
+  void AfficherOptionsRapport(const TOptionsRapport& AOptions);
   std::vector<TypeColonneImprimee> FColonnes;
+  // The printer's paper codes, at the positions of their names in the format list.
+  std::vector<int16_t> FCodesFormats;
 };
 
 // The texts of a list as printed rows: its text export split into fields (the first line: the titles);

@@ -21,6 +21,7 @@
 #include "controls/PanelTitre.h"
 #include "controls/RoutinesFiches.h"
 #include "drawing/CouleursControles.h"
+#include "drawing/FamillesPolices.h"
 #include "drawing/PontQt.h"
 #include "grid_qt/TransfertListes.h"
 #include "print/UtilitaireGestionImprimante.h"
@@ -498,7 +499,9 @@ void TKVSkinImprimanteListeDesign::Loaded() {
     std::vector<String> LPolices = PolicesImprimante ? PolicesImprimante() : PolicesSysteme();
     std::sort(LPolices.begin(), LPolices.end());
     EFont->SetItems(LPolices);
-    const int32_t LArial = EFont->IndexOf(u"Arial");
+    // Arial, else the installed family that stands for it (Liberation Sans on Linux).
+    int32_t LArial = EFont->IndexOf(u"Arial");
+    if (LArial < 0) LArial = EFont->IndexOf(FamillePoliceInstallee(u"Arial"));
     EFont->SetItemIndex(LArial >= 0 ? LArial : (EFont->ItemCount() > 0 ? 0 : -1));
   }
   RemplirTailles();

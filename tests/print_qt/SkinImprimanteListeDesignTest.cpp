@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "SupportApercu.h"
+#include "controls/CasesHtml.h"
 #include "controls/ComboBox.h"
 #include "controls/ControlesStandard.h"
 #include "controls/GroupBox.h"
 #include "controls/Label.h"
+#include "drawing/FamillesPolices.h"
 #include "grid_qt/TransfertListes.h"
 #include "print_qt/SkinListeParametrable.h"
 
@@ -184,6 +186,22 @@ TEST_F(PanneauImpression, ImprimanteEtPolices) {
   ASSERT_EQ(P->EFont->ItemCount(), 3);
   EXPECT_EQ(P->EFont->Item(0), u"Arial") << "sorted";
   EXPECT_EQ(P->EFont->GetText(), u"Arial");
+}
+
+// Windows families named by the options stand for their installed metric-compatible faces (fontconfig); the
+// panel selects the one that stands for Arial when Arial itself is absent.
+TEST_F(PanneauImpression, FamillesDeSubstitution) {
+  const std::pair<const char16_t*, const char16_t*> LCas[] = {{u"Arial", u"Liberation Sans"},
+                                                              {u"Times New Roman", u"Liberation Serif"},
+                                                              {u"Courier New", u"Liberation Mono"},
+                                                              {u"Liberation Sans", u"Liberation Sans"}};
+  for (const auto& [LNom, LInstallee] : LCas) EXPECT_EQ(FamillePoliceInstallee(LNom), LInstallee);
+  TKVSkinImprimanteListeDesign::ImprimanteCourante = [] { return std::optional<String>(u"Bureau-2"); };
+  TKVSkinImprimanteListeDesign::PolicesImprimante = [] {
+    return std::vector<String>{u"C059", u"DejaVu Sans", u"Liberation Sans", u"Liberation Serif"};
+  };
+  Creer();
+  EXPECT_EQ(P->EFont->GetText(), u"Liberation Sans") << "not the first family";
 }
 
 TEST_F(PanneauImpression, Evenements) {
