@@ -639,7 +639,9 @@ void TKVNumericEdit::SetUnitText(StringView ATexte) {
     FUnite->SetSize(0, 0);
   } else {
     TFont LPolice;
-    InitialiserPolice(&LPolice, {fsBold, fsItalic}, Font().GetSize(), CouleurTexteSelonEtat(false));
+    // The text's own colour (bold italic tells it from the value): the disabled colour is too faint on a
+    // dark background.
+    InitialiserPolice(&LPolice, {fsBold, fsItalic}, Font().GetSize(), CouleurTexteSelonEtat(true));
     const TSize t = TaillePoliceADpi(&LPolice, FUnitText, PPILogique());
     FUnite->SetSize(t.cx, t.cy);
     TCanvas& C = FUnite->Canvas();

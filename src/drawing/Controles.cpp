@@ -696,6 +696,23 @@ void TScrollingWinControl::MettreAJourBarres() {
     B->setValue(S->GetPosition());
     B->show();
   }
+  // The corner between two bars is covered in the bars' own background: the content, which passes under the
+  // bars, must not show there.
+  QWidget* LCoin = findChild<QWidget*>(QStringLiteral("CoinBarres"), Qt::FindDirectChildrenOnly);
+  if (FHorz.GetVisible() && FVert.GetVisible()) {
+    if (LCoin == nullptr) {
+      LCoin = new QWidget(this);  // a Qt child, freed with the control
+      LCoin->setObjectName(QStringLiteral("CoinBarres"));
+      LCoin->setAutoFillBackground(true);
+      LCoin->setBackgroundRole(QPalette::Window);
+    }
+    LCoin->setPalette(Barre(sbVertical)->palette());
+    LCoin->setGeometry(R.Right, R.Bottom, EpaisseurBarre(), EpaisseurBarre());
+    LCoin->raise();
+    LCoin->show();
+  } else if (LCoin != nullptr) {
+    LCoin->hide();
+  }
   // A position beyond the new maximum comes back within it.
   for (TControlScrollBar* S : {&FHorz, &FVert})
     if (S->GetPosition() > S->PositionMax()) S->SetPosition(S->PositionMax());

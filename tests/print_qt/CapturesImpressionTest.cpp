@@ -5,6 +5,9 @@
 // docs/screenshots/ (named "impression-" + the capture's name there).
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
+#include <cmath>
+
 #include "ImprimableEssai.h"
 #include "OutilsTestControles.h"
 #include "SupportApercu.h"
@@ -13,7 +16,9 @@
 #include "controls/CasesHtml.h"
 #include "controls/EditionNumerique.h"
 #include "controls/Fiche.h"
+#include "controls/ScrollBox.h"
 #include "drawing/CacheImages.h"
+#include "drawing/Controles.h"
 #include "drawing/GlypheTessFont.h"
 #include "drawing/Theme.h"
 #include "print_qt/FicheApercuImp.h"
@@ -77,6 +82,59 @@ TEST_P(CapturesImpression, Apercu) {
   Capturer(F, "apercu", [F] {
     F->EditZoom->SetValue(60);
     F->PageSuivClick();
+  });
+}
+
+// The WCAG contrast ratio of two colours (1 to 21).
+double Contraste(const QColor& A, const QColor& B) {
+  const auto L = [](const QColor& c) {
+    const auto v = [](double x) { return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4); };
+    return 0.2126 * v(c.redF()) + 0.7152 * v(c.greenF()) + 0.0722 * v(c.blueF());
+  };
+  const double a = L(A), b = L(B);
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// At 100 % the page passes the box both ways: the corner between the two bars shows the bars' background, not
+// the page under them; the zoom's "%" reads against its background in either theme.
+TEST_P(CapturesImpression, CoinDesBarresEtPourcentDuZoom) {
+  TModeSombreTemporaire LMode(GetParam());
+  TRapport R;
+  R.ListeCibles().AjouterCible(NouveauPossede<TCibleImprimanteEssai>(R), impCibleImprimante);
+  R.SetCibleRapport(R.ListeCibles().GetCibleRapport(impCibleImprimante));
+  R.Options().Orientation = poPortrait;
+  TElementEssai e;
+  e.Taille = {4000, 6000};
+  e.Texte = u"Page";
+  R.AjouterImprimable<TImprimableEssai>(std::vector<TElementEssai>{e});
+  R.LancerApercu();
+  auto* F = Creer<TFicheApercuImp>(nullptr);
+  F->AffecterRapport(&R);
+  F->AffecterTypeCible(impCibleImprimante);
+  F->SetClientWidth(700);
+  F->SetClientHeight(600);
+  Capturer(F, "apercu-coin", [F] {
+    F->EditZoom->SetValue(100);
+    for (int i = 0; i < 2; ++i) QCoreApplication::processEvents();
+    ASSERT_TRUE(F->SBApercu->HorzScrollBar().GetVisible());
+    ASSERT_TRUE(F->SBApercu->VertScrollBar().GetVisible());
+    const QImage LBoite = F->SBApercu->grab().toImage();
+    const double r = LBoite.devicePixelRatio();
+    const int e = TScrollingWinControl::EpaisseurBarre();
+    const TRect C = F->SBApercu->GetClientRect();
+    const int LMilieu = e / 2;
+    const QColor LCoin = LBoite.pixelColor(int((C.Right + LMilieu) * r), int((C.Bottom + LMilieu) * r));
+    const QColor LBarres = F->SBApercu->findChild<QScrollBar*>()->palette().color(QPalette::Window);
+    EXPECT_EQ(LCoin.rgb(), LBarres.rgb()) << "the corner: " << LCoin.name().toStdString();
+    // The unit's picture: its background, and its ink the farthest colour from it.
+    const QImage LUnite = F->EditZoom->GetZoneGraphique()->VersQImage();
+    ASSERT_FALSE(LUnite.isNull());
+    const QColor LFond = LUnite.pixelColor(0, 0);
+    double LMeilleur = 1;
+    for (int y = 0; y < LUnite.height(); ++y)
+      for (int x = 0; x < LUnite.width(); ++x)
+        LMeilleur = std::max(LMeilleur, Contraste(LUnite.pixelColor(x, y), LFond));
+    EXPECT_GE(LMeilleur, 4.5) << "the \"%\" against its background";
   });
 }
 
