@@ -2,16 +2,23 @@
 
 #include <arpa/inet.h>
 #include <arpa/nameser.h>
+#include <libpsl.h>
 #include <netinet/in.h>
 #include <resolv.h>
 
+#include <cstring>
+#include <map>
+#include <memory>
 #include <mutex>
 
 #include "ClientHttp.h"
 #include "UrlHttp.h"
 #include "base/Format.h"
+#include "base/KVTickCount.h"
+#include "base/LectureEntier.h"
 #include "base/MasquageSecrets.h"
 #include "base/SortieDePortee.h"
+#include "base/TexteLocale.h"
 
 namespace {
 
@@ -50,6 +57,16 @@ bool NomConnuDns(const std::string& ANom, res_state AEtat) {
   return false;
 }
 
+// The length of ADomaine's registrable domain (a label under its public suffix, by the system's Public
+// Suffix List, else libpsl's own copy); 0 when there is none (a public suffix, a single label).
+size_t TailleDomaineEnregistrable(const std::string& ADomaine) {
+  static const std::unique_ptr<psl_ctx_t, void (*)(psl_ctx_t*)> CListe(psl_latest(nullptr), psl_free);
+  const psl_ctx_t* LListe = CListe ? CListe.get() : psl_builtin();
+  if (!LListe || ADomaine.empty()) return 0;
+  const char* r = psl_registrable_domain(LListe, ADomaine.c_str());
+  return r ? std::strlen(r) : 0;
+}
+
 String DetecterParDns() {
   const TypeRechercheWpad LRecherche = Recherche();
   struct __res_state LEtat {};
@@ -69,13 +86,78 @@ String DetecterParDns() {
   std::string LDomaine =
       LRecherche.Domaine.empty() ? std::string(LEtat.defdname) : ChaineVersUtf8(Trim(LRecherche.Domaine));
   while (!LDomaine.empty() && LDomaine.back() == '.') LDomaine.pop_back();
-  // Down to a domain of two labels: never "wpad.<top-level domain>".
-  while (LDomaine.find('.') != std::string::npos) {
+  LDomaine = ChaineVersUtf8(MinusculesInvariant(Utf8VersChaine(LDomaine)));
+  // Up to the registrable domain and no further: never "wpad.<public suffix>" ("wpad.co.uk"), whose
+  // owner is nobody's network.
+  const size_t LRegistrable = TailleDomaineEnregistrable(LDomaine);
+  if (LRegistrable == 0) return {};
+  for (;;) {
     const std::string LNom = "wpad." + LDomaine;
     if (NomConnuDns(LNom + ".", &LEtat)) return Utf8VersChaine("http://" + LNom + "/wpad.dat");
+    if (LDomaine.size() <= LRegistrable) return {};
     LDomaine.erase(0, LDomaine.find('.') + 1);
   }
-  return {};
+}
+
+// The process's caches: a script by its address while the freshness its answer gave lasts
+// (Cache-Control max-age, at most a day; nothing kept without it, or with no-store or no-cache), and
+// the proxies a script gave for an address for CDureeReponseMs. Each holds CEntreesCacheMax entries
+// at most.
+constexpr int64_t CDureeReponseMs = 30'000;
+constexpr int64_t CFraicheurMaxSecondes = 86'400;
+constexpr size_t CEntreesCacheMax = 64;
+
+struct TEntreeCache {
+  String Texte;
+  int64_t Fin = 0;
+};
+
+std::mutex GVerrouCaches;
+std::map<String, TEntreeCache> GScripts;
+std::map<std::pair<String, String>, TEntreeCache> GReponses;
+
+template <typename TCle>
+bool LireCache(std::map<TCle, TEntreeCache>& ACache, const TCle& ACle, String& ATexte) {
+  std::lock_guard LVerrou(GVerrouCaches);
+  const auto i = ACache.find(ACle);
+  if (i == ACache.end()) return false;
+  if (TickCountCourant() >= i->second.Fin) {
+    ACache.erase(i);
+    return false;
+  }
+  ATexte = i->second.Texte;
+  return true;
+}
+
+template <typename TCle>
+void EcrireCache(std::map<TCle, TEntreeCache>& ACache, const TCle& ACle, const String& ATexte, int64_t ADureeMs) {
+  if (ADureeMs <= 0) return;
+  std::lock_guard LVerrou(GVerrouCaches);
+  const int64_t LMaintenant = TickCountCourant();
+  if (ACache.size() >= CEntreesCacheMax)
+    std::erase_if(ACache, [&](const auto& e) { return e.second.Fin <= LMaintenant; });
+  if (ACache.size() >= CEntreesCacheMax) ACache.erase(ACache.begin());
+  ACache[ACle] = {ATexte, LMaintenant + ADureeMs};
+}
+
+// The freshness of an answer in ms from its headers: Cache-Control's max-age, 0 without it or with
+// no-store or no-cache.
+int64_t FraicheurReponseMs(StringView AEntetes) {
+  int64_t LSecondes = 0;
+  for (const String& LLigne : DecouperChaine(String(AEntetes), u"\r\n")) {
+    const size_t p = LLigne.find(u':');
+    if (p == String::npos || MinusculesInvariant(Trim(StringView(LLigne).substr(0, p))) != u"cache-control") continue;
+    for (const String& LDirective : DecouperChaine(MinusculesInvariant(LLigne.substr(p + 1)), u",")) {
+      const String d = Trim(LDirective);
+      if (d == u"no-store" || d == u"no-cache") return 0;
+      if (d.starts_with(u"max-age=")) {
+        int64_t n = 0;
+        if (!TryTexteEnEntier64(StringView(d).substr(8), n) || n < 0) return 0;
+        LSecondes = std::min(n, CFraicheurMaxSecondes);
+      }
+    }
+  }
+  return LSecondes * 1000;
 }
 
 void Tracer(String& ATraces, StringView ALigne) {
@@ -83,8 +165,11 @@ void Tracer(String& ATraces, StringView ALigne) {
   ATraces += u"\r\n";
 }
 
-// The script's text, fetched directly; raises EExceptionWinhttp (12167 for an answer that is not 200).
+// The script's text, from the cache or fetched directly (and kept while fresh); raises
+// EExceptionWinhttp (12167 for an answer that is not 200).
 String TelechargerScript(StringView AUserAgent, StringView AUrlConfig, IAttente* AAttente) {
+  String LScript;
+  if (LireCache(GScripts, String(AUrlConfig), LScript)) return LScript;
   const TypeUrlDecomposee LUrl = TypeUrlDecomposee::Create(AUrlConfig);
   TSessionClientsHttp LSession({String(AUserAgent), {CAccesSansProxy, {}, {}}});
   TClientHttp LClient(&LSession, LUrl.NomServeur, LUrl.PortTcp);
@@ -94,7 +179,9 @@ String TelechargerScript(StringView AUserAgent, StringView AUrlConfig, IAttente*
   if (LRequete.StatutReponse() != u"200")
     throw EExceptionWinhttp(CErreurHttpUnableToDownloadScript, CFonctionResolution);
   const TBytes& LCorps = LRequete.Reponse();
-  return Utf8VersChaine(std::string_view(reinterpret_cast<const char*>(LCorps.data()), LCorps.size()));
+  LScript = Utf8VersChaine(std::string_view(reinterpret_cast<const char*>(LCorps.data()), LCorps.size()));
+  EcrireCache(GScripts, String(AUrlConfig), LScript, FraicheurReponseMs(LRequete.TousLesEntetesReponse()));
+  return LScript;
 }
 
 }  // namespace
@@ -102,6 +189,12 @@ String TelechargerScript(StringView AUserAgent, StringView AUrlConfig, IAttente*
 void DefinirRechercheWpad(const TypeRechercheWpad& ARecherche) {
   std::lock_guard LVerrou(GVerrouRecherche);
   GRecherche = ARecherche;
+}
+
+void ViderCachesAutoProxy() {
+  std::lock_guard LVerrou(GVerrouCaches);
+  GScripts.clear();
+  GReponses.clear();
 }
 
 String DetecterUrlConfigAutoWpad(uint32_t ACibles) {
@@ -127,13 +220,18 @@ TypeResultatAutoProxy ResoudreAutoProxy(StringView AUserAgent, StringView AUrlCo
       Tracer(r.Traces, Format(ChargerRessource(STraceAdresseDecouverte), {LUrlConfig}));
     }
     const TypeUrlDecomposee LCible = TypeUrlDecomposee::Create(AUrl);
-    const String LScript = TelechargerScript(AUserAgent, LUrlConfig, AAttente);
-    const TypeResultatScriptAutoProxy LEvaluation = EvaluerScriptAutoProxy(LScript, AUrl, LCible.NomServeur, ALimites);
-    if (!LEvaluation.Succes) {
-      Tracer(r.Traces, Format(ChargerRessource(STraceErreurScript), {LEvaluation.Erreur}));
-      throw EExceptionWinhttp(CErreurHttpBadAutoProxyScript, CFonctionResolution);
+    const std::pair<String, String> LCle{LUrlConfig, String(AUrl)};
+    if (!LireCache(GReponses, LCle, r.Proxies)) {
+      const String LScript = TelechargerScript(AUserAgent, LUrlConfig, AAttente);
+      const TypeResultatScriptAutoProxy LEvaluation =
+          EvaluerScriptAutoProxy(LScript, AUrl, LCible.NomServeur, ALimites);
+      if (!LEvaluation.Succes) {
+        Tracer(r.Traces, Format(ChargerRessource(STraceErreurScript), {LEvaluation.Erreur}));
+        throw EExceptionWinhttp(CErreurHttpBadAutoProxyScript, CFonctionResolution);
+      }
+      r.Proxies = LEvaluation.Proxies;
+      EcrireCache(GReponses, LCle, r.Proxies, CDureeReponseMs);
     }
-    r.Proxies = LEvaluation.Proxies;
     Tracer(r.Traces, Format(ChargerRessource(STraceProxiesObtenus), {r.Proxies}));
     r.Succes = true;
   } catch (const EAbort&) {
@@ -159,9 +257,10 @@ TRef<TTraitementAutoProxy> TTraitementAutoProxy::Creer(IReveilThread* AReveilThr
   TRef<TTraitementAutoProxy> r = NouveauRef<TTraitementAutoProxy>(AReveilThread, AUrl);
   TTraitementAutoProxy* t = r.Get();
   String LAgentDonne = AUserAgent ? *AUserAgent : AThreadConfig->UserAgent();
-  r->LancerTravail(AThreadConfig, [t, LAgent = std::move(LAgentDonne), LUrlConfig = String(AUrlConfig)] {
+  r->LancerTravail(AThreadConfig, [t, LAgent = std::move(LAgentDonne), LUrlConfig = String(AUrlConfig),
+                                   LLimites = AThreadConfig->LimitesScriptAutoProxy()] {
     const TRef<IAttente> LAttente = NouveauRef<TAttenteBloquante>(false);
-    t->FResultat = ResoudreAutoProxy(LAgent, LUrlConfig, t->FUrl, LAttente.Get());
+    t->FResultat = ResoudreAutoProxy(LAgent, LUrlConfig, t->FUrl, LAttente.Get(), LLimites);
   });
   return r;
 }

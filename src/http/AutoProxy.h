@@ -9,8 +9,9 @@
 // (ScriptAutoProxy.h: a JavaScript subset, bounded in steps and memory, so
 // a script that loops is stopped and reported), and writes each step into a
 // trace. Discovery asks DNS only, within the machine's own domain:
-// "wpad.<domain>", then the parent domains down to two labels; the address is
-// then "http://wpad.<domain>/wpad.dat". The network manager gives no DHCP
+// "wpad.<domain>", then the parent domains up to the registrable domain (the
+// Public Suffix List's: "ecole.exemple.co.uk" asks up to "wpad.exemple.co.uk",
+// never "wpad.co.uk"); the address is then "http://wpad.<domain>/wpad.dat". The network manager gives no DHCP
 // option 252 here, so a DHCP discovery finds nothing.
 //
 // The treatments (TTraitementAutoProxy, TTraitementWpad) run the look-up as a
@@ -49,9 +50,14 @@ struct TypeResultatAutoProxy {
 
 // The proxies of AUrl by the script at AUrlConfig (discovered when empty). Never raises but EAbort
 // (interrupted, or the application stops): every failure ends in the trace and Succes false.
+// The script is kept by its address while its answer's freshness (Cache-Control max-age) lasts, and
+// a success for the same script address and address for 30 s.
 TypeResultatAutoProxy ResoudreAutoProxy(StringView AUserAgent, StringView AUrlConfig, StringView AUrl,
                                         IAttente* AAttente,
                                         const TypeLimitesScriptAutoProxy& ALimites = TypeLimitesScriptAutoProxy{});
+
+// Empties the caches of scripts and answers (tests, a changed network).
+void ViderCachesAutoProxy();
 
 struct ITraitementAutoProxy : ITraitementConfigClientsHttp {
   ORVIK_INTERFACE(ITraitementAutoProxy, ITraitementConfigClientsHttp, "{6531AF96-4641-4B9F-BA30-1C1E578FBC43}")

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/KVTickCount.h"
 #include "base/TexteLocale.h"
 
 namespace {
@@ -688,25 +689,127 @@ std::string Minuscules(std::string s) {
   return s;
 }
 
-bool CorrespondGlob(std::string_view AModele, std::string_view ATexte) {
-  // Iterative with one back-track point: linear in practice, never exponential.
-  size_t m = 0, t = 0, LEtoile = std::string_view::npos, LReprise = 0;
-  while (t < ATexte.size()) {
-    if (m < AModele.size() && (AModele[m] == '?' || AModele[m] == ATexte[t])) {
-      ++m;
-      ++t;
-    } else if (m < AModele.size() && AModele[m] == '*') {
-      LEtoile = m++;
-      LReprise = t;
-    } else if (LEtoile != std::string_view::npos) {
-      m = LEtoile + 1;
-      t = ++LReprise;
-    } else {
-      return false;
+// The budget of one evaluation: nodes evaluated and the work of the built-ins, a deadline and an
+// interruption, checked every CPasParControle steps.
+class TBudget {
+ public:
+  static constexpr uint64_t COctetsParPas = 256;
+  static constexpr uint64_t CPasParControle = 1024;
+
+  explicit TBudget(const TypeLimitesScriptAutoProxy& ALimites)
+      : FLimites(ALimites), FFin(TickCountCourant() + std::clamp<int64_t>(ALimites.DelaiMaxMs, 0, INT64_MAX / 4)) {}
+
+  void Pas(uint64_t n = 1) {
+    FPas += n;
+    if (FPas > FLimites.PasMax) Erreur("limite d'exécution atteinte (" + std::to_string(FLimites.PasMax) + " pas)");
+    if (FPas >= FProchainControle) {
+      FProchainControle = FPas + CPasParControle;
+      Controler();
     }
   }
-  while (m < AModele.size() && AModele[m] == '*') ++m;
-  return m == AModele.size();
+  // AOctets read, compared or copied by a built-in.
+  void Travail(uint64_t AOctets) {
+    FOctetsEnAttente += AOctets;
+    if (FOctetsEnAttente < COctetsParPas) return;
+    const uint64_t n = FOctetsEnAttente / COctetsParPas;
+    FOctetsEnAttente %= COctetsParPas;
+    Pas(n);
+  }
+  // The deadline and the interruption, now.
+  void Controler() const {
+    if (FLimites.Interruption && FLimites.Interruption->load(std::memory_order_relaxed))
+      Erreur("évaluation interrompue");
+    if (TickCountCourant() > FFin)
+      Erreur("délai d'évaluation dépassé (" + std::to_string(FLimites.DelaiMaxMs) + " ms)");
+  }
+
+ private:
+  const TypeLimitesScriptAutoProxy& FLimites;
+  const int64_t FFin;
+  uint64_t FPas = 0;
+  uint64_t FOctetsEnAttente = 0;
+  uint64_t FProchainControle = CPasParControle;
+};
+
+// The first place of AMotif in ATexte at ADebut or after (Knuth-Morris-Pratt: time linear in both
+// texts, whatever they hold); npos when none.
+size_t TrouverTexte(std::string_view ATexte, std::string_view AMotif, size_t ADebut, TBudget& ABudget) {
+  if (ADebut > ATexte.size()) return std::string_view::npos;
+  if (AMotif.empty()) return ADebut;
+  if (AMotif.size() > ATexte.size() - ADebut) return std::string_view::npos;
+  ABudget.Travail(AMotif.size() + ATexte.size() - ADebut);
+  std::vector<size_t> LBord(AMotif.size(), 0);
+  for (size_t i = 1, k = 0; i < AMotif.size(); ++i) {
+    while (k > 0 && AMotif[i] != AMotif[k]) k = LBord[k - 1];
+    if (AMotif[i] == AMotif[k]) ++k;
+    LBord[i] = k;
+  }
+  for (size_t i = ADebut, k = 0; i < ATexte.size(); ++i) {
+    while (k > 0 && ATexte[i] != AMotif[k]) k = LBord[k - 1];
+    if (ATexte[i] == AMotif[k]) ++k;
+    if (k == AMotif.size()) return i + 1 - k;
+  }
+  return std::string_view::npos;
+}
+
+// The last place of AMotif in ATexte that begins at AFin or before (npos: anywhere); npos when none.
+size_t TrouverDernierTexte(std::string_view ATexte, std::string_view AMotif, size_t AFin, TBudget& ABudget) {
+  if (AMotif.size() > ATexte.size()) return std::string_view::npos;
+  const size_t LFin = std::min(AFin, ATexte.size() - AMotif.size());
+  if (AMotif.empty()) return LFin;
+  const std::string LTexte(ATexte.rbegin() + static_cast<ptrdiff_t>(ATexte.size() - LFin - AMotif.size()),
+                           ATexte.rend());
+  const std::string LMotif(AMotif.rbegin(), AMotif.rend());
+  const size_t p = TrouverTexte(LTexte, LMotif, 0, ABudget);
+  return p == std::string_view::npos ? p : LTexte.size() - p - AMotif.size();
+}
+
+// One piece of a pattern (no '*') against the text at APlace.
+bool PieceEn(std::string_view APiece, std::string_view ATexte, size_t APlace) {
+  for (size_t i = 0; i < APiece.size(); ++i)
+    if (APiece[i] != '?' && APiece[i] != ATexte[APlace + i]) return false;
+  return true;
+}
+
+// The first place in ATexte[ADebut, AFin) where APiece (no '*') matches; npos when none.
+size_t TrouverPiece(std::string_view APiece, std::string_view ATexte, size_t ADebut, size_t AFin, TBudget& ABudget) {
+  if (AFin < ADebut || APiece.size() > AFin - ADebut) return std::string_view::npos;
+  if (APiece.find('?') == std::string_view::npos) {
+    const size_t p = TrouverTexte(ATexte.substr(0, AFin), APiece, ADebut, ABudget);
+    return p;
+  }
+  // With '?': a comparison at each place, each counted.
+  for (size_t p = ADebut; p + APiece.size() <= AFin; ++p) {
+    ABudget.Travail(APiece.size());
+    if (PieceEn(APiece, ATexte, p)) return p;
+  }
+  return std::string_view::npos;
+}
+
+// shExpMatch: '*' any run, '?' any one byte. The pattern is cut at its '*': the first piece must
+// begin the text, the last end it, and each piece between is taken at its first place after the one
+// before (the leftmost place never loses a match), so the text is read once for all the pieces.
+bool CorrespondGlob(std::string_view AModele, std::string_view ATexte, TBudget& ABudget) {
+  ABudget.Travail(AModele.size() + ATexte.size());
+  std::vector<std::string_view> LPieces;
+  for (size_t d = 0;;) {
+    const size_t e = AModele.find('*', d);
+    LPieces.push_back(AModele.substr(d, e == std::string_view::npos ? std::string_view::npos : e - d));
+    if (e == std::string_view::npos) break;
+    d = e + 1;
+  }
+  if (LPieces.size() == 1) return AModele.size() == ATexte.size() && PieceEn(AModele, ATexte, 0);
+  const std::string_view LPremiere = LPieces.front(), LDerniere = LPieces.back();
+  if (LPremiere.size() + LDerniere.size() > ATexte.size()) return false;
+  if (!PieceEn(LPremiere, ATexte, 0) || !PieceEn(LDerniere, ATexte, ATexte.size() - LDerniere.size())) return false;
+  size_t LPlace = LPremiere.size();
+  const size_t LFin = ATexte.size() - LDerniere.size();
+  for (size_t i = 1; i + 1 < LPieces.size(); ++i) {
+    const size_t p = TrouverPiece(LPieces[i], ATexte, LPlace, LFin, ABudget);
+    if (p == std::string_view::npos) return false;
+    LPlace = p + LPieces[i].size();
+  }
+  return true;
 }
 
 bool AdresseIpv4(const std::string& ATexte, uint32_t& AAdresse) {
@@ -742,7 +845,7 @@ class TEvaluateur {
  public:
   TEvaluateur(const TypeLimitesScriptAutoProxy& ALimites, const TResolveurNomsAutoProxy& AResolveur,
               std::string AAdresseLocale)
-      : FLimites(ALimites), FResolveur(AResolveur), FAdresseLocale(std::move(AAdresseLocale)) {}
+      : FLimites(ALimites), FBudget(ALimites), FResolveur(AResolveur), FAdresseLocale(std::move(AAdresseLocale)) {}
 
   std::string Executer(const std::vector<PNoeud>& AProgramme, const std::string& AUrl, const std::string& AHote) {
     for (const PNoeud& n : AProgramme)
@@ -761,17 +864,15 @@ class TEvaluateur {
 
  private:
   const TypeLimitesScriptAutoProxy& FLimites;
+  TBudget FBudget;
   const TResolveurNomsAutoProxy& FResolveur;
   std::string FAdresseLocale;
   std::unordered_map<std::string, const TNoeud*> FFonctions;
   std::vector<std::unordered_map<std::string, TValeur>> FPortees;
-  uint64_t FPas = 0;
   uint64_t FOctets = 0;
   int FRecherches = 0;
 
-  void Pas() {
-    if (++FPas > FLimites.PasMax) Erreur("limite d'exécution atteinte (" + std::to_string(FLimites.PasMax) + " pas)");
-  }
+  void Pas() { FBudget.Pas(); }
 
   TValeur* Variable(const std::string& ANom) {
     if (auto i = FPortees.back().find(ANom); i != FPortees.back().end()) return &i->second;
@@ -868,6 +969,7 @@ class TEvaluateur {
   TValeur Evaluer(const TNoeud& n) {
     TValeur v = EvaluerNoeud(n);
     if (v.Genre == TValeur::vTexte) {
+      FBudget.Travail(v.Texte.size());
       FOctets += v.Texte.size();
       if (FOctets > FLimites.TailleMaxTextesCumules) Erreur("limite des textes produits atteinte");
     }
@@ -949,6 +1051,7 @@ class TEvaluateur {
   }
 
   TValeur Operation(const std::string& o, const TValeur& g, const TValeur& d) {
+    FBudget.Travail(g.Texte.size() + d.Texte.size());
     if (o == "+") {
       if (g.Genre == TValeur::vTexte || d.Genre == TValeur::vTexte) return Texte(EnTexte(g) + EnTexte(d));
       return TValeur::DeNombre(EnNombre(g) + EnNombre(d));
@@ -985,6 +1088,7 @@ class TEvaluateur {
   TValeur Membre(const TValeur& o, const std::string& m, bool AAppel, const std::vector<TValeur>& a) {
     if (o.Genre != TValeur::vTexte) Erreur("« " + m + " » sur autre chose qu'un texte");
     const std::string& s = o.Texte;
+    if (AAppel) FBudget.Travail(s.size());
     auto Arg = [&](size_t i) { return i < a.size() ? a[i] : TValeur(); };
     if (!AAppel) {
       if (m == "length") return TValeur::DeNombre(static_cast<double>(s.size()));
@@ -1014,9 +1118,10 @@ class TEvaluateur {
       const std::string c = EnTexte(Arg(0));
       size_t p;
       if (m == "indexOf") {
-        p = s.find(c, a.size() > 1 ? Indice(a[1], s.size()) : 0);
+        p = TrouverTexte(s, c, a.size() > 1 ? Indice(a[1], s.size()) : 0, FBudget);
       } else {
-        p = s.rfind(c, a.size() > 1 && !std::isnan(EnNombre(a[1])) ? Indice(a[1], s.size()) : std::string::npos);
+        p = TrouverDernierTexte(
+            s, c, a.size() > 1 && !std::isnan(EnNombre(a[1])) ? Indice(a[1], s.size()) : std::string::npos, FBudget);
       }
       return TValeur::DeNombre(p == std::string::npos ? -1.0 : static_cast<double>(p));
     }
@@ -1032,6 +1137,7 @@ class TEvaluateur {
     uint32_t LIp;
     if (AdresseIpv4(AHote, LIp)) return AHote;
     if (++FRecherches > FLimites.RecherchesNomsMax) Erreur("trop de recherches de noms");
+    FBudget.Controler();
     const String r =
         FResolveur ? FResolveur(Utf8VersChaine(AHote)) : ResoudreNomAutoProxySysteme(Utf8VersChaine(AHote));
     return ChaineVersUtf8(r);
@@ -1039,6 +1145,7 @@ class TEvaluateur {
 
   TValeur Predefinie(const std::string& f, const std::vector<TValeur>& a) {
     auto Arg = [&](size_t i) { return i < a.size() ? EnTexte(a[i]) : std::string("undefined"); };
+    for (const TValeur& v : a) FBudget.Travail(v.Texte.size());
     if (f == "isPlainHostName") return TValeur::DeBooleen(Arg(0).find('.') == std::string::npos);
     if (f == "dnsDomainIs") {
       const std::string h = Minuscules(Arg(0)), d = Minuscules(Arg(1));
@@ -1052,7 +1159,7 @@ class TEvaluateur {
       const std::string h = Arg(0);
       return TValeur::DeNombre(static_cast<double>(std::count(h.begin(), h.end(), '.')));
     }
-    if (f == "shExpMatch") return TValeur::DeBooleen(CorrespondGlob(Arg(1), Arg(0)));
+    if (f == "shExpMatch") return TValeur::DeBooleen(CorrespondGlob(Arg(1), Arg(0), FBudget));
     if (f == "isResolvable") return TValeur::DeBooleen(!Resoudre(Arg(0)).empty());
     if (f == "dnsResolve") {
       std::string r = Resoudre(Arg(0));

@@ -19,6 +19,12 @@
 // Limits. A script is outside input: its size, its nesting, the steps it runs
 // (a loop that never ends is stopped there and reported), the depth of its
 // calls, the length of the texts it builds and its name look-ups are bounded.
+// The work of the built-ins counts against the same steps (one for every 256
+// bytes they read, compare or copy), and the texts' searches and shExpMatch
+// run in time linear in their texts (a '?' inside a piece of a pattern falls
+// back to a comparison at each place, counted the same way). Every evaluation
+// has a deadline on the monotonic clock and may be interrupted from another
+// thread; both are checked every 1024 steps and before each name look-up.
 // The evaluation is a pure function of the script, the address and the
 // resolver given: it runs on the caller's thread and never blocks but in the
 // resolver.
@@ -27,6 +33,7 @@
 //   r.Succes;   // evaluated; r.Reponse "PROXY p:3128; DIRECT", r.Proxies "p:3128"
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -40,6 +47,8 @@ struct TypeLimitesScriptAutoProxy {
   size_t TailleMaxTexte = size_t{1} << 20;               // bytes of one text value
   uint64_t TailleMaxTextesCumules = uint64_t{64} << 20;  // bytes of all the text values made
   int RecherchesNomsMax = 32;                            // names looked up by the resolver
+  int64_t DelaiMaxMs = 1000;                             // wall-clock time of one evaluation
+  const std::atomic<bool>* Interruption = nullptr;       // set by another thread: the evaluation ends
 };
 
 struct TypeResultatScriptAutoProxy {

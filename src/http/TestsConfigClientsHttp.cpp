@@ -39,8 +39,8 @@ class TSessionClientsHttpTest final : public TSessionClientsHttp {
       LUrl.NomServeur = ANomServeur;
       LUrl.PortTcp = APortTcp;
       LUrl.ParamUrl = u"/";
-      const TypeResultatAutoProxy LAutoProxy =
-          ResoudreAutoProxy(FConfig.FUserAgent, LUrlConfig, LUrl.GetUrlComplete(), AAttente);
+      const TypeResultatAutoProxy LAutoProxy = ResoudreAutoProxy(FConfig.FUserAgent, LUrlConfig, LUrl.GetUrlComplete(),
+                                                                 AAttente, FThreadConfig.LimitesScriptAutoProxy());
       AProxy = LAutoProxy.Proxies.substr(0, LAutoProxy.Proxies.find(u';'));
       FResultat.TracesAutoProxy = LAutoProxy.Traces;
       r = !AProxy.empty();

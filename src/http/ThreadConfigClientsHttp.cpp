@@ -98,11 +98,24 @@ void TThreadConfigClientsHttp::AjouterTraitement(ITraitementConfigClientsHttp* A
 }
 
 void TThreadConfigClientsHttp::DemanderArret() {
+  FInterruptionScripts = true;
   {
     std::lock_guard LVerrou(FVerrou);
     FArretDemande = true;
   }
   SignalerEvenement();
+}
+
+TypeLimitesScriptAutoProxy TThreadConfigClientsHttp::LimitesScriptAutoProxy() const {
+  std::lock_guard LVerrou(FVerrouLimitesScript);
+  TypeLimitesScriptAutoProxy r = FLimitesScript;
+  r.Interruption = &FInterruptionScripts;
+  return r;
+}
+
+void TThreadConfigClientsHttp::DefinirLimitesScriptAutoProxy(const TypeLimitesScriptAutoProxy& ALimites) {
+  std::lock_guard LVerrou(FVerrouLimitesScript);
+  FLimitesScript = ALimites;
 }
 
 void TThreadConfigClientsHttp::AttendreFin() {

@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "ConfigClientsHttp.h"
+#include "ScriptAutoProxy.h"
 #include "base/Attente.h"
 #include "base/ObjetInterfacableAtomique.h"
 
@@ -83,7 +84,8 @@ class TThreadConfigClientsHttp {
   // Asks a turn. Any thread.
   void SignalerEvenement();
   void AjouterTraitement(ITraitementConfigClientsHttp* ATraitement);
-  // No turn ends the keeper before its treatments are finished.
+  // No turn ends the keeper before its treatments are finished; a proxy script being evaluated for
+  // them is interrupted at once.
   void DemanderArret();
   // After DemanderArret: returns once no treatment is left and no turn runs.
   void AttendreFin();
@@ -94,6 +96,10 @@ class TThreadConfigClientsHttp {
   const String& NomFichier() const { return FNomFichier; }
   TReserveThreads& Reserve() const { return *FReserve; }
   String UserAgent() const;
+  // The limits of the proxy scripts evaluated for its treatments, with the interruption that
+  // DemanderArret sets (any thread, the keeper's lock held or not). Definir: tests.
+  TypeLimitesScriptAutoProxy LimitesScriptAutoProxy() const;
+  void DefinirLimitesScriptAutoProxy(const TypeLimitesScriptAutoProxy& ALimites);
 
   // Operations on a caller's copy: true when the copy was refreshed (stale: nothing applied) or the
   // change moved the revision; false when the change was void.
@@ -163,6 +169,10 @@ class TThreadConfigClientsHttp {
   bool FTourEnCours = false;
   bool FTermine = false;
   std::condition_variable FFinTour;
+  // Apart from FVerrou: a treatment made in another one's Executer reads them under the keeper's lock.
+  mutable std::mutex FVerrouLimitesScript;
+  TypeLimitesScriptAutoProxy FLimitesScript;
+  std::atomic<bool> FInterruptionScripts{false};
 
   std::mutex FVerrouFichier;  // the file, taken before FVerrou
   TRef<TPersistanceParametresApplicatif> FFichier;

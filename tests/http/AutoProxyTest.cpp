@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "PairsHttp.h"
 #include "http/ExceptionWinhttp.h"
 #include "platform/ReserveThreads.h"
@@ -93,6 +95,74 @@ TEST(AutoProxy, ReponsesDuScriptEtEchecs) {
   // The keeper still serves.
   t = e.Resoudre(LDeux, u"http://autre.test/");
   EXPECT_TRUE(t->GetSucces());
+}
+
+// A keeper that stops interrupts the script it evaluates: its end never waits for the evaluation.
+TEST(AutoProxy, LArretInterromptLEvaluation) {
+  TEssaiAutoProxy e;
+  TypeLimitesScriptAutoProxy LSansFin;
+  LSansFin.PasMax = UINT64_MAX;
+  LSansFin.DelaiMaxMs = INT64_MAX / 2;
+  e.Thread.DefinirLimitesScriptAutoProxy(LSansFin);
+  TServeurHttp* s = nullptr;
+  const String LBoucle = e.Script(s, "function FindProxyForURL(url, host) { while (true) {} }");
+  TRef<TTraitementAutoProxy> t = TTraitementAutoProxy::Creer(e.Attente.Get(), &e.Thread, LBoucle, u"http://a.test/");
+  e.Thread.AjouterTraitement(static_cast<ITraitementAutoProxy*>(t.Get()));
+  e.Thread.DemanderArret();
+  e.Thread.AttendreFin();
+  EXPECT_FALSE(t->GetSucces());
+  EXPECT_NE(t->GetTraces().find(u"évaluation interrompue"), String::npos) << ChaineVersUtf8(t->GetTraces());
+}
+
+// The script is kept by its address while its answer says it is fresh, and the proxies of an address
+// for a short time: with the server gone, the same address is still answered, and another one only
+// when the script was fresh.
+TEST(AutoProxy, ScriptEtReponsesGardes) {
+  ViderCachesAutoProxy();
+  TEssaiAutoProxy e;
+  const std::string LCorps = "function FindProxyForURL(url, host) { return 'PROXY p-' + host + ':1'; }";
+  for (const bool LFrais : {false, true}) {
+    SCOPED_TRACE(LFrais);
+    const std::string LFichier = e.Dossier.Chemin + (LFrais ? "/frais" : "/sans-fraicheur");
+    std::ofstream(LFichier, std::ios::binary)
+        << "HTTP/1.1 200 OK\r\nContent-Type: application/x-ns-proxy-autoconfig\r\n"
+        << (LFrais ? "Cache-Control: public, max-age=600\r\n" : "") << "Content-Length: " << LCorps.size()
+        << "\r\nConnection: close\r\n\r\n"
+        << LCorps;
+    auto LServeur = std::make_unique<TServeurHttp>("", "", LFichier);
+    const String LUrl = Utf8VersChaine("http://127.0.0.1:" + Port(LServeur->Port) + "/proxy.pac");
+    EXPECT_EQ(e.Resoudre(LUrl, u"http://un.test:80/")->GetProxy(), u"p-un.test:1");
+    LServeur.reset();
+    EXPECT_EQ(e.Resoudre(LUrl, u"http://un.test:80/")->GetProxy(), u"p-un.test:1");
+    auto LAutre = e.Resoudre(LUrl, u"http://deux.test:80/");
+    EXPECT_EQ(LAutre->GetSucces(), LFrais) << ChaineVersUtf8(LAutre->GetTraces());
+    EXPECT_EQ(LAutre->GetProxy(), LFrais ? u"p-deux.test:1" : u"");
+  }
+  ViderCachesAutoProxy();
+}
+
+// Discovery goes up to the registrable domain of the Public Suffix List and never asks a public suffix,
+// even one that answers (a resolver on loopback knows every "wpad" name of the table).
+TEST(AutoProxy, DecouverteWpadSArreteAuDomaineEnregistrable) {
+  TServeurDns LDns({"wpad.co.uk", "wpad.exemple.co.uk", "wpad.com.au", "wpad.fr", "wpad.lycee.fr", "wpad.poste"});
+  const struct {
+    const char16_t* Domaine;
+    const char16_t* Attendu;
+  } CCas[] = {
+      {u"ecole.autre.co.uk", u""},  // never wpad.co.uk
+      {u"ecole.exemple.co.uk", u"http://wpad.exemple.co.uk/wpad.dat"},
+      {u"ECOLE.Exemple.CO.UK.", u"http://wpad.exemple.co.uk/wpad.dat"},
+      {u"co.uk", u""},
+      {u"site.ecole.com.au", u""},  // never wpad.com.au
+      {u"lycee.fr", u"http://wpad.lycee.fr/wpad.dat"},
+      {u"salle.autre.fr", u""},  // never wpad.fr
+      {u"poste", u""},           // a single label
+  };
+  for (const auto& c : CCas) {
+    DefinirRechercheWpad({c.Domaine, u"127.0.0.1", LDns.Port});
+    EXPECT_EQ(DetecterUrlConfigAutoWpad(CDetectionWpadDns), c.Attendu) << ChaineVersUtf8(c.Domaine);
+  }
+  DefinirRechercheWpad({});
 }
 
 // Discovery by DNS within the machine's domain, against a resolver the test runs on loopback.

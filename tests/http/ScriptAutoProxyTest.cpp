@@ -134,8 +134,11 @@ TEST(ScriptAutoProxy, LimitesArretentEtSontSignalees) {
       {"TropLong", u"function FindProxyForURL(url, host) { return 'DIRECT'; }" + String(2 << 20, u' '),
        "script trop long"},
   };
+  // The deadline is far: each case meets its own limit first, however slow the machine.
+  TypeLimitesScriptAutoProxy LLimites;
+  LLimites.DelaiMaxMs = 600'000;
   for (const TCasLimite& c : CCas) {
-    const TypeResultatScriptAutoProxy r = Evaluer(c.Script, u"http://a/", u"a");
+    const TypeResultatScriptAutoProxy r = Evaluer(c.Script, u"http://a/", u"a", LLimites);
     EXPECT_FALSE(r.Succes) << c.Nom;
     EXPECT_NE(ChaineVersUtf8(r.Erreur).find(c.Attendu), std::string::npos) << c.Nom << ": " << ChaineVersUtf8(r.Erreur);
   }
@@ -147,6 +150,104 @@ TEST(ScriptAutoProxy, LimitesArretentEtSontSignalees) {
               u"http://a/", u"a", LCourtes);
   EXPECT_FALSE(r.Succes);
   EXPECT_NE(ChaineVersUtf8(r.Erreur).find("50 pas"), std::string::npos);
+}
+
+// shExpMatch and the searches of texts: right on the usual patterns and on the edges of '*' and '?'.
+TEST(ScriptAutoProxy, MotifsEtRecherches) {
+  const struct {
+    const char16_t* Texte;
+    const char16_t* Motif;
+    bool Attendu;
+  } CCas[] = {
+      {u"www.exemple.test", u"*.exemple.test", true},
+      {u"exemple.test", u"*.exemple.test", false},
+      {u"10.1.2.3", u"10.*", true},
+      {u"abc", u"a?c", true},
+      {u"ac", u"a?c", false},
+      {u"xaybzc", u"*a*b*c*", true},
+      {u"xaybz", u"*a*b*c*", false},
+      {u"aab", u"*ab", true},
+      {u"a", u"a*a", false},
+      {u"aa", u"a*a", true},
+      {u"", u"**", true},
+      {u"", u"?*", false},
+      {u"x", u"*?", true},
+      {u"aba", u"ab*ba", false},
+      {u"abba", u"ab*ba", true},
+      {u"http://a.b/c?d", u"http://*/c?d", true},
+      {u"aXbXXc", u"*X?X*", true},
+      {u"abcabd", u"*abd", true},
+      {u"abcabd", u"a*c?b*", true},
+      {u"ABC", u"abc", false},
+  };
+  for (const auto& c : CCas) {
+    const String LScript =
+        u"function FindProxyForURL(url, host) { return shExpMatch(url, host) ? 'DIRECT' : 'PROXY "
+        u"p:1'; }";
+    const TypeResultatScriptAutoProxy r = Evaluer(LScript, c.Texte, c.Motif);
+    ASSERT_TRUE(r.Succes) << ChaineVersUtf8(r.Erreur);
+    EXPECT_EQ(r.Reponse == u"DIRECT", c.Attendu) << ChaineVersUtf8(c.Texte) << " ~ " << ChaineVersUtf8(c.Motif);
+  }
+  const TypeResultatScriptAutoProxy r = Evaluer(
+      u"function FindProxyForURL(url, host) { var s = 'abcabc'; return 'PROXY ' + s.indexOf('bc') + s.indexOf('bc', 2)"
+      u" + s.indexOf('', 2) + s.indexOf('c', 10) + s.lastIndexOf('bc') + s.lastIndexOf('bc', 3) + s.lastIndexOf('')"
+      u" + s.lastIndexOf('x') + ':1'; }",
+      u"http://a/", u"a");
+  ASSERT_TRUE(r.Succes) << ChaineVersUtf8(r.Erreur);
+  EXPECT_EQ(r.Reponse, u"PROXY 142-1416-1:1");
+}
+
+// The work inside the built-ins counts: a megabyte text against a 16 Ki pattern is read once when the
+// pattern's pieces are plain, and stopped by the budget when a '?' makes each place compared; the
+// deadline and the interruption end any evaluation.
+TEST(ScriptAutoProxy, TravailDesFonctionsDelaiEtInterruption) {
+  // A 1 MiB text of "a", a pattern of 16 Ki "a" then "b" (the 219-byte script of the report).
+  auto Script = [](const char16_t* AMotif) {
+    return u"function FindProxyForURL(url, host) { var t = 'a'; while (t.length < 1048576) t += t;"
+           u" var m = 'a'; while (m.length < 16384) m += m; var r = shExpMatch(t, "_s +
+           AMotif + u"); return r ? 'DIRECT' : 'PROXY p:1'; }";
+  };
+  TypeLimitesScriptAutoProxy LLimites;
+  LLimites.DelaiMaxMs = 60'000;
+  LLimites.PasMax = 100'000;
+  struct {
+    const char* Nom;
+    String Script;
+    const char16_t* Reponse;  // nil: stopped by the budget
+  } CCas[] = {
+      {"fin", Script(u"'*' + m + 'b'"), u"PROXY p:1"},
+      {"milieu", Script(u"'*' + m + 'b*'"), u"PROXY p:1"},
+      {"milieu_trouve", Script(u"'*' + m + '*'"), u"DIRECT"},
+      {"point_d_interrogation", Script(u"'*?' + m + 'b*'"), nullptr},
+  };
+  for (const auto& c : CCas) {
+    const TypeResultatScriptAutoProxy r = Evaluer(c.Script, u"http://a/", u"a", LLimites);
+    if (c.Reponse) {
+      EXPECT_TRUE(r.Succes) << c.Nom << ": " << ChaineVersUtf8(r.Erreur);
+      EXPECT_EQ(r.Reponse, c.Reponse) << c.Nom;
+    } else {
+      EXPECT_FALSE(r.Succes) << c.Nom;
+      EXPECT_NE(ChaineVersUtf8(r.Erreur).find("limite d'exécution"), std::string::npos) << ChaineVersUtf8(r.Erreur);
+    }
+  }
+  // Searches of a long text are counted the same way.
+  const TypeResultatScriptAutoProxy LRecherches = Evaluer(
+      u"function FindProxyForURL(url, host) { var t = 'a'; while (t.length < 1048576) t += t;"
+      u" var n = 0; while (true) n += t.indexOf('b'); }",
+      u"http://a/", u"a", LLimites);
+  EXPECT_NE(ChaineVersUtf8(LRecherches.Erreur).find("limite d'exécution"), std::string::npos);
+  // With steps enough for ever, the deadline ends it, and so does an interruption.
+  TypeLimitesScriptAutoProxy LSansFin;
+  LSansFin.PasMax = UINT64_MAX;
+  LSansFin.DelaiMaxMs = 0;
+  const String LBoucle = u"function FindProxyForURL(url, host) { while (true) {} }";
+  EXPECT_NE(ChaineVersUtf8(Evaluer(LBoucle, u"http://a/", u"a", LSansFin).Erreur).find("délai d'évaluation dépassé"),
+            std::string::npos);
+  std::atomic<bool> LInterruption{true};
+  LSansFin.DelaiMaxMs = INT64_MAX / 2;
+  LSansFin.Interruption = &LInterruption;
+  EXPECT_NE(ChaineVersUtf8(Evaluer(LBoucle, u"http://a/", u"a", LSansFin).Erreur).find("évaluation interrompue"),
+            std::string::npos);
 }
 
 TEST(ScriptAutoProxy, ReponsesLues) {
