@@ -69,6 +69,20 @@ String EnHexa(const uint8_t* AOctets, size_t ALongueur) {
   return r;
 }
 
+// The digest a digest file gives, in lower case: the ALongueur hexadecimal digits alone, followed by a
+// line break, or in the form sha256sum and md5sum write ("<hex>  <name>" or "<hex> *<name>" on one
+// line). Empty when the file is none of these.
+String LireFichierEmpreinte(std::string_view AContenu, size_t ALongueur) {
+  std::string_view LLigne = AContenu;
+  if (LLigne.ends_with('\n')) LLigne.remove_suffix(1);
+  if (LLigne.ends_with('\r')) LLigne.remove_suffix(1);
+  if (LLigne.size() < ALongueur || LLigne.find_first_of("\r\n") != std::string_view::npos) return {};
+  const std::string_view LHexa = LLigne.substr(0, ALongueur), LReste = LLigne.substr(ALongueur);
+  if (LHexa.find_first_not_of("0123456789abcdefABCDEF") != std::string_view::npos) return {};
+  if (!LReste.empty() && !((LReste.starts_with("  ") || LReste.starts_with(" *")) && LReste.size() > 2)) return {};
+  return MinusculesInvariant(Utf8VersChaine(LHexa));
+}
+
 String Empreinte(TypeHandleAlgorithme AAlgo, std::string_view AOctets) {
   uint8_t LSortie[32];
   const size_t n = AAlgo == CAlgoMd5 ? 16 : 32;
@@ -180,50 +194,57 @@ bool TPaquetDeLangues::MettreAJourDepuis(StringView ADossierWeb) {
     TClientHttp LClient(&LSession, LParties.NomServeur, LParties.PortTcp);
     TRef<IAttente> LAttente = NouveauRef<TAttenteBloquante>(false);
     const String LAuthentification = LParties.AuthentificationBasique();
+    // The status of a GET of AChemin, and its body when it is "200".
     auto Obtenir = [&](const String& AChemin, uint64_t AMaximum, std::string& ACorps) {
       TRequeteHttp LRequete(&LClient, LAttente.Get(), u"GET", AChemin, LParties.Https, false, u"HTTP/1.1");
       LRequete.AffecterLimites(AMaximum, 0);
       LRequete.Executer({}, LAuthentification, true, 0, nullptr);
-      if (LRequete.StatutReponse() != u"200") return false;
-      ACorps.assign(LRequete.Reponse().begin(), LRequete.Reponse().end());
-      return true;
+      String LStatut = LRequete.StatutReponse();
+      if (LStatut == u"200") ACorps.assign(LRequete.Reponse().begin(), LRequete.Reponse().end());
+      return LStatut;
     };
+    auto Absent = [](const String& AStatut) { return AStatut == u"404" || AStatut == u"410"; };
     std::string LLocal;
     const bool LExiste = LireFichierBorne(ChaineVersUtf8(FNomFichier), CTailleMaxPaquetLangues, LLocal);
-    // The digest the folder gives: SHA-256 when it has one, else the MD5 file.
+    // The digest the folder gives: SHA-256 when it has one, else the MD5 file. A digest file that is
+    // there (any answer but "not found") vouches for the pack or forbids it: one that cannot be read
+    // (another status, another form) installs nothing.
     TypeHandleAlgorithme LAlgo = CAlgoSha256;
-    std::string LEmpreinte;
-    if (!Obtenir(LParties.ParamUrl + u".sha256", CTailleMaxEmpreinte, LEmpreinte)) {
+    std::string LFichierEmpreinte;
+    String LStatut = Obtenir(LParties.ParamUrl + u".sha256", CTailleMaxEmpreinte, LFichierEmpreinte);
+    if (Absent(LStatut)) {
       LAlgo = CAlgoMd5;
-      if (!Obtenir(LParties.ParamUrl + u".md5", CTailleMaxEmpreinte, LEmpreinte)) LEmpreinte.clear();
+      LStatut = Obtenir(LParties.ParamUrl + u".md5", CTailleMaxEmpreinte, LFichierEmpreinte);
     }
-    const String LAttendue = MinusculesInvariant(Utf8VersChaine(LEmpreinte));
-    // Only a digest of the right form can vouch for what is downloaded; the comparison with the
-    // local file is of the whole text, as the folder wrote it.
-    const bool LEmpreinteBienFormee = LAttendue.size() == (LAlgo == CAlgoMd5 ? 32u : 64u) &&
-                                      LAttendue.find_first_not_of(u"0123456789abcdef") == String::npos;
-    if (LExiste && !LEmpreinte.empty()) {
-      LAJour = Empreinte(LAlgo, LLocal) == LAttendue;
-      Tracer(FNomFichier + (LAJour ? u" empreinte OK, pas de MAJ" : u" empreinte invalide, mise à jour nécessaire"));
-    }
-    std::string LCorps;
-    if (!LAJour && Obtenir(LParties.ParamUrl, CTailleMaxPaquetLangues, LCorps)) {
-      // What came is written only when it is the file the digest names, and a pack.
-      if (LEmpreinteBienFormee && Empreinte(LAlgo, LCorps) != LAttendue) {
-        Tracer(FNomFichier + u" : le fichier reçu ne correspond pas à son empreinte");
-      } else {
-        LirePaquetLangues(LCorps);
-        const std::string LNom = ChaineVersUtf8(FNomFichier), LTemporaire = LNom + ".maj";
-        {
-          std::ofstream f(LTemporaire, std::ios::binary | std::ios::trunc);
-          f.write(LCorps.data(), static_cast<std::streamsize>(LCorps.size()));
-          if (!f.flush()) throw EWriteError(Format(ChargerRessource(SPaquetLanguesIntrouvable), {FNomFichier}));
+    const bool LAvecEmpreinte = !Absent(LStatut);
+    const String LAttendue =
+        LStatut == u"200" ? LireFichierEmpreinte(LFichierEmpreinte, LAlgo == CAlgoMd5 ? 32u : 64u) : String();
+    if (LAvecEmpreinte && LAttendue.empty()) {
+      Tracer(FNomFichier + u" : fichier d'empreinte illisible, rien n'est installé");
+    } else {
+      if (LExiste && LAvecEmpreinte) {
+        LAJour = Empreinte(LAlgo, LLocal) == LAttendue;
+        Tracer(FNomFichier + (LAJour ? u" empreinte OK, pas de MAJ" : u" empreinte invalide, mise à jour nécessaire"));
+      }
+      std::string LCorps;
+      if (!LAJour && Obtenir(LParties.ParamUrl, CTailleMaxPaquetLangues, LCorps) == u"200") {
+        // What came is written only when it is the file the digest names, and a pack.
+        if (LAvecEmpreinte && Empreinte(LAlgo, LCorps) != LAttendue) {
+          Tracer(FNomFichier + u" : le fichier reçu ne correspond pas à son empreinte, rien n'est installé");
+        } else {
+          LirePaquetLangues(LCorps);
+          const std::string LNom = ChaineVersUtf8(FNomFichier), LTemporaire = LNom + ".maj";
+          {
+            std::ofstream f(LTemporaire, std::ios::binary | std::ios::trunc);
+            f.write(LCorps.data(), static_cast<std::streamsize>(LCorps.size()));
+            if (!f.flush()) throw EWriteError(Format(ChargerRessource(SPaquetLanguesIntrouvable), {FNomFichier}));
+          }
+          if (std::rename(LTemporaire.c_str(), LNom.c_str()) != 0) {
+            std::remove(LTemporaire.c_str());
+            throw EWriteError(Format(ChargerRessource(SPaquetLanguesIntrouvable), {FNomFichier}));
+          }
+          LAJour = true;
         }
-        if (std::rename(LTemporaire.c_str(), LNom.c_str()) != 0) {
-          std::remove(LTemporaire.c_str());
-          throw EWriteError(Format(ChargerRessource(SPaquetLanguesIntrouvable), {FNomFichier}));
-        }
-        LAJour = true;
       }
     }
   } catch (const Exception& e) {  // an update that fails leaves the local pack in use

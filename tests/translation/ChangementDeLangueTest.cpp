@@ -206,10 +206,11 @@ TEST_F(ChangementDeLangueTest, MiseAJourDepuisUnDossierWeb) {
   ASSERT_NE(p, std::string::npos);
   const std::string LPort = LLigne.substr(p + 6, LLigne.find(' ', p + 6) - p - 6);
   const String LDossierWeb = Utf8VersChaine("http://127.0.0.1:" + LPort + "/");
-  TypePaquetLangues v1, v2;
+  TypePaquetLangues v1, v2, v3;
   v1.Langues = {{1033, "<chaine numero=\"1\" cle=\"A\">one</chaine>"}};
   v2.Langues = {{1033, "<chaine numero=\"1\" cle=\"A\">two</chaine>"}};
-  const std::string LUn = EcrirePaquetLangues(v1), LDeux = EcrirePaquetLangues(v2);
+  v3.Langues = {{1033, "<chaine numero=\"1\" cle=\"A\">three</chaine>"}};
+  const std::string LUn = EcrirePaquetLangues(v1), LDeux = EcrirePaquetLangues(v2), LTrois = EcrirePaquetLangues(v3);
   const std::string LLocal = FDossier + "/local.paquet";
   struct TCas {
     const char* Nom;
@@ -224,7 +225,17 @@ TEST_F(ChangementDeLangueTest, MiseAJourDepuisUnDossierWeb) {
       {"SHA-256 of the local file: current", true, Hexa(CAlgoSha256, LUn), "", LDeux, true, LUn},
       {"another SHA-256: downloaded", true, Hexa(CAlgoSha256, LDeux), "", LDeux, true, LDeux},
       {"MD5 in upper case matches the local one", true, "", Majuscules(Hexa(CAlgoMd5, LUn)), LDeux, true, LUn},
-      {"MD5 followed by a line break: downloaded again", true, "", Hexa(CAlgoMd5, LUn) + "\n", LDeux, true, LDeux},
+      {"MD5 followed by a line break matches the local one", true, "", Hexa(CAlgoMd5, LUn) + "\n", LDeux, true, LUn},
+      {"SHA-256 with CR LF matches the local one", true, Hexa(CAlgoSha256, LUn) + "\r\n", "", LDeux, true, LUn},
+      {"sha256sum's form matches the local one", true, Hexa(CAlgoSha256, LUn) + "  local.paquet\n", "", LDeux, true,
+       LUn},
+      {"md5sum's binary form vouches for the download", true, "", Hexa(CAlgoMd5, LDeux) + " *local.paquet\n", LDeux,
+       true, LDeux},
+      {"download unlike its sha256sum digest: refused", true, Hexa(CAlgoSha256, LDeux) + "  local.paquet\n", "", LTrois,
+       false, LUn},
+      {"digest file unreadable: nothing installed", true, "pas une empreinte\n", "", LTrois, false, LUn},
+      {"MD5 file unreadable, no local file: nothing installed", false, "", Hexa(CAlgoMd5, LDeux) + "\nde trop\n", LDeux,
+       false, ""},
       {"no local file: downloaded", false, Hexa(CAlgoSha256, LDeux), "", LDeux, true, LDeux},
       {"download unlike its digest: refused", true, Hexa(CAlgoSha256, LDeux), "", LUn + "x", false, LUn},
       {"download that is no pack: refused", true, "", "", "ceci n'est pas un paquet", false, LUn},
@@ -245,6 +256,7 @@ TEST_F(ChangementDeLangueTest, MiseAJourDepuisUnDossierWeb) {
     EXPECT_EQ(LPaquet.MettreAJourDepuis(LDossierWeb), c.Attendu);
     EXPECT_EQ(Lire(LLocal), c.LocalPresent || c.Attendu ? c.LocalApres : "");
     ASSERT_FALSE(LTraces.empty());
+    EXPECT_EQ(LTraces.back().starts_with(u"Échec de la mise à jour"), !c.Attendu);
     EXPECT_EQ(LTraces.front(),
               u"Mise à jour de " + Utf8VersChaine(LLocal) + u" depuis " + LDossierWeb + u"local.paquet");
   }
