@@ -65,6 +65,11 @@ class TServiceOrvikActualisationJetonsOAuthSmtp
   TRef<IStockageParametresInternet> FStockage;  // kept while a refresh runs
   TSessionClientsHttp* FSessions = nullptr;
   bool FArretDemande = false;
+  bool FDejaLancee = false;
+  int64_t FMomentDernierLancement = 0;
+  bool FAvecJetonObtenu = false;
+  TypeLoginChiffre FIdClientLance;     // the client of the last request
+  TypeMotDePasseChiffre FJetonObtenu;  // the access token the last request gave
   String FPointTermJeton;
   TypeSha256 FEmpreinte{};
   int64_t FMomentReessai = 0;
@@ -81,10 +86,17 @@ TypeEtatJetonsOAuth TServiceOrvikActualisationJetonsOAuthSmtp::VerifierJetons(IS
   const int64_t LMaintenant = Maintenant();
   const int64_t LExpiration = LConfig.ConfigOAuth.ExpirationJetonAcces;
   if (LMaintenant + CMargeActualisationJetonsMs < LExpiration) return ejoJetonValide;
+  // Within a minute of the last request for the same account (end point and client): the token it gave
+  // is used as it is, and no other request goes.
+  const bool LEspacement = FDejaLancee && LMaintenant < FMomentDernierLancement + CIntervalleActualisationJetonsMs &&
+                           LConfig.ConfigOAuth.PointTermJeton == FPointTermJeton &&
+                           LConfig.ConfigOAuth.IdClient.MemeValeurQue(FIdClientLance);
+  if (LEspacement && !FEchange && FAvecJetonObtenu && LConfig.ConfigOAuth.JetonAcces.MemeValeurQue(FJetonObtenu))
+    return ejoJetonValide;
   TypeEtatJetonsOAuth r;
   if (FEchange) {
     r = ejoActualisationEnCours;
-  } else if (FArretDemande) {
+  } else if (FArretDemande || LEspacement) {
     r = ejoActualisationImpossible;
   } else {
     TOctetsSecrets LCorps = CorpsActualisationJetonsOAuth(LConfig.ConfigOAuth);
@@ -97,6 +109,10 @@ TypeEtatJetonsOAuth TServiceOrvikActualisationJetonsOAuthSmtp::VerifierJetons(IS
       FSessions = ASessions;
       FPointTermJeton = LConfig.ConfigOAuth.PointTermJeton;
       FEmpreinte = LEmpreinte;
+      FDejaLancee = true;
+      FMomentDernierLancement = LMaintenant;
+      FIdClientLance = LConfig.ConfigOAuth.IdClient;
+      FAvecJetonObtenu = false;
       Lancer(std::move(LCorps));
       r = ejoActualisationEnCours;
     }
@@ -170,6 +186,8 @@ void TServiceOrvikActualisationJetonsOAuthSmtp::TraiterReponse(bool AEchec, cons
   const TypeMotDePasseChiffre LAncienJeton = LConfig.ConfigOAuth.JetonActualisation;
   if (LireReponseActualisationJetons(AReponse, LConfig.ConfigOAuth, Maintenant())) {
     FMomentReessai = 0;
+    FJetonObtenu = LConfig.ConfigOAuth.JetonAcces;
+    FAvecJetonObtenu = true;
     FStockage->SetConfigSmtp(LConfig);
     return;
   }

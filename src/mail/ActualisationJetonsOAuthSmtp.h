@@ -11,6 +11,10 @@
 // A failed request is not sent again as it was: after a transport failure not
 // before ten minutes, after a refused or unreadable answer not until the
 // settings (end point, client or refresh token) change. The stop flag is final.
+// Refreshes are spaced: one at most every CIntervalleActualisationJetonsMs, and
+// the access token a refresh gave is used as it is during that time however
+// short its life (an end point that answers "expires_in" 0 or 120 gets one
+// request a minute, and a send waits for one refresh at most).
 // Token values never reach a trace or a message.
 #pragma once
 
@@ -39,6 +43,7 @@ using enum TypeEtatJetonsOAuth;
 
 inline constexpr int64_t CMargeActualisationJetonsMs = 5 * 60 * 1000;
 inline constexpr int64_t CDelaiReessaiActualisationMs = 10 * 60 * 1000;
+inline constexpr int64_t CIntervalleActualisationJetonsMs = 60 * 1000;
 
 struct IServiceOrvikActualisationJetonsOAuthSmtp : IServiceOrvik {
   ORVIK_INTERFACE(IServiceOrvikActualisationJetonsOAuthSmtp, IServiceOrvik, "{6F2F6C1E-85CF-4EB5-BC6E-1D04B867370C}")

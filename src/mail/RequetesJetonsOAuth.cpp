@@ -2,6 +2,9 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
+#include <atomic>
+
 #include "base/Format.h"
 #include "http/ClientHttp.h"
 #include "http/UrlHttp.h"
@@ -102,6 +105,17 @@ void TRequeteOAuthInterruptible::Interrompre() {
   if (Requete) Requete->Interrompre();
 }
 
+namespace {
+std::atomic<int32_t> GDelaiTotalRequetesOAuth{0};
+}  // namespace
+
+int32_t DelaiTotalRequetesOAuth() {
+  const int32_t d = GDelaiTotalRequetesOAuth.load();
+  return d > 0 ? d : CDelaiTotalRequeteOAuth;
+}
+
+void DefinirDelaiTotalRequetesOAuth(int32_t AMs) { GDelaiTotalRequetesOAuth = std::max(AMs, 0); }
+
 TReponseHttpOAuth EnvoyerRequeteOAuth(TSessionClientsHttp* ASession, IAttente* AAttente, StringView AUrl,
                                       StringView AEntete, const TOctetsSecrets& ACorps,
                                       const TDelaisRequeteOAuth& ADelais, TRequeteOAuthInterruptible* AInterruptible) {
@@ -110,7 +124,7 @@ TReponseHttpOAuth EnvoyerRequeteOAuth(TSessionClientsHttp* ASession, IAttente* A
   TClientHttp LClient(ASession, LUrl.NomServeur, LUrl.PortTcp);
   TRequeteHttp LRequete(&LClient, AAttente, u"POST", LUrl.ParamUrl + LUrl.ExtraInfo, LUrl.Https, false, u"HTTP/1.1");
   LRequete.AffecterTimeOuts(ADelais.Resolution, ADelais.Connexion, ADelais.Envoi, ADelais.Reception);
-  LRequete.AffecterLimites(CTailleMaxReponseOAuth, 0);
+  LRequete.AffecterLimites(CTailleMaxReponseOAuth, ADelais.Total > 0 ? ADelais.Total : DelaiTotalRequetesOAuth());
   if (AInterruptible) {
     std::lock_guard<std::mutex> l(AInterruptible->Verrou);
     if (AInterruptible->Interrompue) throw EAbort(u"Interrompue");

@@ -53,9 +53,16 @@ struct TReponseHttpOAuth {
   bool TypeMediaJson() const;
 };
 
-// Time-outs of one request (ms, 0: none), as the HTTP client takes them.
+// The whole time of one token request (ms), however the peer answers meanwhile (a peer that drips a
+// byte now and then never meets the time-outs of inactivity): CDelaiTotalRequeteOAuth unless set.
+inline constexpr int32_t CDelaiTotalRequeteOAuth = 30000;
+int32_t DelaiTotalRequetesOAuth();
+// 0 gives the default back (tests, a slow network).
+void DefinirDelaiTotalRequetesOAuth(int32_t AMs);
+
+// Time-outs of one request (ms, 0: none), as the HTTP client takes them; Total 0: DelaiTotalRequetesOAuth().
 struct TDelaisRequeteOAuth {
-  int32_t Resolution = 0, Connexion = 60000, Envoi = 30000, Reception = 30000;
+  int32_t Resolution = 0, Connexion = 60000, Envoi = 30000, Reception = 30000, Total = 0;
 };
 
 // Where a request in flight is kept so that another thread can interrupt it (under its lock).
@@ -70,8 +77,8 @@ struct TRequeteOAuthInterruptible {
 inline constexpr uint64_t CTailleMaxReponseOAuth = uint64_t{1} << 20;
 
 // POST AUrl (checked by VerifierAdresseOAuth) with the header line and the body, through AAttente; the
-// answer's body is held to CTailleMaxReponseOAuth. Transport errors raise (EExceptionWinhttp, EAbort when
-// interrupted).
+// answer's body is held to CTailleMaxReponseOAuth and the whole request to its total time. Transport errors raise
+// (EExceptionWinhttp, EAbort when interrupted).
 TReponseHttpOAuth EnvoyerRequeteOAuth(TSessionClientsHttp* ASession, IAttente* AAttente, StringView AUrl,
                                       StringView AEntete, const TOctetsSecrets& ACorps,
                                       const TDelaisRequeteOAuth& ADelais,

@@ -11,6 +11,7 @@
 
 #include "PairOAuthEssai.h"
 #include "SupportStrategiesMemoire.h"
+#include "base/Format.h"
 #include "base/KVTickCount.h"
 #include "mail/ActualisationJetonsOAuthSmtp.h"
 #include "mail/StockageParametresInternet.h"
@@ -65,6 +66,12 @@ class ActualisationJetonsOAuth : public ::testing::Test {
   TypeEtatJetonsOAuth Verifier() { return Service()->VerifierJetons(FStockage.Get(), &FSession); }
   // Waits for the refresh running (the store's wait runs the service's idle step).
   TypeEtatJetonsOAuth VerifierEnAttendant() { return FStockage->VerifierJetonsOAuth(true); }
+  // Waits until no refresh runs (a token still valid does not make the store wait).
+  void AttendreFinActualisation() {
+    const TRef<TConditionFinDAttenteMajJetonsOAuthSmtp> LCondition =
+        NouveauRef<TConditionFinDAttenteMajJetonsOAuthSmtp>(Service(), false);
+    FAttente->Attendre(LCondition.Get(), 0);
+  }
   size_t NombreRequetesJeton(essai_oauth::TPairOAuth& APair) {
     const String j = APair.Journal();
     size_t n = 0;
@@ -278,6 +285,51 @@ TEST_F(ActualisationJetonsOAuth, ReglagesChangesPendantLaRequete) {
   EXPECT_EQ(NombreRequetesJeton(LPair), 2u);
   EXPECT_NE(FConfigs->Config.ConfigOAuth.JetonAcces.ValeurEnClair(), u"perime");
   EXPECT_EQ(FConfigs->Config.ConfigOAuth.ExpirationJetonAcces, FMaintenant + 3'600'000);
+}
+
+// An end point whose tokens live 0 or 120 s: the token a refresh gave is used as it is, a send waits
+// for one refresh only, and the same account is refreshed once a minute at most, each success written
+// once.
+TEST_F(ActualisationJetonsOAuth, JetonsDeCourteDureeUneActualisationParMinute) {
+  for (const int LDuree : {0, 120}) {
+    SCOPED_TRACE(LDuree);
+    essai_oauth::TPairOAuth LPair;
+    String LScript;
+    for (int i = 0; i < 8; ++i)
+      LScript += Format(u"%s{\"status\": 200, \"body\": {\"access_token\": \"court-%d\", \"expires_in\": %d}}",
+                        i ? u", " : u"", i, LDuree);
+    LPair.Scripter(u"{\"token\": [" + LScript + u"]}");
+    Preparer(LPair.Url(u"/token"), -CMinute);
+    const int LEcrituresAvant = FConfigs->Ecritures;
+    EXPECT_EQ(VerifierEnAttendant(), ejoJetonValide);
+    EXPECT_EQ(NombreRequetesJeton(LPair), 1u);
+    EXPECT_EQ(FConfigs->Config.ConfigOAuth.JetonAcces.ValeurEnClair(), u"court-0");
+    EXPECT_EQ(FConfigs->Ecritures, LEcrituresAvant + 1);
+    EXPECT_FALSE(Service()->GetActif());
+    // Within the minute: the same token, no request.
+    FMaintenant += CMinute - 1;
+    EXPECT_EQ(VerifierEnAttendant(), ejoJetonValide);
+    EXPECT_EQ(NombreRequetesJeton(LPair), 1u);
+    // A minute after the request: one more.
+    FMaintenant += 1;
+    EXPECT_EQ(VerifierEnAttendant(), ejoJetonValide);
+    AttendreFinActualisation();
+    EXPECT_EQ(NombreRequetesJeton(LPair), 2u);
+    EXPECT_EQ(FConfigs->Config.ConfigOAuth.JetonAcces.ValeurEnClair(), u"court-1");
+    EXPECT_EQ(FConfigs->Ecritures, LEcrituresAvant + 2);
+    TearDown();
+  }
+}
+
+// A token end point that drips its answer a byte at a time meets the whole time of the request, not
+// only the time-outs of inactivity it keeps clear of.
+TEST_F(ActualisationJetonsOAuth, PointTerminalGoutteAGoutteArreteALEcheance) {
+  essai_oauth::TPairOAuth LPair;
+  DefinirDelaiTotalRequetesOAuth(1000);
+  TypeConfigOAuthSmtp LConfig = ConfigOAuthEssai(LPair.Url(u"/__goutte"), 0).ConfigOAuth;
+  EXPECT_FALSE(ActualiserJetonsOAuthSmtp(&FSession, FAttente.Get(), LConfig));
+  DefinirDelaiTotalRequetesOAuth(0);
+  EXPECT_EQ(DelaiTotalRequetesOAuth(), CDelaiTotalRequeteOAuth);
 }
 
 TEST_F(ActualisationJetonsOAuth, ArretPendantLActualisation) {

@@ -9,7 +9,7 @@ Identity provider: GET /authorize (302 to redirect_uri with state and code), POS
 POST /token (authorization_code with PKCE S256, device_code, refresh_token).
 Relay: POST /relais/init, /relais/pull, /relais/cancel (each checks its control value),
 GET /relais?code=C (302 to the authorisation address), GET /relais/callback.
-Test side: POST /__gros answers a token of 2 MiB; POST /__navigateur {"url": U} follows the redirections as a browser would and answers
+Test side: POST /__gros answers a token of 2 MiB; POST /__goutte drips a token answer a byte every half second; POST /__navigateur {"url": U} follows the redirections as a browser would and answers
 the last status; POST /__script {"token": [answer…], "device": {…}, "relais": TEXT} queues answers of
 /token (each {"status", "type", "body"}), sets the device flow, or sets the relay's final answer ("{etat}"
 for the request's state); GET /__journal lists the requests.
@@ -22,6 +22,7 @@ import secrets
 import socketserver
 import sys
 import threading
+import time
 import urllib.parse
 import urllib.request
 
@@ -122,6 +123,22 @@ class Gestionnaire(http.server.BaseHTTPRequestHandler):
                 if "relais" in d:
                     RELAIS_SCRIPT["reponse"] = d["relais"]
             return self.repondre(200, {})
+        if u.path == "/__goutte":
+            # A token answer of 200 bytes, one byte every half second (100 s in all).
+            corps = b'{"access_token":"goutte","expires_in":3600}'
+            corps = corps[:-1] + b" " * (200 - len(corps)) + b"}"
+            self.send_response(200)
+            self.send_header("Content-Type", "application/json")
+            self.send_header("Content-Length", str(len(corps)))
+            self.end_headers()
+            try:
+                for i in range(len(corps)):
+                    self.wfile.write(corps[i:i + 1])
+                    self.wfile.flush()
+                    time.sleep(0.5)
+            except OSError:
+                pass
+            return None
         if u.path == "/__gros":
             return self.repondre(200, b'{"access_token":"' + b"x" * (2 << 20) + b'","expires_in":60}')
         if u.path == "/__navigateur":
