@@ -4,7 +4,15 @@
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <filesystem>
+#include <string>
+
+#include "DictionnairesUtilisateur.h"
 #include "base/TexteLocale.h"
+#include "platform/MagasinReglages.h"
 
 namespace {
 
@@ -41,6 +49,8 @@ TypeEtatOrthographe& EtatOrthographe() {
   static TypeEtatOrthographe LEtat;
   return LEtat;
 }
+
+std::atomic<uint64_t> GTailleMaxListeMots{0};
 
 // Enchant's broker, shared by the factory and the checkers it made.
 class TCourtierEnchant : public TObjetInterfacable {
@@ -111,6 +121,15 @@ class TFabriqueCorrecteursEnchant : public TImplemente<TObjetInterfacable, IFabr
   }
   TRef<ICorrecteurOrthographe> CreerCorrecteur(StringView ALangue) override {
     const std::string t = ChaineVersUtf8(ALangue);
+    if (!t.empty()) {
+      const String LListe = DossierDictionnairesSysteme() + EtiquetteEnchant(ALangue) + u".dic";
+      std::error_code e;
+      const uintmax_t LTaille = std::filesystem::file_size(ChaineVersUtf8(LListe), e);
+      const uint64_t LMax = TailleMaxListeMotsCorrecteur();
+      if (!e && LTaille > LMax)
+        throw ECorrecteurIndisponible(ChargerRessource(SListeMotsTropGrandePourCorrecteur),
+                                      {LListe, static_cast<int32_t>(std::max<uint64_t>(LMax >> 20, 1))});
+    }
     EnchantDict* d = t.empty() ? nullptr : enchant_broker_request_dict(FCourtier->Courtier(), t.c_str());
     if (d == nullptr) throw ECorrecteurIndisponible(ChargerRessource(SCorrecteurIndisponible), {String(ALangue)});
     return NouveauRef<TCorrecteurEnchant>(true, FCourtier, d, String(ALangue));
@@ -121,6 +140,22 @@ class TFabriqueCorrecteursEnchant : public TImplemente<TObjetInterfacable, IFabr
 };
 
 }  // namespace
+
+uint64_t TailleMaxListeMotsCorrecteur() {
+  if (const uint64_t d = GTailleMaxListeMots.load(); d > 0) return d;
+  static const uint64_t LReglage = [] {
+    TMagasinReglages LMagasin(TypePorteeReglages::prMachine);
+    std::string LTexte;
+    if (LMagasin.Lire(CCleReglagesOrthographe, CValeurTailleMaxListeMots, LTexte) != TypeResultatReglage::rrOk)
+      return CTailleMaxListeMotsCorrecteur;
+    uint64_t v = 0;
+    auto [p, e] = std::from_chars(LTexte.data(), LTexte.data() + LTexte.size(), v);
+    return e == std::errc() && p == LTexte.data() + LTexte.size() && v > 0 ? v : CTailleMaxListeMotsCorrecteur;
+  }();
+  return LReglage;
+}
+
+void DefinirTailleMaxListeMotsCorrecteur(uint64_t AOctets) { GTailleMaxListeMots = AOctets; }
 
 bool EstSeparateurMot(char16_t ACaractere) {
   if (ACaractere <= u' ') return true;

@@ -82,8 +82,21 @@ bool EstSeparateurMot(char16_t ACaractere);
 // The comprehensive check (see above). Words holding a digit are not checked.
 std::vector<TSpellingErrorRec> VerificationComplete(ICorrecteurOrthographe& ACorrecteur, StringView ATexte);
 
-// The factory over Enchant-2; raises ECorrecteurIndisponible when Enchant cannot start.
+// The factory over Enchant-2; raises ECorrecteurIndisponible when Enchant cannot start. Enchant reads
+// the language's personal word list whole into memory when it makes a checker: a list larger than
+// TailleMaxListeMotsCorrecteur() makes no checker (ECorrecteurIndisponible, SListeMotsTropGrandePourCorrecteur).
 TRef<IFabriqueCorrecteurs> CreerFabriqueCorrecteursEnchant();
+
+inline constexpr TChaineRessource SListeMotsTropGrandePourCorrecteur{
+    u"La liste de mots personnelle « %s » dépasse %d Mio : le correcteur ne la charge pas."};
+// The largest personal word list a checker loads: the machine setting CValeurTailleMaxListeMots (bytes)
+// under CCleReglagesOrthographe when set, else CTailleMaxListeMotsCorrecteur.
+inline constexpr char CCleReglagesOrthographe[] = "SOFTWARE\\Orvik Tessaline\\Orthographe";
+inline constexpr char CValeurTailleMaxListeMots[] = "TailleMaxListeMotsPersonnelle";
+inline constexpr uint64_t CTailleMaxListeMotsCorrecteur = uint64_t{16} << 20;
+uint64_t TailleMaxListeMotsCorrecteur();
+// Tests; 0 gives the setting or the default back.
+void DefinirTailleMaxListeMotsCorrecteur(uint64_t AOctets);
 
 // The factory the spell-checking edits use: the maker installed (tests install a fake), else
 // Enchant's. Raises as the maker does.

@@ -3,8 +3,11 @@
 #include <unicode/locid.h>
 #include <unicode/uloc.h>
 #include <unicode/unistr.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +16,7 @@
 #include <system_error>
 
 #include "base/Exceptions.h"
+#include "base/Format.h"
 #include "base/LanguesUI.h"
 #include "base/TexteLocale.h"
 
@@ -42,28 +46,59 @@ String LangueAffichage() {
 }  // namespace
 
 void TFileDicObj::SaveDic() const {
+  if (!Erreur.empty()) throw EFOpenError(Erreur);
   std::string LContenu;
   if (AvecBom) LContenu += CBom;
   if (!DicFileHeaderLangID.empty()) LContenu += ChaineVersUtf8(DicFileHeaderLangID) + "\n";
   for (const String& m : FileLines) LContenu += ChaineVersUtf8(m) + "\n";
-  std::ofstream f(CheminFs(FilePath), std::ios::binary | std::ios::trunc);
-  if (!f || !f.write(LContenu.data(), static_cast<std::streamsize>(LContenu.size())))
-    throw EFOpenError(u"Impossible d'écrire %s", FilePath);
+  const std::string LChemin = ChaineVersUtf8(FilePath);
+  std::string LTemporaire = LChemin + ".XXXXXX";
+  const int LFichier = mkstemp(LTemporaire.data());  // 0600
+  if (LFichier < 0) throw EFOpenError(Format(ChargerRessource(SListeMotsNonEcrite), {FilePath}));
+  bool LEcrit = true;
+  for (size_t p = 0; LEcrit && p < LContenu.size();) {
+    const ssize_t n = write(LFichier, LContenu.data() + p, LContenu.size() - p);
+    if (n < 0 && errno == EINTR) continue;
+    LEcrit = n > 0;
+    if (LEcrit) p += static_cast<size_t>(n);
+  }
+  LEcrit = fsync(LFichier) == 0 && LEcrit;
+  LEcrit = close(LFichier) == 0 && LEcrit;
+  if (!LEcrit || std::rename(LTemporaire.c_str(), LChemin.c_str()) != 0) {
+    unlink(LTemporaire.c_str());
+    throw EFOpenError(Format(ChargerRessource(SListeMotsNonEcrite), {FilePath}));
+  }
 }
 
 void TFileDicObj::ReloadDic() {
   std::error_code e;
   if (!fs::is_regular_file(CheminFs(FilePath), e)) return;
-  std::ifstream f(CheminFs(FilePath), std::ios::binary);
-  // A personal word list is small; a larger file is read only up to 16 MiB.
-  const uintmax_t LTaille = std::min<uintmax_t>(fs::file_size(CheminFs(FilePath), e), 16u << 20);
-  std::string LContenu(e ? 0 : static_cast<size_t>(LTaille), '\0');
-  f.read(LContenu.data(), static_cast<std::streamsize>(LContenu.size()));
-  LContenu.resize(static_cast<size_t>(f.gcount()));
-  AvecBom = LContenu.starts_with(CBom);
-  if (AvecBom) LContenu.erase(0, CBom.size());
   FileLines.clear();
   DicFileHeaderLangID.clear();
+  Erreur.clear();
+  const uintmax_t LTaille = fs::file_size(CheminFs(FilePath), e);
+  if (!e && LTaille > CTailleMaxListeMotsEditeur) {
+    Erreur = Format(ChargerRessource(SListeMotsTropGrande),
+                    {FilePath, static_cast<int32_t>(CTailleMaxListeMotsEditeur >> 20)});
+    return;
+  }
+  std::ifstream f(CheminFs(FilePath), std::ios::binary);
+  std::string LContenu;
+  char LTampon[65536];
+  while (f && LContenu.size() <= CTailleMaxListeMotsEditeur) {
+    f.read(LTampon, sizeof LTampon);
+    LContenu.append(LTampon, static_cast<size_t>(f.gcount()));
+  }
+  if (e || !f.eof() || LContenu.size() > CTailleMaxListeMotsEditeur) {
+    if (e || f.bad())
+      Erreur = Format(ChargerRessource(SListeMotsIllisible), {FilePath});
+    else
+      Erreur = Format(ChargerRessource(SListeMotsTropGrande),
+                      {FilePath, static_cast<int32_t>(CTailleMaxListeMotsEditeur >> 20)});
+    return;
+  }
+  AvecBom = LContenu.starts_with(CBom);
+  if (AvecBom) LContenu.erase(0, CBom.size());
   std::istringstream LLignes(LContenu);
   bool LPremiere = true;
   for (std::string l; std::getline(LLignes, l);) {

@@ -20,6 +20,13 @@
 #include "base/ChaineRessource.h"
 
 inline constexpr TChaineRessource KVSpellCheckingUtils_RS_DefaultDetected{u"(par défaut)"};
+inline constexpr TChaineRessource SListeMotsTropGrande{
+    u"La liste de mots « %s » dépasse %d Mio : elle n'est ni ouverte ni modifiée."};
+inline constexpr TChaineRessource SListeMotsIllisible{u"La liste de mots « %s » ne peut pas être lue."};
+inline constexpr TChaineRessource SListeMotsNonEcrite{u"La liste de mots « %s » ne peut pas être écrite."};
+
+// The editor reads a list whole up to this size and refuses a larger one (it is then never written).
+inline constexpr uint64_t CTailleMaxListeMotsEditeur = uint64_t{64} << 20;
 
 // One personal word list.
 class TFileDicObj {
@@ -32,11 +39,15 @@ class TFileDicObj {
   bool Modified = false;
   bool Default = false;
   bool AvecBom = false;
+  // Why the file could not be read whole (too large, unreadable): the list is then empty, shown to
+  // nobody and never written. Empty when it was read.
+  String Erreur;
 
-  // Writes FileLines (the header first when there is one); raises EFCreateError-like
-  // EFOpenError when the file cannot be written.
+  // Writes FileLines (the header first when there is one) into a new file (0600) of the folder that
+  // then takes the list's name: the list is whole or as it was, never cut. Raises EFOpenError when it
+  // cannot be written, or when the list was not read whole (Erreur).
   void SaveDic() const;
-  // Reads the file into FileLines (header apart) when it exists.
+  // Reads the whole file into FileLines (header apart) when it exists; Erreur says when it cannot.
   void ReloadDic();
   // The index of the word in FileLines, case ignored; -1 when absent.
   int32_t IndexMot(StringView AMot) const;

@@ -127,6 +127,11 @@ void TFormEditCustomDicts::CBDictNamesChange() {
   const int32_t i = CBDictNames->GetItemIndex();
   FCourant = i >= 0 && i < static_cast<int32_t>(FDictionnaires.size()) ? FDictionnaires[static_cast<size_t>(i)].get()
                                                                        : nullptr;
+  // A list that could not be read whole is neither shown nor changed: saving it would cut it.
+  if (FCourant != nullptr && !FCourant->Erreur.empty()) {
+    AfficherErreur(FCourant->Erreur);
+    FCourant = nullptr;
+  }
   LBWords->SetItems(FCourant != nullptr ? FCourant->FileLines : std::vector<String>{});
   MettreAJourEtat();
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 
 #include "CorrecteurFactice.h"
 #include "DossierEssai.h"
@@ -85,6 +86,28 @@ TEST_F(CorrecteurEnchant, DictionnaireFrancais) {
   d.FilePath = DossierDictionnairesSysteme() + u"fr_FR.dic";
   d.ReloadDic();
   EXPECT_EQ(d.FileLines, std::vector<String>{u"Velarinou"});
+}
+
+// The personal list is read whole by Enchant: over the bound, no checker is made and the message says
+// why; at the bound, the checker knows its words.
+TEST_F(CorrecteurEnchant, ListePersonnelleTropGrandeNonChargee) {
+  TRef<IFabriqueCorrecteurs> LFabrique = CreerFabriqueCorrecteursEnchant();
+  ASSERT_TRUE(LFabrique->EstSupportee(u"fr_FR"));
+  std::string LListe = "Velarinou\n";
+  while (LListe.size() < 4096) LListe += "motperso\n";
+  std::ofstream(FDossier + "/fr_FR.dic", std::ios::binary) << LListe;
+  DefinirTailleMaxListeMotsCorrecteur(LListe.size() - 1);
+  try {
+    LFabrique->CreerCorrecteur(u"fr-FR");
+    ADD_FAILURE() << "a checker was made";
+  } catch (const ECorrecteurIndisponible& e) {
+    EXPECT_NE(e.Message().find(u"fr_FR.dic"), String::npos) << ChaineVersUtf8(e.Message());
+    EXPECT_NE(e.Message().find(u"le correcteur ne la charge pas"), String::npos);
+  }
+  DefinirTailleMaxListeMotsCorrecteur(LListe.size());
+  EXPECT_TRUE(LFabrique->CreerCorrecteur(u"fr_FR")->MotCorrect(u"Velarinou"));
+  DefinirTailleMaxListeMotsCorrecteur(0);
+  EXPECT_EQ(TailleMaxListeMotsCorrecteur(), CTailleMaxListeMotsCorrecteur);
 }
 
 TEST(VerificationOrthographe, SondeEtEtatDuProcessus) {

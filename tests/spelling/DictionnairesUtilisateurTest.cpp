@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "DossierEssai.h"
+#include "base/Exceptions.h"
 #include "base/LanguesUI.h"
 
 namespace {
@@ -59,6 +64,47 @@ TEST_F(DictionnairesUtilisateur, EnTeteEtBomReecritsEnPremier) {
   d.FileLines.push_back(u"école");
   d.SaveDic();
   EXPECT_EQ(Lire("fr_FR.dic"), "\xEF\xBB\xBF#LID 1036\nchat\nécole\n");
+}
+
+// A list of 20 MiB is read whole and written back whole, through a new file (0600) that takes its
+// name; a list over the editor's bound is neither read nor written.
+TEST_F(DictionnairesUtilisateur, GrandeListeLueEtEcriteEntiere) {
+  std::string LContenu;
+  size_t LMots = 0;
+  while (LContenu.size() < (size_t{20} << 20)) {
+    LContenu += "mot" + std::to_string(LMots++) + "\n";
+  }
+  Ecrire("fr_FR.dic", LContenu);
+  chmod((FDossier + "/fr_FR.dic").c_str(), 0644);
+  TFileDicObj d;
+  d.FilePath = Utf8VersChaine(FDossier) + u"/fr_FR.dic";
+  d.ReloadDic();
+  EXPECT_TRUE(d.Erreur.empty()) << ChaineVersUtf8(d.Erreur);
+  ASSERT_EQ(d.FileLines.size(), LMots);
+  EXPECT_EQ(d.FileLines.back(), Utf8VersChaine("mot" + std::to_string(LMots - 1)));
+  d.FileLines.push_back(u"dernier");
+  d.SaveDic();
+  EXPECT_EQ(Lire("fr_FR.dic"), LContenu + "dernier\n");
+  struct stat LEtat {};
+  ASSERT_EQ(stat((FDossier + "/fr_FR.dic").c_str(), &LEtat), 0);
+  EXPECT_EQ(LEtat.st_mode & 0777, 0600u);
+  // Nothing else is left in the folder.
+  size_t LFichiers = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(FDossier)) ++LFichiers;
+  EXPECT_EQ(LFichiers, 1u);
+
+  // Over the bound (a sparse file): an error says so, and the list is never written.
+  const std::string LGrande = FDossier + "/en_US.dic";
+  Ecrire("en_US.dic", "color\n");
+  ASSERT_EQ(truncate(LGrande.c_str(), static_cast<off_t>(CTailleMaxListeMotsEditeur + 1)), 0);
+  TFileDicObj g;
+  g.FilePath = Utf8VersChaine(LGrande);
+  g.ReloadDic();
+  EXPECT_TRUE(g.FileLines.empty());
+  EXPECT_NE(g.Erreur.find(u"dépasse 64 Mio"), String::npos) << ChaineVersUtf8(g.Erreur);
+  g.FileLines.push_back(u"colour");
+  EXPECT_THROW(g.SaveDic(), EFOpenError);
+  EXPECT_EQ(std::filesystem::file_size(LGrande), CTailleMaxListeMotsEditeur + 1);
 }
 
 TEST_F(DictionnairesUtilisateur, AssurerCreeDossierEtFichier) {

@@ -1,6 +1,9 @@
 #include "spelling_qt/FicheEditCustomDicts.h"
 
+#include <unistd.h>
+
 #include <QListWidget>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -62,6 +65,20 @@ TEST_F(FixtureDicos, AjouterModifierSupprimerEtEcrireAvecLEnTete) {
   EXPECT_EQ(f->GetModalResult(), mrOk);
   EXPECT_EQ(Lire("fr_FR.dic"), "#LID 1036\nchiot\nVelarin\n");
   EXPECT_EQ(Lire("en_US.dic"), "color\n");
+}
+
+// A list the editor cannot read whole is refused with a message, never shown cut nor written.
+TEST_F(FixtureDicos, ListeTropGrandeRefuseeAvecUnMessage) {
+  Ecrire("fr_FR.dic", "chat\n");
+  ASSERT_EQ(truncate((FDossier + "/fr_FR.dic").c_str(), static_cast<off_t>(CTailleMaxListeMotsEditeur + 1)), 0);
+  TMessagesCaptures LMessages;
+  std::unique_ptr<TFormEditCustomDicts> f(Creer<TFormEditCustomDicts>(nullptr));
+  ASSERT_EQ(LMessages.Messages.size(), 1u);
+  EXPECT_NE(LMessages.Messages[0].find(u"dépasse 64 Mio"), String::npos) << ChaineVersUtf8(LMessages.Messages[0]);
+  EXPECT_EQ(f->LBWords->ItemCount(), 0);
+  EXPECT_FALSE(f->BtnAdd->GetEnabled());
+  f->BtnOKClick();
+  EXPECT_EQ(std::filesystem::file_size(FDossier + "/fr_FR.dic"), CTailleMaxListeMotsEditeur + 1);
 }
 
 TEST_F(FixtureDicos, DossierAbsent) {
