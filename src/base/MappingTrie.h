@@ -10,6 +10,7 @@
 // TOrdre gives the two orders: `Cles(a, b)` and `Valeurs(a, b)`, -1/0/+1.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <utility>
@@ -27,7 +28,9 @@ template <class K, class V, class TOrdre>
 class TMappingTrie {
  public:
   using TAssoc = TypeAssociation<K, V>;
+  // The arrays grow by half their length (at least this much): an insertion costs a constant on average.
   static constexpr int32_t CCroissance = 10;
+  static int32_t LongueurApres(int32_t ALongueur) noexcept { return ALongueur + std::max(CCroissance, ALongueur / 2); }
 
   // Walks one index of the mapping as it was when the walk began.
   class TIterateurMapping {
@@ -176,7 +179,7 @@ class TMappingTrie {
     Assocs.Unique();
     Assocs[s] = TAssoc();
     int32_t LNbTrous = NbAssocs - NbAssocsIndexees - 1;  // holes before this one
-    if (LNbTrous == Trous.Longueur()) Trous.Redimensionner(LNbTrous + CCroissance);
+    if (LNbTrous == Trous.Longueur()) Trous.Redimensionner(LongueurApres(LNbTrous));
     Trous.Unique();
     Trous[LNbTrous] = s;
     return true;
@@ -248,17 +251,17 @@ class TMappingTrie {
 
   static void InsererDansIndex(TTableauDyn<int32_t>& AIndex, int32_t ANb, int32_t APos, int32_t ASlot) {
     if (ANb == AIndex.Longueur())
-      AIndex.Redimensionner(ANb + CCroissance);
+      AIndex.Redimensionner(LongueurApres(ANb));
     else
       AIndex.Unique();
     int32_t* d = AIndex.Donnees();
-    for (int32_t i = ANb; i > APos; --i) d[i] = d[i - 1];
+    std::copy_backward(d + APos, d + ANb, d + ANb + 1);
     d[APos] = ASlot;
   }
   void RetirerDeIndex(TTableauDyn<int32_t>& AIndex, int32_t APos) {
     AIndex.Unique();
     int32_t* d = AIndex.Donnees();
-    for (int32_t i = APos; i + 1 < NbAssocsIndexees; ++i) d[i] = d[i + 1];
+    if (APos + 1 < NbAssocsIndexees) std::copy(d + APos + 1, d + NbAssocsIndexees, d + APos);
   }
 
   // A new association at key position APos.
@@ -268,7 +271,7 @@ class TMappingTrie {
     if (LNbTrous > 0) {
       s = Trous[LNbTrous - 1];  // the most recently freed slot; counted again below
     } else {
-      if (NbAssocs == Assocs.Longueur()) Assocs.Redimensionner(NbAssocs + CCroissance);
+      if (NbAssocs == Assocs.Longueur()) Assocs.Redimensionner(LongueurApres(NbAssocs));
       s = NbAssocs++;
     }
     Assocs.Unique();

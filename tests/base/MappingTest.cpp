@@ -69,10 +69,27 @@ TEST(MappingCardinalString, IteratorKeepsTheMappingOfItsCreation) {
   EXPECT_FALSE(M.HasKey(9));
 }
 
+// The arrays grow by a share of their length: 10^4 insertions reallocate a few dozen times, not a thousand.
+TEST(MappingCardinalString, ArraysGrowGeometrically) {
+  MappingCardinalString M(true);
+  int LCroissances = 0;
+  int32_t LLongueur = 0;
+  for (uint32_t i = 0; i < 10000; ++i) {
+    M.SetValue(i, u"v"_s);
+    if (M.IndexParCle.Longueur() != LLongueur) {
+      ++LCroissances;
+      LLongueur = M.IndexParCle.Longueur();
+    }
+  }
+  EXPECT_EQ(M.Count(), 10000);
+  EXPECT_LT(LCroissances, 40);
+  EXPECT_LE(M.Assocs.Longueur(), 15000);
+}
+
 TEST(MappingCardinalString, FreedSlotIsReusedAndValueIndexFollowsChanges) {
   MappingCardinalString M(true);
   for (uint32_t i = 0; i < 25; ++i) M.SetValue(i, String(1, char16_t(u'z' - i)));
-  EXPECT_EQ(M.Assocs.Longueur(), 30);  // grows by 10
+  EXPECT_EQ(M.Assocs.Longueur(), 30);  // grows by 10 while small
   EXPECT_TRUE(M.DelKey(7));
   EXPECT_FALSE(M.DelKey(7));
   EXPECT_EQ(M.Count(), 24);
