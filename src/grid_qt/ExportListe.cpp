@@ -261,7 +261,7 @@ void TOrvikListe::AnalyserColonneTri(int32_t ACol) {
     }
     const TypeDrawCell k = LInfos.GetDrawCell();
     if (k != dwDefault && !(k == dwTexte && LInfos.GetTexte().empty())) ++LComptes[size_t(k)];
-    FCellulesTri.push_back(std::move(LInfos));
+    FCellulesTri.push_back(TCelluleTri::Depuis(LInfos));
   }
   FTypeCelluleTri = dwDefault;
   int32_t LMax = 0;

@@ -420,6 +420,7 @@ void TOrvikListe::ChangerZoom(int32_t ADelta) {
   FFacteurZoom = LBase.cy > 0 ? static_cast<double>(LZoom.cy) / LBase.cy : 1.0;
   FFacteurZoomGrand = LBase.cx > 0 ? FFacteurZoom * LZoom.cx / LBase.cx : FFacteurZoom;
   if (!FRowHeights.empty() && FHauteursBase.size() == size_t(FRowCount)) {
+    FIndexHauteursAJour = false;
     for (int32_t i = 0; i < FRowCount; ++i) {
       const int32_t b = FHauteursBase[size_t(i)];
       FRowHeights[size_t(i) + 1] =
@@ -439,6 +440,7 @@ void TOrvikListe::AnnulerZoom() {
   FFacteurZoomGrand = 1.0;
   if (!FRowHeights.empty() && FHauteursBase.size() == size_t(FRowCount)) {
     for (int32_t i = 0; i < FRowCount; ++i) FRowHeights[size_t(i) + 1] = FHauteursBase[size_t(i)];
+    FIndexHauteursAJour = false;
     RowHeightsChanged();
   } else if (!FHauteursBase.empty()) {
     SetDefaultRowHeight(FHauteursBase[0]);
@@ -455,6 +457,7 @@ void TOrvikListe::ChangeScale(int32_t M, int32_t D) {
     AnnulerZoom();
     for (size_t i = 1; i < FRowHeights.size(); ++i) FRowHeights[i] = MulDivArrondi(FRowHeights[i], M, D);
     FDefaultRowHeight = MulDivArrondi(FDefaultRowHeight, M, D);
+    FIndexHauteursAJour = false;
     FChangementsDifferes |= 2;
   }
   if (FOptions.Contient(goColSizing)) {

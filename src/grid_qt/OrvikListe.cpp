@@ -207,6 +207,7 @@ bool TOrvikListe::InfosCumul(int32_t ACol, int32_t ARow, TypeInfoCumul& ACumul, 
 void TOrvikListe::RedimensionnerTailles(int32_t AColCount, int32_t ARowCount) {
   if (!FColWidths.empty()) AjusterTailles(FColWidths, AColCount, FDefaultColWidth);
   if (!FRowHeights.empty()) AjusterTailles(FRowHeights, ARowCount, FDefaultRowHeight);
+  FIndexHauteursAJour = false;
 }
 
 void TOrvikListe::RechercheApresTaille(bool AMemeNombreLignes) {
@@ -291,6 +292,7 @@ void TOrvikListe::SetDefaultColWidth(int32_t AValue) {
 void TOrvikListe::SetDefaultRowHeight(int32_t AValue) {
   FRowHeights.clear();
   FDefaultRowHeight = AValue;
+  FIndexHauteursAJour = false;
   if (!FEtapeZoom) AnnulerZoom();
   if (FMiseAJourDifferee) {
     FChangementsDifferes |= 2;
@@ -313,6 +315,7 @@ void TOrvikListe::SetDefaultMinColWidth(int32_t AValue) {
 void TOrvikListe::SetListLineWidth(int32_t AValue) {
   if (AValue == FListLineWidth) return;
   FListLineWidth = AValue;
+  FIndexHauteursAJour = false;
   Invalidate();
 }
 
@@ -342,6 +345,17 @@ int32_t TOrvikListe::GetColWidths(int32_t ACol) const noexcept {
   return FDefaultColWidth;
 }
 
+const TIndexTailles& TOrvikListe::IndexHauteurs() const {
+  if (!FIndexHauteursAJour || FIndexHauteurs.Nombre() != FRowCount || FIndexHauteurs.Ligne() != FListLineWidth) {
+    if (FRowHeights.size() == size_t(FRowCount) + 1)
+      FIndexHauteurs.Assigner(std::span<const int32_t>(FRowHeights).subspan(1), FListLineWidth);
+    else
+      FIndexHauteurs.Uniforme(FRowCount, FDefaultRowHeight, FListLineWidth);
+    FIndexHauteursAJour = true;
+  }
+  return FIndexHauteurs;
+}
+
 int32_t TOrvikListe::GetRowHeights(int32_t ARow) const noexcept {
   if (ARow >= 0 && ARow + 1 < static_cast<int32_t>(FRowHeights.size())) return FRowHeights[size_t(ARow) + 1];
   return FDefaultRowHeight;
@@ -364,6 +378,7 @@ void TOrvikListe::SetRowHeights(int32_t ARow, int32_t AValue) {
   if (ARow >= FRowCount || ARow < 0) throw EInvalidListOperation(ChargerRessource(SIndiceGrilleHorsLimites));
   AnnulerZoom();
   FRowHeights[size_t(ARow) + 1] = AValue;
+  if (FIndexHauteursAJour) FIndexHauteurs.Modifier(ARow, AValue);
   if (FMiseAJourDifferee) {
     FChangementsDifferes |= 2;
     return;

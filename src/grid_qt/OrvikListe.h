@@ -35,6 +35,8 @@
 #include "drawing/CouleursControles.h"
 #include "drawing/OutilsCanevas.h"
 #include "drawing/OutilsDebug.h"
+#include "grid/CelluleTri.h"
+#include "grid/IndexTailles.h"
 #include "grid/XiTableAffListe.h"
 #include "grid_qt/ControlesDessinListe.h"
 #include "grid_qt/DrawInfoListe.h"
@@ -171,6 +173,9 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe, public 
   // Whether individual sizes exist (a default-size write drops them).
   bool AvecLargeurs() const noexcept { return !FColWidths.empty(); }
   bool AvecHauteurs() const noexcept { return !FRowHeights.empty(); }
+  // The rows' heights with their running sums (rebuilt after a change of them all, kept up to
+  // date by SetRowHeights): what the panel's scroll bar walks.
+  const TIndexTailles& IndexHauteurs() const;
   // A batch of size changes: not nested, the first FinMiseAJour ends it.
   void DebutMiseAJour();
   void FinMiseAJour();
@@ -374,7 +379,7 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe, public 
   const TMatchParse& DerniereCorrespondance() const noexcept { return FDerniereCorrespondance; }
   // The type-ahead's scan of cached cells (grid rows APremiere to ADerniere) for the typed text
   // (already lowered and without diacritics): the best candidate, row -1 when none.
-  static TMatchParse ChercherCorrespondance(const std::vector<TypeInfosCell>& ACellules, TypeDrawCell AType,
+  static TMatchParse ChercherCorrespondance(const std::vector<TCelluleTri>& ACellules, TypeDrawCell AType,
                                             int32_t APremiere, int32_t ADerniere, const String& ATexte,
                                             int32_t ARowCount);
   // --- Mouse (SourisListe.cpp)
@@ -716,7 +721,9 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe, public 
   // The type-ahead's typed description of every row of a column (empty for fixed rows) and
   // the kind most of them have (dwDefault when none).
   void AnalyserColonneTri(int32_t ACol);
-  const std::vector<TypeInfosCell>& CellulesTri() const noexcept { return FCellulesTri; }
+  const std::vector<TCelluleTri>& CellulesTri() const noexcept { return FCellulesTri; }
+  // Forgets those descriptions: the next type-ahead reads the rows in their new order.
+  void OublierCellulesTri() noexcept { FCellulesTri.clear(); }
   TypeDrawCell GetTypeCelluleTri() const noexcept { return FTypeCelluleTri; }
   // The text of a cell's hint as its painters draw it (HTML when a painter handed HTML).
   String HintCellule(int32_t ACol, int32_t ARow);
@@ -774,6 +781,8 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe, public 
   TListOptions FOptions;
   int32_t FRowCount = 0;
   TTableauTailles FRowHeights;
+  mutable TIndexTailles FIndexHauteurs;
+  mutable bool FIndexHauteursAJour = false;
   TListCoord FTopLeft;
   bool FMiseAJourDifferee = false;
   uint8_t FChangementsDifferes = 0;  // 1 widths, 2 heights, 4 column tables
@@ -910,7 +919,7 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe, public 
   void MouvementArborescent(TListCoord& T, bool ADroite);
   // Export.
   std::unique_ptr<TCanvasExportCSV> FCapture;
-  std::vector<TypeInfosCell> FCellulesTri;
+  std::vector<TCelluleTri> FCellulesTri;
   TypeDrawCell FTypeCelluleTri = dwDefault;
   // Diagnostics.
   class TDebug;

@@ -82,7 +82,7 @@ bool ComparerTextes(TCandidats& ACandidats, const String& ACellule, const String
 }
 
 // The typed date of a date column: missing month or year from the reference date.
-double DateTapee(const String& ATexte, const TypeInfosCell& ATape, const std::vector<TypeInfosCell>& ACellules,
+double DateTapee(const String& ATexte, const TypeInfosCell& ATape, const std::vector<TCelluleTri>& ACellules,
                  int32_t APremiere, int32_t ADerniere) {
   uint16_t LAnnee = 0, LMois = 0, LJour = 0;
   if (!DecomposerDateSaisie(ATexte, LAnnee, LMois, LJour)) return ATape.GetValue();
@@ -580,7 +580,7 @@ int32_t TOrvikListe::RechercherTexte(int32_t ADepart) {
   return r;
 }
 
-TMatchParse TOrvikListe::ChercherCorrespondance(const std::vector<TypeInfosCell>& ACellules, TypeDrawCell AType,
+TMatchParse TOrvikListe::ChercherCorrespondance(const std::vector<TCelluleTri>& ACellules, TypeDrawCell AType,
                                                 int32_t APremiere, int32_t ADerniere, const String& ATexte,
                                                 int32_t ARowCount) {
   TMatchParse B{apPire, 0, -1, 2.0 * ARowCount, 0, true, dwDefault};
@@ -593,7 +593,7 @@ TMatchParse TOrvikListe::ChercherCorrespondance(const std::vector<TypeInfosCell>
   TCandidats LCandidats;
   int32_t F = -1;
   for (int32_t r = APremiere; r <= ADerniere; ++r) {
-    const TypeInfosCell& c = ACellules[size_t(r)];
+    const TCelluleTri& c = ACellules[size_t(r)];
     const TypeDrawCell k = c.GetDrawCell();
     bool LArret = false;
     if (AType == dwNombre || AType == dwTime || AType == dwDuree) {
@@ -640,7 +640,7 @@ TMatchParse TOrvikListe::ChercherCorrespondance(const std::vector<TypeInfosCell>
   }
   if (!LCandidats.AvecPoids(4))
     for (int32_t r = APremiere; r <= ADerniere; ++r) {
-      const TypeInfosCell& c = ACellules[size_t(r)];
+      const TCelluleTri& c = ACellules[size_t(r)];
       if (ComparerTextes(LCandidats, c.ToString(), ATexte, r, c.GetDrawCell(), false)) break;
     }
   if (LCandidats.Vide() && F >= 0)

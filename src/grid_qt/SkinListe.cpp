@@ -291,11 +291,8 @@ int32_t TKVAscenseurVListe::TailleElement(int32_t AIndex) const {
 }
 
 int32_t TKVAscenseurVListe::TailleContenu() const {
-  int32_t s = 0;
-  const int32_t L = FGrille->GetListLineWidth();
-  for (int32_t r = FGrille->GetFixedRows(); r < FGrille->GetRowCount(); ++r)
-    if (TailleElement(r) > 0) s += TailleElement(r) + L;
-  return s > 0 ? s - L : 0;
+  const int64_t s = FGrille->IndexHauteurs().Somme(FGrille->GetFixedRows(), FGrille->GetRowCount());
+  return s > 0 ? static_cast<int32_t>(std::min<int64_t>(s - FGrille->GetListLineWidth(), INT32_MAX)) : 0;
 }
 
 int32_t TKVAscenseurVListe::TailleVisible() const {
@@ -309,7 +306,7 @@ int32_t TKVAscenseurVListe::TailleVisible() const {
 
 TDefilementListe TKVAscenseurVListe::Parcours() const {
   TDefilementListe d;
-  for (int32_t r = 0; r < FGrille->GetRowCount(); ++r) d.Tailles.push_back(TailleElement(r));
+  d.Index = &FGrille->IndexHauteurs();
   d.Premier = FGrille->GetFixedRows();
   d.Visible = FGrille->GetTopRow();
   d.Etendue = FGrille->GetClientHeight();
@@ -448,8 +445,10 @@ void TKVCustomSkinListe::RecalculerDisposition() {
   const int32_t LBas = GetHauteurLignesBas();
   const int32_t LDroite = GetLargeurColonnesDroite();
   const bool v = FAscV->GetVisible(), h = FAscH->GetVisible();
+  // The open search bar takes a band above the grid: it hides neither the titles nor a row.
+  const int32_t LHaut = BarreRechercheVisible() ? HauteurBarreRecherche() : 0;
   int32_t LLargeur = GetWidth() - LDroite - 1 - (v ? FLargeurV : 1);
-  int32_t LHauteur = GetHeight() - LBas - 1 - (h ? FHauteurH : 1);
+  int32_t LHauteur = GetHeight() - LBas - 1 - (h ? FHauteurH : 1) - LHaut;
   TDrawInfoListe D;
   FGrille->CalcDrawInfoXY(D, std::max(0, LLargeur), std::max(0, LHauteur));
   const bool LAjuste =
@@ -461,14 +460,14 @@ void TKVCustomSkinListe::RecalculerDisposition() {
   }
   FHauteurZoneLibre = CalculerHauteurZoneLibre(LLargeur);
   LHauteur -= FHauteurZoneLibre;
-  int32_t LHautAscV = LHauteur + 2;
+  int32_t LHautAscV = LHaut + LHauteur + 2;
   int32_t LHautH = GetHeight() - FHauteurH;
   if (LBas > 0) {
     FGrille->CalcDrawInfoXY(D, std::max(0, LLargeur), std::max(0, LHauteur));
     if (D.VertGridBoundary < LHauteur) LHauteur = D.VertGridBoundary;
     LHauteur = std::max(LHauteur, FAscV->HauteurMinimale() - LBas);
-    LHautH = LHauteur + LBas + 1;
-    LHautAscV = std::max(FAscV->HauteurMinimale(), LHauteur + 2);
+    LHautH = LHaut + LHauteur + LBas + 1;
+    LHautAscV = std::max(FAscV->HauteurMinimale(), LHaut + LHauteur + 2);
   }
   LLargeur = std::max(0, LLargeur);
   LHauteur = std::max(0, LHauteur);
@@ -480,7 +479,7 @@ void TKVCustomSkinListe::RecalculerDisposition() {
     FAscH->SetBounds(0, LHautH, LAjuste ? LLargeur + 2 : LGaucheV, FHauteurH);
     FAscH->Disposer();
   }
-  FGrille->SetBounds(1, 1, LLargeur, LHauteur);
+  FGrille->SetBounds(1, 1 + LHaut, LLargeur, LHauteur);
   if (v) FAscV->MettreAJourPlage();
   if (h) FAscH->MettreAJourPlage();
   Invalidate();
@@ -736,7 +735,9 @@ void TKVCustomSkinListe::SetNombreNiveaux(int32_t N) {
     auto* B = Creer<TKVSkinListeBoutonImage>(FAscV, this, true);
     B->SetName(Format(u"_%dCumul", L));
     B->SetParent(FAscV);
-    B->SetCaption(Format(u"%s%d", String(1, char16_t(0xE95D)), L));
+    // The level's number drawn with its pictogram in the glyph font, fitted to the square slot.
+    B->AffecterInfoCaractere(
+        TypeInfoChar::CreateBaseString(Format(u"%s%d", String(1, char16_t(0xE95D)), L), clNone, efsNormal));
     B->SetTag(i);
     B->SetHint(L == 1 ? ChargerRessource(SHintNiveau1) : Format(ChargerRessource(SHintNiveauN), {L}));
     B->OnClick = [this, i](TComponent*) { ClicBoutonNiveau(i); };
@@ -817,16 +818,22 @@ void TKVCustomSkinListe::RevaliderCurseursTri() {
 void TKVCustomSkinListe::SetCurseurTri(TCurseurTri* ACurseur, int32_t ANumeroColonne, int32_t ASens) {
   ACurseur->Affecter(ANumeroColonne, static_cast<uint8_t>(ASens < 0 ? -1 : 1));
   if (FNombreTris <= 0) return;
+  // The type-ahead's descriptions of the sort column are in the old order.
+  FGrille->OublierCellulesTri();
   // The rows' heights follow their articles through the new order (hidden rows stay hidden).
   const TRef<IInterfaceurListe>& I = FGrille->GetInterfaceur();
-  std::map<uint32_t, int32_t> LHauteurs;
+  // By article number (-1: none noted); rows all of the default height have nothing to carry.
+  std::vector<int32_t> LHauteurs;
   std::vector<uint32_t> LSelection;
   const bool LParArticle = I && (!BarreRechercheVisible() || !FHauteursGardees.empty());
-  if (LParArticle) {
-    LSelection = FGrille->NumerosSelectionnes();
+  const bool LHauteursPropres = LParArticle && FGrille->AvecHauteurs();
+  if (LParArticle) LSelection = FGrille->NumerosSelectionnes();
+  if (LHauteursPropres) {
     for (int32_t r = FGrille->GetFixedRows(); r < FGrille->GetRowCount(); ++r) {
       uint32_t n = 0;
-      if (FGrille->ArticleDeLigne(r, n) && FGrille->GetRowHeights(r) > 0) LHauteurs[n] = FGrille->GetRowHeights(r);
+      if (!FGrille->ArticleDeLigne(r, n) || FGrille->GetRowHeights(r) <= 0) continue;
+      if (n >= LHauteurs.size()) LHauteurs.resize(std::max<size_t>(size_t(n) + 1, LHauteurs.size() * 3 / 2), -1);
+      LHauteurs[n] = FGrille->GetRowHeights(r);
     }
   }
   if (I) {
@@ -846,19 +853,25 @@ void TKVCustomSkinListe::SetCurseurTri(TCurseurTri* ACurseur, int32_t ANumeroCol
   }
   if (SurTrierColonnes) SurTrierColonnes(this, LChanges);
   if (LParArticle && !BarreRechercheVisible()) {
-    DebutMiseAJour();
-    for (int32_t r = FGrille->GetFixedRows(); r < FGrille->GetRowCount(); ++r) {
-      uint32_t n = 0;
-      if (!FGrille->ArticleDeLigne(r, n)) continue;
-      const auto t = LHauteurs.find(n);
-      FGrille->SetRowHeights(r, t != LHauteurs.end() ? t->second : 0);
+    if (LHauteursPropres) {
+      DebutMiseAJour();
+      for (int32_t r = FGrille->GetFixedRows(); r < FGrille->GetRowCount(); ++r) {
+        uint32_t n = 0;
+        if (!FGrille->ArticleDeLigne(r, n)) continue;
+        FGrille->SetRowHeights(r, n < LHauteurs.size() && LHauteurs[n] > 0 ? LHauteurs[n] : 0);
+      }
+      FinMiseAJour();
     }
-    FinMiseAJour();
     FGrille->SelectionnerNumeros(LSelection);
   } else {
     RelancerFiltre();
   }
   Invalidate();
+  // The selected articles moved: the view and the keyboard's current row follow them.
+  if (FGrille->NombreLignesSelectionnees() > 0)
+    FGrille->MoveCurrent(FGrille->GetCurrent().X,
+                         static_cast<int32_t>(FGrille->LignesSelectionnees()[0]) + FGrille->GetFixedRows() - 1);
+  AfficherSelection();
 }
 
 void TKVCustomSkinListe::ConstruireMenuTri() {
@@ -915,6 +928,8 @@ void TKVCustomSkinListe::ClicMenuTri(intptr_t ATag) {
 
 // --- Search bar
 
+int32_t TKVCustomSkinListe::HauteurBarreRecherche() const { return FBoite != nullptr ? FBoite->GetHeight() + 2 : 0; }
+
 bool TKVCustomSkinListe::BarreRechercheVisible() { return FBarreRecherche != nullptr && FBarreRecherche->GetVisible(); }
 
 String TKVCustomSkinListe::TexteBarreRecherche() {
@@ -929,7 +944,7 @@ void TKVCustomSkinListe::PlacerBarreRecherche() {
   if (!BarreRechercheVisible()) return;
   const int32_t LDroite = FAscV->GetVisible() ? FAscV->GetBoundsRect().Right : GetWidth();
   const int32_t LLarge = std::min(LDroite, FBarreRecherche->GetWidth());
-  FBarreRecherche->SetBounds(std::max(0, LDroite - LLarge), 0, LLarge, FBoite->GetHeight() + 2);
+  FBarreRecherche->SetBounds(std::max(0, LDroite - LLarge), 0, LLarge, HauteurBarreRecherche());
   FBarreRecherche->raise();
 }
 
@@ -1011,6 +1026,7 @@ bool TKVCustomSkinListe::AfficherBarreRecherche() {
   if (!PreparerBarreRecherche()) return false;
   FBarreRecherche->SetVisible(true);
   FRelance->SetEnabled(false);
+  RecalculerDisposition();
   PlacerBarreRecherche();
   FAscV->DesactiverBoutons();
   FGrille->Invalidate();
@@ -1057,6 +1073,7 @@ void TKVCustomSkinListe::FermerBarreRecherche(bool ARestaurer) {
   if (!BarreRechercheVisible()) return;
   FBarreRecherche->SetVisible(false);
   FBoite->OnSearchDone = nullptr;
+  RecalculerDisposition();
   DebutMiseAJour();
   RestaurerHauteurs();
   if (FHauteurCreation >= 0 && FGrille->GetFixedRows() > 0)

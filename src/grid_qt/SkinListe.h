@@ -788,6 +788,8 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe,
   void ClicBoutonInterne(TypeBoutonInterne ABouton);
   bool PreparerBarreRecherche();
   void PlacerBarreRecherche();
+  // The band the open search bar takes above the grid.
+  int32_t HauteurBarreRecherche() const;
   void FiltrerLignes(const String& ATexte, const TSearchResults& AResultats);
   void RestaurerHauteurs();
   int32_t CalculerHauteurZoneLibre(int32_t ALargeur);

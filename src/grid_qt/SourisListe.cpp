@@ -528,6 +528,7 @@ void TOrvikListe::TerminerDeplacement() {
     const int32_t v = LTailles[size_t(LDe) + 1];
     LTailles.erase(LTailles.begin() + LDe + 1);
     LTailles.insert(LTailles.begin() + LVers + 1, v);
+    FIndexHauteursAJour = false;
     if (FEtatGrille == 3) RowHeightsChanged();
   }
   const auto Remapper = [&](int32_t i) {

@@ -243,7 +243,8 @@ TEST(RechercheListe, CandidatsParTypeDeColonne) {
   for (const CasRecherche& c : LCas) {
     SCOPED_TRACE(c.Nom);
     const int32_t n = static_cast<int32_t>(c.Cellules.size());
-    const TMatchParse m = TOrvikListe::ChercherCorrespondance(c.Cellules, c.Type, 1, n - 1, c.Tape, n);
+    const TMatchParse m =
+        TOrvikListe::ChercherCorrespondance(TCelluleTri::Depuis(c.Cellules), c.Type, 1, n - 1, c.Tape, n);
     EXPECT_EQ(m.Index, c.Ligne);
     EXPECT_EQ(m.Methode, c.Methode);
   }

@@ -43,6 +43,17 @@ class TColonneNomPanneau : public TInfoColonne {
   TTableGrille* FTable;
 };
 
+// Sorted by value, descending when the screen says so (a re-sort keeps the row count).
+class TTableInversable : public TTableGrille {
+ public:
+  bool Descendant = false;
+  int32_t ComparerPourTri(const TypeLigneGrille& a, const TypeLigneGrille& b) override {
+    const int32_t r = TTableGrille::ComparerPourTri(a, b);
+    return Descendant ? -r : r;
+  }
+  using TTableGrille::ComparerPourTri;
+};
+
 class PanneauListe : public TestControles {
  protected:
   void SetUp() override {
@@ -78,8 +89,21 @@ class PanneauListe : public TestControles {
     return r;
   }
 
+  // A title click re-sorts the rows as a screen does: cursor 1's direction on the table.
+  void TrierParTitre() {
+    L->SurTrierColonnes = [this](TComponent*, const std::vector<int32_t>&) {
+      FTable->Descendant = L->GetCurseurTri(1)->GetSensTri() != 1;
+      FTable->MettreAJour();
+    };
+    L->SetNombreTris(1);
+  }
+  String NomLigne(int32_t ARow) const {
+    uint32_t n = 0;
+    return L->Grille()->ArticleDeLigne(ARow, n) ? FTable->Contenu(n)->Nom : String(u"?");
+  }
+
   TKVSkinListe* L = nullptr;
-  TPossede<TTableGrille> FTable = NouveauPossede<TTableGrille>();
+  TPossede<TTableInversable> FTable = NouveauPossede<TTableInversable>();
 };
 
 TEST_F(PanneauListe, TableDeDisposition) {
@@ -366,6 +390,48 @@ TEST_F(PanneauListe, EvenementsDeLaGrille) {
 
 // A title click: with one cursor it sorts by the column (a second click flips it); with two
 // it opens the sort menu on that column; the screen may veto a column.
+// A title click that re-sorts the same rows: the type-ahead then reads the new order, and the
+// selected article stays selected, shown and current, so Down goes to its new neighbour.
+TEST_F(PanneauListe, TriParTitreSuiviParRechercheEtSelection) {
+  std::vector<String> LNoms;
+  for (int i = 0; i < 60; ++i) LNoms.push_back(Format(u"%s%02d", i < 30 ? u"a" : u"b", i));
+  Lier(LNoms);
+  TrierParTitre();
+  TOrvikListe* G = L->Grille();
+  const int32_t F = G->GetFixedRows();
+  ClicGrille(G, Centre(G, 0, 0));
+  ASSERT_EQ(L->GetCurseurTri(1)->GetSensTri(), 1);
+  TaperGrille(G, u"b");
+  EXPECT_EQ(NomLigne(G->GetCurrent().Y), u"b30");
+  G->FinRecherche();
+  // Descending: b59 … b30, a29 … a00.
+  G->ViderSelection();
+  ClicGrille(G, Centre(G, 0, 0));
+  ASSERT_NE(L->GetCurseurTri(1)->GetSensTri(), 1);
+  ASSERT_EQ(NomLigne(F), u"b59");
+  G->ViderSelection();
+  TaperGrille(G, u"a29");
+  EXPECT_EQ(NomLigne(G->GetCurrent().Y), u"a29") << "la recherche lit le nouvel ordre";
+  EXPECT_EQ(G->NumerosSelectionnes(), std::vector<uint32_t>{30});
+  G->FinRecherche();
+  // The article a29 goes from the middle to the bottom when sorted ascending again.
+  G->ClampInView({0, F});
+  G->SetTopRow(F);
+  ClicGrille(G, Centre(G, 0, 0));
+  ASSERT_EQ(L->GetCurseurTri(1)->GetSensTri(), 1);
+  EXPECT_EQ(G->NumerosSelectionnes(), std::vector<uint32_t>{30});
+  const int32_t LLigne = static_cast<int32_t>(G->LignesSelectionnees()[0]) + F - 1;
+  EXPECT_EQ(NomLigne(LLigne), u"a29");
+  EXPECT_EQ(G->GetCurrent().Y, LLigne);
+  TDrawInfoListe D;
+  G->CalcDrawInfo(D);
+  EXPECT_GE(LLigne, G->GetTopRow());
+  EXPECT_LE(LLigne, D.LastFullVisibleRow) << "la sélection reste visible";
+  ToucheGrille(G, Qt::Key_Down);
+  EXPECT_EQ(NomLigne(G->GetCurrent().Y), u"b30");
+  EXPECT_EQ(G->NumerosSelectionnes(), std::vector<uint32_t>{31});
+}
+
 TEST_F(PanneauListe, ClicSurTitreTrieOuOuvreLeMenu) {
   delete L;
   auto* M = Creer<TPanneauMenuEssai>(FFenetre);
@@ -1103,6 +1169,60 @@ TPossede<TTableGrille> TableSixEleves() {
   for (int i = 0; i < 6; ++i) LTable->Ajouter(Ligne(Format(u"Élève %d", i + 1).c_str(), i + 1));
   LTable->MettreAJour();
   return LTable;
+}
+
+// The level buttons draw their number with its pictogram inside their square slot (not a thin
+// sliver of a caption), and the open search bar takes a band above the grid: neither the title
+// row nor the first data row lies under it.
+TEST(PanneauListeCapture, BoutonsDeNiveauxEtBarreDeRecherche) {
+  TEnvironnementGraphiqueTemporaire LEnv;
+  TModeSombreTemporaire LClair{false};
+  ChargerPoliceTessFont();
+  TPossede<TTableGrille> LTable = TableSixEleves();
+  auto* W = Creer<TWinControl>(nullptr);
+  W->SetBounds(0, 0, 300, 260);
+  auto* L = Creer<TKVSkinListe>(W);
+  L->SetParent(W);
+  L->SetBounds(0, 0, 300, 260);
+  L->AjouterColonne(std::make_unique<TColonneNomPanneau>(u"Nom", 220, LTable.Get()));
+  L->Grille()->SetFixedCols(0);
+  L->Grille()->SetColCount(1);
+  L->SetInterfaceur(LTable->GetInterfaceurListe().Get());
+  L->SetAvecBouton(bRecherche, true);
+  L->SetNombreNiveaux(2);
+  L->SetNombreLignes(LTable->GetNombreTri(), 0, 0);
+  W->show();
+  L->RecalculerDisposition();
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    TKVSkinListeBoutonImage* B = L->AscenseurV()->Niveaux()[size_t(i)];
+    ASSERT_NE(B, nullptr);
+    const QImage q = B->grab().toImage();
+    const QRgb LFond = q.pixel(q.width() / 2, 0);
+    int LGauche = q.width(), LDroite = -1, LHaut = q.height(), LBas = -1;
+    for (int y = 0; y < q.height(); ++y)
+      for (int x = 0; x < q.width(); ++x)
+        if (std::abs(qGray(q.pixel(x, y)) - qGray(LFond)) > 60) {
+          LGauche = std::min(LGauche, x);
+          LDroite = std::max(LDroite, x);
+          LHaut = std::min(LHaut, y);
+          LBas = std::max(LBas, y);
+        }
+    EXPECT_GE(LDroite - LGauche + 1, q.width() / 2) << "le niveau et son pictogramme tiennent dans la case";
+    EXPECT_GE(LBas - LHaut + 1, q.height() / 3);
+  }
+  TOrvikListe* G = L->Grille();
+  const TRect LAvant = G->GetBoundsRect();
+  ASSERT_TRUE(L->AfficherBarreRecherche());
+  const TRect LBarre = L->PanneauRecherche()->GetBoundsRect();
+  EXPECT_EQ(LBarre.Top, 0);
+  EXPECT_GE(G->GetTop(), LBarre.Bottom) << "la barre ne couvre ni les titres ni la première ligne";
+  EXPECT_EQ(G->GetTopRow(), G->GetFixedRows());
+  EXPECT_EQ(G->GetBoundsRect().Bottom, LAvant.Bottom);
+  GarderImageTest(W->grab().toImage(), "liste-barre-recherche");
+  L->FermerBarreRecherche(true);
+  EXPECT_EQ(G->GetBoundsRect(), LAvant);
+  delete W;
 }
 
 // Fixed bottom rows under a list with real fonts, light and dark, kept for a human with
