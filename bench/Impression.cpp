@@ -168,6 +168,8 @@ void BM_MiseEnPage10000LignesImprimante(benchmark::State& state) {
   }
   v->Activer();
   MettreEnPage<TCibleRapportImprimante>(state, impCibleImprimante);
+  // The printer object goes while Qt is there (the program's early finalisation, which a benchmark has not).
+  TImprimanteCourante::Finaliser();
 }
 BENCHMARK(BM_MiseEnPage10000LignesImprimante)->Unit(benchmark::kMillisecond)->Iterations(3);
 
