@@ -72,7 +72,8 @@ TEST_F(DictionnairesUtilisateur, GrandeListeLueEtEcriteEntiere) {
   std::string LContenu;
   size_t LMots = 0;
   while (LContenu.size() < (size_t{20} << 20)) {
-    LContenu += "mot" + std::to_string(LMots++) + "\n";
+    // Long words: fewer lines for the same size.
+    LContenu += "mot-" + std::string(40, 'a') + std::to_string(LMots++) + "\n";
   }
   Ecrire("fr_FR.dic", LContenu);
   chmod((FDossier + "/fr_FR.dic").c_str(), 0644);
@@ -81,7 +82,7 @@ TEST_F(DictionnairesUtilisateur, GrandeListeLueEtEcriteEntiere) {
   d.ReloadDic();
   EXPECT_TRUE(d.Erreur.empty()) << ChaineVersUtf8(d.Erreur);
   ASSERT_EQ(d.FileLines.size(), LMots);
-  EXPECT_EQ(d.FileLines.back(), Utf8VersChaine("mot" + std::to_string(LMots - 1)));
+  EXPECT_EQ(d.FileLines.back(), Utf8VersChaine("mot-" + std::string(40, 'a') + std::to_string(LMots - 1)));
   d.FileLines.push_back(u"dernier");
   d.SaveDic();
   EXPECT_EQ(Lire("fr_FR.dic"), LContenu + "dernier\n");
