@@ -11,9 +11,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QString>
 #include <QTimer>
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -42,8 +45,40 @@ class TEnvironnementQt : public ::testing::Environment {
   static ::testing::Environment* const LEnvironnementQt_ [[maybe_unused]] = \
       ::testing::AddGlobalTestEnvironment(new applicationqt_detail::TEnvironnementQt<TApp>());
 
-// Saves an image for a human to look at when ORVIK_IMAGES_TEST names a folder.
+// Offscreen at scale 1, a picture painted by a test under the name of a screenshot kept in the folder that
+// ORVIK_CAPTURES_REFERENCE names (docs/screenshots/) must match it: same size, and no more than one pixel in 500
+// differing by more than 40 on a channel (scripts/screenshots paints them again).
+inline void ComparerImageReference(const QImage& AImage, const std::string& ANom) {
+  const char* LReferences = std::getenv("ORVIK_CAPTURES_REFERENCE");
+  if (LReferences == nullptr || *LReferences == 0) return;
+  if (QGuiApplication::platformName() != QStringLiteral("offscreen")) return;
+  const QByteArray LFacteur = qgetenv("QT_SCALE_FACTOR");
+  if (!LFacteur.isEmpty() && LFacteur != "1") return;
+  const QString LChemin = QString::fromStdString(std::string(LReferences) + "/" + ANom + ".png");
+  QImage LKept;
+  if (!LKept.load(LChemin)) return;
+  const QImage A = AImage.convertToFormat(QImage::Format_ARGB32), B = LKept.convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(A.size(), B.size()) << "the kept screenshot " << ANom
+                                << ".png no longer shows the code (scripts/screenshots paints it again)";
+  int64_t LEcarts = 0;
+  for (int y = 0; y < A.height(); ++y) {
+    const auto* a = reinterpret_cast<const QRgb*>(A.constScanLine(y));
+    const auto* b = reinterpret_cast<const QRgb*>(B.constScanLine(y));
+    for (int x = 0; x < A.width(); ++x) {
+      const int d = std::max({std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])),
+                              std::abs(qBlue(a[x]) - qBlue(b[x])), std::abs(qAlpha(a[x]) - qAlpha(b[x]))});
+      if (d > 40) ++LEcarts;
+    }
+  }
+  EXPECT_LE(LEcarts * 500, int64_t(A.width()) * A.height())
+      << LEcarts << " pixels differ from the kept screenshot " << ANom
+      << ".png: it no longer shows the code (scripts/screenshots paints it again)";
+}
+
+// Saves an image for a human to look at when ORVIK_IMAGES_TEST names a folder; compares it with the kept
+// screenshot of its name.
 inline void GarderImageTest(const QImage& AImage, const std::string& ANom) {
+  ComparerImageReference(AImage, ANom);
   const char* LDossier = std::getenv("ORVIK_IMAGES_TEST");
   if (LDossier == nullptr || *LDossier == 0) return;
   AImage.save(QString::fromStdString(std::string(LDossier) + "/" + ANom + ".png"));
