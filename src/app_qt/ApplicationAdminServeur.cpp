@@ -1,7 +1,6 @@
 #include "app_qt/ApplicationAdminServeur.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 
 #include "app_qt/BarreTuilesServeurs.h"
 #include "app_qt/EcransConsole.h"
@@ -61,15 +60,6 @@
 #include "updates_qt/FrameConfigMaj.h"
 #include "updates_qt/ImplClientSvcMajGraphique.h"
 #include "users/Utilisateurs.h"
-
-// The main window's closing ends the main loop.
-class TFiltreFermetureConsole : public QObject {
- public:
-  bool eventFilter(QObject*, QEvent* AEvenement) override {
-    if (AEvenement->type() == QEvent::Close) TBoucleApplication::Terminer();
-    return false;
-  }
-};
 
 namespace {
 
@@ -265,9 +255,8 @@ void TApplicationAdminServeur::CreerFiches() {
     const auto LFinTransmission = SurSortie([] { TFormePrincipaleAdminServeur::TransmettreServices({}); });
     FFormePrincipale.reset(Creer<TFormePrincipaleAdminServeur>(nullptr));
   }
+  // Its closing (Quitter, Escape, the window manager) ends the main loop (controls/Fiche.h).
   DefinirFichePrincipale(FFormePrincipale.get());
-  FFiltreFermeture = std::make_unique<TFiltreFermetureConsole>();
-  FFormePrincipale->installEventFilter(FFiltreFermeture.get());
   EnregistrerEcransConsole(FFormePrincipale->FabriquesEcrans);
   FFormePrincipale->CommandesConfiguration.ChoixLangues = [] { AfficherChoixLangue(); };
   FFormePrincipale->CommandesConfiguration.NombreLangues = [] { return NombreLanguesProposees(); };
@@ -343,7 +332,6 @@ void TApplicationAdminServeur::ApresBouclePrincipale() {
   });
   SansLever("ApresBouclePrincipale fenetre", [&] {
     DefinirFichePrincipale(nullptr);
-    FFiltreFermeture.reset();
     FFormePrincipale.reset();
   });
   SansLever("ApresBouclePrincipale serveurs", [&] {

@@ -35,7 +35,6 @@
 
 class THintManager;
 class TEnregistrementDialoguesConsole;
-class TFiltreFermetureConsole;
 struct IGestionnaireMethodeEnvoiEMail;
 struct ISessionsClientsHttp;
 
@@ -126,7 +125,6 @@ class TApplicationAdminServeur : public TApplicationCommuneGraphique {
  private:
   std::unique_ptr<THintManager> FHintManager;
   std::unique_ptr<TEnregistrementDialoguesConsole> FDialogues;
-  std::unique_ptr<TFiltreFermetureConsole> FFiltreFermeture;
   TRef<IGestionnaireMethodeEnvoiEMail> FChaineEnvoiEMail;
   std::vector<TGUID> FServicesInscrits;
 };

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QToolTip>
 #include <QWidget>
+#include <cstdio>
 #include <vector>
 
 #include "ApplicationQt.h"
@@ -26,6 +27,21 @@ QString VersQt(const String& ATexte) {
 }
 String DepuisQt(const QString& ATexte) {
   return String(reinterpret_cast<const char16_t*>(ATexte.utf16()), ATexte.size());
+}
+
+// The platform's own box (before the skinned ones exist, or after them): it does not wait once the
+// application terminates (a stop request closes it; asked afterwards, the message goes to the standard
+// error and a question answers No).
+QMessageBox::StandardButton Boite(QMessageBox::Icon AIcone, const String& ATexte,
+                                  QMessageBox::StandardButtons ABoutons) {
+  if (TBoucleApplication::Termine()) {
+    std::fputs((ChaineVersUtf8(ATexte) + "\n").c_str(), stderr);
+    return QMessageBox::NoButton;
+  }
+  QMessageBox LBoite(AIcone, QString(), VersQt(ATexte), ABoutons);
+  LBoite.setTextFormat(Qt::PlainText);
+  const TConnexionFinApplication LFin(LBoite, [&LBoite] { LBoite.done(QMessageBox::NoButton); });
+  return static_cast<QMessageBox::StandardButton>(LBoite.exec());
 }
 
 // The window-system messages of the application object: the locale changed.
@@ -109,8 +125,7 @@ TApplicationPlateformeQt::TApplicationPlateformeQt(int& argc, char** argv) {
   DefinirFermerFenetresEtSaisies(&FermerFenetresEtSaisiesQt);
   DefinirListeDeroulanteOuverte(&ListeDeroulanteOuverteQt);
   TOptionsWrapper::SurConfirmationLecture = [](const String& AQuestion) {
-    return QMessageBox::question(nullptr, QString(), VersQt(AQuestion), QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    return Boite(QMessageBox::Question, AQuestion, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
   };
   DefinirApplicationPlateforme(this);
 }
@@ -136,14 +151,14 @@ void TApplicationPlateformeQt::AfficherInformation(const String& AMessage) {
   if (SurAffichage)
     SurAffichage(AMessage, false);
   else
-    QMessageBox::information(nullptr, QString(), VersQt(AMessage));
+    Boite(QMessageBox::Information, AMessage, QMessageBox::Ok);
 }
 
 void TApplicationPlateformeQt::AfficherErreur(const String& AMessage) {
   if (SurAffichage)
     SurAffichage(AMessage, true);
   else
-    QMessageBox::critical(nullptr, QString(), VersQt(AMessage));
+    Boite(QMessageBox::Critical, AMessage, QMessageBox::Ok);
 }
 
 void TApplicationPlateformeQt::Detruire() {

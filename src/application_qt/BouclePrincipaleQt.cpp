@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/BoucleApplication.h"
 #include "base/ServicesApplication.h"
 
 namespace {
@@ -220,3 +221,12 @@ std::unique_ptr<TMinuterieBoucle> TBoucleQt::CreerMinuterie(TypeMessageBoucle AQ
 }  // namespace
 
 std::unique_ptr<TBouclePrincipale> CreerBouclePrincipaleQt() { return std::make_unique<TBoucleQt>(); }
+
+TConnexionFinApplication::TConnexionFinApplication(QObject& AContexte, std::function<void()> AFin) {
+  if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance())
+    FConnexion = QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, &AContexte, [LFin = std::move(AFin)] {
+      if (TBoucleApplication::Termine()) LFin();
+    });
+}
+
+TConnexionFinApplication::~TConnexionFinApplication() { QObject::disconnect(FConnexion); }

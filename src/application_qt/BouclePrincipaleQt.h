@@ -14,8 +14,27 @@
 // Needs the QApplication (or QCoreApplication) made first, on the main thread.
 #pragma once
 
+#include <QObject>
+#include <functional>
 #include <memory>
 
 #include "platform/BouclePrincipale.h"
 
 std::unique_ptr<TBouclePrincipale> CreerBouclePrincipaleQt();
+
+// A nested loop of the main thread (a modal form's, a Qt dialog's exec) that ends
+// when the application terminates: while this lives, AFin runs once
+// TBoucleApplication::Terminer was called (from any thread: it wakes the
+// dispatcher), as soon as a loop of the main thread is about to sleep; it ends
+// that loop (QEventLoop::quit, a dialog's reject). AContexte is the loop or the
+// dialog; AFin may run more than once.
+class TConnexionFinApplication {
+ public:
+  TConnexionFinApplication(QObject& AContexte, std::function<void()> AFin);
+  ~TConnexionFinApplication();
+  TConnexionFinApplication(const TConnexionFinApplication&) = delete;
+  TConnexionFinApplication& operator=(const TConnexionFinApplication&) = delete;
+
+ private:
+  QMetaObject::Connection FConnexion;
+};

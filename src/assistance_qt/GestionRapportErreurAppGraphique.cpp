@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "application_qt/BouclePrincipaleQt.h"
 #include "assistance/ServiceRapportErreur.h"
 #include "base/BoucleApplication.h"
 #include "base/MessageSimple.h"
@@ -89,6 +90,7 @@ void TGestionRapportErreurAppGraphique::TraiterException(void*, const Exception&
   LFermer->setDefault(true);
   LBoite.setMinimumWidth(360);
   LBoite.adjustSize();
+  const TConnexionFinApplication LArret(LBoite, [&LBoite] { LBoite.reject(); });
   LBoite.exec();
 }
 
@@ -137,7 +139,8 @@ void TGestionRapportErreurAppGraphique::SurBoutonEnvoyerRapport(QWidget* ABoite)
   QObject::connect(LEnvoyer, &QPushButton::clicked, &LSaisie, &QDialog::accept);
   QObject::connect(LAnnuler, &QPushButton::clicked, &LSaisie, &QDialog::reject);
   LSaisie.resize(LSaisie.sizeHint().expandedTo(QSize(520, 420)));
-  // Cancelled, the report leaves without comment.
+  // Cancelled (or the application stopping), the report leaves without comment.
+  const TConnexionFinApplication LArret(LSaisie, [&LSaisie] { LSaisie.reject(); });
   const String LTexte = LSaisie.exec() == QDialog::Accepted ? LCommentaire->toPlainText().toStdU16String() : String();
   EnvoyerRapportException(LTexte);
 }

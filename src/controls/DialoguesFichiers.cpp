@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "application_qt/BouclePrincipaleQt.h"
 #include "base/DictionnaireExtensions.h"
 #include "base/Exceptions.h"
 #include "base/Format.h"
@@ -83,6 +84,7 @@ bool TKVDialogueFichiers::ChoisirFichierPourSauvegarde(String& ANomFile, StringV
   D.setOption(QFileDialog::DontResolveSymlinks, AOptions.Contains(ofNoDereferenceLinks));
   if (AOptions.Contains(ofForceShowHidden)) D.setFilter(D.filter() | QDir::Hidden);
   if (OnPreparation) OnPreparation(&D);
+  const TConnexionFinApplication LArret(D, [&D] { D.reject(); });
   if (D.exec() != QDialog::Accepted || D.selectedFiles().isEmpty()) return false;
   ANomFile = QStringVersChaine(D.selectedFiles().front());
   return true;

@@ -10,6 +10,8 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "application_qt/BouclePrincipaleQt.h"
+#include "base/BoucleApplication.h"
 #include "base/DictionnaireExtensions.h"
 #include "base/Exceptions.h"
 #include "base/SortieDePortee.h"
@@ -581,8 +583,9 @@ TModalResult TKVCustomForm::ShowModal() {
     });
     Show();
   }
-  if (FModalResult == mrNone && isVisible()) {
+  if (FModalResult == mrNone && isVisible() && !TBoucleApplication::Termine()) {
     FBoucleModale = &LBoucle;
+    const TConnexionFinApplication LFin(LBoucle, [&LBoucle] { LBoucle.quit(); });
     LBoucle.exec();
   }
   if (!LMoi) return mrCancel;  // freed while it waited
@@ -628,6 +631,12 @@ void TKVCustomForm::Close() {
   if (!CloseQuery()) return;
   TCloseAction LAction = caHide;
   DoClose(LAction);
+  // The main form's closing ends the application: its main loop stops, and the
+  // application destroys the form after it.
+  if (LAction != caNone && this == FichePrincipale()) {
+    TBoucleApplication::Terminer();
+    return;
+  }
   switch (LAction) {
     case caHide:
       Hide();

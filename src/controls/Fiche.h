@@ -15,7 +15,10 @@
 // asking it (forced close).
 //
 // Showing: Show() shows the form, ShowModal() runs a nested loop until a modal
-// result is set or the form hides. A form is never freed inside its own nested
+// result is set, the form hides or the application terminates (a stop request
+// ends every nested loop, application_qt/BouclePrincipaleQt.h: ShowModal then
+// answers mrCancel, and does not start once the application terminates). Closing the main form terminates the
+// application instead of hiding it. A form is never freed inside its own nested
 // loop: Release() frees it later (deleteLater), and ShowModal survives a form
 // freed while it waits.
 //

@@ -5,6 +5,8 @@
 #include <QEventLoop>
 #include <algorithm>
 
+#include "application_qt/BouclePrincipaleQt.h"
+#include "base/BoucleApplication.h"
 #include "base/SortieDePortee.h"
 #include "controls/ControlesStandard.h"
 #include "controls/RoutinesFiches.h"
@@ -174,7 +176,11 @@ int32_t TKVSelec::Executer(TContenuSelec* AContenu, uint8_t AOptions, uint32_t A
       FResultatBoucle = nullptr;
     }
   });
-  if (GetModalResult() == mrNone && GetShowing()) LBoucle.exec();
+  const TConnexionFinApplication LArret(LBoucle, [&LResultat, &LBoucle] {
+    LResultat = mrAbort;
+    LBoucle.quit();
+  });
+  if (GetModalResult() == mrNone && GetShowing() && !TBoucleApplication::Termine()) LBoucle.exec();
   if (LResultat != mrNone || !LFiche) return LResultat != mrNone ? LResultat : mrCancel;
   return GetModalResult() != mrNone ? GetModalResult() : mrCancel;
 }
