@@ -141,6 +141,10 @@ bool LancerShellExecute(StringView AFichier, const std::vector<String>& AParamet
   std::vector<std::string> LArguments;
   if (AAvecParametres)
     for (const String& p : AParametres) LArguments.push_back(ChaineVersUtf8(p));
+  if (AVerbe == CVerbeAdministrateur && ChercherProgramme(CElevation).empty()) {
+    if (ALeverException) throw Exception(ChargerRessource(SOutilElevationAbsent));
+    return false;
+  }
   const std::string LDossier = ChaineVersUtf8(ADossier);
   std::string LProgramme;
   std::vector<std::string> LArgv;

@@ -55,7 +55,8 @@ String AdresseWebOuvrable(StringView AAdresse);
 // be started.
 bool OuvrirAdresseWeb(StringView AAdresse);
 
-// Returns false (or raises with ALeverException) when the launch failed.
+// Returns false (or raises with ALeverException) when the launch failed; "runas" without pkexec in
+// PATH raises SOutilElevationAbsent.
 bool LancerShellExecute(StringView AFichier, const std::vector<String>& AParametres, StringView ADossier,
                         StringView AVerbe, bool AAvecParametres, bool ALeverException, TDetenteurProcessus* ADetenteur);
 

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "AideTestsSysteme.h"
 #include "base/KVWinError.h"
 #include "platform/Processus.h"
@@ -90,6 +92,28 @@ TEST(ProcessusExterne, MessagesDeLancementImpossible) {
     EXPECT_EQ(LCode, 0u) << c.Nom;
   }
   EXPECT_EQ(TexteErreurWindows(ENOENT), u"No such file or directory");
+}
+
+// A machine without pkexec: "runas" names the missing tool, not the program it would have started.
+TEST(ProcessusExterne, SansOutilDElevationLeMessageLeNomme) {
+  const char* LAncien = std::getenv("PATH");
+  const std::string LChemin = LAncien ? LAncien : "";
+  const std::string LVide = CreerDossierTemporaireEssai("sans-pkexec");
+  setenv("PATH", LVide.c_str(), 1);
+  struct TRetour {
+    std::string Chemin;
+    ~TRetour() { setenv("PATH", Chemin.c_str(), 1); }
+  } LRetour{LChemin};
+  try {
+    LancerShellExecute(u"/bin/true", {}, u"", CVerbeAdministrateur, false, true, nullptr);
+    ADD_FAILURE() << "launched without pkexec";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), ChargerRessource(SOutilElevationAbsent));
+    EXPECT_NE(e.Message().find(u"pkexec (polkit) est introuvable"), String::npos);
+  }
+  EXPECT_FALSE(LancerShellExecute(u"/bin/true", {}, u"", CVerbeAdministrateur, false, false, nullptr));
+  uint32_t LCode = 99;
+  EXPECT_FALSE(LancerEtAttendreFinProcessus(u"/bin/true", {}, u"", CVerbeAdministrateur, false, false, LCode, 0));
 }
 
 TEST(ProcessusExterne, LeDetenteurGardeLeProcessus) {
