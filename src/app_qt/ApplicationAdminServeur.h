@@ -43,7 +43,7 @@ inline constexpr TChaineRessource SNomEntiteListeServeursDistants{u"Gestion des 
 inline constexpr TChaineRessource SConfirmationSuppressionServeurSansService{
     u"Confirmez-vous la suppression de ce serveur ?"};
 inline constexpr TChaineRessource SConfirmationSuppressionServeurAvecService{
-    u"Confirmez-vous la suppression de ce serveur ainsi que le service windows associé ?"};
+    u"Confirmez-vous la suppression de ce serveur ainsi que le service système associé ?"};
 
 // The TCP port a new server of the remote list starts with.
 inline constexpr uint16_t CPortParDefautServeurADistance = 8093;

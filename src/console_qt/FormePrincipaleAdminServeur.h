@@ -72,8 +72,8 @@ inline constexpr TChaineRessource SMenuOuvrir{u"Ouvrir ..."};
 inline constexpr TChaineRessource SActionQuitter{u"&Quitter"};
 inline constexpr TChaineRessource SActionAjoutServeur{u"Ajouter un serveur ..."};
 inline constexpr TChaineRessource SErreurInstallation{
-    u"Un problème est survenu lors de l'installation.\r\n Veuillez arrêter tous les services windows %s avant de "
-    u"relancer l'installation."};
+    u"Un problème est survenu lors de l'installation.\r\n Veuillez arrêter tous les services système (systemd) %s "
+    u"avant de relancer l'installation."};
 inline constexpr TChaineRessource STitreBulleRestaurer{u"Restaurer la fenêtre"};
 inline constexpr TChaineRessource STexteBulleRestaurer{
     u"Double-cliquez l'icône dans la zone de notification pour restaurer la fenêtre"};

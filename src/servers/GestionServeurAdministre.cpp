@@ -18,7 +18,7 @@ inline constexpr TChaineRessource SEtatInaccessible{u"Inaccessible"};
 inline constexpr TChaineRessource SEtatArrete{u"Arrêté"};
 inline constexpr TChaineRessource SEtatEnService{u"En service"};
 inline constexpr TChaineRessource SServiceLocalArrete{
-    u"Le service Windows associé à ce serveur est arrêté, vous devez le redémarrer pour pouvoir piloter votre "
+    u"Le service système associé à ce serveur est arrêté, vous devez le redémarrer pour pouvoir piloter votre "
     u"serveur"};
 inline constexpr TChaineRessource SVerificationsServeurInaccessible{
     u"Veuillez vérifier :\r\nque le serveur est démarré,\r\nque le serveur est administrable à distance,\r\nque votre "

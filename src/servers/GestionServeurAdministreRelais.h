@@ -46,9 +46,9 @@ inline constexpr TChaineRessource SMettreEnService{u"Mettre en service"};
 inline constexpr TChaineRessource SArreterMiseEnService{u"Arrêter la mise en service"};
 inline constexpr TChaineRessource SChoisirServeurAvantConnexion{
     u"Vous devez choisir un serveur avant de vous connecter."};
-inline constexpr TChaineRessource SInstallerServiceRelais{u"Installer le service Windows du relais"};
-inline constexpr TChaineRessource SDemarrerServiceRelais{u"Démarrer le service Windows du relais"};
-inline constexpr TChaineRessource SArreterServiceRelais{u"Arrêter le service Windows du relais"};
+inline constexpr TChaineRessource SInstallerServiceRelais{u"Installer le service système du relais"};
+inline constexpr TChaineRessource SDemarrerServiceRelais{u"Démarrer le service système du relais"};
+inline constexpr TChaineRessource SArreterServiceRelais{u"Arrêter le service système du relais"};
 
 class TGestionServeurAdministreRelais;
 

@@ -22,7 +22,7 @@ namespace {
 inline constexpr TChaineRessource SServeurIncompatible{u"Serveur incompatible"};
 inline constexpr TChaineRessource SApplicationsIncompatibles{
     u"%s ne peut pas administrer à distance %s.\r\nLes deux applications sont incompatibles."};
-inline constexpr TChaineRessource SServiceWindowsAssocie{u"Service Windows associé : %s"};
+inline constexpr TChaineRessource SServiceWindowsAssocie{u"Service système associé : %s"};
 inline constexpr TChaineRessource SArreterApplication{u"Arrêter l'application %s"};
 inline constexpr TChaineRessource SDroitsInsuffisants{u"Droits insuffisants"};
 inline constexpr int32_t CGenreConnecteurServeurAdministre = 14;

@@ -56,7 +56,7 @@ inline constexpr TChaineRessource SAdresseServeurVide{u"L'adresse du serveur n'e
 inline constexpr char16_t CMessageConfirmationSuppressionServeurSansSWin[] =
     u"Confirmez-vous la suppression de ce serveur ?";
 inline constexpr char16_t CMessageConfirmationSuppressionServeurAvecSWin[] =
-    u"Confirmez-vous la suppression de ce serveur ainsi que le service windows associé ?";
+    u"Confirmez-vous la suppression de ce serveur ainsi que le service système associé ?";
 
 inline constexpr int64_t CDelaiDemarrageServeurLocal = 15000;     // ms
 inline constexpr int64_t CPasAttenteDemarrageServeurLocal = 200;  // ms

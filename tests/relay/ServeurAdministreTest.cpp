@@ -329,7 +329,7 @@ TEST_F(ServeurAdministre, ServeurLocalControleCommeUnDistant) {
   FServeur->GetLibelleEtat(LImage, LLibelle);
   EXPECT_EQ(LLibelle, u"Eteint");
   EXPECT_EQ(FServeur->GetMessageInaccessible(),
-            u"Le service Windows associé à ce serveur est arrêté, vous devez le redémarrer pour pouvoir piloter "
+            u"Le service système associé à ce serveur est arrêté, vous devez le redémarrer pour pouvoir piloter "
             u"votre serveur");
 }
 
@@ -404,7 +404,7 @@ TEST_F(ServeurAdministre, SansPointDAttacheIdentifiantsEtVerrouillage) {
   // The caption names the system service when there is one; a typed getter without connection raises.
   FServeur->AffecterLibelles(u"Relais"_s, u""_s);
   FServeur->SetIdentifiantServiceWindows(u"velarin-relais"_s);
-  EXPECT_EQ(FServeur->GetLibelle(), u"Relais\r\nService Windows associé : velarin-relais");
+  EXPECT_EQ(FServeur->GetLibelle(), u"Relais\r\nService système associé : velarin-relais");
   EXPECT_THROW(FServeur->GetServiceAdministrationApplicatifServeur(), EProxyNonRecense_GraveNePasIgnorer);
   TRef<IServiceASAuthentification> s;
   EXPECT_FALSE(FServeur->TryGetServiceASAuthentification(s));
