@@ -34,6 +34,8 @@ void ChargerLangues() {
 
 int main(int argc, char** argv) {
   try {
+    // The usage and the version need no display; an argument of another form stops here.
+    if (const int LCode = TraiterDemandeLigneCommande(TLigneDeCommande::ParametresBruts()); LCode >= 0) return LCode;
     ChargerLangues();
     // The collation service: the application registers it under IGestionIcu at its initialisation.
     DefinirFabriqueGestionIcu([] {

@@ -13,6 +13,7 @@
 #include "ProcessusEssai.h"
 #include "application/LigneDeCommande.h"
 #include "application/MessagesInterProcessus.h"
+#include "base/VersionProgramme.h"
 
 namespace {
 
@@ -52,6 +53,34 @@ TEST_F(TestModeDemarrage, LaLigneDeCommandeChoisitUnDesCinqModes) {
     EXPECT_EQ(ChoisirModeDemarrage(), c.Mode) << c.Nom;
   }
   EXPECT_EQ(NomModeDemarrage(mdFermetureApplisSoeurs), u"TApplicationFermetureApplicationSoeurs");
+}
+
+TEST_F(TestModeDemarrage, AideVersionEtArgumentInconnu) {
+  using enum TypeDemandeLigneCommande;
+  const struct {
+    const char* Nom;
+    std::vector<String> Parametres;
+    TypeDemandeLigneCommande Demande;
+    String Argument;
+  } LCas[] = {
+      {"rien", {}, dlDemarrer, u""},
+      {"aide", {u"--help"}, dlAide, u""},
+      {"version", {u"--version"}, dlVersion, u""},
+      {"aide après un mode", {u"INSTALLATION_ADMINADISTANCE", u"--help"}, dlAide, u""},
+      {"version avant l'aide", {u"--version", u"--help"}, dlVersion, u""},
+      {"inconnu", {u"--aide"}, dlInconnue, u"--aide"},
+      {"inconnu après un commutateur", {u"-AdminDistance", u"--port=1"}, dlInconnue, u"--port=1"},
+      {"inconnu avant l'aide", {u"--x", u"--help"}, dlInconnue, u"--x"},
+      {"commutateurs du programme", {u"-AdminDistance", u"/maj", u"-Locale", u"1036"}, dlDemarrer, u""},
+      {"mot inconnu laissé aux modes", {u"config_admin_windows"}, dlDemarrer, u""},
+      {"après --", {u"--", u"--help", u"--x"}, dlDemarrer, u""},
+      {"réglages de la configuration", {u"CONFIG_ADMIN_WINDOWS", u"--help"}, dlDemarrer, u""},
+  };
+  for (const auto& c : LCas) {
+    const TypeAnalyseLigneCommande a = AnalyserLigneCommande(c.Parametres);
+    EXPECT_EQ(a.Demande, c.Demande) << c.Nom;
+    EXPECT_EQ(a.Argument, c.Argument) << c.Nom;
+  }
 }
 
 // An application object that counts its destructions.
@@ -148,6 +177,23 @@ void VerifierMiseAJourSansServeur() {
       LTrouve = LTrouve || e.path().filename() == "MisesAJour.traces";
     EXPECT_EQ(LTrouve, LTraces);
   }
+}
+
+// The usage and the version need no display (none named, no Qt platform chosen): printed, exit code 0;
+// an argument of another form is refused with exit code 2.
+TEST_F(TestModeDemarrage, AideEtVersionSansAffichage) {
+  const std::string LSansAffichage = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " ORVIK_CONSOLE;
+  std::string LSortie;
+  EXPECT_EQ(Lancer("--help", &LSortie, LSansAffichage), 0) << LSortie;
+  for (const char* LAttendu : {"Utilisation : velarin-console", "Modes de démarrage", "CONFIG_ADMIN_WINDOWS", "-maj",
+                               "INSTALLATION_ADMINADISTANCE", "FERMETUREAPPSOEURS", "-AdminDistance", "--version"})
+    EXPECT_NE(LSortie.find(LAttendu), std::string::npos) << LAttendu << "\n" << LSortie;
+  EXPECT_EQ(Lancer("--version", &LSortie, LSansAffichage), 0) << LSortie;
+  EXPECT_EQ(LSortie, ChaineVersUtf8(TexteVersion())) << LSortie;
+  EXPECT_NE(LSortie.find(ChaineVersUtf8(CVersionProgramme)), std::string::npos) << LSortie;
+  EXPECT_EQ(Lancer("-AdminDistance --inconnu", &LSortie, LSansAffichage), 2) << LSortie;
+  EXPECT_EQ(LSortie, ChaineVersUtf8(TexteArgumentInconnu(u"--inconnu"_s))) << LSortie;
+  EXPECT_NE(LSortie.find("argument inconnu « --inconnu »"), std::string::npos) << LSortie;
 }
 
 TEST_F(TestModeDemarrage, LExecutableDemarreDansLeModeChoisi) {

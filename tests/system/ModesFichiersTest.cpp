@@ -39,6 +39,8 @@ class ModesFichiers : public TestAvecRacineTemporaire {
   void SetUp() override {
     TestAvecRacineTemporaire::SetUp();
     FAncienMasque = umask(0);
+    // Without the product's group, even on a machine where scripts/install-deps made it.
+    DefinirGroupeUtilisateursDedie("orvik-groupe-absent-des-essais");
   }
   void TearDown() override {
     umask(FAncienMasque);
