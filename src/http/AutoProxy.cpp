@@ -57,7 +57,7 @@ bool NomConnuDns(const std::string& ANom, res_state AEtat) {
   return false;
 }
 
-// The length of ADomaine's registrable domain (a label under its public suffix, by the system's Public
+// The length of ADomaine's registrable domain (a label under its public suffix, by the operating system's Public
 // Suffix List, else libpsl's own copy); 0 when there is none (a public suffix, a single label).
 size_t TailleDomaineEnregistrable(const std::string& ADomaine) {
   static const std::unique_ptr<psl_ctx_t, void (*)(psl_ctx_t*)> CListe(psl_latest(nullptr), psl_free);

@@ -133,7 +133,7 @@ inline constexpr std::string_view CCompteServicesOrvik = "orvik-services";
 inline constexpr std::string_view CDossierDonneesServices = "/var/lib/OrvikTessaline";
 
 // The unit file of a definition; raises EArgumentException on a name that is not a unit name or a
-// value holding a control character. For the system's manager the service runs under its account
+// value holding a control character. For the machine's service manager the service runs under its account
 // (CCompteServicesOrvik when none is named) and the product's group, with its services' folder and
 // the usual confinement; a user's manager (AGestionnaireUtilisateur) runs it as that user, as is.
 std::string TexteUniteSystemd(const TypeDefinitionServiceSysteme& ADefinition, bool AGestionnaireUtilisateur = false);

@@ -50,7 +50,7 @@ inline constexpr TChaineRessource SExplicationLiaisons{
     u"des services Windows) et doivent avoir pour rôle de garantir l'identité d'un ordinateur distant."};
 inline constexpr TChaineRessource SAttentionAutresProgrammes{
     u"Attention ! Les modifications effectuées ici affectent d'autres programmes sur cet ordinateur."};
-// What the reservations and bindings change here: a file of ours, nothing of the system's.
+// What the reservations and bindings change here: a file of ours, nothing of the operating system's.
 inline constexpr TChaineRessource SPorteeConfigHttp{
     u"Ces réglages sont enregistrés dans le fichier %s, destiné aux serveurs HTTP ORVIK TESSALINE de cet ordinateur : "
     u"ils ne réservent aucune adresse ni aucun port auprès du système, n'installent aucun certificat et ne changent "

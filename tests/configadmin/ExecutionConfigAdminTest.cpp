@@ -1,5 +1,5 @@
 // The elevated helper and the work of a settings text: the outcome lines, the helper run directly on
-// hostile texts (a folder of the system's, a shell as a service), the console's launcher through a
+// hostile texts (an operating system folder, a shell as a service), the console's launcher through a
 // stand-in of pkexec (what the user is shown, whatever the exit status), and the grant of the
 // product's own data folder.
 #include "configadmin/ExecutionConfigAdmin.h"
@@ -190,7 +190,7 @@ TEST(ExecutionConfigAdmin, SeulLeDossierDuProduitEstAccorde) {
   i = ExecuterConfigAdmin(p, o);
   EXPECT_TRUE(i.at(0).Reussi);
   EXPECT_EQ(Mode(r + "/OrvikTessaline/donnees"), 0660u);
-  // Swapped for a link to a folder of the system's: refused, nothing changed there.
+  // Swapped for a link to an operating system folder: refused, nothing changed there.
   const std::string LEtc = DossierSysteme(r);
   std::filesystem::rename(r + "/OrvikTessaline", r + "/ancien");
   std::filesystem::create_directory_symlink(LEtc, r + "/OrvikTessaline");

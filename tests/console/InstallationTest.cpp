@@ -160,8 +160,8 @@ TEST_F(ConsoleCompteOrdinaire, LeDossierCommunInstalleSOuvreAuxMembresDuGroupe) 
   const std::vector<std::string> LRegle =
       PremiereEntree(Lire(LInstallation + CPrefixe + "/lib/tmpfiles.d/orvik-tessaline.conf"));
   ASSERT_EQ(LRegle.size(), 6u);
-  // The machine's folders moved under a root of the test (ORVIK_RACINE_DOSSIERS), as the system's are:
-  // the shared data folder the system's (root's, 0755), the account's own folders its own.
+  // The machine's folders moved under a root of the test (ORVIK_RACINE_DOSSIERS), as the operating system's are:
+  // the shared data folder the operating system's (root's, 0755), the account's own folders its own.
   const std::string LRacine = FPartage.Chemin + "/racine";
   ASSERT_TRUE(fs::create_directory(LRacine));
   for (const char* LDossier : {"machine-data", "machine-config"})

@@ -119,7 +119,7 @@ TEST_F(FrameConfigAdminWindows, FolderRightsWithoutTabs) {
   EXPECT_EQ(m.Vus[0].second, CGenreMessageDiffereErreur);
 }
 
-// With the machine's tools, a settings text naming a folder of the system's, or a program of the
+// With the machine's tools, a settings text naming an operating system folder, or a program of the
 // system's, changes nothing: only the product's data folder is granted, only the product's
 // executables become services.
 TEST_F(FrameConfigAdminWindows, TheMachineToolsRefuseASystemFolderAndAShell) {
