@@ -66,7 +66,7 @@ mode_t Mode(const std::string& AChemin) {
 
 // A folder laid out like /etc, with a file only root may read.
 std::string DossierSysteme(const std::string& ARacine) {
-  const std::string d = ARacine + "/etc";
+  std::string d = ARacine + "/etc";
   std::filesystem::create_directories(d);
   std::ofstream(d + "/shadow") << "root:x\n";
   chmod((d + "/shadow").c_str(), 0600);

@@ -85,7 +85,7 @@ TEST_F(ModesFichiers, EveryWriterSetsItsModesItself) {
        0600, 0700},
       {"named trace",
        [this] {
-         const std::string f = FRacine + "/traces/sous/essai.log";
+         std::string f = FRacine + "/traces/sous/essai.log";
          TTraceSimple t(u"EssaiModes", Utf8VersChaine(f), false, 1, false);
          t.Activer(1);
          t.Tracer(u"ligne", 1);
@@ -94,7 +94,7 @@ TEST_F(ModesFichiers, EveryWriterSetsItsModesItself) {
        0600, 0700},
       {"indented trace",
        [this] {
-         const std::string f = FRacine + "/traceur.log";
+         std::string f = FRacine + "/traceur.log";
          TCustomTraceur t(Utf8VersChaine(f));
          t.TracerChaine(u"ligne");
          return f;
