@@ -28,6 +28,7 @@ std::vector<uint32_t> Cles(int64_t n, bool AAleatoire) {
 const String& Valeur(uint32_t k) {
   static const std::vector<String> LValeurs = [] {
     std::vector<String> r;
+    r.reserve(64);
     for (int i = 0; i < 64; ++i) r.push_back(u"valeur " + String(1, char16_t(u'A' + i)));
     return r;
   }();

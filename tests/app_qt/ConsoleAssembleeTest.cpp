@@ -545,8 +545,10 @@ TEST_P(ConsoleAssemblee, EcransEntiersDansLaFenetre) {
       // Centred on the main window (a pixel of rounding), inside it.
       const TRect d = FVus[0].Cadre;
       const TRect m = F->GetBoundsRect();
-      EXPECT_NEAR(d.Left + d.Width() / 2, m.Left + m.Width() / 2, 1) << d.Left << "," << d.Top;
-      EXPECT_NEAR(d.Top + d.Height() / 2, m.Top + m.Height() / 2, 1) << d.Left << "," << d.Top;
+      const int LCentreXDialogue = d.Left + d.Width() / 2, LCentreXFenetre = m.Left + m.Width() / 2;
+      const int LCentreYDialogue = d.Top + d.Height() / 2, LCentreYFenetre = m.Top + m.Height() / 2;
+      EXPECT_NEAR(LCentreXDialogue, LCentreXFenetre, 1) << d.Left << "," << d.Top;
+      EXPECT_NEAR(LCentreYDialogue, LCentreYFenetre, 1) << d.Left << "," << d.Top;
       EXPECT_TRUE(d.Left >= m.Left && d.Top >= m.Top && d.Right <= m.Right && d.Bottom <= m.Bottom);
     }
     // The relay connected to its data server (the test relay plays it), so that every tab opens.

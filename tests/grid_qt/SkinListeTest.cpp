@@ -394,6 +394,7 @@ TEST_F(PanneauListe, EvenementsDeLaGrille) {
 // selected article stays selected, shown and current, so Down goes to its new neighbour.
 TEST_F(PanneauListe, TriParTitreSuiviParRechercheEtSelection) {
   std::vector<String> LNoms;
+  LNoms.reserve(60);
   for (int i = 0; i < 60; ++i) LNoms.push_back(Format(u"%s%02d", i < 30 ? u"a" : u"b", i));
   Lier(LNoms);
   TrierParTitre();

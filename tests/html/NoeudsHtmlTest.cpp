@@ -2,6 +2,8 @@
 // inheritance of styles, the box model, and the line arithmetic of blocks.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "EnvironnementHtmlTest.h"
 #include "drawing/CouleursControles.h"
 #include "drawing/Graphiques.h"
