@@ -713,7 +713,7 @@ void TListeSelec::ListeChoixSurAfficherInfos() {
     FLibelles.Selection = FournisseurLibelleSelection();
     FLibelles.SelectionAutomatique = false;
   }
-  FLibelles.SelectionGrisee = AvecColonneCheck() && GetLignesDEtatsCoches(CEtatsCochesVisibles).empty();
+  FLibelles.SelectionGrisee = AvecColonneCheck() && !AUneLigneDEtatsCoches(CEtatsCochesVisibles);
   AfficherLibelles();
 }
 
@@ -744,7 +744,7 @@ void TListeSelec::AfficherLibelles() {
 void TListeSelec::AfficherNombreCoches(int32_t ANombre) {
   if (FLibelles.SelectionAutomatique) return;
   FLibelles.Selection = EntierAvecSeparateurMilliers(ANombre);
-  FLibelles.SelectionGrisee = AvecColonneCheck() && GetLignesDEtatsCoches(CEtatsCochesVisibles).empty();
+  FLibelles.SelectionGrisee = AvecColonneCheck() && !AUneLigneDEtatsCoches(CEtatsCochesVisibles);
   AfficherLibelles();
 }
 

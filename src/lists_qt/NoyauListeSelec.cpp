@@ -254,6 +254,13 @@ std::vector<int32_t> TNoyauListeSelec::GetLignesDEtatsCoches(TypeEtatsCoche AEta
   return r;
 }
 
+bool TNoyauListeSelec::AUneLigneDEtatsCoches(TypeEtatsCoche AEtats) {
+  if (FContenu != nullptr)
+    for (int32_t l = 0; l < FNombreLignes; ++l)
+      if (FContenu->AvecCoche(l) && AEtats.Contient(GetEtatCoche(l))) return true;
+  return false;
+}
+
 int32_t TNoyauListeSelec::GetNbChoix() { return static_cast<int32_t>(GetLignesCochesEditables().size()); }
 
 String TNoyauListeSelec::GetLibelleSelectionAvecCheck() {

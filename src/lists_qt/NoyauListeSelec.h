@@ -114,6 +114,9 @@ class TNoyauListeSelec : public IListeSelec {
   std::vector<int32_t> GetLignesCocheesNonEditables();
   std::vector<int32_t> GetLignesDEtatCocheInitial(TypeEtatCoche AEtatInitial);
   std::vector<int32_t> GetLignesDEtatsCoches(TypeEtatsCoche AEtats);
+  // Whether a line with a box is in one of AEtats: stops at the first one (the selection strip
+  // asks it at every click on a box).
+  bool AUneLigneDEtatsCoches(TypeEtatsCoche AEtats);
   int32_t GetNbChoix();
   String GetLibelleSelectionAvecCheck();
   TypeEtatCoche GetEtatCocheTitre();
