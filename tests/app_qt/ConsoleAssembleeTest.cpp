@@ -209,6 +209,23 @@ class ConsoleAssemblee : public ::testing::TestWithParam<bool> {
     return true;
   }
 
+  // "Se connecter" on the data-server choice screen, the test relay playing the data server too: the
+  // address and port typed in the screen, the refresh that shows the screen again, then the button with
+  // the data server's login queued for the identification dialog.
+  bool SeConnecterAuServeurDeDonnees(TFormePrincipaleAdminServeur* F, TGestionServeurAdministreRelais* r,
+                                     TFrameASChoixServeurDonnees*& AChoix) {
+    AChoix->SurChangementAdresse(u"127.0.0.1");
+    AChoix->SurChangementPort(8090);
+    TGestionASConnexionServeurSecondaire* LConnexion = r->GetGestionASConnexionServeurSecondaire();
+    if (!Attendre([&] { return LConnexion->GetPortTcp() == 8090 && !LConnexion->GetAdresseIp().empty(); }))
+      return false;
+    if (!Attendre([&] { return (AChoix = dynamic_cast<TFrameASChoixServeurDonnees*>(F->FrameAffichage())); }))
+      return false;
+    FSaisies.push_back({u"administrateur", u"Base-Essai-1", nullptr});
+    AChoix->BtnDeconnecter->OnClick(AChoix->BtnDeconnecter);
+    return true;
+  }
+
   std::string FRacine;
   TRef<IInformationApplication> FInformation;
   std::deque<TSaisieDialogue> FSaisies;  // the identification dialog's entries, in order
@@ -453,14 +470,7 @@ TEST_P(ConsoleAssemblee, TuilesListeDistanteLoginEtEcransDuRelais) {
     EXPECT_EQ(r->GetEtatServeurSecondaire(), 1) << "away from its data server";
     EXPECT_TRUE(LChoix->BtnDeconnecter->GetEnabled());
     // The data server's address and port as typed in the screen (the test relay plays the data server too).
-    LChoix->SurChangementAdresse(u"127.0.0.1");
-    LChoix->SurChangementPort(8090);
-    TGestionASConnexionServeurSecondaire* LConnexion = r->GetGestionASConnexionServeurSecondaire();
-    ASSERT_TRUE(Attendre([&] { return LConnexion->GetPortTcp() == 8090 && !LConnexion->GetAdresseIp().empty(); }));
-    // The refresh showed the screen again.
-    ASSERT_TRUE(Attendre([&] { return (LChoix = dynamic_cast<TFrameASChoixServeurDonnees*>(F->FrameAffichage())); }));
-    FSaisies.push_back({u"administrateur", u"Base-Essai-1", nullptr});
-    LChoix->BtnDeconnecter->OnClick(LChoix->BtnDeconnecter);
+    ASSERT_TRUE(SeConnecterAuServeurDeDonnees(F, r, LChoix));
     EXPECT_EQ(FVus.size(), 2U);
     ASSERT_TRUE(Attendre([&] { return r->GetEtatServeurSecondaire() == 4; })) << int(r->GetEtatServeurSecondaire());
     ASSERT_TRUE(r->GetControleAffichage()->ActiverOnglet(String(COngletUtilisateursConnectes)));
@@ -554,13 +564,7 @@ TEST_P(ConsoleAssemblee, EcransEntiersDansLaFenetre) {
     // The relay connected to its data server (the test relay plays it), so that every tab opens.
     TFrameASChoixServeurDonnees* LChoix = nullptr;
     ASSERT_TRUE(Attendre([&] { return (LChoix = dynamic_cast<TFrameASChoixServeurDonnees*>(F->FrameAffichage())); }));
-    LChoix->SurChangementAdresse(u"127.0.0.1");
-    LChoix->SurChangementPort(8090);
-    TGestionASConnexionServeurSecondaire* LConnexion = r->GetGestionASConnexionServeurSecondaire();
-    ASSERT_TRUE(Attendre([&] { return LConnexion->GetPortTcp() == 8090 && !LConnexion->GetAdresseIp().empty(); }));
-    ASSERT_TRUE(Attendre([&] { return (LChoix = dynamic_cast<TFrameASChoixServeurDonnees*>(F->FrameAffichage())); }));
-    FSaisies.push_back({u"administrateur", u"Base-Essai-1", nullptr});
-    LChoix->BtnDeconnecter->OnClick(LChoix->BtnDeconnecter);
+    ASSERT_TRUE(SeConnecterAuServeurDeDonnees(F, r, LChoix));
     ASSERT_TRUE(Attendre([&] { return r->GetEtatServeurSecondaire() == 4; })) << int(r->GetEtatServeurSecondaire());
 
     struct TEcran {
