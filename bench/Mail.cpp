@@ -5,7 +5,8 @@
 // and str.encode("ascii", "xmlcharrefreplace") timed by timeit in one python
 // process per size, and a table look-up baseline that Q-encodes every byte
 // (respectively replaces each character from a 256-entry table) with no choice
-// at all. Every series reports its fitted complexity (linear expected).
+// at all. Every series reports its fitted complexity (linear expected) over a
+// sweep of sizes, and the ratios to the python peers are printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -13,6 +14,7 @@
 #include <map>
 #include <string>
 
+#include "Ratios.h"
 #include "mail/CourrierHtml.h"
 #include "mail/ObjetMime.h"
 
@@ -130,12 +132,11 @@ void BM_CorpsHtml_PythonXmlcharrefreplace(benchmark::State& AEtat) {
 BENCHMARK(BM_EncoderEntete)->Arg(60)->Arg(600)->Arg(6000)->Complexity();
 BENCHMARK(BM_EncoderEntete_Table)->Arg(60)->Arg(600)->Arg(6000)->Complexity();
 BENCHMARK(BM_EncoderEntete_PythonEmailHeader)->Arg(60)->Arg(600)->Arg(6000)->UseManualTime()->Complexity();
-BENCHMARK(BM_CorpsHtml)->Arg(1 << 18)->Arg(1 << 19)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK(BM_CorpsHtml_Table)->Arg(1 << 18)->Arg(1 << 19)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK(BM_CorpsHtml_PythonXmlcharrefreplace)
-    ->Arg(1 << 18)
-    ->Arg(1 << 19)
-    ->Arg(1 << 20)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+#define ORVIK_TAILLES_CORPS \
+  Arg(1 << 16)->Arg(1 << 18)->Arg(1 << 19)->Arg(1 << 20)->Arg(1 << 22)->Unit(benchmark::kMillisecond)->Complexity()
+BENCHMARK(BM_CorpsHtml)->ORVIK_TAILLES_CORPS;
+BENCHMARK(BM_CorpsHtml_Table)->ORVIK_TAILLES_CORPS;
+BENCHMARK(BM_CorpsHtml_PythonXmlcharrefreplace)->UseManualTime()->ORVIK_TAILLES_CORPS;
+
+ORVIK_BENCHMARK_MAIN_RATIOS({{"BM_EncoderEntete/", "BM_EncoderEntete_PythonEmailHeader/"},
+                             {"BM_CorpsHtml/", "BM_CorpsHtml_PythonXmlcharrefreplace/"}})

@@ -16,6 +16,7 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
@@ -36,7 +37,11 @@ class TRapportRatios : public benchmark::ConsoleReporter {
     for (const Run& r : ARuns) {
       // With repetitions, the median replaces the single runs.
       if (r.error_occurred || (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median")) continue;
+      // A peer timed by hand (or on the wall clock) pairs with ours all the same.
       std::string LNom = r.run_name.str();
+      for (const char* LSuffixe : {"/manual_time", "/real_time"})
+        if (LNom.size() > std::strlen(LSuffixe) && LNom.ends_with(LSuffixe))
+          LNom.resize(LNom.size() - std::strlen(LSuffixe));
       if (!FTemps.count(LNom)) FOrdre.push_back(LNom);
       FTemps[LNom] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
     }
@@ -58,8 +63,12 @@ class TRapportRatios : public benchmark::ConsoleReporter {
           LEntete = true;
         }
         const auto& [LMur, LCpu] = FTemps[LNom];
-        std::printf("%-56s %6.2f %6.2f\n", (LNom + " / " + p.Pair).c_str(), LMur / it->second.first,
-                    LCpu / it->second.second);
+        // A peer timed by hand (another process) has no CPU time of ours to compare with.
+        if (it->second.second < 1e-3 * it->second.first)
+          std::printf("%-56s %6.2f %6s\n", (LNom + " / " + p.Pair).c_str(), LMur / it->second.first, "-");
+        else
+          std::printf("%-56s %6.2f %6.2f\n", (LNom + " / " + p.Pair).c_str(), LMur / it->second.first,
+                      LCpu / it->second.second);
       }
     std::fflush(stdout);
   }

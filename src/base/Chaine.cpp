@@ -220,7 +220,7 @@ void AjouterUtf8(StringView ATexte, std::string& ADest) {
 }
 
 String AsciiVersChaine(std::string_view AAscii) {
-  String LResultat(AAscii.size(), u'\0');
-  for (size_t i = 0; i < AAscii.size(); ++i) LResultat[i] = static_cast<unsigned char>(AAscii[i]);
-  return LResultat;
+  // Widened as the text is built (one pass, no zero-filled text written twice).
+  const auto* p = reinterpret_cast<const unsigned char*>(AAscii.data());
+  return String(p, p + AAscii.size());
 }

@@ -73,7 +73,7 @@ class TEncodageAscii final : public TEncoding {
     for (size_t i = 0; i < ALongueur; ++i) r[i] = AOctets[i] < 0x80 ? AOctets[i] : u'?';
     return r;
   }
-  uint32_t CodePage() const override { return 20127; }
+  uint32_t CodePage() const override { return CCodePageAscii; }
 };
 
 // Any code page ICU knows; one converter per call, since converters are not shared between threads.
@@ -165,7 +165,7 @@ TEncoding* TEncoding::GetEncoding(uint32_t ACodePage) {
       return new TEncodageUtf16(false);
     case 1201:
       return new TEncodageUtf16(true);
-    case 20127:
+    case CCodePageAscii:
       return new TEncodageAscii();
     default:
       break;

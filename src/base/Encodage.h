@@ -16,6 +16,9 @@
 
 #include "Chaine.h"
 
+// The code page of US-ASCII: the one encoding of that code page is TEncoding::ASCII()'s kind.
+inline constexpr uint32_t CCodePageAscii = 20127;
+
 class TEncoding {
  public:
   TEncoding() = default;

@@ -1,5 +1,6 @@
 #include "EntitesSgml.h"
 
+#include <cstring>
 #include <mutex>
 #include <unordered_set>
 
@@ -96,6 +97,10 @@ TEntitesSgml::~TEntitesSgml() = default;
 void TEntitesSgml::Enregistrer(uint32_t ACaractere, StringView ANom) {
   TRef<TEntiteSgml> LEntite = NouveauRef<TEntiteSgml>(ACaractere, ANom);
   FDictParCaractere[ACaractere] = LEntite;
+  if (ACaractere < CLimiteDirecte) {
+    if (ACaractere >= FParCaractereDirect.size()) FParCaractereDirect.resize(ACaractere + 1, nullptr);
+    FParCaractereDirect[ACaractere] = LEntite.Get();
+  }
   FDictParNom[String(ANom)] = LEntite;
 }
 
@@ -105,6 +110,8 @@ const TEntiteSgml* TEntitesSgml::EntiteParNom(StringView ANom) const {
 }
 
 const TEntiteSgml* TEntitesSgml::EntiteParCaractere(uint32_t ACaractere) const {
+  if (ACaractere < FParCaractereDirect.size()) return FParCaractereDirect[ACaractere];
+  if (ACaractere < CLimiteDirecte) return nullptr;
   auto it = FDictParCaractere.find(ACaractere);
   return it == FDictParCaractere.end() ? nullptr : it->second.Get();
 }
@@ -228,7 +235,65 @@ uint32_t CodePointEn(StringView ATexte, size_t& i) {
 }
 }  // namespace
 
+namespace {
+// The decimal digits of a code point, as ReferenceNumerique writes them (below 2^31 here).
+void AjouterReferenceNumerique(String& AResultat, uint32_t ACaractere) {
+  char16_t LChiffres[10];
+  size_t n = 0;
+  do {
+    LChiffres[n++] = static_cast<char16_t>(u'0' + ACaractere % 10);
+    ACaractere /= 10;
+  } while (ACaractere != 0);
+  AResultat += u"&#";
+  while (n > 0) AResultat += LChiffres[--n];
+  AResultat += u';';
+}
+
+// The position of the first unit at or after i that is not ASCII (the size when none).
+size_t PremierNonAscii(StringView ATexte, size_t i) {
+  const size_t n = ATexte.size();
+  const char16_t* p = ATexte.data();
+  // Four units at a time: a unit above 0x7F has a bit set outside the low seven.
+  for (; i + 4 <= n; i += 4) {
+    uint64_t q;
+    std::memcpy(&q, p + i, sizeof q);
+    if (q & 0xFF80FF80FF80FF80ull) break;
+  }
+  while (i < n && p[i] < 0x80) ++i;
+  return i;
+}
+
+// The case of US-ASCII: a character is representable exactly when it is one
+// ASCII unit (the encoding writes "?" for anything else, a surrogate pair or a
+// lone surrogate included), so no text goes through the encoding at all. The
+// result is ASCII as long as the table's names are.
+String EncoderEntitesNonAscii(StringView ATexte, const TEntitesSgml& AEntites) {
+  size_t i = PremierNonAscii(ATexte, 0);
+  if (i == ATexte.size()) return String(ATexte);
+  String LResultat;
+  LResultat.reserve(ATexte.size() + ATexte.size() / 4 + 16);
+  LResultat.append(ATexte.substr(0, i));
+  bool LNonAscii = false;
+  while (i < ATexte.size()) {
+    const uint32_t LCaractere = CodePointEn(ATexte, i);
+    if (const TEntiteSgml* e = AEntites.EntiteParCaractere(LCaractere)) {
+      const String& LReference = e->ReferenceNommee();
+      for (char16_t c : LReference) LNonAscii = LNonAscii || c >= 0x80;
+      LResultat += LReference;
+    } else {
+      AjouterReferenceNumerique(LResultat, LCaractere);
+    }
+    const size_t LFin = PremierNonAscii(ATexte, i);
+    LResultat.append(ATexte.data() + i, LFin - i);
+    i = LFin;
+  }
+  if (LNonAscii) throw Exception(ChargerRessource(SErreurConversionUCS4));
+  return LResultat;
+}
+}  // namespace
+
 String EncoderEntitesNonRepresentables(StringView ATexte, const TEncoding* AEncodage, const TEntitesSgml& AEntites) {
+  if (AEncodage->CodePage() == CCodePageAscii) return EncoderEntitesNonAscii(ATexte, AEntites);
   if (ConvertirSelonEncodage(ATexte, AEncodage) == ATexte) return String(ATexte);
   String LResultat;
   LResultat.reserve(ATexte.size() + 16);

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "Chaine.h"
 #include "ChaineRessource.h"
@@ -99,6 +100,10 @@ class TEntitesSgml {
     size_t operator()(StringView ATexte) const noexcept { return std::hash<StringView>{}(ATexte); }
   };
   std::unordered_map<uint32_t, TRef<TEntiteSgml>> FDictParCaractere;
+  // The registered entities of the code points below CLimiteDirecte, indexed by code point (up to the
+  // greatest one registered): the look-up of every character an encoder writes, without hashing.
+  static constexpr uint32_t CLimiteDirecte = 0x10000;
+  std::vector<const TEntiteSgml*> FParCaractereDirect;
   std::unordered_map<String, TRef<TEntiteSgml>, THachageTexte, std::equal_to<>> FDictParNom;
 };
 

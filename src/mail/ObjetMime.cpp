@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Base64.h"
+#include "base/ChaineUtf8.h"
 #include "base/Exceptions.h"
 
 namespace {
@@ -159,44 +160,69 @@ size_t LongueurMaxLigne(StringView ATexte) {
   return LMax;
 }
 
-// Quoted-printable of the UTF-8 bytes of a text: its line breaks (CR LF, or a
-// bare CR or LF) stay as CR LF, longer lines are cut by soft breaks.
-String EncoderQuotedPrintable(StringView ATexte) {
-  const std::string u = ChaineVersUtf8(ATexte);
-  std::string r;
-  r.reserve(u.size() + u.size() / 8 + 8);
+// Quoted-printable of the UTF-8 bytes of a text, appended: its line breaks (CR
+// LF, or a bare CR or LF) stay as CR LF, longer lines are cut by soft breaks.
+// Written from the UTF-16 text at once (runs of plain characters copied a line
+// piece at a time), without a UTF-8 copy of it.
+void AjouterQuotedPrintable(StringView ATexte, String& r) {
   size_t LColonne = 0;
-  auto Ajouter = [&](const char* AOctets, size_t ANombre) {
+  auto Ajouter = [&](const char16_t* AUnites, size_t ANombre) {
     if (LColonne + ANombre > 75) {
-      r += "=\r\n";
+      r += u"=\r\n";
       LColonne = 0;
     }
-    r.append(AOctets, ANombre);
+    r.append(AUnites, ANombre);
     LColonne += ANombre;
   };
-  for (size_t i = 0; i < u.size(); ++i) {
-    const auto c = static_cast<unsigned char>(u[i]);
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < u.size() && u[i + 1] == '\n') ++i;
-      r += "\r\n";
+  auto AjouterOctet = [&](unsigned char o) {
+    const char16_t e[3] = {u'=', static_cast<char16_t>(ChiffreHexa(o >> 4)), static_cast<char16_t>(ChiffreHexa(o))};
+    Ajouter(e, 3);
+  };
+  auto Simple = [](char16_t c) { return c >= 33 && c <= 126 && c != u'='; };
+  const size_t n = ATexte.size();
+  const char16_t* t = ATexte.data();
+  for (size_t i = 0; i < n;) {
+    const char16_t c = t[i];
+    if (Simple(c)) {
+      // As many plain characters as the line holds.
+      if (LColonne == 75) {
+        r += u"=\r\n";
+        LColonne = 0;
+      }
+      size_t j = i + 1;
+      const size_t LLimite = std::min(n, i + (75 - LColonne));
+      while (j < LLimite && Simple(t[j])) ++j;
+      r.append(t + i, j - i);
+      LColonne += j - i;
+      i = j;
+      continue;
+    }
+    if (c == u'\r' || c == u'\n') {
+      i += c == u'\r' && i + 1 < n && t[i + 1] == u'\n' ? 2 : 1;
+      r += u"\r\n";
       LColonne = 0;
       continue;
     }
-    const bool LFinLigne = i + 1 == u.size() || u[i + 1] == '\r' || u[i + 1] == '\n';
-    if ((c >= 33 && c <= 126 && c != '=') || ((c == ' ' || c == '\t') && !LFinLigne)) {
-      const char o = static_cast<char>(c);
-      Ajouter(&o, 1);
-    } else {
-      const char e[3] = {'=', ChiffreHexa(c >> 4), ChiffreHexa(c)};
-      Ajouter(e, 3);
+    if (c < 0x80) {
+      const bool LFinLigne = i + 1 == n || t[i + 1] == u'\r' || t[i + 1] == u'\n';
+      if ((c == u' ' || c == u'\t') && !LFinLigne)
+        Ajouter(&c, 1);
+      else
+        AjouterOctet(static_cast<unsigned char>(c));
+      ++i;
+      continue;
     }
+    // A character outside ASCII: each byte of its UTF-8 (a lone surrogate as U+FFFD).
+    const size_t LUnites = c >= 0xD800 && c <= 0xDBFF && i + 1 < n && t[i + 1] >= 0xDC00 && t[i + 1] <= 0xDFFF ? 2 : 1;
+    char LOctets[8];
+    const char* f = EcrireUtf8(ATexte.substr(i, LUnites), LOctets);
+    for (const char* o = LOctets; o < f; ++o) AjouterOctet(static_cast<unsigned char>(*o));
+    i += LUnites;
   }
-  return AsciiVersChaine(r);
 }
 
-// Base64 text cut again into lines of 76 characters.
-String RecouperBase64(StringView ATexte) {
-  String r;
+// Base64 text cut again into lines of 76 characters, appended.
+void AjouterBase64Recoupe(StringView ATexte, String& r) {
   size_t n = 0;
   for (char16_t c : ATexte) {
     if (c == u'\r' || c == u'\n' || c == u' ' || c == u'\t') continue;
@@ -207,7 +233,6 @@ String RecouperBase64(StringView ATexte) {
     r += c;
     ++n;
   }
-  return r;
 }
 
 bool CommenceParSansCasse(StringView ATexte, StringView APrefixe) {
@@ -421,8 +446,27 @@ void TObjetMime::Vider() { FSections.clear(); }
 String TObjetMime::EncoderEnBase64(const TBytes& AContenu) { return EncoderBase64(AContenu); }
 
 String TObjetMime::EnChaine(const std::vector<String>& AEntetesSuplementaires, bool AConteneur) const {
-  if (FSections.size() == 1 && FReduireSiUneSeuleSection)
-    return FSections[0]->EnChaine(AEntetesSuplementaires, AConteneur);
+  String r;
+  size_t LTaille = TailleEstimee();
+  for (const auto& e : AEntetesSuplementaires) LTaille += 2 * e.size() + 4;
+  r.reserve(LTaille);
+  Ecrire(r, AEntetesSuplementaires, AConteneur);
+  return r;
+}
+
+size_t TObjetMime::TailleEstimee() const {
+  // Header lines may double once encoded; a content may take a soft break every 75 characters.
+  size_t n = 64 + 4 * FSeparateur.size() + FContenu.size() + FContenu.size() / 24;
+  for (const auto& e : FEntetes) n += 2 * e.size() + 4;
+  for (const auto& s : FSections) n += s->TailleEstimee() + FSeparateur.size() + 8;
+  return n;
+}
+
+void TObjetMime::Ecrire(String& r, const std::vector<String>& AEntetesSuplementaires, bool AConteneur) const {
+  if (FSections.size() == 1 && FReduireSiUneSeuleSection) {
+    FSections[0]->Ecrire(r, AEntetesSuplementaires, AConteneur);
+    return;
+  }
   // The content without the characters up to the blank at both ends (as Trim).
   size_t d = 0, f = FContenu.size();
   while (d < f && FContenu[d] <= u' ') ++d;
@@ -447,26 +491,30 @@ String TObjetMime::EnChaine(const std::vector<String>& AEntetesSuplementaires, b
   }
   if (LRecoder && !LBase64 && !LCodageEcrit) LLignes.push_back(String(CEnteteCodage) + u" quoted-printable");
   for (const auto& e : AEntetesSuplementaires) Replier(SansCaracteresDeControle(e), LLignes);
-  String r;
   for (const auto& l : LLignes) Plier(TEncodageEnteteMime::EncoderEntete(l, false), r);
   if (!FSections.empty()) {
     if (AConteneur) r += u"\r\nThis is a multi-part message in MIME format.\r\n";
     for (const auto& s : FSections) {
-      r += u"\r\n--" + FSeparateur + u"\r\n";
-      r += s->EnChaine({}, false);
+      r += u"\r\n--";
+      r += FSeparateur;
+      r += u"\r\n";
+      s->Ecrire(r, {}, false);
     }
-    r += u"\r\n--" + FSeparateur + u"--\r\n";
+    r += u"\r\n--";
+    r += FSeparateur;
+    r += u"--\r\n";
   } else if (LRecoder) {
     r += u"\r\n";
-    r += LBase64 ? RecouperBase64(LContenu) : EncoderQuotedPrintable(LContenu);
+    if (LBase64)
+      AjouterBase64Recoupe(LContenu, r);
+    else
+      AjouterQuotedPrintable(LContenu, r);
     r += u"\r\n";
   } else {
-    r.reserve(r.size() + LContenu.size() + 4);
     r += u"\r\n";
     r += LContenu;
     r += u"\r\n";
   }
-  return r;
 }
 
 // --- TEncodageEnteteMime

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "base/Chaine.h"
@@ -55,7 +56,8 @@ class TObjetMime {
 
   std::vector<String> GetEntetes() const { return FEntetes; }
   const String& GetContenu() const { return FContenu; }
-  void SetContenu(StringView AContenu) { FContenu = String(AContenu); }
+  // Taken by value: a content made for the entity (an encoded body) moves in without a copy.
+  void SetContenu(String AContenu) { FContenu = std::move(AContenu); }
   int32_t NombreSections() const { return static_cast<int32_t>(FSections.size()); }
   const String& GetSeparateur() const { return FSeparateur; }
   void SetSeparateur(StringView ASeparateur) { FSeparateur = String(ASeparateur); }
@@ -63,6 +65,11 @@ class TObjetMime {
   void SetReduireSiUneSeuleSection(bool AValeur) { FReduireSiUneSeuleSection = AValeur; }
 
  private:
+  // EnChaine appended to AResultat, the sub-entities written in place.
+  void Ecrire(String& AResultat, const std::vector<String>& AEntetesSuplementaires, bool AConteneur) const;
+  // Room for the text of the entity: what its lines and content take, with room for the soft breaks.
+  size_t TailleEstimee() const;
+
   std::vector<String> FEntetes;
   String FContenu;
   std::vector<std::unique_ptr<TObjetMime>> FSections;

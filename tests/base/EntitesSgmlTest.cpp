@@ -171,6 +171,73 @@ TEST(EntitesSgml, EncodageNeRemplaceQueCeQueLEncodageNAPas) {
   EXPECT_EQ(EncoderEntitesNonRepresentables(u"é€", TEncoding::UTF8(), GetEntitesHtml()), u"é€");
 }
 
+// The encoding written plainly, character by character through the encoding
+// itself: the oracle of the quick ASCII encoder.
+String EncoderEntitesParLEncodage(StringView ATexte, const TEncoding* AEncodage, const TEntitesSgml& AEntites) {
+  if (ConvertirSelonEncodage(ATexte, AEncodage) == ATexte) return String(ATexte);
+  String r;
+  for (size_t i = 0; i < ATexte.size();) {
+    size_t n = 1;
+    uint32_t c = ATexte[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < ATexte.size() && ATexte[i + 1] >= 0xDC00 && ATexte[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (ATexte[i + 1] - 0xDC00);
+      n = 2;
+    }
+    const StringView u = ATexte.substr(i, n);
+    r += ConvertirSelonEncodage(u, AEncodage) == u ? String(u) : AEntites.ReferencePourCaractere(c);
+    i += n;
+  }
+  return r;
+}
+
+// Surrogates (paired, lone, reversed), characters with and without a name,
+// the last code points, long runs: the same text as through the encoding.
+TEST(EntitesSgml, EncodageAsciiCommeParLEncodage) {
+  const TEntitesHtml& h = GetEntitesHtml();
+  struct TCas {
+    String Texte;
+    String Attendu;  // empty: only against the oracle
+  };
+  const TCas LCas[] = {
+      {u"", u""},
+      {u"abc?", u"abc?"},
+      {u"é", u"&eacute;"},
+      {u"aé€\u00A0\u0080\u00FF", u"a&eacute;&euro;&nbsp;&#128;&yuml;"},
+      {u"\U0001D11E", u"&#119070;"},
+      {u"x\xD800y", u"x&#55296;y"},
+      {u"\xDC00\xD800", u"&#56320;&#55296;"},
+      {u"\xD800", u"&#55296;"},
+      {u"\xDBFF\xDFFF\xFFFF\xFFFE", u"&#1114111;&#65535;&#65534;"},
+      {u"\U0001F600\xD83D", u"&#128512;&#55357;"},
+      {u"&lt; \u2665 \u25CA \u2666 \u2667", u"&lt; &hearts; &loz; &diams; &#9831;"},
+      {String(5000, u'a') + u"é" + String(3, u'\0') + u"€", {}},
+      {u"\u0152\u0178\u03C2\u2013\u2014\u3000\uFB01", {}},
+  };
+  for (const TCas& c : LCas) {
+    const String r = EncoderEntitesNonRepresentables(c.Texte, TEncoding::ASCII(), h);
+    EXPECT_EQ(r, EncoderEntitesParLEncodage(c.Texte, TEncoding::ASCII(), h)) << ChaineVersUtf8(c.Texte);
+    if (!c.Attendu.empty() || c.Texte.empty()) {
+      EXPECT_EQ(r, c.Attendu) << ChaineVersUtf8(c.Texte);
+    }
+  }
+  // Random texts over those characters, with the two tables.
+  std::mt19937 LAlea(41);
+  const char16_t LAlphabet[] = u"ab &;?\xE9\xA0\x80\u20AC\u2665\u2667\xD800\xDBFF\xDC00\xDFFF\xFFFF\x7F";
+  const TEntitesSgml LSgml;
+  for (int i = 0; i < 2000; ++i) {
+    String LTexte;
+    for (int n = LAlea() % 40; n > 0; --n) LTexte.push_back(LAlphabet[LAlea() % (std::size(LAlphabet) - 1)]);
+    for (const TEntitesSgml* t : {static_cast<const TEntitesSgml*>(&h), &LSgml})
+      ASSERT_EQ(EncoderEntitesNonRepresentables(LTexte, TEncoding::ASCII(), *t),
+                EncoderEntitesParLEncodage(LTexte, TEncoding::ASCII(), *t))
+          << ChaineVersUtf8(LTexte);
+  }
+  // Another object of the ASCII code page answers the same.
+  TEncoding* LAscii = TEncoding::GetEncoding(CCodePageAscii);
+  EXPECT_EQ(EncoderEntitesNonRepresentables(u"é\xD800", LAscii, h), u"&eacute;&#55296;");
+  LibererEncodage(LAscii);
+}
+
 TEST(EntitesSgml, LaTablePartageeRenaitApresSaFinalisation) {
   TEntitesHtml* LPremiere = &GetEntitesHtml();
   EXPECT_EQ(LPremiere, &GetEntitesHtml());

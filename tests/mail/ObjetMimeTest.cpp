@@ -3,6 +3,7 @@
 // of single sections, and header lines that carry line breaks.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <random>
 
@@ -281,6 +282,72 @@ TEST(ObjetMime, ContenuAuxLignesLongues) {
   EXPECT_EQ(a.T[3], "court\r\n");
   EXPECT_NE(r.find(u"Content-Type: text/plain\r\nContent-Transfer-Encoding: quoted-printable\r\n"), String::npos);
   EXPECT_NE(r.find(u"Content-Transfer-Encoding: 7bit\r\n\r\ncourt"), String::npos);
+}
+
+// Quoted-printable written plainly, byte by byte over the UTF-8 of the text:
+// the oracle of the content's encoding.
+std::string QuotedPrintableReference(const std::string& u) {
+  std::string r;
+  size_t LColonne = 0;
+  auto Ajouter = [&](const std::string& o) {
+    if (LColonne + o.size() > 75) {
+      r += "=\r\n";
+      LColonne = 0;
+    }
+    r += o;
+    LColonne += o.size();
+  };
+  for (size_t i = 0; i < u.size(); ++i) {
+    const auto c = static_cast<unsigned char>(u[i]);
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < u.size() && u[i + 1] == '\n') ++i;
+      r += "\r\n";
+      LColonne = 0;
+      continue;
+    }
+    const bool LFinLigne = i + 1 == u.size() || u[i + 1] == '\r' || u[i + 1] == '\n';
+    if ((c >= 33 && c <= 126 && c != '=') || ((c == ' ' || c == '\t') && !LFinLigne)) {
+      Ajouter(std::string(1, static_cast<char>(c)));
+    } else {
+      char e[4];
+      std::snprintf(e, sizeof e, "=%02X", c);
+      Ajouter(e);
+    }
+  }
+  return r;
+}
+
+// Contents with a line too long for the transport, of every kind of character
+// (surrogates paired and lone, "=", blanks before a line end, each break,
+// characters across the 76th column): byte for byte the oracle's encoding.
+TEST(ObjetMime, QuotedPrintableCommeLaReference) {
+  const String LLong = String(1000, u'x');
+  const String LCas[] = {
+      LLong,
+      LLong + u"=é€ \t\r\n \t\rx \ny\r\r\n\n" + LLong,
+      String(73, u'a') + u"é" + String(74, u'b') + u"\U0001D11E" + String(75, u'c') + u"=" + LLong,
+      u"\xD800" + LLong + u"\xDC00x\xD83D\xDE00\xDE00\xD83D" + String(72, u'd') + u"\xD800",
+      u"a \t" + LLong + u" \t",
+      String(2000, u'\u00E9') + u"\x7F\x01\x1F~!",
+  };
+  std::mt19937 LAlea(17);
+  std::vector<String> LTextes(std::begin(LCas), std::end(LCas));
+  const char16_t LAlphabet[] = u"ab=~ \t\r\n\xE9\u20AC\xD800\xDC00\x7F";
+  for (int i = 0; i < 40; ++i) {
+    String t = LLong;
+    for (int n = 3000; n > 0; --n) t.push_back(LAlphabet[LAlea() % (std::size(LAlphabet) - 1)]);
+    LTextes.push_back(t);
+  }
+  for (const String& t : LTextes) {
+    TObjetMime m(u"text/plain", u"7bit");
+    m.SetContenu(t);
+    size_t d = 0, f = t.size();
+    while (d < f && t[d] <= u' ') ++d;
+    while (f > d && t[f - 1] <= u' ') --f;
+    const std::string LAttendu = "Content-Type: text/plain\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n" +
+                                 QuotedPrintableReference(ChaineVersUtf8(t.substr(d, f - d))) + "\r\n";
+    ASSERT_EQ(ChaineVersUtf8(m.EnChaine({}, false)), LAttendu) << ChaineVersUtf8(t.substr(0, 80));
+  }
 }
 
 // A value that carries CR or LF never starts a header line of its own.
