@@ -170,6 +170,30 @@ std::unique_ptr<TPageImpression> TCibleRapportGenerationPDF::CreerPage() {
 
 bool TCibleRapportGenerationPDF::Lancer() { throw EExceptionImpression(ChargerRessource(SGenerationPdfSansLancer)); }
 
+// As GenererDocumentPDF, with the pages coming one by one: ".pdf" joins the file name, the file about
+// to be written is prepared, the document begins; each page is replayed once final (Progresser(1));
+// the end writes the document, an abandon writes nothing.
+void TCibleRapportGenerationPDF::DebutFluxPages(int32_t ANombrePages) {
+  if (!FPDF) PreparerPDF(true);
+  FPDF->Filename += u".pdf";
+  AvantGenerationFichier();
+  FPDF->EncodageHexadecimal = false;
+  FPDF->Titre = Rapport().Options().NomDuJob;
+  FPDF->DebutDocument();
+  Rapport().InitProgression(ANombrePages);
+}
+
+void TCibleRapportGenerationPDF::RecevoirPage(int32_t, TPageImpression& APage) {
+  FPDF->AjouterPage(APage, APage.TailleCentiemesMm(), Resolution().cy);
+  Rapport().Progresser(1);
+}
+
+void TCibleRapportGenerationPDF::FinFluxPages() { FPDF->FinDocument(); }
+
+void TCibleRapportGenerationPDF::AbandonnerFluxPages() noexcept {
+  if (FPDF) FPDF->AbandonnerDocument();
+}
+
 // 1. A new export object, in memory.
 // 2. Printable and modifiable from the options (both only when PDFs may be printed).
 // 3. Not modifiable: the user password when the options ask for one.

@@ -8,7 +8,8 @@
 //   installed, else at 600 dots per inch over a screen-sized rendering; its
 //   Lancer outputs nothing (the preview and the tests read its pages).
 // - TCibleRapportGenerationPDF: writes documents as PDF (PDFOrvik.h) for the
-//   other targets and the report's GenererStreamPDFDocument.
+//   other targets and the report's GenererStreamPDFDocument; also one document
+//   page by page as the report makes them.
 #pragma once
 
 #include <memory>
@@ -51,6 +52,15 @@ class TCibleRapport : public TObjetInterfacable {
   virtual bool Lancer() = 0;
   virtual bool EnNoirEtBlanc() { return false; }
   virtual bool LisibiliteNoirEtBlanc() { return false; }
+
+  // Pages handed over as they are made (TRapport::GenererPagesEnFlux): whether this target's output
+  // takes them so with its current options; then its output opens once the pages are counted, takes
+  // each page once final (the page is freed afterwards), and ends, or is abandoned on a failure.
+  virtual bool AccepteFluxPages() { return false; }
+  virtual void DebutFluxPages(int32_t /*ANombrePages*/) {}
+  virtual void RecevoirPage(int32_t /*ANumero*/, TPageImpression& /*APage*/) {}
+  virtual void FinFluxPages() {}
+  virtual void AbandonnerFluxPages() noexcept {}
 
   // Postal mode: the unprintable margins become the postal service's on every side.
   void SetPourMaileva(bool AValeur);
@@ -107,6 +117,12 @@ class TCibleRapportGenerationPDF : public TCibleRapportImage {
   // Makes the export object from the PDF options.
   virtual void PreparerPDF(bool AVersFichier);
   virtual TOptionsCiblePDF& OptionsPDF() const;
+
+  // The pages of one document into the export object's file or memory as they are made.
+  void DebutFluxPages(int32_t ANombrePages) override;
+  void RecevoirPage(int32_t ANumero, TPageImpression& APage) override;
+  void FinFluxPages() override;
+  void AbandonnerFluxPages() noexcept override;
 
   void LibererPDF() { FPDF.reset(); }
   TPDFOrvik* PDF() const { return FPDF.get(); }

@@ -199,12 +199,39 @@ void TCibleRapportImprimante::ImprimerTourne(QPainter& APeintre, int32_t AAngle,
   APeintre.setWorldTransform(T);
 }
 
-// 1. Pages generated when there are none (jobs are painted into a file of our own, never left running
-//    on the printer: see TTravailImpression).
-// 2. The range: every page with one document per resource, else the list's range; empty: false.
-// 3. Above the alert limit the user confirms (No: interruption).
-// 4. The documents printed one job each (titled job_document), or the single document.
+void TCibleRapportImprimante::ConfirmerGrandTravail(int32_t ANombrePages) const {
+  const TOptionsCibleImprimante& O = OptionsImprimante();
+  if (O.DeclencherAlerteCible && O.LimiteAlerteCible > 0 && ANombrePages > O.LimiteAlerteCible &&
+      DemanderConfirmation(Format(ChargerRessource(SConfirmationImpressionPages), {ANombrePages}),
+                           ChargerRessource(SAttention)) != CResultatMessageOui)
+    throw EExceptionImpressionInterruption(ChargerRessource(SInterruptionImpression));
+}
+
+void TCibleRapportImprimante::ImprimerPage(QPainter& APeintre, TPageImpression& APage, TPrinterOrientation AOrientation,
+                                           TPrinterOrientation AOrientationImprimante, TSize APageImprimante) {
+  APeintre.save();
+  if (AOrientation != AOrientationImprimante)
+    ImprimerTourne(APeintre, AOrientationImprimante == poLandscape ? 90 : -90, APageImprimante);
+  APage.Rejouer(APeintre);
+  APeintre.restore();
+}
+
+bool TCibleRapportImprimante::AccepteFluxPages() { return !OptionsImprimante().UnDocumentParRessource; }
+
+// 1. Without pages yet and nothing previewing, one document for all: the report hands the pages over
+//    as it makes them (below), once a printer is there.
+// 2. Else pages generated when there are none (jobs are painted into a file of our own, never left
+//    running on the printer: see TTravailImpression).
+// 3. The range: every page with one document per resource, else the list's range; empty: false.
+// 4. Above the alert limit the user confirms (No: interruption).
+// 5. The documents printed one job each (titled job_document), or the single document.
 bool TCibleRapportImprimante::Lancer() {
+  if (Rapport().NumeroDernierePage() == 0 && Rapport().PagesEnFluxPossibles()) {
+    if (ImprimanteSiDisponible() == nullptr) return false;
+    Rapport().TitreInfoProgression(ChargerRessource(SGenerationEnCours));
+    Rapport().GenererPagesEnFlux();
+    return true;
+  }
   if (Rapport().NumeroDernierePage() == 0) {
     Rapport().TitreInfoProgression(ChargerRessource(SGenerationEnCours));
     GenererPages();
@@ -219,10 +246,7 @@ bool TCibleRapportImprimante::Lancer() {
   }
   if (LPremiere == 0 || LDerniere == 0 || LDerniere < LPremiere) return false;
   const int32_t LNombre = LDerniere - LPremiere + 1;
-  if (O.DeclencherAlerteCible && O.LimiteAlerteCible > 0 && LNombre > O.LimiteAlerteCible &&
-      DemanderConfirmation(Format(ChargerRessource(SConfirmationImpressionPages), {LNombre}),
-                           ChargerRessource(SAttention)) != CResultatMessageOui)
-    throw EExceptionImpressionInterruption(ChargerRessource(SInterruptionImpression));
+  ConfirmerGrandTravail(LNombre);
   Rapport().InitProgression(LNombre);
   QPrinter* p = ImprimanteSiDisponible();
   if (p == nullptr) return false;
@@ -313,6 +337,7 @@ class TTravailImpression {
   TTravailImpression& operator=(const TTravailImpression&) = delete;
 
   QPrinter& Pdf() { return FPdf; }
+  QString NomImprimante() const { return FImprimante.printerName(); }
 
   // The file to the printer's queue with the printer's settings. A queue that
   // does not take jobs (stopped or rejecting from outside) interrupts the
@@ -390,11 +415,7 @@ bool TCibleRapportImprimante::ImprimerDocument(const TDocument& ADocument, int32
       throw EExceptionImpression(ChargerRessource(SImpressionEchouee), {QStringVersChaine(p->printerName())});
     LPremierePage = false;
     Rapport().TitreInfoProgression(ChargerRessource(SImpression) + u" " + ChargerRessource(SEnCours));
-    LPeintre.save();
-    if (LPage.FOrientation != LOrientationImprimante)
-      ImprimerTourne(LPeintre, LOrientationImprimante == poLandscape ? 90 : -90, LPageImprimante);
-    LImage->Rejouer(LPeintre);
-    LPeintre.restore();
+    ImprimerPage(LPeintre, *LImage, LPage.FOrientation, LOrientationImprimante, LPageImprimante);
     Rapport().Progresser(1);
   }
   if (!LPeintre.end() || LTravail.Pdf().printerState() == QPrinter::Error)
@@ -406,4 +427,63 @@ bool TCibleRapportImprimante::ImprimerDocument(const TDocument& ADocument, int32
     throw;
   }
   return true;
+}
+
+TCibleRapportImprimante::~TCibleRapportImprimante() { AbandonnerFluxPages(); }
+
+// The large job confirmed on the count; the job itself opens with the first page, once the
+// generation has put the options into the printer's settings.
+void TCibleRapportImprimante::DebutFluxPages(int32_t ANombrePages) {
+  ConfirmerGrandTravail(ANombrePages);
+  Rapport().InitProgression(ANombrePages);
+  AbandonnerFluxPages();
+}
+
+// 1. The first page opens the job (titled with the job's name) with the printer's orientation and
+//    page; each other page takes a new sheet.
+// 2. The page is printed turned when it was filed in the other orientation.
+void TCibleRapportImprimante::RecevoirPage(int32_t ANumero, TPageImpression& APage) {
+  QPrinter* p = ImprimanteSiDisponible();
+  if (p == nullptr) throw EExceptionImpression(ChargerRessource(SImpressionEchouee), {String()});
+  if (!FTravailFlux) {
+    p->setDocName(ChaineVersQString(Rapport().Options().NomDuJob));
+    FTravailFlux = std::make_unique<TTravailImpression>(*p);
+    FPeintreFlux = std::make_unique<QPainter>();
+    if (!FPeintreFlux->begin(&FTravailFlux->Pdf()))
+      throw EExceptionImpression(ChargerRessource(SImpressionEchouee), {QStringVersChaine(p->printerName())});
+    FOrientationFlux = OrientationDe(*p);
+    FPageFlux = {p->width(), p->height()};
+    Rapport().TitreInfoProgression(ChargerRessource(SImpression) + u" " + ChargerRessource(SEnCours));
+  } else if (!FTravailFlux->Pdf().newPage()) {
+    throw EExceptionImpression(ChargerRessource(SImpressionEchouee), {QStringVersChaine(p->printerName())});
+  }
+  TPrinterOrientation LOrientation = Rapport().Options().Orientation;
+  const TypeEnsemblePages& LPages = Documents().DocumentUnique().GetPages();
+  for (int32_t i = LPages.Count() - 1; i >= 0 && LPages.Items(i).FNumeroPage >= ANumero; --i)
+    if (LPages.Items(i).FNumeroPage == ANumero) LOrientation = LPages.Items(i).FOrientation;
+  ImprimerPage(*FPeintreFlux, APage, LOrientation, FOrientationFlux, FPageFlux);
+  Rapport().Progresser(1);
+}
+
+// The job ends and goes to the queue, as ImprimerDocument's.
+void TCibleRapportImprimante::FinFluxPages() {
+  if (!FTravailFlux) return;
+  const auto LFin = SurSortie([&] { AbandonnerFluxPages(); });
+  if (!FPeintreFlux->end() || FTravailFlux->Pdf().printerState() == QPrinter::Error)
+    throw EExceptionImpression(ChargerRessource(SImpressionEchouee),
+                               {QStringVersChaine(FTravailFlux->NomImprimante())});
+  try {
+    FTravailFlux->Soumettre();
+  } catch (const EExceptionImpressionInterruption&) {
+    Rapport().LibererPages();
+    throw;
+  }
+}
+
+void TCibleRapportImprimante::AbandonnerFluxPages() noexcept {
+  SansLever("TCibleRapportImprimante::AbandonnerFluxPages", [&] {
+    if (FPeintreFlux && FPeintreFlux->isActive()) FPeintreFlux->end();
+  });
+  FPeintreFlux.reset();
+  SansLever("TCibleRapportImprimante::AbandonnerFluxPages", [&] { FTravailFlux.reset(); });
 }

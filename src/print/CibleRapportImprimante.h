@@ -6,9 +6,12 @@
 // user switched printer meanwhile. A large job is confirmed first; the pages of
 // the chosen range are printed document by document, a page whose orientation
 // differs from the printer's turned onto the paper; a job cancelled outside the
-// program becomes a user interruption. The finished job goes to CUPS on the
-// process's pool while the main loop keeps turning.
+// program becomes a user interruption. Without a preview, the pages of one
+// document go into the job as the report makes them and are freed as they go.
+// The finished job goes to CUPS on the process's pool while the main loop keeps turning.
 #pragma once
+
+#include <memory>
 
 #include "base/ChaineRessource.h"
 #include "print/CibleRapport.h"
@@ -16,6 +19,7 @@
 
 class QPainter;
 class QPrinter;
+class TTravailImpression;
 
 inline constexpr TChaineRessource SConfirmationImpressionPages{
     u"Vous avez lancé une impression de %d pages. Confirmez-vous cette impression ?"};
@@ -28,6 +32,7 @@ inline constexpr TChaineRessource SImpressionEchouee{u"L'impression sur \"%s\" a
 class TCibleRapportImprimante : public TCibleRapport {
  public:
   explicit TCibleRapportImprimante(TRapport& ARapport);
+  ~TCibleRapportImprimante() override;
 
   TOptionsCibleImprimante& OptionsImprimante() const;
   std::unique_ptr<TConvertisseurUnitesImp> CreerConvertisseur() override;
@@ -40,6 +45,13 @@ class TCibleRapportImprimante : public TCibleRapport {
   void ChangerOrientation(TPrinterOrientation AOrientation) override;
   void ApresGeneration() override;
   bool Lancer() override;
+  // One document for all: its pages go into the job as they are made (the large job confirmed
+  // once they are counted), and the job goes to the queue once they are all there.
+  bool AccepteFluxPages() override;
+  void DebutFluxPages(int32_t ANombrePages) override;
+  void RecevoirPage(int32_t ANumero, TPageImpression& APage) override;
+  void FinFluxPages() override;
+  void AbandonnerFluxPages() noexcept override;
   bool EnNoirEtBlanc() override;
   bool LisibiliteNoirEtBlanc() override;
   virtual bool DocumentAImprimer(const TDocument&) { return true; }
@@ -52,6 +64,17 @@ class TCibleRapportImprimante : public TCibleRapport {
 
  private:
   bool ImprimerDocument(const TDocument& ADocument, int32_t APremiere, int32_t ADerniere);
+  // Above the alert limit the user confirms (No: interruption).
+  void ConfirmerGrandTravail(int32_t ANombrePages) const;
+  // One page of a job on its painter, turned when its orientation is not the printer's.
+  void ImprimerPage(QPainter& APeintre, TPageImpression& APage, TPrinterOrientation AOrientation,
+                    TPrinterOrientation AOrientationImprimante, TSize APageImprimante);
+
+  // The job being painted while the pages come one by one, and its painter.
+  std::unique_ptr<TTravailImpression> FTravailFlux;
+  std::unique_ptr<QPainter> FPeintreFlux;
+  TPrinterOrientation FOrientationFlux = poPortrait;
+  TSize FPageFlux;
 
   // The printer's settings and orientation at DebutGeneration, put back by
   // ApresGeneration; an empty device name: nothing saved.

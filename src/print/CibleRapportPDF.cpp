@@ -67,11 +67,20 @@ String TCibleRapportPDF::NomFichierDocument(const String& ANom, const String& AN
   return ANom + Trim(LDocument.substr(0, p) + LDocument.substr(p + LJob.size()));
 }
 
+bool TCibleRapportPDF::AccepteFluxPages() { return !OptionsPDF().UnDocumentParRessource; }
+
+void TCibleRapportPDF::DebutFluxPages(int32_t ANombrePages) {
+  TCibleRapportGenerationPDF::DebutFluxPages(ANombrePages);
+  Rapport().TitreInfoProgression(ChargerRessource(SCreationFichiersPdf) + u" ...");
+}
+
 // 1. The progress hidden; the folder of the options, the job's name.
 // 2. With ConfirmationRepertoire, the save dialog (overwriting confirmed only
 //    for a single file); cancelled: the converter freed, the pages released, false.
 // 3. The progress shown again; the options keep the folder.
-// 4. Pages generated when there are none yet.
+// 4. One file for all without pages yet, nothing previewing: the report hands
+//    the pages over as it makes them (an error of the file is handled as below).
+//    Else pages generated when there are none yet.
 // 5. The export object in file mode, freed at the end.
 // 6. One file per document (named by NomFichierDocument) or one for all,
 //    opened when asked; then the folder opened when asked.
@@ -88,6 +97,24 @@ bool TCibleRapportPDF::Lancer() {
   }
   Rapport().AfficherProgression();
   O.Repertoire = LRepertoire;
+  // The name as typed (the save dialog asked about that very file).
+  const String LBase = LRepertoire.empty() ? NomFichierSaisi(LNom) : LRepertoire + u"/" + NomFichierSaisi(LNom);
+  if (Rapport().NumeroDernierePage() == 0 && Rapport().PagesEnFluxPossibles()) {
+    Rapport().TitreInfoProgression(ChargerRessource(SGenerationEnCours));
+    PreparerPDF(true);
+    const auto LLiberer = SurSortie([&] { LibererPDF(); });
+    PDF()->Filename = LBase;
+    bool LEcrit = true;
+    try {
+      Rapport().GenererPagesEnFlux();
+    } catch (const std::exception& E) {
+      if (!TraiterErreurGeneration(E)) throw;
+      LEcrit = false;
+    }
+    if (LEcrit && O.OuvertureFichier) (OuvrirFichier ? OuvrirFichier : OuvrirAvecLeBureau)(PDF()->Filename);
+    if (O.OuvertureDossier) (OuvrirDossier ? OuvrirDossier : OuvrirAvecLeBureau)(LRepertoire);
+    return true;
+  }
   if (Rapport().NumeroDernierePage() == 0) {
     Rapport().TitreInfoProgression(ChargerRessource(SGenerationEnCours));
     GenererPages();
@@ -97,8 +124,6 @@ bool TCibleRapportPDF::Lancer() {
   const auto LLiberer = SurSortie([&] { LibererPDF(); });
   Rapport().InitProgression(Documents().NombrePagesTotal());
   Rapport().TitreInfoProgression(ChargerRessource(SCreationFichiersPdf) + u" ...");
-  // The name as typed (the save dialog asked about that very file).
-  const String LBase = LRepertoire.empty() ? NomFichierSaisi(LNom) : LRepertoire + u"/" + NomFichierSaisi(LNom);
   if (O.UnDocumentParRessource) {
     for (int32_t i = 0; i < Documents().Count(); ++i) {
       const TDocument& LDocument = Documents().Items(i);

@@ -1,7 +1,8 @@
 // The PDF file target: writes a report as PDF files through the export object
 // (PDFOrvik.h), one file per document or one for all, in the folder of its
 // options (asked of the user first when ConfirmationRepertoire is set), and
-// opens the file or its folder when asked. A file that cannot be written is
+// opens the file or its folder when asked. Without a preview, one file for all
+// is written as the report makes its pages, which are freed as they go. A file that cannot be written is
 // reported to the user and in the operations journal; the other documents are
 // still written.
 //
@@ -31,8 +32,11 @@ class TCibleRapportPDF : public TCibleRapportGenerationPDF {
   void AvantGenerationFichier() override;
   // The export object's errors: shown, journalled, handled (the next document goes on).
   bool TraiterErreurGeneration(const std::exception& E) override;
-  // Writes the files; false when the user cancelled the save dialog.
+  // Writes the files; false when the user cancelled the save dialog. One file for all whose pages
+  // are not generated yet (nothing previewed) is written page by page as the report makes them.
   bool Lancer() override;
+  bool AccepteFluxPages() override;
+  void DebutFluxPages(int32_t ANombrePages) override;
 
   // The file name of a document written one per document: the job name's file
   // name, then the document's name with the job name's removed (ASCII case

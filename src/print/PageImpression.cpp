@@ -23,8 +23,20 @@ TPageImpression::~TPageImpression() {
 void TPageImpression::Fermer() {
   if (!FCanevas) return;
   FCanevas.reset();
-  FPeintre->end();
+  if (FPeintre->isActive()) FPeintre->end();
   // The painter grows the bounds to what was drawn; the page keeps its own.
+  FImage->setBoundingRect(QRect(0, 0, FTaillePixels.cx, FTaillePixels.cy));
+}
+
+void TPageImpression::MesureSeule() {
+  if (!FCanevas || !FPeintre->isActive()) return;
+  auto LMesure = std::make_unique<TCanvas>();
+  LMesure->Font().Assign(FCanevas->Font());
+  LMesure->Pen().Assign(FCanevas->Pen());
+  LMesure->Brush().Assign(FCanevas->Brush());
+  FCanevas = std::move(LMesure);
+  FPeintre->end();
+  FImage = std::make_unique<QPicture>();
   FImage->setBoundingRect(QRect(0, 0, FTaillePixels.cx, FTaillePixels.cy));
 }
 

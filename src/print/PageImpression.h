@@ -28,6 +28,9 @@ class TPageImpression {
   bool EstOuverte() const { return FCanevas != nullptr; }
   // Ends the recording; nothing when closed.
   void Fermer();
+  // From now on the page only measures: its canvas keeps its font, pen and
+  // brush but draws nothing, and nothing is recorded (a layout that counts pages).
+  void MesureSeule();
   // The recorded picture (closes the page first).
   const QPicture& Image();
   TSize TaillePixels() const { return FTaillePixels; }

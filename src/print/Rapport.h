@@ -12,7 +12,11 @@
 //   model, repeats it for cutting when asked, and files it with its target;
 // - once every page is laid out, writes the page numbers into the rectangles
 //   printables reserved (page i of n within its document);
-// - keeps every page as a recorded picture that the preview and the targets replay;
+// - keeps every page as a recorded picture that the preview and the targets
+//   replay; or, when nothing previews and the target takes them so
+//   (GenererPagesEnFlux), lays the pages out once without painting to count
+//   them, then hands each page to the target as soon as it is final, numbered
+//   on the totals of the first pass, and frees it;
 // - reports progress to a wait window and stops when the user interrupts;
 // - reads and writes its options and its printables' in a property tree.
 //
@@ -46,6 +50,8 @@ inline constexpr TChaineRessource SBlocVerrouille{u"Bloc verrouillé demandé po
 inline constexpr TChaineRessource SInterruptionImpression{u"Interruption impression utilisateur"};
 inline constexpr TChaineRessource SCreationArchives{u"Création des archives..."};
 inline constexpr TChaineRessource SMentionCopyright{u"© Orvik %d - Tous droits réservés"};
+inline constexpr TChaineRessource SPaginationInstable{
+    u"La mise en page a donné %d pages, puis %d : l'impression est abandonnée."};
 
 // The targets of a report, one per kind; owned.
 class TListeCibleRapport {
@@ -105,7 +111,15 @@ class TRapport {
   void SetRangePage(int32_t APremierePage, int32_t ADernierePage);
   // Outputs the report on the current target; its answer.
   bool Lancer();
-  // Page ANum (from 1); nil past the last.
+  // Nothing previews, nothing is archived and the target takes pages as they are made.
+  bool PagesEnFluxPossibles();
+  // For a target's output when PagesEnFluxPossibles: the pages laid out without painting to count
+  // them (and the pages of each document), then generated again and handed to the target one by
+  // one (DebutFluxPages, RecevoirPage, FinFluxPages; AbandonnerFluxPages on a failure), each freed
+  // once the target has it. A second layout that does not find the same pages raises.
+  void GenererPagesEnFlux();
+  // Page ANum (from 1); nil past the last and, once pages are handed over as they are made, for a
+  // page already handed over.
   TPageImpression* GetPageApercu(int32_t ANum) const;
   TCanvas* GetCanvasApercu(int32_t ANum) const;
 
@@ -150,7 +164,7 @@ class TRapport {
   TSize TaillePage() const { return FTaillePage; }
   TSize TaillePapier() const { return FTaillePapier; }
   TCanvas* CanevasCourant() const;
-  int32_t NumeroDernierePage() const { return static_cast<int32_t>(FListePages.size()); }
+  int32_t NumeroDernierePage() const { return FPremierePageGardee - 1 + static_cast<int32_t>(FListePages.size()); }
   int32_t NombrePagesApercu() const { return NumeroDernierePage(); }
   bool EstApercu() const { return FEstApercu; }
   // The preview sets it off before an output from its pages.
@@ -201,6 +215,25 @@ class TRapport {
   void ReinitialiserPositions();
   // Releases (not blank) a block still reserved.
   void LibererBlocTenu();
+  // A new page of the target (measuring only while pages are counted).
+  std::unique_ptr<TPageImpression> CreerPageCible();
+  // Writes "Page i/n" (or "i") into the rectangle reserved on page P, when there is one.
+  void NumeroterPage(int32_t P, int32_t i, int32_t n);
+  // Pages handed over as they are made: every page up to ANumero is final, numbered, given to the
+  // target (second pass) and freed.
+  void LivrerPagesJusqua(int32_t ANumero);
+
+  // The pages' way: all kept (preview, archives), counted without painting, or handed to the target.
+  enum class TypeFluxPages : uint8_t { fpGardees, fpComptage, fpSortie };
+  TypeFluxPages FFluxPages = TypeFluxPages::fpGardees;
+  // The number of the first page still in FListePages (those before were handed over).
+  int32_t FPremierePageGardee = 1;
+  // While pages are handed over: page P is page i of n of its document (index P, from the first pass).
+  struct TypeNumeroPage {
+    int32_t Rang = 0;
+    int32_t Total = 0;
+  };
+  std::vector<TypeNumeroPage> FNumerosFlux;
 
   TBlocImpression FBloc;
   bool FBlocEstReserve = false;

@@ -359,6 +359,32 @@ TEST_F(CibleRapportImprimante, FileRefuseeDuDehorsEtEchecEnCours) {
   EXPECT_EQ(LignesImprimees(v->Sortie()), (std::vector<std::string>{"Ligne 1", "Ligne 2"}));
 }
 
+// Nothing previewing, one document: the pages go into the job as the report makes them and are freed
+// (the report never holds more than three), numbered on their total; the queue prints every page.
+TEST_F(CibleRapportImprimante, PagesEnvoyeesAuFurEtAMesure) {
+  TImprimanteVirtuelle* v = Virtuelle();
+  if (v == nullptr) GTEST_SKIP() << RaisonSansCups();
+  const int LTermines = v->TravauxTermines();
+  TRapport R;
+  Preparer(R, 12, poPortrait);
+  R.Options().AvecPageTotale = true;
+  TRef<TProgressionPagesTenues> LSuivi = NouveauRef<TProgressionPagesTenues>(R);
+  R.SetProgression(LSuivi);
+  ASSERT_TRUE(R.Lancer());
+  EXPECT_GE(LSuivi->Pas, 12);
+  EXPECT_LE(LSuivi->PagesTenuesMax, 3u) << "pages freed once in the job";
+  ASSERT_TRUE(v->AttendreFileVide());
+  ASSERT_EQ(v->TravauxTermines(), LTermines + 1);
+  EXPECT_NE(SortieCommande("pdfinfo '" + v->Sortie() + "'").find("Pages:           12\n"), std::string::npos);
+  std::vector<std::string> LAttendues;
+  for (int i = 1; i <= 12; ++i) LAttendues.push_back("Ligne " + std::to_string(i));
+  EXPECT_EQ(LignesImprimees(v->Sortie()), LAttendues);
+  const std::vector<std::string> LPages = TextesDesPages(SortieCommande("pdftotext -q '" + v->Sortie() + "' -"));
+  ASSERT_EQ(LPages.size(), 12u);
+  for (size_t i = 0; i < LPages.size(); ++i)
+    EXPECT_NE(LPages[i].find("Page " + std::to_string(i + 1) + "/12"), std::string::npos) << LPages[i];
+}
+
 // A page turned onto a printer of the other orientation stays on the paper.
 TEST_F(CibleRapportImprimante, PageTournee) {
   QImage LImage(200, 100, QImage::Format_RGB32);

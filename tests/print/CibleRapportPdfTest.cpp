@@ -331,4 +331,45 @@ TEST_F(CibleRapportPdf, FichierImpossibleSignaleEtLesAutresEcrits) {
             std::string::npos);
 }
 
+// Nothing previewing, one file for all: the pages go into the file as the report makes them and are
+// freed (the report never holds more than three while the file is written), numbered on their total;
+// the file reads back with every page, "Page i/N" on page i. A second layout that does not find the
+// pages of the first (a printable that prints only once here) writes nothing.
+TEST_F(CibleRapportPdf, PagesEcritesAuFurEtAMesure) {
+  {
+    TRapport R;
+    Preparer(R, Lignes(6 * 40), false).OptionsPDF().PDFModifiable = true;
+    R.Options().AvecPageTotale = true;
+    TRef<TProgressionPagesTenues> LSuivi = NouveauRef<TProgressionPagesTenues>(R);
+    R.SetProgression(LSuivi);
+    ASSERT_TRUE(R.Lancer());
+    const int32_t N = R.NumeroDernierePage();
+    ASSERT_GE(N, 40);
+    EXPECT_GE(LSuivi->Pas, N) << "each page reported";
+    EXPECT_LE(LSuivi->PagesTenuesMax, 3u) << "pages freed once in the file";
+    const std::string LPdf = Fichier("Liste.pdf");
+    EXPECT_NE(SortieCommande("pdfinfo " + CheminCite(LPdf)).find("Pages:           " + std::to_string(N) + "\n"),
+              std::string::npos);
+    const std::vector<std::string> LPages = TextesDesPages(SortieCommande("pdftotext -q " + CheminCite(LPdf) + " -"));
+    ASSERT_EQ(LPages.size(), static_cast<size_t>(N));
+    for (int32_t i = 1; i <= N; ++i)
+      EXPECT_NE(LPages[static_cast<size_t>(i - 1)].find("Page " + std::to_string(i) + "/" + std::to_string(N)),
+                std::string::npos)
+          << LPages[static_cast<size_t>(i - 1)];
+    EXPECT_NE(LPages.back().find("Ligne 240"), std::string::npos) << LPages.back();
+  }
+  TRapport R;
+  Preparer(R, Lignes(12), false);
+  int LFois = 0;
+  R.AjouterImprimable<TImprimableEssai>(Lignes(6)).Concerne = [&](TSourceImprimable*) { return ++LFois == 1; };
+  try {
+    R.Lancer();
+    ADD_FAILURE() << "written on a layout that changed";
+  } catch (const EExceptionImpression& e) {
+    EXPECT_EQ(e.Message(), u"La mise en page a donné 3 pages, puis 2 : l'impression est abandonnée.");
+  }
+  EXPECT_FALSE(std::filesystem::exists(Fichier("Liste.pdf")));
+  EXPECT_EQ(R.NombrePagesApercu(), 0);
+}
+
 }  // namespace
