@@ -183,8 +183,12 @@ void TCibleRapportGenerationPDF::DebutFluxPages(int32_t ANombrePages) {
   Rapport().InitProgression(ANombrePages);
 }
 
+QPainter* TCibleRapportGenerationPDF::CommencerPageDirecte(int32_t, TPageImpression& APage) {
+  return &FPDF->CommencerPage(APage.TaillePixels(), APage.TailleCentiemesMm(), Resolution().cy);
+}
+
 void TCibleRapportGenerationPDF::RecevoirPage(int32_t, TPageImpression& APage) {
-  FPDF->AjouterPage(APage, APage.TailleCentiemesMm(), Resolution().cy);
+  if (!APage.EstDirecte()) FPDF->AjouterPage(APage, APage.TailleCentiemesMm(), Resolution().cy);
   Rapport().Progresser(1);
 }
 

@@ -21,6 +21,7 @@
 #include "print/PDFOrvik.h"
 #include "print/PageImpression.h"
 
+class QPainter;
 class TRapport;
 class TProprietes;
 class TStream;
@@ -58,6 +59,9 @@ class TCibleRapport : public TObjetInterfacable {
   // each page once final (the page is freed afterwards), and ends, or is abandoned on a failure.
   virtual bool AccepteFluxPages() { return false; }
   virtual void DebutFluxPages(int32_t /*ANombrePages*/) {}
+  // The target's own page ANumero, begun for APage to draw on straight (the previous page is then
+  // final); nil: the page records and RecevoirPage replays it.
+  virtual QPainter* CommencerPageDirecte(int32_t /*ANumero*/, TPageImpression& /*APage*/) { return nullptr; }
   virtual void RecevoirPage(int32_t /*ANumero*/, TPageImpression& /*APage*/) {}
   virtual void FinFluxPages() {}
   virtual void AbandonnerFluxPages() noexcept {}
@@ -120,6 +124,7 @@ class TCibleRapportGenerationPDF : public TCibleRapportImage {
 
   // The pages of one document into the export object's file or memory as they are made.
   void DebutFluxPages(int32_t ANombrePages) override;
+  QPainter* CommencerPageDirecte(int32_t ANumero, TPageImpression& APage) override;
   void RecevoirPage(int32_t ANumero, TPageImpression& APage) override;
   void FinFluxPages() override;
   void AbandonnerFluxPages() noexcept override;

@@ -439,10 +439,9 @@ void TCibleRapportImprimante::DebutFluxPages(int32_t ANombrePages) {
   AbandonnerFluxPages();
 }
 
-// 1. The first page opens the job (titled with the job's name) with the printer's orientation and
-//    page; each other page takes a new sheet.
-// 2. The page is printed turned when it was filed in the other orientation.
-void TCibleRapportImprimante::RecevoirPage(int32_t ANumero, TPageImpression& APage) {
+// The first sheet opens the job (titled with the job's name) with the printer's orientation and
+// page; each other sheet is a new page of it.
+QPainter& TCibleRapportImprimante::FeuilleSuivante() {
   QPrinter* p = ImprimanteSiDisponible();
   if (p == nullptr) throw EExceptionImpression(ChargerRessource(SImpressionEchouee), {String()});
   if (!FTravailFlux) {
@@ -457,6 +456,27 @@ void TCibleRapportImprimante::RecevoirPage(int32_t ANumero, TPageImpression& APa
   } else if (!FTravailFlux->Pdf().newPage()) {
     throw EExceptionImpression(ChargerRessource(SImpressionEchouee), {QStringVersChaine(p->printerName())});
   }
+  return *FPeintreFlux;
+}
+
+// A page drawn straight onto the job's sheet, turned when the report's orientation (the page's
+// as it is made) is not the printer's.
+QPainter* TCibleRapportImprimante::CommencerPageDirecte(int32_t, TPageImpression&) {
+  QPainter& LPeintre = FeuilleSuivante();
+  LPeintre.resetTransform();
+  LPeintre.setClipping(false);
+  if (Rapport().Options().Orientation != FOrientationFlux)
+    ImprimerTourne(LPeintre, FOrientationFlux == poLandscape ? 90 : -90, FPageFlux);
+  return &LPeintre;
+}
+
+// A recorded page is printed on the next sheet, turned when it was filed in the other orientation.
+void TCibleRapportImprimante::RecevoirPage(int32_t ANumero, TPageImpression& APage) {
+  if (APage.EstDirecte()) {
+    Rapport().Progresser(1);
+    return;
+  }
+  FeuilleSuivante();
   TPrinterOrientation LOrientation = Rapport().Options().Orientation;
   const TypeEnsemblePages& LPages = Documents().DocumentUnique().GetPages();
   for (int32_t i = LPages.Count() - 1; i >= 0 && LPages.Items(i).FNumeroPage >= ANumero; --i)

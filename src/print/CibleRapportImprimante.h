@@ -49,6 +49,7 @@ class TCibleRapportImprimante : public TCibleRapport {
   // once they are counted), and the job goes to the queue once they are all there.
   bool AccepteFluxPages() override;
   void DebutFluxPages(int32_t ANombrePages) override;
+  QPainter* CommencerPageDirecte(int32_t ANumero, TPageImpression& APage) override;
   void RecevoirPage(int32_t ANumero, TPageImpression& APage) override;
   void FinFluxPages() override;
   void AbandonnerFluxPages() noexcept override;
@@ -66,6 +67,8 @@ class TCibleRapportImprimante : public TCibleRapport {
   bool ImprimerDocument(const TDocument& ADocument, int32_t APremiere, int32_t ADerniere);
   // Above the alert limit the user confirms (No: interruption).
   void ConfirmerGrandTravail(int32_t ANombrePages) const;
+  // The job's next sheet (the job opened at the first); its painter.
+  QPainter& FeuilleSuivante();
   // One page of a job on its painter, turned when its orientation is not the printer's.
   void ImprimerPage(QPainter& APeintre, TPageImpression& APage, TPrinterOrientation AOrientation,
                     TPrinterOrientation AOrientationImprimante, TSize APageImprimante);

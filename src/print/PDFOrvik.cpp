@@ -128,6 +128,25 @@ void TPDFOrvik::DebutDocument() {
   FEnCours = true;
 }
 
+QPainter& TPDFOrvik::CommencerPage(TSize APixels, TSize ATailleCentiemesMm, int32_t AResolution) {
+  if (!FEnCours) DebutDocument();
+  FEcrivain->setResolution(AResolution);
+  FEcrivain->setPageSize(TaillePageQt(ATailleCentiemesMm));
+  FEcrivain->setPageMargins(QMarginsF(0, 0, 0, 0));
+  if (!FPeintre) {
+    FPeintre = std::make_unique<QPainter>();
+    if (!FPeintre->begin(FEcrivain.get())) throw EExceptionPdf(ChargerRessource(SEcriturePdfImpossible), {Filename});
+  } else {
+    FEcrivain->newPage();
+  }
+  FPeintre->resetTransform();
+  FPeintre->setClipping(false);
+  FPeintre->scale(APixels.cx > 0 ? double(FEcrivain->width()) / APixels.cx : 1,
+                  APixels.cy > 0 ? double(FEcrivain->height()) / APixels.cy : 1);
+  ++FNombrePages;
+  return *FPeintre;
+}
+
 void TPDFOrvik::AjouterPage(TPageImpression& APage, TSize ATailleCentiemesMm, int32_t AResolution) {
   if (!FEnCours) DebutDocument();
   FEcrivain->setResolution(AResolution);

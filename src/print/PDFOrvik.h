@@ -72,6 +72,9 @@ class TPDFOrvik {
   // A page of that physical size (hundredths of a millimetre) at that
   // resolution (dots per inch), the report page scaled to fill it.
   void AjouterPage(TPageImpression& APage, TSize ATailleCentiemesMm, int32_t AResolution);
+  // A page of that physical size at that resolution begun for a report page of APixels to draw on
+  // straight: the painter, scaled so that the report page fills it.
+  QPainter& CommencerPage(TSize APixels, TSize ATailleCentiemesMm, int32_t AResolution);
   // Rewrites the document and writes it out; EExceptionPdf when that fails.
   // Nothing for a document not begun.
   void FinDocument();

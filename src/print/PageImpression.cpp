@@ -40,12 +40,26 @@ void TPageImpression::MesureSeule() {
   FImage->setBoundingRect(QRect(0, 0, FTaillePixels.cx, FTaillePixels.cy));
 }
 
+void TPageImpression::PeindreSur(QPainter& APeintre) {
+  if (!FCanevas || !FPeintre->isActive()) return;
+  auto LCanevas = std::make_unique<TCanvas>(&APeintre);
+  LCanevas->Font().Assign(FCanevas->Font());
+  LCanevas->Pen().Assign(FCanevas->Pen());
+  LCanevas->Brush().Assign(FCanevas->Brush());
+  FCanevas = std::move(LCanevas);
+  FDirecte = true;
+  FPeintre->end();
+  FImage = std::make_unique<QPicture>();
+  FImage->setBoundingRect(QRect(0, 0, FTaillePixels.cx, FTaillePixels.cy));
+}
+
 const QPicture& TPageImpression::Image() {
   Fermer();
   return *FImage;
 }
 
 void TPageImpression::Rejouer(QPainter& APeintre, double AEchelleX, double AEchelleY, int32_t X, int32_t Y) {
+  if (FDirecte) return;
   const QPicture& LImage = Image();
   APeintre.save();
   APeintre.translate(X, Y);

@@ -2,6 +2,7 @@
 // painter that records it while the page is open and our canvas over that
 // painter. Closing the page ends the painter; the closed picture is what the
 // preview shows and every target replays (an image, a PDF page, a printer).
+// A page may instead only measure, or draw straight onto a target's page.
 //
 // Coordinates are pixels of the reference device; the page also knows its
 // physical size, in hundredths of a millimetre.
@@ -31,6 +32,11 @@ class TPageImpression {
   // From now on the page only measures: its canvas keeps its font, pen and
   // brush but draws nothing, and nothing is recorded (a layout that counts pages).
   void MesureSeule();
+  // From now on the page draws straight onto APeintre (a target's page, which
+  // the caller keeps alive while the page is open): its canvas keeps its font,
+  // pen and brush; nothing is recorded, so there is nothing to replay.
+  void PeindreSur(QPainter& APeintre);
+  bool EstDirecte() const { return FDirecte; }
   // The recorded picture (closes the page first).
   const QPicture& Image();
   TSize TaillePixels() const { return FTaillePixels; }
@@ -46,4 +52,5 @@ class TPageImpression {
   std::unique_ptr<QPicture> FImage;
   std::unique_ptr<QPainter> FPeintre;
   std::unique_ptr<TCanvas> FCanevas;
+  bool FDirecte = false;
 };

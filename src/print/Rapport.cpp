@@ -240,11 +240,14 @@ void TRapport::GenererPagesEnFlux() {
   if (FCibleCourante == nullptr) throw EExceptionImpression(u"Aucune cible d'impression"_s);
   const auto LRetour = SurSortie([&] {
     FFluxPages = TypeFluxPages::fpGardees;
+    FPagesDirectes = false;
     FNumerosFlux.clear();
   });
   FFluxPages = TypeFluxPages::fpComptage;
+  FPagesSupprimees = 0;
   GenererPages();
   const int32_t LTotal = NumeroDernierePage();
+  FPagesDirectes = FPagesSupprimees == 0 && FOptions->NbRepetitionsPourMassicotage <= 1;
   FNumerosFlux.assign(static_cast<size_t>(LTotal) + 1, {});
   const TListeDocuments& D = FCibleCourante->Documents();
   for (int32_t d = 0; d < D.Count(); ++d) {
@@ -513,9 +516,18 @@ void TRapport::NouvellePageBlanche() {
   if (FFluxPages != TypeFluxPages::fpGardees) LivrerPagesJusqua(NumeroDernierePage() - 2);
 }
 
-std::unique_ptr<TPageImpression> TRapport::CreerPageCible() {
+std::unique_ptr<TPageImpression> TRapport::CreerPageCible(bool ATampon) {
+  // Drawn straight onto the target: the pages before are final, handed over before the target turns its page.
+  const bool LDirecte = FFluxPages == TypeFluxPages::fpSortie && FPagesDirectes && !ATampon;
+  if (LDirecte) LivrerPagesJusqua(NumeroDernierePage());
   std::unique_ptr<TPageImpression> LPage = FCibleCourante->CreerPage();
-  if (LPage && FFluxPages == TypeFluxPages::fpComptage) LPage->MesureSeule();
+  if (!LPage) return LPage;
+  if (FFluxPages == TypeFluxPages::fpComptage) {
+    LPage->MesureSeule();
+  } else if (LDirecte) {
+    if (QPainter* LPeintre = FCibleCourante->CommencerPageDirecte(NumeroDernierePage() + 1, *LPage))
+      LPage->PeindreSur(*LPeintre);
+  }
   return LPage;
 }
 
@@ -539,7 +551,11 @@ void TRapport::LivrerPagesJusqua(int32_t ANumero) {
 
 void TRapport::SupprimerDernierePage() {
   if (FListePages.empty()) return;
+  // A page drawn onto the target cannot be taken back: the second layout is not the first.
+  if (FListePages.back()->EstDirecte())
+    throw EExceptionImpression(ChargerRessource(SPaginationInstable), {NumeroDernierePage(), NumeroDernierePage() - 1});
   FListePages.pop_back();
+  ++FPagesSupprimees;
   if (FDernierePagePosLigneLibreY != -1) {
     FPosBlocLibre = FDernierePagePosBlocLibre;
     FPosLigneLibreY = FDernierePagePosLigneLibreY;
@@ -547,7 +563,7 @@ void TRapport::SupprimerDernierePage() {
 }
 
 void TRapport::CommencerPage() {
-  if (FOptions->NbRepetitionsPourMassicotage > 1) FPageTampon = CreerPageCible();
+  if (FOptions->NbRepetitionsPourMassicotage > 1) FPageTampon = CreerPageCible(true);
   FOriginePage = FOriginePourNouvellePage;
   FTaillePage = FTaillePourNouvellePage;
   ReinitialiserPositions();

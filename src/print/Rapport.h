@@ -215,8 +215,10 @@ class TRapport {
   void ReinitialiserPositions();
   // Releases (not blank) a block still reserved.
   void LibererBlocTenu();
-  // A new page of the target (measuring only while pages are counted).
-  std::unique_ptr<TPageImpression> CreerPageCible();
+  // A new page of the target: measuring only while pages are counted; drawn straight onto the
+  // target's page when it offers one (the pages before it handed over first), but for the copy
+  // repeated for cutting (ATampon).
+  std::unique_ptr<TPageImpression> CreerPageCible(bool ATampon = false);
   // Writes "Page i/n" (or "i") into the rectangle reserved on page P, when there is one.
   void NumeroterPage(int32_t P, int32_t i, int32_t n);
   // Pages handed over as they are made: every page up to ANumero is final, numbered, given to the
@@ -228,6 +230,11 @@ class TRapport {
   TypeFluxPages FFluxPages = TypeFluxPages::fpGardees;
   // The number of the first page still in FListePages (those before were handed over).
   int32_t FPremierePageGardee = 1;
+  // Pages dropped empty during the generation (a page then gives the previous one back).
+  int32_t FPagesSupprimees = 0;
+  // The second pass draws straight onto the target's pages: the first dropped none and no page
+  // is repeated for cutting.
+  bool FPagesDirectes = false;
   // While pages are handed over: page P is page i of n of its document (index P, from the first pass).
   struct TypeNumeroPage {
     int32_t Rang = 0;

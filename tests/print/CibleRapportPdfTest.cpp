@@ -333,12 +333,20 @@ TEST_F(CibleRapportPdf, FichierImpossibleSignaleEtLesAutresEcrits) {
 
 // Nothing previewing, one file for all: the pages go into the file as the report makes them and are
 // freed (the report never holds more than three while the file is written), numbered on their total;
-// the file reads back with every page, "Page i/N" on page i. A second layout that does not find the
-// pages of the first (a printable that prints only once here) writes nothing.
+// the file reads back with every page, "Page i/N" on page i. The pages are drawn straight into the
+// file, or recorded and replayed when the layout drops a page (a printable that draws nothing on the
+// page it opened). A second layout that does not find the pages of the first (a printable that
+// prints only once here) writes nothing.
 TEST_F(CibleRapportPdf, PagesEcritesAuFurEtAMesure) {
-  {
+  for (const bool LPageAbandonnee : {false, true}) {
+    SCOPED_TRACE(LPageAbandonnee ? "une page abandonnée" : "pages peintes dans le fichier");
     TRapport R;
     Preparer(R, Lignes(6 * 40), false).OptionsPDF().PDFModifiable = true;
+    if (LPageAbandonnee) {
+      std::vector<TElementEssai> LRien = Lignes(1);
+      LRien[0].Dessine = false;
+      R.AjouterImprimable<TImprimableEssai>(LRien);
+    }
     R.Options().AvecPageTotale = true;
     TRef<TProgressionPagesTenues> LSuivi = NouveauRef<TProgressionPagesTenues>(R);
     R.SetProgression(LSuivi);
@@ -356,8 +364,10 @@ TEST_F(CibleRapportPdf, PagesEcritesAuFurEtAMesure) {
       EXPECT_NE(LPages[static_cast<size_t>(i - 1)].find("Page " + std::to_string(i) + "/" + std::to_string(N)),
                 std::string::npos)
           << LPages[static_cast<size_t>(i - 1)];
+    EXPECT_NE(LPages.front().find("Ligne 1\n"), std::string::npos) << LPages.front();
     EXPECT_NE(LPages.back().find("Ligne 240"), std::string::npos) << LPages.back();
   }
+  std::filesystem::remove(Fichier("Liste.pdf"));
   TRapport R;
   Preparer(R, Lignes(12), false);
   int LFois = 0;
