@@ -5,7 +5,8 @@
 // (every key changed; then the display order of a sort field). Each run does
 // work proportional to n, so the fitted complexity is that of the whole run
 // (n log n expected); SQLite has no rank look-up other than a scan (OFFSET), so
-// its rank runs do a fixed 1 000 look-ups and report the time per look-up.
+// its rank runs do a fixed 1 000 look-ups and report the time per look-up (they
+// are not paired). The ratios to each peer follow the table, at 10^3 to 10^6.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "BenchXi.gen.h"
+#include "Ratios.h"
 #include "grid/ChampTri.h"
 #include "grid/IndexXi.h"
 #include "serialization/InfosChamps.h"
@@ -118,7 +120,7 @@ struct TSqlite {
 };
 
 void Tailles(benchmark::internal::Benchmark* b) {
-  b->RangeMultiplier(10)->Range(10'000, 1'000'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+  b->RangeMultiplier(10)->Range(1'000, 1'000'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
 }
 
 // Times ATravail on a state that APreparer makes (untimed) and that is destroyed untimed.
@@ -241,14 +243,14 @@ void BM_ParRang_Vecteur(benchmark::State& e) {
 BENCHMARK(BM_ParRang_Vecteur)->Apply(Tailles);
 
 // SQLite has no rank look-up but a scan: 1 000 look-ups, reported per look-up.
-void BM_ParRang_SQLite(benchmark::State& e) {
+void BM_ParRang_SQLite1000(benchmark::State& e) {
   auto q = Rempli<TSqlite>(Permutation(e.range(0), 1));
   auto LRangs = Permutation(e.range(0), 3);
   sqlite3_stmt* s = q->Preparer("SELECT cle FROM t ORDER BY cle LIMIT 1 OFFSET ?");
   Recherches(e, 1000, [&](int64_t i) { benchmark::DoNotOptimize(TSqlite::Un(s, LRangs[size_t(i)])); });
   sqlite3_finalize(s);
 }
-BENCHMARK(BM_ParRang_SQLite)->RangeMultiplier(10)->Range(10'000, 1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParRang_SQLite1000)->RangeMultiplier(10)->Range(10'000, 1'000'000)->Unit(benchmark::kMillisecond);
 
 void BM_RangDeLArticle_Xi(benchmark::State& e) {
   auto x = Rempli<TNotre>(Permutation(e.range(0), 1));
@@ -273,14 +275,14 @@ void BM_RangDeLArticle_Vecteur(benchmark::State& e) {
 }
 BENCHMARK(BM_RangDeLArticle_Vecteur)->Apply(Tailles);
 
-void BM_RangDeLArticle_SQLite(benchmark::State& e) {
+void BM_RangDeLArticle_SQLite1000(benchmark::State& e) {
   auto q = Rempli<TSqlite>(Permutation(e.range(0), 1));
   auto LCles = Permutation(e.range(0), 4);
   sqlite3_stmt* s = q->Preparer("SELECT count(*) FROM t WHERE cle < ?");
   Recherches(e, 1000, [&](int64_t i) { benchmark::DoNotOptimize(TSqlite::Un(s, LCles[size_t(i)])); });
   sqlite3_finalize(s);
 }
-BENCHMARK(BM_RangDeLArticle_SQLite)->RangeMultiplier(10)->Range(10'000, 1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RangDeLArticle_SQLite1000)->RangeMultiplier(10)->Range(10'000, 1'000'000)->Unit(benchmark::kMillisecond);
 
 // --- Deleting a tenth of the records, at random, one by one
 
@@ -441,3 +443,5 @@ void BM_RetriChampTri_SQLite(benchmark::State& e) {
 BENCHMARK(BM_RetriChampTri_SQLite)->Apply(Tailles);
 
 }  // namespace
+
+ORVIK_BENCHMARK_MAIN_RATIOS({{"_Xi/", "_SQLite/"}, {"_Xi/", "_MapVecteur/"}, {"_Xi/", "_Map/"}, {"_Xi/", "_Vecteur/"}})

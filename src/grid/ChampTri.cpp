@@ -41,16 +41,15 @@ void TChampTri::MettreAJour() {
   }
   if (LEnOrdre) return;
   FOrdre = FXi->TrierNumeros(FOrdre, FComparaison, nullptr, false);
-  void* t = FXi->AllouerTampon(true);
-  {
-    const auto LRendre = SurEchec([&] { FXi->LibererTampon(t, true); });
-    for (size_t i = 0; i < FOrdre.size(); ++i) {
-      FXi->LireArticle(FOrdre[i], t);
-      FChampValeurTri->SetCardinal(t, uint32_t(i + 1));
-      FXi->Modifier(FOrdre[i], t);  // a veto leaves that article as it was
-    }
+  // The ranks that change, in one batch: the indexes on the field sort once (a veto leaves that article as it was).
+  std::vector<uint32_t> LNumeros, LRangs;
+  for (size_t i = 0; i < FOrdre.size(); ++i) {
+    const uint32_t LRang = uint32_t(i + 1);
+    if (FChampValeurTri->GetCardinal(FXi->GetContenu(FOrdre[i])) == LRang) continue;
+    LNumeros.push_back(FOrdre[i]);
+    LRangs.push_back(LRang);
   }
-  FXi->LibererTampon(t, true);
+  FXi->ModifierCardinauxEnLot(FChampValeurTri, LNumeros, LRangs);
 }
 
 // --- TChampTriAvecParente

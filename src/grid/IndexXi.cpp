@@ -307,6 +307,70 @@ void TIndexComparaison_::Rattraper() {
   if (LVerifier && n > 0) Verifier();
 }
 
+void TIndexComparaison_::Reconstruire(std::span<const uint32_t> ADabord) {
+  const std::vector<uint32_t> LTous = FXi->GetNumerosArticles();
+  const uint32_t LBase = FXi->GetBase();
+  std::vector<uint8_t> LVus(LTous.empty() ? 0 : size_t(LTous.back() - LBase), 0);
+  std::vector<uint32_t> LNumeros;
+  LNumeros.reserve(LTous.size());
+  auto Prendre = [&](uint32_t n) {
+    const size_t p = size_t(n - LBase - 1);
+    if (n <= LBase || p >= LVus.size() || LVus[p]) return;
+    LVus[p] = 1;
+    if (const void* c = FXi->GetContenu(n); c && Indexable(c)) LNumeros.push_back(n);
+  };
+  for (uint32_t n : ADabord) Prendre(n);
+  for (uint32_t n : LTous) Prendre(n);
+  TMergeSort<uint32_t>::Sort(LNumeros, [this](uint32_t a, uint32_t b) { return ComparerOrdre(a, b); });
+  FEnAttente->Clear();
+  FArbre->Clear();
+  for (uint32_t v : LNumeros) FArbre->InsererPosition(v, FArbre->FindLastRefForInsert());
+  if (VerificationDemandee()) Verifier();
+}
+
+bool TIndexComparaison_::LitChamp(const TInfoChamp* AChamp) const {
+  if (FModeVariable) return true;  // a mode procedure may read anything
+  auto Recouvre = [AChamp](int32_t AOffset, int32_t ATaille) {
+    return AOffset < AChamp->FOffset + std::max(AChamp->FSize, 1) && AChamp->FOffset < AOffset + std::max(ATaille, 1);
+  };
+  if (FObjetMode && Recouvre(FObjetMode->FOffset, 1)) return true;
+  if (!FComparateurContenu) return false;
+  if (FChampsTri.empty()) return true;  // a comparator of its own: the fields it reads are unknown
+  for (const TInfoChamp* c : FChampsTri)
+    if (!c || c == AChamp || Recouvre(c->FOffset, c->FSize)) return true;
+  return false;
+}
+
+bool TIndexComparaison_::PrendModificationEnLot(const TInfoChamp* AChamp) const {
+  if (!LitChamp(AChamp)) return true;
+  if (FModeStandard) return FModeConstant != modeUnique;
+  return FObjetMode && FObjetMode->FModes[0] != modeUnique && FObjetMode->FModes[1] != modeUnique;
+}
+
+void TIndexComparaison_::AvantModificationEnLot(const TInfoChamp* AChamp, std::span<const uint32_t> ANumeros) {
+  FReconstruireApresLot = false;
+  if (!LitChamp(AChamp)) return;
+  // Past a sixteenth of the entries, one sort of everything costs less than as many moves.
+  const size_t LEntrees = size_t(FArbre->GetCount()) + size_t(FEnAttente->GetCount());
+  if (ANumeros.size() * 16 >= LEntrees) {
+    FReconstruireApresLot = true;
+    return;
+  }
+  // Out of the tree while the records still give their places; back through the pending set.
+  SurSuppression(ANumeros);
+}
+
+void TIndexComparaison_::ApresModificationEnLot(const TInfoChamp* AChamp, std::span<const uint32_t> ANumeros) {
+  if (!LitChamp(AChamp)) return;
+  if (FReconstruireApresLot) {
+    FReconstruireApresLot = false;
+    Reconstruire(ANumeros);
+    return;
+  }
+  for (uint32_t n : ANumeros)
+    if (const void* c = FXi->GetContenu(n); c && Indexable(c)) FEnAttente->Add(n);
+}
+
 // --- Notifications
 
 bool TIndexComparaison_::AvantAjout(uint32_t ANumero, const void* AContenu) {

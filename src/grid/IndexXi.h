@@ -152,6 +152,10 @@ class TIndexComparaison_ : public TIndexXi {
   void AnnulerTransaction(TEtatHook AEtat) override;
   void ValiderTransaction(TEtatHook AEtat) override;
   bool RendreCleUnique(void* AContenu) override;
+  // Taken when the index cannot refuse an entry (no unique mode) or does not read the field.
+  bool PrendModificationEnLot(const TInfoChamp* AChamp) const override;
+  void AvantModificationEnLot(const TInfoChamp* AChamp, std::span<const uint32_t> ANumeros) override;
+  void ApresModificationEnLot(const TInfoChamp* AChamp, std::span<const uint32_t> ANumeros) override;
 
   const std::vector<TInfoChamp*>& GetChampsTri() const noexcept { return FChampsTri; }
   // The order check of the option "verifindexes"; raises Exception with its message.
@@ -189,6 +193,8 @@ class TIndexComparaison_ : public TIndexXi {
   bool FApresDernier = false;
   int64_t FVersionModification = -1;
   std::unique_ptr<BTreeSet> FEnAttente;
+  // The batch of modifications in progress rebuilds the tree once written.
+  bool FReconstruireApresLot = false;
 
   TypeModeIndexation FModeConstant = modeNonUnique;  // the mode of the standard procedures
 
@@ -203,6 +209,12 @@ class TIndexComparaison_ : public TIndexXi {
   LeafNodeRef ChercherBorne(const void* ACle, int32_t ANiveau) const;
   LeafNodeRef ChercherUnique(const void* AContenu) const;
   void Rattraper();
+  // Whether the order or the modes may read the field.
+  bool LitChamp(const TInfoChamp* AChamp) const;
+  bool Indexable(const void* AContenu) const { return FModeStandard || Mode(AContenu) != modeNonIndexe; }
+  // Every indexable live article into an emptied tree, the numbers of ADabord first (given in an order
+  // close to the index's, the sort then has little to do).
+  void Reconstruire(std::span<const uint32_t> ADabord);
   void InsererParRecherche(uint32_t ANumero);
   void RetirerDeLArbre(uint32_t ANumero);
 };

@@ -87,6 +87,9 @@ void THookXi::SurSuppression(std::span<const uint32_t>) {}
 void THookXi::ApresSuppression(std::span<const uint32_t>) {}
 void THookXi::SurVidage() {}
 bool THookXi::RendreCleUnique(void*) { return false; }
+bool THookXi::PrendModificationEnLot(const TInfoChamp*) const { return false; }
+void THookXi::AvantModificationEnLot(const TInfoChamp*, std::span<const uint32_t>) {}
+void THookXi::ApresModificationEnLot(const TInfoChamp*, std::span<const uint32_t>) {}
 
 // --- EExceptionArticleInexistant
 
@@ -328,19 +331,61 @@ bool TCustomXi::Modifier(uint32_t ANumero, const void* AContenu) {
       return false;
     }
   OuvrirNiveauEnAttente();
-  if (FNiveauCourant && !FNiveauCourant->EstTouche(a)) {
-    TArticleXi_* b = FAllocateurBackups->AllouerArticle();
-    b->FMarque = a->FMarque;
-    b->FNumero = a->FNumero;
-    b->FSource = a;
-    FDescription.Copier(ContenuArticle(a), ContenuArticle(b));
-    a->FMarque = FNiveauCourant->FMarque + 2;
-    FNiveauCourant->FBackups.push_back(b);
-  }
+  SauvegarderAvantEcriture(a);
   FDescription.Copier(AContenu, ContenuArticle(a));
   for (THookXi* h : TCopieHooks(FHooks)) h->ApresModification(ANumero);
   FDernierStatut = CStatutFait;
   return true;
+}
+
+void TCustomXi::SauvegarderAvantEcriture(TArticleXi_* AArticle) {
+  if (!FNiveauCourant || FNiveauCourant->EstTouche(AArticle)) return;
+  TArticleXi_* b = FAllocateurBackups->AllouerArticle();
+  b->FMarque = AArticle->FMarque;
+  b->FNumero = AArticle->FNumero;
+  b->FSource = AArticle;
+  FDescription.Copier(ContenuArticle(AArticle), ContenuArticle(b));
+  AArticle->FMarque = FNiveauCourant->FMarque + 2;
+  FNiveauCourant->FBackups.push_back(b);
+}
+
+int32_t TCustomXi::ModifierCardinauxEnLot(const TInfoChamp* AChamp, std::span<const uint32_t> ANumeros,
+                                          std::span<const uint32_t> AValeurs) {
+  FHookVeto = nullptr;
+  FDernierStatut = CStatutFait;
+  const size_t n = std::min(ANumeros.size(), AValeurs.size());
+  if (n == 0 || !AChamp) return 0;
+  bool LEnLot = true;
+  for (const THookXi* h : FHooks) LEnLot = LEnLot && h->PrendModificationEnLot(AChamp);
+  for (size_t i = 0; LEnLot && i < n; ++i) LEnLot = Entree(ANumeros[i]) != nullptr;
+  if (!LEnLot) {
+    // Article by article, as the hooks expect.
+    int32_t LEcrits = 0;
+    void* t = AllouerTampon(true);
+    {
+      const auto LRendre = SurEchec([&] { LibererTampon(t, true); });
+      for (size_t i = 0; i < n; ++i) {
+        if (!LireArticle(ANumeros[i], t)) continue;
+        AChamp->SetCardinal(t, AValeurs[i]);
+        LEcrits += Modifier(ANumeros[i], t) ? 1 : 0;
+      }
+    }
+    LibererTampon(t, true);
+    return LEcrits;
+  }
+  const std::span<const uint32_t> LNumeros = ANumeros.first(n);
+  // The level opens first: what the hooks change before the writes belongs to it.
+  OuvrirNiveauEnAttente();
+  const TCopieHooks LHooks(FHooks);
+  for (THookXi* h : LHooks) h->AvantModificationEnLot(AChamp, LNumeros);
+  for (size_t i = 0; i < n; ++i) {
+    TArticleXi_* a = Entree(LNumeros[i]);
+    SauvegarderAvantEcriture(a);
+    AChamp->SetCardinal(ContenuArticle(a), AValeurs[i]);
+  }
+  for (THookXi* h : LHooks)
+    if (EstEnregistre(FHooks, h)) h->ApresModificationEnLot(AChamp, LNumeros);
+  return int32_t(n);
 }
 
 void TCustomXi::RetirerDesCrees(TInfosTransaction* ANiveau, TArticleXi_* AArticle) {

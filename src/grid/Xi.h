@@ -145,6 +145,14 @@ class THookXi : public TObjetInterfacable {
   virtual void ValiderTransaction(TEtatHook AEtat) = 0;
   // Alters the record so that its key becomes unique.
   virtual bool RendreCleUnique(void* AContenu);
+  // A batch of writes of one field (TCustomXi::ModifierCardinauxEnLot). True when
+  // the hook takes such a batch whole: it then cannot veto it and hears of it
+  // through AvantModificationEnLot (records still as they were) and
+  // ApresModificationEnLot (all written). False, the default, makes the table
+  // write article by article through Modifier.
+  virtual bool PrendModificationEnLot(const TInfoChamp* AChamp) const;
+  virtual void AvantModificationEnLot(const TInfoChamp* AChamp, std::span<const uint32_t> ANumeros);
+  virtual void ApresModificationEnLot(const TInfoChamp* AChamp, std::span<const uint32_t> ANumeros);
 
   TCustomXi* GetXi() const noexcept { return FXi; }
 
@@ -197,6 +205,14 @@ class TCustomXi : public TObjetInterfacable {
   // The new number, 0 when a hook vetoed.
   virtual uint32_t Ajouter(const void* AContenu);
   virtual bool Modifier(uint32_t ANumero, const void* AContenu);
+  // Writes AValeurs[i] into the Cardinal field AChamp of the live article
+  // ANumeros[i] (numbers given once). When every hook takes the batch whole
+  // (THookXi::PrendModificationEnLot) the records are written in place and each
+  // hook hears of the batch once; otherwise article by article through
+  // Modifier, where a veto leaves that article as it was. Answers the number of
+  // articles written.
+  int32_t ModifierCardinauxEnLot(const TInfoChamp* AChamp, std::span<const uint32_t> ANumeros,
+                                 std::span<const uint32_t> AValeurs);
   // Writes a blank record.
   virtual void ContenuVide(void* AContenu);
   // The fields in order with TInfoChamp::CheckValue; only the first ALimite when 0 < ALimite <= their count.
@@ -326,6 +342,8 @@ class TCustomXi : public TObjetInterfacable {
 
   // Keeps a hook just made, registers it and tells it so.
   void GarderHook(TPossedePartage<THookXi> AHook);
+  // Saves the record of a live article in the open level before its first write there.
+  void SauvegarderAvantEcriture(TArticleXi_* AArticle);
   TArticleXi_* NouvelArticle(uint32_t ANumero, const void* AContenu);
   // Releases a deleted article through a level: at once outside levels or when
   // the level created it, else kept in the level's deleted list.

@@ -81,6 +81,9 @@ void THookXiModification::Signaler(std::span<const uint32_t> ANumeros, int32_t A
 
 void THookXiModification::ApresAjout(uint32_t ANumero) { Signaler({&ANumero, 1}, CModificationAjout); }
 void THookXiModification::ApresModification(uint32_t ANumero) { Signaler({&ANumero, 1}, CModificationModification); }
+void THookXiModification::ApresModificationEnLot(const TInfoChamp*, std::span<const uint32_t> ANumeros) {
+  Signaler(ANumeros, CModificationModification);
+}
 void THookXiModification::ApresSuppression(std::span<const uint32_t> ANumeros) {
   Signaler(ANumeros, CModificationSuppression);
 }

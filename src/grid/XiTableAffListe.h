@@ -129,6 +129,9 @@ class THookXiModification : public THookXi {
   THookXiModification(TCustomXi* AXi, IInterfaceurListe* AInterfaceur) : THookXi(AXi), FInterfaceur(AInterfaceur) {}
   void ApresAjout(uint32_t ANumero) override;
   void ApresModification(uint32_t ANumero) override;
+  // A batch is told once, with all its numbers.
+  bool PrendModificationEnLot(const TInfoChamp*) const override { return true; }
+  void ApresModificationEnLot(const TInfoChamp* AChamp, std::span<const uint32_t> ANumeros) override;
   void ApresSuppression(std::span<const uint32_t> ANumeros) override;
   void SurVidage() override;
   TEtatHook DebutTransaction() override { return nullptr; }
