@@ -2,9 +2,8 @@
 // value index) beside absl::btree_map<uint32_t, String>, at 10^3 to 10^6
 // entries: insertion of keys in ascending order (how the screens fill them, from
 // a table walked in number order), insertion in random order, and look-ups (half
-// present). The arrays grow by half their length, so the ascending insertion is
-// linear; a random insertion still shifts the sorted index (the mapping's index
-// is a sorted array, not a tree).
+// present). The array of associations grows by half its length and the sorted
+// index is cut in blocks, so an insertion in any order moves one block.
 #include <benchmark/benchmark.h>
 
 #include <absl/container/btree_map.h>
@@ -88,11 +87,7 @@ void BM_Recherche(benchmark::State& AEtat) {
 
 ORVIK_BANC_MAPPING(BM_InsertionCroissante, 1000000);
 ORVIK_BANC_MAPPING(BM_Recherche, 1000000);
-// Random order: each insertion shifts half the sorted index; 10^6 would move ~10^12 bytes.
-BENCHMARK_TEMPLATE(BM_InsertionAleatoire, TNotre)->Arg(1000);
-BENCHMARK_TEMPLATE(BM_InsertionAleatoire, TAbsl)->Arg(1000);
-BENCHMARK_TEMPLATE(BM_InsertionAleatoire, TNotre)->Arg(30000)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_InsertionAleatoire, TAbsl)->Arg(30000)->Unit(benchmark::kMillisecond);
+ORVIK_BANC_MAPPING(BM_InsertionAleatoire, 1000000);
 
 }  // namespace
 

@@ -13,9 +13,9 @@ int32_t TOrdreStringListeCardinal::Valeurs(const TypeListe<uint32_t>& a, const T
 
 void MappingStringListeCardinal::AddTo(const String& ACle, uint32_t AValeur) {
   bool LTrouve;
-  int32_t p = ChercherCle(ACle, LTrouve);
+  TPlace p = ChercherCle(ACle, LTrouve);
   if (LTrouve) {
-    TypeListe<uint32_t> LListe = Assocs[IndexParCle[p]].Valeur;
+    TypeListe<uint32_t> LListe = Assocs[SlotCle(p)].Valeur;
     LListe.Append(AValeur);
     Remplacer(p, LListe);
   } else {
@@ -27,9 +27,9 @@ void MappingStringListeCardinal::AddTo(const String& ACle, uint32_t AValeur) {
 
 bool MappingStringListeCardinal::RemoveOf(const String& ACle, uint32_t AValeur) {
   bool LTrouve;
-  int32_t p = ChercherCle(ACle, LTrouve);
+  TPlace p = ChercherCle(ACle, LTrouve);
   if (!LTrouve) return false;
-  TypeListe<uint32_t> LListe = Assocs[IndexParCle[p]].Valeur;
+  TypeListe<uint32_t> LListe = Assocs[SlotCle(p)].Valeur;
   if (LListe.RemoveOnce(AValeur) < 0) return false;
   if (LListe.IsEmpty())
     DelKey(ACle);

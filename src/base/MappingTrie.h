@@ -1,22 +1,28 @@
 // TMappingTrie<K, V, TOrdre>: the sorted key-value mapping with value semantics
 // behind MappingCardinalString and MappingStringListeCardinal.
 //
-// Associations live in an array where they never move once written; freed
-// slots (`Trous`) are reused, most recently freed first. `IndexParCle` lists
-// the slots in key order (key, then value); `IndexParValeur`, kept only with
-// `AvecLookupInverse`, lists them in value order (value, then key). Copies of a
-// mapping share these arrays until one of them writes; an iterator keeps the
-// arrays of the moment it was made, so later writes do not disturb it.
+// Associations live in an array of blocks (TableauParBlocs.h) where they never
+// move once past the first block; freed slots (`Trous`) are reused, most
+// recently freed first. `IndexParCle` lists the slots in key order;
+// `IndexParValeur`, kept only with `AvecLookupInverse`, lists them in value
+// order (value, then key). Both indexes are cut in blocks (IndexParBlocs.h): an
+// insertion in any order moves one block, not half the mapping. Copies of a
+// mapping share the array and the indexes until one of them writes; an
+// iterator keeps those of the moment it was made, so later writes do not
+// disturb it.
 // TOrdre gives the two orders: `Cles(a, b)` and `Valeurs(a, b)`, -1/0/+1.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <utility>
 #include <vector>
 
+#include "IndexParBlocs.h"
 #include "TableauDyn.h"
+#include "TableauParBlocs.h"
 
 template <class K, class V>
 struct TypeAssociation {
@@ -28,6 +34,7 @@ template <class K, class V, class TOrdre>
 class TMappingTrie {
  public:
   using TAssoc = TypeAssociation<K, V>;
+  using TPlace = TIndexParBlocs::TPlace;
   // The arrays grow by half their length (at least this much): an insertion costs a constant on average.
   static constexpr int32_t CCroissance = 10;
   static int32_t LongueurApres(int32_t ALongueur) noexcept { return ALongueur + std::max(CCroissance, ALongueur / 2); }
@@ -39,23 +46,31 @@ class TMappingTrie {
         : FAssocs(AMapping.Assocs),
           FIndex(ATriParValeur && AMapping.AvecLookupInverse ? AMapping.IndexParValeur : AMapping.IndexParCle),
           FReverse(AReverse),
-          FIndexCourant(AReverse ? AMapping.NbAssocsIndexees : -1),
-          FLimIndex(AReverse ? 0 : AMapping.NbAssocsIndexees - 1) {}
+          FReste(AMapping.NbAssocsIndexees) {
+      if (FIndex) FPlace = AReverse ? FIndex->Fin() : FIndex->Premiere();
+    }
 
     bool MoveNext() noexcept {
-      if (FIndexCourant == FLimIndex) return false;
-      FIndexCourant += FReverse ? -1 : 1;
+      if (FReste == 0) return false;
+      if (FReverse) {
+        FIndex->Precedente(FPlace);
+      } else if (FCommence) {
+        FIndex->Suivante(FPlace);
+      }
+      FCommence = true;
+      --FReste;
       return true;
     }
 
    protected:
-    const TAssoc& AssocCourante() const noexcept { return FAssocs[FIndex[FIndexCourant]]; }
+    const TAssoc& AssocCourante() const noexcept { return FAssocs[(*FIndex)[FPlace]]; }
 
-    TTableauDyn<TAssoc> FAssocs;
-    TTableauDyn<int32_t> FIndex;
+    TTableauParBlocs<TAssoc> FAssocs;
+    std::shared_ptr<const TIndexParBlocs> FIndex;
     bool FReverse;
-    int32_t FIndexCourant;
-    int32_t FLimIndex;
+    bool FCommence = false;
+    int32_t FReste;
+    TPlace FPlace;
   };
 
   // For range-for over an iterator (the iterator is its own enumerator).
@@ -97,13 +112,15 @@ class TMappingTrie {
     AvecLookupInverse = AAvecLookupInverse;
     Clear();
   }
-  // Empties; the arrays keep their capacity.
+  // Empties; the array keeps its capacity.
   void Clear() {
     for (int32_t i = 0; i < NbAssocs; ++i) {
       Assocs.Unique();
       Assocs[i] = TAssoc();
     }
     NbAssocs = NbAssocsIndexees = 0;
+    IndexParCle.reset();
+    IndexParValeur.reset();
   }
   void Assign(const TMappingTrie& ASource) { *this = ASource; }
 
@@ -117,8 +134,8 @@ class TMappingTrie {
   // Position of the key in key order, or -1.
   int32_t IndexOf(const K& ACle) const {
     bool LTrouve;
-    int32_t p = ChercherCle(ACle, LTrouve);
-    return LTrouve ? p : -1;
+    TPlace p = ChercherCle(ACle, LTrouve);
+    return LTrouve ? IndexParCle->Position(p) : -1;
   }
   // The value, or an empty value when the key is absent.
   V GetValue(const K& ACle) const {
@@ -128,8 +145,8 @@ class TMappingTrie {
   }
   bool TryGetValue(const K& ACle, V& AValeur) const {
     bool LTrouve;
-    int32_t p = ChercherCle(ACle, LTrouve);
-    AValeur = LTrouve ? Assocs[IndexParCle[p]].Valeur : V();
+    TPlace p = ChercherCle(ACle, LTrouve);
+    AValeur = LTrouve ? Assocs[SlotCle(p)].Valeur : V();
     return LTrouve;
   }
   bool HasValue(const V& AValeur) const {
@@ -138,16 +155,19 @@ class TMappingTrie {
       ChercherValeur(AValeur, nullptr, LTrouve);
       return LTrouve;
     }
-    for (int32_t i = 0; i < NbAssocsIndexees; ++i)
-      if (TOrdre::Valeurs(Assocs[IndexParCle[i]].Valeur, AValeur) == 0) return true;
+    for (const V& v : Values())
+      if (TOrdre::Valeurs(v, AValeur) == 0) return true;
     return false;
   }
-  const K& KeyOfIndex(int32_t AIndex) const { return Assocs[IndexParCle[AIndex]].Cle; }
-  const V& ValueOfIndex(int32_t AIndex) const { return Assocs[IndexParCle[AIndex]].Valeur; }
+  const K& KeyOfIndex(int32_t AIndex) const { return Assocs[SlotCle(IndexParCle->PlaceDe(AIndex))].Cle; }
+  const V& ValueOfIndex(int32_t AIndex) const { return Assocs[SlotCle(IndexParCle->PlaceDe(AIndex))].Valeur; }
   // The associations in key order.
   std::vector<TAssoc> GetItems() const {
     std::vector<TAssoc> r;
-    for (int32_t i = 0; i < NbAssocsIndexees; ++i) r.push_back(Assocs[IndexParCle[i]]);
+    r.reserve(size_t(NbAssocsIndexees));
+    if (!IndexParCle) return r;
+    for (TPlace p = IndexParCle->Premiere(); !IndexParCle->EstFin(p); IndexParCle->Suivante(p))
+      r.push_back(Assocs[SlotCle(p)]);
     return r;
   }
 
@@ -161,7 +181,7 @@ class TMappingTrie {
   // Replaces the value of a present key, or inserts the key.
   void SetValue(const K& ACle, const V& AValeur) {
     bool LTrouve;
-    int32_t p = ChercherCle(ACle, LTrouve);
+    TPlace p = ChercherCle(ACle, LTrouve);
     if (LTrouve)
       Remplacer(p, AValeur);
     else
@@ -170,11 +190,11 @@ class TMappingTrie {
   // Removes the key; its slot becomes reusable. False when absent.
   bool DelKey(const K& ACle) {
     bool LTrouve;
-    int32_t p = ChercherCle(ACle, LTrouve);
+    TPlace p = ChercherCle(ACle, LTrouve);
     if (!LTrouve) return false;
-    int32_t s = IndexParCle[p];
-    if (AvecLookupInverse) RetirerDeIndex(IndexParValeur, PositionDansIndexValeur(s));
-    RetirerDeIndex(IndexParCle, p);
+    const int32_t s = SlotCle(p);
+    if (AvecLookupInverse) Propre(IndexParValeur).Retirer(PlaceDansIndexValeur(s));
+    Propre(IndexParCle).Retirer(p);
     --NbAssocsIndexees;
     Assocs.Unique();
     Assocs[s] = TAssoc();
@@ -185,87 +205,57 @@ class TMappingTrie {
     return true;
   }
 
-  // The arrays and counts, as we lay them out.
-  TTableauDyn<TAssoc> Assocs;
+  // The array of associations, the free slots, the indexes (nil while empty) and the counts.
+  TTableauParBlocs<TAssoc> Assocs;
   TTableauDyn<int32_t> Trous;
-  TTableauDyn<int32_t> IndexParCle;
-  TTableauDyn<int32_t> IndexParValeur;
+  std::shared_ptr<TIndexParBlocs> IndexParCle;
+  std::shared_ptr<TIndexParBlocs> IndexParValeur;
   int32_t NbAssocs = 0;
   int32_t NbAssocsIndexees = 0;
   bool AvecLookupInverse = false;
 
  protected:
-  // Binary search by key (leftmost match), or the insertion position.
-  int32_t ChercherCle(const K& ACle, bool& ATrouve) const {
-    int32_t lo = 0, hi = NbAssocsIndexees - 1;
+  int32_t SlotCle(TPlace p) const noexcept { return (*IndexParCle)[p]; }
+
+  // An index this mapping alone holds (copied when a copy or an iterator shares it).
+  static TIndexParBlocs& Propre(std::shared_ptr<TIndexParBlocs>& AIndex) {
+    if (!AIndex)
+      AIndex = std::make_shared<TIndexParBlocs>();
+    else if (AIndex.use_count() > 1)
+      AIndex = std::make_shared<TIndexParBlocs>(*AIndex);
+    return *AIndex;
+  }
+
+  // The place of the key, or where it goes.
+  TPlace ChercherCle(const K& ACle, bool& ATrouve) const {
     ATrouve = false;
-    while (lo <= hi) {
-      int32_t m = (lo + hi) / 2;
-      int32_t c = TOrdre::Cles(Assocs[IndexParCle[m]].Cle, ACle);
-      if (c < 0) {
-        lo = m + 1;
-      } else {
-        if (c == 0) ATrouve = true;
-        hi = m - 1;
-      }
-    }
-    return lo;
+    if (!IndexParCle) return {};
+    const TTableauParBlocs<TAssoc>& a = Assocs;
+    TPlace p = IndexParCle->PremiereNonAvant([&](int32_t s) { return TOrdre::Cles(a[s].Cle, ACle) < 0; });
+    ATrouve = !IndexParCle->EstFin(p) && TOrdre::Cles(a[(*IndexParCle)[p]].Cle, ACle) == 0;
+    return p;
   }
-  // Search by (key, value) in the key index.
-  int32_t ChercherCleValeur(const K& ACle, const V& AValeur) const {
-    int32_t lo = 0, hi = NbAssocsIndexees - 1;
-    while (lo <= hi) {
-      int32_t m = (lo + hi) / 2;
-      const TAssoc& a = Assocs[IndexParCle[m]];
-      int32_t c = TOrdre::Cles(a.Cle, ACle);
-      if (c == 0) c = TOrdre::Valeurs(a.Valeur, AValeur);
-      if (c < 0)
-        lo = m + 1;
-      else
-        hi = m - 1;
-    }
-    return lo;
-  }
-  // Search by (value, key) in the value index; without a key, the leftmost equal value.
-  int32_t ChercherValeur(const V& AValeur, const K* ACle, bool& ATrouve) const {
-    int32_t lo = 0, hi = NbAssocsIndexees - 1;
+  // By (value, key) in the value index; without a key, the first equal value.
+  TPlace ChercherValeur(const V& AValeur, const K* ACle, bool& ATrouve) const {
     ATrouve = false;
-    while (lo <= hi) {
-      int32_t m = (lo + hi) / 2;
-      const TAssoc& a = Assocs[IndexParValeur[m]];
-      int32_t c = TOrdre::Valeurs(a.Valeur, AValeur);
-      if (c == 0 && ACle) c = TOrdre::Cles(a.Cle, *ACle);
-      if (c < 0) {
-        lo = m + 1;
-      } else {
-        if (c == 0) ATrouve = true;
-        hi = m - 1;
-      }
-    }
-    return lo;
+    if (!IndexParValeur) return {};
+    const TTableauParBlocs<TAssoc>& a = Assocs;
+    auto Comparer = [&](int32_t s) {
+      int32_t c = TOrdre::Valeurs(a[s].Valeur, AValeur);
+      if (c == 0 && ACle) c = TOrdre::Cles(a[s].Cle, *ACle);
+      return c;
+    };
+    TPlace p = IndexParValeur->PremiereNonAvant([&](int32_t s) { return Comparer(s) < 0; });
+    ATrouve = !IndexParValeur->EstFin(p) && Comparer((*IndexParValeur)[p]) == 0;
+    return p;
   }
-  int32_t PositionDansIndexValeur(int32_t ASlot) const {
+  TPlace PlaceDansIndexValeur(int32_t ASlot) const {
     bool LTrouve;
     return ChercherValeur(Assocs[ASlot].Valeur, &Assocs[ASlot].Cle, LTrouve);
   }
 
-  static void InsererDansIndex(TTableauDyn<int32_t>& AIndex, int32_t ANb, int32_t APos, int32_t ASlot) {
-    if (ANb == AIndex.Longueur())
-      AIndex.Redimensionner(LongueurApres(ANb));
-    else
-      AIndex.Unique();
-    int32_t* d = AIndex.Donnees();
-    std::copy_backward(d + APos, d + ANb, d + ANb + 1);
-    d[APos] = ASlot;
-  }
-  void RetirerDeIndex(TTableauDyn<int32_t>& AIndex, int32_t APos) {
-    AIndex.Unique();
-    int32_t* d = AIndex.Donnees();
-    if (APos + 1 < NbAssocsIndexees) std::copy(d + APos + 1, d + NbAssocsIndexees, d + APos);
-  }
-
-  // A new association at key position APos.
-  void Ajouter(int32_t APos, const K& ACle, const V& AValeur) {
+  // A new association at key place APlace.
+  void Ajouter(TPlace APlace, const K& ACle, const V& AValeur) {
     int32_t s;
     int32_t LNbTrous = NbAssocs - NbAssocsIndexees;
     if (LNbTrous > 0) {
@@ -278,32 +268,22 @@ class TMappingTrie {
     Assocs[s].Cle = ACle;
     Assocs[s].Valeur = AValeur;
     if (AvecLookupInverse) {
-      bool LTrouve;
-      int32_t v = ChercherValeur(AValeur, &ACle, LTrouve);
-      InsererDansIndex(IndexParValeur, NbAssocsIndexees, v, s);
+      TPlace v = PlaceDansIndexValeur(s);
+      Propre(IndexParValeur).Inserer(v, s);
     }
-    InsererDansIndex(IndexParCle, NbAssocsIndexees, APos, s);
+    Propre(IndexParCle).Inserer(APlace, s);
     ++NbAssocsIndexees;
   }
 
-  // A new value for the association at key position APos.
-  void Remplacer(int32_t APos, const V& AValeur) {
-    int32_t s = IndexParCle[APos];
-    if (AvecLookupInverse) {
-      // Out of both indexes, back in at the places the new value gives.
-      const K LCle = Assocs[s].Cle;
-      int32_t LPosValeur = PositionDansIndexValeur(s);
-      RetirerDeIndex(IndexParValeur, LPosValeur);
-      RetirerDeIndex(IndexParCle, APos);
-      --NbAssocsIndexees;
-      int32_t LPosCle = ChercherCleValeur(LCle, AValeur);
-      bool LTrouve;
-      int32_t LNouvellePosValeur = ChercherValeur(AValeur, &LCle, LTrouve);
-      InsererDansIndex(IndexParValeur, NbAssocsIndexees, LNouvellePosValeur, s);
-      InsererDansIndex(IndexParCle, NbAssocsIndexees, LPosCle, s);
-      ++NbAssocsIndexees;
-    }
+  // A new value for the association at key place APlace: its key keeps its place, its value moves.
+  void Remplacer(TPlace APlace, const V& AValeur) {
+    const int32_t s = SlotCle(APlace);
+    if (AvecLookupInverse) Propre(IndexParValeur).Retirer(PlaceDansIndexValeur(s));
     Assocs.Unique();
     Assocs[s].Valeur = AValeur;
+    if (AvecLookupInverse) {
+      TPlace v = PlaceDansIndexValeur(s);
+      Propre(IndexParValeur).Inserer(v, s);
+    }
   }
 };

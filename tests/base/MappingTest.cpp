@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <vector>
@@ -76,9 +77,9 @@ TEST(MappingCardinalString, ArraysGrowGeometrically) {
   int32_t LLongueur = 0;
   for (uint32_t i = 0; i < 10000; ++i) {
     M.SetValue(i, u"v"_s);
-    if (M.IndexParCle.Longueur() != LLongueur) {
+    if (M.Assocs.Longueur() != LLongueur) {
       ++LCroissances;
-      LLongueur = M.IndexParCle.Longueur();
+      LLongueur = M.Assocs.Longueur();
     }
   }
   EXPECT_EQ(M.Count(), 10000);
@@ -130,6 +131,67 @@ TEST(MappingCardinalString, RandomOperationsAgreeWithStdMap) {
   VC LAttendu;
   for (auto& [v, k] : LParValeur) LAttendu.push_back(k);
   EXPECT_EQ(Tout(M.Keys(true)), LAttendu);
+}
+
+// Enough keys in random order for the indexes to span many blocks that split,
+// thin out and join: every order, position and snapshot agrees with std::map.
+TEST(MappingCardinalString, ManyKeysInRandomOrderAgreeWithStdMap) {
+  std::mt19937 LGen(11);
+  MappingCardinalString M(true);
+  std::map<uint32_t, String> LOracle;
+  auto Verifier = [&](const char* AEtape) {
+    SCOPED_TRACE(AEtape);
+    VC LCles;
+    for (auto& [k, v] : LOracle) LCles.push_back(k);
+    ASSERT_EQ(M.Count(), int32_t(LCles.size()));
+    EXPECT_EQ(Tout(M.Keys()), LCles);
+    EXPECT_EQ(Tout(M.Keys(false, true)), VC(LCles.rbegin(), LCles.rend()));
+    for (size_t i = 0; i < LCles.size(); i += 7) {
+      ASSERT_EQ(M.KeyOfIndex(int32_t(i)), LCles[i]);
+      ASSERT_EQ(M.IndexOf(LCles[i]), int32_t(i));
+      ASSERT_EQ(M.ValueOfIndex(int32_t(i)), LOracle[LCles[i]]);
+    }
+    std::vector<std::pair<String, uint32_t>> LParValeur;
+    LParValeur.reserve(LOracle.size());
+    for (auto& [k, v] : LOracle) LParValeur.emplace_back(v, k);
+    std::sort(LParValeur.begin(), LParValeur.end());
+    VC LAttendu;
+    for (auto& [v, k] : LParValeur) LAttendu.push_back(k);
+    EXPECT_EQ(Tout(M.Keys(true)), LAttendu);
+    EXPECT_EQ(Tout(M.Keys(true, true)), VC(LAttendu.rbegin(), LAttendu.rend()));
+  };
+  for (int i = 0; i < 6000; ++i) {
+    uint32_t k = LGen() % 20000;
+    String v(1, char16_t(u'a' + LGen() % 26));
+    M.SetValue(k, v);
+    LOracle[k] = v;
+  }
+  Verifier("insertions");
+  // A snapshot and a copy keep their state through the changes below.
+  auto LInstantane = M.Keys();
+  const VC LClesAvant = Tout(M.Keys());
+  const MappingCardinalString LCopie = M;
+  for (int i = 0; i < 9000; ++i) {
+    uint32_t k = LGen() % 20000;
+    if (LGen() % 4 == 0) {
+      String v(1, char16_t(u'a' + LGen() % 26));
+      M.SetValue(k, v);
+      LOracle[k] = v;
+    } else {
+      ASSERT_EQ(M.DelKey(k), LOracle.erase(k) == 1);
+    }
+  }
+  Verifier("suppressions");
+  EXPECT_EQ(Tout(LInstantane), LClesAvant);
+  EXPECT_EQ(Tout(LCopie.Keys()), LClesAvant);
+  while (!LOracle.empty()) {
+    M.DelKey(LOracle.begin()->first);
+    LOracle.erase(LOracle.begin());
+  }
+  Verifier("vide");
+  M.SetValue(3, u"x"_s);
+  LOracle[3] = u"x"_s;
+  Verifier("de nouveau");
 }
 
 TEST(MappingStringListeCardinal, AddToAppendsAndKeysFollowOrdinalOrder) {

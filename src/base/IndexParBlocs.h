@@ -1,0 +1,207 @@
+// TIndexParBlocs: a sequence of 32-bit entries kept in a caller's order, cut in
+// blocks of at most CMax entries, so that an insertion or a removal moves the
+// entries of one block only (and, when a block splits, merges or empties, the
+// short list of blocks). Places are (block, index) pairs; positions from 0 are
+// computed from block starts that are brought up to date only when a position
+// is asked for, so a run of insertions costs no pass over the blocks.
+//
+// The order is the caller's: a search takes a predicate that says whether an
+// entry sorts before the key, and the entries are compared through it only.
+//
+//   TIndexParBlocs I;
+//   auto p = I.PremiereNonAvant([&](int32_t e) { return e < 42; });
+//   I.Inserer(p, 42);
+//   I.Position(p);   // 0
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+class TIndexParBlocs {
+ public:
+  static constexpr int32_t CMax = 256;
+
+  // A place: the entry at Indice of block Bloc, or the end when Bloc is the block count.
+  struct TPlace {
+    int32_t Bloc = 0;
+    int32_t Indice = 0;
+  };
+
+  TIndexParBlocs() = default;
+  TIndexParBlocs(const TIndexParBlocs& AAutre) : FTaille(AAutre.FTaille) {
+    FBlocs.reserve(AAutre.FBlocs.size());
+    for (const auto& b : AAutre.FBlocs) FBlocs.push_back(std::make_unique<TBloc>(*b));
+    FDerniers = AAutre.FDerniers;
+    FDebuts.assign(FBlocs.size(), 0);
+  }
+  TIndexParBlocs& operator=(const TIndexParBlocs&) = delete;
+
+  int32_t Taille() const noexcept { return FTaille; }
+  int32_t NombreBlocs() const noexcept { return int32_t(FBlocs.size()); }
+  void Vider() noexcept {
+    FBlocs.clear();
+    FDerniers.clear();
+    FDebuts.clear();
+    FValides = 0;
+    FTaille = 0;
+  }
+
+  int32_t operator[](TPlace p) const noexcept { return FBlocs[size_t(p.Bloc)]->Entrees[p.Indice]; }
+  int32_t& operator[](TPlace p) noexcept { return FBlocs[size_t(p.Bloc)]->Entrees[p.Indice]; }
+  TPlace Fin() const noexcept { return {int32_t(FBlocs.size()), 0}; }
+  bool EstFin(TPlace p) const noexcept { return p.Bloc >= int32_t(FBlocs.size()); }
+  TPlace Premiere() const noexcept { return {0, 0}; }
+
+  void Suivante(TPlace& p) const noexcept {
+    if (++p.Indice >= FBlocs[size_t(p.Bloc)]->N) p = {p.Bloc + 1, 0};
+  }
+  // The place before p (p is not the first).
+  void Precedente(TPlace& p) const noexcept {
+    if (EstFin(p) || p.Indice == 0) {
+      --p.Bloc;
+      p.Indice = FBlocs[size_t(p.Bloc)]->N - 1;
+    } else {
+      --p.Indice;
+    }
+  }
+
+  // The first place whose entry does not sort before the key (AAvant(e): e sorts before it).
+  template <class F>
+  TPlace PremiereNonAvant(F&& AAvant) const {
+    int32_t lo = 0, hi = int32_t(FBlocs.size());
+    while (lo < hi) {
+      const int32_t m = (lo + hi) >> 1;
+      if (AAvant(FDerniers[size_t(m)]))
+        lo = m + 1;
+      else
+        hi = m;
+    }
+    if (lo == int32_t(FBlocs.size())) return Fin();
+    const TBloc& b = *FBlocs[size_t(lo)];
+    int32_t i = 0, j = b.N - 1;  // the last entry does not sort before the key
+    while (i < j) {
+      const int32_t m = (i + j) >> 1;
+      if (AAvant(b.Entrees[m]))
+        i = m + 1;
+      else
+        j = m;
+    }
+    return {lo, i};
+  }
+
+  // The position (from 0) of a place; the size for the end.
+  int32_t Position(TPlace p) const {
+    if (EstFin(p)) return FTaille;
+    Actualiser(p.Bloc + 1);
+    return FDebuts[size_t(p.Bloc)] + p.Indice;
+  }
+  // The place of a position from 0 to the size.
+  TPlace PlaceDe(int32_t APosition) const {
+    if (APosition >= FTaille) return Fin();
+    Actualiser(int32_t(FBlocs.size()));
+    const auto it = std::upper_bound(FDebuts.begin(), FDebuts.end(), APosition);
+    const int32_t b = int32_t(it - FDebuts.begin()) - 1;
+    return {b, APosition - FDebuts[size_t(b)]};
+  }
+
+  // Inserts before the place (at the end for Fin()); answers the entry's place.
+  TPlace Inserer(TPlace p, int32_t AEntree) {
+    if (FBlocs.empty()) {
+      NouveauBloc(0);
+      p = {0, 0};
+    } else if (EstFin(p)) {
+      p = {int32_t(FBlocs.size()) - 1, FBlocs.back()->N};
+    }
+    if (FBlocs[size_t(p.Bloc)]->N == CMax) {
+      if (p.Indice == CMax) {
+        // After the last entry of a full block (entries coming in order): a new block, the full one stays full.
+        NouveauBloc(size_t(p.Bloc) + 1);
+        p = {p.Bloc + 1, 0};
+      } else {
+        // Split in halves; the new block follows.
+        TBloc& b = *FBlocs[size_t(p.Bloc)];
+        TBloc& n = NouveauBloc(size_t(p.Bloc) + 1);
+        const int32_t LGarde = CMax / 2;
+        n.N = b.N - LGarde;
+        std::memcpy(n.Entrees, b.Entrees + LGarde, size_t(n.N) * sizeof(int32_t));
+        b.N = LGarde;
+        FDerniers[size_t(p.Bloc)] = b.Entrees[LGarde - 1];
+        FDerniers[size_t(p.Bloc) + 1] = n.Entrees[n.N - 1];
+        if (p.Indice > LGarde) p = {p.Bloc + 1, p.Indice - LGarde};
+      }
+    }
+    TBloc& b = *FBlocs[size_t(p.Bloc)];
+    std::memmove(b.Entrees + p.Indice + 1, b.Entrees + p.Indice, size_t(b.N - p.Indice) * sizeof(int32_t));
+    b.Entrees[p.Indice] = AEntree;
+    ++b.N;
+    FDerniers[size_t(p.Bloc)] = b.Entrees[b.N - 1];
+    ++FTaille;
+    FValides = std::min(FValides, p.Bloc + 1);
+    return p;
+  }
+
+  void Retirer(TPlace p) {
+    TBloc& b = *FBlocs[size_t(p.Bloc)];
+    std::memmove(b.Entrees + p.Indice, b.Entrees + p.Indice + 1, size_t(b.N - p.Indice - 1) * sizeof(int32_t));
+    --b.N;
+    --FTaille;
+    FValides = std::min(FValides, p.Bloc + 1);
+    if (b.N > 0) FDerniers[size_t(p.Bloc)] = b.Entrees[b.N - 1];
+    if (b.N >= CMax / 8) return;
+    // A thin block joins a neighbour when both fit in three quarters of a block, or goes when empty.
+    const size_t i = size_t(p.Bloc);
+    if (b.N == 0) {
+      RetirerBloc(i);
+    } else if (i + 1 < FBlocs.size() && b.N + FBlocs[i + 1]->N <= CMax * 3 / 4) {
+      Joindre(i);
+    } else if (i > 0 && b.N + FBlocs[i - 1]->N <= CMax * 3 / 4) {
+      Joindre(i - 1);
+    }
+  }
+
+ private:
+  struct TBloc {
+    int32_t N = 0;
+    int32_t Entrees[CMax];
+  };
+  std::vector<std::unique_ptr<TBloc>> FBlocs;
+  std::vector<int32_t> FDerniers;  // the last entry of each block, for the search among blocks
+  // The position of each block's first entry, right for the first FValides blocks.
+  mutable std::vector<int32_t> FDebuts;
+  mutable int32_t FValides = 0;
+  int32_t FTaille = 0;
+
+  void Actualiser(int32_t AJusqua) const noexcept {
+    if (FValides >= AJusqua) return;
+    int32_t i = std::max(FValides, 1);
+    if (FValides == 0 && !FDebuts.empty()) FDebuts[0] = 0;
+    for (; i < AJusqua; ++i) FDebuts[size_t(i)] = FDebuts[size_t(i - 1)] + FBlocs[size_t(i - 1)]->N;
+    FValides = AJusqua;
+  }
+  TBloc& NouveauBloc(size_t i) {
+    FBlocs.insert(FBlocs.begin() + std::ptrdiff_t(i), std::make_unique<TBloc>());
+    FDerniers.insert(FDerniers.begin() + std::ptrdiff_t(i), 0);
+    FDebuts.insert(FDebuts.begin() + std::ptrdiff_t(i), 0);
+    FValides = std::min(FValides, int32_t(i));
+    return *FBlocs[i];
+  }
+  void RetirerBloc(size_t i) {
+    FBlocs.erase(FBlocs.begin() + std::ptrdiff_t(i));
+    FDerniers.erase(FDerniers.begin() + std::ptrdiff_t(i));
+    FDebuts.erase(FDebuts.begin() + std::ptrdiff_t(i));
+    FValides = std::min(FValides, int32_t(i));
+  }
+  // Block i + 1 appended to block i.
+  void Joindre(size_t i) {
+    TBloc& a = *FBlocs[i];
+    const TBloc& b = *FBlocs[i + 1];
+    std::memcpy(a.Entrees + a.N, b.Entrees, size_t(b.N) * sizeof(int32_t));
+    a.N += b.N;
+    FDerniers[i] = a.Entrees[a.N - 1];
+    RetirerBloc(i + 1);
+    FValides = std::min(FValides, int32_t(i) + 1);
+  }
+};
