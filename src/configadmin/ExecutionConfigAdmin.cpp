@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 
@@ -37,9 +38,12 @@ TypeIssueConfigAdmin Issue(StringView AAction, bool AReussi, String AMessage) {
   return TypeIssueConfigAdmin{String(AAction), AReussi, std::move(AMessage)};
 }
 
-TypeIssueConfigAdmin AccorderDossier(const String& ADossier, const String& ADossierProduit) {
+TypeIssueConfigAdmin AccorderDossier(const String& ADossier, const String& ADossierProduit,
+                                     const volatile std::sig_atomic_t* AArret) {
   try {
-    const int32_t LCode = AccorderAccesDossierProduit(ADossier, ADossierProduit);
+    const int32_t LCode = AccorderAccesDossierProduit(ADossier, ADossierProduit, AArret);
+    if (LCode == EINTR && AArret && *AArret)
+      return Issue(CActionDossierConfig, false, Format(ChargerRessource(SAccordInterrompu), {ADossier}));
     if (LCode != 0)
       return Issue(CActionDossierConfig, false,
                    Format(ChargerRessource(SEchecDroitsDossier),
@@ -144,7 +148,8 @@ bool ExecutableProduitDeConfiance(const String& AChemin, const std::vector<Strin
   return r;
 }
 
-int32_t AccorderAccesDossierProduit(const String& ADossier, const String& ADossierProduit) {
+int32_t AccorderAccesDossierProduit(const String& ADossier, const String& ADossierProduit,
+                                    const volatile std::sig_atomic_t* AArret) {
   const String LDossier = SansSeparateurFinal(ADossier);
   if (ADossierProduit.empty() || LDossier != SansSeparateurFinal(ADossierProduit))
     throw Exception(Format(ChargerRessource(SDossierNonProduit), {ADossier}));
@@ -153,7 +158,7 @@ int32_t AccorderAccesDossierProduit(const String& ADossier, const String& ADossi
     const int e = errno;
     throw Exception(Format(ChargerRessource(SDossierProduitNonSur), {ADossier, TexteErreurWindows(e)}));
   }
-  const int32_t r = AccorderAccesUtilisateursDescripteur(d, true);
+  const int32_t r = AccorderAccesUtilisateursDescripteur(d, true, AArret);
   close(d);
   return r;
 }
@@ -169,6 +174,11 @@ std::vector<TypeIssueConfigAdmin> ExecuterConfigAdmin(const TypeParamConfigAdmin
                                                       const TypeOutilsExecutionConfigAdmin& AOutils) {
   std::vector<TypeIssueConfigAdmin> r;
   const auto Faire = [&](StringView AAction, const std::function<TypeIssueConfigAdmin()>& AFaire) {
+    // Stopped: what is left is not begun, and each item says so.
+    if (AOutils.Arret && *AOutils.Arret) {
+      r.push_back(Issue(AAction, false, Format(ChargerRessource(SActionNonFaite), {String(AAction)})));
+      return;
+    }
     try {
       r.push_back(AFaire());
     } catch (const Exception& e) {
@@ -177,7 +187,8 @@ std::vector<TypeIssueConfigAdmin> ExecuterConfigAdmin(const TypeParamConfigAdmin
     }
   };
   if (!AParam.DossierConfig.empty())
-    Faire(CActionDossierConfig, [&] { return AccorderDossier(AParam.DossierConfig, AOutils.DossierProduit); });
+    Faire(CActionDossierConfig,
+          [&] { return AccorderDossier(AParam.DossierConfig, AOutils.DossierProduit, AOutils.Arret); });
   // The machine's HTTP client settings are not written on this system: the outcome says so.
   if (AParam.ChangerConfigHttpSysteme)
     Faire(CActionConfigHttpSysteme,

@@ -12,8 +12,14 @@
 //   list of names) in the product's installed program folders, owned by root
 //   and writable by no one else, as is every folder above it;
 // - a service is deleted, started or stopped only when it is the maker's.
+//
+// A stop asked while the work runs (the helper's SIGTERM) is taken at safe
+// points: the grant ends between two entries, every entry granted whole or not
+// at all; a service's installation runs to its own end, its unit written and
+// enabled or removed again; the items not begun are not done. Each says so.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -42,6 +48,12 @@ inline constexpr TChaineRessource SServiceInstalle{
 inline constexpr TChaineRessource SServiceDesinstalle{u"Le service Windows %s a bien été désinstallé."};
 inline constexpr TChaineRessource SOperationImpossible{u"L'opération sur le service %s n'a pas pu être effectuée !"};
 inline constexpr TChaineRessource SActionServiceInconnue{u"Action inconnue sur le service %s."};
+inline constexpr TChaineRessource SAccordInterrompu{
+    u"La modification des droits sur le dossier \"%s\" a été interrompue (arrêt demandé) : une partie seulement "
+    u"de son contenu est ouverte aux utilisateurs du programme."};
+inline constexpr TChaineRessource SActionNonFaite{
+    u"L'administration des paramètres de la machine a été interrompue (arrêt demandé) : l'action %s n'a pas été "
+    u"faite."};
 
 // The product's data folder: the machine's common data folder (or its override) and the maker's name.
 String DossierDonneesProduit();
@@ -56,7 +68,9 @@ bool ExecutableProduitDeConfiance(const String& AChemin, const std::vector<Strin
 // opened part by part without a link through root's folders (made when missing): 0 or an errno.
 // Raises with SDossierNonProduit for any other folder, SDossierProduitNonSur for a folder that is
 // not as installed.
-int32_t AccorderAccesDossierProduit(const String& ADossier, const String& ADossierProduit);
+// AArret: as the walk's (I_DroitsWindows.h), EINTR once it is set.
+int32_t AccorderAccesDossierProduit(const String& ADossier, const String& ADossierProduit,
+                                    const volatile std::sig_atomic_t* AArret = nullptr);
 
 // What the work acts through (the machine's by default; tests give their own).
 struct TypeOutilsExecutionConfigAdmin {
@@ -66,11 +80,13 @@ struct TypeOutilsExecutionConfigAdmin {
   std::string FichierConfigHttp;
   // The wait of the services' state changes (nil: blocking).
   TRef<IAttente> Attente;
+  // Set (by a signal handler) when the work must stop (nil: never).
+  const volatile std::sig_atomic_t* Arret = nullptr;
 };
 TypeOutilsExecutionConfigAdmin OutilsExecutionConfigAdminSysteme();
 
 // Does each item the settings ask, in order (folder rights, the machine's HTTP client settings, the
-// URL reservation, the service action), each checked as above; one outcome per item asked. Never
-// raises but for the grave exceptions.
+// URL reservation, the service action), each checked as above; one outcome per item asked (a failure
+// saying so for those a stop left undone). Never raises but for the grave exceptions.
 std::vector<TypeIssueConfigAdmin> ExecuterConfigAdmin(const TypeParamConfigAdminWindows& AParam,
                                                       const TypeOutilsExecutionConfigAdmin& AOutils);

@@ -51,6 +51,7 @@ struct TParcoursAccord {
   gid_t Groupe;
   bool Forcer;
   dev_t Peripherique;
+  const volatile std::sig_atomic_t* Arret;
   uint64_t Entrees = 0;
 };
 
@@ -104,6 +105,10 @@ int AccorderContenu(int ADossier, TParcoursAccord& p, int AProfondeur) {
     }
     const std::string_view LNom = e->d_name;
     if (LNom == "." || LNom == "..") continue;
+    if (p.Arret && *p.Arret) {
+      LErreur = EINTR;
+      break;
+    }
     if (++p.Entrees > CEntreesMaxAccord) {
       LErreur = EFBIG;
       break;
@@ -154,13 +159,13 @@ bool EstDossierSurDuChemin(const struct stat& st) {
 
 }  // namespace
 
-int32_t AccorderAccesUtilisateursDescripteur(int AFd, bool AForcer) {
+int32_t AccorderAccesUtilisateursDescripteur(int AFd, bool AForcer, const volatile std::sig_atomic_t* AArret) {
   gid_t LGroupe = 0;
   if (!GidGroupeUtilisateursDedie(LGroupe)) return EINVAL;
   struct stat st {};
   if (fstat(AFd, &st) != 0) return errno;
   if (S_ISLNK(st.st_mode)) return ELOOP;
-  TParcoursAccord p{LGroupe, AForcer, st.st_dev};
+  TParcoursAccord p{LGroupe, AForcer, st.st_dev, AArret};
   return AccorderDescripteur(AFd, st, p, 0);
 }
 

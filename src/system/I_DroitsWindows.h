@@ -3,6 +3,7 @@
 // folder, and whether the caller is an administrator.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <string>
 
@@ -62,8 +63,10 @@ TRef<IDroitsWindows> CreerDroitsWindows(StringView ASddl, bool AHeritable);
 // what another file system mounted inside holds; at most 64 levels (ELOOP)
 // and a million entries (EFBIG).
 int32_t AccorderAccesUtilisateursWindows(StringView APath, bool AForcer);
-// The same grant from a descriptor of the file or folder (O_PATH or open).
-int32_t AccorderAccesUtilisateursDescripteur(int AFd, bool AForcer);
+// The same grant from a descriptor of the file or folder (O_PATH or open). AArret (a flag a signal
+// handler sets) is read before each entry: once set, the walk ends there with EINTR, every entry
+// before it granted whole (group, then mode) and every entry after it untouched.
+int32_t AccorderAccesUtilisateursDescripteur(int AFd, bool AForcer, const volatile std::sig_atomic_t* AArret = nullptr);
 
 // Opens an installed folder for the work of an administrator (an absolute path
 // written without "." or ".." parts, empty parts or final "/"): each part is

@@ -1,9 +1,10 @@
 // The elevated helper and the work of a settings text: the outcome lines, the helper run directly on
 // hostile texts (an operating system folder, a shell as a service), the console's launcher through a
-// stand-in of pkexec (what the user is shown, whatever the exit status), and the grant of the
-// product's own data folder.
+// stand-in of pkexec (what the user is shown, whatever the exit status; a stop in the middle of a grant),
+// and the grant of the product's own data folder.
 #include "configadmin/ExecutionConfigAdmin.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -166,6 +167,80 @@ TEST_F(LanceurAssistant, CeQueLAssistantRapporteSAfficheQuelQueSoitSonStatut) {
     EXPECT_EQ(Messages, LAttendus) << (c.Pkexec ? c.Pkexec : "sans pkexec");
   }
   EXPECT_EQ(Mode(LEtc + "/shadow"), 0600u);
+}
+
+// A stop (SIGTERM) reaching the helper in the middle of a grant: the walk ends between two entries
+// (each file granted whole or left as it was), the item after it is not begun, and the console shows
+// both as failures. The helper runs as root in a mount namespace of its own where the product's group
+// exists (a copy of /etc/group bound over it); the stand-in of pkexec sends the signal once the
+// folder itself is granted, the first thing the walk changes.
+TEST_F(LanceurAssistant, UnArretPendantLAccordSeVoitEtNeLaisseRienAMoitie) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: the folders must be root's, and a mount namespace";
+  if (::access("/usr/bin/unshare", X_OK) != 0) GTEST_SKIP() << "no unshare on this machine";
+  gid_t LGid = 60000;
+  while (getgrgid(LGid)) ++LGid;
+  {
+    std::ifstream LGroupes("/etc/group");
+    std::ofstream(FDossier + "/group") << LGroupes.rdbuf() << "orvik-tessaline:x:" << LGid << ":\n";
+  }
+  const std::string LRacine = FDossier + "/racine";
+  const std::string LProduit = LRacine + "/machine-data/OrvikTessaline";
+  std::filesystem::create_directories(LProduit);
+  chmod(LProduit.c_str(), 0700);
+  constexpr int CDossiers = 100, CFichiers = 300;
+  for (int d = 0; d < CDossiers; ++d) {
+    const std::string LSous = LProduit + "/d" + std::to_string(d);
+    mkdir(LSous.c_str(), 0700);
+    for (int f = 0; f < CFichiers; ++f) {
+      const std::string LFichier = LSous + "/f" + std::to_string(f);
+      const int fd = open(LFichier.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+      ASSERT_GE(fd, 0) << LFichier;
+      close(fd);
+    }
+  }
+  const char* LAncienneRacine = std::getenv("ORVIK_RACINE_DOSSIERS");
+  const std::string LAncienne = LAncienneRacine ? LAncienneRacine : "";
+  setenv("ORVIK_RACINE_DOSSIERS", LRacine.c_str(), 1);
+  Pkexec("unshare -m sh -c 'mount --bind \"$0\" /etc/group && exec \"$@\"' '" + FDossier +
+         "/group' \"$@\" &\n"
+         "p=$!\n"
+         "i=0\n"
+         "while [ $i -lt 20000 ] && [ \"$(stat -c %a '" +
+         LProduit +
+         "')\" != 2770 ]; do i=$((i+1)); done\n"
+         "kill -TERM $p\n"
+         "wait $p");
+  TypeParamConfigAdminWindows p;
+  p.DossierConfig = Utf8VersChaine(LProduit);
+  p.UrlAReserver = u"http://+:8080/essai/";
+  AfficherConfigAdminWindows(p);
+  if (LAncienneRacine)
+    setenv("ORVIK_RACINE_DOSSIERS", LAncienne.c_str(), 1);
+  else
+    unsetenv("ORVIK_RACINE_DOSSIERS");
+  const std::vector<String> LAttendus{
+      Format(u"La modification des droits sur le dossier \"%s\" a été interrompue (arrêt demandé) : une partie "
+             u"seulement de son contenu est ouverte aux utilisateurs du programme.",
+             p.DossierConfig),
+      u"L'administration des paramètres de la machine a été interrompue (arrêt demandé) : l'action UrlAReserver "
+      u"n'a pas été faite."_s};
+  EXPECT_EQ(Messages, LAttendus);
+  // Every file as it was or granted whole, and some still as they were: the walk stopped inside.
+  int LAccordes = 0, LIntacts = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(LProduit)) {
+    struct stat st {};
+    ASSERT_EQ(lstat(e.path().c_str(), &st), 0);
+    if (!S_ISREG(st.st_mode)) continue;
+    if (st.st_gid == LGid && (st.st_mode & 07777) == 0660)
+      ++LAccordes;
+    else if (st.st_gid == 0 && (st.st_mode & 07777) == 0600)
+      ++LIntacts;
+    else
+      ADD_FAILURE() << e.path() << " half granted: group " << st.st_gid << ", mode " << std::oct
+                    << (st.st_mode & 07777);
+  }
+  EXPECT_GT(LIntacts, 0) << "the walk ended before the stop";
+  EXPECT_EQ(LAccordes + LIntacts, CDossiers * CFichiers);
 }
 
 // The product's own data folder is granted (made when missing); the same folder reached through a
