@@ -7,9 +7,11 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -715,6 +717,8 @@ class TBudget {
     FOctetsEnAttente %= COctetsParPas;
     Pas(n);
   }
+  // The deadline, on TickCountCourant's clock.
+  int64_t Fin() const { return FFin; }
   // The deadline and the interruption, now.
   void Controler() const {
     if (FLimites.Interruption && FLimites.Interruption->load(std::memory_order_relaxed))
@@ -817,6 +821,57 @@ bool AdresseIpv4(const std::string& ATexte, uint32_t& AAdresse) {
   if (inet_pton(AF_INET, ATexte.c_str(), &a) != 1) return false;
   AAdresse = ntohl(a.s_addr);
   return true;
+}
+
+// The system's look-ups run on the C library's own threads (getaddrinfo_a) and can be cancelled only
+// until one of them has begun: a look-up given up while under way keeps its request until the library
+// is done with it. The requests live in a fixed table of the process; a slot given up is taken again
+// once its look-up has ended. At most CRecherchesSystemeMax at once, given up ones included: beyond,
+// a name does not resolve.
+constexpr size_t CRecherchesSystemeMax = 64;
+constexpr int64_t CTrancheRechercheSystemeMs = 20;
+
+struct TRechercheSysteme {
+  enum class TypeEtat : uint8_t { eLibre, eEnCours, eAbandonnee };
+  gaicb Requete{};
+  addrinfo Indice{};
+  char Nom[NI_MAXHOST] = {};
+  TypeEtat Etat = TypeEtat::eLibre;
+};
+
+std::mutex GVerrouRecherchesSysteme;
+std::array<TRechercheSysteme, CRecherchesSystemeMax> GRecherchesSysteme;
+
+// Under the lock: the slot emptied, its answer freed.
+void ViderRechercheSysteme(TRechercheSysteme& r) {
+  if (r.Requete.ar_result) freeaddrinfo(r.Requete.ar_result);
+  r = TRechercheSysteme{};
+}
+
+TRechercheSysteme* PrendreRechercheSysteme() {
+  std::lock_guard LVerrou(GVerrouRecherchesSysteme);
+  TRechercheSysteme* LLibre = nullptr;
+  for (TRechercheSysteme& r : GRecherchesSysteme) {
+    if (r.Etat == TRechercheSysteme::TypeEtat::eAbandonnee && gai_error(&r.Requete) != EAI_INPROGRESS)
+      ViderRechercheSysteme(r);
+    if (!LLibre && r.Etat == TRechercheSysteme::TypeEtat::eLibre) LLibre = &r;
+  }
+  if (LLibre) LLibre->Etat = TRechercheSysteme::TypeEtat::eEnCours;
+  return LLibre;
+}
+
+void RendreRechercheSysteme(TRechercheSysteme* r) {
+  std::lock_guard LVerrou(GVerrouRecherchesSysteme);
+  ViderRechercheSysteme(*r);
+}
+
+// Cancelled when the library has not begun it, else left to the library until it ends.
+void AbandonnerRechercheSysteme(TRechercheSysteme* r) {
+  std::lock_guard LVerrou(GVerrouRecherchesSysteme);
+  if (gai_cancel(&r->Requete) == EAI_NOTCANCELED)
+    r->Etat = TRechercheSysteme::TypeEtat::eAbandonnee;
+  else
+    ViderRechercheSysteme(*r);
 }
 
 std::string AdresseLocaleParDefaut() {
@@ -1138,8 +1193,11 @@ class TEvaluateur {
     if (AdresseIpv4(AHote, LIp)) return AHote;
     if (++FRecherches > FLimites.RecherchesNomsMax) Erreur("trop de recherches de noms");
     FBudget.Controler();
-    const String r =
-        FResolveur ? FResolveur(Utf8VersChaine(AHote)) : ResoudreNomAutoProxySysteme(Utf8VersChaine(AHote));
+    const String r = FResolveur
+                         ? FResolveur(Utf8VersChaine(AHote))
+                         : ResoudreNomAutoProxySysteme(Utf8VersChaine(AHote), FBudget.Fin(), FLimites.Interruption);
+    // A look-up given up at the deadline or the interruption ends the evaluation, which says why.
+    FBudget.Controler();
     return ChaineVersUtf8(r);
   }
 
@@ -1184,16 +1242,42 @@ class TEvaluateur {
 
 }  // namespace
 
-String ResoudreNomAutoProxySysteme(StringView ANom) {
-  addrinfo LIndice{};
-  LIndice.ai_family = AF_INET;
-  LIndice.ai_socktype = SOCK_STREAM;
-  addrinfo* LListe = nullptr;
-  if (getaddrinfo(ChaineVersUtf8(ANom).c_str(), nullptr, &LIndice, &LListe) != 0 || !LListe) return {};
-  char t[INET_ADDRSTRLEN] = {};
-  inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(LListe->ai_addr)->sin_addr, t, sizeof t);
-  freeaddrinfo(LListe);
-  return Utf8VersChaine(t);
+String ResoudreNomAutoProxySysteme(StringView ANom, int64_t AEcheance, const std::atomic<bool>* AInterruption) {
+  const std::string LNom = ChaineVersUtf8(ANom);
+  if (LNom.empty() || LNom.size() >= sizeof(TRechercheSysteme::Nom)) return {};
+  TRechercheSysteme* r = PrendreRechercheSysteme();
+  if (!r) return {};
+  std::memcpy(r->Nom, LNom.c_str(), LNom.size() + 1);
+  r->Indice.ai_family = AF_INET;
+  r->Indice.ai_socktype = SOCK_STREAM;
+  r->Requete.ar_name = r->Nom;
+  r->Requete.ar_request = &r->Indice;
+  gaicb* LListe[] = {&r->Requete};
+  if (getaddrinfo_a(GAI_NOWAIT, LListe, 1, nullptr) != 0) {
+    RendreRechercheSysteme(r);
+    return {};
+  }
+  for (;;) {
+    if (gai_error(&r->Requete) != EAI_INPROGRESS) {
+      String LAdresse;
+      const addrinfo* a = r->Requete.ar_result;
+      if (gai_error(&r->Requete) == 0 && a && a->ai_family == AF_INET) {
+        char t[INET_ADDRSTRLEN] = {};
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(a->ai_addr)->sin_addr, t, sizeof t);
+        LAdresse = Utf8VersChaine(t);
+      }
+      RendreRechercheSysteme(r);
+      return LAdresse;
+    }
+    // Past the deadline as the evaluation's budget counts it (strictly after its last millisecond).
+    const int64_t LReste = AEcheance - TickCountCourant();
+    if (LReste < 0 || (AInterruption && AInterruption->load(std::memory_order_relaxed))) break;
+    const int64_t LAttente = std::clamp<int64_t>(LReste, 1, CTrancheRechercheSystemeMs);
+    const timespec LDuree{static_cast<time_t>(LAttente / 1000), static_cast<long>(LAttente % 1000) * 1'000'000};
+    gai_suspend(LListe, 1, &LDuree);  // its end, the slice's, or a signal
+  }
+  AbandonnerRechercheSysteme(r);
+  return {};
 }
 
 TypeResultatScriptAutoProxy EvaluerScriptAutoProxy(StringView AScript, StringView AUrl, StringView AHote,

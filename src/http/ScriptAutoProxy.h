@@ -27,7 +27,10 @@
 // thread; both are checked every 1024 steps and before each name look-up.
 // The evaluation is a pure function of the script, the address and the
 // resolver given: it runs on the caller's thread and never blocks but in the
-// resolver.
+// resolver. The system's resolver is waited for within the same deadline and
+// interruption (checked every 20 ms): a look-up under way is given up then, so
+// a name server that never answers holds the evaluation no longer than its
+// deadline or its interruption.
 //
 //   TypeResultatScriptAutoProxy r = EvaluerScriptAutoProxy(LScript, u"http://a.b/c", u"a.b", {});
 //   r.Succes;   // evaluated; r.Reponse "PROXY p:3128; DIRECT", r.Proxies "p:3128"
@@ -60,8 +63,10 @@ struct TypeResultatScriptAutoProxy {
 
 // A host name's IPv4 address in dotted form; empty when it does not resolve.
 using TResolveurNomsAutoProxy = std::function<String(StringView ANom)>;
-// The resolver of the system (getaddrinfo, IPv4).
-String ResoudreNomAutoProxySysteme(StringView ANom);
+// The resolver of the system (getaddrinfo, IPv4), waited for until AEcheance (TickCountCourant's clock)
+// or until *AInterruption is set: a look-up not ended then is given up (the name does not resolve).
+String ResoudreNomAutoProxySysteme(StringView ANom, int64_t AEcheance = INT64_MAX,
+                                   const std::atomic<bool>* AInterruption = nullptr);
 
 // AResolveur: nil for the C library's resolver; AAdresseLocale: what myIpAddress answers (empty: the first IPv4
 // address of the machine's interfaces that is not a loopback one, else "127.0.0.1").

@@ -1,10 +1,23 @@
 #include "http/AutoProxy.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 #include "PairsHttp.h"
+#include "ProcessusEssai.h"
 #include "http/ExceptionWinhttp.h"
 #include "platform/ReserveThreads.h"
 
@@ -112,6 +125,109 @@ TEST(AutoProxy, LArretInterromptLEvaluation) {
   e.Thread.AttendreFin();
   EXPECT_FALSE(t->GetSucces());
   EXPECT_NE(t->GetTraces().find(u"évaluation interrompue"), String::npos) << ChaineVersUtf8(t->GetTraces());
+}
+
+// The test again in a user, mount and network namespace of its own, where the system's resolver asks a
+// name server of the test's on loopback (ORVIK_ESSAI_DNS_MUET names the resolver configuration bound
+// over /etc/resolv.conf there); what it printed when it failed.
+constexpr const char* CVariableDnsMuet = "ORVIK_ESSAI_DNS_MUET";
+
+std::string RelancerDansUnEspaceDeNoms(const std::string& ATest, const std::string& AConfiguration) {
+  std::vector<std::string> LEnvironnement = EnvironnementSans({CVariableDnsMuet});
+  LEnvironnement.push_back(std::string(CVariableDnsMuet) + "=" + AConfiguration);
+  char LSoi[4096] = {};
+  if (::readlink("/proc/self/exe", LSoi, sizeof LSoi - 1) <= 0) return "no /proc/self/exe";
+  int LSortie = -1;
+  const pid_t p = LancerProcessusEssai(
+      {"/usr/bin/unshare", "--user", "--map-root-user", "--mount", "--net", LSoi, "--gtest_filter=" + ATest},
+      LEnvironnement, LSortie);
+  if (p < 0) return "not started";
+  std::string LTexte;
+  char b[4096];
+  for (ssize_t n; (n = ::read(LSortie, b, sizeof b)) > 0;) LTexte.append(b, static_cast<size_t>(n));
+  ::close(LSortie);
+  const int LStatut = ArreterProcessusEssai(p, 0, 120000);
+  return WIFEXITED(LStatut) && WEXITSTATUS(LStatut) == 0 ? std::string() : LTexte;
+}
+
+// Inside: the configuration bound, the loopback up, a UDP socket on port 53 that takes the questions and
+// never answers (the test polls it to know a look-up is under way); -1 when refused.
+int PreparerDnsMuet(const char* AConfiguration) {
+  if (::mount(AConfiguration, "/etc/resolv.conf", nullptr, MS_BIND, nullptr) != 0) return -1;
+  const int c = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  ifreq r{};
+  std::snprintf(r.ifr_name, IFNAMSIZ, "lo");
+  const bool LOk = c >= 0 && ::ioctl(c, SIOCGIFFLAGS, &r) == 0 &&
+                   (r.ifr_flags = static_cast<short>(r.ifr_flags | IFF_UP), ::ioctl(c, SIOCSIFFLAGS, &r) == 0);
+  if (c >= 0) ::close(c);
+  if (!LOk) return -1;
+  const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(53);
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (s < 0 || ::bind(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
+    if (s >= 0) ::close(s);
+    return -1;
+  }
+  return s;
+}
+
+// Whether a question reached the mute server within 20 s; the ones there are read (never answered).
+bool QuestionRecue(int ASocket) {
+  pollfd p{ASocket, POLLIN, 0};
+  if (::poll(&p, 1, 20000) != 1) return false;
+  char b[512];
+  while (::recv(ASocket, b, sizeof b, MSG_DONTWAIT) > 0) {
+  }
+  return true;
+}
+
+// A name server that never answers, as the system's resolver meets it (its own time-out set to 30 s):
+// the evaluation asking for a name ends at its deadline, and the keeper's stop ends an evaluation
+// without deadline whose look-up is under way, each long before the resolver would have given up.
+TEST(AutoProxy, UnServeurDeNomsMuetNeRetientNiLEvaluationNiLArret) {
+  const char* LConfiguration = std::getenv(CVariableDnsMuet);
+  if (!LConfiguration) {
+    if (::access("/usr/bin/unshare", X_OK) != 0) GTEST_SKIP() << "no unshare on this machine";
+    TDossier d;
+    const std::string LFichier = d.Chemin + "/resolv.conf";
+    std::ofstream(LFichier) << "nameserver 127.0.0.1\noptions timeout:30 attempts:1\n";
+    const ::testing::TestInfo* i = ::testing::UnitTest::GetInstance()->current_test_info();
+    EXPECT_EQ(RelancerDansUnEspaceDeNoms(std::string(i->test_suite_name()) + "." + i->name(), LFichier), "");
+    return;
+  }
+  const int LDns = PreparerDnsMuet(LConfiguration);
+  if (LDns < 0) GTEST_SKIP() << "namespace refused: " << std::strerror(errno);
+  using namespace std::chrono;
+  const auto LDebut = steady_clock::now();
+  const TypeResultatScriptAutoProxy r = EvaluerScriptAutoProxy(
+      u"function FindProxyForURL(url, host) { return dnsResolve('muet.test') ? 'DIRECT' : 'PROXY p:1'; }",
+      u"http://a.test/", u"a.test", TypeLimitesScriptAutoProxy{});
+  const auto LDuree = steady_clock::now() - LDebut;
+  EXPECT_FALSE(r.Succes);
+  EXPECT_EQ(r.Erreur, u"délai d'évaluation dépassé (1000 ms)");
+  EXPECT_TRUE(QuestionRecue(LDns)) << "the look-up never reached the name server";
+  EXPECT_LT(LDuree, seconds(10)) << duration_cast<milliseconds>(LDuree).count() << " ms";
+
+  TEssaiAutoProxy e;
+  TypeLimitesScriptAutoProxy LSansFin;
+  LSansFin.DelaiMaxMs = INT64_MAX / 2;
+  e.Thread.DefinirLimitesScriptAutoProxy(LSansFin);
+  TServeurHttp* s = nullptr;
+  const String LScript =
+      e.Script(s, "function FindProxyForURL(url, host) { return isResolvable('muet.test') ? 'DIRECT' : 'PROXY p:1'; }");
+  TRef<TTraitementAutoProxy> t = TTraitementAutoProxy::Creer(e.Attente.Get(), &e.Thread, LScript, u"http://a.test/");
+  e.Thread.AjouterTraitement(static_cast<ITraitementAutoProxy*>(t.Get()));
+  ASSERT_TRUE(QuestionRecue(LDns)) << "the look-up never reached the name server";
+  const auto LArret = steady_clock::now();
+  e.Thread.DemanderArret();
+  e.Thread.AttendreFin();
+  const auto LDureeArret = steady_clock::now() - LArret;
+  EXPECT_FALSE(t->GetSucces());
+  EXPECT_NE(t->GetTraces().find(u"évaluation interrompue"), String::npos) << ChaineVersUtf8(t->GetTraces());
+  EXPECT_LT(LDureeArret, seconds(10)) << duration_cast<milliseconds>(LDureeArret).count() << " ms";
+  ::close(LDns);
 }
 
 // The script is kept by its address while its answer says it is fresh, and the proxies of an address
