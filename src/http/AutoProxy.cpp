@@ -6,10 +6,18 @@
 #include <netinet/in.h>
 #include <resolv.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "ClientHttp.h"
 #include "UrlHttp.h"
@@ -100,9 +108,8 @@ String DetecterParDns() {
 }
 
 // The process's caches: a script by its address while the freshness its answer gave lasts
-// (Cache-Control max-age, at most a day; nothing kept without it, or with no-store or no-cache), and
-// the proxies a script gave for an address for CDureeReponseMs. Each holds CEntreesCacheMax entries
-// at most.
+// (FraicheurScriptAutoProxyMs), and the proxies a script gave for an address for CDureeReponseMs. Each
+// holds CEntreesCacheMax entries at most.
 constexpr int64_t CDureeReponseMs = 30'000;
 constexpr int64_t CFraicheurMaxSecondes = 86'400;
 constexpr size_t CEntreesCacheMax = 64;
@@ -140,25 +147,94 @@ void EcrireCache(std::map<TCle, TEntreeCache>& ACache, const TCle& ACle, const S
   ACache[ACle] = {ATexte, LMaintenant + ADureeMs};
 }
 
-// The freshness of an answer in ms from its headers: Cache-Control's max-age, 0 without it or with
-// no-store or no-cache.
-int64_t FraicheurReponseMs(StringView AEntetes) {
-  int64_t LSecondes = 0;
-  for (const String& LLigne : DecouperChaine(String(AEntetes), u"\r\n")) {
-    const size_t p = LLigne.find(u':');
-    if (p == String::npos || MinusculesInvariant(Trim(StringView(LLigne).substr(0, p))) != u"cache-control") continue;
-    for (const String& LDirective : DecouperChaine(MinusculesInvariant(LLigne.substr(p + 1)), u",")) {
-      const String d = Trim(LDirective);
-      if (d == u"no-store" || d == u"no-cache") return 0;
-      if (d.starts_with(u"max-age=")) {
-        int64_t n = 0;
-        if (!TryTexteEnEntier64(StringView(d).substr(8), n) || n < 0) return 0;
-        LSecondes = std::min(n, CFraicheurMaxSecondes);
-      }
+// An HTTP date (the IMF form "Sun, 06 Nov 1994 08:49:37 GMT", RFC 850's "Sunday, 06-Nov-94 08:49:37
+// GMT" or asctime's "Sun Nov  6 08:49:37 1994") in seconds since 1970; false for anything else.
+bool LireDateHttp(std::string_view ATexte, int64_t& ASecondes) {
+  static constexpr std::string_view CMois[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                               "jul", "aug", "sep", "oct", "nov", "dec"};
+  std::vector<std::string> LJetons;
+  std::string LJeton;
+  for (const char c : std::string(ATexte) + " ") {
+    if (c == ' ' || c == ',' || c == '-' || c == '\t') {
+      if (!LJeton.empty()) LJetons.push_back(std::exchange(LJeton, {}));
+    } else {
+      LJeton += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
   }
-  return LSecondes * 1000;
+  int LMois = -1, h = -1, m = -1, sec = -1;
+  std::vector<int> LNombres;
+  for (const std::string& j : LJetons) {
+    if (j.find(':') != std::string::npos) {
+      char LFin = 0;
+      if (h >= 0 || std::sscanf(j.c_str(), "%2d:%2d:%2d%c", &h, &m, &sec, &LFin) != 3) return false;
+    } else if (std::all_of(j.begin(), j.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      if (j.size() > 4 || LNombres.size() == 2) return false;
+      LNombres.push_back(std::stoi(j));
+    } else if (const auto* i = std::find(std::begin(CMois), std::end(CMois), j); i != std::end(CMois)) {
+      if (LMois >= 0) return false;
+      LMois = static_cast<int>(i - std::begin(CMois));
+    }
+  }
+  if (LMois < 0 || h < 0 || LNombres.size() != 2) return false;
+  int LAnnee = LNombres[1];
+  if (LAnnee < 100) LAnnee += LAnnee < 70 ? 2000 : 1900;
+  if (LNombres[0] < 1 || LNombres[0] > 31 || h > 23 || m > 59 || sec > 60 || LAnnee < 1970 || LAnnee > 9999)
+    return false;
+  std::tm t{};
+  t.tm_year = LAnnee - 1900;
+  t.tm_mon = LMois;
+  t.tm_mday = LNombres[0];
+  t.tm_hour = h;
+  t.tm_min = m;
+  t.tm_sec = sec;
+  ASecondes = static_cast<int64_t>(timegm(&t));
+  return true;
 }
+
+}  // namespace
+
+int64_t FraicheurScriptAutoProxyMs(StringView AEntetes, int64_t AMaintenant) {
+  std::optional<int64_t> LMaxAge, LExpire, LDate;
+  int64_t LAge = 0;
+  bool LExpireIllisible = false;
+  for (const String& LLigne : DecouperChaine(String(AEntetes), u"\r\n")) {
+    const size_t p = LLigne.find(u':');
+    if (p == String::npos) continue;
+    const String LNom = MinusculesInvariant(Trim(StringView(LLigne).substr(0, p)));
+    const String LValeur = Trim(StringView(LLigne).substr(p + 1));
+    if (LNom == u"cache-control") {
+      for (const String& LDirective : DecouperChaine(MinusculesInvariant(LValeur), u",")) {
+        const String d = Trim(LDirective);
+        if (d == u"no-store" || d == u"no-cache") return 0;
+        if (d.starts_with(u"max-age=")) {
+          int64_t n = 0;
+          if (!TryTexteEnEntier64(StringView(d).substr(8), n) || n < 0) return 0;
+          LMaxAge = LMaxAge ? std::min(*LMaxAge, n) : n;
+        }
+      }
+    } else if (LNom == u"expires") {
+      int64_t t = 0;
+      if (LireDateHttp(ChaineVersUtf8(LValeur), t))
+        LExpire = t;
+      else
+        LExpireIllisible = true;  // "0" and the like: already stale
+    } else if (LNom == u"date") {
+      int64_t t = 0;
+      if (LireDateHttp(ChaineVersUtf8(LValeur), t)) LDate = t;
+    } else if (LNom == u"age") {
+      int64_t n = 0;
+      if (TryTexteEnEntier64(LValeur, n) && n > 0) LAge = n;
+    }
+  }
+  int64_t LSecondes = 0;
+  if (LMaxAge)
+    LSecondes = std::min(*LMaxAge, CFraicheurMaxSecondes);
+  else if (LExpire && !LExpireIllisible)
+    LSecondes = std::clamp<int64_t>(*LExpire - LDate.value_or(AMaintenant), 0, CFraicheurMaxSecondes);
+  return std::max<int64_t>(LSecondes - LAge, 0) * 1000;
+}
+
+namespace {
 
 void Tracer(String& ATraces, StringView ALigne) {
   ATraces += MasquerSecrets(ALigne);  // addresses may carry a user's password
@@ -180,7 +256,8 @@ String TelechargerScript(StringView AUserAgent, StringView AUrlConfig, IAttente*
     throw EExceptionWinhttp(CErreurHttpUnableToDownloadScript, CFonctionResolution);
   const TBytes& LCorps = LRequete.Reponse();
   LScript = Utf8VersChaine(std::string_view(reinterpret_cast<const char*>(LCorps.data()), LCorps.size()));
-  EcrireCache(GScripts, String(AUrlConfig), LScript, FraicheurReponseMs(LRequete.TousLesEntetesReponse()));
+  EcrireCache(GScripts, String(AUrlConfig), LScript,
+              FraicheurScriptAutoProxyMs(LRequete.TousLesEntetesReponse(), static_cast<int64_t>(std::time(nullptr))));
   return LScript;
 }
 

@@ -50,11 +50,17 @@ struct TypeResultatAutoProxy {
 
 // The proxies of AUrl by the script at AUrlConfig (discovered when empty). Never raises but EAbort
 // (interrupted, or the application stops): every failure ends in the trace and Succes false.
-// The script is kept by its address while its answer's freshness (Cache-Control max-age) lasts, and
-// a success for the same script address and address for 30 s.
+// The script is kept by its address while its answer's freshness lasts (FraicheurScriptAutoProxyMs),
+// and a success for the same script address and address for 30 s.
 TypeResultatAutoProxy ResoudreAutoProxy(StringView AUserAgent, StringView AUrlConfig, StringView AUrl,
                                         IAttente* AAttente,
                                         const TypeLimitesScriptAutoProxy& ALimites = TypeLimitesScriptAutoProxy{});
+
+// How long a fetched script is kept, in ms, from its answer's headers (CR LF between lines) received at
+// AMaintenant (seconds since 1970): Cache-Control's max-age (the smallest given), else Expires less
+// Date (or AMaintenant without one), less Age, at most a day; 0 (not kept) without either, with
+// no-store or no-cache, or with an Expires that is not a date ("0").
+int64_t FraicheurScriptAutoProxyMs(StringView AEntetes, int64_t AMaintenant);
 
 // Empties the caches of scripts and answers (tests, a changed network).
 void ViderCachesAutoProxy();

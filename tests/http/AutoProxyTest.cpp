@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 
 #include "PairsHttp.h"
@@ -232,18 +233,41 @@ TEST(AutoProxy, UnServeurDeNomsMuetNeRetientNiLEvaluationNiLArret) {
 
 // The script is kept by its address while its answer says it is fresh, and the proxies of an address
 // for a short time: with the server gone, the same address is still answered, and another one only
-// when the script was fresh.
+// when the script was kept. A table of answers' headers: the freshness read from them, and whether the
+// script served on loopback with them is kept.
 TEST(AutoProxy, ScriptEtReponsesGardes) {
-  ViderCachesAutoProxy();
+  struct TCas {
+    const char* Entetes;
+    int64_t FraicheurMs;
+  } CCas[] = {
+      {"", 0},
+      {"Cache-Control: public, max-age=600\r\n", 600'000},
+      {"Cache-Control: max-age=999999\r\n", 86'400'000},  // at most a day
+      {"Cache-Control: no-store\r\n", 0},
+      {"Cache-Control: No-Cache\r\n", 0},
+      {"Cache-Control: max-age=600, no-store\r\n", 0},
+      {"Cache-Control: max-age=600\r\nCache-Control: no-cache\r\n", 0},
+      {"Date: Tue, 15 Dec 2026 10:00:00 GMT\r\nExpires: Tue, 15 Dec 2026 10:10:00 GMT\r\n", 600'000},
+      {"Date: Tue, 15 Dec 2026 10:00:00 GMT\r\nExpires: Tuesday, 15-Dec-26 10:10:00 GMT\r\nAge: 60\r\n", 540'000},
+      {"Date: Tue, 15 Dec 2026 10:00:00 GMT\r\nExpires: Tue Dec 15 09:50:00 2026\r\n", 0},  // already past
+      {"Expires: Fri, 01 Jan 2100 00:00:00 GMT\r\n", 86'400'000},  // from now without a date, at most a day
+      {"Expires: 0\r\n", 0},
+      {"Cache-Control: max-age=0\r\nExpires: Fri, 01 Jan 2100 00:00:00 GMT\r\n", 0},  // max-age first
+      {"Cache-Control: no-store\r\nExpires: Fri, 01 Jan 2100 00:00:00 GMT\r\n", 0},
+  };
   TEssaiAutoProxy e;
   const std::string LCorps = "function FindProxyForURL(url, host) { return 'PROXY p-' + host + ':1'; }";
-  for (const bool LFrais : {false, true}) {
-    SCOPED_TRACE(LFrais);
-    const std::string LFichier = e.Dossier.Chemin + (LFrais ? "/frais" : "/sans-fraicheur");
+  int n = 0;
+  for (const TCas& c : CCas) {
+    SCOPED_TRACE(c.Entetes);
+    EXPECT_EQ(FraicheurScriptAutoProxyMs(Utf8VersChaine(std::string("HTTP/1.1 200 OK\r\n") + c.Entetes),
+                                         static_cast<int64_t>(std::time(nullptr))),
+              c.FraicheurMs);
+    ViderCachesAutoProxy();
+    const std::string LFichier = e.Dossier.Chemin + "/reponse" + std::to_string(n++);
     std::ofstream(LFichier, std::ios::binary)
         << "HTTP/1.1 200 OK\r\nContent-Type: application/x-ns-proxy-autoconfig\r\n"
-        << (LFrais ? "Cache-Control: public, max-age=600\r\n" : "") << "Content-Length: " << LCorps.size()
-        << "\r\nConnection: close\r\n\r\n"
+        << c.Entetes << "Content-Length: " << LCorps.size() << "\r\nConnection: close\r\n\r\n"
         << LCorps;
     auto LServeur = std::make_unique<TServeurHttp>("", "", LFichier);
     const String LUrl = Utf8VersChaine("http://127.0.0.1:" + Port(LServeur->Port) + "/proxy.pac");
@@ -251,8 +275,8 @@ TEST(AutoProxy, ScriptEtReponsesGardes) {
     LServeur.reset();
     EXPECT_EQ(e.Resoudre(LUrl, u"http://un.test:80/")->GetProxy(), u"p-un.test:1");
     auto LAutre = e.Resoudre(LUrl, u"http://deux.test:80/");
-    EXPECT_EQ(LAutre->GetSucces(), LFrais) << ChaineVersUtf8(LAutre->GetTraces());
-    EXPECT_EQ(LAutre->GetProxy(), LFrais ? u"p-deux.test:1" : u"");
+    EXPECT_EQ(LAutre->GetSucces(), c.FraicheurMs > 0) << ChaineVersUtf8(LAutre->GetTraces());
+    EXPECT_EQ(LAutre->GetProxy(), c.FraicheurMs > 0 ? u"p-deux.test:1" : u"");
   }
   ViderCachesAutoProxy();
 }
