@@ -176,7 +176,7 @@ TEST_F(LanceurAssistant, CeQueLAssistantRapporteSAfficheQuelQueSoitSonStatut) {
 // folder itself is granted, the first thing the walk changes.
 TEST_F(LanceurAssistant, UnArretPendantLAccordSeVoitEtNeLaisseRienAMoitie) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root: the folders must be root's, and a mount namespace";
-  if (::access("/usr/bin/unshare", X_OK) != 0) GTEST_SKIP() << "no unshare on this machine";
+  if (std::system("/usr/bin/unshare -m true") != 0) GTEST_SKIP() << "no mount namespace here (unshare -m)";
   gid_t LGid = 60000;
   while (getgrgid(LGid)) ++LGid;
   {

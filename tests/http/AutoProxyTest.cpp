@@ -190,7 +190,8 @@ bool QuestionRecue(int ASocket) {
 TEST(AutoProxy, UnServeurDeNomsMuetNeRetientNiLEvaluationNiLArret) {
   const char* LConfiguration = std::getenv(CVariableDnsMuet);
   if (!LConfiguration) {
-    if (::access("/usr/bin/unshare", X_OK) != 0) GTEST_SKIP() << "no unshare on this machine";
+    if (std::system("/usr/bin/unshare --user --map-root-user --mount --net true") != 0)
+      GTEST_SKIP() << "no user, mount and network namespaces here (unshare)";
     TDossier d;
     const std::string LFichier = d.Chemin + "/resolv.conf";
     std::ofstream(LFichier) << "nameserver 127.0.0.1\noptions timeout:30 attempts:1\n";
