@@ -4,6 +4,7 @@
 
 #include "base/TexteLocale.h"
 #include "console_qt/ImagesConsole.h"
+#include "drawing/CouleursTSL.h"
 #include "drawing/ImagePng.h"
 #include "drawing/OutilsCanevas.h"
 #include "drawing/PrimitivesLissees.h"
@@ -78,12 +79,20 @@ void TGraphicOngletAS::ChargerImages() {
   FImageNormale = ImageOngletDessinee(LNom, LLargeur, CouleurTexteFenetre());
   FImageInactive = ImageOngletDessinee(LNom, LLargeur, clGrayText);
   FImageActive = ImageOngletDessinee(LNom, LLargeur, clWhite);
+  FDessinee = true;
+}
+
+TColor TGraphicOngletAS::CouleurSurvol() const {
+  return CouleurTexteContrastee(FControleAS->JeuxCouleurs.CouleurClaire);
 }
 
 const TKVPngImage* TGraphicOngletAS::ImageCourante() const {
   const bool LActif = GetEnabled() && Controle()->GetEnabled();
   if (!LActif) return ImageInactive();
-  return Objet()->EstCourant() || Survole() ? ImageActive() : ImageNormale();
+  if (Objet()->EstCourant()) return ImageActive();
+  // A drawn picture takes the hover's text colour; a resource's strip has its active picture for it.
+  if (Survole()) return FImageSurvol != nullptr ? FImageSurvol.get() : ImageActive();
+  return ImageNormale();
 }
 
 int32_t TGraphicOngletAS::LargeurSelon(int32_t) {
@@ -106,7 +115,16 @@ void TGraphicOngletAS::PeindreFondArrondi(TColor ACouleur) {
 
 void TGraphicOngletAS::PeindreFondCourant() { PeindreFondArrondi(FControleAS->JeuxCouleurs.CouleurFoncee); }
 
-void TGraphicOngletAS::PeindreFondSurvole() { PeindreFondArrondi(FControleAS->JeuxCouleurs.CouleurClaire); }
+void TGraphicOngletAS::PeindreFondSurvole() {
+  // The hover's light fill takes dark ink, in the dark theme too: its picture is drawn in that ink.
+  const TColor LEncre = CouleurSurvol();
+  const auto* o = dynamic_cast<const TOngletAS*>(Objet());
+  if (FDessinee && o != nullptr && (FImageSurvol == nullptr || FEncreSurvol != LEncre)) {
+    FImageSurvol = ImageOngletDessinee(o->GetNomImage(), EchelleDPICanevas(CLargeurImageOngletAS), LEncre);
+    FEncreSurvol = LEncre;
+  }
+  PeindreFondArrondi(FControleAS->JeuxCouleurs.CouleurClaire);
+}
 
 void TGraphicOngletAS::PeindreFondNormal() {
   TCanvas& C = Canvas();
@@ -132,7 +150,10 @@ void TGraphicOngletAS::PreparerPolice() {
   F.Assign(Font());
   F.SetStyle({});
   F.SetSize(10);
-  F.SetColor(Objet()->EstCourant() ? clWhite : CouleurTexteFenetre());
+  if (Objet()->EstCourant())
+    F.SetColor(clWhite);
+  else
+    F.SetColor(Survole() ? CouleurSurvol() : CouleurTexteFenetre());
 }
 
 TRect TGraphicOngletAS::RectTexte() {

@@ -103,8 +103,8 @@ struct IInstanciateurFrameAdminServeur : IInterface {
 
 class TKVControleCollectionAffichageAS;
 
-// A tab of the console: the tab's picture at its left (normal, disabled, or active when current
-// or hovered; see ImageNormale), its caption beside on up to three lines, a rounded background when current or hovered.
+// A tab of the console: the tab's picture at its left (normal, disabled, active when current, in dark ink when
+// hovered; see ImageNormale), its caption beside on up to three lines, a rounded background when current or hovered.
 class TGraphicOngletAS : public TGraphicTab {
  public:
   TGraphicOngletAS(TKVControleCollectionAffichageAS* AControle, TObjetAffichage* AObjet);
@@ -134,10 +134,16 @@ class TGraphicOngletAS : public TGraphicTab {
   void ChargerImages();
   void PeindreFondArrondi(TColor ACouleur);
   void DessinerImage();
+  // The ink of a hovered tab: the text colour that reads on the hover's fill, whatever the theme.
+  TColor CouleurSurvol() const;
   TKVControleCollectionAffichageAS* FControleAS;
   std::unique_ptr<TKVPngImage> FImageNormale;
   std::unique_ptr<TKVPngImage> FImageInactive;
   std::unique_ptr<TKVPngImage> FImageActive;
+  // A drawn picture (no resource strip) again in the hover's ink, and that ink.
+  std::unique_ptr<TKVPngImage> FImageSurvol;
+  TColor FEncreSurvol = clNone;
+  bool FDessinee = false;
 };
 
 // The console's vertical tab strip; the display object to show is reported after each change.

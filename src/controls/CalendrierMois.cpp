@@ -22,10 +22,12 @@ namespace {
 
 constexpr TColor CCouleurCalendrier = 0x00776E6B;
 constexpr TColor CCouleurJourDesactive = 0x00E2E2E2;
-// On the dark theme's background the light grey would read as enabled text: a dark grey there.
-constexpr TColor CCouleurJourDesactiveSombre = 0x00555555;
+// A forbidden day's text: fainter than a day one may choose, still readable (3:1 on its background), in a
+// mid grey on the light theme and a darker one on the dark theme (lighter would read as enabled text there).
+constexpr TColor CCouleurTexteJourInterdit = 0x008C8C8C;
+constexpr TColor CCouleurTexteJourInterditSombre = 0x00707070;
 
-TColor CouleurJourDesactive() { return EstModeSombre() ? CCouleurJourDesactiveSombre : CCouleurJourDesactive; }
+TColor CouleurJourDesactive() { return EstModeSombre() ? CCouleurTexteJourInterditSombre : CCouleurTexteJourInterdit; }
 constexpr TColor CCouleurJourPasse = 0x00F8F8F8;
 constexpr TColor CCouleurCadreJour = 0x00C5C5C5;
 constexpr int32_t CAnneeMinChamp = 1761;

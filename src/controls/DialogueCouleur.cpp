@@ -153,7 +153,8 @@ TKVPickColorDialog::TKVPickColorDialog(TComponent* AOwner) : TKVSkinForm(AOwner,
   FImgPolygon->Image = FAlveolesPropres;
   FImgMireHSL->Image = FMirePropre;
   SetCouleurDepart(clRed);
-  SetClientWidth(FPanelPerso->GetLeft() + FPanelPerso->GetWidth());
+  // The custom colours' margin at their left again at the window's right edge.
+  SetClientWidth(FPanelPerso->GetLeft() + FPanelPerso->GetWidth() + FPanelPerso->GetLeft());
 }
 
 TKVPickColorDialog::~TKVPickColorDialog() { LibererComposantsPossedes(); }
@@ -482,7 +483,8 @@ void TKVPickColorDialog::AjouterPerso() {
 
 void TKVPickColorDialog::OuvrirPerso() {
   FBtnOpenPerso->SetEnabled(false);
-  SetClientWidth(FPanelArrow->GetLeft() + FPanelArrow->GetWidth());
+  // The right part keeps the margin the left one has (the honeycomb's), off the window's edge.
+  SetClientWidth(FPanelArrow->GetLeft() + FPanelArrow->GetWidth() + FImgPolygon->GetLeft());
 }
 
 // ---------------------------------------------------------------------------

@@ -37,6 +37,18 @@ int32_t EspacesEnTete(StringView ALigne) {
   return n;
 }
 
+// The colours of the syntax: the classic blue, red and purple on a light page; on a dark one (the dark
+// theme's black) lighter tints of them, which the pure ones do not reach (blue on black is about 2.4:1).
+struct TypeCouleursSource {
+  QColor Balise, Attribut, Valeur, Inconnue;
+};
+
+TypeCouleursSource CouleursSource(const QTextEdit* AEdition) {
+  if (AEdition->palette().color(QPalette::Base).lightness() < 128)
+    return {QColor(0x6C, 0xB6, 0xFF), QColor(0xFF, 0x7B, 0x72), QColor(0xE0, 0x9C, 0xFF), QColor(0xFF, 0x7B, 0x72)};
+  return {QColor(0, 0, 255), QColor(255, 0, 0), QColor(128, 0, 128), QColor(255, 0, 0)};
+}
+
 void Remplacer(String& ATexte, StringView AAncien, StringView ANouveau) {
   String r;
   size_t p = 0;
@@ -326,7 +338,8 @@ void TKVHTMLMemoDebug::ColourLine(int32_t ALigne) {
     c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     c.setCharFormat(QTextCharFormat());
   }
-  if (!ColourPairs(ALigne, u'<', u'>', QColor(0, 0, 255), nullptr)) return;
+  const TypeCouleursSource LCouleurs = CouleursSource(FEdit);
+  if (!ColourPairs(ALigne, u'<', u'>', LCouleurs.Balise, nullptr)) return;
   std::vector<std::pair<int32_t, int32_t>> LPlages;
   for (size_t i = 0; i < L.size(); ++i) {
     if (L[i] == u'<') {
@@ -337,9 +350,9 @@ void TKVHTMLMemoDebug::ColourLine(int32_t ALigne) {
       LPlages.back().second = static_cast<int32_t>(i);
     }
   }
-  if (ColourPairs(ALigne, u' ', u'=', QColor(255, 0, 0), &LPlages) &&
-      ColourPairs(ALigne, u'"', u'"', QColor(128, 0, 128), &LPlages))
-    ColourPairs(ALigne, u'<', u' ', QColor(0, 0, 255), &LPlages);
+  if (ColourPairs(ALigne, u' ', u'=', LCouleurs.Attribut, &LPlages) &&
+      ColourPairs(ALigne, u'"', u'"', LCouleurs.Valeur, &LPlages))
+    ColourPairs(ALigne, u'<', u' ', LCouleurs.Balise, &LPlages);
   // Tag names our engine does not know.
   const std::vector<String>& LConnus = SuggestionsHtml();
   for (const auto& [d, e] : LPlages) {
@@ -353,10 +366,10 @@ void TKVHTMLMemoDebug::ColourLine(int32_t ALigne) {
     c.setPosition(b.position() + static_cast<int>(LDebut));
     c.setPosition(b.position() + static_cast<int>(LFin), QTextCursor::KeepAnchor);
     QTextCharFormat LFormat;
-    LFormat.setForeground(QColor(255, 0, 0));
+    LFormat.setForeground(LCouleurs.Inconnue);
     LFormat.setFontWeight(QFont::Bold);
     LFormat.setUnderlineStyle(QTextCharFormat::WaveUnderline);
-    LFormat.setUnderlineColor(QColor(255, 0, 0));
+    LFormat.setUnderlineColor(LCouleurs.Inconnue);
     c.mergeCharFormat(LFormat);
   }
 }

@@ -118,7 +118,9 @@ class TKVCustomEdit::TBouton : public QWidget {
     const TRect R(0, 0, width(), height());
     // An inactive zone takes the edit's own background: a blank square would look like a dead button.
     const bool LActive = FEdition->AvecZone() && FEdition->ZoneActive();
-    C.Brush().SetColor(LActive ? CouleurFondSelonEtat(true) : FEdition->GetColor());
+    // A picture in the zone (the numeric edit's unit) labels the value: it lies on the edit's background too.
+    const bool LBouton = LActive && FEdition->GetZoneGraphique() == nullptr;
+    C.Brush().SetColor(LBouton ? CouleurFondSelonEtat(true) : FEdition->GetColor());
     C.FillRect(R);
     if (LActive) {
       if (TGraphic* G = FEdition->GetZoneGraphique()) {

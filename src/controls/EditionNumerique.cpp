@@ -646,8 +646,8 @@ void TKVNumericEdit::SetUnitText(StringView ATexte) {
     FUnite->SetSize(t.cx, t.cy);
     TCanvas& C = FUnite->Canvas();
     C.Font().Assign(LPolice);
-    // On the zone's own background, which the edit fills around it.
-    C.Brush().SetColor(CouleurFondSelonEtat(true));
+    // On the edit's own background, which the zone takes around it (the unit is no button).
+    C.Brush().SetColor(GetColor());
     C.FillRect(TRect(0, 0, t.cx, t.cy));
     C.SetBkMode(TRANSPARENT);
     TRect R(0, 0, t.cx, t.cy);

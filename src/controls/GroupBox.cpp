@@ -7,6 +7,12 @@
 #include "drawing/OutilsCanevas.h"
 #include "drawing/UtilitairesControles.h"
 
+namespace {
+// The title's indent from the frame's left side, and the gap the frame line leaves on each side of it.
+constexpr int32_t CRetraitTitreGroupBox = 8;
+constexpr int32_t CMargeTitreGroupBox = 2;
+}  // namespace
+
 TCustomGroupBox::TCustomGroupBox(TComponent* AOwner) : TWinControl(AOwner) {
   SetControlStyle({TControlStyleItem::csAcceptsControls, TControlStyleItem::csClickEvents});
   SetBounds(0, 0, 185, 105);
@@ -61,10 +67,10 @@ void TCustomGroupBox::Paint() {
     FRectTitre = TRect();
     return;
   }
-  const int32_t x = EchelleDPICanevas(8);
+  const int32_t x = EchelleDPICanevas(CRetraitTitreGroupBox);
   const int32_t w = C.TextWidth(LTitre);
   // The frame line stops a little before and after the caption.
-  const int32_t m = EchelleDPICanevas(2);
+  const int32_t m = EchelleDPICanevas(CMargeTitreGroupBox);
   FRectTitre = TRect(x - m, 0, std::min(GetWidth(), x + w + m), h);
   C.Brush().SetColor(GetColor());
   C.FillRect(FRectTitre);
@@ -152,7 +158,8 @@ void TKVCustomCheckBoxGroupBox::AfterConstruction() {
   TKVCustomGroupBox::AfterConstruction();
   FCase = Creer<TKVCheckBox>(this);
   FCase->SetParent(this);
-  FCase->SetLeft(0);
+  // Where a plain title starts (the frame's gap before it), so that the frame keeps its corner.
+  FCase->SetLeft(CRetraitTitreGroupBox - CMargeTitreGroupBox);
   FCase->SetTop(0);
   SetCaption(GetName());
 }

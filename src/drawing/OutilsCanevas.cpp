@@ -48,10 +48,16 @@ struct TCouleursCoche {
   TColor Crayon, Marque, Pinceau;
 };
 
+// The box takes an edit's inside (white, black in the dark theme) and the mark its text colour: a white box on a
+// dark page would read as the checked one. The frame is a grey that stands out from the page in either theme.
 TCouleursCoche CouleursCocheSansGdiPlus(const TypeEtatGlyphe& AEtat) {
-  if (!AEtat.Actif) return {CouleursNeutres[7], CouleursNeutres[7], CouleursNeutres[2]};
-  if (AEtat.Enfonce) return {clBlack, clBlack, clWhite};
-  return {AEtat.Survole ? clHighlight : CouleursNeutres[8], CouleursNeutres[8], clWhite};
+  const bool LSombre = EstModeSombre();
+  if (!AEtat.Actif)
+    return LSombre ? TCouleursCoche{CouleursNeutres[6], CouleursNeutres[5], CouleursNeutres[8]}
+                   : TCouleursCoche{CouleursNeutres[7], CouleursNeutres[7], CouleursNeutres[2]};
+  if (AEtat.Enfonce) return {CouleurTexteFenetre(), CouleurTexteFenetre(), CouleurFondFenetre()};
+  const TColor LCadre = LSombre ? 0xB0B0B0 : CouleursNeutres[8];
+  return {AEtat.Survole ? clHighlight : LCadre, CouleurTexteFenetre(), CouleurFondFenetre()};
 }
 
 }  // namespace

@@ -69,6 +69,30 @@ std::vector<TMorceau> DecouperMorceaux(StringView ATexte) {
   return LMorceaux;
 }
 
+// The node the line's flow goes on with after ANode, within its block: the next sibling or, past the last child
+// of an inline container, the container's next sibling; a container is entered at its first child. Nil at the
+// end of the block.
+THtmlContent* NoeudSuivantDansLaLigne(THtmlContent* ANode) {
+  THtmlContent* n = ANode;
+  THtmlContent* LSuivant = nullptr;
+  while (LSuivant == nullptr) {
+    THtmlContent* p = n->GetParent();
+    if (p == nullptr) return nullptr;
+    const TListeNoeudsHtml& L = p->ChildNodes();
+    const auto it = std::find_if(L.begin(), L.end(), [n](const auto& e) { return e.get() == n; });
+    if (it != L.end() && it + 1 != L.end()) {
+      LSuivant = (it + 1)->get();
+    } else {
+      if (p->CommeEnLigne() == nullptr) return nullptr;
+      n = p;
+    }
+  }
+  while (LSuivant->CommeEnLigne() != nullptr && LSuivant->CommeEnLigne()->FInLineType != hiText &&
+         !LSuivant->ChildNodes().empty())
+    LSuivant = LSuivant->ChildNodes().front().get();
+  return LSuivant;
+}
+
 bool EstBlanc(StringView ATexte) {
   for (char16_t c : ATexte)
     if (c > u' ') return false;
@@ -464,7 +488,30 @@ bool THtmlDocument::DessinerTexte(THtmlInLine* ANode, const TRect& ARect, TPoint
     if (ANode->FTxtOverflowAttribute == toaEllipsis) LDrapeaux |= DT_WORD_ELLIPSIS;
   }
   const int32_t LDroiteDocument = FDestRect.Right;
-  for (const TMorceau& m : DecouperMorceaux(ANode->FClearText)) {
+  // The width of the word's rest that the nodes after this one glue to its end (no separator between), each part
+  // in its node's font.
+  const auto LargeurSuiteCollee = [&] {
+    if (!FCanvas) return 0;
+    int32_t LLargeur = 0;
+    const int32_t LLigne = FLineSize;
+    for (THtmlContent* n = NoeudSuivantDansLaLigne(ANode); n != nullptr; n = NoeudSuivantDansLaLigne(n)) {
+      THtmlInLine* e = n->CommeEnLigne();
+      if (e == nullptr || e->FInLineType != hiText || e->FPreStyle || e->FTextAngle != 0) break;
+      const StringView LSuite = e->FClearText;
+      size_t i = 0;
+      while (i < LSuite.size() && !EstSeparateur(LSuite[i])) ++i;
+      if (i > 0) {
+        ApplyNodeFont(e);
+        LLargeur += FCanvas->TextWidth(LSuite.substr(0, i));
+      }
+      if (i < LSuite.size()) break;
+    }
+    ApplyNodeFont(ANode);
+    FLineSize = LLigne;
+    return LLargeur;
+  };
+  const std::vector<TMorceau> LMorceaux = DecouperMorceaux(ANode->FClearText);
+  for (const TMorceau& m : LMorceaux) {
     if (FNouvelleLigneEnAttente) {
       FNouvelleLigneEnAttente = false;
       if (!NewLine(ARect, APos, AMaxX)) return false;
@@ -493,9 +540,14 @@ bool THtmlDocument::DessinerTexte(THtmlInLine* ANode, const TRect& ARect, TPoint
     if (FCanvas) FCanvas->DrawText(LTexte, LMesure, LDrapeaux | DT_CALCRECT);
     const int32_t w = LMesure.Width();
     const int32_t LEspace = FCurrTxtSize.cx;
-    // Wrapping.
+    // Wrapping. A node that ends inside a word ("d'" before "<b>utilisation</b>") keeps its last piece with
+    // the rest of the word: the line breaks before the piece when the whole word does not fit.
     const bool LTropLarge = w > ARect.Width();
-    if ((LTropLarge && APos.X > ARect.Left) || (!LTropLarge && APos.X + w > ARect.Right)) {
+    const int32_t LSuite = &m == &LMorceaux.back() && m.Separateurs.empty() && !m.FinDeLigne && !LSansRetour &&
+                                   APos.X > ARect.Left && APos.X + w <= ARect.Right
+                               ? LargeurSuiteCollee()
+                               : 0;
+    if ((LTropLarge && APos.X > ARect.Left) || (!LTropLarge && APos.X + w + LSuite > ARect.Right)) {
       const int32_t LLigne = HauteurLigneCourante();
       if (!CheckPageOverflow(APos.Y, APos.Y + LLigne, ARect) && CheckPageOverflow(APos.Y, APos.Y + 2 * LLigne, ARect)) {
         FNouvelleLigneEnAttente = true;

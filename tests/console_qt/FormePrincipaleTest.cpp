@@ -26,6 +26,7 @@
 #include "FenetreActiveTest.h"
 #include "LoginRelaisEssai.h"
 #include "OutilsTestControles.h"
+#include "PixelsTest.h"
 #include "ProcessusRelais.h"
 #include "RelaisAdministreEssai.gen.h"
 #include "ServeurAdministreEssai.gen.h"
@@ -847,6 +848,41 @@ TEST_P(CapturesFormePrincipaleAS, RelaisEnService) {
   const QByteArray LFacteur = qgetenv("QT_SCALE_FACTOR");
   GarderImageTest(LCapture, std::string("console-principale-") + (GetParam() ? "sombre-x" : "clair-x") +
                                 (LFacteur.isEmpty() ? std::string("1") : LFacteur.toStdString()));
+}
+
+// A hovered tab of the strip reads on its light fill in both themes: its caption at 4.5:1, its picture at 3:1
+// (white on the hover's light green does not).
+TEST_P(CapturesFormePrincipaleAS, OngletSurvoleLisible) {
+  TModeSombreTemporaire LMode(GetParam());
+  ASSERT_NO_FATAL_FAILURE(OuvrirRelaisEnService());
+  TKVControleCollectionAffichageAS* LBarre = FFenetre->ControleOnglets();
+  TGraphicOngletAS* LOnglet = nullptr;
+  for (TGraphicTab* t : LBarre->Onglets())
+    if (!t->Objet()->EstCourant() && t->GetEnabled() && t->GetVisible() && !t->Texte().empty())
+      LOnglet = dynamic_cast<TGraphicOngletAS*>(t);
+  ASSERT_NE(LOnglet, nullptr);
+  SCOPED_TRACE(ChaineVersUtf8(LOnglet->Texte()));
+  LOnglet->SourisEntree();
+  ASSERT_TRUE(LOnglet->Survole());
+  const QImage I = LOnglet->grab().toImage();
+  const QByteArray LFacteur = qgetenv("QT_SCALE_FACTOR");
+  GarderImageTest(I, std::string("console-onglet-survole-") + (GetParam() ? "sombre-x" : "clair-x") +
+                         (LFacteur.isEmpty() ? std::string("1") : LFacteur.toStdString()));
+  const QColor LFond = CouleurVersQColor(LBarre->JeuxCouleurs.CouleurClaire);
+  ASSERT_EQ(PixelLogique(I, LOnglet->GetWidth() - 4, LOnglet->GetHeight() / 2.0).name().toStdString(),
+            LFond.name().toStdString());
+  // The strongest ink of a part of the tab against the fill.
+  const auto Encre = [&](int32_t x0, int32_t x1) {
+    double LMax = 1;
+    for (int32_t y = 2; y < LOnglet->GetHeight() - 2; ++y)
+      for (int32_t x = x0; x < x1; ++x)
+        LMax = std::max(LMax, RapportContraste(PixelLogique(I, x + 0.5, y + 0.5), LFond));
+    return LMax;
+  };
+  const int32_t LImage = LOnglet->ImageNormale()->TailleAffichee().cx;
+  EXPECT_GE(Encre(0, LImage), 3.0) << "the picture";
+  EXPECT_GE(Encre(LImage * 11 / 10, LOnglet->GetWidth() - 2), 4.5) << "the caption";
+  LOnglet->SourisSortie();
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, CapturesFormePrincipaleAS, ::testing::Values(false, true));

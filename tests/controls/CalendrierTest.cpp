@@ -113,7 +113,7 @@ TEST_F(Calendrier, JoursInterditsEnGrisDansLEnTete) {
   C->SetDate(EncoderDate(2024, 3, 15));
   C->InterdireJour(TbsDaysOfWeek::Sun);
   const String H = C->EcrireMois();
-  EXPECT_NE(H.find(u"<td style=\"color: 14869218;\">dim.</td>"), String::npos);
+  EXPECT_NE(H.find(u"<td style=\"color: 9211020;\">dim.</td>"), String::npos);
   EXPECT_NE(H.find(u"<td style=\"color: black;\">lun.</td>"), String::npos);
   // Monday first: the names start with lundi and end with dimanche.
   EXPECT_LT(H.find(u"lun."), H.find(u"dim."));

@@ -131,10 +131,11 @@ TEST_F(Couleurs, MarqueurPersoEtMire) {
   EXPECT_EQ(F->AlveoleMarquee(), -1);
   EXPECT_EQ(F->AncienneCouleur(), 0x00123456);
   // Only the honeycomb and the custom colours show until opened fully.
-  EXPECT_EQ(F->GetClientWidth(), F->PanelPerso()->GetLeft() + F->PanelPerso()->GetWidth());
+  EXPECT_EQ(F->GetClientWidth(), F->PanelPerso()->GetLeft() + F->PanelPerso()->GetWidth() + F->PanelPerso()->GetLeft());
   F->OuvrirPerso();
   EXPECT_FALSE(F->BtnOpenPerso()->GetEnabled());
-  EXPECT_EQ(F->GetClientWidth(), F->PanelArrow()->GetLeft() + F->PanelArrow()->GetWidth());
+  // Opened, it keeps at its right the margin it has at its left.
+  EXPECT_EQ(F->GetClientWidth(), F->PanelArrow()->GetLeft() + F->PanelArrow()->GetWidth() + F->PanelPerso()->GetLeft());
   // A white panel is ignored; adding with all 16 coloured replaces the last.
   F->ClicPerso(0);
   EXPECT_EQ(F->NouvelleCouleur(), 0x00123456);

@@ -11,6 +11,7 @@
 #include "MessagerieEssai.h"
 #include "ModeSombreTemporaire.h"
 #include "OutilsTestControles.h"
+#include "PixelsTest.h"
 #include "SupportSecurite.h"
 
 #include "controls/CasesHtml.h"
@@ -398,6 +399,32 @@ TEST_P(CapturesSecurite, TroisPages) {
   e->show();
   QCoreApplication::processEvents();
   VerifierEtGarderCaptureTheme(e->grab().toImage(), GetParam(), "securite-adresses");
+  // The security mode reads as it is: the checked radio button's dot stands out (3:1) from the unchecked one's
+  // inside, and its glyph shows more ink against the screen's background than the unchecked one's.
+  {
+    ASSERT_TRUE(e->RadioButtonInterdireParDefaut->GetChecked());
+    ASSERT_FALSE(e->RadioButtonControlerParDefaut->GetChecked());
+    struct TypeGlyphe {
+      QColor Centre;
+      int32_t Encre = 0;
+    };
+    auto Mesurer = [](TKVRadioButton* R) {
+      const QImage I = R->grab().toImage();
+      const TRect G = R->RectGlyphe();
+      const QColor LFond = PixelLogique(I, R->GetWidth() - 2, 1);
+      TypeGlyphe M;
+      M.Centre = PixelLogique(I, (G.Left + G.Right) / 2.0, (G.Top + G.Bottom) / 2.0);
+      for (int32_t y = G.Top; y < G.Bottom; ++y)
+        for (int32_t x = G.Left; x < G.Right; ++x)
+          if (RapportContraste(PixelLogique(I, x + 0.5, y + 0.5), LFond) >= 3.0) ++M.Encre;
+      return M;
+    };
+    const TypeGlyphe LOui = Mesurer(e->RadioButtonInterdireParDefaut);
+    const TypeGlyphe LNon = Mesurer(e->RadioButtonControlerParDefaut);
+    EXPECT_GE(RapportContraste(LOui.Centre, LNon.Centre), 3.0)
+        << LOui.Centre.name().toStdString() << " on " << LNon.Centre.name().toStdString();
+    EXPECT_GT(LOui.Encre, LNon.Encre + 4) << LOui.Encre << " against " << LNon.Encre;
+  }
   e->PageControlSecurite->SetActivePageIndex(1);
   e->PageControlSecuriteChange();
   e->PanneauConnexions->SetCritereTri(2);
