@@ -331,18 +331,31 @@ class TTableHachage {
     if (FItems.Assigne()) {
       const uint8_t* c = FItems.Controles();
       TItem* d = FItems.Entrees();
-      for (int32_t i = 0, n = FItems.Longueur(); i < n; ++i) {
-        if (c[i] == CControleLibre) continue;
-        int32_t x = HashDe(d[i]);
-        int32_t j = x & LMasque;
-        while (cn[j] != CControleLibre) j = (j + 1) & LMasque;
-        if (LDeplacer) {
-          new (dn + j) TItem(std::move(d[i]));
-          d[i].~TItem();
-        } else {
-          new (dn + j) TItem(std::as_const(d[i]));
+      const int32_t n = FItems.Longueur();
+      // The used slots found CGroupe control bytes at a time (the bytes past the
+      // end repeat the table: a short table keeps only its own slots), each entry
+      // put in the first free slot from its home, found a group at a time too.
+      for (int32_t g = 0; g < n; g += CGroupe) {
+        uint32_t LUtilises = ~Correspondances(Charger(c + g), DiffuserLibre()) & 0xFFFFu;
+        if (n - g < CGroupe) LUtilises &= (1u << (n - g)) - 1;
+        for (; LUtilises; LUtilises &= LUtilises - 1) {
+          const int32_t i = g + std::countr_zero(LUtilises);
+          int32_t j = HashDe(d[i]) & LMasque;
+          for (;;) {
+            if (const uint32_t LLibres = Correspondances(Charger(cn + j), DiffuserLibre())) {
+              j = (j + std::countr_zero(LLibres)) & LMasque;
+              break;
+            }
+            j = (j + CGroupe) & LMasque;
+          }
+          if (LDeplacer) {
+            new (dn + j) TItem(std::move(d[i]));
+            d[i].~TItem();
+          } else {
+            new (dn + j) TItem(std::as_const(d[i]));
+          }
+          LNouveaux.Marquer(j, c[i]);
         }
-        LNouveaux.Marquer(j, c[i]);
       }
       if (LDeplacer) FItems.LibererVide();
     }
