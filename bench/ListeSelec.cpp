@@ -1,10 +1,11 @@
-// Click-to-repaint latency of a check in a selection list of N lines (10^4,
-// and 10^5 to see how it grows): a press and a release of the left button on
-// the check cell of a shown line, then the event loop until the grid painted
-// again, beside Qt's table view over a standard item model of N checkable
-// items, clicked on its check indicator and repainted the same way. Each
-// iteration toggles the next shown line (20 in turn), so the sets grow and
-// shrink as the user's would.
+// Click-to-repaint latency of a check in a selection list of N lines (10^3,
+// 10^5 and 10^6, to see that it does not grow with N): a press and a release of
+// the left button on the check cell of a shown line, then the event loop until
+// the grid painted again, beside Qt's table view over a standard item model of
+// N checkable items, clicked on its check indicator and repainted the same
+// way. Each iteration toggles the next shown line (20 in turn), so the sets
+// grow and shrink as the user's would. The table after the usual one gives
+// ours ÷ Qt at each size.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include "drawing/RessourcesGraphiques.h"
 
 #include "ApplicationBanc.h"
+#include "Ratios.h"
 #include "grid_qt/OrvikListe.h"
 #include "lists_qt/ListeSelec.h"
 
@@ -108,7 +110,14 @@ void Presser(TSourisBanc& ASouris, QWidget& AWidget, QPointF APoint) {
   QApplication::sendEvent(&AWidget, &r);
 }
 
-void BM_ListeSelecClicCoche(benchmark::State& AEtat) {
+struct TNotre {
+  static void Mesurer(benchmark::State& AEtat);
+};
+struct TQt {
+  static void Mesurer(benchmark::State& AEtat);
+};
+
+void TNotre::Mesurer(benchmark::State& AEtat) {
   TAvecApplicationSelec LQt;
   TSourisBanc LSouris;
   TRef<TContenuBancSelec> LContenu = NouveauRef<TContenuBancSelec>(AEtat.range(0));
@@ -136,7 +145,7 @@ void BM_ListeSelecClicCoche(benchmark::State& AEtat) {
   AEtat.counters["coches"] = static_cast<double>(l->Coches().Count() + l->Decoches().Count());
 }
 
-void BM_QtClicCoche(benchmark::State& AEtat) {
+void TQt::Mesurer(benchmark::State& AEtat) {
   TAvecApplicationSelec LQt;
   TSourisBanc LSouris;
   const int n = static_cast<int>(AEtat.range(0));
@@ -168,7 +177,19 @@ void BM_QtClicCoche(benchmark::State& AEtat) {
   AEtat.counters["bascules"] = static_cast<double>(LBascules);
 }
 
+template <class T>
+void BM_ClicCoche(benchmark::State& AEtat) {
+  T::Mesurer(AEtat);
+}
+
+// Ours then the peer at each size, so that both see the same load.
+BENCHMARK_TEMPLATE(BM_ClicCoche, TNotre)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_ClicCoche, TQt)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_ClicCoche, TNotre)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_ClicCoche, TQt)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_ClicCoche, TNotre)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_ClicCoche, TQt)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
-BENCHMARK(BM_ListeSelecClicCoche)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_QtClicCoche)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+ORVIK_BENCHMARK_MAIN_RATIOS({{"<TNotre>", "<TQt>"}})

@@ -95,6 +95,8 @@ void TContenuSelec::GetTexteRecherche(String& ATexte, TNoyauListeSelec& AListe, 
 void TContenuSelec::Trier(TNoyauListeSelec&, int32_t, int32_t) {}
 bool TContenuSelec::AutoriserTri(TNoyauListeSelec&, int32_t, TPoint) { return true; }
 bool TContenuSelec::LignesCompatibles(TNoyauListeSelec&, int32_t, int32_t) { return true; }
+bool TContenuSelec::AvecLignesIncompatibles() { return false; }
+bool TContenuSelec::EtatsInitiauxFixes() { return true; }
 void TContenuSelec::GetTexteCellule(String& ATexte, TNoyauListeSelec&, int32_t, int32_t) { ATexte.clear(); }
 bool TContenuSelec::GetOptionsCellule(TNoyauListeSelec&, int32_t, int32_t, TypeOptionsAffichageCellule&) {
   return true;

@@ -232,6 +232,14 @@ class TContenuSelec : public TObjetInterfacable {
   virtual bool AutoriserTri(TNoyauListeSelec& AListe, int32_t AColonne, TPoint APoint);
   // 52. False: checking one of the lines unchecks the other.
   virtual bool LignesCompatibles(TNoyauListeSelec& AListe, int32_t ALigne, int32_t AAutre);
+  // True when LignesCompatibles may answer false (a content that overrides it says so here); false
+  // (the default): checking a line asks nothing of the other lines.
+  virtual bool AvecLignesIncompatibles();
+  // True (the default) when a line's initial state (EtatCocheInitial) and its box (AvecCoche) change
+  // only with a reload (Charger) or a sort: the list then keeps counts of its checked lines through the
+  // user's changes instead of asking every line at each click. False for a content whose initial
+  // states follow other lines' current states (a total line following its children's).
+  virtual bool EtatsInitiauxFixes();
   virtual void GetTexteCellule(String& ATexte, TNoyauListeSelec& AListe, int32_t AColonne, int32_t ALigne);
   // 54. Fills the cell's display options; false: the cell is not drawn.
   virtual bool GetOptionsCellule(TNoyauListeSelec& AListe, int32_t AColonne, int32_t ALigne,

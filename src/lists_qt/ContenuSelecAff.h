@@ -608,6 +608,10 @@ class TContenuSelecAff : public TContenuSelec, public IEditableSelecXi<T> {
     FTable->SetColonnesTri(c);
   }
 
+  bool AvecLignesIncompatibles() override { return static_cast<bool>(FComparaison); }
+  // A total line's state follows its children's current states.
+  bool EtatsInitiauxFixes() override { return false; }
+
   bool LignesCompatibles(TNoyauListeSelec&, int32_t ALigne, int32_t AAutre) override {
     if (!FComparaison) return true;
     uint32_t n = 0, m = 0;

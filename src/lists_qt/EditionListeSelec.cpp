@@ -35,10 +35,15 @@ bool TNoyauListeSelec::EstCelluleEditable(int32_t AColonne, int32_t ALigne) {
 }
 
 void TNoyauListeSelec::MajBoutons() {
+  FCrayonActif = false;
+  // The trash asks only whether a line is selected; only the pencil reads the lines.
+  if (!AvecOption(olsBoutonCrayon)) {
+    FPoubelleActive = AvecOption(olsBoutonPoubelle) && AUneLigneSelectionnee();
+    return;
+  }
   const std::vector<int32_t> S = GetLignesSelectionnees();
   FPoubelleActive = AvecOption(olsBoutonPoubelle) && !S.empty();
-  FCrayonActif = false;
-  if (AvecOption(olsBoutonCrayon) && !S.empty())
+  if (!S.empty())
     for (int32_t l : S) {
       for (int32_t c : FColonnesAffichees)
         if (EstCelluleEditable(c, l)) {
@@ -161,6 +166,7 @@ void TNoyauListeSelec::SupprimerSelection() {
 }
 
 void TNoyauListeSelec::EchangerCoches(int32_t ALigne, int32_t AAutre) {
+  InvaliderComptesCoches();
   for (TypeEnsemble<int32_t>* s : {&FCoches, &FDecoches}) {
     const bool a = s->Contains(ALigne), b = s->Contains(AAutre);
     if (a == b) continue;
@@ -422,6 +428,7 @@ void TNoyauListeSelec::ListeChoixSurSelection() {
   const int32_t LCourante = LRangs.empty() ? -1 : LRangs.back() - 1;
   FCoches.Clear();
   FDecoches.Clear();
+  InvaliderComptesCoches();
   std::vector<int32_t> LGardes;
   for (int32_t r : LRangs) {
     const int32_t l = r - 1;

@@ -354,7 +354,10 @@ void TListeSelec::InitialiserAffichage() {
   if (!ChargerColonnes() && AvecOption(olsLargeursFixes))
     for (int32_t c : ColonnesAffichees())
       FGrille->SetLargeurColonne(GetNomColonne(c), LargeurAuPPI(std::abs(LargeurDeclaree(c)), GetCurrentPPI()));
-  if (EstTrie()) GetContenu()->Trier(*this, GetTriPrimaire(), GetTriSecondaire());
+  if (EstTrie()) {
+    GetContenu()->Trier(*this, GetTriPrimaire(), GetTriSecondaire());
+    InvaliderComptesCoches();
+  }
   if (FPersistance) MajDisposition(0);
   int32_t LPosition = 1;
   for (int32_t c : ColonnesCreation())
@@ -529,6 +532,7 @@ bool TListeSelec::ChargerColonnes() {
       P.SetNombreTris(LTris);
     }
     if (GetContenu() != nullptr) GetContenu()->Trier(*this, GetTriPrimaire(), GetTriSecondaire());
+    InvaliderComptesCoches();
     AppliquerColonnesTri();
   }
   return LApplique;
@@ -619,6 +623,7 @@ void TListeSelec::SurTrierColonnes(int32_t ADrapeaux) {
   }
   SetColonnesTri(LPrimaire, LSecondaire);
   if (GetContenu() != nullptr) GetContenu()->Trier(*this, LPrimaire, LSecondaire);
+  InvaliderComptesCoches();
   SauverColonnes();
   Actualiser(true);
 }

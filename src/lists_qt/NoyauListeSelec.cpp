@@ -29,13 +29,17 @@ HRESULT TNoyauListeSelec::QueryInterface(const TGUID& AIID, void** AObjet) {
   return E_NOINTERFACE;
 }
 
-void TNoyauListeSelec::SetOptions(uint32_t AOptions) { FOptions = TOptionsListeSelec::Deriver(AOptions); }
+void TNoyauListeSelec::SetOptions(uint32_t AOptions) {
+  FOptions = TOptionsListeSelec::Deriver(AOptions);
+  InvaliderComptesCoches();
+}
 
 // --- Loading
 
 bool TNoyauListeSelec::ChargerContenu(TContenuSelec* AContenu, uint32_t AOptions) {
   SetOptions(AOptions);
   FContenu = AContenu;
+  InvaliderComptesCoches();
   if (FContenu == nullptr) return false;
   FContenu->Attacher(*this);
   if (EstTrie()) FContenu->Trier(*this, FTriPrimaire, FTriSecondaire);
@@ -50,6 +54,7 @@ bool TNoyauListeSelec::ChargerContenu(TContenuSelec* AContenu, uint32_t AOptions
 TContenuSelec* TNoyauListeSelec::LibererContenu() {
   TContenuSelec* r = FContenu;
   FContenu = nullptr;
+  InvaliderComptesCoches();
   return r;
 }
 
@@ -58,6 +63,48 @@ void TNoyauListeSelec::RemplacerCoches(const std::vector<int32_t>& ACochees, con
   FDecoches = TypeEnsemble<int32_t>(std::span<const int32_t>(ADecochees));
   // A line is never in both sets: an explicit uncheck wins.
   FCoches = FCoches - FDecoches;
+  InvaliderComptesCoches();
+}
+
+// --- Kept counts
+
+namespace {
+
+enum : uint8_t { CPartCochee = 1, CPartCocheeAvecBoite = 2, CPartMontree = 4, CPartComptee = 8, CPartAvecBoite = 16 };
+
+}  // namespace
+
+uint8_t TNoyauListeSelec::PartComptes(int32_t ALigne) {
+  const bool c = FCoches.Contains(ALigne), d = FDecoches.Contains(ALigne);
+  const TypeEtatCoche I = c || d ? cEtatDecoche : FContenu->EtatCocheInitial(*this, ALigne);
+  const bool LBoite = FContenu->AvecCoche(ALigne);
+  const bool LCochee = c || (AvecColonneCheck() && !d && I == cEtatCoche);
+  const bool LComptee = c || (!d && EstEtatCoche(I));
+  uint8_t r = 0;
+  if (LCochee) r |= CPartCochee;
+  if (LCochee && LBoite) r |= CPartCocheeAvecBoite;
+  if (LComptee && LBoite) r |= CPartMontree;
+  if (LComptee) r |= CPartComptee;
+  if (LBoite) r |= CPartAvecBoite;
+  return r;
+}
+
+void TNoyauListeSelec::AjouterAuxComptes(uint8_t APart, int32_t ASigne) noexcept {
+  if ((APart & CPartCochee) != 0) FComptes.Cochees += ASigne;
+  if ((APart & CPartCocheeAvecBoite) != 0) FComptes.CocheesAvecBoite += ASigne;
+  if ((APart & CPartMontree) != 0) FComptes.Montrees += ASigne;
+  if ((APart & CPartComptee) != 0) FComptes.Comptees += ASigne;
+  if ((APart & CPartAvecBoite) != 0) FComptes.AvecBoite += ASigne;
+}
+
+const TNoyauListeSelec::TComptesCoches* TNoyauListeSelec::Comptes() {
+  if (FContenu == nullptr || !FContenu->EtatsInitiauxFixes()) return nullptr;
+  if (!FComptes.AJour) {
+    FComptes = TComptesCoches();
+    for (int32_t l = 0; l < FNombreLignes; ++l) AjouterAuxComptes(PartComptes(l), 1);
+    FComptes.AJour = true;
+  }
+  return &FComptes;
 }
 
 void TNoyauListeSelec::MemoriserEtatsInitiaux() {
@@ -118,9 +165,17 @@ std::vector<int32_t> TNoyauListeSelec::GetLignesCochees() {
 bool TNoyauListeSelec::AUneLigneCochee() {
   if (!FCoches.IsEmpty()) return true;
   if (!AvecColonneCheck() || FContenu == nullptr) return false;
+  if (const TComptesCoches* k = Comptes()) return k->Comptees > 0;
   for (int32_t l = 0; l < FNombreLignes; ++l)
     if (!FDecoches.Contains(l) && EstEtatCoche(FContenu->EtatCocheInitial(*this, l))) return true;
   return false;
+}
+
+bool TNoyauListeSelec::AUneLigneSelectionnee() {
+  if (EstModeMixte()) return !RangsSelectionnesPanneau().empty();
+  if (!AvecColonneCheck() || FContenu == nullptr) return !FCoches.IsEmpty();
+  if (const TComptesCoches* k = Comptes()) return k->Cochees > 0;
+  return !GetLignesCochees().empty();
 }
 
 std::vector<int32_t> TNoyauListeSelec::GetLignesSelectionnees() {
@@ -156,17 +211,17 @@ void TNoyauListeSelec::ChangerEtatCoche(int32_t ALigne, TypeEtatCoche AEtat, int
   const TypeEtatCoche I = FContenu->EtatCocheInitial(*this, ALigne);
   switch (AEtat) {
     case cEtatDecoche:
-      FCoches.Remove(ALigne);
-      if (I == cEtatCoche || I == cEtatMixte) FDecoches.Add(ALigne);
+      RetirerCoche(ALigne);
+      if (I == cEtatCoche || I == cEtatMixte) AjouterDecoche(ALigne);
       break;
     case cEtatCoche:
-      FDecoches.Remove(ALigne);
-      if (I != cEtatCoche) FCoches.Add(ALigne);
+      RetirerDecoche(ALigne);
+      if (I != cEtatCoche) AjouterCoche(ALigne);
       if (APropager) DecocherIncompatibles(ALigne);
       break;
     case cEtatMixte:
-      FCoches.Remove(ALigne);
-      FDecoches.Remove(ALigne);
+      RetirerCoche(ALigne);
+      RetirerDecoche(ALigne);
       if (APropager) DecocherIncompatibles(ALigne);
       break;
     default:
@@ -176,7 +231,8 @@ void TNoyauListeSelec::ChangerEtatCoche(int32_t ALigne, TypeEtatCoche AEtat, int
 }
 
 void TNoyauListeSelec::DecocherIncompatibles(int32_t ALigne) {
-  if (FContenu == nullptr) return;
+  // Every line is compatible with every other unless the content says otherwise.
+  if (FContenu == nullptr || !FContenu->AvecLignesIncompatibles()) return;
   // One pass over the lines; unchecking does not propagate, so nothing cascades.
   for (int32_t l : GetLignesDEtatsCoches(CEtatsCochesVisibles)) {
     if (l == ALigne || FContenu->LignesCompatibles(*this, l, ALigne)) continue;
@@ -193,20 +249,20 @@ void TNoyauListeSelec::InverserCoche(int32_t ALigne, int32_t AMode) {
   const TypeEtatCoche I = FContenu->EtatCocheInitial(*this, ALigne);
   TypeEtatCoche P;
   if (FCoches.Contains(ALigne)) {
-    for (int32_t l : L) FCoches.Remove(l);
+    for (int32_t l : L) RetirerCoche(l);
     P = cEtatCoche;
   } else if (FDecoches.Contains(ALigne)) {
-    for (int32_t l : L) FDecoches.Remove(l);
+    for (int32_t l : L) RetirerDecoche(l);
     P = cEtatDecoche;
     if (LPropager) DecocherIncompatibles(ALigne);
   } else {
     P = I;
   }
   if (P == cEtatCoche && I != cEtatDecoche) {
-    for (int32_t l : L) FDecoches.Add(l);
+    for (int32_t l : L) AjouterDecoche(l);
   } else if ((P == cEtatDecoche && I == cEtatDecoche) || (P == cEtatMixte && I != cEtatCoche)) {
     for (int32_t l : L) {
-      FCoches.Add(l);
+      AjouterCoche(l);
       if (LPropager) DecocherIncompatibles(l);
     }
   }
@@ -255,6 +311,8 @@ std::vector<int32_t> TNoyauListeSelec::GetLignesDEtatsCoches(TypeEtatsCoche AEta
 }
 
 bool TNoyauListeSelec::AUneLigneDEtatsCoches(TypeEtatsCoche AEtats) {
+  if (AEtats == CEtatsCochesVisibles)
+    if (const TComptesCoches* k = Comptes()) return k->Montrees > 0;
   if (FContenu != nullptr)
     for (int32_t l = 0; l < FNombreLignes; ++l)
       if (FContenu->AvecCoche(l) && AEtats.Contient(GetEtatCoche(l))) return true;
@@ -265,7 +323,9 @@ int32_t TNoyauListeSelec::GetNbChoix() { return static_cast<int32_t>(GetLignesCo
 
 String TNoyauListeSelec::GetLibelleSelectionAvecCheck() {
   int64_t n = 0;
-  if (FContenu != nullptr)
+  if (const TComptesCoches* k = Comptes())
+    n = k->Comptees;
+  else if (FContenu != nullptr)
     for (int32_t l = 0; l < FNombreLignes; ++l)
       if (FCoches.Contains(l) || (!FDecoches.Contains(l) && EstEtatCoche(FContenu->EtatCocheInitial(*this, l)))) ++n;
   return EntierAvecSeparateurMilliers(n);
@@ -278,6 +338,12 @@ TypeEtatCoche TNoyauListeSelec::GetEtatCocheTitre() {
   // header is painted at every repaint.
   if (FContenu == nullptr) return cEtatDecoche;
   const bool LFiltre = BarreRechercheVisible();
+  if (const TComptesCoches* k = LFiltre ? nullptr : Comptes()) {
+    // A difference: a checked line without a box, or a line with a box not checked.
+    if (k->Cochees == 0) return cEtatDecoche;
+    const bool LEcart = k->Cochees != k->CocheesAvecBoite || k->AvecBoite != k->CocheesAvecBoite;
+    return LEcart ? cEtatMixte : cEtatCoche;
+  }
   const bool LAvecCheck = AvecColonneCheck();
   bool LUneCochee = false, LEcart = false;
   for (int32_t l = 0; l < FNombreLignes && !(LUneCochee && LEcart); ++l) {

@@ -84,11 +84,16 @@ class TNoyauListeSelec : public IListeSelec {
   bool ActualiserAvec(bool AConserver, const std::vector<int32_t>& ACochees, const std::vector<int32_t>& ADecochees);
   // Records every line's initial check state (check lists).
   void MemoriserEtatsInitiaux();
+  // The content changed its lines' order or initial states outside a reload
+  // (a sort): the kept counts of checked lines are made again when next asked.
+  void InvaliderComptesCoches() noexcept { FComptes.AJour = false; }
 
   // --- IListeSelec
   std::vector<int32_t> GetLignesCochees() override;
   void SetLignesCochees(const std::vector<int32_t>& ALignes) override;
   std::vector<int32_t> GetLignesSelectionnees() override;
+  // Whether GetLignesSelectionnees has a line, without listing them.
+  bool AUneLigneSelectionnee();
   bool AUneLigneCochee() override;
   std::vector<int32_t> GetLignesSelectionnablesColonne() override;
   TypeEnsemble<int32_t> GetCoches() override { return FCoches; }
@@ -330,8 +335,14 @@ class TNoyauListeSelec : public IListeSelec {
   // A column's panel width during the distribution.
   virtual void AppliquerLargeurPanneau(int32_t /*AColonne*/, int32_t /*ALargeur*/) {}
   void SetAffichageInitialise(bool AValeur) noexcept { FAffichageInitialise = AValeur; }
-  void SetNombreLignes(int32_t ANombre) noexcept { FNombreLignes = ANombre; }
-  void RetirerOptions(uint32_t ABits) noexcept { FOptions.Bits &= ~ABits; }
+  void SetNombreLignes(int32_t ANombre) noexcept {
+    FNombreLignes = ANombre;
+    InvaliderComptesCoches();
+  }
+  void RetirerOptions(uint32_t ABits) noexcept {
+    FOptions.Bits &= ~ABits;
+    InvaliderComptesCoches();
+  }
   // The defined and shown columns as the panel now has them (its display order).
   void RemplacerColonnes(std::vector<int32_t> AColonnes, std::vector<int32_t> AAffichees) {
     FColonnes = std::move(AColonnes);
@@ -381,6 +392,53 @@ class TNoyauListeSelec : public IListeSelec {
   void NotifierModification(TypeModificationSelec AGenre, int32_t ALigne);
   void NotifierEdition(bool AEnCours);
   bool EstCocheeSelonEtat(int32_t ALigne, TypeEtatCoche AInitial) const;
+
+  // What the lines [0, FNombreLignes) add up to, kept through the user's changes
+  // while the content's initial states hold between reloads
+  // (TContenuSelec::EtatsInitiauxFixes), so that what a click asks (is a line
+  // checked, how many, the header's state) asks nothing of every line.
+  // Recounted on demand after a reload, a sort or a change of options.
+  struct TComptesCoches {
+    int32_t Cochees = 0;           // the lines of GetLignesCochees (with the check column)
+    int32_t CocheesAvecBoite = 0;  // those of them that have a box
+    int32_t Montrees = 0;          // lines with a box shown (partly) checked (CEtatsCochesVisibles)
+    int32_t Comptees = 0;          // lines the selection caption counts
+    int32_t AvecBoite = 0;         // lines with a box
+    bool AJour = false;
+  };
+  TComptesCoches FComptes;
+  // A line's part in the counts (a bit per count), from its sets and the content.
+  uint8_t PartComptes(int32_t ALigne);
+  void AjouterAuxComptes(uint8_t APart, int32_t ASigne) noexcept;
+  // The counts, recounted when needed; nullptr when the content's initial states
+  // may change without a reload (every question then asks the lines).
+  const TComptesCoches* Comptes();
+  // The four changes of the sets, one line each, which keep the counts.
+  void AjouterCoche(int32_t ALigne) {
+    SuivreComptes(ALigne, [&] { FCoches.Add(ALigne); });
+  }
+  void RetirerCoche(int32_t ALigne) {
+    SuivreComptes(ALigne, [&] { FCoches.Remove(ALigne); });
+  }
+  void AjouterDecoche(int32_t ALigne) {
+    SuivreComptes(ALigne, [&] { FDecoches.Add(ALigne); });
+  }
+  void RetirerDecoche(int32_t ALigne) {
+    SuivreComptes(ALigne, [&] { FDecoches.Remove(ALigne); });
+  }
+  template <class F>
+  void SuivreComptes(int32_t ALigne, F AChangement) {
+    if (!FComptes.AJour || ALigne < 0 || ALigne >= FNombreLignes) {
+      AChangement();
+      return;
+    }
+    const uint8_t LAvant = PartComptes(ALigne);
+    AChangement();
+    const uint8_t LApres = PartComptes(ALigne);
+    if (LAvant == LApres) return;
+    AjouterAuxComptes(LAvant, -1);
+    AjouterAuxComptes(LApres, 1);
+  }
 };
 
 // Integer width scaled from 96 DPI to APPI, rounded half away from zero (like Windows' MulDiv).

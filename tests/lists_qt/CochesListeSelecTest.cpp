@@ -3,7 +3,10 @@
 // lists and the validation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "SupportListeSelec.h"
+#include "base/PetitsUtilitaires.h"
 
 using namespace liste_selec_essai;
 
@@ -223,6 +226,84 @@ TEST_F(CochesSelec, ListesDeLignes) {
   EXPECT_EQ(FListe.GetLibelleSelectionAvecCheck(), u"4");
   EXPECT_TRUE(FListe.AUneLigneCochee());
   EXPECT_EQ(FListe.GetEtatCocheTitre(), cEtatMixte);
+}
+
+// What a click asks of the list (is a line checked or selected, the caption's
+// count, the header's state) is kept through the changes instead of asked of
+// every line: after each step it must be what a walk over the lines gives.
+TEST_F(CochesSelec, ComptesSuiventLesChangements) {
+  const auto Verifier = [this](const char* AEtape) {
+    const int32_t n = FListe.GetNombreLignes();
+    const std::vector<int32_t> LCochees = FListe.GetLignesCochees();
+    int32_t LComptees = 0;
+    bool LMontree = false, LEcart = false;
+    for (int32_t l = 0; l < n; ++l) {
+      const bool LComptee = EstEtatCoche(FListe.GetEtatCoche(l));
+      LComptees += LComptee ? 1 : 0;
+      LMontree = LMontree || (LComptee && FContenu->AvecCoche(l));
+      const bool c = std::find(LCochees.begin(), LCochees.end(), l) != LCochees.end();
+      if (!FListe.Recherche || FListe.EstLigneVisible(l)) LEcart = LEcart || c != FContenu->AvecCoche(l);
+    }
+    const TypeEtatCoche LTitre = LCochees.empty() ? cEtatDecoche : (LEcart ? cEtatMixte : cEtatCoche);
+    EXPECT_EQ(FListe.GetLibelleSelectionAvecCheck(), EntierAvecSeparateurMilliers(LComptees)) << AEtape;
+    EXPECT_EQ(FListe.AUneLigneDEtatsCoches(CEtatsCochesVisibles), LMontree) << AEtape;
+    EXPECT_EQ(FListe.AUneLigneCochee(), !FListe.Coches().IsEmpty() || (FListe.AvecColonneCheck() && LComptees > 0))
+        << AEtape;
+    EXPECT_EQ(FListe.AUneLigneSelectionnee(), !FListe.GetLignesSelectionnees().empty()) << AEtape;
+    EXPECT_EQ(FListe.GetEtatCocheTitre(), LTitre) << AEtape;
+  };
+  FContenu->Initiaux = {{0, cEtatCoche}, {3, cEtatMixte}, {5, cEtatPseudoCoche}, {8, cEtatCoche}};
+  FContenu->SansCoche = {7};
+  Charger(10);
+  Verifier("chargee");
+  FListe.InverserCoche(1, 0);
+  FListe.InverserCoche(0, 0);
+  FListe.ChangerEtatCoche(3, cEtatDecoche, 0, true);
+  FListe.ChangerEtatCoche(9, cEtatCoche, 0, true);
+  Verifier("clics");
+  // Lines deleted (the user's checks of lines 8 and 9 go with them), then lines inserted.
+  FContenu->Nombre = 6;
+  ASSERT_TRUE(FListe.Actualiser(true));
+  Verifier("suppression");
+  FContenu->Nombre = 12;
+  FContenu->Initiaux[11] = cEtatCoche;
+  ASSERT_TRUE(FListe.Actualiser(true));
+  Verifier("insertion");
+  FListe.InverserCoche(11, 0);
+  FListe.InverserCoche(10, 0);
+  Verifier("clics apres insertion");
+  // The search bar hides lines: the header asks only the shown ones.
+  FListe.Recherche = true;
+  FListe.Cachees = {1, 2, 4, 6, 9};
+  Verifier("filtre");
+  FListe.InverserCoche(0, 0);
+  Verifier("clic sous filtre");
+  FListe.Recherche = false;
+  FListe.Cachees.clear();
+  // A sort gives the lines other initial states.
+  FContenu->Initiaux = {{1, cEtatCoche}, {2, cEtatCoche}};
+  FListe.InvaliderComptesCoches();
+  Verifier("tri");
+  // Every line with a box checked, then none.
+  for (int32_t l = 0; l < 12; ++l)
+    if (l != 7 && !EstEtatCoche(FListe.GetEtatCoche(l))) FListe.InverserCoche(l, 0);
+  Verifier("toutes cochees");
+  for (int32_t l = 0; l < 12; ++l)
+    if (EstEtatCoche(FListe.GetEtatCoche(l))) FListe.InverserCoche(l, 0);
+  Verifier("aucune cochee");
+  // Other options: the trash button (the selection is the panel's rows), then no check column.
+  ASSERT_TRUE(FListe.ChargerContenu(FContenu.Get(), olsColonneCoche | olsBoutonPoubelle));
+  FListe.InverserCoche(4, 0);
+  FListe.SelectionnerLignes({3});
+  Verifier("poubelle");
+  EXPECT_TRUE(FListe.PoubelleActive());
+  FListe.SelectionnerLignes({});
+  Verifier("poubelle sans selection");
+  EXPECT_FALSE(FListe.PoubelleActive());
+  ASSERT_TRUE(FListe.ChargerContenu(FContenu.Get(), olsMultiSelec));
+  Verifier("sans colonne check");
+  FListe.InverserCoche(2, 0);
+  Verifier("sans colonne check, une ligne");
 }
 
 TEST_F(CochesSelec, CocheDeTitre) {

@@ -61,6 +61,7 @@ class TContenuEssai : public TContenuSelec {
     return it != Liees.end() ? it->second : std::vector<int32_t>{l};
   }
   bool AutoriserSelection(TNoyauListeSelec&, int32_t l, int32_t) override { return !NonSelectionnables.contains(l); }
+  bool AvecLignesIncompatibles() override { return !Incompatibles.empty(); }
   bool LignesCompatibles(TNoyauListeSelec&, int32_t a, int32_t b) override {
     return !Incompatibles.contains({a, b}) && !Incompatibles.contains({b, a});
   }
