@@ -10,6 +10,7 @@
 // --- Scrolling and sizes
 
 void TKVCustomSkinListe::PreTopLeftChanged(const TListCoord& AOld, const TListCoord& ANew) {
+  FSeulHautChange = AOld.X == ANew.X;
   if (OnPreTopLeftChanged) OnPreTopLeftChanged(this, AOld, ANew);
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "ImpressionListe.h"
 #include "base/Format.h"
@@ -1267,10 +1268,23 @@ void TKVCustomSkinListe::dropEvent(QDropEvent* E) {
 // --- Notifications of the grid
 
 void TKVCustomSkinListe::TopLeftChanged() {
+  const bool LSeulHaut = std::exchange(FSeulHautChange, false);
   if (!Construit()) return;
-  RecalculerDisposition();
-  FAscV->MettreAJourPosition();
-  FAscH->MettreAJourPosition();
+  // The layout follows the columns shown, and the top row only through the
+  // rows below the grid and the last page (no empty space after the last
+  // row): a vertical step elsewhere leaves it as it is and moves the thumb.
+  const TIndexTailles& I = FGrille->IndexHauteurs();
+  const bool LLoinDeLaFin = I.Somme(FGrille->GetTopRow(), FGrille->GetRowCount()) >
+                            int64_t(FGrille->GetClientHeight()) + FGrille->GetListLineWidth();
+  if (LSeulHaut && LLoinDeLaFin && FLignesBas.empty()) {
+    FAscV->MettreAJourPosition();
+    // The panel's own parts beside the rows (the fixed columns on the right) follow them.
+    Invalidate();
+  } else {
+    RecalculerDisposition();
+    FAscV->MettreAJourPosition();
+    FAscH->MettreAJourPosition();
+  }
   if (OnTopLeftChanged) OnTopLeftChanged(this);
 }
 

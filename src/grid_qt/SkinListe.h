@@ -806,6 +806,8 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe,
   int32_t FLargeurV = 0, FHauteurH = 0, FHauteurZoneLibre = 0;
   bool FMiseAJour = true;
   uint8_t FEnAttente = 0;  // 1 layout, 2 bars
+  // The top-left cell about to move keeps its column (PreTopLeftChanged to TopLeftChanged).
+  bool FSeulHautChange = false;
   bool FCadre = true;
   int32_t FNiveauCourant = 0;
   int32_t FNombreTris = 0;

@@ -182,6 +182,32 @@ TEST_F(PanneauListe, DefilementGardeSaPositionJusquALaDerniereLigne) {
   g.SetTopRow(g.GetRowCount() - 1);
   EXPECT_EQ(g.GetTopRow(), LMax);
   EXPECT_GT(LMax, g.GetFixedRows() + 40);
+  // Steps of the bar in the middle: the thumb follows the top row and the layout stays; the last page stops them.
+  const auto Pas = [&](TScrollCode ACode) {
+    const TRect LGrille = g.GetBoundsRect();
+    int32_t p = 0;
+    L->AscenseurV()->Defiler(ACode, p);
+    EXPECT_EQ(L->AscenseurV()->Barre()->GetPosition(), g.IndexHauteurs().Somme(g.GetFixedRows(), g.GetTopRow()));
+    EXPECT_EQ(g.GetBoundsRect(), LGrille);
+  };
+  g.SetTopRow(g.GetFixedRows() + 40);
+  Pas(scLineDown);
+  EXPECT_EQ(g.GetTopRow(), g.GetFixedRows() + 41);
+  Pas(scLineUp);
+  Pas(scLineUp);
+  EXPECT_EQ(g.GetTopRow(), g.GetFixedRows() + 39);
+  g.SetTopRow(LMax - 2);
+  for (int i = 0; i < 4; ++i) {
+    int32_t p = 0;
+    L->AscenseurV()->Defiler(scLineDown, p);
+  }
+  EXPECT_EQ(g.GetTopRow(), LMax);
+  // With rows below the grid the layout follows the rows shown: the steps lay it out again.
+  L->SetNombreLignesFixesBas(2);
+  L->RecalculerDisposition();
+  g.SetTopRow(g.GetFixedRows() + 40);
+  Pas(scLineDown);
+  EXPECT_EQ(g.GetTopRow(), g.GetFixedRows() + 41);
 }
 
 TEST_F(PanneauListe, LibellesEtBoutons) {
