@@ -5,6 +5,8 @@
 // peer: a table view over a table model of the same records, sorted by
 // std::stable_sort of a permutation.
 //
+// - the fill: the records into the table (ours) or the model (the peer) and
+//   the list bound to it, its destruction left out;
 // - sort by the number column, then by the text column (direction flipped at
 //   each iteration), from the cursor's move to the painted page;
 // - one scroll step of one row by the panel's scroll bar, without painting,
@@ -273,6 +275,20 @@ struct TQt {
 };
 
 template <class T>
+void BM_Remplissage(benchmark::State& AEtat) {
+  Application();
+  const int n = static_cast<int>(AEtat.range(0));
+  Lignes(n);
+  for (auto _ : AEtat) {
+    auto LListe = std::make_unique<T>(n);
+    benchmark::DoNotOptimize(LListe.get());
+    AEtat.PauseTiming();
+    LListe.reset();
+    AEtat.ResumeTiming();
+  }
+}
+
+template <class T>
 void BM_TriNombre(benchmark::State& AEtat) {
   Application();
   T LListe(static_cast<int>(AEtat.range(0)));
@@ -345,6 +361,7 @@ void BM_Memoire(benchmark::State& AEtat) {
   BENCHMARK_TEMPLATE(F, TNotre)->Arg(1000000)->Unit(U); \
   BENCHMARK_TEMPLATE(F, TQt)->Arg(1000000)->Unit(U)
 
+ORVIK_BANC_LISTE(BM_Remplissage, benchmark::kMillisecond);
 ORVIK_BANC_LISTE(BM_TriNombre, benchmark::kMillisecond);
 ORVIK_BANC_LISTE(BM_TriTexte, benchmark::kMillisecond);
 ORVIK_BANC_LISTE(BM_DefilementLigne, benchmark::kMicrosecond);
