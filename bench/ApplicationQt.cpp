@@ -4,8 +4,9 @@
 //   per second of wall time, counter "cpu_ms_par_s");
 // - wake-up latency: a worker wakes the main thread's wait (Reveiller) against
 //   a queued QMetaObject::invokeMethod (manual time, from the worker's call);
-// - draining 10,000 deferred treatments (and 10,000 behind 100 that are not
-//   ready) against the same rules over a std::deque.
+// - draining n deferred treatments (n from 1,000 to 100,000; alone, and behind
+//   100 that are not ready) against the same rules over a std::deque.
+// The ratios of ours to the peers are printed at the end.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -19,6 +20,7 @@
 #include <functional>
 #include <thread>
 
+#include "Ratios.h"
 #include "application/GestionTraitementDiffere.h"
 #include "application/ServiceOrvikActualisation.h"
 #include "application_qt/ApplicationPlateformeQt.h"
@@ -207,13 +209,14 @@ class TPasPret : public TTraitementDiffere {
 };
 
 void BM_VidangeTraitementsDifferes(benchmark::State& state) {
-  const int LPasPrets = static_cast<int>(state.range(0));
+  const int n = static_cast<int>(state.range(0));
+  const int LPasPrets = static_cast<int>(state.range(1));
   int64_t LExecutes = 0;
   for (auto _ : state) {
     state.PauseTiming();
     TRef<TGestionTraitementDiffere> g = NouveauRef<TGestionTraitementDiffere>();
     for (int i = 0; i < LPasPrets; ++i) g->Ajouter(NouveauRef<TPasPret>(), true);
-    for (int i = 0; i < 10000; ++i) g->AjouterCallback([&] { ++LExecutes; }, true);
+    for (int i = 0; i < n; ++i) g->AjouterCallback([&] { ++LExecutes; }, true);
     state.ResumeTiming();
     while (!g->ExecuterFile(true)) {
     }
@@ -223,13 +226,15 @@ void BM_VidangeTraitementsDifferes(benchmark::State& state) {
     state.ResumeTiming();
   }
   benchmark::DoNotOptimize(LExecutes);
-  state.SetItemsProcessed(state.iterations() * 10000);
+  state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_VidangeTraitementsDifferes)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond);
+#define ORVIK_TAILLES_VIDANGE ArgsProduct({{1000, 10000, 100000}, {0, 100}})->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_VidangeTraitementsDifferes)->ORVIK_TAILLES_VIDANGE;
 
 // The same rules over a std::deque: one ready treatment per pass, in order.
 void BM_VidangeDeque(benchmark::State& state) {
-  const int LPasPrets = static_cast<int>(state.range(0));
+  const int n = static_cast<int>(state.range(0));
+  const int LPasPrets = static_cast<int>(state.range(1));
   int64_t LExecutes = 0;
   struct TElement {
     std::function<uint8_t()> Etat;
@@ -239,7 +244,7 @@ void BM_VidangeDeque(benchmark::State& state) {
     state.PauseTiming();
     std::deque<TElement> f;
     for (int i = 0; i < LPasPrets; ++i) f.push_back({[] { return CTraitementPasPret; }, [] {}});
-    for (int i = 0; i < 10000; ++i) f.push_back({[] { return CTraitementPret; }, [&] { ++LExecutes; }});
+    for (int i = 0; i < n; ++i) f.push_back({[] { return CTraitementPret; }, [&] { ++LExecutes; }});
     state.ResumeTiming();
     for (;;) {
       auto it = f.begin();
@@ -251,8 +256,11 @@ void BM_VidangeDeque(benchmark::State& state) {
     }
   }
   benchmark::DoNotOptimize(LExecutes);
-  state.SetItemsProcessed(state.iterations() * 10000);
+  state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_VidangeDeque)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VidangeDeque)->ORVIK_TAILLES_VIDANGE;
 
 }  // namespace
+
+ORVIK_BENCHMARK_MAIN_RATIOS({{"BM_VidangeTraitementsDifferes/", "BM_VidangeDeque/"},
+                             {"BM_ReveilBoucleOrvikQt", "BM_ReveilInvokeMethodQt"}})

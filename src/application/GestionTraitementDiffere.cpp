@@ -115,6 +115,7 @@ uint8_t TTraitementDiffereApresSortieSaisieEtFermetureFiches::GetEtat(bool ATerm
 
 TGestionTraitementDiffere::TGestionTraitementDiffere() : TImplemente(true) {
   FTimer = TBoucleApplication::Get().CreerMinuterie([] {});  // its ticks only wake the loop
+  FReveilArme = FTimer && FTimer->GetIntervalle() != 0;
   FServiceIdle = NouveauRef<TServiceTraitementDiffere>(this, false);
   TServicesApplication::Ajouter(FServiceIdle.Get(), dsiIdle, psiEnPremier, true);
   FServiceBouclePrincipale = NouveauRef<TServiceTraitementDiffere>(this, true);
@@ -132,12 +133,11 @@ TGestionTraitementDiffere::~TGestionTraitementDiffere() {
 }
 
 void TGestionTraitementDiffere::MettreAJourMinuterie() {
-  if (!FTimer) return;
+  // The timer is asked only when the queues start or stop being empty (it is ours alone).
   const bool LActif = !FFileIdle.empty() || !FFileBouclePrincipale.empty();
-  if (LActif && FTimer->GetIntervalle() == 0)
-    FTimer->SetIntervalle(CIntervalleReveil);
-  else if (!LActif && FTimer->GetIntervalle() != 0)
-    FTimer->SetIntervalle(0);
+  if (!FTimer || LActif == FReveilArme) return;
+  FTimer->SetIntervalle(LActif ? CIntervalleReveil : 0);
+  FReveilArme = LActif;
 }
 
 uint32_t TGestionTraitementDiffere::GetIntervalleReveil() const { return FTimer ? FTimer->GetIntervalle() : 0; }
@@ -226,6 +226,13 @@ bool TGestionTraitementDiffere::Retirer(TypeFile& AFile, ITraitementDiffere* ATr
   return false;
 }
 
+void TGestionTraitementDiffere::Enlever(TypeFile& AFile, size_t AIndice) {
+  if (AIndice == 0)
+    AFile.pop_front();  // the usual case: the first ready one is at the head
+  else
+    AFile.erase(AFile.begin() + static_cast<ptrdiff_t>(AIndice));
+}
+
 bool TGestionTraitementDiffere::ExecuterFile(bool ABouclePrincipale) {
   TRef<IInterface> LGarde(AsIInterface());
   TypeFile& f = File(ABouclePrincipale);
@@ -271,11 +278,11 @@ bool TGestionTraitementDiffere::ExecuterFile(bool ABouclePrincipale) {
       i = LSuite - 1;
     }
     if (LEtat == CTraitementObsolete) {
-      f.erase(f.begin() + static_cast<ptrdiff_t>(i));
+      Enlever(f, i);
       ++FGeneration;
     } else if (LEtat == CTraitementPret) {
-      LChoisi = t;
-      f.erase(f.begin() + static_cast<ptrdiff_t>(i));
+      LChoisi = std::move(t);
+      Enlever(f, i);
       ++FGeneration;
       break;
     } else {

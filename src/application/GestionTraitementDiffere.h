@@ -143,6 +143,8 @@ class TGestionTraitementDiffere : public TImplemente<TObjetInterfacable, IGestio
   void MettreAJourMinuterie();
   // Takes the treatment out of its queue; false when it was no longer there.
   bool Retirer(TypeFile& AFile, ITraitementDiffere* ATraitement);
+  // Takes out the entry at that position.
+  static void Enlever(TypeFile& AFile, size_t AIndice);
 
   std::map<String, TRef<IElementMenu>> FMenus;
   TypeFile FFileIdle;
@@ -150,6 +152,7 @@ class TGestionTraitementDiffere : public TImplemente<TObjetInterfacable, IGestio
   TRef<IServiceOrvik> FServiceIdle;
   TRef<IServiceOrvik> FServiceBouclePrincipale;
   std::unique_ptr<TMinuterieBoucle> FTimer;
+  bool FReveilArme = false;  // the timer runs (set only by MettreAJourMinuterie)
   uint64_t FGeneration = 0;  // changes of the queues, to see those made while a treatment is asked
   uint64_t FProchainOrdre = 0;
 };
