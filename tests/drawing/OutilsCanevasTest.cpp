@@ -193,8 +193,8 @@ TEST_F(OutilsCanevas, CocheEtRadioSansLissage) {
   EXPECT_EQ(DessinerCocheSansGdiPlus(C, 0, 0, 13, E), TRect(0, 0, 13, 13));
   EXPECT_EQ(Pixel(*FBitmap, 0, 0), CouleursNeutres[8]);  // the frame
   EXPECT_EQ(Pixel(*FBitmap, 2, 11), clWhite);            // inside, away from the mark
-  // The mark's first stroke starts at (L, c div 2) = (2, 6).
-  EXPECT_EQ(Pixel(*FBitmap, 2, 6), CouleursNeutres[8]);
+  // The mark's first stroke starts at (L, c div 2) = (2, 6), in the text colour.
+  EXPECT_EQ(Pixel(*FBitmap, 2, 6), CouleurTexteFenetre());
   E.Actif = false;
   DessinerCocheSansGdiPlus(C, 20, 0, 13, E);
   EXPECT_EQ(Pixel(*FBitmap, 20, 0), CouleursNeutres[7]);
@@ -203,7 +203,7 @@ TEST_F(OutilsCanevas, CocheEtRadioSansLissage) {
   E.Coche = true;
   E.Survole = true;
   EXPECT_EQ(DessinerRadioSansGdiPlus(C, 40, 0, 12, E), TRect(40, 0, 53, 13));  // 12 goes up to 13
-  EXPECT_EQ(Pixel(*FBitmap, 46, 6), CouleursNeutres[8]);                       // the dot
+  EXPECT_EQ(Pixel(*FBitmap, 46, 6), CouleurTexteFenetre());                    // the dot
   EXPECT_EQ(Pixel(*FBitmap, 46, 0), ColorToRGB(clHighlight));                  // the hot frame
   EXPECT_EQ(Pixel(*FBitmap, 40, 0), clWhite);                                  // outside the circle
   GarderImageTest(FBitmap->Image(), "coche-radio-sans-lissage");
