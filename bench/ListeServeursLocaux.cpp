@@ -1,8 +1,9 @@
-// The local-server list file of 200 entries: one read (with its lock, the
+// The local-server list file of n entries (50 to 800): one read (with its lock, the
 // parameters document and the existence checks) and one removal (read, remove,
 // atomic write), while a second process takes the same lock over and over
 // (bounded: it stops after 20 s or when told). The peer is a bare libxml2 parse
-// of the same file, then a write to a temporary file and a rename.
+// of the same file, then a write to a temporary file and a rename. The ratios
+// of ours to the peer are printed at the end.
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <signal.h>
@@ -12,8 +13,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 
 #include "../tests/support/InformationApplicationEssai.h"
+#include "Ratios.h"
 #include "base/Version.h"
 #include "platform/DossiersProgramme.h"
 #include "servers/PersistanceInfosServeursAdministres.h"
@@ -26,14 +30,15 @@
 namespace {
 
 struct TEnvironnement {
-  std::string Racine = "/tmp/bench-listeserveurs-" + std::to_string(::getpid());
+  std::string Racine;
   TRef<IInformationApplication> Information;
   TRef<IDossierSpecial> Dossiers;
   std::unique_ptr<TPersistanceInfosServeursAdministres> Liste;
   std::string Contenu;
   pid_t Concurrent = -1;
 
-  TEnvironnement() {
+  explicit TEnvironnement(int64_t AEntrees)
+      : Racine("/tmp/bench-listeserveurs-" + std::to_string(::getpid()) + "-" + std::to_string(AEntrees)) {
     std::filesystem::remove_all(Racine);
     std::filesystem::create_directories(Racine);
     setenv(CVariableRacineDossiers, Racine.c_str(), 1);
@@ -43,7 +48,7 @@ struct TEnvironnement {
     const std::string LExe = Racine + "/serveur";
     std::ofstream(LExe) << "#!";
     Contenu = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ROOT VERSION=\"2024.0.1.5\"><SERVEURS>";
-    for (int i = 0; i < 200; ++i)
+    for (int64_t i = 0; i < AEntrees; ++i)
       Contenu += "<SERVEUR><CHEMINCOMPLETEXE>" + LExe + "</CHEMINCOMPLETEXE><NOMTUBENOMME>tube" + std::to_string(i) +
                  "</NOMTUBENOMME><NOM>Relais " + std::to_string(i) + "</NOM><DESCRIPTIF>Salle " + std::to_string(i) +
                  "</DESCRIPTIF><IDENTIFIANTSERVICEWINDOWS>Relais" + std::to_string(i) +
@@ -76,26 +81,31 @@ struct TEnvironnement {
   void Restaurer() const { std::ofstream(Fichier(), std::ios::binary | std::ios::trunc) << Contenu; }
 };
 
-TEnvironnement& Environnement() {
-  static TEnvironnement e;
-  return e;
+// One list (and its competing process) per size, kept for the program.
+TEnvironnement& Environnement(int64_t AEntrees) {
+  static std::map<int64_t, std::unique_ptr<TEnvironnement>> LEnvironnements;
+  auto& e = LEnvironnements[AEntrees];
+  if (!e) e = std::make_unique<TEnvironnement>(AEntrees);
+  return *e;
 }
 
 void BM_ListeServeurs_LectureEtSuppression(benchmark::State& state) {
-  TEnvironnement& e = Environnement();
+  TEnvironnement& e = Environnement(state.range(0));
+  const String LRetire = u"Relais" + Utf8VersChaine(std::to_string(state.range(0) / 2));
   for (auto _ : state) {
     TypeInfosServeurs r = e.Liste->GetInfosServeursAdministres();
     benchmark::DoNotOptimize(r);
-    if (!e.Liste->SupprimerServeur(u"Relais100")) state.SkipWithError("no write");
+    if (!e.Liste->SupprimerServeur(LRetire)) state.SkipWithError("no write");
     state.PauseTiming();
     e.Restaurer();
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_ListeServeurs_LectureEtSuppression)->Iterations(200)->Unit(benchmark::kMillisecond);
+#define ORVIK_TAILLES_LISTE Arg(50)->Arg(200)->Arg(800)->Iterations(100)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_ListeServeurs_LectureEtSuppression)->ORVIK_TAILLES_LISTE;
 
 void BM_Libxml2_LectureEtRenommage(benchmark::State& state) {
-  TEnvironnement& e = Environnement();
+  TEnvironnement& e = Environnement(state.range(0));
   const std::string f = e.Fichier(), t = f + ".tmp";
   for (auto _ : state) {
     xmlDocPtr d = xmlReadFile(f.c_str(), nullptr, XML_PARSE_NONET);
@@ -105,6 +115,8 @@ void BM_Libxml2_LectureEtRenommage(benchmark::State& state) {
     std::rename(t.c_str(), f.c_str());
   }
 }
-BENCHMARK(BM_Libxml2_LectureEtRenommage)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Libxml2_LectureEtRenommage)->ORVIK_TAILLES_LISTE;
 
 }  // namespace
+
+ORVIK_BENCHMARK_MAIN_RATIOS({{"ListeServeurs_LectureEtSuppression", "Libxml2_LectureEtRenommage"}})

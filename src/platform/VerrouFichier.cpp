@@ -43,7 +43,8 @@ bool TVerrouFichier::Essayer(bool AExclusif) noexcept {
 
 bool TVerrouFichier::Prendre(bool AExclusif, int64_t ADelaiMs) noexcept {
   const auto LLimite = std::chrono::steady_clock::now() + std::chrono::milliseconds(ADelaiMs < 0 ? 0 : ADelaiMs);
-  auto LPause = std::chrono::milliseconds(1);
+  // Short pauses first: a lock held for a moment by another process is taken soon after it goes.
+  std::chrono::steady_clock::duration LPause = std::chrono::microseconds(50);
   for (;;) {
     if (Essayer(AExclusif)) return true;
     if (errno != EWOULDBLOCK) return false;
@@ -53,7 +54,7 @@ bool TVerrouFichier::Prendre(bool AExclusif, int64_t ADelaiMs) noexcept {
       return false;
     }
     std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(LPause, LLimite - LMaintenant));
-    if (LPause < std::chrono::milliseconds(20)) LPause *= 2;
+    if (LPause < std::chrono::milliseconds(2)) LPause *= 2;
   }
 }
 

@@ -421,9 +421,56 @@ int64_t TXMLUtils::ValeurInt64(const TNoeudXml& ANoeud, StringView AXPath, int64
   return LireEntierXml(ValeurTexte(ANoeud, AXPath), INT64_MIN, INT64_MAX, v) ? v : ADefaut;
 }
 
+namespace {
+// A path of plain names ("NOM", "SERVEURS/SERVEUR"): every step a name test of
+// the child axis without a prefix. Anything else XPath may mean is not one.
+bool CheminDeNomsSimples(std::string_view AChemin) {
+  bool LDebutNom = true;
+  for (char c : AChemin) {
+    if (c == '/') {
+      if (LDebutNom) return false;
+      LDebutNom = true;
+      continue;
+    }
+    const bool LLettre = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    const bool LSuite = (c >= '0' && c <= '9') || c == '-' || c == '.';
+    if (!LLettre && (LDebutNom || !LSuite)) return false;
+    LDebutNom = false;
+  }
+  return !LDebutNom;
+}
+
+// What XPath selects with such a path from an element or a document: the child
+// elements of that name in no namespace, step after step, in document order.
+std::vector<xmlNodePtr> SelectionnerParNoms(xmlNodePtr ANoeud, std::string_view AChemin) {
+  std::vector<xmlNodePtr> LCourants{ANoeud}, LSuivants;
+  for (size_t d = 0; d < AChemin.size();) {
+    const size_t f = std::min(AChemin.find('/', d), AChemin.size());
+    const std::string LNom(AChemin.substr(d, f - d));
+    LSuivants.clear();
+    for (xmlNodePtr n : LCourants)
+      for (xmlNodePtr e = n->children; e; e = e->next)
+        if (e->type == XML_ELEMENT_NODE && e->ns == nullptr && xmlStrEqual(e->name, X(LNom))) LSuivants.push_back(e);
+    LCourants.swap(LSuivants);
+    d = f + 1;
+  }
+  return LCourants;
+}
+}  // namespace
+
 std::vector<TNoeudXml> TXMLUtils::SelectionnerNoeuds(const TNoeudXml& ANoeud, StringView AXPath) {
   std::vector<TNoeudXml> LResultat;
   if (!ANoeud) return LResultat;
+  // A path of plain names is walked directly: an XPath context costs more than the walk (the lists read
+  // their fields one by one).
+  const xmlElementType LType = ANoeud.Brut()->type;
+  if ((LType == XML_ELEMENT_NODE || LType == XML_DOCUMENT_NODE) && AXPath.size() < 256) {
+    const std::string LChemin = U8(AXPath);
+    if (CheminDeNomsSimples(LChemin)) {
+      for (xmlNodePtr n : SelectionnerParNoms(ANoeud.Brut(), LChemin)) LResultat.emplace_back(n, ANoeud.Document());
+      return LResultat;
+    }
+  }
   xmlDocPtr LDoc = ANoeud.Document().get();
   xmlXPathContextPtr LContexte = xmlXPathNewContext(LDoc);
   LContexte->node = ANoeud.Brut();

@@ -100,6 +100,41 @@ TEST(Xml, TolerantReads) {
   EXPECT_THROW(TXMLUtils::SelectionnerNoeuds(r, u"///["), EXmlErreur);
 }
 
+// Paths of plain names are walked without XPath: the same nodes as XPath
+// selects ("./" before the path keeps it on XPath), namespaces, text and
+// nesting included, from an element, the document and an attribute.
+TEST(Xml, CheminsDeNomsCommeXPath) {
+  TDocumentXml d = TDocumentXml::Charger(
+      u"<r a=\"1\"><s><t>1</t>x<t>2</t><u><t>3</t></u></s><s/><s><t>4</t><t xmlns=\"urn:x\">5</t></s>"
+      u"<p:t xmlns:p=\"urn:p\">6</p:t><t>7</t><T>8</T><t.2>9</t.2><_t-3>10</_t-3><div>11</div></r>");
+  const TNoeudXml r = d.Racine();
+  const TNoeudXml LDocument(reinterpret_cast<_xmlNode*>(d.Brut()), d.Partage());
+  const TNoeudXml LAttribut = TXMLUtils::SelectionnerNoeud(r, u"@a");
+  ASSERT_TRUE(LAttribut);
+  struct TCas {
+    TNoeudXml Depart;
+    const char16_t* Chemin;
+    size_t Nombre;
+  };
+  const TCas LCas[] = {
+      {r, u"s", 3},         {r, u"s/t", 3},           {r, u"t", 1},         {r, u"T", 1},      {r, u"t.2", 1},
+      {r, u"_t-3", 1},      {r, u"div", 1},           {r, u"s/u/t", 1},     {r, u"absent", 0}, {r, u"s/absent/t", 0},
+      {LDocument, u"r", 1}, {LDocument, u"r/s/t", 3}, {LAttribut, u"t", 0},
+  };
+  for (const TCas& c : LCas) {
+    const auto LDirect = TXMLUtils::SelectionnerNoeuds(c.Depart, c.Chemin);
+    const auto LXPath = TXMLUtils::SelectionnerNoeuds(c.Depart, u"./" + String(c.Chemin));
+    EXPECT_EQ(LDirect, LXPath) << ChaineVersUtf8(c.Chemin);
+    EXPECT_EQ(LDirect.size(), c.Nombre) << ChaineVersUtf8(c.Chemin);
+  }
+  EXPECT_EQ(TXMLUtils::ValeurTexte(r, u"s/t"), u"1");
+  EXPECT_EQ(TXMLUtils::ValeurTexte(r, u"t"), u"7");
+  // What is not a path of plain names still goes to XPath.
+  EXPECT_EQ(TXMLUtils::SelectionnerNoeuds(r, u"s/t[2]").size(), 1u);
+  EXPECT_EQ(TXMLUtils::SelectionnerNoeuds(r, u"s//t").size(), 4u);
+  EXPECT_THROW(TXMLUtils::SelectionnerNoeuds(r, u"s/"), EXmlErreur);
+}
+
 TEST(Xml, WritesCreateAndRemove) {
   TDocumentXml d = TXMLUtils::NouveauDocumentAvecRacine(u"ROOT");
   TNoeudXml r = d.Racine();
