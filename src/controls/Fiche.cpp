@@ -112,6 +112,7 @@ TKVCustomForm::TKVCustomForm(TComponent* AOwner) : TScrollingWinControl(AOwner) 
   if (auto* LFiche = dynamic_cast<TKVCustomForm*>(AOwner)) FPopupParent = LFiche;
   TScrollingWinControl::SetVisible(false);  // a form shows when asked
   GFiches().push_back(this);
+  InitialiserValeurs();
 }
 
 TKVCustomForm::~TKVCustomForm() {
@@ -122,18 +123,10 @@ TKVCustomForm::~TKVCustomForm() {
 }
 
 void TKVCustomForm::AfterConstruction() {
-  // The constructors have run: what they set is the form's design, which the defaults do not override. The
-  // position is kept (a dialog centred on the main form by design stays so); poDesigned unless one was chosen.
-  const TPosition LPositionDessinee = FPosition;
-  InitialiserValeurs();
-  SetPosition(LPositionDessinee);
-  // The creation: minimum size, placement flags, OnCreate, then ApresCreation.
+  // The constructors have run over the defaults (InitialiserValeurs, in the base's constructor), and what they
+  // chose stands, a place asked for included. The creation: minimum size, OnCreate, then ApresCreation.
   FMinHauteur = EchelleDPIPour(100, GetCurrentPPI());
   FMinLargeur = FMinHauteur;
-  FPremierAffichageFait = false;
-  FPositionDemandee = false;
-  FPositionVoulue = TPoint{0, 0};
-  FGestionDefilement = false;
   if (GetWidth() < FMinLargeur || GetHeight() < FMinHauteur)
     SetBounds(GetLeft(), GetTop(), std::max(GetWidth(), FMinLargeur), std::max(GetHeight(), FMinHauteur));
   if (OnCreate) OnCreate(this);
@@ -148,7 +141,6 @@ void TKVCustomForm::InitialiserValeurs() {
   FCleAide.clear();
   SetResizeable(false);
   SetSansBordure(false);
-  FPositionDemandee = false;
   SetBorderWidth(1);
   FAutoScroll = false;
 }

@@ -218,7 +218,6 @@ class TKVCustomForm : public TScrollingWinControl, public IKVForm {
   static constexpr int32_t CMessageAjustement = 13313;
 
  protected:
-  virtual void InitialiserValeurs();
   virtual void ApresCreation() {}
   virtual void AvantAffichage() {}
   virtual void Positionner();
@@ -247,6 +246,9 @@ class TKVCustomForm : public TScrollingWinControl, public IKVForm {
   bool event(QEvent* AEvenement) override;
 
  private:
+  // The defaults of every form, set before a derived constructor's body runs, so that what a constructor
+  // chooses (its border, KeyPreview, position, colours, font) stands.
+  void InitialiserValeurs();
   void AppliquerBordure();
   void AppliquerDrapeauxFenetre();
   void AjusterBarres();

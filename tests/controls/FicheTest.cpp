@@ -9,6 +9,8 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
+#include <memory>
+#include <tuple>
 
 #include "OutilsTestControles.h"
 #include "base/DictionnaireExtensions.h"
@@ -87,6 +89,31 @@ TEST_F(Fiches, BordureSelonRedimensionnableSansBordureEtMaximiser) {
   EXPECT_EQ(F->GetBorderStyle(), TFormBorderStyle::bsSingle);
   EXPECT_EQ(F->GetBorderIcons(), TBorderIcons{biSystemMenu});
   delete F;
+}
+
+// A form's defaults are set before its constructor's body: what a constructor chooses stands once the form is
+// made, and a form that chooses nothing has the defaults.
+class TFicheChoisie : public TKVForm {
+ public:
+  explicit TFicheChoisie(TComponent* AOwner) : TKVForm(AOwner) {
+    SetKeyPreview(false);
+    SetSansBordure(true);
+    SetPosition(poMainFormCenter);
+    SetBorderWidth(6);
+    Font().SetHeight(-20);
+    PoliceModifiee();
+  }
+};
+
+TEST_F(Fiches, LesChoixDuConstructeurRestent) {
+  std::unique_ptr<TKVForm> LDefauts(Creer<TKVForm>(nullptr));
+  std::unique_ptr<TFicheChoisie> LChoisie(Creer<TFicheChoisie>(nullptr));
+  const auto Lire = [](TKVCustomForm* F) {
+    return std::tuple{F->GetKeyPreview(),  F->GetBorderStyle(),   F->GetPosition(),
+                      F->GetBorderWidth(), F->Font().GetHeight(), bool(F->windowFlags() & Qt::FramelessWindowHint)};
+  };
+  EXPECT_EQ(Lire(LDefauts.get()), std::tuple(true, TFormBorderStyle::bsSingle, poDesigned, 1, -11, false));
+  EXPECT_EQ(Lire(LChoisie.get()), std::tuple(false, TFormBorderStyle::bsNone, poMainFormCenter, 6, -20, true));
 }
 
 TEST_F(Fiches, AjustementALaZoneDeTravail) {
