@@ -13,7 +13,9 @@
 #include "controls/SkinPanel.h"
 #include "drawing/UtilitairesControles.h"
 #include "grid_qt/EditeursListe.h"
+#include "grid_qt/OrvikListe.h"
 #include "grid_qt/SaisiePortListe.h"
+#include "grid_qt/SkinListe.h"
 #include "servers/ImplGestionServeursAdministres.h"
 #include "servers/ListeServeursAdministresADistance.h"
 
@@ -358,6 +360,18 @@ void TFrameASListeServeursADistance::PanelPrincipalResize() {
   FListeSelec->SetHauteurMin(LHauteur);
   FListeSelec->SetHauteurMax(LHauteur);
   FListeSelec->SetLargeurMax(PanelListe->GetClientWidth());
+  // The description takes what the name, domain and port columns leave of the list's width (its grid lines and
+  // vertical bar or frame taken off), no less than the room of its title: the designed 650 pixels of columns
+  // fit the console's smallest window without a horizontal bar.
+  TOrvikListe* g = FListeSelec->Grille();
+  const int32_t LDescription = FListeSelec->ColonneContenuVersColonneGrille(CColonneDescriptionServeur);
+  if (g == nullptr || LDescription < 0 || LDescription >= g->GetColCount()) return;
+  int32_t LAutres = 0;
+  for (int32_t c = 0; c < g->GetColCount(); ++c)
+    if (c != LDescription) LAutres += g->GetColWidths(c);
+  const TKVSkinListe& l = FListeSelec->ListeChoix();
+  const int32_t LReste = PanelListe->GetClientWidth() - LAutres - l.GetLargeurBordures();
+  if (LReste >= EchelleDPICanevas(CLargeurMinDescription)) g->SetColWidths(LDescription, LReste);
 }
 
 TFrameASListeServeursADistance::~TFrameASListeServeursADistance() {

@@ -119,6 +119,9 @@ class TContenuServeursADistance : public TContenuSelec {
   bool FNouveauCommence = false;
 };
 
+// The narrowest the description column gets when it takes the rest of the list's width.
+inline constexpr int32_t CLargeurMinDescription = 80;
+
 class TFrameASListeServeursADistance : public TKVSkinFrame {
  public:
   TFrameASListeServeursADistance(TComponent* AOwner, TEntiteAdministrableListeServeursADistance* AEntite,
@@ -139,7 +142,8 @@ class TFrameASListeServeursADistance : public TKVSkinFrame {
   std::vector<String> Noms() const;
   TListeSelec* Liste() const { return FListeSelec; }
   TContenuServeursADistance* Contenu() const { return FContenu.Get(); }
-  // The list's height bounds follow the room its panel gives it (the list fills the panel by alignment).
+  // The list's height bounds follow the room its panel gives it (the list fills the panel by alignment), and its
+  // description column takes the width the other columns leave.
   void PanelPrincipalResize();
   TKVSkinPanel* PanelPrincipal = nullptr;
   TKVPanelTitre* PanelTitreListe = nullptr;

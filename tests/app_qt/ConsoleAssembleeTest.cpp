@@ -19,12 +19,16 @@
 // screen holds the window to its work area).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "../base/ChienDeGarde.h"
@@ -51,6 +55,7 @@
 #include "base/ConstantesProtocole.h"
 #include "base/DictionnaireExtensions.h"
 #include "base/Format.h"
+#include "base/SortieDePortee.h"
 #include "base/VersionProgramme.h"
 #include "console_qt/BarreServeurs.h"
 #include "controls/ControlesStandard.h"
@@ -59,6 +64,8 @@
 #include "controls/PageControl.h"
 #include "controls/PopupMenu.h"
 #include "controls/ScrollBox.h"
+#include "controls/VisionneuseHtml.h"
+#include "discovery_qt/FrameAdministrationADistance.h"
 #include "discovery_qt/FramesChoixServeur.h"
 #include "drawing/CacheImages.h"
 #include "drawing/PontQt.h"
@@ -75,8 +82,10 @@
 #include "security_qt/FicheParametreSecurite.h"
 #include "serialization/OutilDuree.h"
 #include "servers/GestionServeurAdministreRelais.h"
+#include "servers/ImplGestionServeursAdministres.h"
 #include "servers/ListeServeursAdministresADistance.h"
 #include "servers/ParametresRechercheUDP.h"
+#include "servers/PersistanceInfosServeursAdministres.h"
 #include "updates/ClientSvcMaj.h"
 
 namespace {
@@ -237,6 +246,26 @@ class ConsoleAssemblee : public ::testing::TestWithParam<bool> {
     const QByteArray LFacteur = qgetenv("QT_SCALE_FACTOR");
     GarderImageTest(AFenetre->grab().toImage(), APrefixe + (GetParam() ? "-sombre-" : "-clair-") +
                                                     (LFacteur.isEmpty() ? "x1" : "x" + LFacteur.toStdString()));
+  }
+
+  // The screen area shows AEcran whole (EcransEntiersDansLaFenetre): no scroll bar, the frame within it, no
+  // control cut, over another or with its caption cut; kept as console-ecran-ANom. AEcran: the screen as shown
+  // then (a refresh may show it again, in a new frame).
+  void VerifierEcran(TFormePrincipaleAdminServeur* F, const std::function<TWinControl*()>& AEcran,
+                     const std::string& ANom) {
+    SCOPED_TRACE(ANom);
+    // A few turns of the loop: the layout's posted steps (post-resize notifications) run.
+    int n = 0;
+    Attendre([&] { return ++n > 5; });
+    TKVScrollBox* b = F->ScrollBoxContainer();
+    if (F->FrameAffichage() != nullptr) {
+      EXPECT_LE(F->LargeurFrame(), b->GetClientWidth());
+      EXPECT_LE(F->HauteurFrame(), b->GetClientHeight());
+    }
+    EXPECT_FALSE(b->HorzScrollBar().GetVisible());
+    EXPECT_FALSE(b->VertScrollBar().GetVisible());
+    EXPECT_EQ(DefautsMiseEnPage(AEcran()), std::vector<std::string>{});
+    Garder(F, "console-ecran-" + ANom);
   }
 
   TModeSombreTemporaire FMode{GetParam()};
@@ -515,8 +544,9 @@ TEST_P(ConsoleAssemblee, AdministrationDirecteDUnServeur) {
 
 // Every screen of the relay fits the window the console opens to administer one server (-AdminDistance: its
 // client area 810 x 640, no tiles bar): the screen area needs no scroll bar, and no control of a screen is cut,
-// lies over another or has its caption cut (EcransEntiers.h); each page of the security screen likewise. The
-// identification dialog opens centred on the main window, inside it. Run at Qt's scale factor 1, and 2 by ctest
+// lies over another or has its caption cut (EcransEntiers.h); each page of the security screen likewise, and the
+// explanation page once the relay is gone. The identification dialog opens centred on the main window, inside it.
+// Run at Qt's scale factor 1, and 2 by ctest
 // ("x2." tests). ORVIK_IMAGES_TEST=DIR keeps the lock and each screen: console-ecran-<name>-clair|sombre-x<scale>.
 TEST_P(ConsoleAssemblee, EcransEntiersDansLaFenetre) {
   TZoneTravailTemporaire LZone{[](TPoint) { return TRect(0, 0, 3200, 2400); }};
@@ -528,22 +558,8 @@ TEST_P(ConsoleAssemblee, EcransEntiersDansLaFenetre) {
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(F->GetClientWidth(), 810);
     EXPECT_EQ(F->GetClientHeight(), 640);
-    // A few turns of the loop: the layout's posted steps (post-resize notifications) run.
-    const auto Poser = [&] {
-      int n = 0;
-      Attendre([&] { return ++n > 5; });
-    };
-    // AEcran: the screen as shown then (a refresh may show it again, in a new frame).
     const auto Verifier = [&](const std::function<TWinControl*()>& AEcran, const std::string& ANom) {
-      SCOPED_TRACE(ANom);
-      Poser();
-      TKVScrollBox* b = F->ScrollBoxContainer();
-      EXPECT_LE(F->LargeurFrame(), b->GetClientWidth());
-      EXPECT_LE(F->HauteurFrame(), b->GetClientHeight());
-      EXPECT_FALSE(b->HorzScrollBar().GetVisible());
-      EXPECT_FALSE(b->VertScrollBar().GetVisible());
-      EXPECT_EQ(DefautsMiseEnPage(AEcran()), std::vector<std::string>{});
-      Garder(F, "console-ecran-" + ANom);
+      VerifierEcran(F, AEcran, ANom);
     };
     ASSERT_TRUE(Attendre([&] { return r->EstConnecte() && F->ImageVerrouillage()->GetVisible(); }));
     Verifier([&] { return F->SkinPanelArrondi(); }, "verrou");
@@ -606,6 +622,125 @@ TEST_P(ConsoleAssemblee, EcransEntiersDansLaFenetre) {
         Verifier(LEcran, e.Nom);
       }
     }
+    // The relay gone: its explanation page, in the screen area.
+    FRelais.Arreter();
+    ASSERT_TRUE(Attendre([&] {
+      return !r->EstConnecte() && !F->AffichageEnCours() && F->VisionneuseHtml()->GetVisible() &&
+             !F->ImageVerrouillage()->GetVisible();
+    })) << ChaineVersUtf8(r->GetDerniereErreur());
+    Verifier([&] { return F->SkinPanelArrondi(); }, "explication");
+  });
+}
+
+// The screens of the console's other modes fit the same screen area (the window 980 x 640 less the tiles bar):
+// in front of the servers of this machine, the "Administration à distance" tab of a local relay (a second test
+// relay on a pipe, declared in the machine's list of local servers); in front of the remote-servers list, the
+// list's screen, whose description column takes what the other columns leave. Kept as
+// console-ecran-administration-a-distance and console-ecran-liste-serveurs.
+TEST_P(ConsoleAssemblee, EcransEntiersDansLaFenetreListeEtRelaisLocal) {
+  TZoneTravailTemporaire LZone{[](TPoint) { return TRect(0, 0, 3200, 2400); }};
+  // The local relay's pipe in a folder of this test's own, which the console reads too.
+  const std::string LDossierTubes = FRacine + "/run";
+  ASSERT_EQ(mkdir(LDossierTubes.c_str(), 0700), 0);
+  const char* LAncien = std::getenv("ORVIK_RUNTIME_DIR");
+  const std::string LAncienDossier = LAncien != nullptr ? LAncien : "";
+  setenv("ORVIK_RUNTIME_DIR", LDossierTubes.c_str(), 1);
+  const auto LRetour = SurSortie([&] {
+    if (LAncienDossier.empty())
+      unsetenv("ORVIK_RUNTIME_DIR");
+    else
+      setenv("ORVIK_RUNTIME_DIR", LAncienDossier.c_str(), 1);
+  });
+  const std::string LTube = "ecrans-local" + std::to_string(getpid());
+  TProcessusRelais LLocal;
+  ASSERT_TRUE(LLocal.Lancer(ORVIK_RELAIS_ESSAI, {"--pipe", LTube, "--administre",
+                                                 ChaineVersUtf8(FInformation->GetVersion().EnChaine(u"."))}));
+  const String LCleLocale = u"RelaisLocalEssai";
+
+  // In front of this machine's servers: the local relay, declared as a server application declares itself.
+  Executer([&](TApplicationAdminServeur& A, TFormePrincipaleAdminServeur* F) {
+    ASSERT_FALSE(A.GetADistance());
+    auto* g = dynamic_cast<TGestionServeursAdministres*>(GetExtension<IGestionServeursAdministres>().Get());
+    ASSERT_TRUE(g != nullptr && g->GetPersistanceServeursLocaux() != nullptr);
+    {
+      const std::string f = ChaineVersUtf8(g->GetPersistanceServeursLocaux()->GetNomFichier());
+      std::filesystem::create_directories(std::filesystem::path(f).parent_path());
+      std::string LVersion;
+      for (uint32_t n : FInformation->GetVersion().Numeros) LVersion += "<Numero>" + std::to_string(n) + "</Numero>";
+      std::ofstream(f, std::ios::binary | std::ios::trunc)
+          << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ROOT><SERVEURS><SERVEUR><CHEMINCOMPLETEXE>"
+          << ORVIK_RELAIS_ESSAI << "</CHEMINCOMPLETEXE><NOMTUBENOMME>" << LTube
+          << "</NOMTUBENOMME><NOM>Relais local</NOM><DESCRIPTIF>Salle A</DESCRIPTIF><IDENTIFIANTSERVICEWINDOWS>"
+          << ChaineVersUtf8(LCleLocale) << "</IDENTIFIANTSERVICEWINDOWS><TypeVersion>" << LVersion
+          << "</TypeVersion><PLATEFORME>win64</PLATEFORME><PAYSDISTRIBUTION>FRANCE</PAYSDISTRIBUTION><GUID>{"
+          << ChaineVersUtf8(LCleLocale) << "}</GUID></SERVEUR></SERVEURS><EXECUTABLES></EXECUTABLES></ROOT>";
+    }
+    g->ChargerServeursLocaux(false);
+    auto* b = dynamic_cast<TBarreTuilesServeurs*>(F->BarreServeurs());
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(Attendre([&] { return b->Tuile(LCleLocale) != nullptr; }));
+    auto* r = dynamic_cast<TGestionServeurAdministreRelais*>(b->Tuile(LCleLocale)->GetEntite());
+    ASSERT_TRUE(r != nullptr && r->EstLocal());
+    if (F->GetEntiteActive() != r) b->SelectionnerTuile(b->Tuile(LCleLocale), true);
+    ASSERT_TRUE(Attendre([&] { return F->GetEntiteActive() == r && r->EstConnecte(); }))
+        << ChaineVersUtf8(r->GetDerniereErreur());
+    ASSERT_TRUE(Attendre([&] { return F->ImageVerrouillage()->GetVisible(); }));
+    FSaisies.push_back({u"essai", u"Relais-Essai-1", nullptr});
+    F->BtnVerrouClick();
+    ASSERT_TRUE(Attendre([&] { return !r->EstVerrouille(); })) << ChaineVersUtf8(r->GetDerniereErreur());
+    // Its state read, the relay away from its data server shows the choice of it; then the tab.
+    ASSERT_TRUE(Attendre([&] { return dynamic_cast<TFrameASChoixServeurDonnees*>(F->FrameAffichage()) != nullptr; }))
+        << ChaineVersUtf8(F->LibelleEcranSansFrame());
+    ASSERT_TRUE(r->GetControleAffichage()->ActiverOnglet(String(COngletAdministrationDistance)));
+    ASSERT_TRUE(Attendre([&] {
+      TCollectionAffichage* c = r->GetCollectionAffichage();
+      return c != nullptr && c->ObjetAffichageCourant() != nullptr &&
+             c->ObjetAffichageCourant()->Identifiant() == COngletAdministrationDistance && !F->AffichageEnCours() &&
+             dynamic_cast<TFrameAdministrationADistance*>(F->FrameAffichage()) != nullptr;
+    })) << ChaineVersUtf8(F->LibelleEcranSansFrame());
+    VerifierEcran(
+        F, [&] { return dynamic_cast<TWinControl*>(F->FrameAffichage()); }, "administration-a-distance");
+
+    // The remote list made active for the next run: the test relay and a server that cannot be reached.
+    TRef<IListeServeursAdministresADistance> l = GetExtension<IListeServeursAdministresADistance>();
+    l->SetActive(true);
+    for (auto [n, p] : {std::pair<const char16_t*, uint16_t>{u"Relais d'essai", FRelais.PortTcp()}, {u"Alpha", 1}}) {
+      TypeServeurAdministreADistance e;
+      e.AdresseServeur = u"127.0.0.1";
+      e.PortServeur = p;
+      e.Nom = n;
+      l->AjouterServeur(e);
+    }
+  });
+
+  // In front of the remote-servers list: its screen.
+  Executer([&](TApplicationAdminServeur& A, TFormePrincipaleAdminServeur* F) {
+    ASSERT_TRUE(A.GetADistance());
+    auto* b = dynamic_cast<TBarreTuilesServeurs*>(F->BarreServeurs());
+    ASSERT_NE(b, nullptr);
+    // The servers' states settled first (a change of state shows the screen again, in a new frame): "Alpha"
+    // refused, the relay connected.
+    ASSERT_EQ(b->TuilesTriees().size(), 2U);
+    auto* LAlpha = dynamic_cast<TGestionServeurAdministreSignale*>(b->TuilesTriees().front()->GetEntite());
+    auto* r = dynamic_cast<TGestionServeurAdministreSignale*>(b->TuilesTriees().back()->GetEntite());
+    ASSERT_TRUE(LAlpha != nullptr && r != nullptr);
+    ASSERT_TRUE(Attendre([&] { return !LAlpha->GetDerniereErreur().empty() && r->EstConnecte(); }));
+    b->CliquerTuile(0);
+    ASSERT_TRUE(Attendre([&] {
+      if (F->ImageVerrouillage()->GetVisible()) F->BtnVerrouClick();
+      return !F->AffichageEnCours() && dynamic_cast<TFrameASListeServeursADistance*>(F->FrameAffichage());
+    })) << ChaineVersUtf8(F->LibelleEcranSansFrame());
+    {
+      // Loaded and laid out, in the frame shown then: its two servers, the list as high as its panel.
+      TFrameASListeServeursADistance* LEcran = nullptr;
+      ASSERT_TRUE(Attendre([&] {
+        LEcran = dynamic_cast<TFrameASListeServeursADistance*>(F->FrameAffichage());
+        return LEcran != nullptr && !F->AffichageEnCours() && LEcran->Noms().size() == 2 &&
+               LEcran->Liste()->GetVisible() && LEcran->Liste()->GetHeight() == LEcran->PanelListe->GetClientHeight();
+      }));
+    }
+    VerifierEcran(
+        F, [&] { return dynamic_cast<TWinControl*>(F->FrameAffichage()); }, "liste-serveurs");
   });
 }
 
