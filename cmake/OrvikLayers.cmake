@@ -151,7 +151,10 @@ function(orvik_add_test_suite name)
   if(COMMAND orvik_compile_time)
     orvik_compile_time(${name} ${pch})
   endif()
-  set(proprietes ENVIRONMENT "ORVIK_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+  # A test that keeps a picture under the name of a kept screenshot compares it, offscreen at scale 1, with
+  # docs/screenshots/ (tests/support/ApplicationQtTest.h; scripts/screenshots paints them again).
+  set(proprietes ENVIRONMENT "ORVIK_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp" ENVIRONMENT_MODIFICATION
+                 "ORVIK_CAPTURES_REFERENCE=set:${PROJECT_SOURCE_DIR}/docs/screenshots")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${proprietes})
   # gtest_discover_tests's include file, read by ctest, is taken back and read
   # through one that chooses between it and the suites' batches.
