@@ -10,6 +10,7 @@
 #include "base/Format.h"
 #include "base/KVTickCount.h"
 #include "base/OrdreOctets.h"
+#include "base/SortieDePortee.h"
 #include "communication/DiffuseurAbonnes.h"
 #include "communication/Interlocuteur.gen.h"
 #include "communication/Invocation.h"
@@ -774,49 +775,45 @@ void TInterlocuteur::AjouterInterlocuteursConnectes(const TypeInfoInterlocuteurs
     }
   }
   if (LNouveaux.empty()) return;
-  try {
-    // The new entries with the own step, made once for every group.
-    TypeInfoInterlocuteursConnectes LEntrees = LNouveaux;
-    for (auto& e : LEntrees) e.InfoItineraire.push_back(TypeInfoEtapeItineraire::CreerPourInterlocuteur(this));
-    // Written once for every channel: the header, then each entry up to the
-    // channel's step, which each message adds; one array holds each message in turn.
-    TBytes LEnTete;
-    std::vector<TBytes> LAvantEtape;
-    TBytes LMessage;
-    for (const TGroupeTenu& G : LGroupes) {
-      if (G.Local) {
-        if (EstVue(G.Intermediaire.Get())) continue;  // it sees this table
-        if (TRef<IInterlocuteur> LLocal = Supports<IInterlocuteur>(G.Intermediaire))
-          LLocal->AjouterInterlocuteursConnectes(LEntrees, this, false);
-        continue;
-      }
-      if (LEnTete.empty()) {
-        LEnTete = EcrireEnTeteInfoRoutage(FIdentifiant, static_cast<int32_t>(LEntrees.size()));
-        for (const auto& e : LEntrees) {
-          TBytes LAvant = EcrireChampsRoute(Portable(e));
-          // A provisional itinerary travels empty, as it is.
-          if (e.InfoItineraireProvisoire) {
-            AjouterLE<int32_t>(LAvant, 0);
-          } else {
-            AjouterLE<int32_t>(LAvant, static_cast<int32_t>(e.InfoItineraire.size()) + 1);
-            LAvant += EcrireEtapes(e.InfoItineraire.data(), e.InfoItineraire.size());
-          }
-          LAvantEtape.push_back(std::move(LAvant));
-        }
-      }
-      LMessage.assign(LEnTete);
-      for (size_t i = 0; i < LEntrees.size(); ++i) {
-        LMessage += LAvantEtape[i];
-        if (!LEntrees[i].InfoItineraireProvisoire) LMessage += *G.Etape;
-      }
-      G.Intermediaire->Transmettre(this, FIdentifiant, IdCibleInfoRoutage, 0,
-                                   AutorisationControle | AutorisationDeclaration, LMessage);
+  auto LAnnuler = SurEchec([&] { RetirerInterlocuteursConnectes(LNouveaux, AIntermediaire); });
+  // The new entries with the own step, made once for every group.
+  TypeInfoInterlocuteursConnectes LEntrees = LNouveaux;
+  for (auto& e : LEntrees) e.InfoItineraire.push_back(TypeInfoEtapeItineraire::CreerPourInterlocuteur(this));
+  // Written once for every channel: the header, then each entry up to the
+  // channel's step, which each message adds; one array holds each message in turn.
+  TBytes LEnTete;
+  std::vector<TBytes> LAvantEtape;
+  TBytes LMessage;
+  for (const TGroupeTenu& G : LGroupes) {
+    if (G.Local) {
+      if (EstVue(G.Intermediaire.Get())) continue;  // it sees this table
+      if (TRef<IInterlocuteur> LLocal = Supports<IInterlocuteur>(G.Intermediaire))
+        LLocal->AjouterInterlocuteursConnectes(LEntrees, this, false);
+      continue;
     }
-    Notifier();
-  } catch (const Exception&) {
-    RetirerInterlocuteursConnectes(LNouveaux, AIntermediaire);
-    throw;
+    if (LEnTete.empty()) {
+      LEnTete = EcrireEnTeteInfoRoutage(FIdentifiant, static_cast<int32_t>(LEntrees.size()));
+      for (const auto& e : LEntrees) {
+        TBytes LAvant = EcrireChampsRoute(Portable(e));
+        // A provisional itinerary travels empty, as it is.
+        if (e.InfoItineraireProvisoire) {
+          AjouterLE<int32_t>(LAvant, 0);
+        } else {
+          AjouterLE<int32_t>(LAvant, static_cast<int32_t>(e.InfoItineraire.size()) + 1);
+          LAvant += EcrireEtapes(e.InfoItineraire.data(), e.InfoItineraire.size());
+        }
+        LAvantEtape.push_back(std::move(LAvant));
+      }
+    }
+    LMessage.assign(LEnTete);
+    for (size_t i = 0; i < LEntrees.size(); ++i) {
+      LMessage += LAvantEtape[i];
+      if (!LEntrees[i].InfoItineraireProvisoire) LMessage += *G.Etape;
+    }
+    G.Intermediaire->Transmettre(this, FIdentifiant, IdCibleInfoRoutage, 0,
+                                 AutorisationControle | AutorisationDeclaration, LMessage);
   }
+  Notifier();
 }
 
 void TInterlocuteur::RetirerInterlocuteursConnectes(const TypeInfoInterlocuteursConnectes& AInfos,
@@ -1250,31 +1247,29 @@ void TInterlocuteur::ChargerProxies(TGestionnaireInvocateursMultiplesCS* AGestio
   if (FEtatProxies != epNonCharges || !EstConnecte()) return;
   TRef<IInterlocuteur> LGarde(this);
   FEtatProxies = epEnChargement;
-  try {
-    TRef<IFabriqueInvocateursInterlocuteurs> LFabrique = GetFabriqueInvocateurs();
-    if (!LFabrique || !GChargeurProxiesClient)
-      throw EInvalidOperation(u"Aucun moyen de charger les proxies de l'interlocuteur."_s);
-    TRef<IInvocateurService> LInvocateur = LFabrique->CreerInvocateur(this, FIdInterlocuteurOrig, 0, 0);
-    FGestionDonneesAnnexes = nullptr;
-    TRef<IGestionDonneesAnnexes> LGestion = GChargeurProxiesClient(this, LInvocateur.Get());
-    if (FEtatProxies == epEnChargement) {
-      FGestionDonneesAnnexes = std::move(LGestion);
-      FEtatProxies = epCharges;
-      if (AGestionnaire) AGestionnaire->AbonnerProxies(*FInvocateursMultiples, apiProxyDelencheInvocateur);
-      TypeNotificationsCSEnAttente LNotifications = std::move(FNotificationsEnAttente);
-      FNotificationsEnAttente.clear();
-      for (const auto& n : LNotifications)
-        FInvocateursMultiples->InvoquerService(n.GuidService, n.IndiceMethode, n.Parametres, n.DonneesAnnexes,
-                                               FGestionDonneesAnnexes.Get(), n.Autorisations);
-    } else {
-      FGestionDonneesAnnexes = nullptr;
-      ViderProxies();
-    }
-  } catch (const Exception&) {
+  auto LAnnuler = SurEchec([&] {
     FEtatProxies = epNonCharges;
     FGestionDonneesAnnexes = nullptr;
     ViderProxies();
-    throw;
+  });
+  TRef<IFabriqueInvocateursInterlocuteurs> LFabrique = GetFabriqueInvocateurs();
+  if (!LFabrique || !GChargeurProxiesClient)
+    throw EInvalidOperation(u"Aucun moyen de charger les proxies de l'interlocuteur."_s);
+  TRef<IInvocateurService> LInvocateur = LFabrique->CreerInvocateur(this, FIdInterlocuteurOrig, 0, 0);
+  FGestionDonneesAnnexes = nullptr;
+  TRef<IGestionDonneesAnnexes> LGestion = GChargeurProxiesClient(this, LInvocateur.Get());
+  if (FEtatProxies == epEnChargement) {
+    FGestionDonneesAnnexes = std::move(LGestion);
+    FEtatProxies = epCharges;
+    if (AGestionnaire) AGestionnaire->AbonnerProxies(*FInvocateursMultiples, apiProxyDelencheInvocateur);
+    TypeNotificationsCSEnAttente LNotifications = std::move(FNotificationsEnAttente);
+    FNotificationsEnAttente.clear();
+    for (const auto& n : LNotifications)
+      FInvocateursMultiples->InvoquerService(n.GuidService, n.IndiceMethode, n.Parametres, n.DonneesAnnexes,
+                                             FGestionDonneesAnnexes.Get(), n.Autorisations);
+  } else {
+    FGestionDonneesAnnexes = nullptr;
+    ViderProxies();
   }
 }
 

@@ -86,7 +86,7 @@ TInvocateurCallbackInterlocuteur::TInvocateurCallbackInterlocuteur(IInterlocuteu
 
 TInvocateurCallbackInterlocuteur::~TInvocateurCallbackInterlocuteur() {
   FAbonne->Detacher();
-  FInterlocuteur->GetAbonnes()->Desabonner(FAbonne.Get());
+  SansLever("~TInvocateurCallbackInterlocuteur", [&] { FInterlocuteur->GetAbonnes()->Desabonner(FAbonne.Get()); });
   if (FFerme) return;
   try {
     FInterlocuteur->EnvoyerRequete(FInterlocuteur->GetIdentifiant(), FDestination, FIdCallback, FAutorisations, TGUID(),

@@ -3,6 +3,7 @@
 #include <limits>
 #include <memory>
 
+#include "base/Exceptions.h"
 #include "base/GrandsBlocs.h"
 #include "base/KVTickCount.h"
 #include "communication/GestionnaireReponses.h"
@@ -131,7 +132,9 @@ void TServiceCommunication::SetActif(bool AValeur) {
   struct TDesabonnement {
     IInvocateurAbonnesServiceCommunication* FAbonnes;
     IAbonneServiceCommunication* FCondition;
-    ~TDesabonnement() { FAbonnes->Desabonner(FCondition); }
+    ~TDesabonnement() {
+      SansLever("~TDesabonnement", [&] { FAbonnes->Desabonner(FCondition); });
+    }
   } LDesabonnement{FAbonnes.Get(), LCondition.Get()};
   if (AValeur) {
     DemarrerThread();

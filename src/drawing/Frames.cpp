@@ -5,6 +5,7 @@
 #include "CouleursControles.h"
 #include "OutilsCanevas.h"
 #include "UtilitairesControles.h"
+#include "base/Exceptions.h"
 
 void DessinerLibelle(TCanvas& ACanvas, TColor ACouleurFond, const TRect& R, StringView ATexte, TAlignment AAlignH,
                      TVerticalAlignment AAlignV, TypePCaptionFormat AFormat, TRect& ARectLibelle) {
@@ -122,7 +123,9 @@ TKVSkinFrame::TKVSkinFrame(TComponent* AOwner, TKVSkinData* AKVSkinData) : TKVSk
 }
 
 TKVSkinFrame::~TKVSkinFrame() {
-  if (OnDestroy) OnDestroy();
+  SansLever("~TKVSkinFrame", [&] {
+    if (OnDestroy) OnDestroy();
+  });
 }
 
 void TKVSkinFrame::AfterConstruction() {

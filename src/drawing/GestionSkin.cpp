@@ -55,9 +55,11 @@ TGestionSkin::TGestionSkin(bool AAutoLiberation, TGestionnaireInvocateursMultipl
 }
 
 TGestionSkin::~TGestionSkin() {
-  if (FEvenements != nullptr)
-    FEvenements->GetInvocateur<TJeuCouleursFenetreChangeEvent>()->Desabonner(
-        TPtrMethode<TJeuCouleursFenetreChangeEvent>::De<&TGestionSkin::SurJeuCouleursFenetre>(this));
+  SansLever("~TGestionSkin", [&] {
+    if (FEvenements != nullptr)
+      FEvenements->GetInvocateur<TJeuCouleursFenetreChangeEvent>()->Desabonner(
+          TPtrMethode<TJeuCouleursFenetreChangeEvent>::De<&TGestionSkin::SurJeuCouleursFenetre>(this));
+  });
 }
 
 void TGestionSkin::InstallerSkinData(int32_t ANumero) {

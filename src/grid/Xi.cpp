@@ -7,6 +7,7 @@
 #include "base/Aleatoire.h"
 #include "base/AllocateurParBloc.h"
 #include "base/BTreeSet.h"
+#include "base/Exceptions.h"
 #include "base/MergeSort.h"
 #include "base/OptionsLibrairies.h"
 #include "base/SortieDePortee.h"
@@ -174,10 +175,14 @@ TCustomXi::TCustomXi(const TDescriptionArticle& ADescription) : FDescription(ADe
 }
 
 TCustomXi::~TCustomXi() {
-  while (FNiveauCourant) {
-    FInitTransEnAttente = 0;
-    Rollback();
-  }
+  // Open levels are undone, which tells the hooks; a hook that raises is
+  // reported and the levels left are not undone any further.
+  SansLever("~TCustomXi", [&] {
+    while (FNiveauCourant) {
+      FInitTransEnAttente = 0;
+      Rollback();
+    }
+  });
   FInitTransEnAttente = 0;
   FIndexCreation.Reset();
   FHooks.clear();

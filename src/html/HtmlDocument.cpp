@@ -181,7 +181,9 @@ THtmlDocument::THtmlDocument() : THtmlBlock(nullptr, nullptr, hbDiv) {
 }
 
 THtmlDocument::~THtmlDocument() {
-  if (OnDestroy) OnDestroy(this);
+  SansLever("~THtmlDocument", [&] {
+    if (OnDestroy) OnDestroy(this);
+  });
   FFlatChildNodes.clear();
   FPagesHeights.clear();
   FHauteurCoupes = 0;

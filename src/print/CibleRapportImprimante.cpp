@@ -422,6 +422,7 @@ bool TCibleRapportImprimante::ImprimerDocument(const TDocument& ADocument, int32
     throw EExceptionImpression(ChargerRessource(SImpressionEchouee), {QStringVersChaine(p->printerName())});
   try {
     LTravail.Soumettre();
+    // lint-permis(restauration-typee): an interruption alone lets the pages go; the other failures leave them
   } catch (const EExceptionImpressionInterruption&) {
     Rapport().LibererPages();
     throw;
@@ -494,6 +495,7 @@ void TCibleRapportImprimante::FinFluxPages() {
                                {QStringVersChaine(FTravailFlux->NomImprimante())});
   try {
     FTravailFlux->Soumettre();
+    // lint-permis(restauration-typee): an interruption alone lets the pages go; the other failures leave them
   } catch (const EExceptionImpressionInterruption&) {
     Rapport().LibererPages();
     throw;

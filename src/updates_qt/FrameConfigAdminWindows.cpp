@@ -18,6 +18,7 @@
 #include "base/KVWinError.h"
 #include "base/LectureEntier.h"
 #include "base/MessageSimple.h"
+#include "base/SortieDePortee.h"
 #include "base/TexteLocale.h"
 #include "controls/CasesHtml.h"
 #include "controls/ControlesStandard.h"
@@ -548,12 +549,9 @@ void TFrameConfigAdminWindows::ReserverUrl() {
   if (!FEstAdministrateur) throw Exception(ChargerRessource(SConsultationSeule));
   const bool LHttpCache = !FParam.Affichages.Contient(cawServeurHttp);
   try {
-    try {
-      FAdminConfigHttp->CreerReservation(TypeReservationUrl::Create(FParam.UrlAReserver, CSddlReservationUtilisateurs));
-    } catch (const Exception&) {
-      Actualiser();
-      throw;
-    }
+    auto LActualiser = SurEchec([&] { Actualiser(); });
+    FAdminConfigHttp->CreerReservation(TypeReservationUrl::Create(FParam.UrlAReserver, CSddlReservationUtilisateurs));
+    LActualiser.Abandonner();
     Actualiser();
   } catch (const Exception& e) {
     if (EstGraveNePasIgnorer(e)) throw;
@@ -899,12 +897,9 @@ void TFrameConfigAdminWindows::EditerReservation(int32_t AColonne, int32_t ALign
       return;
     }
     try {
-      try {
-        FAdminConfigHttp->CreerReservation(TypeReservationUrl::Create(LPrefixe, CSddlReservationUtilisateurs));
-      } catch (const Exception&) {
-        Actualiser();
-        throw;
-      }
+      auto LActualiser = SurEchec([&] { Actualiser(); });
+      FAdminConfigHttp->CreerReservation(TypeReservationUrl::Create(LPrefixe, CSddlReservationUtilisateurs));
+      LActualiser.Abandonner();
       Actualiser();
       SelectionnerReservation(LPrefixe);
       AfficherErreur(Format(ChargerRessource(SPrefixeReserve), {LPrefixe}));
@@ -992,22 +987,19 @@ void TFrameConfigAdminWindows::BtnCreerLiaisonsClick() {
       FAdminConfigHttp->CreerLiaisonCertificat(l);
       ++LCreees;
     };
-    try {
-      if (cbHote->GetChecked()) {
-        try {
-          TesterEchangeTLS(LHote, LCertificat.Get());
-        } catch (const Exception& e) {
-          if (EstGraveNePasIgnorer(e)) throw;
-          throw Exception(Format(ChargerRessource(SCertificatPasPourHote), {LHote}));
-        }
-        Creer(AF_INET, u"0.0.0.0", LHote);
+    auto LActualiser = SurEchec([&] { Actualiser(); });
+    if (cbHote->GetChecked()) {
+      try {
+        TesterEchangeTLS(LHote, LCertificat.Get());
+      } catch (const Exception& e) {
+        if (EstGraveNePasIgnorer(e)) throw;
+        throw Exception(Format(ChargerRessource(SCertificatPasPourHote), {LHote}));
       }
-      if (cbDefautIpV4->GetChecked()) Creer(AF_INET, u"0.0.0.0", u"");
-      if (cbDefautIpV6->GetChecked()) Creer(AF_INET6, u"::", u"");
-    } catch (const Exception&) {
-      Actualiser();
-      throw;
+      Creer(AF_INET, u"0.0.0.0", LHote);
     }
+    if (cbDefautIpV4->GetChecked()) Creer(AF_INET, u"0.0.0.0", u"");
+    if (cbDefautIpV6->GetChecked()) Creer(AF_INET6, u"::", u"");
+    LActualiser.Abandonner();
     Actualiser();
     AfficherMessageSimple(true, ChargerRessource(LCreees == 1 ? SLiaisonCreee : SLiaisonsCreees), String(),
                           CGenreMessageDiffereErreur, CBoutonMessageFermer, nullptr, false, true, CEmpilementSelonGenre,

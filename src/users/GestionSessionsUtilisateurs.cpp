@@ -152,8 +152,10 @@ TGestionSessionsUtilisateurs::~TGestionSessionsUtilisateurs() {
   FInstanciateurs.clear();
   FSessionEnAttenteFermeture = nullptr;
   FSessions.clear();
-  if (FSourceDeconnexions && FAbonneDeconnexions)
-    FSourceDeconnexions->GetInvocateurDeconnexions()->Desabonner(FAbonneDeconnexions.Get());
+  SansLever("~TGestionSessionsUtilisateurs deconnexions", [&] {
+    if (FSourceDeconnexions && FAbonneDeconnexions)
+      FSourceDeconnexions->GetInvocateurDeconnexions()->Desabonner(FAbonneDeconnexions.Get());
+  });
   // Its owner lets it go with the fields.
   if (FGestionCaches) FGestionCaches->Terminer();
 }

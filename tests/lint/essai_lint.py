@@ -1,0 +1,160 @@
+#!/usr/bin/env python3
+"""Plants each shape a rule of scripts/lint forbids in a tree of its own and sees
+the lint fail on it with the rule's name; plants the forms the rules let through
+and sees it pass. Usage: essai_lint.py PATH/TO/scripts/lint"""
+import os
+import subprocess
+import sys
+import tempfile
+
+# (case, rule broken or None, planted source)
+CAS = [
+    ("restauration en catch (...)", "restauration-manuelle", """
+void F() {
+  try {
+    Ouvrir();
+  } catch (...) {
+    FEtat = 0;
+    throw;
+  }
+}
+"""),
+    ("restauration en catch typé", "restauration-typee", """
+void F() {
+  try {
+    Ouvrir();
+  } catch (const EErreur&) {
+    FEtat = 0;
+    throw;
+  }
+}
+"""),
+    ("restauration en catch typé, nom non lu, blocs imbriqués", "restauration-typee", """
+void F() {
+  try {
+    Ouvrir();
+  } catch (const std::exception& e) {
+    if (FOuvert) {
+      for (auto& p : FParties) {
+        p.Fermer();
+      }
+    }
+    throw;
+  }
+}
+"""),
+    ("rappel std::function en destructeur", "rappel-en-destructeur", """
+#include <functional>
+class TFoo {
+ public:
+  ~TFoo();
+  std::function<void(TFoo*)> OnDestroy;
+};
+TFoo::~TFoo() {
+  if (OnDestroy) OnDestroy(this);
+}
+"""),
+    ("rappel d'un type alias de std::function, destructeur en ligne", "rappel-en-destructeur", """
+#include <functional>
+using TEvenementFin = std::function<void(int)>;
+class TBar {
+  TEvenementFin FSurFin;
+  ~TBar() override { FSurFin(1); }
+};
+"""),
+    ("crochet par pointeur de fonction en destructeur", "rappel-en-destructeur", """
+using TypeCrochetFin = void (*)(int);
+TypeCrochetFin GCrochetFin = nullptr;
+TBaz::~TBaz() {
+  if (GCrochetFin) GCrochetFin(2);
+}
+"""),
+    ("désabonnement hors de la garde", "rappel-en-destructeur", """
+TAbonne::~TAbonne() {
+  SansLever("~TAbonne", [&] { FMinuterie.reset(); });
+  FSource->GetInvocateur()->Desabonner(this);
+}
+"""),
+    ("annulation de transactions en destructeur", "rappel-en-destructeur", """
+TTable::~TTable() {
+  while (FNiveau) Rollback();
+}
+"""),
+    ("formes permises", None, """
+#include <functional>
+using TEvenementFin = std::function<void(int)>;
+class TFoo {
+ public:
+  ~TFoo();
+  std::function<void(TFoo*)> OnDestroy;
+  TEvenementFin FSurFin;
+};
+TFoo::~TFoo() {
+  SansLever("~TFoo", [&] {
+    if (OnDestroy) OnDestroy(this);
+  });
+  try {
+    FSurFin(0);
+    FSource->Desabonner(this);
+  } catch (...) {
+    SignalerErreurDestructeur("~TFoo");
+  }
+  Fermer();  // "OnDestroy(this);" in a comment
+}
+void G() {
+  auto LAnnuler = SurEchec([&] { FEtat = 0; });
+  Ouvrir();
+  LAnnuler.Abandonner();
+  try {
+    Ouvrir();
+  } catch (const Exception& e) {
+    Noter(e);
+    throw;
+  }
+  try {
+    Ouvrir();
+  } catch (const Exception& e) {
+    if (EstGrave(e)) throw;
+  }
+  try {
+    Ouvrir();
+  } catch (const EAbort&) {
+    throw;
+  } catch (...) {
+  }
+  try {
+    Ouvrir();
+    // lint-permis(restauration-typee): an interruption alone lets the pages go
+  } catch (const EInterruption&) {
+    LibererPages();
+    throw;
+  }
+  const char* t = "catch (const X&) { a(); throw; }";
+}
+"""),
+]
+
+
+def main():
+    lint = sys.argv[1]
+    echecs = 0
+    for nom, regle, source in CAS:
+        with tempfile.TemporaryDirectory() as racine:
+            os.makedirs(os.path.join(racine, "src", "essai"))
+            with open(os.path.join(racine, "src", "essai", "Plante.cpp"), "w", encoding="utf-8") as f:
+                f.write(source)
+            r = subprocess.run([sys.executable, lint, "--racine", racine], capture_output=True, text=True)
+        if regle is None:
+            ok = r.returncode == 0
+        else:
+            ok = r.returncode != 0 and f"lint: {regle}:" in r.stderr
+        if not ok:
+            echecs += 1
+            attendu = "pass" if regle is None else f"fail with {regle}"
+            print(f"FAILED: {nom}: expected the lint to {attendu}; exit {r.returncode}\n{r.stderr}", file=sys.stderr)
+    print(f"{len(CAS) - echecs}/{len(CAS)} cases as expected")
+    return 1 if echecs else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
