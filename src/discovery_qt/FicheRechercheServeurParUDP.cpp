@@ -4,6 +4,7 @@
 
 #include <QApplication>
 
+#include "base/AfficherSaufGrave.h"
 #include "base/Exceptions.h"
 #include "base/Format.h"
 #include "base/MessageSimple.h"
@@ -168,8 +169,7 @@ bool TFicheRechercheServeurParUDP::Initialiser(const TypeParametresRechercheUDP&
   try {
     FRecherche->Demarrer(Destinations(FParametres));
   } catch (const Exception& E) {
-    if (EstGraveNePasIgnorer(E)) throw;
-    AfficherInformation(E.Message());
+    AfficherInformationSaufGrave(E);
     return false;
   }
   return true;
@@ -230,10 +230,7 @@ void TFicheRechercheServeurParUDP::ValiderLigne() {
   if (BoutonCreer->GetEnabled()) SetModalResult(mrOk);
 }
 
-void TFicheRechercheServeurParUDP::AfficherErreur(const Exception& E) {
-  if (EstGraveNePasIgnorer(E)) throw;
-  AfficherInformation(E.Message());
-}
+void TFicheRechercheServeurParUDP::AfficherErreur(const Exception& E) { AfficherInformationSaufGrave(E); }
 
 void TFicheRechercheServeurParUDP::Relancer() {
   ListeServeursUDP->SetLignesSelectionnees({});
@@ -347,8 +344,7 @@ TFicheParametrageRechercheUDP::TFicheParametrageRechercheUDP(TComponent* AOwner)
       (void)Lire();
       SetModalResult(mrOk);
     } catch (const Exception& E) {
-      if (EstGraveNePasIgnorer(E)) throw;
-      AfficherInformation(E.Message());
+      AfficherInformationSaufGrave(E);
     }
   };
   PanelBtns->OnResize = [this](TComponent*) {

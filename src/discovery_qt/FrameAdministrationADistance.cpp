@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/AfficherSaufGrave.h"
 #include "base/Exceptions.h"
 #include "base/Format.h"
 #include "base/MessageSimple.h"
@@ -226,9 +227,10 @@ void TFrameAdministrationADistance::EnregistrerParametres(bool AActiver, const S
     FServeur->GetServiceType<IServiceASAdministrationDistance>()->SetParametresAdministration(AActiver, AAdresseEcoute,
                                                                                               APortTCP);
   } catch (const Exception& E) {
-    if (EstGraveNePasIgnorer(E)) throw;
-    AfficherInformation(E.Message(),
-                        ChargerRessource(chkAutoriser->GetChecked() ? SImpossibleActiver : SImpossibleDesactiver));
+    AfficherSaufGrave(E, [&](const String& AMessage) {
+      AfficherInformation(AMessage,
+                          ChargerRessource(chkAutoriser->GetChecked() ? SImpossibleActiver : SImpossibleDesactiver));
+    });
   }
   if (FGestionAdministrationADistance != nullptr) FGestionAdministrationADistance->Actualiser();
 }
@@ -261,8 +263,7 @@ void TFrameAdministrationADistance::btnDefautClick() {
     FGestionAdministrationADistance->Actualiser();
     Actualiser();
   } catch (const Exception& E) {
-    if (EstGraveNePasIgnorer(E)) throw;
-    AfficherInformation(E.Message());
+    AfficherInformationSaufGrave(E);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "FicheConfigClientsHttp.h"
 #include "FicheListeConfigHttp.h"
+#include "base/AfficherSaufGrave.h"
 #include "base/Format.h"
 #include "base/MessageSimple.h"
 #include "base/ServiceDossiers.h"
@@ -127,8 +128,7 @@ bool VerifierAccesInternet(ISessionsClientsHttp* ASessions, IAttente* AAttente, 
     }
     if (r && AApresSucces) AApresSucces();
   } catch (const Exception& e) {
-    if (EstGraveNePasIgnorer(e)) throw;
-    AfficherInformation(e.Message());
+    AfficherInformationSaufGrave(e);
   }
   return r;
 }

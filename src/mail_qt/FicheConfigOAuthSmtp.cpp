@@ -4,6 +4,7 @@
 #include "FicheLancementAuthNavigateur.h"
 #include "OutilsFichesMessagerie.h"
 #include "assistance/InfosOrvikTessaline.h"
+#include "base/AfficherSaufGrave.h"
 #include "base/DateFormat.h"
 #include "base/Exceptions.h"
 #include "base/InformationApplication.h"
@@ -348,8 +349,7 @@ void TFicheConfigOAuthSmtp::AvecMessageErreur(const std::function<void()>& AActi
   try {
     AAction();
   } catch (const Exception& E) {
-    if (EstGraveNePasIgnorer(E)) throw;
-    AfficherErreur(E.Message());
+    AfficherErreurSaufGrave(E);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/AfficherSaufGrave.h"
 #include "base/Exceptions.h"
 #include "base/Format.h"
 #include "base/MessageSimple.h"
@@ -187,8 +188,7 @@ void TFrameParamConnexions::Envoyer(F AAppel) {
     if (FPublication != nullptr) FPublication->Actualiser();
     Actualiser();
   } catch (const Exception& E) {
-    if (EstGraveNePasIgnorer(E)) throw;
-    AfficherInformation(E.Message());
+    AfficherInformationSaufGrave(E);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/AfficherSaufGrave.h"
 #include "base/Exceptions.h"
 #include "base/Format.h"
 #include "base/InformationApplication.h"
@@ -482,8 +483,7 @@ void TFicheParametreSecuriteClientServeur::SurModificationDonnees() {
     FCache->Actualiser();
     MettreAJourMode();
   } catch (const Exception& e) {
-    if (EstGraveNePasIgnorer(e)) throw;
-    AfficherInformation(e.Message());
+    AfficherInformationSaufGrave(e);
     // Part of the save may have gone through: show what the server holds now.
     try {
       Charger();

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "base/AfficherSaufGrave.h"
 #include "communication/ServiceProxies.h"
 #include "servers/DialoguesServeurAdministre.h"
 #include "servers/GestionServeurAdministre.h"
@@ -44,8 +45,7 @@ void TGestionCacheParametresSecurite::EffacerBlackList() {
   try {
     s->EffacerBlackList();
   } catch (const Exception& e) {
-    if (EstGraveNePasIgnorer(e)) throw;
-    DialoguesServeurAdministre()->AfficherErreur(e.Message());
+    AfficherSaufGrave(e, [&](const String& AMessage) { DialoguesServeurAdministre()->AfficherErreur(AMessage); });
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "application/OptionsWrapper.h"
 #include "application/TraceSysteme.h"
+#include "base/AfficherSaufGrave.h"
 #include "base/Format.h"
 #include "base/KVTickCount.h"
 #include "communication/InvocationMultiple.h"
@@ -95,8 +96,8 @@ void TGestionASConnexionServeurSecondaire::SousInformation(const std::function<v
   try {
     AAction();
   } catch (const Exception& e) {
-    if (EstGraveNePasIgnorer(e)) throw;
-    DialoguesServeurAdministre()->AfficherInformation(e.Message(), String());
+    AfficherSaufGrave(
+        e, [&](const String& AMessage) { DialoguesServeurAdministre()->AfficherInformation(AMessage, String()); });
   }
 }
 

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "application/OptionsWrapper.h"
+#include "base/AfficherSaufGrave.h"
 #include "base/DictionnaireExtensions.h"
 #include "serialization/MetaInfo.h"
 #include "servers/ConfigAdminWindows.h"
@@ -26,8 +27,7 @@ void EnvoyerAvecReprises(TContexte& AContexte, String& AEcran, const std::functi
       const bool LRecommencer = e.GererErreur(AContexte, AEcran);
       if (!LRecommencer || !LReprises.insert(&e.ClassType()).second) return;
     } catch (const Exception& e) {
-      if (EstGraveNePasIgnorer(e)) throw;
-      DialoguesServeurAdministre()->AfficherErreur(e.Message());
+      AfficherSaufGrave(e, [&](const String& AMessage) { DialoguesServeurAdministre()->AfficherErreur(AMessage); });
       return;
     }
   }

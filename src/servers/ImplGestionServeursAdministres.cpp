@@ -10,6 +10,7 @@
 
 #include "application/ApplicationOrvikVcl.h"
 #include "application/InformationApplication.h"
+#include "base/AfficherSaufGrave.h"
 #include "base/Attente.h"
 #include "base/BoucleApplication.h"
 #include "base/ChaineRessource.h"
@@ -618,8 +619,7 @@ void TGestionServeursAdministres::ChargerServeursLocaux(bool ASilencieux) {
   try {
     LInfos = FPersistanceServeursLocaux->GetInfosServeursAdministres();
   } catch (const Exception& e) {
-    if (EstGraveNePasIgnorer(e)) throw;
-    FInteractions->AfficherErreur(e.Message());
+    AfficherSaufGrave(e, [&](const String& AMessage) { FInteractions->AfficherErreur(AMessage); });
     return;
   }
   const TypeVersion V = FInformationApplication->GetVersion();
@@ -677,8 +677,7 @@ bool TGestionServeursAdministres::Demander(const std::function<void()>& ARequete
   } catch (const EAbort&) {
     return false;
   } catch (const Exception& e) {
-    if (EstGraveNePasIgnorer(e)) throw;
-    FInteractions->AfficherErreur(e.Message());
+    AfficherSaufGrave(e, [&](const String& AMessage) { FInteractions->AfficherErreur(AMessage); });
     return false;
   }
 }

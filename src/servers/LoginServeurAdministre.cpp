@@ -1,6 +1,7 @@
 #include "LoginServeurAdministre.h"
 
 #include "application/ApplicationOrvikVcl.h"
+#include "base/AfficherSaufGrave.h"
 #include "base/ChaineRessource.h"
 #include "base/Format.h"
 #include "base/MessageSimple.h"
@@ -97,8 +98,7 @@ bool TGestionServeurAdministreSignale::Deverrouiller() {
     } catch (const Exception& e) {
       // The server refusing logins for a while, a server that is not authentic, a user who is not
       // authorised: the message, and the dialog again without costing a try.
-      if (EstGraveNePasIgnorer(e)) throw;
-      AfficherInformation(e.Message());
+      AfficherInformationSaufGrave(e);
     }
   }
   if (!LTermine) return false;
@@ -218,8 +218,7 @@ bool TGestionServeurAdministreSignale::CreerPremierSuperAdministrateur(TypeLogin
   try {
     LService->RecupererOptionsGenerationMotDePasse(LTailleMin, LOptions);
   } catch (const Exception& e) {
-    if (EstGraveNePasIgnorer(e)) throw;
-    AfficherErreur(e.Message());
+    AfficherErreurSaufGrave(e);
     return false;
   }
   String LNom, LPrenom;
@@ -232,8 +231,7 @@ bool TGestionServeurAdministreSignale::CreerPremierSuperAdministrateur(TypeLogin
     try {
       LService->CreerPremierSuperAdministrateur(LNom, LPrenom, LLogin, LMotDePasse);
     } catch (const Exception& e) {
-      if (EstGraveNePasIgnorer(e)) throw;
-      AfficherErreur(e.Message());
+      AfficherErreurSaufGrave(e);
       continue;
     }
     MemoriserIdentifiants(EnClair(LLogin),

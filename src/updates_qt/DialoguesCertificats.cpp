@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "ColonnesAdminWindows.h"
+#include "base/AfficherSaufGrave.h"
 #include "base/Exceptions.h"
 #include "base/Format.h"
 #include "base/KVTickCount.h"
@@ -364,8 +365,7 @@ void TFicheImportCertificats::Suivant() {
   try {
     FCertificats = LireFichierCertificatsImport(Trim(EditFichier->GetText()), EditMotDePasse->GetMotDePasse());
   } catch (const Exception& e) {
-    if (EstGraveNePasIgnorer(e)) throw;
-    AfficherErreur(e.Message());
+    AfficherErreurSaufGrave(e);
     return;
   }
   ListeContenu->SetNombreLignes(static_cast<int32_t>(FCertificats.size()));
@@ -383,8 +383,7 @@ void TFicheImportCertificats::Terminer() {
     TRef<IMagasinCertificats> m = OuvrirMagasinCertificatsSysteme(FMagasin, FOrdinateur);
     for (const TRef<ICertificat>& c : FCertificats) m->Ajouter(c.Get(), u"");
   } catch (const Exception& e) {
-    if (EstGraveNePasIgnorer(e)) throw;
-    AfficherErreur(e.Message());
+    AfficherErreurSaufGrave(e);
     return;
   }
   AfficherInformation(ChargerRessource(SImportReussi));

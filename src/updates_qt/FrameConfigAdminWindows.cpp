@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "application/OptionsDeveloppeur.h"
+#include "base/AfficherSaufGrave.h"
 #include "base/BoucleApplication.h"
 #include "base/Exceptions.h"
 #include "base/Format.h"
@@ -904,8 +905,7 @@ void TFrameConfigAdminWindows::EditerReservation(int32_t AColonne, int32_t ALign
       SelectionnerReservation(LPrefixe);
       AfficherErreur(Format(ChargerRessource(SPrefixeReserve), {LPrefixe}));
     } catch (const Exception& e) {
-      if (EstGraveNePasIgnorer(e)) throw;
-      AfficherInformation(e.Message());
+      AfficherInformationSaufGrave(e);
     }
     return;
   }
@@ -955,8 +955,7 @@ void TFrameConfigAdminWindows::AfficherCertificatLiaison(int32_t ALigne) {
     }
     AfficherCertificat(c.Get(), this);
   } catch (const Exception& e) {
-    if (EstGraveNePasIgnorer(e)) throw;
-    AfficherInformation(e.Message());
+    AfficherInformationSaufGrave(e);
   }
 }
 
@@ -1005,8 +1004,7 @@ void TFrameConfigAdminWindows::BtnCreerLiaisonsClick() {
                           CGenreMessageDiffereErreur, CBoutonMessageFermer, nullptr, false, true, CEmpilementSelonGenre,
                           false);
   } catch (const Exception& e) {
-    if (EstGraveNePasIgnorer(e)) throw;
-    AfficherInformation(e.Message());
+    AfficherInformationSaufGrave(e);
   }
 }
 

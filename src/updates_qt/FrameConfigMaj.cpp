@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/AfficherSaufGrave.h"
 #include "base/DictionnaireExtensions.h"
 #include "base/Exceptions.h"
 #include "base/Format.h"
@@ -250,8 +251,7 @@ void TFrameConfigMaj::btnRechercherMajClick() {
     if (!FClient->RechercherMiseAJour()) RemplirMeilleureVersion();
   } catch (const EAbort&) {
   } catch (const Exception& e) {
-    if (EstGraveNePasIgnorer(e)) throw;
-    AfficherInformation(e.Message());
+    AfficherInformationSaufGrave(e);
   }
 }
 

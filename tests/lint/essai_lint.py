@@ -80,6 +80,16 @@ TTable::~TTable() {
   while (FNiveau) Rollback();
 }
 """),
+    ("copie du traitement « relancer si grave, sinon afficher »", "afficher-sauf-grave", """
+void F() {
+  try {
+    Enregistrer();
+  } catch (const Exception& x) {
+    if (EstGraveNePasIgnorer(x)) throw;
+    FDialogues->AfficherErreur(x.Message());
+  }
+}
+"""),
     ("formes permises", None, """
 #include <functional>
 using TEvenementFin = std::function<void(int)>;
@@ -128,6 +138,11 @@ void G() {
   } catch (const EInterruption&) {
     LibererPages();
     throw;
+  }
+  try {
+    Enregistrer();
+  } catch (const Exception& E) {
+    AfficherInformationSaufGrave(E);
   }
   const char* t = "catch (const X&) { a(); throw; }";
 }
