@@ -71,6 +71,18 @@ TKVSkinPanel* CreerPanneauFiche(TComponent* AOwner) {
   return P;
 }
 
+TKVSkinPanel* CreerPanneauFiche(TWinControl* AParent, StringView ANom, TAlign AAlign, int32_t ATaille) {
+  TKVSkinPanel* P = CreerPanneauFiche(AParent);
+  P->SetName(ANom);
+  P->SetParent(AParent);
+  if (AAlign == alTop || AAlign == alBottom)
+    P->SetHeight(ATaille);
+  else if (AAlign == alLeft || AAlign == alRight)
+    P->SetWidth(ATaille);
+  if (AAlign != alNone) P->SetAlign(AAlign);
+  return P;
+}
+
 TLigneSaisie AjouterLigneSaisie(TEmpileurControles& AEmpileur, const char* ANomPanneau, const char* ANomLibelle,
                                 StringView ALibelle, TControl* AControle, const char* ANomControle) {
   TKVSkinPanel* P = CreerPanneauFiche(AEmpileur.Parent());
@@ -88,6 +100,14 @@ TLigneSaisie AjouterLigneSaisie(TEmpileurControles& AEmpileur, const char* ANomP
 TKVButton* CreerBoutonFiche(TWinControl* AParent, const char* ANom, StringView ACaption) {
   auto* B = Creer<TKVButton>(AParent);
   B->SetName(Utf8VersChaine(ANom));
+  B->SetParent(AParent);
+  B->SetCaption(ACaption);
+  return B;
+}
+
+TKVButton* CreerBoutonFiche(TWinControl* AParent, StringView ANom, StringView ACaption) {
+  auto* B = Creer<TKVButton>(AParent);
+  B->SetName(ANom);
   B->SetParent(AParent);
   B->SetCaption(ACaption);
   return B;
@@ -119,6 +139,16 @@ TKVLabel* CreerLibelleFiche(TWinControl* AParent, StringView ACaption) {
   auto* L = Creer<TKVLabel>(AParent);
   L->SetParent(AParent);
   L->SetCaption(ACaption);
+  return L;
+}
+
+TKVLabel* CreerLibelleFiche(TWinControl* AParent, StringView ANom, StringView ACaption, int32_t X, int32_t Y) {
+  auto* L = Creer<TKVLabel>(AParent);
+  L->SetName(ANom);
+  L->SetParent(AParent);
+  L->SetCaption(ACaption);
+  L->SetLeft(X);
+  L->SetTop(Y);
   return L;
 }
 

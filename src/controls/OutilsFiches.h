@@ -55,6 +55,9 @@ class TKVButton;
 
 // A panel of the background colour, without bevel nor caption.
 TKVSkinPanel* CreerPanneauFiche(TComponent* AOwner);
+// The same in AParent, named, aligned (alNone leaves it where it is) with its height (top, bottom)
+// or width (left, right).
+TKVSkinPanel* CreerPanneauFiche(TWinControl* AParent, StringView ANom, TAlign AAlign = alNone, int32_t ATaille = 0);
 // A row: a panel holding a label above an edit (or any control) of the panel's width.
 struct TLigneSaisie {
   TKVSkinPanel* Panneau;
@@ -64,10 +67,14 @@ TLigneSaisie AjouterLigneSaisie(TEmpileurControles& AEmpileur, const char* ANomP
                                 StringView ALibelle, TControl* AControle, const char* ANomControle);
 // A button of the given name and caption in a parent.
 TKVButton* CreerBoutonFiche(TWinControl* AParent, const char* ANom, StringView ACaption);
-// Lines the visible buttons up from the left (or, ADroite, from the right edge) of their parent, 6 pixels apart.
+TKVButton* CreerBoutonFiche(TWinControl* AParent, StringView ANom, StringView ACaption);
+// Lines the visible buttons up from the left (or, ADroite, from the right edge) of their parent, 6 pixels apart;
+// from the right, the last button is the rightmost.
 void AlignerBoutons(std::initializer_list<TKVButton*> ABoutons, bool ADroite);
 // A label of the given name and caption.
 TKVLabel* CreerLibelleFiche(TWinControl* AParent, StringView ACaption);
+// A named label at (X, Y) of its parent.
+TKVLabel* CreerLibelleFiche(TWinControl* AParent, StringView ANom, StringView ACaption, int32_t X, int32_t Y);
 // Shows a long treatment's wait window while AAction runs (closed whatever happens).
 void AvecFenetreAttente(StringView ATitre, const std::function<void()>& AAction);
 

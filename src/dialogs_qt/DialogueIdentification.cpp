@@ -10,6 +10,7 @@
 #include "controls/EditionMotDePasse.h"
 #include "controls/GestionSaisies.h"
 #include "controls/Label.h"
+#include "controls/OutilsFiches.h"
 #include "controls/SkinPanel.h"
 #include "drawing/CouleursControles.h"
 
@@ -57,7 +58,7 @@ TDlgVerificationMDP::TDlgVerificationMDP(TComponent* AOwner) : TKVSkinForm(AOwne
   EditMotDePasse = Creer<TKVEditPassword>(this);
   EditMotDePasse->SetName(u"EditMotDePasse");
   EmpilerEnHaut(EditMotDePasse, this);
-  PanelBouton = CreerPanneauDialogue(this, u"PanelBouton");
+  PanelBouton = CreerPanneauFiche(this, u"PanelBouton");
   PanelBouton->SetHeight(28);
   EmpilerEnHaut(PanelBouton, this, TMargins{3, 6, 3, 3});
   // Right-aligned: the first made is the rightmost, so "Annuler" comes first and "OK" sits left of it.
@@ -95,7 +96,7 @@ TDlgVerificationMDP::TDlgVerificationMDP(TComponent* AOwner) : TKVSkinForm(AOwne
   AjusterHauteur();
 }
 
-void TDlgVerificationMDP::AjusterHauteur() { SetClientHeight(BasControlesEmpiles(this) + 2 * GetBorderWidth()); }
+void TDlgVerificationMDP::AjusterHauteur() { SetClientHeight(BasDesControles(this) + 2 * GetBorderWidth()); }
 
 void TDlgVerificationMDP::AfficherExplication(StringView AExplication) {
   LabelExplication->SetVisible(!AExplication.empty());

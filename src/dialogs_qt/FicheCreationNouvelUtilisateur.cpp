@@ -9,6 +9,7 @@
 #include "controls/Edition.h"
 #include "controls/EditionMotDePasse.h"
 #include "controls/Label.h"
+#include "controls/OutilsFiches.h"
 #include "controls/SkinPanel.h"
 #include "drawing/CouleursControles.h"
 #include "users/Authentification.h"
@@ -42,7 +43,7 @@ TFicheCreationNouvelUtilisateur::TFicheCreationNouvelUtilisateur(TComponent* AOw
   SetMaximiser(false);
   SetCouleurDynamique(CouleurFondSkin);
 
-  PanelBouton = CreerPanneauDialogue(this, u"PanelBouton");
+  PanelBouton = CreerPanneauFiche(this, u"PanelBouton");
   PanelBouton->SetHeight(26);
   PanelBouton->SetAlignWithMargins(true);
   PanelBouton->SetMargins(TMargins{5, 3, 5, 3});
@@ -50,7 +51,7 @@ TFicheCreationNouvelUtilisateur::TFicheCreationNouvelUtilisateur(TComponent* AOw
   // Right-aligned: the first made is the rightmost.
   BtnOK = CreerBoutonDroite(PanelBouton, u"BtnOK", ChargerRessource(SCreationOK));
   BtnCancel = CreerBoutonDroite(PanelBouton, u"BtnCancel", ChargerRessource(SCreationAnnuler));
-  PanelMotDePasse = CreerPanneauDialogue(this, u"PanelMotDePasse");
+  PanelMotDePasse = CreerPanneauFiche(this, u"PanelMotDePasse");
   PanelMotDePasse->SetWidth(297);
   PanelMotDePasse->SetAlign(alLeft);
   LabelExplication = LibelleCreation(PanelMotDePasse, u"LabelExplication");
@@ -66,7 +67,7 @@ TFicheCreationNouvelUtilisateur::TFicheCreationNouvelUtilisateur(TComponent* AOw
   EditMotDePasse = EditionCreation<TKVEditPassword>(PanelMotDePasse, u"EditMotDePasse");
   LblConfirmationMDP = LibelleCreation(PanelMotDePasse, u"LblConfirmationMDP");
   EditMotDePasseConf = EditionCreation<TKVEditPassword>(PanelMotDePasse, u"EditMotDePasseConf");
-  PanelMessages = CreerPanneauDialogue(this, u"PanelMessages");
+  PanelMessages = CreerPanneauFiche(this, u"PanelMessages");
   PanelMessages->SetAlignWithMargins(true);
   PanelMessages->SetMargins(TMargins{10, 0, 0, 0});
   PanelMessages->SetAlign(alClient);

@@ -8,6 +8,7 @@
 #include "controls/ControlesStandard.h"
 #include "controls/Curseurs.h"
 #include "controls/Label.h"
+#include "controls/OutilsFiches.h"
 #include "controls/OuvreurLiens.h"
 #include "controls/SkinPanel.h"
 #include "drawing/CouleursControles.h"
@@ -91,7 +92,7 @@ TFicheMentionsLegales::TFicheMentionsLegales(TComponent* AOwner) : TKVSkinForm(A
   LabelInfoModele->SetName(u"LabelInfoModele");
   LabelInfoModele->SetParent(this);
   LabelInfoModele->SetBounds(CGaucheModeleMentions + 120, CHautModeleMentions, 100, 16);
-  PanelFermer = CreerPanneauDialogue(this, u"PanelFermer");
+  PanelFermer = CreerPanneauFiche(this, u"PanelFermer");
   PanelFermer->SetBounds(0, 200 - CHauteurPanelFermerMentions, 420, CHauteurPanelFermerMentions);
   PanelFermer->SetAnchors(TAnchors{akLeft, akRight, akBottom});
   BtnFermer = Creer<TKVButton>(PanelFermer);

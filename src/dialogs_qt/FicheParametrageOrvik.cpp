@@ -13,6 +13,7 @@
 #include "controls/ControlesStandard.h"
 #include "controls/FrameSaisieDiverse.h"
 #include "controls/Label.h"
+#include "controls/OutilsFiches.h"
 #include "controls/PopupMenu.h"
 #include "controls/SkinPanel.h"
 #include "drawing/CacheImages.h"
@@ -186,7 +187,7 @@ TKVFicheParametrageOrvik::TKVFicheParametrageOrvik(TComponent* AOwner, StringVie
   SetClientWidth(900);
   SetClientHeight(480);
 
-  PanelBouton = CreerPanneauDialogue(this, u"PanelBouton");
+  PanelBouton = CreerPanneauFiche(this, u"PanelBouton");
   PanelBouton->SetHeight(28);
   PanelBouton->SetAlign(alBottom);
   BtnAnnuler = CreerBoutonDroite(PanelBouton, u"BtnAnnuler", ChargerRessource(SParametrageAnnuler));
@@ -194,7 +195,7 @@ TKVFicheParametrageOrvik::TKVFicheParametrageOrvik(TComponent* AOwner, StringVie
   BtnDemo = CreerBoutonDroite(PanelBouton, u"BtnDemo", ChargerRessource(SParametrageExemple));
   BtnDemo->SetAlign(alLeft);
   BtnDemo->SetVisible(ABtnDemoVisible);
-  PanelValeursParDefaut = CreerPanneauDialogue(this, u"PanelValeursParDefaut");
+  PanelValeursParDefaut = CreerPanneauFiche(this, u"PanelValeursParDefaut");
   PanelValeursParDefaut->SetHeight(28);
   PanelValeursParDefaut->SetAlign(alBottom);
   BtnDelete = CreerBoutonDroite(PanelValeursParDefaut, u"BtnDelete", ChargerRessource(SParametrageSupprimer));
@@ -208,7 +209,7 @@ TKVFicheParametrageOrvik::TKVFicheParametrageOrvik(TComponent* AOwner, StringVie
   }
   BtnSave->SetHint(ChargerRessource(SParametrageSauvegarderHint));
   BtnDelete->SetHint(ChargerRessource(SParametrageSauvegarderHint));
-  PanelInfos = CreerPanneauDialogue(this, u"PanelInfos");
+  PanelInfos = CreerPanneauFiche(this, u"PanelInfos");
   PanelInfos->SetHeight(26);
   PanelInfos->SetAlign(alTop);
   BtnNiveau = CreerBoutonDroite(PanelInfos, u"BtnNiveau", u"-");

@@ -7,6 +7,7 @@
 #include "controls/ControlesStandard.h"
 #include "controls/Edition.h"
 #include "controls/Label.h"
+#include "controls/OutilsFiches.h"
 #include "controls/SkinPanel.h"
 #include "drawing/CouleursControles.h"
 
@@ -34,7 +35,7 @@ TFicheSaisieLibellesServeurAdministre::TFicheSaisieLibellesServeurAdministre(TCo
   EditDescription = Creer<TKVEdit>(this);
   EditDescription->SetName(u"EditDescription");
   EmpilerEnHaut(EditDescription, this, LMarges);
-  PanelBoutons = CreerPanneauDialogue(this, u"PanelBoutons");
+  PanelBoutons = CreerPanneauFiche(this, u"PanelBoutons");
   PanelBoutons->SetHeight(28);
   EmpilerEnHaut(PanelBoutons, this, TMargins{3, 6, 5, 3});
   // Right-aligned: "Annuler" rightmost, "Valider" left of it.
@@ -61,7 +62,7 @@ TFicheSaisieLibellesServeurAdministre::TFicheSaisieLibellesServeurAdministre(TCo
   LabelDescription->SetCaption(ChargerRessource(SLibellesServeurDescription));
   BtnAnnuler->SetCaption(ChargerRessource(SLibellesServeurAnnuler));
   BtnValider->SetCaption(ChargerRessource(SLibellesServeurValider));
-  SetClientHeight(BasControlesEmpiles(this) + 2 * GetBorderWidth());
+  SetClientHeight(BasDesControles(this) + 2 * GetBorderWidth());
   EditNomChange();
 }
 

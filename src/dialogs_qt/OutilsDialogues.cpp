@@ -3,27 +3,16 @@
 #include <algorithm>
 
 #include "controls/ControlesStandard.h"
+#include "controls/OutilsFiches.h"
 #include "controls/SkinPanel.h"
-#include "drawing/CouleursControles.h"
 
 void EmpilerEnHaut(TControl* AControle, TWinControl* AParent, const TMargins& AMarges) {
   AControle->SetParent(AParent);
   // Placed below everything already there, so that the top alignment keeps the order of creation.
-  AControle->SetTop(std::max(BasControlesEmpiles(AParent), 0) + 1000);
+  AControle->SetTop(std::max(BasDesControles(AParent), 0) + 1000);
   AControle->SetAlignWithMargins(true);
   AControle->SetMargins(AMarges);
   AControle->SetAlign(alTop);
-}
-
-TKVSkinPanel* CreerPanneauDialogue(TWinControl* AParent, StringView ANom) {
-  auto* P = Creer<TKVSkinPanel>(AParent);
-  P->SetName(ANom);
-  P->SetBevelOuter(bvNone);
-  P->SetBevelInner(bvNone);
-  P->SetShowCaption(false);
-  P->SetCouleurDynamique(CouleurFondSkin);
-  P->SetParent(AParent);
-  return P;
 }
 
 TKVButton* CreerBoutonDroite(TKVSkinPanel* APanneau, StringView ANom, StringView ACaption) {
@@ -37,17 +26,6 @@ TKVButton* CreerBoutonDroite(TKVSkinPanel* APanneau, StringView ANom, StringView
   B->SetAlign(alRight);
   B->SetCaption(ACaption);
   return B;
-}
-
-int32_t BasControlesEmpiles(const TWinControl* AParent) {
-  int32_t LBas = 0;
-  for (int32_t i = 0; i < AParent->ControlCount(); ++i) {
-    const TControl* C = AParent->Controls(i);
-    if (!C->GetVisible() || C->GetAlign() != alTop) continue;
-    const int32_t LMarge = C->GetAlignWithMargins() ? C->GetMargins().Bottom : 0;
-    LBas = std::max(LBas, C->GetTop() + C->GetHeight() + LMarge);
-  }
-  return LBas;
 }
 
 bool EstVideRogne(StringView ATexte) {

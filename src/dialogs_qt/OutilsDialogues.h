@@ -1,6 +1,7 @@
-// What the console's dialogs share: controls stacked from the top of a parent
-// with margins, a bar of buttons lined up on the right, the client height that
-// holds the visible stacked controls, and the trimming of a typed text (the
+// What the console's dialogs share beside the controls' form helpers
+// (controls/OutilsFiches.h: panels, the bottom of stacked controls): controls
+// stacked from the top of a parent with margins, a bar of buttons lined up on
+// the right, and the trimming of a typed text (the
 // characters of code 32 or below at both ends), also for a secret text.
 #pragma once
 
@@ -17,12 +18,8 @@ inline constexpr TMargins CMargesDialogue{6, 3, 6, 0};
 
 // Aligns AControle to the top of AParent, below the controls stacked before it, with the margins.
 void EmpilerEnHaut(TControl* AControle, TWinControl* AParent, const TMargins& AMarges = CMargesDialogue);
-// A panel of the skin's background, without bevel nor caption.
-TKVSkinPanel* CreerPanneauDialogue(TWinControl* AParent, StringView ANom);
 // A button of 69 × 22 aligned to the right of its panel (a later one goes left of the earlier ones).
 TKVButton* CreerBoutonDroite(TKVSkinPanel* APanneau, StringView ANom, StringView ACaption);
-// The bottom of the lowest visible control of a parent aligned to the top, with its bottom margin.
-int32_t BasControlesEmpiles(const TWinControl* AParent);
 
 // True when the text holds only characters of code 32 or below.
 bool EstVideRogne(StringView ATexte);

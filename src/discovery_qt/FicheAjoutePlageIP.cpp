@@ -11,6 +11,7 @@
 #include "controls/GroupBox.h"
 #include "controls/Label.h"
 #include "controls/ListBox.h"
+#include "controls/OutilsFiches.h"
 #include "controls/SaisiePort.h"
 #include "controls/SkinPanel.h"
 #include "discovery_qt/OutilsDecouverte.h"
@@ -123,17 +124,17 @@ std::vector<TypeAdresseIP> BlocsDeLaPlage(const TypeAdresseIP& ADebut, const Typ
 TFicheAjoutePlageIP::TFicheAjoutePlageIP(TComponent* AOwner) : TKVSkinForm(AOwner, ChargerRessource(STitrePlageIP), 1) {
   PreparerFicheDecouverte(this, u"FicheAjoutePlageIP", 520, 255);
   SetKeyPreview(true);
-  PanelBoutons = CreerPanneauDecouverte(this, u"PanelBoutons", alBottom, 40);
-  btnAnnuler = CreerBoutonDecouverte(PanelBoutons, u"btnAnnuler", ChargerRessource(SAnnulerPlage));
+  PanelBoutons = CreerPanneauFiche(this, u"PanelBoutons", alBottom, 40);
+  btnAnnuler = CreerBoutonFiche(PanelBoutons, u"btnAnnuler", ChargerRessource(SAnnulerPlage));
   btnAnnuler->OnClick = [this](TComponent*) { SetModalResult(mrCancel); };
-  btnOk = CreerBoutonDecouverte(PanelBoutons, u"btnOk", ChargerRessource(SValiderPlage));
+  btnOk = CreerBoutonFiche(PanelBoutons, u"btnOk", ChargerRessource(SValiderPlage));
   btnOk->SetEnabled(false);
   btnOk->OnClick = [this](TComponent*) {
     if (btnOk->GetEnabled()) SetModalResult(mrOk);
   };
-  PanelBoutons->OnResize = [this](TComponent*) { AlignerBoutonsADroite({btnOk, btnAnnuler}); };
+  PanelBoutons->OnResize = [this](TComponent*) { AlignerBoutons({btnAnnuler, btnOk}, true); };
 
-  auto* LHaut = CreerPanneauDecouverte(this, u"PanelModes", alTop, 30);
+  auto* LHaut = CreerPanneauFiche(this, u"PanelModes", alTop, 30);
   irdbtnConfigMasque = Creer<TKVRadioButton>(LHaut);
   irdbtnConfigMasque->SetName(u"irdbtnConfigMasque");
   irdbtnConfigMasque->SetParent(LHaut);
@@ -154,12 +155,11 @@ TFicheAjoutePlageIP::TFicheAjoutePlageIP(TComponent* AOwner) : TKVSkinForm(AOwne
   KVGroupBox1->SetCaption(u" ");
   KVGroupBox1->SetAlign(alClient);
 
-  pnlConfigMasque = CreerPanneauDecouverte(KVGroupBox1, u"pnlConfigMasque", alClient, 0);
+  pnlConfigMasque = CreerPanneauFiche(KVGroupBox1, u"pnlConfigMasque", alClient, 0);
   lblInformationsBloc =
-      CreerLibelleDecouverte(pnlConfigMasque, u"lblInformationsBloc", ChargerRessource(SInformationsBloc), 8, 6);
-  lblAdresseDebut =
-      CreerLibelleDecouverte(pnlConfigMasque, u"lblAdresseDebut", ChargerRessource(SAdresseDebutBloc), 8, 32);
-  lblMasque = CreerLibelleDecouverte(pnlConfigMasque, u"lblMasque", ChargerRessource(SMasque), 300, 32);
+      CreerLibelleFiche(pnlConfigMasque, u"lblInformationsBloc", ChargerRessource(SInformationsBloc), 8, 6);
+  lblAdresseDebut = CreerLibelleFiche(pnlConfigMasque, u"lblAdresseDebut", ChargerRessource(SAdresseDebutBloc), 8, 32);
+  lblMasque = CreerLibelleFiche(pnlConfigMasque, u"lblMasque", ChargerRessource(SMasque), 300, 32);
   for (TKVLabel* L : {lblAdresseDebut, lblMasque}) {
     L->Font().SetStyle({TFontStyle::fsBold});
     L->PoliceModifiee();
@@ -169,7 +169,7 @@ TFicheAjoutePlageIP::TFicheAjoutePlageIP(TComponent* AOwner) : TKVSkinForm(AOwne
   KVPanelEditIPDebut->OnClick = [this](TComponent*) {
     EditerPanneau(KVPanelEditIPDebut, [this](StringView t) { SaisirAdresseBloc(t); });
   };
-  CreerLibelleDecouverte(pnlConfigMasque, u"KVLabel3", u"/", 284, 54);
+  CreerLibelleFiche(pnlConfigMasque, u"KVLabel3", u"/", 284, 54);
   icmbxMasque = Creer<TKVComboBox>(pnlConfigMasque);
   icmbxMasque->SetName(u"icmbxMasque");
   icmbxMasque->SetParent(pnlConfigMasque);
@@ -183,16 +183,16 @@ TFicheAjoutePlageIP::TFicheAjoutePlageIP(TComponent* AOwner) : TKVSkinForm(AOwne
                                            TOwnerDrawState) { DessinerElementMasque(C, AIndex, R, false); };
   icmbxMasque->OnClosedBoxDrawItem = [this](TComponent*, TCanvas& C, int32_t AIndex, int32_t, int32_t, const TRect& R,
                                             TOwnerDrawState) { DessinerElementMasque(C, AIndex, R, true); };
-  lblIndicationPlageAutorisee = CreerLibelleDecouverte(pnlConfigMasque, u"lblIndicationPlageAutorisee", u"", 8, 86);
+  lblIndicationPlageAutorisee = CreerLibelleFiche(pnlConfigMasque, u"lblIndicationPlageAutorisee", u"", 8, 86);
   lblIndicationPlageAutorisee->SetWordWrap(true);
   lblIndicationPlageAutorisee->SetWidth(480);
   lblIndicationPlageAutorisee->SetVisible(false);
 
-  pnlConfigPlage = CreerPanneauDecouverte(KVGroupBox1, u"pnlConfigPlage", alClient, 0);
+  pnlConfigPlage = CreerPanneauFiche(KVGroupBox1, u"pnlConfigPlage", alClient, 0);
   lblInformationsPlage =
-      CreerLibelleDecouverte(pnlConfigPlage, u"lblInformationsPlage", ChargerRessource(SInformationsPlage), 8, 6);
-  lblPlageDebut = CreerLibelleDecouverte(pnlConfigPlage, u"lblPlageDebut", ChargerRessource(SPlageDebut), 8, 32);
-  lblPlageFin = CreerLibelleDecouverte(pnlConfigPlage, u"lblPlageFin", ChargerRessource(SPlageFin), 8, 80);
+      CreerLibelleFiche(pnlConfigPlage, u"lblInformationsPlage", ChargerRessource(SInformationsPlage), 8, 6);
+  lblPlageDebut = CreerLibelleFiche(pnlConfigPlage, u"lblPlageDebut", ChargerRessource(SPlageDebut), 8, 32);
+  lblPlageFin = CreerLibelleFiche(pnlConfigPlage, u"lblPlageFin", ChargerRessource(SPlageFin), 8, 80);
   for (TKVLabel* L : {lblPlageDebut, lblPlageFin}) {
     L->Font().SetStyle({TFontStyle::fsBold});
     L->PoliceModifiee();
@@ -210,7 +210,7 @@ TFicheAjoutePlageIP::TFicheAjoutePlageIP(TComponent* AOwner) : TKVSkinForm(AOwne
     EditerPanneau(KVPanelEditPlageFin, [this](StringView t) { SaisirPlage(true, t); });
   };
   lblPlagesAutorisees =
-      CreerLibelleDecouverte(pnlConfigPlage, u"lblPlagesAutorisees", ChargerRessource(SPlagesAutorisees), 280, 32);
+      CreerLibelleFiche(pnlConfigPlage, u"lblPlagesAutorisees", ChargerRessource(SPlagesAutorisees), 280, 32);
   lblPlagesAutorisees->SetVisible(false);
   ilstbxMasquesAAjouter = Creer<TKVListBox>(pnlConfigPlage);
   ilstbxMasquesAAjouter->SetName(u"ilstbxMasquesAAjouter");

@@ -14,6 +14,7 @@
 #include "controls/Edition.h"
 #include "controls/FlatBoutonImage.h"
 #include "controls/Label.h"
+#include "controls/OutilsFiches.h"
 #include "controls/SkinPanel.h"
 #include "discovery_qt/GrilleDecouverte.h"
 #include "discovery_qt/OutilsDecouverte.h"
@@ -74,17 +75,17 @@ TFicheRechercheServeurParUDP::TFicheRechercheServeurParUDP(TComponent* AOwner)
     : TKVSkinForm(AOwner, ChargerRessource(STitreRechercheUDP), 1) {
   PreparerFicheDecouverte(this, u"FicheRechercheServeurParUDP", 800, 380);
 
-  PanelBoutons = CreerPanneauDecouverte(this, u"PanelBoutons", alBottom, 40);
-  BoutonFermer = CreerBoutonDecouverte(PanelBoutons, u"BoutonFermer", ChargerRessource(SBoutonFermerRecherche));
+  PanelBoutons = CreerPanneauFiche(this, u"PanelBoutons", alBottom, 40);
+  BoutonFermer = CreerBoutonFiche(PanelBoutons, u"BoutonFermer", ChargerRessource(SBoutonFermerRecherche));
   BoutonFermer->OnClick = [this](TComponent*) { SetModalResult(mrCancel); };
-  BoutonCreer = CreerBoutonDecouverte(PanelBoutons, u"BoutonCreer", ChargerRessource(SBoutonCreerConnexion));
+  BoutonCreer = CreerBoutonFiche(PanelBoutons, u"BoutonCreer", ChargerRessource(SBoutonCreerConnexion));
   BoutonCreer->SetEnabled(false);
   BoutonCreer->OnClick = [this](TComponent*) { SetModalResult(mrOk); };
-  PanelBoutons->OnResize = [this](TComponent*) { AlignerBoutonsADroite({BoutonFermer, BoutonCreer}); };
+  PanelBoutons->OnResize = [this](TComponent*) { AlignerBoutons({BoutonCreer, BoutonFermer}, true); };
 
-  PanelConfiguration = CreerPanneauDecouverte(this, u"PanelConfiguration", alTop, 34);
+  PanelConfiguration = CreerPanneauFiche(this, u"PanelConfiguration", alTop, 34);
   LabelConsigne =
-      CreerLibelleDecouverte(PanelConfiguration, u"LabelConsigne", ChargerRessource(SConsigneRechercheUDP), 8, 9);
+      CreerLibelleFiche(PanelConfiguration, u"LabelConsigne", ChargerRessource(SConsigneRechercheUDP), 8, 9);
   LabelConsigne->SetAutoSize(true);
   EditPortUDP = Creer<TKVEdit>(PanelConfiguration);
   EditPortUDP->SetName(u"EditPortUDP");
@@ -165,7 +166,7 @@ bool TFicheRechercheServeurParUDP::Initialiser(const TypeParametresRechercheUDP&
 
   EditPortUDP->SetText(PortEnChaine(FParametres.PortUDP));
   BoutonCreer->SetCaption(ACaptionBouton);
-  AlignerBoutonsADroite({BoutonFermer, BoutonCreer});
+  AlignerBoutons({BoutonCreer, BoutonFermer}, true);
   try {
     FRecherche->Demarrer(Destinations(FParametres));
   } catch (const Exception& E) {
@@ -331,13 +332,12 @@ void TFicheRechercheServeurParUDP::DessinerCellule(TypeColListeServeursUDP AColo
 TFicheParametrageRechercheUDP::TFicheParametrageRechercheUDP(TComponent* AOwner)
     : TKVSkinForm(AOwner, ChargerRessource(STitreParametrageUDP), 1) {
   PreparerFicheDecouverte(this, u"FicheParametrageRechercheUDP", 340, 150);
-  PanelBtns = CreerPanneauDecouverte(this, u"PanelBtns", alBottom, 40);
-  BoutonAnnuler = CreerBoutonDecouverte(PanelBtns, u"BoutonAnnuler", ChargerRessource(SBoutonAnnulerUDP));
+  PanelBtns = CreerPanneauFiche(this, u"PanelBtns", alBottom, 40);
+  BoutonAnnuler = CreerBoutonFiche(PanelBtns, u"BoutonAnnuler", ChargerRessource(SBoutonAnnulerUDP));
   BoutonAnnuler->OnClick = [this](TComponent*) { SetModalResult(mrCancel); };
-  BoutonReInitialiser =
-      CreerBoutonDecouverte(PanelBtns, u"BoutonReInitialiser", ChargerRessource(SBoutonReinitialiserUDP));
+  BoutonReInitialiser = CreerBoutonFiche(PanelBtns, u"BoutonReInitialiser", ChargerRessource(SBoutonReinitialiserUDP));
   BoutonReInitialiser->OnClick = [this](TComponent*) { BoutonReInitialiserClick(); };
-  BoutonValider = CreerBoutonDecouverte(PanelBtns, u"BoutonValider", ChargerRessource(SBoutonValiderUDP));
+  BoutonValider = CreerBoutonFiche(PanelBtns, u"BoutonValider", ChargerRessource(SBoutonValiderUDP));
   BoutonValider->OnClick = [this](TComponent*) {
     // Values that do not convert keep the dialog open with their message.
     try {
@@ -348,9 +348,9 @@ TFicheParametrageRechercheUDP::TFicheParametrageRechercheUDP(TComponent* AOwner)
     }
   };
   PanelBtns->OnResize = [this](TComponent*) {
-    AlignerBoutonsADroite({BoutonValider, BoutonReInitialiser, BoutonAnnuler});
+    AlignerBoutons({BoutonAnnuler, BoutonReInitialiser, BoutonValider}, true);
   };
-  LabelPort = CreerLibelleDecouverte(this, u"LabelPort", ChargerRessource(SLibellePortUDP), 12, 18);
+  LabelPort = CreerLibelleFiche(this, u"LabelPort", ChargerRessource(SLibellePortUDP), 12, 18);
   EditPort = Creer<TKVEdit>(this);
   EditPort->SetName(u"EditPort");
   EditPort->SetParent(this);
@@ -358,7 +358,7 @@ TFicheParametrageRechercheUDP::TFicheParametrageRechercheUDP(TComponent* AOwner)
   EditPort->SetText(u"55000");
   EditPort->OnExit = [this](TComponent*) { EditPortExit(); };
   LabelGroupeMulticastIPV4 =
-      CreerLibelleDecouverte(this, u"LabelGroupeMulticastIPV4", ChargerRessource(SLibelleGroupeMulticast), 12, 52);
+      CreerLibelleFiche(this, u"LabelGroupeMulticastIPV4", ChargerRessource(SLibelleGroupeMulticast), 12, 52);
   EditAdresseMulticastIPV4 = Creer<TKVEdit>(this);
   EditAdresseMulticastIPV4->SetName(u"EditAdresseMulticastIPV4");
   EditAdresseMulticastIPV4->SetParent(this);

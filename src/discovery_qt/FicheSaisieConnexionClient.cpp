@@ -10,6 +10,7 @@
 #include "controls/Edition.h"
 #include "controls/FlatBoutonImage.h"
 #include "controls/Label.h"
+#include "controls/OutilsFiches.h"
 #include "controls/SkinPanel.h"
 #include "discovery_qt/FicheRechercheServeurParUDP.h"
 #include "discovery_qt/OutilsDecouverte.h"
@@ -34,23 +35,23 @@ int32_t HauteurAvecMarges(const TControl* AControle) {
 TFicheSaisieConnexionClient::TFicheSaisieConnexionClient(TComponent* AOwner)
     : TKVSkinForm(AOwner, ChargerRessource(STitreModifierServeur), 1) {
   PreparerFicheDecouverte(this, u"FicheSaisieConnexionClient", 470, 220);
-  PanelBoutons = CreerPanneauDecouverte(this, u"PanelBoutons", alBottom, 40);
-  BtnAnnuler = CreerBoutonDecouverte(PanelBoutons, u"BtnAnnuler", ChargerRessource(SBoutonAnnulerConnexion));
+  PanelBoutons = CreerPanneauFiche(this, u"PanelBoutons", alBottom, 40);
+  BtnAnnuler = CreerBoutonFiche(PanelBoutons, u"BtnAnnuler", ChargerRessource(SBoutonAnnulerConnexion));
   BtnAnnuler->OnClick = [this](TComponent*) { SetModalResult(mrCancel); };
-  BtnValider = CreerBoutonDecouverte(PanelBoutons, u"BtnValider", ChargerRessource(SBoutonValiderConnexion));
+  BtnValider = CreerBoutonFiche(PanelBoutons, u"BtnValider", ChargerRessource(SBoutonValiderConnexion));
   BtnValider->OnClick = [this](TComponent*) {
     if (BtnValider->GetEnabled()) SetModalResult(mrOk);
   };
-  PanelBoutons->OnResize = [this](TComponent*) { AlignerBoutonsADroite({BtnValider, BtnAnnuler}); };
+  PanelBoutons->OnResize = [this](TComponent*) { AlignerBoutons({BtnAnnuler, BtnValider}, true); };
 
-  PanelSaisieManuelle = CreerPanneauDecouverte(this, u"PanelSaisieManuelle", alTop, 120);
-  LabelExplications = CreerLibelleDecouverte(PanelSaisieManuelle, u"LabelExplications",
-                                             ChargerRessource(SExplicationsConnexionDirecte), 10, 8);
+  PanelSaisieManuelle = CreerPanneauFiche(this, u"PanelSaisieManuelle", alTop, 120);
+  LabelExplications = CreerLibelleFiche(PanelSaisieManuelle, u"LabelExplications",
+                                        ChargerRessource(SExplicationsConnexionDirecte), 10, 8);
   LabelNomDomaine =
-      CreerLibelleDecouverte(PanelSaisieManuelle, u"LabelNomDomaine", ChargerRessource(SLibelleNomDomaine), 20, 38);
-  LabelPort = CreerLibelleDecouverte(PanelSaisieManuelle, u"LabelPort", ChargerRessource(SLibellePortTCP), 20, 66);
+      CreerLibelleFiche(PanelSaisieManuelle, u"LabelNomDomaine", ChargerRessource(SLibelleNomDomaine), 20, 38);
+  LabelPort = CreerLibelleFiche(PanelSaisieManuelle, u"LabelPort", ChargerRessource(SLibellePortTCP), 20, 66);
   LabelDescription =
-      CreerLibelleDecouverte(PanelSaisieManuelle, u"LabelDescription", ChargerRessource(SLibelleDesignation), 20, 94);
+      CreerLibelleFiche(PanelSaisieManuelle, u"LabelDescription", ChargerRessource(SLibelleDesignation), 20, 94);
   EditNomDHote = CreerEditionConnexion(PanelSaisieManuelle, u"EditNomDHote", 34, 220);
   EditPort = CreerEditionConnexion(PanelSaisieManuelle, u"EditPort", 62, 80);
   EditDescription = CreerEditionConnexion(PanelSaisieManuelle, u"EditDescription", 90, 220);
@@ -58,9 +59,9 @@ TFicheSaisieConnexionClient::TFicheSaisieConnexionClient(TComponent* AOwner)
   EditPort->OnExit = [this](TComponent*) { EditPortExit(); };
   EditNomDHote->OnExit = [this](TComponent*) { EditNomDHoteExit(); };
 
-  PanelRechercheUDP = CreerPanneauDecouverte(this, u"PanelRechercheUDP", alTop, 40);
-  LabelRechercherServeurUDP = CreerLibelleDecouverte(PanelRechercheUDP, u"LabelRechercherServeurUDP",
-                                                     ChargerRessource(SRechercherServeurUDP), 10, 12);
+  PanelRechercheUDP = CreerPanneauFiche(this, u"PanelRechercheUDP", alTop, 40);
+  LabelRechercherServeurUDP = CreerLibelleFiche(PanelRechercheUDP, u"LabelRechercherServeurUDP",
+                                                ChargerRessource(SRechercherServeurUDP), 10, 12);
   LabelRechercherServeurUDP->SetAutoSize(true);
   BtnRechercherServeurUDP = Creer<TKVFlatBoutonImage>(PanelRechercheUDP);
   BtnRechercherServeurUDP->SetName(u"BtnRechercherServeurUDP");
@@ -125,7 +126,7 @@ void TFicheSaisieConnexionClient::Initialiser(IInformationApplication* AInformat
   EditNomDHote->SetText(AValeurs.Adresse);
   EditPort->SetText(PortEnChaine(AValeurs.Port));
   EditDescription->SetText(AValeurs.Description);
-  AlignerBoutonsADroite({BtnValider, BtnAnnuler});
+  AlignerBoutons({BtnAnnuler, BtnValider}, true);
   OnEditChange();
 }
 

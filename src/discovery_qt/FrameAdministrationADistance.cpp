@@ -10,12 +10,12 @@
 #include "controls/ControlesStandard.h"
 #include "controls/GestionSaisies.h"
 #include "controls/Label.h"
+#include "controls/OutilsFiches.h"
 #include "controls/PanelTitre.h"
 #include "controls/SaisiePort.h"
 #include "controls/SkinPanel.h"
 #include "discovery_qt/FicheAjoutePlageIP.h"
 #include "discovery_qt/GrilleDecouverte.h"
-#include "discovery_qt/OutilsDecouverte.h"
 #include "drawing/CouleursControles.h"
 #include "servers/ExtensionsServeurAdministre.h"
 #include "servers/GestionServeurAdministre.h"
@@ -131,8 +131,8 @@ TFrameAdministrationADistance::TFrameAdministrationADistance(TComponent* AOwner,
   chkAutoriser->PoliceModifiee();
   chkAutoriser->OnClick = [this](TComponent*) { chkActiverClick(); };
 
-  PanelPrincipal = CreerPanneauDecouverte(this, u"PanelPrincipal", alClient, 0);
-  lblPort = CreerLibelleDecouverte(PanelPrincipal, u"lblPort", ChargerRessource(SPortAdministration), 8, 14);
+  PanelPrincipal = CreerPanneauFiche(this, u"PanelPrincipal", alClient, 0);
+  lblPort = CreerLibelleFiche(PanelPrincipal, u"lblPort", ChargerRessource(SPortAdministration), 8, 14);
   lblPort->SetAutoSize(true);
   KVPanelEditPort = Creer<TKVPanelEdit>(PanelPrincipal);
   KVPanelEditPort->SetName(u"KVPanelEditPort");
@@ -141,19 +141,19 @@ TFrameAdministrationADistance::TFrameAdministrationADistance(TComponent* AOwner,
   KVPanelEditPort->SetHint(ChargerRessource(SHintCocherAdministration));
   KVPanelEditPort->OnClick = [this](TComponent*) { KVPanelEditPortClick(); };
   KVPanelEditPort->OnMouseDown = [](TComponent*, TMouseButton, TShiftState, int32_t, int32_t) { SortieSiEnSaisie(); };
-  btnDefaut = CreerBoutonDecouverte(PanelPrincipal, u"btnDefaut", ChargerRessource(SValeursParDefaut));
+  btnDefaut = CreerBoutonFiche(PanelPrincipal, u"btnDefaut", ChargerRessource(SValeursParDefaut));
   btnDefaut->SetLeft(250);
   btnDefaut->SetTop(9);
   btnDefaut->OnClick = [this](TComponent*) { btnDefautClick(); };
-  LabelErreurActivation = CreerLibelleDecouverte(PanelPrincipal, u"LabelErreurActivation", u"", 8, 40);
+  LabelErreurActivation = CreerLibelleFiche(PanelPrincipal, u"LabelErreurActivation", u"", 8, 40);
   LabelErreurActivation->SetWordWrap(true);
   LabelErreurActivation->SetWidth(430);
   LabelErreurActivation->Font().SetColor(clRed);
   LabelErreurActivation->PoliceModifiee();
-  lblPolitique = CreerLibelleDecouverte(PanelPrincipal, u"lblPolitique", ChargerRessource(SParametresSecurite), 8, 62);
+  lblPolitique = CreerLibelleFiche(PanelPrincipal, u"lblPolitique", ChargerRessource(SParametresSecurite), 8, 62);
   lblPolitique->Font().SetStyle({TFontStyle::fsBold});
   lblPolitique->PoliceModifiee();
-  lblInfoSecurite = CreerLibelleDecouverte(PanelPrincipal, u"lblInfoSecurite", ChargerRessource(SInfoSecurite), 8, 82);
+  lblInfoSecurite = CreerLibelleFiche(PanelPrincipal, u"lblInfoSecurite", ChargerRessource(SInfoSecurite), 8, 82);
   lblInfoSecurite->SetAutoSize(true);
 
   KVSkinListe1 = Creer<TGrilleDecouverte>(PanelPrincipal, 2);
@@ -174,15 +174,15 @@ TFrameAdministrationADistance::TFrameAdministrationADistance(TComponent* AOwner,
   // its block.
   KVSkinListe1->TexteBulle = [this](int32_t, int32_t ARow) { return KVSkinListe1SurAccederHint(ARow); };
   KVSkinListe1->TexteGlisse = [this](int32_t ARow) { return KVSkinListe1SurAccederInfoFantome(ARow); };
-  LabelAucuneAdresseDefinie = CreerLibelleDecouverte(PanelPrincipal, u"LabelAucuneAdresseDefinie",
-                                                     ChargerRessource(SAucuneAdresseDefinie), 258, 110);
+  LabelAucuneAdresseDefinie = CreerLibelleFiche(PanelPrincipal, u"LabelAucuneAdresseDefinie",
+                                                ChargerRessource(SAucuneAdresseDefinie), 258, 110);
   LabelAucuneAdresseDefinie->SetWordWrap(true);
   LabelAucuneAdresseDefinie->SetWidth(180);
   LabelAucuneAdresseDefinie->SetHeight(80);
   LabelAucuneAdresseDefinie->Font().SetColor(clRed);
   LabelAucuneAdresseDefinie->PoliceModifiee();
   LabelAucuneAdresseDefinie->SetVisible(false);
-  LabelExplication = CreerLibelleDecouverte(PanelPrincipal, u"LabelExplication", u"", 8, 262);
+  LabelExplication = CreerLibelleFiche(PanelPrincipal, u"LabelExplication", u"", 8, 262);
   LabelExplication->SetWordWrap(true);
 
   SaisirBlocs = [this](const TypeAdresseIP& ABloc) { return TFicheAjoutePlageIP::Saisir(this, ABloc); };

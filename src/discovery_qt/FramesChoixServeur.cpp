@@ -8,6 +8,7 @@
 #include "controls/FlatBoutonImage.h"
 #include "controls/GestionSaisies.h"
 #include "controls/Label.h"
+#include "controls/OutilsFiches.h"
 #include "controls/PanelTitre.h"
 #include "controls/SaisiePort.h"
 #include "controls/SkinPanel.h"
@@ -50,9 +51,9 @@ TFrame_ConnexionServeurAvecDecouverte::TFrame_ConnexionServeurAvecDecouverte(TCo
   SetName(u"Frame_ConnexionServeurAvecDecouverte");
   SetCouleurDynamique(CouleurFondSkin);
   SetBounds(0, 0, 420, 90);
-  LabelAdresseIP = CreerLibelleDecouverte(this, u"LabelAdresseIP", u"", 8, 10);
-  LabelPortTCP = CreerLibelleDecouverte(this, u"LabelPortTCP", u"", 8, 36);
-  LabelRechercheUDP = CreerLibelleDecouverte(this, u"LabelRechercheUDP", u"", 8, 64);
+  LabelAdresseIP = CreerLibelleFiche(this, u"LabelAdresseIP", u"", 8, 10);
+  LabelPortTCP = CreerLibelleFiche(this, u"LabelPortTCP", u"", 8, 36);
+  LabelRechercheUDP = CreerLibelleFiche(this, u"LabelRechercheUDP", u"", 8, 64);
   LabelRechercheUDP->SetAutoSize(true);
   LabelRechercheUDP->SetVisible(false);
   EditAdresseIP = CreerPanneauSaisie(this, u"EditAdresseIP", 200, 8, 200);
@@ -168,17 +169,16 @@ TFrameASChoixServeur::TFrameASChoixServeur(TComponent* AOwner, TGestionServeurAd
   PanelTitreChoixServeur->SetParent(this);
   PanelTitreChoixServeur->SetHeight(30);
   PanelTitreChoixServeur->SetAlign(alTop);
-  BtnDeconnecter =
-      CreerBoutonDecouverte(PanelTitreChoixServeur, u"BtnDeconnecter", ChargerRessource(SBoutonSeDeconnecter));
+  BtnDeconnecter = CreerBoutonFiche(PanelTitreChoixServeur, u"BtnDeconnecter", ChargerRessource(SBoutonSeDeconnecter));
   BtnDeconnecter->SetAlign(alRight);
-  PanelParametreConnexionServeur = CreerPanneauDecouverte(this, u"PanelParametreConnexionServeur", alClient, 0);
-  LabelAccesDirect = CreerLibelleDecouverte(PanelParametreConnexionServeur, u"LabelAccesDirect", u"", 8, 8);
+  PanelParametreConnexionServeur = CreerPanneauFiche(this, u"PanelParametreConnexionServeur", alClient, 0);
+  LabelAccesDirect = CreerLibelleFiche(PanelParametreConnexionServeur, u"LabelAccesDirect", u"", 8, 8);
   LabelAccesDirect->Font().SetStyle({TFontStyle::fsBold});
   LabelAccesDirect->PoliceModifiee();
   LabelAccesDirect->SetAutoSize(true);
   // The fields right under their heading (the rest of the screen stays free below them).
   pnlConfigurationControleur =
-      CreerPanneauDecouverte(PanelParametreConnexionServeur, u"pnlConfigurationControleur", alTop, 100);
+      CreerPanneauFiche(PanelParametreConnexionServeur, u"pnlConfigurationControleur", alTop, 100);
   pnlConfigurationControleur->SetAlignWithMargins(true);
   pnlConfigurationControleur->SetMargins(TMargins{0, 28, 0, 0});
 

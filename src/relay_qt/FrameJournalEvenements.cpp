@@ -18,7 +18,6 @@
 #include "controls/Label.h"
 #include "controls/OutilsFiches.h"
 #include "controls/SkinPanel.h"
-#include "discovery_qt/OutilsDecouverte.h"
 #include "drawing/CouleursControles.h"
 #include "drawing/RessourcesGraphiques.h"
 #include "grid_qt/InfoColonne.h"
@@ -159,13 +158,13 @@ TFrameJournalDesEvenements::TFrameJournalDesEvenements(TComponent* AOwner) : TKV
   SetName(u"FrameJournalDesEvenements");
   SetCouleurDynamique(CouleurFondSkin);
   SetBounds(0, 0, 560, 400);
-  PanelBoutons = CreerPanneauDecouverte(this, u"PanelBoutons", alNone, 0);
+  PanelBoutons = CreerPanneauFiche(this, u"PanelBoutons", alNone, 0);
   PanelBoutons->SetHeight(28);
   PanelBoutons->SetAlign(alBottom);
-  BtnRafraichir = CreerBoutonDecouverte(PanelBoutons, u"BtnRafraichir", ChargerRessource(SJournalRafraichir));
+  BtnRafraichir = CreerBoutonFiche(PanelBoutons, u"BtnRafraichir", ChargerRessource(SJournalRafraichir));
   BtnRafraichir->SetBounds(4, 2, 90, 24);
   BtnRafraichir->OnClick = [this](TComponent*) { BtnRafraichirClick(); };
-  PanelNavigation = CreerPanneauDecouverte(PanelBoutons, u"PanelNavigation", alNone, 0);
+  PanelNavigation = CreerPanneauFiche(PanelBoutons, u"PanelNavigation", alNone, 0);
   PanelNavigation->SetBounds(300, 0, 120, 28);
   BtnPrecedent = Creer<TKVFlatBoutonImage>(PanelNavigation);
   BtnPrecedent->SetName(u"BtnPrecedent");
@@ -546,10 +545,10 @@ TFicheModaleJournalEvenements::TFicheModaleJournalEvenements(TComponent* AOwner)
   SetCouleurDynamique(CouleurFondSkin);
   SetBounds(0, 0, 760, 460);
   SetCaption(ChargerRessource(SJournalDesEvenements));
-  PanelBas = CreerPanneauDecouverte(this, u"PanelBas", alNone, 0);
+  PanelBas = CreerPanneauFiche(this, u"PanelBas", alNone, 0);
   PanelBas->SetHeight(36);
   PanelBas->SetAlign(alBottom);
-  BtnFermer = CreerBoutonDecouverte(PanelBas, u"BtnFermer", ChargerRessource(SJournalFermer));
+  BtnFermer = CreerBoutonFiche(PanelBas, u"BtnFermer", ChargerRessource(SJournalFermer));
   BtnFermer->SetWidth(90);
   BtnFermer->SetAlignWithMargins(true);
   BtnFermer->SetMargins(TMargins{4, 4, 8, 4});

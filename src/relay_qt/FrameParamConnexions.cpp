@@ -14,10 +14,10 @@
 #include "controls/GroupBox.h"
 #include "controls/Label.h"
 #include "controls/ListBox.h"
+#include "controls/OutilsFiches.h"
 #include "controls/PanelTitre.h"
 #include "controls/SaisiePort.h"
 #include "controls/SkinPanel.h"
-#include "discovery_qt/OutilsDecouverte.h"
 #include "drawing/CouleursControles.h"
 #include "servers/GestionServeurAdministre.h"
 #include "servers/GestionServeurAdministreRelais.h"
@@ -41,7 +41,7 @@ class TAbonnementPublication : public TImplemente<TObjetInterfacable, IActualisa
 
 // A label of its text's width.
 TKVLabel* CreerLibelleAuto(TWinControl* AParent, StringView ANom, StringView ACaption, int32_t X, int32_t Y) {
-  TKVLabel* L = CreerLibelleDecouverte(AParent, ANom, ACaption, X, Y);
+  TKVLabel* L = CreerLibelleFiche(AParent, ANom, ACaption, X, Y);
   L->SetAutoSize(true);
   return L;
 }
@@ -84,7 +84,7 @@ TFrameParamConnexions::TFrameParamConnexions(TComponent* AOwner, TGestionServeur
   SetName(u"FrameParamConnexions");
   SetCouleurDynamique(CouleurFondSkin);
   SetBounds(0, 0, 560, 400);
-  PanelPrincipal = CreerPanneauDecouverte(this, u"PanelPrincipal", alClient, 0);
+  PanelPrincipal = CreerPanneauFiche(this, u"PanelPrincipal", alClient, 0);
   PanelPrincipal->OnResize = [this](TComponent*) { PanelPrincipalResize(); };
 
   PanelTitreConnexions = Creer<TKVPanelTitre>(PanelPrincipal);
@@ -95,7 +95,7 @@ TFrameParamConnexions::TFrameParamConnexions(TComponent* AOwner, TGestionServeur
   LabelMessage = CreerLibelleAuto(PanelPrincipal, u"LabelMessage", ChargerRessource(SArreterPourModifier), 8, 38);
   LabelMessage->Font().SetColor(clRed);
   LabelMessage->PoliceModifiee();
-  BtnDefaut = CreerBoutonDecouverte(PanelPrincipal, u"BtnDefaut", ChargerRessource(SPublicationDefaut));
+  BtnDefaut = CreerBoutonFiche(PanelPrincipal, u"BtnDefaut", ChargerRessource(SPublicationDefaut));
   BtnDefaut->SetBounds(400, 60, 150, 24);
   BtnDefaut->OnClick = [this](TComponent*) { BtnDefautClick(); };
 

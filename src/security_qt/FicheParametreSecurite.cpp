@@ -14,11 +14,11 @@
 #include "controls/GestionSaisies.h"
 #include "controls/GroupBox.h"
 #include "controls/Label.h"
+#include "controls/OutilsFiches.h"
 #include "controls/PageControl.h"
 #include "controls/PanelTitre.h"
 #include "controls/SkinPanel.h"
 #include "discovery_qt/GrilleDecouverte.h"
-#include "discovery_qt/OutilsDecouverte.h"
 #include "drawing/CouleursControles.h"
 #include "grid_qt/EditeursListe.h"
 #include "grid_qt/InfoColonne.h"
@@ -171,7 +171,7 @@ TFicheParametreSecuriteClientServeur::TFicheParametreSecuriteClientServeur(TComp
   RqTPanelTitre->SetCaption(u" " + ChargerRessource(STitreParametresSecurite));
   RqTPanelTitre->SetBoutonAide(true);
 
-  RqTPanelConteneur = CreerPanneauDecouverte(this, u"RqTPanelConteneur", alClient, 0);
+  RqTPanelConteneur = CreerPanneauFiche(this, u"RqTPanelConteneur", alClient, 0);
   RqTPanelConteneur->OnPostInitSkinData = [this](TComponent* ASender) { PanelPrincipalPostInitSkinData(ASender); };
   TKVSkinPanel* LConteneur = RqTPanelConteneur;
   GroupBoxNiveauSecurite = Creer<TKVGroupBox>(LConteneur);
@@ -192,7 +192,7 @@ TFicheParametreSecuriteClientServeur::TFicheParametreSecuriteClientServeur(TComp
                                                       u"LabelTexteNiveauMoyen", u"LabelTexteNiveauEleve"};
   for (int32_t n = 0; n < 4; ++n) {
     LabelsNiveau[size_t(n)] =
-        CreerLibelleDecouverte(GroupBoxNiveauSecurite, CNomsNiveaux[n], TextesNiveauSecurite(n + 1).Libelle, 0, 54);
+        CreerLibelleFiche(GroupBoxNiveauSecurite, CNomsNiveaux[n], TextesNiveauSecurite(n + 1).Libelle, 0, 54);
     LabelsNiveau[size_t(n)]->SetAutoSize(false);
     LabelsNiveau[size_t(n)]->SetAlignment(taCenter);
     LabelsNiveau[size_t(n)]->SetBounds(12 + n * 80 - 10, 54, 80, 16);
@@ -200,15 +200,14 @@ TFicheParametreSecuriteClientServeur::TFicheParametreSecuriteClientServeur(TComp
   FCouleurLibellesNiveau = LabelsNiveau[0]->Font().GetColor();
   // The level's title and its three consequences, right of the bar.
   PanelConteneurTexteNiveauSecurite =
-      CreerPanneauDecouverte(GroupBoxNiveauSecurite, u"PanelConteneurTexteNiveauSecurite", alNone, 0);
+      CreerPanneauFiche(GroupBoxNiveauSecurite, u"PanelConteneurTexteNiveauSecurite", alNone, 0);
   PanelConteneurTexteNiveauSecurite->SetBounds(326, 14, 420, 72);
   TKVSkinPanel* LTextes = PanelConteneurTexteNiveauSecurite;
   LabelTitreTexteNiveauSecurite =
-      CreerLibelleDecouverte(LTextes, u"LabelTitreTexteNiveauSecurite", TextesNiveauSecurite(3).Titre, 4, 2);
-  LabelProtectionDesIdentifiants = CreerLibelleDecouverte(LTextes, u"LabelProtectionDesIdentifiants", u"", 4, 20);
-  LabeljournalisationSaturation = CreerLibelleDecouverte(LTextes, u"LabeljournalisationSaturation", u"", 4, 36);
-  LabelLimitationDuNombreDeTentative =
-      CreerLibelleDecouverte(LTextes, u"LabelLimitationDuNombreDeTentative", u"", 4, 52);
+      CreerLibelleFiche(LTextes, u"LabelTitreTexteNiveauSecurite", TextesNiveauSecurite(3).Titre, 4, 2);
+  LabelProtectionDesIdentifiants = CreerLibelleFiche(LTextes, u"LabelProtectionDesIdentifiants", u"", 4, 20);
+  LabeljournalisationSaturation = CreerLibelleFiche(LTextes, u"LabeljournalisationSaturation", u"", 4, 36);
+  LabelLimitationDuNombreDeTentative = CreerLibelleFiche(LTextes, u"LabelLimitationDuNombreDeTentative", u"", 4, 52);
 
   PageControlSecurite = Creer<TKVPageControl>(LConteneur);
   PageControlSecurite->SetName(u"PageControlSecurite");
@@ -217,8 +216,8 @@ TFicheParametreSecuriteClientServeur::TFicheParametreSecuriteClientServeur(TComp
   TabSheetTouteConnexion = PageControlSecurite->AjouterPage(ChargerRessource(SGestionDesAdresses));
   TabSheetVoirLesConnexions = PageControlSecurite->AjouterPage(ChargerRessource(SVoirLesConnexions));
   TabSheetJournalEvenements = PageControlSecurite->AjouterPage(ChargerRessource(SJournalSecurite));
-  PanelVoirLesConnexions = CreerPanneauDecouverte(TabSheetVoirLesConnexions, u"PanelVoirLesConnexions", alClient, 0);
-  PanelJournalEvenements = CreerPanneauDecouverte(TabSheetJournalEvenements, u"PanelJournalEvenements", alClient, 0);
+  PanelVoirLesConnexions = CreerPanneauFiche(TabSheetVoirLesConnexions, u"PanelVoirLesConnexions", alClient, 0);
+  PanelJournalEvenements = CreerPanneauFiche(TabSheetJournalEvenements, u"PanelJournalEvenements", alClient, 0);
   CreerPremierePage();
   // The styles hold before any skin arrives too.
   PanelPrincipalPostInitSkinData(RqTPanelConteneur);
@@ -253,7 +252,7 @@ void TFicheParametreSecuriteClientServeur::CreerListe(int32_t AIndice, TWinContr
 
 void TFicheParametreSecuriteClientServeur::CreerPremierePage() {
   TWinControl* p = TabSheetTouteConnexion;
-  KVSkinPanelChoixMode = CreerPanneauDecouverte(p, u"KVSkinPanelChoixMode", alTop, 28);
+  KVSkinPanelChoixMode = CreerPanneauFiche(p, u"KVSkinPanelChoixMode", alTop, 28);
   RadioButtonInterdireParDefaut = Creer<TKVRadioButton>(KVSkinPanelChoixMode);
   RadioButtonInterdireParDefaut->SetName(u"RadioButtonInterdireParDefaut");
   RadioButtonInterdireParDefaut->SetParent(KVSkinPanelChoixMode);
@@ -280,21 +279,21 @@ void TFicheParametreSecuriteClientServeur::CreerPremierePage() {
   GroupBoxAdresseApplications->OnResize = [this](TComponent*) { GroupBoxAdresseApplicationsResize(); };
   // The margin between the box's title and the first application panel.
   PanelTopMargeGroupeApplications =
-      CreerPanneauDecouverte(GroupBoxAdresseApplications, u"PanelTopMargeGroupeApplications", alTop, 2);
+      CreerPanneauFiche(GroupBoxAdresseApplications, u"PanelTopMargeGroupeApplications", alTop, 2);
   TKVLabel** LLibelles[5] = {&LabelAutoriserServeur, &LabelAutoriserPointNet, &LabelAutoriserRelais,
                              &LabelAutoriserServiceWeb, &LabelAutoriserEchangeData};
   static constexpr const char16_t* CNomsLibelles[5] = {u"LabelAutoriserServeur", u"LabelAutoriserPointNet",
                                                        u"LabelAutoriserRelais", u"LabelAutoriserServiceWeb",
                                                        u"LabelAutoriserEchangeData"};
   for (int32_t i = 0; i < 5; ++i) {
-    auto* a = CreerPanneauDecouverte(GroupBoxAdresseApplications, CNomsPanneauxApplications[i], alNone, 0);
+    auto* a = CreerPanneauFiche(GroupBoxAdresseApplications, CNomsPanneauxApplications[i], alNone, 0);
     PanneauxApplications[size_t(i)] = a;
-    *LLibelles[i] = CreerLibelleDecouverte(a, CNomsLibelles[i], u"", 4, 2);
+    *LLibelles[i] = CreerLibelleFiche(a, CNomsLibelles[i], u"", 4, 2);
     CreerListe(CPremiereListeApplication + i, a, CGenresApplications[i]);
   }
-  PanelServeurInterdirePour = CreerPanneauDecouverte(PanneauxApplications[0], u"PanelServeurInterdirePour", alNone, 0);
-  LabelInterdireCesAdressesPour = CreerLibelleDecouverte(PanelServeurInterdirePour, u"LabelInterdireCesAdressesPour",
-                                                         ChargerRessource(SInterdireCesAdressesPour) + u" :", 4, 0);
+  PanelServeurInterdirePour = CreerPanneauFiche(PanneauxApplications[0], u"PanelServeurInterdirePour", alNone, 0);
+  LabelInterdireCesAdressesPour = CreerLibelleFiche(PanelServeurInterdirePour, u"LabelInterdireCesAdressesPour",
+                                                    ChargerRessource(SInterdireCesAdressesPour) + u" :", 4, 0);
   const struct {
     int32_t Panneau;
     const char16_t* Nom;
@@ -323,19 +322,19 @@ void TFicheParametreSecuriteClientServeur::CreerPremierePage() {
   KVSkinGroupBoxAdressesIP->SetParent(p);
   KVSkinGroupBoxAdressesIP->SetCaption(u" ");
   KVSkinGroupBoxAdressesIP->SetAlign(alClient);
-  LabelInfoFonctionnementMode = CreerLibelleDecouverte(KVSkinGroupBoxAdressesIP, u"LabelInfoFonctionnementMode",
-                                                       ChargerRessource(SModeInterdire), 8, 14);
+  LabelInfoFonctionnementMode = CreerLibelleFiche(KVSkinGroupBoxAdressesIP, u"LabelInfoFonctionnementMode",
+                                                  ChargerRessource(SModeInterdire), 8, 14);
   LabelInfoFonctionnementMode->SetWordWrap(true);
-  KVSkinPanelPriviligies = CreerPanneauDecouverte(KVSkinGroupBoxAdressesIP, u"KVSkinPanelPriviligies", alNone, 0);
-  KVSkinPanelControles = CreerPanneauDecouverte(KVSkinGroupBoxAdressesIP, u"KVSkinPanelControles", alNone, 0);
-  LabelAdressesPrivilegiees = CreerLibelleDecouverte(KVSkinPanelPriviligies, u"LabelAdressesPrivilegiees",
-                                                     ChargerRessource(SAdressesPrivilegiees), 0, 0);
-  LabelInfoPrivilegiees = CreerLibelleDecouverte(KVSkinPanelPriviligies, u"LabelInfoPrivilegiees",
-                                                 ChargerRessource(SInfoPrivilegiees), 0, 16);
-  LabelAdressesControlees = CreerLibelleDecouverte(KVSkinPanelControles, u"LabelAdressesControlees",
-                                                   ChargerRessource(SAdressesControlees), 0, 0);
+  KVSkinPanelPriviligies = CreerPanneauFiche(KVSkinGroupBoxAdressesIP, u"KVSkinPanelPriviligies", alNone, 0);
+  KVSkinPanelControles = CreerPanneauFiche(KVSkinGroupBoxAdressesIP, u"KVSkinPanelControles", alNone, 0);
+  LabelAdressesPrivilegiees = CreerLibelleFiche(KVSkinPanelPriviligies, u"LabelAdressesPrivilegiees",
+                                                ChargerRessource(SAdressesPrivilegiees), 0, 0);
+  LabelInfoPrivilegiees =
+      CreerLibelleFiche(KVSkinPanelPriviligies, u"LabelInfoPrivilegiees", ChargerRessource(SInfoPrivilegiees), 0, 16);
+  LabelAdressesControlees =
+      CreerLibelleFiche(KVSkinPanelControles, u"LabelAdressesControlees", ChargerRessource(SAdressesControlees), 0, 0);
   LabelInfoControlees =
-      CreerLibelleDecouverte(KVSkinPanelControles, u"LabelInfoControlees", ChargerRessource(SInfoControlees), 0, 16);
+      CreerLibelleFiche(KVSkinPanelControles, u"LabelInfoControlees", ChargerRessource(SInfoControlees), 0, 16);
   for (TKVLabel* l : {LabelAdressesPrivilegiees, LabelAdressesControlees}) {
     l->Font().SetStyle({TFontStyle::fsBold});
     l->PoliceModifiee();

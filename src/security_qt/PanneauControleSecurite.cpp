@@ -11,9 +11,9 @@
 #include "base/OptionsLibrairies.h"
 #include "controls/ControlesStandard.h"
 #include "controls/Label.h"
+#include "controls/OutilsFiches.h"
 #include "controls/SkinPanel.h"
 #include "discovery_qt/GrilleDecouverte.h"
-#include "discovery_qt/OutilsDecouverte.h"
 #include "drawing/CouleursControles.h"
 #include "grid_qt/InfoColonne.h"
 #include "servers/CacheParametresSecurite.h"
@@ -187,19 +187,19 @@ TFrameCP_PanneauControleSecuriteClientServeur::TFrameCP_PanneauControleSecuriteC
   SetCouleurDynamique(CouleurFondSkin);
   SetBounds(0, 0, 520, 300);
   CreerTable();
-  PanelDerniereConnexion = CreerPanneauDecouverte(this, u"PanelDerniereConnexion", alClient, 0);
-  Panel1 = CreerPanneauDecouverte(PanelDerniereConnexion, u"Panel1", alTop, 26);
-  LabelDerniereConnexion = CreerLibelleDecouverte(Panel1, u"LabelDerniereConnexion", u"", 8, 6);
+  PanelDerniereConnexion = CreerPanneauFiche(this, u"PanelDerniereConnexion", alClient, 0);
+  Panel1 = CreerPanneauFiche(PanelDerniereConnexion, u"Panel1", alTop, 26);
+  LabelDerniereConnexion = CreerLibelleFiche(Panel1, u"LabelDerniereConnexion", u"", 8, 6);
   LabelDerniereConnexion->SetAutoSize(true);
   LabelDerniereConnexion->Font().SetStyle({TFontStyle::fsBold});
   LabelDerniereConnexion->PoliceModifiee();
-  RqTSpeedButtonRafraichir = CreerBoutonDecouverte(Panel1, u"RqTSpeedButtonRafraichir", ChargerRessource(SRafraichir));
+  RqTSpeedButtonRafraichir = CreerBoutonFiche(Panel1, u"RqTSpeedButtonRafraichir", ChargerRessource(SRafraichir));
   RqTSpeedButtonRafraichir->OnClick = [this](TComponent*) { RqTSpeedButtonRafraichirClick(); };
-  Panel1->OnResize = [this](TComponent*) { AlignerBoutonsADroite({RqTSpeedButtonRafraichir}); };
+  Panel1->OnResize = [this](TComponent*) { AlignerBoutons({RqTSpeedButtonRafraichir}, true); };
 
-  auto* LBas = CreerPanneauDecouverte(PanelDerniereConnexion, u"KVSkinPanel1", alBottom, 36);
+  auto* LBas = CreerPanneauFiche(PanelDerniereConnexion, u"KVSkinPanel1", alBottom, 36);
   KVbsSkinButtonViderListeIPSuspendues1 =
-      CreerBoutonDecouverte(LBas, u"KVbsSkinButtonViderListeIPSuspendues1", ChargerRessource(SDebloquerIPSuspendues));
+      CreerBoutonFiche(LBas, u"KVbsSkinButtonViderListeIPSuspendues1", ChargerRessource(SDebloquerIPSuspendues));
   KVbsSkinButtonViderListeIPSuspendues1->SetWidth(190);
   KVbsSkinButtonViderListeIPSuspendues1->SetLeft(8);
   KVbsSkinButtonViderListeIPSuspendues1->SetTop(6);
@@ -207,9 +207,9 @@ TFrameCP_PanneauControleSecuriteClientServeur::TFrameCP_PanneauControleSecuriteC
     KVbsSkinButtonViderListeIPSuspendues1Click();
   };
 
-  auto* LMilieu = CreerPanneauDecouverte(PanelDerniereConnexion, u"RqTPanelIPPosteConnecte", alClient, 0);
+  auto* LMilieu = CreerPanneauFiche(PanelDerniereConnexion, u"RqTPanelIPPosteConnecte", alClient, 0);
   LabelIPPosteConnecte =
-      CreerLibelleDecouverte(LMilieu, u"LabelIPPosteConnecte", ChargerRessource(SAdressesIPConnectees), 8, 4);
+      CreerLibelleFiche(LMilieu, u"LabelIPPosteConnecte", ChargerRessource(SAdressesIPConnectees), 8, 4);
   RqTSortedStringListIPPosteConnecte = Creer<TGrillePostesConnectes>(LMilieu, this);
   RqTSortedStringListIPPosteConnecte->SetName(u"RqTSortedStringListIPPosteConnecte");
   RqTSortedStringListIPPosteConnecte->SetParent(LMilieu);

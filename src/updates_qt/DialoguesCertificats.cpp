@@ -20,9 +20,9 @@
 #include "controls/Edition.h"
 #include "controls/EditionMotDePasse.h"
 #include "controls/Label.h"
+#include "controls/OutilsFiches.h"
 #include "controls/SkinPanel.h"
 #include "dialogs_qt/OutilsDialogues.h"
-#include "discovery_qt/OutilsDecouverte.h"
 #include "drawing/CouleursControles.h"
 #include "system/Hachage.h"
 
@@ -93,14 +93,14 @@ std::vector<TRef<ICertificat>> LirePem(const TBytes& AOctets, const TTexteSecret
 
 // The lines of a button bar at the bottom of a dialog.
 TKVSkinPanel* BarreBoutons(TWinControl* AParent) {
-  TKVSkinPanel* p = CreerPanneauDialogue(AParent, u"PanelBoutons");
+  TKVSkinPanel* p = CreerPanneauFiche(AParent, u"PanelBoutons");
   p->SetHeight(34);
   p->SetAlign(alBottom);
   return p;
 }
 
 TKVSkinPanel* PageImport(TWinControl* AParent, StringView ANom) {
-  TKVSkinPanel* p = CreerPanneauDialogue(AParent, ANom);
+  TKVSkinPanel* p = CreerPanneauFiche(AParent, ANom);
   p->SetAlign(alClient);
   return p;
 }
@@ -215,7 +215,7 @@ TFicheChoixCertificat::TFicheChoixCertificat(TComponent* AOwner, IMagasinCertifi
   PanelBoutons = BarreBoutons(this);
   BtnAnnuler = CreerBoutonDroite(PanelBoutons, u"BtnAnnuler", u"Annuler");
   BtnOK = CreerBoutonDroite(PanelBoutons, u"BtnOK", u"OK");
-  BtnAfficher = CreerBoutonDecouverte(PanelBoutons, u"BtnAfficher", u"Afficher le certificat");
+  BtnAfficher = CreerBoutonFiche(PanelBoutons, u"BtnAfficher", u"Afficher le certificat");
   BtnAfficher->SetBounds(6, 6, 150, 22);
   BtnOK->OnClick = [this](TComponent*) {
     if (Selection()) SetModalResult(mrOk);
@@ -312,12 +312,12 @@ TFicheImportCertificats::TFicheImportCertificats(TComponent* AOwner, StringView 
   LabelExplication = LibelleAdminWindows(PageFichier, u"LabelExplication", alNone, 40);
   LabelExplication->SetCaption(ChargerRessource(SExplicationImport));
   LabelExplication->SetBounds(8, 8, 500, 40);
-  CreerLibelleDecouverte(PageFichier, u"LabelFichier", u"Fichier à importer :", 8, 58);
+  CreerLibelleFiche(PageFichier, u"LabelFichier", u"Fichier à importer :", 8, 58);
   EditFichier = Creer<TKVEdit>(PageFichier);
   EditFichier->SetName(u"EditFichier");
   EditFichier->SetParent(PageFichier);
   EditFichier->SetBounds(8, 78, 390, 22);
-  BtnParcourir = CreerBoutonDecouverte(PageFichier, u"BtnParcourir", u"Parcourir...");
+  BtnParcourir = CreerBoutonFiche(PageFichier, u"BtnParcourir", u"Parcourir...");
   BtnParcourir->SetBounds(406, 77, 100, 24);
   BtnParcourir->OnClick = [this](TComponent*) {
     const QString f =
@@ -326,16 +326,16 @@ TFicheImportCertificats::TFicheImportCertificats(TComponent* AOwner, StringView 
                                                         u"Tous les fichiers (*)"));
     if (!f.isEmpty()) EditFichier->SetText(String(reinterpret_cast<const char16_t*>(f.utf16()), size_t(f.size())));
   };
-  CreerLibelleDecouverte(PageFichier, u"LabelMotDePasse", u"Mot de passe :", 8, 112);
+  CreerLibelleFiche(PageFichier, u"LabelMotDePasse", u"Mot de passe :", 8, 112);
   EditMotDePasse = Creer<TKVEditPassword>(PageFichier);
   EditMotDePasse->SetName(u"EditMotDePasse");
   EditMotDePasse->SetParent(PageFichier);
   EditMotDePasse->SetBounds(8, 132, 250, 22);
   LabelDestination =
-      CreerLibelleDecouverte(PageFichier, u"LabelDestination",
-                             Format(ChargerRessource(SDestinationImport),
-                                    {FMagasin, ChargerRessource(FOrdinateur ? SOrdinateurLocal : SUtilisateurCourant)}),
-                             8, 172);
+      CreerLibelleFiche(PageFichier, u"LabelDestination",
+                        Format(ChargerRessource(SDestinationImport),
+                               {FMagasin, ChargerRessource(FOrdinateur ? SOrdinateurLocal : SUtilisateurCourant)}),
+                        8, 172);
   LabelDestination->SetAutoSize(true);
 
   PageResume = PageImport(this, u"PageResume");

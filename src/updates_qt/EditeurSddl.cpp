@@ -16,9 +16,9 @@
 #include "controls/ControlesStandard.h"
 #include "controls/Edition.h"
 #include "controls/Label.h"
+#include "controls/OutilsFiches.h"
 #include "controls/SkinPanel.h"
 #include "dialogs_qt/OutilsDialogues.h"
-#include "discovery_qt/OutilsDecouverte.h"
 #include "drawing/CouleursControles.h"
 
 namespace {
@@ -135,7 +135,7 @@ TFicheEditeurSddl::TFicheEditeurSddl(TComponent* AOwner, TEditeurSddl* AEditeur,
   SetCouleurDynamique(CouleurFondSkin);
   SetCaption(Format(ChargerRessource(STitreEditeurSddl), {FEditeur->NomObjet()}));
 
-  PanelBoutons = CreerPanneauDialogue(this, u"PanelBoutons");
+  PanelBoutons = CreerPanneauFiche(this, u"PanelBoutons");
   PanelBoutons->SetHeight(34);
   PanelBoutons->SetAlign(alBottom);
   BtnAnnuler = CreerBoutonDroite(PanelBoutons, u"BtnAnnuler", u"Annuler");
@@ -145,7 +145,7 @@ TFicheEditeurSddl::TFicheEditeurSddl(TComponent* AOwner, TEditeurSddl* AEditeur,
 
   // The rights of the selected account: one row per right, "Autoriser" and "Refuser" columns.
   const int32_t LHauteurDroits = 44 + 24 * static_cast<int32_t>(FEditeur->DroitsAcces().size());
-  auto* LPanelDroits = CreerPanneauDialogue(this, u"PanelDroits");
+  auto* LPanelDroits = CreerPanneauFiche(this, u"PanelDroits");
   LPanelDroits->SetHeight(LHauteurDroits);
   LPanelDroits->SetAlign(alBottom);
   LabelDroits = LibelleAdminWindows(LPanelDroits, u"LabelDroits", alNone, 20);
@@ -171,16 +171,16 @@ TFicheEditeurSddl::TFicheEditeurSddl(TComponent* AOwner, TEditeurSddl* AEditeur,
   }
 
   // The accounts, then adding one by its name and removing the selected one.
-  auto* LPanelAjout = CreerPanneauDialogue(this, u"PanelAjout");
+  auto* LPanelAjout = CreerPanneauFiche(this, u"PanelAjout");
   LPanelAjout->SetHeight(32);
   LPanelAjout->SetAlign(alBottom);
   EditNouveauPorteur = Creer<TKVEdit>(LPanelAjout);
   EditNouveauPorteur->SetName(u"EditNouveauPorteur");
   EditNouveauPorteur->SetParent(LPanelAjout);
   EditNouveauPorteur->SetBounds(8, 5, 200, 22);
-  BtnAjouter = CreerBoutonDecouverte(LPanelAjout, u"BtnAjouter", u"Ajouter...");
+  BtnAjouter = CreerBoutonFiche(LPanelAjout, u"BtnAjouter", u"Ajouter...");
   BtnAjouter->SetBounds(216, 4, 95, 24);
-  BtnSupprimer = CreerBoutonDecouverte(LPanelAjout, u"BtnSupprimer", u"Supprimer");
+  BtnSupprimer = CreerBoutonFiche(LPanelAjout, u"BtnSupprimer", u"Supprimer");
   BtnSupprimer->SetBounds(317, 4, 95, 24);
   BtnAjouter->OnClick = [this](TComponent*) {
     if (AjouterPorteur(EditNouveauPorteur->GetText())) EditNouveauPorteur->SetText(String());

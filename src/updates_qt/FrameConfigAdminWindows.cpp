@@ -26,12 +26,12 @@
 #include "controls/Edition.h"
 #include "controls/GroupBox.h"
 #include "controls/Label.h"
+#include "controls/OutilsFiches.h"
 #include "controls/PageControl.h"
 #include "controls/PopupMenu.h"
 #include "controls/SkinPanel.h"
 #include "controls/UtilAffichageListeActions.h"
 #include "discovery_qt/GrilleDecouverte.h"
-#include "discovery_qt/OutilsDecouverte.h"
 #include "drawing/CouleursControles.h"
 #include "drawing/Graphiques.h"
 #include "grid_qt/EditeursListe.h"
@@ -200,8 +200,8 @@ TFrameConfigAdminWindows::TFrameConfigAdminWindows(TComponent* AOwner, TypeOutil
   FEstAdministrateur = FOutils.EstAdministrateur ? FOutils.EstAdministrateur() : false;
   FAttente = FOutils.Attente;
 
-  PanelBouton = CreerPanneauDecouverte(this, u"PanelBouton", alBottom, 40);
-  BtnFermer = CreerBoutonDecouverte(PanelBouton, u"BtnFermer", u"Fermer");
+  PanelBouton = CreerPanneauFiche(this, u"PanelBouton", alBottom, 40);
+  BtnFermer = CreerBoutonFiche(PanelBouton, u"BtnFermer", u"Fermer");
   BtnFermer->SetBounds(0, 8, 100, 24);
   BtnFermer->SetAlign(alRight);
   BtnFermer->OnClick = [this](TComponent*) {
@@ -228,13 +228,13 @@ TFrameConfigAdminWindows::TFrameConfigAdminWindows(TComponent* AOwner, TypeOutil
   // Bindings.
   LabelExplicationLiaisons = LibelleAdminWindows(OngletLiaisons, u"LabelExplicationLiaisons", alTop, 80);
   LabelExplicationLiaisons->SetCaption(ChargerRessource(SExplicationLiaisons) + u"\r\n" + PorteeConfigHttp());
-  PanelCommandesLiaisons = CreerPanneauDecouverte(OngletLiaisons, u"PanelCommandesLiaisons", alTop, 110);
+  PanelCommandesLiaisons = CreerPanneauFiche(OngletLiaisons, u"PanelCommandesLiaisons", alTop, 110);
   GroupBoxCreation = Creer<TKVGroupBox>(PanelCommandesLiaisons);
   GroupBoxCreation->SetName(u"GroupBoxCreation");
   GroupBoxCreation->SetParent(PanelCommandesLiaisons);
   GroupBoxCreation->SetCaption(u"Création de liaisons");
   GroupBoxCreation->SetBounds(4, 2, 480, 104);
-  LabelPortTcp = CreerLibelleDecouverte(GroupBoxCreation, u"LabelPortTcp", u"Port TCP :", 12, 24);
+  LabelPortTcp = CreerLibelleFiche(GroupBoxCreation, u"LabelPortTcp", u"Port TCP :", 12, 24);
   EdPortTcp = Creer<TKVEdit>(GroupBoxCreation);
   EdPortTcp->SetName(u"EdPortTcp");
   EdPortTcp->SetParent(GroupBoxCreation);
@@ -250,18 +250,18 @@ TFrameConfigAdminWindows::TFrameConfigAdminWindows(TComponent* AOwner, TypeOutil
   cbDefautIpV6 = CaseAdminWindows(GroupBoxCreation, u"cbDefautIpV6", u"IPv6 par défaut", 170, 76);
   for (TKVCheckBox* c : {cbHote, cbDefautIpV4, cbDefautIpV6})
     c->OnClick = [this](TComponent*) { SurChangementTypesLiaisons(); };
-  BtnCreerLiaisons = CreerBoutonDecouverte(GroupBoxCreation, u"BtnCreerLiaisons", u"Créer les liaisons ...");
+  BtnCreerLiaisons = CreerBoutonFiche(GroupBoxCreation, u"BtnCreerLiaisons", u"Créer les liaisons ...");
   BtnCreerLiaisons->SetBounds(320, 72, 150, 24);
   GroupBoxImport = Creer<TKVGroupBox>(PanelCommandesLiaisons);
   GroupBoxImport->SetName(u"GroupBoxImport");
   GroupBoxImport->SetParent(PanelCommandesLiaisons);
   GroupBoxImport->SetCaption(u"Import de certificats");
   GroupBoxImport->SetBounds(490, 2, 250, 104);
-  LabelImportCertificats = CreerLibelleDecouverte(GroupBoxImport, u"LabelImportCertificats",
-                                                  u"Dans le magasin Personnel de l'ordinateur local :", 12, 24);
+  LabelImportCertificats = CreerLibelleFiche(GroupBoxImport, u"LabelImportCertificats",
+                                             u"Dans le magasin Personnel de l'ordinateur local :", 12, 24);
   LabelImportCertificats->SetWidth(226);
   BtnAssistantImportCertificats =
-      CreerBoutonDecouverte(GroupBoxImport, u"BtnAssistantImportCertificats", u"Importer des certificats ...");
+      CreerBoutonFiche(GroupBoxImport, u"BtnAssistantImportCertificats", u"Importer des certificats ...");
   BtnAssistantImportCertificats->SetBounds(12, 48, 220, 24);
   ListeLiaisons = GrilleAdminWindows(OngletLiaisons, u"ListeLiaisons");
   ListeLiaisons->SurSuppression = [this] { ListeLiaisonsSurSuppression(ListeLiaisons->LigneSelectionnee()); };
@@ -271,11 +271,11 @@ TFrameConfigAdminWindows::TFrameConfigAdminWindows(TComponent* AOwner, TypeOutil
   BtnAssistantImportCertificats->OnClick = [this](TComponent*) { BtnAssistantImportCertificatsClick(); };
 
   // Services.
-  auto* LEnteteServices = CreerPanneauDecouverte(OngletServices, u"PanelEnteteServices", alTop, 30);
+  auto* LEnteteServices = CreerPanneauFiche(OngletServices, u"PanelEnteteServices", alTop, 30);
   LabelTitreListeServices =
-      CreerLibelleDecouverte(LEnteteServices, u"LabelTitreListeServices", ChargerRessource(STitreListeServices), 8, 8);
+      CreerLibelleFiche(LEnteteServices, u"LabelTitreListeServices", ChargerRessource(STitreListeServices), 8, 8);
   LabelTitreListeServices->SetAutoSize(true);
-  KVbsSkinButtonRefresh = CreerBoutonDecouverte(LEnteteServices, u"KVbsSkinButtonRefresh", u"Actualiser");
+  KVbsSkinButtonRefresh = CreerBoutonFiche(LEnteteServices, u"KVbsSkinButtonRefresh", u"Actualiser");
   KVbsSkinButtonRefresh->SetBounds(620, 3, 110, 24);
   KVbsSkinButtonRefresh->SetHint(ChargerRessource(SActualiserServices));
   KVbsSkinButtonRefresh->SetShowHint(true);
@@ -286,10 +286,9 @@ TFrameConfigAdminWindows::TFrameConfigAdminWindows(TComponent* AOwner, TypeOutil
   KVSkinGroupBoxInfoService->SetCaption(ChargerRessource(SProprietesService));
   KVSkinGroupBoxInfoService->SetHeight(96);
   KVSkinGroupBoxInfoService->SetAlign(alBottom);
-  CreerLibelleDecouverte(KVSkinGroupBoxInfoService, u"LabelDescription", u"Description :", 12, 22)->SetAutoSize(true);
-  LabelContenuDescription =
-      CreerLibelleDecouverte(KVSkinGroupBoxInfoService, u"LabelContenuDescription", String(), 110, 22);
-  CreerLibelleDecouverte(KVSkinGroupBoxInfoService, u"LabelExecutable", u"Exécutable :", 12, 56)->SetAutoSize(true);
+  CreerLibelleFiche(KVSkinGroupBoxInfoService, u"LabelDescription", u"Description :", 12, 22)->SetAutoSize(true);
+  LabelContenuDescription = CreerLibelleFiche(KVSkinGroupBoxInfoService, u"LabelContenuDescription", String(), 110, 22);
+  CreerLibelleFiche(KVSkinGroupBoxInfoService, u"LabelExecutable", u"Exécutable :", 12, 56)->SetAutoSize(true);
   EditExecutable = Creer<TKVEdit>(KVSkinGroupBoxInfoService);
   EditExecutable->SetName(u"EditExecutable");
   EditExecutable->SetParent(KVSkinGroupBoxInfoService);

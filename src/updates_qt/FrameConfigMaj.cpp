@@ -18,7 +18,6 @@
 #include "controls/OutilsFiches.h"
 #include "controls/RoutinesFiches.h"
 #include "controls/SkinPanel.h"
-#include "discovery_qt/OutilsDecouverte.h"
 #include "drawing/CouleursControles.h"
 #include "grid_qt/EditeursListe.h"
 #include "relay_qt/FrameJournalEvenements.h"
@@ -83,7 +82,7 @@ TFrameConfigMaj::TFrameConfigMaj(TComponent* AOwner) : TKVSkinFrame(AOwner) {
   for (TKVRadioButton* r : {rbMajHeureFixe, rbMajDesQuePossible})
     r->OnClick = [this](TComponent*) { SurModifMajAutomatique(); };
 
-  PanelMajHeureFixe = CreerPanneauDecouverte(this, u"PanelMajHeureFixe", alNone, 0);
+  PanelMajHeureFixe = CreerPanneauFiche(this, u"PanelMajHeureFixe", alNone, 0);
   PanelMajHeureFixe->SetBounds(CMarge, 0, CLargeur - 2 * CMarge, CHauteurLigne);
   cbMajHeureFixe = CaseConfigMaj<TKVCheckBox>(PanelMajHeureFixe, u"cbMajHeureFixe", 300);
   cbMajHeureFixe->SetCaption(ChargerRessource(SRbMajHeureFixe));
@@ -98,7 +97,7 @@ TFrameConfigMaj::TFrameConfigMaj(TComponent* AOwner) : TKVSkinFrame(AOwner) {
   edHeureMaj->SetName(u"edHeureMaj");
   edHeureMaj->OnClick = [this](TComponent*) { edHeureMajClick(); };
 
-  PanelBoutons = CreerPanneauDecouverte(this, u"PanelBoutons", alNone, 0);
+  PanelBoutons = CreerPanneauFiche(this, u"PanelBoutons", alNone, 0);
   PanelBoutons->SetBounds(CMarge, 0, CLargeur - 2 * CMarge, 30);
   btnRechercherMaj = Creer<TKVButton>(PanelBoutons);
   btnRechercherMaj->SetName(u"btnRechercherMaj");
