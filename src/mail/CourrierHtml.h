@@ -55,7 +55,6 @@ class TCourrierHtml : public TObjetMime {
   void SetNomMailer(StringView AValeur) { FNomMailer = String(AValeur); }
   const String& GetIdentifiant() const { return FIdentifiant; }
   void SetIdentifiant(StringView AValeur) { FIdentifiant = String(AValeur); }
-  const String& GetDateRfc822Courrier() const { return FDateRfc822; }
   const String& GetDeLaPartDe() const { return FDeLaPartDe; }
   void SetDeLaPartDe(StringView AValeur) { FDeLaPartDe = String(AValeur); }
   bool GetAvecAttachement() const { return FAvecAttachement; }

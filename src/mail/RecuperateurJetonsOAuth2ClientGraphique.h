@@ -69,8 +69,6 @@ class TRecuperateurJetonsOAuth2ClientGraphique {
   std::function<int64_t()> Horloge;
   // The wait between polls (the requests' wait when nil; a test gives one on its own clock).
   TRef<IAttente> AttentePeriode;
-  // What the authorisation-code grant sent last, for the tests: the address given to the user.
-  const String& DerniereAdresseAutorisation() const { return FDerniereAdresseAutorisation; }
 
  private:
   TReponseHttpOAuth Envoyer(StringView AUrl, StringView AEntete, const TOctetsSecrets& ACorps);

@@ -27,7 +27,6 @@ class TResultatEnvoiCourriersHtml : public TImplemente<TResultat, IResultatEnvoi
   bool EstErreur() override { return FNombreEchecs > 0; }
 
   void SetAvecCopies(bool AValeur) { FAvecCopies = AValeur; }
-  bool AvecCopies() const { return FAvecCopies; }
   void CompterEnvoi() { ++FNombreEnvois; }
   // One more failure; a non-empty text becomes an error sub-result; the
   // recipients' text forms are appended to the list.

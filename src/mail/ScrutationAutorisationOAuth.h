@@ -47,7 +47,6 @@ class TScrutationAutorisationOAuth {
   void SetAttentePeriode(IAttente* AAttente) { FAttentePeriode = TRef<IAttente>(AAttente); }
 
   const TReponseHttpOAuth& DerniereReponse() const { return FReponse; }
-  int64_t PeriodeMs() const { return FPeriodeMs; }
   int32_t NombreScrutations() const { return FNombre; }
 
  private:

@@ -35,7 +35,6 @@ class TTestParametresSMTP {
   // The test works on its own copy: the caller's settings are left as they are.
   const TypeParametresSmtp& GetParametresSmtp() const { return FParametresSmtp; }
   void SetParametresSmtp(const TypeParametresSmtp& AValeur) { FParametresSmtp = AValeur; }
-  TCustomTraceur* GetTraceur() const { return FTraceur; }
   void SetTraceur(TCustomTraceur* AValeur) { FTraceur = AValeur; }  // not owned
   IGestionnaireMethodeEnvoiEMail* GetGestionnaireMethodeEnvoiEMail() const;
   void SetGestionnaireMethodeEnvoiEMail(IGestionnaireMethodeEnvoiEMail* AValeur);

@@ -199,7 +199,6 @@ class TGestionServeursAdministres
 
   // The administrator's side (nil: the headless one).
   void DefinirInteractions(IInteractionsGestionServeurs* AInteractions);
-  IInteractionsGestionServeurs* GetInteractions() const { return FInteractions.Get(); }
   // The resolution of host names (called on worker threads; must be safe there).
   void DefinirResolution(TypeResolutionNomServeur AResolution);
   // The clock of the resolution retries and of the wait after a local launch (ms);

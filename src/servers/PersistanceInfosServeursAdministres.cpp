@@ -107,16 +107,6 @@ TPersistanceInfosServeursAdministres::TPersistanceInfosServeursAdministres(
   FFichierVerrou = ChaineVersUtf8(TPath::Make(LDossier, u"." + LNom + u".verrou", true));
 }
 
-String TPersistanceInfosServeursAdministres::NomPlateforme(TypePlateforme APlateforme) {
-  auto i = static_cast<size_t>(APlateforme);
-  return i < std::size(CNomsPlateformes) ? String(CNomsPlateformes[i]) : String();
-}
-
-String TPersistanceInfosServeursAdministres::NomPaysDistribution(TypePaysDistribution APays) {
-  auto i = static_cast<size_t>(APays);
-  return i < std::size(CNomsPays) ? String(CNomsPays[i]) : String();
-}
-
 TypeInfosServeurs TPersistanceInfosServeursAdministres::GetInfosServeursAdministres() {
   TVerrouListe LVerrou(FFichierVerrou, FNomFichier, FDelaiVerrou);
   TRef<TPersistanceParametresApplicatif> LDocument =

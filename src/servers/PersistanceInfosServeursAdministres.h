@@ -75,10 +75,6 @@ class TPersistanceInfosServeursAdministres {
   // The bound of the wait for the shared lock (10 s by default).
   void SetDelaiVerrou(int64_t ADelaiMs) { FDelaiVerrou = ADelaiMs; }
 
-  // Names of the enumerations in the file.
-  static String NomPlateforme(TypePlateforme APlateforme);
-  static String NomPaysDistribution(TypePaysDistribution APays);
-
  private:
   TRef<IInformationApplication> FInformationApplication;
   String FNomFichier;

@@ -159,7 +159,6 @@ class TKVSpellRichEdit : public TKVCustomMemoTexte {
   // Tab is typed in the text (and counts against MaxLength) instead of moving the focus.
   bool GetWantTabs() const { return FWantTabs; }
   void SetWantTabs(bool AValeur);
-  bool GetAvecCorrecteurAvance() const { return FAvecCorrecteurAvance; }
   void SetAvecCorrecteurAvance(bool AValeur) { FAvecCorrecteurAvance = AValeur; }
   void SetReadOnly(bool AValeur) override;
 
@@ -248,7 +247,6 @@ class TKVSpellRichEdit : public TKVCustomMemoTexte {
   TMenuItem* ItemDictionnairesPersonnalises() const { return FItemDicos; }
   TMenuItem* ItemParametresSaisie() const { return FItemSaisie; }
   TMenuItem* ItemParametresLangues() const { return FItemLangues; }
-  TMenuItem* ItemEdition(int32_t AIndice) const { return FItemsEdition.at(static_cast<size_t>(AIndice)); }
   const std::vector<TMenuItem*>& ItemsSuggestions() const { return FTemporaires; }
   // Prepares the context menu for a point of the text area ((-1, -1): from the keyboard); false
   // when Qt's own edit menu applies (read-only or disabled control).

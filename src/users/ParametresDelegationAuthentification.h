@@ -189,7 +189,6 @@ class TParametresDelegationAuthentification : public TObjetSerialisable {
   // Class operation (DeclarerInstanciateurs): each kind attaches its instantiator.
   static void DeclarerMetaInfo(const TClasse& AClasse, IMetaInfoClasse* AMetaInfo);
 
-  IGenreEspaceAdaptateur* GetGenreEspaceAdaptateur() const { return FGenreEspaceAdaptateur.Get(); }
   const std::vector<TGUID>& GetDecorations() const { return FDecorations; }
 
  protected:
