@@ -1,6 +1,8 @@
 // Layout and painting of the node tree: the drawing entry point, pages, fonts,
 // lines, the dispatch of one node, block frames and backgrounds, and the text
 // routine. The routines of the other tags are in RoutinesHtml.cpp.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -75,11 +77,29 @@ std::vector<TMorceau> DecouperMorceaux(StringView ATexte) {
 THtmlContent* NoeudSuivantDansLaLigne(THtmlContent* ANode) {
   THtmlContent* n = ANode;
   THtmlContent* LSuivant = nullptr;
+  size_t LNiveau = 0;
   while (LSuivant == nullptr) {
     THtmlContent* p = n->GetParent();
     if (p == nullptr) return nullptr;
     const TListeNoeudsHtml& L = p->ChildNodes();
-    const auto it = std::find_if(L.begin(), L.end(), [n](const auto& e) { return e.get() == n; });
+    // Layout walks a block's children in order: the search starts where the node was found last time at this
+    // level of the walk up and widens from there, so a block of many children is not searched from its start for
+    // each one.
+    struct TPlace {
+      const THtmlContent* Parent = nullptr;
+      size_t Indice = 0;
+    };
+    thread_local std::array<TPlace, 8> SPlaces;
+    TPlace& LPlace = SPlaces[std::min<size_t>(LNiveau++, SPlaces.size() - 1)];
+    const size_t LDepart = LPlace.Parent == p ? std::min(LPlace.Indice, L.size()) : 0;
+    auto it = L.end();
+    for (size_t d = 0; it == L.end() && (d <= LDepart || LDepart + d < L.size()); ++d) {
+      if (LDepart + d < L.size() && L[LDepart + d].get() == n)
+        it = L.begin() + static_cast<std::ptrdiff_t>(LDepart + d);
+      else if (d > 0 && d <= LDepart && L[LDepart - d].get() == n)
+        it = L.begin() + static_cast<std::ptrdiff_t>(LDepart - d);
+    }
+    if (it != L.end()) LPlace = {p, static_cast<size_t>(it - L.begin())};
     if (it != L.end() && it + 1 != L.end()) {
       LSuivant = (it + 1)->get();
     } else {
@@ -490,7 +510,9 @@ bool THtmlDocument::DessinerTexte(THtmlInLine* ANode, const TRect& ARect, TPoint
   const int32_t LDroiteDocument = FDestRect.Right;
   // The width of the word's rest that the nodes after this one glue to its end (no separator between), each part
   // in its node's font.
-  const auto LargeurSuiteCollee = [&] {
+  // Only whether it fits matters: the walk stops once the rest is wider than ALimite (a word glued across many
+  // nodes is not walked to its end for each of them).
+  const auto LargeurSuiteCollee = [&](int32_t ALimite) {
     if (!FCanvas) return 0;
     int32_t LLargeur = 0;
     const int32_t LLigne = FLineSize;
@@ -504,7 +526,7 @@ bool THtmlDocument::DessinerTexte(THtmlInLine* ANode, const TRect& ARect, TPoint
         ApplyNodeFont(e);
         LLargeur += FCanvas->TextWidth(LSuite.substr(0, i));
       }
-      if (i < LSuite.size()) break;
+      if (i < LSuite.size() || LLargeur > ALimite) break;
     }
     ApplyNodeFont(ANode);
     FLineSize = LLigne;
@@ -545,7 +567,7 @@ bool THtmlDocument::DessinerTexte(THtmlInLine* ANode, const TRect& ARect, TPoint
     const bool LTropLarge = w > ARect.Width();
     const int32_t LSuite = &m == &LMorceaux.back() && m.Separateurs.empty() && !m.FinDeLigne && !LSansRetour &&
                                    APos.X > ARect.Left && APos.X + w <= ARect.Right
-                               ? LargeurSuiteCollee()
+                               ? LargeurSuiteCollee(ARect.Right - APos.X - w)
                                : 0;
     if ((LTropLarge && APos.X > ARect.Left) || (!LTropLarge && APos.X + w + LSuite > ARect.Right)) {
       const int32_t LLigne = HauteurLigneCourante();
