@@ -6,7 +6,9 @@
 // faster. The machine's load average is
 // printed with the table. The allocator keeps what is freed (no trimming,
 // blocks up to 32 MiB from the heap) so that each measure reuses warm memory as
-// a running program does, for ours and the peers alike.
+// a running program does, for ours and the peers alike. A peer run as a
+// process of its own gives its CPU time per iteration, in seconds, as the
+// counter `CpuProcessusPair` (from wait4's usage), which stands for the run's.
 //
 //   ORVIK_BENCHMARK_MAIN_RATIOS({{"<TNotre>", "<TAbsl>"}, {"<TNotre>", "<TStd>"}})
 #pragma once
@@ -43,7 +45,10 @@ class TRapportRatios : public benchmark::ConsoleReporter {
         if (LNom.size() > std::strlen(LSuffixe) && LNom.ends_with(LSuffixe))
           LNom.resize(LNom.size() - std::strlen(LSuffixe));
       if (!FTemps.count(LNom)) FOrdre.push_back(LNom);
-      FTemps[LNom] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
+      double LCpu = r.GetAdjustedCPUTime();
+      if (const auto c = r.counters.find("CpuProcessusPair"); c != r.counters.end())
+        LCpu = c->second.value * benchmark::GetTimeUnitMultiplier(r.time_unit);
+      FTemps[LNom] = {r.GetAdjustedRealTime(), LCpu};
     }
   }
 

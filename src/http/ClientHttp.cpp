@@ -466,6 +466,9 @@ struct TRequeteHttp::TEtat {
   bool ReponseTropGrande = false;
   TTamponGrand Grand;
   bool MemoireManquante = false;
+  TPuitsCorpsHttp Puits;       // the caller's, instead of the request's body
+  uint64_t PositionPuits = 0;  // bytes handed to it by this transfer
+  bool PuitsRefuse = false;
   bool TailleAnnonceeLue = false;
 
   // Time-outs and progress
@@ -646,13 +649,11 @@ size_t RecevoirCorps(char* ATampon, size_t ATaille, size_t ANombre, void* AConte
   const auto* o = reinterpret_cast<const uint8_t*>(ATampon);
   TEtatReception& e = *c.Etat;
   // The body's cap: a body that never ends (endless chunks) stops here instead of growing.
-  if (c.Reponse->size() + e.Grand.Taille() + n > e.TailleMaxReponse) {
+  if (c.Reponse->size() + e.Grand.Taille() + e.PositionPuits + n > e.TailleMaxReponse) {
     e.ReponseTropGrande = true;
     return 0;
   }
   if (!e.TailleAnnonceeLue) {
-    // A body whose length is announced gets its block at once: address space only, the pages
-    // come as the bytes arrive (a false announcement costs nothing but addresses, up to 1 GiB).
     e.TailleAnnonceeLue = true;
     curl_off_t LAnnonce = -1;
     curl_easy_getinfo(e.Easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &LAnnonce);
@@ -660,14 +661,23 @@ size_t RecevoirCorps(char* ATampon, size_t ATaille, size_t ANombre, void* AConte
       e.ReponseTropGrande = true;
       return 0;
     }
-    if (LAnnonce > static_cast<curl_off_t>(TTamponGrand::CSeuil) && LAnnonce <= (curl_off_t{1} << 30) &&
+    // A body kept whose length is announced gets its block at once: address space only, the pages
+    // come as the bytes arrive (a false announcement costs nothing but addresses, up to 1 GiB).
+    if (!e.Puits && LAnnonce > static_cast<curl_off_t>(TTamponGrand::CSeuil) && LAnnonce <= (curl_off_t{1} << 30) &&
         c.Reponse->empty()) {
       c.Reponse->reserve(static_cast<size_t>(LAnnonce));
       ConseillerGrandesPages(c.Reponse->data(), c.Reponse->capacity());
     }
   }
-  if (!e.Grand.Actif() &&
-      (c.Reponse->size() + n <= TTamponGrand::CSeuil || c.Reponse->size() + n <= c.Reponse->capacity())) {
+  if (e.Puits) {
+    // The caller's sink takes libcurl's block as it is: no copy of ours, nothing kept.
+    if (!e.Puits(e.PositionPuits, o, n)) {
+      e.PuitsRefuse = true;
+      return 0;
+    }
+    e.PositionPuits += n;
+  } else if (!e.Grand.Actif() &&
+             (c.Reponse->size() + n <= TTamponGrand::CSeuil || c.Reponse->size() + n <= c.Reponse->capacity())) {
     c.Reponse->append(o, n);
   } else {
     if (!e.Grand.Actif()) {
@@ -870,6 +880,8 @@ void TRequeteHttp::AffecterLimites(uint64_t ATailleMaxReponse, int32_t ADelaiTot
   F->DelaiTotal = ADelaiTotal > 0 ? ADelaiTotal : DelaiMaxRequeteHttpParDefaut();
 }
 
+void TRequeteHttp::DefinirPuitsCorps(TPuitsCorpsHttp APuits) { F->Puits = std::move(APuits); }
+
 void TRequeteHttp::Interrompre() {
   FInterrompue = true;
   FAttente->Reveiller(this);
@@ -909,10 +921,13 @@ void TRequeteHttp::Lancer() {
   F->Grand.Vider();
   F->MemoireManquante = false;
   F->TailleAnnonceeLue = false;
+  F->PositionPuits = 0;
+  F->PuitsRefuse = false;
   F->Connecte = false;
   F->TexteErreur[0] = '\0';
   F->DernierProgres = TickCountCourant();
   FReponse.clear();
+  if (F->Puits && !F->Puits(0, nullptr, 0)) throw EExceptionWinhttp(CErreurHttpOperationCancelled, CApiReadData);
   // What is left of the request's whole time, for this transfer (a resend gets no more).
   ORVIK_SETOPT(F->Easy, CURLOPT_TIMEOUT_MS, std::max<long>(1, static_cast<long>(F->Echeance - TickCountCourant())));
   if (curl_multi_add_handle(F->Multi, F->Easy) != CURLM_OK)
@@ -932,6 +947,7 @@ void TRequeteHttp::LeverErreur(int ACodeCurl) {
   if (F->EnteteInvalide) throw EExceptionWinhttp(CErreurHttpInvalidHeader, CApiReceiveResponse);
   if (F->ReponseTropGrande) throw EExceptionWinhttp(CErreurHttpResponseDrainOverflow, CApiReadData);
   if (F->MemoireManquante) throw EExceptionWinhttp(CErreurNotEnoughMemory, CApiReadData);
+  if (F->PuitsRefuse) throw EExceptionWinhttp(CErreurHttpOperationCancelled, CApiReadData);
   if (F->Connecte && !F->EntetesComplets) {
     // libcurl's own limits on header lines (a line of more than 100 KiB is told as a lack of memory).
     const std::string_view LTexte = F->TexteErreur;

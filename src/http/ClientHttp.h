@@ -49,6 +49,12 @@ inline constexpr uint32_t CNotificationActiviteTransfert = 1;
 // Given the number of body bytes already written, the next block of the body.
 using TGetDonneesAEnvoyer = std::function<TBytes(uint64_t AOctetsEcrits)>;
 
+// Takes the response body block by block as it comes off the socket (ABloc points into the transfer's
+// own buffer, valid for the call only): APosition is the block's place in the body. Each transfer
+// opens with an empty block at position 0, so that a resent request (proxy credentials, a redirection
+// taken up) starts its body again. False stops the request (CErreurHttpOperationCancelled).
+using TPuitsCorpsHttp = std::function<bool(uint64_t APosition, const uint8_t* ABloc, size_t ATaille)>;
+
 // Query levels of the response properties (the values callers know).
 inline constexpr uint32_t CNiveauTypeMime = 1, CNiveauVersion = 18, CNiveauStatut = 19, CNiveauTexteStatut = 20,
                           CNiveauTousLesEntetes = 22, CNiveauEncodageContenu = 29, CNiveauLocation = 33,
@@ -140,6 +146,9 @@ class TRequeteHttp {
                         int32_t AReceiveTimeout);
   // The response body's cap in bytes and the whole request's time in milliseconds; 0: the default.
   void AffecterLimites(uint64_t ATailleMaxReponse, int32_t ADelaiTotal);
+  // The body goes to APuits instead of Reponse(), which stays empty: memory stays flat whatever the
+  // body's size (the cap still counts the bytes). Nil: back to Reponse(). Before Executer.
+  void DefinirPuitsCorps(TPuitsCorpsHttp APuits);
   // Sends ADonnees (then the blocks of ADonneesAEnvoyerCallback up to ATailleTotale; 0: the
   // length of ADonnees) with the extra header lines (separated by CR LF) and waits for the
   // whole answer. Raises EExceptionWinhttp, EAbort when interrupted or the application stops,
@@ -149,6 +158,7 @@ class TRequeteHttp {
   // Any thread: the waiting Executer stops at its next wake-up.
   void Interrompre();
 
+  // The body, when no sink was given (DefinirPuitsCorps).
   const TBytes& Reponse() const { return FReponse; }
   // A response property by query level; empty when missing or longer than 499 characters
   // (the raw headers, level 22, are given whole).

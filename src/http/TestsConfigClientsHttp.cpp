@@ -81,6 +81,8 @@ void ExecuterTestElemConfigClientsHttp(TThreadConfigClientsHttp& AThreadConfig, 
     TRequeteHttp LRequete(&LClient, LAttente.Get(), u"GET", LUrl.ParamUrl + LUrl.ExtraInfo, LUrl.Https, false,
                           u"HTTP/1.1");
     LRequete.AffecterLimites(0, CDelaiMaxTest);
+    // Only the status counts: the body is dropped as it comes instead of kept.
+    LRequete.DefinirPuitsCorps([](uint64_t, const uint8_t*, size_t) { return true; });
     LRequete.Executer({}, u"Accept: text/html\r\nAccept-Language: fr-FR", true, 0, nullptr);
     const String LStatut = LRequete.StatutReponse();
     if (LStatut == u"200")

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -530,6 +531,133 @@ TEST(ClientHttp, ProxyAvecAuthentification) {
     EXPECT_EQ(LSession.Fins, 1) << c.Nom;
   }
   DefinirAutoritesCertificationHttp(u"");
+}
+
+// The resident memory of the process (KiB).
+int64_t MemoireResidenteKo() {
+  std::ifstream f("/proc/self/status");
+  std::string l;
+  while (std::getline(f, l))
+    if (l.rfind("VmRSS:", 0) == 0) return std::stoll(l.substr(6));
+  return 0;
+}
+
+// Whether the block at APosition holds the server's bytes (byte i of a body is i % 256).
+bool BlocIntact(uint64_t APosition, const uint8_t* ABloc, size_t ATaille) {
+  static const TBytes LMotif = [] {
+    TBytes m(65536 + 256, 0);
+    for (size_t i = 0; i < m.size(); ++i) m[i] = static_cast<uint8_t>(i);
+    return m;
+  }();
+  for (size_t k = 0; k < ATaille; k += 65536) {
+    const size_t n = std::min<size_t>(65536, ATaille - k);
+    if (std::memcmp(ABloc + k, LMotif.data() + (APosition + k) % 256, n) != 0) return false;
+  }
+  return true;
+}
+
+// A large body, its length announced or in chunks, goes to the sink in large blocks, in order and
+// intact, and the process's memory does not grow with it.
+TEST(ClientHttp, GrandsCorpsVersUnPuitsEnBlocsSansLesGarder) {
+  TServeurHttp LServeur;
+  TEssai e;
+  TSessionClientsHttp LSession(InfoDirecte());
+  TClientHttp LClient(&LSession, u"127.0.0.1", LServeur.Port);
+  constexpr uint64_t CTaille = uint64_t{48} << 20;
+  for (const char* LChemin : {"/taille/", "/morceaux/"}) {
+    SCOPED_TRACE(LChemin);
+    auto r = Requete(LClient, e.Attente.Get(), u"GET", Utf8VersChaine(LChemin + std::to_string(CTaille)));
+    uint64_t LRecus = 0, LDebuts = 0, LBlocs = 0;
+    bool LEnOrdre = true, LIntact = true;
+    const int64_t LAvant = MemoireResidenteKo();
+    int64_t LPic = LAvant;
+    r->DefinirPuitsCorps([&](uint64_t APosition, const uint8_t* ABloc, size_t ATaille) {
+      if (ATaille == 0) {
+        LDebuts += APosition == 0 ? 1 : 0;
+        return true;
+      }
+      LEnOrdre = LEnOrdre && APosition == LRecus;
+      LIntact = LIntact && BlocIntact(APosition, ABloc, ATaille);
+      // The resident memory every 4 MiB or so.
+      if ((APosition + ATaille) >> 22 != APosition >> 22) LPic = std::max(LPic, MemoireResidenteKo());
+      LRecus += ATaille;
+      ++LBlocs;
+      return true;
+    });
+    r->Executer({}, u"", true, 0, nullptr);
+    EXPECT_EQ(r->StatutReponse(), u"200");
+    EXPECT_EQ(LRecus, CTaille);
+    EXPECT_TRUE(LEnOrdre);
+    EXPECT_TRUE(LIntact);
+    EXPECT_EQ(LDebuts, 1u);
+    EXPECT_TRUE(r->Reponse().empty());
+    // Blocks of kilobytes at least (the server writes 64 KiB at a time), never the body piece by piece.
+    EXPECT_LE(LBlocs, CTaille / 4096);
+    // Memory flat in the body's size: a few megabytes at most for a body of 48.
+    EXPECT_LE(LPic - LAvant, 12 * 1024) << "KiB";
+  }
+}
+
+// The sink's refusal stops the request; the body's cap counts what the sink took; a resent request
+// (proxy credentials) starts its body again at position 0, and only the last answer's body remains.
+TEST(ClientHttp, PuitsRefusLimiteEtRenvoi) {
+  TServeurHttp LServeur;
+  TEssai e;
+  TSessionClientsHttp LSession(InfoDirecte());
+  TClientHttp LClient(&LSession, u"127.0.0.1", LServeur.Port);
+  struct Cas {
+    const char16_t* Chemin;
+    bool Refuser;
+    uint64_t Limite;  // 0: the default
+    uint32_t Code;
+  };
+  const Cas LCas[] = {
+      {u"/taille/3000000", true, 0, CErreurHttpOperationCancelled},
+      {u"/taille/3000000", false, 1 << 20, CErreurHttpResponseDrainOverflow},
+      {u"/morceaux/3000000", false, 1 << 20, CErreurHttpResponseDrainOverflow},
+  };
+  for (const Cas& c : LCas) {
+    SCOPED_TRACE(ChaineVersUtf8(c.Chemin));
+    auto r = Requete(LClient, e.Attente.Get(), u"GET", c.Chemin);
+    r->AffecterLimites(c.Limite, 0);
+    uint64_t LRecus = 0;
+    r->DefinirPuitsCorps([&](uint64_t APosition, const uint8_t*, size_t ATaille) {
+      LRecus = APosition + ATaille;
+      return !c.Refuser || APosition + ATaille < 100000;
+    });
+    try {
+      r->Executer({}, u"", true, 0, nullptr);
+      ADD_FAILURE() << "no error";
+    } catch (const EExceptionWinhttp& x) {
+      EXPECT_EQ(x.Code(), c.Code) << ChaineVersUtf8(x.Message());
+    }
+    EXPECT_LE(LRecus, c.Refuser ? uint64_t{100000} + (256 << 10) : uint64_t{1} << 20);
+  }
+
+  TDossier LDossier;
+  const std::string LRefus = LDossier.Chemin + "/refus";
+  std::ofstream(LRefus, std::ios::binary)
+      << "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"p\"\r\n"
+         "Content-Length: 5\r\n\r\nrefus";
+  TServeurHttp LProxyRefus({}, {}, LRefus);
+  TSessionScriptee LSessionProxy(u"127.0.0.1:" + Utf8VersChaine(std::to_string(LProxyRefus.Port)),
+                                 {{u"x0", u"a"}, {u"x1", u"b"}});
+  TClientHttp LClientProxy(&LSessionProxy, u"127.0.0.1", LServeur.Port);
+  auto r = Requete(LClientProxy, e.Attente.Get(), u"GET", u"/texte");
+  std::string LCorps;
+  int LDebuts = 0;
+  r->DefinirPuitsCorps([&](uint64_t APosition, const uint8_t* ABloc, size_t ATaille) {
+    if (APosition == 0) {
+      LCorps.clear();
+      LDebuts += ATaille == 0 ? 1 : 0;
+    }
+    LCorps.append(reinterpret_cast<const char*>(ABloc), ATaille);
+    return true;
+  });
+  r->Executer({}, u"", true, 0, nullptr);
+  EXPECT_EQ(r->StatutReponse(), u"407");
+  EXPECT_EQ(LCorps, "refus");
+  EXPECT_EQ(LDebuts, 2);  // the first request and its resend with the second credentials
 }
 
 TEST(ClientHttp, ProxyDeLaSessionEtReconfiguration) {
