@@ -14,9 +14,7 @@
 // service it registered is gone from the extension dictionary afterwards. Run in the light and the dark theme;
 // ORVIK_IMAGES_TEST=DIR keeps the captures console-liste-serveurs-*,
 // console-relais-* (docs/screenshots/, at scales 1 and 2 with QT_SCALE_FACTOR,
-// on a screen larger than the window: QT_QPA_PLATFORM=xcb under
-// xvfb-run -s "-screen 0 3200x2400x24"; the offscreen platform's 800 x 600
-// screen holds the window to its work area).
+// on the tests' offscreen screen, larger than the window).
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>

@@ -956,7 +956,10 @@ TEST_P(EspionFenetrePrincipaleAS, F11SelectionneEncadreEtRedimensionne) {
     EXPECT_EQ(LCible->GetWidth(), LLargeur + 40);
     EXPECT_EQ(f->Surimpression()->Limites().Width(), LLargeur + 40);
     QCoreApplication::processEvents();
-    VerifierEtGarderCaptureTheme(f->grab().toImage(), GetParam(), "espion-structure");
+    // The inspector shows the control's address and the process's memory.
+    const auto LZone = [f](const QWidget* w) { return QRect(w->mapTo(f, QPoint(0, 0)), w->size()); };
+    VerifierEtGarderCaptureTheme(f->grab().toImage(), GetParam(), "espion-structure",
+                                 {LZone(f->HVLog), LZone(f->LblInfos)});
     GarderImageTest(
         SousSurimpression(FFenetre, f->Surimpression()),
         std::string("espion-surimpression-") + (GetParam() ? "sombre" : "clair") + "-x" +

@@ -132,8 +132,9 @@ inline TColor PixelPeint(QWidget* W, int32_t X, int32_t Y) { return PixelVersCou
 
 // A capture of the theme sheets: its background (a pixel near the bottom-right
 // corner) follows the theme; kept with ORVIK_IMAGES_TEST as
-// "<prefix>-clair|sombre-x<QT_SCALE_FACTOR>".
-inline void VerifierEtGarderCaptureTheme(const QImage& AImage, bool ASombre, const std::string& APrefixe) {
+// "<prefix>-clair|sombre-x<QT_SCALE_FACTOR>"; AZonesVariables as for GarderImageTest.
+inline void VerifierEtGarderCaptureTheme(const QImage& AImage, bool ASombre, const std::string& APrefixe,
+                                         const TZonesVariables& AZonesVariables = {}) {
   // The background two logical pixels inside the bottom right corner, whatever the scale (a 2x capture's
   // last two device pixels are the one-pixel border).
   const int LRecul = qRound(2 * AImage.devicePixelRatio());
@@ -144,5 +145,5 @@ inline void VerifierEtGarderCaptureTheme(const QImage& AImage, bool ASombre, con
     EXPECT_GT(LFond.lightness(), 180);
   const QByteArray LFacteur = qgetenv("QT_SCALE_FACTOR");
   const std::string LSuffixe = LFacteur.isEmpty() ? "x1" : "x" + LFacteur.toStdString();
-  GarderImageTest(AImage, APrefixe + (ASombre ? "-sombre-" : "-clair-") + LSuffixe);
+  GarderImageTest(AImage, APrefixe + (ASombre ? "-sombre-" : "-clair-") + LSuffixe, AZonesVariables);
 }

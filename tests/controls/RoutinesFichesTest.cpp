@@ -206,7 +206,7 @@ TEST_F(RoutinesFiches, MagasinDePlacementsDansLesParametres) {
   TXMLUtils::AffecterTexte(TXMLUtils::SelectionnerNoeud(P2->GetNodeRoot(), u"//Valeur"), u"0;-500;-900;-300;-700");
   RestaurerPlacementFiche(F, {u"Apercu"}, u"poPortrait", 1);
   EXPECT_EQ(F->GetBoundsRect(), TRect(0, 0, 200, 200));
-  TXMLUtils::AffecterTexte(TXMLUtils::SelectionnerNoeud(P2->GetNodeRoot(), u"//Valeur"), u"0;600;900;900;1300");
+  TXMLUtils::AffecterTexte(TXMLUtils::SelectionnerNoeud(P2->GetNodeRoot(), u"//Valeur"), u"0;6000;9000;9000;13000");
   RestaurerPlacementFiche(F, {u"Apercu"}, u"poPortrait", 1);
   EXPECT_EQ(F->GetBoundsRect(), TRect(412, 284, 612, 484));
   delete F;

@@ -488,7 +488,10 @@ TEST_P(CapturesAdminWindows, ReservationsTab) {
   F->resize(760, 480);
   F->show();
   Boucle();
-  VerifierEtGarderCaptureTheme(F->grab().toImage(), GetParam(), "admin-windows-reservations");
+  // The explanation names the test's temporary folder.
+  const QWidget* LExplication = F->LabelExplicationReservations;
+  VerifierEtGarderCaptureTheme(F->grab().toImage(), GetParam(), "admin-windows-reservations",
+                               {QRect(LExplication->mapTo(F, QPoint(0, 0)), LExplication->size())});
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, CapturesAdminWindows, ::testing::Values(false, true),
