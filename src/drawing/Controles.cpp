@@ -440,6 +440,9 @@ void TWinControl::HandleNeeded() {
   FFenetreCreee = true;
   ++FCreationsFenetre;
   CreateWnd();
+  // The window's creation gives its first size notification, whatever the size already handled: a handler set
+  // after the control was sized (a constructor's button bar aligned before its OnResize is set) runs once.
+  Resize();
 }
 
 void TWinControl::RecreateWnd() {

@@ -14,7 +14,8 @@
 //   them the VCL's way (Align with margins, Padding, anchors); it is
 //   "windowed": CreateWnd runs once, when the control is first shown or a
 //   handle is asked for, RecreateWnd runs it again.
-// - Resizes: Resize() after each change of size; the post-resize notification
+// - Resizes: Resize() after each change of size and once when the window is
+//   created (CreateWnd); the post-resize notification
 //   (frames, panels) comes through a 1 ms single-shot timer restarted by each
 //   resize (DemarrerMinuteriePostResize), so a burst gives one notification.
 // - No Q_OBJECT: controls override Qt's event handlers and need no moc.
