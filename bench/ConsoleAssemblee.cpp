@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "app_qt/ApplicationAdminRelaisVelarin.h"
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "application_qt/ApplicationPlateformeQt.h"
 #include "base/BoucleApplication.h"
 #include "base/CollationIcu.h"

@@ -6,7 +6,7 @@
 #include "ModeDemarrage.h"
 #include "app_qt/ExecutionConsole.h"
 #include "application/ApplicationOrvik.h"
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "application/LigneDeCommande.h"
 #include "application/SignalArret.h"
 #include "base/CollationIcu.h"

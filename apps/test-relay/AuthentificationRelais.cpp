@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "PublicationEssai.h"
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "base/ConstantesProtocole.h"
 #include "base/Hexa.h"
 #include "base/KVTickCount.h"

@@ -9,7 +9,7 @@
 #include "PublicationEssai.h"
 #include "RelaisAdministreEssai.h"
 #include "RelaisEssai.h"
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "base/Format.h"
 #include "communication/FabriqueProgression.h"
 #include "communication/Invocateurs.h"

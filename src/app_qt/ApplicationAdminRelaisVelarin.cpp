@@ -2,7 +2,7 @@
 
 #include "app_qt/EntiteListeServeursADistance.h"
 #include "application/GestionTraitementDiffere.h"
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "application/PersistanceParametresApplicatif.h"
 #include "base/ServiceDossiers.h"
 #include "console_qt/AProposDe.h"

@@ -7,7 +7,7 @@
 #include "app_qt/EntiteListeServeursADistance.h"
 #include "application/GestionInstancesApplication.h"
 #include "application/GestionTraitementDiffere.h"
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "application/LigneDeCommande.h"
 #include "application/MessagesInterProcessus.h"
 #include "application/PersistanceParametresApplicatif.h"

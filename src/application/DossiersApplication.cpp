@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "InformationApplication.h"
+#include "InformationApplicationOrvik.h"
 #include "LigneDeCommande.h"
 #include "base/DictionnaireExtensions.h"
 #include "base/Format.h"

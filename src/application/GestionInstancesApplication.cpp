@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "DossiersApplication.h"
-#include "InformationApplication.h"
+#include "InformationApplicationOrvik.h"
 #include "MessagesInterProcessus.h"
 #include "base/Format.h"
 #include "platform/DossiersProgramme.h"

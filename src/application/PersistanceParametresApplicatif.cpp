@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "InformationApplication.h"
+#include "InformationApplicationOrvik.h"
 #include "LigneDeCommande.h"
 #include "base/DictionnaireExtensions.h"
 #include "base/Format.h"

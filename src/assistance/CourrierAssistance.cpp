@@ -8,7 +8,7 @@
 #include "GestionContactAssistance.h"
 #include "InfosOrvikTessaline.h"
 #include "MailAssistance.h"
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "application/OptionsDeveloppeur.h"
 #include "base/ClasseFinalisable.h"
 #include "base/DictionnaireExtensions.h"

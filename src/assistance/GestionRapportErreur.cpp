@@ -6,7 +6,7 @@
 #include <ctime>
 
 #include "ServiceRapportErreur.h"
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "base/Format.h"
 #include "base/FormatSettings.h"
 #include "base/PetitsUtilitaires.h"

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "ReglagesAssistance.h"
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "base/Format.h"
 #include "http/UrlHttp.h"
 

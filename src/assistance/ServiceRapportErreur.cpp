@@ -3,7 +3,7 @@
 #include <ctime>
 
 #include "ReglagesAssistance.h"
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "application/OptionsDeveloppeur.h"
 #include "base/Format.h"
 #include "serialization/Xml.h"

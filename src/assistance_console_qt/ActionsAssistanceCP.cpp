@@ -1,6 +1,6 @@
 #include "ActionsAssistanceCP.h"
 
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "application/OptionsDeveloppeur.h"
 #include "assistance/InfosOrvikTessaline.h"
 

@@ -5,7 +5,7 @@
 #include "FournisseurActionsAssistanceListeServeursADistance.h"
 #include "PieceJointeCaptureEcran.h"
 #include "TuningBoutonAssistance2022.h"
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "assistance/CourrierAssistanceUtile.h"
 #include "assistance/ServiceAccesSiteClient.h"
 #include "assistance/ServiceRapportErreur.h"

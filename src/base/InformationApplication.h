@@ -2,7 +2,7 @@
 // distribution country and deployment environment, and the display texts made
 // from them. The service is registered by the application object in the
 // process-wide extension dictionary; the application framework implements it
-// (application/InformationApplication.h), the layers below only read it.
+// (application/InformationApplicationOrvik.h), the layers below only read it.
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "assistance/InfosOrvikTessaline.h"
 #include "base/Format.h"
 #include "base/SortieDePortee.h"

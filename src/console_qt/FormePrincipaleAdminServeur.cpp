@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "application/ServiceOrvikActualisation.h"
 #include "base/Format.h"
 #include "base/MessageSimple.h"

@@ -19,7 +19,7 @@
 #include <functional>
 #include <vector>
 
-#include "controls/ObjetsAffichage.h"
+#include "controls/GroupeDeTravail.h"
 #include "drawing/Controles.h"
 #include "drawing/OutilsDebug.h"
 #include "drawing/Panneaux.h"

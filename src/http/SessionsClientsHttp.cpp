@@ -3,7 +3,7 @@
 #include "AutoProxy.h"
 #include "RechercheProxyNavigateurs.h"
 #include "TestsConfigClientsHttp.h"
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "base/Format.h"
 #include "base/InformationApplication.h"
 #include "base/ServiceDossiers.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "base/Comparaisons.h"
 #include "base/DatesCiviles.h"
 #include "base/Format.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "base/ObjetInterfacable.h"
-#include "serialization/Encodage.h"
+#include "serialization/EncodageFormateur.h"
 #include "serialization/Formateur.h"
 
 // The common formatter over the interface it answers (IFormatter or one derived

@@ -1,6 +1,6 @@
 #include "DescriptionHoteServeur.h"
 
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "communication/EnvoiHost.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "servers/ErreursMiseEnService.h"
 
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "base/DictionnaireExtensions.h"
 #include "base/Format.h"
 #include "serialization/DeclarationsMetaInfo.h"

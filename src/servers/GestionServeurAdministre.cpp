@@ -3,7 +3,7 @@
 #include <array>
 
 #include "application/ApplicationOrvikVcl.h"
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "base/ChaineRessource.h"
 #include "base/EchappementSgml.h"
 #include "base/Format.h"

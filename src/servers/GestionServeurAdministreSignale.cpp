@@ -2,7 +2,7 @@
 
 #include "application/ApplicationOrvikVcl.h"
 #include "application/DossiersApplication.h"
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "base/BoucleApplication.h"
 #include "base/ChaineRessource.h"
 #include "base/Format.h"

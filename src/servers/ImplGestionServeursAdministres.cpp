@@ -9,7 +9,7 @@
 #include <mutex>
 
 #include "application/ApplicationOrvikVcl.h"
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "base/AfficherSaufGrave.h"
 #include "base/Attente.h"
 #include "base/BoucleApplication.h"

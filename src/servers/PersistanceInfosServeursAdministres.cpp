@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "application/PersistanceParametresApplicatif.h"
 #include "base/KVWinError.h"
 #include "base/ServiceDossiers.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "application/TraceSysteme.h"
 #include "base/BoucleApplication.h"
 #include "base/Exceptions.h"

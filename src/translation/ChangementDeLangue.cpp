@@ -8,7 +8,7 @@
 #include <fstream>
 #include <memory>
 
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "application/LigneDeCommande.h"
 #include "base/Attente.h"
 #include "base/CollationIcu.h"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "LectureTexteSvcMaj.h"
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "application/LancementADistance.h"
 #include "application/LigneDeCommande.h"
 #include "base/Exceptions.h"

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "application/LigneDeCommande.h"
 #include "application/PersistanceParametresApplicatif.h"
 #include "base/BoucleApplication.h"

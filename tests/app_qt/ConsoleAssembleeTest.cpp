@@ -44,7 +44,7 @@
 #include "app_qt/ListeServeursADistance.h"
 #include "application/GestionInstancesApplication.h"
 #include "application/GestionTraitementDiffere.h"
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "application/LigneDeCommande.h"
 #include "application_qt/ApplicationPlateformeQt.h"
 #include "assistance/GestionRapportErreur.h"

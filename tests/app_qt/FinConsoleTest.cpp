@@ -17,7 +17,7 @@
 #include "ApplicationQtTest.h"
 #include "DossierEssai.h"
 #include "app_qt/ApplicationAdminRelaisVelarin.h"
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "application/LigneDeCommande.h"
 #include "application/SignalArret.h"
 #include "application_qt/ApplicationPlateformeQt.h"

@@ -7,7 +7,7 @@
 #include "AideTestsApplication.h"
 #include "application/ApplicationOrvikVcl.h"
 #include "application/DossiersApplication.h"
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "application/PersistanceParametresApplicatif.h"
 #include "base/Attente.h"
 #include "base/BoucleApplication.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "AideTestsApplication.h"
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "base/DictionnaireExtensions.h"
 #include "system/KVDirectory.h"
 #include "system/KVPath.h"

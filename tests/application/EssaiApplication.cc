@@ -21,7 +21,7 @@
 
 #include "application/ApplicationFermetureApplicationSoeurs.h"
 #include "application/GestionInstancesApplication.h"
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "application/MessagesInterProcessus.h"
 #include "application/SignalArret.h"
 #include "base/BoucleApplication.h"

@@ -19,7 +19,7 @@
 #include "application/ApplicationFermetureApplicationSoeurs.h"
 #include "application/ApplicationInstallationAdminADistance.h"
 #include "application/DossiersApplication.h"
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "application/MessagesInterProcessus.h"
 #include "application/PersistanceParametresApplicatif.h"
 #include "base/BoucleApplication.h"

@@ -1,4 +1,4 @@
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "AideTestsApplication.h"
 #include "JournalEssai.h"
 #include "application/DossiersApplication.h"
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "base/Attente.h"
 #include "base/DictionnaireExtensions.h"
 #include "base/ServicesApplication.h"

@@ -8,7 +8,7 @@
 #include "PairAssistance.h"
 #include "RapportErreurEssai.h"
 #include "ReglagesAssistanceEssai.h"
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "application/OptionsDeveloppeur.h"
 
 namespace {

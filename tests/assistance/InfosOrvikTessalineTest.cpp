@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ReglagesAssistanceEssai.h"
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "base/ObjetInterfacable.h"
 
 namespace {

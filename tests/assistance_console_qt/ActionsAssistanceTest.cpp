@@ -11,7 +11,7 @@
 #include <QImage>
 
 #include "OutilsTestControles.h"
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "application/OptionsDeveloppeur.h"
 #include "assistance/CourrierAssistanceUtile.h"
 #include "assistance_console_qt/FicheCPAssistance.h"

@@ -20,7 +20,7 @@
 #include "PairAssistance.h"
 #include "RapportErreurEssai.h"
 #include "ReglagesAssistanceEssai.h"
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "assistance_console_qt/FicheListeTokenSAV.h"
 #include "assistance_console_qt/PieceJointeCaptureEcran.h"
 #include "base/MessageSimple.h"

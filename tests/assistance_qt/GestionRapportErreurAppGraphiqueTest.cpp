@@ -18,7 +18,7 @@
 #include "PairAssistance.h"
 #include "RapportErreurEssai.h"
 #include "ReglagesAssistanceEssai.h"
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "application/OptionsDeveloppeur.h"
 #include "application_qt/ApplicationQt.h"
 #include "assistance_qt/ExploitationReponseAccesSiteClientGraphique.h"

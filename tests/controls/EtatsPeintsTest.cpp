@@ -27,7 +27,7 @@
 #include "controls/EditionMotDePasse.h"
 #include "controls/EditionNumerique.h"
 #include "controls/GroupBox.h"
-#include "controls/ObjetsAffichage.h"
+#include "controls/GroupeDeTravail.h"
 #include "controls/ToolBar.h"
 #include "controls/VisionneuseHtml.h"
 #include "drawing/CouleursControles.h"

@@ -147,6 +147,15 @@ void G() {
   const char* t = "catch (const X&) { a(); throw; }";
 }
 """),
+    # Several files: {path: source}.
+    ("deux en-têtes du même nom", "entete-unique", {
+        "src/essai/Encodage.h": "#pragma once\n",
+        "src/autre/Encodage.h": "#pragma once\n",
+    }),
+    ("en-têtes de noms distincts", None, {
+        "src/essai/Encodage.h": "#pragma once\n",
+        "src/autre/EncodageFormateur.h": "#pragma once\n",
+    }),
 ]
 
 
@@ -155,9 +164,11 @@ def main():
     echecs = 0
     for nom, regle, source in CAS:
         with tempfile.TemporaryDirectory() as racine:
-            os.makedirs(os.path.join(racine, "src", "essai"))
-            with open(os.path.join(racine, "src", "essai", "Plante.cpp"), "w", encoding="utf-8") as f:
-                f.write(source)
+            fichiers = source if isinstance(source, dict) else {"src/essai/Plante.cpp": source}
+            for chemin, texte in fichiers.items():
+                os.makedirs(os.path.dirname(os.path.join(racine, chemin)), exist_ok=True)
+                with open(os.path.join(racine, chemin), "w", encoding="utf-8") as f:
+                    f.write(texte)
             r = subprocess.run([sys.executable, lint, "--racine", racine], capture_output=True, text=True)
         if regle is None:
             ok = r.returncode == 0

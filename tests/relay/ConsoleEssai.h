@@ -16,7 +16,7 @@
 #include "DossierEssai.h"
 #include "RelaisEssai.h"
 #include "application/GestionTraitementDiffere.h"
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "base/Attente.h"
 #include "base/KVTickCount.h"
 #include "communication/PointDAttacheSocket.h"

@@ -26,7 +26,7 @@
 #include "RelaisEssai.h"
 #include "application/DossiersApplication.h"
 #include "application/GestionTraitementDiffere.h"
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "application/PersistanceParametresApplicatif.h"
 #include "base/Attente.h"
 #include "base/KVTickCount.h"

@@ -21,7 +21,7 @@
 #include "RelaisConnecteEssai.h"
 #include "RelaisEssai.h"
 #include "application/GestionTraitementDiffere.h"
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "application/OptionsWrapper.h"
 #include "base/Attente.h"
 #include "communication/ServiceProxies.h"

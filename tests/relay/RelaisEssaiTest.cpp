@@ -18,7 +18,7 @@
 #include "ProcessusRelais.h"
 #include "RelaisEssai.h"
 #include "application/ApplicationOrvikVcl.h"
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "base/Attente.h"
 #include "base/AttenteApplicationVcl.h"
 #include "base/BoucleApplication.h"

@@ -20,7 +20,7 @@
 #include "RelaisEssai.h"
 #include "application/ApplicationOrvikVcl.h"
 #include "application/GestionTraitementDiffere.h"
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "base/Attente.h"
 #include "base/ClasseFinalisable.h"
 #include "base/KVTickCount.h"

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "DossierEssai.h"
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "servers/ConfigAdminWindows.h"
 
 namespace {

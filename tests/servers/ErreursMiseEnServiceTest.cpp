@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "AideDialogues.h"
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "base/Flux.h"
 #include "serialization/FormateurBinaire.h"
 #include "servers/ErreursMiseEnService.gen.h"

@@ -12,7 +12,7 @@
 
 #include "DossierEssai.h"
 #include "PairsHttp.h"
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "application/LigneDeCommande.h"
 #include "base/Exceptions.h"
 #include "base/LanguesUI.h"

@@ -17,7 +17,7 @@
 
 #include "DossierEssai.h"
 #include "ServiceSvcMajEssai.h"
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "base/Exceptions.h"
 #include "updates/ErreursSvcMaj.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "updates/ClientBasNiveauSvcMaj.h"
 
 class TClientBasNiveauSvcMajEssai : public TImplemente<TObjetInterfacable, IClientBasNiveauSvcMaj> {

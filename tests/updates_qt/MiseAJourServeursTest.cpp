@@ -7,7 +7,7 @@
 
 #include "ConsoleEssai.h"
 #include "ProcessusRelais.h"
-#include "application/InformationApplication.h"
+#include "application/InformationApplicationOrvik.h"
 #include "updates/ImplClientSvcMaj.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "Encodage.h"
+#include "EncodageFormateur.h"
 
 #include "base/ChaineUtf8.h"
 

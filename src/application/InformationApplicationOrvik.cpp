@@ -1,4 +1,4 @@
-#include "InformationApplication.h"
+#include "InformationApplicationOrvik.h"
 
 #include <cstdlib>
 #include <iterator>
