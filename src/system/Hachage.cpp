@@ -3,6 +3,9 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <vector>
 
 #include "KVCryptExcept.h"
@@ -10,6 +13,7 @@
 #include "base/Flux.h"
 #include "base/Hexa.h"
 #include "base/KVWinError.h"
+#include "base/OrdreOctets.h"
 #include "base/TexteSecret.h"
 
 namespace {
@@ -184,10 +188,109 @@ void CalculerHachageFlux(TypeHandleAlgorithme AAlgorithme, TStream& AFlux, uint8
   if (LProduit != ALongueurSortie) ErreurTailleHachage();
 }
 
+namespace {
+
+// RFC 1321: the state of four words, the block of 64 bytes waiting to be processed and the length so far.
+class TMd5 {
+ public:
+  void Ajouter(const uint8_t* AOctets, size_t ALongueur) {
+    FLongueur += ALongueur;
+    while (ALongueur > 0) {
+      const size_t n = std::min(ALongueur, FBloc.size() - FRempli);
+      std::memcpy(FBloc.data() + FRempli, AOctets, n);
+      FRempli += n;
+      AOctets += n;
+      ALongueur -= n;
+      if (FRempli == FBloc.size()) {
+        Traiter(FBloc.data());
+        FRempli = 0;
+      }
+    }
+  }
+  TypeMd5 Terminer() {
+    const uint64_t LBits = FLongueur * 8;
+    static constexpr uint8_t CBourrage[64] = {0x80};
+    const size_t LReste = FLongueur % 64;
+    Ajouter(CBourrage, LReste < 56 ? 56 - LReste : 120 - LReste);
+    uint8_t LTaille[8];
+    EcrireLE<uint64_t>(LTaille, LBits);
+    Ajouter(LTaille, sizeof LTaille);
+    TypeMd5 r;
+    for (size_t i = 0; i < 4; ++i) EcrireLE<uint32_t>(r.data() + i * 4, FEtat[i]);
+    return r;
+  }
+  // The text hashed may be a secret: nothing of it stays in the state.
+  ~TMd5() {
+    EffacerMemoire(FBloc.data(), FBloc.size());
+    EffacerMemoire(FEtat.data(), sizeof FEtat);
+  }
+
+ private:
+  void Traiter(const uint8_t* ABloc) {
+    static constexpr uint32_t K[64] = {
+        0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
+        0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
+        0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
+        0x21e1cde6, 0xc33707d6, 0xf4d50d87, 0x455a14ed, 0xa9e3e905, 0xfcefa3f8, 0x676f02d9, 0x8d2a4c8a,
+        0xfffa3942, 0x8771f681, 0x6d9d6122, 0xfde5380c, 0xa4beea44, 0x4bdecfa9, 0xf6bb4b60, 0xbebfbc70,
+        0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
+        0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
+        0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
+    static constexpr int CDecalages[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
+    uint32_t M[16];
+    for (size_t i = 0; i < 16; ++i) M[i] = LireLE<uint32_t>(ABloc + i * 4);
+    uint32_t a = FEtat[0], b = FEtat[1], c = FEtat[2], d = FEtat[3];
+    for (int i = 0; i < 64; ++i) {
+      uint32_t f = 0;
+      int g = 0;
+      switch (i / 16) {
+        case 0:
+          f = (b & c) | (~b & d);
+          g = i;
+          break;
+        case 1:
+          f = (d & b) | (~d & c);
+          g = (5 * i + 1) % 16;
+          break;
+        case 2:
+          f = b ^ c ^ d;
+          g = (3 * i + 5) % 16;
+          break;
+        default:
+          f = c ^ (b | ~d);
+          g = (7 * i) % 16;
+          break;
+      }
+      const uint32_t LSomme = a + f + K[i] + M[g];
+      a = d;
+      d = c;
+      c = b;
+      b += std::rotl(LSomme, CDecalages[i / 16][i % 4]);
+    }
+    FEtat[0] += a;
+    FEtat[1] += b;
+    FEtat[2] += c;
+    FEtat[3] += d;
+    EffacerMemoire(M, sizeof M);
+  }
+  std::array<uint32_t, 4> FEtat{0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
+  std::array<uint8_t, 64> FBloc{};
+  size_t FRempli = 0;
+  uint64_t FLongueur = 0;
+};
+
+}  // namespace
+
+TypeMd5 CalculerMd5Octets(const void* ADonnees, size_t ALongueur) {
+  TMd5 LMd5;
+  LMd5.Ajouter(static_cast<const uint8_t*>(ADonnees), ALongueur);
+  return LMd5.Terminer();
+}
+
 TypeMd5 CalculerMd5Chaine(StringView ATexte) {
-  TypeMd5 r;
-  CalculerHachageChaine(CAlgoMd5, ATexte, r.data(), r.size());
-  return r;
+  // The text may be a secret: its UTF-8 form is wiped.
+  const TOctetsSecrets LUtf8 = Utf8Secret(ATexte);
+  return CalculerMd5Octets(LUtf8.data(), LUtf8.size());
 }
 
 TypeMd5 CalculerMd5Flux(TStream& AFlux) {

@@ -133,6 +133,11 @@ inline constexpr size_t CTailleBlocHachageFlux = 16384;
 
 using TypeMd5 = std::array<uint8_t, 16>;
 using TypeSha256 = std::array<uint8_t, 32>;
+// MD5 (RFC 1321) computed here, without OpenSSL: the names of files and objects that other processes
+// share are made of it at start-up, and OpenSSL's initialisation costs a start some 3 MB and a few
+// milliseconds. The same bytes as CalculerHachage(CAlgoMd5, ...).
+TypeMd5 CalculerMd5Octets(const void* ADonnees, size_t ALongueur);
+// The MD5 of the text's UTF-8 form (CalculerMd5Octets).
 TypeMd5 CalculerMd5Chaine(StringView ATexte);
 TypeMd5 CalculerMd5Flux(TStream& AFlux);
 TypeSha256 CalculerSha256Octets(const TBytes& AOctets);

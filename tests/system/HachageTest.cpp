@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "OutilsTestCrypto.h"
 #include "base/Exceptions.h"
@@ -55,6 +56,28 @@ class VecteursHachage : public ::testing::TestWithParam<TVecteur> {};
 
 TEST_P(VecteursHachage, DonneLeCondenseDeReference) {
   EXPECT_EQ(Hacher(GetParam().Algo, GetParam().Message), GetParam().Attendu);
+  // The MD5 of our own (without OpenSSL) gives the same.
+  if (GetParam().Algo == CAlgoMd5) {
+    const TypeMd5 m = CalculerMd5Octets(GetParam().Message.data(), GetParam().Message.size());
+    EXPECT_EQ(Hexa(m.data(), m.size()), GetParam().Attendu);
+  }
+}
+
+// The MD5 of our own and OpenSSL's agree on every length around the 64-byte blocks and the padding's
+// 56-byte limit, and on a long message; the text form hashes the UTF-8 form.
+TEST(Hachage, Md5SansOpensslIdentiqueAOpenssl) {
+  std::string LDonnees;
+  for (int i = 0; i < 100000; ++i) LDonnees += static_cast<char>((i * 7919 + i / 251) & 0xFF);
+  std::vector<size_t> LLongueurs;
+  for (size_t n = 0; n <= 200; ++n) LLongueurs.push_back(n);
+  LLongueurs.insert(LLongueurs.end(), {1000, 4095, 4096, 65537, LDonnees.size()});
+  for (const size_t n : LLongueurs) {
+    const TypeMd5 m = CalculerMd5Octets(LDonnees.data(), n);
+    EXPECT_EQ(Hexa(m.data(), m.size()), Hacher(CAlgoMd5, LDonnees.substr(0, n))) << n << " bytes";
+  }
+  TypeMd5 LAttendu;
+  CalculerHachageChaine(CAlgoMd5, u"/var/lib/OrvikTessaline/Verrou été", LAttendu.data(), LAttendu.size());
+  EXPECT_EQ(CalculerMd5Chaine(u"/var/lib/OrvikTessaline/Verrou été"), LAttendu);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rfc1321EtFips180, VecteursHachage, ::testing::ValuesIn(CVecteurs),
