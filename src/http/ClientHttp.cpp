@@ -320,6 +320,9 @@ void DefinirAutoritesCertificationHttp(StringView AFichierPem) {
 struct TSessionClientsHttp::TVerrous {
   mutable std::mutex Info;
   std::mutex Partage[CURL_LOCK_DATA_LAST];
+  // The share handle, made once by the first request.
+  std::once_flag PartageFait;
+  CURLSH* Handle = nullptr;
 };
 
 namespace {
@@ -332,19 +335,26 @@ void DeverrouillerPartage(CURL*, curl_lock_data AData, void* AVerrous) {
 }  // namespace
 
 TSessionClientsHttp::TSessionClientsHttp(const TypeInfoCreationSessionClientsHttp& AInfoCreation)
-    : FInfoCreation(AInfoCreation), FVerrous(std::make_unique<TVerrous>()) {
-  InitialiserCurl();
-  CURLSH* LPartage = curl_share_init();
-  if (!LPartage) throw EExceptionWinhttp(CErreurNotEnoughMemory, u"curl_share_init");
-  FHandle = LPartage;
-  curl_share_setopt(LPartage, CURLSHOPT_LOCKFUNC, &VerrouillerPartage);
-  curl_share_setopt(LPartage, CURLSHOPT_UNLOCKFUNC, &DeverrouillerPartage);
-  curl_share_setopt(LPartage, CURLSHOPT_USERDATA, FVerrous->Partage);
-  // Not the DNS cache: each request resolves its names afresh on the pool.
-  curl_share_setopt(LPartage, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    : FInfoCreation(AInfoCreation), FVerrous(std::make_unique<TVerrous>()) {}
+
+TSessionClientsHttp::~TSessionClientsHttp() {
+  if (FVerrous->Handle != nullptr) curl_share_cleanup(FVerrous->Handle);
 }
 
-TSessionClientsHttp::~TSessionClientsHttp() { curl_share_cleanup(static_cast<CURLSH*>(FHandle)); }
+void* TSessionClientsHttp::Handle() const {
+  std::call_once(FVerrous->PartageFait, [v = FVerrous.get()] {
+    InitialiserCurl();
+    CURLSH* LPartage = curl_share_init();
+    if (!LPartage) throw EExceptionWinhttp(CErreurNotEnoughMemory, u"curl_share_init");
+    curl_share_setopt(LPartage, CURLSHOPT_LOCKFUNC, &VerrouillerPartage);
+    curl_share_setopt(LPartage, CURLSHOPT_UNLOCKFUNC, &DeverrouillerPartage);
+    curl_share_setopt(LPartage, CURLSHOPT_USERDATA, v->Partage);
+    // Not the DNS cache: each request resolves its names afresh on the pool.
+    curl_share_setopt(LPartage, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    v->Handle = LPartage;
+  });
+  return FVerrous->Handle;
+}
 
 void TSessionClientsHttp::Reconfigurer(const TypeInfoProxyHttp& AInfoProxy, bool AAnciennesVersionsTLS) {
   std::lock_guard l(FVerrous->Info);

@@ -91,8 +91,10 @@ class TSessionClientsHttp {
   // Requests opened later use the new settings; requests already open keep theirs.
   void Reconfigurer(const TypeInfoProxyHttp& AInfoProxy, bool AAnciennesVersionsTLS);
   TypeInfoCreationSessionClientsHttp InfoCreation() const;
-  // What the session's requests share (libcurl's share handle: names resolved, TLS sessions).
-  void* Handle() const { return FHandle; }
+  // What the session's requests share (libcurl's share handle: names resolved, TLS sessions), made by the
+  // first call, libcurl's initialisation with it (TLS library included): a session that opens no request
+  // (a console start) costs neither. Any thread.
+  void* Handle() const;
 
   // A request is being opened on a connection of this session / is being freed.
   virtual void DebuterRequete() {}
@@ -108,7 +110,6 @@ class TSessionClientsHttp {
   struct TVerrous;
   TypeInfoCreationSessionClientsHttp FInfoCreation;
   std::unique_ptr<TVerrous> FVerrous;
-  void* FHandle = nullptr;
 };
 
 // Resolves a host name into numeric addresses (IPv6 ones in brackets); empty

@@ -66,6 +66,21 @@ TEST(ClientHttp, GetEtProprietesDeLaReponse) {
   EXPECT_EQ(Texte(s->Reponse()), "s");
 }
 
+// The share handle is made by its first caller, once, whichever thread asks; each session has its own.
+TEST(ClientHttp, UnHandlePartageParSessionFaitAuPremierAppel) {
+  TSessionClientsHttp LSession(InfoDirecte());
+  TSessionClientsHttp LAutre(InfoDirecte());
+  std::vector<void*> LVus(4, nullptr);
+  {
+    std::vector<std::jthread> LFils;
+    for (size_t i = 0; i < LVus.size(); ++i) LFils.emplace_back([&, i] { LVus[i] = LSession.Handle(); });
+  }
+  ASSERT_NE(LVus[0], nullptr);
+  for (void* h : LVus) EXPECT_EQ(h, LVus[0]);
+  EXPECT_EQ(LSession.Handle(), LVus[0]);
+  EXPECT_NE(LAutre.Handle(), LVus[0]);
+}
+
 TEST(ClientHttp, GrandsCorpsRecus) {
   TServeurHttp LServeur;
   TEssai e;
