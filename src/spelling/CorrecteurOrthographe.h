@@ -110,7 +110,8 @@ void DefinirVerificationOrthographeActive(bool AValeur);
 // Spell checking proved unavailable in this process (the probe, or a factory that failed).
 bool VerificationOrthographeIndisponible();
 void DefinirVerificationOrthographeIndisponible(bool AValeur);
-// The start-up probe: makes a factory and drops it; a failure marks spell checking unavailable.
+// A probe: makes a factory and drops it; a failure marks spell checking unavailable. The console does not
+// probe at start-up: its first spell-checking edit marks it the same way when its factory fails.
 void SonderVerificationOrthographe();
 
 // The language chosen last in a spell-checking edit, shared by all of them ("" at start).

@@ -8,7 +8,8 @@
 #include "spelling_qt/TraductionEditeur.h"
 
 void InstallerOrthographe() {
-  SonderVerificationOrthographe();
+  // No probe here: the first spell-checking edit makes the checker's factory, and a failure there marks
+  // spell checking unavailable for the process (TKVSpellRichEdit::InitialiserCorrecteur).
   DefinirVerificationOrthographeActive(true);
   DefinirFabriqueMemoTexte([](TComponent* AOwner) -> TKVCustomMemoTexte* { return Creer<TKVSpellRichEdit>(AOwner); });
   auto LInstanciateur = NouveauRef<TInstanciateurRichEditDialog>(true);

@@ -694,6 +694,8 @@ bool TKVSpellRichEdit::InitialiserCorrecteur() {
   try {
     FFabrique = CreerFabriqueCorrecteurs();
   } catch (const Exception&) {
+    // The probe of the process, made by the first edit that needs the checker: the next edits skip it.
+    DefinirVerificationOrthographeIndisponible(true);
     return false;
   }
   ConstruireMenuParametres();

@@ -35,4 +35,33 @@ TEST_F(FixtureInstallation, LeMemoDuDialogueEstLEditOrthographique) {
   EXPECT_EQ(dynamic_cast<TKVSpellRichEdit*>(LPlain.get()), nullptr);
 }
 
+// The installation makes no checker (nothing of Enchant's at start-up); the first edit that needs one does,
+// and a factory that fails there marks spell checking unavailable: the next edits no longer ask for it.
+TEST_F(FixtureInstallation, LeCorrecteurNestFaitQueParLePremierEdit) {
+  int LAppels = 0;
+  bool LEchec = false;
+  DefinirFabriqueCorrecteurs([&]() -> TRef<IFabriqueCorrecteurs> {
+    ++LAppels;
+    if (LEchec) throw ECorrecteurIndisponible(u"essai");
+    return FFabrique;
+  });
+  InstallerOrthographe();
+  EXPECT_EQ(LAppels, 0);
+  EXPECT_FALSE(VerificationOrthographeIndisponible());
+  for (const bool e : {false, true}) {
+    SCOPED_TRACE(e ? "factory failing" : "factory answering");
+    LEchec = e;
+    LAppels = 0;
+    std::unique_ptr<TKVSpellRichEdit> LPremier(Creer<TKVSpellRichEdit>(nullptr));
+    EXPECT_EQ(LPremier->InitialiserCorrecteur(), !e);
+    EXPECT_EQ(LAppels, 1);
+    EXPECT_EQ(VerificationOrthographeIndisponible(), e);
+    std::unique_ptr<TKVSpellRichEdit> LSecond(Creer<TKVSpellRichEdit>(nullptr));
+    EXPECT_EQ(LSecond->InitialiserCorrecteur(), !e);
+    EXPECT_EQ(LAppels, e ? 1 : 2);
+  }
+  RetirerOrthographe();
+  DefinirVerificationOrthographeIndisponible(false);
+}
+
 }  // namespace
