@@ -426,26 +426,7 @@ void TFormePrincipaleAdminServeur::CreerControles() {
       Format(ChargerRessource(SErreurInstallation),
              {FServices.InformationApplication ? FServices.InformationApplication->GetNomProduit() : String()}));
   FLabelErreur->SetVisible(false);
-  FKVHtmlViewer = Creer<TKVHTMLViewer>(this);
-  FKVHtmlViewer->SetName(u"KVHtmlViewer");
-  FKVHtmlViewer->SetParent(FSkinPanelArrondi);
-  FKVHtmlViewer->SetAlign(alClient);
-  FKVHtmlViewer->SetVisible(false);
-  // The explanation page never follows a link itself: a link is a remote server's key.
-  FKVHtmlViewer->OnBeforeBrowse = [this](TKVCustomHTMLViewer*, THtmlContent* AHC, bool& AExecute) {
-    AExecute = false;
-    if (AHC != nullptr && !AHC->GetURL().empty()) {
-      const String LCle(AHC->GetURL());
-      // After the click has ended: the dialog is modal.
-      QPointer<TFormePrincipaleAdminServeur> LFenetre(this);
-      QTimer::singleShot(0, this, [LFenetre, LCle] {
-        if (LFenetre) LFenetre->SuivreLienPageExplication(LCle);
-      });
-    }
-  };
-  FKVHtmlViewer->OnHint = [this](TKVCustomHTMLViewer*, const std::vector<THtmlContent*>& AHCs, String& AHint) {
-    if (String b = BullePageExplication(AHCs); !b.empty()) AHint = b;
-  };
+  // The explanation page (KVHtmlViewer) is made the first time it shows (PageExplication), under the lock picture.
   FImageVerrouillage = Creer<TControleImageVerrouillage>(this);
   FImageVerrouillage->SetName(u"ImageVerrouillage");
   FImageVerrouillage->SetParent(FSkinPanelArrondi);
@@ -500,6 +481,37 @@ void TFormePrincipaleAdminServeur::CreerControles() {
   LMenuOrvik->SetName(u"MenuOrvik1");
   AjouterEntreesMenuOrvik(LMenuOrvik, {[this] { return FEntiteActive; }, FServices.GestionServeurs});
   LMenuOrvik->SetVisible(TMenuOrvik::Configurer(LMenuOrvik, nullptr, {}));
+}
+
+TKVHTMLViewer* TFormePrincipaleAdminServeur::PageExplication() {
+  if (FKVHtmlViewer != nullptr) return FKVHtmlViewer;
+  FKVHtmlViewer = Creer<TKVHTMLViewer>(this);
+  FKVHtmlViewer->SetName(u"KVHtmlViewer");
+  FKVHtmlViewer->SetVisible(false);
+  FKVHtmlViewer->SetParent(FSkinPanelArrondi);
+  // Where it would have been made with the window: above the error label, under the lock picture.
+  FKVHtmlViewer->stackUnder(FImageVerrouillage);
+  FKVHtmlViewer->SetAlign(alClient);
+  // The explanation page never follows a link itself: a link is a remote server's key.
+  FKVHtmlViewer->OnBeforeBrowse = [this](TKVCustomHTMLViewer*, THtmlContent* AHC, bool& AExecute) {
+    AExecute = false;
+    if (AHC != nullptr && !AHC->GetURL().empty()) {
+      const String LCle(AHC->GetURL());
+      // After the click has ended: the dialog is modal.
+      QPointer<TFormePrincipaleAdminServeur> LFenetre(this);
+      QTimer::singleShot(0, this, [LFenetre, LCle] {
+        if (LFenetre) LFenetre->SuivreLienPageExplication(LCle);
+      });
+    }
+  };
+  FKVHtmlViewer->OnHint = [this](TKVCustomHTMLViewer*, const std::vector<THtmlContent*>& AHCs, String& AHint) {
+    if (String b = BullePageExplication(AHCs); !b.empty()) AHint = b;
+  };
+  return FKVHtmlViewer;
+}
+
+void TFormePrincipaleAdminServeur::MasquerPageExplication() {
+  if (FKVHtmlViewer != nullptr) FKVHtmlViewer->SetVisible(false);
 }
 
 void TFormePrincipaleAdminServeur::Initialiser(const TypeParametresFormePrincipale& AParametres) {
@@ -691,7 +703,7 @@ void TFormePrincipaleAdminServeur::AfficherObjet(TObjetAffichage* AObjet) {
   LibererFrameAffichage();
   if (FServices.Verrouillage && FServices.Verrouillage->EstVerrouille() && FImageVerrouillage->GetVisible()) return;
   if (FControleOnglets->GetEnabled()) {
-    FKVHtmlViewer->SetVisible(false);
+    MasquerPageExplication();
     FSkinPanelArrondi->SetAlign(alClient);
     if (AObjet == nullptr) return;
     auto* LAffichage = dynamic_cast<TAffichageAS*>(AObjet);
@@ -700,12 +712,13 @@ void TFormePrincipaleAdminServeur::AfficherObjet(TObjetAffichage* AObjet) {
     if ((e != nullptr && e->EstVerrouille()) || LAffichage == nullptr || !LAffichage->Instanciateur) {
       // The tab's explanation page: its caption, and that its screen is not there.
       FLibelleSansFrame = AObjet->Libelle;
-      FKVHtmlViewer->SetHTMLString(
+      TKVHTMLViewer* LPage = PageExplication();
+      LPage->SetHTMLString(
           u"<html><body style=\"font-family: Tahoma; font-size: 10pt\"><h2>"_s + TexteHtmlEchappe(AObjet->Libelle) +
           u"</h2><p>"_s +
           TexteHtmlEchappe(e != nullptr && e->EstVerrouille() ? String() : ChargerRessource(SEcranNonDisponible)) +
           u"</p></body></html>"_s);
-      FKVHtmlViewer->SetVisible(true);
+      LPage->SetVisible(true);
       return;
     }
     FSkinPanelArrondi->SetVisible(false);
@@ -736,8 +749,9 @@ void TFormePrincipaleAdminServeur::AfficherObjet(TObjetAffichage* AObjet) {
   // The entity cannot be reached: its explanation page.
   FSkinPanelArrondi->SetAlign(alClient);
   if (FEntiteActive == nullptr) return;
-  FKVHtmlViewer->SetHTMLString(FEntiteActive->GetMessageInaccessible());
-  FKVHtmlViewer->SetVisible(true);
+  TKVHTMLViewer* LPage = PageExplication();
+  LPage->SetHTMLString(FEntiteActive->GetMessageInaccessible());
+  LPage->SetVisible(true);
 }
 
 void TFormePrincipaleAdminServeur::SurChangementAffichage(TObjetAffichage* AObjet) {
@@ -907,7 +921,7 @@ void TFormePrincipaleAdminServeur::AfficherImageVerrouillage(bool ASansImage) {
   FScrollBoxContainer->SetAlignWithMargins(!LVisible);
   FPanelPilotageServeur->Invalidate();
   if (LVisible) {
-    FKVHtmlViewer->SetVisible(false);
+    MasquerPageExplication();
     FSkinPanelArrondi->SetAlign(alClient);
     FImageVerrouillage->raise();
     PlacerBoutonDemarrer();
@@ -951,7 +965,7 @@ void TFormePrincipaleAdminServeur::AppliquerVerrouillage(bool AVerrou) {
   AfficherImageVerrouillage(!FBtnVerrou->GetVisible());
   if (AVerrou) {
     LibererFrameAffichage();
-    FKVHtmlViewer->SetVisible(false);
+    MasquerPageExplication();
   } else {
     if (FControleOnglets->GetCollection() != nullptr)
       FControleOnglets->SetCollection(FControleOnglets->GetCollection());

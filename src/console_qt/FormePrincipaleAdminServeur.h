@@ -173,6 +173,7 @@ class TFormePrincipaleAdminServeur : public TKVFenetrePrincipaleCommune {
   TBarreServeursAdministrables* BarreServeurs() const { return FBarreServeurs; }
   TControl* FrameBandeau() const { return FFrameBandeau; }
   TControl* FrameAffichage() const { return FFrameAffichage; }
+  // The explanation page: made the first time it shows, nil until then.
   TKVHTMLViewer* VisionneuseHtml() const { return FKVHtmlViewer; }
   TControleImageVerrouillage* ImageVerrouillage() const { return FImageVerrouillage; }
   TKVFlatBoutonImage* BtnVerrou() const { return FBtnVerrou; }
@@ -274,6 +275,9 @@ class TFormePrincipaleAdminServeur : public TKVFenetrePrincipaleCommune {
   void PlacerBoutonDemarrer();
   static int32_t NombreCadresEcran();
   void LibererFrameAffichage();
+  // The explanation page, made (hidden) on the first call; hidden when made.
+  TKVHTMLViewer* PageExplication();
+  void MasquerPageExplication();
   void MettreAJourTitre();
 
   TypeServices FServices;

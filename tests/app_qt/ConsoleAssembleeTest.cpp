@@ -623,8 +623,8 @@ TEST_P(ConsoleAssemblee, EcransEntiersDansLaFenetre) {
     // The relay gone: its explanation page, in the screen area.
     FRelais.Arreter();
     ASSERT_TRUE(Attendre([&] {
-      return !r->EstConnecte() && !F->AffichageEnCours() && F->VisionneuseHtml()->GetVisible() &&
-             !F->ImageVerrouillage()->GetVisible();
+      return !r->EstConnecte() && !F->AffichageEnCours() && F->VisionneuseHtml() != nullptr &&
+             F->VisionneuseHtml()->GetVisible() && !F->ImageVerrouillage()->GetVisible();
     })) << ChaineVersUtf8(r->GetDerniereErreur());
     Verifier([&] { return F->SkinPanelArrondi(); }, "explication");
   });

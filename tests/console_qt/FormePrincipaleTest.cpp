@@ -354,7 +354,8 @@ TEST_F(FormePrincipaleAS, TuileBandeauOngletsVerrouEtMessages) {
         EXPECT_EQ(FFenetre->SkinPanelArrondi()->GetWidth(), t.LEcran) << t.L << "x" << t.H;
         EXPECT_EQ(FFenetre->SkinPanelArrondi()->GetHeight(), t.HEcran) << t.L << "x" << t.H;
       }
-      EXPECT_FALSE(FFenetre->VisionneuseHtml()->GetVisible());
+      // The explanation page is made only when it first shows.
+      EXPECT_TRUE(FFenetre->VisionneuseHtml() == nullptr || !FFenetre->VisionneuseHtml()->GetVisible());
     } else {
       EXPECT_TRUE(FFenetre->VisionneuseHtml()->GetVisible());
       EXPECT_NE(FFenetre->VisionneuseHtml()->GetHTMLString().find(u"pas disponible"), String::npos);
@@ -396,7 +397,8 @@ TEST_F(FormePrincipaleAS, TuileBandeauOngletsVerrouEtMessages) {
   FRelais.Arreter();
   ASSERT_TRUE(Actualiser([&] {
     return !FServeur->EstConnecte() && Bandeau()->LabelEtat->GetCaption() == u"Relais éteint" &&
-           !FFenetre->ControleOnglets()->GetEnabled() && FFenetre->VisionneuseHtml()->GetVisible();
+           !FFenetre->ControleOnglets()->GetEnabled() && FFenetre->VisionneuseHtml() != nullptr &&
+           FFenetre->VisionneuseHtml()->GetVisible();
   }));
   EXPECT_EQ(FFenetre->FrameAffichage(), nullptr);
   EXPECT_EQ(FFenetre->VisionneuseHtml()->GetHTMLString(), FServeur->GetMessageInaccessible());
@@ -661,7 +663,7 @@ TEST_F(FormePrincipaleAS, PageDExplicationLiensEtBulles) {
   FRelais.Arreter();
   ASSERT_TRUE(Actualiser([&] {
     return !FServeur->EstConnecte() && !FFenetre->ControleOnglets()->GetEnabled() &&
-           FFenetre->VisionneuseHtml()->GetVisible();
+           FFenetre->VisionneuseHtml() != nullptr && FFenetre->VisionneuseHtml()->GetVisible();
   }));
   TKVHTMLViewer* V = FFenetre->VisionneuseHtml();
   THtmlContent* LLien = Noeud(V, [](THtmlContent* n) { return n->GetURL() == u"RELAIS-1"; });
