@@ -2,7 +2,10 @@
 // - cold start: from the spawn of a fresh process to the first paint of the
 //   console's main window (the real application object, every service
 //   registered, the start-up checks run), against a process that only makes a
-//   QApplication and paints one empty window (manual time, per start);
+//   QApplication and paints one empty window of the size the console's window
+//   had (manual time, per start); the counters give what each start cost the
+//   operating system's accounting of the child: "cpu_ms" its user and system
+//   CPU time, "rss_mo" its peak resident memory (MB), averaged over the starts;
 // - idle CPU: the console running with 50 servers in its remote-server list
 //   (each on a loopback port where nothing listens, so each is a server the
 //   console tries to reach again), after a warm-up, against a plain
@@ -67,12 +70,18 @@ class TApresPremierePeinture : public QObject {
   std::function<void()> FAction;
 };
 
-// Tells the parent, through the descriptor of ORVIK_BANC_TUBE, that the window painted.
-void SignalerPeinture() {
+// What a child tells its parent once its window painted: the window's size.
+struct TPeinture {
+  int32_t Largeur = 0;
+  int32_t Hauteur = 0;
+};
+
+// Tells the parent, through the descriptor of ORVIK_BANC_TUBE, that AFenetre painted.
+void SignalerPeinture(const QWidget* AFenetre) {
   const char* t = std::getenv("ORVIK_BANC_TUBE");
   if (t == nullptr) return;
-  const char c = 'p';
-  [[maybe_unused]] const ssize_t n = write(std::atoi(t), &c, 1);
+  const TPeinture p{AFenetre->width(), AFenetre->height()};
+  [[maybe_unused]] const ssize_t n = write(std::atoi(t), &p, sizeof p);
 }
 
 // One run of the console; AScenario once its main window shows (the loop then runs until it ends).
@@ -97,19 +106,26 @@ int EnfantConsole() {
     TRef<IGestionIcu> LIcu = NouveauRef<TGestionIcu>(true);
     return TRef<IInterface>(LIcu.Get());
   });
-  TApresPremierePeinture LFiltre([] {
-    SignalerPeinture();
+  const QWidget* LFenetre = nullptr;
+  TApresPremierePeinture LFiltre([&LFenetre] {
+    SignalerPeinture(LFenetre);
     std::_Exit(0);  // only the start is measured
   });
-  return ExecuterConsole([&](TFormePrincipaleAdminServeur* F) { F->installEventFilter(&LFiltre); });
+  return ExecuterConsole([&](TFormePrincipaleAdminServeur* F) {
+    LFenetre = F;
+    F->installEventFilter(&LFiltre);
+  });
 }
 
+// argv: --enfant-qt WIDTH HEIGHT (800 x 600 without them).
 int EnfantQt(int argc, char** argv) {
+  const int LLargeur = argc > 3 ? std::atoi(argv[2]) : 800;
+  const int LHauteur = argc > 3 ? std::atoi(argv[3]) : 600;
   QApplication LApplication(argc, argv);
   QWidget LFenetre;
-  LFenetre.resize(800, 600);
-  TApresPremierePeinture LFiltre([] {
-    SignalerPeinture();
+  LFenetre.resize(LLargeur, LHauteur);
+  TApresPremierePeinture LFiltre([&LFenetre] {
+    SignalerPeinture(&LFenetre);
     std::_Exit(0);
   });
   LFenetre.installEventFilter(&LFiltre);
@@ -133,10 +149,20 @@ const std::string& Racine() {
   return LRacine.Chemin;
 }
 
-// Starts this program with AMode; the time from the spawn to its paint signal.
-double DemarrerEnfant(const char* AMode) {
+// One start of a child: the time from the spawn to its paint signal (negative when it did not paint), its
+// window's size, and what the operating system accounted to it.
+struct TDemarrage {
+  double Ms = -1;
+  TPeinture Fenetre;
+  double CpuMs = 0;
+  double RssMo = 0;
+};
+
+// Starts this program with AMode (and AArguments).
+TDemarrage DemarrerEnfant(const char* AMode, const std::vector<std::string>& AArguments = {}) {
+  TDemarrage r;
   int LTube[2];
-  if (pipe(LTube) != 0) return -1;
+  if (pipe(LTube) != 0) return r;
   const std::string LValeurTube = "ORVIK_BANC_TUBE=" + std::to_string(LTube[1]);
   std::vector<std::string> LEnv = {LValeurTube, "QT_QPA_PLATFORM=offscreen", "ORVIK_RACINE_DOSSIERS=" + Racine()};
   for (char** e = environ; *e != nullptr; ++e)
@@ -148,34 +174,55 @@ double DemarrerEnfant(const char* AMode) {
   for (std::string& s : LEnv) LEnvP.push_back(s.data());
   LEnvP.push_back(nullptr);
   std::string LChemin = std::filesystem::read_symlink("/proc/self/exe").string();
-  std::string LArgument = AMode;
-  char* LArgv[] = {LChemin.data(), LArgument.data(), nullptr};
+  std::vector<std::string> LArguments = {LChemin, AMode};
+  LArguments.insert(LArguments.end(), AArguments.begin(), AArguments.end());
+  std::vector<char*> LArgv;
+  LArgv.reserve(LArguments.size() + 1);
+  for (std::string& a : LArguments) LArgv.push_back(a.data());
+  LArgv.push_back(nullptr);
   const auto LDebut = THorloge::now();
   pid_t LPid = -1;
-  const int LErreur = posix_spawn(&LPid, LChemin.c_str(), nullptr, nullptr, LArgv, LEnvP.data());
+  const int LErreur = posix_spawn(&LPid, LChemin.c_str(), nullptr, nullptr, LArgv.data(), LEnvP.data());
   close(LTube[1]);
-  double LMs = -1;
-  char c = 0;
-  if (LErreur == 0 && read(LTube[0], &c, 1) == 1)
-    LMs = std::chrono::duration<double, std::milli>(THorloge::now() - LDebut).count();
+  if (LErreur == 0 && read(LTube[0], &r.Fenetre, sizeof r.Fenetre) == sizeof r.Fenetre)
+    r.Ms = std::chrono::duration<double, std::milli>(THorloge::now() - LDebut).count();
   close(LTube[0]);
-  if (LErreur == 0) waitpid(LPid, nullptr, 0);
-  return LMs;
+  rusage u{};
+  if (LErreur == 0 && wait4(LPid, nullptr, 0, &u) == LPid) {
+    r.CpuMs = (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
+    r.RssMo = u.ru_maxrss / 1024.0;  // kilobytes
+  }
+  return r;
 }
 
-void DemarrageAFroid(benchmark::State& AEtat, const char* AMode) {
-  DemarrerEnfant(AMode);  // the first start writes the console's folders
+// The size of the console's main window at its start (one start of its own, made once).
+const TPeinture& TailleConsole() {
+  static const TPeinture LTaille = DemarrerEnfant("--enfant-console").Fenetre;
+  return LTaille;
+}
+
+void DemarrageAFroid(benchmark::State& AEtat, const char* AMode, const std::vector<std::string>& AArguments) {
+  DemarrerEnfant(AMode, AArguments);  // the first start writes the console's folders
+  double LCpu = 0, LRss = 0;
   for (auto _ : AEtat) {
-    const double LMs = DemarrerEnfant(AMode);
-    if (LMs < 0) {
+    const TDemarrage d = DemarrerEnfant(AMode, AArguments);
+    if (d.Ms < 0) {
       AEtat.SkipWithError("the process did not paint");
       return;
     }
-    AEtat.SetIterationTime(LMs / 1000.0);
+    AEtat.SetIterationTime(d.Ms / 1000.0);
+    LCpu += d.CpuMs;
+    LRss += d.RssMo;
   }
+  AEtat.counters["cpu_ms"] = benchmark::Counter(LCpu, benchmark::Counter::kAvgIterations);
+  AEtat.counters["rss_mo"] = benchmark::Counter(LRss, benchmark::Counter::kAvgIterations);
 }
-void BM_DemarrageAFroid_Console(benchmark::State& AEtat) { DemarrageAFroid(AEtat, "--enfant-console"); }
-void BM_DemarrageAFroid_QtSeul(benchmark::State& AEtat) { DemarrageAFroid(AEtat, "--enfant-qt"); }
+void BM_DemarrageAFroid_Console(benchmark::State& AEtat) { DemarrageAFroid(AEtat, "--enfant-console", {}); }
+void BM_DemarrageAFroid_QtSeul(benchmark::State& AEtat) {
+  const TPeinture& t = TailleConsole();
+  AEtat.SetLabel(std::to_string(t.Largeur) + "x" + std::to_string(t.Hauteur));
+  DemarrageAFroid(AEtat, "--enfant-qt", {std::to_string(t.Largeur), std::to_string(t.Hauteur)});
+}
 BENCHMARK(BM_DemarrageAFroid_Console)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_DemarrageAFroid_QtSeul)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
