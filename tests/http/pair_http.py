@@ -42,9 +42,10 @@ HOSTILES = {
     "statut-sans-code": lambda h: h.wfile.write(b"HTTP/1.1 abc OK\r\nContent-Length: 0\r\n\r\n"),
     "statut-cr": lambda h: h.wfile.write(b"HTTP/1.1 200 OK\rX-Injecte: 1\r\nContent-Length: 2\r\n\r\nok"),
     "entete-cr": lambda h: h.wfile.write(b"HTTP/1.1 200 OK\r\nX-A: 1\rX-Injecte: 1\r\nContent-Length: 2\r\n\r\nok"),
-    # A redirection to itself.
+    # A redirection to itself; said to close, as it does, so that the client never follows it on the connection
+    # being closed (which would end in a connection error instead, depending on timing).
     "redirection-boucle": lambda h: h.wfile.write(b"HTTP/1.1 302 Found\r\nLocation: /hostile/redirection-boucle\r\n"
-                                                  b"Content-Length: 0\r\n\r\n"),
+                                                  b"Connection: close\r\nContent-Length: 0\r\n\r\n"),
     # 1,000 bytes announced, 10 sent, then the close.
     "fermeture-corps": lambda h: h.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n0123456789"),
     # A length announced far over any cap.
