@@ -11,7 +11,7 @@
 //   each iteration), from the cursor's move to the painted page;
 // - one scroll step of one row by the panel's scroll bar, without painting,
 //   in the middle of the list (after a sort, as a screen has it);
-// - the first type-ahead key after a sort (the sort column's cells read anew),
+// - the first type-ahead key after a sort (the sort column analysed anew),
 //   a key matching a row in the middle of the order;
 // - the memory the list holds after both sorts and a type-ahead search: the
 //   allocator's bytes in use, reported as the "time" of its runs (1 ns per
@@ -166,11 +166,11 @@ struct TNotre {
     FListe->AscenseurV()->Defiler(ABas ? scLineDown : scLineUp, p);
     return FListe->Grille()->GetTopRow();
   }
-  // The first key of a type-ahead, the sort column's cells read anew.
+  // The first key of a type-ahead, the sort column analysed anew.
   int32_t PremiereTouche() {
     TOrvikListe* G = FListe->Grille();
     G->FinRecherche();
-    G->OublierCellulesTri();
+    G->OublierAnalyseTri();
     G->ViderSelection();
     G->MoveCurrent(0, G->GetFixedRows());
     char16_t k = u'm';

@@ -2,11 +2,20 @@
 
 TCelluleTri TCelluleTri::Depuis(const TypeInfosCell& AInfos) {
   TCelluleTri c;
-  c.Genre = AInfos.GetDrawCell();
-  c.Valeur = AInfos.GetValue();
-  c.Texte = AInfos.ToString();
-  c.Suffixe = AInfos.GetSuffix();
+  c.Affecter(AInfos, true);
   return c;
+}
+
+void TCelluleTri::Affecter(const TypeInfosCell& AInfos, bool AAvecTexte) {
+  Genre = AInfos.GetDrawCell();
+  Valeur = AInfos.GetValue();
+  Suffixe.assign(AInfos.GetSuffix());
+  if (!AAvecTexte)
+    Texte.clear();
+  else if (Genre == dwTexte || Genre == dwMail || Genre == dwLink)
+    Texte.assign(AInfos.GetTexte());  // what ToString gives them, without its copies
+  else
+    Texte = AInfos.ToString();
 }
 
 std::vector<TCelluleTri> TCelluleTri::Depuis(const std::vector<TypeInfosCell>& AInfos) {

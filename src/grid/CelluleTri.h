@@ -1,11 +1,11 @@
-// What the type-ahead keeps of one cell of the sort column: its kind, its
-// value, its display text and its unit's text, and nothing of how it is drawn,
-// so that a list of a million rows keeps a small record per row (a cell
-// description is some six hundred bytes).
+// What the type-ahead reads of one cell of the sort column: its kind, its
+// value, its display text and its unit's text, and nothing of how it is drawn
+// (a cell description is some six hundred bytes). The scan reads the rows one
+// at a time into one record, reused from row to row.
 //
-//   std::vector<TCelluleTri> LCache;
-//   LCache.push_back(TCelluleTri::Depuis(LInfos));     // LInfos: the painter's description
-//   if (LCache[r].GetDrawCell() == dwNombre && LCache[r].GetValue() > 3) ...
+//   TCelluleTri c = TCelluleTri::Depuis(LInfos);       // LInfos: the painter's description
+//   c.Affecter(LAutre, false);                         // the next row, its text left out
+//   if (c.GetDrawCell() == dwNombre && c.GetValue() > 3) ...
 #pragma once
 
 #include <vector>
@@ -19,6 +19,8 @@ struct TCelluleTri {
   String Suffixe;  // the unit of a value with a unit
 
   static TCelluleTri Depuis(const TypeInfosCell& AInfos);
+  // The same in place (its strings' room reused); the display text only when AAvecTexte (empty otherwise).
+  void Affecter(const TypeInfosCell& AInfos, bool AAvecTexte);
   static std::vector<TCelluleTri> Depuis(const std::vector<TypeInfosCell>& AInfos);
 
   TypeDrawCell GetDrawCell() const noexcept { return Genre; }

@@ -7,7 +7,6 @@
 
 #include "base/Format.h"
 #include "base/TexteHtml.h"
-#include "base/TexteLocale.h"
 #include "grid_qt/CanevasExport.h"
 #include "grid_qt/OrvikListe.h"
 #include "html/CouleursCss.h"
@@ -233,44 +232,7 @@ bool TOrvikListe::CopierListe(const TSurAccederHintEvent& AHint) {
 }
 
 // ---------------------------------------------------------------------------
-// Type-ahead analysis and hints
-
-void TOrvikListe::AnalyserColonneTri(int32_t ACol) {
-  if (ACol < 0 || ACol >= FColCount) return;
-  TDrawInfoListe D;
-  CalcDrawInfoXY(D, 65535, 65535);
-  FCellulesTri.clear();
-  FCellulesTri.reserve(size_t(FRowCount));
-  std::array<int32_t, 16> LComptes{};
-  bool LPremier = true;
-  const auto LFin = SurSortie([&] {
-    if (!LPremier) FListe->SurRestaurerPointeurs();
-    EndExportCSV();
-  });
-  BeginExportCSV(meInfosCell);
-  for (int32_t r = 0; r < FRowCount; ++r) {
-    PositionnerPointeurs(ACol, r, LPremier);
-    const TRect R = CellRect(ACol, r, true);
-    DebuterCelluleExport(R);
-    TypeInfosCell LInfos;
-    if (r >= FFixedRows) {
-      DrawCell(D, ACol, r, R, TListRQTDrawState(), LInfos);
-      // A cell its painters did not type is typed from its text, as the user would type it.
-      if (LInfos.GetDrawCell() == dwDefault)
-        LInfos = InfosCellDepuisTexte(SupprimerDiacritiques(MinusculesLocale(TexteExport())), FormatSettings());
-    }
-    const TypeDrawCell k = LInfos.GetDrawCell();
-    if (k != dwDefault && !(k == dwTexte && LInfos.GetTexte().empty())) ++LComptes[size_t(k)];
-    FCellulesTri.push_back(TCelluleTri::Depuis(LInfos));
-  }
-  FTypeCelluleTri = dwDefault;
-  int32_t LMax = 0;
-  for (size_t k = 0; k < LComptes.size(); ++k)
-    if (LComptes[k] > LMax) {
-      LMax = LComptes[k];
-      FTypeCelluleTri = static_cast<TypeDrawCell>(k);
-    }
-}
+// Hints
 
 String TOrvikListe::HintCellule(int32_t ACol, int32_t ARow) {
   int32_t LLargeur = 0;

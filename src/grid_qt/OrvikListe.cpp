@@ -229,7 +229,7 @@ void TOrvikListe::ChangeSize(int32_t ANewColCount, int32_t ANewRowCount, bool AG
   });
   FColCount = ANewColCount;
   FRowCount = ANewRowCount;
-  FCellulesTri.clear();
+  OublierAnalyseTri();
   if (FFixedCols > FColCount) FFixedCols = FColCount;
   if (LLignesChangent) RowCountChanging();
   if (FFixedRows > FRowCount) FFixedRows = FRowCount;

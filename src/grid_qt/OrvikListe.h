@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -377,8 +378,14 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe, public 
   const String& TexteRecherche() const noexcept { return FTexteRecherche; }
   int32_t EtatRecherche() const noexcept { return FEtatRecherche; }
   const TMatchParse& DerniereCorrespondance() const noexcept { return FDerniereCorrespondance; }
-  // The type-ahead's scan of cached cells (grid rows APremiere to ADerniere) for the typed text
-  // (already lowered and without diacritics): the best candidate, row -1 when none.
+  // The type-ahead's scan of the sort column (rows APremiere to ADerniere, in the order the scan
+  // reads them) for the typed text (already lowered and without diacritics): the best candidate,
+  // row -1 when none. ALire gives a row's record (its text only when AAvecTexte; the reference
+  // stays valid until the next call); the scan stops at the first row that settles the search.
+  using TLectureCelluleTri = std::function<const TCelluleTri&(int32_t ARow, bool AAvecTexte)>;
+  static TMatchParse ChercherCorrespondance(const TLectureCelluleTri& ALire, TypeDrawCell AType, int32_t APremiere,
+                                            int32_t ADerniere, const String& ATexte, int32_t ARowCount);
+  // The same over records at hand (index: the row).
   static TMatchParse ChercherCorrespondance(const std::vector<TCelluleTri>& ACellules, TypeDrawCell AType,
                                             int32_t APremiere, int32_t ADerniere, const String& ATexte,
                                             int32_t ARowCount);
@@ -658,6 +665,12 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe, public 
   // --- Painting (PeintureListe.cpp)
   void Paint() override;
   void PeindreGrille();
+  // One row painted again at the next paint in a picture otherwise up to date (a check toggled):
+  // its band alone is painted, then shown. Nothing when the row is not shown or a full paint is due.
+  void InvaliderLigne(int32_t ARow);
+  // Rows waiting for their band's paint; paints of such bands since creation.
+  const std::vector<int32_t>& LignesAPeindre() const noexcept { return FLignesSales; }
+  int32_t NombrePeinturesLignes() const noexcept { return FNombrePeinturesLignes; }
   // The picture again, with the type-ahead frame, without the hover drawings.
   void PresenterImage();
   void RafraichirSurcouches();
@@ -718,12 +731,17 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe, public 
   // The optimal width's share of the panel's fixed bottom rows (ALargeur grows to fit them);
   // AUtile receives the width the columns may use.
   void MesurerLignesFixesBas(int32_t ACol, int32_t& ALargeur, int32_t& AUtile);
-  // The type-ahead's typed description of every row of a column (empty for fixed rows) and
-  // the kind most of them have (dwDefault when none).
+  // The kind most rows of a column have (dwDefault when none), which the type-ahead searches by:
+  // read from every data row of a list of up to CEchantillonAnalyseTri of them, else from that
+  // many rows spread evenly over it, so that the first key after a sort costs what its scan reads.
+  // Kept until the next sort or size change.
+  static constexpr int32_t CEchantillonAnalyseTri = 64;
   void AnalyserColonneTri(int32_t ACol);
-  const std::vector<TCelluleTri>& CellulesTri() const noexcept { return FCellulesTri; }
-  // Forgets those descriptions: the next type-ahead reads the rows in their new order.
-  void OublierCellulesTri() noexcept { FCellulesTri.clear(); }
+  // The type-ahead's typed record of one cell (empty for fixed rows), read from the column's cell
+  // description, or from its drawn text for a cell its painters do not describe.
+  TCelluleTri CelluleTri(int32_t ACol, int32_t ARow);
+  // Forgets the analysed kind: the next type-ahead analyses the sort column again.
+  void OublierAnalyseTri() noexcept { FColonneAnalyseeTri = -1; }
   TypeDrawCell GetTypeCelluleTri() const noexcept { return FTypeCelluleTri; }
   // The text of a cell's hint as its painters draw it (HTML when a painter handed HTML).
   String HintCellule(int32_t ACol, int32_t ARow);
@@ -852,7 +870,6 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe, public 
   int32_t FEtatRecherche = 0, FPremiereLigneRecherche = 0, FDerniereLigneRecherche = 0;
   bool FRechercheExacte = true;
   TMatchParse FDerniereCorrespondance{apPire, 0, -1, 0, 0, false, dwDefault};
-  bool FCacheTriInverse = false;
   uint32_t FLignePivot = 0;
   uint8_t FEtatSouris = 0;
   bool FSelectionClicDroit = false;
@@ -898,6 +915,14 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe, public 
   TRect FZoneSurcouches;
   bool FImageSale = true;
   bool FPresentationEnCours = false;
+  std::vector<int32_t> FLignesSales;  // rows whose band is painted at the next paint (InvaliderLigne)
+  int32_t FLigneSeule = -1;           // while a band is painted: the only row the cells' pass draws
+  int32_t FNombrePeinturesLignes = 0;
+  // A row's band in the picture (its cells and the line below them), empty when it is not shown.
+  TRect BandeLigne(int32_t ARow);
+  void PeindreLignesSales();
+  // The picture (ALigne < 0), or only the band of row ALigne, the rest left as it is.
+  void PeindreImage(int32_t ALigne);
   int32_t FNombrePeintures = 0, FNombrePresentations = 0;
   uint8_t FDrapeauxSurvol = 0;
   TRect FRectSurvol;
@@ -919,7 +944,9 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe, public 
   void MouvementArborescent(TListCoord& T, bool ADroite);
   // Export.
   std::unique_ptr<TCanvasExportCSV> FCapture;
-  std::vector<TCelluleTri> FCellulesTri;
+  // The type-ahead's reading of cells, one row at a time (SelectionListe.cpp).
+  class TLectureColonneTri;
+  int32_t FColonneAnalyseeTri = -1;  // the column FTypeCelluleTri was analysed for (-1: none)
   TypeDrawCell FTypeCelluleTri = dwDefault;
   // Diagnostics.
   class TDebug;

@@ -5,6 +5,7 @@
 // presentation of the picture with the type-ahead frame over it.
 #include <QPainter>
 #include <algorithm>
+#include <utility>
 
 #include "base/Chaine.h"
 #include "base/OptionsLibrairies.h"
@@ -24,11 +25,13 @@ void TOrvikListe::EffacerFond(TCanvas&) {}
 void TOrvikListe::Paint() {
   ++FNombrePresentations;
   if (FPresentationEnCours) {
+    PeindreLignesSales();
     PresenterImage();
     return;
   }
   ++FNombrePeintures;
   FImageSale = false;
+  FLignesSales.clear();
   // A new paint ends the hover state (its timer included).
   FSurcouchesDessinees = false;
   FSurcouches.clear();
@@ -74,8 +77,52 @@ void TOrvikListe::PreparerMotsRecherche() {
   }
 }
 
-void TOrvikListe::PeindreGrille() {
+void TOrvikListe::InvaliderLigne(int32_t ARow) {
+  if (FImageSale) return;  // the whole picture is painted again anyway
+  const TRect B = BandeLigne(ARow);
+  if (B.IsEmpty()) return;
+  if (std::find(FLignesSales.begin(), FLignesSales.end(), ARow) == FLignesSales.end()) FLignesSales.push_back(ARow);
+  DemanderPresentation(B);
+}
+
+TRect TOrvikListe::BandeLigne(int32_t ARow) {
+  if (ARow < 0 || ARow >= FRowCount || FColCount == 0 || GetRowHeights(ARow) <= 0) return TRect();
+  const TRect R = CellRect(GetLeftCol(), ARow, true);
+  if (R.Bottom <= R.Top) return TRect();
+  TDrawInfoListe D;
+  CalcDrawInfo(D);
+  return TRect(0, R.Top, std::max(GetWidth(), FBitmap->GetWidth()), R.Bottom + D.VertLineWidth);
+}
+
+void TOrvikListe::PeindreLignesSales() {
+  if (FLignesSales.empty() || FImageSale) return;
+  const std::vector<int32_t> LLignes = std::exchange(FLignesSales, {});
+  try {
+    if (DeclencherEtapeDessin(0)) return;
+    for (const int32_t r : LLignes) PeindreImage(r);
+    ++FNombrePeinturesLignes;
+    DeclencherEtapeDessin(2);
+  } catch (const Exception& E) {
+    if (EstGraveNePasIgnorer(E)) throw;
+    TracerErreurPeinture(E.Message());
+  } catch (const std::exception& E) {
+    TracerErreurPeinture(Utf8VersChaine(E.what()));
+  }
+}
+
+void TOrvikListe::PeindreGrille() { PeindreImage(-1); }
+
+void TOrvikListe::PeindreImage(int32_t ALigne) {
   if (FDessinSuspendu) return;
+  // A band is painted over the picture of the last full paint, in its clip: the picture must have
+  // the same size, pixel ratio and colours, else the whole picture is painted again.
+  const bool LBande = ALigne >= 0;
+  const TRect LZone = LBande ? BandeLigne(ALigne) : TRect();
+  if (LBande && LZone.IsEmpty()) return;
+  if (LBande && FSombreApplique != (EstModeSombre() ? 1 : 0)) {
+    Invalidate();
+    return;
+  }
   if (FEnPeinture) ++FReentreePeinture;
   FEnPeinture = true;
   const auto LFin = SurSortie([this] {
@@ -84,11 +131,21 @@ void TOrvikListe::PeindreGrille() {
   });
   FCouleurSelection = CouleurFondSelection();
   PreparerMotsRecherche();
-  MasquerControlesDessin();
-  if (OptionsLibrairies().debug) SupprimerControlesDeClasse<THtmlDebugButton>();
   FCanvasPersonnalise = nullptr;
-  FDocumentsHtml.clear();
-  FHintsDessin.clear();
+  if (LBande) {
+    // The band's primitives and hints are those its cells draw again.
+    for (const TRef<TDrawControl>& c : FControlesDessin)
+      if (CibleControle(c.Get()) == 0 && LZone.Contains(c->GetPosition())) c->SetVisible(false);
+    std::erase_if(FHintsDessin, [&](const TypeDrawHint& h) {
+      return h.FRect.Right > LZone.Left && h.FRect.Left < LZone.Right && h.FRect.Bottom > LZone.Top &&
+             h.FRect.Top < LZone.Bottom;
+    });
+  } else {
+    MasquerControlesDessin();
+    if (OptionsLibrairies().debug) SupprimerControlesDeClasse<THtmlDebugButton>();
+    FDocumentsHtml.clear();
+    FHintsDessin.clear();
+  }
   // The first paint (the owner is complete) and a change of theme apply the colour set again.
   if (const int8_t LSombre = EstModeSombre() ? 1 : 0; FSombreApplique != LSombre) {
     FSombreApplique = LSombre;
@@ -105,11 +162,23 @@ void TOrvikListe::PeindreGrille() {
   const int32_t W = GetLargeurUtile(D);
   // The picture has the screen's pixels: drawn in client coordinates, it is shown pixel for pixel.
   const double LRatio = FRatioImage > 0 ? FRatioImage : devicePixelRatioF();
-  if (FBitmap->GetRatioPixels() != LRatio) FBitmap->SetRatioPixels(LRatio);
   const int32_t LLargeur = std::clamp(std::max(GetWidth(), W), 0, 65535);
   const int32_t LHauteur = std::clamp(GetHeight(), 0, 65535);
+  if (LBande &&
+      (FBitmap->GetRatioPixels() != LRatio || FBitmap->GetWidth() != LLargeur || FBitmap->GetHeight() != LHauteur)) {
+    Invalidate();
+    return;
+  }
+  if (FBitmap->GetRatioPixels() != LRatio) FBitmap->SetRatioPixels(LRatio);
   if (FBitmap->GetWidth() != LLargeur || FBitmap->GetHeight() != LHauteur) FBitmap->SetSize(LLargeur, LHauteur);
   TCanvas& C = FBitmap->Canvas();
+  const int32_t LNiveau = LBande ? C.SaveDC() : 0;
+  if (LBande) C.IntersectClipRect(LZone);
+  FLigneSeule = ALigne;
+  const auto LFinBande = SurSortie([&] {
+    FLigneSeule = -1;
+    if (LBande) C.RestoreDC(LNiveau);
+  });
   C.Font().Assign(Font());
   C.Brush().SetStyle(bsSolid);
   C.Brush().SetColor(FCouleurFond);
@@ -266,6 +335,12 @@ void TOrvikListe::DrawCells(const TDrawInfoListe& D, int32_t ACol, int32_t ARow,
     }
     FPhaseAlternance = FPhaseAlternance == 2 ? 3 : 2;
     FBitAlternance = FPhaseAlternance == 2 ? TRQTDrawState::gdAlternate1 : TRQTDrawState::gdAlternate2;
+    if (FLigneSeule >= 0 && r != FLigneSeule) {
+      // A band's paint walks the rows above it as the full paint does, and draws its row alone.
+      y += h + D.VertLineWidth;
+      ++r;
+      continue;
+    }
     int32_t c = ACol;
     int32_t x = AStartX;
     while (x < AStopX && c < FColCount) {

@@ -3,15 +3,18 @@
 // whose value in the first sort column matches them.
 #include <QKeyEvent>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "base/DateFormat.h"
 #include "base/DatesCiviles.h"
 #include "base/FormatSettings.h"
 #include "base/OptionsLibrairies.h"
+#include "base/SortieDePortee.h"
 #include "base/TexteLocale.h"
 #include "controls/EditionBase.h"
 #include "controls/RoutinesFiches.h"
+#include "grid_qt/CanevasExport.h"
 #include "grid_qt/CurseurTri.h"
 #include "grid_qt/OrvikListe.h"
 
@@ -62,11 +65,29 @@ TMatchParse Candidat(TypeMethodeParseur AMethode, uint8_t APoids, int32_t ARow, 
   return {AMethode, APoids, ARow, ADistance, AProfondeur, AAvant, AType};
 }
 
+// A cell's text folded as far as a comparison with ALongueur typed characters reads it: plain
+// ASCII lowered at once (a cell most often starts with it), else the whole text folded. A capital I
+// lowers by the locale (dotless in Turkish) and a character may take the diacritic of the one after
+// it: a cell with either within the compared characters and the next one goes the long way.
+StringView PlierPourComparer(const String& ACellule, size_t ALongueur, String& ATampon) {
+  const size_t n = std::min(ACellule.size(), ALongueur + 1);
+  ATampon.clear();
+  for (size_t i = 0; i < n; ++i) {
+    const char16_t c = ACellule[i];
+    if (c >= 0x80 || c == u'I') {
+      ATampon = Plier(ACellule);
+      return ATampon;
+    }
+    if (i < ALongueur) ATampon.push_back(c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c);
+  }
+  return ATampon;
+}
+
 // The text comparison of the scan: true on a prefix match.
 bool ComparerTextes(TCandidats& ACandidats, const String& ACellule, const String& ATape, int32_t ARow,
-                    TypeDrawCell AType, bool AApproche) {
+                    TypeDrawCell AType, bool AApproche, String& ATampon) {
   if (ACellule.empty() || ATape.empty()) return false;
-  const String LCellule = Plier(ACellule);
+  const StringView LCellule = PlierPourComparer(ACellule, ATape.size(), ATampon);
   if (LCellule.starts_with(ATape)) {
     ACandidats.Ajouter(Candidat(apStartsWith, 4, ARow, 0, 0, false, AType));
     return true;
@@ -82,14 +103,14 @@ bool ComparerTextes(TCandidats& ACandidats, const String& ACellule, const String
 }
 
 // The typed date of a date column: missing month or year from the reference date.
-double DateTapee(const String& ATexte, const TypeInfosCell& ATape, const std::vector<TCelluleTri>& ACellules,
+double DateTapee(const String& ATexte, const TypeInfosCell& ATape, const TOrvikListe::TLectureCelluleTri& ALire,
                  int32_t APremiere, int32_t ADerniere) {
   uint16_t LAnnee = 0, LMois = 0, LJour = 0;
   if (!DecomposerDateSaisie(ATexte, LAnnee, LMois, LJour)) return ATape.GetValue();
   TDateTime LReference = 0;
   for (int32_t r = APremiere; r <= ADerniere && LReference <= 0; ++r)
-    if (ACellules[size_t(r)].GetDrawCell() == dwDate && ACellules[size_t(r)].GetValue() > 0)
-      LReference = ACellules[size_t(r)].GetValue();
+    if (const TCelluleTri& c = ALire(r, false); c.GetDrawCell() == dwDate && c.GetValue() > 0)
+      LReference = c.GetValue();
   if (LReference <= 0) LReference = Aujourdhui();
   const TypeDateCivile LRef = DecoderDate(LReference);
   TDateTime LDate = 0;
@@ -533,6 +554,98 @@ void TOrvikListe::KeyPress(char16_t& Key, TShiftState Shift) {
   Invalidate();
 }
 
+// One pass over a column's cells, a row at a time and in any order, nothing kept but the last
+// row's record: from the column's description of the cell when it gives one (nothing drawn), else
+// from the cell drawn on the capture canvas (a total line, a cell its painters draw themselves,
+// typed from its text as the user would type it). The owner's record pointers follow the rows
+// read and are restored at the end.
+class TOrvikListe::TLectureColonneTri {
+ public:
+  TLectureColonneTri(TOrvikListe& AGrille, int32_t ACol) : G(AGrille), FCol(ACol) { G.BeginExportCSV(meInfosCell); }
+  ~TLectureColonneTri() {
+    if (!FPremier) G.FListe->SurRestaurerPointeurs();
+    G.EndExportCSV();
+  }
+  TLectureColonneTri(const TLectureColonneTri&) = delete;
+  TLectureColonneTri& operator=(const TLectureColonneTri&) = delete;
+
+  // The row's record, its text only when AAvecTexte; valid until the next call.
+  const TCelluleTri& Lire(int32_t ARow, bool AAvecTexte) {
+    if (ARow < G.FFixedRows) {
+      FCellule.Affecter(TypeInfosCell(), false);
+      return FCellule;
+    }
+    G.PositionnerPointeurs(FCol, ARow, FPremier);
+    if (!Decrite(ARow)) Dessiner(ARow);
+    FCellule.Affecter(FInfos, AAvecTexte);
+    return FCellule;
+  }
+
+ private:
+  TOrvikListe& G;
+  int32_t FCol;
+  bool FPremier = true, FGeometrie = false;
+  TDrawInfoListe FDessin;
+  TypeInfoCumul FCumul;
+  TypeInfosCell FInfos;
+  TCelluleTri FCellule;
+
+  // A data row (no total line) whose column describes the cell: what the painting would have read.
+  bool Decrite(int32_t ARow) {
+    uint32_t LNumero = 0;
+    TAbstractInfoColonne* LColonne = G.FColonnesAffichees.Items(FCol);
+    if (LColonne == nullptr || !G.ArticleDeLigne(ARow, LNumero)) return false;
+    FCumul = TypeInfoCumul();
+    FCumul.NumeroArticle = LNumero;
+    if (G.FInterfaceur->GetInfosCumul(LNumero, FCumul)) return false;
+    FInfos = TypeInfosCell();
+    TListRQTDrawState LEtat;
+    G.FLectureInfosCellule = true;
+    const auto LFin = SurSortie([this] { G.FLectureInfosCellule = false; });
+    return LColonne->GetInfosCell(LNumero, LEtat, FInfos) && FInfos.GetDrawCell() != dwDefault;
+  }
+
+  void Dessiner(int32_t ARow) {
+    if (!FGeometrie) {
+      G.CalcDrawInfoXY(FDessin, 65535, 65535);
+      FGeometrie = true;
+    }
+    const TRect R = G.CellRect(FCol, ARow, true);
+    G.DebuterCelluleExport(R);
+    FInfos = TypeInfosCell();
+    G.DrawCell(FDessin, FCol, ARow, R, TListRQTDrawState(), FInfos);
+    if (FInfos.GetDrawCell() == dwDefault) FInfos = InfosCellDepuisTexte(Plier(G.TexteExport()), FormatSettings());
+  }
+};
+
+TCelluleTri TOrvikListe::CelluleTri(int32_t ACol, int32_t ARow) {
+  if (ACol < 0 || ACol >= FColCount || ARow < 0 || ARow >= FRowCount) return TCelluleTri();
+  TLectureColonneTri LLecture(*this, ACol);
+  return LLecture.Lire(ARow, true);
+}
+
+void TOrvikListe::AnalyserColonneTri(int32_t ACol) {
+  FColonneAnalyseeTri = ACol;
+  FTypeCelluleTri = dwDefault;
+  if (ACol < 0 || ACol >= FColCount) return;
+  const int32_t n = FRowCount - FFixedRows;
+  const int32_t LLues = std::min(n, CEchantillonAnalyseTri);
+  std::array<int32_t, 16> LComptes{};
+  TLectureColonneTri LLecture(*this, ACol);
+  for (int32_t i = 0; i < LLues; ++i) {
+    const int32_t r = FFixedRows + static_cast<int32_t>(int64_t(i) * n / LLues);
+    const TCelluleTri& c = LLecture.Lire(r, true);
+    const TypeDrawCell k = c.GetDrawCell();
+    if (k != dwDefault && !(k == dwTexte && c.ToString().empty())) ++LComptes[size_t(k)];
+  }
+  int32_t LMax = 0;
+  for (size_t k = 0; k < LComptes.size(); ++k)
+    if (LComptes[k] > LMax) {
+      LMax = LComptes[k];
+      FTypeCelluleTri = static_cast<TypeDrawCell>(k);
+    }
+}
+
 // The grid's own search: the grid row found, -1 for none, -2 when the column cannot be searched.
 int32_t TOrvikListe::RechercherTexte(int32_t ADepart) {
   TCurseurTri* LCurseur = FListe->NombreTris() > 0 ? FListe->CurseurTri(1) : nullptr;
@@ -557,43 +670,51 @@ int32_t TOrvikListe::RechercherTexte(int32_t ADepart) {
     }
   }
   const int32_t LCol = std::max(0, GetRangColonneParNom(LNom) - 1);
-  if (FCellulesTri.empty()) {
-    AnalyserColonneTri(LCol);
-    FCacheTriInverse = FInterfaceur && static_cast<int8_t>(FInterfaceur->GetSensTris() & 0xFF) == -1;
-    if (FCacheTriInverse) {
-      std::reverse(FCellulesTri.begin(), FCellulesTri.end());
-      std::rotate(FCellulesTri.begin(), FCellulesTri.end() - std::min<ptrdiff_t>(FFixedRows, ssize(FCellulesTri)),
-                  FCellulesTri.end());
-    }
-  }
+  if (FColonneAnalyseeTri != LCol) AnalyserColonneTri(LCol);
   if (FTypeCelluleTri == dwDefault || FTypeCelluleTri == dwImage || FTypeCelluleTri == dwTessFont ||
       FTypeCelluleTri == dwCoche)
     return -2;
-  FDerniereLigneRecherche = std::min(FDerniereLigneRecherche, static_cast<int32_t>(FCellulesTri.size()) - 1);
+  // A descending sort is scanned from the bottom up: the values come in ascending order, as the
+  // scan's stops (the first value not below the typed one) want them.
+  const bool LInverse = FInterfaceur && static_cast<int8_t>(FInterfaceur->GetSensTris() & 0xFF) == -1;
+  const auto LRang = [&](int32_t r) { return LInverse && r >= FFixedRows ? FRowCount + FFixedRows - r - 1 : r; };
+  FDerniereLigneRecherche = std::min(FDerniereLigneRecherche, FRowCount - 1);
   FEtatRecherche = 1;
   String LTape = Plier(FTexteRecherche);
   if (LTape.size() > CLongueurMaxRecherche) LTape.resize(CLongueurMaxRecherche);
-  FDerniereCorrespondance = ChercherCorrespondance(FCellulesTri, FTypeCelluleTri, FPremiereLigneRecherche,
-                                                   FDerniereLigneRecherche, LTape, FRowCount);
-  int32_t r = FDerniereCorrespondance.Index;
-  if (r >= 0 && FCacheTriInverse) r = FRowCount + FFixedRows - r - 1;
-  return r;
+  TLectureColonneTri LLecture(*this, LCol);
+  FDerniereCorrespondance = ChercherCorrespondance(
+      [&](int32_t r, bool AAvecTexte) -> const TCelluleTri& { return LLecture.Lire(LRang(r), AAvecTexte); },
+      FTypeCelluleTri, LRang(LInverse ? FDerniereLigneRecherche : FPremiereLigneRecherche),
+      LRang(LInverse ? FPremiereLigneRecherche : FDerniereLigneRecherche), LTape, FRowCount);
+  return FDerniereCorrespondance.Index >= 0 ? LRang(FDerniereCorrespondance.Index) : FDerniereCorrespondance.Index;
 }
 
 TMatchParse TOrvikListe::ChercherCorrespondance(const std::vector<TCelluleTri>& ACellules, TypeDrawCell AType,
                                                 int32_t APremiere, int32_t ADerniere, const String& ATexte,
                                                 int32_t ARowCount) {
+  return ChercherCorrespondance([&](int32_t r, bool) -> const TCelluleTri& { return ACellules[size_t(r)]; }, AType,
+                                APremiere, std::min(ADerniere, static_cast<int32_t>(ACellules.size()) - 1), ATexte,
+                                ARowCount);
+}
+
+TMatchParse TOrvikListe::ChercherCorrespondance(const TLectureCelluleTri& ALire, TypeDrawCell AType, int32_t APremiere,
+                                                int32_t ADerniere, const String& ATexte, int32_t ARowCount) {
   TMatchParse B{apPire, 0, -1, 2.0 * ARowCount, 0, true, dwDefault};
-  ADerniere = std::min(ADerniere, static_cast<int32_t>(ACellules.size()) - 1);
   if (APremiere < 0 || APremiere > ADerniere || ATexte.empty()) return {apPire, 0, -1, 0, 0, false, dwDefault};
   const TypeInfosCell Q = InfosCellDepuisTexte(ATexte, FormatSettings());
   const TypeDrawCell LTypeQ = Q.GetDrawCell();
   const bool QNumerique = EstNumerique(LTypeQ);
-  const double LDate = AType == dwDate ? DateTapee(ATexte, Q, ACellules, APremiere, ADerniere) : 0;
+  const double LDate = AType == dwDate ? DateTapee(ATexte, Q, ALire, APremiere, ADerniere) : 0;
+  // The first pass reads the texts only for a column searched by its text.
+  const bool LParTexte =
+      !(AType == dwNombre || AType == dwTime || AType == dwDuree || AType == dwDate || AType == dwValTexte);
+  String LTampon;
   TCandidats LCandidats;
   int32_t F = -1;
+  TypeDrawCell LGenreF = dwDefault;
   for (int32_t r = APremiere; r <= ADerniere; ++r) {
-    const TCelluleTri& c = ACellules[size_t(r)];
+    const TCelluleTri& c = ALire(r, LParTexte);
     const TypeDrawCell k = c.GetDrawCell();
     bool LArret = false;
     if (AType == dwNombre || AType == dwTime || AType == dwDuree) {
@@ -607,6 +728,7 @@ TMatchParse TOrvikListe::ChercherCorrespondance(const std::vector<TCelluleTri>& 
           LArret = true;
         } else {
           F = r;
+          LGenreF = k;
         }
       }
     } else if (AType == dwDate) {
@@ -623,7 +745,7 @@ TMatchParse TOrvikListe::ChercherCorrespondance(const std::vector<TCelluleTri>& 
           LCandidats.Ajouter(Candidat(apValeur, 4, r, 0, 0, false, k));
           LArret = true;
         } else {
-          LArret = ComparerTextes(LCandidats, c.GetSuffix(), Plier(Q.GetSuffix()), r, k, true);
+          LArret = ComparerTextes(LCandidats, c.GetSuffix(), Plier(Q.GetSuffix()), r, k, true, LTampon);
         }
       } else if (QNumerique && c.GetValue() > Q.GetValue()) {
         if (LCandidats.Vide())
@@ -631,20 +753,23 @@ TMatchParse TOrvikListe::ChercherCorrespondance(const std::vector<TCelluleTri>& 
         LArret = true;
       } else if (QNumerique) {
         F = r;
+        LGenreF = k;
       }
     } else {
-      LArret = ComparerTextes(LCandidats, c.ToString(), ATexte, r, k, true);
+      LArret = ComparerTextes(LCandidats, c.ToString(), ATexte, r, k, true, LTampon);
     }
     if (LArret) break;
-    if (k == LTypeQ) F = r;
+    if (k == LTypeQ) {
+      F = r;
+      LGenreF = k;
+    }
   }
   if (!LCandidats.AvecPoids(4))
     for (int32_t r = APremiere; r <= ADerniere; ++r) {
-      const TCelluleTri& c = ACellules[size_t(r)];
-      if (ComparerTextes(LCandidats, c.ToString(), ATexte, r, c.GetDrawCell(), false)) break;
+      const TCelluleTri& c = ALire(r, true);
+      if (ComparerTextes(LCandidats, c.ToString(), ATexte, r, c.GetDrawCell(), false, LTampon)) break;
     }
-  if (LCandidats.Vide() && F >= 0)
-    LCandidats.Ajouter(Candidat(apPire, 1, F, ARowCount, 0, false, ACellules[size_t(F)].GetDrawCell()));
+  if (LCandidats.Vide() && F >= 0) LCandidats.Ajouter(Candidat(apPire, 1, F, ARowCount, 0, false, LGenreF));
   for (const TMatchParse& E : LCandidats.Liste()) {
     const bool LRemplacer = B.Distance > E.Distance || (B.Profondeur > 0 && B.Profondeur < E.Profondeur) ||
                             (B.Distance == E.Distance && !B.Avant && !E.Avant) ||

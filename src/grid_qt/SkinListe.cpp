@@ -819,8 +819,8 @@ void TKVCustomSkinListe::RevaliderCurseursTri() {
 void TKVCustomSkinListe::SetCurseurTri(TCurseurTri* ACurseur, int32_t ANumeroColonne, int32_t ASens) {
   ACurseur->Affecter(ANumeroColonne, static_cast<uint8_t>(ASens < 0 ? -1 : 1));
   if (FNombreTris <= 0) return;
-  // The type-ahead's descriptions of the sort column are in the old order.
-  FGrille->OublierCellulesTri();
+  // The type-ahead analyses the new sort column.
+  FGrille->OublierAnalyseTri();
   // The rows' heights follow their articles through the new order (hidden rows stay hidden).
   const TRef<IInterfaceurListe>& I = FGrille->GetInterfaceur();
   // By article number (-1: none noted); rows all of the default height have nothing to carry.

@@ -215,6 +215,7 @@ void TListeSelec::DessinerCocheLigne(int32_t ALigne, const TRect& ARect) {
     R.Top = std::min(R.Top, FGrille->BoxRect(0, 0, 0, 0, false).Top);
   }
   const TypeEtatCoche S = GetEtatCoche(ALigne);
+  if (LTitre) FCocheTitreDessinee = S;
   TypeOptionsAffichageCellule o = TypeOptionsAffichageCellule::Create(FGrille, ALigne, false);
   if (!LTitre && !ColonnesDefinies().empty()) c->GetOptionsCellule(*this, ColonnesDefinies().front(), ALigne, o);
   FGrille->DrawStdCoche(R, csPasDeCoche, false);

@@ -1140,6 +1140,14 @@ bool TListeSelec::EditeurActif() { return TSingletonGestionSaisies::EstEnSaisie(
 
 void TListeSelec::RepeindreLigne(int32_t) { Repeindre(); }
 
+void TListeSelec::RepeindreLignesCochees(const std::vector<int32_t>& ALignes) {
+  ++FNombreRepeints;
+  // The header's rows when its check changed (titles that follow the checks: the content's Rafraichir).
+  if (!FCocheTitreDessinee || *FCocheTitreDessinee != GetEtatCoche(-1))
+    for (int32_t r = 0; r < FGrille->GetFixedRows(); ++r) FGrille->InvaliderLigne(r);
+  for (int32_t l : ALignes) FGrille->InvaliderLigne(LigneVersLigneGrille(l));
+}
+
 TRect TListeSelec::RectangleCellule(int32_t AColonne, int32_t ALigne) {
   const int32_t c = ColonneContenuVersColonneGrille(AColonne);
   return c < 0 ? TRect() : FGrille->CellRect(c, LigneVersLigneGrille(ALigne), false);

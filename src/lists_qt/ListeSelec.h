@@ -29,6 +29,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -374,6 +375,7 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
   bool EditeurActif() override;
   bool FenetreVisible() override { return GetShowing(); }
   void RepeindreLigne(int32_t ALigne) override;
+  void RepeindreLignesCochees(const std::vector<int32_t>& ALignes) override;
   TRect RectangleCellule(int32_t AColonne, int32_t ALigne) override;
   void RendreCelluleVisible(int32_t AColonne, int32_t ALigne) override;
   void SelectionnerLigne(int32_t ALigne) override;
@@ -402,6 +404,9 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
   int32_t FLignesVisiblesMin = CNombreMinLignesVisiblesSelec;
   int32_t FContrainteLargeurMin = 0;
   int64_t FNombreRepeints = 0;
+  // The header's check as last drawn (none yet: nullopt), so that a click repaints the header only
+  // when its state changed.
+  std::optional<TypeEtatCoche> FCocheTitreDessinee;
   TLibelles FLibelles;
   std::map<String, TDrawControl*> FZonesClic;
   // Lazy controls: those whose creation is posted, then the queue of the created ones.

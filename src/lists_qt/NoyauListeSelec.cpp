@@ -450,9 +450,24 @@ void TNoyauListeSelec::SurCocheModifiee(int32_t, bool ACochee) {
   if (SurChangementCoches(ACochee, true))
     Actualiser(true);
   else
-    Repeindre();
+    RepeindreCochesModifiees();
   if (AvecColonneCheck()) AfficherNombreCoches(FCoches.Count());
   MajBoutons();
+}
+
+void TNoyauListeSelec::RepeindreCochesModifiees() {
+  // A line's check shows on its row and in the header's, unless the content's initial states follow
+  // other lines' (a total line following its children's): then every row may have changed.
+  std::vector<int32_t> LLignes = std::move(FCochesModifiees.Lignes);
+  const bool LToutes = FCochesModifiees.Toutes || FContenu == nullptr || !FContenu->EtatsInitiauxFixes();
+  FCochesModifiees = TCochesModifiees{{}, false};
+  if (LToutes) {
+    Repeindre();
+    return;
+  }
+  std::sort(LLignes.begin(), LLignes.end());
+  LLignes.erase(std::unique(LLignes.begin(), LLignes.end()), LLignes.end());
+  RepeindreLignesCochees(LLignes);
 }
 
 bool TNoyauListeSelec::PeutValider() {

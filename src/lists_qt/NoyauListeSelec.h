@@ -86,7 +86,10 @@ class TNoyauListeSelec : public IListeSelec {
   void MemoriserEtatsInitiaux();
   // The content changed its lines' order or initial states outside a reload
   // (a sort): the kept counts of checked lines are made again when next asked.
-  void InvaliderComptesCoches() noexcept { FComptes.AJour = false; }
+  void InvaliderComptesCoches() noexcept {
+    FComptes.AJour = false;
+    FCochesModifiees.Toutes = true;
+  }
 
   // --- IListeSelec
   std::vector<int32_t> GetLignesCochees() override;
@@ -308,6 +311,8 @@ class TNoyauListeSelec : public IListeSelec {
   virtual bool EditeurActif() { return false; }
   virtual bool FenetreVisible() { return false; }
   virtual void RepeindreLigne(int32_t /*ALigne*/) { Repeindre(); }
+  // The rows of these lines and the header (its check) painted again, for checks toggled.
+  virtual void RepeindreLignesCochees(const std::vector<int32_t>& /*ALignes*/) { Repeindre(); }
   virtual TRect RectangleCellule(int32_t /*AColonne*/, int32_t /*ALigne*/) { return TRect(); }
   virtual void RendreCelluleVisible(int32_t /*AColonne*/, int32_t /*ALigne*/) {}
   // The panel's selection: the row of a line alone, or none.
@@ -426,8 +431,26 @@ class TNoyauListeSelec : public IListeSelec {
   void RetirerDecoche(int32_t ALigne) {
     SuivreComptes(ALigne, [&] { FDecoches.Remove(ALigne); });
   }
+  // The lines whose check changed since the last repaint after a click (SurCocheModifiee), so
+  // that it paints their rows alone; Toutes: too many of them, or the sets changed wholesale.
+  struct TCochesModifiees {
+    static constexpr size_t CMaximum = 64;
+    std::vector<int32_t> Lignes;
+    bool Toutes = true;
+  };
+  TCochesModifiees FCochesModifiees;
+  void NoterCocheModifiee(int32_t ALigne) {
+    if (FCochesModifiees.Toutes) return;
+    if (FCochesModifiees.Lignes.size() >= TCochesModifiees::CMaximum)
+      FCochesModifiees.Toutes = true;
+    else
+      FCochesModifiees.Lignes.push_back(ALigne);
+  }
+  // The rows of the lines noted since the last time, or all rows; the note starts again.
+  void RepeindreCochesModifiees();
   template <class F>
   void SuivreComptes(int32_t ALigne, F AChangement) {
+    NoterCocheModifiee(ALigne);
     if (!FComptes.AJour || ALigne < 0 || ALigne >= FNombreLignes) {
       AChangement();
       return;

@@ -16,8 +16,13 @@ TEST(CelluleTri, GardeCeQueLaRechercheLit) {
       {"nombre", TypeInfosCell::CreateNombre(12.5, 1)},
       {"valeur et unité", TypeInfosCell::CreateValTexte(3, u"kg", u"3 kg", 0)},
       {"vide", TypeInfosCell()},
+      {"adresse", TypeInfosCell::CreateMail(u"a@exemple.test")},
+      {"lien", TypeInfosCell::CreateLink(u"https://exemple.test")},
+      {"date", TypeInfosCell::CreateDate(45000, {})},
   };
   std::vector<TypeInfosCell> LInfos;
+  // One record reused from cell to cell, as the type-ahead's scan reads the rows.
+  TCelluleTri LReutilise;
   for (const TCas& c : LCas) {
     SCOPED_TRACE(c.Nom);
     const TCelluleTri t = TCelluleTri::Depuis(c.Infos);
@@ -25,6 +30,13 @@ TEST(CelluleTri, GardeCeQueLaRechercheLit) {
     EXPECT_DOUBLE_EQ(t.GetValue(), c.Infos.GetValue());
     EXPECT_EQ(t.ToString(), c.Infos.ToString());
     EXPECT_EQ(t.GetSuffix(), c.Infos.GetSuffix());
+    LReutilise.Affecter(c.Infos, false);
+    EXPECT_EQ(LReutilise.GetDrawCell(), c.Infos.GetDrawCell());
+    EXPECT_DOUBLE_EQ(LReutilise.GetValue(), c.Infos.GetValue());
+    EXPECT_EQ(LReutilise.GetSuffix(), c.Infos.GetSuffix());
+    EXPECT_TRUE(LReutilise.ToString().empty()) << "the text left out";
+    LReutilise.Affecter(c.Infos, true);
+    EXPECT_EQ(LReutilise.ToString(), c.Infos.ToString());
     LInfos.push_back(c.Infos);
   }
   const std::vector<TCelluleTri> LTous = TCelluleTri::Depuis(LInfos);

@@ -586,17 +586,17 @@ TEST_F(GrillePeinte, AnalyseDeColonneEtHints) {
   Lier({u"Étude", u"12,5", u"7"});
   FGrille->AnalyserColonneTri(0);
   EXPECT_EQ(FGrille->GetTypeCelluleTri(), dwNombre);
-  ASSERT_EQ(FGrille->CellulesTri().size(), 4u) << "one per grid row, the title's empty";
-  EXPECT_EQ(FGrille->CellulesTri()[0].GetDrawCell(), dwDefault);
+  EXPECT_EQ(FGrille->CelluleTri(0, 0).GetDrawCell(), dwDefault) << "the title's record is empty";
+  EXPECT_EQ(FGrille->CelluleTri(0, 1).GetDrawCell(), dwTexte);
   // One number, one text, one empty text: the tie goes to the kind that comes first.
   FGrille->AnalyserColonneTri(1);
   EXPECT_EQ(FGrille->GetTypeCelluleTri(), dwTexte);
   // Cells drawn without description are typed from their text, lower-cased without diacritics.
   FGrille->AnalyserColonneTri(2);
   EXPECT_EQ(FGrille->GetTypeCelluleTri(), dwNombre);
-  EXPECT_EQ(FGrille->CellulesTri()[1].GetDrawCell(), dwTexte);
-  EXPECT_EQ(FGrille->CellulesTri()[1].ToString(), u"etude");
-  EXPECT_DOUBLE_EQ(FGrille->CellulesTri()[2].GetValue(), 12.5);
+  EXPECT_EQ(FGrille->CelluleTri(2, 1).GetDrawCell(), dwTexte);
+  EXPECT_EQ(FGrille->CelluleTri(2, 1).ToString(), u"etude");
+  EXPECT_DOUBLE_EQ(FGrille->CelluleTri(2, 2).GetValue(), 12.5);
   // Hints: the text as drawn, or the HTML a painter handed.
   EXPECT_EQ(FGrille->HintCellule(2, 1), u"Étude");
   EXPECT_TRUE(EstTexteHtml(FGrille->HintCellule(3, 1)));

@@ -46,7 +46,11 @@ class GrilleSelection : public ::testing::Test {
  protected:
   void SetUp() override {
     FGrille = CreerGrilleEssai(FEnv, FPanneau, 400, 120);
-    FGrille->AjouterColonne(std::make_unique<TColonneLigneEssai>(u"Nom", FTable.Get(), CelluleNom));
+    FGrille->AjouterColonne(
+        std::make_unique<TColonneLigneEssai>(u"Nom", FTable.Get(), [this](const TypeLigneGrille& l) {
+          ++FLecturesNom;
+          return CelluleNom(l);
+        }));
     FGrille->AjouterColonne(std::make_unique<TColonneLigneEssai>(
         u"Valeur", FTable.Get(), [](const TypeLigneGrille& l) { return TypeInfosCell::CreateNombre(l.Valeur, 0); }));
     FGrille->SetFixedCols(0);
@@ -78,6 +82,7 @@ class GrilleSelection : public ::testing::Test {
   TOrvikListe* FGrille = nullptr;
   TPossede<TTableSens> FTable = NouveauPossede<TTableSens>();
   TCurseurTri FCurseur;
+  int FLecturesNom = 0;  // the name column's cells described
 };
 
 const std::vector<std::pair<const char16_t*, int32_t>> CLignes = {{u"alpha", 10}, {u"bravo", 20}, {u"charlie", 30},
@@ -288,6 +293,57 @@ TEST_F(GrilleSelection, RechercheAuClavierAscendanteEtDescendante) {
     TaperGrille(FGrille, u"35");
     EXPECT_EQ(Nom(), u"delta");
     FGrille->FinRecherche();
+  }
+}
+
+// A long list sorted by value in both directions, whose names (a capital letter, É for the fifth,
+// then the value) follow the values: a key finds the row of the lowest value whose name begins with
+// it, reading the rows the scan goes through and a sample to know the column's kind, not every row.
+TEST_F(GrilleSelection, RechercheDansUneLongueListeTrieeDansLesDeuxSens) {
+  constexpr int32_t n = 6000;
+  const auto Lettre = [](int32_t v) { return (v - 1) * 26 / n; };
+  std::vector<String> LNoms;
+  for (int32_t v = 1; v <= n; ++v)
+    LNoms.push_back(String(1, Lettre(v) == 4 ? u'\u00C9' : static_cast<char16_t>(u'A' + Lettre(v))) +
+                    Utf8VersChaine(std::to_string(10000 + v)));
+  std::vector<std::pair<const char16_t*, int32_t>> LLignes;
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t v = 1 + static_cast<int32_t>((int64_t(i) * 2654435761) % n);  // every value once, shuffled
+    LLignes.emplace_back(LNoms[size_t(v - 1)].c_str(), v);
+  }
+  struct TCas {
+    const char16_t* Tape;
+    int32_t Lettre;  // the letter of the expected name: its lowest value
+  };
+  // c: plain ASCII; é and e: the accented capital; i: the capital I the locale lowers.
+  const std::vector<TCas> LCas = {{u"c", 2}, {u"e", 4}, {u"\u00E9", 4}, {u"i", 8}, {u"z", 25}};
+  for (const bool LDescendant : {false, true}) {
+    SCOPED_TRACE(LDescendant ? "descendant" : "ascendant");
+    if (LDescendant) {
+      TearDown();
+      FTable = NouveauPossede<TTableSens>();
+      SetUp();
+    }
+    Remplir(LLignes, LDescendant);
+    Trier(1);
+    for (const TCas& c : LCas) {
+      SCOPED_TRACE(ChaineVersUtf8(c.Tape));
+      int32_t LAttendue = 1;
+      while (Lettre(LAttendue) != c.Lettre) ++LAttendue;
+      FGrille->FinRecherche();
+      FGrille->OublierAnalyseTri();  // as a sort does
+      FLecturesNom = 0;
+      TaperGrille(FGrille, c.Tape);
+      uint32_t a = 0;
+      ASSERT_TRUE(FGrille->ArticleDeLigne(FGrille->GetCurrent().Y, a));
+      EXPECT_EQ(FTable->Contenu(a)->Valeur, LAttendue);
+      // The scan reads up to the match from its end of the list: the rows before it in value order.
+      const int32_t LParcourues = LAttendue;
+      EXPECT_LE(FLecturesNom, TOrvikListe::CEchantillonAnalyseTri + LParcourues + 1);
+      if (c.Lettre < 13) {
+        EXPECT_LT(FLecturesNom, n / 2) << "not every row";
+      }
+    }
   }
 }
 

@@ -632,6 +632,50 @@ class ListeSelecPeinte : public ListeSelecFenetre {
   TRef<IGestionCacheImages> FCache;
 };
 
+// A click on a check paints again the line's row alone, with the header's when its check changed,
+// over the picture of the last paint, which is then the picture a full paint gives; the first click
+// after a load, and every click while the content's initial states follow other lines, paint it all.
+TEST_F(ListeSelecPeinte, ClicSurUneCocheRepeintSaLigneEtLEnTete) {
+  TListeSelec& l = Liste();
+  l.DefinirLignesTitre({1.0});
+  l.SetBounds(0, 0, 300, 200);
+  ASSERT_TRUE(l.SetContenu(FContenu.Get(), olsColonneCoche));
+  l.show();
+  TOrvikListe& g = *l.Grille();
+  QApplication::processEvents();
+  ASSERT_EQ(g.GetFixedRows(), 1);
+  Cliquer(0, 2);  // line 1
+  EXPECT_TRUE(g.LignesAPeindre().empty()) << "the first click after the load";
+  QApplication::processEvents();
+  struct TCas {
+    int32_t Ligne;
+    std::vector<int32_t> Rangs;  // the grid rows painted again
+  };
+  // The header stays mixed until line 3 checks them all, and again when it is unchecked.
+  const std::vector<TCas> LCas = {{4, {5}}, {0, {1}}, {2, {3}}, {3, {0, 4}}, {3, {0, 4}}};
+  for (const TCas& c : LCas) {
+    SCOPED_TRACE(c.Ligne);
+    const int32_t LPeintures = g.NombrePeintures(), LBandes = g.NombrePeinturesLignes();
+    Cliquer(0, c.Ligne + 1);
+    std::vector<int32_t> LRangs = g.LignesAPeindre();
+    EXPECT_EQ(LRangs, c.Rangs);
+    QApplication::processEvents();
+    EXPECT_EQ(g.NombrePeintures(), LPeintures) << "no full paint";
+    EXPECT_EQ(g.NombrePeinturesLignes(), LBandes + 1);
+    const QImage LApresBande = g.Image().Image().copy();
+    g.PeindreGrille();
+    EXPECT_TRUE(g.Image().Image() == LApresBande) << "the picture a full paint gives";
+  }
+  EXPECT_EQ(l.GetLignesCochees(), (std::vector<int32_t>{0, 1, 2, 4}));
+  FContenu->InitiauxFixes = false;
+  const int32_t LPeintures = g.NombrePeintures();
+  Cliquer(0, 4);
+  EXPECT_TRUE(g.LignesAPeindre().empty());
+  QApplication::processEvents();
+  EXPECT_GT(g.NombrePeintures(), LPeintures);
+  EXPECT_EQ(l.GetLignesCochees(), (std::vector<int32_t>{0, 1, 2, 3, 4}));
+}
+
 // The pencil, trash, arrow and export buttons the options ask for are the panel's tool buttons; the
 // selection enables them, and the trash deletes it through the content.
 TEST_F(ListeSelecPeinte, BoutonsDeLaListe) {

@@ -32,6 +32,7 @@ class TContenuEssai : public TContenuSelec {
   std::vector<std::string> Journal;
   std::vector<int32_t> RetourCochees, RetourDecochees;
   bool AvecRetour = false;
+  bool InitiauxFixes = true;  // EtatsInitiauxFixes
 
   bool Valider(TNoyauListeSelec&, const std::vector<int32_t>&, const std::vector<int32_t>&) override {
     Journal.push_back("valider");
@@ -75,6 +76,7 @@ class TContenuEssai : public TContenuSelec {
     t = size_t(l) < Textes.size() ? Textes[size_t(l)] : String();
   }
   void SurLigneTrouvee(TNoyauListeSelec&, int32_t l) override { Journal.push_back("trouvee " + std::to_string(l)); }
+  bool EtatsInitiauxFixes() override { return InitiauxFixes; }
 };
 
 class TConteneurEssai : public IContainerListeSelec {
