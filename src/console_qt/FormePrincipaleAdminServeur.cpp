@@ -677,7 +677,7 @@ void TFormePrincipaleAdminServeur::MettreAJourTitre() {
 void TFormePrincipaleAdminServeur::RafraichirEtatEntite(TEntiteAdministrable* AEntite) {
   if (AEntite != FEntiteActive || AEntite == nullptr) return;
   FControleOnglets->SetEnabled(AEntite->EstAccessible());
-  FBtnVerrou->SetVisible(AEntite->GetVerrouillage() != nullptr);
+  FBtnVerrou->SetVisible(AEntite->AvecVerrou());
   AfficherImageVerrouillage(!FBtnVerrou->GetVisible());
   // The console's lock is the active server's: a server that was locked before it became the active one
   // announces no change, so the lock button follows here too.
@@ -965,7 +965,8 @@ void TFormePrincipaleAdminServeur::AppliquerVerrouillage(bool AVerrou) {
   AfficherImageVerrouillage(!FBtnVerrou->GetVisible());
   if (AVerrou) {
     LibererFrameAffichage();
-    MasquerPageExplication();
+    // An entity out of reach keeps its explanation page.
+    if (FEntiteActive == nullptr || FEntiteActive->AvecVerrou()) MasquerPageExplication();
   } else {
     if (FControleOnglets->GetCollection() != nullptr)
       FControleOnglets->SetCollection(FControleOnglets->GetCollection());

@@ -15,6 +15,9 @@
 //
 // The console lock covers the screen area with the lock picture and frees the
 // screen; unlocking (the lock button runs the entity's login) shows it again.
+// Only an entity with a lock (AvecVerrou: reachable or connected, with a lock
+// service) has the button and the picture: one out of reach keeps its
+// explanation page, locked or not.
 // Minimising hides the window behind a tray icon where the desktop has a tray
 // (QSystemTrayIcon); elsewhere the window minimises as usual (traced).
 //

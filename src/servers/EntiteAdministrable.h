@@ -103,6 +103,10 @@ class TEntiteAdministrable : public TObjetInterfacable, public TCibleRefFaible {
   // Logs in and unlocks; true once unlocked.
   virtual bool Deverrouiller() = 0;
   virtual bool EstDisponible() { return EstAccessible(); }
+  // The entity has a lock the console shows (its button, and its picture over the screens while the
+  // console is locked): reachable, or connected (a server locked tells its state only once logged in).
+  // One out of reach shows why instead, whatever its lock state.
+  virtual bool AvecVerrou() { return FVerrouillage && (EstAccessible() || EstConnecte()); }
 
   // Registers AObjet as the extension of class TClasse, owned by the entity:
   // the entity keeps its reference and lets it go at its end. When AAbonner and

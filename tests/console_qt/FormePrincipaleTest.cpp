@@ -176,9 +176,15 @@ class FormePrincipaleAS : public ConsoleEssai {
     TRef<TPersistanceParametresApplicatif> p = TPersistanceParametresApplicatif::CreateFichierVersion(
         Utf8VersChaine(FRacine + "/console.xcfg"), nullptr, u"2024.0.1.2");
     FVerrou = NouveauRef<TVerrouillageAdminAS>(FGestionServeurs.Get(), p.Get());
-    FServeur = NouveauPossedePartage<TRelaisFenetre>(PointDAttacheLocal(FRelais.PortTcp()).Get(), String(),
-                                                     FVerrou.Get(), FGestion.Get(), FConsole.Get(), nullptr, nullptr,
-                                                     FAttente.Get(), nullptr);
+    CreerServeur(FRelais.PortTcp());
+  }
+  // The relay's entity, at that loopback port, the one server of the manager.
+  void CreerServeur(uint16_t APort) {
+    FGestionServeurs->Serveurs.clear();
+    FServeur.Reset();
+    FServeur =
+        NouveauPossedePartage<TRelaisFenetre>(PointDAttacheLocal(APort).Get(), String(), FVerrou.Get(), FGestion.Get(),
+                                              FConsole.Get(), nullptr, nullptr, FAttente.Get(), nullptr);
     FServeur->SetNomDescriptif(u"Relais d'essai"_s, u"Salle serveurs"_s);
     FGestionServeurs->Serveurs = {FServeur.Get()};
   }
@@ -197,7 +203,8 @@ class FormePrincipaleAS : public ConsoleEssai {
     TClasseFinalisable::FinaliserTout(cfFinalisationPrecoce);
   }
 
-  void OuvrirFenetre() {
+  // AConnecte: waits until the relay is connected.
+  void OuvrirFenetre(bool AConnecte = true) {
     TFormePrincipaleAdminServeur::TypeServices s;
     s.Attente = FAttente;
     s.GestionTraitementDiffere = FGestion;
@@ -222,6 +229,7 @@ class FormePrincipaleAS : public ConsoleEssai {
     FFenetre->Initialiser(p);
     FFenetre->Show();
     FGestionServeurs->Activer(nullptr, FServeur.Get());
+    if (!AConnecte) return;
     ASSERT_TRUE(Attendre([&] { return FServeur->EstConnecte(); })) << ChaineVersUtf8(FServeur->GetDerniereErreur());
   }
   TFrameBandeauRelais* Bandeau() { return dynamic_cast<TFrameBandeauRelais*>(FFenetre->FrameBandeau()); }
@@ -748,6 +756,52 @@ TEST_F(FormePrincipaleAS, PageDExplicationLiensEtBulles) {
   V->OnHint(V, {LLien}, LAutre);
   EXPECT_EQ(LAutre, u"inchangée") << "other nodes give no hint";
 }
+
+// A relay out of reach shows its explanation page, never the lock picture, when the console is locked
+// (its delay, or the padlock): never reached (its port closed from the start), or gone after a connection
+// (which was locked and showed the picture then). The state read again while locked keeps the page.
+class PageDExplicationVerrouille : public FormePrincipaleAS, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PageDExplicationVerrouille, AuLieuDeLImageDuVerrou) {
+  const bool LJamaisJoint = GetParam();
+  if (LJamaisJoint) {
+    // The relay gone before the entity is made: its port is closed from the start.
+    const uint16_t LPort = FRelais.PortTcp();
+    FRelais.Arreter();
+    CreerServeur(LPort);
+  }
+  FServeur->SetCle(FListeDistante->Entree.Identifiant);
+  OuvrirFenetre(!LJamaisJoint);
+  if (!LJamaisJoint) {
+    ASSERT_TRUE(Actualiser([&] { return FFenetre->ImageVerrouillage()->GetVisible(); })) << "locked while reached";
+    EXPECT_TRUE(FFenetre->BtnVerrou()->GetVisible());
+    FRelais.Arreter();
+  }
+  const auto PageMontree = [&] {
+    return !FServeur->EstConnecte() && !FFenetre->ControleOnglets()->GetEnabled() && !FFenetre->AffichageEnCours() &&
+           FFenetre->VisionneuseHtml() != nullptr && FFenetre->VisionneuseHtml()->GetVisible() &&
+           !FFenetre->ImageVerrouillage()->GetVisible() &&
+           FFenetre->VisionneuseHtml()->GetHTMLString() == FServeur->GetMessageInaccessible();
+  };
+  ASSERT_TRUE(Actualiser(PageMontree));
+  // Locked now: the page stays, without the padlock, whose login could not reach the relay.
+  FVerrou->ChangerVerrouillage(true);
+  int n = 0;
+  ASSERT_TRUE(Actualiser([&] { return ++n > 5; }));
+  EXPECT_TRUE(FServeur->EstVerrouille());
+  EXPECT_TRUE(FVerrou->EstVerrouille());
+  ASSERT_TRUE(PageMontree()) << "picture " << FFenetre->ImageVerrouillage()->GetVisible();
+  EXPECT_FALSE(FFenetre->BtnVerrou()->GetVisible());
+  EXPECT_NE(FFenetre->VisionneuseHtml()->GetHTMLString().find(u"Voir la dernière erreur"), String::npos);
+  EXPECT_NE(Noeud(FFenetre->VisionneuseHtml(), [](THtmlContent* n) { return n->GetURL() == u"RELAIS-1"; }), nullptr)
+      << "the link to the connection parameters";
+  // The tab strip's collection shown again (what a display does on the idle refresh): still the page.
+  FFenetre->RafraichirEtatEntite(FServeur.Get());
+  EXPECT_TRUE(PageMontree());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, PageDExplicationVerrouille, ::testing::Bool(),
+                         [](const auto& AInfo) { return AInfo.param ? "JamaisJoint" : "PerduVerrouille"; });
 
 // The relay's wait windows are real ones on the console: made, shown and
 // updated by the relay (title, text, infinite gauge), and gone with the
