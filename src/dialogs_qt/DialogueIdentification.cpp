@@ -15,12 +15,6 @@
 #include "drawing/CouleursControles.h"
 
 namespace {
-// An in-place input still open elsewhere ends before a button's click is handled.
-void SortirSaisieAvantClic(TKVButton* ABouton) {
-  QObject::connect(ABouton->BoutonQt(), &QPushButton::pressed,
-                   [] { TSingletonGestionSaisies::SortirSiEnSaisie(false); });
-}
-
 void DonnerFocusSiPossible(TCustomEdit* AEdition) {
   if (AEdition->GetVisible() && AEdition->GetEnabled()) AEdition->SetFocus();
 }
@@ -77,7 +71,7 @@ TDlgVerificationMDP::TDlgVerificationMDP(TComponent* AOwner) : TKVSkinForm(AOwne
       EditMotDePasse->SetFocus();
     } else if (AKey == VK_ESCAPE) {
       AKey = 0;
-      SetModalResult(mrCancel);
+      BtnCancelClick();
     }
   };
   EditMotDePasse->OnKeyDown = [this](TComponent*, uint16_t& AKey, TShiftState) {
@@ -86,13 +80,13 @@ TDlgVerificationMDP::TDlgVerificationMDP(TComponent* AOwner) : TKVSkinForm(AOwne
       BtnOKClick();
     } else if (AKey == VK_ESCAPE) {
       AKey = 0;
-      SetModalResult(mrCancel);
+      BtnCancelClick();
     }
   };
   BtnOK->OnClick = [this](TComponent*) { BtnOKClick(); };
-  BtnCancel->OnClick = [this](TComponent*) { SetModalResult(mrCancel); };
-  SortirSaisieAvantClic(BtnOK);
-  SortirSaisieAvantClic(BtnCancel);
+  BtnCancel->OnClick = [this](TComponent*) { BtnCancelClick(); };
+  for (TKVButton* b : {BtnOK, BtnCancel})
+    QObject::connect(b->BoutonQt(), &QPushButton::pressed, [] { SurMouseDown(); });
   AjusterHauteur();
 }
 
@@ -153,6 +147,10 @@ void TDlgVerificationMDP::BtnOKClick() {
   SetModalResult(mrOk);
   InterdireSaisie();
 }
+
+void TDlgVerificationMDP::BtnCancelClick() { SetModalResult(mrCancel); }
+
+void TDlgVerificationMDP::SurMouseDown() { TSingletonGestionSaisies::SortirSiEnSaisie(false); }
 
 bool TDlgVerificationMDP::SaisirLoginEtMotDePasse(StringView ATitre, StringView AExplication, StringView ALoginInitial,
                                                   String& ALogin, TTexteSecret& AMotDePasse) {

@@ -72,6 +72,10 @@ class TDlgVerificationMDP : public TKVSkinForm {
   void AfficherExplication(StringView AExplication);
   // The checks of "Valider": a refusal shows its message and focuses the field; else the OK result.
   void BtnOKClick();
+  // "Annuler", Escape and closing the window: the cancel result.
+  void BtnCancelClick();
+  // A button pressed: an in-place input still open elsewhere ends before the click is handled.
+  static void SurMouseDown();
 
   TKVLabel* LabelExplication = nullptr;
   TKVLabel* LUserName = nullptr;

@@ -4,7 +4,10 @@
 // length, and texts returned exactly as typed.
 #include <gtest/gtest.h>
 
+#include <QPushButton>
+
 #include "SupportDialogues.h"
+#include "base/SortieDePortee.h"
 #include "controls/ControlesStandard.h"
 #include "controls/EditionMotDePasse.h"
 #include "controls/GestionSaisies.h"
@@ -151,25 +154,38 @@ TEST_P(Annulations, FauxEtSortiesVides) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cas, Annulations,
-    ::testing::Values(TCasAnnulation{"BoutonAnnuler",
-                                     [](TDlgVerificationMDP* F) { Cliquer(F->BtnCancel->BoutonQt(), QPoint(5, 5)); }},
-                      TCasAnnulation{"EchapDansLeMotDePasse",
-                                     [](TDlgVerificationMDP* F) { ToucheEdition(F->EditMotDePasse, Qt::Key_Escape); }},
-                      TCasAnnulation{"EchapDansLeLogin",
-                                     [](TDlgVerificationMDP* F) { ToucheEdition(F->PUserName, Qt::Key_Escape); }},
-                      TCasAnnulation{"FermetureDeLaFenetre", [](TDlgVerificationMDP* F) { F->Close(); }}),
+    ::testing::Values(
+        TCasAnnulation{"BoutonAnnuler",
+                       [](TDlgVerificationMDP* F) { Cliquer(F->BtnCancel->BoutonQt(), QPoint(5, 5)); }},
+        TCasAnnulation{"EchapDansLeMotDePasse",
+                       [](TDlgVerificationMDP* F) { ToucheEdition(F->EditMotDePasse, Qt::Key_Escape); }},
+        TCasAnnulation{"EchapDansLeLogin", [](TDlgVerificationMDP* F) { ToucheEdition(F->PUserName, Qt::Key_Escape); }},
+        TCasAnnulation{"FermetureDeLaFenetre", [](TDlgVerificationMDP* F) { F->Close(); }},
+        TCasAnnulation{"GestionnaireDuBoutonAnnuler", [](TDlgVerificationMDP* F) { F->BtnCancelClick(); }}),
     [](const auto& AInfo) { return std::string(AInfo.param.Nom); });
 
-TEST_F(DialogueIdentification, UnBoutonPresseTermineLaSaisieEnPlace) {
+// Either button pressed (SurMouseDown) ends the in-place input open elsewhere before its click.
+class BoutonsPresses : public DialogueIdentification, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BoutonsPresses, TerminentLaSaisieEnPlace) {
+  const bool LAnnuler = GetParam();
   TSingletonGestionSaisies::SetFonctionTestEnSaisie([] { return true; });
+  const auto LRetablir = SurSortie([] { TSingletonGestionSaisies::SetFonctionTestEnSaisie(nullptr); });
   TSingletonGestionSaisies::SetEtatSaisie(esInit);
-  EXPECT_FALSE(Saisir(u"", u"", u"", [](TDlgVerificationMDP* F) {
-    Presser(F->BtnCancel->BoutonQt(), QPoint(5, 5));
-    EXPECT_EQ(TSingletonGestionSaisies::GetEtatSaisie(), esValidationParSortirSiEnSaisie);
-    Relacher(F->BtnCancel->BoutonQt(), QPoint(5, 5));
-  }));
-  TSingletonGestionSaisies::SetFonctionTestEnSaisie(nullptr);
+  EXPECT_EQ(Saisir(u"", u"", u"essai",
+                   [LAnnuler](TDlgVerificationMDP* F) {
+                     if (!LAnnuler) F->EditMotDePasse->SetText(u"x");
+                     QPushButton* b = (LAnnuler ? F->BtnCancel : F->BtnOK)->BoutonQt();
+                     Presser(b, QPoint(5, 5));
+                     EXPECT_EQ(TSingletonGestionSaisies::GetEtatSaisie(), esValidationParSortirSiEnSaisie);
+                     Relacher(b, QPoint(5, 5));
+                   }),
+            !LAnnuler);
+  EXPECT_TRUE(Messages.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Cas, BoutonsPresses, ::testing::Bool(),
+                         [](const auto& AInfo) { return AInfo.param ? "Annuler" : "Valider"; });
 
 TEST_F(DialogueIdentification, UnLoginDePlusDe128CaracteresNePeutEtreTape) {
   EXPECT_TRUE(Saisir(u"", u"", u"", [](TDlgVerificationMDP* F) {
