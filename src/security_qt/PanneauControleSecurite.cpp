@@ -181,6 +181,20 @@ String TitreDernieresConnexions(int32_t ANiveau) {
 
 // --- The panel
 
+HRESULT TFrameCP_PanneauControleSecuriteClientServeur::QueryInterface(const TGUID& AIID, void** AObjet) {
+  if (AIID == IAffichageTemporaire::IID || AIID == IInterface::IID) {
+    *AObjet = static_cast<IAffichageTemporaire*>(this);
+    return S_OK;
+  }
+  *AObjet = nullptr;
+  return E_NOINTERFACE;
+}
+
+bool TFrameCP_PanneauControleSecuriteClientServeur::ChercherInterface(const TGUID& AIID, void** AObjet) {
+  if (QueryInterface(AIID, AObjet) == S_OK) return true;
+  return TKVSkinFrame::ChercherInterface(AIID, AObjet);
+}
+
 TFrameCP_PanneauControleSecuriteClientServeur::TFrameCP_PanneauControleSecuriteClientServeur(TComponent* AOwner)
     : TKVSkinFrame(AOwner) {
   SetName(u"FrameCP_PanneauControleSecuriteClientServeur");

@@ -68,6 +68,13 @@ String TexteHeureLongue(TDateTime ADate);
 // The page title for a security level (empty for an unknown one: the title stays).
 String TitreDernieresConnexions(int32_t ANiveau);
 
+// A frame shown for a while only (a page reloaded each time it shows): it answers this interface,
+// without counting (InterfaceDe<IAffichageTemporaire>(frame)), and keeps nothing when it is marked.
+struct IAffichageTemporaire : IInterface {
+  ORVIK_INTERFACE(IAffichageTemporaire, IInterface, "{C5DB9EBB-40FC-469A-9851-109A025BC94D}")
+  virtual void MarquerAffichageTemporaire() = 0;
+};
+
 class TFrameCP_PanneauControleSecuriteClientServeur;
 
 // A column of the list: its kind names it; its cells are drawn by the panel.
@@ -88,9 +95,17 @@ class TInfoColonneRqTSortedStringListIPPosteConnecte : public TInfoColonne {
   TypeColListIPPosteConnecte FColonne;
 };
 
-class TFrameCP_PanneauControleSecuriteClientServeur : public TKVSkinFrame {
+class TFrameCP_PanneauControleSecuriteClientServeur : public TKVSkinFrame, public IAffichageTemporaire {
  public:
   explicit TFrameCP_PanneauControleSecuriteClientServeur(TComponent* AOwner);
+
+  // IAffichageTemporaire (not counted): the panel is read again each time its page shows, so the mark
+  // changes nothing.
+  void MarquerAffichageTemporaire() override {}
+  HRESULT QueryInterface(const TGUID& AIID, void** AObjet) override;
+  int32_t _AddRef() override { return -1; }
+  int32_t _Release() override { return -1; }
+  bool ChercherInterface(const TGUID& AIID, void** AObjet) override;
 
   // The level and the stations of the cache's copy, then the list rebuilt.
   void ChargerDepuisCache(TGestionCacheParametresSecurite* ACache);

@@ -243,6 +243,16 @@ TEST_F(EcranSecurite, SuspensionsMontreesPuisDebloquees) {
   EXPECT_EQ(p->TextesLigne(1)[2], u"");
   EXPECT_EQ(p->TextesLigne(1)[3], u"3") << "the count of suspensions stays";
   EXPECT_TRUE(p->RqTSortedStringListIPPosteConnecte->GetVisible());
+  // The panel is a temporary display (the screen itself is not): marked, it keeps its rows and its order.
+  EXPECT_FALSE(InterfaceDe<IAffichageTemporaire>(e.get()));
+  TRef<IAffichageTemporaire> LTemporaire = InterfaceDe<IAffichageTemporaire>(p);
+  ASSERT_TRUE(LTemporaire);
+  std::vector<std::vector<String>> LAvant;
+  for (int32_t i = 1; i <= p->Table().Nombre(); ++i) LAvant.push_back(p->TextesLigne(i));
+  LTemporaire->MarquerAffichageTemporaire();
+  EXPECT_EQ(p->CritereTri(), 3);
+  ASSERT_EQ(p->Table().Nombre(), 4);
+  for (int32_t i = 1; i <= 4; ++i) EXPECT_EQ(p->TextesLigne(i), LAvant[static_cast<size_t>(i - 1)]) << i;
 }
 
 TEST_F(EcranSecurite, JournalDeSecurite) {
