@@ -330,7 +330,10 @@ TEST_P(ConsoleAssemblee, TuilesListeDistanteLoginEtEcransDuRelais) {
     F->SetClientHeight(b->TuileInstanciateur()->GetHeight() + 200);
     QCoreApplication::processEvents();
     b->Disposer();
-    EXPECT_TRUE(b->BoutonHaut()->GetVisible());
+    EXPECT_TRUE(b->BoutonHaut()->GetVisible())
+        << "window " << F->GetClientHeight() << ", bar " << b->GetHeight() << ", tiles "
+        << b->TuileInstanciateur()->GetHeight() << " and " << b->TuilesTriees().front()->GetHeight() << " x "
+        << b->TuilesTriees().size();
     EXPECT_FALSE(b->BoutonHaut()->GetEnabled());
     EXPECT_TRUE(b->BoutonBas()->GetEnabled());
     b->SurClicFleche(false);
