@@ -460,12 +460,18 @@ void TFormePrincipaleAdminServeur::CreerControles() {
   FActionQuitter->SetActionList(FActionsMainMenu);
   FActionQuitter->SetCaption(ChargerRessource(SActionQuitter));
   FActionQuitter->OnExecute = [this](TComponent*) { CmdQuitterClick(); };
-  // A separator, "Ajouter un serveur ...", a separator, "Quitter"; the banners' commands go among them.
+  // A separator, "Ajouter un serveur ...", a separator, "Quitter"; the banners' commands (their groups are
+  // below the last one) go before the last separator, so "Quitter" stays the menu's last command.
+  constexpr int32_t CGroupeFinFichier = 255;
   AjouterElementMenu(FCmdFichier, u"-");
   AjouterElementMenu(FCmdFichier, {})->SetAction(FActionAjoutServeur);
   FCmdFichier->Items(1)->SetName(u"Ajouterunserveur");
-  AjouterElementMenu(FCmdFichier, u"-")->SetName(u"N3");
-  TMenuItem* LQuitter = AjouterElementMenu(FCmdFichier, {});
+  auto* LSeparateurFin = Creer<TMenuItem>(this);
+  LSeparateurFin->SetCaption(u"-");
+  LSeparateurFin->SetName(u"N3");
+  FMenuPrincipal->InsererMenu(FCmdFichier, LSeparateurFin, CGroupeFinFichier);
+  auto* LQuitter = Creer<TMenuItem>(this);
+  FMenuPrincipal->InsererMenu(FCmdFichier, LQuitter, CGroupeFinFichier);
   LQuitter->SetAction(FActionQuitter);
   LQuitter->SetName(u"CmdQuitter");
   LQuitter->SetCaption(ChargerRessource(SMenuQuitter));

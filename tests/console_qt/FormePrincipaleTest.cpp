@@ -44,6 +44,8 @@
 #include "console_qt/FormePrincipaleAdminServeur.h"
 #include "console_qt/ImagesConsole.h"
 #include "console_qt/MenuOrvikConsole.h"
+#include "console_qt/MenuPrincipal.h"
+#include "console_qt/MoteurAffichage.h"
 #include "controls/Edition.h"
 #include "controls/EvenementsApplication.h"
 #include "controls/FlatBoutonImage.h"
@@ -609,6 +611,25 @@ TEST_F(FormePrincipaleAS, ImagesDesOngletsMenusEtFermeture) {
   EXPECT_LT(Place(u"Ajouterunserveur"), Place(u"N3"));
   EXPECT_LT(Place(u"N3"), Place(u"CmdQuitter"));
   EXPECT_LT(Place(u"CmdQuitter"), std::ssize(LFichier));
+  {
+    // A banner's commands (the relay's "Se connecter" is of group 42) go before the last separator:
+    // "Quitter" stays last.
+    auto* LCommande = Creer<TCustomAction>(FFenetre);
+    LCommande->SetCaption(u"Se connecter");
+    LCommande->SetTag(42);
+    ASSERT_TRUE(FFenetre->MenuPrincipal()->MenusMemorises(GSA_FrameAffichage).empty());
+    FFenetre->MenuPrincipal()->AjouterMenus(
+        GSA_FrameAffichage, {CreerInfosMenus({FFenetre->CmdFichier()->GetCaption()}, {false}, {0}, {LCommande}, {{}})});
+    const std::vector<TMenuItem*> LElements = FFenetre->CmdFichier()->Elements();
+    ASSERT_GE(LElements.size(), 2u);
+    EXPECT_EQ(LElements.back()->GetName(), u"CmdQuitter");
+    EXPECT_TRUE(LElements[LElements.size() - 2]->IsLine());
+    EXPECT_NE(
+        std::find_if(LElements.begin(), LElements.end(), [&](TMenuItem* i) { return i->GetAction() == LCommande; }),
+        LElements.end());
+    FFenetre->MenuPrincipal()->RetirerMenus(GSA_FrameAffichage);
+    delete LCommande;
+  }
   FFenetre->ActionAjoutServeurUpdate();
   EXPECT_EQ(FFenetre->ActionAjoutServeur()->GetCaption(), FGestionServeurs->GetTitreMenuAjoutServeur());
   ASSERT_EQ(FFenetre->PopupMenuTrayIcon()->Items()->Count(), 1);
