@@ -14,6 +14,7 @@
 #include "base/TexteLocale.h"
 #include "console_qt/CrochetsAssistance.h"
 #include "controls/OuvreurLiens.h"
+#include "drawing/CouleursControles.h"
 #include "servers/EntiteAdministrable.h"
 #include "system/ObjRegistre.h"
 
@@ -69,7 +70,8 @@ void InstallerAssistanceConsole() {
   c.CreerBouton = [](TWinControl* AParent, IInterface* AFournisseur, TColor ACouleur) -> TControl* {
     TRef<IFournisseurActionsAssistance> f = Supports<IFournisseurActionsAssistance>(AFournisseur);
     if (!f) return nullptr;
-    auto* b = Creer<TBoutonAssistance>(AParent, ACouleur, ACouleur, CCouleurTexteBarreInactive2022, f);
+    // At rest the caption is grey on the button's white face, dark enough to read there.
+    auto* b = Creer<TBoutonAssistance>(AParent, ACouleur, ACouleur, CouleursNeutres[7], f);
     b->SetParent(AParent);
     b->SetAlign(alRight);
     return b;

@@ -113,7 +113,10 @@ void TGraphicOngletAS::PeindreFondArrondi(TColor ACouleur) {
   DessinerImage();
 }
 
-void TGraphicOngletAS::PeindreFondCourant() { PeindreFondArrondi(FControleAS->JeuxCouleurs.CouleurFoncee); }
+// The current tab writes in white: its fill is the set's dark colour, darkened where white would not read on it.
+void TGraphicOngletAS::PeindreFondCourant() {
+  PeindreFondArrondi(FondPourTexteBlanc(FControleAS->JeuxCouleurs.CouleurFoncee));
+}
 
 void TGraphicOngletAS::PeindreFondSurvole() {
   // The hover's light fill takes dark ink, in the dark theme too: its picture is drawn in that ink.

@@ -294,7 +294,8 @@ String TKVCustomMonthCalendar::CelluleJour(TDateTime AJour, TDateTime AMaintenan
     if (LHorsMois) LStyles.Include(fsItalic);
   } else if (LHorsMois) {
     LStyles.Include(fsItalic);
-    LTexte = CCouleurCalendrier;
+    // A lighter grey on the dark theme's black, where the calendar's grey does not read (4.5:1).
+    LTexte = EstModeSombre() ? CouleursNeutres[6] : CCouleurCalendrier;
   }
   if (!FGriserPasses && LNumero == NumeroJour(AMaintenant)) LCadre = CCouleurCalendrier;
   const String LJour = Format(u"%d", DecoderDate(AJour).Jour);

@@ -1,6 +1,7 @@
 #include "CouleursTSL.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/CouleursPlateforme.h"
 
@@ -76,4 +77,27 @@ TColor EclaircirCouleur(TColor ACouleur, int AQuantite) {
   TypeCouleurTSL LTSL = CouleurVersTSL(ACouleur);
   LTSL.Luminosite = static_cast<uint16_t>(std::clamp(int(LTSL.Luminosite) + AQuantite, 0, HLSMAX));
   return TSLVersCouleur(LTSL);
+}
+
+namespace {
+double LuminanceRelative(TColor ACouleur) {
+  const TColor c = ColorToRGB(ACouleur);
+  auto Canal = [](uint8_t v) {
+    const double s = v / 255.0;
+    return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * Canal(GetRValue(c)) + 0.7152 * Canal(GetGValue(c)) + 0.0722 * Canal(GetBValue(c));
+}
+}  // namespace
+
+double RapportContrasteCouleurs(TColor A, TColor B) {
+  const double a = LuminanceRelative(A), b = LuminanceRelative(B);
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+TColor FondPourTexteBlanc(TColor ACouleur) {
+  TColor LFond = ColorToRGB(ACouleur);
+  for (int i = 0; i < 60 && RapportContrasteCouleurs(LFond, RGB(255, 255, 255)) < 4.5; ++i)
+    LFond = AssombrirCouleur(LFond, 4);
+  return LFond;
 }

@@ -27,3 +27,7 @@ TColor CouleurTexteContrastee(TColor ACouleur);
 // The lightness lowered (not below 0) or raised (not above 240) by the amount.
 TColor AssombrirCouleur(TColor ACouleur, int AQuantite);
 TColor EclaircirCouleur(TColor ACouleur, int AQuantite);
+// The contrast ratio of two colours as readability guidelines define it (relative luminance, 1 to 21).
+double RapportContrasteCouleurs(TColor A, TColor B);
+// The colour darkened by steps of lightness until white text reads on it (4.5:1); itself when it does already.
+TColor FondPourTexteBlanc(TColor ACouleur);

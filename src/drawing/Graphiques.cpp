@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "EnvironnementGraphique.h"
+#include "JournalTextes.h"
 #include "MoteurTexte.h"
 #include "PontQt.h"
 
@@ -329,6 +330,13 @@ void TCanvas::TracerLigneTexte(QPainter& APeintre, const TLigneTexte& ALigne, in
     int32_t LY = static_cast<int32_t>(LBase) + 1;
     APeintre.fillRect(QRectF(ALigne.X + LAvant, LY, LApres - LAvant, 1), APeintre.pen().color());
   }
+  if (TJournalTextes* J = TJournalTextes::Ouvert(); J != nullptr && !LTexte.empty()) {
+    QRectF LBoite(ALigne.X, ALigne.Y, LX - ALigne.X, LMetriques->Hauteur());
+    if (APeintre.hasClipping()) LBoite &= APeintre.clipBoundingRect();
+    if (!LBoite.isEmpty())
+      J->Noter(APeintre, LTexte, APeintre.pen().color(), LBoite, FFont.GetName(), FFont.EmPixels(),
+               FFont.GetStyle().Contains(fsBold));
+  }
 }
 
 void TCanvas::TextOut(int32_t X, int32_t Y, StringView ATexte) {
@@ -621,7 +629,9 @@ void TBitmap::Draw(TCanvas& ACanvas, const TRect& R) const {
         if ((LLigne[x] & 0x00FFFFFFu) == LCle) LLigne[x] = 0;
     }
     P->drawImage(RectVersQRect(R), LMasquee);
-    return;
+  } else {
+    P->drawImage(RectVersQRect(R), *FImage);
   }
-  P->drawImage(RectVersQRect(R), *FImage);
+  if (TJournalTextes* J = TJournalTextes::Ouvert())
+    J->Reporter(FImage.get(), QSizeF(FLargeur, FHauteur), *P, RectVersQRect(R));
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CouleursControles.h"
+#include "JournalTextes.h"
 #include "OutilsCanevas.h"
 
 TKVCustomDrawingZone::TKVCustomDrawingZone(TComponent* AOwner)
@@ -91,8 +92,9 @@ void TKVCustomDrawingZone::Dessiner() {
 
 void TKVCustomDrawingZone::Paint() {
   if (FDoubleBuffer) {
-    // A change of theme or colour set since the content was drawn makes it stale.
-    if (!FDessine || FApparenceDessinee != EtatApparence()) Dessiner();
+    // A change of theme or colour set since the content was drawn makes it stale; an open text journal sees
+    // the text only as it is drawn.
+    if (!FDessine || FApparenceDessinee != EtatApparence() || TJournalTextes::Ouvert() != nullptr) Dessiner();
     RecopierTampon();
   } else {
     Dessiner();

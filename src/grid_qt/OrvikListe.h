@@ -84,7 +84,7 @@ struct TCouleursListe {
 inline constexpr TypeCouleursEtatDessin CCouleursEtatsClair = {0xE2E2E2, 0xEDEDED, 0xE2E2E2, 0xEDEDED,
                                                                0xF8F8F8, 0xFFFFFF, 0xE2E2E2, 0xFFFFFF};
 inline constexpr TypeCouleursEtatDessin CCouleursEtatsSombre = {0x4B4B4B, 0x776E6B, 0x4B4B4B, 0x776E6B,
-                                                                0x9C9C9C, 0x000000, 0x4B4B4B, 0x000000};
+                                                                0x2B2B2B, 0x000000, 0x4B4B4B, 0x000000};
 
 // A painter's result: the text's and the picture's rectangles, and whether the
 // cell was too narrow for both side by side.

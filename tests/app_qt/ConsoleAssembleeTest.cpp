@@ -242,8 +242,9 @@ class ConsoleAssemblee : public ::testing::TestWithParam<bool> {
   void Garder(QWidget* AFenetre, const std::string& APrefixe) {
     QCoreApplication::processEvents();
     const QByteArray LFacteur = qgetenv("QT_SCALE_FACTOR");
-    GarderImageTest(AFenetre->grab().toImage(), APrefixe + (GetParam() ? "-sombre-" : "-clair-") +
-                                                    (LFacteur.isEmpty() ? "x1" : "x" + LFacteur.toStdString()));
+    GarderImageTest(
+        CaptureLisible(AFenetre, APrefixe + (GetParam() ? "-sombre" : "-clair")),
+        APrefixe + (GetParam() ? "-sombre-" : "-clair-") + (LFacteur.isEmpty() ? "x1" : "x" + LFacteur.toStdString()));
   }
 
   // The screen area shows AEcran whole (EcransEntiersDansLaFenetre): no scroll bar, the frame within it, no

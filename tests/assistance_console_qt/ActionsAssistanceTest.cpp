@@ -297,7 +297,7 @@ TEST_P(CapturesPanneauAssistance, Panneau) {
   p->Show();
   QCoreApplication::processEvents();
   QCoreApplication::processEvents();
-  const QImage LImage = p->grab().toImage();
+  const QImage LImage = CaptureLisible(p, GetParam() ? "panneau-assistance-sombre" : "panneau-assistance-clair");
   EXPECT_GT(LImage.width(), 100);
   const QByteArray LFacteur = qgetenv("QT_SCALE_FACTOR");
   GarderImageTest(LImage, std::string("panneau-assistance-") + (GetParam() ? "sombre-" : "clair-") +

@@ -434,7 +434,7 @@ TEST_P(CapturesFicheCourrierAssistance, Fiche) {
   f->Show();
   QCoreApplication::processEvents();
   QCoreApplication::processEvents();
-  VerifierEtGarderCaptureTheme(f->grab().toImage(), GetParam(), "question-assistance");
+  VerifierEtGarderCaptureTheme(f, GetParam(), "question-assistance");
   delete f;
   // A host's form: the database copy to choose, the temporary access, the support accesses list.
   TRef<TAccesBaseEssai> a = NouveauRef<TAccesBaseEssai>();
@@ -445,7 +445,7 @@ TEST_P(CapturesFicheCourrierAssistance, Fiche) {
   f->Show();
   QCoreApplication::processEvents();
   QCoreApplication::processEvents();
-  VerifierEtGarderCaptureTheme(f->grab().toImage(), GetParam(), "question-assistance-hote");
+  VerifierEtGarderCaptureTheme(f, GetParam(), "question-assistance-hote");
   delete f;
   auto* l = Creer<TFicheListeTokenSAV>(nullptr);
   l->SetGestionnaire(g.Get());
@@ -454,7 +454,7 @@ TEST_P(CapturesFicheCourrierAssistance, Fiche) {
   l->ActionSupprimerSelection->Update();
   QCoreApplication::processEvents();
   QCoreApplication::processEvents();
-  VerifierEtGarderCaptureTheme(l->grab().toImage(), GetParam(), "acces-temporaires");
+  VerifierEtGarderCaptureTheme(l, GetParam(), "acces-temporaires");
   delete l;
 }
 

@@ -140,7 +140,7 @@ TEST_P(CapturesAPropos, BoiteItalienne) {
   auto f = Fiche(PKV_VELARIN, GAO_AdminRelais, ITALIE);
   f->Show();
   QCoreApplication::processEvents();
-  VerifierEtGarderCaptureTheme(f->grab().toImage(), GetParam(), "apropos");
+  VerifierEtGarderCaptureTheme(f.get(), GetParam(), "apropos");
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, CapturesAPropos, ::testing::Values(false, true));

@@ -893,7 +893,8 @@ TEST_P(CapturesFormePrincipaleAS, RelaisEnService) {
   ASSERT_TRUE(ActiverFenetreTest(FFenetre));
   QCoreApplication::processEvents();
   EXPECT_EQ(FFenetre->BarreMenu()->Barre()->GetCouleurTexteBoutons(), clWhite);
-  const QImage LCapture = FFenetre->grab().toImage();
+  const QImage LCapture =
+      CaptureLisible(FFenetre, GetParam() ? "console-principale-sombre" : "console-principale-clair");
   // The flag of the console's country (France), the product picture, and the frames around the screen
   // area in the colour set's dark colour.
   EXPECT_TRUE(FFenetre->ImageDrapeau()->GetVisible());
@@ -1035,8 +1036,7 @@ TEST_P(EspionFenetrePrincipaleAS, F11SelectionneEncadreEtRedimensionne) {
     QCoreApplication::processEvents();
     // The inspector shows the control's address and the process's memory.
     const auto LZone = [f](const QWidget* w) { return QRect(w->mapTo(f, QPoint(0, 0)), w->size()); };
-    VerifierEtGarderCaptureTheme(f->grab().toImage(), GetParam(), "espion-structure",
-                                 {LZone(f->HVLog), LZone(f->LblInfos)});
+    VerifierEtGarderCaptureTheme(f, GetParam(), "espion-structure", {LZone(f->HVLog), LZone(f->LblInfos)});
     GarderImageTest(
         SousSurimpression(FFenetre, f->Surimpression()),
         std::string("espion-surimpression-") + (GetParam() ? "sombre" : "clair") + "-x" +

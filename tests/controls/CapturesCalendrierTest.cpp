@@ -59,8 +59,8 @@ TEST_P(CapturesCalendrier, CalendrierEtDateDeroulee) {
   QCoreApplication::processEvents();
   ASSERT_NE(E->Calendrier(), nullptr);
   // The sheet: the form with the drop-down laid where it shows on the screen.
-  QImage I = F->grab().toImage();
-  const QImage LDeroule = E->Calendrier()->grab().toImage();
+  QImage I = CaptureLisible(F, (LSombre ? "calendrier-sombre" : "calendrier-clair"));
+  const QImage LDeroule = CaptureLisible(E->Calendrier(), (LSombre ? "calendrier-sombre" : "calendrier-clair"));
   {
     QPainter P(&I);
     P.drawImage(F->mapFromGlobal(E->Calendrier()->pos()), LDeroule);
@@ -83,7 +83,7 @@ TEST_P(CapturesCalendrier, DialogueCouleur) {
   F->ChoisirDansMire(TPoint{150, 60});
   F->show();
   QCoreApplication::processEvents();
-  const QImage I = F->grab().toImage();
+  const QImage I = CaptureLisible(F.get(), (LSombre ? "couleurs-sombre" : "couleurs-clair"));
   EXPECT_EQ(I.width(), static_cast<int>(std::lround(F->GetWidth() * F->devicePixelRatioF())));
   VerifierEtGarderCaptureTheme(I, LSombre, "couleurs");
 }
@@ -99,8 +99,7 @@ TEST_P(CapturesCalendrier, EditeurSource) {
   F->Editeur()->Reformat(true);
   F->show();
   QCoreApplication::processEvents();
-  const QImage I = F->grab().toImage();
-  VerifierEtGarderCaptureTheme(I, LSombre, "source-html");
+  VerifierEtGarderCaptureTheme(F.get(), LSombre, "source-html");
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, CapturesCalendrier, ::testing::Values(false, true),

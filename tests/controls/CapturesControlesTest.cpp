@@ -222,7 +222,7 @@ TEST_P(CapturesControles, ToutesLesCommandesDansLesDeuxThemes) {
   PoserPrimitives(F);
   F->show();
   QCoreApplication::processEvents();
-  const QImage I = F->grab().toImage();
+  const QImage I = CaptureLisible(F, (LSombre ? "controles-sombre" : "controles-clair"));
   const double LRatio = F->devicePixelRatioF();
   EXPECT_EQ(I.width(), static_cast<int>(std::lround(660 * LRatio)));
   VerifierEtGarderCaptureTheme(I, LSombre, "controles");

@@ -39,7 +39,7 @@ class CapturesMessages : public ::testing::TestWithParam<bool> {
       auto* F = dynamic_cast<TKVCustomForm*>(QApplication::activeModalWidget());
       ASSERT_NE(F, nullptr);
       QCoreApplication::processEvents();
-      const QImage I = F->grab().toImage();
+      const QImage I = CaptureLisible(F, ANom + (GetParam() ? "-sombre" : "-clair"));
       // The button bar's background follows the theme.
       const QColor LFond(I.pixel(I.width() / 8, I.height() - 8));
       if (GetParam())

@@ -73,7 +73,7 @@ TEST_P(CapturesPatience, TroisFenetresDAttente) {
   QPainter P(&LPlanche);
   int32_t y = 8;
   for (TKVMerePatience* f : LFenetres) {
-    const QImage I = f->grab().toImage();
+    const QImage I = CaptureLisible(f, (LSombre ? "patience-sombre" : "patience-clair"));
     EXPECT_EQ(I.width(), static_cast<int>(std::lround(f->GetWidth() * r)));
     P.drawImage(QPointF(8, y), I);
     y += f->GetHeight() + 8;

@@ -150,7 +150,7 @@ TEST_P(CapturesSaisies, FormulaireDeToutesLesSaisies) {
   PoserConteneurs(F);
   F->show();
   QCoreApplication::processEvents();
-  const QImage I = F->grab().toImage();
+  const QImage I = CaptureLisible(F, (LSombre ? "saisies-sombre" : "saisies-clair"));
   EXPECT_EQ(I.width(), static_cast<int>(std::lround(770 * F->devicePixelRatioF())));
   VerifierEtGarderCaptureTheme(I, LSombre, "saisies");
   delete F;

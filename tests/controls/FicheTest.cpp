@@ -595,8 +595,7 @@ TEST_P(CapturesFiches, FicheHabilleeAvecGroupBox) {
   F->SetShowCaption(u"");
   F->Show();
   QCoreApplication::processEvents();
-  const QImage I = F->grab().toImage();
-  VerifierEtGarderCaptureTheme(I, LSombre, "fiche");
+  VerifierEtGarderCaptureTheme(F, LSombre, "fiche");
   delete F;
 }
 

@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "ApplicationQtTest.h"
+#include "ContrasteTextes.h"
 #include "FenetreActiveTest.h"
 #include "MinuteriesVirtuelles.h"
 #include "ModeSombreTemporaire.h"
@@ -146,4 +147,10 @@ inline void VerifierEtGarderCaptureTheme(const QImage& AImage, bool ASombre, con
   const QByteArray LFacteur = qgetenv("QT_SCALE_FACTOR");
   const std::string LSuffixe = LFacteur.isEmpty() ? "x1" : "x" + LFacteur.toStdString();
   GarderImageTest(AImage, APrefixe + (ASombre ? "-sombre-" : "-clair-") + LSuffixe, AZonesVariables);
+}
+// The same for a form grabbed with its texts' contrast checked (CaptureLisible, ContrasteTextes.h).
+inline void VerifierEtGarderCaptureTheme(QWidget* AForme, bool ASombre, const std::string& APrefixe,
+                                         const TZonesVariables& AZonesVariables = {}) {
+  VerifierEtGarderCaptureTheme(CaptureLisible(AForme, APrefixe + (ASombre ? "-sombre" : "-clair")), ASombre, APrefixe,
+                               AZonesVariables);
 }

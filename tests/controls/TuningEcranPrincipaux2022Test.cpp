@@ -208,7 +208,7 @@ TEST_P(CapturesEcranPrincipal, FenetrePrincipaleAvecBandeauOngletsEtMenu) {
   ASSERT_TRUE(ActiverFenetreTest(F));
   // The tab menu open under "Paramètres du serveur", drawn into the sheet where it shows.
   TGraphicTab* LServeur = LOnglets->OngletDe(LCollection.GetItemFromID(u"Serveur"));
-  QImage I = F->grab().toImage();
+  QImage I = CaptureLisible(F, (LSombre ? "ecran-principal-sombre" : "ecran-principal-clair"));
   DansLaBoucle([&] {
     auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (m == nullptr) return;

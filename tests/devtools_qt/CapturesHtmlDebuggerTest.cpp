@@ -66,8 +66,8 @@ TEST_P(CapturesHtmlDebugger, ArbreEtNoeudEncadre) {
   QCoreApplication::processEvents();
   EXPECT_EQ(v->NoeudEncadreDebugger(), LTable);
   // The sheet: the viewer's form, then the block-tree window at its right.
-  const QImage LVue = F->grab().toImage();
-  const QImage LArbre = d->grab().toImage();
+  const QImage LVue = CaptureLisible(F, (LSombre ? "debugger-html-sombre" : "debugger-html-clair"));
+  const QImage LArbre = CaptureLisible(d, (LSombre ? "debugger-html-sombre" : "debugger-html-clair"));
   QImage I(LVue.width() + LArbre.width(), std::max(LVue.height(), LArbre.height()), QImage::Format_ARGB32);
   I.setDevicePixelRatio(LVue.devicePixelRatio());
   I.fill(CouleurVersQColor(CouleurFondSkin()));

@@ -45,7 +45,7 @@ class CapturesDialogues : public ::testing::TestWithParam<bool> {
     if (AApresAffichage) AApresAffichage();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    VerifierEtGarderCaptureTheme(F->grab().toImage(), GetParam(), ANom);
+    VerifierEtGarderCaptureTheme(F, GetParam(), ANom);
     delete F;
   }
   TEnvironnementGraphiqueTemporaire FEnv;

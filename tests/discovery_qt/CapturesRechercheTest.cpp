@@ -56,7 +56,7 @@ TEST_P(CapturesRecherche, DeuxServeurs) {
   F->ListeServeursUDP->SelectionnerLigne(c);
   QCoreApplication::processEvents();
   QCoreApplication::processEvents();
-  VerifierEtGarderCaptureTheme(F->grab().toImage(), GetParam(), "recherche-serveurs");
+  VerifierEtGarderCaptureTheme(F.get(), GetParam(), "recherche-serveurs");
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, CapturesRecherche, ::testing::Values(false, true),

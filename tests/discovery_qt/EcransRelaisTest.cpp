@@ -320,7 +320,7 @@ TEST_F(CapturesEcransRelais, AdministrationADistance) {
   QCoreApplication::processEvents();
   QCoreApplication::processEvents();
   EXPECT_EQ(f->TexteLigne(1), u"10.0.0.2/31");
-  VerifierEtGarderCaptureTheme(f->grab().toImage(), false, "administration-distance");
+  VerifierEtGarderCaptureTheme(f.get(), false, "administration-distance");
 }
 
 // --- The IP range dialog

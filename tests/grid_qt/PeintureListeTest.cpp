@@ -155,7 +155,7 @@ TEST(CouleursGrille, EtatsNiveauxEtModeSombre) {
       {false, {}, 0xFFFFFF},
       {true, {E::gdNotEditable, E::gdAlternate1}, 0x4B4B4B},
       {true, {E::gdNotEditable}, 0x776E6B},
-      {true, {E::gdAlternate1}, 0x9C9C9C},
+      {true, {E::gdAlternate1}, 0x2B2B2B},
       {true, {}, 0x000000},
   };
   for (const TCas& c : LCas) {

@@ -1354,7 +1354,7 @@ TEST(PanneauListeCapture, PartiesFixesEtDessinsPartages) {
     // Once the grid has painted, the right column follows its colours.
     (void)W->grab();
     QCoreApplication::processEvents();
-    const QImage LImage = W->grab().toImage();
+    const QImage LImage = CaptureLisible(W, LSombre ? "liste-parties-fixes-sombre" : "liste-parties-fixes-clair");
     // The right column stands right of the grid, inked.
     const TRect G = L->Grille()->GetBoundsRect();
     const double r = LImage.devicePixelRatio();
@@ -1427,7 +1427,7 @@ TEST(PanneauListeCapture, SourcesHtmlEtMenuDeTitre) {
     L->SetNombreLignes(6, 0, 0);
     W->show();
     L->RecalculerDisposition();
-    const QImage LImage = W->grab().toImage();
+    const QImage LImage = CaptureLisible(W, LSombre ? "liste-sources-html-sombre" : "liste-sources-html-clair");
     // The source buttons show a red glyph; the title's menu button stands in the title.
     const TRect G = L->Grille()->GetBoundsRect();
     const double r = LImage.devicePixelRatio();

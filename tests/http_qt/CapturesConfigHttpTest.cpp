@@ -58,7 +58,7 @@ class CapturesConfigHttp : public TestCapturesTheme {
     F->Show();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    const QImage LImage = F->grab().toImage();
+    const QImage LImage = CaptureLisible(F, ANom + (GetParam() ? "-sombre" : "-clair"));
     if (!AFond) {
       VerifierEtGarderCaptureTheme(LImage, GetParam(), ANom);
     } else {
@@ -73,7 +73,7 @@ class CapturesConfigHttp : public TestCapturesTheme {
     A.Puis(u"KVSelec", [&](TKVCustomForm* f) {
       QCoreApplication::processEvents();
       // The background left of the buttons' bar (a button stands in the bottom-right corner).
-      const QImage LImage = f->grab().toImage();
+      const QImage LImage = CaptureLisible(f, ANom + (GetParam() ? "-sombre" : "-clair"));
       const int LRecul = qRound(3 * LImage.devicePixelRatio());
       FondEtGarder(LImage, QPoint(LRecul, LImage.height() - LRecul), ANom);
       static_cast<TKVSelec*>(f)->TerminerAvec(2);

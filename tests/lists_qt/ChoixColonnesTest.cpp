@@ -403,7 +403,7 @@ TEST_P(CaptureChoixColonnes, Capture) {
   f->Transfert()->SkinListeDestination()->Grille()->SetLignesSelectionnees(TypeEnsemble<uint32_t>{2});
   QCoreApplication::processEvents();
   QCoreApplication::processEvents();
-  VerifierEtGarderCaptureTheme(f->grab().toImage(), GetParam(), "choix-colonnes");
+  VerifierEtGarderCaptureTheme(f, GetParam(), "choix-colonnes");
   delete f;
 }
 

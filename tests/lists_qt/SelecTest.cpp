@@ -310,9 +310,9 @@ TEST_P(CapturesSelec, FormeAvecCellules) {
   EXPECT_EQ(f->Executer(c.Get(), osRetourImmediat | osResteOuvertSansFocus, olsColonneCoche | olsCellulesHtml), 0);
   f->ListeSelec->InverserCoche(2, 0);
   QCoreApplication::processEvents();
-  const QImage LImage = f->grab().toImage();
-  EXPECT_GT(LImage.width(), 300);
   const std::string LSuffixe = Suffixe();
+  const QImage LImage = CaptureLisible(f.get(), "selec-" + LSuffixe);
+  EXPECT_GT(LImage.width(), 300);
   GarderImageTest(LImage, "selec-" + LSuffixe);
   // The list's search bar open over its lines, filtering them.
   TKVSkinListe& p = f->ListeSelec->ListeChoix();
@@ -321,7 +321,7 @@ TEST_P(CapturesSelec, FormeAvecCellules) {
   ASSERT_TRUE(AttendreQue([&] { return !p.BoiteRecherche()->RechercheEnAttente(); }));
   QCoreApplication::processEvents();
   EXPECT_EQ(f->ListeSelec->Grille()->GetRowHeights(f->ListeSelec->LigneVersLigneGrille(1)), 0);
-  GarderImageTest(f->grab().toImage(), "liste-selec-recherche-" + LSuffixe);
+  GarderImageTest(CaptureLisible(f.get(), "liste-selec-recherche-" + LSuffixe), "liste-selec-recherche-" + LSuffixe);
 }
 
 // Servers and their connection counts, sorted on both columns.
@@ -353,7 +353,7 @@ TEST_P(CapturesSelec, ListeMontreSaSelection) {
   TOrvikListe& g = *l->Grille();
   EXPECT_GT(g.GetTopRow(), g.GetFixedRows());
   EXPECT_EQ(l->ListeChoix().GetNombreTris(), 2);
-  GarderImageTest(l->grab().toImage(), "liste-selec-selection-" + Suffixe());
+  GarderImageTest(CaptureLisible(l, "liste-selec-selection-" + Suffixe()), "liste-selec-selection-" + Suffixe());
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, CapturesSelec, ::testing::Bool());

@@ -39,7 +39,7 @@ class CapturesFichesMessagerie : public ::testing::TestWithParam<bool> {
     F->Show();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    VerifierEtGarderCaptureTheme(F->grab().toImage(), GetParam(), ANom);
+    VerifierEtGarderCaptureTheme(F, GetParam(), ANom);
     delete F;
   }
   TEnvironnementGraphiqueTemporaire FEnv;

@@ -49,7 +49,7 @@ class CapturesImpression : public TestCapturesTheme {
     QCoreApplication::processEvents();
     if (AApres) AApres();
     for (int i = 0; i < 2; ++i) QCoreApplication::processEvents();
-    VerifierEtGarderCaptureTheme(F->grab().toImage(), GetParam(), ANom);
+    VerifierEtGarderCaptureTheme(F, GetParam(), ANom);
     delete F;
   }
   TZoneTravailTemporaire FZone{[](TPoint) { return TRect(0, 0, 1600, 1200); }};

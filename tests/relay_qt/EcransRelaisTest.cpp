@@ -642,7 +642,7 @@ class CapturesEcransRelais : public EcransRelais, public ::testing::WithParamInt
     W->show();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    VerifierEtGarderCaptureTheme(W->grab().toImage(), GetParam(), ANom);
+    VerifierEtGarderCaptureTheme(W, GetParam(), ANom);
   }
   TZoneTravailTemporaire FZone{[](TPoint) { return TRect(0, 0, 1600, 1200); }};
 };

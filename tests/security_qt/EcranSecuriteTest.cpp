@@ -408,7 +408,7 @@ TEST_P(CapturesSecurite, TroisPages) {
   e->SetBounds(0, 0, 980, 560);
   e->show();
   QCoreApplication::processEvents();
-  VerifierEtGarderCaptureTheme(e->grab().toImage(), GetParam(), "securite-adresses");
+  VerifierEtGarderCaptureTheme(e.get(), GetParam(), "securite-adresses");
   // The security mode reads as it is: the checked radio button's dot stands out (3:1) from the unchecked one's
   // inside, and its glyph shows more ink against the screen's background than the unchecked one's.
   {
@@ -439,11 +439,11 @@ TEST_P(CapturesSecurite, TroisPages) {
   e->PageControlSecuriteChange();
   e->PanneauConnexions->SetCritereTri(2);
   QCoreApplication::processEvents();
-  VerifierEtGarderCaptureTheme(e->grab().toImage(), GetParam(), "securite-connexions");
+  VerifierEtGarderCaptureTheme(e.get(), GetParam(), "securite-connexions");
   e->PageControlSecurite->SetActivePageIndex(2);
   e->PageControlSecuriteChange();
   QCoreApplication::processEvents();
-  VerifierEtGarderCaptureTheme(e->grab().toImage(), GetParam(), "securite-journal");
+  VerifierEtGarderCaptureTheme(e.get(), GetParam(), "securite-journal");
   // A server hosting the five applications: their box, filtering on.
   Service()->SetOptionsSecurite(true, true);
   const uint32_t LToutes = BitApplication(GAO_ServeurDonnees) | BitApplication(GAO_ServeurHttp) |
@@ -457,7 +457,7 @@ TEST_P(CapturesSecurite, TroisPages) {
   a->SetBounds(0, 0, 1100, 700);
   a->show();
   QCoreApplication::processEvents();
-  VerifierEtGarderCaptureTheme(a->grab().toImage(), GetParam(), "securite-applications");
+  VerifierEtGarderCaptureTheme(a.get(), GetParam(), "securite-applications");
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, CapturesSecurite, ::testing::Values(false, true),

@@ -46,7 +46,7 @@ TEST_P(CapturesOrthographe, EditAvecMarques) {
   EXPECT_EQ(e->Marques().size(), 4u);  // le (repeated), dans, mnage, voir; none in the link
   e->SetSelStart(14);
   QCoreApplication::processEvents();
-  VerifierEtGarderCaptureTheme(f->grab().toImage(), GetParam(), "edit-orthographe");
+  VerifierEtGarderCaptureTheme(f.get(), GetParam(), "edit-orthographe");
 }
 
 TEST_P(CapturesOrthographe, CorrecteurAvance) {
@@ -57,7 +57,7 @@ TEST_P(CapturesOrthographe, CorrecteurAvance) {
   QCoreApplication::processEvents();
   QCoreApplication::processEvents();
   EXPECT_EQ(f->Etat(), caSuggestions);
-  VerifierEtGarderCaptureTheme(f->grab().toImage(), GetParam(), "correcteur-avance");
+  VerifierEtGarderCaptureTheme(f.get(), GetParam(), "correcteur-avance");
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, CapturesOrthographe, ::testing::Values(false, true),

@@ -62,7 +62,7 @@ TEST_P(CapturesArbre, ArbreAvecCochesEtLignes) {
   F->show();
   QCoreApplication::processEvents();
   EXPECT_FALSE(T->CalculerLignesArbre().empty());
-  const QImage LImage = F->grab().toImage();
+  const QImage LImage = CaptureLisible(F, GetParam() ? "arbre-sombre" : "arbre-clair");
   // The grid's empty part below the rows follows the theme.
   const QColor LFond(LImage.pixel(LImage.width() / 4, LImage.height() - 12));
   if (GetParam())

@@ -626,7 +626,7 @@ class CapturesDialoguesAdminWindows : public DialoguesAdminWindows, public ::tes
   template <class F>
   void Capturer(F* AFiche, const char* ANom) {
     QCoreApplication::processEvents();
-    VerifierEtGarderCaptureTheme(AFiche->grab().toImage(), GetParam(), ANom);
+    VerifierEtGarderCaptureTheme(AFiche, GetParam(), ANom);
   }
 };
 

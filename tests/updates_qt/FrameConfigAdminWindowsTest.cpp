@@ -465,7 +465,7 @@ TEST_P(CapturesAdminWindows, ServicesTab) {
   F->resize(760, 480);
   F->show();
   Boucle();
-  VerifierEtGarderCaptureTheme(F->grab().toImage(), GetParam(), "admin-windows");
+  VerifierEtGarderCaptureTheme(F, GetParam(), "admin-windows");
 }
 
 // The reservations: the creation row, rights on several lines, the prefixes of the filter on green.
@@ -490,7 +490,7 @@ TEST_P(CapturesAdminWindows, ReservationsTab) {
   Boucle();
   // The explanation names the test's temporary folder.
   const QWidget* LExplication = F->LabelExplicationReservations;
-  VerifierEtGarderCaptureTheme(F->grab().toImage(), GetParam(), "admin-windows-reservations",
+  VerifierEtGarderCaptureTheme(F, GetParam(), "admin-windows-reservations",
                                {QRect(LExplication->mapTo(F, QPoint(0, 0)), LExplication->size())});
 }
 

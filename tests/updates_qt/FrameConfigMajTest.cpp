@@ -299,7 +299,7 @@ TEST_P(CapturesConfigMaj, AdvancedLayout) {
   F->show();
   QCoreApplication::processEvents();
   QCoreApplication::processEvents();
-  VerifierEtGarderCaptureTheme(F->grab().toImage(), GetParam(), "config-maj");
+  VerifierEtGarderCaptureTheme(F, GetParam(), "config-maj");
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, CapturesConfigMaj, ::testing::Values(false, true),
