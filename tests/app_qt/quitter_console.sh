@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # "Fichier > Quitter" as a user does it, on the real console against the test relay: under a display of its
-# own (xvfb-run, no window manager) the console starts, xdotool clicks "Fichier" in its menu bar and picks
+# own (Xvfb, no window manager) the console starts, xdotool clicks "Fichier" in its menu bar and picks
 # the menu's last command, "Quitter", with the keyboard (Up, Return). The process must end with status 0
 # and free its single-instance slot: a second console started while the first runs gives up at once, one
 # started after it has ended shows its window (and quits the same way).
@@ -11,13 +11,9 @@
 set -euo pipefail
 CONSOLE=$1 RELAIS=$2 VERSION=$3
 
-for outil in xvfb-run xdotool xauth; do
+for outil in Xvfb xdotool; do
   command -v "$outil" >/dev/null || { echo "skipped: $outil is missing (scripts/install-deps installs it)"; exit 77; }
 done
-if [ -z "${ORVIK_QUITTER_SOUS_XVFB:-}" ]; then
-  export ORVIK_QUITTER_SOUS_XVFB=1
-  exec xvfb-run -a -s "-screen 0 3200x2400x24" "$0" "$@"
-fi
 
 RACINE_TMP=${ORVIK_TEST_TMP:-${TMPDIR:-/tmp}}
 mkdir -p "$RACINE_TMP"
@@ -51,13 +47,23 @@ echec() {
   exit 1
 }
 
+# A display of its own: Xvfb picks a free number and says it (xvfb-run -a can give two runs the same number,
+# and one then cannot connect).
+Xvfb -displayfd 3 -screen 0 3200x2400x24 -nolisten tcp 3>"$DOSSIER/affichage" >"$DOSSIER/xvfb.log" 2>&1 &
+PIDS+=($!)
+attendre 30 test -s "$DOSSIER/affichage" || echec "Xvfb did not start"
+export DISPLAY=":$(head -n 1 "$DOSSIER/affichage")"
+
 "$RELAIS" --tcp 127.0.0.1:0 --administre "$VERSION" >"$DOSSIER/relais.log" 2>&1 &
 PIDS+=($!)
 attendre 60 grep -q '^pret' "$DOSSIER/relais.log" || echec "the test relay did not start"
 PORT=$(sed -n 's/^tcp 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$DOSSIER/relais.log")
 
 fenetre_de() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n 1; }
-a_une_fenetre() { [ -n "$(fenetre_de "$1")" ]; }
+a_une_fenetre() {
+  kill -0 "$1" 2>/dev/null || echec "console $1 ended before showing its window"
+  [ -n "$(fenetre_de "$1")" ]
+}
 nombre_fenetres() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | wc -l; }
 a_plus_de_fenetres() { [ "$(nombre_fenetres "$1")" -gt "$2" ]; }
 termine() { ! kill -0 "$1" 2>/dev/null; }
@@ -80,8 +86,14 @@ quitter() {
   fenetres=$(nombre_fenetres "$pid")
   # "Fichier", the first command of the menu bar along the window's top edge; its menu opens in a window
   # of its own, whose last command is "Quitter".
-  xdotool mousemove "$((x + 25))" "$((y + 12))" click 1
-  attendre 30 a_plus_de_fenetres "$pid" "$fenetres" || echec "the Fichier menu did not open"
+  # The window maps before its menu bar is laid out, and a busy start may not have placed it yet: the user
+  # clicks again when the first click found nothing (at most six times, five seconds apart).
+  local essai
+  for essai in 1 2 3 4 5 6; do
+    xdotool mousemove "$((x + 25))" "$((y + 12))" click 1
+    attendre 5 a_plus_de_fenetres "$pid" "$fenetres" && break
+    [ "$essai" -lt 6 ] || echec "the Fichier menu did not open"
+  done
   xdotool key Up Return
   attendre 60 termine "$pid" || echec "console $pid still runs after Quitter"
   local statut=0
