@@ -128,7 +128,7 @@ TEST(AutoProxy, LArretInterromptLEvaluation) {
   EXPECT_NE(t->GetTraces().find(u"évaluation interrompue"), String::npos) << ChaineVersUtf8(t->GetTraces());
 }
 
-// The test again in a user, mount and network namespace of its own, where the system's resolver asks a
+// The test again in a user, mount and network namespace of its own, where the operating system's resolver asks a
 // name server of the test's on loopback (ORVIK_ESSAI_DNS_MUET names the resolver configuration bound
 // over /etc/resolv.conf there); what it printed when it failed.
 constexpr const char* CVariableDnsMuet = "ORVIK_ESSAI_DNS_MUET";
@@ -184,7 +184,7 @@ bool QuestionRecue(int ASocket) {
   return true;
 }
 
-// A name server that never answers, as the system's resolver meets it (its own time-out set to 30 s):
+// A name server that never answers, as the operating system's resolver meets it (its own time-out set to 30 s):
 // the evaluation asking for a name ends at its deadline, and the keeper's stop ends an evaluation
 // without deadline whose look-up is under way, each long before the resolver would have given up.
 TEST(AutoProxy, UnServeurDeNomsMuetNeRetientNiLEvaluationNiLArret) {
