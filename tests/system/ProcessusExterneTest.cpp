@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -126,11 +128,18 @@ TEST(ProcessusExterne, LeDetenteurGardeLeProcessus) {
 // A child given up is reaped by the next start once it has ended: no thread
 // waits for it, and no zombie stays behind.
 TEST(ProcessusExterne, UnProcessusAbandonneEstRecolteAuLancementSuivant) {
+  // The child ends only when the test closes its end of a pipe, after giving it up: one already ended is
+  // reaped at once by the giving up.
+  const std::string LTube = CreerDossierTemporaireEssai("abandon") + "/tube";
+  ASSERT_EQ(mkfifo(LTube.c_str(), 0600), 0);
   pid_t LAbandonne = -1;
-  ASSERT_EQ(LancerProcessus("/bin/sh", {"-c", "exit 0"}, "", LAbandonne), 0);
+  ASSERT_EQ(LancerProcessus("/bin/sh", {"-c", "read x < \"$0\"", LTube}, "", LAbandonne), 0);
   const int LFd = static_cast<int>(syscall(SYS_pidfd_open, LAbandonne, 0));
   ASSERT_GE(LFd, 0);
+  const int LEcrivain = open(LTube.c_str(), O_WRONLY);  // once the child reads it
+  ASSERT_GE(LEcrivain, 0);
   AbandonnerProcessus(LAbandonne);
+  close(LEcrivain);
   pollfd p{LFd, POLLIN, 0};
   ASSERT_EQ(poll(&p, 1, -1), 1);  // ended (a zombie until someone reaps it)
   close(LFd);
