@@ -128,7 +128,7 @@ void TPDFOrvik::DebutDocument() {
   FEnCours = true;
 }
 
-QPainter& TPDFOrvik::CommencerPage(TSize APixels, TSize ATailleCentiemesMm, int32_t AResolution) {
+void TPDFOrvik::OuvrirPage(TSize ATailleCentiemesMm, int32_t AResolution) {
   if (!FEnCours) DebutDocument();
   FEcrivain->setResolution(AResolution);
   FEcrivain->setPageSize(TaillePageQt(ATailleCentiemesMm));
@@ -139,6 +139,10 @@ QPainter& TPDFOrvik::CommencerPage(TSize APixels, TSize ATailleCentiemesMm, int3
   } else {
     FEcrivain->newPage();
   }
+}
+
+QPainter& TPDFOrvik::CommencerPage(TSize APixels, TSize ATailleCentiemesMm, int32_t AResolution) {
+  OuvrirPage(ATailleCentiemesMm, AResolution);
   FPeintre->resetTransform();
   FPeintre->setClipping(false);
   FPeintre->scale(APixels.cx > 0 ? double(FEcrivain->width()) / APixels.cx : 1,
@@ -148,16 +152,7 @@ QPainter& TPDFOrvik::CommencerPage(TSize APixels, TSize ATailleCentiemesMm, int3
 }
 
 void TPDFOrvik::AjouterPage(TPageImpression& APage, TSize ATailleCentiemesMm, int32_t AResolution) {
-  if (!FEnCours) DebutDocument();
-  FEcrivain->setResolution(AResolution);
-  FEcrivain->setPageSize(TaillePageQt(ATailleCentiemesMm));
-  FEcrivain->setPageMargins(QMarginsF(0, 0, 0, 0));
-  if (!FPeintre) {
-    FPeintre = std::make_unique<QPainter>();
-    if (!FPeintre->begin(FEcrivain.get())) throw EExceptionPdf(ChargerRessource(SEcriturePdfImpossible), {Filename});
-  } else {
-    FEcrivain->newPage();
-  }
+  OuvrirPage(ATailleCentiemesMm, AResolution);
   const TSize LPixels = APage.TaillePixels();
   const double LEchelleX = LPixels.cx > 0 ? double(FEcrivain->width()) / LPixels.cx : 1;
   const double LEchelleY = LPixels.cy > 0 ? double(FEcrivain->height()) / LPixels.cy : 1;

@@ -88,6 +88,8 @@ class TPDFOrvik {
   static inline std::function<void(const TTexteSecret&)> SurMotDePasseProprietaire;
 
  private:
+  // A new page of that size and resolution (the document begun, the painter bound to it at the first).
+  void OuvrirPage(TSize ATailleCentiemesMm, int32_t AResolution);
   QByteArray Reecrire(const QByteArray& APdf) const;
 
   bool FModeFichier = true;
