@@ -7,6 +7,17 @@ import subprocess
 import sys
 import tempfile
 
+
+
+def classe_de(n, supprimees=0, imbriquees=0):
+    """A header declaring TGrande with n methods (half inline, half declared only), plus deleted ones
+    and a nested class's, which do not count for it."""
+    corps = [f"  void M{i}();" if i % 2 else f"  int M{i}() const {{ return {i}; }}" for i in range(n)]
+    corps += [f"  void D{i}(int) = delete;" for i in range(supprimees)]
+    corps += ["  class TPartie {", " public:"] + [f"  void P{i}();" for i in range(imbriquees)] + ["  };"]
+    return "#pragma once\nclass TGrande {\n public:\n" + "\n".join(corps) + "\n};\n"
+
+
 # (case, rule broken or None, planted source)
 CAS = [
     ("restauration en catch (...)", "restauration-manuelle", """
@@ -155,6 +166,17 @@ void G() {
     ("en-têtes de noms distincts", None, {
         "src/essai/Encodage.h": "#pragma once\n",
         "src/autre/EncodageFormateur.h": "#pragma once\n",
+    }),
+    ("classe de 121 méthodes", "methodes-par-classe", {"src/essai/Grande.h": classe_de(121)}),
+    ("classe de 120 méthodes, les supprimées et celles d'une classe imbriquée à part", None,
+     {"src/essai/Grande.h": classe_de(120, supprimees=3, imbriquees=5)}),
+    ("classe de 121 méthodes sous son plafond", None, {
+        "src/essai/Grande.h": classe_de(121),
+        "scripts/lint-plafonds": "methodes-par-classe TGrande 121\n",
+    }),
+    ("classe au-dessus de son plafond", "methodes-par-classe", {
+        "src/essai/Grande.h": classe_de(131),
+        "scripts/lint-plafonds": "methodes-par-classe TGrande 130\n",
     }),
 ]
 
