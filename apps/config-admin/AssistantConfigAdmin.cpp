@@ -4,7 +4,8 @@
 // one line per outcome on its standard output, which the console reads back
 // and shows. It never shows anything itself and never waits for anyone. SIGTERM
 // (or SIGINT) stops it at the work's next safe point: nothing is left half done
-// (ExecutionConfigAdmin.h), what was not done says so, and it ends with status
+// (ExecutionConfigAdmin.h), a wait for a service's new state ends at once, what
+// was not done says so, and it ends with status
 // 1; a console gone (its output closed) ends it at once. Exit status 0 when
 // every item succeeded, 1 otherwise, 2 for a wrong command line.
 #include <signal.h>

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "AdminConfigHttp.h"
+#include "base/Attente.h"
 #include "base/Exceptions.h"
 #include "base/Format.h"
 #include "base/KVWinError.h"
@@ -37,6 +38,49 @@ bool EstSurPourRacine(const struct stat& st) { return st.st_uid == 0 && (st.st_m
 TypeIssueConfigAdmin Issue(StringView AAction, bool AReussi, String AMessage) {
   return TypeIssueConfigAdmin{String(AAction), AReussi, std::move(AMessage)};
 }
+
+bool ArretDemande(const volatile std::sig_atomic_t* AArret) { return AArret && *AArret; }
+
+// A wait that a stop ends: the condition is asked at least every 50 ms and, once the stop is
+// noted, the wait raises the silent abort (the caller says what was left undone). Its clock is the
+// wrapped wait's.
+class TAttenteArretable : public TImplemente<TObjetInterfacableAtomique, IAttente, IHorlogeAttente> {
+ public:
+  TAttenteArretable(TRef<IAttente> AAttente, const volatile std::sig_atomic_t* AArret)
+      : FAttente(std::move(AAttente)), FHorloge(HorlogeDe(FAttente.Get())), FArret(AArret) {}
+
+  void Attendre(IConditionFinDAttente* ACondition, int64_t ADelai) override {
+    TRef<IConditionFinDAttente> LCondition = NouveauRef<TCondition>(ACondition, FArret);
+    FAttente->Attendre(LCondition.Get(), ADelai < 0 || ADelai > CTranche ? CTranche : ADelai);
+    if (ArretDemande(FArret)) throw CreerExceptionArretApplication();
+  }
+  void Reveiller(const void* ADemandeur) override { FAttente->Reveiller(ADemandeur); }
+  bool EnAttente() override { return FAttente->EnAttente(); }
+  void* DesactiverFenetres() override { return FAttente->DesactiverFenetres(); }
+  void ReactiverFenetres(void* AJeton) override { FAttente->ReactiverFenetres(AJeton); }
+  int64_t Maintenant() override { return FHorloge->Maintenant(); }
+  uint32_t BorneSommeil(uint32_t ABorne) override { return FHorloge->BorneSommeil(ABorne); }
+
+ private:
+  static constexpr int64_t CTranche = 50;
+
+  class TCondition : public TImplemente<TObjetInterfacable, IConditionFinDAttente> {
+   public:
+    TCondition(IConditionFinDAttente* ACondition, const volatile std::sig_atomic_t* AArret)
+        : TImplemente(true), FCondition(ACondition), FArret(AArret) {}
+    bool EstAtteinte(bool AArretDemande, bool ABouclePrincipale) override {
+      return ArretDemande(FArret) || FCondition->EstAtteinte(AArretDemande, ABouclePrincipale);
+    }
+
+   private:
+    TRef<IConditionFinDAttente> FCondition;
+    const volatile std::sig_atomic_t* FArret;
+  };
+
+  TRef<IAttente> FAttente;
+  TRef<IHorlogeAttente> FHorloge;
+  const volatile std::sig_atomic_t* FArret;
+};
 
 TypeIssueConfigAdmin AccorderDossier(const String& ADossier, const String& ADossierProduit,
                                      const volatile std::sig_atomic_t* AArret) {
@@ -72,10 +116,18 @@ bool EstServiceOrvik(const String& AIdentifiant, String& AMessage) {
   return false;
 }
 
-bool ChangerEtat(const TypeParamGestionServiceWindows& s, uint32_t AEtat, IAttente* AAttente, String& AMessage) {
+bool ChangerEtat(const TypeParamGestionServiceWindows& s, uint32_t AEtat, const TypeOutilsExecutionConfigAdmin& o,
+                 String& AMessage) {
   if (!EstServiceOrvik(s.Identifiant, AMessage)) return false;
   uint32_t LObtenu = 0, LCode = 0;
-  if (TServiceControlManager::ChangerEtatServiceNT(s.Identifiant, AEtat, AAttente, LObtenu, LCode)) return true;
+  try {
+    if (TServiceControlManager::ChangerEtatServiceNT(s.Identifiant, AEtat, o.Attente.Get(), LObtenu, LCode))
+      return true;
+  } catch (const EAbort&) {
+    if (!ArretDemande(o.Arret)) throw;
+    AMessage = Format(ChargerRessource(SAttenteServiceInterrompue), {s.Identifiant});
+    return false;
+  }
   AMessage = Format(ChargerRessource(SOperationImpossible), {s.Identifiant});
   return false;
 }
@@ -92,7 +144,14 @@ TypeIssueConfigAdmin ActionService(const TypeParamGestionServiceWindows& s, cons
       r = TServiceControlManager::InstallerServiceNT(s.Identifiant, s.Titre, s.Description, s.Executable,
                                                      s.LigneDeCommande, String(), String(), s.Dependances, true, true);
       if (r) LMessage = Format(ChargerRessource(SServiceInstalle), {s.NomApplication});
-      if (r && s.Action == GASW_CreationDemarrage) r = ChangerEtat(s, CEtatServiceEnCours, o.Attente.Get(), LMessage);
+      if (r && s.Action == GASW_CreationDemarrage) {
+        // A stop during the installation leaves the service installed and not started, and says so.
+        if (ArretDemande(o.Arret))
+          return Issue(LAction, false,
+                       LMessage + u" " +
+                           Format(ChargerRessource(SActionNonFaite), {NomGenreActionServiceWindows(GASW_Demarrage)}));
+        r = ChangerEtat(s, CEtatServiceEnCours, o, LMessage);
+      }
       break;
     case GASW_Suppression:
       if (!EstServiceOrvik(s.Identifiant, LMessage)) return Issue(LAction, false, LMessage);
@@ -104,10 +163,10 @@ TypeIssueConfigAdmin ActionService(const TypeParamGestionServiceWindows& s, cons
       r = true;
       break;
     case GASW_Demarrage:
-      r = ChangerEtat(s, CEtatServiceEnCours, o.Attente.Get(), LMessage);
+      r = ChangerEtat(s, CEtatServiceEnCours, o, LMessage);
       break;
     case GASW_Arret:
-      r = ChangerEtat(s, CEtatServiceArrete, o.Attente.Get(), LMessage);
+      r = ChangerEtat(s, CEtatServiceArrete, o, LMessage);
       break;
     case GASW_Aucune:
       return Issue(LAction, false, Format(ChargerRessource(SActionServiceInconnue), {s.Identifiant}));
@@ -197,7 +256,11 @@ std::vector<TypeIssueConfigAdmin> ExecuterConfigAdmin(const TypeParamConfigAdmin
     Faire(CActionUrlAReserver, [&] { return ReserverUrl(AParam.UrlAReserver, AOutils.FichierConfigHttp); });
   if (AParam.ServiceWindows.Action != GASW_Aucune) {
     const String LAction = NomGenreActionServiceWindows(AParam.ServiceWindows.Action);
-    Faire(LAction, [&] { return ActionService(AParam.ServiceWindows, AOutils); });
+    TypeOutilsExecutionConfigAdmin LOutils = AOutils;
+    if (LOutils.Arret)
+      LOutils.Attente = NouveauRef<TAttenteArretable>(
+          AOutils.Attente ? AOutils.Attente : TRef<IAttente>(NouveauRef<TAttenteBloquante>(false)), AOutils.Arret);
+    Faire(LAction, [&] { return ActionService(AParam.ServiceWindows, LOutils); });
   }
   return r;
 }

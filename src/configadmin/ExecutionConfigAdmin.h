@@ -54,6 +54,9 @@ inline constexpr TChaineRessource SAccordInterrompu{
 inline constexpr TChaineRessource SActionNonFaite{
     u"L'administration des paramètres de la machine a été interrompue (arrêt demandé) : l'action %s n'a pas été "
     u"faite."};
+inline constexpr TChaineRessource SAttenteServiceInterrompue{
+    u"L'attente du changement d'état du service %s a été interrompue (arrêt demandé) : son état n'est pas "
+    u"connu."};
 
 // The product's data folder: the machine's common data folder (or its override) and the maker's name.
 String DossierDonneesProduit();
@@ -78,7 +81,7 @@ struct TypeOutilsExecutionConfigAdmin {
   std::vector<String> DossiersProgrammes;
   // The HTTP server configuration store (empty: the machine's).
   std::string FichierConfigHttp;
-  // The wait of the services' state changes (nil: blocking).
+  // The wait of the services' state changes (nil: blocking). A stop (Arret) ends it.
   TRef<IAttente> Attente;
   // Set (by a signal handler) when the work must stop (nil: never).
   const volatile std::sig_atomic_t* Arret = nullptr;

@@ -7,9 +7,11 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +24,8 @@
 #include "base/Format.h"
 #include "base/MessageSimple.h"
 #include "platform/GroupeProduit.h"
+#include "servers/ControleServicesSysteme.h"
+#include "servers/GestionnaireServicesSysteme.h"
 #include "system/ProcessusExterne.h"
 
 namespace {
@@ -275,6 +279,107 @@ TEST(ExecutionConfigAdmin, SeulLeDossierDuProduitEstAccorde) {
       << ChaineVersUtf8(i[0].Message);
   EXPECT_EQ(Mode(LEtc + "/shadow"), 0600u);
   DefinirGroupeUtilisateursDedie("");
+  std::filesystem::remove_all(r);
+}
+
+// A service manager in memory whose install or start brings a stop (SIGTERM, as the helper gets it)
+// in the middle of the work; a started service stays "starting" for good, as a hung one does.
+class TServicesArretes : public TImplemente<TObjetInterfacable, IAdministrationServicesSysteme> {
+ public:
+  enum TypeMoment { Installation, Demarrage };
+  explicit TServicesArretes(TypeMoment AMoment) : TImplemente(true), FMoment(AMoment) {}
+
+  bool Installer(const TypeDefinitionServiceSysteme& d) override {
+    Actions.push_back(u"installer " + d.Identifiant);
+    FTitre = d.Titre;
+    FEtat = CEtatServiceArrete;
+    if (FMoment == Installation) raise(SIGTERM);
+    return true;
+  }
+  bool Supprimer(const String&) override { return false; }
+  bool Enumerer(std::vector<std::pair<String, String>>&) override { return false; }
+  bool LireConfiguration(const String&, TypeConfigurationServiceSysteme& c) override {
+    if (!FEtat) return false;
+    c.Titre = FTitre;
+    return true;
+  }
+  TypeEtatServiceSysteme LireEtat(const String&) override {
+    if (Actions.size() > 1) ++LecturesApresDemarrage;
+    return {FEtat};
+  }
+  void Demarrer(const String& n) override {
+    Actions.push_back(u"demarrer " + n);
+    FEtat = CEtatServiceDemarrage;
+    if (FMoment == Demarrage) raise(SIGTERM);
+  }
+  void Arreter(const String&) override {}
+
+  std::vector<String> Actions;
+  int LecturesApresDemarrage = 0;
+
+ private:
+  TypeMoment FMoment;
+  String FTitre;
+  uint32_t FEtat = 0;
+};
+
+volatile std::sig_atomic_t GArretEssai = 0;
+
+// A stop reaching the helper while it installs a service and starts it: the service is installed
+// whole and its start not begun, or the wait for a start that never ends stops at once instead of
+// running out its time; the outcome says which. The wait is the helper's own (blocking, real clock).
+TEST(ExecutionConfigAdmin, UnArretPendantLInstallationDUnServiceSeVoit) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: a trusted executable is root's, in root's folders";
+  const std::string r = CreerDossierTemporaireEssai("services");
+  chmod(r.c_str(), 0755);
+  std::filesystem::copy_file("/bin/true", r + "/velarin-relais");
+  chmod((r + "/velarin-relais").c_str(), 0755);
+  TypeOutilsExecutionConfigAdmin o;
+  o.DossiersProgrammes = {Utf8VersChaine(r)};
+  o.Arret = &GArretEssai;
+  TypeParamConfigAdminWindows p;
+  p.ServiceWindows.Action = GASW_CreationDemarrage;
+  p.ServiceWindows.NomApplication = u"Relais";
+  p.ServiceWindows.Identifiant = u"orvik-relais-essai";
+  p.ServiceWindows.Titre = u"Relais";
+  p.ServiceWindows.Executable = Utf8VersChaine(r + "/velarin-relais");
+  if (!ExecutableProduitDeConfiance(p.ServiceWindows.Executable, o.DossiersProgrammes))
+    GTEST_SKIP() << r << ": a folder above it is not root's alone (set TMPDIR to such a folder)";
+  struct sigaction LArret {
+  }, LAncien{};
+  LArret.sa_handler = [](int) { GArretEssai = 1; };
+  LArret.sa_flags = SA_RESTART;
+  sigemptyset(&LArret.sa_mask);
+  sigaction(SIGTERM, &LArret, &LAncien);
+  const String LInstalle = u"Le service Windows Relais a bien été installé. Vous pouvez le démarrer."_s;
+  const struct {
+    TServicesArretes::TypeMoment Moment;
+    String Message;
+    std::vector<String> Actions;
+  } LCas[] = {
+      {TServicesArretes::Installation,
+       LInstalle + u" L'administration des paramètres de la machine a été interrompue (arrêt demandé) : "
+                   u"l'action GASW_Demarrage n'a pas été faite.",
+       {u"installer orvik-relais-essai"}},
+      {TServicesArretes::Demarrage,
+       u"L'attente du changement d'état du service orvik-relais-essai a été interrompue (arrêt demandé) : son "
+       u"état n'est pas connu."_s,
+       {u"installer orvik-relais-essai", u"demarrer orvik-relais-essai"}},
+  };
+  for (const auto& c : LCas) {
+    GArretEssai = 0;
+    TRef<TServicesArretes> LServices = NouveauRef<TServicesArretes>(c.Moment);
+    TServiceControlManager::DefinirAdministration(LServices.Get());
+    const std::vector<TypeIssueConfigAdmin> i = ExecuterConfigAdmin(p, o);
+    TServiceControlManager::DefinirAdministration(nullptr);
+    ASSERT_EQ(i.size(), 1u);
+    EXPECT_FALSE(i[0].Reussi);
+    EXPECT_EQ(i[0].Message, c.Message);
+    EXPECT_EQ(LServices->Actions, c.Actions);
+    // One reading after the start at most: the 10 s the manager allows a start were not waited out.
+    EXPECT_LE(LServices->LecturesApresDemarrage, 1);
+  }
+  sigaction(SIGTERM, &LAncien, nullptr);
   std::filesystem::remove_all(r);
 }
 
