@@ -354,9 +354,7 @@ void TKVCustomSkinListe::ViderSelection() {
 }
 
 void TKVCustomSkinListe::ViderColonnes() {
-  FColonnesDroite.clear();
-  FProprietesDroite.clear();
-  FCelluleDroiteSurvolee = TListCoord{-1, -1};
+  FPartiesFixes.ViderColonnesDroite();
   FGrille->ViderColonnes();
 }
 
@@ -427,7 +425,7 @@ int32_t TKVCustomSkinListe::GetHauteurTotale() const {
 }
 
 int32_t TKVCustomSkinListe::GetLargeurTotale() const {
-  int64_t s = GetLargeurBordures() + GetLargeurColonnesDroite();
+  int64_t s = GetLargeurBordures() + FPartiesFixes.GetLargeurColonnesDroite();
   for (int32_t c = 0; c < FGrille->GetColCount(); ++c) s += FGrille->GetColWidths(c);
   return static_cast<int32_t>(std::clamp<int64_t>(s, 0, INT32_MAX));
 }

@@ -419,8 +419,7 @@ bool TKVCustomSkinListe::DebutMiseAJour() {
 
 void TKVCustomSkinListe::FinMiseAJour() {
   FGrille->FinMiseAJour();
-  for (TypeFixedBottomRow& l : FLignesBas)
-    if (l.DefaultRowHeight) l.RowHeight = FGrille->GetDefaultRowHeight();
+  FPartiesFixes.SuivreHauteursParDefaut();
   FMiseAJour = false;
   if ((FEnAttente & 2) != 0) MettreAJourVisibiliteBarres();
   if ((FEnAttente & 1) != 0) RecalculerDisposition();
@@ -444,7 +443,7 @@ void TKVCustomSkinListe::RecalculerDisposition() {
     return;
   }
   const int32_t LBas = GetHauteurLignesBas();
-  const int32_t LDroite = GetLargeurColonnesDroite();
+  const int32_t LDroite = FPartiesFixes.GetLargeurColonnesDroite();
   const bool v = FAscV->GetVisible(), h = FAscH->GetVisible();
   // The open search bar takes a band above the grid: it hides neither the titles nor a row.
   const int32_t LHaut = BarreRechercheVisible() ? HauteurBarreRecherche() : 0;
@@ -502,7 +501,8 @@ void TKVCustomSkinListe::Paint() {
   TCanvas& C = Canvas();
   const TRect G = FGrille->GetBoundsRect();
   if (FHauteurZoneLibre > 0) {
-    const int32_t y = G.Bottom + 1 + GetHauteurLignesBas() + (FLignesBas.empty() ? 0 : FHauteurH);
+    const int32_t y =
+        G.Bottom + 1 + GetHauteurLignesBas() + (FPartiesFixes.NombreLignesFixesBas() == 0 ? 0 : FHauteurH);
     C.Font().Assign(FGrille->Font());
     C.Brush().SetStyle(bsClear);
     TRect R(G.Left, y, G.Right, y + FHauteurZoneLibre);
@@ -512,24 +512,7 @@ void TKVCustomSkinListe::Paint() {
     C.DrawText(FZoneLibre->GetCaption(), R,
                DT_WORDBREAK | DT_NOPREFIX | (LUneLigne ? DT_VCENTER | DT_SINGLELINE : DT_TOP));
   }
-  if (!FLignesBas.empty() || !FColonnesDroite.empty()) {
-    // The fixed parts drawn again, their primitives shown by their painters, then drawn over them.
-    FEnPeinturePanneau = true;
-    const auto LFin = SurSortie([this] { FEnPeinturePanneau = false; });
-    for (int32_t i = 0; i < FGrille->NombreControlesDessin(); ++i)
-      if (const uint8_t t = FGrille->CibleControle(FGrille->ControleDessin(i)); t == 2 || t == 3)
-        FGrille->ControleDessin(i)->SetVisible(false);
-    FHintsPanneau.clear();
-    RendreLignesBas();
-    RendreColonnesDroite();
-    DessinerControlesPanneau();
-    const bool LLignes = FGrille->GetOptions().Contient(goFixedHorzLine) || FGrille->GetOptions().Contient(goHorzLine);
-    if (FImageDroite && !FImageDroite->GetEmpty()) {
-      const TPoint O = OrigineColonnesDroite();
-      C.Draw(O.X, O.Y, *FImageDroite);
-    }
-    if (FImageBas && !FImageBas->GetEmpty() && !FLignesBas.empty()) C.Draw(LLignes ? 0 : 1, G.Bottom, *FImageBas);
-  }
+  FPartiesFixes.Dessiner(C, G);
   if (FCadre) {
     C.Brush().SetStyle(bsClear);
     C.Pen().SetColor(FGrille->GetLineColor());
@@ -1133,47 +1116,6 @@ bool TKVCustomSkinListe::TraiterRaccourci(uint16_t AKey, TShiftState AShift) {
   return false;
 }
 
-// --- Fixed bottom rows
-
-void TKVCustomSkinListe::SetNombreLignesFixesBas(int32_t N) {
-  N = std::max(0, N);
-  while (static_cast<int32_t>(FLignesBas.size()) < N) FLignesBas.push_back(TypeFixedBottomRow::CreateRow(this));
-  FLignesBas.resize(size_t(N));
-  for (TypeFixedBottomRow& l : FLignesBas) l.Cells.resize(size_t(std::max(0, FGrille->GetColCount())));
-  RecalculerDisposition();
-}
-
-void TKVCustomSkinListe::SetHauteurLigneFixeBas(int32_t ALigne, int32_t AHauteur) {
-  if (ALigne < 0 || ALigne >= static_cast<int32_t>(FLignesBas.size())) return;
-  FLignesBas[size_t(ALigne)].DefaultRowHeight = false;
-  FLignesBas[size_t(ALigne)].RowHeight = AHauteur;
-  RecalculerDisposition();
-}
-
-int32_t TKVCustomSkinListe::GetHauteurLigneFixeBas(int32_t ALigne) const {
-  if (ALigne < 0 || ALigne >= static_cast<int32_t>(FLignesBas.size())) return 0;
-  const TypeFixedBottomRow& l = FLignesBas[size_t(ALigne)];
-  const double LZoom = FGrille->GetFacteurZoom();
-  if (l.DefaultRowHeight) return static_cast<int32_t>(std::lround(FGrille->GetDefaultRowHeight() * LZoom));
-  const double f = l.RowHeight >= FGrille->GetSeuilZoom() ? FGrille->GetFacteurZoomGrand() : LZoom;
-  return EchelleDPI(static_cast<int32_t>(std::lround(l.RowHeight * f)));
-}
-
-int32_t TKVCustomSkinListe::GetHauteurLignesBas() const {
-  int32_t s = 0;
-  for (int32_t i = 0; i < static_cast<int32_t>(FLignesBas.size()); ++i) s += GetHauteurLigneFixeBas(i);
-  return s;
-}
-
-void TKVCustomSkinListe::SetNombreCellulesTitreBas(int32_t T) {
-  FTitresBas = T;
-  RecalculerDisposition();
-}
-
-const std::vector<TProprietaireListe::TypeFixedCell>* TKVCustomSkinListe::CellulesLigneFixeBas(int32_t ALigne) {
-  return ALigne >= 0 && ALigne < static_cast<int32_t>(FLignesBas.size()) ? &FLignesBas[size_t(ALigne)].Cells : nullptr;
-}
-
 int32_t TKVCustomSkinListe::LargeurUtileColonnes() {
   if (!Construit()) return -1;
   const int32_t LBordures =
@@ -1276,7 +1218,7 @@ void TKVCustomSkinListe::TopLeftChanged() {
   const TIndexTailles& I = FGrille->IndexHauteurs();
   const bool LLoinDeLaFin = I.Somme(FGrille->GetTopRow(), FGrille->GetRowCount()) >
                             int64_t(FGrille->GetClientHeight()) + FGrille->GetListLineWidth();
-  if (LSeulHaut && LLoinDeLaFin && FLignesBas.empty()) {
+  if (LSeulHaut && LLoinDeLaFin && FPartiesFixes.NombreLignesFixesBas() == 0) {
     FAscV->MettreAJourPosition();
     // The panel's own parts beside the rows (the fixed columns on the right) follow them.
     Invalidate();
@@ -1300,8 +1242,7 @@ void TKVCustomSkinListe::RowCountChanged() {
 
 void TKVCustomSkinListe::RowHeightsChanged() {
   if (!Construit()) return;
-  for (TypeFixedBottomRow& l : FLignesBas)
-    if (l.DefaultRowHeight) l.RowHeight = FGrille->GetDefaultRowHeight();
+  FPartiesFixes.SuivreHauteursParDefaut();
   RecalculerDisposition();
   FAscV->MettreAJourPlage();
   if (OnRowHeightsChanged) OnRowHeightsChanged(this);

@@ -33,6 +33,7 @@
 #include "grid_qt/DefilementListe.h"
 #include "grid_qt/InfosLibelle.h"
 #include "grid_qt/OrvikListe.h"
+#include "grid_qt/PartiesFixesListe.h"
 #include "grid_qt/RechercheIntelligente.h"
 
 class QMimeData;
@@ -501,57 +502,21 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe,
   TKVSkinPanel* PanneauRecherche() const noexcept { return FBarreRecherche; }
   TKVFlatBoutonImage* BoutonRelance() const noexcept { return FRelance; }
 
-  // --- Fixed bottom rows (rows that follow the default height until one is given)
-  void SetNombreLignesFixesBas(int32_t N);
-  void SetHauteurLigneFixeBas(int32_t ALigne, int32_t AHauteur);
-  int32_t GetHauteurLigneFixeBas(int32_t ALigne) const;
-  int32_t GetHauteurLignesBas() const;
-  void SetNombreCellulesTitreBas(int32_t T);
-  // Rows that follow the default height take the current one.
-  void AppliquerHauteursParDefaut();
-  // Renders the rows into their picture (a paint does it), aligned with the grid's shown columns; the
-  // cells' rectangles are then in panel coordinates.
-  void RendreLignesBas();
-  TBitmap* ImageLignesBas() const noexcept { return FImageBas.get(); }
-  // Where the bottom rows' picture stands on the panel.
-  TPoint OrigineLignesBas() const;
-  // The descriptor of the bottom cell under a panel point, with its (index, row): the merged title
-  // answers for shown column T - 1 as (T - 1, row); nil and (-1, -1) when none.
-  TAbstractInfoColonne* CelluleBasSousPoint(TPoint APoint, TListCoord& ACoord);
-
-  // --- Fixed right columns: columns drawn by the panel right of the grid, row for row with it (they scroll
-  // vertically with the grid), their descriptor drawing each cell (DessinerFixedRightColTitre in the title rows,
-  // DessinerFixedRightCol in the others), ANombreCellulesPied more cells beside the bottom rows. A width of 0
-  // follows the grid's default column width. The panel owns the descriptors; the index of the new column.
-  int32_t AjouterColonneFixeDroite(std::unique_ptr<TAbstractInfoColonne> AColonne, int32_t ALargeur = 0,
-                                   int32_t ANombreCellulesPied = 0);
-  int32_t NombreColonnesFixesDroite() const noexcept { return static_cast<int32_t>(FColonnesDroite.size()); }
-  TAbstractInfoColonne* ColonneFixeDroite(int32_t AIndex) const noexcept;
-  void SetLargeurColonneFixeDroite(int32_t AIndex, int32_t ALargeur);
-  int32_t GetLargeurColonneFixeDroite(int32_t AIndex) const;
-  // The width they take right of the grid, lines included.
-  int32_t GetLargeurColonnesDroite() const;
-  // Renders them into their picture (a paint does it); their cells' rectangles are then in panel coordinates.
-  void RendreColonnesDroite();
-  TBitmap* ImageColonnesDroite() const noexcept { return FImageDroite.get(); }
-  TPoint OrigineColonnesDroite() const;
-  // The descriptor of the right cell under a panel point, with its (index, grid row); nil and (-1, -1) when none.
-  TAbstractInfoColonne* CelluleDroiteSousPoint(TPoint APoint, TListCoord& ACoord);
-  const std::vector<TColonneFixeDroite>* ColonnesFixesDroite() override;
-  bool EstColonneFixeDroite(int32_t ANumero) override;
+  // --- The fixed parts: bottom rows under the grid and right columns beside it (grid_qt/PartiesFixesListe.h).
+  TPartiesFixesListe& PartiesFixes() noexcept { return FPartiesFixes; }
+  void SetNombreLignesFixesBas(int32_t N) { FPartiesFixes.SetNombreLignesFixesBas(N); }
+  int32_t GetHauteurLignesBas() const { return FPartiesFixes.GetHauteurLignesBas(); }
+  void SetNombreCellulesTitreBas(int32_t T) { FPartiesFixes.SetNombreCellulesTitreBas(T); }
+  const std::vector<TColonneFixeDroite>* ColonnesFixesDroite() override { return FPartiesFixes.ColonnesFixesDroite(); }
+  bool EstColonneFixeDroite(int32_t ANumero) override { return FPartiesFixes.EstColonneFixeDroite(ANumero); }
 
   // --- In-cell primitives drawn in the bottom rows (target 2) and the right columns (target 3): the painters
   // place them in the pictures' coordinates; the panel draws them and passes them the mouse.
   TWinControl* HotePanneau() override { return this; }
-  TCanvas* CanvasImagePanneau(int32_t AImage) override;
+  TCanvas* CanvasImagePanneau(int32_t AImage) override { return FPartiesFixes.CanvasImage(AImage); }
   TCanvas* CanvasEcranPanneau() override { return &Canvas(); }
   bool MiseEnPageEnAttente() override { return FMiseAJour && (FEnAttente & 1) != 0; }
-  void RafraichirPanneau() override;
-  // The panel-hosted primitive under a panel point (disabled ones with AInclureDesactives), with the point in
-  // its picture's coordinates.
-  TDrawControl* ControlePanneauEn(TPoint APoint, bool AInclureDesactives, TPoint& ALocal);
-  // The hints the painters recorded in the fixed parts at the last paint (panel coordinates).
-  const std::vector<TypeDrawHint>& HintsPanneau() const noexcept { return FHintsPanneau; }
+  void RafraichirPanneau() override { FPartiesFixes.Rafraichir(); }
 
   // --- The developer tools: the panel's dictionary merged with the grid's, and the grid's commands.
   std::unique_ptr<TypeDicoDebug> GetInfosDebug();
@@ -753,9 +718,11 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe,
   bool AvecSurAutoriserTri() override { return static_cast<bool>(EvtSurAutoriserTri); }
   bool SurAutoriserTri(const String& ANom) override { return SurAutoriserTriEn(ANom, 0, 0); }
   bool SurAutoriserTriEn(const String& ANom, int32_t X, int32_t Y) override;
-  int32_t NombreLignesFixesBas() override { return static_cast<int32_t>(FLignesBas.size()); }
-  const std::vector<TypeFixedCell>* CellulesLigneFixeBas(int32_t ALigne) override;
-  int32_t NombreCellulesTitreBas() override { return FTitresBas; }
+  int32_t NombreLignesFixesBas() override { return FPartiesFixes.NombreLignesFixesBas(); }
+  const std::vector<TypeFixedCell>* CellulesLigneFixeBas(int32_t ALigne) override {
+    return FPartiesFixes.CellulesLigneFixeBas(ALigne);
+  }
+  int32_t NombreCellulesTitreBas() override { return FPartiesFixes.NombreCellulesTitreBas(); }
   int32_t LargeurUtileColonnes() override;
   // The bottom rows follow what the grid painted.
   void ApresPeinture() override;
@@ -825,43 +792,13 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe,
   std::vector<TypeRowHeight> FHauteursGardees;
   std::vector<uint32_t> FSelectionGardee;
   int32_t FHauteurCreation = -1;
-  // Fixed bottom rows.
-  struct TypeFixedBottomRow {
-    // A row of the panel: the grid's default height, no cell yet.
-    static TypeFixedBottomRow CreateRow(TKVCustomSkinListe* ASkinListe);
-    // Takes the grid's default height again when it follows it.
-    void SuivreHauteurParDefaut();
-    TKVCustomSkinListe* SkinListe = nullptr;
-    TOrvikListe* Liste = nullptr;
-    int32_t RowHeight = 0;
-    bool DefaultRowHeight = true;  // follows the grid's default row height
-    std::vector<TypeFixedCell> Cells;
-  };
-  std::vector<TypeFixedBottomRow> FLignesBas;
-  int32_t FTitresBas = 0;
-  std::unique_ptr<TBitmap> FImageBas;
-  TListCoord FCelluleBasSurvolee{-1, -1};
-  // Fixed right columns: the grid's view of them, and what the panel keeps beside it.
-  struct TypeFixedRightCol {
-    std::unique_ptr<TAbstractInfoColonne> InfoColonne;
-    int32_t ColWidth = 0;
-    bool DefaultColWidth = true;  // follows the grid's default column width
-  };
-  std::vector<TypeFixedRightCol> FProprietesDroite;
-  std::vector<TColonneFixeDroite> FColonnesDroite;
-  std::unique_ptr<TBitmap> FImageDroite;
-  TListCoord FCelluleDroiteSurvolee{-1, -1};
-  // The hints the painters recorded while drawing the panel's pictures (panel coordinates).
-  std::vector<TypeDrawHint> FHintsPanneau;
-  TDrawControl* FControlePanneauSurvole = nullptr;
-  bool FEnPeinturePanneau = false;
+  TPartiesFixesListe FPartiesFixes{*this};
   int32_t FColonnesVerrouillees = 0;
   TRef<IGestionExportCSVMultiListes> FGestionExport;
   TKVPopupMenu* FMenuListe = nullptr;
   TRef<TMenuContextuel> FMenuContextuel;
   class TDebugListe;
   TPossede<TObjetInterfacable> FDebugListe;  // a TDebugListe, made when first asked for
-  void DessinerControlesPanneau();
   std::vector<int32_t> FLargeursNaturelles;
   TRect FRectDepot;
   bool FShowHintTitre = false;

@@ -571,8 +571,8 @@ TEST_F(PanneauListe, LignesFixesBas) {
   L->RecalculerDisposition();
   const int32_t LHauteurGrille = G->GetHeight();
   const QImage LImage = L->grab().toImage();
-  ASSERT_NE(L->ImageLignesBas(), nullptr);
-  EXPECT_EQ(L->ImageLignesBas()->GetHeight(), 2 * G->GetDefaultRowHeight());
+  ASSERT_NE(L->PartiesFixes().ImageLignesBas(), nullptr);
+  EXPECT_EQ(L->PartiesFixes().ImageLignesBas()->GetHeight(), 2 * G->GetDefaultRowHeight());
   // Row 1: the title over column A, then B and C as cells (index 0 and 1 after the title).
   struct TCas {
     const char* Nom;
@@ -587,7 +587,7 @@ TEST_F(PanneauListe, LignesFixesBas) {
     const TPoint P{G->GetLeft() + (LGrille.Left + LGrille.Right) / 2,
                    G->GetTop() + LHauteurGrille + c.Ligne * G->GetDefaultRowHeight() + 5};
     TListCoord k;
-    TAbstractInfoColonne* d = L->CelluleBasSousPoint(P, k);
+    TAbstractInfoColonne* d = L->PartiesFixes().CelluleBasSousPoint(P, k);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->Nom, c.NomColonne);
     EXPECT_EQ(k, c.Coord);
@@ -611,15 +611,15 @@ TEST_F(PanneauListe, LignesFixesBas) {
   // Beside the rows: nothing, the normal cursor.
   TListCoord k;
   const TPoint LDehors{L->GetWidth() - 2, L->GetHeight() - 2};
-  EXPECT_EQ(L->CelluleBasSousPoint(LDehors, k), nullptr);
+  EXPECT_EQ(L->PartiesFixes().CelluleBasSousPoint(LDehors, k), nullptr);
   EXPECT_EQ(k, (TListCoord{-1, -1}));
   SourisGrille(L, QEvent::MouseMove, QPoint(5, G->GetTop() + LHauteurGrille + 60), Qt::NoButton);
   EXPECT_NE(L->cursor().shape(), Qt::PointingHandCursor);
   // Without rows the picture is empty and the grid takes the room.
   L->SetNombreLignesFixesBas(0);
   L->RecalculerDisposition();
-  L->RendreLignesBas();
-  EXPECT_TRUE(L->ImageLignesBas()->GetEmpty());
+  L->PartiesFixes().RendreLignesBas();
+  EXPECT_TRUE(L->PartiesFixes().ImageLignesBas()->GetEmpty());
   EXPECT_GT(G->GetHeight(), LHauteurGrille);
   G->DetacherInterfaceur();
 }
@@ -680,16 +680,16 @@ TEST_F(PanneauListe, ColonnesFixesDroiteEtPrimitivesDesLignesBas) {
   const int32_t LLargeurSeule = G->GetWidth();
   auto D = std::make_unique<TColonneDroitePanneau>(u"D", 70, FTable.Get());
   D->Journal = &LJournal;
-  EXPECT_EQ(L->AjouterColonneFixeDroite(std::move(D), 70, 1), 0);
+  EXPECT_EQ(L->PartiesFixes().AjouterColonneFixeDroite(std::move(D), 70, 1), 0);
   L->RecalculerDisposition();
-  const int32_t W = L->GetLargeurColonneFixeDroite(0);
+  const int32_t W = L->PartiesFixes().GetLargeurColonneFixeDroite(0);
   EXPECT_EQ(W, 70);
-  EXPECT_EQ(L->GetLargeurColonnesDroite(), 70 + G->GetListLineWidth());
+  EXPECT_EQ(L->PartiesFixes().GetLargeurColonnesDroite(), 70 + G->GetListLineWidth());
   EXPECT_LE(G->GetWidth(), LLargeurSeule);
-  EXPECT_EQ(L->AscenseurV()->GetLeft(), G->GetBoundsRect().Right + L->GetLargeurColonnesDroite());
+  EXPECT_EQ(L->AscenseurV()->GetLeft(), G->GetBoundsRect().Right + L->PartiesFixes().GetLargeurColonnesDroite());
   EXPECT_EQ(L->GetLargeurTotale(), L->GetLargeurBordures() + 80 + 70 + G->GetListLineWidth());
   const QImage LImage = L->grab().toImage();
-  ASSERT_NE(L->ImageColonnesDroite(), nullptr);
+  ASSERT_NE(L->PartiesFixes().ImageColonnesDroite(), nullptr);
   // Title row, the three data rows, the footer cell beside the bottom row.
   struct TCas {
     const char* Nom;
@@ -704,7 +704,7 @@ TEST_F(PanneauListe, ColonnesFixesDroiteEtPrimitivesDesLignesBas) {
                           ? LGrille.Top + (G->CellRect(0, c.Ligne).Top + G->CellRect(0, c.Ligne).Bottom) / 2
                           : LGrille.Bottom + 1 + G->GetDefaultRowHeight() / 2;
     TListCoord k;
-    TAbstractInfoColonne* d = L->CelluleDroiteSousPoint(TPoint{x, y}, k);
+    TAbstractInfoColonne* d = L->PartiesFixes().CelluleDroiteSousPoint(TPoint{x, y}, k);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->Nom, u"D");
     EXPECT_EQ(k, (TListCoord{0, c.Ligne}));
@@ -732,10 +732,10 @@ TEST_F(PanneauListe, ColonnesFixesDroiteEtPrimitivesDesLignesBas) {
   ASSERT_NE(B, nullptr);
   EXPECT_EQ(G->CibleControle(B), 2);
   const TRect LBouton = B->GetBoundsRect();
-  const TPoint O = L->OrigineLignesBas();
+  const TPoint O = L->PartiesFixes().OrigineLignesBas();
   const QPoint PB(O.X + (LBouton.Left + LBouton.Right) / 2, O.Y + (LBouton.Top + LBouton.Bottom) / 2);
   TPoint LLocal;
-  EXPECT_EQ(L->ControlePanneauEn(TPoint{PB.x(), PB.y()}, false, LLocal), B);
+  EXPECT_EQ(L->PartiesFixes().ControleEn(TPoint{PB.x(), PB.y()}, false, LLocal), B);
   String LBulle;
   TypeParametresBulle LParametres;
   ASSERT_TRUE(L->DonnerBulle(TPoint{PB.x(), PB.y()}, LBulle, LParametres));
@@ -746,20 +746,20 @@ TEST_F(PanneauListe, ColonnesFixesDroiteEtPrimitivesDesLignesBas) {
   SourisGrille(L, QEvent::MouseButtonRelease, PB);
   EXPECT_EQ(LA->Clics, 1);
   const QPoint PZ(O.X + 4, PB.y());
-  ASSERT_FALSE(L->HintsPanneau().empty());
-  EXPECT_TRUE(L->HintsPanneau().back().FRect.Contains(TPoint{PZ.x(), PZ.y()}));
+  ASSERT_FALSE(L->PartiesFixes().HintsPanneau().empty());
+  EXPECT_TRUE(L->PartiesFixes().HintsPanneau().back().FRect.Contains(TPoint{PZ.x(), PZ.y()}));
   ASSERT_TRUE(L->DonnerBulle(TPoint{PZ.x(), PZ.y()}, LBulle, LParametres));
   EXPECT_NE(LBulle.find(u"Zone peinte"), String::npos);
   // A scale change doubles a width of its own, not the default one.
-  L->SetLargeurColonneFixeDroite(0, 70);
+  L->PartiesFixes().SetLargeurColonneFixeDroite(0, 70);
   auto E = std::make_unique<TColonneDroitePanneau>(u"E", 70, FTable.Get());
   E->Journal = &LJournal;
-  L->AjouterColonneFixeDroite(std::move(E));
+  L->PartiesFixes().AjouterColonneFixeDroite(std::move(E));
   L->ChangeScale(2, 1);
-  EXPECT_EQ(L->GetLargeurColonneFixeDroite(0), 140);
-  EXPECT_EQ(L->GetLargeurColonneFixeDroite(1), G->GetDefaultColWidth());
+  EXPECT_EQ(L->PartiesFixes().GetLargeurColonneFixeDroite(0), 140);
+  EXPECT_EQ(L->PartiesFixes().GetLargeurColonneFixeDroite(1), G->GetDefaultColWidth());
   L->ViderColonnes();
-  EXPECT_EQ(L->NombreColonnesFixesDroite(), 0);
+  EXPECT_EQ(L->PartiesFixes().NombreColonnesFixesDroite(), 0);
   EXPECT_EQ(L->ColonnesFixesDroite(), nullptr);
   G->DetacherInterfaceur();
 }
@@ -1342,7 +1342,8 @@ TEST(PanneauListeCapture, PartiesFixesEtDessinsPartages) {
     L->SetBounds(0, 0, 440, 230);
     L->AjouterColonne(std::make_unique<TColonneDroitePanneau>(u"Nom", 110, LTable.Get()));
     L->AjouterColonne(std::make_unique<TColonneDessinsPartages>(L->Grille()));
-    L->AjouterColonneFixeDroite(std::make_unique<TColonneDroitePanneau>(u"Moyenne", 70, LTable.Get()), 70, 1);
+    L->PartiesFixes().AjouterColonneFixeDroite(std::make_unique<TColonneDroitePanneau>(u"Moyenne", 70, LTable.Get()),
+                                               70, 1);
     L->Grille()->SetFixedCols(0);
     L->Grille()->SetColCount(2);
     L->SetInterfaceur(LTable->GetInterfaceurListe().Get());

@@ -257,7 +257,7 @@ TEST_F(CellulesSelec, LignesFixesDuBas) {
   EXPECT_EQ(l.GetNombreCellulesTitreBas(), 1);
   l.ColonnesTitreBas.Clear();
   // Rendered by the panel under the grid: every shown column of each bottom row asks the content.
-  l.ListeChoix().RendreLignesBas();
+  l.ListeChoix().PartiesFixes().RendreLignesBas();
   // The check cell of a bottom row is a data cell of content column -1 while no title cell is asked for.
   EXPECT_EQ(FContenu->Bas, (std::vector<std::string>{"bas -1 0", "bas 0 0", "bas 1 0", "bas 2 0", "bas -1 1", "bas 0 1",
                                                      "bas 1 1", "bas 2 1"}));
@@ -267,7 +267,7 @@ TEST_F(CellulesSelec, LignesFixesDuBas) {
   const TRect r = (*LCellules)[1].Rect;
   TListCoord c;
   auto* d = dynamic_cast<TInfoColonneListeSelec*>(
-      l.ListeChoix().CelluleBasSousPoint(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}, c));
+      l.ListeChoix().PartiesFixes().CelluleBasSousPoint(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}, c));
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->GetColContenu(), 0);
   EXPECT_EQ(c.Y, 1);
