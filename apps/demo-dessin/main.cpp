@@ -222,6 +222,7 @@ int main(int argc, char** argv) {
   LZone->SetColor(CouleurFondSkin());
 
   LFenetre->show();
+  // lint-permis(boucle-modale-sans-arret): the demo's main loop; SIGTERM keeps its default effect here
   if (LCapture.empty()) return LApplication.exec();
   const int LCode = CapturerFenetreApresAffichage(LFenetre, LCapture) ? 0 : 1;
   delete LFenetre;

@@ -102,6 +102,7 @@ int main(int argc, char** argv) {
     LVisionneuse->SourisDeplacee(TShiftState{TShiftStateItem::ssLeft}, R.Left + 5,
                                  R.Top + 3 - LVisionneuse->GetPosition());
   }
+  // lint-permis(boucle-modale-sans-arret): the demo's main loop; SIGTERM keeps its default effect here
   if (LCapture.empty()) return LApplication.exec();
   const int LCode = CapturerFenetreApresAffichage(LFenetre, LCapture) ? 0 : 1;
   delete LFenetre;

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 
 #include "FicheListeTokenSAV.h"
+#include "application_qt/BouclePrincipaleQt.h"
 #include "base/DictionnaireExtensions.h"
 #include "base/EchappementSgml.h"
 #include "base/Format.h"
@@ -515,6 +516,7 @@ void TFicheEnvoiCourrierAssistance::BtnParcourirClick() {
       ChaineVersQString(LNom.empty() ? FCourrier->EmplacementBaseParDefaut() : TPath::Dossier(LNom)));
   OpenDialog->selectFile(LNom.empty() ? QString() : ChaineVersQString(TPath::NomFichier(LNom)));
   if (TKVDialogueFichiers::OnPreparation) TKVDialogueFichiers::OnPreparation(OpenDialog);
+  const TConnexionFinApplication LArret(*OpenDialog, [this] { OpenDialog->reject(); });
   if (OpenDialog->exec() != QDialog::Accepted || OpenDialog->selectedFiles().isEmpty()) return;
   const String LChoisi = QStringVersChaine(OpenDialog->selectedFiles().front());
   FCourrier->SetNomBase(LChoisi);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "application_qt/BouclePrincipaleQt.h"
 #include "base/Format.h"
 #include "base/SortieDePortee.h"
 #include "base/TexteHtml.h"
@@ -329,6 +330,8 @@ void TKVPopupMenu::Popup(int32_t X, int32_t Y) {
     if (LMenu.actions().isEmpty()) return;
     FMenuQt = &LMenu;
     const auto LOubli = SurSortie([this] { FMenuQt = nullptr; });
+    // A stop of the application (SIGTERM) closes the menu, as it ends the other modal loops.
+    const TConnexionFinApplication LArret(LMenu, [&LMenu] { LMenu.close(); });
     QAction* LAction = LMenu.exec(QPoint(X, Y));
     auto it = std::find_if(LCorrespondances.begin(), LCorrespondances.end(),
                            [&](const auto& c) { return c.first == LAction; });

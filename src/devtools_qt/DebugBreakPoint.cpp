@@ -14,6 +14,7 @@
 #include <string>
 
 #include "application/TraceSysteme.h"
+#include "application_qt/BouclePrincipaleQt.h"
 #include "base/Assertion.h"
 #include "base/Format.h"
 #include "base/OptionsLibrairies.h"
@@ -56,7 +57,10 @@ TypeReponseAssertion DemanderActionAssertion(StringView ATitre, StringView ACorp
     QPushButton* LContinuer = b.addButton(QStringLiteral("Continuer"), QMessageBox::NoRole);
     QPushButton* LIgnorer = b.addButton(QStringLiteral("Tjs ignorer"), QMessageBox::RejectRole);
     b.setDefaultButton(LContinuer);
-    b.exec();
+    {
+      const TConnexionFinApplication LArret(b, [&b] { b.reject(); });
+      b.exec();
+    }
     if (b.clickedButton() == LIgnorer) {
       const QString LTexte =
           ChaineVersQString(String(AConfirmation) + u"\r\n\r\n(Cliquez sur \"Non\" pour revenir à l'écran précédent)");

@@ -19,6 +19,7 @@ bool CapturerFenetreApresAffichage(QWidget* AFenetre, const std::string& AFichie
     LEnregistre = LImage.save(QString::fromStdString(AFichier));
     LBoucle.quit();
   });
+  // lint-permis(boucle-modale-sans-arret): its own timer ends it after the delay, stop or not
   LBoucle.exec();
   return LEnregistre;
 }

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "FicheApercuImpConfiguration.h"
+#include "application_qt/BouclePrincipaleQt.h"
 #include "base/Format.h"
 #include "base/MessageSimple.h"
 #include "base/SortieDePortee.h"
@@ -773,6 +774,7 @@ bool DialogueImprimanteSysteme(bool& ACopiesTriees) {
   if (LImprimante == nullptr) return false;
   LImprimante->setCopyCount(1);
   QPrintDialog LDialogue(LImprimante, FicheActiveUtilisable(nullptr));
+  const TConnexionFinApplication LArret(LDialogue, [&LDialogue] { LDialogue.reject(); });
   if (LDialogue.exec() != QDialog::Accepted) return false;
   ACopiesTriees = LImprimante->collateCopies();
   return true;

@@ -1,7 +1,7 @@
 // How the console ends, on the real application object over Qt (no server): "Fichier > Quitter",
 // Escape on the main window and the window manager's close each end the main loop (the window is
 // not merely hidden); the stop signal (SIGTERM, through the watcher the executable's entry starts)
-// ends a modal dialog's loop and a message box's wait too, and no new one waits afterwards.
+// ends a modal dialog's loop, a pop-up menu's and a message box's wait too, and no new one waits afterwards.
 #include <gtest/gtest.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -26,6 +26,7 @@
 #include "console_qt/FormePrincipaleAdminServeur.h"
 #include "controls/Fiche.h"
 #include "controls/ListeActions.h"
+#include "controls/PopupMenu.h"
 #include "servers/ListeServeursAdministresADistance.h"
 
 namespace {
@@ -93,24 +94,43 @@ TEST_F(FinConsole, QuitterEchapEtLaFermetureDeLaFenetreTerminentLaConsole) {
 
 TEST_F(FinConsole, LeSignalDArretTermineLesBouclesModales) {
   const TChienDeGarde LGarde("the end of a modal loop on SIGTERM", std::chrono::seconds(60));
-  EXPECT_TRUE(Executer([](TFormePrincipaleAdminServeur* F) {
-    // As the executable's entry does; the signal goes to this thread (others may not hold it), where
-    // the watcher reads it.
-    TSurveillanceSignalArret::Demarrer();
-    const pid_t LProcessus = getpid(), LPrincipal = gettid();
-    const auto LSignal = [LProcessus, LPrincipal] { syscall(SYS_tgkill, LProcessus, LPrincipal, SIGTERM); };
-    auto* LDialogue = Creer<TKVForm>(F);
-    LDialogue->SetBounds(0, 0, 300, 200);
-    QTimer::singleShot(0, LSignal);
-    EXPECT_EQ(LDialogue->ShowModal(), mrCancel);
-    EXPECT_TRUE(TBoucleApplication::Termine());
-    // Once the application ends, neither a dialog nor a message box waits.
-    EXPECT_EQ(LDialogue->ShowModal(), mrCancel);
-    EXPECT_FALSE(LDialogue->isVisible());
-    EXPECT_NE(DemanderConfirmation(u"Encore ?"_s), CResultatMessageOui);
-    delete LDialogue;
-    TSurveillanceSignalArret::Arreter();
-  }));
+  const struct {
+    const char* Nom;
+    std::function<void(TFormePrincipaleAdminServeur*)> Boucle;  // runs a modal loop that only the stop ends
+  } LCas[] = {
+      {"fiche modale",
+       [](TFormePrincipaleAdminServeur* F) {
+         auto* LDialogue = Creer<TKVForm>(F);
+         LDialogue->SetBounds(0, 0, 300, 200);
+         EXPECT_EQ(LDialogue->ShowModal(), mrCancel);
+         EXPECT_TRUE(TBoucleApplication::Termine());
+         // Once the application ends, neither a dialog nor a message box waits.
+         EXPECT_EQ(LDialogue->ShowModal(), mrCancel);
+         EXPECT_FALSE(LDialogue->isVisible());
+         EXPECT_NE(DemanderConfirmation(u"Encore ?"_s), CResultatMessageOui);
+         delete LDialogue;
+       }},
+      {"menu surgissant (celui de la barre de menus)",
+       [](TFormePrincipaleAdminServeur* F) {
+         auto* LMenu = Creer<TKVPopupMenu>(F);
+         bool LChoisi = false;
+         AjouterElementMenu(LMenu->Items(), u"Quitter", [&LChoisi](TComponent*) { LChoisi = true; });
+         LMenu->Popup(F->x() + 20, F->y() + 20);
+         EXPECT_TRUE(TBoucleApplication::Termine());
+         EXPECT_FALSE(LChoisi) << "a menu closed by the stop runs none of its commands";
+         delete LMenu;
+       }},
+  };
+  for (const auto& c : LCas)
+    EXPECT_TRUE(Executer([&c](TFormePrincipaleAdminServeur* F) {
+      // As the executable's entry does; the signal goes to this thread (others may not hold it), where
+      // the watcher reads it.
+      TSurveillanceSignalArret::Demarrer();
+      const pid_t LProcessus = getpid(), LPrincipal = gettid();
+      QTimer::singleShot(0, [LProcessus, LPrincipal] { syscall(SYS_tgkill, LProcessus, LPrincipal, SIGTERM); });
+      c.Boucle(F);
+      TSurveillanceSignalArret::Arreter();
+    })) << c.Nom;
 }
 
 }  // namespace

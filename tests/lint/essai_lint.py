@@ -20,6 +20,11 @@ def classe_de(n, supprimees=0, imbriquees=0):
 
 # (case, rule broken or None, planted source)
 CAS = [
+    ("boucle modale que l'arrêt ne termine pas", "boucle-modale-sans-arret", """
+int Demander(QDialog& d) {
+  return d.exec();
+}
+"""),
     ("restauration en catch (...)", "restauration-manuelle", """
 void F() {
   try {
@@ -121,6 +126,10 @@ TFoo::~TFoo() {
     SignalerErreurDestructeur("~TFoo");
   }
   Fermer();  // "OnDestroy(this);" in a comment
+}
+int Demander(QDialog& d) {
+  const TConnexionFinApplication LArret(d, [&d] { d.reject(); });
+  return d.exec();
 }
 void G() {
   auto LAnnuler = SurEchec([&] { FEtat = 0; });
