@@ -79,21 +79,6 @@ class TTraitementDiffereNotifyEvent : public TAdaptateurTraitement {
   std::function<void()> FLibererEmetteur;
 };
 
-class TTraitementDiffereCallback : public TAdaptateurTraitement {
- public:
-  explicit TTraitementDiffereCallback(TMethodeSansArgument ACallback) : FCallback(std::move(ACallback)) {}
-  void Executer() override {
-    try {
-      if (FCallback) FCallback();
-    } catch (const Exception& e) {
-      if (EstGraveNePasIgnorer(e)) throw;
-    }
-  }
-
- private:
-  TMethodeSansArgument FCallback;
-};
-
 }  // namespace
 
 void DefinirFermerFenetresEtSaisies(TypeFermerFenetresEtSaisies AFonction) { GFermeture() = std::move(AFonction); }
@@ -132,7 +117,7 @@ TGestionTraitementDiffere::~TGestionTraitementDiffere() {
   // The queues go with the object (their treatments released unrun).
 }
 
-void TGestionTraitementDiffere::MettreAJourMinuterie() {
+inline void TGestionTraitementDiffere::MettreAJourMinuterie() {
   // The timer is asked only when the queues start or stop being empty (it is ours alone).
   const bool LActif = !FFileIdle.empty() || !FFileBouclePrincipale.empty();
   if (!FTimer || LActif == FReveilArme) return;
@@ -187,15 +172,18 @@ bool TGestionTraitementDiffere::ExecuterMenu(StringView ANom, void* AEmetteur, b
 }
 
 bool TGestionTraitementDiffere::Ajouter(TRef<ITraitementDiffere> ATraitement, bool ABouclePrincipale) {
-  File(ABouclePrincipale).push_back({FProchainOrdre++, std::move(ATraitement)});
+  if (!ATraitement) return false;
+  File(ABouclePrincipale).push_back({FProchainOrdre++, std::move(ATraitement), {}});
   ++FGeneration;
   MettreAJourMinuterie();
   return true;
 }
 
 bool TGestionTraitementDiffere::AjouterCallback(TMethodeSansArgument ACallback, bool ABouclePrincipale) {
-  TRef<ITraitementDiffere> t = NouveauRef<TTraitementDiffereCallback>(std::move(ACallback));
-  return Ajouter(t, ABouclePrincipale);
+  File(ABouclePrincipale).push_back({FProchainOrdre++, nullptr, std::move(ACallback)});
+  ++FGeneration;
+  MettreAJourMinuterie();
+  return true;
 }
 
 bool TGestionTraitementDiffere::TraitementsEnAttente() { return !FFileIdle.empty() || !FFileBouclePrincipale.empty(); }
@@ -203,7 +191,7 @@ bool TGestionTraitementDiffere::TraitementsEnAttente() { return !FFileIdle.empty
 bool TGestionTraitementDiffere::TraitementEnAttente(StringView AIdentifiant) {
   for (const TypeFile* f : {&FFileBouclePrincipale, &FFileIdle})
     for (const TEntree& e : *f)
-      if (e.Traitement->GetIdentifiant() == AIdentifiant) return true;
+      if (e.Traitement ? e.Traitement->GetIdentifiant() == AIdentifiant : AIdentifiant.empty()) return true;
   return false;
 }
 
@@ -226,11 +214,11 @@ bool TGestionTraitementDiffere::Retirer(TypeFile& AFile, ITraitementDiffere* ATr
   return false;
 }
 
-void TGestionTraitementDiffere::Enlever(TypeFile& AFile, size_t AIndice) {
-  if (AIndice == 0)
-    AFile.pop_front();  // the usual case: the first ready one is at the head
-  else
-    AFile.erase(AFile.begin() + static_cast<ptrdiff_t>(AIndice));
+TGestionTraitementDiffere::TypeFile::iterator TGestionTraitementDiffere::Enlever(TypeFile& AFile,
+                                                                                 const TypeFile::iterator& APosition) {
+  if (APosition != AFile.begin()) return AFile.erase(APosition);
+  AFile.pop_front();  // the usual case: the first ready one is at the head
+  return AFile.begin();
 }
 
 bool TGestionTraitementDiffere::ExecuterFile(bool ABouclePrincipale) {
@@ -243,18 +231,37 @@ bool TGestionTraitementDiffere::ExecuterFile(bool ABouclePrincipale) {
   const bool LTerminee = TBoucleApplication::Termine();
   // The queue in its order as the pass began: those queued during the pass wait
   // for the next one, those removed meanwhile are not asked. The scan costs the
-  // treatments asked, not the length of the queue.
+  // treatments asked, not the length of the queue. The position is an iterator,
+  // found again (the queue is in queuing order) whenever the treatments' code,
+  // asked or released, may have changed the queues.
   const uint64_t LFinDePasse = FProchainOrdre;
   TRef<ITraitementDiffere> LChoisi;
-  size_t i = 0;
-  // The position of the first treatment queued after AOrdre (the queue is in queuing order).
+  TMethodeSansArgument LRappel;
+  bool LRappelChoisi = false;
+  // The first entry queued after AOrdre.
   auto Apres = [&f](uint64_t AOrdre) {
-    return static_cast<size_t>(
-        std::find_if(f.begin(), f.end(), [AOrdre](const TEntree& e) { return e.Ordre > AOrdre; }) - f.begin());
+    return std::partition_point(f.begin(), f.end(), [AOrdre](const TEntree& e) { return e.Ordre <= AOrdre; });
   };
-  while (i < f.size() && f[i].Ordre < LFinDePasse) {
-    const uint64_t LOrdre = f[i].Ordre;
-    TRef<ITraitementDiffere> t = f[i].Traitement;
+  auto it = f.begin();
+  while (it != f.end() && it->Ordre < LFinDePasse) {
+    const uint64_t LOrdre = it->Ordre;
+    if (!it->Traitement) {
+      // A callback: asking it runs nothing, so the queue cannot change meanwhile.
+      if (!LTerminee) {
+        LRappel = std::move(it->Rappel);
+        LRappelChoisi = true;
+        Enlever(f, it);
+        ++FGeneration;
+        break;
+      }
+      TMethodeSansArgument LAbandonne = std::move(it->Rappel);
+      it = Enlever(f, it);
+      const uint64_t LGeneration = ++FGeneration;
+      LAbandonne = nullptr;  // dropped unrun, released once the queue is consistent
+      if (FGeneration != LGeneration) it = Apres(LOrdre);
+      continue;
+    }
+    TRef<ITraitementDiffere> t = it->Traitement;
     const uint64_t LGeneration = FGeneration;
     uint8_t LEtat;
     try {
@@ -265,31 +272,42 @@ bool TGestionTraitementDiffere::ExecuterFile(bool ABouclePrincipale) {
         MettreAJourMinuterie();
         throw;
       }
-      i = Apres(LOrdre);
+      it = Apres(LOrdre);
       continue;
     }
     if (FGeneration != LGeneration) {
       // The treatment changed the queues: go on after its place (found again, or gone).
-      const size_t LSuite = Apres(LOrdre);
-      if (LSuite == 0 || f[LSuite - 1].Ordre != LOrdre) {
-        i = LSuite;  // it is no longer queued: nothing to run or drop
-        continue;
-      }
-      i = LSuite - 1;
+      it = Apres(LOrdre);
+      if (it == f.begin() || std::prev(it)->Ordre != LOrdre) continue;  // no longer queued: nothing to run or drop
+      --it;
     }
     if (LEtat == CTraitementObsolete) {
-      Enlever(f, i);
+      it = Enlever(f, it);  // t still counts it: the queue does not release it
       ++FGeneration;
+      const uint64_t LApresRetrait = FGeneration;
+      t = nullptr;
+      if (FGeneration != LApresRetrait) it = Apres(LOrdre);
     } else if (LEtat == CTraitementPret) {
       LChoisi = std::move(t);
-      Enlever(f, i);
+      Enlever(f, it);
       ++FGeneration;
       break;
     } else {
-      ++i;
+      ++it;
     }
   }
-  if (LChoisi) {
+  if (LRappel) {
+    try {
+      LRappel();
+    } catch (const EAbort&) {
+    } catch (const Exception& e) {
+      // Its errors are its own, but for the grave ones.
+      if (EstGraveNePasIgnorer(e)) {
+        MettreAJourMinuterie();
+        throw;
+      }
+    }
+  } else if (LChoisi) {
     try {
       LChoisi->Executer();
     } catch (const EAbort&) {
@@ -307,5 +325,5 @@ bool TGestionTraitementDiffere::ExecuterFile(bool ABouclePrincipale) {
     }
   }
   MettreAJourMinuterie();
-  return !LChoisi || File(ABouclePrincipale).empty();
+  return (!LChoisi && !LRappelChoisi) || File(ABouclePrincipale).empty();
 }

@@ -134,17 +134,21 @@ class TGestionTraitementDiffere : public TImplemente<TObjetInterfacable, IGestio
 
  private:
   // Each treatment with its order of queuing (a pass asks only those queued before it began).
+  // A callback has no treatment object: it is kept in its entry, is ready, or
+  // obsolete once the application is terminating, and has no identifier.
   struct TEntree {
     uint64_t Ordre;
-    TRef<ITraitementDiffere> Traitement;
+    TRef<ITraitementDiffere> Traitement;  // null for a callback
+    TMethodeSansArgument Rappel;
   };
   using TypeFile = std::deque<TEntree>;
   TypeFile& File(bool ABouclePrincipale) { return ABouclePrincipale ? FFileBouclePrincipale : FFileIdle; }
   void MettreAJourMinuterie();
   // Takes the treatment out of its queue; false when it was no longer there.
   bool Retirer(TypeFile& AFile, ITraitementDiffere* ATraitement);
-  // Takes out the entry at that position.
-  static void Enlever(TypeFile& AFile, size_t AIndice);
+  // Takes out the entry at that position (its treatment is released by the
+  // caller's reference); answers the position of the next one.
+  static TypeFile::iterator Enlever(TypeFile& AFile, const TypeFile::iterator& APosition);
 
   std::map<String, TRef<IElementMenu>> FMenus;
   TypeFile FFileIdle;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "base/BoucleApplication.h"
 #include "base/ClasseFinalisable.h"
 
@@ -166,6 +168,65 @@ TEST_F(TestTraitementsDifferes, UnTraitementQuiChangeLaFilePendantSaQuestion) {
   EXPECT_TRUE(GExecutes.empty());
   EXPECT_TRUE(FGestion->ExecuterFile(true));
   EXPECT_EQ(GExecutes, std::vector<String>{u"z"});
+}
+
+TEST_F(TestTraitementsDifferes, RappelsEtTraitementsMelesSousReentree) {
+  // Callbacks and treatments share one order; what a treatment or a callback
+  // queues while a pass runs waits for a later pass, behind what was there.
+  TRef<TTraitementEssai> LAttente = Ajouter(u"attente", true, CTraitementPasPret);
+  FGestion->AjouterCallback(
+      [this] {
+        GExecutes.push_back(u"r1");
+        FGestion->AjouterCallback([] { GExecutes.push_back(u"r1-fils"); }, true);
+        Ajouter(u"t1-fils");
+      },
+      true);
+  Ajouter(u"t1");
+  FGestion->AjouterCallback({}, true);  // an empty callback is queued and runs nothing
+  FGestion->AjouterCallback([] { GExecutes.push_back(u"r2"); }, true);
+  EXPECT_TRUE(FGestion->TraitementEnAttente(u"")) << "a callback has no identifier";
+  EXPECT_EQ(FGestion->NombreEnAttente(true), 5u);
+  int LPassages = 0;
+  while (!FGestion->ExecuterFile(true)) ++LPassages;
+  EXPECT_EQ(GExecutes, (std::vector<String>{u"r1", u"t1", u"r2", u"r1-fils", u"t1-fils"}));
+  EXPECT_EQ(LPassages, 6) << "one treatment per pass; the last pass finds only the waiting one";
+  EXPECT_FALSE(FGestion->TraitementEnAttente(u""));
+  EXPECT_EQ(FGestion->NombreEnAttente(true), 1u);
+
+  // A callback that empties the queues while it runs: the others are released unrun.
+  FGestion->AjouterCallback([this] { FGestion->Vider(); }, true);
+  FGestion->AjouterCallback([] { GExecutes.push_back(u"jamais"); }, true);
+  EXPECT_TRUE(FGestion->ExecuterFile(true)) << "the waiting one is not ready; the callback ran and emptied the queue";
+  EXPECT_FALSE(FGestion->TraitementsEnAttente());
+  EXPECT_EQ(GExecutes.back(), u"t1-fils");
+
+  // Terminating: a dropped callback's captures are released once the queue is
+  // consistent, and what their release queues is not run.
+  struct TCapture {
+    TGestionTraitementDiffere* G = nullptr;
+    ~TCapture() {
+      if (G) G->AjouterCallback([] { GExecutes.push_back(u"après fin"); }, true);
+    }
+  };
+  for (int i = 0; i < 3; ++i) {
+    auto LCapture = std::make_shared<TCapture>();
+    LCapture->G = FGestion.Get();
+    FGestion->AjouterCallback([LCapture] { GExecutes.push_back(u"capture"); }, true);
+  }
+  Ajouter(u"t2");
+  const size_t LAvant = GExecutes.size();
+  TBoucleApplication::Get().Terminer();
+  EXPECT_TRUE(FGestion->ExecuterFile(true));
+  EXPECT_EQ(GExecutes.size(), LAvant) << "nothing runs once terminating";
+  EXPECT_EQ(FGestion->NombreEnAttente(true), 3u) << "the three queued by the releases, for the next pass";
+  EXPECT_TRUE(FGestion->ExecuterFile(true));
+  EXPECT_EQ(FGestion->NombreEnAttente(true), 0u);
+  EXPECT_EQ(GExecutes.size(), LAvant);
+}
+
+TEST_F(TestTraitementsDifferes, UnTraitementNulNEstPasMisEnFile) {
+  EXPECT_FALSE(FGestion->Ajouter(nullptr, true));
+  EXPECT_FALSE(FGestion->TraitementsEnAttente());
 }
 
 class TElementEssai : public TImplemente<TObjetInterfacable, IElementMenu> {
