@@ -11,12 +11,12 @@ void TDictionnaireExtensions::SupprimerExtensionsParValeur(IInterface* AExtensio
   std::vector<TGUID> LGuids;
   for (const auto& [guid, ext] : FExtensions)
     if (ext.Get() == AExtension) LGuids.push_back(guid);
-  for (const TGUID& g : LGuids) FExtensions.erase(g);
+  for (const TGUID& g : LGuids) FExtensions.Remove(g);
 }
 
 void TDictionnaireExtensions::AjouterExtension(const TGUID& AGuid, IInterface* AExtension) {
   if (!AExtension) return;
-  if (!FExtensions.try_emplace(AGuid, AExtension).second) throw EListError(String(SGenericDuplicateItem));
+  if (!FExtensions.TryAdd(AGuid, TRef(AExtension))) throw EListError(String(SGenericDuplicateItem));
 }
 
 void TDictionnaireExtensions::AjouterExtensions(std::initializer_list<TGUID> AGuids, IInterface* AExtension) {
@@ -24,18 +24,18 @@ void TDictionnaireExtensions::AjouterExtensions(std::initializer_list<TGUID> AGu
 }
 
 void TDictionnaireExtensions::SupprimerExtension(const TGUID& AGuid) {
-  auto it = FExtensions.find(AGuid);
-  if (it == FExtensions.end()) return;
-  TRef<IInterface> LExtension = it->second;  // survives the removal of its entries
+  const TRef<IInterface>* LTrouvee = FExtensions.Chercher(AGuid);
+  if (!LTrouvee) return;
+  TRef<IInterface> LExtension = *LTrouvee;  // survives the removal of its entries
   SupprimerExtensionsParValeur(LExtension.Get());
 }
 
 bool TDictionnaireExtensions::TryGetNonType(const TGUID& AGuid, TRef<IInterface>& AExtension) const {
   AExtension = nullptr;
-  auto it = FExtensions.find(AGuid);
-  if (it == FExtensions.end()) return false;
+  const TRef<IInterface>* LTrouvee = FExtensions.Chercher(AGuid);
+  if (!LTrouvee) return false;
   void* LObjet = nullptr;
-  if (it->second->QueryInterface(AGuid, &LObjet) != S_OK) return false;
+  if ((*LTrouvee)->QueryInterface(AGuid, &LObjet) != S_OK) return false;
   AExtension = TRef<IInterface>::Attacher(static_cast<IInterface*>(LObjet));
   return true;
 }

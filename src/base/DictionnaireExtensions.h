@@ -11,10 +11,9 @@
 #pragma once
 
 #include <initializer_list>
-#include <unordered_map>
-
 #include "ClasseFinalisable.h"
 #include "Exceptions.h"
+#include "HashMap.h"
 
 ORVIK_EXCEPTION(EExtensionNonSupportee_GraveNePasIgnorer, Exception)
 
@@ -25,8 +24,8 @@ class TDictionnaireExtensions {
   TDictionnaireExtensions(const TDictionnaireExtensions&) = delete;
   TDictionnaireExtensions& operator=(const TDictionnaireExtensions&) = delete;
 
-  bool EstVide() const { return FExtensions.empty(); }
-  void Vider() { FExtensions.clear(); }
+  bool EstVide() const { return FExtensions.Count() == 0; }
+  void Vider() { FExtensions.Clear(); }
   // Removes every GUID whose stored reference is this very pointer.
   virtual void SupprimerExtensionsParValeur(IInterface* AExtension);
   // A nil extension is ignored; a GUID already present raises EListError.
@@ -35,7 +34,7 @@ class TDictionnaireExtensions {
   // Removes the extension stored under AGuid under all of its GUIDs.
   virtual void SupprimerExtension(const TGUID& AGuid);
 
-  bool Connait(const TGUID& AGuid) const { return FExtensions.count(AGuid) != 0; }
+  bool Connait(const TGUID& AGuid) const { return FExtensions.ContainsKey(AGuid); }
   bool TryGetNonType(const TGUID& AGuid, TRef<IInterface>& AExtension) const;
   TRef<IInterface> GetNonType(const TGUID& AGuid) const;
 
@@ -52,7 +51,8 @@ class TDictionnaireExtensions {
   }
 
  private:
-  std::unordered_map<TGUID, TRef<IInterface>> FExtensions;
+  // One table block for a few extensions (a session holds two or three): no node per entry.
+  THashMap<TGUID, TRef<IInterface>> FExtensions;
 };
 
 class TSingletonDictionnaireExtensions : public TClasseFinalisable {

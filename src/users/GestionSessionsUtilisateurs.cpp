@@ -17,6 +17,18 @@ constexpr TypeGenresSession CGenresClient = GenresSession({GS_ClientExecutable, 
 constexpr TypeGenresSession CGenresClientEtApi = GenresSession({GS_ClientExecutable, GS_ClientHttp, GS_Api});
 constexpr uint8_t CGenreAccesCompte = 4;
 
+// TGUID's order (D1, D2, D3, then D4 byte by byte) on two 64-bit numbers.
+bool OrdreGuid(const TGUID& a, const TGUID& b) {
+  const auto Haut = [](const TGUID& g) { return (uint64_t(g.D1) << 32) | (uint64_t(g.D2) << 16) | g.D3; };
+  const auto Bas = [](const TGUID& g) {
+    uint64_t v = 0;
+    for (uint8_t o : g.D4) v = (v << 8) | o;
+    return v;
+  };
+  const uint64_t ha = Haut(a), hb = Haut(b);
+  return ha != hb ? ha < hb : Bas(a) < Bas(b);
+}
+
 bool DansGenres(TypeGenresSession AGenres, TypeGenreSession AGenre) {
   return (AGenres >> static_cast<unsigned>(AGenre)) & 1u;
 }
@@ -151,7 +163,7 @@ TGestionSessionsUtilisateurs::~TGestionSessionsUtilisateurs() {
   FRemplisseurs.clear();
   FInstanciateurs.clear();
   FSessionEnAttenteFermeture = nullptr;
-  FSessions.clear();
+  FSessions.Clear();
   SansLever("~TGestionSessionsUtilisateurs deconnexions", [&] {
     if (FSourceDeconnexions && FAbonneDeconnexions)
       FSourceDeconnexions->GetInvocateurDeconnexions()->Desabonner(FAbonneDeconnexions.Get());
@@ -170,6 +182,18 @@ void TGestionSessionsUtilisateurs::Tracer(const String& ATexte) {
   if (FTrace) FTrace->Tracer(ATexte, 1);
 }
 
+// The digest and the text of a trace line cost more than the rest of a session's making: only for a trace that writes.
+bool TGestionSessionsUtilisateurs::TraceActive() const { return FTrace && FTrace->NiveauActif(1); }
+
+std::vector<TGestionSessionsUtilisateurs::TSessionParGuid> TGestionSessionsUtilisateurs::SessionsParGuid() const {
+  std::vector<TSessionParGuid> r;
+  r.reserve(size_t(FSessions.Count()));
+  for (const auto& [id, s] : FSessions) r.push_back({id, s.Get()});
+  std::sort(r.begin(), r.end(),
+            [](const TSessionParGuid& a, const TSessionParGuid& b) { return OrdreGuid(a.Id, b.Id); });
+  return r;
+}
+
 INotifSession* TGestionSessionsUtilisateurs::Notifier() {
   static TRef<INotifSession> LMuet(NouveauRef<TNotifSessionMuet>());
   if (!FNotifieurChangement) return LMuet.Get();
@@ -179,8 +203,7 @@ INotifSession* TGestionSessionsUtilisateurs::Notifier() {
 
 TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::GetSession(const TGUID& AIdSession) {
   if (AIdSession == CIdSessionApplicative) throw Exception(ChargerRessource(SSessionApplicativeUsurpee));
-  auto it = FSessions.find(AIdSession);
-  return it == FSessions.end() ? nullptr : it->second;
+  return TRef(Trouver(AIdSession));
 }
 
 void TGestionSessionsUtilisateurs::AjouterInstanciateurQui(TRef<IInstanciateurQui> AInstanciateur) {
@@ -192,7 +215,7 @@ void TGestionSessionsUtilisateurs::AjouterRemplisseurSession(TRef<IRemplisseurSe
 }
 
 void TGestionSessionsUtilisateurs::Vider() {
-  FSessions.clear();
+  FSessions.Clear();
   FInstanciateurs.clear();
   FRemplisseurs.clear();
 }
@@ -216,13 +239,13 @@ TRef<TSessionUtilisateur> TGestionSessionsUtilisateurs::CreerSession(TypeGenreSe
 
 void TGestionSessionsUtilisateurs::AjouterSession(ISessionUtilisateur* ASession) {
   const TGUID LId = ASession->GetIdSession();
-  auto it = FSessions.find(LId);
   // A session held under the same GUID is closed first. When it is the current one its closing
   // waits for the next change of current session; the new one takes its place in the table.
-  if (it != FSessions.end()) FermerSession(TRef<ISessionUtilisateur>(it->second).Get());
-  FSessions[LId] = TRef(ASession);
-  Tracer(Format(u"Nouvelle session %s (genre %d)", ResumeIdSession(LId),
-                static_cast<int32_t>(ASession->GetGenreSession())));
+  if (ISessionUtilisateur* LAncienne = Trouver(LId)) FermerSession(TRef(LAncienne).Get());
+  FSessions.AddOrSetValue(LId, TRef(ASession));
+  if (TraceActive())
+    Tracer(Format(u"Nouvelle session %s (genre %d)", ResumeIdSession(LId),
+                  static_cast<int32_t>(ASession->GetGenreSession())));
 }
 
 void TGestionSessionsUtilisateurs::FermerSession(ISessionUtilisateur* ASession) {
@@ -236,11 +259,10 @@ void TGestionSessionsUtilisateurs::FermerSession(ISessionUtilisateur* ASession) 
   const TGUID LId = ASession->GetIdSession();
   if (ASession->GetGenreSession() == GS_ClientExecutable && LId == FIdSessionClientPropre)
     FIdSessionClientPropre = TGUID();
-  auto it = FSessions.find(LId);
-  if (it != FSessions.end() && it->second.Get() == ASession) FSessions.erase(it);
+  if (Trouver(LId) == ASession) FSessions.Remove(LId);
   ASession->Invalider();
   if (FSessionEnAttenteFermeture.Get() == ASession) FSessionEnAttenteFermeture = nullptr;
-  Tracer(u"Fermeture de la session " + ResumeIdSession(LId));
+  if (TraceActive()) Tracer(u"Fermeture de la session " + ResumeIdSession(LId));
 }
 
 TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::CreerSessionApplicative() {
@@ -355,8 +377,7 @@ TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::CopierSessionCourante() 
 void TGestionSessionsUtilisateurs::FermerSessionClientCourante() {
   TRef<ISessionUtilisateur> c = FAccesseur ? FAccesseur->GetSessionCourante() : nullptr;
   if (!c || !DansGenres(CGenresClientEtApi, c->GetGenreSession())) return;
-  auto it = FSessions.find(CIdSessionApplicative);
-  ChangerSessionCourante(it == FSessions.end() ? nullptr : it->second.Get(), 0);
+  ChangerSessionCourante(TRef(Trouver(CIdSessionApplicative)).Get(), 0);
   FermerSession(c.Get());
 }
 
@@ -364,9 +385,9 @@ std::vector<TGUID> TGestionSessionsUtilisateurs::FermerSessionsInterlocuteur(con
                                                                              IInterlocuteur* AInterlocuteur,
                                                                              const TypeActionsSurSession& AActions) {
   std::vector<std::pair<TGUID, TRef<ISessionUtilisateur>>> LAFermer;
-  for (const auto& [id, s] : FSessions)
+  for (const auto& [id, s] : SessionsParGuid())
     if (DansGenres(CGenresClient, s->GetGenreSession()) && s->GetIdInterlocuteur() == AIdInterlocuteur)
-      LAFermer.emplace_back(id, s);
+      LAFermer.emplace_back(id, TRef(s));
   std::vector<TGUID> r;
   for (const auto& [id, s] : LAFermer) {
     for (const auto& a : AActions) a->AgirSurSession(s.Get());
@@ -380,15 +401,13 @@ std::vector<TGUID> TGestionSessionsUtilisateurs::FermerSessionsInterlocuteur(con
 }
 
 void TGestionSessionsUtilisateurs::FermerSessionClient(const TGUID& AIdSession, int32_t, IInterlocuteur*) {
-  auto it = FSessions.find(AIdSession);
-  if (it != FSessions.end() && DansGenres(CGenresClient, it->second->GetGenreSession()))
-    FermerSession(TRef<ISessionUtilisateur>(it->second).Get());
+  ISessionUtilisateur* s = Trouver(AIdSession);
+  if (s && DansGenres(CGenresClient, s->GetGenreSession())) FermerSession(TRef(s).Get());
 }
 
 void TGestionSessionsUtilisateurs::FermerSessionApi(const TGUID& AIdSession) {
-  auto it = FSessions.find(AIdSession);
-  if (it != FSessions.end() && it->second->GetGenreSession() == GS_Api)
-    FermerSession(TRef<ISessionUtilisateur>(it->second).Get());
+  ISessionUtilisateur* s = Trouver(AIdSession);
+  if (s && s->GetGenreSession() == GS_Api) FermerSession(TRef(s).Get());
 }
 
 TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::ActiverSession(const TGUID& AIdSession, bool ALever) {
@@ -416,9 +435,9 @@ void TGestionSessionsUtilisateurs::ChangerSessionCourante(ISessionUtilisateur* A
 void TGestionSessionsUtilisateurs::PartagerJeton(const TGUID& AIdInterlocuteurAncien,
                                                  const TGUID& AIdInterlocuteurNouveau, IInterlocuteur*,
                                                  const TGUID& AIdSession) {
-  auto it = FSessions.find(AIdSession);
-  if (it == FSessions.end() || it->second->GetIdInterlocuteur() != AIdInterlocuteurAncien) return;
-  it->second->SetIdInterlocuteur(AIdInterlocuteurNouveau);
+  ISessionUtilisateur* s = Trouver(AIdSession);
+  if (!s || s->GetIdInterlocuteur() != AIdInterlocuteurAncien) return;
+  s->SetIdInterlocuteur(AIdInterlocuteurNouveau);
   if (FSourceDeconnexions)
     FSourceDeconnexions->NoterAvis(
         Format(u"pour TGestionSessionsUtilisateurs (suite au partage du jeton %s)", ResumeIdSession(AIdSession)));
@@ -431,19 +450,18 @@ TypeContexteSessionCourante TGestionSessionsUtilisateurs::GetContexteSessionCour
 }
 
 void TGestionSessionsUtilisateurs::RestaurerContexteSessionCourante(const TypeContexteSessionCourante& AContexte) {
-  auto it = FSessions.find(AContexte.IdSession);
-  ChangerSessionCourante(it == FSessions.end() ? nullptr : it->second.Get(), AContexte.Niveau);
+  ChangerSessionCourante(TRef(Trouver(AContexte.IdSession)).Get(), AContexte.Niveau);
 }
 
 void TGestionSessionsUtilisateurs::AppliquerRemplisseursEnAttente() {
-  const auto LSessions = FSessions;
-  for (const auto& [id, s] : LSessions) s->AppliquerRemplisseursEnAttente();
+  std::vector<TRef<ISessionUtilisateur>> LSessions;
+  for (const auto& [id, s] : SessionsParGuid()) LSessions.emplace_back(s);
+  for (const auto& s : LSessions) s->AppliquerRemplisseursEnAttente();
 }
 
 void TGestionSessionsUtilisateurs::FermerSessionApplicative() {
-  auto it = FSessions.find(CIdSessionApplicative);
-  if (it != FSessions.end()) {
-    TRef<ISessionUtilisateur> s = it->second;
+  if (ISessionUtilisateur* LApp = Trouver(CIdSessionApplicative)) {
+    TRef<ISessionUtilisateur> s(LApp);
     ChangerSessionCourante(nullptr, 0);
     FermerSession(s.Get());
   }
@@ -474,9 +492,8 @@ void TGestionSessionsUtilisateurs::SurEvenementImpactantSessions(TypeEventImpact
 
 void TGestionSessionsUtilisateurs::EntrerSectionImpersonnalisationEnTantQueApp(
     TypeContexteImpersonnalisation& AContexte) {
-  auto it = FSessions.find(CIdSessionApplicative);
-  if (it == FSessions.end()) throw Exception(ChargerRessource(SSessionApplicativeInvalide));
-  TRef<ISessionUtilisateur> LApp = it->second;
+  TRef<ISessionUtilisateur> LApp(Trouver(CIdSessionApplicative));
+  if (!LApp) throw Exception(ChargerRessource(SSessionApplicativeInvalide));
   AContexte.NiveauImpersonnalisation = LApp->GetNbSessionsEmpilees();
   TRef<ISessionUtilisateur> LAncienne = FAccesseur ? FAccesseur->GetSessionCourante() : nullptr;
   ChangerSessionCourante(LApp.Get(), -1);
@@ -501,9 +518,9 @@ void TGestionSessionsUtilisateurs::SortirSectionImpersonnalisation(const TypeCon
 }
 
 void TGestionSessionsUtilisateurs::BasculerSurLaSessionApplicative() {
-  auto it = FSessions.find(CIdSessionApplicative);
-  if (it == FSessions.end()) throw Exception(ChargerRessource(SSessionApplicativeInvalide));
-  ChangerSessionCourante(TRef<ISessionUtilisateur>(it->second).Get(), -1);
+  TRef<ISessionUtilisateur> LApp(Trouver(CIdSessionApplicative));
+  if (!LApp) throw Exception(ChargerRessource(SSessionApplicativeInvalide));
+  ChangerSessionCourante(LApp.Get(), -1);
 }
 
 // ---------------------------------------------------------------------------
@@ -522,6 +539,7 @@ bool TGestionSessionsUtilisateurs::EstClientHttpCompte(ISessionUtilisateur* ASes
 bool TGestionSessionsUtilisateurs::ExisteSession(TypeGenreSession AGenre, TypeProduitOrvikTessaline AProduit,
                                                  TypeGenreApplicationOrvik AGenreApplication, uint8_t AGenreIndividu,
                                                  uint32_t AIdentUtilisateur) {
+  // Any order: the answer is whether one matches.
   for (const auto& [id, s] : FSessions) {
     if (s->GetGenreSession() != AGenre) continue;
     TQui* q = s->GetQui();
@@ -548,6 +566,7 @@ bool TGestionSessionsUtilisateurs::ExisteSession(TypeGenreSession AGenre, TypePr
 
 TypeDecompteSessions TGestionSessionsUtilisateurs::GetDecompteSessions() {
   TypeDecompteSessions r;
+  // Counts: in the table's own order.
   for (const auto& [id, s] : FSessions) {
     if (!EstClientExecutableCompte(s.Get(), id)) continue;
     auto i = Information<IInformationsSessionClientExecutable>(s.Get());
@@ -580,18 +599,19 @@ TypeDecompteSessions TGestionSessionsUtilisateurs::GetDecompteSessions() {
 
 TypeSessionsUtilisateur TGestionSessionsUtilisateurs::GetSessions(TypeGenresSession AGenres) {
   TypeSessionsUtilisateur r;
-  for (const auto& [id, s] : FSessions)
-    if (DansGenres(AGenres, s->GetGenreSession())) r.push_back(s);
+  for (const auto& [id, s] : SessionsParGuid())
+    if (DansGenres(AGenres, s->GetGenreSession())) r.emplace_back(s);
   return r;
 }
 
 std::vector<TypeAffichageSession> TGestionSessionsUtilisateurs::GetAffichageSessions(TypeFiltresAffSession AFiltres) {
   std::vector<TypeAffichageSession> r;
-  r.reserve(FSessions.size());
-  for (const auto& e : FSessions) {
+  const std::vector<TSessionParGuid> LSessions = SessionsParGuid();
+  r.reserve(LSessions.size());
+  for (const TSessionParGuid& e : LSessions) {
     // (Named, not bound: the lambda below captures them.)
-    const TGUID& id = e.first;
-    const TRef<ISessionUtilisateur>& s = e.second;
+    const TGUID& id = e.Id;
+    ISessionUtilisateur* const s = e.Session;
     TypeAffichageSession l;
     auto Commun = [&] {
       l.IdSession = id;
@@ -603,8 +623,8 @@ std::vector<TypeAffichageSession> TGestionSessionsUtilisateurs::GetAffichageSess
       l.HeureCreation = s->GetHeureCreation();
       l.Statut = s->GetDescriptionConnexion().Statut;
     };
-    if (AFiltres.Contains(FAS_ClientExecutable) && EstClientExecutableCompte(s.Get(), id)) {
-      auto i = Information<IInformationsSessionClientExecutable>(s.Get());
+    if (AFiltres.Contains(FAS_ClientExecutable) && EstClientExecutableCompte(s, id)) {
+      auto i = Information<IInformationsSessionClientExecutable>(s);
       if (!i) continue;
       const TypeGenreApplicationOrvik g = i->GetGenreApplication();
       if (g != GAO_Client && g != GAO_ServeurDonnees && g != GAO_Relais && g != GAO_ServeurHttp &&
@@ -620,9 +640,9 @@ std::vector<TypeAffichageSession> TGestionSessionsUtilisateurs::GetAffichageSess
       l.ConnexionDirecte = i->GetConnexionDirecte();
       l.IdentifiantPasserelle = i->GetIdentifiantPasserelle();
       r.push_back(std::move(l));
-    } else if (AFiltres.Contains(FAS_ClientHttp) && EstClientHttpCompte(s.Get(), id)) {
+    } else if (AFiltres.Contains(FAS_ClientHttp) && EstClientHttpCompte(s, id)) {
       Commun();
-      if (auto i = Information<IInformationsSessionClientHttp>(s.Get())) l.NomEspace = i->GetNomEspace();
+      if (auto i = Information<IInformationsSessionClientHttp>(s)) l.NomEspace = i->GetNomEspace();
       r.push_back(std::move(l));
     }
   }
@@ -642,14 +662,14 @@ std::vector<TypeDecompteSurveillanceSessions> TGestionSessionsUtilisateurs::GetD
     LIndices.emplace(LCle, r.size());
     r.push_back({std::move(AProduit), std::move(AEspace), AClientLourd, 1});
   };
-  for (const auto& [id, s] : FSessions) {
-    if (EstClientExecutableCompte(s.Get(), id)) {
-      auto i = Information<IInformationsSessionClientExecutable>(s.Get());
+  for (const auto& [id, s] : SessionsParGuid()) {
+    if (EstClientExecutableCompte(s, id)) {
+      auto i = Information<IInformationsSessionClientExecutable>(s);
       if (i && i->GetGenreApplication() == GAO_Client)
         Compter(MajusculesLocale(CodeProduitOrvikTessaline(i->GetGenreProduit())),
                 LibelleModeDeLogin(i->GetModeDeLogin()), true);
-    } else if (EstClientHttpCompte(s.Get(), id)) {
-      auto i = Information<IInformationsSessionClientHttp>(s.Get());
+    } else if (EstClientHttpCompte(s, id)) {
+      auto i = Information<IInformationsSessionClientHttp>(s);
       const String LProduit = FInformationApplication
                                   ? MajusculesLocale(CodeProduitOrvikTessaline(FInformationApplication->GetProduit()))
                                   : String();

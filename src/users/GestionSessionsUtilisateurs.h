@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/HashMap.h"
 #include "base/InformationApplication.h"
 #include "base/ServiceDossiers.h"
 #include "base/SetOf.h"
@@ -259,7 +260,7 @@ class TGestionSessionsUtilisateurs : public TImplemente<TObjetInterfacable, IGes
   std::vector<TypeAffichageSession> GetAffichageSessions(TypeFiltresAffSession AFiltres) override;
   std::vector<TypeDecompteSurveillanceSessions> GetDecompteSurveillanceSessions() override;
 
-  int32_t NombreSessions() const { return static_cast<int32_t>(FSessions.size()); }
+  int32_t NombreSessions() const { return FSessions.Count(); }
   const TGUID& IdSessionClientPropre() const { return FIdSessionClientPropre; }
   // The disconnection subscriber's work (IAbonneDeconnexions of the source).
   void SurSuppressionIdentifiantImageClient(const TGUID& AIdInterlocuteur, IInterlocuteur* AInterlocuteur);
@@ -278,6 +279,19 @@ class TGestionSessionsUtilisateurs : public TImplemente<TObjetInterfacable, IGes
 
  private:
   struct TInfosSession;
+  // A session and its GUID, for walks in GUID order.
+  struct TSessionParGuid {
+    TGUID Id;
+    ISessionUtilisateur* Session;
+  };
+  // The session held under the GUID, or nil.
+  ISessionUtilisateur* Trouver(const TGUID& AIdSession) const {
+    const TRef<ISessionUtilisateur>* s = FSessions.Chercher(AIdSession);
+    return s ? s->Get() : nullptr;
+  }
+  // The sessions in GUID order (the order of every list and walk; the table itself has none).
+  std::vector<TSessionParGuid> SessionsParGuid() const;
+  bool TraceActive() const;
   TRef<TSessionUtilisateur> CreerSession(TypeGenreSession AGenre, const TGUID& AIdSession,
                                          const TGUID& AIdInterlocuteur, const TypeDescriptionConnexionSession& AD,
                                          TypeInterfaces AInterfaces);
@@ -296,7 +310,8 @@ class TGestionSessionsUtilisateurs : public TImplemente<TObjetInterfacable, IGes
   TRef<INotifieurEventImpactantSession> FNotifieurImpact;
   std::vector<TRef<IInstanciateurQui>> FInstanciateurs;
   TypeRemplisseursSession FRemplisseurs;
-  std::map<TGUID, TRef<ISessionUtilisateur>> FSessions;
+  // By session GUID: looked up by hash; walked in GUID order through SessionsParGuid.
+  THashMap<TGUID, TRef<ISessionUtilisateur>> FSessions;
   TRef<INotifImpactSessionsUtilisateur> FAbonneImpact;
   TRef<IAbonneDeconnexions> FAbonneDeconnexions;
   TRef<ISourceDeconnexions> FSourceDeconnexions;

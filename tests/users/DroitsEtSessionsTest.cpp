@@ -2,6 +2,9 @@
 // manager with its notifications, and the lists and counts it answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "InformationApplicationEssai.h"
 #include "Outils.h"
 #include "system/InfosSysteme.h"
@@ -352,6 +355,45 @@ TEST(Sessions, ListesEtDecomptes) {
   b.G->CreerSessionClientExecutable(PKV_VELARIN, GAO_Client, TypeVersion::Create({1}), poste, false, TGUID(), false, C,
                                     I1, nullptr, 3, AutoriseModif, 0, 7, 0, ML_ModeAdministratif, false);
   EXPECT_EQ(GetInformationsSessionClientExecutable(b.G->GetSession(C)->GetExtensions())->GetNomPoste(), u"localhost");
+}
+
+// The table is looked up by hash; every list and walk still follows the GUIDs' order (D1, D2, D3, then D4
+// byte by byte), whatever the order of creation, with GUIDs that differ only in one field each.
+TEST(Sessions, ListesEtParcoursDansLOrdreDesGuids) {
+  Banc b;
+  std::vector<TGUID> ids;
+  for (uint32_t i = 0; i < 300; ++i) {
+    TGUID g = TGUID::Nouveau();
+    switch (i % 4) {  // ties on the leading fields, so that each later field decides
+      case 1:
+        g.D1 = 7;
+        break;
+      case 2:
+        g.D1 = 7, g.D2 = 9;
+        break;
+      case 3:
+        g.D1 = 7, g.D2 = 9, g.D3 = 11, g.D4[0] = uint8_t(i & 1);
+        break;
+    }
+    ids.push_back(g);
+  }
+  for (size_t i = 0; i < ids.size(); ++i) b.Client(ids[i], uint32_t(i + 1), false, i % 2 ? I1 : I2);
+  std::vector<TGUID> tries = ids;
+  std::sort(tries.begin(), tries.end());
+  std::vector<TGUID> vus;
+  for (const auto& s : b.G->GetSessions(GenresSession({GS_ClientExecutable}))) vus.push_back(s->GetIdSession());
+  EXPECT_EQ(vus, tries);
+  vus.clear();
+  for (const auto& l : b.G->GetAffichageSessions(TypeFiltresAffSession{FAS_ClientExecutable}))
+    vus.push_back(l.IdSession);
+  EXPECT_EQ(vus, tries);
+  // Closing by interlocutor, while the sessions are walked: I1's, in order; the others stay.
+  std::vector<TGUID> deI1;
+  for (size_t i = 1; i < ids.size(); i += 2) deI1.push_back(ids[i]);
+  std::sort(deI1.begin(), deI1.end());
+  EXPECT_EQ(b.G->FermerSessionsInterlocuteur(I1, nullptr, {}), deI1);
+  EXPECT_EQ(b.G->NombreSessions(), int32_t(ids.size() - deI1.size()));
+  for (size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(b.G->GetSession(ids[i]).Get() != nullptr, i % 2 == 0) << i;
 }
 
 TEST(Sessions, GuidsDesInterfaces) {
