@@ -476,7 +476,7 @@ void TOrvikListe::ExecuterMinuterie(int32_t AId) {
   } else if (AId == 3) {
     DefilerPendantDrag();
   } else if (AId == 1) {
-    FinSurvol();
+    FSurvol.FinSurvol();
   }
 }
 

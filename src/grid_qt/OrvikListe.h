@@ -43,6 +43,7 @@
 #include "grid_qt/DrawInfoListe.h"
 #include "grid_qt/InfoColonne.h"
 #include "grid_qt/ProprietaireListe.h"
+#include "grid_qt/SurvolListe.h"
 
 class QContextMenuEvent;
 class QKeyEvent;
@@ -429,28 +430,14 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe, public 
   static String LienMail(const String& AAdresse);
   // Track the drop position on every move over the same cell.
   void SetSuiviPositionDepot(bool AValue) noexcept { FSuiviPositionDepot = AValue; }
-  // --- Hover (SurvolListe.cpp)
-  void SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y);
-  // The cell diagnostic table over the column under X (the developer's Alt hover).
-  void AfficherDiagnostic(TAbstractInfoColonne& AColonne, const TDrawInfoListe& D, int32_t X, int32_t Y);
   // The picture is painted again at the next paint (hides TControl's: a paint that only
   // shows overlays presents the picture as it is).
   void Invalidate();
-  // An overlay over the picture until the next presentation: only its zone is updated.
-  void AjouterSurcouche(const TRect& AZone, std::function<void(TCanvas&)> ADessin);
-  void EffacerSurcouches();
-  void MarquerSurcouches();
-  // Clears the hover state (flags, highlighted rectangle, hovered cell, timer 1).
-  void DebutPeinture();
-  uint8_t DrapeauxSurvol() const noexcept { return FDrapeauxSurvol; }
-  const TListCoord& CelluleSurvolee() const noexcept { return FCelluleSurvolee; }
-  void OublierCelluleSurvolee() noexcept { FCelluleSurvolee = TListCoord{-1, -1}; }
-  // The hot state of the direct primitives (target 1) follows a client point.
-  void SurvolerControlesDirects(TPoint APoint);
+  // --- Hover and overlays (grid_qt/SurvolListe.h)
+  TSurvolListe& Survol() noexcept { return FSurvol; }
   // Paints of the picture and paint events (presentations included) since creation.
   int32_t NombrePeintures() const noexcept { return FNombrePeintures; }
   int32_t NombrePresentations() const noexcept { return FNombrePresentations; }
-  int32_t NombreSurcouches() const noexcept { return static_cast<int32_t>(FSurcouches.size()); }
   // Draws over the column sizing band (Sender, canvas, column, band).
   std::function<void(TOrvikListe*, TCanvas&, int32_t, const TRect&)> FSurDessinerDimensionnement;
   // While the grid holds child controls of its own, the hover is suspended.
@@ -673,7 +660,6 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe, public 
   int32_t NombrePeinturesLignes() const noexcept { return FNombrePeinturesLignes; }
   // The picture again, with the type-ahead frame, without the hover drawings.
   void PresenterImage();
-  void RafraichirSurcouches();
   void DrawCell(const TDrawInfoListe& ADrawInfo, int32_t ACol, int32_t ARow, const TRect& ARect,
                 TListRQTDrawState AEtat, TypeInfosCell& AInfos);
   // AInfos (when given) receives the cell's description.
@@ -853,7 +839,6 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe, public 
   TCursor FHintCursor = crDefault;
   double FRatioImage = 0;
   int32_t FReentreePeinture = 0;
-  bool FSurcouchesDessinees = false;
   String FLibelleCreationCourt, FLibelleCreationLong;
   int32_t FColonneLibelleCreation = 0;
   std::vector<String> FMotsRecherche;
@@ -894,7 +879,6 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe, public 
   TPoint FPointDrag{-1, -1};
   TKVPopupMenu* FPopupMenu = nullptr;
   String FLienSurvole;
-  TListCoord FCelluleSurvolee{-1, -1};
   int32_t BoiteClic() const;
   bool ActionEditionPermise(const TListCoord& C, TShiftState AShift);
   void SelectionSouris(const TListCoord& C, TShiftState AShift);
@@ -908,11 +892,9 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe, public 
   void CommencerDragLignes(int32_t X, int32_t Y);
   // The drag started with the mouse outside the grid: a drag-leave refreshes the feedback.
   void MessageDragQuitte();
-  // The drop feedback over the target: the overlay rectangle, its marker or drop line (SurvolListe.cpp).
-  void DessinerRetourDepot(const TDragControlOrvik& ADrag);
-  // Overlays and hover (SurvolListe.cpp).
-  std::vector<std::function<void(TCanvas&)>> FSurcouches;
-  TRect FZoneSurcouches;
+  // Hover and overlays; the picture to paint again, a paint that only presents it (SurvolListe.cpp).
+  friend class TSurvolListe;
+  TSurvolListe FSurvol{*this};
   bool FImageSale = true;
   bool FPresentationEnCours = false;
   std::vector<int32_t> FLignesSales;  // rows whose band is painted at the next paint (InvaliderLigne)
@@ -924,13 +906,8 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe, public 
   // The picture (ALigne < 0), or only the band of row ALigne, the rest left as it is.
   void PeindreImage(int32_t ALigne);
   int32_t FNombrePeintures = 0, FNombrePresentations = 0;
-  uint8_t FDrapeauxSurvol = 0;
-  TRect FRectSurvol;
-  TDrawControl* FControleSurvole = nullptr;
   bool FHebergeControles = false;
   void DemanderPresentation(const TRect& AZone);
-  void FinSurvol();
-  void TeinterRect(TCanvas& C, const TRect& R);
   // Editing.
   TListCoord FCelluleEditee{-1, -1};
   TRect FRectEdition, FRectEditionEcran;
@@ -938,8 +915,6 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe, public 
   bool EditerUneCellule(const TListCoord& C, TypeToucheDeValidation& ATouche, bool& AContinuer);
   TListCoord DecalageEdition(const TListCoord& C, TypeToucheDeValidation ATouche);
   bool ColonneEditable(int32_t ACol);
-  void DessinerRetourDimensionnement();
-  void DessinerRetourDeplacement();
   // Left and Right in a tree: collapse or expand the total line, else go to the parent or the first child.
   void MouvementArborescent(TListCoord& T, bool ADroite);
   // Export.

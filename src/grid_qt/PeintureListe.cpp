@@ -33,10 +33,8 @@ void TOrvikListe::Paint() {
   FImageSale = false;
   FLignesSales.clear();
   // A new paint ends the hover state (its timer included).
-  FSurcouchesDessinees = false;
-  FSurcouches.clear();
-  FZoneSurcouches = TRect();
-  DebutPeinture();
+  FSurvol.OublierSurcouches();
+  FSurvol.DebutPeinture();
   try {
     if (!DeclencherEtapeDessin(0)) {
       PeindreGrille();
@@ -835,21 +833,17 @@ void TOrvikListe::DessinerMarquesSelection() {
   }
 }
 
-void TOrvikListe::RafraichirSurcouches() {
-  if (FSurcouchesDessinees) PresenterImage();
-}
-
 void TOrvikListe::PresenterImage() {
   TCanvas& LEcran = Canvas();
   if (LEcran.Peintre() == nullptr) {
     // Qt draws a widget in its paint event only: the overlays go, their zone is shown again.
-    EffacerSurcouches();
+    FSurvol.EffacerSurcouches();
     return;
   }
   LEcran.Draw(0, 0, *FBitmap);
   DessinerCadreRecherche(LEcran);
   DessinerCadreEdition(LEcran);
-  for (const std::function<void(TCanvas&)>& s : FSurcouches) s(LEcran);
+  FSurvol.DessinerSurcouches(LEcran);
 }
 
 void TOrvikListe::DessinerCadreRecherche(TCanvas& C) {

@@ -328,10 +328,7 @@ void TOrvikListe::keyReleaseEvent(QKeyEvent* AEvenement) {
 
 void TOrvikListe::KeyUp(uint16_t& Key, TShiftState Shift) {
   // Releasing Ctrl removes the crosshair at once.
-  if ((FDrapeauxSurvol & 8) != 0) {
-    FDrapeauxSurvol = static_cast<uint8_t>(FDrapeauxSurvol & ~8U);
-    PresenterImage();
-  }
+  if (FSurvol.RetirerCroix()) PresenterImage();
   FListe->KeyUp(Key, Shift);
 }
 

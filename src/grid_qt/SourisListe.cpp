@@ -142,7 +142,7 @@ void TOrvikListe::MouseDown(TMouseButton AButton, TShiftState AShift, int32_t X,
       TWinControl::MouseDown(AButton, AShift, X, Y);
       FListe->DoMouseDown(AButton, AShift, X, Y);
     });
-    FCelluleSurvolee = TListCoord{-1, -1};
+    FSurvol.OublierCelluleSurvolee();
   };
   if (AButton == mbLeft) {
     if (!LDouble) {
@@ -310,7 +310,7 @@ void TOrvikListe::MouseMove(TShiftState AShift, int32_t X, int32_t Y) {
     if (FDimensionnementAmorce || LSorti) {
       FDimensionnementAmorce = true;
       FSizingPos = (FEtatGrille == 1 ? Y : X) + FSizingOfs;
-      DessinerRetourDimensionnement();
+      FSurvol.DessinerRetourDimensionnement();
     }
   } else if (LGauche && (FEtatGrille == 3 || FEtatGrille == 4)) {
     const int32_t LX = std::clamp(X, 0, std::max(0, GetClientWidth() - 1));
@@ -326,7 +326,7 @@ void TOrvikListe::MouseMove(TShiftState AShift, int32_t X, int32_t Y) {
       }
       FDeplacementAmorce = true;
       FMovePos = LCible;
-      DessinerRetourDeplacement();
+      FSurvol.DessinerRetourDeplacement();
     }
   } else if (LGauche && PointAppuiDefini() && !DansBoiteClic(X, Y) && !FOptions.Contient(goRangeSelect) &&
              FEtatGrille == 0) {
@@ -336,7 +336,7 @@ void TOrvikListe::MouseMove(TShiftState AShift, int32_t X, int32_t Y) {
   SurvolLiens(X, Y);
   TWinControl::MouseMove(AShift, X, Y);
   FListe->DoMouseMove(AShift, X, Y);
-  SuivreSurvol(AShift, X, Y);
+  FSurvol.SuivreSurvol(AShift, X, Y);
 }
 
 bool TOrvikListe::NotifierNoeudsHtml(int32_t X, int32_t Y, const TListCoord& C) {
@@ -414,7 +414,7 @@ void TOrvikListe::MouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, i
     FIgnorerMouseUp = false;
     FEtatGrille = 0;
     EffacerPointAppui();
-    FCelluleSurvolee = TListCoord{-1, -1};
+    FSurvol.OublierCelluleSurvolee();
   });
   // The release that ended a drag is no click.
   const bool LPlusDeDrag = FDragObject != nullptr || FDragTermine;
@@ -428,7 +428,7 @@ void TOrvikListe::MouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, i
       const int32_t LBord = PositionLigne(FSizingIndex, D, false);
       if (const int32_t h = FSizingPos - LBord - D.VertLineWidth; h > 1) SetRowHeights(FSizingIndex, h);
     }
-    RafraichirSurcouches();
+    FSurvol.RafraichirSurcouches();
   } else if ((FEtatGrille == 3 || FEtatGrille == 4) && FMoveIndex != FMovePos && FDeplacementAmorce) {
     TerminerDeplacement();
   } else if (FEtatGrille == 0 && !LPlusDeDrag) {
@@ -679,8 +679,8 @@ void TOrvikListe::DragOver(QWidget* Source, int32_t X, int32_t Y, TDragState Sta
   d.SetAcceptDrag(false);
   NotifierDragOver(&d, State);
   Accept = d.GetAcceptDrag();
-  RafraichirSurcouches();
-  if (!LQuitte) DessinerRetourDepot(d);
+  FSurvol.RafraichirSurcouches();
+  if (!LQuitte) FSurvol.DessinerRetourDepot(d);
   d.RecreateImgDrag(LQuitte ? nullptr : this);
 }
 
@@ -690,7 +690,7 @@ void TOrvikListe::DragDrop(QWidget* Source, int32_t X, int32_t Y) {
   if (d == nullptr || Source == this || !d->GetAcceptDrag() || d->GetLookDragAction() == dlaSuppression) return;
   NotifierDragDrop(d, dtiReceiveDrop);
   FCelluleCible = TListCoord{-1, -1};
-  RafraichirSurcouches();
+  FSurvol.RafraichirSurcouches();
 }
 
 void TOrvikListe::DragCanceled() { FDragAnnule = true; }
@@ -705,7 +705,7 @@ void TOrvikListe::DoEndDrag(QWidget* Target, int32_t X, int32_t Y) {
     FEtatSouris = 0;
     FDragAnnule = false;
     FDragTermine = true;
-    RafraichirSurcouches();
+    FSurvol.RafraichirSurcouches();
     Invalidate();
   });
   if (Target != nullptr && Target != this) Target->update();

@@ -1,9 +1,11 @@
-// What the grid draws over its picture without painting it again: the sizing
-// and moving feedback and the hover (row tint, title hints, total-line
-// buttons, the Ctrl crosshair). Qt draws a widget in its paint events only,
-// so each overlay is kept as a drawing, the region it covers is updated, and
-// such a paint presents the picture as it is with the overlays over it.
-// Moving inside one cell updates nothing.
+// What the grid draws over its picture without painting it again (TSurvolListe):
+// the sizing and moving feedback and the hover (row tint, title hints,
+// total-line buttons, the Ctrl crosshair). Qt draws a widget in its paint
+// events only, so each overlay is kept as a drawing, the region it covers is
+// updated, and such a paint presents the picture as it is with the overlays
+// over it. Moving inside one cell updates nothing.
+#include "SurvolListe.h"
+
 #include <QPaintEvent>
 
 #include "base/OptionsLibrairies.h"
@@ -49,61 +51,81 @@ void TOrvikListe::paintEvent(QPaintEvent* AEvenement) {
   TWinControl::paintEvent(AEvenement);
 }
 
-void TOrvikListe::AjouterSurcouche(const TRect& AZone, std::function<void(TCanvas&)> ADessin) {
+void TOrvikListe::SourisSortie() {
+  TWinControl::SourisSortie();
+  FSurvol.DebutPeinture();
+  FSurvol.EffacerSurcouches();
+}
+
+// ---------------------------------------------------------------------------
+// Overlays
+
+TSurvolListe::TSurvolListe(TOrvikListe& AGrille) : FGrille(AGrille) {}
+
+void TSurvolListe::AjouterSurcouche(const TRect& AZone, std::function<void(TCanvas&)> ADessin) {
   FSurcouches.push_back(std::move(ADessin));
   FZoneSurcouches = Union(FZoneSurcouches, AZone);
   FSurcouchesDessinees = true;
-  DemanderPresentation(AZone);
+  FGrille.DemanderPresentation(AZone);
 }
 
-void TOrvikListe::EffacerSurcouches() {
+void TSurvolListe::EffacerSurcouches() {
   FSurcouches.clear();
-  DemanderPresentation(FZoneSurcouches);
+  FGrille.DemanderPresentation(FZoneSurcouches);
   FZoneSurcouches = TRect();
   FSurcouchesDessinees = false;
   FControleSurvole = nullptr;
 }
 
-void TOrvikListe::MarquerSurcouches() {
+void TSurvolListe::MarquerSurcouches() {
   FSurcouchesDessinees = true;
-  DemarrerMinuterie(CMinuterieSurvol, CDelaiSurvol);
+  FGrille.DemarrerMinuterie(CMinuterieSurvol, CDelaiSurvol);
 }
 
-void TOrvikListe::DebutPeinture() {
+void TSurvolListe::DebutPeinture() {
   FDrapeauxSurvol = 0;
   FRectSurvol = TRect();
   OublierCelluleSurvolee();
-  ArreterMinuterie(CMinuterieSurvol);
+  FGrille.ArreterMinuterie(CMinuterieSurvol);
 }
 
-void TOrvikListe::FinSurvol() {
-  ArreterMinuterie(CMinuterieSurvol);
-  if (underMouse()) return;
+void TSurvolListe::FinSurvol() {
+  FGrille.ArreterMinuterie(CMinuterieSurvol);
+  if (FGrille.underMouse()) return;
   DebutPeinture();
   EffacerSurcouches();
 }
 
-void TOrvikListe::SourisSortie() {
-  TWinControl::SourisSortie();
-  DebutPeinture();
-  EffacerSurcouches();
+void TSurvolListe::OublierSurcouches() {
+  FSurcouchesDessinees = false;
+  FSurcouches.clear();
+  FZoneSurcouches = TRect();
 }
 
-void TOrvikListe::TeinterRect(TCanvas& C, const TRect& R) {
-  RemplirRectAlpha(C, 30, R, clNone, CouleurFondSelection());
+void TSurvolListe::RafraichirSurcouches() {
+  if (FSurcouchesDessinees) FGrille.PresenterImage();
+}
+
+void TSurvolListe::DessinerSurcouches(TCanvas& ACanvas) const {
+  for (const std::function<void(TCanvas&)>& s : FSurcouches) s(ACanvas);
+}
+
+void TSurvolListe::TeinterRect(TCanvas& C, const TRect& R) {
+  RemplirRectAlpha(C, 30, R, clNone, FGrille.CouleurFondSelection());
 }
 
 // ---------------------------------------------------------------------------
 // Sizing and moving feedback
 
-void TOrvikListe::DessinerRetourDimensionnement() {
+void TSurvolListe::DessinerRetourDimensionnement() {
   RafraichirSurcouches();
   TDrawInfoListe D;
-  CalcDrawInfo(D);
-  const TColor LAccent = CouleurAccent();
-  if (FEtatGrille == 1) {
-    const int32_t LEpaisseur = std::max(1, static_cast<int32_t>(std::lround(ZoomerAuDPI(2) * FFacteurZoom)));
-    const int32_t y = FSizingPos;
+  FGrille.CalcDrawInfo(D);
+  const TColor LAccent = FGrille.CouleurAccent();
+  if (FGrille.FEtatGrille == 1) {
+    const int32_t LEpaisseur =
+        std::max(1, static_cast<int32_t>(std::lround(FGrille.ZoomerAuDPI(2) * FGrille.FFacteurZoom)));
+    const int32_t y = FGrille.FSizingPos;
     AjouterSurcouche(TRect(0, y - LEpaisseur, D.HorzGridBoundary, y + LEpaisseur), [=](TCanvas& C) {
       C.Pen().SetColor(LAccent);
       C.Pen().SetWidth(LEpaisseur);
@@ -113,68 +135,72 @@ void TOrvikListe::DessinerRetourDimensionnement() {
     });
     return;
   }
-  const int32_t LGauche = CellRect(FSizingIndex, 0, false).Left;
-  const TRect LBande(std::min(LGauche, FSizingPos), 0, std::max(LGauche, FSizingPos), GetClientHeight());
+  const int32_t LGauche = FGrille.CellRect(FGrille.FSizingIndex, 0, false).Left;
+  const TRect LBande(std::min(LGauche, FGrille.FSizingPos), 0, std::max(LGauche, FGrille.FSizingPos),
+                     FGrille.GetClientHeight());
   if (LBande.IsEmpty()) return;
-  const int32_t LFleche = std::max(4, FTailleCaractere.cy);
+  const int32_t LFleche = std::max(4, FGrille.FTailleCaractere.cy);
   // What the owner draws over the band reaches anywhere across the title rows.
   TRect LZone(LBande.Left, 0, LBande.Right + 2 * LFleche, LBande.Bottom);
-  if (FSurDessinerDimensionnement && FFixedRows > 0)
-    LZone = Union(LZone, TRect(0, 0, GetClientWidth(), CellRect(FSizingIndex, FFixedRows - 1, false).Bottom));
+  if (FGrille.FSurDessinerDimensionnement && FGrille.FFixedRows > 0)
+    LZone = Union(LZone, TRect(0, 0, FGrille.GetClientWidth(),
+                               FGrille.CellRect(FGrille.FSizingIndex, FGrille.FFixedRows - 1, false).Bottom));
   AjouterSurcouche(LZone, [=, this](TCanvas& C) {
     RemplirRectAlpha(C, 30, LBande, clNone, LAccent);
     const int32_t y = (LBande.Height() - LFleche) / 2;
     DessinerFlecheTriangle(C, LBande.Right - LFleche, y, LFleche, dfGauche, LAccent, clWhite);
     DessinerFlecheTriangle(C, LBande.Right + LFleche / 2, y, LFleche, dfDroite, LAccent, clWhite);
-    if (FSurDessinerDimensionnement) FSurDessinerDimensionnement(this, C, FSizingIndex, LBande);
+    if (FGrille.FSurDessinerDimensionnement)
+      FGrille.FSurDessinerDimensionnement(&FGrille, C, FGrille.FSizingIndex, LBande);
   });
 }
 
-void TOrvikListe::DessinerRetourDeplacement() {
+void TSurvolListe::DessinerRetourDeplacement() {
   RafraichirSurcouches();
-  const TColor LAccent = CouleurAccent();
-  TRect LDestination = FRectDeplacement;
-  if (FEtatGrille == 3) {
-    const TRect LCible = CellRect(0, FMovePos, false);
-    const int32_t h = FRectDeplacement.Height();
-    const int32_t LHaut = FMovePos > FMoveIndex ? LCible.Bottom - h : LCible.Top;
-    LDestination = TRect(FRectDeplacement.Left, LHaut, FRectDeplacement.Right, LHaut + h);
+  const TColor LAccent = FGrille.CouleurAccent();
+  TRect LDestination = FGrille.FRectDeplacement;
+  if (FGrille.FEtatGrille == 3) {
+    const TRect LCible = FGrille.CellRect(0, FGrille.FMovePos, false);
+    const int32_t h = FGrille.FRectDeplacement.Height();
+    const int32_t LHaut = FGrille.FMovePos > FGrille.FMoveIndex ? LCible.Bottom - h : LCible.Top;
+    LDestination = TRect(FGrille.FRectDeplacement.Left, LHaut, FGrille.FRectDeplacement.Right, LHaut + h);
   } else {
-    const TRect LCible = CellRect(FMovePos, 0, false);
-    const int32_t w = FRectDeplacement.Width();
-    const int32_t LGauche = FMovePos > FMoveIndex ? LCible.Right - w : LCible.Left;
-    LDestination = TRect(LGauche, FRectDeplacement.Top, LGauche + w, FRectDeplacement.Bottom);
+    const TRect LCible = FGrille.CellRect(FGrille.FMovePos, 0, false);
+    const int32_t w = FGrille.FRectDeplacement.Width();
+    const int32_t LGauche = FGrille.FMovePos > FGrille.FMoveIndex ? LCible.Right - w : LCible.Left;
+    LDestination = TRect(LGauche, FGrille.FRectDeplacement.Top, LGauche + w, FGrille.FRectDeplacement.Bottom);
   }
-  const TRect LSource = FRectDeplacement;
+  const TRect LSource = FGrille.FRectDeplacement;
   AjouterSurcouche(Union(LSource, LDestination), [=, this](TCanvas& C) {
     // The band taken from the picture is shown at its destination, tinted.
     C.SaveDC();
     C.IntersectClipRect(LDestination);
-    C.Draw(LDestination.Left - LSource.Left, LDestination.Top - LSource.Top, *FBitmap);
+    C.Draw(LDestination.Left - LSource.Left, LDestination.Top - LSource.Top, *FGrille.FBitmap);
     C.RestoreDC(-1);
     RemplirRectAlpha(C, 30, LDestination, clNone, LAccent);
   });
 }
 
-void TOrvikListe::DessinerRetourDepot(const TDragControlOrvik& ADrag) {
+void TSurvolListe::DessinerRetourDepot(const TDragControlOrvik& ADrag) {
   const TDragAction a = ADrag.GetLookDragAction();
   const bool LAccepte = ADrag.GetAcceptDrag();
   if (!(a == dlaChangerPosition || (LAccepte && (a == dlaDeplacement || a == dlaInsererDedans)))) return;
   TRect R = ADrag.OverlayRect;
   if (R.IsEmpty()) {
     if (a == dlaDeplacement) {
-      R = GetClientRect();
+      R = FGrille.GetClientRect();
     } else {
-      if (FCelluleCible.X < 0 || FCelluleCible.Y < 0) return;
-      R = FOptions.Contient(goCellSelect) ? CellRect(FCelluleCible.X, FCelluleCible.Y)
-                                          : BoxRect(0, FCelluleCible.Y, FColCount - 1, FCelluleCible.Y, true);
+      if (FGrille.FCelluleCible.X < 0 || FGrille.FCelluleCible.Y < 0) return;
+      R = FGrille.FOptions.Contient(goCellSelect)
+              ? FGrille.CellRect(FGrille.FCelluleCible.X, FGrille.FCelluleCible.Y)
+              : FGrille.BoxRect(0, FGrille.FCelluleCible.Y, FGrille.FColCount - 1, FGrille.FCelluleCible.Y, true);
     }
   }
   if (R.IsEmpty()) return;
   const TDragControlOrvik::TDropLinePosition LLigne = ADrag.OverlayLine;
   // An odd size near 7 pixels at 96 DPI.
-  const int32_t LFleche = ZoomerAuDPI(7) | 1;
-  const int32_t LEpaisseur = std::max(2, ZoomerAuDPI(2));
+  const int32_t LFleche = FGrille.ZoomerAuDPI(7) | 1;
+  const int32_t LEpaisseur = std::max(2, FGrille.ZoomerAuDPI(2));
   TRect LZone = R;
   LZone.Inflate(0, LFleche);
   AjouterSurcouche(LZone, [=](TCanvas& C) {
@@ -198,23 +224,24 @@ void TOrvikListe::DessinerRetourDepot(const TDragControlOrvik& ADrag) {
 // ---------------------------------------------------------------------------
 // Hover
 
-void TOrvikListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
-  if (FEnEdition || FHebergeControles) return;
+void TSurvolListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
+  if (FGrille.FEnEdition || FGrille.FHebergeControles) return;
   if (AShift.Contains(TShiftStateItem::ssLeft) || AShift.Contains(TShiftStateItem::ssRight) ||
       AShift.Contains(TShiftStateItem::ssMiddle)) {
-    if (FEtatGrille < 1 || FEtatGrille > 4) RafraichirSurcouches();
+    if (FGrille.FEtatGrille < 1 || FGrille.FEtatGrille > 4) RafraichirSurcouches();
     return;
   }
-  if ((FEtatCurseur == 1 || FEtatCurseur == 2) && FEtatGrille != 1 && FEtatGrille != 2) {
+  if ((FGrille.FEtatCurseur == 1 || FGrille.FEtatCurseur == 2) && FGrille.FEtatGrille != 1 &&
+      FGrille.FEtatGrille != 2) {
     RafraichirSurcouches();
     return;
   }
   TDrawInfoListe D;
-  CalcDrawInfo(D);
-  const TListCoord C = MouseCoord(X, Y);
-  TRect R = C.X >= 0 && C.Y >= 0 ? CellRect(C.X, C.Y) : TRect();
+  FGrille.CalcDrawInfo(D);
+  const TListCoord C = FGrille.MouseCoord(X, Y);
+  TRect R = C.X >= 0 && C.Y >= 0 ? FGrille.CellRect(C.X, C.Y) : TRect();
   // A primitive drawn into the picture under the mouse.
-  if (TDrawControl* P = ControleDessinEnXY(X, Y, 1, false); P != nullptr) {
+  if (TDrawControl* P = FGrille.ControleDessinEnXY(X, Y, 1, false); P != nullptr) {
     if (P != FControleSurvole) {
       RafraichirSurcouches();
       FControleSurvole = P;
@@ -228,39 +255,41 @@ void TOrvikListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
   if (FControleSurvole != nullptr) RafraichirSurcouches();
   // The developer's cell diagnostic table, while Alt is held.
   if (OptionsLibrairies().EspionStructureOrvik && AShift.Contains(TShiftStateItem::ssAlt)) {
-    if (TAbstractInfoColonne* LColonne = ColonneALaPosition(X); LColonne != nullptr)
+    if (TAbstractInfoColonne* LColonne = FGrille.ColonneALaPosition(X); LColonne != nullptr)
       AfficherDiagnostic(*LColonne, D, X, Y);
     return;
   }
   // Total-line buttons.
   TypeInfoCumul T;
   TypeInfosCell LInfos;
-  if (C.X >= 0 && C.Y >= FFixedRows && InfosCumul(C.X, C.Y, T, LInfos) && T.GetLevel() < T.GetLevelMax()) {
+  if (C.X >= 0 && C.Y >= FGrille.FFixedRows && FGrille.InfosCumul(C.X, C.Y, T, LInfos) &&
+      T.GetLevel() < T.GetLevelMax()) {
     const int32_t XC = X - R.Left;
-    if (SurBoutonDeploiement(T, XC) && T.EstDeployable() && AvecFils(T.NumeroArticle)) {
-      const TRect B(R.Left + GetIndentationCumul(T, true), R.Top, R.Left + GetDecalageTexteCumul(T), R.Bottom);
+    if (FGrille.SurBoutonDeploiement(T, XC) && T.EstDeployable() && FGrille.AvecFils(T.NumeroArticle)) {
+      const TRect B(R.Left + FGrille.GetIndentationCumul(T, true), R.Top, R.Left + FGrille.GetDecalageTexteCumul(T),
+                    R.Bottom);
       if (!(B == FRectSurvol)) {
         EffacerSurcouches();
         FRectSurvol = B;
         AjouterSurcouche(B, [=, this](TCanvas& Cv) {
-          TCanvas* LAncien = FCanvasPersonnalise;
-          FCanvasPersonnalise = &Cv;
-          const auto LRetour = SurSortie([&] { FCanvasPersonnalise = LAncien; });
-          DrawBoutonDeploiement(R, T, TListRQTDrawState(), true);
+          TCanvas* LAncien = FGrille.FCanvasPersonnalise;
+          FGrille.FCanvasPersonnalise = &Cv;
+          const auto LRetour = SurSortie([&] { FGrille.FCanvasPersonnalise = LAncien; });
+          FGrille.DrawBoutonDeploiement(R, T, TListRQTDrawState(), true);
         });
-        setCursor(Qt::PointingHandCursor);
+        FGrille.setCursor(Qt::PointingHandCursor);
         FDrapeauxSurvol |= 32;
       }
       return;
     }
-    if (const int32_t k = BoutonCumulEnX(T, XC); k >= 0) {
-      const int32_t g = R.Left + PositionBoutonCumul(T, k);
-      const TRect B(g, R.Top, g + LargeurBoutonCumul(), R.Bottom);
+    if (const int32_t k = FGrille.BoutonCumulEnX(T, XC); k >= 0) {
+      const int32_t g = R.Left + FGrille.PositionBoutonCumul(T, k);
+      const TRect B(g, R.Top, g + FGrille.LargeurBoutonCumul(), R.Bottom);
       if (!(B == FRectSurvol)) {
         EffacerSurcouches();
         FRectSurvol = B;
-        AjouterSurcouche(B, [=, this](TCanvas& Cv) { DrawBoutonCumul(Cv, B, TListRQTDrawState(), true); });
-        setCursor(Qt::PointingHandCursor);
+        AjouterSurcouche(B, [=, this](TCanvas& Cv) { FGrille.DrawBoutonCumul(Cv, B, TListRQTDrawState(), true); });
+        FGrille.setCursor(Qt::PointingHandCursor);
         FDrapeauxSurvol |= 32;
       }
       return;
@@ -268,29 +297,29 @@ void TOrvikListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
   }
   if ((FDrapeauxSurvol & 32) != 0) {
     DebutPeinture();
-    AppliquerCurseur(this, FNormalCursor);
+    AppliquerCurseur(&FGrille, FGrille.FNormalCursor);
     EffacerSurcouches();
     return;
   }
   // The same cell: nothing changes unless a direct primitive's hot state does.
   if (C == FCelluleSurvolee) {
     bool LRedessiner = false;
-    TDrawControl* Q = ControleDessinEnXY(X, Y, 2, false);
+    TDrawControl* Q = FGrille.ControleDessinEnXY(X, Y, 2, false);
     if (Q != nullptr) {
       LRedessiner = !Q->EstSurvole();
       Q->MouseMove(X, Y);
     }
-    for (const TRef<TDrawControl>& p : FControlesDessin)
-      if (p.Get() != Q && p->EstSurvole() && CibleControle(p.Get()) == 1) LRedessiner = true;
+    for (const TRef<TDrawControl>& p : FGrille.FControlesDessin)
+      if (p.Get() != Q && p->EstSurvole() && FGrille.CibleControle(p.Get()) == 1) LRedessiner = true;
     if (!LRedessiner) return;
   }
   FCelluleSurvolee = C;
   if (AShift.Contains(TShiftStateItem::ssCtrl)) {
-    if ((FEtatGrille < 1 || FEtatGrille > 4) && C.X > 0 && C.Y >= FFixedRows) {
+    if ((FGrille.FEtatGrille < 1 || FGrille.FEtatGrille > 4) && C.X > 0 && C.Y >= FGrille.FFixedRows) {
       RafraichirSurcouches();
       R.Inflate(D.VertLineWidth, D.HorzLineWidth);
       const TRect LLigne(0, R.Top, R.Right, R.Bottom), LColonne(R.Left, 0, R.Right, R.Bottom);
-      const TColor LAccent = CouleurAccent();
+      const TColor LAccent = FGrille.CouleurAccent();
       AjouterSurcouche(TRect(0, 0, R.Right + 1, R.Bottom + 1), [=](TCanvas& Cv) {
         for (TRect b : {LColonne, LLigne}) {
           Cv.Brush().SetColor(LAccent);
@@ -306,32 +335,34 @@ void TOrvikListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
     }
     return;
   }
-  if (FEtatGrille == 1 || FEtatGrille == 2 || ((FEtatGrille == 3 || FEtatGrille == 4) && FDeplacementAmorce)) {
+  if (FGrille.FEtatGrille == 1 || FGrille.FEtatGrille == 2 ||
+      ((FGrille.FEtatGrille == 3 || FGrille.FEtatGrille == 4) && FGrille.FDeplacementAmorce)) {
     DebutPeinture();
     return;
   }
-  const int32_t LHauteurTitres = HauteurEnTete();
+  const int32_t LHauteurTitres = FGrille.HauteurEnTete();
   if (Y > LHauteurTitres) {
     uint8_t F = 0;
-    for (const TRef<TDrawControl>& p : FControlesDessin) p->SetSurvole(false, TPoint{-1, -1});
+    for (const TRef<TDrawControl>& p : FGrille.FControlesDessin) p->SetSurvole(false, TPoint{-1, -1});
     TypeCellSelectKind K = ctkNoSelection;
-    if (!FRQTOptions.Contient(SansSelection)) {
-      K = FOptions.Contient(goCellSelect) ? ctkCell : ctkRow;
-      FListe->SurSelectKind(C.X, C.Y, K);
-      if (EstCelluleSelectionnable(C, true) || K != ctkNoSelection) F |= 4;
+    if (!FGrille.FRQTOptions.Contient(SansSelection)) {
+      K = FGrille.FOptions.Contient(goCellSelect) ? ctkCell : ctkRow;
+      FGrille.FListe->SurSelectKind(C.X, C.Y, K);
+      if (FGrille.EstCelluleSelectionnable(C, true) || K != ctkNoSelection) F |= 4;
     }
-    const bool L = FRQTOptions.Contient(AvecCreation) && C.Y == FFixedRows - 1;
+    const bool L = FGrille.FRQTOptions.Contient(AvecCreation) && C.Y == FGrille.FFixedRows - 1;
     TAbstractInfoColonne* V = nullptr;
-    if (C.Y >= FFixedRows || L) {
-      V = C.X >= 0 ? ColonneAffichee(C.X) : nullptr;
+    if (C.Y >= FGrille.FFixedRows || L) {
+      V = C.X >= 0 ? FGrille.ColonneAffichee(C.X) : nullptr;
       if (V != nullptr) {
         bool LRafraichir = true;
         V->DessinerCelluleOverlay(C.X, C.Y, R, nullptr, L, LRafraichir);
         if (LRafraichir) F |= 2;
       }
     }
-    for (const TRef<TDrawControl>& p : FControlesDessin)
-      if (p->GetVisible() && CibleControle(p.Get()) == 1 && GetBoundsRect().Contains(p->GetPosition())) {
+    for (const TRef<TDrawControl>& p : FGrille.FControlesDessin)
+      if (p->GetVisible() && FGrille.CibleControle(p.Get()) == 1 &&
+          FGrille.GetBoundsRect().Contains(p->GetPosition())) {
         F |= 1;
         break;
       }
@@ -350,19 +381,19 @@ void TOrvikListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
         V->DessinerCelluleOverlay(LC.X, LC.Y, LR, &Cv, L, LRafraichir);
       });
     }
-    if ((F & 4) != 0 && (FEtatGrille < 1 || FEtatGrille > 4) && C.Y >= FFixedRows) {
+    if ((F & 4) != 0 && (FGrille.FEtatGrille < 1 || FGrille.FEtatGrille > 4) && C.Y >= FGrille.FFixedRows) {
       R.Inflate(D.VertLineWidth, D.HorzLineWidth);
       const TRect LBandeLigne(0, R.Top, D.HorzGridBoundary, R.Bottom);
       const TRect LBandeColonne(R.Left, 0, R.Right, D.VertGridBoundary);
       TRect S = K == ctkRow ? LBandeLigne : (K == ctkCol ? LBandeColonne : R);
-      if (FListe->AvecSurSelectCustomRect()) {
-        FListe->SurSelectCustomRect(C.X, C.Y, K, srdCellOverlay, S);
+      if (FGrille.FListe->AvecSurSelectCustomRect()) {
+        FGrille.FListe->SurSelectCustomRect(C.X, C.Y, K, srdCellOverlay, S);
         if (S.IsEmpty()) F &= static_cast<uint8_t>(~4U);
       }
       bool LRegleCumul = false;
-      if (InfosCumul(C.X, C.Y, T, LInfos)) {
+      if (FGrille.InfosCumul(C.X, C.Y, T, LInfos)) {
         if (T.OptionsCumul.Contient(ocSelectionnable) && (T.DessinCumul == dcCellule || T.DessinCumul == dcCustom)) {
-          S.Left = GetIndentationCumul(T, false);
+          S.Left = FGrille.GetIndentationCumul(T, false);
           LRegleCumul = true;
         } else if (!T.OptionsCumul.Contient(ocSelectionnable)) {
           F &= static_cast<uint8_t>(~4U);
@@ -371,11 +402,13 @@ void TOrvikListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
       if ((F & 4) != 0) {
         AjouterSurcouche(S, [this, S](TCanvas& Cv) { TeinterRect(Cv, S); });
         if (S.Left > 0 && K != ctkCol && !LRegleCumul) {
-          TRect G = FFixedCols > 0 ? CellRect(FFixedCols - 1, C.Y) : CellRect(GetLeftCol(), C.Y);
+          TRect G = FGrille.FFixedCols > 0 ? FGrille.CellRect(FGrille.FFixedCols - 1, C.Y)
+                                           : FGrille.CellRect(FGrille.GetLeftCol(), C.Y);
           G.Left = 0;
           G.Top = S.Top;
           G.Bottom = S.Bottom;
-          if (FListe->AvecSurSelectCustomRect()) FListe->SurSelectCustomRect(C.X, C.Y, K, srdLeftColOverlay, G);
+          if (FGrille.FListe->AvecSurSelectCustomRect())
+            FGrille.FListe->SurSelectCustomRect(C.X, C.Y, K, srdLeftColOverlay, G);
           if (!G.IsEmpty()) AjouterSurcouche(G, [this, G](TCanvas& Cv) { TeinterRect(Cv, G); });
         }
       }
@@ -386,26 +419,26 @@ void TOrvikListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
     return;
   }
   // In the titles: the sort hint and the move tint.
-  bool H = !(FColonneCoche && C.X == 0) && FListe->NombreTris() > 0;
-  const bool M = C.X >= 0 && PeutDeplacerColonne(C.X, C.X);
+  bool H = !(FGrille.FColonneCoche && C.X == 0) && FGrille.FListe->NombreTris() > 0;
+  const bool M = C.X >= 0 && FGrille.PeutDeplacerColonne(C.X, C.X);
   if (H) FDrapeauxSurvol = 16;
   if (!H && !M) return;
   RafraichirSurcouches();
   TCurseurTri* U = nullptr;
   if (H) {
-    const String N = GetNomColonneEnX(X);
-    if (FListe->AvecSurAutoriserTri()) H = FListe->SurAutoriserTri(N);
+    const String N = FGrille.GetNomColonneEnX(X);
+    if (FGrille.FListe->AvecSurAutoriserTri()) H = FGrille.FListe->SurAutoriserTri(N);
     if (H) {
-      for (int32_t k = 1; k <= FListe->NombreTris() && U == nullptr; ++k)
-        if (TCurseurTri* t = FListe->CurseurTri(k); t != nullptr && t->GetNomColonne() == N) U = t;
-      if (!FInterfaceur && FListe->NombreTris() == 1)
-        if (TCurseurTri* t = FListe->CurseurTri(1)) H = N != t->GetNomColonne();
+      for (int32_t k = 1; k <= FGrille.FListe->NombreTris() && U == nullptr; ++k)
+        if (TCurseurTri* t = FGrille.FListe->CurseurTri(k); t != nullptr && t->GetNomColonne() == N) U = t;
+      if (!FGrille.FInterfaceur && FGrille.FListe->NombreTris() == 1)
+        if (TCurseurTri* t = FGrille.FListe->CurseurTri(1)) H = N != t->GetNomColonne();
     }
   }
   if (C.X < 0) return;
   const TRect W(R.Left, 0, R.Right, LHauteurTitres);
   if (M) {
-    const TColor LSel = CouleurFondSelection();
+    const TColor LSel = FGrille.CouleurFondSelection();
     AjouterSurcouche(W, [=](TCanvas& Cv) { RemplirRectAlpha(Cv, 30, W, LSel, LSel); });
   } else if (!H) {
     OublierCelluleSurvolee();
@@ -415,11 +448,11 @@ void TOrvikListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
   }
   if (H) {
     int32_t Z = 0, LHaut = 0;
-    TailleFlecheTri(W, Z, LHaut);
+    FGrille.TailleFlecheTri(W, Z, LHaut);
     const int32_t x = (W.Width() - Z) / 2 + W.Left;
     const int8_t LSens = U == nullptr ? 1 : static_cast<int8_t>(U->GetSensTri());
     if (LSens == 1 || LSens == -1) {
-      const TColor LSel = CouleurFondSelection();
+      const TColor LSel = FGrille.CouleurFondSelection();
       AjouterSurcouche(
           W, [=](TCanvas& Cv) { DessinerFlecheTriangle(Cv, x, LHaut, Z, LSens == 1 ? dfHaut : dfBas, clWhite, LSel); });
     }
@@ -427,32 +460,39 @@ void TOrvikListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
   MarquerSurcouches();
 }
 
-void TOrvikListe::SurvolerControlesDirects(TPoint APoint) {
-  for (const TRef<TDrawControl>& p : FControlesDessin)
-    if (p->GetVisible() && p->GetEnabled() && CibleControle(p.Get()) == 1 && GetBoundsRect().Contains(p->GetPosition()))
+void TSurvolListe::SurvolerControlesDirects(TPoint APoint) {
+  for (const TRef<TDrawControl>& p : FGrille.FControlesDessin)
+    if (p->GetVisible() && p->GetEnabled() && FGrille.CibleControle(p.Get()) == 1 &&
+        FGrille.GetBoundsRect().Contains(p->GetPosition()))
       p->SetSurvole(p->ContientPoint(APoint), APoint);
 }
 
-void TOrvikListe::AfficherDiagnostic(TAbstractInfoColonne& AColonne, const TDrawInfoListe& D, int32_t X, int32_t Y) {
+void TSurvolListe::AfficherDiagnostic(TAbstractInfoColonne& AColonne, const TDrawInfoListe& D, int32_t X, int32_t Y) {
   const auto& LMoteur = EnvironnementGraphique().DessinerHtml;
   if (!LMoteur) return;
   TRect A = AColonne.GetDisplayRect();
   A.Right = A.Left + D.HorzExtent;
-  A.Top = HauteurEnTete();
+  A.Top = FGrille.HauteurEnTete();
   String LHtml;
-  InfosDiagnosticCellule(LHtml, X, Y);
+  FGrille.InfosDiagnosticCellule(LHtml, X, Y);
   RafraichirSurcouches();
   // Measured first: the table is as tall as it needs, no wider than the list, and stays inside it.
-  const TSize M = LMoteur(FBitmap->Canvas(), A, LHtml, true);
+  const TSize M = LMoteur(FGrille.FBitmap->Canvas(), A, LHtml, true);
   A.Bottom = A.Top + M.cy;
   A.Right = A.Left + std::min(A.Width(), M.cx);
   if (A.Right > D.HorzExtent) A.Offset(D.HorzExtent - A.Right, 0);
   if (A.Left < 0) A.Offset(-A.Left, 0);
-  const TColor LFond = FCouleurFond;
+  const TColor LFond = FGrille.FCouleurFond;
   AjouterSurcouche(A, [A, LHtml, LFond](TCanvas& Cv) {
     Cv.Brush().SetStyle(bsSolid);
     Cv.Brush().SetColor(LFond);
     Cv.FillRect(A);
     EnvironnementGraphique().DessinerHtml(Cv, A, LHtml, false);
   });
+}
+
+bool TSurvolListe::RetirerCroix() noexcept {
+  if ((FDrapeauxSurvol & 8) == 0) return false;
+  FDrapeauxSurvol = static_cast<uint8_t>(FDrapeauxSurvol & ~8U);
+  return true;
 }

@@ -10,6 +10,7 @@
 #include "SupportGrille.h"
 #include "base/OptionsLibrairies.h"
 #include "base/SortieDePortee.h"
+#include "drawing/Graphiques.h"
 #include "grid_qt/CurseurTri.h"
 #include "grid_qt/OrvikListe.h"
 
@@ -63,14 +64,14 @@ TEST_F(GrilleSurvol, UneCelluleSeTeinteUneFoisPuisRienNeSeRedessine) {
   int32_t LPresentations = FGrille->NombrePresentations();
   const QPoint c = Centre(FGrille, 1, 2);
   Survoler(c);
-  EXPECT_EQ(FGrille->CelluleSurvolee(), (TListCoord{1, 2}));
-  EXPECT_NE(FGrille->DrapeauxSurvol() & 4, 0);
+  EXPECT_EQ(FGrille->Survol().CelluleSurvolee(), (TListCoord{1, 2}));
+  EXPECT_NE(FGrille->Survol().DrapeauxSurvol() & 4, 0);
   EXPECT_EQ(FGrille->NombrePresentations(), LPresentations + 1) << "le voile est montre";
   LPresentations = FGrille->NombrePresentations();
-  const int32_t LSurcouches = FGrille->NombreSurcouches();
+  const int32_t LSurcouches = FGrille->Survol().NombreSurcouches();
   for (int d = 1; d <= 4; ++d) Survoler(c + QPoint(d, d % 2));
   EXPECT_EQ(FGrille->NombrePresentations(), LPresentations) << "dans la meme cellule rien ne se redessine";
-  EXPECT_EQ(FGrille->NombreSurcouches(), LSurcouches);
+  EXPECT_EQ(FGrille->Survol().NombreSurcouches(), LSurcouches);
   Survoler(Centre(FGrille, 1, 4));
   EXPECT_GT(FGrille->NombrePresentations(), LPresentations);
   EXPECT_EQ(FGrille->NombrePeintures(), LPeintures) << "le survol ne repeint jamais l'image";
@@ -87,12 +88,12 @@ TEST_F(GrilleSurvol, UneCelluleSeTeinteUneFoisPuisRienNeSeRedessine) {
 
 TEST_F(GrilleSurvol, CroixCtrlEtRelachement) {
   Survoler(Centre(FGrille, 1, 2), Qt::ControlModifier);
-  EXPECT_EQ(FGrille->DrapeauxSurvol(), 8);
-  EXPECT_GT(FGrille->NombreSurcouches(), 0);
+  EXPECT_EQ(FGrille->Survol().DrapeauxSurvol(), 8);
+  EXPECT_GT(FGrille->Survol().NombreSurcouches(), 0);
   ToucheGrille(FGrille, Qt::Key_Control, Qt::NoModifier);
   Traiter();
-  EXPECT_EQ(FGrille->DrapeauxSurvol() & 8, 0);
-  EXPECT_EQ(FGrille->NombreSurcouches(), 0) << "relacher Ctrl l'enleve aussitot";
+  EXPECT_EQ(FGrille->Survol().DrapeauxSurvol() & 8, 0);
+  EXPECT_EQ(FGrille->Survol().NombreSurcouches(), 0) << "relacher Ctrl l'enleve aussitot";
 }
 
 TEST_F(GrilleSurvol, SansSelectionVideOuEnEditionPasDeVoile) {
@@ -100,15 +101,15 @@ TEST_F(GrilleSurvol, SansSelectionVideOuEnEditionPasDeVoile) {
   o.Inclure(SansSelection);
   FGrille->SetRQTOptions(o);
   Survoler(Centre(FGrille, 1, 2));
-  EXPECT_EQ(FGrille->NombreSurcouches(), 0);
+  EXPECT_EQ(FGrille->Survol().NombreSurcouches(), 0);
   FGrille->SetRQTOptions(TRQTOptions{AvecMultiSelec});
   FPanneau.Vider = true;
   Survoler(Centre(FGrille, 1, 3));
-  EXPECT_EQ(FGrille->NombreSurcouches(), 0) << "rectangle vide: ni voile ni bande";
+  EXPECT_EQ(FGrille->Survol().NombreSurcouches(), 0) << "rectangle vide: ni voile ni bande";
   FPanneau.Vider = false;
   FGrille->SetEnEdition(true);
   Survoler(Centre(FGrille, 1, 4));
-  EXPECT_EQ(FGrille->NombreSurcouches(), 0);
+  EXPECT_EQ(FGrille->Survol().NombreSurcouches(), 0);
   FGrille->SetEnEdition(false);
 }
 
@@ -118,17 +119,17 @@ TEST_F(GrilleSurvol, TitresIndicationDeTri) {
   LCurseur.Affecter(1, 1);
   FPanneau.Curseurs = {&LCurseur};
   Survoler(Centre(FGrille, 1, 0));
-  EXPECT_EQ(FGrille->DrapeauxSurvol(), 16);
-  EXPECT_EQ(FGrille->NombreSurcouches(), 2) << "voile et triangle";
+  EXPECT_EQ(FGrille->Survol().DrapeauxSurvol(), 16);
+  EXPECT_EQ(FGrille->Survol().NombreSurcouches(), 2) << "voile et triangle";
   FPanneau.AvecVeto = true;
   FPanneau.Refuses = {u"C"};
   Survoler(Centre(FGrille, 2, 0));
-  EXPECT_EQ(FGrille->NombreSurcouches(), 0) << "colonne refusee";
+  EXPECT_EQ(FGrille->Survol().NombreSurcouches(), 0) << "colonne refusee";
   // Leaving the window ends the hover.
   QEvent LSortie(QEvent::Leave);
   QCoreApplication::sendEvent(FGrille, &LSortie);
   Traiter();
-  EXPECT_EQ(FGrille->NombreSurcouches(), 0);
+  EXPECT_EQ(FGrille->Survol().NombreSurcouches(), 0);
 }
 
 }  // namespace
@@ -153,7 +154,7 @@ TEST_F(GrilleSurvol, AltMontreLeDiagnosticDeLaCellule) {
   const bool LAvant = o;
   o = true;
   const auto LFin = SurSortie([&] { o = LAvant; });
-  FGrille->DebutPeinture();
+  FGrille->Survol().DebutPeinture();
   Survoler(Centre(FGrille, 1, 2), Qt::AltModifier);
   ASSERT_EQ(LTables.size(), 1U);
   EXPECT_NE(LTables[0].find(u"Info colonne"), String::npos);
@@ -162,6 +163,43 @@ TEST_F(GrilleSurvol, AltMontreLeDiagnosticDeLaCellule) {
   EXPECT_EQ(LZones[0].Top, FGrille->HauteurEnTete());
   EXPECT_EQ(LZones[0].Left, FGrille->CellRect(1, 2).Left);
   EXPECT_LE(LZones[0].Width(), 120);
+}
+
+}  // namespace
+
+namespace {
+
+// The grid's hover part alone: its overlays are kept in order, their zones merged and presented again once
+// cleared; a paint forgets them without presenting; the Ctrl crosshair's flag is taken out once.
+TEST_F(GrilleSurvol, PartieSurvolGardeSesSurcouchesEnOrdre) {
+  TSurvolListe& S = FGrille->Survol();
+  S.OublierSurcouches();
+  ASSERT_EQ(S.NombreSurcouches(), 0);
+  EXPECT_TRUE(S.ZoneSurcouches().IsEmpty());
+  std::string LOrdre;
+  struct {
+    TRect Zone;
+    char Marque;
+  } const LCas[] = {{TRect(10, 10, 20, 20), 'a'}, {TRect(), 'b'}, {TRect(40, 5, 50, 30), 'c'}};
+  for (const auto& c : LCas) {
+    const char m = c.Marque;
+    S.AjouterSurcouche(c.Zone, [&LOrdre, m](TCanvas&) { LOrdre += m; });
+  }
+  EXPECT_EQ(S.NombreSurcouches(), 3);
+  // An empty zone adds nothing to the union.
+  EXPECT_EQ(S.ZoneSurcouches(), TRect(10, 5, 50, 30));
+  TBitmap B;
+  B.SetSize(60, 40);
+  S.DessinerSurcouches(B.Canvas());
+  EXPECT_EQ(LOrdre, "abc");
+  // Clearing presents again the zone they covered.
+  const int32_t LPresentations = FGrille->NombrePresentations();
+  S.EffacerSurcouches();
+  Traiter();
+  EXPECT_EQ(S.NombreSurcouches(), 0);
+  EXPECT_TRUE(S.ZoneSurcouches().IsEmpty());
+  EXPECT_GT(FGrille->NombrePresentations(), LPresentations);
+  EXPECT_FALSE(S.RetirerCroix());
 }
 
 }  // namespace

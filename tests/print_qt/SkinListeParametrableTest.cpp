@@ -154,7 +154,7 @@ TEST_F(ListeParametrable, RetourDeLargeurPendantLeRedimensionnement) {
   Deplacer(G, QPoint(LBord - 40, y), Qt::LeftButton);
   const auto r = L->RetourLargeur(0, LBord - 40 - G->CellRect(0, 0).Left);
   ASSERT_GE(r.FinZone, 0);
-  EXPECT_GT(G->NombreSurcouches(), 0);
+  EXPECT_GT(G->Survol().NombreSurcouches(), 0);
   // (A part of the grid: the picture presented with its overlays.)
   const QImage LImage = G->grab(QRect(0, 0, G->width(), G->CellRect(0, 0).Bottom)).toImage();
   // The device pixel at the middle of the logical one, at any ratio (1, 1.5, 2).
