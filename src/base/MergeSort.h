@@ -64,6 +64,17 @@ inline T* Choisir(int32_t b, T* p, T* q) {
 
 template <class T>
 inline constexpr bool CDeplacementBrut = std::is_trivially_copyable_v<T>;
+// An element type whose comparison reads memory elsewhere (a record it points to) says so with
+// `static constexpr bool CComparaisonIndirecte = true;`.
+template <class T>
+concept CComparaisonIndirecte = requires {
+  requires T::CComparaisonIndirecte;
+};
+// Merges without a branch on the comparison for trivially copyable elements compared in place. An
+// indirect comparison merges with branches: the next step's loads then start before the last
+// comparison ends, where the branch-free step would wait for them, a cache miss at a time.
+template <class T>
+inline constexpr bool CFusionSansBranche = CDeplacementBrut<T> && !CComparaisonIndirecte<T>;
 
 // Moves n elements between non-overlapping or overlapping stretches of constructed objects.
 template <class T>
@@ -369,7 +380,7 @@ void TEtatTriFusion<T, C, NPile, Observe>::FusionBas(int32_t ADebut1, int32_t le
     int32_t LMinGallop = FMinGallop;
     for (;;) {
       int32_t n1 = 0, n2 = 0;
-      if constexpr (CDeplacementBrut<T>) {
+      if constexpr (CFusionSansBranche<T>) {
         // The same steps without a branch on the comparison, which random
         // data mispredicts one time in two: the source is selected. The
         // compiler would turn a plain conditional back into that branch,
@@ -493,7 +504,7 @@ void TEtatTriFusion<T, C, NPile, Observe>::FusionHaut(int32_t ADebut1, int32_t l
     int32_t LMinGallop = FMinGallop;
     for (;;) {
       int32_t n1 = 0, n2 = 0;
-      if constexpr (CDeplacementBrut<T>) {
+      if constexpr (CFusionSansBranche<T>) {
         T* pa = a + c1;
         T* pt = tmp + c2;
         T* const LAvantA = pa - len1;

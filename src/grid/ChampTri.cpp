@@ -41,14 +41,23 @@ void TChampTri::MettreAJour() {
   }
   if (LEnOrdre) return;
   FOrdre = FXi->TrierNumeros(FOrdre, FComparaison, nullptr, false);
+  // The new rank of each number, then the stored ranks read in the order of the numbers (that of
+  // the records in memory, which a read in display order would visit at random).
+  const uint32_t LBase = FXi->GetBase();
+  std::vector<uint32_t> LRangs(FOrdre.empty() ? 0 : size_t(*std::max_element(FOrdre.begin(), FOrdre.end()) - LBase), 0);
+  for (size_t i = 0; i < FOrdre.size(); ++i) LRangs[FOrdre[i] - LBase - 1] = uint32_t(i + 1);
   // The ranks that change, in one batch: the indexes on the field sort once (a veto leaves that article as it was).
-  std::vector<uint32_t> LNumeros, LRangs;
-  for (size_t i = 0; i < FOrdre.size(); ++i) {
-    const uint32_t LRang = uint32_t(i + 1);
-    if (FChampValeurTri->GetCardinal(FXi->GetContenu(FOrdre[i])) == LRang) continue;
-    LNumeros.push_back(FOrdre[i]);
-    LRangs.push_back(LRang);
+  std::vector<uint32_t> LNumeros;
+  size_t k = 0;
+  for (size_t p = 0; p < LRangs.size(); ++p) {
+    const uint32_t LRang = LRangs[p];
+    if (LRang == 0) continue;
+    const uint32_t LNumero = LBase + uint32_t(p) + 1;
+    if (FChampValeurTri->GetCardinal(FXi->GetContenu(LNumero)) == LRang) continue;
+    LNumeros.push_back(LNumero);
+    LRangs[k++] = LRang;
   }
+  LRangs.resize(k);
   FXi->ModifierCardinauxEnLot(FChampValeurTri, LNumeros, LRangs);
 }
 

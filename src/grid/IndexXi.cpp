@@ -1,9 +1,16 @@
 #include "IndexXi.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <utility>
+
 #include "base/MergeSort.h"
 #include "base/OptionsLibrairies.h"
 #include "base/Utilitaires.h"
+#include "serialization/DefautsTypes.h"
 #include "serialization/InfosChamps.h"
+#include "serialization/TypeInfo.h"
 
 namespace {
 
@@ -13,6 +20,23 @@ inline constexpr char16_t SChampFiltreInvalide[] =
 using TFonctionMode = TypeModeIndexation (*)(const void*);
 
 bool VerificationDemandee() { return OptionsLibrairies().xi.verifindexes; }
+
+// Sorts by the high 32 bits and keeps the order of equal ones (three passes of 11 bits, a pass
+// skipped where every value has the same digit): values given ascending by their low 32 bits come
+// out ascending whole.
+void TrierParPoidsFort(std::vector<uint64_t>& AValeurs) {
+  if (std::is_sorted(AValeurs.begin(), AValeurs.end())) return;
+  std::vector<uint64_t> LAutre(AValeurs.size());
+  for (int32_t LDecalage = 32; LDecalage < 64; LDecalage += 11) {
+    std::array<uint32_t, 2048> LPlaces{};
+    for (uint64_t v : AValeurs) ++LPlaces[(v >> LDecalage) & 2047];
+    if (LPlaces[(AValeurs.front() >> LDecalage) & 2047] == AValeurs.size()) continue;
+    uint32_t LSomme = 0;
+    for (uint32_t& p : LPlaces) LSomme += std::exchange(p, LSomme);
+    for (uint64_t v : AValeurs) LAutre[LPlaces[(v >> LDecalage) & 2047]++] = v;
+    AValeurs.swap(LAutre);
+  }
+}
 
 }  // namespace
 
@@ -112,6 +136,7 @@ TParametresIndex PreparerIndexChamps(TCustomXi* AXi, const std::vector<String>& 
   p.Comparateur = [c = p.ObjetComparateur.get()](const void* a, const void* b, int32_t ANiveau) {
     return c->ComparerArticles(a, b, ANiveau);
   };
+  p.ComparateurDesChamps = true;
   AXi->PreparerModeIndex(AChampFiltre, AUnique, p.ProcMode, p.ObjetMode);
   return p;
 }
@@ -153,6 +178,13 @@ TIndexComparaison_::TIndexComparaison_(TCustomXi* AXi, TParametresIndex&& AParam
     }
   }
   FModeVariable = !FModeStandard && !FObjetMode;
+  const TComparateurChamps::TEntree* e =
+      AParametres.ComparateurDesChamps && FObjetComparateur ? FObjetComparateur->EntreeUnique() : nullptr;
+  if (e && e->Champ && e->Champ->FTypeInfo == &TI_Cardinal && e->Comparateur &&
+      e->Comparateur.Get() == ComparateurParDefaut(&TI_Cardinal, 4).Get()) {
+    FOffsetCle = e->Offset;
+    FCleDescendante = e->Descendant;
+  }
   FArbre = std::make_unique<TListeTrieeParNumeros>(this);
   FEnAttente = std::make_unique<BTreeSet>(32);
 }
@@ -168,6 +200,7 @@ TIndexComparaison_* TIndexComparaison_::CreateChamps(TCustomXi* AXi, const TComp
   p.Comparateur = [c = p.ObjetComparateur.get()](const void* a, const void* b, int32_t ANiveau) {
     return c->ComparerArticles(a, b, ANiveau);
   };
+  p.ComparateurDesChamps = true;
   p.ProcMode = std::move(AProcMode);
   p.ObjetMode = std::move(AObjetMode);
   return AXi->CreerHook<TIndexComparaison_>(std::move(p));
@@ -308,6 +341,10 @@ void TIndexComparaison_::Rattraper() {
 }
 
 void TIndexComparaison_::Reconstruire(std::span<const uint32_t> ADabord) {
+  if (FOffsetCle >= 0 && !FModeVariable) {
+    ReconstruireParCles();
+    return;
+  }
   const std::vector<uint32_t> LTous = FXi->GetNumerosArticles();
   const uint32_t LBase = FXi->GetBase();
   std::vector<uint8_t> LVus(LTous.empty() ? 0 : size_t(LTous.back() - LBase), 0);
@@ -325,6 +362,24 @@ void TIndexComparaison_::Reconstruire(std::span<const uint32_t> ADabord) {
   FEnAttente->Clear();
   FArbre->Clear();
   for (uint32_t v : LNumeros) FArbre->InsererPosition(v, FArbre->FindLastRefForInsert());
+  if (VerificationDemandee()) Verifier();
+}
+
+// Each record read once, in the order of the numbers: its key above its number, sorted as integers.
+void TIndexComparaison_::ReconstruireParCles() {
+  std::vector<uint64_t> LCles;
+  LCles.reserve(size_t(FXi->GetNombreArticles()));
+  for (uint32_t n : FXi->GetNumerosArticles()) {
+    const void* c = FXi->GetContenu(n);
+    if (!c || !Indexable(c)) continue;
+    uint32_t LCle;
+    std::memcpy(&LCle, static_cast<const uint8_t*>(c) + FOffsetCle, 4);
+    LCles.push_back(uint64_t(FCleDescendante ? ~LCle : LCle) << 32 | n);
+  }
+  if (!LCles.empty()) TrierParPoidsFort(LCles);
+  FEnAttente->Clear();
+  FArbre->Clear();
+  for (uint64_t v : LCles) FArbre->InsererPosition(uint32_t(v), FArbre->FindLastRefForInsert());
   if (VerificationDemandee()) Verifier();
 }
 

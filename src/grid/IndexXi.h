@@ -107,6 +107,9 @@ struct TParametresIndex {
   std::unique_ptr<TComparateurChamps> ObjetComparateur;
   TProcModeIndex_ ProcMode;
   std::unique_ptr<TFiltreChampBool> ObjetMode;
+  // Comparateur is ObjetComparateur's comparison (as the makers set it): a rebuild may then sort
+  // the keys it reads instead of comparing records.
+  bool ComparateurDesChamps = false;
 };
 class TIndexComparaison_ : public TIndexXi {
  public:
@@ -195,6 +198,10 @@ class TIndexComparaison_ : public TIndexXi {
   std::unique_ptr<BTreeSet> FEnAttente;
   // The batch of modifications in progress rebuilds the tree once written.
   bool FReconstruireApresLot = false;
+  // The order is that of one Cardinal field compared as a number (the offset, -1 otherwise),
+  // descending when asked, then of the number: a rebuild sorts the keys as integers.
+  int32_t FOffsetCle = -1;
+  bool FCleDescendante = false;
 
   TypeModeIndexation FModeConstant = modeNonUnique;  // the mode of the standard procedures
 
@@ -215,6 +222,7 @@ class TIndexComparaison_ : public TIndexXi {
   // Every indexable live article into an emptied tree, the numbers of ADabord first (given in an order
   // close to the index's, the sort then has little to do).
   void Reconstruire(std::span<const uint32_t> ADabord);
+  void ReconstruireParCles();
   void InsererParRecherche(uint32_t ANumero);
   void RetirerDeLArbre(uint32_t ANumero);
 };

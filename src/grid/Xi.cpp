@@ -574,18 +574,32 @@ void TCustomXi::AnnulerNiveau(TInfosTransaction* ANiveau) {
 
 // --- Sorting numbers
 
+namespace {
+
+// A number to sort beside its record.
+struct TNumeroContenu {
+  static constexpr bool CComparaisonIndirecte = true;
+  const void* Contenu;
+  uint32_t Numero;
+};
+
+}  // namespace
+
 std::vector<uint32_t> TCustomXi::TrierNumeros(std::span<const uint32_t> ANumeros,
                                               const TypeComparaisonContenus& AComparaison,
                                               const TypeFiltreArticle& AFiltre, bool ASansDoublons) const {
-  std::vector<uint32_t> r;
-  r.reserve(ANumeros.size());
+  // Each number beside its record, so that a comparison reads the two records and nothing else.
+  std::vector<TNumeroContenu> LPaires;
+  LPaires.reserve(ANumeros.size());
   for (uint32_t n : ANumeros)
-    if (const void* c = GetContenu(n); c && (!AFiltre || AFiltre(n, c))) r.push_back(n);
-  TMergeSort<uint32_t>::Sort(r, [this, &AComparaison](uint32_t a, uint32_t b) {
-    int32_t c = AComparaison(GetContenu(a), GetContenu(b));
-    if (c != 0) return c;
-    return a < b ? -1 : a > b ? 1 : 0;
+    if (const void* c = GetContenu(n); c && (!AFiltre || AFiltre(n, c))) LPaires.push_back({c, n});
+  TMergeSort<TNumeroContenu>::Sort(LPaires, [&AComparaison](const TNumeroContenu& a, const TNumeroContenu& b) {
+    if (int32_t c = AComparaison(a.Contenu, b.Contenu)) return c;
+    return a.Numero < b.Numero ? -1 : a.Numero > b.Numero ? 1 : 0;
   });
+  std::vector<uint32_t> r;
+  r.reserve(LPaires.size());
+  for (const TNumeroContenu& p : LPaires) r.push_back(p.Numero);
   if (ASansDoublons) r.erase(std::unique(r.begin(), r.end()), r.end());
   return r;
 }

@@ -78,6 +78,8 @@ class TComparateurChamps {
   int32_t ComparerArticles(const void* ARecord1, const void* ARecord2, int32_t ALevel = 0) const;
   std::vector<TInfoChamp*> GetChamps() const;
   String ToString() const;
+  // The entry of a comparer of exactly one field, else nil.
+  const TEntree* EntreeUnique() const noexcept { return FComparateurs.size() == 1 ? &FComparateurs[0] : nullptr; }
 
  private:
   std::vector<TEntree> FComparateurs;

@@ -84,6 +84,7 @@ TEST(MergeSort, StringsAreMovedNotCopiedBitwise) {
   // A type with owned storage goes through the moves and the parked work buffer.
   std::mt19937 LGen(5);
   std::vector<std::pair<std::string, int>> LNotre;
+  LNotre.reserve(5000);
   for (int i = 0; i < 5000; ++i) LNotre.push_back({"k" + std::to_string(LGen() % 300) + std::string(40, 'x'), i});
   auto LAttendu = LNotre;
   std::stable_sort(LAttendu.begin(), LAttendu.end(), [](auto& a, auto& b) { return a.first < b.first; });
@@ -262,6 +263,7 @@ std::vector<std::string> TriBrut(std::vector<std::string> v) {
 TEST(MergeSort, ComparisonRaisingLeavesEveryElementInTheArray) {
   std::mt19937 LGen(9);
   std::vector<std::string> LOriginal;
+  LOriginal.reserve(3000);
   for (int i = 0; i < 3000; ++i) LOriginal.push_back(std::to_string(LGen() % 500) + std::string(30, 'y'));
   for (int LLimite : {5, 40, 700, 5000, 20000}) {
     std::vector<std::string> v = LOriginal;
@@ -307,6 +309,15 @@ struct TypeEnregPossede {
   TypeEnregPossede& operator=(const TypeEnregPossede&) = default;
 };
 static_assert(std::is_trivially_copyable_v<TypeEnreg> && !std::is_trivially_copyable_v<TypeEnregPossede>);
+// A plain record whose comparison reads elsewhere: it takes the branching merge loops too.
+struct TypeEnregIndirect {
+  static constexpr bool CComparaisonIndirecte = true;
+  int32_t Cle;
+  int32_t Rang;
+};
+static_assert(std::is_trivially_copyable_v<TypeEnregIndirect> &&
+              !tri_fusion_detail::CFusionSansBranche<TypeEnregIndirect> &&
+              tri_fusion_detail::CFusionSansBranche<TypeEnreg>);
 
 TEST(MergeSort, PlainRecordsMakeTheComparisonsOfTheBranchingMerge) {
   // Every comparison (the two records' original positions, in order) must be the
@@ -328,8 +339,14 @@ TEST(MergeSort, PlainRecordsMakeTheComparisonsOfTheBranchingMerge) {
       for (int32_t i = 0; i < c.n; ++i) LBrut[i].Cle = (i / 97) % 2 ? LBrut[i].Cle % 64 : LBrut[i].Cle;
     const std::vector<TypeEnreg> LOriginal = LBrut;
     std::vector<TypeEnregPossede> LPossede;
-    for (const TypeEnreg& e : LBrut) LPossede.emplace_back(e.Cle, e.Rang);
-    std::vector<std::pair<int32_t, int32_t>> LSuiteBrut, LSuitePossede;
+    std::vector<TypeEnregIndirect> LIndirect;
+    LPossede.reserve(LBrut.size());
+    LIndirect.reserve(LBrut.size());
+    for (const TypeEnreg& e : LBrut) {
+      LPossede.emplace_back(e.Cle, e.Rang);
+      LIndirect.push_back({e.Cle, e.Rang});
+    }
+    std::vector<std::pair<int32_t, int32_t>> LSuiteBrut, LSuitePossede, LSuiteIndirect;
     TMergeSort<TypeEnreg>::Sort(LBrut, [&](const TypeEnreg& a, const TypeEnreg& b) {
       LSuiteBrut.emplace_back(a.Rang, b.Rang);
       return ComparerCles(a, b);
@@ -338,11 +355,17 @@ TEST(MergeSort, PlainRecordsMakeTheComparisonsOfTheBranchingMerge) {
       LSuitePossede.emplace_back(a.Rang, b.Rang);
       return a.Cle < b.Cle ? -1 : a.Cle > b.Cle ? 1 : 0;
     });
+    TMergeSort<TypeEnregIndirect>::Sort(LIndirect, [&](const TypeEnregIndirect& a, const TypeEnregIndirect& b) {
+      LSuiteIndirect.emplace_back(a.Rang, b.Rang);
+      return a.Cle < b.Cle ? -1 : a.Cle > b.Cle ? 1 : 0;
+    });
     ASSERT_EQ(LSuiteBrut.size(), LSuitePossede.size());
     EXPECT_TRUE(LSuiteBrut == LSuitePossede);
+    EXPECT_TRUE(LSuiteBrut == LSuiteIndirect);
     VerifierContreStable(LOriginal, LBrut);
     for (int32_t i = 0; i < c.n; ++i) {
       ASSERT_EQ(LBrut[i].Rang, LPossede[i].Rang) << i;
+      ASSERT_EQ(LBrut[i].Rang, LIndirect[i].Rang) << i;
       ASSERT_EQ(LBrut[i].Cle, LPossede[i].Cle) << i;
     }
   }
@@ -353,6 +376,7 @@ TEST(MergeSort, InconsistentComparisonNeverLeavesTheArray) {
   for (uint32_t LGraine = 0; LGraine < 20; ++LGraine) {
     std::mt19937 LGen(LGraine);
     std::vector<std::string> v;
+    v.reserve(2000);
     for (int i = 0; i < 2000; ++i) v.push_back(std::to_string(i));
     const auto LOriginal = v;
     try {

@@ -169,6 +169,7 @@ struct TFixtureRetriEnLot : ::testing::Test {
   });
   TIndexComparaison_* FParRang = nullptr;
   TIndexComparaison_* FActifsParRang = nullptr;
+  TIndexComparaison_* FParRangDescendant = nullptr;
   TIndexComparaison_* FParNomRang = nullptr;
   TIndexComparaison_* FParNomUnique = nullptr;
 
@@ -180,6 +181,7 @@ struct TFixtureRetriEnLot : ::testing::Test {
                      i % 7 != 0));
     FParRang = CreerIndexChamps(x.get(), {u"Rang"}, false);
     FActifsParRang = CreerIndexChamps(x.get(), {u"Rang"}, false, u"Actif");
+    FParRangDescendant = CreerIndexChamps(x.get(), {u"!Rang"}, false);
     FParNomRang = CreerIndexChamps(x.get(), {u"Nom", u"Rang"}, false);
     FParNomUnique = CreerIndexChamps(x.get(), {u"Nom"}, true);
   }
@@ -205,6 +207,7 @@ struct TFixtureRetriEnLot : ::testing::Test {
     const std::vector<uint32_t> LOrdre = ParRangs(LRang, false);
     EXPECT_EQ(FParRang->GetNumeros(), LOrdre);
     EXPECT_EQ(FActifsParRang->GetNumeros(), ParRangs(LRang, true));
+    EXPECT_EQ(FParRangDescendant->GetNumeros(), ParRangs([&](uint32_t n) { return -int64_t(LRang(n)); }, false));
     EXPECT_EQ(FParNomRang->GetNumeros(),
               ParRangs([&](uint32_t n) { return std::pair(x->Contenu(n)->Nom, LRang(n)); }, false));
     EXPECT_EQ(FParNomUnique->GetNombre(), x->GetNombreArticles());
@@ -212,7 +215,8 @@ struct TFixtureRetriEnLot : ::testing::Test {
       ASSERT_EQ(FParRang->GetRang(LOrdre[i]), int32_t(i + 1));
       ASSERT_EQ(FParRang->GetNumero(int32_t(i + 1)), LOrdre[i]);
     }
-    for (TIndexComparaison_* i : {FParRang, FActifsParRang, FParNomRang, FParNomUnique}) EXPECT_NO_THROW(i->Verifier());
+    for (TIndexComparaison_* i : {FParRang, FActifsParRang, FParRangDescendant, FParNomRang, FParNomUnique})
+      EXPECT_NO_THROW(i->Verifier());
   }
   void VerifierTri(const char* AEtape) {
     SCOPED_TRACE(AEtape);
