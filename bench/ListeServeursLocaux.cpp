@@ -2,9 +2,11 @@
 // parameters document and the existence checks) and one removal (read, remove,
 // atomic write), while a second process takes the same lock over and over
 // (bounded: it stops after 20 s or when told). The peer is a bare libxml2 parse
-// of the same file, then a write to a temporary file and a rename. The ratios
+// of the same file, then a write to a temporary file and a rename, with the
+// same durable steps as ours (the temporary file and the folder synced). The ratios
 // of ours to the peer are printed at the end.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <libxml/parser.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -107,12 +109,24 @@ BENCHMARK(BM_ListeServeurs_LectureEtSuppression)->ORVIK_TAILLES_LISTE;
 void BM_Libxml2_LectureEtRenommage(benchmark::State& state) {
   TEnvironnement& e = Environnement(state.range(0));
   const std::string f = e.Fichier(), t = f + ".tmp";
+  const std::string LDossier = std::filesystem::path(f).parent_path().string();
+  // The durable steps of the list's own write: the temporary file reaches the
+  // disk before it replaces the list, and the rename before the call returns.
+  auto Synchroniser = [](const std::string& AChemin, int AOptions) {
+    const int fd = ::open(AChemin.c_str(), O_RDONLY | O_CLOEXEC | AOptions);
+    if (fd >= 0) {
+      ::fsync(fd);
+      ::close(fd);
+    }
+  };
   for (auto _ : state) {
     xmlDocPtr d = xmlReadFile(f.c_str(), nullptr, XML_PARSE_NONET);
     benchmark::DoNotOptimize(d);
     xmlSaveFile(t.c_str(), d);
     xmlFreeDoc(d);
+    Synchroniser(t, 0);
     std::rename(t.c_str(), f.c_str());
+    Synchroniser(LDossier, O_DIRECTORY);
   }
 }
 BENCHMARK(BM_Libxml2_LectureEtRenommage)->ORVIK_TAILLES_LISTE;

@@ -42,19 +42,23 @@ bool TVerrouFichier::Essayer(bool AExclusif) noexcept {
 }
 
 bool TVerrouFichier::Prendre(bool AExclusif, int64_t ADelaiMs) noexcept {
-  const auto LLimite = std::chrono::steady_clock::now() + std::chrono::milliseconds(ADelaiMs < 0 ? 0 : ADelaiMs);
-  // Short pauses first: a lock held for a moment by another process is taken soon after it goes.
-  std::chrono::steady_clock::duration LPause = std::chrono::microseconds(50);
+  using namespace std::chrono;
+  const auto LDebut = steady_clock::now();
+  const auto LLimite = LDebut + milliseconds(ADelaiMs < 0 ? 0 : ADelaiMs);
   for (;;) {
     if (Essayer(AExclusif)) return true;
     if (errno != EWOULDBLOCK) return false;
-    const auto LMaintenant = std::chrono::steady_clock::now();
+    const auto LMaintenant = steady_clock::now();
     if (LMaintenant >= LLimite) {
       errno = EWOULDBLOCK;
       return false;
     }
-    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(LPause, LLimite - LMaintenant));
-    if (LPause < std::chrono::milliseconds(2)) LPause *= 2;
+    // Each pause an eighth of the wait so far: the lock is taken at most an
+    // eighth of the wait after it went (a lock held a moment, 50 µs after),
+    // and a long wait polls every 2 ms.
+    const steady_clock::duration LPause =
+        std::clamp<steady_clock::duration>((LMaintenant - LDebut) / 8, microseconds(50), milliseconds(2));
+    std::this_thread::sleep_for(std::min<steady_clock::duration>(LPause, LLimite - LMaintenant));
   }
 }
 

@@ -31,7 +31,8 @@ class TVerrouFichier {
 
   // Without waiting; false (errno EWOULDBLOCK) when another holder has it.
   bool Essayer(bool AExclusif) noexcept;
-  // Waits at most ADelaiMs (polling from every 50 µs up to every 2 ms); false when the delay ran out.
+  // Waits at most ADelaiMs (polling every eighth of the time waited so far, from
+  // every 50 µs up to every 2 ms); false when the delay ran out.
   bool Prendre(bool AExclusif, int64_t ADelaiMs) noexcept;
   void Relacher() noexcept;
   bool EstPris() const noexcept { return FPris; }

@@ -3,7 +3,9 @@
 #include <libxml/tree.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <cerrno>
+#include <string_view>
 
 #include "application/InformationApplicationOrvik.h"
 #include "application/PersistanceParametresApplicatif.h"
@@ -40,7 +42,38 @@ TypeVersion VersionDuNoeud(const TNoeudXml& ANoeud) {
   return v;
 }
 
-String Texte(const TNoeudXml& ANoeud, StringView ANom) { return TXMLUtils::ValeurTexte(ANoeud, ANom); }
+// The fields of an entry.
+enum TChamp : uint8_t { chChemin, chPlateforme, chPays, chTube, chNom, chDescriptif, chIdentifiant, chGuid, chNombre };
+constexpr const char* CNomsChamps[chNombre] = {
+    "CHEMINCOMPLETEXE",          "PLATEFORME", "PAYSDISTRIBUTION", "NOMTUBENOMME", "NOM", "DESCRIPTIF",
+    "IDENTIFIANTSERVICEWINDOWS", "GUID"};
+using TypeChamps = std::array<const xmlChar*, chNombre>;
+
+// Each field's text as TXMLUtils::ValeurTexte reads it (the first child element
+// of that name in no namespace, its first text or CDATA child; null when none),
+// in one walk over the entry's children instead of one look-up per field.
+TypeChamps LireChamps(xmlNodePtr AEntree) {
+  TypeChamps r{};
+  std::array<bool, chNombre> LVus{};
+  for (xmlNodePtr e = AEntree->children; e; e = e->next) {
+    if (e->type != XML_ELEMENT_NODE || e->ns) continue;
+    for (size_t i = 0; i < chNombre; ++i) {
+      if (LVus[i] || !xmlStrEqual(e->name, reinterpret_cast<const xmlChar*>(CNomsChamps[i]))) continue;
+      LVus[i] = true;
+      for (xmlNodePtr t = e->children; t; t = t->next)
+        if (t->type == XML_TEXT_NODE || t->type == XML_CDATA_SECTION_NODE) {
+          r[i] = t->content ? t->content : reinterpret_cast<const xmlChar*>("");
+          break;
+        }
+      break;
+    }
+  }
+  return r;
+}
+
+String Texte(const xmlChar* ATexte) {
+  return ATexte ? Utf8VersChaine(reinterpret_cast<const char*>(ATexte)) : String();
+}
 
 // Holds the lock shared by the processes that use the list, for a scope.
 class TVerrouListe {
@@ -64,31 +97,32 @@ class TVerrouListe {
 // executable is gone are removed from the document. Whether one was removed.
 template <class T>
 bool LireEntrees(const TNoeudXml& ARacine, StringView APath, std::vector<T>& AEntrees,
-                 void (*ALire)(const TNoeudXml&, T&)) {
+                 void (*ALire)(const TypeChamps&, T&)) {
   bool LRetire = false;
   for (const TNoeudXml& n : TXMLUtils::SelectionnerNoeuds(ARacine, APath)) {
+    const TypeChamps LChamps = LireChamps(n.Brut());
     T LEntree;
-    LEntree.CheminCompletExe = Texte(n, u"CHEMINCOMPLETEXE");
+    LEntree.CheminCompletExe = Texte(LChamps[chChemin]);
     if (ExecutableDisparu(LEntree.CheminCompletExe)) {
       TXMLUtils::SupprimerNoeud(n);
       LRetire = true;
       continue;
     }
     LEntree.Version = VersionDuNoeud(n);
-    LEntree.Plateforme = ValeurDepuisNom(Texte(n, u"PLATEFORME"), CNomsPlateformes, CPlateformeInvalide);
-    LEntree.PaysDistribution = ValeurDepuisNom(Texte(n, u"PAYSDISTRIBUTION"), CNomsPays, CPaysDistributionInvalide);
-    if (ALire) ALire(n, LEntree);
+    LEntree.Plateforme = ValeurDepuisNom(Texte(LChamps[chPlateforme]), CNomsPlateformes, CPlateformeInvalide);
+    LEntree.PaysDistribution = ValeurDepuisNom(Texte(LChamps[chPays]), CNomsPays, CPaysDistributionInvalide);
+    if (ALire) ALire(LChamps, LEntree);
     AEntrees.push_back(std::move(LEntree));
   }
   return LRetire;
 }
 
-void LireServeurPersiste(const TNoeudXml& ANoeud, TypeInfosServeurAdministre& AServeur) {
-  AServeur.NomTubeNomme = Texte(ANoeud, u"NOMTUBENOMME");
-  AServeur.Nom = Texte(ANoeud, u"NOM");
-  AServeur.Descriptif = Texte(ANoeud, u"DESCRIPTIF");
-  AServeur.IdentifiantServiceWindows = Texte(ANoeud, u"IDENTIFIANTSERVICEWINDOWS");
-  AServeur.GUID = Texte(ANoeud, u"GUID");
+void LireServeurPersiste(const TypeChamps& AChamps, TypeInfosServeurAdministre& AServeur) {
+  AServeur.NomTubeNomme = Texte(AChamps[chTube]);
+  AServeur.Nom = Texte(AChamps[chNom]);
+  AServeur.Descriptif = Texte(AChamps[chDescriptif]);
+  AServeur.IdentifiantServiceWindows = Texte(AChamps[chIdentifiant]);
+  AServeur.GUID = Texte(AChamps[chGuid]);
 }
 
 }  // namespace
@@ -125,9 +159,14 @@ bool TPersistanceInfosServeursAdministres::SupprimerServeur(const String& AIdent
   TRef<TPersistanceParametresApplicatif> LDocument =
       TPersistanceParametresApplicatif::CreateFichier(FNomFichier, nullptr);
   TNoeudXml LServeurs = TXMLUtils::SelectionnerNoeud(LDocument->GetNodeRoot(), u"SERVEURS");
-  // Identifiers are compared here, never formatted into an XPath expression.
+  // Identifiers are compared here, never formatted into an XPath expression;
+  // as UTF-8 bytes, which the document's text always is: an identifier that
+  // is not well-formed text is equal to none.
+  const std::string LIdentifiant = ChaineVersUtf8(AIdentifiantServiceWindows);
+  if (Utf8VersChaine(LIdentifiant) != AIdentifiantServiceWindows) return false;
   for (const TNoeudXml& n : TXMLUtils::SelectionnerNoeuds(LServeurs, u"SERVEUR"))
-    if (Texte(n, u"IDENTIFIANTSERVICEWINDOWS") == AIdentifiantServiceWindows) {
+    if (const xmlChar* LTexte = LireChamps(n.Brut())[chIdentifiant];
+        (LTexte ? std::string_view(reinterpret_cast<const char*>(LTexte)) : std::string_view()) == LIdentifiant) {
       TXMLUtils::SupprimerNoeud(n);
       return LDocument->EcrireFichier();
     }

@@ -2,6 +2,7 @@
 // the removal of one server, and the lock shared with other processes.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -140,6 +141,61 @@ TEST_F(ListeServeurs, SuppressionDuPremierDeMemeIdentifiantSansXPath) {
   TypeInfosServeurs r = Liste->GetInfosServeursAdministres();
   ASSERT_EQ(r.InfosServeursSignales.size(), 1u);
   EXPECT_EQ(r.InfosServeursSignales[0].Nom, u"Second");
+}
+
+TEST_F(ListeServeurs, ChampsLusCommeUnTexteDeNoeud) {
+  // Each field is the first element of its name in no namespace, read from its
+  // first text or CDATA child; an element without text gives an empty field.
+  const std::string LServeur =
+      "<SERVEUR xmlns:a=\"urn:a\"><CHEMINCOMPLETEXE>" + Present +
+      "</CHEMINCOMPLETEXE><a:NOM>Espace</a:NOM><NOM><!-- avant --><![CDATA[Premier <1>]]>suite</NOM>"
+      "<NOM>Second</NOM><NOMTUBENOMME/><DESCRIPTIF><b>gras</b>après</DESCRIPTIF>"
+      "<IDENTIFIANTSERVICEWINDOWS>Relais\xC3\xA9</IDENTIFIANTSERVICEWINDOWS>"
+      "<PLATEFORME>osx32</PLATEFORME><PAYSDISTRIBUTION>CANADA</PAYSDISTRIBUTION></SERVEUR>";
+  Stocker(LServeur + Serveur(Present, "\xEF\xBF\xBD", "Remplacement"), "");
+  TypeInfosServeurs r = Liste->GetInfosServeursAdministres();
+  ASSERT_EQ(r.InfosServeursSignales.size(), 2u);
+  const TypeInfosServeurAdministre& s = r.InfosServeursSignales[0];
+  EXPECT_EQ(s.Nom, u"Premier <1>suite") << "the parser joins CDATA to the text beside it";
+  EXPECT_EQ(s.NomTubeNomme, u"");
+  EXPECT_EQ(s.Descriptif, u"après");
+  EXPECT_EQ(s.IdentifiantServiceWindows, u"Relais\u00e9");
+  EXPECT_EQ(s.GUID, u"") << "no element";
+  EXPECT_EQ(s.Plateforme, TypePlateforme::osx32);
+  EXPECT_EQ(s.PaysDistribution, CANADA);
+  EXPECT_TRUE(s.Version.Numeros.empty());
+  // Identifiers compare as text: an ill-formed one is equal to none, not to a replacement character.
+  EXPECT_FALSE(Liste->SupprimerServeur(String(1, u'\xD800')));
+  EXPECT_EQ(XPath("count(/ROOT/SERVEURS/SERVEUR)"), "2");
+  EXPECT_TRUE(Liste->SupprimerServeur(u"Relais\u00e9"));
+  EXPECT_EQ(XPath("string(/ROOT/SERVEURS/SERVEUR[1]/NOM)"), "Remplacement");
+}
+
+TEST_F(ListeServeurs, UneEcritureQuiEchoueLaisseLeFichierIntact) {
+  std::string LServeurs;
+  for (int i = 0; i < 20; ++i) LServeurs += Serveur(Present, "Relais" + std::to_string(i), "S" + std::to_string(i));
+  Stocker(LServeurs, "");
+  const std::string LAvant = LireFichierTest(Fichier());
+  // Files of this process may not grow past 1 KB: the new list cannot be written whole.
+  struct sigaction LIgnorer {
+  }, LAncien{};
+  LIgnorer.sa_handler = SIG_IGN;
+  ASSERT_EQ(sigaction(SIGXFSZ, &LIgnorer, &LAncien), 0);
+  rlimit LLimite{}, LAncienneLimite{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &LAncienneLimite), 0);
+  LLimite = LAncienneLimite;
+  LLimite.rlim_cur = 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &LLimite), 0);
+  const bool LEcrit = Liste->SupprimerServeur(u"Relais3");
+  setrlimit(RLIMIT_FSIZE, &LAncienneLimite);
+  sigaction(SIGXFSZ, &LAncien, nullptr);
+  EXPECT_FALSE(LEcrit);
+  EXPECT_EQ(LireFichierTest(Fichier()), LAvant) << "the list is the one before, whole";
+  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(Fichier()).parent_path()))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << "temporary left: " << e.path();
+  // Once it can be written, the removal happens.
+  EXPECT_TRUE(Liste->SupprimerServeur(u"Relais3"));
+  EXPECT_EQ(XPath("count(/ROOT/SERVEURS/SERVEUR)"), "19");
 }
 
 TEST_F(ListeServeurs, UnAutreProcessusQuiGardeLeVerrouFaitEchouerApresLeDelai) {
