@@ -4,6 +4,7 @@
 
 #include "drawing/CacheImages.h"
 #include "drawing/CouleursControles.h"
+#include "drawing/CouleursTSL.h"
 #include "drawing/ImagePng.h"
 #include "drawing/UtilitairesControles.h"
 
@@ -28,9 +29,14 @@ TColor NuanceAssistance(TColor ACouleur, int32_t APourcent) {
 
 // The titles' colour; lighter in the dark theme, where the areas behind them are dark.
 TColor CouleurTitresAssistance() { return EstModeSombre() ? RgbAssistance(200, 203, 208) : CCouleurTitresAssistance; }
-// A caption colour of an action, lightened in the dark theme.
+// A caption colour of an action (bold), lightened in the dark theme until it reads on the buttons' face (3:1).
 TColor CouleurLegendeAssistance(TColor ACouleur) {
-  return ACouleur == clNone ? CouleurTitresAssistance() : (EstModeSombre() ? NuanceAssistance(ACouleur, 45) : ACouleur);
+  if (ACouleur == clNone) return CouleurTitresAssistance();
+  if (!EstModeSombre()) return ACouleur;
+  int32_t LPourcent = 45;
+  while (LPourcent < 100 && RapportContrasteCouleurs(NuanceAssistance(ACouleur, LPourcent), CouleurFondClair()) < 3.0)
+    LPourcent += 5;
+  return NuanceAssistance(ACouleur, LPourcent);
 }
 
 // The header: the welcome text, then the provider's image; a left press moves the window.

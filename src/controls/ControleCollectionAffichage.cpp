@@ -198,7 +198,9 @@ void TGraphicTab::Remplir(TColor ACouleur) {
   FFond = ACouleur;
 }
 
-void TGraphicTab::PeindreFondCourant() { Remplir(FObjet->GetCouleurSelection()); }
+// The current tab writes in white bold: its fill is the selection colour, darkened where white would not read on
+// it (3:1 for bold text).
+void TGraphicTab::PeindreFondCourant() { Remplir(FondPourTexteBlanc(FObjet->GetCouleurSelection(), 3.0)); }
 
 void TGraphicTab::PeindreFondSurvole() {
   TColor c = CouleursNeutres[2];

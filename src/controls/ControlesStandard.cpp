@@ -12,6 +12,7 @@
 
 #include "base/Format.h"
 #include "drawing/CouleursControles.h"
+#include "drawing/CouleursTSL.h"
 #include "drawing/MinuterieControle.h"
 #include "drawing/MoteurTexte.h"
 #include "drawing/OutilsCanevas.h"
@@ -365,10 +366,24 @@ void TKVProgressBar::Paint() {
   C.Brush().SetStyle(bsClear);
   const TSize T = C.TextExtent(LTexte);
   const int32_t X = (GetWidth() - T.cx) / 2, Y = (GetHeight() - T.cy) / 2;
-  C.Font().SetColor(clWhite);
-  C.TextOut(X + 1, Y + 1, LTexte);
-  C.Font().SetColor(clBlack);
-  C.TextOut(X, Y, LTexte);
+  // The text is written twice, each time clipped to one part of the bar, in white or black, whichever reads on
+  // that part: the filled part (the palette's highlight) and the groove (its base).
+  const int32_t LEtendue = FMax - FMin;
+  const double LPart = LEtendue > 0 ? std::clamp(double(FPosition - FMin) / LEtendue, 0.0, 1.0) : 0.0;
+  const int32_t LFin = static_cast<int32_t>(std::lround(GetWidth() * LPart));
+  const struct {
+    TRect Zone;
+    QPalette::ColorRole Fond;
+  } LParties[] = {{TRect(0, 0, LFin, GetHeight()), QPalette::Highlight},
+                  {TRect(LFin, 0, GetWidth(), GetHeight()), QPalette::Base}};
+  for (const auto& p : LParties) {
+    if (p.Zone.Width() <= 0) continue;
+    P->save();
+    P->setClipRect(RectVersQRect(p.Zone), Qt::IntersectClip);
+    C.Font().SetColor(EncreLisibleSur(QColorVersCouleur(palette().color(p.Fond))));
+    C.TextOut(X, Y, LTexte);
+    P->restore();
+  }
 }
 
 // ---------------------------------------------------------------------------

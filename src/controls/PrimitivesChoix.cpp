@@ -420,7 +420,8 @@ void TDrawGroupButtons::Paint() {
       C->Brush().SetColor(CouleurActive(B.FActiveClr));
       C->Font().SetStyle({fsBold});
     } else {
-      C->Brush().SetColor(LActif ? CouleursNeutres[3] : CouleursNeutres[5]);
+      // A disabled button is only outlined on the background, where the theme's disabled text reads.
+      C->Brush().SetColor(LActif ? CouleursNeutres[3] : CouleurFondSkin());
     }
     C->Font().SetColor((LActif || B.FChecked) ? CouleurTexteContrastee(C->Brush().GetColor())
                                               : CouleurTexteSelonEtat(false));

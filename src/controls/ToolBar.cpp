@@ -1,5 +1,6 @@
 #include "ToolBar.h"
 
+#include "drawing/CouleursTSL.h"
 #include "drawing/MoteurTexte.h"
 #include "drawing/OutilsCanevas.h"
 #include "drawing/UtilitairesControles.h"
@@ -74,14 +75,16 @@ void TKVToolBar::CouleursBouton(int32_t i, TColor& ATexte, TColor& AFond) const 
   const TKVToolButton& B = FBoutons.at(static_cast<size_t>(i));
   const bool LChaud = i == FSurvole && B.Enabled;
   const bool LSelection = B.Down || (i == FPresse && B.Enabled);
-  if (LChaud && !LSelection) {
-    ATexte = GetCouleurTexteBoutons();
-    AFond = FJeu.CouleurFoncee;
-  } else if (LChaud || LSelection) {
-    ATexte = FJeu.CouleurClaire;
-    AFond = FJeu.CouleurFoncee;
+  if (LChaud || LSelection) {
+    // On the set's dark colour (darkened where white would not read on it), white; a hovered button keeps the
+    // buttons' text colour where that reads there.
+    AFond = FondPourTexteBlanc(FJeu.CouleurFoncee);
+    ATexte = LChaud && !LSelection && RapportContrasteCouleurs(GetCouleurTexteBoutons(), AFond) >= 4.5
+                 ? GetCouleurTexteBoutons()
+                 : clWhite;
   } else {
-    ATexte = B.Enabled ? GetCouleurTexteBoutons() : FJeu.CouleurMoyen;
+    // A disabled button's caption is the theme's disabled text, which reads on the buttons' background.
+    ATexte = B.Enabled ? GetCouleurTexteBoutons() : CouleurTexteSelonEtat(false);
     AFond = GetCouleurFondBoutons();
   }
 }

@@ -48,8 +48,7 @@ ORVIK_UNITE_SOURCE(TFicheEspionStructureF11);
 
 namespace {
 
-constexpr TColor CCouleurOrangeAvis = 0x00A5FF;  // red 255, green 165, blue 0
-constexpr TColor CCouleurHorsEcran = 36095;      // red 255, green 140, blue 0
+constexpr TColor CCouleurHorsEcran = 36095;  // red 255, green 140, blue 0
 constexpr std::array<StringView, 5> CLibellesDebug{u"Erreur", u"Recommandation", u"InfoColonnes", u"Menu", u"Infos"};
 constexpr std::array<TypeCodeChar, 4> CGlyphesAnomalies{0xF0F6, 0xF059, 0xF0B2, 0xF071};
 
@@ -76,10 +75,10 @@ bool EstMasque(TControl* c) { return EstTronqueParParent(c); }
 TColor CouleurAnomalie(int32_t AIndex) {
   switch (AIndex) {
     case 1:
-      return CCouleurOrangeAvis;
+      return CouleurOrange(false);
     case 2:
     case 3:
-      return CouleurRougeErreur(true);
+      return CouleurRougeErreur(false);
     default:
       return clNone;
   }
@@ -721,27 +720,27 @@ void TFicheEspionStructureF11::AjouterNoeuds(uint32_t APere, TControl* AControle
     if (EstMasque(AControle)) {
       LPrefixe = u"MASQUE - ";
       n.LeftImageIndex.Append(2);
-      n.FontColor = CouleurRougeErreur(true);
+      n.FontColor = CouleurRougeErreur(false);
     } else if (EstDelegue(AControle)) {
       LPrefixe = u"DELEGATE - ";
       n.LeftImageIndex.Append(3);
-      n.FontColor = CouleurRougeErreur(true);
+      n.FontColor = CouleurRougeErreur(false);
     } else if (!AControle->GetEnabled()) {
       n.FontColor = CouleurTexteSelonEtat(false);
     }
     if (EstFicheOuFrame(AControle)) {
       n.FontStyles = TFontStyles{fsBold, fsUnderline};
-      n.FontColor = CouleurVerte(true);
+      n.FontColor = CouleurVerte(false);
       n.LeftImageIndex.Append(0);
     }
   } else {
     LPrefixe = u"INVISIBLE - ";
-    n.FontColor = CouleurRougeErreur(true);
+    n.FontColor = CouleurRougeErreur(false);
   }
   n.Caption = LPrefixe + n.Caption;
   n.ActionDrop = {};
   if (auto* w = dynamic_cast<TWinControl*>(AControle)) {
-    if (EtatFenetreIncoherent(AControle)) n.FontColor = CouleurRougeErreur(true);
+    if (EtatFenetreIncoherent(AControle)) n.FontColor = CouleurRougeErreur(false);
     if (ContientSeulementUnAlClient(AControle)) n.LeftImageIndex.Append(1);
     n.ActionDrop = TypeActionDrop{adDropIn};
     (void)w;

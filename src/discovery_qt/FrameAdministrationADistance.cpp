@@ -148,7 +148,7 @@ TFrameAdministrationADistance::TFrameAdministrationADistance(TComponent* AOwner,
   LabelErreurActivation = CreerLibelleFiche(PanelPrincipal, u"LabelErreurActivation", u"", 8, 40);
   LabelErreurActivation->SetWordWrap(true);
   LabelErreurActivation->SetWidth(430);
-  LabelErreurActivation->Font().SetColor(clRed);
+  LabelErreurActivation->Font().SetColor(CouleurRougeErreur(false));
   LabelErreurActivation->PoliceModifiee();
   lblPolitique = CreerLibelleFiche(PanelPrincipal, u"lblPolitique", ChargerRessource(SParametresSecurite), 8, 62);
   lblPolitique->Font().SetStyle({TFontStyle::fsBold});
@@ -179,7 +179,7 @@ TFrameAdministrationADistance::TFrameAdministrationADistance(TComponent* AOwner,
   LabelAucuneAdresseDefinie->SetWordWrap(true);
   LabelAucuneAdresseDefinie->SetWidth(180);
   LabelAucuneAdresseDefinie->SetHeight(80);
-  LabelAucuneAdresseDefinie->Font().SetColor(clRed);
+  LabelAucuneAdresseDefinie->Font().SetColor(CouleurRougeErreur(false));
   LabelAucuneAdresseDefinie->PoliceModifiee();
   LabelAucuneAdresseDefinie->SetVisible(false);
   LabelExplication = CreerLibelleFiche(PanelPrincipal, u"LabelExplication", u"", 8, 262);

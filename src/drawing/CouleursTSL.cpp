@@ -95,9 +95,15 @@ double RapportContrasteCouleurs(TColor A, TColor B) {
   return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
-TColor FondPourTexteBlanc(TColor ACouleur) {
+TColor FondPourTexteBlanc(TColor ACouleur, double ARapport) {
   TColor LFond = ColorToRGB(ACouleur);
-  for (int i = 0; i < 60 && RapportContrasteCouleurs(LFond, RGB(255, 255, 255)) < 4.5; ++i)
+  for (int i = 0; i < 60 && RapportContrasteCouleurs(LFond, RGB(255, 255, 255)) < ARapport; ++i)
     LFond = AssombrirCouleur(LFond, 4);
   return LFond;
+}
+
+TColor EncreLisibleSur(TColor AFond) {
+  return RapportContrasteCouleurs(AFond, RGB(255, 255, 255)) >= RapportContrasteCouleurs(AFond, RGB(0, 0, 0))
+             ? RGB(255, 255, 255)
+             : RGB(0, 0, 0);
 }

@@ -29,5 +29,8 @@ TColor AssombrirCouleur(TColor ACouleur, int AQuantite);
 TColor EclaircirCouleur(TColor ACouleur, int AQuantite);
 // The contrast ratio of two colours as readability guidelines define it (relative luminance, 1 to 21).
 double RapportContrasteCouleurs(TColor A, TColor B);
-// The colour darkened by steps of lightness until white text reads on it (4.5:1); itself when it does already.
-TColor FondPourTexteBlanc(TColor ACouleur);
+// The colour darkened by steps of lightness until white text reads on it (ARapport, 4.5:1 for text, 3:1 for
+// large or bold text); itself when it does already.
+TColor FondPourTexteBlanc(TColor ACouleur, double ARapport = 4.5);
+// White or black, whichever contrasts more with the colour.
+TColor EncreLisibleSur(TColor AFond);

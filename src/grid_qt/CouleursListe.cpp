@@ -72,17 +72,19 @@ TColor TOrvikListe::CouleurFondEtat(TListRQTDrawState AEtat) const {
 }
 
 TColor TOrvikListe::CouleurTexteEtat(TListRQTDrawState AEtat, TColor ACouleur) const {
-  const bool LSelection = AEtat.Contient(TRQTDrawState::gdSelected);
+  // A selected line writes in the selection's text colour in both themes: no tint reads on its blue and on the
+  // dark theme's grey alike.
+  if (AEtat.Contient(TRQTDrawState::gdSelected)) return CouleurTexteSelection();
   if (!EstModeSombre()) {
-    if (LSelection) return CouleurTexteSelection();
+    // Pure red reads badly on white (4:1): the look's own red.
+    if (ACouleur == 0x0000FF) return CouleurRougeErreur(false);
     return ACouleur == clNone ? CouleurTexteSelonEtat(true) : ACouleur;
   }
-  if (ACouleur == clBlack || ACouleur == clNone || ACouleur == clWindowText)
-    return LSelection ? CouleurTexteSelection() : CouleurTexteSelonEtat(true);
+  if (ACouleur == clBlack || ACouleur == clNone || ACouleur == clWindowText) return CouleurTexteSelonEtat(true);
   // Pure red, green and blue read badly on black: the look's own shades.
-  if (ACouleur == 0x0000FF) return CouleurRougeErreur(LSelection);
-  if (ACouleur == 0x008000) return CouleurVerte(LSelection);
-  if (ACouleur == 0xFF0000) return CouleurBleue(LSelection);
+  if (ACouleur == 0x0000FF) return CouleurRougeErreur(false);
+  if (ACouleur == 0x008000) return CouleurVerte(false);
+  if (ACouleur == 0xFF0000) return CouleurBleue(false);
   return ACouleur;
 }
 

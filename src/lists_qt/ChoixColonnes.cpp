@@ -14,11 +14,11 @@
 #include "controls/Messages.h"
 #include "controls/RoutinesFiches.h"
 #include "controls/SkinPanel.h"
+#include "drawing/CouleursControles.h"
 #include "grid_qt/OrvikListe.h"
 
 namespace {
 
-constexpr TColor CCouleurGrise = 8421504;
 constexpr TColor CCouleurRouge = 255;
 const String CSigma = u"Σ"_s;
 
@@ -49,14 +49,16 @@ void TInfoColonneChoixColonne::DessinerCellule(int32_t, int32_t ARow, TRect& ARe
   // A selected line keeps the selection's text colour (readable in both themes).
   const bool LSelection = AEtat.Contient(TRQTDrawState::gdSelected);
   const TColor LCouleur =
-      LSelection ? clNone : (d->ToujoursVisible ? CCouleurRouge : (d->Cachee ? CCouleurGrise : clNone));
+      LSelection ? clNone : (d->ToujoursVisible ? CCouleurRouge : (d->Cachee ? CouleurTexteSelonEtat(false) : clNone));
   const int32_t L = FFiche->NiveauLigne(FZone, LLigne, LNom);
   if (Nom == u"1") {
     if (d->FixedRight) {
       G.DrawStdCell(ARect, d->LibelleCourt, AEtat);
       return;
     }
-    const TColor c = LSelection ? clNone : (d->Cachee ? CCouleurGrise : (d->ToujoursVisible ? CCouleurRouge : clNone));
+    const TColor c = LSelection
+                         ? clNone
+                         : (d->Cachee ? CouleurTexteSelonEtat(false) : (d->ToujoursVisible ? CCouleurRouge : clNone));
     G.DrawStdCell(ARect, d->LibelleCourt, AEtat, taLeftJustify, L > 0 ? TFontStyles{fsBold} : TFontStyles{}, c,
                   bsClear);
     return;
@@ -80,9 +82,10 @@ void TInfoColonneChoixColonne::DessinerCellule(int32_t, int32_t ARow, TRect& ARe
     LTexte = CSigma + u" " + LTexte;
   else if (LTotaux)
     LTexte = u"   " + LTexte;
-  G.DrawStdCell(R, LTexte, AEtat, taLeftJustify, L > 0 ? TFontStyles{fsBold} : TFontStyles{},
-                L > 0 || !d->Cumulable || LSelection ? LCouleur : (LCouleur == clNone ? CCouleurGrise : LCouleur),
-                bsClear);
+  G.DrawStdCell(
+      R, LTexte, AEtat, taLeftJustify, L > 0 ? TFontStyles{fsBold} : TFontStyles{},
+      L > 0 || !d->Cumulable || LSelection ? LCouleur : (LCouleur == clNone ? CouleurTexteSelonEtat(false) : LCouleur),
+      bsClear);
 }
 
 // ---------------------------------------------------------------------------

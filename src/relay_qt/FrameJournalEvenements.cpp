@@ -37,7 +37,8 @@ constexpr TypeCodeChar CGlypheAvertissement = 0xF071;
 constexpr TypeCodeChar CGlypheErreur = 0xF06A;
 constexpr TypeCodeChar CGlypheEnvoyerJournal = 0xF0E0;
 constexpr TColor CCouleurInformation = RGB(41, 121, 204);
-constexpr TColor CCouleurAvertissement = RGB(230, 145, 20);
+// An amber dark enough for the pictogram on white (3:1).
+constexpr TColor CCouleurAvertissement = RGB(202, 127, 18);
 
 struct TypeDescriptionColonneJournal {
   const char16_t* Nom;

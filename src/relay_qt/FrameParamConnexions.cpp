@@ -93,7 +93,7 @@ TFrameParamConnexions::TFrameParamConnexions(TComponent* AOwner, TGestionServeur
   PanelTitreConnexions->SetBounds(0, 0, 560, 28);
   PanelTitreConnexions->SetCaption(u" " + ChargerRessource(SParametresPublication));
   LabelMessage = CreerLibelleAuto(PanelPrincipal, u"LabelMessage", ChargerRessource(SArreterPourModifier), 8, 38);
-  LabelMessage->Font().SetColor(clRed);
+  LabelMessage->Font().SetColor(CouleurRougeErreur(false));
   LabelMessage->PoliceModifiee();
   BtnDefaut = CreerBoutonFiche(PanelPrincipal, u"BtnDefaut", ChargerRessource(SPublicationDefaut));
   BtnDefaut->SetBounds(400, 60, 150, 24);

@@ -113,7 +113,7 @@ TFrameConfigMaj::TFrameConfigMaj(TComponent* AOwner) : TKVSkinFrame(AOwner) {
   btnJournal->OnClick = [this](TComponent*) { btnJournalClick(); };
 
   LabelMeilleureVersion = LibelleConfigMaj(this, u"LabelMeilleureVersion");
-  ColorerLibelle(LabelMeilleureVersion, clRed);
+  ColorerLibelle(LabelMeilleureVersion, CouleurRougeErreur(false));
 
   DemarrerServiceMaj = [] { DemarrerServiceWindows(String(CNomServiceSvcMaj), false, false); };
   AfficherJournal = [this](ISourceJournalEvenements* ASource, const std::vector<String>& ACategories) {
@@ -140,7 +140,7 @@ void TFrameConfigMaj::Initialiser(IClientSvcMaj* AClient) {
   TypeInfosServiceNT LService;
   if (TServiceControlManager::GetInfosServiceNT(String(CNomServiceSvcMaj), LService) &&
       LService.Etat == CEtatServiceArrete) {
-    ColorerLibelle(LabelConnecte, clRed);
+    ColorerLibelle(LabelConnecte, CouleurRougeErreur(false));
     LabelConnecte->SetCaption(ChargerRessource(SServiceMajArrete));
     LabelConnecte->SetVisible(true);
     hlAction->SetCaption(ChargerRessource(SServiceMajDemarrer));
@@ -158,10 +158,10 @@ void TFrameConfigMaj::Initialiser(IClientSvcMaj* AClient) {
       ColorerLibelle(LabelConnecte, CCouleurSvcMajSansInternet);
       LTexte = ChargerRessource(STelechargementInaccessibleSvcMaj);
     } else if (LPret) {
-      ColorerLibelle(LabelConnecte, clGreen);
+      ColorerLibelle(LabelConnecte, CouleurVerte(false));
       if (FDispositionAvancee) LTexte = ChargerRessource(SConnecteSvcMaj);
     } else {
-      ColorerLibelle(LabelConnecte, clRed);
+      ColorerLibelle(LabelConnecte, CouleurRougeErreur(false));
       LTexte = ChargerRessource(SNonConnecteSvcMaj);
       btnRechercherMaj->SetEnabled(false);
       btnJournal->SetEnabled(false);

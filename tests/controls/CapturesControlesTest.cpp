@@ -205,7 +205,7 @@ void PoserPrimitives(TWinControl* F) {
   Im->ChargerImageRessource(u"DemoImage");
   auto Gl = H->Ajouter<TDrawImage>(TRect(40, 58, 60, 78));
   Gl->SetCaractereGlyphe(0xF005, 18, 0);
-  Gl->SetCouleurs(TCtrlColors::CreateMulti(0x00A5FF, clNone, clNone));
+  Gl->SetCouleurs(TCtrlColors::CreateMulti(CouleurOrange(false), clNone, clNone));
   auto Zo = H->Ajouter<TTransparentZoneClick>(TRect(0, 0, 0, 0));
   Zo->Placer(TRect(80, 58, 200, 80));
 }

@@ -13,6 +13,8 @@
 #include "controls/PageControl.h"
 #include "controls/ScrollBox.h"
 #include "controls/ToolBar.h"
+#include "drawing/CouleursControles.h"
+#include "drawing/CouleursTSL.h"
 
 namespace {
 
@@ -128,27 +130,34 @@ TEST_F(Conteneurs, BarreDOutilsCouleursParEtat) {
     EXPECT_EQ(PixelPeint(T, R.Left + 1, 1), C.Fond);
   };
   Verifier({"Calme", 0, 0x00202020, 0x00EEEEEE});
-  Verifier({"Desactive", 1, J.CouleurMoyen, 0x00EEEEEE});
+  // A disabled caption is the theme's disabled text.
+  Verifier({"Desactive", 1, CouleurTexteSelonEtat(false), 0x00EEEEEE});
   const TRect R0 = T->Bouton(0).Rect;
   const QPoint c(R0.Left + R0.Width() / 2, R0.Top + R0.Height() / 2);
   Deplacer(T, c);
-  Verifier({"Survole", 0, 0x00202020, J.CouleurFoncee});
+  // Hovered and pressed: white on the set's dark colour (white reads on it); the buttons' dark text does not
+  // read there, a light one does and stays.
+  const TColor LFonce = FondPourTexteBlanc(J.CouleurFoncee);
+  Verifier({"Survole", 0, clWhite, LFonce});
+  T->SetCouleurTexteBoutons(0x00F0F0F0);
+  Verifier({"SurvoleTexteClair", 0, 0x00F0F0F0, LFonce});
+  T->SetCouleurTexteBoutons(0x00202020);
   Presser(T, c);
-  Verifier({"Presse", 0, J.CouleurClaire, J.CouleurFoncee});
+  Verifier({"Presse", 0, clWhite, LFonce});
   Relacher(T, c);
   EXPECT_EQ(LClics, 1);
   // Disabled: hot but drawn calm, and no click.
   const TRect R1 = T->Bouton(1).Rect;
   const QPoint d(R1.Left + 3, 5);
   Deplacer(T, d);
-  Verifier({"DesactiveSurvole", 1, J.CouleurMoyen, 0x00EEEEEE});
+  Verifier({"DesactiveSurvole", 1, CouleurTexteSelonEtat(false), 0x00EEEEEE});
   Cliquer(T, d);
   EXPECT_EQ(LClics, 1);
   // Down (checked) and calm.
   Sortir(T);
   T->Bouton(0).Down = true;
   T->BoutonsModifies();
-  Verifier({"Enfonce", 0, J.CouleurClaire, J.CouleurFoncee});
+  Verifier({"Enfonce", 0, clWhite, LFonce});
   GarderImageTest(T->grab().toImage(), "barre-outils");
 }
 

@@ -99,7 +99,7 @@ TEST(CouleursRoles, ChaqueRoleEnModeClairEtSombreEtLeBasculementSansNotification
       {"grisee claire", GriseeClaire, 0xDCDBD9, 0xDCDBD9},
       {"grisee", GriseeFoncee, 0x776E6B, 0xDCDBD9},
       {"orange clair", OrangeClair, 0x507FFF, 0x507FFF},
-      {"orange", OrangeFonce, 0x00A5FF, 0x507FFF},
+      {"orange", OrangeFonce, 0x0081C7, 0x507FFF},
       {"rouge clair", RougeClair, 0x918BF5, 0x918BF5},
       {"rouge", RougeFonce, 0x1E00DC, 0x918BF5},
       {"verte claire", VerteClaire, 0xC0DCC0, 0xC0DCC0},

@@ -175,12 +175,15 @@ TEST(CouleursGrille, EtatsNiveauxEtModeSombre) {
   EXPECT_EQ(g->CouleurFondCumul({}, 4, 6), CouleursNeutres[4]);
   EXPECT_EQ(g->CouleurFondCumul({}, 5, 6), CouleursNeutres[3]);
   EXPECT_EQ(g->Couleurs().Accent, LJeu.CouleurFoncee);
-  // Colours of texts: pure red shows as the dark look's red, other colours unchanged.
+  // Colours of texts: pure red shows as the look's red, other colours unchanged; a selected line writes in the
+  // selection's text colour, in both themes.
   EXPECT_EQ(g->CouleurTexteEtat({}, clNone), CouleurTexteSelonEtat(true));
+  EXPECT_EQ(g->CouleurTexteEtat({}, 0x0000FF), CouleurRougeErreur(false));
   EXPECT_EQ(g->CouleurTexteEtat({E::gdSelected}, 0x123456), CouleurTexteSelection());
   TModeSombreTemporaire LSombre(true);
   EXPECT_EQ(g->CouleurTexteEtat({}, 0x0000FF), CouleurRougeErreur(false));
-  EXPECT_EQ(g->CouleurTexteEtat({E::gdSelected}, 0x0000FF), CouleurRougeErreur(true));
+  EXPECT_EQ(g->CouleurTexteEtat({}, 0x008000), CouleurVerte(false));
+  EXPECT_EQ(g->CouleurTexteEtat({E::gdSelected}, 0x0000FF), CouleurTexteSelection());
   EXPECT_EQ(g->CouleurTexteEtat({}, 0x123456), TColor(0x123456));
   g->AppliquerJeuCouleurs(LJeu);
   EXPECT_EQ(g->Couleurs().Accent, LJeu.CouleurClaire);

@@ -98,35 +98,15 @@ inline TypeMesureTexte MesurerTexte(const QImage& I, const QRect& ABoite, QColor
 
 }  // namespace contraste_detail
 
-// Pairs of a run's colour and its background the check lets pass. The forbidden days of a month calendar are
-// drawn as disabled days (fainter on purpose, 3:1, EtatsPeintsTest); the others are findings left to mend, each
-// named by where it shows.
+// Pairs of a run's colour and its background the check lets pass, each one deliberate: the forbidden days of a
+// month calendar are drawn as disabled days, fainter on purpose (3:1, EtatsPeintsTest), in an enabled control.
 struct TypeContrasteTolere {
   const char* Encre;
   const char* Fond;
 };
 inline constexpr TypeContrasteTolere CContrastesToleres[] = {
-    {"#8c8c8c", "#ffffff"},  // calendar: forbidden day, light
-    {"#707070", "#000000"},  // calendar: forbidden day, dark
-    {"#e69114", "#ffffff"},  // operations log: the warning pictogram
-    {"#ffa500", "#ffffff"},  // window spy's list: orange pictogram
-    {"#ffa500", "#f8f8f8"},  // control sheet: orange pictogram
-    {"#ff0000", "#ffffff"},  // lists: pure red text (errors, refused rows)
-    {"#ff0000", "#f8f8f8"},  // update settings: red error labels
-    {"#f58b91", "#ffffff"},  // relay users list: pink pictogram and text
-    {"#f58b91", "#0078d7"},  // relay users list: pink pictogram on the selection
-    {"#87cefa", "#6b6e77"},  // security addresses, dark: light blue rows on the selection
-    {"#c0dcc0", "#6b6e77"},  // security lists, dark: pale green rows on the selection
-    {"#c0dcc0", "#ffffff"},  // a list: pale green bold text
-    {"#ffffff", "#e18400"},  // tab strip: white on the orange colour set
-    {"#ffffff", "#59ff59"},  // wait window: the bar's percentage on its green
-    {"#ffffff", "#007cdd"},  // wait window: the bar's figure on its blue
-    {"#e2e2e2", "#6b6e77"},  // tool bar: a pressed button's caption
-    {"#d9dbdc", "#f8f8f8"},  // tool bar: a disabled button's caption
-    {"#dfb081", "#6b6e77"},  // assistance panel, dark: the actions' tinted captions
-    {"#dabf7e", "#6b6e77"}, {"#aeb68b", "#6b6e77"}, {"#808080", "#ffffff"},  // a list: grey text
-    {"#808080", "#c5c5c5"},                          // control sheet: primitives' disabled captions
-    {"#6b6e77", "#c5c5c5"}, {"#008000", "#000000"},  // update settings, dark: the green "connected" label
+    {"#8c8c8c", "#ffffff"},  // calendar, light: a forbidden day, disabled on purpose inside an enabled calendar
+    {"#707070", "#000000"},  // calendar, dark: a forbidden day, disabled on purpose inside an enabled calendar
 };
 
 inline bool ContrasteTolere(QColor AEncre, QColor AFond) {

@@ -23,6 +23,7 @@
 #include "controls/Label.h"
 #include "controls/OutilsFiches.h"
 #include "controls/SkinPanel.h"
+#include "drawing/CouleursControles.h"
 #include "drawing/GlypheTessFont.h"
 #include "drawing/Theme.h"
 #include "grid_qt/EditeursListe.h"
@@ -193,7 +194,7 @@ TEST_F(FrameConfigMaj, AStoppedServiceOffersItsStart) {
   TFrameConfigMaj* F = Ouvrir(false);
   EXPECT_TRUE(F->LabelConnecte->GetVisible());
   EXPECT_EQ(F->LabelConnecte->GetCaption(), u"Le service de mise à jour est arrêté.");
-  EXPECT_EQ(F->LabelConnecte->Font().GetColor(), clRed);
+  EXPECT_EQ(F->LabelConnecte->Font().GetColor(), CouleurRougeErreur(false));
   EXPECT_TRUE(F->hlAction->GetVisible());
   EXPECT_EQ(F->hlAction->GetCaption(), u"Démarrer le service de mise à jour");
   FClient->Pret = true;
@@ -217,7 +218,8 @@ TEST_F(FrameConfigMaj, TheStateLines) {
             u"à accéder à internet.",
             CCouleurSvcMajSansInternet, true},
         Cas{"non connecté", false, false,
-            u"Administration Relais VELARIN ne parvient pas à accéder au service de mise à jour.", clRed, false}}) {
+            u"Administration Relais VELARIN ne parvient pas à accéder au service de mise à jour.",
+            CouleurRougeErreur(false), false}}) {
     FClient->Pret = c.Pret;
     FClient->Internet = c.Internet;
     TFrameConfigMaj* F = Ouvrir(false);
@@ -244,7 +246,7 @@ TEST_F(FrameConfigMaj, ButtonsAndTheNewerVersionLine) {
   EXPECT_EQ(F->LabelMeilleureVersion->GetCaption(),
             Format(ChargerRessource(SMajDisponible),
                    {FClient->Information->GetLibelleVersion(TypeVersion{2024, 0, 5, 0}, 4, 1)}));
-  EXPECT_EQ(F->LabelMeilleureVersion->Font().GetColor(), clRed);
+  EXPECT_EQ(F->LabelMeilleureVersion->Font().GetColor(), CouleurRougeErreur(false));
   // Already up to date: said in an error-type box.
   FClient->Derniere = FClient->Information->GetVersion();
   std::vector<std::pair<String, int32_t>> LVus;
