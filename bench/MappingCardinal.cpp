@@ -3,7 +3,8 @@
 // entries: insertion of keys in ascending order (how the screens fill them, from
 // a table walked in number order), insertion in random order, and look-ups (half
 // present). The array of associations grows by half its length and the sorted
-// index is cut in blocks, so an insertion in any order moves one block.
+// index is cut in blocks, so an insertion in any order moves one block; the
+// index keeps the keys beside the slots, so a look-up reads the index alone.
 #include <benchmark/benchmark.h>
 
 #include <absl/container/btree_map.h>

@@ -7,6 +7,10 @@
 //
 // The order is the caller's: a search takes a predicate that says whether an
 // entry sorts before the key, and the entries are compared through it only.
+// An index made with cardinal keys keeps beside each entry the 32-bit key it
+// sorts by (unsigned order), and the last key of each block beside the list of
+// blocks: a search by key then reads the index alone, not the data the entries
+// stand for (a few cache lines instead of a miss for each comparison).
 //
 //   TIndexParBlocs I;
 //   auto p = I.PremiereNonAvant([&](int32_t e) { return e < 42; });
@@ -18,6 +22,8 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 class TIndexParBlocs {
@@ -31,19 +37,27 @@ class TIndexParBlocs {
   };
 
   TIndexParBlocs() = default;
-  TIndexParBlocs(const TIndexParBlocs& AAutre) : FTaille(AAutre.FTaille) {
+  // ACles: each entry comes with its cardinal key (Inserer's third argument), searched by PremiereNonAvantCle.
+  explicit TIndexParBlocs(bool ACles) : FAvecCles(ACles) {}
+  TIndexParBlocs(const TIndexParBlocs& AAutre) : FAvecCles(AAutre.FAvecCles), FTaille(AAutre.FTaille) {
     FBlocs.reserve(AAutre.FBlocs.size());
-    for (const auto& b : AAutre.FBlocs) FBlocs.push_back(std::make_unique<TBloc>(*b));
+    for (const auto& b : AAutre.FBlocs) {
+      FBlocs.push_back(AllouerBloc());
+      std::memcpy(static_cast<void*>(FBlocs.back().get()), b.get(), TailleBloc());
+    }
     FDerniers = AAutre.FDerniers;
+    FDerniersCles = AAutre.FDerniersCles;
     FDebuts.assign(FBlocs.size(), 0);
   }
   TIndexParBlocs& operator=(const TIndexParBlocs&) = delete;
 
   int32_t Taille() const noexcept { return FTaille; }
   int32_t NombreBlocs() const noexcept { return int32_t(FBlocs.size()); }
+  bool AvecCles() const noexcept { return FAvecCles; }
   void Vider() noexcept {
     FBlocs.clear();
     FDerniers.clear();
+    FDerniersCles.clear();
     FDebuts.clear();
     FValides = 0;
     FTaille = 0;
@@ -51,6 +65,8 @@ class TIndexParBlocs {
 
   int32_t operator[](TPlace p) const noexcept { return FBlocs[size_t(p.Bloc)]->Entrees[p.Indice]; }
   int32_t& operator[](TPlace p) noexcept { return FBlocs[size_t(p.Bloc)]->Entrees[p.Indice]; }
+  // The cardinal key of the entry at p (an index with keys).
+  uint32_t Cle(TPlace p) const noexcept { return FBlocs[size_t(p.Bloc)]->Cles()[p.Indice]; }
   TPlace Fin() const noexcept { return {int32_t(FBlocs.size()), 0}; }
   bool EstFin(TPlace p) const noexcept { return p.Bloc >= int32_t(FBlocs.size()); }
   TPlace Premiere() const noexcept { return {0, 0}; }
@@ -92,6 +108,16 @@ class TIndexParBlocs {
     return {lo, i};
   }
 
+  // The first place whose cardinal key is not below ACle (an index with keys): the index alone is read.
+  TPlace PremiereNonAvantCle(uint32_t ACle) const noexcept {
+    const auto b = std::lower_bound(FDerniersCles.begin(), FDerniersCles.end(), ACle);
+    if (b == FDerniersCles.end()) return Fin();
+    const int32_t LBloc = int32_t(b - FDerniersCles.begin());
+    const TBloc& LB = *FBlocs[size_t(LBloc)];
+    const uint32_t* c = LB.Cles();
+    return {LBloc, int32_t(std::lower_bound(c, c + LB.N, ACle) - c)};
+  }
+
   // The position (from 0) of a place; the size for the end.
   int32_t Position(TPlace p) const {
     if (EstFin(p)) return FTaille;
@@ -107,8 +133,9 @@ class TIndexParBlocs {
     return {b, APosition - FDebuts[size_t(b)]};
   }
 
-  // Inserts before the place (at the end for Fin()); answers the entry's place.
-  TPlace Inserer(TPlace p, int32_t AEntree) {
+  // Inserts before the place (at the end for Fin()); answers the entry's place. ACle: the entry's cardinal
+  // key, for an index with keys (ignored otherwise).
+  TPlace Inserer(TPlace p, int32_t AEntree, uint32_t ACle = 0) {
     if (FBlocs.empty()) {
       NouveauBloc(0);
       p = {0, 0};
@@ -127,17 +154,23 @@ class TIndexParBlocs {
         const int32_t LGarde = CMax / 2;
         n.N = b.N - LGarde;
         std::memcpy(n.Entrees, b.Entrees + LGarde, size_t(n.N) * sizeof(int32_t));
+        if (FAvecCles) std::memcpy(n.Cles(), b.Cles() + LGarde, size_t(n.N) * sizeof(uint32_t));
         b.N = LGarde;
-        FDerniers[size_t(p.Bloc)] = b.Entrees[LGarde - 1];
-        FDerniers[size_t(p.Bloc) + 1] = n.Entrees[n.N - 1];
+        NoterDernier(size_t(p.Bloc));
+        NoterDernier(size_t(p.Bloc) + 1);
         if (p.Indice > LGarde) p = {p.Bloc + 1, p.Indice - LGarde};
       }
     }
     TBloc& b = *FBlocs[size_t(p.Bloc)];
     std::memmove(b.Entrees + p.Indice + 1, b.Entrees + p.Indice, size_t(b.N - p.Indice) * sizeof(int32_t));
     b.Entrees[p.Indice] = AEntree;
+    if (FAvecCles) {
+      uint32_t* c = b.Cles();
+      std::memmove(c + p.Indice + 1, c + p.Indice, size_t(b.N - p.Indice) * sizeof(uint32_t));
+      c[p.Indice] = ACle;
+    }
     ++b.N;
-    FDerniers[size_t(p.Bloc)] = b.Entrees[b.N - 1];
+    NoterDernier(size_t(p.Bloc));
     ++FTaille;
     FValides = std::min(FValides, p.Bloc + 1);
     return p;
@@ -146,10 +179,14 @@ class TIndexParBlocs {
   void Retirer(TPlace p) {
     TBloc& b = *FBlocs[size_t(p.Bloc)];
     std::memmove(b.Entrees + p.Indice, b.Entrees + p.Indice + 1, size_t(b.N - p.Indice - 1) * sizeof(int32_t));
+    if (FAvecCles) {
+      uint32_t* c = b.Cles();
+      std::memmove(c + p.Indice, c + p.Indice + 1, size_t(b.N - p.Indice - 1) * sizeof(uint32_t));
+    }
     --b.N;
     --FTaille;
     FValides = std::min(FValides, p.Bloc + 1);
-    if (b.N > 0) FDerniers[size_t(p.Bloc)] = b.Entrees[b.N - 1];
+    if (b.N > 0) NoterDernier(size_t(p.Bloc));
     if (b.N >= CMax / 8) return;
     // A thin block joins a neighbour when both fit in three quarters of a block, or goes when empty.
     const size_t i = size_t(p.Bloc);
@@ -163,12 +200,22 @@ class TIndexParBlocs {
   }
 
  private:
+  // A block; with keys, CMax cardinal keys follow it in the same allocation.
   struct TBloc {
     int32_t N = 0;
     int32_t Entrees[CMax];
+    uint32_t* Cles() noexcept { return reinterpret_cast<uint32_t*>(this + 1); }
+    const uint32_t* Cles() const noexcept { return reinterpret_cast<const uint32_t*>(this + 1); }
   };
-  std::vector<std::unique_ptr<TBloc>> FBlocs;
-  std::vector<int32_t> FDerniers;  // the last entry of each block, for the search among blocks
+  static_assert(sizeof(TBloc) % alignof(uint32_t) == 0 && std::is_trivially_destructible_v<TBloc>);
+  struct TLibererBloc {
+    void operator()(TBloc* b) const noexcept { ::operator delete(b); }
+  };
+  using TPtrBloc = std::unique_ptr<TBloc, TLibererBloc>;
+  bool FAvecCles = false;
+  std::vector<TPtrBloc> FBlocs;
+  std::vector<int32_t> FDerniers;       // the last entry of each block, for the search among blocks
+  std::vector<uint32_t> FDerniersCles;  // with keys: the last key of each block
   // The position of each block's first entry, right for the first FValides blocks.
   mutable std::vector<int32_t> FDebuts;
   mutable int32_t FValides = 0;
@@ -181,9 +228,18 @@ class TIndexParBlocs {
     for (; i < AJusqua; ++i) FDebuts[size_t(i)] = FDebuts[size_t(i - 1)] + FBlocs[size_t(i - 1)]->N;
     FValides = AJusqua;
   }
+  size_t TailleBloc() const noexcept { return sizeof(TBloc) + (FAvecCles ? CMax * sizeof(uint32_t) : 0); }
+  TPtrBloc AllouerBloc() const { return TPtrBloc(new (::operator new(TailleBloc())) TBloc()); }
+  // The block's last entry (and key) beside the list of blocks.
+  void NoterDernier(size_t i) noexcept {
+    const TBloc& b = *FBlocs[i];
+    FDerniers[i] = b.Entrees[b.N - 1];
+    if (FAvecCles) FDerniersCles[i] = b.Cles()[b.N - 1];
+  }
   TBloc& NouveauBloc(size_t i) {
-    FBlocs.insert(FBlocs.begin() + std::ptrdiff_t(i), std::make_unique<TBloc>());
+    FBlocs.insert(FBlocs.begin() + std::ptrdiff_t(i), AllouerBloc());
     FDerniers.insert(FDerniers.begin() + std::ptrdiff_t(i), 0);
+    if (FAvecCles) FDerniersCles.insert(FDerniersCles.begin() + std::ptrdiff_t(i), 0);
     FDebuts.insert(FDebuts.begin() + std::ptrdiff_t(i), 0);
     FValides = std::min(FValides, int32_t(i));
     return *FBlocs[i];
@@ -191,6 +247,7 @@ class TIndexParBlocs {
   void RetirerBloc(size_t i) {
     FBlocs.erase(FBlocs.begin() + std::ptrdiff_t(i));
     FDerniers.erase(FDerniers.begin() + std::ptrdiff_t(i));
+    if (FAvecCles) FDerniersCles.erase(FDerniersCles.begin() + std::ptrdiff_t(i));
     FDebuts.erase(FDebuts.begin() + std::ptrdiff_t(i));
     FValides = std::min(FValides, int32_t(i));
   }
@@ -199,8 +256,9 @@ class TIndexParBlocs {
     TBloc& a = *FBlocs[i];
     const TBloc& b = *FBlocs[i + 1];
     std::memcpy(a.Entrees + a.N, b.Entrees, size_t(b.N) * sizeof(int32_t));
+    if (FAvecCles) std::memcpy(a.Cles() + a.N, b.Cles(), size_t(b.N) * sizeof(uint32_t));
     a.N += b.N;
-    FDerniers[i] = a.Entrees[a.N - 1];
+    NoterDernier(i);
     RetirerBloc(i + 1);
     FValides = std::min(FValides, int32_t(i) + 1);
   }

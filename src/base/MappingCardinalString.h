@@ -11,6 +11,7 @@
 #include "MappingTrie.h"
 
 struct TOrdreCardinalString {
+  static constexpr bool CClesCardinales = true;  // Cles is the unsigned order of the numbers
   static int32_t Cles(uint32_t a, uint32_t b) noexcept { return a < b ? -1 : a > b ? 1 : 0; }
   static int32_t Valeurs(const String& a, const String& b) noexcept {
     int r = a.compare(b);

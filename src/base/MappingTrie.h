@@ -11,12 +11,16 @@
 // iterator keeps those of the moment it was made, so later writes do not
 // disturb it.
 // TOrdre gives the two orders: `Cles(a, b)` and `Valeurs(a, b)`, -1/0/+1.
+// With 32-bit unsigned keys in their numeric order (TOrdre::CClesCardinales),
+// the key index keeps each key beside its slot: a key search reads the index
+// alone, not the associations.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -38,6 +42,13 @@ class TMappingTrie {
   // The arrays grow by half their length (at least this much): an insertion costs a constant on average.
   static constexpr int32_t CCroissance = 10;
   static int32_t LongueurApres(int32_t ALongueur) noexcept { return ALongueur + std::max(CCroissance, ALongueur / 2); }
+  // The key index holds the keys themselves (cardinals in unsigned order).
+  static constexpr bool CClesDansIndex = [] {
+    if constexpr (requires { TOrdre::CClesCardinales; })
+      return std::is_same_v<K, uint32_t> && TOrdre::CClesCardinales;
+    else
+      return false;
+  }();
 
   // Walks one index of the mapping as it was when the walk began.
   class TIterateurMapping {
@@ -194,7 +205,7 @@ class TMappingTrie {
     if (!LTrouve) return false;
     const int32_t s = SlotCle(p);
     if (AvecLookupInverse) Propre(IndexParValeur).Retirer(PlaceDansIndexValeur(s));
-    Propre(IndexParCle).Retirer(p);
+    Propre(IndexParCle, CClesDansIndex).Retirer(p);
     --NbAssocsIndexees;
     Assocs.Unique();
     Assocs[s] = TAssoc();
@@ -217,10 +228,10 @@ class TMappingTrie {
  protected:
   int32_t SlotCle(TPlace p) const noexcept { return (*IndexParCle)[p]; }
 
-  // An index this mapping alone holds (copied when a copy or an iterator shares it).
-  static TIndexParBlocs& Propre(std::shared_ptr<TIndexParBlocs>& AIndex) {
+  // An index this mapping alone holds (copied when a copy or an iterator shares it); a new one with keys or not.
+  static TIndexParBlocs& Propre(std::shared_ptr<TIndexParBlocs>& AIndex, bool AAvecCles = false) {
     if (!AIndex)
-      AIndex = std::make_shared<TIndexParBlocs>();
+      AIndex = std::make_shared<TIndexParBlocs>(AAvecCles);
     else if (AIndex.use_count() > 1)
       AIndex = std::make_shared<TIndexParBlocs>(*AIndex);
     return *AIndex;
@@ -230,6 +241,11 @@ class TMappingTrie {
   TPlace ChercherCle(const K& ACle, bool& ATrouve) const {
     ATrouve = false;
     if (!IndexParCle) return {};
+    if constexpr (CClesDansIndex) {
+      const TPlace p = IndexParCle->PremiereNonAvantCle(ACle);
+      ATrouve = !IndexParCle->EstFin(p) && IndexParCle->Cle(p) == ACle;
+      return p;
+    }
     const TTableauParBlocs<TAssoc>& a = Assocs;
     TPlace p = IndexParCle->PremiereNonAvant([&](int32_t s) { return TOrdre::Cles(a[s].Cle, ACle) < 0; });
     ATrouve = !IndexParCle->EstFin(p) && TOrdre::Cles(a[(*IndexParCle)[p]].Cle, ACle) == 0;
@@ -271,7 +287,10 @@ class TMappingTrie {
       TPlace v = PlaceDansIndexValeur(s);
       Propre(IndexParValeur).Inserer(v, s);
     }
-    Propre(IndexParCle).Inserer(APlace, s);
+    if constexpr (CClesDansIndex)
+      Propre(IndexParCle, true).Inserer(APlace, s, ACle);
+    else
+      Propre(IndexParCle).Inserer(APlace, s);
     ++NbAssocsIndexees;
   }
 

@@ -194,6 +194,60 @@ TEST(MappingCardinalString, ManyKeysInRandomOrderAgreeWithStdMap) {
   Verifier("de nouveau");
 }
 
+// The key index keeps the keys beside the slots: look-ups by key read it alone.
+// Keys across the whole unsigned range, inserted in order, in reverse and at
+// random, then thinned at random (blocks split, empty, join), in a mapping and
+// in a copy that shares then leaves its index: every look-up agrees with std::map.
+TEST(MappingCardinalString, LookUpsByKeyAgreeWithStdMapThroughSplitsAndJoins) {
+  struct {
+    const char* Nom;
+    int Ordre;  // 0 ascending, 1 descending, 2 random
+  } const LCas[] = {{"croissant", 0}, {"decroissant", 1}, {"aleatoire", 2}};
+  for (const auto& c : LCas) {
+    SCOPED_TRACE(c.Nom);
+    std::mt19937 LGen(17);
+    VC LCles;
+    for (uint32_t i = 0; i < 3000; ++i) LCles.push_back(i * 0x15555u + (i % 3 ? 0x80000000u : 0u));
+    std::sort(LCles.begin(), LCles.end());
+    if (c.Ordre == 1) std::reverse(LCles.begin(), LCles.end());
+    if (c.Ordre == 2) std::shuffle(LCles.begin(), LCles.end(), LGen);
+    MappingCardinalString M(false);
+    std::map<uint32_t, String> LOracle;
+    for (uint32_t k : LCles) {
+      const String v(1, char16_t(u'a' + k % 26));
+      M.SetValue(k, v);
+      LOracle[k] = v;
+    }
+    const MappingCardinalString LCopie = M;
+    const std::map<uint32_t, String> LOracleCopie = LOracle;
+    std::shuffle(LCles.begin(), LCles.end(), LGen);
+    for (size_t i = 0; i < LCles.size() * 9 / 10; ++i) {
+      ASSERT_TRUE(M.DelKey(LCles[i]));
+      LOracle.erase(LCles[i]);
+    }
+    M.SetValue(1, u"un"_s);
+    LOracle[1] = u"un"_s;
+    const auto LVerifier = [&](const MappingCardinalString& AM, const std::map<uint32_t, String>& AOracle) {
+      ASSERT_EQ(AM.Count(), int32_t(AOracle.size()));
+      for (uint32_t k : LCles)
+        for (uint32_t q : {k - 1, k, k + 1}) {
+          String v;
+          const auto it = AOracle.find(q);
+          ASSERT_EQ(AM.TryGetValue(q, v), it != AOracle.end()) << q;
+          if (it != AOracle.end()) {
+            ASSERT_EQ(v, it->second) << q;
+            ASSERT_EQ(AM.IndexOf(q), int32_t(std::distance(AOracle.begin(), it))) << q;
+          }
+        }
+      VC LAttendu;
+      for (const auto& [k, v] : AOracle) LAttendu.push_back(k);
+      ASSERT_EQ(Tout(AM.Keys()), LAttendu);
+    };
+    LVerifier(M, LOracle);
+    LVerifier(LCopie, LOracleCopie);
+  }
+}
+
 TEST(MappingStringListeCardinal, AddToAppendsAndKeysFollowOrdinalOrder) {
   MappingStringListeCardinal M(false);
   M.AddTo(u"b"_s, 1);
