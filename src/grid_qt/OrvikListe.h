@@ -42,6 +42,7 @@
 #include "grid_qt/ControlesDessinListe.h"
 #include "grid_qt/DrawInfoListe.h"
 #include "grid_qt/InfoColonne.h"
+#include "grid_qt/PeintureListe.h"
 #include "grid_qt/ProprietaireListe.h"
 #include "grid_qt/SurvolListe.h"
 
@@ -435,6 +436,8 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe, public 
   void Invalidate();
   // --- Hover and overlays (grid_qt/SurvolListe.h)
   TSurvolListe& Survol() noexcept { return FSurvol; }
+  // --- The paint of the picture (grid_qt/PeintureListe.h)
+  TPeintureListe& Peinture() noexcept { return FPeinture; }
   // Paints of the picture and paint events (presentations included) since creation.
   int32_t NombrePeintures() const noexcept { return FNombrePeintures; }
   int32_t NombrePresentations() const noexcept { return FNombrePresentations; }
@@ -655,21 +658,11 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe, public 
   // One row painted again at the next paint in a picture otherwise up to date (a check toggled):
   // its band alone is painted, then shown. Nothing when the row is not shown or a full paint is due.
   void InvaliderLigne(int32_t ARow);
-  // Rows waiting for their band's paint; paints of such bands since creation.
-  const std::vector<int32_t>& LignesAPeindre() const noexcept { return FLignesSales; }
-  int32_t NombrePeinturesLignes() const noexcept { return FNombrePeinturesLignes; }
   // The picture again, with the type-ahead frame, without the hover drawings.
   void PresenterImage();
   void DrawCell(const TDrawInfoListe& ADrawInfo, int32_t ACol, int32_t ARow, const TRect& ARect,
                 TListRQTDrawState AEtat, TypeInfosCell& AInfos);
-  // AInfos (when given) receives the cell's description.
-  void DrawDataCell(TAbstractInfoColonne* AColonne, int32_t ACol, int32_t ARow, const TRect& ARect,
-                    TListRQTDrawState AEtat, TypeInfosCell* AInfos = nullptr);
-  void DrawColumnTitle(TAbstractInfoColonne* AColonne, int32_t ACol, int32_t ARow, const TRect& ARect,
-                       TListRQTDrawState AEtat);
   int32_t HauteurEnTete(const TDrawInfoListe& ADrawInfo);
-  int32_t GetXSeparateurCreation();
-  TRect GetRectLigneCreation(const TDrawInfoListe& ADrawInfo);
   TOnEtapeDessin OnEtapeDessin;
   // The device pixel ratio the picture is painted at: the window's, unless one is imposed (> 0).
   void SetRatioImage(double ARatio) noexcept { FRatioImage = ARatio; }
@@ -685,8 +678,6 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe, public 
     FLibelleCreationLong = ALong;
     FColonneLibelleCreation = AColonne;
   }
-  void TailleFlecheTri(const TRect& ARect, int32_t& ATaille, int32_t& AHaut);
-  void DessinerFlecheTri(const TRect& ARect, int32_t ANumeroTri);
   // The default sort directions when no data source is bound (1 ascending, -1 descending).
   static std::array<int8_t, 2>& SensTrisParDefaut();
   // The type-ahead state the frame shows (set by the keyboard's search).
@@ -897,14 +888,9 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe, public 
   TSurvolListe FSurvol{*this};
   bool FImageSale = true;
   bool FPresentationEnCours = false;
-  std::vector<int32_t> FLignesSales;  // rows whose band is painted at the next paint (InvaliderLigne)
-  int32_t FLigneSeule = -1;           // while a band is painted: the only row the cells' pass draws
-  int32_t FNombrePeinturesLignes = 0;
-  // A row's band in the picture (its cells and the line below them), empty when it is not shown.
-  TRect BandeLigne(int32_t ARow);
-  void PeindreLignesSales();
-  // The picture (ALigne < 0), or only the band of row ALigne, the rest left as it is.
-  void PeindreImage(int32_t ALigne);
+  // The paint of the picture, whole or by row bands (PeintureListe.cpp).
+  friend class TPeintureListe;
+  TPeintureListe FPeinture{*this};
   int32_t FNombrePeintures = 0, FNombrePresentations = 0;
   bool FHebergeControles = false;
   void DemanderPresentation(const TRect& AZone);
@@ -934,27 +920,9 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe, public 
   void CreerDebug();
   bool InterfaceDebug(const TGUID& AIID, void** AObjet);
 
-  void DessinerLignes(const TDrawInfoListe& ADrawInfo, bool ADoVert, bool ADoHorz, int32_t ACol, int32_t ARow,
-                      int32_t AStartX, int32_t AStartY, int32_t AStopX, int32_t AStopY, TColor AOnColor,
-                      TColor AOffColor);
-  void DrawCells(const TDrawInfoListe& ADrawInfo, int32_t ACol, int32_t ARow, int32_t AStartX, int32_t AStartY,
-                 int32_t AStopX, int32_t AStopY, TColor AColor, TListRQTDrawState AInclure);
-  void DessinerLigneCreation(const TDrawInfoListe& ADrawInfo);
-  void DessinerDecorationsTitres();
-  void DessinerMarquesSelection();
   void DessinerCadreRecherche(TCanvas& ACanvas);
-  bool DeclencherEtapeDessin(int32_t AEtape);
   void PreparerMotsRecherche();
-  void DrawTotalText(const TRect& ARect, const TypeInfoCumul& ACumul, const TypeInfosCell& AInfos,
-                     TListRQTDrawState AEtat);
-  void DrawCumulCell(TAbstractInfoColonne* AColonne, const TDrawInfoListe& ADrawInfo, int32_t ACol, int32_t ARow,
-                     const TRect& ARect, TListRQTDrawState AEtat, TypeInfoCumul& ACumul, TypeInfosCell& AInfos);
-  TRect DrawBoutonDeploiement(const TRect& ARect, const TypeInfoCumul& AInfos, TListRQTDrawState AEtat, bool ASurligne);
-  TRect DrawBoutonsCumul(const TRect& ARect, const TypeInfoCumul& AInfos, TListRQTDrawState AEtat);
-  // One total-line button's glyph in its rectangle (the hover draws it highlighted).
-  void DrawBoutonCumul(TCanvas& C, const TRect& R, TListRQTDrawState AEtat, bool ASurligne);
   void DessinerCompteEspion(const TRect& ARect);
-  void TracerErreurPeinture(const String& AMessage);
   TResultatPicTexte DrawPicTexte(const TRect& ARect, const TGraphic* AImage, const TypeInfoChar* AChar,
                                  TAlignment APicHAlign, TVerticalAlignment APicVAlign, TListRQTDrawState AEtat,
                                  const String& ATexte, TAlignment ATxtHAlign, TFontStyles AStyle, TColor ACouleur,

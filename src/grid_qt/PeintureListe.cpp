@@ -2,7 +2,10 @@
 // the lines and cells of the four areas, the creation line, the title
 // decorations, the in-cell primitives and the veil of a disabled grid; the
 // per-cell step (titles, data cells, total lines, error cells); and the
-// presentation of the picture with the type-ahead frame over it.
+// presentation of the picture with the type-ahead frame over it. The grid's
+// Paint and presentation come first, then its paint part (TPeintureListe).
+#include "PeintureListe.h"
+
 #include <QPainter>
 #include <algorithm>
 #include <utility>
@@ -25,42 +28,29 @@ void TOrvikListe::EffacerFond(TCanvas&) {}
 void TOrvikListe::Paint() {
   ++FNombrePresentations;
   if (FPresentationEnCours) {
-    PeindreLignesSales();
+    FPeinture.PeindreLignesSales();
     PresenterImage();
     return;
   }
   ++FNombrePeintures;
   FImageSale = false;
-  FLignesSales.clear();
+  FPeinture.OublierLignesSales();
   // A new paint ends the hover state (its timer included).
   FSurvol.OublierSurcouches();
   FSurvol.DebutPeinture();
   try {
-    if (!DeclencherEtapeDessin(0)) {
+    if (!FPeinture.DeclencherEtapeDessin(0)) {
       PeindreGrille();
-      DeclencherEtapeDessin(2);
+      FPeinture.DeclencherEtapeDessin(2);
     }
   } catch (const Exception& E) {
     // Nothing leaves the paint: the fault is traced once and the picture shown as it is.
     if (EstGraveNePasIgnorer(E)) throw;
-    TracerErreurPeinture(E.Message());
+    FPeinture.TracerErreurPeinture(E.Message());
   } catch (const std::exception& E) {
-    TracerErreurPeinture(Utf8VersChaine(E.what()));
+    FPeinture.TracerErreurPeinture(Utf8VersChaine(E.what()));
   }
   PresenterImage();
-}
-
-bool TOrvikListe::DeclencherEtapeDessin(int32_t AEtape) {
-  if (!OnEtapeDessin) return false;
-  bool LContinuer = true;
-  OnEtapeDessin(this, AEtape, LContinuer);
-  return !LContinuer;
-}
-
-void TOrvikListe::TracerErreurPeinture(const String& AMessage) {
-  if (FErreurTracee) return;
-  FErreurTracee = true;
-  qWarning("grid paint: %s", ChaineVersUtf8(AMessage).c_str());
 }
 
 void TOrvikListe::PreparerMotsRecherche() {
@@ -77,221 +67,16 @@ void TOrvikListe::PreparerMotsRecherche() {
 
 void TOrvikListe::InvaliderLigne(int32_t ARow) {
   if (FImageSale) return;  // the whole picture is painted again anyway
-  const TRect B = BandeLigne(ARow);
+  const TRect B = FPeinture.BandeLigne(ARow);
   if (B.IsEmpty()) return;
-  if (std::find(FLignesSales.begin(), FLignesSales.end(), ARow) == FLignesSales.end()) FLignesSales.push_back(ARow);
+  FPeinture.NoterLigneSale(ARow);
   DemanderPresentation(B);
 }
 
-TRect TOrvikListe::BandeLigne(int32_t ARow) {
-  if (ARow < 0 || ARow >= FRowCount || FColCount == 0 || GetRowHeights(ARow) <= 0) return TRect();
-  const TRect R = CellRect(GetLeftCol(), ARow, true);
-  if (R.Bottom <= R.Top) return TRect();
-  TDrawInfoListe D;
-  CalcDrawInfo(D);
-  return TRect(0, R.Top, std::max(GetWidth(), FBitmap->GetWidth()), R.Bottom + D.VertLineWidth);
-}
-
-void TOrvikListe::PeindreLignesSales() {
-  if (FLignesSales.empty() || FImageSale) return;
-  const std::vector<int32_t> LLignes = std::exchange(FLignesSales, {});
-  try {
-    if (DeclencherEtapeDessin(0)) return;
-    for (const int32_t r : LLignes) PeindreImage(r);
-    ++FNombrePeinturesLignes;
-    DeclencherEtapeDessin(2);
-  } catch (const Exception& E) {
-    if (EstGraveNePasIgnorer(E)) throw;
-    TracerErreurPeinture(E.Message());
-  } catch (const std::exception& E) {
-    TracerErreurPeinture(Utf8VersChaine(E.what()));
-  }
-}
-
-void TOrvikListe::PeindreGrille() { PeindreImage(-1); }
-
-void TOrvikListe::PeindreImage(int32_t ALigne) {
-  if (FDessinSuspendu) return;
-  // A band is painted over the picture of the last full paint, in its clip: the picture must have
-  // the same size, pixel ratio and colours, else the whole picture is painted again.
-  const bool LBande = ALigne >= 0;
-  const TRect LZone = LBande ? BandeLigne(ALigne) : TRect();
-  if (LBande && LZone.IsEmpty()) return;
-  if (LBande && FSombreApplique != (EstModeSombre() ? 1 : 0)) {
-    Invalidate();
-    return;
-  }
-  if (FEnPeinture) ++FReentreePeinture;
-  FEnPeinture = true;
-  const auto LFin = SurSortie([this] {
-    FEnPeinture = false;
-    FReentreePeinture = 0;
-  });
-  FCouleurSelection = CouleurFondSelection();
-  PreparerMotsRecherche();
-  FCanvasPersonnalise = nullptr;
-  if (LBande) {
-    // The band's primitives and hints are those its cells draw again.
-    for (const TRef<TDrawControl>& c : FControlesDessin)
-      if (CibleControle(c.Get()) == 0 && LZone.Contains(c->GetPosition())) c->SetVisible(false);
-    std::erase_if(FHintsDessin, [&](const TypeDrawHint& h) {
-      return h.FRect.Right > LZone.Left && h.FRect.Left < LZone.Right && h.FRect.Bottom > LZone.Top &&
-             h.FRect.Top < LZone.Bottom;
-    });
-  } else {
-    MasquerControlesDessin();
-    if (OptionsLibrairies().debug) SupprimerControlesDeClasse<THtmlDebugButton>();
-    FDocumentsHtml.clear();
-    FHintsDessin.clear();
-  }
-  // The first paint (the owner is complete) and a change of theme apply the colour set again.
-  if (const int8_t LSombre = EstModeSombre() ? 1 : 0; FSombreApplique != LSombre) {
-    FSombreApplique = LSombre;
-    AppliquerJeuCouleurs(TJeuxCouleurs(FJeuCouleurs));
-    // This paint already uses the colours applied: the picture is not left to redo (a full paint
-    // would drop the overlays a gesture adds before the next one).
-    FImageSale = false;
-  }
-  FListe->AvantPeinture();
-
-  TDrawInfoListe D;
-  CalcDrawInfo(D);
-  MesurerCaractere();
-  const int32_t W = GetLargeurUtile(D);
-  // The picture has the screen's pixels: drawn in client coordinates, it is shown pixel for pixel.
-  const double LRatio = FRatioImage > 0 ? FRatioImage : devicePixelRatioF();
-  const int32_t LLargeur = std::clamp(std::max(GetWidth(), W), 0, 65535);
-  const int32_t LHauteur = std::clamp(GetHeight(), 0, 65535);
-  if (LBande &&
-      (FBitmap->GetRatioPixels() != LRatio || FBitmap->GetWidth() != LLargeur || FBitmap->GetHeight() != LHauteur)) {
-    Invalidate();
-    return;
-  }
-  if (FBitmap->GetRatioPixels() != LRatio) FBitmap->SetRatioPixels(LRatio);
-  if (FBitmap->GetWidth() != LLargeur || FBitmap->GetHeight() != LHauteur) FBitmap->SetSize(LLargeur, LHauteur);
-  TCanvas& C = FBitmap->Canvas();
-  const int32_t LNiveau = LBande ? C.SaveDC() : 0;
-  if (LBande) C.IntersectClipRect(LZone);
-  FLigneSeule = ALigne;
-  const auto LFinBande = SurSortie([&] {
-    FLigneSeule = -1;
-    if (LBande) C.RestoreDC(LNiveau);
-  });
-  C.Font().Assign(Font());
-  C.Brush().SetStyle(bsSolid);
-  C.Brush().SetColor(FCouleurFond);
-  C.FillRect(TRect(0, 0, LLargeur, LHauteur));
-
-  if (!DeclencherEtapeDessin(1)) {
-    const TColor LFond = GetColor();
-    const bool LFixeV = FOptions.Contient(goFixedVertLine), LFixeH = FOptions.Contient(goFixedHorzLine);
-    const bool LV = FOptions.Contient(goVertLine), LH = FOptions.Contient(goHorzLine);
-    DessinerLignes(D, LFixeV, LFixeH, 0, 0, 0, 0, D.HorzFixedBoundary, D.VertFixedBoundary, FFixedLineColor,
-                   FFixedColor);
-    DessinerLignes(D, LFixeV, LFixeH, GetLeftCol(), 0, D.HorzFixedBoundary, 0, W, D.VertFixedBoundary, FFixedLineColor,
-                   FFixedColor);
-    DessinerLignes(D, LFixeV, LFixeH, 0, GetTopRow(), 0, D.VertFixedBoundary, D.HorzFixedBoundary, D.VertGridBoundary,
-                   FFixedLineColor, FFixedColor);
-    DessinerLignes(D, LV, LH, GetLeftCol(), GetTopRow(), D.HorzFixedBoundary, D.VertFixedBoundary, W,
-                   D.VertGridBoundary, FLineColor, LFond);
-    const TListRQTDrawState LFixe{TRQTDrawState::gdFixed, TRQTDrawState::gdNotEditable};
-    DrawCells(D, 0, 0, 0, 0, D.HorzFixedBoundary, D.VertFixedBoundary, FFixedColor, LFixe);
-    DrawCells(D, GetLeftCol(), 0, D.HorzFixedBoundary, 0, D.HorzLimit, D.VertFixedBoundary, FFixedColor, LFixe);
-    DrawCells(D, 0, GetTopRow(), 0, D.VertFixedBoundary, D.HorzFixedBoundary, D.VertGridBoundary, FFixedColor, LFixe);
-    DrawCells(D, GetLeftCol(), GetTopRow(), D.HorzFixedBoundary, D.VertFixedBoundary, D.HorzLimit, D.VertGridBoundary,
-              LFond, TListRQTDrawState());
-    C.Brush().SetStyle(bsSolid);
-    C.Brush().SetColor(FCouleurFond);
-    if (W < GetWidth()) C.FillRect(TRect(W, 0, GetWidth(), D.VertGridBoundary));
-    if (D.VertGridBoundary < GetHeight()) C.FillRect(TRect(0, D.VertGridBoundary, LLargeur, GetHeight()));
-    const bool LCreation = FRQTOptions.Contient(AvecCreation);
-    if (LCreation && (FColonneLibelleCreation > 0 || FColonneCoche)) {
-      const TRect L = GetRectLigneCreation(D);
-      if (!L.IsEmpty()) C.FillRect(TRect(0, L.Top, L.Left - D.HorzLineWidth, L.Bottom));
-    }
-    if (const int32_t X = FListe->PositionSeparateur(); X > 0) {
-      C.Pen().SetColor(FLineColor);
-      C.Pen().SetWidth(1);
-      C.MoveTo(X, 0);
-      C.LineTo(X, GetHeight());
-    }
-    if (LCreation) DessinerLigneCreation(D);
-    if (FFixedRows > 0 && !(FFixedRows == 1 && LCreation)) DessinerDecorationsTitres();
-  }
-  if (OptionsLibrairies().debug) CreerBoutonsDebugHtml();
-  DessinerControlesDessin();
-  DessinerMarquesSelection();
-  C.Brush().SetColor(FCouleurFond);
-  FListe->ApresPeinture();
-  if (!GetEnabled() && FVoileDesactive) RemplirRectAlpha(C, 80, TRect(0, 0, GetWidth(), GetHeight()), clNone, clSilver);
-}
+void TOrvikListe::PeindreGrille() { FPeinture.PeindreImage(-1); }
 
 // ---------------------------------------------------------------------------
 // Lines
-
-void TOrvikListe::DessinerLignes(const TDrawInfoListe& D, bool ADoVert, bool ADoHorz, int32_t ACol, int32_t ARow,
-                                 int32_t AStartX, int32_t AStartY, int32_t AStopX, int32_t AStopY, TColor AOnColor,
-                                 TColor AOffColor) {
-  if ((D.HorzLineWidth <= 0 && D.VertLineWidth <= 0) || AStartX == AStopX || AStartY == AStopY) return;
-  TCanvas& C = *GetCanvasDessin();
-  C.Pen().SetWidth(std::max(D.HorzLineWidth, 1));
-  auto Verticales = [&] {
-    if (D.HorzLineWidth <= 0 || ACol >= FColCount) return;
-    C.Pen().SetColor(ADoVert ? AOnColor : AOffColor);
-    int32_t c = ACol;
-    int32_t x = AStartX + GetColWidths(c) + D.HorzLineWidth / 2;
-    while (x <= AStopX) {
-      C.MoveTo(x, AStartY);
-      C.LineTo(x, AStopY);
-      if (++c >= FColCount) break;
-      x += GetColWidths(c) + D.HorzLineWidth;
-    }
-  };
-  auto Horizontales = [&] {
-    if (D.VertLineWidth <= 0) return;
-    int32_t r = ARow;
-    while (r < FRowCount - 1 && GetRowHeights(r) <= 0) ++r;
-    if (r >= FRowCount) return;
-    C.Pen().SetColor(ADoHorz ? AOnColor : AOffColor);
-    // The segments: one per displayed column that draws lines, else the whole width.
-    std::vector<std::pair<int32_t, int32_t>> LSegments;
-    if (FColonnesAffichees.Count() > 0) {
-      auto Ajouter = [&](int32_t c, int32_t g) {
-        TAbstractInfoColonne* d = FColonnesAffichees.Items(c);
-        if (d == nullptr || !d->DrawLines || (c == 0 && FColonneCoche)) return;
-        if (g + 1 >= AStartX && g + 1 <= AStopX) LSegments.emplace_back(g, g + GetColWidths(c));
-      };
-      int32_t g = 0;
-      for (int32_t c = 0; c < FFixedCols && c < FColCount; ++c) {
-        Ajouter(c, g);
-        g += GetColWidths(c) + D.HorzLineWidth;
-      }
-      for (int32_t c = GetLeftCol(); c < FColCount && g <= AStopX; ++c) {
-        Ajouter(c, g);
-        g += GetColWidths(c) + D.HorzLineWidth;
-      }
-    } else {
-      LSegments.emplace_back(AStartX, AStopX);
-    }
-    int32_t y = AStartY + GetRowHeights(r) + D.VertLineWidth / 2;
-    while (y <= AStopY) {
-      for (const auto& s : LSegments) {
-        C.MoveTo(s.first, y);
-        C.LineTo(s.second + D.HorzLineWidth, y);
-      }
-      if (++r >= FRowCount) break;
-      const int32_t h = GetRowHeights(r);
-      if (h > 0) y += h + D.VertLineWidth;
-    }
-  };
-  if (ADoVert) {
-    Horizontales();
-    Verticales();
-  } else {
-    Verticales();
-    Horizontales();
-  }
-}
 
 // ---------------------------------------------------------------------------
 // Cells
@@ -304,140 +89,6 @@ void TOrvikListe::PositionnerPointeurs(int32_t ACol, int32_t ARow, bool& APremie
     APremier = false;
   } else {
     FListe->SurAvancer({ACol, ARow});
-  }
-}
-
-void TOrvikListe::DrawCells(const TDrawInfoListe& D, int32_t ACol, int32_t ARow, int32_t AStartX, int32_t AStartY,
-                            int32_t AStopX, int32_t AStopY, TColor, TListRQTDrawState AInclure) {
-  // An empty region draws nothing and moves no row pointer (the rows are walked once per visible region).
-  if (ACol >= FColCount || AStartX >= AStopX || AStartY >= AStopY) return;
-  TCanvas& C = *GetCanvasDessin();
-  const TRect LClip(0, 0, FBitmap->GetWidth(), FBitmap->GetHeight());
-  FPhaseAlternance = 3;
-  bool LPremier = true;
-  const auto LRestaurer = SurSortie([&] {
-    if (!LPremier) FListe->SurRestaurerPointeurs();
-  });
-  const int32_t LDerniereFixe = FFixedRows - 1;
-  const bool LCreation = FRQTOptions.Contient(AvecCreation);
-  const int32_t LXCreation = LCreation ? GetXSeparateurCreation() : 0;
-  TypeInfosCell LInfos;
-  int32_t r = ARow;
-  int32_t y = AStartY;
-  while (y < AStopY && r < FRowCount) {
-    PositionnerPointeurs(ACol, r, LPremier);
-    const int32_t h = GetRowHeights(r);
-    if (h <= 0) {
-      ++r;
-      continue;
-    }
-    FPhaseAlternance = FPhaseAlternance == 2 ? 3 : 2;
-    FBitAlternance = FPhaseAlternance == 2 ? TRQTDrawState::gdAlternate1 : TRQTDrawState::gdAlternate2;
-    if (FLigneSeule >= 0 && r != FLigneSeule) {
-      // A band's paint walks the rows above it as the full paint does, and draws its row alone.
-      y += h + D.VertLineWidth;
-      ++r;
-      continue;
-    }
-    int32_t c = ACol;
-    int32_t x = AStartX;
-    while (x < AStopX && c < FColCount) {
-      const int32_t w = GetColWidths(c);
-      TRect R(x, y, x + w, y + h);
-      TAbstractInfoColonne* LColonne = FColonnesAffichees.Items(c);
-      if (LColonne != nullptr) {
-        if (!LColonne->DrawLines) R.Bottom += D.VertLineWidth;
-        const bool LLignesV = c < FFixedCols ? FOptions.Contient(goFixedVertLine) : FOptions.Contient(goVertLine);
-        if (LColonne->Borders != TColonneBorders{cbLeft, cbRight} && LLignesV) {
-          TAbstractInfoColonne* p = FColonnesAffichees.Items(c - 1);
-          TAbstractInfoColonne* s = FColonnesAffichees.Items(c + 1);
-          if (!LColonne->Borders.Contient(cbLeft) || p == nullptr || !p->Borders.Contient(cbRight))
-            R.Left -= D.HorzLineWidth;
-          if (!LColonne->Borders.Contient(cbRight) ||
-              (s != nullptr && !s->Borders.Contient(cbLeft) && c + 1 < FColCount))
-            R.Right += D.HorzLineWidth;
-        }
-      }
-      const TRect LCellule(x, y, x + w, y + h);
-      if (LCellule.Right > LClip.Left && LCellule.Left < LClip.Right && LCellule.Bottom > LClip.Top &&
-          LCellule.Top < LClip.Bottom) {
-        TListRQTDrawState e = AInclure;
-        if (r >= LDerniereFixe && !FRQTOptions.Contient(SansSelection)) {
-          const bool LSel = FOptions.Contient(goCellSelect)
-                                ? FCellulesSelectionnees.Contains({c, r})
-                                : r >= FFixedRows && FLignesSelectionnees.Contains(uint32_t(r - FFixedRows + 1));
-          if (LSel) e.Inclure(TRQTDrawState::gdSelected);
-        }
-        if (LColonne != nullptr && !LColonne->GetEditable()) e.Inclure(TRQTDrawState::gdNotEditable);
-        C.Font().Assign(Font());
-        if (!(c == 0 && FColonneCoche)) {
-          TColor LFondCellule;
-          const bool LLigneCreation = LCreation && r == LDerniereFixe;
-          if (r < FFixedRows && !LLigneCreation) C.Font().SetColor(FCouleurs.TexteTitre);
-          if (e.Contient(TRQTDrawState::gdSelected) && c >= FFixedCols) {
-            LFondCellule = FCouleurSelection;
-            C.Font().SetColor(CouleurTexteSelection());
-          } else if (LLigneCreation) {
-            LFondCellule = R.Left < LXCreation ? FCouleurFond : CouleurFondLigneCreation();
-          } else if (r < FFixedRows) {
-            LFondCellule = FCouleurs.FondTitre;
-          } else {
-            LFondCellule = CouleurFondEtat(e);
-          }
-          C.Brush().SetStyle(bsSolid);
-          C.Brush().SetColor(LFondCellule);
-          C.FillRect(R);
-        } else {
-          C.Font().SetColor(CouleurTexteEtat(e, clNone));
-          C.Brush().SetStyle(bsSolid);
-          C.Brush().SetColor(FCouleurFond);
-          C.FillRect(R);
-        }
-        LInfos = TypeInfosCell();
-        DrawCell(D, c, r, R, e, LInfos);
-      }
-      x = LCellule.Right + D.HorzLineWidth;
-      ++c;
-    }
-    y += h + D.VertLineWidth;
-    ++r;
-  }
-}
-
-void TOrvikListe::DrawDataCell(TAbstractInfoColonne* AColonne, int32_t ACol, int32_t ARow, const TRect& ARect,
-                               TListRQTDrawState AEtat, TypeInfosCell* AInfos) {
-  TypeInfosCell LInfos = TypeInfosCell::DefaultInfoCell(ARect);
-  uint32_t LNumero = 0;
-  try {
-    bool LDecrite = false;
-    if (ArticleDeLigne(ARow, LNumero)) {
-      FLectureInfosCellule = true;
-      const auto LFin = SurSortie([this] { FLectureInfosCellule = false; });
-      LDecrite = AColonne->GetInfosCell(LNumero, AEtat, LInfos);
-    }
-    if (LDecrite) {
-      DrawInfosCell(ARect, LInfos, AEtat, false);
-      if (AInfos != nullptr) *AInfos = std::move(LInfos);
-    } else {
-      TRect R = ARect;
-      AColonne->DessinerCellule(ACol, ARow, R, AEtat);
-    }
-  } catch (const Exception& E) {
-    if (EstGraveNePasIgnorer(E) || EstEnExport()) throw;
-    TracerErreurPeinture(E.Message());
-    DrawCellError(ARect, E.Message());
-  }
-}
-
-void TOrvikListe::DrawColumnTitle(TAbstractInfoColonne* AColonne, int32_t ACol, int32_t ARow, const TRect& ARect,
-                                  TListRQTDrawState AEtat) {
-  try {
-    TRect R = ARect;
-    AColonne->DessinerCelluleTitre(ACol, ARow, R, AEtat);
-  } catch (const Exception& E) {
-    if (EstGraveNePasIgnorer(E) || EstEnExport()) throw;
-    TracerErreurPeinture(E.Message());
-    DrawCellError(ARect, E.Message());
   }
 }
 
@@ -457,7 +108,7 @@ void TOrvikListe::DrawCell(const TDrawInfoListe& D, int32_t ACol, int32_t ARow, 
         LColonne->DessinerCelluleCreation(ACol, ARow, R, AEtat);
       } else if (ARow < FFixedRows) {
         AppliquerPoliceZoom();
-        DrawColumnTitle(LColonne, ACol, ARow, ARect, AEtat);
+        FPeinture.DrawColumnTitle(LColonne, ACol, ARow, ARect, AEtat);
         if (ACol == D.LastVisibleCol && FOptions.Contient(goColSizing) &&
             FListe->SurAutoriserChangerTailleColonne(ACol, ACol >= FFixedCols) && !EstEnExport()) {
           const int32_t x = std::min(D.HorzGridBoundary, ARect.Right) - 1;
@@ -470,9 +121,9 @@ void TOrvikListe::DrawCell(const TDrawInfoListe& D, int32_t ACol, int32_t ARow, 
         AppliquerPoliceZoom();
         TypeInfoCumul LCumul;
         if (InfosCumul(ACol, ARow, LCumul, AInfos))
-          DrawCumulCell(LColonne, D, ACol, ARow, ARect, AEtat, LCumul, AInfos);
+          FPeinture.DrawCumulCell(LColonne, D, ACol, ARow, ARect, AEtat, LCumul, AInfos);
         else
-          DrawDataCell(LColonne, ACol, ARow, ARect, AEtat, &AInfos);
+          FPeinture.DrawDataCell(LColonne, ACol, ARow, ARect, AEtat, &AInfos);
       }
     }
     FListe->SurDessinCellule(ACol, ARow, ARect, AEtat);
@@ -490,205 +141,6 @@ void TOrvikListe::DrawCell(const TDrawInfoListe& D, int32_t ACol, int32_t ARow, 
 // ---------------------------------------------------------------------------
 // Total lines
 
-void TOrvikListe::DrawTotalText(const TRect& ARect, const TypeInfoCumul& ACumul, const TypeInfosCell& AInfos,
-                                TListRQTDrawState AEtat) {
-  const bool LAvecGenre = AInfos.GetDrawCell() != dwDefault;
-  TCanvas& C = *GetCanvasDessin();
-  if (ACumul.OptionsCumul.Contient(ocEditable) && ACumul.AvecCouleurs) {
-    DrawEditableCumul(ARect, LAvecGenre ? String() : ACumul.Texte, AEtat, AInfos.GetTxtHAlign(), ACumul.GetLevel(),
-                      FNombreNiveaux, {fsBold});
-  } else if (!LAvecGenre) {
-    if (EstEnExport()) {
-      CaptureTexte(ARect, 0, ACumul.Texte, C.Font().GetStyle(), C.Font().GetColor(), C.Brush().GetColor());
-    } else {
-      C.Brush().SetStyle(bsClear);
-      DrawTexteCellule(ARect, ACumul.Texte, AEtat, 0, AInfos.GetTxtHAlign(), taAlignTop, C.Font().GetStyle(),
-                       {otMonoLigne});
-      C.Brush().SetStyle(bsSolid);
-    }
-  } else {
-    TypeInfosCell i = AInfos;
-    TFontStyles s = i.GetFontStyle();
-    s.Include(fsBold);
-    i.SetFontStyle(s);
-    DrawInfosCell(ARect, i, AEtat, true);
-  }
-}
-
-TRect TOrvikListe::DrawBoutonDeploiement(const TRect& ARect, const TypeInfoCumul& AInfos, TListRQTDrawState AEtat,
-                                         bool ASurligne) {
-  const int32_t LIndent = GetIndentationCumul(AInfos, true);
-  if (AInfos.DessinCumul == dcTitre) return TRect(ARect.Left + LIndent, ARect.Top, ARect.Left + LIndent, ARect.Bottom);
-  const TRect LCouvert(ARect.Left, ARect.Top, ARect.Left + GetDecalageTexteCumul(AInfos), ARect.Bottom);
-  if (EstEnExport() || !AvecFils(AInfos.NumeroArticle)) return LCouvert;
-  const bool LSel = AEtat.Contient(TRQTDrawState::gdSelected);
-  const bool LDeploye = AInfos.GetEstDeploye();
-  TColor LBord, LFond;
-  if (ASurligne) {
-    LBord = clWhite;
-    LFond = FJeuCouleurs.CouleurFoncee;
-  } else if (LDeploye) {
-    LBord = LSel ? clWhite : CouleursNeutres[7];
-    LFond = CouleursNeutres[8];
-  } else if (AInfos.EstDeployable()) {
-    LBord = LSel ? clWhite : CouleursNeutres[7];
-    LFond = LSel ? CouleursNeutres[7] : clWhite;
-  } else {
-    LBord = CouleursNeutres[5];
-    LFond = CouleursNeutres[4];
-  }
-  const int32_t LCote = TailleBoutonDeploiement(LDeploye);
-  const int32_t x = ARect.Left + LIndent;
-  const int32_t y = TientDansHauteur(ARect, MargeTexte(), FTailleCaractere.cy)
-                        ? ARect.Top + MargeTexte()
-                        : ARect.Top + (ARect.Height() - LCote) / 2;
-  TCanvas& C = *GetCanvasDessin();
-  C.Pen().SetWidth(1);
-  DessinerFlecheTriangle(C, x, y, LCote, LDeploye ? dfCoin : dfDroite, LBord, LFond);
-  return LCouvert;
-}
-
-void TOrvikListe::DrawBoutonCumul(TCanvas& C, const TRect& R, TListRQTDrawState AEtat, bool ASurligne) {
-  if (EstEnExport()) return;
-  const TFont LAncienne = [&] {
-    TFont f;
-    f.Assign(C.Font());
-    return f;
-  }();
-  C.Font().SetName(u"Tess-Font");
-  C.Font().SetHeight(R.Width());
-  C.Font().SetStyle({});
-  C.Font().SetColor(ASurligne ? FCouleurs.BoutonCumulSurligne : FCouleurs.BoutonCumul);
-  const String LGlyphe(1, char16_t(0xF067));
-  C.Brush().SetStyle(bsClear);
-  DessinerTexteAligne(
-      C, RectPicto(R, 2), LGlyphe, taCenter,
-      ASurligne || AEtat.Contient(TRQTDrawState::gdSelected) ? TypeOptionsTexte{otHalo} : TypeOptionsTexte{}, clNone);
-  C.Brush().SetStyle(bsSolid);
-  TDebuggerListeImage::TraceTessFontChar(LGlyphe);
-  C.Font().Assign(LAncienne);
-}
-
-TRect TOrvikListe::DrawBoutonsCumul(const TRect& ARect, const TypeInfoCumul& AInfos, TListRQTDrawState AEtat) {
-  const int32_t w = LargeurBoutonCumul();
-  TRect R(ARect.Left + PositionBoutonCumul(AInfos, 0), ARect.Top, ARect.Left + PositionBoutonCumul(AInfos, 0) + w,
-          ARect.Bottom);
-  if (AInfos.BoutonsCumul.empty()) return TRect(R.Left, R.Top, R.Left, R.Bottom);
-  const TRect LDebut = R;
-  for (size_t i = 0; i < AInfos.BoutonsCumul.size(); ++i) {
-    DrawBoutonCumul(*GetCanvasDessin(), R, AEtat, false);
-    R.Offset(w + EcartImages(), 0);
-  }
-  return TRect(LDebut.Left, LDebut.Top, R.Left - EcartImages(), LDebut.Bottom);
-}
-
-void TOrvikListe::DrawCumulCell(TAbstractInfoColonne* AColonne, const TDrawInfoListe& D, int32_t ACol, int32_t ARow,
-                                const TRect& ARect, TListRQTDrawState AEtat, TypeInfoCumul& ACumul,
-                                TypeInfosCell& AInfos) {
-  const int32_t LLevel = ACumul.GetLevel(), LMax = ACumul.GetLevelMax();
-  if (LLevel != LMax) FBitAlternance = TRQTDrawState::gdAlternate1;
-  if (LLevel < LMax) {
-    if (ACumul.OptionsCumul.Contient(ocEditable))
-      AEtat.Exclure(TRQTDrawState::gdNotEditable);
-    else
-      AEtat.Inclure(TRQTDrawState::gdNotEditable);
-  }
-  const uint32_t LArticle = ACumul.NumeroArticle;
-  // The line's text contrasts with its level colour.
-  if (LLevel < LMax)
-    GetCanvasDessin()->Font().SetColor(ACumul.AvecCouleurs ? CouleurTexteCumul(AEtat, LLevel, FNombreNiveaux)
-                                                           : CouleurTexteEtat(AEtat, clNone));
-  if (FColonneCoche && ACol == 0 && AInfos.GetDrawCell() == dwCoche) {
-    DrawTotalText(ARect, ACumul, AInfos, AEtat);
-    return;
-  }
-  const TRect L(FColonneCoche ? GetColWidths(0) + D.HorzLineWidth : 0, ARect.Top, D.HorzGridBoundary, ARect.Bottom);
-  auto Remplir = [&](const TRect& R) {
-    if (ACumul.AvecCouleurs)
-      DrawStdCumul(R, String(), AEtat, LLevel, FNombreNiveaux, taLeftJustify, {});
-    else
-      FillStdCell(R, AEtat);
-  };
-  TRect R = ARect;
-  switch (ACumul.DessinCumul) {
-    case dcLigne:
-    case dcLigneCustom:
-    case dcTitre:
-      if (LLevel == LMax) {
-        if (ACumul.DessinCumul == dcLigneCustom && ACumul.CustomColIndex == -1)
-          R.Left = std::max(R.Left, GetDecalageTexteCumul(ACumul));
-        DrawDataCell(AColonne, ACol, ARow, R, AEtat);
-      } else if (ACumul.DessinCumul != dcLigneCustom) {
-        if (EstEnExport()) {
-          if (ACol == 0) DrawTotalText(TRect(0, L.Top, L.Right, L.Bottom), ACumul, AInfos, AEtat);
-        } else if (ACol == D.LastVisibleCol) {
-          // A whole-line total is drawn once, over the whole row, with its last visible column.
-          Remplir(L);
-          TRect T = L;
-          if (ACumul.DessinCumul != dcTitre) T.Left = DrawBoutonDeploiement(L, ACumul, AEtat, false).Right;
-          const TRect b = DrawBoutonsCumul(L, ACumul, AEtat);
-          T.Left = std::max(T.Left, b.Right + (ACumul.BoutonsCumul.empty() ? 0 : MargeTexte()));
-          if (ACumul.DessinCumul == dcTitre) AInfos.SetTxtHAlign(taCenter);
-          DrawTotalText(T, ACumul, AInfos, AEtat);
-        }
-      } else {
-        if (!(FColonneCoche && ACol == 0)) Remplir(R);
-        int32_t LDecalage;
-        if (ACol == ACumul.CustomColIndex || (ACol == 0 && ACumul.CustomColIndex == -1)) {
-          DrawBoutonDeploiement(L, ACumul, AEtat, false);
-          LDecalage =
-              L.Left + std::max(DrawBoutonsCumul(L, ACumul, AEtat).Right - L.Left, GetDecalageTexteCumul(ACumul));
-        } else {
-          LDecalage = L.Left + FinBoutonsCumul(ACumul);
-        }
-        if (LDecalage < R.Right) R.Left = std::max(R.Left, LDecalage);
-        DrawTotalText(R, ACumul, AInfos, AEtat);
-        AColonne->DessinerCumulPersonnalise(LArticle, R, L, AEtat, ACumul);
-      }
-      break;
-    case dcCellule:
-    case dcCustom: {
-      const bool LRepetition = AColonne->EstCelluleRepetition(LArticle, ACol, ACumul);
-      if (LLevel == LMax) {
-        if (LRepetition) {
-          DrawShadeCell(R, String(), AEtat, taLeftJustify, {});
-          R.Left += TailleBoutonDeploiement(true) + MargeTexte();
-          if (AInfos.GetDrawCell() != dwDefault)
-            DrawTotalText(R, ACumul, AInfos, AEtat);
-          else
-            DrawShadeCell(R, ACumul.Texte, AEtat, taLeftJustify, {});
-        } else {
-          DrawDataCell(AColonne, ACol, ARow, R, AEtat);
-        }
-      } else {
-        if (LRepetition) {
-          DrawShadeCell(R, String(), AEtat, taLeftJustify, {});
-          R.Left += TailleBoutonDeploiement(true) + MargeTexte();
-        } else {
-          Remplir(R);
-        }
-        const int32_t n = ACumul.GetLevel();
-        const bool LMontree = n - 1 < FFixedCols || n - 1 >= GetLeftCol();
-        const bool LBouton = ACumul.CustomColIndex >= 0
-                                 ? ACumul.CustomColIndex == ACol
-                                 : (LMontree ? n == ACol + 1 : n == ACol + FFixedCols - GetLeftCol() + 1);
-        if (LBouton) {
-          const TRect c(R.Left - GetIndentationCumul(ACumul, false), R.Top, R.Right, R.Bottom);
-          R.Left = std::max(R.Left, DrawBoutonDeploiement(c, ACumul, AEtat, false).Right);
-          if (!ACumul.BoutonsCumul.empty()) R.Left = std::max(R.Left, DrawBoutonsCumul(c, ACumul, AEtat).Right);
-        } else {
-          R.Left += MargeTexte();
-        }
-        DrawTotalText(R, ACumul, AInfos, AEtat);
-      }
-      if (ACumul.DessinCumul == dcCustom)
-        AColonne->DessinerCumulPersonnalise(
-            LArticle, R, TRect(L.Left + FinBoutonsCumul(ACumul), L.Top, L.Right, L.Bottom), AEtat, ACumul);
-      break;
-    }
-  }
-}
-
 // ---------------------------------------------------------------------------
 // Title rows and the creation line
 
@@ -698,140 +150,13 @@ int32_t TOrvikListe::HauteurEnTete(const TDrawInfoListe& D) {
   return h;
 }
 
-int32_t TOrvikListe::GetXSeparateurCreation() {
-  if (FColonneCoche && FColonneLibelleCreation < 2) return FColCount > 0 ? GetColWidths(0) + FListLineWidth : 0;
-  if (FColonneLibelleCreation < 1 || FColonneLibelleCreation > FColCount - 1) return 0;
-  int32_t c = FColonneLibelleCreation;
-  if (c >= FFixedCols && c < GetLeftCol()) c = GetLeftCol();
-  return CellRect(c, 0).Left - FListLineWidth;
-}
-
-TRect TOrvikListe::GetRectLigneCreation(const TDrawInfoListe& D) {
-  if (FFixedRows <= 0) return TRect();
-  const TRect c = CellRect(D.LastFullVisibleCol, FFixedRows - 1);
-  return TRect(GetXSeparateurCreation(), c.Top, D.HorzGridBoundary - 1, c.Bottom);
-}
-
-void TOrvikListe::DessinerLigneCreation(const TDrawInfoListe& D) {
-  if (FLibelleCreationCourt.empty() && FLibelleCreationLong.empty()) return;
-  TRect R = GetRectLigneCreation(D);
-  if (R.Height() <= 0) return;
-  TCanvas& C = *GetCanvasDessin();
-  C.Brush().SetStyle(bsSolid);
-  C.Brush().SetColor(CouleurFondLigneCreation());
-  C.FillRect(R);
-  if (FColonneLibelleCreation > (FColonneCoche ? 1 : 0)) {
-    C.Pen().SetColor(FLineColor);
-    C.Pen().SetWidth(1);
-    C.MoveTo(R.Left, R.Top);
-    C.LineTo(R.Left, R.Bottom);
-  }
-  AppliquerPoliceZoom();
-  C.Font().SetColor(CouleurTexteSelonEtat(GetEnabled()));
-  R.Left += MargeTexte();
-  {
-    const int32_t t = std::min(R.Height(), FTailleCaractere.cy + 2);
-    TGraphicsGdiPlus g(C);
-    DessinerSigneAjout(g, C, FCouleurs.LibelleCreation,
-                       TRect(R.Left, R.Top + (R.Height() - t) / 2, R.Left + t, R.Top + (R.Height() - t) / 2 + t));
-  }
-  R.Left += static_cast<int32_t>(R.Height() * 1.4);
-  const String& t = !FLibelleCreationLong.empty() && C.TextWidth(FLibelleCreationLong) < R.Width()
-                        ? FLibelleCreationLong
-                        : FLibelleCreationCourt;
-  C.Brush().SetStyle(bsClear);
-  DessinerTexteDansRect(C, TRect(R.Left, R.Top + (R.Height() - FTailleCaractere.cy) / 2, R.Right, R.Bottom), t,
-                        ataGauche, {}, {otMonoLigne}, clNone);
-  C.Brush().SetStyle(bsSolid);
-  C.Font().SetStyle({});
-}
-
 std::array<int8_t, 2>& TOrvikListe::SensTrisParDefaut() {
   static std::array<int8_t, 2> LSens{1, 1};
   return LSens;
 }
 
-void TOrvikListe::TailleFlecheTri(const TRect& ARect, int32_t& ATaille, int32_t& AHaut) {
-  ATaille = RendreImpair(static_cast<int32_t>(std::lround(0.75 * FTailleCaractere.cy)), true);
-  AHaut = ARect.Bottom - (ATaille + 1) / 4;
-}
-
-void TOrvikListe::DessinerFlecheTri(const TRect& ARect, int32_t ANumeroTri) {
-  int8_t LSens = SensTrisParDefaut()[size_t(std::clamp(ANumeroTri, 1, 2) - 1)];
-  if (FInterfaceur) {
-    const uint16_t s = FInterfaceur->GetSensTris();
-    LSens = static_cast<int8_t>(ANumeroTri == 2 ? (s >> 8) : (s & 0xFF));
-  }
-  int32_t LTaille = 0, LHaut = 0;
-  TailleFlecheTri(ARect, LTaille, LHaut);
-  TColor LBord = clWhite, LFond = clBlack;
-  if (ANumeroTri == 2) {
-    LTaille -= 2;
-    LBord = clBlack;
-    LFond = clWhite;
-  }
-  const int32_t x = ARect.Left + (ARect.Width() - LTaille) / 2;
-  TCanvas& C = *GetCanvasDessin();
-  C.Pen().SetWidth(1);
-  // The triangle sits on the title's bottom edge.
-  DessinerFlecheTriangle(C, x, LHaut - (LTaille + 1) / 2, LTaille, LSens == 1 ? dfHaut : dfBas, LBord, LFond);
-}
-
-void TOrvikListe::DessinerDecorationsTitres() {
-  TDrawInfoListe D;
-  CalcDrawInfo(D);
-  const int32_t H = HauteurEnTete(D);
-  const int32_t LBande = ZoomerAuDPI(2);
-  TCanvas& C = *GetCanvasDessin();
-  C.Brush().SetStyle(bsSolid);
-  C.Brush().SetColor(FCouleurs.Accent);
-  if (FColonnesAffichees.Count() == 0) {
-    C.FillRect(TRect(0, H, GetLargeurUtile(D), H + LBande));
-  } else {
-    for (int32_t c = 0; c < FColCount && c <= D.LastVisibleCol; ++c) {
-      if (c >= FFixedCols && c < GetLeftCol()) continue;
-      TAbstractInfoColonne* d = FColonnesAffichees.Items(c);
-      if (d == nullptr || !d->DrawTitleLine) continue;
-      const TRect r = CellRect(c, 0);
-      if (r.IsEmpty()) continue;
-      C.FillRect(TRect(r.Left - D.HorzLineWidth, H, r.Right + D.HorzLineWidth, H + LBande));
-    }
-  }
-  const int32_t LLigneTitre = FFixedRows - (FRQTOptions.Contient(AvecCreation) ? 2 : 1);
-  for (int32_t k = 1; k <= FListe->NombreTris(); ++k) {
-    TCurseurTri* t = FListe->CurseurTri(k);
-    if (t == nullptr || t->GetNumeroColonne() <= 0) continue;
-    const int32_t p = GetRangAffichage(t->GetNumeroColonne()) - 1;
-    if (p < 0) continue;
-    if (p < FFixedCols || (p >= GetLeftCol() && p <= D.LastVisibleCol)) DessinerFlecheTri(CellRect(p, LLigneTitre), k);
-  }
-}
-
 // ---------------------------------------------------------------------------
 // Selection marks, presentation
-
-void TOrvikListe::DessinerMarquesSelection() {
-  if (FRQTOptions.Contient(SansSelection) || FCellulesSelectionnees.empty()) return;
-  std::vector<int32_t> LLignes;
-  for (const TListCoord& c : FCellulesSelectionnees) LLignes.push_back(c.Y);
-  std::sort(LLignes.begin(), LLignes.end());
-  LLignes.erase(std::unique(LLignes.begin(), LLignes.end()), LLignes.end());
-  TCanvas& C = *GetCanvasDessin();
-  const TColor LCouleur = CouleurFondSelection();
-  for (const int32_t r : LLignes) {
-    TRect R = CellRect(FFixedCols > 0 ? FFixedCols - 1 : GetLeftCol(), r);
-    if (R.IsEmpty()) continue;
-    R.Left = 0;
-    FListe->SurSelectCustomRect(0, r, FOptions.Contient(goCellSelect) ? ctkCell : ctkRow, srdLeftColFixedDraw, R);
-    if (R.IsEmpty()) return;
-    RemplirRectAlpha(C, 30, R, clNone, LCouleur);
-    C.Pen().SetColor(LCouleur);
-    C.Pen().SetWidth(2);
-    C.MoveTo(R.Right - 1, R.Top);
-    C.LineTo(R.Right - 1, R.Bottom);
-    C.Pen().SetWidth(1);
-  }
-}
 
 void TOrvikListe::PresenterImage() {
   TCanvas& LEcran = Canvas();
@@ -906,4 +231,705 @@ void TOrvikListe::DessinerCadreRecherche(TCanvas& C) {
   DessinerEtiquette(g, C, TRect(LAGauche ? F.Left : F.Right, y, LAGauche ? F.Left : F.Right, y), GetWidth(),
                     FTexteRecherche + u" ", LAGauche ? 1 : 0, LCouleur, LContraste);
   C.Brush().SetStyle(bsSolid);
+}
+
+// ---------------------------------------------------------------------------
+// The picture's paint (TPeintureListe)
+
+TPeintureListe::TPeintureListe(TOrvikListe& AGrille) : FGrille(AGrille) {}
+
+void TPeintureListe::NoterLigneSale(int32_t ARow) {
+  if (std::find(FLignesSales.begin(), FLignesSales.end(), ARow) == FLignesSales.end()) FLignesSales.push_back(ARow);
+}
+
+bool TPeintureListe::DeclencherEtapeDessin(int32_t AEtape) {
+  if (!FGrille.OnEtapeDessin) return false;
+  bool LContinuer = true;
+  FGrille.OnEtapeDessin(&FGrille, AEtape, LContinuer);
+  return !LContinuer;
+}
+
+void TPeintureListe::TracerErreurPeinture(const String& AMessage) {
+  if (FGrille.FErreurTracee) return;
+  FGrille.FErreurTracee = true;
+  qWarning("grid paint: %s", ChaineVersUtf8(AMessage).c_str());
+}
+
+TRect TPeintureListe::BandeLigne(int32_t ARow) {
+  if (ARow < 0 || ARow >= FGrille.FRowCount || FGrille.FColCount == 0 || FGrille.GetRowHeights(ARow) <= 0)
+    return TRect();
+  const TRect R = FGrille.CellRect(FGrille.GetLeftCol(), ARow, true);
+  if (R.Bottom <= R.Top) return TRect();
+  TDrawInfoListe D;
+  FGrille.CalcDrawInfo(D);
+  return TRect(0, R.Top, std::max(FGrille.GetWidth(), FGrille.FBitmap->GetWidth()), R.Bottom + D.VertLineWidth);
+}
+
+void TPeintureListe::PeindreLignesSales() {
+  if (FLignesSales.empty() || FGrille.FImageSale) return;
+  const std::vector<int32_t> LLignes = std::exchange(FLignesSales, {});
+  try {
+    if (DeclencherEtapeDessin(0)) return;
+    for (const int32_t r : LLignes) PeindreImage(r);
+    ++FNombrePeinturesLignes;
+    DeclencherEtapeDessin(2);
+  } catch (const Exception& E) {
+    if (EstGraveNePasIgnorer(E)) throw;
+    TracerErreurPeinture(E.Message());
+  } catch (const std::exception& E) {
+    TracerErreurPeinture(Utf8VersChaine(E.what()));
+  }
+}
+
+void TPeintureListe::PeindreImage(int32_t ALigne) {
+  if (FGrille.FDessinSuspendu) return;
+  // A band is painted over the picture of the last full paint, in its clip: the picture must have
+  // the same size, pixel ratio and colours, else the whole picture is painted again.
+  const bool LBande = ALigne >= 0;
+  const TRect LZone = LBande ? BandeLigne(ALigne) : TRect();
+  if (LBande && LZone.IsEmpty()) return;
+  if (LBande && FGrille.FSombreApplique != (EstModeSombre() ? 1 : 0)) {
+    FGrille.Invalidate();
+    return;
+  }
+  if (FGrille.FEnPeinture) ++FGrille.FReentreePeinture;
+  FGrille.FEnPeinture = true;
+  const auto LFin = SurSortie([this] {
+    FGrille.FEnPeinture = false;
+    FGrille.FReentreePeinture = 0;
+  });
+  FGrille.FCouleurSelection = FGrille.CouleurFondSelection();
+  FGrille.PreparerMotsRecherche();
+  FGrille.FCanvasPersonnalise = nullptr;
+  if (LBande) {
+    // The band's primitives and hints are those its cells draw again.
+    for (const TRef<TDrawControl>& c : FGrille.FControlesDessin)
+      if (FGrille.CibleControle(c.Get()) == 0 && LZone.Contains(c->GetPosition())) c->SetVisible(false);
+    std::erase_if(FGrille.FHintsDessin, [&](const TypeDrawHint& h) {
+      return h.FRect.Right > LZone.Left && h.FRect.Left < LZone.Right && h.FRect.Bottom > LZone.Top &&
+             h.FRect.Top < LZone.Bottom;
+    });
+  } else {
+    FGrille.MasquerControlesDessin();
+    if (OptionsLibrairies().debug) FGrille.SupprimerControlesDeClasse<THtmlDebugButton>();
+    FGrille.FDocumentsHtml.clear();
+    FGrille.FHintsDessin.clear();
+  }
+  // The first paint (the owner is complete) and a change of theme apply the colour set again.
+  if (const int8_t LSombre = EstModeSombre() ? 1 : 0; FGrille.FSombreApplique != LSombre) {
+    FGrille.FSombreApplique = LSombre;
+    FGrille.AppliquerJeuCouleurs(TJeuxCouleurs(FGrille.FJeuCouleurs));
+    // This paint already uses the colours applied: the picture is not left to redo (a full paint
+    // would drop the overlays a gesture adds before the next one).
+    FGrille.FImageSale = false;
+  }
+  FGrille.FListe->AvantPeinture();
+
+  TDrawInfoListe D;
+  FGrille.CalcDrawInfo(D);
+  FGrille.MesurerCaractere();
+  const int32_t W = FGrille.GetLargeurUtile(D);
+  // The picture has the screen's pixels: drawn in client coordinates, it is shown pixel for pixel.
+  const double LRatio = FGrille.FRatioImage > 0 ? FGrille.FRatioImage : FGrille.devicePixelRatioF();
+  const int32_t LLargeur = std::clamp(std::max(FGrille.GetWidth(), W), 0, 65535);
+  const int32_t LHauteur = std::clamp(FGrille.GetHeight(), 0, 65535);
+  if (LBande && (FGrille.FBitmap->GetRatioPixels() != LRatio || FGrille.FBitmap->GetWidth() != LLargeur ||
+                 FGrille.FBitmap->GetHeight() != LHauteur)) {
+    FGrille.Invalidate();
+    return;
+  }
+  if (FGrille.FBitmap->GetRatioPixels() != LRatio) FGrille.FBitmap->SetRatioPixels(LRatio);
+  if (FGrille.FBitmap->GetWidth() != LLargeur || FGrille.FBitmap->GetHeight() != LHauteur)
+    FGrille.FBitmap->SetSize(LLargeur, LHauteur);
+  TCanvas& C = FGrille.FBitmap->Canvas();
+  const int32_t LNiveau = LBande ? C.SaveDC() : 0;
+  if (LBande) C.IntersectClipRect(LZone);
+  FLigneSeule = ALigne;
+  const auto LFinBande = SurSortie([&] {
+    FLigneSeule = -1;
+    if (LBande) C.RestoreDC(LNiveau);
+  });
+  C.Font().Assign(FGrille.Font());
+  C.Brush().SetStyle(bsSolid);
+  C.Brush().SetColor(FGrille.FCouleurFond);
+  C.FillRect(TRect(0, 0, LLargeur, LHauteur));
+
+  if (!DeclencherEtapeDessin(1)) {
+    const TColor LFond = FGrille.GetColor();
+    const bool LFixeV = FGrille.FOptions.Contient(goFixedVertLine), LFixeH = FGrille.FOptions.Contient(goFixedHorzLine);
+    const bool LV = FGrille.FOptions.Contient(goVertLine), LH = FGrille.FOptions.Contient(goHorzLine);
+    DessinerLignes(D, LFixeV, LFixeH, 0, 0, 0, 0, D.HorzFixedBoundary, D.VertFixedBoundary, FGrille.FFixedLineColor,
+                   FGrille.FFixedColor);
+    DessinerLignes(D, LFixeV, LFixeH, FGrille.GetLeftCol(), 0, D.HorzFixedBoundary, 0, W, D.VertFixedBoundary,
+                   FGrille.FFixedLineColor, FGrille.FFixedColor);
+    DessinerLignes(D, LFixeV, LFixeH, 0, FGrille.GetTopRow(), 0, D.VertFixedBoundary, D.HorzFixedBoundary,
+                   D.VertGridBoundary, FGrille.FFixedLineColor, FGrille.FFixedColor);
+    DessinerLignes(D, LV, LH, FGrille.GetLeftCol(), FGrille.GetTopRow(), D.HorzFixedBoundary, D.VertFixedBoundary, W,
+                   D.VertGridBoundary, FGrille.FLineColor, LFond);
+    const TListRQTDrawState LFixe{TRQTDrawState::gdFixed, TRQTDrawState::gdNotEditable};
+    DrawCells(D, 0, 0, 0, 0, D.HorzFixedBoundary, D.VertFixedBoundary, FGrille.FFixedColor, LFixe);
+    DrawCells(D, FGrille.GetLeftCol(), 0, D.HorzFixedBoundary, 0, D.HorzLimit, D.VertFixedBoundary, FGrille.FFixedColor,
+              LFixe);
+    DrawCells(D, 0, FGrille.GetTopRow(), 0, D.VertFixedBoundary, D.HorzFixedBoundary, D.VertGridBoundary,
+              FGrille.FFixedColor, LFixe);
+    DrawCells(D, FGrille.GetLeftCol(), FGrille.GetTopRow(), D.HorzFixedBoundary, D.VertFixedBoundary, D.HorzLimit,
+              D.VertGridBoundary, LFond, TListRQTDrawState());
+    C.Brush().SetStyle(bsSolid);
+    C.Brush().SetColor(FGrille.FCouleurFond);
+    if (W < FGrille.GetWidth()) C.FillRect(TRect(W, 0, FGrille.GetWidth(), D.VertGridBoundary));
+    if (D.VertGridBoundary < FGrille.GetHeight())
+      C.FillRect(TRect(0, D.VertGridBoundary, LLargeur, FGrille.GetHeight()));
+    const bool LCreation = FGrille.FRQTOptions.Contient(AvecCreation);
+    if (LCreation && (FGrille.FColonneLibelleCreation > 0 || FGrille.FColonneCoche)) {
+      const TRect L = GetRectLigneCreation(D);
+      if (!L.IsEmpty()) C.FillRect(TRect(0, L.Top, L.Left - D.HorzLineWidth, L.Bottom));
+    }
+    if (const int32_t X = FGrille.FListe->PositionSeparateur(); X > 0) {
+      C.Pen().SetColor(FGrille.FLineColor);
+      C.Pen().SetWidth(1);
+      C.MoveTo(X, 0);
+      C.LineTo(X, FGrille.GetHeight());
+    }
+    if (LCreation) DessinerLigneCreation(D);
+    if (FGrille.FFixedRows > 0 && !(FGrille.FFixedRows == 1 && LCreation)) DessinerDecorationsTitres();
+  }
+  if (OptionsLibrairies().debug) FGrille.CreerBoutonsDebugHtml();
+  FGrille.DessinerControlesDessin();
+  DessinerMarquesSelection();
+  C.Brush().SetColor(FGrille.FCouleurFond);
+  FGrille.FListe->ApresPeinture();
+  if (!FGrille.GetEnabled() && FGrille.FVoileDesactive)
+    RemplirRectAlpha(C, 80, TRect(0, 0, FGrille.GetWidth(), FGrille.GetHeight()), clNone, clSilver);
+}
+
+void TPeintureListe::DessinerLignes(const TDrawInfoListe& D, bool ADoVert, bool ADoHorz, int32_t ACol, int32_t ARow,
+                                    int32_t AStartX, int32_t AStartY, int32_t AStopX, int32_t AStopY, TColor AOnColor,
+                                    TColor AOffColor) {
+  if ((D.HorzLineWidth <= 0 && D.VertLineWidth <= 0) || AStartX == AStopX || AStartY == AStopY) return;
+  TCanvas& C = *FGrille.GetCanvasDessin();
+  C.Pen().SetWidth(std::max(D.HorzLineWidth, 1));
+  auto Verticales = [&] {
+    if (D.HorzLineWidth <= 0 || ACol >= FGrille.FColCount) return;
+    C.Pen().SetColor(ADoVert ? AOnColor : AOffColor);
+    int32_t c = ACol;
+    int32_t x = AStartX + FGrille.GetColWidths(c) + D.HorzLineWidth / 2;
+    while (x <= AStopX) {
+      C.MoveTo(x, AStartY);
+      C.LineTo(x, AStopY);
+      if (++c >= FGrille.FColCount) break;
+      x += FGrille.GetColWidths(c) + D.HorzLineWidth;
+    }
+  };
+  auto Horizontales = [&] {
+    if (D.VertLineWidth <= 0) return;
+    int32_t r = ARow;
+    while (r < FGrille.FRowCount - 1 && FGrille.GetRowHeights(r) <= 0) ++r;
+    if (r >= FGrille.FRowCount) return;
+    C.Pen().SetColor(ADoHorz ? AOnColor : AOffColor);
+    // The segments: one per displayed column that draws lines, else the whole width.
+    std::vector<std::pair<int32_t, int32_t>> LSegments;
+    if (FGrille.FColonnesAffichees.Count() > 0) {
+      auto Ajouter = [&](int32_t c, int32_t g) {
+        TAbstractInfoColonne* d = FGrille.FColonnesAffichees.Items(c);
+        if (d == nullptr || !d->DrawLines || (c == 0 && FGrille.FColonneCoche)) return;
+        if (g + 1 >= AStartX && g + 1 <= AStopX) LSegments.emplace_back(g, g + FGrille.GetColWidths(c));
+      };
+      int32_t g = 0;
+      for (int32_t c = 0; c < FGrille.FFixedCols && c < FGrille.FColCount; ++c) {
+        Ajouter(c, g);
+        g += FGrille.GetColWidths(c) + D.HorzLineWidth;
+      }
+      for (int32_t c = FGrille.GetLeftCol(); c < FGrille.FColCount && g <= AStopX; ++c) {
+        Ajouter(c, g);
+        g += FGrille.GetColWidths(c) + D.HorzLineWidth;
+      }
+    } else {
+      LSegments.emplace_back(AStartX, AStopX);
+    }
+    int32_t y = AStartY + FGrille.GetRowHeights(r) + D.VertLineWidth / 2;
+    while (y <= AStopY) {
+      for (const auto& s : LSegments) {
+        C.MoveTo(s.first, y);
+        C.LineTo(s.second + D.HorzLineWidth, y);
+      }
+      if (++r >= FGrille.FRowCount) break;
+      const int32_t h = FGrille.GetRowHeights(r);
+      if (h > 0) y += h + D.VertLineWidth;
+    }
+  };
+  if (ADoVert) {
+    Horizontales();
+    Verticales();
+  } else {
+    Verticales();
+    Horizontales();
+  }
+}
+
+void TPeintureListe::DrawCells(const TDrawInfoListe& D, int32_t ACol, int32_t ARow, int32_t AStartX, int32_t AStartY,
+                               int32_t AStopX, int32_t AStopY, TColor, TListRQTDrawState AInclure) {
+  // An empty region draws nothing and moves no row pointer (the rows are walked once per visible region).
+  if (ACol >= FGrille.FColCount || AStartX >= AStopX || AStartY >= AStopY) return;
+  TCanvas& C = *FGrille.GetCanvasDessin();
+  const TRect LClip(0, 0, FGrille.FBitmap->GetWidth(), FGrille.FBitmap->GetHeight());
+  FGrille.FPhaseAlternance = 3;
+  bool LPremier = true;
+  const auto LRestaurer = SurSortie([&] {
+    if (!LPremier) FGrille.FListe->SurRestaurerPointeurs();
+  });
+  const int32_t LDerniereFixe = FGrille.FFixedRows - 1;
+  const bool LCreation = FGrille.FRQTOptions.Contient(AvecCreation);
+  const int32_t LXCreation = LCreation ? GetXSeparateurCreation() : 0;
+  TypeInfosCell LInfos;
+  int32_t r = ARow;
+  int32_t y = AStartY;
+  while (y < AStopY && r < FGrille.FRowCount) {
+    FGrille.PositionnerPointeurs(ACol, r, LPremier);
+    const int32_t h = FGrille.GetRowHeights(r);
+    if (h <= 0) {
+      ++r;
+      continue;
+    }
+    FGrille.FPhaseAlternance = FGrille.FPhaseAlternance == 2 ? 3 : 2;
+    FGrille.FBitAlternance = FGrille.FPhaseAlternance == 2 ? TRQTDrawState::gdAlternate1 : TRQTDrawState::gdAlternate2;
+    if (FLigneSeule >= 0 && r != FLigneSeule) {
+      // A band's paint walks the rows above it as the full paint does, and draws its row alone.
+      y += h + D.VertLineWidth;
+      ++r;
+      continue;
+    }
+    int32_t c = ACol;
+    int32_t x = AStartX;
+    while (x < AStopX && c < FGrille.FColCount) {
+      const int32_t w = FGrille.GetColWidths(c);
+      TRect R(x, y, x + w, y + h);
+      TAbstractInfoColonne* LColonne = FGrille.FColonnesAffichees.Items(c);
+      if (LColonne != nullptr) {
+        if (!LColonne->DrawLines) R.Bottom += D.VertLineWidth;
+        const bool LLignesV =
+            c < FGrille.FFixedCols ? FGrille.FOptions.Contient(goFixedVertLine) : FGrille.FOptions.Contient(goVertLine);
+        if (LColonne->Borders != TColonneBorders{cbLeft, cbRight} && LLignesV) {
+          TAbstractInfoColonne* p = FGrille.FColonnesAffichees.Items(c - 1);
+          TAbstractInfoColonne* s = FGrille.FColonnesAffichees.Items(c + 1);
+          if (!LColonne->Borders.Contient(cbLeft) || p == nullptr || !p->Borders.Contient(cbRight))
+            R.Left -= D.HorzLineWidth;
+          if (!LColonne->Borders.Contient(cbRight) ||
+              (s != nullptr && !s->Borders.Contient(cbLeft) && c + 1 < FGrille.FColCount))
+            R.Right += D.HorzLineWidth;
+        }
+      }
+      const TRect LCellule(x, y, x + w, y + h);
+      if (LCellule.Right > LClip.Left && LCellule.Left < LClip.Right && LCellule.Bottom > LClip.Top &&
+          LCellule.Top < LClip.Bottom) {
+        TListRQTDrawState e = AInclure;
+        if (r >= LDerniereFixe && !FGrille.FRQTOptions.Contient(SansSelection)) {
+          const bool LSel = FGrille.FOptions.Contient(goCellSelect)
+                                ? FGrille.FCellulesSelectionnees.Contains({c, r})
+                                : r >= FGrille.FFixedRows &&
+                                      FGrille.FLignesSelectionnees.Contains(uint32_t(r - FGrille.FFixedRows + 1));
+          if (LSel) e.Inclure(TRQTDrawState::gdSelected);
+        }
+        if (LColonne != nullptr && !LColonne->GetEditable()) e.Inclure(TRQTDrawState::gdNotEditable);
+        C.Font().Assign(FGrille.Font());
+        if (!(c == 0 && FGrille.FColonneCoche)) {
+          TColor LFondCellule;
+          const bool LLigneCreation = LCreation && r == LDerniereFixe;
+          if (r < FGrille.FFixedRows && !LLigneCreation) C.Font().SetColor(FGrille.FCouleurs.TexteTitre);
+          if (e.Contient(TRQTDrawState::gdSelected) && c >= FGrille.FFixedCols) {
+            LFondCellule = FGrille.FCouleurSelection;
+            C.Font().SetColor(CouleurTexteSelection());
+          } else if (LLigneCreation) {
+            LFondCellule = R.Left < LXCreation ? FGrille.FCouleurFond : FGrille.CouleurFondLigneCreation();
+          } else if (r < FGrille.FFixedRows) {
+            LFondCellule = FGrille.FCouleurs.FondTitre;
+          } else {
+            LFondCellule = FGrille.CouleurFondEtat(e);
+          }
+          C.Brush().SetStyle(bsSolid);
+          C.Brush().SetColor(LFondCellule);
+          C.FillRect(R);
+        } else {
+          C.Font().SetColor(FGrille.CouleurTexteEtat(e, clNone));
+          C.Brush().SetStyle(bsSolid);
+          C.Brush().SetColor(FGrille.FCouleurFond);
+          C.FillRect(R);
+        }
+        LInfos = TypeInfosCell();
+        FGrille.DrawCell(D, c, r, R, e, LInfos);
+      }
+      x = LCellule.Right + D.HorzLineWidth;
+      ++c;
+    }
+    y += h + D.VertLineWidth;
+    ++r;
+  }
+}
+
+void TPeintureListe::DrawDataCell(TAbstractInfoColonne* AColonne, int32_t ACol, int32_t ARow, const TRect& ARect,
+                                  TListRQTDrawState AEtat, TypeInfosCell* AInfos) {
+  TypeInfosCell LInfos = TypeInfosCell::DefaultInfoCell(ARect);
+  uint32_t LNumero = 0;
+  try {
+    bool LDecrite = false;
+    if (FGrille.ArticleDeLigne(ARow, LNumero)) {
+      FGrille.FLectureInfosCellule = true;
+      const auto LFin = SurSortie([this] { FGrille.FLectureInfosCellule = false; });
+      LDecrite = AColonne->GetInfosCell(LNumero, AEtat, LInfos);
+    }
+    if (LDecrite) {
+      FGrille.DrawInfosCell(ARect, LInfos, AEtat, false);
+      if (AInfos != nullptr) *AInfos = std::move(LInfos);
+    } else {
+      TRect R = ARect;
+      AColonne->DessinerCellule(ACol, ARow, R, AEtat);
+    }
+  } catch (const Exception& E) {
+    if (EstGraveNePasIgnorer(E) || FGrille.EstEnExport()) throw;
+    TracerErreurPeinture(E.Message());
+    FGrille.DrawCellError(ARect, E.Message());
+  }
+}
+
+void TPeintureListe::DrawColumnTitle(TAbstractInfoColonne* AColonne, int32_t ACol, int32_t ARow, const TRect& ARect,
+                                     TListRQTDrawState AEtat) {
+  try {
+    TRect R = ARect;
+    AColonne->DessinerCelluleTitre(ACol, ARow, R, AEtat);
+  } catch (const Exception& E) {
+    if (EstGraveNePasIgnorer(E) || FGrille.EstEnExport()) throw;
+    TracerErreurPeinture(E.Message());
+    FGrille.DrawCellError(ARect, E.Message());
+  }
+}
+
+void TPeintureListe::DrawTotalText(const TRect& ARect, const TypeInfoCumul& ACumul, const TypeInfosCell& AInfos,
+                                   TListRQTDrawState AEtat) {
+  const bool LAvecGenre = AInfos.GetDrawCell() != dwDefault;
+  TCanvas& C = *FGrille.GetCanvasDessin();
+  if (ACumul.OptionsCumul.Contient(ocEditable) && ACumul.AvecCouleurs) {
+    FGrille.DrawEditableCumul(ARect, LAvecGenre ? String() : ACumul.Texte, AEtat, AInfos.GetTxtHAlign(),
+                              ACumul.GetLevel(), FGrille.FNombreNiveaux, {fsBold});
+  } else if (!LAvecGenre) {
+    if (FGrille.EstEnExport()) {
+      FGrille.CaptureTexte(ARect, 0, ACumul.Texte, C.Font().GetStyle(), C.Font().GetColor(), C.Brush().GetColor());
+    } else {
+      C.Brush().SetStyle(bsClear);
+      FGrille.DrawTexteCellule(ARect, ACumul.Texte, AEtat, 0, AInfos.GetTxtHAlign(), taAlignTop, C.Font().GetStyle(),
+                               {otMonoLigne});
+      C.Brush().SetStyle(bsSolid);
+    }
+  } else {
+    TypeInfosCell i = AInfos;
+    TFontStyles s = i.GetFontStyle();
+    s.Include(fsBold);
+    i.SetFontStyle(s);
+    FGrille.DrawInfosCell(ARect, i, AEtat, true);
+  }
+}
+
+TRect TPeintureListe::DrawBoutonDeploiement(const TRect& ARect, const TypeInfoCumul& AInfos, TListRQTDrawState AEtat,
+                                            bool ASurligne) {
+  const int32_t LIndent = FGrille.GetIndentationCumul(AInfos, true);
+  if (AInfos.DessinCumul == dcTitre) return TRect(ARect.Left + LIndent, ARect.Top, ARect.Left + LIndent, ARect.Bottom);
+  const TRect LCouvert(ARect.Left, ARect.Top, ARect.Left + FGrille.GetDecalageTexteCumul(AInfos), ARect.Bottom);
+  if (FGrille.EstEnExport() || !FGrille.AvecFils(AInfos.NumeroArticle)) return LCouvert;
+  const bool LSel = AEtat.Contient(TRQTDrawState::gdSelected);
+  const bool LDeploye = AInfos.GetEstDeploye();
+  TColor LBord, LFond;
+  if (ASurligne) {
+    LBord = clWhite;
+    LFond = FGrille.FJeuCouleurs.CouleurFoncee;
+  } else if (LDeploye) {
+    LBord = LSel ? clWhite : CouleursNeutres[7];
+    LFond = CouleursNeutres[8];
+  } else if (AInfos.EstDeployable()) {
+    LBord = LSel ? clWhite : CouleursNeutres[7];
+    LFond = LSel ? CouleursNeutres[7] : clWhite;
+  } else {
+    LBord = CouleursNeutres[5];
+    LFond = CouleursNeutres[4];
+  }
+  const int32_t LCote = FGrille.TailleBoutonDeploiement(LDeploye);
+  const int32_t x = ARect.Left + LIndent;
+  const int32_t y = FGrille.TientDansHauteur(ARect, FGrille.MargeTexte(), FGrille.FTailleCaractere.cy)
+                        ? ARect.Top + FGrille.MargeTexte()
+                        : ARect.Top + (ARect.Height() - LCote) / 2;
+  TCanvas& C = *FGrille.GetCanvasDessin();
+  C.Pen().SetWidth(1);
+  DessinerFlecheTriangle(C, x, y, LCote, LDeploye ? dfCoin : dfDroite, LBord, LFond);
+  return LCouvert;
+}
+
+void TPeintureListe::DrawBoutonCumul(TCanvas& C, const TRect& R, TListRQTDrawState AEtat, bool ASurligne) {
+  if (FGrille.EstEnExport()) return;
+  const TFont LAncienne = [&] {
+    TFont f;
+    f.Assign(C.Font());
+    return f;
+  }();
+  C.Font().SetName(u"Tess-FGrille.Font");
+  C.Font().SetHeight(R.Width());
+  C.Font().SetStyle({});
+  C.Font().SetColor(ASurligne ? FGrille.FCouleurs.BoutonCumulSurligne : FGrille.FCouleurs.BoutonCumul);
+  const String LGlyphe(1, char16_t(0xF067));
+  C.Brush().SetStyle(bsClear);
+  DessinerTexteAligne(
+      C, FGrille.RectPicto(R, 2), LGlyphe, taCenter,
+      ASurligne || AEtat.Contient(TRQTDrawState::gdSelected) ? TypeOptionsTexte{otHalo} : TypeOptionsTexte{}, clNone);
+  C.Brush().SetStyle(bsSolid);
+  TDebuggerListeImage::TraceTessFontChar(LGlyphe);
+  C.Font().Assign(LAncienne);
+}
+
+TRect TPeintureListe::DrawBoutonsCumul(const TRect& ARect, const TypeInfoCumul& AInfos, TListRQTDrawState AEtat) {
+  const int32_t w = FGrille.LargeurBoutonCumul();
+  TRect R(ARect.Left + FGrille.PositionBoutonCumul(AInfos, 0), ARect.Top,
+          ARect.Left + FGrille.PositionBoutonCumul(AInfos, 0) + w, ARect.Bottom);
+  if (AInfos.BoutonsCumul.empty()) return TRect(R.Left, R.Top, R.Left, R.Bottom);
+  const TRect LDebut = R;
+  for (size_t i = 0; i < AInfos.BoutonsCumul.size(); ++i) {
+    DrawBoutonCumul(*FGrille.GetCanvasDessin(), R, AEtat, false);
+    R.Offset(w + FGrille.EcartImages(), 0);
+  }
+  return TRect(LDebut.Left, LDebut.Top, R.Left - FGrille.EcartImages(), LDebut.Bottom);
+}
+
+void TPeintureListe::DrawCumulCell(TAbstractInfoColonne* AColonne, const TDrawInfoListe& D, int32_t ACol, int32_t ARow,
+                                   const TRect& ARect, TListRQTDrawState AEtat, TypeInfoCumul& ACumul,
+                                   TypeInfosCell& AInfos) {
+  const int32_t LLevel = ACumul.GetLevel(), LMax = ACumul.GetLevelMax();
+  if (LLevel != LMax) FGrille.FBitAlternance = TRQTDrawState::gdAlternate1;
+  if (LLevel < LMax) {
+    if (ACumul.OptionsCumul.Contient(ocEditable))
+      AEtat.Exclure(TRQTDrawState::gdNotEditable);
+    else
+      AEtat.Inclure(TRQTDrawState::gdNotEditable);
+  }
+  const uint32_t LArticle = ACumul.NumeroArticle;
+  // The line's text contrasts with its level colour.
+  if (LLevel < LMax)
+    FGrille.GetCanvasDessin()->Font().SetColor(ACumul.AvecCouleurs
+                                                   ? FGrille.CouleurTexteCumul(AEtat, LLevel, FGrille.FNombreNiveaux)
+                                                   : FGrille.CouleurTexteEtat(AEtat, clNone));
+  if (FGrille.FColonneCoche && ACol == 0 && AInfos.GetDrawCell() == dwCoche) {
+    DrawTotalText(ARect, ACumul, AInfos, AEtat);
+    return;
+  }
+  const TRect L(FGrille.FColonneCoche ? FGrille.GetColWidths(0) + D.HorzLineWidth : 0, ARect.Top, D.HorzGridBoundary,
+                ARect.Bottom);
+  auto Remplir = [&](const TRect& R) {
+    if (ACumul.AvecCouleurs)
+      FGrille.DrawStdCumul(R, String(), AEtat, LLevel, FGrille.FNombreNiveaux, taLeftJustify, {});
+    else
+      FGrille.FillStdCell(R, AEtat);
+  };
+  TRect R = ARect;
+  switch (ACumul.DessinCumul) {
+    case dcLigne:
+    case dcLigneCustom:
+    case dcTitre:
+      if (LLevel == LMax) {
+        if (ACumul.DessinCumul == dcLigneCustom && ACumul.CustomColIndex == -1)
+          R.Left = std::max(R.Left, FGrille.GetDecalageTexteCumul(ACumul));
+        DrawDataCell(AColonne, ACol, ARow, R, AEtat);
+      } else if (ACumul.DessinCumul != dcLigneCustom) {
+        if (FGrille.EstEnExport()) {
+          if (ACol == 0) DrawTotalText(TRect(0, L.Top, L.Right, L.Bottom), ACumul, AInfos, AEtat);
+        } else if (ACol == D.LastVisibleCol) {
+          // A whole-line total is drawn once, over the whole row, with its last visible column.
+          Remplir(L);
+          TRect T = L;
+          if (ACumul.DessinCumul != dcTitre) T.Left = DrawBoutonDeploiement(L, ACumul, AEtat, false).Right;
+          const TRect b = DrawBoutonsCumul(L, ACumul, AEtat);
+          T.Left = std::max(T.Left, b.Right + (ACumul.BoutonsCumul.empty() ? 0 : FGrille.MargeTexte()));
+          if (ACumul.DessinCumul == dcTitre) AInfos.SetTxtHAlign(taCenter);
+          DrawTotalText(T, ACumul, AInfos, AEtat);
+        }
+      } else {
+        if (!(FGrille.FColonneCoche && ACol == 0)) Remplir(R);
+        int32_t LDecalage;
+        if (ACol == ACumul.CustomColIndex || (ACol == 0 && ACumul.CustomColIndex == -1)) {
+          DrawBoutonDeploiement(L, ACumul, AEtat, false);
+          LDecalage = L.Left + std::max(DrawBoutonsCumul(L, ACumul, AEtat).Right - L.Left,
+                                        FGrille.GetDecalageTexteCumul(ACumul));
+        } else {
+          LDecalage = L.Left + FGrille.FinBoutonsCumul(ACumul);
+        }
+        if (LDecalage < R.Right) R.Left = std::max(R.Left, LDecalage);
+        DrawTotalText(R, ACumul, AInfos, AEtat);
+        AColonne->DessinerCumulPersonnalise(LArticle, R, L, AEtat, ACumul);
+      }
+      break;
+    case dcCellule:
+    case dcCustom: {
+      const bool LRepetition = AColonne->EstCelluleRepetition(LArticle, ACol, ACumul);
+      if (LLevel == LMax) {
+        if (LRepetition) {
+          FGrille.DrawShadeCell(R, String(), AEtat, taLeftJustify, {});
+          R.Left += FGrille.TailleBoutonDeploiement(true) + FGrille.MargeTexte();
+          if (AInfos.GetDrawCell() != dwDefault)
+            DrawTotalText(R, ACumul, AInfos, AEtat);
+          else
+            FGrille.DrawShadeCell(R, ACumul.Texte, AEtat, taLeftJustify, {});
+        } else {
+          DrawDataCell(AColonne, ACol, ARow, R, AEtat);
+        }
+      } else {
+        if (LRepetition) {
+          FGrille.DrawShadeCell(R, String(), AEtat, taLeftJustify, {});
+          R.Left += FGrille.TailleBoutonDeploiement(true) + FGrille.MargeTexte();
+        } else {
+          Remplir(R);
+        }
+        const int32_t n = ACumul.GetLevel();
+        const bool LMontree = n - 1 < FGrille.FFixedCols || n - 1 >= FGrille.GetLeftCol();
+        const bool LBouton =
+            ACumul.CustomColIndex >= 0
+                ? ACumul.CustomColIndex == ACol
+                : (LMontree ? n == ACol + 1 : n == ACol + FGrille.FFixedCols - FGrille.GetLeftCol() + 1);
+        if (LBouton) {
+          const TRect c(R.Left - FGrille.GetIndentationCumul(ACumul, false), R.Top, R.Right, R.Bottom);
+          R.Left = std::max(R.Left, DrawBoutonDeploiement(c, ACumul, AEtat, false).Right);
+          if (!ACumul.BoutonsCumul.empty()) R.Left = std::max(R.Left, DrawBoutonsCumul(c, ACumul, AEtat).Right);
+        } else {
+          R.Left += FGrille.MargeTexte();
+        }
+        DrawTotalText(R, ACumul, AInfos, AEtat);
+      }
+      if (ACumul.DessinCumul == dcCustom)
+        AColonne->DessinerCumulPersonnalise(
+            LArticle, R, TRect(L.Left + FGrille.FinBoutonsCumul(ACumul), L.Top, L.Right, L.Bottom), AEtat, ACumul);
+      break;
+    }
+  }
+}
+
+int32_t TPeintureListe::GetXSeparateurCreation() {
+  if (FGrille.FColonneCoche && FGrille.FColonneLibelleCreation < 2)
+    return FGrille.FColCount > 0 ? FGrille.GetColWidths(0) + FGrille.FListLineWidth : 0;
+  if (FGrille.FColonneLibelleCreation < 1 || FGrille.FColonneLibelleCreation > FGrille.FColCount - 1) return 0;
+  int32_t c = FGrille.FColonneLibelleCreation;
+  if (c >= FGrille.FFixedCols && c < FGrille.GetLeftCol()) c = FGrille.GetLeftCol();
+  return FGrille.CellRect(c, 0).Left - FGrille.FListLineWidth;
+}
+
+TRect TPeintureListe::GetRectLigneCreation(const TDrawInfoListe& D) {
+  if (FGrille.FFixedRows <= 0) return TRect();
+  const TRect c = FGrille.CellRect(D.LastFullVisibleCol, FGrille.FFixedRows - 1);
+  return TRect(GetXSeparateurCreation(), c.Top, D.HorzGridBoundary - 1, c.Bottom);
+}
+
+void TPeintureListe::DessinerLigneCreation(const TDrawInfoListe& D) {
+  if (FGrille.FLibelleCreationCourt.empty() && FGrille.FLibelleCreationLong.empty()) return;
+  TRect R = GetRectLigneCreation(D);
+  if (R.Height() <= 0) return;
+  TCanvas& C = *FGrille.GetCanvasDessin();
+  C.Brush().SetStyle(bsSolid);
+  C.Brush().SetColor(FGrille.CouleurFondLigneCreation());
+  C.FillRect(R);
+  if (FGrille.FColonneLibelleCreation > (FGrille.FColonneCoche ? 1 : 0)) {
+    C.Pen().SetColor(FGrille.FLineColor);
+    C.Pen().SetWidth(1);
+    C.MoveTo(R.Left, R.Top);
+    C.LineTo(R.Left, R.Bottom);
+  }
+  FGrille.AppliquerPoliceZoom();
+  C.Font().SetColor(CouleurTexteSelonEtat(FGrille.GetEnabled()));
+  R.Left += FGrille.MargeTexte();
+  {
+    const int32_t t = std::min(R.Height(), FGrille.FTailleCaractere.cy + 2);
+    TGraphicsGdiPlus g(C);
+    DessinerSigneAjout(g, C, FGrille.FCouleurs.LibelleCreation,
+                       TRect(R.Left, R.Top + (R.Height() - t) / 2, R.Left + t, R.Top + (R.Height() - t) / 2 + t));
+  }
+  R.Left += static_cast<int32_t>(R.Height() * 1.4);
+  const String& t = !FGrille.FLibelleCreationLong.empty() && C.TextWidth(FGrille.FLibelleCreationLong) < R.Width()
+                        ? FGrille.FLibelleCreationLong
+                        : FGrille.FLibelleCreationCourt;
+  C.Brush().SetStyle(bsClear);
+  DessinerTexteDansRect(C, TRect(R.Left, R.Top + (R.Height() - FGrille.FTailleCaractere.cy) / 2, R.Right, R.Bottom), t,
+                        ataGauche, {}, {otMonoLigne}, clNone);
+  C.Brush().SetStyle(bsSolid);
+  C.Font().SetStyle({});
+}
+
+void TPeintureListe::TailleFlecheTri(const TRect& ARect, int32_t& ATaille, int32_t& AHaut) {
+  ATaille = RendreImpair(static_cast<int32_t>(std::lround(0.75 * FGrille.FTailleCaractere.cy)), true);
+  AHaut = ARect.Bottom - (ATaille + 1) / 4;
+}
+
+void TPeintureListe::DessinerFlecheTri(const TRect& ARect, int32_t ANumeroTri) {
+  int8_t LSens = FGrille.SensTrisParDefaut()[size_t(std::clamp(ANumeroTri, 1, 2) - 1)];
+  if (FGrille.FInterfaceur) {
+    const uint16_t s = FGrille.FInterfaceur->GetSensTris();
+    LSens = static_cast<int8_t>(ANumeroTri == 2 ? (s >> 8) : (s & 0xFF));
+  }
+  int32_t LTaille = 0, LHaut = 0;
+  TailleFlecheTri(ARect, LTaille, LHaut);
+  TColor LBord = clWhite, LFond = clBlack;
+  if (ANumeroTri == 2) {
+    LTaille -= 2;
+    LBord = clBlack;
+    LFond = clWhite;
+  }
+  const int32_t x = ARect.Left + (ARect.Width() - LTaille) / 2;
+  TCanvas& C = *FGrille.GetCanvasDessin();
+  C.Pen().SetWidth(1);
+  // The triangle sits on the title's bottom edge.
+  DessinerFlecheTriangle(C, x, LHaut - (LTaille + 1) / 2, LTaille, LSens == 1 ? dfHaut : dfBas, LBord, LFond);
+}
+
+void TPeintureListe::DessinerDecorationsTitres() {
+  TDrawInfoListe D;
+  FGrille.CalcDrawInfo(D);
+  const int32_t H = FGrille.HauteurEnTete(D);
+  const int32_t LBande = FGrille.ZoomerAuDPI(2);
+  TCanvas& C = *FGrille.GetCanvasDessin();
+  C.Brush().SetStyle(bsSolid);
+  C.Brush().SetColor(FGrille.FCouleurs.Accent);
+  if (FGrille.FColonnesAffichees.Count() == 0) {
+    C.FillRect(TRect(0, H, FGrille.GetLargeurUtile(D), H + LBande));
+  } else {
+    for (int32_t c = 0; c < FGrille.FColCount && c <= D.LastVisibleCol; ++c) {
+      if (c >= FGrille.FFixedCols && c < FGrille.GetLeftCol()) continue;
+      TAbstractInfoColonne* d = FGrille.FColonnesAffichees.Items(c);
+      if (d == nullptr || !d->DrawTitleLine) continue;
+      const TRect r = FGrille.CellRect(c, 0);
+      if (r.IsEmpty()) continue;
+      C.FillRect(TRect(r.Left - D.HorzLineWidth, H, r.Right + D.HorzLineWidth, H + LBande));
+    }
+  }
+  const int32_t LLigneTitre = FGrille.FFixedRows - (FGrille.FRQTOptions.Contient(AvecCreation) ? 2 : 1);
+  for (int32_t k = 1; k <= FGrille.FListe->NombreTris(); ++k) {
+    TCurseurTri* t = FGrille.FListe->CurseurTri(k);
+    if (t == nullptr || t->GetNumeroColonne() <= 0) continue;
+    const int32_t p = FGrille.GetRangAffichage(t->GetNumeroColonne()) - 1;
+    if (p < 0) continue;
+    if (p < FGrille.FFixedCols || (p >= FGrille.GetLeftCol() && p <= D.LastVisibleCol))
+      DessinerFlecheTri(FGrille.CellRect(p, LLigneTitre), k);
+  }
+}
+
+void TPeintureListe::DessinerMarquesSelection() {
+  if (FGrille.FRQTOptions.Contient(SansSelection) || FGrille.FCellulesSelectionnees.empty()) return;
+  std::vector<int32_t> LLignes;
+  for (const TListCoord& c : FGrille.FCellulesSelectionnees) LLignes.push_back(c.Y);
+  std::sort(LLignes.begin(), LLignes.end());
+  LLignes.erase(std::unique(LLignes.begin(), LLignes.end()), LLignes.end());
+  TCanvas& C = *FGrille.GetCanvasDessin();
+  const TColor LCouleur = FGrille.CouleurFondSelection();
+  for (const int32_t r : LLignes) {
+    TRect R = FGrille.CellRect(FGrille.FFixedCols > 0 ? FGrille.FFixedCols - 1 : FGrille.GetLeftCol(), r);
+    if (R.IsEmpty()) continue;
+    R.Left = 0;
+    FGrille.FListe->SurSelectCustomRect(0, r, FGrille.FOptions.Contient(goCellSelect) ? ctkCell : ctkRow,
+                                        srdLeftColFixedDraw, R);
+    if (R.IsEmpty()) return;
+    RemplirRectAlpha(C, 30, R, clNone, LCouleur);
+    C.Pen().SetColor(LCouleur);
+    C.Pen().SetWidth(2);
+    C.MoveTo(R.Right - 1, R.Top);
+    C.LineTo(R.Right - 1, R.Bottom);
+    C.Pen().SetWidth(1);
+  }
 }

@@ -275,7 +275,7 @@ void TSurvolListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
           TCanvas* LAncien = FGrille.FCanvasPersonnalise;
           FGrille.FCanvasPersonnalise = &Cv;
           const auto LRetour = SurSortie([&] { FGrille.FCanvasPersonnalise = LAncien; });
-          FGrille.DrawBoutonDeploiement(R, T, TListRQTDrawState(), true);
+          FGrille.FPeinture.DrawBoutonDeploiement(R, T, TListRQTDrawState(), true);
         });
         FGrille.setCursor(Qt::PointingHandCursor);
         FDrapeauxSurvol |= 32;
@@ -288,7 +288,8 @@ void TSurvolListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
       if (!(B == FRectSurvol)) {
         EffacerSurcouches();
         FRectSurvol = B;
-        AjouterSurcouche(B, [=, this](TCanvas& Cv) { FGrille.DrawBoutonCumul(Cv, B, TListRQTDrawState(), true); });
+        AjouterSurcouche(
+            B, [=, this](TCanvas& Cv) { FGrille.FPeinture.DrawBoutonCumul(Cv, B, TListRQTDrawState(), true); });
         FGrille.setCursor(Qt::PointingHandCursor);
         FDrapeauxSurvol |= 32;
       }
@@ -448,7 +449,7 @@ void TSurvolListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
   }
   if (H) {
     int32_t Z = 0, LHaut = 0;
-    FGrille.TailleFlecheTri(W, Z, LHaut);
+    FGrille.FPeinture.TailleFlecheTri(W, Z, LHaut);
     const int32_t x = (W.Width() - Z) / 2 + W.Left;
     const int8_t LSens = U == nullptr ? 1 : static_cast<int8_t>(U->GetSensTri());
     if (LSens == 1 || LSens == -1) {

@@ -790,6 +790,46 @@ TEST(PeintureSansSource, PointeursDuProprietaireParLigne) {
       << "the export skips the hidden row";
 }
 
+// The paint part alone: a row's band, the bands waiting (each once, in order), and a band painted again
+// over a picture otherwise left as it is.
+TEST_F(GrillePeinte, PartiePeintureBandesDeLignes) {
+  Colonne(u"A", 80, Texte);
+  Lier({u"un", u"deux", u"trois"});
+  FGrille->SetRowHeights(3, 0);  // the last row hidden
+  const QImage LAvant = Peindre();
+  TPeintureListe& P = FGrille->Peinture();
+  struct {
+    int32_t Ligne;
+    bool Vide;
+  } const LCas[] = {{1, false}, {2, false}, {3, true}, {-1, true}, {4, true}};
+  for (const auto& c : LCas) {
+    const TRect B = P.BandeLigne(c.Ligne);
+    EXPECT_EQ(B.IsEmpty(), c.Vide) << "row " << c.Ligne;
+    if (c.Vide) continue;
+    EXPECT_EQ(B.Left, 0);
+    EXPECT_EQ(B.Top, FGrille->CellRect(0, c.Ligne).Top) << "row " << c.Ligne;
+    EXPECT_GE(B.Right, FGrille->CellRect(0, c.Ligne).Right);
+  }
+  P.NoterLigneSale(2);
+  P.NoterLigneSale(1);
+  P.NoterLigneSale(2);
+  EXPECT_EQ(P.LignesAPeindre(), (std::vector<int32_t>{2, 1}));
+  P.OublierLignesSales();
+  EXPECT_TRUE(P.LignesAPeindre().empty());
+  // Rows 1 and 2 covered over in the picture; row 2's band alone painted again.
+  const TRect R1 = FGrille->CellRect(0, 1), R2 = FGrille->CellRect(0, 2);
+  TCanvas& C = FGrille->Image().Canvas();
+  C.Brush().SetStyle(bsSolid);
+  C.Brush().SetColor(clRed);
+  C.FillRect(TRect(R1.Left, R1.Top, R2.Right, R2.Bottom));
+  const TColor LCouvert = Pixel(FGrille->Image().Image(), R1.Left + 2, R1.Top + 2);
+  ASSERT_NE(LCouvert, Pixel(LAvant, R1.Left + 2, R1.Top + 2));
+  P.PeindreImage(2);
+  const QImage LApres = FGrille->Image().Image().copy();
+  EXPECT_EQ(Pixel(LApres, R2.Left + 2, R2.Top + 2), Pixel(LAvant, R2.Left + 2, R2.Top + 2));
+  EXPECT_EQ(Pixel(LApres, R1.Left + 2, R1.Top + 2), LCouvert) << "row 1 is outside the band";
+}
+
 TEST_F(GrillePeinte, FlechesDeTriEtLigneDeCreation) {
   Colonne(u"A", 80, Texte);
   Colonne(u"B", 80, Texte);

@@ -645,7 +645,7 @@ TEST_F(ListeSelecPeinte, ClicSurUneCocheRepeintSaLigneEtLEnTete) {
   QApplication::processEvents();
   ASSERT_EQ(g.GetFixedRows(), 1);
   Cliquer(0, 2);  // line 1
-  EXPECT_TRUE(g.LignesAPeindre().empty()) << "the first click after the load";
+  EXPECT_TRUE(g.Peinture().LignesAPeindre().empty()) << "the first click after the load";
   QApplication::processEvents();
   struct TCas {
     int32_t Ligne;
@@ -655,13 +655,13 @@ TEST_F(ListeSelecPeinte, ClicSurUneCocheRepeintSaLigneEtLEnTete) {
   const std::vector<TCas> LCas = {{4, {5}}, {0, {1}}, {2, {3}}, {3, {0, 4}}, {3, {0, 4}}};
   for (const TCas& c : LCas) {
     SCOPED_TRACE(c.Ligne);
-    const int32_t LPeintures = g.NombrePeintures(), LBandes = g.NombrePeinturesLignes();
+    const int32_t LPeintures = g.NombrePeintures(), LBandes = g.Peinture().NombrePeinturesLignes();
     Cliquer(0, c.Ligne + 1);
-    std::vector<int32_t> LRangs = g.LignesAPeindre();
+    std::vector<int32_t> LRangs = g.Peinture().LignesAPeindre();
     EXPECT_EQ(LRangs, c.Rangs);
     QApplication::processEvents();
     EXPECT_EQ(g.NombrePeintures(), LPeintures) << "no full paint";
-    EXPECT_EQ(g.NombrePeinturesLignes(), LBandes + 1);
+    EXPECT_EQ(g.Peinture().NombrePeinturesLignes(), LBandes + 1);
     const QImage LApresBande = g.Image().Image().copy();
     g.PeindreGrille();
     EXPECT_TRUE(g.Image().Image() == LApresBande) << "the picture a full paint gives";
@@ -670,7 +670,7 @@ TEST_F(ListeSelecPeinte, ClicSurUneCocheRepeintSaLigneEtLEnTete) {
   FContenu->InitiauxFixes = false;
   const int32_t LPeintures = g.NombrePeintures();
   Cliquer(0, 4);
-  EXPECT_TRUE(g.LignesAPeindre().empty());
+  EXPECT_TRUE(g.Peinture().LignesAPeindre().empty());
   QApplication::processEvents();
   EXPECT_GT(g.NombrePeintures(), LPeintures);
   EXPECT_EQ(l.GetLignesCochees(), (std::vector<int32_t>{0, 1, 2, 3, 4}));
