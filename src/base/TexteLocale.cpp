@@ -14,6 +14,14 @@
 #include <cstring>
 #include <memory>
 
+const char* LocaleUtilisateur() {
+  const char* LLocale = uloc_getDefault();
+  // The POSIX locale has a collation of its own (code-point order of ASCII); a
+  // user without a language setting gets the root collation instead.
+  if (LLocale == nullptr || std::strncmp(LLocale, "en_US_POSIX", 11) == 0 || std::strcmp(LLocale, "c") == 0) return "";
+  return LLocale;
+}
+
 namespace {
 
 // Runs an ICU function that fills a UTF-16 buffer, growing the buffer once when it is too small.
@@ -30,14 +38,6 @@ String AppelIcu(size_t ALongueurEstimee, F AFonction) {
   if (U_FAILURE(LStatut)) return String();
   LResultat.resize(static_cast<size_t>(n));
   return LResultat;
-}
-
-const char* LocaleUtilisateur() {
-  const char* LLocale = uloc_getDefault();
-  // The POSIX locale has a collation of its own (code-point order of ASCII); a
-  // user without a language setting gets the root collation instead.
-  if (LLocale == nullptr || std::strncmp(LLocale, "en_US_POSIX", 11) == 0 || std::strcmp(LLocale, "c") == 0) return "";
-  return LLocale;
 }
 
 // The collators of this thread: [ignore case][ignore non-spacing characters].

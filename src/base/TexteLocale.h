@@ -38,6 +38,8 @@ int32_t ComparerTexteLocale(StringView A, StringView B, bool AIgnorerCasse, bool
 // names that processes share never depend on a process's language.
 String MinusculesInvariant(StringView ATexte);
 String MajusculesInvariant(StringView ATexte);
+// The user's locale as ICU names it ("" for the root locale), which MinusculesLocale follows.
+const char* LocaleUtilisateur();
 // Lower case with the user's locale.
 String MinusculesLocale(StringView ATexte);
 String MajusculesLocale(StringView ATexte);

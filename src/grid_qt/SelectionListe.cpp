@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 
 #include "base/DateFormat.h"
 #include "base/DatesCiviles.h"
@@ -65,29 +66,47 @@ TMatchParse Candidat(TypeMethodeParseur AMethode, uint8_t APoids, int32_t ARow, 
   return {AMethode, APoids, ARow, ADistance, AProfondeur, AAvant, AType};
 }
 
-// A cell's text folded as far as a comparison with ALongueur typed characters reads it: plain
-// ASCII lowered at once (a cell most often starts with it), else the whole text folded. A capital I
-// lowers by the locale (dotless in Turkish) and a character may take the diacritic of the one after
-// it: a cell with either within the compared characters and the next one goes the long way.
-StringView PlierPourComparer(const String& ACellule, size_t ALongueur, String& ATampon) {
+// The fold of each character of Latin-1 in the user's locale when it folds alone to a single
+// character, else 0; made again when the locale changes.
+const std::array<char16_t, 256>& PlisLatin1() {
+  thread_local std::string LLocale = "?";
+  thread_local std::array<char16_t, 256> LPlis{};
+  if (const char* LActuelle = LocaleUtilisateur(); LLocale != LActuelle) {
+    LLocale = LActuelle;
+    for (size_t c = 0; c < LPlis.size(); ++c) {
+      const String LPli = Plier(String(1, static_cast<char16_t>(c)));
+      LPlis[c] = LPli.size() == 1 ? LPli[0] : 0;
+    }
+  }
+  return LPlis;
+}
+
+// A cell's text folded as far as a comparison with ALongueur typed characters reads it: characters
+// of Latin-1 one at a time (a cell most often holds nothing else), else the whole text folded.
+// Such characters fold alone (dotless i included, where the locale has one); a character may take
+// the diacritic of the one after it: a cell with another character within the compared characters
+// and the next one goes the long way.
+StringView PlierPourComparer(const String& ACellule, size_t ALongueur, String& ATampon,
+                             const std::array<char16_t, 256>& APlis) {
   const size_t n = std::min(ACellule.size(), ALongueur + 1);
   ATampon.clear();
   for (size_t i = 0; i < n; ++i) {
     const char16_t c = ACellule[i];
-    if (c >= 0x80 || c == u'I') {
+    const char16_t p = c < APlis.size() ? APlis[c] : 0;
+    if (p == 0) {
       ATampon = Plier(ACellule);
       return ATampon;
     }
-    if (i < ALongueur) ATampon.push_back(c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c);
+    if (i < ALongueur) ATampon.push_back(p);
   }
   return ATampon;
 }
 
 // The text comparison of the scan: true on a prefix match.
 bool ComparerTextes(TCandidats& ACandidats, const String& ACellule, const String& ATape, int32_t ARow,
-                    TypeDrawCell AType, bool AApproche, String& ATampon) {
+                    TypeDrawCell AType, bool AApproche, String& ATampon, const std::array<char16_t, 256>& APlis) {
   if (ACellule.empty() || ATape.empty()) return false;
-  const StringView LCellule = PlierPourComparer(ACellule, ATape.size(), ATampon);
+  const StringView LCellule = PlierPourComparer(ACellule, ATape.size(), ATampon, APlis);
   if (LCellule.starts_with(ATape)) {
     ACandidats.Ajouter(Candidat(apStartsWith, 4, ARow, 0, 0, false, AType));
     return true;
@@ -707,6 +726,7 @@ TMatchParse TOrvikListe::ChercherCorrespondance(const TLectureCelluleTri& ALire,
   const bool LParTexte =
       !(AType == dwNombre || AType == dwTime || AType == dwDuree || AType == dwDate || AType == dwValTexte);
   String LTampon;
+  const std::array<char16_t, 256>& LPlis = PlisLatin1();
   TCandidats LCandidats;
   int32_t F = -1;
   TypeDrawCell LGenreF = dwDefault;
@@ -742,7 +762,7 @@ TMatchParse TOrvikListe::ChercherCorrespondance(const TLectureCelluleTri& ALire,
           LCandidats.Ajouter(Candidat(apValeur, 4, r, 0, 0, false, k));
           LArret = true;
         } else {
-          LArret = ComparerTextes(LCandidats, c.GetSuffix(), Plier(Q.GetSuffix()), r, k, true, LTampon);
+          LArret = ComparerTextes(LCandidats, c.GetSuffix(), Plier(Q.GetSuffix()), r, k, true, LTampon, LPlis);
         }
       } else if (QNumerique && c.GetValue() > Q.GetValue()) {
         if (LCandidats.Vide())
@@ -753,7 +773,7 @@ TMatchParse TOrvikListe::ChercherCorrespondance(const TLectureCelluleTri& ALire,
         LGenreF = k;
       }
     } else {
-      LArret = ComparerTextes(LCandidats, c.ToString(), ATexte, r, k, true, LTampon);
+      LArret = ComparerTextes(LCandidats, c.ToString(), ATexte, r, k, true, LTampon, LPlis);
     }
     if (LArret) break;
     if (k == LTypeQ) {
@@ -764,7 +784,7 @@ TMatchParse TOrvikListe::ChercherCorrespondance(const TLectureCelluleTri& ALire,
   if (!LCandidats.AvecPoids(4))
     for (int32_t r = APremiere; r <= ADerniere; ++r) {
       const TCelluleTri& c = ALire(r, true);
-      if (ComparerTextes(LCandidats, c.ToString(), ATexte, r, c.GetDrawCell(), false, LTampon)) break;
+      if (ComparerTextes(LCandidats, c.ToString(), ATexte, r, c.GetDrawCell(), false, LTampon, LPlis)) break;
     }
   if (LCandidats.Vide() && F >= 0) LCandidats.Ajouter(Candidat(apPire, 1, F, ARowCount, 0, false, LGenreF));
   for (const TMatchParse& E : LCandidats.Liste()) {

@@ -1,6 +1,7 @@
 // The grid's selection models, keyboard moves and type-ahead, driven by Qt key
 // events as the window system sends them.
 #include <gtest/gtest.h>
+#include <unicode/uloc.h>
 
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "SupportGrille.h"
 #include "base/DatesCiviles.h"
 #include "base/OptionsLibrairies.h"
+#include "base/SortieDePortee.h"
 #include "grid_qt/CurseurTri.h"
 #include "grid_qt/OrvikListe.h"
 
@@ -344,6 +346,19 @@ TEST_F(GrilleSelection, RechercheDansUneLongueListeTrieeDansLesDeuxSens) {
         EXPECT_LT(FLecturesNom, n / 2) << "not every row";
       }
     }
+  }
+  // In Turkish the capital I lowers to a dotless i: that letter finds it, the dotted one no more.
+  const std::string LAvant = uloc_getDefault();
+  UErrorCode LStatut = U_ZERO_ERROR;
+  uloc_setDefault("tr_TR", &LStatut);
+  ASSERT_TRUE(U_SUCCESS(LStatut));
+  const auto LRestaurer = SurSortie([&] { uloc_setDefault(LAvant.c_str(), &LStatut); });
+  for (const char16_t* LTape : {u"\u0131", u"i"}) {
+    FGrille->FinRecherche();
+    TaperGrille(FGrille, LTape);
+    uint32_t a = 0;
+    ASSERT_TRUE(FGrille->ArticleDeLigne(FGrille->GetCurrent().Y, a));
+    EXPECT_EQ(Lettre(FTable->Contenu(a)->Valeur) == 8, LTape[0] != u'i') << ChaineVersUtf8(LTape);
   }
 }
 
