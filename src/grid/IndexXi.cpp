@@ -161,6 +161,7 @@ struct TIndexComparaison_::TCle {
   uint32_t Numero;
   int32_t Niveau;
   TypeModeIndexation Mode;
+  uint32_t Indice = 0;  // the key's number in the kept numbers' order
 };
 
 TIndexComparaison_::TIndexComparaison_(TCustomXi* AXi, TParametresIndex&& AParametres)
@@ -184,6 +185,11 @@ TIndexComparaison_::TIndexComparaison_(TCustomXi* AXi, TParametresIndex&& AParam
       e->Comparateur.Get() == ComparateurParDefaut(&TI_Cardinal, 4).Get()) {
     FOffsetCle = e->Offset;
     FCleDescendante = e->Descendant;
+  }
+  if (e && e->Champ && (e->Champ->FTypeInfo == &TI_Cardinal || e->Champ->FTypeInfo == &TI_Integer) && e->Comparateur &&
+      e->Comparateur.Get() == ComparateurParDefaut(e->Champ->FTypeInfo, 4).Get()) {
+    FOffsetIndice = e->Offset;
+    FMasqueIndice = (e->Champ->FTypeInfo == &TI_Integer ? 0x80000000u : 0u) ^ (e->Descendant ? 0xFFFFFFFFu : 0u);
   }
   FArbre = std::make_unique<TListeTrieeParNumeros>(this);
   FEnAttente = std::make_unique<BTreeSet>(32);
@@ -220,7 +226,10 @@ TIndexComparaison_* TIndexComparaison_::CreateComparateur(TCustomXi* AXi, std::v
 void TIndexComparaison_::SurEnregistrement() {
   TIndexXi::SurEnregistrement();
   // Every live article goes through the pending set, as if just added.
-  for (uint32_t n : FXi->Numeros()) FEnAttente->Add(n);
+  for (uint32_t n : FXi->Numeros()) {
+    FEnAttente->Add(n);
+    NoterIndice(n);
+  }
   Rattraper();
 }
 
@@ -263,14 +272,63 @@ LeafNodeRef TIndexComparaison_::ChercherPlace(const void* AContenu, uint32_t ANu
       &LCle);
 }
 
+void TIndexComparaison_::NoterIndice(uint32_t ANumero, const void* AContenu) const {
+  if (FOffsetIndice < 0 || !AContenu) return;
+  if (FBaseIndices != FXi->GetBase()) {
+    FIndices.clear();
+    FBaseIndices = FXi->GetBase();
+  }
+  if (ANumero <= FBaseIndices) return;
+  const size_t p = ANumero - FBaseIndices - 1;
+  if (p >= FIndices.size()) FIndices.resize(std::max(p + 1, FIndices.size() + FIndices.size() / 2));
+  FIndices[p] = IndiceDe(AContenu);
+}
+
+void TIndexComparaison_::NoterIndice(uint32_t ANumero) const {
+  if (FOffsetIndice >= 0) NoterIndice(ANumero, FXi->GetContenu(ANumero));
+}
+
+namespace {
+// The entry before a position (0 at the first).
+uint32_t ValeurPrecedente(const LeafNodeRef& ARef) noexcept {
+  if (!ARef.Noeud) return 0;
+  if (ARef.Index > 0) return ARef.Noeud->Cles()[ARef.Index - 1];
+  const BTreeNode* p = ARef.Noeud->Precedent;
+  return p && p->NbCles > 0 ? p->Cles()[p->NbCles - 1] : 0;
+}
+}  // namespace
+
 LeafNodeRef TIndexComparaison_::ChercherBorne(const void* ACle, int32_t ANiveau) const {
   TCle LCle{this, ACle, 0, ANiveau, modeNonIndexe};
   auto LChercheur = [](const void* ACtx, uint32_t v) -> int32_t {
     const TCle& k = *static_cast<const TCle*>(ACtx);
     const TIndexComparaison_* x = k.Index;
-    return x->FComparateurContenu ? x->FComparateurContenu(x->Contenu(v), k.Contenu, k.Niveau) : 0;
+    if (!x->FComparateurContenu) return 0;
+    const void* c = x->Contenu(v);
+    x->NoterIndice(v, c);  // read anyway: kept up to date on the way
+    return x->FComparateurContenu(c, k.Contenu, k.Niveau);
   };
-  LeafNodeRef r = FArbre->FindRef(LChercheur, &LCle);
+  LeafNodeRef r;
+  if (FOffsetIndice >= 0 && FComparateurContenu) {
+    // By the kept numbers; the records compared only where they are equal to the key's.
+    LCle.Indice = IndiceDe(ACle);
+    r = FArbre->FindRef(
+        [](const void* ACtx, uint32_t v) -> int32_t {
+          const TCle& k = *static_cast<const TCle*>(ACtx);
+          uint32_t LIndice;
+          if (k.Index->IndiceConnu(v, LIndice) && LIndice != k.Indice) return LIndice < k.Indice ? -1 : 1;
+          const void* c = k.Index->Contenu(v);
+          k.Index->NoterIndice(v, c);
+          return k.Index->FComparateurContenu(c, k.Contenu, k.Niveau);
+        },
+        &LCle);
+    // The place holds when the records agree: its entry does not sort before the key, the one before it does.
+    const uint32_t v = BTreeSet::ValeurPosition(r), LAvant = ValeurPrecedente(r);
+    if ((v != 0 && LChercheur(&LCle, v) < 0) || (LAvant != 0 && LChercheur(&LCle, LAvant) >= 0))
+      r = FArbre->FindRef(LChercheur, &LCle);
+  } else {
+    r = FArbre->FindRef(LChercheur, &LCle);
+  }
   // A comparator whose shorter levels are not prefixes of the full order may leave smaller entries here.
   for (uint32_t v; (v = BTreeSet::ValeurPosition(r)) != 0 && LChercheur(&LCle, v) < 0;) BTreeSet::PositionSuivante(r);
   return r;
@@ -354,7 +412,9 @@ void TIndexComparaison_::Reconstruire(std::span<const uint32_t> ADabord) {
     const size_t p = size_t(n - LBase - 1);
     if (n <= LBase || p >= LVus.size() || LVus[p]) return;
     LVus[p] = 1;
-    if (const void* c = FXi->GetContenu(n); c && Indexable(c)) LNumeros.push_back(n);
+    const void* c = FXi->GetContenu(n);
+    NoterIndice(n, c);
+    if (c && Indexable(c)) LNumeros.push_back(n);
   };
   for (uint32_t n : ADabord) Prendre(n);
   for (uint32_t n : LTous) Prendre(n);
@@ -371,6 +431,7 @@ void TIndexComparaison_::ReconstruireParCles() {
   LCles.reserve(size_t(FXi->GetNombreArticles()));
   for (uint32_t n : FXi->GetNumerosArticles()) {
     const void* c = FXi->GetContenu(n);
+    NoterIndice(n, c);
     if (!c || !Indexable(c)) continue;
     uint32_t LCle;
     std::memcpy(&LCle, static_cast<const uint8_t*>(c) + FOffsetCle, 4);
@@ -417,6 +478,7 @@ void TIndexComparaison_::AvantModificationEnLot(const TInfoChamp* AChamp, std::s
 
 void TIndexComparaison_::ApresModificationEnLot(const TInfoChamp* AChamp, std::span<const uint32_t> ANumeros) {
   if (!LitChamp(AChamp)) return;
+  for (uint32_t n : ANumeros) NoterIndice(n);
   if (FReconstruireApresLot) {
     FReconstruireApresLot = false;
     Reconstruire(ANumeros);
@@ -441,6 +503,7 @@ bool TIndexComparaison_::AvantAjout(uint32_t ANumero, const void* AContenu) {
 }
 
 void TIndexComparaison_::ApresAjout(uint32_t ANumero) {
+  NoterIndice(ANumero);
   switch (FModeEnAttente) {
     case modeUnique:
       if (ANumero == FIndiceNumero && FIndiceVersion == FArbre->FVersion)
@@ -487,6 +550,7 @@ bool TIndexComparaison_::AvantModification(uint32_t ANumero, const void* AConten
 }
 
 void TIndexComparaison_::ApresModification(uint32_t ANumero) {
+  NoterIndice(ANumero);
   const uint8_t LEtat = FEtatAncien;
   FEtatAncien = 0;
   if (LEtat == 0) return;

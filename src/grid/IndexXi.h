@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <span>
@@ -202,6 +203,14 @@ class TIndexComparaison_ : public TIndexXi {
   // descending when asked, then of the number: a rebuild sorts the keys as integers.
   int32_t FOffsetCle = -1;
   bool FCleDescendante = false;
+  // The order is that of one Integer or Cardinal field compared as a number (the offset, -1 otherwise): a
+  // search by key first compares the numbers kept here by article number (as unsigned numbers in the index's
+  // order), read from a dense array instead of the records, and checks what it found against the records.
+  // A number not brought up to date (a transaction undone) only costs a search over the records.
+  int32_t FOffsetIndice = -1;
+  uint32_t FMasqueIndice = 0;              // the sign bit for an Integer field; all bits more when descending
+  mutable std::vector<uint32_t> FIndices;  // by number less the base less 1
+  mutable uint32_t FBaseIndices = 0;
 
   TypeModeIndexation FModeConstant = modeNonUnique;  // the mode of the standard procedures
 
@@ -210,6 +219,20 @@ class TIndexComparaison_ : public TIndexXi {
     return FObjetMode ? FObjetMode->Filtrer(AContenu) : FProcModeIndex(AContenu);
   }
   const void* Contenu(uint32_t ANumero) const noexcept;
+  uint32_t IndiceDe(const void* AContenu) const noexcept {
+    uint32_t v;
+    std::memcpy(&v, static_cast<const uint8_t*>(AContenu) + FOffsetIndice, sizeof v);
+    return v ^ FMasqueIndice;
+  }
+  // The kept number of an article (false when none is kept), and keeping it from its record.
+  bool IndiceConnu(uint32_t ANumero, uint32_t& AIndice) const noexcept {
+    const uint32_t p = ANumero - FBaseIndices - 1;
+    if (ANumero <= FBaseIndices || p >= FIndices.size()) return false;
+    AIndice = FIndices[p];
+    return true;
+  }
+  void NoterIndice(uint32_t ANumero, const void* AContenu) const;
+  void NoterIndice(uint32_t ANumero) const;
   int32_t ComparerOrdre(uint32_t A, uint32_t B) const;
   // The exact place of (record, number) in the tree.
   LeafNodeRef ChercherPlace(const void* AContenu, uint32_t ANumero) const;

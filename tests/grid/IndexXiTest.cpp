@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <random>
 
 #include "SupportGrid.h"
@@ -319,6 +320,61 @@ TEST_F(TFixtureIndex, RollbackRestaureOrdreEtAttente) {
   std::stable_sort(LOrdre.begin(), LOrdre.end(),
                    [&](uint32_t a, uint32_t b) { return x->Contenu(a)->Cle < x->Contenu(b)->Cle; });
   EXPECT_EQ(i->GetNumeros(), LOrdre);
+}
+
+// Searches by a number field read numbers kept beside the tree and check what
+// they find against the records: right across the sign of Integer keys, the
+// high bit of Cardinal ones, both directions, and after a transaction undone
+// (whose modified records the kept numbers no longer follow until read again).
+TEST_F(TFixtureIndex, RechercheParNombreApresModificationsEtAnnulation) {
+  struct {
+    const char* Nom;
+    std::vector<String> Champs;
+    bool Cardinal;
+  } const LCas[] = {
+      {"Cle", {u"Cle"}, false}, {"!Cle", {u"!Cle"}, false}, {"Rang", {u"Rang"}, true}, {"!Rang", {u"!Rang"}, true}};
+  std::vector<int32_t> LCles;
+  for (int32_t k = -300; k < 300; ++k) LCles.push_back(k * 7919);
+  std::shuffle(LCles.begin(), LCles.end(), std::mt19937(5));
+  std::vector<uint32_t> n;
+  for (int32_t k : LCles) {
+    TypeEssaiXi r = Rec(k);
+    r.Rang = uint32_t(k) * 3u;  // wraps: high bit set for negative keys
+    n.push_back(x->Ajouter(r));
+  }
+  for (const auto& c : LCas) {
+    SCOPED_TRACE(c.Nom);
+    auto* i = CreerIndexChamps(x.get(), c.Champs, true);
+    const auto LVerifier = [&](const char* AEtape) {
+      SCOPED_TRACE(AEtape);
+      std::map<int64_t, uint32_t> LParValeur;
+      const auto Valeur = [&](const TypeEssaiXi& r) { return c.Cardinal ? int64_t(r.Rang) : int64_t(r.Cle); };
+      for (uint32_t a : x->GetNumerosArticles()) LParValeur[Valeur(*x->Contenu(a))] = a;
+      for (uint32_t a : x->GetNumerosArticles()) {
+        const TypeEssaiXi r = *x->Contenu(a);
+        ASSERT_EQ(i->ChercherPremier(&r, 0), a);
+        TypeEssaiXi LVoisin = r;
+        ++LVoisin.Cle, ++LVoisin.Rang;  // most often between two keys
+        const auto it = LParValeur.find(Valeur(LVoisin));
+        ASSERT_EQ(i->ChercherPremier(&LVoisin, 0), it == LParValeur.end() ? 0u : it->second);
+      }
+    };
+    LVerifier("chargement");
+    x->InitTrans();
+    for (size_t k = 0; k < n.size(); k += 3) {
+      TypeEssaiXi r = *x->Contenu(n[k]);
+      r.Cle += 1000000, r.Rang += 5000000;
+      x->Modifier(n[k], r);
+    }
+    LVerifier("modifications");
+    x->Rollback();
+    LVerifier("annulation");
+    x->SupprimerArticle(n[1]);
+    TypeEssaiXi r = Rec(-5);
+    r.Rang = 0x80000001u;
+    n[1] = x->Ajouter(r);
+    LVerifier("suppression et ajout");
+  }
 }
 
 // An enumeration goes on past a change of its current article: after it when it
