@@ -32,6 +32,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -279,9 +280,13 @@ void AppelsAuRelais(benchmark::State& AEtat, bool ATcp, bool AClientEnLigne, boo
       Mesurer(AEtat, LNom, LRelais.Pid(), [&](int32_t i) { return s->Petit(i, 2, 3, CTexte) == i + 2 + 3 + 7; });
     } else {
       const String LTexte = TexteDe(ATaille);
+      // The answer is checked as gRPC's is, bytes against bytes (a String's == compares unit by unit).
+      const auto Egal = [&LTexte](const String& r) {
+        return r.size() == LTexte.size() && std::memcmp(r.data(), LTexte.data(), r.size() * sizeof(char16_t)) == 0;
+      };
       Mesurer(
           AEtat, LNom + " " + std::to_string(ATaille), LRelais.Pid(),
-          [&](int32_t) { return s->Renvoyer(LTexte) == LTexte; }, AppelsComptesPour(ATaille));
+          [&](int32_t) { return Egal(s->Renvoyer(LTexte)); }, AppelsComptesPour(ATaille));
     }
     LClient.Deconnecter();
   }
