@@ -114,8 +114,16 @@ TypeUtilisateurRelais TBaseUtilisateursRelais::Creer(const String& ALogin, uint3
 
 TBaseUtilisateursRelais TBaseUtilisateursRelais::Essai() {
   TBaseUtilisateursRelais b;
-  b.Ajouter(Creer(CLoginEssaiRelais, 1, CMotDePasseEssaiRelais, false));
+  b.FEssai = std::make_shared<TUtilisateurDiffere>();
   return b;
+}
+
+void TBaseUtilisateursRelais::Completer() const {
+  if (!FEssai) return;
+  TUtilisateurDiffere& e = *FEssai;
+  std::call_once(e.Fait, [&e] { e.Utilisateur = Creer(CLoginEssaiRelais, 1, CMotDePasseEssaiRelais, false); });
+  FUtilisateurs.insert(FUtilisateurs.begin(), e.Utilisateur);
+  FEssai.reset();
 }
 
 TBaseUtilisateursRelais TBaseUtilisateursRelais::Charger(const std::string& AFichier) {

@@ -41,6 +41,8 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -63,18 +65,35 @@ struct TypeUtilisateurRelais {
 
 class TBaseUtilisateursRelais {
  public:
-  // The documented test user alone.
+  // The documented test user alone. It is made when the users are first looked
+  // at (its alea drawn, its fingerprint hashed): a relay nobody logs into never
+  // starts the cryptographic library for it. The copies of the base share that
+  // one user.
   static TBaseUtilisateursRelais Essai();
   // Raises with the line's number for a malformed line, or when the file is readable by others.
   static TBaseUtilisateursRelais Charger(const std::string& AFichier);
   // A user from its login and clear password (its alea drawn at random).
   static TypeUtilisateurRelais Creer(const String& ALogin, uint32_t AIdent, const String& AMotDePasse,
                                      bool AMotDePasseReplie);
-  void Ajouter(TypeUtilisateurRelais AUtilisateur) { FUtilisateurs.push_back(std::move(AUtilisateur)); }
-  const std::vector<TypeUtilisateurRelais>& Utilisateurs() const { return FUtilisateurs; }
+  void Ajouter(TypeUtilisateurRelais AUtilisateur) {
+    Completer();
+    FUtilisateurs.push_back(std::move(AUtilisateur));
+  }
+  const std::vector<TypeUtilisateurRelais>& Utilisateurs() const {
+    Completer();
+    return FUtilisateurs;
+  }
 
  private:
-  std::vector<TypeUtilisateurRelais> FUtilisateurs;
+  struct TUtilisateurDiffere {
+    std::once_flag Fait;
+    TypeUtilisateurRelais Utilisateur;
+  };
+  // Puts the test user still to come first (a base's users are used from one thread at a time).
+  void Completer() const;
+
+  mutable std::vector<TypeUtilisateurRelais> FUtilisateurs;
+  mutable std::shared_ptr<TUtilisateurDiffere> FEssai;  // the test user not yet put first
 };
 
 struct TParametresAuthentificationRelais {

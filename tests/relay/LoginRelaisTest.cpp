@@ -217,3 +217,32 @@ TEST_P(LoginRelais, UsersFromAFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, LoginRelais, ::testing::Values("tcp", "pipe"));
+
+TEST(BaseUtilisateursRelais, LUtilisateurDEssaiEstFaitAuPremierRegardEtPartageParLesCopies) {
+  // Copied before anyone looked, as the relay and its authentication service copy it.
+  const TBaseUtilisateursRelais LBase = TBaseUtilisateursRelais::Essai();
+  TBaseUtilisateursRelais LCopie = LBase;
+  LCopie.Ajouter(TBaseUtilisateursRelais::Creer(u"autre"_s, 2, u"Autre-Passe-2"_s, false));
+  ASSERT_EQ(LCopie.Utilisateurs().size(), 2u);
+  ASSERT_EQ(LBase.Utilisateurs().size(), 1u) << "a user added to a copy stays there";
+  const TypeUtilisateurRelais& e = LBase.Utilisateurs()[0];
+  EXPECT_EQ(e.Login, CLoginEssaiRelais);
+  EXPECT_EQ(e.IdentUtilisateur, 1u);
+  EXPECT_EQ(LCopie.Utilisateurs()[0].Login, CLoginEssaiRelais) << "the test user comes first";
+  EXPECT_EQ(LCopie.Utilisateurs()[1].Login, u"autre");
+  EXPECT_EQ(LCopie.Utilisateurs()[0].Alea, e.Alea) << "one test user for every copy";
+  EXPECT_EQ(LCopie.Utilisateurs()[0].Empreinte, e.Empreinte);
+  // Its fingerprint is SHA-256 of alea and password, in upper-case hexadecimal.
+  const std::string LClair = ChaineVersUtf8(e.Alea + CMotDePasseEssaiRelais);
+  uint8_t LCondense[32];
+  CalculerHachageOctets(CAlgoSha256, TBytes(LClair.begin(), LClair.end()), LCondense, sizeof LCondense);
+  std::string LHexa;
+  for (uint8_t o : LCondense) {
+    static constexpr char CChiffres[] = "0123456789ABCDEF";
+    LHexa += CChiffres[o >> 4];
+    LHexa += CChiffres[o & 15];
+  }
+  EXPECT_EQ(ChaineVersUtf8(e.Empreinte), LHexa);
+  // A base read from a file never makes it.
+  EXPECT_EQ(TBaseUtilisateursRelais().Utilisateurs().size(), 0u);
+}
