@@ -161,7 +161,8 @@ struct TIndexComparaison_::TCle {
   uint32_t Numero;
   int32_t Niveau;
   TypeModeIndexation Mode;
-  uint32_t Indice = 0;  // the key's number in the kept numbers' order
+  uint32_t Indice = 0;                        // the key's number in the kept numbers' order
+  BTreeSet::TypeChercheur Complet = nullptr;  // the comparison through the records
 };
 
 TIndexComparaison_::TIndexComparaison_(TCustomXi* AXi, TParametresIndex&& AParametres)
@@ -254,24 +255,6 @@ int32_t TIndexComparaison_::ComparerOrdre(uint32_t A, uint32_t B) const {
   return A < B ? -1 : 1;
 }
 
-LeafNodeRef TIndexComparaison_::ChercherPlace(const void* AContenu, uint32_t ANumero) const {
-  TCle LCle{this, AContenu, ANumero, 0, FModeVariable ? Mode(AContenu) : FModeConstant};
-  return FArbre->FindRef(
-      [](const void* ACtx, uint32_t v) -> int32_t {
-        const TCle& k = *static_cast<const TCle*>(ACtx);
-        const TIndexComparaison_* x = k.Index;
-        const void* c = x->Contenu(v);
-        if (x->FComparateurContenu)
-          if (int32_t r = x->FComparateurContenu(c, k.Contenu, 0)) return r;
-        if (x->FModeVariable) {
-          TypeModeIndexation m = x->Mode(c);
-          if (m != k.Mode) return int32_t(m) - int32_t(k.Mode);
-        }
-        return v < k.Numero ? -1 : v > k.Numero ? 1 : 0;
-      },
-      &LCle);
-}
-
 void TIndexComparaison_::NoterIndice(uint32_t ANumero, const void* AContenu) const {
   if (FOffsetIndice < 0 || !AContenu) return;
   if (FBaseIndices != FXi->GetBase()) {
@@ -298,37 +281,59 @@ uint32_t ValeurPrecedente(const LeafNodeRef& ARef) noexcept {
 }
 }  // namespace
 
+// The record of an entry, its kept number brought up to date on the way (it is read anyway).
+const void* TIndexComparaison_::ContenuLu(uint32_t ANumero) const {
+  const void* c = Contenu(ANumero);
+  if (FOffsetIndice >= 0) NoterIndice(ANumero, c);
+  return c;
+}
+
+LeafNodeRef TIndexComparaison_::Chercher(TCle& ACle, BTreeSet::TypeChercheur AComplet) const {
+  ACle.Complet = AComplet;
+  if (FOffsetIndice < 0 || !FComparateurContenu) return FArbre->FindRef(AComplet, &ACle);
+  // By the kept numbers (where they differ from the key's, the comparator would answer as they do); the
+  // records compared only where they are equal.
+  ACle.Indice = IndiceDe(ACle.Contenu);
+  LeafNodeRef r = FArbre->FindRef(
+      [](const void* ACtx, uint32_t v) -> int32_t {
+        const TCle& k = *static_cast<const TCle*>(ACtx);
+        uint32_t LIndice;
+        if (k.Index->IndiceConnu(v, LIndice) && LIndice != k.Indice) return LIndice < k.Indice ? -1 : 1;
+        return k.Complet(ACtx, v);
+      },
+      &ACle);
+  // The place holds when the records agree: its entry does not sort before the key, the one before it does.
+  const uint32_t v = BTreeSet::ValeurPosition(r), LAvant = ValeurPrecedente(r);
+  const int32_t LEntree = v != 0 ? AComplet(&ACle, v) : 1;
+  if (LEntree < 0 || (LAvant != 0 && AComplet(&ACle, LAvant) >= 0)) return FArbre->FindRef(AComplet, &ACle);
+  r.Trouve = LEntree == 0;
+  return r;
+}
+
+LeafNodeRef TIndexComparaison_::ChercherPlace(const void* AContenu, uint32_t ANumero) const {
+  TCle LCle{this, AContenu, ANumero, 0, FModeVariable ? Mode(AContenu) : FModeConstant};
+  return Chercher(LCle, [](const void* ACtx, uint32_t v) -> int32_t {
+    const TCle& k = *static_cast<const TCle*>(ACtx);
+    const TIndexComparaison_* x = k.Index;
+    const void* c = x->ContenuLu(v);
+    if (x->FComparateurContenu)
+      if (int32_t r = x->FComparateurContenu(c, k.Contenu, 0)) return r;
+    if (x->FModeVariable) {
+      TypeModeIndexation m = x->Mode(c);
+      if (m != k.Mode) return int32_t(m) - int32_t(k.Mode);
+    }
+    return v < k.Numero ? -1 : v > k.Numero ? 1 : 0;
+  });
+}
+
 LeafNodeRef TIndexComparaison_::ChercherBorne(const void* ACle, int32_t ANiveau) const {
   TCle LCle{this, ACle, 0, ANiveau, modeNonIndexe};
   auto LChercheur = [](const void* ACtx, uint32_t v) -> int32_t {
     const TCle& k = *static_cast<const TCle*>(ACtx);
     const TIndexComparaison_* x = k.Index;
-    if (!x->FComparateurContenu) return 0;
-    const void* c = x->Contenu(v);
-    x->NoterIndice(v, c);  // read anyway: kept up to date on the way
-    return x->FComparateurContenu(c, k.Contenu, k.Niveau);
+    return x->FComparateurContenu ? x->FComparateurContenu(x->ContenuLu(v), k.Contenu, k.Niveau) : 0;
   };
-  LeafNodeRef r;
-  if (FOffsetIndice >= 0 && FComparateurContenu) {
-    // By the kept numbers; the records compared only where they are equal to the key's.
-    LCle.Indice = IndiceDe(ACle);
-    r = FArbre->FindRef(
-        [](const void* ACtx, uint32_t v) -> int32_t {
-          const TCle& k = *static_cast<const TCle*>(ACtx);
-          uint32_t LIndice;
-          if (k.Index->IndiceConnu(v, LIndice) && LIndice != k.Indice) return LIndice < k.Indice ? -1 : 1;
-          const void* c = k.Index->Contenu(v);
-          k.Index->NoterIndice(v, c);
-          return k.Index->FComparateurContenu(c, k.Contenu, k.Niveau);
-        },
-        &LCle);
-    // The place holds when the records agree: its entry does not sort before the key, the one before it does.
-    const uint32_t v = BTreeSet::ValeurPosition(r), LAvant = ValeurPrecedente(r);
-    if ((v != 0 && LChercheur(&LCle, v) < 0) || (LAvant != 0 && LChercheur(&LCle, LAvant) >= 0))
-      r = FArbre->FindRef(LChercheur, &LCle);
-  } else {
-    r = FArbre->FindRef(LChercheur, &LCle);
-  }
+  LeafNodeRef r = Chercher(LCle, LChercheur);
   // A comparator whose shorter levels are not prefixes of the full order may leave smaller entries here.
   for (uint32_t v; (v = BTreeSet::ValeurPosition(r)) != 0 && LChercheur(&LCle, v) < 0;) BTreeSet::PositionSuivante(r);
   return r;
@@ -338,16 +343,14 @@ LeafNodeRef TIndexComparaison_::ChercherBorne(const void* ACle, int32_t ANiveau)
 // place of a unique-mode record of that key.
 LeafNodeRef TIndexComparaison_::ChercherUnique(const void* AContenu) const {
   TCle LCle{this, AContenu, 0, 0, modeUnique};
-  return FArbre->FindRef(
-      [](const void* ACtx, uint32_t v) -> int32_t {
-        const TCle& k = *static_cast<const TCle*>(ACtx);
-        const TIndexComparaison_* x = k.Index;
-        const void* c = x->Contenu(v);
-        if (x->FComparateurContenu)
-          if (int32_t r = x->FComparateurContenu(c, k.Contenu, 0)) return r;
-        return x->Mode(c) == modeUnique ? 0 : 1;
-      },
-      &LCle);
+  return Chercher(LCle, [](const void* ACtx, uint32_t v) -> int32_t {
+    const TCle& k = *static_cast<const TCle*>(ACtx);
+    const TIndexComparaison_* x = k.Index;
+    const void* c = x->ContenuLu(v);
+    if (x->FComparateurContenu)
+      if (int32_t r = x->FComparateurContenu(c, k.Contenu, 0)) return r;
+    return x->Mode(c) == modeUnique ? 0 : 1;
+  });
 }
 
 void TIndexComparaison_::InsererParRecherche(uint32_t ANumero) {

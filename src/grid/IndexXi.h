@@ -203,8 +203,8 @@ class TIndexComparaison_ : public TIndexXi {
   // descending when asked, then of the number: a rebuild sorts the keys as integers.
   int32_t FOffsetCle = -1;
   bool FCleDescendante = false;
-  // The order is that of one Integer or Cardinal field compared as a number (the offset, -1 otherwise): a
-  // search by key first compares the numbers kept here by article number (as unsigned numbers in the index's
+  // The order is that of one Integer or Cardinal field compared as a number (the offset, -1 otherwise): every
+  // search in the tree first compares the numbers kept here by article number (as unsigned numbers in the index's
   // order), read from a dense array instead of the records, and checks what it found against the records.
   // A number not brought up to date (a transaction undone) only costs a search over the records.
   int32_t FOffsetIndice = -1;
@@ -233,6 +233,9 @@ class TIndexComparaison_ : public TIndexXi {
   }
   void NoterIndice(uint32_t ANumero, const void* AContenu) const;
   void NoterIndice(uint32_t ANumero) const;
+  const void* ContenuLu(uint32_t ANumero) const;
+  // A search with the records' comparison AComplet, through the kept numbers first where there are some.
+  LeafNodeRef Chercher(TCle& ACle, BTreeSet::TypeChercheur AComplet) const;
   int32_t ComparerOrdre(uint32_t A, uint32_t B) const;
   // The exact place of (record, number) in the tree.
   LeafNodeRef ChercherPlace(const void* AContenu, uint32_t ANumero) const;

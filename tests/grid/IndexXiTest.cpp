@@ -369,6 +369,13 @@ TEST_F(TFixtureIndex, RechercheParNombreApresModificationsEtAnnulation) {
     LVerifier("modifications");
     x->Rollback();
     LVerifier("annulation");
+    // Moves searched among numbers the undone transaction left behind.
+    for (size_t k = 0; k < n.size(); k += 5) {
+      TypeEssaiXi r = *x->Contenu(n[k]);
+      r.Cle -= 2000000, r.Rang -= 7000000;
+      ASSERT_TRUE(x->Modifier(n[k], r)) << k;
+    }
+    LVerifier("modifications apres annulation");
     x->SupprimerArticle(n[1]);
     TypeEssaiXi r = Rec(-5);
     r.Rang = 0x80000001u;
