@@ -168,7 +168,7 @@ bool TOrvikListe::ColonneEditable(int32_t ACol) {
 }
 
 bool TOrvikListe::EditerCellules(const TListCoord& ACoord) {
-  if (!PeutModifier(ACoord)) return false;
+  if (!FSelection.PeutModifier(ACoord)) return false;
   const QPointer<TOrvikListe> LGrille(this);
   DonnerFocusSiPossible(this);
   const int32_t LGauche = FTopLeft.X;
@@ -208,10 +208,10 @@ bool TOrvikListe::EditerCellules(const TListCoord& ACoord) {
     }
     C = N;
     if (FOptions.Contient(goCellSelect)) {
-      SelectionnerCellule(C);
+      FSelection.SelectionnerCellule(C);
       ClampInView(C);
     } else {
-      SelectionnerLigneUnique(C);
+      FSelection.SelectionnerLigneUnique(C);
       RendreSelectionVisible();
     }
   }
@@ -225,9 +225,9 @@ bool TOrvikListe::EditerCellules(const TListCoord& ACoord) {
 
 void TOrvikListe::EditerLigneCreation(int32_t ACol) {
   const int32_t LLigne = FFixedRows - 1;
-  if (!PeutCreer({ACol, LLigne})) return;
+  if (!FSelection.PeutCreer({ACol, LLigne})) return;
   if (FOrdreEditionCreation.Count() == 0) {
-    ViderSelectionEtCourant();
+    FSelection.ViderSelectionEtCourant();
     FEtatSouris = 4;
     MoveCurrent(ACol, LLigne);
     Click();
@@ -237,7 +237,7 @@ void TOrvikListe::EditerLigneCreation(int32_t ACol) {
   FEtatSouris = 4;
   for (bool LAutre = true; LAutre && LGrille;) {
     const TListCoord LAvant = FCurrent;
-    ViderSelectionEtCourant();
+    FSelection.ViderSelectionEtCourant();
     bool LEditee = false;
     for (int32_t p = 0; p >= 0 && p < FOrdreEditionCreation.Count() && LGrille;) {
       const int32_t LNumero = FOrdreEditionCreation[p];

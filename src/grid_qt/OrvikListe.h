@@ -42,6 +42,7 @@
 #include "grid_qt/ControlesDessinListe.h"
 #include "grid_qt/DrawInfoListe.h"
 #include "grid_qt/InfoColonne.h"
+#include "grid_qt/ModeleSelectionListe.h"
 #include "grid_qt/PeintureListe.h"
 #include "grid_qt/ProprietaireListe.h"
 #include "grid_qt/SurvolListe.h"
@@ -353,24 +354,15 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe, public 
   // Empties the selection, then selects each value above 0 as SelectionnerLigne does.
   void AppliquerLignesSelectionnees(std::span<const uint32_t> AValeurs);
   void ViderSelection() { FLignesSelectionnees.Clear(); }
-  void ViderSelectionEtCourant();
   void RendreSelectionVisible();
-  // The only writer of a new row set: hidden rows drop out, then the panel is told.
-  void AppliquerSelection(const TypeEnsemble<uint32_t>& ASet);
-  void SelectionnerLigneUnique(const TListCoord& ACoord);
-  void SelectionnerPlage(const TListCoord& ACoord);
-  void SelectionnerCellule(const TListCoord& ACoord);
-  void SelectionnerBlocCellules(const TListCoord& AOrigine, const TListCoord& ACible);
   uint32_t GetLignePivot() const noexcept { return FLignePivot; }
-  bool EstCelluleSelectionnable(const TListCoord& ACoord, bool AExclureFixes);
-  bool PeutSelectionner(const TListCoord& ACoord, bool AExclureFixes);
-  bool PeutCreer(const TListCoord& ACoord);
-  bool PeutModifier(const TListCoord& ACoord);
-  bool PeutSupprimer(const TListCoord& ACoord);
-  bool PeutDeplacer(const TListCoord& ACoord);
-  void DemanderSuppressionSelection();
-  bool LigneSelectionnableSuivante(TListCoord& ACoord);
-  bool LigneSelectionnablePrecedente(TListCoord& ACoord);
+  // The selection model: what the user selects, what may be selected, created, modified, deleted or moved
+  // (grid_qt/ModeleSelectionListe.h).
+  TModeleSelectionListe& Selection() noexcept { return FSelection; }
+  // Kept for the type-ahead, which selects through them.
+  void SelectionnerLigneUnique(const TListCoord& ACoord) { FSelection.SelectionnerLigneUnique(ACoord); }
+  void SelectionnerCellule(const TListCoord& ACoord) { FSelection.SelectionnerCellule(ACoord); }
+  bool LigneSelectionnableSuivante(TListCoord& ACoord) { return FSelection.LigneSelectionnableSuivante(ACoord); }
   // Virtual key codes (Key 0: consumed) and characters, as the controls' edits get them.
   virtual void KeyDown(uint16_t& Key, TShiftState Shift);
   virtual void KeyPress(char16_t& Key, TShiftState Shift);
@@ -851,9 +843,8 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe, public 
   bool FSelectionClicDroit = false;
   // The type-ahead's search of the typed text: the row found (grid row), -1 for none.
   int32_t RechercherTexte(int32_t ADepart);
-  TListCoord PremiereCelluleSelection() const;
+  TListCoord PremiereCelluleSelection() const { return FSelection.PremiereCelluleSelection(); }
   // The selection test; ADemander: an ordinary row is submitted to the panel.
-  bool TesterSelection(const TListCoord& ACoord, bool AExclureFixes, bool ADemander);
   // Mouse.
   uint8_t FEtatGrille = 0;
   uint8_t FEtatCurseur = 0;
@@ -888,6 +879,9 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe, public 
   TSurvolListe FSurvol{*this};
   bool FImageSale = true;
   bool FPresentationEnCours = false;
+  // The selection model (ModeleSelectionListe.cpp).
+  friend class TModeleSelectionListe;
+  TModeleSelectionListe FSelection{*this};
   // The paint of the picture, whole or by row bands (PeintureListe.cpp).
   friend class TPeintureListe;
   TPeintureListe FPeinture{*this};

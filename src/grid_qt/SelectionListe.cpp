@@ -149,7 +149,7 @@ uint32_t TOrvikListe::GetLigneSelectionnee(int32_t I) const noexcept {
 
 bool TOrvikListe::SelectionnerLigne(uint32_t ALigne) {
   const int32_t LRow = static_cast<int32_t>(ALigne) + FFixedRows - 1;
-  if (ALigne == 0 || !PeutSelectionner({0, LRow}, false)) return false;
+  if (ALigne == 0 || !FSelection.PeutSelectionner({0, LRow}, false)) return false;
   const bool r = FLignesSelectionnees.Add(ALigne);
   MoveCurrent(FCurrent.X, LRow);
   return r;
@@ -164,11 +164,6 @@ void TOrvikListe::AppliquerLignesSelectionnees(std::span<const uint32_t> AValeur
   Invalidate();
 }
 
-void TOrvikListe::ViderSelectionEtCourant() {
-  AppliquerSelection(TypeEnsemble<uint32_t>());
-  MoveCurrent(FCurrent.X, FFixedRows - 1);
-}
-
 void TOrvikListe::RendreSelectionVisible() {
   if (FLignesSelectionnees.IsEmpty()) return;
   TDrawInfoListe D;
@@ -178,140 +173,6 @@ void TOrvikListe::RendreSelectionVisible() {
     if (r >= FTopLeft.Y && r <= D.LastFullVisibleRow) return;
   }
   ClampInView({FTopLeft.X, static_cast<int32_t>(FLignesSelectionnees[0]) + FFixedRows - 1});
-}
-
-void TOrvikListe::AppliquerSelection(const TypeEnsemble<uint32_t>& ASet) {
-  TypeEnsemble<uint32_t> LSet = ASet;
-  for (int32_t i = LSet.Count() - 1; i >= 0; --i)
-    if (GetRowHeights(static_cast<int32_t>(LSet[i]) + FFixedRows - 1) == 0) LSet.Delete(i);
-  if (!(LSet == FLignesSelectionnees)) FLignesSelectionnees = std::move(LSet);
-  FListe->SelectionChangee();
-  Invalidate();
-}
-
-void TOrvikListe::SelectionnerLigneUnique(const TListCoord& ACoord) {
-  if (ACoord.Y < FFixedRows || !PeutSelectionner(ACoord, true)) return;
-  AppliquerSelection(TypeEnsemble<uint32_t>{static_cast<uint32_t>(ACoord.Y - FFixedRows + 1)});
-  MoveCurrent(ACoord.X, ACoord.Y);
-}
-
-void TOrvikListe::SelectionnerPlage(const TListCoord& ACoord) {
-  if (FLignesSelectionnees.IsEmpty()) return;
-  if (FLignePivot == 0 || !FLignesSelectionnees.Contains(FLignePivot)) FLignePivot = FLignesSelectionnees[0];
-  const int32_t LCible = ACoord.Y - FFixedRows + 1;
-  const int32_t LPivot = static_cast<int32_t>(FLignePivot);
-  TypeEnsemble<uint32_t> LSet;
-  for (int32_t l = std::min(LPivot, LCible); l <= std::max(LPivot, LCible); ++l)
-    if (l >= 1 && PeutSelectionner({ACoord.X, l + FFixedRows - 1}, true)) LSet.Add(static_cast<uint32_t>(l));
-  if (LSet == FLignesSelectionnees) return;
-  AppliquerSelection(LSet);
-  FListe->SurRequeteSelectionBloc();
-}
-
-void TOrvikListe::SelectionnerCellule(const TListCoord& ACoord) {
-  const int32_t LMinX = FRQTOptions.Contient(AvecSelectionFixedCol) ? 0 : FFixedCols;
-  if (ACoord.X < LMinX || ACoord.Y < FFixedRows || !PeutSelectionner(ACoord, true)) return;
-  if (FCellulesSelectionnees.size() > 1 || !FCellulesSelectionnees.Contains(ACoord))
-    FCellulesSelectionnees = TGridCellsSelection{ACoord};
-  MoveCurrent(ACoord.X, ACoord.Y);
-  FListe->SelectionChangee();
-  Invalidate();
-}
-
-void TOrvikListe::SelectionnerBlocCellules(const TListCoord& AOrigine, const TListCoord& ACible) {
-  if (AOrigine.X == -1 || AOrigine.Y == -1 || ACible.X == -1 || ACible.Y == -1) return;
-  const int32_t LPasX = ACible.X >= AOrigine.X ? 1 : -1, LPasY = ACible.Y >= AOrigine.Y ? 1 : -1;
-  TGridCellsSelection LBloc;
-  for (int32_t x = AOrigine.X;; x += LPasX) {
-    for (int32_t y = AOrigine.Y;; y += LPasY) {
-      if (PeutSelectionner({x, y}, true)) LBloc.push_back({x, y});
-      if (y == ACible.Y) break;
-    }
-    if (x == ACible.X) break;
-  }
-  if (LBloc == FCellulesSelectionnees) return;
-  FCellulesSelectionnees = std::move(LBloc);
-  FListe->SelectionChangee();
-  FListe->SurRequeteSelectionBloc();
-  Invalidate();
-}
-
-// ---------------------------------------------------------------------------
-// Tests and requests
-
-bool TOrvikListe::EstCelluleSelectionnable(const TListCoord& ACoord, bool AExclureFixes) {
-  return TesterSelection(ACoord, AExclureFixes, false);
-}
-
-bool TOrvikListe::PeutSelectionner(const TListCoord& ACoord, bool AExclureFixes) {
-  return TesterSelection(ACoord, AExclureFixes, true);
-}
-
-bool TOrvikListe::TesterSelection(const TListCoord& ACoord, bool AExclureFixes, bool ADemander) {
-  if (FRQTOptions.Contient(SansSelection) || ACoord.Y < FFixedRows || ACoord.Y >= FRowCount) return false;
-  if (GetRowHeights(ACoord.Y) == 0) return false;
-  if (AExclureFixes && ACoord.X < FFixedCols && !FRQTOptions.Contient(AvecSelectionFixedCol)) return false;
-  TypeInfoCumul LCumul;
-  TypeInfosCell LInfos;
-  // A total line answers by its options; the screen is asked only for ordinary rows.
-  if (InfosCumul(std::max(ACoord.X, 0), ACoord.Y, LCumul, LInfos))
-    return LCumul.OptionsCumul.Contient(ocSelectionnable);
-  return !ADemander || FListe->SurRequeteSelection(ACoord);
-}
-
-bool TOrvikListe::PeutCreer(const TListCoord& ACoord) {
-  return FRQTOptions.Contient(AvecCreation) && ACoord.Y == FFixedRows - 1 && !FListe->BarreRechercheVisible() &&
-         FListe->SurRequeteCreation(ACoord);
-}
-
-bool TOrvikListe::PeutModifier(const TListCoord& ACoord) {
-  return FRQTOptions.Contient(AvecModification) && FListe->SurRequeteModification(ACoord);
-}
-
-bool TOrvikListe::PeutSupprimer(const TListCoord& ACoord) {
-  return FRQTOptions.Contient(AvecSuppression) && ACoord.Y >= FFixedRows &&
-         (ACoord.X >= FFixedCols || FRQTOptions.Contient(AvecSelectionFixedCol)) &&
-         FListe->SurRequeteSuppression(ACoord);
-}
-
-bool TOrvikListe::PeutDeplacer(const TListCoord& ACoord) {
-  return FRQTOptions.Contient(AvecDragDrop) && ACoord.Y >= FFixedRows && ACoord.X >= FFixedCols &&
-         FListe->SurRequeteDeplacement(ACoord);
-}
-
-void TOrvikListe::DemanderSuppressionSelection() {
-  if (FLignesSelectionnees.IsEmpty()) return;
-  if (PeutSupprimer({FFixedCols, static_cast<int32_t>(FLignesSelectionnees[0]) + FFixedRows - 1}))
-    DemanderSuppression();
-}
-
-bool TOrvikListe::LigneSelectionnableSuivante(TListCoord& ACoord) {
-  for (int32_t r = ACoord.Y + 1; r < FRowCount; ++r) {
-    if (!PeutSelectionner({ACoord.X, r}, false)) continue;
-    if (GetRowHeights(r) == 0) return false;
-    ACoord.Y = r;
-    return true;
-  }
-  return false;
-}
-
-bool TOrvikListe::LigneSelectionnablePrecedente(TListCoord& ACoord) {
-  int32_t r = ACoord.Y - 1;
-  bool LTrouve = false;
-  for (; r > FFixedRows; --r)
-    if (PeutSelectionner({ACoord.X, r}, false)) {
-      LTrouve = true;
-      break;
-    }
-  if (r < FFixedRows) return false;
-  if (GetRowHeights(r) != 0) ACoord.Y = r;
-  return LTrouve;
-}
-
-TListCoord TOrvikListe::PremiereCelluleSelection() const {
-  if (FOptions.Contient(goCellSelect)) return FCellulesSelectionnees.empty() ? FCurrent : FCellulesSelectionnees[0];
-  if (FLignesSelectionnees.IsEmpty()) return FCurrent;
-  return {FCurrent.X, static_cast<int32_t>(FLignesSelectionnees[0]) + FFixedRows - 1};
 }
 
 // ---------------------------------------------------------------------------
@@ -386,7 +247,7 @@ void TOrvikListe::KeyDown(uint16_t& Key, TShiftState Shift) {
       case VK_DOWN:
         // The view scrolls by one selectable row; the current cell stays.
         if (Key == VK_UP)
-          LigneSelectionnablePrecedente(L);
+          FSelection.LigneSelectionnablePrecedente(L);
         else
           LigneSelectionnableSuivante(L);
         LRestreindreVue();
@@ -415,7 +276,7 @@ void TOrvikListe::KeyDown(uint16_t& Key, TShiftState Shift) {
         T.Y = FRowCount - 1;
         break;
       case VK_UP:
-        if (T.Y > FFixedRows) LigneSelectionnablePrecedente(T);
+        if (T.Y > FFixedRows) FSelection.LigneSelectionnablePrecedente(T);
         break;
       case VK_DOWN:
         if (T.Y < FRowCount - 1) LigneSelectionnableSuivante(T);
@@ -428,7 +289,7 @@ void TOrvikListe::KeyDown(uint16_t& Key, TShiftState Shift) {
           MouvementArborescent(T, Key == VK_RIGHT);
         break;
       case VK_DELETE:
-        DemanderSuppressionSelection();
+        FSelection.DemanderSuppressionSelection();
         return;
       default:
         break;
@@ -439,16 +300,16 @@ void TOrvikListe::KeyDown(uint16_t& Key, TShiftState Shift) {
     return;
   }
   RestreindreCoord(T, FFixedCols, FFixedRows, FColCount - 1, FRowCount - 1);
-  if (!PeutSelectionner(T, true)) return;
+  if (!FSelection.PeutSelectionner(T, true)) return;
   FinRecherche();
   const bool LPlage = FRQTOptions.Contient(AvecMultiSelec) && Shift.Contains(TShiftStateItem::ssShift);
   if (FOptions.Contient(goCellSelect)) {
     if (LPlage && !FCellulesSelectionnees.empty())
-      SelectionnerBlocCellules(FCellulesSelectionnees[0], T);
+      FSelection.SelectionnerBlocCellules(FCellulesSelectionnees[0], T);
     else
       SelectionnerCellule(T);
   } else if (LPlage && !FLignesSelectionnees.IsEmpty()) {
-    SelectionnerPlage(T);
+    FSelection.SelectionnerPlage(T);
   } else {
     SelectionnerLigneUnique(T);
   }

@@ -185,9 +185,9 @@ void TOrvikListe::MouseDown(TMouseButton AButton, TShiftState AShift, int32_t X,
     if (FRQTOptions.Contient(AvecModification) && FEditable && !LModificateurs && C.Y >= FFixedRows &&
         ActionEditionPermise(C, AShift)) {
       if (FOptions.Contient(goCellSelect)) {
-        if (!FCellulesSelectionnees.Contains(C)) SelectionnerCellule(C);
+        if (!FCellulesSelectionnees.Contains(C)) FSelection.SelectionnerCellule(C);
       } else if (!FLignesSelectionnees.Contains(static_cast<uint32_t>(C.Y - FFixedRows + 1))) {
-        SelectionnerLigneUnique(C);
+        FSelection.SelectionnerLigneUnique(C);
       }
       EditerCellules(C);
       return LFin();
@@ -217,9 +217,9 @@ void TOrvikListe::MouseDown(TMouseButton AButton, TShiftState AShift, int32_t X,
   } else if (AButton == mbRight && FSelectionClicDroit) {
     const TListCoord C = MouseCoord(X, Y);
     if (FOptions.Contient(goCellSelect)) {
-      if (!FCellulesSelectionnees.Contains(C)) SelectionnerCellule(C);
+      if (!FCellulesSelectionnees.Contains(C)) FSelection.SelectionnerCellule(C);
     } else if (C.Y >= FFixedRows && !FLignesSelectionnees.Contains(static_cast<uint32_t>(C.Y - FFixedRows + 1))) {
-      SelectionnerLigneUnique(C);
+      FSelection.SelectionnerLigneUnique(C);
     }
   }
   LFin();
@@ -242,42 +242,42 @@ void TOrvikListe::SelectionSouris(const TListCoord& C, TShiftState AShift) {
   if (!FOptions.Contient(goCellSelect)) {
     const auto LLigne = static_cast<uint32_t>(C.Y - FFixedRows + 1);
     if (LShift && LMulti) {
-      SelectionnerPlage(C);
+      FSelection.SelectionnerPlage(C);
     } else if (LCtrl && (LMulti || FLignesSelectionnees.Contains(LLigne))) {
       TypeEnsemble<uint32_t> LSet = FLignesSelectionnees;
-      if (!LSet.Remove(LLigne) && PeutSelectionner(C, true)) {
+      if (!LSet.Remove(LLigne) && FSelection.PeutSelectionner(C, true)) {
         LSet.Add(LLigne);
         FLignePivot = LLigne;
       }
-      AppliquerSelection(LSet);
+      FSelection.AppliquerSelection(LSet);
     } else if (!FRQTOptions.Contient(AvecDragMulti) || !FLignesSelectionnees.Contains(LLigne)) {
-      SelectionnerLigneUnique(C);
+      FSelection.SelectionnerLigneUnique(C);
     }
     return;
   }
   if (LMulti) {
     if (LShift) {
       if (!FCellulesSelectionnees.empty())
-        SelectionnerBlocCellules(FCellulesSelectionnees[0], C);
+        FSelection.SelectionnerBlocCellules(FCellulesSelectionnees[0], C);
       else
-        SelectionnerCellule(C);
+        FSelection.SelectionnerCellule(C);
     } else if (LCtrl) {
       if (auto it = std::find(FCellulesSelectionnees.begin(), FCellulesSelectionnees.end(), C);
           it != FCellulesSelectionnees.end())
         FCellulesSelectionnees.erase(it);
-      else if (PeutSelectionner(C, true))
+      else if (FSelection.PeutSelectionner(C, true))
         FCellulesSelectionnees.push_back(C);
       FListe->SelectionChangee();
       Invalidate();
     } else if (!FRQTOptions.Contient(AvecDragMulti) || !FCellulesSelectionnees.Contains(C)) {
-      SelectionnerCellule(C);
+      FSelection.SelectionnerCellule(C);
     }
   } else if (LCtrl) {
     FCellulesSelectionnees.clear();
     FListe->SelectionChangee();
     Invalidate();
   } else {
-    SelectionnerCellule(C);
+    FSelection.SelectionnerCellule(C);
   }
 }
 
@@ -299,10 +299,10 @@ void TOrvikListe::MouseMove(TShiftState AShift, int32_t X, int32_t Y) {
     const TListCoord C = MouseCoord(X, Y);
     if (C.Y >= FFixedRows && C.X >= 0) {
       if (FOptions.Contient(goCellSelect)) {
-        if (!FCellulesSelectionnees.empty()) SelectionnerBlocCellules(FCellulesSelectionnees[0], C);
+        if (!FCellulesSelectionnees.empty()) FSelection.SelectionnerBlocCellules(FCellulesSelectionnees[0], C);
       } else if (!FRQTOptions.Contient(AvecDragMulti) && !FRQTOptions.Contient(AvecDragDrop) &&
                  !FLignesSelectionnees.IsEmpty()) {
-        SelectionnerPlage(C);
+        FSelection.SelectionnerPlage(C);
       }
     }
   } else if (LGauche && (FEtatGrille == 1 || FEtatGrille == 2)) {
@@ -440,11 +440,12 @@ void TOrvikListe::MouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, i
       if (FOptions.Contient(goCellSelect)) {
         if (!(FCellulesSelectionnees.size() == 1 && FCellulesSelectionnees[0] == C)) {
           FCellulesSelectionnees.clear();
-          SelectionnerCellule(C);
+          FSelection.SelectionnerCellule(C);
         }
       } else {
         const auto LLigne = static_cast<uint32_t>(C.Y - FFixedRows + 1);
-        if (!(FLignesSelectionnees.Count() == 1 && FLignesSelectionnees[0] == LLigne)) SelectionnerLigneUnique(C);
+        if (!(FLignesSelectionnees.Count() == 1 && FLignesSelectionnees[0] == LLigne))
+          FSelection.SelectionnerLigneUnique(C);
       }
     }
     TypeInfoCumul LCumul;
@@ -600,8 +601,8 @@ void TOrvikListe::CommencerDragLignes(int32_t X, int32_t Y) {
   uint32_t LNumero = 0;
   const bool LAvecFils =
       LCumulOrigine && ArticleDeLigne(LOrigine.Y, LNumero) && FInterfaceur->GetArborescent() != 0 && AvecFils(LNumero);
-  const bool LSuppression = !LAvecFils && PeutSupprimer(LOrigine);
-  if (!LSuppression && !(FEtatSouris == 64 && PeutDeplacer(LOrigine))) return;
+  const bool LSuppression = !LAvecFils && FSelection.PeutSupprimer(LOrigine);
+  if (!LSuppression && !(FEtatSouris == 64 && FSelection.PeutDeplacer(LOrigine))) return;
   FDragDemarre = true;
   FCelluleCible = TListCoord{-1, -1};
   FCelluleOrigine = LOrigine;

@@ -349,7 +349,7 @@ void TSurvolListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
     if (!FGrille.FRQTOptions.Contient(SansSelection)) {
       K = FGrille.FOptions.Contient(goCellSelect) ? ctkCell : ctkRow;
       FGrille.FListe->SurSelectKind(C.X, C.Y, K);
-      if (FGrille.EstCelluleSelectionnable(C, true) || K != ctkNoSelection) F |= 4;
+      if (FGrille.FSelection.EstCelluleSelectionnable(C, true) || K != ctkNoSelection) F |= 4;
     }
     const bool L = FGrille.FRQTOptions.Contient(AvecCreation) && C.Y == FGrille.FFixedRows - 1;
     TAbstractInfoColonne* V = nullptr;

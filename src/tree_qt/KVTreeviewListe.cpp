@@ -403,7 +403,7 @@ TypeToucheDeValidation TKVTreeviewListe::EditerRangee(int32_t ARow) {
   FEditeurOuvert = false;
   TOrvikListe* G = Grille();
   const TListCoord C{0, ARow};
-  if (G->PeutModifier(C)) {
+  if (G->Selection().PeutModifier(C)) {
     G->EditerCellules(C);
   } else if (auto* c = dynamic_cast<TInfoColonneTreeList*>(G->ColonneAffichee(0))) {
     bool LContinuer = false;

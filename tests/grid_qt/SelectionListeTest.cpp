@@ -105,11 +105,11 @@ TEST_F(GrilleSelection, EtatDeSelectionEtAppliquerSelectionSansLignesCachees) {
   // A hidden row never enters the selection; the panel is told every time.
   FGrille->SetRowHeights(3, 0);
   const int avant = FPanneau.Notifications;
-  FGrille->AppliquerSelection(TypeEnsemble<uint32_t>{1, 3, 5});
+  FGrille->Selection().AppliquerSelection(TypeEnsemble<uint32_t>{1, 3, 5});
   EXPECT_EQ(Selection(), (std::vector<uint32_t>{1, 5}));
-  FGrille->AppliquerSelection(TypeEnsemble<uint32_t>{1, 5});
+  FGrille->Selection().AppliquerSelection(TypeEnsemble<uint32_t>{1, 5});
   EXPECT_EQ(FPanneau.Notifications, avant + 2);
-  FGrille->ViderSelectionEtCourant();
+  FGrille->Selection().ViderSelectionEtCourant();
   EXPECT_TRUE(Selection().empty());
   EXPECT_EQ(FGrille->GetCurrent().Y, FGrille->GetFixedRows() - 1);
 }
@@ -173,20 +173,74 @@ TEST_F(GrilleSelection, PremiereLigneRefuseeEtSansSelection) {
   ToucheGrille(FGrille, Qt::Key_End);
   EXPECT_TRUE(Selection().empty());
   EXPECT_EQ(FGrille->GetCurrent(), LAvant);
-  EXPECT_FALSE(FGrille->PeutSelectionner({0, 2}, true));
+  EXPECT_FALSE(FGrille->Selection().PeutSelectionner({0, 2}, true));
+}
+
+// The selection model's rules as a table: the title row, a row the panel refuses (asked or not), a hidden
+// row, a fixed column with and without the option, no selection at all; then the walks past refused and
+// hidden rows, and the requests each option opens.
+TEST_F(GrilleSelection, ModeleSelectionReglesEtParcours) {
+  Remplir(CLignes);
+  const int32_t F = FGrille->GetFixedRows();
+  FPanneau.Selectionnable = [F](int32_t r) { return r != F + 2; };
+  FGrille->SetRowHeights(F + 3, 0);
+  FGrille->SetFixedCols(1);
+  TModeleSelectionListe& S = FGrille->Selection();
+  struct {
+    std::initializer_list<TRQTOption> Options;
+    TListCoord Cellule;
+    bool ExclureFixes, Demande, Sans;
+  } const LCas[] = {
+      {{}, {1, F - 1}, true, false, false},                   // the title row
+      {{}, {1, F}, true, true, true},                         // a data row
+      {{}, {1, F + 2}, true, false, true},                    // refused by the panel: only when asked
+      {{}, {1, F + 3}, true, false, false},                   // hidden
+      {{}, {0, F}, true, false, false},                       // the fixed column
+      {{}, {0, F}, false, true, true},                        // ... unless it is not left out
+      {{AvecSelectionFixedCol}, {0, F}, true, true, true},    // ... or the options allow it
+      {{SansSelection}, {1, F}, true, false, false},          // no selection at all
+      {{}, {1, FGrille->GetRowCount()}, true, false, false},  // past the last row
+  };
+  for (const auto& c : LCas) {
+    SetRQT(c.Options);
+    EXPECT_EQ(S.PeutSelectionner(c.Cellule, c.ExclureFixes), c.Demande) << c.Cellule.X << "," << c.Cellule.Y;
+    EXPECT_EQ(S.EstCelluleSelectionnable(c.Cellule, c.ExclureFixes), c.Sans) << c.Cellule.X << "," << c.Cellule.Y;
+  }
+  SetRQT({});
+  // The walks step over the refused and the hidden rows.
+  TListCoord T{1, F + 1};
+  EXPECT_TRUE(S.LigneSelectionnableSuivante(T));
+  EXPECT_EQ(T.Y, F + 4);
+  EXPECT_TRUE(S.LigneSelectionnablePrecedente(T));
+  EXPECT_EQ(T.Y, F + 1);
+  T = TListCoord{1, FGrille->GetRowCount() - 1};
+  EXPECT_FALSE(S.LigneSelectionnableSuivante(T));
+  // Each request needs its option.
+  const TListCoord D{1, F}, C{1, F - 1};
+  EXPECT_FALSE(S.PeutModifier(D));
+  EXPECT_FALSE(S.PeutSupprimer(D));
+  EXPECT_FALSE(S.PeutDeplacer(D));
+  EXPECT_FALSE(S.PeutCreer(C));
+  SetRQT({AvecModification, AvecSuppression, AvecDragDrop, AvecCreation});
+  EXPECT_TRUE(S.PeutModifier(D));
+  EXPECT_TRUE(S.PeutSupprimer(D));
+  EXPECT_TRUE(S.PeutDeplacer(D));
+  EXPECT_TRUE(S.PeutCreer(C));
+  EXPECT_FALSE(S.PeutCreer(D)) << "only on the creation row";
+  EXPECT_FALSE(S.PeutDeplacer(TListCoord{0, F})) << "not from a fixed column";
 }
 
 TEST_F(GrilleSelection, PlageDepuisLePivotRemplaceLaSelection) {
   Remplir(CLignes);
   const int32_t f = FGrille->GetFixedRows() - 1;
   FGrille->SelectionnerLigneUnique({0, 5 + f});
-  FGrille->SelectionnerPlage({0, 3 + f});
+  FGrille->Selection().SelectionnerPlage({0, 3 + f});
   EXPECT_EQ(Selection(), (std::vector<uint32_t>{3, 4, 5}));
   EXPECT_EQ(FGrille->GetLignePivot(), 5U) << "le plus petit selectionne devient le pivot";
-  FGrille->SelectionnerPlage({0, 6 + f});
+  FGrille->Selection().SelectionnerPlage({0, 6 + f});
   EXPECT_EQ(Selection(), (std::vector<uint32_t>{5, 6}));
   EXPECT_EQ(FPanneau.Blocs, 2);
-  FGrille->SelectionnerPlage({0, 6 + f});
+  FGrille->Selection().SelectionnerPlage({0, 6 + f});
   EXPECT_EQ(FPanneau.Blocs, 2) << "meme ensemble: pas de requete";
 }
 
@@ -197,7 +251,7 @@ TEST_F(GrilleSelection, BlocDeCellulesDepuisLOrigineVersLaCible) {
   FGrille->SetOptions(o);
   FGrille->SelectionnerCellule({1, 4});
   EXPECT_EQ(Cellules(), (std::vector<TListCoord>{{1, 4}}));
-  FGrille->SelectionnerBlocCellules({1, 4}, {0, 2});
+  FGrille->Selection().SelectionnerBlocCellules({1, 4}, {0, 2});
   EXPECT_EQ(Cellules(), (std::vector<TListCoord>{{1, 4}, {1, 3}, {1, 2}, {0, 4}, {0, 3}, {0, 2}}));
   // Shift+Right from the block's origin: the block follows the key.
   FGrille->SelectionnerCellule({0, 1});
@@ -205,7 +259,7 @@ TEST_F(GrilleSelection, BlocDeCellulesDepuisLOrigineVersLaCible) {
   EXPECT_EQ(Cellules(), (std::vector<TListCoord>{{0, 1}, {1, 1}}));
   ToucheGrille(FGrille, Qt::Key_Down);
   EXPECT_EQ(Cellules(), (std::vector<TListCoord>{{1, 2}}));
-  FGrille->SelectionnerBlocCellules({-1, 2}, {1, 1});
+  FGrille->Selection().SelectionnerBlocCellules({-1, 2}, {1, 1});
   EXPECT_EQ(Cellules(), (std::vector<TListCoord>{{1, 2}}));
 }
 

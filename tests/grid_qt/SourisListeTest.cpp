@@ -151,12 +151,12 @@ TEST_F(GrilleSouris, SequencesShiftEtCtrl) {
 TEST_F(GrilleSouris, ClicSimpleReduitLaSelectionMultipleAuRelachement) {
   Lier();
   SetRQT({AvecMultiSelec, AvecDragMulti});
-  FGrille->AppliquerSelection(TypeEnsemble<uint32_t>{2, 3, 4});
+  FGrille->Selection().AppliquerSelection(TypeEnsemble<uint32_t>{2, 3, 4});
   SourisGrille(FGrille, QEvent::MouseButtonPress, Ligne_(3));
   EXPECT_EQ(Selection(), (std::vector<uint32_t>{2, 3, 4})) << "gardee pour un drag";
   SourisGrille(FGrille, QEvent::MouseButtonRelease, Ligne_(3));
   EXPECT_EQ(Selection(), (std::vector<uint32_t>{3}));
-  FGrille->AppliquerSelection(TypeEnsemble<uint32_t>{2, 3, 4});
+  FGrille->Selection().AppliquerSelection(TypeEnsemble<uint32_t>{2, 3, 4});
   ClicGrille(FGrille, Ligne_(3), Qt::ControlModifier);
   EXPECT_EQ(Selection(), (std::vector<uint32_t>{2, 4})) << "Ctrl retire";
 }

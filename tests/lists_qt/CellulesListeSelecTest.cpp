@@ -399,7 +399,7 @@ TEST_F(CellulesSelec, ContenuHtmlActifOublieSurSelectionDeBloc) {
   EXPECT_EQ(FContenu->Html, (std::vector<std::string>{"relache 1 2 ", "lien https://exemple.invalid/"}));
   g.SelectionnerLigneUnique({1, l.LigneVersLigneGrille(0)});
   EXPECT_EQ(l.ContenuHtmlActif(), c);
-  g.SelectionnerPlage({1, l.LigneVersLigneGrille(2)});
+  g.Selection().SelectionnerPlage({1, l.LigneVersLigneGrille(2)});
   EXPECT_EQ(l.ContenuHtmlActif(), (TListCoord{-1, -1}));
   // Without option 0x4000000 the list ignores the grid's HTML events.
   delete FListe;

@@ -1,0 +1,152 @@
+// The grid's selection model: what the user selects (a row, a range from the
+// pivot, a cell, a block of cells), what may be selected, created, modified,
+// deleted or moved (the grid's options, then the panel's requests), and the
+// walks to the next selectable row.
+#include "ModeleSelectionListe.h"
+
+#include <algorithm>
+
+#include "grid_qt/OrvikListe.h"
+
+TModeleSelectionListe::TModeleSelectionListe(TOrvikListe& AGrille) : FGrille(AGrille) {}
+
+void TModeleSelectionListe::ViderSelectionEtCourant() {
+  AppliquerSelection(TypeEnsemble<uint32_t>());
+  FGrille.MoveCurrent(FGrille.FCurrent.X, FGrille.FFixedRows - 1);
+}
+
+void TModeleSelectionListe::AppliquerSelection(const TypeEnsemble<uint32_t>& ASet) {
+  TypeEnsemble<uint32_t> LSet = ASet;
+  for (int32_t i = LSet.Count() - 1; i >= 0; --i)
+    if (FGrille.GetRowHeights(static_cast<int32_t>(LSet[i]) + FGrille.FFixedRows - 1) == 0) LSet.Delete(i);
+  if (!(LSet == FGrille.FLignesSelectionnees)) FGrille.FLignesSelectionnees = std::move(LSet);
+  FGrille.FListe->SelectionChangee();
+  FGrille.Invalidate();
+}
+
+void TModeleSelectionListe::SelectionnerLigneUnique(const TListCoord& ACoord) {
+  if (ACoord.Y < FGrille.FFixedRows || !PeutSelectionner(ACoord, true)) return;
+  AppliquerSelection(TypeEnsemble<uint32_t>{static_cast<uint32_t>(ACoord.Y - FGrille.FFixedRows + 1)});
+  FGrille.MoveCurrent(ACoord.X, ACoord.Y);
+}
+
+void TModeleSelectionListe::SelectionnerPlage(const TListCoord& ACoord) {
+  if (FGrille.FLignesSelectionnees.IsEmpty()) return;
+  if (FGrille.FLignePivot == 0 || !FGrille.FLignesSelectionnees.Contains(FGrille.FLignePivot))
+    FGrille.FLignePivot = FGrille.FLignesSelectionnees[0];
+  const int32_t LCible = ACoord.Y - FGrille.FFixedRows + 1;
+  const int32_t LPivot = static_cast<int32_t>(FGrille.FLignePivot);
+  TypeEnsemble<uint32_t> LSet;
+  for (int32_t l = std::min(LPivot, LCible); l <= std::max(LPivot, LCible); ++l)
+    if (l >= 1 && PeutSelectionner({ACoord.X, l + FGrille.FFixedRows - 1}, true)) LSet.Add(static_cast<uint32_t>(l));
+  if (LSet == FGrille.FLignesSelectionnees) return;
+  AppliquerSelection(LSet);
+  FGrille.FListe->SurRequeteSelectionBloc();
+}
+
+void TModeleSelectionListe::SelectionnerCellule(const TListCoord& ACoord) {
+  const int32_t LMinX = FGrille.FRQTOptions.Contient(AvecSelectionFixedCol) ? 0 : FGrille.FFixedCols;
+  if (ACoord.X < LMinX || ACoord.Y < FGrille.FFixedRows || !PeutSelectionner(ACoord, true)) return;
+  if (FGrille.FCellulesSelectionnees.size() > 1 || !FGrille.FCellulesSelectionnees.Contains(ACoord))
+    FGrille.FCellulesSelectionnees = TGridCellsSelection{ACoord};
+  FGrille.MoveCurrent(ACoord.X, ACoord.Y);
+  FGrille.FListe->SelectionChangee();
+  FGrille.Invalidate();
+}
+
+void TModeleSelectionListe::SelectionnerBlocCellules(const TListCoord& AOrigine, const TListCoord& ACible) {
+  if (AOrigine.X == -1 || AOrigine.Y == -1 || ACible.X == -1 || ACible.Y == -1) return;
+  const int32_t LPasX = ACible.X >= AOrigine.X ? 1 : -1, LPasY = ACible.Y >= AOrigine.Y ? 1 : -1;
+  TGridCellsSelection LBloc;
+  for (int32_t x = AOrigine.X;; x += LPasX) {
+    for (int32_t y = AOrigine.Y;; y += LPasY) {
+      if (PeutSelectionner({x, y}, true)) LBloc.push_back({x, y});
+      if (y == ACible.Y) break;
+    }
+    if (x == ACible.X) break;
+  }
+  if (LBloc == FGrille.FCellulesSelectionnees) return;
+  FGrille.FCellulesSelectionnees = std::move(LBloc);
+  FGrille.FListe->SelectionChangee();
+  FGrille.FListe->SurRequeteSelectionBloc();
+  FGrille.Invalidate();
+}
+
+bool TModeleSelectionListe::EstCelluleSelectionnable(const TListCoord& ACoord, bool AExclureFixes) {
+  return TesterSelection(ACoord, AExclureFixes, false);
+}
+
+bool TModeleSelectionListe::PeutSelectionner(const TListCoord& ACoord, bool AExclureFixes) {
+  return TesterSelection(ACoord, AExclureFixes, true);
+}
+
+bool TModeleSelectionListe::TesterSelection(const TListCoord& ACoord, bool AExclureFixes, bool ADemander) {
+  if (FGrille.FRQTOptions.Contient(SansSelection) || ACoord.Y < FGrille.FFixedRows || ACoord.Y >= FGrille.FRowCount)
+    return false;
+  if (FGrille.GetRowHeights(ACoord.Y) == 0) return false;
+  if (AExclureFixes && ACoord.X < FGrille.FFixedCols && !FGrille.FRQTOptions.Contient(AvecSelectionFixedCol))
+    return false;
+  TypeInfoCumul LCumul;
+  TypeInfosCell LInfos;
+  // A total line answers by its options; the screen is asked only for ordinary rows.
+  if (FGrille.InfosCumul(std::max(ACoord.X, 0), ACoord.Y, LCumul, LInfos))
+    return LCumul.OptionsCumul.Contient(ocSelectionnable);
+  return !ADemander || FGrille.FListe->SurRequeteSelection(ACoord);
+}
+
+bool TModeleSelectionListe::PeutCreer(const TListCoord& ACoord) {
+  return FGrille.FRQTOptions.Contient(AvecCreation) && ACoord.Y == FGrille.FFixedRows - 1 &&
+         !FGrille.FListe->BarreRechercheVisible() && FGrille.FListe->SurRequeteCreation(ACoord);
+}
+
+bool TModeleSelectionListe::PeutModifier(const TListCoord& ACoord) {
+  return FGrille.FRQTOptions.Contient(AvecModification) && FGrille.FListe->SurRequeteModification(ACoord);
+}
+
+bool TModeleSelectionListe::PeutSupprimer(const TListCoord& ACoord) {
+  return FGrille.FRQTOptions.Contient(AvecSuppression) && ACoord.Y >= FGrille.FFixedRows &&
+         (ACoord.X >= FGrille.FFixedCols || FGrille.FRQTOptions.Contient(AvecSelectionFixedCol)) &&
+         FGrille.FListe->SurRequeteSuppression(ACoord);
+}
+
+bool TModeleSelectionListe::PeutDeplacer(const TListCoord& ACoord) {
+  return FGrille.FRQTOptions.Contient(AvecDragDrop) && ACoord.Y >= FGrille.FFixedRows &&
+         ACoord.X >= FGrille.FFixedCols && FGrille.FListe->SurRequeteDeplacement(ACoord);
+}
+
+void TModeleSelectionListe::DemanderSuppressionSelection() {
+  if (FGrille.FLignesSelectionnees.IsEmpty()) return;
+  if (PeutSupprimer(
+          {FGrille.FFixedCols, static_cast<int32_t>(FGrille.FLignesSelectionnees[0]) + FGrille.FFixedRows - 1}))
+    FGrille.DemanderSuppression();
+}
+
+bool TModeleSelectionListe::LigneSelectionnableSuivante(TListCoord& ACoord) {
+  for (int32_t r = ACoord.Y + 1; r < FGrille.FRowCount; ++r) {
+    if (!PeutSelectionner({ACoord.X, r}, false)) continue;
+    if (FGrille.GetRowHeights(r) == 0) return false;
+    ACoord.Y = r;
+    return true;
+  }
+  return false;
+}
+
+bool TModeleSelectionListe::LigneSelectionnablePrecedente(TListCoord& ACoord) {
+  int32_t r = ACoord.Y - 1;
+  bool LTrouve = false;
+  for (; r > FGrille.FFixedRows; --r)
+    if (PeutSelectionner({ACoord.X, r}, false)) {
+      LTrouve = true;
+      break;
+    }
+  if (r < FGrille.FFixedRows) return false;
+  if (FGrille.GetRowHeights(r) != 0) ACoord.Y = r;
+  return LTrouve;
+}
+
+TListCoord TModeleSelectionListe::PremiereCelluleSelection() const {
+  if (FGrille.FOptions.Contient(goCellSelect))
+    return FGrille.FCellulesSelectionnees.empty() ? FGrille.FCurrent : FGrille.FCellulesSelectionnees[0];
+  if (FGrille.FLignesSelectionnees.IsEmpty()) return FGrille.FCurrent;
+  return {FGrille.FCurrent.X, static_cast<int32_t>(FGrille.FLignesSelectionnees[0]) + FGrille.FFixedRows - 1};
+}
