@@ -681,7 +681,21 @@ std::vector<uint32_t> TIndexComparaison_::TrierSelonIndex(std::span<const uint32
 uint32_t TIndexComparaison_::GetNumero(int32_t ARang) {
   Rattraper();
   if (ARang <= 0 || ARang > FArbre->GetCount()) return 0;
-  return FArbre->FindNThElement(ARang);
+  // The rank cache serves the same rank and the next one (rows read in order) without a descent.
+  if (FCacheNumero != 0 && FCacheVersion == FArbre->FVersion) {
+    if (ARang == FCacheRang) return FCacheNumero;
+    if (ARang == FCacheRang + 1) {
+      BTreeSet::PositionSuivante(FCachePosition);
+      FCacheNumero = BTreeSet::ValeurPosition(FCachePosition);
+      FCacheRang = ARang;
+      return FCacheNumero;
+    }
+  }
+  FCachePosition = FArbre->FindNThElementNodeRef(ARang);
+  FCacheNumero = BTreeSet::ValeurPosition(FCachePosition);
+  FCacheVersion = FArbre->FVersion;
+  FCacheRang = ARang;
+  return FCacheNumero;
 }
 
 int32_t TIndexComparaison_::GetRang(uint32_t ANumero) {

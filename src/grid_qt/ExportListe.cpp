@@ -14,25 +14,31 @@
 namespace {
 
 // A field between double quotes, inner ones doubled, when it holds one, the
-// separator or a character of code 1 to 32.
-String ChampDelimite(const String& AChamp, char16_t ASeparateur) {
+// separator or a character of code 1 to 32; appended to the line.
+void AjouterChampDelimite(String& ALigne, const String& AChamp, char16_t ASeparateur) {
   const bool LGuillemets = std::any_of(
       AChamp.begin(), AChamp.end(), [&](char16_t c) { return c == u'"' || c == ASeparateur || (c >= 1 && c <= 32); });
-  if (!LGuillemets) return AChamp;
-  String r = u"\"";
-  for (char16_t c : AChamp) {
-    if (c == u'"') r += u'"';
-    r += c;
+  if (!LGuillemets) {
+    ALigne += AChamp;
+    return;
   }
-  return r + u"\"";
+  ALigne += u'"';
+  for (char16_t c : AChamp) {
+    if (c == u'"') ALigne += u'"';
+    ALigne += c;
+  }
+  ALigne += u'"';
 }
 
 String LigneDelimitee(const std::vector<String>& AChamps, char16_t ASeparateur) {
   if (AChamps.size() == 1 && AChamps[0].empty()) return u"\"\""_s;
+  size_t LTaille = AChamps.size();
+  for (const String& c : AChamps) LTaille += c.size();
   String r;
+  r.reserve(LTaille);
   for (size_t i = 0; i < AChamps.size(); ++i) {
     if (i > 0) r += ASeparateur;
-    r += ChampDelimite(AChamps[i], ASeparateur);
+    AjouterChampDelimite(r, AChamps[i], ASeparateur);
   }
   return r;
 }
@@ -101,6 +107,7 @@ std::vector<String> TOrvikListe::ExporterTexte(char16_t ASeparateur, TObjetContr
   BeginExportCSV(meCSV);
   const bool LCreation = FRQTOptions.Contient(AvecCreation);
   std::vector<String> LChamps;
+  TypeInfosCell LInfos;  // what the painters describe of a cell: written by each, read by none here
   for (int32_t r = 0; r < FRowCount; ++r) {
     const int32_t h = GetRowHeights(r);
     if (h <= 0) continue;
@@ -120,7 +127,6 @@ std::vector<String> TOrvikListe::ExporterTexte(char16_t ASeparateur, TObjetContr
         if (LType == idxRemplacerCellule) continue;
       }
       DebuterCelluleExport(R);
-      TypeInfosCell LInfos;
       DrawCell(D, c, r, R, TListRQTDrawState(), LInfos);
       String LChamp = TexteExport();
       if (LChamp.empty() && FCapture->Image() != nullptr) {
@@ -132,7 +138,7 @@ std::vector<String> TOrvikListe::ExporterTexte(char16_t ASeparateur, TObjetContr
           LChamp = AHint(ASender, c + 1, r - FFixedRows + 1, d != nullptr ? d->Nom : String(), LSup);
         }
       }
-      LChamps.push_back(LChamp);
+      LChamps.push_back(std::move(LChamp));
     }
     if (!(LCreation && r == FFixedRows - 1)) LLignes.push_back(LigneDelimitee(LChamps, ASeparateur));
     LChamps.clear();
@@ -189,7 +195,9 @@ std::vector<String> TOrvikListe::ExporterTexte(char16_t ASeparateur, TObjetContr
     for (const auto& c : *LDroite) F = std::max(F, c.FooterCellCnt);
     auto Ajouter = [&](int32_t ALigne, const String& ATexte) {
       if (ALigne < 0 || ALigne >= static_cast<int32_t>(LLignes.size())) return;
-      LLignes[size_t(ALigne)] += u'\t' + ChampDelimite(ATexte, u'\t');
+      String& LLigne = LLignes[size_t(ALigne)];
+      LLigne += u'\t';
+      AjouterChampDelimite(LLigne, ATexte, u'\t');
     };
     for (int32_t k = 0; k < static_cast<int32_t>(LDroite->size()); ++k) {
       const TProprietaireListe::TColonneFixeDroite& c = (*LDroite)[size_t(k)];
@@ -220,7 +228,14 @@ std::vector<String> TOrvikListe::ExporterTexte(char16_t ASeparateur, TObjetContr
 String TOrvikListe::TexteCopieListe(const TSurAccederHintEvent& AHint) {
   String t;
   if (FListe->TexteExportMultiListes(t, u'\t')) return t;
-  for (const String& l : ExporterTexte(u'\t', FListe, AHint)) t += l + u"\r\n";
+  const std::vector<String> LLignes = ExporterTexte(u'\t', FListe, AHint);
+  size_t LTaille = 0;
+  for (const String& l : LLignes) LTaille += l.size() + 2;
+  t.reserve(LTaille);
+  for (const String& l : LLignes) {
+    t += l;
+    t += u"\r\n";
+  }
   return t;
 }
 

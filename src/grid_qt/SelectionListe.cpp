@@ -453,8 +453,9 @@ class TOrvikListe::TLectureColonneTri {
       return FCellule;
     }
     G.PositionnerPointeurs(FCol, ARow, FPremier);
-    if (!Decrite(ARow)) Dessiner(ARow);
-    FCellule.Affecter(FInfos, AAvecTexte);
+    TypeInfosCell LInfos;  // a blank record for the column, as the painting hands it
+    if (!Decrite(ARow, LInfos)) Dessiner(ARow, LInfos);
+    FCellule.Affecter(LInfos, AAvecTexte);
     return FCellule;
   }
 
@@ -464,34 +465,32 @@ class TOrvikListe::TLectureColonneTri {
   bool FPremier = true, FGeometrie = false;
   TDrawInfoListe FDessin;
   TypeInfoCumul FCumul;
-  TypeInfosCell FInfos;
   TCelluleTri FCellule;
 
   // A data row (no total line) whose column describes the cell: what the painting would have read.
-  bool Decrite(int32_t ARow) {
+  bool Decrite(int32_t ARow, TypeInfosCell& AInfos) {
     uint32_t LNumero = 0;
     TAbstractInfoColonne* LColonne = G.FColonnesAffichees.Items(FCol);
     if (LColonne == nullptr || !G.ArticleDeLigne(ARow, LNumero)) return false;
     FCumul = TypeInfoCumul();
     FCumul.NumeroArticle = LNumero;
     if (G.FInterfaceur->GetInfosCumul(LNumero, FCumul)) return false;
-    FInfos = TypeInfosCell();
     TListRQTDrawState LEtat;
     G.FLectureInfosCellule = true;
     const auto LFin = SurSortie([this] { G.FLectureInfosCellule = false; });
-    return LColonne->GetInfosCell(LNumero, LEtat, FInfos) && FInfos.GetDrawCell() != dwDefault;
+    return LColonne->GetInfosCell(LNumero, LEtat, AInfos) && AInfos.GetDrawCell() != dwDefault;
   }
 
-  void Dessiner(int32_t ARow) {
+  void Dessiner(int32_t ARow, TypeInfosCell& AInfos) {
     if (!FGeometrie) {
       G.CalcDrawInfoXY(FDessin, 65535, 65535);
       FGeometrie = true;
     }
     const TRect R = G.CellRect(FCol, ARow, true);
     G.DebuterCelluleExport(R);
-    FInfos = TypeInfosCell();
-    G.DrawCell(FDessin, FCol, ARow, R, TListRQTDrawState(), FInfos);
-    if (FInfos.GetDrawCell() == dwDefault) FInfos = InfosCellDepuisTexte(Plier(G.TexteExport()), FormatSettings());
+    AInfos = TypeInfosCell();
+    G.DrawCell(FDessin, FCol, ARow, R, TListRQTDrawState(), AInfos);
+    if (AInfos.GetDrawCell() == dwDefault) AInfos = InfosCellDepuisTexte(Plier(G.TexteExport()), FormatSettings());
   }
 };
 
