@@ -214,11 +214,26 @@ bool TGestionTraitementDiffere::Retirer(TypeFile& AFile, ITraitementDiffere* ATr
   return false;
 }
 
-TGestionTraitementDiffere::TypeFile::iterator TGestionTraitementDiffere::Enlever(TypeFile& AFile,
-                                                                                 const TypeFile::iterator& APosition) {
+inline TGestionTraitementDiffere::TypeFile::iterator TGestionTraitementDiffere::Enlever(
+    TypeFile& AFile, const TypeFile::iterator& APosition) {
   if (APosition != AFile.begin()) return AFile.erase(APosition);
   AFile.pop_front();  // the usual case: the first ready one is at the head
   return AFile.begin();
+}
+
+void TGestionTraitementDiffere::ExecuterRappel(const TMethodeSansArgument& ARappel) {
+  if (!ARappel) return;
+  try {
+    ARappel();
+  } catch (const EAbort&) {
+    // a silent abort ends the callback quietly
+  } catch (const Exception& e) {
+    // Its errors are its own, but for the grave ones.
+    if (EstGraveNePasIgnorer(e)) {
+      MettreAJourMinuterie();
+      throw;
+    }
+  }
 }
 
 bool TGestionTraitementDiffere::ExecuterFile(bool ABouclePrincipale) {
@@ -236,8 +251,6 @@ bool TGestionTraitementDiffere::ExecuterFile(bool ABouclePrincipale) {
   // asked or released, may have changed the queues.
   const uint64_t LFinDePasse = FProchainOrdre;
   TRef<ITraitementDiffere> LChoisi;
-  TMethodeSansArgument LRappel;
-  bool LRappelChoisi = false;
   // The first entry queued after AOrdre.
   auto Apres = [&f](uint64_t AOrdre) {
     return std::partition_point(f.begin(), f.end(), [AOrdre](const TEntree& e) { return e.Ordre <= AOrdre; });
@@ -248,11 +261,13 @@ bool TGestionTraitementDiffere::ExecuterFile(bool ABouclePrincipale) {
     if (!it->Traitement) {
       // A callback: asking it runs nothing, so the queue cannot change meanwhile.
       if (!LTerminee) {
-        LRappel = std::move(it->Rappel);
-        LRappelChoisi = true;
+        // Taken out of the queue, then run: the pass ends with it.
+        const TMethodeSansArgument LRappel(std::move(it->Rappel));
         Enlever(f, it);
         ++FGeneration;
-        break;
+        ExecuterRappel(LRappel);
+        MettreAJourMinuterie();
+        return File(ABouclePrincipale).empty();
       }
       TMethodeSansArgument LAbandonne = std::move(it->Rappel);
       it = Enlever(f, it);
@@ -296,18 +311,7 @@ bool TGestionTraitementDiffere::ExecuterFile(bool ABouclePrincipale) {
       ++it;
     }
   }
-  if (LRappel) {
-    try {
-      LRappel();
-    } catch (const EAbort&) {
-    } catch (const Exception& e) {
-      // Its errors are its own, but for the grave ones.
-      if (EstGraveNePasIgnorer(e)) {
-        MettreAJourMinuterie();
-        throw;
-      }
-    }
-  } else if (LChoisi) {
+  if (LChoisi) {
     try {
       LChoisi->Executer();
     } catch (const EAbort&) {
@@ -325,5 +329,5 @@ bool TGestionTraitementDiffere::ExecuterFile(bool ABouclePrincipale) {
     }
   }
   MettreAJourMinuterie();
-  return (!LChoisi && !LRappelChoisi) || File(ABouclePrincipale).empty();
+  return !LChoisi || File(ABouclePrincipale).empty();
 }

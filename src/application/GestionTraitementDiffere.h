@@ -149,6 +149,8 @@ class TGestionTraitementDiffere : public TImplemente<TObjetInterfacable, IGestio
   // Takes out the entry at that position (its treatment is released by the
   // caller's reference); answers the position of the next one.
   static TypeFile::iterator Enlever(TypeFile& AFile, const TypeFile::iterator& APosition);
+  // Runs a callback taken out of its queue (its errors are its own, but for the grave ones).
+  void ExecuterRappel(const TMethodeSansArgument& ARappel);
 
   std::map<String, TRef<IElementMenu>> FMenus;
   TypeFile FFileIdle;
