@@ -45,7 +45,7 @@ TGestionInstancesApplication::TGestionInstancesApplication(IInformationApplicati
       TypeVersion::Create(AInformationApplication->GetVersion(), ANombreNumerosVersion).EnChaine(u".") +
       CodePaysDistribution(AInformationApplication->GetPaysDistribution());
   FNomInstance = Format(u"%s\\%s%s", AGlobal ? u"Global" : u"Local", LBase, ASuffixe);
-  FMessage = EnregistrerMessage(FNomInstance);
+  FMessage = IdentifiantMessage(FNomInstance);
 }
 
 TGestionInstancesApplication::~TGestionInstancesApplication() = default;

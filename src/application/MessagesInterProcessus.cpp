@@ -227,16 +227,16 @@ std::unique_ptr<TRecepteur> GRecepteur;  // the main thread's
 
 }  // namespace
 
-uint32_t EnregistrerMessage(StringView ANom) {
+uint32_t IdentifiantMessage(StringView ANom) {
   const uint32_t LId = 0xC0000000u | (Fnv1a(ChaineVersUtf8(ANom)) & 0x3FFFFFFFu);
   std::lock_guard<std::mutex> l(GVerrouMessages);
   Noms()[LId] = String(ANom);
   return LId;
 }
 
-uint32_t EnregistrerMessageInterProcessus(StringView AChemin, TypeOperationInterProcessus AOperation) {
+uint32_t IdentifiantMessageInterProcessus(StringView AChemin, TypeOperationInterProcessus AOperation) {
   static constexpr const char16_t* CNoms[] = {u"OIP_ArretDemande"};
-  return EnregistrerMessage(Format(u"%s#%s", MinusculesInvariant(AChemin), CNoms[static_cast<size_t>(AOperation)]));
+  return IdentifiantMessage(Format(u"%s#%s", MinusculesInvariant(AChemin), CNoms[static_cast<size_t>(AOperation)]));
 }
 
 int32_t DiffuserMessageInterProcessus(uint32_t AMessage, bool ASessionCourante) {

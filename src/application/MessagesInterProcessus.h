@@ -24,10 +24,10 @@ enum class TypeOperationInterProcessus : uint8_t { OIP_ArretDemande };
 using enum TypeOperationInterProcessus;
 
 // The identifier of a message name (never 0), kept with its name for broadcasts.
-uint32_t EnregistrerMessage(StringView ANom);
+uint32_t IdentifiantMessage(StringView ANom);
 // The message of an operation for every copy started from AChemin: "<path in lower case>#<operation>",
 // lower-cased by the invariant rules so every copy names it alike whatever its language.
-uint32_t EnregistrerMessageInterProcessus(StringView AChemin, TypeOperationInterProcessus AOperation);
+uint32_t IdentifiantMessageInterProcessus(StringView AChemin, TypeOperationInterProcessus AOperation);
 // Sends AMessage (registered in this process) to every other running copy; its
 // first parameter is the process's session when ASessionCourante, else 0.
 // Answers how many processes received it.

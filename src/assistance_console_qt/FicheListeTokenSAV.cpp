@@ -130,7 +130,7 @@ void TFicheListeTokenSAV::AvantAffichage() {
 }
 
 void TFicheListeTokenSAV::DoClose(TCloseAction& AAction) {
-  EnregistrerPlacementFiche(this, CClePlacementTokenSAV, u"ListeTokenSAV");
+  SauvegarderPlacementFiche(this, CClePlacementTokenSAV, u"ListeTokenSAV");
   TKVSkinForm::DoClose(AAction);
 }
 

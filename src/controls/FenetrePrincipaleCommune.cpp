@@ -76,7 +76,7 @@ void TKVFenetrePrincipaleCommune::AfterConstruction() {
   FFiltre = new TFiltreRaccourcis(this);
   qApp->installEventFilter(FFiltre);
   // The termination request of the copies started from the same executable.
-  FMessageFermeture = EnregistrerMessageInterProcessus(TPath::CheminExecutable(), OIP_ArretDemande);
+  FMessageFermeture = IdentifiantMessageInterProcessus(TPath::CheminExecutable(), OIP_ArretDemande);
   const std::array<uint32_t, 1> LMessages{FMessageFermeture};
   AutoriserMessagesInterProcessus(this, LMessages);
   QPointer<TKVFenetrePrincipaleCommune> LFenetre(this);

@@ -163,7 +163,7 @@ bool LirePlacement(StringView ATexte, bool& AMaximise, TRect& R) {
   return true;
 }
 
-void EnregistrerPlacementFiche(TKVCustomForm* AFiche, const std::vector<String>& ASousCles, StringView ASuffixe) {
+void SauvegarderPlacementFiche(TKVCustomForm* AFiche, const std::vector<String>& ASousCles, StringView ASuffixe) {
   if (AFiche == nullptr || !MagasinPlacementsInstalle()) return;
   const bool LMaximise = AFiche->isMaximized();
   const TRect R = LMaximise ? QRectVersRect(AFiche->normalGeometry()) : AFiche->GetBoundsRect();

@@ -24,7 +24,7 @@ void InstallerMagasinPlacements(IPersistanceParametresApplicatif* APersistance, 
 bool MagasinPlacementsInstalle();
 
 // The form's normal rectangle (its place before it was maximised) and whether it is maximised.
-void EnregistrerPlacementFiche(TKVCustomForm* AFiche, const std::vector<String>& ASousCles, StringView ASuffixe);
+void SauvegarderPlacementFiche(TKVCustomForm* AFiche, const std::vector<String>& ASousCles, StringView ASuffixe);
 // Places the form as stored; without a value, by AMode: 1 the form's size
 // centred in the work area of the main form's monitor (else the primary one's),
 // 2 80 % of the primary monitor's work area, centred. A place whose corner is

@@ -335,7 +335,7 @@ void TFicheApercuImp::DoClose(TCloseAction& AAction) {
   if (FRapport == nullptr) return;
   const TPrinterOrientation LOrientation = FRapport->Options().Orientation;
   FRapport->Options().SetZoomApercu(LOrientation, FZoom);
-  EnregistrerPlacementFiche(this, {u"Print"_s}, SuffixeOrientation(LOrientation));
+  SauvegarderPlacementFiche(this, {u"Print"_s}, SuffixeOrientation(LOrientation));
 }
 
 // --- Zoom

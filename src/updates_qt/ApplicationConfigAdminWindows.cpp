@@ -55,7 +55,7 @@ TFicheConfigAdminWindows::TFicheConfigAdminWindows(TComponent* AOwner, TypeOutil
     : TKVCustomForm(AOwner) {
   SetName(u"FicheConfigAdminWindows");
   SetBounds(0, 0, 780, 540);
-  FMessageArret = EnregistrerMessageInterProcessus(MinusculesInvariant(TPath::CheminExecutable()), OIP_ArretDemande);
+  FMessageArret = IdentifiantMessageInterProcessus(MinusculesInvariant(TPath::CheminExecutable()), OIP_ArretDemande);
   const std::array<uint32_t, 1> LMessages{FMessageArret};
   AutoriserMessagesInterProcessus(this, LMessages);
   TRecepteurMessagesInterProcessus::DefinirTraitement(FMessageArret,

@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     TBoucleApplication::Get();
     TSurveillanceSignalArret::Demarrer();
     TRecepteurMessagesInterProcessus::Demarrer();
-    const uint32_t LMessage = EnregistrerMessage(u"essai-veilleurs");
+    const uint32_t LMessage = IdentifiantMessage(u"essai-veilleurs");
     AutoriserMessagesInterProcessus(nullptr, std::span<const uint32_t>(&LMessage, 1));
     TRecepteurMessagesInterProcessus::DefinirTraitement(
         LMessage, [](uint32_t p1, uint32_t p2) { Dire("recu " + std::to_string(p1) + " " + std::to_string(p2)); });

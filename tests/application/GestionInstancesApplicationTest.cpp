@@ -251,7 +251,7 @@ TEST_F(TestInstances, LesVeilleursTournentSurLaBouclePrincipale) {
   ASSERT_LT(LChemin.size(), sizeof a.sun_path);
   std::memcpy(a.sun_path, LChemin.data(), LChemin.size());
   ASSERT_EQ(connect(LMuet, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << std::strerror(errno);
-  const uint32_t LMessage = EnregistrerMessage(u"essai-veilleurs");
+  const uint32_t LMessage = IdentifiantMessage(u"essai-veilleurs");
   for (int i = 0; i < 2; ++i) {
     ASSERT_GE(DiffuserMessageInterProcessus(LMessage, false), 1);
     EXPECT_EQ(LVeilleur.Ligne(), "recu 0 0");
@@ -279,15 +279,15 @@ TEST_F(TestInstances, UnDossierTropProfondPourUneAdresseDeSocket) {
 }
 
 TEST_F(TestInstances, MessageDesAutresCopiesDUnChemin) {
-  EXPECT_NE(EnregistrerMessageInterProcessus(u"/opt/A/console", OIP_ArretDemande),
-            EnregistrerMessageInterProcessus(u"/opt/B/console", OIP_ArretDemande));
-  EXPECT_EQ(EnregistrerMessageInterProcessus(u"/opt/A/console", OIP_ArretDemande),
-            EnregistrerMessageInterProcessus(u"/OPT/A/Console", OIP_ArretDemande));
-  EXPECT_EQ(EnregistrerMessageInterProcessus(u"/opt/A/console", OIP_ArretDemande),
-            EnregistrerMessage(u"/opt/a/console#OIP_ArretDemande"));
+  EXPECT_NE(IdentifiantMessageInterProcessus(u"/opt/A/console", OIP_ArretDemande),
+            IdentifiantMessageInterProcessus(u"/opt/B/console", OIP_ArretDemande));
+  EXPECT_EQ(IdentifiantMessageInterProcessus(u"/opt/A/console", OIP_ArretDemande),
+            IdentifiantMessageInterProcessus(u"/OPT/A/Console", OIP_ArretDemande));
+  EXPECT_EQ(IdentifiantMessageInterProcessus(u"/opt/A/console", OIP_ArretDemande),
+            IdentifiantMessage(u"/opt/a/console#OIP_ArretDemande"));
   // Lowered by the invariant rules: a copy run in Turkish names the message as the others do.
-  EXPECT_EQ(EnregistrerMessageInterProcessus(u"/opt/VELARIN/console", OIP_ArretDemande),
-            EnregistrerMessage(u"/opt/velarin/console#OIP_ArretDemande"));
+  EXPECT_EQ(IdentifiantMessageInterProcessus(u"/opt/VELARIN/console", OIP_ArretDemande),
+            IdentifiantMessage(u"/opt/velarin/console#OIP_ArretDemande"));
   EXPECT_EQ(DiffuserMessageInterProcessus(0x1234, true), 0) << "a message never registered is not sent";
 }
 

@@ -150,7 +150,7 @@ void VerifierConsoleOuverteEtArretee() {
   char* LArgv[] = {LChemin.data(), nullptr};
   pid_t LPid = -1;
   ASSERT_EQ(posix_spawn(&LPid, LChemin.c_str(), nullptr, nullptr, LArgv, LEnvp.data()), 0);
-  const uint32_t LMessage = EnregistrerMessageInterProcessus(Utf8VersChaine(LChemin), OIP_ArretDemande);
+  const uint32_t LMessage = IdentifiantMessageInterProcessus(Utf8VersChaine(LChemin), OIP_ArretDemande);
   // Asked until its main window listens (or it ended: the status below says why).
   int LRecus = 0;
   for (int i = 0; i < 6000 && LRecus == 0; ++i) {

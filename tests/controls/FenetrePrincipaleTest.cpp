@@ -247,7 +247,7 @@ TEST_F(FenetrePrincipale, LaDemandeDArretVientDuMemeCompteEtUnAutreUidEstRefuse)
   TRecepteurMessagesInterProcessus::Demarrer();
   const auto LArret = SurSortie([] { TRecepteurMessagesInterProcessus::Arreter(); });
   const String LNom = MinusculesInvariant(TPath::CheminExecutable()) + u"#OIP_ArretDemande";
-  EXPECT_EQ(FFenetre2->MessageFermeture(), EnregistrerMessage(LNom));
+  EXPECT_EQ(FFenetre2->MessageFermeture(), IdentifiantMessage(LNom));
   const std::string LOctets = OctetsMessage(FFenetre2->MessageFermeture(), LNom);
   if (getuid() == 0) {
     // Another uid first: accepted connections are read in order, so once the
@@ -264,7 +264,7 @@ TEST_F(FenetrePrincipale, LaDemandeDArretVientDuMemeCompteEtUnAutreUidEstRefuse)
   ASSERT_EQ(EnvoyerDepuisEnfant(LOctets, -1), 0);
   ASSERT_TRUE(TournerBoucleJusqua([&] { return FFenetre2->Terminaisons > 1; }));
   // A last message of another kind: once it has arrived, every request sent before it has been dealt with.
-  const uint32_t LTemoin = EnregistrerMessage(u"essai-témoin-fenêtre-principale");
+  const uint32_t LTemoin = IdentifiantMessage(u"essai-témoin-fenêtre-principale");
   AutoriserMessagesInterProcessus(nullptr, std::span<const uint32_t>(&LTemoin, 1));
   int32_t LTemoins = 0;
   TRecepteurMessagesInterProcessus::DefinirTraitement(LTemoin, [&](uint32_t, uint32_t) { ++LTemoins; });

@@ -183,7 +183,7 @@ TEST_F(RoutinesFiches, MagasinDePlacementsDansLesParametres) {
   EXPECT_EQ(F->GetBoundsRect(), TRect(102, 77, 921, 691));
 
   F->SetBounds(30, 40, 500, 300);
-  EnregistrerPlacementFiche(F, {u"Apercu"}, u"poPortrait");
+  SauvegarderPlacementFiche(F, {u"Apercu"}, u"poPortrait");
   F->SetBounds(0, 0, 200, 200);
   // Read back from the file by another store.
   TRef<TPersistanceParametresApplicatif> P2 =
