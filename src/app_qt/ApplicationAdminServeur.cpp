@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 
 #include "app_qt/BarreTuilesServeurs.h"
-#include "app_qt/EcransConsole.h"
 #include "app_qt/EntiteListeServeursADistance.h"
+#include "app_qt/InstallationCrochets.h"
 #include "application/GestionInstancesApplication.h"
 #include "application/GestionTraitementDiffere.h"
 #include "application/InformationApplicationOrvik.h"
@@ -12,7 +12,6 @@
 #include "application/MessagesInterProcessus.h"
 #include "application/PersistanceParametresApplicatif.h"
 #include "application_qt/ApplicationPlateformeQt.h"
-#include "assistance_console_qt/InstallationAssistanceConsole.h"
 #include "assistance_qt/GestionRapportErreurAppGraphique.h"
 #include "base/BoucleApplication.h"
 #include "base/LectureEntier.h"
@@ -22,27 +21,19 @@
 #include "base/SortieDePortee.h"
 #include "console_qt/AProposDe.h"
 #include "console_qt/BandeauRelais.h"
-#include "controls/DialoguesFichiers.h"
 #include "controls/Fiche.h"
 #include "controls/GestionnaireBulles.h"
 #include "controls/ListeFenetres.h"
-#include "controls/MerePatience.h"
 #include "controls/PlacementFiches.h"
-#include "devtools_qt/OutilsDeveloppeur.h"
 #include "dialogs_qt/DialoguesConsole.h"
 #include "drawing/CacheImages.h"
 #include "drawing/GestionSkin.h"
 #include "drawing/PontQt.h"
 #include "http_qt/SessionsClientsHttpAppGraphique.h"
-#include "lists_qt/ChoixColonnes.h"
 #include "mail/DemandeParametresInternet.h"
 #include "mail/EnregistrementStockageMessagerie.h"
 #include "mail/MethodeSmtpAsync.h"
 #include "mail_qt/FicheParametresInternet.h"
-#include "print/CibleRapportPDF.h"
-#include "print/UtilitaireGestionImprimante.h"
-#include "print_qt/FicheApercuImp.h"
-#include "print_qt/FicheImpressionListe.h"
 #include "serialization/OutilDuree.h"
 #include "servers/GestionServeurAdministreRelais.h"
 #include "servers/GestionServeurAdministreSignale.h"
@@ -50,9 +41,7 @@
 #include "servers/ImplVerrouillageAdminAS.h"
 #include "servers/ListeServeursAdministresADistance.h"
 #include "servers/ParametresRechercheUDP.h"
-#include "servers_qt/FiltreActiviteUtilisateur.h"
 #include "spelling_qt/FicheChoixLangue.h"
-#include "spelling_qt/InstallationOrthographe.h"
 #include "updates/ClientBasNiveauSvcMaj.h"
 #include "updates/ImplClientSvcMaj.h"
 #include "updates_qt/ActionMiseAJour.h"
@@ -91,8 +80,6 @@ TApplicationAdminServeur::~TApplicationAdminServeur() = default;
 
 void TApplicationAdminServeur::Initialiser() {
   TApplicationCommuneGraphique::Initialiser();
-  // The administration of the machine's settings shows here when the console already has the rights.
-  InstallerConfigAdminWindowsLocale();
   // The assistance mails' sending strategy belongs to the assistance screens, not built yet.
   FHintManager = std::make_unique<THintManager>();
   TRef<IInformationApplication> LInformation = GetExtension<IInformationApplication>();
@@ -106,22 +93,6 @@ void TApplicationAdminServeur::Initialiser() {
       TPersistanceParametresApplicatif::CreateDansDossierSpecial(LDossiers.Get(), NDS_AppliVersionnee, u"", nullptr);
   LListePersistance->Ajouter(LPersistanceVersion.Get());
   InstallerMagasinPlacements(LPersistance.Get(), LInformation->GetNomApplication());
-  // The developer tools (the Xi overview reached from the lists, the structure spy on F11, the HTML
-  // debuggers, the assertion handling) and the HTML document services.
-  InstallerOutilsDeveloppeur();
-  // Spell checking, the spell-checking edit in the lower libraries' forms, and the help dialogs.
-  InstallerOrthographe();
-  // Every list's key button opens the column choice dialog.
-  InstallerPersonnalisationColonnes();
-  // Lists print through the print screens (Ctrl+P); a mail output of the preview checks the SMTP settings first.
-  InstallerImpressionListes();
-  TFicheApercuImp::VerificationParametresSmtp = [] { return TUtilitaireMailSMTP::VerificationParamSMTP(); };
-  // Reports written to PDF ask where, with the console's save dialog.
-  TCibleRapportPDF::DialogueEnregistrement = [](String& ARepertoire, String& ANom, bool AConfirmerEcrasement) {
-    return TKVDialogueFichiers::EnregistrerLeFichierSous(ARepertoire, ANom, AConfirmerEcrasement, u"pdf", u"pdf");
-  };
-  // The assistance panel and button, the question form (sent through the contact web service).
-  InstallerAssistanceConsole();
 
   // 1. Deferred treatments; they close our own windows and inputs before a display.
   TRef<IGestionTraitementDiffere> LGestionTraitementDiffere = NouveauRef<TGestionTraitementDiffere>();
@@ -203,8 +174,7 @@ void TApplicationAdminServeur::Initialiser() {
   TRef<IGestionInstancesApplication> LInstances = NouveauRef<TGestionInstancesApplication>(
       LInformation.Get(), false, 4, LListe->GetActive() ? u"DISTANT" : u"LOCAL");
   InscrireService({IGestionInstancesApplication::IID}, LInstances.Get());
-  // 10. Console lock, with the activity watch of the GUI thread.
-  InstallerSurveillanceActiviteUtilisateur();
+  // 10. Console lock (the activity watch of the GUI thread is one of the hooks below).
   TRef<IVerrouillageAdministrationAuthentification> LVerrou =
       NouveauRef<TVerrouillageAdminAS>(static_cast<IGestionServeursAdministres*>(LGestion.Get()), LPersistance.Get());
   InscrireService({IVerrouillageAdministrationAuthentification::IID}, LVerrou.Get());
@@ -217,9 +187,8 @@ void TApplicationAdminServeur::Initialiser() {
   DemarrerUtilisateurs();
   DemarrerServeursAdministres();
   DeclarerServicesMessagerie();
-  // The process-wide hooks the lower layers wait for.
-  TImprimanteCourante::InstallerCommeReference();
-  InstallerFenetresPatience();
+  // The process-wide hooks, the whole wiring of the console (the waits show windows from here on).
+  InstallerCrochetsConsole();
 }
 
 TypePersonnalisationInstanciateurServeurs TApplicationAdminServeur::InstanciateurServeurs(ISessionsClientsHttp*,
@@ -376,15 +345,10 @@ void TApplicationAdminServeur::RetirerService(const TGUID& AGuid) {
 
 void TApplicationAdminServeur::Finaliser() {
   FHintManager.reset();
-  RetirerOrthographe();
-  TConfigAdminWindows::DefinirAffichageLocal(nullptr, nullptr);
-  DefinirServicesProgression({});  // the headless waits again
+  RetirerCrochetsConsole();  // the headless waits again
   RetirerServicesJusqua(IGestionCacheImages::IID);
   DefinirFermerFenetresEtSaisies(nullptr);
   RetirerServicesJusqua(IGestionTraitementDiffere::IID);
   InstallerMagasinPlacements(nullptr, u"");
-  DesinstallerOutilsDeveloppeur();
-  TCibleRapportPDF::DialogueEnregistrement = nullptr;
-  TKVCustomSkinListe::Personnalisation = nullptr;
   TApplicationCommuneGraphique::Finaliser();
 }

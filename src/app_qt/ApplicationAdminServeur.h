@@ -15,7 +15,7 @@
 //   exactly what it registered.
 // - the relay console's own object derives from it (ApplicationAdminRelaisVelarin.h).
 //
-// The screens of every library are registered in one place (EcransConsole.h).
+// The screens of every library are registered in one place, with the process-wide hooks (InstallationCrochets.h).
 //
 //   TApplicationPlateformeQt LPlateforme(argc, argv);
 //   TApplicationAdminRelaisVelarin LApplication(LInformation, nullptr, PortsInterditsServeursRelais());

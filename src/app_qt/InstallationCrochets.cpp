@@ -1,0 +1,76 @@
+#include "app_qt/InstallationCrochets.h"
+
+#include "app_qt/EntiteListeServeursADistance.h"
+#include "app_qt/ListeServeursADistance.h"
+#include "assistance_console_qt/InstallationAssistanceConsole.h"
+#include "base/Progression.h"
+#include "console_qt/MoteurAffichage.h"
+#include "controls/DialoguesFichiers.h"
+#include "controls/MerePatience.h"
+#include "devtools_qt/OutilsDeveloppeur.h"
+#include "discovery_qt/EcransDecouverte.h"
+#include "grid_qt/SkinListe.h"
+#include "lists_qt/ChoixColonnes.h"
+#include "mail/DemandeParametresInternet.h"
+#include "print/CibleRapportPDF.h"
+#include "print/UtilitaireGestionImprimante.h"
+#include "print_qt/FicheApercuImp.h"
+#include "print_qt/FicheImpressionListe.h"
+#include "relay_qt/EcransRelais.h"
+#include "security_qt/EcransSecurite.h"
+#include "servers/ConfigAdminWindows.h"
+#include "servers_qt/FiltreActiviteUtilisateur.h"
+#include "spelling_qt/InstallationOrthographe.h"
+#include "updates_qt/ApplicationConfigAdminWindows.h"
+#include "updates_qt/FrameConfigMajAS.h"
+
+void InstallerCrochetsConsole() {
+  // servers_qt (75): the console lock's watch of the user's activity.
+  InstallerSurveillanceActiviteUtilisateur();
+  // print (85): the current printer is the reference of the printed sizes; reports written to PDF ask where
+  // with the console's save dialog.
+  TImprimanteCourante::InstallerCommeReference();
+  TCibleRapportPDF::DialogueEnregistrement = [](String& ARepertoire, String& ANom, bool AConfirmerEcrasement) {
+    return TKVDialogueFichiers::EnregistrerLeFichierSous(ARepertoire, ANom, AConfirmerEcrasement, u"pdf", u"pdf");
+  };
+  // controls (100): the waits show the patience windows.
+  InstallerFenetresPatience();
+  // grid_qt (120): Ctrl+P on a list prints it through the print screens.
+  InstallerImpressionListes();
+  // lists_qt (125): every list's key button opens the column choice dialog.
+  InstallerPersonnalisationColonnes();
+  // devtools_qt (129): the Xi overview reached from the lists, the structure spy on F11, the HTML debuggers,
+  // the assertion handling and the HTML document services.
+  InstallerOutilsDeveloppeur();
+  // print_qt (130): a mail output of the preview checks the SMTP settings first.
+  TFicheApercuImp::VerificationParametresSmtp = [] { return TUtilitaireMailSMTP::VerificationParamSMTP(); };
+  // spelling_qt (178): spell checking, the spell-checking edit in the lower libraries' forms, the advanced
+  // dialog, the personal word lists and the help dialogs.
+  InstallerOrthographe();
+  // assistance_console_qt (195): the assistance panel and button, the question form (sent through the contact web
+  // service).
+  InstallerAssistanceConsole();
+  // updates_qt (196): the administration of the machine's settings shows here when the console already has the
+  // rights.
+  InstallerConfigAdminWindowsLocale();
+}
+
+void RetirerCrochetsConsole() {
+  TConfigAdminWindows::DefinirAffichageLocal(nullptr, nullptr);
+  RetirerOrthographe();
+  DesinstallerOutilsDeveloppeur();
+  TKVCustomSkinListe::Personnalisation = nullptr;
+  DefinirServicesProgression({});  // the headless waits again
+  TCibleRapportPDF::DialogueEnregistrement = nullptr;
+}
+
+void EnregistrerEcransConsole(TFabriquesEcrans& AFabriques) {
+  const auto LEnregistrer = [&AFabriques](StringView AIdentifiant, TypeFabriqueEcranAS AFabrique) {
+    AFabriques.Enregistrer(AIdentifiant, std::move(AFabrique));
+  };
+  EnregistrerEcransDecouverte(LEnregistrer);
+  AFabriques.Enregistrer(COngletListeServeursADistance, &InstanciateurFrameASListeServeursADistance);
+  EnregistrerEcransRelais(AFabriques);
+  EnregistrerEcransSecurite(AFabriques);
+  EnregistrerEcransMiseAJour(AFabriques);
+}

@@ -1,0 +1,25 @@
+// The whole wiring of the console in one place: every process-wide hook a
+// library offers the libraries above it (docs/hooks.md) is set here, and
+// nowhere else in src/ (scripts/lint, rule crochet-hors-installation).
+//
+// The application object calls InstallerCrochetsConsole once at start-up, on
+// the main thread, before its main loop, and RetirerCrochetsConsole at its end;
+// the screens' factories are registered when the main window exists
+// (EnregistrerEcransConsole).
+#pragma once
+
+class TFabriquesEcrans;
+
+// Sets the hooks, the libraries offering them in rank order (the lowest first), then runs the upper libraries'
+// own installations.
+void InstallerCrochetsConsole();
+// Takes back what the console's end must not leave behind (the other hooks stay until the process ends: the
+// documents and lists still alive are freed through them).
+void RetirerCrochetsConsole();
+
+// The one place where the console's screens are registered: every GUI library that makes screens of the
+// console has a registration function, called from here with the main window's factories (main thread):
+// discovery_qt (data-server choice, remote administration), relay_qt (connected users, publication parameters,
+// operations journal), security_qt (the security parameters), updates_qt (the update settings) and the
+// remote-servers list of this library.
+void EnregistrerEcransConsole(TFabriquesEcrans& AFabriques);
