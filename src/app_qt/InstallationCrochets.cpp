@@ -3,6 +3,7 @@
 #include "app_qt/EntiteListeServeursADistance.h"
 #include "app_qt/ListeServeursADistance.h"
 #include "assistance_console_qt/InstallationAssistanceConsole.h"
+#include "base/DocumentHtml.h"
 #include "base/Progression.h"
 #include "console_qt/MoteurAffichage.h"
 #include "controls/DialoguesFichiers.h"
@@ -10,6 +11,7 @@
 #include "devtools_qt/OutilsDeveloppeur.h"
 #include "discovery_qt/EcransDecouverte.h"
 #include "grid_qt/SkinListe.h"
+#include "html/ServicesDocumentHtml.h"
 #include "lists_qt/ChoixColonnes.h"
 #include "mail/DemandeParametresInternet.h"
 #include "print/CibleRapportPDF.h"
@@ -25,6 +27,8 @@
 #include "updates_qt/FrameConfigMajAS.h"
 
 void InstallerCrochetsConsole() {
+  // base (10): the HTML documents of the tree nodes and list cells are the HTML library's.
+  DefinirServicesDocumentHtml(ServicesDocumentHtml());
   // servers_qt (75): the console lock's watch of the user's activity.
   InstallerSurveillanceActiviteUtilisateur();
   // print (85): the current printer is the reference of the printed sizes; reports written to PDF ask where
@@ -40,7 +44,7 @@ void InstallerCrochetsConsole() {
   // lists_qt (125): every list's key button opens the column choice dialog.
   InstallerPersonnalisationColonnes();
   // devtools_qt (129): the Xi overview reached from the lists, the structure spy on F11, the HTML debuggers,
-  // the assertion handling and the HTML document services.
+  // the assertion handling.
   InstallerOutilsDeveloppeur();
   // print_qt (130): a mail output of the preview checks the SMTP settings first.
   TFicheApercuImp::VerificationParametresSmtp = [] { return TUtilitaireMailSMTP::VerificationParamSMTP(); };

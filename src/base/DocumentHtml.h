@@ -1,7 +1,8 @@
 // What the headless layers use of the HTML documents of the HTML rendering
 // library: a tree node or a list cell holds a `THtmlDocument` they neither
-// build nor lay out. The HTML library installs these services at start-up;
-// until then no document is made and a document's source reads empty.
+// build nor lay out. The program's start-up installs the HTML library's services
+// (app_qt/InstallationCrochets.cpp); until then no document is made and a
+// document's source reads empty.
 #pragma once
 
 #include "Chaine.h"

@@ -5,11 +5,9 @@
 #include "InstanciateurHtmlDebug.h"
 #include "base/TamponEvaluationsDebogueur.h"
 #include "grid/AfficheurXi.h"
-#include "html/ServicesDocumentHtml.h"
 #include "tree_qt/XiOverview.h"
 
 void InstallerOutilsDeveloppeur() {
-  InstallerServicesDocumentHtml();
   DefinirAfficheurXi([](TCustomXi* ATable) { TXiOverview::Afficher(ATable, nullptr); });
   ParametresF11().Reset();
   InstallerEspionStructureF11();

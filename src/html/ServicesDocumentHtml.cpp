@@ -2,10 +2,9 @@
 
 #include <memory>
 
-#include "base/DocumentHtml.h"
 #include "html/HtmlDocument.h"
 
-void InstallerServicesDocumentHtml() noexcept {
+TServicesDocumentHtml ServicesDocumentHtml() noexcept {
   TServicesDocumentHtml s;
   s.Creer = [](const String& AHtml) -> THtmlDocument* {
     auto d = std::make_unique<THtmlDocument>();
@@ -14,5 +13,5 @@ void InstallerServicesDocumentHtml() noexcept {
   };
   s.Liberer = [](THtmlDocument* ADocument) { delete ADocument; };
   s.SourceHtml = [](const THtmlDocument* ADocument) { return ADocument ? ADocument->GetHTMLString() : String(); };
-  DefinirServicesDocumentHtml(s);
+  return s;
 }

@@ -1,8 +1,11 @@
 // The HTML documents behind the headless layers' document handle
-// (base/DocumentHtml.h): installs the creation, freeing and source reading of
-// our THtmlDocument. Installing twice does the same; until it runs no document
-// is made below the HTML library.
+// (base/DocumentHtml.h): the creation, freeing and source reading of our
+// THtmlDocument. The program's start-up hands them to the handle
+// (app_qt/InstallationCrochets.cpp); until then no document is made below the
+// HTML library.
 #pragma once
 
-// Makes CreerDocumentHtml, LibererDocumentHtml and SourceDocumentHtml work on THtmlDocument.
-void InstallerServicesDocumentHtml() noexcept;
+#include "base/DocumentHtml.h"
+
+// What makes CreerDocumentHtml, LibererDocumentHtml and SourceDocumentHtml work on THtmlDocument.
+TServicesDocumentHtml ServicesDocumentHtml() noexcept;

@@ -16,7 +16,6 @@
 #include "drawing/CouleursControles.h"
 #include "grid/Xi.h"
 #include "grid_qt/EditeursListe.h"
-#include "html/ServicesDocumentHtml.h"
 
 namespace {
 inline constexpr uint16_t VK_ADD_PAVE = 107;  // numeric-pad plus
@@ -51,10 +50,7 @@ void TLibererDocumentHtml::operator()(THtmlDocument* ADocument) const { LibererD
 // ---------------------------------------------------------------------------
 // Creation
 
-TKVTreeviewListe::TKVTreeviewListe(TComponent* AOwner) : TKVCustomSkinListe(AOwner) {
-  InstallerServicesDocumentHtml();
-  ConfigureTreeview();
-}
+TKVTreeviewListe::TKVTreeviewListe(TComponent* AOwner) : TKVCustomSkinListe(AOwner) { ConfigureTreeview(); }
 
 void TKVTreeviewListe::ConfigureTreeview() {
   FormatNombreFils = TypeInfosCell::CreateStd(u"(%d)", taLeftJustify, u"");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ServicesDocumentHtmlTest.h"
 #include "SupportArbre.h"
 #include "base/DocumentHtml.h"
 #include "controls/FlatBoutonImage.h"
@@ -13,6 +14,8 @@
 #include "html/HtmlDocument.h"
 
 ORVIK_APPLICATION_QT_TEST(QApplication)
+// The nodes' HTML captions, as in the console.
+ORVIK_SERVICES_DOCUMENT_HTML_TEST()
 
 using namespace arbre_essai;
 
