@@ -7,6 +7,8 @@
 #include "base/Progression.h"
 #include "console_qt/MoteurAffichage.h"
 #include "controls/DialoguesFichiers.h"
+#include "controls/GestionMessageSimpleSkin.h"
+#include "controls/MemoTexte.h"
 #include "controls/MerePatience.h"
 #include "devtools_qt/OutilsDeveloppeur.h"
 #include "discovery_qt/EcransDecouverte.h"
@@ -23,6 +25,7 @@
 #include "servers/ConfigAdminWindows.h"
 #include "servers_qt/FiltreActiviteUtilisateur.h"
 #include "spelling_qt/InstallationOrthographe.h"
+#include "spelling_qt/TraductionEditeur.h"
 #include "updates_qt/ApplicationConfigAdminWindows.h"
 #include "updates_qt/FrameConfigMajAS.h"
 
@@ -37,7 +40,10 @@ void InstallerCrochetsConsole() {
   TCibleRapportPDF::DialogueEnregistrement = [](String& ARepertoire, String& ANom, bool AConfirmerEcrasement) {
     return TKVDialogueFichiers::EnregistrerLeFichierSous(ARepertoire, ANom, AConfirmerEcrasement, u"pdf", u"pdf");
   };
-  // controls (100): the waits show the patience windows.
+  // controls (100): the multi-line inputs check the spelling, the help messages show in the translation
+  // editor's dialogs, the waits show the patience windows.
+  DefinirFabriqueMemoTexte(FabriqueMemoTexteOrthographe());
+  DefinirFabriqueDialogueAide(FabriqueDialoguesAide());
   InstallerFenetresPatience();
   // grid_qt (120): Ctrl+P on a list prints it through the print screens.
   InstallerImpressionListes();
@@ -48,8 +54,7 @@ void InstallerCrochetsConsole() {
   InstallerOutilsDeveloppeur();
   // print_qt (130): a mail output of the preview checks the SMTP settings first.
   TFicheApercuImp::VerificationParametresSmtp = [] { return TUtilitaireMailSMTP::VerificationParamSMTP(); };
-  // spelling_qt (178): spell checking, the spell-checking edit in the lower libraries' forms, the advanced
-  // dialog, the personal word lists and the help dialogs.
+  // spelling_qt (178): spell checking, the advanced dialog, the personal word lists.
   InstallerOrthographe();
   // assistance_console_qt (195): the assistance panel and button, the question form (sent through the contact web
   // service).
@@ -65,6 +70,8 @@ void RetirerCrochetsConsole() {
   DesinstallerOutilsDeveloppeur();
   TKVCustomSkinListe::Personnalisation = nullptr;
   DefinirServicesProgression({});  // the headless waits again
+  DefinirFabriqueDialogueAide(nullptr);
+  DefinirFabriqueMemoTexte(nullptr);
   TCibleRapportPDF::DialogueEnregistrement = nullptr;
 }
 

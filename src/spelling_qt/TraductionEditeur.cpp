@@ -91,8 +91,8 @@ void TKVTraductionEditeur::ConstruireDepuisTexte(StringView ATexte) {
   FVisionneuse->SetHTMLString(LHtml);
 }
 
-void InstallerDialoguesAide() {
-  DefinirFabriqueDialogueAide([](StringView ACle, TComponent*) -> TKVCustomBoiteDeDialogue* {
+TFabriqueDialogueAide FabriqueDialoguesAide() {
+  return [](StringView ACle, TComponent*) -> TKVCustomBoiteDeDialogue* {
     std::unique_ptr<TKVTraductionEditeur> LEditeur(Creer<TKVTraductionEditeur>(nullptr));
     LEditeur->Charger(ACle);
     TKVCustomBoiteDeDialogue* d = LEditeur->CederDialogue();
@@ -100,5 +100,5 @@ void InstallerDialoguesAide() {
     // The frame (and the viewer it lists) goes with the dialog.
     QObject::connect(d, &QObject::destroyed, [LFrame = LEditeur.release()] { delete LFrame; });
     return d;
-  });
+  };
 }

@@ -6,10 +6,12 @@
 // builds nothing. The body shows in an HTML viewer laid out at the width given
 // (800 by default), at most 768 pixels high (it scrolls beyond).
 //
-// InstallerDialoguesAide points the help-message service's factory
-// (controls/GestionMessageSimpleSkin.h) at it.
+// FabriqueDialoguesAide makes the help messages' dialogs with it; the
+// program's start-up hands it to the help-message service
+// (controls/GestionMessageSimpleSkin.h, app_qt/InstallationCrochets.cpp).
 #pragma once
 
+#include "controls/GestionMessageSimpleSkin.h"
 #include "controls/SkinPanel.h"
 
 class TKVCustomBoiteDeDialogue;
@@ -39,5 +41,5 @@ class TKVTraductionEditeur : public TKVSkinPanel {
   String FNomRessource;
 };
 
-// Installs the translation editor as the maker of the help messages' dialogs.
-void InstallerDialoguesAide();
+// The translation editor as the maker of the help messages' dialogs.
+TFabriqueDialogueAide FabriqueDialoguesAide();

@@ -11,8 +11,11 @@ namespace {
 
 using FixtureInstallation = FixtureOrthographe;
 
+// The spell-checking edit as the program's multi-line input, as the console's start-up hands it to the controls
+// (app_qt/InstallationCrochets.cpp).
 TEST_F(FixtureInstallation, LeMemoDuDialogueEstLEditOrthographique) {
   InstallerOrthographe();
+  DefinirFabriqueMemoTexte(FabriqueMemoTexteOrthographe());
   EXPECT_TRUE(VerificationOrthographeActive());
   ASSERT_TRUE(InstanciateurSpellRichEditDialog());
   TKVSpellRichEdit* LEdit = nullptr;
@@ -29,6 +32,7 @@ TEST_F(FixtureInstallation, LeMemoDuDialogueEstLEditOrthographique) {
   ASSERT_NE(LEdit, nullptr);
   EXPECT_EQ(LTexte, u"le le chat");
   RetirerOrthographe();
+  DefinirFabriqueMemoTexte(nullptr);
   EXPECT_FALSE(VerificationOrthographeActive());
   EXPECT_FALSE(InstanciateurSpellRichEditDialog());
   std::unique_ptr<TKVCustomMemoTexte> LPlain(CreerMemoTexte(nullptr));

@@ -77,7 +77,7 @@ TEST(TraductionEditeur, RessourceAbsente) {
 }
 
 TEST(TraductionEditeur, FabriqueDuServiceDAide) {
-  InstallerDialoguesAide();
+  DefinirFabriqueDialogueAide(FabriqueDialoguesAide());
   Ressource(u"ESSAI_AIDE", R"({"titre":"Aide","html":{"_T":23,"V":"d"}})");
   auto LService = NouveauRef<TMonsieurFiche>(true);
   EXPECT_EQ(LService->Titre(u"ESSAI_AIDE"), u"Aide");
