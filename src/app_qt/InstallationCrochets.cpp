@@ -12,6 +12,7 @@
 #include "controls/MerePatience.h"
 #include "devtools_qt/OutilsDeveloppeur.h"
 #include "discovery_qt/EcransDecouverte.h"
+#include "grid_qt/ImpressionListe.h"
 #include "grid_qt/SkinListe.h"
 #include "html/ServicesDocumentHtml.h"
 #include "lists_qt/ChoixColonnes.h"
@@ -46,7 +47,7 @@ void InstallerCrochetsConsole() {
   DefinirFabriqueDialogueAide(FabriqueDialoguesAide());
   InstallerFenetresPatience();
   // grid_qt (120): Ctrl+P on a list prints it through the print screens.
-  InstallerImpressionListes();
+  DefinirImpressionListe(ImprimerListeConsole);
   // lists_qt (125): every list's key button opens the column choice dialog.
   InstallerPersonnalisationColonnes();
   // devtools_qt (129): the Xi overview reached from the lists, the structure spy on F11, the HTML debuggers,

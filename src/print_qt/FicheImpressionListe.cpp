@@ -17,7 +17,6 @@
 #include "controls/RoutinesFiches.h"
 #include "drawing/EnvironnementGraphique.h"
 #include "drawing/FamillesPolices.h"
-#include "grid_qt/ImpressionListe.h"
 #include "grid_qt/SkinListe.h"
 #include "print/CibleRapportImprimante.h"
 #include "print/CibleRapportPDF.h"
@@ -451,5 +450,3 @@ void ImprimerListeConsole(TKVCustomSkinListe* AListe) {
     if (!TExceptionImpression::Traiter(E)) throw;
   }
 }
-
-void InstallerImpressionListes() { DefinirImpressionListe(ImprimerListeConsole); }

@@ -93,7 +93,6 @@ class TFicheImpressionListe : public TKVSkinFormImpression {
 // The texts of a list as printed rows: its text export split into fields (the first line: the titles);
 // with ASelection, its selected rows only.
 std::vector<std::vector<String>> LignesDeListe(TKVCustomSkinListe* AListe, bool ASelection = false);
-// Ctrl+P on a list: its dialog, then the preview, the printer or PDF files.
+// Ctrl+P on a list: its dialog, then the preview, the printer or PDF files; the program's start-up makes it what
+// prints the console's lists (grid_qt/ImpressionListe.h, app_qt/InstallationCrochets.cpp).
 void ImprimerListeConsole(TKVCustomSkinListe* AListe);
-// Makes Ctrl+P on the console's lists print them (start-up).
-void InstallerImpressionListes();
