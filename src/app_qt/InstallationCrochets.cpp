@@ -12,6 +12,7 @@
 #include "controls/MerePatience.h"
 #include "devtools_qt/OutilsDeveloppeur.h"
 #include "discovery_qt/EcransDecouverte.h"
+#include "grid/AfficheurXi.h"
 #include "grid_qt/ImpressionListe.h"
 #include "grid_qt/SkinListe.h"
 #include "html/ServicesDocumentHtml.h"
@@ -27,6 +28,7 @@
 #include "servers_qt/FiltreActiviteUtilisateur.h"
 #include "spelling_qt/InstallationOrthographe.h"
 #include "spelling_qt/TraductionEditeur.h"
+#include "tree_qt/XiOverview.h"
 #include "updates_qt/ApplicationConfigAdminWindows.h"
 #include "updates_qt/FrameConfigMajAS.h"
 
@@ -46,12 +48,13 @@ void InstallerCrochetsConsole() {
   DefinirFabriqueMemoTexte(FabriqueMemoTexteOrthographe());
   DefinirFabriqueDialogueAide(FabriqueDialoguesAide());
   InstallerFenetresPatience();
+  // grid (110): the Xi overview, reached from the lists and the developer options.
+  DefinirAfficheurXi([](TCustomXi* ATable) { TXiOverview::Afficher(ATable, nullptr); });
   // grid_qt (120): Ctrl+P on a list prints it through the print screens.
   DefinirImpressionListe(ImprimerListeConsole);
   // lists_qt (125): every list's key button opens the column choice dialog.
   InstallerPersonnalisationColonnes();
-  // devtools_qt (129): the Xi overview reached from the lists, the structure spy on F11, the HTML debuggers,
-  // the assertion handling.
+  // devtools_qt (129): the structure spy on F11, the HTML debuggers, the assertion handling.
   InstallerOutilsDeveloppeur();
   // print_qt (130): a mail output of the preview checks the SMTP settings first.
   TFicheApercuImp::VerificationParametresSmtp = [] { return TUtilitaireMailSMTP::VerificationParamSMTP(); };
@@ -70,6 +73,7 @@ void RetirerCrochetsConsole() {
   RetirerOrthographe();
   DesinstallerOutilsDeveloppeur();
   TKVCustomSkinListe::Personnalisation = nullptr;
+  DefinirAfficheurXi(nullptr);
   DefinirServicesProgression({});  // the headless waits again
   DefinirFabriqueDialogueAide(nullptr);
   DefinirFabriqueMemoTexte(nullptr);

@@ -4,11 +4,8 @@
 #include "FicheEspionStructureF11.h"
 #include "InstanciateurHtmlDebug.h"
 #include "base/TamponEvaluationsDebogueur.h"
-#include "grid/AfficheurXi.h"
-#include "tree_qt/XiOverview.h"
 
 void InstallerOutilsDeveloppeur() {
-  DefinirAfficheurXi([](TCustomXi* ATable) { TXiOverview::Afficher(ATable, nullptr); });
   ParametresF11().Reset();
   InstallerEspionStructureF11();
   InstallerInstanciateursHtmlDebug();
@@ -20,5 +17,4 @@ void DesinstallerOutilsDeveloppeur() {
   DesinstallerGestionAssertions();
   RetirerInstanciateursHtmlDebug();
   DesinstallerEspionStructureF11();
-  DefinirAfficheurXi(nullptr);
 }

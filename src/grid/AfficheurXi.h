@@ -1,7 +1,7 @@
 // The developer tools' viewer of a Xi table's contents, as lower libraries
 // reach it: the selection lists' display-table button and the developer
-// options call AfficherXi; the GUI library that owns the viewer installs it at
-// start-up (tree_qt's InstallerOutilsDeveloppeur). Without one nothing opens.
+// options call AfficherXi; the program's start-up installs tree_qt's Xi
+// overview (app_qt/InstallationCrochets.cpp). Without one nothing opens.
 #pragma once
 
 #include <functional>
