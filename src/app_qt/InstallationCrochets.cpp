@@ -11,6 +11,7 @@
 #include "controls/MemoTexte.h"
 #include "controls/MerePatience.h"
 #include "devtools_qt/OutilsDeveloppeur.h"
+#include "dialogs_qt/DialoguesConsole.h"
 #include "discovery_qt/EcransDecouverte.h"
 #include "grid/AfficheurXi.h"
 #include "grid_qt/ImpressionListe.h"
@@ -25,6 +26,7 @@
 #include "relay_qt/EcransRelais.h"
 #include "security_qt/EcransSecurite.h"
 #include "servers/ConfigAdminWindows.h"
+#include "servers/GestionServeurAdministre.h"
 #include "servers_qt/FiltreActiviteUtilisateur.h"
 #include "spelling_qt/InstallationOrthographe.h"
 #include "spelling_qt/TraductionEditeur.h"
@@ -35,6 +37,8 @@
 void InstallerCrochetsConsole() {
   // base (10): the HTML documents of the tree nodes and list cells are the HTML library's.
   DefinirServicesDocumentHtml(ServicesDocumentHtml());
+  // servers (70): a server's labels are typed in the console's dialog.
+  DefinirSaisieLibellesServeur(CreerSaisieLibellesServeurConsole().Get());
   // servers_qt (75): the console lock's watch of the user's activity.
   InstallerSurveillanceActiviteUtilisateur();
   // print (85): the current printer is the reference of the printed sizes; reports written to PDF ask where
@@ -78,6 +82,7 @@ void RetirerCrochetsConsole() {
   DefinirFabriqueDialogueAide(nullptr);
   DefinirFabriqueMemoTexte(nullptr);
   TCibleRapportPDF::DialogueEnregistrement = nullptr;
+  DefinirSaisieLibellesServeur(nullptr);
 }
 
 void EnregistrerEcransConsole(TFabriquesEcrans& AFabriques) {

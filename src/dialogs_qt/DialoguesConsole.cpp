@@ -8,8 +8,7 @@
 #include "users/DialoguesIdentification.h"
 
 namespace {
-class TDialoguesConsole
-    : public TImplemente<TDialoguesServeurAdministreSilencieux, IDialoguesIdentification, ISaisieLibellesServeur> {
+class TDialoguesConsole : public TImplemente<TDialoguesServeurAdministreSilencieux, IDialoguesIdentification> {
  public:
   using TImplemente::TImplemente;
   bool SaisirLoginEtMotDePasse(const String& ATitre, const String& AExplication, const String& ALoginInitial,
@@ -27,11 +26,19 @@ class TDialoguesConsole
                      std::vector<String>& AOptionsASauvegarder, std::vector<String>& AFichiers) override {
     return EditerOptionsServeurConsole(AWrappers, ATitre, AOptionsASauvegarder, AFichiers);
   }
+};
+
+class TSaisieLibellesServeurConsole : public TImplemente<TObjetInterfacable, ISaisieLibellesServeur> {
+ public:
   bool Saisir(const String& ATitre, String& ANom, String& ADescriptif) override {
     return SaisirLibellesServeurConsole(ATitre, ANom, ADescriptif);
   }
 };
 }  // namespace
+
+TRef<ISaisieLibellesServeur> CreerSaisieLibellesServeurConsole() {
+  return TRef<ISaisieLibellesServeur>(NouveauRef<TSaisieLibellesServeurConsole>());
+}
 
 TEnregistrementDialoguesConsole::TEnregistrementDialoguesConsole() {
   TRef<TDialoguesConsole> d = NouveauRef<TDialoguesConsole>();
@@ -40,11 +47,9 @@ TEnregistrementDialoguesConsole::TEnregistrementDialoguesConsole() {
                                                      static_cast<IDialoguesIdentification*>(d.Get()));
   TSingletonDictionnaireExtensions::AjouterExtension(IDialoguesServeurAdministre::IID,
                                                      static_cast<IDialoguesServeurAdministre*>(d.Get()));
-  DefinirSaisieLibellesServeur(d.Get());
 }
 
 TEnregistrementDialoguesConsole::~TEnregistrementDialoguesConsole() {
-  SansLever("~TEnregistrementDialoguesConsole", [] { DefinirSaisieLibellesServeur(nullptr); });
   SansLever("~TEnregistrementDialoguesConsole",
             [] { TSingletonDictionnaireExtensions::SupprimerExtension(IDialoguesServeurAdministre::IID); });
   SansLever("~TEnregistrementDialoguesConsole",

@@ -7,12 +7,18 @@
 // servers/GestionServeurAdministre.h).
 //
 // The console's start makes one TEnregistrementDialoguesConsole for the life
-// of its main loop: it registers the dialogs in the extension dictionary and
-// installs the labels dialog, and takes them all back when it goes. Main thread
-// only.
+// of its main loop: it registers the dialogs in the extension dictionary, and
+// takes them back when it goes. The labels dialog is a hook of the servers'
+// library, which the program's start-up sets (app_qt/InstallationCrochets.cpp).
+// Main thread only.
 #pragma once
 
 #include "base/ObjetInterfacable.h"
+
+struct ISaisieLibellesServeur;
+
+// The labels dialog of a server (TFicheSaisieLibellesServeurAdministre).
+TRef<ISaisieLibellesServeur> CreerSaisieLibellesServeurConsole();
 
 class TEnregistrementDialoguesConsole {
  public:

@@ -91,7 +91,7 @@ struct ISaisieLibellesServeur : IInterface {
   ORVIK_INTERFACE(ISaisieLibellesServeur, IInterface, "{4E7B1C92-0A5D-4F38-B6E1-93C2D8A47F05}")
   virtual bool Saisir(const String& ATitre, String& ANom, String& ADescriptif) = 0;
 };
-// Installed by the screens (nil: no dialog, the command does nothing).
+// Set at the program's start-up (app_qt/InstallationCrochets.cpp; nil: no dialog, the command does nothing).
 void DefinirSaisieLibellesServeur(ISaisieLibellesServeur* ASaisie);
 
 // Credentials kept for a re-login are forgotten after this delay (ms).
