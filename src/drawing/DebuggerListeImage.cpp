@@ -1,9 +1,11 @@
 #include "DebuggerListeImage.h"
 
 #include <array>
+#include <utility>
 
 #include "base/Exceptions.h"
 #include "base/OptionsLibrairies.h"
+#include "base/SortieDePortee.h"
 
 namespace {
 
@@ -38,6 +40,15 @@ const std::set<String>& TDebuggerListeImage::Valeurs(TypeDebugImage AGenre) {
 }
 
 void DefinirTraceurImages(TypeTraceurImages ATraceur) { Traceur() = std::move(ATraceur); }
+
+std::map<TypeDebugImage, std::set<String>> TracerImagesDessinees(const std::function<void()>& ADessiner) {
+  std::map<TypeDebugImage, std::set<String>> LTrace;
+  TypeTraceurImages LAvant =
+      std::exchange(Traceur(), [&LTrace](TypeDebugImage AGenre, StringView ATexte) { LTrace[AGenre].emplace(ATexte); });
+  const auto LRemettre = SurSortie([&LAvant] { Traceur() = std::move(LAvant); });
+  ADessiner();
+  return LTrace;
+}
 
 void TDebuggerListeImage::TraceImgRessource(StringView ANomRessource) noexcept {
   Tracer(TypeDebugImage::dtPng, ANomRessource);

@@ -4,12 +4,14 @@
 // values drawn in a sorted set without duplicates (Reset empties them; an
 // empty value and the single character U+0000, no glyph, are never kept);
 // with the option off a report costs one test of the option. A tool may also
-// install a recorder of its own with DefinirTraceurImages, which sees every
-// report whatever the option. Calls never raise. GUI thread only.
+// record what a drawing reports, whatever the option (TracerImagesDessinees,
+// or a recorder of its own installed with DefinirTraceurImages, which tests
+// use). Calls never raise. GUI thread only.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "base/Chaine.h"
@@ -20,6 +22,9 @@ using TypeTraceurImages = std::function<void(TypeDebugImage AGenre, StringView A
 
 // Installs (or, with an empty function, removes) the recorder.
 void DefinirTraceurImages(TypeTraceurImages ATraceur);
+// What ADessiner reports drawing, by kind, without duplicates: a recorder of its own is installed while it runs
+// (the one before is put back after it, also when it raises).
+std::map<TypeDebugImage, std::set<String>> TracerImagesDessinees(const std::function<void()>& ADessiner);
 
 class TDebuggerListeImage {
  public:

@@ -4,7 +4,6 @@
 #include <set>
 
 #include "base/Format.h"
-#include "base/SortieDePortee.h"
 #include "base/TexteHtml.h"
 #include "controls/SkinForm.h"
 #include "controls/VisionneuseHtml.h"
@@ -59,13 +58,10 @@ void RepeindreControles(TComponent* AComposant) {
 
 void TableauImagesDessinees(String& AResultat, TComponent* AComposant) {
   AResultat.clear();
-  std::map<TypeDebugImage, std::set<String>> LTrace;
-  DefinirTraceurImages([&LTrace](TypeDebugImage AGenre, StringView ATexte) { LTrace[AGenre].emplace(ATexte); });
-  {
-    const auto LRetirer = SurSortie([] { DefinirTraceurImages(nullptr); });
-    // Drawn into a picture: the painters run at once on every platform, also for a window not on screen.
+  // Drawn into a picture: the painters run at once on every platform, also for a window not on screen.
+  const std::map<TypeDebugImage, std::set<String>> LTrace = TracerImagesDessinees([AComposant] {
     if (auto* LControle = dynamic_cast<TControl*>(AComposant)) (void)LControle->grab();
-  }
+  });
   for (const auto& [LGenre, LTextes] : LTrace) {
     String LSection;
     switch (LGenre) {

@@ -7,6 +7,7 @@
 
 #include "OutilsTestDessin.h"
 #include "base/DictionnaireExtensions.h"
+#include "base/Exceptions.h"
 #include "base/Ressources.h"
 #include "drawing/CacheImages.h"
 #include "drawing/DebuggerListeImage.h"
@@ -75,6 +76,27 @@ TEST_F(CacheImages, UneInstanceParNomEtRessourceLueUneFois) {
   EXPECT_EQ(FCache->GetImage(u"Inconnue"), LRouge);
   FCache->PurgerImages();
   EXPECT_EQ(FCache->GetImage(u"Inconnue"), LRouge);
+}
+
+// A tool's trace of one drawing: what it reports, by kind and without duplicates, while the recorder installed before
+// sees nothing of it and is put back after, also when the drawing raises.
+TEST_F(CacheImages, TraceDUnDessinPuisLeTraceurDAvant) {
+  const auto LTrace = TracerImagesDessinees([this] {
+    (void)FCache->GetImage(u"CocheVerte");
+    (void)FCache->GetImage(u"CocheVerte");
+    TDebuggerListeImage::TraceTessFontChar(u"\uF000");
+  });
+  EXPECT_EQ(LTrace, (std::map<TypeDebugImage, std::set<String>>{{TypeDebugImage::dtPng, {u"CocheVerte"}},
+                                                                {TypeDebugImage::dtTessFont, {u"\uF000"}}}));
+  EXPECT_TRUE(FTraces.empty());
+  EXPECT_THROW(TracerImagesDessinees([this] {
+                 (void)FCache->GetImage(u"Fond");
+                 throw Exception(u"essai");
+               }),
+               Exception);
+  EXPECT_TRUE(FTraces.empty());
+  (void)FCache->GetImage(u"CocheGrise");
+  EXPECT_EQ(FTraces, (std::vector<String>{u"CocheGrise"}));
 }
 
 TEST_F(CacheImages, TraitementsEnregistresParCle) {
