@@ -18,6 +18,14 @@ def classe_de(n, supprimees=0, imbriquees=0):
     return "#pragma once\nclass TGrande {\n public:\n" + "\n".join(corps) + "\n};\n"
 
 
+# Two libraries and their hooks: bas (rank 10) offers DefinirCrochetBas, haut (rank 20) InstallerCrochetHaut.
+BIBLIOTHEQUES_CROCHETS = {
+    "src/bas/CMakeLists.txt": "orvik_add_library(orvik_bas RANK 10)\n",
+    "src/bas/Crochet.h": "#pragma once\n// Who calls it and when.\nvoid DefinirCrochetBas(int AValeur);\n",
+    "src/haut/CMakeLists.txt": "orvik_add_library(orvik_haut RANK 20 DEPENDS orvik_bas)\n",
+    "src/haut/CrochetHaut.h": "#pragma once\nvoid InstallerCrochetHaut();\n",
+}
+
 # (case, rule broken or None, planted source)
 CAS = [
     ("boucle modale que l'arrêt ne termine pas", "boucle-modale-sans-arret", """
@@ -182,6 +190,33 @@ void G() {
     ("classe de 121 méthodes sous son plafond", None, {
         "src/essai/Grande.h": classe_de(121),
         "scripts/lint-plafonds": "methodes-par-classe TGrande 121\n",
+    }),
+    ("crochet d'une autre bibliothèque posé hors de l'installation", "crochet-hors-installation", {
+        **BIBLIOTHEQUES_CROCHETS,
+        "src/haut/Haut.cpp": '#include "bas/Crochet.h"\nvoid Preparer() {\n  DefinirCrochetBas(1);\n}\n',
+    }),
+    ("crochet d'une autre bibliothèque sous le plafond de son dossier", None, {
+        **BIBLIOTHEQUES_CROCHETS,
+        "src/haut/Haut.cpp": '#include "bas/Crochet.h"\nvoid Preparer() {\n  DefinirCrochetBas(1);\n}\n',
+        "scripts/lint-plafonds": "crochet-hors-installation src/haut 1\n",
+    }),
+    ("crochet d'une bibliothèque de rang plus haut, plafonds ou non", "crochet-montant", {
+        **BIBLIOTHEQUES_CROCHETS,
+        "src/bas/Bas.cpp": '#include "haut/CrochetHaut.h"\nvoid Preparer() { InstallerCrochetHaut(); }\n',
+        "scripts/lint-plafonds": "crochet-montant src/bas 1\ncrochet-hors-installation src/bas 1\n",
+    }),
+    ("crochets posés par l'installation, par leur bibliothèque, appels de membres et essais", None, {
+        **BIBLIOTHEQUES_CROCHETS,
+        "src/app_qt/CMakeLists.txt": "orvik_add_library(orvik_app_qt RANK 199 DEPENDS orvik_haut)\n",
+        "src/app_qt/InstallationCrochets.cpp":
+            '#include "bas/Crochet.h"\n#include "haut/CrochetHaut.h"\n'
+            'void InstallerCrochetsConsole() {\n  DefinirCrochetBas(1);\n  InstallerCrochetHaut();\n}\n',
+        "src/bas/Bas.cpp": '#include "bas/Crochet.h"\nvoid Preparer() { DefinirCrochetBas(0); }\n',
+        "src/haut/Haut.cpp":
+            '#include "bas/Crochet.h"\nvoid Preparer(TObjet& o, TObjet* p) {\n  o.DefinirCrochetBas(2);\n'
+            '  p->DefinirCrochetBas(3);\n  TClasse::DefinirCrochetBas(4);\n'
+            '  // DefinirCrochetBas(5) in a comment\n  const char* t = "DefinirCrochetBas(6)";\n}\n',
+        "tests/haut/HautTest.cpp": '#include "bas/Crochet.h"\nvoid Essai() { DefinirCrochetBas(7); }\n',
     }),
     ("classe au-dessus de son plafond", "methodes-par-classe", {
         "src/essai/Grande.h": classe_de(131),
