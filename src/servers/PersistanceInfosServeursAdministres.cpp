@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cerrno>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "application/InformationApplicationOrvik.h"
 #include "application/PersistanceParametresApplicatif.h"
@@ -23,11 +25,21 @@ constexpr const char16_t* CNomsPays[] = {u"FRANCE",    u"ITALIE",     u"BELGIQUE
 
 // Gone only when the system says so (ENOENT, or a path whose folder is gone):
 // an entry is never dropped for a denied or failed look-up.
-bool ExecutableDisparu(const String& AChemin) {
-  struct stat LInfos;
-  if (::stat(ChaineVersUtf8(AChemin).c_str(), &LInfos) == 0) return false;
-  return errno == ENOENT || errno == ENOTDIR;
-}
+// A read looks each path up once: entries often share their executable.
+class TExecutablesDisparus {
+ public:
+  bool Disparu(const char* AChemin) {
+    auto [it, LNouveau] = FReponses.try_emplace(AChemin, false);
+    if (LNouveau) {
+      struct stat LInfos;
+      it->second = ::stat(AChemin, &LInfos) != 0 && (errno == ENOENT || errno == ENOTDIR);
+    }
+    return it->second;
+  }
+
+ private:
+  std::unordered_map<std::string, bool> FReponses;
+};
 
 template <class E, size_t N>
 E ValeurDepuisNom(const String& ANom, const char16_t* const (&ANoms)[N], E AInvalide) {
@@ -97,13 +109,14 @@ class TVerrouListe {
 // executable is gone are removed from the document. Whether one was removed.
 template <class T>
 bool LireEntrees(const TNoeudXml& ARacine, StringView APath, std::vector<T>& AEntrees,
-                 void (*ALire)(const TypeChamps&, T&)) {
+                 void (*ALire)(const TypeChamps&, T&), TExecutablesDisparus& ADisparus) {
   bool LRetire = false;
   for (const TNoeudXml& n : TXMLUtils::SelectionnerNoeuds(ARacine, APath)) {
     const TypeChamps LChamps = LireChamps(n.Brut());
     T LEntree;
     LEntree.CheminCompletExe = Texte(LChamps[chChemin]);
-    if (ExecutableDisparu(LEntree.CheminCompletExe)) {
+    // The document's text is the UTF-8 path the system knows (an absent field: the empty path, gone).
+    if (ADisparus.Disparu(LChamps[chChemin] ? reinterpret_cast<const char*>(LChamps[chChemin]) : "")) {
       TXMLUtils::SupprimerNoeud(n);
       LRetire = true;
       continue;
@@ -147,9 +160,11 @@ TypeInfosServeurs TPersistanceInfosServeursAdministres::GetInfosServeursAdminist
       TPersistanceParametresApplicatif::CreateFichier(FNomFichier, nullptr);
   TNoeudXml LRacine = LDocument->GetNodeRoot();
   TypeInfosServeurs r;
+  TExecutablesDisparus LDisparus;
   bool LRetire = LireEntrees<TypeInfosServeurAdministre>(LRacine, u"SERVEURS/SERVEUR", r.InfosServeursSignales,
-                                                         &LireServeurPersiste);
-  LRetire |= LireEntrees<TypeInfosExecutable>(LRacine, u"EXECUTABLES/EXECUTABLE", r.InfosExecutables, nullptr);
+                                                         &LireServeurPersiste, LDisparus);
+  LRetire |=
+      LireEntrees<TypeInfosExecutable>(LRacine, u"EXECUTABLES/EXECUTABLE", r.InfosExecutables, nullptr, LDisparus);
   if (LRetire) LDocument->EcrireFichier();
   return r;
 }
