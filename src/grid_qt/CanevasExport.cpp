@@ -1,8 +1,21 @@
 #include "grid_qt/CanevasExport.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/TexteHtml.h"
+
+namespace {
+
+// Characters up to U+0020 removed from both ends, as Trim does.
+StringView Rogner(StringView ATexte) {
+  size_t LDebut = 0, LFin = ATexte.size();
+  while (LDebut < LFin && ATexte[LDebut] <= u' ') ++LDebut;
+  while (LFin > LDebut && ATexte[LFin - 1] <= u' ') --LFin;
+  return ATexte.substr(LDebut, LFin - LDebut);
+}
+
+}  // namespace
 
 TCanvasExportCSV::TCanvasExportCSV(const TFont& APolice, int32_t ACellPadding, int32_t APicPadding, TModeExport AMode,
                                    TTextExtentProc AMesure)
@@ -20,13 +33,24 @@ void TCanvasExportCSV::Reinitialiser() {
 }
 
 TSize TCanvasExportCSV::CapturerTexte(int32_t X, int32_t Y, StringView ATexte) {
-  String T = Trim(ATexte);
-  if (T.empty()) return TSize{};
+  const StringView LTexte = Rogner(ATexte);
+  if (LTexte.empty()) return TSize{};
+  if (FModeExport == meCSV || FModeExport == meInfosCell) {
+    // In place: a cell's first text reuses the room of the last cell's.
+    if (FTextes.empty()) {
+      FTextes.assign(LTexte);
+    } else {
+      FTextes = String(Rogner(FTextes));
+      FTextes += u' ';
+      FTextes += LTexte;
+    }
+    return TSize{};
+  }
+  String T(LTexte);
   TSize E;
   switch (FModeExport) {
     case meCSV:
     case meInfosCell:
-      FTextes = FTextes.empty() ? T : Trim(FTextes) + u" " + T;
       return TSize{};
     case meCalcSize:
       E = Mesurer(T);
@@ -92,4 +116,9 @@ void TCanvasExportCSV::AjouterHtml(StringView AHtml) {
 String TCanvasExportCSV::TexteCapture() const {
   if (FModeExport == meHint && FEncodeHtml) return AjouterMarqueurHtml(FTextes, FRect.Width());
   return FTextes;
+}
+
+String TCanvasExportCSV::PrendreTexteCapture() {
+  if (FModeExport == meHint && FEncodeHtml) return TexteCapture();
+  return std::exchange(FTextes, String());
 }

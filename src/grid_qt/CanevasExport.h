@@ -47,6 +47,8 @@ class TCanvasExportCSV : public TCanvas {
   const String& Textes() const noexcept { return FTextes; }
   // What the cell gave: in hint mode with HTML, the texts marked as HTML at the width drawn; else the texts.
   String TexteCapture() const;
+  // The same, taken out of the capture (which is left empty).
+  String PrendreTexteCapture();
   const TGraphic* Image() const noexcept { return FGraphic; }
   const TRect& Zone() const noexcept { return FRect; }
   TModeExport Mode() const noexcept { return FModeExport; }

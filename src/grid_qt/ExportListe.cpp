@@ -128,7 +128,7 @@ std::vector<String> TOrvikListe::ExporterTexte(char16_t ASeparateur, TObjetContr
       }
       DebuterCelluleExport(R);
       DrawCell(D, c, r, R, TListRQTDrawState(), LInfos);
-      String LChamp = TexteExport();
+      String LChamp = FCapture->PrendreTexteCapture();
       if (LChamp.empty() && FCapture->Image() != nullptr) {
         TAbstractInfoColonne* d = FColonnesAffichees.Items(c);
         if (!LDonnee) {
