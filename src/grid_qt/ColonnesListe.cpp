@@ -68,7 +68,7 @@ int32_t TOrvikListe::NombreColonnesVisibles() {
 String TOrvikListe::GetNomColonneEnX(int32_t X) {
   if (X < 0 || FColonnesAffichees.Count() == 0) return String();
   TDrawInfoListe LInfo;
-  CalcFixedInfo(LInfo, 0);
+  FGeometrie.CalcFixedInfo(LInfo, 0);
   int32_t LDroite = 0;
   for (int32_t i = 0; i < FColonnesAffichees.Count(); ++i) {
     LDroite += GetColWidths(i) + LInfo.HorzLineWidth;
@@ -79,7 +79,7 @@ String TOrvikListe::GetNomColonneEnX(int32_t X) {
 
 int32_t TOrvikListe::GetXColonne(const String& ANom) {
   TDrawInfoListe LInfo;
-  CalcFixedInfo(LInfo, 0);
+  FGeometrie.CalcFixedInfo(LInfo, 0);
   int32_t X = LInfo.HorzLineWidth;
   for (int32_t i = 0; i < FColonnesAffichees.Count(); ++i) {
     if (FColonnesAffichees.Items(i)->Nom == ANom) break;
@@ -270,7 +270,7 @@ uint32_t TOrvikListe::RectFusionTitre(const String& ANom, int32_t ACol, TRect& A
                                       bool AVisibleOnly) {
   if (!FGroupesFusion) return 0;
   TDrawInfoListe LInfo;
-  CalcFixedInfo(LInfo, 0);
+  FGeometrie.CalcFixedInfo(LInfo, 0);
   const uint32_t g = GetFusionTitre(ANom, ARow);
   if (g != 0) {
     for (int32_t p = ACol - 1; p >= 1; --p) {

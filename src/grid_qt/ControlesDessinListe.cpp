@@ -117,7 +117,7 @@ void TOrvikListe::AjouterControleDessin(TDrawControl* AControle) {
 
 int32_t TOrvikListe::HauteurEnTete() {
   TDrawInfoListe LInfo;
-  CalcFixedInfo(LInfo, 0);
+  FGeometrie.CalcFixedInfo(LInfo, 0);
   int32_t h = LInfo.VertFixedBoundary;
   // The creation line is the last fixed row and not a title row.
   if (FRQTOptions.Contient(AvecCreation) && FFixedRows > 0) {

@@ -207,7 +207,7 @@ void TOrvikListe::InfosDiagnosticCellule(String& AHtml, int32_t X, int32_t Y) {
     Valeur(u"Cell", Format(u"LeftTop(%d,%d)<br/>RightBottom(%d,%d)", r.Left, r.Top, r.Right, r.Bottom));
     Valeur(u"ColWidth", Format(u"%d", GetColWidths(c.X)));
   }
-  if (TAbstractInfoColonne* d = ColonneALaPosition(X)) {
+  if (TAbstractInfoColonne* d = FGeometrie.ColonneALaPosition(X)) {
     Section(u"Info colonne");
     Valeur(u"Nom", TexteVersHtml(d->Nom));
     Valeur(u"ClassName", TexteVersHtml(NomClasse(*d)));

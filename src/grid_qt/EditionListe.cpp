@@ -262,7 +262,7 @@ void TOrvikListe::EditerLigneCreation(int32_t ACol) {
     if (!LGrille) return;
     LAutre = LEditee && FListe->SurTerminerCreation();
     TListCoord LRetour = LAvant;
-    RestreindreCoord(LRetour, 0, 0, FColCount - 1, FRowCount - 1);
+    TGeometrieListe::RestreindreCoord(LRetour, 0, 0, FColCount - 1, FRowCount - 1);
     MoveCurrent(LRetour.X, LRetour.Y);
   }
   if (!LGrille) return;

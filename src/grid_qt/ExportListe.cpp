@@ -99,7 +99,7 @@ std::vector<String> TOrvikListe::ExporterTexte(char16_t ASeparateur, TObjetContr
   });
   // Every row and column counts as drawn: the walk goes by rows and columns, never by pixels.
   TDrawInfoListe D;
-  CalcFixedInfo(D, GetWidth());
+  FGeometrie.CalcFixedInfo(D, GetWidth());
   D.HorzLimit = D.HorzExtent = D.HorzGridBoundary = INT32_MAX;
   D.VertExtent = D.VertGridBoundary = INT32_MAX;
   D.LastVisibleCol = D.LastFullVisibleCol = FColCount - 1;

@@ -2,6 +2,8 @@
 // scroll position, the mouse wheel, the zoom levels and the DPI scaling. Every
 // walk starts at the fixed part or at the top-left cell and stops at the edge
 // of the window, so its cost follows what shows, not the number of rows.
+#include "GeometrieListe.h"
+
 #include <QPoint>
 #include <QWheelEvent>
 #include <cmath>
@@ -28,226 +30,13 @@ void TOrvikListe::CalcDrawInfo(TDrawInfoListe& ADrawInfo) {
   CalcDrawInfoXY(ADrawInfo, GetClientWidth(), GetClientHeight());
 }
 
-void TOrvikListe::CalcFixedInfo(TDrawInfoListe& ADrawInfo, int32_t AWidth) {
-  if (AWidth == 0) AWidth = GetClientWidth();
-  const bool LLignesVerticales = FOptions.Contient(goFixedVertLine) || FOptions.Contient(goVertLine);
-  const bool LLignesHorizontales = FOptions.Contient(goFixedHorzLine) || FOptions.Contient(goHorzLine);
-  ADrawInfo.HorzLineWidth = LLignesVerticales ? FListLineWidth : 0;
-  ADrawInfo.VertLineWidth = LLignesHorizontales ? FListLineWidth : 0;
-  ADrawInfo.HorzFixedBoundary = 0;
-  ADrawInfo.LastVisibleCol = 0;
-  const int32_t LHauteur = GetHeight();
-  for (int32_t i = 0; i < FFixedCols; ++i) {
-    const int32_t x = ADrawInfo.HorzFixedBoundary;
-    const int32_t w = GetColWidths(i);
-    ADrawInfo.HorzFixedBoundary += w + ADrawInfo.HorzLineWidth;
-    if (ADrawInfo.HorzFixedBoundary < GetWidth()) ++ADrawInfo.LastVisibleCol;
-    if (TAbstractInfoColonne* c = FColonnesAffichees.Items(i)) c->SetDisplayRect(TRect(x, 0, x + w, LHauteur));
-  }
-  ADrawInfo.VertFixedBoundary = 0;
-  for (int32_t i = 0; i < FFixedRows; ++i)
-    if (const int32_t h = GetRowHeights(i); h > 0) ADrawInfo.VertFixedBoundary += h + ADrawInfo.VertLineWidth;
-  ADrawInfo.VertFixedBoundaryCopy = ADrawInfo.VertFixedBoundary;
-  ADrawInfo.HorzLimit = AWidth + ADrawInfo.HorzLineWidth;
-}
-
-void TOrvikListe::CalcDrawInfoXY(TDrawInfoListe& ADrawInfo, int32_t AWidth, int32_t AHeight) {
-  CalcFixedInfo(ADrawInfo, AWidth);
-  ADrawInfo.VertExtent = AHeight;
-  ADrawInfo.HorzExtent = AWidth;
-  ADrawInfo.HorzGridBoundary = ADrawInfo.HorzFixedBoundary;
-  ADrawInfo.LastFullVisibleCol = FTopLeft.X;
-  ADrawInfo.HorzFullVisBoundary = 0;
-  ADrawInfo.VertFullVisBoundary = 0;
-  const int32_t LHauteur = GetHeight();
-  for (int32_t i = FTopLeft.X; i < FColCount; ++i) {
-    const int32_t w = GetColWidths(i);
-    if (TAbstractInfoColonne* c = FColonnesAffichees.Items(i))
-      c->SetDisplayRect(TRect(ADrawInfo.HorzGridBoundary, 0, ADrawInfo.HorzGridBoundary + w, LHauteur));
-    const int32_t LBord = ADrawInfo.HorzGridBoundary + w + ADrawInfo.HorzLineWidth;
-    if (LBord > ADrawInfo.HorzLimit) {
-      if (ADrawInfo.HorzLimit - ADrawInfo.HorzGridBoundary > ADrawInfo.VertLineWidth) ADrawInfo.LastVisibleCol = i;
-      ADrawInfo.HorzGridBoundary = ADrawInfo.HorzExtent;
-      break;
-    }
-    ADrawInfo.HorzGridBoundary = LBord;
-    ADrawInfo.LastFullVisibleCol = i;
-    ADrawInfo.LastVisibleCol = i;
-    ADrawInfo.HorzFullVisBoundary = LBord;
-  }
-  ADrawInfo.VertGridBoundary = ADrawInfo.VertFixedBoundary;
-  ADrawInfo.LastFullVisibleRow = FTopLeft.Y;
-  for (int32_t i = FTopLeft.Y; i < FRowCount; ++i) {
-    const int32_t h = GetRowHeights(i);
-    if (h <= 0) continue;
-    ADrawInfo.VertGridBoundary += h + ADrawInfo.VertLineWidth;
-    if (ADrawInfo.VertGridBoundary > ADrawInfo.VertExtent + ADrawInfo.VertLineWidth) {
-      ADrawInfo.VertGridBoundary = ADrawInfo.VertExtent;
-      break;
-    }
-    ADrawInfo.LastFullVisibleRow = i;
-    ADrawInfo.VertFullVisBoundary = ADrawInfo.VertGridBoundary;
-  }
-}
-
 // ---------------------------------------------------------------------------
 // Hit test and rectangles
 
 TListCoord TOrvikListe::MouseCoord(int32_t X, int32_t Y) {
   TDrawInfoListe LInfo;
   CalcDrawInfo(LInfo);
-  return CelluleAuPoint(X, Y, LInfo);
-}
-
-TListCoord TOrvikListe::CelluleAuPoint(int32_t X, int32_t Y, const TDrawInfoListe& LInfo) {
-  if (X < 0 || Y < 0 || X > LInfo.HorzExtent || Y > LInfo.VertExtent) return {-1, -1};
-  TListCoord r{-1, -1};
-  {
-    const bool LFixe = X < LInfo.HorzFixedBoundary;
-    int32_t x = LFixe ? 0 : LInfo.HorzFixedBoundary;
-    const int32_t LFin = LFixe ? FFixedCols : FColCount;
-    for (int32_t i = LFixe ? 0 : FTopLeft.X; i < LFin; ++i) {
-      x += GetColWidths(i) + LInfo.HorzLineWidth;
-      if (x > X) {
-        r.X = i;
-        break;
-      }
-    }
-  }
-  {
-    const bool LFixe = Y < LInfo.VertFixedBoundary;
-    int32_t y = LFixe ? 0 : LInfo.VertFixedBoundary;
-    const int32_t LFin = LFixe ? FFixedRows : FRowCount;
-    for (int32_t i = LFixe ? 0 : FTopLeft.Y; i < LFin; ++i) {
-      const int32_t h = GetRowHeights(i);
-      if (h <= 0) continue;
-      y += h + LInfo.VertLineWidth;
-      if (y > Y) {
-        r.Y = i;
-        break;
-      }
-    }
-  }
-  if (r.X == -1 || r.Y == -1) return {-1, -1};
-  return r;
-}
-
-int32_t TOrvikListe::PositionColonne(int32_t ACol, const TDrawInfoListe& AInfo, bool AClip) const {
-  int32_t x = 0;
-  if (ACol < FFixedCols) {
-    for (int32_t i = 0; i < ACol; ++i) x += GetColWidths(i) + AInfo.HorzLineWidth;
-  } else {
-    if (ACol < FTopLeft.X) return 0;
-    x = AInfo.HorzFixedBoundary;
-    for (int32_t i = FTopLeft.X; i < ACol; ++i) {
-      x += GetColWidths(i) + AInfo.HorzLineWidth;
-      if (AClip && x > AInfo.HorzLimit) return 0;
-    }
-  }
-  return AClip && x > AInfo.HorzLimit ? 0 : x;
-}
-
-int32_t TOrvikListe::PositionLigne(int32_t ARow, const TDrawInfoListe& AInfo, bool AClip) const {
-  int32_t y = 0;
-  if (ARow < FFixedRows) {
-    for (int32_t i = 0; i < ARow; ++i)
-      if (const int32_t h = GetRowHeights(i); h > 0) y += h + AInfo.VertLineWidth;
-  } else {
-    if (ARow < FTopLeft.Y) return 0;
-    y = AInfo.VertFixedBoundary;
-    for (int32_t i = FTopLeft.Y; i < ARow; ++i) {
-      if (const int32_t h = GetRowHeights(i); h > 0) y += h + AInfo.VertLineWidth;
-      if (AClip && y > AInfo.VertExtent) return 0;
-    }
-  }
-  return AClip && y > AInfo.VertExtent ? 0 : y;
-}
-
-TRect TOrvikListe::BoxRect(int32_t ALeft, int32_t ATop, int32_t ARight, int32_t ABottom, bool AClip) {
-  TDrawInfoListe LInfo;
-  CalcDrawInfo(LInfo);
-  if (ARight < ALeft || ABottom < ATop) return TRect();
-  if (AClip && (ALeft > LInfo.LastFullVisibleCol + 1 || ATop > LInfo.LastFullVisibleRow + 1)) return TRect();
-  if (ALeft >= FFixedCols && ALeft < FTopLeft.X) {
-    if (ARight < FTopLeft.X) return TRect();
-    ALeft = FTopLeft.X;
-  }
-  if (ATop >= FFixedRows && ATop < FTopLeft.Y) {
-    if (ABottom < FTopLeft.Y) return TRect();
-    ATop = FTopLeft.Y;
-  }
-  if (ARight > LInfo.LastFullVisibleCol) {
-    ARight = LInfo.LastFullVisibleCol;
-    if (ARight < FColCount - 1) {
-      ++ARight;
-      if (ARight + 1 < FColCount && PositionColonne(ARight + 1, LInfo, AClip) != 0) ++ARight;
-    }
-  }
-  if (AClip && ABottom > LInfo.LastFullVisibleRow) {
-    ABottom = LInfo.LastFullVisibleRow;
-    if (ABottom < FRowCount - 1) {
-      ++ABottom;
-      if (PositionLigne(ABottom, LInfo, AClip) == 0) --ABottom;
-    }
-  }
-  TRect r;
-  r.Left = PositionColonne(ALeft, LInfo, AClip);
-  const int32_t LDroite = PositionColonne(ARight, LInfo, AClip);
-  r.Right = LDroite != 0 ? LDroite + GetColWidths(ARight) : r.Left + GetColWidths(ALeft);
-  r.Top = PositionLigne(ATop, LInfo, AClip);
-  const int32_t LBas = PositionLigne(ABottom, LInfo, AClip);
-  r.Bottom = LBas != 0 ? LBas + GetRowHeights(ABottom) : r.Top + GetRowHeights(ATop);
-  if (AClip) {
-    r.Bottom = std::min(r.Bottom, LInfo.VertExtent);
-    r.Right = std::min(r.Right, LInfo.HorzExtent);
-  }
-  return r;
-}
-
-TRect TOrvikListe::CellRectEcran(int32_t ACol, int32_t ARow, bool AClip) {
-  TRect r = CellRect(ACol, ARow, AClip);
-  const QPoint o = mapToGlobal(QPoint(0, 0));
-  r.Offset(o.x(), o.y());
-  return r;
-}
-
-TListCoord TOrvikListe::CalcMaxTopLeft(const TListCoord& ACoord, const TDrawInfoListe& ADrawInfo) {
-  TListCoord r = FTopLeft;
-  int32_t LPlace = ADrawInfo.HorzExtent - ADrawInfo.HorzLineWidth;
-  for (int32_t i = ACoord.X; i >= FFixedCols; --i) {
-    LPlace -= GetColWidths(i) + ADrawInfo.HorzLineWidth;
-    if (LPlace < ADrawInfo.HorzFixedBoundary) break;
-    r.X = i;
-  }
-  LPlace = ADrawInfo.VertExtent + ADrawInfo.VertLineWidth;
-  for (int32_t i = ACoord.Y; i >= FFixedRows; --i) {
-    if (const int32_t h = GetRowHeights(i); h > 0) LPlace -= h + ADrawInfo.VertLineWidth;
-    if (LPlace < ADrawInfo.VertFixedBoundary) break;
-    r.Y = i;
-  }
-  return r;
-}
-
-TListCoord TOrvikListe::GetNombreVisibles(const TDrawInfoListe& ADrawInfo) const {
-  return {std::max(ADrawInfo.LastFullVisibleCol - FTopLeft.X, 1), ADrawInfo.LastFullVisibleRow - FTopLeft.Y + 1};
-}
-
-int32_t TOrvikListe::GetLargeurUtile(const TDrawInfoListe& ADrawInfo) const {
-  int32_t r = ADrawInfo.HorzFixedBoundary;
-  const int32_t LFin = std::min(FColCount - 1, ADrawInfo.LastFullVisibleCol + 1);
-  for (int32_t i = FTopLeft.X; i <= LFin; ++i) r += GetColWidths(i) + ADrawInfo.HorzLineWidth;
-  return r;
-}
-
-TAbstractInfoColonne* TOrvikListe::ColonneALaPosition(int32_t X) const {
-  for (TAbstractInfoColonne* c : FColonnesAffichees.Elements())
-    if (X >= c->GetDisplayRect().Left && X <= c->GetDisplayRect().Right) return c;
-  return nullptr;
-}
-
-void TOrvikListe::RestreindreCoord(TListCoord& ACoord, int32_t AMinX, int32_t AMinY, int32_t AMaxX, int32_t AMaxY) {
-  ACoord.X = std::clamp(ACoord.X, AMinX, std::max(AMinX, AMaxX));
-  ACoord.Y = std::clamp(ACoord.Y, AMinY, std::max(AMinY, AMaxY));
+  return FGeometrie.CelluleAuPoint(X, Y, LInfo);
 }
 
 // ---------------------------------------------------------------------------
@@ -293,7 +82,7 @@ void TOrvikListe::ClampInView(const TListCoord& ACoord) {
       LCible.Y <= LInfo.LastFullVisibleRow)
     return;
   const TListCoord LAncien = FTopLeft;
-  const TListCoord LMax = CalcMaxTopLeft(LCible, LInfo);
+  const TListCoord LMax = FGeometrie.CalcMaxTopLeft(LCible, LInfo);
   if (LCible.X < FTopLeft.X)
     FTopLeft.X = LCible.X;
   else if (LCible.X > LInfo.LastFullVisibleCol)
@@ -348,7 +137,7 @@ bool TOrvikListe::DoMouseWheelDown(TShiftState AShift) {
   if (FListe->BarreVerticaleActive()) {
     TDrawInfoListe LInfo;
     CalcDrawInfo(LInfo);
-    const TListCoord LMax = CalcMaxTopLeft({FColCount - 1, FRowCount - 1}, LInfo);
+    const TListCoord LMax = FGeometrie.CalcMaxTopLeft({FColCount - 1, FRowCount - 1}, LInfo);
     if (FTopLeft.Y < LMax.Y) SetTopRow(FTopLeft.Y + 1);
   }
   return true;
@@ -470,4 +259,223 @@ void TOrvikListe::ChangeScale(int32_t M, int32_t D) {
     FDefaultColWidth = MulDivArrondi(FDefaultColWidth, M, D);
     FChangementsDifferes |= 1;
   }
+}
+
+// ---------------------------------------------------------------------------
+// The walks over columns and rows (TGeometrieListe)
+
+TGeometrieListe::TGeometrieListe(TOrvikListe& AGrille) : FGrille(AGrille) {}
+
+void TGeometrieListe::CalcFixedInfo(TDrawInfoListe& ADrawInfo, int32_t AWidth) {
+  if (AWidth == 0) AWidth = FGrille.GetClientWidth();
+  const bool LLignesVerticales = FGrille.FOptions.Contient(goFixedVertLine) || FGrille.FOptions.Contient(goVertLine);
+  const bool LLignesHorizontales = FGrille.FOptions.Contient(goFixedHorzLine) || FGrille.FOptions.Contient(goHorzLine);
+  ADrawInfo.HorzLineWidth = LLignesVerticales ? FGrille.FListLineWidth : 0;
+  ADrawInfo.VertLineWidth = LLignesHorizontales ? FGrille.FListLineWidth : 0;
+  ADrawInfo.HorzFixedBoundary = 0;
+  ADrawInfo.LastVisibleCol = 0;
+  const int32_t LHauteur = FGrille.GetHeight();
+  for (int32_t i = 0; i < FGrille.FFixedCols; ++i) {
+    const int32_t x = ADrawInfo.HorzFixedBoundary;
+    const int32_t w = FGrille.GetColWidths(i);
+    ADrawInfo.HorzFixedBoundary += w + ADrawInfo.HorzLineWidth;
+    if (ADrawInfo.HorzFixedBoundary < FGrille.GetWidth()) ++ADrawInfo.LastVisibleCol;
+    if (TAbstractInfoColonne* c = FGrille.FColonnesAffichees.Items(i)) c->SetDisplayRect(TRect(x, 0, x + w, LHauteur));
+  }
+  ADrawInfo.VertFixedBoundary = 0;
+  for (int32_t i = 0; i < FGrille.FFixedRows; ++i)
+    if (const int32_t h = FGrille.GetRowHeights(i); h > 0) ADrawInfo.VertFixedBoundary += h + ADrawInfo.VertLineWidth;
+  ADrawInfo.VertFixedBoundaryCopy = ADrawInfo.VertFixedBoundary;
+  ADrawInfo.HorzLimit = AWidth + ADrawInfo.HorzLineWidth;
+}
+
+void TGeometrieListe::CalcDrawInfoXY(TDrawInfoListe& ADrawInfo, int32_t AWidth, int32_t AHeight) {
+  CalcFixedInfo(ADrawInfo, AWidth);
+  ADrawInfo.VertExtent = AHeight;
+  ADrawInfo.HorzExtent = AWidth;
+  ADrawInfo.HorzGridBoundary = ADrawInfo.HorzFixedBoundary;
+  ADrawInfo.LastFullVisibleCol = FGrille.FTopLeft.X;
+  ADrawInfo.HorzFullVisBoundary = 0;
+  ADrawInfo.VertFullVisBoundary = 0;
+  const int32_t LHauteur = FGrille.GetHeight();
+  for (int32_t i = FGrille.FTopLeft.X; i < FGrille.FColCount; ++i) {
+    const int32_t w = FGrille.GetColWidths(i);
+    if (TAbstractInfoColonne* c = FGrille.FColonnesAffichees.Items(i))
+      c->SetDisplayRect(TRect(ADrawInfo.HorzGridBoundary, 0, ADrawInfo.HorzGridBoundary + w, LHauteur));
+    const int32_t LBord = ADrawInfo.HorzGridBoundary + w + ADrawInfo.HorzLineWidth;
+    if (LBord > ADrawInfo.HorzLimit) {
+      if (ADrawInfo.HorzLimit - ADrawInfo.HorzGridBoundary > ADrawInfo.VertLineWidth) ADrawInfo.LastVisibleCol = i;
+      ADrawInfo.HorzGridBoundary = ADrawInfo.HorzExtent;
+      break;
+    }
+    ADrawInfo.HorzGridBoundary = LBord;
+    ADrawInfo.LastFullVisibleCol = i;
+    ADrawInfo.LastVisibleCol = i;
+    ADrawInfo.HorzFullVisBoundary = LBord;
+  }
+  ADrawInfo.VertGridBoundary = ADrawInfo.VertFixedBoundary;
+  ADrawInfo.LastFullVisibleRow = FGrille.FTopLeft.Y;
+  for (int32_t i = FGrille.FTopLeft.Y; i < FGrille.FRowCount; ++i) {
+    const int32_t h = FGrille.GetRowHeights(i);
+    if (h <= 0) continue;
+    ADrawInfo.VertGridBoundary += h + ADrawInfo.VertLineWidth;
+    if (ADrawInfo.VertGridBoundary > ADrawInfo.VertExtent + ADrawInfo.VertLineWidth) {
+      ADrawInfo.VertGridBoundary = ADrawInfo.VertExtent;
+      break;
+    }
+    ADrawInfo.LastFullVisibleRow = i;
+    ADrawInfo.VertFullVisBoundary = ADrawInfo.VertGridBoundary;
+  }
+}
+
+TListCoord TGeometrieListe::CelluleAuPoint(int32_t X, int32_t Y, const TDrawInfoListe& LInfo) {
+  if (X < 0 || Y < 0 || X > LInfo.HorzExtent || Y > LInfo.VertExtent) return {-1, -1};
+  TListCoord r{-1, -1};
+  {
+    const bool LFixe = X < LInfo.HorzFixedBoundary;
+    int32_t x = LFixe ? 0 : LInfo.HorzFixedBoundary;
+    const int32_t LFin = LFixe ? FGrille.FFixedCols : FGrille.FColCount;
+    for (int32_t i = LFixe ? 0 : FGrille.FTopLeft.X; i < LFin; ++i) {
+      x += FGrille.GetColWidths(i) + LInfo.HorzLineWidth;
+      if (x > X) {
+        r.X = i;
+        break;
+      }
+    }
+  }
+  {
+    const bool LFixe = Y < LInfo.VertFixedBoundary;
+    int32_t y = LFixe ? 0 : LInfo.VertFixedBoundary;
+    const int32_t LFin = LFixe ? FGrille.FFixedRows : FGrille.FRowCount;
+    for (int32_t i = LFixe ? 0 : FGrille.FTopLeft.Y; i < LFin; ++i) {
+      const int32_t h = FGrille.GetRowHeights(i);
+      if (h <= 0) continue;
+      y += h + LInfo.VertLineWidth;
+      if (y > Y) {
+        r.Y = i;
+        break;
+      }
+    }
+  }
+  if (r.X == -1 || r.Y == -1) return {-1, -1};
+  return r;
+}
+
+int32_t TGeometrieListe::PositionColonne(int32_t ACol, const TDrawInfoListe& AInfo, bool AClip) const {
+  int32_t x = 0;
+  if (ACol < FGrille.FFixedCols) {
+    for (int32_t i = 0; i < ACol; ++i) x += FGrille.GetColWidths(i) + AInfo.HorzLineWidth;
+  } else {
+    if (ACol < FGrille.FTopLeft.X) return 0;
+    x = AInfo.HorzFixedBoundary;
+    for (int32_t i = FGrille.FTopLeft.X; i < ACol; ++i) {
+      x += FGrille.GetColWidths(i) + AInfo.HorzLineWidth;
+      if (AClip && x > AInfo.HorzLimit) return 0;
+    }
+  }
+  return AClip && x > AInfo.HorzLimit ? 0 : x;
+}
+
+int32_t TGeometrieListe::PositionLigne(int32_t ARow, const TDrawInfoListe& AInfo, bool AClip) const {
+  int32_t y = 0;
+  if (ARow < FGrille.FFixedRows) {
+    for (int32_t i = 0; i < ARow; ++i)
+      if (const int32_t h = FGrille.GetRowHeights(i); h > 0) y += h + AInfo.VertLineWidth;
+  } else {
+    if (ARow < FGrille.FTopLeft.Y) return 0;
+    y = AInfo.VertFixedBoundary;
+    for (int32_t i = FGrille.FTopLeft.Y; i < ARow; ++i) {
+      if (const int32_t h = FGrille.GetRowHeights(i); h > 0) y += h + AInfo.VertLineWidth;
+      if (AClip && y > AInfo.VertExtent) return 0;
+    }
+  }
+  return AClip && y > AInfo.VertExtent ? 0 : y;
+}
+
+TRect TGeometrieListe::BoxRect(int32_t ALeft, int32_t ATop, int32_t ARight, int32_t ABottom, bool AClip) {
+  TDrawInfoListe LInfo;
+  FGrille.CalcDrawInfo(LInfo);
+  if (ARight < ALeft || ABottom < ATop) return TRect();
+  if (AClip && (ALeft > LInfo.LastFullVisibleCol + 1 || ATop > LInfo.LastFullVisibleRow + 1)) return TRect();
+  if (ALeft >= FGrille.FFixedCols && ALeft < FGrille.FTopLeft.X) {
+    if (ARight < FGrille.FTopLeft.X) return TRect();
+    ALeft = FGrille.FTopLeft.X;
+  }
+  if (ATop >= FGrille.FFixedRows && ATop < FGrille.FTopLeft.Y) {
+    if (ABottom < FGrille.FTopLeft.Y) return TRect();
+    ATop = FGrille.FTopLeft.Y;
+  }
+  if (ARight > LInfo.LastFullVisibleCol) {
+    ARight = LInfo.LastFullVisibleCol;
+    if (ARight < FGrille.FColCount - 1) {
+      ++ARight;
+      if (ARight + 1 < FGrille.FColCount && PositionColonne(ARight + 1, LInfo, AClip) != 0) ++ARight;
+    }
+  }
+  if (AClip && ABottom > LInfo.LastFullVisibleRow) {
+    ABottom = LInfo.LastFullVisibleRow;
+    if (ABottom < FGrille.FRowCount - 1) {
+      ++ABottom;
+      if (PositionLigne(ABottom, LInfo, AClip) == 0) --ABottom;
+    }
+  }
+  TRect r;
+  r.Left = PositionColonne(ALeft, LInfo, AClip);
+  const int32_t LDroite = PositionColonne(ARight, LInfo, AClip);
+  r.Right = LDroite != 0 ? LDroite + FGrille.GetColWidths(ARight) : r.Left + FGrille.GetColWidths(ALeft);
+  r.Top = PositionLigne(ATop, LInfo, AClip);
+  const int32_t LBas = PositionLigne(ABottom, LInfo, AClip);
+  r.Bottom = LBas != 0 ? LBas + FGrille.GetRowHeights(ABottom) : r.Top + FGrille.GetRowHeights(ATop);
+  if (AClip) {
+    r.Bottom = std::min(r.Bottom, LInfo.VertExtent);
+    r.Right = std::min(r.Right, LInfo.HorzExtent);
+  }
+  return r;
+}
+
+TRect TGeometrieListe::CellRectEcran(int32_t ACol, int32_t ARow, bool AClip) {
+  TRect r = FGrille.CellRect(ACol, ARow, AClip);
+  const QPoint o = FGrille.mapToGlobal(QPoint(0, 0));
+  r.Offset(o.x(), o.y());
+  return r;
+}
+
+TListCoord TGeometrieListe::CalcMaxTopLeft(const TListCoord& ACoord, const TDrawInfoListe& ADrawInfo) {
+  TListCoord r = FGrille.FTopLeft;
+  int32_t LPlace = ADrawInfo.HorzExtent - ADrawInfo.HorzLineWidth;
+  for (int32_t i = ACoord.X; i >= FGrille.FFixedCols; --i) {
+    LPlace -= FGrille.GetColWidths(i) + ADrawInfo.HorzLineWidth;
+    if (LPlace < ADrawInfo.HorzFixedBoundary) break;
+    r.X = i;
+  }
+  LPlace = ADrawInfo.VertExtent + ADrawInfo.VertLineWidth;
+  for (int32_t i = ACoord.Y; i >= FGrille.FFixedRows; --i) {
+    if (const int32_t h = FGrille.GetRowHeights(i); h > 0) LPlace -= h + ADrawInfo.VertLineWidth;
+    if (LPlace < ADrawInfo.VertFixedBoundary) break;
+    r.Y = i;
+  }
+  return r;
+}
+
+TListCoord TGeometrieListe::GetNombreVisibles(const TDrawInfoListe& ADrawInfo) const {
+  return {std::max(ADrawInfo.LastFullVisibleCol - FGrille.FTopLeft.X, 1),
+          ADrawInfo.LastFullVisibleRow - FGrille.FTopLeft.Y + 1};
+}
+
+int32_t TGeometrieListe::GetLargeurUtile(const TDrawInfoListe& ADrawInfo) const {
+  int32_t r = ADrawInfo.HorzFixedBoundary;
+  const int32_t LFin = std::min(FGrille.FColCount - 1, ADrawInfo.LastFullVisibleCol + 1);
+  for (int32_t i = FGrille.FTopLeft.X; i <= LFin; ++i) r += FGrille.GetColWidths(i) + ADrawInfo.HorzLineWidth;
+  return r;
+}
+
+TAbstractInfoColonne* TGeometrieListe::ColonneALaPosition(int32_t X) const {
+  for (TAbstractInfoColonne* c : FGrille.FColonnesAffichees.Elements())
+    if (X >= c->GetDisplayRect().Left && X <= c->GetDisplayRect().Right) return c;
+  return nullptr;
+}
+
+void TGeometrieListe::RestreindreCoord(TListCoord& ACoord, int32_t AMinX, int32_t AMinY, int32_t AMaxX, int32_t AMaxY) {
+  ACoord.X = std::clamp(ACoord.X, AMinX, std::max(AMinX, AMaxX));
+  ACoord.Y = std::clamp(ACoord.Y, AMinY, std::max(AMinY, AMaxY));
 }

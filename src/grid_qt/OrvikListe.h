@@ -41,6 +41,7 @@
 #include "grid/XiTableAffListe.h"
 #include "grid_qt/ControlesDessinListe.h"
 #include "grid_qt/DrawInfoListe.h"
+#include "grid_qt/GeometrieListe.h"
 #include "grid_qt/InfoColonne.h"
 #include "grid_qt/ModeleSelectionListe.h"
 #include "grid_qt/PeintureListe.h"
@@ -220,20 +221,16 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe, public 
 
   // --- Geometry (GeometrieListe.cpp), in client pixels
   void CalcDrawInfo(TDrawInfoListe& ADrawInfo);
-  void CalcDrawInfoXY(TDrawInfoListe& ADrawInfo, int32_t AWidth, int32_t AHeight);
-  void CalcFixedInfo(TDrawInfoListe& ADrawInfo, int32_t AWidth);
+  void CalcDrawInfoXY(TDrawInfoListe& ADrawInfo, int32_t AWidth, int32_t AHeight) {
+    FGeometrie.CalcDrawInfoXY(ADrawInfo, AWidth, AHeight);
+  }
   // The cell under a client point; (-1, -1) outside every cell.
   TListCoord MouseCoord(int32_t X, int32_t Y);
-  // The same for given draw information.
-  TListCoord CelluleAuPoint(int32_t X, int32_t Y, const TDrawInfoListe& AInfo);
-  TRect BoxRect(int32_t ALeft, int32_t ATop, int32_t ARight, int32_t ABottom, bool AClip = true);
-  TRect CellRect(int32_t ACol, int32_t ARow, bool AClip = true) { return BoxRect(ACol, ARow, ACol, ARow, AClip); }
-  TRect CellRectEcran(int32_t ACol, int32_t ARow, bool AClip = true);
-  TListCoord CalcMaxTopLeft(const TListCoord& ACoord, const TDrawInfoListe& ADrawInfo);
-  TListCoord GetNombreVisibles(const TDrawInfoListe& ADrawInfo) const;
-  int32_t GetLargeurUtile(const TDrawInfoListe& ADrawInfo) const;
-  TAbstractInfoColonne* ColonneALaPosition(int32_t X) const;
-  static void RestreindreCoord(TListCoord& ACoord, int32_t AMinX, int32_t AMinY, int32_t AMaxX, int32_t AMaxY);
+  TRect CellRect(int32_t ACol, int32_t ARow, bool AClip = true) {
+    return FGeometrie.BoxRect(ACol, ARow, ACol, ARow, AClip);
+  }
+  // The walks over columns and rows behind these (grid_qt/GeometrieListe.h).
+  TGeometrieListe& Geometrie() noexcept { return FGeometrie; }
   // --- Position
   const TListCoord& GetTopLeft() const noexcept { return FTopLeft; }
   void SetTopLeft(int32_t ALeft, int32_t ATop);
@@ -879,6 +876,9 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe, public 
   TSurvolListe FSurvol{*this};
   bool FImageSale = true;
   bool FPresentationEnCours = false;
+  // The geometry's walks (GeometrieListe.cpp).
+  friend class TGeometrieListe;
+  TGeometrieListe FGeometrie{*this};
   // The selection model (ModeleSelectionListe.cpp).
   friend class TModeleSelectionListe;
   TModeleSelectionListe FSelection{*this};
@@ -937,9 +937,6 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe, public 
   template <class T>
   T* CreerPrimitive(uint8_t ACible, const String& ANom, const String& AHint);
   void DecocherGroupeRadio(TDrawRadioButton* ARadio);
-  // Geometry helpers: the left edge of a column or a row, 0 when not shown (GeometrieListe.cpp).
-  int32_t PositionColonne(int32_t ACol, const TDrawInfoListe& AInfo, bool AClip) const;
-  int32_t PositionLigne(int32_t ARow, const TDrawInfoListe& AInfo, bool AClip) const;
   void TopLeftMoved(const TListCoord& AOld);
   // Hides the in-cell combos' drop-down list when one is down; whether it was.
   bool FermerListeDeroulante();

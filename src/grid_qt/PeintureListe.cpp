@@ -328,7 +328,7 @@ void TPeintureListe::PeindreImage(int32_t ALigne) {
   TDrawInfoListe D;
   FGrille.CalcDrawInfo(D);
   FGrille.MesurerCaractere();
-  const int32_t W = FGrille.GetLargeurUtile(D);
+  const int32_t W = FGrille.FGeometrie.GetLargeurUtile(D);
   // The picture has the screen's pixels: drawn in client coordinates, it is shown pixel for pixel.
   const double LRatio = FGrille.FRatioImage > 0 ? FGrille.FRatioImage : FGrille.devicePixelRatioF();
   const int32_t LLargeur = std::clamp(std::max(FGrille.GetWidth(), W), 0, 65535);
@@ -888,7 +888,7 @@ void TPeintureListe::DessinerDecorationsTitres() {
   C.Brush().SetStyle(bsSolid);
   C.Brush().SetColor(FGrille.FCouleurs.Accent);
   if (FGrille.FColonnesAffichees.Count() == 0) {
-    C.FillRect(TRect(0, H, FGrille.GetLargeurUtile(D), H + LBande));
+    C.FillRect(TRect(0, H, FGrille.FGeometrie.GetLargeurUtile(D), H + LBande));
   } else {
     for (int32_t c = 0; c < FGrille.FColCount && c <= D.LastVisibleCol; ++c) {
       if (c >= FGrille.FFixedCols && c < FGrille.GetLeftCol()) continue;

@@ -223,11 +223,11 @@ void TOrvikListe::KeyDown(uint16_t& Key, TShiftState Shift) {
   TDrawInfoListe D;
   CalcDrawInfo(D);
   TListCoord T = FCurrent, L = FTopLeft;
-  const TListCoord P = GetNombreVisibles(D);
+  const TListCoord P = FGeometrie.GetNombreVisibles(D);
   const bool LCtrl = Shift.Contains(TShiftStateItem::ssCtrl);
   const auto LRestreindreVue = [&] {
-    const TListCoord LMax = CalcMaxTopLeft({FColCount - 1, FRowCount - 1}, D);
-    RestreindreCoord(L, FFixedCols, FFixedRows, LMax.X, LMax.Y);
+    const TListCoord LMax = FGeometrie.CalcMaxTopLeft({FColCount - 1, FRowCount - 1}, D);
+    TGeometrieListe::RestreindreCoord(L, FFixedCols, FFixedRows, LMax.X, LMax.Y);
   };
   if (LCtrl) {
     switch (Key) {
@@ -299,7 +299,7 @@ void TOrvikListe::KeyDown(uint16_t& Key, TShiftState Shift) {
     DonnerFocusSiPossible(this);
     return;
   }
-  RestreindreCoord(T, FFixedCols, FFixedRows, FColCount - 1, FRowCount - 1);
+  TGeometrieListe::RestreindreCoord(T, FFixedCols, FFixedRows, FColCount - 1, FRowCount - 1);
   if (!FSelection.PeutSelectionner(T, true)) return;
   FinRecherche();
   const bool LPlage = FRQTOptions.Contient(AvecMultiSelec) && Shift.Contains(TShiftStateItem::ssShift);
@@ -316,8 +316,8 @@ void TOrvikListe::KeyDown(uint16_t& Key, TShiftState Shift) {
   if (T.Y < L.Y || T.Y > L.Y + P.Y - 1) L.Y = T.Y;
   if (T.X < L.X || T.X > L.X + P.X) L.X = T.X;
   if (!(L == FTopLeft)) {
-    const TListCoord LMax = CalcMaxTopLeft({FColCount - 1, FRowCount - 1}, D);
-    RestreindreCoord(L, FFixedCols, FFixedRows, LMax.X, LMax.Y);
+    const TListCoord LMax = FGeometrie.CalcMaxTopLeft({FColCount - 1, FRowCount - 1}, D);
+    TGeometrieListe::RestreindreCoord(L, FFixedCols, FFixedRows, LMax.X, LMax.Y);
     if (!(L == FTopLeft)) SetTopLeft(L.X, L.Y);
   }
   MoveCurrent(T.X, T.Y);

@@ -126,11 +126,12 @@ void TKVAscenseurListe::Defiler(TScrollCode ACode, int32_t& APosition) {
 
 void TKVAscenseurListe::MettreAJourPlage() {
   // No empty space after the last row and column: the top-left that still shows the last cell.
-  const TListCoord LMax = FGrille->CalcMaxTopLeft({FGrille->GetColCount() - 1, FGrille->GetRowCount() - 1}, [&] {
-    TDrawInfoListe D;
-    FGrille->CalcDrawInfo(D);
-    return D;
-  }());
+  const TListCoord LMax =
+      FGrille->Geometrie().CalcMaxTopLeft({FGrille->GetColCount() - 1, FGrille->GetRowCount() - 1}, [&] {
+        TDrawInfoListe D;
+        FGrille->CalcDrawInfo(D);
+        return D;
+      }());
   if (LMax.X < FGrille->GetLeftCol() || LMax.Y < FGrille->GetTopRow())
     FGrille->SetTopLeft(std::min(LMax.X, FGrille->GetLeftCol()), std::min(LMax.Y, FGrille->GetTopRow()));
   const int32_t LContenu = std::max(1, TailleContenu());

@@ -357,7 +357,7 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe,
   bool AscenseurVVisible() const;
   // The grid cell under a grid point for given draw information; (-1, -1) outside.
   TListCoord CelluleAuPoint(int32_t X, int32_t Y, const TDrawInfoListe& AInfo) {
-    return FGrille->CelluleAuPoint(X, Y, AInfo);
+    return FGrille->Geometrie().CelluleAuPoint(X, Y, AInfo);
   }
   TDrawInfoListe CalcDrawInfo() {
     TDrawInfoListe D;

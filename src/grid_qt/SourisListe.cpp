@@ -64,7 +64,7 @@ void TOrvikListe::CalcSizingState(int32_t X, int32_t Y, uint8_t& AState, int32_t
   TDrawInfoListe D;
   CalcDrawInfo(D);
   const int32_t LBasTitres = FRQTOptions.Contient(AvecCreation) && FFixedRows > 0
-                                 ? PositionLigne(FFixedRows - 1, D, false)
+                                 ? FGeometrie.PositionLigne(FFixedRows - 1, D, false)
                                  : D.VertFixedBoundary;
   if (FOptions.Contient(goColSizing) && X > 0 && X < D.HorzLimit && Y < LBasTitres) {
     const int32_t LLigne = D.HorzLineWidth;
@@ -422,10 +422,10 @@ void TOrvikListe::MouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, i
     TDrawInfoListe D;
     CalcDrawInfo(D);
     if (FEtatGrille == 2) {
-      const int32_t LBord = PositionColonne(FSizingIndex, D, false);
+      const int32_t LBord = FGeometrie.PositionColonne(FSizingIndex, D, false);
       if (const int32_t w = FSizingPos - LBord - D.HorzLineWidth; w > 1) SetColWidths(FSizingIndex, w);
     } else {
-      const int32_t LBord = PositionLigne(FSizingIndex, D, false);
+      const int32_t LBord = FGeometrie.PositionLigne(FSizingIndex, D, false);
       if (const int32_t h = FSizingPos - LBord - D.VertLineWidth; h > 1) SetRowHeights(FSizingIndex, h);
     }
     FSurvol.RafraichirSurcouches();
@@ -502,7 +502,7 @@ void TOrvikListe::MouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, i
     TDrawInfoListe D;
     CalcDrawInfo(D);
     const int32_t LTitres = FRQTOptions.Contient(AvecCreation) && FFixedRows > 0
-                                ? PositionLigne(FFixedRows - 1, D, false)
+                                ? FGeometrie.PositionLigne(FFixedRows - 1, D, false)
                                 : D.VertFixedBoundary;
     if (Y < LTitres) ClicTitre(GetNomColonneEnX(X), X, Y);
   }
@@ -757,8 +757,8 @@ void TOrvikListe::DefilerPendantDrag() {
   if (P.X >= LInterieur.Right && LColonnesDefilables) ++L.X;
   if (P.Y < LInterieur.Top) --L.Y;
   if (P.Y >= LInterieur.Bottom) ++L.Y;
-  const TListCoord LMax = CalcMaxTopLeft({FColCount - 1, FRowCount - 1}, D);
-  RestreindreCoord(L, FFixedCols, FFixedRows, LMax.X, LMax.Y);
+  const TListCoord LMax = FGeometrie.CalcMaxTopLeft({FColCount - 1, FRowCount - 1}, D);
+  TGeometrieListe::RestreindreCoord(L, FFixedCols, FFixedRows, LMax.X, LMax.Y);
   if (!(L == FTopLeft)) SetTopLeft(L.X, L.Y);
 }
 
@@ -836,7 +836,7 @@ bool TOrvikListe::AfficherMenuContextuel(TPoint APoint, TKVPopupMenu* AMenu) {
     else if (!FLignesSelectionnees.IsEmpty())
       C = {0, static_cast<int32_t>(FLignesSelectionnees[0]) + FFixedRows - 1};
     if (C.Y < 0) return false;
-    const TRect R = CellRectEcran(C.X, C.Y);
+    const TRect R = FGeometrie.CellRectEcran(C.X, C.Y);
     LPoint = TPoint{R.Right, R.Bottom};
   } else {
     const TListCoord C = MouseCoord(LLocal.x(), LLocal.y());

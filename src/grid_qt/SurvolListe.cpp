@@ -193,7 +193,8 @@ void TSurvolListe::DessinerRetourDepot(const TDragControlOrvik& ADrag) {
       if (FGrille.FCelluleCible.X < 0 || FGrille.FCelluleCible.Y < 0) return;
       R = FGrille.FOptions.Contient(goCellSelect)
               ? FGrille.CellRect(FGrille.FCelluleCible.X, FGrille.FCelluleCible.Y)
-              : FGrille.BoxRect(0, FGrille.FCelluleCible.Y, FGrille.FColCount - 1, FGrille.FCelluleCible.Y, true);
+              : FGrille.FGeometrie.BoxRect(0, FGrille.FCelluleCible.Y, FGrille.FColCount - 1, FGrille.FCelluleCible.Y,
+                                           true);
     }
   }
   if (R.IsEmpty()) return;
@@ -255,7 +256,7 @@ void TSurvolListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
   if (FControleSurvole != nullptr) RafraichirSurcouches();
   // The developer's cell diagnostic table, while Alt is held.
   if (OptionsLibrairies().EspionStructureOrvik && AShift.Contains(TShiftStateItem::ssAlt)) {
-    if (TAbstractInfoColonne* LColonne = FGrille.ColonneALaPosition(X); LColonne != nullptr)
+    if (TAbstractInfoColonne* LColonne = FGrille.FGeometrie.ColonneALaPosition(X); LColonne != nullptr)
       AfficherDiagnostic(*LColonne, D, X, Y);
     return;
   }

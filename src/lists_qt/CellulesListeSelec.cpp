@@ -212,7 +212,7 @@ void TListeSelec::DessinerCocheLigne(int32_t ALigne, const TRect& ARect) {
       FGrille->FillStdCell(ARect, TListRQTDrawState{TRQTDrawState::gdFixed});
       return;
     }
-    R.Top = std::min(R.Top, FGrille->BoxRect(0, 0, 0, 0, false).Top);
+    R.Top = std::min(R.Top, FGrille->Geometrie().BoxRect(0, 0, 0, 0, false).Top);
   }
   const TypeEtatCoche S = GetEtatCoche(ALigne);
   if (LTitre) FCocheTitreDessinee = S;
@@ -233,7 +233,7 @@ TRect TListeSelec::RectangleFusion(const TypeOptionsAffichageCellule& AOptions, 
   TRect r = ARect;
   const int32_t LPremiereGrille = AvecColonneCheck() ? 1 : 0;
   if (AOptions.FusionLigneEntiere && !ColonnesAffichees().empty()) {
-    const TRect a = FGrille->BoxRect(LPremiereGrille, ARow, FGrille->GetColCount() - 1, ARow, false);
+    const TRect a = FGrille->Geometrie().BoxRect(LPremiereGrille, ARow, FGrille->GetColCount() - 1, ARow, false);
     r.Left = a.Left;
     r.Right = a.Right;
     AColContenu = ColonnesAffichees().front();
@@ -248,7 +248,7 @@ TRect TListeSelec::RectangleFusion(const TypeOptionsAffichageCellule& AOptions, 
       size_t j = i;
       while (j + 1 < LGrille.size() && LGrille[j + 1] == LGrille[j] + 1) ++j;
       if (ACol >= LGrille[i] && ACol <= LGrille[j]) {
-        const TRect a = FGrille->BoxRect(LGrille[i], ARow, LGrille[j], ARow, false);
+        const TRect a = FGrille->Geometrie().BoxRect(LGrille[i], ARow, LGrille[j], ARow, false);
         r.Left = a.Left;
         r.Right = a.Right;
         AColContenu = ColonneContenuDeRang(LGrille[i]);
@@ -259,8 +259,8 @@ TRect TListeSelec::RectangleFusion(const TypeOptionsAffichageCellule& AOptions, 
     }
   }
   if (AOptions.FusionneLignes()) {
-    const TRect a = FGrille->BoxRect(ACol, LigneVersLigneGrille(AOptions.RowsViewAFusionner.first), ACol,
-                                     LigneVersLigneGrille(AOptions.RowsViewAFusionner.second), false);
+    const TRect a = FGrille->Geometrie().BoxRect(ACol, LigneVersLigneGrille(AOptions.RowsViewAFusionner.first), ACol,
+                                                 LigneVersLigneGrille(AOptions.RowsViewAFusionner.second), false);
     r.Top = a.Top;
     r.Bottom = a.Bottom;
   }
@@ -501,8 +501,8 @@ void TListeSelec::DessinerTitre(int32_t AColContenu, int32_t ACol, int32_t ARow,
     if (!LGrille.empty()) {
       const int32_t LDecalage = AvecOption(olsLigneNouveau) ? 1 : 0;
       const auto [LMin, LMax] = std::minmax_element(LGrille.begin(), LGrille.end());
-      const TRect a = FGrille->BoxRect(*LMin, LigneVersLigneGrille(o.FTopRowFusion - LDecalage), *LMax,
-                                       LigneVersLigneGrille(o.FBottomRowFusion - LDecalage), false);
+      const TRect a = FGrille->Geometrie().BoxRect(*LMin, LigneVersLigneGrille(o.FTopRowFusion - LDecalage), *LMax,
+                                                   LigneVersLigneGrille(o.FBottomRowFusion - LDecalage), false);
       if (a.Left <= R.Left && a.Right >= R.Right && a.Top <= R.Top && a.Bottom >= R.Bottom) R = a;
     }
   }

@@ -107,16 +107,16 @@ TEST_F(GrilleGeometrie, RectanglesDeCellules) {
       {"commence trop a droite", 6, 1, 6, 1, true, TRect()},
       {"lignes coupees en bas", 1, 8, 1, 19, true, TRect(41, 88, 81, 100)},
   };
-  for (const TCas& c : LCas) EXPECT_EQ(FGrille->BoxRect(c.L, c.T, c.R, c.B, c.Clip), c.Attendu) << c.Nom;
+  for (const TCas& c : LCas) EXPECT_EQ(FGrille->Geometrie().BoxRect(c.L, c.T, c.R, c.B, c.Clip), c.Attendu) << c.Nom;
   FGrille->SetTopLeft(3, 5);
-  EXPECT_EQ(FGrille->BoxRect(1, 1, 2, 2), TRect()) << "bloc avant la colonne de gauche";
-  EXPECT_EQ(FGrille->BoxRect(1, 5, 3, 5), TRect(41, 11, 81, 21)) << "debut ramene a la colonne de gauche";
+  EXPECT_EQ(FGrille->Geometrie().BoxRect(1, 1, 2, 2), TRect()) << "bloc avant la colonne de gauche";
+  EXPECT_EQ(FGrille->Geometrie().BoxRect(1, 5, 3, 5), TRect(41, 11, 81, 21)) << "debut ramene a la colonne de gauche";
 }
 
 TEST_F(GrilleGeometrie, PositionMaximaleEtDefilementVersUneCellule) {
   const TDrawInfoListe i = Info();
   // The last column must leave one line free on the right; the last row may overhang by one.
-  EXPECT_EQ(FGrille->CalcMaxTopLeft({5, 19}, i), (TListCoord{3, 12}));
+  EXPECT_EQ(FGrille->Geometrie().CalcMaxTopLeft({5, 19}, i), (TListCoord{3, 12}));
   const int LChangements = FPanneau.TopLeftChanges;
   FGrille->ClampInView({3, 4});
   EXPECT_EQ(FGrille->GetTopLeft(), (TListCoord{1, 1})) << "deja visible";
@@ -126,7 +126,35 @@ TEST_F(GrilleGeometrie, PositionMaximaleEtDefilementVersUneCellule) {
   EXPECT_EQ(FPanneau.TopLeftChanges, LChangements + 1);
   FGrille->ClampInView({0, 0});
   EXPECT_EQ(FGrille->GetTopLeft(), (TListCoord{1, 1})) << "ramenee aux premieres cellules defilantes";
-  EXPECT_EQ(FGrille->GetNombreVisibles(Info()), (TListCoord{2, 8}));
+  EXPECT_EQ(FGrille->Geometrie().GetNombreVisibles(Info()), (TListCoord{2, 8}));
+}
+
+// The geometry part's walks agree with each other: every cell in view is found again at its rectangle's
+// middle, and its column's and row's edges are its rectangle's; a coordinate is brought within bounds.
+TEST_F(GrilleGeometrie, PartieGeometrieCoherente) {
+  TGeometrieListe& G = FGrille->Geometrie();
+  const TDrawInfoListe i = Info();
+  for (int32_t c = 0; c <= i.LastFullVisibleCol; ++c) {
+    if (c > 0 && c < FGrille->GetLeftCol()) continue;
+    for (int32_t r = 0; r <= i.LastFullVisibleRow; ++r) {
+      if (r > 0 && r < FGrille->GetTopRow()) continue;
+      const TRect R = G.BoxRect(c, r, c, r);
+      ASSERT_FALSE(R.IsEmpty()) << c << "," << r;
+      EXPECT_EQ(G.CelluleAuPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2, i), (TListCoord{c, r}))
+          << c << "," << r;
+      EXPECT_EQ(G.PositionColonne(c, i, true), R.Left) << c;
+      EXPECT_EQ(G.PositionLigne(r, i, true), R.Top) << r;
+    }
+  }
+  EXPECT_EQ(G.CelluleAuPoint(-1, 5, i), (TListCoord{-1, -1}));
+  struct {
+    TListCoord Avant, Apres;
+  } const LCas[] = {{{-3, 4}, {1, 4}}, {{9, 40}, {5, 19}}, {{2, 0}, {2, 1}}, {{3, 3}, {3, 3}}};
+  for (const auto& c : LCas) {
+    TListCoord T = c.Avant;
+    TGeometrieListe::RestreindreCoord(T, 1, 1, 5, 19);
+    EXPECT_EQ(T, c.Apres) << c.Avant.X << "," << c.Avant.Y;
+  }
 }
 
 TEST_F(GrilleGeometrie, MoletteEtZoom) {
@@ -204,8 +232,8 @@ TEST_F(GrilleGeometrie, ColonnesEtAbscisses) {
   EXPECT_EQ(FGrille->GetNomColonneEnX(42), u"B");
   EXPECT_EQ(FGrille->GetNomColonneEnX(5000), u"C");
   Info();
-  EXPECT_EQ(FGrille->ColonneALaPosition(45), FGrille->ColonneParNom(u"B"));
-  EXPECT_EQ(FGrille->ColonneALaPosition(400), nullptr);
+  EXPECT_EQ(FGrille->Geometrie().ColonneALaPosition(45), FGrille->ColonneParNom(u"B"));
+  EXPECT_EQ(FGrille->Geometrie().ColonneALaPosition(400), nullptr);
   FGrille->SetColonneCoche(true);
   EXPECT_EQ(FGrille->LargeurColonneCoche(), 41);
 }

@@ -178,7 +178,7 @@ TEST_F(PanneauListe, DefilementGardeSaPositionJusquALaDerniereLigne) {
   // Past the last position: brought back so that the last row ends the view.
   TDrawInfoListe D;
   g.CalcDrawInfo(D);
-  const int32_t LMax = g.CalcMaxTopLeft({g.GetColCount() - 1, g.GetRowCount() - 1}, D).Y;
+  const int32_t LMax = g.Geometrie().CalcMaxTopLeft({g.GetColCount() - 1, g.GetRowCount() - 1}, D).Y;
   g.SetTopRow(g.GetRowCount() - 1);
   EXPECT_EQ(g.GetTopRow(), LMax);
   EXPECT_GT(LMax, g.GetFixedRows() + 40);

@@ -381,7 +381,7 @@ TEST_F(GrilleSouris, MenuContextuelSurLaSelection) {
   EXPECT_FALSE(FGrille->AfficherMenuContextuel(TPoint{-1, -1}, &LMenu)) << "clavier sans selection";
   ClicGrille(FGrille, Ligne_(3));
   ASSERT_TRUE(FGrille->AfficherMenuContextuel(TPoint{-1, -1}, &LMenu));
-  const TRect R = FGrille->CellRectEcran(0, 3 + FGrille->GetFixedRows() - 1);
+  const TRect R = FGrille->Geometrie().CellRectEcran(0, 3 + FGrille->GetFixedRows() - 1);
   ASSERT_EQ(LMenu.Ouvertures.size(), 1U);
   EXPECT_EQ(LMenu.Ouvertures[0].X, R.Right);
   EXPECT_EQ(LMenu.Ouvertures[0].Y, R.Bottom);
