@@ -1,5 +1,6 @@
 #include "ControlesStandard.h"
 
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -359,7 +360,18 @@ void TKVProgressBar::Paint() {
   O.maximum = FMax;
   O.progress = FPosition;
   O.textVisible = false;
-  style()->drawControl(QStyle::CE_ProgressBar, &O, P, this);
+  // The style's bar is painted into an image first (at the device's pixel ratio), where the colours of its two
+  // parts are read as they show, whatever the style and its palette make of them.
+  const qreal LRatio = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
+  QImage LBarre(QSize(static_cast<int>(std::ceil(width() * LRatio)), static_cast<int>(std::ceil(height() * LRatio))),
+                QImage::Format_ARGB32_Premultiplied);
+  LBarre.setDevicePixelRatio(LRatio);
+  LBarre.fill(Qt::transparent);
+  {
+    QPainter LPeintre(&LBarre);
+    style()->drawControl(QStyle::CE_ProgressBar, &O, &LPeintre, this);
+  }
+  P->drawImage(QPointF(0, 0), LBarre);
   const String LTexte = TexteAffiche();
   if (LTexte.empty()) return;
   InitialiserPoliceParDefaut(&C.Font());
@@ -367,20 +379,19 @@ void TKVProgressBar::Paint() {
   const TSize T = C.TextExtent(LTexte);
   const int32_t X = (GetWidth() - T.cx) / 2, Y = (GetHeight() - T.cy) / 2;
   // The text is written twice, each time clipped to one part of the bar, in white or black, whichever reads on
-  // that part: the filled part (the palette's highlight) and the groove (its base).
+  // that part: the filled part and the groove.
   const int32_t LEtendue = FMax - FMin;
   const double LPart = LEtendue > 0 ? std::clamp(double(FPosition - FMin) / LEtendue, 0.0, 1.0) : 0.0;
   const int32_t LFin = static_cast<int32_t>(std::lround(GetWidth() * LPart));
-  const struct {
-    TRect Zone;
-    QPalette::ColorRole Fond;
-  } LParties[] = {{TRect(0, 0, LFin, GetHeight()), QPalette::Highlight},
-                  {TRect(LFin, 0, GetWidth(), GetHeight()), QPalette::Base}};
-  for (const auto& p : LParties) {
-    if (p.Zone.Width() <= 0) continue;
+  for (const TRect& LZone : {TRect(0, 0, LFin, GetHeight()), TRect(LFin, 0, GetWidth(), GetHeight())}) {
+    if (LZone.Width() <= 0) continue;
+    // The part's colour at its middle.
+    const QColor LFond = LBarre.pixelColor(
+        std::clamp(static_cast<int>((LZone.Left + LZone.Right) / 2.0 * LRatio), 0, LBarre.width() - 1),
+        std::clamp(static_cast<int>(GetHeight() / 2.0 * LRatio), 0, LBarre.height() - 1));
     P->save();
-    P->setClipRect(RectVersQRect(p.Zone), Qt::IntersectClip);
-    C.Font().SetColor(EncreLisibleSur(QColorVersCouleur(palette().color(p.Fond))));
+    P->setClipRect(RectVersQRect(LZone), Qt::IntersectClip);
+    C.Font().SetColor(LFond.alpha() > 0 ? EncreLisibleSur(QColorVersCouleur(LFond)) : clBlack);
     C.TextOut(X, Y, LTexte);
     P->restore();
   }

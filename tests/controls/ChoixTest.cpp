@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <string>
 
+#include "EchelleEcranTest.h"
 #include "FrappeTest.h"
 #include "OutilsTestControles.h"
 #include "controls/ComboBox.h"
@@ -44,7 +45,7 @@ TEST_F(Choix, ComboHauteurStyleEtRienDeSelectionne) {
   EXPECT_EQ(C->GetItemIndex(), 1);
   EXPECT_EQ(C->SelectionnerTexte(u"trois"), -1);
   EXPECT_EQ(C->GetItemIndex(), 1);
-  FEnv->PPIEcran = [] { return 144; };
+  FEnv->PPIEcran = PPIEcranLogique(144);
   C->ChangeScale(144, 96);
   EXPECT_EQ(C->GetHeight(), 30);
 }

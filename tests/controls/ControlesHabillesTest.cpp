@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ApplicationQtTest.h"
+#include "EchelleEcranTest.h"
 #include "base/OptionsLibrairies.h"
 #include "controls/SkinPanel.h"
 #include "controls/TransmetteurActivation.h"
@@ -15,7 +16,7 @@ class Habilles : public ::testing::Test {
  protected:
   void SetUp() override {
     FEnv->Metriques = CreerFabriqueMetriquesFactices();
-    FEnv->PPIEcran = [] { return 96; };
+    FEnv->PPIEcran = PPIEcranLogique(96);
     FFenetre = Creer<TWinControl>(nullptr);
     FFenetre->SetBounds(0, 0, 300, 200);
   }

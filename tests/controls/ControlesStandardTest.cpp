@@ -228,11 +228,13 @@ TEST_F(Standard, TexteDeLaBarreDeProgression) {
   P->SetText(u"");
   P->SetShowPerCent(true);
   const QImage I = P->grab().toImage();
-  // Dark grey pixels: the text's (a theme applied by an earlier test of the process adds a coloured stripe).
+  // Dark grey pixels between two logical abscissas: the text's (a theme applied by an earlier test of the process
+  // adds a coloured stripe).
   auto Sombres = [&](int x0, int x1) {
+    const double r = I.devicePixelRatio();
     int n = 0;
     for (int y = 0; y < I.height(); ++y)
-      for (int x = x0; x < x1; ++x)
+      for (int x = static_cast<int>(x0 * r); x < static_cast<int>(x1 * r); ++x)
         if (const QColor c(I.pixel(x, y)); c.lightness() < 80 && c.hslSaturation() < 60) ++n;
     return n;
   };

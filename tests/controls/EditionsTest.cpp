@@ -11,6 +11,7 @@
 #include <QStyleHints>
 #include <string>
 
+#include "EchelleEcranTest.h"
 #include "FrappeTest.h"
 #include "OutilsTestControles.h"
 #include "ReglagesTest.h"
@@ -33,7 +34,7 @@ TEST_F(Editions, HauteurSelonLeDpiQuelleQueSoitLaDemande) {
   E->SetBounds(10, 10, 100, 50);
   EXPECT_EQ(E->GetHeight(), 20);
   EXPECT_EQ(E->GetWidth(), 100);
-  FEnv->PPIEcran = [] { return 144; };
+  FEnv->PPIEcran = PPIEcranLogique(144);
   auto* G = Dans<TKVEdit>();
   G->SetHeight(12);
   EXPECT_EQ(G->GetHeight(), 30);

@@ -21,6 +21,7 @@
 #include "FenetreActiveTest.h"
 #include "MinuteriesVirtuelles.h"
 #include "ModeSombreTemporaire.h"
+#include "PixelsTest.h"
 #include "base/Ressources.h"
 #include "drawing/Controles.h"
 #include "drawing/EnvironnementGraphique.h"
@@ -128,8 +129,10 @@ inline void EnregistrerBandePng(StringView ANom, const std::vector<TColor>& ACou
   EnregistrerImagePng(ANom, LImage);
 }
 
-// The colour of a pixel of what the widget paints.
-inline TColor PixelPeint(QWidget* W, int32_t X, int32_t Y) { return PixelVersCouleur(W->grab().toImage().pixel(X, Y)); }
+// The colour at a logical point of what the widget paints (grabbed at the screen's device pixel ratio).
+inline TColor PixelPeint(QWidget* W, int32_t X, int32_t Y) {
+  return PixelVersCouleur(PixelLogique(W->grab().toImage(), X, Y).rgb());
+}
 
 // A capture of the theme sheets: its background (a pixel near the bottom-right
 // corner) follows the theme; kept with ORVIK_IMAGES_TEST as

@@ -4,6 +4,7 @@
 // help button and the caption's hint.
 #include <gtest/gtest.h>
 
+#include "EchelleEcranTest.h"
 #include "OutilsTestControles.h"
 #include "controls/FlatBoutonImage.h"
 #include "controls/PanelTitre.h"
@@ -54,11 +55,11 @@ TEST_F(PanneauTitre, HauteurEtCouleurSelonLeNiveau) {
     // A height asked for is the level's.
     P->SetHeight(40);
     EXPECT_EQ(P->GetHeight(), C.Hauteur96);
-    FEnv->PPIEcran = [] { return 144; };
+    FEnv->PPIEcran = PPIEcranLogique(144);
     P->ChangeScale(144, 96);
     EXPECT_EQ(P->GetHeight(), C.Hauteur144);
     EXPECT_EQ(P->Espacement(), 7);  // 5 × 1.5, truncated
-    FEnv->PPIEcran = [] { return 96; };
+    FEnv->PPIEcran = PPIEcranLogique(96);
     delete P;
   }
   // The bar of application commands takes any height.

@@ -174,8 +174,8 @@ TEST_F(Patience, UneImageRecoloreeFaitLeTrain) {
   FTemps.Avancer(600);
   const QImage I = G->grab().toImage();
   const int x0 = static_cast<int>(G->Position()) + 2 * (G->Marge() + G->CoteImage());
-  EXPECT_EQ(PixelVersCouleur(I.pixel(x0 + 8, 10)), TColor(0xFF0000)) << "the dominant colour recoloured";
-  EXPECT_EQ(PixelVersCouleur(I.pixel(x0 + 1, 3)), clWhite) << "magenta is transparent";
+  EXPECT_EQ(PixelVersCouleur(PixelLogique(I, x0 + 8, 10).rgb()), TColor(0xFF0000)) << "the dominant colour recoloured";
+  EXPECT_EQ(PixelVersCouleur(PixelLogique(I, x0 + 1, 3).rgb()), clWhite) << "magenta is transparent";
 }
 
 TEST_F(Patience, FenetreInfinieParDefaut) {

@@ -4,10 +4,12 @@
 // buffer), and reliefs, separators and the splitter's grip follow the theme.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "ApplicationQtTest.h"
 #include "ModeSombreTemporaire.h"
+#include "PixelsTest.h"
 #include "base/OptionsLibrairies.h"
 #include "communication/InvocationMultiple.h"
 #include "controls/SkinPanel.h"
@@ -51,12 +53,15 @@ class Restylage : public ::testing::Test {
     C->SetBounds(B.Left, B.Top, B.Width(), B.Height());
     return C;
   }
-  TColor Pixel(const QImage& AImage, int X, int Y) { return PixelVersCouleur(AImage.pixel(X, Y)); }
-  // The distinct colours of a rectangle of the window's image.
+  // The colour at a logical point of the window's image (grabbed at the screen's device pixel ratio).
+  TColor Pixel(const QImage& AImage, int X, int Y) { return PixelVersCouleur(PixelLogique(AImage, X, Y).rgb()); }
+  // The distinct colours of a logical rectangle of the window's image, every device pixel of it.
   std::set<TColor> Couleurs(const QImage& AImage, const TRect& R) {
+    const double r = AImage.devicePixelRatio();
     std::set<TColor> L;
-    for (int y = R.Top; y < R.Bottom; ++y)
-      for (int x = R.Left; x < R.Right; ++x) L.insert(Pixel(AImage, x, y));
+    for (int y = static_cast<int>(std::floor(R.Top * r)); y < static_cast<int>(std::ceil(R.Bottom * r)); ++y)
+      for (int x = static_cast<int>(std::floor(R.Left * r)); x < static_cast<int>(std::ceil(R.Right * r)); ++x)
+        L.insert(PixelVersCouleur(AImage.pixel(x, y)));
     return L;
   }
 

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "OutilsTestControles.h"
+#include "PixelsTest.h"
 #include "ReglagesTest.h"
 #include "base/FormatSettings.h"
 #include "controls/ControleCollectionAffichage.h"
@@ -126,7 +127,8 @@ TEST_F(EcranPrincipal2022, LaCouleurDuBandeauGagneLesBordsDeLaFenetreQuiEnAUn) {
     F->Barre->HandleNeeded();
     ASSERT_EQ(F->GetBorderWidth(), 1);
     const QImage I = F->grab().toImage();
-    const auto Pixel = [&](int32_t x, int32_t y) { return PixelVersCouleur(I.pixel(x, y)); };
+    // Logical points of the grab (at the screen's device pixel ratio).
+    const auto Pixel = [&](int32_t x, int32_t y) { return PixelVersCouleur(PixelLogique(I, x, y).rgb()); };
     EXPECT_EQ(Pixel(0, 15), c.Bord) << "left of the toolbar";
     EXPECT_EQ(Pixel(299, 15), c.Bord) << "the window's right side";
     EXPECT_EQ(Pixel(0, 60), 0xF0F0F0) << "below the toolbar: the window's colour";

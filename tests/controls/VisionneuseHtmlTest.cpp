@@ -21,6 +21,7 @@
 #include "MinuteriesVirtuelles.h"
 #include "ModeSombreTemporaire.h"
 #include "OuvreurLiensEspion.h"
+#include "PixelsTest.h"
 #include "base/Format.h"
 #include "base/OptionsLibrairies.h"
 #include "controls/OuvreurLiens.h"
@@ -495,8 +496,8 @@ TEST_F(Visionneuse, EvenementsDesNoeudsEffetCurseurBulleEtHitTest) {
   // The frame grows 3 pixels left and top: a pixel just outside the zone's box is tinted.
   const TRect R = LZone->GetZoneRect();
   ASSERT_GE(R.Left, 10);
-  EXPECT_NE(LSurvol.pixel(R.Left - 2, R.Top + 5), LAvant.pixel(R.Left - 2, R.Top + 5));
-  EXPECT_EQ(LSurvol.pixel(R.Left - 6, R.Top + 5), LAvant.pixel(R.Left - 6, R.Top + 5));
+  EXPECT_NE(PixelLogique(LSurvol, R.Left - 2, R.Top + 5), PixelLogique(LAvant, R.Left - 2, R.Top + 5));
+  EXPECT_EQ(PixelLogique(LSurvol, R.Left - 6, R.Top + 5), PixelLogique(LAvant, R.Left - 6, R.Top + 5));
   ASSERT_FALSE(LHitTests.empty());
   EXPECT_EQ(LHitTests.back().rfind(u"deplacement ", 0), 0u);
 

@@ -16,6 +16,7 @@
 #include "../servers/AideDialogues.h"
 #include "ApplicationQtTest.h"
 #include "ConsoleEssai.h"
+#include "EchelleEcranTest.h"
 #include "MessagesCaptures.h"
 #include "OutilsTestControles.h"
 #include "ProcessusRelais.h"
@@ -61,7 +62,7 @@ class EcransRelais : public RelaisConnecte {
   void SetUp() override {
     if (FMetriquesFactices) {
       FEnv->Metriques = CreerFabriqueMetriquesFactices();
-      FEnv->PPIEcran = [] { return 96; };
+      FEnv->PPIEcran = PPIEcranLogique(96);
     }
     PreparerConsole("ecransrelais");
     EnregistrerInterfaceInvocable(Dispatcheur_IPilotageRelaisEssai());
@@ -359,7 +360,7 @@ class DialoguePlageIP : public ::testing::Test {
  protected:
   void SetUp() override {
     FEnv->Metriques = CreerFabriqueMetriquesFactices();
-    FEnv->PPIEcran = [] { return 96; };
+    FEnv->PPIEcran = PPIEcranLogique(96);
   }
   TEnvironnementGraphiqueTemporaire FEnv;
   TMessagesCaptures FCaptures;

@@ -126,7 +126,7 @@ TEST_F(Cadres, ZoneDeDessinTamponEtContextes) {
     C.FillRect(TRect(0, 0, 5, 5));
   };
   QImage LImage = Z->grab().toImage();
-  EXPECT_EQ(PixelVersCouleur(LImage.pixel(2, 2)), clRed);
+  EXPECT_EQ(PixelVersCouleur(PixelLogique(LImage, 2, 2).rgb()), clRed);
   EXPECT_EQ(LDessins, 1);
   Z->grab();
   Z->grab();
@@ -192,14 +192,14 @@ TEST_F(Cadres, SeparateurLigneEtRepartiteur) {
   ASSERT_EQ(S->GetBoundsRect(), TRect(30, 8, 38, 300))
       << S->GetLeft() << " " << S->GetTop() << " " << S->GetWidth() << " " << S->GetHeight();
   QImage LRepos = S->grab().toImage();
-  EXPECT_EQ(PixelVersCouleur(LRepos.pixel(3, 10)), CouleurCadreSkin());
-  EXPECT_EQ(PixelVersCouleur(LRepos.pixel(4, 10)), clWhite);
+  EXPECT_EQ(PixelVersCouleur(PixelLogique(LRepos, 3, 10).rgb()), CouleurCadreSkin());
+  EXPECT_EQ(PixelVersCouleur(PixelLogique(LRepos, 4, 10).rgb()), clWhite);
   QEnterEvent LEntree(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
   QApplication::sendEvent(S, &LEntree);
-  EXPECT_EQ(PixelVersCouleur(S->grab().toImage().pixel(3, 10)), CouleursNeutres[8]);
+  EXPECT_EQ(PixelVersCouleur(PixelLogique(S->grab().toImage(), 3, 10).rgb()), CouleursNeutres[8]);
   QEvent LSortie(QEvent::Leave);
   QApplication::sendEvent(S, &LSortie);
-  EXPECT_EQ(PixelVersCouleur(S->grab().toImage().pixel(3, 10)), CouleurCadreSkin());
+  EXPECT_EQ(PixelVersCouleur(PixelLogique(S->grab().toImage(), 3, 10).rgb()), CouleurCadreSkin());
   auto* L = Dans<TKVLineSep>();
   EXPECT_EQ(L->GetHeight(), 2);
   L->SetVertical(true);
@@ -248,8 +248,8 @@ TEST_F(Cadres, PanneauxEnFluxEtEnGrille) {
   EXPECT_TRUE(G->RectCelluleControle(G->ControlCollection().ItemDe(B)).IsEmpty());
   G->SetDrawBorders(true);
   QImage LBords = G->grab().toImage();
-  EXPECT_EQ(PixelVersCouleur(LBords.pixel(0, 50)), CouleurCadreSkin());  // A's frame, over both rows now
-  EXPECT_EQ(PixelVersCouleur(LBords.pixel(50, 99)), CouleurCadreSkin());
+  EXPECT_EQ(PixelVersCouleur(PixelLogique(LBords, 0, 50).rgb()), CouleurCadreSkin());  // A's frame, over both rows now
+  EXPECT_EQ(PixelVersCouleur(PixelLogique(LBords, 50, 99).rgb()), CouleurCadreSkin());
   // Changes inside an update bracket lay the panel out once.
   const int LAvant = G->NombreMisesEnPage();
   G->ColumnCollection().BeginUpdate();
@@ -284,7 +284,7 @@ TEST_F(Cadres, ImagePictogramme) {
   int LGrises = 0, LRouges = 0;
   for (int y = 0; y < LImage.height(); ++y)
     for (int x = 0; x < LImage.width(); ++x) {
-      TColor c = PixelVersCouleur(LImage.pixel(x, y));
+      TColor c = PixelVersCouleur(PixelLogique(LImage, x, y).rgb());
       LGrises += c == CouleursNeutres[5];
       LRouges += c == 0x1E00DC;
     }

@@ -8,6 +8,7 @@
 
 #include "ApplicationQtTest.h"
 #include "ModeSombreTemporaire.h"
+#include "PixelsTest.h"
 #include "base/OptionsLibrairies.h"
 #include "drawing/EnvironnementGraphique.h"
 #include "drawing/Graphiques.h"
@@ -33,7 +34,10 @@ inline std::unique_ptr<TBitmap> BitmapRempli(int32_t ALargeur, int32_t AHauteur,
   return LBitmap;
 }
 
-inline TColor Pixel(TBitmap& ABitmap, int32_t X, int32_t Y) { return PixelVersCouleur(ABitmap.Image().pixel(X, Y)); }
+// The colour at a logical point of the bitmap (its image is at the bitmap's pixel ratio).
+inline TColor Pixel(TBitmap& ABitmap, int32_t X, int32_t Y) {
+  return PixelVersCouleur(PixelLogique(ABitmap.Image(), X, Y).rgb());
+}
 
 // Number of pixels of a colour in a rectangle.
 inline int CompterPixels(TBitmap& ABitmap, const TRect& R, TColor ACouleur) {

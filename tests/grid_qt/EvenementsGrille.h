@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "EchelleEcranTest.h"
 #include "SupportGrille.h"
 #include "grid_qt/OrvikListe.h"
 
@@ -37,7 +38,7 @@ inline TRQTOptions OptionsRQT(std::initializer_list<TRQTOption> AOptions) {
 inline TOrvikListe* CreerGrilleEssai(TEnvironnementGraphiqueTemporaire& AEnv, TProprietaireListe& APanneau,
                                      int32_t ALargeur, int32_t AHauteur) {
   AEnv->Metriques = CreerFabriqueMetriquesFactices();
-  AEnv->PPIEcran = [] { return 96; };
+  AEnv->PPIEcran = PPIEcranLogique(96);
   TOrvikListe* g = Creer<TOrvikListe>(&APanneau);
   g->SetBounds(0, 0, ALargeur, AHauteur);
   return g;

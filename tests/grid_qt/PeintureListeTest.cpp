@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "DossierEssai.h"
+#include "EchelleEcranTest.h"
 #include "EvenementsGrille.h"
 #include "ModeSombreTemporaire.h"
 #include "OutilsTestControles.h"
+#include "PixelsTest.h"
 #include "SupportGrille.h"
 #include "base/DictionnaireExtensions.h"
 #include "base/OptionsLibrairies.h"
@@ -89,8 +91,15 @@ class TColonneFixes : public TColonneEssai {
   }
 };
 
-TColor Pixel(const QImage& AImage, int32_t X, int32_t Y) {
+// The colour of a device pixel of a picture.
+TColor PixelAppareil(const QImage& AImage, int32_t X, int32_t Y) {
   const QRgb p = AImage.pixel(X, Y);
+  return TColor(qRed(p) | (qGreen(p) << 8) | (qBlue(p) << 16));
+}
+
+// The colour at a logical point of a picture (the grid's image is at its device pixel ratio).
+TColor Pixel(const QImage& AImage, int32_t X, int32_t Y) {
+  const QRgb p = PixelLogique(AImage, X, Y).rgb();
   return TColor(qRed(p) | (qGreen(p) << 8) | (qBlue(p) << 16));
 }
 
@@ -283,10 +292,10 @@ TEST_F(GrillePeinte, NetteAuRatioDeLEcran) {
   // The column line is two device pixels wide, in its colour, with the cells' colour beside it: no blur.
   const TRect r = FGrille->CellRect(0, 1);
   const int32_t y = (r.Top + r.Bottom);  // the row's middle, in device pixels
-  EXPECT_EQ(Pixel(i, r.Right * 2, y), FGrille->GetLineColor());
-  EXPECT_EQ(Pixel(i, r.Right * 2 + 1, y), FGrille->GetLineColor());
-  EXPECT_EQ(Pixel(i, r.Right * 2 - 1, y), Pixel(i, r.Right * 2 - 4, y));
-  EXPECT_NE(Pixel(i, r.Right * 2 - 1, y), FGrille->GetLineColor());
+  EXPECT_EQ(PixelAppareil(i, r.Right * 2, y), FGrille->GetLineColor());
+  EXPECT_EQ(PixelAppareil(i, r.Right * 2 + 1, y), FGrille->GetLineColor());
+  EXPECT_EQ(PixelAppareil(i, r.Right * 2 - 1, y), PixelAppareil(i, r.Right * 2 - 4, y));
+  EXPECT_NE(PixelAppareil(i, r.Right * 2 - 1, y), FGrille->GetLineColor());
 }
 
 // ---------------------------------------------------------------------------
@@ -664,7 +673,7 @@ TEST_F(GrillePeinte, BoutonsSourceHtmlEnModeDebug) {
     for (auto x = int32_t(r.Left * k); x < int32_t(r.Right * k); ++x) {
       const QRgb p = i.pixel(x, y);
       LRouge |= qRed(p) > 200 && qGreen(p) < 90 && qBlue(p) < 90;
-      LBlanc |= Pixel(i, x, y) == clWhite;
+      LBlanc |= PixelAppareil(i, x, y) == clWhite;
     }
   EXPECT_TRUE(LRouge && LBlanc);
   TRef<TEditeurSourceEssai> LEditeur = NouveauRef<TEditeurSourceEssai>();
@@ -703,7 +712,7 @@ TEST_F(GrillePeinte, BoutonAjoutAFondPlein) {
     const double k = i.devicePixelRatio();
     // The button's top-left pixel lies outside its disc.
     const TRect r = b->GetBoundsRect();
-    EXPECT_EQ(Pixel(i, int32_t(r.Left * k), int32_t(r.Top * k)), LPlein ? CouleurFondSkin() : TColor(clWhite))
+    EXPECT_EQ(PixelAppareil(i, int32_t(r.Left * k), int32_t(r.Top * k)), LPlein ? CouleurFondSkin() : TColor(clWhite))
         << LPlein;
   }
 }
@@ -772,7 +781,7 @@ class TPanneauPointeurs : public TPanneauPeinture {
 TEST(PeintureSansSource, PointeursDuProprietaireParLigne) {
   TEnvironnementGraphiqueTemporaire LEnv;
   LEnv->Metriques = CreerFabriqueMetriquesFactices();
-  LEnv->PPIEcran = [] { return 96; };
+  LEnv->PPIEcran = PPIEcranLogique(96);
   TPanneauPointeurs p;
   std::unique_ptr<TOrvikListe> g(Creer<TOrvikListe>(&p));
   g->AjouterColonne(TInfoColonne::CreateNom(u"A", 50, u""));

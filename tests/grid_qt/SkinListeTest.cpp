@@ -11,6 +11,7 @@
 
 #include "EvenementsGrille.h"
 #include "OutilsTestControles.h"
+#include "PixelsTest.h"
 #include "SupportGrille.h"
 #include "base/OptionsLibrairies.h"
 #include "base/PetitsUtilitaires.h"
@@ -593,7 +594,7 @@ TEST_F(PanneauListe, LignesFixesBas) {
     EXPECT_EQ(k, c.Coord);
     // Painted: ink of the cell's text within the cell, the panel's lines around it.
     bool LEncre = false;
-    for (int32_t x = P.X - 20; x < P.X + 20; ++x) LEncre |= QColor(LImage.pixel(x, P.Y)).lightness() < 100;
+    for (int32_t x = P.X - 20; x < P.X + 20; ++x) LEncre |= PixelLogique(LImage, x, P.Y).lightness() < 100;
     EXPECT_TRUE(LEncre);
     String LBulle;
     TypeParametresBulle LParametres;
@@ -709,7 +710,7 @@ TEST_F(PanneauListe, ColonnesFixesDroiteEtPrimitivesDesLignesBas) {
     EXPECT_EQ(d->Nom, u"D");
     EXPECT_EQ(k, (TListCoord{0, c.Ligne}));
     bool LEncre = false;
-    for (int32_t i = x - 30; i < x + 30; ++i) LEncre |= QColor(LImage.pixel(i, y)).lightness() < 100;
+    for (int32_t i = x - 30; i < x + 30; ++i) LEncre |= PixelLogique(LImage, i, y).lightness() < 100;
     EXPECT_TRUE(LEncre);
     if (c.Titre) continue;
     String LBulle;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ApplicationQtTest.h"
+#include "EchelleEcranTest.h"
 #include "EssaiGrilleQt.gen.h"
 #include "drawing/EnvironnementGraphique.h"
 #include "drawing/MetriquesPolice.h"
@@ -96,7 +97,7 @@ class GrilleEssai : public ::testing::Test {
  protected:
   void SetUp() override {
     FEnv->Metriques = CreerFabriqueMetriquesFactices();
-    FEnv->PPIEcran = [] { return 96; };
+    FEnv->PPIEcran = PPIEcranLogique(96);
     FGrille = Creer<TOrvikListe>(&FPanneau);
   }
   void TearDown() override { delete FGrille; }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "EvenementsGrille.h"
+#include "PixelsTest.h"
 #include "SupportGrille.h"
 #include "base/OptionsLibrairies.h"
 #include "base/SortieDePortee.h"
@@ -82,7 +83,7 @@ TEST_F(GrilleSurvol, UneCelluleSeTeinteUneFoisPuisRienNeSeRedessine) {
   Traiter();
   if (const char* LDossier = std::getenv("ORVIK_IMAGES_TEST"))
     LImage.save(QString::fromUtf8(LDossier) + QStringLiteral("/grille-survol.png"));
-  EXPECT_NE(LImage.pixel(Rs.Right - 3, 2), LImage.pixel(Rn.Right - 3, Rn.Top - Rs.Top + 2));
+  EXPECT_NE(PixelLogique(LImage, Rs.Right - 3, 2), PixelLogique(LImage, Rn.Right - 3, Rn.Top - Rs.Top + 2));
   EXPECT_EQ(FGrille->NombrePeintures(), LPeintures);
 }
 

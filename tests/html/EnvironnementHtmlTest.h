@@ -9,6 +9,7 @@
 #include <string>
 
 #include "DossierEssai.h"
+#include "EchelleEcranTest.h"
 #include "base/OptionsLibrairies.h"
 #include "drawing/EnvironnementGraphique.h"
 #include "drawing/MetriquesPolice.h"
@@ -17,7 +18,7 @@ class EnvironnementHtmlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     FEnvironnement = std::make_unique<TEnvironnementGraphiqueTemporaire>();
-    (*FEnvironnement)->PPIEcran = [] { return 96; };
+    (*FEnvironnement)->PPIEcran = PPIEcranLogique(96);
     (*FEnvironnement)->Metriques = CreerFabriqueMetriquesFactices();
     FModeSombre = OptionsLibrairies().GestionThemesVCL.ModeSombre;
     OptionsLibrairies().GestionThemesVCL.ModeSombre = false;

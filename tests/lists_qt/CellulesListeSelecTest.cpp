@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "EchelleEcranTest.h"
 #include "SupportListeSelec.h"
 #include "base/Format.h"
 #include "base/OptionsLibrairies.h"
@@ -95,7 +96,7 @@ class CellulesSelec : public ::testing::Test {
  protected:
   void SetUp() override {
     FEnv->Metriques = CreerFabriqueMetriquesFactices();
-    FEnv->PPIEcran = [] { return 96; };
+    FEnv->PPIEcran = PPIEcranLogique(96);
     FContenu->Nombre = 4;
   }
   void TearDown() override { delete FListe; }

@@ -14,6 +14,7 @@
 #include <QPainter>
 
 #include "ApplicationQtTest.h"
+#include "EchelleEcranTest.h"
 #include "SupportListeSelec.h"
 #include "base/DictionnaireExtensions.h"
 #include "base/Format.h"
@@ -85,7 +86,7 @@ class ListeSelecFenetre : public ::testing::Test {
  protected:
   void SetUp() override {
     FEnv->Metriques = CreerFabriqueMetriquesFactices();
-    FEnv->PPIEcran = [] { return 96; };
+    FEnv->PPIEcran = PPIEcranLogique(96);
     FContenu->Textes = {u"Alpha"_s, u"Beta"_s, u"Gamma"_s, u"Delta"_s, u"Epsilon"_s};
     FContenu->Nombre = 5;
   }
@@ -772,6 +773,9 @@ TEST_F(ListeSelecPeinte, CochesEtTextesDesCellules) {
   FEnv->Metriques = CreerFabriqueMetriquesQt();
   FContenu->Initiaux = {{3, cEtatMixte}};
   TListeSelec& l = Liste();
+  // Painted at ratio 1, whatever the screen's: the boxes are pictures of the cache, smoothed when drawn at 2.
+  FEnv->RatioPixels = [] { return 1.0; };
+  l.Grille()->SetRatioImage(1.0);
   l.DefinirColonnes({0, 1}, {120, -60});
   l.DefinirLignesTitre({1.0});
   l.SetBounds(0, 0, 220, 140);

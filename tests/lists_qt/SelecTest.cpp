@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include "EchelleEcranTest.h"
 #include "OutilsTestControles.h"
 #include "SupportListeSelec.h"
 #include "base/DictionnaireExtensions.h"
@@ -90,7 +91,7 @@ class SelecForme : public ::testing::Test {
  protected:
   void SetUp() override {
     FEnv->Metriques = CreerFabriqueMetriquesFactices();
-    FEnv->PPIEcran = [] { return 96; };
+    FEnv->PPIEcran = PPIEcranLogique(96);
     FContenu->Textes = {u"Alpha"_s, u"Beta"_s, u"Gamma"_s};
     FContenu->Nombre = 3;
   }

@@ -11,6 +11,7 @@
 #include "../base/ChienDeGarde.h"
 #include "ApplicationQtTest.h"
 #include "ConsoleEssai.h"
+#include "EchelleEcranTest.h"
 #include "EcransRelaisEssai.h"
 #include "ModeSombreTemporaire.h"
 #include "OutilsTestControles.h"
@@ -106,7 +107,7 @@ class EcransRelais : public RelaisConnecte {
   void SetUp() override {
     if (FMetriquesFactices) {
       FEnv->Metriques = CreerFabriqueMetriquesFactices();
-      FEnv->PPIEcran = [] { return 96; };
+      FEnv->PPIEcran = PPIEcranLogique(96);
     }
     PreparerConsole("ecransrelaisqt");
     EnregistrerInterfaceInvocable(Dispatcheur_IPilotageRelaisEssai());
@@ -361,7 +362,7 @@ class JournalEvenements : public ::testing::Test {
  protected:
   void SetUp() override {
     FEnv->Metriques = CreerFabriqueMetriquesFactices();
-    FEnv->PPIEcran = [] { return 96; };
+    FEnv->PPIEcran = PPIEcranLogique(96);
   }
   TEnvironnementGraphiqueTemporaire FEnv;
 };

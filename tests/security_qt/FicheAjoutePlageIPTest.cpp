@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 
+#include "EchelleEcranTest.h"
 #include "MessagesCaptures.h"
 #include "controls/CasesHtml.h"
 #include "controls/ComboBox.h"
@@ -21,7 +22,7 @@ class PlageIPSecurite : public ::testing::Test {
  protected:
   void SetUp() override {
     FEnv->Metriques = CreerFabriqueMetriquesFactices();
-    FEnv->PPIEcran = [] { return 96; };
+    FEnv->PPIEcran = PPIEcranLogique(96);
   }
   std::vector<String> Blocs(TFicheAjoutePlageIP& F) {
     std::vector<String> r;

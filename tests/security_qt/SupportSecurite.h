@@ -7,6 +7,7 @@
 
 #include "../base/ChienDeGarde.h"
 #include "../servers/AideDialogues.h"
+#include "EchelleEcranTest.h"
 #include "MessagesCaptures.h"
 #include "RelaisConnecteEssai.h"
 #include "SecuriteEssai.gen.h"
@@ -19,7 +20,7 @@ class RelaisSecurite : public RelaisConnecte {
   void SetUp() override {
     if (FMetriquesFactices) {
       FEnv->Metriques = CreerFabriqueMetriquesFactices();
-      FEnv->PPIEcran = [] { return 96; };
+      FEnv->PPIEcran = PPIEcranLogique(96);
     }
     PreparerConsole("securite");
     EnregistrerInterfaceInvocable(Dispatcheur_IPilotageSecuriteEssai());
