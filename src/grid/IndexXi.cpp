@@ -302,6 +302,7 @@ LeafNodeRef TIndexComparaison_::Chercher(TCle& ACle, BTreeSet::TypeChercheur ACo
         return k.Complet(ACtx, v);
       },
       &ACle);
+  if (!FIndicesDouteux) return r;
   // The place holds when the records agree: its entry does not sort before the key, the one before it does.
   const uint32_t v = BTreeSet::ValeurPosition(r), LAvant = ValeurPrecedente(r);
   const int32_t LEntree = v != 0 ? AComplet(&ACle, v) : 1;
@@ -421,6 +422,7 @@ void TIndexComparaison_::Reconstruire(std::span<const uint32_t> ADabord) {
   };
   for (uint32_t n : ADabord) Prendre(n);
   for (uint32_t n : LTous) Prendre(n);
+  FIndicesDouteux = false;  // every live record read
   TMergeSort<uint32_t>::Sort(LNumeros, [this](uint32_t a, uint32_t b) { return ComparerOrdre(a, b); });
   FEnAttente->Clear();
   FArbre->Clear();
@@ -440,6 +442,7 @@ void TIndexComparaison_::ReconstruireParCles() {
     std::memcpy(&LCle, static_cast<const uint8_t*>(c) + FOffsetCle, 4);
     LCles.push_back(uint64_t(FCleDescendante ? ~LCle : LCle) << 32 | n);
   }
+  FIndicesDouteux = false;  // every live record read
   if (!LCles.empty()) TrierParPoidsFort(LCles);
   FEnAttente->Clear();
   FArbre->Clear();
@@ -612,6 +615,8 @@ void TIndexComparaison_::SurSuppression(std::span<const uint32_t> ANumeros) {
 void TIndexComparaison_::SurVidage() {
   FEnAttente->Clear();
   FArbre->Clear();
+  FIndices.clear();
+  FIndicesDouteux = false;
 }
 
 TEtatHook TIndexComparaison_::DebutTransaction() {
@@ -628,6 +633,7 @@ void TIndexComparaison_::ValiderTransaction(TEtatHook) {
 void TIndexComparaison_::AnnulerTransaction(TEtatHook) {
   FEnAttente->Rollback();
   FArbre->Rollback();
+  FIndicesDouteux = FOffsetIndice >= 0;  // the records went back, the kept numbers did not
 }
 
 bool TIndexComparaison_::RendreCleUnique(void* AContenu) {

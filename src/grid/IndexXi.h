@@ -205,12 +205,14 @@ class TIndexComparaison_ : public TIndexXi {
   bool FCleDescendante = false;
   // The order is that of one Integer or Cardinal field compared as a number (the offset, -1 otherwise): every
   // search in the tree first compares the numbers kept here by article number (as unsigned numbers in the index's
-  // order), read from a dense array instead of the records, and checks what it found against the records.
-  // A number not brought up to date (a transaction undone) only costs a search over the records.
+  // order), read from a dense array instead of the records. Every write of a record brings its number up to
+  // date, except a transaction undone: from then on (until the index reads every record again) a search checks
+  // what it found against the records, and a number left behind only costs a search over the records.
   int32_t FOffsetIndice = -1;
   uint32_t FMasqueIndice = 0;              // the sign bit for an Integer field; all bits more when descending
   mutable std::vector<uint32_t> FIndices;  // by number less the base less 1
   mutable uint32_t FBaseIndices = 0;
+  bool FIndicesDouteux = false;
 
   TypeModeIndexation FModeConstant = modeNonUnique;  // the mode of the standard procedures
 

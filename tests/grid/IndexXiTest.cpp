@@ -8,6 +8,7 @@
 #include <random>
 
 #include "SupportGrid.h"
+#include "grid/ChampTri.h"
 #include "serialization/InfosChamps.h"
 
 using namespace grid_essai;
@@ -382,6 +383,47 @@ TEST_F(TFixtureIndex, RechercheParNombreApresModificationsEtAnnulation) {
     n[1] = x->Ajouter(r);
     LVerifier("suppression et ajout");
   }
+}
+
+// The kept numbers after an undone transaction, then a sort field renumbering
+// every article (the index sorts everything again from the records), then a
+// table emptied and filled again: each search agrees with the records.
+TEST_F(TFixtureIndex, RechercheParNombreApresRenumerotationEtVidage) {
+  auto* i = CreerIndexChamps(x.get(), {u"Rang"}, false);
+  int32_t LSens = 1;
+  TRef<IChampTri> LTri = CreerChampTri(x.get(), u"Rang", [&](const void* a, const void* b) {
+    const int32_t p = static_cast<const TypeEssaiXi*>(a)->Cle, q = static_cast<const TypeEssaiXi*>(b)->Cle;
+    return LSens * (p < q ? -1 : p > q ? 1 : 0);
+  });
+  const auto LVerifier = [&](const char* AEtape) {
+    SCOPED_TRACE(AEtape);
+    for (uint32_t a : x->GetNumerosArticles()) {
+      TypeEssaiXi r = *x->Contenu(a);
+      ASSERT_EQ(i->ChercherPremier(&r, 0), a);
+      r.Rang += 100000;
+      ASSERT_EQ(i->ChercherPremier(&r, 0), 0u);
+    }
+  };
+  std::vector<uint32_t> n;
+  n.reserve(200);
+  for (int32_t k = 0; k < 200; ++k) n.push_back(Ajouter((k * 37) % 200));
+  LTri->MettreAJour();
+  LVerifier("rangs");
+  x->InitTrans();
+  for (size_t k = 0; k < n.size(); k += 4) {
+    TypeEssaiXi r = *x->Contenu(n[k]);
+    r.Rang += 1000;
+    x->Modifier(n[k], r);
+  }
+  x->Rollback();
+  LVerifier("annulation");
+  LSens = -1;
+  LTri->MettreAJour();
+  LVerifier("renumerotation");
+  x->Vider();
+  for (int32_t k = 0; k < 50; ++k) Ajouter(k * 3);
+  LTri->MettreAJour();
+  LVerifier("vidage");
 }
 
 // An enumeration goes on past a change of its current article: after it when it
