@@ -222,44 +222,6 @@ void TKVCustomSkinListe::DoDropInfos(TDragControlOrvik* ADrag, TDropTargetInfo A
   MettreAJourBoutons();
 }
 
-// --- Drags between controls
-
-void TKVCustomSkinListe::RelierDragDrop(TComponent* AComposant) {
-  const auto Relier = [this](TControleDrag& c) {
-    c.OnDragOver = [this](QWidget* S, QWidget* Src, int32_t X, int32_t Y, TDragState St, bool& A) {
-      ListeDragOver(S, Src, X, Y, St, A);
-    };
-    c.OnDragDrop = [this](QWidget* S, QWidget* Src, int32_t X, int32_t Y) { ListeDragDrop(S, Src, X, Y); };
-    c.OnEndDrag = [this](QWidget* S, QWidget* T, int32_t X, int32_t Y) { ListeEndDrag(S, T, X, Y); };
-  };
-  if (AComposant == this && FGrille != nullptr) Relier(*FGrille);
-  if (AComposant == nullptr) return;
-  for (int32_t i = 0; i < AComposant->ComponentCount(); ++i) {
-    TComponent* c = AComposant->Components(i);
-    if (auto* d = dynamic_cast<TControleDrag*>(c); d != nullptr && d != this && dynamic_cast<TControl*>(c) != nullptr)
-      Relier(*d);
-    if (dynamic_cast<TWinControl*>(c) != nullptr) RelierDragDrop(c);
-  }
-}
-
-QWidget* TKVCustomSkinListe::VuDuPanneau(QWidget* AControle) {
-  return AControle != nullptr && (AControle == this || isAncestorOf(AControle)) ? this : AControle;
-}
-
-void TKVCustomSkinListe::ListeDragOver(QWidget* Sender, QWidget* Source, int32_t X, int32_t Y, TDragState State,
-                                       bool& Accept) {
-  const QPoint P = Sender != nullptr ? mapFromGlobal(Sender->mapToGlobal(QPoint(X, Y))) : QPoint(X, Y);
-  TControleDrag::DragOver(VuDuPanneau(Source), P.x(), P.y(), State, Accept);
-}
-
-void TKVCustomSkinListe::ListeDragDrop(QWidget*, QWidget* Source, int32_t X, int32_t Y) {
-  TControleDrag::DragDrop(VuDuPanneau(Source), X, Y);
-}
-
-void TKVCustomSkinListe::ListeEndDrag(QWidget*, QWidget* Target, int32_t X, int32_t Y) {
-  TControleDrag::DoEndDrag(VuDuPanneau(Target), X, Y);
-}
-
 // --- Editing
 
 void TKVCustomSkinListe::SurEditCustomRect(int32_t ACol, int32_t ARow, TRect& ARect) {

@@ -384,7 +384,7 @@ TKVCustomSkinListe::TKVCustomSkinListe(TComponent* AOwner) : TKVCustomSkinPanel(
   setAcceptDrops(true);
   SetAvecBouton(bExport, true);
   FGrille->SetCouleurFond(EstModeSombre() ? 0 : 0xFFFFFF);
-  RelierDragDrop(this);
+  FGlisserDeposer.Relier(this);
   SetBounds(GetLeft(), GetTop(), FGrille->GetWidth(), FGrille->GetHeight());
   FMiseAJour = false;
 }
@@ -1138,73 +1138,25 @@ std::vector<String> CheminsDeposes(const QMimeData* ADonnees) {
   return r;
 }
 
-TRect TKVCustomSkinListe::RectDepot(TPoint APoint) {
-  const TPoint P{APoint.X - FGrille->GetLeft(), APoint.Y - FGrille->GetTop()};
-  const TListCoord c = FGrille->MouseCoord(P.X, P.Y);
-  TRect R;
-  if (c.X < 0 || c.Y < 0) return R;
-  const int32_t F = FGrille->GetFixedRows();
-  if (c.Y < F) {
-    if (c.Y == F - 1 && FGrille->GetRQTOptions().Contient(AvecCreation)) {
-      TDrawInfoListe D;
-      FGrille->CalcDrawInfo(D);
-      const TRect LCellule = FGrille->CellRect(c.X, c.Y);
-      R = TRect(0, LCellule.Top, std::min(D.HorzExtent, D.HorzGridBoundary), LCellule.Bottom);
-    }
-  } else {
-    R = FGrille->CellRect(c.X, c.Y);
-  }
-  if (OnFileCustomDrag) OnFileCustomDrag(this, P, c.X, c.Y, R);
-  return R;
-}
-
-void TKVCustomSkinListe::EntreeFichiers() {
-  if (OnFileDragEnter) OnFileDragEnter(this);
-  FRectDepot = TRect();
-}
-
-bool TKVCustomSkinListe::SurvolFichiers(const std::vector<String>& AFichiers, TPoint APoint) {
-  bool LAccepter = !AFichiers.empty() && static_cast<bool>(OnFileDrop);
-  if (OnFileDragOver) OnFileDragOver(this, AFichiers, APoint, LAccepter);
-  const TRect R = LAccepter ? RectDepot(APoint) : TRect();
-  if (!(R == FRectDepot)) {
-    FRectDepot = R;
-    FGrille->Invalidate();
-  }
-  return LAccepter;
-}
-
-void TKVCustomSkinListe::DepotFichiers(const std::vector<String>& AFichiers, TPoint APoint) {
-  if (OnFileDrop && !AFichiers.empty()) OnFileDrop(this, AFichiers, APoint);
-  FRectDepot = TRect();
-  FGrille->Invalidate();
-}
-
-void TKVCustomSkinListe::SortieFichiers() {
-  if (OnFileDragLeave) OnFileDragLeave(this);
-  FRectDepot = TRect();
-  FGrille->Invalidate();
-}
-
 void TKVCustomSkinListe::dragEnterEvent(QDragEnterEvent* E) {
-  EntreeFichiers();
+  FGlisserDeposer.EntreeFichiers();
   if (!CheminsDeposes(E->mimeData()).empty() && OnFileDrop) E->acceptProposedAction();
 }
 
 void TKVCustomSkinListe::dragMoveEvent(QDragMoveEvent* E) {
   const QPoint p = E->position().toPoint();
-  if (SurvolFichiers(CheminsDeposes(E->mimeData()), TPoint{p.x(), p.y()})) {
+  if (FGlisserDeposer.SurvolFichiers(CheminsDeposes(E->mimeData()), TPoint{p.x(), p.y()})) {
     E->acceptProposedAction();
   } else {
     E->ignore();
   }
 }
 
-void TKVCustomSkinListe::dragLeaveEvent(QDragLeaveEvent*) { SortieFichiers(); }
+void TKVCustomSkinListe::dragLeaveEvent(QDragLeaveEvent*) { FGlisserDeposer.SortieFichiers(); }
 
 void TKVCustomSkinListe::dropEvent(QDropEvent* E) {
   const QPoint p = E->position().toPoint();
-  DepotFichiers(CheminsDeposes(E->mimeData()), TPoint{p.x(), p.y()});
+  FGlisserDeposer.DepotFichiers(CheminsDeposes(E->mimeData()), TPoint{p.x(), p.y()});
   E->acceptProposedAction();
 }
 

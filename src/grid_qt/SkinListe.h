@@ -31,6 +31,7 @@
 #include "controls/SkinPanel.h"
 #include "grid_qt/CurseurTri.h"
 #include "grid_qt/DefilementListe.h"
+#include "grid_qt/GlisserDeposerSkinListe.h"
 #include "grid_qt/InfosLibelle.h"
 #include "grid_qt/OrvikListe.h"
 #include "grid_qt/PartiesFixesListe.h"
@@ -541,14 +542,9 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe,
   bool TraiterRaccourci(uint16_t AKey, TShiftState AShift);
   bool TraiterTouche(uint16_t AKey);
 
-  // --- Files dragged from outside (accepted once OnFileDrop is set)
-  // The rectangle a drop at a panel point highlights: the grid cell under it, the whole creation row, none elsewhere.
-  TRect RectDepot(TPoint APoint);
-  const TRect& RectSurligneDepot() const noexcept { return FRectDepot; }
-  void EntreeFichiers();
-  bool SurvolFichiers(const std::vector<String>& AFichiers, TPoint APoint);
-  void DepotFichiers(const std::vector<String>& AFichiers, TPoint APoint);
-  void SortieFichiers();
+  // --- Drags and drops: files dragged from outside (accepted once OnFileDrop is set) and drags between
+  // controls (grid_qt/GlisserDeposerSkinListe.h).
+  TGlisserDeposerSkinListe& GlisserDeposer() noexcept { return FGlisserDeposer; }
   TNotifyEvent OnFileDragEnter;
   TFileDragEvent OnFileDragOver;
   TFileDropEvent OnFileDrop;
@@ -606,9 +602,8 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe,
   TDropInfosEvent OnDropInfos;
   TChaineEvent OnDragTitle;
   // Drags between controls: OnDragOver, OnDragDrop and OnEndDrag (TControleDrag) are the screen's
-  // handlers for the whole panel; RelierDragDrop (run at creation with the panel) routes the grid's
+  // handlers for the whole panel; GlisserDeposer().Relier (run at creation with the panel) routes the grid's
   // and each taking part child's drag steps to them, the source and point seen from the panel.
-  void RelierDragDrop(TComponent* AComposant);
   TProcBoutonClick OnBoutonCumulClick;
   TFuncBoutonHint OnBoutonCumulHint;
   // Hints: of a title cell (with ShowHintTitre), the text of a data cell, a cell's hint forced.
@@ -745,12 +740,6 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe,
 
  private:
   friend class TKVAscenseurListe;
-  // The drag steps of the grid and of the children RelierDragDrop wired: the source, when inside
-  // the panel, becomes the panel; the panel's handlers run.
-  void ListeDragOver(QWidget* Sender, QWidget* Source, int32_t X, int32_t Y, TDragState State, bool& Accept);
-  void ListeDragDrop(QWidget* Sender, QWidget* Source, int32_t X, int32_t Y);
-  void ListeEndDrag(QWidget* Sender, QWidget* Target, int32_t X, int32_t Y);
-  QWidget* VuDuPanneau(QWidget* AControle);
   friend class TKVAscenseurVListe;
   void ClicBoutonInterne(TypeBoutonInterne ABouton);
   bool PreparerBarreRecherche();
@@ -800,7 +789,7 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe,
   class TDebugListe;
   TPossede<TObjetInterfacable> FDebugListe;  // a TDebugListe, made when first asked for
   std::vector<int32_t> FLargeursNaturelles;
-  TRect FRectDepot;
+  TGlisserDeposerSkinListe FGlisserDeposer{*this};
   bool FShowHintTitre = false;
 };
 

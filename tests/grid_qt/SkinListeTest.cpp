@@ -1101,6 +1101,26 @@ TEST_F(PanneauListe, GlisserDeposerEntrePanneaux) {
   delete L2;
 }
 
+// The drop part's highlight as a table: a data cell gives its rectangle, the title row nothing unless it is
+// the creation row (then the whole row), a point off the cells nothing.
+TEST_F(PanneauListe, RectangleDeDepotSelonLaCellule) {
+  Lier({u"a", u"b", u"c"});
+  TOrvikListe* G = L->Grille();
+  TGlisserDeposerSkinListe& P = L->GlisserDeposer();
+  const auto Panneau = [G](const TRect& R) { return TPoint{G->GetLeft() + R.Left + 2, G->GetTop() + R.Top + 2}; };
+  const TRect LDonnee = G->CellRect(1, 2), LTitre = G->CellRect(0, 0);
+  EXPECT_EQ(P.RectDepot(Panneau(LDonnee)), LDonnee);
+  EXPECT_TRUE(P.RectDepot(Panneau(LTitre)).IsEmpty());
+  EXPECT_TRUE(P.RectDepot(TPoint{G->GetLeft() - 5, G->GetTop() + 2}).IsEmpty());
+  L->SetRQTOptions(OptionsRQT({AvecCreation}));
+  const TRect LCreation = G->CellRect(1, G->GetFixedRows() - 1);
+  const TRect R = P.RectDepot(Panneau(LCreation));
+  EXPECT_EQ(R.Left, 0);
+  EXPECT_EQ(R.Top, LCreation.Top);
+  EXPECT_EQ(R.Bottom, LCreation.Bottom);
+  EXPECT_GE(R.Right, LCreation.Right) << "the whole creation row";
+}
+
 TEST_F(PanneauListe, FichiersDeposesDuDehors) {
   Lier({u"a", u"b", u"c"});
   QMimeData LDonnees;
@@ -1116,22 +1136,22 @@ TEST_F(PanneauListe, FichiersDeposesDuDehors) {
   // Without OnFileDrop nothing is accepted.
   const TRect LCellule = L->Grille()->CellRect(0, 2);
   const TPoint LDans{L->Grille()->GetLeft() + LCellule.Left + 3, L->Grille()->GetTop() + LCellule.Top + 3};
-  EXPECT_FALSE(L->SurvolFichiers(LChemins, LDans));
+  EXPECT_FALSE(L->GlisserDeposer().SurvolFichiers(LChemins, LDans));
   std::vector<String> LRecus;
   L->OnFileDrop = [&](TComponent*, const std::vector<String>& f, TPoint) { LRecus = f; };
-  L->EntreeFichiers();
-  EXPECT_TRUE(L->SurvolFichiers(LChemins, LDans));
-  EXPECT_EQ(L->RectSurligneDepot(), LCellule);
+  L->GlisserDeposer().EntreeFichiers();
+  EXPECT_TRUE(L->GlisserDeposer().SurvolFichiers(LChemins, LDans));
+  EXPECT_EQ(L->GlisserDeposer().RectSurligneDepot(), LCellule);
   // The title row gives no rectangle; a screen may change it.
-  EXPECT_TRUE(L->RectDepot(TPoint{5, 3}).IsEmpty());
+  EXPECT_TRUE(L->GlisserDeposer().RectDepot(TPoint{5, 3}).IsEmpty());
   L->OnFileCustomDrag = [](TComponent*, TPoint, int32_t, int32_t r, TRect& R) {
     if (r == 2) R = TRect(0, 0, 10, 10);
   };
-  EXPECT_EQ(L->RectDepot(LDans), TRect(0, 0, 10, 10));
+  EXPECT_EQ(L->GlisserDeposer().RectDepot(LDans), TRect(0, 0, 10, 10));
   // The drop hands over the paths only.
-  L->DepotFichiers(CheminsDeposes(&LDonnees), LDans);
+  L->GlisserDeposer().DepotFichiers(CheminsDeposes(&LDonnees), LDans);
   EXPECT_EQ(LRecus, LChemins);
-  EXPECT_TRUE(L->RectSurligneDepot().IsEmpty());
+  EXPECT_TRUE(L->GlisserDeposer().RectSurligneDepot().IsEmpty());
 }
 
 }  // namespace
