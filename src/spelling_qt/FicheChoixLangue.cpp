@@ -69,7 +69,7 @@ void TFicheChoixLangue::BtnValiderClick() {
   if (i < 0 || i >= static_cast<int32_t>(FDefinitions.size())) return;
   const TypeDefinitionLangue& d = FDefinitions[static_cast<size_t>(i)];
   SetModalResult(mrOk);
-  EnregistrerLangueProchainDemarrage(d.IdLangue);
+  SauvegarderLangueProchainDemarrage(d.IdLangue);
   AfficherErreur(Format(ChargerRessource(Fiche_ChoixLangue_RS_FichierRedemarrageNecessaire_S), {d.Description}));
 }
 

@@ -341,7 +341,7 @@ TChangementDeLangue& ChangementDeLangue() {
 
 void LibererChangementDeLangue() { GChangementDeLangue.reset(); }
 
-void EnregistrerLangueProchainDemarrage(uint16_t AIdLangue) {
+void SauvegarderLangueProchainDemarrage(uint16_t AIdLangue) {
   TMagasinReglages LReglages(TypePorteeReglages::prUtilisateur);
   bool LEchecOuverture = false;
   LReglages.Ecrire(CCleReglagesLocales, ChaineVersUtf8(TPath::CheminExecutable()), std::to_string(AIdLangue),

@@ -118,6 +118,6 @@ TChangementDeLangue& ChangementDeLangue();
 void LibererChangementDeLangue();
 
 // The language for the next start, kept under the executable's path (the user's settings).
-void EnregistrerLangueProchainDemarrage(uint16_t AIdLangue);
+void SauvegarderLangueProchainDemarrage(uint16_t AIdLangue);
 // The stored language of one scope; false when there is none or it cannot be read.
 bool LireLangueEnregistree(TypePorteeReglages APortee, uint16_t& AIdLangue);

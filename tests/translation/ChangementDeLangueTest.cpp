@@ -150,7 +150,7 @@ TEST_F(ChangementDeLangueTest, LangueDeDemarrage) {
   // Nothing stored: the pack's default.
   EXPECT_EQ(TChangementDeLangue(Reglages(LReglages)).LangueDemarrage(), 1031);
   // The stored choice, then the command line before it.
-  EnregistrerLangueProchainDemarrage(1036);
+  SauvegarderLangueProchainDemarrage(1036);
   uint16_t LStockee = 0;
   ASSERT_TRUE(LireLangueEnregistree(TypePorteeReglages::prUtilisateur, LStockee));
   EXPECT_EQ(LStockee, 1036);
