@@ -5,6 +5,7 @@
 
 #include "ModeDemarrage.h"
 #include "app_qt/ExecutionConsole.h"
+#include "app_qt/InstallationCrochets.h"
 #include "application/ApplicationOrvik.h"
 #include "application/InformationApplicationOrvik.h"
 #include "application/LigneDeCommande.h"
@@ -25,8 +26,9 @@ namespace {
 void ChargerLangues() {
   if (!TPath::Exists(FichierReglagesLangues())) return;
   // Settings whose pack cannot be installed: the installation is broken, the console does not start.
-  if (!ChangementDeLangue().ChargerModuleDeRessources(
-          [](const String& ALigne) { std::fputs((ChaineVersUtf8(ALigne) + "\n").c_str(), stderr); }))
+  if (!InstallerLanguesConsole(ChangementDeLangue(), [](const String& ALigne) {
+        std::fputs((ChaineVersUtf8(ALigne) + "\n").c_str(), stderr);
+      }))
     throw Exception(ChargerRessource(SInstallationIncorrecte));
 }
 

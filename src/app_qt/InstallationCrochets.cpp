@@ -3,7 +3,9 @@
 #include "app_qt/EntiteListeServeursADistance.h"
 #include "app_qt/ListeServeursADistance.h"
 #include "assistance_console_qt/InstallationAssistanceConsole.h"
+#include "base/ChaineRessource.h"
 #include "base/DocumentHtml.h"
+#include "base/LanguesUI.h"
 #include "base/Progression.h"
 #include "console_qt/MoteurAffichage.h"
 #include "controls/DialoguesFichiers.h"
@@ -30,9 +32,18 @@
 #include "servers_qt/FiltreActiviteUtilisateur.h"
 #include "spelling_qt/InstallationOrthographe.h"
 #include "spelling_qt/TraductionEditeur.h"
+#include "translation/DictionnaireTraductions.h"
 #include "tree_qt/XiOverview.h"
 #include "updates_qt/ApplicationConfigAdminWindows.h"
 #include "updates_qt/FrameConfigMajAS.h"
+
+bool InstallerLanguesConsole(TChangementDeLangue& ALangues, const TypeTraceurLangues& ATraceur) {
+  // base (10): the process's language, the resource strings' loader.
+  if (ALangues.LangueDemarrage() != 0) DefinirLanguesUIPrefereesProcessus({ALangues.LangueDemarrage()});
+  DefinirChargeurRessources(ChargeurRessourcesTraduites());
+  // translation (145): the pack's dictionary.
+  return ALangues.ChargerModuleDeRessources(ATraceur);
+}
 
 void InstallerCrochetsConsole() {
   // base (10): the HTML documents of the tree nodes and list cells are the HTML library's.

@@ -2,13 +2,21 @@
 // library offers the libraries above it (docs/hooks.md) is set here, and
 // nowhere else in src/ (scripts/lint, rule crochet-hors-installation).
 //
-// The application object calls InstallerCrochetsConsole once at start-up, on
-// the main thread, before its main loop, and RetirerCrochetsConsole at its end;
-// the screens' factories are registered when the main window exists
-// (EnregistrerEcransConsole).
+// The executable's main calls InstallerLanguesConsole first, before any
+// application object; the application object calls InstallerCrochetsConsole
+// once at start-up, on the main thread, before its main loop, and
+// RetirerCrochetsConsole at its end; the screens' factories are registered when
+// the main window exists (EnregistrerEcransConsole).
 #pragma once
 
+#include "translation/ChangementDeLangue.h"
+
 class TFabriquesEcrans;
+
+// The languages of the language settings (ALangues, read from them): the start-up language becomes the process's
+// preferred one, the resource strings read through the translation dictionary, and the pack is installed as that
+// dictionary (ATraceur hears why it is not); false when it cannot be installed.
+bool InstallerLanguesConsole(TChangementDeLangue& ALangues, const TypeTraceurLangues& ATraceur);
 
 // Sets the hooks, the libraries offering them in rank order (the lowest first), then runs the upper libraries'
 // own installations.

@@ -292,7 +292,6 @@ TChangementDeLangue::TChangementDeLangue(const String& AFichierReglages) {
       !LireIdLangue(LModule->Valeur(u"LangueParDefaut"), LLangue))
     LLangue = 0;
   FLangueDemarrage = LLangue;
-  if (LLangue != 0) DefinirLanguesUIPrefereesProcessus({LLangue});
   for (const String& e : DecouperListeLangues(LModule->Valeur(u"Langues"))) {
     uint16_t LId = 0;
     if (!LireIdLangue(e, LId)) throw EConvertError(Format(u"'%s' n'est pas une valeur entière correcte", e));

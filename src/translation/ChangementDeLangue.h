@@ -92,8 +92,8 @@ class TPaquetDeLangues {
 class TChangementDeLangue {
  public:
   // Reads the settings file AFichierReglages, the command line and the stored choices; raises
-  // "Module de ressource introuvable" when no module section applies. The start-up language
-  // becomes the process's preferred language.
+  // "Module de ressource introuvable" when no module section applies. The program's start-up makes
+  // the start-up language the process's preferred one (app_qt/InstallationCrochets.cpp).
   explicit TChangementDeLangue(const String& AFichierReglages);
   // Updates, checks and installs the pack as the process's translation dictionary.
   bool ChargerModuleDeRessources(const TypeTraceurLangues& ATraceur = {});

@@ -179,8 +179,9 @@ void InstallerDictionnaireTraductions(IDictionnaireTraductions* ADictionnaire) {
     std::lock_guard<std::mutex> LVerrou(GVerrouDictionnaire);
     GDictionnaire = TRef(ADictionnaire);
   }
-  DefinirChargeurRessources(ADictionnaire != nullptr ? &ChargeurTraduit : nullptr);
 }
+
+TypeChargeurRessource ChargeurRessourcesTraduites() { return &ChargeurTraduit; }
 
 bool InstallerDictionnaireTraductions(const TypePaquetLangues& APaquet, bool AAjouterPrefixe) {
   TRef<IDictionnaireTraductions> LDictionnaire;

@@ -11,7 +11,9 @@
 // declarations share one text). French (12) is the development language.
 //
 // Installed (InstallerDictionnaireTraductions), the dictionary answers every
-// ChargerRessource of the process; a resource string the registry does not
+// ChargerRessource of the process once the resource strings' loader of base is
+// ChargeurRessourcesTraduites (the program's start-up sets it:
+// app_qt/InstallationCrochets.cpp); a resource string the registry does not
 // know answers its own text. With "-NumerosClesTraduction" on the command
 // line, texts of the translation base read with their entry's number in front
 // ("1234 Texte"), except the keys that contain "_RS_SP_".
@@ -109,10 +111,13 @@ class TDictionnaireTraductions final : public TImplemente<TObjetInterfacableAtom
 // Whether the command line holds "-NumerosClesTraduction" (anywhere, case-sensitive).
 bool NumerosClesTraductionDemandes();
 
-// Builds the dictionary of that pack with the program's registry and makes it answer every
-// ChargerRessource; false (resource strings stay in French) when it cannot be built.
+// Builds the dictionary of that pack with the program's registry and installs it; false (resource strings stay
+// in French) when it cannot be built.
 bool InstallerDictionnaireTraductions(const TypePaquetLangues& APaquet, bool AAjouterPrefixe);
 // Installs that dictionary (nil: none, resource strings in French again).
 void InstallerDictionnaireTraductions(IDictionnaireTraductions* ADictionnaire);
+// The loader of base's resource strings (base/ChaineRessource.h) through the installed dictionary: a string's own
+// text while none is installed.
+TypeChargeurRessource ChargeurRessourcesTraduites();
 // The installed dictionary, or nil.
 TRef<IDictionnaireTraductions> DictionnaireTraductions();

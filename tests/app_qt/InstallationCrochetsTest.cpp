@@ -1,20 +1,32 @@
 // The console's wiring in one place: InstallerCrochetsConsole sets the hooks the lower libraries call up through
 // (the HTML documents, the multi-line input, the lists' printing and column choice, the PDF save dialog, the
 // preview's SMTP check, spell checking), and RetirerCrochetsConsole takes back those the console's end must not
-// leave behind.
+// leave behind; InstallerLanguesConsole makes the start-up language the process's and the resource strings read
+// through the pack's dictionary.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <string>
 
+#include "DossierEssai.h"
 #include "app_qt/InstallationCrochets.h"
+#include "base/ChaineRessource.h"
 #include "base/DocumentHtml.h"
+#include "base/LanguesUI.h"
+#include "base/SortieDePortee.h"
 #include "controls/MemoTexte.h"
 #include "grid_qt/ImpressionListe.h"
 #include "grid_qt/SkinListe.h"
+#include "platform/DossiersProgramme.h"
 #include "print/CibleRapportPDF.h"
 #include "print_qt/FicheApercuImp.h"
 #include "spelling/CorrecteurOrthographe.h"
 #include "spelling_qt/SpellRichEdit.h"
+#include "translation/CodeLangueCourante.h"
+#include "translation/DictionnaireTraductions.h"
+#include "translation/PaquetLangues.h"
 
 namespace {
 
@@ -45,6 +57,39 @@ TEST(InstallationCrochets, PoseLesCrochetsPuisRetireCeuxDeLaFin) {
   EXPECT_NE(LDocument, nullptr);
   LibererDocumentHtml(LDocument);
   DefinirImpressionListe(nullptr);
+}
+
+// The settings name a pack of two languages whose default is English; the stored choice is read under a root of
+// its own. Before the installation the process keeps its languages and the strings are French.
+TEST(InstallationCrochets, LanguesDuDemarrage) {
+  const std::string LDossier = CreerDossierTemporaireEssai("langues-console");
+  const char* LRacineAvant = std::getenv(CVariableRacineDossiers);
+  const std::string LRacine = LRacineAvant != nullptr ? LRacineAvant : "";
+  setenv(CVariableRacineDossiers, (LDossier + "/racine").c_str(), 1);
+  const TypeLanguesUI LLanguesAvant = LanguesUIPrefereesProcessus();
+  const auto LRemettre = SurSortie([&] {
+    DefinirLanguesUIPrefereesProcessus(LLanguesAvant);
+    InstallerDictionnaireTraductions(nullptr);
+    DefinirChargeurRessources(nullptr);
+    if (LRacineAvant != nullptr)
+      setenv(CVariableRacineDossiers, LRacine.c_str(), 1);
+    else
+      unsetenv(CVariableRacineDossiers);
+  });
+  TypePaquetLangues p;
+  p.Version = u"1.0.0.0";
+  p.Langues = {{2057, "<chaine numero=\"1\" cle=\"CodeLangueCourante_RS_SP_CodeLangueIetf\">en-GB</chaine>"}};
+  std::ofstream(LDossier + "/p.paquet", std::ios::binary) << EcrirePaquetLangues(p);
+  std::ofstream(LDossier + "/console.lng", std::ios::binary)
+      << "[Module_P]\nFichier=p.paquet\nLangues=1036,2057\nLangueParDefaut=2057\n";
+  TChangementDeLangue LLangues(Utf8VersChaine(LDossier + "/console.lng"));
+  ASSERT_EQ(LLangues.LangueDemarrage(), 2057);
+  EXPECT_EQ(LanguesUIPrefereesProcessus(), LLanguesAvant);
+  EXPECT_EQ(ChargerRessource(SP_CodeLangueIetf), u"fr-FR");
+  EXPECT_TRUE(InstallerLanguesConsole(LLangues, {}));
+  EXPECT_EQ(LanguesUIPrefereesProcessus(), (TypeLanguesUI{2057}));
+  ASSERT_TRUE(LanguesUIPrefereesThread().empty());  // the thread follows the process
+  EXPECT_EQ(ChargerRessource(SP_CodeLangueIetf), u"en-GB");
 }
 
 }  // namespace

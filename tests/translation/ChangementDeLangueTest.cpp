@@ -118,7 +118,6 @@ TEST_F(ChangementDeLangueTest, ChoixDuModuleEtDeLaLangue) {
                "[Module_Present]\nFichier=present.paquet\nLangues=1036,1033\nLangueParDefaut=1036\n"));
   EXPECT_EQ(a.NomFichierPaquet(), Utf8VersChaine(FDossier + "/present.paquet"));
   EXPECT_EQ(a.LangueDemarrage(), 1036);
-  EXPECT_EQ(LanguesUIPrefereesProcessus(), (TypeLanguesUI{1036}));
   ASSERT_EQ(a.DefinitionsLangues().size(), 2u);
   EXPECT_EQ(a.DefinitionsLangues()[0].Description, u"Français");
   EXPECT_TRUE(a.DefinitionsLangues()[0].Actif);
@@ -159,7 +158,6 @@ TEST_F(ChangementDeLangueTest, LangueDeDemarrage) {
   TLigneDeCommande::DefinirParametres({u"-Locale", u"1033"});
   TChangementDeLangue c(Reglages(LReglages));
   EXPECT_EQ(c.LangueDemarrage(), 1033);
-  EXPECT_EQ(LanguesUIPrefereesProcessus(), (TypeLanguesUI{1033}));
   EXPECT_FALSE(c.DefinitionsLangues()[0].Actif);
   EXPECT_TRUE(c.DefinitionsLangues()[1].Actif);
 }

@@ -11,6 +11,7 @@
 #include "base/Chaine.h"
 #include "base/CollationIcu.h"
 #include "base/LanguesUI.h"
+#include "base/SortieDePortee.h"
 #include "base/TexteLocale.h"
 #include "translation/ChainesTraduction.h"
 #include "translation/CodeLangueCourante.h"
@@ -230,8 +231,11 @@ TEST(DictionnaireTraductions, PersonnalisationRepartDuTexteCharge) {
   EXPECT_EQ(d->GetTraductionParCle(u"Essai_RS_SBonjour"), u"Bonjour");
 }
 
-// The program's own resource strings through ChargerRessource, once the dictionary is installed.
+// The program's own resource strings through ChargerRessource, once the dictionary is installed and base's loader
+// reads through it (as the console's start-up sets it).
 TEST(DictionnaireTraductions, ChargerRessourceTraduitSelonLeThread) {
+  DefinirChargeurRessources(ChargeurRessourcesTraduites());
+  const auto LSansChargeur = SurSortie([] { DefinirChargeurRessources(nullptr); });
   ASSERT_TRUE(InstallerDictionnaireTraductions(
       Paquet({{2057,
                "<chaine numero=\"1\" cle=\"CodeLangueCourante_RS_SP_CodeLangueIetf\">en-GB</chaine>"
