@@ -288,7 +288,8 @@ TColor TFicheRechercheServeurParUDP::CouleurVersion(int32_t ALigne) const {
   if (s == nullptr) return clNone;
   switch (s->VersionCompatible) {
     case CA_MiseAJourObligatoire:
-      return CCouleurMiseAJourObligatoire;
+      // The server must be updated for this console.
+      return CouleurOrangeTexte();
     case CA_VersionsIncompatibles:
     case CA_ApplicationsIncompatibles:
       return clRed;

@@ -43,8 +43,6 @@ inline constexpr TChaineRessource SBoutonAnnulerUDP{u"&Annuler"};
 inline constexpr TChaineRessource SBoutonValiderUDP{u"&Valider"};
 inline constexpr TChaineRessource SBoutonReinitialiserUDP{u"Réinitialiser"};
 inline constexpr TChaineRessource SAdresseIPV4Invalide{u"Adresse de type IPV4 invalide : %s"};
-// The version's colour when the server must be updated for this console.
-inline constexpr TColor CCouleurMiseAJourObligatoire = 33023;
 
 enum class TypeColListeServeursUDP : uint8_t { colNomPoste, colNomBase, colVersion };
 using enum TypeColListeServeursUDP;

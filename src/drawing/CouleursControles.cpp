@@ -118,6 +118,7 @@ TColor CouleurNeutreSelonEtat(bool AActif) {
 TColor CouleurGrisee(bool AClair) { return (AClair || EstModeSombre()) ? Gris(4) : Gris(7); }
 // The light theme's orange is an amber dark enough for a pictogram on white (3:1).
 TColor CouleurOrange(bool AClair) { return (AClair || EstModeSombre()) ? 0x507FFF : 0x0081C7; }
+TColor CouleurOrangeTexte() { return EstModeSombre() ? 0x00A5FF : 0x005AB2; }
 TColor CouleurRougeErreur(bool AClair) { return (AClair || EstModeSombre()) ? 0x918BF5 : 0x1E00DC; }
 TColor CouleurVerte(bool AClair) { return (AClair || EstModeSombre()) ? 0xC0DCC0 : 0x008000; }
 TColor CouleurBleue(bool AClair) { return (AClair || EstModeSombre()) ? 0xFACE87 : 0xFF0000; }

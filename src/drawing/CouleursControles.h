@@ -94,6 +94,8 @@ TColor CouleurTexteSelonEtat(bool AActif);
 TColor CouleurNeutreSelonEtat(bool AActif);
 TColor CouleurGrisee(bool AClair);
 TColor CouleurOrange(bool AClair);
+// Orange text (a warning): a burnt orange that reads on white in the light theme, orange on the dark one's black.
+TColor CouleurOrangeTexte();
 TColor CouleurRougeErreur(bool AClair);
 TColor CouleurVerte(bool AClair);
 TColor CouleurBleue(bool AClair);

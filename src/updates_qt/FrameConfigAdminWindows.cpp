@@ -46,7 +46,6 @@
 namespace {
 
 constexpr TColor CCouleurVertArgent = 0xC0DCC0;  // the "money green" of the filtered prefixes
-constexpr TColor CCouleurEtatOrange = 0x0080FF;
 
 // The services' list: Ctrl and Shift clicks add to the selection (the grid's own multiple selection),
 // a right click on a row outside the selection selects it before the menu shows.
@@ -451,7 +450,7 @@ TColor TFrameConfigAdminWindows::CouleurEtatService(int32_t ALigne) const {
     case CEtatServiceArret:
     case CEtatServiceRedemarrage:
     case CEtatServiceVaEtreSuspendu:
-      return CCouleurEtatOrange;
+      return CouleurOrangeTexte();
     default:
       return clNone;
   }

@@ -155,7 +155,7 @@ void TFrameConfigMaj::Initialiser(IClientSvcMaj* AClient) {
       LPret = false;
     }
     if (LPret && !LInternet) {
-      ColorerLibelle(LabelConnecte, CCouleurSvcMajSansInternet);
+      ColorerLibelle(LabelConnecte, CouleurOrangeTexte());
       LTexte = ChargerRessource(STelechargementInaccessibleSvcMaj);
     } else if (LPret) {
       ColorerLibelle(LabelConnecte, CouleurVerte(false));

@@ -48,8 +48,6 @@ inline constexpr TChaineRessource STitreFicheConfigMaj{u"Mise à jour"};
 
 // The update service's system service.
 inline constexpr StringView CNomServiceSvcMaj = u"MajOrvikTessalineService";
-// The orange of the line "no internet access" (red 255, green 165, blue 0).
-inline constexpr TColor CCouleurSvcMajSansInternet = 42495;
 
 class TFrameConfigMaj : public TKVSkinFrame {
  public:

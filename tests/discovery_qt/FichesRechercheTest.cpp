@@ -17,6 +17,7 @@
 #include "discovery_qt/FicheRechercheServeurParUDP.h"
 #include "discovery_qt/FicheSaisieConnexionClient.h"
 #include "discovery_qt/GrilleDecouverte.h"
+#include "drawing/CouleursControles.h"
 
 using namespace decouverte_essai;
 
@@ -116,7 +117,7 @@ TEST_F(FichesRecherche, ServeurDisparuVersionsColoreesEtServeurIndetermine) {
     F->Recherche()->TraiterDatagramme(ReponseServeur(HoteServeur(u"", 0, u"", {}, PKV_Aucun)), c);
     ASSERT_EQ(F->ListeServeursUDP->NombreLignes(), 3);
     EXPECT_EQ(F->CouleurVersion(1), clRed) << "another kind of application";
-    EXPECT_EQ(F->CouleurVersion(2), CCouleurMiseAJourObligatoire) << "a newer server: the console must be updated";
+    EXPECT_EQ(F->CouleurVersion(2), CouleurOrangeTexte()) << "a newer server: the console must be updated";
     EXPECT_EQ(F->TexteCellule(colNomPoste, 2), u"127.0.0.22:1 : 8093") << "no host name: the address";
     EXPECT_EQ(F->TexteCellule(colNomPoste, 3), u"127.0.0.23:1");
     EXPECT_EQ(F->TexteCellule(colVersion, 3), u"Serveur indéterminé ...");

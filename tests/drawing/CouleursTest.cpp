@@ -100,6 +100,7 @@ TEST(CouleursRoles, ChaqueRoleEnModeClairEtSombreEtLeBasculementSansNotification
       {"grisee", GriseeFoncee, 0x776E6B, 0xDCDBD9},
       {"orange clair", OrangeClair, 0x507FFF, 0x507FFF},
       {"orange", OrangeFonce, 0x0081C7, 0x507FFF},
+      {"orange texte", CouleurOrangeTexte, 0x005AB2, 0x00A5FF},
       {"rouge clair", RougeClair, 0x918BF5, 0x918BF5},
       {"rouge", RougeFonce, 0x1E00DC, 0x918BF5},
       {"verte claire", VerteClaire, 0xC0DCC0, 0xC0DCC0},
@@ -127,6 +128,29 @@ TEST(CouleursRoles, ChaqueRoleEnModeClairEtSombreEtLeBasculementSansNotification
   for (const TLigneRole& L : LRoles) EXPECT_EQ(L.Fonction(), L.Sombre) << L.Nom << " (sombre)";
   OptionsLibrairies().GestionThemesVCL.ModeSombre = false;
   EXPECT_EQ(CouleurFondSkin(), 0xF8F8F8);
+}
+
+// The text roles read on the window's and the skin's backgrounds in both themes (4.5:1), the disabled text
+// included; the orange of pictograms reads at the 3:1 graphics need.
+TEST(CouleursRoles, LesTextesSeLisentSurLesFondsDesDeuxThemes) {
+  const struct {
+    const char* Nom;
+    TColor (*Fonction)();
+    double Rapport;
+  } LRoles[] = {
+      {"texte actif", TexteActif, 4.5}, {"texte inactif", TexteInactif, 4.5},
+      {"rouge", RougeFonce, 4.5},       {"verte", VerteFoncee, 4.5},
+      {"bleue", BleueFoncee, 4.5},      {"orange texte", CouleurOrangeTexte, 4.5},
+      {"lien", CouleurLien, 4.5},       {"texte fenetre", CouleurTexteFenetre, 4.5},
+      {"orange", OrangeFonce, 3.0},
+  };
+  for (const bool LSombre : {false, true}) {
+    TModeSombreTemporaire LOption(LSombre);
+    for (const auto& L : LRoles)
+      for (const TColor LFond : {CouleurFondFenetre(), CouleurFondSkin()})
+        EXPECT_GE(RapportContrasteCouleurs(L.Fonction(), LFond), L.Rapport)
+            << L.Nom << (LSombre ? " (sombre) on " : " (clair) on ") << std::hex << LFond;
+  }
 }
 
 TEST(CouleursRoles, CouleurSelonEtatDessinChoisitLeGroupeEtLeRang) {

@@ -216,7 +216,7 @@ TEST_F(FrameConfigMaj, TheStateLines) {
        {Cas{"sans internet", true, false,
             u"Administration Relais VELARIN est connecté au service de mise à jour, mais ce dernier ne parvient pas "
             u"à accéder à internet.",
-            CCouleurSvcMajSansInternet, true},
+            CouleurOrangeTexte(), true},
         Cas{"non connecté", false, false,
             u"Administration Relais VELARIN ne parvient pas à accéder au service de mise à jour.",
             CouleurRougeErreur(false), false}}) {
