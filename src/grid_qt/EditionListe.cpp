@@ -73,7 +73,7 @@ void TOrvikListe::AppliquerEdition(TAbstractInfoColonne* AColonne, int32_t ACol,
       Invalidate();
     }
   });
-  EffacerPointAppui();
+  FSouris.EffacerPointAppui();
   FDocumentsHtml.clear();
   AColonne->AppliquerProcedureEdition(ACol, ARow, AToucheFinale, AContinuerEdition);
 }
@@ -141,7 +141,7 @@ bool TOrvikListe::EditerUneCellule(const TListCoord& C, TypeToucheDeValidation& 
   const QPointer<TOrvikListe> LGrille(this);
   const auto LFin = SurSortie([&] {
     if (!LGrille) return;
-    EffacerPointAppui();
+    FSouris.EffacerPointAppui();
     FCelluleEditee = TListCoord{-1, -1};
     FEnEdition = false;
     FRectEditionPrepare = false;

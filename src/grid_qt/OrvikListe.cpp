@@ -474,7 +474,7 @@ void TOrvikListe::ExecuterMinuterie(int32_t AId) {
     ArreterMinuterie(AId);
     FinRecherche();
   } else if (AId == 3) {
-    DefilerPendantDrag();
+    FSouris.DefilerPendantDrag();
   } else if (AId == 1) {
     FSurvol.FinSurvol();
   }

@@ -46,6 +46,7 @@
 #include "grid_qt/ModeleSelectionListe.h"
 #include "grid_qt/PeintureListe.h"
 #include "grid_qt/ProprietaireListe.h"
+#include "grid_qt/SourisListe.h"
 #include "grid_qt/SurvolListe.h"
 
 class QContextMenuEvent;
@@ -380,22 +381,13 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe, public 
   static TMatchParse ChercherCorrespondance(const std::vector<TCelluleTri>& ACellules, TypeDrawCell AType,
                                             int32_t APremiere, int32_t ADerniere, const String& ATexte,
                                             int32_t ARowCount);
-  // --- Mouse (SourisListe.cpp)
+  // --- Mouse (SourisListe.cpp; its helpers in grid_qt/SourisListe.h)
+  TSourisListe& Souris() noexcept { return FSouris; }
   // 0 normal, 1 row sizing, 2 column sizing, 3 row moving, 4 column moving.
   uint8_t GetEtatGrille() const noexcept { return FEtatGrille; }
-  void CalcSizingState(int32_t X, int32_t Y, uint8_t& AState, int32_t& AIndex, int32_t& APos, int32_t& AOfs);
-  bool FinAppui(int32_t X, int32_t Y);
-  void EffacerPointAppui();
-  bool PointAppuiDefini() const;
-  bool EcartX(int32_t X) const;
-  bool EcartY(int32_t Y) const;
-  bool DansBoiteClic(int32_t X, int32_t Y) const;
-  void ClicTitre(const String& ANomColonne, int32_t X, int32_t Y);
   virtual void ColumnMoved(int32_t AFrom, int32_t ATo);
   virtual void RowMoved(int32_t AFrom, int32_t ATo);
   virtual void NotifierDragDrop(TDragControlOrvik* ADrag, TDropTargetInfo AKind);
-  // The owner sets the drag's acceptance, action, overlay and drop line over the target cell.
-  void NotifierDragOver(TDragControlOrvik* ADrag, TDragState AEtat);
   // A drag of rows in progress (nil: none); the scroll of a tick of its timer.
   TDragControlOrvik* DragEnCours() const noexcept { return FDragObject.get(); }
   // Drag steps (rows of this grid dragged, or anything dragged over it).
@@ -404,18 +396,14 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe, public 
   void DragDrop(QWidget* Source, int32_t X, int32_t Y) override;
   void DoEndDrag(QWidget* Target, int32_t X, int32_t Y) override;
   void DragCanceled() override;
-  void DefilerPendantDrag();
   const TListCoord& CelluleOrigine() const noexcept { return FCelluleOrigine; }
   const TListCoord& CelluleCible() const noexcept { return FCelluleCible; }
   // The hint under a client point (the draw hints of the last paint, then the cell's).
   bool DonnerBulle(TPoint APosition, String& ABulle, TypeParametresBulle& AParametres) override;
-  String HintSousPoint(TPoint P);
   String HintCelluleSous(TPoint P);
   // The grid's context menu (nil: none) and its showing at a screen point ((-1, -1): from the keyboard).
   void SetPopupMenu(TKVPopupMenu* AMenu) noexcept { FPopupMenu = AMenu; }
   bool AfficherMenuContextuel(TPoint APoint, TKVPopupMenu* AMenu);
-  // The in-cell primitive under a client point whose target's bit is in ACibles.
-  TDrawControl* ControleDessinEnXY(int32_t X, int32_t Y, uint8_t ACibles, bool AInclureDesactives);
   // "mailto:" and the address percent-encoded; empty for anything but one plain address.
   static String LienMail(const String& AAdresse);
   // Track the drop position on every move over the same cell.
@@ -858,19 +846,9 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe, public 
   TPoint FPointDrag{-1, -1};
   TKVPopupMenu* FPopupMenu = nullptr;
   String FLienSurvole;
-  int32_t BoiteClic() const;
-  bool ActionEditionPermise(const TListCoord& C, TShiftState AShift);
-  void SelectionSouris(const TListCoord& C, TShiftState AShift);
-  bool PeutDeplacerColonne(int32_t AOrigine, int32_t ACible);
-  void SurvolLiens(int32_t X, int32_t Y);
-  // The panel is told of the HTML content of the first drawn document under the point; whether one was hit.
-  bool NotifierNoeudsHtml(int32_t X, int32_t Y, const TListCoord& C);
-  void AppliquerCurseurSizing(int32_t X, int32_t Y);
-  void TerminerDeplacement();
-  // Mouse move step 4: the drag object of the rows under the press point, then the drag starts.
-  void CommencerDragLignes(int32_t X, int32_t Y);
-  // The drag started with the mouse outside the grid: a drag-leave refreshes the feedback.
-  void MessageDragQuitte();
+  // The mouse's helpers (SourisListe.cpp).
+  friend class TSourisListe;
+  TSourisListe FSouris{*this};
   // Hover and overlays; the picture to paint again, a paint that only presents it (SurvolListe.cpp).
   friend class TSurvolListe;
   TSurvolListe FSurvol{*this};

@@ -1,6 +1,9 @@
 // The grid under the mouse: presses that select, start a sizing, a move or a
 // drag of rows; releases that end them, expand total lines, press their
 // buttons, open links and sort by a title; the hints and the context menu.
+// The grid's mouse events come first, then its mouse part (TSourisListe).
+#include "SourisListe.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -26,106 +29,15 @@ constexpr int32_t CDelaiDefilementDrag = 250;
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// Press point
-
-// The system's double-click box: 4 pixels at 96 DPI.
-int32_t TOrvikListe::BoiteClic() const {
-  return std::max(1, static_cast<int32_t>(std::lround(4.0 * GetCurrentPPI() / 96.0)));
-}
-void TOrvikListe::EffacerPointAppui() { FPointAppui = TPoint{-1, -1}; }
-bool TOrvikListe::PointAppuiDefini() const { return FPointAppui.X != -1 || FPointAppui.Y != -1; }
-bool TOrvikListe::EcartX(int32_t X) const { return std::abs(FPointAppui.X - X) >= BoiteClic(); }
-bool TOrvikListe::EcartY(int32_t Y) const { return std::abs(FPointAppui.Y - Y) >= BoiteClic(); }
-bool TOrvikListe::DansBoiteClic(int32_t X, int32_t Y) const { return PointAppuiDefini() && !EcartX(X) && !EcartY(Y); }
-
-bool TOrvikListe::FinAppui(int32_t X, int32_t Y) {
-  FDeplacementAmorce = false;
-  FDimensionnementAmorce = false;
-  if (FEnEdition) {
-    DonnerFocusSiPossible(this);
-    return false;
-  }
-  FinRecherche();
-  FPointAppui = TPoint{X, Y};
-  DonnerFocusSiPossible(this);
-  return true;
-}
-
-// ---------------------------------------------------------------------------
-// Sizing zones
-
-void TOrvikListe::CalcSizingState(int32_t X, int32_t Y, uint8_t& AState, int32_t& AIndex, int32_t& APos,
-                                  int32_t& AOfs) {
-  AState = 0;
-  AIndex = -1;
-  APos = 0;
-  AOfs = 0;
-  if (!FOptions.Contient(goRowSizing) && !FOptions.Contient(goColSizing)) return;
-  TDrawInfoListe D;
-  CalcDrawInfo(D);
-  const int32_t LBasTitres = FRQTOptions.Contient(AvecCreation) && FFixedRows > 0
-                                 ? FGeometrie.PositionLigne(FFixedRows - 1, D, false)
-                                 : D.VertFixedBoundary;
-  if (FOptions.Contient(goColSizing) && X > 0 && X < D.HorzLimit && Y < LBasTitres) {
-    const int32_t LLigne = D.HorzLineWidth;
-    const int32_t LPortee = std::max(LLigne, 10);
-    const int32_t LRecul = LLigne <= 9 ? (10 - LLigne) / 2 : 0;
-    const bool LScrollable = X >= D.HorzFixedBoundary;
-    int32_t LBord = LScrollable ? D.HorzFixedBoundary : 0;
-    const int32_t LDebut = LScrollable ? FTopLeft.X : 0, LFin = LScrollable ? FColCount - 1 : FTopLeft.X - 1;
-    for (int32_t c = LDebut; c <= LFin && c < FColCount; ++c) {
-      if (!LScrollable && c >= FFixedCols && c < FTopLeft.X) break;
-      LBord += GetColWidths(c) + LLigne;
-      bool LDedans;
-      bool LFinScan = false;
-      if (LBord > D.HorzLimit) {
-        LDedans = X >= D.HorzLimit - LRecul && X <= D.HorzLimit;
-        LFinScan = true;
-      } else {
-        LDedans = X >= LBord - LRecul && X < LBord - LRecul + LPortee;
-      }
-      if (LDedans) {
-        if (FListe->SurAutoriserChangerTailleColonne(c, true)) {
-          AState = 2;
-          APos = LBord;
-          AOfs = LBord - X;
-          AIndex = c;
-        }
-        return;
-      }
-      if (LFinScan) break;
-    }
-  }
-  if (AState == 0 && FOptions.Contient(goRowSizing) && Y > D.VertFixedBoundary && X < D.HorzFixedBoundary) {
-    const int32_t LLigne = D.VertLineWidth;
-    const int32_t LPortee = std::max(LLigne, 7);
-    const int32_t LRecul = LLigne <= 6 ? (7 - LLigne) / 2 : 0;
-    int32_t LBord = D.VertFixedBoundary;
-    for (int32_t r = FTopLeft.Y; r < FRowCount; ++r) {
-      const int32_t h = GetRowHeights(r);
-      LBord += h > 0 ? h + LLigne : 0;
-      if (LBord > D.VertExtent + LPortee) break;
-      if (h > 0 && Y >= LBord - LRecul && Y < LBord - LRecul + LPortee) {
-        AState = 1;
-        APos = LBord;
-        AOfs = LBord - Y;
-        AIndex = r;
-        return;
-      }
-    }
-  }
-}
-
-// ---------------------------------------------------------------------------
 // Mouse press
 
 void TOrvikListe::MouseDown(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) {
   FDragTermine = false;
   const bool LDouble = AShift.Contains(TShiftStateItem::ssDouble);
   if (FEtatCurseur < 1 || FEtatCurseur > 4) {
-    if (TDrawControl* P = ControleDessinEnXY(X, Y, 3, false); P != nullptr) {
+    if (TDrawControl* P = FSouris.ControleDessinEnXY(X, Y, 3, false); P != nullptr) {
       if (AButton == mbLeft) P->MouseDown(X, Y);
-      FinAppui(X, Y);
+      FSouris.FinAppui(X, Y);
       return;
     }
   }
@@ -134,7 +46,7 @@ void TOrvikListe::MouseDown(TMouseButton AButton, TShiftState AShift, int32_t X,
     return;
   }
   FListe->DoBeforeMouseDown(AButton, AShift, X, Y);
-  if (!FinAppui(X, Y)) return;
+  if (!FSouris.FinAppui(X, Y)) return;
   FEtatSouris = 0;
   const auto LFin = [&] {
     DonnerFocusSiPossible(this);
@@ -146,7 +58,7 @@ void TOrvikListe::MouseDown(TMouseButton AButton, TShiftState AShift, int32_t X,
   };
   if (AButton == mbLeft) {
     if (!LDouble) {
-      CalcSizingState(X, Y, FEtatGrille, FSizingIndex, FSizingPos, FSizingOfs);
+      FSouris.CalcSizingState(X, Y, FEtatGrille, FSizingIndex, FSizingPos, FSizingOfs);
       if (FEtatGrille != 0) {
         FEtatCurseur = FEtatGrille;
         return LFin();
@@ -173,7 +85,7 @@ void TOrvikListe::MouseDown(TMouseButton AButton, TShiftState AShift, int32_t X,
         DeployerCumul(LCumul, !LCumul.GetEstDeploye());
         return LFin();
       }
-      if (ActionEditionPermise(C, AShift) && LCumul.OptionsCumul.Contient(ocEditable) && !LSurBouton) {
+      if (FSouris.ActionEditionPermise(C, AShift) && LCumul.OptionsCumul.Contient(ocEditable) && !LSurBouton) {
         EditerCellules(C);
         return LFin();
       }
@@ -183,7 +95,7 @@ void TOrvikListe::MouseDown(TMouseButton AButton, TShiftState AShift, int32_t X,
                                 AShift.Contains(TShiftStateItem::ssCtrl);
     const bool LFixe = C.Y < FFixedRows || (C.X < FFixedCols && !FRQTOptions.Contient(AvecSelectionFixedCol));
     if (FRQTOptions.Contient(AvecModification) && FEditable && !LModificateurs && C.Y >= FFixedRows &&
-        ActionEditionPermise(C, AShift)) {
+        FSouris.ActionEditionPermise(C, AShift)) {
       if (FOptions.Contient(goCellSelect)) {
         if (!FCellulesSelectionnees.Contains(C)) FSelection.SelectionnerCellule(C);
       } else if (!FLignesSelectionnees.Contains(static_cast<uint32_t>(C.Y - FFixedRows + 1))) {
@@ -201,7 +113,7 @@ void TOrvikListe::MouseDown(TMouseButton AButton, TShiftState AShift, int32_t X,
         const TRect R = CellRect(0, C.Y);
         FRectDeplacement = TRect(0, R.Top, D.HorzGridBoundary, R.Bottom);
       } else if (C.Y < FFixedRows && C.X >= FFixedCols && FOptions.Contient(goColMoving) &&
-                 PeutDeplacerColonne(C.X, C.X)) {
+                 FSouris.PeutDeplacerColonne(C.X, C.X)) {
         FEtatGrille = 4;
         FMoveIndex = FMovePos = C.X;
         const TRect R = CellRect(C.X, 0);
@@ -209,7 +121,7 @@ void TOrvikListe::MouseDown(TMouseButton AButton, TShiftState AShift, int32_t X,
       }
       return LFin();
     }
-    SelectionSouris(C, AShift);
+    FSouris.SelectionSouris(C, AShift);
     if (FRQTOptions.Contient(AvecDragDrop))
       FEtatSouris = 64;
     else if (FEditable && FRQTOptions.Contient(AvecSuppression))
@@ -225,68 +137,6 @@ void TOrvikListe::MouseDown(TMouseButton AButton, TShiftState AShift, int32_t X,
   LFin();
 }
 
-bool TOrvikListe::ActionEditionPermise(const TListCoord& C, TShiftState AShift) {
-  const bool LDouble = AShift.Contains(TShiftStateItem::ssDouble);
-  TAbstractInfoColonne* LColonne = ColonneAffichee(C.X);
-  if (LColonne == nullptr) return LDouble;
-  uint32_t LNumero = 0;
-  ArticleDeLigne(C.Y, LNumero);
-  const TypeActionEdition a = LColonne->GetActionEdition(LNumero, C.Y - FFixedRows + 1);
-  return (a == aeDblClick && LDouble) || (a == aeClick && !LDouble);
-}
-
-void TOrvikListe::SelectionSouris(const TListCoord& C, TShiftState AShift) {
-  MoveCurrent(C.X, C.Y);
-  const bool LMulti = FRQTOptions.Contient(AvecMultiSelec);
-  const bool LShift = AShift.Contains(TShiftStateItem::ssShift), LCtrl = AShift.Contains(TShiftStateItem::ssCtrl);
-  if (!FOptions.Contient(goCellSelect)) {
-    const auto LLigne = static_cast<uint32_t>(C.Y - FFixedRows + 1);
-    if (LShift && LMulti) {
-      FSelection.SelectionnerPlage(C);
-    } else if (LCtrl && (LMulti || FLignesSelectionnees.Contains(LLigne))) {
-      TypeEnsemble<uint32_t> LSet = FLignesSelectionnees;
-      if (!LSet.Remove(LLigne) && FSelection.PeutSelectionner(C, true)) {
-        LSet.Add(LLigne);
-        FLignePivot = LLigne;
-      }
-      FSelection.AppliquerSelection(LSet);
-    } else if (!FRQTOptions.Contient(AvecDragMulti) || !FLignesSelectionnees.Contains(LLigne)) {
-      FSelection.SelectionnerLigneUnique(C);
-    }
-    return;
-  }
-  if (LMulti) {
-    if (LShift) {
-      if (!FCellulesSelectionnees.empty())
-        FSelection.SelectionnerBlocCellules(FCellulesSelectionnees[0], C);
-      else
-        FSelection.SelectionnerCellule(C);
-    } else if (LCtrl) {
-      if (auto it = std::find(FCellulesSelectionnees.begin(), FCellulesSelectionnees.end(), C);
-          it != FCellulesSelectionnees.end())
-        FCellulesSelectionnees.erase(it);
-      else if (FSelection.PeutSelectionner(C, true))
-        FCellulesSelectionnees.push_back(C);
-      FListe->SelectionChangee();
-      Invalidate();
-    } else if (!FRQTOptions.Contient(AvecDragMulti) || !FCellulesSelectionnees.Contains(C)) {
-      FSelection.SelectionnerCellule(C);
-    }
-  } else if (LCtrl) {
-    FCellulesSelectionnees.clear();
-    FListe->SelectionChangee();
-    Invalidate();
-  } else {
-    FSelection.SelectionnerCellule(C);
-  }
-}
-
-bool TOrvikListe::PeutDeplacerColonne(int32_t AOrigine, int32_t ACible) {
-  if (!FOptions.Contient(goColMoving)) return false;
-  if (FColonneCoche && (AOrigine == 0 || ACible == 0)) return false;
-  return FListe->SurAutoriserDeplacementColonne(AOrigine, ACible);
-}
-
 // ---------------------------------------------------------------------------
 // Mouse move
 
@@ -295,7 +145,7 @@ void TOrvikListe::MouseMove(TShiftState AShift, int32_t X, int32_t Y) {
   // The drag leads while it runs.
   if (FDragObject) return;
   if (LGauche && FOptions.Contient(goRangeSelect) && FRQTOptions.Contient(AvecMultiSelec) && !FEnEdition &&
-      FEtatGrille == 0 && PointAppuiDefini() && !DansBoiteClic(X, Y)) {
+      FEtatGrille == 0 && FSouris.PointAppuiDefini() && !FSouris.DansBoiteClic(X, Y)) {
     const TListCoord C = MouseCoord(X, Y);
     if (C.Y >= FFixedRows && C.X >= 0) {
       if (FOptions.Contient(goCellSelect)) {
@@ -306,7 +156,7 @@ void TOrvikListe::MouseMove(TShiftState AShift, int32_t X, int32_t Y) {
       }
     }
   } else if (LGauche && (FEtatGrille == 1 || FEtatGrille == 2)) {
-    const bool LSorti = FEtatGrille == 1 ? EcartY(Y) : EcartX(X);
+    const bool LSorti = FEtatGrille == 1 ? FSouris.EcartY(Y) : FSouris.EcartX(X);
     if (FDimensionnementAmorce || LSorti) {
       FDimensionnementAmorce = true;
       FSizingPos = (FEtatGrille == 1 ? Y : X) + FSizingOfs;
@@ -317,9 +167,9 @@ void TOrvikListe::MouseMove(TShiftState AShift, int32_t X, int32_t Y) {
     const int32_t LY = std::clamp(Y, 0, std::max(0, GetClientHeight() - 1));
     const TListCoord C = MouseCoord(LX, LY);
     const int32_t LCible = FEtatGrille == 3 ? std::max(C.Y, FFixedRows) : std::max(C.X, FFixedCols);
-    const bool LAutorise = FEtatGrille == 3 || (C.X >= 0 && PeutDeplacerColonne(FMoveIndex, LCible));
+    const bool LAutorise = FEtatGrille == 3 || (C.X >= 0 && FSouris.PeutDeplacerColonne(FMoveIndex, LCible));
     if (LAutorise && (FEtatGrille == 3 ? C.Y >= 0 : C.X >= 0) &&
-        !((LCible == FMovePos && FDeplacementAmorce) || DansBoiteClic(X, Y))) {
+        !((LCible == FMovePos && FDeplacementAmorce) || FSouris.DansBoiteClic(X, Y))) {
       if (!FCellulesSelectionnees.empty()) {
         FCellulesSelectionnees.clear();
         FListe->SelectionChangee();
@@ -328,97 +178,33 @@ void TOrvikListe::MouseMove(TShiftState AShift, int32_t X, int32_t Y) {
       FMovePos = LCible;
       FSurvol.DessinerRetourDeplacement();
     }
-  } else if (LGauche && PointAppuiDefini() && !DansBoiteClic(X, Y) && !FOptions.Contient(goRangeSelect) &&
-             FEtatGrille == 0) {
-    CommencerDragLignes(X, Y);
+  } else if (LGauche && FSouris.PointAppuiDefini() && !FSouris.DansBoiteClic(X, Y) &&
+             !FOptions.Contient(goRangeSelect) && FEtatGrille == 0) {
+    FSouris.CommencerDragLignes(X, Y);
     if (FDragObject) return;
   }
-  SurvolLiens(X, Y);
+  FSouris.SurvolLiens(X, Y);
   TWinControl::MouseMove(AShift, X, Y);
   FListe->DoMouseMove(AShift, X, Y);
   FSurvol.SuivreSurvol(AShift, X, Y);
-}
-
-bool TOrvikListe::NotifierNoeudsHtml(int32_t X, int32_t Y, const TListCoord& C) {
-  for (THtmlDocument* d : FDocumentsHtml) {
-    std::vector<THtmlBlock*> LBlocs;
-    std::vector<THtmlInLine*> LInlines;
-    d->GetContentsAt(TPoint{X, Y}, LBlocs, LInlines);
-    if (LBlocs.empty() && LInlines.empty()) continue;
-    FListe->SurHtmlNodeMouse(true, C, LBlocs, LInlines);
-    return true;
-  }
-  return false;
-}
-
-void TOrvikListe::SurvolLiens(int32_t X, int32_t Y) {
-  bool LMain = false;
-  TypeInfosCell LInfos;
-  const TListCoord C = MouseCoord(X, Y);
-  if (C.X >= 0 && C.Y >= FFixedRows && InfosCellule(C.X, C.Y, CellRect(C.X, C.Y), LInfos))
-    LMain = LInfos.GetDrawCell() == dwMail || LInfos.GetDrawCell() == dwLink;
-  String LLien;
-  bool LNoeud = false;
-  for (THtmlDocument* d : FDocumentsHtml) {
-    std::vector<THtmlBlock*> LBlocs;
-    std::vector<THtmlInLine*> LInlines;
-    d->GetContentsAt(TPoint{X, Y}, LBlocs, LInlines);
-    for (THtmlInLine* n : LInlines)
-      if (!n->GetURL().empty()) {
-        LLien = String(n->GetURL());
-        break;
-      }
-    if (!LLien.empty()) break;
-    // Content without a link: the panel is told, once per move.
-    if (!LNoeud && (!LBlocs.empty() || !LInlines.empty())) {
-      LNoeud = true;
-      FListe->SurHtmlNodeMouse(false, C, LBlocs, LInlines);
-    }
-  }
-  if (!LLien.empty() || LMain) {
-    FLienSurvole = LLien;
-    setCursor(Qt::PointingHandCursor);
-  } else if (!FLienSurvole.empty() || cursor().shape() == Qt::PointingHandCursor) {
-    FLienSurvole.clear();
-    AppliquerCurseurSizing(X, Y);
-  } else {
-    AppliquerCurseurSizing(X, Y);
-  }
-}
-
-void TOrvikListe::AppliquerCurseurSizing(int32_t X, int32_t Y) {
-  uint8_t LEtat = FEtatGrille;
-  if (LEtat == 0) {
-    int32_t i = 0, p = 0, o = 0;
-    CalcSizingState(X, Y, LEtat, i, p, o);
-  }
-  FEtatCurseur = LEtat;
-  if (LEtat == 1)
-    setCursor(Qt::SplitVCursor);
-  else if (LEtat == 2)
-    setCursor(Qt::SplitHCursor);
-  else if (FHintCursor != crDefault && !HintDansListe(FHintsDessin, TPoint{X, Y}).empty())
-    AppliquerCurseur(this, FHintCursor);
-  else
-    AppliquerCurseur(this, FNormalCursor);
 }
 
 // ---------------------------------------------------------------------------
 // Mouse release
 
 void TOrvikListe::MouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) {
-  const bool LClic = !PointAppuiDefini() || DansBoiteClic(X, Y);
+  const bool LClic = !FSouris.PointAppuiDefini() || FSouris.DansBoiteClic(X, Y);
   const bool LGeste =
       FEtatGrille == 1 || FEtatGrille == 2 || ((FEtatGrille == 3 || FEtatGrille == 4) && FDeplacementAmorce);
   const auto LToujours = SurSortie([&] {
     FIgnorerMouseUp = false;
     FEtatGrille = 0;
-    EffacerPointAppui();
+    FSouris.EffacerPointAppui();
     FSurvol.OublierCelluleSurvolee();
   });
   // The release that ended a drag is no click.
   const bool LPlusDeDrag = FDragObject != nullptr || FDragTermine;
-  if ((FEtatGrille == 1 || FEtatGrille == 2) && PointAppuiDefini() && FDimensionnementAmorce) {
+  if ((FEtatGrille == 1 || FEtatGrille == 2) && FSouris.PointAppuiDefini() && FDimensionnementAmorce) {
     TDrawInfoListe D;
     CalcDrawInfo(D);
     if (FEtatGrille == 2) {
@@ -430,7 +216,7 @@ void TOrvikListe::MouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, i
     }
     FSurvol.RafraichirSurcouches();
   } else if ((FEtatGrille == 3 || FEtatGrille == 4) && FMoveIndex != FMovePos && FDeplacementAmorce) {
-    TerminerDeplacement();
+    FSouris.TerminerDeplacement();
   } else if (FEtatGrille == 0 && !LPlusDeDrag) {
     const TListCoord C = MouseCoord(X, Y);
     bool LTraite = false;
@@ -464,13 +250,13 @@ void TOrvikListe::MouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, i
     }
     if (!LTraite && AButton != mbLeft) {
       // Other buttons only tell the panel what HTML content lies under the mouse.
-      NotifierNoeudsHtml(X, Y, C);
+      FSouris.NotifierNoeudsHtml(X, Y, C);
     } else if (!LTraite) {
       if (!FLienSurvole.empty()) {
         bool LExecuter = true;
         FListe->SurHtmlBeforeBrowse(C, FLienSurvole, LExecuter);
         if (LExecuter) OuvrirLien(FLienSurvole);
-      } else if (!NotifierNoeudsHtml(X, Y, C) && C.X >= 0 && C.Y >= FFixedRows &&
+      } else if (!FSouris.NotifierNoeudsHtml(X, Y, C) && C.X >= 0 && C.Y >= FFixedRows &&
                  InfosCellule(C.X, C.Y, CellRect(C.X, C.Y), LInfos)) {
         if (LInfos.GetDrawCell() == dwMail)
           OuvrirLien(LienMail(LInfos.GetTexte()));
@@ -488,7 +274,7 @@ void TOrvikListe::MouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, i
   if (AButton != mbLeft) return;
   bool LClicTitre = LClic && !LGeste && !LPlusDeDrag;
   if (LClic)
-    if (TDrawControl* P = ControleDessinEnXY(X, Y, 3, false); P != nullptr) {
+    if (TDrawControl* P = FSouris.ControleDessinEnXY(X, Y, 3, false); P != nullptr) {
       // Released over the primitive it pressed: its click (which releases it). The click may free
       // the primitives (a paint of a nested loop does): this one stays until it is done.
       const TRef<TDrawControl> LGarde(P);
@@ -504,7 +290,7 @@ void TOrvikListe::MouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, i
     const int32_t LTitres = FRQTOptions.Contient(AvecCreation) && FFixedRows > 0
                                 ? FGeometrie.PositionLigne(FFixedRows - 1, D, false)
                                 : D.VertFixedBoundary;
-    if (Y < LTitres) ClicTitre(GetNomColonneEnX(X), X, Y);
+    if (Y < LTitres) FSouris.ClicTitre(GetNomColonneEnX(X), X, Y);
   }
 }
 
@@ -519,33 +305,6 @@ String TOrvikListe::LienMail(const String& AAdresse) {
     return String();
   const QByteArray LCode = ChaineVersQString(AAdresse).toUtf8().toPercentEncoding("@.-_+");
   return u"mailto:" + Utf8VersChaine(std::string_view(LCode.constData(), size_t(LCode.size())));
-}
-
-void TOrvikListe::TerminerDeplacement() {
-  const int32_t LDe = FMoveIndex, LVers = FMovePos;
-  TTableauTailles& LTailles = FEtatGrille == 4 ? FColWidths : FRowHeights;
-  if (!LTailles.empty() && LDe + 1 < static_cast<int32_t>(LTailles.size()) &&
-      LVers + 1 < static_cast<int32_t>(LTailles.size())) {
-    const int32_t v = LTailles[size_t(LDe) + 1];
-    LTailles.erase(LTailles.begin() + LDe + 1);
-    LTailles.insert(LTailles.begin() + LVers + 1, v);
-    FIndexHauteursAJour = false;
-    if (FEtatGrille == 3) RowHeightsChanged();
-  }
-  const auto Remapper = [&](int32_t i) {
-    if (i == LDe) return LVers;
-    if (LDe < LVers && i > LDe && i <= LVers) return i - 1;
-    if (LDe > LVers && i >= LVers && i < LDe) return i + 1;
-    return i;
-  };
-  if (FEtatGrille == 4) {
-    FCurrent.X = Remapper(FCurrent.X);
-    ColumnMoved(LDe, LVers);
-  } else {
-    FCurrent.Y = Remapper(FCurrent.Y);
-    RowMoved(LDe, LVers);
-  }
-  Invalidate();
 }
 
 void TOrvikListe::ColumnMoved(int32_t AFrom, int32_t ATo) {
@@ -568,80 +327,17 @@ void TOrvikListe::RowMoved(int32_t AFrom, int32_t ATo) {
   FListe->SurRowMoved(AFrom, ATo);
 }
 
-void TOrvikListe::ClicTitre(const String& ANomColonne, int32_t X, int32_t Y) {
-  if (FListe->AvecSurAutoriserTri() && !FListe->SurAutoriserTriEn(ANomColonne, X, Y)) return;
-  const int32_t LNumero = ANomColonne.empty() ? -1 : GetNumeroColonne(ANomColonne);
-  FListe->SetColonneCliquee(LNumero <= 0 ? -1 : LNumero);
-  if (FListe->NombreTris() == 1) {
-    TCurseurTri* t = FListe->CurseurTri(1);
-    if (t == nullptr || LNumero <= 0) return;
-    if (FInterfaceur && t->GetNumeroColonne() == LNumero)
-      FListe->InverserCurseurTri(t);
-    else if (t->GetNumeroColonne() != LNumero)
-      FListe->AppliquerCurseurTri(t, LNumero);
-  } else {
-    for (int32_t k = 1; k <= FListe->NombreTris(); ++k)
-      if (TCurseurTri* t = FListe->CurseurTri(k)) t->FInversionPopup = false;
-    const QPoint P = QCursor::pos();
-    FListe->OuvrirMenuTri(TPoint{P.x(), P.y()});
-  }
-}
-
 // ---------------------------------------------------------------------------
 // Drags: rows of this grid dragged (to move them, to drop them on another
 // control, to delete them by dragging them out), and anything dragged over it
-
-void TOrvikListe::CommencerDragLignes(int32_t X, int32_t Y) {
-  const TListCoord LOrigine = MouseCoord(FPointAppui.X, FPointAppui.Y);
-  // One drag per press (a cancelled one does not start again).
-  if (LOrigine.X < 0 || LOrigine.Y < FFixedRows || FDragTermine || GestionDrag::DragObject() != nullptr) return;
-  TypeInfoCumul LCumul;
-  TypeInfosCell LInfos;
-  const bool LCumulOrigine = InfosCumul(LOrigine.X, LOrigine.Y, LCumul, LInfos);
-  uint32_t LNumero = 0;
-  const bool LAvecFils =
-      LCumulOrigine && ArticleDeLigne(LOrigine.Y, LNumero) && FInterfaceur->GetArborescent() != 0 && AvecFils(LNumero);
-  const bool LSuppression = !LAvecFils && FSelection.PeutSupprimer(LOrigine);
-  if (!LSuppression && !(FEtatSouris == 64 && FSelection.PeutDeplacer(LOrigine))) return;
-  FDragDemarre = true;
-  FCelluleCible = TListCoord{-1, -1};
-  FCelluleOrigine = LOrigine;
-  auto LDrag = TDragControlOrvik::CreateDrag(this, LSuppression ? dlaSuppression : dlaAucun);
-  LDrag->Title = FListe->SurDragTitle(LOrigine);
-  if (LDrag->Title.empty() && LCumulOrigine && LCumul.OptionsCumul.Contient(ocDraggable)) LDrag->Title = LCumul.Texte;
-  if (LDrag->Title.empty() && InfosCellule(LOrigine.X, LOrigine.Y, CellRect(LOrigine.X, LOrigine.Y), LInfos))
-    LDrag->Title = LInfos.ToHint();
-  if (LDrag->Title.empty()) LDrag->Title = HintCellule(LOrigine.X, LOrigine.Y);
-  if (!FListe->DoDragCreate(LOrigine, LDrag.get()) || LDrag->Title.empty()) {
-    FDragDemarre = false;
-    FCelluleOrigine = TListCoord{-1, -1};
-    return;
-  }
-  // At once, without a threshold: the mouse already left the press's box.
-  FDragObject = std::move(LDrag);
-  FPointDrag = TPoint{X, Y};
-  if (!BeginDrag(mapToGlobal(QPoint(X, Y)))) {
-    FDragObject.reset();
-    FDragDemarre = false;
-    FCelluleOrigine = TListCoord{-1, -1};
-  }
-}
 
 TDragControlObjectEx* TOrvikListe::DoStartDrag() {
   if (FCelluleOrigine.X == -1 || !FDragObject) return nullptr;
   DemarrerMinuterie(CMinuterieDefilementDrag, CDelaiDefilementDrag);
   FDragDemarre = false;
   FDragAnnule = false;
-  if (!GetClientRect().Contains(FPointDrag)) QTimer::singleShot(0, this, [this] { MessageDragQuitte(); });
+  if (!GetClientRect().Contains(FPointDrag)) QTimer::singleShot(0, this, [this] { FSouris.MessageDragQuitte(); });
   return FDragObject.get();
-}
-
-void TOrvikListe::MessageDragQuitte() {
-  if (!FDragObject) return;
-  FDragMessagePoste = true;
-  const auto LFin = SurSortie([this] { FDragMessagePoste = false; });
-  bool LAccepte = false;
-  DragOver(this, FPointDrag.X, FPointDrag.Y, dsDragLeave, LAccepte);
 }
 
 void TOrvikListe::DragOver(QWidget* Source, int32_t X, int32_t Y, TDragState State, bool& Accept) {
@@ -678,7 +374,7 @@ void TOrvikListe::DragOver(QWidget* Source, int32_t X, int32_t Y, TDragState Sta
   d.OverlayRect = TRect();
   d.OverlayLine = TDragControlOrvik::dlpNone;
   d.SetAcceptDrag(false);
-  NotifierDragOver(&d, State);
+  FSouris.NotifierDragOver(&d, State);
   Accept = d.GetAcceptDrag();
   FSurvol.RafraichirSurcouches();
   if (!LQuitte) FSurvol.DessinerRetourDepot(d);
@@ -726,40 +422,11 @@ void TOrvikListe::DoEndDrag(QWidget* Target, int32_t X, int32_t Y) {
   }
 }
 
-void TOrvikListe::NotifierDragOver(TDragControlOrvik* ADrag, TDragState AEtat) {
-  FListe->DoDragInfos(ADrag, AEtat, FCelluleOrigine, FCelluleCible);
-}
-
 void TOrvikListe::NotifierDragDrop(TDragControlOrvik* ADrag, TDropTargetInfo AKind) {
   // Rows of another grid: that grid's origin cell.
   TListCoord LOrigine = FCelluleOrigine;
   if (auto* g = dynamic_cast<TOrvikListe*>(ADrag->Control()); g != nullptr && g != this) LOrigine = g->FCelluleOrigine;
   FListe->DoDropInfos(ADrag, AKind, LOrigine, FCelluleCible);
-}
-
-void TOrvikListe::DefilerPendantDrag() {
-  if (!FDragObject || FDragObject->GetLookDragAction() == dlaSuppression ||
-      FDragObject->GetLookDragAction() == dlaAucun)
-    return;
-  TDrawInfoListe D;
-  CalcDrawInfo(D);
-  const int32_t LBarre = TScrollingWinControl::EpaisseurBarre();
-  const TRect LInterieur(D.HorzFixedBoundary, D.VertFixedBoundary, D.HorzGridBoundary, D.VertGridBoundary);
-  const TRect LExterieur(0, 0, D.HorzGridBoundary + LBarre, D.VertGridBoundary + LBarre);
-  // The mouse, wherever it is now (over the grid or beside it).
-  const QPoint LSouris =
-      GestionDrag::Source() == this ? mapFromGlobal(GestionDrag::PointEcran()) : QPoint(FPointDrag.X, FPointDrag.Y);
-  const TPoint P{LSouris.x(), LSouris.y()};
-  if (!LExterieur.Contains(P) || LInterieur.Contains(P)) return;
-  TListCoord L = FTopLeft;
-  const bool LColonnesDefilables = FTopLeft.X > FFixedCols || D.LastFullVisibleCol < FColCount - 1;
-  if (P.X < LInterieur.Left && LColonnesDefilables) --L.X;
-  if (P.X >= LInterieur.Right && LColonnesDefilables) ++L.X;
-  if (P.Y < LInterieur.Top) --L.Y;
-  if (P.Y >= LInterieur.Bottom) ++L.Y;
-  const TListCoord LMax = FGeometrie.CalcMaxTopLeft({FColCount - 1, FRowCount - 1}, D);
-  TGeometrieListe::RestreindreCoord(L, FFixedCols, FFixedRows, LMax.X, LMax.Y);
-  if (!(L == FTopLeft)) SetTopLeft(L.X, L.Y);
 }
 
 // ---------------------------------------------------------------------------
@@ -774,13 +441,11 @@ bool TOrvikListe::DonnerBulle(TPoint APosition, String& ABulle, TypeParametresBu
     for (; n != nullptr && ABulle.empty(); n = n->GetParent()) ABulle = n->GetTitle();
     break;
   }
-  if (ABulle.empty()) ABulle = HintSousPoint(APosition);
+  if (ABulle.empty()) ABulle = FSouris.HintSousPoint(APosition);
   if (ABulle.empty()) ABulle = HintCelluleSous(APosition);
   AParametres.DelaiReaffichage = ABulle.empty() ? 0 : 400;
   return !ABulle.empty();
 }
-
-String TOrvikListe::HintSousPoint(TPoint P) { return HintDansListe(FHintsDessin, P); }
 
 String TOrvikListe::HintDansListe(const std::vector<TypeDrawHint>& AHints, TPoint P) {
   String LTexte;
@@ -793,7 +458,7 @@ String TOrvikListe::HintDansListe(const std::vector<TypeDrawHint>& AHints, TPoin
 }
 
 String TOrvikListe::HintCelluleSous(TPoint P) {
-  if (TDrawControl* c = ControleDessinEnXY(P.X, P.Y, 3, true); c != nullptr && c->GetVisible())
+  if (TDrawControl* c = FSouris.ControleDessinEnXY(P.X, P.Y, 3, true); c != nullptr && c->GetVisible())
     return c->GetHintEn(P.X, P.Y);
   const TListCoord C = MouseCoord(P.X, P.Y);
   if (C.X < 0 || C.Y < 0) return String();
@@ -855,11 +520,354 @@ bool TOrvikListe::AfficherMenuContextuel(TPoint APoint, TKVPopupMenu* AMenu) {
 }
 
 // ---------------------------------------------------------------------------
-// In-cell primitives under a point
+// The mouse's helpers (TSourisListe)
 
-TDrawControl* TOrvikListe::ControleDessinEnXY(int32_t X, int32_t Y, uint8_t ACibles, bool AInclureDesactives) {
-  for (const TRef<TDrawControl>& c : FControlesDessin) {
-    const uint8_t t = CibleControle(c.Get());
+TSourisListe::TSourisListe(TOrvikListe& AGrille) : FGrille(AGrille) {}
+
+// The system's double-click box: 4 pixels at 96 DPI.
+int32_t TSourisListe::BoiteClic() const {
+  return std::max(1, static_cast<int32_t>(std::lround(4.0 * FGrille.GetCurrentPPI() / 96.0)));
+}
+
+void TSourisListe::EffacerPointAppui() { FGrille.FPointAppui = TPoint{-1, -1}; }
+
+bool TSourisListe::PointAppuiDefini() const { return FGrille.FPointAppui.X != -1 || FGrille.FPointAppui.Y != -1; }
+
+bool TSourisListe::EcartX(int32_t X) const { return std::abs(FGrille.FPointAppui.X - X) >= BoiteClic(); }
+
+bool TSourisListe::EcartY(int32_t Y) const { return std::abs(FGrille.FPointAppui.Y - Y) >= BoiteClic(); }
+
+bool TSourisListe::DansBoiteClic(int32_t X, int32_t Y) const { return PointAppuiDefini() && !EcartX(X) && !EcartY(Y); }
+
+bool TSourisListe::FinAppui(int32_t X, int32_t Y) {
+  FGrille.FDeplacementAmorce = false;
+  FGrille.FDimensionnementAmorce = false;
+  if (FGrille.FEnEdition) {
+    DonnerFocusSiPossible(&FGrille);
+    return false;
+  }
+  FGrille.FinRecherche();
+  FGrille.FPointAppui = TPoint{X, Y};
+  DonnerFocusSiPossible(&FGrille);
+  return true;
+}
+
+void TSourisListe::CalcSizingState(int32_t X, int32_t Y, uint8_t& AState, int32_t& AIndex, int32_t& APos,
+                                   int32_t& AOfs) {
+  AState = 0;
+  AIndex = -1;
+  APos = 0;
+  AOfs = 0;
+  if (!FGrille.FOptions.Contient(goRowSizing) && !FGrille.FOptions.Contient(goColSizing)) return;
+  TDrawInfoListe D;
+  FGrille.CalcDrawInfo(D);
+  const int32_t LBasTitres = FGrille.FRQTOptions.Contient(AvecCreation) && FGrille.FFixedRows > 0
+                                 ? FGrille.FGeometrie.PositionLigne(FGrille.FFixedRows - 1, D, false)
+                                 : D.VertFixedBoundary;
+  if (FGrille.FOptions.Contient(goColSizing) && X > 0 && X < D.HorzLimit && Y < LBasTitres) {
+    const int32_t LLigne = D.HorzLineWidth;
+    const int32_t LPortee = std::max(LLigne, 10);
+    const int32_t LRecul = LLigne <= 9 ? (10 - LLigne) / 2 : 0;
+    const bool LScrollable = X >= D.HorzFixedBoundary;
+    int32_t LBord = LScrollable ? D.HorzFixedBoundary : 0;
+    const int32_t LDebut = LScrollable ? FGrille.FTopLeft.X : 0,
+                  LFin = LScrollable ? FGrille.FColCount - 1 : FGrille.FTopLeft.X - 1;
+    for (int32_t c = LDebut; c <= LFin && c < FGrille.FColCount; ++c) {
+      if (!LScrollable && c >= FGrille.FFixedCols && c < FGrille.FTopLeft.X) break;
+      LBord += FGrille.GetColWidths(c) + LLigne;
+      bool LDedans;
+      bool LFinScan = false;
+      if (LBord > D.HorzLimit) {
+        LDedans = X >= D.HorzLimit - LRecul && X <= D.HorzLimit;
+        LFinScan = true;
+      } else {
+        LDedans = X >= LBord - LRecul && X < LBord - LRecul + LPortee;
+      }
+      if (LDedans) {
+        if (FGrille.FListe->SurAutoriserChangerTailleColonne(c, true)) {
+          AState = 2;
+          APos = LBord;
+          AOfs = LBord - X;
+          AIndex = c;
+        }
+        return;
+      }
+      if (LFinScan) break;
+    }
+  }
+  if (AState == 0 && FGrille.FOptions.Contient(goRowSizing) && Y > D.VertFixedBoundary && X < D.HorzFixedBoundary) {
+    const int32_t LLigne = D.VertLineWidth;
+    const int32_t LPortee = std::max(LLigne, 7);
+    const int32_t LRecul = LLigne <= 6 ? (7 - LLigne) / 2 : 0;
+    int32_t LBord = D.VertFixedBoundary;
+    for (int32_t r = FGrille.FTopLeft.Y; r < FGrille.FRowCount; ++r) {
+      const int32_t h = FGrille.GetRowHeights(r);
+      LBord += h > 0 ? h + LLigne : 0;
+      if (LBord > D.VertExtent + LPortee) break;
+      if (h > 0 && Y >= LBord - LRecul && Y < LBord - LRecul + LPortee) {
+        AState = 1;
+        APos = LBord;
+        AOfs = LBord - Y;
+        AIndex = r;
+        return;
+      }
+    }
+  }
+}
+
+bool TSourisListe::ActionEditionPermise(const TListCoord& C, TShiftState AShift) {
+  const bool LDouble = AShift.Contains(TShiftStateItem::ssDouble);
+  TAbstractInfoColonne* LColonne = FGrille.ColonneAffichee(C.X);
+  if (LColonne == nullptr) return LDouble;
+  uint32_t LNumero = 0;
+  FGrille.ArticleDeLigne(C.Y, LNumero);
+  const TypeActionEdition a = LColonne->GetActionEdition(LNumero, C.Y - FGrille.FFixedRows + 1);
+  return (a == aeDblClick && LDouble) || (a == aeClick && !LDouble);
+}
+
+void TSourisListe::SelectionSouris(const TListCoord& C, TShiftState AShift) {
+  FGrille.MoveCurrent(C.X, C.Y);
+  const bool LMulti = FGrille.FRQTOptions.Contient(AvecMultiSelec);
+  const bool LShift = AShift.Contains(TShiftStateItem::ssShift), LCtrl = AShift.Contains(TShiftStateItem::ssCtrl);
+  if (!FGrille.FOptions.Contient(goCellSelect)) {
+    const auto LLigne = static_cast<uint32_t>(C.Y - FGrille.FFixedRows + 1);
+    if (LShift && LMulti) {
+      FGrille.FSelection.SelectionnerPlage(C);
+    } else if (LCtrl && (LMulti || FGrille.FLignesSelectionnees.Contains(LLigne))) {
+      TypeEnsemble<uint32_t> LSet = FGrille.FLignesSelectionnees;
+      if (!LSet.Remove(LLigne) && FGrille.FSelection.PeutSelectionner(C, true)) {
+        LSet.Add(LLigne);
+        FGrille.FLignePivot = LLigne;
+      }
+      FGrille.FSelection.AppliquerSelection(LSet);
+    } else if (!FGrille.FRQTOptions.Contient(AvecDragMulti) || !FGrille.FLignesSelectionnees.Contains(LLigne)) {
+      FGrille.FSelection.SelectionnerLigneUnique(C);
+    }
+    return;
+  }
+  if (LMulti) {
+    if (LShift) {
+      if (!FGrille.FCellulesSelectionnees.empty())
+        FGrille.FSelection.SelectionnerBlocCellules(FGrille.FCellulesSelectionnees[0], C);
+      else
+        FGrille.FSelection.SelectionnerCellule(C);
+    } else if (LCtrl) {
+      if (auto it = std::find(FGrille.FCellulesSelectionnees.begin(), FGrille.FCellulesSelectionnees.end(), C);
+          it != FGrille.FCellulesSelectionnees.end())
+        FGrille.FCellulesSelectionnees.erase(it);
+      else if (FGrille.FSelection.PeutSelectionner(C, true))
+        FGrille.FCellulesSelectionnees.push_back(C);
+      FGrille.FListe->SelectionChangee();
+      FGrille.Invalidate();
+    } else if (!FGrille.FRQTOptions.Contient(AvecDragMulti) || !FGrille.FCellulesSelectionnees.Contains(C)) {
+      FGrille.FSelection.SelectionnerCellule(C);
+    }
+  } else if (LCtrl) {
+    FGrille.FCellulesSelectionnees.clear();
+    FGrille.FListe->SelectionChangee();
+    FGrille.Invalidate();
+  } else {
+    FGrille.FSelection.SelectionnerCellule(C);
+  }
+}
+
+bool TSourisListe::PeutDeplacerColonne(int32_t AOrigine, int32_t ACible) {
+  if (!FGrille.FOptions.Contient(goColMoving)) return false;
+  if (FGrille.FColonneCoche && (AOrigine == 0 || ACible == 0)) return false;
+  return FGrille.FListe->SurAutoriserDeplacementColonne(AOrigine, ACible);
+}
+
+bool TSourisListe::NotifierNoeudsHtml(int32_t X, int32_t Y, const TListCoord& C) {
+  for (THtmlDocument* d : FGrille.FDocumentsHtml) {
+    std::vector<THtmlBlock*> LBlocs;
+    std::vector<THtmlInLine*> LInlines;
+    d->GetContentsAt(TPoint{X, Y}, LBlocs, LInlines);
+    if (LBlocs.empty() && LInlines.empty()) continue;
+    FGrille.FListe->SurHtmlNodeMouse(true, C, LBlocs, LInlines);
+    return true;
+  }
+  return false;
+}
+
+void TSourisListe::SurvolLiens(int32_t X, int32_t Y) {
+  bool LMain = false;
+  TypeInfosCell LInfos;
+  const TListCoord C = FGrille.MouseCoord(X, Y);
+  if (C.X >= 0 && C.Y >= FGrille.FFixedRows && FGrille.InfosCellule(C.X, C.Y, FGrille.CellRect(C.X, C.Y), LInfos))
+    LMain = LInfos.GetDrawCell() == dwMail || LInfos.GetDrawCell() == dwLink;
+  String LLien;
+  bool LNoeud = false;
+  for (THtmlDocument* d : FGrille.FDocumentsHtml) {
+    std::vector<THtmlBlock*> LBlocs;
+    std::vector<THtmlInLine*> LInlines;
+    d->GetContentsAt(TPoint{X, Y}, LBlocs, LInlines);
+    for (THtmlInLine* n : LInlines)
+      if (!n->GetURL().empty()) {
+        LLien = String(n->GetURL());
+        break;
+      }
+    if (!LLien.empty()) break;
+    // Content without a link: the panel is told, once per move.
+    if (!LNoeud && (!LBlocs.empty() || !LInlines.empty())) {
+      LNoeud = true;
+      FGrille.FListe->SurHtmlNodeMouse(false, C, LBlocs, LInlines);
+    }
+  }
+  if (!LLien.empty() || LMain) {
+    FGrille.FLienSurvole = LLien;
+    FGrille.setCursor(Qt::PointingHandCursor);
+  } else if (!FGrille.FLienSurvole.empty() || FGrille.cursor().shape() == Qt::PointingHandCursor) {
+    FGrille.FLienSurvole.clear();
+    AppliquerCurseurSizing(X, Y);
+  } else {
+    AppliquerCurseurSizing(X, Y);
+  }
+}
+
+void TSourisListe::AppliquerCurseurSizing(int32_t X, int32_t Y) {
+  uint8_t LEtat = FGrille.FEtatGrille;
+  if (LEtat == 0) {
+    int32_t i = 0, p = 0, o = 0;
+    CalcSizingState(X, Y, LEtat, i, p, o);
+  }
+  FGrille.FEtatCurseur = LEtat;
+  if (LEtat == 1)
+    FGrille.setCursor(Qt::SplitVCursor);
+  else if (LEtat == 2)
+    FGrille.setCursor(Qt::SplitHCursor);
+  else if (FGrille.FHintCursor != crDefault && !FGrille.HintDansListe(FGrille.FHintsDessin, TPoint{X, Y}).empty())
+    AppliquerCurseur(&FGrille, FGrille.FHintCursor);
+  else
+    AppliquerCurseur(&FGrille, FGrille.FNormalCursor);
+}
+
+void TSourisListe::TerminerDeplacement() {
+  const int32_t LDe = FGrille.FMoveIndex, LVers = FGrille.FMovePos;
+  TTableauTailles& LTailles = FGrille.FEtatGrille == 4 ? FGrille.FColWidths : FGrille.FRowHeights;
+  if (!LTailles.empty() && LDe + 1 < static_cast<int32_t>(LTailles.size()) &&
+      LVers + 1 < static_cast<int32_t>(LTailles.size())) {
+    const int32_t v = LTailles[size_t(LDe) + 1];
+    LTailles.erase(LTailles.begin() + LDe + 1);
+    LTailles.insert(LTailles.begin() + LVers + 1, v);
+    FGrille.FIndexHauteursAJour = false;
+    if (FGrille.FEtatGrille == 3) FGrille.RowHeightsChanged();
+  }
+  const auto Remapper = [&](int32_t i) {
+    if (i == LDe) return LVers;
+    if (LDe < LVers && i > LDe && i <= LVers) return i - 1;
+    if (LDe > LVers && i >= LVers && i < LDe) return i + 1;
+    return i;
+  };
+  if (FGrille.FEtatGrille == 4) {
+    FGrille.FCurrent.X = Remapper(FGrille.FCurrent.X);
+    FGrille.ColumnMoved(LDe, LVers);
+  } else {
+    FGrille.FCurrent.Y = Remapper(FGrille.FCurrent.Y);
+    FGrille.RowMoved(LDe, LVers);
+  }
+  FGrille.Invalidate();
+}
+
+void TSourisListe::ClicTitre(const String& ANomColonne, int32_t X, int32_t Y) {
+  if (FGrille.FListe->AvecSurAutoriserTri() && !FGrille.FListe->SurAutoriserTriEn(ANomColonne, X, Y)) return;
+  const int32_t LNumero = ANomColonne.empty() ? -1 : FGrille.GetNumeroColonne(ANomColonne);
+  FGrille.FListe->SetColonneCliquee(LNumero <= 0 ? -1 : LNumero);
+  if (FGrille.FListe->NombreTris() == 1) {
+    TCurseurTri* t = FGrille.FListe->CurseurTri(1);
+    if (t == nullptr || LNumero <= 0) return;
+    if (FGrille.FInterfaceur && t->GetNumeroColonne() == LNumero)
+      FGrille.FListe->InverserCurseurTri(t);
+    else if (t->GetNumeroColonne() != LNumero)
+      FGrille.FListe->AppliquerCurseurTri(t, LNumero);
+  } else {
+    for (int32_t k = 1; k <= FGrille.FListe->NombreTris(); ++k)
+      if (TCurseurTri* t = FGrille.FListe->CurseurTri(k)) t->FInversionPopup = false;
+    const QPoint P = QCursor::pos();
+    FGrille.FListe->OuvrirMenuTri(TPoint{P.x(), P.y()});
+  }
+}
+
+void TSourisListe::CommencerDragLignes(int32_t X, int32_t Y) {
+  const TListCoord LOrigine = FGrille.MouseCoord(FGrille.FPointAppui.X, FGrille.FPointAppui.Y);
+  // One drag per press (a cancelled one does not start again).
+  if (LOrigine.X < 0 || LOrigine.Y < FGrille.FFixedRows || FGrille.FDragTermine || GestionDrag::DragObject() != nullptr)
+    return;
+  TypeInfoCumul LCumul;
+  TypeInfosCell LInfos;
+  const bool LCumulOrigine = FGrille.InfosCumul(LOrigine.X, LOrigine.Y, LCumul, LInfos);
+  uint32_t LNumero = 0;
+  const bool LAvecFils = LCumulOrigine && FGrille.ArticleDeLigne(LOrigine.Y, LNumero) &&
+                         FGrille.FInterfaceur->GetArborescent() != 0 && FGrille.AvecFils(LNumero);
+  const bool LSuppression = !LAvecFils && FGrille.FSelection.PeutSupprimer(LOrigine);
+  if (!LSuppression && !(FGrille.FEtatSouris == 64 && FGrille.FSelection.PeutDeplacer(LOrigine))) return;
+  FGrille.FDragDemarre = true;
+  FGrille.FCelluleCible = TListCoord{-1, -1};
+  FGrille.FCelluleOrigine = LOrigine;
+  auto LDrag = TDragControlOrvik::CreateDrag(&FGrille, LSuppression ? dlaSuppression : dlaAucun);
+  LDrag->Title = FGrille.FListe->SurDragTitle(LOrigine);
+  if (LDrag->Title.empty() && LCumulOrigine && LCumul.OptionsCumul.Contient(ocDraggable)) LDrag->Title = LCumul.Texte;
+  if (LDrag->Title.empty() &&
+      FGrille.InfosCellule(LOrigine.X, LOrigine.Y, FGrille.CellRect(LOrigine.X, LOrigine.Y), LInfos))
+    LDrag->Title = LInfos.ToHint();
+  if (LDrag->Title.empty()) LDrag->Title = FGrille.HintCellule(LOrigine.X, LOrigine.Y);
+  if (!FGrille.FListe->DoDragCreate(LOrigine, LDrag.get()) || LDrag->Title.empty()) {
+    FGrille.FDragDemarre = false;
+    FGrille.FCelluleOrigine = TListCoord{-1, -1};
+    return;
+  }
+  // At once, without a threshold: the mouse already left the press's box.
+  FGrille.FDragObject = std::move(LDrag);
+  FGrille.FPointDrag = TPoint{X, Y};
+  if (!FGrille.BeginDrag(FGrille.mapToGlobal(QPoint(X, Y)))) {
+    FGrille.FDragObject.reset();
+    FGrille.FDragDemarre = false;
+    FGrille.FCelluleOrigine = TListCoord{-1, -1};
+  }
+}
+
+void TSourisListe::MessageDragQuitte() {
+  if (!FGrille.FDragObject) return;
+  FGrille.FDragMessagePoste = true;
+  const auto LFin = SurSortie([this] { FGrille.FDragMessagePoste = false; });
+  bool LAccepte = false;
+  FGrille.DragOver(&FGrille, FGrille.FPointDrag.X, FGrille.FPointDrag.Y, dsDragLeave, LAccepte);
+}
+
+void TSourisListe::NotifierDragOver(TDragControlOrvik* ADrag, TDragState AEtat) {
+  FGrille.FListe->DoDragInfos(ADrag, AEtat, FGrille.FCelluleOrigine, FGrille.FCelluleCible);
+}
+
+void TSourisListe::DefilerPendantDrag() {
+  if (!FGrille.FDragObject || FGrille.FDragObject->GetLookDragAction() == dlaSuppression ||
+      FGrille.FDragObject->GetLookDragAction() == dlaAucun)
+    return;
+  TDrawInfoListe D;
+  FGrille.CalcDrawInfo(D);
+  const int32_t LBarre = TScrollingWinControl::EpaisseurBarre();
+  const TRect LInterieur(D.HorzFixedBoundary, D.VertFixedBoundary, D.HorzGridBoundary, D.VertGridBoundary);
+  const TRect LExterieur(0, 0, D.HorzGridBoundary + LBarre, D.VertGridBoundary + LBarre);
+  // The mouse, wherever it is now (over the grid or beside it).
+  const QPoint LSouris = GestionDrag::Source() == &FGrille ? FGrille.mapFromGlobal(GestionDrag::PointEcran())
+                                                           : QPoint(FGrille.FPointDrag.X, FGrille.FPointDrag.Y);
+  const TPoint P{LSouris.x(), LSouris.y()};
+  if (!LExterieur.Contains(P) || LInterieur.Contains(P)) return;
+  TListCoord L = FGrille.FTopLeft;
+  const bool LColonnesDefilables =
+      FGrille.FTopLeft.X > FGrille.FFixedCols || D.LastFullVisibleCol < FGrille.FColCount - 1;
+  if (P.X < LInterieur.Left && LColonnesDefilables) --L.X;
+  if (P.X >= LInterieur.Right && LColonnesDefilables) ++L.X;
+  if (P.Y < LInterieur.Top) --L.Y;
+  if (P.Y >= LInterieur.Bottom) ++L.Y;
+  const TListCoord LMax = FGrille.FGeometrie.CalcMaxTopLeft({FGrille.FColCount - 1, FGrille.FRowCount - 1}, D);
+  TGeometrieListe::RestreindreCoord(L, FGrille.FFixedCols, FGrille.FFixedRows, LMax.X, LMax.Y);
+  if (!(L == FGrille.FTopLeft)) FGrille.SetTopLeft(L.X, L.Y);
+}
+
+String TSourisListe::HintSousPoint(TPoint P) { return TOrvikListe::HintDansListe(FGrille.FHintsDessin, P); }
+
+TDrawControl* TSourisListe::ControleDessinEnXY(int32_t X, int32_t Y, uint8_t ACibles, bool AInclureDesactives) {
+  for (const TRef<TDrawControl>& c : FGrille.FControlesDessin) {
+    const uint8_t t = FGrille.CibleControle(c.Get());
     if (t > 7 || (ACibles & (1U << t)) == 0) continue;
     if (!c->GetVisible() || (!c->GetEnabled() && !AInclureDesactives)) continue;
     if (c->ContientPoint(TPoint{X, Y})) return c.Get();

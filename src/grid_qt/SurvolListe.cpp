@@ -242,7 +242,7 @@ void TSurvolListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
   const TListCoord C = FGrille.MouseCoord(X, Y);
   TRect R = C.X >= 0 && C.Y >= 0 ? FGrille.CellRect(C.X, C.Y) : TRect();
   // A primitive drawn into the picture under the mouse.
-  if (TDrawControl* P = FGrille.ControleDessinEnXY(X, Y, 1, false); P != nullptr) {
+  if (TDrawControl* P = FGrille.FSouris.ControleDessinEnXY(X, Y, 1, false); P != nullptr) {
     if (P != FControleSurvole) {
       RafraichirSurcouches();
       FControleSurvole = P;
@@ -306,7 +306,7 @@ void TSurvolListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
   // The same cell: nothing changes unless a direct primitive's hot state does.
   if (C == FCelluleSurvolee) {
     bool LRedessiner = false;
-    TDrawControl* Q = FGrille.ControleDessinEnXY(X, Y, 2, false);
+    TDrawControl* Q = FGrille.FSouris.ControleDessinEnXY(X, Y, 2, false);
     if (Q != nullptr) {
       LRedessiner = !Q->EstSurvole();
       Q->MouseMove(X, Y);
@@ -422,7 +422,7 @@ void TSurvolListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
   }
   // In the titles: the sort hint and the move tint.
   bool H = !(FGrille.FColonneCoche && C.X == 0) && FGrille.FListe->NombreTris() > 0;
-  const bool M = C.X >= 0 && FGrille.PeutDeplacerColonne(C.X, C.X);
+  const bool M = C.X >= 0 && FGrille.FSouris.PeutDeplacerColonne(C.X, C.X);
   if (H) FDrapeauxSurvol = 16;
   if (!H && !M) return;
   RafraichirSurcouches();

@@ -161,6 +161,34 @@ TEST_F(GrilleSouris, ClicSimpleReduitLaSelectionMultipleAuRelachement) {
   EXPECT_EQ(Selection(), (std::vector<uint32_t>{2, 4})) << "Ctrl retire";
 }
 
+// The mouse part's click box: none before a press, then a square of BoiteClic around the press point
+// (the platform's drag distance at the grid's DPI), left along either axis; a release forgets it.
+TEST_F(GrilleSouris, PartieSourisBoiteDeClic) {
+  TSourisListe& S = FGrille->Souris();
+  S.EffacerPointAppui();
+  EXPECT_FALSE(S.PointAppuiDefini());
+  EXPECT_FALSE(S.DansBoiteClic(0, 0));
+  const int32_t B = S.BoiteClic();
+  ASSERT_GE(B, 1);
+  const QPoint P = Centre(FGrille, 1, 2);
+  SourisGrille(FGrille, QEvent::MouseButtonPress, P);
+  ASSERT_TRUE(S.PointAppuiDefini());
+  struct {
+    int32_t Dx, Dy;
+    bool Dedans, EcartX, EcartY;
+  } const LCas[] = {{0, 0, true, false, false}, {B - 1, 0, true, false, false}, {-(B - 1), B - 1, true, false, false},
+                    {B, 0, false, true, false}, {0, -B, false, false, true},    {B + 3, B + 3, false, true, true}};
+  for (const auto& c : LCas) {
+    const int32_t x = P.x() + c.Dx, y = P.y() + c.Dy;
+    EXPECT_EQ(S.DansBoiteClic(x, y), c.Dedans) << c.Dx << "," << c.Dy;
+    EXPECT_EQ(S.EcartX(x), c.EcartX) << c.Dx;
+    EXPECT_EQ(S.EcartY(y), c.EcartY) << c.Dy;
+  }
+  SourisGrille(FGrille, QEvent::MouseButtonRelease, P);
+  S.EffacerPointAppui();
+  EXPECT_FALSE(S.DansBoiteClic(P.x(), P.y()));
+}
+
 TEST_F(GrilleSouris, ZonesDeRedimensionnement) {
   Lier();
   Options({goColSizing, goRowSizing});
@@ -185,7 +213,7 @@ TEST_F(GrilleSouris, ZonesDeRedimensionnement) {
     SCOPED_TRACE(std::to_string(c.X) + "," + std::to_string(c.Y));
     uint8_t e = 9;
     int32_t i = 0, p = 0, o = 0;
-    FGrille->CalcSizingState(c.X, c.Y, e, i, p, o);
+    FGrille->Souris().CalcSizingState(c.X, c.Y, e, i, p, o);
     EXPECT_EQ(e, c.Etat);
     EXPECT_EQ(i, c.Index);
   }
