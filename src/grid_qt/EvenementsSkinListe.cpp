@@ -320,50 +320,6 @@ void TKVCustomSkinListe::ViderColonnes() {
   FGrille->ViderColonnes();
 }
 
-// --- Columns by rank and position
-
-int32_t TKVCustomSkinListe::GetPositionAffichee(int32_t ANumero) const noexcept {
-  const int32_t p = FGrille->GetRangAffichage(ANumero);
-  return p > 0 ? p : -1;
-}
-
-int32_t TKVCustomSkinListe::GetRangNumero(int32_t ANumero) const noexcept { return FGrille->GetRangOrdonne(ANumero); }
-
-int32_t TKVCustomSkinListe::GetRangColonne(const String& ANom) const noexcept {
-  return FGrille->GetRangColonneParNom(ANom);
-}
-
-void TKVCustomSkinListe::SetRangColonne(const String& ANom, int32_t ARang) {
-  if (ARang <= 0 || FGrille->ColonneParNom(ANom) == nullptr) return;
-  FGrille->DeplacerColonneParNom(ANom, std::min(ARang, FGrille->NombreColonnes()));
-  RecalculerDisposition();
-}
-
-int32_t TKVCustomSkinListe::GetLargeurNumero(int32_t ANumero) const { return FGrille->GetLargeurColonne(ANumero); }
-
-void TKVCustomSkinListe::SetLargeurNumero(int32_t ANumero, int32_t ALargeur) {
-  FGrille->SetLargeurColonne(ANumero, ALargeur);
-}
-
-int32_t TKVCustomSkinListe::PositionColonne(const String& ANom) {
-  if (FGrille->ColonneAfficheeParNom(ANom) == nullptr) return -1;
-  return FGrille->GetXColonne(ANom);
-}
-
-String TKVCustomSkinListe::NomColonneAPosition(int32_t X) { return FGrille->GetNomColonneEnX(X); }
-
-int32_t TKVCustomSkinListe::PositionXAbsolue(int32_t X) {
-  TDrawInfoListe D;
-  FGrille->CalcDrawInfo(D);
-  const int32_t F = FGrille->GetFixedCols();
-  if (X < D.HorzFixedBoundary || F >= FGrille->GetColCount()) return X;
-  auto Gauche = [this](int32_t ACol) {
-    TAbstractInfoColonne* c = FGrille->ColonneAffichee(ACol);
-    return c != nullptr ? FGrille->GetXColonne(c->Nom) : 0;
-  };
-  return X + Gauche(FGrille->GetLeftCol()) - Gauche(F);
-}
-
 // --- Layout measures
 
 int32_t TKVCustomSkinListe::GetHauteurLignes() const {

@@ -29,6 +29,7 @@
 #include "controls/FlatBoutonImage.h"
 #include "controls/MenuContextuel.h"
 #include "controls/SkinPanel.h"
+#include "grid_qt/ColonnesSkinListe.h"
 #include "grid_qt/CurseurTri.h"
 #include "grid_qt/DefilementListe.h"
 #include "grid_qt/GlisserDeposerSkinListe.h"
@@ -391,26 +392,11 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe,
   void SetColonneVisible(const String& ANom, bool AVisible);
   int32_t GetLargeurColonne(const String& ANom) const { return FGrille->GetLargeurColonne(ANom); }
   void SetLargeurColonne(const String& ANom, int32_t ALargeur) { FGrille->SetLargeurColonne(ANom, ALargeur); }
-  // Ranks are positions (from 1) in the ordered table of every column; -1 when unknown or out of range.
-  int32_t GetNumeroColonneAuRang(int32_t ARang) const noexcept { return FGrille->GetNumeroColonneOrdonnee(ARang); }
-  // The display position of a column number, -1 when hidden or unknown.
-  int32_t GetPositionAffichee(int32_t ANumero) const noexcept;
-  int32_t GetRangNumero(int32_t ANumero) const noexcept;
-  int32_t GetRangColonne(const String& ANom) const noexcept;
-  // Moves a column to a rank (clamped to the column count); nothing for a rank <= 0 or an unknown name.
-  void SetRangColonne(const String& ANom, int32_t ARang);
-  // A column's width by number; an unknown number reads the grid width of column ANumero - 1, writes nothing.
-  int32_t GetLargeurNumero(int32_t ANumero) const;
-  void SetLargeurNumero(int32_t ANumero, int32_t ALargeur);
+  // Columns by rank and position, widths by number (grid_qt/ColonnesSkinListe.h).
+  TColonnesSkinListe& Colonnes() noexcept { return FColonnes; }
   // The number of locked leading columns (kept with the column settings).
   int32_t GetNombreColonnesVerrouillees() const noexcept { return FColonnesVerrouillees; }
   void SetNombreColonnesVerrouillees(int32_t AValeur) noexcept { FColonnesVerrouillees = AValeur; }
-  // The x of a shown column's left edge in the unscrolled list (-1: not shown).
-  int32_t PositionColonne(const String& ANom);
-  // The shown column at x of the unscrolled list (the last one beyond the end; empty for x < 0).
-  String NomColonneAPosition(int32_t X);
-  // A client x turned into an x of the unscrolled list.
-  int32_t PositionXAbsolue(int32_t X);
   // The column of sort cursor 1 or 2 (empty: none or another index).
   String GetNomColonneTri(int32_t AIndex);
   void SetNomColonneTri(int32_t AIndex, const String& ANom);
@@ -790,6 +776,7 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe,
   TPossede<TObjetInterfacable> FDebugListe;  // a TDebugListe, made when first asked for
   std::vector<int32_t> FLargeursNaturelles;
   TGlisserDeposerSkinListe FGlisserDeposer{*this};
+  TColonnesSkinListe FColonnes{*this};
   bool FShowHintTitre = false;
 };
 

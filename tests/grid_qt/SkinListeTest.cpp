@@ -800,30 +800,30 @@ TEST_F(PanneauListe, ColonnesParRangEtPosition) {
     int32_t Obtenu, Attendu;
   };
   const TCas LCas[] = {
-      {"numero au rang 2", L->GetNumeroColonneAuRang(2), 2},
-      {"numero au rang 9", L->GetNumeroColonneAuRang(9), -1},
-      {"position de C", L->GetPositionAffichee(3), 2},
-      {"position de B cachee", L->GetPositionAffichee(2), -1},
-      {"position inconnue", L->GetPositionAffichee(42), -1},
-      {"rang du numero 3", L->GetRangNumero(3), 3},
-      {"rang de C", L->GetRangColonne(u"C"), 3},
-      {"rang inconnu", L->GetRangColonne(u"Z"), -1},
-      {"largeur numero 1", L->GetLargeurNumero(1), 100},
-      {"x de C", L->PositionColonne(u"C"), l + 100 + l},
-      {"x de B cachee", L->PositionColonne(u"B"), -1},
+      {"numero au rang 2", L->Colonnes().GetNumeroColonneAuRang(2), 2},
+      {"numero au rang 9", L->Colonnes().GetNumeroColonneAuRang(9), -1},
+      {"position de C", L->Colonnes().GetPositionAffichee(3), 2},
+      {"position de B cachee", L->Colonnes().GetPositionAffichee(2), -1},
+      {"position inconnue", L->Colonnes().GetPositionAffichee(42), -1},
+      {"rang du numero 3", L->Colonnes().GetRangNumero(3), 3},
+      {"rang de C", L->Colonnes().GetRangColonne(u"C"), 3},
+      {"rang inconnu", L->Colonnes().GetRangColonne(u"Z"), -1},
+      {"largeur numero 1", L->Colonnes().GetLargeurNumero(1), 100},
+      {"x de C", L->Colonnes().PositionColonne(u"C"), l + 100 + l},
+      {"x de B cachee", L->Colonnes().PositionColonne(u"B"), -1},
   };
   for (const TCas& c : LCas) EXPECT_EQ(c.Obtenu, c.Attendu) << c.Nom;
-  EXPECT_EQ(L->NomColonneAPosition(5), u"A");
-  EXPECT_EQ(L->NomColonneAPosition(150), u"C");
-  EXPECT_EQ(L->NomColonneAPosition(5000), u"C");
-  EXPECT_EQ(L->NomColonneAPosition(-1), u"");
+  EXPECT_EQ(L->Colonnes().NomColonneAPosition(5), u"A");
+  EXPECT_EQ(L->Colonnes().NomColonneAPosition(150), u"C");
+  EXPECT_EQ(L->Colonnes().NomColonneAPosition(5000), u"C");
+  EXPECT_EQ(L->Colonnes().NomColonneAPosition(-1), u"");
   // Moving: a rank <= 0 or an unknown name does nothing, a rank past the end is the last.
-  L->SetRangColonne(u"A", 0);
-  L->SetRangColonne(u"Z", 1);
-  EXPECT_EQ(L->GetRangColonne(u"A"), 1);
-  L->SetRangColonne(u"A", 99);
-  EXPECT_EQ(L->GetRangColonne(u"A"), 3);
-  L->SetLargeurNumero(3, 120);
+  L->Colonnes().SetRangColonne(u"A", 0);
+  L->Colonnes().SetRangColonne(u"Z", 1);
+  EXPECT_EQ(L->Colonnes().GetRangColonne(u"A"), 1);
+  L->Colonnes().SetRangColonne(u"A", 99);
+  EXPECT_EQ(L->Colonnes().GetRangColonne(u"A"), 3);
+  L->Colonnes().SetLargeurNumero(3, 120);
   EXPECT_EQ(L->GetLargeurColonne(u"C"), 120);
   L->SetNombreColonnesVerrouillees(2);
   EXPECT_EQ(L->GetNombreColonnesVerrouillees(), 2);
