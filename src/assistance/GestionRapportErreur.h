@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "base/Exceptions.h"
@@ -55,7 +56,10 @@ inline constexpr char16_t CMotifOccurrences[] = u"Cette erreur est apparue %d fo
 using TypeClasseException = bool (*)(const Exception&);
 template <class E>
 bool EstDeClasse(const Exception& AException) {
-  return dynamic_cast<const E*>(&AException) != nullptr;
+  if constexpr (std::is_base_of_v<E, Exception>)
+    return true;  // every exception is of its own class and of its bases
+  else
+    return dynamic_cast<const E*>(&AException) != nullptr;
 }
 using TypeClassesException = std::vector<TypeClasseException>;
 
