@@ -137,7 +137,7 @@ void TFicheListeTokenSAV::DoClose(TCloseAction& AAction) {
 void TFicheListeTokenSAV::Rafraichir() {
   FTable->Trier();
   ListeTokenSAV->SetNombreLignes(FTable->GetNombreTri(), 0, ListeTokenSAV->GetTopRow());
-  ListeTokenSAV->AppliquerRatiosLargeurs();
+  ListeTokenSAV->Disposition().AppliquerRatiosLargeurs();
   BtnAnnuler->SetEnabled(FTable->NbModifies + FTable->NbSupprimes > 0);
   ActionSupprimerSelectionUpdate();
   ListeTokenSAV->Invalidate();

@@ -322,41 +322,6 @@ void TKVCustomSkinListe::ViderColonnes() {
 
 // --- Layout measures
 
-int32_t TKVCustomSkinListe::GetHauteurLignes() const {
-  return (FGrille->GetRowCount() - 1) * FGrille->GetListLineWidth() + (FAscH->GetVisible() ? FHauteurH + 1 : 2);
-}
-
-int32_t TKVCustomSkinListe::GetHauteurMinimale() const {
-  const int32_t M = (FAscV->GetVisible() ? FAscV->HauteurMinimale() : 0) + (FAscH->GetVisible() ? FHauteurH : 0);
-  int64_t s = GetHauteurLignes();
-  for (int32_t r = 0; r < FGrille->GetRowCount(); ++r) {
-    s += FGrille->GetRowHeights(r);
-    if (s > M) return M;
-  }
-  return static_cast<int32_t>(std::max<int64_t>(s + GetHauteurLignesBas(), M));
-}
-
-int32_t TKVCustomSkinListe::GetHauteurTotale() const {
-  int64_t s = GetHauteurLignes() + GetHauteurLignesBas();
-  for (int32_t r = 0; r < FGrille->GetRowCount(); ++r) s += FGrille->GetRowHeights(r);
-  return static_cast<int32_t>(std::clamp<int64_t>(std::max<int64_t>(s, GetHauteurMinimale()), 0, INT32_MAX));
-}
-
-int32_t TKVCustomSkinListe::GetLargeurTotale() const {
-  int64_t s = GetLargeurBordures() + FPartiesFixes.GetLargeurColonnesDroite();
-  for (int32_t c = 0; c < FGrille->GetColCount(); ++c) s += FGrille->GetColWidths(c);
-  return static_cast<int32_t>(std::clamp<int64_t>(s, 0, INT32_MAX));
-}
-
-int32_t TKVCustomSkinListe::GetLargeurPourRemplir(int32_t ACol) const {
-  return GetWidth() + FGrille->GetColWidths(ACol) - GetLargeurTotale();
-}
-
-int32_t TKVCustomSkinListe::GetLargeurPourRemplir(const String& ANom) const {
-  const int32_t p = FGrille->GetRangAffichage(FGrille->GetNumeroColonne(ANom));
-  return p > 0 ? GetLargeurPourRemplir(p - 1) : 0;
-}
-
 bool TKVCustomSkinListe::AscenseurVVisible() const { return FAscV->GetVisible(); }
 
 // --- Menus

@@ -1,6 +1,6 @@
 // The list panel's own surface: the mouse and hints it hands to its fixed
-// parts (PartiesFixesListe.h); the hints of the grid's cells; the spreading of
-// the panel's width over the columns; its developer tools.
+// parts (PartiesFixesListe.h); the hints of the grid's cells; its developer
+// tools.
 #include "SkinListe.h"
 
 #include <algorithm>
@@ -15,13 +15,6 @@
 #include "drawing/Graphiques.h"
 #include "drawing/MoteurTexte.h"
 #include "drawing/UtilitairesControles.h"
-
-namespace {
-
-// The system's scroll thumb at 96 DPI.
-constexpr int32_t CEpaisseurPouce = 17;
-
-}  // namespace
 
 inline constexpr TChaineRessource SHintRedimensionnerColonne{
     u"Double-cliquer pour redimensionner automatiquement la colonne"};
@@ -142,82 +135,10 @@ String TKVCustomSkinListe::TexteHintCellule(int32_t ACol, int32_t ARow) {
   return LForce ? G.EnvelopperHint(LHint, LCouleurs, {}) : String();
 }
 
-// --- Widths spread over the columns
+// --- The lines between the columns and the vertical bar (DispositionSkinListe.h spreads the rest)
 
 int32_t TKVCustomSkinListe::GetLargeurBordures() const {
   return (FGrille->GetColCount() - 1) * FGrille->GetListLineWidth() + (FAscV->GetVisible() ? FLargeurV + 1 : 2);
-}
-
-int32_t TKVCustomSkinListe::CalculerLargeursNaturelles() {
-  FLargeursNaturelles.clear();
-  int32_t LSomme = 0;
-  for (int32_t c = 0; c < FGrille->GetColCount(); ++c) {
-    FLargeursNaturelles.push_back(FGrille->CalculerLargeurOptimale(c, false));
-    LSomme += FLargeursNaturelles.back();
-  }
-  const int32_t LPouce = EchelleDPIPour(CEpaisseurPouce, GetCurrentPPI());
-  return std::max(GetLargeurBordures() + LSomme, 2 * LPouce + FAscH->Barre()->GetLeft() + FLargeurV);
-}
-
-void TKVCustomSkinListe::AppliquerRatiosLargeurs() {
-  const int32_t N = FGrille->GetColCount();
-  if (N <= 0) return;
-  if (static_cast<int32_t>(FLargeursNaturelles.size()) != N) CalculerLargeursNaturelles();
-  int64_t LTotal = 0;
-  for (int32_t w : FLargeursNaturelles) LTotal += w;
-  if (LTotal == 0) return;
-  int64_t LEspace = GetWidth() - GetLargeurBordures();
-  TOrvikListe& G = *FGrille;
-  const auto Proportion = [&](int32_t c, int64_t AEspace, int64_t ATotal) {
-    return static_cast<int32_t>(FLargeursNaturelles[size_t(c)] * AEspace / ATotal);
-  };
-  const bool LExterieur = DebutMiseAJour();
-  std::vector<bool> LFaites(size_t(N), false);
-  int64_t LUtilise = 0;
-  bool LUneFaite = false;
-  for (int32_t c = 0; c < N; ++c) {
-    const int32_t p = Proportion(c, LEspace, LTotal);
-    const int32_t b = G.BornerLargeurColonne(c, p);
-    if (b > p) {
-      // The column's minimum wins over its share.
-      G.SetColWidths(c, b);
-      LFaites[size_t(c)] = true;
-      LUtilise += b;
-      LUneFaite = true;
-    }
-  }
-  if (!LUneFaite) {
-    for (int32_t c = 0; c < N; ++c) {
-      const int32_t b = G.BornerLargeurColonne(c, Proportion(c, LEspace, LTotal));
-      G.SetColWidths(c, b);
-      LUtilise += b;
-    }
-  } else {
-    LEspace -= LUtilise;
-    int64_t LReste = 0;
-    for (int32_t c = 0; c < N; ++c)
-      if (!LFaites[size_t(c)]) LReste += FLargeursNaturelles[size_t(c)];
-    for (int32_t c = 0; c < N; ++c) {
-      if (LFaites[size_t(c)]) continue;
-      // A column without content keeps its width, which still takes room.
-      int32_t b = G.GetColWidths(c);
-      if (LReste > 0 && FLargeursNaturelles[size_t(c)] > 0) {
-        b = G.BornerLargeurColonne(c, Proportion(c, LEspace, LReste));
-        G.SetColWidths(c, b);
-      }
-      LUtilise += b;
-    }
-  }
-  // What is left goes to the first columns that can take it; the walk stops after the last column.
-  int64_t LRestant = GetWidth() - GetLargeurBordures() - LUtilise;
-  for (int32_t c = 0; c < N && LRestant > 0; ++c) {
-    const auto LCible = static_cast<int32_t>(G.GetColWidths(c) + LRestant);
-    const int32_t b = G.BornerLargeurColonne(c, LCible);
-    G.SetColWidths(c, b);
-    if (b == LCible) break;
-    LRestant = LCible - b;
-  }
-  if (LExterieur) FinMiseAJour();
 }
 
 // --- Scale

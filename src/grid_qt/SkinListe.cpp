@@ -1185,7 +1185,7 @@ void TKVCustomSkinListe::TopLeftChanged() {
 
 void TKVCustomSkinListe::RowCountChanged() {
   if (!Construit()) return;
-  FLargeursNaturelles.clear();
+  FDisposition.OublierLargeursNaturelles();
   MettreAJourBoutons();
   MettreAJourLibelles();
   FAscV->MettreAJourPlage();

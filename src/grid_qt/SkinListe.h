@@ -32,6 +32,7 @@
 #include "grid_qt/ColonnesSkinListe.h"
 #include "grid_qt/CurseurTri.h"
 #include "grid_qt/DefilementListe.h"
+#include "grid_qt/DispositionSkinListe.h"
 #include "grid_qt/GlisserDeposerSkinListe.h"
 #include "grid_qt/InfosLibelle.h"
 #include "grid_qt/OrvikListe.h"
@@ -348,14 +349,8 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe,
   static constexpr int32_t GetLargeurBord() noexcept { return 1; }
   // The height that shows N rows of the default height.
   int32_t GetHauteurPourLignes(int32_t N) const;
-  // Layout measures: the lines and bars around the rows, the height of everything, the least height that
-  // keeps the bars whole, the width of everything, the width column ACol must take to fill the panel.
-  int32_t GetHauteurLignes() const;
-  int32_t GetHauteurTotale() const;
-  int32_t GetHauteurMinimale() const;
-  int32_t GetLargeurTotale() const;
-  int32_t GetLargeurPourRemplir(int32_t ACol) const;
-  int32_t GetLargeurPourRemplir(const String& ANom) const;
+  // Layout measures and the spreading of the width over the columns (grid_qt/DispositionSkinListe.h).
+  TDispositionSkinListe& Disposition() noexcept { return FDisposition; }
   bool AscenseurVVisible() const;
   // The grid cell under a grid point for given draw information; (-1, -1) outside.
   TListCoord CelluleAuPoint(int32_t X, int32_t Y, const TDrawInfoListe& AInfo) {
@@ -518,10 +513,7 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe,
   bool HintCelluleListe(int32_t ACol, int32_t ARow, String& AHint) override;
   bool DonnerBulle(TPoint APosition, String& ABulle, TypeParametresBulle& AParametres) override;
 
-  // --- Widths: the panel's width spread over the columns in proportion to their content's widths.
-  void AppliquerRatiosLargeurs();
-  // The content's widths (kept until the row count changes); the smallest panel width that shows them.
-  int32_t CalculerLargeursNaturelles();
+  // The grid's lines and the vertical bar beside the columns.
   int32_t GetLargeurBordures() const;
 
   // Ctrl+C copies the list, Ctrl+F opens the search bar (the grid's key release with Ctrl held).
@@ -774,7 +766,8 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe,
   TRef<TMenuContextuel> FMenuContextuel;
   class TDebugListe;
   TPossede<TObjetInterfacable> FDebugListe;  // a TDebugListe, made when first asked for
-  std::vector<int32_t> FLargeursNaturelles;
+  friend class TDispositionSkinListe;
+  TDispositionSkinListe FDisposition{*this};
   TGlisserDeposerSkinListe FGlisserDeposer{*this};
   TColonnesSkinListe FColonnes{*this};
   bool FShowHintTitre = false;

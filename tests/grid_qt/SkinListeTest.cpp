@@ -688,7 +688,7 @@ TEST_F(PanneauListe, ColonnesFixesDroiteEtPrimitivesDesLignesBas) {
   EXPECT_EQ(L->PartiesFixes().GetLargeurColonnesDroite(), 70 + G->GetListLineWidth());
   EXPECT_LE(G->GetWidth(), LLargeurSeule);
   EXPECT_EQ(L->AscenseurV()->GetLeft(), G->GetBoundsRect().Right + L->PartiesFixes().GetLargeurColonnesDroite());
-  EXPECT_EQ(L->GetLargeurTotale(), L->GetLargeurBordures() + 80 + 70 + G->GetListLineWidth());
+  EXPECT_EQ(L->Disposition().GetLargeurTotale(), L->GetLargeurBordures() + 80 + 70 + G->GetListLineWidth());
   const QImage LImage = L->grab().toImage();
   ASSERT_NE(L->PartiesFixes().ImageColonnesDroite(), nullptr);
   // Title row, the three data rows, the footer cell beside the bottom row.
@@ -828,11 +828,11 @@ TEST_F(PanneauListe, ColonnesParRangEtPosition) {
   L->SetNombreColonnesVerrouillees(2);
   EXPECT_EQ(L->GetNombreColonnesVerrouillees(), 2);
   // The measures: the width column 0 must take to fill the panel.
-  const int32_t w = L->GetLargeurPourRemplir(0);
+  const int32_t w = L->Disposition().GetLargeurPourRemplir(0);
   L->SetColWidths(0, w);
-  EXPECT_EQ(L->GetLargeurTotale(), L->GetWidth());
-  EXPECT_EQ(L->GetLargeurPourRemplir(u"Z"), 0);
-  EXPECT_GE(L->GetHauteurTotale(), L->GetHauteurMinimale());
+  EXPECT_EQ(L->Disposition().GetLargeurTotale(), L->GetWidth());
+  EXPECT_EQ(L->Disposition().GetLargeurPourRemplir(u"Z"), 0);
+  EXPECT_GE(L->Disposition().GetHauteurTotale(), L->Disposition().GetHauteurMinimale());
   EXPECT_EQ(L->GetAvecBoutonExportCSV(), true);
   L->SetAvecBoutonsFleches(true);
   EXPECT_TRUE(L->GetAvecBouton(bFlecheBas));
@@ -944,20 +944,20 @@ TEST_F(PanneauListe, RatiosDeLargeurs) {
     r[0] += S - (r[0] + r[1] + r[2]);
     return r;
   };
-  L->AppliquerRatiosLargeurs();
+  L->Disposition().AppliquerRatiosLargeurs();
   EXPECT_EQ(Largeurs(), Attendues());
   // Kept until the row count changes.
   LNaturelles = {60, 60, 80};
-  L->AppliquerRatiosLargeurs();
+  L->Disposition().AppliquerRatiosLargeurs();
   EXPECT_NE(Largeurs(), Attendues());
   L->SetNombreLignes(1, 0, 0);
-  L->AppliquerRatiosLargeurs();
+  L->Disposition().AppliquerRatiosLargeurs();
   EXPECT_EQ(Largeurs(), Attendues());
   // No content at all: the widths stay.
   LNaturelles = {0, 0, 0};
   L->SetNombreLignes(2, 0, 0);
   const std::vector<int32_t> LAvant = Largeurs();
-  L->AppliquerRatiosLargeurs();
+  L->Disposition().AppliquerRatiosLargeurs();
   EXPECT_EQ(Largeurs(), LAvant);
   G->DetacherInterfaceur();
 }

@@ -182,7 +182,7 @@ TEST_F(EcransRelais, UtilisateursConnectesGroupesDeconnectesEtInterroges) {
     SCOPED_TRACE(LLargeur);
     s->SetBounds(0, 0, LLargeur, 400);
     QCoreApplication::processEvents();
-    EXPECT_EQ(F->ListeConnections->GetLargeurTotale(), F->ListeConnections->GetWidth());
+    EXPECT_EQ(F->ListeConnections->Disposition().GetLargeurTotale(), F->ListeConnections->GetWidth());
     EXPECT_FALSE(F->ListeConnections->AscenseurH()->Barre()->GetVisible() &&
                  F->ListeConnections->AscenseurH()->Barre()->GetEnabled());
   }
