@@ -29,7 +29,7 @@ class TSourisListe {
   TSourisListe& operator=(const TSourisListe&) = delete;
 
   // --- The press point and its click box
-  // The click box's half side (the platform's drag distance).
+  // The click box's half side (Qt's drag distance).
   int32_t BoiteClic() const;
   void EffacerPointAppui();
   bool PointAppuiDefini() const;

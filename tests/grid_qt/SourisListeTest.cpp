@@ -162,7 +162,7 @@ TEST_F(GrilleSouris, ClicSimpleReduitLaSelectionMultipleAuRelachement) {
 }
 
 // The mouse part's click box: none before a press, then a square of BoiteClic around the press point
-// (the platform's drag distance at the grid's DPI), left along either axis; a release forgets it.
+// (Qt's drag distance at the grid's DPI), left along either axis; a release forgets it.
 TEST_F(GrilleSouris, PartieSourisBoiteDeClic) {
   TSourisListe& S = FGrille->Souris();
   S.EffacerPointAppui();
