@@ -57,6 +57,12 @@ class GrilleSelection : public ::testing::Test {
         u"Valeur", FTable.Get(), [](const TypeLigneGrille& l) { return TypeInfosCell::CreateNombre(l.Valeur, 0); }));
     FGrille->SetFixedCols(0);
   }
+  // The grid made again over a new table, for a second pass of a test.
+  void Recommencer() {
+    TearDown();
+    FTable = NouveauPossede<TTableSens>();
+    SetUp();
+  }
   void TearDown() override { DetruireGrille(FGrille); }
   // Rows (name, value); bound and sized.
   void Remplir(const std::vector<std::pair<const char16_t*, int32_t>>& ALignes, bool ADescendant = false) {
@@ -314,11 +320,7 @@ TEST(RechercheListe, CandidatsParTypeDeColonne) {
 TEST_F(GrilleSelection, RechercheAuClavierAscendanteEtDescendante) {
   for (const bool LDescendant : {false, true}) {
     SCOPED_TRACE(LDescendant ? "descendant" : "ascendant");
-    if (LDescendant) {
-      TearDown();
-      FTable = NouveauPossede<TTableSens>();
-      SetUp();
-    }
+    if (LDescendant) Recommencer();
     Remplir(CLignes, LDescendant);
     Trier(1);
     const auto Nom = [this] {
@@ -375,11 +377,7 @@ TEST_F(GrilleSelection, RechercheDansUneLongueListeTrieeDansLesDeuxSens) {
   const std::vector<TCas> LCas = {{u"c", 2}, {u"e", 4}, {u"\u00E9", 4}, {u"i", 8}, {u"z", 25}};
   for (const bool LDescendant : {false, true}) {
     SCOPED_TRACE(LDescendant ? "descendant" : "ascendant");
-    if (LDescendant) {
-      TearDown();
-      FTable = NouveauPossede<TTableSens>();
-      SetUp();
-    }
+    if (LDescendant) Recommencer();
     Remplir(LLignes, LDescendant);
     Trier(1);
     for (const TCas& c : LCas) {
