@@ -8,22 +8,16 @@
 #include "Exceptions.h"
 #include "KVWinError.h"
 #include "TexteLocale.h"
+#include "VueRognee.h"
 
 namespace {
 inline constexpr TChaineRessource SChaineTronquee{u"Chaîne de caractères tronquée"};
 
 constexpr size_t Taille(StringView s) { return s.size(); }
 
-// Characters up to U+0020 removed from both ends.
-StringView Rogner(StringView ATexte) {
-  size_t debut = 0, fin = ATexte.size();
-  while (debut < fin && ATexte[debut] <= u' ') ++debut;
-  while (fin > debut && ATexte[fin - 1] <= u' ') --fin;
-  return ATexte.substr(debut, fin - debut);
-}
 }  // namespace
 
-String Trim(StringView ATexte) { return String(Rogner(ATexte)); }
+String Trim(StringView ATexte) { return String(VueRognee(ATexte)); }
 
 int32_t DernierePositionCaractere(char16_t ACaractere, StringView ATexte, int32_t ALimite) {
   size_t fin =
@@ -79,7 +73,7 @@ TStringDynArray DecouperChaine(StringView ATexte, StringView ASeparateur, int32_
   for (;;) {
     size_t p = (restant == 1 || ASeparateur.empty()) ? StringView::npos : ATexte.find(ASeparateur, debut);
     StringView element = ATexte.substr(debut, p == StringView::npos ? StringView::npos : p - debut);
-    LResultat.emplace_back(ASupprimerEspaces ? Rogner(element) : element);
+    LResultat.emplace_back(ASupprimerEspaces ? VueRognee(element) : element);
     if (p == StringView::npos) break;
     debut = p + ASeparateur.size();
     if (restant > 0) --restant;

@@ -5,6 +5,7 @@
 #include "OutilsDialogues.h"
 #include "ViewerContraintesMotDePasse.h"
 #include "base/Format.h"
+#include "base/VueRognee.h"
 #include "controls/ControlesStandard.h"
 #include "controls/Edition.h"
 #include "controls/EditionMotDePasse.h"
@@ -131,10 +132,10 @@ void TFicheCreationNouvelUtilisateur::DoShow() {
 void TFicheCreationNouvelUtilisateur::EditChange() {
   const TTexteSecret LMotDePasse = EditMotDePasse->GetMotDePasse();
   const TTexteSecret LConfirmation = EditMotDePasseConf->GetMotDePasse();
-  const StringView LRogne = Rogner(LMotDePasse.Vue());
+  const StringView LRogne = VueRognee(LMotDePasse.Vue());
   BtnOK->SetEnabled(!EstVideRogne(EditNom->GetText()) && !EstVideRogne(EditPrenom->GetText()) &&
-                    Rogner(EditLogin->GetText()).size() >= 2 && !LRogne.empty() &&
-                    LRogne == Rogner(LConfirmation.Vue()));
+                    VueRognee(EditLogin->GetText()).size() >= 2 && !LRogne.empty() &&
+                    LRogne == VueRognee(LConfirmation.Vue()));
 }
 
 void TFicheCreationNouvelUtilisateur::BtnOKClick() {
@@ -144,7 +145,7 @@ void TFicheCreationNouvelUtilisateur::BtnOKClick() {
     return;
   }
   const bool LValide = TUtilitaireMotDePasseFrame::VerifContraintesUpdateFrame(
-      FParametresMotDePasse.TailleMin, FParametresMotDePasse.CaracteresObligatoires, Rogner(LMotDePasse.Vue()), {},
+      FParametresMotDePasse.TailleMin, FParametresMotDePasse.CaracteresObligatoires, VueRognee(LMotDePasse.Vue()), {},
       true, false, FViewerContraintes);
   SetModalResult(LValide ? mrOk : mrNone);
 }
@@ -167,9 +168,9 @@ bool TFicheCreationNouvelUtilisateur::SaisirPremierSuperAdministrateur(
   }
   if (SurPreparation) SurPreparation(F.get());
   if (F->ShowModal() != mrOk) return false;
-  ANom = String(Rogner(F->EditNom->GetText()));
-  APrenom = String(Rogner(F->EditPrenom->GetText()));
-  ALogin = TypeLoginChiffre::Create(Rogner(F->EditLogin->GetText()));
-  AMotDePasse = MotDePasseChiffreTelQuel(Rogner(F->EditMotDePasse->GetMotDePasse().Vue()));
+  ANom = String(VueRognee(F->EditNom->GetText()));
+  APrenom = String(VueRognee(F->EditPrenom->GetText()));
+  ALogin = TypeLoginChiffre::Create(VueRognee(F->EditLogin->GetText()));
+  AMotDePasse = MotDePasseChiffreTelQuel(VueRognee(F->EditMotDePasse->GetMotDePasse().Vue()));
   return true;
 }

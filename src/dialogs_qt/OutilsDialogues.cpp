@@ -31,10 +31,3 @@ TKVButton* CreerBoutonDroite(TKVSkinPanel* APanneau, StringView ANom, StringView
 bool EstVideRogne(StringView ATexte) {
   return std::all_of(ATexte.begin(), ATexte.end(), [](char16_t c) { return c <= 32; });
 }
-
-StringView Rogner(StringView ATexte) {
-  size_t d = 0, f = ATexte.size();
-  while (d < f && ATexte[d] <= 32) ++d;
-  while (f > d && ATexte[f - 1] <= 32) --f;
-  return ATexte.substr(d, f - d);
-}

@@ -23,5 +23,3 @@ TKVButton* CreerBoutonDroite(TKVSkinPanel* APanneau, StringView ANom, StringView
 
 // True when the text holds only characters of code 32 or below.
 bool EstVideRogne(StringView ATexte);
-// The text without the characters of code 32 or below at both ends.
-StringView Rogner(StringView ATexte);

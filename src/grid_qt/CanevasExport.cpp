@@ -4,18 +4,9 @@
 #include <utility>
 
 #include "base/TexteHtml.h"
+#include "base/VueRognee.h"
 
-namespace {
-
-// Characters up to U+0020 removed from both ends, as Trim does.
-StringView Rogner(StringView ATexte) {
-  size_t LDebut = 0, LFin = ATexte.size();
-  while (LDebut < LFin && ATexte[LDebut] <= u' ') ++LDebut;
-  while (LFin > LDebut && ATexte[LFin - 1] <= u' ') --LFin;
-  return ATexte.substr(LDebut, LFin - LDebut);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 TCanvasExportCSV::TCanvasExportCSV(const TFont& APolice, int32_t ACellPadding, int32_t APicPadding, TModeExport AMode,
                                    TTextExtentProc AMesure)
@@ -33,14 +24,14 @@ void TCanvasExportCSV::Reinitialiser() {
 }
 
 TSize TCanvasExportCSV::CapturerTexte(int32_t X, int32_t Y, StringView ATexte) {
-  const StringView LTexte = Rogner(ATexte);
+  const StringView LTexte = VueRognee(ATexte);
   if (LTexte.empty()) return TSize{};
   if (FModeExport == meCSV || FModeExport == meInfosCell) {
     // In place: a cell's first text reuses the room of the last cell's.
     if (FTextes.empty()) {
       FTextes.assign(LTexte);
     } else {
-      FTextes = String(Rogner(FTextes));
+      FTextes = String(VueRognee(FTextes));
       FTextes += u' ';
       FTextes += LTexte;
     }

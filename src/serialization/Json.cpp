@@ -4,15 +4,9 @@
 #include <cstdlib>
 
 #include "base/Utilitaires.h"
+#include "base/VueRognee.h"
 
 namespace {
-
-StringView Rogner(StringView ATexte) {
-  size_t d = 0, f = ATexte.size();
-  while (d < f && ATexte[d] <= u' ') ++d;
-  while (f > d && ATexte[f - 1] <= u' ') --f;
-  return ATexte.substr(d, f - d);
-}
 
 void EcrireChaineJson(String& ASortie, StringView ATexte) {
   static constexpr char16_t hex[] = u"0123456789abcdef";
@@ -373,7 +367,7 @@ TJSONValue* TJSONUtilitaire::TrouverPaire(const TJSONObject* AObjet, StringView 
 }
 
 TJSONObject* TJSONUtilitaire::AddPair(TJSONObject* AObjet, StringView ANom, std::unique_ptr<TJSONValue> AValeur) {
-  StringView LNom = Rogner(ANom);
+  StringView LNom = VueRognee(ANom);
   if (!AObjet || !AValeur || LNom.empty()) return nullptr;
   TJSONObject* LConteneur = ObjetConteneur(AObjet, LNom, true);
   StringView LMembre = DernierComposant(LNom);

@@ -70,7 +70,7 @@ TypeAcl TypeModeleDroitsSddl::VersAcl(const TypeAcl& AModele) const {
 }
 
 String SidDeNomSaisi(StringView ANom) {
-  const String LNom = String(Rogner(ANom));
+  const String LNom = Trim(ANom);
   if (LNom.empty()) return {};
   if (String s = SidCanonique(LNom); !s.empty()) return s;
   const std::string n = ChaineVersUtf8(LNom);
@@ -243,7 +243,7 @@ void TFicheEditeurSddl::CaseChangee(size_t ADroit, bool AAutoriser) {
 bool TFicheEditeurSddl::AjouterPorteur(StringView ANom) {
   const String LSid = SidDeNomSaisi(ANom);
   if (LSid.empty()) {
-    AfficherErreur(Format(ChargerRessource(SNomIntrouvableEditeurSddl), {String(Rogner(ANom))}));
+    AfficherErreur(Format(ChargerRessource(SNomIntrouvableEditeurSddl), {Trim(ANom)}));
     return false;
   }
   auto it = std::find_if(FModele.Porteurs.begin(), FModele.Porteurs.end(), [&](auto& p) { return p.Sid == LSid; });
