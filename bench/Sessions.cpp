@@ -1,23 +1,31 @@
-// The sessions manager with 10,000 sessions: created, looked up, counted and
-// listed, then closed; beside std::unordered_map and absl::flat_hash_map
-// holding the same records (the GUID, the interlocutor, the user, the client's
-// kind) and doing the same work. And the cost of the annex data of one call
-// (the login token and the linguistic preferences: written by the caller, read
-// and applied around the call by the server), to compare with the round trip of
-// a remote call measured by bench_AppelDistant.
+// The sessions manager at 10^3, 10^4 and 10^5 sessions, beside
+// absl::flat_hash_map and std::unordered_map holding the same records (the
+// GUID, the interlocutor, the user, the client's kind, the workstation) and
+// doing the same work, one operation at a time: creating the sessions,
+// looking each one up, listing them in GUID order (the display list: the
+// tables, which have no order, sort their entries as the manager does), and
+// closing them one by one. The ratios of ours to each peer are printed after
+// the table (Ratios.h). And the cost of the annex data of one call (the login
+// token and the linguistic preferences: written by the caller, read and
+// applied around the call by the server), to compare with the round trip of a
+// remote call measured by bench_AppelDistant.
 #include <absl/container/flat_hash_map.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "Ratios.h"
 #include "base/Flux.h"
 #include "communication/DonneesAnnexes.h"
 #include "serialization/FormateurBinaire.h"
 #include "users/GestionDonneesAnnexesJetonsLogin.h"
 
 namespace {
-constexpr int CNombre = 10000;
+constexpr int CNombreMax = 100000;
 
 // What the test support's application description gives, without the test folder.
 class TInformationBanc : public TImplemente<TObjetInterfacable, IInformationApplication> {
@@ -53,7 +61,7 @@ struct TIdentifiants {
   std::vector<TGUID> Sessions;
   std::vector<TGUID> Interlocuteurs;
   TIdentifiants() {
-    for (int i = 0; i < CNombre; ++i) {
+    for (int i = 0; i < CNombreMax; ++i) {
       Sessions.push_back(TGUID::Nouveau());
       Interlocuteurs.push_back(TGUID::Nouveau());
     }
@@ -72,26 +80,27 @@ TRef<TGestionSessionsUtilisateurs> NouveauGestionnaire(IAccesseurLectureEcriture
   return g;
 }
 
-void BM_GestionSessions(benchmark::State& AEtat) {
-  const auto& ids = Identifiants();
-  TRef<TGestionSessionCourante> courante = NouveauRef<TGestionSessionCourante>();
-  for (auto _ : AEtat) {
-    TRef<TGestionSessionsUtilisateurs> g = NouveauGestionnaire(courante.Get());
-    for (int i = 0; i < CNombre; ++i)
-      g->CreerSessionClientExecutable(PKV_VELARIN, i % 3 ? GAO_Client : GAO_Relais, TypeVersion{}, u"poste", false,
-                                      TGUID(), false, ids.Sessions[size_t(i)], ids.Interlocuteurs[size_t(i)], nullptr,
-                                      3, AutoriseModif, 0, uint32_t(i + 1), 0, ML_ModeAdministratif, false);
-    int64_t n = 0;
-    for (int i = 0; i < CNombre; ++i) n += g->GetSession(ids.Sessions[size_t(i)])->GetQui()->GetIdent();
-    const TypeDecompteSessions d = g->GetDecompteSessions();
-    const auto lignes = g->GetAffichageSessions(TypeFiltresAffSession{FAS_ClientExecutable});
-    for (int i = 0; i < CNombre; ++i) g->FermerSessionClient(ids.Sessions[size_t(i)], 0, nullptr);
-    if (g->NombreSessions() != 0 || d.NbClientsLourd + d.NbRelais != CNombre || lignes.size() != CNombre)
-      AEtat.SkipWithError("compte faux");
-    benchmark::DoNotOptimize(n);
+TypeGenreApplicationOrvik GenreNumero(int i) { return i % 3 ? GAO_Client : GAO_Relais; }
+
+// The manager as a relay's end point holds it: client sessions made at login, with the administrator's rights.
+class TNotre {
+ public:
+  TNotre() : FG(NouveauGestionnaire(FCourante.Get())) {}
+  void Creer(int i) {
+    const auto& ids = Identifiants();
+    FG->CreerSessionClientExecutable(PKV_VELARIN, GenreNumero(i), TypeVersion{}, u"poste", false, TGUID(), false,
+                                     ids.Sessions[size_t(i)], ids.Interlocuteurs[size_t(i)], nullptr, 3, AutoriseModif,
+                                     0, uint32_t(i + 1), 0, ML_ModeAdministratif, false);
   }
-  AEtat.SetItemsProcessed(AEtat.iterations() * CNombre);
-}
+  int64_t Chercher(int i) { return FG->GetSession(Identifiants().Sessions[size_t(i)])->GetQui()->GetIdent(); }
+  size_t Lister() { return FG->GetAffichageSessions(TypeFiltresAffSession{FAS_ClientExecutable}).size(); }
+  void Fermer(int i) { FG->FermerSessionClient(Identifiants().Sessions[size_t(i)], 0, nullptr); }
+  size_t Nombre() const { return size_t(FG->NombreSessions()); }
+
+ private:
+  TRef<TGestionSessionCourante> FCourante = NouveauRef<TGestionSessionCourante>();
+  TRef<TGestionSessionsUtilisateurs> FG;
+};
 
 struct TEnregistrement {
   TGUID Interlocuteur;
@@ -103,39 +112,104 @@ struct THachageGuid {
   size_t operator()(const TGUID& g) const { return std::hash<TGUID>()(g); }
 };
 
+// A table of the same records doing the same work.
 template <class TTable>
-void Table(benchmark::State& AEtat) {
-  const auto& ids = Identifiants();
-  for (auto _ : AEtat) {
-    TTable t;
-    for (int i = 0; i < CNombre; ++i)
-      t.emplace(ids.Sessions[size_t(i)], TEnregistrement{ids.Interlocuteurs[size_t(i)], uint32_t(i + 1),
-                                                         i % 3 ? GAO_Client : GAO_Relais, u"poste"});
-    int64_t n = 0;
-    for (int i = 0; i < CNombre; ++i) n += t.find(ids.Sessions[size_t(i)])->second.Ident;
-    int32_t lourds = 0, relais = 0;
+class TPair {
+ public:
+  void Creer(int i) {
+    const auto& ids = Identifiants();
+    FTable.emplace(ids.Sessions[size_t(i)],
+                   TEnregistrement{ids.Interlocuteurs[size_t(i)], uint32_t(i + 1), GenreNumero(i), u"poste"});
+  }
+  int64_t Chercher(int i) { return FTable.find(Identifiants().Sessions[size_t(i)])->second.Ident; }
+  // The display list in GUID order: the table has none, its entries are sorted.
+  size_t Lister() {
+    std::vector<std::pair<TGUID, const TEnregistrement*>> LOrdre;
+    LOrdre.reserve(FTable.size());
+    for (const auto& [id, e] : FTable) LOrdre.emplace_back(id, &e);
+    std::sort(LOrdre.begin(), LOrdre.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<TypeAffichageSession> lignes;
-    lignes.reserve(t.size());
-    for (const auto& [id, e] : t) {
-      (e.Genre == GAO_Client ? lourds : relais)++;
+    lignes.reserve(LOrdre.size());
+    for (const auto& [id, e] : LOrdre) {
       TypeAffichageSession l;
       l.IdSession = id;
-      l.IdInterlocuteur = e.Interlocuteur;
-      l.IdentUtilisateur = e.Ident;
-      l.NomPoste = e.Poste;
+      l.IdInterlocuteur = e->Interlocuteur;
+      l.IdentUtilisateur = e->Ident;
+      l.GenreApplication = e->Genre;
+      l.NomPoste = e->Poste;
       lignes.push_back(std::move(l));
     }
-    for (int i = 0; i < CNombre; ++i) t.erase(ids.Sessions[size_t(i)]);
-    if (!t.empty() || lourds + relais != CNombre || lignes.size() != CNombre) AEtat.SkipWithError("compte faux");
-    benchmark::DoNotOptimize(n);
+    return lignes.size();
   }
-  AEtat.SetItemsProcessed(AEtat.iterations() * CNombre);
+  void Fermer(int i) { FTable.erase(Identifiants().Sessions[size_t(i)]); }
+  size_t Nombre() const { return FTable.size(); }
+
+ private:
+  TTable FTable;
+};
+struct TAbsl : TPair<absl::flat_hash_map<TGUID, TEnregistrement, THachageGuid>> {};
+struct TStd : TPair<std::unordered_map<TGUID, TEnregistrement, THachageGuid>> {};
+
+// A table of n sessions, made outside the measure.
+template <class T>
+std::unique_ptr<T> Rempli(int n) {
+  auto t = std::make_unique<T>();
+  for (int i = 0; i < n; ++i) t->Creer(i);
+  return t;
 }
-void BM_UnorderedMap(benchmark::State& AEtat) {
-  Table<std::unordered_map<TGUID, TEnregistrement, THachageGuid>>(AEtat);
+
+template <class T>
+void Creer(benchmark::State& AEtat) {
+  const int n = int(AEtat.range(0));
+  Identifiants();
+  for (auto _ : AEtat) {
+    AEtat.PauseTiming();
+    auto t = std::make_unique<T>();
+    AEtat.ResumeTiming();
+    for (int i = 0; i < n; ++i) t->Creer(i);
+    AEtat.PauseTiming();
+    if (t->Nombre() != size_t(n)) AEtat.SkipWithError("compte faux");
+    t.reset();
+    AEtat.ResumeTiming();
+  }
+  AEtat.SetItemsProcessed(AEtat.iterations() * n);
 }
-void BM_AbslFlatHashMap(benchmark::State& AEtat) {
-  Table<absl::flat_hash_map<TGUID, TEnregistrement, THachageGuid>>(AEtat);
+
+template <class T>
+void Chercher(benchmark::State& AEtat) {
+  const int n = int(AEtat.range(0));
+  auto t = Rempli<T>(n);
+  for (auto _ : AEtat) {
+    int64_t s = 0;
+    for (int i = 0; i < n; ++i) s += t->Chercher(i);
+    benchmark::DoNotOptimize(s);
+  }
+  AEtat.SetItemsProcessed(AEtat.iterations() * n);
+}
+
+template <class T>
+void Lister(benchmark::State& AEtat) {
+  const int n = int(AEtat.range(0));
+  auto t = Rempli<T>(n);
+  for (auto _ : AEtat)
+    if (t->Lister() != size_t(n)) AEtat.SkipWithError("compte faux");
+  AEtat.SetItemsProcessed(AEtat.iterations() * n);
+}
+
+template <class T>
+void Fermer(benchmark::State& AEtat) {
+  const int n = int(AEtat.range(0));
+  for (auto _ : AEtat) {
+    AEtat.PauseTiming();
+    auto t = Rempli<T>(n);
+    AEtat.ResumeTiming();
+    for (int i = 0; i < n; ++i) t->Fermer(i);
+    AEtat.PauseTiming();
+    if (t->Nombre() != 0) AEtat.SkipWithError("compte faux");
+    t.reset();
+    AEtat.ResumeTiming();
+  }
+  AEtat.SetItemsProcessed(AEtat.iterations() * n);
 }
 
 // One call's annex data: the client's composite writes, the server's reads and applies.
@@ -171,7 +245,19 @@ void BM_DonneesAnnexesParAppel(benchmark::State& AEtat) {
 }
 }  // namespace
 
-BENCHMARK(BM_GestionSessions)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UnorderedMap)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AbslFlatHashMap)->Unit(benchmark::kMillisecond);
+#define ORVIK_TAILLES Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)
+BENCHMARK(Creer<TNotre>)->ORVIK_TAILLES;
+BENCHMARK(Creer<TAbsl>)->ORVIK_TAILLES;
+BENCHMARK(Creer<TStd>)->ORVIK_TAILLES;
+BENCHMARK(Chercher<TNotre>)->ORVIK_TAILLES;
+BENCHMARK(Chercher<TAbsl>)->ORVIK_TAILLES;
+BENCHMARK(Chercher<TStd>)->ORVIK_TAILLES;
+BENCHMARK(Lister<TNotre>)->ORVIK_TAILLES;
+BENCHMARK(Lister<TAbsl>)->ORVIK_TAILLES;
+BENCHMARK(Lister<TStd>)->ORVIK_TAILLES;
+BENCHMARK(Fermer<TNotre>)->ORVIK_TAILLES;
+BENCHMARK(Fermer<TAbsl>)->ORVIK_TAILLES;
+BENCHMARK(Fermer<TStd>)->ORVIK_TAILLES;
 BENCHMARK(BM_DonneesAnnexesParAppel);
+
+ORVIK_BENCHMARK_MAIN_RATIOS({{"<TNotre>", "<TAbsl>"}, {"<TNotre>", "<TStd>"}})
