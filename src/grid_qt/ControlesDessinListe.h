@@ -1,9 +1,10 @@
 // The grid's factory and registry of in-cell primitives, and the primitive
 // classes it makes. Cells of a list hold small windowless primitives (buttons,
 // combos, check boxes, radio buttons, switches, pictures, click zones) that the
-// grid draws into its picture and hit-tests. The grid implements the factory
-// and hands itself to its data source, so display tables and columns can make
-// primitives while a cell is painted.
+// grid draws into its picture and hit-tests. The grid's primitives part
+// (grid_qt/PrimitivesListe.h) implements the factory and the grid hands it to
+// its data source, so display tables and columns can make primitives while a
+// cell is painted.
 //
 // Drawing targets (the last argument of every factory): 0 the grid's picture,
 // 1 the grid in direct mode, 2 and 3 the panel's first and second extra

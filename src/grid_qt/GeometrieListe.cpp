@@ -103,17 +103,20 @@ void TOrvikListe::Initialize() {
   }
 }
 
+int32_t TOrvikListe::HauteurEnTete() {
+  TDrawInfoListe LInfo;
+  FGeometrie.CalcFixedInfo(LInfo, 0);
+  int32_t h = LInfo.VertFixedBoundary;
+  // The creation line is the last fixed row and not a title row.
+  if (FRQTOptions.Contient(AvecCreation) && FFixedRows > 0) {
+    const int32_t LCreation = GetRowHeights(FFixedRows - 1);
+    if (LCreation > 0) h -= LCreation + LInfo.VertLineWidth;
+  }
+  return h;
+}
+
 // ---------------------------------------------------------------------------
 // Mouse wheel
-
-bool TOrvikListe::FermerListeDeroulante() {
-  for (const TRef<TDrawControl>& c : FControlesDessin)
-    if (auto* LCombo = dynamic_cast<TDrawCombobox*>(c.Get()); LCombo != nullptr && LCombo->EstDeroule()) {
-      if (FLienListeDeroulante) FLienListeDeroulante->Hide();
-      return true;
-    }
-  return false;
-}
 
 void TOrvikListe::wheelEvent(QWheelEvent* AEvenement) {
   TShiftState LShift;
@@ -129,7 +132,7 @@ void TOrvikListe::wheelEvent(QWheelEvent* AEvenement) {
 }
 
 bool TOrvikListe::DoMouseWheelDown(TShiftState AShift) {
-  if (FermerListeDeroulante()) return false;
+  if (FPrimitives.FermerListeDeroulante()) return false;
   if (AShift.Contains(TShiftStateItem::ssCtrl)) {
     ChangerZoom(-1);
     return true;
@@ -144,7 +147,7 @@ bool TOrvikListe::DoMouseWheelDown(TShiftState AShift) {
 }
 
 bool TOrvikListe::DoMouseWheelUp(TShiftState AShift) {
-  if (FermerListeDeroulante()) return false;
+  if (FPrimitives.FermerListeDeroulante()) return false;
   if (AShift.Contains(TShiftStateItem::ssCtrl)) {
     ChangerZoom(1);
     return true;
@@ -176,9 +179,7 @@ void TOrvikListe::MesurerCaractere() {
 }
 
 void TOrvikListe::ChangerZoom(int32_t ADelta) {
-  const auto LFermerListe = SurSortie([this] {
-    if (FLienListeDeroulante) FLienListeDeroulante->Hide();
-  });
+  const auto LFermerListe = SurSortie([this] { FPrimitives.MasquerListeDeroulante(); });
   if (FListe->AvecCoordinateurExport()) return;
   if (FNiveauZoom == 1) {
     AppliquerPoliceZoom();

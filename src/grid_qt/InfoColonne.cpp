@@ -186,8 +186,8 @@ void TAbstractInfoColonne::DeclarerTitrePopupBtn(const TRect& ARect, TKVPopupMen
     return;
   }
   if (b == nullptr) {
-    b = dynamic_cast<TCellButton*>(
-        RQTStringList->CreerBoutonGlyphe(u"MenuTitre_" + Nom, CGlypheMenuTitre, String(), nullptr, 0, 0, 0));
+    b = dynamic_cast<TCellButton*>(RQTStringList->Primitives().CreerBoutonGlyphe(u"MenuTitre_" + Nom, CGlypheMenuTitre,
+                                                                                 String(), nullptr, 0, 0, 0));
     if (b == nullptr) return;
     FPopupMenuTitleBtn = TRefFaible<TCellButton>(b);
   }

@@ -75,22 +75,13 @@ TOrvikListe::~TOrvikListe() {
   *FGrilleVivante = nullptr;
   SansLever("~TOrvikListe", [&] { DetacherInterfaceur(); });
   SansLever("~TOrvikListe", [&] { FMinuteries.clear(); });
-  SansLever("~TOrvikListe", [&] { ViderControlesDessin(); });
-  SansLever("~TOrvikListe", [&] { FLienListeDeroulante.reset(); });
+  SansLever("~TOrvikListe", [&] { FPrimitives.ViderControlesDessin(); });
+  SansLever("~TOrvikListe", [&] { FPrimitives.LibererListeDeroulante(); });
   SansLever("~TOrvikListe", [&] { ViderColonnes(); });
 }
 
-HRESULT TOrvikListe::QueryInterface(const TGUID& AIID, void** AObjet) {
-  if (AIID == IDrawControlManagerListe::IID || AIID == IDrawControlManager::IID || AIID == IInterface::IID) {
-    *AObjet = static_cast<IDrawControlManagerListe*>(this);
-    return S_OK;
-  }
-  *AObjet = nullptr;
-  return E_NOINTERFACE;
-}
-
 bool TOrvikListe::ChercherInterface(const TGUID& AIID, void** AObjet) {
-  if (QueryInterface(AIID, AObjet) == S_OK) return true;
+  if (FPrimitives.QueryInterface(AIID, AObjet) == S_OK) return true;
   if (InterfaceDebug(AIID, AObjet)) return true;
   return TWinControl::ChercherInterface(AIID, AObjet);
 }
@@ -118,7 +109,7 @@ void TOrvikListe::SetInterfaceur(IInterfaceurListe* AInterfaceur) {
   FInterfaceur->SetSurModification(
       [this](std::span<const uint32_t>, int32_t AGenre) { SurInterfaceurModifie(AGenre); });
   FInterfaceur->SetSurDestruction([this](TCustomXi*) { SurInterfaceurDetruit(); });
-  FInterfaceur->SetDrawControlManager(this);
+  FInterfaceur->SetDrawControlManager(&FPrimitives);
   FListe->RafraichirLibellesEtBoutons();
 }
 

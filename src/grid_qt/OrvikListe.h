@@ -45,6 +45,7 @@
 #include "grid_qt/InfoColonne.h"
 #include "grid_qt/ModeleSelectionListe.h"
 #include "grid_qt/PeintureListe.h"
+#include "grid_qt/PrimitivesListe.h"
 #include "grid_qt/ProprietaireListe.h"
 #include "grid_qt/SourisListe.h"
 #include "grid_qt/SurvolListe.h"
@@ -103,16 +104,13 @@ struct TResultatPicTexte {
 // cleared, 2 after the body; AContinuer false vetoes what follows.
 using TOnEtapeDessin = std::function<void(TObjetControle* Sender, int32_t AEtape, bool& AContinuer)>;
 
-class TOrvikListe : public TWinControl, public IDrawControlManagerListe, public TControleDrag {
+class TOrvikListe : public TWinControl, public TControleDrag {
  public:
   // The grid of a panel (nil: a grid without panel, every question answered by default).
   explicit TOrvikListe(TProprietaireListe* AListe, TComponent* AOwner = nullptr);
   ~TOrvikListe() override;
 
-  // Interfaces: not counted, the grid belongs to its panel.
-  HRESULT QueryInterface(const TGUID& AIID, void** AObjet) override;
-  int32_t _AddRef() override { return -1; }
-  int32_t _Release() override { return -1; }
+  // The in-cell primitives' factory (IDrawControlManagerListe, its part) and the developer tools' interfaces.
   bool ChercherInterface(const TGUID& AIID, void** AObjet) override;
 
   TProprietaireListe& Proprietaire() noexcept { return *FListe; }
@@ -449,67 +447,9 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe, public 
   bool GetSelectionClicDroit() const noexcept { return FSelectionClicDroit; }
   void SetSelectionClicDroit(bool AValue) noexcept { FSelectionClicDroit = AValue; }
 
-  // --- In-cell primitives (ControlesDessinListe.cpp)
-  TDrawControl* CreerBoutonImage(const String& ANom, const String& ARessource, const String& AHint,
-                                 TEvenementPrimitive AOnClick, uint8_t ACible) override;
-  TDrawControl* CreerBoutonGroupe(const String& ANom, std::function<void(TDrawControl*, int32_t)> AOnClick,
-                                  uint8_t ACible) override;
-  TDrawControl* CreerComboBox(const String& ANom, const String& AHint, TDrawCombobox::TOnChange AOnChange,
-                              uint8_t ACible) override;
-  TDrawControl* CreerBoutonAjout(const String& ANom, const String& AHint, TEvenementPrimitive AOnClick, bool AIgnore,
-                                 uint8_t ACible) override;
-  TDrawControl* CreerBoutonGlyphe(const String& ANom, TypeCodeChar ACode, const String& AHint,
-                                  TEvenementPrimitive AOnClick, int32_t ATaille, int32_t ALargeur,
-                                  uint8_t ACible) override;
-  TDrawControl* CreerBoutonDeuxGlyphes(const String& ANom, TypeCodeChar ACode1, TypeCodeChar ACode2,
-                                       const String& AHint, TEvenementPrimitive AOnClick, int32_t ATaille,
-                                       int32_t ALargeur, uint8_t ACible) override;
-  TDrawControl* CreerBoutonCaracteres(const String& ANom, const TypeInfoChar& ACaractere1,
-                                      const TypeInfoChar& ACaractere2, const String& AHint,
-                                      TEvenementPrimitive AOnClick, int32_t ATaille, int32_t ALargeur,
-                                      uint8_t ACible) override;
-  TDrawControl* CreerBoutonCaractere(const String& ANom, const TypeInfoChar& ACaractere, const String& AHint,
-                                     TEvenementPrimitive AOnClick, int32_t ATaille, int32_t ALargeur,
-                                     uint8_t ACible) override;
-  TDrawControl* CreerCaseACocher(const String& ANom, const String& ACaption, const String& AHint,
-                                 TEvenementPrimitive AOnClick, uint8_t ACible) override;
-  TDrawControl* CreerBoutonRadio(const String& ANom, const String& ACaption, const String& AHint, int32_t AGroupe,
-                                 TEvenementPrimitive AOnClick, uint8_t ACible) override;
-  TDrawControl* CreerInterrupteur(const String& ANom, const String& ATexte1, const String& ATexte2, const String& AHint,
-                                  TEvenementPrimitive AOnClick, uint8_t ACible) override;
-  TDrawControl* CreerImageRessource(const String& ANom, const String& ARessource, const String& AHint,
-                                    uint8_t ACible) override;
-  TDrawControl* CreerImageGlyphe(const String& ANom, const TypeInfoChar& ACaractere, const String& AHint,
-                                 int32_t ATaille, uint8_t ACible) override;
-  TDrawControl* CreerZoneClic(const String& ANom, const String& AHint, TEvenementPrimitive AOnClick,
-                              uint8_t ACible) override;
-  void ViderControlesDessin() override;
-  int32_t RetirerControleDessin(TDrawControl* AControle) override;
-  void SupprimerControlesDeClasse(const std::function<bool(TDrawControl*)>& AEstDeClasse) override;
-  template <class T>
-  void SupprimerControlesDeClasse() {
-    SupprimerControlesDeClasse([](TDrawControl* c) { return dynamic_cast<T*>(c) != nullptr; });
-  }
-  // The first primitive, in creation order, of class T (or a descendant) named ANom.
-  template <class T = TDrawControl>
-  T* TrouverControleDessin(const String& ANom) const {
-    for (const TRef<TDrawControl>& c : FControlesDessin)
-      if (auto* t = dynamic_cast<T*>(c.Get()); t != nullptr && c->GetIdentifiant() == ANom) return t;
-    return nullptr;
-  }
-  TDrawButton* TrouverBouton(const String& ANom) const { return TrouverControleDessin<TDrawButton>(ANom); }
-  // The canvases, host and direct flag of a target; false for an unknown target.
-  bool CiblesDessin(uint8_t ACible, TCanvas*& ACanvasDessin, TCanvas*& ACanvasEcran, TWinControl*& AHote,
-                    bool& ADirect);
-  uint8_t CibleControle(TDrawControl* AControle);
-  int32_t NombreControlesDessin() const noexcept { return static_cast<int32_t>(FControlesDessin.size()); }
-  TDrawControl* ControleDessin(int32_t AIndex) const noexcept { return FControlesDessin[size_t(AIndex)].Get(); }
-  // The self-closing list the in-cell combos share, made on the first combo (by
-  // this factory when one is given, else the controls' self-closing list on the grid).
-  void SetFabriqueListeDeroulante(std::function<std::unique_ptr<TAbstractAutoCloseListBox>()> AFabrique) {
-    FFabriqueListeDeroulante = std::move(AFabrique);
-  }
-  TAbstractAutoCloseListBox* ListeDeroulante() const noexcept { return FLienListeDeroulante.get(); }
+  // --- In-cell primitives: the factory handed to the data source, their registry and their part of a paint
+  // (grid_qt/PrimitivesListe.h).
+  TPrimitivesListe& Primitives() noexcept { return FPrimitives; }
   // Painting is running, suspended or an export draws: primitives may not repaint themselves.
   bool GetEnPeinture() const noexcept { return FEnPeinture; }
   void SetEnPeinture(bool AValue) noexcept { FEnPeinture = AValue; }
@@ -517,9 +457,6 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe, public 
   void SetDessinSuspendu(bool AValue) noexcept { FDessinSuspendu = AValue; }
   // The bottom of the title rows, for the title look of primitives (the paint pass refines it).
   virtual int32_t HauteurEnTete();
-  // Start of a paint: hides the grid's primitives of target 0. End: draws the visible ones (disabled with the grid).
-  void MasquerControlesDessin();
-  void DessinerControlesDessin();
 
   // --- Colours (CouleursListe.cpp)
   // Applies the set (with the theme's light or dark shades), then the owner adjusts the result.
@@ -717,8 +654,6 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe, public 
   TListCoord PireCellule() const noexcept { return FPireCellule; }
   int32_t PireCompte() const noexcept { return FPireCompte; }
   void InfosDiagnosticCellule(String& AHtml, int32_t X, int32_t Y);
-  // Debug mode: a source button over each HTML document of the paint (the paint frees the previous ones).
-  void CreerBoutonsDebugHtml();
   // A source button's click: the document's HTML in the source editor; an applied text replaces it.
   void OuvrirSourceHtml(THtmlDebugButton* ABouton);
   void TableInfosColonnes(String& AHtml, bool AAvecRect, const std::vector<TAbstractInfoColonne*>& AColonnes,
@@ -767,8 +702,6 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe, public 
   TypeEnsemble<uint32_t> FLignesSelectionnees;
   TGridCellsSelection FCellulesSelectionnees;
   bool FColonneCoche = false;
-  std::unique_ptr<TAbstractAutoCloseListBox> FLienListeDeroulante;
-  std::function<std::unique_ptr<TAbstractAutoCloseListBox>()> FFabriqueListeDeroulante;
   std::unique_ptr<std::unordered_map<String, uint32_t>> FGroupesFusion;
   std::unique_ptr<std::map<int32_t, String>> FTextesFusion;
   TypeListe<int32_t> FOrdreEditionCreation;
@@ -785,8 +718,9 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe, public 
   double FFacteurZoomGrand = 1.0;
   int32_t FSeuilZoom = 0;
   bool FEtapeZoom = false;
-  std::vector<TRef<TDrawControl>> FControlesDessin;
-  std::unordered_map<const TDrawControl*, uint8_t> FCiblesControles;
+  // The in-cell primitives (PrimitivesListe.cpp).
+  friend class TPrimitivesListe;
+  TPrimitivesListe FPrimitives{*this};
   bool FEnPeinture = false;
   std::map<int32_t, std::unique_ptr<TMinuterieControle>> FMinuteries;
   bool FEnDestruction = false;
@@ -910,14 +844,7 @@ class TOrvikListe : public TWinControl, public IDrawControlManagerListe, public 
   void RedimensionnerTailles(int32_t AColCount, int32_t ARowCount);
   // The panel's search after a size change (step 1 of ChangeSize).
   void RechercheApresTaille(bool AMemeNombreLignes);
-  // The descriptor, bound to the grid, appended to the owning table.
-  void AjouterControleDessin(TDrawControl* AControle);
-  template <class T>
-  T* CreerPrimitive(uint8_t ACible, const String& ANom, const String& AHint);
-  void DecocherGroupeRadio(TDrawRadioButton* ARadio);
   void TopLeftMoved(const TListCoord& AOld);
-  // Hides the in-cell combos' drop-down list when one is down; whether it was.
-  bool FermerListeDeroulante();
   void PreparerDeploiement(std::vector<uint32_t>& ANumeros);
   void ApresDeploiement(bool ADeployer, uint32_t ANumero, const std::vector<uint32_t>& ANumeros, bool AImposer,
                         const std::vector<uint32_t>& ASelection);

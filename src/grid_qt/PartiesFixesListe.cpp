@@ -394,9 +394,10 @@ void TPartiesFixesListe::Rafraichir() {
 }
 
 TDrawControl* TPartiesFixesListe::ControleEn(TPoint APoint, bool AInclureDesactives, TPoint& ALocal) {
-  for (int32_t i = 0; i < Grille().NombreControlesDessin(); ++i) {
-    TDrawControl* p = Grille().ControleDessin(i);
-    const uint8_t t = Grille().CibleControle(p);
+  const TPrimitivesListe& P = Grille().Primitives();
+  for (int32_t i = 0; i < P.NombreControlesDessin(); ++i) {
+    TDrawControl* p = P.ControleDessin(i);
+    const uint8_t t = P.CibleControle(p);
     if ((t != 2 && t != 3) || !p->GetVisible() || (!p->GetEnabled() && !AInclureDesactives)) continue;
     const TPoint O = t == 2 ? OrigineLignesBas() : OrigineColonnesDroite();
     const TPoint L{APoint.X - O.X, APoint.Y - O.Y};
@@ -409,9 +410,10 @@ TDrawControl* TPartiesFixesListe::ControleEn(TPoint APoint, bool AInclureDesacti
 }
 
 void TPartiesFixesListe::DessinerControles() {
-  for (int32_t i = 0; i < Grille().NombreControlesDessin(); ++i) {
-    TDrawControl* p = Grille().ControleDessin(i);
-    const uint8_t t = Grille().CibleControle(p);
+  const TPrimitivesListe& P = Grille().Primitives();
+  for (int32_t i = 0; i < P.NombreControlesDessin(); ++i) {
+    TDrawControl* p = P.ControleDessin(i);
+    const uint8_t t = P.CibleControle(p);
     if ((t != 2 && t != 3) || !p->GetVisible()) continue;
     if (!FPanneau.GetEnabled()) p->SetEnabled(false);
     p->DessinerDansHote();
@@ -426,9 +428,10 @@ void TPartiesFixesListe::Dessiner(TCanvas& ACanvas, const TRect& AGrille) {
   TOrvikListe& G = Grille();
   FEnPeinture = true;
   const auto LFin = SurSortie([this] { FEnPeinture = false; });
-  for (int32_t i = 0; i < G.NombreControlesDessin(); ++i)
-    if (const uint8_t t = G.CibleControle(G.ControleDessin(i)); t == 2 || t == 3)
-      G.ControleDessin(i)->SetVisible(false);
+  const TPrimitivesListe& P = G.Primitives();
+  for (int32_t i = 0; i < P.NombreControlesDessin(); ++i)
+    if (const uint8_t t = P.CibleControle(P.ControleDessin(i)); t == 2 || t == 3)
+      P.ControleDessin(i)->SetVisible(false);
   FHintsPanneau.clear();
   RendreLignesBas();
   RendreColonnesDroite();
@@ -455,9 +458,10 @@ void TPartiesFixesListe::ApresPeintureGrille() {
 bool TPartiesFixesListe::SourisEnfoncee(TMouseButton AButton, bool ADouble, int32_t X, int32_t Y) {
   TOrvikListe& G = Grille();
   // The primitives drawn in the fixed parts learn where their picture stands.
-  for (int32_t i = 0; i < G.NombreControlesDessin(); ++i) {
-    TDrawControl* p = G.ControleDessin(i);
-    if (const uint8_t t = G.CibleControle(p); t == 2 || t == 3)
+  const TPrimitivesListe& P = G.Primitives();
+  for (int32_t i = 0; i < P.NombreControlesDessin(); ++i) {
+    TDrawControl* p = P.ControleDessin(i);
+    if (const uint8_t t = P.CibleControle(p); t == 2 || t == 3)
       p->SetDecalage(t == 2 ? OrigineLignesBas() : OrigineColonnesDroite());
   }
   if (AButton == mbLeft) {

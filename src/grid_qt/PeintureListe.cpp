@@ -303,15 +303,15 @@ void TPeintureListe::PeindreImage(int32_t ALigne) {
   FGrille.FCanvasPersonnalise = nullptr;
   if (LBande) {
     // The band's primitives and hints are those its cells draw again.
-    for (const TRef<TDrawControl>& c : FGrille.FControlesDessin)
-      if (FGrille.CibleControle(c.Get()) == 0 && LZone.Contains(c->GetPosition())) c->SetVisible(false);
+    for (const TRef<TDrawControl>& c : FGrille.FPrimitives.Controles())
+      if (FGrille.FPrimitives.CibleControle(c.Get()) == 0 && LZone.Contains(c->GetPosition())) c->SetVisible(false);
     std::erase_if(FGrille.FHintsDessin, [&](const TypeDrawHint& h) {
       return h.FRect.Right > LZone.Left && h.FRect.Left < LZone.Right && h.FRect.Bottom > LZone.Top &&
              h.FRect.Top < LZone.Bottom;
     });
   } else {
-    FGrille.MasquerControlesDessin();
-    if (OptionsLibrairies().debug) FGrille.SupprimerControlesDeClasse<THtmlDebugButton>();
+    FGrille.FPrimitives.MasquerControlesDessin();
+    if (OptionsLibrairies().debug) FGrille.FPrimitives.SupprimerControlesDeClasse<THtmlDebugButton>();
     FGrille.FDocumentsHtml.clear();
     FGrille.FHintsDessin.clear();
   }
@@ -393,8 +393,8 @@ void TPeintureListe::PeindreImage(int32_t ALigne) {
     if (LCreation) DessinerLigneCreation(D);
     if (FGrille.FFixedRows > 0 && !(FGrille.FFixedRows == 1 && LCreation)) DessinerDecorationsTitres();
   }
-  if (OptionsLibrairies().debug) FGrille.CreerBoutonsDebugHtml();
-  FGrille.DessinerControlesDessin();
+  if (OptionsLibrairies().debug) FGrille.FPrimitives.CreerBoutonsDebugHtml();
+  FGrille.FPrimitives.DessinerControlesDessin();
   DessinerMarquesSelection();
   C.Brush().SetColor(FGrille.FCouleurFond);
   FGrille.FListe->ApresPeinture();

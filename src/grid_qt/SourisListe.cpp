@@ -397,7 +397,7 @@ void TOrvikListe::DoEndDrag(QWidget* Target, int32_t X, int32_t Y) {
   const auto LFin = SurSortie([this] {
     ArreterMinuterie(CMinuterieDefilementDrag);
     FCelluleOrigine = FCelluleCible = TListCoord{-1, -1};
-    for (const TRef<TDrawControl>& c : FControlesDessin) c->SetSurvole(false, TPoint{-1, -1});
+    for (const TRef<TDrawControl>& c : FPrimitives.Controles()) c->SetSurvole(false, TPoint{-1, -1});
     FDragObject.reset();
     FEtatSouris = 0;
     FDragAnnule = false;
@@ -866,8 +866,8 @@ void TSourisListe::DefilerPendantDrag() {
 String TSourisListe::HintSousPoint(TPoint P) { return TOrvikListe::HintDansListe(FGrille.FHintsDessin, P); }
 
 TDrawControl* TSourisListe::ControleDessinEnXY(int32_t X, int32_t Y, uint8_t ACibles, bool AInclureDesactives) {
-  for (const TRef<TDrawControl>& c : FGrille.FControlesDessin) {
-    const uint8_t t = FGrille.CibleControle(c.Get());
+  for (const TRef<TDrawControl>& c : FGrille.FPrimitives.Controles()) {
+    const uint8_t t = FGrille.FPrimitives.CibleControle(c.Get());
     if (t > 7 || (ACibles & (1U << t)) == 0) continue;
     if (!c->GetVisible() || (!c->GetEnabled() && !AInclureDesactives)) continue;
     if (c->ContientPoint(TPoint{X, Y})) return c.Get();

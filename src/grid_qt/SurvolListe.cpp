@@ -311,8 +311,8 @@ void TSurvolListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
       LRedessiner = !Q->EstSurvole();
       Q->MouseMove(X, Y);
     }
-    for (const TRef<TDrawControl>& p : FGrille.FControlesDessin)
-      if (p.Get() != Q && p->EstSurvole() && FGrille.CibleControle(p.Get()) == 1) LRedessiner = true;
+    for (const TRef<TDrawControl>& p : FGrille.FPrimitives.Controles())
+      if (p.Get() != Q && p->EstSurvole() && FGrille.FPrimitives.CibleControle(p.Get()) == 1) LRedessiner = true;
     if (!LRedessiner) return;
   }
   FCelluleSurvolee = C;
@@ -345,7 +345,7 @@ void TSurvolListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
   const int32_t LHauteurTitres = FGrille.HauteurEnTete();
   if (Y > LHauteurTitres) {
     uint8_t F = 0;
-    for (const TRef<TDrawControl>& p : FGrille.FControlesDessin) p->SetSurvole(false, TPoint{-1, -1});
+    for (const TRef<TDrawControl>& p : FGrille.FPrimitives.Controles()) p->SetSurvole(false, TPoint{-1, -1});
     TypeCellSelectKind K = ctkNoSelection;
     if (!FGrille.FRQTOptions.Contient(SansSelection)) {
       K = FGrille.FOptions.Contient(goCellSelect) ? ctkCell : ctkRow;
@@ -362,8 +362,8 @@ void TSurvolListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
         if (LRafraichir) F |= 2;
       }
     }
-    for (const TRef<TDrawControl>& p : FGrille.FControlesDessin)
-      if (p->GetVisible() && FGrille.CibleControle(p.Get()) == 1 &&
+    for (const TRef<TDrawControl>& p : FGrille.FPrimitives.Controles())
+      if (p->GetVisible() && FGrille.FPrimitives.CibleControle(p.Get()) == 1 &&
           FGrille.GetBoundsRect().Contains(p->GetPosition())) {
         F |= 1;
         break;
@@ -463,8 +463,8 @@ void TSurvolListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
 }
 
 void TSurvolListe::SurvolerControlesDirects(TPoint APoint) {
-  for (const TRef<TDrawControl>& p : FGrille.FControlesDessin)
-    if (p->GetVisible() && p->GetEnabled() && FGrille.CibleControle(p.Get()) == 1 &&
+  for (const TRef<TDrawControl>& p : FGrille.FPrimitives.Controles())
+    if (p->GetVisible() && p->GetEnabled() && FGrille.FPrimitives.CibleControle(p.Get()) == 1 &&
         FGrille.GetBoundsRect().Contains(p->GetPosition()))
       p->SetSurvole(p->ContientPoint(APoint), APoint);
 }

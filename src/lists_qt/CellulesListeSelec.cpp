@@ -289,7 +289,7 @@ void TListeSelec::DessinerBoutonsCellule(const std::vector<TypeBoutonCellule>& A
   const int32_t LTaille = std::max(1, std::min(ARect.Height() - 2, FGrille->ZoomerAuDPI(18)));
   for (const TypeBoutonCellule& b : ABoutons) {
     if (LTaille + 2 * LMarge > ARect.Width()) continue;
-    TDrawControl* d = FGrille->TrouverControleDessin(b.Nom);
+    TDrawControl* d = FGrille->Primitives().TrouverControleDessin(b.Nom);
     if (d == nullptr) {
       const TNotifyEvent LClic = b.OnClick;
       const QPointer<TListeSelec> LListe(this);
@@ -297,9 +297,9 @@ void TListeSelec::DessinerBoutonsCellule(const std::vector<TypeBoutonCellule>& A
         if (LListe && LClic) LClic(LListe.data());
       };
       if (b.TessFont != 0) {
-        d = FGrille->CreerBoutonGlyphe(b.Nom, b.TessFont, b.Hint, LSurClic, LTaille, LTaille, 0);
+        d = FGrille->Primitives().CreerBoutonGlyphe(b.Nom, b.TessFont, b.Hint, LSurClic, LTaille, LTaille, 0);
       } else {
-        d = FGrille->CreerBoutonImage(b.Nom, b.Image5Etats, b.Hint, LSurClic, 0);
+        d = FGrille->Primitives().CreerBoutonImage(b.Nom, b.Image5Etats, b.Hint, LSurClic, 0);
         if (auto* LBouton = dynamic_cast<TDrawButton*>(d); LBouton != nullptr && b.Btn3Pts) LBouton->TroisPoints = true;
       }
     }
@@ -316,7 +316,7 @@ void TListeSelec::PlacerZoneClic(int32_t ACol, int32_t ARow, const String& AHint
   const String LNom = Format(u"%d %d", ACol, ARow);
   auto it = FZonesClic.find(LNom);
   if (it == FZonesClic.end()) {
-    TDrawControl* z = FGrille->CreerZoneClic(LNom, AHint, nullptr, 0);
+    TDrawControl* z = FGrille->Primitives().CreerZoneClic(LNom, AHint, nullptr, 0);
     if (z == nullptr) return;
     it = FZonesClic.emplace(LNom, z).first;
   }
@@ -326,7 +326,7 @@ void TListeSelec::PlacerZoneClic(int32_t ACol, int32_t ARow, const String& AHint
 }
 
 void TListeSelec::ReinitialiserAffichage() {
-  for (auto& [n, z] : FZonesClic) FGrille->RetirerControleDessin(z);
+  for (auto& [n, z] : FZonesClic) FGrille->Primitives().RetirerControleDessin(z);
   FZonesClic.clear();
 }
 

@@ -167,7 +167,7 @@ TEST_F(GrilleStructure, LargeursRecopieesDansLesColonnes) {
   EXPECT_EQ(FPanneau.TaillesColonnes, (std::vector<int32_t>{2}));
 }
 
-// The binding: the grid is the source's draw-control manager and hears its changes until either goes.
+// The binding: the grid's primitives are the source's draw-control manager and hears its changes until either goes.
 TEST_F(GrilleStructure, LiaisonEtDetachement) {
   auto LTable = NouveauPossede<TTableGrille>();
   LTable->DefinirChamps(u"", u"", u"", u"ValeurTri", u"Visible");
@@ -175,7 +175,7 @@ TEST_F(GrilleStructure, LiaisonEtDetachement) {
   FGrille->SetInterfaceur(LSource.Get());
   EXPECT_EQ(FPanneau.Journal, (std::vector<std::string>{"libelles"}));
   EXPECT_EQ(static_cast<IDrawControlManager*>(LSource->GetDrawControlManager().Get()),
-            static_cast<IDrawControlManager*>(FGrille));
+            static_cast<IDrawControlManager*>(&FGrille->Primitives()));
   EXPECT_TRUE(Supports<IDrawControlManagerListe>(LSource->GetDrawControlManager()));
   // Changes matter only while the search bar shows.
   FPanneau.Journal.clear();

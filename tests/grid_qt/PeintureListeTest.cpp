@@ -642,8 +642,8 @@ TEST_F(GrillePeinte, BoutonsSourceHtmlEnModeDebug) {
   Lier({u"a", u"b"});
   auto Boutons = [this] {
     std::vector<THtmlDebugButton*> r;
-    for (int32_t i = 0; i < FGrille->NombreControlesDessin(); ++i)
-      if (auto* b = dynamic_cast<THtmlDebugButton*>(FGrille->ControleDessin(i))) r.push_back(b);
+    for (int32_t i = 0; i < FGrille->Primitives().NombreControlesDessin(); ++i)
+      if (auto* b = dynamic_cast<THtmlDebugButton*>(FGrille->Primitives().ControleDessin(i))) r.push_back(b);
     return r;
   };
   Peindre();
@@ -699,7 +699,7 @@ TEST_F(GrillePeinte, BoutonsSourceHtmlEnModeDebug) {
 TEST_F(GrillePeinte, BoutonAjoutAFondPlein) {
   Colonne(u"Nom", 100, [](const TypeLigneGrille& r) { return TypeInfosCell::CreateStd(r.Nom, taLeftJustify, u""); });
   Lier({u"a", u"b"});
-  auto* b = static_cast<TCellButton*>(FGrille->CreerBoutonAjout(u"Plus", u"", nullptr, false, 0));
+  auto* b = static_cast<TCellButton*>(FGrille->Primitives().CreerBoutonAjout(u"Plus", u"", nullptr, false, 0));
   ASSERT_NE(b, nullptr);
   for (const bool LPlein : {true, false}) {
     b->FondPlein = LPlein;
@@ -707,7 +707,7 @@ TEST_F(GrillePeinte, BoutonAjoutAFondPlein) {
     const TRect R = FGrille->CellRect(0, 1);
     b->SetBoundsRect(TRect(R.Right - 16, R.Top + 1, R.Right - 1, R.Top + 16));
     b->SetVisible(true);
-    FGrille->DessinerControlesDessin();
+    FGrille->Primitives().DessinerControlesDessin();
     const QImage i = FGrille->Image().Image().copy();
     const double k = i.devicePixelRatio();
     // The button's top-left pixel lies outside its disc.
@@ -764,7 +764,7 @@ TEST_F(GrillePeinte, BoutonMenuDuTitre) {
   c->Menu = nullptr;
   Peindre();
   EXPECT_FALSE(b->GetVisible());
-  FGrille->ViderControlesDessin();
+  FGrille->Primitives().ViderControlesDessin();
   EXPECT_EQ(c->BoutonMenuTitre(), nullptr);
 }
 

@@ -642,9 +642,9 @@ class TColonneDroitePanneau : public TColonneBasPanneau {
     TColonneBasPanneau::DessinerFixedBottomRow(c, j, R, AEtat);
     TOrvikListe& G = *GetGrille();
     if (j != 0 || c != 0 || G.EstEnExport()) return;
-    TDrawControl* b = G.TrouverBouton(u"Ajout");
+    TDrawControl* b = G.Primitives().TrouverBouton(u"Ajout");
     if (b == nullptr)
-      b = G.CreerBoutonAjout(
+      b = G.Primitives().CreerBoutonAjout(
           u"Ajout", u"Ajouter un total", [this](TDrawControl*) { ++Clics; }, 0, 2);
     ASSERT_NE(b, nullptr);
     const int32_t t = R.Height() - 2;
@@ -729,9 +729,9 @@ TEST_F(PanneauListe, ColonnesFixesDroiteEtPrimitivesDesLignesBas) {
   for (const char16_t* t : {u"A\tDroite\r\n", u"l1\tr1\r\n", u"l3\tr3\r\n", u"\tr4\r\n"})
     EXPECT_NE(LTexte.find(t), String::npos) << ChaineVersUtf8(t) << " in " << ChaineVersUtf8(LTexte);
   // The button of the bottom row: its hint, then a click; the painter's hint zone beside it.
-  TDrawControl* B = G->TrouverBouton(u"Ajout");
+  TDrawControl* B = G->Primitives().TrouverBouton(u"Ajout");
   ASSERT_NE(B, nullptr);
-  EXPECT_EQ(G->CibleControle(B), 2);
+  EXPECT_EQ(G->Primitives().CibleControle(B), 2);
   const TRect LBouton = B->GetBoundsRect();
   const TPoint O = L->PartiesFixes().OrigineLignesBas();
   const QPoint PB(O.X + (LBouton.Left + LBouton.Right) / 2, O.Y + (LBouton.Top + LBouton.Bottom) / 2);

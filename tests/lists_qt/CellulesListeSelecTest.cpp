@@ -196,16 +196,16 @@ TEST_F(CellulesSelec, BoutonsZonesDeClicEtHtml) {
   const auto LFin = SurSortie([] { TOrvikListe::EspionPeintures() = false; });
   g.PeindreGrille();
   // The button is created once under its name and placed in its cell.
-  TDrawControl* b = g.TrouverControleDessin(u"details"_s);
+  TDrawControl* b = g.Primitives().TrouverControleDessin(u"details"_s);
   ASSERT_NE(b, nullptr);
   const TRect LCellule = g.CellRect(2, l.LigneVersLigneGrille(1));
   EXPECT_LE(b->GetBoundsRect().Right, LCellule.Right);
   EXPECT_GE(b->GetBoundsRect().Left, LCellule.Left);
-  EXPECT_EQ(g.TrouverControleDessin(u"large"_s), nullptr);
+  EXPECT_EQ(g.Primitives().TrouverControleDessin(u"large"_s), nullptr);
   g.PeindreGrille();
   int n = 0;
-  for (int32_t i = 0; i < g.NombreControlesDessin(); ++i)
-    n += g.ControleDessin(i)->GetIdentifiant() == u"details" ? 1 : 0;
+  for (int32_t i = 0; i < g.Primitives().NombreControlesDessin(); ++i)
+    n += g.Primitives().ControleDessin(i)->GetIdentifiant() == u"details" ? 1 : 0;
   EXPECT_EQ(n, 1);
   // The glyph's hint becomes a click zone named after its grid cell.
   const String LZone = Format(u"%d %d", 1, l.LigneVersLigneGrille(0));
@@ -440,7 +440,7 @@ TEST_F(CellulesSelec, BoutonTroisPointsSansLibelle) {
   QCoreApplication::processEvents();
   TOrvikListe& g = *l.Grille();
   const QImage LImage = g.grab().toImage();
-  TDrawControl* b = g.TrouverControleDessin(u"points"_s);
+  TDrawControl* b = g.Primitives().TrouverControleDessin(u"points"_s);
   ASSERT_NE(b, nullptr);
   const TRect r = b->GetBoundsRect();
   ASSERT_GT(r.Width(), 6);
