@@ -212,19 +212,24 @@ void BM_VidangeTraitementsDifferes(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const int LPasPrets = static_cast<int>(state.range(1));
   int64_t LExecutes = 0;
+  TRef<TGestionTraitementDiffere> g;
+  // The manager of the previous turn goes in the same pause that fills the next
+  // one: one pause a turn, as the peer's.
+  auto Liberer = [&g] {
+    g = nullptr;
+    TClasseFinalisable::FinaliserTout(cfFinalisationPrecoce);
+  };
   for (auto _ : state) {
     state.PauseTiming();
-    TRef<TGestionTraitementDiffere> g = NouveauRef<TGestionTraitementDiffere>();
+    Liberer();
+    g = NouveauRef<TGestionTraitementDiffere>();
     for (int i = 0; i < LPasPrets; ++i) g->Ajouter(NouveauRef<TPasPret>(), true);
     for (int i = 0; i < n; ++i) g->AjouterCallback([&] { ++LExecutes; }, true);
     state.ResumeTiming();
     while (!g->ExecuterFile(true)) {
     }
-    state.PauseTiming();
-    g = nullptr;
-    TClasseFinalisable::FinaliserTout(cfFinalisationPrecoce);
-    state.ResumeTiming();
   }
+  Liberer();
   benchmark::DoNotOptimize(LExecutes);
   state.SetItemsProcessed(state.iterations() * n);
 }

@@ -117,12 +117,10 @@ TGestionTraitementDiffere::~TGestionTraitementDiffere() {
   // The queues go with the object (their treatments released unrun).
 }
 
-inline void TGestionTraitementDiffere::MettreAJourMinuterie() {
-  // The timer is asked only when the queues start or stop being empty (it is ours alone).
-  const bool LActif = !FFileIdle.empty() || !FFileBouclePrincipale.empty();
-  if (!FTimer || LActif == FReveilArme) return;
-  FTimer->SetIntervalle(LActif ? CIntervalleReveil : 0);
-  FReveilArme = LActif;
+void TGestionTraitementDiffere::BasculerMinuterie() {
+  if (!FTimer) return;
+  FTimer->SetIntervalle(FReveilArme ? 0 : CIntervalleReveil);
+  FReveilArme = !FReveilArme;
 }
 
 uint32_t TGestionTraitementDiffere::GetIntervalleReveil() const { return FTimer ? FTimer->GetIntervalle() : 0; }
@@ -221,7 +219,7 @@ inline TGestionTraitementDiffere::TypeFile::iterator TGestionTraitementDiffere::
   return AFile.begin();
 }
 
-void TGestionTraitementDiffere::ExecuterRappel(const TMethodeSansArgument& ARappel) {
+inline void TGestionTraitementDiffere::ExecuterRappel(const TMethodeSansArgument& ARappel) {
   if (!ARappel) return;
   try {
     ARappel();
@@ -237,13 +235,22 @@ void TGestionTraitementDiffere::ExecuterRappel(const TMethodeSansArgument& ARapp
 }
 
 bool TGestionTraitementDiffere::ExecuterFile(bool ABouclePrincipale) {
-  TRef<IInterface> LGarde(AsIInterface());
   TypeFile& f = File(ABouclePrincipale);
   if (f.empty()) {
     MettreAJourMinuterie();
     return true;
   }
+  TRef<IInterface> LGarde(AsIInterface());
   const bool LTerminee = TBoucleApplication::Termine();
+  if (!LTerminee && !f.front().Traitement) {
+    // The usual case: a callback at the head is taken out, then run; the pass ends with it.
+    const TMethodeSansArgument LRappel(std::move(f.front().Rappel));
+    f.pop_front();
+    ++FGeneration;
+    ExecuterRappel(LRappel);
+    MettreAJourMinuterie();
+    return f.empty();
+  }
   // The queue in its order as the pass began: those queued during the pass wait
   // for the next one, those removed meanwhile are not asked. The scan costs the
   // treatments asked, not the length of the queue. The position is an iterator,

@@ -143,7 +143,11 @@ class TGestionTraitementDiffere : public TImplemente<TObjetInterfacable, IGestio
   };
   using TypeFile = std::deque<TEntree>;
   TypeFile& File(bool ABouclePrincipale) { return ABouclePrincipale ? FFileBouclePrincipale : FFileIdle; }
-  void MettreAJourMinuterie();
+  // The timer is asked only when the queues start or stop being empty (it is ours alone).
+  void MettreAJourMinuterie() {
+    if ((!FFileIdle.empty() || !FFileBouclePrincipale.empty()) != FReveilArme) BasculerMinuterie();
+  }
+  void BasculerMinuterie();
   // Takes the treatment out of its queue; false when it was no longer there.
   bool Retirer(TypeFile& AFile, ITraitementDiffere* ATraitement);
   // Takes out the entry at that position (its treatment is released by the
@@ -158,7 +162,7 @@ class TGestionTraitementDiffere : public TImplemente<TObjetInterfacable, IGestio
   TRef<IServiceOrvik> FServiceIdle;
   TRef<IServiceOrvik> FServiceBouclePrincipale;
   std::unique_ptr<TMinuterieBoucle> FTimer;
-  bool FReveilArme = false;  // the timer runs (set only by MettreAJourMinuterie)
+  bool FReveilArme = false;  // the timer runs (set only by BasculerMinuterie)
   uint64_t FGeneration = 0;  // changes of the queues, to see those made while a treatment is asked
   uint64_t FProchainOrdre = 0;
 };

@@ -1,6 +1,7 @@
 // The headless main loop: posted messages under a mutex, an eventfd that wakes
-// the sleeping owner, one timerfd per timer, all waited on with one epoll
-// (with the descriptors others ask it to watch). Builds with checks (no NDEBUG)
+// the sleeping owner, one timerfd per timer (a stopped one left to its next
+// expiry, which the loop drops), all waited on with one epoll (with the
+// descriptors others ask it to watch). Builds with checks (no NDEBUG)
 // stop the program when another thread calls what belongs to the owner.
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
@@ -55,14 +56,19 @@ class TMinuterieSansFenetre final : public TMinuterieBoucle {
   void SetIntervalle(uint32_t AIntervalleMs) override;
 
   void Detacher() noexcept;  // the loop goes first
-  void RelireExpirations() noexcept {
+  // False for the expiry of a timer stopped since (then stopped for good).
+  bool RelireExpirations() noexcept {
     uint64_t LCompte = 0;
-    if (read(FDescripteur, &LCompte, sizeof LCompte) == sizeof LCompte && LCompte > 0 && FIntervalle != 0) {
-      FEchue = true;
-      const int64_t LMaintenant = MaintenantNs();
-      const int64_t LPeriode = int64_t(FIntervalle) * 1000000;
-      if (FProchaineNs <= LMaintenant) FProchaineNs += ((LMaintenant - FProchaineNs) / LPeriode + 1) * LPeriode;
+    if (read(FDescripteur, &LCompte, sizeof LCompte) != sizeof LCompte || LCompte == 0) return true;
+    if (FIntervalle == 0) {
+      Desarmer();
+      return false;
     }
+    FEchue = true;
+    const int64_t LMaintenant = MaintenantNs();
+    const int64_t LPeriode = int64_t(FIntervalle) * 1000000;
+    if (FProchaineNs <= LMaintenant) FProchaineNs += ((LMaintenant - FProchaineNs) / LPeriode + 1) * LPeriode;
+    return true;
   }
   // An expiry may have come since the last one read (armed, and its moment, never later than the timer's own, is past).
   bool PeutEtreEchue(int64_t AMaintenantNs) const noexcept { return FIntervalle != 0 && FProchaineNs <= AMaintenantNs; }
@@ -72,8 +78,13 @@ class TMinuterieSansFenetre final : public TMinuterieBoucle {
   TypeMessageBoucle FQuandEchue;
 
  private:
+  void Desarmer() noexcept;
+
   TBoucleSansFenetre* FBoucle;
   uint32_t FIntervalle = 0;
+  // The operating system's timer still runs: stopping leaves it to its next
+  // expiry, which the loop reads and drops, so that a stop costs no system call.
+  bool FArmeNoyau = false;
   int64_t FProchaineNs = 0;  // the next expiry, taken before the timer was set: never after it
 };
 
@@ -271,6 +282,7 @@ class TBoucleSansFenetre final : public TBouclePrincipale {
       if (errno == EINTR) return false;
       ErreurSysteme("epoll_wait");
     }
+    int LVenus = n;
     // A sleep says of each watched descriptor whether it was readable.
     if (ADelai != 0)
       for (TDescripteurSurveille& d : FDescripteurs)
@@ -286,11 +298,11 @@ class TBoucleSansFenetre final : public TBouclePrincipale {
       } else if (LEvenements[i].data.ptr == nullptr) {
         FSignale.store(false, std::memory_order_release);
         ViderEveil();
-      } else {
-        static_cast<TMinuterieSansFenetre*>(LEvenements[i].data.ptr)->RelireExpirations();
+      } else if (!static_cast<TMinuterieSansFenetre*>(LEvenements[i].data.ptr)->RelireExpirations()) {
+        --LVenus;  // a stopped timer's last expiry: nothing came
       }
     }
-    return n > 0;
+    return LVenus > 0;
   }
 
   const uint32_t FProprietaire;  // the thread that made the loop
@@ -317,13 +329,27 @@ TMinuterieSansFenetre::~TMinuterieSansFenetre() {
 }
 
 void TMinuterieSansFenetre::Detacher() noexcept {
+  if (FArmeNoyau) Desarmer();
   FBoucle = nullptr;
   FIntervalle = 0;
   FEchue = false;
 }
 
+void TMinuterieSansFenetre::Desarmer() noexcept {
+  const itimerspec LArret{};
+  timerfd_settime(FDescripteur, 0, &LArret, nullptr);
+  FArmeNoyau = false;
+}
+
 void TMinuterieSansFenetre::SetIntervalle(uint32_t AIntervalleMs) {
   if (!FBoucle) AIntervalleMs = 0;
+  FEchue = false;
+  if (AIntervalleMs == 0) {
+    // Stopped at once for the loop; the operating system's timer only when no loop reads it any more.
+    FIntervalle = 0;
+    if (!FBoucle && FArmeNoyau) Desarmer();
+    return;
+  }
   itimerspec LPeriode{};
   LPeriode.it_interval.tv_sec = AIntervalleMs / 1000;
   LPeriode.it_interval.tv_nsec = long(AIntervalleMs % 1000) * 1000000L;
@@ -332,7 +358,7 @@ void TMinuterieSansFenetre::SetIntervalle(uint32_t AIntervalleMs) {
   if (timerfd_settime(FDescripteur, 0, &LPeriode, nullptr) < 0) ErreurSysteme("timerfd_settime");
   FProchaineNs = LAvant + int64_t(AIntervalleMs) * 1000000;
   FIntervalle = AIntervalleMs;
-  FEchue = false;
+  FArmeNoyau = true;
 }
 
 }  // namespace

@@ -194,6 +194,40 @@ TEST_F(BoucleApplication, TimersFireOnTheLoopUntilStopped) {
   LMinuterie.reset();
 }
 
+TEST_F(BoucleApplication, AStoppedTimerNeitherFiresNorEndsASleep) {
+  // Stopping leaves the operating system's timer to its next expiry: the loop
+  // drops that one, and its sleep goes on until something real comes.
+  TBouclePrincipale& LBoucle = TBoucleApplication::Get();
+  int LTics = 0;
+  std::unique_ptr<TMinuterieBoucle> LMinuterie = LBoucle.CreerMinuterie([&] { ++LTics; });
+  LMinuterie->SetIntervalle(1);
+  LMinuterie->SetIntervalle(0);
+  EXPECT_EQ(LMinuterie->GetIntervalle(), 0u);
+  std::atomic<bool> LPoste{false};
+  {
+    TChienDeGarde LGarde("a sleep past a stopped timer");
+    std::jthread LAutre([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      LPoste = true;
+      LBoucle.Poster([] {});
+    });
+    LBoucle.AttendreMessage();
+    EXPECT_TRUE(LPoste.load()) << "the sleep ended before the message came";
+  }
+  EXPECT_TRUE(LBoucle.TraiterUnMessage()) << "the message";
+  EXPECT_FALSE(LBoucle.TraiterUnMessage());
+  EXPECT_EQ(LTics, 0);
+  // Started again, it fires.
+  LMinuterie->SetIntervalle(1);
+  {
+    TChienDeGarde LGarde("a timer started again");
+    while (LTics == 0)
+      if (!LBoucle.TraiterUnMessage()) LBoucle.AttendreMessage();
+  }
+  LMinuterie->SetIntervalle(0);
+  LMinuterie.reset();
+}
+
 TEST_F(BoucleApplication, ATimerFiresInALoopThatNeverSleeps) {
   // Idle work keeps the loop from sleeping: it only asks for messages. The
   // timer is looked for between them once its moment has come.
