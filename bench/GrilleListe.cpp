@@ -10,8 +10,9 @@
 // Painting: one full paint of a visible page (60 rows x 20 columns of text,
 // number, date and glyph cells) of a 10^6-row table scrolled to the middle,
 // beside Qt's table view with its default item delegate rendering the same
-// page; and the copy of 10^5 rows x 10 columns as text beside a direct TSV
-// writer of the same values.
+// page; and the copy of 10^3, 10^5 and 10^6 rows x 10 columns as text beside a
+// direct TSV writer of the same values. The ratios of ours to the peers follow
+// the table.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTableModel>
@@ -31,6 +32,7 @@
 
 #include "ApplicationBanc.h"
 #include "BenchGrille.gen.h"
+#include "Ratios.h"
 #include "grid/XiTableAffListe.h"
 #include "grid_qt/OrvikListe.h"
 
@@ -339,10 +341,20 @@ void BM_TsvDirect(benchmark::State& AEtat) {
 
 BENCHMARK(BM_GrillePeinturePage)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QtPeinturePage)->Arg(1000000)->Unit(benchmark::kMillisecond);
+// Ours then the peer at each size, so that both see the same load.
+BENCHMARK(BM_GrilleCopieTexte)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TsvDirect)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrilleCopieTexte)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TsvDirect)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrilleCopieTexte)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TsvDirect)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrilleLiaison)->RangeMultiplier(10)->Range(1000, 1000000);
 BENCHMARK(BM_GrilleDefilement)->RangeMultiplier(10)->Range(1000, 1000000);
 BENCHMARK(BM_QtDefilement)->RangeMultiplier(10)->Range(1000, 1000000);
 BENCHMARK(BM_GrilleTestPoint)->RangeMultiplier(10)->Range(1000, 1000000);
 BENCHMARK(BM_QtTestPoint)->RangeMultiplier(10)->Range(1000, 1000000);
+
+ORVIK_BENCHMARK_MAIN_RATIOS({{"BM_GrillePeinturePage", "BM_QtPeinturePage"},
+                             {"BM_GrilleCopieTexte", "BM_TsvDirect"},
+                             {"BM_GrilleDefilement", "BM_QtDefilement"},
+                             {"BM_GrilleTestPoint", "BM_QtTestPoint"}})

@@ -2,6 +2,7 @@
 
 #include <unicode/uchar.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 
@@ -235,20 +236,35 @@ namespace {
 
 // The value with that many decimals, locale separator, no thousands separator.
 String TexteNombre(double AValeur, int32_t APrecision, const TFormatSettings& AReglages) {
-  const String LFormat = Format(u"%%.%df", APrecision);
-  return Format(LFormat, {AValeur}, AReglages);
+  // The formats of the usual precisions are made once.
+  static const std::array<String, 16> LFormats = [] {
+    std::array<String, 16> f;
+    for (size_t i = 0; i < f.size(); ++i) f[i] = Format(u"%%.%df", static_cast<int32_t>(i));
+    return f;
+  }();
+  if (APrecision >= 0 && APrecision < static_cast<int32_t>(LFormats.size()))
+    return Format(LFormats[size_t(APrecision)], {AValeur}, AReglages);
+  return Format(Format(u"%%.%df", APrecision), {AValeur}, AReglages);
 }
 
 }  // namespace
 
 String TypeInfosCell::ToString(const TFormatSettings& AReglages) const {
-  if (!FToString.empty()) return FToString;
-  String r;
+  if (FToString.empty()) EcrireTexte(FToString, AReglages);
+  return FToString;
+}
+
+void TypeInfosCell::EcrireTexte(String& ATexte, const TFormatSettings& AReglages) const {
+  if (!FToString.empty()) {
+    ATexte.assign(FToString);
+    return;
+  }
+  String& r = ATexte;
   switch (FDrawCell) {
     case dwTexte:
     case dwMail:
     case dwLink:
-      r = FTexte;
+      r.assign(FTexte);
       break;
     case dwNombre:
       r = TexteNombre(FValue, FPrecision, AReglages);
@@ -278,10 +294,41 @@ String TypeInfosCell::ToString(const TFormatSettings& AReglages) const {
       r = Format(u"(%s) %s", FPrefix, FTexte);
       break;
     default:
+      r.clear();
       break;
   }
-  FToString = r;
-  return r;
+}
+
+bool EstGenreTexteSeul(TypeDrawCell AGenre) noexcept {
+  switch (AGenre) {
+    case dwTexte:
+    case dwNombre:
+    case dwDate:
+    case dwTime:
+    case dwDuree:
+    case dwValTexte:
+    case dwMail:
+    case dwLink:
+      return true;
+    case dwDefault:
+    case dwTotal:
+    case dwImage:
+    case dwTessFont:
+    case dwHtml:
+    case dwCoche:
+    case dwPicsCombi:
+    case dwTel:
+      return false;
+  }
+  return false;
+}
+
+bool TexteSeulDeCellule(const TypeInfosCell& AInfos, String& ATexte) {
+  if (!EstGenreTexteSeul(AInfos.GetDrawCell()) || !AInfos.GetLeftPictures().empty() ||
+      !AInfos.GetRightPictures().empty() || !AInfos.GetCenterPictures().empty())
+    return false;
+  AInfos.EcrireTexte(ATexte, FormatSettings());
+  return true;
 }
 
 String TypeInfosCell::ToHint() const {

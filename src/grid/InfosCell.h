@@ -95,6 +95,8 @@ struct TypeInfosCell {
   void SetTxtHAlign(TAlignment AAlign) noexcept { FTxtHAlign = AAlign; }
   // The display text, kept once computed (per copy of the record).
   String ToString(const TFormatSettings& AReglages = FormatSettings()) const;
+  // The same text written into ATexte (its room reused), without keeping it.
+  void EcrireTexte(String& ATexte, const TFormatSettings& AReglages) const;
   // An HTML cell's source behind the HTML marker; ToString otherwise.
   String ToHint() const;
 
@@ -167,9 +169,10 @@ bool EstSeparateurNombre(char16_t AChar, const TFormatSettings& AReglages);
 // Never raises; touches no process-wide setting.
 TypeInfosCell InfosCellDepuisTexte(const String& AText, const TFormatSettings& AReglages);
 
-// A comma, a full stop, a semicolon, or the locale's decimal or date separator.
-bool EstSeparateurNombre(char16_t AChar, const TFormatSettings& AReglages);
-// A cell typed from a text read with the locale given: number, number with a
-// unit, date, time, else text; an empty text gives the empty default record.
-// Never raises; touches no process-wide setting.
-TypeInfosCell InfosCellDepuisTexte(const String& AText, const TFormatSettings& AReglages);
+// The kinds the standard cell draws as their display text (ToString) and nothing else: text,
+// number, date, time, duration, value with a unit, mail address and link.
+bool EstGenreTexteSeul(TypeDrawCell AGenre) noexcept;
+// The text a cell shows when a text is all it shows (one of those kinds, no picture): true and
+// that text; false for a cell its painters draw otherwise. The cell painters and the copy of a
+// list as text both read a cell's text here, so that they cannot disagree.
+bool TexteSeulDeCellule(const TypeInfosCell& AInfos, String& ATexte);

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <algorithm>
+#include <span>
 
 #include "base/Format.h"
 #include "base/TexteHtml.h"
@@ -30,7 +31,7 @@ void AjouterChampDelimite(String& ALigne, const String& AChamp, char16_t ASepara
   ALigne += u'"';
 }
 
-String LigneDelimitee(const std::vector<String>& AChamps, char16_t ASeparateur) {
+String LigneDelimitee(std::span<const String> AChamps, char16_t ASeparateur) {
   if (AChamps.size() == 1 && AChamps[0].empty()) return u"\"\""_s;
   size_t LTaille = AChamps.size();
   for (const String& c : AChamps) LTaille += c.size();
@@ -42,6 +43,25 @@ String LigneDelimitee(const std::vector<String>& AChamps, char16_t ASeparateur) 
   }
   return r;
 }
+
+// The fields of the line being written: their strings kept from line to line, so that their room
+// is reused.
+class TChampsLigneExport {
+ public:
+  // The next field, empty.
+  String& Suivant() {
+    if (FNombre == FChamps.size()) FChamps.emplace_back();
+    String& c = FChamps[FNombre++];
+    c.clear();
+    return c;
+  }
+  String Ligne(char16_t ASeparateur) const { return LigneDelimitee({FChamps.data(), FNombre}, ASeparateur); }
+  void Vider() noexcept { FNombre = 0; }
+
+ private:
+  std::vector<String> FChamps;
+  size_t FNombre = 0;
+};
 
 }  // namespace
 
@@ -106,13 +126,36 @@ std::vector<String> TOrvikListe::ExporterTexte(char16_t ASeparateur, TObjetContr
   D.LastFullVisibleRow = FRowCount - 1;
   BeginExportCSV(meCSV);
   const bool LCreation = FRQTOptions.Contient(AvecCreation);
-  std::vector<String> LChamps;
+  // The text of a cell its column describes as a text alone, read as InfosCellule reads it, into a
+  // record made for the cell (as the painting hands a blank one to each).
+  const auto TexteSeulCellule = [this](int32_t ACol, uint32_t ANumero, const TRect& ARect, String& ATexte) {
+    TAbstractInfoColonne* LColonne = FColonnesAffichees.Items(ACol);
+    if (LColonne == nullptr) return false;
+    TypeInfosCell LCellule = TypeInfosCell::DefaultInfoCell(ARect);
+    TListRQTDrawState LEtat;
+    FLectureInfosCellule = true;
+    const auto LFinLecture = SurSortie([this] { FLectureInfosCellule = false; });
+    return LColonne->GetInfosCell(ANumero, LEtat, LCellule) && TexteSeulDeCellule(LCellule, ATexte);
+  };
+  TChampsLigneExport LChamps;
   TypeInfosCell LInfos;  // what the painters describe of a cell: written by each, read by none here
+  TypeInfoCumul LCumul;
+  String LTexteCellule;
   for (int32_t r = 0; r < FRowCount; ++r) {
     const int32_t h = GetRowHeights(r);
     if (h <= 0) continue;
     PositionnerPointeurs(0, r, LPremier);
     const bool LDonnee = r >= FFixedRows;
+    // A data row that is no total line: a cell whose description is a text alone gives that text
+    // without being drawn; any other cell is drawn on the capture canvas. The painting spy, which
+    // counts the painters of each cell, sees every cell drawn.
+    uint32_t LNumero = 0;
+    bool LTextes = LDonnee && !EspionPeintures() && ArticleDeLigne(r, LNumero);
+    if (LTextes) {
+      LCumul = TypeInfoCumul();
+      LCumul.NumeroArticle = LNumero;
+      LTextes = !FInterfaceur->GetInfosCumul(LNumero, LCumul);
+    }
     int32_t x = 0;
     for (int32_t c = 0; c < FColCount; ++c) {
       const int32_t w = GetColWidths(c);
@@ -122,13 +165,21 @@ std::vector<String> TOrvikListe::ExporterTexte(char16_t ASeparateur, TObjetContr
         TypeIndexation LType = idxAjouter;
         String LTexte;
         FListe->SurIndexationLigne(c, r - FFixedRows, LType, LTexte);
-        if (!LTexte.empty()) LChamps.push_back(LTexte);
+        if (!LTexte.empty()) LChamps.Suivant() = std::move(LTexte);
         if (LType == idxRemplacerLigne) break;
         if (LType == idxRemplacerCellule) continue;
       }
       DebuterCelluleExport(R);
-      DrawCell(D, c, r, R, TListRQTDrawState(), LInfos);
-      String LChamp = FCapture->PrendreTexteCapture();
+      if (!(LTextes && TexteSeulCellule(c, LNumero, R, LTexteCellule))) {
+        DrawCell(D, c, r, R, TListRQTDrawState(), LInfos);
+      } else {
+        // What the cell's painter hands the capture (DrawInfosCell), then the owner's drawing over the cell.
+        FCapture->CapturerTexte(R.Left, R.Top, LTexteCellule);
+        FListe->SurDessinCellule(c, r, R, TListRQTDrawState());
+      }
+      // The capture's texts (those of the CSV mode are the texts alone), copied into the field's room.
+      String& LChamp = LChamps.Suivant();
+      LChamp.assign(FCapture->Textes());
       if (LChamp.empty() && FCapture->Image() != nullptr) {
         TAbstractInfoColonne* d = FColonnesAffichees.Items(c);
         if (!LDonnee) {
@@ -138,10 +189,9 @@ std::vector<String> TOrvikListe::ExporterTexte(char16_t ASeparateur, TObjetContr
           LChamp = AHint(ASender, c + 1, r - FFixedRows + 1, d != nullptr ? d->Nom : String(), LSup);
         }
       }
-      LChamps.push_back(std::move(LChamp));
     }
-    if (!(LCreation && r == FFixedRows - 1)) LLignes.push_back(LigneDelimitee(LChamps, ASeparateur));
-    LChamps.clear();
+    if (!(LCreation && r == FFixedRows - 1)) LLignes.push_back(LChamps.Ligne(ASeparateur));
+    LChamps.Vider();
   }
   EndExportCSV();
   // Fixed bottom rows: one line each, the row title in the first field after the title cells.

@@ -841,10 +841,16 @@ void TOrvikListe::DrawInfosCell(const TRect& ARect, const TypeInfosCell& AInfos,
     // The text draws over the pictures' background.
     LBrosse = bsClear;
   }
+  // A kind shown as its text: the text the copy of the list takes too (TexteSeulDeCellule).
+  if (EstGenreTexteSeul(AInfos.GetDrawCell())) {
+    DrawStdCell(C, AInfos.ToString(), AEtat, AInfos.GetTxtHAlign(), LStyle, AInfos.GetFontColor(), LBrosse, taAlignTop,
+                -1);
+    AjouterDrawHint(AInfos.GetHint(), ARect, false);
+    return;
+  }
   switch (AInfos.GetDrawCell()) {
     case dwDefault:
     case dwPicsCombi:
-      break;
     case dwTexte:
     case dwNombre:
     case dwDate:
@@ -853,8 +859,6 @@ void TOrvikListe::DrawInfosCell(const TRect& ARect, const TypeInfosCell& AInfos,
     case dwValTexte:
     case dwMail:
     case dwLink:
-      DrawStdCell(C, AInfos.ToString(), AEtat, AInfos.GetTxtHAlign(), LStyle, AInfos.GetFontColor(), LBrosse,
-                  taAlignTop, -1);
       break;
     case dwTotal:
       DrawTotalCell(C, AInfos.GetTexte(), AEtat, AInfos.GetTxtHAlign(), AInfos.GetTotalStyle(), LStyle,

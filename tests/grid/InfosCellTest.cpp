@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/DocumentHtml.h"
+#include "base/Format.h"
 #include "base/TexteHtml.h"
 #include "serialization/OutilDuree.h"
 
@@ -106,6 +107,51 @@ TEST(InfosCell, TexteSelonLeGenre) {
   // Hints: an HTML cell's text behind the marker.
   EXPECT_EQ(TypeInfosCell::CreateHtmlStd(u"<b>x</b>").ToHint(), AjouterMarqueurHtml(u"<b>x</b>", 0));
   EXPECT_EQ(TypeInfosCell::CreateStd(u"t", taCenter, u"h").ToHint(), u"t");
+}
+
+// A text alone: the kinds the standard cell shows as their text, without pictures; the text written
+// in place is ToString's.
+TEST(InfosCell, TexteSeulDeLaCellule) {
+  TypeInfosCell LPicto = TypeInfosCell::CreateStd(u"avec image", taLeftJustify, u"");
+  LPicto.AddPicturesToCell({TPictureInfo::CreatePng(u"Image", u"", taVerticalCenter)}, taRightJustify);
+  struct TCas {
+    const char* Nom;
+    TypeInfosCell Infos;
+    bool TexteSeul;
+  };
+  const std::vector<TCas> LCas = {
+      {"texte", TypeInfosCell::CreateStd(u"  Étude\t1 ", taLeftJustify, u"indice"), true},
+      {"nombre", TypeInfosCell::CreateNombre(12.25, 1), true},
+      {"nombre à 20 décimales", TypeInfosCell::CreateNombre(0.5, 20), true},
+      {"date", TypeInfosCell::CreateDate(45000, TypeDateTimeFormat{dfAnnee4Digits}), true},
+      {"heure", TypeInfosCell::CreateTime(10.5 / 24), true},
+      {"durée", TypeInfosCell::CreateDuree(1.5 / 24, nullptr), true},
+      {"valeur et unité", TypeInfosCell::CreateValTexte(3, u"kg", u"", 0), true},
+      {"adresse", TypeInfosCell::CreateMail(u"a@exemple.test"), true},
+      {"lien", TypeInfosCell::CreateLink(u"https://exemple.test"), true},
+      {"vide", TypeInfosCell(), false},
+      {"coche", TypeInfosCell::CreateCoche(csCocheVerteAvecCadre, false), false},
+      {"total", TypeInfosCell::CreateTotal(u"Total", tsLightTotal), false},
+      {"html", TypeInfosCell::CreateHtmlStd(u"<b>x</b>"), false},
+      {"téléphone", TypeInfosCell::CreateTel(u"+33", u"0102030405", ftNone), false},
+      {"texte et image", LPicto, false},
+  };
+  String LTexte = u"reste d'une autre cellule";
+  for (const TCas& c : LCas) {
+    SCOPED_TRACE(c.Nom);
+    EXPECT_EQ(EstGenreTexteSeul(c.Infos.GetDrawCell()), c.TexteSeul || c.Infos.GetDrawCell() == dwTexte);
+    String LEcrit = u"avant";
+    c.Infos.EcrireTexte(LEcrit, FormatSettings());
+    EXPECT_EQ(LEcrit, c.Infos.ToString());
+    EXPECT_EQ(TexteSeulDeCellule(c.Infos, LTexte), c.TexteSeul);
+    if (c.TexteSeul) {
+      EXPECT_EQ(LTexte, c.Infos.ToString());
+    }
+  }
+  // A precision beyond the usual ones is formatted alike.
+  const TFormatSettings LC = FormatSettingsDeLaLocale("C");
+  EXPECT_EQ(TypeInfosCell::CreateNombre(0.5, 20).ToString(LC), Format(LC, u"%.20f", 0.5));
+  EXPECT_EQ(TypeInfosCell::CreateNombre(0.25, 3).ToString(LC), u"0.250");
 }
 
 TEST(InfosCell, ConstructeursAlignementEtGraisse) {

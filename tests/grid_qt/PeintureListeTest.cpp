@@ -457,6 +457,95 @@ TEST_F(GrillePeinte, ExportLuParLeLecteurCsv) {
   EXPECT_EQ(LireCsv(FGrille->TexteCopieListe()).size(), 5u);
 }
 
+// The copy reads a cell its column describes as a text alone without drawing it: over a table of
+// column kinds, it gives what the cells' painters hand the capture when every cell is drawn (the
+// painting spy on), and each text field is the text the cell's painter draws.
+TBytes PngCoche(int32_t ACote, QColor ACouleur, bool ACochee);
+
+TEST_F(GrillePeinte, CopieTexteCommeLaPeinture) {
+  // The check pictures, from the image cache.
+  EnregistrerRessource(u"CocheVerteAvecCadre", CTypeRessourcePng, PngCoche(14, QColor(0, 0x80, 0), true));
+  EnregistrerRessource(u"CocheVideAvecCadre", CTypeRessourcePng, PngCoche(14, Qt::black, false));
+  TRef<IGestionCacheImages> LCache = NouveauRef<TGestionCacheImages>(true, false, false);
+  TSingletonDictionnaireExtensions::AjouterExtension(IGestionCacheImages::IID, LCache.Get());
+  const auto LFin = SurSortie([] { TSingletonDictionnaireExtensions::SupprimerExtension(IGestionCacheImages::IID); });
+  const TypeInfoChar LGlyphe = TypeInfoChar::CreateBasic(61761, clNone, efsNormal, rNormal);
+  struct TCas {
+    const char16_t* Nom;
+    std::function<TypeInfosCell(const TypeLigneGrille&)> Cellule;
+    bool TexteSeul;  // the painter draws the description's text and nothing else
+  };
+  const std::vector<TCas> LCas = {
+      {u"Texte", Texte, true},
+      {u"Nombre", [](const TypeLigneGrille& r) { return TypeInfosCell::CreateNombre(r.Valeur * 1.5, 1); }, true},
+      {u"Date",
+       [](const TypeLigneGrille& r) {
+         return TypeInfosCell::CreateDate(45000 + r.Valeur, TypeDateTimeFormat{dfAnnee4Digits});
+       },
+       true},
+      {u"Heure", [](const TypeLigneGrille& r) { return TypeInfosCell::CreateTime(r.Valeur / 24.0); }, true},
+      {u"Duree", [](const TypeLigneGrille& r) { return TypeInfosCell::CreateDuree(r.Valeur / 20.0, nullptr); }, true},
+      {u"Unite", [](const TypeLigneGrille& r) { return TypeInfosCell::CreateValTexte(r.Valeur, u"kg", u"", 0); }, true},
+      {u"Adresse", [](const TypeLigneGrille& r) { return TypeInfosCell::CreateMail(r.Nom + u"@exemple.test"); }, true},
+      {u"Lien", [](const TypeLigneGrille& r) { return TypeInfosCell::CreateLink(u"https://exemple.test/" + r.Nom); },
+       true},
+      {u"Coche",
+       [](const TypeLigneGrille& r) {
+         return TypeInfosCell::CreateCoche(r.Valeur % 2 != 0 ? csCocheVerteAvecCadre : csCocheVideAvecCadre, false);
+       },
+       false},
+      {u"Vide", [](const TypeLigneGrille&) { return TypeInfosCell::CreateStd(u"", taLeftJustify, u""); }, true},
+      {u"Rien", [](const TypeLigneGrille&) { return TypeInfosCell(); }, false},
+      {u"Cachee", Texte, true},
+      {u"Telephone", [](const TypeLigneGrille& r) { return TypeInfosCell::CreateTel(u"+33", r.Nom, ftNone); }, false},
+      {u"Html", [](const TypeLigneGrille& r) { return TypeInfosCell::CreateHtmlStd(u"<b>" + r.Nom + u"</b>"); }, false},
+      {u"Picto",
+       [&](const TypeLigneGrille& r) {
+         TypeInfosCell c = TypeInfosCell::CreateStd(r.Nom, taLeftJustify, u"");
+         c.AddPicturesToCell({TPictureInfo::CreateTessFont(LGlyphe, taVerticalCenter)}, taLeftJustify);
+         return c;
+       },
+       false},
+  };
+  for (const TCas& c : LCas) Colonne(c.Nom, 90, c.Cellule);
+  FGrille->SetColonneAffichee(u"Cachee", false);
+  const std::vector<String> LNoms = {u"a b", u"tab\tici", u"ligne\nsuivante", u"  marges  ", u"dit \"oui\""};
+  Lier(LNoms);
+  FGrille->SetColCount(FGrille->ColonnesAffichees().Count());
+  FGrille->SetBounds(0, 0, 2000, 300);
+  const String LCopie = FGrille->TexteCopieListe();
+  ASSERT_FALSE(TOrvikListe::EspionPeintures());
+  TOrvikListe::EspionPeintures() = true;
+  const String LPeinte = FGrille->TexteCopieListe();
+  TOrvikListe::EspionPeintures() = false;
+  EXPECT_EQ(LCopie, LPeinte);
+  const TLignes LLignes = LireCsv(LCopie);
+  ASSERT_EQ(LLignes.size(), LNoms.size() + 1);
+  // The shown columns in their order, the hidden one left out.
+  std::vector<std::string> LTitres;
+  for (const TCas& c : LCas)
+    if (String(c.Nom) != u"Cachee") LTitres.push_back(ChaineVersUtf8(c.Nom));
+  EXPECT_EQ(LLignes[0], LTitres);
+  // Each text field is what the cell's painter draws: the description's text, trimmed as the capture does.
+  for (size_t r = 0; r < LNoms.size(); ++r) {
+    const TypeLigneGrille l = Ligne(LNoms[r].c_str(), static_cast<int32_t>(r) + 1);
+    ASSERT_EQ(LLignes[r + 1].size(), LTitres.size());
+    size_t k = 0;
+    for (const TCas& c : LCas) {
+      if (String(c.Nom) == u"Cachee") continue;
+      SCOPED_TRACE(ChaineVersUtf8(c.Nom) + " row " + std::to_string(r + 1));
+      const String LAttendu = c.TexteSeul ? Trim(c.Cellule(l).ToString()) : String();
+      if (c.TexteSeul || String(c.Nom) == u"Coche" || String(c.Nom) == u"Rien") {
+        EXPECT_EQ(LLignes[r + 1][k], ChaineVersUtf8(LAttendu));
+      }
+      ++k;
+    }
+  }
+  EXPECT_EQ(LLignes[2][0], "tab\tici");
+  EXPECT_EQ(LLignes[3][0], "ligne\nsuivante");
+  EXPECT_EQ(LLignes[4][0], "marges");
+}
+
 TEST_F(GrillePeinte, ExportLigneVideEtLigneCreation) {
   Colonne(u"Seule", 60, [](const TypeLigneGrille&) { return TypeInfosCell::CreateStd(u"", taLeftJustify, u""); });
   Lier({u"a"});
