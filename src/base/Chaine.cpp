@@ -30,7 +30,20 @@ char16_t* DecoderUtf8(const unsigned char*& p, const unsigned char* fin, char16_
   // A step writes at most 16 units (ASCII), two otherwise.
   while (p < fin && AFinBloc - d >= 16) {
 #if defined(__SSE2__)
-    // ASCII sixteen bytes at a time, widened to units.
+    // ASCII thirty-two bytes at a time while they come, then sixteen, widened to units.
+    while (fin - p >= 32 && AFinBloc - d >= 32) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+      if (_mm_movemask_epi8(_mm_or_si128(a, b)) != 0) break;
+      const __m128i z = _mm_setzero_si128();
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_unpacklo_epi8(a, z));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 8), _mm_unpackhi_epi8(a, z));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16), _mm_unpacklo_epi8(b, z));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 24), _mm_unpackhi_epi8(b, z));
+      d += 32;
+      p += 32;
+    }
+    if (p == fin || AFinBloc - d < 16) break;
     if (fin - p >= 16) {
       const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
       if (_mm_movemask_epi8(o) == 0) {
@@ -138,6 +151,16 @@ inline bool HuitAscii(const char16_t* p, char* ADest) {
   if (ADest) _mm_storel_epi64(reinterpret_cast<__m128i*>(ADest), _mm_packus_epi16(u, u));
   return true;
 }
+// The same for sixteen units, packed to sixteen bytes at ADest when they are all ASCII.
+inline bool SeizeAscii(const char16_t* p, char* ADest) {
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(a, b), _mm_set1_epi16(int16_t(0xFF80))),
+                                        _mm_setzero_si128())) != 0xFFFF)
+    return false;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(ADest), _mm_packus_epi16(a, b));
+  return true;
+}
 #else
 inline bool HuitAscii(const char16_t* p, char* ADest) {
   uint64_t a, b;
@@ -148,7 +171,25 @@ inline bool HuitAscii(const char16_t* p, char* ADest) {
     for (int k = 0; k < 8; ++k) ADest[k] = static_cast<char>(p[k]);
   return true;
 }
+inline bool SeizeAscii(const char16_t* p, char* ADest) {
+  if (!HuitAscii(p, nullptr) || !HuitAscii(p + 8, nullptr)) return false;
+  HuitAscii(p, ADest);
+  HuitAscii(p + 8, ADest + 8);
+  return true;
+}
 #endif
+
+// The leading ASCII run of [p, fin) written one byte a unit at d: the end of both.
+inline void EcrireDebutAscii(const char16_t*& p, const char16_t* fin, char*& d) {
+  while (fin - p >= 16 && SeizeAscii(p, d)) {
+    d += 16;
+    p += 16;
+  }
+  while (fin - p >= 8 && HuitAscii(p, d)) {
+    d += 8;
+    p += 8;
+  }
+}
 
 // The UTF-8 length of a text (a lone surrogate counts as U+FFFD's three bytes).
 size_t LongueurUtf8(StringView ATexte) {
@@ -181,11 +222,8 @@ char* EcrireUtf8(StringView ATexte, char* ADest) {
   const char16_t* p = ATexte.data();
   const char16_t* fin = p + ATexte.size();
   while (p < fin) {
-    // ASCII eight units at a time.
-    while (fin - p >= 8 && HuitAscii(p, d)) {
-      d += 8;
-      p += 8;
-    }
+    // ASCII sixteen or eight units at a time.
+    EcrireDebutAscii(p, fin, d);
     if (p == fin) break;
     char32_t point = *p++;
     if (point < 0x80) {
@@ -210,6 +248,15 @@ char* EcrireUtf8(StringView ATexte, char* ADest) {
     *d++ = static_cast<char>(0x80 | (point & 0x3F));
   }
   return d;
+}
+
+size_t EcrireAscii(StringView ATexte, char* ADest) {
+  const char16_t* p = ATexte.data();
+  const char16_t* fin = p + ATexte.size();
+  char* d = ADest;
+  EcrireDebutAscii(p, fin, d);
+  while (p < fin && *p < 0x80) *d++ = static_cast<char>(*p++);
+  return static_cast<size_t>(p - ATexte.data());
 }
 
 // Written in place into the reserved length, then cut.

@@ -21,3 +21,8 @@ size_t PlaceUtf8(StringView ATexte);
 // Writes the UTF-8 of ATexte at ADest, which has PlaceUtf8(ATexte) bytes of
 // room; returns the end of what was written.
 char* EcrireUtf8(StringView ATexte, char* ADest);
+// Writes the leading ASCII units of ATexte at ADest, one byte each (ADest has
+// ATexte.size() bytes of room); returns how many (all of them for an ASCII
+// text). A writer that expects ASCII reserves a byte a unit, writes this, and
+// measures only the rest (PlaceUtf8) when it stops early.
+size_t EcrireAscii(StringView ATexte, char* ADest);

@@ -93,7 +93,8 @@ class TMemoryStream : public TStream {
   // Room for ACount bytes at the position, made as a write of them would
   // (growing by half again, a gap after the end filled with zeros). The
   // stream's size and position change only with Avancer. The room stays
-  // valid until the next call that writes, sizes or clears the stream.
+  // valid until the next call that writes, sizes or clears the stream; a
+  // larger Reserver before Avancer keeps the bytes already put in it.
   uint8_t* Reserver(size_t ACount) {
     if (FPosition > FTaille || ACount > FCapacite - FPosition) PreparerPlace(ACount);
     return FOctets + FPosition;

@@ -1,5 +1,6 @@
 #include "communication/InterlocuteurServiceCommunication.h"
 
+#include <array>
 #include <cstring>
 
 #include "base/GrandsBlocs.h"
@@ -171,20 +172,21 @@ void TIntermediaireServiceCommunication::Envoyer(const TGUID& AIdSource, const T
     return;
   TBytes LMessage;
   if (FGenre == CFormatEchange14) {
-    // The payload's pieces and the two identifiers after the header, enciphered where they lie: a large body
-    // is copied once, into the block that is written.
+    // The payload's pieces and the two identifiers, enciphered from where they lie straight behind the header:
+    // a large body is read once, by the cipher, and written once, into the block that is sent.
     IChiffreur* LChiffreur = ChiffreurPour(AAutorisations, false);
-    const size_t LTaille = CTailleEntete14 + ADonnees.size() + 2 * CTailleGuid;
-    ReserverGrandBloc(LMessage, LTaille + CTailleBlocMax);
-    AgrandirSansRemplir(LMessage, LTaille);
+    ReserverGrandBloc(LMessage, CTailleEntete14 + ADonnees.size() + 2 * CTailleGuid + CTailleBlocMax);
+    AgrandirSansRemplir(LMessage, CTailleEntete14);
     uint8_t* p = LMessage.data();
     EcrireLE<int32_t>(p, CFormatEchange14);
     EcrireLE<int32_t>(p + 4, AAutorisations);
     EcrireLE<int32_t>(p + 8, AIdEchange);
-    p = ADonnees.Copier(p + CTailleEntete14);
-    EcrireGuidLE(p, AIdSource);
-    EcrireGuidLE(p + CTailleGuid, AIdCible);
-    ChiffrerEnPlace(LChiffreur, LMessage, CTailleEntete14);
+    uint8_t LIds[2 * CTailleGuid];
+    EcrireGuidLE(LIds, AIdSource);
+    EcrireGuidLE(LIds + CTailleGuid, AIdCible);
+    const std::array<TVueOctets, 3> LCharge = ADonnees.Parties();
+    const TPartieClaire LParties[] = {LCharge[0], LCharge[1], LCharge[2], TPartieClaire(LIds, sizeof LIds)};
+    ChiffrerParties(LChiffreur, LParties, LMessage);
     EcrireLE<int32_t>(LMessage.data() + 12, static_cast<int32_t>(LMessage.size() - CTailleEntete14));
   } else if (FGenre == CFormatEchange3) {
     uint8_t LGenre;

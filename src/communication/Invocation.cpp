@@ -112,9 +112,10 @@ void TProxyClient::InvoquerDistant(int32_t AIndiceMethode, TypeCadreAppel ACadre
     else
       p.Serialisateur->LireValeur(c.Valeurs[i], f.F.Get());
   }
+  // Handed over, not copied: the containers are released right after.
   for (size_t i = m.Parametres.size(); i-- > 0;) {
     const auto& p = m.Parametres[i];
-    if (AMode(p.Modes, mpSortant) && !p.EstEntrantSortant()) p.Serialisateur->CopierValeur(c.Valeurs[i], ACadre[i]);
+    if (AMode(p.Modes, mpSortant) && !p.EstEntrantSortant()) p.Serialisateur->DeplacerValeur(c.Valeurs[i], ACadre[i]);
   }
   // The objects read now belong to the caller.
   c.LibererObjets = false;

@@ -5,6 +5,7 @@
 // exception; nothing here depends on the routing or on the channels.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -96,6 +97,10 @@ class TChargeMessage {
   bool empty() const noexcept { return size() == 0; }
   // Copies the payload to ADest (size() bytes); returns the end of the copy.
   uint8_t* Copier(uint8_t* ADest) const noexcept;
+  // The payload's runs in order, where they lie (some may be empty): it is their bytes one after the other.
+  std::array<TVueOctets, 3> Parties() const noexcept {
+    return {TVueOctets(FTete, FTailleTete), FParties[0], FParties[1]};
+  }
   // The payload in one run: where it lies when it is one, else gathered into ATampon.
   TVueOctets Contigue(TBytes& ATampon) const;
   // The payload gathered into an array of its own.

@@ -56,6 +56,9 @@ class TSerialisateurParametre {
   virtual void LibererValeur(void* AValeur) const = 0;
   // Copies the value at ASource onto the one at ADestination.
   virtual void CopierValeur(const void* ASource, void* ADestination) const = 0;
+  // Hands the value at ASource over to the one at ADestination; ASource is only released after.
+  // A copy unless the type can move (a large text or array then changes hands without a copy).
+  virtual void DeplacerValeur(void* ASource, void* ADestination) const { CopierValeur(ASource, ADestination); }
   virtual void EcrireValeur(const void* AValeur, IFormatter* AFormateur) const = 0;
   virtual void LireValeur(void* AValeur, IFormatter* AFormateur) const = 0;
   virtual int32_t TailleValeur() const = 0;
@@ -164,6 +167,9 @@ class TSerialisateurParametreString : public TSerialisateurParametre {
   void CopierValeur(const void* ASource, void* ADestination) const override {
     *static_cast<String*>(ADestination) = *static_cast<const String*>(ASource);
   }
+  void DeplacerValeur(void* ASource, void* ADestination) const override {
+    *static_cast<String*>(ADestination) = std::move(*static_cast<String*>(ASource));
+  }
   void EcrireValeur(const void* AValeur, IFormatter* AFormateur) const override {
     AFormateur->EcrireString(*static_cast<const String*>(AValeur));
   }
@@ -186,6 +192,9 @@ class TSerialisateurDe : public TSerialisateurParametre {
   void LibererValeur(void* AValeur) const override { delete static_cast<T*>(AValeur); }
   void CopierValeur(const void* ASource, void* ADestination) const override {
     *static_cast<T*>(ADestination) = *static_cast<const T*>(ASource);
+  }
+  void DeplacerValeur(void* ASource, void* ADestination) const override {
+    *static_cast<T*>(ADestination) = std::move(*static_cast<T*>(ASource));
   }
 };
 

@@ -126,15 +126,23 @@ TBytes TBinaryFormatter::LireOctets() {
 
 // The length and the bytes go out in one write: the bytes are encoded after
 // room for the length, which is filled in afterwards. Into a memory stream, in
-// UTF-8, that room is the stream's own buffer.
+// UTF-8, that room is the stream's own buffer: a byte a unit first, as for
+// ASCII, where the leading ASCII run is written in one pass; only a text that
+// goes on past it has the rest measured and its room grown (the stream keeps
+// the bytes already written there).
 void TBinaryFormatter::EcrireString(StringView AValeur) {
   const TEncodage* LEncodage = GetEncodage();
   if (FMemoire != nullptr && LEncodage == EncodageUtf8()) {
-    size_t LPlace = PlaceUtf8(AValeur);
-    if (LPlace >= (size_t{1} << 31)) throw Exception(SElementsTropGrands, 2);
-    uint8_t* d = FMemoire->Reserver(4 + LPlace);
-    size_t n =
-        static_cast<size_t>(EcrireUtf8(AValeur, reinterpret_cast<char*>(d + 4)) - reinterpret_cast<char*>(d + 4));
+    if (AValeur.size() >= (size_t{1} << 31)) throw Exception(SElementsTropGrands, 2);
+    uint8_t* d = FMemoire->Reserver(4 + AValeur.size());
+    size_t n = EcrireAscii(AValeur, reinterpret_cast<char*>(d + 4));
+    if (n < AValeur.size()) {
+      const StringView LReste = AValeur.substr(n);
+      const size_t LPlace = n + PlaceUtf8(LReste);
+      if (LPlace >= (size_t{1} << 31)) throw Exception(SElementsTropGrands, 2);
+      d = FMemoire->Reserver(4 + LPlace);
+      n = static_cast<size_t>(EcrireUtf8(LReste, reinterpret_cast<char*>(d + 4 + n)) - reinterpret_cast<char*>(d + 4));
+    }
     int32_t LLongueur = static_cast<int32_t>(n);
     std::memcpy(d, &LLongueur, 4);
     FMemoire->Avancer(4 + n);

@@ -7,6 +7,7 @@
 
 #include "base/ConstantesProtocole.h"
 #include "base/Exceptions.h"
+#include "base/GrandsBlocs.h"
 
 namespace {
 
@@ -90,6 +91,33 @@ class TChiffreurSymetrique : public TChiffreur {
                     EVP_EncryptFinal_ex(FChiffrer, p + n1, &n2) == 1;
     VerifierOpenSslChiffrement(ok, SChiffrementImpossible, u"EVP_EncryptUpdate");
     if (static_cast<size_t>(n1 + n2) != LAttendu) ErreurChiffrement();
+  }
+
+  // Each part goes through the update where it lies (the context carries a partial block from one to the next).
+  void ChiffrerParties(std::span<const TPartieClaire> AParties, TBytes& AOctets) override {
+    size_t LLongueur = 0;
+    for (const TPartieClaire& p : AParties) {
+      if (p.size() > size_t(INT32_MAX) - FLongueurBloc - LLongueur) ErreurChiffrement();
+      LLongueur += p.size();
+    }
+    const size_t LAttendu = FLongueurBloc * (LLongueur / FLongueurBloc + 1);
+    const size_t LDebut = AOctets.size();
+    AgrandirSansRemplir(AOctets, LDebut + LAttendu);
+    uint8_t* d = AOctets.data() + LDebut;
+    size_t LEcrits = 0;
+    bool ok = EVP_EncryptInit_ex(FChiffrer, nullptr, nullptr, nullptr, FIV.data()) == 1;
+    for (const TPartieClaire& p : AParties) {
+      if (!ok) break;
+      if (p.empty()) continue;
+      int n = 0;
+      ok = EVP_EncryptUpdate(FChiffrer, d + LEcrits, &n, p.data(), static_cast<int>(p.size())) == 1;
+      LEcrits += static_cast<size_t>(n);
+    }
+    int n2 = 0;
+    ok = ok && EVP_EncryptFinal_ex(FChiffrer, d + LEcrits, &n2) == 1;
+    if (!ok || LEcrits + static_cast<size_t>(n2) != LAttendu) AOctets.resize(LDebut);
+    VerifierOpenSslChiffrement(ok, SChiffrementImpossible, u"EVP_EncryptUpdate");
+    if (LEcrits + static_cast<size_t>(n2) != LAttendu) ErreurChiffrement();
   }
 
   bool EssayerDechiffrerEnPlace(TBytes& AOctets, size_t ADebut) override {
@@ -234,6 +262,19 @@ bool DechiffrerParCopie(IChiffreur* AChiffreur, TBytes& AOctets, size_t ADebut) 
 void TChiffreur::ChiffrerEnPlace(TBytes& AOctets, size_t ADebut) { ChiffrerParCopie(this, AOctets, ADebut); }
 bool TChiffreur::EssayerDechiffrerEnPlace(TBytes& AOctets, size_t ADebut) {
   return DechiffrerParCopie(this, AOctets, ADebut);
+}
+
+void TChiffreur::ChiffrerParties(std::span<const TPartieClaire> AParties, TBytes& AOctets) {
+  const size_t LDebut = AOctets.size();
+  for (const TPartieClaire& p : AParties) AOctets.append(p);
+  ChiffrerEnPlace(AOctets, LDebut);
+}
+
+void ChiffrerParties(IChiffreur* AChiffreur, std::span<const TPartieClaire> AParties, TBytes& AOctets) {
+  if (auto* c = dynamic_cast<TChiffreur*>(AChiffreur)) return c->ChiffrerParties(AParties, AOctets);
+  const size_t LDebut = AOctets.size();
+  for (const TPartieClaire& p : AParties) AOctets.append(p);
+  ChiffrerParCopie(AChiffreur, AOctets, LDebut);
 }
 
 void ChiffrerEnPlace(IChiffreur* AChiffreur, TBytes& AOctets, size_t ADebut) {

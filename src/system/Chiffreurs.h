@@ -11,12 +11,17 @@
 #pragma once
 
 #include <atomic>
+#include <span>
+#include <string_view>
 
 #include "Certificats.h"
 #include "KVCryptExcept.h"
 
 inline constexpr TChaineRessource SEchecOperationChiffrement{u"Échec de l'opération de chiffrement"};
 inline constexpr TChaineRessource SCertificatNonChiffrement{u"Ce certificat n'est pas un certificat de chiffrement."};
+
+// A part of the clear bytes, where it lies (ChiffrerParties).
+using TPartieClaire = std::basic_string_view<uint8_t>;
 
 struct IChiffreur : IInterface {
   ORVIK_INTERFACE(IChiffreur, IInterface, "{2D6F8A13-5C47-4E9B-B0A2-7E1D3F95C864}")
@@ -56,6 +61,8 @@ class TChiffreur : public TImplemente<TObjetInterfacable, IChiffreur> {
   // In place (ChiffrerEnPlace below); these defaults go through a copy.
   virtual void ChiffrerEnPlace(TBytes& AOctets, size_t ADebut);
   virtual bool EssayerDechiffrerEnPlace(TBytes& AOctets, size_t ADebut);
+  // From parts (ChiffrerParties below); this default gathers them first.
+  virtual void ChiffrerParties(std::span<const TPartieClaire> AParties, TBytes& AOctets);
 };
 
 // The bytes of AOctets from ADebut on enciphered where they lie: AOctets grows
@@ -66,6 +73,14 @@ void ChiffrerEnPlace(IChiffreur* AChiffreur, TBytes& AOctets, size_t ADebut);
 // to the end of the clear bytes; false (the bytes from ADebut on wiped) when
 // they do not decipher.
 bool EssayerDechiffrerEnPlace(IChiffreur* AChiffreur, TBytes& AOctets, size_t ADebut);
+
+// The parts' bytes, one after the other, enciphered as one run and appended to
+// AOctets, which grows by the enciphered length only (reserve that room first
+// and nothing moves): the same bytes as Chiffrer of the parts put together. The
+// symmetric ciphers read each part where it lies and write straight behind
+// AOctets (no gathering copy); any other cipher gathers them first. The parts
+// must not lie in AOctets.
+void ChiffrerParties(IChiffreur* AChiffreur, std::span<const TPartieClaire> AParties, TBytes& AOctets);
 
 // Process-wide choice made by TesterChiffreurAes.
 bool UtiliserCryptoApiSansIV();

@@ -303,10 +303,15 @@ class FluxChaine : public TStream {
 // Into a memory stream, values are encoded straight into its buffer, with room
 // made before each text or block; the bytes must be those written through the
 // stream calls, from an empty stream through many growths, for texts around
-// the 4096-unit switch (measured, not reserved three bytes a unit), surrogate
-// pairs, a lone surrogate and large blocks, and when writing over earlier bytes.
+// the 4096-unit switch (measured, not reserved three bytes a unit), ASCII runs
+// before other characters, surrogate pairs, a lone surrogate and large blocks,
+// and when writing over earlier bytes.
 TEST(FormateurBinaire, EncodingIntoTheMemoryBufferGivesTheBytesWrittenThroughTheStream) {
   std::vector<String> LTextes = {u"", u"a", u"é€𝄞", String(4096, u'é'), String(4097, u'x'), u"\xD800z"};
+  // ASCII first, then not (written a byte a unit, then measured and grown): at the 8- and 16-unit steps, and
+  // far into a long text.
+  for (size_t n : {size_t{7}, size_t{8}, size_t{15}, size_t{16}, size_t{17}, size_t{33}, size_t{5000}})
+    LTextes.push_back(String(n, u'a') + u"é𝄞" + String(n, u'b'));
   String LLong;
   for (int i = 0; i < 3000; ++i) LLong += i % 3 == 0 ? u"𝄞" : i % 3 == 1 ? u"ab" : u"€";
   LTextes.push_back(LLong);

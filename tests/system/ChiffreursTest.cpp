@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "OutilsTestCrypto.h"
 #include "base/ConstantesProtocole.h"
 #include "base/Exceptions.h"
@@ -135,6 +138,38 @@ TEST(Chiffreurs, EnPlaceCommeParCopie) {
       EXPECT_FALSE(EssayerDechiffrerEnPlace(c.Get(), LCourt, LEntete));
       TBytes LTropLoin(3, 1);
       EXPECT_FALSE(EssayerDechiffrerEnPlace(c.Get(), LTropLoin, 4));
+    }
+  }
+}
+
+TEST(Chiffreurs, PartiesCommeLeToutRassemble) {
+  // Parts cut inside and across blocks, empty ones, and a large run of one byte past a block, behind bytes kept.
+  const std::vector<std::vector<size_t>> LDecoupes = {
+      {}, {0}, {0, 0}, {1}, {15}, {16}, {17}, {5, 11}, {5, 12, 0, 3}, {16, 16, 1}, {28, (size_t{1} << 20) + 1, 32}};
+  for (const TRef<IChiffreur>& c :
+       {CreerChiffreurAes(TBytes(32, 3), TBytes(16, 9)), CreerChiffreurAes(TBytes(16, 7), TBytes()),
+        CreerChiffreurSymetrique(CAlgo3DesCbc, TBytes(24, 5), TBytes(8, 1))}) {
+    for (const std::vector<size_t>& LTailles : LDecoupes) {
+      std::vector<TBytes> LParties;
+      TBytes LTout;
+      for (size_t t : LTailles) {
+        TBytes p(t, 0);
+        for (size_t i = 0; i < t; ++i) p[i] = static_cast<uint8_t>(LTout.size() + i * 13 + 5);
+        LTout += p;
+        LParties.push_back(std::move(p));
+      }
+      SCOPED_TRACE(std::to_string(LTailles.size()) + " parties, " + std::to_string(LTout.size()) + " octets");
+      std::vector<TPartieClaire> LVues(LParties.begin(), LParties.end());
+      const TBytes LDebut(16, 0xAB);
+      TBytes b = LDebut;
+      b.reserve(LDebut.size() + LTout.size() + 16);
+      const uint8_t* LBloc = b.data();
+      ChiffrerParties(c.Get(), LVues, b);
+      EXPECT_EQ(b.data(), LBloc);  // room was there: nothing moved
+      EXPECT_EQ(b.substr(0, LDebut.size()), LDebut);
+      EXPECT_EQ(b.substr(LDebut.size()), c->Chiffrer(LTout));
+      ASSERT_TRUE(EssayerDechiffrerEnPlace(c.Get(), b, LDebut.size()));
+      EXPECT_TRUE(b == LDebut + LTout);
     }
   }
 }
