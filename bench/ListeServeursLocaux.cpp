@@ -3,8 +3,10 @@
 // atomic write), while a second process takes the same lock over and over
 // (bounded: it stops after 20 s or when told). The peer is a bare libxml2 parse
 // of the same file, then a write to a temporary file and a rename, with the
-// same durable steps as ours (the temporary file and the folder synced). The ratios
-// of ours to the peer are printed at the end.
+// same durable steps as ours (the temporary file and the folder synced). The
+// list put back between two measures of ours is synced in the pause, so that
+// no measure pays for writing it. The ratios of ours to the peer are printed at
+// the end.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <libxml/parser.h>
@@ -30,6 +32,15 @@
 #endif
 
 namespace {
+
+// Syncs a file or (AOptions O_DIRECTORY) a folder to the disk.
+void Synchroniser(const std::string& AChemin, int AOptions) {
+  const int fd = ::open(AChemin.c_str(), O_RDONLY | O_CLOEXEC | AOptions);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
 
 struct TEnvironnement {
   std::string Racine;
@@ -80,7 +91,13 @@ struct TEnvironnement {
     std::filesystem::remove_all(Racine);
   }
   std::string Fichier() const { return ChaineVersUtf8(Liste->GetNomFichier()); }
-  void Restaurer() const { std::ofstream(Fichier(), std::ios::binary | std::ios::trunc) << Contenu; }
+  // Put back on disk before the next measure, whose syncs would otherwise write
+  // it too (the peer leaves nothing behind: it writes its file back itself).
+  void Restaurer() const {
+    { std::ofstream(Fichier(), std::ios::binary | std::ios::trunc) << Contenu; }
+    Synchroniser(Fichier(), 0);
+    Synchroniser(std::filesystem::path(Fichier()).parent_path().string(), O_DIRECTORY);
+  }
 };
 
 // One list (and its competing process) per size, kept for the program.
@@ -112,13 +129,6 @@ void BM_Libxml2_LectureEtRenommage(benchmark::State& state) {
   const std::string LDossier = std::filesystem::path(f).parent_path().string();
   // The durable steps of the list's own write: the temporary file reaches the
   // disk before it replaces the list, and the rename before the call returns.
-  auto Synchroniser = [](const std::string& AChemin, int AOptions) {
-    const int fd = ::open(AChemin.c_str(), O_RDONLY | O_CLOEXEC | AOptions);
-    if (fd >= 0) {
-      ::fsync(fd);
-      ::close(fd);
-    }
-  };
   for (auto _ : state) {
     xmlDocPtr d = xmlReadFile(f.c_str(), nullptr, XML_PARSE_NONET);
     benchmark::DoNotOptimize(d);
