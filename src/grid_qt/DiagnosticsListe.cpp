@@ -1,7 +1,8 @@
-// The grid's developer diagnostics: the painting spy (how many painters drew
-// each cell), the command that finds the cell drawn by the most painters, the
-// tables of column descriptors and the cell diagnostic table. Nothing here
-// changes what users see while the spy is off.
+// The grid's developer diagnostics (grid_qt/DiagnosticsListe.h): the painting spy (how many painters
+// drew each cell), the command that finds the cell drawn by the most painters, the tables of column
+// descriptors and the cell diagnostic table. Nothing here changes what users see while the spy is off.
+#include "grid_qt/DiagnosticsListe.h"
+
 #include <cxxabi.h>
 
 #include <algorithm>
@@ -30,23 +31,49 @@ String NomClasse(const TAbstractInfoColonne& AColonne) {
 }
 }  // namespace
 
-bool& TOrvikListe::EspionPeintures() {
+// The developer tools' interfaces, answered for the grid.
+class TDiagnosticsListe::TDebug : public TImplemente<TObjetInterfacable, ICommandesDebug, IInfoDebug> {
+ public:
+  explicit TDebug(TDiagnosticsListe& ADiagnostics) : TImplemente(false), FDiagnostics(ADiagnostics) {}
+  std::unique_ptr<TDbgCommandList> GetCommandesDebug() override { return FDiagnostics.GetCommandesDebug(); }
+  std::unique_ptr<TypeDicoDebug> GetInfoDebug() override { return FDiagnostics.GetInfosDebug(); }
+
+ private:
+  TDiagnosticsListe& FDiagnostics;
+};
+
+TDiagnosticsListe::TDiagnosticsListe(TOrvikListe& AGrille) : FGrille(AGrille), FDebug(NouveauPossede<TDebug>(*this)) {}
+
+TDiagnosticsListe::~TDiagnosticsListe() = default;
+
+bool TDiagnosticsListe::Interface(const TGUID& AIID, void** AObjet) {
+  if (AIID != ICommandesDebug::IID && AIID != IInfoDebug::IID) return false;
+  return FDebug->QueryInterface(AIID, AObjet) == S_OK;
+}
+
+bool& TDiagnosticsListe::EspionPeintures() {
   static bool LEspion = false;
   return LEspion;
 }
 
-void TOrvikListe::EmpilerPeintre(const char16_t* ANom) {
+void TDiagnosticsListe::DebuterCellule(int32_t ACol, int32_t ARow) {
+  FPeintres.clear();
+  FProfondeurPeintre = 0;
+  FCelluleEnCours = {ACol, ARow};
+}
+
+void TDiagnosticsListe::EmpilerPeintre(const char16_t* ANom) {
   if (FProfondeurPeintre == 0) FPeintres.emplace_back(ANom);
   ++FProfondeurPeintre;
 }
 
-void TOrvikListe::DepilerPeintre() {
+void TDiagnosticsListe::DepilerPeintre() {
   if (FProfondeurPeintre > 0) --FProfondeurPeintre;
 }
 
-void TOrvikListe::DessinerCompteEspion(const TRect& ARect) {
+void TDiagnosticsListe::DessinerCompteEspion(const TRect& ARect) {
   const auto n = static_cast<int32_t>(FPeintres.size());
-  TCanvas& C = *GetCanvasDessin();
+  TCanvas& C = *FGrille.GetCanvasDessin();
   const TColor LFond = n <= 1 ? CouleurVerte(false) : (n <= 3 ? CouleurOrange(false) : CouleurRougeErreur(false));
   const String t = Format(u" %d ", n);
   const TRect R = RectAligne(C.TextWidth(t), C.TextHeight(t), ARect, taRightJustify, taVerticalCenter);
@@ -63,96 +90,96 @@ void TOrvikListe::DessinerCompteEspion(const TRect& ARect) {
   }
 }
 
-std::vector<String> TOrvikListe::PeintresDeCellule(const TListCoord& ACellule) {
+std::vector<String> TDiagnosticsListe::PeintresDeCellule(const TListCoord& ACellule) {
   FPeintres.clear();
-  if (ACellule.X < 0 || ACellule.X >= FColCount || ACellule.Y < 0 || ACellule.Y >= FRowCount) return {};
+  if (ACellule.X < 0 || ACellule.X >= FGrille.FColCount || ACellule.Y < 0 || ACellule.Y >= FGrille.FRowCount) return {};
   TDrawInfoListe D;
-  CalcDrawInfoXY(D, 65535, 65535);
+  FGrille.CalcDrawInfoXY(D, 65535, 65535);
   const bool LEspion = EspionPeintures();
   EspionPeintures() = true;
   const auto LFin = SurSortie([&] {
-    EndExportCSV();
+    FGrille.EndExportCSV();
     EspionPeintures() = LEspion;
   });
-  BeginExportCSV(meInfosCell);
-  const TRect R = CellRect(ACellule.X, ACellule.Y, false);
-  DebuterCelluleExport(R);
+  FGrille.BeginExportCSV(meInfosCell);
+  const TRect R = FGrille.CellRect(ACellule.X, ACellule.Y, false);
+  FGrille.DebuterCelluleExport(R);
   TypeInfosCell LInfos;
-  DrawCell(D, ACellule.X, ACellule.Y, R, TListRQTDrawState(), LInfos);
+  FGrille.DrawCell(D, ACellule.X, ACellule.Y, R, TListRQTDrawState(), LInfos);
   return FPeintres;
 }
 
-void TOrvikListe::AllerPireCellule() {
+void TDiagnosticsListe::AllerPireCellule() {
   EspionPeintures() = true;
   FPireCompte = 0;
   FPireCellule = {-1, -1};
   // Every cell drawn once, on screen-free pictures: the worst one is recorded.
   TDrawInfoListe D;
-  CalcDrawInfoXY(D, 65535, 65535);
+  FGrille.CalcDrawInfoXY(D, 65535, 65535);
   TBitmap LImage(64, 64);
-  TCanvas* LAvant = FCanvasPersonnalise;
-  FCanvasPersonnalise = &LImage.Canvas();
-  const auto LFin = SurSortie([&] { FCanvasPersonnalise = LAvant; });
+  TCanvas* LAvant = FGrille.FCanvasPersonnalise;
+  FGrille.FCanvasPersonnalise = &LImage.Canvas();
+  const auto LFin = SurSortie([&] { FGrille.FCanvasPersonnalise = LAvant; });
   bool LPremier = true;
   const auto LRestaurer = SurSortie([&] {
-    if (!LPremier) FListe->SurRestaurerPointeurs();
+    if (!LPremier) FGrille.FListe->SurRestaurerPointeurs();
   });
-  for (int32_t r = 0; r < FRowCount; ++r) {
-    if (GetRowHeights(r) <= 0) continue;
-    PositionnerPointeurs(0, r, LPremier);
-    for (int32_t c = 0; c < FColCount; ++c) {
-      const TRect R(0, 0, std::min(GetColWidths(c), 64), std::min(GetRowHeights(r), 64));
+  for (int32_t r = 0; r < FGrille.FRowCount; ++r) {
+    if (FGrille.GetRowHeights(r) <= 0) continue;
+    FGrille.PositionnerPointeurs(0, r, LPremier);
+    for (int32_t c = 0; c < FGrille.FColCount; ++c) {
+      const TRect R(0, 0, std::min(FGrille.GetColWidths(c), 64), std::min(FGrille.GetRowHeights(r), 64));
       TypeInfosCell LInfos;
-      DrawCell(D, c, r, R, TListRQTDrawState(), LInfos);
+      FGrille.DrawCell(D, c, r, R, TListRQTDrawState(), LInfos);
     }
   }
   if (FPireCellule.X < 0) return;
-  ClampInView(FPireCellule);
-  if (FPireCellule.Y >= FFixedRows)
-    FLignesSelectionnees = TypeEnsemble<uint32_t>{uint32_t(FPireCellule.Y - FFixedRows + 1)};
-  Invalidate();
+  FGrille.ClampInView(FPireCellule);
+  if (FPireCellule.Y >= FGrille.FFixedRows)
+    FGrille.FLignesSelectionnees = TypeEnsemble<uint32_t>{uint32_t(FPireCellule.Y - FGrille.FFixedRows + 1)};
+  FGrille.Invalidate();
 }
 
 // ---------------------------------------------------------------------------
 // The developer tools' interfaces
 
-std::unique_ptr<TDbgCommandList> TOrvikListe::GetCommandesDebug() {
+std::unique_ptr<TDbgCommandList> TDiagnosticsListe::GetCommandesDebug() {
   auto r = std::make_unique<TDbgCommandList>();
   auto Espion = [this](const TDbgCommand& c) {
     EspionPeintures() = c.Tag > 0;
-    Invalidate();
+    FGrille.Invalidate();
   };
   r->AddCommand(u"Activer espion structure peintures", Espion, 1);
   r->AddCommand(u"Désactiver espion structure peintures", Espion, 0);
   r->AddCommand(
-      u"ClampInView pire cellule", [this](const TDbgCommand&) { AllerPireCellule(); }, 0);
+      u"FGrille.ClampInView pire cellule", [this](const TDbgCommand&) { AllerPireCellule(); }, 0);
   return r;
 }
 
-std::unique_ptr<TypeDicoDebug> TOrvikListe::GetInfosDebug() {
+std::unique_ptr<TypeDicoDebug> TDiagnosticsListe::GetInfosDebug() {
   auto r = std::make_unique<TypeDicoDebug>();
-  if (FColCount == 0) {
+  if (FGrille.FColCount == 0) {
     r->AppendOrSetValueDbg(dgInfos, u"Aucune colonne");
-  } else if (FColonnesOrdonnees.Count() > 0) {
+  } else if (FGrille.FColonnesOrdonnees.Count() > 0) {
     int32_t LRang = 1;
     String h;
-    TableInfosColonnes(h, true, FColonnesAffichees.Elements(), LRang);
+    TableInfosColonnes(h, true, FGrille.FColonnesAffichees.Elements(), LRang);
     r->AppendOrSetValueDbg(dgInfosColonnes, u"Triées visibles<br>" + h);
     std::vector<TAbstractInfoColonne*> LCachees;
-    for (TAbstractInfoColonne* c : FColonnesOrdonnees.Elements())
-      if (FColonnesAffichees.IndexOf(c) < 0) LCachees.push_back(c);
+    for (TAbstractInfoColonne* c : FGrille.FColonnesOrdonnees.Elements())
+      if (FGrille.FColonnesAffichees.IndexOf(c) < 0) LCachees.push_back(c);
     h.clear();
     TableInfosColonnes(h, false, LCachees, LRang);
     r->AppendOrSetValueDbg(dgInfosColonnes, u"Triées toutes<br>" + h);
   } else {
     r->AppendOrSetValueDbg(dgRecommande, TexteErreurDebug(u"Liste codée sans InfoColonnes !"));
   }
-  Invalidate();
+  FGrille.Invalidate();
   return r;
 }
 
-void TOrvikListe::TableInfosColonnes(String& AHtml, bool AAvecRect, const std::vector<TAbstractInfoColonne*>& AColonnes,
-                                     int32_t& ARang) {
+void TDiagnosticsListe::TableInfosColonnes(String& AHtml, bool AAvecRect,
+                                           const std::vector<TAbstractInfoColonne*>& AColonnes, int32_t& ARang) {
   if (AColonnes.empty()) {
     AHtml.clear();
     return;
@@ -161,14 +188,14 @@ void TOrvikListe::TableInfosColonnes(String& AHtml, bool AAvecRect, const std::v
       u"<table border=\"1\"><tr><th>Rang</th><th>Numero</th><th>Nom</th><th>Long</th><th>Court</th>"
       u"<th>DPI96</th><th>Largeur</th><th>LuePersistance</th><th>TInfoColonne</th><th>Rect</th></tr>";
   for (TAbstractInfoColonne* c : AColonnes) {
-    const bool LFixe = ARang < FFixedCols + 1;
+    const bool LFixe = ARang < FGrille.FFixedCols + 1;
     String LStyle;
     if (c->ToujoursVisible)
       LStyle = u"color: red;";
     else if (LFixe)
-      LStyle = Format(u"color: %s;", CouleurVersHtml(CouleurTexteEtat({TRQTDrawState::gdFixed}, clNone)));
-    const String LFond =
-        CouleurVersHtml(CouleurFondEtat(LFixe ? TListRQTDrawState{TRQTDrawState::gdFixed} : TListRQTDrawState()));
+      LStyle = Format(u"color: %s;", CouleurVersHtml(FGrille.CouleurTexteEtat({TRQTDrawState::gdFixed}, clNone)));
+    const String LFond = CouleurVersHtml(
+        FGrille.CouleurFondEtat(LFixe ? TListRQTDrawState{TRQTDrawState::gdFixed} : TListRQTDrawState()));
     String LClasse = NomClasse(*c);
     if (const size_t p = MinusculesInvariant(LClasse).find(u"tinfocolonne"); p != String::npos) LClasse.erase(p, 12);
     AHtml += Format(u"<tr style=\"%sbackground-color: %s;\">", LStyle, LFond);
@@ -185,7 +212,7 @@ void TOrvikListe::TableInfosColonnes(String& AHtml, bool AAvecRect, const std::v
   AHtml += u"</table>";
 }
 
-void TOrvikListe::InfosDiagnosticCellule(String& AHtml, int32_t X, int32_t Y) {
+void TDiagnosticsListe::InfosDiagnosticCellule(String& AHtml, int32_t X, int32_t Y) {
   auto Section = [&](const String& t) {
     AHtml += Format(
         u"<tr><th colspan=\"2\" style=\"font-weight: bold; background-color: gray; color: white;\">%s</th>"
@@ -196,18 +223,18 @@ void TOrvikListe::InfosDiagnosticCellule(String& AHtml, int32_t X, int32_t Y) {
   AHtml = u"<table style=\"border: 1px black solid; font-family: courier new; font-size: 8pt;\">";
   Section(u"Liste");
   Valeur(u"Pos", Format(u"X %d, Y %d", X, Y));
-  const TListCoord c = MouseCoord(X, Y);
+  const TListCoord c = FGrille.MouseCoord(X, Y);
   Valeur(u"Coord", Format(u"Col %d, Row %d", c.X, c.Y));
-  const TColor LPixel = X >= 0 && Y >= 0 && X < FBitmap->GetWidth() && Y < FBitmap->GetHeight()
-                            ? FBitmap->Canvas().GetPixel(X, Y)
+  const TColor LPixel = X >= 0 && Y >= 0 && X < FGrille.FBitmap->GetWidth() && Y < FGrille.FBitmap->GetHeight()
+                            ? FGrille.FBitmap->Canvas().GetPixel(X, Y)
                             : clBlack;
   Valeur(u"Color", TexteVersHtml(NomCouleurJeuxCouleurs(LPixel)));
   if (c.X >= 0 && c.Y >= 0) {
-    const TRect r = CellRect(c.X, c.Y);
+    const TRect r = FGrille.CellRect(c.X, c.Y);
     Valeur(u"Cell", Format(u"LeftTop(%d,%d)<br/>RightBottom(%d,%d)", r.Left, r.Top, r.Right, r.Bottom));
-    Valeur(u"ColWidth", Format(u"%d", GetColWidths(c.X)));
+    Valeur(u"ColWidth", Format(u"%d", FGrille.GetColWidths(c.X)));
   }
-  if (TAbstractInfoColonne* d = FGeometrie.ColonneALaPosition(X)) {
+  if (TAbstractInfoColonne* d = FGrille.FGeometrie.ColonneALaPosition(X)) {
     Section(u"Info colonne");
     Valeur(u"Nom", TexteVersHtml(d->Nom));
     Valeur(u"ClassName", TexteVersHtml(NomClasse(*d)));
@@ -216,10 +243,10 @@ void TOrvikListe::InfosDiagnosticCellule(String& AHtml, int32_t X, int32_t Y) {
     Valeur(u"Editable", d->GetEditable() ? u"True"_s : u"False"_s);
     Valeur(u"Rect", RectEnTexte(d->GetDisplayRect()));
     Valeur(u"Numero", Format(u"%d", d->Numero));
-    Valeur(u"Rang", Format(u"%d", FColonnesOrdonnees.IndexOf(d)));
+    Valeur(u"Rang", Format(u"%d", FGrille.FColonnesOrdonnees.IndexOf(d)));
     TypeInfoCumul LCumul;
     TypeInfosCell LInfos;
-    if (c.X >= 0 && c.Y >= 0 && InfosCumul(c.X, c.Y, LCumul, LInfos)) {
+    if (c.X >= 0 && c.Y >= 0 && FGrille.InfosCumul(c.X, c.Y, LCumul, LInfos)) {
       Section(u"Info cumuls");
       Valeur(u"Level/LevelMax", Format(u"%d/%d", LCumul.GetLevel(), LCumul.GetLevelMax()));
       Valeur(u"DessinCumul", Format(u"%d", static_cast<int32_t>(LCumul.DessinCumul)));
@@ -232,11 +259,11 @@ void TOrvikListe::InfosDiagnosticCellule(String& AHtml, int32_t X, int32_t Y) {
 // ---------------------------------------------------------------------------
 // HTML source buttons (debug mode)
 
-void TOrvikListe::OuvrirSourceHtml(THtmlDebugButton* ABouton) {
+void TDiagnosticsListe::OuvrirSourceHtml(THtmlDebugButton* ABouton) {
   THtmlDocument* d = ABouton != nullptr ? ABouton->Document : nullptr;
   // A document that went since the paint (or was never followed) is left alone.
-  if (d == nullptr || !FDocumentsSuivis.contains(d)) return;
-  const std::shared_ptr<TOrvikListe*> LGrille = FGrilleVivante;
+  if (d == nullptr || !FGrille.FDocumentsSuivis.contains(d)) return;
+  const std::shared_ptr<TOrvikListe*> LGrille = FGrille.FGrilleVivante;
   TRect LRect;
   InstanciateurMemoDebugger()->InstancierMemoDebugger()->ShowSource(
       d->GetHTMLString(), LRect, [LGrille, d](StringView ATexte) {

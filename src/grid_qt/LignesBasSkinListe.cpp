@@ -174,7 +174,7 @@ bool TKVCustomSkinListe::ChercherInterface(const TGUID& AIID, void** AObjet) {
 
 std::unique_ptr<TypeDicoDebug> TKVCustomSkinListe::GetInfosDebug() {
   std::unique_ptr<TypeDicoDebug> r = InfoDebug();
-  std::unique_ptr<TypeDicoDebug> g = FGrille->GetInfosDebug();
+  std::unique_ptr<TypeDicoDebug> g = FGrille->Diagnostics().GetInfosDebug();
   r->MergeAndFreeDico(g);
   if (const int32_t n = FPartiesFixes.NombreLignesFixesBas(); n > 0)
     r->AppendOrSetValueDbg(dgInfos, Format(u"<div>%d FixedBottomRows</div>", n));
@@ -185,4 +185,6 @@ std::unique_ptr<TypeDicoDebug> TKVCustomSkinListe::GetInfosDebug() {
   return r;
 }
 
-std::unique_ptr<TDbgCommandList> TKVCustomSkinListe::GetCommandesDebug() { return FGrille->GetCommandesDebug(); }
+std::unique_ptr<TDbgCommandList> TKVCustomSkinListe::GetCommandesDebug() {
+  return FGrille->Diagnostics().GetCommandesDebug();
+}

@@ -18,17 +18,6 @@ namespace {
 int32_t HauteurZero(const TFont& APolice, int32_t APPI) { return TaillePoliceADpi(&APolice, u"0", APPI).cy; }
 }  // namespace
 
-// The developer tools' interfaces, answered for the grid (DiagnosticsListe.cpp).
-class TOrvikListe::TDebug : public TImplemente<TObjetInterfacable, ICommandesDebug, IInfoDebug> {
- public:
-  explicit TDebug(TOrvikListe& AGrille) : TImplemente(false), FGrille(AGrille) {}
-  std::unique_ptr<TDbgCommandList> GetCommandesDebug() override { return FGrille.GetCommandesDebug(); }
-  std::unique_ptr<TypeDicoDebug> GetInfoDebug() override { return FGrille.GetInfosDebug(); }
-
- private:
-  TOrvikListe& FGrille;
-};
-
 // ---------------------------------------------------------------------------
 // Construction and destruction
 
@@ -44,7 +33,6 @@ TOrvikListe::TOrvikListe(TProprietaireListe* AListe, TComponent* AOwner)
   FFixedLineColor = FLineColor;
   SetColor(FFixedColor);
   setFocusPolicy(Qt::StrongFocus);
-  CreerDebug();
   DesactiverDoubleBuffer(this, GetStyleElements());
   InitialiserPoliceParDefaut(&Font());
   const int32_t H0 = HauteurZero(Font(), GetCurrentPPI());
@@ -82,15 +70,8 @@ TOrvikListe::~TOrvikListe() {
 
 bool TOrvikListe::ChercherInterface(const TGUID& AIID, void** AObjet) {
   if (FPrimitives.QueryInterface(AIID, AObjet) == S_OK) return true;
-  if (InterfaceDebug(AIID, AObjet)) return true;
+  if (FDiagnostics.Interface(AIID, AObjet)) return true;
   return TWinControl::ChercherInterface(AIID, AObjet);
-}
-
-void TOrvikListe::CreerDebug() { FDebug = NouveauPossede<TDebug>(*this); }
-
-bool TOrvikListe::InterfaceDebug(const TGUID& AIID, void** AObjet) {
-  if (AIID != ICommandesDebug::IID && AIID != IInfoDebug::IID) return false;
-  return FDebug->QueryInterface(AIID, AObjet) == S_OK;
 }
 
 TCanvas* TOrvikListe::GetCanvasDessin() {

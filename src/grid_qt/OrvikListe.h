@@ -40,6 +40,7 @@
 #include "grid/IndexTailles.h"
 #include "grid/XiTableAffListe.h"
 #include "grid_qt/ControlesDessinListe.h"
+#include "grid_qt/DiagnosticsListe.h"
 #include "grid_qt/DrawInfoListe.h"
 #include "grid_qt/GeometrieListe.h"
 #include "grid_qt/InfoColonne.h"
@@ -641,23 +642,8 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   String EnvelopperHint(const String& ATexte, const TCtrlColors& ACouleurs, TFontStyles AStyles);
   String EnvelopperHintHtml(const String& ATexte, const TCtrlColors& ACouleurs, TFontStyles AStyles, int32_t ALargeur);
 
-  // --- Diagnostics (DiagnosticsListe.cpp)
-  static bool& EspionPeintures();
-  // What the developer tools' interfaces (ICommandesDebug, IInfoDebug) answer for the grid.
-  std::unique_ptr<TDbgCommandList> GetCommandesDebug();
-  std::unique_ptr<TypeDicoDebug> GetInfosDebug();
-  void EmpilerPeintre(const char16_t* ANom);
-  void DepilerPeintre();
-  const std::vector<String>& PeintresCellule() const noexcept { return FPeintres; }
-  std::vector<String> PeintresDeCellule(const TListCoord& ACellule);
-  void AllerPireCellule();
-  TListCoord PireCellule() const noexcept { return FPireCellule; }
-  int32_t PireCompte() const noexcept { return FPireCompte; }
-  void InfosDiagnosticCellule(String& AHtml, int32_t X, int32_t Y);
-  // A source button's click: the document's HTML in the source editor; an applied text replaces it.
-  void OuvrirSourceHtml(THtmlDebugButton* ABouton);
-  void TableInfosColonnes(String& AHtml, bool AAvecRect, const std::vector<TAbstractInfoColonne*>& AColonnes,
-                          int32_t& ARang);
+  // --- Diagnostics: the painting spy and the developer tools' interfaces (grid_qt/DiagnosticsListe.h)
+  TDiagnosticsListe& Diagnostics() noexcept { return FDiagnostics; }
 
  protected:
   void EffacerFond(TCanvas& ACanvas) override;
@@ -815,20 +801,12 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   class TLectureColonneTri;
   int32_t FColonneAnalyseeTri = -1;  // the column FTypeCelluleTri was analysed for (-1: none)
   TypeDrawCell FTypeCelluleTri = dwDefault;
-  // Diagnostics.
-  class TDebug;
-  TPossede<TDebug> FDebug;
-  std::vector<String> FPeintres;
-  int32_t FProfondeurPeintre = 0;
-  int32_t FPireCompte = 0;
-  TListCoord FPireCellule{-1, -1};
-  TListCoord FCelluleEnCours{-1, -1};
-  void CreerDebug();
-  bool InterfaceDebug(const TGUID& AIID, void** AObjet);
+  // Diagnostics (DiagnosticsListe.cpp).
+  friend class TDiagnosticsListe;
+  TDiagnosticsListe FDiagnostics{*this};
 
   void DessinerCadreRecherche(TCanvas& ACanvas);
   void PreparerMotsRecherche();
-  void DessinerCompteEspion(const TRect& ARect);
   TResultatPicTexte DrawPicTexte(const TRect& ARect, const TGraphic* AImage, const TypeInfoChar* AChar,
                                  TAlignment APicHAlign, TVerticalAlignment APicVAlign, TListRQTDrawState AEtat,
                                  const String& ATexte, TAlignment ATxtHAlign, TFontStyles AStyle, TColor ACouleur,

@@ -23,11 +23,12 @@ namespace {
 // Reports a painter to the spy for its scope; one test of the switch when the spy is off.
 class TPeintre {
  public:
-  TPeintre(TOrvikListe& AGrille, const char16_t* ANom) : FGrille(AGrille), FActif(TOrvikListe::EspionPeintures()) {
-    if (FActif) FGrille.EmpilerPeintre(ANom);
+  TPeintre(TOrvikListe& AGrille, const char16_t* ANom)
+      : FGrille(AGrille), FActif(TDiagnosticsListe::EspionPeintures()) {
+    if (FActif) FGrille.Diagnostics().EmpilerPeintre(ANom);
   }
   ~TPeintre() {
-    if (FActif) FGrille.DepilerPeintre();
+    if (FActif) FGrille.Diagnostics().DepilerPeintre();
   }
   TPeintre(const TPeintre&) = delete;
   TPeintre& operator=(const TPeintre&) = delete;

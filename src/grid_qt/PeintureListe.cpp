@@ -94,11 +94,7 @@ void TOrvikListe::PositionnerPointeurs(int32_t ACol, int32_t ARow, bool& APremie
 
 void TOrvikListe::DrawCell(const TDrawInfoListe& D, int32_t ACol, int32_t ARow, const TRect& ARect,
                            TListRQTDrawState AEtat, TypeInfosCell& AInfos) {
-  if (EspionPeintures()) {
-    FPeintres.clear();
-    FProfondeurPeintre = 0;
-    FCelluleEnCours = {ACol, ARow};
-  }
+  if (TDiagnosticsListe::EspionPeintures()) FDiagnostics.DebuterCellule(ACol, ARow);
   TCanvas& C = *GetCanvasDessin();
   try {
     if (TAbstractInfoColonne* LColonne = FColonnesAffichees.Items(ACol)) {
@@ -135,7 +131,7 @@ void TOrvikListe::DrawCell(const TDrawInfoListe& D, int32_t ACol, int32_t ARow, 
     }
     throw;
   }
-  if (EspionPeintures() && !EstEnExport()) DessinerCompteEspion(ARect);
+  if (TDiagnosticsListe::EspionPeintures() && !EstEnExport()) FDiagnostics.DessinerCompteEspion(ARect);
 }
 
 // ---------------------------------------------------------------------------

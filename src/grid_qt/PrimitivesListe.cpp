@@ -262,7 +262,7 @@ void TPrimitivesListe::CreerBoutonsDebugHtml() {
     // Standing on white over the text.
     b->SetCouleurs(TCtrlColors::CreateMulti(CEncreDebugHtml, CFondDebugHtml, clNone));
     b->FondPlein = true;
-    b->OnClick = [this](TDrawControl* c) { FGrille.OuvrirSourceHtml(static_cast<THtmlDebugButton*>(c)); };
+    b->OnClick = [this](TDrawControl* c) { FGrille.FDiagnostics.OuvrirSourceHtml(static_cast<THtmlDebugButton*>(c)); };
     const TRect LZone = d->FRects.empty() ? d->GetZoneRect() : d->FRects.front();
     b->SetPosition(TPoint{LZone.Left, LZone.Top});
     b->SetVisible(true);

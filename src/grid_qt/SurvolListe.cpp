@@ -476,7 +476,7 @@ void TSurvolListe::AfficherDiagnostic(TAbstractInfoColonne& AColonne, const TDra
   A.Right = A.Left + D.HorzExtent;
   A.Top = FGrille.HauteurEnTete();
   String LHtml;
-  FGrille.InfosDiagnosticCellule(LHtml, X, Y);
+  FGrille.FDiagnostics.InfosDiagnosticCellule(LHtml, X, Y);
   RafraichirSurcouches();
   // Measured first: the table is as tall as it needs, no wider than the list, and stays inside it.
   const TSize M = LMoteur(FGrille.FBitmap->Canvas(), A, LHtml, true);

@@ -614,17 +614,18 @@ TEST_F(GrillePeinte, EspionDesPeintres) {
     return TypeInfosCell::CreateTessFontInfos(LGlyphe, taLeftJustify, taVerticalCenter, r.Nom, taLeftJustify);
   });
   Lier({u"a"});
-  ASSERT_FALSE(TOrvikListe::EspionPeintures());
-  EXPECT_EQ(FGrille->PeintresDeCellule({0, 1}), (std::vector<String>{u"DrawStdCell"}));
-  EXPECT_EQ(FGrille->PeintresDeCellule({1, 1}),
+  ASSERT_FALSE(TDiagnosticsListe::EspionPeintures());
+  EXPECT_EQ(FGrille->Diagnostics().PeintresDeCellule({0, 1}), (std::vector<String>{u"DrawStdCell"}));
+  EXPECT_EQ(FGrille->Diagnostics().PeintresDeCellule({1, 1}),
             (std::vector<String>{u"FillStdCell", u"DrawTessFontType", u"DrawStdCell"}));
-  EXPECT_EQ(FGrille->PeintresDeCellule({2, 1}), (std::vector<String>{u"DrawTessFontCell"})) << "nested count once";
-  EXPECT_FALSE(TOrvikListe::EspionPeintures()) << "left as it was";
+  EXPECT_EQ(FGrille->Diagnostics().PeintresDeCellule({2, 1}), (std::vector<String>{u"DrawTessFontCell"}))
+      << "nested count once";
+  EXPECT_FALSE(TDiagnosticsListe::EspionPeintures()) << "left as it was";
   // The worst cell: the picture cell with its three painters.
   FGrille->SetBounds(0, 0, 300, 100);
-  FGrille->AllerPireCellule();
-  EXPECT_EQ(FGrille->PireCompte(), 3);
-  EXPECT_EQ(FGrille->PireCellule(), (TListCoord{1, 1}));
+  FGrille->Diagnostics().AllerPireCellule();
+  EXPECT_EQ(FGrille->Diagnostics().PireCompte(), 3);
+  EXPECT_EQ(FGrille->Diagnostics().PireCellule(), (TListCoord{1, 1}));
   EXPECT_EQ(FGrille->LignesSelectionnees().Items(), (std::vector<uint32_t>{1}));
   // The counts are drawn over the cells: orange for 2 or 3 painters.
   FGrille->PeindreGrille();
@@ -633,14 +634,14 @@ TEST_F(GrillePeinte, EspionDesPeintres) {
   bool LOrange = false;
   for (int32_t x = r.Left; x < r.Right; ++x) LOrange |= Pixel(i, x, r.Top + r.Height() / 2) == CouleurOrange(false);
   EXPECT_TRUE(LOrange);
-  TOrvikListe::EspionPeintures() = false;
+  TDiagnosticsListe::EspionPeintures() = false;
   // The developer commands.
-  const std::unique_ptr<TDbgCommandList> LCommandes = FGrille->GetCommandesDebug();
+  const std::unique_ptr<TDbgCommandList> LCommandes = FGrille->Diagnostics().GetCommandesDebug();
   ASSERT_EQ(LCommandes->Count(), 3);
   LCommandes->Executer(0);
-  EXPECT_TRUE(TOrvikListe::EspionPeintures());
+  EXPECT_TRUE(TDiagnosticsListe::EspionPeintures());
   LCommandes->Executer(1);
-  EXPECT_FALSE(TOrvikListe::EspionPeintures());
+  EXPECT_FALSE(TDiagnosticsListe::EspionPeintures());
 }
 
 TEST_F(GrillePeinte, InfosDebugEtLargeurOptimale) {
@@ -649,7 +650,7 @@ TEST_F(GrillePeinte, InfosDebugEtLargeurOptimale) {
   TRef<IInfoDebug> LInfo;
   ASSERT_TRUE(FGrille->ChercherInterface(IInfoDebug::IID, reinterpret_cast<void**>(&LInfo)));
   String h;
-  ASSERT_TRUE(FGrille->GetInfosDebug()->TryGetValue(dgInfosColonnes, h));
+  ASSERT_TRUE(FGrille->Diagnostics().GetInfosDebug()->TryGetValue(dgInfosColonnes, h));
   EXPECT_NE(h.find(u"Nom&lt;b&gt;"), String::npos) << "names are escaped";
   EXPECT_NE(h.find(u"<td>TColonneEssai</td>"), String::npos);
   // The optimal width is the widest text plus two margins.

@@ -192,8 +192,8 @@ TEST_F(CellulesSelec, BoutonsZonesDeClicEtHtml) {
   TListeSelec& l = Liste(olsCellulesHtml);
   TOrvikListe& g = *l.Grille();
   g.SetLargeurColonne(l.GetNomColonne(0), 12);  // narrower than a button: the button is skipped
-  TOrvikListe::EspionPeintures() = true;
-  const auto LFin = SurSortie([] { TOrvikListe::EspionPeintures() = false; });
+  TDiagnosticsListe::EspionPeintures() = true;
+  const auto LFin = SurSortie([] { TDiagnosticsListe::EspionPeintures() = false; });
   g.PeindreGrille();
   // The button is created once under its name and placed in its cell.
   TDrawControl* b = g.Primitives().TrouverControleDessin(u"details"_s);
@@ -214,7 +214,7 @@ TEST_F(CellulesSelec, BoutonsZonesDeClicEtHtml) {
   l.ReinitialiserAffichage();
   EXPECT_TRUE(l.ZonesClic().empty());
   // The plain cell went through the standard painter.
-  const std::vector<String> LStd = g.PeintresDeCellule({1, l.LigneVersLigneGrille(1)});
+  const std::vector<String> LStd = g.Diagnostics().PeintresDeCellule({1, l.LigneVersLigneGrille(1)});
   EXPECT_NE(std::find(LStd.begin(), LStd.end(), u"DrawStdCell"_s), LStd.end());
   (void)LClic;
 }

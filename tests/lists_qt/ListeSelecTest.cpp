@@ -796,12 +796,12 @@ TEST_F(ListeSelecPeinte, CochesEtTextesDesCellules) {
   EXPECT_EQ(Verts(2), 64);
   EXPECT_EQ(Verts(3), 0);
   EXPECT_EQ(Verts(4), 32);
-  TOrvikListe::EspionPeintures() = true;
-  const auto LFin = SurSortie([] { TOrvikListe::EspionPeintures() = false; });
+  TDiagnosticsListe::EspionPeintures() = true;
+  const auto LFin = SurSortie([] { TDiagnosticsListe::EspionPeintures() = false; });
   g.PeindreGrille();
-  const std::vector<String> LCoche = g.PeintresDeCellule({0, 2});
+  const std::vector<String> LCoche = g.Diagnostics().PeintresDeCellule({0, 2});
   EXPECT_NE(std::find(LCoche.begin(), LCoche.end(), u"DrawStdCoche"_s), LCoche.end());
-  const std::vector<String> LTexte = g.PeintresDeCellule({1, 1});
+  const std::vector<String> LTexte = g.Diagnostics().PeintresDeCellule({1, 1});
   EXPECT_NE(std::find(LTexte.begin(), LTexte.end(), u"DrawStdCell"_s), LTexte.end());
 }
 
