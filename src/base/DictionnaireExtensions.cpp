@@ -1,5 +1,6 @@
 #include "DictionnaireExtensions.h"
 
+#include <utility>
 #include <vector>
 
 #include <atomic>
@@ -7,7 +8,24 @@
 #include "ProprietaireExtensions.h"
 #include "platform/Thread.h"
 
+void TDictionnaireExtensions::Vider() {
+  // Taken out before they are released: a release may come back to the dictionary.
+  TEntree LEnLigne[CNbEnLigne];
+  for (int32_t i = 0; i < FNbEnLigne; ++i) LEnLigne[i] = std::move(FEnLigne[i]);
+  FNbEnLigne = 0;
+  FExtensions.Clear();
+}
+
 void TDictionnaireExtensions::SupprimerExtensionsParValeur(IInterface* AExtension) {
+  // The entries taken out are released once the dictionary is whole again.
+  TEntree LOtees[CNbEnLigne];
+  int32_t n = 0, k = 0;
+  for (int32_t i = 0; i < FNbEnLigne; ++i)
+    if (FEnLigne[i].Extension.Get() == AExtension)
+      LOtees[k++] = std::move(FEnLigne[i]);
+    else if (n++ != i)
+      FEnLigne[n - 1] = std::move(FEnLigne[i]);
+  FNbEnLigne = n;
   std::vector<TGUID> LGuids;
   for (const auto& [guid, ext] : FExtensions)
     if (ext.Get() == AExtension) LGuids.push_back(guid);
@@ -16,7 +34,11 @@ void TDictionnaireExtensions::SupprimerExtensionsParValeur(IInterface* AExtensio
 
 void TDictionnaireExtensions::AjouterExtension(const TGUID& AGuid, IInterface* AExtension) {
   if (!AExtension) return;
-  if (!FExtensions.TryAdd(AGuid, TRef(AExtension))) throw EListError(String(SGenericDuplicateItem));
+  if (Chercher(AGuid)) throw EListError(String(SGenericDuplicateItem));
+  if (FNbEnLigne < CNbEnLigne)
+    FEnLigne[FNbEnLigne++] = {AGuid, TRef(AExtension)};
+  else
+    FExtensions.Add(AGuid, TRef(AExtension));
 }
 
 void TDictionnaireExtensions::AjouterExtensions(std::initializer_list<TGUID> AGuids, IInterface* AExtension) {
@@ -24,7 +46,7 @@ void TDictionnaireExtensions::AjouterExtensions(std::initializer_list<TGUID> AGu
 }
 
 void TDictionnaireExtensions::SupprimerExtension(const TGUID& AGuid) {
-  const TRef<IInterface>* LTrouvee = FExtensions.Chercher(AGuid);
+  const TRef<IInterface>* LTrouvee = Chercher(AGuid);
   if (!LTrouvee) return;
   TRef<IInterface> LExtension = *LTrouvee;  // survives the removal of its entries
   SupprimerExtensionsParValeur(LExtension.Get());
@@ -32,7 +54,7 @@ void TDictionnaireExtensions::SupprimerExtension(const TGUID& AGuid) {
 
 bool TDictionnaireExtensions::TryGetNonType(const TGUID& AGuid, TRef<IInterface>& AExtension) const {
   AExtension = nullptr;
-  const TRef<IInterface>* LTrouvee = FExtensions.Chercher(AGuid);
+  const TRef<IInterface>* LTrouvee = Chercher(AGuid);
   if (!LTrouvee) return false;
   void* LObjet = nullptr;
   if ((*LTrouvee)->QueryInterface(AGuid, &LObjet) != S_OK) return false;

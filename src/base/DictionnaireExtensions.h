@@ -24,8 +24,8 @@ class TDictionnaireExtensions {
   TDictionnaireExtensions(const TDictionnaireExtensions&) = delete;
   TDictionnaireExtensions& operator=(const TDictionnaireExtensions&) = delete;
 
-  bool EstVide() const { return FExtensions.Count() == 0; }
-  void Vider() { FExtensions.Clear(); }
+  bool EstVide() const { return FNbEnLigne == 0 && FExtensions.Count() == 0; }
+  void Vider();
   // Removes every GUID whose stored reference is this very pointer.
   virtual void SupprimerExtensionsParValeur(IInterface* AExtension);
   // A nil extension is ignored; a GUID already present raises EListError.
@@ -34,7 +34,7 @@ class TDictionnaireExtensions {
   // Removes the extension stored under AGuid under all of its GUIDs.
   virtual void SupprimerExtension(const TGUID& AGuid);
 
-  bool Connait(const TGUID& AGuid) const { return FExtensions.ContainsKey(AGuid); }
+  bool Connait(const TGUID& AGuid) const { return Chercher(AGuid) != nullptr; }
   bool TryGetNonType(const TGUID& AGuid, TRef<IInterface>& AExtension) const;
   TRef<IInterface> GetNonType(const TGUID& AGuid) const;
 
@@ -51,7 +51,21 @@ class TDictionnaireExtensions {
   }
 
  private:
-  // One table block for a few extensions (a session holds two or three): no node per entry.
+  struct TEntree {
+    TGUID Guid;
+    TRef<IInterface> Extension;
+  };
+  const TRef<IInterface>* Chercher(const TGUID& AGuid) const {
+    for (int32_t i = 0; i < FNbEnLigne; ++i)
+      if (FEnLigne[i].Guid == AGuid) return &FEnLigne[i].Extension;
+    return FExtensions.Count() ? FExtensions.Chercher(AGuid) : nullptr;
+  }
+
+  // The first few extensions lie in the dictionary itself (a session holds two or three): no
+  // allocation until there are more; those go to one table block.
+  static constexpr int32_t CNbEnLigne = 3;
+  TEntree FEnLigne[CNbEnLigne];
+  int32_t FNbEnLigne = 0;
   THashMap<TGUID, TRef<IInterface>> FExtensions;
 };
 

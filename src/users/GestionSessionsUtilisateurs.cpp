@@ -1,6 +1,7 @@
 #include "users/GestionSessionsUtilisateurs.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "application/OptionsDeveloppeur.h"
 #include "base/Exceptions.h"
@@ -231,8 +232,8 @@ TRef<TSessionUtilisateur> TGestionSessionsUtilisateurs::CreerSession(TypeGenreSe
       break;
     }
   if (!LQui) throw Exception(ChargerRessource(SAucunQuiTrouve));
-  TRef<TSessionUtilisateur> s = NouveauRef<TSessionUtilisateur>(AGenre, AIdSession, std::move(AInterfaces),
-                                                                AIdInterlocuteur, std::move(LQui), AD, FRemplisseurs);
+  TRef<TSessionUtilisateur> s = NouveauRefDansReserve<TSessionUtilisateur>(
+      *FReserve, AGenre, AIdSession, std::move(AInterfaces), AIdInterlocuteur, std::move(LQui), AD, FRemplisseurs);
   Notifier()->NouvelleSession(s.Get());
   return s;
 }
@@ -254,7 +255,10 @@ void TGestionSessionsUtilisateurs::FermerSession(ISessionUtilisateur* ASession) 
     FSessionEnAttenteFermeture = TRef(ASession);
     return;
   }
-  if (auto* s = dynamic_cast<TSessionUtilisateur*>(ASession); s && s->EstInvalide()) return;
+  // The manager's own sessions by their type descriptor (the general cast walks the bases), another one by the cast.
+  auto* s = typeid(*ASession) == typeid(TSessionUtilisateur) ? static_cast<TSessionUtilisateur*>(ASession)
+                                                             : dynamic_cast<TSessionUtilisateur*>(ASession);
+  if (s && s->EstInvalide()) return;
   Notifier()->FermetureSession(ASession);
   const TGUID LId = ASession->GetIdSession();
   if (ASession->GetGenreSession() == GS_ClientExecutable && LId == FIdSessionClientPropre)
@@ -268,8 +272,8 @@ void TGestionSessionsUtilisateurs::FermerSession(ISessionUtilisateur* ASession) 
 TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::CreerSessionApplicative() {
   TRef<TSessionUtilisateur> s =
       CreerSession(GS_Applicative, CIdSessionApplicative, TGUID(), Description(3, AutoriseModif, 0, 0, 0), {});
-  TRef<IInformationsSessionApplicative> LInfos(NouveauRef<TInformationsSessionApplicative>(
-      FInformationApplication->GetProduit(), FInformationApplication->GetGenre(),
+  TRef<IInformationsSessionApplicative> LInfos(NouveauRefDansReserve<TInformationsSessionApplicative>(
+      *FReserve, FInformationApplication->GetProduit(), FInformationApplication->GetGenre(),
       FInformationApplication->GetVersion()));
   s->AjouterExtension(IInformationsSessionApplicative::IID, LInfos.Get());
   AjouterSession(s.Get());
@@ -293,8 +297,8 @@ TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::CreerSessionClientExecut
                                           ResumeIdSession(AIdSession)));
   if (ARendreCourante) ChangerSessionCourante(s.Get(), 0);
   const String LPoste = ANomPoste == FNomDnsCompletPoste ? u"localhost"_s : ANomPoste;
-  TRef<IInformationsSessionClientExecutable> LInfos(NouveauRef<TInformationsSessionClientExecutable>(
-      AProduit, AGenreApplication, AVersion, AModeDeLogin, LPoste, AConnexionDirecte, AIdPasserelle));
+  TRef<IInformationsSessionClientExecutable> LInfos(NouveauRefDansReserve<TInformationsSessionClientExecutable>(
+      *FReserve, AProduit, AGenreApplication, AVersion, AModeDeLogin, LPoste, AConnexionDirecte, AIdPasserelle));
   s->AjouterExtension(IInformationsSessionClientExecutable::IID, LInfos.Get());
   return TRef<ISessionUtilisateur>(s.Get());
 }
@@ -311,7 +315,8 @@ TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::CreerSessionClientHttp(
     FSourceDeconnexions->NoterAvis(Format(u"pour TGestionSessionsUtilisateurs (suite à une création de la session %s)",
                                           ResumeIdSession(AIdSession)));
   if (ARendreCourante) ChangerSessionCourante(s.Get(), 0);
-  TRef<IInformationsSessionClientHttp> LInfos(NouveauRef<TInformationsSessionClientHttp>(ANomEspace));
+  TRef<IInformationsSessionClientHttp> LInfos(
+      NouveauRefDansReserve<TInformationsSessionClientHttp>(*FReserve, ANomEspace));
   s->AjouterExtension(IInformationsSessionClientHttp::IID, LInfos.Get());
   return TRef<ISessionUtilisateur>(s.Get());
 }
@@ -323,7 +328,8 @@ TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::CreerSessionApi(const TG
   TRef<TSessionUtilisateur> s =
       CreerSession(GS_Api, AIdSession, TGUID(), Description(3, AutoriseModif, AIndicateurQui, AIdentUtilisateur, 0),
                    std::move(LInterfaces));
-  TRef<IInformationsSessionApi> LInfos(NouveauRef<TInformationsSessionApi>(FInformationApplication->GetProduit()));
+  TRef<IInformationsSessionApi> LInfos(
+      NouveauRefDansReserve<TInformationsSessionApi>(*FReserve, FInformationApplication->GetProduit()));
   s->AjouterExtension(IInformationsSessionApi::IID, LInfos.Get());
   AjouterSession(s.Get());
   return TRef<ISessionUtilisateur>(s.Get());
@@ -336,33 +342,35 @@ TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::CopierSession(ISessionUt
   switch (LGenre) {
     case GS_Applicative:
       if (auto i = Information<IInformationsSessionApplicative>(ASession))
-        s->AjouterExtension(
-            IInformationsSessionApplicative::IID,
-            TRef<IInformationsSessionApplicative>(NouveauRef<TInformationsSessionApplicative>(
-                                                      i->GetGenreProduit(), i->GetGenreApplication(), i->GetVersion()))
-                .Get());
+        s->AjouterExtension(IInformationsSessionApplicative::IID,
+                            TRef<IInformationsSessionApplicative>(
+                                NouveauRefDansReserve<TInformationsSessionApplicative>(
+                                    *FReserve, i->GetGenreProduit(), i->GetGenreApplication(), i->GetVersion()))
+                                .Get());
       break;
     case GS_ClientExecutable:
       if (auto i = Information<IInformationsSessionClientExecutable>(ASession))
         s->AjouterExtension(
             IInformationsSessionClientExecutable::IID,
-            TRef<IInformationsSessionClientExecutable>(NouveauRef<TInformationsSessionClientExecutable>(
-                                                           i->GetGenreProduit(), i->GetGenreApplication(),
+            TRef<IInformationsSessionClientExecutable>(NouveauRefDansReserve<TInformationsSessionClientExecutable>(
+                                                           *FReserve, i->GetGenreProduit(), i->GetGenreApplication(),
                                                            i->GetVersion(), i->GetModeDeLogin(), i->GetNomPoste(),
                                                            i->GetConnexionDirecte(), i->GetIdentifiantPasserelle()))
                 .Get());
       break;
     case GS_ClientHttp:
       if (auto i = Information<IInformationsSessionClientHttp>(ASession))
-        s->AjouterExtension(
-            IInformationsSessionClientHttp::IID,
-            TRef<IInformationsSessionClientHttp>(NouveauRef<TInformationsSessionClientHttp>(i->GetNomEspace())).Get());
+        s->AjouterExtension(IInformationsSessionClientHttp::IID,
+                            TRef<IInformationsSessionClientHttp>(
+                                NouveauRefDansReserve<TInformationsSessionClientHttp>(*FReserve, i->GetNomEspace()))
+                                .Get());
       break;
     case GS_Api:
       if (auto i = Information<IInformationsSessionApi>(ASession))
-        s->AjouterExtension(
-            IInformationsSessionApi::IID,
-            TRef<IInformationsSessionApi>(NouveauRef<TInformationsSessionApi>(i->GetGenreProduit())).Get());
+        s->AjouterExtension(IInformationsSessionApi::IID,
+                            TRef<IInformationsSessionApi>(
+                                NouveauRefDansReserve<TInformationsSessionApi>(*FReserve, i->GetGenreProduit()))
+                                .Get());
       break;
   }
   return TRef<ISessionUtilisateur>(s.Get());

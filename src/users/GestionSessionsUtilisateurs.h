@@ -305,6 +305,9 @@ class TGestionSessionsUtilisateurs : public TImplemente<TObjetInterfacable, IGes
   bool EstClientExecutableCompte(ISessionUtilisateur* ASession, const TGUID& AIdSession);
   bool EstClientHttpCompte(ISessionUtilisateur* ASession, const TGUID& AIdSession);
 
+  // The sessions and their information are carved from it (stable addresses, no heap allocation
+  // each); a session that outlives the manager keeps it.
+  TReserveObjets::TPrise FReserve = TReserveObjets::Nouvelle();
   TRef<IInformationApplication> FInformationApplication;
   TRef<INotifieurChangementSession> FNotifieurChangement;
   TRef<INotifieurEventImpactantSession> FNotifieurImpact;

@@ -1,5 +1,8 @@
 #include "users/SessionUtilisateur.h"
 
+#include <typeinfo>
+#include <utility>
+
 #include "base/Exceptions.h"
 #include "base/KVTickCount.h"
 
@@ -8,7 +11,11 @@ bool GenreClient(TypeGenreSession AGenre) { return AGenre == GS_ClientExecutable
 
 // The session's identity as a user of the administration server, or nil.
 TQuiAdminServeur* QuiAdminServeur(ISessionUtilisateur* ASession) {
-  return ASession ? dynamic_cast<TQuiAdminServeur*>(ASession->GetQui()) : nullptr;
+  TQui* q = ASession ? ASession->GetQui() : nullptr;
+  if (!q) return nullptr;
+  // The class itself by its type descriptor (the general cast walks the bases), then a derived one.
+  if (typeid(*q) == typeid(TQuiAdminServeur)) return static_cast<TQuiAdminServeur*>(q);
+  return dynamic_cast<TQuiAdminServeur*>(q);
 }
 
 template <class I>
@@ -20,7 +27,7 @@ TRef<I> InformationsSession(TDictionnaireExtensions& AExtensions) {
 TSessionUtilisateur::TSessionUtilisateur(TypeGenreSession AGenre, const TGUID& AIdSession, TypeInterfaces AInterfaces,
                                          const TGUID& AIdInterlocuteur, TRef<TQui> AQui,
                                          const TypeDescriptionConnexionSession& ADescription,
-                                         TypeRemplisseursSession ARemplisseurs)
+                                         const TypeRemplisseursSession& ARemplisseurs)
     : TImplemente(true),
       FGenre(AGenre),
       FIdSession(AIdSession),
@@ -28,13 +35,15 @@ TSessionUtilisateur::TSessionUtilisateur(TypeGenreSession AGenre, const TGUID& A
       FIdInterlocuteur(AIdInterlocuteur),
       FQui(std::move(AQui)),
       FDescription(ADescription),
-      FRemplisseursACreation(std::move(ARemplisseurs)) {}
+      FRemplisseursACreation(&ARemplisseurs) {}
 
 void TSessionUtilisateur::AfterConstruction() {
   // The fillers see the whole session (its interface is usable once it is made).
-  TypeRemplisseursSession LRemplisseurs = std::move(FRemplisseursACreation);
+  // By index, each filler held while it works: a filler may add one to the maker's list.
+  const TypeRemplisseursSession& LRemplisseurs = *std::exchange(FRemplisseursACreation, nullptr);
   TypeRemplisseursSession LEnAttente;
-  for (const auto& r : LRemplisseurs) {
+  for (size_t k = 0; k < LRemplisseurs.size(); ++k) {
+    const TRef<IRemplisseurSessionUtilisateur> r = LRemplisseurs[k];
     if (!r->Concerne(this)) continue;
     if (r->EstPret())
       r->Remplir(this);
@@ -42,7 +51,7 @@ void TSessionUtilisateur::AfterConstruction() {
       LEnAttente.push_back(r);
   }
   FRemplisseursEnAttente = std::move(LEnAttente);
-  FHeureCreation = HeureUtcMsVersDateHeure(HeureUtcMs(), false);
+  FHeureCreationUtcMs = HeureUtcMs();
   TImplemente::AfterConstruction();
 }
 
@@ -90,6 +99,10 @@ void TSessionUtilisateur::SetIdInterlocuteur(const TGUID& AIdInterlocuteur) {
 
 TDateTime TSessionUtilisateur::GetHeureCreation() {
   VerifierValide();
+  if (!FHeureCreationConnue) {
+    FHeureCreation = HeureUtcMsVersDateHeure(FHeureCreationUtcMs, false);
+    FHeureCreationConnue = true;
+  }
   return FHeureCreation;
 }
 
@@ -159,7 +172,7 @@ bool TInstanciateurQuiAdministratifAS::PeutInstancier(TypeGenreSession AGenre, c
 
 TRef<TQui> TInstanciateurQuiAdministratifAS::Instancier(TypeGenreSession, const TGUID&, int32_t, uint8_t,
                                                         uint32_t AIdentUtilisateur) {
-  return NouveauRef<TQuiAdminServeur>(AIdentUtilisateur);
+  return NouveauRefDansReserve<TQuiAdminServeur>(*FReserve, AIdentUtilisateur);
 }
 
 bool TInstanciateurQuiAdminServeurAnonyme::PeutInstancier(TypeGenreSession AGenre, const TGUID&, int32_t,
@@ -169,7 +182,7 @@ bool TInstanciateurQuiAdminServeurAnonyme::PeutInstancier(TypeGenreSession AGenr
 
 TRef<TQui> TInstanciateurQuiAdminServeurAnonyme::Instancier(TypeGenreSession, const TGUID&, int32_t, uint8_t,
                                                             uint32_t AIdentUtilisateur) {
-  return NouveauRef<TQuiAdminServeur>(AIdentUtilisateur);
+  return NouveauRefDansReserve<TQuiAdminServeur>(*FReserve, AIdentUtilisateur);
 }
 
 bool TRemplisseurSessionAdministratifAS::Concerne(ISessionUtilisateur* ASession) {
@@ -180,8 +193,7 @@ bool TRemplisseurSessionAdministratifAS::Concerne(ISessionUtilisateur* ASession)
 }
 
 void TRemplisseurSessionAdministratifAS::Remplir(ISessionUtilisateur* ASession) {
-  TRef<IDroitAdministrationServeur> d(NouveauRef<TDroitAdministrationServeurSuperAdministrateur>());
-  ASession->AjouterExtension(IDroitAdministrationServeur::IID, d.Get());
+  ASession->AjouterExtension(IDroitAdministrationServeur::IID, FDroit.Get());
 }
 
 bool TRemplisseurSessionAdminServeurAnonyme::Concerne(ISessionUtilisateur* ASession) {
@@ -190,8 +202,7 @@ bool TRemplisseurSessionAdminServeurAnonyme::Concerne(ISessionUtilisateur* ASess
 }
 
 void TRemplisseurSessionAdminServeurAnonyme::Remplir(ISessionUtilisateur* ASession) {
-  TRef<IDroitAdministrationServeur> d(NouveauRef<TDroitAdministrationServeur>(CDroitsAdminServeurAnonyme));
-  ASession->AjouterExtension(IDroitAdministrationServeur::IID, d.Get());
+  ASession->AjouterExtension(IDroitAdministrationServeur::IID, FDroit.Get());
 }
 
 TRef<IInformationsSessionApplicative> GetInformationsSessionApplicative(TDictionnaireExtensions& AExtensions) {

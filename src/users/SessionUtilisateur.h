@@ -18,6 +18,7 @@
 #include "base/InformationApplication.h"
 #include "base/ObjetInterfacable.h"
 #include "base/ProduitOrvikTessaline.h"
+#include "base/ReserveObjets.h"
 #include "base/Times.h"
 #include "base/Version.h"
 #include "system/ValeursChiffrees.h"
@@ -48,7 +49,7 @@ class TQui : public TObjetInterfacable {
 };
 
 // A user of the administration server.
-class TQuiAdminServeur : public TQui {
+class TQuiAdminServeur : public TQui, public TDansReserve {
  public:
   explicit TQuiAdminServeur(uint32_t AIdent) : FIdent(AIdent) {}
   uint32_t GetIdent() override { return FIdent; }
@@ -131,13 +132,14 @@ struct ISessionUtilisateur : IInterface {
   virtual bool TryGetExtension(const TGUID& AGuid, TRef<IInterface>& AExtension) = 0;  // guarded
 };
 
-class TSessionUtilisateur : public TImplemente<TObjetInterfacable, ISessionUtilisateur> {
+class TSessionUtilisateur : public TImplemente<TObjetInterfacable, ISessionUtilisateur>, public TDansReserve {
  public:
   // Holds AQui. The fillers that concern the session fill it once it is made (Nouveau), or wait
-  // when they are not ready.
+  // when they are not ready; ARemplisseurs is read only then (the maker's own list, not copied).
   TSessionUtilisateur(TypeGenreSession AGenre, const TGUID& AIdSession, TypeInterfaces AInterfaces,
                       const TGUID& AIdInterlocuteur, TRef<TQui> AQui,
-                      const TypeDescriptionConnexionSession& ADescription, TypeRemplisseursSession ARemplisseurs);
+                      const TypeDescriptionConnexionSession& ADescription,
+                      const TypeRemplisseursSession& ARemplisseurs);
   void AfterConstruction() override;
 
   void ViderCaches() override;
@@ -174,18 +176,23 @@ class TSessionUtilisateur : public TImplemente<TObjetInterfacable, ISessionUtili
   TGUID FIdSession;
   TypeInterfaces FInterfaces;
   TGUID FIdInterlocuteur;
+  // In milliseconds since 1970 (UTC): the local date and time are worked out when first asked.
+  int64_t FHeureCreationUtcMs = 0;
   TDateTime FHeureCreation = 0;
+  bool FHeureCreationConnue = false;
   bool FInvalide = false;
   TDictionnaireExtensions FExtensions;
   TDictionnaireExtensions FExtensionsCourantes;
   TRef<TQui> FQui;
   TypeDescriptionConnexionSession FDescription;
   TypeRemplisseursSession FRemplisseursEnAttente;
-  TypeRemplisseursSession FRemplisseursACreation;
+  // Until AfterConstruction only.
+  const TypeRemplisseursSession* FRemplisseursACreation;
   std::vector<TRef<ISessionUtilisateur>> FPile;
 };
 
 // The administration server's identity factories and session fillers.
+// Their identities are carved from a reserve of their own (ReserveObjets.h).
 class TInstanciateurQuiAdministratifAS : public TImplemente<TObjetInterfacable, IInstanciateurQui> {
  public:
   TInstanciateurQuiAdministratifAS() : TImplemente(true) {}
@@ -193,6 +200,9 @@ class TInstanciateurQuiAdministratifAS : public TImplemente<TObjetInterfacable, 
   bool PeutInstancier(TypeGenreSession AGenre, const TGUID&, int32_t, uint8_t AIndicateurQui,
                       uint32_t AIdentUtilisateur) override;
   TRef<TQui> Instancier(TypeGenreSession, const TGUID&, int32_t, uint8_t, uint32_t AIdentUtilisateur) override;
+
+ private:
+  TReserveObjets::TPrise FReserve = TReserveObjets::Nouvelle();
 };
 class TInstanciateurQuiAdminServeurAnonyme : public TImplemente<TObjetInterfacable, IInstanciateurQui> {
  public:
@@ -201,22 +211,32 @@ class TInstanciateurQuiAdminServeurAnonyme : public TImplemente<TObjetInterfacab
   bool PeutInstancier(TypeGenreSession AGenre, const TGUID&, int32_t, uint8_t AIndicateurQui,
                       uint32_t AIdentUtilisateur) override;
   TRef<TQui> Instancier(TypeGenreSession, const TGUID&, int32_t, uint8_t, uint32_t AIdentUtilisateur) override;
+
+ private:
+  TReserveObjets::TPrise FReserve = TReserveObjets::Nouvelle();
 };
-// The super-administrator's rights for an identified user (not 0, not reserved).
+// The super-administrator's rights for an identified user (not 0, not reserved). Rights never
+// change once made: every session the filler fills holds its one rights object.
 class TRemplisseurSessionAdministratifAS : public TImplemente<TObjetInterfacable, IRemplisseurSessionUtilisateur> {
  public:
   TRemplisseurSessionAdministratifAS() : TImplemente(true) {}
   bool Concerne(ISessionUtilisateur* ASession) override;
   bool EstPret() override { return true; }
   void Remplir(ISessionUtilisateur* ASession) override;
+
+ private:
+  TRef<IDroitAdministrationServeur> FDroit{NouveauRef<TDroitAdministrationServeurSuperAdministrateur>()};
 };
-// The anonymous rights (8) for the anonymous user.
+// The anonymous rights (8) for the anonymous user (one rights object, as above).
 class TRemplisseurSessionAdminServeurAnonyme : public TImplemente<TObjetInterfacable, IRemplisseurSessionUtilisateur> {
  public:
   TRemplisseurSessionAdminServeurAnonyme() : TImplemente(true) {}
   bool Concerne(ISessionUtilisateur* ASession) override;
   bool EstPret() override { return true; }
   void Remplir(ISessionUtilisateur* ASession) override;
+
+ private:
+  TRef<IDroitAdministrationServeur> FDroit{NouveauRef<TDroitAdministrationServeur>(CDroitsAdminServeurAnonyme)};
 };
 
 // Typed information attached to a session's extensions under its interface's GUID.
@@ -247,7 +267,8 @@ struct IInformationsSessionApi : IInterface {
   virtual TypeProduitOrvikTessaline GetGenreProduit() = 0;
 };
 
-class TInformationsSessionApplicative : public TImplemente<TObjetInterfacable, IInformationsSessionApplicative> {
+class TInformationsSessionApplicative : public TImplemente<TObjetInterfacable, IInformationsSessionApplicative>,
+                                        public TDansReserve {
  public:
   TInformationsSessionApplicative(TypeProduitOrvikTessaline AProduit, TypeGenreApplicationOrvik AGenre,
                                   TypeVersion AVersion)
@@ -263,7 +284,8 @@ class TInformationsSessionApplicative : public TImplemente<TObjetInterfacable, I
 };
 
 class TInformationsSessionClientExecutable
-    : public TImplemente<TObjetInterfacable, IInformationsSessionClientExecutable> {
+    : public TImplemente<TObjetInterfacable, IInformationsSessionClientExecutable>,
+      public TDansReserve {
  public:
   TInformationsSessionClientExecutable(TypeProduitOrvikTessaline AProduit, TypeGenreApplicationOrvik AGenre,
                                        TypeVersion AVersion, TypeModeDeLogin AModeDeLogin, String ANomPoste,
@@ -298,7 +320,8 @@ class TInformationsSessionClientExecutable
   TGUID FIdentifiantPasserelle;
 };
 
-class TInformationsSessionClientHttp : public TImplemente<TObjetInterfacable, IInformationsSessionClientHttp> {
+class TInformationsSessionClientHttp : public TImplemente<TObjetInterfacable, IInformationsSessionClientHttp>,
+                                       public TDansReserve {
  public:
   explicit TInformationsSessionClientHttp(String ANomEspace) : TImplemente(true), FNomEspace(std::move(ANomEspace)) {}
   String GetNomEspace() override { return FNomEspace; }
@@ -307,7 +330,7 @@ class TInformationsSessionClientHttp : public TImplemente<TObjetInterfacable, II
   String FNomEspace;
 };
 
-class TInformationsSessionApi : public TImplemente<TObjetInterfacable, IInformationsSessionApi> {
+class TInformationsSessionApi : public TImplemente<TObjetInterfacable, IInformationsSessionApi>, public TDansReserve {
  public:
   explicit TInformationsSessionApi(TypeProduitOrvikTessaline AProduit) : TImplemente(true), FProduit(AProduit) {}
   TypeProduitOrvikTessaline GetGenreProduit() override { return FProduit; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -63,6 +64,36 @@ TEST(DictionnaireExtensions, LookUpsAndTheirFailures) {
   }
   EXPECT_EQ(d.GetExtension<IService>()->Numero(), 3);
   EXPECT_THROW(d.AjouterExtension(IService::IID, s.Get()), EListError);
+}
+
+// The first three entries lie in the dictionary itself, the others in its table: every operation sees both.
+TEST(DictionnaireExtensions, EntriesInTheDictionaryAndInItsTable) {
+  TDictionnaireExtensions d;
+  std::vector<TRef<IService>> s;
+  std::vector<TGUID> g;
+  for (uint32_t i = 0; i < 7; ++i) {
+    s.push_back(NouveauRef<TService>());
+    g.push_back(TGUID{0x33333333, 0, 0, {0, 0, 0, 0, 0, 0, 0, uint8_t(i)}});
+  }
+  // One service under a GUID of each part, the others under one GUID each.
+  for (size_t i = 0; i < 6; ++i) d.AjouterExtension(g[i], s[i == 4 ? 1 : i].Get());
+  EXPECT_THROW(d.AjouterExtension(g[5], s[6].Get()), EListError);
+  EXPECT_THROW(d.AjouterExtension(g[0], s[6].Get()), EListError);
+  for (size_t i = 0; i < 6; ++i) EXPECT_TRUE(d.Connait(g[i])) << i;
+  d.SupprimerExtension(g[4]);  // and under g[1]
+  EXPECT_FALSE(d.Connait(g[1]));
+  EXPECT_FALSE(d.Connait(g[4]));
+  for (size_t i : {0, 2, 3, 5}) EXPECT_TRUE(d.Connait(g[i])) << i;
+  d.AjouterExtension(g[6], s[6].Get());  // in the room left in the dictionary itself
+  d.AjouterExtension(IService::IID, s[3].Get());
+  EXPECT_TRUE(d.Connait(g[6]));
+  EXPECT_EQ(d.GetExtension<IService>().Get(), s[3].Get());
+  const int LVivants = GVivants;
+  s.clear();
+  EXPECT_EQ(GVivants, LVivants - 2);  // s[1] and s[4]; the dictionary holds the others
+  d.Vider();
+  EXPECT_TRUE(d.EstVide());
+  EXPECT_EQ(GVivants, LVivants - 7);
 }
 
 TEST(DictionnaireExtensions, ProcessWideDictionaryBelongsToOneThread) {

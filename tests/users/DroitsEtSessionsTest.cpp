@@ -190,6 +190,33 @@ TEST(Sessions, SessionInvalideeEtExtensions) {
   EXPECT_EQ(s->GetNbSessionsEmpilees(), 1);
 }
 
+// A session and its information come from the manager's reserve, its identity from its factory's: a caller
+// that holds them keeps them whole after the session is closed and after the manager and factories are gone.
+TEST(Sessions, SessionTenueApresSaFermetureEtLaFinDuGestionnaire) {
+  TRef<ISessionUtilisateur> tenue;
+  TRef<IInformationsSessionClientExecutable> infos;
+  {
+    Banc b;
+    for (uint32_t i = 0; i < 200; ++i) b.Client(TGUID::Nouveau(), i + 1);  // several blocks of the reserves
+    tenue = b.Client(A, 7);
+    TRef<ISessionUtilisateur> autre = b.Client(B, 8);
+    infos = GetInformationsSessionClientExecutable(tenue->GetExtensions());
+    // One rights object for all the sessions of a filler: taken from one, the others keep it.
+    tenue->GetExtensions().SupprimerExtension(IDroitAdministrationServeur::IID);
+    EXPECT_EQ(Droits(tenue.Get()), 0xFF);
+    EXPECT_EQ(Droits(autre.Get()), 15);
+    b.G->FermerSessionClient(A, 0, nullptr);
+    EXPECT_FALSE(b.G->GetSession(A));
+    EXPECT_EQ(MessageDe([&] { tenue->GetIdSession(); }), u"Session invalide");
+    EXPECT_EQ(tenue->GetQui()->GetIdent(), 7u);
+    EXPECT_EQ(b.G->NombreSessions(), 201);
+  }
+  EXPECT_EQ(tenue->GetQui()->GetIdent(), 7u);
+  EXPECT_EQ(tenue->GetNbSessionsEmpilees(), 0);
+  tenue = nullptr;
+  EXPECT_EQ(infos->GetNomPoste(), u"poste-1");  // counted apart from its session
+}
+
 namespace {
 class TRemplisseurLent : public TImplemente<TObjetInterfacable, IRemplisseurSessionUtilisateur> {
  public:
