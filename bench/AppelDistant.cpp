@@ -17,9 +17,11 @@
 // machine's load; with --benchmark_repetitions (and
 // --benchmark_enable_random_interleaving, so that ours and gRPC's alternate),
 // the medians of the repetitions. Page faults per call of both processes too
-// (/proc/<pid>/stat). ORVIK_BANC_ENVELOPPE_RELAIS runs the relay under a command
-// (valgrind --tool=callgrind … for a profile), ORVIK_BANC_RELAIS runs another
-// build of the relay, ORVIK_BANC_SANS_STRACE=1 counts no system calls.
+// (/proc/<pid>/stat), and the processor time of both per call (every thread's
+// run time, /proc/<pid>/task/*/schedstat), which a loaded machine does not
+// stretch as it stretches the round trip, with its ratio to gRPC's. ORVIK_BANC_ENVELOPPE_RELAIS runs the relay under a
+// command (valgrind --tool=callgrind … for a profile), ORVIK_BANC_RELAIS runs another build of the relay,
+// ORVIK_BANC_SANS_STRACE=1 counts no system calls.
 #include <benchmark/benchmark.h>
 #include <grpcpp/grpcpp.h>
 #include <signal.h>
@@ -67,6 +69,19 @@ int64_t CommutationsDe(pid_t APid) {
     while (std::getline(f, l))
       if (l.rfind("voluntary_ctxt_switches:", 0) == 0 || l.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
         n += std::stoll(l.substr(l.find(':') + 1));
+  }
+  return n;
+}
+
+// Time every thread of a process has run on a processor so far (ns, /proc/<pid>/task/*/schedstat): the work of
+// a call, which the machine's load does not stretch as it stretches the round trip.
+int64_t TempsProcesseurDe(pid_t APid) {
+  int64_t n = 0;
+  std::error_code e;
+  for (const auto& t : std::filesystem::directory_iterator("/proc/" + std::to_string(APid) + "/task", e)) {
+    std::ifstream f(t.path() / "schedstat");
+    int64_t LNs = 0;
+    if (f >> LNs) n += LNs;
   }
   return n;
 }
@@ -153,7 +168,7 @@ std::map<std::string, double>& Appels() {
 class TRapport : public benchmark::ConsoleReporter {
  public:
   struct TMesures {
-    std::vector<double> Micro, Commutations, Fautes;
+    std::vector<double> Micro, Commutations, Fautes, Processeur;
   };
   void ReportRuns(const std::vector<Run>& ARuns) override {
     benchmark::ConsoleReporter::ReportRuns(ARuns);
@@ -165,6 +180,8 @@ class TRapport : public benchmark::ConsoleReporter {
       m.Micro.push_back(r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e6);
       auto c = r.counters.find("commutations/appel");
       if (c != r.counters.end()) m.Commutations.push_back(c->second.value);
+      auto u = r.counters.find("us_processeur/appel");
+      if (u != r.counters.end()) m.Processeur.push_back(u->second.value);
       auto f = r.counters.find("fautes_pages/appel");
       if (f != r.counters.end()) m.Fautes.push_back(f->second.value);
     }
@@ -192,6 +209,7 @@ void Mesurer(benchmark::State& AEtat, const std::string& ANom, pid_t APair, cons
   // the first large calls fault in the pages their buffers then keep.
   for (int k = 0; k < CAppelsChauffe; ++k) LJuste &= AAppel(-1 - k);
   const int64_t LAvant = CommutationsDe(getpid()) + CommutationsDe(APair);
+  const int64_t LProcesseurAvant = TempsProcesseurDe(getpid()) + TempsProcesseurDe(APair);
   const int64_t LFautesAvant = FautesDe(getpid()), LFautesPairAvant = FautesDe(APair);
   const auto LDebut = std::chrono::steady_clock::now();
   for (auto _ : AEtat) {
@@ -200,11 +218,13 @@ void Mesurer(benchmark::State& AEtat, const std::string& ANom, pid_t APair, cons
   }
   const double LDuree = std::chrono::duration<double>(std::chrono::steady_clock::now() - LDebut).count();
   const int64_t LApres = CommutationsDe(getpid()) + CommutationsDe(APair);
+  const int64_t LProcesseurApres = TempsProcesseurDe(getpid()) + TempsProcesseurDe(APair);
   const int64_t LFautesApres = FautesDe(getpid()), LFautesPairApres = FautesDe(APair);
   if (!LJuste) AEtat.SkipWithError("résultat faux");
   AEtat.SetItemsProcessed(AEtat.iterations());
   const double n = static_cast<double>(AEtat.iterations());
   AEtat.counters["commutations/appel"] = static_cast<double>(LApres - LAvant) / n;
+  AEtat.counters["us_processeur/appel"] = static_cast<double>(LProcesseurApres - LProcesseurAvant) / n / 1000;
   AEtat.counters["fautes_pages/appel"] =
       static_cast<double>(LFautesApres - LFautesAvant + LFautesPairApres - LFautesPairAvant) / n;
   AEtat.counters["dont_pair"] = static_cast<double>(LFautesPairApres - LFautesPairAvant) / n;
@@ -385,6 +405,7 @@ int main(int argc, char** argv) {
   };
   for (const auto& [LNom, LMesures] : r) {
     const double LMicro = LMediane(LMesures.Micro);
+    const double LProcesseur = LMediane(LMesures.Processeur);
     std::printf("%-36s %9.1f us", LNom.c_str(), LMicro);
     if (LNom.rfind("grpc", 0) != 0) {
       const size_t LEspace = LNom.find_last_of(' ');
@@ -392,9 +413,13 @@ int main(int argc, char** argv) {
                                       ? LNom.substr(LEspace)
                                       : std::string();
       auto g = r.find("grpc tcp" + LTaille);
-      if (g != r.end()) std::printf("  %5.2fx gRPC", LMicro / LMediane(g->second.Micro));
+      if (g != r.end())
+        std::printf("  %5.2fx gRPC  %8.1f us of processor %5.2fx gRPC", LMicro / LMediane(g->second.Micro), LProcesseur,
+                    LProcesseur / LMediane(g->second.Processeur));
+      else
+        std::printf("              %8.1f us of processor            ", LProcesseur);
     } else {
-      std::printf("            ");
+      std::printf("              %8.1f us of processor            ", LProcesseur);
     }
     std::printf("  %5.1f context switches, %5.1f system calls, %6.1f page faults per call",
                 LMediane(LMesures.Commutations), Appels()[LNom], LMediane(LMesures.Fautes));
