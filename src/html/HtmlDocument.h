@@ -10,7 +10,8 @@
 // closing tag without an open node of its kind is ignored; stray nodes inside
 // tables and rows are moved before the table.
 //
-// Parsing never raises: malformed text gives the nodes built so far. The
+// The scan of the text lives in its own part (TAnalyseurHtml, AnalyseurHtml.h),
+// which PrepareDocument makes for each parse. Parsing never raises: malformed text gives the nodes built so far. The
 // bounds hold per document (what AppendDocument adds and the word search's
 // highlights count with what is there): at most CMaxCaracteresHtml characters
 // are read, nodes nest at most CMaxProfondeurHtml deep (a deeper tag makes no
@@ -23,7 +24,6 @@
 //   LDoc.PrepareDocument();
 #pragma once
 
-#include <array>
 #include <functional>
 #include <vector>
 
@@ -107,9 +107,6 @@ class THtmlDocument : public THtmlBlock {
   bool PrepareDocument();
   // Adds more HTML after the current content; the parse result of ASource.
   bool AppendDocument(StringView ASource);
-  // Moves a stray node of a table or row before the enclosing table (true), or
-  // destroys it with its subtree when there is none (false).
-  bool EjectTableNode(THtmlContent* ANode);
   // Writes the text as lines of UTF-8 text.
   void SaveToFile(StringView ANomFichier) const;
   // The document's font: the inherited default of every node.
@@ -353,23 +350,7 @@ class THtmlDocument : public THtmlBlock {
   bool FImbrique = false;
 
  private:
-  // The scan of the text into the (empty) tree.
-  void Analyser();
-  void AjouterTexte(StringView ATexte);
-  // The space waiting in AConteneur, added before inline content (AAjouter) or dropped.
-  void PlacerEspaceEnAttente(THtmlContent* AConteneur, bool AAjouter);
-  THtmlContent* OuvrirBalise(StringView ANom);
-  void FermerBalise(StringView ANom);
-  // The last node of the flat list that takes children, else the document.
-  THtmlContent* ConteneurCourant();
-  // The last block of the flat list still open, else the document.
-  THtmlBlock* DernierBlocOuvert();
-  void Enregistrer(THtmlContent* ANoeud, size_t ATypeIndex);
-  // Notes a node made in a table or row that is not its row, caption or cell (ReparerTables moves it).
-  void NoterEgare(THtmlContent* AParent, THtmlContent* ANoeud);
-  void ReparerTables();
   void ViderArbre();
-  int32_t Profondeur(const THtmlContent* ANoeud) const;
 
   // --- Routines of the tags ---
   bool ExecuterRoutine(THtmlContent* ANode, const TRect& ARect, TPoint& APos, int32_t& AMaxX);
@@ -426,18 +407,6 @@ class THtmlDocument : public THtmlBlock {
   // A picture or glyph-font character wider than its line stopped: the rest of its block is
   // skipped, and the block's parent goes on (the false ends at the nearest block).
   bool FTropLargeDansLeBloc = false;
-
-  // While parsing: candidates in flat-list order (closed ones dropped when met).
-  std::vector<THtmlContent*> FPileConteneurs;
-  std::vector<THtmlBlock*> FPileBlocs;
-  std::array<std::vector<THtmlContent*>, 23 + 28> FOuvertsParType;
-  // A node made in a table or row is not its row, caption or cell.
-  bool FEgaresDansTables = false;
-  // The text being cleaned (one buffer for the whole parse).
-  String FTamponTexte;
-  // The container where blanks followed inline content: they become one space if more inline content
-  // follows there ("<b>a</b> <i>b</i>"), nothing otherwise.
-  THtmlContent* FEspaceEnAttente = nullptr;
 };
 
 // Tag, attribute and CSS property names lower-cased letter by letter (A to Z only), whatever
