@@ -217,7 +217,8 @@ void TListeSelec::DessinerCocheLigne(int32_t ALigne, const TRect& ARect) {
   const TypeEtatCoche S = GetEtatCoche(ALigne);
   if (LTitre) FCocheTitreDessinee = S;
   TypeOptionsAffichageCellule o = TypeOptionsAffichageCellule::Create(FGrille, ALigne, false);
-  if (!LTitre && !ColonnesDefinies().empty()) c->GetOptionsCellule(*this, ColonnesDefinies().front(), ALigne, o);
+  if (!LTitre && !Colonnes().ColonnesDefinies().empty())
+    c->GetOptionsCellule(*this, Colonnes().ColonnesDefinies().front(), ALigne, o);
   FGrille->DrawStdCoche(R, csPasDeCoche, false);
   if (!c->AvecCoche(ALigne) || !c->AvantDessinCoche(*this, ALigne, R, S, FGrille->GetCanvasDessin())) return;
   const bool LPetit = !LTitre && NiveauCumulCellule(o.FTypeCellule) == 0 && !c->EstLigneCumul(*this, ALigne);
@@ -232,11 +233,11 @@ TRect TListeSelec::RectangleFusion(const TypeOptionsAffichageCellule& AOptions, 
   ADessiner = true;
   TRect r = ARect;
   const int32_t LPremiereGrille = AvecColonneCheck() ? 1 : 0;
-  if (AOptions.FusionLigneEntiere && !ColonnesAffichees().empty()) {
+  if (AOptions.FusionLigneEntiere && !Colonnes().ColonnesAffichees().empty()) {
     const TRect a = FGrille->Geometrie().BoxRect(LPremiereGrille, ARow, FGrille->GetColCount() - 1, ARow, false);
     r.Left = a.Left;
     r.Right = a.Right;
-    AColContenu = ColonnesAffichees().front();
+    AColContenu = Colonnes().ColonnesAffichees().front();
   } else if (!AOptions.ColsContenuAFusionner.empty()) {
     // Runs of adjacent shown columns.
     std::vector<int32_t> LGrille;
@@ -251,7 +252,7 @@ TRect TListeSelec::RectangleFusion(const TypeOptionsAffichageCellule& AOptions, 
         const TRect a = FGrille->Geometrie().BoxRect(LGrille[i], ARow, LGrille[j], ARow, false);
         r.Left = a.Left;
         r.Right = a.Right;
-        AColContenu = ColonneContenuDeRang(LGrille[i]);
+        AColContenu = Colonnes().ColonneContenuDeRang(LGrille[i]);
         ADessiner = true;
         break;
       }
@@ -268,16 +269,16 @@ TRect TListeSelec::RectangleFusion(const TypeOptionsAffichageCellule& AOptions, 
 }
 
 int32_t TListeSelec::LargeurCelluleFusion(const TypeOptionsAffichageCellule& AOptions, int32_t AColContenu) {
-  const auto LLargeur = [this](int32_t c) { return std::abs(LargeurCourante(c)); };
+  const auto LLargeur = [this](int32_t c) { return std::abs(Colonnes().LargeurCourante(c)); };
   if (AOptions.FusionLigneEntiere) {
     int32_t s = 0;
-    for (int32_t c : ColonnesAffichees()) s += LLargeur(c);
+    for (int32_t c : Colonnes().ColonnesAffichees()) s += LLargeur(c);
     return s;
   }
   if (AOptions.ColsContenuAFusionner.empty()) return LLargeur(AColContenu);
   int32_t s = 0;
   for (int32_t c : AOptions.ColsContenuAFusionner)
-    if (RangColonneAffichee(c) >= 0) s += LLargeur(c);
+    if (Colonnes().RangColonneAffichee(c) >= 0) s += LLargeur(c);
   return s;
 }
 
@@ -336,7 +337,7 @@ int32_t TListeSelec::DessinerCelluleContenu(int32_t ACol, int32_t ARow, TRect& A
   TContenuSelec* LContenu = GetContenu();
   const int32_t L = LigneGrilleVersLigne(ARow);
   auto* d = dynamic_cast<TInfoColonneListeSelec*>(FGrille->ColonnesOrdonnees().Items(ACol));
-  int32_t C = d != nullptr ? d->GetColContenu() : ColonneContenuDeRang(ACol);
+  int32_t C = d != nullptr ? d->GetColContenu() : Colonnes().ColonneContenuDeRang(ACol);
   TypeOptionsAffichageCellule o =
       TypeOptionsAffichageCellule::Create(FGrille, L, AEtat.Contient(TRQTDrawState::gdFixed));
   if (AvecOption(olsTexteCentre)) o.HAlign = taCenter;
@@ -490,7 +491,7 @@ void TListeSelec::DessinerTitre(int32_t AColContenu, int32_t ACol, int32_t ARow,
   String LLong, LCourt;
   c->GetTitre(LLong, *this, AColContenu, T);
   c->GetTitreCourt(LCourt, *this, AColContenu, T);
-  if (LLong.empty() && LCourt.empty() && T == -1) LLong = GetNomColonne(AColContenu);
+  if (LLong.empty() && LCourt.empty() && T == -1) LLong = Colonnes().GetNomColonne(AColContenu);
   TypeInfoChar G;
   c->GetCaractereTitre(G, *this, AColContenu, T);
   TRect R = ARect;
@@ -602,7 +603,7 @@ void TListeSelec::DessinerCumulPersonnalise(TInfoColonneListeSelec& AColonne, ui
   const int32_t LGrilleCol = ColonneContenuVersColonneGrille(C);
   const bool LFusionnee =
       std::find(o.ColsContenuAFusionner.begin(), o.ColsContenuAFusionner.end(), C) != o.ColsContenuAFusionner.end();
-  const bool LPremiere = !ColonnesAffichees().empty() && ColonnesAffichees().front() == C;
+  const bool LPremiere = !Colonnes().ColonnesAffichees().empty() && Colonnes().ColonnesAffichees().front() == C;
   if (LFusionnee || o.FusionLigneEntiere || (LPremiere && AInfosCumul.CustomColIndex < 0) ||
       (AInfosCumul.CustomColIndex >= 0 && LGrilleCol == AInfosCumul.CustomColIndex))
     R.Left = ALineRect.Left;
@@ -634,7 +635,7 @@ void TListeSelec::AjusterHauteurLigne(int32_t ALigne, bool AMasquer) {
            (i.DessinCumul == dcLigne || i.DessinCumul == dcLigneCustom);
   }();
   String T;
-  for (int32_t k : ColonnesDefinies()) {
+  for (int32_t k : Colonnes().ColonnesDefinies()) {
     TypeOptionsAffichageCellule o = TypeOptionsAffichageCellule::Create(FGrille, ALigne, false);
     if (LTotalLigne) o.InfosCumul.DessinCumul = dcLigne;
     c->GetOptionsCellule(*this, k, ALigne, o);
@@ -689,8 +690,8 @@ int32_t TListeSelec::GetNombreLignesBas() const { return ListeChoix().NombreLign
 
 int32_t TListeSelec::GetNombreCellulesTitreBas() {
   if (ColonnesTitreBas.Count() == 0) return 0;
-  for (size_t i = 0; i < ColonnesAffichees().size(); ++i)
-    if (ColonnesTitreBas.Contains(ColonnesAffichees()[i]))
+  for (size_t i = 0; i < Colonnes().ColonnesAffichees().size(); ++i)
+    if (ColonnesTitreBas.Contains(Colonnes().ColonnesAffichees()[i]))
       return static_cast<int32_t>(i) + (AvecColonneCheck() ? 1 : 0);
   return AvecColonneCheck() ? 1 : 0;
 }
@@ -710,7 +711,7 @@ void TListeSelec::DessinerLigneBas(int32_t ACol, int32_t ARow, const TRect& ARec
     return;
   }
   const int32_t LGrille = ATitre ? std::max(0, LTitres - 1) : LTitres + ACol;
-  const int32_t C = ColonneContenuDeRang(LGrille);
+  const int32_t C = Colonnes().ColonneContenuDeRang(LGrille);
   TypeOptionsAffichageCellule o = TypeOptionsAffichageCellule::Create(FGrille, ARow, false);
   o.InitTotal(tsDarkTotal);
   TypeOptionsAffichageImageCellule po = TypeOptionsAffichageImageCellule::Create(), go = po;
@@ -728,76 +729,4 @@ void TListeSelec::DessinerLigneBas(int32_t ACol, int32_t ARow, const TRect& ARec
   }
   PeindreCellule(LGrille, -1 - ARow, T, P, TypeInfoChar(), nullptr, R, o, po, go);
   c->ApresDessinCelluleBas(*this, C, ARow, o, FGrille->GetCanvasDessin(), R);
-}
-
-// --- Lazy controls
-
-uint64_t TListeSelec::PosterCreationControle(std::unique_ptr<TControleParesseuxBase> AControle, int64_t AParametre) {
-  const uint64_t LId = ++FDernierControle;
-  FControlesEnAttente.emplace(LId, std::move(AControle));
-  // The invocation holds the list weakly and the control by its identifier:
-  // a list gone meanwhile runs nothing, and frees the control itself.
-  const QPointer<TListeSelec> LListe(this);
-  QMetaObject::invokeMethod(
-      this,
-      [LListe, LId, AParametre] {
-        if (LListe) LListe->CreerControleParesseux(LId, AParametre);
-      },
-      Qt::QueuedConnection);
-  return LId;
-}
-
-void TListeSelec::PosterReplacementControle(uint64_t AId) {
-  const QPointer<TListeSelec> LListe(this);
-  QMetaObject::invokeMethod(
-      this,
-      [LListe, AId] {
-        if (LListe) LListe->ReplacerControleParesseux(AId);
-      },
-      Qt::QueuedConnection);
-}
-
-void TListeSelec::CreerControleParesseux(uint64_t AId, int64_t AParametre) {
-  const auto it = FControlesEnAttente.find(AId);
-  if (it == FControlesEnAttente.end()) return;
-  std::unique_ptr<TControleParesseuxBase> c = std::move(it->second);
-  FControlesEnAttente.erase(it);
-  c->DoCreer(FGrille, AParametre, FEnDefilement);
-  FControlesParesseux.emplace_back(AId, std::move(c));
-}
-
-void TListeSelec::ReplacerControleParesseux(uint64_t AId) {
-  for (auto& [LId, c] : FControlesParesseux)
-    if (LId == AId) c->DoReplacer(FEnDefilement);
-}
-
-void TListeSelec::LibererControlesParesseux() {
-  if (!GetShowing()) return;
-  std::vector<std::unique_ptr<TControleParesseuxBase>> LLibres;
-  for (auto it = FControlesParesseux.begin(); it != FControlesParesseux.end();) {
-    if (it->second->Cacher()) {
-      LLibres.push_back(std::move(it->second));
-      it = FControlesParesseux.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  for (auto& c : LLibres) c->Liberer();
-  if (GetContenu() != nullptr) GetContenu()->ApresLiberationControles(*this);
-}
-
-void TListeSelec::DebutDefilement(int32_t AIntervalle) {
-  if (!FEnDefilement) {
-    LibererControlesParesseux();
-    FEnDefilement = true;
-  }
-  FIntervalleDefilement = AIntervalle;
-  if (FMinuterieDefilement) FMinuterieDefilement(AIntervalle);
-}
-
-void TListeSelec::OnTimeoutScroll() {
-  FGrille->Invalidate();
-  LibererControlesParesseux();
-  FEnDefilement = false;
-  if (FMinuterieDefilement) FMinuterieDefilement(0);
 }

@@ -1,5 +1,5 @@
-// The column model of the selection list: definitions, names, ranks, sort
-// columns, type-ahead search, widths and the persistence flags.
+// The selection list's steps over its column model (ModeleColonnesSelec.h):
+// the definition, type-ahead search, widths and the persistence flags.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -9,17 +9,7 @@
 #include "lists_qt/NoyauListeSelec.h"
 #include "lists_qt/RepartitionLargeursSelec.h"
 
-int32_t LargeurAuPPI(int32_t ALargeur, int32_t APPI) {
-  // MulDiv: the product over 64 bits, rounded half away from zero.
-  const int64_t p = int64_t{ALargeur} * APPI;
-  return static_cast<int32_t>(p >= 0 ? (p + 48) / 96 : -((-p + 48) / 96));
-}
-
 namespace {
-
-bool ContientColonneSelec(const std::vector<int32_t>& AListe, int32_t AColonne) {
-  return std::find(AListe.begin(), AListe.end(), AColonne) != AListe.end();
-}
 
 // Upper-cased with the user's locale, combining marks removed.
 String NormaliserRechercheSelec(StringView ATexte) { return SupprimerDiacritiques(MajusculesLocale(ATexte)); }
@@ -30,107 +20,13 @@ int32_t TNoyauListeSelec::DefinirModeleColonnes(const std::vector<int32_t>& ACol
                                                 const std::vector<int32_t>& ALargeurs,
                                                 const std::vector<int32_t>& AMasquees,
                                                 const std::vector<String>& ATitres, int32_t APPI) {
-  FColonnes = AColonnes;
-  FColonnesAffichees.clear();
-  for (int32_t c : AColonnes)
-    if (!ContientColonneSelec(AMasquees, c)) FColonnesAffichees.push_back(c);
-  FLargeursDeclarees.clear();
-  FLargeursCourantes.clear();
-  FNoms.clear();
-  int32_t LDernierePonderee = -1;
-  for (size_t i = 0; i < AColonnes.size(); ++i) {
-    const int32_t c = AColonnes[i];
-    int32_t d = i < ALargeurs.size() ? ALargeurs[i] : 0;
-    if (d != 0 && std::abs(d) < CLargeurMinColonneSelec) d = d > 0 ? CLargeurMinColonneSelec : -CLargeurMinColonneSelec;
-    FLargeursDeclarees[c] = d;
-    FLargeursCourantes[c] = LargeurAuPPI(d, APPI);
-    if (d > 0) LDernierePonderee = c;
-    if (!ATitres.empty() && i < ATitres.size()) FNoms[c] = ATitres[i];
-  }
-  if (LDernierePonderee >= 0) {
+  const int32_t LDrapeaux = FModeleColonnes.Definir(AColonnes, ALargeurs, AMasquees, ATitres, APPI);
+  // The last relative column takes what the frame's minimal width asks beyond the optimal one.
+  if (const int32_t c = FModeleColonnes.DernierePonderee(); c >= 0) {
     const int32_t LManque = LargeurMinCadre() - GetLargeurOptimale();
-    if (LManque > 0) FLargeursCourantes[LDernierePonderee] += LManque;
-  }
-  int32_t LDrapeaux = 0;
-  if (EstTrie()) {
-    if (!ContientColonneSelec(FColonnesAffichees, FTriPrimaire) && !FColonnes.empty()) {
-      FTriPrimaire = FColonnes.front();
-      LDrapeaux |= 2;
-    }
-    if (FTriSecondaire >= 0 && !ContientColonneSelec(FColonnesAffichees, FTriSecondaire) && !FColonnes.empty()) {
-      FTriSecondaire = FColonnes.front();
-      LDrapeaux |= 4;
-      if (FTriSecondaire == FTriPrimaire) FTriSecondaire = FColonnes.size() > 1 ? FColonnes[1] : -1;
-    }
+    if (LManque > 0) FModeleColonnes.SetLargeurCourante(c, FModeleColonnes.LargeurCourante(c) + LManque);
   }
   return LDrapeaux;
-}
-
-void TNoyauListeSelec::DefinirColonnesEditables(const std::vector<int32_t>& AModifiables,
-                                                const std::vector<int32_t>& ACreation) {
-  FColonnesModifiables = AModifiables;
-  FColonnesCreation = ACreation;
-}
-
-int32_t TNoyauListeSelec::LargeurDeclaree(int32_t AColonne) const {
-  const auto it = FLargeursDeclarees.find(AColonne);
-  return it != FLargeursDeclarees.end() ? it->second : 0;
-}
-
-int32_t TNoyauListeSelec::LargeurCourante(int32_t AColonne) const {
-  const auto it = FLargeursCourantes.find(AColonne);
-  return it != FLargeursCourantes.end() ? it->second : 0;
-}
-
-String TNoyauListeSelec::GetNomColonne(int32_t AColonne) const {
-  if (AColonne == -1) return u"Check"_s;
-  const auto it = FNoms.find(AColonne);
-  if (it != FNoms.end()) return it->second;
-  return Format(u"%s_%d", NomClasseListe(), AColonne);
-}
-
-int32_t TNoyauListeSelec::NumeroColonneDeNom(const String& ANom) const {
-  for (int32_t c : FColonnes)
-    if (GetNomColonne(c) == ANom) return c;
-  return -1;
-}
-
-int32_t TNoyauListeSelec::RangColonneAffichee(int32_t AColonne) const {
-  const auto it = std::find(FColonnesAffichees.begin(), FColonnesAffichees.end(), AColonne);
-  return it != FColonnesAffichees.end() ? static_cast<int32_t>(it - FColonnesAffichees.begin()) : -1;
-}
-
-int32_t TNoyauListeSelec::ColonneContenuVersColonneGrille(int32_t AColonne) const {
-  const int32_t r = RangColonneAffichee(AColonne);
-  if (r < 0) return -1;
-  return AvecColonneCheck() ? r + 1 : r;
-}
-
-int32_t TNoyauListeSelec::ColonneContenuDeRang(int32_t AColonneGrille) const {
-  const int32_t r = ColonneGrilleVersRang(AColonneGrille);
-  return r >= 0 && r < static_cast<int32_t>(FColonnesAffichees.size()) ? FColonnesAffichees[size_t(r)] : -1;
-}
-
-int32_t TNoyauListeSelec::ColonneTriDeRang(int32_t ARangGrille, int32_t APrecedente) const {
-  const int32_t i = ARangGrille - (AvecColonneCheck() ? 2 : 1);
-  return i >= 0 && i < static_cast<int32_t>(FColonnes.size()) ? FColonnes[size_t(i)] : APrecedente;
-}
-
-bool TNoyauListeSelec::ListeChoixSurAutoriserDeplacementColonne(int32_t ADe, int32_t AVers) const {
-  if (ColonnesVerrouillees.empty()) return !AvecColonneCheck() || (ADe != 0 && AVers != 0);
-  if (AvecColonneCheck() && (ADe == 0 || AVers == 0)) return false;
-  const int32_t LVerrouillees = static_cast<int32_t>(ColonnesVerrouillees.size());
-  const int32_t LRangVers = ColonneGrilleVersRang(AVers);
-  if (!ContientColonneSelec(ColonnesVerrouillees, ColonneContenuDeRang(ADe))) return LRangVers >= LVerrouillees;
-  if (LRangVers < LVerrouillees) return true;
-  const int32_t LApres =
-      LVerrouillees < static_cast<int32_t>(FColonnesAffichees.size()) ? FColonnesAffichees[size_t(LVerrouillees)] : -1;
-  return LApres >= 0 && ContientColonneSelec(ColonnesVerrouillees, LApres);
-}
-
-bool TNoyauListeSelec::AutoriserChangerTailleColonne(int32_t AColonneGrille) const {
-  const int32_t c = ColonneContenuDeRang(AColonneGrille);
-  return c >= 0 && LargeurDeclaree(c) >= 0;
 }
 
 // --- Type-ahead search
@@ -146,7 +42,10 @@ int32_t TNoyauListeSelec::ChercherTexte(const String& ATexte, TypeModeRechercheS
   if (LTrouvee == -2) {
     LTrouvee = -1;
     int32_t LColonne = AColonne;
-    if (LColonne < 0) LColonne = EstTrie() ? FTriPrimaire : (FColonnesAffichees.empty() ? 0 : FColonnesAffichees[0]);
+    if (LColonne < 0)
+      LColonne = FModeleColonnes.EstTrie()
+                     ? FModeleColonnes.GetTriPrimaire()
+                     : (FModeleColonnes.ColonnesAffichees().empty() ? 0 : FModeleColonnes.ColonnesAffichees()[0]);
     const String LCherche = NormaliserRechercheSelec(ATexte);
     int32_t LDerniereAcceptee = -1;
     String LTexte;
@@ -175,8 +74,8 @@ int32_t TNoyauListeSelec::ChercherTexte(const String& ATexte, TypeModeRechercheS
 int32_t TNoyauListeSelec::GetLargeurFixe() {
   const int32_t LEpaisseur = EpaisseurLigneGrille();
   int32_t n = 0;
-  for (int32_t c : FColonnesAffichees)
-    if (!EstMasqueeForcee(c)) ++n;
+  for (int32_t c : FModeleColonnes.ColonnesAffichees())
+    if (!FModeleColonnes.EstMasqueeForcee(c)) ++n;
   int32_t r = n * LEpaisseur;
   const int32_t LBarre = LargeurBarreVerticale();
   r += LBarre > 0 ? LBarre + 3 : 2;
@@ -187,8 +86,8 @@ int32_t TNoyauListeSelec::GetLargeurFixe() {
 
 int32_t TNoyauListeSelec::GetLargeurOptimale() {
   int32_t r = GetLargeurFixe();
-  for (int32_t c : FColonnesAffichees)
-    if (!EstMasqueeForcee(c)) r += std::abs(LargeurCourante(c));
+  for (int32_t c : FModeleColonnes.ColonnesAffichees())
+    if (!FModeleColonnes.EstMasqueeForcee(c)) r += std::abs(FModeleColonnes.LargeurCourante(c));
   return r;
 }
 
@@ -203,18 +102,19 @@ void TNoyauListeSelec::RepartirLargeurs(int32_t ALargeur, bool ATotal, int32_t A
   P.DepuisCourantes = AvecOption(olsColonnesRedimensionnables);
   P.PPI = PPIEcran();
   std::vector<int32_t> LDeclarees, LCourantes;
-  for (int32_t c : FColonnesAffichees) {
-    LDeclarees.push_back(LargeurDeclaree(c));
-    LCourantes.push_back(LargeurCourante(c));
+  for (int32_t c : FModeleColonnes.ColonnesAffichees()) {
+    LDeclarees.push_back(FModeleColonnes.LargeurDeclaree(c));
+    LCourantes.push_back(FModeleColonnes.LargeurCourante(c));
   }
   const std::vector<int32_t> LPanneau = RepartirLargeursSelec(P, LDeclarees, LCourantes);
-  for (size_t i = 0; i < FColonnesAffichees.size(); ++i) {
-    const int32_t c = FColonnesAffichees[i];
-    FLargeursCourantes[c] = LCourantes[i];
+  for (size_t i = 0; i < FModeleColonnes.ColonnesAffichees().size(); ++i) {
+    const int32_t c = FModeleColonnes.ColonnesAffichees()[i];
+    FModeleColonnes.SetLargeurCourante(c, LCourantes[i]);
     if (LPanneau[i] >= 0) AppliquerLargeurPanneau(c, LPanneau[i]);
   }
 }
 
 int32_t TNoyauListeSelec::GetDrapeauxPersistance() {
-  return DrapeauxPersistanceListeSelec(AvecBoutonCle, OptionsGrille(), EstTrie(), !ColonnesVerrouillees.empty());
+  return DrapeauxPersistanceListeSelec(AvecBoutonCle, OptionsGrille(), FModeleColonnes.EstTrie(),
+                                       !FModeleColonnes.ColonnesVerrouillees.empty());
 }

@@ -317,7 +317,7 @@ class TContenuSelecAff : public TContenuSelec, public IEditableSelecXi<T> {
     FNumerosLibelle.clear();
     FNumerosInitiaux.clear();
     T a;
-    const int32_t p = AListe.GetTriPrimaire(), s = AListe.GetTriSecondaire();
+    const int32_t p = AListe.Colonnes().GetTriPrimaire(), s = AListe.Colonnes().GetTriSecondaire();
     const std::vector<uint32_t> LNumeros = x->GetNumerosArticles();
     for (uint32_t n : LNumeros)
       if (x->Lire(n, a) && FTable->CompleterPourTri(p, s, a)) x->Modifier(n, a);
@@ -559,7 +559,7 @@ class TContenuSelecAff : public TContenuSelec, public IEditableSelecXi<T> {
     LFini = ALigne == LDepart || ALigne >= Xi()->GetNombreTri();
     if (n == 0) return true;
     if (AMode == cEditSelecCellule) {
-      FTable->CompleterPourTri(AListe.GetTriPrimaire(), AListe.GetTriSecondaire(), a);
+      FTable->CompleterPourTri(AListe.Colonnes().GetTriPrimaire(), AListe.Colonnes().GetTriSecondaire(), a);
       Xi()->Modifier(n, a);
     }
     ApresModificationArticle(n, a);
@@ -580,7 +580,8 @@ class TContenuSelecAff : public TContenuSelec, public IEditableSelecXi<T> {
     if (AEtat != cValidationOk || n == 0) return;
     T a;
     if (!Xi()->Lire(n, a)) return;
-    if (FTable->CompleterPourTri(AListe.GetTriPrimaire(), AListe.GetTriSecondaire(), a)) Xi()->Modifier(n, a);
+    if (FTable->CompleterPourTri(AListe.Colonnes().GetTriPrimaire(), AListe.Colonnes().GetTriSecondaire(), a))
+      Xi()->Modifier(n, a);
     FNumerosModifies.insert(n);
     if (!AListe.AvecColonneCheck()) {
       FNumerosCoches.clear();
@@ -593,7 +594,7 @@ class TContenuSelecAff : public TContenuSelec, public IEditableSelecXi<T> {
   int32_t ChercherLigne(TNoyauListeSelec& AListe, const String& ATexte) override {
     if (!AListe.AvecOption(olsRechercheParTri)) return -2;
     T LCherche;
-    InitialiserArticleRecherche(LCherche, AListe, ATexte, AListe.GetTriPrimaire());
+    InitialiserArticleRecherche(LCherche, AListe, ATexte, AListe.Colonnes().GetTriPrimaire());
     const int32_t LNombre = Xi()->GetNombreTri();
     for (int32_t l = 0; l < LNombre; ++l) {
       uint32_t n = 0;
@@ -833,7 +834,8 @@ class TContenuSelecAff : public TContenuSelec, public IEditableSelecXi<T> {
   void ArticleEnregistre(TNoyauListeSelec& AListe, uint32_t ANumero) {
     T a;
     if (!Xi()->Lire(ANumero, a)) return;
-    if (FTable->CompleterPourTri(AListe.GetTriPrimaire(), AListe.GetTriSecondaire(), a)) Xi()->Modifier(ANumero, a);
+    if (FTable->CompleterPourTri(AListe.Colonnes().GetTriPrimaire(), AListe.Colonnes().GetTriSecondaire(), a))
+      Xi()->Modifier(ANumero, a);
     FNumerosModifies.insert(ANumero);
     ApresModificationArticle(ANumero, a);
   }

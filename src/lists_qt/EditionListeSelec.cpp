@@ -31,7 +31,8 @@ void TNoyauListeSelec::NotifierEdition(bool AEnCours) {
 bool TNoyauListeSelec::EstCelluleEditable(int32_t AColonne, int32_t ALigne) {
   if (FContenu == nullptr || !EstActive() || AvecOption(olsLectureSeule)) return false;
   return !FContenu->CelluleEnLectureSeule(*this, AColonne, ALigne) &&
-         AvecOption(olsColonnesModifiables | olsBoutonCrayon) && ContientSelec(FColonnesModifiables, AColonne);
+         AvecOption(olsColonnesModifiables | olsBoutonCrayon) &&
+         ContientSelec(Colonnes().ColonnesModifiables(), AColonne);
 }
 
 void TNoyauListeSelec::MajBoutons() {
@@ -45,7 +46,7 @@ void TNoyauListeSelec::MajBoutons() {
   FPoubelleActive = AvecOption(olsBoutonPoubelle) && !S.empty();
   if (!S.empty())
     for (int32_t l : S) {
-      for (int32_t c : FColonnesAffichees)
+      for (int32_t c : Colonnes().ColonnesAffichees())
         if (EstCelluleEditable(c, l)) {
           FCrayonActif = true;
           break;
@@ -58,7 +59,7 @@ int32_t TNoyauListeSelec::EditerColonnes(TypeModeEditionSelec AMode, int32_t ALi
                                          const std::vector<int32_t>& AColonnes) {
   int32_t R = 1;
   for (int32_t C : AColonnes) {
-    if (RangColonneAffichee(C) < 0) continue;
+    if (Colonnes().RangColonneAffichee(C) < 0) continue;
     if (!EstLigneNouveau(ALigne) &&
         (AvecOption(olsLectureSeule) || FContenu->CelluleEnLectureSeule(*this, -1, ALigne) ||
          !EstCelluleEditable(C, ALigne)))
@@ -79,7 +80,7 @@ bool TNoyauListeSelec::EditerLigne(int32_t& ALigne) {
   if (FContenu == nullptr || !FContenu->ValiderEditionLigne(*this, cValidationDebut, ALigne)) return false;
   NotifierEdition(true);
   const auto LFin = SurSortie([this] { NotifierEdition(false); });
-  const int32_t R = EditerColonnes(cEditSelecLigne, ALigne, FColonnesModifiables);
+  const int32_t R = EditerColonnes(cEditSelecLigne, ALigne, Colonnes().ColonnesModifiables());
   const bool r = FContenu->ValiderEditionLigne(*this, R == 0 ? cValidationOk : cValidationAbort, ALigne);
   if (r && R == 0) NotifierModification(cModifModification, ALigne);
   return r;
@@ -118,12 +119,13 @@ bool TNoyauListeSelec::CreerNouveau() {
     if (R == 0) NotifierModification(cModifCreation, -1);
     NotifierEdition(false);
   });
-  R = EditerColonnes(cEditSelecNouveau, -1, FColonnesCreation);
+  R = EditerColonnes(cEditSelecNouveau, -1, Colonnes().ColonnesCreation());
   return R == 0;
 }
 
 bool TNoyauListeSelec::EditerCellule(int32_t& ALigne, int32_t AColonne, const TRect&, bool ATerminer) {
-  if (FContenu == nullptr || EstLigneNouveau(ALigne) || !ContientSelec(FColonnesModifiables, AColonne)) return false;
+  if (FContenu == nullptr || EstLigneNouveau(ALigne) || !ContientSelec(Colonnes().ColonnesModifiables(), AColonne))
+    return false;
   NotifierEdition(true);
   // The edit's start: the double click that follows the click which started it does not validate.
   FDebutEdition = TickCountCourant();
@@ -181,7 +183,7 @@ void TNoyauListeSelec::EchangerCoches(int32_t ALigne, int32_t AAutre) {
 }
 
 void TNoyauListeSelec::BoutonFlecheClick(int32_t ATag) {
-  if (FContenu == nullptr || FColonnesAffichees.empty()) return;
+  if (FContenu == nullptr || Colonnes().ColonnesAffichees().empty()) return;
   const std::vector<int32_t> S = GetLignesSelectionnees();
   if (S.empty()) return;
   const int32_t LLigne = S.front();
@@ -198,7 +200,7 @@ void TNoyauListeSelec::BoutonFlecheClick(int32_t ATag) {
 
 void TNoyauListeSelec::EtatBoutonsFleches(bool& ASuivante, bool& APrecedente) {
   ASuivante = APrecedente = false;
-  if (FContenu == nullptr || FColonnesAffichees.empty() || !AvecOption(olsBoutonsFleches)) return;
+  if (FContenu == nullptr || Colonnes().ColonnesAffichees().empty() || !AvecOption(olsBoutonsFleches)) return;
   const std::vector<int32_t> S = GetLignesSelectionnees();
   if (S.size() != 1) return;
   const int32_t l = S.front();
@@ -242,10 +244,10 @@ void TNoyauListeSelec::ClicCellule(TMouseButton ABouton, TShiftState AShift, int
     return;
   }
   if (EstLigneNouveau(ALigne) && ATitre == 0) return;
-  const bool LModifiableSurClic = ContientSelec(ColonnesEditionSurClic, AColonne);
+  const bool LModifiableSurClic = ContientSelec(Colonnes().ColonnesEditionSurClic, AColonne);
   if (LDouble) {
     if (ATitre == 0 && ALigne >= 0) {
-      if (ContientSelec(FColonnesModifiables, AColonne) && AvecOption(olsColonnesModifiables)) {
+      if (ContientSelec(Colonnes().ColonnesModifiables(), AColonne) && AvecOption(olsColonnesModifiables)) {
         RendreCelluleVisible(AColonne, ALigne);
         int32_t l = ALigne;
         EditerCellule(l, AColonne, RectangleCellule(AColonne, ALigne), true);
@@ -322,7 +324,8 @@ bool TNoyauListeSelec::ListeChoixDblClick(int32_t ALigne, TShiftState AShift) {
   if (AShift.Contains(TShiftStateItem::ssShift) || AShift.Contains(TShiftStateItem::ssCtrl)) return false;
   if (FDoubleClicBloque || AvecOption(olsSansSelection)) return false;
   if (!FCoches.Contains(ALigne) || FDecoches.Contains(ALigne) || !PeutValider()) return false;
-  if (AvecOption(olsColonnesModifiables) && ContientSelec(FColonnesModifiables, ColonneCourante())) return false;
+  if (AvecOption(olsColonnesModifiables) && ContientSelec(Colonnes().ColonnesModifiables(), ColonneCourante()))
+    return false;
   ValiderListe();
   return true;
 }

@@ -69,7 +69,7 @@ class TListeSelec::TListeChoix : public TKVSkinListe {
   // Selection, edition and deletion requests; a cell past the shown columns is column -2 (refused).
   bool SurRequeteSelection(const TListCoord& ACellule) override {
     const bool LCoche = FListe.AvecColonneCheck() && ACellule.X == 0;
-    const int32_t c = FListe.ColonneContenuDeRang(ACellule.X);
+    const int32_t c = FListe.Colonnes().ColonneContenuDeRang(ACellule.X);
     return FListe.ListeChoixSurRequeteSelection(FListe.LigneGrilleVersLigne(ACellule.Y),
                                                 LCoche ? -1 : (c >= 0 ? c : -2), false);
   }
@@ -86,7 +86,7 @@ class TListeSelec::TListeChoix : public TKVSkinListe {
     return TKVCustomSkinListe::SurRequeteSuppression(ACellule) && FListe.ListeChoixSurRequeteSuppression();
   }
   bool SurRequeteModification(const TListCoord& ACellule) override {
-    return FListe.ListeChoixSurRequeteModification(FListe.ColonneContenuDeRang(ACellule.X),
+    return FListe.ListeChoixSurRequeteModification(FListe.Colonnes().ColonneContenuDeRang(ACellule.X),
                                                    FListe.LigneGrilleVersLigne(ACellule.Y));
   }
   void SurSuppression() override {
@@ -147,28 +147,28 @@ class TListeSelec::TListeChoix : public TKVSkinListe {
   }
   // Scrolls and row heights free the lazy controls.
   void PreTopLeftChanged(const TListCoord& AOld, const TListCoord& ANew) override {
-    FListe.DebutDefilement(50);
+    FListe.ControlesParesseux().DebutDefilement(50);
     TKVCustomSkinListe::PreTopLeftChanged(AOld, ANew);
   }
   void RowHeightsChanged() override {
     TKVCustomSkinListe::RowHeightsChanged();
-    if (FListe.NombreControlesParesseux() > 0) FListe.LibererControlesParesseux();
+    if (FListe.ControlesParesseux().Nombre() > 0) FListe.ControlesParesseux().Liberer();
   }
   bool AvecSurParseur() override { return !FListe.AvecOption(olsSansRechercheFrappe); }
   int32_t SurParseur(const String& ATexte) override { return FListe.ListeChoixSurParseur(ATexte); }
   // Columns: the user's moves and sizes, and the automatic width the content allows.
   bool SurAutoriserDeplacementColonne(int32_t AOrigine, int32_t ACible) override {
-    return FListe.ListeChoixSurAutoriserDeplacementColonne(AOrigine, ACible);
+    return FListe.Colonnes().AutoriserDeplacement(AOrigine, ACible);
   }
   void SurColumnMoved(int32_t ADe, int32_t AVers) override {
     TKVCustomSkinListe::SurColumnMoved(ADe, AVers);
     FListe.SurColonneDeplacee(ADe, AVers);
   }
   bool SurAutoriserChangerTailleColonne(int32_t ACol, bool ADefaut) override {
-    return ADefaut && FListe.AutoriserChangerTailleColonne(ACol);
+    return ADefaut && FListe.Colonnes().AutoriserChangerTaille(ACol);
   }
   void SurCalculLargeurColonne(int32_t ACol, int32_t&, bool& AAccepte) override {
-    if (FListe.ColonneContenuDeRang(ACol) >= 0) AAccepte = FListe.ListeChoixCalcColWidth(ACol);
+    if (FListe.Colonnes().ColonneContenuDeRang(ACol) >= 0) AAccepte = FListe.ListeChoixCalcColWidth(ACol);
   }
   // The list answers for every cell: an empty hint shows none (the grid's own would repeat the text).
   bool HintCelluleListe(int32_t ACol, int32_t ARow, String& AHint) override {
@@ -197,7 +197,35 @@ TKVSkinListe& TListeSelec::ListeChoix() const noexcept { return *FListeChoix; }
 // --- Construction
 
 TListeSelec::TListeSelec(TComponent* AOwner, IContainerListeSelec* AConteneur)
-    : TKVSkinFrame(AOwner), TNoyauListeSelec(AConteneur) {
+    : TKVSkinFrame(AOwner),
+      TNoyauListeSelec(AConteneur),
+      FControlesParesseux({
+          .Poster =
+              [this](std::function<void()> ATache) {
+                // The invocation holds the list weakly: a list gone meanwhile runs nothing.
+                const QPointer<TListeSelec> LListe(this);
+                QMetaObject::invokeMethod(
+                    this,
+                    [LListe, LTache = std::move(ATache)] {
+                      if (LListe) LTache();
+                    },
+                    Qt::QueuedConnection);
+              },
+          .Grille = [this] { return FGrille; },
+          .Visible = [this] { return GetShowing(); },
+          .ApresLiberation =
+              [this] {
+                if (GetContenu() != nullptr) GetContenu()->ApresLiberationControles(*this);
+              },
+          .Minuterie =
+              [this](int32_t AIntervalle) {
+                if (AIntervalle > 0)
+                  FMinuterie->start(AIntervalle);
+                else
+                  FMinuterie->stop();
+              },
+          .FinDefilement = [this] { FGrille->Invalidate(); },
+      }) {
   FPanelTri = Creer<TKVSkinPanel>(this);
   FPanelTri->SetParent(this);
   FPanelTri->SetAlign(alTop);
@@ -223,20 +251,14 @@ TListeSelec::TListeSelec(TComponent* AOwner, IContainerListeSelec* AConteneur)
   FListeChoix->SurAfficherInfos = [this](TComponent*) { ListeChoixSurAfficherInfos(); };
   FListeChoix->OnBoutonDeploiementClick = [this](TComponent*) { ListeChoixBoutonDeploiementClick(); };
   // A scroll bar moving frees the lazy controls that agree; its release ends the scroll.
-  FListeChoix->OnBeginScroll = [this](TComponent*) { DebutDefilement(500); };
-  FListeChoix->OnEndScroll = [this](TComponent*) { OnTimeoutScroll(); };
+  FListeChoix->OnBeginScroll = [this](TComponent*) { FControlesParesseux.DebutDefilement(500); };
+  FListeChoix->OnEndScroll = [this](TComponent*) { FControlesParesseux.FinDefilement(); };
   // A line made on the new-item line ends the creation: the list itself starts the next one (option 0x20000).
   FListeChoix->SurTerminerCreation = [](TOrvikListe*) { return false; };
   FGrille = FListeChoix->Grille();
   FMinuterie = new QTimer(this);  // owned by the frame
   FMinuterie->setSingleShot(true);
-  QObject::connect(FMinuterie, &QTimer::timeout, this, [this] { OnTimeoutScroll(); });
-  FMinuterieDefilement = [this](int32_t AIntervalle) {
-    if (AIntervalle > 0)
-      FMinuterie->start(AIntervalle);
-    else
-      FMinuterie->stop();
-  };
+  QObject::connect(FMinuterie, &QTimer::timeout, this, [this] { FControlesParesseux.FinDefilement(); });
   FGrille->installEventFilter(this);
   // The panel's sort cursors moved (1: the first, 2: the second).
   FListeChoix->SurTrierColonnes = [this](TComponent*, const std::vector<int32_t>& AChanges) {
@@ -247,7 +269,7 @@ TListeSelec::TListeSelec(TComponent* AOwner, IContainerListeSelec* AConteneur)
   };
   // The default column: content column 0, as wide as the client width.
   DefinirColonnes({0}, {CLargeurMinColonneSelec});
-  SetLargeurCourante(0, std::max(0, GetClientWidth() - GetLargeurFixe()));
+  Colonnes().SetLargeurCourante(0, std::max(0, GetClientWidth() - GetLargeurFixe()));
 }
 
 TListeSelec* TListeSelec::CreateIntegree(TComponent* AOwner, IContainerListeSelec* AConteneur) {
@@ -318,7 +340,7 @@ void TListeSelec::InitialiserAffichage() {
     AjouterColonneCoche();
     MemoriserEtatsInitiaux();
   }
-  if (!EstTrie()) RetirerOptions(olsRechercheParTri);
+  if (!Colonnes().EstTrie()) RetirerOptions(olsRechercheParTri);
   FListeChoix->SetNombreCellulesTitreBas(GetNombreCellulesTitreBas());
   TRQTOptions LRqt;
   if (FGrille->GetRQTOptions().Contient(AvecSelectionFixedCol)) LRqt.Inclure(AvecSelectionFixedCol);
@@ -352,18 +374,19 @@ void TListeSelec::InitialiserAffichage() {
   FListeChoix->SetShowHintTitre(true);
   MajDisposition(0);
   if (!ChargerColonnes() && AvecOption(olsLargeursFixes))
-    for (int32_t c : ColonnesAffichees())
-      FGrille->SetLargeurColonne(GetNomColonne(c), LargeurAuPPI(std::abs(LargeurDeclaree(c)), GetCurrentPPI()));
-  if (EstTrie()) {
-    GetContenu()->Trier(*this, GetTriPrimaire(), GetTriSecondaire());
+    for (int32_t c : Colonnes().ColonnesAffichees())
+      FGrille->SetLargeurColonne(Colonnes().GetNomColonne(c),
+                                 LargeurAuPPI(std::abs(Colonnes().LargeurDeclaree(c)), GetCurrentPPI()));
+  if (Colonnes().EstTrie()) {
+    GetContenu()->Trier(*this, Colonnes().GetTriPrimaire(), Colonnes().GetTriSecondaire());
     InvaliderComptesCoches();
   }
   if (FPersistance) MajDisposition(0);
   int32_t LPosition = 1;
-  for (int32_t c : ColonnesCreation())
-    if (TAbstractInfoColonne* i = FGrille->ColonneParNom(GetNomColonne(c)))
+  for (int32_t c : Colonnes().ColonnesCreation())
+    if (TAbstractInfoColonne* i = FGrille->ColonneParNom(Colonnes().GetNomColonne(c)))
       FGrille->SetOrdreEditionCreation(i->Numero, LPosition++);
-  if (!ColonnesCreation().empty()) FGrille->SetOrdreEditionCreation(0, LPosition);
+  if (!Colonnes().ColonnesCreation().empty()) FGrille->SetOrdreEditionCreation(0, LPosition);
   MajBoutons();
   CreerBoutonTableAff();
   SetAffichageInitialise(true);
@@ -447,7 +470,7 @@ void TListeSelec::DefinirColonnes(const std::vector<int32_t>& AColonnes, const s
     if (AvecColonneCheck()) AjouterColonneCoche();
     MajDisposition(0);
     ChargerColonnes();
-    if (EstTrie() && LDrapeaux != 0) SurTrierColonnes(LDrapeaux);
+    if (Colonnes().EstTrie() && LDrapeaux != 0) SurTrierColonnes(LDrapeaux);
   } else {
     SetWidth(GetLargeurOptimale());
   }
@@ -455,10 +478,10 @@ void TListeSelec::DefinirColonnes(const std::vector<int32_t>& AColonnes, const s
 
 void TListeSelec::DefinirColonnesEditables(const std::vector<int32_t>& AModifiables,
                                            const std::vector<int32_t>& ACreation) {
-  TNoyauListeSelec::DefinirColonnesEditables(AModifiables, ACreation);
+  Colonnes().DefinirEditables(AModifiables, ACreation);
   for (const std::vector<int32_t>* v : {&AModifiables, &ACreation})
     for (int32_t c : *v)
-      if (TAbstractInfoColonne* i = FGrille->ColonneParNom(GetNomColonne(c))) i->SetEditable(true);
+      if (TAbstractInfoColonne* i = FGrille->ColonneParNom(Colonnes().GetNomColonne(c))) i->SetEditable(true);
 }
 
 void TListeSelec::CreerColonnes() {
@@ -466,12 +489,13 @@ void TListeSelec::CreerColonnes() {
   TCurseurTri* LCurseur2 = FListeChoix->GetCurseurTri(2);
   const String LTri1 = LCurseur1->GetNomColonne(), LTri2 = LCurseur2->GetNomColonne();
   FGrille->ViderColonnes();
-  for (int32_t c : ColonnesDefinies()) {
-    const bool LModifiable =
-        std::find(ColonnesModifiables().begin(), ColonnesModifiables().end(), c) != ColonnesModifiables().end();
+  for (int32_t c : Colonnes().ColonnesDefinies()) {
+    const bool LModifiable = std::find(Colonnes().ColonnesModifiables().begin(), Colonnes().ColonnesModifiables().end(),
+                                       c) != Colonnes().ColonnesModifiables().end();
     FGrille->AjouterColonne(std::make_unique<TInfoColonneListeSelec>(
-        this, GetNomColonne(c), c, std::abs(LargeurCourante(c)), String(), LModifiable));
-    if (RangColonneAffichee(c) < 0 || EstMasqueeForcee(c)) FGrille->SetColonneAffichee(GetNomColonne(c), false);
+        this, Colonnes().GetNomColonne(c), c, std::abs(Colonnes().LargeurCourante(c)), String(), LModifiable));
+    if (Colonnes().RangColonneAffichee(c) < 0 || Colonnes().EstMasqueeForcee(c))
+      FGrille->SetColonneAffichee(Colonnes().GetNomColonne(c), false);
   }
   FTriSilencieux = true;
   const auto LFin = SurSortie([this] { FTriSilencieux = false; });
@@ -494,7 +518,7 @@ int32_t TListeSelec::LigneGrilleVersLigne(int32_t ARow) const { return ARow - FG
 
 TypeCoordListeSelec TListeSelec::CoordonneesContenu(const TListCoord& ACellule) const {
   if (ACellule.X == -1 && ACellule.Y == -1) return {0, GetNombreLignes()};
-  const int32_t c = AvecColonneCheck() && ACellule.X == 0 ? -1 : ColonneContenuDeRang(ACellule.X);
+  const int32_t c = AvecColonneCheck() && ACellule.X == 0 ? -1 : Colonnes().ColonneContenuDeRang(ACellule.X);
   return {c, LigneGrilleVersLigne(ACellule.Y)};
 }
 
@@ -513,25 +537,27 @@ bool TListeSelec::ChargerColonnes() {
   AppliquerColonnesTri();
   const int32_t LTris = P.GetNombreTris();
   const bool LApplique = P.ChargerColonnes(*FPersistance, static_cast<uint8_t>(GetDrapeauxPersistance()));
-  if (!ColonnesVerrouillees.empty() && P.GetNombreNiveaux() != NombreNiveaux) {
+  if (!Colonnes().ColonnesVerrouillees.empty() && P.GetNombreNiveaux() != NombreNiveaux) {
     // The panel starts its new levels at the first one: the stored current level comes back, capped.
     const int32_t LCourant = P.GetNiveauCourant();
     P.SetNombreNiveaux(NombreNiveaux);
     P.SetNiveauCourant(std::min(LCourant, NombreNiveaux));
   }
   if (LApplique) RelireColonnes(AvecOption(olsColonnesRedimensionnables));
-  if (EstTrie()) {
+  if (Colonnes().EstTrie()) {
     if (P.GetNombreTris() == LTris) {
       const auto Colonne = [this, &P](int32_t k, int32_t APrecedente) {
         const TCurseurTri* c = P.CurseurTri(k);
-        return c == nullptr ? APrecedente
-                            : ColonneTriDeRang(FGrille->GetRangColonneParNom(c->GetNomColonne()), APrecedente);
+        return c == nullptr
+                   ? APrecedente
+                   : Colonnes().ColonneTriDeRang(FGrille->GetRangColonneParNom(c->GetNomColonne()), APrecedente);
       };
-      SetColonnesTri(Colonne(1, GetTriPrimaire()), GetTriSecondaire() < 0 ? -1 : Colonne(2, GetTriSecondaire()));
+      Colonnes().SetColonnesTri(Colonne(1, Colonnes().GetTriPrimaire()),
+                                Colonnes().GetTriSecondaire() < 0 ? -1 : Colonne(2, Colonnes().GetTriSecondaire()));
     } else {
       P.SetNombreTris(LTris);
     }
-    if (GetContenu() != nullptr) GetContenu()->Trier(*this, GetTriPrimaire(), GetTriSecondaire());
+    if (GetContenu() != nullptr) GetContenu()->Trier(*this, Colonnes().GetTriPrimaire(), Colonnes().GetTriSecondaire());
     InvaliderComptesCoches();
     AppliquerColonnesTri();
   }
@@ -543,7 +569,7 @@ void TListeSelec::SauverColonnes() {
   // Columns hidden only because the list forces them are stored as the settings show them.
   std::vector<String> LMontrees;
   for (int32_t i = 0; i < FMasqueesForceesAffichees.Count(); ++i) {
-    const String n = GetNomColonne(FMasqueesForceesAffichees.GetValue(i));
+    const String n = Colonnes().GetNomColonne(FMasqueesForceesAffichees.GetValue(i));
     if (FGrille->ColonneParNom(n) != nullptr && !FGrille->EstColonneAffichee(FGrille->GetNumeroColonne(n))) {
       FGrille->SetColonneAffichee(n, true);
       LMontrees.push_back(n);
@@ -555,25 +581,25 @@ void TListeSelec::SauverColonnes() {
 
 void TListeSelec::RelireColonnes(bool ALireLargeurs) {
   std::vector<int32_t> LToutes, LAffichees;
-  FMasqueesForceesAffichees = ColonnesMasqueesForcees;
+  FMasqueesForceesAffichees = Colonnes().ColonnesMasqueesForcees;
   for (TAbstractInfoColonne* i : FGrille->ColonnesOrdonnees().Elements()) {
     auto* c = dynamic_cast<TInfoColonneListeSelec*>(i);
     if (c == nullptr || c->GetColContenu() == -1) continue;
     const int32_t n = c->GetColContenu();
     LToutes.push_back(n);
     if (FGrille->EstColonneAffichee(i->Numero)) {
-      if (EstMasqueeForcee(n))
+      if (Colonnes().EstMasqueeForcee(n))
         FGrille->SetColonneAffichee(i->Numero, false);
       else
         LAffichees.push_back(n);
     } else {
       FMasqueesForceesAffichees.Remove(n);
     }
-    if (ALireLargeurs) SetLargeurCourante(n, i->Largeur);
+    if (ALireLargeurs) Colonnes().SetLargeurCourante(n, i->Largeur);
   }
-  RemplacerColonnes(std::move(LToutes), std::move(LAffichees));
+  Colonnes().Remplacer(std::move(LToutes), std::move(LAffichees));
   FListeChoix->SetNombreCellulesTitreBas(GetNombreCellulesTitreBas());
-  const int32_t LMaxFixes = std::max(0, static_cast<int32_t>(ColonnesAffichees().size()) - 1);
+  const int32_t LMaxFixes = std::max(0, static_cast<int32_t>(Colonnes().ColonnesAffichees().size()) - 1);
   if (FGrille->GetFixedCols() > LMaxFixes + (AvecColonneCheck() ? 1 : 0))
     FGrille->SetFixedCols(LMaxFixes + (AvecColonneCheck() ? 1 : 0));
 }
@@ -583,45 +609,45 @@ void TListeSelec::RelireColonnes(bool ALireLargeurs) {
 void TListeSelec::AppliquerColonnesTri() {
   FTriSilencieux = true;
   const auto LFin = SurSortie([this] { FTriSilencieux = false; });
-  FListeChoix->SetNombreTris(!EstTrie() ? 0 : (GetTriSecondaire() >= 0 ? 2 : 1));
+  FListeChoix->SetNombreTris(!Colonnes().EstTrie() ? 0 : (Colonnes().GetTriSecondaire() >= 0 ? 2 : 1));
   TCurseurTri* LCurseur1 = FListeChoix->GetCurseurTri(1);
   TCurseurTri* LCurseur2 = FListeChoix->GetCurseurTri(2);
-  if (GetTriPrimaire() >= 0 && RangColonneAffichee(GetTriPrimaire()) >= 0) {
-    const String LNom = GetNomColonne(GetTriPrimaire());
+  if (Colonnes().GetTriPrimaire() >= 0 && Colonnes().RangColonneAffichee(Colonnes().GetTriPrimaire()) >= 0) {
+    const String LNom = Colonnes().GetNomColonne(Colonnes().GetTriPrimaire());
     // Two sort columns swapped: the second cursor leaves the first one's new column first.
     if (LCurseur2->GetNumeroColonne() == FGrille->GetNumeroColonne(LNom))
       LCurseur2->Affecter(0, LCurseur2->GetSensTri());
     LCurseur1->SetNomColonne(LNom);
   }
-  if (GetTriSecondaire() >= 0 && RangColonneAffichee(GetTriSecondaire()) >= 0)
-    LCurseur2->SetNomColonne(GetNomColonne(GetTriSecondaire()));
+  if (Colonnes().GetTriSecondaire() >= 0 && Colonnes().RangColonneAffichee(Colonnes().GetTriSecondaire()) >= 0)
+    LCurseur2->SetNomColonne(Colonnes().GetNomColonne(Colonnes().GetTriSecondaire()));
 }
 
 void TListeSelec::SurTrierColonnes(int32_t ADrapeaux) {
-  int32_t LPrimaire = GetTriPrimaire(), LSecondaire = GetTriSecondaire();
+  int32_t LPrimaire = Colonnes().GetTriPrimaire(), LSecondaire = Colonnes().GetTriSecondaire();
   for (int32_t k = 1; k <= 2; ++k) {
     if ((ADrapeaux & (k == 1 ? 2 : 4)) == 0) continue;
     TCurseurTri& c = *FListeChoix->GetCurseurTri(k);
     int32_t& LColonne = k == 1 ? LPrimaire : LSecondaire;
-    const int32_t n = NumeroColonneDeNom(c.GetNomColonne());
-    if (n >= 0 && ColonnesTriVersPremiere.Contains(n) && !ColonnesAffichees().empty()) {
-      LColonne = ColonnesAffichees().front();
+    const int32_t n = Colonnes().NumeroColonneDeNom(c.GetNomColonne());
+    if (n >= 0 && Colonnes().ColonnesTriVersPremiere.Contains(n) && !Colonnes().ColonnesAffichees().empty()) {
+      LColonne = Colonnes().ColonnesAffichees().front();
       FTriSilencieux = true;
       const auto LFin = SurSortie([this] { FTriSilencieux = false; });
-      c.SetNomColonne(GetNomColonne(LColonne));
+      c.SetNomColonne(Colonnes().GetNomColonne(LColonne));
     } else {
-      const int32_t LNouvelle = ColonneTriDeRang(FGrille->GetRangColonneParNom(c.GetNomColonne()), -2);
+      const int32_t LNouvelle = Colonnes().ColonneTriDeRang(FGrille->GetRangColonneParNom(c.GetNomColonne()), -2);
       if (LNouvelle == -2) {
         // Outside the defined columns: the cursor goes back.
         FTriSilencieux = true;
         const auto LFin = SurSortie([this] { FTriSilencieux = false; });
-        if (LColonne >= 0) c.SetNomColonne(GetNomColonne(LColonne));
+        if (LColonne >= 0) c.SetNomColonne(Colonnes().GetNomColonne(LColonne));
       } else {
         LColonne = LNouvelle;
       }
     }
   }
-  SetColonnesTri(LPrimaire, LSecondaire);
+  Colonnes().SetColonnesTri(LPrimaire, LSecondaire);
   if (GetContenu() != nullptr) GetContenu()->Trier(*this, LPrimaire, LSecondaire);
   InvaliderComptesCoches();
   SauverColonnes();
@@ -630,8 +656,8 @@ void TListeSelec::SurTrierColonnes(int32_t ADrapeaux) {
 
 bool TListeSelec::ListeChoixSurAutoriserTri(const String& ANomColonne, TPoint APoint) {
   if (AvecColonneCheck() && ANomColonne == u"Check") return false;
-  const int32_t n = NumeroColonneDeNom(ANomColonne);
-  if (n >= 0 && ColonnesTriVersPremiere.Contains(n)) return false;
+  const int32_t n = Colonnes().NumeroColonneDeNom(ANomColonne);
+  if (n >= 0 && Colonnes().ColonnesTriVersPremiere.Contains(n)) return false;
   return GetContenu() == nullptr || GetContenu()->AutoriserTri(*this, n, APoint);
 }
 
@@ -642,8 +668,8 @@ void TListeSelec::SurColonneDeplacee(int32_t ADe, int32_t AVers) {
   RelireColonnes(false);
   if (SurColonnesDeplacees) {
     std::vector<int32_t> LVerrouillees;
-    for (size_t i = 0; i < ColonnesVerrouillees.size() && i < ColonnesAffichees().size(); ++i)
-      LVerrouillees.push_back(ColonnesAffichees()[i]);
+    for (size_t i = 0; i < Colonnes().ColonnesVerrouillees.size() && i < Colonnes().ColonnesAffichees().size(); ++i)
+      LVerrouillees.push_back(Colonnes().ColonnesAffichees()[i]);
     SurColonnesDeplacees(*this, LVerrouillees);
   }
   MajDisposition(0);
@@ -653,28 +679,29 @@ void TListeSelec::SurColonneDeplacee(int32_t ADe, int32_t AVers) {
 }
 
 void TListeSelec::SurLargeursColonnesUtilisateur() {
-  const std::vector<int32_t>& LAffichees = ColonnesAffichees();
+  const std::vector<int32_t>& LAffichees = Colonnes().ColonnesAffichees();
   if (LAffichees.empty()) return;
   for (int32_t c : LAffichees)
-    if (LargeurCourante(c) >= 0) SetLargeurCourante(c, FGrille->GetLargeurColonne(GetNomColonne(c)));
+    if (Colonnes().LargeurCourante(c) >= 0)
+      Colonnes().SetLargeurCourante(c, FGrille->GetLargeurColonne(Colonnes().GetNomColonne(c)));
   if (AvecOption(olsLargeursFixes)) {
     MajDisposition(0);
   } else {
     // The last shown column that is not of a fixed width takes the rest.
     int32_t LDerniere = LAffichees.back();
     for (int32_t c : LAffichees)
-      if (LargeurDeclaree(c) >= 0) LDerniere = c;
+      if (Colonnes().LargeurDeclaree(c) >= 0) LDerniere = c;
     int32_t LAutres = 0;
     for (int32_t c : LAffichees)
-      if (c != LDerniere) LAutres += std::abs(LargeurCourante(c));
+      if (c != LDerniere) LAutres += std::abs(Colonnes().LargeurCourante(c));
     const int32_t LReste = GetWidth() - GetLargeurFixe() - LAutres;
-    if (LReste < std::min(20, std::abs(LargeurCourante(LDerniere)))) {
-      SetLargeurCourante(LDerniere, 20);
-      FGrille->SetLargeurColonne(GetNomColonne(LDerniere), 20);
+    if (LReste < std::min(20, std::abs(Colonnes().LargeurCourante(LDerniere)))) {
+      Colonnes().SetLargeurCourante(LDerniere, 20);
+      FGrille->SetLargeurColonne(Colonnes().GetNomColonne(LDerniere), 20);
       MajDisposition(0);
     } else {
-      SetLargeurCourante(LDerniere, LReste);
-      FGrille->SetLargeurColonne(GetNomColonne(LDerniere), LReste);
+      Colonnes().SetLargeurCourante(LDerniere, LReste);
+      FGrille->SetLargeurColonne(Colonnes().GetNomColonne(LDerniere), LReste);
     }
   }
   SauverColonnes();
@@ -683,10 +710,10 @@ void TListeSelec::SurLargeursColonnesUtilisateur() {
 
 int32_t TListeSelec::ListeChoixActionPersoColonne(bool AReinitialiser) {
   if (!AvecOption(olsColonnesRedimensionnables) || AReinitialiser) return 1;
-  for (int32_t c : ColonnesDefinies()) {
-    const int32_t l = LargeurAuPPI(LargeurDeclaree(c), GetCurrentPPI());
-    SetLargeurCourante(c, l);
-    FGrille->SetLargeurColonne(GetNomColonne(c), std::abs(l));
+  for (int32_t c : Colonnes().ColonnesDefinies()) {
+    const int32_t l = LargeurAuPPI(Colonnes().LargeurDeclaree(c), GetCurrentPPI());
+    Colonnes().SetLargeurCourante(c, l);
+    FGrille->SetLargeurColonne(Colonnes().GetNomColonne(c), std::abs(l));
   }
   return 0;
 }
@@ -757,7 +784,7 @@ void TListeSelec::AfficherNombreCoches(int32_t ANombre) {
 
 String TListeSelec::ListeChoixHintTitre(int32_t AColonneGrille, int32_t ALigneTitre) {
   String r;
-  const int32_t c = ColonneContenuDeRang(AColonneGrille);
+  const int32_t c = Colonnes().ColonneContenuDeRang(AColonneGrille);
   if (c >= 0 && GetContenu() != nullptr) GetContenu()->GetHintTitre(r, *this, c, ALigneTitre);
   return r;
 }
@@ -766,7 +793,7 @@ String TListeSelec::ListeChoixSurAccederHint(int32_t AColonneGrille, int32_t ARo
   String r;
   TContenuSelec* LContenu = GetContenu();
   if (LContenu == nullptr || (AvecColonneCheck() && AColonneGrille < 0)) return r;
-  const int32_t c = AvecColonneCheck() && AColonneGrille == 0 ? -1 : ColonneContenuDeRang(AColonneGrille);
+  const int32_t c = AvecColonneCheck() && AColonneGrille == 0 ? -1 : Colonnes().ColonneContenuDeRang(AColonneGrille);
   if (c < 0 && !(AvecColonneCheck() && AColonneGrille == 0)) return r;
   const int32_t L = LigneGrilleVersLigne(ARow);
   bool LForcer = false;
@@ -780,7 +807,7 @@ String TListeSelec::ListeChoixSurAccederHint(int32_t AColonneGrille, int32_t ARo
 bool TListeSelec::ListeChoixSurForcerHint(int32_t ARow, const String& ANomColonne) {
   TContenuSelec* LContenu = GetContenu();
   if (LContenu == nullptr) return false;
-  const int32_t c = ANomColonne == u"Check" ? -1 : NumeroColonneDeNom(ANomColonne);
+  const int32_t c = ANomColonne == u"Check" ? -1 : Colonnes().NumeroColonneDeNom(ANomColonne);
   if (c < 0 && ANomColonne != u"Check") return false;
   String LHint;
   bool LForcer = false;
@@ -795,8 +822,8 @@ String TListeSelec::ListeChoixHint(int32_t AColonneGrille, int32_t ARow) {
   if (L < -1 || (L == -1 && !LNouveau)) r = ListeChoixHintTitre(AColonneGrille, L + (LNouveau ? 1 : 0));
   if (!r.empty()) return r;
   r = ListeChoixSurAccederHint(AColonneGrille, ARow);
-  const int32_t c = ColonneContenuDeRang(AColonneGrille);
-  if (r.empty() || L < 0 || c < 0 || ListeChoixSurForcerHint(ARow, GetNomColonne(c))) return r;
+  const int32_t c = Colonnes().ColonneContenuDeRang(AColonneGrille);
+  if (r.empty() || L < 0 || c < 0 || ListeChoixSurForcerHint(ARow, Colonnes().GetNomColonne(c))) return r;
   // The content's hint only repeats the cell's text: shown when the cell cuts it.
   String LTexte;
   GetContenu()->GetTexteCellule(LTexte, *this, c, L);
@@ -959,7 +986,7 @@ void TListeSelec::SelectionnerRangsPanneau(const std::vector<int32_t>& ARangs) {
 
 bool TListeSelec::LigneVisible(int32_t ALigne) { return FGrille->GetRowHeights(LigneVersLigneGrille(ALigne)) > 0; }
 
-int32_t TListeSelec::ColonneCourante() { return ColonneContenuDeRang(FGrille->GetCurrent().X); }
+int32_t TListeSelec::ColonneCourante() { return Colonnes().ColonneContenuDeRang(FGrille->GetCurrent().X); }
 
 int32_t TListeSelec::EpaisseurLigneGrille() { return FGrille->GetListLineWidth(); }
 
@@ -975,7 +1002,7 @@ int32_t TListeSelec::LargeurColonneCheck() {
 TListOptions TListeSelec::OptionsGrille() { return FGrille->GetOptions(); }
 
 void TListeSelec::AppliquerLargeurPanneau(int32_t AColonne, int32_t ALargeur) {
-  FGrille->SetLargeurColonne(GetNomColonne(AColonne), ALargeur);
+  FGrille->SetLargeurColonne(Colonnes().GetNomColonne(AColonne), ALargeur);
 }
 
 int32_t TListeSelec::HauteurLigneParDefaut() { return FGrille->GetDefaultRowHeight(); }
@@ -1002,8 +1029,9 @@ bool TListeSelec::eventFilter(QObject* AObjet, QEvent* AEvenement) {
     } else if (t == QEvent::MouseButtonRelease && AvecOption(olsColonnesRedimensionnables)) {
       // A column edge dragged by the user: once the grid took the release, the model reads the widths back.
       QTimer::singleShot(0, this, [this] {
-        for (int32_t c : ColonnesAffichees())
-          if (LargeurCourante(c) >= 0 && FGrille->GetLargeurColonne(GetNomColonne(c)) != LargeurCourante(c)) {
+        for (int32_t c : Colonnes().ColonnesAffichees())
+          if (Colonnes().LargeurCourante(c) >= 0 &&
+              FGrille->GetLargeurColonne(Colonnes().GetNomColonne(c)) != Colonnes().LargeurCourante(c)) {
             SurLargeursColonnesUtilisateur();
             return;
           }
@@ -1017,7 +1045,7 @@ bool TListeSelec::CelluleSous(int32_t X, int32_t Y, int32_t& ALigne, int32_t& AC
   const TListCoord c = FGrille->MouseCoord(X, Y);
   if (c.X < 0 || c.Y < 0) return false;
   ALigne = LigneGrilleVersLigne(c.Y);
-  AColonne = AvecColonneCheck() && c.X == 0 ? -1 : ColonneContenuDeRang(c.X);
+  AColonne = AvecColonneCheck() && c.X == 0 ? -1 : Colonnes().ColonneContenuDeRang(c.X);
   ATitre = 0;
   if (ALigne < -1 || (ALigne == -1 && !AvecOption(olsLigneNouveau)))
     ATitre = ALigne + (AvecOption(olsLigneNouveau) ? 1 : 0);
@@ -1046,7 +1074,7 @@ void TListeSelec::ListeChoixMouseLeave() {
 }
 
 void TListeSelec::ListeChoixSelectKind(int32_t AColonneGrille, int32_t ARow, TypeCellSelectKind& AKind) {
-  const int32_t c = ColonneContenuDeRang(AColonneGrille);
+  const int32_t c = Colonnes().ColonneContenuDeRang(AColonneGrille);
   const int32_t l = LigneGrilleVersLigne(ARow);
   if (c >= 0 && l >= 0 && l < GetNombreLignes() && GetContenu() != nullptr)
     GetContenu()->GetGenreSelection(*this, c, l, AKind);
@@ -1060,7 +1088,7 @@ int32_t TListeSelec::ListeChoixSurParseur(const String& ATexte) {
 }
 
 bool TListeSelec::ListeChoixCalcColWidth(int32_t AColonneGrille) {
-  const int32_t c = ColonneContenuDeRang(AColonneGrille);
+  const int32_t c = Colonnes().ColonneContenuDeRang(AColonneGrille);
   return c >= 0 && (GetContenu() == nullptr || GetContenu()->AutoriserLargeurAuto(c));
 }
 
@@ -1089,7 +1117,7 @@ void TListeSelec::ListeChoixSurDeploiement(bool ADeployer) {
 }
 
 void TListeSelec::ListeChoixResize() {
-  for (auto& LControle : FControlesParesseux) LControle.second->DoReplacer(FEnDefilement);
+  FControlesParesseux.ReplacerTous();
   if (AvecRegroupements())
     FComboBoxTri->SetWidth(
         std::max(0, std::min(FPanelTri->GetWidth() - FComboBoxTri->GetLeft(), FComboBoxTri->LargeurListe())));
@@ -1109,7 +1137,7 @@ void TListeSelec::SurHtmlRelache(const TListCoord& ACellule, const std::vector<T
       LLien = String(n->GetURL());
       break;
     }
-  const int32_t LColonne = AvecColonneCheck() && ACellule.X == 0 ? -1 : ColonneContenuDeRang(ACellule.X);
+  const int32_t LColonne = AvecColonneCheck() && ACellule.X == 0 ? -1 : Colonnes().ColonneContenuDeRang(ACellule.X);
   const int32_t LLigne = LigneGrilleVersLigne(ACellule.Y);
   // The cell whose HTML the user clicked is the active HTML content, shown highlighted while selected.
   if (!ABlocs.empty() || !AInlines.empty()) {
@@ -1122,7 +1150,7 @@ void TListeSelec::SurHtmlRelache(const TListCoord& ACellule, const std::vector<T
 void TListeSelec::SurHtmlAvantNavigation(const TListCoord& ACellule, const String& AUrl, bool& AExecuter) {
   TContenuSelec* c = GetContenu();
   if (c == nullptr || !AvecOption(olsCellulesHtml)) return;
-  const int32_t LColonne = AvecColonneCheck() && ACellule.X == 0 ? -1 : ColonneContenuDeRang(ACellule.X);
+  const int32_t LColonne = AvecColonneCheck() && ACellule.X == 0 ? -1 : Colonnes().ColonneContenuDeRang(ACellule.X);
   bool LAnnuler = !AExecuter;
   c->SurHtmlBeforeBrowse(*this, LColonne, LigneGrilleVersLigne(ACellule.Y), AUrl, LAnnuler);
   AExecuter = !LAnnuler;

@@ -41,6 +41,7 @@
 #include "grid_qt/InfoColonne.h"
 #include "grid_qt/ProprietaireListe.h"
 #include "grid_qt/SkinListe.h"
+#include "lists_qt/ControlesParesseuxSelec.h"
 #include "lists_qt/NoyauListeSelec.h"
 #include "lists_qt/OptionsAffichageSelec.h"
 
@@ -88,20 +89,6 @@ class TInfoColonneListeSelec : public TAbstractInfoColonne {
   TListeSelec* FListeSelec;
   int32_t FColContenu;
   int32_t FMargeLargeurMaxCol = 0;
-};
-
-// A control the list creates in a cell on demand and frees once it may: the
-// screen posts its creation (PosterCreationControle) and its replacement; the
-// list frees it after scrolls when it agrees (Cacher).
-class TControleParesseuxBase {
- public:
-  virtual ~TControleParesseuxBase() = default;
-  virtual void DoCreer(TOrvikListe* AGrille, int64_t AParametre, bool ADefilement) = 0;
-  virtual void DoReplacer(bool ADefilement) = 0;
-  virtual void Liberer() = 0;
-  // True: the control may now be freed.
-  virtual bool Cacher() = 0;
-  virtual TControl* GetControle() = 0;
 };
 
 // The picture of a check state: editable or not, as the grid draws it.
@@ -291,19 +278,8 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
   int32_t GetNombreCellulesTitreBas();
   void DessinerLigneBas(int32_t ACol, int32_t ARow, const TRect& ARect, bool ATitre);
 
-  // --- Lazy in-cell controls
-  // Posts the creation of a control (its identifier back); the list owns it from now on.
-  uint64_t PosterCreationControle(std::unique_ptr<TControleParesseuxBase> AControle, int64_t AParametre);
-  void PosterReplacementControle(uint64_t AId);
-  // Frees the queued controls that agree (only while the frame shows).
-  void LibererControlesParesseux();
-  // A scroll starts (50 ms: the top-left cell changes; 500 ms: a scroll bar moves).
-  void DebutDefilement(int32_t AIntervalle);
-  // The scroll is over: the grid repaints and the controls that agree go.
-  void OnTimeoutScroll();
-  bool EnDefilement() const noexcept { return FEnDefilement; }
-  int32_t IntervalleDefilement() const noexcept { return FIntervalleDefilement; }
-  size_t NombreControlesParesseux() const noexcept { return FControlesParesseux.size(); }
+  // --- Lazy in-cell controls (ControlesParesseuxSelec.h): posted by the screens, freed after scrolls
+  TControlesParesseuxSelec& ControlesParesseux() noexcept { return FControlesParesseux; }
 
   // --- Editing (EditionListeSelec.cpp)
   // The edit procedure of a column: the panel edits a cell.
@@ -409,17 +385,10 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
   std::optional<TypeEtatCoche> FCocheTitreDessinee;
   TLibelles FLibelles;
   std::map<String, TDrawControl*> FZonesClic;
-  // Lazy controls: those whose creation is posted, then the queue of the created ones.
-  uint64_t FDernierControle = 0;
-  std::map<uint64_t, std::unique_ptr<TControleParesseuxBase>> FControlesEnAttente;
-  std::list<std::pair<uint64_t, std::unique_ptr<TControleParesseuxBase>>> FControlesParesseux;
-  bool FEnDefilement = false;
-  int32_t FIntervalleDefilement = 0;
+  // The end of a scroll: its single-shot timer (owned by the frame), and the lazy controls.
   QTimer* FMinuterie = nullptr;
-  std::function<void(int32_t AIntervalle)> FMinuterieDefilement;
+  TControlesParesseuxSelec FControlesParesseux;
 
-  void CreerControleParesseux(uint64_t AId, int64_t AParametre);
-  void ReplacerControleParesseux(uint64_t AId);
   void PeindreCellule(int32_t ACol, int32_t ARow, String T, TGraphic* P, const TypeInfoChar& G,
                       THtmlDocument* ADocument, TRect R, TypeOptionsAffichageCellule O,
                       const TypeOptionsAffichageImageCellule& APo, const TypeOptionsAffichageImageCellule& AGo);

@@ -42,7 +42,7 @@ bool TNoyauListeSelec::ChargerContenu(TContenuSelec* AContenu, uint32_t AOptions
   InvaliderComptesCoches();
   if (FContenu == nullptr) return false;
   FContenu->Attacher(*this);
-  if (EstTrie()) FContenu->Trier(*this, FTriPrimaire, FTriSecondaire);
+  if (Colonnes().EstTrie()) FContenu->Trier(*this, Colonnes().GetTriPrimaire(), Colonnes().GetTriSecondaire());
   std::vector<int32_t> LCochees, LDecochees;
   int32_t LNombre = FNombreLignes;
   if (FContenu->Charger(*this, LCochees, LDecochees, LNombre, false)) return false;

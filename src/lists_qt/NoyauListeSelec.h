@@ -1,6 +1,8 @@
 // The selection list without its window: the content and its container, the
-// option word, the lines and their check states, the column model, the two
-// sort columns and the type-ahead search. TListeSelec (ListeSelec.h) is this
+// option word, the lines and their check states, the column model (a part of
+// its own, TModeleColonnesSelec in ModeleColonnesSelec.h, reached by
+// Colonnes(): the columns, their widths and names, the two sort columns) and
+// the type-ahead search. TListeSelec (ListeSelec.h) is this
 // core inside a frame with its grid; what only the frame can do (repaint,
 // select panel rows, lay out, read the panel's metrics) is a virtual hook here
 // whose default is a list without window, so the rules are tested without
@@ -26,11 +28,11 @@
 
 #include "base/Ensemble.h"
 #include "lists_qt/ContenuSelec.h"
+#include "lists_qt/ModeleColonnesSelec.h"
 #include "lists_qt/OptionsListeSelec.h"
 
 class TKVPopupMenu;
 
-inline constexpr int32_t CLargeurMinColonneSelec = 10;  // pixels
 inline constexpr int32_t CNombreMinLignesVisiblesSelec = 2;
 inline constexpr int32_t CNombreNiveauxSelec = 2;
 
@@ -142,58 +144,19 @@ class TNoyauListeSelec : public IListeSelec {
   // Validates the user's choice with the content; the container hears the outcome.
   TypeEtatValidation ValiderListe();
 
-  // --- Columns (ColonnesListeSelec.cpp)
-  // Step of DefinirColonnes that needs no panel: the model, its widths at APPI
-  // and the sort columns kept on shown columns; the sort-change flags (2, 4).
+  // --- Columns: the column model (ModeleColonnesSelec.h) and the steps that need the frame
+  TModeleColonnesSelec& Colonnes() noexcept { return FModeleColonnes; }
+  const TModeleColonnesSelec& Colonnes() const noexcept { return FModeleColonnes; }
+  // Step of DefinirColonnes that needs no panel: the model, its widths at APPI (the last relative
+  // column taking what the frame's minimal width asks) and the sort columns kept on shown columns;
+  // the sort-change flags (2, 4).
   int32_t DefinirModeleColonnes(const std::vector<int32_t>& AColonnes, const std::vector<int32_t>& ALargeurs,
                                 const std::vector<int32_t>& AMasquees, const std::vector<String>& ATitres,
                                 int32_t APPI);
-  void DefinirColonnesEditables(const std::vector<int32_t>& AModifiables, const std::vector<int32_t>& ACreation);
-  const std::vector<int32_t>& ColonnesDefinies() const noexcept { return FColonnes; }
-  const std::vector<int32_t>& ColonnesAffichees() const noexcept { return FColonnesAffichees; }
-  const std::vector<int32_t>& ColonnesModifiables() const noexcept { return FColonnesModifiables; }
-  const std::vector<int32_t>& ColonnesCreation() const noexcept { return FColonnesCreation; }
-  int32_t LargeurDeclaree(int32_t AColonne) const;
-  int32_t LargeurCourante(int32_t AColonne) const;
-  void SetLargeurCourante(int32_t AColonne, int32_t ALargeur) { FLargeursCourantes[AColonne] = ALargeur; }
-  String GetNomColonne(int32_t AColonne) const;
-  int32_t NumeroColonneDeNom(const String& ANom) const;
-  int32_t RangColonneAffichee(int32_t AColonne) const;
-  int32_t ColonneContenuVersColonneGrille(int32_t AColonne) const;
-  int32_t ColonneGrilleVersRang(int32_t AColonneGrille) const noexcept {
-    return AvecColonneCheck() ? AColonneGrille - 1 : AColonneGrille;
+  // The grid column of a shown content column (-1: not shown).
+  int32_t ColonneContenuVersColonneGrille(int32_t AColonne) const {
+    return FModeleColonnes.ColonneContenuVersColonneGrille(AColonne);
   }
-  // The content column shown at a grid column; -1 for the check column and past the last shown column.
-  int32_t ColonneContenuDeRang(int32_t AColonneGrille) const;
-  bool EstMasqueeForcee(int32_t AColonne) const { return ColonnesMasqueesForcees.Contains(AColonne); }
-  // Columns never shown, whatever the stored settings say.
-  TypeEnsemble<int32_t> ColonnesMasqueesForcees;
-  // Columns whose simple click starts an edit on a check list.
-  std::vector<int32_t> ColonnesEditionSurClic;
-  // Columns whose sort cursor goes back to the first shown column.
-  TypeEnsemble<int32_t> ColonnesTriVersPremiere;
-  // The name the panel knows a content column by when it has no title: the list's class name, "_" and the number.
-  virtual String NomClasseListe() const { return u"TListeSelec"_s; }
-
-  // --- The user's moves and sizes of columns (grid columns)
-  // A move the panel may make: with locked columns, a column outside them goes
-  // at or past the locked block, and a locked one leaves the block only when
-  // the first column past it is locked too; without, only the check column stays.
-  bool ListeChoixSurAutoriserDeplacementColonne(int32_t ADe, int32_t AVers) const;
-  // A shown column whose declared width is not negative.
-  bool AutoriserChangerTailleColonne(int32_t AColonneGrille) const;
-
-  // --- Sorting
-  int32_t GetTriPrimaire() const noexcept { return FTriPrimaire; }
-  int32_t GetTriSecondaire() const noexcept { return FTriSecondaire; }
-  void SetColonnesTri(int32_t APrimaire, int32_t ASecondaire) noexcept {
-    FTriPrimaire = APrimaire;
-    FTriSecondaire = ASecondaire;
-  }
-  bool EstTrie() const noexcept { return FTriPrimaire >= 0; }
-  // The content column a sort cursor stands for, from the grid rank (from 1) of
-  // its column; APrecedente when the rank names no defined column.
-  int32_t ColonneTriDeRang(int32_t ARangGrille, int32_t APrecedente) const;
 
   // --- Type-ahead search
   TypeModeRechercheSelec ModeRecherche = mrsCommencePar;
@@ -293,7 +256,6 @@ class TNoyauListeSelec : public IListeSelec {
   // --- Persistence flags
   bool AvecBoutonCle = false;
   int32_t GetDrapeauxPersistance();
-  std::vector<int32_t> ColonnesVerrouillees;
   int32_t NombreNiveaux = CNombreNiveauxSelec;
 
  protected:
@@ -348,11 +310,6 @@ class TNoyauListeSelec : public IListeSelec {
     FOptions.Bits &= ~ABits;
     InvaliderComptesCoches();
   }
-  // The defined and shown columns as the panel now has them (its display order).
-  void RemplacerColonnes(std::vector<int32_t> AColonnes, std::vector<int32_t> AAffichees) {
-    FColonnes = std::move(AColonnes);
-    FColonnesAffichees = std::move(AAffichees);
-  }
   void RemplacerCoches(const std::vector<int32_t>& ACochees, const std::vector<int32_t>& ADecochees);
   std::vector<TypeCoordListeSelec> FCellulesSelectionnees;
 
@@ -360,22 +317,13 @@ class TNoyauListeSelec : public IListeSelec {
   TContenuSelec* FContenu = nullptr;
   IContainerListeSelec* FConteneur;
   TOptionsListeSelec FOptions;
+  TModeleColonnesSelec FModeleColonnes{FOptions};
   int32_t FNombreLignes = 0;
   bool FAffichageInitialise = false;
   TypeEnsemble<int32_t> FCoches;
   TypeEnsemble<int32_t> FDecoches;
   std::map<int32_t, TypeEtatCoche> FEtatsInitiaux;
   int32_t FAncre = -1;
-  // Columns.
-  std::vector<int32_t> FColonnes;
-  std::vector<int32_t> FColonnesAffichees;
-  std::map<int32_t, int32_t> FLargeursDeclarees;
-  std::map<int32_t, int32_t> FLargeursCourantes;
-  std::map<int32_t, String> FNoms;
-  std::vector<int32_t> FColonnesModifiables;
-  std::vector<int32_t> FColonnesCreation;
-  int32_t FTriPrimaire = -1;
-  int32_t FTriSecondaire = -1;
 
   bool FCrayonActif = false, FPoubelleActive = false;
   // Double-click validation: the tick count of the last simple click on a line
@@ -463,6 +411,3 @@ class TNoyauListeSelec : public IListeSelec {
     AjouterAuxComptes(LApres, 1);
   }
 };
-
-// Integer width scaled from 96 DPI to APPI, rounded half away from zero (like Windows' MulDiv).
-int32_t LargeurAuPPI(int32_t ALargeur, int32_t APPI);

@@ -159,7 +159,8 @@ TEST_F(CellulesSelec, FusionsDeCellules) {
   EXPECT_EQ(c, 0);
   EXPECT_EQ(R.Left, g.CellRect(0, r, false).Left);
   EXPECT_EQ(R.Right, g.CellRect(1, r, false).Right);
-  EXPECT_EQ(l.LargeurCelluleFusion(o, 0), std::abs(l.LargeurCourante(0)) + std::abs(l.LargeurCourante(1)));
+  EXPECT_EQ(l.LargeurCelluleFusion(o, 0),
+            std::abs(l.Colonnes().LargeurCourante(0)) + std::abs(l.Colonnes().LargeurCourante(1)));
   // A cell outside every run stays empty.
   c = 2;
   l.RectangleFusion(o, 2, r, g.CellRect(2, r, false), c, d);
@@ -191,7 +192,7 @@ TEST_F(CellulesSelec, BoutonsZonesDeClicEtHtml) {
   FContenu->TextesCellules[{0, 2}] = u"<b>gras</b>"_s;
   TListeSelec& l = Liste(olsCellulesHtml);
   TOrvikListe& g = *l.Grille();
-  g.SetLargeurColonne(l.GetNomColonne(0), 12);  // narrower than a button: the button is skipped
+  g.SetLargeurColonne(l.Colonnes().GetNomColonne(0), 12);  // narrower than a button: the button is skipped
   TDiagnosticsListe::EspionPeintures() = true;
   const auto LFin = SurSortie([] { TDiagnosticsListe::EspionPeintures() = false; });
   g.PeindreGrille();
@@ -302,10 +303,10 @@ TEST_F(CellulesSelec, ControlesParesseux) {
   bool LPeutPartir = false;
   TListeSelec& l = Liste(0);
   l.show();
-  const uint64_t id = l.PosterCreationControle(std::make_unique<TControleEssai>(j, LPeutPartir), 7);
+  const uint64_t id = l.ControlesParesseux().PosterCreation(std::make_unique<TControleEssai>(j, LPeutPartir), 7);
   EXPECT_TRUE(j.empty());  // posted, not yet run
   QCoreApplication::processEvents();
-  l.PosterReplacementControle(id);
+  l.ControlesParesseux().PosterReplacement(id);
   QCoreApplication::processEvents();
   EXPECT_EQ(j, (std::vector<std::string>{"creer 7", "replacer"}));
   // A resize of the list places the queued controls again.
@@ -313,20 +314,20 @@ TEST_F(CellulesSelec, ControlesParesseux) {
   l.SetBounds(0, 0, 300, 200);
   EXPECT_EQ(j, std::vector<std::string>{"replacer"});
   // A scroll: the controls that refuse stay queued across scrolls.
-  l.DebutDefilement(50);
-  EXPECT_TRUE(l.EnDefilement());
-  l.OnTimeoutScroll();
-  EXPECT_FALSE(l.EnDefilement());
-  EXPECT_EQ(l.NombreControlesParesseux(), 1u);
+  l.ControlesParesseux().DebutDefilement(50);
+  EXPECT_TRUE(l.ControlesParesseux().EnDefilement());
+  l.ControlesParesseux().FinDefilement();
+  EXPECT_FALSE(l.ControlesParesseux().EnDefilement());
+  EXPECT_EQ(l.ControlesParesseux().Nombre(), 1u);
   EXPECT_EQ(FContenu->Liberations, 2);
   LPeutPartir = true;
   j.clear();
-  l.LibererControlesParesseux();
+  l.ControlesParesseux().Liberer();
   EXPECT_EQ(j, (std::vector<std::string>{"cacher", "liberer", "detruit"}));
-  EXPECT_EQ(l.NombreControlesParesseux(), 0u);
+  EXPECT_EQ(l.ControlesParesseux().Nombre(), 0u);
   // A control whose creation is still posted when the list goes is freed with the list; the invocation runs nothing.
   j.clear();
-  l.PosterCreationControle(std::make_unique<TControleEssai>(j, LPeutPartir), 8);
+  l.ControlesParesseux().PosterCreation(std::make_unique<TControleEssai>(j, LPeutPartir), 8);
   delete FListe;
   FListe = nullptr;
   EXPECT_EQ(j, std::vector<std::string>{"detruit"});

@@ -88,39 +88,39 @@ class ColonnesSelec : public ::testing::Test {
 TEST_F(ColonnesSelec, LargeursDeclarees) {
   FListe.PPI = 192;
   EXPECT_EQ(FListe.DefinirModeleColonnes({7, 8, 9, 10}, {5, -5, 0, 40}, {10}, {}, 192), 0);
-  EXPECT_EQ(FListe.LargeurDeclaree(7), 10);
-  EXPECT_EQ(FListe.LargeurDeclaree(8), -10);
-  EXPECT_EQ(FListe.LargeurDeclaree(9), 0);
-  EXPECT_EQ(FListe.LargeurCourante(7), 20);
-  EXPECT_EQ(FListe.LargeurCourante(8), -20);
-  EXPECT_EQ(FListe.ColonnesAffichees(), (std::vector<int32_t>{7, 8, 9}));
-  EXPECT_EQ(FListe.GetNomColonne(7), u"TListeSelec_7");
-  EXPECT_EQ(FListe.GetNomColonne(-1), u"Check");
-  EXPECT_EQ(FListe.NumeroColonneDeNom(u"TListeSelec_10"_s), 10);
-  EXPECT_EQ(FListe.NumeroColonneDeNom(u"X"_s), -1);
+  EXPECT_EQ(FListe.Colonnes().LargeurDeclaree(7), 10);
+  EXPECT_EQ(FListe.Colonnes().LargeurDeclaree(8), -10);
+  EXPECT_EQ(FListe.Colonnes().LargeurDeclaree(9), 0);
+  EXPECT_EQ(FListe.Colonnes().LargeurCourante(7), 20);
+  EXPECT_EQ(FListe.Colonnes().LargeurCourante(8), -20);
+  EXPECT_EQ(FListe.Colonnes().ColonnesAffichees(), (std::vector<int32_t>{7, 8, 9}));
+  EXPECT_EQ(FListe.Colonnes().GetNomColonne(7), u"TListeSelec_7");
+  EXPECT_EQ(FListe.Colonnes().GetNomColonne(-1), u"Check");
+  EXPECT_EQ(FListe.Colonnes().NumeroColonneDeNom(u"TListeSelec_10"_s), 10);
+  EXPECT_EQ(FListe.Colonnes().NumeroColonneDeNom(u"X"_s), -1);
   // The frame's minimal width goes to the last weighted column.
   FListe.MinCadre = 200;
   FListe.DefinirModeleColonnes({1, 2, 3}, {20, 30, -20}, {}, {u"Nom"_s, u"Prenom"_s, u"Age"_s}, 96);
-  EXPECT_EQ(FListe.GetNomColonne(2), u"Prenom");
+  EXPECT_EQ(FListe.Colonnes().GetNomColonne(2), u"Prenom");
   EXPECT_EQ(FListe.GetLargeurOptimale(), 200);
-  EXPECT_EQ(FListe.LargeurCourante(2), 200 - FListe.GetLargeurFixe() - 20 - 20);
+  EXPECT_EQ(FListe.Colonnes().LargeurCourante(2), 200 - FListe.GetLargeurFixe() - 20 - 20);
 }
 
 TEST_F(ColonnesSelec, RangsEtColonnesDeGrille) {
   FListe.DefinirModeleColonnes({5, 6, 7}, {10, 10, 10}, {6}, {}, 96);
   Charger(1, olsColonneCoche);
-  EXPECT_EQ(FListe.RangColonneAffichee(7), 1);
-  EXPECT_EQ(FListe.RangColonneAffichee(6), -1);
+  EXPECT_EQ(FListe.Colonnes().RangColonneAffichee(7), 1);
+  EXPECT_EQ(FListe.Colonnes().RangColonneAffichee(6), -1);
   EXPECT_EQ(FListe.ColonneContenuVersColonneGrille(7), 2);
-  EXPECT_EQ(FListe.ColonneContenuDeRang(0), -1);
-  EXPECT_EQ(FListe.ColonneContenuDeRang(1), 5);
-  EXPECT_EQ(FListe.ColonneContenuDeRang(3), -1);
-  EXPECT_EQ(FListe.ColonneTriDeRang(3, -1), 6);
-  EXPECT_EQ(FListe.ColonneTriDeRang(9, 5), 5);
+  EXPECT_EQ(FListe.Colonnes().ColonneContenuDeRang(0), -1);
+  EXPECT_EQ(FListe.Colonnes().ColonneContenuDeRang(1), 5);
+  EXPECT_EQ(FListe.Colonnes().ColonneContenuDeRang(3), -1);
+  EXPECT_EQ(FListe.Colonnes().ColonneTriDeRang(3, -1), 6);
+  EXPECT_EQ(FListe.Colonnes().ColonneTriDeRang(9, 5), 5);
   Charger(1, 0);
   EXPECT_EQ(FListe.ColonneContenuVersColonneGrille(7), 1);
-  EXPECT_EQ(FListe.ColonneContenuDeRang(0), 5);
-  EXPECT_EQ(FListe.ColonneTriDeRang(3, -1), 7);
+  EXPECT_EQ(FListe.Colonnes().ColonneContenuDeRang(0), 5);
+  EXPECT_EQ(FListe.Colonnes().ColonneTriDeRang(3, -1), 7);
 }
 
 TEST_F(ColonnesSelec, TriSurColonnesMasquees) {
@@ -139,11 +139,11 @@ TEST_F(ColonnesSelec, TriSurColonnesMasquees) {
       {"non trie", {1, 2}, {1}, -1, -1, 0, -1, -1},
   };
   for (const TCas& c : LCas) {
-    FListe.SetColonnesTri(c.Primaire, c.Secondaire);
+    FListe.Colonnes().SetColonnesTri(c.Primaire, c.Secondaire);
     std::vector<int32_t> LLargeurs(c.Colonnes.size(), 10);
     EXPECT_EQ(FListe.DefinirModeleColonnes(c.Colonnes, LLargeurs, c.Masquees, {}, 96), c.Drapeaux) << c.Nom;
-    EXPECT_EQ(FListe.GetTriPrimaire(), c.PrimaireApres) << c.Nom;
-    EXPECT_EQ(FListe.GetTriSecondaire(), c.SecondaireApres) << c.Nom;
+    EXPECT_EQ(FListe.Colonnes().GetTriPrimaire(), c.PrimaireApres) << c.Nom;
+    EXPECT_EQ(FListe.Colonnes().GetTriSecondaire(), c.SecondaireApres) << c.Nom;
   }
 }
 
@@ -156,7 +156,7 @@ TEST_F(ColonnesSelec, RepartirLargeursDeLaListe) {
   EXPECT_EQ(FListe.GetLargeurFixe(), 5);
   FListe.RepartirLargeurs(435, false, 0);
   EXPECT_EQ(FListe.LargeursPanneau, (std::map<int32_t, int32_t>{{1, 100}, {3, 300}}));
-  EXPECT_EQ(FListe.LargeurCourante(2), -30);
+  EXPECT_EQ(FListe.Colonnes().LargeurCourante(2), -30);
   // Growing the frame: the fixed column keeps its width.
   FListe.RepartirLargeurs(835, false, 0);
   EXPECT_EQ(FListe.LargeursPanneau, (std::map<int32_t, int32_t>{{1, 200}, {3, 600}}));
@@ -190,14 +190,14 @@ TEST_F(ColonnesSelec, DeplacementsEtTaillesPermis) {
   };
   for (const TCas& c : LCas) {
     Charger(1, c.Options);
-    FListe.ColonnesVerrouillees = c.Verrouillees;
-    EXPECT_EQ(FListe.ListeChoixSurAutoriserDeplacementColonne(c.De, c.Vers), c.Permis) << c.Nom;
+    FListe.Colonnes().ColonnesVerrouillees = c.Verrouillees;
+    EXPECT_EQ(FListe.Colonnes().AutoriserDeplacement(c.De, c.Vers), c.Permis) << c.Nom;
   }
-  FListe.ColonnesVerrouillees.clear();
+  FListe.Colonnes().ColonnesVerrouillees.clear();
   Charger(1, 0);
-  EXPECT_TRUE(FListe.AutoriserChangerTailleColonne(0));
-  EXPECT_FALSE(FListe.AutoriserChangerTailleColonne(1));  // fixed width
-  EXPECT_FALSE(FListe.AutoriserChangerTailleColonne(4));  // past the last shown column
+  EXPECT_TRUE(FListe.Colonnes().AutoriserChangerTaille(0));
+  EXPECT_FALSE(FListe.Colonnes().AutoriserChangerTaille(1));  // fixed width
+  EXPECT_FALSE(FListe.Colonnes().AutoriserChangerTaille(4));  // past the last shown column
 }
 
 TEST_F(ColonnesSelec, ChercherTexte) {

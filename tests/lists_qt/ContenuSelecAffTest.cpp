@@ -108,14 +108,14 @@ TEST_F(ContenuSelecAffEssai, CochesParNumeroApresTriRegroupementEtRechargement) 
   EXPECT_TRUE(c.PeutValiderContenu(Liste, {}, {}));
 
   // A sort by name, then by age descending: the checks follow their articles.
-  Liste.SetColonnesTri(0, -1);
+  Liste.Colonnes().SetColonnesTri(0, -1);
   c.Trier(Liste, 0, -1);
   ASSERT_TRUE(Liste.Actualiser(true));
   EXPECT_EQ(c.Noms(), (std::vector<String>{u"a", u"b", u"c", u"d", u"e"}));
   EXPECT_EQ(Liste.GetLignesCochees(), std::vector<int32_t>{0});
   EXPECT_EQ(Liste.GetEtatCoche(4), cEtatDecoche);
   c.Table().InterfaceurListe()->SetSensTris(0x01FF);
-  Liste.SetColonnesTri(1, -1);
+  Liste.Colonnes().SetColonnesTri(1, -1);
   c.Trier(Liste, 1, -1);
   ASSERT_TRUE(Liste.Actualiser(true));
   EXPECT_EQ(c.Noms(), (std::vector<String>{u"e", u"d", u"c", u"b", u"a"}));
@@ -298,7 +298,7 @@ TEST_F(ContenuSelecAffEssai, SaisieCustomEtRechercheParTri) {
   EXPECT_FALSE(c.EditerCelluleContenu(Liste, cEditSelecNouveau, 0, n));
   EXPECT_FALSE(c.Editeur().Edition().has_value());
   EXPECT_EQ(Liste.GetNombreLignes(), 4);
-  Liste.SetColonnesTri(0, -1);
+  Liste.Colonnes().SetColonnesTri(0, -1);
   c.Trier(Liste, 0, -1);
   ASSERT_TRUE(Liste.Actualiser(true));
   EXPECT_EQ(c.ChercherLigne(Liste, u"c"), 1);   // k

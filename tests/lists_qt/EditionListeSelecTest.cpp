@@ -86,7 +86,7 @@ struct EditionSelec : ::testing::Test {
     Contenu.AvecRetour = false;
     ASSERT_TRUE(Liste.ChargerContenu(&Contenu, AOptions));
     Liste.DefinirModeleColonnes({0, 1, 2}, {}, {}, {}, 96);
-    Liste.DefinirColonnesEditables({1, 2}, {0, 2});
+    Liste.Colonnes().DefinirEditables({1, 2}, {0, 2});
     Journal.clear();
     Conteneur.Journal.clear();
   }

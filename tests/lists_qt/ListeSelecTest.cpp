@@ -113,7 +113,7 @@ TEST_F(ListeSelecFenetre, SetContenuInterrogeLeContenuDansLOrdre) {
   TListeSelec& l = Liste();
   l.DefinirColonnes({0, 1}, {20, -40});
   l.DefinirLignesTitre({1.0});
-  l.SetColonnesTri(0, -1);
+  l.Colonnes().SetColonnesTri(0, -1);
   ASSERT_TRUE(l.SetContenu(FContenu.Get(), olsColonneCoche));
   EXPECT_EQ(FContenu->Journal,
             (std::vector<std::string>{"interfaceur", "attacher", "trier 0 -1", "charger", "trier 0 -1", "apres"}));
@@ -125,7 +125,7 @@ TEST_F(ListeSelecFenetre, SetContenuInterrogeLeContenuDansLOrdre) {
   EXPECT_EQ(g.GetNomColonneAffichee(1), u"Check");
   EXPECT_EQ(g.GetNomColonneAffichee(2), u"TListeSelec_0");
   EXPECT_TRUE(g.GetColonneCoche());
-  EXPECT_EQ(l.ColonneContenuDeRang(2), 1);
+  EXPECT_EQ(l.Colonnes().ColonneContenuDeRang(2), 1);
   // A plain check list keeps no selection.
   EXPECT_TRUE(l.AvecOption(olsSansSelection));
   // Taken back: the list holds no content.
@@ -247,7 +247,7 @@ TEST_F(ListeSelecFenetre, LargeursRepartiesAuRedimensionnement) {
 TEST_F(ListeSelecFenetre, TriParLesCurseurs) {
   TListeSelec& l = Liste();
   l.DefinirColonnes({0, 1, 2}, {10, 10, 10});
-  l.SetColonnesTri(0, 1);
+  l.Colonnes().SetColonnesTri(0, 1);
   ASSERT_TRUE(l.SetContenu(FContenu.Get(), olsColonneCoche));
   // The panel's two cursors stand on the sort columns.
   TKVSkinListe& P = l.ListeChoix();
@@ -257,28 +257,28 @@ TEST_F(ListeSelecFenetre, TriParLesCurseurs) {
   FContenu->Journal.clear();
   // The user puts the first cursor on the third column.
   P.GetCurseurTri(1)->SetNomColonne(u"TListeSelec_2"_s);
-  EXPECT_EQ(l.GetTriPrimaire(), 2);
-  EXPECT_EQ(l.GetTriSecondaire(), 1);
+  EXPECT_EQ(l.Colonnes().GetTriPrimaire(), 2);
+  EXPECT_EQ(l.Colonnes().GetTriSecondaire(), 1);
   EXPECT_EQ(FContenu->Journal, (std::vector<std::string>{"trier 2 1", "charger conserver"}));
   // No sort on the check column nor on a column sent back to the first one.
   EXPECT_FALSE(l.ListeChoixSurAutoriserTri(u"Check"_s, TPoint()));
-  l.ColonnesTriVersPremiere.Add(1);
+  l.Colonnes().ColonnesTriVersPremiere.Add(1);
   EXPECT_FALSE(l.ListeChoixSurAutoriserTri(u"TListeSelec_1"_s, TPoint()));
   EXPECT_TRUE(l.ListeChoixSurAutoriserTri(u"TListeSelec_2"_s, TPoint()));
   // The screen swaps the two sort columns: the cursors follow.
-  l.SetColonnesTri(1, 2);
+  l.Colonnes().SetColonnesTri(1, 2);
   l.AppliquerColonnesTri();
   EXPECT_EQ(P.GetCurseurTri(1)->GetNomColonne(), u"TListeSelec_1");
   EXPECT_EQ(P.GetCurseurTri(2)->GetNomColonne(), u"TListeSelec_2");
-  l.SetColonnesTri(2, 1);
+  l.Colonnes().SetColonnesTri(2, 1);
   l.AppliquerColonnesTri();
   EXPECT_EQ(P.GetCurseurTri(1)->GetNomColonne(), u"TListeSelec_2");
   EXPECT_EQ(P.GetCurseurTri(2)->GetNomColonne(), u"TListeSelec_1");
   // One sort column, one cursor; none without sort.
-  l.SetColonnesTri(0, -1);
+  l.Colonnes().SetColonnesTri(0, -1);
   l.AppliquerColonnesTri();
   EXPECT_EQ(P.GetNombreTris(), 1);
-  l.SetColonnesTri(-1, -1);
+  l.Colonnes().SetColonnesTri(-1, -1);
   l.AppliquerColonnesTri();
   EXPECT_EQ(P.GetNombreTris(), 0);
 }
@@ -293,14 +293,14 @@ TEST_F(ListeSelecFenetre, PersistanceDesColonnes) {
     TListeSelec& l = Liste();
     l.AvecBoutonCle = true;
     l.SetPersistance(LMagasin);
-    l.ColonnesMasqueesForcees = AMasquees;
+    l.Colonnes().ColonnesMasqueesForcees = AMasquees;
     l.DefinirColonnes({0, 1, 2, 3}, {60, 60, 60, 60});
-    l.SetColonnesTri(0, 1);
+    l.Colonnes().SetColonnesTri(0, 1);
     return l;
   };
   {
     TListeSelec& l = Nouvelle({});
-    l.SetColonnesTri(2, 0);
+    l.Colonnes().SetColonnesTri(2, 0);
     ASSERT_TRUE(l.SetContenu(FContenu.Get(), LOptions));
     EXPECT_EQ(l.GetDrapeauxPersistance(), fpcOrdre | fpcLargeurs | fpcVisibilite | fpcTri);
     TOrvikListe& g = *l.Grille();
@@ -309,8 +309,8 @@ TEST_F(ListeSelecFenetre, PersistanceDesColonnes) {
     g.DeplacerColonneParNom(u"TListeSelec_3"_s, 1);
     l.SurColonneDeplacee(3, 0);
     l.ListeChoix().GetCurseurTri(1)->SetNomColonne(u"TListeSelec_3"_s);
-    EXPECT_EQ(l.GetTriPrimaire(), 3);
-    EXPECT_EQ(l.GetTriSecondaire(), 0);
+    EXPECT_EQ(l.Colonnes().GetTriPrimaire(), 3);
+    EXPECT_EQ(l.Colonnes().GetTriSecondaire(), 0);
     g.SetColonneAffichee(u"TListeSelec_1"_s, false);
     g.SetLargeurColonne(u"TListeSelec_2"_s, 150);
     l.SauverColonnes();
@@ -325,8 +325,8 @@ TEST_F(ListeSelecFenetre, PersistanceDesColonnes) {
     TListeSelec& l = Nouvelle(TypeEnsemble<int32_t>{2});
     FContenu->Journal.clear();
     ASSERT_TRUE(l.SetContenu(FContenu.Get(), LOptions));
-    EXPECT_EQ(l.ColonnesDefinies(), (std::vector<int32_t>{3, 0, 1, 2}));
-    EXPECT_EQ(l.ColonnesAffichees(), (std::vector<int32_t>{3, 0}));
+    EXPECT_EQ(l.Colonnes().ColonnesDefinies(), (std::vector<int32_t>{3, 0, 1, 2}));
+    EXPECT_EQ(l.Colonnes().ColonnesAffichees(), (std::vector<int32_t>{3, 0}));
     EXPECT_EQ(Vecteur(l.MasqueesForceesAffichees()), (std::vector<int32_t>{2}));
     l.SauverColonnes();
     EXPECT_EQ(LReglages[u"TListeSelec_2"_s].Visible, true);
@@ -335,13 +335,13 @@ TEST_F(ListeSelecFenetre, PersistanceDesColonnes) {
   TListeSelec& l = Nouvelle({});
   FContenu->Journal.clear();
   ASSERT_TRUE(l.SetContenu(FContenu.Get(), LOptions));
-  EXPECT_EQ(l.ColonnesDefinies(), (std::vector<int32_t>{3, 0, 1, 2}));
-  EXPECT_EQ(l.ColonnesAffichees(), (std::vector<int32_t>{3, 0, 2}));
+  EXPECT_EQ(l.Colonnes().ColonnesDefinies(), (std::vector<int32_t>{3, 0, 1, 2}));
+  EXPECT_EQ(l.Colonnes().ColonnesAffichees(), (std::vector<int32_t>{3, 0, 2}));
   EXPECT_EQ(l.Grille()->GetLargeurColonne(u"TListeSelec_2"_s), 150);
-  EXPECT_EQ(l.LargeurCourante(2), 150);
+  EXPECT_EQ(l.Colonnes().LargeurCourante(2), 150);
   // The two sorts come back through the panel's cursors, and the content sorts on them.
-  EXPECT_EQ(l.GetTriPrimaire(), 3);
-  EXPECT_EQ(l.GetTriSecondaire(), 0);
+  EXPECT_EQ(l.Colonnes().GetTriPrimaire(), 3);
+  EXPECT_EQ(l.Colonnes().GetTriSecondaire(), 0);
   EXPECT_EQ(l.ListeChoix().GetNombreTris(), 2);
   EXPECT_EQ(l.ListeChoix().GetCurseurTri(1)->GetNomColonne(), u"TListeSelec_3");
   EXPECT_NE(std::find(FContenu->Journal.begin(), FContenu->Journal.end(), "trier 3 0"), FContenu->Journal.end());
@@ -369,10 +369,10 @@ TEST_F(ListeSelecFenetre, DrapeauxDePersistanceDuPanneau) {
     TListeSelec* l = Creer<TListeSelec>(nullptr, nullptr);
     const auto LFin = SurSortie([l] { delete l; });
     l->AvecBoutonCle = c.Cle;
-    if (c.Verrouillees) l->ColonnesVerrouillees = {0};
+    if (c.Verrouillees) l->Colonnes().ColonnesVerrouillees = {0};
     l->SetPersistance(LMagasin);
     l->DefinirColonnes({0, 1}, {10, 10});
-    if (c.Trie) l->SetColonnesTri(0, -1);
+    if (c.Trie) l->Colonnes().SetColonnesTri(0, -1);
     ASSERT_TRUE(l->SetContenu(FContenu.Get(), c.Options)) << c.Nom;
     EXPECT_EQ(l->GetDrapeauxPersistance(), c.Drapeaux) << c.Nom;
     l->SauverColonnes();
@@ -404,26 +404,26 @@ TEST_F(ListeSelecFenetre, ColonnesDeplaceesEtRedimensionneesParLUtilisateur) {
   // The panel moved the third column first: the model follows and the settings are saved.
   l.Grille()->DeplacerColonneParNom(u"TListeSelec_2"_s, 1);
   l.SurColonneDeplacee(2, 0);
-  EXPECT_EQ(l.ColonnesAffichees(), (std::vector<int32_t>{2, 0, 1}));
+  EXPECT_EQ(l.Colonnes().ColonnesAffichees(), (std::vector<int32_t>{2, 0, 1}));
   EXPECT_EQ(LModifiees, 1);
   EXPECT_EQ(LMagasin->Colonnes()[u"TListeSelec_2"_s].Rang, 1);
   // The user sized the first shown column: the last one takes the rest of the width.
   l.SetBounds(0, 0, 405, 100);
   l.Grille()->SetLargeurColonne(u"TListeSelec_2"_s, 150);
   l.SurLargeursColonnesUtilisateur();
-  EXPECT_EQ(l.LargeurCourante(2), 150);
-  EXPECT_EQ(l.LargeurCourante(1), -50);
-  EXPECT_EQ(l.LargeurCourante(0), 405 - l.GetLargeurFixe() - 150 - 50);
+  EXPECT_EQ(l.Colonnes().LargeurCourante(2), 150);
+  EXPECT_EQ(l.Colonnes().LargeurCourante(1), -50);
+  EXPECT_EQ(l.Colonnes().LargeurCourante(0), 405 - l.GetLargeurFixe() - 150 - 50);
   EXPECT_EQ(LModifiees, 2);
   // Too little left: the last column keeps 20 pixels.
   l.Grille()->SetLargeurColonne(u"TListeSelec_2"_s, 400);
   l.SurLargeursColonnesUtilisateur();
-  EXPECT_EQ(l.LargeurCourante(1), -50);
-  EXPECT_EQ(l.LargeurCourante(2), 400);
+  EXPECT_EQ(l.Colonnes().LargeurCourante(1), -50);
+  EXPECT_EQ(l.Colonnes().LargeurCourante(2), 400);
   // Widths back to the declared ones.
   EXPECT_EQ(l.ListeChoixActionPersoColonne(true), 1);
   EXPECT_EQ(l.ListeChoixActionPersoColonne(false), 0);
-  EXPECT_EQ(l.LargeurCourante(2), 30);
+  EXPECT_EQ(l.Colonnes().LargeurCourante(2), 30);
   EXPECT_EQ(l.Grille()->GetLargeurColonne(u"TListeSelec_1"_s), 50);
 }
 
@@ -466,21 +466,21 @@ TEST_F(ListeSelecFenetre, Bulles) {
   l.DefinirLignesTitre({1.0});
   ASSERT_TRUE(l.SetContenu(FContenu.Get(), olsColonneCoche));
   EXPECT_EQ(l.ListeChoixSurAccederHint(1, 3), u"Gamma");  // grid row 3 is line 2
-  EXPECT_FALSE(l.ListeChoixSurForcerHint(3, l.GetNomColonne(0)));
+  EXPECT_FALSE(l.ListeChoixSurForcerHint(3, l.Colonnes().GetNomColonne(0)));
   EXPECT_EQ(l.ListeChoixSurAccederHint(2, 0), u"Valeur");  // a title row: the title
   EXPECT_EQ(l.ListeChoixSurAccederHint(0, 3), String());   // the check column
   EXPECT_EQ(l.ListeChoixSurAccederHint(5, 3), String());   // past the columns
   EXPECT_EQ(l.ListeChoixHintTitre(1, 0), String());
   // Over the grid, a hint that repeats a text shown whole is left out, unless the content forces it.
   TOrvikListe& g = *l.Grille();
-  g.SetLargeurColonne(l.GetNomColonne(0), 200);
+  g.SetLargeurColonne(l.Colonnes().GetNomColonne(0), 200);
   EXPECT_EQ(l.ListeChoixHint(1, 3), String());
   FContenu->LigneHintForce = 2;
-  EXPECT_TRUE(l.ListeChoixSurForcerHint(3, l.GetNomColonne(0)));
+  EXPECT_TRUE(l.ListeChoixSurForcerHint(3, l.Colonnes().GetNomColonne(0)));
   EXPECT_EQ(l.ListeChoixHint(1, 3), u"Gamma");
   FContenu->LigneHintForce = -1;
   // A cut text shows in the hint; the hint of an HTML cell is HTML.
-  g.SetLargeurColonne(l.GetNomColonne(0), 12);
+  g.SetLargeurColonne(l.Colonnes().GetNomColonne(0), 12);
   EXPECT_EQ(l.ListeChoixHint(1, 3), u"Gamma");
   FContenu->LigneHtml = 2;
   EXPECT_TRUE(EstTexteHtml(l.ListeChoixSurAccederHint(1, 3)));
@@ -510,7 +510,7 @@ TEST_F(ListeSelecFenetre, LaGrilleInterrogeLaListe) {
   EXPECT_EQ(l.CoordonneesContenu({1, l.LigneVersLigneGrille(4)}), (TypeCoordListeSelec{1, 4}));
   // A column moved in the grid: the list's model follows.
   g.ColumnMoved(1, 0);
-  EXPECT_EQ(l.ColonnesAffichees(), (std::vector<int32_t>{1, 0}));
+  EXPECT_EQ(l.Colonnes().ColonnesAffichees(), (std::vector<int32_t>{1, 0}));
 }
 
 TEST_F(ListeSelecFenetre, Libelles) {

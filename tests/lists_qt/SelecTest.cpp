@@ -347,7 +347,7 @@ TEST_P(CapturesSelec, ListeMontreSaSelection) {
   l->DefinirColonnes({0, 1}, {200, 120});
   l->DefinirLignesTitre({1.0});
   l->SetNombreLignesVisibles(10);
-  l->SetColonnesTri(0, 1);
+  l->Colonnes().SetColonnesTri(0, 1);
   ASSERT_TRUE(l->SetContenu(c.Get(), 0));
   l->show();
   QCoreApplication::processEvents();
