@@ -62,6 +62,87 @@ TPictureInfo TPictureInfo::CreateShapeTessFont(TypeCharShape AShape, const TypeI
 
 // --- TypeInfosCell
 
+namespace {
+
+// A text or a list moved only when either side holds something.
+template <class T>
+void DeplacerSiPlein(T& ADestination, T& ASource) noexcept {
+  if (!ADestination.empty() || !ASource.empty()) ADestination = std::move(ASource);
+}
+
+}  // namespace
+
+// Every member is moved and cleared below: one added to the record must be added there too.
+static_assert(sizeof(TypeInfosCell) == 616, "a member of TypeInfosCell is missing from its move or Vider");
+
+void TypeInfosCell::Vider() noexcept {
+  FDrawCell = dwDefault;
+  FHtmlDoc = nullptr;
+  FTotalStyle = tsDarkTotal;
+  FToString.clear();
+  FTexte.clear();
+  FSuffix.clear();
+  FPrefix.clear();
+  FHint.clear();
+  FHintPng.clear();
+  FNomRes.clear();
+  FValue = 0;
+  FDateFormat = TypeDateTimeFormat();
+  FPrecision = 0;
+  FTxtHAlign = taLeftJustify;
+  FIOutilDuree = nullptr;
+  FAvecFormatDuree = false;
+  FFormatDuree = fdcHeuresMinutes;
+  FLeftPictures.clear();
+  FRightPictures.clear();
+  FCenterPictures.clear();
+  FCocheFille = false;
+  FTypeCoche = csPasDeCoche;
+  FCellRect = TRect();
+  FFontStyle = TFontStyles();
+  FFontColor = 0;
+  FSinglePicHAlign = taLeftJustify;
+  if (FSinglePictureInfo.GetKind() != pkEmpty) FSinglePictureInfo = TPictureInfo();
+  FFormatTel = ftNone;
+  Alterne = false;
+}
+
+TypeInfosCell& TypeInfosCell::operator=(TypeInfosCell&& AAutre) noexcept {
+  if (this == &AAutre) return *this;
+  FDrawCell = AAutre.FDrawCell;
+  FHtmlDoc = AAutre.FHtmlDoc;
+  FTotalStyle = AAutre.FTotalStyle;
+  DeplacerSiPlein(FToString, AAutre.FToString);
+  DeplacerSiPlein(FTexte, AAutre.FTexte);
+  DeplacerSiPlein(FSuffix, AAutre.FSuffix);
+  DeplacerSiPlein(FPrefix, AAutre.FPrefix);
+  DeplacerSiPlein(FHint, AAutre.FHint);
+  DeplacerSiPlein(FHintPng, AAutre.FHintPng);
+  DeplacerSiPlein(FNomRes, AAutre.FNomRes);
+  FValue = AAutre.FValue;
+  FDateFormat = AAutre.FDateFormat;
+  FPrecision = AAutre.FPrecision;
+  FTxtHAlign = AAutre.FTxtHAlign;
+  if (FIOutilDuree || AAutre.FIOutilDuree) FIOutilDuree = std::move(AAutre.FIOutilDuree);
+  FAvecFormatDuree = AAutre.FAvecFormatDuree;
+  FFormatDuree = AAutre.FFormatDuree;
+  DeplacerSiPlein(FLeftPictures, AAutre.FLeftPictures);
+  DeplacerSiPlein(FRightPictures, AAutre.FRightPictures);
+  DeplacerSiPlein(FCenterPictures, AAutre.FCenterPictures);
+  FCocheFille = AAutre.FCocheFille;
+  FTypeCoche = AAutre.FTypeCoche;
+  FCellRect = AAutre.FCellRect;
+  FFontStyle = AAutre.FFontStyle;
+  FFontColor = AAutre.FFontColor;
+  FSinglePicHAlign = AAutre.FSinglePicHAlign;
+  // A picture of no kind is the blank one: only the makers of a kind fill one.
+  if (FSinglePictureInfo.GetKind() != pkEmpty || AAutre.FSinglePictureInfo.GetKind() != pkEmpty)
+    FSinglePictureInfo = std::move(AAutre.FSinglePictureInfo);
+  FFormatTel = AAutre.FFormatTel;
+  Alterne = AAutre.Alterne;
+  return *this;
+}
+
 TypeInfosCell TypeInfosCell::DefaultInfoCell(const TRect& ARect) {
   TypeInfosCell c;
   c.FCellRect = ARect;

@@ -62,6 +62,18 @@ struct TypeInfosCell {
   using TypeDrawCell = ::TypeDrawCell;
   using TypeFormatTel = ::TypeFormatTel;
 
+  TypeInfosCell() = default;
+  TypeInfosCell(const TypeInfosCell&) = default;
+  TypeInfosCell(TypeInfosCell&&) noexcept = default;
+  TypeInfosCell& operator=(const TypeInfosCell&) = default;
+  // A column hands each cell's record this way (AInfos = TypeInfosCell::CreateStd(...)): the texts,
+  // lists and picture that are empty on both sides are left as they are, most of them in a cell.
+  TypeInfosCell& operator=(TypeInfosCell&& AAutre) noexcept;
+  ~TypeInfosCell() = default;
+  // The blank record again (as TypeInfosCell()), the room of its texts and lists kept: a reader
+  // that hands one record to a column row after row clears it so.
+  void Vider() noexcept;
+
   static TypeInfosCell DefaultInfoCell(const TRect& ARect);
   static TypeInfosCell CreateStd(const String& ATexte, TAlignment ATxtAlign, const String& AHint);
   // Right-aligned and bold.

@@ -41,7 +41,9 @@ void TInterfaceurListe::DetacherTable() noexcept {
 }
 
 bool TInterfaceurListe::GetInfosCumul(uint32_t ANumero, TypeInfoCumul& AInfos) {
-  AInfos = TypeInfoCumul();
+  // Cleared by a copy of a blank record: the room of its text and list is kept, nothing is made.
+  static const TypeInfoCumul LVide;
+  AInfos = LVide;
   return FXi && FXi->GetInfosCumul(ANumero, AInfos);
 }
 

@@ -48,7 +48,7 @@ struct IInterfaceurListe : IInterface {
   // One signed byte per sort cursor (low byte: cursor 1): 1 ascending, -1 descending.
   virtual uint16_t GetSensTris() = 0;
   virtual void SetSensTris(uint16_t ASens) = 0;
-  // True when the article is shown as a total line, with its description.
+  // True when the article is shown as a total line, with its description (AInfos cleared first).
   virtual bool GetInfosCumul(uint32_t ANumero, TypeInfoCumul& AInfos) = 0;
   // True when something changed; when the table sets AImposerSelection (the list
   // clears it first), ASelection holds the ranks to select.

@@ -151,11 +151,7 @@ std::vector<String> TOrvikListe::ExporterTexte(char16_t ASeparateur, TObjetContr
     // counts the painters of each cell, sees every cell drawn.
     uint32_t LNumero = 0;
     bool LTextes = LDonnee && !EspionPeintures() && ArticleDeLigne(r, LNumero);
-    if (LTextes) {
-      LCumul = TypeInfoCumul();
-      LCumul.NumeroArticle = LNumero;
-      LTextes = !FInterfaceur->GetInfosCumul(LNumero, LCumul);
-    }
+    if (LTextes) LTextes = !FInterfaceur->GetInfosCumul(LNumero, LCumul);  // the source clears the record first
     int32_t x = 0;
     for (int32_t c = 0; c < FColCount; ++c) {
       const int32_t w = GetColWidths(c);

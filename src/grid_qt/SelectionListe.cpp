@@ -453,9 +453,9 @@ class TOrvikListe::TLectureColonneTri {
       return FCellule;
     }
     G.PositionnerPointeurs(FCol, ARow, FPremier);
-    TypeInfosCell LInfos;  // a blank record for the column, as the painting hands it
-    if (!Decrite(ARow, LInfos)) Dessiner(ARow, LInfos);
-    FCellule.Affecter(LInfos, AAvecTexte);
+    FInfos.Vider();  // a blank record for the column, as the painting hands it
+    if (!Decrite(ARow, FInfos)) Dessiner(ARow, FInfos);
+    FCellule.Affecter(FInfos, AAvecTexte);
     return FCellule;
   }
 
@@ -465,6 +465,7 @@ class TOrvikListe::TLectureColonneTri {
   bool FPremier = true, FGeometrie = false;
   TDrawInfoListe FDessin;
   TypeInfoCumul FCumul;
+  TypeInfosCell FInfos;  // the row's description, one record from row to row
   TCelluleTri FCellule;
 
   // A data row (no total line) whose column describes the cell: what the painting would have read.
@@ -472,9 +473,7 @@ class TOrvikListe::TLectureColonneTri {
     uint32_t LNumero = 0;
     TAbstractInfoColonne* LColonne = G.FColonnesAffichees.Items(FCol);
     if (LColonne == nullptr || !G.ArticleDeLigne(ARow, LNumero)) return false;
-    FCumul = TypeInfoCumul();
-    FCumul.NumeroArticle = LNumero;
-    if (G.FInterfaceur->GetInfosCumul(LNumero, FCumul)) return false;
+    if (G.FInterfaceur->GetInfosCumul(LNumero, FCumul)) return false;  // the source clears the record first
     TListRQTDrawState LEtat;
     G.FLectureInfosCellule = true;
     const auto LFin = SurSortie([this] { G.FLectureInfosCellule = false; });

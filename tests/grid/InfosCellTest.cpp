@@ -154,6 +154,63 @@ TEST(InfosCell, TexteSeulDeLaCellule) {
   EXPECT_EQ(TypeInfosCell::CreateNombre(0.25, 3).ToString(LC), u"0.250");
 }
 
+// What a description says, member by member through its getters, to compare two of them.
+std::string Decrire(const TypeInfosCell& c) {
+  std::string r = std::to_string(int(c.GetDrawCell())) + "|" + std::to_string(c.GetValue()) + "|" +
+                  std::to_string(c.GetPrecision()) + "|" + std::to_string(int(c.GetTxtHAlign())) + "|" +
+                  std::to_string(int(c.GetTotalStyle())) + "|" + std::to_string(c.GetFontColor()) + "|" +
+                  std::to_string(int(c.GetSinglePicHAlign())) + "|" + std::to_string(int(c.GetTypeCoche())) + "|" +
+                  std::to_string(c.GetCocheFille()) + "|" + std::to_string(int(c.GetFormatTel())) + "|" +
+                  std::to_string(c.GetAvecFormatDuree()) + "|" + std::to_string(int(c.GetFormatDuree())) + "|" +
+                  std::to_string(c.GetCellRect().Left) + "," + std::to_string(c.GetCellRect().Right) + "|" +
+                  std::to_string(c.GetHtmlDoc() != nullptr) + std::to_string(c.GetIOutilDuree() != nullptr) + "|" +
+                  std::to_string(c.Alterne) + "|" + std::to_string(c.GetLeftPictures().size()) +
+                  std::to_string(c.GetRightPictures().size()) + std::to_string(c.GetCenterPictures().size()) + "|" +
+                  std::to_string(int(c.GetSinglePictureInfo().GetKind())) + "|" +
+                  std::to_string(c.GetFontStyle().Contains(fsBold)) + "|" +
+                  std::to_string(c.GetDateFormat().Contient(dfAnnee4Digits)) + "|";
+  for (const String* t : {&c.GetTexte(), &c.GetSuffix(), &c.GetPrefix(), &c.GetHint(), &c.GetHintPng(), &c.GetNomRes(),
+                          &c.GetSinglePictureInfo().GetText()})
+    r += ChaineVersUtf8(*t) + "|";
+  return r + ChaineVersUtf8(c.ToString());
+}
+
+// A record handed from cell to cell: moved into (the column's way), then cleared to the blank one.
+TEST(InfosCell, DeplaceeEtVideeDeCelluleEnCellule) {
+  TRef<IOutilDureeCP> LOutil = NouveauRef<TOutilDuree>(true);
+  TypeInfosCell LImage =
+      TypeInfosCell::CreateImage(u"Image", taCenter, u"bulle", taAlignBottom, u"texte", taRightJustify);
+  LImage.AddPicturesToCell({TPictureInfo::CreatePng(u"Gauche", u"", taVerticalCenter)}, taLeftJustify);
+  LImage.AddPicturesToCell({TPictureInfo::CreatePng(u"Droite", u"", taVerticalCenter)}, taRightJustify);
+  LImage.Alterne = true;
+  const std::vector<TypeInfosCell> LCas = {
+      TypeInfosCell::DefaultInfoCell(TRect(1, 2, 30, 40)),
+      TypeInfosCell::CreateStd(u"un texte plus long que la réserve", taCenter, u"bulle"),
+      TypeInfosCell::CreateNombre(12.5, 1),
+      TypeInfosCell::CreateDate(45000, TypeDateTimeFormat{dfAnnee4Digits}),
+      TypeInfosCell::CreateDureeAvecFormat(1.5 / 24, LOutil.Get(), fdcHeuresCentiemes),
+      TypeInfosCell::CreateValTexte(3, u"kg", u"", 0),
+      TypeInfosCell::CreateTel(u"+33", u"0102030405", ft2par2),
+      TypeInfosCell::CreateCoche(csCocheVerteAvecCadre, true),
+      TypeInfosCell::CreateTessFont(61761, taCenter, taVerticalCenter, u"glyphe", taLeftJustify),
+      TypeInfosCell::CreateTotal(u"Total", tsLightTotal),
+      LImage,
+  };
+  const std::string LVide = Decrire(TypeInfosCell());
+  TypeInfosCell LRecu;
+  // Every order of two cells: what the record holds is the last cell's, whatever came before.
+  for (const TypeInfosCell& a : LCas)
+    for (const TypeInfosCell& b : LCas) {
+      TypeInfosCell LCopieA = a, LCopieB = b;
+      LRecu = std::move(LCopieA);
+      EXPECT_EQ(Decrire(LRecu), Decrire(a));
+      LRecu = std::move(LCopieB);
+      EXPECT_EQ(Decrire(LRecu), Decrire(b));
+      LRecu.Vider();
+      EXPECT_EQ(Decrire(LRecu), LVide);
+    }
+}
+
 TEST(InfosCell, ConstructeursAlignementEtGraisse) {
   TypeInfosCell n = TypeInfosCell::CreateNombre(1, 0);
   EXPECT_EQ(n.GetTxtHAlign(), taRightJustify);
