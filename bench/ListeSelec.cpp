@@ -45,8 +45,8 @@ struct TAvecApplicationSelec {
         QBuffer b(&d);
         b.open(QIODevice::WriteOnly);
         q.save(&b, "PNG");
-        EnregistrerRessource(n, CTypeRessourcePng,
-                             TBytes(reinterpret_cast<const uint8_t*>(d.constData()), size_t(d.size())));
+        AjouterRessource(n, CTypeRessourcePng,
+                         TBytes(reinterpret_cast<const uint8_t*>(d.constData()), size_t(d.size())));
       }
       static TRef<IGestionCacheImages> LCache = NouveauRef<TGestionCacheImages>(true, false, false);
       TSingletonDictionnaireExtensions::AjouterExtension(IGestionCacheImages::IID, LCache.Get());

@@ -13,9 +13,11 @@
 #include "controls/CasesHtml.h"
 #include "controls/GestionnaireBulles.h"
 #include "controls/VisionneuseHtml.h"
+#include "drawing/Bulle.h"
 #include "drawing/CaptureFenetre.h"
 #include "drawing/CouleursControles.h"
 #include "drawing/GlypheTessFont.h"
+#include "html/EnregistrementMoteurHtml.h"
 
 namespace {
 
@@ -50,7 +52,10 @@ int main(int argc, char** argv) {
   OptionsLibrairies().GestionThemesVCL.themeactif = true;
   OptionsLibrairies().GestionThemesVCL.ModeSombre = LSombre;
   ChargerPoliceTessFont();
-  THintManager LBulles;
+  // The hints as the console shows them (app_qt/InstallationCrochets.cpp).
+  DefinirCouleurBullesApplication(CCouleurBullesCommunes);
+  DefinirOnShowHintApplication(&GestionBullesCommunes);
+  EnregistrerMoteurHtml();
 
   auto* LFenetre = Creer<TWinControl>(nullptr);
   LFenetre->setWindowTitle(QStringLiteral("Orvik — visionneuse HTML"));

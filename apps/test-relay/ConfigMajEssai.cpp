@@ -77,6 +77,6 @@ class TServiceConfigMajEssai : public TImplemente<TObjetInterfacable, IServiceAS
 }  // namespace
 
 void PublierConfigMajEssai(IInterlocuteur* AInterlocuteur) {
-  EnregistrerInterfaceInvocable(Dispatcheur_IServiceASConfigMaj());
+  AjouterInterfaceInvocable(Dispatcheur_IServiceASConfigMaj());
   PublierServiceEssai<IServiceASConfigMaj>(AInterlocuteur, NouveauRef<TServiceConfigMajEssai>());
 }

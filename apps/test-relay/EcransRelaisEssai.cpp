@@ -103,8 +103,8 @@ String JournalEssai(int32_t AIndice, int32_t ANombre, bool ASuivant, const std::
 
 void PublierEcransRelaisEssai(IInterlocuteur* AInterlocuteur, TServiceInfosServeurEssai* AInfos,
                               std::shared_ptr<TEtatRelaisEssai> AEtat) {
-  EnregistrerInterfaceInvocable(Dispatcheur_IServiceFournisseurJournalEvenements());
-  EnregistrerInterfaceInvocable(Dispatcheur_IPilotageEcransRelaisEssai());
+  AjouterInterfaceInvocable(Dispatcheur_IServiceFournisseurJournalEvenements());
+  AjouterInterfaceInvocable(Dispatcheur_IPilotageEcransRelaisEssai());
   auto LTailles = std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{12});
   {
     std::lock_guard g(AEtat->Verrou);

@@ -271,7 +271,7 @@ void TEtatRelaisEssai::Noter(String ALigne) { Journal.push_back(std::move(ALigne
 std::shared_ptr<TEtatRelaisEssai> PublierRelaisAdministreEssai(IInterlocuteur* AInterlocuteur) {
   DeclarerServicesRelais();
   DeclarerErreursMiseEnService();
-  EnregistrerInterfaceInvocable(Dispatcheur_IPilotageRelaisEssai());
+  AjouterInterfaceInvocable(Dispatcheur_IPilotageRelaisEssai());
   auto LEtat = std::make_shared<TEtatRelaisEssai>();
   LEtat->Parametres = {u"127.0.0.1"_s, 0};
   PublierServiceEssai<IServiceASPublicationRelais>(AInterlocuteur, NouveauRef<TPublicationEssai>(LEtat));

@@ -82,7 +82,7 @@ class TDeclNotificationsRelais : public TDeclProxyNotification {
 
 // The client's own interlocutor, once the proxy service is installed (it publishes it).
 TRef<IInterlocuteur> InterlocuteurClient(IConnecteurServiceCommunication* AConnecteur) {
-  InstallerServiceProxies();
+  ActiverServiceProxies();
   return CreerInterlocuteurServiceCommunication(CFonctionsClientRelaisEssai, AConnecteur);
 }
 
@@ -149,7 +149,7 @@ TRelaisEssai::TRelaisEssai(IAttente* AAttente, TBaseUtilisateursRelais ABase)
     : FAttente(AAttente),
       FFabrique(NouveauRef<TFabriqueInvocateursInterlocuteurs>(CTypeClientRelaisEssai, AAttente)),
       FBase(std::move(ABase)) {
-  InstallerServiceProxies();
+  ActiverServiceProxies();
   DemarrerUtilisateurs();
 }
 
@@ -215,10 +215,10 @@ TClientRelaisEssai::TClientRelaisEssai(IAttente* AAttente, IPointDAttacheCanauxC
       FInterlocuteur(InterlocuteurClient(FConnecteur.Get())),
       FMemorisation(NouveauRef<TMemorisationJetonLogin>()) {
   DemarrerUtilisateurs();
-  EnregistrerInterfaceInvocable(Dispatcheur_IEssaiAuthentificationRelais());
+  AjouterInterfaceInvocable(Dispatcheur_IEssaiAuthentificationRelais());
   FConnecteur->DefinirBoucleSurThreadService(ABoucleSurThreadAppelant);
-  EnregistrerInterfaceInvocable(Dispatcheur_IRelaisEssai());
-  EnregistrerInterfaceInvocable(Dispatcheur_IAbonneRelaisEssai());
+  AjouterInterfaceInvocable(Dispatcheur_IRelaisEssai());
+  AjouterInterfaceInvocable(Dispatcheur_IAbonneRelaisEssai());
 }
 
 TClientRelaisEssai::~TClientRelaisEssai() { Deconnecter(); }
@@ -271,7 +271,7 @@ TypeResultatEchangeLogin TClientRelaisEssai::Loguer(const String& ALogin, const 
   FMemorisation->OublierJeton();
   TypeResultatEchangeLogin r =
       ExecuterEchangeLogin(LService.Get(), TypeLoginChiffre::Create(ALogin), MotDePasseChiffreTelQuel(AMotDePasse),
-                           [&](const TBytes& ASecret) { DefinirCleChiffrementCanal(LImage.Get(), ASecret); });
+                           [&](const TBytes& ASecret) { ChangerCleChiffrementCanal(LImage.Get(), ASecret); });
   FMemorisation->MemoriserJeton(r.Jeton);
   return r;
 }

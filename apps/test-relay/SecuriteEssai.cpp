@@ -131,7 +131,7 @@ class TSecuriteEssai : public TImplemente<TObjetInterfacable, IServiceSecuriteSe
 
 void PublierSecuriteEssai(IInterlocuteur* AInterlocuteur) {
   DeclarerServiceSecurite();
-  EnregistrerInterfaceInvocable(Dispatcheur_IPilotageSecuriteEssai());
+  AjouterInterfaceInvocable(Dispatcheur_IPilotageSecuriteEssai());
   TRef<TSecuriteEssai> LService = NouveauRef<TSecuriteEssai>();
   PublierServiceEssai<IServiceSecuriteServeurTCP>(AInterlocuteur, LService);
   PublierServiceEssai<IPilotageSecuriteEssai>(AInterlocuteur, LService);

@@ -108,10 +108,10 @@ TDocumentXml DocumentServeurAdministreEssai(const TParametresServeurAdministreEs
 }
 
 void PublierServeurAdministreEssai(IInterlocuteur* AInterlocuteur) {
-  EnregistrerInterfaceInvocable(Dispatcheur_IServiceAdministrationApplicatifServeur());
-  EnregistrerInterfaceInvocable(Dispatcheur_INotifieurCSAdministrationApplicatifServeur());
-  EnregistrerInterfaceInvocable(Dispatcheur_IFabriqueProgressionAsync());
-  EnregistrerInterfaceInvocable(Dispatcheur_IAbonneClientSvcMaj());
+  AjouterInterfaceInvocable(Dispatcheur_IServiceAdministrationApplicatifServeur());
+  AjouterInterfaceInvocable(Dispatcheur_INotifieurCSAdministrationApplicatifServeur());
+  AjouterInterfaceInvocable(Dispatcheur_IFabriqueProgressionAsync());
+  AjouterInterfaceInvocable(Dispatcheur_IAbonneClientSvcMaj());
   PublierServiceEssai<IServiceAdministrationApplicatifServeur>(
       AInterlocuteur, NouveauRef<TServiceAdministrationApplicatifEssai>(AInterlocuteur));
   TRef<TServiceInfosServeurEssai> LInfos = NouveauRef<TServiceInfosServeurEssai>();

@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "orvik-traduction: %s\n", ChaineVersUtf8(e.Message()).c_str());
     return 1;
   }
-  DefinirLanguesUIPrefereesThread({static_cast<uint16_t>(LLangue)});
+  ChangerLanguesUIPrefereesThread({static_cast<uint16_t>(LLangue)});
   if (LArguments.size() == 2) {
     for (const auto& r : RegistreRessources())
       std::printf("%s\t%s\n", Ligne(r.Cle).c_str(), Ligne(LDictionnaire->GetTraductionParCle(r.Cle)).c_str());

@@ -22,7 +22,6 @@
 #include "console_qt/AProposDe.h"
 #include "console_qt/BandeauRelais.h"
 #include "controls/Fiche.h"
-#include "controls/GestionnaireBulles.h"
 #include "controls/ListeFenetres.h"
 #include "controls/PlacementFiches.h"
 #include "dialogs_qt/DialoguesConsole.h"
@@ -81,7 +80,6 @@ TApplicationAdminServeur::~TApplicationAdminServeur() = default;
 void TApplicationAdminServeur::Initialiser() {
   TApplicationCommuneGraphique::Initialiser();
   // The assistance mails' sending strategy belongs to the assistance screens, not built yet.
-  FHintManager = std::make_unique<THintManager>();
   TRef<IInformationApplication> LInformation = GetExtension<IInformationApplication>();
   TRef<IDossierSpecial> LDossiers = GetExtension<IDossierSpecial>();
   TRef<IListePersistanceParametresApplicatif> LListePersistance = GetExtension<IListePersistanceParametresApplicatif>();
@@ -92,13 +90,11 @@ void TApplicationAdminServeur::Initialiser() {
   TRef<IPersistanceParametresApplicatif> LPersistanceVersion =
       TPersistanceParametresApplicatif::CreateDansDossierSpecial(LDossiers.Get(), NDS_AppliVersionnee, u"", nullptr);
   LListePersistance->Ajouter(LPersistanceVersion.Get());
-  InstallerMagasinPlacements(LPersistance.Get(), LInformation->GetNomApplication());
+  InstallerCrochetsApplicationConsole(LPersistance.Get(), LInformation->GetNomApplication());
 
   // 1. Deferred treatments; they close our own windows and inputs before a display.
   TRef<IGestionTraitementDiffere> LGestionTraitementDiffere = NouveauRef<TGestionTraitementDiffere>();
   InscrireService({IGestionTraitementDiffere::IID}, LGestionTraitementDiffere.Get());
-  DefinirFermerFenetresEtSaisies(
-      [](void* AControle) { return FermerFenetresEtSaisiesFiches(static_cast<TControl*>(AControle)); });
   // 2. Image cache.
   TRef<IGestionCacheImages> LCache = NouveauRef<TGestionCacheImages>(true, false, false);
   InscrireService({IGestionCacheImages::IID}, LCache.Get());
@@ -107,8 +103,7 @@ void TApplicationAdminServeur::Initialiser() {
       TSessionsClientsHttpAppGraphique::Creer(LInformation.Get(), LDossiers.Get(), false);
   InscrireService({ISessionsClientsHttp::IID}, static_cast<ISessionsClientsHttp*>(LSessions.Get()));
   // 4. E-mail settings store.
-  EnregistrerStockageParametresInternet(LDossiers.Get(), LSessions->GetSession(), LAttente.Get(),
-                                        LListePersistance.Get());
+  InscrireStockageParametresInternet(LDossiers.Get(), LSessions->GetSession(), LAttente.Get(), LListePersistance.Get());
   FServicesInscrits.push_back(IStockageParametresInternet::IID);
   // 5. Remote-server list.
   TRef<IListeServeursAdministresADistance> LListe = NouveauRef<TListeServeursAdministresADistance>(
@@ -130,7 +125,7 @@ void TApplicationAdminServeur::Initialiser() {
   }
   FADistance = FInfosAdministrationADistance.Active_MonoServeur || LListe->GetActive();
 
-  // 6. The help of the message boxes: made with them (EnregistrerServiceMessageSimple) so that the start-up
+  // 6. The help of the message boxes: made with them (InscrireServiceMessageSimple) so that the start-up
   // checks' errors already have it, it takes its place among the console's services here.
   if (TRef<IMonsieurFiche> LAide; TryGetExtension(LAide)) {
     SupprimerExtension(IMonsieurFiche::IID);
@@ -225,7 +220,7 @@ void TApplicationAdminServeur::CreerFiches() {
     FFormePrincipale.reset(Creer<TFormePrincipaleAdminServeur>(nullptr));
   }
   // Its closing (Quitter, Escape, the window manager) ends the main loop (controls/Fiche.h).
-  DefinirFichePrincipale(FFormePrincipale.get());
+  InstallerCrochetsFenetrePrincipale(FFormePrincipale.get());
   EnregistrerEcransConsole(FFormePrincipale->FabriquesEcrans);
   FFormePrincipale->CommandesConfiguration.ChoixLangues = [] { AfficherChoixLangue(); };
   FFormePrincipale->CommandesConfiguration.NombreLangues = [] { return NombreLanguesProposees(); };
@@ -278,7 +273,7 @@ void TApplicationAdminServeur::CreerFiches() {
   FFormePrincipale->Show();
 
   // The e-mail sending chain, handed to the settings store.
-  FChaineEnvoiEMail = EnregistrerChaineEnvoiEMail(s.Attente.Get());
+  FChaineEnvoiEMail = InscrireChaineEnvoiEMail(s.Attente.Get());
   // The store opens the workstation's e-mail settings form when settings are missing or asked for.
   if (TRef<IStockageParametresInternet> LStockage; TryGetExtension(LStockage)) {
     LStockage->SetGestionnaireMethodeEnvoiEMail(FChaineEnvoiEMail.Get());
@@ -300,7 +295,7 @@ void TApplicationAdminServeur::ApresBouclePrincipale() {
     FChaineEnvoiEMail = nullptr;
   });
   SansLever("ApresBouclePrincipale fenetre", [&] {
-    DefinirFichePrincipale(nullptr);
+    RetirerCrochetsFenetrePrincipale();
     FFormePrincipale.reset();
   });
   SansLever("ApresBouclePrincipale serveurs", [&] {
@@ -344,11 +339,9 @@ void TApplicationAdminServeur::RetirerService(const TGUID& AGuid) {
 }
 
 void TApplicationAdminServeur::Finaliser() {
-  FHintManager.reset();
   RetirerCrochetsConsole();  // the headless waits again
   RetirerServicesJusqua(IGestionCacheImages::IID);
-  DefinirFermerFenetresEtSaisies(nullptr);
   RetirerServicesJusqua(IGestionTraitementDiffere::IID);
-  InstallerMagasinPlacements(nullptr, u"");
+  RetirerCrochetsApplicationConsole();
   TApplicationCommuneGraphique::Finaliser();
 }

@@ -33,7 +33,6 @@
 #include "console_qt/FormePrincipaleAdminServeur.h"
 #include "servers/GestionServeursAdministres.h"
 
-class THintManager;
 class TEnregistrementDialoguesConsole;
 struct IGestionnaireMethodeEnvoiEMail;
 struct ISessionsClientsHttp;
@@ -123,7 +122,6 @@ class TApplicationAdminServeur : public TApplicationCommuneGraphique {
   TypeInfosAdministrationADistance FInfosAdministrationADistance;
 
  private:
-  std::unique_ptr<THintManager> FHintManager;
   std::unique_ptr<TEnregistrementDialoguesConsole> FDialogues;
   TRef<IGestionnaireMethodeEnvoiEMail> FChaineEnvoiEMail;
   std::vector<TGUID> FServicesInscrits;

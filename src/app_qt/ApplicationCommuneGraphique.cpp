@@ -8,7 +8,7 @@
 void TApplicationCommuneGraphique::Initialiser() {
   ChargerPoliceTessFont();
   // The skinned boxes first: the errors of the checks below already show in them.
-  EnregistrerServiceMessageSimple();
+  InscrireServiceMessageSimple();
   TApplicationCommuneOrvik::Initialiser();
   TRef<IGestionGlobaleEvenements> LEvenements = GetExtension<IGestionGlobaleEvenements>();
   FGestionSkin = NouveauRef<TGestionSkin>(true, &LEvenements->GetGestionnaireInvocateurs());

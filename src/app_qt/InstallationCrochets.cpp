@@ -2,22 +2,33 @@
 
 #include "app_qt/EntiteListeServeursADistance.h"
 #include "app_qt/ListeServeursADistance.h"
+#include "application/GestionTraitementDiffere.h"
 #include "assistance_console_qt/InstallationAssistanceConsole.h"
+#include "base/Assertion.h"
 #include "base/ChaineRessource.h"
 #include "base/DocumentHtml.h"
 #include "base/LanguesUI.h"
 #include "base/Progression.h"
 #include "console_qt/MoteurAffichage.h"
 #include "controls/DialoguesFichiers.h"
+#include "controls/Fiche.h"
 #include "controls/GestionMessageSimpleSkin.h"
+#include "controls/GestionnaireBulles.h"
+#include "controls/HtmlDebug.h"
+#include "controls/ListeFenetres.h"
 #include "controls/MemoTexte.h"
 #include "controls/MerePatience.h"
+#include "controls/PlacementFiches.h"
+#include "devtools_qt/DebugBreakPoint.h"
+#include "devtools_qt/InstanciateurHtmlDebug.h"
 #include "devtools_qt/OutilsDeveloppeur.h"
 #include "dialogs_qt/DialoguesConsole.h"
 #include "discovery_qt/EcransDecouverte.h"
+#include "drawing/Bulle.h"
 #include "grid/AfficheurXi.h"
 #include "grid_qt/ImpressionListe.h"
 #include "grid_qt/SkinListe.h"
+#include "html/EnregistrementMoteurHtml.h"
 #include "html/ServicesDocumentHtml.h"
 #include "lists_qt/ChoixColonnes.h"
 #include "mail/DemandeParametresInternet.h"
@@ -62,14 +73,16 @@ void InstallerCrochetsConsole() {
   // editor's dialogs, the waits show the patience windows.
   DefinirFabriqueMemoTexte(FabriqueMemoTexteOrthographe());
   DefinirFabriqueDialogueAide(FabriqueDialoguesAide());
-  InstallerFenetresPatience();
+  DefinirServicesProgression(ServicesProgressionPatience());
   // grid (110): the Xi overview, reached from the lists and the developer options.
   DefinirAfficheurXi([](TCustomXi* ATable) { TXiOverview::Afficher(ATable, nullptr); });
   // grid_qt (120): Ctrl+P on a list prints it through the print screens.
   DefinirImpressionListe(ImprimerListeConsole);
   // lists_qt (125): every list's key button opens the column choice dialog.
   InstallerPersonnalisationColonnes();
-  // devtools_qt (129): the structure spy on F11, the HTML debuggers, the assertion handling.
+  // devtools_qt (129): the HTML viewer's block-tree debugger; the structure spy on F11, the assertion handling.
+  EnregistrerInstanciateurTVDebugger(CreerInstanciateurTVDebugger().Get());
+  DefinirGestionnaireAssertion(&GestionAssertion);
   InstallerOutilsDeveloppeur();
   // print_qt (130): a mail output of the preview checks the SMTP settings first.
   TFicheApercuImp::VerificationParametresSmtp = [] { return TUtilitaireMailSMTP::VerificationParamSMTP(); };
@@ -87,6 +100,8 @@ void RetirerCrochetsConsole() {
   TConfigAdminWindows::DefinirAffichageLocal(nullptr, nullptr);
   RetirerOrthographe();
   DesinstallerOutilsDeveloppeur();
+  EnregistrerInstanciateurTVDebugger(nullptr);
+  DefinirGestionnaireAssertion(nullptr);  // the standard handler again
   TKVCustomSkinListe::Personnalisation = nullptr;
   DefinirAfficheurXi(nullptr);
   DefinirServicesProgression({});  // the headless waits again
@@ -95,6 +110,33 @@ void RetirerCrochetsConsole() {
   TCibleRapportPDF::DialogueEnregistrement = nullptr;
   DefinirSaisieLibellesServeur(nullptr);
 }
+
+void InstallerCrochetsApplicationConsole(IPersistanceParametresApplicatif* APersistance, StringView ABase) {
+  // drawing (80): the hints are white and show in our hint window; html (90): the HTML engine paints those marked
+  // HTML.
+  DefinirCouleurBullesApplication(CCouleurBullesCommunes);
+  DefinirOnShowHintApplication(&GestionBullesCommunes);
+  EnregistrerMoteurHtml();
+  // controls (100): the forms' placements.
+  InstallerMagasinPlacements(APersistance, ABase);
+  // application (50): a deferred treatment closes the forms' windows and inputs before its display.
+  DefinirFermerFenetresEtSaisies(
+      [](void* AControle) { return FermerFenetresEtSaisiesFiches(static_cast<TControl*>(AControle)); });
+}
+
+void RetirerCrochetsApplicationConsole() {
+  DefinirFermerFenetresEtSaisies(nullptr);
+  InstallerMagasinPlacements(nullptr, u"");
+  DefinirOnShowHintApplication(nullptr);
+  DefinirCouleurBullesApplication(clInfoBk);  // drawing's own
+}
+
+void InstallerCrochetsFenetrePrincipale(TKVCustomForm* AFiche) {
+  // controls (100): closing the main window (Quitter, Escape, the window manager) ends the main loop.
+  DefinirFichePrincipale(AFiche);
+}
+
+void RetirerCrochetsFenetrePrincipale() { DefinirFichePrincipale(nullptr); }
 
 void EnregistrerEcransConsole(TFabriquesEcrans& AFabriques) {
   const auto LEnregistrer = [&AFabriques](StringView AIdentifiant, TypeFabriqueEcranAS AFabrique) {

@@ -52,7 +52,7 @@ void TApplicationOrvikVcl::AppliquerFormatsDate() {
 void TApplicationOrvikVcl::Initialiser() {
   TApplicationOrvik::Initialiser();
   // The proxy service of the interlocutors, before any is made (the modes with a loop talk to servers).
-  InstallerServiceProxies();
+  ActiverServiceProxies();
   AppliquerFormatsDate();
   if (TApplicationPlateforme* p = ApplicationPlateforme()) {
     p->SurMessage = [this](TypeMessagePlateforme AMessage, bool& AGere) { SurMessage(AMessage, AGere); };

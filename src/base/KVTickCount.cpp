@@ -51,7 +51,7 @@ SYSTEMTIME HeureUtcMsVersSystemTime(int64_t AHeureUtcMs) {
   SYSTEMTIME st;
   FILETIME ft = FILETIME::Depuis(static_cast<uint64_t>(AHeureUtcMs) * 10000);
   if (AHeureUtcMs < 0 || AHeureUtcMs > INT64_MAX / 10000 || !FileTimeToSystemTime(ft, st)) {
-    if (AHeureUtcMs < 0 || AHeureUtcMs > INT64_MAX / 10000) DefinirDerniereErreurSysteme(22);
+    if (AHeureUtcMs < 0 || AHeureUtcMs > INT64_MAX / 10000) ChangerDerniereErreurSysteme(22);
     throw CreerExceptionDerniereErreurWindowsRes(SErreurInterneWindows, u"FileTimeToSystemTime");
   }
   return st;

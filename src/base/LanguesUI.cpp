@@ -27,7 +27,7 @@ TypeLanguesUI LanguesUIPrefereesProcessus() {
 
 TypeLanguesUI LanguesUIPrefereesThread() { return GLanguesThread; }
 
-void DefinirLanguesUIPrefereesThread(const TypeLanguesUI& ALangues) { GLanguesThread = ALangues; }
+void ChangerLanguesUIPrefereesThread(const TypeLanguesUI& ALangues) { GLanguesThread = ALangues; }
 
 TypeLanguesUI LanguesUIPrefereesAvecRepli() {
   if (!GLanguesThread.empty()) return GLanguesThread;

@@ -31,7 +31,7 @@ TypeLanguesUI LanguesUIPrefereesProcessus();
 
 // The calling thread's own languages only.
 TypeLanguesUI LanguesUIPrefereesThread();
-void DefinirLanguesUIPrefereesThread(const TypeLanguesUI& ALangues);
+void ChangerLanguesUIPrefereesThread(const TypeLanguesUI& ALangues);
 
 // The languages the calling thread should use: its own when it has some, else the process's, else
 // the user's language followed by its neutral language (none for the C and POSIX locales).

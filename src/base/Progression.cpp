@@ -12,7 +12,7 @@ TRef<IFabriqueProgression> CreerFabriqueProgressionPatience() {
   return TRef<IFabriqueProgression>(NouveauRef<TFabriqueProgressionSansFenetre>());
 }
 
-void DefinirCurseurEcran(TypeCurseurEcran ACurseur) {
+void ChangerCurseurEcran(TypeCurseurEcran ACurseur) {
   GCurseur = ACurseur;
   if (GServices.DefinirCurseur) GServices.DefinirCurseur(ACurseur);
 }

@@ -98,7 +98,7 @@ struct TServicesProgression {
 // Installs the GUI's services; members left nil keep the headless ones.
 void DefinirServicesProgression(const TServicesProgression& AServices);
 TRef<IFabriqueProgression> CreerFabriqueProgressionPatience();
-void DefinirCurseurEcran(TypeCurseurEcran ACurseur);
+void ChangerCurseurEcran(TypeCurseurEcran ACurseur);
 // The cursor last set (the headless cursor's shape).
 TypeCurseurEcran CurseurEcranCourant();
 

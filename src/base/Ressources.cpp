@@ -28,7 +28,7 @@ String MajusculesAscii(StringView ATexte) {
 
 }  // namespace
 
-void EnregistrerRessource(StringView ANom, StringView AType, const TBytes& AOctets) {
+void AjouterRessource(StringView ANom, StringView AType, const TBytes& AOctets) {
   auto LBloc = std::make_shared<const TBytes>(AOctets);
   TRessources& r = Ressources();
   std::lock_guard LVerrou(r.FVerrou);

@@ -3,7 +3,7 @@
 // resources linked into a Windows executable. Names and types are compared
 // without ASCII case, as Win32's resource look-up does.
 //
-//   EnregistrerRessource(u"AIDE", u"TEXT", LOctets);
+//   AjouterRessource(u"AIDE", u"TEXT", LOctets);
 //   std::shared_ptr<const TBytes> LBloc = TrouverRessource(u"Aide", u"text");
 #pragma once
 
@@ -18,6 +18,6 @@ inline constexpr TChaineRessource SRessourceIntrouvable{u"Ressource %s introuvab
 inline constexpr char16_t CTypeRessourceBrute[] = u"RCDATA";
 
 // Registers (or replaces) a resource; readers of an older block keep it alive.
-void EnregistrerRessource(StringView ANom, StringView AType, const TBytes& AOctets);
+void AjouterRessource(StringView ANom, StringView AType, const TBytes& AOctets);
 // The bytes of a registered resource; a missing one raises EResNotFound "Ressource %s introuvable".
 std::shared_ptr<const TBytes> TrouverRessource(StringView ANom, StringView AType);

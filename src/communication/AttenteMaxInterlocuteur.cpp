@@ -90,12 +90,12 @@ void TPatienceInterlocuteur::Demarrer() {
   FProgression = FFabriqueProgression->CreerProgression(
       FAvecInterruption ? TKVPatienceOptions{KVPOAvecInterruption, KVPOInfinie} : TKVPatienceOptions{KVPOInfinie},
       String());
-  DefinirCurseurEcran(ceSablier);
+  ChangerCurseurEcran(ceSablier);
 }
 
 void TPatienceInterlocuteur::Arreter() {
   TGestionAttenteMaxInterlocuteur::Arreter();
-  DefinirCurseurEcran(ceDefaut);
+  ChangerCurseurEcran(ceDefaut);
   FProgression = nullptr;
 }
 

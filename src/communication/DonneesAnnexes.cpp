@@ -16,9 +16,9 @@ class TTransactionBackendServicesPreferencesLinguistiques final
       : TImplemente(true), FPreferences(std::move(APreferences)) {}
   void Debuter(IJournalInvocationsServices*) override {
     FPrecedentes = LanguesUIPrefereesThread();
-    DefinirLanguesUIPrefereesThread(FPreferences);
+    ChangerLanguesUIPrefereesThread(FPreferences);
   }
-  void Terminer(bool) override { DefinirLanguesUIPrefereesThread(FPrecedentes); }
+  void Terminer(bool) override { ChangerLanguesUIPrefereesThread(FPrecedentes); }
 
  private:
   TypeLanguesUI FPreferences;

@@ -76,7 +76,7 @@ const TDispatcheurServiceInvocable* Local(const TProxyDecrit& AProxy) {
 }
 }  // namespace
 
-void EnregistrerInterfaceInvocable(const TDispatcheurServiceInvocable& ADispatcheur) {
+void AjouterInterfaceInvocable(const TDispatcheurServiceInvocable& ADispatcheur) {
   Registre()[ADispatcheur.InfoService().GuidService] = &ADispatcheur;
 }
 
@@ -186,11 +186,11 @@ void CreerServiceGestionProxies(IInterlocuteur* AInterlocuteur) {
 }
 }  // namespace
 
-void InstallerServiceProxies() {
+void ActiverServiceProxies() {
   DeclarerClassesDonneesAnnexes();
   // Every program calls these two services of its peers.
-  EnregistrerInterfaceInvocable(Dispatcheur_IServiceGestionProxies());
-  EnregistrerInterfaceInvocable(Dispatcheur_IServiceVerificationContraintesApplicatives());
+  AjouterInterfaceInvocable(Dispatcheur_IServiceGestionProxies());
+  AjouterInterfaceInvocable(Dispatcheur_IServiceVerificationContraintesApplicatives());
   DefinirChargeurProxiesClient(&ChargerProxiesInterlocuteur);
   DefinirCreateurServiceGestionProxies(&CreerServiceGestionProxies);
 }

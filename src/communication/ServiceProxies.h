@@ -5,7 +5,7 @@
 // A server publishes `TServiceGestionProxies` in its proxy list. A client's
 // interlocutor, when it reaches a server, calls `ChargerProxiesClient`: the
 // descriptions received are compared with those of the interfaces this program
-// knows (`EnregistrerInterfaceInvocable`), a client proxy of each is put in the
+// knows (`AjouterInterfaceInvocable`), a client proxy of each is put in the
 // interlocutor's proxy list (`GetServiceDeGuid(guid)` is then the callable
 // interface), and each notification proxy fans out to the interlocutor's local
 // subscribers. A service this program does not know is left aside; a
@@ -16,7 +16,7 @@
 // proxies takes it (the classes a server may send are declared by
 // `DeclarerClassesDonneesAnnexes` and the users' library). Main thread only.
 //
-// `InstallerServiceProxies` plugs both halves into every interlocutor of the
+// `ActiverServiceProxies` plugs both halves into every interlocutor of the
 // process: the application calls it once at start-up, before its first
 // interlocutor is made.
 #pragma once
@@ -29,7 +29,7 @@
 #include "communication/InvocationMultiple.h"
 
 // The interfaces this program can call, found by their GUID.
-void EnregistrerInterfaceInvocable(const TDispatcheurServiceInvocable& ADispatcheur);
+void AjouterInterfaceInvocable(const TDispatcheurServiceInvocable& ADispatcheur);
 const TDispatcheurServiceInvocable* DispatcheurDeGuid(const TGUID& AGuid);
 
 using TypeTableauProxies = std::vector<TProxyDecrit>;
@@ -140,4 +140,4 @@ TRef<IGestionDonneesAnnexes> ChargerProxiesClient(TListeProxiesServicesInvocable
 // classes of this library and registers the two services every peer publishes (the proxy
 // service and the application-constraints service) as callable. Idempotent; main thread,
 // at start-up.
-void InstallerServiceProxies();
+void ActiverServiceProxies();

@@ -28,7 +28,7 @@ bool AppliquerCleChiffrementCanal(IInterlocuteur* AInterlocuteur, const TBytes& 
   return true;
 }
 
-void DefinirCleChiffrementCanal(IInterlocuteur* AInterlocuteur, const TBytes& ACle) {
+void ChangerCleChiffrementCanal(IInterlocuteur* AInterlocuteur, const TBytes& ACle) {
   if (!AppliquerCleChiffrementCanal(AInterlocuteur, ACle))
     throw Exception(ChargerRessource(SCanalAChiffrerNonIdentifie));
 }

@@ -19,6 +19,6 @@ inline constexpr TChaineRessource SCanalAChiffrerNonIdentifie{
 bool TrouverInterlocuteurAdjacentCanal(const TGUID& AIdDepart, const TypeInfoItineraire& AItineraire, TGUID& AId);
 // False when no channel leads to the image's remote.
 bool AppliquerCleChiffrementCanal(IInterlocuteur* AInterlocuteur, const TBytes& ACle);
-void DefinirCleChiffrementCanal(IInterlocuteur* AInterlocuteur, const TBytes& ACle);
+void ChangerCleChiffrementCanal(IInterlocuteur* AInterlocuteur, const TBytes& ACle);
 bool TenterRetirerCleChiffrementCanal(IInterlocuteur* AInterlocuteur);
 void RetirerCleChiffrementCanal(IInterlocuteur* AInterlocuteur);

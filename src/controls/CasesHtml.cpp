@@ -117,12 +117,12 @@ void TKVCaseHtml::SetHTMLCaption(bool AValeur) {
 }
 
 void TKVCaseHtml::SetTargetWidth(int32_t AValeur) {
-  DefinirLargeurAdaptee(FTailleCible, AValeur);
+  ChangerLargeurAdaptee(FTailleCible, AValeur);
   AjusterTaille();
 }
 
 void TKVCaseHtml::SetTargetHeight(int32_t AValeur) {
-  DefinirHauteurAdaptee(FTailleCible, AValeur);
+  ChangerHauteurAdaptee(FTailleCible, AValeur);
   AjusterTaille();
 }
 

@@ -184,7 +184,7 @@ void TKVScrollBar::Change() {
   if (LAccepter && OnChange) OnChange(this);
 }
 
-void DefinirParametresEtPage(TKVScrollBar* ABarre, int32_t AMin, int32_t AMax, int32_t APosition, int32_t APage) {
+void ChangerParametresEtPage(TKVScrollBar* ABarre, int32_t AMin, int32_t AMax, int32_t APosition, int32_t APage) {
   if (ABarre == nullptr) return;
   const int32_t LAnciennePage = ABarre->GetPageSize();
   const int32_t LAnciennePosition = ABarre->GetPosition();

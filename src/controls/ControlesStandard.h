@@ -98,7 +98,7 @@ class TKVScrollBar : public TWinControl {
 
 // Sets range, position and page of a scroll bar in the order that keeps the
 // page within the range.
-void DefinirParametresEtPage(TKVScrollBar* ABarre, int32_t AMin, int32_t AMax, int32_t APosition, int32_t APage);
+void ChangerParametresEtPage(TKVScrollBar* ABarre, int32_t AMin, int32_t AMax, int32_t APosition, int32_t APage);
 
 class TKVButton : public TWinControl {
  public:

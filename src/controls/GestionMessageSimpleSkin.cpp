@@ -201,7 +201,7 @@ bool LireOptionsMrFiche(const TJSONObject* AObjet, StringView ANom, uint32_t& AO
 
 // ---------------------------------------------------------------------------
 
-void EnregistrerServiceMessageSimple() {
+void InscrireServiceMessageSimple() {
   auto LSkin = NouveauRef<TGestionMessageSimpleSkin>(true, 1);
   auto LPile = NouveauRef<TPileGestionMessageSimple>(true, LSkin.Get());
   TSingletonDictionnaireExtensions::AjouterExtension(IPileGestionMessageSimple::IID,

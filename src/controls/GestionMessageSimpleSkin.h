@@ -3,7 +3,7 @@
 // MessagesNCheckBox.h), and the help-message service (IMonsieurFiche) that
 // reads the help messages from the program's resources.
 //
-// The console's application object calls EnregistrerServiceMessageSimple at
+// The console's application object calls InscrireServiceMessageSimple at
 // start-up: from then on the messages of the lower layers reach real boxes
 // instead of the headless stand-in. Main thread only.
 //
@@ -69,6 +69,6 @@ bool LireOptionsMrFiche(const TJSONObject* AObjet, StringView ANom, uint32_t& AO
 
 // Registers the message service (the skinned handler, number 1, on a new stack
 // under IPileGestionMessageSimple) and the help-message service (IMonsieurFiche).
-void EnregistrerServiceMessageSimple();
+void InscrireServiceMessageSimple();
 // Removes both (the application's finalisation).
 void RetirerServiceMessageSimple();

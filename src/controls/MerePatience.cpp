@@ -386,7 +386,7 @@ void TKVMerePatience::Progresser(int32_t APas, int32_t AMaxSupplementaire) {
 
 void TKVMerePatience::SetOccupe(bool AOccupe) {
   FProgressBar->SetEnabled(!AOccupe);
-  DefinirCurseurEcran(AOccupe ? ceSablier : ceDefaut);
+  ChangerCurseurEcran(AOccupe ? ceSablier : ceDefaut);
 }
 
 // --- Showing, hiding, closing ---------------------------------------------------
@@ -631,8 +631,8 @@ TRef<IProgression> InstancierPatience(TKVPatienceOptions AOptions, const String&
   return CreerFabriqueProgressionPatience(false, std::move(ATemps))->CreerProgression(AOptions, ACaption);
 }
 
-void InstallerFenetresPatience() {
+TServicesProgression ServicesProgressionPatience() {
   TServicesProgression s;
   s.CreerFabriquePatience = [] { return CreerFabriqueProgressionPatience(true); };
-  DefinirServicesProgression(s);
+  return s;
 }

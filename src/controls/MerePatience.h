@@ -20,8 +20,9 @@
 //   p->Afficher();
 //   ... long treatment ...
 //   p = nullptr;  // the window goes, the other windows are back
-// InstallerFenetresPatience() makes the lower layers' waits (the patience of
-// remote calls, the servers' pushed progress windows) show these windows.
+// ServicesProgressionPatience() is the progress services that make the lower layers' waits (the patience of
+// remote calls, the servers' pushed progress windows) show these windows; the console's start-up installs them
+// (app_qt/InstallationCrochets.cpp).
 #pragma once
 
 #include <QPointer>
@@ -215,4 +216,4 @@ TRef<IProgression> InstancierPatience(TKVPatienceOptions AOptions, const String&
 // The factory of handles over a new wait-window factory, deferred or not.
 TRef<IFabriqueProgression> CreerFabriqueProgressionPatience(bool ADiffere, TTempsProgression ATemps = {});
 // The lower layers' waits show these windows (deferred, as remote calls want them).
-void InstallerFenetresPatience();
+TServicesProgression ServicesProgressionPatience();

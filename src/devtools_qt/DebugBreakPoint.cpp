@@ -25,7 +25,6 @@ namespace {
 
 struct TEtatAssertions {
   std::mutex Verrou;
-  TGestionnaireAssertion Precedent = nullptr;
   std::set<const void*> Ignorees;
   TQuestionAssertion Question;
 };
@@ -112,18 +111,10 @@ TypeTextesAssertion TextesAssertion(StringView AMessage, StringView AFichier, in
   return t;
 }
 
-void InstallerGestionAssertions() {
+void OublierAssertionsIgnorees() {
   TEtatAssertions& e = Etat();
   std::lock_guard LVerrou(e.Verrou);
   e.Ignorees.clear();
-  if (GestionnaireAssertion() != &GestionAssertion) e.Precedent = DefinirGestionnaireAssertion(&GestionAssertion);
-}
-
-void DesinstallerGestionAssertions() {
-  TEtatAssertions& e = Etat();
-  std::lock_guard LVerrou(e.Verrou);
-  e.Ignorees.clear();
-  if (GestionnaireAssertion() == &GestionAssertion) DefinirGestionnaireAssertion(e.Precedent);
 }
 
 void DefinirQuestionAssertion(TQuestionAssertion AQuestion) {
@@ -137,12 +128,7 @@ void GestionAssertion(StringView AMessage, const char* AFichier, int32_t ALigne,
   const TypeOptionAssert LOption = ThreadPrincipal() ? o.OptionAssertThreadPrincipal : o.OptionAssertAutreThread;
   TEtatAssertions& e = Etat();
   if (LOption == cAssertStd) {
-    TGestionnaireAssertion LPrecedent = nullptr;
-    {
-      std::lock_guard LVerrou(e.Verrou);
-      LPrecedent = e.Precedent;
-    }
-    (LPrecedent != nullptr ? LPrecedent : &AssertionStandard)(AMessage, AFichier, ALigne, AAdresse);
+    AssertionStandard(AMessage, AFichier, ALigne, AAdresse);
     return;
   }
   if (LOption == cAssertDialogue) {

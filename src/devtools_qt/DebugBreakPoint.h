@@ -1,15 +1,16 @@
 // The developer's handling of failed assertions (base/Assertion.h), chosen per
 // thread by the library options' group "assertions" (OptionAssertThreadPrincipal
 // for the GUI thread, OptionAssertAutreThread for the others):
-// - cAssertStd: the handler that was in place before ours;
+// - cAssertStd: base's standard handler (EAssertionFailed);
 // - cAssertAsmInt3: a break into the attached debugger (nothing without one);
 // - cAssertDialogue: a question: "Arrêter (INT3)" (break; without a debugger,
 //   "Opération impossible" then the question again), "Continuer", "Tjs ignorer"
 //   (after a confirmation, that assertion, by its place in the code, never asks
-//   again until the handling is installed anew).
+//   again until OublierAssertionsIgnorees).
 // Other threads are not frozen while the question shows (README).
 //
-// The application installs the handling at start-up and removes it at its end.
+// The console's start-up makes GestionAssertion base's assertion handler
+// (app_qt/InstallationCrochets.cpp) and puts the standard one back at its end.
 #pragma once
 
 #include <cstdint>
@@ -24,11 +25,9 @@ enum class TypeReponseAssertion : uint8_t { raArreter, raContinuer, raToujoursIg
 using TQuestionAssertion =
     std::function<TypeReponseAssertion(StringView ATitre, StringView ACorps, StringView AConfirmation)>;
 
-// Empties the set of silenced assertions and, unless already installed, installs GestionAssertion.
-void InstallerGestionAssertions();
-// Empties the set and puts the kept handler back when ours is in place.
-void DesinstallerGestionAssertions();
-// The handler.
+// Empties the set of silenced assertions: every place asks again.
+void OublierAssertionsIgnorees();
+// The handler, for base's DefinirGestionnaireAssertion.
 void GestionAssertion(StringView AMessage, const char* AFichier, int32_t ALigne, const void* AAdresse);
 // Replaces the question (tests); empty: the message boxes.
 void DefinirQuestionAssertion(TQuestionAssertion AQuestion);

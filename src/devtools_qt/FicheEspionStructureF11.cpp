@@ -673,7 +673,7 @@ void TFicheEspionStructureF11::MnuExportChildsClick() {
 }
 
 void TFicheEspionStructureF11::ReconstruireDiffere() {
-  DefinirCurseurEcran(ceSablier);
+  ChangerCurseurEcran(ceSablier);
   QPointer<TFicheEspionStructureF11> LMoi(this);
   QTimer::singleShot(0, this, [LMoi] {
     if (LMoi) LMoi->TraiterMessagePrive(CMessageReconstruction);
@@ -689,7 +689,7 @@ void TFicheEspionStructureF11::TraiterMessagePrive(int32_t AMessage) {
       TVControls->SetNoeudSelectionne(FNoeudAReselectionner);
     FCtrlAReselectionner = nullptr;
     DonnerFocusSiPossible(TVControls);
-    DefinirCurseurEcran(ceDefaut);
+    ChangerCurseurEcran(ceDefaut);
     return;
   }
   if (AMessage == CMessageStyleElements) {

@@ -12,8 +12,4 @@ IHtmlTVDebugger* TInstanciateurTVDebugger::Creer(TKVCustomHTMLViewer* AVisionneu
   return ::Creer<TKVHtmlDebugger>(LProprietaire, AVisionneuse);
 }
 
-void InstallerInstanciateursHtmlDebug() {
-  EnregistrerInstanciateurTVDebugger(NouveauRef<TInstanciateurTVDebugger>().Get());
-}
-
-void RetirerInstanciateursHtmlDebug() { EnregistrerInstanciateurTVDebugger(nullptr); }
+TRef<IInstanciateurTVDebugger> CreerInstanciateurTVDebugger() { return NouveauRef<TInstanciateurTVDebugger>(); }

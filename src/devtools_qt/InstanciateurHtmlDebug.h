@@ -1,6 +1,6 @@
 // The factory through which the HTML viewer opens its block-tree window
-// (KVHTMLTVDebugger.h); the application registers it at start-up
-// (OutilsDeveloppeur.h) and removes it at its end. The source editor's factory
+// (KVHTMLTVDebugger.h); the console's start-up registers it
+// (app_qt/InstallationCrochets.cpp) and removes it at its end. The source editor's factory
 // is the HTML controls' own (controls/EditeurSourceHtml.h), in place from the start.
 #pragma once
 
@@ -13,5 +13,5 @@ class TInstanciateurTVDebugger : public TImplemente<TObjetInterfacable, IInstanc
   IHtmlTVDebugger* Creer(TKVCustomHTMLViewer* AVisionneuse) override;
 };
 
-void InstallerInstanciateursHtmlDebug();
-void RetirerInstanciateursHtmlDebug();
+// A new factory of the block-tree windows, for controls' EnregistrerInstanciateurTVDebugger.
+TRef<IInstanciateurTVDebugger> CreerInstanciateurTVDebugger();

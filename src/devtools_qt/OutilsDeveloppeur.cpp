@@ -8,13 +8,11 @@
 void InstallerOutilsDeveloppeur() {
   ParametresF11().Reset();
   InstallerEspionStructureF11();
-  InstallerInstanciateursHtmlDebug();
-  InstallerGestionAssertions();
+  OublierAssertionsIgnorees();
   (void)TTamponEvaluationsDebogueur::TailleEvaluation(0);
 }
 
 void DesinstallerOutilsDeveloppeur() {
-  DesinstallerGestionAssertions();
-  RetirerInstanciateursHtmlDebug();
+  OublierAssertionsIgnorees();
   DesinstallerEspionStructureF11();
 }

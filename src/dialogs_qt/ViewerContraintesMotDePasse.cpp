@@ -48,7 +48,7 @@ TBytes PngCocheContrainte(bool ARespectee) {
 
 void AssurerImagesCoches() {
   for (const auto& [LNom, LRespectee] : {std::pair{u"CocheVerte", true}, std::pair{u"CocheCroixRouge", false}}) {
-    if (!ExisteRessourceGraphique(LNom, u"PNG")) EnregistrerRessource(LNom, u"PNG", PngCocheContrainte(LRespectee));
+    if (!ExisteRessourceGraphique(LNom, u"PNG")) AjouterRessource(LNom, u"PNG", PngCocheContrainte(LRespectee));
   }
 }
 

@@ -175,12 +175,12 @@ void InitTailleAdaptee(TypeTailleAdaptee& ATaille, TControl* AControle) {
   ATaille.Largeur = ATaille.Hauteur = 0;
 }
 
-void DefinirLargeurAdaptee(TypeTailleAdaptee& ATaille, int32_t ALargeur) {
+void ChangerLargeurAdaptee(TypeTailleAdaptee& ATaille, int32_t ALargeur) {
   ATaille.Largeur = ALargeur;
   ATaille.PPILargeur = EnConception(ATaille.Controle) ? 0 : PPIControle(ATaille.Controle);
 }
 
-void DefinirHauteurAdaptee(TypeTailleAdaptee& ATaille, int32_t AHauteur) {
+void ChangerHauteurAdaptee(TypeTailleAdaptee& ATaille, int32_t AHauteur) {
   ATaille.Hauteur = AHauteur;
   ATaille.PPIHauteur = EnConception(ATaille.Controle) ? 0 : PPIControle(ATaille.Controle);
 }

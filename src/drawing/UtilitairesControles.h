@@ -57,8 +57,8 @@ struct TypeTailleAdaptee {
   TControl* Controle = nullptr;
 };
 void InitTailleAdaptee(TypeTailleAdaptee& ATaille, TControl* AControle);
-void DefinirLargeurAdaptee(TypeTailleAdaptee& ATaille, int32_t ALargeur);
-void DefinirHauteurAdaptee(TypeTailleAdaptee& ATaille, int32_t AHauteur);
+void ChangerLargeurAdaptee(TypeTailleAdaptee& ATaille, int32_t ALargeur);
+void ChangerHauteurAdaptee(TypeTailleAdaptee& ATaille, int32_t AHauteur);
 int32_t LargeurAdaptee(const TypeTailleAdaptee& ATaille);
 int32_t HauteurAdaptee(const TypeTailleAdaptee& ATaille);
 

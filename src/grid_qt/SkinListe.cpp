@@ -138,7 +138,7 @@ void TKVAscenseurListe::MettreAJourPlage() {
   const int32_t LPage = std::max(1, std::min(LContenu, TailleVisible()));
   const bool LActive = LPage < LContenu;
   FBarre->SetEnabled(LActive);
-  if (LActive) DefinirParametresEtPage(FBarre, 0, LContenu, PositionDefilement(Parcours()), LPage);
+  if (LActive) ChangerParametresEtPage(FBarre, 0, LContenu, PositionDefilement(Parcours()), LPage);
 }
 
 void TKVAscenseurListe::MettreAJourPosition() {

@@ -8,7 +8,7 @@
 #include "mail/ServicesMessagerie.gen.h"
 #include "serialization/MetaInfo.h"
 
-TRef<IStockageParametresInternet> EnregistrerStockageParametresInternet(
+TRef<IStockageParametresInternet> InscrireStockageParametresInternet(
     IDossierSpecial* ADossierSpecial, TSessionClientsHttp* ASessions, IAttente* AAttente,
     IListePersistanceParametresApplicatif* AListePersistance) {
   TRef<IStockageParametresInternet> r = NouveauRef<TStockageParametresInternet>(
@@ -29,8 +29,8 @@ void RetirerStockageParametresInternet() {
 void DeclarerServicesMessagerie() {
   static std::once_flag LFait;
   std::call_once(LFait, [] {
-    EnregistrerInterfaceInvocable(Dispatcheur_IServiceProfilsMessagerie());
-    EnregistrerInterfaceInvocable(Dispatcheur_IServiceEnvoiMailServeur());
+    AjouterInterfaceInvocable(Dispatcheur_IServiceProfilsMessagerie());
+    AjouterInterfaceInvocable(Dispatcheur_IServiceEnvoiMailServeur());
     // The results a server sends back about its mail, rebuilt by their class name.
     DeclarerMetaInfoClasse(CLS_TResultatEnvoiMailServeur);
     DeclarerMetaInfoClasse(CLS_TResultatEnvoiCourrier);

@@ -180,7 +180,7 @@ void TConstructeurMethodeSmtpAsync::Creer(TRef<IMethodeEnvoiEMail>& AMethode, co
   AMethode = NouveauRef<TMethodeSmtpAsync>(AParametres, FAttente.Get());
 }
 
-TRef<IGestionnaireMethodeEnvoiEMail> EnregistrerChaineEnvoiEMail(IAttente* AAttenteApplication) {
+TRef<IGestionnaireMethodeEnvoiEMail> InscrireChaineEnvoiEMail(IAttente* AAttenteApplication) {
   TRef<IInstanciateurConvertisseurEMail> LConvertisseur = NouveauRef<TInstanciateurConvertisseurStandard>();
   TRef<IInstanciateurProtectionEnvoi> LProtection = NouveauRef<TInstanciateurProtectionEnvoiCasParCas>();
   TRef<TGestionnaireMethodeEnvoiEMail> LGestionnaire =

@@ -5,7 +5,7 @@
 // callback on the caller's thread at its next idle check; mails flow the other
 // way, supplied on the caller's thread and taken by the client.
 //
-//   EnregistrerChaineEnvoiEMail(LAttenteApplication);  // at start-up
+//   InscrireChaineEnvoiEMail(LAttenteApplication);  // at start-up
 //   GetExtension<IGestionnaireMethodeEnvoiEMail>()->GetMethodeEnvoi(LMethode, LParametres);
 #pragma once
 
@@ -174,4 +174,4 @@ class TConstructeurMethodeSmtpAsync : public TConstructeurMethodeEnvoiEMail {
 // builder registered on the application's wait service. It is registered in the extension dictionary
 // (IGestionnaireMethodeEnvoiEMail), where the e-mail settings store and the settings test take their
 // sending services; a second call raises (already registered).
-TRef<IGestionnaireMethodeEnvoiEMail> EnregistrerChaineEnvoiEMail(IAttente* AAttenteApplication);
+TRef<IGestionnaireMethodeEnvoiEMail> InscrireChaineEnvoiEMail(IAttente* AAttenteApplication);

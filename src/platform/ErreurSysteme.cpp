@@ -5,7 +5,7 @@
 
 int32_t DerniereErreurSysteme() noexcept { return errno; }
 
-void DefinirDerniereErreurSysteme(int32_t ACode) noexcept { errno = ACode; }
+void ChangerDerniereErreurSysteme(int32_t ACode) noexcept { errno = ACode; }
 
 std::string TexteErreurSysteme(int32_t ACode) {
   if (ACode <= 0) return {};

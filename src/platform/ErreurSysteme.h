@@ -6,6 +6,6 @@
 
 // The calling thread's last error (errno).
 int32_t DerniereErreurSysteme() noexcept;
-void DefinirDerniereErreurSysteme(int32_t ACode) noexcept;
+void ChangerDerniereErreurSysteme(int32_t ACode) noexcept;
 // The operating system's text for the code, in UTF-8; empty for a code it does not know.
 std::string TexteErreurSysteme(int32_t ACode);

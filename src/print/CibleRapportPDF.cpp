@@ -91,7 +91,7 @@ bool TCibleRapportPDF::Lancer() {
   String LNom = Rapport().Options().NomDuJob;
   if (O.ConfirmationRepertoire && DialogueEnregistrement &&
       !DialogueEnregistrement(LRepertoire, LNom, !O.UnDocumentParRessource)) {
-    DefinirConvertisseurCourant(nullptr);
+    ChangerConvertisseurCourant(nullptr);
     Rapport().LibererPages();
     return false;
   }

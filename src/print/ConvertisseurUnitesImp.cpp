@@ -129,6 +129,6 @@ TConvertisseurUnitesImp& ConvertisseurCourant() {
 
 bool ConvertisseurCourantDefini() { return ConvertisseurDefini() != nullptr; }
 
-void DefinirConvertisseurCourant(std::unique_ptr<TConvertisseurUnitesImp> AConvertisseur) {
+void ChangerConvertisseurCourant(std::unique_ptr<TConvertisseurUnitesImp> AConvertisseur) {
   ConvertisseurDefini() = std::move(AConvertisseur);
 }

@@ -110,4 +110,4 @@ TConvertisseurUnitesImp& ConvertisseurCourant();
 // True when a report set one.
 bool ConvertisseurCourantDefini();
 // Replaces the current converter (nil: none).
-void DefinirConvertisseurCourant(std::unique_ptr<TConvertisseurUnitesImp> AConvertisseur);
+void ChangerConvertisseurCourant(std::unique_ptr<TConvertisseurUnitesImp> AConvertisseur);

@@ -91,7 +91,7 @@ TRapport::~TRapport() {
   FSourcesImprimable.clear();
   FPageTampon.reset();
   FListePages.clear();
-  DefinirConvertisseurCourant(nullptr);
+  ChangerConvertisseurCourant(nullptr);
   SansLever("~TRapport", [&] { FListeCibles->Vider(); });
 }
 
@@ -147,13 +147,13 @@ void TRapport::GenererPages() {
   if (FCibleCourante == nullptr) throw EExceptionImpression(u"Aucune cible d'impression"_s);
   if (FListePages.empty()) FPremierePageGardee = 1;
   FCibleCourante->DebutGeneration();
-  DefinirConvertisseurCourant(FCibleCourante->CreerConvertisseur());
+  ChangerConvertisseurCourant(FCibleCourante->CreerConvertisseur());
   PrinterHandle();
   FGenerationEnCours = true;
   const auto LEchec = SurEchec([&] {
     FGenerationEnCours = false;
     SansLever("GenererPages", [&] { LibererPages(); });
-    DefinirConvertisseurCourant(nullptr);
+    ChangerConvertisseurCourant(nullptr);
   });
   GenererContenu(false);
   FGenerationEnCours = false;
@@ -167,7 +167,7 @@ void TRapport::LibererPages() {
   FPageTampon.reset();
   FListePages.clear();
   FPremierePageGardee = 1;
-  DefinirConvertisseurCourant(nullptr);
+  ChangerConvertisseurCourant(nullptr);
   FImprimableCourant = nullptr;
   if (FCibleCourante != nullptr) {
     FCibleCourante->ApresGeneration();

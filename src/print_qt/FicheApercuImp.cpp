@@ -790,10 +790,10 @@ void TFicheApercuImp::OutilImpressionClick() {
     bool LTriees = LCible->OptionsImprimante().CopiesTriees;
     if (!(PopupConfigImprimante ? PopupConfigImprimante(LTriees) : DialogueImprimanteSysteme(LTriees))) return;
     LCible->SetCopiesTriees(LTriees);
-    DefinirConvertisseurCourant(nullptr);
+    ChangerConvertisseurCourant(nullptr);
     bool LChangement = false;
     LCible->LireParametresPeripherique(LChangement);
-    DefinirConvertisseurCourant(LCible->CreerConvertisseur());
+    ChangerConvertisseurCourant(LCible->CreerConvertisseur());
     LCible->OptionsImprimante().CalculerMargesNonImprimable();
     return;
   }

@@ -56,5 +56,5 @@ bool TGestionASCacheParametresSecurite::GetInterlocuteur(TRef<IInterlocuteur>& A
 
 void DeclarerServiceSecurite() {
   static std::once_flag LFait;
-  std::call_once(LFait, [] { EnregistrerInterfaceInvocable(Dispatcheur_IServiceSecuriteServeurTCP()); });
+  std::call_once(LFait, [] { AjouterInterfaceInvocable(Dispatcheur_IServiceSecuriteServeurTCP()); });
 }

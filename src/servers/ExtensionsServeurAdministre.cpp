@@ -177,10 +177,10 @@ void TGestionOptionsDynamiques::ChargerOptionsServeur() {
 void DeclarerServicesRelais() {
   static std::once_flag LFait;
   std::call_once(LFait, [] {
-    EnregistrerInterfaceInvocable(Dispatcheur_IServiceASAdministrationDistance());
-    EnregistrerInterfaceInvocable(Dispatcheur_IServiceASConnexionServeurSecondaire());
-    EnregistrerInterfaceInvocable(Dispatcheur_IServiceASOptionsDynamiquesServeur());
-    EnregistrerInterfaceInvocable(Dispatcheur_IServiceASPublicationRelais());
-    EnregistrerInterfaceInvocable(Dispatcheur_INotificationMessagesServeur());
+    AjouterInterfaceInvocable(Dispatcheur_IServiceASAdministrationDistance());
+    AjouterInterfaceInvocable(Dispatcheur_IServiceASConnexionServeurSecondaire());
+    AjouterInterfaceInvocable(Dispatcheur_IServiceASOptionsDynamiquesServeur());
+    AjouterInterfaceInvocable(Dispatcheur_IServiceASPublicationRelais());
+    AjouterInterfaceInvocable(Dispatcheur_INotificationMessagesServeur());
   });
 }

@@ -196,13 +196,13 @@ TRef<IInterlocuteur> ImagePrincipale(IInterlocuteur* AInterlocuteur) {
 }  // namespace
 
 void DemarrerServeursAdministres() {
-  EnregistrerInterfaceInvocable(Dispatcheur_IServiceAdministrationApplicatifServeur());
-  EnregistrerInterfaceInvocable(Dispatcheur_INotifieurCSAdministrationApplicatifServeur());
-  EnregistrerInterfaceInvocable(Dispatcheur_IServiceInfosServeur());
-  EnregistrerInterfaceInvocable(Dispatcheur_IServiceFournisseurJournalEvenements());
-  EnregistrerInterfaceInvocable(Dispatcheur_IAbonneClientSvcMaj());
-  EnregistrerInterfaceInvocable(Dispatcheur_IServiceASConfigMaj());
-  EnregistrerInterfaceInvocable(Dispatcheur_IFabriqueProgressionAsync());
+  AjouterInterfaceInvocable(Dispatcheur_IServiceAdministrationApplicatifServeur());
+  AjouterInterfaceInvocable(Dispatcheur_INotifieurCSAdministrationApplicatifServeur());
+  AjouterInterfaceInvocable(Dispatcheur_IServiceInfosServeur());
+  AjouterInterfaceInvocable(Dispatcheur_IServiceFournisseurJournalEvenements());
+  AjouterInterfaceInvocable(Dispatcheur_IAbonneClientSvcMaj());
+  AjouterInterfaceInvocable(Dispatcheur_IServiceASConfigMaj());
+  AjouterInterfaceInvocable(Dispatcheur_IFabriqueProgressionAsync());
   DeclarerServicesRelais();
 }
 
@@ -420,7 +420,7 @@ String TGestionServeurAdministreSignale::GetTitre() {
 void TGestionServeurAdministreSignale::Verrouiller(bool AVerrouiller) {
   TGestionServeurAdministre::Verrouiller(AVerrouiller);
   // Locking forgets the session: the channel goes back to the control cipher.
-  if (AVerrouiller && FInterlocuteurConnecte) DefinirCleChiffrementCanal(FInterlocuteurConnecte.Get(), TBytes());
+  if (AVerrouiller && FInterlocuteurConnecte) ChangerCleChiffrementCanal(FInterlocuteurConnecte.Get(), TBytes());
 }
 
 bool TGestionServeurAdministreSignale::VerifierCompatibilite(IInformationApplication* AInformation) {

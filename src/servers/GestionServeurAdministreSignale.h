@@ -36,7 +36,7 @@ inline constexpr int32_t CFonctionsConsoleServeurAdministre = 1024;
 inline constexpr int64_t CIntervalleReconnexion = 4000;  // ms
 
 // Registers the server services and notifications the console calls and hears (at start-up,
-// next to InstallerServiceProxies).
+// next to ActiverServiceProxies).
 void DemarrerServeursAdministres();
 
 struct IInstanciateurPointDAttache : IInterface {

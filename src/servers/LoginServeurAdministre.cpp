@@ -136,7 +136,7 @@ void TGestionServeurAdministreSignale::Authentifier(const String& ALogin, const 
   // The login is trimmed; the password is taken as typed.
   const TypeResultatEchangeLogin r = ExecuterEchangeLogin(
       LService.Get(), TypeLoginChiffre::Create(ALogin), MotDePasseChiffreTelQuel(AMotDePasse.Vue()),
-      [&](const TBytes& ASecret) { DefinirCleChiffrementCanal(LImage.Get(), ASecret); });
+      [&](const TBytes& ASecret) { ChangerCleChiffrementCanal(LImage.Get(), ASecret); });
   AIdSession = r.Jeton;
   AIdentUtilisateur = r.IdentUtilisateur;
   FMemorisationJeton->MemoriserJeton(AIdSession);
@@ -162,7 +162,7 @@ bool TGestionServeurAdministreSignale::AuthentificationAutomatique(bool ACasHebe
     TEffaceur e4(LReponseAS.SecretChiffrement);
     if (!LChiffreur->EssayerDechiffrer(LReponse, LClair) || !LireReponseAuthentificationAS(LClair, LReponseAS))
       return true;
-    DefinirCleChiffrementCanal(FInterlocuteurConnecte.Get(), LReponseAS.SecretChiffrement);
+    ChangerCleChiffrementCanal(FInterlocuteurConnecte.Get(), LReponseAS.SecretChiffrement);
     MemoriserIdentifiants(String(), TTexteSecret());
     String LMessageRefus;
     TGUID LJeton;

@@ -166,9 +166,9 @@ void TGestionSignalementServeursAdministrables::SuccesRole() {
 
 void TGestionSignalementServeursAdministrables::AfterConstruction() {
   TImplemente::AfterConstruction();
-  InstallerServiceProxies();
-  EnregistrerInterfaceInvocable(Dispatcheur_IServiceSignalerServeurAdministrable());
-  EnregistrerInterfaceInvocable(Dispatcheur_INotifieurSignalementServeurAdministrable());
+  ActiverServiceProxies();
+  AjouterInterfaceInvocable(Dispatcheur_IServiceSignalerServeurAdministrable());
+  AjouterInterfaceInvocable(Dispatcheur_INotifieurSignalementServeurAdministrable());
   TRef<TGestionSignalementServeursAdministrables> LMoi(this);
   FGestionTraitementDiffere->AjouterCallback(
       [LMoi] {

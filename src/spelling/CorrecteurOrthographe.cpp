@@ -229,18 +229,18 @@ TRef<IFabriqueCorrecteurs> CreerFabriqueCorrecteurs() {
 }
 
 bool VerificationOrthographeActive() { return EtatOrthographe().Active; }
-void DefinirVerificationOrthographeActive(bool AValeur) { EtatOrthographe().Active = AValeur; }
+void ChangerVerificationOrthographeActive(bool AValeur) { EtatOrthographe().Active = AValeur; }
 bool VerificationOrthographeIndisponible() { return EtatOrthographe().Indisponible; }
-void DefinirVerificationOrthographeIndisponible(bool AValeur) { EtatOrthographe().Indisponible = AValeur; }
+void ChangerVerificationOrthographeIndisponible(bool AValeur) { EtatOrthographe().Indisponible = AValeur; }
 
 void SonderVerificationOrthographe() {
   if (VerificationOrthographeIndisponible()) return;
   try {
     (void)CreerFabriqueCorrecteurs();
   } catch (const Exception&) {
-    DefinirVerificationOrthographeIndisponible(true);
+    ChangerVerificationOrthographeIndisponible(true);
   }
 }
 
 const String& LangueDictionnaireChoisie() { return EtatOrthographe().LangueChoisie; }
-void DefinirLangueDictionnaireChoisie(StringView ALangue) { EtatOrthographe().LangueChoisie = ALangue; }
+void ChangerLangueDictionnaireChoisie(StringView ALangue) { EtatOrthographe().LangueChoisie = ALangue; }

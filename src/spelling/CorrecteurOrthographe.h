@@ -106,14 +106,14 @@ TRef<IFabriqueCorrecteurs> CreerFabriqueCorrecteurs();
 
 // The application allows spell checking (false until the graphical application says so).
 bool VerificationOrthographeActive();
-void DefinirVerificationOrthographeActive(bool AValeur);
+void ChangerVerificationOrthographeActive(bool AValeur);
 // Spell checking proved unavailable in this process (the probe, or a factory that failed).
 bool VerificationOrthographeIndisponible();
-void DefinirVerificationOrthographeIndisponible(bool AValeur);
+void ChangerVerificationOrthographeIndisponible(bool AValeur);
 // A probe: makes a factory and drops it; a failure marks spell checking unavailable. The console does not
 // probe at start-up: its first spell-checking edit marks it the same way when its factory fails.
 void SonderVerificationOrthographe();
 
 // The language chosen last in a spell-checking edit, shared by all of them ("" at start).
 const String& LangueDictionnaireChoisie();
-void DefinirLangueDictionnaireChoisie(StringView ALangue);
+void ChangerLangueDictionnaireChoisie(StringView ALangue);

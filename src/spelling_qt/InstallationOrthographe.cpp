@@ -7,7 +7,7 @@
 void InstallerOrthographe() {
   // No probe here: the first spell-checking edit makes the checker's factory, and a failure there marks
   // spell checking unavailable for the process (TKVSpellRichEdit::InitialiserCorrecteur).
-  DefinirVerificationOrthographeActive(true);
+  ChangerVerificationOrthographeActive(true);
   auto LInstanciateur = NouveauRef<TInstanciateurRichEditDialog>(true);
   DefinirInstanciateurSpellRichEditDialog(LInstanciateur.Get());
   DefinirEditionDictionnaires(EditerDictionnairesUtilisateur);
@@ -16,7 +16,7 @@ void InstallerOrthographe() {
 void RetirerOrthographe() {
   DefinirEditionDictionnaires(nullptr);
   DefinirInstanciateurSpellRichEditDialog(nullptr);
-  DefinirVerificationOrthographeActive(false);
+  ChangerVerificationOrthographeActive(false);
 }
 
 TFabriqueMemoTexte FabriqueMemoTexteOrthographe() {

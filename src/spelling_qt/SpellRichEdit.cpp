@@ -695,7 +695,7 @@ bool TKVSpellRichEdit::InitialiserCorrecteur() {
     FFabrique = CreerFabriqueCorrecteurs();
   } catch (const Exception&) {
     // The probe of the process, made by the first edit that needs the checker: the next edits skip it.
-    DefinirVerificationOrthographeIndisponible(true);
+    ChangerVerificationOrthographeIndisponible(true);
     return false;
   }
   ConstruireMenuParametres();
@@ -722,7 +722,7 @@ bool TKVSpellRichEdit::InitialiserCorrecteur() {
         if (AssurerDictionnaireLangue(LPreferee, d->FilePath))
           FDictionnaires.insert(FDictionnaires.begin(), std::move(d));
         else
-          DefinirLangueDictionnaireChoisie(u"");
+          ChangerLangueDictionnaireChoisie(u"");
       }
     }
   }
@@ -746,7 +746,7 @@ bool TKVSpellRichEdit::ChoisirDictionnaire(TFileDicObj* ADictionnaire, String& A
     return false;
   }
   FNomDictionnaire = ADictionnaire->UIName;
-  DefinirLangueDictionnaireChoisie(ADictionnaire->DictLangName);
+  ChangerLangueDictionnaireChoisie(ADictionnaire->DictLangName);
   for (const String& m : FMotsAIgnorer) FCorrecteur->Ignorer(m);
   FMotsAIgnorer.clear();
   return true;

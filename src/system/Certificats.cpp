@@ -825,8 +825,8 @@ TypeMotDePasseChiffre& MotDePasseRessources() {
 }
 }  // namespace
 
-void EnregistrerRessourceBrute(StringView ANom, const TBytes& AOctets) {
-  EnregistrerRessource(ANom, CTypeRessourceBrute, AOctets);
+void AjouterRessourceBrute(StringView ANom, const TBytes& AOctets) {
+  AjouterRessource(ANom, CTypeRessourceBrute, AOctets);
 }
 
 TBytes ChargerRessourceBrute(StringView ANom) { return *TrouverRessource(ANom, CTypeRessourceBrute); }
@@ -914,7 +914,7 @@ TypeEmpreinteSha1 CreerCertificatTest() {
   }
   DefinirMotDePasseRessourcesCertificats(TypeMotDePasseChiffre::Create(LMotDePasse));
   OPENSSL_cleanse(LMotDePasse.data(), LMotDePasse.size() * sizeof(char16_t));
-  EnregistrerRessourceBrute(u"C" + EmpreinteSha1EnHexa(LEmpreinte), TBytes(LDer, static_cast<size_t>(LTaille)));
+  AjouterRessourceBrute(u"C" + EmpreinteSha1EnHexa(LEmpreinte), TBytes(LDer, static_cast<size_t>(LTaille)));
   OPENSSL_free(LDer);
   return LEmpreinte;
 }

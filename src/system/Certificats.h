@@ -171,7 +171,7 @@ TBytes NumeroSerieCertificat(ICertificat* ACertificat);
 String NomEmetteur(ICertificat* ACertificat, uint32_t AFormat);
 
 // Raw-data resources of the program (base/Ressources.h, type "RCDATA"), by name.
-void EnregistrerRessourceBrute(StringView ANom, const TBytes& AOctets);
+void AjouterRessourceBrute(StringView ANom, const TBytes& AOctets);
 TBytes ChargerRessourceBrute(StringView ANom);  // EResNotFound "Ressource %s introuvable"
 
 // The password of the PKCS #12 resources (set by whoever registers them; never built in).

@@ -205,7 +205,7 @@ TClientBasNiveauSvcMaj::TClientBasNiveauSvcMaj(TParametresClientBasNiveauSvcMaj 
 void TClientBasNiveauSvcMaj::AfterConstruction() {
   TImplemente::AfterConstruction();
   DemarrerSvcMaj();
-  InstallerServiceProxies();
+  ActiverServiceProxies();
   ChargerParametres();
   RemplirIdentite();
 

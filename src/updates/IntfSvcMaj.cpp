@@ -10,8 +10,8 @@ void DemarrerSvcMaj() {
   LFait = true;
   DeclarerErreursSvcMaj();
   DeclarerEvenementsSvcMaj();
-  EnregistrerInterfaceInvocable(Dispatcheur_IServiceSvcMaj());
-  EnregistrerInterfaceInvocable(Dispatcheur_IServiceSvcMajMajeure());
-  EnregistrerInterfaceInvocable(Dispatcheur_INotifClientSvcMaj());
-  EnregistrerInterfaceInvocable(Dispatcheur_IServiceClientSvcMaj());
+  AjouterInterfaceInvocable(Dispatcheur_IServiceSvcMaj());
+  AjouterInterfaceInvocable(Dispatcheur_IServiceSvcMajMajeure());
+  AjouterInterfaceInvocable(Dispatcheur_INotifClientSvcMaj());
+  AjouterInterfaceInvocable(Dispatcheur_IServiceClientSvcMaj());
 }

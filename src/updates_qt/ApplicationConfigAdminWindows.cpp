@@ -131,7 +131,7 @@ TApplicationConfigAdminWindows::~TApplicationConfigAdminWindows() = default;
 
 void TApplicationConfigAdminWindows::Initialiser() {
   ChargerPoliceTessFont();
-  EnregistrerServiceMessageSimple();
+  InscrireServiceMessageSimple();
   TApplicationOrvikVcl::Initialiser();
   TRef<IInformationApplication> LInformation = GetExtension<IInformationApplication>();
   TRef<IDossierSpecial> LDossiers = GetExtension<IDossierSpecial>();

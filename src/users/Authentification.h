@@ -117,7 +117,7 @@ struct TypeResultatEchangeLogin {
 };
 
 // One login exchange (8 steps) through AService. ADefinirSecret receives the channel secret
-// once the server is proved authentic (the caller hands it to the stack: DefinirCleChiffrementCanal
+// once the server is proved authentic (the caller hands it to the stack: ChangerCleChiffrementCanal
 // of the server's image). Raises "Vous n'êtes temporairement plus autorisé …" when the server
 // hands out no opaque data, ESAEchecAuthentification for a refusal (the server's message, or the
 // default text), "Ce serveur n'est pas authentique, …" when the answer does not decipher or is

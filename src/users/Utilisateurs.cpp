@@ -14,8 +14,8 @@ void DemarrerUtilisateurs() {
     DeclarerMetaInfoClasse(CLS_ESANonAutorise);
     DeclarerMetaInfoClasse(CLS_EExceptionDeconnexionClient);
     DeclarerClassesDelegationAuthentification();
-    EnregistrerInterfaceInvocable(Dispatcheur_IServiceASAuthentification());
-    EnregistrerInterfaceInvocable(Dispatcheur_IServiceASAuthentificationAsync());
-    EnregistrerInterfaceInvocable(Dispatcheur_IServiceASGestionUtilisateurs());
+    AjouterInterfaceInvocable(Dispatcheur_IServiceASAuthentification());
+    AjouterInterfaceInvocable(Dispatcheur_IServiceASAuthentificationAsync());
+    AjouterInterfaceInvocable(Dispatcheur_IServiceASGestionUtilisateurs());
   });
 }

@@ -3,7 +3,7 @@
 // the delegated-authentication parameter sets) to the meta-information
 // registry, and registers the authentication services as interfaces this
 // program calls. Idempotent; called by the application at start-up next to
-// InstallerServiceProxies (communication/ServiceProxies.h).
+// ActiverServiceProxies (communication/ServiceProxies.h).
 #pragma once
 
 void DemarrerUtilisateurs();

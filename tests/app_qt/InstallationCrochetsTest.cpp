@@ -12,11 +12,16 @@
 
 #include "DossierEssai.h"
 #include "app_qt/InstallationCrochets.h"
+#include "base/Assertion.h"
 #include "base/ChaineRessource.h"
 #include "base/DocumentHtml.h"
 #include "base/LanguesUI.h"
 #include "base/SortieDePortee.h"
+#include "controls/GestionnaireBulles.h"
+#include "controls/HtmlDebug.h"
 #include "controls/MemoTexte.h"
+#include "devtools_qt/DebugBreakPoint.h"
+#include "drawing/Bulle.h"
 #include "grid_qt/ImpressionListe.h"
 #include "grid_qt/SkinListe.h"
 #include "platform/DossiersProgramme.h"
@@ -45,6 +50,8 @@ TEST(InstallationCrochets, PoseLesCrochetsPuisRetireCeuxDeLaFin) {
   EXPECT_TRUE(TKVCustomSkinListe::Personnalisation);
   EXPECT_TRUE(TCibleRapportPDF::DialogueEnregistrement);
   EXPECT_TRUE(TFicheApercuImp::VerificationParametresSmtp);
+  EXPECT_TRUE(InstanciateurTVDebugger());
+  EXPECT_EQ(GestionnaireAssertion(), &GestionAssertion);
 
   RetirerCrochetsConsole();
   LMemo.reset(CreerMemoTexte(nullptr));
@@ -52,11 +59,22 @@ TEST(InstallationCrochets, PoseLesCrochetsPuisRetireCeuxDeLaFin) {
   EXPECT_FALSE(VerificationOrthographeActive());
   EXPECT_FALSE(TKVCustomSkinListe::Personnalisation);
   EXPECT_FALSE(TCibleRapportPDF::DialogueEnregistrement);
+  EXPECT_FALSE(InstanciateurTVDebugger());
+  EXPECT_EQ(GestionnaireAssertion(), &AssertionStandard);
   // The documents still alive at the end are freed through the HTML library's services, which stay.
   LDocument = CreerDocumentHtml(u"<i>y</i>");
   EXPECT_NE(LDocument, nullptr);
   LibererDocumentHtml(LDocument);
   DefinirImpressionListe(nullptr);
+}
+
+// The hints over the application's first objects: white while the console runs, drawing's own colour after.
+TEST(InstallationCrochets, CrochetsDeLApplication) {
+  const TColor LAvant = CouleurBullesApplication();
+  InstallerCrochetsApplicationConsole(nullptr, u"");
+  EXPECT_EQ(CouleurBullesApplication(), CCouleurBullesCommunes);
+  RetirerCrochetsApplicationConsole();
+  EXPECT_EQ(CouleurBullesApplication(), LAvant);
 }
 
 // The settings name a pack of two languages whose default is English; the stored choice is read under a root of

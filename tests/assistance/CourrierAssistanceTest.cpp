@@ -11,6 +11,7 @@
 
 #include "../mail/ServeurSmtpEssai.h"
 #include "../support/Oracle.h"
+#include "CrochetTemporaire.h"
 #include "PairAssistance.h"
 #include "RapportErreurEssai.h"
 #include "ReglagesAssistanceEssai.h"
@@ -380,11 +381,12 @@ TEST_F(CourrierAssistance, QuestionEnvoyeeParSmtp) {
 
 TEST_F(CourrierAssistance, ConnexionSmtpEchoueeEtParametresIncomplets) {
   std::vector<String> LMessages;
-  DefinirServiceMessageSimple([&](const String& AMessage, const String&, int32_t, uint32_t) {
-    LMessages.push_back(AMessage);
-    return 0;
-  });
-  const auto LRetirer = SurSortie([] { DefinirServiceMessageSimple({}); });
+  const TCrochetTemporaire LService(DefinirServiceMessageSimple,
+                                    [&](const String& AMessage, const String&, int32_t, uint32_t) {
+                                      LMessages.push_back(AMessage);
+                                      return 0;
+                                    },
+                                    {});
   TRef<IAttente> LAttente = NouveauRef<TAttenteApplicationVcl>();
   TRef<TGestionnaireMethodeEnvoiEMail> LGestionnaire = NouveauRef<TGestionnaireMethodeEnvoiEMail>(
       TRef<IInstanciateurConvertisseurEMail>(NouveauRef<TInstanciateurConvertisseurStandard>()).Get(), nullptr);

@@ -64,7 +64,7 @@ TEST_P(LectureTexte, FichierMemoireEtRessource) {
   EXPECT_EQ(s, c.Texte);
 
   s = u"ancien";
-  EnregistrerRessource(Utf8VersChaine(c.Nom), u"TEXT", Octets(c.Octets));
+  AjouterRessource(Utf8VersChaine(c.Nom), u"TEXT", Octets(c.Octets));
   TRessourceTexte LRessource(nullptr, Utf8VersChaine(c.Nom), u"text");
   EXPECT_EQ(LRessource.LireContenu(s, c.Defaut()), c.Resultat);
   EXPECT_EQ(s, c.Texte);
@@ -156,9 +156,9 @@ TEST(FluxTexte, RessourceAbsente) {
 
 // A reader keeps the block it opened when the resource is registered again.
 TEST(FluxTexte, RessourceRemplaceePendantLaLecture) {
-  EnregistrerRessource(u"Remplacee", u"TEXT", TBytes{'a', 'b'});
+  AjouterRessource(u"Remplacee", u"TEXT", TBytes{'a', 'b'});
   TRessourceTexte r(nullptr, u"Remplacee", u"TEXT");
-  EnregistrerRessource(u"Remplacee", u"TEXT", TBytes{'c'});
+  AjouterRessource(u"Remplacee", u"TEXT", TBytes{'c'});
   String s;
   EXPECT_EQ(r.LireContenu(s, TEncoding::ANSI()), 2);
   EXPECT_EQ(s, u"ab");

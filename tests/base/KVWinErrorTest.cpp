@@ -23,10 +23,10 @@ TEST(KVWinError, TwoArgumentPatternIgnoresTheFunctionName) {
 }
 
 TEST(KVWinError, LastErrorIsReadFirst) {
-  DefinirDerniereErreurSysteme(EINVAL);
+  ChangerDerniereErreurSysteme(EINVAL);
   Exception e = CreerExceptionDerniereErreurWindowsRes(SErreurInterneWindows, u"SystemTimeToFileTime");
   EXPECT_EQ(e.Message(), u"Erreur interne (SystemTimeToFileTime, 0x00000016) : Invalid argument");
-  DefinirDerniereErreurSysteme(EINVAL);
+  ChangerDerniereErreurSysteme(EINVAL);
   EXPECT_EQ(ErreurWindowsSiEchec(true), 0);
   EXPECT_EQ(ErreurWindowsSiEchec(false), EINVAL);
 }

@@ -72,11 +72,11 @@ TEST(LanguesUI, ResolutionDesPreferences) {
     SCOPED_TRACE(c.Nom);
     TVariablesLocale v(c.LcAll, c.LcMessages, c.Lang);
     DefinirLanguesUIPrefereesProcessus(c.Processus);
-    DefinirLanguesUIPrefereesThread(c.Thread);
+    ChangerLanguesUIPrefereesThread(c.Thread);
     EXPECT_EQ(LanguesUIPrefereesAvecRepli(), c.Attendues);
     EXPECT_EQ(LanguesUIPrefereesThread(), c.Thread);
   }
-  DefinirLanguesUIPrefereesThread({});
+  ChangerLanguesUIPrefereesThread({});
   DefinirLanguesUIPrefereesProcessus(LProcessusAvant);
   EXPECT_EQ(IdLangueNeutre(1036), 12);
   EXPECT_EQ(IdLangueNeutre(2057), 9);
@@ -84,18 +84,18 @@ TEST(LanguesUI, ResolutionDesPreferences) {
 }
 
 TEST(LanguesUI, ChaqueThreadASaListe) {
-  DefinirLanguesUIPrefereesThread({1031});
+  ChangerLanguesUIPrefereesThread({1031});
   TypeLanguesUI LAutre = {1};
   std::thread t([&] { LAutre = LanguesUIPrefereesThread(); });
   t.join();
   EXPECT_TRUE(LAutre.empty());
   EXPECT_EQ(LanguesUIPrefereesThread(), (TypeLanguesUI{1031}));
-  DefinirLanguesUIPrefereesThread({});
+  ChangerLanguesUIPrefereesThread({});
   EXPECT_TRUE(LanguesUIPrefereesThread().empty());
 }
 
 TEST(LanguesUI, NomsDesLangues) {
-  DefinirLanguesUIPrefereesThread({1036, 12, 2057, 0x7FFF});
+  ChangerLanguesUIPrefereesThread({1036, 12, 2057, 0x7FFF});
   EXPECT_EQ(NomsLanguesUIPrefereesThread(), (std::vector<String>{u"fr-FR", u"fr", u"en-GB"}));
-  DefinirLanguesUIPrefereesThread({});
+  ChangerLanguesUIPrefereesThread({});
 }

@@ -240,7 +240,7 @@ TEST(UtilitaireInterlocuteursDistants, KeyReachesTheChannelLeadingToTheRemote) {
   // Removing a key never set: the channel was found, it stays without key.
   EXPECT_TRUE(TenterRetirerCleChiffrementCanal(I.Get()));
   EXPECT_TRUE(p.Canal->CoteA()->Cle().empty());
-  DefinirCleChiffrementCanal(I.Get(), TBytes{1, 2, 3});
+  ChangerCleChiffrementCanal(I.Get(), TBytes{1, 2, 3});
   EXPECT_EQ(p.Canal->CoteA()->Cle(), (TBytes{1, 2, 3}));
   EXPECT_TRUE(p.Canal->CoteB()->Cle().empty());
   RetirerCleChiffrementCanal(I.Get());
@@ -249,7 +249,7 @@ TEST(UtilitaireInterlocuteursDistants, KeyReachesTheChannelLeadingToTheRemote) {
   TRef<IInterlocuteur> x = NouvelInterlocuteur();
   ConnecterInterlocuteurs(p.L.Get(), x.Get());
   EXPECT_FALSE(AppliquerCleChiffrementCanal(x.Get(), TBytes{1}));
-  EXPECT_EQ(MessageDe([&] { DefinirCleChiffrementCanal(x.Get(), TBytes{1}); }),
+  EXPECT_EQ(MessageDe([&] { ChangerCleChiffrementCanal(x.Get(), TBytes{1}); }),
             u"Exception: Le canal de communication à chiffrer n'a pas pu être identifié.");
   x->SetConnecte(false);
 }

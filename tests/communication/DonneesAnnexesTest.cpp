@@ -132,7 +132,7 @@ TEST(DonneesAnnexes, LeCompositeVoyageCommeObjet) {
   DeclarerClassesDonneesAnnexes();
   TRef<TGestionDonneesAnnexesPreferencesLinguistiques> p =
       NouveauRef<TGestionDonneesAnnexesPreferencesLinguistiques>(true);
-  DefinirLanguesUIPrefereesThread({0x040C});  // not part of the travelling form
+  ChangerLanguesUIPrefereesThread({0x040C});  // not part of the travelling form
   TRef<IGestionDonneesAnnexes> interne = TGestionDonneesAnnexesComposee::Creer({});
   TRef<IGestionDonneesAnnexes> c = TGestionDonneesAnnexesComposee::Creer(
       {TRef<IGestionDonneesAnnexes>(p.Get()), interne, TRef<IGestionDonneesAnnexes>(p.Get())});
@@ -156,7 +156,7 @@ TEST(DonneesAnnexes, LeCompositeVoyageCommeObjet) {
   // A nil manager travels as NIL and comes back as nil.
   const TBytes nil = OctetsAnnexes([&](IFormatter* f) { f->EcrireInterface(nullptr, &TFSTout); });
   EXPECT_EQ(nil, ChaineAnnexe("NIL"));
-  DefinirLanguesUIPrefereesThread({});
+  ChangerLanguesUIPrefereesThread({});
 }
 
 TEST(DonneesAnnexes, FormeDuCompositeRefuseeQuandElleMent) {
@@ -190,7 +190,7 @@ TEST(DonneesAnnexes, PreferencesAutourDeLAppel) {
   TRef<TGestionDonneesAnnexesPreferencesLinguistiques> langues =
       NouveauRef<TGestionDonneesAnnexesPreferencesLinguistiques>(true);
   // The caller's languages: the thread's own.
-  DefinirLanguesUIPrefereesThread({0x040C, 0x0409});
+  ChangerLanguesUIPrefereesThread({0x040C, 0x0409});
   TRef<IGestionDonneesAnnexes> client =
       TGestionDonneesAnnexesComposee::Creer({TRef<IGestionDonneesAnnexes>(langues.Get())});
   // The server side reads with its own managers.
@@ -206,22 +206,22 @@ TEST(DonneesAnnexes, PreferencesAutourDeLAppel) {
   const TBytes annexes = EcrireAnnexes(client.Get(), 0);
   EXPECT_EQ(annexes, (TBytes{2, 0, 0, 0, 0x0C, 0x04, 0x09, 0x04}));
   // The serving thread (this one here) has languages of its own: the call runs under the caller's.
-  DefinirLanguesUIPrefereesThread({0x0407});
+  ChangerLanguesUIPrefereesThread({0x0407});
   liste.InvoquerService(IEssaiAbonne::IID, 3, params, annexes, serveur.Get(), 0);
   EXPECT_EQ(s->Preferences, (std::vector<uint16_t>{0x040C, 0x0409}));
   // Its own again once the call ended.
   EXPECT_EQ(LanguesUIPrefereesThread(), (TypeLanguesUI{0x0407}));
   // A thread without languages of its own gets none back.
-  DefinirLanguesUIPrefereesThread({});
+  ChangerLanguesUIPrefereesThread({});
   liste.InvoquerService(IEssaiAbonne::IID, 3, params, annexes, serveur.Get(), 0);
   EXPECT_EQ(s->Preferences, (std::vector<uint16_t>{0x040C, 0x0409}));
   EXPECT_TRUE(LanguesUIPrefereesThread().empty());
   // The thread's languages as the caller's, whole: (2057, 9, 1036, 12).
-  DefinirLanguesUIPrefereesThread({2057, 9, 1036, 12});
+  ChangerLanguesUIPrefereesThread({2057, 9, 1036, 12});
   EXPECT_EQ(EcrireAnnexes(client.Get(), 0), (TBytes{4, 0, 0, 0, 0x09, 0x08, 0x09, 0, 0x0C, 0x04, 0x0C, 0}));
   // Without languages of its own, the process's.
   const TypeLanguesUI LProcessus = LanguesUIPrefereesProcessus();
-  DefinirLanguesUIPrefereesThread({});
+  ChangerLanguesUIPrefereesThread({});
   DefinirLanguesUIPrefereesProcessus({1053});
   EXPECT_EQ(EcrireAnnexes(client.Get(), 0), (TBytes{1, 0, 0, 0, 0x1D, 0x04}));
   DefinirLanguesUIPrefereesProcessus(LProcessus);

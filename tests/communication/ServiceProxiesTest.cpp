@@ -71,9 +71,9 @@ struct BancProxies {
     TDeclProxyNotification::Declarer<TDeclNotificationsEssai>(
         *S->GetGestionnaireInvocateursMultiples(),
         TFabriqueInvocateursInterlocuteurs::CreerInvocateurNotification(S.Get(), 0), &Declarations);
-    EnregistrerInterfaceInvocable(Dispatcheur_IEssaiEtendu());
-    EnregistrerInterfaceInvocable(Dispatcheur_IEssaiAbonne());
-    EnregistrerInterfaceInvocable(Dispatcheur_IServiceVerificationContraintesApplicatives());
+    AjouterInterfaceInvocable(Dispatcheur_IEssaiEtendu());
+    AjouterInterfaceInvocable(Dispatcheur_IEssaiAbonne());
+    AjouterInterfaceInvocable(Dispatcheur_IServiceVerificationContraintesApplicatives());
     Canal = std::make_unique<TCanalEnMemoire>(L.Get(), S.Get(), false);
     PtrCanal = Canal.get();
     Canal->Ouvrir();
@@ -168,12 +168,12 @@ TEST(ServiceProxies, LaGestionDesDonneesAnnexesDuServeurDevientCelleDeLImage) {
   auto* langues = dynamic_cast<TGestionDonneesAnnexesPreferencesLinguistiques*>(composite->GetGestions()[0].Get());
   ASSERT_NE(langues, nullptr);
   // The client's calls now carry what the server applies around them.
-  DefinirLanguesUIPrefereesThread({0x0407});
+  ChangerLanguesUIPrefereesThread({0x0407});
   std::vector<uint16_t> vu;
   b.Service->PendantRien = [&] { vu = LanguesUIPrefereesThread(); };
   image->GetListeProxies()->GetService<IEssaiEtendu>()->Rien();
   EXPECT_EQ(vu, (std::vector<uint16_t>{0x0407}));
-  DefinirLanguesUIPrefereesThread({});
+  ChangerLanguesUIPrefereesThread({});
   b.Service->PendantRien = nullptr;
   // Released proxies leave the manager to the next loading, which replaces it.
   image->LibererProxies(nullptr);
@@ -217,13 +217,13 @@ TEST(ServiceProxies, DescriptionEtGuids) {
 }
 
 TEST(ServiceProxies, InstallationDansChaqueInterlocuteur) {
-  InstallerServiceProxies();
+  ActiverServiceProxies();
   {
     BancProxies b(TypeClientServiceProxies | 32);
     // The installed creator published the service on both new interlocutors.
     EXPECT_TRUE(b.L->GetListeProxies()->ProxyRecense(IServiceGestionProxies::IID));
     DefinirChargeurProxiesClient(nullptr);
-    InstallerServiceProxies();  // the installed loader, not the bench's
+    ActiverServiceProxies();  // the installed loader, not the bench's
     TRef<IInterlocuteur> image = ImageDe(b.L.Get(), b.S->GetIdentifiant());
     image->ChargerProxies(nullptr);
     EXPECT_EQ(image->GetListeProxies()->GetService<IEssaiEtendu>()->Additionner(1, 2), 3);

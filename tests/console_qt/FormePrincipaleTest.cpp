@@ -23,6 +23,7 @@
 #include "../servers/AideDialogues.h"
 #include "../servers/GestionServeursEssai.h"
 #include "ConsoleEssai.h"
+#include "CrochetTemporaire.h"
 #include "FenetreActiveTest.h"
 #include "LoginRelaisEssai.h"
 #include "OutilsTestControles.h"
@@ -161,14 +162,14 @@ class FormePrincipaleAS : public ConsoleEssai {
     PreparerConsole("fenetreprincipale");
     // Every interface the tests call is known before a connection can load the relay's list of
     // services: one registered later would be left out of that list for good.
-    EnregistrerInterfaceInvocable(Dispatcheur_IPilotageRelaisEssai());
-    EnregistrerInterfaceInvocable(Dispatcheur_IServiceEssaiNotificationsServeur());
+    AjouterInterfaceInvocable(Dispatcheur_IPilotageRelaisEssai());
+    AjouterInterfaceInvocable(Dispatcheur_IServiceEssaiNotificationsServeur());
     if (!TSingletonDictionnaireExtensions::Connait(IInformationApplication::IID)) {
       TSingletonDictionnaireExtensions::AjouterExtension(IInformationApplication::IID, FConsole.Get());
       FInformationAjoutee = true;
     }
     ChargerPoliceTessFont();
-    EnregistrerServiceMessageSimple();
+    InscrireServiceMessageSimple();
     TGestionMessageSimpleSkin::SurBoiteCreee = [this](TKVCustomBoiteDeDialogue* B) {
       FBoite = B;
       ++FBoitesCreees;
@@ -517,7 +518,7 @@ TEST_F(FormePrincipaleAS, MenuDesDelaisEtBoutonDemarrer) {
   LImage.fill(Qt::darkGreen);
   TKVPngImage LPng;
   LPng.DepuisQImage(LImage);
-  EnregistrerRessource(u"BoutonDemarrerEssai", CTypeRessourcePng, LPng.SaveToBytes());
+  AjouterRessource(u"BoutonDemarrerEssai", CTypeRessourcePng, LPng.SaveToBytes());
   FNomImageBoutonDemarrer = u"BoutonDemarrerEssai";
   OuvrirFenetre();
   // The window applies the lock in a queued treatment, which may come after the picture shows: wait for the
@@ -828,8 +829,7 @@ INSTANTIATE_TEST_SUITE_P(Cas, PageDExplicationVerrouille, ::testing::Bool(),
 // updated by the relay (title, text, infinite gauge), and gone with the
 // connection when the relay drops it.
 TEST_F(FormePrincipaleAS, FenetresDAttenteDuRelais) {
-  InstallerFenetresPatience();
-  const auto LRetablir = SurSortie([] { DefinirServicesProgression({}); });
+  const TCrochetTemporaire LPatience(DefinirServicesProgression, ServicesProgressionPatience(), TServicesProgression{});
   OuvrirFenetre();
   FServeur->Deverrouiller();
   const auto Fenetres = [] {

@@ -13,9 +13,9 @@
 #include <thread>
 
 #include "ApplicationQtTest.h"
+#include "BullesCommunesEssai.h"
 #include "FenetreActiveTest.h"
 #include "base/TexteHtml.h"
-#include "controls/GestionnaireBulles.h"
 #include "drawing/Bulle.h"
 #include "drawing/EnvironnementGraphique.h"
 #include "drawing/MetriquesPolice.h"
@@ -64,7 +64,7 @@ class Bulles : public ::testing::Test {
 
   TEnvironnementGraphiqueTemporaire FEnv;
   // As the application does at start-up.
-  THintManager FGestionnaire;
+  TBullesCommunesEssai FGestionnaire;
   TWinControl* FFenetre = nullptr;
   TKVDrawingZone* FZone = nullptr;
 };
@@ -219,7 +219,7 @@ TEST_F(Bulles, OnShowHintDeLApplicationChangeOuRefuseLaBulleAvantQuElleSAffiche)
   DefinirOnShowHintApplication([&](String& AHintStr, bool& ACanShow, THintInfo& AHintInfo) {
     ++LAppels;
     LSouris = AHintInfo.CursorPos;
-    THintManager::OnShowHint(AHintStr, ACanShow, AHintInfo);
+    GestionBullesCommunes(AHintStr, ACanShow, AHintInfo);
     AHintStr += u" changé";
     AHintInfo.Parametres.DureeAffichage = 1234;
   });
@@ -233,13 +233,15 @@ TEST_F(Bulles, OnShowHintDeLApplicationChangeOuRefuseLaBulleAvantQuElleSAffiche)
   EXPECT_EQ(B->Texte(), u"Texte changé");
   EXPECT_EQ(B->DureeAffichage(), 1234);
   // A handler that refuses: no hint.
-  DefinirOnShowHintApplication([](String&, bool& ACanShow, THintInfo& AHintInfo) {
-    ACanShow = false;
-    AHintInfo.HintWindowClass = &TKVHintCommun::Creer;
-  });
+  const TCrochetTemporaire LRefus(
+      DefinirOnShowHintApplication,
+      [](String&, bool& ACanShow, THintInfo& AHintInfo) {
+        ACanShow = false;
+        AHintInfo.HintWindowClass = &TKVHintCommun::Creer;
+      },
+      &GestionBullesCommunes);
   DemanderBulle(FZone);
   EXPECT_FALSE(B->isVisible());
-  DefinirOnShowHintApplication(&THintManager::OnShowHint);
 }
 
 TEST_F(Bulles, LeGestionnaireChoisitNotreFenetreSeulementPourUnTexte) {
@@ -248,12 +250,12 @@ TEST_F(Bulles, LeGestionnaireChoisitNotreFenetreSeulementPourUnTexte) {
     String LHint(LTexte);
     bool LMontrer = true;
     THintInfo LInfo;
-    THintManager::OnShowHint(LHint, LMontrer, LInfo);
+    GestionBullesCommunes(LHint, LMontrer, LInfo);
     EXPECT_EQ(LInfo.HintWindowClass != nullptr, !LTexte.empty());
     EXPECT_TRUE(LMontrer);
   }
-  // Without the manager's handler the hint goes to Qt's tool tip, as plain text.
-  DefinirOnShowHintApplication(nullptr);
+  // Without the console's handler the hint goes to Qt's tool tip, as plain text.
+  const TCrochetTemporaire LSansGestion(DefinirOnShowHintApplication, nullptr, &GestionBullesCommunes);
   FZone->OnHint = [](TComponent*, int32_t, int32_t, String& ABulle) { ABulle = u"<b>a</b> & b"; };
   DemanderBulle(FZone);
   EXPECT_EQ(BulleCourante(), nullptr);
@@ -261,7 +263,6 @@ TEST_F(Bulles, LeGestionnaireChoisitNotreFenetreSeulementPourUnTexte) {
   EXPECT_TRUE(QToolTip::text().contains(u"&lt;b&gt;a&lt;/b&gt; &amp; b"_qs)) << QToolTip::text().toStdString();
   MasquerBulle();
   EXPECT_TRUE(AttendreQue([] { return !QToolTip::isVisible(); }));
-  DefinirOnShowHintApplication(&THintManager::OnShowHint);
 }
 
 TEST_F(Bulles, CalcHintRectEtShouldHideHint) {

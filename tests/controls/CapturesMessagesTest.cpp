@@ -26,7 +26,7 @@ class CapturesMessages : public ::testing::TestWithParam<bool> {
   void SetUp() override {
     ChargerPoliceTessFont();
     AppliquerThemeRessource(GetParam() ? CThemeSombre : CThemeClair, GetParam());
-    EnregistrerServiceMessageSimple();
+    InscrireServiceMessageSimple();
   }
   void TearDown() override {
     RetirerServiceMessageSimple();

@@ -11,11 +11,11 @@
 #include <QShortcutEvent>
 
 #include "ApplicationQtTest.h"
+#include "BullesCommunesEssai.h"
 #include "FenetreActiveTest.h"
 #include "OuvreurLiensEspion.h"
 #include "controls/CasesHtml.h"
 #include "controls/Curseurs.h"
-#include "controls/GestionnaireBulles.h"
 #include "drawing/EnvironnementGraphique.h"
 #include "drawing/MetriquesPolice.h"
 
@@ -284,7 +284,7 @@ TEST_F(Cases, LiensDeLaCaptionParLOuvreur) {
 
 TEST_F(Cases, BulleDuTitreEnTexteSimple) {
   // Hints show in our hint window, as in the application.
-  THintManager LGestionnaire;
+  const TBullesCommunesEssai LBulles;
   auto* C = Nouvelle<TKVCheckBox>(u"");
   C->SetHTMLCaption(true);
   C->SetCaption(u"<span title=\"&lt;b&gt;Aide&lt;/b&gt;\">aide</span>");

@@ -134,10 +134,10 @@ TEST_F(Standard, BarreDeDefilementRefusAvantChangement) {
   EXPECT_EQ(LChangements, 1);
   EXPECT_EQ(S->GetPosition(), 20);
   // Range, position and page together; the page never outgrows the range.
-  DefinirParametresEtPage(S, 0, 5, 2, 10);
+  ChangerParametresEtPage(S, 0, 5, 2, 10);
   EXPECT_EQ(S->GetMax(), 5);
   EXPECT_EQ(S->GetPageSize(), 0);
-  DefinirParametresEtPage(S, 0, 200, 30, 20);
+  ChangerParametresEtPage(S, 0, 200, 30, 20);
   EXPECT_EQ(S->GetPageSize(), 20);
   EXPECT_EQ(S->GetPosition(), 30);
   EXPECT_EQ(S->BarreQt()->maximum(), 181);  // the VCL's last position: Max - PageSize + 1

@@ -53,8 +53,8 @@ TEST(Curseurs, SansRessourceChaqueEmplacementDonneLeCurseurParDefaut) {
 }
 
 TEST(Curseurs, UneImageFournieRemplitSonEmplacementUneImageIllisibleNon) {
-  EnregistrerRessource(u"CurseurClic", u"CURSOR", OctetsPng(16, 16));
-  EnregistrerRessource(u"CurseurSeuil", u"CURSOR", TBytes{'n', 'o', 'n'});
+  AjouterRessource(u"CurseurClic", u"CURSOR", OctetsPng(16, 16));
+  AjouterRessource(u"CurseurSeuil", u"CURSOR", TBytes{'n', 'o', 'n'});
   EXPECT_EQ(ChargerCurseursApplication(), 1);
   EXPECT_TRUE(CurseurApplicationCharge(CurseurClic));
   EXPECT_EQ(CurseurQt(CurseurClic).shape(), Qt::BitmapCursor);

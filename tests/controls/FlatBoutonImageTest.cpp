@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "BullesCommunesEssai.h"
 #include "OutilsTestControles.h"
 #include "controls/FlatBoutonImage.h"
-#include "controls/GestionnaireBulles.h"
 #include "drawing/Bulle.h"
 
 namespace {
@@ -24,7 +24,7 @@ class FlatBouton : public TestControles {
     return B;
   }
   // Hints show in our hint window, as in the application.
-  THintManager FGestionnaireBulles;
+  TBullesCommunesEssai FGestionnaireBulles;
 };
 
 // One row: buttons 0..2 in group 1 of the window, button 3 without group,

@@ -28,7 +28,7 @@ class ServiceMessages : public TestControles {
  protected:
   void SetUp() override {
     TestControles::SetUp();
-    EnregistrerServiceMessageSimple();
+    InscrireServiceMessageSimple();
     TGestionMessageSimpleSkin::SurBoiteCreee = [this](TKVCustomBoiteDeDialogue* B) {
       FBoite = B;
       ++FBoitesCreees;
@@ -269,10 +269,10 @@ TEST_F(ServiceMessages, UnResultatSeMontreParLeService) {
 }
 
 TEST_F(ServiceMessages, LesMessagesDAideViennentDesRessources) {
-  EnregistrerRessource(
+  AjouterRessource(
       u"AIDE_ECRAN_ESSAI", u"RT_HTML",
       TBytes{std::begin(u8"{\"titre\": \"Aide de l'écran\"}"), std::end(u8"{\"titre\": \"Aide de l'écran\"}") - 1});
-  EnregistrerRessource(u"AIDE_ILLISIBLE", u"RT_HTML", TBytes{'{', 'x'});
+  AjouterRessource(u"AIDE_ILLISIBLE", u"RT_HTML", TBytes{'{', 'x'});
   auto LAide = GetExtension<IMonsieurFiche>();
   EXPECT_EQ(LAide->TitreFiche(u"AIDE_ECRAN_ESSAI"), u"Aide de l'écran");
   EXPECT_EQ(LAide->Titre(u"AIDE_ILLISIBLE"), u"");

@@ -236,8 +236,8 @@ TEST_F(HauteResolution, BoutonPlatPngEtCasesASaTailleDessinee) {
   QBuffer LTampon(&LOctets);
   LTampon.open(QIODevice::WriteOnly);
   LBande.save(&LTampon, "PNG");
-  EnregistrerRessource(u"HauteResolutionBouton6", u"PNG",
-                       TBytes(reinterpret_cast<const uint8_t*>(LOctets.constData()), size_t(LOctets.size())));
+  AjouterRessource(u"HauteResolutionBouton6", u"PNG",
+                   TBytes(reinterpret_cast<const uint8_t*>(LOctets.constData()), size_t(LOctets.size())));
   TKVFlatBoutonImage* B = Creer<TKVFlatBoutonImage>(nullptr);
   B->SetDrawButtonFace(false);
   B->SetNomImageRessource(u"HauteResolutionBouton6");

@@ -3,8 +3,8 @@
 // stays; the height a wrapped caption needs.
 #include <gtest/gtest.h>
 
+#include "BullesCommunesEssai.h"
 #include "OutilsTestControles.h"
-#include "controls/GestionnaireBulles.h"
 #include "controls/Label.h"
 #include "drawing/Bulle.h"
 #include "drawing/CouleursControles.h"
@@ -31,7 +31,7 @@ class Libelle : public TestControles {
     return LTexte;
   }
   // Hints show in our hint window, as in the application.
-  THintManager FGestionnaireBulles;
+  TBullesCommunesEssai FGestionnaireBulles;
 };
 
 TEST_F(Libelle, StylesPolicesCouleursEtOpacite) {

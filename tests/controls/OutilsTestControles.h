@@ -115,8 +115,7 @@ inline void EnregistrerImagePng(StringView ANom, const QImage& AImage) {
   QBuffer LTampon(&LOctets);
   LTampon.open(QIODevice::WriteOnly);
   AImage.save(&LTampon, "PNG");
-  EnregistrerRessource(ANom, u"PNG",
-                       TBytes(reinterpret_cast<const uint8_t*>(LOctets.constData()), size_t(LOctets.size())));
+  AjouterRessource(ANom, u"PNG", TBytes(reinterpret_cast<const uint8_t*>(LOctets.constData()), size_t(LOctets.size())));
 }
 
 // A PNG strip of N squares of side H, square i filled with ACouleurs[i], registered under the name.

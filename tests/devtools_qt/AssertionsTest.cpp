@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CrochetTemporaire.h"
 #include "base/Assertion.h"
 #include "base/OptionsLibrairies.h"
 #include "base/SortieDePortee.h"
@@ -20,22 +21,24 @@ class Assertions : public ::testing::Test {
  protected:
   void SetUp() override {
     FAvant = OptionsLibrairies().assertions;
-    InstallerGestionAssertions();
-    DefinirQuestionAssertion([this](StringView t, StringView, StringView) {
-      ++FQuestions;
-      FTitre = t;
-      return FReponse;
-    });
+    OublierAssertionsIgnorees();
   }
   void TearDown() override {
-    DefinirQuestionAssertion(nullptr);
-    DesinstallerGestionAssertions();
+    OublierAssertionsIgnorees();
     OptionsLibrairies().assertions = FAvant;
   }
   TypeOptionsAssertions FAvant;
   int FQuestions = 0;
   String FTitre;
   TypeReponseAssertion FReponse = TypeReponseAssertion::raContinuer;
+  const TCrochetTemporaire FGestionnaire{DefinirGestionnaireAssertion, &GestionAssertion};
+  const TCrochetTemporaire FQuestion{DefinirQuestionAssertion,
+                                     [this](StringView t, StringView, StringView) {
+                                       ++FQuestions;
+                                       FTitre = t;
+                                       return FReponse;
+                                     },
+                                     nullptr};
 };
 
 TEST_F(Assertions, StandardLeveLErreur) {
@@ -63,8 +66,8 @@ TEST_F(Assertions, ToujoursIgnorerParPlace) {
   EXPECT_EQ(FQuestions, 2) << "la même place ne demande plus";
   Echouer(1);
   EXPECT_EQ(FQuestions, 3) << "une autre place demande";
-  // Installed anew, every place asks again.
-  InstallerGestionAssertions();
+  // Forgotten, every place asks again.
+  OublierAssertionsIgnorees();
   Echouer(0);
   EXPECT_EQ(FQuestions, 4);
 }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QPainter>
 
+#include "CrochetTemporaire.h"
 #include "ModeSombreTemporaire.h"
 #include "OutilsTestControles.h"
 #include "controls/Fiche.h"
@@ -27,13 +28,10 @@ class CapturesHtmlDebugger : public ::testing::TestWithParam<bool> {
   void SetUp() override {
     ChargerPoliceTessFont();
     AppliquerThemeRessource(GetParam() ? CThemeSombre : CThemeClair, GetParam());
-    InstallerInstanciateursHtmlDebug();
   }
-  void TearDown() override {
-    RetirerInstanciateursHtmlDebug();
-    AppliquerThemeRessource(CThemeClair, false);
-  }
+  void TearDown() override { AppliquerThemeRessource(CThemeClair, false); }
   TEnvironnementGraphiqueTemporaire FEnv;
+  TCrochetTemporaire FDebugger{EnregistrerInstanciateurTVDebugger, CreerInstanciateurTVDebugger().Get(), nullptr};
   TZoneTravailTemporaire FZone{[](TPoint) { return TRect(0, 0, 1600, 1200); }};
 };
 

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include "CrochetTemporaire.h"
 #include "OutilsTestControles.h"
 #include "base/OptionsLibrairies.h"
 #include "controls/HtmlDebug.h"
@@ -56,9 +57,8 @@ TEST_F(HtmlDebuggerVisionneuse, FabriqueEtArbre) {
   v->SetBounds(0, 0, 380, 280);
   v->SetHTMLString(u"<div>Un <b>deux</b></div><table><tr><td>c</td></tr></table>");
   QApplication::processEvents();
-  EnregistrerInstanciateurTVDebugger(nullptr);
   EXPECT_FALSE(BasculerDebuggerVisionneuse(v, true)) << "no factory, no window";
-  InstallerInstanciateursHtmlDebug();
+  const TCrochetTemporaire LDebugger(EnregistrerInstanciateurTVDebugger, CreerInstanciateurTVDebugger().Get(), nullptr);
   ASSERT_TRUE(BasculerDebuggerVisionneuse(v, true));
   IHtmlTVDebugger* d = DebuggerOuvert(v);
   ASSERT_NE(d, nullptr);
@@ -124,7 +124,6 @@ TEST_F(HtmlDebuggerVisionneuse, FabriqueEtArbre) {
   EXPECT_EQ(LPixels(qRgb(0, 255, 0)), 0) << "no outline without the window";
   OptionsLibrairies().debug = LDebug;
   EXPECT_EQ(DebuggerOuvert(v), nullptr);
-  RetirerInstanciateursHtmlDebug();
 }
 
 }  // namespace

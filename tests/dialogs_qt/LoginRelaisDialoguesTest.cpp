@@ -38,7 +38,7 @@ class LoginRelaisDialogues : public ConsoleEssai {
  protected:
   void SetUp() override {
     PreparerConsole("logindialogues");
-    EnregistrerInterfaceInvocable(Dispatcheur_IEssaiAuthentificationRelais());
+    AjouterInterfaceInvocable(Dispatcheur_IEssaiAuthentificationRelais());
     DefinirServiceMessageSimple([this](const String& ATexte, const String&, int32_t, uint32_t) {
       FMessages.push_back(ATexte);
       return CResultatOk;

@@ -65,7 +65,7 @@ class EcransRelais : public RelaisConnecte {
       FEnv->PPIEcran = PPIEcranLogique(96);
     }
     PreparerConsole("ecransrelais");
-    EnregistrerInterfaceInvocable(Dispatcheur_IPilotageRelaisEssai());
+    AjouterInterfaceInvocable(Dispatcheur_IPilotageRelaisEssai());
     if (!TSingletonDictionnaireExtensions::Connait(IInformationApplication::IID)) {
       TSingletonDictionnaireExtensions::AjouterExtension(IInformationApplication::IID, FConsole.Get());
       FInformationAjoutee = true;

@@ -44,9 +44,9 @@ class CacheImages : public TestDessin {
  protected:
   void SetUp() override {
     TestDessin::SetUp();
-    EnregistrerRessource(u"CocheVerte", CTypeRessourcePng, PngUni(16, Qt::green));
-    EnregistrerRessource(u"CocheGrise", CTypeRessourcePng, PngUni(16, Qt::gray));
-    EnregistrerRessource(u"Fond", CTypeRessourcePng, PngUni(8, Qt::white));
+    AjouterRessource(u"CocheVerte", CTypeRessourcePng, PngUni(16, Qt::green));
+    AjouterRessource(u"CocheGrise", CTypeRessourcePng, PngUni(16, Qt::gray));
+    AjouterRessource(u"Fond", CTypeRessourcePng, PngUni(8, Qt::white));
     DefinirTraceurImages([this](TypeDebugImage AGenre, StringView ANom) {
       if (AGenre == TypeDebugImage::dtPng) FTraces.push_back(String(ANom));
     });
@@ -62,7 +62,7 @@ TEST_F(CacheImages, UneInstanceParNomEtRessourceLueUneFois) {
   ASSERT_NE(A, nullptr);
   EXPECT_EQ(A->GetWidth(), 16);
   // The resource changes: the cache does not read it again.
-  EnregistrerRessource(u"CocheVerte", CTypeRessourcePng, PngUni(10, Qt::blue));
+  AjouterRessource(u"CocheVerte", CTypeRessourcePng, PngUni(10, Qt::blue));
   EXPECT_EQ(FCache->GetImage(u"CocheVerte"), A);
   EXPECT_EQ(A->GetWidth(), 16);
   // A load then a hit are both reported to the screen-image trace.

@@ -185,8 +185,8 @@ TEST_F(Fenetre, UneNotificationApresUneRafaleDeRedimensionnements) {
 TEST_F(Fenetre, TaillesAdapteesAuxDpiEtPreparation) {
   TypeTailleAdaptee T;
   InitTailleAdaptee(T, FFenetre);
-  DefinirLargeurAdaptee(T, 33);
-  DefinirHauteurAdaptee(T, 20);
+  ChangerLargeurAdaptee(T, 33);
+  ChangerHauteurAdaptee(T, 20);
   FEnv->PPIEcran = [] { return 144; };
   EXPECT_EQ(LargeurAdaptee(T), 49);  // trunc(33 × 1.5)
   EXPECT_EQ(HauteurAdaptee(T), 30);

@@ -41,7 +41,7 @@ class FixturesPng : public TestDessin {
     return LireFichier(LChemin);
   }
   static void Enregistrer(const char16_t* ANom, const TBytes& AOctets) {
-    EnregistrerRessource(ANom, CTypeRessourcePng, AOctets);
+    AjouterRessource(ANom, CTypeRessourcePng, AOctets);
   }
   static void SetUpTestSuite() {
     // A six-state strip 100 wide: the states are 16 wide, each of its own colour.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "CrochetTemporaire.h"
 #include "DossierEssai.h"
 #include "EchelleEcranTest.h"
 #include "EvenementsGrille.h"
@@ -767,8 +768,7 @@ TEST_F(GrillePeinte, BoutonsSourceHtmlEnModeDebug) {
     }
   EXPECT_TRUE(LRouge && LBlanc);
   TRef<TEditeurSourceEssai> LEditeur = NouveauRef<TEditeurSourceEssai>();
-  EnregistrerInstanciateurMemoDebugger(LEditeur.Get());
-  const auto LDesenregistrer = SurSortie([] { EnregistrerInstanciateurMemoDebugger(nullptr); });
+  const TCrochetTemporaire LDebugger(EnregistrerInstanciateurMemoDebugger, LEditeur.Get(), nullptr);
   const auto Cliquer = [this](TDrawControl* b) {
     const TRect r = b->GetBoundsRect();
     ClicGrille(FGrille, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
@@ -1004,8 +1004,8 @@ class GrilleCaptures : public GrilleEssai {
   void SetUp() override {
     GrilleEssai::SetUp();
     FEnv->Metriques = CreerFabriqueMetriquesQt();
-    EnregistrerRessource(u"CocheVerteAvecCadre", CTypeRessourcePng, PngCoche(14, QColor(0, 0x80, 0), true));
-    EnregistrerRessource(u"CocheVideAvecCadre", CTypeRessourcePng, PngCoche(14, Qt::black, false));
+    AjouterRessource(u"CocheVerteAvecCadre", CTypeRessourcePng, PngCoche(14, QColor(0, 0x80, 0), true));
+    AjouterRessource(u"CocheVideAvecCadre", CTypeRessourcePng, PngCoche(14, Qt::black, false));
     FCache = NouveauRef<TGestionCacheImages>(true, false, false);
     TSingletonDictionnaireExtensions::AjouterExtension(IGestionCacheImages::IID, FCache.Get());
   }

@@ -80,7 +80,7 @@ TEST_F(DessinsHtml, BoutonsEtPucesDessinentLeurGlypheEtLeurImage) {
   QBuffer LTampon(&LPng);
   LTampon.open(QIODevice::WriteOnly);
   ASSERT_TRUE(LVert.save(&LTampon, "PNG"));
-  EnregistrerRessource(u"PictoEssaiHtml", CTypeRessourcePng, TBytes(LPng.begin(), LPng.end()));
+  AjouterRessource(u"PictoEssaiHtml", CTypeRessourcePng, TBytes(LPng.begin(), LPng.end()));
   TRef<IGestionCacheImages> LCache(NouveauRef<TGestionCacheImages>(true, false, false));
   TSingletonDictionnaireExtensions::AjouterExtension(IGestionCacheImages::IID, LCache.Get());
   struct Cas {

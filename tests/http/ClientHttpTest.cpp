@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "CrochetTemporaire.h"
 #include "PairsHttp.h"
 #include "base/AttenteApplicationVcl.h"
 #include "base/ClasseFinalisable.h"
@@ -259,14 +260,16 @@ TEST(ClientHttp, NomsResolusSurLaReserveMemeApresUneRedirection) {
   };
   auto LNotes = std::make_shared<TNotes>();
   const std::thread::id LIci = std::this_thread::get_id();
-  DefinirResolveurNomsHttp([LNotes, LIci](const std::string& AHote, uint16_t APort) -> std::vector<std::string> {
-    std::lock_guard l(LNotes->Verrou);
-    LNotes->Demandes.push_back(AHote + ":" + std::to_string(APort));
-    LNotes->SurLeThreadDeLaRequete = LNotes->SurLeThreadDeLaRequete || std::this_thread::get_id() == LIci;
-    if (AHote == "serveur.essai" || AHote == "autre.essai") return {"127.0.0.1"};
-    return {};
-  });
-  const auto LRetablir = SurSortie([] { DefinirResolveurNomsHttp(nullptr); });
+  const TCrochetTemporaire LResolveur(
+      DefinirResolveurNomsHttp,
+      [LNotes, LIci](const std::string& AHote, uint16_t APort) -> std::vector<std::string> {
+        std::lock_guard l(LNotes->Verrou);
+        LNotes->Demandes.push_back(AHote + ":" + std::to_string(APort));
+        LNotes->SurLeThreadDeLaRequete = LNotes->SurLeThreadDeLaRequete || std::this_thread::get_id() == LIci;
+        if (AHote == "serveur.essai" || AHote == "autre.essai") return {"127.0.0.1"};
+        return {};
+      },
+      nullptr);
   TEssai e;
   TServeurHttp LServeur;
   const std::string LPort = std::to_string(LServeur.Port);

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "CrochetTemporaire.h"
 #include "OutilsTestControles.h"
 #include "base/Format.h"
 #include "base/SortieDePortee.h"
@@ -368,8 +369,7 @@ TEST_F(ChoixColonnes, CleDuPanneauOuvreLeChoixEtAppliqueLeResultat) {
       return TInstanciateurFicheCPColonne::CreerFicheChoixColonne(AOwner);
     }
   } LInstanciateur;
-  DefinirInstanciateurFicheChoixColonne(&LInstanciateur);
-  const auto LRetablir = SurSortie([] { DefinirInstanciateurFicheChoixColonne(nullptr); });
+  const TCrochetTemporaire LFiche(DefinirInstanciateurFicheChoixColonne, &LInstanciateur, nullptr);
   QTimer::singleShot(0, [] {
     auto* D = dynamic_cast<TFicheCPChoixColonne*>(QApplication::activeModalWidget());
     ASSERT_NE(D, nullptr);

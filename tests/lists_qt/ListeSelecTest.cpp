@@ -616,13 +616,13 @@ class ListeSelecPeinte : public ListeSelecFenetre {
  protected:
   void SetUp() override {
     ListeSelecFenetre::SetUp();
-    EnregistrerRessource(u"CocheVerteAvecCadre", CTypeRessourcePng, PngCaseSelec(2));
-    EnregistrerRessource(u"CocheGriseAvecCadre", CTypeRessourcePng, PngCaseSelec(1));
-    EnregistrerRessource(u"CocheVideAvecCadre", CTypeRessourcePng, PngCaseSelec(0));
+    AjouterRessource(u"CocheVerteAvecCadre", CTypeRessourcePng, PngCaseSelec(2));
+    AjouterRessource(u"CocheGriseAvecCadre", CTypeRessourcePng, PngCaseSelec(1));
+    AjouterRessource(u"CocheVideAvecCadre", CTypeRessourcePng, PngCaseSelec(0));
     // The data lines' boxes are the small pictures.
-    EnregistrerRessource(u"CocheVerteAvecCadrePetit", CTypeRessourcePng, PngCaseSelec(2));
-    EnregistrerRessource(u"CocheGriseAvecCadrePetit", CTypeRessourcePng, PngCaseSelec(1));
-    EnregistrerRessource(u"CocheVideAvecCadrePetit", CTypeRessourcePng, PngCaseSelec(0));
+    AjouterRessource(u"CocheVerteAvecCadrePetit", CTypeRessourcePng, PngCaseSelec(2));
+    AjouterRessource(u"CocheGriseAvecCadrePetit", CTypeRessourcePng, PngCaseSelec(1));
+    AjouterRessource(u"CocheVideAvecCadrePetit", CTypeRessourcePng, PngCaseSelec(0));
     FCache = NouveauRef<TGestionCacheImages>(true, false, false);
     TSingletonDictionnaireExtensions::AjouterExtension(IGestionCacheImages::IID, FCache.Get());
   }

@@ -72,10 +72,10 @@ class TCochesEnCache {
                                      u"CocheCocheeGriseInactiveAvecCadre",
                                      u"CocheCocheeInactiveAvecCadre"};
     for (int32_t i = 0; i < 6; ++i) {
-      EnregistrerRessource(LNoms[i], CTypeRessourcePng, PngCaseForme(i % 3, 14));
-      EnregistrerRessource(String(LNoms[i]) + u"Petit", CTypeRessourcePng, PngCaseForme(i % 3, 12));
+      AjouterRessource(LNoms[i], CTypeRessourcePng, PngCaseForme(i % 3, 14));
+      AjouterRessource(String(LNoms[i]) + u"Petit", CTypeRessourcePng, PngCaseForme(i % 3, 12));
     }
-    EnregistrerRessource(u"cocheInactiveAvecCadre", CTypeRessourcePng, PngCaseForme(0, 14));
+    AjouterRessource(u"cocheInactiveAvecCadre", CTypeRessourcePng, PngCaseForme(0, 14));
     FCache = NouveauRef<TGestionCacheImages>(true, false, false);
     TSingletonDictionnaireExtensions::AjouterExtension(IGestionCacheImages::IID, FCache.Get());
   }

@@ -263,9 +263,9 @@ TEST_F(MethodeSmtpAsync, LotFourniEnRetardPris) {
 // The chain made at start-up: found in the extension dictionary; its method is the asynchronous SMTP
 // method on the application's wait, its guard submits outside recipients of an internal sender.
 TEST_F(MethodeSmtpAsync, ChaineEnregistreeAuDemarrage) {
-  TRef<IGestionnaireMethodeEnvoiEMail> LChaine = EnregistrerChaineEnvoiEMail(FAttente.Get());
+  TRef<IGestionnaireMethodeEnvoiEMail> LChaine = InscrireChaineEnvoiEMail(FAttente.Get());
   EXPECT_EQ(GetExtension<IGestionnaireMethodeEnvoiEMail>().Get(), LChaine.Get());
-  EXPECT_THROW(EnregistrerChaineEnvoiEMail(FAttente.Get()), EListError);
+  EXPECT_THROW(InscrireChaineEnvoiEMail(FAttente.Get()), EListError);
   TypeParametresSmtp LParametres = ParametresAsync(25);
   LParametres.ComptesExpediteur.AjouterInfoExpediteur([] {
     TypeInfoExpediteurSmtp i;

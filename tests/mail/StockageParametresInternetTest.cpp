@@ -464,10 +464,10 @@ TEST(EnregistrementStockageMessagerie, CommeLaConsoleAuDemarrage) {
   TRef<TDossierSpecialMessagerieEssai> LDossiers = NouveauRef<TDossierSpecialMessagerieEssai>();
   TSessionClientsHttp LSession({u"Essai/1.0", {CAccesSansProxy, {}, {}}});
   TRef<IAttente> LAttente = NouveauRef<TAttenteBloquante>(true);
-  TRef<IGestionnaireMethodeEnvoiEMail> LChaine = EnregistrerChaineEnvoiEMail(LAttente.Get());
+  TRef<IGestionnaireMethodeEnvoiEMail> LChaine = InscrireChaineEnvoiEMail(LAttente.Get());
   {
     TRef<IStockageParametresInternet> s =
-        EnregistrerStockageParametresInternet(LDossiers.Get(), &LSession, LAttente.Get(), nullptr);
+        InscrireStockageParametresInternet(LDossiers.Get(), &LSession, LAttente.Get(), nullptr);
     EXPECT_EQ(GetExtension<IStockageParametresInternet>().Get(), s.Get());
     EXPECT_EQ(s->GetOptions(), COptionEnvoiParLePoste);
     EXPECT_EQ(s->GetGestionnaireMethodeEnvoiEMail().Get(), LChaine.Get());

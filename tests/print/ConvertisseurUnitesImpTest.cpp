@@ -98,10 +98,10 @@ TEST_F(ConvertisseurUnites, LeConvertisseurCourantEtLImprimanteDeReference) {
   EXPECT_EQ(ConvertisseurCourant().GetPixelsPerInchPrinter(), (TSize{600, 600}));
   auto LManuel = std::make_unique<TConvertisseurUnitesImp>(ghcManuel);
   LManuel->SetPixelsPerInchPrinter({300, 300});
-  DefinirConvertisseurCourant(std::move(LManuel));
+  ChangerConvertisseurCourant(std::move(LManuel));
   EXPECT_TRUE(ConvertisseurCourantDefini());
   EXPECT_EQ(ConvertisseurCourant().CentimetresEnPixelsX(1), 118);
-  DefinirConvertisseurCourant(nullptr);
+  ChangerConvertisseurCourant(nullptr);
 
   QImage LImprimante(10, 10, QImage::Format_RGB32);
   LImprimante.setDotsPerMeterX(11811);

@@ -23,11 +23,11 @@ class TestImpression : public ::testing::Test {
     FEnv->PPIEcran = [] { return 96; };
     FEnv->RatioPixels = [] { return 1.0; };
     DefinirImprimanteReference({});
-    DefinirConvertisseurCourant(nullptr);
+    ChangerConvertisseurCourant(nullptr);
   }
   void TearDown() override {
     DefinirImprimanteReference({});
-    DefinirConvertisseurCourant(nullptr);
+    ChangerConvertisseurCourant(nullptr);
   }
   TEnvironnementGraphiqueTemporaire FEnv;
 };

@@ -36,11 +36,11 @@ class CapturesImpression : public TestCapturesTheme {
     FCache = NouveauRef<TGestionCacheImages>(true, false, false);
     TSingletonDictionnaireExtensions::AjouterExtension(IGestionCacheImages::IID, FCache.Get());
     DefinirImprimanteReference({});
-    DefinirConvertisseurCourant(nullptr);
+    ChangerConvertisseurCourant(nullptr);
   }
   void TearDown() override {
     TSingletonDictionnaireExtensions::SupprimerExtension(IGestionCacheImages::IID);
-    DefinirConvertisseurCourant(nullptr);
+    ChangerConvertisseurCourant(nullptr);
     TestCapturesTheme::TearDown();
   }
   // Shows the form, lets it settle (after AApres), keeps its capture, frees it.

@@ -69,7 +69,7 @@ class TestApercu : public TestControles {
   void SetUp() override {
     TestControles::SetUp();
     DefinirImprimanteReference({});
-    DefinirConvertisseurCourant(nullptr);
+    ChangerConvertisseurCourant(nullptr);
     DefinirServiceMessageSimple([this](const String& AMessage, const String& ATitre, int32_t, uint32_t) {
       Messages.push_back(ATitre + u"|" + AMessage);
       return CResultatOk;
@@ -78,7 +78,7 @@ class TestApercu : public TestControles {
   void TearDown() override {
     DefinirServiceMessageSimple({});
     DefinirImprimanteReference({});
-    DefinirConvertisseurCourant(nullptr);
+    ChangerConvertisseurCourant(nullptr);
     TestControles::TearDown();
   }
   // A report of APages pages (one framed block each) on the test printer target, its preview generated

@@ -46,7 +46,7 @@ class ConsoleEssai : public ::testing::Test {
   void PreparerConsole(const char* ANom) {
     FRacine = CreerDossierTemporaireEssai(ANom);
     setenv(CVariableRacineDossiers, FRacine.c_str(), 1);
-    InstallerServiceProxies();
+    ActiverServiceProxies();
     DemarrerUtilisateurs();
     DemarrerServeursAdministres();
     FGestion = NouveauRef<TGestionTraitementDiffere>();

@@ -13,6 +13,6 @@ inline void LoguerUtilisateurEssaiRelais(TGestionServeurAdministreSignale& AServ
   const TypeResultatEchangeLogin r =
       ExecuterEchangeLogin(AServeur.GetServiceASAuthentification().Get(), TypeLoginChiffre::Create(CLoginEssaiRelais),
                            MotDePasseChiffreTelQuel(CMotDePasseEssaiRelais),
-                           [&](const TBytes& ASecret) { DefinirCleChiffrementCanal(LImage.Get(), ASecret); });
+                           [&](const TBytes& ASecret) { ChangerCleChiffrementCanal(LImage.Get(), ASecret); });
   AServeur.GetMemorisationJeton()->MemoriserJeton(r.Jeton);
 }

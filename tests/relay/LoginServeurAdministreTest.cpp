@@ -163,7 +163,7 @@ class LoginServeurAdministre : public ConsoleEssai {
  protected:
   void SetUp() override {
     PreparerConsole("loginserveur");
-    EnregistrerInterfaceInvocable(Dispatcheur_IEssaiAuthentificationRelais());
+    AjouterInterfaceInvocable(Dispatcheur_IEssaiAuthentificationRelais());
     TSingletonDictionnaireExtensions::AjouterExtension(IDialoguesIdentification::IID,
                                                        static_cast<IDialoguesIdentification*>(FDialogues.Get()));
     DefinirServiceMessageSimple([this](const String& ATexte, const String& ATitre, int32_t AGenre, uint32_t) {

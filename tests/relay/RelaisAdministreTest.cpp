@@ -54,7 +54,7 @@ class RelaisAdministre : public RelaisConnecte {
  protected:
   void SetUp() override {
     PreparerConsole("relaisadmin");
-    EnregistrerInterfaceInvocable(Dispatcheur_IPilotageRelaisEssai());
+    AjouterInterfaceInvocable(Dispatcheur_IPilotageRelaisEssai());
     if (!TSingletonDictionnaireExtensions::Connait(IInformationApplication::IID)) {
       // The process's application information names the kinds of application in the messages.
       TRef<IInformationApplication> i(

@@ -214,7 +214,7 @@ TEST_P(TestRelais, TheRelaysAnnexDataManagerReachesTheImage) {
   auto* langues = dynamic_cast<TGestionDonneesAnnexesPreferencesLinguistiques*>(composite->GetGestions()[1].Get());
   ASSERT_NE(langues, nullptr);
   // The calling thread's languages are the caller's.
-  DefinirLanguesUIPrefereesThread({0x040C, 0x0409});
+  ChangerLanguesUIPrefereesThread({0x040C, 0x0409});
   // Control messages carry no token.
   EXPECT_EQ(I->GetDonneesAnnexes(0x100), (TBytes{2, 0, 0, 0, 0x0C, 0x04, 0x09, 0x04}));
   // The relay reads every request's annex data with its own manager.
@@ -226,9 +226,9 @@ TEST_P(TestRelais, TheRelaysAnnexDataManagerReachesTheImage) {
   EXPECT_EQ(FClient->Service()->Additionner(2, 3), 5);
   // The relay serves the call under the caller's languages, whatever its own.
   EXPECT_EQ(FClient->Service()->LanguesDeLAppel(), u"1036,1033");
-  DefinirLanguesUIPrefereesThread({2057, 9});
+  ChangerLanguesUIPrefereesThread({2057, 9});
   EXPECT_EQ(FClient->Service()->LanguesDeLAppel(), u"2057,9");
-  DefinirLanguesUIPrefereesThread({});
+  ChangerLanguesUIPrefereesThread({});
   TRef<TFinEchange> fin = NouveauRef<TFinEchange>();
   const int32_t id = I->GetGestionnaireReponses()->Enregistrer(fin.Get());
   I->EnvoyerRequete(I->GetIdentifiant(), I->GetIdInterlocuteurOrig(), id, 0, IRelaisEssai::IID, 4, TBytes(8, 1),

@@ -127,7 +127,7 @@ class ServeurAdministre : public ConsoleEssai {
     const TypeResultatEchangeLogin r =
         ExecuterEchangeLogin(s->GetServiceASAuthentification().Get(), TypeLoginChiffre::Create(CLoginEssaiRelais),
                              MotDePasseChiffreTelQuel(CMotDePasseEssaiRelais),
-                             [&](const TBytes& ASecret) { DefinirCleChiffrementCanal(LImage.Get(), ASecret); });
+                             [&](const TBytes& ASecret) { ChangerCleChiffrementCanal(LImage.Get(), ASecret); });
     s->GetMemorisationJeton()->MemoriserJeton(r.Jeton);
     s->Verrouiller(false);
   }
@@ -209,7 +209,7 @@ TEST_F(ServeurAdministre, LibellesDuServeurApresLoginPuisVerrouillage) {
   const TypeResultatEchangeLogin r =
       ExecuterEchangeLogin(FServeur->GetServiceASAuthentification().Get(), TypeLoginChiffre::Create(CLoginEssaiRelais),
                            MotDePasseChiffreTelQuel(CMotDePasseEssaiRelais),
-                           [&](const TBytes& ASecret) { DefinirCleChiffrementCanal(LImage.Get(), ASecret); });
+                           [&](const TBytes& ASecret) { ChangerCleChiffrementCanal(LImage.Get(), ASecret); });
   FServeur->GetMemorisationJeton()->MemoriserJeton(r.Jeton);
   FServeur->Verrouiller(false);
   // The server echoes the change by its notification: the captions follow, subscribers are told.
@@ -236,7 +236,7 @@ TEST_F(ServeurAdministre, LibellesDuServeurApresLoginPuisVerrouillage) {
   const TypeResultatEchangeLogin r2 =
       ExecuterEchangeLogin(FServeur->GetServiceASAuthentification().Get(), TypeLoginChiffre::Create(CLoginEssaiRelais),
                            MotDePasseChiffreTelQuel(CMotDePasseEssaiRelais),
-                           [&](const TBytes& ASecret) { DefinirCleChiffrementCanal(LImage.Get(), ASecret); });
+                           [&](const TBytes& ASecret) { ChangerCleChiffrementCanal(LImage.Get(), ASecret); });
   FServeur->GetMemorisationJeton()->MemoriserJeton(r2.Jeton);
   // (Its wait for the deferred treatments ends at once when none is left: the test clock stands still.)
   ASSERT_TRUE(Attendre([&] { return !FGestion->TraitementsEnAttente(); }));
@@ -416,7 +416,7 @@ namespace {
 
 // The server's progress windows and update notices, sent by the relay to the console.
 TEST_F(ServeurAdministre, FenetresDeProgressionEtArretPourMiseAJourDuServeur) {
-  EnregistrerInterfaceInvocable(Dispatcheur_IServiceEssaiNotificationsServeur());
+  AjouterInterfaceInvocable(Dispatcheur_IServiceEssaiNotificationsServeur());
   LancerRelais({"--administre", "2024.0.1.2"});
   CreerServeur();
   ASSERT_TRUE(Attendre([&] { return FServeur->EstConnecte(); })) << ChaineVersUtf8(FServeur->GetDerniereErreur());
@@ -475,7 +475,7 @@ TProgressionSansFenetre* FenetreServeur(TGestionServeurAdministre* AServeur, int
 // Each connection has its own windows: a server reaches only those it made over
 // it, at most eight at once, and they all go when the connection drops.
 TEST_F(ServeurAdministre, FenetresDeProgressionParConnexion) {
-  EnregistrerInterfaceInvocable(Dispatcheur_IServiceEssaiNotificationsServeur());
+  AjouterInterfaceInvocable(Dispatcheur_IServiceEssaiNotificationsServeur());
   LancerRelais({"--administre", "2024.0.1.2"});
   CreerServeur();
   FServeur2 = NouveauServeur();

@@ -110,8 +110,8 @@ class EcransRelais : public RelaisConnecte {
       FEnv->PPIEcran = PPIEcranLogique(96);
     }
     PreparerConsole("ecransrelaisqt");
-    EnregistrerInterfaceInvocable(Dispatcheur_IPilotageRelaisEssai());
-    EnregistrerInterfaceInvocable(Dispatcheur_IPilotageEcransRelaisEssai());
+    AjouterInterfaceInvocable(Dispatcheur_IPilotageRelaisEssai());
+    AjouterInterfaceInvocable(Dispatcheur_IPilotageEcransRelaisEssai());
   }
   void TearDown() override {
     LibererRelais();

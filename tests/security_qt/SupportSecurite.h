@@ -23,7 +23,7 @@ class RelaisSecurite : public RelaisConnecte {
       FEnv->PPIEcran = PPIEcranLogique(96);
     }
     PreparerConsole("securite");
-    EnregistrerInterfaceInvocable(Dispatcheur_IPilotageSecuriteEssai());
+    AjouterInterfaceInvocable(Dispatcheur_IPilotageSecuriteEssai());
     if (!TSingletonDictionnaireExtensions::Connait(IInformationApplication::IID)) {
       TSingletonDictionnaireExtensions::AjouterExtension(IInformationApplication::IID, FConsole.Get());
       FInformationAjoutee = true;

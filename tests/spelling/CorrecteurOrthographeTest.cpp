@@ -111,12 +111,12 @@ TEST_F(CorrecteurEnchant, ListePersonnelleTropGrandeNonChargee) {
 }
 
 TEST(VerificationOrthographe, SondeEtEtatDuProcessus) {
-  DefinirVerificationOrthographeIndisponible(false);
+  ChangerVerificationOrthographeIndisponible(false);
   DefinirFabriqueCorrecteurs([]() -> TRef<IFabriqueCorrecteurs> { throw ECorrecteurIndisponible(u"essai"); });
   SonderVerificationOrthographe();
   EXPECT_TRUE(VerificationOrthographeIndisponible());
   DefinirFabriqueCorrecteurs(nullptr);
-  DefinirVerificationOrthographeIndisponible(false);
+  ChangerVerificationOrthographeIndisponible(false);
   SonderVerificationOrthographe();
   EXPECT_FALSE(VerificationOrthographeIndisponible());
 }

@@ -20,11 +20,11 @@ class DictionnairesUtilisateur : public ::testing::Test {
   void SetUp() override {
     FDossier = CreerDossierTemporaireEssai("dicos");
     setenv("ENCHANT_CONFIG_DIR", FDossier.c_str(), 1);
-    DefinirLanguesUIPrefereesThread({1036});
+    ChangerLanguesUIPrefereesThread({1036});
   }
   void TearDown() override {
     unsetenv("ENCHANT_CONFIG_DIR");
-    DefinirLanguesUIPrefereesThread({});
+    ChangerLanguesUIPrefereesThread({});
   }
   void Ecrire(const std::string& ANom, const std::string& AContenu) const {
     std::ofstream(FDossier + "/" + ANom, std::ios::binary) << AContenu;

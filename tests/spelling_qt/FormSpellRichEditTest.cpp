@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
+#include "CrochetTemporaire.h"
 #include "SupportOrthographe.h"
 
 #include "base/MessageSimple.h"
@@ -120,11 +121,12 @@ TEST_F(FixtureDialogue, DoubleClicMontreLesSuggestionsDuMotSelectionne) {
 TEST_F(FixtureDialogue, TexteTropLongQuestionALaFermeture) {
   int32_t LReponse = CResultatMessageOui + 1;
   std::vector<String> LQuestions;
-  DefinirServiceMessageSimple([&](const String& AMessage, const String&, int32_t, uint32_t) {
-    LQuestions.push_back(AMessage);
-    return LReponse;
-  });
-  const auto LFin = SurSortie([] { DefinirServiceMessageSimple({}); });
+  const TCrochetTemporaire LService(DefinirServiceMessageSimple,
+                                    [&](const String& AMessage, const String&, int32_t, uint32_t) {
+                                      LQuestions.push_back(AMessage);
+                                      return LReponse;
+                                    },
+                                    {});
   const String LTexte = u"chat " + String(99, u'a');  // 104 characters, one doubtful word
   ASSERT_EQ(LTexte.size(), 104u);
   auto f = Dialogue(LTexte, 100);
@@ -157,8 +159,7 @@ TEST_F(FixtureDialogue, VerificationDeFermetureRefuseeVaAuMotSuivant) {
 
 TEST_F(FixtureDialogue, LeMenuDeLEditOuvreLeDialogueParLInstanciateur) {
   auto LInstanciateur = NouveauRef<TInstanciateurRichEditDialog>(true);
-  DefinirInstanciateurSpellRichEditDialog(LInstanciateur.Get());
-  const auto LFin = SurSortie([] { DefinirInstanciateurSpellRichEditDialog(nullptr); });
+  const TCrochetTemporaire LDialogue(DefinirInstanciateurSpellRichEditDialog, LInstanciateur.Get(), nullptr);
   LInstanciateur->SurCreation = [](TFormSpellRichEdit* f) {
     QTimer::singleShot(0, f, [f] {
       String LAncien;

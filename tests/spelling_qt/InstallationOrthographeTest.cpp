@@ -65,7 +65,7 @@ TEST_F(FixtureInstallation, LeCorrecteurNestFaitQueParLePremierEdit) {
     EXPECT_EQ(LAppels, e ? 1 : 2);
   }
   RetirerOrthographe();
-  DefinirVerificationOrthographeIndisponible(false);
+  ChangerVerificationOrthographeIndisponible(false);
 }
 
 }  // namespace

@@ -24,18 +24,18 @@ class FixtureOrthographe : public ::testing::Test {
   void SetUp() override {
     FDossier = CreerDossierTemporaireEssai("orthographe");
     setenv("ENCHANT_CONFIG_DIR", FDossier.c_str(), 1);
-    DefinirLanguesUIPrefereesThread({1036});
-    DefinirVerificationOrthographeActive(true);
-    DefinirVerificationOrthographeIndisponible(false);
-    DefinirLangueDictionnaireChoisie(u"");
+    ChangerLanguesUIPrefereesThread({1036});
+    ChangerVerificationOrthographeActive(true);
+    ChangerVerificationOrthographeIndisponible(false);
+    ChangerLangueDictionnaireChoisie(u"");
     FFabrique = NouveauRef<TFabriqueCorrecteursFactice>(true, std::vector<String>{u"fr_FR"}, MotsFactices());
     DefinirFabriqueCorrecteurs([this]() -> TRef<IFabriqueCorrecteurs> { return FFabrique; });
   }
   void TearDown() override {
     DefinirFabriqueCorrecteurs(nullptr);
-    DefinirVerificationOrthographeActive(false);
-    DefinirLangueDictionnaireChoisie(u"");
-    DefinirLanguesUIPrefereesThread({});
+    ChangerVerificationOrthographeActive(false);
+    ChangerLangueDictionnaireChoisie(u"");
+    ChangerLanguesUIPrefereesThread({});
     unsetenv("ENCHANT_CONFIG_DIR");
   }
   // A checked edit of 300 × 120 holding the text.

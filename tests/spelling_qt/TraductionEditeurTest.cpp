@@ -13,7 +13,7 @@
 namespace {
 
 void Ressource(StringView ANom, const std::string& AJson) {
-  EnregistrerRessource(ANom, u"RT_HTML", TBytes(AJson.begin(), AJson.end()));
+  AjouterRessource(ANom, u"RT_HTML", TBytes(AJson.begin(), AJson.end()));
 }
 
 struct TypeCasDialogue {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CrochetTemporaire.h"
 #include "DossierEssai.h"
 #include "Oracle.h"
 #include "base/Chaine.h"
@@ -25,9 +26,9 @@ namespace {
 class TLanguesThread {
  public:
   explicit TLanguesThread(const TypeLanguesUI& ALangues) : FAvant(LanguesUIPrefereesThread()) {
-    DefinirLanguesUIPrefereesThread(ALangues);
+    ChangerLanguesUIPrefereesThread(ALangues);
   }
-  ~TLanguesThread() { DefinirLanguesUIPrefereesThread(FAvant); }
+  ~TLanguesThread() { ChangerLanguesUIPrefereesThread(FAvant); }
 
  private:
   TypeLanguesUI FAvant;
@@ -234,8 +235,7 @@ TEST(DictionnaireTraductions, PersonnalisationRepartDuTexteCharge) {
 // The program's own resource strings through ChargerRessource, once the dictionary is installed and base's loader
 // reads through it (as the console's start-up sets it).
 TEST(DictionnaireTraductions, ChargerRessourceTraduitSelonLeThread) {
-  DefinirChargeurRessources(ChargeurRessourcesTraduites());
-  const auto LSansChargeur = SurSortie([] { DefinirChargeurRessources(nullptr); });
+  const TCrochetTemporaire LChargeur(DefinirChargeurRessources, ChargeurRessourcesTraduites(), nullptr);
   ASSERT_TRUE(InstallerDictionnaireTraductions(
       Paquet({{2057,
                "<chaine numero=\"1\" cle=\"CodeLangueCourante_RS_SP_CodeLangueIetf\">en-GB</chaine>"

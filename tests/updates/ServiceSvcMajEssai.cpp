@@ -96,7 +96,7 @@ String TImplServiceSvcMajEssai::InstallerVersionMajeure(uint32_t, const String& 
 TServiceSvcMajEssai::TServiceSvcMajEssai(IAttente* AAttente, bool AAvecMajeure)
     : FAttente(AAttente), FAvecMajeure(AAvecMajeure) {
   DemarrerSvcMaj();
-  InstallerServiceProxies();
+  ActiverServiceProxies();
   FFabrique = NouveauRef<TFabriqueInvocateursInterlocuteurs>(CTypeClientSvcMaj, AAttente);
   FServiceIdle = NouveauRef<TServiceIdleSvcMajEssai>(this);
   TServicesApplication::Ajouter(FServiceIdle.Get(), dsiIdle, psiIndifferent, true);
