@@ -150,7 +150,7 @@ std::vector<String> TOrvikListe::ExporterTexte(char16_t ASeparateur, TObjetContr
     // without being drawn; any other cell is drawn on the capture canvas. The painting spy, which
     // counts the painters of each cell, sees every cell drawn.
     uint32_t LNumero = 0;
-    bool LTextes = LDonnee && !EspionPeintures() && ArticleDeLigne(r, LNumero);
+    bool LTextes = LDonnee && !TDiagnosticsListe::EspionPeintures() && ArticleDeLigne(r, LNumero);
     if (LTextes) LTextes = !FInterfaceur->GetInfosCumul(LNumero, LCumul);  // the source clears the record first
     int32_t x = 0;
     for (int32_t c = 0; c < FColCount; ++c) {
