@@ -240,17 +240,22 @@ bool TGestionTraitementDiffere::ExecuterFile(bool ABouclePrincipale) {
     MettreAJourMinuterie();
     return true;
   }
-  TRef<IInterface> LGarde(AsIInterface());
   const bool LTerminee = TBoucleApplication::Termine();
-  if (!LTerminee && !f.front().Traitement) {
-    // The usual case: a callback at the head is taken out, then run; the pass ends with it.
-    const TMethodeSansArgument LRappel(std::move(f.front().Rappel));
-    f.pop_front();
-    ++FGeneration;
-    ExecuterRappel(LRappel);
-    MettreAJourMinuterie();
-    return f.empty();
-  }
+  if (LTerminee || f.front().Traitement) return Passer(f, LTerminee);
+  // The usual case: a callback at the head is taken out, then run; the pass ends with it.
+  TRef<IInterface> LGarde(AsIInterface());
+  const TMethodeSansArgument LRappel(std::move(f.front().Rappel));
+  f.pop_front();
+  ++FGeneration;
+  ExecuterRappel(LRappel);
+  MettreAJourMinuterie();
+  return f.empty();
+}
+
+bool TGestionTraitementDiffere::Passer(TypeFile& AFile, bool ATerminee) {
+  TRef<IInterface> LGarde(AsIInterface());
+  TypeFile& f = AFile;
+  const bool LTerminee = ATerminee;
   // The queue in its order as the pass began: those queued during the pass wait
   // for the next one, those removed meanwhile are not asked. The scan costs the
   // treatments asked, not the length of the queue. The position is an iterator,
@@ -274,7 +279,7 @@ bool TGestionTraitementDiffere::ExecuterFile(bool ABouclePrincipale) {
         ++FGeneration;
         ExecuterRappel(LRappel);
         MettreAJourMinuterie();
-        return File(ABouclePrincipale).empty();
+        return f.empty();
       }
       TMethodeSansArgument LAbandonne = std::move(it->Rappel);
       it = Enlever(f, it);
@@ -336,5 +341,5 @@ bool TGestionTraitementDiffere::ExecuterFile(bool ABouclePrincipale) {
     }
   }
   MettreAJourMinuterie();
-  return !LChoisi || File(ABouclePrincipale).empty();
+  return !LChoisi || f.empty();
 }

@@ -153,6 +153,8 @@ class TGestionTraitementDiffere : public TImplemente<TObjetInterfacable, IGestio
   // Takes out the entry at that position (its treatment is released by the
   // caller's reference); answers the position of the next one.
   static TypeFile::iterator Enlever(TypeFile& AFile, const TypeFile::iterator& APosition);
+  // A pass that asks the treatments in order (ATerminee: the application is terminating).
+  bool Passer(TypeFile& AFile, bool ATerminee);
   // Runs a callback taken out of its queue (its errors are its own, but for the grave ones).
   void ExecuterRappel(const TMethodeSansArgument& ARappel);
 
