@@ -515,10 +515,10 @@ TEST_F(GrillePeinte, CopieTexteCommeLaPeinture) {
   FGrille->SetColCount(FGrille->ColonnesAffichees().Count());
   FGrille->SetBounds(0, 0, 2000, 300);
   const String LCopie = FGrille->TexteCopieListe();
-  ASSERT_FALSE(TOrvikListe::EspionPeintures());
-  TOrvikListe::EspionPeintures() = true;
+  ASSERT_FALSE(TDiagnosticsListe::EspionPeintures());
+  TDiagnosticsListe::EspionPeintures() = true;
   const String LPeinte = FGrille->TexteCopieListe();
-  TOrvikListe::EspionPeintures() = false;
+  TDiagnosticsListe::EspionPeintures() = false;
   EXPECT_EQ(LCopie, LPeinte);
   const TLignes LLignes = LireCsv(LCopie);
   ASSERT_EQ(LLignes.size(), LNoms.size() + 1);
