@@ -465,8 +465,8 @@ TBytes PngCoche(int32_t ACote, QColor ACouleur, bool ACochee);
 
 TEST_F(GrillePeinte, CopieTexteCommeLaPeinture) {
   // The check pictures, from the image cache.
-  EnregistrerRessource(u"CocheVerteAvecCadre", CTypeRessourcePng, PngCoche(14, QColor(0, 0x80, 0), true));
-  EnregistrerRessource(u"CocheVideAvecCadre", CTypeRessourcePng, PngCoche(14, Qt::black, false));
+  AjouterRessource(u"CocheVerteAvecCadre", CTypeRessourcePng, PngCoche(14, QColor(0, 0x80, 0), true));
+  AjouterRessource(u"CocheVideAvecCadre", CTypeRessourcePng, PngCoche(14, Qt::black, false));
   TRef<IGestionCacheImages> LCache = NouveauRef<TGestionCacheImages>(true, false, false);
   TSingletonDictionnaireExtensions::AjouterExtension(IGestionCacheImages::IID, LCache.Get());
   const auto LFin = SurSortie([] { TSingletonDictionnaireExtensions::SupprimerExtension(IGestionCacheImages::IID); });
