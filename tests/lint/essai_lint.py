@@ -18,12 +18,17 @@ def classe_de(n, supprimees=0, imbriquees=0):
     return "#pragma once\nclass TGrande {\n public:\n" + "\n".join(corps) + "\n};\n"
 
 
-# Two libraries and their hooks: bas (rank 10) offers DefinirCrochetBas, haut (rank 20) InstallerCrochetHaut.
+# Two libraries and their hooks, each listed by its library: bas (rank 10) offers DefinirCrochetBas, haut
+# (rank 20) InstallerCrochetHaut; a program of apps/ sets both.
 BIBLIOTHEQUES_CROCHETS = {
     "src/bas/CMakeLists.txt": "orvik_add_library(orvik_bas RANK 10)\n",
     "src/bas/Crochet.h": "#pragma once\n// Who calls it and when.\nvoid DefinirCrochetBas(int AValeur);\n",
+    "src/bas/Crochets.txt": "# The hooks of bas.\nDefinirCrochetBas | programme | the planted value: the program\n",
     "src/haut/CMakeLists.txt": "orvik_add_library(orvik_haut RANK 20 DEPENDS orvik_bas)\n",
     "src/haut/CrochetHaut.h": "#pragma once\nvoid InstallerCrochetHaut();\n",
+    "src/haut/Crochets.txt": "InstallerCrochetHaut | programme | the planted installation: the program\n",
+    "apps/prog/main.cpp": '#include "bas/Crochet.h"\n#include "haut/CrochetHaut.h"\n'
+                          'int main() {\n  DefinirCrochetBas(1);\n  InstallerCrochetHaut();\n}\n',
 }
 
 # (case, rule broken or None, planted source)
@@ -218,11 +223,55 @@ void G() {
             '  // DefinirCrochetBas(5) in a comment\n  const char* t = "DefinirCrochetBas(6)";\n}\n',
         "tests/haut/HautTest.cpp": '#include "bas/Crochet.h"\nvoid Essai() { DefinirCrochetBas(7); }\n',
     }),
+    ("setter d'un en-tête que sa bibliothèque ne liste pas", "crochet-hors-liste", {
+        **BIBLIOTHEQUES_CROCHETS,
+        "src/bas/Autre.h": "#pragma once\nvoid DefinirAutreBas(int AValeur);\n",
+    }),
+    ("setter listé par une autre bibliothèque que la sienne", "crochet-hors-liste", {
+        **BIBLIOTHEQUES_CROCHETS,
+        "src/haut/Crochets.txt": "InstallerCrochetHaut | programme | the planted installation\n"
+                                 "DefinirCrochetBas | programme | listed by the wrong library\n",
+    }),
+    ("crochet listé qu'aucun en-tête ne déclare", "crochet-hors-liste", {
+        **BIBLIOTHEQUES_CROCHETS,
+        "src/haut/Crochets.txt": "InstallerCrochetHaut | programme | the planted installation\n"
+                                 "DefinirDisparu | essai | gone from the headers\n",
+    }),
+    ("ligne de liste sans genre connu", "crochet-hors-liste", {
+        **BIBLIOTHEQUES_CROCHETS,
+        "src/haut/Crochets.txt": "InstallerCrochetHaut | souvent | the planted installation\n",
+    }),
+    ("setter qui ne pose aucun crochet, listé « autre », appelé d'une autre bibliothèque", None, {
+        **BIBLIOTHEQUES_CROCHETS,
+        "src/bas/Operation.h": "#pragma once\nbool InstallerServiceBas(int APort);\n",
+        "src/bas/Crochets.txt": "DefinirCrochetBas | programme | the planted value\n"
+                                "InstallerServiceBas | autre | installs a service: an operation, no hook\n",
+        "src/haut/Haut.cpp": '#include "bas/Operation.h"\nvoid Preparer() { InstallerServiceBas(80); }\n',
+    }),
+    ("table des crochets de docs/hooks.md à jour", None, {
+        **BIBLIOTHEQUES_CROCHETS,
+        "docs/hooks.md": None,  # scripts/crochets' table of the planted tree
+    }),
+    ("table des crochets de docs/hooks.md périmée", "crochets-doc", {
+        **BIBLIOTHEQUES_CROCHETS,
+        "docs/hooks.md": "# Hooks\n\n| Hook | Library (rank) |\n|---|---|\n| `DefinirCrochetBas` | bas (10) |\n",
+    }),
     ("classe au-dessus de son plafond", "methodes-par-classe", {
         "src/essai/Grande.h": classe_de(131),
         "scripts/lint-plafonds": "methodes-par-classe TGrande 130\n",
     }),
 ]
+
+
+def table_crochets(lint, racine):
+    """The table scripts/crochets (beside the lint) makes of the tree at racine."""
+    import importlib.machinery
+    import importlib.util
+    chemin = os.path.join(os.path.dirname(os.path.abspath(lint)), "crochets")
+    chargeur = importlib.machinery.SourceFileLoader("crochets", chemin)
+    module = importlib.util.module_from_spec(importlib.util.spec_from_loader("crochets", chargeur))
+    chargeur.exec_module(module)
+    return module.table(racine)
 
 
 def main():
@@ -234,7 +283,11 @@ def main():
             for chemin, texte in fichiers.items():
                 os.makedirs(os.path.dirname(os.path.join(racine, chemin)), exist_ok=True)
                 with open(os.path.join(racine, chemin), "w", encoding="utf-8") as f:
-                    f.write(texte)
+                    f.write(texte if texte is not None else "")
+            for chemin, texte in fichiers.items():
+                if texte is None:
+                    with open(os.path.join(racine, chemin), "w", encoding="utf-8") as f:
+                        f.write("# Hooks\n\n" + table_crochets(lint, racine))
             r = subprocess.run([sys.executable, lint, "--racine", racine], capture_output=True, text=True)
         if regle is None:
             ok = r.returncode == 0
