@@ -9,6 +9,7 @@
 #include "platform/Thread.h"
 
 void TDictionnaireExtensions::Vider() {
+  if (EstVide()) return;
   // Taken out before they are released: a release may come back to the dictionary.
   TEntree LEnLigne[CNbEnLigne];
   for (int32_t i = 0; i < FNbEnLigne; ++i) LEnLigne[i] = std::move(FEnLigne[i]);

@@ -1,6 +1,8 @@
 #include "users/GestionSessionsUtilisateurs.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <typeinfo>
 
 #include "application/OptionsDeveloppeur.h"
@@ -18,16 +20,13 @@ constexpr TypeGenresSession CGenresClient = GenresSession({GS_ClientExecutable, 
 constexpr TypeGenresSession CGenresClientEtApi = GenresSession({GS_ClientExecutable, GS_ClientHttp, GS_Api});
 constexpr uint8_t CGenreAccesCompte = 4;
 
-// TGUID's order (D1, D2, D3, then D4 byte by byte) on two 64-bit numbers.
-bool OrdreGuid(const TGUID& a, const TGUID& b) {
-  const auto Haut = [](const TGUID& g) { return (uint64_t(g.D1) << 32) | (uint64_t(g.D2) << 16) | g.D3; };
-  const auto Bas = [](const TGUID& g) {
-    uint64_t v = 0;
-    for (uint8_t o : g.D4) v = (v << 8) | o;
-    return v;
-  };
-  const uint64_t ha = Haut(a), hb = Haut(b);
-  return ha != hb ? ha < hb : Bas(a) < Bas(b);
+// TGUID's order (D1, D2, D3, then D4 byte by byte) is that of two 64-bit numbers: D1, D2, D3 above,
+// D4 read big-endian below.
+uint64_t HautGuid(const TGUID& g) { return (uint64_t(g.D1) << 32) | (uint64_t(g.D2) << 16) | g.D3; }
+uint64_t BasGuid(const TGUID& g) {
+  uint64_t v;
+  std::memcpy(&v, g.D4, sizeof v);
+  return std::endian::native == std::endian::little ? __builtin_bswap64(v) : v;
 }
 
 bool DansGenres(TypeGenresSession AGenres, TypeGenreSession AGenre) {
@@ -187,11 +186,27 @@ void TGestionSessionsUtilisateurs::Tracer(const String& ATexte) {
 bool TGestionSessionsUtilisateurs::TraceActive() const { return FTrace && FTrace->NiveauActif(1); }
 
 std::vector<TGestionSessionsUtilisateurs::TSessionParGuid> TGestionSessionsUtilisateurs::SessionsParGuid() const {
+  // Sorted on the GUIDs' two numbers, worked out once each.
+  struct TCle {
+    uint64_t Haut, Bas;
+    ISessionUtilisateur* Session;
+  };
+  std::vector<TCle> LCles;
+  LCles.reserve(size_t(FSessions.Count()));
+  for (const auto& [id, s] : FSessions) LCles.push_back({HautGuid(id), BasGuid(id), s.Get()});
+  std::sort(LCles.begin(), LCles.end(),
+            [](const TCle& a, const TCle& b) { return a.Haut != b.Haut ? a.Haut < b.Haut : a.Bas < b.Bas; });
   std::vector<TSessionParGuid> r;
-  r.reserve(size_t(FSessions.Count()));
-  for (const auto& [id, s] : FSessions) r.push_back({id, s.Get()});
-  std::sort(r.begin(), r.end(),
-            [](const TSessionParGuid& a, const TSessionParGuid& b) { return OrdreGuid(a.Id, b.Id); });
+  r.reserve(LCles.size());
+  for (const TCle& c : LCles) {
+    TGUID g;
+    g.D1 = uint32_t(c.Haut >> 32);
+    g.D2 = uint16_t(c.Haut >> 16);
+    g.D3 = uint16_t(c.Haut);
+    const uint64_t LBas = std::endian::native == std::endian::little ? __builtin_bswap64(c.Bas) : c.Bas;
+    std::memcpy(g.D4, &LBas, sizeof LBas);
+    r.push_back({g, c.Session});
+  }
   return r;
 }
 
@@ -242,8 +257,10 @@ void TGestionSessionsUtilisateurs::AjouterSession(ISessionUtilisateur* ASession)
   const TGUID LId = ASession->GetIdSession();
   // A session held under the same GUID is closed first. When it is the current one its closing
   // waits for the next change of current session; the new one takes its place in the table.
-  if (ISessionUtilisateur* LAncienne = Trouver(LId)) FermerSession(TRef(LAncienne).Get());
-  FSessions.AddOrSetValue(LId, TRef(ASession));
+  if (!FSessions.TryAdd(LId, TRef(ASession))) {  // (one probe for a new GUID)
+    FermerSession(TRef(Trouver(LId)).Get());
+    FSessions.AddOrSetValue(LId, TRef(ASession));
+  }
   if (TraceActive())
     Tracer(Format(u"Nouvelle session %s (genre %d)", ResumeIdSession(LId),
                   static_cast<int32_t>(ASession->GetGenreSession())));
@@ -263,7 +280,9 @@ void TGestionSessionsUtilisateurs::FermerSession(ISessionUtilisateur* ASession) 
   const TGUID LId = ASession->GetIdSession();
   if (ASession->GetGenreSession() == GS_ClientExecutable && LId == FIdSessionClientPropre)
     FIdSessionClientPropre = TGUID();
-  if (Trouver(LId) == ASession) FSessions.Remove(LId);
+  // Out of the table when it is the one held there (one probe), else the other one goes back.
+  if (TRef<ISessionUtilisateur> LTenue; FSessions.ExtractValue(LId, LTenue) && LTenue.Get() != ASession)
+    FSessions.Add(LId, LTenue);
   ASession->Invalider();
   if (FSessionEnAttenteFermeture.Get() == ASession) FSessionEnAttenteFermeture = nullptr;
   if (TraceActive()) Tracer(u"Fermeture de la session " + ResumeIdSession(LId));

@@ -176,7 +176,7 @@ class TSessionUtilisateur : public TImplemente<TObjetInterfacable, ISessionUtili
   TGUID FIdSession;
   TypeInterfaces FInterfaces;
   TGUID FIdInterlocuteur;
-  // In milliseconds since 1970 (UTC): the local date and time are worked out when first asked.
+  // HeureUtcMs's count at creation: the local date and time are worked out when first asked.
   int64_t FHeureCreationUtcMs = 0;
   TDateTime FHeureCreation = 0;
   bool FHeureCreationConnue = false;

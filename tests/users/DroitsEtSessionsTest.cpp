@@ -281,6 +281,16 @@ TEST(Sessions, CouranteFermetureDiffereeEtNotifications) {
   EXPECT_EQ(b.G->GetSession(C).Get(), c2.Get());
   EXPECT_EQ(MessageDe([&] { c1->GetIdSession(); }), u"Session invalide");
   EXPECT_EQ(b.Abonne->J, (std::vector<std::string>{"nouvelle C", "nouvelle C", "fermeture C"}));
+  // The current session replaced under its GUID: its closing waits for the next change, and leaves the new one in
+  // the table.
+  TRef<ISessionUtilisateur> a1 = b.Client(A, 11, true);
+  TRef<ISessionUtilisateur> a2 = b.Client(A, 12);
+  EXPECT_EQ(b.G->GetSession(A).Get(), a2.Get());
+  EXPECT_EQ(a1->GetIdSession(), A);
+  b.G->BasculerSurLaSessionApplicative();
+  EXPECT_EQ(MessageDe([&] { a1->GetIdSession(); }), u"Session invalide");
+  EXPECT_EQ(b.G->GetSession(A).Get(), a2.Get());
+  EXPECT_EQ(b.G->NombreSessions(), 3);  // the applicative session, C and A
 }
 
 TEST(Sessions, FermerLaSessionClientCouranteSansSessionApplicative) {
