@@ -61,7 +61,7 @@ void BM_ListeSelecHauteursAjustees(benchmark::State& AEtat) {
     for (int32_t r = l->Grille()->GetFixedRows(); r < l->Grille()->GetRowCount(); ++r)
       l->Grille()->SetRowHeights(r, l->Grille()->GetDefaultRowHeight());
     AEtat.ResumeTiming();
-    l->AjusterHauteursLignes();
+    l->Cellules().AjusterHauteursLignes();
   }
   // The rows the texts made taller: the fitting did its work.
   int32_t LHautes = 0;

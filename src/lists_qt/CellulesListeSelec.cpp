@@ -1,7 +1,8 @@
 // The cells of the selection list: the column descriptor's painting hooks, the
 // option records' helpers, merged cells, cell buttons and click zones, fitted
-// row heights, fixed bottom rows and the lazy in-cell controls.
-#include <QMetaObject>
+// row heights, fixed bottom rows and the hints.
+#include "lists_qt/CellulesListeSelec.h"
+
 #include <QPointer>
 #include <algorithm>
 #include <cstdlib>
@@ -132,19 +133,20 @@ void TInfoColonneListeSelec::DessinerCellule(int32_t ACol, int32_t ARow, TRect& 
     return;
   }
   if (FColContenu == -1) {
-    FListeSelec->DessinerCocheLigne(L, ARect);
+    FListeSelec->Cellules().DessinerCocheLigne(L, ARect);
     return;
   }
-  FMargeLargeurMaxCol = std::max(FMargeLargeurMaxCol, FListeSelec->DessinerCelluleContenu(ACol, ARow, ARect, AEtat));
+  FMargeLargeurMaxCol =
+      std::max(FMargeLargeurMaxCol, FListeSelec->Cellules().DessinerCelluleContenu(ACol, ARow, ARect, AEtat));
 }
 
 void TInfoColonneListeSelec::DessinerCelluleTitre(int32_t ACol, int32_t ARow, TRect& ARect, TListRQTDrawState) {
   if (FListeSelec->GetContenu() == nullptr || GetGrille() == nullptr) return;
   if (FColContenu == -1) {
-    FListeSelec->DessinerCocheLigne(FListeSelec->LigneGrilleVersLigne(ARow), ARect);
+    FListeSelec->Cellules().DessinerCocheLigne(FListeSelec->LigneGrilleVersLigne(ARow), ARect);
     return;
   }
-  FListeSelec->DessinerTitre(FColContenu, ACol, ARow, ARect);
+  FListeSelec->Cellules().DessinerTitre(FColContenu, ACol, ARow, ARect);
 }
 
 void TInfoColonneListeSelec::DessinerCelluleCreation(int32_t, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) {
@@ -165,12 +167,12 @@ void TInfoColonneListeSelec::DessinerCelluleOverlay(int32_t, int32_t ARow, const
 
 bool TInfoColonneListeSelec::CompleterInfosCumul(uint32_t ANumero, TypeInfoCumul& AInfosCumul,
                                                  TypeInfosCell& ASpecialiserCell) {
-  return FListeSelec->CompleterInfosCumul(FColContenu, ANumero, AInfosCumul, ASpecialiserCell);
+  return FListeSelec->Cellules().CompleterInfosCumul(FColContenu, ANumero, AInfosCumul, ASpecialiserCell);
 }
 
 void TInfoColonneListeSelec::DessinerCumulPersonnalise(uint32_t ANumero, const TRect& ACellRect, const TRect& ALineRect,
                                                        TListRQTDrawState AEtat, const TypeInfoCumul& AInfosCumul) {
-  FListeSelec->DessinerCumulPersonnalise(*this, ANumero, ACellRect, ALineRect, AEtat, AInfosCumul);
+  FListeSelec->Cellules().DessinerCumulPersonnalise(*this, ANumero, ACellRect, ALineRect, AEtat, AInfosCumul);
 }
 
 void TInfoColonneListeSelec::AppliquerProcedureEdition(int32_t ACol, int32_t ARow,
@@ -180,11 +182,11 @@ void TInfoColonneListeSelec::AppliquerProcedureEdition(int32_t ACol, int32_t ARo
 
 void TInfoColonneListeSelec::DessinerFixedBottomRowTitre(int32_t ACol, int32_t ARow, const TRect& ARect,
                                                          TListRQTDrawState) {
-  FListeSelec->DessinerLigneBas(ACol, ARow, ARect, true);
+  FListeSelec->Cellules().DessinerLigneBas(ACol, ARow, ARect, true);
 }
 
 void TInfoColonneListeSelec::DessinerFixedBottomRow(int32_t ACol, int32_t ARow, const TRect& ARect, TListRQTDrawState) {
-  FListeSelec->DessinerLigneBas(ACol, ARow, ARect, false);
+  FListeSelec->Cellules().DessinerLigneBas(ACol, ARow, ARect, false);
 }
 
 void TInfoColonneListeSelec::DoubleClickFixedBottomRow(int32_t, int32_t ARow) {
@@ -199,60 +201,62 @@ String TInfoColonneListeSelec::HintFixedBottomRow(int32_t ARow) {
 
 // --- Check cells
 
-void TListeSelec::DessinerCocheLigne(int32_t ALigne, const TRect& ARect) {
-  TContenuSelec* c = GetContenu();
-  if (c == nullptr || EstLigneNouveau(ALigne)) return;
+void TCellulesListeSelec::DessinerCocheLigne(int32_t ALigne, const TRect& ARect) {
+  TContenuSelec* c = FListe.GetContenu();
+  if (c == nullptr || FListe.EstLigneNouveau(ALigne)) return;
   const bool LTitre = ALigne < 0;
-  if (LTitre && AvecOption(olsSansCocheTitre)) return;
+  if (LTitre && FListe.AvecOption(olsSansCocheTitre)) return;
   TRect R = ARect;
   if (LTitre) {
     // Several title lines: only line -1 has the check, drawn from the top of the grid.
-    const int32_t LDerniere = NombreLignesTitre() - 1;
-    if (FGrille->GetFixedRows() > 0 && LigneVersLigneGrille(ALigne) != LDerniere) {
-      FGrille->FillStdCell(ARect, TListRQTDrawState{TRQTDrawState::gdFixed});
+    const int32_t LDerniere = FListe.NombreLignesTitre() - 1;
+    if (FListe.FGrille->GetFixedRows() > 0 && FListe.LigneVersLigneGrille(ALigne) != LDerniere) {
+      FListe.FGrille->FillStdCell(ARect, TListRQTDrawState{TRQTDrawState::gdFixed});
       return;
     }
-    R.Top = std::min(R.Top, FGrille->Geometrie().BoxRect(0, 0, 0, 0, false).Top);
+    R.Top = std::min(R.Top, FListe.FGrille->Geometrie().BoxRect(0, 0, 0, 0, false).Top);
   }
-  const TypeEtatCoche S = GetEtatCoche(ALigne);
-  if (LTitre) FCocheTitreDessinee = S;
-  TypeOptionsAffichageCellule o = TypeOptionsAffichageCellule::Create(FGrille, ALigne, false);
-  if (!LTitre && !Colonnes().ColonnesDefinies().empty())
-    c->GetOptionsCellule(*this, Colonnes().ColonnesDefinies().front(), ALigne, o);
-  FGrille->DrawStdCoche(R, csPasDeCoche, false);
-  if (!c->AvecCoche(ALigne) || !c->AvantDessinCoche(*this, ALigne, R, S, FGrille->GetCanvasDessin())) return;
-  const bool LPetit = !LTitre && NiveauCumulCellule(o.FTypeCellule) == 0 && !c->EstLigneCumul(*this, ALigne);
-  const bool LActive = GetEnabled() && !AvecOption(olsLectureSeule) && (LTitre || c->CocheEditable(ALigne));
-  FGrille->DrawStdCoche(R, GenreCocheSelec(S, LActive), LPetit);
+  const TypeEtatCoche S = FListe.GetEtatCoche(ALigne);
+  if (LTitre) FListe.FCocheTitreDessinee = S;
+  TypeOptionsAffichageCellule o = TypeOptionsAffichageCellule::Create(FListe.FGrille, ALigne, false);
+  if (!LTitre && !FListe.Colonnes().ColonnesDefinies().empty())
+    c->GetOptionsCellule(FListe, FListe.Colonnes().ColonnesDefinies().front(), ALigne, o);
+  FListe.FGrille->DrawStdCoche(R, csPasDeCoche, false);
+  if (!c->AvecCoche(ALigne) || !c->AvantDessinCoche(FListe, ALigne, R, S, FListe.FGrille->GetCanvasDessin())) return;
+  const bool LPetit = !LTitre && NiveauCumulCellule(o.FTypeCellule) == 0 && !c->EstLigneCumul(FListe, ALigne);
+  const bool LActive =
+      FListe.GetEnabled() && !FListe.AvecOption(olsLectureSeule) && (LTitre || c->CocheEditable(ALigne));
+  FListe.FGrille->DrawStdCoche(R, GenreCocheSelec(S, LActive), LPetit);
 }
 
 // --- Merged cells
 
-TRect TListeSelec::RectangleFusion(const TypeOptionsAffichageCellule& AOptions, int32_t ACol, int32_t ARow,
-                                   const TRect& ARect, int32_t& AColContenu, bool& ADessiner) {
+TRect TCellulesListeSelec::RectangleFusion(const TypeOptionsAffichageCellule& AOptions, int32_t ACol, int32_t ARow,
+                                           const TRect& ARect, int32_t& AColContenu, bool& ADessiner) {
   ADessiner = true;
   TRect r = ARect;
-  const int32_t LPremiereGrille = AvecColonneCheck() ? 1 : 0;
-  if (AOptions.FusionLigneEntiere && !Colonnes().ColonnesAffichees().empty()) {
-    const TRect a = FGrille->Geometrie().BoxRect(LPremiereGrille, ARow, FGrille->GetColCount() - 1, ARow, false);
+  const int32_t LPremiereGrille = FListe.AvecColonneCheck() ? 1 : 0;
+  if (AOptions.FusionLigneEntiere && !FListe.Colonnes().ColonnesAffichees().empty()) {
+    const TRect a =
+        FListe.FGrille->Geometrie().BoxRect(LPremiereGrille, ARow, FListe.FGrille->GetColCount() - 1, ARow, false);
     r.Left = a.Left;
     r.Right = a.Right;
-    AColContenu = Colonnes().ColonnesAffichees().front();
+    AColContenu = FListe.Colonnes().ColonnesAffichees().front();
   } else if (!AOptions.ColsContenuAFusionner.empty()) {
     // Runs of adjacent shown columns.
     std::vector<int32_t> LGrille;
     for (int32_t c : AOptions.ColsContenuAFusionner)
-      if (int32_t g = ColonneContenuVersColonneGrille(c); g >= 0) LGrille.push_back(g);
+      if (int32_t g = FListe.ColonneContenuVersColonneGrille(c); g >= 0) LGrille.push_back(g);
     std::sort(LGrille.begin(), LGrille.end());
     ADessiner = false;
     for (size_t i = 0; i < LGrille.size();) {
       size_t j = i;
       while (j + 1 < LGrille.size() && LGrille[j + 1] == LGrille[j] + 1) ++j;
       if (ACol >= LGrille[i] && ACol <= LGrille[j]) {
-        const TRect a = FGrille->Geometrie().BoxRect(LGrille[i], ARow, LGrille[j], ARow, false);
+        const TRect a = FListe.FGrille->Geometrie().BoxRect(LGrille[i], ARow, LGrille[j], ARow, false);
         r.Left = a.Left;
         r.Right = a.Right;
-        AColContenu = Colonnes().ColonneContenuDeRang(LGrille[i]);
+        AColContenu = FListe.Colonnes().ColonneContenuDeRang(LGrille[i]);
         ADessiner = true;
         break;
       }
@@ -260,47 +264,48 @@ TRect TListeSelec::RectangleFusion(const TypeOptionsAffichageCellule& AOptions, 
     }
   }
   if (AOptions.FusionneLignes()) {
-    const TRect a = FGrille->Geometrie().BoxRect(ACol, LigneVersLigneGrille(AOptions.RowsViewAFusionner.first), ACol,
-                                                 LigneVersLigneGrille(AOptions.RowsViewAFusionner.second), false);
+    const TRect a =
+        FListe.FGrille->Geometrie().BoxRect(ACol, FListe.LigneVersLigneGrille(AOptions.RowsViewAFusionner.first), ACol,
+                                            FListe.LigneVersLigneGrille(AOptions.RowsViewAFusionner.second), false);
     r.Top = a.Top;
     r.Bottom = a.Bottom;
   }
   return r;
 }
 
-int32_t TListeSelec::LargeurCelluleFusion(const TypeOptionsAffichageCellule& AOptions, int32_t AColContenu) {
-  const auto LLargeur = [this](int32_t c) { return std::abs(Colonnes().LargeurCourante(c)); };
+int32_t TCellulesListeSelec::LargeurCelluleFusion(const TypeOptionsAffichageCellule& AOptions, int32_t AColContenu) {
+  const auto LLargeur = [this](int32_t c) { return std::abs(FListe.Colonnes().LargeurCourante(c)); };
   if (AOptions.FusionLigneEntiere) {
     int32_t s = 0;
-    for (int32_t c : Colonnes().ColonnesAffichees()) s += LLargeur(c);
+    for (int32_t c : FListe.Colonnes().ColonnesAffichees()) s += LLargeur(c);
     return s;
   }
   if (AOptions.ColsContenuAFusionner.empty()) return LLargeur(AColContenu);
   int32_t s = 0;
   for (int32_t c : AOptions.ColsContenuAFusionner)
-    if (Colonnes().RangColonneAffichee(c) >= 0) s += LLargeur(c);
+    if (FListe.Colonnes().RangColonneAffichee(c) >= 0) s += LLargeur(c);
   return s;
 }
 
 // --- Buttons and click zones
 
-void TListeSelec::DessinerBoutonsCellule(const std::vector<TypeBoutonCellule>& ABoutons, TRect& ARect) {
-  if (FGrille->EstEnExport()) return;
-  const int32_t LMarge = FGrille->ZoomerAuDPI(2);
-  const int32_t LTaille = std::max(1, std::min(ARect.Height() - 2, FGrille->ZoomerAuDPI(18)));
+void TCellulesListeSelec::DessinerBoutonsCellule(const std::vector<TypeBoutonCellule>& ABoutons, TRect& ARect) {
+  if (FListe.FGrille->EstEnExport()) return;
+  const int32_t LMarge = FListe.FGrille->ZoomerAuDPI(2);
+  const int32_t LTaille = std::max(1, std::min(ARect.Height() - 2, FListe.FGrille->ZoomerAuDPI(18)));
   for (const TypeBoutonCellule& b : ABoutons) {
     if (LTaille + 2 * LMarge > ARect.Width()) continue;
-    TDrawControl* d = FGrille->Primitives().TrouverControleDessin(b.Nom);
+    TDrawControl* d = FListe.FGrille->Primitives().TrouverControleDessin(b.Nom);
     if (d == nullptr) {
       const TNotifyEvent LClic = b.OnClick;
-      const QPointer<TListeSelec> LListe(this);
+      const QPointer<TListeSelec> LListe(&FListe);
       TEvenementPrimitive LSurClic = [LClic, LListe](TDrawControl*) {
         if (LListe && LClic) LClic(LListe.data());
       };
       if (b.TessFont != 0) {
-        d = FGrille->Primitives().CreerBoutonGlyphe(b.Nom, b.TessFont, b.Hint, LSurClic, LTaille, LTaille, 0);
+        d = FListe.FGrille->Primitives().CreerBoutonGlyphe(b.Nom, b.TessFont, b.Hint, LSurClic, LTaille, LTaille, 0);
       } else {
-        d = FGrille->Primitives().CreerBoutonImage(b.Nom, b.Image5Etats, b.Hint, LSurClic, 0);
+        d = FListe.FGrille->Primitives().CreerBoutonImage(b.Nom, b.Image5Etats, b.Hint, LSurClic, 0);
         if (auto* LBouton = dynamic_cast<TDrawButton*>(d); LBouton != nullptr && b.Btn3Pts) LBouton->TroisPoints = true;
       }
     }
@@ -312,12 +317,12 @@ void TListeSelec::DessinerBoutonsCellule(const std::vector<TypeBoutonCellule>& A
   }
 }
 
-void TListeSelec::PlacerZoneClic(int32_t ACol, int32_t ARow, const String& AHint, const TRect& ARect) {
-  if (AHint.empty() || FGrille->EstEnExport()) return;
+void TCellulesListeSelec::PlacerZoneClic(int32_t ACol, int32_t ARow, const String& AHint, const TRect& ARect) {
+  if (AHint.empty() || FListe.FGrille->EstEnExport()) return;
   const String LNom = Format(u"%d %d", ACol, ARow);
   auto it = FZonesClic.find(LNom);
   if (it == FZonesClic.end()) {
-    TDrawControl* z = FGrille->Primitives().CreerZoneClic(LNom, AHint, nullptr, 0);
+    TDrawControl* z = FListe.FGrille->Primitives().CreerZoneClic(LNom, AHint, nullptr, 0);
     if (z == nullptr) return;
     it = FZonesClic.emplace(LNom, z).first;
   }
@@ -326,72 +331,72 @@ void TListeSelec::PlacerZoneClic(int32_t ACol, int32_t ARow, const String& AHint
   it->second->SetVisible(true);
 }
 
-void TListeSelec::ReinitialiserAffichage() {
-  for (auto& [n, z] : FZonesClic) FGrille->Primitives().RetirerControleDessin(z);
+void TCellulesListeSelec::ReinitialiserAffichage() {
+  for (auto& [n, z] : FZonesClic) FListe.FGrille->Primitives().RetirerControleDessin(z);
   FZonesClic.clear();
 }
 
 // --- Data cells
 
-int32_t TListeSelec::DessinerCelluleContenu(int32_t ACol, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) {
-  TContenuSelec* LContenu = GetContenu();
-  const int32_t L = LigneGrilleVersLigne(ARow);
-  auto* d = dynamic_cast<TInfoColonneListeSelec*>(FGrille->ColonnesOrdonnees().Items(ACol));
-  int32_t C = d != nullptr ? d->GetColContenu() : Colonnes().ColonneContenuDeRang(ACol);
+int32_t TCellulesListeSelec::DessinerCelluleContenu(int32_t ACol, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) {
+  TContenuSelec* LContenu = FListe.GetContenu();
+  const int32_t L = FListe.LigneGrilleVersLigne(ARow);
+  auto* d = dynamic_cast<TInfoColonneListeSelec*>(FListe.FGrille->ColonnesOrdonnees().Items(ACol));
+  int32_t C = d != nullptr ? d->GetColContenu() : FListe.Colonnes().ColonneContenuDeRang(ACol);
   TypeOptionsAffichageCellule o =
-      TypeOptionsAffichageCellule::Create(FGrille, L, AEtat.Contient(TRQTDrawState::gdFixed));
-  if (AvecOption(olsTexteCentre)) o.HAlign = taCenter;
+      TypeOptionsAffichageCellule::Create(FListe.FGrille, L, AEtat.Contient(TRQTDrawState::gdFixed));
+  if (FListe.AvecOption(olsTexteCentre)) o.HAlign = taCenter;
   o.FEstSelectionne = AEtat.Contient(TRQTDrawState::gdSelected);
   bool D = true;
   TRect R = ARect;
-  if (!EstLigneNouveau(L)) {
-    o.EstEditable = !AEtat.Contient(TRQTDrawState::gdNotEditable) && EstCelluleEditable(C, L);
-    D = LContenu->GetOptionsCellule(*this, C, L, o);
+  if (!FListe.EstLigneNouveau(L)) {
+    o.EstEditable = !AEtat.Contient(TRQTDrawState::gdNotEditable) && FListe.Edition().EstCelluleEditable(C, L);
+    D = LContenu->GetOptionsCellule(FListe, C, L, o);
     bool LDessiner = true;
     R = RectangleFusion(o, ACol, ARow, ARect, C, LDessiner);
     if (!LDessiner) return 0;
   }
   TypeOptionsAffichageImageCellule po = TypeOptionsAffichageImageCellule::Create();
-  TGraphic* P = LContenu->GetImageCellule(*this, C, L, po);
+  TGraphic* P = LContenu->GetImageCellule(FListe, C, L, po);
   String T;
   THtmlDocument* LDocument = nullptr;
   TypeInfoChar G;
   TypeOptionsAffichageImageCellule go = TypeOptionsAffichageImageCellule::Create();
   if (D || P != nullptr) {
-    if (!po.TextePourExportCSVUniquement || FGrille->EstEnExport()) LContenu->GetTexteCellule(T, *this, C, L);
-    if (o.FAfficherEnHtml && AvecOption(olsCellulesHtml)) LDocument = LContenu->GetDocumentHtml(*this, C, L);
-    LContenu->GetCaractereCellule(G, *this, C, L, go);
+    if (!po.TextePourExportCSVUniquement || FListe.FGrille->EstEnExport()) LContenu->GetTexteCellule(T, FListe, C, L);
+    if (o.FAfficherEnHtml && FListe.AvecOption(olsCellulesHtml)) LDocument = LContenu->GetDocumentHtml(FListe, C, L);
+    LContenu->GetCaractereCellule(G, FListe, C, L, go);
   }
   if (!o.FBoutonsCellule.empty()) {
-    FGrille->FillStdCell(R, o.GetState());
+    FListe.FGrille->FillStdCell(R, o.GetState());
     DessinerBoutonsCellule(o.FBoutonsCellule, R);
   }
   int32_t LMargeImage = 0;
   if (D || P != nullptr) {
     if (o.Indentation > 0 || o.MargeGauche > 0 || o.MargeDroite > 0) {
-      FGrille->FillStdCell(R, o.GetState());
+      FListe.FGrille->FillStdCell(R, o.GetState());
       TypeInfoCumul LNiveau;
       LNiveau.CreateLevel(false, o.Indentation, std::max(o.Indentation, 1), dcLigne);
-      R.Left += (o.Indentation > 0 ? FGrille->GetDecalageTexteCumul(LNiveau) : 0) + o.MargeGauche;
+      R.Left += (o.Indentation > 0 ? FListe.FGrille->GetDecalageTexteCumul(LNiveau) : 0) + o.MargeGauche;
       R.Right -= o.MargeDroite;
     }
     if (P != nullptr && po.HAlign == taLeftJustify) {
-      const int32_t LBande = FGrille->ZoomerAuDPI(2);
-      FGrille->FillStdCell(TRect(R.Left, R.Top, R.Left + LBande, R.Bottom), o.GetState());
+      const int32_t LBande = FListe.FGrille->ZoomerAuDPI(2);
+      FListe.FGrille->FillStdCell(TRect(R.Left, R.Top, R.Left + LBande, R.Bottom), o.GetState());
       R.Left += LBande;
     }
-    if (P != nullptr) LMargeImage = P->GetWidth() + FGrille->ZoomerAuDPI(8);
+    if (P != nullptr) LMargeImage = P->GetWidth() + FListe.FGrille->ZoomerAuDPI(8);
     PeindreCellule(ACol, ARow, T, P, G, LDocument, R, o, po, go);
   }
-  LContenu->ApresDessinCellule(*this, C, L, o, FGrille->GetCanvasDessin(), R);
+  LContenu->ApresDessinCellule(FListe, C, L, o, FListe.FGrille->GetCanvasDessin(), R);
   return LMargeImage;
 }
 
-void TListeSelec::PeindreCellule(int32_t ACol, int32_t ARow, String T, TGraphic* P, const TypeInfoChar& G,
-                                 THtmlDocument* ADocument, TRect R, TypeOptionsAffichageCellule O,
-                                 const TypeOptionsAffichageImageCellule& APo,
-                                 const TypeOptionsAffichageImageCellule& AGo) {
-  TOrvikListe* g = FGrille;
+void TCellulesListeSelec::PeindreCellule(int32_t ACol, int32_t ARow, String T, TGraphic* P, const TypeInfoChar& G,
+                                         THtmlDocument* ADocument, TRect R, TypeOptionsAffichageCellule O,
+                                         const TypeOptionsAffichageImageCellule& APo,
+                                         const TypeOptionsAffichageImageCellule& AGo) {
+  TOrvikListe* g = FListe.FGrille;
   if (g->EstEnExport() && P != nullptr) {
     g->DrawStdCell(R, T, TListRQTDrawState(), O.HAlign, {}, CouleurSelec(O.FontColor));
     return;
@@ -423,9 +428,9 @@ void TListeSelec::PeindreCellule(int32_t ACol, int32_t ARow, String T, TGraphic*
                                                  CouleurSelec(O.FontColor), O.BrushStyle);
       PlacerZoneClic(ACol, ARow, APo.Hint, r.Image);
     } else if (O.EstEditable) {
-      g->DrawEditableCumul(R, T, E, O.HAlign, LNiveau, NombreNiveaux, O.FontStyles);
+      g->DrawEditableCumul(R, T, E, O.HAlign, LNiveau, FListe.NombreNiveaux, O.FontStyles);
     } else {
-      g->DrawStdCumul(R, T, E, LNiveau, NombreNiveaux, O.HAlign, O.FontStyles, CouleurSelec(O.FontColor));
+      g->DrawStdCumul(R, T, E, LNiveau, FListe.NombreNiveaux, O.HAlign, O.FontStyles, CouleurSelec(O.FontColor));
     }
   } else {
     switch (O.FTypeCellule) {
@@ -466,7 +471,7 @@ void TListeSelec::PeindreCellule(int32_t ACol, int32_t ARow, String T, TGraphic*
     if (ADocument != nullptr) {
       g->DrawStdHTMLCache(R, ADocument, E, O.FConserverFondCelluleHtml);
       // The active HTML content (the cell whose HTML the user clicked) is framed while its cell is selected.
-      if (O.FEstSelectionne && FContenuHtmlActif == TListCoord{ACol, ARow} && !g->EstEnExport()) {
+      if (O.FEstSelectionne && FListe.FContenuHtmlActif == TListCoord{ACol, ARow} && !g->EstEnExport()) {
         TCanvas& C = *g->GetCanvasDessin();
         C.Brush().SetColor(clHighlightText);
         C.Brush().SetStyle(bsSolid);
@@ -481,89 +486,90 @@ void TListeSelec::PeindreCellule(int32_t ACol, int32_t ARow, String T, TGraphic*
 
 // --- Titles
 
-void TListeSelec::DessinerTitre(int32_t AColContenu, int32_t ACol, int32_t ARow, TRect& ARect) {
-  TContenuSelec* c = GetContenu();
-  const int32_t T = LigneGrilleVersLigne(ARow) + (AvecOption(olsLigneNouveau) ? 1 : 0);
+void TCellulesListeSelec::DessinerTitre(int32_t AColContenu, int32_t ACol, int32_t ARow, TRect& ARect) {
+  TContenuSelec* c = FListe.GetContenu();
+  const int32_t T = FListe.LigneGrilleVersLigne(ARow) + (FListe.AvecOption(olsLigneNouveau) ? 1 : 0);
   TypeOptionsAffichageTitre o = TypeOptionsAffichageTitre::Create();
   TPicTextPosition LPosition = ptpCenterPicRightTxt;
-  TGraphic* P = c->GetImageTitre(*this, AColContenu, T, LPosition);
-  if (!c->GetOptionsTitre(*this, T, AColContenu, o) && P == nullptr) return;
+  TGraphic* P = c->GetImageTitre(FListe, AColContenu, T, LPosition);
+  if (!c->GetOptionsTitre(FListe, T, AColContenu, o) && P == nullptr) return;
   String LLong, LCourt;
-  c->GetTitre(LLong, *this, AColContenu, T);
-  c->GetTitreCourt(LCourt, *this, AColContenu, T);
-  if (LLong.empty() && LCourt.empty() && T == -1) LLong = Colonnes().GetNomColonne(AColContenu);
+  c->GetTitre(LLong, FListe, AColContenu, T);
+  c->GetTitreCourt(LCourt, FListe, AColContenu, T);
+  if (LLong.empty() && LCourt.empty() && T == -1) LLong = FListe.Colonnes().GetNomColonne(AColContenu);
   TypeInfoChar G;
-  c->GetCaractereTitre(G, *this, AColContenu, T);
+  c->GetCaractereTitre(G, FListe, AColContenu, T);
   TRect R = ARect;
   if (o.FCelluleFusionnee) {
     std::vector<int32_t> LGrille;
     for (int32_t k : o.FColsContenuFusion)
-      if (int32_t gc = ColonneContenuVersColonneGrille(k); gc >= 0) LGrille.push_back(gc);
+      if (int32_t gc = FListe.ColonneContenuVersColonneGrille(k); gc >= 0) LGrille.push_back(gc);
     if (!LGrille.empty()) {
-      const int32_t LDecalage = AvecOption(olsLigneNouveau) ? 1 : 0;
+      const int32_t LDecalage = FListe.AvecOption(olsLigneNouveau) ? 1 : 0;
       const auto [LMin, LMax] = std::minmax_element(LGrille.begin(), LGrille.end());
-      const TRect a = FGrille->Geometrie().BoxRect(*LMin, LigneVersLigneGrille(o.FTopRowFusion - LDecalage), *LMax,
-                                                   LigneVersLigneGrille(o.FBottomRowFusion - LDecalage), false);
+      const TRect a =
+          FListe.FGrille->Geometrie().BoxRect(*LMin, FListe.LigneVersLigneGrille(o.FTopRowFusion - LDecalage), *LMax,
+                                              FListe.LigneVersLigneGrille(o.FBottomRowFusion - LDecalage), false);
       if (a.Left <= R.Left && a.Right >= R.Right && a.Top <= R.Top && a.Bottom >= R.Bottom) R = a;
     }
   }
   if (!o.FBoutonsCellule.empty()) {
-    FGrille->DrawFixedCell(R, String(), TListRQTDrawState{TRQTDrawState::gdFixed}, taLeftJustify, {}, clNone,
-                           o.BrushStyle);
+    FListe.FGrille->DrawFixedCell(R, String(), TListRQTDrawState{TRQTDrawState::gdFixed}, taLeftJustify, {}, clNone,
+                                  o.BrushStyle);
     DessinerBoutonsCellule(o.FBoutonsCellule, R);
   }
   if (G.GetCodeChar() != 0) {
-    FGrille->DrawTitleGlyphe(R, G, LPosition, LLong, LCourt);
+    FListe.FGrille->DrawTitleGlyphe(R, G, LPosition, LLong, LCourt);
   } else if (P != nullptr) {
-    FGrille->DrawTitleImage(R, P, LPosition, LLong, LCourt);
+    FListe.FGrille->DrawTitleImage(R, P, LPosition, LLong, LCourt);
   } else if (o.FAfficherCoche) {
-    FGrille->DrawStdCocheTitle(R, o.FEtatCocheSelec);
+    FListe.FGrille->DrawStdCocheTitle(R, o.FEtatCocheSelec);
   } else if (!LCourt.empty()) {
-    FGrille->DrawTitle(R, LLong, LCourt);
+    FListe.FGrille->DrawTitle(R, LLong, LCourt);
   } else {
-    FGrille->DrawFixedCell(R, LLong, TListRQTDrawState{TRQTDrawState::gdFixed}, taLeftJustify, {}, clNone,
-                           o.BrushStyle);
+    FListe.FGrille->DrawFixedCell(R, LLong, TListRQTDrawState{TRQTDrawState::gdFixed}, taLeftJustify, {}, clNone,
+                                  o.BrushStyle);
   }
   ARect = R;
   ApresDessinCelluleTitre(T, AColContenu, R);
   (void)ACol;
 }
 
-void TListeSelec::ApresDessinCelluleTitre(int32_t ALigneTitre, int32_t AColContenu, const TRect& ARect) {
-  if (TContenuSelec* c = GetContenu())
-    c->ApresDessinTitre(*this, ALigneTitre, AColContenu, FGrille->GetCanvasDessin(), ARect);
+void TCellulesListeSelec::ApresDessinCelluleTitre(int32_t ALigneTitre, int32_t AColContenu, const TRect& ARect) {
+  if (TContenuSelec* c = FListe.GetContenu())
+    c->ApresDessinTitre(FListe, ALigneTitre, AColContenu, FListe.FGrille->GetCanvasDessin(), ARect);
 }
 
 // --- Total lines
 
-bool TListeSelec::CompleterInfosCumul(int32_t AColContenu, uint32_t ANumero, TypeInfoCumul& AInfosCumul,
-                                      TypeInfosCell& ASpecialiserCell) {
-  TContenuSelec* c = GetContenu();
+bool TCellulesListeSelec::CompleterInfosCumul(int32_t AColContenu, uint32_t ANumero, TypeInfoCumul& AInfosCumul,
+                                              TypeInfosCell& ASpecialiserCell) {
+  TContenuSelec* c = FListe.GetContenu();
   if (c == nullptr) return true;
   int32_t L = -1;
   c->NumeroEnLigne(ANumero, L);
-  TypeOptionsAffichageCellule o = TypeOptionsAffichageCellule::Create(FGrille, L, false);
+  TypeOptionsAffichageCellule o = TypeOptionsAffichageCellule::Create(FListe.FGrille, L, false);
   if (AInfosCumul.GetLevel() > 0) o.InitCumul(AInfosCumul.GetLevel(), true);
-  if (AvecOption(olsTexteCentre)) o.HAlign = taCenter;
-  if (AvecColonneCheck()) {
+  if (FListe.AvecOption(olsTexteCentre)) o.HAlign = taCenter;
+  if (FListe.AvecColonneCheck()) {
     if (AInfosCumul.DessinCumul == dcLigne) AInfosCumul.DessinCumul = dcLigneCustom;
     if (AInfosCumul.DessinCumul == dcCellule) AInfosCumul.DessinCumul = dcCustom;
   }
   if (AColContenu == -1) return true;
   o.InfosCumul = AInfosCumul;
-  o.EstEditable = EstCelluleEditable(AColContenu, L);
+  o.EstEditable = FListe.Edition().EstCelluleEditable(AColContenu, L);
   if (o.EstEditable) o.InfosCumul.OptionsCumul.Inclure(ocEditable);
-  c->GetOptionsCellule(*this, AColContenu, L, o);
+  c->GetOptionsCellule(FListe, AColContenu, L, o);
   AInfosCumul = o.InfosCumul;
   const bool LCustom = AInfosCumul.DessinCumul == dcLigneCustom || AInfosCumul.DessinCumul == dcCustom;
   ASpecialiserCell = o.SpecialiserCell;
   String T;
-  c->GetTexteCellule(T, *this, AColContenu, L);
+  c->GetTexteCellule(T, FListe, AColContenu, L);
   THtmlDocument* LDocument = nullptr;
-  if (o.FAfficherEnHtml && AvecOption(olsCellulesHtml)) LDocument = c->GetDocumentHtml(*this, AColContenu, L);
+  if (o.FAfficherEnHtml && FListe.AvecOption(olsCellulesHtml)) LDocument = c->GetDocumentHtml(FListe, AColContenu, L);
   TypeOptionsAffichageImageCellule go = TypeOptionsAffichageImageCellule::Create();
   TypeInfoChar G;
-  c->GetCaractereCellule(G, *this, AColContenu, L, go);
+  c->GetCaractereCellule(G, FListe, AColContenu, L, go);
   if (LCustom) return true;
   // A total the grid draws itself shows the cell as the list would: its glyph, its HTML or its aligned text.
   AInfosCumul.Texte = T;
@@ -578,10 +584,10 @@ bool TListeSelec::CompleterInfosCumul(int32_t AColContenu, uint32_t ANumero, Typ
   return true;
 }
 
-void TListeSelec::DessinerCumulPersonnalise(TInfoColonneListeSelec& AColonne, uint32_t ANumero, const TRect& ACellRect,
-                                            const TRect& ALineRect, TListRQTDrawState AEtat,
-                                            const TypeInfoCumul& AInfosCumul) {
-  TContenuSelec* c = GetContenu();
+void TCellulesListeSelec::DessinerCumulPersonnalise(TInfoColonneListeSelec& AColonne, uint32_t ANumero,
+                                                    const TRect& ACellRect, const TRect& ALineRect,
+                                                    TListRQTDrawState AEtat, const TypeInfoCumul& AInfosCumul) {
+  TContenuSelec* c = FListe.GetContenu();
   if (c == nullptr) return;
   int32_t L = -1;
   c->NumeroEnLigne(ANumero, L);
@@ -590,41 +596,42 @@ void TListeSelec::DessinerCumulPersonnalise(TInfoColonneListeSelec& AColonne, ui
     return;
   }
   const int32_t C = AColonne.GetColContenu();
-  TypeOptionsAffichageCellule o = TypeOptionsAffichageCellule::Create(FGrille, L, false);
+  TypeOptionsAffichageCellule o = TypeOptionsAffichageCellule::Create(FListe.FGrille, L, false);
   if (AInfosCumul.AvecCouleurs && AInfosCumul.GetLevel() > 0) o.InitCumul(AInfosCumul.GetLevel(), true);
-  if (AvecOption(olsTexteCentre)) o.HAlign = taCenter;
+  if (FListe.AvecOption(olsTexteCentre)) o.HAlign = taCenter;
   o.FEstSelectionne = AEtat.Contient(TRQTDrawState::gdSelected);
-  o.EstEditable = !AEtat.Contient(TRQTDrawState::gdNotEditable) && EstCelluleEditable(C, L);
-  c->GetOptionsCellule(*this, C, L, o);
+  o.EstEditable = !AEtat.Contient(TRQTDrawState::gdNotEditable) && FListe.Edition().EstCelluleEditable(C, L);
+  c->GetOptionsCellule(FListe, C, L, o);
   TRect R = ACellRect;
   // The cell starts at the line's left edge when it merges from the start of the line: merged
   // columns including it, a whole-line merge, the first shown column of a total without a custom
   // column, or the total's custom column itself.
-  const int32_t LGrilleCol = ColonneContenuVersColonneGrille(C);
+  const int32_t LGrilleCol = FListe.ColonneContenuVersColonneGrille(C);
   const bool LFusionnee =
       std::find(o.ColsContenuAFusionner.begin(), o.ColsContenuAFusionner.end(), C) != o.ColsContenuAFusionner.end();
-  const bool LPremiere = !Colonnes().ColonnesAffichees().empty() && Colonnes().ColonnesAffichees().front() == C;
+  const bool LPremiere =
+      !FListe.Colonnes().ColonnesAffichees().empty() && FListe.Colonnes().ColonnesAffichees().front() == C;
   if (LFusionnee || o.FusionLigneEntiere || (LPremiere && AInfosCumul.CustomColIndex < 0) ||
       (AInfosCumul.CustomColIndex >= 0 && LGrilleCol == AInfosCumul.CustomColIndex))
     R.Left = ALineRect.Left;
   String T;
-  c->GetTexteCellule(T, *this, C, L);
+  c->GetTexteCellule(T, FListe, C, L);
   if (!o.FBoutonsCellule.empty()) DessinerBoutonsCellule(o.FBoutonsCellule, R);
   TypeOptionsAffichageImageCellule po = TypeOptionsAffichageImageCellule::Create(), go = po;
   TypeInfoChar G;
-  c->GetCaractereCellule(G, *this, C, L, go);
-  TGraphic* P = c->GetImageCellule(*this, C, L, po);
-  PeindreCellule(LGrilleCol, LigneVersLigneGrille(L), T, P, G, nullptr, R, o, po, go);
-  c->ApresDessinCellule(*this, C, L, o, FGrille->GetCanvasDessin(), R);
+  c->GetCaractereCellule(G, FListe, C, L, go);
+  TGraphic* P = c->GetImageCellule(FListe, C, L, po);
+  PeindreCellule(LGrilleCol, FListe.LigneVersLigneGrille(L), T, P, G, nullptr, R, o, po, go);
+  c->ApresDessinCellule(FListe, C, L, o, FListe.FGrille->GetCanvasDessin(), R);
 }
 
 // --- Fitted row heights
 
-void TListeSelec::AjusterHauteurLigne(int32_t ALigne, bool AMasquer) {
-  TContenuSelec* c = GetContenu();
-  if (c == nullptr || ALigne < 0 || ALigne >= GetNombreLignes()) return;
-  const int32_t LRow = LigneVersLigneGrille(ALigne);
-  int32_t H = c->GetHauteurLigne(*this, ALigne);
+void TCellulesListeSelec::AjusterHauteurLigne(int32_t ALigne, bool AMasquer) {
+  TContenuSelec* c = FListe.GetContenu();
+  if (c == nullptr || ALigne < 0 || ALigne >= FListe.GetNombreLignes()) return;
+  const int32_t LRow = FListe.LigneVersLigneGrille(ALigne);
+  int32_t H = c->GetHauteurLigne(FListe, ALigne);
   int32_t X = 0;
   TRef<IInterfaceurListe> LSource;
   c->GetInterfaceur(LSource);
@@ -635,89 +642,90 @@ void TListeSelec::AjusterHauteurLigne(int32_t ALigne, bool AMasquer) {
            (i.DessinCumul == dcLigne || i.DessinCumul == dcLigneCustom);
   }();
   String T;
-  for (int32_t k : Colonnes().ColonnesDefinies()) {
-    TypeOptionsAffichageCellule o = TypeOptionsAffichageCellule::Create(FGrille, ALigne, false);
+  for (int32_t k : FListe.Colonnes().ColonnesDefinies()) {
+    TypeOptionsAffichageCellule o = TypeOptionsAffichageCellule::Create(FListe.FGrille, ALigne, false);
     if (LTotalLigne) o.InfosCumul.DessinCumul = dcLigne;
-    c->GetOptionsCellule(*this, k, ALigne, o);
+    c->GetOptionsCellule(FListe, k, ALigne, o);
     const auto [A, B] = o.RowsViewAFusionner;
     if (A < ALigne && ALigne <= B) continue;
     if (A == ALigne && B > A) {
       int32_t s = 0;
-      for (int32_t l = A; l <= B && l < GetNombreLignes(); ++l) s += FGrille->GetRowHeights(LigneVersLigneGrille(l));
-      X = std::max(X, s - FGrille->GetRowHeights(LRow));
+      for (int32_t l = A; l <= B && l < FListe.GetNombreLignes(); ++l)
+        s += FListe.FGrille->GetRowHeights(FListe.LigneVersLigneGrille(l));
+      X = std::max(X, s - FListe.FGrille->GetRowHeights(LRow));
     }
     if (o.AppliquerHauteurLigneDefaut) continue;
-    c->GetTexteCellule(T, *this, k, ALigne);
+    c->GetTexteCellule(T, FListe, k, ALigne);
     if (T.empty()) continue;
     const int32_t w = std::max(1, LargeurCelluleFusion(o, k) - o.MargeGauche);
-    H = std::max(H, o.FAfficherEnHtml ? HauteurHtml(T, w) : FGrille->HauteurTexte(w, T));
+    H = std::max(H, o.FAfficherEnHtml ? HauteurHtml(T, w) : FListe.FGrille->HauteurTexte(w, T));
   }
-  if (H - X != FGrille->GetRowHeights(LRow) && H - X > 0) {
-    const bool LVisible = AMasquer && FGrille->GetVisible();
-    if (LVisible) FGrille->SetVisible(false);
-    FGrille->SetRowHeights(LRow, H - X);
-    if (LVisible) FGrille->SetVisible(true);
+  if (H - X != FListe.FGrille->GetRowHeights(LRow) && H - X > 0) {
+    const bool LVisible = AMasquer && FListe.FGrille->GetVisible();
+    if (LVisible) FListe.FGrille->SetVisible(false);
+    FListe.FGrille->SetRowHeights(LRow, H - X);
+    if (LVisible) FListe.FGrille->SetVisible(true);
   }
 }
 
-int32_t TListeSelec::HauteurHtml(const String& ATexte, int32_t ALargeur) {
+int32_t TCellulesListeSelec::HauteurHtml(const String& ATexte, int32_t ALargeur) {
   THtmlDocument d;
   d.SetHTMLString(ATexte);
   TypeDrawErrors e;
-  TCanvas* LCanvas = FGrille->GetCanvasDessin();
+  TCanvas* LCanvas = FListe.FGrille->GetCanvasDessin();
   const TRect r = d.Draw(LCanvas, TRect(0, 0, ALargeur, CHauteurMesureHtml), TypeDrawOptions{doCalcSize}, e);
-  return FGrille->HauteurAvecMarges(r.Height());
+  return FListe.FGrille->HauteurAvecMarges(r.Height());
 }
 
-void TListeSelec::AjusterHauteursLignes() {
-  if (!AvecOption(olsHauteursAjustees) || GetContenu() == nullptr) return;
-  FGrille->DebutMiseAJour();
+void TCellulesListeSelec::AjusterHauteursLignes() {
+  if (!FListe.AvecOption(olsHauteursAjustees) || FListe.GetContenu() == nullptr) return;
+  FListe.FGrille->DebutMiseAJour();
   {
-    const auto LFin = SurSortie([this] { FGrille->FinMiseAJour(); });
-    for (int32_t l = 0; l < GetNombreLignes(); ++l) AjusterHauteurLigne(l, false);
+    const auto LFin = SurSortie([this] { FListe.FGrille->FinMiseAJour(); });
+    for (int32_t l = 0; l < FListe.GetNombreLignes(); ++l) AjusterHauteurLigne(l, false);
   }
-  if (GetShowing()) DonnerFocusSiPossible(FGrille);
+  if (FListe.GetShowing()) DonnerFocusSiPossible(FListe.FGrille);
 }
 
 // --- Fixed bottom rows
 
-void TListeSelec::SetNombreLignesBas(int32_t ANombre) {
-  ListeChoix().SetNombreLignesFixesBas(ANombre);
-  ListeChoix().SetNombreCellulesTitreBas(GetNombreCellulesTitreBas());
+void TCellulesListeSelec::SetNombreLignesBas(int32_t ANombre) {
+  FListe.ListeChoix().SetNombreLignesFixesBas(ANombre);
+  FListe.ListeChoix().SetNombreCellulesTitreBas(GetNombreCellulesTitreBas());
 }
 
-int32_t TListeSelec::GetNombreLignesBas() const { return ListeChoix().NombreLignesFixesBas(); }
+int32_t TCellulesListeSelec::GetNombreLignesBas() const { return FListe.ListeChoix().NombreLignesFixesBas(); }
 
-int32_t TListeSelec::GetNombreCellulesTitreBas() {
+int32_t TCellulesListeSelec::GetNombreCellulesTitreBas() {
   if (ColonnesTitreBas.Count() == 0) return 0;
-  for (size_t i = 0; i < Colonnes().ColonnesAffichees().size(); ++i)
-    if (ColonnesTitreBas.Contains(Colonnes().ColonnesAffichees()[i]))
-      return static_cast<int32_t>(i) + (AvecColonneCheck() ? 1 : 0);
-  return AvecColonneCheck() ? 1 : 0;
+  for (size_t i = 0; i < FListe.Colonnes().ColonnesAffichees().size(); ++i)
+    if (ColonnesTitreBas.Contains(FListe.Colonnes().ColonnesAffichees()[i]))
+      return static_cast<int32_t>(i) + (FListe.AvecColonneCheck() ? 1 : 0);
+  return FListe.AvecColonneCheck() ? 1 : 0;
 }
 
-void TListeSelec::DessinerLigneBas(int32_t ACol, int32_t ARow, const TRect& ARect, bool ATitre) {
-  TContenuSelec* c = GetContenu();
+void TCellulesListeSelec::DessinerLigneBas(int32_t ACol, int32_t ARow, const TRect& ARect, bool ATitre) {
+  TContenuSelec* c = FListe.GetContenu();
   if (c == nullptr) return;
   const int32_t LTitres = GetNombreCellulesTitreBas();
-  if (ATitre && LTitres == 1 && AvecColonneCheck()) {
+  if (ATitre && LTitres == 1 && FListe.AvecColonneCheck()) {
     // Only the check cell: the background and a separator on its right.
-    TCanvas& C = *FGrille->GetCanvasDessin();
-    C.Brush().SetColor(FGrille->GetCouleurFond());
+    TCanvas& C = *FListe.FGrille->GetCanvasDessin();
+    C.Brush().SetColor(FListe.FGrille->GetCouleurFond());
     C.FillRect(ARect);
-    C.Pen().SetColor(FGrille->GetLineColor());
+    C.Pen().SetColor(FListe.FGrille->GetLineColor());
     C.MoveTo(ARect.Right - 1, ARect.Top);
     C.LineTo(ARect.Right - 1, ARect.Bottom);
     return;
   }
   const int32_t LGrille = ATitre ? std::max(0, LTitres - 1) : LTitres + ACol;
-  const int32_t C = Colonnes().ColonneContenuDeRang(LGrille);
-  TypeOptionsAffichageCellule o = TypeOptionsAffichageCellule::Create(FGrille, ARow, false);
+  const int32_t C = FListe.Colonnes().ColonneContenuDeRang(LGrille);
+  TypeOptionsAffichageCellule o = TypeOptionsAffichageCellule::Create(FListe.FGrille, ARow, false);
   o.InitTotal(tsDarkTotal);
   TypeOptionsAffichageImageCellule po = TypeOptionsAffichageImageCellule::Create(), go = po;
-  TGraphic* P = c->GetImageCelluleBas(*this, C, ARow, po);
+  TGraphic* P = c->GetImageCelluleBas(FListe, C, ARow, po);
   String T;
-  c->GetTexteCelluleBas(T, *this, C, ARow, o);
+  c->GetTexteCelluleBas(T, FListe, C, ARow, o);
   TRect R = ARect;
   if (!o.ColsContenuAFusionner.empty() || o.FusionLigneEntiere) {
     int32_t LColonne = C;
@@ -728,5 +736,61 @@ void TListeSelec::DessinerLigneBas(int32_t ACol, int32_t ARow, const TRect& ARec
     R.Right = f.Right + 1;
   }
   PeindreCellule(LGrille, -1 - ARow, T, P, TypeInfoChar(), nullptr, R, o, po, go);
-  c->ApresDessinCelluleBas(*this, C, ARow, o, FGrille->GetCanvasDessin(), R);
+  c->ApresDessinCelluleBas(FListe, C, ARow, o, FListe.FGrille->GetCanvasDessin(), R);
+}
+
+// --- Hints
+
+String TCellulesListeSelec::ListeChoixHintTitre(int32_t AColonneGrille, int32_t ALigneTitre) {
+  String r;
+  const int32_t c = FListe.Colonnes().ColonneContenuDeRang(AColonneGrille);
+  if (c >= 0 && FListe.GetContenu() != nullptr) FListe.GetContenu()->GetHintTitre(r, FListe, c, ALigneTitre);
+  return r;
+}
+
+String TCellulesListeSelec::ListeChoixSurAccederHint(int32_t AColonneGrille, int32_t ARow) {
+  String r;
+  TContenuSelec* LContenu = FListe.GetContenu();
+  if (LContenu == nullptr || (FListe.AvecColonneCheck() && AColonneGrille < 0)) return r;
+  const int32_t c =
+      FListe.AvecColonneCheck() && AColonneGrille == 0 ? -1 : FListe.Colonnes().ColonneContenuDeRang(AColonneGrille);
+  if (c < 0 && !(FListe.AvecColonneCheck() && AColonneGrille == 0)) return r;
+  const int32_t L = FListe.LigneGrilleVersLigne(ARow);
+  bool LForcer = false;
+  LContenu->GetHintCellule(r, FListe, c, L, LForcer);
+  if (r.empty() || c < 0 || L < 0) return r;
+  TypeOptionsAffichageCellule o = TypeOptionsAffichageCellule::Create(FListe.FGrille, L, false);
+  if (LContenu->GetOptionsCellule(FListe, c, L, o) && o.FAfficherEnHtml) r = AjouterMarqueurHtml(r, 0);
+  return r;
+}
+
+bool TCellulesListeSelec::ListeChoixSurForcerHint(int32_t ARow, const String& ANomColonne) {
+  TContenuSelec* LContenu = FListe.GetContenu();
+  if (LContenu == nullptr) return false;
+  const int32_t c = ANomColonne == u"Check" ? -1 : FListe.Colonnes().NumeroColonneDeNom(ANomColonne);
+  if (c < 0 && ANomColonne != u"Check") return false;
+  String LHint;
+  bool LForcer = false;
+  LContenu->GetHintCellule(LHint, FListe, c, FListe.LigneGrilleVersLigne(ARow), LForcer);
+  return LForcer;
+}
+
+String TCellulesListeSelec::ListeChoixHint(int32_t AColonneGrille, int32_t ARow) {
+  const int32_t L = FListe.LigneGrilleVersLigne(ARow);
+  const bool LNouveau = FListe.AvecOption(olsLigneNouveau);
+  String r;
+  if (L < -1 || (L == -1 && !LNouveau)) r = ListeChoixHintTitre(AColonneGrille, L + (LNouveau ? 1 : 0));
+  if (!r.empty()) return r;
+  r = ListeChoixSurAccederHint(AColonneGrille, ARow);
+  const int32_t c = FListe.Colonnes().ColonneContenuDeRang(AColonneGrille);
+  if (r.empty() || L < 0 || c < 0 || ListeChoixSurForcerHint(ARow, FListe.Colonnes().GetNomColonne(c))) return r;
+  // The content's hint only repeats the cell's text: shown when the cell cuts it.
+  String LTexte;
+  FListe.GetContenu()->GetTexteCellule(LTexte, FListe, c, L);
+  if (r != LTexte) return r;
+  int32_t LLargeur = 0;
+  FListe.FGrille->HintCellule(AColonneGrille, ARow, LLargeur);
+  return LLargeur > FListe.FGrille->CellRect(AColonneGrille, ARow, false).Width() - FListe.FGrille->MargeTexte()
+             ? r
+             : String();
 }

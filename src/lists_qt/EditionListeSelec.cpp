@@ -3,6 +3,8 @@
 // context menu. The list never changes data itself: it asks the content, then
 // reloads and tells its container (SurEdition brackets every edit, SurModification
 // reports each change).
+#include "lists_qt/EditionListeSelec.h"
+
 #include <algorithm>
 
 #include "base/KVTickCount.h"
@@ -20,33 +22,33 @@ bool ContientSelec(const std::vector<int32_t>& AListe, int32_t AValeur) {
 
 }  // namespace
 
-void TNoyauListeSelec::NotifierModification(TypeModificationSelec AGenre, int32_t ALigne) {
-  if (FConteneur != nullptr) FConteneur->SurModification(this, AGenre, ALigne);
+void TEditionListeSelec::NotifierModification(TypeModificationSelec AGenre, int32_t ALigne) {
+  if (FListe.FConteneur != nullptr) FListe.FConteneur->SurModification(&FListe, AGenre, ALigne);
 }
 
-void TNoyauListeSelec::NotifierEdition(bool AEnCours) {
-  if (FConteneur != nullptr) FConteneur->SurEdition(this, AEnCours);
+void TEditionListeSelec::NotifierEdition(bool AEnCours) {
+  if (FListe.FConteneur != nullptr) FListe.FConteneur->SurEdition(&FListe, AEnCours);
 }
 
-bool TNoyauListeSelec::EstCelluleEditable(int32_t AColonne, int32_t ALigne) {
-  if (FContenu == nullptr || !EstActive() || AvecOption(olsLectureSeule)) return false;
-  return !FContenu->CelluleEnLectureSeule(*this, AColonne, ALigne) &&
-         AvecOption(olsColonnesModifiables | olsBoutonCrayon) &&
-         ContientSelec(Colonnes().ColonnesModifiables(), AColonne);
+bool TEditionListeSelec::EstCelluleEditable(int32_t AColonne, int32_t ALigne) {
+  if (FListe.FContenu == nullptr || !FListe.EstActive() || FListe.AvecOption(olsLectureSeule)) return false;
+  return !FListe.FContenu->CelluleEnLectureSeule(FListe, AColonne, ALigne) &&
+         FListe.AvecOption(olsColonnesModifiables | olsBoutonCrayon) &&
+         ContientSelec(FListe.Colonnes().ColonnesModifiables(), AColonne);
 }
 
-void TNoyauListeSelec::MajBoutons() {
+void TEditionListeSelec::MajBoutons() {
   FCrayonActif = false;
   // The trash asks only whether a line is selected; only the pencil reads the lines.
-  if (!AvecOption(olsBoutonCrayon)) {
-    FPoubelleActive = AvecOption(olsBoutonPoubelle) && AUneLigneSelectionnee();
+  if (!FListe.AvecOption(olsBoutonCrayon)) {
+    FPoubelleActive = FListe.AvecOption(olsBoutonPoubelle) && FListe.AUneLigneSelectionnee();
     return;
   }
-  const std::vector<int32_t> S = GetLignesSelectionnees();
-  FPoubelleActive = AvecOption(olsBoutonPoubelle) && !S.empty();
+  const std::vector<int32_t> S = FListe.GetLignesSelectionnees();
+  FPoubelleActive = FListe.AvecOption(olsBoutonPoubelle) && !S.empty();
   if (!S.empty())
     for (int32_t l : S) {
-      for (int32_t c : Colonnes().ColonnesAffichees())
+      for (int32_t c : FListe.Colonnes().ColonnesAffichees())
         if (EstCelluleEditable(c, l)) {
           FCrayonActif = true;
           break;
@@ -55,48 +57,49 @@ void TNoyauListeSelec::MajBoutons() {
     }
 }
 
-int32_t TNoyauListeSelec::EditerColonnes(TypeModeEditionSelec AMode, int32_t ALigne,
-                                         const std::vector<int32_t>& AColonnes) {
+int32_t TEditionListeSelec::EditerColonnes(TypeModeEditionSelec AMode, int32_t ALigne,
+                                           const std::vector<int32_t>& AColonnes) {
   int32_t R = 1;
   for (int32_t C : AColonnes) {
-    if (Colonnes().RangColonneAffichee(C) < 0) continue;
-    if (!EstLigneNouveau(ALigne) &&
-        (AvecOption(olsLectureSeule) || FContenu->CelluleEnLectureSeule(*this, -1, ALigne) ||
+    if (FListe.Colonnes().RangColonneAffichee(C) < 0) continue;
+    if (!FListe.EstLigneNouveau(ALigne) &&
+        (FListe.AvecOption(olsLectureSeule) || FListe.FContenu->CelluleEnLectureSeule(FListe, -1, ALigne) ||
          !EstCelluleEditable(C, ALigne)))
       continue;
     int32_t L = ALigne;
-    if (!FContenu->EditerCelluleContenu(*this, AMode, C, L)) {
-      RepeindreLigne(ALigne);
+    if (!FListe.FContenu->EditerCelluleContenu(FListe, AMode, C, L)) {
+      FListe.RepeindreLigne(ALigne);
       return 1;
     }
     R = 0;
     NotifierModification(cModifModification, ALigne);
-    RepeindreLigne(ALigne);
+    FListe.RepeindreLigne(ALigne);
   }
   return R;
 }
 
-bool TNoyauListeSelec::EditerLigne(int32_t& ALigne) {
-  if (FContenu == nullptr || !FContenu->ValiderEditionLigne(*this, cValidationDebut, ALigne)) return false;
+bool TEditionListeSelec::EditerLigne(int32_t& ALigne) {
+  if (FListe.FContenu == nullptr || !FListe.FContenu->ValiderEditionLigne(FListe, cValidationDebut, ALigne))
+    return false;
   NotifierEdition(true);
   const auto LFin = SurSortie([this] { NotifierEdition(false); });
-  const int32_t R = EditerColonnes(cEditSelecLigne, ALigne, Colonnes().ColonnesModifiables());
-  const bool r = FContenu->ValiderEditionLigne(*this, R == 0 ? cValidationOk : cValidationAbort, ALigne);
+  const int32_t R = EditerColonnes(cEditSelecLigne, ALigne, FListe.Colonnes().ColonnesModifiables());
+  const bool r = FListe.FContenu->ValiderEditionLigne(FListe, R == 0 ? cValidationOk : cValidationAbort, ALigne);
   if (r && R == 0) NotifierModification(cModifModification, ALigne);
   return r;
 }
 
-void TNoyauListeSelec::BoutonCrayonClick() {
-  if (EditeurActif() || FContenu == nullptr) return;
-  const std::vector<int32_t> S = GetLignesSelectionnees();
+void TEditionListeSelec::BoutonCrayonClick() {
+  if (FListe.EditeurActif() || FListe.FContenu == nullptr) return;
+  const std::vector<int32_t> S = FListe.GetLignesSelectionnees();
   if (S.empty()) return;
-  const bool LSuivreContenu = S.size() == 1 || AvecColonneCheck();
+  const bool LSuivreContenu = S.size() == 1 || FListe.AvecColonneCheck();
   size_t i = 0;
   int32_t LLigne = S.front();
   while (true) {
     const int32_t LAvant = LLigne;
-    if (!EditerLigne(LLigne) || !FenetreVisible()) return;
-    Actualiser(true);
+    if (!EditerLigne(LLigne) || !FListe.FenetreVisible()) return;
+    FListe.Actualiser(true);
     if (LSuivreContenu) {
       if (LLigne == LAvant) return;
     } else {
@@ -106,25 +109,27 @@ void TNoyauListeSelec::BoutonCrayonClick() {
   }
 }
 
-bool TNoyauListeSelec::CreerNouveau() {
-  if (EditeurActif() || FContenu == nullptr) return false;
-  if (AvecColonneCheck() && !EstModeMixte()) SelectionnerRangsPanneau(RangsSelectionnesPanneau());
+bool TEditionListeSelec::CreerNouveau() {
+  if (FListe.EditeurActif() || FListe.FContenu == nullptr) return false;
+  if (FListe.AvecColonneCheck() && !FListe.EstModeMixte())
+    FListe.SelectionnerRangsPanneau(FListe.RangsSelectionnesPanneau());
   NotifierEdition(true);
-  FContenu->ValiderCreation(*this, cValidationDebut);
+  FListe.FContenu->ValiderCreation(FListe, cValidationDebut);
   int32_t R = 1;
   // The outcome reaches the content, the list reloads and the container hears the end, also after an exception.
   const auto LFin = SurSortie([&] {
-    FContenu->ValiderCreation(*this, R == 0 ? cValidationOk : cValidationAbort);
-    Actualiser(true);
+    FListe.FContenu->ValiderCreation(FListe, R == 0 ? cValidationOk : cValidationAbort);
+    FListe.Actualiser(true);
     if (R == 0) NotifierModification(cModifCreation, -1);
     NotifierEdition(false);
   });
-  R = EditerColonnes(cEditSelecNouveau, -1, Colonnes().ColonnesCreation());
+  R = EditerColonnes(cEditSelecNouveau, -1, FListe.Colonnes().ColonnesCreation());
   return R == 0;
 }
 
-bool TNoyauListeSelec::EditerCellule(int32_t& ALigne, int32_t AColonne, const TRect&, bool ATerminer) {
-  if (FContenu == nullptr || EstLigneNouveau(ALigne) || !ContientSelec(Colonnes().ColonnesModifiables(), AColonne))
+bool TEditionListeSelec::EditerCellule(int32_t& ALigne, int32_t AColonne, const TRect&, bool ATerminer) {
+  if (FListe.FContenu == nullptr || FListe.EstLigneNouveau(ALigne) ||
+      !ContientSelec(FListe.Colonnes().ColonnesModifiables(), AColonne))
     return false;
   NotifierEdition(true);
   // The edit's start: the double click that follows the click which started it does not validate.
@@ -134,42 +139,42 @@ bool TNoyauListeSelec::EditerCellule(int32_t& ALigne, int32_t AColonne, const TR
   });
   const int32_t A = ALigne;
   try {
-    if (!FContenu->EditerCelluleContenu(*this, cEditSelecCellule, AColonne, ALigne)) return false;
+    if (!FListe.FContenu->EditerCelluleContenu(FListe, cEditSelecCellule, AColonne, ALigne)) return false;
   } catch (const Exception& e) {
-    if (FContenu->GererException(0, e)) return false;
+    if (FListe.FContenu->GererException(0, e)) return false;
     throw;
   }
   NotifierModification(cModifModification, A);
-  if (ALigne > A + 1) RemplacerCoches({ALigne}, {});
-  if (FenetreVisible()) Actualiser(true);
+  if (ALigne > A + 1) FListe.RemplacerCoches({ALigne}, {});
+  if (FListe.FenetreVisible()) FListe.Actualiser(true);
   return true;
 }
 
-void TNoyauListeSelec::SupprimerSelection() {
-  if (FContenu == nullptr || AvecOption(olsLectureSeule)) return;
+void TEditionListeSelec::SupprimerSelection() {
+  if (FListe.FContenu == nullptr || FListe.AvecOption(olsLectureSeule)) return;
   const auto LFin = SurSortie([this] { NotifierEdition(false); });
   try {
-    const std::vector<int32_t> S = GetLignesSelectionnees();
+    const std::vector<int32_t> S = FListe.GetLignesSelectionnees();
     String M;
-    if (!FContenu->AutoriserSuppression(*this, S, M)) {
-      FContenu->SuppressionRefusee(*this, S);
-    } else if (!S.empty() && FContenu->Supprimer(*this, S)) {
-      FContenu->ApresSuppression(*this, S);
+    if (!FListe.FContenu->AutoriserSuppression(FListe, S, M)) {
+      FListe.FContenu->SuppressionRefusee(FListe, S);
+    } else if (!S.empty() && FListe.FContenu->Supprimer(FListe, S)) {
+      FListe.FContenu->ApresSuppression(FListe, S);
       NotifierModification(cModifSuppression, CLigneModificationGlobale);
-      if (EstModeMixte() && !RangsSelectionnesPanneau().empty()) {
-        ViderSelectionPanneau();
-        NotifierChangementSelection();
+      if (FListe.EstModeMixte() && !FListe.RangsSelectionnesPanneau().empty()) {
+        FListe.ViderSelectionPanneau();
+        FListe.NotifierChangementSelection();
       }
-      Actualiser(true);
+      FListe.Actualiser(true);
     }
   } catch (const Exception& e) {
-    if (!FContenu->GererException(3, e)) throw;
+    if (!FListe.FContenu->GererException(3, e)) throw;
   }
 }
 
-void TNoyauListeSelec::EchangerCoches(int32_t ALigne, int32_t AAutre) {
-  InvaliderComptesCoches();
-  for (TypeEnsemble<int32_t>* s : {&FCoches, &FDecoches}) {
+void TEditionListeSelec::EchangerCoches(int32_t ALigne, int32_t AAutre) {
+  FListe.InvaliderComptesCoches();
+  for (TypeEnsemble<int32_t>* s : {&FListe.FCoches, &FListe.FDecoches}) {
     const bool a = s->Contains(ALigne), b = s->Contains(AAutre);
     if (a == b) continue;
     if (a) {
@@ -182,75 +187,79 @@ void TNoyauListeSelec::EchangerCoches(int32_t ALigne, int32_t AAutre) {
   }
 }
 
-void TNoyauListeSelec::BoutonFlecheClick(int32_t ATag) {
-  if (FContenu == nullptr || Colonnes().ColonnesAffichees().empty()) return;
-  const std::vector<int32_t> S = GetLignesSelectionnees();
+void TEditionListeSelec::BoutonFlecheClick(int32_t ATag) {
+  if (FListe.FContenu == nullptr || FListe.Colonnes().ColonnesAffichees().empty()) return;
+  const std::vector<int32_t> S = FListe.GetLignesSelectionnees();
   if (S.empty()) return;
   const int32_t LLigne = S.front();
   int32_t LPrecedente = -1, LSuivante = -1;
-  FContenu->GetLignesVoisines(*this, LLigne, LPrecedente, LSuivante);
-  const int32_t N = FContenu->DeplacerLigne(*this, LLigne, ATag <= 0 ? LPrecedente : LSuivante);
+  FListe.FContenu->GetLignesVoisines(FListe, LLigne, LPrecedente, LSuivante);
+  const int32_t N = FListe.FContenu->DeplacerLigne(FListe, LLigne, ATag <= 0 ? LPrecedente : LSuivante);
   if (N >= 0) {
     EchangerCoches(LLigne, N);
-    SelectionnerLigne(N);
+    FListe.SelectionnerLigne(N);
   }
-  Actualiser(true);
+  FListe.Actualiser(true);
   NotifierModification(cModifDeplacement, CLigneModificationGlobale);
 }
 
-void TNoyauListeSelec::EtatBoutonsFleches(bool& ASuivante, bool& APrecedente) {
+void TEditionListeSelec::EtatBoutonsFleches(bool& ASuivante, bool& APrecedente) {
   ASuivante = APrecedente = false;
-  if (FContenu == nullptr || Colonnes().ColonnesAffichees().empty() || !AvecOption(olsBoutonsFleches)) return;
-  const std::vector<int32_t> S = GetLignesSelectionnees();
+  if (FListe.FContenu == nullptr || FListe.Colonnes().ColonnesAffichees().empty() ||
+      !FListe.AvecOption(olsBoutonsFleches))
+    return;
+  const std::vector<int32_t> S = FListe.GetLignesSelectionnees();
   if (S.size() != 1) return;
   const int32_t l = S.front();
   int32_t LPrecedente = -1, LSuivante = -1;
-  FContenu->GetLignesVoisines(*this, l, LPrecedente, LSuivante);
-  const bool LBarre = BarreRechercheVisible();
-  ASuivante = !LBarre && l < FNombreLignes - 1 && LSuivante != -1 && FContenu->AccepterDrop(*this, l, LSuivante, false);
-  APrecedente = !LBarre && l > 0 && LPrecedente != -1 && FContenu->AccepterDrop(*this, l, LPrecedente, false);
+  FListe.FContenu->GetLignesVoisines(FListe, l, LPrecedente, LSuivante);
+  const bool LBarre = FListe.BarreRechercheVisible();
+  ASuivante = !LBarre && l < FListe.FNombreLignes - 1 && LSuivante != -1 &&
+              FListe.FContenu->AccepterDrop(FListe, l, LSuivante, false);
+  APrecedente = !LBarre && l > 0 && LPrecedente != -1 && FListe.FContenu->AccepterDrop(FListe, l, LPrecedente, false);
 }
 
-void TNoyauListeSelec::ListeChoixKeyDown(uint16_t& ATouche, TShiftState AShift) {
-  if (ATouche == CToucheSuppr && AvecOption(olsToucheSuppr) && !AvecOption(olsLectureSeule))
+void TEditionListeSelec::ListeChoixKeyDown(uint16_t& ATouche, TShiftState AShift) {
+  if (ATouche == CToucheSuppr && FListe.AvecOption(olsToucheSuppr) && !FListe.AvecOption(olsLectureSeule))
     SupprimerSelection();
-  else if (ATouche == CToucheF2 && AvecOption(olsBoutonCrayon))
+  else if (ATouche == CToucheF2 && FListe.AvecOption(olsBoutonCrayon))
     BoutonCrayonClick();
-  if (FContenu != nullptr) FContenu->SurTouche(*this, ATouche, AShift);
+  if (FListe.FContenu != nullptr) FListe.FContenu->SurTouche(FListe, ATouche, AShift);
 }
 
-void TNoyauListeSelec::ClicCellule(TMouseButton ABouton, TShiftState AShift, int32_t ALigne, int32_t AColonne,
-                                   int32_t ATitre, TPoint APoint) {
-  if (FContenu == nullptr) return;
+void TEditionListeSelec::ClicCellule(TMouseButton ABouton, TShiftState AShift, int32_t ALigne, int32_t AColonne,
+                                     int32_t ATitre, TPoint APoint) {
+  if (FListe.FContenu == nullptr) return;
   if (ABouton == mbRight) {
-    if (ATitre == 0 && SurClicDroitCellule) SurClicDroitCellule(*this, ALigne, AColonne);
+    if (ATitre == 0 && SurClicDroitCellule) SurClicDroitCellule(FListe, ALigne, AColonne);
     return;
   }
   const bool LShift = AShift.Contains(TShiftStateItem::ssShift);
   const bool LDouble = AShift.Contains(TShiftStateItem::ssDouble);
   // Without the check column a double click on a line may validate (the panel's double click).
-  if (LDouble && !AvecColonneCheck() && ATitre == 0 && ALigne >= 0 && ListeChoixDblClick(ALigne, AShift)) return;
+  if (LDouble && !FListe.AvecColonneCheck() && ATitre == 0 && ALigne >= 0 && ListeChoixDblClick(ALigne, AShift)) return;
   if (!LShift || FAncre < 0) FAncre = ATitre == 0 ? ALigne : FAncre;
   if (ATitre < 0)
-    FContenu->SurClicTitre(*this, ATitre, AColonne, APoint);
+    FListe.FContenu->SurClicTitre(FListe, ATitre, AColonne, APoint);
   else
-    FContenu->SurClicCellule(*this, ALigne, AColonne, AShift, APoint);
-  if (!AvecOption(olsColonneCoche | olsSansSelection)) return;
-  if (!AvecColonneCheck()) {
+    FListe.FContenu->SurClicCellule(FListe, ALigne, AColonne, AShift, APoint);
+  if (!FListe.AvecOption(olsColonneCoche | olsSansSelection)) return;
+  if (!FListe.AvecColonneCheck()) {
     if (ATitre == 0 && ALigne >= 0) {
       bool LAutoriser = true;
-      FContenu->SurAutoriserSelection(*this, ALigne, AColonne, LAutoriser);
+      FListe.FContenu->SurAutoriserSelection(FListe, ALigne, AColonne, LAutoriser);
     }
     return;
   }
-  if (EstLigneNouveau(ALigne) && ATitre == 0) return;
-  const bool LModifiableSurClic = ContientSelec(Colonnes().ColonnesEditionSurClic, AColonne);
+  if (FListe.EstLigneNouveau(ALigne) && ATitre == 0) return;
+  const bool LModifiableSurClic = ContientSelec(FListe.Colonnes().ColonnesEditionSurClic, AColonne);
   if (LDouble) {
     if (ATitre == 0 && ALigne >= 0) {
-      if (ContientSelec(Colonnes().ColonnesModifiables(), AColonne) && AvecOption(olsColonnesModifiables)) {
-        RendreCelluleVisible(AColonne, ALigne);
+      if (ContientSelec(FListe.Colonnes().ColonnesModifiables(), AColonne) &&
+          FListe.AvecOption(olsColonnesModifiables)) {
+        FListe.RendreCelluleVisible(AColonne, ALigne);
         int32_t l = ALigne;
-        EditerCellule(l, AColonne, RectangleCellule(AColonne, ALigne), true);
+        EditerCellule(l, AColonne, FListe.RectangleCellule(AColonne, ALigne), true);
       } else if (ValiderParDoubleClicCoche()) {
         return;
       }
@@ -265,151 +274,165 @@ void TNoyauListeSelec::ClicCellule(TMouseButton ABouton, TShiftState AShift, int
     FTempsDernierClic = 0;
     FPremiereCoche = false;
   });
-  if (AColonne != -1 && ATitre == 0 && ALigne >= 0 && FContenu->EstLigneCumul(*this, ALigne)) return;
-  if (EstModeMixte() && AColonne != -1) return;
+  if (AColonne != -1 && ATitre == 0 && ALigne >= 0 && FListe.FContenu->EstLigneCumul(FListe, ALigne)) return;
+  if (FListe.EstModeMixte() && AColonne != -1) return;
   int32_t LLigne = ALigne;
-  if (ATitre < 0 && AvecOption(olsLigneNouveau)) ++LLigne;
+  if (ATitre < 0 && FListe.AvecOption(olsLigneNouveau)) ++LLigne;
   if (LShift && ATitre == 0 && ALigne >= 0 && !LModifiableSurClic) {
-    CocherPlage(ALigne);
-    Repeindre();
+    FListe.CocherPlage(ALigne);
+    FListe.Repeindre();
     return;
   }
-  const TypeEtatCoche S = ATitre == 0 ? GetEtatCoche(ALigne) : cEtatDecoche;
-  bool LAutoriser = ATitre < 0 || FContenu->AutoriserSelection(*this, ALigne, AColonne);
-  if (ATitre == 0) FContenu->SurAutoriserSelection(*this, ALigne, AColonne, LAutoriser);
+  const TypeEtatCoche S = ATitre == 0 ? FListe.GetEtatCoche(ALigne) : cEtatDecoche;
+  bool LAutoriser = ATitre < 0 || FListe.FContenu->AutoriserSelection(FListe, ALigne, AColonne);
+  if (ATitre == 0) FListe.FContenu->SurAutoriserSelection(FListe, ALigne, AColonne, LAutoriser);
   if (LAutoriser) {
     if (ATitre < 0) {
       if (AColonne == -1)
-        CocherDepuisTitre();
+        FListe.CocherDepuisTitre();
       else
-        FContenu->SurClicTitre(*this, LLigne, AColonne, APoint);
-      Repeindre();
+        FListe.FContenu->SurClicTitre(FListe, LLigne, AColonne, APoint);
+      FListe.Repeindre();
     } else if (LModifiableSurClic) {
       FTempsDernierClic = TickCountCourant();
       LGarderClic = true;
-      RendreCelluleVisible(AColonne, ALigne);
+      FListe.RendreCelluleVisible(AColonne, ALigne);
       int32_t l = ALigne;
-      EditerCellule(l, AColonne, RectangleCellule(AColonne, ALigne), true);
+      EditerCellule(l, AColonne, FListe.RectangleCellule(AColonne, ALigne), true);
     } else {
       FTempsDernierClic = TickCountCourant();
       LGarderClic = true;
-      FPremiereCoche = FCoches.IsEmpty() && FDecoches.IsEmpty() && !AvecOption(olsSansNotificationCoches);
-      InverserCoche(ALigne, 0);
+      FPremiereCoche =
+          FListe.FCoches.IsEmpty() && FListe.FDecoches.IsEmpty() && !FListe.AvecOption(olsSansNotificationCoches);
+      FListe.InverserCoche(ALigne, 0);
     }
   } else if (S == cEtatDecoche && ATitre == 0) {
-    const TypeEtatCoche LApres = GetEtatCoche(ALigne);
-    if (LApres == cEtatPseudoCoche || LApres == cEtatPseudoMixte) DecocherIncompatibles(ALigne);
+    const TypeEtatCoche LApres = FListe.GetEtatCoche(ALigne);
+    if (LApres == cEtatPseudoCoche || LApres == cEtatPseudoMixte) FListe.DecocherIncompatibles(ALigne);
   }
 }
 
-bool TNoyauListeSelec::ValiderParDoubleClicCoche() {
+bool TEditionListeSelec::ValiderParDoubleClicCoche() {
   const int64_t LClic = FTempsDernierClic;
   const bool LPremiere = FPremiereCoche;
   FTempsDernierClic = 0;
   FPremiereCoche = false;
-  if (!AvecColonneCheck() || LClic == 0 || !LPremiere || FCoches.Count() != 1 || !FDecoches.IsEmpty()) return false;
-  if (TickCountCourant() - LClic > DelaiDoubleClic() || !PeutValider()) return false;
-  ValiderListe();
+  if (!FListe.AvecColonneCheck() || LClic == 0 || !LPremiere || FListe.FCoches.Count() != 1 ||
+      !FListe.FDecoches.IsEmpty())
+    return false;
+  if (TickCountCourant() - LClic > FListe.DelaiDoubleClic() || !FListe.PeutValider()) return false;
+  FListe.ValiderListe();
   return true;
 }
 
-bool TNoyauListeSelec::ListeChoixDblClick(int32_t ALigne, TShiftState AShift) {
-  if (AvecColonneCheck()) return false;
+bool TEditionListeSelec::ListeChoixDblClick(int32_t ALigne, TShiftState AShift) {
+  if (FListe.AvecColonneCheck()) return false;
   // An edit started by the first click of this double click takes the double click.
   if (FDebutEdition != 0) {
     const int64_t LDebut = FDebutEdition;
     FDebutEdition = 0;
-    if (TickCountCourant() - LDebut <= DelaiDoubleClic()) return false;
+    if (TickCountCourant() - LDebut <= FListe.DelaiDoubleClic()) return false;
   }
   if (AShift.Contains(TShiftStateItem::ssShift) || AShift.Contains(TShiftStateItem::ssCtrl)) return false;
-  if (FDoubleClicBloque || AvecOption(olsSansSelection)) return false;
-  if (!FCoches.Contains(ALigne) || FDecoches.Contains(ALigne) || !PeutValider()) return false;
-  if (AvecOption(olsColonnesModifiables) && ContientSelec(Colonnes().ColonnesModifiables(), ColonneCourante()))
+  if (FDoubleClicBloque || FListe.AvecOption(olsSansSelection)) return false;
+  if (!FListe.FCoches.Contains(ALigne) || FListe.FDecoches.Contains(ALigne) || !FListe.PeutValider()) return false;
+  if (FListe.AvecOption(olsColonnesModifiables) &&
+      ContientSelec(FListe.Colonnes().ColonnesModifiables(), FListe.ColonneCourante()))
     return false;
-  ValiderListe();
+  FListe.ValiderListe();
   return true;
 }
 
-bool TNoyauListeSelec::ListeChoixSurRequeteSuppression() {
-  if (AvecOption(olsLectureSeule) || FContenu == nullptr) return false;
-  return FContenu->AutoriserSuppression(*this, GetLignesSelectionnees(), FMessageSuppression);
+bool TEditionListeSelec::ListeChoixSurRequeteSuppression() {
+  if (FListe.AvecOption(olsLectureSeule) || FListe.FContenu == nullptr) return false;
+  return FListe.FContenu->AutoriserSuppression(FListe, FListe.GetLignesSelectionnees(), FMessageSuppression);
 }
 
-bool TNoyauListeSelec::ListeChoixSurRequeteCreation() {
-  return !AvecOption(olsLectureSeule) && FContenu != nullptr && FContenu->AutoriserCreation(*this);
+bool TEditionListeSelec::ListeChoixSurRequeteCreation() {
+  return !FListe.AvecOption(olsLectureSeule) && FListe.FContenu != nullptr &&
+         FListe.FContenu->AutoriserCreation(FListe);
 }
 
-bool TNoyauListeSelec::ListeChoixSurRequeteModification(int32_t AColonne, int32_t ALigne) {
+bool TEditionListeSelec::ListeChoixSurRequeteModification(int32_t AColonne, int32_t ALigne) {
   return AColonne == -1 || EstCelluleEditable(AColonne, ALigne);
 }
 
-bool TNoyauListeSelec::ListeChoixSurRequeteSelection(int32_t ALigne, int32_t AColonne, bool AShift) {
-  if (AvecOption(olsSansSelection)) return true;
-  if (FContenu == nullptr || AColonne < -1) return false;
-  bool r = FContenu->AutoriserSelection(*this, ALigne, AColonne);
-  if (!(AShift && AvecOption(olsMultiSelec) && !AvecColonneCheck()))
-    FContenu->SurAutoriserSelection(*this, ALigne, AColonne, r);
+bool TEditionListeSelec::ListeChoixSurRequeteSelection(int32_t ALigne, int32_t AColonne, bool AShift) {
+  if (FListe.AvecOption(olsSansSelection)) return true;
+  if (FListe.FContenu == nullptr || AColonne < -1) return false;
+  bool r = FListe.FContenu->AutoriserSelection(FListe, ALigne, AColonne);
+  if (!(AShift && FListe.AvecOption(olsMultiSelec) && !FListe.AvecColonneCheck()))
+    FListe.FContenu->SurAutoriserSelection(FListe, ALigne, AColonne, r);
   return r;
 }
 
-void TNoyauListeSelec::ListeChoixSurTerminerEdition() { NotifierEdition(false); }
+void TEditionListeSelec::ListeChoixSurTerminerEdition() { NotifierEdition(false); }
 
-bool TNoyauListeSelec::ListeChoixDragCreate(TShiftState AShift, int32_t ALigne) {
-  if (FContenu == nullptr) return false;
+bool TEditionListeSelec::ListeChoixDragCreate(TShiftState AShift, int32_t ALigne) {
+  if (FListe.FContenu == nullptr) return false;
   if (ReordonnancementParDrag()) {
     FDragEnCours = true;
     NotifierEdition(true);
     return true;
   }
-  return FContenu->AutoriserDrag(*this, AShift, ALigne);
+  return FListe.FContenu->AutoriserDrag(FListe, AShift, ALigne);
 }
 
-bool TNoyauListeSelec::ListeChoixDragInfos(TDragControlOrvik* AInfos, TDragState AEtat, int32_t AOrigine,
-                                           int32_t ADestination, int32_t& ALook, int32_t& AOverlay) {
+bool TEditionListeSelec::ListeChoixDragInfos(TDragControlOrvik* AInfos, TDragState AEtat, int32_t AOrigine,
+                                             int32_t ADestination, int32_t& ALook, int32_t& AOverlay) {
   ALook = AOverlay = 0;
-  if (FContenu == nullptr) return false;
-  const bool r = FContenu->AccepterDrop(*this, AOrigine, ADestination, true);
+  if (FListe.FContenu == nullptr) return false;
+  const bool r = FListe.FContenu->AccepterDrop(FListe, AOrigine, ADestination, true);
   if (ReordonnancementParDrag()) {
     ALook = 1;
     AOverlay = ADestination < AOrigine ? 2 : 1;
   }
-  FContenu->SurDragInfos(*this, AInfos, AEtat, AOrigine, ADestination);
+  FListe.FContenu->SurDragInfos(FListe, AInfos, AEtat, AOrigine, ADestination);
   return r;
 }
 
-void TNoyauListeSelec::ListeChoixOnDropInfos(TDragControlOrvik* AInfos, TDropTargetInfo ACible, int32_t AOrigine,
-                                             int32_t ADestination) {
-  if (FContenu == nullptr) return;
-  if (ACible == dtiExchangePos && FContenu->AccepterDrop(*this, AOrigine, ADestination, true)) {
-    const int32_t N = FContenu->DeplacerLigne(*this, AOrigine, ADestination);
+void TEditionListeSelec::ListeChoixOnDropInfos(TDragControlOrvik* AInfos, TDropTargetInfo ACible, int32_t AOrigine,
+                                               int32_t ADestination) {
+  if (FListe.FContenu == nullptr) return;
+  if (ACible == dtiExchangePos && FListe.FContenu->AccepterDrop(FListe, AOrigine, ADestination, true)) {
+    const int32_t N = FListe.FContenu->DeplacerLigne(FListe, AOrigine, ADestination);
     if (N >= 0) {
       EchangerCoches(AOrigine, N);
-      SelectionnerLigne(N);
+      FListe.SelectionnerLigne(N);
     }
     FDragEnCours = false;
     NotifierEdition(false);
-    Actualiser(true);
+    FListe.Actualiser(true);
     NotifierModification(cModifDeplacement, CLigneModificationGlobale);
   }
-  FContenu->SurDropInfos(*this, AInfos, ACible, AOrigine, ADestination);
+  FListe.FContenu->SurDropInfos(FListe, AInfos, ACible, AOrigine, ADestination);
 }
 
-void TNoyauListeSelec::ListeChoixMouseUp() {
+void TEditionListeSelec::ListeChoixMouseUp() {
   if (!FDragEnCours) return;
   FDragEnCours = false;
   NotifierEdition(false);
 }
 
-String TNoyauListeSelec::ListeChoixDragTitle(int32_t ALigne) {
+String TEditionListeSelec::ListeChoixDragTitle(int32_t ALigne) {
   String r;
-  if (FContenu != nullptr) FContenu->GetTitreDrag(r, *this, ALigne);
+  if (FListe.FContenu != nullptr) FListe.FContenu->GetTitreDrag(r, FListe, ALigne);
   if (r.empty()) r = FMessageSuppression;
   if (r.empty()) r = u"Sélection"_s;
   return r;
 }
 
-void TNoyauListeSelec::MenuContextuel(TKVPopupMenu* AMenu) {
-  if (ProcMenuContextuel) ProcMenuContextuel(AMenu, *this, GetLignesSelectionnees());
+bool TEditionListeSelec::ReordonnancementParDrag() const noexcept {
+  return FListe.AvecOption(olsDragDrop) && FListe.AvecOption(olsBoutonsFleches);
+}
+
+void TEditionListeSelec::SetPopupMenuProc(TPopupMenuProc AProc) {
+  FProcMenuContextuel = std::move(AProc);
+  FListe.SurProcMenuContextuel();
+}
+
+void TEditionListeSelec::MenuContextuel(TKVPopupMenu* AMenu) {
+  if (FProcMenuContextuel) FProcMenuContextuel(AMenu, FListe, FListe.GetLignesSelectionnees());
 }
 
 void TNoyauListeSelec::ListeChoixSurSelection() {

@@ -61,6 +61,32 @@ TypeCocheSelec GenreCocheSelec(TypeEtatCoche AEtat, bool AEditable) {
 class TListeSelec::TListeChoix : public TKVSkinListe {
  public:
   TListeChoix(TComponent* AOwner, TListeSelec& AListe) : TKVSkinListe(AOwner), FListe(AListe) {}
+  // Shows the list's computed captions in the strip (the automatic ones stay the panel's).
+  void AfficherLibelles() {
+    const TLibellesListeSelec& LLibelles = FListe.Libelles();
+    const TLibellesListeSelec::TValeurs& V = LLibelles.Valeurs();
+    TInfosLibelle& E = LibelleExtraction();
+    TInfosLibelle& S = LibelleSelection();
+    if (!V.ExtractionAutomatique) {
+      E.SetAutomatique(false);
+      E.SetCaption(V.Extraction);
+    }
+    if (LLibelles.FournisseurHintExtraction) E.SetHint(V.HintExtraction);
+    if (LLibelles.FournisseurZoneLibre) {
+      GetZoneLibre().SetCaption(V.ZoneLibre);
+      GetZoneLibre().SetVisible(!V.ZoneLibre.empty());
+    }
+    if (!V.SelectionAutomatique) {
+      S.SetAutomatique(false);
+      S.SetCaption(V.Selection);
+    }
+    // With the check column the strip shows whether some line is checked.
+    if (FListe.AvecColonneCheck() && S.GetCustomColor() == clNone) {
+      TKVLabel* L = S.Label();
+      L->SetColor(V.SelectionGrisee ? clGray : FListe.FGrille->CouleurFondSelection());
+      L->Font().SetColor(V.SelectionGrisee ? clBlack : CouleurTexteSelection());
+    }
+  }
   bool AvecSurAutoriserTri() override { return true; }
   bool SurAutoriserTri(const String& ANom) override { return FListe.ListeChoixSurAutoriserTri(ANom, TPoint()); }
   bool SurAutoriserTriEn(const String& ANom, int32_t X, int32_t Y) override {
@@ -70,8 +96,8 @@ class TListeSelec::TListeChoix : public TKVSkinListe {
   bool SurRequeteSelection(const TListCoord& ACellule) override {
     const bool LCoche = FListe.AvecColonneCheck() && ACellule.X == 0;
     const int32_t c = FListe.Colonnes().ColonneContenuDeRang(ACellule.X);
-    return FListe.ListeChoixSurRequeteSelection(FListe.LigneGrilleVersLigne(ACellule.Y),
-                                                LCoche ? -1 : (c >= 0 ? c : -2), false);
+    return FListe.Edition().ListeChoixSurRequeteSelection(FListe.LigneGrilleVersLigne(ACellule.Y),
+                                                          LCoche ? -1 : (c >= 0 ? c : -2), false);
   }
   // The list takes the new selection, then the panel's captions and buttons follow it.
   void SelectionChangee() override {
@@ -80,42 +106,42 @@ class TListeSelec::TListeChoix : public TKVSkinListe {
   }
   // Nothing is created under the search bar's filter.
   bool SurRequeteCreation(const TListCoord& ACellule) override {
-    return TKVCustomSkinListe::SurRequeteCreation(ACellule) && FListe.ListeChoixSurRequeteCreation();
+    return TKVCustomSkinListe::SurRequeteCreation(ACellule) && FListe.Edition().ListeChoixSurRequeteCreation();
   }
   bool SurRequeteSuppression(const TListCoord& ACellule) override {
-    return TKVCustomSkinListe::SurRequeteSuppression(ACellule) && FListe.ListeChoixSurRequeteSuppression();
+    return TKVCustomSkinListe::SurRequeteSuppression(ACellule) && FListe.Edition().ListeChoixSurRequeteSuppression();
   }
   bool SurRequeteModification(const TListCoord& ACellule) override {
-    return FListe.ListeChoixSurRequeteModification(FListe.Colonnes().ColonneContenuDeRang(ACellule.X),
-                                                   FListe.LigneGrilleVersLigne(ACellule.Y));
+    return FListe.Edition().ListeChoixSurRequeteModification(FListe.Colonnes().ColonneContenuDeRang(ACellule.X),
+                                                             FListe.LigneGrilleVersLigne(ACellule.Y));
   }
   void SurSuppression() override {
-    FListe.ListeChoixSurSuppression();
+    FListe.Edition().ListeChoixSurSuppression();
     TKVCustomSkinListe::SurSuppression();
   }
   void SurTerminerEdition() override {
-    FListe.ListeChoixSurTerminerEdition();
+    FListe.Edition().ListeChoixSurTerminerEdition();
     TKVCustomSkinListe::SurTerminerEdition();
   }
   // The list's keys first; then the panel's (Escape closes the search bar).
   void KeyDown(uint16_t& AKey, TShiftState AShift) override {
-    FListe.ListeChoixKeyDown(AKey, AShift);
+    FListe.Edition().ListeChoixKeyDown(AKey, AShift);
     if (AKey != 0) TKVCustomSkinListe::KeyDown(AKey, AShift);
   }
   void DoMouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) override {
     TKVCustomSkinListe::DoMouseUp(AButton, AShift, X, Y);
-    FListe.ListeChoixMouseUp();
+    FListe.Edition().ListeChoixMouseUp();
   }
-  void SurContextPopup(TPoint, bool&) override { FListe.MenuContextuel(FListe.FMenuContextuel); }
+  void SurContextPopup(TPoint, bool&) override { FListe.Edition().MenuContextuel(FListe.FMenuContextuel); }
   // Drag and drop of lines, in content coordinates.
   bool DoDragCreate(const TListCoord& ACellule, TDragControlOrvik*) override {
-    return FListe.ListeChoixDragCreate({}, FListe.CoordonneesContenu(ACellule).Rang);
+    return FListe.Edition().ListeChoixDragCreate({}, FListe.CoordonneesContenu(ACellule).Rang);
   }
   void DoDragInfos(TDragControlOrvik* AInfos, TDragState AEtat, const TListCoord& AOrigine,
                    const TListCoord& ADestination) override {
     int32_t LLook = 0, LOverlay = 0;
-    const bool r = FListe.ListeChoixDragInfos(AInfos, AEtat, FListe.CoordonneesContenu(AOrigine).Rang,
-                                              FListe.CoordonneesContenu(ADestination).Rang, LLook, LOverlay);
+    const bool r = FListe.Edition().ListeChoixDragInfos(AInfos, AEtat, FListe.CoordonneesContenu(AOrigine).Rang,
+                                                        FListe.CoordonneesContenu(ADestination).Rang, LLook, LOverlay);
     if (AInfos == nullptr) return;
     AInfos->SetAcceptDrag(r);
     if (LLook != 0) {
@@ -125,12 +151,12 @@ class TListeSelec::TListeChoix : public TKVSkinListe {
   }
   void DoDropInfos(TDragControlOrvik* AInfos, TDropTargetInfo ACible, const TListCoord& AOrigine,
                    const TListCoord& ADestination) override {
-    FListe.ListeChoixOnDropInfos(AInfos, ACible, FListe.CoordonneesContenu(AOrigine).Rang,
-                                 FListe.CoordonneesContenu(ADestination).Rang);
+    FListe.Edition().ListeChoixOnDropInfos(AInfos, ACible, FListe.CoordonneesContenu(AOrigine).Rang,
+                                           FListe.CoordonneesContenu(ADestination).Rang);
     TKVCustomSkinListe::DoDropInfos(AInfos, ACible, AOrigine, ADestination);
   }
   String SurDragTitle(const TListCoord& ACellule) override {
-    return FListe.ListeChoixDragTitle(FListe.CoordonneesContenu(ACellule).Rang);
+    return FListe.Edition().ListeChoixDragTitle(FListe.CoordonneesContenu(ACellule).Rang);
   }
   // Buttons of total lines and their expansion.
   bool AvecSurBoutonCumulClick() override { return true; }
@@ -172,7 +198,7 @@ class TListeSelec::TListeChoix : public TKVSkinListe {
   }
   // The list answers for every cell: an empty hint shows none (the grid's own would repeat the text).
   bool HintCelluleListe(int32_t ACol, int32_t ARow, String& AHint) override {
-    AHint = FListe.ListeChoixHint(ACol, ARow);
+    AHint = FListe.Cellules().ListeChoixHint(ACol, ARow);
     return true;
   }
   void SurRequeteSelectionBloc() override { FListe.ListeChoixSurRequeteSelectionBloc(); }
@@ -248,7 +274,13 @@ TListeSelec::TListeSelec(TComponent* AOwner, IContainerListeSelec* AConteneur)
   FListeChoix->SetAvecBoutonExportCSV(false);
   FListeChoix->SetScrollBars(FBarresParDefaut);
   FListeChoix->OnResize = [this](TComponent*) { ListeChoixResize(); };
-  FListeChoix->SurAfficherInfos = [this](TComponent*) { ListeChoixSurAfficherInfos(); };
+  // Each refresh of the panel computes the captions again and shows them.
+  FListeChoix->SurAfficherInfos = [this](TComponent*) {
+    TypeFournisseurLibelle LCoches;
+    if (AvecColonneCheck()) LCoches = [this] { return GetLibelleSelectionAvecCheck(); };
+    FLibelles.Calculer(GetContenu(), LCoches, AvecColonneCheck() && !AUneLigneDEtatsCoches(CEtatsCochesVisibles));
+    FListeChoix->AfficherLibelles();
+  };
   FListeChoix->OnBoutonDeploiementClick = [this](TComponent*) { ListeChoixBoutonDeploiementClick(); };
   // A scroll bar moving frees the lazy controls that agree; its release ends the scroll.
   FListeChoix->OnBeginScroll = [this](TComponent*) { FControlesParesseux.DebutDefilement(500); };
@@ -298,9 +330,7 @@ bool TListeSelec::SetContenu(TContenuSelec* AContenu, uint32_t AOptions) {
   if (GetContenu() != nullptr) SauverColonnes();
   if (GetContenu() != nullptr && GetContenu() != AContenu) {
     // Another content: the captions are automatic again, the suppliers go.
-    FLibelles = TLibelles();
-    FournisseurLibelleExtraction = nullptr;
-    FournisseurLibelleSelection = nullptr;
+    FLibelles.Reinitialiser();
     FListeChoix->LibelleExtraction().SetAutomatique(true);
     FListeChoix->LibelleSelection().SetAutomatique(true);
   }
@@ -341,7 +371,7 @@ void TListeSelec::InitialiserAffichage() {
     MemoriserEtatsInitiaux();
   }
   if (!Colonnes().EstTrie()) RetirerOptions(olsRechercheParTri);
-  FListeChoix->SetNombreCellulesTitreBas(GetNombreCellulesTitreBas());
+  FListeChoix->SetNombreCellulesTitreBas(Cellules().GetNombreCellulesTitreBas());
   TRQTOptions LRqt;
   if (FGrille->GetRQTOptions().Contient(AvecSelectionFixedCol)) LRqt.Inclure(AvecSelectionFixedCol);
   if (AvecOption(olsMultiSelec)) LRqt.Inclure(AvecMultiSelec);
@@ -421,22 +451,24 @@ void TListeSelec::AfficherBoutonsListe() {
   P.OnBoutonFlecheClick = nullptr;
   P.SurUpdateEtatBoutonsFleches = nullptr;
   if (LFleches) {
-    P.OnBoutonFlecheClick = [this](TComponent*, int32_t ATag) { BoutonFlecheClick(ATag); };
-    P.SurUpdateEtatBoutonsFleches = [this](TComponent*, bool& ABas, bool& AHaut) { EtatBoutonsFleches(ABas, AHaut); };
+    P.OnBoutonFlecheClick = [this](TComponent*, int32_t ATag) { Edition().BoutonFlecheClick(ATag); };
+    P.SurUpdateEtatBoutonsFleches = [this](TComponent*, bool& ABas, bool& AHaut) {
+      Edition().EtatBoutonsFleches(ABas, AHaut);
+    };
   }
   Afficher(bRecherche, !AvecOption(olsSansBoutonRecherche));
   Afficher(bCrayon, AvecOption(olsBoutonCrayon));
   P.OnBoutonCrayonClick = nullptr;
-  if (AvecOption(olsBoutonCrayon)) P.OnBoutonCrayonClick = [this](TComponent*) { BoutonCrayonClick(); };
+  if (AvecOption(olsBoutonCrayon)) P.OnBoutonCrayonClick = [this](TComponent*) { Edition().BoutonCrayonClick(); };
   Afficher(bPoubelle, AvecOption(olsBoutonPoubelle));
   P.OnBoutonPoubelleClick = nullptr;
-  if (AvecOption(olsBoutonPoubelle)) P.OnBoutonPoubelleClick = [this](TComponent*) { BoutonPoubelleClick(); };
+  if (AvecOption(olsBoutonPoubelle)) P.OnBoutonPoubelleClick = [this](TComponent*) { Edition().BoutonPoubelleClick(); };
 }
 
 void TListeSelec::MajBoutons() {
   TNoyauListeSelec::MajBoutons();
-  if (TKVFlatBoutonImage* B = BoutonCrayon()) B->SetEnabled(CrayonActif());
-  if (TKVFlatBoutonImage* B = BoutonPoubelle()) B->SetEnabled(PoubelleActive());
+  if (TKVFlatBoutonImage* B = BoutonCrayon()) B->SetEnabled(Edition().CrayonActif());
+  if (TKVFlatBoutonImage* B = BoutonPoubelle()) B->SetEnabled(Edition().PoubelleActive());
   // The arrows and the search button follow through the panel.
   FListeChoix->MettreAJourBoutons();
 }
@@ -598,7 +630,7 @@ void TListeSelec::RelireColonnes(bool ALireLargeurs) {
     if (ALireLargeurs) Colonnes().SetLargeurCourante(n, i->Largeur);
   }
   Colonnes().Remplacer(std::move(LToutes), std::move(LAffichees));
-  FListeChoix->SetNombreCellulesTitreBas(GetNombreCellulesTitreBas());
+  FListeChoix->SetNombreCellulesTitreBas(Cellules().GetNombreCellulesTitreBas());
   const int32_t LMaxFixes = std::max(0, static_cast<int32_t>(Colonnes().ColonnesAffichees().size()) - 1);
   if (FGrille->GetFixedCols() > LMaxFixes + (AvecColonneCheck() ? 1 : 0))
     FGrille->SetFixedCols(LMaxFixes + (AvecColonneCheck() ? 1 : 0));
@@ -720,117 +752,9 @@ int32_t TListeSelec::ListeChoixActionPersoColonne(bool AReinitialiser) {
 
 // --- Captions
 
-void TListeSelec::ListeChoixSurAfficherInfos() {
-  TContenuSelec* LContenu = GetContenu();
-  if (FLibelles.ExtractionAutomatique && LContenu != nullptr && LContenu->LibelleExtraction) {
-    FournisseurLibelleExtraction = LContenu->LibelleExtraction;
-    FLibelles.ExtractionAutomatique = false;
-  }
-  if (FLibelles.SelectionAutomatique && LContenu != nullptr) {
-    if (LContenu->LibelleSelection) {
-      FournisseurLibelleSelection = LContenu->LibelleSelection;
-      FLibelles.SelectionAutomatique = false;
-    } else if (AvecColonneCheck()) {
-      FournisseurLibelleSelection = [this] { return GetLibelleSelectionAvecCheck(); };
-      FLibelles.SelectionAutomatique = false;
-    }
-  }
-  if (FournisseurLibelleExtraction) {
-    FLibelles.Extraction = FournisseurLibelleExtraction();
-    FLibelles.ExtractionAutomatique = false;
-  }
-  if (FournisseurHintExtraction) FLibelles.HintExtraction = FournisseurHintExtraction();
-  if (FournisseurZoneLibre) FLibelles.ZoneLibre = FournisseurZoneLibre();
-  if (FournisseurLibelleSelection) {
-    FLibelles.Selection = FournisseurLibelleSelection();
-    FLibelles.SelectionAutomatique = false;
-  }
-  FLibelles.SelectionGrisee = AvecColonneCheck() && !AUneLigneDEtatsCoches(CEtatsCochesVisibles);
-  AfficherLibelles();
-}
-
-void TListeSelec::AfficherLibelles() {
-  TInfosLibelle& E = FListeChoix->LibelleExtraction();
-  TInfosLibelle& S = FListeChoix->LibelleSelection();
-  if (!FLibelles.ExtractionAutomatique) {
-    E.SetAutomatique(false);
-    E.SetCaption(FLibelles.Extraction);
-  }
-  if (FournisseurHintExtraction) E.SetHint(FLibelles.HintExtraction);
-  if (FournisseurZoneLibre) {
-    FListeChoix->GetZoneLibre().SetCaption(FLibelles.ZoneLibre);
-    FListeChoix->GetZoneLibre().SetVisible(!FLibelles.ZoneLibre.empty());
-  }
-  if (!FLibelles.SelectionAutomatique) {
-    S.SetAutomatique(false);
-    S.SetCaption(FLibelles.Selection);
-  }
-  // With the check column the strip shows whether some line is checked.
-  if (AvecColonneCheck() && S.GetCustomColor() == clNone) {
-    TKVLabel* L = S.Label();
-    L->SetColor(FLibelles.SelectionGrisee ? clGray : FGrille->CouleurFondSelection());
-    L->Font().SetColor(FLibelles.SelectionGrisee ? clBlack : CouleurTexteSelection());
-  }
-}
-
 void TListeSelec::AfficherNombreCoches(int32_t ANombre) {
-  if (FLibelles.SelectionAutomatique) return;
-  FLibelles.Selection = EntierAvecSeparateurMilliers(ANombre);
-  FLibelles.SelectionGrisee = AvecColonneCheck() && !AUneLigneDEtatsCoches(CEtatsCochesVisibles);
-  AfficherLibelles();
-}
-
-// --- Hints
-
-String TListeSelec::ListeChoixHintTitre(int32_t AColonneGrille, int32_t ALigneTitre) {
-  String r;
-  const int32_t c = Colonnes().ColonneContenuDeRang(AColonneGrille);
-  if (c >= 0 && GetContenu() != nullptr) GetContenu()->GetHintTitre(r, *this, c, ALigneTitre);
-  return r;
-}
-
-String TListeSelec::ListeChoixSurAccederHint(int32_t AColonneGrille, int32_t ARow) {
-  String r;
-  TContenuSelec* LContenu = GetContenu();
-  if (LContenu == nullptr || (AvecColonneCheck() && AColonneGrille < 0)) return r;
-  const int32_t c = AvecColonneCheck() && AColonneGrille == 0 ? -1 : Colonnes().ColonneContenuDeRang(AColonneGrille);
-  if (c < 0 && !(AvecColonneCheck() && AColonneGrille == 0)) return r;
-  const int32_t L = LigneGrilleVersLigne(ARow);
-  bool LForcer = false;
-  LContenu->GetHintCellule(r, *this, c, L, LForcer);
-  if (r.empty() || c < 0 || L < 0) return r;
-  TypeOptionsAffichageCellule o = TypeOptionsAffichageCellule::Create(FGrille, L, false);
-  if (LContenu->GetOptionsCellule(*this, c, L, o) && o.FAfficherEnHtml) r = AjouterMarqueurHtml(r, 0);
-  return r;
-}
-
-bool TListeSelec::ListeChoixSurForcerHint(int32_t ARow, const String& ANomColonne) {
-  TContenuSelec* LContenu = GetContenu();
-  if (LContenu == nullptr) return false;
-  const int32_t c = ANomColonne == u"Check" ? -1 : Colonnes().NumeroColonneDeNom(ANomColonne);
-  if (c < 0 && ANomColonne != u"Check") return false;
-  String LHint;
-  bool LForcer = false;
-  LContenu->GetHintCellule(LHint, *this, c, LigneGrilleVersLigne(ARow), LForcer);
-  return LForcer;
-}
-
-String TListeSelec::ListeChoixHint(int32_t AColonneGrille, int32_t ARow) {
-  const int32_t L = LigneGrilleVersLigne(ARow);
-  const bool LNouveau = AvecOption(olsLigneNouveau);
-  String r;
-  if (L < -1 || (L == -1 && !LNouveau)) r = ListeChoixHintTitre(AColonneGrille, L + (LNouveau ? 1 : 0));
-  if (!r.empty()) return r;
-  r = ListeChoixSurAccederHint(AColonneGrille, ARow);
-  const int32_t c = Colonnes().ColonneContenuDeRang(AColonneGrille);
-  if (r.empty() || L < 0 || c < 0 || ListeChoixSurForcerHint(ARow, Colonnes().GetNomColonne(c))) return r;
-  // The content's hint only repeats the cell's text: shown when the cell cuts it.
-  String LTexte;
-  GetContenu()->GetTexteCellule(LTexte, *this, c, L);
-  if (r != LTexte) return r;
-  int32_t LLargeur = 0;
-  FGrille->HintCellule(AColonneGrille, ARow, LLargeur);
-  return LLargeur > FGrille->CellRect(AColonneGrille, ARow, false).Width() - FGrille->MargeTexte() ? r : String();
+  if (FLibelles.NoterNombreCoches(ANombre, AvecColonneCheck() && !AUneLigneDEtatsCoches(CEtatsCochesVisibles)))
+    FListeChoix->AfficherLibelles();
 }
 
 // --- Grouping
@@ -908,7 +832,7 @@ void TListeSelec::MajDisposition(int32_t AHauteur) {
   if (AvecOption(olsLigneNouveau)) FGrille->SetLibellesCreation(LibelleNouveauCourt, LibelleNouveauLong, 0);
   FGrille->SetRowCount(FGrille->GetFixedRows() + GetNombreLignes());
   // Fitted row heights (option 0x1000000) after each layout with lines.
-  if (GetNombreLignes() > 0) AjusterHauteursLignes();
+  if (GetNombreLignes() > 0) Cellules().AjusterHauteursLignes();
   if (!AvecColonneCheck()) FGrille->SetLignesSelectionnees({});
   for (int32_t i = 0; i < NombreLignesTitre() && i < FGrille->GetFixedRows(); ++i) {
     const double r = FHauteursTitres[size_t(i)];
@@ -950,7 +874,7 @@ void TListeSelec::AfficherSelection() {
 
 void TListeSelec::Resize() {
   TKVSkinFrame::Resize();
-  if (!FEnDisposition && Options().Definies) AjusterHauteursLignes();
+  if (!FEnDisposition && Options().Definies) Cellules().AjusterHauteursLignes();
   if (!FEnDisposition && GetShowing() && Options().Definies && !AvecOption(olsLargeursFixes))
     RepartirLargeurs(GetWidth(), false, 0);
 }
@@ -1056,7 +980,7 @@ void TListeSelec::ListeChoixMouseDown(TMouseButton ABouton, TShiftState AShift, 
   int32_t L = 0, C = 0, T = 0;
   if (GetContenu() == nullptr || !CelluleSous(X, Y, L, C, T)) return;
   if (T == 0 && L >= GetNombreLignes()) return;
-  ClicCellule(ABouton, AShift, L, C, T, TPoint{X, Y});
+  Edition().ClicCellule(ABouton, AShift, L, C, T, TPoint{X, Y});
 }
 
 void TListeSelec::ListeChoixMouseMove(int32_t X, int32_t Y) {
@@ -1111,7 +1035,7 @@ void TListeSelec::ListeChoixSurDeploiement(bool ADeployer) {
   if (GetContenu() == nullptr) return;
   GetContenu()->SurDeploiement(*this, ADeployer);
   const int32_t LHaut = FGrille->GetTopRow();
-  AjusterHauteursLignes();
+  Cellules().AjusterHauteursLignes();
   Actualiser(true);
   if (LHaut < FGrille->GetRowCount()) FGrille->SetTopRow(LHaut);
 }
@@ -1192,7 +1116,7 @@ void TListeSelec::ViderSelectionPanneau() { SelectionnerRangsPanneau({}); }
 
 void TListeSelec::SurProcMenuContextuel() {
   if (FMenuContextuel == nullptr) FMenuContextuel = Creer<TKVPopupMenu>(this);
-  FGrille->SetPopupMenu(AvecMenuContextuel() ? FMenuContextuel : nullptr);
+  FGrille->SetPopupMenu(Edition().AvecMenuContextuel() ? FMenuContextuel : nullptr);
 }
 
 void TListeSelec::AppliquerProcedureEdition(int32_t AColContenu, int32_t, int32_t ARow,
@@ -1211,7 +1135,7 @@ void TListeSelec::AppliquerProcedureEdition(int32_t AColContenu, int32_t, int32_
     L = std::max(L, LPrecedente);
     P = L;
     LPrecedente = L;
-    const bool r = EditerCellule(L, AColContenu, RectangleCellule(AColContenu, L), false);
+    const bool r = Edition().EditerCellule(L, AColContenu, RectangleCellule(AColContenu, L), false);
     AContinuerEdition = r && L == P + 1;
     if (L > P + 1) {
       RemplacerCoches({L}, {});
@@ -1220,7 +1144,7 @@ void TListeSelec::AppliquerProcedureEdition(int32_t AColContenu, int32_t, int32_
     }
   } while (L > P + 1 || L < P);
   AToucheFinale = AContinuerEdition ? tvRetour : tvAucune;
-  if (!EstLigneNouveau(L) && AvecOption(olsHauteursAjustees)) AjusterHauteurLigne(L, false);
-  SetDoubleClicBloque(AContinuerEdition || AvecOption(olsSansSelection));
+  if (!EstLigneNouveau(L) && AvecOption(olsHauteursAjustees)) Cellules().AjusterHauteurLigne(L, false);
+  Edition().SetDoubleClicBloque(AContinuerEdition || AvecOption(olsSansSelection));
   SurChangementCoches(true, true);
 }

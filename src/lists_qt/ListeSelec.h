@@ -8,7 +8,10 @@
 // (NoyauListeSelec.h); this class adds the window: ListeChoix (the panel whose
 // events go to the frame's handlers ListeChoixDragInfos, ListeChoixSurParseur,
 // ListeChoixMouseDown...), the bar above it with the grouping selector, the
-// layout and the refresh cycle, the columns' descriptors.
+// layout and the refresh cycle, the columns' descriptors. Its parts: the cells'
+// delegate (Cellules(), CellulesListeSelec.h), the panel's captions (Libelles(),
+// LibellesListeSelec.h) and the lazy in-cell controls (ControlesParesseux(),
+// ControlesParesseuxSelec.h).
 //
 // The order a screen follows:
 //   auto* l = Creer<TListeSelec>(this, conteneur);
@@ -41,7 +44,9 @@
 #include "grid_qt/InfoColonne.h"
 #include "grid_qt/ProprietaireListe.h"
 #include "grid_qt/SkinListe.h"
+#include "lists_qt/CellulesListeSelec.h"
 #include "lists_qt/ControlesParesseuxSelec.h"
+#include "lists_qt/LibellesListeSelec.h"
 #include "lists_qt/NoyauListeSelec.h"
 #include "lists_qt/OptionsAffichageSelec.h"
 
@@ -165,33 +170,8 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
   // After a move or a size change by the user.
   std::function<void(TListeSelec& AListe)> SurColonnesModifiees;
 
-  // --- Captions of the panel: their texts as the list computes them at each
-  // refresh (ListeChoixSurAfficherInfos); a caption is automatic until a supplier
-  // (the content's, the screen's, or the check count) takes it over.
-  struct TLibelles {
-    String Selection, Extraction, HintExtraction, ZoneLibre;
-    bool SelectionAutomatique = true, ExtractionAutomatique = true;
-    // With the check column: no line shows as (partly) checked.
-    bool SelectionGrisee = false;
-  };
-  const TLibelles& Libelles() const noexcept { return FLibelles; }
-  void ListeChoixSurAfficherInfos();
-  // Shows the computed captions in the panel's strip (the automatic ones stay the panel's).
-  void AfficherLibelles();
-  // Suppliers the screens set; the extraction and selection ones are copied from the content.
-  TypeFournisseurLibelle FournisseurLibelleExtraction, FournisseurLibelleSelection;
-  TypeFournisseurLibelle FournisseurHintExtraction, FournisseurZoneLibre;
-
-  // --- Hints the list shows, asked of the content
-  // Of a title: the content's title hint for a shown column.
-  String ListeChoixHintTitre(int32_t AColonneGrille, int32_t ALigneTitre);
-  // The content's hint of a cell (content column -1 for the check column), as HTML when the cell is.
-  String ListeChoixSurAccederHint(int32_t AColonneGrille, int32_t ARow);
-  // Whether the content asks to show the cell's hint even when its text fits.
-  bool ListeChoixSurForcerHint(int32_t ARow, const String& ANomColonne);
-  // The hint shown over a grid cell: a title's own hint first, else the cell's; a data cell's hint
-  // that only repeats the text it shows whole is left out unless the content forces it.
-  String ListeChoixHint(int32_t AColonneGrille, int32_t ARow);
+  // --- Captions of the panel (LibellesListeSelec.h): computed at each refresh of the panel, shown in its strip
+  TLibellesListeSelec& Libelles() noexcept { return FLibelles; }
 
   // --- Grouping
   using TypeSurRegroupement = std::function<void(TListeSelec& AListe, int32_t AIndex)>;
@@ -246,37 +226,8 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
   // Counts of the refresh cycle, for the tests and the benchmark.
   int64_t NombreRepeints() const noexcept { return FNombreRepeints; }
 
-  // --- Cells (CellulesListeSelec.cpp)
-  // The check cell of a line (a title line for the header check).
-  void DessinerCocheLigne(int32_t ALigne, const TRect& ARect);
-  // A data cell from the content's options; the width a picture asked for (0 without).
-  int32_t DessinerCelluleContenu(int32_t ACol, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat);
-  void DessinerTitre(int32_t AColContenu, int32_t ACol, int32_t ARow, TRect& ARect);
-  // After a title cell is drawn (title line, content column, its rectangle): the content's ApresDessinTitre.
-  virtual void ApresDessinCelluleTitre(int32_t ALigneTitre, int32_t AColContenu, const TRect& ARect);
-  bool CompleterInfosCumul(int32_t AColContenu, uint32_t ANumero, TypeInfoCumul& AInfosCumul,
-                           TypeInfosCell& ASpecialiserCell);
-  void DessinerCumulPersonnalise(TInfoColonneListeSelec& AColonne, uint32_t ANumero, const TRect& ACellRect,
-                                 const TRect& ALineRect, TListRQTDrawState AEtat, const TypeInfoCumul& AInfosCumul);
-  // The rectangle of a cell merged by its options (ADessiner false: the cell stays empty); AColContenu
-  // becomes the content column the merge is drawn for.
-  TRect RectangleFusion(const TypeOptionsAffichageCellule& AOptions, int32_t ACol, int32_t ARow, const TRect& ARect,
-                        int32_t& AColContenu, bool& ADessiner);
-  // The width of a cell for text fitting: its column's, or its merge's.
-  int32_t LargeurCelluleFusion(const TypeOptionsAffichageCellule& AOptions, int32_t AColContenu);
-  // Click zones of glyphs and pictures with a hint, by "column row" of the grid.
-  const std::map<String, TDrawControl*>& ZonesClic() const noexcept { return FZonesClic; }
-  void ReinitialiserAffichage();
-  // Fitted row heights (option 0x1000000): one line, every line.
-  void AjusterHauteurLigne(int32_t ALigne, bool AMasquer);
-  void AjusterHauteursLignes();
-  // The panel's fixed bottom rows under the data, drawn from the content's bottom cells.
-  void SetNombreLignesBas(int32_t ANombre);
-  int32_t GetNombreLignesBas() const;
-  // The content columns whose cells hold the bottom rows' titles.
-  TypeEnsemble<int32_t> ColonnesTitreBas;
-  int32_t GetNombreCellulesTitreBas();
-  void DessinerLigneBas(int32_t ACol, int32_t ARow, const TRect& ARect, bool ATitre);
+  // --- Cells: painting, fitted row heights, fixed bottom rows and hints (CellulesListeSelec.h)
+  TCellulesListeSelec& Cellules() noexcept { return FCellules; }
 
   // --- Lazy in-cell controls (ControlesParesseuxSelec.h): posted by the screens, freed after scrolls
   TControlesParesseuxSelec& ControlesParesseux() noexcept { return FControlesParesseux; }
@@ -383,18 +334,13 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
   // The header's check as last drawn (none yet: nullopt), so that a click repaints the header only
   // when its state changed.
   std::optional<TypeEtatCoche> FCocheTitreDessinee;
-  TLibelles FLibelles;
-  std::map<String, TDrawControl*> FZonesClic;
+  TLibellesListeSelec FLibelles;
+  friend class TCellulesListeSelec;
+  TCellulesListeSelec FCellules{*this};
   // The end of a scroll: its single-shot timer (owned by the frame), and the lazy controls.
   QTimer* FMinuterie = nullptr;
   TControlesParesseuxSelec FControlesParesseux;
 
-  void PeindreCellule(int32_t ACol, int32_t ARow, String T, TGraphic* P, const TypeInfoChar& G,
-                      THtmlDocument* ADocument, TRect R, TypeOptionsAffichageCellule O,
-                      const TypeOptionsAffichageImageCellule& APo, const TypeOptionsAffichageImageCellule& AGo);
-  void DessinerBoutonsCellule(const std::vector<TypeBoutonCellule>& ABoutons, TRect& ARect);
-  void PlacerZoneClic(int32_t ACol, int32_t ARow, const String& AHint, const TRect& ARect);
-  int32_t HauteurHtml(const String& ATexte, int32_t ALargeur);
   // The cell under a grid point: line, content column (-1: check column or outside), title index (0 on data).
   bool CelluleSous(int32_t X, int32_t Y, int32_t& ALigne, int32_t& AColonne, int32_t& ATitre);
 

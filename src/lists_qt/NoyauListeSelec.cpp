@@ -412,13 +412,14 @@ void TNoyauListeSelec::SetLignesCochees(const std::vector<int32_t>& ALignes) {
 
 void TNoyauListeSelec::CocherPlage(int32_t ALigne) {
   if (FContenu == nullptr) return;
-  if (FAncre < 0) FAncre = ALigne;
-  TypeEtatCoche E = GetEtatCoche(FAncre);
+  if (FEdition.GetAncre() < 0) FEdition.SetAncre(ALigne);
+  const int32_t LAncre = FEdition.GetAncre();
+  TypeEtatCoche E = GetEtatCoche(LAncre);
   const bool LAvecAncre = E == cEtatMixte || E == cEtatPseudoMixte;
   if (E == cEtatMixte || E == cEtatPseudoCoche || E == cEtatPseudoMixte) E = cEtatCoche;
   std::vector<int32_t> S;
-  for (int32_t l = std::min(FAncre, ALigne); l <= std::max(FAncre, ALigne); ++l)
-    if (l != FAncre || LAvecAncre) S.push_back(l);
+  for (int32_t l = std::min(LAncre, ALigne); l <= std::max(LAncre, ALigne); ++l)
+    if (l != LAncre || LAvecAncre) S.push_back(l);
   FContenu->CocherLignes(*this, E, S);
   SurChangementCoches(true, true);
 }

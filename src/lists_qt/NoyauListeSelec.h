@@ -1,8 +1,10 @@
 // The selection list without its window: the content and its container, the
 // option word, the lines and their check states, the column model (a part of
 // its own, TModeleColonnesSelec in ModeleColonnesSelec.h, reached by
-// Colonnes(): the columns, their widths and names, the two sort columns) and
-// the type-ahead search. TListeSelec (ListeSelec.h) is this
+// Colonnes(): the columns, their widths and names, the two sort columns), the
+// user's actions (a part of its own, TEditionListeSelec in EditionListeSelec.h,
+// reached by Edition(): editing, deletion, moves, mouse, keys, drag and drop,
+// the context menu) and the type-ahead search. TListeSelec (ListeSelec.h) is this
 // core inside a frame with its grid; what only the frame can do (repaint,
 // select panel rows, lay out, read the panel's metrics) is a virtual hook here
 // whose default is a list without window, so the rules are tested without
@@ -28,6 +30,7 @@
 
 #include "base/Ensemble.h"
 #include "lists_qt/ContenuSelec.h"
+#include "lists_qt/EditionListeSelec.h"
 #include "lists_qt/ModeleColonnesSelec.h"
 #include "lists_qt/OptionsListeSelec.h"
 
@@ -134,10 +137,8 @@ class TNoyauListeSelec : public IListeSelec {
   bool LignesACocherDepuisTitreParDefaut(TypeEtatCoche AEtatTitre, std::vector<int32_t>& ALignes);
   // A click on the header check.
   void CocherDepuisTitre();
-  // Shift+click on a check: ALigne and the anchor's range take the anchor's state.
+  // Shift+click on a check: ALigne and the anchor's range (Edition().GetAncre()) take the anchor's state.
   void CocherPlage(int32_t ALigne);
-  int32_t GetAncre() const noexcept { return FAncre; }
-  void SetAncre(int32_t ALigne) noexcept { FAncre = ALigne; }
   // After every change of the sets; true when the content asks for a reload.
   bool SurChangementCoches(bool ACochee, bool ADrapeau);
   void SurCocheModifiee(int32_t ALigne, bool ACochee);
@@ -175,83 +176,18 @@ class TNoyauListeSelec : public IListeSelec {
   // GetLargeurFixe plus the absolute current widths of the shown columns.
   virtual int32_t GetLargeurOptimale();
 
-  // --- Editing, deletion, moves, mouse and keys (EditionListeSelec.cpp). The
-  // list never changes data: it asks the content, reloads, and tells its container.
-  // Not disabled, not read-only, the content lets write it, editing options, a modifiable column.
-  bool EstCelluleEditable(int32_t AColonne, int32_t ALigne);
-  // One cell; ARect is the cell's, for the content's editor. True when the content edited it.
-  bool EditerCellule(int32_t& ALigne, int32_t AColonne, const TRect& ARect, bool ATerminer);
-  // The modifiable columns of a line in turn.
-  bool EditerLigne(int32_t& ALigne);
-  // The creation columns of a new item.
-  bool CreerNouveau();
-  // The pencil button and F2: the selected lines in turn.
-  void BoutonCrayonClick();
-  // The trash button: deletes the selection.
-  void BoutonPoubelleClick() { SupprimerSelection(); }
-  // The trash button, the Delete key, the panel's deletion.
-  void SupprimerSelection();
-  // The arrows: ATag <= 0 up (previous line), else down.
-  void BoutonFlecheClick(int32_t ATag);
-  // Whether the arrows may move the selected line down (first) and up (second).
-  void EtatBoutonsFleches(bool& ASuivante, bool& APrecedente);
-  // The pencil and the trash enabled, as MajBoutons left them.
-  bool CrayonActif() const noexcept { return FCrayonActif; }
-  bool PoubelleActive() const noexcept { return FPoubelleActive; }
-  // A key on the grid: Delete, F2, then the content.
-  void ListeChoixKeyDown(uint16_t& ATouche, TShiftState AShift);
-  // A mouse button pressed on a cell of the list: ALigne, the content column
-  // (-1: the check column), ATitre a negative title index on a title row (else 0).
-  void ClicCellule(TMouseButton ABouton, TShiftState AShift, int32_t ALigne, int32_t AColonne, int32_t ATitre,
-                   TPoint APoint);
-  // The list's requests and events (ListeChoix, ListeSelec.h), in content coordinates.
-  bool ListeChoixSurRequeteSuppression();
-  bool ListeChoixSurRequeteCreation();
-  // AColonne -1 outside the shown columns (the check column): allowed.
-  bool ListeChoixSurRequeteModification(int32_t AColonne, int32_t ALigne);
-  // May the list select this cell (ALigne, content column, -1 for the check column, -2 past the
-  // shown columns); AShift: a Shift extension.
-  bool ListeChoixSurRequeteSelection(int32_t ALigne, int32_t AColonne, bool AShift);
-  void ListeChoixSurTerminerEdition();
-  // The list deletes its selection (SupprimerSelection).
-  void ListeChoixSurSuppression() { SupprimerSelection(); }
-  // Drag and drop of lines (content coordinates). In reordering mode the drag is an edit of the
-  // container's from its start to its drop, or to the mouse's release when nothing was dropped.
-  bool ListeChoixDragCreate(TShiftState AShift, int32_t ALigne);
-  // Whether the drop is accepted; in reordering mode the insertion look (1) and line (1 below, 2 above).
-  bool ListeChoixDragInfos(TDragControlOrvik* AInfos, TDragState AEtat, int32_t AOrigine, int32_t ADestination,
-                           int32_t& ALook, int32_t& AOverlay);
-  void ListeChoixOnDropInfos(TDragControlOrvik* AInfos, TDropTargetInfo ACible, int32_t AOrigine, int32_t ADestination);
-  String ListeChoixDragTitle(int32_t ALigne);
-  // The mouse released over the list: a reordering drag that no drop ended ends its edit.
-  void ListeChoixMouseUp();
-  bool ReordonnancementParDrag() const noexcept { return AvecOption(olsDragDrop) && AvecOption(olsBoutonsFleches); }
+  // --- The user's actions: editing, deletion, moves, mouse, keys, drag and drop, the context menu and
+  // the double click that validates (a part of its own, EditionListeSelec.h).
+  TEditionListeSelec& Edition() noexcept { return FEdition; }
+  // The creation columns of a new item (Edition().CreerNouveau).
+  bool CreerNouveau() { return FEdition.CreerNouveau(); }
   // The context menu: the screen's procedure fills the panel's menu before it shows.
-  using TPopupMenuProc =
-      std::function<void(TKVPopupMenu* AMenu, TNoyauListeSelec& AListe, const std::vector<int32_t>& ALignes)>;
-  void SetPopupMenuProc(TPopupMenuProc AProc) {
-    ProcMenuContextuel = std::move(AProc);
-    SurProcMenuContextuel();
-  }
-  bool AvecMenuContextuel() const noexcept { return static_cast<bool>(ProcMenuContextuel); }
-  void MenuContextuel(TKVPopupMenu* AMenu);
-  // A right click on a data or new-item cell (never a check toggle).
-  std::function<void(TNoyauListeSelec& AListe, int32_t ALigne, int32_t AColonne)> SurClicDroitCellule;
+  using TPopupMenuProc = TEditionListeSelec::TPopupMenuProc;
+  void SetPopupMenuProc(TPopupMenuProc AProc) { FEdition.SetPopupMenuProc(std::move(AProc)); }
   // The panel's selection changed: the checked lines follow it (without the check column).
   void ListeChoixSurSelection();
   // Mixed mode: selects these data rows (from 1) and tells the container, whatever option 0x100 says.
   void SelectionnerLignes(const std::vector<int32_t>& ARangs);
-  // --- Double click that validates: true when it validated the list (ValiderListe).
-  // On a check list: the first click checked the first line of an unchanged list,
-  // only that line changed, within the double-click time, and the list may validate.
-  bool ValiderParDoubleClicCoche();
-  // Without the check column: the line under the mouse is the selected one, no
-  // edit started with the first click, Shift and Ctrl are up.
-  bool ListeChoixDblClick(int32_t ALigne, TShiftState AShift);
-  // The last in-cell edit moved on to the next line (or the list selects nothing): no double-click validation.
-  void SetDoubleClicBloque(bool AValeur) noexcept { FDoubleClicBloque = AValeur; }
-  int64_t TempsDernierClic() const noexcept { return FTempsDernierClic; }
-  bool PremiereCoche() const noexcept { return FPremiereCoche; }
 
   // --- Persistence flags
   bool AvecBoutonCle = false;
@@ -262,8 +198,8 @@ class TNoyauListeSelec : public IListeSelec {
   // --- Hooks of the frame (defaults: a list without window)
   virtual void Repeindre() {}
   virtual void MajAffichage() {}
-  // Enables the pencil and the trash from the selection.
-  virtual void MajBoutons();
+  // Enables the pencil and the trash from the selection (Edition().MajBoutons()).
+  virtual void MajBoutons() { FEdition.MajBoutons(); }
   virtual void SurProcMenuContextuel() {}
   // The frame is enabled.
   virtual bool EstActive() { return true; }
@@ -323,27 +259,11 @@ class TNoyauListeSelec : public IListeSelec {
   TypeEnsemble<int32_t> FCoches;
   TypeEnsemble<int32_t> FDecoches;
   std::map<int32_t, TypeEtatCoche> FEtatsInitiaux;
-  int32_t FAncre = -1;
 
-  bool FCrayonActif = false, FPoubelleActive = false;
-  // Double-click validation: the tick count of the last simple click on a line
-  // (0: none), whether that click checked the first line of an unchanged list,
-  // the start of the last cell edit (0: none, consumed by the next double click).
-  int64_t FTempsDernierClic = 0;
-  bool FPremiereCoche = false;
-  int64_t FDebutEdition = 0;
-  bool FDoubleClicBloque = false;
-  String FMessageSuppression;
-  TPopupMenuProc ProcMenuContextuel;
-  // A reordering drag started and no drop ended it yet.
-  bool FDragEnCours = false;
+  friend class TEditionListeSelec;
+  TEditionListeSelec FEdition{*this};
 
   void NotifierChangementSelection();
-  // ALigne and AAutre exchange their membership of Coches and Decoches.
-  void EchangerCoches(int32_t ALigne, int32_t AAutre);
-  int32_t EditerColonnes(TypeModeEditionSelec AMode, int32_t ALigne, const std::vector<int32_t>& AColonnes);
-  void NotifierModification(TypeModificationSelec AGenre, int32_t ALigne);
-  void NotifierEdition(bool AEnCours);
   bool EstCocheeSelonEtat(int32_t ALigne, TypeEtatCoche AInitial) const;
 
   // What the lines [0, FNombreLignes) add up to, kept through the user's changes

@@ -404,7 +404,7 @@ TEST_P(ConsoleAssemblee, TuilesListeDistanteLoginEtEcransDuRelais) {
     TOrvikListe* LGrille = LEcran->Liste()->Grille();
     std::unique_ptr<TKVPopupMenu> LMenu(Creer<TKVPopupMenu>(nullptr));
     const auto Menu = [&] {
-      LEcran->Liste()->MenuContextuel(LMenu.get());
+      LEcran->Liste()->Edition().MenuContextuel(LMenu.get());
       std::vector<String> v;
       for (TMenuItem* m : LMenu->Items()->Elements()) v.push_back(m->GetCaption());
       return v;

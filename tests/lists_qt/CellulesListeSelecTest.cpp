@@ -154,23 +154,23 @@ TEST_F(CellulesSelec, FusionsDeCellules) {
   o.ColsContenuAFusionner = {0, 1};
   int32_t c = 1;
   bool d = false;
-  TRect R = l.RectangleFusion(o, 1, r, g.CellRect(1, r, false), c, d);
+  TRect R = l.Cellules().RectangleFusion(o, 1, r, g.CellRect(1, r, false), c, d);
   EXPECT_TRUE(d);
   EXPECT_EQ(c, 0);
   EXPECT_EQ(R.Left, g.CellRect(0, r, false).Left);
   EXPECT_EQ(R.Right, g.CellRect(1, r, false).Right);
-  EXPECT_EQ(l.LargeurCelluleFusion(o, 0),
+  EXPECT_EQ(l.Cellules().LargeurCelluleFusion(o, 0),
             std::abs(l.Colonnes().LargeurCourante(0)) + std::abs(l.Colonnes().LargeurCourante(1)));
   // A cell outside every run stays empty.
   c = 2;
-  l.RectangleFusion(o, 2, r, g.CellRect(2, r, false), c, d);
+  l.Cellules().RectangleFusion(o, 2, r, g.CellRect(2, r, false), c, d);
   EXPECT_FALSE(d);
   // The whole line, and lines 1 to 2.
   o = TypeOptionsAffichageCellule::Create(&g, 1, false);
   o.FusionLigneEntiere = true;
   o.RowsViewAFusionner = {1, 2};
   c = 2;
-  R = l.RectangleFusion(o, 2, r, g.CellRect(2, r, false), c, d);
+  R = l.Cellules().RectangleFusion(o, 2, r, g.CellRect(2, r, false), c, d);
   EXPECT_TRUE(d);
   EXPECT_EQ(c, 0);
   EXPECT_EQ(R.Left, g.CellRect(0, r, false).Left);
@@ -210,10 +210,10 @@ TEST_F(CellulesSelec, BoutonsZonesDeClicEtHtml) {
   EXPECT_EQ(n, 1);
   // The glyph's hint becomes a click zone named after its grid cell.
   const String LZone = Format(u"%d %d", 1, l.LigneVersLigneGrille(0));
-  ASSERT_TRUE(l.ZonesClic().contains(LZone));
-  EXPECT_EQ(l.ZonesClic().at(LZone)->GetHint(), u"Détails");
-  l.ReinitialiserAffichage();
-  EXPECT_TRUE(l.ZonesClic().empty());
+  ASSERT_TRUE(l.Cellules().ZonesClic().contains(LZone));
+  EXPECT_EQ(l.Cellules().ZonesClic().at(LZone)->GetHint(), u"Détails");
+  l.Cellules().ReinitialiserAffichage();
+  EXPECT_TRUE(l.Cellules().ZonesClic().empty());
   // The plain cell went through the standard painter.
   const std::vector<String> LStd = g.Diagnostics().PeintresDeCellule({1, l.LigneVersLigneGrille(1)});
   EXPECT_NE(std::find(LStd.begin(), LStd.end(), u"DrawStdCell"_s), LStd.end());
@@ -228,7 +228,7 @@ TEST_F(CellulesSelec, HauteursAjustees) {
   FContenu->Options[{2, 3}] = [](TypeOptionsAffichageCellule& o) { o.AfficherHtml(true); };
   TListeSelec& l = Liste(olsHauteursAjustees | olsCellulesHtml);
   TOrvikListe& g = *l.Grille();
-  l.AjusterHauteursLignes();
+  l.Cellules().AjusterHauteursLignes();
   const int32_t d = g.GetDefaultRowHeight();
   EXPECT_EQ(g.GetRowHeights(l.LigneVersLigneGrille(0)), d);
   EXPECT_GT(g.GetRowHeights(l.LigneVersLigneGrille(1)), d);
@@ -238,7 +238,7 @@ TEST_F(CellulesSelec, HauteursAjustees) {
   FContenu->TextesCellules.erase({0, 1});
   FContenu->Options[{0, 0}] = [](TypeOptionsAffichageCellule& o) { o.RowsViewAFusionner = {0, 1}; };
   g.SetRowHeights(l.LigneVersLigneGrille(1), 3 * d);
-  l.AjusterHauteurLigne(0, false);
+  l.Cellules().AjusterHauteurLigne(0, false);
   EXPECT_EQ(g.GetRowHeights(l.LigneVersLigneGrille(0)), d);
 }
 
@@ -246,18 +246,18 @@ TEST_F(CellulesSelec, HauteursAjustees) {
 TEST_F(CellulesSelec, LignesFixesDuBas) {
   TListeSelec& l = Liste(olsColonneCoche);
   const int32_t LAvant = l.GetHauteurOptimale();
-  l.SetNombreLignesBas(2);
-  EXPECT_EQ(l.GetNombreLignesBas(), 2);
+  l.Cellules().SetNombreLignesBas(2);
+  EXPECT_EQ(l.Cellules().GetNombreLignesBas(), 2);
   EXPECT_EQ(l.ListeChoix().GetHauteurLignesBas(), 2 * l.Grille()->GetDefaultRowHeight());
   EXPECT_EQ(l.GetHauteurOptimale(), LAvant + l.ListeChoix().GetHauteurLignesBas());
-  EXPECT_EQ(l.GetNombreCellulesTitreBas(), 0);
-  l.ColonnesTitreBas.Clear();
-  l.ColonnesTitreBas.Add(1);
-  EXPECT_EQ(l.GetNombreCellulesTitreBas(), 2);  // the check column and column 0 stand left of column 1
-  l.ColonnesTitreBas.Clear();
-  l.ColonnesTitreBas.Add(99);
-  EXPECT_EQ(l.GetNombreCellulesTitreBas(), 1);
-  l.ColonnesTitreBas.Clear();
+  EXPECT_EQ(l.Cellules().GetNombreCellulesTitreBas(), 0);
+  l.Cellules().ColonnesTitreBas.Clear();
+  l.Cellules().ColonnesTitreBas.Add(1);
+  EXPECT_EQ(l.Cellules().GetNombreCellulesTitreBas(), 2);  // the check column and column 0 stand left of column 1
+  l.Cellules().ColonnesTitreBas.Clear();
+  l.Cellules().ColonnesTitreBas.Add(99);
+  EXPECT_EQ(l.Cellules().GetNombreCellulesTitreBas(), 1);
+  l.Cellules().ColonnesTitreBas.Clear();
   // Rendered by the panel under the grid: every shown column of each bottom row asks the content.
   l.ListeChoix().PartiesFixes().RendreLignesBas();
   // The check cell of a bottom row is a data cell of content column -1 while no title cell is asked for.
@@ -479,7 +479,7 @@ TEST_F(CellulesSelec, TotalsCompletesCommeDesCellules) {
     t.Texte = u"personnel"_s;
     TypeInfosCell i;
     FContenu->LigneNumero = c.Ligne;
-    ASSERT_TRUE(l.CompleterInfosCumul(c.Colonne, 7, t, i));
+    ASSERT_TRUE(l.Cellules().CompleterInfosCumul(c.Colonne, 7, t, i));
     EXPECT_EQ(i.GetDrawCell(), c.Attendu);
     EXPECT_EQ(t.Texte, c.Texte);
     if (c.Attendu == dwTexte) {

@@ -296,10 +296,10 @@ TEST_F(CochesSelec, ComptesSuiventLesChangements) {
   FListe.InverserCoche(4, 0);
   FListe.SelectionnerLignes({3});
   Verifier("poubelle");
-  EXPECT_TRUE(FListe.PoubelleActive());
+  EXPECT_TRUE(FListe.Edition().PoubelleActive());
   FListe.SelectionnerLignes({});
   Verifier("poubelle sans selection");
-  EXPECT_FALSE(FListe.PoubelleActive());
+  EXPECT_FALSE(FListe.Edition().PoubelleActive());
   ASSERT_TRUE(FListe.ChargerContenu(FContenu.Get(), olsMultiSelec));
   Verifier("sans colonne check");
   FListe.InverserCoche(2, 0);
@@ -362,7 +362,7 @@ TEST_F(CochesSelec, CochesParPlage) {
         if (l != c.Ancre) FContenu->Initiaux[l] = cEtatCoche;
     FContenu->NonSelectionnables.clear();
     Charger(6);
-    FListe.SetAncre(c.Ancre);
+    FListe.Edition().SetAncre(c.Ancre);
     FListe.CocherPlage(c.Ligne);
     EXPECT_EQ(FListe.GetLignesCochees(), c.CocheesApres) << c.Nom;
   }
@@ -370,9 +370,9 @@ TEST_F(CochesSelec, CochesParPlage) {
   FContenu->Initiaux = {{0, cEtatCoche}};
   FContenu->NonSelectionnables = {2};
   Charger(5);
-  FListe.SetAncre(-1);
+  FListe.Edition().SetAncre(-1);
   FListe.CocherPlage(0);
-  EXPECT_EQ(FListe.GetAncre(), 0);
+  EXPECT_EQ(FListe.Edition().GetAncre(), 0);
   FListe.CocherPlage(4);
   EXPECT_EQ(FListe.GetLignesCochees(), (std::vector<int32_t>{0, 1, 3, 4}));
 }

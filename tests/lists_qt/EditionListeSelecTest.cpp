@@ -96,18 +96,18 @@ struct EditionSelec : ::testing::Test {
 TEST_F(EditionSelec, EditerCelluleLigneEtNouveau) {
   Charger(olsColonnesModifiables | olsLigneNouveau);
   int32_t l = 2;
-  EXPECT_TRUE(Liste.EditerCellule(l, 1, TRect(), true));
+  EXPECT_TRUE(Liste.Edition().EditerCellule(l, 1, TRect(), true));
   EXPECT_EQ(Journal, std::vector<std::string>{"editer 0 1 2"});  // no window: no reload
   EXPECT_EQ(Conteneur.Journal, (std::vector<std::string>{"edition", "modification 1 2", "fin edition"}));
   // A column that is not modifiable, the new-item line: nothing.
-  EXPECT_FALSE(Liste.EditerCellule(l, 0, TRect(), true));
+  EXPECT_FALSE(Liste.Edition().EditerCellule(l, 0, TRect(), true));
   l = -1;
-  EXPECT_FALSE(Liste.EditerCellule(l, 1, TRect(), true));
+  EXPECT_FALSE(Liste.Edition().EditerCellule(l, 1, TRect(), true));
 
   Journal.clear();
   Conteneur.Journal.clear();
   l = 1;
-  EXPECT_TRUE(Liste.EditerLigne(l));
+  EXPECT_TRUE(Liste.Edition().EditerLigne(l));
   EXPECT_EQ(Journal, (std::vector<std::string>{"ligne 2 1", "editer 1 1 1", "editer 1 2 1", "ligne 0 1"}));
   EXPECT_EQ(Conteneur.Journal, (std::vector<std::string>{"edition", "modification 1 1", "modification 1 1",
                                                          "modification 1 1", "fin edition"}));
@@ -136,10 +136,10 @@ TEST_F(EditionSelec, ExceptionsEtLectureSeule) {
   int32_t l = 0;
   // Handled by the content: a failed edit; else it propagates, after the container heard the end.
   Contenu.ExceptionGeree = true;
-  EXPECT_FALSE(Liste.EditerCellule(l, 1, TRect(), true));
+  EXPECT_FALSE(Liste.Edition().EditerCellule(l, 1, TRect(), true));
   Contenu.ExceptionGeree = false;
   Conteneur.Journal.clear();
-  EXPECT_THROW(Liste.EditerCellule(l, 1, TRect(), true), Exception);
+  EXPECT_THROW(Liste.Edition().EditerCellule(l, 1, TRect(), true), Exception);
   EXPECT_EQ(Conteneur.Journal, (std::vector<std::string>{"edition", "fin edition"}));
   Conteneur.Journal.clear();
   Journal.clear();
@@ -148,45 +148,45 @@ TEST_F(EditionSelec, ExceptionsEtLectureSeule) {
   EXPECT_EQ(Conteneur.Journal, (std::vector<std::string>{"edition", "selection", "fin edition"}));
   // Editability.
   Contenu.LeverException = false;
-  EXPECT_TRUE(Liste.EstCelluleEditable(1, 0));
-  EXPECT_FALSE(Liste.EstCelluleEditable(0, 0));  // not modifiable
+  EXPECT_TRUE(Liste.Edition().EstCelluleEditable(1, 0));
+  EXPECT_FALSE(Liste.Edition().EstCelluleEditable(0, 0));  // not modifiable
   Contenu.LectureSeule = {1};
-  EXPECT_FALSE(Liste.EstCelluleEditable(1, 0));
+  EXPECT_FALSE(Liste.Edition().EstCelluleEditable(1, 0));
   Charger(olsColonnesModifiables | olsLectureSeule);
-  EXPECT_FALSE(Liste.EstCelluleEditable(2, 0));
-  EXPECT_FALSE(Liste.ListeChoixSurRequeteCreation());
-  EXPECT_FALSE(Liste.ListeChoixSurRequeteSuppression());
-  EXPECT_TRUE(Liste.ListeChoixSurRequeteModification(-1, 0));
+  EXPECT_FALSE(Liste.Edition().EstCelluleEditable(2, 0));
+  EXPECT_FALSE(Liste.Edition().ListeChoixSurRequeteCreation());
+  EXPECT_FALSE(Liste.Edition().ListeChoixSurRequeteSuppression());
+  EXPECT_TRUE(Liste.Edition().ListeChoixSurRequeteModification(-1, 0));
 }
 
 TEST_F(EditionSelec, Suppression) {
   Charger(olsBoutonPoubelle);
   Liste.SetLignesCochees({1, 3});
-  EXPECT_TRUE(Liste.PoubelleActive());
+  EXPECT_TRUE(Liste.Edition().PoubelleActive());
   Journal.clear();
   Conteneur.Journal.clear();
-  Liste.SupprimerSelection();
+  Liste.Edition().SupprimerSelection();
   EXPECT_EQ(Journal, (std::vector<std::string>{"autoriser suppression 2", "supprimer", "apres", "charger conserver"}));
   EXPECT_EQ(Conteneur.Journal, (std::vector<std::string>{"modification 2 *", "selection", "fin edition"}));
   // Refused: only the content's refusal, nothing reloaded.
   Contenu.SuppressionAutorisee = false;
   Journal.clear();
   Conteneur.Journal.clear();
-  Liste.SupprimerSelection();
+  Liste.Edition().SupprimerSelection();
   EXPECT_EQ(Journal, (std::vector<std::string>{"autoriser suppression 2", "suppression refusee"}));
   EXPECT_EQ(Conteneur.Journal, (std::vector<std::string>{"fin edition"}));
-  EXPECT_EQ(Liste.ListeChoixDragTitle(0), u"Sélection");
+  EXPECT_EQ(Liste.Edition().ListeChoixDragTitle(0), u"Sélection");
   // The panel's deletion request keeps the content's message as the drag title.
-  EXPECT_FALSE(Liste.ListeChoixSurRequeteSuppression());
-  EXPECT_EQ(Liste.ListeChoixDragTitle(0), u"deux lignes");
+  EXPECT_FALSE(Liste.Edition().ListeChoixSurRequeteSuppression());
+  EXPECT_EQ(Liste.Edition().ListeChoixDragTitle(0), u"deux lignes");
   // The Delete key needs option 0x800; F2 needs 0x80; both still reach the content.
   uint16_t t = 0x2E;
   Journal.clear();
-  Liste.ListeChoixKeyDown(t, {});
+  Liste.Edition().ListeChoixKeyDown(t, {});
   EXPECT_TRUE(Journal.empty());
   EXPECT_EQ(Contenu.DerniereTouche, 0x2E);
   t = 0x71;
-  Liste.ListeChoixKeyDown(t, {});
+  Liste.Edition().ListeChoixKeyDown(t, {});
   EXPECT_TRUE(Journal.empty());
   EXPECT_EQ(Contenu.DerniereTouche, 0x71);
 }
@@ -198,40 +198,40 @@ TEST_F(EditionSelec, DeplacementsParFlechesEtParDrop) {
   Liste.InverserCoche(2, 0);  // explicitly unchecked
   Liste.RangsPanneau = {3};   // line 2 selected
   bool LSuivante = false, LPrecedente = false;
-  Liste.EtatBoutonsFleches(LSuivante, LPrecedente);
+  Liste.Edition().EtatBoutonsFleches(LSuivante, LPrecedente);
   EXPECT_FALSE(LSuivante);  // the content refuses a drop on line 3
   EXPECT_TRUE(LPrecedente);
   Journal.clear();
   Conteneur.Journal.clear();
-  Liste.BoutonFlecheClick(-1);
+  Liste.Edition().BoutonFlecheClick(-1);
   // The explicit uncheck follows the line to its new place, which is selected.
   EXPECT_EQ(Vecteur(Liste.Decoches()), std::vector<int32_t>{1});
   EXPECT_EQ(Liste.RangsPanneau, std::vector<int32_t>{2});
   EXPECT_EQ(Journal, (std::vector<std::string>{"deplacer 2 1", "charger conserver"}));
   EXPECT_EQ(Conteneur.Journal.back(), "modification 3 *");
   // Reordering by drag: every drag allowed, the insertion line above or below.
-  EXPECT_TRUE(Liste.ListeChoixDragCreate({}, 0));
+  EXPECT_TRUE(Liste.Edition().ListeChoixDragCreate({}, 0));
   int32_t LLook = 0, LLigne = 0;
-  EXPECT_TRUE(Liste.ListeChoixDragInfos(nullptr, dsDragMove, 4, 1, LLook, LLigne));
+  EXPECT_TRUE(Liste.Edition().ListeChoixDragInfos(nullptr, dsDragMove, 4, 1, LLook, LLigne));
   EXPECT_EQ(LLook, 1);
   EXPECT_EQ(LLigne, 2);
-  EXPECT_FALSE(Liste.ListeChoixDragInfos(nullptr, dsDragMove, 1, 3, LLook, LLigne));
+  EXPECT_FALSE(Liste.Edition().ListeChoixDragInfos(nullptr, dsDragMove, 1, 3, LLook, LLigne));
   EXPECT_EQ(LLigne, 1);
   Journal.clear();
   Conteneur.Journal.clear();
-  Liste.ListeChoixOnDropInfos(nullptr, dtiExchangePos, 1, 4);
+  Liste.Edition().ListeChoixOnDropInfos(nullptr, dtiExchangePos, 1, 4);
   EXPECT_EQ(Vecteur(Liste.Decoches()), std::vector<int32_t>{4});
   EXPECT_EQ(Journal, (std::vector<std::string>{"deplacer 1 4", "charger conserver"}));
   EXPECT_EQ(Conteneur.Journal, (std::vector<std::string>{"fin edition", "selection", "modification 3 *"}));
   // The release after a drop has nothing left to end; a drag dropped outside ends its edit on the release.
   Conteneur.Journal.clear();
-  Liste.ListeChoixMouseUp();
+  Liste.Edition().ListeChoixMouseUp();
   EXPECT_TRUE(Conteneur.Journal.empty());
-  EXPECT_TRUE(Liste.ListeChoixDragCreate({}, 0));
-  Liste.ListeChoixOnDropInfos(nullptr, dtiOuterDrop, 0, 4);
+  EXPECT_TRUE(Liste.Edition().ListeChoixDragCreate({}, 0));
+  Liste.Edition().ListeChoixOnDropInfos(nullptr, dtiOuterDrop, 0, 4);
   EXPECT_EQ(Conteneur.Journal, std::vector<std::string>{"edition"});
-  Liste.ListeChoixMouseUp();
-  Liste.ListeChoixMouseUp();
+  Liste.Edition().ListeChoixMouseUp();
+  Liste.Edition().ListeChoixMouseUp();
   EXPECT_EQ(Conteneur.Journal, (std::vector<std::string>{"edition", "fin edition"}));
 }
 
@@ -242,7 +242,7 @@ TEST_F(EditionSelec, SelectionnerLignesPrevientLeConteneur) {
   Liste.SelectionnerLignes({2, 4});
   EXPECT_EQ(Liste.RangsPanneau, (std::vector<int32_t>{2, 4}));
   EXPECT_EQ(Conteneur.Journal, std::vector<std::string>{"selection"});
-  EXPECT_TRUE(Liste.CrayonActif());
+  EXPECT_TRUE(Liste.Edition().CrayonActif());
   // Outside mixed mode the panel's rows are the checks: nothing is selected this way.
   Charger(olsColonneCoche);
   Liste.RangsPanneau.clear();
@@ -255,26 +255,26 @@ TEST_F(EditionSelec, SourisEtMenuContextuel) {
   Charger(olsColonneCoche);
   // A right click never toggles; it reaches the screen's handler.
   std::vector<std::pair<int32_t, int32_t>> LDroits;
-  Liste.SurClicDroitCellule = [&](TNoyauListeSelec&, int32_t l, int32_t c) { LDroits.emplace_back(l, c); };
-  Liste.ClicCellule(mbRight, {}, 1, -1, 0, TPoint());
+  Liste.Edition().SurClicDroitCellule = [&](TNoyauListeSelec&, int32_t l, int32_t c) { LDroits.emplace_back(l, c); };
+  Liste.Edition().ClicCellule(mbRight, {}, 1, -1, 0, TPoint());
   EXPECT_TRUE(Liste.GetLignesCochees().empty());
   EXPECT_EQ(LDroits, (std::vector<std::pair<int32_t, int32_t>>{{1, -1}}));
   // Left clicks: the check column, a data column (a plain check list toggles), a Shift range, the header.
-  Liste.ClicCellule(mbLeft, {}, 1, -1, 0, TPoint());
-  Liste.ClicCellule(mbLeft, {}, 2, 0, 0, TPoint());
+  Liste.Edition().ClicCellule(mbLeft, {}, 1, -1, 0, TPoint());
+  Liste.Edition().ClicCellule(mbLeft, {}, 2, 0, 0, TPoint());
   EXPECT_EQ(Liste.GetLignesCochees(), (std::vector<int32_t>{1, 2}));
-  Liste.ClicCellule(mbLeft, TShiftState{TShiftStateItem::ssShift}, 4, -1, 0, TPoint());
+  Liste.Edition().ClicCellule(mbLeft, TShiftState{TShiftStateItem::ssShift}, 4, -1, 0, TPoint());
   EXPECT_EQ(Liste.GetLignesCochees(), (std::vector<int32_t>{1, 2, 3, 4}));
-  Liste.ClicCellule(mbLeft, {}, -1, -1, -1, TPoint());
+  Liste.Edition().ClicCellule(mbLeft, {}, -1, -1, -1, TPoint());
   EXPECT_EQ(Liste.GetLignesCochees(), (std::vector<int32_t>{0, 1, 2, 3, 4}));
   // A line the content does not let select stays.
   Contenu.NonSelectionnables = {0};
-  Liste.ClicCellule(mbLeft, {}, 0, -1, 0, TPoint());
+  Liste.Edition().ClicCellule(mbLeft, {}, 0, -1, 0, TPoint());
   EXPECT_EQ(Liste.GetEtatCoche(0), cEtatCoche);
   // The context menu's procedure gets the selected lines.
   std::vector<int32_t> LMenu;
   Liste.SetPopupMenuProc([&](TKVPopupMenu*, TNoyauListeSelec&, const std::vector<int32_t>& s) { LMenu = s; });
-  Liste.MenuContextuel(nullptr);
+  Liste.Edition().MenuContextuel(nullptr);
   EXPECT_EQ(LMenu, (std::vector<int32_t>{0, 1, 2, 3, 4}));
 }
 
@@ -302,19 +302,19 @@ TEST_F(EditionSelec, DoubleClicQuiValideUneListeACocher) {
     SCOPED_TRACE(c.Nom);
     Charger(c.Options);
     Liste.Delai = c.Delai;
-    if (c.DejaModifiee) Liste.ClicCellule(mbLeft, {}, 3, -1, 0, TPoint());
+    if (c.DejaModifiee) Liste.Edition().ClicCellule(mbLeft, {}, 3, -1, 0, TPoint());
     Conteneur.Journal.clear();
-    Liste.ClicCellule(mbLeft, {}, 2, c.Colonne, 0, TPoint());
+    Liste.Edition().ClicCellule(mbLeft, {}, 2, c.Colonne, 0, TPoint());
     if (c.Colonne != 1 && !c.DejaModifiee) {
       EXPECT_EQ(Vecteur(Liste.Coches()), std::vector<int32_t>{2});
     }
-    Liste.ClicCellule(mbLeft, LDouble, 2, c.Colonne, 0, TPoint());
+    Liste.Edition().ClicCellule(mbLeft, LDouble, 2, c.Colonne, 0, TPoint());
     const bool LValidee =
         std::find(Conteneur.Journal.begin(), Conteneur.Journal.end(), "validation 0") != Conteneur.Journal.end();
     EXPECT_EQ(LValidee, c.Valide);
     // The click's time is spent: another double click does not validate again.
     Conteneur.Journal.clear();
-    Liste.ClicCellule(mbLeft, LDouble, 2, c.Colonne, 0, TPoint());
+    Liste.Edition().ClicCellule(mbLeft, LDouble, 2, c.Colonne, 0, TPoint());
     EXPECT_EQ(std::count(Conteneur.Journal.begin(), Conteneur.Journal.end(), "validation 0"), 0);
     Liste.LibererContenu();
   }
@@ -326,7 +326,7 @@ TEST_F(EditionSelec, DoubleClicQuiValideUneListeSansCoche) {
   const TShiftState LDouble{TShiftStateItem::ssDouble};
   auto Valide = [&](int32_t ALigne, TShiftState AShift) {
     Conteneur.Journal.clear();
-    Liste.ClicCellule(mbLeft, AShift, ALigne, 0, 0, TPoint());
+    Liste.Edition().ClicCellule(mbLeft, AShift, ALigne, 0, 0, TPoint());
     return std::count(Conteneur.Journal.begin(), Conteneur.Journal.end(), "validation 0") == 1;
   };
   Charger(olsColonnesModifiables);
@@ -338,15 +338,15 @@ TEST_F(EditionSelec, DoubleClicQuiValideUneListeSansCoche) {
   EXPECT_FALSE(Valide(2, TShiftState{TShiftStateItem::ssDouble, TShiftStateItem::ssShift}));
   // The double click's first click started an edit: the double click is the edit's.
   int32_t l = 2;
-  Liste.EditerCellule(l, 1, TRect(), true);
+  Liste.Edition().EditerCellule(l, 1, TRect(), true);
   EXPECT_FALSE(Valide(2, LDouble));
   // On a modifiable column (option 0x40) the double click edits.
   Liste.Courante = 1;
   EXPECT_FALSE(Valide(2, LDouble));
   Liste.Courante = 0;
-  Liste.SetDoubleClicBloque(true);
+  Liste.Edition().SetDoubleClicBloque(true);
   EXPECT_FALSE(Valide(2, LDouble));
-  Liste.SetDoubleClicBloque(false);
+  Liste.Edition().SetDoubleClicBloque(false);
   EXPECT_TRUE(Valide(2, LDouble));
 }
 

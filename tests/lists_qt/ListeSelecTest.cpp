@@ -465,25 +465,25 @@ TEST_F(ListeSelecFenetre, Bulles) {
   l.DefinirColonnes({0, 1}, {10, 10});
   l.DefinirLignesTitre({1.0});
   ASSERT_TRUE(l.SetContenu(FContenu.Get(), olsColonneCoche));
-  EXPECT_EQ(l.ListeChoixSurAccederHint(1, 3), u"Gamma");  // grid row 3 is line 2
-  EXPECT_FALSE(l.ListeChoixSurForcerHint(3, l.Colonnes().GetNomColonne(0)));
-  EXPECT_EQ(l.ListeChoixSurAccederHint(2, 0), u"Valeur");  // a title row: the title
-  EXPECT_EQ(l.ListeChoixSurAccederHint(0, 3), String());   // the check column
-  EXPECT_EQ(l.ListeChoixSurAccederHint(5, 3), String());   // past the columns
-  EXPECT_EQ(l.ListeChoixHintTitre(1, 0), String());
+  EXPECT_EQ(l.Cellules().ListeChoixSurAccederHint(1, 3), u"Gamma");  // grid row 3 is line 2
+  EXPECT_FALSE(l.Cellules().ListeChoixSurForcerHint(3, l.Colonnes().GetNomColonne(0)));
+  EXPECT_EQ(l.Cellules().ListeChoixSurAccederHint(2, 0), u"Valeur");  // a title row: the title
+  EXPECT_EQ(l.Cellules().ListeChoixSurAccederHint(0, 3), String());   // the check column
+  EXPECT_EQ(l.Cellules().ListeChoixSurAccederHint(5, 3), String());   // past the columns
+  EXPECT_EQ(l.Cellules().ListeChoixHintTitre(1, 0), String());
   // Over the grid, a hint that repeats a text shown whole is left out, unless the content forces it.
   TOrvikListe& g = *l.Grille();
   g.SetLargeurColonne(l.Colonnes().GetNomColonne(0), 200);
-  EXPECT_EQ(l.ListeChoixHint(1, 3), String());
+  EXPECT_EQ(l.Cellules().ListeChoixHint(1, 3), String());
   FContenu->LigneHintForce = 2;
-  EXPECT_TRUE(l.ListeChoixSurForcerHint(3, l.Colonnes().GetNomColonne(0)));
-  EXPECT_EQ(l.ListeChoixHint(1, 3), u"Gamma");
+  EXPECT_TRUE(l.Cellules().ListeChoixSurForcerHint(3, l.Colonnes().GetNomColonne(0)));
+  EXPECT_EQ(l.Cellules().ListeChoixHint(1, 3), u"Gamma");
   FContenu->LigneHintForce = -1;
   // A cut text shows in the hint; the hint of an HTML cell is HTML.
   g.SetLargeurColonne(l.Colonnes().GetNomColonne(0), 12);
-  EXPECT_EQ(l.ListeChoixHint(1, 3), u"Gamma");
+  EXPECT_EQ(l.Cellules().ListeChoixHint(1, 3), u"Gamma");
   FContenu->LigneHtml = 2;
-  EXPECT_TRUE(EstTexteHtml(l.ListeChoixSurAccederHint(1, 3)));
+  EXPECT_TRUE(EstTexteHtml(l.Cellules().ListeChoixSurAccederHint(1, 3)));
 }
 
 // What the grid asks of its panel reaches the list: type-ahead, hints, column moves and automatic widths.
@@ -518,34 +518,34 @@ TEST_F(ListeSelecFenetre, Libelles) {
   FContenu->Initiaux = {{0, cEtatCoche}, {1, cEtatPseudoCoche}};
   TListeSelec& l = Liste();
   ASSERT_TRUE(l.SetContenu(FContenu.Get(), olsColonneCoche));
-  l.FournisseurZoneLibre = [] { return u"libre"_s; };
-  l.ListeChoixSurAfficherInfos();
+  l.Libelles().FournisseurZoneLibre = [] { return u"libre"_s; };
+  l.ListeChoix().SurAfficherInfos(&l.ListeChoix());
   // The check list's own caption: lines that show as checked, pseudo ones included.
-  EXPECT_FALSE(l.Libelles().SelectionAutomatique);
-  EXPECT_EQ(l.Libelles().Selection, u"2");
-  EXPECT_EQ(l.Libelles().ZoneLibre, u"libre");
-  EXPECT_TRUE(l.Libelles().ExtractionAutomatique);
-  EXPECT_FALSE(l.Libelles().SelectionGrisee);
+  EXPECT_FALSE(l.Libelles().Valeurs().SelectionAutomatique);
+  EXPECT_EQ(l.Libelles().Valeurs().Selection, u"2");
+  EXPECT_EQ(l.Libelles().Valeurs().ZoneLibre, u"libre");
+  EXPECT_TRUE(l.Libelles().Valeurs().ExtractionAutomatique);
+  EXPECT_FALSE(l.Libelles().Valeurs().SelectionGrisee);
   // A click writes the number of lines the user checked, with thousands separators.
   std::vector<int32_t> LToutes(1500);
   for (int32_t i = 0; i < 1500; ++i) LToutes[size_t(i)] = i;
   l.SetLignesCochees(LToutes);
-  EXPECT_EQ(l.Libelles().Selection, EntierAvecSeparateurMilliers(1498));  // 0 was checked, 1 is pseudo
+  EXPECT_EQ(l.Libelles().Valeurs().Selection, EntierAvecSeparateurMilliers(1498));  // 0 was checked, 1 is pseudo
   // Nothing shows as checked: the caption is grey.
   l.SetLignesCochees({});
   FContenu->Initiaux.clear();
   l.Actualiser(false);
-  l.ListeChoixSurAfficherInfos();
-  EXPECT_TRUE(l.Libelles().SelectionGrisee);
+  l.ListeChoix().SurAfficherInfos(&l.ListeChoix());
+  EXPECT_TRUE(l.Libelles().Valeurs().SelectionGrisee);
   // The content's suppliers win; another content makes the captions automatic again.
   TRef<TContenuNomme> LAutre = NouveauRef<TContenuNomme>();
   LAutre->Nombre = 2;
   LAutre->LibelleSelection = [] { return u"deux"_s; };
   LAutre->LibelleExtraction = [] { return u"extraits"_s; };
   ASSERT_TRUE(l.SetContenu(LAutre.Get(), olsColonneCoche));
-  l.ListeChoixSurAfficherInfos();
-  EXPECT_EQ(l.Libelles().Selection, u"deux");
-  EXPECT_EQ(l.Libelles().Extraction, u"extraits");
+  l.ListeChoix().SurAfficherInfos(&l.ListeChoix());
+  EXPECT_EQ(l.Libelles().Valeurs().Selection, u"deux");
+  EXPECT_EQ(l.Libelles().Valeurs().Extraction, u"extraits");
   EXPECT_EQ(l.ListeChoix().LibelleSelection().GetCaption(), u"deux");
   EXPECT_EQ(l.ListeChoix().LibelleExtraction().GetCaption(), u"extraits");
   l.LibererContenu();
@@ -570,9 +570,9 @@ TEST_F(ListeSelecFenetre, BandeauDesLibelles) {
   EXPECT_EQ(S.GetCaption(), u"1");
   EXPECT_EQ(S.Label()->GetColor(), l.Grille()->CouleurFondSelection());
   // The screen's suppliers: the extraction caption and its hint, the free zone.
-  l.FournisseurLibelleExtraction = [] { return u"5 élèves"_s; };
-  l.FournisseurHintExtraction = [] { return u"Élèves inscrits"_s; };
-  l.FournisseurZoneLibre = [] { return u"Cochez les élèves à inviter"_s; };
+  l.Libelles().FournisseurLibelleExtraction = [] { return u"5 élèves"_s; };
+  l.Libelles().FournisseurHintExtraction = [] { return u"Élèves inscrits"_s; };
+  l.Libelles().FournisseurZoneLibre = [] { return u"Cochez les élèves à inviter"_s; };
   l.ListeChoix().MettreAJourLibelles();
   EXPECT_EQ(E.GetCaption(), u"5 élèves");
   EXPECT_EQ(E.GetHint(), u"Élèves inscrits");
