@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "Comparaisons.h"
-#include "Ensemble.h"
 
 namespace {
 uint64_t CleDeTri(TypeNote ANote) {
@@ -15,5 +14,3 @@ uint64_t CleDeTri(TypeNote ANote) {
 }  // namespace
 
 int32_t TCompareTypeNote::ComparerNotes(TypeNote A, TypeNote B) { return ComparerBitsReels(CleDeTri(A), CleDeTri(B)); }
-
-void InstallerComparateurNotes() { TypeEnsemble<TypeNote>::ReassignComparator(NouveauRef<TCompareTypeNote>()); }

@@ -35,6 +35,3 @@ class TCompareTypeNote : public TImplemente<TObjetInterfacable, IComparer<TypeNo
   int32_t Compare(const TypeNote& A, const TypeNote& B) override { return ComparerNotes(A, B); }
   static int32_t ComparerNotes(TypeNote A, TypeNote B);
 };
-
-// Installs TCompareTypeNote as the comparer of the sorted set of marks (at start-up).
-void InstallerComparateurNotes();

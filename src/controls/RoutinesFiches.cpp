@@ -13,8 +13,8 @@
 
 namespace {
 
-std::map<String, String>& GParentes() {
-  static std::map<String, String> LTable = {
+const std::map<String, String>& GParentes() {
+  static const std::map<String, String> LTable = {
       {u"TKVSkinForm", u"TKVCustomForm"},
       {u"TKVForm", u"TKVCustomForm"},
       {u"TKVCustomForm", u"TCustomForm"},
@@ -251,8 +251,6 @@ int32_t AlignerControlesSelonOrdre(const std::vector<TControl*>& AControles, int
   P->Realign();
   return LCoord;
 }
-
-void EnregistrerParenteClasse(StringView AClasse, StringView AParent) { GParentes()[String(AClasse)] = AParent; }
 
 String ParenteClasse(StringView AClasse) {
   auto i = GParentes().find(String(AClasse));

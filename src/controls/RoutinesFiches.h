@@ -72,7 +72,5 @@ void CocherSansClic(TKVCustomCheckBox* ACase, bool AValeur);
 bool EstCoche(const TKVCustomCheckBox* ACase);
 
 // C++ keeps no chain of class names: the chain CheminClasses walks is a table
-// of each class's parent, which holds the library's controls and forms and
-// takes others (EnregistrerParenteClasse).
-void EnregistrerParenteClasse(StringView AClasse, StringView AParent);
+// of each class's parent, which holds the library's controls and forms.
 String ParenteClasse(StringView AClasse);

@@ -248,6 +248,28 @@ void G() {
                                 "InstallerServiceBas | autre | installs a service: an operation, no hook\n",
         "src/haut/Haut.cpp": '#include "bas/Operation.h"\nvoid Preparer() { InstallerServiceBas(80); }\n',
     }),
+    ("crochet du programme que seuls les essais posent", "crochet-sans-appel", {
+        **BIBLIOTHEQUES_CROCHETS,
+        "apps/prog/main.cpp": '#include "haut/CrochetHaut.h"\nint main() { InstallerCrochetHaut(); }\n',
+        "tests/bas/BasTest.cpp": '#include "bas/Crochet.h"\nvoid Essai() { DefinirCrochetBas(7); }\n',
+    }),
+    ("couture que seuls les essais posent, par appel ou remplacement pour une portée", None, {
+        **BIBLIOTHEQUES_CROCHETS,
+        "src/bas/Crochets.txt": "DefinirCrochetBas | essai | a seam: the tests replace the default\n",
+        "apps/prog/main.cpp": '#include "haut/CrochetHaut.h"\nint main() { InstallerCrochetHaut(); }\n',
+        "tests/bas/BasTest.cpp":
+            '#include "bas/Crochet.h"\nvoid Essai() {\n  const TCrochetTemporaire LBas(DefinirCrochetBas, 7, 0);\n}\n',
+    }),
+    ("couture que le programme pose", "crochet-sans-appel", {
+        **BIBLIOTHEQUES_CROCHETS,
+        "src/bas/Crochets.txt": "DefinirCrochetBas | essai | a seam, which the program sets all the same\n",
+        "tests/bas/BasTest.cpp": '#include "bas/Crochet.h"\nvoid Essai() { DefinirCrochetBas(7); }\n',
+    }),
+    ("couture que rien ne pose", "crochet-sans-appel", {
+        **BIBLIOTHEQUES_CROCHETS,
+        "src/bas/Crochets.txt": "DefinirCrochetBas | essai | a seam nothing uses\n",
+        "apps/prog/main.cpp": '#include "haut/CrochetHaut.h"\nint main() { InstallerCrochetHaut(); }\n',
+    }),
     ("table des crochets de docs/hooks.md à jour", None, {
         **BIBLIOTHEQUES_CROCHETS,
         "docs/hooks.md": None,  # scripts/crochets' table of the planted tree
