@@ -22,7 +22,7 @@ void TControlesParesseuxSelec::Creer(uint64_t AId, int64_t AParametre) {
   if (it == FEnAttente.end()) return;
   std::unique_ptr<TControleParesseuxBase> c = std::move(it->second);
   FEnAttente.erase(it);
-  c->DoCreer(FHote.Grille(), AParametre, FEnDefilement);
+  c->DoCreer(FHote.GrilleDesControles(), AParametre, FEnDefilement);
   FControles.emplace_back(AId, std::move(c));
 }
 
@@ -36,7 +36,7 @@ void TControlesParesseuxSelec::ReplacerTous() {
 }
 
 void TControlesParesseuxSelec::Liberer() {
-  if (!FHote.Visible()) return;
+  if (!FHote.CadreVisible()) return;
   std::vector<std::unique_ptr<TControleParesseuxBase>> LLibres;
   for (auto it = FControles.begin(); it != FControles.end();) {
     if (it->second->Cacher()) {

@@ -38,9 +38,9 @@ class TControlesParesseuxSelec {
     // Runs the task later on the GUI loop, unless the list is gone by then.
     std::function<void(std::function<void()> ATache)> Poster;
     // The grid the controls are made in.
-    std::function<TOrvikListe*()> Grille;
+    std::function<TOrvikListe*()> GrilleDesControles;
     // The frame shows: only then are controls freed.
-    std::function<bool()> Visible;
+    std::function<bool()> CadreVisible;
     // After controls were freed (the content hears it).
     std::function<void()> ApresLiberation;
     // Arms the end of the scroll in AIntervalle milliseconds (0: disarms it).

@@ -237,8 +237,8 @@ TListeSelec::TListeSelec(TComponent* AOwner, IContainerListeSelec* AConteneur)
                     },
                     Qt::QueuedConnection);
               },
-          .Grille = [this] { return FGrille; },
-          .Visible = [this] { return GetShowing(); },
+          .GrilleDesControles = [this] { return FGrille; },
+          .CadreVisible = [this] { return GetShowing(); },
           .ApresLiberation =
               [this] {
                 if (GetContenu() != nullptr) GetContenu()->ApresLiberationControles(*this);

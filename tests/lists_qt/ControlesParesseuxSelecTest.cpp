@@ -48,8 +48,8 @@ class ControlesParesseuxSelec : public ::testing::Test {
   int FLiberations = 0, FFins = 0;
   TControlesParesseuxSelec FParties{{
       .Poster = [this](std::function<void()> t) { FTaches.push_back(std::move(t)); },
-      .Grille = [] { return static_cast<TOrvikListe*>(nullptr); },
-      .Visible = [this] { return FVisible; },
+      .GrilleDesControles = [] { return static_cast<TOrvikListe*>(nullptr); },
+      .CadreVisible = [this] { return FVisible; },
       .ApresLiberation = [this] { ++FLiberations; },
       .Minuterie = [this](int32_t i) { FMinuteries.push_back(i); },
       .FinDefilement = [this] { ++FFins; },
@@ -117,8 +117,8 @@ TEST_F(ControlesParesseuxSelec, UnControlePosteNonCreePartAvecLaPartie) {
   const bool LNon = false;
   {
     TControlesParesseuxSelec LParties({.Poster = [this](std::function<void()> t) { FTaches.push_back(std::move(t)); },
-                                       .Grille = [] { return static_cast<TOrvikListe*>(nullptr); },
-                                       .Visible = [] { return true; },
+                                       .GrilleDesControles = [] { return static_cast<TOrvikListe*>(nullptr); },
+                                       .CadreVisible = [] { return true; },
                                        .ApresLiberation = [] {},
                                        .Minuterie = [](int32_t) {},
                                        .FinDefilement = [] {}});
