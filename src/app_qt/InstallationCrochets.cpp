@@ -5,6 +5,7 @@
 #include "application/GestionTraitementDiffere.h"
 #include "assistance_console_qt/InstallationAssistanceConsole.h"
 #include "base/Assertion.h"
+#include "base/BoucleApplication.h"
 #include "base/ChaineRessource.h"
 #include "base/DocumentHtml.h"
 #include "base/LanguesUI.h"
@@ -32,6 +33,7 @@
 #include "html/ServicesDocumentHtml.h"
 #include "lists_qt/ChoixColonnes.h"
 #include "mail/DemandeParametresInternet.h"
+#include "platform/ClasseThread.h"
 #include "print/CibleRapportPDF.h"
 #include "print/UtilitaireGestionImprimante.h"
 #include "print_qt/FicheApercuImp.h"
@@ -57,6 +59,9 @@ bool InstallerLanguesConsole(TChangementDeLangue& ALangues, const TypeTraceurLan
 }
 
 void InstallerCrochetsConsole() {
+  // platform (0): a worker that ends without a controller of its own (an assistance request, the settings file's
+  // watch) wakes the main loop, whose idle services then hear of it at once.
+  DefinirReveilThreadPrincipal(&TBoucleApplication::Reveiller);
   // base (10): the HTML documents of the tree nodes and list cells are the HTML library's.
   DefinirServicesDocumentHtml(ServicesDocumentHtml());
   // servers (70): a server's labels are typed in the console's dialog.
@@ -109,6 +114,7 @@ void RetirerCrochetsConsole() {
   DefinirFabriqueMemoTexte(nullptr);
   TCibleRapportPDF::DialogueEnregistrement = nullptr;
   DefinirSaisieLibellesServeur(nullptr);
+  DefinirReveilThreadPrincipal(nullptr);
 }
 
 void InstallerCrochetsApplicationConsole(IPersistanceParametresApplicatif* APersistance, StringView ABase) {

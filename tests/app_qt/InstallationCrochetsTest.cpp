@@ -5,14 +5,21 @@
 // through the pack's dictionary.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "DossierEssai.h"
 #include "app_qt/InstallationCrochets.h"
 #include "base/Assertion.h"
+#include "base/Attente.h"
+#include "base/BoucleApplication.h"
 #include "base/ChaineRessource.h"
 #include "base/DocumentHtml.h"
 #include "base/LanguesUI.h"
@@ -24,6 +31,7 @@
 #include "drawing/Bulle.h"
 #include "grid_qt/ImpressionListe.h"
 #include "grid_qt/SkinListe.h"
+#include "platform/ClasseThread.h"
 #include "platform/DossiersProgramme.h"
 #include "print/CibleRapportPDF.h"
 #include "print_qt/FicheApercuImp.h"
@@ -108,6 +116,56 @@ TEST(InstallationCrochets, LanguesDuDemarrage) {
   EXPECT_EQ(LanguesUIPrefereesProcessus(), (TypeLanguesUI{2057}));
   ASSERT_TRUE(LanguesUIPrefereesThread().empty());  // the thread follows the process
   EXPECT_EQ(ChargerRessource(SP_CodeLangueIetf), u"en-GB");
+}
+
+// A worker without a controller of its own (an assistance request, the settings file's watch) wakes the main loop
+// when it ends: the loop, asleep with nothing else to do, hears of it at once and not at the next event.
+class TTravailleurSansControleur final : public TThread {
+ protected:
+  void Execute() override { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
+};
+
+class TConditionFinTravailleur : public TImplemente<TObjetInterfacable, IConditionFinDAttente> {
+ public:
+  TConditionFinTravailleur(const TThread& ATravailleur, const std::atomic<bool>& AEchu)
+      : TImplemente(true), FTravailleur(ATravailleur), FEchu(AEchu) {}
+  bool EstAtteinte(bool, bool) override { return FTravailleur.Finished() || FEchu.load(); }
+
+ private:
+  const TThread& FTravailleur;
+  const std::atomic<bool>& FEchu;
+};
+
+TEST(InstallationCrochets, LaFinDUnTravailleurReveilleLaBouclePrincipale) {
+  InstallerCrochetsConsole();
+  const auto LRetirer = SurSortie([] { RetirerCrochetsConsole(); });
+  TBoucleApplication::TraiterMessagesEnAttente();
+  std::atomic<bool> LEchu{false};
+  TTravailleurSansControleur LTravailleur;
+  TRef<IConditionFinDAttente> LCondition = NouveauRef<TConditionFinTravailleur>(LTravailleur, LEchu);
+  // Without the wake-up the loop would sleep on: after 10 s the guard ends the wait and the test says so.
+  std::mutex LVerrou;
+  std::condition_variable LFin;
+  bool LFini = false;
+  std::thread LGarde([&] {
+    std::unique_lock l(LVerrou);
+    if (!LFin.wait_for(l, std::chrono::seconds(10), [&] { return LFini; })) {
+      LEchu.store(true);
+      TBoucleApplication::Reveiller();
+    }
+  });
+  const auto LDebut = std::chrono::steady_clock::now();
+  LTravailleur.Start();
+  while (!LCondition->EstAtteinte(false, true)) TBoucleApplication::TraiterMessage(LCondition.Get());
+  const auto LDuree = std::chrono::steady_clock::now() - LDebut;
+  {
+    std::lock_guard l(LVerrou);
+    LFini = true;
+  }
+  LFin.notify_one();
+  LGarde.join();
+  EXPECT_FALSE(LEchu.load()) << "the worker's end did not wake the main loop";
+  EXPECT_LT(LDuree, std::chrono::seconds(5));
 }
 
 }  // namespace
