@@ -65,8 +65,8 @@ struct TNotre {
     delete FListe;
   }
   int64_t Filtrer(const String& t) {
-    FListe->BoiteRecherche()->SetText(t);
-    while (FListe->BoiteRecherche()->RechercheEnAttente()) QCoreApplication::processEvents();
+    FListe->BarreRecherche().Boite()->SetText(t);
+    while (FListe->BarreRecherche().Boite()->RechercheEnAttente()) QCoreApplication::processEvents();
     return FListe->Grille()->GetRowHeights(FListe->Grille()->GetFixedRows());
   }
   TPossede<TTableBanc> FTable;

@@ -71,7 +71,7 @@ bool TKVCustomSkinListe::SurRequeteModification(const TListCoord& ACellule) {
 
 bool TKVCustomSkinListe::SurRequeteSuppression(const TListCoord& ACellule) {
   const bool r = !EvtSurRequeteSuppression || EvtSurRequeteSuppression(this, ACellule);
-  ActiverRelance();
+  FBarreRecherche.ActiverRelance();
   return r;
 }
 
@@ -235,7 +235,7 @@ void TKVCustomSkinListe::SurContinuerEdition(const TListCoord& ACellule, TypeTou
   } else {
     FGrille->DecalageSuiteEdition(ACellule, ATouche, AOffset);
   }
-  ActiverRelance();
+  FBarreRecherche.ActiverRelance();
 }
 
 void TKVCustomSkinListe::SurTerminerEdition() {

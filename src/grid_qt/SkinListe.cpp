@@ -447,7 +447,7 @@ void TKVCustomSkinListe::RecalculerDisposition() {
   const int32_t LDroite = FPartiesFixes.GetLargeurColonnesDroite();
   const bool v = FAscV->GetVisible(), h = FAscH->GetVisible();
   // The open search bar takes a band above the grid: it hides neither the titles nor a row.
-  const int32_t LHaut = BarreRechercheVisible() ? HauteurBarreRecherche() : 0;
+  const int32_t LHaut = FBarreRecherche.Visible() ? FBarreRecherche.Hauteur() : 0;
   int32_t LLargeur = GetWidth() - LDroite - 1 - (v ? FLargeurV : 1);
   int32_t LHauteur = GetHeight() - LBas - 1 - (h ? FHauteurH : 1) - LHaut;
   TDrawInfoListe D;
@@ -484,7 +484,7 @@ void TKVCustomSkinListe::RecalculerDisposition() {
   if (v) FAscV->MettreAJourPlage();
   if (h) FAscH->MettreAJourPlage();
   Invalidate();
-  PlacerBarreRecherche();
+  FBarreRecherche.Placer();
 }
 
 void TKVCustomSkinListe::Resize() {
@@ -524,7 +524,7 @@ void TKVCustomSkinListe::Paint() {
 }
 
 void TKVCustomSkinListe::SetNombreLignes(int32_t ANombre, int32_t AMode, int32_t ATopRow) {
-  ActiverRelance();
+  FBarreRecherche.ActiverRelance();
   FGrille->ChangeSize(FGrille->GetColCount(), ANombre + FGrille->GetFixedRows(), true);
   if (ATopRow > 0) FGrille->SetTopRow(ATopRow + FGrille->GetFixedRows() - 1);
   if (FGrille->HandleAllocated()) {
@@ -810,7 +810,7 @@ void TKVCustomSkinListe::SetCurseurTri(TCurseurTri* ACurseur, int32_t ANumeroCol
   // By article number (-1: none noted); rows all of the default height have nothing to carry.
   std::vector<int32_t> LHauteurs;
   std::vector<uint32_t> LSelection;
-  const bool LParArticle = I && (!BarreRechercheVisible() || !FHauteursGardees.empty());
+  const bool LParArticle = I && (!FBarreRecherche.Visible() || FBarreRecherche.HauteursGardees());
   const bool LHauteursPropres = LParArticle && FGrille->AvecHauteurs();
   if (LParArticle) LSelection = FGrille->NumerosSelectionnes();
   if (LHauteursPropres) {
@@ -849,7 +849,7 @@ void TKVCustomSkinListe::SetCurseurTri(TCurseurTri* ACurseur, int32_t ANumeroCol
     }
     FGrille->SelectionnerNumeros(LSelection);
   } else {
-    RelancerFiltre();
+    FBarreRecherche.Relancer();
   }
   Invalidate();
   // The selected articles moved: the view and the keyboard's current row follow them.
@@ -909,189 +909,6 @@ void TKVCustomSkinListe::ClicMenuTri(intptr_t ATag) {
   }
   const int32_t LSensActuel = LCurseur->GetSensTri() == 1 ? 1 : -1;
   if (LInverse || LCurseur->GetNumeroColonne() != C || LSensActuel != LSens) SetCurseurTri(LCurseur, C, LSens);
-}
-
-// --- Search bar
-
-int32_t TKVCustomSkinListe::HauteurBarreRecherche() const { return FBoite != nullptr ? FBoite->GetHeight() + 2 : 0; }
-
-bool TKVCustomSkinListe::BarreRechercheVisible() { return FBarreRecherche != nullptr && FBarreRecherche->GetVisible(); }
-
-String TKVCustomSkinListe::TexteBarreRecherche() {
-  return BarreRechercheVisible() && FBoite != nullptr ? FBoite->GetText() : String();
-}
-
-void TKVCustomSkinListe::ActiverRelance() {
-  if (BarreRechercheVisible() && !FBoite->GetText().empty()) FRelance->SetEnabled(true);
-}
-
-void TKVCustomSkinListe::PlacerBarreRecherche() {
-  if (!BarreRechercheVisible()) return;
-  const int32_t LDroite = FAscV->GetVisible() ? FAscV->GetBoundsRect().Right : GetWidth();
-  const int32_t LLarge = std::min(LDroite, FBarreRecherche->GetWidth());
-  FBarreRecherche->SetBounds(std::max(0, LDroite - LLarge), 0, LLarge, HauteurBarreRecherche());
-  FBarreRecherche->raise();
-}
-
-bool TKVCustomSkinListe::PreparerBarreRecherche() {
-  const int32_t F = FGrille->GetFixedRows();
-  if (FGrille->GetRowCount() == 0 || FGrille->GetRowCount() == F) return false;
-  FGrille->AnnulerZoom();
-  const TRef<IInterfaceurListe>& I = FGrille->GetInterfaceur();
-  if (I && I->GetArborescent() != 0) FGrille->DeployerTout(true);
-  // The export skips rows of height 0: each text goes with the row it came from.
-  std::vector<int32_t> LLignes;
-  for (int32_t r = 0; r < FGrille->GetRowCount(); ++r)
-    if (FGrille->GetRowHeights(r) > 0) LLignes.push_back(r);
-  const std::vector<String> LTextes = FGrille->ExporterTexte(u' ', this, nullptr);
-  if (LTextes.empty()) return false;
-  if (FBarreRecherche == nullptr) {
-    FBarreRecherche = Creer<TKVSkinPanel>(this);
-    FBarreRecherche->SetParent(this);
-    FBarreRecherche->SetCouleurDynamique([] { return CouleurTexteSecondaire(); });
-    FRelance = Creer<TKVFlatBoutonImage>(FBarreRecherche);
-    FRelance->SetParent(FBarreRecherche);
-    FRelance->SetAlignWithMargins(true);
-    FRelance->SetMargins({1, 1, 1, 1});
-    FRelance->SetAlign(alRight);
-    FRelance->SetCaractereGlyphe(0xF021, CouleurVerte(false));
-    FRelance->SetHint(ChargerRessource(SHintRelancer));
-    FRelance->SetShowHint(true);
-    FRelance->OnClick = [this](TComponent*) { RelancerFiltre(); };
-    FBoite = Creer<TListeSmartSearch>(FBarreRecherche);
-    FBoite->SetParent(FBarreRecherche);
-    FBoite->SetAlignWithMargins(true);
-    FBoite->SetMargins({1, 1, 0, 1});
-    FBoite->SetAlign(alClient);
-    FBoite->SetAcceptDropDown(false);
-    FBoite->SetMinSearchLength(1);
-    FBoite->SetAlwaysShowButton(true);
-    FBoite->SetTexteVide(ChargerRessource(SHintRecherche));
-    FBoite->OnItemSelected = [this](TComponent*) {
-      const auto r = static_cast<int32_t>(FBoite->ObjetSelectionne());
-      if (r >= FGrille->GetFixedRows() && r < FGrille->GetRowCount()) {
-        FGrille->SetTopRow(r);
-        FGrille->FocusCell(1, r);
-      }
-    };
-    FBoite->OnButtonUp = [this](TComponent*, int32_t, int32_t) { FermerBarreRecherche(true); };
-    FBoite->OnKeyPress = [this](TComponent*, char16_t& c) {
-      if (c == 27) FermerBarreRecherche(true);
-    };
-    FBoite->OnKillFocus = [this](TComponent*) {
-      if (FBoite->GetText().empty() && !FGrille->hasFocus()) FermerBarreRecherche(true);
-    };
-  }
-  FBoite->Font().SetSize(FGrille->Font().GetSize());
-  TCanvas C;
-  C.Font().Assign(FGrille->Font());
-  const int32_t LLarge = C.TextWidth(FBoite->GetTexteVide()) + 2 * 4 + 3 * FBoite->GetHeight();
-  FBarreRecherche->SetWidth(LLarge + FRelance->GetWidth());
-  FBoite->SetMaxResults(FGrille->GetRowCount());
-  // The heights and the selection as they are, to give back when the bar closes.
-  FHauteursGardees.clear();
-  for (int32_t r = F; r < FGrille->GetRowCount(); ++r) FHauteursGardees.push_back({r, FGrille->GetRowHeights(r)});
-  FSelectionGardee = FGrille->NumerosSelectionnes();
-  int32_t LPremier = F;
-  if (F > 0 && FGrille->GetRQTOptions().Contient(AvecCreation)) {
-    FHauteurCreation = FGrille->GetRowHeights(F - 1);
-    FGrille->SetRowHeights(F - 1, 0);
-  }
-  FBoite->OnSearchDone = nullptr;
-  FBoite->EffacerElements();
-  FBoite->SetText(u"");
-  for (size_t i = 0; i < LTextes.size() && i < LLignes.size(); ++i)
-    if (LLignes[i] >= LPremier) FBoite->AjouterElementRecherche(LTextes[i], LLignes[i]);
-  FBoite->OnSearchDone = [this](TComponent*, const String& t, const TSearchResults& r) { FiltrerLignes(t, r); };
-  FRelance->SetEnabled(false);
-  return true;
-}
-
-bool TKVCustomSkinListe::AfficherBarreRecherche() {
-  if (!PreparerBarreRecherche()) return false;
-  FBarreRecherche->SetVisible(true);
-  FRelance->SetEnabled(false);
-  RecalculerDisposition();
-  PlacerBarreRecherche();
-  FAscV->DesactiverBoutons();
-  FGrille->Invalidate();
-  FBoite->SetFocus();
-  return true;
-}
-
-void TKVCustomSkinListe::RestaurerHauteurs() {
-  for (const TypeRowHeight& h : FHauteursGardees)
-    if (h.Numero < FGrille->GetRowCount()) FGrille->SetRowHeights(h.Numero, h.Height);
-}
-
-void TKVCustomSkinListe::FiltrerLignes(const String& ATexte, const TSearchResults& AResultats) {
-  DebutMiseAJour();
-  if (FGrille->LignesSelectionnees().Count() > 0) {
-    FGrille->SetLignesSelectionnees({});
-    if (SurSelection) SurSelection(this);
-    if (SurAfficherInfos) SurAfficherInfos(this);
-  }
-  RestaurerHauteurs();
-  if (!Trim(ATexte).empty()) {
-    const int32_t F = FGrille->GetFixedRows();
-    std::set<int32_t> LGardees;
-    const TRef<IInterfaceurListe>& I = FGrille->GetInterfaceur();
-    TIndexXi* LIndex = I ? I->GetIndexTri() : nullptr;
-    for (const TResultInfo& r : AResultats) {
-      const auto R = static_cast<int32_t>(r.FObject);
-      LGardees.insert(R);
-      uint32_t n = 0;
-      if (!FGrille->ArticleDeLigne(R, n) || LIndex == nullptr) continue;
-      // The parents of a match in a tree stay shown.
-      for (uint32_t p = I->GetPere(n); p != 0; p = I->GetPere(p)) {
-        const int32_t LRang = LIndex->GetRang(p);
-        if (LRang > 0) LGardees.insert(LRang + F - 1);
-      }
-    }
-    for (int32_t r = F; r < FGrille->GetRowCount(); ++r)
-      if (LGardees.count(r) == 0) FGrille->SetRowHeights(r, 0);
-  }
-  FinMiseAJour();
-}
-
-void TKVCustomSkinListe::FermerBarreRecherche(bool ARestaurer) {
-  if (!BarreRechercheVisible()) return;
-  FBarreRecherche->SetVisible(false);
-  FBoite->OnSearchDone = nullptr;
-  RecalculerDisposition();
-  DebutMiseAJour();
-  RestaurerHauteurs();
-  if (FHauteurCreation >= 0 && FGrille->GetFixedRows() > 0)
-    FGrille->SetRowHeights(FGrille->GetFixedRows() - 1, FHauteurCreation);
-  FHauteurCreation = -1;
-  FinMiseAJour();
-  if (ARestaurer) {
-    if (FGrille->LignesSelectionnees().Count() == 0) {
-      FGrille->SelectionnerNumeros(FSelectionGardee);
-      if (SurSelection) SurSelection(this);
-      if (SurAfficherInfos) SurAfficherInfos(this);
-    } else {
-      FGrille->ClampInView(FGrille->GetCurrent());
-    }
-  }
-  FHauteursGardees.clear();
-  FAscV->RestaurerBoutons();
-  if (FGrille->isVisible()) FGrille->setFocus(Qt::OtherFocusReason);
-  MettreAJourBoutons();
-}
-
-void TKVCustomSkinListe::RelancerFiltre() {
-  if (!BarreRechercheVisible()) return;
-  const String LTexte = FBoite->GetText();
-  const int32_t LCurseur = FBoite->GetSelStart();
-  DebutMiseAJour();
-  RestaurerHauteurs();
-  if (FHauteurCreation >= 0 && FGrille->GetFixedRows() > 0)
-    FGrille->SetRowHeights(FGrille->GetFixedRows() - 1, FHauteurCreation);
-  PreparerBarreRecherche();
-  FinMiseAJour();
-  FBoite->SetText(LTexte);
-  FBoite->SetSelStart(LCurseur);
 }
 
 bool TKVCustomSkinListe::TraiterTouche(uint16_t AKey) {

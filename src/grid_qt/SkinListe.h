@@ -29,6 +29,7 @@
 #include "controls/FlatBoutonImage.h"
 #include "controls/MenuContextuel.h"
 #include "controls/SkinPanel.h"
+#include "grid_qt/BarreRechercheSkinListe.h"
 #include "grid_qt/ColonnesSkinListe.h"
 #include "grid_qt/CurseurTri.h"
 #include "grid_qt/DefilementListe.h"
@@ -474,15 +475,11 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe,
   void SetColonneMenuTri(int32_t ANumero) noexcept { FColonneMenuTri = ANumero; }
   void ClicMenuTri(intptr_t ATag);
 
-  // --- Search bar
-  bool AfficherBarreRecherche();
-  void FermerBarreRecherche(bool ARestaurer) override;
-  void RelancerFiltre();
-  bool BarreRechercheVisible() override;
-  void ActiverRelance();
-  TListeSmartSearch* BoiteRecherche() const noexcept { return FBoite; }
-  TKVSkinPanel* PanneauRecherche() const noexcept { return FBarreRecherche; }
-  TKVFlatBoutonImage* BoutonRelance() const noexcept { return FRelance; }
+  // --- Search bar (grid_qt/BarreRechercheSkinListe.h): opened by its button or Ctrl+F, closed by Escape.
+  TBarreRechercheSkinListe& BarreRecherche() noexcept { return FBarreRecherche; }
+  bool AfficherBarreRecherche() { return FBarreRecherche.Afficher(); }
+  void FermerBarreRecherche(bool ARestaurer) override { FBarreRecherche.Fermer(ARestaurer); }
+  bool BarreRechercheVisible() override { return FBarreRecherche.Visible(); }
 
   // --- The fixed parts: bottom rows under the grid and right columns beside it (grid_qt/PartiesFixesListe.h).
   TPartiesFixesListe& PartiesFixes() noexcept { return FPartiesFixes; }
@@ -621,12 +618,12 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe,
   void RafraichirLibelles() override;
   void RelayoutBarreHorizontale() override;
   bool BarreVerticaleActive() override;
-  void RelancerRecherche() override { RelancerFiltre(); }
+  void RelancerRecherche() override { FBarreRecherche.Relancer(); }
   int32_t NombreTris() override { return FNombreTris; }
   TCurseurTri* CurseurTri(int32_t AIndex) override;
   void RevaliderCurseursTri() override;
   void AppliquerCurseurTri(TCurseurTri* ACurseur, int32_t ANumero) override { SetCurseurTri(ACurseur, ANumero, 1); }
-  String TexteBarreRecherche() override;
+  String TexteBarreRecherche() override { return FBarreRecherche.Texte(); }
   void PreTopLeftChanged(const TListCoord& AOld, const TListCoord& ANew) override;
   void RowCountChanging() override;
   void SurTailleColonneChangee(int32_t ANumero) override;
@@ -720,12 +717,6 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe,
   friend class TKVAscenseurListe;
   friend class TKVAscenseurVListe;
   void ClicBoutonInterne(TypeBoutonInterne ABouton);
-  bool PreparerBarreRecherche();
-  void PlacerBarreRecherche();
-  // The band the open search bar takes above the grid.
-  int32_t HauteurBarreRecherche() const;
-  void FiltrerLignes(const String& ATexte, const TSearchResults& AResultats);
-  void RestaurerHauteurs();
   int32_t CalculerHauteurZoneLibre(int32_t ALargeur);
   // The parts the grid's notifications reach exist (the grid is made first).
   bool Construit() const noexcept {
@@ -748,17 +739,6 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe,
   std::array<std::unique_ptr<TCurseurTri>, 2> FCurseurs;
   TKVPopupMenu* FMenuTri = nullptr;
   int32_t FColonneMenuTri = 0;
-  // Search bar.
-  TKVSkinPanel* FBarreRecherche = nullptr;
-  TListeSmartSearch* FBoite = nullptr;
-  TKVFlatBoutonImage* FRelance = nullptr;
-  struct TypeRowHeight {
-    int32_t Numero;
-    int32_t Height;
-  };
-  std::vector<TypeRowHeight> FHauteursGardees;
-  std::vector<uint32_t> FSelectionGardee;
-  int32_t FHauteurCreation = -1;
   TPartiesFixesListe FPartiesFixes{*this};
   int32_t FColonnesVerrouillees = 0;
   TRef<IGestionExportCSVMultiListes> FGestionExport;
@@ -770,6 +750,7 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe,
   TDispositionSkinListe FDisposition{*this};
   TGlisserDeposerSkinListe FGlisserDeposer{*this};
   TColonnesSkinListe FColonnes{*this};
+  TBarreRechercheSkinListe FBarreRecherche{*this};
   bool FShowHintTitre = false;
 };
 

@@ -972,17 +972,17 @@ TEST_F(PanneauListe, BarreDeRechercheFiltreEtRestaure) {
   const std::vector<int32_t> LAvant = Hauteurs();
   ASSERT_TRUE(L->AfficherBarreRecherche());
   EXPECT_TRUE(L->BarreRechercheVisible());
-  EXPECT_FALSE(L->BoutonRelance()->GetEnabled());
-  EXPECT_EQ(L->BoiteRecherche()->Elements().Nombre(), 5);
-  L->BoiteRecherche()->SetText(u"martin");
+  EXPECT_FALSE(L->BarreRecherche().BoutonRelance()->GetEnabled());
+  EXPECT_EQ(L->BarreRecherche().Boite()->Elements().Nombre(), 5);
+  L->BarreRecherche().Boite()->SetText(u"martin");
   QCoreApplication::processEvents();
   QCoreApplication::processEvents();
   EXPECT_EQ(Hauteurs(), (std::vector<int32_t>{18, 0, 18, 0, 0}));
   EXPECT_EQ(L->Grille()->LignesSelectionnees().Count(), 0U);
   EXPECT_EQ(L->TexteBarreRecherche(), u"martin");
   // New data under the filter: the relaunch button wakes up.
-  L->ActiverRelance();
-  EXPECT_TRUE(L->BoutonRelance()->GetEnabled());
+  L->BarreRecherche().ActiverRelance();
+  EXPECT_TRUE(L->BarreRecherche().BoutonRelance()->GetEnabled());
   L->FermerBarreRecherche(true);
   EXPECT_FALSE(L->BarreRechercheVisible());
   EXPECT_EQ(Hauteurs(), LAvant);
@@ -1005,8 +1005,8 @@ TEST_F(PanneauListe, BarreDeRechercheGardeLesParentsDansUnArbre) {
   L->SetNombreLignes(LArbre->GetNombreTri(), 0, 0);
   ASSERT_EQ(Hauteurs().size(), 5U);
   ASSERT_TRUE(L->AfficherBarreRecherche());
-  L->BoiteRecherche()->SetText(u"bravo");
-  ASSERT_TRUE(AttendreQue([&] { return !L->BoiteRecherche()->RechercheEnAttente(); }));
+  L->BarreRecherche().Boite()->SetText(u"bravo");
+  ASSERT_TRUE(AttendreQue([&] { return !L->BarreRecherche().Boite()->RechercheEnAttente(); }));
   EXPECT_EQ(Hauteurs(), (std::vector<int32_t>{18, 0, 18, 0, 0}));
   L->FermerBarreRecherche(false);
   EXPECT_EQ(Hauteurs(), (std::vector<int32_t>{18, 18, 18, 18, 18}));
@@ -1194,8 +1194,8 @@ TEST(PanneauListeCapture, CentMilleLignes) {
   L->MettreAJourLibelles();
   EXPECT_EQ(L->LibelleExtraction().GetCaption(), EntierAvecSeparateurMilliers(100000));
   ASSERT_TRUE(L->AfficherBarreRecherche());
-  L->BoiteRecherche()->SetText(u"dupont 123");
-  ASSERT_TRUE(AttendreQue([&] { return !L->BoiteRecherche()->RechercheEnAttente(); }));
+  L->BarreRecherche().Boite()->SetText(u"dupont 123");
+  ASSERT_TRUE(AttendreQue([&] { return !L->BarreRecherche().Boite()->RechercheEnAttente(); }));
   // Only the matching rows keep a height: "Dupont Élève 123", "… 1230" and so on.
   int32_t LMontrees = 0;
   for (int32_t r = L->Grille()->GetFixedRows(); r < L->Grille()->GetRowCount(); ++r)
@@ -1262,7 +1262,7 @@ TEST(PanneauListeCapture, BoutonsDeNiveauxEtBarreDeRecherche) {
   TOrvikListe* G = L->Grille();
   const TRect LAvant = G->GetBoundsRect();
   ASSERT_TRUE(L->AfficherBarreRecherche());
-  const TRect LBarre = L->PanneauRecherche()->GetBoundsRect();
+  const TRect LBarre = L->BarreRecherche().Panneau()->GetBoundsRect();
   EXPECT_EQ(LBarre.Top, 0);
   EXPECT_GE(G->GetTop(), LBarre.Bottom) << "la barre ne couvre ni les titres ni la première ligne";
   EXPECT_EQ(G->GetTopRow(), G->GetFixedRows());

@@ -742,7 +742,7 @@ TEST_F(ListeSelecPeinte, BarreDeRecherche) {
   B->Click();
   ASSERT_TRUE(l.ListeChoix().BarreRechercheVisible());
   EXPECT_TRUE(l.FiltreRechercheActif());
-  l.ListeChoix().BoiteRecherche()->SetText(u"ta");
+  l.ListeChoix().BarreRecherche().Boite()->SetText(u"ta");
   QApplication::processEvents();
   QApplication::processEvents();
   const int32_t h = g.GetDefaultRowHeight();

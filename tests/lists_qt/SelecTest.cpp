@@ -318,8 +318,8 @@ TEST_P(CapturesSelec, FormeAvecCellules) {
   // The list's search bar open over its lines, filtering them.
   TKVSkinListe& p = f->ListeSelec->ListeChoix();
   ASSERT_TRUE(p.AfficherBarreRecherche());
-  p.BoiteRecherche()->SetText(u"relais-2"_s);
-  ASSERT_TRUE(AttendreQue([&] { return !p.BoiteRecherche()->RechercheEnAttente(); }));
+  p.BarreRecherche().Boite()->SetText(u"relais-2"_s);
+  ASSERT_TRUE(AttendreQue([&] { return !p.BarreRecherche().Boite()->RechercheEnAttente(); }));
   QCoreApplication::processEvents();
   EXPECT_EQ(f->ListeSelec->Grille()->GetRowHeights(f->ListeSelec->LigneVersLigneGrille(1)), 0);
   GarderImageTest(CaptureLisible(f.get(), "liste-selec-recherche-" + LSuffixe), "liste-selec-recherche-" + LSuffixe);

@@ -1,0 +1,128 @@
+// The list panel's search bar (grid_qt/BarreRechercheSkinListe.h): what each typed text leaves shown, the
+// creation row hidden while it is open, and a relaunch that keeps the text over new data.
+#include "grid_qt/BarreRechercheSkinListe.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include "OutilsTestControles.h"
+#include "SupportGrille.h"
+#include "grid_qt/SkinListe.h"
+
+using namespace grille_essai;
+
+namespace {
+
+class TColonneNomBarre : public TInfoColonne {
+ public:
+  TColonneNomBarre(TTableGrille* ATable) : TInfoColonne(u"A", u"A", u"A", 150, u"", false, nullptr), FTable(ATable) {}
+  bool GetInfosCell(uint32_t ANumero, TListRQTDrawState&, TypeInfosCell& AInfos) override {
+    AInfos = TypeInfosCell::CreateStd(FTable->Contenu(ANumero)->Nom, taLeftJustify, u"");
+    return true;
+  }
+
+ private:
+  TTableGrille* FTable;
+};
+
+class BarreRechercheListe : public TestControles {
+ protected:
+  void SetUp() override {
+    TestControles::SetUp();
+    FFenetre->SetBounds(0, 0, 600, 500);
+    L = Creer<TKVSkinListe>(FFenetre);
+    L->SetParent(FFenetre);
+    L->SetBounds(0, 0, 400, 300);
+    FTable->DefinirChamps(u"", u"", u"", u"ValeurTri", u"");
+    int32_t v = 0;
+    for (const char16_t* n : {u"Martin", u"Dupont", u"Dumartin", u"Paul", u"Bernard"}) FTable->Ajouter(Ligne(n, ++v));
+    FTable->MettreAJour();
+    L->AjouterColonne(std::make_unique<TColonneNomBarre>(FTable.Get()));
+    L->Grille()->SetFixedCols(0);
+    L->Grille()->SetColCount(1);
+    L->SetInterfaceur(FTable->GetInterfaceurListe().Get());
+    L->SetNombreLignes(FTable->GetNombreTri(), 0, 0);
+    L->RecalculerDisposition();
+  }
+  void TearDown() override {
+    L->Grille()->DetacherInterfaceur();
+    delete L;
+    TestControles::TearDown();
+  }
+  // The rows shown (height above 0), by name.
+  std::vector<String> Montrees() const {
+    std::vector<String> r;
+    for (int32_t i = L->Grille()->GetFixedRows(); i < L->Grille()->GetRowCount(); ++i) {
+      uint32_t n = 0;
+      if (L->Grille()->GetRowHeights(i) > 0 && L->Grille()->ArticleDeLigne(i, n)) r.push_back(FTable->Contenu(n)->Nom);
+    }
+    return r;
+  }
+  void Taper(const String& ATexte) {
+    B().Boite()->SetText(ATexte);
+    ASSERT_TRUE(AttendreQue([&] { return !B().Boite()->RechercheEnAttente(); }));
+    QCoreApplication::processEvents();
+  }
+  TBarreRechercheSkinListe& B() { return L->BarreRecherche(); }
+
+  TKVSkinListe* L = nullptr;
+  TPossede<TTableGrille> FTable = NouveauPossede<TTableGrille>();
+};
+
+TEST_F(BarreRechercheListe, LignesMontreesParTexte) {
+  EXPECT_EQ(B().Boite(), nullptr) << "made on the first opening";
+  ASSERT_TRUE(B().Afficher());
+  EXPECT_TRUE(B().Visible());
+  EXPECT_EQ(B().Hauteur(), B().Boite()->GetHeight() + 2);
+  struct TCas {
+    String Texte;
+    std::vector<String> Montrees;
+  };
+  const TCas LCas[] = {
+      {u"martin", {u"Martin", u"Dumartin"}},
+      {u"du", {u"Dupont", u"Dumartin"}},
+      {u"PAUL", {u"Paul"}},
+      {u"zzz", {}},
+      {u"", {u"Martin", u"Dupont", u"Dumartin", u"Paul", u"Bernard"}},
+  };
+  for (const TCas& c : LCas) {
+    Taper(c.Texte);
+    EXPECT_EQ(Montrees(), c.Montrees) << ChaineVersUtf8(c.Texte);
+    EXPECT_EQ(B().Texte(), c.Texte);
+  }
+  B().Fermer(false);
+  EXPECT_FALSE(B().Visible());
+  EXPECT_EQ(B().Texte(), u"");
+  EXPECT_EQ(Montrees().size(), 5U);
+}
+
+TEST_F(BarreRechercheListe, LigneDeCreationCacheeEtRelance) {
+  TRQTOptions LOptions = L->GetRQTOptions();
+  L->SetRQTOptions(LOptions.Inclure(AvecCreation));
+  L->SetFixedRows(2);
+  L->SetNombreLignes(FTable->GetNombreTri(), 0, 0);
+  const int32_t LCreation = L->Grille()->GetRowHeights(1);
+  ASSERT_GT(LCreation, 0);
+  ASSERT_TRUE(B().Afficher());
+  EXPECT_EQ(L->Grille()->GetRowHeights(1), 0) << "no creation while filtering";
+  Taper(u"du");
+  EXPECT_EQ(Montrees(), (std::vector<String>{u"Dupont", u"Dumartin"})) << "each text with its row";
+  B().Boite()->SetSelStart(1);
+  EXPECT_FALSE(B().BoutonRelance()->GetEnabled());
+  // New data under the filter: the relaunch wakes up, then reads the rows again with the text and cursor kept.
+  B().ActiverRelance();
+  EXPECT_TRUE(B().BoutonRelance()->GetEnabled());
+  B().Relancer();
+  ASSERT_TRUE(AttendreQue([&] { return !B().Boite()->RechercheEnAttente(); }));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(B().BoutonRelance()->GetEnabled());
+  EXPECT_EQ(Montrees(), (std::vector<String>{u"Dupont", u"Dumartin"}));
+  EXPECT_EQ(B().Boite()->GetText(), u"du");
+  EXPECT_EQ(B().Boite()->GetSelStart(), 1);
+  EXPECT_EQ(L->Grille()->GetRowHeights(1), 0);
+  B().Fermer(true);
+  EXPECT_EQ(L->Grille()->GetRowHeights(1), LCreation);
+}
+
+}  // namespace
