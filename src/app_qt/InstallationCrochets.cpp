@@ -84,7 +84,7 @@ void InstallerCrochetsConsole() {
   // grid_qt (120): Ctrl+P on a list prints it through the print screens.
   DefinirImpressionListe(ImprimerListeConsole);
   // lists_qt (125): every list's key button opens the column choice dialog.
-  InstallerPersonnalisationColonnes();
+  TKVCustomSkinListe::Personnalisation = PersonnaliserColonnesListe;
   // devtools_qt (129): the HTML viewer's block-tree debugger; the structure spy on F11, the assertion handling.
   EnregistrerInstanciateurTVDebugger(CreerInstanciateurTVDebugger().Get());
   DefinirGestionnaireAssertion(&GestionAssertion);
@@ -98,7 +98,7 @@ void InstallerCrochetsConsole() {
   InstallerAssistanceConsole();
   // updates_qt (196): the administration of the machine's settings shows here when the console already has the
   // rights.
-  InstallerConfigAdminWindowsLocale();
+  TConfigAdminWindows::DefinirAffichageLocal(AfficherConfigAdminWindowsConsole, AjusterAffichagesConfigAdminWindows);
 }
 
 void RetirerCrochetsConsole() {

@@ -124,6 +124,8 @@ TApplicationPlateformeQt::TApplicationPlateformeQt(int& argc, char** argv) {
   qApp->installEventFilter(FFiltre);
   DefinirFermerFenetresEtSaisies(&FermerFenetresEtSaisiesQt);
   DefinirListeDeroulanteOuverte(&ListeDeroulanteOuverteQt);
+  // lint-permis(crochet-hors-installation): the platform object asks the question for its lifetime, as its other
+  // hooks above; the programs and the tests make it without the console's wiring.
   TOptionsWrapper::SurConfirmationLecture = [](const String& AQuestion) {
     return Boite(QMessageBox::Question, AQuestion, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
   };
@@ -133,6 +135,7 @@ TApplicationPlateformeQt::TApplicationPlateformeQt(int& argc, char** argv) {
 TApplicationPlateformeQt::~TApplicationPlateformeQt() {
   QObject::disconnect(FFinFichePrincipale);
   DefinirApplicationPlateforme(nullptr);
+  // lint-permis(crochet-hors-installation): taken back with the platform object.
   TOptionsWrapper::SurConfirmationLecture = nullptr;
   DefinirListeDeroulanteOuverte(nullptr);
   DefinirFermerFenetresEtSaisies(nullptr);

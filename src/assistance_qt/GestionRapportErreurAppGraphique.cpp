@@ -39,10 +39,14 @@ TGestionRapportErreurAppGraphique::TGestionRapportErreurAppGraphique(IInformatio
                                                                      TypeClassesException AClassesInformation)
     : TGestionRapportErreur(AInformation, std::move(ASessions), std::move(AClassesIgnorees),
                             std::move(AClassesInformation)) {
+  // lint-permis(crochet-hors-installation): the manager handles the loop's errors for its lifetime (bound to it).
   TBoucleApplication::SurException = [this](const Exception& E) { TraiterException(nullptr, E); };
 }
 
-TGestionRapportErreurAppGraphique::~TGestionRapportErreurAppGraphique() { TBoucleApplication::SurException = nullptr; }
+TGestionRapportErreurAppGraphique::~TGestionRapportErreurAppGraphique() {
+  // lint-permis(crochet-hors-installation): taken back with the manager.
+  TBoucleApplication::SurException = nullptr;
+}
 
 void TGestionRapportErreurAppGraphique::TraiterException(void*, const Exception& AException) {
   switch (Classer(AException)) {

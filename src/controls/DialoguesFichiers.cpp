@@ -103,9 +103,7 @@ bool TKVDialogueFichiers::EnregistrerLeFichierSous(String& ANomRepertoire, Strin
         LCree = true;
       } else {
         String LRepli;
-        if (DossierDeRepli) {
-          LRepli = DossierDeRepli(ATypeFichier);
-        } else if (TRef<IDossierSpecial> s; TryGetExtension(s)) {
+        if (TRef<IDossierSpecial> s; TryGetExtension(s)) {
           LRepli = s->DossierSpecial(CBaseDossierDocuments, NDS_AppliVersionnee, COptionDossierCreer, ATypeFichier);
         }
         ANomRepertoire = fs::is_directory(CheminFichier(LRepli), e) ? LRepli : String();

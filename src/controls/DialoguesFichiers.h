@@ -69,6 +69,4 @@ class TKVDialogueFichiers : public TClasseNonInstanciable {
   static inline std::function<void(QFileDialog*)> OnPreparation;
   // The filter's types: (display name, mask) pairs from "name|mask|name|mask".
   static std::vector<std::pair<String, String>> TypesDuFiltre(StringView AFilter);
-  // The folder that the flow uses when ANomRepertoire cannot be made (tests replace it).
-  static inline std::function<String(StringView ATypeFichier)> DossierDeRepli;
 };

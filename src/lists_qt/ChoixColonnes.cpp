@@ -580,5 +580,3 @@ bool PersonnaliserColonnesListe(TKVCustomSkinListe& APanneau, const TypePersonna
   Signaler(pcApresModale);
   return true;
 }
-
-void InstallerPersonnalisationColonnes() { TKVCustomSkinListe::Personnalisation = PersonnaliserColonnesListe; }

@@ -250,8 +250,7 @@ void DefinirInstanciateurFicheChoixColonne(IInstanciateurFicheChoixColonne* AIns
 std::vector<TypeDescriptifColonne> ConstruireDescriptifs(TKVCustomSkinListe& APanneau,
                                                          const TypePersonnalisationColonnes& AParametres,
                                                          bool& AAvecTitreCourt);
-// True when accepted; ANombreCumuls takes the number of total levels chosen.
+// True when accepted; ANombreCumuls takes the number of total levels chosen. The console's start-up makes it
+// every list panel's personalisation (TKVCustomSkinListe::Personnalisation).
 bool PersonnaliserColonnesListe(TKVCustomSkinListe& APanneau, const TypePersonnalisationColonnes& AParametres,
                                 int32_t& ANombreCumuls);
-// Makes it every list panel's personalisation (TKVCustomSkinListe::Personnalisation); at start-up.
-void InstallerPersonnalisationColonnes();

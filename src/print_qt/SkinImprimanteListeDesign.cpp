@@ -577,9 +577,8 @@ void TKVSkinImprimanteListeDesign::AppliquerLibelles() {
   IcalCBAvecDateDansNomFichier->SetCaption(ChargerRessource(SDateDansNom));
   TabMiseEnPage->SetCaption(ChargerRessource(SMiseEnPage));
   TabContenu->SetCaption(ChargerRessource(SContenu));
-  TabOptions->SetCaption(LibelleOngletOptions ? LibelleOngletOptions() : ChargerRessource(SOngletOptions));
-  TabAutresOptions->SetCaption(LibelleOngletAutresOptions ? LibelleOngletAutresOptions()
-                                                          : ChargerRessource(SOngletAutresOptions));
+  TabOptions->SetCaption(ChargerRessource(SOngletOptions));
+  TabAutresOptions->SetCaption(ChargerRessource(SOngletAutresOptions));
   TabParametreEmail->SetCaption(ChargerRessource(SParametresEmail));
   GBPolice->SetCaption(Titre(SPolice));
   TailleFont->SetCaption(ChargerRessource(STailleStandard));

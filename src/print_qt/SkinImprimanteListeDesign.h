@@ -144,9 +144,6 @@ class TKVSkinImprimanteListeDesign : public TKVCustomSkinPanel {
   // The current printer's name (nothing without a printer) and its fonts; tests replace them.
   static inline std::function<std::optional<String>()> ImprimanteCourante;
   static inline std::function<std::vector<String>()> PolicesImprimante;
-  // The captions of TabOptions and TabAutresOptions (none: "Options", "Autres options").
-  static inline std::function<String()> LibelleOngletOptions;
-  static inline std::function<String()> LibelleOngletAutresOptions;
 
   // Stored for the host, never fired by the panel.
   std::function<void(TComponent* ASender, int32_t ABouton)> OnClickButton;

@@ -110,16 +110,14 @@ void AfficherConfigAdminWindowsLocale(const TypeParamConfigAdminWindows& AParame
   if (PreparerFiche(F, F->Frame(), AParametres, ASessionsClientsHttp)) F->ShowModal();
 }
 
-void InstallerConfigAdminWindowsLocale() {
-  TConfigAdminWindows::DefinirAffichageLocal(
-      [](const TypeParamConfigAdminWindows& AParametres) {
-        TRef<ISessionsClientsHttp> LSessions;
-        TryGetExtension(LSessions);
-        AfficherConfigAdminWindowsLocale(AParametres, LSessions.Get());
-      },
-      [](TypeParamConfigAdminWindows& AParametres) {
-        if (ShiftEtCtrlTenus()) AParametres.Affichages.Bits = 3;
-      });
+void AfficherConfigAdminWindowsConsole(const TypeParamConfigAdminWindows& AParametres) {
+  TRef<ISessionsClientsHttp> LSessions;
+  TryGetExtension(LSessions);
+  AfficherConfigAdminWindowsLocale(AParametres, LSessions.Get());
+}
+
+void AjusterAffichagesConfigAdminWindows(TypeParamConfigAdminWindows& AParametres) {
+  if (ShiftEtCtrlTenus()) AParametres.Affichages.Bits = 3;
 }
 
 // --- The application object

@@ -9,8 +9,8 @@
 // In the console's own process the same frame shows in a modal window
 // (TFicheConfigAdminWindowsSkinnee): the tabs asked, once the helper has done
 // the work, read-only for a user without rights; everything when the console
-// already has administrator rights. InstallerConfigAdminWindowsLocale installs
-// that display at start-up. GUI thread only.
+// already has administrator rights. The console's start-up installs that display
+// (AfficherConfigAdminWindowsConsole). GUI thread only.
 #pragma once
 
 #include <memory>
@@ -62,9 +62,12 @@ class TFicheConfigAdminWindowsSkinnee : public TKVSkinForm {
 // message when there is nothing to show).
 void AfficherConfigAdminWindowsLocale(const TypeParamConfigAdminWindows& AParametres,
                                       ISessionsClientsHttp* ASessionsClientsHttp);
-// Makes AfficherConfigAdminWindows show the frame in this process when it has administrator rights or
-// when the elevated start failed; Shift and Ctrl held show both tabs.
-void InstallerConfigAdminWindowsLocale();
+// The console's start-up hands these to TConfigAdminWindows::DefinirAffichageLocal, so that
+// AfficherConfigAdminWindows shows the frame in this process when it has administrator rights or when the
+// elevated start failed: the display (with the application's HTTP sessions), and the adjustment that shows
+// both tabs when Shift and Ctrl are held.
+void AfficherConfigAdminWindowsConsole(const TypeParamConfigAdminWindows& AParametres);
+void AjusterAffichagesConfigAdminWindows(TypeParamConfigAdminWindows& AParametres);
 
 class TApplicationConfigAdminWindows : public TApplicationOrvikVcl {
  public:

@@ -31,6 +31,21 @@ BIBLIOTHEQUES_CROCHETS = {
                           'int main() {\n  DefinirCrochetBas(1);\n  InstallerCrochetHaut();\n}\n',
 }
 
+# The same libraries, bas offering two static members of TBoucle besides: a slot (SurErreur) and a static setter
+# (DefinirLanceur), listed as Class::Member; the program sets both.
+CROCHETS_STATIQUES = {
+    **BIBLIOTHEQUES_CROCHETS,
+    "src/bas/Boucle.h": "#pragma once\n#include <functional>\nclass TBoucle {\n public:\n"
+                        "  static inline std::function<void(int AErreur)> SurErreur;\n"
+                        "  static void DefinirLanceur(void* ALanceur);\n};\n",
+    "src/bas/Crochets.txt": BIBLIOTHEQUES_CROCHETS["src/bas/Crochets.txt"] +
+                            "TBoucle::SurErreur | programme | the planted slot: the program\n"
+                            "TBoucle::DefinirLanceur | programme | the planted static setter: the program\n",
+    "apps/prog/main.cpp": '#include "bas/Crochet.h"\n#include "bas/Boucle.h"\n#include "haut/CrochetHaut.h"\n'
+                          'int main() {\n  DefinirCrochetBas(1);\n  InstallerCrochetHaut();\n'
+                          '  TBoucle::SurErreur = [](int) {};\n  TBoucle::DefinirLanceur(nullptr);\n}\n',
+}
+
 # (case, rule broken or None, planted source)
 CAS = [
     ("boucle modale que l'arrêt ne termine pas", "boucle-modale-sans-arret", """
@@ -277,6 +292,61 @@ void G() {
     ("table des crochets de docs/hooks.md périmée", "crochets-doc", {
         **BIBLIOTHEQUES_CROCHETS,
         "docs/hooks.md": "# Hooks\n\n| Hook | Library (rank) |\n|---|---|\n| `DefinirCrochetBas` | bas (10) |\n",
+    }),
+    # Static members of a class: a slot a caller assigns and a static setter, listed as Class::Member.
+    ("membre statique d'une autre bibliothèque affecté hors de l'installation", "crochet-hors-installation", {
+        **CROCHETS_STATIQUES,
+        "src/haut/Haut.cpp": '#include "bas/Boucle.h"\nvoid Preparer() {\n  TBoucle::SurErreur = [](int) {};\n}\n',
+    }),
+    ("setter statique d'une autre bibliothèque appelé hors de l'installation", "crochet-hors-installation", {
+        **CROCHETS_STATIQUES,
+        "src/haut/Haut.cpp": '#include "bas/Boucle.h"\nvoid Preparer() { TBoucle::DefinirLanceur(nullptr); }\n',
+    }),
+    ("membre statique d'une bibliothèque de rang plus haut affecté", "crochet-montant", {
+        **CROCHETS_STATIQUES,
+        "src/haut/Fiche.h": "#pragma once\nclass TFiche {\n public:\n  static inline void (*SurAffichage)(TFiche*) = nullptr;\n};\n",
+        "src/haut/Crochets.txt": "InstallerCrochetHaut | programme | the planted installation: the program\n"
+                                 "TFiche::SurAffichage | programme | the planted slot: the program\n",
+        "src/bas/Bas.cpp": '#include "haut/Fiche.h"\nvoid Preparer() { TFiche::SurAffichage = nullptr; }\n',
+        "apps/prog/main.cpp": CROCHETS_STATIQUES["apps/prog/main.cpp"] + 'void P() { TFiche::SurAffichage = nullptr; }\n',
+    }),
+    ("membres statiques posés par l'installation, lus, appelés, posés par leur bibliothèque et les essais", None, {
+        **CROCHETS_STATIQUES,
+        "src/app_qt/CMakeLists.txt": "orvik_add_library(orvik_app_qt RANK 199 DEPENDS orvik_haut)\n",
+        "src/app_qt/InstallationCrochets.cpp":
+            '#include "bas/Boucle.h"\nvoid InstallerCrochetsConsole() {\n  TBoucle::SurErreur = [](int) {};\n'
+            '  TBoucle::DefinirLanceur(nullptr);\n}\n',
+        "src/bas/Boucle.cpp": '#include "bas/Boucle.h"\nvoid TBoucle::DefinirLanceur(void* ALanceur) {}\n'
+                              'void Init() { TBoucle::SurErreur = nullptr; }\n',
+        "src/haut/Haut.cpp": '#include "bas/Boucle.h"\nvoid Lire() {\n  if (TBoucle::SurErreur) TBoucle::SurErreur(1);\n'
+                             '  if (TBoucle::SurErreur == nullptr) return;\n}\n',
+    }),
+    ("membre statique d'un en-tête que sa bibliothèque ne liste pas", "crochet-hors-liste", {
+        **CROCHETS_STATIQUES,
+        "src/bas/Boucle.h": CROCHETS_STATIQUES["src/bas/Boucle.h"].replace(
+            "};", "  static inline std::function<void()> SurFin;\n};"),
+    }),
+    ("setter statique d'un en-tête que sa bibliothèque ne liste pas", "crochet-hors-liste", {
+        **CROCHETS_STATIQUES,
+        "src/bas/Boucle.h": CROCHETS_STATIQUES["src/bas/Boucle.h"].replace(
+            "};", "  static void InstallerFin(int AFin);\n};"),
+    }),
+    ("membre statique du programme que rien ne pose", "crochet-sans-appel", {
+        **CROCHETS_STATIQUES,
+        "apps/prog/main.cpp": '#include "bas/Boucle.h"\nint main() {\n  DefinirCrochetBas(1);\n  InstallerCrochetHaut();\n'
+                              '  TBoucle::DefinirLanceur(nullptr);\n  if (TBoucle::SurErreur) TBoucle::SurErreur(2);\n}\n',
+    }),
+    ("couture statique que les essais posent par le paramètre d'un modèle", None, {
+        **CROCHETS_STATIQUES,
+        "src/bas/Crochets.txt": CROCHETS_STATIQUES["src/bas/Crochets.txt"] +
+                                "TFicheBas::SurPreparation | essai | told each form before it shows; the tests drive it\n",
+        "src/bas/FicheBas.h": "#pragma once\nstruct TFicheBas {\n  static inline std::function<void(TFicheBas*)> SurPreparation;\n};\n",
+        "tests/bas/FicheTest.cpp": 'template <typename F> struct TPilote {\n  TPilote() { F::SurPreparation = [](F*) {}; }\n};\n'
+                                   'TPilote<TFicheBas> p;\n',
+    }),
+    ("table des crochets statiques de docs/hooks.md à jour", None, {
+        **CROCHETS_STATIQUES,
+        "docs/hooks.md": None,
     }),
     ("classe au-dessus de son plafond", "methodes-par-classe", {
         "src/essai/Grande.h": classe_de(131),
