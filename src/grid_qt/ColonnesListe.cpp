@@ -1,8 +1,7 @@
-// The grid's column tables, title merges and the expand/collapse of total
+// The grid's column tables and the expand/collapse of total
 // lines with the selection kept by article number.
 #include <algorithm>
 
-#include "base/Format.h"
 #include "grid_qt/OrvikListe.h"
 
 // ---------------------------------------------------------------------------
@@ -117,7 +116,7 @@ void TOrvikListe::ViderColonnes() {
     SetColCount(0);
     Initialize();
   }
-  if (FGroupesFusion) FGroupesFusion->clear();
+  FFusionsTitres.ViderGroupes();
 }
 
 void TOrvikListe::RafraichirColonnes() {
@@ -234,76 +233,6 @@ void TOrvikListe::SetOrdreEditionCreation(int32_t ANumeroColonne, int32_t APosit
   const int32_t LPos = FOrdreEditionCreation.IndexOf(ANumeroColonne);
   if (LPos < 0 || APosition < 0 || APosition >= FOrdreEditionCreation.Count()) return;
   FOrdreEditionCreation.MovePos(LPos, APosition);
-}
-
-// ---------------------------------------------------------------------------
-// Title merges
-
-String TOrvikListe::CleFusionTitre(int32_t ARow, const String& ANom) { return Format(u"%d##%s", ARow, ANom); }
-
-void TOrvikListe::DefinirFusionTitre(const String& ANom, uint32_t AGroupe, int32_t ARow) {
-  if (!FGroupesFusion) FGroupesFusion = std::make_unique<std::unordered_map<String, uint32_t>>();
-  (*FGroupesFusion)[CleFusionTitre(ARow, ANom)] = AGroupe;
-  RafraichirColonnes();
-}
-
-uint32_t TOrvikListe::GetFusionTitre(const String& ANom, int32_t ARow) const {
-  if (!FGroupesFusion) return 0;
-  auto it = FGroupesFusion->find(CleFusionTitre(ARow, ANom));
-  return it == FGroupesFusion->end() ? 0 : it->second;
-}
-
-void TOrvikListe::DefinirTexteFusion(int32_t AGroupe, const String& ATexte) {
-  if (!FTextesFusion) FTextesFusion = std::make_unique<std::map<int32_t, String>>();
-  (*FTextesFusion)[AGroupe] = ATexte;
-}
-
-bool TOrvikListe::TexteFusion(uint32_t AGroupe, String& ATexte) const {
-  if (AGroupe == 0 || !FTextesFusion) return false;
-  auto it = FTextesFusion->find(static_cast<int32_t>(AGroupe));
-  if (it == FTextesFusion->end()) return false;
-  ATexte = it->second;
-  return true;
-}
-
-uint32_t TOrvikListe::RectFusionTitre(const String& ANom, int32_t ACol, TRect& ARect, int32_t ARow, bool AForce,
-                                      bool AVisibleOnly) {
-  if (!FGroupesFusion) return 0;
-  TDrawInfoListe LInfo;
-  FGeometrie.CalcFixedInfo(LInfo, 0);
-  const uint32_t g = GetFusionTitre(ANom, ARow);
-  if (g != 0) {
-    for (int32_t p = ACol - 1; p >= 1; --p) {
-      const TAbstractInfoColonne* c = GetColonneAffichee(p);
-      if (c == nullptr || GetFusionTitre(c->Nom, ARow) != g) break;
-      ARect.Left -= GetColWidths(p - 1) + LInfo.HorzLineWidth;
-    }
-    if (ACol > FFixedCols) {
-      int32_t LBordFixe = FFixedCols * LInfo.HorzLineWidth;
-      for (int32_t n = 1; n <= FFixedCols; ++n)
-        if (const TAbstractInfoColonne* c = ColonneParNumero(n)) LBordFixe += c->Largeur;
-      ARect.Left = std::max(ARect.Left, LBordFixe);
-    }
-    const int32_t LFin = AVisibleOnly ? NombreColonnesVisibles() : FColCount;
-    for (int32_t p = ACol + 1; p <= LFin; ++p) {
-      const TAbstractInfoColonne* c = GetColonneAffichee(p);
-      if (c == nullptr || GetFusionTitre(c->Nom, ARow) != g) break;
-      ARect.Right += GetColWidths(p - 1) + LInfo.HorzLineWidth;
-    }
-    return g;
-  }
-  // No group on this row: the cell may span the title rows where the column has none.
-  const int32_t LDerniereTitre = FFixedRows - 1 - (FRQTOptions.Contient(AvecCreation) ? 1 : 0);
-  std::vector<int32_t> LRangees;
-  for (int32_t r = 0; r <= LDerniereTitre; ++r)
-    if (GetFusionTitre(ANom, r) != 0) LRangees.push_back(r);
-  if (!AForce && !LRangees.empty()) return 0;
-  if (std::all_of(LRangees.begin(), LRangees.end(), [ARow](int32_t r) { return r < ARow; })) {
-    const int32_t LHaut = LRangees.empty() ? 0 : LRangees.back() + 1;
-    for (int32_t r = ARow - 1; r >= LHaut; --r) ARect.Top -= GetRowHeights(r) + LInfo.VertLineWidth;
-  }
-  for (int32_t r = ARow + 1; r <= LDerniereTitre; ++r) ARect.Bottom += GetRowHeights(r) + LInfo.VertLineWidth;
-  return 0;
 }
 
 // ---------------------------------------------------------------------------

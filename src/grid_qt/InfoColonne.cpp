@@ -156,9 +156,9 @@ bool TAbstractInfoColonne::LargeurTexteChaineTypeCol(int32_t& AWidth) {
 
 void TAbstractInfoColonne::DessinerCelluleTitre(int32_t ACol, int32_t ARow, TRect& ARect, TListRQTDrawState) {
   if (RQTStringList == nullptr) return;
-  const uint32_t LGroupe = RQTStringList->RectFusionTitre(Nom, ACol + 1, ARect, ARow, false, true);
+  const uint32_t LGroupe = RQTStringList->FusionsTitres().RectFusionTitre(Nom, ACol + 1, ARect, ARow, false, true);
   String LTexte;
-  if (RQTStringList->TexteFusion(LGroupe, LTexte))
+  if (RQTStringList->FusionsTitres().TexteFusion(LGroupe, LTexte))
     RQTStringList->DrawTitle(ARect, LTexte, LTexte);
   else
     DessinerTitreColonne(ARect);

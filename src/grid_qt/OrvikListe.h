@@ -22,7 +22,6 @@
 #include <map>
 #include <memory>
 #include <span>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -42,6 +41,7 @@
 #include "grid_qt/ControlesDessinListe.h"
 #include "grid_qt/DiagnosticsListe.h"
 #include "grid_qt/DrawInfoListe.h"
+#include "grid_qt/FusionsTitresListe.h"
 #include "grid_qt/GeometrieListe.h"
 #include "grid_qt/InfoColonne.h"
 #include "grid_qt/ModeleSelectionListe.h"
@@ -320,15 +320,8 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   virtual void DrawTitleGlyphe(const TRect& ARect, const TypeInfoChar& AChar, TPicTextPosition APosition,
                                const String& ALong, const String& ACourt);
 
-  // --- Title merges
-  static String CleFusionTitre(int32_t ARow, const String& ANom);
-  void DefinirFusionTitre(const String& ANom, uint32_t AGroupe, int32_t ARow);
-  uint32_t GetFusionTitre(const String& ANom, int32_t ARow) const;
-  void DefinirTexteFusion(int32_t AGroupe, const String& ATexte);
-  // The text of a merge group; false when none.
-  bool TexteFusion(uint32_t AGroupe, String& ATexte) const;
-  uint32_t RectFusionTitre(const String& ANom, int32_t ACol, TRect& ARect, int32_t ARow, bool AForce,
-                           bool AVisibleOnly);
+  // --- Title merges: groups of title cells drawn as one, and their texts (grid_qt/FusionsTitresListe.h)
+  TFusionsTitresListe& FusionsTitres() noexcept { return FFusionsTitres; }
   // --- Expand and collapse, the selection kept by article number
   bool DeployerCumul(const TypeInfoCumul& AInfos, bool ADeployer);
   bool DeployerTout(bool ADeployer);
@@ -688,8 +681,6 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   TypeEnsemble<uint32_t> FLignesSelectionnees;
   TGridCellsSelection FCellulesSelectionnees;
   bool FColonneCoche = false;
-  std::unique_ptr<std::unordered_map<String, uint32_t>> FGroupesFusion;
-  std::unique_ptr<std::map<int32_t, String>> FTextesFusion;
   TypeListe<int32_t> FOrdreEditionCreation;
   TTableInfoColonneOrdreCreation FColonnesCreation;
   TTableInfoColonneOrdonnee FColonnesOrdonnees;
@@ -801,6 +792,9 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   class TLectureColonneTri;
   int32_t FColonneAnalyseeTri = -1;  // the column FTypeCelluleTri was analysed for (-1: none)
   TypeDrawCell FTypeCelluleTri = dwDefault;
+  // Title merges (FusionsTitresListe.cpp).
+  friend class TFusionsTitresListe;
+  TFusionsTitresListe FFusionsTitres{*this};
   // Diagnostics (DiagnosticsListe.cpp).
   friend class TDiagnosticsListe;
   TDiagnosticsListe FDiagnostics{*this};

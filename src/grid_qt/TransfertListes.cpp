@@ -277,9 +277,9 @@ void TKVSkinTransfert::RegrouperTitresColonnes() {
     if (G.NombreColonnes() <= 1) continue;
     bool LTexte = false;
     for (TAbstractInfoColonne* c : G.ColonnesAffichees().Elements()) {
-      G.DefinirFusionTitre(c->Nom, 1, 0);
+      G.FusionsTitres().DefinirFusionTitre(c->Nom, 1, 0);
       if (!LTexte && !c->TitreLong.empty()) {
-        G.DefinirTexteFusion(1, c->TitreLong);
+        G.FusionsTitres().DefinirTexteFusion(1, c->TitreLong);
         LTexte = true;
       }
     }

@@ -535,8 +535,8 @@ std::vector<TypeDescriptifColonne> ConstruireDescriptifs(TKVCustomSkinListe& APa
     String LChemin;
     for (int32_t LRangee = 0; LRangee < G.GetFixedRows(); ++LRangee) {
       String LTexte;
-      const uint32_t LGroupe = G.GetFusionTitre(LNom, LRangee);
-      if (LGroupe == 0 || !G.TexteFusion(LGroupe, LTexte)) break;
+      const uint32_t LGroupe = G.FusionsTitres().GetFusionTitre(LNom, LRangee);
+      if (LGroupe == 0 || !G.FusionsTitres().TexteFusion(LGroupe, LTexte)) break;
       LChemin += LTexte + u" > ";
     }
     const bool LFixe = n - 1 < G.GetFixedCols() || Contient(AParametres.Fixes, LNom);

@@ -198,11 +198,11 @@ TEST_F(GrilleColonnes, CellulesDeCumul) {
 
 TEST_F(GrilleColonnes, ViderColonnes) {
   Colonnes({u"A", u"B"});
-  FGrille->DefinirFusionTitre(u"A", 1, 0);
+  FGrille->FusionsTitres().DefinirFusionTitre(u"A", 1, 0);
   FGrille->ViderColonnes();
   EXPECT_EQ(FGrille->NombreColonnes(), 0);
   EXPECT_EQ(FGrille->GetColCount(), 0);
-  EXPECT_EQ(FGrille->GetFusionTitre(u"A", 0), 0u);
+  EXPECT_EQ(FGrille->FusionsTitres().GetFusionTitre(u"A", 0), 0u);
 }
 
 }  // namespace
@@ -233,11 +233,11 @@ TEST_F(GrilleColonnes, TitresDessinesParLaGrille) {
   g->AjouterColonne(TInfoColonne::CreateNom(u"Glyphe", 40, u""));
   g->ColonneParNom(u"Glyphe")->ParametrerTessFontTitre(TypeInfoChar::CreateBasic(61761, clNone, efsNormal, rNormal),
                                                        ptpLeftPicCenterTxt);
-  g->DefinirFusionTitre(u"A", 1, 0);
-  g->DefinirFusionTitre(u"B", 1, 0);
+  g->FusionsTitres().DefinirFusionTitre(u"A", 1, 0);
+  g->FusionsTitres().DefinirFusionTitre(u"B", 1, 0);
   TRect r(41, 0, 81, 18);
   g->ColonneParNom(u"B")->DessinerCelluleTitre(1, 0, r, TListRQTDrawState());
-  g->DefinirTexteFusion(1, u"Groupe");
+  g->FusionsTitres().DefinirTexteFusion(1, u"Groupe");
   r = TRect(41, 0, 81, 18);
   g->ColonneParNom(u"B")->DessinerCelluleTitre(1, 0, r, TListRQTDrawState());
   r = TRect(82, 0, 122, 18);

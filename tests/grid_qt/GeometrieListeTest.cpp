@@ -238,48 +238,4 @@ TEST_F(GrilleGeometrie, ColonnesEtAbscisses) {
   EXPECT_EQ(FGrille->LargeurColonneCoche(), 41);
 }
 
-// Title row 0 of A, B and C in group 1 and no group on row 1: B's row-0 cell
-// spans A to C, row-1 cells keep their height, and D (no group) spans both rows.
-TEST_F(GrilleGeometrie, FusionsDeTitres) {
-  Colonnes({u"A", u"B", u"C", u"D"}, 40);
-  FGrille->SetFixedRows(2);
-  TRect LSans(41, 0, 81, 10);
-  EXPECT_EQ(FGrille->RectFusionTitre(u"B", 2, LSans, 0, false, false), 0u) << "sans fusion";
-  EXPECT_EQ(LSans, TRect(41, 0, 81, 10));
-  for (const char16_t* n : {u"A", u"B", u"C"}) FGrille->DefinirFusionTitre(n, 1, 0);
-  FGrille->DefinirTexteFusion(1, u"Groupe");
-  String LTexte;
-  EXPECT_TRUE(FGrille->TexteFusion(1, LTexte));
-  EXPECT_EQ(LTexte, u"Groupe");
-  EXPECT_FALSE(FGrille->TexteFusion(2, LTexte));
-  struct TCas {
-    const char* Nom;
-    const char16_t* Colonne;
-    int32_t Position, Rangee;
-    TRect Depart, Attendu;
-    uint32_t Groupe;
-  };
-  const TCas LCas[] = {
-      {"B rangee 0 s'etend de A a C", u"B", 2, 0, TRect(41, 0, 81, 10), TRect(0, 0, 122, 10), 1},
-      {"A rangee 0 s'etend jusqu'a C", u"A", 1, 0, TRect(0, 0, 40, 10), TRect(0, 0, 122, 10), 1},
-      {"B rangee 1 garde sa hauteur", u"B", 2, 1, TRect(41, 11, 81, 21), TRect(41, 11, 81, 21), 0},
-      {"D rangee 0 couvre les deux rangees", u"D", 4, 0, TRect(123, 0, 163, 10), TRect(123, 0, 163, 21), 0},
-      {"D rangee 1 couvre les deux rangees", u"D", 4, 1, TRect(123, 11, 163, 21), TRect(123, 0, 163, 21), 0},
-  };
-  for (const TCas& c : LCas) {
-    TRect r = c.Depart;
-    EXPECT_EQ(FGrille->RectFusionTitre(c.Colonne, c.Position, r, c.Rangee, false, false), c.Groupe) << c.Nom;
-    EXPECT_EQ(r, c.Attendu) << c.Nom;
-  }
-  // Forced, a column with a group above still spans down from its row.
-  TRect r(41, 11, 81, 21);
-  FGrille->RectFusionTitre(u"B", 2, r, 1, true, false);
-  EXPECT_EQ(r, TRect(41, 11, 81, 21));
-  // The merged area of a scrolled cell never reaches into the fixed columns.
-  FGrille->SetFixedCols(1);
-  TRect s(82, 0, 122, 10);
-  FGrille->RectFusionTitre(u"C", 3, s, 0, false, false);
-  EXPECT_EQ(s.Left, 41);
-}
-
 }  // namespace

@@ -396,8 +396,8 @@ TEST_F(Transfert, DispositionEtColonnes) {
   EXPECT_EQ(D.GetLargeurColonne(1) + D.GetLargeurColonne(2), LPlace);
   EXPECT_EQ(D.GetLargeurColonne(1), LPlace / 2);
   T->RegrouperTitresColonnes();
-  EXPECT_EQ(D.GetFusionTitre(u"1"_s, 0), 1u);
-  EXPECT_EQ(T->SkinListeOrigine()->Grille()->GetFusionTitre(u"2"_s, 0), 0u) << "une seule colonne";
+  EXPECT_EQ(D.FusionsTitres().GetFusionTitre(u"1"_s, 0), 1u);
+  EXPECT_EQ(T->SkinListeOrigine()->Grille()->FusionsTitres().GetFusionTitre(u"2"_s, 0), 0u) << "une seule colonne";
   T->DefinirHintElement(7, u"sept"_s);
   T->DefinirHintElement(7, u"autre"_s);
   EXPECT_EQ(T->HintElement(7), u"sept");

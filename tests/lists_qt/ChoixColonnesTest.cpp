@@ -321,8 +321,8 @@ TEST_F(ChoixColonnes, CleDuPanneauOuvreLeChoixEtAppliqueLeResultat) {
                       std::pair{u"T1", u"Trimestre 1"}, std::pair{u"T2", u"Trimestre 2"}})
     G.AjouterColonne(std::make_unique<TInfoColonne>(n, String(), l, 80, u"Bulle"_s, false, nullptr));
   P->SetFixedRows(2);
-  for (const char16_t* n : {u"T1", u"T2"}) G.DefinirFusionTitre(n, 1, 0);
-  G.DefinirTexteFusion(1, u"Notes"_s);
+  for (const char16_t* n : {u"T1", u"T2"}) G.FusionsTitres().DefinirFusionTitre(n, 1, 0);
+  G.FusionsTitres().DefinirTexteFusion(1, u"Notes"_s);
   P->SetFixedCols(1);
 
   bool LCourt = false;
