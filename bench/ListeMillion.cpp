@@ -100,16 +100,16 @@ class TColonneBanc : public TInfoColonne {
     const TypeBenchListe& l = *FTable.Contenu(ANumero);
     switch (FGenre) {
       case 0:
-        AInfos = TypeInfosCell::CreateStd(l.Nom, taLeftJustify, u"");
+        AInfos.DefinirStd(l.Nom, taLeftJustify, u"");
         break;
       case 1:
-        AInfos = TypeInfosCell::CreateNombre(l.Nombre, 0);
+        AInfos.DefinirNombre(l.Nombre, 0);
         break;
       case 2:
-        AInfos = TypeInfosCell::CreateStd(l.Ville, taLeftJustify, u"");
+        AInfos.DefinirStd(l.Ville, taLeftJustify, u"");
         break;
       default:
-        AInfos = TypeInfosCell::CreateNombre(l.Montant, 0);
+        AInfos.DefinirNombre(l.Montant, 0);
     }
     return true;
   }

@@ -54,7 +54,7 @@ bool TInfoColonneToken::GetInfosCell(uint32_t ANumero, TListRQTDrawState&, TypeI
       LTexte = FormaterDate(u"dd/mm/yyyy", t->DateFinValidite);
       break;
   }
-  AInfos = TypeInfosCell::CreateStd(LTexte, taLeftJustify, u"");
+  AInfos.DefinirStd(LTexte, taLeftJustify, u"");
   return true;
 }
 

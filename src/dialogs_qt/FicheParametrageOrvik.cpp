@@ -116,11 +116,11 @@ class TInfoColonneOption : public TInfoColonne {
     const bool LGroupe = TTableAffOptions::EstGroupe(*L);
     switch (FType) {
       case colId:
-        AInfos = TypeInfosCell::CreateStd(LGroupe ? String() : Format(u"%d", L->IdxWrapper + 1), taRightJustify, u"");
+        AInfos.DefinirStd(LGroupe ? String() : Format(u"%d", L->IdxWrapper + 1), taRightJustify, u"");
         break;
       case colDefault:
         if (!L->Defaut || LGroupe)
-          AInfos = TypeInfosCell::CreateStd(u"", taLeftJustify, u"");
+          AInfos.DefinirStd(u"", taLeftJustify, u"");
         else if (TRef<IGestionCacheImages> c; TryGetExtension(c) && c)
           AInfos = TypeInfosCell::CreateImage(u"CocheVerte", taCenter, u"", taVerticalCenter, u"", taLeftJustify);
         else  // without the image cache, the glyph font's check in green
@@ -131,12 +131,11 @@ class TInfoColonneOption : public TInfoColonne {
       case colProp: {
         // The tree: an option line under its group is set in.
         const String LTexte = LGroupe ? L->Description : L->Identifiant;
-        AInfos = TypeInfosCell::CreateStd(FTable->ModeArbre && !LGroupe ? u"    " + LTexte : LTexte, taLeftJustify,
-                                          L->Description);
+        AInfos.DefinirStd(FTable->ModeArbre && !LGroupe ? u"    " + LTexte : LTexte, taLeftJustify, L->Description);
         break;
       }
       default:
-        AInfos = TypeInfosCell::CreateStd(LGroupe ? String() : TexteColonne(*L, FType), taLeftJustify, u"");
+        AInfos.DefinirStd(LGroupe ? String() : TexteColonne(*L, FType), taLeftJustify, u"");
     }
     // The texts of lines that differ from their defaults (and of group lines) in bold.
     if (!L->Defaut && FType != colDefault && FType != colId) AInfos.SetFontStyle(TFontStyles{fsBold});

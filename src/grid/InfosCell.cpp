@@ -149,24 +149,34 @@ TypeInfosCell TypeInfosCell::DefaultInfoCell(const TRect& ARect) {
   return c;
 }
 
+void TypeInfosCell::DefinirStd(StringView ATexte, TAlignment ATxtAlign, StringView AHint) {
+  Vider();
+  FDrawCell = dwTexte;
+  FTexte.assign(ATexte);
+  FHint.assign(AHint);
+  FTxtHAlign = ATxtAlign;
+  FFontColor = clBlack;
+}
+
+void TypeInfosCell::DefinirNombre(double AValue, int32_t APrecision) noexcept {
+  Vider();
+  FDrawCell = dwNombre;
+  FValue = AValue;
+  FPrecision = APrecision;
+  FTxtHAlign = taRightJustify;
+  FFontColor = clBlack;
+  FFontStyle = TFontStyles{fsBold};
+}
+
 TypeInfosCell TypeInfosCell::CreateStd(const String& ATexte, TAlignment ATxtAlign, const String& AHint) {
   TypeInfosCell c;
-  c.FDrawCell = dwTexte;
-  c.FTexte = ATexte;
-  c.FHint = AHint;
-  c.FTxtHAlign = ATxtAlign;
-  c.FFontColor = clBlack;
+  c.DefinirStd(ATexte, ATxtAlign, AHint);
   return c;
 }
 
 TypeInfosCell TypeInfosCell::CreateNombre(double AValue, int32_t APrecision) {
   TypeInfosCell c;
-  c.FDrawCell = dwNombre;
-  c.FValue = AValue;
-  c.FPrecision = APrecision;
-  c.FTxtHAlign = taRightJustify;
-  c.FFontColor = clBlack;
-  c.FFontStyle = TFontStyles{fsBold};
+  c.DefinirNombre(AValue, APrecision);
   return c;
 }
 

@@ -74,6 +74,13 @@ struct TypeInfosCell {
   // that hands one record to a column row after row clears it so.
   void Vider() noexcept;
 
+  // The record CreateStd and CreateNombre give, written in place over this one (as
+  // AInfos = TypeInfosCell::CreateStd(...)), the room of its texts and lists kept: a column that
+  // describes its cells so makes no record and no copy of its text's room per cell, which the
+  // type-ahead, reading a column row after row, feels most. The texts are not views of this record's.
+  void DefinirStd(StringView ATexte, TAlignment ATxtAlign, StringView AHint);
+  void DefinirNombre(double AValue, int32_t APrecision) noexcept;
+
   static TypeInfosCell DefaultInfoCell(const TRect& ARect);
   static TypeInfosCell CreateStd(const String& ATexte, TAlignment ATxtAlign, const String& AHint);
   // Right-aligned and bold.

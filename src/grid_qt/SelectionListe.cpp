@@ -102,22 +102,44 @@ StringView PlierPourComparer(const String& ACellule, size_t ALongueur, String& A
   return ATampon;
 }
 
-// The text comparison of the scan: true on a prefix match.
+// The text comparison of the scan: true on a prefix match. A cell whose compared characters and
+// the next one are of Latin-1 compares as it folds, one character at a time, without a copy
+// (as PlierPourComparer would fold it); another cell is folded first.
 bool ComparerTextes(TCandidats& ACandidats, const String& ACellule, const String& ATape, int32_t ARow,
                     TypeDrawCell AType, bool AApproche, String& ATampon, const std::array<char16_t, 256>& APlis) {
   if (ACellule.empty() || ATape.empty()) return false;
-  const StringView LCellule = PlierPourComparer(ACellule, ATape.size(), ATampon, APlis);
-  if (LCellule.starts_with(ATape)) {
+  const size_t n = std::min(ACellule.size(), ATape.size() + 1);
+  size_t LEcart = n;  // the first compared character that differs from the typed one
+  char16_t LPliEcart = 0;
+  bool LLatin1 = true;
+  for (size_t i = 0; i < n; ++i) {
+    const char16_t c = ACellule[i];
+    const char16_t p = c < APlis.size() ? APlis[c] : 0;
+    if (p == 0) {
+      LLatin1 = false;
+      break;
+    }
+    if (LEcart == n && i < ATape.size() && p != ATape[i]) {
+      LEcart = i;
+      LPliEcart = p;
+    }
+  }
+  StringView LCellule;
+  if (!LLatin1) {
+    LCellule = PlierPourComparer(ACellule, ATape.size(), ATampon, APlis);
+    const size_t m = std::min(LCellule.size(), ATape.size());
+    LEcart = 0;
+    while (LEcart < m && LCellule[LEcart] == ATape[LEcart]) ++LEcart;
+    if (LEcart < m) LPliEcart = LCellule[LEcart];
+  }
+  const size_t LCompares = LLatin1 ? std::min(ACellule.size(), ATape.size()) : LCellule.size();
+  if (LEcart >= std::min(LCompares, ATape.size()) && LCompares >= ATape.size()) {
     ACandidats.Ajouter(Candidat(apStartsWith, 4, ARow, 0, 0, false, AType));
     return true;
   }
-  if (!AApproche) return false;
-  for (size_t i = 0; i < LCellule.size() && i < ATape.size(); ++i) {
-    if (LCellule[i] == ATape[i]) continue;
-    ACandidats.Ajouter(Candidat(apOrd, 4, ARow, static_cast<double>(LCellule[i]) - static_cast<double>(ATape[i]),
-                                static_cast<int32_t>(i) + 1, ATape[i] < LCellule[i], AType));
-    break;
-  }
+  if (!AApproche || LEcart >= std::min(LCompares, ATape.size())) return false;
+  ACandidats.Ajouter(Candidat(apOrd, 4, ARow, static_cast<double>(LPliEcart) - static_cast<double>(ATape[LEcart]),
+                              static_cast<int32_t>(LEcart) + 1, ATape[LEcart] < LPliEcart, AType));
   return false;
 }
 

@@ -17,9 +17,9 @@ class TColonneOverview : public TInfoColonne {
   bool GetInfosCell(uint32_t ANumero, TListRQTDrawState&, TypeInfosCell& AInfos) override {
     const TypeAffDebug* r = FTable->Contenu(ANumero);
     // Texts from the table are shown as they are, never as markup.
-    AInfos = TypeInfosCell::CreateStd(
-        r && size_t(FIndex) < r->ValeurChamps.size() ? r->ValeurChamps[size_t(FIndex)] : String(), taLeftJustify,
-        String());
+    AInfos.DefinirStd(
+        r && size_t(FIndex) < r->ValeurChamps.size() ? StringView(r->ValeurChamps[size_t(FIndex)]) : StringView(),
+        taLeftJustify, StringView());
     return true;
   }
 

@@ -175,7 +175,7 @@ std::string Decrire(const TypeInfosCell& c) {
   return r + ChaineVersUtf8(c.ToString());
 }
 
-// A record handed from cell to cell: moved into (the column's way), then cleared to the blank one.
+// A record handed from cell to cell: moved into or written in place (the columns' ways), then cleared to the blank one.
 TEST(InfosCell, DeplaceeEtVideeDeCelluleEnCellule) {
   TRef<IOutilDureeCP> LOutil = NouveauRef<TOutilDuree>(true);
   TypeInfosCell LImage =
@@ -209,6 +209,16 @@ TEST(InfosCell, DeplaceeEtVideeDeCelluleEnCellule) {
       LRecu.Vider();
       EXPECT_EQ(Decrire(LRecu), LVide);
     }
+  // Written in place over any cell: the same record as the one made anew.
+  const String LLong = u"un autre texte plus long que la réserve";
+  for (const TypeInfosCell& a : LCas) {
+    LRecu = a;
+    LRecu.DefinirStd(LLong, taRightJustify, u"indice");
+    EXPECT_EQ(Decrire(LRecu), Decrire(TypeInfosCell::CreateStd(LLong, taRightJustify, u"indice")));
+    LRecu = a;
+    LRecu.DefinirNombre(-7.25, 2);
+    EXPECT_EQ(Decrire(LRecu), Decrire(TypeInfosCell::CreateNombre(-7.25, 2)));
+  }
 }
 
 TEST(InfosCell, ConstructeursAlignementEtGraisse) {
