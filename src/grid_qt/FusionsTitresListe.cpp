@@ -31,8 +31,8 @@ bool TFusionsTitresListe::TexteFusion(uint32_t AGroupe, String& ATexte) const {
   return true;
 }
 
-uint32_t TFusionsTitresListe::RectFusionTitre(const String& ANom, int32_t ACol, TRect& ARect, int32_t ARow,
-                                              bool AForce, bool AVisibleOnly) {
+uint32_t TFusionsTitresListe::RectFusionTitre(const String& ANom, int32_t ACol, TRect& ARect, int32_t ARow, bool AForce,
+                                              bool AVisibleOnly) {
   if (!FActif) return 0;
   TOrvikListe& G = FGrille;
   TDrawInfoListe LInfo;
