@@ -139,6 +139,8 @@ class TConditionFinTravailleur : public TImplemente<TObjetInterfacable, IConditi
 TEST(InstallationCrochets, LaFinDUnTravailleurReveilleLaBouclePrincipale) {
   InstallerCrochetsConsole();
   const auto LRetirer = SurSortie([] { RetirerCrochetsConsole(); });
+  // The headless loop this test makes goes with it: the suites after it install the console's own.
+  const auto LFinBoucle = SurSortie([] { TBoucleApplication::Finaliser(); });
   TBoucleApplication::TraiterMessagesEnAttente();
   std::atomic<bool> LEchu{false};
   TTravailleurSansControleur LTravailleur;
