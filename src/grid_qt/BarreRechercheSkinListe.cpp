@@ -73,7 +73,7 @@ bool TBarreRechercheSkinListe::Preparer() {
   TOrvikListe* G = FPanneau.Grille();
   const int32_t F = G->GetFixedRows();
   if (G->GetRowCount() == 0 || G->GetRowCount() == F) return false;
-  G->AnnulerZoom();
+  G->Zoom().AnnulerZoom();
   const TRef<IInterfaceurListe>& I = G->GetInterfaceur();
   if (I && I->GetArborescent() != 0) G->DeployerTout(true);
   // The export skips rows of height 0 and the creation row: each text goes with the row it came from.

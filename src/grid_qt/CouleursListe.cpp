@@ -141,10 +141,10 @@ TListRQTDrawState TOrvikListe::AjouterEtatAlterne(int32_t ARow, TListRQTDrawStat
 // Measures
 
 int32_t TOrvikListe::ZoomerAuDPI(int32_t N) const {
-  return static_cast<int32_t>(std::lround(N * GetCurrentPPI() / 96.0 * FFacteurZoom));
+  return static_cast<int32_t>(std::lround(N * GetCurrentPPI() / 96.0 * FZoom.GetFacteurZoom()));
 }
 
-int32_t TOrvikListe::Zoomer(int32_t N) const { return static_cast<int32_t>(std::lround(N * FFacteurZoom)); }
+int32_t TOrvikListe::Zoomer(int32_t N) const { return static_cast<int32_t>(std::lround(N * FZoom.GetFacteurZoom())); }
 
 TRect TOrvikListe::RectPicto(const TRect& ARect, int32_t AGenre) const {
   const int32_t k = AGenre == 1 ? 2 : (AGenre == 2 ? 3 : (AGenre == 3 ? 4 : 1));
@@ -166,7 +166,7 @@ int32_t TOrvikListe::HauteurAvecMarges(int32_t H) const {
 }
 
 int32_t TOrvikListe::HauteurTexte(int32_t ALargeur, const String& ATexte) {
-  AnnulerZoom();
+  FZoom.AnnulerZoom();
   MesurerCaractere();
   TCanvas& C = *GetCanvasDessin();
   TRect R(0, 0, std::max(ALargeur - 2 * MargeTexte(), 1), 0);

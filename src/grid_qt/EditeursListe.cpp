@@ -71,7 +71,7 @@ TRect BornesEditeur(TWinControl* AParent, const TRect& ARect) {
 void Placer(TCustomEdit& E, TWinControl* AParent, const TRect& ARect) {
   E.SetParent(AParent);
   if (auto* G = dynamic_cast<TOrvikListe*>(AParent)) {
-    E.Font().SetSize(G->TaillePoliceZoom());
+    E.Font().SetSize(G->Zoom().TaillePoliceZoom());
     E.PoliceModifiee();
   }
   const TRect R = BornesEditeur(AParent, ARect);

@@ -31,7 +31,7 @@ TRect TOrvikListe::RectEdition(int32_t ACol, int32_t ARow, int32_t AMarge) {
     }
   }
   if (AMarge > 0) {
-    const int32_t LLigne = std::max(1, FTailleCaractere.cy > 0 ? FTailleCaractere.cy : TaillePoliceZoom() * 2);
+    const int32_t LLigne = std::max(1, FTailleCaractere.cy > 0 ? FTailleCaractere.cy : FZoom.TaillePoliceZoom() * 2);
     if (R.Height() >= LLigne + 2 * AMarge)
       R.Top += AMarge;
     else

@@ -1,5 +1,5 @@
 // The grid's geometry (draw info, cell under a point, cell rectangles), its
-// scroll position, the mouse wheel, the zoom levels and the DPI scaling. Every
+// scroll position, the mouse wheel and the DPI scaling. Every
 // walk starts at the fixed part or at the top-left cell and stops at the edge
 // of the window, so its cost follows what shows, not the number of rows.
 #include "GeometrieListe.h"
@@ -19,8 +19,6 @@ int32_t MulDivArrondi(int32_t A, int32_t B, int32_t C) {
   if (C == 0) return -1;
   return static_cast<int32_t>(std::lround(static_cast<double>(A) * B / C));
 }
-// The text margin of the cells at 96 DPI (scaled to the control's DPI, at zoom factor 1 here).
-constexpr int32_t CMargeTexteListe = 4;
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -134,7 +132,7 @@ void TOrvikListe::wheelEvent(QWheelEvent* AEvenement) {
 bool TOrvikListe::DoMouseWheelDown(TShiftState AShift) {
   if (FPrimitives.FermerListeDeroulante()) return false;
   if (AShift.Contains(TShiftStateItem::ssCtrl)) {
-    ChangerZoom(-1);
+    FZoom.ChangerZoom(-1);
     return true;
   }
   if (FListe->BarreVerticaleActive()) {
@@ -149,7 +147,7 @@ bool TOrvikListe::DoMouseWheelDown(TShiftState AShift) {
 bool TOrvikListe::DoMouseWheelUp(TShiftState AShift) {
   if (FPrimitives.FermerListeDeroulante()) return false;
   if (AShift.Contains(TShiftStateItem::ssCtrl)) {
-    ChangerZoom(1);
+    FZoom.ChangerZoom(1);
     return true;
   }
   if (FListe->BarreVerticaleActive() && FTopLeft.Y > FFixedRows) SetTopRow(FTopLeft.Y - 1);
@@ -157,85 +155,11 @@ bool TOrvikListe::DoMouseWheelUp(TShiftState AShift) {
 }
 
 // ---------------------------------------------------------------------------
-// Zoom and scale
-
-int32_t TOrvikListe::TaillePoliceZoom() const { return TaillePoliceDuNiveau(NiveauTaillePolice()) + FNiveauZoom - 1; }
-
-void TOrvikListe::AppliquerPoliceZoom() {
-  TFont& f = GetCanvasDessin()->Font();
-  f.SetStyle(TFontStyles());
-  f.SetSize(TaillePoliceZoom());
-}
-
-void TOrvikListe::AppliquerPoliceGrasZoom() {
-  TFont& f = GetCanvasDessin()->Font();
-  f.SetStyle(TFontStyles{TFontStyle::fsBold});
-  f.SetSize(TaillePoliceZoom());
-}
+// Character measure and scale
 
 void TOrvikListe::MesurerCaractere() {
-  AppliquerPoliceZoom();
+  FZoom.AppliquerPoliceZoom();
   FTailleCaractere = GetCanvasDessin()->TextExtent(u"0");
-}
-
-void TOrvikListe::ChangerZoom(int32_t ADelta) {
-  const auto LFermerListe = SurSortie([this] { FPrimitives.MasquerListeDeroulante(); });
-  if (FListe->AvecCoordinateurExport()) return;
-  if (FNiveauZoom == 1) {
-    AppliquerPoliceZoom();
-    FFacteurZoom = 1.0;
-    FFacteurZoomGrand = 1.0;
-    MesurerCaractere();
-    const auto LMarge = static_cast<int32_t>(std::lround(CMargeTexteListe * GetCurrentPPI() / 96.0));
-    FSeuilZoom = (LMarge + FTailleCaractere.cy) * 2;
-    FHauteursBase.clear();
-    if (!FRowHeights.empty())
-      for (int32_t i = 0; i < FRowCount; ++i) FHauteursBase.push_back(GetRowHeights(i));
-    else
-      FHauteursBase.push_back(FDefaultRowHeight);
-  }
-  const int32_t LNiveau = std::clamp(FNiveauZoom + ADelta, 1, 5);
-  if (LNiveau == FNiveauZoom) return;
-  FEtapeZoom = true;
-  const auto LFinEtape = SurSortie([this] { FEtapeZoom = false; });
-  TFont LPolice;
-  LPolice.Assign(GetCanvasDessin()->Font());
-  LPolice.SetStyle(TFontStyles());
-  const int32_t LPPI = GetCurrentPPI();
-  LPolice.SetSize(TaillePoliceDuNiveau(NiveauTaillePolice()));
-  const TSize LBase = TaillePoliceADpi(&LPolice, u"0", LPPI);
-  FNiveauZoom = LNiveau;
-  LPolice.SetSize(TaillePoliceZoom());
-  const TSize LZoom = TaillePoliceADpi(&LPolice, u"0", LPPI);
-  FFacteurZoom = LBase.cy > 0 ? static_cast<double>(LZoom.cy) / LBase.cy : 1.0;
-  FFacteurZoomGrand = LBase.cx > 0 ? FFacteurZoom * LZoom.cx / LBase.cx : FFacteurZoom;
-  if (!FRowHeights.empty() && FHauteursBase.size() == size_t(FRowCount)) {
-    FIndexHauteursAJour = false;
-    for (int32_t i = 0; i < FRowCount; ++i) {
-      const int32_t b = FHauteursBase[size_t(i)];
-      FRowHeights[size_t(i) + 1] =
-          static_cast<int32_t>(std::lround(b * (b < FSeuilZoom ? FFacteurZoom : FFacteurZoomGrand)));
-    }
-    RowHeightsChanged();
-    Invalidate();
-  } else if (!FHauteursBase.empty()) {
-    SetDefaultRowHeight(static_cast<int32_t>(std::lround(FHauteursBase[0] * FFacteurZoom)));
-  }
-}
-
-void TOrvikListe::AnnulerZoom() {
-  if (FNiveauZoom == 1) return;
-  FNiveauZoom = 1;
-  FFacteurZoom = 1.0;
-  FFacteurZoomGrand = 1.0;
-  if (!FRowHeights.empty() && FHauteursBase.size() == size_t(FRowCount)) {
-    for (int32_t i = 0; i < FRowCount; ++i) FRowHeights[size_t(i) + 1] = FHauteursBase[size_t(i)];
-    FIndexHauteursAJour = false;
-    RowHeightsChanged();
-  } else if (!FHauteursBase.empty()) {
-    SetDefaultRowHeight(FHauteursBase[0]);
-  }
-  Invalidate();
 }
 
 void TOrvikListe::ChangeScale(int32_t M, int32_t D) {
@@ -244,7 +168,7 @@ void TOrvikListe::ChangeScale(int32_t M, int32_t D) {
   DebutMiseAJour();
   const auto LFin = SurSortie([this] { FinMiseAJour(); });
   if (!FOptions.Contient(goRowSizing)) {
-    AnnulerZoom();
+    FZoom.AnnulerZoom();
     for (size_t i = 1; i < FRowHeights.size(); ++i) FRowHeights[i] = MulDivArrondi(FRowHeights[i], M, D);
     FDefaultRowHeight = MulDivArrondi(FDefaultRowHeight, M, D);
     FIndexHauteursAJour = false;

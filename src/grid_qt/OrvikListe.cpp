@@ -192,7 +192,7 @@ void TOrvikListe::RechercheApresTaille(bool AMemeNombreLignes) {
 void TOrvikListe::ChangeSize(int32_t ANewColCount, int32_t ANewRowCount, bool AGarderSelection) {
   RechercheApresTaille(ANewRowCount == FRowCount);
   const bool LLignesChangent = ANewRowCount != FRowCount;
-  if (LLignesChangent) AnnulerZoom();
+  if (LLignesChangent) FZoom.AnnulerZoom();
   const int32_t LAncienColCount = FColCount, LAncienRowCount = FRowCount;
   const auto LRestaurer = SurEchec([&] {
     FColCount = LAncienColCount;
@@ -265,7 +265,7 @@ void TOrvikListe::SetDefaultRowHeight(int32_t AValue) {
   FRowHeights.clear();
   FDefaultRowHeight = AValue;
   FIndexHauteursAJour = false;
-  if (!FEtapeZoom) AnnulerZoom();
+  if (!FZoom.EnEtape()) FZoom.AnnulerZoom();
   if (FMiseAJourDifferee) {
     FChangementsDifferes |= 2;
     return;
@@ -348,7 +348,7 @@ void TOrvikListe::SetColWidths(int32_t ACol, int32_t AValue) {
 void TOrvikListe::SetRowHeights(int32_t ARow, int32_t AValue) {
   if (FRowHeights.empty()) AjusterTailles(FRowHeights, FRowCount, FDefaultRowHeight);
   if (ARow >= FRowCount || ARow < 0) throw EInvalidListOperation(ChargerRessource(SIndiceGrilleHorsLimites));
-  AnnulerZoom();
+  FZoom.AnnulerZoom();
   FRowHeights[size_t(ARow) + 1] = AValue;
   if (FIndexHauteursAJour) FIndexHauteurs.Modifier(ARow, AValue);
   if (FMiseAJourDifferee) {

@@ -50,6 +50,7 @@
 #include "grid_qt/ProprietaireListe.h"
 #include "grid_qt/SourisListe.h"
 #include "grid_qt/SurvolListe.h"
+#include "grid_qt/ZoomListe.h"
 
 class QContextMenuEvent;
 class QKeyEvent;
@@ -193,7 +194,6 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   float GetEchellePolice() const noexcept { return FEchellePolice; }
 
   // --- Notifications to the panel (virtual, in their order)
-  virtual void ChangerZoom(int32_t ADelta);
   virtual bool SelectCell(int32_t ACol, int32_t ARow);
   virtual void TopLeftChanged();
   virtual void RowCountChanging();
@@ -248,16 +248,10 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   bool DoMouseWheelDown(TShiftState AShift);
   bool DoMouseWheelUp(TShiftState AShift);
   void wheelEvent(QWheelEvent* AEvenement) override;
-  // --- Zoom (1 to 5) and scale
-  int32_t GetNiveauZoom() const noexcept { return FNiveauZoom; }
-  double GetFacteurZoom() const noexcept { return FFacteurZoom; }
-  double GetFacteurZoomGrand() const noexcept { return FFacteurZoomGrand; }
-  int32_t GetSeuilZoom() const noexcept { return FSeuilZoom; }
-  void AnnulerZoom();
+  // --- Zoom (1 to 5; grid_qt/ZoomListe.h) and scale
+  TZoomListe& Zoom() noexcept { return FZoom; }
   void ChangeScale(int32_t M, int32_t D) override;
-  int32_t TaillePoliceZoom() const;
-  void AppliquerPoliceZoom();
-  void AppliquerPoliceGrasZoom();
+  // The size of "0" in the zoom's regular font (the drawing canvas keeps that font).
   void MesurerCaractere();
   TSize GetTailleCaractere() const noexcept { return FTailleCaractere; }
 
@@ -689,12 +683,9 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   float FEchellePolice = 1.0F;
   TSize FTailleCaractere;
   int32_t FNombreNiveaux = 0;
-  int32_t FNiveauZoom = 1;
-  std::vector<int32_t> FHauteursBase;
-  double FFacteurZoom = 1.0;
-  double FFacteurZoomGrand = 1.0;
-  int32_t FSeuilZoom = 0;
-  bool FEtapeZoom = false;
+  // The zoom (ZoomListe.cpp).
+  friend class TZoomListe;
+  TZoomListe FZoom{*this};
   // The in-cell primitives (PrimitivesListe.cpp).
   friend class TPrimitivesListe;
   TPrimitivesListe FPrimitives{*this};

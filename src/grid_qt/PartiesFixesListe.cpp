@@ -48,10 +48,10 @@ void TPartiesFixesListe::SetHauteurLigneFixeBas(int32_t ALigne, int32_t AHauteur
 int32_t TPartiesFixesListe::GetHauteurLigneFixeBas(int32_t ALigne) const {
   if (ALigne < 0 || ALigne >= static_cast<int32_t>(FLignesBas.size())) return 0;
   const TypeFixedBottomRow& l = FLignesBas[size_t(ALigne)];
-  const TOrvikListe& G = Grille();
-  const double LZoom = G.GetFacteurZoom();
+  TOrvikListe& G = Grille();
+  const double LZoom = G.Zoom().GetFacteurZoom();
   if (l.DefaultRowHeight) return static_cast<int32_t>(std::lround(G.GetDefaultRowHeight() * LZoom));
-  const double f = l.RowHeight >= G.GetSeuilZoom() ? G.GetFacteurZoomGrand() : LZoom;
+  const double f = l.RowHeight >= G.Zoom().GetSeuilZoom() ? G.Zoom().GetFacteurZoomGrand() : LZoom;
   return EchelleDPI(static_cast<int32_t>(std::lround(l.RowHeight * f)));
 }
 
@@ -228,7 +228,7 @@ void TPartiesFixesListe::SetLargeurColonneFixeDroite(int32_t AIndex, int32_t ALa
 int32_t TPartiesFixesListe::GetLargeurColonneFixeDroite(int32_t AIndex) const {
   if (AIndex < 0 || AIndex >= NombreColonnesFixesDroite()) return 0;
   const TypeFixedRightCol& c = FProprietesDroite[size_t(AIndex)];
-  const double LZoom = Grille().GetFacteurZoom();
+  const double LZoom = Grille().Zoom().GetFacteurZoom();
   // Like the bottom rows: the default follows the grid's, a width of its own is scaled.
   if (c.DefaultColWidth) return static_cast<int32_t>(std::lround(Grille().GetDefaultColWidth() * LZoom));
   return EchelleDPI(static_cast<int32_t>(std::lround(c.ColWidth * LZoom)));

@@ -366,7 +366,7 @@ TRect TOrvikListe::DrawTitleExt(const TRect& ARect, const String& ATexte, TColor
   TPeintre p(*this, u"DrawTitleExt");
   if (EstEnExport()) return CaptureTexte(ARect, 0, ATexte, {fsBold}, FCouleurs.TexteTitre, FCouleurs.FondTitre);
   TCanvas& C = *GetCanvasDessin();
-  AppliquerPoliceZoom();
+  FZoom.AppliquerPoliceZoom();
   TRect R = ARect;
   if (ACadre != clNone) {
     C.Brush().SetColor(ACadre);

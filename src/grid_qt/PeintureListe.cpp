@@ -103,7 +103,7 @@ void TOrvikListe::DrawCell(const TDrawInfoListe& D, int32_t ACol, int32_t ARow, 
         TRect R = ARect;
         LColonne->DessinerCelluleCreation(ACol, ARow, R, AEtat);
       } else if (ARow < FFixedRows) {
-        AppliquerPoliceZoom();
+        FZoom.AppliquerPoliceZoom();
         FPeinture.DrawColumnTitle(LColonne, ACol, ARow, ARect, AEtat);
         if (ACol == D.LastVisibleCol && FOptions.Contient(goColSizing) &&
             FListe->SurAutoriserChangerTailleColonne(ACol, ACol >= FFixedCols) && !EstEnExport()) {
@@ -114,7 +114,7 @@ void TOrvikListe::DrawCell(const TDrawInfoListe& D, int32_t ACol, int32_t ARow, 
           C.LineTo(x, ARect.Bottom);
         }
       } else {
-        AppliquerPoliceZoom();
+        FZoom.AppliquerPoliceZoom();
         TypeInfoCumul LCumul;
         if (InfosCumul(ACol, ARow, LCumul, AInfos))
           FPeinture.DrawCumulCell(LColonne, D, ACol, ARow, ARect, AEtat, LCumul, AInfos);
@@ -829,7 +829,7 @@ void TPeintureListe::DessinerLigneCreation(const TDrawInfoListe& D) {
     C.MoveTo(R.Left, R.Top);
     C.LineTo(R.Left, R.Bottom);
   }
-  FGrille.AppliquerPoliceZoom();
+  FGrille.FZoom.AppliquerPoliceZoom();
   C.Font().SetColor(CouleurTexteSelonEtat(FGrille.GetEnabled()));
   R.Left += FGrille.MargeTexte();
   {

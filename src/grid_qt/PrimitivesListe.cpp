@@ -96,11 +96,11 @@ void TPrimitivesListe::AjouterControleDessin(TDrawControl* AControle, uint8_t AC
     else
       g->FListe->RafraichirPanneau();
   };
-  AControle->OnFacteurZoom = [g](TDrawControl*) { return g->FFacteurZoom; };
+  AControle->OnFacteurZoom = [g](TDrawControl*) { return g->FZoom.GetFacteurZoom(); };
   AControle->OnPolice = [g, LSurGrille](TDrawControl* c, TCanvas& ACanvas) {
     const bool LTitre = LSurGrille && !Supports<IRejetterLookTitre>(c) && c->GetPosition().Y < g->HauteurEnTete();
     ACanvas.Font().Assign(g->Font());
-    ACanvas.Font().SetSize(g->TaillePoliceZoom());
+    ACanvas.Font().SetSize(g->FZoom.TaillePoliceZoom());
     ACanvas.Font().SetStyle(LTitre ? TFontStyles{TFontStyle::fsBold} : TFontStyles());
     ACanvas.Font().SetColor(CouleurTexteSelonEtat(true));
   };

@@ -124,7 +124,7 @@ void TSurvolListe::DessinerRetourDimensionnement() {
   const TColor LAccent = FGrille.CouleurAccent();
   if (FGrille.FEtatGrille == 1) {
     const int32_t LEpaisseur =
-        std::max(1, static_cast<int32_t>(std::lround(FGrille.ZoomerAuDPI(2) * FGrille.FFacteurZoom)));
+        std::max(1, static_cast<int32_t>(std::lround(FGrille.ZoomerAuDPI(2) * FGrille.FZoom.GetFacteurZoom())));
     const int32_t y = FGrille.FSizingPos;
     AjouterSurcouche(TRect(0, y - LEpaisseur, D.HorzGridBoundary, y + LEpaisseur), [=](TCanvas& C) {
       C.Pen().SetColor(LAccent);

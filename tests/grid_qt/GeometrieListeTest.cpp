@@ -173,15 +173,15 @@ TEST_F(GrilleGeometrie, MoletteEtZoom) {
   // Ctrl zooms: level 5 at most, then back to the heights before the zoom.
   FGrille->DoMouseWheelUp(LCtrl);
   EXPECT_EQ(FGrille->GetTopRow(), 12);
-  EXPECT_EQ(FGrille->GetNiveauZoom(), 2);
+  EXPECT_EQ(FGrille->Zoom().GetNiveauZoom(), 2);
   EXPECT_GT(FGrille->GetDefaultRowHeight(), 10);
-  for (int k = 0; k < 5; ++k) FGrille->ChangerZoom(1);
-  EXPECT_EQ(FGrille->GetNiveauZoom(), 5);
+  for (int k = 0; k < 5; ++k) FGrille->Zoom().ChangerZoom(1);
+  EXPECT_EQ(FGrille->Zoom().GetNiveauZoom(), 5);
   const int32_t LHauteur5 = FGrille->GetDefaultRowHeight();
-  FGrille->ChangerZoom(1);
+  FGrille->Zoom().ChangerZoom(1);
   EXPECT_EQ(FGrille->GetDefaultRowHeight(), LHauteur5);
   FGrille->SetRowCount(30);
-  EXPECT_EQ(FGrille->GetNiveauZoom(), 1);
+  EXPECT_EQ(FGrille->Zoom().GetNiveauZoom(), 1);
   EXPECT_EQ(FGrille->GetDefaultRowHeight(), 10);
 }
 
@@ -198,26 +198,26 @@ TEST_F(GrilleGeometrie, EvenementsDeMolette) {
   EXPECT_EQ(FGrille->GetTopRow(), 2);
   Molette(1, Qt::ControlModifier);
   EXPECT_EQ(FGrille->GetTopRow(), 2);
-  EXPECT_EQ(FGrille->GetNiveauZoom(), 2) << "Ctrl zoome";
+  EXPECT_EQ(FGrille->Zoom().GetNiveauZoom(), 2) << "Ctrl zoome";
 }
 
 TEST_F(GrilleGeometrie, ZoomDesHauteursIndividuelles) {
   FGrille->SetRowHeights(3, 0);
   FGrille->SetRowHeights(4, 60);
-  FGrille->ChangerZoom(2);
-  EXPECT_EQ(FGrille->GetNiveauZoom(), 3);
-  EXPECT_GT(FGrille->GetFacteurZoom(), 1.0);
-  EXPECT_EQ(FGrille->GetSeuilZoom(), (4 + FGrille->GetTailleCaractere().cy) * 2) << "marge du texte a 96 DPI";
+  FGrille->Zoom().ChangerZoom(2);
+  EXPECT_EQ(FGrille->Zoom().GetNiveauZoom(), 3);
+  EXPECT_GT(FGrille->Zoom().GetFacteurZoom(), 1.0);
+  EXPECT_EQ(FGrille->Zoom().GetSeuilZoom(), (4 + FGrille->GetTailleCaractere().cy) * 2) << "marge du texte a 96 DPI";
   EXPECT_EQ(FGrille->GetRowHeights(3), 0) << "une ligne masquee le reste";
-  EXPECT_EQ(FGrille->GetRowHeights(2), std::lround(10 * FGrille->GetFacteurZoom()));
-  EXPECT_EQ(FGrille->GetRowHeights(4), std::lround(60 * FGrille->GetFacteurZoomGrand()));
-  FGrille->ChangerZoom(-5);
-  EXPECT_EQ(FGrille->GetNiveauZoom(), 1);
-  FGrille->AnnulerZoom();
+  EXPECT_EQ(FGrille->GetRowHeights(2), std::lround(10 * FGrille->Zoom().GetFacteurZoom()));
+  EXPECT_EQ(FGrille->GetRowHeights(4), std::lround(60 * FGrille->Zoom().GetFacteurZoomGrand()));
+  FGrille->Zoom().ChangerZoom(-5);
+  EXPECT_EQ(FGrille->Zoom().GetNiveauZoom(), 1);
+  FGrille->Zoom().AnnulerZoom();
   EXPECT_EQ(FGrille->GetRowHeights(4), 60);
-  FGrille->ChangerZoom(1);
+  FGrille->Zoom().ChangerZoom(1);
   FGrille->SetRowHeights(5, 12);
-  EXPECT_EQ(FGrille->GetNiveauZoom(), 1) << "une hauteur ecrite annule le zoom";
+  EXPECT_EQ(FGrille->Zoom().GetNiveauZoom(), 1) << "une hauteur ecrite annule le zoom";
   EXPECT_EQ(FGrille->GetRowHeights(4), 60);
   EXPECT_EQ(FGrille->GetRowHeights(5), 12);
 }

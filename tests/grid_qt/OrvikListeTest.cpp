@@ -36,7 +36,7 @@ TEST_F(GrilleStructure, ValeursParDefaut) {
       {"options de liste", int32_t(g.GetRQTOptions().Bits()), int32_t(TRQTOptions{AvecMultiSelec}.Bits())},
       {"largeur", g.GetWidth(), 320},
       {"hauteur", g.GetHeight(), 5 * 18},
-      {"zoom", g.GetNiveauZoom(), 1},
+      {"zoom", g.Zoom().GetNiveauZoom(), 1},
       {"colonne en haut a gauche", g.GetTopLeft().X, 1},
       {"ligne en haut a gauche", g.GetTopLeft().Y, 1},
       {"colonne courante", g.GetCurrent().X, 1},

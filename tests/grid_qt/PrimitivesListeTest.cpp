@@ -67,8 +67,8 @@ TEST_F(GrillePrimitives, EtatsDonnesAuxPrimitives) {
   EXPECT_EQ(static_cast<TDrawToggleSwitch*>(p)->LibelleOn, u"Oui");
   ASSERT_TRUE(p->OnFacteurZoom);
   FGrille->SetDefaultRowHeight(10);
-  FGrille->ChangerZoom(2);
-  EXPECT_EQ(p->OnFacteurZoom(p), FGrille->GetFacteurZoom());
+  FGrille->Zoom().ChangerZoom(2);
+  EXPECT_EQ(p->OnFacteurZoom(p), FGrille->Zoom().GetFacteurZoom());
   // No repaint of its own while the grid paints or a column describes a cell.
   EXPECT_TRUE(p->OnPeutDessiner(p));
   FGrille->SetEnPeinture(true);

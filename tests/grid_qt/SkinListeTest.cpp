@@ -862,13 +862,13 @@ TEST_F(PanneauListe, GestionExportMultiListes) {
   EXPECT_EQ(L->GetGestionExportCSVMultiListes(), G.Get());
   EXPECT_EQ(L->Grille()->TexteCopieListe(), u"l1\tl2\r\n");
   EXPECT_EQ(G->Separateurs, (std::vector<char16_t>{u'\t'}));
-  const int32_t LNiveau = L->Grille()->GetNiveauZoom();
-  L->Grille()->ChangerZoom(1);
-  EXPECT_EQ(L->Grille()->GetNiveauZoom(), LNiveau) << "no zoom while a manager is set";
+  const int32_t LNiveau = L->Grille()->Zoom().GetNiveauZoom();
+  L->Grille()->Zoom().ChangerZoom(1);
+  EXPECT_EQ(L->Grille()->Zoom().GetNiveauZoom(), LNiveau) << "no zoom while a manager is set";
   L->SetGestionExportCSVMultiListes(nullptr);
   EXPECT_EQ(L->Grille()->TexteCopieListe(), LPropre);
-  L->Grille()->ChangerZoom(1);
-  EXPECT_EQ(L->Grille()->GetNiveauZoom(), LNiveau + 1);
+  L->Grille()->Zoom().ChangerZoom(1);
+  EXPECT_EQ(L->Grille()->Zoom().GetNiveauZoom(), LNiveau + 1);
   L->Grille()->DetacherInterfaceur();
 }
 
