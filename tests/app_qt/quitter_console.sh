@@ -48,8 +48,9 @@ echec() {
 }
 
 # A display of its own: Xvfb picks a free number and says it (xvfb-run -a can give two runs the same number,
-# and one then cannot connect).
-Xvfb -displayfd 3 -screen 0 3200x2400x24 -nolisten tcp 3>"$DOSSIER/affichage" >"$DOSSIER/xvfb.log" 2>&1 &
+# and one then cannot connect). Without -noreset the server resets when its last client leaves, and a
+# console started then (the third, once the first has quit) cannot connect ("could not connect to display").
+Xvfb -displayfd 3 -screen 0 3200x2400x24 -nolisten tcp -noreset 3>"$DOSSIER/affichage" >"$DOSSIER/xvfb.log" 2>&1 &
 PIDS+=($!)
 attendre 30 test -s "$DOSSIER/affichage" || echec "Xvfb did not start"
 export DISPLAY=":$(head -n 1 "$DOSSIER/affichage")"
