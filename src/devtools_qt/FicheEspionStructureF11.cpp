@@ -591,7 +591,7 @@ void TFicheEspionStructureF11::CreerComposants() {
       {0xF070, u"Afficher/Masquer les invisibles"},
   }};
   for (size_t i = 0; i < LBoutons.size(); ++i) {
-    TKVFlatBoutonImage* b = TVControls->AjouterBouton(true, static_cast<int32_t>(i));
+    TKVFlatBoutonImage* b = TVControls->Boutons().AjouterBouton(true, static_cast<int32_t>(i));
     b->SetName(Format(u"BoutonArbre%d", static_cast<int32_t>(i)));
     b->SetCaractereGlyphe(LBoutons[i].Code, clNone);
     b->SetHint(LBoutons[i].Bulle);

@@ -71,9 +71,9 @@ TKVHtmlDebugger::TKVHtmlDebugger(TComponent* AOwner, TKVCustomHTMLViewer* AVisio
   TVDebug->SetAlign(alClient);
   TVDebug->SetActiverEdition(false);
   TVDebug->SetActiverDragDrop(false);
-  TVDebug->SetAvecBouton(bRecherche, true);
-  TVDebug->SetAvecBouton(bExport, false);
-  TKVFlatBoutonImage* b = TVDebug->AjouterBouton(true, 0);
+  TVDebug->Boutons().SetAvecBouton(bRecherche, true);
+  TVDebug->Boutons().SetAvecBouton(bExport, false);
+  TKVFlatBoutonImage* b = TVDebug->Boutons().AjouterBouton(true, 0);
   b->SetCaractereGlyphe(0xE92E, clNone);
   b->SetHint(u"Marquer les noeuds déplacés ou redimensionnés");
   b->SetShowHint(true);

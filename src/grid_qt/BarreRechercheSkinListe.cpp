@@ -186,7 +186,7 @@ void TBarreRechercheSkinListe::Fermer(bool ARestaurer) {
   FHauteursGardees.clear();
   FPanneau.AscenseurV()->RestaurerBoutons();
   if (G->isVisible()) G->setFocus(Qt::OtherFocusReason);
-  FPanneau.MettreAJourBoutons();
+  FPanneau.Boutons().MettreAJourBoutons();
 }
 
 void TBarreRechercheSkinListe::Relancer() {

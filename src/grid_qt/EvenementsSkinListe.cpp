@@ -34,7 +34,7 @@ void TKVCustomSkinListe::SurRowMoved(int32_t AFrom, int32_t ATo) {
 
 void TKVCustomSkinListe::DoDeploiement(bool ADeployer, uint32_t) {
   if (EvtSurDeploiement) EvtSurDeploiement(this, ADeployer);
-  MettreAJourBoutons();
+  FBoutons.MettreAJourBoutons();
 }
 
 // --- Selection and the screen's requests
@@ -46,7 +46,7 @@ void TKVCustomSkinListe::SelectionChangee() {
   MettreAJourLibelles();
   Invalidate();
   FGrille->Invalidate();
-  MettreAJourBoutons();
+  FBoutons.MettreAJourBoutons();
 }
 
 void TKVCustomSkinListe::SurRequeteSelectionBloc() {
@@ -89,7 +89,7 @@ void TKVCustomSkinListe::SurModification() {
 
 void TKVCustomSkinListe::SurSuppression() {
   if (EvtSurSuppression) EvtSurSuppression(this);
-  MettreAJourBoutons();
+  FBoutons.MettreAJourBoutons();
 }
 
 bool TKVCustomSkinListe::SelectCell(int32_t ACol, int32_t ARow) {
@@ -219,7 +219,7 @@ void TKVCustomSkinListe::DoDragInfos(TDragControlOrvik* ADrag, TDragState AEtat,
 void TKVCustomSkinListe::DoDropInfos(TDragControlOrvik* ADrag, TDropTargetInfo ACible, const TListCoord& AOrigine,
                                      const TListCoord& ADestination) {
   if (OnDropInfos) OnDropInfos(this, ADrag, ACible, AOrigine, ADestination);
-  MettreAJourBoutons();
+  FBoutons.MettreAJourBoutons();
 }
 
 // --- Editing
@@ -240,12 +240,12 @@ void TKVCustomSkinListe::SurContinuerEdition(const TListCoord& ACellule, TypeTou
 
 void TKVCustomSkinListe::SurTerminerEdition() {
   if (EvtSurTerminerEdition) EvtSurTerminerEdition(FGrille);
-  MettreAJourBoutons();
+  FBoutons.MettreAJourBoutons();
 }
 
 bool TKVCustomSkinListe::SurTerminerCreation() {
   const bool r = !EvtSurTerminerCreation || EvtSurTerminerCreation(FGrille);
-  MettreAJourBoutons();
+  FBoutons.MettreAJourBoutons();
   return r;
 }
 
@@ -290,7 +290,7 @@ void TKVCustomSkinListe::SetFixedCols(int32_t AValeur) {
 
 void TKVCustomSkinListe::SetFixedRows(int32_t AValeur) {
   FGrille->SetFixedRows(AValeur);
-  MettreAJourBoutons();
+  FBoutons.MettreAJourBoutons();
 }
 
 void TKVCustomSkinListe::SetColCount(int32_t AValeur) {
@@ -312,7 +312,7 @@ int32_t TKVCustomSkinListe::GetHauteurPourLignes(int32_t N) const {
 
 void TKVCustomSkinListe::ViderSelection() {
   FGrille->ViderSelection();
-  MettreAJourBoutons();
+  FBoutons.MettreAJourBoutons();
 }
 
 void TKVCustomSkinListe::ViderColonnes() {

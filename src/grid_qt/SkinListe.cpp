@@ -266,7 +266,7 @@ TKVSkinListeBoutonImage* TKVAscenseurVListe::BoutonInterne(TypeBoutonInterne ABo
   }
   if (ABouton == bFlecheHaut) B->SetTag(-1);
   if (ABouton == bFlecheBas) B->SetTag(1);
-  B->OnClick = [this, ABouton](TComponent*) { FListe->ClicBoutonInterne(ABouton); };
+  B->OnClick = [this, ABouton](TComponent*) { FListe->Boutons().ClicBoutonInterne(ABouton); };
   return B;
 }
 
@@ -382,7 +382,7 @@ TKVCustomSkinListe::TKVCustomSkinListe(TComponent* AOwner) : TKVCustomSkinPanel(
   SetCouleurDynamique([] { return CouleurFondSkin(); });
   SetShowHint(true);
   setAcceptDrops(true);
-  SetAvecBouton(bExport, true);
+  FBoutons.SetAvecBouton(bExport, true);
   FGrille->SetCouleurFond(EstModeSombre() ? 0 : 0xFFFFFF);
   FGlisserDeposer.Relier(this);
   SetBounds(GetLeft(), GetTop(), FGrille->GetWidth(), FGrille->GetHeight());
@@ -422,10 +422,10 @@ void TKVCustomSkinListe::FinMiseAJour() {
   FGrille->FinMiseAJour();
   FPartiesFixes.SuivreHauteursParDefaut();
   FMiseAJour = false;
-  if ((FEnAttente & 2) != 0) MettreAJourVisibiliteBarres();
+  if ((FEnAttente & 2) != 0) FBoutons.MettreAJourVisibiliteBarres();
   if ((FEnAttente & 1) != 0) RecalculerDisposition();
   FEnAttente = 0;
-  MettreAJourBoutons();
+  FBoutons.MettreAJourBoutons();
 }
 
 int32_t TKVCustomSkinListe::CalculerHauteurZoneLibre(int32_t ALargeur) {
@@ -531,35 +531,13 @@ void TKVCustomSkinListe::SetNombreLignes(int32_t ANombre, int32_t AMode, int32_t
     FGrille->Invalidate();
     if (AMode == 2) FGrille->ClampInView(FGrille->GetCurrent());
   }
-  MettreAJourBoutons();
+  FBoutons.MettreAJourBoutons();
 }
 
 bool TKVCustomSkinListe::DoUpdateEtatBoutonsFleches(bool& ABasEnabled, bool& AHautEnabled) {
   if (!SurUpdateEtatBoutonsFleches) return false;
   SurUpdateEtatBoutonsFleches(this, ABasEnabled, AHautEnabled);
   return true;
-}
-
-void TKVCustomSkinListe::MettreAJourBoutons() {
-  if (!Construit()) return;
-  const TRef<IInterfaceurListe>& I = FGrille->GetInterfaceur();
-  const bool LAvecLignes = I ? FGrille->GetRowCount() > FGrille->GetFixedRows() : FGrille->GetRowCount() != 0;
-  if (GetAvecBouton(bFlecheHaut)) {
-    bool LBas = false, LHaut = false;
-    if (!DoUpdateEtatBoutonsFleches(LBas, LHaut)) {
-      const TypeEnsemble<uint32_t>& S = FGrille->LignesSelectionnees();
-      if (S.Count() == 1) {
-        const auto r = static_cast<int32_t>(*S.begin());
-        const int32_t LCreation = FGrille->GetRQTOptions().Contient(AvecCreation) ? 1 : 0;
-        LHaut = std::max(1, FGrille->GetFixedRows()) < r + LCreation && LAvecLignes;
-        LBas = r < FGrille->GetRowCount() - FGrille->GetFixedRows();
-      }
-    }
-    FAscV->BoutonInterne(bFlecheHaut)->SetEnabled(LHaut);
-    FAscV->BoutonInterne(bFlecheBas)->SetEnabled(LBas);
-  }
-  if (GetAvecBouton(bDeploiement) && I) FAscV->BoutonInterne(bDeploiement)->EnfoncerSansClic(I->EstToutDeploye());
-  if (GetAvecBouton(bRecherche)) FAscV->BoutonInterne(bRecherche)->SetEnabled(LAvecLignes);
 }
 
 void TKVCustomSkinListe::MettreAJourLibelles() {
@@ -580,40 +558,6 @@ void TKVCustomSkinListe::MettreAJourLibelles() {
   if (SurAfficherInfos) SurAfficherInfos(this);
 }
 
-// --- Buttons
-
-bool TKVCustomSkinListe::GetAvecBouton(TypeBoutonInterne ABouton) const {
-  if (FAscV == nullptr) return false;
-  const TKVSkinListeBoutonImage* B = FAscV->BoutonInterneSiCree(ABouton);
-  return B != nullptr && B->GetVisible();
-}
-
-void TKVCustomSkinListe::SetAvecBouton(TypeBoutonInterne ABouton, bool AValeur) {
-  FAscV->BoutonInterne(ABouton)->SetVisible(AValeur);
-  if (ABouton == bFlecheHaut) FAscV->BoutonInterne(bFlecheBas)->SetVisible(AValeur);
-  MettreAJourVisibiliteBarres();
-}
-
-TKVFlatBoutonImage* TKVCustomSkinListe::GetBoutonInterne(TypeBoutonInterne ABouton) {
-  return FAscV->BoutonInterne(ABouton);
-}
-
-TKVFlatBoutonImage* TKVCustomSkinListe::AjouterBouton(bool AVertical, int32_t APosition) {
-  TKVFlatBoutonImage* B = (AVertical ? static_cast<TKVAscenseurListe*>(FAscV) : FAscH)->AjouterBouton(APosition);
-  MettreAJourVisibiliteBarres();
-  return B;
-}
-
-void TKVCustomSkinListe::MettreAJourVisibiliteBarres() {
-  if (FMiseAJour) {
-    FEnAttente |= 2;
-    return;
-  }
-  const bool a = FAscV->MettreAJourVisibilite();
-  const bool b = FAscH->MettreAJourVisibilite();
-  if (a || b) RecalculerDisposition();
-}
-
 TScrollStyle TKVCustomSkinListe::GetScrollBars() const {
   const bool v = FAscV->Barre()->GetVisible(), h = FAscH->Barre()->GetVisible();
   return v ? (h ? ssBoth : ssVertical) : (h ? ssHorizontal : ssNone);
@@ -622,7 +566,7 @@ TScrollStyle TKVCustomSkinListe::GetScrollBars() const {
 void TKVCustomSkinListe::SetScrollBars(TScrollStyle AValeur) {
   FAscV->Barre()->SetVisible(AValeur == ssVertical || AValeur == ssBoth);
   FAscH->Barre()->SetVisible(AValeur == ssHorizontal || AValeur == ssBoth);
-  MettreAJourVisibiliteBarres();
+  FBoutons.MettreAJourVisibiliteBarres();
   RecalculerDisposition();
 }
 
@@ -640,70 +584,8 @@ bool TKVCustomSkinListe::Personnaliser(const TypePersonnalisationColonnes& APara
 
 void TKVCustomSkinListe::DoBoutonFlecheClick(int32_t ATag) {
   if (OnBoutonFlecheClick) OnBoutonFlecheClick(this, ATag);
-  MettreAJourBoutons();
+  FBoutons.MettreAJourBoutons();
   Invalidate();
-}
-
-void TKVCustomSkinListe::ClicBoutonInterne(TypeBoutonInterne ABouton) {
-  const auto Lever = [this](const TNotifyEvent& E) {
-    if (E) E(this);
-  };
-  switch (ABouton) {
-    case bRecherche:
-      AfficherBarreRecherche();
-      break;
-    case bCle:
-      if (OnBoutonCleClick) {
-        OnBoutonCleClick(this);
-      } else {
-        // The columns shown in the fixed positions stay fixed.
-        TypePersonnalisationColonnes LParametres;
-        for (int32_t p = 1; p <= GetFixedCols(); ++p)
-          if (String n = FGrille->GetNomColonneAffichee(p); !n.empty()) LParametres.Fixes.push_back(n);
-        int32_t LNombreCumuls = 0;
-        Personnaliser(LParametres, LNombreCumuls);
-      }
-      break;
-    case bCrayon:
-      Lever(OnBoutonCrayonClick);
-      break;
-    case bPlus:
-      Lever(OnBoutonPlusClick);
-      break;
-    case bPoubelle:
-      if (OnBoutonPoubelleClick) {
-        OnBoutonPoubelleClick(this);
-      } else {
-        FGrille->DemanderSuppression();
-      }
-      break;
-    case bDeploiement:
-      FGrille->DeployerTout(FAscV->BoutonInterne(bDeploiement)->EstEnfonce());
-      Lever(OnBoutonDeploiementClick);
-      break;
-    case bStat:
-      Lever(OnBoutonStatClick);
-      break;
-    case bCumulEnListe:
-      Lever(OnBoutonFamillesClick);
-      break;
-    case bExport:
-      if (OnBoutonCSVClick) {
-        OnBoutonCSVClick(this);
-      } else {
-        FGrille->CopierListe();
-      }
-      break;
-    case bImport:
-      Lever(OnBoutonImportClick);
-      break;
-    case bFlecheHaut:
-      DoBoutonFlecheClick(-1);
-      break;
-    case bFlecheBas:
-      DoBoutonFlecheClick(1);
-      break;
-  }
 }
 
 // --- Levels
@@ -729,7 +611,7 @@ void TKVCustomSkinListe::SetNombreNiveaux(int32_t N) {
     FAscV->Niveaux()[size_t(i)] = B;
   }
   if (N == 0) SetAvecBoutonSansCumul(false);
-  MettreAJourVisibiliteBarres();
+  FBoutons.MettreAJourVisibiliteBarres();
   FAscV->Disposer();
   FNiveauCourant = -1;
   SetNiveauCourant(std::min(1, N));
@@ -760,7 +642,7 @@ void TKVCustomSkinListe::SetAvecBoutonSansCumul(bool AValeur) {
     B->SetTag(9);
     B->OnClick = [this](TComponent*) { ClicBoutonNiveau(9); };
   }
-  MettreAJourVisibiliteBarres();
+  FBoutons.MettreAJourVisibiliteBarres();
   FAscV->Disposer();
 }
 
@@ -1003,7 +885,7 @@ void TKVCustomSkinListe::TopLeftChanged() {
 void TKVCustomSkinListe::RowCountChanged() {
   if (!Construit()) return;
   FDisposition.OublierLargeursNaturelles();
-  MettreAJourBoutons();
+  FBoutons.MettreAJourBoutons();
   MettreAJourLibelles();
   FAscV->MettreAJourPlage();
   FAscV->MettreAJourPosition();
@@ -1030,13 +912,13 @@ void TKVCustomSkinListe::TailleChangee() { RecalculerDisposition(); }
 void TKVCustomSkinListe::RafraichirLibellesEtBoutons() {
   if (!Construit()) return;
   MettreAJourLibelles();
-  MettreAJourBoutons();
+  FBoutons.MettreAJourBoutons();
 }
 
 void TKVCustomSkinListe::RafraichirLibelles() { MettreAJourLibelles(); }
 
 void TKVCustomSkinListe::RelayoutBarreHorizontale() {
-  if (Construit()) MettreAJourVisibiliteBarres();
+  if (Construit()) FBoutons.MettreAJourVisibiliteBarres();
 }
 
 bool TKVCustomSkinListe::BarreVerticaleActive() {

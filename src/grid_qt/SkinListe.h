@@ -30,6 +30,7 @@
 #include "controls/MenuContextuel.h"
 #include "controls/SkinPanel.h"
 #include "grid_qt/BarreRechercheSkinListe.h"
+#include "grid_qt/BoutonsSkinListe.h"
 #include "grid_qt/ColonnesSkinListe.h"
 #include "grid_qt/CurseurTri.h"
 #include "grid_qt/DefilementListe.h"
@@ -95,23 +96,6 @@ struct TypePersonnalisationColonnes {
   IDecorateurChoixColonne* Decorateur = nullptr;
   bool AvecLargeursParDefaut = true;
 };
-
-enum class TypeBoutonInterne : uint8_t {
-  bRecherche,
-  bCle,
-  bCrayon,
-  bPlus,
-  bPoubelle,
-  bDeploiement,
-  bStat,
-  bCumulEnListe,
-  bExport,
-  bImport,
-  bFlecheHaut,
-  bFlecheBas
-};
-using enum TypeBoutonInterne;
-inline constexpr int32_t CNombreBoutonsInternes = 12;
 
 // Which of the panel's scroll bars show.
 enum class TScrollStyle : uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
@@ -301,7 +285,6 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe,
   bool DebutMiseAJour();
   void FinMiseAJour();
   void RecalculerDisposition();
-  void MettreAJourBoutons();
   void MettreAJourLibelles();
   TScrollStyle GetScrollBars() const;
   void SetScrollBars(TScrollStyle AValeur);
@@ -425,35 +408,10 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe,
   void SetPopupMenuListe(TKVPopupMenu* AMenu);
   TMenuContextuel* GetMenuContextuel();
 
-  // --- Tool buttons
-  bool GetAvecBouton(TypeBoutonInterne ABouton) const;
-  void SetAvecBouton(TypeBoutonInterne ABouton, bool AValeur);
-  // The buttons as the forms set them.
-  bool GetAvecBoutonRecherche() const { return GetAvecBouton(bRecherche); }
-  void SetAvecBoutonRecherche(bool AValeur) { SetAvecBouton(bRecherche, AValeur); }
-  bool GetAvecBoutonCle() const { return GetAvecBouton(bCle); }
-  void SetAvecBoutonCle(bool AValeur) { SetAvecBouton(bCle, AValeur); }
-  bool GetAvecBoutonCrayon() const { return GetAvecBouton(bCrayon); }
-  void SetAvecBoutonCrayon(bool AValeur) { SetAvecBouton(bCrayon, AValeur); }
-  bool GetAvecBoutonPlus() const { return GetAvecBouton(bPlus); }
-  void SetAvecBoutonPlus(bool AValeur) { SetAvecBouton(bPlus, AValeur); }
-  bool GetAvecBoutonPoubelle() const { return GetAvecBouton(bPoubelle); }
-  void SetAvecBoutonPoubelle(bool AValeur) { SetAvecBouton(bPoubelle, AValeur); }
-  bool GetAvecBoutonDeploiement() const { return GetAvecBouton(bDeploiement); }
-  void SetAvecBoutonDeploiement(bool AValeur) { SetAvecBouton(bDeploiement, AValeur); }
-  bool GetAvecBoutonStat() const { return GetAvecBouton(bStat); }
-  void SetAvecBoutonStat(bool AValeur) { SetAvecBouton(bStat, AValeur); }
-  bool GetAvecBoutonFamilles() const { return GetAvecBouton(bCumulEnListe); }
-  void SetAvecBoutonFamilles(bool AValeur) { SetAvecBouton(bCumulEnListe, AValeur); }
-  bool GetAvecBoutonExportCSV() const { return GetAvecBouton(bExport); }
-  void SetAvecBoutonExportCSV(bool AValeur) { SetAvecBouton(bExport, AValeur); }
-  bool GetAvecBoutonImportCSV() const { return GetAvecBouton(bImport); }
-  void SetAvecBoutonImportCSV(bool AValeur) { SetAvecBouton(bImport, AValeur); }
-  bool GetAvecBoutonsFleches() const { return GetAvecBouton(bFlecheHaut); }
-  void SetAvecBoutonsFleches(bool AValeur) { SetAvecBouton(bFlecheHaut, AValeur); }
-  TKVFlatBoutonImage* GetBoutonInterne(TypeBoutonInterne ABouton);
-  TKVFlatBoutonImage* AjouterBouton(bool AVertical, int32_t APosition);
-  void MettreAJourVisibiliteBarres();
+  // --- Tool buttons: the internal ones, those a screen adds, their states and clicks
+  // (grid_qt/BoutonsSkinListe.h).
+  TBoutonsSkinListe& Boutons() noexcept { return FBoutons; }
+  const TBoutonsSkinListe& Boutons() const noexcept { return FBoutons; }
 
   // --- Levels
   int32_t GetNombreNiveaux() const noexcept { return FGrille->GetNombreNiveaux(); }
@@ -716,7 +674,6 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe,
  private:
   friend class TKVAscenseurListe;
   friend class TKVAscenseurVListe;
-  void ClicBoutonInterne(TypeBoutonInterne ABouton);
   int32_t CalculerHauteurZoneLibre(int32_t ALargeur);
   // The parts the grid's notifications reach exist (the grid is made first).
   bool Construit() const noexcept {
@@ -734,6 +691,8 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe,
   // The top-left cell about to move keeps its column (PreTopLeftChanged to TopLeftChanged).
   bool FSeulHautChange = false;
   bool FCadre = true;
+  friend class TBoutonsSkinListe;
+  TBoutonsSkinListe FBoutons{*this};
   int32_t FNiveauCourant = 0;
   int32_t FNombreTris = 0;
   std::array<std::unique_ptr<TCurseurTri>, 2> FCurseurs;

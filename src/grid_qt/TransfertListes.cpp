@@ -92,8 +92,8 @@ TListeTransfert* TKVSkinTransfert::CreerListe(TypeListeSelection AZone, const St
   G.SetFixedRows(1);
   L->LibelleExtraction().SetVisible(false);
   L->LibelleSelection().SetVisible(false);
-  L->SetAvecBouton(bExport, false);
-  L->SetAvecBouton(bRecherche, true);
+  L->Boutons().SetAvecBouton(bExport, false);
+  L->Boutons().SetAvecBouton(bRecherche, true);
   L->SetScrollBars(ssVertical);
   L->SetNombreLignes(0, 0, 0);
   // The row pointer and deletion notifications of the list, raised with the control as sender.
@@ -250,7 +250,7 @@ void TKVSkinTransfert::RetirerElement(uint32_t AElement) {
 
 void TKVSkinTransfert::SetOnMoveItem(TTriEvent AEvent) {
   OnMoveItem = std::move(AEvent);
-  FListeDestination->SetAvecBouton(bFlecheHaut, static_cast<bool>(OnMoveItem));
+  FListeDestination->Boutons().SetAvecBouton(bFlecheHaut, static_cast<bool>(OnMoveItem));
 }
 
 void TKVSkinTransfert::SetLibellesBoutonsTout(const String& ALibelleTout, const String& ALibelleAucun) {

@@ -271,7 +271,7 @@ TListeSelec::TListeSelec(TComponent* AOwner, IContainerListeSelec* AConteneur)
   FListeChoix->SetName(u"ListeChoix"_s);
   FListeChoix->SetParent(this);
   FListeChoix->SetAlign(alClient);
-  FListeChoix->SetAvecBoutonExportCSV(false);
+  FListeChoix->Boutons().SetAvecBoutonExportCSV(false);
   FListeChoix->SetScrollBars(FBarresParDefaut);
   FListeChoix->OnResize = [this](TComponent*) { ListeChoixResize(); };
   // Each refresh of the panel computes the captions again and shows them.
@@ -427,7 +427,7 @@ void TListeSelec::CreerBoutonTableAff() {
   if (FBoutonTableAff != nullptr || !OptionsLibrairies().BoutonTableAffListesSelec ||
       !GetContenu()->VisualiseurTableAff)
     return;
-  FBoutonTableAff = FListeChoix->AjouterBouton(true, -1);
+  FBoutonTableAff = FListeChoix->Boutons().AjouterBouton(true, -1);
   FBoutonTableAff->SetName(u"BoutonTableAff"_s);
   FBoutonTableAff->SetCaractereGlyphe(CGlypheTableAffSelec, clNone);
   FBoutonTableAff->SetHint(ChargerRessource(SHintTableAffSelec));
@@ -444,7 +444,7 @@ TKVFlatBoutonImage* TListeSelec::BoutonPanneau(TypeBoutonInterne ABouton) const 
 void TListeSelec::AfficherBoutonsListe() {
   TKVSkinListe& P = *FListeChoix;
   const auto Afficher = [this, &P](TypeBoutonInterne B, bool AVisible) {
-    if (AVisible || BoutonPanneau(B) != nullptr) P.SetAvecBouton(B, AVisible);
+    if (AVisible || BoutonPanneau(B) != nullptr) P.Boutons().SetAvecBouton(B, AVisible);
   };
   const bool LFleches = AvecOption(olsBoutonsFleches);
   Afficher(bFlecheHaut, LFleches);
@@ -470,7 +470,7 @@ void TListeSelec::MajBoutons() {
   if (TKVFlatBoutonImage* B = BoutonCrayon()) B->SetEnabled(Edition().CrayonActif());
   if (TKVFlatBoutonImage* B = BoutonPoubelle()) B->SetEnabled(Edition().PoubelleActive());
   // The arrows and the search button follow through the panel.
-  FListeChoix->MettreAJourBoutons();
+  FListeChoix->Boutons().MettreAJourBoutons();
 }
 
 void TListeSelec::ListeChoixBoutonDeploiementClick() {

@@ -220,8 +220,8 @@ class TListeSelec : public TKVSkinFrame, public TNoyauListeSelec {
   // The panel's selected line scrolled into view (not with option 0x2000, which keeps no selection).
   void AfficherSelection();
   void CalculerNombreLignesVisibles();
-  bool AvecExportCSV() const { return ListeChoix().GetAvecBoutonExportCSV(); }
-  void SetAvecExportCSV(bool AValeur) { ListeChoix().SetAvecBoutonExportCSV(AValeur); }
+  bool AvecExportCSV() const { return ListeChoix().Boutons().GetAvecBoutonExportCSV(); }
+  void SetAvecExportCSV(bool AValeur) { ListeChoix().Boutons().SetAvecBoutonExportCSV(AValeur); }
 
   // Counts of the refresh cycle, for the tests and the benchmark.
   int64_t NombreRepeints() const noexcept { return FNombreRepeints; }

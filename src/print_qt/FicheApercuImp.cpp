@@ -187,7 +187,8 @@ TFicheApercuImp::TFicheApercuImp(TComponent* AOwner) : TKVSkinForm(AOwner, 1) {
   ListeMiniatures->SetParent(this);
   ListeMiniatures->SetAlign(alLeft);
   ListeMiniatures->SetScrollBars(ssVertical);
-  for (int32_t b = 0; b < CNombreBoutonsInternes; ++b) ListeMiniatures->SetAvecBouton(TypeBoutonInterne(b), false);
+  for (int32_t b = 0; b < CNombreBoutonsInternes; ++b)
+    ListeMiniatures->Boutons().SetAvecBouton(TypeBoutonInterne(b), false);
   ListeMiniatures->AjouterColonne(std::make_unique<TColonneMiniatures>(*this, CLargeurMiniatures));
   ListeMiniatures->Grille()->SetFixedCols(0);
   ListeMiniatures->Grille()->SetFixedRows(0);

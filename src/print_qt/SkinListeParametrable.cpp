@@ -62,7 +62,7 @@ TKVSkinListeParametrable::TKVSkinListeParametrable(TComponent* AOwner) : TKVCust
   FListe->LibelleExtraction().SetVisible(false);
   FListe->LibelleSelection().SetVisible(false);
   FListe->SetShowHint(true);
-  for (int32_t b = 0; b < CNombreBoutonsInternes; ++b) FListe->SetAvecBouton(TypeBoutonInterne(b), false);
+  for (int32_t b = 0; b < CNombreBoutonsInternes; ++b) FListe->Boutons().SetAvecBouton(TypeBoutonInterne(b), false);
   FListe->GetZoneLibre().SetCaption(u"- " + ChargerRessource(SAideDeplacerColonnes) + u"\r\n- " +
                                     ChargerRessource(SAideLargeurColonnes));
   FListe->GetZoneLibre().SetVisible(true);

@@ -210,7 +210,7 @@ TFrameJournalDesEvenements::TFrameJournalDesEvenements(TComponent* AOwner) : TKV
   TOrvikListe* g = ListeEvenements->Grille();
   g->SetRQTOptions({});
   ListeEvenements->SetScrollBars(ssVertical);
-  ListeEvenements->SetAvecBouton(TypeBoutonInterne::bRecherche, true);
+  ListeEvenements->Boutons().SetAvecBouton(TypeBoutonInterne::bRecherche, true);
   ListeEvenements->SetShowHintTitre(true);
   ListeEvenements->SurAccederHint = [this](TObjetControle* ASender, int32_t ACol, int32_t ALigne, const String& ANomCol,
                                            int32_t& ALargeurSup) {

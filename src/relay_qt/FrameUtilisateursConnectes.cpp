@@ -119,10 +119,10 @@ TFrameUtilisateurConnecte::TFrameUtilisateurConnecte(TComponent* AOwner, IServic
   TOrvikListe* g = ListeConnections->Grille();
   g->SetRQTOptions({AvecMultiSelec, AvecSuppression, AvecModification});
   g->SetOptions({goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goColSizing, goColMoving, goThumbTracking});
-  ListeConnections->SetAvecBouton(TypeBoutonInterne::bRecherche, true);
-  ListeConnections->SetAvecBouton(TypeBoutonInterne::bCumulEnListe, true);
-  ListeConnections->SetAvecBouton(TypeBoutonInterne::bExport, false);
-  if (TKVFlatBoutonImage* b = ListeConnections->GetBoutonInterne(TypeBoutonInterne::bCumulEnListe))
+  ListeConnections->Boutons().SetAvecBouton(TypeBoutonInterne::bRecherche, true);
+  ListeConnections->Boutons().SetAvecBouton(TypeBoutonInterne::bCumulEnListe, true);
+  ListeConnections->Boutons().SetAvecBouton(TypeBoutonInterne::bExport, false);
+  if (TKVFlatBoutonImage* b = ListeConnections->Boutons().GetBoutonInterne(TypeBoutonInterne::bCumulEnListe))
     b->SetHint(ChargerRessource(SOrdonnerParMode));
   ListeConnections->SetShowHintTitre(true);
   ListeConnections->OnBoutonFamillesClick = [this](TComponent*) { ListeConnectionsBoutonFamillesClick(); };
@@ -222,7 +222,7 @@ void TFrameUtilisateurConnecte::ListeConnectionsSurTrierColonnes() {
 }
 
 void TFrameUtilisateurConnecte::ListeConnectionsBoutonFamillesClick() {
-  TKVFlatBoutonImage* b = ListeConnections->GetBoutonInterne(TypeBoutonInterne::bCumulEnListe);
+  TKVFlatBoutonImage* b = ListeConnections->Boutons().GetBoutonInterne(TypeBoutonInterne::bCumulEnListe);
   SetParMode(b != nullptr && b->EstEnfonce());
 }
 

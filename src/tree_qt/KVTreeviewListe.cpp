@@ -97,7 +97,7 @@ void TKVTreeviewListe::ConfigureTreeview() {
   OnBoutonCrayonClick = [this](TComponent*) { EditerNoeud(); };
   AscenseurH()->Extraction()->SetVisible(false);
   AscenseurH()->Selection()->SetVisible(false);
-  SetAvecBouton(bDeploiement, true);
+  Boutons().SetAvecBouton(bDeploiement, true);
   AjusterLargeurColonne();
 }
 
@@ -486,15 +486,16 @@ void TKVTreeviewListe::MettreAJourBoutonsArbre() {
   if (FEnDestruction || !FTable || AscenseurV() == nullptr) return;
   const bool LSelection = !Grille()->LignesSelectionnees().IsEmpty();
   const bool LLignes = FTable->GetNombreLignes() > 0;
-  if (GetAvecBouton(bPoubelle)) GetBoutonInterne(bPoubelle)->SetEnabled(LSelection);
-  if (GetAvecBouton(bDeploiement)) GetBoutonInterne(bDeploiement)->SetEnabled(LLignes);
-  if (GetAvecBouton(bExport)) GetBoutonInterne(bExport)->SetEnabled(LLignes);
-  if (GetAvecBouton(bCrayon)) GetBoutonInterne(bCrayon)->SetEnabled(LSelection);
-  if (GetAvecBouton(bFlecheHaut)) {
+  TBoutonsSkinListe& B = Boutons();
+  if (B.GetAvecBouton(bPoubelle)) B.GetBoutonInterne(bPoubelle)->SetEnabled(LSelection);
+  if (B.GetAvecBouton(bDeploiement)) B.GetBoutonInterne(bDeploiement)->SetEnabled(LLignes);
+  if (B.GetAvecBouton(bExport)) B.GetBoutonInterne(bExport)->SetEnabled(LLignes);
+  if (B.GetAvecBouton(bCrayon)) B.GetBoutonInterne(bCrayon)->SetEnabled(LSelection);
+  if (B.GetAvecBouton(bFlecheHaut)) {
     bool LBas = false, LHaut = false;
     DoUpdateEtatBoutonsFleches(LBas, LHaut);
-    GetBoutonInterne(bFlecheHaut)->SetEnabled(LHaut);
-    GetBoutonInterne(bFlecheBas)->SetEnabled(LBas);
+    B.GetBoutonInterne(bFlecheHaut)->SetEnabled(LHaut);
+    B.GetBoutonInterne(bFlecheBas)->SetEnabled(LBas);
   }
 }
 
@@ -519,12 +520,12 @@ void BasculerOption(TOrvikListe* G, TRQTOption AOption, bool AValeur) {
 
 void TKVTreeviewListe::SetActiverDragDrop(bool AValeur) { BasculerOption(Grille(), AvecDragDrop, AValeur); }
 void TKVTreeviewListe::SetActiverEdition(bool AValeur) {
-  SetAvecBouton(bCrayon, AValeur);
+  Boutons().SetAvecBouton(bCrayon, AValeur);
   BasculerOption(Grille(), AvecModification, AValeur);
 }
 void TKVTreeviewListe::SetActiverMultiSelection(bool AValeur) { BasculerOption(Grille(), AvecMultiSelec, AValeur); }
 void TKVTreeviewListe::SetActiverSuppression(bool AValeur) {
-  SetAvecBouton(bPoubelle, AValeur);
+  Boutons().SetAvecBouton(bPoubelle, AValeur);
   BasculerOption(Grille(), AvecSuppression, AValeur);
 }
 

@@ -206,8 +206,8 @@ class TKVTreeviewListe : public TKVCustomSkinListe {
   void FinMiseAJour();
 
   // --- Options
-  bool GetActiverCreation() { return GetAvecBouton(bPlus); }
-  void SetActiverCreation(bool AValeur) { SetAvecBouton(bPlus, AValeur); }
+  bool GetActiverCreation() { return Boutons().GetAvecBouton(bPlus); }
+  void SetActiverCreation(bool AValeur) { Boutons().SetAvecBouton(bPlus, AValeur); }
   bool GetActiverDragDrop() const;
   void SetActiverDragDrop(bool AValeur);
   bool GetActiverEdition() const;

@@ -220,25 +220,25 @@ TEST_F(PanneauListe, LibellesEtBoutons) {
   EXPECT_EQ(L->LibelleExtraction().GetCaption().size(), 6U);
   EXPECT_EQ(L->LibelleSelection().GetCaption(), u"0");
   // The export button shows by default; the arrows go in pairs.
-  EXPECT_TRUE(L->GetAvecBouton(bExport));
-  EXPECT_FALSE(L->GetAvecBouton(bRecherche));
-  L->SetAvecBouton(bFlecheHaut, true);
-  EXPECT_TRUE(L->GetAvecBouton(bFlecheBas));
-  EXPECT_EQ(L->GetBoutonInterne(bRecherche)->GetName(), u"_bRecherche");
-  EXPECT_EQ(L->GetBoutonInterne(bExport)->GetHint(), u"Copier la liste (format CSV)");
+  EXPECT_TRUE(L->Boutons().GetAvecBouton(bExport));
+  EXPECT_FALSE(L->Boutons().GetAvecBouton(bRecherche));
+  L->Boutons().SetAvecBouton(bFlecheHaut, true);
+  EXPECT_TRUE(L->Boutons().GetAvecBouton(bFlecheBas));
+  EXPECT_EQ(L->Boutons().GetBoutonInterne(bRecherche)->GetName(), u"_bRecherche");
+  EXPECT_EQ(L->Boutons().GetBoutonInterne(bExport)->GetHint(), u"Copier la liste (format CSV)");
   // Added buttons: position 0 goes above the others, 99 appends.
-  TKVFlatBoutonImage* a = L->AjouterBouton(true, -1);
-  TKVFlatBoutonImage* b = L->AjouterBouton(true, 0);
-  TKVFlatBoutonImage* c = L->AjouterBouton(true, 99);
+  TKVFlatBoutonImage* a = L->Boutons().AjouterBouton(true, -1);
+  TKVFlatBoutonImage* b = L->Boutons().AjouterBouton(true, 0);
+  TKVFlatBoutonImage* c = L->Boutons().AjouterBouton(true, 99);
   EXPECT_EQ(L->AscenseurV()->BoutonsAjoutes(), (std::vector<TKVFlatBoutonImage*>{b, a, c}));
   L->AscenseurV()->Disposer();
   EXPECT_LT(b->GetTop(), a->GetTop());
   EXPECT_LT(a->GetTop(), c->GetTop());
-  EXPECT_LT(c->GetTop(), L->GetBoutonInterne(bExport)->GetTop());
+  EXPECT_LT(c->GetTop(), L->Boutons().GetBoutonInterne(bExport)->GetTop());
   // Ctrl+F opens the search bar only when its button shows.
   EXPECT_FALSE(L->TraiterRaccourci(u'F', TShiftState{TShiftStateItem::ssCtrl}));
-  L->SetAvecBouton(bRecherche, true);
-  L->MettreAJourBoutons();
+  L->Boutons().SetAvecBouton(bRecherche, true);
+  L->Boutons().MettreAJourBoutons();
   EXPECT_TRUE(L->TraiterRaccourci(u'F', TShiftState{TShiftStateItem::ssCtrl}));
   EXPECT_TRUE(L->BarreRechercheVisible());
   EXPECT_TRUE(L->TraiterTouche(27));
@@ -367,8 +367,8 @@ TEST_F(PanneauListe, EvenementsDeLaGrille) {
   L->OnKeyDown = [&](TObjetControle* s, uint16_t& k, TShiftState) {
     if (s == L) LTouches.push_back(k);
   };
-  L->SetAvecBouton(bRecherche, true);
-  L->MettreAJourBoutons();
+  L->Boutons().SetAvecBouton(bRecherche, true);
+  L->Boutons().MettreAJourBoutons();
   ToucheGrille(G, Qt::Key_F, Qt::ControlModifier);
   EXPECT_TRUE(L->BarreRechercheVisible());
   // No creation under the search bar's filter, whatever the screen says.
@@ -382,7 +382,7 @@ TEST_F(PanneauListe, EvenementsDeLaGrille) {
   L->OnBoutonCSVClick = [&](TComponent*) { ++LCopies; };
   ToucheGrille(G, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(LCopies, 1);
-  L->SetAvecBouton(bExport, false);
+  L->Boutons().SetAvecBouton(bExport, false);
   ToucheGrille(G, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(LCopies, 1);
   // Unassigned questions answer their defaults; the editing events have the grid as sender.
@@ -833,9 +833,9 @@ TEST_F(PanneauListe, ColonnesParRangEtPosition) {
   EXPECT_EQ(L->Disposition().GetLargeurTotale(), L->GetWidth());
   EXPECT_EQ(L->Disposition().GetLargeurPourRemplir(u"Z"), 0);
   EXPECT_GE(L->Disposition().GetHauteurTotale(), L->Disposition().GetHauteurMinimale());
-  EXPECT_EQ(L->GetAvecBoutonExportCSV(), true);
-  L->SetAvecBoutonsFleches(true);
-  EXPECT_TRUE(L->GetAvecBouton(bFlecheBas));
+  EXPECT_EQ(L->Boutons().GetAvecBoutonExportCSV(), true);
+  L->Boutons().SetAvecBoutonsFleches(true);
+  EXPECT_TRUE(L->Boutons().GetAvecBouton(bFlecheBas));
   L->Grille()->DetacherInterfaceur();
 }
 
@@ -1180,10 +1180,10 @@ TEST(PanneauListeCapture, CentMilleLignes) {
   L->Grille()->SetFixedCols(0);
   L->Grille()->SetColCount(1);
   L->SetInterfaceur(LTable->GetInterfaceurListe().Get());
-  L->SetAvecBouton(bRecherche, true);
-  L->SetAvecBouton(bCle, true);
-  L->SetAvecBouton(bPlus, true);
-  L->SetAvecBouton(bPoubelle, true);
+  L->Boutons().SetAvecBouton(bRecherche, true);
+  L->Boutons().SetAvecBouton(bCle, true);
+  L->Boutons().SetAvecBouton(bPlus, true);
+  L->Boutons().SetAvecBouton(bPoubelle, true);
   L->SetNombreNiveaux(2);
   L->SetAvecBoutonSansCumul(true);
   L->GetZoneLibre().SetVisible(true);
@@ -1236,7 +1236,7 @@ TEST(PanneauListeCapture, BoutonsDeNiveauxEtBarreDeRecherche) {
   L->Grille()->SetFixedCols(0);
   L->Grille()->SetColCount(1);
   L->SetInterfaceur(LTable->GetInterfaceurListe().Get());
-  L->SetAvecBouton(bRecherche, true);
+  L->Boutons().SetAvecBouton(bRecherche, true);
   L->SetNombreNiveaux(2);
   L->SetNombreLignes(LTable->GetNombreTri(), 0, 0);
   W->show();

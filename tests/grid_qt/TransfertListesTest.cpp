@@ -239,7 +239,7 @@ TEST_F(Transfert, Reordonnancement) {
     LDemandes.emplace_back(a, b);
     T->DeplacerDestination(T->GetDestination().IndexOf(a), T->GetDestination().IndexOf(b));
   });
-  EXPECT_TRUE(T->SkinListeDestination()->GetAvecBouton(bFlecheHaut));
+  EXPECT_TRUE(T->SkinListeDestination()->Boutons().GetAvecBouton(bFlecheHaut));
   bool LBas = false, LHaut = false;
   Selectionner(TSel::Destination, {1});
   T->EtatBoutonsFleches(LBas, LHaut);
@@ -262,7 +262,7 @@ TEST_F(Transfert, Reordonnancement) {
   T->EtatBoutonsFleches(LBas, LHaut);
   EXPECT_FALSE(LHaut);
   T->SetOnMoveItem(nullptr);
-  EXPECT_FALSE(T->SkinListeDestination()->GetAvecBouton(bFlecheHaut));
+  EXPECT_FALSE(T->SkinListeDestination()->Boutons().GetAvecBouton(bFlecheHaut));
 }
 
 TEST_F(Transfert, DoubleClicEtGlisser) {

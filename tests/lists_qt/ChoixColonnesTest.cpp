@@ -354,8 +354,8 @@ TEST_F(ChoixColonnes, CleDuPanneauOuvreLeChoixEtAppliqueLeResultat) {
       }
     D->BoutonValider()->BoutonQt()->click();
   });
-  P->SetAvecBouton(bCle, true);
-  P->GetBoutonInterne(bCle)->Click();
+  P->Boutons().SetAvecBouton(bCle, true);
+  P->Boutons().GetBoutonInterne(bCle)->Click();
   EXPECT_EQ(LTitre, u"Personnalisation de la liste");
   EXPECT_FALSE(G.EstColonneAffichee(u"Classe"_s));
   EXPECT_TRUE(G.EstColonneAffichee(u"T2"_s));
@@ -375,14 +375,14 @@ TEST_F(ChoixColonnes, CleDuPanneauOuvreLeChoixEtAppliqueLeResultat) {
     ASSERT_NE(D, nullptr);
     D->BoutonValider()->BoutonQt()->click();
   });
-  P->GetBoutonInterne(bCle)->Click();
+  P->Boutons().GetBoutonInterne(bCle)->Click();
   EXPECT_EQ(LInstanciateur.Fiches, 1);
   EXPECT_TRUE(G.EstColonneAffichee(u"T2"_s));
 
   // An owner's own key handler replaces the dialog.
   int LClics = 0;
   P->OnBoutonCleClick = [&](TComponent*) { ++LClics; };
-  P->GetBoutonInterne(bCle)->Click();
+  P->Boutons().GetBoutonInterne(bCle)->Click();
   EXPECT_EQ(LClics, 1);
   EXPECT_EQ(LActions.size(), 4u);
 }

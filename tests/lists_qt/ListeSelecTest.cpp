@@ -589,7 +589,7 @@ TEST_F(ListeSelecFenetre, BoutonToutDeployer) {
   TListeSelec& l = Liste();
   ASSERT_TRUE(l.SetContenu(FContenu.Get(), 0));
   EXPECT_EQ(l.BoutonDeploiement(), nullptr);
-  l.ListeChoix().SetAvecBoutonDeploiement(true);
+  l.ListeChoix().Boutons().SetAvecBoutonDeploiement(true);
   ASSERT_NE(l.BoutonDeploiement(), nullptr);
   FContenu->Journal.clear();
   const int64_t LRepeints = l.NombreRepeints();

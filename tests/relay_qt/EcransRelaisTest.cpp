@@ -248,7 +248,7 @@ TEST_F(EcransRelais, UtilisateursConnectesGroupesDeconnectesEtInterroges) {
   EXPECT_EQ(F->ListeConnections->GetCurseurTri(2)->GetNomColonne(), u"TCUC_NomUtil");
 
   // By mode: a total line per mode present, the relay's line under each mode it serves.
-  TKVFlatBoutonImage* LFamilles = F->ListeConnections->GetBoutonInterne(TypeBoutonInterne::bCumulEnListe);
+  TKVFlatBoutonImage* LFamilles = F->ListeConnections->Boutons().GetBoutonInterne(TypeBoutonInterne::bCumulEnListe);
   ASSERT_NE(LFamilles, nullptr);
   EXPECT_EQ(LFamilles->GetHint(), u"Ordonner par mode de connexion");
   LFamilles->Click();  // down: by mode

@@ -31,7 +31,7 @@ TEST_P(CapturesArbre, ArbreAvecCochesEtLignes) {
                        TypeInfoChar::CreateBasic(0xF233, 0x3070C0, efsNormal, rNormal)};
   T->SetShowCheckCount(true);
   T->SetShowNodePath(true);
-  T->SetAvecBouton(bFlecheHaut, true);
+  T->Boutons().SetAvecBouton(bFlecheHaut, true);
   auto Noeud = [](const char16_t* c, TypeNodeCheck k, int32_t AImage, TypeChildCheckCtrls o = {}) {
     TypeTreeNode n = TypeTreeNode::DefaultTreeNode(c, nullptr);
     n.SetCheckOpts(k, o);

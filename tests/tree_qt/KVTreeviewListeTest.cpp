@@ -193,11 +193,11 @@ TEST_F(ListeArbre, EspaceBasculeLaCocheDuNoeudChoisi) {
 
 TEST_F(ListeArbre, LesFlechesDeplacentParmiLesFreres) {
   auto N = Remplir(CArbre);
-  T->SetAvecBouton(bFlecheHaut, true);
+  T->Boutons().SetAvecBouton(bFlecheHaut, true);
   T->DeployerNoeud(N[u"A"], false);
   T->SetNoeudSelectionne(N[u"A2"]);
-  TKVFlatBoutonImage* LHaut = T->GetBoutonInterne(bFlecheHaut);
-  TKVFlatBoutonImage* LBas = T->GetBoutonInterne(bFlecheBas);
+  TKVFlatBoutonImage* LHaut = T->Boutons().GetBoutonInterne(bFlecheHaut);
+  TKVFlatBoutonImage* LBas = T->Boutons().GetBoutonInterne(bFlecheBas);
   EXPECT_TRUE(LHaut->GetEnabled());
   EXPECT_FALSE(LBas->GetEnabled()) << "A2 est le dernier de ses freres";
   std::vector<std::pair<String, String>> LEchanges;
@@ -231,7 +231,7 @@ TEST_F(ListeArbre, LaPoubelleSupprimeLesNoeudsChoisisEtLeurDescendance) {
   T->OnNodeDeleting = [&](TKVTreeviewListe*, std::span<const uint32_t> n, bool&) {
     LDemandes.assign(n.begin(), n.end());
   };
-  EXPECT_TRUE(T->GetBoutonInterne(bPoubelle)->GetEnabled());
+  EXPECT_TRUE(T->Boutons().GetBoutonInterne(bPoubelle)->GetEnabled());
   T->SurSuppression();
   EXPECT_EQ(LDemandes.size(), 5U) << "A, A1, A2, A21 et C";
   EXPECT_EQ(Lignes(), (std::vector<String>{u"B"}));

@@ -104,7 +104,7 @@ TEST_F(ListeArbre, LePlusCreeUnNoeudGardeSurEntree) {
     TaperEditeur(u"Neuf");
     ToucheEditeur(Qt::Key_Return);
   });
-  T->GetBoutonInterne(bPlus)->Click();
+  T->Boutons().GetBoutonInterne(bPlus)->Click();
   EXPECT_EQ(Lignes(), (std::vector<String>{u"A", u"B", u"Neuf", u"C"}));
   EXPECT_EQ(Selection(), (std::vector<String>{u"Neuf"}));
   EXPECT_EQ(T->GetNoeud(T->GetPere(T->GetNoeudSelectionne())).Caption, u"B");
