@@ -318,7 +318,7 @@ void TFrameAdministrationADistance::DessinerAdresse(int32_t ARow, const TRect& A
   KVSkinListe1->FillStdCell(ARect, AEtat);
   if (FAdresses->BlocAuRang(LLigne) == nullptr) return;
   TRect R = ARect;
-  R.Left += KVSkinListe1->ZoomerAuDPI(2) - KVSkinListe1->MargeTexte();
+  R.Left += KVSkinListe1->Mesures().ZoomerAuDPI(2) - KVSkinListe1->Mesures().MargeTexte();
   KVSkinListe1->DrawStdCell(R, TexteLigne(LLigne), AEtat, taLeftJustify, {TFontStyle::fsBold}, clNone, bsClear,
                             taVerticalCenter);
 }

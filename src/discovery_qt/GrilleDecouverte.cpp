@@ -84,7 +84,7 @@ void DessinerTexteCellule(TOrvikListe* AGrille, const TRect& ARect, const String
                           TFontStyles AStyle, TColor ACouleur) {
   AGrille->FillStdCell(ARect, AEtat);
   TRect R = ARect;
-  R.Left += AGrille->ZoomerAuDPI(5) - AGrille->MargeTexte();
-  R.Top += AGrille->ZoomerAuDPI(2);
+  R.Left += AGrille->Mesures().ZoomerAuDPI(5) - AGrille->Mesures().MargeTexte();
+  R.Top += AGrille->Mesures().ZoomerAuDPI(2);
   AGrille->DrawStdCell(R, ATexte, AEtat, taLeftJustify, AStyle, ACouleur, bsClear);
 }

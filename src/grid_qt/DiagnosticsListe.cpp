@@ -193,9 +193,10 @@ void TDiagnosticsListe::TableInfosColonnes(String& AHtml, bool AAvecRect,
     if (c->ToujoursVisible)
       LStyle = u"color: red;";
     else if (LFixe)
-      LStyle = Format(u"color: %s;", CouleurVersHtml(FGrille.CouleurTexteEtat({TRQTDrawState::gdFixed}, clNone)));
+      LStyle =
+          Format(u"color: %s;", CouleurVersHtml(FGrille.Teintes().CouleurTexteEtat({TRQTDrawState::gdFixed}, clNone)));
     const String LFond = CouleurVersHtml(
-        FGrille.CouleurFondEtat(LFixe ? TListRQTDrawState{TRQTDrawState::gdFixed} : TListRQTDrawState()));
+        FGrille.Teintes().CouleurFondEtat(LFixe ? TListRQTDrawState{TRQTDrawState::gdFixed} : TListRQTDrawState()));
     String LClasse = NomClasse(*c);
     if (const size_t p = MinusculesInvariant(LClasse).find(u"tinfocolonne"); p != String::npos) LClasse.erase(p, 12);
     AHtml += Format(u"<tr style=\"%sbackground-color: %s;\">", LStyle, LFond);

@@ -19,7 +19,7 @@ TRect TOrvikListe::RectEdition(int32_t ACol, int32_t ARow, int32_t AMarge) {
   TypeInfoCumul T;
   TypeInfosCell LInfos;
   if (InfosCumul(ACol, ARow, T, LInfos) && T.GetLevel() != T.GetLevelMax() && !(FColonneCoche && ACol == 0)) {
-    const int32_t LFinBoutons = R.Left + FinBoutonsCumul(T);
+    const int32_t LFinBoutons = R.Left + FMesures.FinBoutonsCumul(T);
     if (T.DessinCumul == dcLigne || T.DessinCumul == dcTitre) {
       TDrawInfoListe D;
       CalcDrawInfo(D);
@@ -48,7 +48,7 @@ TRect TOrvikListe::PreparerRectEdition(const TRect& ARect) {
   if (C.X < 0 || C.Y < 0) return ARect;
   FRectEditionPrepare = true;
   MesurerCaractere();
-  return RectEdition(C.X, C.Y, MargeTexte());
+  return RectEdition(C.X, C.Y, FMesures.MargeTexte());
 }
 
 void TOrvikListe::OuvrirEdition(const TListCoord& ACoord) {
@@ -87,7 +87,7 @@ void TOrvikListe::DessinerCadreEdition(TCanvas& C) {
   if ((FEtatSouris & 4) != 0 || FCelluleEditee.Y <= FFixedRows) R.Top = LHaut;
   R.Left = std::max(R.Left, 0);
   R.Right = std::min(R.Right, GetWidth());
-  C.Brush().SetColor(CouleurAccent());
+  C.Brush().SetColor(FTeintes.CouleurAccent());
   for (int32_t i = 0; i < T; ++i) {
     C.FrameRect(R);
     R.Inflate(-1, -1);

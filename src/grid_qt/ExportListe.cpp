@@ -70,7 +70,7 @@ class TChampsLigneExport {
 
 void TOrvikListe::BeginExportCSV(TModeExport AMode) {
   TCanvas& LMesure = FBitmap->Canvas();
-  FCapture = std::make_unique<TCanvasExportCSV>(LMesure.Font(), MargeTexte(), MargeImage(), AMode,
+  FCapture = std::make_unique<TCanvasExportCSV>(LMesure.Font(), FMesures.MargeTexte(), FMesures.MargeImage(), AMode,
                                                 [this](StringView t, const TFont& f) {
                                                   // Texts are measured on the grid's own canvas, in the capture's font.
                                                   TCanvas& C = FBitmap->Canvas();
@@ -378,7 +378,7 @@ int32_t TOrvikListe::CalculerLargeurOptimale(int32_t ACol, bool AAppliquer) {
     }
     if (LMax > 0) W = std::min(W, LMax);
     W = std::max(W, LMin);
-    W += 2 * MargeTexte();
+    W += 2 * FMesures.MargeTexte();
     if (AAppliquer) {
       W = std::max(std::min(W, U - FDefaultRowHeight), FDefaultRowHeight);
       if (W == GetColWidths(ACol))

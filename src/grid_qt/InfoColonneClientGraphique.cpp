@@ -178,7 +178,7 @@ void TKVInfoColonneClientGraphique::AfficherCouleurEncadree(const TRect& ARect, 
   R.Inflate(-m, -m);
   if (R.IsEmpty()) return;
   TCanvas& C = *G.GetCanvasDessin();
-  C.Brush().SetColor(G.CouleurTexteEtat(AEtat, clNone));
+  C.Brush().SetColor(G.Teintes().CouleurTexteEtat(AEtat, clNone));
   C.FrameRect(R);
 }
 
@@ -194,7 +194,7 @@ void TKVInfoColonneClientGraphique::DessinerCadreSelection(const TRect& ARect, T
   }
   TCanvas& C = *G.GetCanvasDessin();
   C.Brush().SetStyle(bsSolid);
-  C.Brush().SetColor(G.CouleurFondSelection());
+  C.Brush().SetColor(G.Teintes().CouleurFondSelection());
   C.FrameRect(R);
   R.Inflate(-1, -1);
   if (!R.IsEmpty()) C.FrameRect(R);
@@ -219,7 +219,7 @@ void TKVInfoColonneClientGraphique::CPAfficherImageDeploiement(TRect& ARect, TLi
   TOrvikListe& G = *GetGrille();
   TypeInfoCumul LCumul;
   LCumul.CreateLevel(AEstDeploye, ANiveau, ANiveauMax, dcCellule);
-  const int32_t LIndentation = G.GetIndentationCumul(LCumul, true);
+  const int32_t LIndentation = G.Mesures().GetIndentationCumul(LCumul, true);
   const int32_t t = EchelleDPI(CTailleImageDeploiement);
   TRect LZone(ARect.Left, ARect.Top, std::min(ARect.Right, ARect.Left + LIndentation + t + EchelleDPI(4)),
               ARect.Bottom);

@@ -78,7 +78,7 @@ String TKVCustomSkinListe::TexteHintCellule(int32_t ACol, int32_t ARow) {
   TAbstractInfoColonne* LColonne = G.ColonneAffichee(ACol);
   const String LNom = LColonne != nullptr ? LColonne->Nom : G.GetNomColonneAffichee(ACol + 1);
   const TRect R = G.CellRect(ACol, ARow, false);
-  int32_t LDisponible = R.Width() - G.MargeTexte();
+  int32_t LDisponible = R.Width() - G.Mesures().MargeTexte();
   int32_t LSupplement = 0;
   bool LForce = false;
   String LHint;
@@ -90,17 +90,17 @@ String TKVCustomSkinListe::TexteHintCellule(int32_t ACol, int32_t ARow) {
     if (G.InfosCumul(ACol, ARow, LCumul, LInfos) && LCumul.GetLevel() != LCumul.GetLevelMax()) {
       // A total line: its text starts at the line's offset.
       LHint = LCumul.Texte;
-      const int32_t LDecalage = G.GetDecalageTexteCumul(LCumul);
+      const int32_t LDecalage = G.Mesures().GetDecalageTexteCumul(LCumul);
       if (LCumul.DessinCumul == dcLigne || LCumul.DessinCumul == dcTitre) {
         TDrawInfoListe D;
         G.CalcDrawInfo(D);
-        LDisponible = D.HorzExtent - LDecalage - G.MargeTexte();
+        LDisponible = D.HorzExtent - LDecalage - G.Mesures().MargeTexte();
       } else if (LDecalage < R.Width()) {
-        LDisponible = R.Width() - LDecalage - G.MargeTexte();
+        LDisponible = R.Width() - LDecalage - G.Mesures().MargeTexte();
       }
     } else if (G.InfosCellule(ACol, ARow, R, LInfos)) {
       LHint = LInfos.ToHint();
-      if (!LHint.empty()) LSupplement = G.LargeurCellulePictos(LInfos);
+      if (!LHint.empty()) LSupplement = G.Mesures().LargeurCellulePictos(LInfos);
     }
   }
   if (SurForcerHint) LForce = SurForcerHint(this, LLigne, LNom);
@@ -130,7 +130,7 @@ String TKVCustomSkinListe::TexteHintCellule(int32_t ACol, int32_t ARow) {
     C.DrawText(LHint, M, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
     const int32_t LUneLigne = C.TextHeight(u"0");
     LForce = LDisponible < C.TextWidth(LHint) + LSupplement ||
-             (M.Height() > LUneLigne && R.Height() < G.HauteurAvecMarges(M.Height()));
+             (M.Height() > LUneLigne && R.Height() < G.Mesures().HauteurAvecMarges(M.Height()));
   }
   return LForce ? G.EnvelopperHint(LHint, LCouleurs, {}) : String();
 }

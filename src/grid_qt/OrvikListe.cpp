@@ -53,7 +53,7 @@ TOrvikListe::TOrvikListe(TProprietaireListe* AListe, TComponent* AOwner)
   FDefaultMinColWidth = 5;
   FDefaultColWidth = 64;
   FCouleurLigneCreation = clWindow;
-  AppliquerJeuCouleurs(JeuxCouleursStandard()[CIndexJeuNeutre]);
+  FTeintes.AppliquerJeuCouleurs(JeuxCouleursStandard()[CIndexJeuNeutre]);
   SetBounds(GetLeft(), GetTop(), FColCount * FDefaultColWidth, FRowCount * FDefaultRowHeight);
   Initialize();
 }

@@ -44,12 +44,14 @@
 #include "grid_qt/FusionsTitresListe.h"
 #include "grid_qt/GeometrieListe.h"
 #include "grid_qt/InfoColonne.h"
+#include "grid_qt/MesuresListe.h"
 #include "grid_qt/ModeleSelectionListe.h"
 #include "grid_qt/PeintureListe.h"
 #include "grid_qt/PrimitivesListe.h"
 #include "grid_qt/ProprietaireListe.h"
 #include "grid_qt/SourisListe.h"
 #include "grid_qt/SurvolListe.h"
+#include "grid_qt/TeintesListe.h"
 #include "grid_qt/ZoomListe.h"
 
 class QContextMenuEvent;
@@ -70,29 +72,6 @@ using TKeyDownEvent = std::function<void(TObjetControle* Sender, uint16_t& Key, 
 inline constexpr TChaineRessource SIndiceGrilleHorsLimites{u"Indice de grille hors limites"};
 inline constexpr TChaineRessource SErreurCellule{u"Erreur"};
 inline constexpr TChaineRessource SErreurCelluleCourte{u"X"};
-
-// The grid's cell colours (CouleursListe.cpp): filled from a colour set and the
-// neutral greys when the set is applied, in the light or dark look of that moment.
-struct TCouleursListe {
-  TColor Cumul2 = 0;                     // totals of at most 2 levels
-  std::array<TColor, 4> Cumul5{};        // 3 to 5 levels: level 1, 2, 3, other
-  std::array<TColor, 5> Cumul6{};        // 6 levels or more: level 1 to 4, other
-  std::array<TColor, 4> TotalFonce{};    // dark total: background, alternate 1, alternate 2, text
-  std::array<TColor, 4> TotalMoyen{};    // average total
-  std::array<TColor, 4> TotalClair{};    // light total
-  TColor FondDesactive = 0;              // deactivated cell
-  TColor FondOmbre = 0, TexteOmbre = 0;  // shaded (repetition) cell
-  TColor LibelleCreation = 0;            // the creation line's plus sign
-  TColor FondTitre = 0, TexteTitre = 0;  // title rows
-  TColor Accent = 0;                     // title underline, sizing feedback
-  TColor BoutonCumulSurligne = 0, BoutonCumul = 0;
-  TypeCouleursEtatDessin Etats{};  // the state-colour table
-};
-// The state-colour tables of the light and dark looks.
-inline constexpr TypeCouleursEtatDessin CCouleursEtatsClair = {0xE2E2E2, 0xEDEDED, 0xE2E2E2, 0xEDEDED,
-                                                               0xF8F8F8, 0xFFFFFF, 0xE2E2E2, 0xFFFFFF};
-inline constexpr TypeCouleursEtatDessin CCouleursEtatsSombre = {0x4B4B4B, 0x776E6B, 0x4B4B4B, 0x776E6B,
-                                                                0x2B2B2B, 0x000000, 0x4B4B4B, 0x000000};
 
 // A painter's result: the text's and the picture's rectangles, and whether the
 // cell was too narrow for both side by side.
@@ -446,55 +425,13 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   // The bottom of the title rows, for the title look of primitives (the paint pass refines it).
   virtual int32_t HauteurEnTete();
 
-  // --- Colours (CouleursListe.cpp)
-  // Applies the set (with the theme's light or dark shades), then the owner adjusts the result.
-  void AppliquerJeuCouleurs(const TJeuxCouleurs& AJeu);
-  const TJeuxCouleurs& GetJeuCouleurs() const noexcept { return FJeuCouleurs; }
-  const TCouleursListe& Couleurs() const noexcept { return FCouleurs; }
-  // The state-colour table until the next colour set is applied (a host may give every state one colour).
-  void SetCouleursEtats(const TypeCouleursEtatDessin& AEtats) noexcept { FCouleurs.Etats = AEtats; }
-  TColor GetCouleurFond() const noexcept { return FCouleurFond; }
-  void SetCouleurFond(TColor AValue) noexcept { FCouleurFond = AValue; }
-  TColor GetLineColor() const noexcept { return FLineColor; }
-  TColor CouleurFondEtat(TListRQTDrawState AEtat) const;
-  TColor CouleurTexteEtat(TListRQTDrawState AEtat, TColor ACouleur) const;
-  // The highlight while editing or while the grid or its panel holds the focus, else the darkest grey but one.
-  TColor CouleurFondSelection();
-  TColor CouleurTexteTitre() const noexcept { return FCouleurs.TexteTitre; }
-  TColor CouleurAccent() const noexcept { return FCouleurs.Accent; }
-  static bool EstCumulColore(int32_t ALevel, int32_t ALevelCount) { return ALevel < ALevelCount || ALevelCount <= 0; }
-  TColor CouleurFondCumul(TListRQTDrawState AEtat, int32_t ALevel, int32_t ALevelCount);
-  TColor CouleurTexteCumul(TListRQTDrawState AEtat, int32_t ALevel, int32_t ALevelCount);
-  void CouleursTotal(TListRQTDrawState AEtat, TypeTotalStyle AStyle, TColor& AFond, TColor& ATexte);
-  TListRQTDrawState AjouterEtatAlterne(int32_t ARow, TListRQTDrawState AEtat) const;
-  // The selection colour this paint uses.
-  TColor GetCouleurSelection() const noexcept { return FCouleurSelection; }
-  // A cell is being edited in place (the selection then takes the highlight).
-  void SetEnEdition(bool AValue) noexcept { FEnEdition = AValue; }
+  // --- Colours: the colour set applied, the colour table, the colours of states, selection and totals
+  // (grid_qt/TeintesListe.h).
+  TTeintesListe& Teintes() noexcept { return FTeintes; }
 
-  // --- Measures of the painters: design pixels at the control's DPI and zoom
-  int32_t ZoomerAuDPI(int32_t N) const;
-  int32_t Zoomer(int32_t N) const;
-  int32_t MargeTexte() const { return ZoomerAuDPI(4); }
-  int32_t MargeImage() const { return ZoomerAuDPI(2); }
-  int32_t EcartImages() const { return ZoomerAuDPI(3); }
-  TRect RectPicto(const TRect& ARect, int32_t AGenre) const;
-  // The width the pictures of a cell take (left, right and centre lists, with their margins).
-  int32_t LargeurCellulePictos(const TypeInfosCell& AInfos) const;
-  int32_t HauteurAvecMarges(int32_t H) const;
-  static bool TientDansHauteur(const TRect& ARect, int32_t AMarge, int32_t H) {
-    return ARect.Height() >= H + 2 * AMarge;
-  }
-  int32_t HauteurTexte(int32_t ALargeur, const String& ATexte);
-  // Total lines.
-  int32_t TailleBoutonDeploiement(bool APetit) const;
-  int32_t LargeurBoutonCumul() const { return RectPicto(TRect(), 2).Width(); }
-  int32_t GetIndentationCumul(const TypeInfoCumul& AInfos, bool AAvecMarge);
-  int32_t GetDecalageTexteCumul(const TypeInfoCumul& AInfos);
-  int32_t PositionBoutonCumul(const TypeInfoCumul& AInfos, int32_t AIndex);
-  int32_t FinBoutonsCumul(const TypeInfoCumul& AInfos);
-  int32_t BoutonCumulEnX(const TypeInfoCumul& AInfos, int32_t X);
-  bool SurBoutonDeploiement(const TypeInfoCumul& AInfos, int32_t X);
+  // --- Measures of the painters: design pixels at the control's DPI and zoom, margins, pictograms, total
+  // lines (grid_qt/MesuresListe.h).
+  TMesuresListe& Mesures() noexcept { return FMesures; }
 
   // --- Painters (PeintresListe.cpp), public: other lists' columns draw with them
   bool EstEnExport() const noexcept { return FCanvasExport != nullptr; }
@@ -694,8 +631,11 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   bool FEnDestruction = false;
   int32_t FResteMolette = 0;
   // Painting.
-  TJeuxCouleurs FJeuCouleurs;
-  TCouleursListe FCouleurs;
+  // The colours (TeintesListe.cpp) and the painters' measures (MesuresListe.cpp).
+  friend class TTeintesListe;
+  TTeintesListe FTeintes{*this};
+  friend class TMesuresListe;
+  TMesuresListe FMesures{*this};
   int8_t FSombreApplique = -1;  // the theme the colours were last applied for (-1: never, by the owner)
   TColor FCouleurFond = 0;
   TColor FLineColor = 0;

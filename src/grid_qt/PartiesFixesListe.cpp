@@ -100,7 +100,7 @@ void TPartiesFixesListe::RendreLignesBas() {
   FImageBas->SetSize(std::clamp(W, 0, 65535), std::clamp(GetHauteurLignesBas(), 0, 65535));
   TCanvas& C = FImageBas->Canvas();
   C.Brush().SetStyle(bsSolid);
-  C.Brush().SetColor(Grille().GetCouleurFond());
+  C.Brush().SetColor(Grille().Teintes().GetCouleurFond());
   C.FillRect(TRect(0, 0, FImageBas->GetWidth(), FImageBas->GetHeight()));
   const TRect LTitreGrille = Grille().CellRect(std::max(0, T - 1), 0, false);
   const size_t LPremierHint = FHintsPanneau.size();
@@ -134,7 +134,7 @@ void TPartiesFixesListe::RendreLignesBas() {
           } else if (!LColonne->GetEditable()) {
             LEtat = {TRQTDrawState::gdNotEditable};
           }
-          C.Pen().SetColor(Grille().GetLineColor());
+          C.Pen().SetColor(Grille().Teintes().GetLineColor());
           C.Font().Assign(Grille().Font());
           LCellule.Rect = TRect(R.Left + LLigneV, R.Top + LLigneH, R.Right - LLigneV, R.Bottom - LLigneH);
           Grille().SetCanvasPersonnalise(&C);
@@ -144,13 +144,13 @@ void TPartiesFixesListe::RendreLignesBas() {
               LCellule.Rect.Right = LCellule.Rect.Left;
               LTitreRect.Right = W;
             }
-            C.Brush().SetColor(Grille().CouleurFondEtat(LEtat));
+            C.Brush().SetColor(Grille().Teintes().CouleurFondEtat(LEtat));
             C.Rectangle(TRect(LTitreRect.Left, LTitreRect.Top, LTitreRect.Right + LLigneV, LTitreRect.Bottom));
             LCellule.TitleRect = TRect(LTitreRect.Left + LLigneV, LTitreRect.Top + LLigneH, LTitreRect.Right,
                                        LTitreRect.Bottom - LLigneH);
           }
           if (!LPartiel) {
-            C.Brush().SetColor(Grille().CouleurFondEtat(LEtat));
+            C.Brush().SetColor(Grille().Teintes().CouleurFondEtat(LEtat));
             C.Rectangle(R);
           }
           C.Brush().SetStyle(bsClear);
@@ -286,7 +286,7 @@ void TPartiesFixesListe::RendreColonnesDroite() {
   FImageDroite->SetSize(std::clamp(LLargeur + LLigneV, 0, 65535), std::clamp(LHauteur, 0, 65535));
   TCanvas& C = FImageDroite->Canvas();
   C.Brush().SetStyle(bsSolid);
-  C.Brush().SetColor(G.GetCouleurFond());
+  C.Brush().SetColor(G.Teintes().GetCouleurFond());
   C.FillRect(TRect(0, 0, FImageDroite->GetWidth(), FImageDroite->GetHeight()));
   const int32_t F = G.GetFixedRows();
   const bool LCreation = G.GetRQTOptions().Contient(AvecCreation) && F > 0;
@@ -315,10 +315,10 @@ void TPartiesFixesListe::RendreColonnesDroite() {
     const int32_t w = GetLargeurColonneFixeDroite(k);
     auto Cellule = [&](int32_t ALigne, int32_t AHaut, int32_t ABas, TListRQTDrawState AEtat, bool ATitre) {
       const TRect R(x, AHaut, x + w + 2 * LLigneV, ABas + LLigneH);
-      C.Pen().SetColor(G.GetLineColor());
+      C.Pen().SetColor(G.Teintes().GetLineColor());
       C.Font().Assign(G.Font());
       C.Brush().SetStyle(bsSolid);
-      C.Brush().SetColor(G.CouleurFondEtat(AEtat));
+      C.Brush().SetColor(G.Teintes().CouleurFondEtat(AEtat));
       C.Rectangle(R);
       TypeFixedCell& p = c.Cells[size_t(ALigne)];
       p.Rect = TRect(R.Left + LLigneV, R.Top + LLigneH, R.Right - LLigneV, R.Bottom - LLigneH);

@@ -142,7 +142,7 @@ TRect TOrvikListe::DessinerTexteSurligne(TCanvas& C, const TRect& R, const Strin
     x = R.Right - LLargeur;
   else if ((AFlags & DT_CENTER) != 0)
     x = R.Left + (R.Width() - LLargeur) / 2;
-  const TColor LFond = C.Brush().GetStyle() == bsClear ? CouleurFondEtat(AEtat) : C.Brush().GetColor();
+  const TColor LFond = C.Brush().GetStyle() == bsClear ? FTeintes.CouleurFondEtat(AEtat) : C.Brush().GetColor();
   const TColor LBrosse = C.Brush().GetColor();
   // Each box runs between the advances of the text before and after its character: widths of
   // single characters, rounded one by one, would drift away from the glyphs drawn as one run.
@@ -173,9 +173,9 @@ TRect TOrvikListe::DrawTexteCellule(const TRect& ARect, const String& ATexte, TL
     return CaptureTexte(ARect, std::max(AMarge, 0), ATexte, AStyle, C.Font().GetColor(), C.Brush().GetColor());
   C.Font().SetStyle(AStyle);
   const int32_t lh = C.TextHeight(u"0");
-  const int32_t m = MargeTexte() / 2;
+  const int32_t m = FMesures.MargeTexte() / 2;
   TRect R = ARect;
-  if (TientDansHauteur(ARect, m, lh)) {
+  if (TMesuresListe::TientDansHauteur(ARect, m, lh)) {
     R.Top += m;
     R.Bottom -= m;
   } else {
@@ -226,7 +226,7 @@ TRect TOrvikListe::DrawTexteCellule(const TRect& ARect, const String& ATexte, TL
 
 void TOrvikListe::FillStdCell(const TRect& ARect, TListRQTDrawState AEtat) {
   TPeintre p(*this, u"FillStdCell");
-  Remplir(*GetCanvasDessin(), ARect, CouleurFondEtat(AEtat));
+  Remplir(*GetCanvasDessin(), ARect, FTeintes.CouleurFondEtat(AEtat));
 }
 
 TRect TOrvikListe::DrawStdCell(const TRect& ARect, const String& ATexte, TListRQTDrawState AEtat, TAlignment AHAlign,
@@ -235,11 +235,11 @@ TRect TOrvikListe::DrawStdCell(const TRect& ARect, const String& ATexte, TListRQ
   if (AEtat.Contient(TRQTDrawState::gdFixed))
     return DrawFixedCell(ARect, ATexte, AEtat, AHAlign, AStyle, ACouleur, ABrosse);
   TPeintre p(*this, u"DrawStdCell");
-  const int32_t LMarge = AMarge == -1 ? MargeTexte() : ZoomerAuDPI(AMarge);
-  if (EstEnExport()) return CaptureTexte(ARect, LMarge, ATexte, AStyle, ACouleur, CouleurFondEtat(AEtat));
+  const int32_t LMarge = AMarge == -1 ? FMesures.MargeTexte() : FMesures.ZoomerAuDPI(AMarge);
+  if (EstEnExport()) return CaptureTexte(ARect, LMarge, ATexte, AStyle, ACouleur, FTeintes.CouleurFondEtat(AEtat));
   TCanvas& C = *GetCanvasDessin();
-  if (ABrosse != bsClear) Remplir(C, ARect, CouleurFondEtat(AEtat));
-  C.Font().SetColor(CouleurTexteEtat(AEtat, ACouleur));
+  if (ABrosse != bsClear) Remplir(C, ARect, FTeintes.CouleurFondEtat(AEtat));
+  C.Font().SetColor(FTeintes.CouleurTexteEtat(AEtat, ACouleur));
   C.Brush().SetStyle(bsClear);
   const TRect r = DrawTexteCellule(ARect, ATexte, AEtat, LMarge, AHAlign, AVAlign, AStyle, {otSansEllipse});
   C.Brush().SetStyle(bsSolid);
@@ -251,22 +251,23 @@ TRect TOrvikListe::DrawFixedCell(const TRect& ARect, const String& ATexte, TList
   TPeintre p(*this, u"DrawFixedCell");
   const TListRQTDrawState LEtatFond = Avec(AEtat, TRQTDrawState::gdNotEditable);
   if (EstEnExport())
-    return CaptureTexte(ARect, MargeTexte(), ATexte, AStyle, ACouleur,
-                        CouleurFondEtat(Sans(LEtatFond, TRQTDrawState::gdSelected)));
+    return CaptureTexte(ARect, FMesures.MargeTexte(), ATexte, AStyle, ACouleur,
+                        FTeintes.CouleurFondEtat(Sans(LEtatFond, TRQTDrawState::gdSelected)));
   TCanvas& C = *GetCanvasDessin();
-  C.Font().SetColor(CouleurTexteEtat(AEtat, ACouleur));
-  const TColor LFond = CouleurFondEtat(LEtatFond);
+  C.Font().SetColor(FTeintes.CouleurTexteEtat(AEtat, ACouleur));
+  const TColor LFond = FTeintes.CouleurFondEtat(LEtatFond);
   if (ABrosse != bsClear) Remplir(C, ARect, LFond);
   if (!AEtat.Contient(TRQTDrawState::gdNotEditable) && ABrosse != bsClear) {
     // The editable-field look: a light field between two bands of the cell's colour.
     Remplir(C, ARect, Selectionne(AEtat) ? FCouleurSelection : CouleurFondSelonEtat(false));
     if (!Selectionne(AEtat)) {
-      Remplir(C, TRect(ARect.Left, ARect.Top, ARect.Right, ARect.Top + MargeTexte()), LFond);
-      Remplir(C, TRect(ARect.Left, ARect.Bottom - MargeTexte(), ARect.Right, ARect.Bottom), LFond);
+      Remplir(C, TRect(ARect.Left, ARect.Top, ARect.Right, ARect.Top + FMesures.MargeTexte()), LFond);
+      Remplir(C, TRect(ARect.Left, ARect.Bottom - FMesures.MargeTexte(), ARect.Right, ARect.Bottom), LFond);
     }
   }
   C.Brush().SetStyle(bsClear);
-  const TRect r = DrawTexteCellule(ARect, ATexte, AEtat, MargeTexte(), AHAlign, taAlignTop, AStyle, {otSansEllipse});
+  const TRect r =
+      DrawTexteCellule(ARect, ATexte, AEtat, FMesures.MargeTexte(), AHAlign, taAlignTop, AStyle, {otSansEllipse});
   C.Brush().SetStyle(bsSolid);
   return r;
 }
@@ -274,11 +275,12 @@ TRect TOrvikListe::DrawFixedCell(const TRect& ARect, const String& ATexte, TList
 TRect TOrvikListe::DrawShadeCell(const TRect& ARect, const String& ATexte, TListRQTDrawState AEtat, TAlignment AHAlign,
                                  TFontStyles AStyle, int32_t AMarge) {
   TPeintre p(*this, u"DrawShadeCell");
-  const int32_t LMarge = AMarge == -1 ? MargeTexte() : ZoomerAuDPI(AMarge);
-  if (EstEnExport()) return CaptureTexte(ARect, LMarge, ATexte, AStyle, FCouleurs.TexteOmbre, FCouleurs.FondOmbre);
+  const int32_t LMarge = AMarge == -1 ? FMesures.MargeTexte() : FMesures.ZoomerAuDPI(AMarge);
+  if (EstEnExport())
+    return CaptureTexte(ARect, LMarge, ATexte, AStyle, FTeintes.Couleurs().TexteOmbre, FTeintes.Couleurs().FondOmbre);
   TCanvas& C = *GetCanvasDessin();
-  Remplir(C, ARect, FCouleurs.FondOmbre);
-  C.Font().SetColor(FCouleurs.TexteOmbre);
+  Remplir(C, ARect, FTeintes.Couleurs().FondOmbre);
+  C.Font().SetColor(FTeintes.Couleurs().TexteOmbre);
   C.Brush().SetStyle(bsClear);
   const TRect r = DrawTexteCellule(ARect, ATexte, AEtat, LMarge, AHAlign, taAlignTop, AStyle, {otSansEllipse});
   C.Brush().SetStyle(bsSolid);
@@ -289,7 +291,7 @@ void TOrvikListe::DrawDeactivatedCell(const TRect& ARect) {
   TPeintre p(*this, u"DrawDeactivatedCell");
   if (EstEnExport()) return;
   TCanvas& C = *GetCanvasDessin();
-  Remplir(C, ARect, FCouleurs.FondDesactive);
+  Remplir(C, ARect, FTeintes.Couleurs().FondDesactive);
   const int32_t cx = ARect.Left + ARect.Width() / 2, cy = ARect.Top + ARect.Height() / 2;
   C.Pen().SetColor(FLineColor);
   C.Pen().SetWidth(1);
@@ -305,17 +307,17 @@ TRect TOrvikListe::DrawStdCumul(const TRect& ARect, const String& ATexte, TListR
   TPeintre p(*this, u"DrawStdCumul");
   const TListRQTDrawState e = Sans(AEtat, TRQTDrawState::gdSelected);
   if (EstEnExport())
-    return CaptureTexte(ARect, 0, ATexte, AStyle, CouleurTexteCumul(e, ALevel, ALevelCount),
-                        CouleurFondCumul(e, ALevel, ALevelCount));
+    return CaptureTexte(ARect, 0, ATexte, AStyle, FTeintes.CouleurTexteCumul(e, ALevel, ALevelCount),
+                        FTeintes.CouleurFondCumul(e, ALevel, ALevelCount));
   TCanvas& C = *GetCanvasDessin();
-  Remplir(C, ARect, CouleurFondCumul(AEtat, ALevel, ALevelCount));
+  Remplir(C, ARect, FTeintes.CouleurFondCumul(AEtat, ALevel, ALevelCount));
   if (ATexte.empty()) return TRect(ARect.Left, ARect.Top, ARect.Left, ARect.Top);
   C.Font().SetColor(ACouleurTexte != clNone && ACouleurTexte != clBlack
                         ? ACouleurTexte
-                        : CouleurTexteCumul(AEtat, ALevel, ALevelCount));
+                        : FTeintes.CouleurTexteCumul(AEtat, ALevel, ALevelCount));
   C.Brush().SetStyle(bsClear);
-  const TRect r = DrawTexteCellule(ARect, ATexte, TListRQTDrawState(), MargeTexte(), AHAlign, taAlignTop, AStyle,
-                                   {otMonoLigne, otSansEllipse});
+  const TRect r = DrawTexteCellule(ARect, ATexte, TListRQTDrawState(), FMesures.MargeTexte(), AHAlign, taAlignTop,
+                                   AStyle, {otMonoLigne, otSansEllipse});
   C.Brush().SetStyle(bsSolid);
   return r;
 }
@@ -323,20 +325,21 @@ TRect TOrvikListe::DrawStdCumul(const TRect& ARect, const String& ATexte, TListR
 TRect TOrvikListe::DrawEditableCumul(const TRect& ARect, const String& ATexte, TListRQTDrawState AEtat,
                                      TAlignment AHAlign, int32_t ALevel, int32_t ALevelCount, TFontStyles AStyle) {
   TPeintre p(*this, u"DrawEditableCumul");
-  if (EstEnExport()) return CaptureTexte(ARect, MargeTexte(), ATexte, AStyle, clBlack, clWhite);
+  if (EstEnExport()) return CaptureTexte(ARect, FMesures.MargeTexte(), ATexte, AStyle, clBlack, clWhite);
   TCanvas& C = *GetCanvasDessin();
-  const TColor LChamp = CouleurFondCumul(AEtat, ALevel, ALevelCount);
+  const TColor LChamp = FTeintes.CouleurFondCumul(AEtat, ALevel, ALevelCount);
   if (Selectionne(AEtat)) {
     Remplir(C, ARect, FCouleurSelection);
   } else {
     Remplir(C, ARect, CouleurFondSelonEtat(false));
-    Remplir(C, TRect(ARect.Left, ARect.Top, ARect.Right, ARect.Top + MargeTexte()), LChamp);
-    Remplir(C, TRect(ARect.Left, ARect.Bottom - MargeTexte(), ARect.Right, ARect.Bottom), LChamp);
+    Remplir(C, TRect(ARect.Left, ARect.Top, ARect.Right, ARect.Top + FMesures.MargeTexte()), LChamp);
+    Remplir(C, TRect(ARect.Left, ARect.Bottom - FMesures.MargeTexte(), ARect.Right, ARect.Bottom), LChamp);
   }
   if (ATexte.empty()) return TRect(ARect.Left, ARect.Top, ARect.Left, ARect.Top);
-  C.Font().SetColor(CouleurTexteEtat(AEtat, clBlack));
+  C.Font().SetColor(FTeintes.CouleurTexteEtat(AEtat, clBlack));
   C.Brush().SetStyle(bsClear);
-  const TRect r = DrawTexteCellule(ARect, ATexte, AEtat, MargeTexte(), AHAlign, taAlignTop, AStyle, {otSansEllipse});
+  const TRect r =
+      DrawTexteCellule(ARect, ATexte, AEtat, FMesures.MargeTexte(), AHAlign, taAlignTop, AStyle, {otSansEllipse});
   C.Brush().SetStyle(bsSolid);
   return r;
 }
@@ -345,15 +348,15 @@ TRect TOrvikListe::DrawTotalCell(const TRect& ARect, const String& ATexte, TList
                                  TypeTotalStyle AStyle, TFontStyles AFontStyle, TColor ACouleur) {
   TPeintre p(*this, u"DrawTotalCell");
   TColor LFond = 0, LTexte = 0;
-  CouleursTotal(AEtat, AStyle, LFond, LTexte);
+  FTeintes.CouleursTotal(AEtat, AStyle, LFond, LTexte);
   if (ACouleur != clNone) LTexte = ACouleur;
-  if (EstEnExport()) return CaptureTexte(ARect, MargeTexte(), ATexte, AFontStyle, LTexte, LFond);
+  if (EstEnExport()) return CaptureTexte(ARect, FMesures.MargeTexte(), ATexte, AFontStyle, LTexte, LFond);
   TCanvas& C = *GetCanvasDessin();
   Remplir(C, ARect, LFond);
   C.Font().SetColor(LTexte);
   C.Brush().SetStyle(bsClear);
   const TRect r =
-      DrawTexteCellule(ARect, ATexte, AEtat, MargeTexte(), AHAlign, taAlignTop, AFontStyle, {otSansEllipse});
+      DrawTexteCellule(ARect, ATexte, AEtat, FMesures.MargeTexte(), AHAlign, taAlignTop, AFontStyle, {otSansEllipse});
   C.Brush().SetStyle(bsSolid);
   return r;
 }
@@ -364,7 +367,8 @@ TRect TOrvikListe::DrawTotalCell(const TRect& ARect, const String& ATexte, TList
 TRect TOrvikListe::DrawTitleExt(const TRect& ARect, const String& ATexte, TColor ACadre, TAlignment AHAlign,
                                 TVerticalAlignment AVAlign) {
   TPeintre p(*this, u"DrawTitleExt");
-  if (EstEnExport()) return CaptureTexte(ARect, 0, ATexte, {fsBold}, FCouleurs.TexteTitre, FCouleurs.FondTitre);
+  if (EstEnExport())
+    return CaptureTexte(ARect, 0, ATexte, {fsBold}, FTeintes.Couleurs().TexteTitre, FTeintes.Couleurs().FondTitre);
   TCanvas& C = *GetCanvasDessin();
   FZoom.AppliquerPoliceZoom();
   TRect R = ARect;
@@ -375,9 +379,9 @@ TRect TOrvikListe::DrawTitleExt(const TRect& ARect, const String& ATexte, TColor
     Remplir(C, R, FFixedLineColor);
     R.Inflate(-1, -1);
   }
-  Remplir(C, R, FCouleurs.FondTitre);
+  Remplir(C, R, FTeintes.Couleurs().FondTitre);
   if (ATexte.empty()) return TRect(R.Left, R.Top, R.Left, R.Top);
-  C.Font().SetColor(FCouleurs.TexteTitre);
+  C.Font().SetColor(FTeintes.Couleurs().TexteTitre);
   C.Brush().SetStyle(bsClear);
   const TRect r = DrawTexteCellule(R, ATexte, TListRQTDrawState{TRQTDrawState::gdFixed}, -1, AHAlign, AVAlign, {fsBold},
                                    TypeOptionsTexte());
@@ -409,11 +413,12 @@ void TOrvikListe::DrawTitle(const TRect& ARect, const String& ALong, const Strin
 void TOrvikListe::DrawPicTitre(const TRect& ARect, const TGraphic* AImage, const TypeInfoChar* AChar,
                                TPicTextPosition APosition, const String& ALong, const String& ACourt) {
   DrawTitleExt(ARect, String(), clNone, taLeftJustify, taVerticalCenter);
-  const int32_t g = EcartImages();
+  const int32_t g = FMesures.EcartImages();
   String LTexte = ALong.empty() ? ACourt : ALong;
   if (EstEnExport()) {
     if (AImage != nullptr) FCapture->DessinerImage(ARect.Left, ARect.Top, AImage);
-    if (!LTexte.empty()) CaptureTexte(ARect, 0, LTexte, {fsBold}, FCouleurs.TexteTitre, FCouleurs.FondTitre);
+    if (!LTexte.empty())
+      CaptureTexte(ARect, 0, LTexte, {fsBold}, FTeintes.Couleurs().TexteTitre, FTeintes.Couleurs().FondTitre);
     return;
   }
   TCanvas& C = *GetCanvasDessin();
@@ -436,7 +441,7 @@ void TOrvikListe::DrawPicTitre(const TRect& ARect, const TGraphic* AImage, const
     } else if (AChar != nullptr) {
       TypeInfoChar c = *AChar;
       if (c.SuperposClr == fcNone) c.SuperposClr = fcBaseColor;
-      if (c.FontColor == clNone) c.FontColor = FCouleurs.TexteTitre;
+      if (c.FontColor == clNone) c.FontColor = FTeintes.Couleurs().TexteTitre;
       DessinerInfoCharAvecOptions(C, P, c, taCenter, taVerticalCenter, clNone);
     }
   };
@@ -512,13 +517,13 @@ TRect TOrvikListe::DrawTessFontType(const TRect& ARect, const TypeInfoChar& ACha
   if (EstEnExport()) return TRect(ARect.Left, ARect.Top, ARect.Left, ARect.Bottom);
   TypeInfoChar c = AChar;
   if (c.BkgColor == clNone) {
-    c.FontColor = CouleurTexteEtat(AEtat, c.FontColor);
+    c.FontColor = FTeintes.CouleurTexteEtat(AEtat, c.FontColor);
     if (Selectionne(AEtat)) c.SuperposClr = fcBaseColor;
   } else {
-    c.FontColor = CouleurTexteEtat(Sans(AEtat, TRQTDrawState::gdSelected), c.FontColor);
+    c.FontColor = FTeintes.CouleurTexteEtat(Sans(AEtat, TRQTDrawState::gdSelected), c.FontColor);
   }
-  const TColor LFond = AFond == clNone ? CouleurFondEtat(AEtat) : AFond;
-  const TRect q = RectPicto(ARect, static_cast<int32_t>(c.GetRatio()));
+  const TColor LFond = AFond == clNone ? FTeintes.CouleurFondEtat(AEtat) : AFond;
+  const TRect q = FMesures.RectPicto(ARect, static_cast<int32_t>(c.GetRatio()));
   const TRect P = RectAligne(q.Width(), q.Height(), ARect, AHAlign, AVAlign);
   TCanvas& C = *GetCanvasDessin();
   DessinerInfoCharAvecOptions(C, P, c, taCenter, taVerticalCenter, LFond);
@@ -537,9 +542,9 @@ TRect TOrvikListe::DrawShapeTessFont(const TRect& ARect, const TypeInfoChar& ACh
                                      TypePerimetre APerimetre, TAlignment AHAlign, TVerticalAlignment AVAlign) {
   TPeintre p(*this, u"DrawShapeTessFont");
   if (EstEnExport()) return TRect(ARect.Left, ARect.Top, ARect.Left, ARect.Bottom);
-  const int32_t h = Zoomer(FDefaultRowHeight) - 2 * ZoomerAuDPI(1);
+  const int32_t h = FMesures.Zoomer(FDefaultRowHeight) - 2 * FMesures.ZoomerAuDPI(1);
   TRect P = RectAligne(h, h, ARect, AHAlign, AVAlign);
-  const int32_t d = MargeTexte() - ZoomerAuDPI(1);
+  const int32_t d = FMesures.MargeTexte() - FMesures.ZoomerAuDPI(1);
   if (AHAlign == taLeftJustify) P.Offset(d, 0);
   if (AHAlign == taRightJustify) P.Offset(-d, 0);
   DessinerFormeTessFont(*GetCanvasDessin(), P, AChar, AForme, ACouleurs, ASurface, APerimetre, false, true);
@@ -553,14 +558,14 @@ TRect TOrvikListe::DrawShapeText(const TRect& ARect, const String& ATexte, TList
   TPeintre p(*this, u"DrawShapeText");
   if (EstEnExport()) return TRect(ARect.Left, ARect.Top, ARect.Left, ARect.Bottom);
   TCanvas& C = *GetCanvasDessin();
-  const int32_t h = Zoomer(FDefaultRowHeight) - 2 * ZoomerAuDPI(1);
+  const int32_t h = FMesures.Zoomer(FDefaultRowHeight) - 2 * FMesures.ZoomerAuDPI(1);
   int32_t w = h;
   if ((AForme == csRect || AForme == csRoundRect) && ATexte.size() > 1)
     w = DessinerFormeAvecTexte(C, AForme, TRect(0, 0, ARect.Width(), h), ACouleurs, ATexte, ASurface, APerimetre, true,
                                true)
             .RectForme.Width();
   TRect P = RectAligne(w, h, ARect, AHAlign, AVAlign);
-  const int32_t d = MargeTexte() - ZoomerAuDPI(1);
+  const int32_t d = FMesures.MargeTexte() - FMesures.ZoomerAuDPI(1);
   if (AHAlign == taLeftJustify) P.Offset(d, 0);
   if (AHAlign == taRightJustify) P.Offset(-d, 0);
   if (P.Left < ARect.Left) P.Offset(ARect.Left - P.Left, 0);
@@ -580,7 +585,7 @@ TResultatPicTexte TOrvikListe::DrawPicTexte(const TRect& ARect, const TGraphic* 
   if (EstEnExport()) {
     const bool LTexteApres = APicHAlign == taLeftJustify || (APicHAlign == taCenter && ATxtHAlign == taRightJustify);
     auto Texte = [&] {
-      if (!ATexte.empty()) r.Texte = CaptureTexte(ARect, 0, ATexte, AStyle, ACouleur, CouleurFondEtat(AEtat));
+      if (!ATexte.empty()) r.Texte = CaptureTexte(ARect, 0, ATexte, AStyle, ACouleur, FTeintes.CouleurFondEtat(AEtat));
     };
     if (!LTexteApres) Texte();
     if (AImage != nullptr) FCapture->DessinerImage(ARect.Left, ARect.Top, AImage);
@@ -600,7 +605,7 @@ TResultatPicTexte TOrvikListe::DrawPicTexte(const TRect& ARect, const TGraphic* 
     const TSize t = AImage->TailleAffichee();
     f = t.cy > LHauteur && t.cy > 0 ? t.cx * LHauteur / t.cy : t.cx;
   } else {
-    f = std::min(2 * MargeImage() + lh, LHauteur - 2);
+    f = std::min(2 * FMesures.MargeImage() + lh, LHauteur - 2);
   }
   TRect P(ARect.Left, ARect.Top + 1, ARect.Right, ARect.Bottom - 1);
   auto Image = [&](const TRect& Q, TAlignment AH) {
@@ -610,36 +615,36 @@ TResultatPicTexte TOrvikListe::DrawPicTexte(const TRect& ARect, const TGraphic* 
       r.Image = DrawTessFontType(Q, *AChar, AEtat, AH, APicVAlign, clNone);
   };
   if (!ATexte.empty()) {
-    const int32_t o = 2 * MargeTexte() + MargeImage();
+    const int32_t o = 2 * FMesures.MargeTexte() + FMesures.MargeImage();
     const int32_t w = ARect.Width();
     r.Etroit = w < f + tw + o;
     if (r.Etroit) f = std::min(f, 2 * w / 3);
     TRect T = ARect;
     TAlignment LAlign = ATxtHAlign;
     if (APicHAlign == taLeftJustify) {
-      P.Left = ARect.Left + MargeTexte();
+      P.Left = ARect.Left + FMesures.MargeTexte();
       P.Right = P.Left + f;
-      T.Left = P.Right + MargeImage();
-      T.Right = ARect.Right - MargeTexte();
+      T.Left = P.Right + FMesures.MargeImage();
+      T.Right = ARect.Right - FMesures.MargeTexte();
     } else if (APicHAlign == taRightJustify) {
-      P.Right = ARect.Right - MargeTexte();
+      P.Right = ARect.Right - FMesures.MargeTexte();
       P.Left = P.Right - f;
-      T.Left = ARect.Left + MargeTexte();
-      T.Right = P.Left - MargeImage();
+      T.Left = ARect.Left + FMesures.MargeTexte();
+      T.Right = P.Left - FMesures.MargeImage();
     } else {
       const int32_t h = std::min(tw, w - f - o);
-      const int32_t s = ARect.Left + (w - h - f - MargeImage()) / 2;
+      const int32_t s = ARect.Left + (w - h - f - FMesures.MargeImage()) / 2;
       if (ATxtHAlign != taRightJustify) {
-        T.Left = ARect.Left + MargeTexte();
+        T.Left = ARect.Left + FMesures.MargeTexte();
         T.Right = s + h;
-        P.Left = s + h + MargeImage();
+        P.Left = s + h + FMesures.MargeImage();
         P.Right = P.Left + f;
         LAlign = taRightJustify;
       } else {
         P.Left = s;
         P.Right = s + f;
-        T.Left = s + f + MargeImage();
-        T.Right = ARect.Right - MargeTexte();
+        T.Left = s + f + FMesures.MargeImage();
+        T.Right = ARect.Right - FMesures.MargeTexte();
         LAlign = taLeftJustify;
       }
     }
@@ -648,7 +653,7 @@ TResultatPicTexte TOrvikListe::DrawPicTexte(const TRect& ARect, const TGraphic* 
     r.Texte = DrawStdCell(T, ATexte, AEtat, LAlign, AStyle, ACouleur, bsClear, APicVAlign, 0);
     Image(P, taLeftJustify);
   } else {
-    const int32_t d = std::max(std::min(MargeTexte(), (ARect.Width() - std::min(f, ARect.Width())) / 2), 0);
+    const int32_t d = std::max(std::min(FMesures.MargeTexte(), (ARect.Width() - std::min(f, ARect.Width())) / 2), 0);
     Image(TRect(ARect.Left + d, ARect.Top + 1, ARect.Right - d, ARect.Bottom - 1), APicHAlign);
   }
   if (AChar != nullptr) AjouterDrawHint(AChar->HintCommentaire, r.Image, true);
@@ -709,16 +714,17 @@ TRect TOrvikListe::DrawHtmlDoc(const TRect& ARect, THtmlDocument& ADocument, TLi
     PreparerDocHtml(ADocument);
   }
   // A selected cell shows its text in the highlight's text colour.
-  ADocument.SetColorFont(CouleurTexteEtat(Sans(AEtat, TRQTDrawState::gdSelected), clBlack));
-  ADocument.SetOverrideFontColor(Selectionne(AEtat) ? ColorToRGB(CouleurTexteEtat(AEtat, clBlack)) : TColor(0));
-  if (!ATransparent) Remplir(C, ARect, CouleurFondEtat(AEtat));
+  ADocument.SetColorFont(FTeintes.CouleurTexteEtat(Sans(AEtat, TRQTDrawState::gdSelected), clBlack));
+  ADocument.SetOverrideFontColor(Selectionne(AEtat) ? ColorToRGB(FTeintes.CouleurTexteEtat(AEtat, clBlack))
+                                                    : TColor(0));
+  if (!ATransparent) Remplir(C, ARect, FTeintes.CouleurFondEtat(AEtat));
   const TFont& f = C.Font();
   ADocument.SetDefaultFont(f.GetName(), f.GetSize(), f.GetStyle());
   TRect R = ARect;
   const int32_t lh = C.TextHeight(u"0");
-  R.Left += MargeTexte();
-  if (TientDansHauteur(ARect, MargeTexte(), lh))
-    R.Top += MargeTexte();
+  R.Left += FMesures.MargeTexte();
+  if (TMesuresListe::TientDansHauteur(ARect, FMesures.MargeTexte(), lh))
+    R.Top += FMesures.MargeTexte();
   else
     R.Top += (ARect.Height() - lh) / 2;
   // The cell's background is ours (filled above, or the cell's own when transparent).
@@ -814,28 +820,28 @@ void TOrvikListe::DrawInfosCell(const TRect& ARect, const TypeInfosCell& AInfos,
   const auto& d = AInfos.GetRightPictures();
   const auto& m = AInfos.GetCenterPictures();
   if (!g.empty() || !d.empty() || !m.empty()) {
-    const int32_t LCote = RectPicto(ARect, 1).Width();
+    const int32_t LCote = FMesures.RectPicto(ARect, 1).Width();
     if (!ATransparent) FillStdCell(C, AEtat);
     if (!g.empty()) {
-      C.Left += MargeImage();
+      C.Left += FMesures.MargeImage();
       for (const TPictureInfo& p : g) {
         DessinerImageCellule(TRect(C.Left, C.Top, C.Left + LCote, C.Bottom), p, AEtat, false);
-        C.Left += LCote + MargeImage();
+        C.Left += LCote + FMesures.MargeImage();
       }
     }
     if (!d.empty()) {
-      C.Right -= MargeImage();
+      C.Right -= FMesures.MargeImage();
       for (const TPictureInfo& p : d) {
         DessinerImageCellule(TRect(C.Right - LCote, C.Top, C.Right, C.Bottom), p, AEtat, true);
-        C.Right -= LCote + MargeImage();
+        C.Right -= LCote + FMesures.MargeImage();
       }
     }
     if (!m.empty()) {
       const auto n = static_cast<int32_t>(m.size());
-      C.Left += (C.Width() - n * LCote - (n - 1) * MargeImage()) / 2;
+      C.Left += (C.Width() - n * LCote - (n - 1) * FMesures.MargeImage()) / 2;
       for (const TPictureInfo& p : m) {
         DessinerImageCellule(TRect(C.Left, C.Top, C.Left + LCote, C.Bottom), p, AEtat, false);
-        C.Left += LCote + MargeImage();
+        C.Left += LCote + FMesures.MargeImage();
       }
       return;
     }

@@ -181,7 +181,7 @@ void TOrvikListe::DessinerCadreRecherche(TCanvas& C) {
   F.Top = LToutes ? 0 : CellRect(GetLeftCol(), std::max(FPremiereLigneRecherche, GetTopRow())).Top;
   F.Bottom = D.LastFullVisibleRow < FDerniereLigneRecherche ? D.VertGridBoundary
                                                             : CellRect(GetLeftCol(), FDerniereLigneRecherche).Bottom;
-  const TColor LSelection = CouleurFondSelection();
+  const TColor LSelection = FTeintes.CouleurFondSelection();
   const TColor LContraste = CouleurTexteContrastee(LSelection);
   C.Brush().SetStyle(bsClear);
   C.Pen().SetColor(LSelection);
@@ -294,7 +294,7 @@ void TPeintureListe::PeindreImage(int32_t ALigne) {
     FGrille.FEnPeinture = false;
     FGrille.FReentreePeinture = 0;
   });
-  FGrille.FCouleurSelection = FGrille.CouleurFondSelection();
+  FGrille.FCouleurSelection = FGrille.Teintes().CouleurFondSelection();
   FGrille.PreparerMotsRecherche();
   FGrille.FCanvasPersonnalise = nullptr;
   if (LBande) {
@@ -314,7 +314,7 @@ void TPeintureListe::PeindreImage(int32_t ALigne) {
   // The first paint (the owner is complete) and a change of theme apply the colour set again.
   if (const int8_t LSombre = EstModeSombre() ? 1 : 0; FGrille.FSombreApplique != LSombre) {
     FGrille.FSombreApplique = LSombre;
-    FGrille.AppliquerJeuCouleurs(TJeuxCouleurs(FGrille.FJeuCouleurs));
+    FGrille.Teintes().AppliquerJeuCouleurs(TJeuxCouleurs(FGrille.Teintes().GetJeuCouleurs()));
     // This paint already uses the colours applied: the picture is not left to redo (a full paint
     // would drop the overlays a gesture adds before the next one).
     FGrille.FImageSale = false;
@@ -530,22 +530,22 @@ void TPeintureListe::DrawCells(const TDrawInfoListe& D, int32_t ACol, int32_t AR
         if (!(c == 0 && FGrille.FColonneCoche)) {
           TColor LFondCellule;
           const bool LLigneCreation = LCreation && r == LDerniereFixe;
-          if (r < FGrille.FFixedRows && !LLigneCreation) C.Font().SetColor(FGrille.FCouleurs.TexteTitre);
+          if (r < FGrille.FFixedRows && !LLigneCreation) C.Font().SetColor(FGrille.Teintes().Couleurs().TexteTitre);
           if (e.Contient(TRQTDrawState::gdSelected) && c >= FGrille.FFixedCols) {
             LFondCellule = FGrille.FCouleurSelection;
             C.Font().SetColor(CouleurTexteSelection());
           } else if (LLigneCreation) {
             LFondCellule = R.Left < LXCreation ? FGrille.FCouleurFond : FGrille.CouleurFondLigneCreation();
           } else if (r < FGrille.FFixedRows) {
-            LFondCellule = FGrille.FCouleurs.FondTitre;
+            LFondCellule = FGrille.Teintes().Couleurs().FondTitre;
           } else {
-            LFondCellule = FGrille.CouleurFondEtat(e);
+            LFondCellule = FGrille.Teintes().CouleurFondEtat(e);
           }
           C.Brush().SetStyle(bsSolid);
           C.Brush().SetColor(LFondCellule);
           C.FillRect(R);
         } else {
-          C.Font().SetColor(FGrille.CouleurTexteEtat(e, clNone));
+          C.Font().SetColor(FGrille.Teintes().CouleurTexteEtat(e, clNone));
           C.Brush().SetStyle(bsSolid);
           C.Brush().SetColor(FGrille.FCouleurFond);
           C.FillRect(R);
@@ -625,16 +625,17 @@ void TPeintureListe::DrawTotalText(const TRect& ARect, const TypeInfoCumul& ACum
 
 TRect TPeintureListe::DrawBoutonDeploiement(const TRect& ARect, const TypeInfoCumul& AInfos, TListRQTDrawState AEtat,
                                             bool ASurligne) {
-  const int32_t LIndent = FGrille.GetIndentationCumul(AInfos, true);
+  const int32_t LIndent = FGrille.Mesures().GetIndentationCumul(AInfos, true);
   if (AInfos.DessinCumul == dcTitre) return TRect(ARect.Left + LIndent, ARect.Top, ARect.Left + LIndent, ARect.Bottom);
-  const TRect LCouvert(ARect.Left, ARect.Top, ARect.Left + FGrille.GetDecalageTexteCumul(AInfos), ARect.Bottom);
+  const TRect LCouvert(ARect.Left, ARect.Top, ARect.Left + FGrille.Mesures().GetDecalageTexteCumul(AInfos),
+                       ARect.Bottom);
   if (FGrille.EstEnExport() || !FGrille.AvecFils(AInfos.NumeroArticle)) return LCouvert;
   const bool LSel = AEtat.Contient(TRQTDrawState::gdSelected);
   const bool LDeploye = AInfos.GetEstDeploye();
   TColor LBord, LFond;
   if (ASurligne) {
     LBord = clWhite;
-    LFond = FGrille.FJeuCouleurs.CouleurFoncee;
+    LFond = FGrille.Teintes().GetJeuCouleurs().CouleurFoncee;
   } else if (LDeploye) {
     LBord = LSel ? clWhite : CouleursNeutres[7];
     LFond = CouleursNeutres[8];
@@ -645,10 +646,10 @@ TRect TPeintureListe::DrawBoutonDeploiement(const TRect& ARect, const TypeInfoCu
     LBord = CouleursNeutres[5];
     LFond = CouleursNeutres[4];
   }
-  const int32_t LCote = FGrille.TailleBoutonDeploiement(LDeploye);
+  const int32_t LCote = FGrille.Mesures().TailleBoutonDeploiement(LDeploye);
   const int32_t x = ARect.Left + LIndent;
-  const int32_t y = FGrille.TientDansHauteur(ARect, FGrille.MargeTexte(), FGrille.FTailleCaractere.cy)
-                        ? ARect.Top + FGrille.MargeTexte()
+  const int32_t y = TMesuresListe::TientDansHauteur(ARect, FGrille.Mesures().MargeTexte(), FGrille.FTailleCaractere.cy)
+                        ? ARect.Top + FGrille.Mesures().MargeTexte()
                         : ARect.Top + (ARect.Height() - LCote) / 2;
   TCanvas& C = *FGrille.GetCanvasDessin();
   C.Pen().SetWidth(1);
@@ -666,11 +667,12 @@ void TPeintureListe::DrawBoutonCumul(TCanvas& C, const TRect& R, TListRQTDrawSta
   C.Font().SetName(u"Tess-FGrille.Font");
   C.Font().SetHeight(R.Width());
   C.Font().SetStyle({});
-  C.Font().SetColor(ASurligne ? FGrille.FCouleurs.BoutonCumulSurligne : FGrille.FCouleurs.BoutonCumul);
+  C.Font().SetColor(ASurligne ? FGrille.Teintes().Couleurs().BoutonCumulSurligne
+                              : FGrille.Teintes().Couleurs().BoutonCumul);
   const String LGlyphe(1, char16_t(0xF067));
   C.Brush().SetStyle(bsClear);
   DessinerTexteAligne(
-      C, FGrille.RectPicto(R, 2), LGlyphe, taCenter,
+      C, FGrille.Mesures().RectPicto(R, 2), LGlyphe, taCenter,
       ASurligne || AEtat.Contient(TRQTDrawState::gdSelected) ? TypeOptionsTexte{otHalo} : TypeOptionsTexte{}, clNone);
   C.Brush().SetStyle(bsSolid);
   TDebuggerListeImage::TraceTessFontChar(LGlyphe);
@@ -678,16 +680,16 @@ void TPeintureListe::DrawBoutonCumul(TCanvas& C, const TRect& R, TListRQTDrawSta
 }
 
 TRect TPeintureListe::DrawBoutonsCumul(const TRect& ARect, const TypeInfoCumul& AInfos, TListRQTDrawState AEtat) {
-  const int32_t w = FGrille.LargeurBoutonCumul();
-  TRect R(ARect.Left + FGrille.PositionBoutonCumul(AInfos, 0), ARect.Top,
-          ARect.Left + FGrille.PositionBoutonCumul(AInfos, 0) + w, ARect.Bottom);
+  const int32_t w = FGrille.Mesures().LargeurBoutonCumul();
+  TRect R(ARect.Left + FGrille.Mesures().PositionBoutonCumul(AInfos, 0), ARect.Top,
+          ARect.Left + FGrille.Mesures().PositionBoutonCumul(AInfos, 0) + w, ARect.Bottom);
   if (AInfos.BoutonsCumul.empty()) return TRect(R.Left, R.Top, R.Left, R.Bottom);
   const TRect LDebut = R;
   for (size_t i = 0; i < AInfos.BoutonsCumul.size(); ++i) {
     DrawBoutonCumul(*FGrille.GetCanvasDessin(), R, AEtat, false);
-    R.Offset(w + FGrille.EcartImages(), 0);
+    R.Offset(w + FGrille.Mesures().EcartImages(), 0);
   }
-  return TRect(LDebut.Left, LDebut.Top, R.Left - FGrille.EcartImages(), LDebut.Bottom);
+  return TRect(LDebut.Left, LDebut.Top, R.Left - FGrille.Mesures().EcartImages(), LDebut.Bottom);
 }
 
 void TPeintureListe::DrawCumulCell(TAbstractInfoColonne* AColonne, const TDrawInfoListe& D, int32_t ACol, int32_t ARow,
@@ -704,9 +706,9 @@ void TPeintureListe::DrawCumulCell(TAbstractInfoColonne* AColonne, const TDrawIn
   const uint32_t LArticle = ACumul.NumeroArticle;
   // The line's text contrasts with its level colour.
   if (LLevel < LMax)
-    FGrille.GetCanvasDessin()->Font().SetColor(ACumul.AvecCouleurs
-                                                   ? FGrille.CouleurTexteCumul(AEtat, LLevel, FGrille.FNombreNiveaux)
-                                                   : FGrille.CouleurTexteEtat(AEtat, clNone));
+    FGrille.GetCanvasDessin()->Font().SetColor(
+        ACumul.AvecCouleurs ? FGrille.Teintes().CouleurTexteCumul(AEtat, LLevel, FGrille.FNombreNiveaux)
+                            : FGrille.Teintes().CouleurTexteEtat(AEtat, clNone));
   if (FGrille.FColonneCoche && ACol == 0 && AInfos.GetDrawCell() == dwCoche) {
     DrawTotalText(ARect, ACumul, AInfos, AEtat);
     return;
@@ -726,7 +728,7 @@ void TPeintureListe::DrawCumulCell(TAbstractInfoColonne* AColonne, const TDrawIn
     case dcTitre:
       if (LLevel == LMax) {
         if (ACumul.DessinCumul == dcLigneCustom && ACumul.CustomColIndex == -1)
-          R.Left = std::max(R.Left, FGrille.GetDecalageTexteCumul(ACumul));
+          R.Left = std::max(R.Left, FGrille.Mesures().GetDecalageTexteCumul(ACumul));
         DrawDataCell(AColonne, ACol, ARow, R, AEtat);
       } else if (ACumul.DessinCumul != dcLigneCustom) {
         if (FGrille.EstEnExport()) {
@@ -737,7 +739,7 @@ void TPeintureListe::DrawCumulCell(TAbstractInfoColonne* AColonne, const TDrawIn
           TRect T = L;
           if (ACumul.DessinCumul != dcTitre) T.Left = DrawBoutonDeploiement(L, ACumul, AEtat, false).Right;
           const TRect b = DrawBoutonsCumul(L, ACumul, AEtat);
-          T.Left = std::max(T.Left, b.Right + (ACumul.BoutonsCumul.empty() ? 0 : FGrille.MargeTexte()));
+          T.Left = std::max(T.Left, b.Right + (ACumul.BoutonsCumul.empty() ? 0 : FGrille.Mesures().MargeTexte()));
           if (ACumul.DessinCumul == dcTitre) AInfos.SetTxtHAlign(taCenter);
           DrawTotalText(T, ACumul, AInfos, AEtat);
         }
@@ -747,9 +749,9 @@ void TPeintureListe::DrawCumulCell(TAbstractInfoColonne* AColonne, const TDrawIn
         if (ACol == ACumul.CustomColIndex || (ACol == 0 && ACumul.CustomColIndex == -1)) {
           DrawBoutonDeploiement(L, ACumul, AEtat, false);
           LDecalage = L.Left + std::max(DrawBoutonsCumul(L, ACumul, AEtat).Right - L.Left,
-                                        FGrille.GetDecalageTexteCumul(ACumul));
+                                        FGrille.Mesures().GetDecalageTexteCumul(ACumul));
         } else {
-          LDecalage = L.Left + FGrille.FinBoutonsCumul(ACumul);
+          LDecalage = L.Left + FGrille.Mesures().FinBoutonsCumul(ACumul);
         }
         if (LDecalage < R.Right) R.Left = std::max(R.Left, LDecalage);
         DrawTotalText(R, ACumul, AInfos, AEtat);
@@ -762,7 +764,7 @@ void TPeintureListe::DrawCumulCell(TAbstractInfoColonne* AColonne, const TDrawIn
       if (LLevel == LMax) {
         if (LRepetition) {
           FGrille.DrawShadeCell(R, String(), AEtat, taLeftJustify, {});
-          R.Left += FGrille.TailleBoutonDeploiement(true) + FGrille.MargeTexte();
+          R.Left += FGrille.Mesures().TailleBoutonDeploiement(true) + FGrille.Mesures().MargeTexte();
           if (AInfos.GetDrawCell() != dwDefault)
             DrawTotalText(R, ACumul, AInfos, AEtat);
           else
@@ -773,7 +775,7 @@ void TPeintureListe::DrawCumulCell(TAbstractInfoColonne* AColonne, const TDrawIn
       } else {
         if (LRepetition) {
           FGrille.DrawShadeCell(R, String(), AEtat, taLeftJustify, {});
-          R.Left += FGrille.TailleBoutonDeploiement(true) + FGrille.MargeTexte();
+          R.Left += FGrille.Mesures().TailleBoutonDeploiement(true) + FGrille.Mesures().MargeTexte();
         } else {
           Remplir(R);
         }
@@ -784,17 +786,18 @@ void TPeintureListe::DrawCumulCell(TAbstractInfoColonne* AColonne, const TDrawIn
                 ? ACumul.CustomColIndex == ACol
                 : (LMontree ? n == ACol + 1 : n == ACol + FGrille.FFixedCols - FGrille.GetLeftCol() + 1);
         if (LBouton) {
-          const TRect c(R.Left - FGrille.GetIndentationCumul(ACumul, false), R.Top, R.Right, R.Bottom);
+          const TRect c(R.Left - FGrille.Mesures().GetIndentationCumul(ACumul, false), R.Top, R.Right, R.Bottom);
           R.Left = std::max(R.Left, DrawBoutonDeploiement(c, ACumul, AEtat, false).Right);
           if (!ACumul.BoutonsCumul.empty()) R.Left = std::max(R.Left, DrawBoutonsCumul(c, ACumul, AEtat).Right);
         } else {
-          R.Left += FGrille.MargeTexte();
+          R.Left += FGrille.Mesures().MargeTexte();
         }
         DrawTotalText(R, ACumul, AInfos, AEtat);
       }
       if (ACumul.DessinCumul == dcCustom)
         AColonne->DessinerCumulPersonnalise(
-            LArticle, R, TRect(L.Left + FGrille.FinBoutonsCumul(ACumul), L.Top, L.Right, L.Bottom), AEtat, ACumul);
+            LArticle, R, TRect(L.Left + FGrille.Mesures().FinBoutonsCumul(ACumul), L.Top, L.Right, L.Bottom), AEtat,
+            ACumul);
       break;
     }
   }
@@ -831,11 +834,11 @@ void TPeintureListe::DessinerLigneCreation(const TDrawInfoListe& D) {
   }
   FGrille.FZoom.AppliquerPoliceZoom();
   C.Font().SetColor(CouleurTexteSelonEtat(FGrille.GetEnabled()));
-  R.Left += FGrille.MargeTexte();
+  R.Left += FGrille.Mesures().MargeTexte();
   {
     const int32_t t = std::min(R.Height(), FGrille.FTailleCaractere.cy + 2);
     TGraphicsGdiPlus g(C);
-    DessinerSigneAjout(g, C, FGrille.FCouleurs.LibelleCreation,
+    DessinerSigneAjout(g, C, FGrille.Teintes().Couleurs().LibelleCreation,
                        TRect(R.Left, R.Top + (R.Height() - t) / 2, R.Left + t, R.Top + (R.Height() - t) / 2 + t));
   }
   R.Left += static_cast<int32_t>(R.Height() * 1.4);
@@ -879,10 +882,10 @@ void TPeintureListe::DessinerDecorationsTitres() {
   TDrawInfoListe D;
   FGrille.CalcDrawInfo(D);
   const int32_t H = FGrille.HauteurEnTete(D);
-  const int32_t LBande = FGrille.ZoomerAuDPI(2);
+  const int32_t LBande = FGrille.Mesures().ZoomerAuDPI(2);
   TCanvas& C = *FGrille.GetCanvasDessin();
   C.Brush().SetStyle(bsSolid);
-  C.Brush().SetColor(FGrille.FCouleurs.Accent);
+  C.Brush().SetColor(FGrille.Teintes().Couleurs().Accent);
   if (FGrille.FColonnesAffichees.Count() == 0) {
     C.FillRect(TRect(0, H, FGrille.FGeometrie.GetLargeurUtile(D), H + LBande));
   } else {
@@ -913,7 +916,7 @@ void TPeintureListe::DessinerMarquesSelection() {
   std::sort(LLignes.begin(), LLignes.end());
   LLignes.erase(std::unique(LLignes.begin(), LLignes.end()), LLignes.end());
   TCanvas& C = *FGrille.GetCanvasDessin();
-  const TColor LCouleur = FGrille.CouleurFondSelection();
+  const TColor LCouleur = FGrille.Teintes().CouleurFondSelection();
   for (const int32_t r : LLignes) {
     TRect R = FGrille.CellRect(FGrille.FFixedCols > 0 ? FGrille.FFixedCols - 1 : FGrille.GetLeftCol(), r);
     if (R.IsEmpty()) continue;

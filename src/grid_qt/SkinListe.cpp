@@ -383,7 +383,7 @@ TKVCustomSkinListe::TKVCustomSkinListe(TComponent* AOwner) : TKVCustomSkinPanel(
   SetShowHint(true);
   setAcceptDrops(true);
   FBoutons.SetAvecBouton(bExport, true);
-  FGrille->SetCouleurFond(EstModeSombre() ? 0 : 0xFFFFFF);
+  FGrille->Teintes().SetCouleurFond(EstModeSombre() ? 0 : 0xFFFFFF);
   FGlisserDeposer.Relier(this);
   SetBounds(GetLeft(), GetTop(), FGrille->GetWidth(), FGrille->GetHeight());
   FMiseAJour = false;
@@ -516,7 +516,7 @@ void TKVCustomSkinListe::Paint() {
   FPartiesFixes.Dessiner(C, G);
   if (FCadre) {
     C.Brush().SetStyle(bsClear);
-    C.Pen().SetColor(FGrille->GetLineColor());
+    C.Pen().SetColor(FGrille->Teintes().GetLineColor());
     const int32_t LDroite = FAscV->GetVisible() ? FAscV->GetBoundsRect().Right : G.Right + 1;
     const int32_t LBas = FAscH->GetVisible() ? FAscH->GetBoundsRect().Bottom : G.Bottom + 1;
     C.Rectangle(TRect(FGrille->LargeurColonneCoche(), 0, LDroite, LBas));
@@ -550,7 +550,7 @@ void TKVCustomSkinListe::MettreAJourLibelles() {
   if (S->GetVisible()) {
     const int32_t n = static_cast<int32_t>(FGrille->LignesSelectionnees().Count());
     if (FLibelleSelection->GetCustomColor() == clNone) {
-      S->SetColor(n > 0 ? FGrille->GetCouleurSelection() : clGray);
+      S->SetColor(n > 0 ? FGrille->Teintes().GetCouleurSelection() : clGray);
       S->Font().SetColor(n > 0 ? CouleurTexteSelection() : clBlack);
     }
     if (FLibelleSelection->GetAutomatique()) FLibelleSelection->SetCaption(EntierAvecSeparateurMilliers(n));

@@ -79,8 +79,8 @@ void TOrvikListe::MouseDown(TMouseButton AButton, TShiftState AShift, int32_t X,
     TypeInfosCell LInfos;
     if (InfosCumul(C.X, C.Y, LCumul, LInfos)) {
       const int32_t XC = X - CellRect(C.X, C.Y).Left;
-      const bool LSurBouton = SurBoutonDeploiement(LCumul, XC);
-      if (BoutonCumulEnX(LCumul, XC) >= 0) return LFin();
+      const bool LSurBouton = FMesures.SurBoutonDeploiement(LCumul, XC);
+      if (FMesures.BoutonCumulEnX(LCumul, XC) >= 0) return LFin();
       if (LDouble && LCumul.EstDeployable() && !LCumul.OptionsCumul.Contient(ocEditable) && !LSurBouton) {
         DeployerCumul(LCumul, !LCumul.GetEstDeploye());
         return LFin();
@@ -238,11 +238,13 @@ void TOrvikListe::MouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, i
     TypeInfosCell LInfos;
     if (AButton == mbLeft && C.X >= 0 && InfosCumul(C.X, C.Y, LCumul, LInfos)) {
       const TRect R = CellRect(C.X, C.Y);
-      if (LCumul.EstDeployable() && SurBoutonDeploiement(LCumul, X - R.Left)) {
+      if (LCumul.EstDeployable() && FMesures.SurBoutonDeploiement(LCumul, X - R.Left)) {
         DeployerCumul(LCumul, !LCumul.GetEstDeploye());
         LTraite = true;
-      } else if (const int32_t b = BoutonCumulEnX(LCumul, X - R.Left); b >= 0 && FListe->AvecSurBoutonCumulClick()) {
-        const int32_t g = R.Left + PositionBoutonCumul(LCumul, b), h = std::min(R.Height(), LargeurBoutonCumul());
+      } else if (const int32_t b = FMesures.BoutonCumulEnX(LCumul, X - R.Left);
+                 b >= 0 && FListe->AvecSurBoutonCumulClick()) {
+        const int32_t g = R.Left + FMesures.PositionBoutonCumul(LCumul, b),
+                      h = std::min(R.Height(), FMesures.LargeurBoutonCumul());
         const TRect LBouton(g, R.Top + (R.Height() - h) / 2, g + h, R.Top + (R.Height() + h) / 2);
         FListe->SurBoutonCumulClick(LCumul.NumeroArticle, LCumul.BoutonsCumul[size_t(b)], LBouton);
         LTraite = true;
@@ -471,7 +473,7 @@ String TOrvikListe::HintCelluleSous(TPoint P) {
   TypeInfoCumul LCumul;
   TypeInfosCell LInfos;
   if (InfosCumul(C.X, C.Y, LCumul, LInfos) && LCumul.GetLevel() != LCumul.GetLevelMax()) {
-    if (const int32_t b = BoutonCumulEnX(LCumul, P.X - CellRect(C.X, C.Y).Left);
+    if (const int32_t b = FMesures.BoutonCumulEnX(LCumul, P.X - CellRect(C.X, C.Y).Left);
         b >= 0 && FListe->AvecSurBoutonCumulHint())
       return FListe->SurBoutonCumulHint(LCumul.NumeroArticle, LCumul.BoutonsCumul[size_t(b)]);
   }

@@ -111,7 +111,7 @@ void TSurvolListe::DessinerSurcouches(TCanvas& ACanvas) const {
 }
 
 void TSurvolListe::TeinterRect(TCanvas& C, const TRect& R) {
-  RemplirRectAlpha(C, 30, R, clNone, FGrille.CouleurFondSelection());
+  RemplirRectAlpha(C, 30, R, clNone, FGrille.Teintes().CouleurFondSelection());
 }
 
 // ---------------------------------------------------------------------------
@@ -121,10 +121,10 @@ void TSurvolListe::DessinerRetourDimensionnement() {
   RafraichirSurcouches();
   TDrawInfoListe D;
   FGrille.CalcDrawInfo(D);
-  const TColor LAccent = FGrille.CouleurAccent();
+  const TColor LAccent = FGrille.Teintes().CouleurAccent();
   if (FGrille.FEtatGrille == 1) {
-    const int32_t LEpaisseur =
-        std::max(1, static_cast<int32_t>(std::lround(FGrille.ZoomerAuDPI(2) * FGrille.FZoom.GetFacteurZoom())));
+    const int32_t LEpaisseur = std::max(
+        1, static_cast<int32_t>(std::lround(FGrille.Mesures().ZoomerAuDPI(2) * FGrille.FZoom.GetFacteurZoom())));
     const int32_t y = FGrille.FSizingPos;
     AjouterSurcouche(TRect(0, y - LEpaisseur, D.HorzGridBoundary, y + LEpaisseur), [=](TCanvas& C) {
       C.Pen().SetColor(LAccent);
@@ -157,7 +157,7 @@ void TSurvolListe::DessinerRetourDimensionnement() {
 
 void TSurvolListe::DessinerRetourDeplacement() {
   RafraichirSurcouches();
-  const TColor LAccent = FGrille.CouleurAccent();
+  const TColor LAccent = FGrille.Teintes().CouleurAccent();
   TRect LDestination = FGrille.FRectDeplacement;
   if (FGrille.FEtatGrille == 3) {
     const TRect LCible = FGrille.CellRect(0, FGrille.FMovePos, false);
@@ -200,8 +200,8 @@ void TSurvolListe::DessinerRetourDepot(const TDragControlOrvik& ADrag) {
   if (R.IsEmpty()) return;
   const TDragControlOrvik::TDropLinePosition LLigne = ADrag.OverlayLine;
   // An odd size near 7 pixels at 96 DPI.
-  const int32_t LFleche = FGrille.ZoomerAuDPI(7) | 1;
-  const int32_t LEpaisseur = std::max(2, FGrille.ZoomerAuDPI(2));
+  const int32_t LFleche = FGrille.Mesures().ZoomerAuDPI(7) | 1;
+  const int32_t LEpaisseur = std::max(2, FGrille.Mesures().ZoomerAuDPI(2));
   TRect LZone = R;
   LZone.Inflate(0, LFleche);
   AjouterSurcouche(LZone, [=](TCanvas& C) {
@@ -266,9 +266,9 @@ void TSurvolListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
   if (C.X >= 0 && C.Y >= FGrille.FFixedRows && FGrille.InfosCumul(C.X, C.Y, T, LInfos) &&
       T.GetLevel() < T.GetLevelMax()) {
     const int32_t XC = X - R.Left;
-    if (FGrille.SurBoutonDeploiement(T, XC) && T.EstDeployable() && FGrille.AvecFils(T.NumeroArticle)) {
-      const TRect B(R.Left + FGrille.GetIndentationCumul(T, true), R.Top, R.Left + FGrille.GetDecalageTexteCumul(T),
-                    R.Bottom);
+    if (FGrille.Mesures().SurBoutonDeploiement(T, XC) && T.EstDeployable() && FGrille.AvecFils(T.NumeroArticle)) {
+      const TRect B(R.Left + FGrille.Mesures().GetIndentationCumul(T, true), R.Top,
+                    R.Left + FGrille.Mesures().GetDecalageTexteCumul(T), R.Bottom);
       if (!(B == FRectSurvol)) {
         EffacerSurcouches();
         FRectSurvol = B;
@@ -283,9 +283,9 @@ void TSurvolListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
       }
       return;
     }
-    if (const int32_t k = FGrille.BoutonCumulEnX(T, XC); k >= 0) {
-      const int32_t g = R.Left + FGrille.PositionBoutonCumul(T, k);
-      const TRect B(g, R.Top, g + FGrille.LargeurBoutonCumul(), R.Bottom);
+    if (const int32_t k = FGrille.Mesures().BoutonCumulEnX(T, XC); k >= 0) {
+      const int32_t g = R.Left + FGrille.Mesures().PositionBoutonCumul(T, k);
+      const TRect B(g, R.Top, g + FGrille.Mesures().LargeurBoutonCumul(), R.Bottom);
       if (!(B == FRectSurvol)) {
         EffacerSurcouches();
         FRectSurvol = B;
@@ -321,7 +321,7 @@ void TSurvolListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
       RafraichirSurcouches();
       R.Inflate(D.VertLineWidth, D.HorzLineWidth);
       const TRect LLigne(0, R.Top, R.Right, R.Bottom), LColonne(R.Left, 0, R.Right, R.Bottom);
-      const TColor LAccent = FGrille.CouleurAccent();
+      const TColor LAccent = FGrille.Teintes().CouleurAccent();
       AjouterSurcouche(TRect(0, 0, R.Right + 1, R.Bottom + 1), [=](TCanvas& Cv) {
         for (TRect b : {LColonne, LLigne}) {
           Cv.Brush().SetColor(LAccent);
@@ -395,7 +395,7 @@ void TSurvolListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
       bool LRegleCumul = false;
       if (FGrille.InfosCumul(C.X, C.Y, T, LInfos)) {
         if (T.OptionsCumul.Contient(ocSelectionnable) && (T.DessinCumul == dcCellule || T.DessinCumul == dcCustom)) {
-          S.Left = FGrille.GetIndentationCumul(T, false);
+          S.Left = FGrille.Mesures().GetIndentationCumul(T, false);
           LRegleCumul = true;
         } else if (!T.OptionsCumul.Contient(ocSelectionnable)) {
           F &= static_cast<uint8_t>(~4U);
@@ -440,7 +440,7 @@ void TSurvolListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
   if (C.X < 0) return;
   const TRect W(R.Left, 0, R.Right, LHauteurTitres);
   if (M) {
-    const TColor LSel = FGrille.CouleurFondSelection();
+    const TColor LSel = FGrille.Teintes().CouleurFondSelection();
     AjouterSurcouche(W, [=](TCanvas& Cv) { RemplirRectAlpha(Cv, 30, W, LSel, LSel); });
   } else if (!H) {
     OublierCelluleSurvolee();
@@ -454,7 +454,7 @@ void TSurvolListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
     const int32_t x = (W.Width() - Z) / 2 + W.Left;
     const int8_t LSens = U == nullptr ? 1 : static_cast<int8_t>(U->GetSensTri());
     if (LSens == 1 || LSens == -1) {
-      const TColor LSel = FGrille.CouleurFondSelection();
+      const TColor LSel = FGrille.Teintes().CouleurFondSelection();
       AjouterSurcouche(
           W, [=](TCanvas& Cv) { DessinerFlecheTriangle(Cv, x, LHaut, Z, LSens == 1 ? dfHaut : dfBas, clWhite, LSel); });
     }

@@ -76,7 +76,7 @@ TListRQTDrawState TypeOptionsAffichageCellule::GetState() const {
   TListRQTDrawState r;
   if (FEstSelectionne) r.Inclure(TRQTDrawState::gdSelected);
   if (!EstEditable) r.Inclure(TRQTDrawState::gdNotEditable);
-  if (AlternerCouleurs && FListe != nullptr) r = FListe->AjouterEtatAlterne(FRang, r);
+  if (AlternerCouleurs && FListe != nullptr) r = FListe->Teintes().AjouterEtatAlterne(FRang, r);
   if (FFixedCell) r.Inclure(TRQTDrawState::gdFixed);
   return r;
 }
@@ -291,8 +291,8 @@ int32_t TCellulesListeSelec::LargeurCelluleFusion(const TypeOptionsAffichageCell
 
 void TCellulesListeSelec::DessinerBoutonsCellule(const std::vector<TypeBoutonCellule>& ABoutons, TRect& ARect) {
   if (FListe.FGrille->EstEnExport()) return;
-  const int32_t LMarge = FListe.FGrille->ZoomerAuDPI(2);
-  const int32_t LTaille = std::max(1, std::min(ARect.Height() - 2, FListe.FGrille->ZoomerAuDPI(18)));
+  const int32_t LMarge = FListe.FGrille->Mesures().ZoomerAuDPI(2);
+  const int32_t LTaille = std::max(1, std::min(ARect.Height() - 2, FListe.FGrille->Mesures().ZoomerAuDPI(18)));
   for (const TypeBoutonCellule& b : ABoutons) {
     if (LTaille + 2 * LMarge > ARect.Width()) continue;
     TDrawControl* d = FListe.FGrille->Primitives().TrouverControleDessin(b.Nom);
@@ -377,15 +377,15 @@ int32_t TCellulesListeSelec::DessinerCelluleContenu(int32_t ACol, int32_t ARow, 
       FListe.FGrille->FillStdCell(R, o.GetState());
       TypeInfoCumul LNiveau;
       LNiveau.CreateLevel(false, o.Indentation, std::max(o.Indentation, 1), dcLigne);
-      R.Left += (o.Indentation > 0 ? FListe.FGrille->GetDecalageTexteCumul(LNiveau) : 0) + o.MargeGauche;
+      R.Left += (o.Indentation > 0 ? FListe.FGrille->Mesures().GetDecalageTexteCumul(LNiveau) : 0) + o.MargeGauche;
       R.Right -= o.MargeDroite;
     }
     if (P != nullptr && po.HAlign == taLeftJustify) {
-      const int32_t LBande = FListe.FGrille->ZoomerAuDPI(2);
+      const int32_t LBande = FListe.FGrille->Mesures().ZoomerAuDPI(2);
       FListe.FGrille->FillStdCell(TRect(R.Left, R.Top, R.Left + LBande, R.Bottom), o.GetState());
       R.Left += LBande;
     }
-    if (P != nullptr) LMargeImage = P->GetWidth() + FListe.FGrille->ZoomerAuDPI(8);
+    if (P != nullptr) LMargeImage = P->GetWidth() + FListe.FGrille->Mesures().ZoomerAuDPI(8);
     PeindreCellule(ACol, ARow, T, P, G, LDocument, R, o, po, go);
   }
   LContenu->ApresDessinCellule(FListe, C, L, o, FListe.FGrille->GetCanvasDessin(), R);
@@ -445,7 +445,7 @@ void TCellulesListeSelec::PeindreCellule(int32_t ACol, int32_t ARow, String T, T
         break;
       case caa_Couleur: {
         g->FillStdCell(R, E);
-        const int32_t m = g->ZoomerAuDPI(2);
+        const int32_t m = g->Mesures().ZoomerAuDPI(2);
         TCanvas& C = *g->GetCanvasDessin();
         C.Brush().SetColor(O.FCouleur);
         C.Brush().SetStyle(bsSolid);
@@ -658,7 +658,7 @@ void TCellulesListeSelec::AjusterHauteurLigne(int32_t ALigne, bool AMasquer) {
     c->GetTexteCellule(T, FListe, k, ALigne);
     if (T.empty()) continue;
     const int32_t w = std::max(1, LargeurCelluleFusion(o, k) - o.MargeGauche);
-    H = std::max(H, o.FAfficherEnHtml ? HauteurHtml(T, w) : FListe.FGrille->HauteurTexte(w, T));
+    H = std::max(H, o.FAfficherEnHtml ? HauteurHtml(T, w) : FListe.FGrille->Mesures().HauteurTexte(w, T));
   }
   if (H - X != FListe.FGrille->GetRowHeights(LRow) && H - X > 0) {
     const bool LVisible = AMasquer && FListe.FGrille->GetVisible();
@@ -674,7 +674,7 @@ int32_t TCellulesListeSelec::HauteurHtml(const String& ATexte, int32_t ALargeur)
   TypeDrawErrors e;
   TCanvas* LCanvas = FListe.FGrille->GetCanvasDessin();
   const TRect r = d.Draw(LCanvas, TRect(0, 0, ALargeur, CHauteurMesureHtml), TypeDrawOptions{doCalcSize}, e);
-  return FListe.FGrille->HauteurAvecMarges(r.Height());
+  return FListe.FGrille->Mesures().HauteurAvecMarges(r.Height());
 }
 
 void TCellulesListeSelec::AjusterHauteursLignes() {
@@ -711,9 +711,9 @@ void TCellulesListeSelec::DessinerLigneBas(int32_t ACol, int32_t ARow, const TRe
   if (ATitre && LTitres == 1 && FListe.AvecColonneCheck()) {
     // Only the check cell: the background and a separator on its right.
     TCanvas& C = *FListe.FGrille->GetCanvasDessin();
-    C.Brush().SetColor(FListe.FGrille->GetCouleurFond());
+    C.Brush().SetColor(FListe.FGrille->Teintes().GetCouleurFond());
     C.FillRect(ARect);
-    C.Pen().SetColor(FListe.FGrille->GetLineColor());
+    C.Pen().SetColor(FListe.FGrille->Teintes().GetLineColor());
     C.MoveTo(ARect.Right - 1, ARect.Top);
     C.LineTo(ARect.Right - 1, ARect.Bottom);
     return;
@@ -790,7 +790,8 @@ String TCellulesListeSelec::ListeChoixHint(int32_t AColonneGrille, int32_t ARow)
   if (r != LTexte) return r;
   int32_t LLargeur = 0;
   FListe.FGrille->HintCellule(AColonneGrille, ARow, LLargeur);
-  return LLargeur > FListe.FGrille->CellRect(AColonneGrille, ARow, false).Width() - FListe.FGrille->MargeTexte()
+  return LLargeur >
+                 FListe.FGrille->CellRect(AColonneGrille, ARow, false).Width() - FListe.FGrille->Mesures().MargeTexte()
              ? r
              : String();
 }

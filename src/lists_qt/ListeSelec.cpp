@@ -83,7 +83,7 @@ class TListeSelec::TListeChoix : public TKVSkinListe {
     // With the check column the strip shows whether some line is checked.
     if (FListe.AvecColonneCheck() && S.GetCustomColor() == clNone) {
       TKVLabel* L = S.Label();
-      L->SetColor(V.SelectionGrisee ? clGray : FListe.FGrille->CouleurFondSelection());
+      L->SetColor(V.SelectionGrisee ? clGray : FListe.FGrille->Teintes().CouleurFondSelection());
       L->Font().SetColor(V.SelectionGrisee ? clBlack : CouleurTexteSelection());
     }
   }

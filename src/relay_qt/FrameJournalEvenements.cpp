@@ -418,7 +418,7 @@ void TFrameJournalDesEvenements::PlacerNavigation() {
       LAutres += g->GetColWidths(i);
   }
   const int32_t LLibre = ListeEvenements->GetWidth() - ListeEvenements->GetLargeurAscenseurV() - LAutres - 8;
-  if (LMessage >= 0 && LLibre > g->ZoomerAuDPI(CColonnes[3].Largeur)) g->SetColWidths(LMessage, LLibre);
+  if (LMessage >= 0 && LLibre > g->Mesures().ZoomerAuDPI(CColonnes[3].Largeur)) g->SetColWidths(LMessage, LLibre);
 }
 
 void TFrameJournalDesEvenements::Resize() {

@@ -584,12 +584,12 @@ void TFicheParametreSecuriteClientServeur::DessinerCellule(int32_t AListe, int32
   const String t = TexteCellule(AListe, ACol, ARow - g->GetFixedRows() + 1);
   if (t.empty()) return;
   TRect R = ARect;
-  R.Left += g->ZoomerAuDPI(2) - g->MargeTexte();
-  R.Top += g->ZoomerAuDPI(2);
+  R.Left += g->Mesures().ZoomerAuDPI(2) - g->Mesures().MargeTexte();
+  R.Top += g->Mesures().ZoomerAuDPI(2);
   TCanvas* c = g->GetCanvasDessin();
   c->Font().SetStyle({TFontStyle::fsBold});
   // The end of a text wider than its cell stays visible.
-  const bool LLarge = c->TextWidth(t) > R.Width() - g->ZoomerAuDPI(4);
+  const bool LLarge = c->TextWidth(t) > R.Width() - g->Mesures().ZoomerAuDPI(4);
   g->DrawStdCell(R, t, AEtat, LLarge ? taRightJustify : taLeftJustify, {TFontStyle::fsBold},
                  CouleurGenre(FListes[size_t(AListe)].Genre), bsClear);
 }
@@ -599,8 +599,8 @@ void TFicheParametreSecuriteClientServeur::DessinerCelluleCreation(int32_t AList
   TGrilleDecouverte* g = FListes[size_t(AListe)].Grille;
   g->FillStdCell(ARect, AEtat);
   TRect R = ARect;
-  R.Left += g->ZoomerAuDPI(2) - g->MargeTexte();
-  R.Top += g->ZoomerAuDPI(2);
+  R.Left += g->Mesures().ZoomerAuDPI(2) - g->Mesures().MargeTexte();
+  R.Top += g->Mesures().ZoomerAuDPI(2);
   const bool LEnCreation = FNumeroArticleEnEdition == 0 && !FEntreeEnEdition.IPDebut.EstVide() &&
                            FEntreeEnEdition.Genre == FListes[size_t(AListe)].Genre;
   if (LEnCreation) {

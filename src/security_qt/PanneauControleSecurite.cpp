@@ -273,7 +273,7 @@ void TFrameCP_PanneauControleSecuriteClientServeur::RqTSortedStringListIPPosteCo
   // The address column takes the width the three others leave.
   int32_t LLibre = g->GetClientWidth() - 1;
   for (int32_t c : {0, 2, 3}) LLibre -= g->GetColWidths(c) + 1;
-  g->SetColWidths(1, std::max(g->ZoomerAuDPI(60), LLibre));
+  g->SetColWidths(1, std::max(g->Mesures().ZoomerAuDPI(60), LLibre));
 }
 
 std::vector<String> TFrameCP_PanneauControleSecuriteClientServeur::TextesLigne(int32_t ALigne) const {
@@ -312,7 +312,7 @@ void TFrameCP_PanneauControleSecuriteClientServeur::DessinerCellule(TypeColListI
         c->Brush().SetColor(clRed);
         c->FillRect(ARect);
         TRect R = ARect;
-        R.Top += g->ZoomerAuDPI(2);
+        R.Top += g->Mesures().ZoomerAuDPI(2);
         g->DrawStdCell(R, t[2], AEtat, taCenter, {TFontStyle::fsBold}, clWhite, bsClear);
       } else {
         g->FillStdCell(ARect, AEtat);
@@ -321,7 +321,7 @@ void TFrameCP_PanneauControleSecuriteClientServeur::DessinerCellule(TypeColListI
     case colPosteconnecteNbSusp: {
       g->FillStdCell(ARect, AEtat);
       TRect R = ARect;
-      R.Top += g->ZoomerAuDPI(2);
+      R.Top += g->Mesures().ZoomerAuDPI(2);
       g->DrawStdCell(R, t[3], AEtat, taCenter, {TFontStyle::fsBold}, p->NombreSuspension > 0 ? clRed : clNone, bsClear);
       break;
     }

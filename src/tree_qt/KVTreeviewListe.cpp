@@ -61,8 +61,8 @@ void TKVTreeviewListe::ConfigureTreeview() {
   G->SetFixedCols(0);
   G->SetRowCount(0);
   G->SetRQTOptions({});
-  G->SetDefaultRowHeight(G->ZoomerAuDPI(16));
-  G->SetCouleurFond(CouleurFondClair());
+  G->SetDefaultRowHeight(G->Mesures().ZoomerAuDPI(16));
+  G->Teintes().SetCouleurFond(CouleurFondClair());
   G->SetShowHint(true);
   SetScrollBars(ssVertical);
 
@@ -146,7 +146,7 @@ void TKVTreeviewListe::AjusterCouleurs(TJeuxCouleurs& AJeu, TypeCouleursEtatDess
   TKVCustomSkinListe::AjusterCouleurs(AJeu, AEtats);
   const TColor LFond = (EstModeSombre() ? CCouleursEtatsSombre : CCouleursEtatsClair)[7];
   AEtats.fill(LFond);
-  Grille()->SetCouleurFond(LFond);
+  Grille()->Teintes().SetCouleurFond(LFond);
 }
 
 void TKVTreeviewListe::Rafraichir() {

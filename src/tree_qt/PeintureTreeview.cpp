@@ -46,7 +46,7 @@ int32_t TInfoColonneTreeList::DessinerImages(const TypeListe<int32_t>& AIndex, i
                                              TListRQTDrawState AState, bool AColonneCommune) {
   TKVTreeviewListe& L = *FTreeview;
   TOrvikListe& G = *RQTStringList;
-  const int32_t LGap = G.MargeTexte(), H = ALigne.Height();
+  const int32_t LGap = G.Mesures().MargeTexte(), H = ALigne.Height();
   const int32_t LDepart = X;
   for (int32_t i : AIndex) {
     if (i < 0 || i >= static_cast<int32_t>(L.ImagesTessFont.size())) continue;
@@ -75,7 +75,7 @@ void TInfoColonneTreeList::DessinerCumulPersonnalise(uint32_t ANumero, const TRe
   const TypeTreeNode n = *c;
   TOrvikListe& G = *RQTStringList;
   TCanvas& C = *G.GetCanvasDessin();
-  const int32_t LGap = G.MargeTexte(), h = L.GetDefaultRowHeight();
+  const int32_t LGap = G.Mesures().MargeTexte(), h = L.GetDefaultRowHeight();
   const bool LActif = n.Enabled && !n.LockEnableCheck;
   TRect R = ACellRect;
   // The check control, or its room alone.
@@ -221,11 +221,11 @@ std::vector<TSegmentArbre> TKVTreeviewListe::CalculerLignesArbre() {
   G.CalcDrawInfo(D);
   const int32_t LTop = G.GetTopRow(), LFixes = G.GetFixedRows(), LDerniere = G.GetRowCount() - 1;
   const int32_t L = std::min(D.LastFullVisibleRow + 1, LDerniere);
-  const int32_t LBouton = G.TailleBoutonDeploiement(true);
+  const int32_t LBouton = G.Mesures().TailleBoutonDeploiement(true);
   auto XNiveau = [&](int32_t ALevel) {
     TypeInfoCumul i;
     i.CreateLevel(false, ALevel, ALevel + 1, dcLigne);
-    return G.GetIndentationCumul(i, true) + LBouton / 2;
+    return G.Mesures().GetIndentationCumul(i, true) + LBouton / 2;
   };
   auto Noeud = [&](int32_t ARow) -> const TypeTreeNode* {
     const uint32_t n = FTable->LigneEnNumero(ARow - LFixes + 1);
@@ -305,10 +305,10 @@ void TKVTreeviewListe::DessinerLignes(TCanvas& C) {
     TypeInfoCumul i;
     FTable->GetInfosCumul(n, i);
     const TRect R = G.CellRect(0, LRow, false);
-    const int32_t LCote = G.TailleBoutonDeploiement(c->EstDeploye);
-    const int32_t x = R.Left + G.GetIndentationCumul(i, true);
-    const int32_t y = TOrvikListe::TientDansHauteur(R, G.MargeTexte(), G.GetTailleCaractere().cy)
-                          ? R.Top + G.MargeTexte()
+    const int32_t LCote = G.Mesures().TailleBoutonDeploiement(c->EstDeploye);
+    const int32_t x = R.Left + G.Mesures().GetIndentationCumul(i, true);
+    const int32_t y = TMesuresListe::TientDansHauteur(R, G.Mesures().MargeTexte(), G.GetTailleCaractere().cy)
+                          ? R.Top + G.Mesures().MargeTexte()
                           : R.Top + (R.Height() - LCote) / 2;
     LBoutons.emplace_back(x - 1, y - 1, x + LCote + 2, y + LCote + 2);
   }
@@ -357,7 +357,7 @@ void TKVTreeviewListe::DoMouseUp(TMouseButton AButton, TShiftState AShift, int32
   if (C.X < 0 || C.Y < G.GetFixedRows() || !GetInfosNoeudRangee(C.Y, i)) return;
   TypeInfoCumul LCumul;
   FTable->GetInfosCumul(i.Numero, LCumul);
-  const int32_t d = G.CellRect(C.X, C.Y).Left + G.GetDecalageTexteCumul(LCumul);
+  const int32_t d = G.CellRect(C.X, C.Y).Left + G.Mesures().GetDecalageTexteCumul(LCumul);
   const int32_t h = GetDefaultRowHeight();
   const bool LCoche = i.Node.CheckType != ncNone;
   if (LCoche && X >= d && X < d + h) {

@@ -53,12 +53,12 @@ void DessinerLigneAdminWindows(TGrilleDecouverte* AGrille, int32_t ARow, TRect& 
     if (ACouleur == clNone) ACouleur = 0x202020;
   }
   // One line of the cell per line of the text.
-  const int32_t LMarge = AGrille->ZoomerAuDPI(5) - AGrille->MargeTexte();
+  const int32_t LMarge = AGrille->Mesures().ZoomerAuDPI(5) - AGrille->Mesures().MargeTexte();
   const int32_t LHauteur = std::max(1, AGrille->GetDefaultRowHeight());
   TRect R = ARect;
   R.Left += LMarge;
   R.Right -= AAlignement == taCenter ? LMarge : 0;
-  R.Top += AGrille->ZoomerAuDPI(2);
+  R.Top += AGrille->Mesures().ZoomerAuDPI(2);
   for (size_t p = 0; p <= ATexte.size() && R.Top < ARect.Bottom;) {
     size_t q = ATexte.find(u"\r\n", p);
     if (q == String::npos) q = ATexte.size();

@@ -395,7 +395,7 @@ TEST_P(ConsoleAssemblee, TuilesListeDistanteLoginEtEcransDuRelais) {
       const TRect c = g->CellRect(g->GetColCount() - 1, g->GetFixedRows() - 1);
       const QImage i = g->grab().toImage();
       const QColor p = i.pixelColor(QPointF(c.Right - 3, (c.Top + c.Bottom) / 2.0).toPoint() * i.devicePixelRatio());
-      EXPECT_EQ(p.name().toStdString(), CouleurVersQColor(g->GetCouleurFond()).name().toStdString());
+      EXPECT_EQ(p.name().toStdString(), CouleurVersQColor(g->Teintes().GetCouleurFond()).name().toStdString());
       EXPECT_TRUE(!GetParam() || p.lightness() < 64) << "dark";
     }
     // "Administrer" on the relay's line makes the relay the active entity (its tile selected, the screen

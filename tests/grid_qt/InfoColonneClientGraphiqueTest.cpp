@@ -105,7 +105,7 @@ TEST_F(ColonneClientGraphique, DessinsPartages) {
       {"croix rouge", [&] { K->AfficherCroixRouge(R, e); }, CouleurRougeErreur(false)},
       {"couleur", [&] { K->AfficherCouleur(R, TColor(0x3050C0)); }, TColor(0x3050C0)},
       {"couleur encadree", [&] { K->AfficherCouleurEncadree(R, e, TColor(0x20A0F0)); }, TColor(0x20A0F0)},
-      {"cadre de selection", [&] { K->DessinerCadreSelection(R, gcs_cellule); }, G.CouleurFondSelection()},
+      {"cadre de selection", [&] { K->DessinerCadreSelection(R, gcs_cellule); }, G.Teintes().CouleurFondSelection()},
       {"rectangle orange", [&] { K->EcrireTexteDansRectangleDeCouleur(R, e, u"12"_s, trcOrange, false); },
        CouleurOrange(false)},
       {"rectangle inerte", [&] { K->EcrireTexteDansRectangleDeCouleur(R, e, u"12"_s, trcOrange, true); },
@@ -134,7 +134,7 @@ TEST_F(ColonneClientGraphique, DessinsPartages) {
   G.SetCanvasPersonnalise(&LVide2.Canvas());
   K->AfficherCocheVerte(R, e, false);
   G.SetCanvasPersonnalise(nullptr);
-  EXPECT_EQ(LVide2.Canvas().GetPixel(R.Width() / 2, R.Height() / 2), G.CouleurFondEtat(e));
+  EXPECT_EQ(LVide2.Canvas().GetPixel(R.Width() / 2, R.Height() / 2), G.Teintes().CouleurFondEtat(e));
   // The expand pictures: two, kept; the picture of a total line moves the rest of the cell right.
   TGraphic* p = TKVInfoColonneClientGraphique::ImageDeploiement(true);
   ASSERT_NE(p, nullptr);

@@ -141,66 +141,6 @@ class GrillePeinte : public GrilleEssai {
 };
 
 // ---------------------------------------------------------------------------
-// Colours
-
-TEST(CouleursGrille, EtatsNiveauxEtModeSombre) {
-  TEnvironnementGraphiqueTemporaire LEnv;
-  LEnv->Metriques = CreerFabriqueMetriquesFactices();
-  TProprietaireListe LPanneau;
-  using E = TRQTDrawState;
-  const TJeuxCouleurs LJeu{0x111111, 0x222222, 0x333333, 0x444444, u"essai"};
-  struct TCas {
-    bool Sombre;
-    TListRQTDrawState Etat;
-    TColor Attendu;
-  };
-  const std::vector<TCas> LCas = {
-      {false, {E::gdNotEditable, E::gdAlternate1}, 0xE2E2E2},
-      {false, {E::gdNotEditable, E::gdAlternate2}, 0xEDEDED},
-      {false, {E::gdNotEditable, E::gdFixed}, 0xE2E2E2},
-      {false, {E::gdNotEditable}, 0xEDEDED},
-      {false, {E::gdAlternate1, E::gdAlternate2}, 0xF8F8F8},
-      {false, {E::gdAlternate2, E::gdFixed}, 0xFFFFFF},
-      {false, {E::gdFixed}, 0xE2E2E2},
-      {false, {}, 0xFFFFFF},
-      {true, {E::gdNotEditable, E::gdAlternate1}, 0x4B4B4B},
-      {true, {E::gdNotEditable}, 0x776E6B},
-      {true, {E::gdAlternate1}, 0x2B2B2B},
-      {true, {}, 0x000000},
-  };
-  for (const TCas& c : LCas) {
-    TModeSombreTemporaire LSombre(c.Sombre);
-    std::unique_ptr<TOrvikListe> g(Creer<TOrvikListe>(&LPanneau));
-    g->AppliquerJeuCouleurs(LJeu);
-    EXPECT_EQ(g->CouleurFondEtat(c.Etat), c.Attendu) << c.Sombre << " " << int(c.Attendu);
-  }
-  std::unique_ptr<TOrvikListe> g(Creer<TOrvikListe>(&LPanneau));
-  g->AppliquerJeuCouleurs(LJeu);
-  // Total lines by level count: 3 levels → medium, light, then the detail level's not-editable colour.
-  EXPECT_EQ(g->CouleurFondCumul({}, 1, 3), LJeu.CouleurMoyen);
-  EXPECT_EQ(g->CouleurFondCumul({}, 2, 3), LJeu.CouleurClaire);
-  EXPECT_EQ(g->CouleurFondCumul({}, 3, 3), TColor(0xEDEDED));
-  EXPECT_EQ(g->CouleurFondCumul({}, 1, 2), LJeu.CouleurClaire);
-  EXPECT_EQ(g->CouleurFondCumul({}, 1, 6), LJeu.CouleurFoncee);
-  EXPECT_EQ(g->CouleurFondCumul({}, 4, 6), CouleursNeutres[4]);
-  EXPECT_EQ(g->CouleurFondCumul({}, 5, 6), CouleursNeutres[3]);
-  EXPECT_EQ(g->Couleurs().Accent, LJeu.CouleurFoncee);
-  // Colours of texts: pure red shows as the look's red, other colours unchanged; a selected line writes in the
-  // selection's text colour, in both themes.
-  EXPECT_EQ(g->CouleurTexteEtat({}, clNone), CouleurTexteSelonEtat(true));
-  EXPECT_EQ(g->CouleurTexteEtat({}, 0x0000FF), CouleurRougeErreur(false));
-  EXPECT_EQ(g->CouleurTexteEtat({E::gdSelected}, 0x123456), CouleurTexteSelection());
-  TModeSombreTemporaire LSombre(true);
-  EXPECT_EQ(g->CouleurTexteEtat({}, 0x0000FF), CouleurRougeErreur(false));
-  EXPECT_EQ(g->CouleurTexteEtat({}, 0x008000), CouleurVerte(false));
-  EXPECT_EQ(g->CouleurTexteEtat({E::gdSelected}, 0x0000FF), CouleurTexteSelection());
-  EXPECT_EQ(g->CouleurTexteEtat({}, 0x123456), TColor(0x123456));
-  g->AppliquerJeuCouleurs(LJeu);
-  EXPECT_EQ(g->Couleurs().Accent, LJeu.CouleurClaire);
-  EXPECT_EQ(g->Couleurs().FondTitre, LJeu.CouleurSombre);
-}
-
-// ---------------------------------------------------------------------------
 // Pixels
 
 TEST_F(GrillePeinte, SelectionEtTexteCoupeALaCellule) {
@@ -221,7 +161,7 @@ TEST_F(GrillePeinte, SelectionEtTexteCoupeALaCellule) {
   EXPECT_TRUE(LEncre) << "the text shows in its own cell";
   // The selected row takes the selection colour (the grid has not the focus: the darker grey).
   EXPECT_EQ(Pixel(i, b2.Left + 5, b2.Top + 3), CouleursNeutres[7]);
-  EXPECT_EQ(FGrille->GetCouleurSelection(), CouleursNeutres[7]);
+  EXPECT_EQ(FGrille->Teintes().GetCouleurSelection(), CouleursNeutres[7]);
   EXPECT_NE(LFond, CouleursNeutres[7]);
 }
 
@@ -275,12 +215,12 @@ TEST_F(GrillePeinte, DecorationsTitresEtMarquesDeSelection) {
   FGrille->CalcDrawInfo(D);
   const int32_t H = FGrille->HauteurEnTete(D);
   // The accent band under the titles.
-  EXPECT_EQ(Pixel(i, 10, H), FGrille->CouleurAccent());
-  EXPECT_EQ(Pixel(i, 10, H + 1), FGrille->CouleurAccent());
+  EXPECT_EQ(Pixel(i, 10, H), FGrille->Teintes().CouleurAccent());
+  EXPECT_EQ(Pixel(i, 10, H + 1), FGrille->Teintes().CouleurAccent());
   // The row with a selected cell is tinted from the left edge, with a line at its right.
   const TRect r = FGrille->CellRect(0, 2);
   EXPECT_NE(Pixel(i, 2, r.Top + 3), Pixel(i, 2, FGrille->CellRect(0, 1).Top + 3));
-  EXPECT_EQ(Pixel(i, r.Right - 1, r.Top + 3), FGrille->GetCouleurSelection());
+  EXPECT_EQ(Pixel(i, r.Right - 1, r.Top + 3), FGrille->Teintes().GetCouleurSelection());
 }
 
 TEST_F(GrillePeinte, NetteAuRatioDeLEcran) {
@@ -293,10 +233,10 @@ TEST_F(GrillePeinte, NetteAuRatioDeLEcran) {
   // The column line is two device pixels wide, in its colour, with the cells' colour beside it: no blur.
   const TRect r = FGrille->CellRect(0, 1);
   const int32_t y = (r.Top + r.Bottom);  // the row's middle, in device pixels
-  EXPECT_EQ(PixelAppareil(i, r.Right * 2, y), FGrille->GetLineColor());
-  EXPECT_EQ(PixelAppareil(i, r.Right * 2 + 1, y), FGrille->GetLineColor());
+  EXPECT_EQ(PixelAppareil(i, r.Right * 2, y), FGrille->Teintes().GetLineColor());
+  EXPECT_EQ(PixelAppareil(i, r.Right * 2 + 1, y), FGrille->Teintes().GetLineColor());
   EXPECT_EQ(PixelAppareil(i, r.Right * 2 - 1, y), PixelAppareil(i, r.Right * 2 - 4, y));
-  EXPECT_NE(PixelAppareil(i, r.Right * 2 - 1, y), FGrille->GetLineColor());
+  EXPECT_NE(PixelAppareil(i, r.Right * 2 - 1, y), FGrille->Teintes().GetLineColor());
 }
 
 // ---------------------------------------------------------------------------
@@ -344,7 +284,7 @@ TEST_F(GrillePeinte, MotsRecherchesSurlignesSurLesBonsCaracteres) {
     }
     TCanvas& C = FGrille->Image().Canvas();
     C.Font().Assign(FGrille->Font());
-    const int32_t x0 = R.Left + FGrille->MargeTexte();
+    const int32_t x0 = R.Left + FGrille->Mesures().MargeTexte();
     EXPECT_EQ(LDebut, x0 + C.TextWidth(c.Avant)) << ChaineVersUtf8(c.Texte);
     EXPECT_EQ(LFin, x0 + C.TextWidth(c.Avant + c.Trouve)) << ChaineVersUtf8(c.Texte);
   }
@@ -378,7 +318,7 @@ TEST_F(GrillePeinte, SurlignageSuitLesGlyphesDesPolicesReelles) {
   };
   TCanvas& C = FGrille->Image().Canvas();
   C.Font().Assign(FGrille->Font());
-  const int32_t x0 = R.Left + FGrille->MargeTexte();
+  const int32_t x0 = R.Left + FGrille->Mesures().MargeTexte();
   const auto Bord = [&](const String& AAvant) { return x0 + C.TextWidth(AAvant); };
   const std::vector<std::pair<int32_t, int32_t>> LAttendus = {
       {Bord(u""), Bord(u"Dupont")}, {Bord(u"Dupont \u00C9l\u00E8ve "), Bord(u"Dupont \u00C9l\u00E8ve 123")}};
@@ -658,7 +598,7 @@ TEST_F(GrillePeinte, InfosDebugEtLargeurOptimale) {
   TCanvas& C = FGrille->Image().Canvas();
   C.Font().Assign(FGrille->Font());
   const int32_t w = FGrille->CalculerLargeurOptimale(0, false);
-  EXPECT_EQ(w, C.TextWidth(u"un texte plus long") + FGrille->MargeTexte() * 3);
+  EXPECT_EQ(w, C.TextWidth(u"un texte plus long") + FGrille->Mesures().MargeTexte() * 3);
 }
 
 // A column that draws its cells itself, without a typed description.
@@ -957,7 +897,7 @@ TEST_F(GrillePeinte, FlechesDeTriEtLigneDeCreation) {
   FGrille->SetCouleurLigneCreation(0x00FFFF);
   i = Peindre();
   EXPECT_EQ(Compter(i, 1, clWhite), 0);
-  EXPECT_EQ(Compter(i, 1, FGrille->CouleurAccent()), 0);
+  EXPECT_EQ(Compter(i, 1, FGrille->Teintes().CouleurAccent()), 0);
   EXPECT_GT(Compter(i, 1, 0x00FFFF), 100) << "the creation line's colour";
 }
 

@@ -523,7 +523,7 @@ TEST(GrilleCumulsSouris, DoubleClicEtBoutonDeCumul) {
   TypeInfosCell i;
   ASSERT_TRUE(G->InfosCumul(0, 1, c, i));
   const TRect R = G->CellRect(0, 1);
-  const QPoint LTexte(R.Left + G->GetDecalageTexteCumul(c) + 20, (R.Top + R.Bottom) / 2);
+  const QPoint LTexte(R.Left + G->Mesures().GetDecalageTexteCumul(c) + 20, (R.Top + R.Bottom) / 2);
   SourisGrille(G, QEvent::MouseButtonPress, LTexte);
   SourisGrille(G, QEvent::MouseButtonRelease, LTexte);
   SourisGrille(G, QEvent::MouseButtonDblClick, LTexte);
@@ -532,7 +532,7 @@ TEST(GrilleCumulsSouris, DoubleClicEtBoutonDeCumul) {
   EXPECT_NE(std::find(LPanneau.Journal.begin(), LPanneau.Journal.end(), "replie " + std::to_string(p)),
             LPanneau.Journal.end());
   ASSERT_TRUE(G->InfosCumul(0, 1, c, i));
-  const int32_t b = R.Left + G->PositionBoutonCumul(c, 0) + G->LargeurBoutonCumul() / 2;
+  const int32_t b = R.Left + G->Mesures().PositionBoutonCumul(c, 0) + G->Mesures().LargeurBoutonCumul() / 2;
   ClicGrille(G, QPoint(b, (R.Top + R.Bottom) / 2));
   EXPECT_EQ(LPanneau.Boutons, (std::vector<std::string>{std::to_string(p)}));
   EXPECT_EQ(G->GetRowCount(), 2) << "le bouton ne deploie pas";

@@ -108,10 +108,10 @@ TEST_F(GrilleSurvol, SansSelectionVideOuEnEditionPasDeVoile) {
   Survoler(Centre(FGrille, 1, 3));
   EXPECT_EQ(FGrille->Survol().NombreSurcouches(), 0) << "rectangle vide: ni voile ni bande";
   FPanneau.Vider = false;
-  FGrille->SetEnEdition(true);
+  FGrille->Teintes().SetEnEdition(true);
   Survoler(Centre(FGrille, 1, 4));
   EXPECT_EQ(FGrille->Survol().NombreSurcouches(), 0);
-  FGrille->SetEnEdition(false);
+  FGrille->Teintes().SetEnEdition(false);
 }
 
 TEST_F(GrilleSurvol, TitresIndicationDeTri) {

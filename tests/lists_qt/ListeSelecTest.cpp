@@ -568,7 +568,7 @@ TEST_F(ListeSelecFenetre, BandeauDesLibelles) {
   Cliquer(0, 2);  // line 2 checked: the count follows, the strip takes the selection colour
   EXPECT_EQ(l.GetLignesCochees(), (std::vector<int32_t>{2}));
   EXPECT_EQ(S.GetCaption(), u"1");
-  EXPECT_EQ(S.Label()->GetColor(), l.Grille()->CouleurFondSelection());
+  EXPECT_EQ(S.Label()->GetColor(), l.Grille()->Teintes().CouleurFondSelection());
   // The screen's suppliers: the extraction caption and its hint, the free zone.
   l.Libelles().FournisseurLibelleExtraction = [] { return u"5 élèves"_s; };
   l.Libelles().FournisseurHintExtraction = [] { return u"Élèves inscrits"_s; };

@@ -87,7 +87,7 @@ class ListeArbre : public TestControles {
   int32_t BordTexte(uint32_t ANumero) {
     TypeInfoCumul i;
     T->Table()->GetInfosCumul(ANumero, i);
-    return T->Grille()->GetDecalageTexteCumul(i);
+    return T->Grille()->Mesures().GetDecalageTexteCumul(i);
   }
 
   TKVTreeviewListe* T = nullptr;
