@@ -61,7 +61,7 @@ struct TNotre {
     FListe->AfficherBarreRecherche();
   }
   ~TNotre() {
-    FListe->FermerBarreRecherche(false);
+    FListe->BarreRecherche().Fermer(false);
     delete FListe;
   }
   int64_t Filtrer(const String& t) {

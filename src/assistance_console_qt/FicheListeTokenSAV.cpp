@@ -144,7 +144,7 @@ void TFicheListeTokenSAV::Rafraichir() {
 }
 
 void TFicheListeTokenSAV::ListeTokenSAVSurTrierColonnes() {
-  if (TCurseurTri* t = ListeTokenSAV->CurseurTri(1)) {
+  if (TCurseurTri* t = ListeTokenSAV->Proprietaire().CurseurTri(1)) {
     const int32_t c = TInfoColonneToken::ColonneDuNom(t->GetNomColonne());
     if (c >= 0) FTable->ColonneTri = c;
   }

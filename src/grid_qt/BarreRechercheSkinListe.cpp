@@ -60,12 +60,12 @@ void TBarreRechercheSkinListe::CreerParties() {
       G->FocusCell(1, r);
     }
   };
-  FBoite->OnButtonUp = [this](TComponent*, int32_t, int32_t) { FPanneau.FermerBarreRecherche(true); };
+  FBoite->OnButtonUp = [this](TComponent*, int32_t, int32_t) { Fermer(true); };
   FBoite->OnKeyPress = [this](TComponent*, char16_t& c) {
-    if (c == 27) FPanneau.FermerBarreRecherche(true);
+    if (c == 27) Fermer(true);
   };
   FBoite->OnKillFocus = [this](TComponent*) {
-    if (FBoite->GetText().empty() && !FPanneau.Grille()->hasFocus()) FPanneau.FermerBarreRecherche(true);
+    if (FBoite->GetText().empty() && !FPanneau.Grille()->hasFocus()) Fermer(true);
   };
 }
 

@@ -1,5 +1,8 @@
-// What the grid tells and asks its list panel, turned into the panel's events
-// (the screen's handlers) with the answers a panel without handlers gives.
+// What the grid tells and asks its list panel that subclasses may answer their
+// own way (the panel's part, ProprietaireSkinListe.h, asks the panel's virtual),
+// turned into the panel's events (the screen's handlers) with the answers a
+// panel without handlers gives; the grid's properties with the panel's
+// follow-ups.
 #include "SkinListe.h"
 
 #include <algorithm>
@@ -14,22 +17,9 @@ void TKVCustomSkinListe::PreTopLeftChanged(const TListCoord& AOld, const TListCo
   if (OnPreTopLeftChanged) OnPreTopLeftChanged(this, AOld, ANew);
 }
 
-void TKVCustomSkinListe::RowCountChanging() {
-  if (OnRowCountChanging) OnRowCountChanging(this);
-}
-
-void TKVCustomSkinListe::SurTailleColonneChangee(int32_t ANumero) {
-  if (Construit()) FAscH->MettreAJourPlage();
-  if (EvtSurTailleColonneChangee) EvtSurTailleColonneChangee(this, ANumero);
-}
-
 void TKVCustomSkinListe::SurColumnMoved(int32_t AFrom, int32_t ATo) {
   if (Construit()) RecalculerDisposition();
   if (OnColumnMoved) OnColumnMoved(this, AFrom, ATo);
-}
-
-void TKVCustomSkinListe::SurRowMoved(int32_t AFrom, int32_t ATo) {
-  if (OnRowMoved) OnRowMoved(this, AFrom, ATo);
 }
 
 void TKVCustomSkinListe::DoDeploiement(bool ADeployer, uint32_t) {
@@ -54,14 +44,14 @@ void TKVCustomSkinListe::SurRequeteSelectionBloc() {
 }
 
 bool TKVCustomSkinListe::SurRequeteSelection(const TListCoord& ACellule) {
-  // A subclass's row test first (PeutSelectionnerLigne), then the screen's.
-  if (!TProprietaireListe::SurRequeteSelection(ACellule)) return false;
+  // The part's row test first (PeutSelectionnerLigne), then the screen's.
+  if (!FProprietaire.PeutSelectionnerLigne(ACellule.Y)) return false;
   return !EvtSurRequeteSelection || EvtSurRequeteSelection(this, ACellule);
 }
 
 bool TKVCustomSkinListe::SurRequeteCreation(const TListCoord& ACellule) {
   // Nothing is created under the search bar's filter.
-  if (BarreRechercheVisible()) return false;
+  if (FBarreRecherche.Visible()) return false;
   return !EvtSurRequeteCreation || EvtSurRequeteCreation(this, ACellule);
 }
 
@@ -75,27 +65,9 @@ bool TKVCustomSkinListe::SurRequeteSuppression(const TListCoord& ACellule) {
   return r;
 }
 
-bool TKVCustomSkinListe::SurRequeteDeplacement(const TListCoord& ACellule) {
-  return !EvtSurRequeteDeplacement || EvtSurRequeteDeplacement(this, ACellule);
-}
-
-void TKVCustomSkinListe::SurCreation() {
-  if (EvtSurCreation) EvtSurCreation(this);
-}
-
-void TKVCustomSkinListe::SurModification() {
-  if (EvtSurModification) EvtSurModification(this);
-}
-
 void TKVCustomSkinListe::SurSuppression() {
   if (EvtSurSuppression) EvtSurSuppression(this);
   FBoutons.MettreAJourBoutons();
-}
-
-bool TKVCustomSkinListe::SelectCell(int32_t ACol, int32_t ARow) {
-  bool LPeut = true;
-  if (OnSelectCell) OnSelectCell(this, ACol, ARow, LPeut);
-  return LPeut;
 }
 
 // --- Keys
@@ -104,8 +76,6 @@ void TKVCustomSkinListe::KeyDown(uint16_t& AKey, TShiftState AShift) {
   if (OnKeyDown) OnKeyDown(this, AKey, AShift);
   if (AKey == 27 && TraiterTouche(AKey)) AKey = 0;
 }
-
-void TKVCustomSkinListe::KeyUp(uint16_t AKey, TShiftState AShift) { TraiterRaccourci(AKey, AShift); }
 
 int32_t TKVCustomSkinListe::SurParseur(const String& AChaine) {
   return EvtSurParseur ? EvtSurParseur(this, AChaine) : -1;
@@ -134,17 +104,8 @@ void TKVCustomSkinListe::DoMouseUp(TMouseButton AButton, TShiftState AShift, int
   if (OnMouseUp) OnMouseUp(this, AButton, AShift, X, Y);
 }
 
-void TKVCustomSkinListe::DoMouseMove(TShiftState AShift, int32_t X, int32_t Y) {
-  if (OnMouseMove) OnMouseMove(this, AShift, X, Y);
-}
-
 void TKVCustomSkinListe::SurSelectKind(int32_t ACol, int32_t ARow, TypeCellSelectKind& AKind) {
   if (OnSelectKind) OnSelectKind(this, ACol, ARow, AKind);
-}
-
-void TKVCustomSkinListe::SurSelectCustomRect(int32_t ACol, int32_t ARow, TypeCellSelectKind AKind,
-                                             TypeSelectRectDrawing AEtape, TRect& ARect) {
-  if (OnSelectCustomRect) OnSelectCustomRect(this, ACol, ARow, AKind, AEtape, ARect);
 }
 
 bool TKVCustomSkinListe::SurAutoriserDeplacementColonne(int32_t AOrigine, int32_t ACible) {
@@ -178,10 +139,6 @@ void TKVCustomSkinListe::SurHtmlNodeMouse(bool ARelache, const TListCoord& ACell
 
 // --- Sort by a title click
 
-void TKVCustomSkinListe::InverserCurseurTri(TCurseurTri* ACurseur) {
-  SetCurseurTri(ACurseur, ACurseur->GetNumeroColonne(), ACurseur->GetSensTri() == 1 ? -1 : 1);
-}
-
 void TKVCustomSkinListe::OuvrirMenuTri(TPoint APoint) {
   if (FMenuTri == nullptr) ConstruireMenuTri();
   if (FMenuTri == nullptr || FMenuTri->Items()->Count() == 0) return;
@@ -201,12 +158,6 @@ String TKVCustomSkinListe::SurDragTitle(const TListCoord& ACellule) {
   return OnDragTitle ? OnDragTitle(this, ACellule.X, ACellule.Y) : String();
 }
 
-bool TKVCustomSkinListe::TexteExportMultiListes(String& AText, char16_t ASeparator) {
-  if (!FGestionExport) return false;
-  FGestionExport->TexteExportMultiListes(AText, ASeparator);
-  return true;
-}
-
 bool TKVCustomSkinListe::DoDragCreate(const TListCoord& AOrigine, TDragControlOrvik* ADrag) {
   return !OnDragCreate || OnDragCreate(this, AOrigine, ADrag);
 }
@@ -224,58 +175,12 @@ void TKVCustomSkinListe::DoDropInfos(TDragControlOrvik* ADrag, TDropTargetInfo A
 
 // --- Editing
 
-void TKVCustomSkinListe::SurEditCustomRect(int32_t ACol, int32_t ARow, TRect& ARect) {
-  if (OnEditCustomRect) OnEditCustomRect(this, ACol, ARow, ARect);
-}
-
-void TKVCustomSkinListe::SurContinuerEdition(const TListCoord& ACellule, TypeToucheDeValidation ATouche,
-                                             TListCoord& AOffset) {
-  if (EvtSurContinuerEdition) {
-    EvtSurContinuerEdition(FGrille, ACellule, ATouche, AOffset);
-  } else {
-    FGrille->DecalageSuiteEdition(ACellule, ATouche, AOffset);
-  }
-  FBarreRecherche.ActiverRelance();
-}
-
 void TKVCustomSkinListe::SurTerminerEdition() {
   if (EvtSurTerminerEdition) EvtSurTerminerEdition(FGrille);
   FBoutons.MettreAJourBoutons();
 }
 
-bool TKVCustomSkinListe::SurTerminerCreation() {
-  const bool r = !EvtSurTerminerCreation || EvtSurTerminerCreation(FGrille);
-  FBoutons.MettreAJourBoutons();
-  return r;
-}
-
 // --- The walk over the rows (painting, export, measures, hints)
-
-void TKVCustomSkinListe::SurSauverPointeurs() {
-  if (EvtSurSauverPointeurs) EvtSurSauverPointeurs(this);
-}
-
-void TKVCustomSkinListe::SurAccederAuPremier(const TListCoord& ACellule) {
-  if (EvtSurAccederAuPremier) EvtSurAccederAuPremier(this, ACellule);
-}
-
-void TKVCustomSkinListe::SurAvancer(const TListCoord& ACellule) {
-  if (EvtSurAvancer) EvtSurAvancer(this, ACellule);
-}
-
-void TKVCustomSkinListe::SurRestaurerPointeurs() {
-  if (EvtSurRestaurerPointeurs) EvtSurRestaurerPointeurs(this);
-}
-
-void TKVCustomSkinListe::SurDessinCellule(int32_t ACol, int32_t ARow, const TRect& ARect, TListRQTDrawState AEtat) {
-  if (!OnDrawCell) return;
-  TRect R = ARect;
-  OnDrawCell(this, ACol, ARow, R, AEtat);
-}
-
-void TKVCustomSkinListe::SurIndexationLigne(int32_t ACol, int32_t ARow, TypeIndexation& AType, String& ATexte) {
-  if (OnIndexationLigne) OnIndexationLigne(FGrille, ACol, ARow, AType, ATexte);
-}
 
 void TKVCustomSkinListe::SurCalculLargeurColonne(int32_t ACol, int32_t& ALargeur, bool& AAccepte) {
   if (OnCalcColWidth) OnCalcColWidth(FGrille, ACol, ALargeur, AAccepte);
@@ -343,7 +248,7 @@ TMenuContextuel* TKVCustomSkinListe::GetMenuContextuel() {
 
 void TKVCustomSkinListe::SetColonneVisible(const String& ANom, bool AVisible) {
   FGrille->SetColonneAffichee(ANom, AVisible);
-  if (!AVisible) RevaliderCurseursTri();
+  if (!AVisible) FProprietaire.RevaliderCurseursTri();
   RecalculerDisposition();
 }
 

@@ -21,10 +21,6 @@ inline constexpr TChaineRessource SHintRedimensionnerColonne{
 
 // --- The fixed parts (grid_qt/PartiesFixesListe.h)
 
-void TKVCustomSkinListe::ApresPeinture() {
-  if (Construit()) FPartiesFixes.ApresPeintureGrille();
-}
-
 void TKVCustomSkinListe::MouseDown(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) {
   const bool LDouble = AShift.Contains(TShiftStateItem::ssDouble);
   if (!LDouble && FGrille->isVisible()) FGrille->setFocus(Qt::MouseFocusReason);

@@ -304,7 +304,7 @@ void TPartiesFixesListe::RendreColonnesDroite() {
   const auto LFin = SurSortie([&] {
     G.SetCanvasPersonnalise(nullptr);
     G.SetCollecteHints(nullptr);
-    if (!LPremier) FPanneau.SurRestaurerPointeurs();
+    if (!LPremier) FPanneau.Proprietaire().SurRestaurerPointeurs();
   });
   int32_t x = 0;
   for (int32_t k = 0; k < NombreColonnesFixesDroite(); ++k) {

@@ -42,7 +42,7 @@ void ChargerTris(TOrvikListe& AGrille, IPersistanceColonnes& APersistance, TKVCu
   std::array<String, 2> LNoms;
   std::array<int8_t, 2> LSens{1, 1};
   for (int32_t j = 1; j <= 2; ++j)
-    if (TCurseurTri* c = APanneau.CurseurTri(j); c != nullptr && c->GetNumeroColonne() > 0) {
+    if (TCurseurTri* c = APanneau.Proprietaire().CurseurTri(j); c != nullptr && c->GetNumeroColonne() > 0) {
       LNoms[size_t(j - 1)] = c->GetNomColonne();
       LSens[size_t(j - 1)] = c->GetSensTri() == 1 ? int8_t{1} : int8_t{-1};
     }

@@ -376,8 +376,8 @@ TKVCustomSkinListe::TKVCustomSkinListe(TComponent* AOwner) : TKVCustomSkinPanel(
   FAscV->SetParent(this);
   FAscH = Creer<TKVAscenseurHListe>(this, this);
   FAscH->SetParent(this);
-  FLibelleExtraction = std::make_unique<TInfosLibelle>(this, FAscH->Extraction());
-  FLibelleSelection = std::make_unique<TInfosLibelle>(this, FAscH->Selection());
+  FLibelleExtraction = std::make_unique<TInfosLibelle>(&FProprietaire, FAscH->Extraction());
+  FLibelleSelection = std::make_unique<TInfosLibelle>(&FProprietaire, FAscH->Selection());
   FZoneLibre = std::make_unique<TInfosZoneLibre>(this);
   SetCouleurDynamique([] { return CouleurFondSkin(); });
   SetShowHint(true);
@@ -397,7 +397,7 @@ TKVCustomSkinListe::~TKVCustomSkinListe() {
   FMenuContextuel = nullptr;
 }
 
-TOrvikListe* TKVCustomSkinListe::CreerListe() { return Creer<TOrvikListe>(this, nullptr); }
+TOrvikListe* TKVCustomSkinListe::CreerListe() { return Creer<TOrvikListe>(&FProprietaire, nullptr); }
 
 void TKVCustomSkinListe::SetInterfaceur(IInterfaceurListe* AInterfaceur) {
   FGrille->SetInterfaceur(AInterfaceur);
@@ -668,18 +668,9 @@ TCurseurTri* TKVCustomSkinListe::GetCurseurTri(int32_t AIndex) {
   std::unique_ptr<TCurseurTri>& c = FCurseurs[size_t(AIndex - 1)];
   if (!c) {
     c = std::make_unique<TCurseurTri>();
-    c->Init(AIndex, this, FGrille);
+    c->Init(AIndex, &FProprietaire, FGrille);
   }
   return c.get();
-}
-
-TCurseurTri* TKVCustomSkinListe::CurseurTri(int32_t AIndex) {
-  return AIndex >= 1 && AIndex <= FNombreTris ? GetCurseurTri(AIndex) : nullptr;
-}
-
-void TKVCustomSkinListe::RevaliderCurseursTri() {
-  for (int32_t k = 1; k <= FNombreTris; ++k)
-    if (TCurseurTri* c = FCurseurs[size_t(k - 1)].get()) c->SetNumeroColonne(c->GetNumeroColonne());
 }
 
 void TKVCustomSkinListe::SetCurseurTri(TCurseurTri* ACurseur, int32_t ANumeroColonne, int32_t ASens) {
@@ -719,7 +710,7 @@ void TKVCustomSkinListe::SetCurseurTri(TCurseurTri* ACurseur, int32_t ANumeroCol
     LChanges = {ACurseur->GetNumeroTri()};
   }
   if (SurTrierColonnes) SurTrierColonnes(this, LChanges);
-  if (LParArticle && !BarreRechercheVisible()) {
+  if (LParArticle && !FBarreRecherche.Visible()) {
     if (LHauteursPropres) {
       DebutMiseAJour();
       for (int32_t r = FGrille->GetFixedRows(); r < FGrille->GetRowCount(); ++r) {
@@ -794,8 +785,8 @@ void TKVCustomSkinListe::ClicMenuTri(intptr_t ATag) {
 }
 
 bool TKVCustomSkinListe::TraiterTouche(uint16_t AKey) {
-  if (AKey != 27 || !BarreRechercheVisible()) return false;
-  FermerBarreRecherche(true);
+  if (AKey != 27 || !FBarreRecherche.Visible()) return false;
+  FBarreRecherche.Fermer(true);
   return true;
 }
 
@@ -810,17 +801,10 @@ bool TKVCustomSkinListe::TraiterRaccourci(uint16_t AKey, TShiftState AShift) {
   if (AKey == u'P') return ImprimerListe(this);
   if (AKey == u'F') {
     TKVSkinListeBoutonImage* B = FAscV->BoutonInterneSiCree(bRecherche);
-    if (B == nullptr || !B->GetVisible() || !B->GetEnabled() || BarreRechercheVisible()) return false;
+    if (B == nullptr || !B->GetVisible() || !B->GetEnabled() || FBarreRecherche.Visible()) return false;
     return AfficherBarreRecherche();
   }
   return false;
-}
-
-int32_t TKVCustomSkinListe::LargeurUtileColonnes() {
-  if (!Construit()) return -1;
-  const int32_t LBordures =
-      (FGrille->GetColCount() - 1) * FGrille->GetListLineWidth() + (FAscV->GetVisible() ? FLargeurV + 1 : 2);
-  return GetWidth() - LBordures;
 }
 
 // --- Files dragged from outside
@@ -861,66 +845,10 @@ void TKVCustomSkinListe::dropEvent(QDropEvent* E) {
 
 // --- Notifications of the grid
 
-void TKVCustomSkinListe::TopLeftChanged() {
-  const bool LSeulHaut = std::exchange(FSeulHautChange, false);
-  if (!Construit()) return;
-  // The layout follows the columns shown, and the top row only through the
-  // rows below the grid and the last page (no empty space after the last
-  // row): a vertical step elsewhere leaves it as it is and moves the thumb.
-  const TIndexTailles& I = FGrille->IndexHauteurs();
-  const bool LLoinDeLaFin = I.Somme(FGrille->GetTopRow(), FGrille->GetRowCount()) >
-                            int64_t(FGrille->GetClientHeight()) + FGrille->GetListLineWidth();
-  if (LSeulHaut && LLoinDeLaFin && FPartiesFixes.NombreLignesFixesBas() == 0) {
-    FAscV->MettreAJourPosition();
-    // The panel's own parts beside the rows (the fixed columns on the right) follow them.
-    Invalidate();
-  } else {
-    RecalculerDisposition();
-    FAscV->MettreAJourPosition();
-    FAscH->MettreAJourPosition();
-  }
-  if (OnTopLeftChanged) OnTopLeftChanged(this);
-}
-
-void TKVCustomSkinListe::RowCountChanged() {
-  if (!Construit()) return;
-  FDisposition.OublierLargeursNaturelles();
-  FBoutons.MettreAJourBoutons();
-  MettreAJourLibelles();
-  FAscV->MettreAJourPlage();
-  FAscV->MettreAJourPosition();
-  if (OnRowCountChanged) OnRowCountChanged(this);
-}
-
 void TKVCustomSkinListe::RowHeightsChanged() {
   if (!Construit()) return;
   FPartiesFixes.SuivreHauteursParDefaut();
   RecalculerDisposition();
   FAscV->MettreAJourPlage();
   if (OnRowHeightsChanged) OnRowHeightsChanged(this);
-}
-
-void TKVCustomSkinListe::ColWidthsChanged() {
-  if (!Construit()) return;
-  FAscH->MettreAJourPlage();
-  RecalculerDisposition();
-  if (OnColWidthsChanged) OnColWidthsChanged(this);
-}
-
-void TKVCustomSkinListe::TailleChangee() { RecalculerDisposition(); }
-
-void TKVCustomSkinListe::RafraichirLibellesEtBoutons() {
-  if (!Construit()) return;
-  MettreAJourLibelles();
-  FBoutons.MettreAJourBoutons();
-}
-
-void TKVCustomSkinListe::RafraichirLibelles() { MettreAJourLibelles(); }
-
-void TKVCustomSkinListe::RelayoutBarreHorizontale() {
-  if (Construit()) FBoutons.MettreAJourVisibiliteBarres();
-}
-
-bool TKVCustomSkinListe::BarreVerticaleActive() {
-  return Construit() && FAscV->GetVisible() && FAscV->Barre()->GetVisible();
 }

@@ -7,8 +7,9 @@
 // search bar that hides the rows that do not match (by height 0, the heights
 // and the selection restored when it closes).
 //
-// The grid tells the panel what happens (TProprietaireListe) and the panel
-// raises its events to the screen. Everything runs on the GUI thread.
+// The grid tells the panel's part TProprietaireSkinListe (the grid's owner,
+// ProprietaireSkinListe.h) what happens and the part raises the panel's events
+// to the screen. Everything runs on the GUI thread.
 //
 //   auto* L = Creer<TKVSkinListe>(AFiche);
 //   L->SetParent(AFiche);
@@ -39,6 +40,7 @@
 #include "grid_qt/InfosLibelle.h"
 #include "grid_qt/OrvikListe.h"
 #include "grid_qt/PartiesFixesListe.h"
+#include "grid_qt/ProprietaireSkinListe.h"
 #include "grid_qt/RechercheIntelligente.h"
 
 class QMimeData;
@@ -265,7 +267,7 @@ using TListeHitTestEvent =
 using TOnIndexationLigne = std::function<void(TObjetControle* ASender, int32_t ACol, int32_t ARow,
                                               TypeIndexation& ATypeIndexation, String& AText)>;
 
-class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe, public TControleDrag {
+class TKVCustomSkinListe : public TKVCustomSkinPanel, public TControleDrag {
  public:
   explicit TKVCustomSkinListe(TComponent* AOwner);
   ~TKVCustomSkinListe() override;
@@ -385,8 +387,6 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe,
   // leave the list as it is.
   IGestionExportCSVMultiListes* GetGestionExportCSVMultiListes() const noexcept { return FGestionExport.Get(); }
   void SetGestionExportCSVMultiListes(IGestionExportCSVMultiListes* AGestion) { FGestionExport = TRef(AGestion); }
-  bool AvecCoordinateurExport() override { return static_cast<bool>(FGestionExport); }
-  bool TexteExportMultiListes(String& AText, char16_t ASeparator) override;
   // The column settings from and to a store (grid_qt/PersistanceColonnesListe.h); loading answers whether
   // the store knew a column of the list.
   bool ChargerColonnes(IPersistanceColonnes& APersistance, uint8_t AFlags);
@@ -436,24 +436,12 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe,
   // --- Search bar (grid_qt/BarreRechercheSkinListe.h): opened by its button or Ctrl+F, closed by Escape.
   TBarreRechercheSkinListe& BarreRecherche() noexcept { return FBarreRecherche; }
   bool AfficherBarreRecherche() { return FBarreRecherche.Afficher(); }
-  void FermerBarreRecherche(bool ARestaurer) override { FBarreRecherche.Fermer(ARestaurer); }
-  bool BarreRechercheVisible() override { return FBarreRecherche.Visible(); }
 
   // --- The fixed parts: bottom rows under the grid and right columns beside it (grid_qt/PartiesFixesListe.h).
   TPartiesFixesListe& PartiesFixes() noexcept { return FPartiesFixes; }
   void SetNombreLignesFixesBas(int32_t N) { FPartiesFixes.SetNombreLignesFixesBas(N); }
   int32_t GetHauteurLignesBas() const { return FPartiesFixes.GetHauteurLignesBas(); }
   void SetNombreCellulesTitreBas(int32_t T) { FPartiesFixes.SetNombreCellulesTitreBas(T); }
-  const std::vector<TColonneFixeDroite>* ColonnesFixesDroite() override { return FPartiesFixes.ColonnesFixesDroite(); }
-  bool EstColonneFixeDroite(int32_t ANumero) override { return FPartiesFixes.EstColonneFixeDroite(ANumero); }
-
-  // --- In-cell primitives drawn in the bottom rows (target 2) and the right columns (target 3): the painters
-  // place them in the pictures' coordinates; the panel draws them and passes them the mouse.
-  TWinControl* HotePanneau() override { return this; }
-  TCanvas* CanvasImagePanneau(int32_t AImage) override { return FPartiesFixes.CanvasImage(AImage); }
-  TCanvas* CanvasEcranPanneau() override { return &Canvas(); }
-  bool MiseEnPageEnAttente() override { return FMiseAJour && (FEnAttente & 1) != 0; }
-  void RafraichirPanneau() override { FPartiesFixes.Rafraichir(); }
 
   // --- The developer tools: the panel's dictionary merged with the grid's, and the grid's commands.
   std::unique_ptr<TypeDicoDebug> GetInfosDebug();
@@ -465,7 +453,7 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe,
   // --- Hints of the grid's cells: styled HTML, or nothing when the cell shows all of its text
   // (unless the screen forces it); titles answer only with ShowHintTitre, or over a column edge.
   String TexteHintCellule(int32_t ACol, int32_t ARow);
-  bool HintCelluleListe(int32_t ACol, int32_t ARow, String& AHint) override;
+  virtual bool HintCelluleListe(int32_t ACol, int32_t ARow, String& AHint);
   bool DonnerBulle(TPoint APosition, String& ABulle, TypeParametresBulle& AParametres) override;
 
   // The grid's lines and the vertical bar beside the columns.
@@ -547,7 +535,7 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe,
   TListeBeforeBrowse OnHtmlBeforeBrowse;
   // Before the list's context menu shows at a screen point (AGere true: the screen showed its own).
   std::function<void(TComponent* ASender, TPoint APoint, bool& AGere)> OnContextPopup;
-  void SurContextPopup(TPoint APoint, bool& AGere) override {
+  virtual void SurContextPopup(TPoint APoint, bool& AGere) {
     if (OnContextPopup) OnContextPopup(this, APoint, AGere);
   }
   TOnIndexationLigne OnIndexationLigne;
@@ -566,94 +554,52 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe,
   bool GetShowHintTitre() const noexcept { return FShowHintTitre; }
   void SetShowHintTitre(bool AValeur) noexcept { FShowHintTitre = AValeur; }
 
-  // --- What the grid tells and asks (TProprietaireListe)
-  void TopLeftChanged() override;
-  void RowCountChanged() override;
-  void RowHeightsChanged() override;
-  void ColWidthsChanged() override;
-  void TailleChangee() override;
-  void RafraichirLibellesEtBoutons() override;
-  void RafraichirLibelles() override;
-  void RelayoutBarreHorizontale() override;
-  bool BarreVerticaleActive() override;
-  void RelancerRecherche() override { FBarreRecherche.Relancer(); }
-  int32_t NombreTris() override { return FNombreTris; }
-  TCurseurTri* CurseurTri(int32_t AIndex) override;
-  void RevaliderCurseursTri() override;
-  void AppliquerCurseurTri(TCurseurTri* ACurseur, int32_t ANumero) override { SetCurseurTri(ACurseur, ANumero, 1); }
-  String TexteBarreRecherche() override { return FBarreRecherche.Texte(); }
-  void PreTopLeftChanged(const TListCoord& AOld, const TListCoord& ANew) override;
-  void RowCountChanging() override;
-  void SurTailleColonneChangee(int32_t ANumero) override;
-  void DoDeploiement(bool ADeployer, uint32_t ANumero) override;
-  void SurCreation() override;
-  void SurModification() override;
-  void SurSuppression() override;
-  void SelectionChangee() override;
-  void SurRequeteSelectionBloc() override;
-  bool SurRequeteSelection(const TListCoord& ACellule) override;
-  bool SurRequeteCreation(const TListCoord& ACellule) override;
-  bool SurRequeteModification(const TListCoord& ACellule) override;
-  bool SurRequeteSuppression(const TListCoord& ACellule) override;
-  bool SurRequeteDeplacement(const TListCoord& ACellule) override;
-  void KeyDown(uint16_t& AKey, TShiftState AShift) override;
-  void KeyUp(uint16_t AKey, TShiftState AShift) override;
-  bool AvecSurParseur() override { return static_cast<bool>(EvtSurParseur); }
-  int32_t SurParseur(const String& AChaine) override;
+  // --- What the grid tells and asks: the panel's part the grid is handed (grid_qt/ProprietaireSkinListe.h),
+  // which raises the events above. The questions below are those subclasses answer their own way: the part
+  // asks them here.
+  TProprietaireSkinListe& Proprietaire() noexcept { return FProprietaire; }
+  virtual void PreTopLeftChanged(const TListCoord& AOld, const TListCoord& ANew);
+  virtual void RowHeightsChanged();
+  virtual void DoDeploiement(bool ADeployer, uint32_t ANumero);
+  virtual void SurSuppression();
+  virtual void SelectionChangee();
+  virtual void SurRequeteSelectionBloc();
+  virtual bool SurRequeteSelection(const TListCoord& ACellule);
+  virtual bool SurRequeteCreation(const TListCoord& ACellule);
+  virtual bool SurRequeteModification(const TListCoord& ACellule);
+  virtual bool SurRequeteSuppression(const TListCoord& ACellule);
+  virtual void KeyDown(uint16_t& AKey, TShiftState AShift);
+  virtual bool AvecSurParseur() { return static_cast<bool>(EvtSurParseur); }
+  virtual int32_t SurParseur(const String& AChaine);
   // Before the grid handles a press: the selection kind of the cell (OnSelectKind), then OnBeforeMouseDown.
-  void DoBeforeMouseDown(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) override;
-  void DoMouseDown(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) override;
-  void DoMouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) override;
-  void DoMouseMove(TShiftState AShift, int32_t X, int32_t Y) override;
-  bool SurAutoriserDeplacementColonne(int32_t AOrigine, int32_t ACible) override;
-  void SurColumnMoved(int32_t AFrom, int32_t ATo) override;
-  void SurRowMoved(int32_t AFrom, int32_t ATo) override;
-  bool AvecSurBoutonCumulClick() override { return static_cast<bool>(OnBoutonCumulClick); }
-  void SurBoutonCumulClick(uint32_t ANumero, TypeBoutonCumul ABouton, const TRect& ARect) override;
-  bool AvecSurBoutonCumulHint() override { return static_cast<bool>(OnBoutonCumulHint); }
-  String SurBoutonCumulHint(uint32_t ANumero, TypeBoutonCumul ABouton) override;
-  void SurHtmlBeforeBrowse(const TListCoord& ACellule, const String& AUrl, bool& AExecuter) override;
-  void SurHtmlNodeMouse(bool ARelache, const TListCoord& ACellule, const std::vector<THtmlBlock*>& ABlocs,
-                        const std::vector<THtmlInLine*>& AInlines) override;
-  void SetColonneCliquee(int32_t ANumero) override { FColonneMenuTri = ANumero; }
-  void InverserCurseurTri(TCurseurTri* ACurseur) override;
-  void OuvrirMenuTri(TPoint APoint) override;
-  String SurDragTitle(const TListCoord& ACellule) override;
-  bool DoDragCreate(const TListCoord& AOrigine, TDragControlOrvik* ADrag) override;
-  void DoDragInfos(TDragControlOrvik* ADrag, TDragState AEtat, const TListCoord& AOrigine,
-                   const TListCoord& ADestination) override;
-  void DoDropInfos(TDragControlOrvik* ADrag, TDropTargetInfo ACible, const TListCoord& AOrigine,
-                   const TListCoord& ADestination) override;
-  void SurEditCustomRect(int32_t ACol, int32_t ARow, TRect& ARect) override;
-  // The screen's next cell, else the grid's own rule; then the relaunch of the search bar.
-  bool AvecSurContinuerEdition() override { return true; }
-  void SurContinuerEdition(const TListCoord& ACellule, TypeToucheDeValidation ATouche, TListCoord& AOffset) override;
-  void SurTerminerEdition() override;
-  bool SurTerminerCreation() override;
-  bool SelectCell(int32_t ACol, int32_t ARow) override;
-  void SurSauverPointeurs() override;
-  void SurAccederAuPremier(const TListCoord& ACellule) override;
-  void SurAvancer(const TListCoord& ACellule) override;
-  void SurRestaurerPointeurs() override;
-  void SurDessinCellule(int32_t ACol, int32_t ARow, const TRect& ARect, TListRQTDrawState AEtat) override;
-  bool SurAutoriserChangerTailleColonne(int32_t ACol, bool ADefaut) override;
-  void SurSelectCustomRect(int32_t ACol, int32_t ARow, TypeCellSelectKind AKind, TypeSelectRectDrawing AEtape,
-                           TRect& ARect) override;
-  bool AvecSurSelectCustomRect() override { return static_cast<bool>(OnSelectCustomRect); }
-  void SurSelectKind(int32_t ACol, int32_t ARow, TypeCellSelectKind& AKind) override;
-  void SurIndexationLigne(int32_t ACol, int32_t ARow, TypeIndexation& AType, String& ATexte) override;
-  void SurCalculLargeurColonne(int32_t ACol, int32_t& ALargeur, bool& AAccepte) override;
-  bool AvecSurAutoriserTri() override { return static_cast<bool>(EvtSurAutoriserTri); }
-  bool SurAutoriserTri(const String& ANom) override { return SurAutoriserTriEn(ANom, 0, 0); }
-  bool SurAutoriserTriEn(const String& ANom, int32_t X, int32_t Y) override;
-  int32_t NombreLignesFixesBas() override { return FPartiesFixes.NombreLignesFixesBas(); }
-  const std::vector<TypeFixedCell>* CellulesLigneFixeBas(int32_t ALigne) override {
-    return FPartiesFixes.CellulesLigneFixeBas(ALigne);
-  }
-  int32_t NombreCellulesTitreBas() override { return FPartiesFixes.NombreCellulesTitreBas(); }
-  int32_t LargeurUtileColonnes() override;
-  // The bottom rows follow what the grid painted.
-  void ApresPeinture() override;
+  virtual void DoBeforeMouseDown(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y);
+  virtual void DoMouseDown(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y);
+  virtual void DoMouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y);
+  virtual bool SurAutoriserDeplacementColonne(int32_t AOrigine, int32_t ACible);
+  virtual void SurColumnMoved(int32_t AFrom, int32_t ATo);
+  virtual bool AvecSurBoutonCumulClick() { return static_cast<bool>(OnBoutonCumulClick); }
+  virtual void SurBoutonCumulClick(uint32_t ANumero, TypeBoutonCumul ABouton, const TRect& ARect);
+  virtual bool AvecSurBoutonCumulHint() { return static_cast<bool>(OnBoutonCumulHint); }
+  virtual String SurBoutonCumulHint(uint32_t ANumero, TypeBoutonCumul ABouton);
+  virtual void SurHtmlBeforeBrowse(const TListCoord& ACellule, const String& AUrl, bool& AExecuter);
+  virtual void SurHtmlNodeMouse(bool ARelache, const TListCoord& ACellule, const std::vector<THtmlBlock*>& ABlocs,
+                                const std::vector<THtmlInLine*>& AInlines);
+  virtual void OuvrirMenuTri(TPoint APoint);
+  virtual String SurDragTitle(const TListCoord& ACellule);
+  virtual bool DoDragCreate(const TListCoord& AOrigine, TDragControlOrvik* ADrag);
+  virtual void DoDragInfos(TDragControlOrvik* ADrag, TDragState AEtat, const TListCoord& AOrigine,
+                           const TListCoord& ADestination);
+  virtual void DoDropInfos(TDragControlOrvik* ADrag, TDropTargetInfo ACible, const TListCoord& AOrigine,
+                           const TListCoord& ADestination);
+  virtual void SurTerminerEdition();
+  virtual bool SurAutoriserChangerTailleColonne(int32_t ACol, bool ADefaut);
+  virtual void SurSelectKind(int32_t ACol, int32_t ARow, TypeCellSelectKind& AKind);
+  virtual void SurCalculLargeurColonne(int32_t ACol, int32_t& ALargeur, bool& AAccepte);
+  virtual bool AvecSurAutoriserTri() { return static_cast<bool>(EvtSurAutoriserTri); }
+  virtual bool SurAutoriserTri(const String& ANom) { return SurAutoriserTriEn(ANom, 0, 0); }
+  virtual bool SurAutoriserTriEn(const String& ANom, int32_t X, int32_t Y);
+  // After the grid applied a colour set (nothing here).
+  virtual void AjusterCouleurs(TJeuxCouleurs&, TypeCouleursEtatDessin&) {}
 
  protected:
   virtual TOrvikListe* CreerListe();
@@ -690,6 +636,8 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe,
   uint8_t FEnAttente = 0;  // 1 layout, 2 bars
   // The top-left cell about to move keeps its column (PreTopLeftChanged to TopLeftChanged).
   bool FSeulHautChange = false;
+  friend class TProprietaireSkinListe;
+  TProprietaireSkinListe FProprietaire{*this};
   bool FCadre = true;
   friend class TBoutonsSkinListe;
   TBoutonsSkinListe FBoutons{*this};
@@ -714,7 +662,8 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TProprietaireListe,
 };
 
 // The panel as the forms place it: the events kept as Evt… published under their own names
-// (each name is also one of the grid's questions to TKVCustomSkinListe, which it hides here).
+// (each name is also one of the grid's questions, which the panel's part answers; the panel's own
+// virtual of that name, where it has one, is hidden here).
 class TKVSkinListe : public TKVCustomSkinListe {
  public:
   using TKVCustomSkinListe::TKVCustomSkinListe;

@@ -164,7 +164,7 @@ void TKVSkinTransfert::AjusterColonnes() {
     TOrvikListe& G = *L->Grille();
     const int32_t n = G.ColonnesAffichees().Count();
     if (n == 0) continue;
-    const int32_t LPlace = L->LargeurUtileColonnes();
+    const int32_t LPlace = L->Proprietaire().LargeurUtileColonnes();
     const int32_t LMin = std::max(1, G.GetDefaultMinColWidth());
     for (int32_t i = 0; i < n; ++i) {
       const int32_t LLargeur = i < n - 1 ? LPlace / n : LPlace - (n - 1) * (LPlace / n);
@@ -407,7 +407,7 @@ void TKVSkinTransfert::TransfererToutVersDestination() {
 }
 
 void TKVSkinTransfert::TransfererToutVersOrigine() {
-  if (FListeDestination->BarreRechercheVisible()) return;
+  if (FListeDestination->BarreRecherche().Visible()) return;
   if (ToutSelectionnerSurToutTransferer) ToutSelectionner(TypeListeSelection::Destination);
   TypeEnsemble<uint32_t> P, R;
   if (Trier(FElementsDestination.Items(), ToutVersOrig, P, R)) {
@@ -465,7 +465,7 @@ void TKVSkinTransfert::MettreAJourBoutons() {
                                  : FListeDestination->Grille()->NombreLignesSelectionnees() > 0);
   FBoutonTout->SetEnabled(UnPasse(FElementsOrigine.Items(), ToutVersDest));
   FBoutonAucun->SetEnabled(UnPasse(FElementsDestination.Items(), ToutVersOrig) &&
-                           !FListeDestination->BarreRechercheVisible());
+                           !FListeDestination->BarreRecherche().Visible());
 }
 
 void TKVSkinTransfert::EtatBoutonsFleches(bool& ABas, bool& AHaut) {

@@ -694,7 +694,9 @@ void TCellulesListeSelec::SetNombreLignesBas(int32_t ANombre) {
   FListe.ListeChoix().SetNombreCellulesTitreBas(GetNombreCellulesTitreBas());
 }
 
-int32_t TCellulesListeSelec::GetNombreLignesBas() const { return FListe.ListeChoix().NombreLignesFixesBas(); }
+int32_t TCellulesListeSelec::GetNombreLignesBas() const {
+  return FListe.ListeChoix().Proprietaire().NombreLignesFixesBas();
+}
 
 int32_t TCellulesListeSelec::GetNombreCellulesTitreBas() {
   if (ColonnesTitreBas.Count() == 0) return 0;

@@ -479,7 +479,7 @@ void TListeSelec::ListeChoixBoutonDeploiementClick() {
   Repeindre();
 }
 
-bool TListeSelec::BarreRechercheVisible() { return FListeChoix->BarreRechercheVisible(); }
+bool TListeSelec::BarreRechercheVisible() { return FListeChoix->BarreRecherche().Visible(); }
 
 int32_t TListeSelec::LargeurBarreVerticale() {
   return FListeChoix->AscenseurVVisible() ? FListeChoix->GetLargeurAscenseurV() : 0;
@@ -579,7 +579,7 @@ bool TListeSelec::ChargerColonnes() {
   if (Colonnes().EstTrie()) {
     if (P.GetNombreTris() == LTris) {
       const auto Colonne = [this, &P](int32_t k, int32_t APrecedente) {
-        const TCurseurTri* c = P.CurseurTri(k);
+        const TCurseurTri* c = P.Proprietaire().CurseurTri(k);
         return c == nullptr
                    ? APrecedente
                    : Colonnes().ColonneTriDeRang(FGrille->GetRangColonneParNom(c->GetNomColonne()), APrecedente);

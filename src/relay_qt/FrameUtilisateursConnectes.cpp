@@ -190,7 +190,7 @@ void TFrameUtilisateurConnecte::ConfigurerColonnes() {
   // The sort columns by name: the columns' numbers change with the rebuild.
   String LNoms[2];
   for (int32_t i = 1; i <= 2; ++i)
-    if (TCurseurTri* c = ListeConnections->CurseurTri(i)) LNoms[i - 1] = c->GetNomColonne();
+    if (TCurseurTri* c = ListeConnections->Proprietaire().CurseurTri(i)) LNoms[i - 1] = c->GetNomColonne();
   g->ViderColonnes();
   g->SetFixedRows(1);
   ListeConnections->SetInterfaceur(FTable->GetInterfaceurListe().Get());

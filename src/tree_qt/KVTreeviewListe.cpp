@@ -117,7 +117,7 @@ void TKVTreeviewListe::Resize() {
 }
 
 void TKVTreeviewListe::AjusterLargeurColonne() {
-  const int32_t w = LargeurUtileColonnes();
+  const int32_t w = Proprietaire().LargeurUtileColonnes();
   if (w > 0 && Grille()->GetColCount() > 0 && Grille()->GetColWidths(0) != w) Grille()->SetColWidths(0, w);
 }
 

@@ -225,10 +225,10 @@ TEST_F(BoutonsListe, ClicsDesBoutons) {
   L->Boutons().ClicBoutonInterne(bCle);
   TKVCustomSkinListe::Personnalisation = LAvant;
   EXPECT_EQ(LFixes, std::vector<String>{u"A"});
-  EXPECT_FALSE(L->BarreRechercheVisible());
+  EXPECT_FALSE(L->BarreRecherche().Visible());
   L->Boutons().ClicBoutonInterne(bRecherche);
-  EXPECT_TRUE(L->BarreRechercheVisible());
-  L->FermerBarreRecherche(false);
+  EXPECT_TRUE(L->BarreRecherche().Visible());
+  L->BarreRecherche().Fermer(false);
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ TEST_F(PartiesFixes, LargeursEtVueDesColonnesDeDroite) {
   EXPECT_EQ(P().ColonneFixeDroite(2), nullptr);
   EXPECT_TRUE(P().EstColonneFixeDroite(9));
   EXPECT_FALSE(P().EstColonneFixeDroite(0));
-  EXPECT_FALSE(L->EstColonneFixeDroite(3));
+  EXPECT_FALSE(L->Proprietaire().EstColonneFixeDroite(3));
   // The grid's view: a cell per grid row, then the footer cells beside the bottom rows.
   const std::vector<TPartiesFixesListe::TColonneFixeDroite>* V = P().ColonnesFixesDroite();
   ASSERT_NE(V, nullptr);
@@ -115,7 +115,7 @@ TEST_F(PartiesFixes, ImagesDesPartiesEtCanevasDesPrimitives) {
   EXPECT_NE(P().CanvasImage(1), nullptr);
   EXPECT_NE(P().CanvasImage(2), nullptr);
   EXPECT_EQ(P().CanvasImage(3), nullptr);
-  EXPECT_EQ(L->CanvasImagePanneau(1), P().CanvasImage(1));
+  EXPECT_EQ(L->Proprietaire().CanvasImagePanneau(1), P().CanvasImage(1));
   // The pictures' origins on the panel: under the grid, right of it.
   EXPECT_EQ(P().OrigineLignesBas().X, 0);
   EXPECT_EQ(P().OrigineLignesBas().Y, G().GetHeight() + 1);

@@ -240,9 +240,9 @@ TEST_F(PanneauListe, LibellesEtBoutons) {
   L->Boutons().SetAvecBouton(bRecherche, true);
   L->Boutons().MettreAJourBoutons();
   EXPECT_TRUE(L->TraiterRaccourci(u'F', TShiftState{TShiftStateItem::ssCtrl}));
-  EXPECT_TRUE(L->BarreRechercheVisible());
+  EXPECT_TRUE(L->BarreRecherche().Visible());
   EXPECT_TRUE(L->TraiterTouche(27));
-  EXPECT_FALSE(L->BarreRechercheVisible());
+  EXPECT_FALSE(L->BarreRecherche().Visible());
 }
 
 TEST_F(PanneauListe, NiveauxEtSansCumul) {
@@ -370,13 +370,13 @@ TEST_F(PanneauListe, EvenementsDeLaGrille) {
   L->Boutons().SetAvecBouton(bRecherche, true);
   L->Boutons().MettreAJourBoutons();
   ToucheGrille(G, Qt::Key_F, Qt::ControlModifier);
-  EXPECT_TRUE(L->BarreRechercheVisible());
+  EXPECT_TRUE(L->BarreRecherche().Visible());
   // No creation under the search bar's filter, whatever the screen says.
   L->SurRequeteCreation = [](TObjetControle*, const TListCoord&) { return true; };
-  EXPECT_FALSE(static_cast<TProprietaireListe*>(L)->SurRequeteCreation(TListCoord{0, 0}));
+  EXPECT_FALSE(L->Proprietaire().SurRequeteCreation(TListCoord{0, 0}));
   ToucheGrille(G, Qt::Key_Escape);
-  EXPECT_FALSE(L->BarreRechercheVisible());
-  EXPECT_TRUE(static_cast<TProprietaireListe*>(L)->SurRequeteCreation(TListCoord{0, 0}));
+  EXPECT_FALSE(L->BarreRecherche().Visible());
+  EXPECT_TRUE(L->Proprietaire().SurRequeteCreation(TListCoord{0, 0}));
   EXPECT_NE(std::find(LTouches.begin(), LTouches.end(), uint16_t(27)), LTouches.end());
   int LCopies = 0;
   L->OnBoutonCSVClick = [&](TComponent*) { ++LCopies; };
@@ -386,7 +386,7 @@ TEST_F(PanneauListe, EvenementsDeLaGrille) {
   ToucheGrille(G, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(LCopies, 1);
   // Unassigned questions answer their defaults; the editing events have the grid as sender.
-  TProprietaireListe& P = *L;
+  TProprietaireListe& P = L->Proprietaire();
   EXPECT_TRUE(P.SurRequeteModification(TListCoord{0, 1}));
   EXPECT_TRUE(P.SurRequeteDeplacement(TListCoord{0, 1}));
   EXPECT_TRUE(P.SurRequeteSuppression(TListCoord{0, 1}));
@@ -761,7 +761,7 @@ TEST_F(PanneauListe, ColonnesFixesDroiteEtPrimitivesDesLignesBas) {
   EXPECT_EQ(L->PartiesFixes().GetLargeurColonneFixeDroite(1), G->GetDefaultColWidth());
   L->ViderColonnes();
   EXPECT_EQ(L->PartiesFixes().NombreColonnesFixesDroite(), 0);
-  EXPECT_EQ(L->ColonnesFixesDroite(), nullptr);
+  EXPECT_EQ(L->Proprietaire().ColonnesFixesDroite(), nullptr);
   G->DetacherInterfaceur();
 }
 
@@ -971,7 +971,7 @@ TEST_F(PanneauListe, BarreDeRechercheFiltreEtRestaure) {
   L->Grille()->SelectionnerNumeros({4});
   const std::vector<int32_t> LAvant = Hauteurs();
   ASSERT_TRUE(L->AfficherBarreRecherche());
-  EXPECT_TRUE(L->BarreRechercheVisible());
+  EXPECT_TRUE(L->BarreRecherche().Visible());
   EXPECT_FALSE(L->BarreRecherche().BoutonRelance()->GetEnabled());
   EXPECT_EQ(L->BarreRecherche().Boite()->Elements().Nombre(), 5);
   L->BarreRecherche().Boite()->SetText(u"martin");
@@ -979,12 +979,12 @@ TEST_F(PanneauListe, BarreDeRechercheFiltreEtRestaure) {
   QCoreApplication::processEvents();
   EXPECT_EQ(Hauteurs(), (std::vector<int32_t>{18, 0, 18, 0, 0}));
   EXPECT_EQ(L->Grille()->LignesSelectionnees().Count(), 0U);
-  EXPECT_EQ(L->TexteBarreRecherche(), u"martin");
+  EXPECT_EQ(L->BarreRecherche().Texte(), u"martin");
   // New data under the filter: the relaunch button wakes up.
   L->BarreRecherche().ActiverRelance();
   EXPECT_TRUE(L->BarreRecherche().BoutonRelance()->GetEnabled());
-  L->FermerBarreRecherche(true);
-  EXPECT_FALSE(L->BarreRechercheVisible());
+  L->BarreRecherche().Fermer(true);
+  EXPECT_FALSE(L->BarreRecherche().Visible());
   EXPECT_EQ(Hauteurs(), LAvant);
   EXPECT_EQ(L->Grille()->NumerosSelectionnes(), std::vector<uint32_t>{4});
 }
@@ -1008,7 +1008,7 @@ TEST_F(PanneauListe, BarreDeRechercheGardeLesParentsDansUnArbre) {
   L->BarreRecherche().Boite()->SetText(u"bravo");
   ASSERT_TRUE(AttendreQue([&] { return !L->BarreRecherche().Boite()->RechercheEnAttente(); }));
   EXPECT_EQ(Hauteurs(), (std::vector<int32_t>{18, 0, 18, 0, 0}));
-  L->FermerBarreRecherche(false);
+  L->BarreRecherche().Fermer(false);
   EXPECT_EQ(Hauteurs(), (std::vector<int32_t>{18, 18, 18, 18, 18}));
   L->Grille()->DetacherInterfaceur();
 }
@@ -1205,7 +1205,7 @@ TEST(PanneauListeCapture, CentMilleLignes) {
   L->RecalculerDisposition();
   const QImage LImage = W->grab().toImage();
   GarderImageTest(LImage, "liste-panneau");
-  L->FermerBarreRecherche(true);
+  L->BarreRecherche().Fermer(true);
   EXPECT_EQ(L->Grille()->GetRowHeights(L->Grille()->GetRowCount() - 1), L->Grille()->GetDefaultRowHeight());
   delete W;
 }
@@ -1268,7 +1268,7 @@ TEST(PanneauListeCapture, BoutonsDeNiveauxEtBarreDeRecherche) {
   EXPECT_EQ(G->GetTopRow(), G->GetFixedRows());
   EXPECT_EQ(G->GetBoundsRect().Bottom, LAvant.Bottom);
   GarderImageTest(W->grab().toImage(), "liste-barre-recherche");
-  L->FermerBarreRecherche(true);
+  L->BarreRecherche().Fermer(true);
   EXPECT_EQ(G->GetBoundsRect(), LAvant);
   delete W;
 }

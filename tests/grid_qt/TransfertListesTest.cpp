@@ -392,7 +392,7 @@ TEST_F(Transfert, DispositionEtColonnes) {
   EXPECT_EQ(T->SkinListeDestination()->GetWidth(), W + (T->GetClientWidth() - B) % 2);
   EXPECT_EQ(T->BoutonRetirer()->GetTop(), T->BoutonAjouter()->GetTop() + T->BoutonAjouter()->GetHeight() + 2);
   TOrvikListe& D = *T->SkinListeDestination()->Grille();
-  const int32_t LPlace = T->SkinListeDestination()->LargeurUtileColonnes();
+  const int32_t LPlace = T->SkinListeDestination()->Proprietaire().LargeurUtileColonnes();
   EXPECT_EQ(D.GetLargeurColonne(1) + D.GetLargeurColonne(2), LPlace);
   EXPECT_EQ(D.GetLargeurColonne(1), LPlace / 2);
   T->RegrouperTitresColonnes();
@@ -443,8 +443,8 @@ TEST_F(Transfert, NotificationsDesListesTransmises) {
                                                  "restaurer destination"};
   EXPECT_EQ(LJournal, LDestination);
   LJournal.clear();
-  static_cast<TProprietaireListe*>(T->SkinListeDestination())->SurSuppression();
-  static_cast<TProprietaireListe*>(T->SkinListeOrigine())->SurSuppression();
+  T->SkinListeDestination()->Proprietaire().SurSuppression();
+  T->SkinListeOrigine()->Proprietaire().SurSuppression();
   EXPECT_EQ(LJournal, (std::vector<std::string>{"suppression destination", "suppression origine"}));
 }
 

@@ -264,7 +264,8 @@ TEST_F(CellulesSelec, LignesFixesDuBas) {
   EXPECT_EQ(FContenu->Bas, (std::vector<std::string>{"bas -1 0", "bas 0 0", "bas 1 0", "bas 2 0", "bas -1 1", "bas 0 1",
                                                      "bas 1 1", "bas 2 1"}));
   // A point of the second row's cell of column 0 finds that column's descriptor.
-  const std::vector<TProprietaireListe::TypeFixedCell>* LCellules = l.ListeChoix().CellulesLigneFixeBas(1);
+  const std::vector<TProprietaireListe::TypeFixedCell>* LCellules =
+      l.ListeChoix().Proprietaire().CellulesLigneFixeBas(1);
   ASSERT_NE(LCellules, nullptr);
   const TRect r = (*LCellules)[1].Rect;
   TListCoord c;
@@ -273,7 +274,7 @@ TEST_F(CellulesSelec, LignesFixesDuBas) {
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->GetColContenu(), 0);
   EXPECT_EQ(c.Y, 1);
-  EXPECT_EQ(l.ListeChoix().CellulesLigneFixeBas(2), nullptr);
+  EXPECT_EQ(l.ListeChoix().Proprietaire().CellulesLigneFixeBas(2), nullptr);
 }
 
 // A lazy control that counts its life and agrees to go when told.

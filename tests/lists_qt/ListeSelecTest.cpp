@@ -169,7 +169,7 @@ TEST_F(ListeSelecFenetre, LigneNouveauEtLignesTitre) {
   EXPECT_EQ(l.Grille()->GetRowHeights(0), 2 * h);
   EXPECT_EQ(l.Grille()->GetRowHeights(1), h);
   // The grid's walk over the new-item line makes one line; the list starts the next one itself (0x20000).
-  EXPECT_FALSE(static_cast<TProprietaireListe&>(l.ListeChoix()).SurTerminerCreation());
+  EXPECT_FALSE(l.ListeChoix().Proprietaire().SurTerminerCreation());
 }
 
 TEST_F(ListeSelecFenetre, Disposition) {
@@ -740,7 +740,7 @@ TEST_F(ListeSelecPeinte, BarreDeRecherche) {
   EXPECT_TRUE(B->GetVisible());
   EXPECT_TRUE(B->GetEnabled());
   B->Click();
-  ASSERT_TRUE(l.ListeChoix().BarreRechercheVisible());
+  ASSERT_TRUE(l.ListeChoix().BarreRecherche().Visible());
   EXPECT_TRUE(l.FiltreRechercheActif());
   l.ListeChoix().BarreRecherche().Boite()->SetText(u"ta");
   QApplication::processEvents();
@@ -753,20 +753,20 @@ TEST_F(ListeSelecPeinte, BarreDeRecherche) {
   // Escape in the grid closes the bar: every line shows again, the checks stay.
   QKeyEvent LEchap(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QApplication::sendEvent(&g, &LEchap);
-  EXPECT_FALSE(l.ListeChoix().BarreRechercheVisible());
+  EXPECT_FALSE(l.ListeChoix().BarreRecherche().Visible());
   EXPECT_EQ(Hauteurs(), LAvant);
   EXPECT_EQ(l.GetLignesCochees(), (std::vector<int32_t>{1, 3}));
   // Ctrl+F opens it again.
   QKeyEvent LCtrlF(QEvent::KeyRelease, Qt::Key_F, Qt::ControlModifier);
   QApplication::sendEvent(&g, &LCtrlF);
-  EXPECT_TRUE(l.ListeChoix().BarreRechercheVisible());
-  l.ListeChoix().FermerBarreRecherche(true);
+  EXPECT_TRUE(l.ListeChoix().BarreRecherche().Visible());
+  l.ListeChoix().BarreRecherche().Fermer(true);
   // Option 0x400000: no search button, and Ctrl+F opens nothing.
   ASSERT_TRUE(l.SetContenu(FContenu.Get(), olsColonneCoche | olsSansBoutonRecherche));
   ASSERT_NE(l.BoutonRecherche(), nullptr);
   EXPECT_FALSE(l.BoutonRecherche()->GetVisible());
   QApplication::sendEvent(&g, &LCtrlF);
-  EXPECT_FALSE(l.ListeChoix().BarreRechercheVisible());
+  EXPECT_FALSE(l.ListeChoix().BarreRecherche().Visible());
 }
 
 TEST_F(ListeSelecPeinte, CochesEtTextesDesCellules) {
