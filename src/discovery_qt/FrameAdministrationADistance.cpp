@@ -163,7 +163,7 @@ TFrameAdministrationADistance::TFrameAdministrationADistance(TComponent* AOwner,
   KVSkinListe1->SetHint(ChargerRessource(SHintCocherAdministration));
   KVSkinListe1->SetShowHint(true);
   KVSkinListe1->SetRQTOptions({AvecCreation, AvecSuppression, AvecModification});
-  KVSkinListe1->SetLibellesCreation(ChargerRessource(SAjouterBlocIP), ChargerRessource(SAjouterBlocIP), 0);
+  KVSkinListe1->Peinture().SetLibellesCreation(ChargerRessource(SAjouterBlocIP), ChargerRessource(SAjouterBlocIP), 0);
   KVSkinListe1->ViderColonnes();
   FAdresses = NouveauPossede<TXiAffichageAdministrationDistance>();
   KVSkinListe1->AjouterColonne(TInfoColonneKVSkinListe1::CreateCol(this, colMasqueIp, 236));

@@ -503,22 +503,7 @@ class TOrvikListe : public TWinControl, public TControleDrag {
                 TListRQTDrawState AEtat, TypeInfosCell& AInfos);
   int32_t HauteurEnTete(const TDrawInfoListe& ADrawInfo);
   TOnEtapeDessin OnEtapeDessin;
-  // The device pixel ratio the picture is painted at: the window's, unless one is imposed (> 0).
-  void SetRatioImage(double ARatio) noexcept { FRatioImage = ARatio; }
-  // A disabled grid is veiled in grey when this is set.
-  void SetVoileDesactive(bool AValue) noexcept { FVoileDesactive = AValue; }
-  // The cursor at rest, and the one over the hint areas of the last paint (crDefault: the cursor at rest).
-  TCursor GetNormalCursor() const noexcept { return FNormalCursor; }
-  void SetNormalCursor(TCursor AValue) noexcept { FNormalCursor = AValue; }
-  TCursor GetHintCursor() const noexcept { return FHintCursor; }
-  void SetHintCursor(TCursor AValue) noexcept { FHintCursor = AValue; }
-  void SetLibellesCreation(const String& ACourt, const String& ALong, int32_t AColonne) {
-    FLibelleCreationCourt = ACourt;
-    FLibelleCreationLong = ALong;
-    FColonneLibelleCreation = AColonne;
-  }
-  // The default sort directions when no data source is bound (1 ascending, -1 descending).
-  static std::array<int8_t, 2>& SensTrisParDefaut();
+  // The pixel ratio, the veil, the cursors and the creation line's labels are set on Peinture().
   // The type-ahead state the frame shows (set by the keyboard's search).
   void SetRecherche(const String& ATexte, int32_t AEtat, int32_t APremiere, int32_t ADerniere, bool AExact) {
     FTexteRecherche = ATexte;
@@ -644,13 +629,7 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   bool FEnEdition = false;
   uint8_t FPhaseAlternance = 3;
   TRQTDrawState FBitAlternance = TRQTDrawState::gdAlternate2;
-  bool FVoileDesactive = false;
-  TCursor FNormalCursor = crDefault;
-  TCursor FHintCursor = crDefault;
-  double FRatioImage = 0;
   int32_t FReentreePeinture = 0;
-  String FLibelleCreationCourt, FLibelleCreationLong;
-  int32_t FColonneLibelleCreation = 0;
   std::vector<String> FMotsRecherche;
   std::vector<TypeDrawHint> FHintsDessin;
   std::vector<TypeDrawHint>* FCollecteHints = nullptr;

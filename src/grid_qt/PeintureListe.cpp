@@ -146,11 +146,6 @@ int32_t TOrvikListe::HauteurEnTete(const TDrawInfoListe& D) {
   return h;
 }
 
-std::array<int8_t, 2>& TOrvikListe::SensTrisParDefaut() {
-  static std::array<int8_t, 2> LSens{1, 1};
-  return LSens;
-}
-
 // ---------------------------------------------------------------------------
 // Selection marks, presentation
 
@@ -233,6 +228,11 @@ void TOrvikListe::DessinerCadreRecherche(TCanvas& C) {
 // The picture's paint (TPeintureListe)
 
 TPeintureListe::TPeintureListe(TOrvikListe& AGrille) : FGrille(AGrille) {}
+
+std::array<int8_t, 2>& TPeintureListe::SensTrisParDefaut() {
+  static std::array<int8_t, 2> LSens{1, 1};
+  return LSens;
+}
 
 void TPeintureListe::NoterLigneSale(int32_t ARow) {
   if (std::find(FLignesSales.begin(), FLignesSales.end(), ARow) == FLignesSales.end()) FLignesSales.push_back(ARow);
@@ -326,7 +326,7 @@ void TPeintureListe::PeindreImage(int32_t ALigne) {
   FGrille.MesurerCaractere();
   const int32_t W = FGrille.FGeometrie.GetLargeurUtile(D);
   // The picture has the screen's pixels: drawn in client coordinates, it is shown pixel for pixel.
-  const double LRatio = FGrille.FRatioImage > 0 ? FGrille.FRatioImage : FGrille.devicePixelRatioF();
+  const double LRatio = FRatioImage > 0 ? FRatioImage : FGrille.devicePixelRatioF();
   const int32_t LLargeur = std::clamp(std::max(FGrille.GetWidth(), W), 0, 65535);
   const int32_t LHauteur = std::clamp(FGrille.GetHeight(), 0, 65535);
   if (LBande && (FGrille.FBitmap->GetRatioPixels() != LRatio || FGrille.FBitmap->GetWidth() != LLargeur ||
@@ -376,7 +376,7 @@ void TPeintureListe::PeindreImage(int32_t ALigne) {
     if (D.VertGridBoundary < FGrille.GetHeight())
       C.FillRect(TRect(0, D.VertGridBoundary, LLargeur, FGrille.GetHeight()));
     const bool LCreation = FGrille.FRQTOptions.Contient(AvecCreation);
-    if (LCreation && (FGrille.FColonneLibelleCreation > 0 || FGrille.FColonneCoche)) {
+    if (LCreation && (FColonneLibelleCreation > 0 || FGrille.FColonneCoche)) {
       const TRect L = GetRectLigneCreation(D);
       if (!L.IsEmpty()) C.FillRect(TRect(0, L.Top, L.Left - D.HorzLineWidth, L.Bottom));
     }
@@ -394,7 +394,7 @@ void TPeintureListe::PeindreImage(int32_t ALigne) {
   DessinerMarquesSelection();
   C.Brush().SetColor(FGrille.FCouleurFond);
   FGrille.FListe->ApresPeinture();
-  if (!FGrille.GetEnabled() && FGrille.FVoileDesactive)
+  if (!FGrille.GetEnabled() && FVoileDesactive)
     RemplirRectAlpha(C, 80, TRect(0, 0, FGrille.GetWidth(), FGrille.GetHeight()), clNone, clSilver);
 }
 
@@ -804,10 +804,10 @@ void TPeintureListe::DrawCumulCell(TAbstractInfoColonne* AColonne, const TDrawIn
 }
 
 int32_t TPeintureListe::GetXSeparateurCreation() {
-  if (FGrille.FColonneCoche && FGrille.FColonneLibelleCreation < 2)
+  if (FGrille.FColonneCoche && FColonneLibelleCreation < 2)
     return FGrille.FColCount > 0 ? FGrille.GetColWidths(0) + FGrille.FListLineWidth : 0;
-  if (FGrille.FColonneLibelleCreation < 1 || FGrille.FColonneLibelleCreation > FGrille.FColCount - 1) return 0;
-  int32_t c = FGrille.FColonneLibelleCreation;
+  if (FColonneLibelleCreation < 1 || FColonneLibelleCreation > FGrille.FColCount - 1) return 0;
+  int32_t c = FColonneLibelleCreation;
   if (c >= FGrille.FFixedCols && c < FGrille.GetLeftCol()) c = FGrille.GetLeftCol();
   return FGrille.CellRect(c, 0).Left - FGrille.FListLineWidth;
 }
@@ -819,14 +819,14 @@ TRect TPeintureListe::GetRectLigneCreation(const TDrawInfoListe& D) {
 }
 
 void TPeintureListe::DessinerLigneCreation(const TDrawInfoListe& D) {
-  if (FGrille.FLibelleCreationCourt.empty() && FGrille.FLibelleCreationLong.empty()) return;
+  if (FLibelleCreationCourt.empty() && FLibelleCreationLong.empty()) return;
   TRect R = GetRectLigneCreation(D);
   if (R.Height() <= 0) return;
   TCanvas& C = *FGrille.GetCanvasDessin();
   C.Brush().SetStyle(bsSolid);
   C.Brush().SetColor(FGrille.CouleurFondLigneCreation());
   C.FillRect(R);
-  if (FGrille.FColonneLibelleCreation > (FGrille.FColonneCoche ? 1 : 0)) {
+  if (FColonneLibelleCreation > (FGrille.FColonneCoche ? 1 : 0)) {
     C.Pen().SetColor(FGrille.FLineColor);
     C.Pen().SetWidth(1);
     C.MoveTo(R.Left, R.Top);
@@ -842,9 +842,9 @@ void TPeintureListe::DessinerLigneCreation(const TDrawInfoListe& D) {
                        TRect(R.Left, R.Top + (R.Height() - t) / 2, R.Left + t, R.Top + (R.Height() - t) / 2 + t));
   }
   R.Left += static_cast<int32_t>(R.Height() * 1.4);
-  const String& t = !FGrille.FLibelleCreationLong.empty() && C.TextWidth(FGrille.FLibelleCreationLong) < R.Width()
-                        ? FGrille.FLibelleCreationLong
-                        : FGrille.FLibelleCreationCourt;
+  const String& t = !FLibelleCreationLong.empty() && C.TextWidth(FLibelleCreationLong) < R.Width()
+                        ? FLibelleCreationLong
+                        : FLibelleCreationCourt;
   C.Brush().SetStyle(bsClear);
   DessinerTexteDansRect(C, TRect(R.Left, R.Top + (R.Height() - FGrille.FTailleCaractere.cy) / 2, R.Right, R.Bottom), t,
                         ataGauche, {}, {otMonoLigne}, clNone);
@@ -858,7 +858,7 @@ void TPeintureListe::TailleFlecheTri(const TRect& ARect, int32_t& ATaille, int32
 }
 
 void TPeintureListe::DessinerFlecheTri(const TRect& ARect, int32_t ANumeroTri) {
-  int8_t LSens = FGrille.SensTrisParDefaut()[size_t(std::clamp(ANumeroTri, 1, 2) - 1)];
+  int8_t LSens = SensTrisParDefaut()[size_t(std::clamp(ANumeroTri, 1, 2) - 1)];
   if (FGrille.FInterfaceur) {
     const uint16_t s = FGrille.FInterfaceur->GetSensTris();
     LSens = static_cast<int8_t>(ANumeroTri == 2 ? (s >> 8) : (s & 0xFF));

@@ -9,12 +9,17 @@
 // Paint hands the picture to it, and the part reads the grid's state (its
 // friend) and draws through the grid's canvas and painters. Everything runs on
 // the GUI thread.
+//
+//   Grille->Peinture().SetLibellesCreation(u"Nouveau"_s, u"Nouveau serveur"_s, 0);
+//   Grille->Peinture().SetVoileDesactive(true);
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "base/Chaine.h"
+#include "controls/Curseurs.h"
 #include "drawing/Controles.h"
 #include "grid/InfosCell.h"
 #include "grid/TypesListe.h"
@@ -29,6 +34,26 @@ class TPeintureListe {
   explicit TPeintureListe(TOrvikListe& AGrille);
   TPeintureListe(const TPeintureListe&) = delete;
   TPeintureListe& operator=(const TPeintureListe&) = delete;
+
+  // --- What the paint is set to
+  // The device pixel ratio the picture is painted at: the window's, unless one is imposed (> 0).
+  void SetRatioImage(double ARatio) noexcept { FRatioImage = ARatio; }
+  // A disabled grid is veiled in grey when this is set.
+  void SetVoileDesactive(bool AValue) noexcept { FVoileDesactive = AValue; }
+  // The cursor at rest, and the one over the hint areas of the last paint (crDefault: the cursor at rest).
+  TCursor GetNormalCursor() const noexcept { return FNormalCursor; }
+  void SetNormalCursor(TCursor AValue) noexcept { FNormalCursor = AValue; }
+  TCursor GetHintCursor() const noexcept { return FHintCursor; }
+  void SetHintCursor(TCursor AValue) noexcept { FHintCursor = AValue; }
+  // The creation line's labels, short and long, and the column they start at.
+  void SetLibellesCreation(const String& ACourt, const String& ALong, int32_t AColonne) {
+    FLibelleCreationCourt = ACourt;
+    FLibelleCreationLong = ALong;
+    FColonneLibelleCreation = AColonne;
+  }
+  int32_t ColonneLibelleCreation() const noexcept { return FColonneLibelleCreation; }
+  // The default sort directions when no data source is bound (1 ascending, -1 descending).
+  static std::array<int8_t, 2>& SensTrisParDefaut();
 
   // --- The picture and its row bands
   // The picture (ALigne < 0), or only the band of row ALigne, the rest left as it is.
@@ -84,6 +109,12 @@ class TPeintureListe {
 
  private:
   TOrvikListe& FGrille;
+  double FRatioImage = 0;
+  bool FVoileDesactive = false;
+  TCursor FNormalCursor = crDefault;
+  TCursor FHintCursor = crDefault;
+  String FLibelleCreationCourt, FLibelleCreationLong;
+  int32_t FColonneLibelleCreation = 0;
   std::vector<int32_t> FLignesSales;  // rows whose band is painted at the next paint (InvaliderLigne)
   int32_t FLigneSeule = -1;           // while a band is painted: the only row the cells' pass draws
   int32_t FNombrePeinturesLignes = 0;

@@ -314,7 +314,7 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TControleDrag {
   void SetEditable(bool AValeur) noexcept { FGrille->SetEditable(AValeur); }
   // The short and long captions of the creation row (shown from column AColonne).
   void SetLibellesCreation(const String& ACourt, const String& ALong, int32_t AColonne = 0) {
-    FGrille->SetLibellesCreation(ACourt, ALong, AColonne);
+    FGrille->Peinture().SetLibellesCreation(ACourt, ALong, AColonne);
   }
   int32_t GetTopRow() const noexcept { return FGrille->GetTopRow(); }
   void SetTopRow(int32_t AValeur) { FGrille->SetTopRow(AValeur); }
@@ -541,10 +541,10 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TControleDrag {
   TOnIndexationLigne OnIndexationLigne;
   // Title cells ask OnHintTitre for their hint.
   // The grid's cursor at rest and over the hint areas of its cells.
-  TCursor GetNormalCursor() const noexcept { return FGrille->GetNormalCursor(); }
-  void SetNormalCursor(TCursor AValeur) noexcept { FGrille->SetNormalCursor(AValeur); }
-  TCursor GetHintCursor() const noexcept { return FGrille->GetHintCursor(); }
-  void SetHintCursor(TCursor AValeur) noexcept { FGrille->SetHintCursor(AValeur); }
+  TCursor GetNormalCursor() const noexcept { return FGrille->Peinture().GetNormalCursor(); }
+  void SetNormalCursor(TCursor AValeur) noexcept { FGrille->Peinture().SetNormalCursor(AValeur); }
+  TCursor GetHintCursor() const noexcept { return FGrille->Peinture().GetHintCursor(); }
+  void SetHintCursor(TCursor AValeur) noexcept { FGrille->Peinture().SetHintCursor(AValeur); }
   // The cursor of drags over accepting targets, of the grid and of the panel.
   TCursor GetDragCursor() const noexcept { return FGrille->DragCursor; }
   void SetDragCursor(TCursor AValeur) noexcept {

@@ -105,7 +105,8 @@ void TOrvikListe::MouseDown(TMouseButton AButton, TShiftState AShift, int32_t X,
       return LFin();
     }
     if (LFixe) {
-      if (C.Y == FFixedRows - 1 && FRQTOptions.Contient(AvecCreation) && FEditable && C.X >= FColonneLibelleCreation) {
+      if (C.Y == FFixedRows - 1 && FRQTOptions.Contient(AvecCreation) && FEditable &&
+          C.X >= FPeinture.ColonneLibelleCreation()) {
         EditerLigneCreation(C.X);
       } else if (C.X < FFixedCols && C.Y >= FFixedRows && FOptions.Contient(goRowMoving)) {
         FEtatGrille = 3;
@@ -737,10 +738,11 @@ void TSourisListe::AppliquerCurseurSizing(int32_t X, int32_t Y) {
     FGrille.setCursor(Qt::SplitVCursor);
   else if (LEtat == 2)
     FGrille.setCursor(Qt::SplitHCursor);
-  else if (FGrille.FHintCursor != crDefault && !FGrille.HintDansListe(FGrille.FHintsDessin, TPoint{X, Y}).empty())
-    AppliquerCurseur(&FGrille, FGrille.FHintCursor);
+  else if (FGrille.FPeinture.GetHintCursor() != crDefault &&
+           !FGrille.HintDansListe(FGrille.FHintsDessin, TPoint{X, Y}).empty())
+    AppliquerCurseur(&FGrille, FGrille.FPeinture.GetHintCursor());
   else
-    AppliquerCurseur(&FGrille, FGrille.FNormalCursor);
+    AppliquerCurseur(&FGrille, FGrille.FPeinture.GetNormalCursor());
 }
 
 void TSourisListe::TerminerDeplacement() {

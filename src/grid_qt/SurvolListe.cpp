@@ -299,7 +299,7 @@ void TSurvolListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
   }
   if ((FDrapeauxSurvol & 32) != 0) {
     DebutPeinture();
-    AppliquerCurseur(&FGrille, FGrille.FNormalCursor);
+    AppliquerCurseur(&FGrille, FGrille.FPeinture.GetNormalCursor());
     EffacerSurcouches();
     return;
   }

@@ -829,7 +829,7 @@ void TListeSelec::MajDisposition(int32_t AHauteur) {
   FComboBoxTri->SetVisible(AvecRegroupements());
   FEnDisposition = true;
   const auto LFin = SurSortie([this] { FEnDisposition = false; });
-  if (AvecOption(olsLigneNouveau)) FGrille->SetLibellesCreation(LibelleNouveauCourt, LibelleNouveauLong, 0);
+  if (AvecOption(olsLigneNouveau)) FGrille->Peinture().SetLibellesCreation(LibelleNouveauCourt, LibelleNouveauLong, 0);
   FGrille->SetRowCount(FGrille->GetFixedRows() + GetNombreLignes());
   // Fitted row heights (option 0x1000000) after each layout with lines.
   if (GetNombreLignes() > 0) Cellules().AjusterHauteursLignes();

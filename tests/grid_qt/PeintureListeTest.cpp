@@ -170,7 +170,7 @@ TEST_F(GrillePeinte, VoileDuneGrilleDesactivee) {
   Lier({u"a"});
   const QImage LActive = Peindre();
   FGrille->SetEnabled(false);
-  FGrille->SetVoileDesactive(true);
+  FGrille->Peinture().SetVoileDesactive(true);
   const QImage LVoilee = Peindre();
   const TRect r = FGrille->CellRect(0, 1);
   const TColor a = Pixel(LActive, r.Right - 2, r.Bottom - 2), v = Pixel(LVoilee, r.Right - 2, r.Bottom - 2);
@@ -226,7 +226,7 @@ TEST_F(GrillePeinte, DecorationsTitresEtMarquesDeSelection) {
 TEST_F(GrillePeinte, NetteAuRatioDeLEcran) {
   Colonne(u"A", 60, Texte);
   Lier({u"a"});
-  FGrille->SetRatioImage(2.0);
+  FGrille->Peinture().SetRatioImage(2.0);
   const QImage i = Peindre(100, 60);
   EXPECT_EQ(i.width(), 200);
   EXPECT_EQ(i.height(), 120);
@@ -893,7 +893,7 @@ TEST_F(GrillePeinte, FlechesDeTriEtLigneDeCreation) {
   EXPECT_GT(Compter(i, 1, clWhite), 2);
   // Only a creation line as fixed row: no underline, no arrow; its caption, long or short.
   FGrille->SetRQTOptions(FGrille->GetRQTOptions().Inclure(AvecCreation));
-  FGrille->SetLibellesCreation(u"Nouveau", u"Créer un nouveau serveur de relais", 0);
+  FGrille->Peinture().SetLibellesCreation(u"Nouveau", u"Créer un nouveau serveur de relais", 0);
   FGrille->SetCouleurLigneCreation(0x00FFFF);
   i = Peindre();
   EXPECT_EQ(Compter(i, 1, clWhite), 0);
@@ -1016,7 +1016,7 @@ TEST_F(GrilleCaptures, ToutesLesSortesDeCellules) {
     g->SetRowCount(t->GetNombreTri() + 1);
     g->SetFixedCols(0);
     g->SetNombreNiveaux(2);
-    g->SetRatioImage(k.Ratio);
+    g->Peinture().SetRatioImage(k.Ratio);
     g->SetBounds(0, 0, 860 * k.PPI / 96, 170 * k.PPI / 96);
     g->SetDefaultRowHeight(20 * k.PPI / 96);
     g->SetRowHeights(0, 22 * k.PPI / 96);

@@ -344,13 +344,13 @@ TEST_F(GrilleSouris, CurseursAuReposEtSurLesBulles) {
   FGrille->PeindreGrille();
   SourisGrille(FGrille, QEvent::MouseMove, Ligne_(2), Qt::NoButton);
   EXPECT_FALSE(FGrille->testAttribute(Qt::WA_SetCursor)) << "by default the parent's cursor";
-  FGrille->SetNormalCursor(crCross);
-  FGrille->SetHintCursor(crHelp);
+  FGrille->Peinture().SetNormalCursor(crCross);
+  FGrille->Peinture().SetHintCursor(crHelp);
   SourisGrille(FGrille, QEvent::MouseMove, Ligne_(3), Qt::NoButton);
   EXPECT_EQ(FGrille->cursor().shape(), CurseurQt(crHelp).shape()) << "a cell with a hint";
   SourisGrille(FGrille, QEvent::MouseMove, Centre(FGrille, 1, 0), Qt::NoButton);
   EXPECT_EQ(FGrille->cursor().shape(), CurseurQt(crCross).shape()) << "a title without hint";
-  FGrille->SetHintCursor(crDefault);
+  FGrille->Peinture().SetHintCursor(crDefault);
   SourisGrille(FGrille, QEvent::MouseMove, Ligne_(4), Qt::NoButton);
   EXPECT_EQ(FGrille->cursor().shape(), CurseurQt(crCross).shape()) << "no hint cursor: the one at rest";
 }

@@ -775,7 +775,7 @@ TEST_F(ListeSelecPeinte, CochesEtTextesDesCellules) {
   TListeSelec& l = Liste();
   // Painted at ratio 1, whatever the screen's: the boxes are pictures of the cache, smoothed when drawn at 2.
   FEnv->RatioPixels = [] { return 1.0; };
-  l.Grille()->SetRatioImage(1.0);
+  l.Grille()->Peinture().SetRatioImage(1.0);
   l.DefinirColonnes({0, 1}, {120, -60});
   l.DefinirLignesTitre({1.0});
   l.SetBounds(0, 0, 220, 140);
