@@ -348,21 +348,15 @@ class TOrvikListe : public TWinControl, public TControleDrag {
                                             int32_t ARowCount);
   // --- Mouse (SourisListe.cpp; its helpers in grid_qt/SourisListe.h)
   TSourisListe& Souris() noexcept { return FSouris; }
-  // 0 normal, 1 row sizing, 2 column sizing, 3 row moving, 4 column moving.
-  uint8_t GetEtatGrille() const noexcept { return FEtatGrille; }
   virtual void ColumnMoved(int32_t AFrom, int32_t ATo);
   virtual void RowMoved(int32_t AFrom, int32_t ATo);
   virtual void NotifierDragDrop(TDragControlOrvik* ADrag, TDropTargetInfo AKind);
-  // A drag of rows in progress (nil: none); the scroll of a tick of its timer.
-  TDragControlOrvik* DragEnCours() const noexcept { return FDragObject.get(); }
   // Drag steps (rows of this grid dragged, or anything dragged over it).
   TDragControlObjectEx* DoStartDrag() override;
   void DragOver(QWidget* Source, int32_t X, int32_t Y, TDragState State, bool& Accept) override;
   void DragDrop(QWidget* Source, int32_t X, int32_t Y) override;
   void DoEndDrag(QWidget* Target, int32_t X, int32_t Y) override;
   void DragCanceled() override;
-  const TListCoord& CelluleOrigine() const noexcept { return FCelluleOrigine; }
-  const TListCoord& CelluleCible() const noexcept { return FCelluleCible; }
   // The hint under a client point (the draw hints of the last paint, then the cell's).
   bool DonnerBulle(TPoint APosition, String& ABulle, TypeParametresBulle& AParametres) override;
   String HintCelluleSous(TPoint P);
@@ -371,8 +365,6 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   bool AfficherMenuContextuel(TPoint APoint, TKVPopupMenu* AMenu);
   // "mailto:" and the address percent-encoded; empty for anything but one plain address.
   static String LienMail(const String& AAdresse);
-  // Track the drop position on every move over the same cell.
-  void SetSuiviPositionDepot(bool AValue) noexcept { FSuiviPositionDepot = AValue; }
   // The picture is painted again at the next paint (hides TControl's: a paint that only
   // shows overlays presents the picture as it is).
   void Invalidate();
@@ -411,8 +403,6 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   // The state of the mouse gesture: 4 creation line, 8 deletion drag possible, 16 editing walk, 64 row drag.
   uint8_t GetEtatSouris() const noexcept { return FEtatSouris; }
   void SetEtatSouris(uint8_t AValue) noexcept { FEtatSouris = AValue; }
-  bool GetSelectionClicDroit() const noexcept { return FSelectionClicDroit; }
-  void SetSelectionClicDroit(bool AValue) noexcept { FSelectionClicDroit = AValue; }
 
   // --- In-cell primitives: the factory handed to the data source, their registry and their part of a paint
   // (grid_qt/PrimitivesListe.h).
@@ -646,7 +636,6 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   TMatchParse FDerniereCorrespondance{apPire, 0, -1, 0, 0, false, dwDefault};
   uint32_t FLignePivot = 0;
   uint8_t FEtatSouris = 0;
-  bool FSelectionClicDroit = false;
   // The type-ahead's search of the typed text: the row found (grid row), -1 for none.
   int32_t RechercherTexte(int32_t ADepart);
   TListCoord PremiereCelluleSelection() const { return FSelection.PremiereCelluleSelection(); }

@@ -127,7 +127,7 @@ void TOrvikListe::MouseDown(TMouseButton AButton, TShiftState AShift, int32_t X,
       FEtatSouris = 64;
     else if (FEditable && FRQTOptions.Contient(AvecSuppression))
       FEtatSouris = 8;
-  } else if (AButton == mbRight && FSelectionClicDroit) {
+  } else if (AButton == mbRight && FSouris.GetSelectionClicDroit()) {
     const TListCoord C = MouseCoord(X, Y);
     if (FOptions.Contient(goCellSelect)) {
       if (!FCellulesSelectionnees.Contains(C)) FSelection.SelectionnerCellule(C);
@@ -526,6 +526,12 @@ bool TOrvikListe::AfficherMenuContextuel(TPoint APoint, TKVPopupMenu* AMenu) {
 // The mouse's helpers (TSourisListe)
 
 TSourisListe::TSourisListe(TOrvikListe& AGrille) : FGrille(AGrille) {}
+
+uint8_t TSourisListe::GetEtatGrille() const noexcept { return FGrille.FEtatGrille; }
+TDragControlOrvik* TSourisListe::DragEnCours() const noexcept { return FGrille.FDragObject.get(); }
+const TListCoord& TSourisListe::CelluleOrigine() const noexcept { return FGrille.FCelluleOrigine; }
+const TListCoord& TSourisListe::CelluleCible() const noexcept { return FGrille.FCelluleCible; }
+void TSourisListe::SetSuiviPositionDepot(bool AValue) noexcept { FGrille.FSuiviPositionDepot = AValue; }
 
 // The system's double-click box: 4 pixels at 96 DPI.
 int32_t TSourisListe::BoiteClic() const {

@@ -9,6 +9,9 @@
 // The grid (OrvikListe.h) owns one, reached by TOrvikListe::Souris(); the part
 // reads and sets the grid's mouse state (its friend). Everything runs on the
 // GUI thread; coordinates are client pixels.
+//
+//   Grille->Souris().SetSelectionClicDroit(true);
+//   const TListCoord& LCible = Grille->Souris().CelluleCible();
 #pragma once
 
 #include <cstdint>
@@ -63,6 +66,20 @@ class TSourisListe {
   // The draw hints of the last paint under a point.
   String HintSousPoint(TPoint P);
 
+  // --- The grid's gesture and drag state
+  // 0 normal, 1 row sizing, 2 column sizing, 3 row moving, 4 column moving.
+  uint8_t GetEtatGrille() const noexcept;
+  // A drag of rows in progress (nil: none).
+  TDragControlOrvik* DragEnCours() const noexcept;
+  // The cell the drag of rows started from and the cell under it now ((-1, -1): none).
+  const TListCoord& CelluleOrigine() const noexcept;
+  const TListCoord& CelluleCible() const noexcept;
+  // Track the drop position on every move over the same cell.
+  void SetSuiviPositionDepot(bool AValue) noexcept;
+  // A right click selects the row or cell under it, unless already selected.
+  bool GetSelectionClicDroit() const noexcept { return FSelectionClicDroit; }
+  void SetSelectionClicDroit(bool AValue) noexcept { FSelectionClicDroit = AValue; }
+
   // --- Drags of rows
   // Mouse move step 4: the drag object of the rows under the press point, then the drag starts.
   void CommencerDragLignes(int32_t X, int32_t Y);
@@ -75,4 +92,5 @@ class TSourisListe {
 
  private:
   TOrvikListe& FGrille;
+  bool FSelectionClicDroit = false;
 };

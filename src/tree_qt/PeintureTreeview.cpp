@@ -472,7 +472,7 @@ void TKVTreeviewListe::DoDragInfos(TDragControlOrvik* ADrag, TDragState AState, 
       } else if (T.Node.ActionDrop == TypeActionDrop{adDropIn}) {
         Dedans();
       } else if (T.Node.ActionDrop == TypeActionDrop{adDropIn, adMovePos}) {
-        Grille()->SetSuiviPositionDepot(true);
+        Grille()->Souris().SetSuiviPositionDepot(true);
         const TRect R = Grille()->CellRect(ACible.X, ACible.Y);
         ADrag->OverlayRect = R;
         const int32_t m = (R.Top + R.Bottom) / 2;
@@ -494,7 +494,7 @@ void TKVTreeviewListe::DoDragInfos(TDragControlOrvik* ADrag, TDragState AState, 
     return;
   }
   if (!LOrigine && LCible && T.Node.ActionDrop == TypeActionDrop{adDropIn, adMovePos})
-    Grille()->SetSuiviPositionDepot(true);
+    Grille()->Souris().SetSuiviPositionDepot(true);
   if (!LOrigine && OnDragInfos) OnDragInfos(this, ADrag, AState, S, T);
 }
 

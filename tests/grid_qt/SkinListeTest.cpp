@@ -1056,8 +1056,8 @@ TEST_F(PanneauListe, GlisserDeposerEntrePanneaux) {
   TOrvikListe* G2 = L2->Grille();
   EnvoyerSouris(G, QEvent::MouseButtonPress, Centre(G, 0, 2), Qt::LeftButton, Qt::LeftButton);
   EnvoyerSouris(G, QEvent::MouseMove, Centre(G, 0, 2) + QPoint(0, 8), Qt::NoButton, Qt::LeftButton);
-  ASSERT_NE(G->DragEnCours(), nullptr);
-  EXPECT_EQ(G->DragEnCours()->Title, u"<b>Ligne 2</b>");
+  ASSERT_NE(G->Souris().DragEnCours(), nullptr);
+  EXPECT_EQ(G->Souris().DragEnCours()->Title, u"<b>Ligne 2</b>");
   const QPoint P2(40, 10);  // in G2
   const QPoint P = G->mapFromGlobal(G2->mapToGlobal(P2));
   EnvoyerSouris(G, QEvent::MouseMove, P, Qt::NoButton, Qt::LeftButton);

@@ -226,12 +226,12 @@ TEST_F(GrilleSouris, RedimensionnerUneColonneALaSouris) {
   const int32_t LBord = FGrille->CellRect(1, 0).Right + 1;
   const int32_t y = FGrille->CellRect(1, 0).Top + 3;
   SourisGrille(FGrille, QEvent::MouseButtonPress, {LBord, y});
-  EXPECT_EQ(FGrille->GetEtatGrille(), 2);
+  EXPECT_EQ(FGrille->Souris().GetEtatGrille(), 2);
   SourisGrille(FGrille, QEvent::MouseMove, {LBord + 2, y});  // within the click box: nothing yet
   SourisGrille(FGrille, QEvent::MouseMove, {LBord + 30, y});
   SourisGrille(FGrille, QEvent::MouseButtonRelease, {LBord + 30, y});
   EXPECT_EQ(FGrille->GetColWidths(1), w + 30);
-  EXPECT_EQ(FGrille->GetEtatGrille(), 0);
+  EXPECT_EQ(FGrille->Souris().GetEtatGrille(), 0);
   // A release without travel keeps the width.
   SourisGrille(FGrille, QEvent::MouseButtonPress, {LBord + 30, y});
   SourisGrille(FGrille, QEvent::MouseButtonRelease, {LBord + 30, y});
@@ -243,7 +243,7 @@ TEST_F(GrilleSouris, DeplacerUneColonneParSonTitre) {
   Options({goColMoving});
   const int32_t y = FGrille->CellRect(0, 0).Top + 3;
   SourisGrille(FGrille, QEvent::MouseButtonPress, Centre(FGrille, 0, 0));
-  EXPECT_EQ(FGrille->GetEtatGrille(), 4);
+  EXPECT_EQ(FGrille->Souris().GetEtatGrille(), 4);
   SourisGrille(FGrille, QEvent::MouseMove, {Centre(FGrille, 2, 0).x(), y});
   SourisGrille(FGrille, QEvent::MouseButtonRelease, {Centre(FGrille, 2, 0).x(), y});
   std::vector<String> LNoms;
@@ -360,13 +360,13 @@ TEST_F(GrilleSouris, GlisserDesLignesHorsDeLaListeLesSupprime) {
   SetRQT({AvecMultiSelec, AvecSuppression});
   SourisGrille(FGrille, QEvent::MouseButtonPress, Ligne_(2));
   SourisGrille(FGrille, QEvent::MouseMove, Ligne_(3), Qt::LeftButton);
-  ASSERT_NE(FGrille->DragEnCours(), nullptr);
-  EXPECT_EQ(FGrille->DragEnCours()->DefaultAction(), dlaSuppression);
-  EXPECT_EQ(FGrille->DragEnCours()->Title, u"ligne2");
+  ASSERT_NE(FGrille->Souris().DragEnCours(), nullptr);
+  EXPECT_EQ(FGrille->Souris().DragEnCours()->DefaultAction(), dlaSuppression);
+  EXPECT_EQ(FGrille->Souris().DragEnCours()->Title, u"ligne2");
   SourisGrille(FGrille, QEvent::MouseMove, {500, 50}, Qt::LeftButton);
   SourisGrille(FGrille, QEvent::MouseButtonRelease, {500, 50});
   EXPECT_EQ(FPanneau.Suppressions, 1);
-  EXPECT_EQ(FGrille->DragEnCours(), nullptr);
+  EXPECT_EQ(FGrille->Souris().DragEnCours(), nullptr);
   // Released inside: nothing is deleted.
   SourisGrille(FGrille, QEvent::MouseButtonPress, Ligne_(2));
   SourisGrille(FGrille, QEvent::MouseMove, Ligne_(4), Qt::LeftButton);
@@ -380,17 +380,17 @@ TEST_F(GrilleSouris, GlisserPourDeplacerEtDefilementAutomatique) {
   SetRQT({AvecMultiSelec, AvecDragDrop});
   SourisGrille(FGrille, QEvent::MouseButtonPress, Ligne_(2));
   SourisGrille(FGrille, QEvent::MouseMove, Ligne_(3), Qt::LeftButton);
-  ASSERT_NE(FGrille->DragEnCours(), nullptr) << "la souris a quitte la boite du clic";
+  ASSERT_NE(FGrille->Souris().DragEnCours(), nullptr) << "la souris a quitte la boite du clic";
   SourisGrille(FGrille, QEvent::MouseMove, Ligne_(4), Qt::LeftButton);
   EXPECT_TRUE(FGrille->MinuterieActive(3));
-  EXPECT_EQ(FGrille->CelluleCible().Y, 4 + FGrille->GetFixedRows() - 1);
+  EXPECT_EQ(FGrille->Souris().CelluleCible().Y, 4 + FGrille->GetFixedRows() - 1);
   // Resting just below the cells scrolls one row per tick.
   TDrawInfoListe D;
   FGrille->CalcDrawInfo(D);
   SourisGrille(FGrille, QEvent::MouseMove, {50, D.VertGridBoundary + 2}, Qt::LeftButton);
   const int32_t LHaut = FGrille->GetTopRow();
-  ASSERT_NE(FGrille->DragEnCours(), nullptr) << D.VertGridBoundary << " " << FGrille->GetClientHeight();
-  EXPECT_EQ(FGrille->DragEnCours()->GetLookDragAction(), dlaChangerPosition);
+  ASSERT_NE(FGrille->Souris().DragEnCours(), nullptr) << D.VertGridBoundary << " " << FGrille->GetClientHeight();
+  EXPECT_EQ(FGrille->Souris().DragEnCours()->GetLookDragAction(), dlaChangerPosition);
   FGrille->ExecuterMinuterie(3);
   EXPECT_EQ(FGrille->GetTopRow(), LHaut + 1);
   FGrille->ExecuterMinuterie(3);
@@ -469,7 +469,7 @@ class TPanneauCumuls : public TPanneauSouris {
 TEST_F(GrilleSouris, ClicDroitSelectionneLaLigne) {
   Lier();
   SetRQT({AvecMultiSelec});
-  FGrille->SetSelectionClicDroit(true);
+  FGrille->Souris().SetSelectionClicDroit(true);
   ClicGrille(FGrille, Ligne_(2));
   ClicGrille(FGrille, Ligne_(3), Qt::ControlModifier);
   EXPECT_EQ(Selection(), (std::vector<uint32_t>{2, 3}));
@@ -477,7 +477,7 @@ TEST_F(GrilleSouris, ClicDroitSelectionneLaLigne) {
   EXPECT_EQ(Selection(), (std::vector<uint32_t>{2, 3})) << "deja selectionnee";
   ClicGrille(FGrille, Ligne_(5), Qt::NoModifier, Qt::RightButton);
   EXPECT_EQ(Selection(), (std::vector<uint32_t>{5}));
-  FGrille->SetSelectionClicDroit(false);
+  FGrille->Souris().SetSelectionClicDroit(false);
   ClicGrille(FGrille, Ligne_(1), Qt::NoModifier, Qt::RightButton);
   EXPECT_EQ(Selection(), (std::vector<uint32_t>{5}));
 }
@@ -597,7 +597,7 @@ TEST_F(GrilleSouris, GlisserUneLigneVersUneAutreGrille) {
     G2->SetRQTOptions(c.AvecDragDrop2 ? OptionsRQT({AvecDragDrop}) : OptionsRQT({}));
     SourisGrille(FGrille, QEvent::MouseButtonPress, Ligne_(2));
     SourisGrille(FGrille, QEvent::MouseMove, Ligne_(3), Qt::LeftButton);
-    EXPECT_NE(FGrille->DragEnCours(), nullptr);
+    EXPECT_NE(FGrille->Souris().DragEnCours(), nullptr);
     EXPECT_TRUE(FGrille->Dragging());
     // The grid keeps the mouse: the moves reach it, over the other grid.
     const QPoint LAutre = Centre(G2, 0, 3) + QPoint(400, 0);
@@ -606,8 +606,8 @@ TEST_F(GrilleSouris, GlisserUneLigneVersUneAutreGrille) {
     if (c.AvecDragDrop2) {
       // Entering on row 3 (the move onto the same cell asks nothing more), with the dragged row's text.
       EXPECT_EQ(LPanneau2.Survols, (std::vector<std::string>{"0 -1>3 ligne2"}));
-      EXPECT_EQ(FGrille->DragEnCours()->Cible(), G2);
-      EXPECT_TRUE(FGrille->DragEnCours()->SomeWhereElse());
+      EXPECT_EQ(FGrille->Souris().DragEnCours()->Cible(), G2);
+      EXPECT_TRUE(FGrille->Souris().DragEnCours()->SomeWhereElse());
     } else {
       EXPECT_TRUE(LPanneau2.Survols.empty()) << "a grid without drags takes none";
       EXPECT_FALSE(GestionDrag::Accepte());
@@ -616,7 +616,7 @@ TEST_F(GrilleSouris, GlisserUneLigneVersUneAutreGrille) {
     SourisGrille(FGrille, QEvent::MouseButtonRelease, LAutre);
     EXPECT_EQ(FPanneau.Evenements, c.Depots);
     EXPECT_EQ(LPanneau2.Evenements, c.Depots2);
-    EXPECT_EQ(FGrille->DragEnCours(), nullptr);
+    EXPECT_EQ(FGrille->Souris().DragEnCours(), nullptr);
     EXPECT_EQ(GestionDrag::DragObject(), nullptr);
     EXPECT_FALSE(FGrille->Dragging());
   }

@@ -342,13 +342,13 @@ TEST_F(Transfert, GlisserDUneListeALAutre) {
   const auto Glisser = [&](TOrvikListe* ADe, int32_t ALigne, TOrvikListe* AVers, int32_t ALigneCible) {
     EnvoyerSouris(ADe, QEvent::MouseButtonPress, Centre(ADe, 0, ALigne), Qt::LeftButton, Qt::LeftButton);
     EnvoyerSouris(ADe, QEvent::MouseMove, Centre(ADe, 0, ALigne) + QPoint(0, 8), Qt::NoButton, Qt::LeftButton);
-    EXPECT_NE(ADe->DragEnCours(), nullptr);
+    EXPECT_NE(ADe->Souris().DragEnCours(), nullptr);
     const QPoint P = ADe->mapFromGlobal(AVers->mapToGlobal(Centre(AVers, 0, ALigneCible)));
     EnvoyerSouris(ADe, QEvent::MouseMove, P, Qt::NoButton, Qt::LeftButton);
     const bool LAccepte = GestionDrag::Accepte();
-    const String LHint = ADe->DragEnCours() != nullptr ? ADe->DragEnCours()->Hint : String();
+    const String LHint = ADe->Souris().DragEnCours() != nullptr ? ADe->Souris().DragEnCours()->Hint : String();
     EnvoyerSouris(ADe, QEvent::MouseButtonRelease, P, Qt::LeftButton, Qt::NoButton);
-    EXPECT_EQ(ADe->DragEnCours(), nullptr);
+    EXPECT_EQ(ADe->Souris().DragEnCours(), nullptr);
     return std::make_pair(LAccepte, LHint);
   };
   // The origin's second row onto the destination.

@@ -150,7 +150,7 @@ TEST_F(ListeParametrable, RetourDeLargeurPendantLeRedimensionnement) {
   const int32_t y = G->CellRect(0, 0).Top + 3;
   G->grab();  // the picture painted
   Presser(G, QPoint(LBord, y));
-  ASSERT_EQ(G->GetEtatGrille(), 2);
+  ASSERT_EQ(G->Souris().GetEtatGrille(), 2);
   Deplacer(G, QPoint(LBord - 40, y), Qt::LeftButton);
   const auto r = L->RetourLargeur(0, LBord - 40 - G->CellRect(0, 0).Left);
   ASSERT_GE(r.FinZone, 0);
@@ -164,7 +164,7 @@ TEST_F(ListeParametrable, RetourDeLargeurPendantLeRedimensionnement) {
             CouleurRougeErreur(false));
   GarderImageTest(LImage, "impression-largeur-colonne-clair-x" + QString::number(LEchelle).toStdString());
   Relacher(G, QPoint(LBord - 40, y));
-  EXPECT_EQ(G->GetEtatGrille(), 0);
+  EXPECT_EQ(G->Souris().GetEtatGrille(), 0);
   EXPECT_EQ(L->ColonnesAffichees()[0]->LargeurMM, 300);
   // Without the zone: no bar.
   L->SetLargeurZoneImprimee(0);

@@ -528,11 +528,11 @@ TEST_F(DialoguesAdminWindows, ARowDraggedOutOfItsListIsCaptionedAndRemoved) {
     const QPoint p((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
     Souris(g, QEvent::MouseButtonPress, p);
     Souris(g, QEvent::MouseMove, p + QPoint(0, 40));
-    ASSERT_NE(g->DragEnCours(), nullptr);
-    EXPECT_EQ(g->DragEnCours()->Title, ATexte);
+    ASSERT_NE(g->Souris().DragEnCours(), nullptr);
+    EXPECT_EQ(g->Souris().DragEnCours()->Title, ATexte);
     Souris(g, QEvent::MouseMove, QPoint(g->width() + 50, p.y()));
     Souris(g, QEvent::MouseButtonRelease, QPoint(g->width() + 50, p.y()));
-    EXPECT_EQ(g->DragEnCours(), nullptr);
+    EXPECT_EQ(g->Souris().DragEnCours(), nullptr);
   };
   Glisser(F->ListeReservations, u"http://+:8080/velarin/");
   EXPECT_TRUE(F->Reservations().empty());
