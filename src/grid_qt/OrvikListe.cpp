@@ -7,7 +7,6 @@
 #include "controls/RoutinesFiches.h"
 #include "drawing/CouleursControles.h"
 #include "drawing/Graphiques.h"
-#include "drawing/MinuterieControle.h"
 #include "drawing/OutilsCanevas.h"
 #include "drawing/UtilitairesControles.h"
 #include "grid_qt/CanevasExport.h"
@@ -62,7 +61,7 @@ TOrvikListe::~TOrvikListe() {
   FEnDestruction = true;
   *FGrilleVivante = nullptr;
   SansLever("~TOrvikListe", [&] { DetacherInterfaceur(); });
-  SansLever("~TOrvikListe", [&] { FMinuteries.clear(); });
+  SansLever("~TOrvikListe", [&] { FMinuteries.Liberer(); });
   SansLever("~TOrvikListe", [&] { FPrimitives.ViderControlesDessin(); });
   SansLever("~TOrvikListe", [&] { FPrimitives.LibererListeDeroulante(); });
   SansLever("~TOrvikListe", [&] { ViderColonnes(); });
@@ -430,31 +429,15 @@ void TOrvikListe::DemanderSuppression() {
 // ---------------------------------------------------------------------------
 // Timers
 
-void TOrvikListe::DemarrerMinuterie(int32_t AId, int32_t ADelaiMs) {
-  std::unique_ptr<TMinuterieControle>& m = FMinuteries[AId];
-  if (!m) m = CreerMinuterieControle([this, AId] { ExecuterMinuterie(AId); });
-  m->Arreter();
-  m->Demarrer(ADelaiMs);
-}
-
-void TOrvikListe::ArreterMinuterie(int32_t AId) {
-  if (auto it = FMinuteries.find(AId); it != FMinuteries.end()) it->second->Arreter();
-}
-
 void TOrvikListe::ExecuterMinuterie(int32_t AId) {
   if (AId == 4) {
-    ArreterMinuterie(AId);
+    FMinuteries.ArreterMinuterie(AId);
     FinRecherche();
   } else if (AId == 3) {
     FSouris.DefilerPendantDrag();
   } else if (AId == 1) {
     FSurvol.FinSurvol();
   }
-}
-
-bool TOrvikListe::MinuterieActive(int32_t AId) const {
-  auto it = FMinuteries.find(AId);
-  return it != FMinuteries.end() && it->second->Active();
 }
 
 // ---------------------------------------------------------------------------

@@ -45,6 +45,7 @@
 #include "grid_qt/GeometrieListe.h"
 #include "grid_qt/InfoColonne.h"
 #include "grid_qt/MesuresListe.h"
+#include "grid_qt/MinuteriesListe.h"
 #include "grid_qt/ModeleSelectionListe.h"
 #include "grid_qt/PeintureListe.h"
 #include "grid_qt/PrimitivesListe.h"
@@ -189,9 +190,8 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   virtual void RowHeightsChanged();
 
   // --- Timers (one per identifier): 1 end of hover, 3 scrolling during a drag, 4 end of type-ahead
-  void DemarrerMinuterie(int32_t AId, int32_t ADelaiMs);
-  void ArreterMinuterie(int32_t AId);
-  bool MinuterieActive(int32_t AId) const;
+  // (grid_qt/MinuteriesListe.h).
+  TMinuteriesListe& Minuteries() noexcept { return FMinuteries; }
   // What a tick of timer AId does (the hover, drag and type-ahead parts fill it in).
   virtual void ExecuterMinuterie(int32_t AId);
 
@@ -602,7 +602,9 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   friend class TPrimitivesListe;
   TPrimitivesListe FPrimitives{*this};
   bool FEnPeinture = false;
-  std::map<int32_t, std::unique_ptr<TMinuterieControle>> FMinuteries;
+  // The timers (MinuteriesListe.cpp).
+  friend class TMinuteriesListe;
+  TMinuteriesListe FMinuteries{*this};
   bool FEnDestruction = false;
   int32_t FResteMolette = 0;
   // Painting.

@@ -387,7 +387,7 @@ void TOrvikListe::FinRecherche() {
   if (!FTexteRecherche.empty()) {
     FTexteRecherche.clear();
     if (FEtatRecherche != 0) {
-      if (!FEnDestruction) ArreterMinuterie(CMinuterieRecherche);
+      if (!FEnDestruction) FMinuteries.ArreterMinuterie(CMinuterieRecherche);
       Invalidate();
     }
   }
@@ -414,7 +414,7 @@ void TOrvikListe::KeyPress(char16_t& Key, TShiftState Shift) {
   } else {
     FTexteRecherche.push_back(Key);
   }
-  ArreterMinuterie(CMinuterieRecherche);
+  FMinuteries.ArreterMinuterie(CMinuterieRecherche);
   FPremiereLigneRecherche = FFixedRows;
   FDerniereLigneRecherche = FRowCount - 1;
   const TListCoord S = PremiereCelluleSelection();
@@ -449,7 +449,7 @@ void TOrvikListe::KeyPress(char16_t& Key, TShiftState Shift) {
     }
   }
   const int32_t LLongueur = std::min<int32_t>(5, static_cast<int32_t>(FTexteRecherche.size()));
-  DemarrerMinuterie(CMinuterieRecherche, LLongueur * 300 + 1000);
+  FMinuteries.DemarrerMinuterie(CMinuterieRecherche, LLongueur * 300 + 1000);
   Invalidate();
 }
 

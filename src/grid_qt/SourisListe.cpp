@@ -336,7 +336,7 @@ void TOrvikListe::RowMoved(int32_t AFrom, int32_t ATo) {
 
 TDragControlObjectEx* TOrvikListe::DoStartDrag() {
   if (FCelluleOrigine.X == -1 || !FDragObject) return nullptr;
-  DemarrerMinuterie(CMinuterieDefilementDrag, CDelaiDefilementDrag);
+  FMinuteries.DemarrerMinuterie(CMinuterieDefilementDrag, CDelaiDefilementDrag);
   FDragDemarre = false;
   FDragAnnule = false;
   if (!GetClientRect().Contains(FPointDrag)) QTimer::singleShot(0, this, [this] { FSouris.MessageDragQuitte(); });
@@ -398,7 +398,7 @@ void TOrvikListe::DragCanceled() { FDragAnnule = true; }
 void TOrvikListe::DoEndDrag(QWidget* Target, int32_t X, int32_t Y) {
   TControleDrag::DoEndDrag(Target, X, Y);
   const auto LFin = SurSortie([this] {
-    ArreterMinuterie(CMinuterieDefilementDrag);
+    FMinuteries.ArreterMinuterie(CMinuterieDefilementDrag);
     FCelluleOrigine = FCelluleCible = TListCoord{-1, -1};
     for (const TRef<TDrawControl>& c : FPrimitives.Controles()) c->SetSurvole(false, TPoint{-1, -1});
     FDragObject.reset();

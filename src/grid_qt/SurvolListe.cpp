@@ -79,18 +79,18 @@ void TSurvolListe::EffacerSurcouches() {
 
 void TSurvolListe::MarquerSurcouches() {
   FSurcouchesDessinees = true;
-  FGrille.DemarrerMinuterie(CMinuterieSurvol, CDelaiSurvol);
+  FGrille.Minuteries().DemarrerMinuterie(CMinuterieSurvol, CDelaiSurvol);
 }
 
 void TSurvolListe::DebutPeinture() {
   FDrapeauxSurvol = 0;
   FRectSurvol = TRect();
   OublierCelluleSurvolee();
-  FGrille.ArreterMinuterie(CMinuterieSurvol);
+  FGrille.Minuteries().ArreterMinuterie(CMinuterieSurvol);
 }
 
 void TSurvolListe::FinSurvol() {
-  FGrille.ArreterMinuterie(CMinuterieSurvol);
+  FGrille.Minuteries().ArreterMinuterie(CMinuterieSurvol);
   if (FGrille.underMouse()) return;
   DebutPeinture();
   EffacerSurcouches();

@@ -244,18 +244,18 @@ class TGrilleMinuteries : public TOrvikListe {
 TEST_F(GrilleStructure, MinuteriesParIdentifiant) {
   TMinuteriesVirtuelles LTemps;
   std::unique_ptr<TGrilleMinuteries> g(Creer<TGrilleMinuteries>(&FPanneau));
-  g->DemarrerMinuterie(1, 150);
-  g->DemarrerMinuterie(4, 100);
+  g->Minuteries().DemarrerMinuterie(1, 150);
+  g->Minuteries().DemarrerMinuterie(4, 100);
   LTemps.Avancer(120);
   EXPECT_EQ(g->Ticks, (std::vector<int32_t>{4}));
-  g->DemarrerMinuterie(1, 150);  // restarted: its first tick is 150 ms from now
+  g->Minuteries().DemarrerMinuterie(1, 150);  // restarted: its first tick is 150 ms from now
   LTemps.Avancer(100);
   EXPECT_EQ(g->Ticks, (std::vector<int32_t>{4, 4}));
-  g->ArreterMinuterie(4);
-  EXPECT_FALSE(g->MinuterieActive(4));
+  g->Minuteries().ArreterMinuterie(4);
+  EXPECT_FALSE(g->Minuteries().MinuterieActive(4));
   LTemps.Avancer(60);
   EXPECT_EQ(g->Ticks, (std::vector<int32_t>{4, 4, 1}));
-  EXPECT_TRUE(g->MinuterieActive(1));
+  EXPECT_TRUE(g->Minuteries().MinuterieActive(1));
 }
 
 }  // namespace

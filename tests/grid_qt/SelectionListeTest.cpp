@@ -334,14 +334,14 @@ TEST_F(GrilleSelection, RechercheAuClavierAscendanteEtDescendante) {
     TaperGrille(FGrille, u"c");
     EXPECT_EQ(Nom(), u"charlie");
     EXPECT_EQ(FGrille->TexteRecherche(), u"c");
-    EXPECT_TRUE(FGrille->MinuterieActive(4));
+    EXPECT_TRUE(FGrille->Minuteries().MinuterieActive(4));
     TaperGrille(FGrille, u"x");  // "cx": no text begins so; the nearest at the deepest position
     EXPECT_EQ(Nom(), u"charlie");
     ToucheGrille(FGrille, Qt::Key_Backspace, Qt::NoModifier, QString(QChar(8)));
     EXPECT_EQ(FGrille->TexteRecherche(), u"c");
     ToucheGrille(FGrille, Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
     EXPECT_TRUE(FGrille->TexteRecherche().empty());
-    EXPECT_FALSE(FGrille->MinuterieActive(4));
+    EXPECT_FALSE(FGrille->Minuteries().MinuterieActive(4));
     TaperGrille(FGrille, u"e");
     EXPECT_EQ(Nom(), u"écho") << "sans accents";
     EXPECT_EQ(Selection().size(), 1U);

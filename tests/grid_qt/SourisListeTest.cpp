@@ -382,7 +382,7 @@ TEST_F(GrilleSouris, GlisserPourDeplacerEtDefilementAutomatique) {
   SourisGrille(FGrille, QEvent::MouseMove, Ligne_(3), Qt::LeftButton);
   ASSERT_NE(FGrille->Souris().DragEnCours(), nullptr) << "la souris a quitte la boite du clic";
   SourisGrille(FGrille, QEvent::MouseMove, Ligne_(4), Qt::LeftButton);
-  EXPECT_TRUE(FGrille->MinuterieActive(3));
+  EXPECT_TRUE(FGrille->Minuteries().MinuterieActive(3));
   EXPECT_EQ(FGrille->Souris().CelluleCible().Y, 4 + FGrille->GetFixedRows() - 1);
   // Resting just below the cells scrolls one row per tick.
   TDrawInfoListe D;
@@ -399,7 +399,7 @@ TEST_F(GrilleSouris, GlisserPourDeplacerEtDefilementAutomatique) {
   SourisGrille(FGrille, QEvent::MouseButtonRelease, Ligne_(FGrille->GetTopRow() + 1));
   ASSERT_EQ(FPanneau.Evenements.size(), 1U);
   EXPECT_EQ(FPanneau.Evenements[0].rfind("depot 0 2>", 0), 0U) << FPanneau.Evenements[0];
-  EXPECT_FALSE(FGrille->MinuterieActive(3));
+  EXPECT_FALSE(FGrille->Minuteries().MinuterieActive(3));
 }
 
 TEST_F(GrilleSouris, MenuContextuelSurLaSelection) {
