@@ -64,7 +64,7 @@ void ValiderSiSortie() {
 
 // The bounds of an editor: the edit rectangle of the cell under the centre on a grid.
 TRect BornesEditeur(TWinControl* AParent, const TRect& ARect) {
-  if (auto* G = dynamic_cast<TOrvikListe*>(AParent)) return G->PreparerRectEdition(ARect);
+  if (auto* G = dynamic_cast<TOrvikListe*>(AParent)) return G->Edition().PreparerRectEdition(ARect);
   return ARect;
 }
 
@@ -416,7 +416,7 @@ bool SaisirTexteDansCellule(TOrvikListe* AListe, int32_t ACol, int32_t ARow, int
                             bool AVideInterdit, TypeFiltreTouche AFiltre, TypeToucheDeValidation& ATouche,
                             String& AText, const TypeProcKeyOverride& AFiltreCaracteres) {
   const TRect R = AListe->CellRect(ACol, ARow, true);
-  const bool LCreation = (AListe->GetEtatSouris() & 4) != 0;
+  const bool LCreation = (AListe->Edition().GetEtatSouris() & 4) != 0;
   return SaisirTexte(AListe, R, AMaxLength, AAutoSelect, AVideInterdit, LCreation ? FiltreLigneCreation : AFiltre,
                      ATouche, AText, AFiltreCaracteres, !LCreation);
 }

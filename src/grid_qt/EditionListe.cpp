@@ -1,7 +1,12 @@
-// The editing walks of the grid: the column's edit procedure opens an in-cell
-// editor, and the key that ended it tells which cell is edited next (on a data
-// row, or along the creation line in its own order).
+// The editing walks of the grid (grid_qt/EditionListe.h): the column's edit
+// procedure opens an in-cell editor, and the key that ended it tells which cell
+// is edited next (on a data row, or along the creation line in its own order).
+#include "grid_qt/EditionListe.h"
+
 #include <QPointer>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include "base/SortieDePortee.h"
 #include "controls/RoutinesFiches.h"
@@ -10,19 +15,20 @@
 // ---------------------------------------------------------------------------
 // The edited cell and its rectangle
 
-bool TOrvikListe::EstCelluleEditee(int32_t ACol, int32_t ARow) const noexcept {
-  return FEnEdition && FCelluleEditee.X == ACol && FCelluleEditee.Y == ARow;
+bool TEditionListe::EstCelluleEditee(int32_t ACol, int32_t ARow) const noexcept {
+  return FGrille.FEnEdition && FCelluleEditee.X == ACol && FCelluleEditee.Y == ARow;
 }
 
-TRect TOrvikListe::RectEdition(int32_t ACol, int32_t ARow, int32_t AMarge) {
-  TRect R = CellRect(ACol, ARow);
+TRect TEditionListe::RectEdition(int32_t ACol, int32_t ARow, int32_t AMarge) {
+  TOrvikListe& G = FGrille;
+  TRect R = G.CellRect(ACol, ARow);
   TypeInfoCumul T;
   TypeInfosCell LInfos;
-  if (InfosCumul(ACol, ARow, T, LInfos) && T.GetLevel() != T.GetLevelMax() && !(FColonneCoche && ACol == 0)) {
-    const int32_t LFinBoutons = R.Left + FMesures.FinBoutonsCumul(T);
+  if (G.InfosCumul(ACol, ARow, T, LInfos) && T.GetLevel() != T.GetLevelMax() && !(G.FColonneCoche && ACol == 0)) {
+    const int32_t LFinBoutons = R.Left + G.Mesures().FinBoutonsCumul(T);
     if (T.DessinCumul == dcLigne || T.DessinCumul == dcTitre) {
       TDrawInfoListe D;
-      CalcDrawInfo(D);
+      G.CalcDrawInfo(D);
       R = TRect(LFinBoutons, R.Top, D.HorzGridBoundary, R.Bottom);
     } else {
       const int32_t LColonneNiveau = T.CustomColIndex >= 0 ? T.CustomColIndex : T.GetLevel();
@@ -31,7 +37,8 @@ TRect TOrvikListe::RectEdition(int32_t ACol, int32_t ARow, int32_t AMarge) {
     }
   }
   if (AMarge > 0) {
-    const int32_t LLigne = std::max(1, FTailleCaractere.cy > 0 ? FTailleCaractere.cy : FZoom.TaillePoliceZoom() * 2);
+    const int32_t LLigne =
+        std::max(1, G.FTailleCaractere.cy > 0 ? G.FTailleCaractere.cy : G.FZoom.TaillePoliceZoom() * 2);
     if (R.Height() >= LLigne + 2 * AMarge)
       R.Top += AMarge;
     else
@@ -43,60 +50,60 @@ TRect TOrvikListe::RectEdition(int32_t ACol, int32_t ARow, int32_t AMarge) {
   return R;
 }
 
-TRect TOrvikListe::PreparerRectEdition(const TRect& ARect) {
-  const TListCoord C = MouseCoord((ARect.Left + ARect.Right) / 2, (ARect.Top + ARect.Bottom) / 2);
+TRect TEditionListe::PreparerRectEdition(const TRect& ARect) {
+  const TListCoord C = FGrille.MouseCoord((ARect.Left + ARect.Right) / 2, (ARect.Top + ARect.Bottom) / 2);
   if (C.X < 0 || C.Y < 0) return ARect;
   FRectEditionPrepare = true;
-  MesurerCaractere();
-  return RectEdition(C.X, C.Y, FMesures.MargeTexte());
+  FGrille.MesurerCaractere();
+  return RectEdition(C.X, C.Y, FGrille.Mesures().MargeTexte());
 }
 
-void TOrvikListe::OuvrirEdition(const TListCoord& ACoord) {
-  FEnEdition = true;
+void TEditionListe::OuvrirEdition(const TListCoord& ACoord) {
+  FGrille.FEnEdition = true;
   FCelluleEditee = ACoord;
   FRectEdition = RectEdition(ACoord.X, ACoord.Y, 0);
-  FListe->SurEditCustomRect(ACoord.X, ACoord.Y, FRectEdition);
+  FGrille.FListe->SurEditCustomRect(ACoord.X, ACoord.Y, FRectEdition);
   FRectEditionEcran = FRectEdition;
-  const QPoint o = mapToGlobal(QPoint(0, 0));
+  const QPoint o = FGrille.mapToGlobal(QPoint(0, 0));
   FRectEditionEcran.Offset(o.x(), o.y());
-  Invalidate();
+  FGrille.Invalidate();
 }
 
-void TOrvikListe::AppliquerEdition(TAbstractInfoColonne* AColonne, int32_t ACol, int32_t ARow,
-                                   TypeToucheDeValidation& AToucheFinale, bool& AContinuerEdition) {
-  TKVPopupMenu* LMenu = FPopupMenu;
-  FPopupMenu = nullptr;
-  const QPointer<TOrvikListe> LGrille(this);
+void TEditionListe::AppliquerEdition(TAbstractInfoColonne* AColonne, int32_t ACol, int32_t ARow,
+                                     TypeToucheDeValidation& AToucheFinale, bool& AContinuerEdition) {
+  TKVPopupMenu* LMenu = FGrille.FPopupMenu;
+  FGrille.FPopupMenu = nullptr;
+  const QPointer<TOrvikListe> LGrille(&FGrille);
   const auto LRemettre = SurSortie([&] {
     if (LGrille) {
-      FPopupMenu = LMenu;
-      Invalidate();
+      FGrille.FPopupMenu = LMenu;
+      FGrille.Invalidate();
     }
   });
-  FSouris.EffacerPointAppui();
-  FDocumentsHtml.clear();
+  FGrille.FSouris.EffacerPointAppui();
+  FGrille.FDocumentsHtml.clear();
   AColonne->AppliquerProcedureEdition(ACol, ARow, AToucheFinale, AContinuerEdition);
 }
 
-void TOrvikListe::DessinerCadreEdition(TCanvas& C) {
-  if (!FEnEdition || FCelluleEditee.X < 0 || FCelluleEditee.Y < 0) return;
-  const int32_t T = std::max(1, static_cast<int32_t>(std::lround(2.0 * GetCurrentPPI() / 96.0)));
+void TEditionListe::DessinerCadreEdition(TCanvas& C) {
+  if (!FGrille.FEnEdition || FCelluleEditee.X < 0 || FCelluleEditee.Y < 0) return;
+  const int32_t T = std::max(1, static_cast<int32_t>(std::lround(2.0 * FGrille.GetCurrentPPI() / 96.0)));
   TRect R = FRectEdition;
   const int32_t LHaut = R.Top;
   R.Inflate(T, T);
-  if ((FEtatSouris & 4) != 0 || FCelluleEditee.Y <= FFixedRows) R.Top = LHaut;
+  if ((FEtatSouris & 4) != 0 || FCelluleEditee.Y <= FGrille.FFixedRows) R.Top = LHaut;
   R.Left = std::max(R.Left, 0);
-  R.Right = std::min(R.Right, GetWidth());
-  C.Brush().SetColor(FTeintes.CouleurAccent());
+  R.Right = std::min(R.Right, FGrille.GetWidth());
+  C.Brush().SetColor(FGrille.Teintes().CouleurAccent());
   for (int32_t i = 0; i < T; ++i) {
     C.FrameRect(R);
     R.Inflate(-1, -1);
   }
 }
 
-void TOrvikListe::DecalageSuiteEdition(const TListCoord&, TypeToucheDeValidation ATouche, TListCoord& ADecalage) {
+void TEditionListe::DecalageSuiteEdition(const TListCoord&, TypeToucheDeValidation ATouche, TListCoord& ADecalage) {
   ADecalage = {0, 0};
-  if (FRQTOptions.Contient(AvecCreation)) {
+  if (FGrille.FRQTOptions.Contient(AvecCreation)) {
     if (ATouche == tvRetour || ATouche == tvTabulationAvant) ADecalage = {1, 0};
     return;
   }
@@ -125,27 +132,28 @@ void TOrvikListe::DecalageSuiteEdition(const TListCoord&, TypeToucheDeValidation
   }
 }
 
-void TOrvikListe::RendreColonneVisible(const TListCoord& ACoord) {
-  if (ACoord.X >= FColCount - 1 || !FOptions.Contient(goColSizing)) return;
-  ClampInView(ACoord);
-  FListe->RelayoutBarreHorizontale();
+void TEditionListe::RendreColonneVisible(const TListCoord& ACoord) {
+  if (ACoord.X >= FGrille.FColCount - 1 || !FGrille.FOptions.Contient(goColSizing)) return;
+  FGrille.ClampInView(ACoord);
+  FGrille.FListe->RelayoutBarreHorizontale();
 }
 
 // ---------------------------------------------------------------------------
 // Walks
 
-bool TOrvikListe::EditerUneCellule(const TListCoord& C, TypeToucheDeValidation& ATouche, bool& AContinuer) {
-  TAbstractInfoColonne* LColonne = ColonneAffichee(C.X);
+bool TEditionListe::EditerUneCellule(const TListCoord& C, TypeToucheDeValidation& ATouche, bool& AContinuer) {
+  TAbstractInfoColonne* LColonne = FGrille.ColonneAffichee(C.X);
   if (LColonne == nullptr) return false;
   OuvrirEdition(C);
-  const QPointer<TOrvikListe> LGrille(this);
+  const QPointer<TOrvikListe> LGrille(&FGrille);
   const auto LFin = SurSortie([&] {
     if (!LGrille) return;
-    FSouris.EffacerPointAppui();
+    FGrille.FSouris.EffacerPointAppui();
     FCelluleEditee = TListCoord{-1, -1};
-    FEnEdition = false;
+    FGrille.FEnEdition = false;
     FRectEditionPrepare = false;
-    if (FListe->NombreLignesFixesBas() > 0 || FListe->ColonnesFixesDroite() != nullptr) FListe->RafraichirPanneau();
+    TProprietaireListe& LListe = *FGrille.FListe;
+    if (LListe.NombreLignesFixesBas() > 0 || LListe.ColonnesFixesDroite() != nullptr) LListe.RafraichirPanneau();
   });
   ATouche = tvAucune;
   AContinuer = false;
@@ -153,32 +161,33 @@ bool TOrvikListe::EditerUneCellule(const TListCoord& C, TypeToucheDeValidation& 
   return ATouche != tvAucune;
 }
 
-TListCoord TOrvikListe::DecalageEdition(const TListCoord& C, TypeToucheDeValidation ATouche) {
+TListCoord TEditionListe::DecalageEdition(const TListCoord& C, TypeToucheDeValidation ATouche) {
   TListCoord d{0, 0};
-  if (FListe->AvecSurContinuerEdition())
-    FListe->SurContinuerEdition(C, ATouche, d);
+  if (FGrille.FListe->AvecSurContinuerEdition())
+    FGrille.FListe->SurContinuerEdition(C, ATouche, d);
   else
     DecalageSuiteEdition(C, ATouche, d);
   return d;
 }
 
-bool TOrvikListe::ColonneEditable(int32_t ACol) {
-  TAbstractInfoColonne* c = ColonneAffichee(ACol);
+bool TEditionListe::ColonneEditable(int32_t ACol) {
+  TAbstractInfoColonne* c = FGrille.ColonneAffichee(ACol);
   return c != nullptr && c->EditableAvecProcedureEdition();
 }
 
-bool TOrvikListe::EditerCellules(const TListCoord& ACoord) {
-  if (!FSelection.PeutModifier(ACoord)) return false;
-  const QPointer<TOrvikListe> LGrille(this);
-  DonnerFocusSiPossible(this);
-  const int32_t LGauche = FTopLeft.X;
+bool TEditionListe::EditerCellules(const TListCoord& ACoord) {
+  TOrvikListe& G = FGrille;
+  if (!G.FSelection.PeutModifier(ACoord)) return false;
+  const QPointer<TOrvikListe> LGrille(&G);
+  DonnerFocusSiPossible(&G);
+  const int32_t LGauche = G.FTopLeft.X;
   RendreColonneVisible(ACoord);
-  DemanderModification();
+  G.DemanderModification();
   FEtatSouris = 16;
   bool r = false;
   TListCoord C = ACoord;
-  while (LGrille && ColonneEditable(C.X) && isVisible()) {
-    MoveCurrent(C.X, C.Y);
+  while (LGrille && ColonneEditable(C.X) && G.isVisible()) {
+    G.MoveCurrent(C.X, C.Y);
     TypeToucheDeValidation LTouche = tvAucune;
     bool LContinuer = false;
     r = EditerUneCellule(C, LTouche, LContinuer) || r;
@@ -191,8 +200,8 @@ bool TOrvikListe::EditerCellules(const TListCoord& ACoord) {
       const int32_t LPas = d.Y > 0 ? 1 : -1;
       while (LReste > 0) {
         N.Y += LPas;
-        if (N.Y < FFixedRows || N.Y >= FRowCount) break;
-        if (GetRowHeights(N.Y) > 0) --LReste;
+        if (N.Y < G.FFixedRows || N.Y >= G.FRowCount) break;
+        if (G.GetRowHeights(N.Y) > 0) --LReste;
       }
       if (LReste > 0) break;
     } else if (d.X == 0) {
@@ -200,55 +209,56 @@ bool TOrvikListe::EditerCellules(const TListCoord& ACoord) {
     }
     if (d.X == 1 || d.X == -1) {
       N.X += d.X;
-      while (N.X >= 0 && N.X < FColCount && !ColonneEditable(N.X)) N.X += d.X;
-      if (N.X < 0 || N.X >= FColCount) break;
+      while (N.X >= 0 && N.X < G.FColCount && !ColonneEditable(N.X)) N.X += d.X;
+      if (N.X < 0 || N.X >= G.FColCount) break;
     } else if (d.X != 0) {
       N.X += d.X;
-      if (N.X < 0 || N.X >= FColCount || !ColonneEditable(N.X)) break;
+      if (N.X < 0 || N.X >= G.FColCount || !ColonneEditable(N.X)) break;
     }
     C = N;
-    if (FOptions.Contient(goCellSelect)) {
-      FSelection.SelectionnerCellule(C);
-      ClampInView(C);
+    if (G.FOptions.Contient(goCellSelect)) {
+      G.FSelection.SelectionnerCellule(C);
+      G.ClampInView(C);
     } else {
-      FSelection.SelectionnerLigneUnique(C);
-      RendreSelectionVisible();
+      G.FSelection.SelectionnerLigneUnique(C);
+      G.RendreSelectionVisible();
     }
   }
   if (!LGrille) return r;
-  FListe->SurTerminerEdition();
-  if (FTopLeft.X != LGauche) SetLeftCol(LGauche);
-  Invalidate();
+  G.FListe->SurTerminerEdition();
+  if (G.FTopLeft.X != LGauche) G.SetLeftCol(LGauche);
+  G.Invalidate();
   FEtatSouris = 0;
   return r;
 }
 
-void TOrvikListe::EditerLigneCreation(int32_t ACol) {
-  const int32_t LLigne = FFixedRows - 1;
-  if (!FSelection.PeutCreer({ACol, LLigne})) return;
-  if (FOrdreEditionCreation.Count() == 0) {
-    FSelection.ViderSelectionEtCourant();
+void TEditionListe::EditerLigneCreation(int32_t ACol) {
+  TOrvikListe& G = FGrille;
+  const int32_t LLigne = G.FFixedRows - 1;
+  if (!G.FSelection.PeutCreer({ACol, LLigne})) return;
+  if (G.FOrdreEditionCreation.Count() == 0) {
+    G.FSelection.ViderSelectionEtCourant();
     FEtatSouris = 4;
-    MoveCurrent(ACol, LLigne);
-    Click();
+    G.MoveCurrent(ACol, LLigne);
+    G.Click();
     return;
   }
-  const QPointer<TOrvikListe> LGrille(this);
+  const QPointer<TOrvikListe> LGrille(&G);
   FEtatSouris = 4;
   for (bool LAutre = true; LAutre && LGrille;) {
-    const TListCoord LAvant = FCurrent;
-    FSelection.ViderSelectionEtCourant();
+    const TListCoord LAvant = G.FCurrent;
+    G.FSelection.ViderSelectionEtCourant();
     bool LEditee = false;
-    for (int32_t p = 0; p >= 0 && p < FOrdreEditionCreation.Count() && LGrille;) {
-      const int32_t LNumero = FOrdreEditionCreation[p];
-      TAbstractInfoColonne* c = LNumero > 0 ? ColonneParNumero(LNumero) : nullptr;
+    for (int32_t p = 0; p >= 0 && p < G.FOrdreEditionCreation.Count() && LGrille;) {
+      const int32_t LNumero = G.FOrdreEditionCreation[p];
+      TAbstractInfoColonne* c = LNumero > 0 ? G.ColonneParNumero(LNumero) : nullptr;
       if (c == nullptr) break;
-      const int32_t LCol = GetRangAffichage(LNumero) - 1;
+      const int32_t LCol = G.GetRangAffichage(LNumero) - 1;
       if (LCol < 0 || !c->EditableAvecProcedureEdition()) {
         ++p;
         continue;
       }
-      MoveCurrent(LCol, LLigne);
+      G.MoveCurrent(LCol, LLigne);
       RendreColonneVisible({LCol, LLigne});
       TypeToucheDeValidation LTouche = tvAucune;
       bool LContinuer = false;
@@ -260,13 +270,13 @@ void TOrvikListe::EditerLigneCreation(int32_t ACol) {
       p += d;
     }
     if (!LGrille) return;
-    LAutre = LEditee && FListe->SurTerminerCreation();
+    LAutre = LEditee && G.FListe->SurTerminerCreation();
     TListCoord LRetour = LAvant;
-    TGeometrieListe::RestreindreCoord(LRetour, 0, 0, FColCount - 1, FRowCount - 1);
-    MoveCurrent(LRetour.X, LRetour.Y);
+    TGeometrieListe::RestreindreCoord(LRetour, 0, 0, G.FColCount - 1, G.FRowCount - 1);
+    G.MoveCurrent(LRetour.X, LRetour.Y);
   }
   if (!LGrille) return;
-  FListe->SurTerminerEdition();
+  G.FListe->SurTerminerEdition();
   FEtatSouris = 0;
-  Invalidate();
+  G.Invalidate();
 }

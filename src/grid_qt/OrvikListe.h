@@ -41,6 +41,7 @@
 #include "grid_qt/ControlesDessinListe.h"
 #include "grid_qt/DiagnosticsListe.h"
 #include "grid_qt/DrawInfoListe.h"
+#include "grid_qt/EditionListe.h"
 #include "grid_qt/FusionsTitresListe.h"
 #include "grid_qt/GeometrieListe.h"
 #include "grid_qt/InfoColonne.h"
@@ -379,30 +380,8 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   std::function<void(TOrvikListe*, TCanvas&, int32_t, const TRect&)> FSurDessinerDimensionnement;
   // While the grid holds child controls of its own, the hover is suspended.
   void SetHebergeControles(bool AValue) noexcept { FHebergeControles = AValue; }
-  // --- Editing walks (EditionListe.cpp)
-  // Edits from a cell while the column's edit procedure asks to go on; whether an edit was validated.
-  bool EditerCellules(const TListCoord& ACoord);
-  // The creation line: in the creation order of the columns, one pass per created article.
-  void EditerLigneCreation(int32_t ACol);
-  void OuvrirEdition(const TListCoord& ACoord);
-  void AppliquerEdition(TAbstractInfoColonne* AColonne, int32_t ACol, int32_t ARow,
-                        TypeToucheDeValidation& AToucheFinale, bool& AContinuerEdition);
-  bool EstCelluleEditee(int32_t ACol, int32_t ARow) const noexcept;
-  const TListCoord& CelluleEditee() const noexcept { return FCelluleEditee; }
-  const TRect& GetRectEdition() const noexcept { return FRectEdition; }
-  // The rectangle of an in-place editor over a cell (one line high with a margin).
-  TRect RectEdition(int32_t ACol, int32_t ARow, int32_t AMarge);
-  // The edit rectangle of the cell under the centre of ARect (ARect when none).
-  TRect PreparerRectEdition(const TRect& ARect);
-  // The next cell after an edit ended by ATouche, when the panel does not say.
-  void DecalageSuiteEdition(const TListCoord& ACellule, TypeToucheDeValidation ATouche, TListCoord& ADecalage);
-  void RendreColonneVisible(const TListCoord& ACoord);
-  // The frame around the edited cell, drawn at the end of a paint.
-  virtual void DessinerCadreEdition(TCanvas& C);
-
-  // The state of the mouse gesture: 4 creation line, 8 deletion drag possible, 16 editing walk, 64 row drag.
-  uint8_t GetEtatSouris() const noexcept { return FEtatSouris; }
-  void SetEtatSouris(uint8_t AValue) noexcept { FEtatSouris = AValue; }
+  // --- Editing walks, the edited cell and the mouse gesture's state (grid_qt/EditionListe.h)
+  TEditionListe& Edition() noexcept { return FEdition; }
 
   // --- In-cell primitives: the factory handed to the data source, their registry and their part of a paint
   // (grid_qt/PrimitivesListe.h).
@@ -637,7 +616,6 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   bool FRechercheExacte = true;
   TMatchParse FDerniereCorrespondance{apPire, 0, -1, 0, 0, false, dwDefault};
   uint32_t FLignePivot = 0;
-  uint8_t FEtatSouris = 0;
   // The type-ahead's search of the typed text: the row found (grid row), -1 for none.
   int32_t RechercherTexte(int32_t ADepart);
   TListCoord PremiereCelluleSelection() const { return FSelection.PremiereCelluleSelection(); }
@@ -678,13 +656,9 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   int32_t FNombrePeintures = 0, FNombrePresentations = 0;
   bool FHebergeControles = false;
   void DemanderPresentation(const TRect& AZone);
-  // Editing.
-  TListCoord FCelluleEditee{-1, -1};
-  TRect FRectEdition, FRectEditionEcran;
-  bool FRectEditionPrepare = false;
-  bool EditerUneCellule(const TListCoord& C, TypeToucheDeValidation& ATouche, bool& AContinuer);
-  TListCoord DecalageEdition(const TListCoord& C, TypeToucheDeValidation ATouche);
-  bool ColonneEditable(int32_t ACol);
+  // Editing walks (EditionListe.cpp).
+  friend class TEditionListe;
+  TEditionListe FEdition{*this};
   // Left and Right in a tree: collapse or expand the total line, else go to the parent or the first child.
   void MouvementArborescent(TListCoord& T, bool ADroite);
   // Export.

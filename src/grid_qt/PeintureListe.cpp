@@ -158,7 +158,7 @@ void TOrvikListe::PresenterImage() {
   }
   LEcran.Draw(0, 0, *FBitmap);
   DessinerCadreRecherche(LEcran);
-  DessinerCadreEdition(LEcran);
+  FEdition.DessinerCadreEdition(LEcran);
   FSurvol.DessinerSurcouches(LEcran);
 }
 

@@ -211,7 +211,7 @@ void TProprietaireSkinListe::SurContinuerEdition(const TListCoord& ACellule, Typ
   if (FPanneau.EvtSurContinuerEdition) {
     FPanneau.EvtSurContinuerEdition(FPanneau.FGrille, ACellule, ATouche, AOffset);
   } else {
-    FPanneau.FGrille->DecalageSuiteEdition(ACellule, ATouche, AOffset);
+    FPanneau.FGrille->Edition().DecalageSuiteEdition(ACellule, ATouche, AOffset);
   }
   FPanneau.FBarreRecherche.ActiverRelance();
 }

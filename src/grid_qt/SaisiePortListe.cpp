@@ -19,7 +19,8 @@ bool SaisirPortCelluleListe(uint16_t& APort, TOrvikListe* AListe, int32_t ACol, 
   if (AListe == nullptr || TSingletonGestionSaisies::SortirSiEnSaisie(false)) return false;
   const TRect R = AListe->CellRect(ACol, ARow, true);
   // Chaining along the creation line: the list's filter, which asks it to go on.
-  const TypeFiltreTouche LFiltre = (AListe->GetEtatSouris() & 4) != 0 ? FiltreLigneCreation : FiltreRetourTabulation;
+  const TypeFiltreTouche LFiltre =
+      (AListe->Edition().GetEtatSouris() & 4) != 0 ? FiltreLigneCreation : FiltreRetourTabulation;
   if (AModeTexte) {
     String LTexte = PortEnChaine(APort);
     if (!SaisirTexte(AListe, R, CLongueurMaxPortListe, true, false, LFiltre, ATouche, LTexte, nullptr, false))

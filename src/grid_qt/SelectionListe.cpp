@@ -283,7 +283,7 @@ void TOrvikListe::KeyDown(uint16_t& Key, TShiftState Shift) {
   } else {
     switch (Key) {
       case VK_ESCAPE:
-        if (CanEditModify() && (FEtatSouris & 4) != 0) FListe->SelectionChangee();
+        if (CanEditModify() && (FEdition.GetEtatSouris() & 4) != 0) FListe->SelectionChangee();
         break;
       case VK_PRIOR:
         T.Y = T.Y > FFixedRows + P.Y - 1 ? T.Y - P.Y : FFixedRows;

@@ -47,7 +47,7 @@ void TOrvikListe::MouseDown(TMouseButton AButton, TShiftState AShift, int32_t X,
   }
   FListe->DoBeforeMouseDown(AButton, AShift, X, Y);
   if (!FSouris.FinAppui(X, Y)) return;
-  FEtatSouris = 0;
+  FEdition.SetEtatSouris(0);
   const auto LFin = [&] {
     DonnerFocusSiPossible(this);
     SansLever("OnMouseDown", [&] {
@@ -74,7 +74,7 @@ void TOrvikListe::MouseDown(TMouseButton AButton, TShiftState AShift, int32_t X,
     CalcDrawInfo(D);
     const TListCoord C = MouseCoord(X, Y);
     if (C.X < 0 || C.Y < 0 || Y >= D.VertGridBoundary) return LFin();
-    if (FColonneCoche && C.X == 0 && C.Y >= FFixedRows && EditerCellules(C)) return;
+    if (FColonneCoche && C.X == 0 && C.Y >= FFixedRows && FEdition.EditerCellules(C)) return;
     TypeInfoCumul LCumul;
     TypeInfosCell LInfos;
     if (InfosCumul(C.X, C.Y, LCumul, LInfos)) {
@@ -86,7 +86,7 @@ void TOrvikListe::MouseDown(TMouseButton AButton, TShiftState AShift, int32_t X,
         return LFin();
       }
       if (FSouris.ActionEditionPermise(C, AShift) && LCumul.OptionsCumul.Contient(ocEditable) && !LSurBouton) {
-        EditerCellules(C);
+        FEdition.EditerCellules(C);
         return LFin();
       }
       if (!LCumul.OptionsCumul.Contient(ocSelectionnable) || LSurBouton) return LFin();
@@ -101,13 +101,13 @@ void TOrvikListe::MouseDown(TMouseButton AButton, TShiftState AShift, int32_t X,
       } else if (!FLignesSelectionnees.Contains(static_cast<uint32_t>(C.Y - FFixedRows + 1))) {
         FSelection.SelectionnerLigneUnique(C);
       }
-      EditerCellules(C);
+      FEdition.EditerCellules(C);
       return LFin();
     }
     if (LFixe) {
       if (C.Y == FFixedRows - 1 && FRQTOptions.Contient(AvecCreation) && FEditable &&
           C.X >= FPeinture.ColonneLibelleCreation()) {
-        EditerLigneCreation(C.X);
+        FEdition.EditerLigneCreation(C.X);
       } else if (C.X < FFixedCols && C.Y >= FFixedRows && FOptions.Contient(goRowMoving)) {
         FEtatGrille = 3;
         FMoveIndex = FMovePos = C.Y;
@@ -124,9 +124,9 @@ void TOrvikListe::MouseDown(TMouseButton AButton, TShiftState AShift, int32_t X,
     }
     FSouris.SelectionSouris(C, AShift);
     if (FRQTOptions.Contient(AvecDragDrop))
-      FEtatSouris = 64;
+      FEdition.SetEtatSouris(64);
     else if (FEditable && FRQTOptions.Contient(AvecSuppression))
-      FEtatSouris = 8;
+      FEdition.SetEtatSouris(8);
   } else if (AButton == mbRight && FSouris.GetSelectionClicDroit()) {
     const TListCoord C = MouseCoord(X, Y);
     if (FOptions.Contient(goCellSelect)) {
@@ -402,7 +402,7 @@ void TOrvikListe::DoEndDrag(QWidget* Target, int32_t X, int32_t Y) {
     FCelluleOrigine = FCelluleCible = TListCoord{-1, -1};
     for (const TRef<TDrawControl>& c : FPrimitives.Controles()) c->SetSurvole(false, TPoint{-1, -1});
     FDragObject.reset();
-    FEtatSouris = 0;
+    FEdition.SetEtatSouris(0);
     FDragAnnule = false;
     FDragTermine = true;
     FSurvol.RafraichirSurcouches();
@@ -809,7 +809,7 @@ void TSourisListe::CommencerDragLignes(int32_t X, int32_t Y) {
   const bool LAvecFils = LCumulOrigine && FGrille.ArticleDeLigne(LOrigine.Y, LNumero) &&
                          FGrille.FInterfaceur->GetArborescent() != 0 && FGrille.AvecFils(LNumero);
   const bool LSuppression = !LAvecFils && FGrille.FSelection.PeutSupprimer(LOrigine);
-  if (!LSuppression && !(FGrille.FEtatSouris == 64 && FGrille.FSelection.PeutDeplacer(LOrigine))) return;
+  if (!LSuppression && !(FGrille.FEdition.GetEtatSouris() == 64 && FGrille.FSelection.PeutDeplacer(LOrigine))) return;
   FGrille.FDragDemarre = true;
   FGrille.FCelluleCible = TListCoord{-1, -1};
   FGrille.FCelluleOrigine = LOrigine;

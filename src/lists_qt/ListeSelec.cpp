@@ -1107,7 +1107,7 @@ TRect TListeSelec::RectangleCellule(int32_t AColonne, int32_t ALigne) {
 
 void TListeSelec::RendreCelluleVisible(int32_t AColonne, int32_t ALigne) {
   const int32_t c = ColonneContenuVersColonneGrille(AColonne);
-  if (c >= 0) FGrille->RendreColonneVisible(TListCoord{c, LigneVersLigneGrille(ALigne)});
+  if (c >= 0) FGrille->Edition().RendreColonneVisible(TListCoord{c, LigneVersLigneGrille(ALigne)});
 }
 
 void TListeSelec::SelectionnerLigne(int32_t ALigne) { SelectionnerRangsPanneau({ALigne + 1}); }

@@ -400,7 +400,7 @@ TypeToucheDeValidation TKVTreeviewListe::EditerRangee(int32_t ARow) {
   TOrvikListe* G = Grille();
   const TListCoord C{0, ARow};
   if (G->Selection().PeutModifier(C)) {
-    G->EditerCellules(C);
+    G->Edition().EditerCellules(C);
   } else if (auto* c = dynamic_cast<TInfoColonneTreeList*>(G->ColonneAffichee(0))) {
     bool LContinuer = false;
     c->AppliquerProcedureEdition(0, ARow, FDerniereTouche, LContinuer);

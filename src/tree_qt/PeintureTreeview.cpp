@@ -369,7 +369,7 @@ void TKVTreeviewListe::DoMouseUp(TMouseButton AButton, TShiftState AShift, int32
     }
   } else if (FClicSurNoeudSelectionne && ((!LCoche && X >= d) || (LCoche && X >= d + h))) {
     FClicSurNoeudSelectionne = false;
-    if (G.Selection().PeutModifier(C)) G.EditerCellules(C);
+    if (G.Selection().PeutModifier(C)) G.Edition().EditerCellules(C);
   }
 }
 

@@ -85,7 +85,7 @@ void EditerCelluleCourante(TGrilleDecouverte* AListe, int32_t ARow) {
   if (c == nullptr) return;
   TypeToucheDeValidation LTouche = tvRetour;
   bool LContinuer = false;
-  AListe->AppliquerEdition(c, LCol, ARow, LTouche, LContinuer);
+  AListe->Edition().AppliquerEdition(c, LCol, ARow, LTouche, LContinuer);
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ class TColonneEditable : public TInfoColonne {
   bool EditableAvecProcedureEdition() override { return FEditable; }
   void AppliquerProcedureEdition(int32_t c, int32_t r, TypeToucheDeValidation& t, bool& k) override {
     FJournal->push_back(std::to_string(c) + "," + std::to_string(r));
-    EXPECT_TRUE(GetGrille()->EstCelluleEditee(c, r));
+    EXPECT_TRUE(GetGrille()->Edition().EstCelluleEditee(c, r));
     if (FScript->empty()) return;
     t = FScript->front().Touche;
     k = FScript->front().Continuer;
@@ -132,16 +132,9 @@ class GrilleEdition : public ::testing::Test {
  protected:
   void SetUp() override {
     FGrille = CreerGrilleEssai(FEnv, FPanneau, 400, 200);
-    int i = 0;
-    for (const char16_t* n : {u"A", u"B", u"C", u"D"})
-      FGrille->AjouterColonne(std::make_unique<TColonneEditable>(n, i++ != 2, &FJournal, &FScript));
-    FGrille->SetFixedCols(0);
-    FTable->DefinirChamps(u"", u"", u"", u"ValeurTri", u"Visible");
-    for (int r = 1; r <= 5; ++r) FTable->Ajouter(Ligne(u"x", r));
-    FTable->MettreAJour();
-    FGrille->SetInterfaceur(FTable->GetInterfaceurListe().Get());
-    FGrille->SetRowCount(FTable->GetNombreTri() + FGrille->GetFixedRows());
-    FGrille->show();
+    PreparerGrilleEdition(*FGrille, *FTable, 5, [this](const String& n, bool e) {
+      return std::make_unique<TColonneEditable>(n, e, &FJournal, &FScript);
+    });
   }
   void TearDown() override { DetruireGrille(FGrille); }
   void SetRQT(std::initializer_list<TRQTOption> AOptions) { FGrille->SetRQTOptions(OptionsRQT(AOptions)); }
@@ -163,20 +156,20 @@ TEST_F(GrilleEdition, DecalagesApresLaToucheFinale) {
   };
   for (const auto& [t, d] : LCas) {
     TListCoord r{9, 9};
-    FGrille->DecalageSuiteEdition({1, 1}, t, r);
+    FGrille->Edition().DecalageSuiteEdition({1, 1}, t, r);
     EXPECT_EQ(r, d) << static_cast<int>(t);
   }
   SetRQT({AvecCreation});
   for (const auto& [t, d] : std::vector<std::pair<TypeToucheDeValidation, TListCoord>>{
            {tvRetour, {1, 0}}, {tvTabulationAvant, {1, 0}}, {tvFlecheBas, {0, 0}}, {tvTabulationArriere, {0, 0}}}) {
     TListCoord r{9, 9};
-    FGrille->DecalageSuiteEdition({1, 0}, t, r);
+    FGrille->Edition().DecalageSuiteEdition({1, 0}, t, r);
     EXPECT_EQ(r, d) << static_cast<int>(t);
   }
 }
 
 TEST_F(GrilleEdition, MarcheSurLesLignesDeDonnees) {
-  EXPECT_FALSE(FGrille->EditerCellules({0, 1})) << "sans AvecModification";
+  EXPECT_FALSE(FGrille->Edition().EditerCellules({0, 1})) << "sans AvecModification";
   SetRQT({AvecMultiSelec, AvecModification});
   // Tab right, Tab over the read-only column C, Return down, Shift+Tab back over C, then stop.
   FScript = {{tvTabulationAvant, true},
@@ -184,26 +177,26 @@ TEST_F(GrilleEdition, MarcheSurLesLignesDeDonnees) {
              {tvRetour, true},
              {tvTabulationArriere, true},
              {tvRetour, false}};
-  EXPECT_TRUE(FGrille->EditerCellules({0, 1}));
+  EXPECT_TRUE(FGrille->Edition().EditerCellules({0, 1}));
   EXPECT_EQ(FJournal, (std::vector<std::string>{"0,1", "1,1", "3,1", "3,2", "1,2"}));
   EXPECT_EQ(FGrille->LignesSelectionnees().Items(), (std::vector<uint32_t>{2})) << "la ligne suivie est choisie";
   EXPECT_EQ(FPanneau.Terminees, 1);
-  EXPECT_FALSE(FGrille->EstCelluleEditee(1, 2));
-  EXPECT_EQ(FGrille->GetEtatSouris(), 0);
+  EXPECT_FALSE(FGrille->Edition().EstCelluleEditee(1, 2));
+  EXPECT_EQ(FGrille->Edition().GetEtatSouris(), 0);
   // Down past the last row ends the walk; Tab past the last column too.
   FJournal.clear();
   FScript = {{tvRetour, true}};
-  FGrille->EditerCellules({0, 5});
+  FGrille->Edition().EditerCellules({0, 5});
   EXPECT_EQ(FJournal, (std::vector<std::string>{"0,5"}));
   FJournal.clear();
   FScript = {{tvTabulationAvant, true}};
-  FGrille->EditerCellules({3, 5});
+  FGrille->Edition().EditerCellules({3, 5});
   EXPECT_EQ(FJournal, (std::vector<std::string>{"3,5"}));
   // A hidden row is stepped over.
   FJournal.clear();
   FGrille->SetRowHeights(3, 0);
   FScript = {{tvFlecheBas, true}, {tvAucune, false}};
-  FGrille->EditerCellules({1, 2});
+  FGrille->Edition().EditerCellules({1, 2});
   EXPECT_EQ(FJournal, (std::vector<std::string>{"1,2", "1,4"}));
 }
 
@@ -217,11 +210,11 @@ TEST_F(GrilleEdition, MarcheDeLaLigneDeCreation) {
   // D, B, then C is read-only and skipped, then A; Return goes on along the line.
   FScript = std::vector<TColonneEditable::Reponse>(6, {tvRetour, true});
   FPanneau.PassesCreation = 2;
-  FGrille->EditerLigneCreation(0);
+  FGrille->Edition().EditerLigneCreation(0);
   EXPECT_EQ(FJournal, (std::vector<std::string>{"3,0", "1,0", "0,0", "3,0", "1,0", "0,0"}));
   EXPECT_EQ(FPanneau.Creations, 2);
   EXPECT_EQ(FPanneau.Terminees, 1);
-  EXPECT_EQ(FGrille->GetEtatSouris(), 0);
+  EXPECT_EQ(FGrille->Edition().GetEtatSouris(), 0);
 }
 
 // Messages of the entries, recorded instead of shown.

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <functional>
+#include <memory>
 
 #include "EchelleEcranTest.h"
 #include "SupportGrille.h"
@@ -42,6 +44,22 @@ inline TOrvikListe* CreerGrilleEssai(TEnvironnementGraphiqueTemporaire& AEnv, TP
   TOrvikListe* g = Creer<TOrvikListe>(&APanneau);
   g->SetBounds(0, 0, ALargeur, AHauteur);
   return g;
+}
+
+// The editing tests' grid: the columns A to D that AColonne makes (C read-only), no fixed column, bound to
+// ANombre rows named "x" (values 1 to ANombre, all visible) with as many data rows, shown.
+using TFabriqueColonneEdition =
+    std::function<std::unique_ptr<TAbstractInfoColonne>(const String& ANom, bool AEditable)>;
+inline void PreparerGrilleEdition(TOrvikListe& AGrille, TTableGrille& ATable, int32_t ANombre,
+                                  const TFabriqueColonneEdition& AColonne) {
+  for (const char16_t* n : {u"A", u"B", u"C", u"D"}) AGrille.AjouterColonne(AColonne(n, n[0] != u'C'));
+  AGrille.SetFixedCols(0);
+  ATable.DefinirChamps(u"", u"", u"", u"ValeurTri", u"Visible");
+  for (int32_t r = 1; r <= ANombre; ++r) ATable.Ajouter(Ligne(u"x", r));
+  ATable.MettreAJour();
+  AGrille.SetInterfaceur(ATable.GetInterfaceurListe().Get());
+  AGrille.SetRowCount(ATable.GetNombreTri() + AGrille.GetFixedRows());
+  AGrille.show();
 }
 
 // A grid of the tests: its data source detached, then freed.

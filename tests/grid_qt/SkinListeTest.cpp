@@ -411,7 +411,7 @@ TEST_F(PanneauListe, EvenementsDeLaGrille) {
   TListCoord LSuite{9, 9};
   P.SurContinuerEdition(TListCoord{0, 1}, tvRetour, LSuite);
   TListCoord LRegle{9, 9};
-  G->DecalageSuiteEdition(TListCoord{0, 1}, tvRetour, LRegle);
+  G->Edition().DecalageSuiteEdition(TListCoord{0, 1}, tvRetour, LRegle);
   EXPECT_EQ(LSuite, LRegle);
 }
 
