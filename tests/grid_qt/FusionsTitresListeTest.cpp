@@ -12,19 +12,7 @@ using namespace grille_essai;
 
 namespace {
 
-// A grid of 6 columns of 40 pixels (one fixed) and 20 rows of 10 pixels (one fixed), with lines of 1 pixel,
-// in a window of 200 x 100: a cell starts every 41 pixels across and every 11 down.
-class GrilleFusions : public GrilleEssai {
- protected:
-  void SetUp() override {
-    GrilleEssai::SetUp();
-    FGrille->SetColCount(6);
-    FGrille->SetRowCount(20);
-    FGrille->SetDefaultColWidth(40);
-    FGrille->SetDefaultRowHeight(10);
-    FGrille->SetBounds(0, 0, 200, 100);
-  }
-};
+class GrilleFusions : public GrilleSixSurVingt {};
 
 // Each step gives (or, with 0, takes away) a group to a column on a title row, then the groups of every pair
 // and the texts are read back: a group belongs to one pair, a text to a group, and 0 never has a text.

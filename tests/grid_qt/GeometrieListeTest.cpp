@@ -10,19 +10,8 @@ using namespace grille_essai;
 
 namespace {
 
-// A grid of 6 columns of 40 pixels (one fixed) and 20 rows of 10 pixels (one
-// fixed), with lines of 1 pixel, in a window of 200 x 100: a cell starts every
-// 41 pixels across and every 11 down.
-class GrilleGeometrie : public GrilleEssai {
+class GrilleGeometrie : public GrilleSixSurVingt {
  protected:
-  void SetUp() override {
-    GrilleEssai::SetUp();
-    FGrille->SetColCount(6);
-    FGrille->SetRowCount(20);
-    FGrille->SetDefaultColWidth(40);
-    FGrille->SetDefaultRowHeight(10);
-    FGrille->SetBounds(0, 0, 200, 100);
-  }
   TDrawInfoListe Info() {
     TDrawInfoListe i;
     FGrille->CalcDrawInfo(i);

@@ -122,4 +122,18 @@ class GrilleEssai : public ::testing::Test {
   TOrvikListe* FGrille = nullptr;
 };
 
+// A grid of 6 columns of 40 pixels (one fixed) and 20 rows of 10 pixels (one fixed), with lines of 1 pixel,
+// in a window of 200 x 100: a cell starts every 41 pixels across and every 11 down.
+class GrilleSixSurVingt : public GrilleEssai {
+ protected:
+  void SetUp() override {
+    GrilleEssai::SetUp();
+    FGrille->SetColCount(6);
+    FGrille->SetRowCount(20);
+    FGrille->SetDefaultColWidth(40);
+    FGrille->SetDefaultRowHeight(10);
+    FGrille->SetBounds(0, 0, 200, 100);
+  }
+};
+
 }  // namespace grille_essai
