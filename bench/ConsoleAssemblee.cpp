@@ -1,18 +1,23 @@
 // The console assembled (offscreen), each beside its peer:
 // - cold start: from the spawn of a fresh process to the first paint of the
 //   console's main window (the real application object, every service
-//   registered, the start-up checks run), against a process that only makes a
-//   QApplication and paints one empty window of the size the console's window
-//   had (manual time, per start); the counters give what each start cost the
-//   operating system's accounting of the child: "cpu_ms" its user and system
-//   CPU time, "rss_mo" its peak resident memory (MB), averaged over the starts;
+//   registered, the start-up checks run), against two peers of the size the
+//   console's window had: a process that only makes a QApplication and paints
+//   one empty window (QtSeul), and one that paints a main window with a menu
+//   bar, a label and a status bar (QtTexte), so that it loads the fonts and
+//   their configuration as any window with text does (manual time, per start);
+//   the counters give what each start cost the operating system's accounting
+//   of the child, averaged over the starts: "CpuProcessusPair" its user and
+//   system CPU time (seconds), "MemoireMo" its peak resident memory (MB); the
+//   ratios to each peer follow the table;
 // - idle CPU: the console running with 50 servers in its remote-server list
 //   (each on a loopback port where nothing listens, so each is a server the
 //   console tries to reach again), after a warm-up, against a plain
 //   QApplication showing one window (CPU ms spent per second of wall time,
 //   counter "cpu_ms_par_s").
-// The processes are this program again, started with --enfant-console or
-// --enfant-qt; the consoles' folders are a temporary root of their own.
+// The processes are this program again, started with --enfant-console,
+// --enfant-qt or --enfant-qt-texte; the consoles' folders are a temporary root
+// of their own.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -21,6 +26,10 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
@@ -32,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "Ratios.h"
 #include "app_qt/ApplicationAdminRelaisVelarin.h"
 #include "application/InformationApplicationOrvik.h"
 #include "application_qt/ApplicationPlateformeQt.h"
@@ -117,20 +127,39 @@ int EnfantConsole() {
   });
 }
 
-// argv: --enfant-qt WIDTH HEIGHT (800 x 600 without them).
-int EnfantQt(int argc, char** argv) {
-  const int LLargeur = argc > 3 ? std::atoi(argv[2]) : 800;
-  const int LHauteur = argc > 3 ? std::atoi(argv[3]) : 600;
-  QApplication LApplication(argc, argv);
-  QWidget LFenetre;
-  LFenetre.resize(LLargeur, LHauteur);
-  TApresPremierePeinture LFiltre([&LFenetre] {
-    SignalerPeinture(&LFenetre);
+// Shows AFenetre at the size argv gives (--enfant-qt… WIDTH HEIGHT, 800 x 600 without them) and ends the
+// process once it painted.
+int MontrerEtSignaler(int argc, char** argv, QWidget& AFenetre) {
+  AFenetre.resize(argc > 3 ? std::atoi(argv[2]) : 800, argc > 3 ? std::atoi(argv[3]) : 600);
+  TApresPremierePeinture LFiltre([&AFenetre] {
+    SignalerPeinture(&AFenetre);
     std::_Exit(0);
   });
-  LFenetre.installEventFilter(&LFiltre);
-  LFenetre.show();
+  AFenetre.installEventFilter(&LFiltre);
+  AFenetre.show();
   return QApplication::exec();
+}
+
+int EnfantQt(int argc, char** argv) {
+  QApplication LApplication(argc, argv);
+  QWidget LFenetre;
+  return MontrerEtSignaler(argc, argv, LFenetre);
+}
+
+// A main window with text: four menus, a label and a status bar.
+int EnfantQtTexte(int argc, char** argv) {
+  QApplication LApplication(argc, argv);
+  QMainWindow LFenetre;
+  for (const char* LMenu : {"Fichier", "Edition", "Affichage", "Aide"}) {
+    QMenu* m = LFenetre.menuBar()->addMenu(QString::fromLatin1(LMenu));
+    m->addAction(QStringLiteral("Ouvrir"));
+    m->addAction(QStringLiteral("Fermer"));
+  }
+  auto* LTexte = new QLabel(QStringLiteral("Serveurs administrés"));
+  LTexte->setTextFormat(Qt::PlainText);
+  LFenetre.setCentralWidget(LTexte);
+  LFenetre.statusBar()->showMessage(QStringLiteral("Prêt"));
+  return MontrerEtSignaler(argc, argv, LFenetre);
 }
 
 // A temporary root for the consoles' folders, removed at the end of the program.
@@ -214,17 +243,20 @@ void DemarrageAFroid(benchmark::State& AEtat, const char* AMode, const std::vect
     LCpu += d.CpuMs;
     LRss += d.RssMo;
   }
-  AEtat.counters["cpu_ms"] = benchmark::Counter(LCpu, benchmark::Counter::kAvgIterations);
-  AEtat.counters["rss_mo"] = benchmark::Counter(LRss, benchmark::Counter::kAvgIterations);
+  AEtat.counters["CpuProcessusPair"] = benchmark::Counter(LCpu / 1000.0, benchmark::Counter::kAvgIterations);
+  AEtat.counters["MemoireMo"] = benchmark::Counter(LRss, benchmark::Counter::kAvgIterations);
 }
 void BM_DemarrageAFroid_Console(benchmark::State& AEtat) { DemarrageAFroid(AEtat, "--enfant-console", {}); }
-void BM_DemarrageAFroid_QtSeul(benchmark::State& AEtat) {
+void DemarrageAFroidPair(benchmark::State& AEtat, const char* AMode) {
   const TPeinture& t = TailleConsole();
   AEtat.SetLabel(std::to_string(t.Largeur) + "x" + std::to_string(t.Hauteur));
-  DemarrageAFroid(AEtat, "--enfant-qt", {std::to_string(t.Largeur), std::to_string(t.Hauteur)});
+  DemarrageAFroid(AEtat, AMode, {std::to_string(t.Largeur), std::to_string(t.Hauteur)});
 }
+void BM_DemarrageAFroid_QtSeul(benchmark::State& AEtat) { DemarrageAFroidPair(AEtat, "--enfant-qt"); }
+void BM_DemarrageAFroid_QtTexte(benchmark::State& AEtat) { DemarrageAFroidPair(AEtat, "--enfant-qt-texte"); }
 BENCHMARK(BM_DemarrageAFroid_Console)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_DemarrageAFroid_QtSeul)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_DemarrageAFroid_QtTexte)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // Measures the CPU time of the process between two timers of the running loop, then ends it.
 void MesurerRepos(double& ACpu, double& AMur, const std::function<void()>& ATerminer) {
@@ -292,9 +324,6 @@ BENCHMARK(BM_CpuAuRepos_QtSeul)->Unit(benchmark::kMillisecond)->Iterations(1);
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--enfant-console") == 0) return EnfantConsole();
   if (argc > 1 && std::strcmp(argv[1], "--enfant-qt") == 0) return EnfantQt(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  if (argc > 1 && std::strcmp(argv[1], "--enfant-qt-texte") == 0) return EnfantQtTexte(argc, argv);
+  return orvik_bench::ExecuterAvecRatios(argc, argv, {{"_Console", "_QtSeul"}, {"_Console", "_QtTexte"}});
 }

@@ -9,6 +9,8 @@
 // a running program does, for ours and the peers alike. A peer run as a
 // process of its own gives its CPU time per iteration, in seconds, as the
 // counter `CpuProcessusPair` (from wait4's usage), which stands for the run's.
+// Runs that both give the counter `MemoireMo` (a peak resident memory, MB) get
+// a third column, the ratio of their memory.
 //
 //   ORVIK_BENCHMARK_MAIN_RATIOS({{"<TNotre>", "<TAbsl>"}, {"<TNotre>", "<TStd>"}})
 #pragma once
@@ -49,6 +51,7 @@ class TRapportRatios : public benchmark::ConsoleReporter {
       if (const auto c = r.counters.find("CpuProcessusPair"); c != r.counters.end())
         LCpu = c->second.value * benchmark::GetTimeUnitMultiplier(r.time_unit);
       FTemps[LNom] = {r.GetAdjustedRealTime(), LCpu};
+      if (const auto m = r.counters.find("MemoireMo"); m != r.counters.end()) FMemoires[LNom] = m->second.value;
     }
   }
 
@@ -64,16 +67,20 @@ class TRapportRatios : public benchmark::ConsoleReporter {
         auto it = FTemps.find(LPair);
         if (it == FTemps.end()) continue;
         if (!LEntete) {
-          std::printf("\n%-56s %6s %6s\n", "ours / peer (time per iteration)", "wall", "cpu");
+          std::printf("\n%-56s %6s %6s %6s\n", "ours / peer (time per iteration)", "wall", "cpu", "mem");
           LEntete = true;
         }
         const auto& [LMur, LCpu] = FTemps[LNom];
         // A peer timed by hand (another process) has no CPU time of ours to compare with.
-        if (it->second.second < 1e-3 * it->second.first)
-          std::printf("%-56s %6.2f %6s\n", (LNom + " / " + p.Pair).c_str(), LMur / it->second.first, "-");
-        else
-          std::printf("%-56s %6.2f %6.2f\n", (LNom + " / " + p.Pair).c_str(), LMur / it->second.first,
-                      LCpu / it->second.second);
+        char LColonneCpu[16] = "-";
+        if (it->second.second >= 1e-3 * it->second.first)
+          std::snprintf(LColonneCpu, sizeof LColonneCpu, "%.2f", LCpu / it->second.second);
+        char LColonneMemoire[16] = "";
+        const auto m = FMemoires.find(LNom), mp = FMemoires.find(LPair);
+        if (m != FMemoires.end() && mp != FMemoires.end() && mp->second > 0)
+          std::snprintf(LColonneMemoire, sizeof LColonneMemoire, "%.2f", m->second / mp->second);
+        std::printf("%-56s %6.2f %6s %6s\n", (LNom + " / " + p.Pair).c_str(), LMur / it->second.first, LColonneCpu,
+                    LColonneMemoire);
       }
     std::fflush(stdout);
   }
@@ -82,6 +89,7 @@ class TRapportRatios : public benchmark::ConsoleReporter {
   std::vector<TPaire> FPaires;
   std::vector<std::string> FOrdre;
   std::map<std::string, std::pair<double, double>> FTemps;
+  std::map<std::string, double> FMemoires;
 };
 
 inline int ExecuterAvecRatios(int argc, char** argv, std::vector<TPaire> APaires) {
