@@ -14,41 +14,12 @@ using namespace grille_essai;
 
 namespace {
 
-class TColonneNomBarre : public TInfoColonne {
- public:
-  TColonneNomBarre(TTableGrille* ATable) : TInfoColonne(u"A", u"A", u"A", 150, u"", false, nullptr), FTable(ATable) {}
-  bool GetInfosCell(uint32_t ANumero, TListRQTDrawState&, TypeInfosCell& AInfos) override {
-    AInfos = TypeInfosCell::CreateStd(FTable->Contenu(ANumero)->Nom, taLeftJustify, u"");
-    return true;
-  }
-
- private:
-  TTableGrille* FTable;
-};
-
-class BarreRechercheListe : public TestControles {
+// A panel of one name column over five rows.
+class BarreRechercheListe : public PanneauNomsEssai {
  protected:
   void SetUp() override {
-    TestControles::SetUp();
-    FFenetre->SetBounds(0, 0, 600, 500);
-    L = Creer<TKVSkinListe>(FFenetre);
-    L->SetParent(FFenetre);
-    L->SetBounds(0, 0, 400, 300);
-    FTable->DefinirChamps(u"", u"", u"", u"ValeurTri", u"");
-    int32_t v = 0;
-    for (const char16_t* n : {u"Martin", u"Dupont", u"Dumartin", u"Paul", u"Bernard"}) FTable->Ajouter(Ligne(n, ++v));
-    FTable->MettreAJour();
-    L->AjouterColonne(std::make_unique<TColonneNomBarre>(FTable.Get()));
-    L->Grille()->SetFixedCols(0);
-    L->Grille()->SetColCount(1);
-    L->SetInterfaceur(FTable->GetInterfaceurListe().Get());
-    L->SetNombreLignes(FTable->GetNombreTri(), 0, 0);
-    L->RecalculerDisposition();
-  }
-  void TearDown() override {
-    L->Grille()->DetacherInterfaceur();
-    delete L;
-    TestControles::TearDown();
+    PanneauNomsEssai::SetUp();
+    Lier({u"Martin", u"Dupont", u"Dumartin", u"Paul", u"Bernard"}, 150, 1);
   }
   // The rows shown (height above 0), by name.
   std::vector<String> Montrees() const {
@@ -65,9 +36,6 @@ class BarreRechercheListe : public TestControles {
     QCoreApplication::processEvents();
   }
   TBarreRechercheSkinListe& B() { return L->BarreRecherche(); }
-
-  TKVSkinListe* L = nullptr;
-  TPossede<TTableGrille> FTable = NouveauPossede<TTableGrille>();
 };
 
 TEST_F(BarreRechercheListe, LignesMontreesParTexte) {

@@ -18,17 +18,6 @@ using namespace grille_essai;
 
 namespace {
 
-// Sorted by value descending when told.
-class TTableSens : public TTableGrille {
- public:
-  bool Descendant = false;
-  int32_t ComparerPourTri(const TypeLigneGrille& a, const TypeLigneGrille& b) override {
-    const int32_t r = TTableGrille::ComparerPourTri(a, b);
-    return Descendant ? -r : r;
-  }
-  using TTableGrille::ComparerPourTri;
-};
-
 class TPanneauSelection : public TPanneauEssai {
  public:
   int Notifications = 0, Blocs = 0, Suppressions = 0;
@@ -60,7 +49,7 @@ class GrilleSelection : public ::testing::Test {
   // The grid made again over a new table, for a second pass of a test.
   void Recommencer() {
     TearDown();
-    FTable = NouveauPossede<TTableSens>();
+    FTable = NouveauPossede<TTableGrille>();
     SetUp();
   }
   void TearDown() override { DetruireGrille(FGrille); }
@@ -88,7 +77,7 @@ class GrilleSelection : public ::testing::Test {
   TEnvironnementGraphiqueTemporaire FEnv;
   TPanneauSelection FPanneau;
   TOrvikListe* FGrille = nullptr;
-  TPossede<TTableSens> FTable = NouveauPossede<TTableSens>();
+  TPossede<TTableGrille> FTable = NouveauPossede<TTableGrille>();
   TCurseurTri FCurseur;
   int FLecturesNom = 0;  // the name column's cells described
 };

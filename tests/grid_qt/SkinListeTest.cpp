@@ -31,58 +31,8 @@ using namespace grille_essai;
 
 namespace {
 
-class TColonneNomPanneau : public TInfoColonne {
- public:
-  TColonneNomPanneau(const String& ANom, int32_t ALargeur, TTableGrille* ATable)
-      : TInfoColonne(ANom, ANom, ANom, ALargeur, u"", false, nullptr), FTable(ATable) {}
-  bool GetInfosCell(uint32_t ANumero, TListRQTDrawState&, TypeInfosCell& AInfos) override {
-    AInfos = TypeInfosCell::CreateStd(FTable->Contenu(ANumero)->Nom, taLeftJustify, u"");
-    return true;
-  }
-
- private:
-  TTableGrille* FTable;
-};
-
-// Sorted by value, descending when the screen says so (a re-sort keeps the row count).
-class TTableInversable : public TTableGrille {
- public:
-  bool Descendant = false;
-  int32_t ComparerPourTri(const TypeLigneGrille& a, const TypeLigneGrille& b) override {
-    const int32_t r = TTableGrille::ComparerPourTri(a, b);
-    return Descendant ? -r : r;
-  }
-  using TTableGrille::ComparerPourTri;
-};
-
-class PanneauListe : public TestControles {
+class PanneauListe : public PanneauNomsEssai {
  protected:
-  void SetUp() override {
-    TestControles::SetUp();
-    FFenetre->SetBounds(0, 0, 600, 500);
-    L = Creer<TKVSkinListe>(FFenetre);
-    L->SetParent(FFenetre);
-    L->SetBounds(0, 0, 400, 300);
-    FTable->DefinirChamps(u"", u"", u"", u"ValeurTri", u"");
-  }
-  void TearDown() override {
-    delete L;
-    TestControles::TearDown();
-  }
-  // Rows named by the texts, columns A and B of the given width, bound.
-  void Lier(const std::vector<String>& ANoms, int32_t ALargeur = 100, int32_t AColonnes = 2) {
-    int32_t v = 0;
-    for (const String& n : ANoms) FTable->Ajouter(Ligne(n.c_str(), ++v));
-    FTable->MettreAJour();
-    for (int32_t c = 0; c < AColonnes; ++c)
-      L->AjouterColonne(std::make_unique<TColonneNomPanneau>(String(1, char16_t(u'A' + c)), ALargeur, FTable.Get()));
-    L->Grille()->SetFixedCols(0);
-    L->Grille()->SetColCount(AColonnes);
-    L->SetInterfaceur(FTable->GetInterfaceurListe().Get());
-    L->SetNombreLignes(FTable->GetNombreTri(), 0, 0);
-    L->RecalculerDisposition();
-    L->RecalculerDisposition();
-  }
   std::vector<int32_t> Hauteurs() const {
     std::vector<int32_t> r;
     for (int32_t i = L->Grille()->GetFixedRows(); i < L->Grille()->GetRowCount(); ++i)
@@ -102,9 +52,6 @@ class PanneauListe : public TestControles {
     uint32_t n = 0;
     return L->Grille()->ArticleDeLigne(ARow, n) ? FTable->Contenu(n)->Nom : String(u"?");
   }
-
-  TKVSkinListe* L = nullptr;
-  TPossede<TTableInversable> FTable = NouveauPossede<TTableInversable>();
 };
 
 TEST_F(PanneauListe, TableDeDisposition) {

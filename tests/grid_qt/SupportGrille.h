@@ -1,30 +1,35 @@
 // Fixtures of the grid control's tests: a display table of TypeLigneGrille
-// sorted by value, a panel that records what the grid tells it, and a grid on
-// fake font metrics at 96 DPI.
+// sorted by value, a panel that records what the grid tells it, a grid on
+// fake font metrics at 96 DPI, and a list panel bound to rows named by texts.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ApplicationQtTest.h"
 #include "EchelleEcranTest.h"
 #include "EssaiGrilleQt.gen.h"
+#include "OutilsTestControles.h"
 #include "drawing/EnvironnementGraphique.h"
 #include "drawing/MetriquesPolice.h"
 #include "grid/XiTableAffListe.h"
 #include "grid_qt/CurseurTri.h"
 #include "grid_qt/OrvikListe.h"
+#include "grid_qt/SkinListe.h"
 
 namespace grille_essai {
 
-// Rows sorted by Valeur; hierarchical when a parent field is bound.
+// Rows sorted by Valeur, descending when told; hierarchical when a parent field is bound.
 class TTableGrille : public TXiTableAffListe<TypeLigneGrille> {
  public:
+  bool Descendant = false;
   int32_t ComparerPourTri(const TypeLigneGrille& a, const TypeLigneGrille& b) override {
-    return a.Valeur < b.Valeur ? -1 : (a.Valeur > b.Valeur ? 1 : 0);
+    const int32_t r = a.Valeur < b.Valeur ? -1 : (a.Valeur > b.Valeur ? 1 : 0);
+    return Descendant ? -r : r;
   }
   using TXiTableAffListe::ComparerPourTri;
   void MettreAJour() {
@@ -134,6 +139,54 @@ class GrilleSixSurVingt : public GrilleEssai {
     FGrille->SetDefaultRowHeight(10);
     FGrille->SetBounds(0, 0, 200, 100);
   }
+};
+
+// A panel's column that shows the row's name.
+class TColonneNomPanneau : public TInfoColonne {
+ public:
+  TColonneNomPanneau(const String& ANom, int32_t ALargeur, TTableGrille* ATable)
+      : TInfoColonne(ANom, ANom, ANom, ALargeur, u"", false, nullptr), FTable(ATable) {}
+  bool GetInfosCell(uint32_t ANumero, TListRQTDrawState&, TypeInfosCell& AInfos) override {
+    AInfos = TypeInfosCell::CreateStd(FTable->Contenu(ANumero)->Nom, taLeftJustify, u"");
+    return true;
+  }
+
+ private:
+  TTableGrille* FTable;
+};
+
+// A list panel of 400 x 300 in a shown window of 600 x 500, over a table sorted by value that Lier fills.
+class PanneauNomsEssai : public TestControles {
+ protected:
+  void SetUp() override {
+    TestControles::SetUp();
+    FFenetre->SetBounds(0, 0, 600, 500);
+    L = Creer<TKVSkinListe>(FFenetre);
+    L->SetParent(FFenetre);
+    L->SetBounds(0, 0, 400, 300);
+    FTable->DefinirChamps(u"", u"", u"", u"ValeurTri", u"");
+  }
+  void TearDown() override {
+    delete L;
+    TestControles::TearDown();
+  }
+  // Rows named by the texts (values 1, 2…), name columns A, B… of the given width, bound.
+  void Lier(const std::vector<String>& ANoms, int32_t ALargeur = 100, int32_t AColonnes = 2) {
+    int32_t v = 0;
+    for (const String& n : ANoms) FTable->Ajouter(Ligne(n.c_str(), ++v));
+    FTable->MettreAJour();
+    for (int32_t c = 0; c < AColonnes; ++c)
+      L->AjouterColonne(std::make_unique<TColonneNomPanneau>(String(1, char16_t(u'A' + c)), ALargeur, FTable.Get()));
+    L->Grille()->SetFixedCols(0);
+    L->Grille()->SetColCount(AColonnes);
+    L->SetInterfaceur(FTable->GetInterfaceurListe().Get());
+    L->SetNombreLignes(FTable->GetNombreTri(), 0, 0);
+    L->RecalculerDisposition();
+    L->RecalculerDisposition();
+  }
+
+  TKVSkinListe* L = nullptr;
+  TPossede<TTableGrille> FTable = NouveauPossede<TTableGrille>();
 };
 
 }  // namespace grille_essai
